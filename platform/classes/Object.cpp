@@ -1,0 +1,25 @@
+#include "platform/classes/Object.h"
+
+TClassInfo& TObject::ClassInfoData() {
+  static TClassInfo info{u"TObject", nullptr};
+  return info;
+}
+
+TESSOR_IMPLEMENT_CLASS(TPersistent, TObject)
+
+void TPersistent::Assign(TPersistent* Source) {
+  if (Source) {
+    Source->AssignTo(this);
+    return;
+  }
+  throw EConvertError(u"Cannot assign a nil to a " + ClassName());
+}
+
+void TPersistent::AssignTo(TPersistent* Dest) {
+  String src = ClassName();
+  throw EConvertError(u"Cannot assign a " + src + u" to a " + (Dest ? Dest->ClassName() : String(u"nil")));
+}
+
+void TPersistent::DefineProperties(TFiler*) {}
+
+String TPersistent::GetNamePath() const { return ClassName(); }

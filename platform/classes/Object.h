@@ -1,0 +1,88 @@
+// The root of the class library: TObject with class references, and TPersistent.
+//
+// Every class that takes part in the run-time type information declares itself with
+// TESSOR_CLASS(TFoo, TParent) inside its body and defines it with TESSOR_IMPLEMENT_CLASS(TFoo,
+// TParent) in its .cpp. That gives it a class reference (TFoo::StaticClass(), obj->ClassType())
+// carrying the class name and ancestor. Published properties, the factory used to create an
+// instance by class name, and the registry of classes by name are added by TypInfo.h.
+#pragma once
+
+#include <vector>
+
+#include "platform/rtl/System.h"
+
+class TObject;
+class TPersistent;
+class TComponent;
+class TFiler;
+struct TPropInfo;  // TypInfo.h
+
+// Class metadata: one per class, created on first use.
+struct TClassInfo {
+  String Name;
+  const TClassInfo* Parent = nullptr;
+  // Creates an instance; Owner is the owning component or collection where the class needs one.
+  // Unset for abstract classes. Set by the RTTI registration (TypInfo.h).
+  TObject* (*Create)(TObject* Owner) = nullptr;
+  // Published properties this class declares itself, in declaration order (TypInfo.h).
+  std::vector<const TPropInfo*> OwnProps;
+  // Published events this class declares itself are among OwnProps (kind tkMethod).
+
+  bool InheritsFrom(const TClassInfo* Ancestor) const {
+    for (const TClassInfo* c = this; c; c = c->Parent)
+      if (c == Ancestor) return true;
+    return false;
+  }
+};
+using TClass = const TClassInfo*;
+
+#define TESSOR_CLASS(Class, Parent)                                     \
+ public:                                                                \
+  using inherited = Parent;                                             \
+  static TClassInfo& ClassInfoData();                                   \
+  static TClass StaticClass() { return &ClassInfoData(); }              \
+  TClass ClassType() const override { return StaticClass(); }          \
+                                                                        \
+ private:
+
+#define TESSOR_IMPLEMENT_CLASS(Class, Parent)                           \
+  TClassInfo& Class::ClassInfoData() {                                  \
+    static TClassInfo info{u"" #Class, Parent::StaticClass()};          \
+    return info;                                                        \
+  }
+
+class TObject {
+ public:
+  TObject() = default;
+  virtual ~TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+
+  static TClassInfo& ClassInfoData();
+  static TClass StaticClass() { return &ClassInfoData(); }
+  virtual TClass ClassType() const { return StaticClass(); }
+  String ClassName() const { return ClassType()->Name; }
+  bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
+  template <class T>
+  bool Is() const { return ClassType()->InheritsFrom(T::StaticClass()); }
+};
+
+class TPersistent : public TObject {
+  TESSOR_CLASS(TPersistent, TObject)
+ public:
+  // Copies Source into this object. The default asks Source->AssignTo(this) and raises
+  // EConvertError "Cannot assign a <Source> to a <this>" when nobody knows how.
+  virtual void Assign(TPersistent* Source);
+  // Dotted path for messages and the property editors (owner's path + "." + name).
+  virtual String GetNamePath() const;
+
+ protected:
+  virtual void AssignTo(TPersistent* Dest);
+  // Custom property data written and read by the component streams (TFiler::DefineProperty).
+  virtual void DefineProperties(TFiler* Filer);
+  virtual TPersistent* GetOwner() const { return nullptr; }
+
+  friend class TFiler;
+  friend class TReader;
+  friend class TWriter;
+};

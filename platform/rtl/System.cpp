@@ -1,0 +1,95 @@
+#include "platform/rtl/System.h"
+
+std::string ToUtf8(StringView s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    uint32_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+    }
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+String FromUtf8(std::string_view s) {
+  String out;
+  out.reserve(s.size());
+  size_t i = 0;
+  const size_t n = s.size();
+  auto cont = [&](size_t k) { return k < n && (uint8_t(s[k]) & 0xC0) == 0x80; };
+  while (i < n) {
+    uint8_t b = uint8_t(s[i]);
+    uint32_t c;
+    size_t len;
+    if (b < 0x80) { c = b; len = 1; }
+    else if ((b & 0xE0) == 0xC0 && b >= 0xC2 && cont(i + 1)) {
+      c = ((b & 0x1F) << 6) | (uint8_t(s[i + 1]) & 0x3F); len = 2;
+    } else if ((b & 0xF0) == 0xE0 && cont(i + 1) && cont(i + 2)) {
+      c = ((b & 0x0F) << 12) | ((uint8_t(s[i + 1]) & 0x3F) << 6) | (uint8_t(s[i + 2]) & 0x3F); len = 3;
+      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) { c = 0xFFFD; }
+    } else if ((b & 0xF8) == 0xF0 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+      c = ((b & 0x07) << 18) | ((uint8_t(s[i + 1]) & 0x3F) << 12) | ((uint8_t(s[i + 2]) & 0x3F) << 6) |
+          (uint8_t(s[i + 3]) & 0x3F);
+      len = 4;
+      if (c < 0x10000 || c > 0x10FFFF) { c = 0xFFFD; }
+    } else { c = 0xFFFD; len = 1; }  // malformed byte
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += char16_t(0xD800 + (c >> 10));
+      out += char16_t(0xDC00 + (c & 0x3FF));
+    } else {
+      out += char16_t(c);
+    }
+    i += len;
+  }
+  return out;
+}
+
+String FromAscii(std::string_view s) {
+  String out(s.size(), u'\0');
+  for (size_t i = 0; i < s.size(); ++i) out[i] = char16_t(uint8_t(s[i]));
+  return out;
+}
+
+const char* Exception::what() const noexcept {
+  try {
+    if (FUtf8.empty()) FUtf8 = ToUtf8(FMessage);
+    return FUtf8.c_str();
+  } catch (...) {
+    return "Exception";
+  }
+}
+
+String InnermostMessage(const std::exception& e) {
+  if (dynamic_cast<const EAbort*>(&e)) return String();
+  String msg;
+  if (auto* ex = dynamic_cast<const Exception*>(&e)) msg = ex->Message();
+  else msg = FromUtf8(e.what());
+  try {
+    std::rethrow_if_nested(e);
+  } catch (const std::exception& inner) {
+    String in = InnermostMessage(inner);
+    if (!in.empty()) return in;
+  } catch (...) {
+  }
+  return msg;
+}

@@ -1,0 +1,141 @@
+// Core types of the runtime library: strings, numbers, dates and the exception classes.
+// Every other platform and subsystem header builds on this one.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+// Text is UTF-16. Characters are counted in UTF-16 code units.
+using Char = char16_t;
+using String = std::u16string;
+using WideString = std::u16string;
+using UnicodeString = std::u16string;
+using StringView = std::u16string_view;
+// 8-bit text: bytes in a code page (the system ANSI code page is 1256).
+using AnsiString = std::string;
+using RawByteString = std::string;
+
+using Integer = int32_t;
+using Cardinal = uint32_t;
+using LongInt = int32_t;
+using LongWord = uint32_t;
+using SmallInt = int16_t;
+using ShortInt = int8_t;
+using Byte = uint8_t;
+using Word = uint16_t;
+using Int64 = int64_t;
+using UInt64 = uint64_t;
+using Single = float;
+using Double = double;
+using Extended = long double;
+// Days since 1899-12-30; the fraction is the time of day.
+using TDateTime = double;
+
+// Fixed point with four decimals, stored as a count of ten-thousandths.
+struct Currency {
+  Int64 Value = 0;  // ten-thousandths
+  static constexpr Currency FromRaw(Int64 raw) { return Currency{raw}; }
+  friend constexpr bool operator==(Currency a, Currency b) { return a.Value == b.Value; }
+  friend constexpr auto operator<=>(Currency a, Currency b) { return a.Value <=> b.Value; }
+};
+
+// UTF-8 is used only at the boundary to the OS and to the backend libraries.
+std::string ToUtf8(StringView s);
+String FromUtf8(std::string_view s);
+// Latin-1/ASCII literal helper for code that builds messages from narrow text.
+String FromAscii(std::string_view s);
+
+// ---------------------------------------------------------------------------------------------
+// Exceptions. Every error the system raises derives from Exception; EAbort is silent.
+// what() gives the message in UTF-8 for diagnostics.
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(String msg = String()) : FMessage(std::move(msg)) {}
+  ~Exception() override = default;
+
+  const String& Message() const { return FMessage; }
+  void SetMessage(String m) { FMessage = std::move(m); FUtf8.clear(); }
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer v) { FHelpContext = v; }
+  // Name of the exception's class, as scripts see it (ExceptionClassName).
+  virtual String ClassName() const { return u"Exception"; }
+  const char* what() const noexcept override;
+
+ private:
+  String FMessage;
+  Integer FHelpContext = 0;
+  mutable std::string FUtf8;
+};
+
+#define TESSOR_DECLARE_EXCEPTION(Name, Base)                      \
+  class Name : public Base {                                      \
+   public:                                                        \
+    using Base::Base;                                             \
+    String ClassName() const override { return u"" #Name; }       \
+  };
+
+TESSOR_DECLARE_EXCEPTION(EAbort, Exception)
+TESSOR_DECLARE_EXCEPTION(EConvertError, Exception)
+TESSOR_DECLARE_EXCEPTION(EArgumentException, Exception)
+TESSOR_DECLARE_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
+TESSOR_DECLARE_EXCEPTION(EListError, Exception)
+TESSOR_DECLARE_EXCEPTION(EStringListError, EListError)
+TESSOR_DECLARE_EXCEPTION(EStreamError, Exception)
+TESSOR_DECLARE_EXCEPTION(EFileStreamError, EStreamError)
+TESSOR_DECLARE_EXCEPTION(EFCreateError, EFileStreamError)
+TESSOR_DECLARE_EXCEPTION(EFOpenError, EFileStreamError)
+TESSOR_DECLARE_EXCEPTION(EReadError, EStreamError)
+TESSOR_DECLARE_EXCEPTION(EWriteError, EStreamError)
+TESSOR_DECLARE_EXCEPTION(EFilerError, EStreamError)
+TESSOR_DECLARE_EXCEPTION(EClassNotFound, EFilerError)
+TESSOR_DECLARE_EXCEPTION(EMethodNotFound, EFilerError)
+TESSOR_DECLARE_EXCEPTION(EInvalidImage, EFilerError)
+TESSOR_DECLARE_EXCEPTION(EParserError, Exception)
+TESSOR_DECLARE_EXCEPTION(EPropertyError, Exception)
+TESSOR_DECLARE_EXCEPTION(EPropertyConvertError, Exception)
+TESSOR_DECLARE_EXCEPTION(EComponentError, Exception)
+TESSOR_DECLARE_EXCEPTION(EDuplicateName, EComponentError)
+TESSOR_DECLARE_EXCEPTION(EInvalidOperation, Exception)
+TESSOR_DECLARE_EXCEPTION(EInvalidPointer, Exception)
+TESSOR_DECLARE_EXCEPTION(EInvalidCast, Exception)
+TESSOR_DECLARE_EXCEPTION(EAbstractError, Exception)
+TESSOR_DECLARE_EXCEPTION(EOutOfMemory, Exception)
+TESSOR_DECLARE_EXCEPTION(EInOutError, Exception)
+TESSOR_DECLARE_EXCEPTION(EOSError, Exception)
+TESSOR_DECLARE_EXCEPTION(ENotSupportedException, Exception)
+TESSOR_DECLARE_EXCEPTION(EExternal, Exception)
+TESSOR_DECLARE_EXCEPTION(EIntError, EExternal)
+TESSOR_DECLARE_EXCEPTION(EDivByZero, EIntError)
+TESSOR_DECLARE_EXCEPTION(ERangeError, EIntError)
+TESSOR_DECLARE_EXCEPTION(EIntOverflow, EIntError)
+TESSOR_DECLARE_EXCEPTION(EMathError, EExternal)
+TESSOR_DECLARE_EXCEPTION(EInvalidOp, EMathError)
+TESSOR_DECLARE_EXCEPTION(EZeroDivide, EMathError)
+TESSOR_DECLARE_EXCEPTION(EOverflow, EMathError)
+TESSOR_DECLARE_EXCEPTION(EUnderflow, EMathError)
+TESSOR_DECLARE_EXCEPTION(EVariantError, Exception)
+TESSOR_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError)
+TESSOR_DECLARE_EXCEPTION(EVariantOverflowError, EVariantError)
+TESSOR_DECLARE_EXCEPTION(EVariantInvalidOpError, EVariantError)
+TESSOR_DECLARE_EXCEPTION(EVariantBadIndexError, EVariantError)
+TESSOR_DECLARE_EXCEPTION(EVariantArrayCreateError, EVariantError)
+TESSOR_DECLARE_EXCEPTION(EVariantArrayLockedError, EVariantError)
+TESSOR_DECLARE_EXCEPTION(EVariantInvalidArgError, EVariantError)
+TESSOR_DECLARE_EXCEPTION(EVariantDispatchError, EVariantError)
+TESSOR_DECLARE_EXCEPTION(EIniFileException, Exception)
+TESSOR_DECLARE_EXCEPTION(ERegistryException, Exception)
+TESSOR_DECLARE_EXCEPTION(EOleError, Exception)
+TESSOR_DECLARE_EXCEPTION(EOleSysError, EOleError)
+TESSOR_DECLARE_EXCEPTION(EOleException, EOleSysError)
+TESSOR_DECLARE_EXCEPTION(EZLibError, EStreamError)
+TESSOR_DECLARE_EXCEPTION(EZCompressionError, EZLibError)
+TESSOR_DECLARE_EXCEPTION(EZDecompressionError, EZLibError)
+TESSOR_DECLARE_EXCEPTION(EOutOfResources, Exception)
+TESSOR_DECLARE_EXCEPTION(EPrinter, Exception)
+
+// Message of the innermost non-empty exception of a std::throw_with_nested chain, for the
+// application's error display. Returns an empty string for EAbort.
+String InnermostMessage(const std::exception& e);

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what the program and its tests need on Debian 12, then configures and builds.
+# Idempotent and silent on prompts. Usage: scripts/setup.sh [--deps-only] [--tests]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+deps_only=0; with_tests=0
+for a in "$@"; do
+  case "$a" in
+    --deps-only) deps_only=1 ;;
+    --tests) with_tests=1 ;;
+  esac
+done
+
+run_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 qt6-qpa-plugins
+  libharfbuzz-dev libfribidi-dev libfreetype-dev libfontconfig-dev zlib1g-dev libjpeg62-turbo-dev
+  fonts-wine fonts-farsiweb fonts-noto-ui-core fonts-noto-core fonts-liberation2 fonts-dejavu-core)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool fp-compiler
+  qpdf poppler-utils libxml2-utils imagemagick python3)
+
+pkgs=("${run_packages[@]}")
+[ "$with_tests" = 1 ] && pkgs+=("${test_packages[@]}")
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" != 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q "${missing[@]}"
+fi
+
+[ "$deps_only" = 1 ] && exit 0
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOR_BUILD_TESTS=OFF
+cmake --build build
