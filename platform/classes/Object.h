@@ -7,6 +7,7 @@
 // instance by class name, and the registry of classes by name are added by TypInfo.h.
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -14,6 +15,7 @@
 class TObject;
 class TPersistent;
 class TComponent;
+class TCollection;
 class TFiler;
 struct TPropInfo;  // TypInfo.h
 
@@ -45,10 +47,34 @@ using TClass = const TClassInfo*;
                                                                         \
  private:
 
-#define TESSOR_IMPLEMENT_CLASS(Class, Parent)                           \
-  TClassInfo& Class::ClassInfoData() {                                  \
-    static TClassInfo info{u"" #Class, Parent::StaticClass()};          \
-    return info;                                                        \
+// The factory a class reference carries: a component is created with its owner, a collection
+// item with its collection, anything else with its default constructor; abstract classes and
+// classes with none of these constructors get none.
+template <class T, class U>
+struct TessorDependent { using type = U; };
+template <class T>
+constexpr TObject* (*TessorFactory())(TObject*) {
+  if constexpr (std::is_abstract_v<T>) {
+    return nullptr;
+  } else if constexpr (std::is_constructible_v<T, TComponent*>) {
+    return [](TObject* o) -> TObject* {
+      return new T(dynamic_cast<typename TessorDependent<T, TComponent>::type*>(o));
+    };
+  } else if constexpr (std::is_constructible_v<T, TCollection*>) {
+    return [](TObject* o) -> TObject* {
+      return new T(dynamic_cast<typename TessorDependent<T, TCollection>::type*>(o));
+    };
+  } else if constexpr (std::is_default_constructible_v<T>) {
+    return [](TObject*) -> TObject* { return new T(); };
+  } else {
+    return nullptr;
+  }
+}
+
+#define TESSOR_IMPLEMENT_CLASS(Class, Parent)                                        \
+  TClassInfo& Class::ClassInfoData() {                                               \
+    static TClassInfo info{u"" #Class, Parent::StaticClass(), TessorFactory<Class>()}; \
+    return info;                                                                     \
   }
 
 class TObject {
