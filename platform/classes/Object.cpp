@@ -1,7 +1,7 @@
 #include "platform/classes/Object.h"
 
 TClassInfo& TObject::ClassInfoData() {
-  static TClassInfo info{u"TObject", nullptr};
+  static TClassInfo info{u"TObject", nullptr, nullptr, {}};
   return info;
 }
 

@@ -73,7 +73,7 @@ constexpr TObject* (*TessorFactory())(TObject*) {
 
 #define TESSOR_IMPLEMENT_CLASS(Class, Parent)                                        \
   TClassInfo& Class::ClassInfoData() {                                               \
-    static TClassInfo info{u"" #Class, Parent::StaticClass(), TessorFactory<Class>()}; \
+    static TClassInfo info{u"" #Class, Parent::StaticClass(), TessorFactory<Class>(), {}}; \
     return info;                                                                     \
   }
 
