@@ -1,7 +1,7 @@
 #include "platform/classes/Object.h"
 
 TClassInfo& TObject::ClassInfoData() {
-  static TClassInfo info{u"TObject", nullptr, nullptr, {}};
+  static TClassInfo info{u"TObject", nullptr, nullptr};
   return info;
 }
 
@@ -22,4 +22,11 @@ void TPersistent::AssignTo(TPersistent* Dest) {
 
 void TPersistent::DefineProperties(TFiler*) {}
 
-String TPersistent::GetNamePath() const { return ClassName(); }
+String TPersistent::GetNamePath() const {
+  String result = ClassName();
+  if (TPersistent* owner = GetOwner()) {
+    String s = owner->GetNamePath();
+    if (!s.empty()) result = s + u"." + result;
+  }
+  return result;
+}

@@ -3,8 +3,8 @@
 // Every class that takes part in the run-time type information declares itself with
 // TESSOR_CLASS(TFoo, TParent) inside its body and defines it with TESSOR_IMPLEMENT_CLASS(TFoo,
 // TParent) in its .cpp. That gives it a class reference (TFoo::StaticClass(), obj->ClassType())
-// carrying the class name and ancestor. Published properties, the factory used to create an
-// instance by class name, and the registry of classes by name are added by TypInfo.h.
+// carrying the class name, the ancestor and a factory (see TessorFactory). Published
+// properties and methods, and the registry of classes by name, are added by TypInfo.h.
 #pragma once
 
 #include <type_traits>
@@ -17,18 +17,28 @@ class TPersistent;
 class TComponent;
 class TCollection;
 class TFiler;
-struct TPropInfo;  // TypInfo.h
+struct TPropInfo;    // TypInfo.h
+struct TMethodInfo;  // TypInfo.h
+
+// Pointer-sized integer (Tag and the like).
+using NativeInt = intptr_t;
 
 // Class metadata: one per class, created on first use.
 struct TClassInfo {
+  TClassInfo(String AName, const TClassInfo* AParent, TObject* (*ACreate)(TObject*))
+      : Name(std::move(AName)), Parent(AParent), Create(ACreate) {}
+  TClassInfo(const TClassInfo&) = delete;
+  TClassInfo& operator=(const TClassInfo&) = delete;
+
   String Name;
   const TClassInfo* Parent = nullptr;
   // Creates an instance; Owner is the owning component or collection where the class needs one.
-  // Unset for abstract classes. Set by the RTTI registration (TypInfo.h).
+  // Unset for abstract classes.
   TObject* (*Create)(TObject* Owner) = nullptr;
-  // Published properties this class declares itself, in declaration order (TypInfo.h).
+  // Published properties this class declares itself, in declaration order (events are among
+  // them, kind tkMethod), and its published methods. Filled by RegisterClassProps (TypInfo.h).
   std::vector<const TPropInfo*> OwnProps;
-  // Published events this class declares itself are among OwnProps (kind tkMethod).
+  std::vector<const TMethodInfo*> OwnMethods;
 
   bool InheritsFrom(const TClassInfo* Ancestor) const {
     for (const TClassInfo* c = this; c; c = c->Parent)
@@ -73,7 +83,7 @@ constexpr TObject* (*TessorFactory())(TObject*) {
 
 #define TESSOR_IMPLEMENT_CLASS(Class, Parent)                                        \
   TClassInfo& Class::ClassInfoData() {                                               \
-    static TClassInfo info{u"" #Class, Parent::StaticClass(), TessorFactory<Class>(), {}}; \
+    static TClassInfo info{u"" #Class, Parent::StaticClass(), TessorFactory<Class>()}; \
     return info;                                                                     \
   }
 
@@ -99,7 +109,8 @@ class TPersistent : public TObject {
   // Copies Source into this object. The default asks Source->AssignTo(this) and raises
   // EConvertError "Cannot assign a <Source> to a <this>" when nobody knows how.
   virtual void Assign(TPersistent* Source);
-  // Dotted path for messages and the property editors (owner's path + "." + name).
+  // Dotted path for messages and the property editors: the owner's path, "." and the class
+  // name (components: their name).
   virtual String GetNamePath() const;
 
  protected:

@@ -1,4 +1,30 @@
-// (being written)
+// The process-wide clock and source of GUIDs. Everything that reads the time of day or makes a
+// new GUID goes through here, so tests can pin both and compare outputs byte for byte.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "platform/rtl/System.h"
+
+// Local wall-clock time of the process-wide clock (days since 1899-12-30, fraction = time).
+TDateTime ClockNow();
+// Replaces the clock (tests); an empty function restores the machine's clock.
+void SetClock(std::function<TDateTime()> Source);
+// Back to the machine's local time.
+void ResetClock();
+
+struct TGUID {
+  uint32_t D1 = 0;
+  uint16_t D2 = 0, D3 = 0;
+  uint8_t D4[8] = {};
+  friend bool operator==(const TGUID& a, const TGUID& b);
+};
+
+// A new GUID from the process-wide source; by default a random (version 4) GUID.
+TGUID NewGuid();
+// Replaces the source (tests); an empty function restores the random source.
+void SetGuidSource(std::function<TGUID()> Source);
+void ResetGuidSource();
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hex digits.
+String GUIDToString(const TGUID& G);

@@ -1,4 +1,210 @@
-// (being written)
+// Number and text formatting: the process-wide format settings, Format with an argument list,
+// integer, float, Currency and Boolean conversions, and the FormatFloat picture language.
+// Everything here is independent of the machine's locale: only FormatSettings is read.
 #pragma once
 
+#include <array>
+#include <initializer_list>
+#include <type_traits>
+#include <vector>
+
 #include "platform/rtl/System.h"
+
+// ---------------------------------------------------------------------------------------------
+// Format settings. One process-wide instance, read at every call; routines that format or parse
+// take an optional settings object instead.
+
+struct TFormatSettings {
+  Char DecimalSeparator = u'.';
+  Char ThousandSeparator = u',';
+  Char DateSeparator = u'/';
+  Char TimeSeparator = u':';
+  Char ListSeparator = u',';
+  String CurrencyString;
+  Byte CurrencyFormat = 0;  // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
+  Byte NegCurrFormat = 1;   // 0 "($1)", 1 "-$1", ... 15 "(1 $)"
+  Byte CurrencyDecimals = 2;
+  String ShortDateFormat = u"yyyy/mm/dd";
+  String LongDateFormat = u"dddd, d mmmm yyyy";
+  String ShortTimeFormat = u"hh:nn";
+  String LongTimeFormat = u"hh:nn:ss";
+  String TimeAMString = u"AM";
+  String TimePMString = u"PM";
+  std::array<String, 12> ShortMonthNames{u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                         u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+  std::array<String, 12> LongMonthNames{u"January",   u"February", u"March",    u"April",
+                                        u"May",       u"June",     u"July",     u"August",
+                                        u"September", u"October",  u"November", u"December"};
+  // Index 0 is Sunday.
+  std::array<String, 7> ShortDayNames{u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
+  std::array<String, 7> LongDayNames{u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
+                                     u"Thursday", u"Friday", u"Saturday"};
+  // Two-digit years in parsed dates fall within this many years after (now - 100).
+  Word TwoDigitYearCenturyWindow = 50;
+};
+
+// The settings every routine reads by default. Tests may change and restore them.
+extern TFormatSettings FormatSettings;
+
+// ---------------------------------------------------------------------------------------------
+// Format and its argument list.
+
+enum TVarRecType : Byte {
+  vtInteger = 0,
+  vtBoolean = 1,
+  vtChar = 2,
+  vtExtended = 3,
+  vtPointer = 5,
+  vtWideChar = 9,
+  vtCurrency = 12,
+  vtInt64 = 16,
+  vtUnicodeString = 17,
+};
+
+// One argument of Format: an integer, 64-bit integer, float, Currency, Boolean, character,
+// text or pointer. Built implicitly from those C++ types, so Format(u"%d-%s", {5, u"x"}) reads
+// naturally. Text is copied, so a vector of arguments may outlive its sources.
+class TVarRec {
+ public:
+  TVarRec() : FType(vtInteger) {}
+  template <class T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+           !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> &&
+           !std::is_same_v<T, wchar_t>) TVarRec(T v) {  // NOLINT: implicit by design
+    if constexpr (std::is_signed_v<T> && sizeof(T) <= 4) {
+      FType = vtInteger;
+    } else if constexpr (std::is_unsigned_v<T> && sizeof(T) < 4) {
+      FType = vtInteger;
+    } else {
+      FType = vtInt64;  // Cardinal keeps its value; 64-bit unsigned values wrap as on the platform
+    }
+    FInt = Int64(v);
+  }
+  TVarRec(bool v) : FType(vtBoolean), FInt(v ? 1 : 0) {}
+  TVarRec(char v) : FType(vtChar), FInt(Byte(v)) {}
+  TVarRec(Char v) : FType(vtWideChar), FInt(v) {}
+  TVarRec(float v) : FType(vtExtended), FExt(v) {}
+  TVarRec(double v) : FType(vtExtended), FExt(v) {}
+  TVarRec(long double v) : FType(vtExtended), FExt(v) {}
+  TVarRec(Currency v) : FType(vtCurrency), FInt(v.Value) {}
+  TVarRec(const String& v) : FType(vtUnicodeString), FStr(v) {}
+  TVarRec(String&& v) : FType(vtUnicodeString), FStr(std::move(v)) {}
+  TVarRec(StringView v) : FType(vtUnicodeString), FStr(v) {}
+  TVarRec(const Char* v) : FType(vtUnicodeString), FStr(v ? v : u"") {}
+  TVarRec(const void* v) : FType(vtPointer), FPtr(v) {}
+  TVarRec(std::nullptr_t) : FType(vtPointer) {}
+  TVarRec(const char*) = delete;  // narrow text has no code page here: pass a String
+
+  TVarRecType VType() const { return FType; }
+  Integer VInteger() const { return Integer(FInt); }
+  Int64 VInt64() const { return FInt; }
+  Extended VExtended() const { return FExt; }
+  Currency VCurrency() const { return Currency{FInt}; }
+  bool VBoolean() const { return FInt != 0; }
+  Char VChar() const { return Char(FInt); }
+  const String& VString() const { return FStr; }
+  const void* VPointer() const { return FPtr; }
+
+ private:
+  TVarRecType FType;
+  Int64 FInt = 0;
+  Extended FExt = 0;
+  String FStr;
+  const void* FPtr = nullptr;
+};
+
+// Formats Args into Fmt. Directives: "%" ["index:"] ["-"] [width] ["." precision] type, with
+// "*" taking width or precision from the arguments; types d u e f g n m p s x and "%%".
+// A directive that does not fit its argument, or a missing argument, raises EConvertError.
+String Format(const String& Fmt, std::initializer_list<TVarRec> Args,
+              const TFormatSettings& Settings = FormatSettings);
+String Format(const String& Fmt, const std::vector<TVarRec>& Args,
+              const TFormatSettings& Settings = FormatSettings);
+
+// ---------------------------------------------------------------------------------------------
+// Integers.
+
+String IntToStr(Int64 Value);
+// Hexadecimal, at least Digits digits. A negative Integer shows its 32-bit pattern, a negative
+// Int64 its 64-bit pattern.
+String IntToHex(Integer Value, Integer Digits);
+String IntToHex(Int64 Value, Integer Digits);
+String IntToHex(Cardinal Value, Integer Digits);
+String IntToHex(UInt64 Value, Integer Digits);
+// Decimal or hexadecimal ("$1F", "0x1F") text with an optional sign and leading blanks.
+// Anything else, or a value out of range, raises EConvertError.
+Integer StrToInt(const String& S);
+Int64 StrToInt64(const String& S);
+bool TryStrToInt(const String& S, Integer& Value);
+bool TryStrToInt64(const String& S, Int64& Value);
+Integer StrToIntDef(const String& S, Integer Default);
+Int64 StrToInt64Def(const String& S, Int64 Default);
+
+// ---------------------------------------------------------------------------------------------
+// Floats.
+
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+
+// General form with 15 significant digits ("1.5", "1E20", "1.5E-7").
+String FloatToStr(Extended Value, const TFormatSettings& Settings = FormatSettings);
+// Precision = significant digits; Digits = decimals (ffFixed, ffNumber, ffCurrency) or minimum
+// exponent digits (ffGeneral, ffExponent).
+String FloatToStrF(Extended Value, TFloatFormat Format, Integer Precision, Integer Digits,
+                   const TFormatSettings& Settings = FormatSettings);
+String FloatToText(Extended Value, TFloatFormat Format, Integer Precision, Integer Digits,
+                   const TFormatSettings& Settings = FormatSettings);
+// The picture language: sections "positive;negative;zero", '0' and '#' digit placeholders, '.'
+// decimal point, ',' thousands grouping, "E+"/"E-" exponent, quoted literal text.
+String FormatFloat(const String& Format, Extended Value,
+                   const TFormatSettings& Settings = FormatSettings);
+// [blanks] [sign] digits [decimal separator digits] [E [sign] digits] [blanks].
+Extended StrToFloat(const String& S, const TFormatSettings& Settings = FormatSettings);
+bool TryStrToFloat(const String& S, Extended& Value,
+                   const TFormatSettings& Settings = FormatSettings);
+bool TryStrToFloat(const String& S, Double& Value,
+                   const TFormatSettings& Settings = FormatSettings);
+Extended StrToFloatDef(const String& S, Extended Default,
+                       const TFormatSettings& Settings = FormatSettings);
+// Like TryStrToFloat (the name the report utilities build on).
+bool TextToFloat(const String& S, Extended& Value,
+                 const TFormatSettings& Settings = FormatSettings);
+
+// ---------------------------------------------------------------------------------------------
+// Currency: a count of ten-thousandths, range -922337203685477.5808 .. 922337203685477.5807.
+// Arithmetic rounds to four decimals with ties to even; leaving the range raises EOverflow,
+// dividing by zero raises EZeroDivide.
+
+Currency operator+(Currency A, Currency B);
+Currency operator-(Currency A, Currency B);
+Currency operator-(Currency A);
+Currency operator*(Currency A, Currency B);
+Currency operator/(Currency A, Currency B);
+Currency& operator+=(Currency& A, Currency B);
+Currency& operator-=(Currency& A, Currency B);
+Currency IntToCurr(Int64 Value);
+
+// Rounds to four decimals (ties to even); NaN raises EInvalidOp, out of range EOverflow.
+Currency DoubleToCurr(Extended Value);
+Extended CurrToDouble(Currency Value);
+// Shortest form: "1.5", "100", "0.0001".
+String CurrToStr(Currency Value, const TFormatSettings& Settings = FormatSettings);
+String CurrToStrF(Currency Value, TFloatFormat Format, Integer Digits,
+                  const TFormatSettings& Settings = FormatSettings);
+String FormatCurr(const String& Format, Currency Value,
+                  const TFormatSettings& Settings = FormatSettings);
+// Parsed exactly (not through a float); more than four decimals round with ties to even.
+Currency StrToCurr(const String& S, const TFormatSettings& Settings = FormatSettings);
+bool TryStrToCurr(const String& S, Currency& Value,
+                  const TFormatSettings& Settings = FormatSettings);
+Currency StrToCurrDef(const String& S, Currency Default,
+                      const TFormatSettings& Settings = FormatSettings);
+
+// ---------------------------------------------------------------------------------------------
+// Booleans.
+
+// "-1"/"0", or "True"/"False" when UseBoolStrs.
+String BoolToStr(bool B, bool UseBoolStrs = false);
+// "True"/"False" in any case, or a number (zero is false); anything else raises EConvertError.
+bool StrToBool(const String& S);
+bool TryStrToBool(const String& S, bool& Value);
+bool StrToBoolDef(const String& S, bool Default);

@@ -1,0 +1,194 @@
+#include "app/TessorFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/classes/Lists.h"
+#include "platform/classes/Streams.h"
+#include "platform/rtl/CodePages.h"
+
+namespace {
+
+template <size_t N>
+void SetField(TShortStringField<N>& F, const String& Text) {
+  AnsiString bytes = AnsiOf(Text);
+  if (bytes.size() > N) bytes.resize(N);
+  F.Length = static_cast<Byte>(bytes.size());
+  std::memset(F.Chars, 0, N);
+  std::memcpy(F.Chars, bytes.data(), bytes.size());
+}
+
+template <size_t N>
+void SetBlanks(TShortStringField<N>& F, size_t Count) {
+  std::memset(F.Chars, 0, N);
+  std::memset(F.Chars, ' ', Count);
+  F.Length = static_cast<Byte>(Count);
+}
+
+[[noreturn]] void Damaged(const String& FileName) {
+  throw ETessorFileError(u"پرونده تسور ناقص یا خراب است: " + FileName);
+}
+
+template <size_t N>
+String FieldText(const TShortStringField<N>& F, const String& FileName) {
+  if (F.Length > N) Damaged(FileName);
+  return FromAnsi(std::string_view(F.Chars, F.Length));
+}
+
+bool IsAllDigits(const String& S) {
+  return !S.empty() && std::all_of(S.begin(), S.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A percentage as the spin edit takes it: a whole number from 0 to 100, else "0".
+String Percentage(const String& S) {
+  size_t b = 0, e = S.size();
+  while (b < e && S[b] == u' ') ++b;
+  while (e > b && S[e - 1] == u' ') --e;
+  String t = S.substr(b, e - b);
+  if (!t.empty() && t[0] == u'+') t.erase(0, 1);
+  if (!IsAllDigits(t)) return u"0";
+  t.erase(0, std::min(t.find_first_not_of(u'0'), t.size() - 1));
+  if (t.size() > 3 || (t.size() == 3 && t > u"100")) return u"0";
+  return t;
+}
+
+std::vector<String> Split(const String& S, Char Sep) {
+  TStringList list;
+  SplitByChar(S, Sep, &list);
+  std::vector<String> pieces;
+  for (Integer i = 0; i < list.Count(); ++i) pieces.push_back(list.Strings(i));
+  return pieces;
+}
+
+}  // namespace
+
+void BlankTessorRecord(TTessorRecord& R) {
+  SetBlanks(R.F1, 20);
+  SetBlanks(R.F2, 20);
+  SetBlanks(R.F3, 10);
+  SetBlanks(R.F4, 10);
+  SetBlanks(R.F5, 10);
+}
+
+void SplitByChar(const String& S, Char Sep, TStrings* List) {
+  size_t start = 0;
+  for (;;) {
+    size_t p = S.find(Sep, start);
+    if (p == String::npos) {
+      List->Add(S.substr(start));
+      return;
+    }
+    List->Add(S.substr(start, p - start));
+    start = p + 1;
+  }
+}
+
+void WriteTessorFile(const String& FileName, const TTessorDocument& Doc) {
+  std::vector<TTessorRecord> records(2 + Doc.Items.size());
+
+  TTessorRecord& h = records[0];
+  std::memset(&h, 0, sizeof h);
+  SetField(h.F1, Doc.CustName + u"," + Doc.CustBCode);
+  SetField(h.F2, Doc.CustAdr);
+  SetField(h.F3, Doc.Number);
+  SetField(h.F4, Doc.Date.substr(0, 10));
+  SetField(h.F5, Doc.CustPCode + u"," + Doc.CustTell);
+
+  TTessorRecord& s = records[1];
+  BlankTessorRecord(s);
+  SetField(s.F1, Doc.Takhfif);
+  SetField(s.F3, Doc.Malyat);
+  SetField(s.F4, Doc.Levies);
+  SetField(s.F5, Doc.Note);
+
+  for (size_t i = 0; i < Doc.Items.size(); ++i) {
+    const TTessorItem& item = Doc.Items[i];
+    TTessorRecord& r = records[2 + i];
+    BlankTessorRecord(r);
+    SetField(r.F1, item.Description);
+    SetField(r.F2, item.Remarks);
+    SetField(r.F3, item.Quantity);
+    SetField(r.F4, item.Price);
+    SetField(r.F5, item.Total);
+  }
+
+  TSafeFileStream out(FileName);
+  out.WriteBuffer(records.data(), static_cast<Int64>(records.size() * sizeof(TTessorRecord)));
+  out.Commit();
+}
+
+void ReadTessorFile(const String& FileName, TTessorDocument& Doc) {
+  std::vector<TTessorRecord> records;
+  {
+    TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
+    const Int64 size = in.Size();
+    if (size < 2 * TessorRecordSize || size % TessorRecordSize != 0) Damaged(FileName);
+    records.resize(static_cast<size_t>(size / TessorRecordSize));
+    try {
+      in.ReadBuffer(records.data(), size);
+    } catch (const EReadError&) {
+      Damaged(FileName);
+    }
+  }
+
+  TTessorDocument d = Doc;
+  const TTessorRecord& h = records[0];
+  d.Number = FieldText(h.F3, FileName);
+  d.Date = FieldText(h.F4, FileName).substr(0, 10);
+  const String postTel = FieldText(h.F5, FileName);
+  if (postTel.find(u',') != String::npos) {
+    auto pieces = Split(postTel, u',');
+    d.CustPCode = pieces[0];
+    d.CustTell = pieces[1];
+  }
+  const String nameCode = FieldText(h.F1, FileName);
+  if (nameCode.find(u',') == String::npos) {
+    d.CustName = nameCode;
+  } else {
+    auto pieces = Split(nameCode, u',');
+    d.CustName = pieces[0];
+    d.CustBCode = pieces[1];
+  }
+  d.CustAdr = FieldText(h.F2, FileName);
+
+  const TTessorRecord& s = records[1];
+  d.Takhfif = Percentage(FieldText(s.F1, FileName));
+  d.Malyat = Percentage(FieldText(s.F3, FileName));
+  FieldText(s.F2, FileName);
+  d.Note = FieldText(s.F5, FileName);
+  const String levies = FieldText(s.F4, FileName);
+  if (IsAllDigits(levies)) {
+    d.Levies = levies;
+  } else {
+    d.Note += u" " + levies;
+    d.Levies = u"0";
+  }
+
+  d.Items.clear();
+  for (size_t i = 2; i < records.size(); ++i) {
+    const TTessorRecord& r = records[i];
+    d.Items.push_back(TTessorItem{FieldText(r.F1, FileName), FieldText(r.F3, FileName),
+                                  FieldText(r.F4, FileName), FieldText(r.F5, FileName),
+                                  FieldText(r.F2, FileName)});
+  }
+  Doc = std::move(d);
+}
+
+String ProposedTessorFileName(const String& DateText, const String& CustName) {
+  String name = DateText;
+  std::replace(name.begin(), name.end(), u'/', u'-');
+  name += u"-";
+  for (Char c : CustName) name += (c == u'/' || c == u'\0') ? u'-' : c;
+  return name;
+}
+
+String TessorFileNameWithExt(const String& FileName) {
+  if (FileName.size() >= 4) {
+    String ext = FileName.substr(FileName.size() - 4);
+    for (Char& c : ext)
+      if (c >= u'a' && c <= u'z') c = static_cast<Char>(c - u'a' + u'A');
+    if (ext == u".ZVT") return FileName;
+  }
+  return FileName + u".ZVT";
+}

@@ -1,0 +1,79 @@
+// The invoice file (".ZVT"): the file part of the main window's save and open commands.
+//
+// A file is a sequence of 265-byte records of five length-prefixed 8-bit strings in the
+// system code page (1256), with no header: a header record, a summary record, then one record
+// per item row. Texts longer than a field are cut to its capacity in bytes.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/rtl/System.h"
+
+class TStrings;
+
+// A string of at most Capacity bytes: a length byte, then the bytes. Bytes after the length
+// are not significant (the writer leaves zeros).
+template <size_t Capacity>
+struct TShortStringField {
+  Byte Length;
+  char Chars[Capacity];
+};
+
+struct TTessorRecord {
+  TShortStringField<70> F1;
+  TShortStringField<70> F2;
+  TShortStringField<40> F3;
+  TShortStringField<40> F4;
+  TShortStringField<40> F5;
+};
+static_assert(sizeof(TTessorRecord) == 265, "invoice records are 265 bytes");
+constexpr Integer TessorRecordSize = 265;
+
+// Raised for a file that is too short or whose records are damaged.
+TESSOR_DECLARE_EXCEPTION(ETessorFileError, EInOutError)
+
+// F1 and F2 become 20 blanks, F3, F4 and F5 10 blanks; the other bytes zero.
+void BlankTessorRecord(TTessorRecord& R);
+// Appends to List every piece of S between separators, the last one included (k separators
+// give k + 1 pieces, empty ones too).
+void SplitByChar(const String& S, Char Sep, TStrings* List);
+
+// One item row of the grid.
+struct TTessorItem {
+  String Description;  // column 1
+  String Quantity;     // column 2
+  String Price;        // column 3
+  String Total;        // column 4
+  String Remarks;      // column 5
+};
+
+// What the file stores of the window: buyer, number and date, summary and items.
+struct TTessorDocument {
+  String CustName, CustBCode, CustAdr, CustPCode, CustTell;
+  String Number;
+  String Date;     // the date edit's text; at most 10 characters are stored
+  String Takhfif;  // discount percentage text
+  String Malyat;   // tax percentage text
+  String Levies;   // levies amount text (txtRO4)
+  String Note;
+  std::vector<TTessorItem> Items;
+};
+
+// Writes the invoice to FileName through a temporary file that replaces the target only once
+// it is complete: a failure leaves an existing file as it was. Raises the stream's errors.
+void WriteTessorFile(const String& FileName, const TTessorDocument& Doc);
+
+// Reads an invoice into Doc. Values the file does not carry keep Doc's values: the economic
+// code without a "," in the name field, post code and telephone without a "," in theirs.
+// A percentage that is not a whole number from 0 to 100 reads as "0"; levies that are not all
+// digits go to the end of the note (after a blank) and read as "0".
+// The file is opened for reading only. Doc is changed only when the whole file was read;
+// a missing file raises EFOpenError, a short or damaged one ETessorFileError.
+void ReadTessorFile(const String& FileName, TTessorDocument& Doc);
+
+// Name proposed by the save dialog: the date with "/" replaced by "-", "-", the customer name
+// (characters that cannot stand in a file name replaced by "-").
+String ProposedTessorFileName(const String& DateText, const String& CustName);
+// FileName with ".ZVT" appended unless it already ends in that extension in any case.
+String TessorFileNameWithExt(const String& FileName);

@@ -1,0 +1,131 @@
+#include "app/UnitfrmBankData.h"
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "platform/classes/Streams.h"
+#include "platform/os/SpecialFolders.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
+
+namespace {
+
+using TRecordBytes = std::array<Byte, DataMemSize>;
+
+constexpr size_t NameCapacity = 20;
+
+template <class T>
+void PutLE(Byte* p, T v) {
+  using U = std::make_unsigned_t<T>;
+  U u = static_cast<U>(v);
+  for (size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<Byte>(u >> (8 * i));
+}
+
+template <class T>
+T GetLE(const Byte* p) {
+  using U = std::make_unsigned_t<T>;
+  U u = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (static_cast<U>(p[i]) << (8 * i)));
+  return static_cast<T>(u);
+}
+
+TRecordBytes Encode(const TDataMem& m) {
+  TRecordBytes r{};
+  PutLE<uint32_t>(&r[0], m.Code);
+  AnsiString name = AnsiOf(m.Name);
+  if (name.size() > NameCapacity) name.resize(NameCapacity);
+  r[4] = static_cast<Byte>(name.size());
+  std::memcpy(&r[5], name.data(), name.size());
+  PutLE<int64_t>(&r[32], m.Price.Value);
+  PutLE<int16_t>(&r[40], static_cast<int16_t>(m.CountEx));
+  return r;
+}
+
+TDataMem Decode(const TRecordBytes& r) {
+  TDataMem m;
+  m.Code = GetLE<uint32_t>(&r[0]);
+  // A length beyond the field is damage: keep what the field holds.
+  const size_t len = std::min<size_t>(r[4], NameCapacity);
+  m.Name = FromAnsi(std::string_view(reinterpret_cast<const char*>(&r[5]), len));
+  m.Price.Value = GetLE<int64_t>(&r[32]);
+  m.CountEx = GetLE<int16_t>(&r[40]);
+  m.Count = 0;
+  return m;
+}
+
+String Decimal(Int64 v) { return FromAscii(std::to_string(v)); }
+
+}  // namespace
+
+String DefaultStoreFileName() {
+  return IncludeTrailingPathDelimiter(UserDataDir()) + u"QuorvinSoftware/Tessor2/Data.zvdf";
+}
+
+void CheckDataMem(const TDataMem& Item) {
+  if (Item.CountEx < std::numeric_limits<int16_t>::min() ||
+      Item.CountEx > std::numeric_limits<int16_t>::max())
+    throw ERangeError(u"موجودی " + Item.Name + u" (" + Decimal(Item.CountEx) +
+                      u") بیرون از بازه -32768 تا 32767 است");
+}
+
+Integer LoadStore(const String& FileName, std::vector<TDataMem>& memData) {
+  if (!FileExists(FileName)) return 0;
+  TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
+  const Int64 size = in.Size();
+  const Int64 whole = size / DataMemSize;
+  std::vector<TDataMem> loaded;
+  loaded.reserve(static_cast<size_t>(whole));
+  for (Int64 i = 0; i < whole; ++i) {
+    TRecordBytes r;
+    in.ReadBuffer(r.data(), DataMemSize);
+    loaded.push_back(Decode(r));
+  }
+  memData.insert(memData.end(), std::make_move_iterator(loaded.begin()),
+                 std::make_move_iterator(loaded.end()));
+  return static_cast<Integer>(size % DataMemSize);
+}
+
+void SaveStore(const String& FileName, const std::vector<TDataMem>& memData) {
+  std::vector<Byte> bytes;
+  bytes.reserve(memData.size() * DataMemSize);
+  for (const TDataMem& m : memData) {
+    CheckDataMem(m);
+    const TRecordBytes r = Encode(m);
+    bytes.insert(bytes.end(), r.begin(), r.end());
+  }
+  const String dir = ExtractFilePath(FileName);
+  if (!dir.empty() && !DirectoryExists(dir) && !ForceDirectories(dir))
+    throw EFCreateError(u"Cannot create folder \"" + dir + u"\"");
+  TSafeFileStream out(FileName);
+  out.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  out.Commit();
+}
+
+void DeleteStoreItem(std::vector<TDataMem>& memData, Integer Index) {
+  if (Index < 0 || static_cast<size_t>(Index) >= memData.size())
+    throw EListError(u"List index out of bounds (" + Decimal(Index) + u")");
+  memData.erase(memData.begin() + Index);
+}
+
+void DoBuy(std::vector<TDataMem>& memData, const String& FileName) {
+  std::vector<TDataMem> after = memData;
+  for (TDataMem& m : after) m.CountEx -= m.Count;
+  SaveStore(FileName, after);
+  memData = std::move(after);
+}
+
+bool StoreItemMatches(const TDataMem& Item, const String& Text) {
+  if (Text.empty()) return false;
+  return Item.Name.find(Text) != String::npos || Decimal(Item.Code).find(Text) != String::npos;
+}
+
+Int64 StoreLineTotal(const TDataMem& Item) {
+  const __int128 product = static_cast<__int128>(Item.Count) * Item.Price.Value;
+  __int128 q = product / 10000;
+  if (product % 10000 != 0 && product < 0) --q;
+  if (q > std::numeric_limits<Int64>::max() || q < std::numeric_limits<Int64>::min())
+    throw EIntOverflow(u"Integer overflow");
+  return static_cast<Int64>(q);
+}

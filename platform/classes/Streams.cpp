@@ -1,0 +1,432 @@
+#include "platform/classes/Streams.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <stdexcept>
+
+#include "platform/classes/Resources.h"
+#include "platform/rtl/Formatting.h"
+
+namespace {
+
+String ErrnoText(int Err) {
+  char buf[256];
+  // GNU strerror_r returns the message, possibly not in buf.
+  const char* msg = strerror_r(Err, buf, sizeof buf);
+  return FromUtf8(msg);
+}
+
+const Char* const SSharingViolation =
+    u"The process cannot access the file because it is being used by another process";
+
+[[noreturn]] void InvalidPosition() { throw EStreamError(u"Invalid stream position"); }
+
+// Largest single read or write handed to the OS.
+constexpr Int64 MaxIoChunk = Int64(1) << 30;
+
+// A request for more memory than the machine has fails up front instead of at the allocator.
+Int64 MemoryLimit() {
+  static const Int64 limit = [] {
+    long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || size <= 0) return Int64(1) << 40;
+    return Int64(pages) * Int64(size);
+  }();
+  return limit;
+}
+
+[[noreturn]] void OutOfMemory() {
+  throw EStreamError(u"Out of memory while expanding memory stream");
+}
+
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0) return mode_t(std::stoul(line.substr(6), nullptr, 8));
+  return 022;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TStream
+
+TESSOR_IMPLEMENT_CLASS(TStream, TObject)
+
+Int64 TStream::Size() {
+  Int64 pos = Seek(0, soCurrent);
+  Int64 size = Seek(0, soEnd);
+  Seek(pos, soBeginning);
+  return size;
+}
+
+void TStream::SetSize(Int64) {}
+
+void TStream::ReadBuffer(void* Buffer, Int64 Count) {
+  if (Count != 0 && Read(Buffer, Count) != Count) throw EReadError(u"Stream read error");
+}
+
+void TStream::WriteBuffer(const void* Buffer, Int64 Count) {
+  if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError(u"Stream write error");
+}
+
+Int64 TStream::CopyFrom(TStream* Source, Int64 Count) {
+  if (!Source) throw EStreamError(u"No source stream");
+  if (Count < 0) return 0;
+  if (Count == 0) {
+    Source->SetPosition(0);
+    Count = Source->Size();
+  }
+  constexpr Int64 MaxBufSize = 0xF000;
+  TBytes buffer(size_t(std::min(Count, MaxBufSize)));
+  for (Int64 left = Count; left > 0;) {
+    Int64 n = std::min(left, MaxBufSize);
+    Source->ReadBuffer(buffer.data(), n);
+    WriteBuffer(buffer.data(), n);
+    left -= n;
+  }
+  return Count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// THandleStream
+
+TESSOR_IMPLEMENT_CLASS(THandleStream, TStream)
+
+Int64 THandleStream::Read(void* Buffer, Int64 Count) {
+  if (FHandle < 0 || Count <= 0) return 0;
+  Int64 done = 0;
+  while (done < Count) {
+    ssize_t n = ::read(FHandle, static_cast<Byte*>(Buffer) + done, size_t(std::min(Count - done, MaxIoChunk)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+Int64 THandleStream::Write(const void* Buffer, Int64 Count) {
+  if (FHandle < 0 || Count <= 0) return 0;
+  Int64 done = 0;
+  while (done < Count) {
+    ssize_t n =
+        ::write(FHandle, static_cast<const Byte*>(Buffer) + done, size_t(std::min(Count - done, MaxIoChunk)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+Int64 THandleStream::Seek(Int64 Offset, TSeekOrigin Origin) {
+  if (FHandle < 0) return 0;
+  int whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
+  off_t r = ::lseek(FHandle, off_t(Offset), whence);
+  if (r < 0) {
+    if (errno == EINVAL || errno == EOVERFLOW) InvalidPosition();
+    throw EStreamError(u"Cannot seek in the stream. " + ErrnoText(errno));
+  }
+  return Int64(r);
+}
+
+void THandleStream::SetSize(Int64 NewSize) {
+  if (FHandle < 0) throw EStreamError(u"Stream is closed");
+  if (NewSize < 0) throw EStreamError(u"Invalid stream size (" + IntToStr(NewSize) + u")");
+  Int64 pos = Seek(0, soCurrent);
+  if (::ftruncate(FHandle, off_t(NewSize)) != 0)
+    throw EStreamError(u"Cannot change the size of the stream. " + ErrnoText(errno));
+  if (pos > NewSize) Seek(0, soEnd);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFileStream
+
+TESSOR_IMPLEMENT_CLASS(TFileStream, THandleStream)
+
+TFileStream::TFileStream(const String& AFileName, Word Mode) : THandleStream(-1), FFileName(AFileName) {
+  const bool create = (Mode & fmCreate) == fmCreate;
+  const Word access = Mode & 0x0F;
+  const Word share = Mode & 0xF0;
+  auto fail = [&](const String& reason) -> void {
+    if (FHandle >= 0) ::close(FHandle);
+    FHandle = -1;
+    String what = create ? u"Cannot create file \"" : u"Cannot open file \"";
+    String msg = what + AFileName + u"\". " + reason;
+    if (create) throw EFCreateError(msg);
+    throw EFOpenError(msg);
+  };
+  if (!create && access > fmOpenReadWrite) fail(ErrnoText(EINVAL));
+  if (share > fmShareDenyNone) fail(ErrnoText(EINVAL));
+  const bool writing = create || access != fmOpenRead;
+  int flags = O_CLOEXEC | (create || access == fmOpenReadWrite ? O_RDWR : access == fmOpenWrite ? O_WRONLY : O_RDONLY);
+  if (create) flags |= O_CREAT;
+  const std::string path = ToUtf8(AFileName);
+  do {
+    FHandle = ::open(path.c_str(), flags, 0666);
+  } while (FHandle < 0 && errno == EINTR);
+  if (FHandle < 0) fail(ErrnoText(errno));
+  struct stat st {};
+  if (::fstat(FHandle, &st) != 0) fail(ErrnoText(errno));
+  if (S_ISDIR(st.st_mode)) fail(ErrnoText(EISDIR));
+
+  // Share modes as advisory locks; a mode that denies nothing only checks that nobody denies
+  // the access this stream asks for.
+  int lock = 0;
+  bool keep = true;
+  switch (share) {
+    case fmShareExclusive: case fmShareDenyRead: lock = LOCK_EX; break;
+    case fmShareDenyWrite: lock = LOCK_SH; break;
+    default: lock = writing ? LOCK_EX : LOCK_SH; keep = false; break;
+  }
+  int r;
+  do {
+    r = ::flock(FHandle, lock | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    if (errno == EWOULDBLOCK) fail(SSharingViolation);
+    // File systems without locks open unlocked.
+  } else if (!keep) {
+    ::flock(FHandle, LOCK_UN);
+  }
+  if (create && ::ftruncate(FHandle, 0) != 0) fail(ErrnoText(errno));
+}
+
+TFileStream::~TFileStream() {
+  if (FHandle >= 0) ::close(FHandle);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomMemoryStream
+
+TESSOR_IMPLEMENT_CLASS(TCustomMemoryStream, TStream)
+
+void TCustomMemoryStream::SetPointer(void* Ptr, Int64 ASize) {
+  FMemory = static_cast<Byte*>(Ptr);
+  FSize = ASize;
+}
+
+Int64 TCustomMemoryStream::Read(void* Buffer, Int64 Count) {
+  if (Count <= 0 || FPosition < 0 || FPosition >= FSize) return 0;
+  Int64 n = std::min(Count, FSize - FPosition);
+  std::memcpy(Buffer, FMemory + FPosition, size_t(n));
+  FPosition += n;
+  return n;
+}
+
+Int64 TCustomMemoryStream::Write(const void*, Int64) {
+  throw EStreamError(u"Cannot write to a read-only stream");
+}
+
+Int64 TCustomMemoryStream::Seek(Int64 Offset, TSeekOrigin Origin) {
+  Int64 base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : FSize;
+  Int64 pos;
+  if (__builtin_add_overflow(base, Offset, &pos) || pos < 0) InvalidPosition();
+  FPosition = pos;
+  return pos;
+}
+
+void TCustomMemoryStream::SaveToStream(TStream* Stream) {
+  if (!Stream) throw EStreamError(u"No destination stream");
+  if (FSize == 0) return;
+  if (Stream == this) {
+    TBytes copy(FMemory, FMemory + FSize);
+    Stream->WriteBuffer(copy.data(), Int64(copy.size()));
+    return;
+  }
+  Stream->WriteBuffer(FMemory, FSize);
+}
+
+void TCustomMemoryStream::SaveToFile(const String& FileName) {
+  TSafeFileStream file(FileName);
+  SaveToStream(&file);
+  file.Commit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMemoryStream
+
+TESSOR_IMPLEMENT_CLASS(TMemoryStream, TCustomMemoryStream)
+
+void TMemoryStream::Resize(Int64 NewSize) {
+  if (NewSize < 0) throw EStreamError(u"Invalid stream size (" + IntToStr(NewSize) + u")");
+  if (NewSize > MemoryLimit()) OutOfMemory();
+  try {
+    FData.resize(size_t(NewSize));
+  } catch (const std::bad_alloc&) {
+    OutOfMemory();
+  } catch (const std::length_error&) {
+    OutOfMemory();
+  }
+  SetPointer(FData.data(), NewSize);
+}
+
+Int64 TMemoryStream::Write(const void* Buffer, Int64 Count) {
+  if (Count <= 0) return 0;
+  Int64 end;
+  if (__builtin_add_overflow(FPosition, Count, &end)) OutOfMemory();
+  // The source may lie in our own memory, which growing moves.
+  const auto src = reinterpret_cast<uintptr_t>(Buffer), base = reinterpret_cast<uintptr_t>(FData.data());
+  const bool inside = !FData.empty() && src >= base && src < base + FData.size();
+  if (end > Size()) Resize(end);
+  const void* from = inside ? static_cast<const void*>(FData.data() + (src - base)) : Buffer;
+  std::memmove(FData.data() + FPosition, from, size_t(Count));
+  FPosition = end;
+  return Count;
+}
+
+void TMemoryStream::SetSize(Int64 NewSize) {
+  Resize(NewSize);
+  if (FPosition > NewSize) FPosition = NewSize;
+}
+
+void TMemoryStream::SetCapacity(Int64 NewCapacity) {
+  if (NewCapacity <= Int64(FData.capacity())) return;
+  if (NewCapacity > MemoryLimit()) OutOfMemory();
+  try {
+    FData.reserve(size_t(NewCapacity));
+  } catch (const std::bad_alloc&) {
+    OutOfMemory();
+  } catch (const std::length_error&) {
+    OutOfMemory();
+  }
+  SetPointer(FData.data(), Int64(FData.size()));
+}
+
+void TMemoryStream::Clear() {
+  TBytes().swap(FData);
+  SetPointer(nullptr, 0);
+  FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream* Stream) {
+  if (!Stream) throw EStreamError(u"No source stream");
+  if (Stream == this) return;
+  Stream->SetPosition(0);
+  Int64 count = Stream->Size();
+  SetSize(count);
+  Stream->ReadBuffer(FData.data(), count);
+}
+
+void TMemoryStream::LoadFromFile(const String& FileName) {
+  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(&file);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBytesStream, TStringStream
+
+TESSOR_IMPLEMENT_CLASS(TBytesStream, TMemoryStream)
+
+TBytesStream::TBytesStream(const TBytes& ABytes) {
+  FData = ABytes;
+  SetPointer(FData.data(), Int64(FData.size()));
+}
+
+TESSOR_IMPLEMENT_CLASS(TStringStream, TBytesStream)
+
+TStringStream::TStringStream(const String& AString, TEncoding* AEncoding)
+    : TBytesStream((AEncoding ? AEncoding : TEncoding::Default())->GetBytes(AString)),
+      FEncoding(AEncoding ? AEncoding : TEncoding::Default()) {}
+
+TStringStream::TStringStream(const TBytes& ABytes) : TBytesStream(ABytes), FEncoding(TEncoding::Default()) {}
+
+String TStringStream::DataString() const { return FEncoding->GetString(FData); }
+
+String TStringStream::ReadString(Int64 Count) {
+  Int64 size = Int64(FData.size());
+  if (Count <= 0 || FPosition >= size) return String();
+  Int64 n = std::min(Count, size - FPosition);
+  String s = FEncoding->GetString(FData.data() + FPosition, size_t(n));
+  FPosition += n;
+  return s;
+}
+
+void TStringStream::WriteString(const String& AString) {
+  TBytes b = FEncoding->GetBytes(AString);
+  WriteBuffer(b.data(), Int64(b.size()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSafeFileStream
+
+TESSOR_IMPLEMENT_CLASS(TSafeFileStream, THandleStream)
+
+TSafeFileStream::TSafeFileStream(const String& AFileName) : THandleStream(-1), FFileName(AFileName) {
+  namespace fs = std::filesystem;
+  auto fail = [&](const String& reason) -> void {
+    throw EFCreateError(u"Cannot create file \"" + AFileName + u"\". " + reason);
+  };
+  if (AFileName.empty()) fail(ErrnoText(ENOENT));
+  // Follow symbolic links so that the link stays and its target is replaced.
+  fs::path target(ToUtf8(AFileName));
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+    fs::path link = fs::read_symlink(target, ec);
+    if (ec) break;
+    target = link.is_absolute() ? link : target.parent_path() / link;
+  }
+  if (fs::is_directory(target, ec)) fail(ErrnoText(EISDIR));
+  FTarget = target.string();
+  fs::path dir = target.parent_path();
+  std::string name = target.filename().string();
+  if (name.empty()) fail(ErrnoText(EISDIR));
+  std::string tmpl = (dir.empty() ? fs::path(".") : dir) / ("." + name + ".tmp-XXXXXX");
+  FHandle = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (FHandle < 0) fail(ErrnoText(errno));
+  FTempName = tmpl;
+}
+
+TSafeFileStream::~TSafeFileStream() {
+  if (FHandle >= 0) ::close(FHandle);
+  if (!FCommitted && !FTempName.empty()) ::unlink(FTempName.c_str());
+}
+
+void TSafeFileStream::Commit() {
+  if (FCommitted) return;
+  auto fail = [&](int err) -> void {
+    throw EWriteError(u"Cannot write file \"" + FFileName + u"\". " + ErrnoText(err));
+  };
+  if (::fsync(FHandle) != 0) fail(errno);
+  struct stat st {};
+  if (::stat(FTarget.c_str(), &st) == 0) {
+    if (::fchmod(FHandle, st.st_mode & 07777) != 0) fail(errno);
+    // Only the superuser may give the file away; otherwise it stays ours.
+    [[maybe_unused]] int ignored = ::fchown(FHandle, st.st_uid, st.st_gid);
+  } else {
+    if (::fchmod(FHandle, 0666 & ~CurrentUmask()) != 0) fail(errno);
+  }
+  if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) fail(errno);
+  FCommitted = true;
+  ::close(FHandle);
+  FHandle = -1;
+  // Make the rename itself durable.
+  std::string dir = std::filesystem::path(FTarget).parent_path().string();
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TResourceStream
+
+TESSOR_IMPLEMENT_CLASS(TResourceStream, TCustomMemoryStream)
+
+TResourceStream::TResourceStream(const String& ResName, const String& ResType) {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  if (!FindResource(ResName, ResType, data, size)) throw EResNotFound(u"Resource " + ResName + u" not found");
+  SetPointer(const_cast<uint8_t*>(data), Int64(size));
+}

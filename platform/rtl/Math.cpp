@@ -1,0 +1,154 @@
+// Rounding, elementary functions with floating-point errors, and the pseudo-random generator.
+#include "platform/rtl/Math.h"
+
+#include <cmath>
+
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/DateTime.h"
+
+namespace {
+
+[[noreturn]] void InvalidOp() { throw EInvalidOp(u"Invalid floating point operation"); }
+[[noreturn]] void ZeroDivide() { throw EZeroDivide(u"Floating point division by zero"); }
+[[noreturn]] void Overflow() { throw EOverflow(u"Floating point overflow"); }
+
+// 2^63 is exact in Extended; an integral value fits Int64 when it lies in [-2^63, 2^63).
+Int64 ToInt64(Extended integral) {
+  constexpr Extended kLimit = 9223372036854775808.0L;
+  if (!(integral >= -kLimit && integral < kLimit)) InvalidOp();
+  return Int64(integral);
+}
+
+}  // namespace
+
+bool IsNan(Extended X) { return std::isnan(X); }
+bool IsInfinite(Extended X) { return std::isinf(X); }
+
+Int64 Round(Extended X) {
+  if (std::isnan(X)) InvalidOp();
+  Extended t = std::trunc(X);
+  Extended rest = std::fabs(X - t);
+  Extended r = t;
+  if (rest > 0.5L || (rest == 0.5L && std::fmod(t, 2.0L) != 0)) r = t + (X < 0 ? -1 : 1);
+  return ToInt64(r);
+}
+
+Int64 Trunc(Extended X) {
+  if (std::isnan(X)) InvalidOp();
+  return ToInt64(std::trunc(X));
+}
+
+Extended Int(Extended X) { return std::trunc(X); }
+Extended Frac(Extended X) { return X - std::trunc(X); }
+
+Int64 Ceil(Extended X) {
+  if (std::isnan(X)) InvalidOp();
+  return ToInt64(std::ceil(X));
+}
+
+Int64 Floor(Extended X) {
+  if (std::isnan(X)) InvalidOp();
+  return ToInt64(std::floor(X));
+}
+
+Integer Abs(Integer X) {
+  if (X == INT32_MIN) throw EIntOverflow(u"Integer overflow");
+  return X < 0 ? -X : X;
+}
+Int64 Abs(Int64 X) {
+  if (X == INT64_MIN) throw EIntOverflow(u"Integer overflow");
+  return X < 0 ? -X : X;
+}
+Double Abs(Double X) { return std::fabs(X); }
+Extended Abs(Extended X) { return std::fabs(X); }
+Integer Sign(Extended X) { return X > 0 ? 1 : X < 0 ? -1 : 0; }
+Integer Max(Integer A, Integer B) { return A > B ? A : B; }
+Int64 Max(Int64 A, Int64 B) { return A > B ? A : B; }
+Double Max(Double A, Double B) { return A > B ? A : B; }
+Extended Max(Extended A, Extended B) { return A > B ? A : B; }
+Integer Min(Integer A, Integer B) { return A < B ? A : B; }
+Int64 Min(Int64 A, Int64 B) { return A < B ? A : B; }
+Double Min(Double A, Double B) { return A < B ? A : B; }
+Extended Min(Extended A, Extended B) { return A < B ? A : B; }
+
+Extended CheckFloat(Extended X) {
+  if (std::isnan(X)) InvalidOp();
+  if (std::isinf(X)) Overflow();
+  return X;
+}
+
+Extended FloatDivide(Extended Dividend, Extended Divisor) {
+  if (std::isnan(Dividend) || std::isnan(Divisor)) InvalidOp();
+  if (Divisor == 0) {
+    if (Dividend == 0) InvalidOp();
+    ZeroDivide();
+  }
+  return CheckFloat(Dividend / Divisor);
+}
+
+Extended Sqr(Extended X) { return CheckFloat(X * X); }
+Double Sqr(Double X) { return Double(CheckFloat(Extended(X) * X)); }
+Int64 Sqr(Int64 X) {
+  Int64 r;
+  if (__builtin_mul_overflow(X, X, &r)) throw EIntOverflow(u"Integer overflow");
+  return r;
+}
+Int64 Sqr(Integer X) { return Int64(X) * X; }
+
+Extended Sqrt(Extended X) {
+  if (X < 0 || std::isnan(X)) InvalidOp();
+  return std::sqrt(X);
+}
+
+Extended Sin(Extended X) { return CheckFloat(std::sin(CheckFloat(X))); }
+Extended Cos(Extended X) { return CheckFloat(std::cos(CheckFloat(X))); }
+Extended Tan(Extended X) { return FloatDivide(Sin(X), Cos(X)); }
+Extended ArcTan(Extended X) {
+  if (std::isnan(X)) InvalidOp();
+  return std::atan(X);
+}
+Extended Exp(Extended X) { return CheckFloat(std::exp(CheckFloat(X))); }
+
+Extended Ln(Extended X) {
+  if (std::isnan(X) || X < 0) InvalidOp();
+  if (X == 0) ZeroDivide();
+  return CheckFloat(std::log(X));
+}
+
+Extended Power(Extended Base, Extended Exponent) {
+  if (Exponent == 0) return 1;
+  if (Base == 0) {
+    if (Exponent < 0) ZeroDivide();
+    return 0;
+  }
+  if (Exponent == std::trunc(Exponent) && std::fabs(Exponent) <= 2147483647.0L)
+    return IntPower(Base, Integer(Exponent));
+  if (Base < 0) InvalidOp();  // a fractional power of a negative number
+  return CheckFloat(std::pow(Base, Exponent));
+}
+
+Extended IntPower(Extended Base, Integer Exponent) {
+  if (Exponent < 0 && Base == 0) ZeroDivide();
+  return CheckFloat(std::pow(Base, Extended(Exponent)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pseudo-random numbers: x' = x * 134775813 + 1 (mod 2^32).
+
+Cardinal RandSeed = 0;
+
+namespace {
+Cardinal NextRandom() {
+  RandSeed = RandSeed * 134775813u + 1u;
+  return RandSeed;
+}
+}  // namespace
+
+void Randomize() { RandSeed = Cardinal(DateTimeToMSecs(ClockNow())); }
+
+Extended Random() { return Extended(NextRandom()) / 4294967296.0L; }
+
+Integer Random(Integer Range) {
+  if (Range <= 0) return 0;
+  return Integer((UInt64(NextRandom()) * UInt64(Range)) >> 32);
+}

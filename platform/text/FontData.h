@@ -1,0 +1,27 @@
+// Font file data of a selected font (what GDI's GetFontData gives), for embedding fonts.
+#pragma once
+
+#include <vector>
+
+#include "platform/text/TextEngine.h"
+
+// Table tags as GDI takes them: the four characters in memory order, read as a little-endian
+// number ('head' -> MakeTableTag('h','e','a','d') = 0x64616568).
+constexpr Cardinal MakeTableTag(char a, char b, char c, char d) {
+  return static_cast<Cardinal>(static_cast<Byte>(a)) | static_cast<Cardinal>(static_cast<Byte>(b)) << 8 |
+         static_cast<Cardinal>(static_cast<Byte>(c)) << 16 | static_cast<Cardinal>(static_cast<Byte>(d)) << 24;
+}
+constexpr Cardinal FONT_DATA_ERROR = 0xFFFFFFFFu;  // GDI_ERROR
+
+// GetFontData semantics. Table 0 is the whole font; another tag is that table of the face.
+// Without a buffer (or with Size 0) returns the number of bytes from Offset to the end of the
+// data; with one copies at most Size bytes from Offset and returns how many. FONT_DATA_ERROR
+// when the table does not exist or Offset lies beyond its end.
+// A face of a font collection is always handed out as a standalone font: the whole-font request
+// gives the face's own tables rebuilt into a font file of their own, and the collection table
+// 'ttcf' is not served (FONT_DATA_ERROR), so a caller that asks for it falls back to the
+// whole-font request and embeds only the face.
+Cardinal GetTextFontData(const TTextFont* Font, Cardinal Table, Cardinal Offset, void* Buffer, Cardinal Size);
+
+// The whole standalone font file of the face.
+std::vector<Byte> FontFileBytes(const TTextFont* Font);

@@ -1,0 +1,17 @@
+// Drawing shaped text through Qt (platform internal: only platform/ code includes this header).
+// Glyphs are rasterised by QRawFont from the same font file bytes and pixel size the engine
+// shaped with, at the engine's positions.
+#pragma once
+
+#include <QPainter>
+#include <QPointF>
+#include <QRawFont>
+
+#include "platform/text/TextEngine.h"
+
+// The Qt font of an engine font (cached; needs a QGuiApplication).
+QRawFont QtRawFont(const TTextFont* Font);
+
+// Draws a shaped line with the painter's pen colour; Origin is the left end of the line on its
+// baseline. Synthetic italic shears about the baseline, synthetic bold draws the glyphs twice.
+void DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF& Origin);

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "app/UnitfrmBankData.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Bytes = std::string;
+
+Bytes ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+String S(const std::filesystem::path& p) { return FromUtf8(p.string()); }
+
+Currency Money(Int64 whole) { return Currency{whole * 10000}; }
+
+// The goods of tests/app/fixtures/Data.zvdf, laid out by hand from the record format.
+std::vector<TDataMem> GoldenGoods() {
+  return {{1001, u"كاغذ A4", Money(250000), 40, 0},
+          {4294967295u, u"خودكار آبي", Money(15000), 32767, 0},
+          {7, u"دفتر", Money(42000), -5, 0}};
+}
+
+void ExpectSameGoods(const std::vector<TDataMem>& a, const std::vector<TDataMem>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a[i].Code, b[i].Code);
+    EXPECT_EQ(ToUtf8(a[i].Name), ToUtf8(b[i].Name));
+    EXPECT_EQ(a[i].Price.Value, b[i].Price.Value);
+    EXPECT_EQ(a[i].CountEx, b[i].CountEx);
+    EXPECT_EQ(a[i].Count, b[i].Count);
+  }
+}
+
+TEST(GoodsFile, WritesTheGoldenBytesWithoutOrders) {
+  TestSupport::TempDir dir;
+  auto goods = GoldenGoods();
+  goods[0].Count = 3;  // order quantities are never stored
+  SaveStore(S(dir / "Data.zvdf"), goods);
+  EXPECT_EQ(ReadAll(dir / "Data.zvdf"), ReadAll(TestSupport::SourcePath("tests/app/fixtures/Data.zvdf")));
+}
+
+TEST(GoodsFile, ReadsRecordsIgnoringInsignificantBytes) {
+  struct Case {
+    const char* Fixture;
+    Integer Partial;
+  } cases[] = {{"tests/app/fixtures/Data.zvdf", 0},
+               // junk in the gaps and the order field, then 20 bytes of a cut-off record
+               {"tests/app/fixtures/Data-junk-and-partial.zvdf", 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Fixture);
+    std::vector<TDataMem> goods;
+    EXPECT_EQ(LoadStore(S(TestSupport::SourcePath(c.Fixture)), goods), c.Partial);
+    ExpectSameGoods(goods, GoldenGoods());
+  }
+}
+
+TEST(GoodsFile, FirstItemCreatesFolderAndFile) {
+  TestSupport::TempDir dir;
+  const String name = S(dir / "a" / "b" / "Data.zvdf");
+  std::vector<TDataMem> goods;
+  EXPECT_EQ(LoadStore(name, goods), 0);
+  EXPECT_TRUE(goods.empty());
+  goods.push_back({12, u"یک نام بسیار بلند برای یک کالا", Money(5), 3, 0});
+  SaveStore(name, goods);
+  EXPECT_EQ(std::filesystem::file_size(dir / "a" / "b" / "Data.zvdf"), 48u);
+  std::vector<TDataMem> back;
+  LoadStore(name, back);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].Name.size(), 20u);  // cut to the field
+}
+
+TEST(GoodsFile, AStockTheFileCannotHoldIsRefusedBeforeWriting) {
+  TestSupport::TempDir dir;
+  const String name = S(dir / "Data.zvdf");
+  SaveStore(name, GoldenGoods());
+  const Bytes before = ReadAll(dir / "Data.zvdf");
+  for (Integer stock : {32768, -32769, 999999}) {
+    auto goods = GoldenGoods();
+    goods[1].CountEx = stock;
+    EXPECT_THROW(CheckDataMem(goods[1]), ERangeError);
+    EXPECT_THROW(SaveStore(name, goods), ERangeError);
+    EXPECT_EQ(ReadAll(dir / "Data.zvdf"), before);
+  }
+}
+
+TEST(GoodsFile, BuyingLowersStockAndRewritesTheFile) {
+  TestSupport::TempDir dir;
+  const String name = S(dir / "Data.zvdf");
+  std::vector<TDataMem> goods = {{1, u"الف", Money(12500), 10, 2}, {2, u"ب", Money(800), 4, 1},
+                                 {3, u"ج", Money(1), 7, 0}};
+  EXPECT_EQ(StoreLineTotal(goods[0]), 25000);
+  EXPECT_EQ(StoreLineTotal(goods[1]), 800);
+  DoBuy(goods, name);
+  EXPECT_EQ(goods[0].CountEx, 8);
+  EXPECT_EQ(goods[1].CountEx, 3);
+  EXPECT_EQ(goods[2].CountEx, 7);
+  std::vector<TDataMem> back;
+  LoadStore(name, back);
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[0].CountEx, 8);
+  EXPECT_EQ(back[0].Count, 0);
+
+  // A purchase the file cannot record changes neither the store nor the file.
+  const Bytes before = ReadAll(dir / "Data.zvdf");
+  std::vector<TDataMem> low = {{1, u"الف", Money(1), -32768, 1}};
+  EXPECT_THROW(DoBuy(low, name), ERangeError);
+  EXPECT_EQ(low[0].CountEx, -32768);
+  EXPECT_EQ(ReadAll(dir / "Data.zvdf"), before);
+}
+
+TEST(GoodsFile, LineTotalsRoundDownAndRefuseOverflow) {
+  EXPECT_EQ(StoreLineTotal({1, u"", Currency{5000}, 0, 3}), 1);  // 3 x 0.5
+  EXPECT_EQ(StoreLineTotal({1, u"", Money(7), 0, 0}), 0);
+  EXPECT_THROW(StoreLineTotal({1, u"", Currency{INT64_MAX}, 0, 30000}), EIntOverflow);
+}
+
+TEST(GoodsFile, DeleteAndSearch) {
+  auto goods = GoldenGoods();
+  DeleteStoreItem(goods, 1);
+  ASSERT_EQ(goods.size(), 2u);
+  EXPECT_EQ(goods[1].Code, 7u);
+  EXPECT_THROW(DeleteStoreItem(goods, 2), EListError);
+  EXPECT_THROW(DeleteStoreItem(goods, -1), EListError);
+
+  const TDataMem item{4120, u"Pen A12", Money(1), 1, 0};
+  const std::pair<const char16_t*, bool> searches[] = {
+      {u"12", true}, {u"41", true}, {u"Pen", true}, {u"pen", false}, {u"", false}, {u"99", false}};
+  for (const auto& [text, match] : searches) EXPECT_EQ(StoreItemMatches(item, text), match) << ToUtf8(text);
+}
+
+TEST(GoodsFile, LivesInTheUserDataFolder) {
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", "/somewhere/data", 1);
+  const String name = DefaultStoreFileName();
+  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(ToUtf8(name), "/somewhere/data/QuorvinSoftware/Tessor2/Data.zvdf");
+}
+
+}  // namespace

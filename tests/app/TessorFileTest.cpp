@@ -1,0 +1,286 @@
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "app/TessorFile.h"
+#include "platform/classes/Lists.h"
+#include "platform/classes/Streams.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Bytes = std::string;
+
+Bytes ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::filesystem::path& p, const Bytes& b) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << b;
+}
+
+String S(const std::filesystem::path& p) { return FromUtf8(p.string()); }
+
+// The invoice of the golden file tests/app/fixtures/three-items.ZVT, which was laid out by
+// hand from the record format.
+TTessorDocument GoldenDocument() {
+  TTessorDocument d;
+  d.CustName = u"شركت نمونه";
+  d.CustBCode = u"411111111111";
+  d.CustAdr = u"تهران، خيابان آزادي، پلاك 12";
+  d.CustPCode = u"1234567890";
+  d.CustTell = u"021-88888888";
+  d.Number = u"1024";
+  d.Date = u"1405/09/21";
+  d.Takhfif = u"10";
+  d.Malyat = u"9";
+  d.Levies = u"500";
+  d.Note = u"تحويل در محل\r\nبا تشكر";
+  d.Items = {{u"كاغذ A4", u"5", u"250000", u"1250000", u"بسته 500 برگي"},
+             {u"خودكار آبي", u"20", u"15000", u"300000", u""},
+             {u"دفتر 100 برگ", u"3", u"42000", u"126000", u"جلد سخت"}};
+  return d;
+}
+
+void ExpectSameDocument(const TTessorDocument& a, const TTessorDocument& b) {
+  EXPECT_EQ(ToUtf8(a.CustName), ToUtf8(b.CustName));
+  EXPECT_EQ(ToUtf8(a.CustBCode), ToUtf8(b.CustBCode));
+  EXPECT_EQ(ToUtf8(a.CustAdr), ToUtf8(b.CustAdr));
+  EXPECT_EQ(ToUtf8(a.CustPCode), ToUtf8(b.CustPCode));
+  EXPECT_EQ(ToUtf8(a.CustTell), ToUtf8(b.CustTell));
+  EXPECT_EQ(ToUtf8(a.Number), ToUtf8(b.Number));
+  EXPECT_EQ(ToUtf8(a.Date), ToUtf8(b.Date));
+  EXPECT_EQ(ToUtf8(a.Takhfif), ToUtf8(b.Takhfif));
+  EXPECT_EQ(ToUtf8(a.Malyat), ToUtf8(b.Malyat));
+  EXPECT_EQ(ToUtf8(a.Levies), ToUtf8(b.Levies));
+  EXPECT_EQ(ToUtf8(a.Note), ToUtf8(b.Note));
+  ASSERT_EQ(a.Items.size(), b.Items.size());
+  for (size_t i = 0; i < a.Items.size(); ++i) {
+    EXPECT_EQ(ToUtf8(a.Items[i].Description), ToUtf8(b.Items[i].Description));
+    EXPECT_EQ(ToUtf8(a.Items[i].Quantity), ToUtf8(b.Items[i].Quantity));
+    EXPECT_EQ(ToUtf8(a.Items[i].Price), ToUtf8(b.Items[i].Price));
+    EXPECT_EQ(ToUtf8(a.Items[i].Total), ToUtf8(b.Items[i].Total));
+    EXPECT_EQ(ToUtf8(a.Items[i].Remarks), ToUtf8(b.Items[i].Remarks));
+  }
+}
+
+const auto GoldenPath = [] { return TestSupport::SourcePath("tests/app/fixtures/three-items.ZVT"); };
+
+TEST(TessorFile, WritesTheGoldenBytes) {
+  TestSupport::TempDir dir;
+  WriteTessorFile(S(dir / "x.ZVT"), GoldenDocument());
+  const Bytes written = ReadAll(dir / "x.ZVT");
+  EXPECT_EQ(written.size(), 1325u);  // 5 records of 265 bytes
+  EXPECT_EQ(written, ReadAll(GoldenPath()));
+  // Only F2 of the summary keeps its 20 blanks.
+  EXPECT_EQ(written.substr(265 + 71, 21), Bytes(1, '\x14') + Bytes(20, ' '));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(TessorFile, ReadsTheGoldenFileFieldForField) {
+  TTessorDocument d;
+  ReadTessorFile(S(GoldenPath()), d);
+  ExpectSameDocument(d, GoldenDocument());
+}
+
+TEST(TessorFile, BlankRecord) {
+  TTessorRecord r;
+  std::memset(&r, 0x5A, sizeof r);
+  BlankTessorRecord(r);
+  const Bytes b(reinterpret_cast<const char*>(&r), sizeof r);
+  Bytes want;
+  for (size_t cap : {70u, 70u, 40u, 40u, 40u}) {
+    const size_t n = cap == 70 ? 20 : 10;
+    want += char(n) + Bytes(n, ' ') + Bytes(cap - n, '\0');
+  }
+  EXPECT_EQ(b, want);
+}
+
+TEST(TessorFile, SplitByChar) {
+  struct Case {
+    const char16_t* Text;
+    std::vector<String> Pieces;
+  } cases[] = {{u"a,b", {u"a", u"b"}},         {u"", {u""}},
+               {u",", {u"", u""}},             {u"a,,b,", {u"a", u"", u"b", u""}},
+               {u"no separator", {u"no separator"}}};
+  for (const auto& c : cases) {
+    TStringList list;
+    list.Add(u"kept");
+    SplitByChar(c.Text, u',', &list);
+    ASSERT_EQ(list.Count(), Integer(c.Pieces.size() + 1)) << ToUtf8(c.Text);
+    EXPECT_EQ(list.Strings(0), u"kept");
+    for (size_t i = 0; i < c.Pieces.size(); ++i) EXPECT_EQ(list.Strings(Integer(i + 1)), c.Pieces[i]);
+  }
+}
+
+// What a document becomes after a save and an open into a window that held Prior.
+struct RoundTripCase {
+  const char* Name;
+  std::function<void(TTessorDocument&)> Edit;
+  std::function<void(const TTessorDocument& Read)> Check;
+};
+
+TTessorDocument Prior() {
+  TTessorDocument p;
+  p.CustBCode = u"prior code";
+  p.CustPCode = u"prior post";
+  p.CustTell = u"prior tel";
+  return p;
+}
+
+TEST(TessorFile, EdgeCasesSurviveASaveAndOpen) {
+  const String name80(80, u'ن');
+  const RoundTripCase cases[] = {
+      {"80-character name is cut to 70 bytes and takes the economic code with it",
+       [&](TTessorDocument& d) { d.CustName = name80; },
+       [&](const TTessorDocument& r) {
+         EXPECT_EQ(r.CustName, name80.substr(0, 70));
+         EXPECT_EQ(r.CustBCode, u"prior code");
+       }},
+      {"a comma in the name moves the rest into the economic code",
+       [](TTessorDocument& d) { d.CustName = u"علي,رضا"; },
+       [](const TTessorDocument& r) {
+         EXPECT_EQ(r.CustName, u"علي");
+         EXPECT_EQ(r.CustBCode, u"رضا");
+       }},
+      {"a note longer than 40 bytes is cut to 40",
+       [](TTessorDocument& d) { d.Note = String(45, u'x'); },
+       [](const TTessorDocument& r) { EXPECT_EQ(r.Note, String(40, u'x')); }},
+      {"percentages above 100 read as 0",
+       [](TTessorDocument& d) { d.Takhfif = u"150"; d.Malyat = u"20"; },
+       [](const TTessorDocument& r) {
+         EXPECT_EQ(r.Takhfif, u"0");
+         EXPECT_EQ(r.Malyat, u"20");
+       }},
+      {"a percentage that is no whole number reads as 0 instead of failing the open",
+       [](TTessorDocument& d) { d.Takhfif = u"abc"; d.Malyat = u"-5"; },
+       [](const TTessorDocument& r) {
+         EXPECT_EQ(r.Takhfif, u"0");
+         EXPECT_EQ(r.Malyat, u"0");
+       }},
+      {"levies that are not all digits end the note",
+       [](TTessorDocument& d) { d.Levies = u"12a"; },
+       [](const TTessorDocument& r) {
+         EXPECT_EQ(ToUtf8(r.Note), ToUtf8(GoldenDocument().Note + u" 12a"));
+         EXPECT_EQ(r.Levies, u"0");
+       }},
+      {"no items", [](TTessorDocument& d) { d.Items.clear(); },
+       [](const TTessorDocument& r) { EXPECT_TRUE(r.Items.empty()); }},
+      {"the date keeps 10 characters",
+       [](TTessorDocument& d) { d.Date = u"1405/09/21 extra"; },
+       [](const TTessorDocument& r) { EXPECT_EQ(r.Date, u"1405/09/21"); }},
+      {"characters outside the code page become '?'; FARSI YEH becomes YEH",
+       [](TTessorDocument& d) { d.CustAdr = u"中 ی"; },
+       [](const TTessorDocument& r) { EXPECT_EQ(ToUtf8(r.CustAdr), ToUtf8(u"? ي")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestSupport::TempDir dir;
+    TTessorDocument d = GoldenDocument();
+    c.Edit(d);
+    WriteTessorFile(S(dir / "a.ZVT"), d);
+    EXPECT_EQ(ReadAll(dir / "a.ZVT").size(), 265u * (2 + d.Items.size()));
+    TTessorDocument r = Prior();
+    ReadTessorFile(S(dir / "a.ZVT"), r);
+    c.Check(r);
+  }
+}
+
+TEST(TessorFile, ValuesTheFileDoesNotCarryKeepTheirs) {
+  // A header whose name and post fields hold no comma (as a file from elsewhere may).
+  Bytes b = ReadAll(GoldenPath());
+  b[0] = 4;
+  b.replace(1, 4, "name");
+  b[224] = 4;
+  b.replace(225, 4, "post");
+  TestSupport::TempDir dir;
+  WriteAll(dir / "a.ZVT", b);
+  TTessorDocument r = Prior();
+  ReadTessorFile(S(dir / "a.ZVT"), r);
+  EXPECT_EQ(r.CustName, u"name");
+  EXPECT_EQ(r.CustBCode, u"prior code");
+  EXPECT_EQ(r.CustPCode, u"prior post");
+  EXPECT_EQ(r.CustTell, u"prior tel");
+}
+
+TEST(TessorFile, ShortOrDamagedFilesRaiseAndChangeNothing) {
+  const Bytes golden = ReadAll(GoldenPath());
+  struct Damage {
+    const char* Name;
+    std::function<Bytes()> Make;
+  } cases[] = {
+      {"empty", [] { return Bytes(); }},
+      {"header only", [&] { return golden.substr(0, 265); }},
+      {"a short summary", [&] { return golden.substr(0, 529); }},
+      {"a short last item", [&] { return golden.substr(0, 1324); }},
+      {"bytes after the last item", [&] { return golden + "xyz"; }},
+      {"a length beyond its field", [&] { Bytes b = golden; b[0] = 71; return b; }},
+      {"a length beyond a 40-byte field", [&] { Bytes b = golden; b[3 * 265 + 224] = char(200); return b; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestSupport::TempDir dir;
+    WriteAll(dir / "bad.ZVT", c.Make());
+    TTessorDocument d = GoldenDocument();
+    EXPECT_THROW(ReadTessorFile(S(dir / "bad.ZVT"), d), ETessorFileError);
+    ExpectSameDocument(d, GoldenDocument());
+  }
+  TestSupport::TempDir dir;
+  TTessorDocument d;
+  EXPECT_THROW(ReadTessorFile(S(dir / "missing.ZVT"), d), EFOpenError);
+}
+
+TEST(TessorFile, OpensReadOnlyFiles) {
+  TestSupport::TempDir dir;
+  std::filesystem::copy_file(GoldenPath(), dir / "ro.ZVT");
+  std::filesystem::permissions(dir / "ro.ZVT", std::filesystem::perms::owner_read);
+  TTessorDocument d;
+  ReadTessorFile(S(dir / "ro.ZVT"), d);
+  EXPECT_EQ(d.Items.size(), 3u);
+}
+
+TEST(TessorFile, AFailedSaveLeavesTheOldFile) {
+  TestSupport::TempDir dir;
+  TTessorDocument small = GoldenDocument();
+  small.Items.clear();
+  WriteTessorFile(S(dir / "a.ZVT"), small);
+  const Bytes before = ReadAll(dir / "a.ZVT");
+
+  // Files may not grow beyond 600 bytes: the 1325-byte invoice cannot be written.
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit lim = old;
+  lim.rlim_cur = 600;
+  setrlimit(RLIMIT_FSIZE, &lim);
+  bool raised = false;
+  try {
+    WriteTessorFile(S(dir / "a.ZVT"), GoldenDocument());
+  } catch (const Exception&) {
+    raised = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(ReadAll(dir / "a.ZVT"), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(TessorFile, FileNames) {
+  EXPECT_EQ(ToUtf8(ProposedTessorFileName(u"1391/02/18", u"علي رضايي")), ToUtf8(u"1391-02-18-علي رضايي"));
+  EXPECT_EQ(ToUtf8(ProposedTessorFileName(u"1405/09/21", u"a/b")), "1405-09-21-a-b");
+  const std::pair<const char16_t*, const char16_t*> ext[] = {
+      {u"x", u"x.ZVT"},         {u"x.ZVT", u"x.ZVT"},         {u"x.zvt", u"x.zvt"},
+      {u"dir/x.Zvt", u"dir/x.Zvt"}, {u"x.ZVT.bak", u"x.ZVT.bak.ZVT"}, {u"ZVT", u"ZVT.ZVT"}};
+  for (const auto& [in, out] : ext) EXPECT_EQ(TessorFileNameWithExt(in), out);
+}
+
+}  // namespace
