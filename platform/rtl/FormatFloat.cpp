@@ -4,6 +4,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/rtl/FormatDecimal.h"
 #include "platform/rtl/Formatting.h"
@@ -220,7 +221,8 @@ String FormatDigits(TFloatFormat Format, const TDigitSource& Source, Integer Pre
       // with more integer digits than any precision holds takes the general form ("1E20").
       TDigits whole = Source(MaxPrecision, -1);
       if (whole.NaN || whole.Infinite) return Special(whole);
-      if (whole.Exponent > MaxPrecision) return GeneralText(whole, Precision, fs);
+      if (whole.Exponent > MaxPrecision)
+        return GeneralText(Source(Precision, -1), Precision, fs);
       if (whole.Exponent > Precision) Precision = whole.Exponent;
       TDigits d = Source(Precision, Digits);
       String number = IntegerPart(d, Format == ffFixed ? 0 : fs.ThousandSeparator);
@@ -532,7 +534,8 @@ bool TryStrToFloat(const String& S, Extended& Value, const TFormatSettings& Sett
   } else if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
     return false;
   }
-  if (std::isinf(v)) return false;
+  // Every float the system stores is a double: a value beyond its range is no number here.
+  if (!(std::fabs(v) <= std::numeric_limits<double>::max())) return false;
   Value = v;
   return true;
 }

@@ -253,6 +253,10 @@ class TFormatter {
       const TVarRec& a = NextArg();
       if (a.VType() != vtInteger) Invalid();
       value = a.VInteger();
+      // A negative number from the arguments counts by its size; an absurd one is refused,
+      // as written digits are below.
+      if (value < 0) value = value == std::numeric_limits<Integer>::min() ? 0 : -value;
+      if (value > 1000000) Invalid();
       return true;
     }
     if (i >= n || FFmt[i] < u'0' || FFmt[i] > u'9') return false;

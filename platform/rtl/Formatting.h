@@ -157,7 +157,8 @@ String FloatToText(Extended Value, TFloatFormat Format, Integer Precision, Integ
 // decimal point, ',' thousands grouping, "E+"/"E-" exponent, quoted literal text.
 String FormatFloat(const String& Format, Extended Value,
                    const TFormatSettings& Settings = FormatSettings);
-// [blanks] [sign] digits [decimal separator digits] [E [sign] digits] [blanks].
+// [blanks] [sign] digits [decimal separator digits] [E [sign] digits] [blanks]; only the
+// settings' decimal separator counts. A value beyond the range of a double is no number.
 Extended StrToFloat(const String& S, const TFormatSettings& Settings = FormatSettings);
 bool TryStrToFloat(const String& S, Extended& Value,
                    const TFormatSettings& Settings = FormatSettings);
