@@ -1,0 +1,70 @@
+// Small routines the report library shares: overlap of areas, a stream checksum, number and
+// text conversions of the report XML, the bracketed-expression scanner, page lists and
+// temporary files.
+#pragma once
+
+#include <memory>
+
+#include "platform/classes/Lists.h"
+#include "platform/classes/Streams.h"
+
+// An axis-aligned area in report pixels: left X, top Y, right X1, bottom Y1.
+class TfrxRectArea : public TObject {
+  TESSOR_CLASS(TfrxRectArea, TObject)
+ public:
+  TfrxRectArea() = default;
+  TfrxRectArea(Extended Left, Extended Top, Extended Right, Extended Bottom)
+      : X(Left), Y(Top), X1(Right), Y1(Bottom) {}
+
+  // Overlap by more than 1e-4 (touching edges do not overlap).
+  bool InterceptsX(const TfrxRectArea& a) const;
+  bool InterceptsY(const TfrxRectArea& a) const;
+  // The common horizontal (vertical) stretch, the other axis 0; null without overlap.
+  std::unique_ptr<TfrxRectArea> InterceptX(const TfrxRectArea& a) const;
+  std::unique_ptr<TfrxRectArea> InterceptY(const TfrxRectArea& a) const;
+  static Extended Max(Extended a, Extended b) { return a < b ? b : a; }
+  static Extended Min(Extended a, Extended b) { return a > b ? b : a; }
+
+  Extended X = 0, Y = 0, X1 = 0, Y1 = 0;
+};
+
+// CRC-32 of the whole stream (from offset 0); the position is kept.
+Cardinal CRC32OfStream(TStream* Stream);
+// The texts between separators; a trailing separator adds no empty text.
+void SplitTextAtChar(const String& Text, TStrings* List, Char Separator);
+// The whole stream as upper-case hexadecimal, two digits per byte.
+String StreamToHexString(TCustomMemoryStream* Stream);
+// Decodes pairs of hexadecimal digits into Stream from offset 0; EConvertError for a pair that
+// is not hexadecimal.
+void HexStringToStream(const String& Text, TStream* Stream);
+// A number written with either decimal separator ("1,5" and "1.5"), blanks ignored; EConvertError
+// when it is no number.
+Extended TextToFloat(const String& Text);
+// Whole numbers as FloatToStr, others with two decimals ("2.50").
+String FloatToDisplayText(Extended Value);
+// Exactly Decimals decimals, the given separator, no thousands separator.
+String FloatToFixedText(Integer Decimals, Char DecimalSeparator, Extended Value);
+String ReplaceEveryChar(const String& Text, Char What, Char By);
+String SlashToBackslash(const String& Text);
+
+// The system's temporary folder, with its trailing delimiter.
+String SystemTempFolder();
+// A new empty file named "fr..." in the temporary folder (or in Folder; the temporary folder
+// when Folder is empty). Raises EInOutError when it cannot be created.
+String NewTempFileName();
+String TempFileNameIn(const String& Folder);
+// The folder of the program's file, with its trailing delimiter.
+String ProgramFolder();
+
+// Finds the bracketed expression that opens at Start (1-based) in Text, nested brackets and
+// brackets inside single or double quotes taken into account. Returns the text between the
+// delimiters; End becomes the last character of the closing delimiter (the end of the text when
+// it is missing). When Start holds no opening delimiter the result is empty and End = Start.
+String FindBracketExpression(const String& Text, const String& OpenBracket,
+                             const String& CloseBracket, Integer& Start, Integer& End);
+
+// Page lists such as "1,3,5-12": fills List with the page numbers in the order written; a range
+// runs up or down as written ("12-6" gives 12 down to 6), "7-" runs to LastPage, and a range
+// stops at LastPage when LastPage is positive. Blanks are ignored. EConvertError for anything
+// but digits where a number belongs.
+void ParsePageRange(const String& Text, TStrings* List, Integer LastPage);

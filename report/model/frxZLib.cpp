@@ -1,0 +1,235 @@
+#include "report/model/frxZLib.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+struct TCustomZStream::TZState {
+  z_stream Z{};
+};
+
+namespace {
+
+constexpr const Char* InvalidOperation = u"Invalid ZStream operation!";
+
+Integer CheckCompression(Integer Code) {
+  if (Code < 0) throw EZCompressionError(ZLibErrorText(Code));
+  return Code;
+}
+
+Integer CheckDecompression(Integer Code) {
+  if (Code < 0) throw EZDecompressionError(ZLibErrorText(Code));
+  return Code;
+}
+
+int LevelOf(TZCompressionLevel Level) {
+  switch (Level) {
+    case zcNone: return Z_NO_COMPRESSION;
+    case zcFastest: return Z_BEST_SPEED;
+    case zcMax: return Z_BEST_COMPRESSION;
+    default: return Z_DEFAULT_COMPRESSION;
+  }
+}
+
+}  // namespace
+
+String ZLibErrorText(Integer Code) {
+  switch (Code) {
+    case 2: return u"need dictionary";
+    case 1: return u"stream end";
+    case 0: return String();
+    case -1: return u"file error";
+    case -2: return u"stream error";
+    case -3: return u"data error";
+    case -4: return u"insufficient memory";
+    case -5: return u"buffer error";
+    case -6: return u"incompatible version";
+    default: return u"zlib error " + FromAscii(std::to_string(Code));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomZStream
+
+TESSOR_IMPLEMENT_CLASS(TCustomZStream, TStream)
+
+TCustomZStream::TCustomZStream(TStream* Stream)
+    : FStream(Stream),
+      FStreamPos(Stream->Position()),
+      FZStream(std::make_unique<TZState>()),
+      FBuffer(new Byte[BufferSize]) {}
+
+TCustomZStream::~TCustomZStream() = default;
+
+void TCustomZStream::Progress(TObject* Sender) {
+  if (OnProgress) OnProgress(Sender);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TZCompressionStream
+
+TESSOR_IMPLEMENT_CLASS(TZCompressionStream, TCustomZStream)
+
+TZCompressionStream::TZCompressionStream(TStream* Dest, TZCompressionLevel CompressionLevel)
+    : TCustomZStream(Dest) {
+  z_stream& z = FZStream->Z;
+  z.next_out = FBuffer.get();
+  z.avail_out = BufferSize;
+  CheckCompression(deflateInit(&z, LevelOf(CompressionLevel)));
+}
+
+TZCompressionStream::~TZCompressionStream() {
+  try {
+    Finish();
+  } catch (...) {
+    // Reported to callers that call Finish() themselves.
+  }
+  if (!FEnded) deflateEnd(&FZStream->Z);
+}
+
+void TZCompressionStream::WriteOut(Integer Count) {
+  if (Count > 0) FStream->WriteBuffer(FBuffer.get(), Count);
+  z_stream& z = FZStream->Z;
+  z.next_out = FBuffer.get();
+  z.avail_out = BufferSize;
+  FStreamPos = FStream->Position();
+}
+
+Int64 TZCompressionStream::Write(const void* Buffer, Int64 Count) {
+  if (FFinished) throw EZCompressionError(InvalidOperation);
+  if (Count <= 0) return 0;
+  z_stream& z = FZStream->Z;
+  if (FStream->Position() != FStreamPos) FStream->SetPosition(FStreamPos);
+  const Byte* p = static_cast<const Byte*>(Buffer);
+  Int64 left = Count;
+  while (left > 0) {
+    // zlib counts in 32 bits: hand it the input in chunks.
+    uInt chunk = uInt(std::min<Int64>(left, 1 << 30));
+    z.next_in = const_cast<Byte*>(p);
+    z.avail_in = chunk;
+    while (z.avail_in > 0) {
+      CheckCompression(deflate(&z, Z_NO_FLUSH));
+      if (z.avail_out == 0) {
+        WriteOut(BufferSize);
+        Progress(this);
+      }
+    }
+    p += chunk;
+    left -= chunk;
+  }
+  return Count;
+}
+
+void TZCompressionStream::Finish() {
+  if (FFinished) return;
+  FFinished = true;
+  z_stream& z = FZStream->Z;
+  try {
+    z.next_in = nullptr;
+    z.avail_in = 0;
+    if (FStream->Position() != FStreamPos) FStream->SetPosition(FStreamPos);
+    while (CheckCompression(deflate(&z, Z_FINISH)) != Z_STREAM_END)
+      WriteOut(BufferSize - Integer(z.avail_out));
+    if (z.avail_out < uInt(BufferSize)) WriteOut(BufferSize - Integer(z.avail_out));
+  } catch (...) {
+    deflateEnd(&z);
+    FEnded = true;
+    throw;
+  }
+  FEnded = true;
+  CheckCompression(deflateEnd(&z));
+}
+
+Int64 TZCompressionStream::Read(void*, Int64) { throw EZCompressionError(InvalidOperation); }
+
+Int64 TZCompressionStream::Seek(Int64 Offset, TSeekOrigin Origin) {
+  if (Offset == 0 && Origin == soCurrent) return Int64(FZStream->Z.total_in);
+  throw EZCompressionError(InvalidOperation);
+}
+
+Single TZCompressionStream::CompressionRate() const {
+  const z_stream& z = FZStream->Z;
+  if (z.total_in == 0) return 0;
+  return Single((1.0 - double(z.total_out) / double(z.total_in)) * 100.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+void CompressStream(TStream* Source, TStream* Dest, TZCompressionLevel Level) {
+  TZCompressionStream z(Dest, Level);
+  Source->SetPosition(0);
+  Byte buf[65536];
+  for (;;) {
+    Int64 n = Source->Read(buf, sizeof buf);
+    if (n <= 0) break;
+    z.Write(buf, n);
+  }
+  z.Finish();
+}
+
+TBytes InflateBuffer(const void* InBuf, Integer InBytes, Integer OutEstimate) {
+  if (InBytes < 0) throw EZDecompressionError(ZLibErrorText(Z_BUF_ERROR));
+  const size_t step = (size_t(InBytes) + 255) / 256 * 256 + (InBytes == 0 ? 256 : 0);
+  TBytes out(OutEstimate > 0 ? size_t(OutEstimate) : step);
+  z_stream z{};
+  z.next_in = static_cast<Bytef*>(const_cast<void*>(InBuf));
+  z.avail_in = uInt(InBytes);
+  CheckDecompression(inflateInit(&z));
+  try {
+    for (;;) {
+      z.next_out = out.data() + z.total_out;
+      z.avail_out = uInt(out.size() - z.total_out);
+      int rc = inflate(&z, Z_NO_FLUSH);
+      if (rc == Z_NEED_DICT) rc = Z_DATA_ERROR;
+      if (CheckDecompression(rc) == Z_STREAM_END) break;
+      if (z.avail_out == 0) {
+        out.resize(out.size() + step);
+      } else if (z.avail_in == 0) {
+        // Room left and no input: the stream was cut off.
+        throw EZDecompressionError(ZLibErrorText(Z_BUF_ERROR));
+      }
+    }
+  } catch (...) {
+    inflateEnd(&z);
+    throw;
+  }
+  out.resize(z.total_out);
+  CheckDecompression(inflateEnd(&z));
+  return out;
+}
+
+void InflateGZipStream(TStream* Source, TStream* Dest) {
+  constexpr Integer Chunk = 65536;
+  std::unique_ptr<Byte[]> in(new Byte[Chunk]);
+  std::unique_ptr<Byte[]> out(new Byte[Chunk]);
+  z_stream z{};
+  // Window bits 15 + 16: the gzip container only, with its header, CRC-32 and size checked.
+  CheckDecompression(inflateInit2(&z, MAX_WBITS + 16));
+  try {
+    Int64 start = Source->Position();
+    Int64 consumed = 0;
+    int rc = Z_OK;
+    do {
+      if (z.avail_in == 0) {
+        Int64 n = Source->Read(in.get(), Chunk);
+        if (n <= 0) throw EZDecompressionError(ZLibErrorText(Z_BUF_ERROR));
+        z.next_in = in.get();
+        z.avail_in = uInt(n);
+        consumed += n;
+      }
+      z.next_out = out.get();
+      z.avail_out = Chunk;
+      rc = inflate(&z, Z_NO_FLUSH);
+      if (rc == Z_NEED_DICT) rc = Z_DATA_ERROR;
+      CheckDecompression(rc);
+      Integer produced = Chunk - Integer(z.avail_out);
+      if (produced > 0) Dest->WriteBuffer(out.get(), produced);
+    } while (rc != Z_STREAM_END);
+    Source->SetPosition(start + consumed - Int64(z.avail_in));
+  } catch (...) {
+    inflateEnd(&z);
+    throw;
+  }
+  inflateEnd(&z);
+}

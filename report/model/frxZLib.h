@@ -1,0 +1,70 @@
+// Compression with zlib: a write-only compression stream, whole-stream compression, in-memory
+// inflate and the reading of one gzip member.
+//
+// Every negative zlib result raises EZCompressionError or EZDecompressionError (System.h) with
+// the message for the code: "file error", "stream error", "data error", "insufficient memory",
+// "buffer error", "incompatible version".
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/classes/Lists.h"
+#include "platform/classes/Streams.h"
+
+enum TZCompressionLevel { zcNone, zcFastest, zcDefault, zcMax };
+
+// The message of a zlib result code ("" for 0, "stream end" for 1, "need dictionary" for 2).
+String ZLibErrorText(Integer Code);
+
+class TCustomZStream : public TStream {
+  TESSOR_CLASS(TCustomZStream, TStream)
+ public:
+  ~TCustomZStream() override;
+  TNotifyEvent OnProgress;
+
+ protected:
+  explicit TCustomZStream(TStream* Stream);
+  virtual void Progress(TObject* Sender);
+
+  TStream* FStream = nullptr;
+  Int64 FStreamPos = 0;
+  struct TZState;
+  std::unique_ptr<TZState> FZStream;
+  static constexpr Integer BufferSize = 65536;
+  std::unique_ptr<Byte[]> FBuffer;
+};
+
+class TZCompressionStream : public TCustomZStream {
+  TESSOR_CLASS(TZCompressionStream, TCustomZStream)
+ public:
+  TZCompressionStream(TStream* Dest, TZCompressionLevel CompressionLevel = zcDefault);
+  // Finishes the data when Finish() was not called; errors there cannot be reported, so
+  // callers that must know call Finish() themselves.
+  ~TZCompressionStream() override;
+
+  // Ends the compressed data and writes it out. Later writes raise.
+  void Finish();
+  Int64 Write(const void* Buffer, Int64 Count) override;
+  // Raises EZCompressionError "Invalid ZStream operation!".
+  Int64 Read(void* Buffer, Int64 Count) override;
+  // Only Seek(0, soCurrent), which gives the number of bytes taken so far.
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
+  // (1 - bytes out / bytes in) x 100; 0 before any input.
+  Single CompressionRate() const;
+
+ private:
+  void WriteOut(Integer Count);
+  bool FFinished = false;
+  bool FEnded = false;
+};
+
+// Compresses the whole of Source (from offset 0) into Dest as one zlib stream.
+void CompressStream(TStream* Source, TStream* Dest, TZCompressionLevel Level = zcDefault);
+// Inflates a whole zlib stream held in memory. OutEstimate 0 lets the buffer start at the input
+// size rounded up to 256. A truncated stream raises "buffer error".
+TBytes InflateBuffer(const void* InBuf, Integer InBytes, Integer OutEstimate = 0);
+// Reads one gzip member from Source's position, checking its header and CRC, and writes the
+// inflated bytes to Dest. Source is left after the member. Data that is not gzip raises
+// EZDecompressionError "data error"; a cut-off member "buffer error".
+void InflateGZipStream(TStream* Source, TStream* Dest);

@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
+#include "report/model/frxXML.h"
+#include "tests/report/model/ModelFixtures.h"
+
+using namespace ModelFixtures;
+namespace fs = std::filesystem;
+
+namespace {
+
+String S(const std::string& Utf8) { return FromUtf8(Utf8); }
+
+// The document of the golden files: nested elements, an escaped Persian attribute, an empty
+// element, content, and two pages that may be paged out.
+void BuildReport(TfrxXMLDocument& Doc) {
+  TfrxXMLItem* root = Doc.Root();
+  root->SetName(u"TfrxReport");
+  root->SetProp(u"Version", u"4.0");
+  TfrxXMLItem* page = root->Add(u"TfrxReportPage");
+  page->SetProp(u"Name", u"Page1");
+  page->SetProp(u"PaperWidth", u"210");
+  page->SetUnloadable(true);
+  TfrxXMLItem* memo = page->Add(u"TfrxMemoView");
+  memo->SetProp(u"Name", u"Memo1");
+  memo->SetProp(u"Text", u"سلام &amp; <b>\"x\"\r\n");
+  page->Add(u"TfrxLineView");
+  TfrxXMLItem* bare = root->Add(u"Page");
+  bare->SetUnloadable(true);
+  bare->Add(u"Obj");
+  root->Add(u"Datasets")->SetValue(u"a<b & c");
+}
+
+std::string Save(TfrxXMLDocument& Doc) {
+  TMemoryStream out;
+  Doc.SaveToStream(&out);
+  return BytesOf(out);
+}
+
+std::string LoadAndSave(const std::string& Bytes, bool AutoIndent, bool Partial) {
+  TfrxXMLDocument doc;
+  doc.SetAutoIndent(AutoIndent);
+  if (Partial) {
+    doc.LoadFromStream(StreamOf(Bytes).release(), true);
+  } else {
+    auto in = StreamOf(Bytes);
+    doc.LoadFromStream(in.get());
+  }
+  return Save(doc);
+}
+
+std::vector<fs::path> FilesIn(const fs::path& Dir) {
+  std::vector<fs::path> r;
+  for (const auto& e : fs::directory_iterator(Dir)) r.push_back(e.path().filename());
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Escaping
+
+TEST(XMLEscape, EscapesTheSixCharactersAndEveryAmpersand) {
+  const std::string forty(39, 'x');
+  const struct { String In, Out; } cases[] = {
+      {u"a<b", u"a&#60;b"},
+      {u"a>b", u"a&#62;b"},
+      {u"\r\n\"", u"&#13;&#10;&#34;"},
+      // Short texts escape their ampersands too, so they survive a round trip.
+      {u"a&b", u"a&#38;b"},
+      {S(forty) + u"&", S(forty) + u"&#38;"},
+      {u"&quot;", u"&#38;quot;"},
+      {u"&amp;", u"&#38;amp;"},
+      {u"\t\x01 سلام ' é", u"\t\x01 سلام ' é"},
+      {u"", u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(XMLEscapeText(c.In), c.Out) << ToUtf8(c.In);
+}
+
+TEST(XMLEscape, UnescapesReferencesAndTheFourEntities) {
+  const struct { String In, Out; } cases[] = {
+      {u"&#60;", u"<"},
+      {u"&amp;", u"&"},
+      {u"&quot;", u"\""},
+      {u"&lt;&gt;", u"<>"},
+      {u"&#1601;", u"ف"},
+      {u"&#128512;", u"\U0001F600"},
+      // Decoded once only.
+      {u"&amp;lt;", u"&lt;"},
+      // Other entities and a final ampersand stay.
+      {u"&apos;", u"&apos;"},
+      {u"a&", u"a&"},
+      {u"&", u"&"},
+      // Malformed references stay as text instead of failing the load.
+      {u"x&#abc;y", u"x&#abc;y"},
+      {u"&#;", u"&#;"},
+      {u"&#12", u"&#12"},
+      {u"tail &#6", u"tail &#6"},
+      {u"&#99999999;", u"&#99999999;"},
+      {u"&#-5;", u"&#-5;"},
+      {u"&#65&#66;", u"&#65B"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(XMLUnescapeText(c.In), c.Out) << ToUtf8(c.In);
+}
+
+TEST(XMLEscape, HostileTextsSurviveADocumentRoundTrip) {
+  const String texts[] = {
+      u"&amp;", u"&#65;", u"&quot;", u"&lt;b&gt;", u"\"quoted\" 'single'", u"a&", u"&",
+      u"\x01\x02\t\x1f\x7f", u"line1\r\nline2\rline3\n", u"سلام، دنیا! «۱۲۳» ‌نیم‌فاصله",
+      u" ld=\"0\"", u"ends with slash/", u"  blanks around  ", u"",
+      u"a long text with & and &amp; and &#38; well past thirty-two characters",
+      u"\U0001F600 emoji", u"<Root>not a tag</Root>"};
+  for (bool indent : {false, true}) {
+    TfrxXMLDocument doc;
+    doc.SetAutoIndent(indent);
+    doc.Root()->SetName(u"Root");
+    for (const String& t : texts) {
+      TfrxXMLItem* item = doc.Root()->Add(u"Item");
+      item->SetProp(u"Text", t);
+      item->SetProp(u"Other", u"x");
+      item->SetValue(t);
+    }
+    std::string bytes = Save(doc);
+    TfrxXMLDocument back;
+    back.LoadFromStream(StreamOf(bytes).get());
+    ASSERT_EQ(back.Root()->Count(), Integer(std::size(texts)));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+      EXPECT_EQ(back.Root()->Items(Integer(i))->GetProp(u"Text"), texts[i]) << i;
+      EXPECT_EQ(back.Root()->Items(Integer(i))->GetProp(u"Other"), u"x") << i;
+    }
+    // And the bytes are stable from then on.
+    EXPECT_EQ(Save(back), Save(back));
+    back.SetAutoIndent(indent);
+    EXPECT_EQ(LoadAndSave(Save(back), indent, false), Save(back));
+  }
+}
+
+TEST(XMLEscape, ValueToXMLTextByVariantType) {
+  EXPECT_EQ(ValueToXMLText(Variant(short(-3))), u"-3");
+  EXPECT_EQ(ValueToXMLText(Variant(42)), u"42");
+  EXPECT_EQ(ValueToXMLText(Variant((unsigned char)200)), u"200");
+  EXPECT_EQ(ValueToXMLText(Variant(1.5)), u"1.5");
+  EXPECT_EQ(ValueToXMLText(Variant(2.25f)), u"2.25");
+  EXPECT_EQ(ValueToXMLText(Variant(Currency{12345})), u"1.2345");
+  EXPECT_EQ(ValueToXMLText(VarFromDateTime(45000.75)), u"2023/03/15");
+  EXPECT_EQ(ValueToXMLText(Variant(String(u"a<b & \"c\""))), u"a&#60;b &#38; &#34;c&#34;");
+  EXPECT_EQ(ValueToXMLText(Variant(true)), u"1");
+  EXPECT_EQ(ValueToXMLText(Variant(false)), u"0");
+  EXPECT_EQ(ValueToXMLText(Variant()), u"");
+  EXPECT_EQ(ValueToXMLText(Variant(Int64(5))), u"");
+  EXPECT_EQ(ValueToXMLText(Variant((unsigned int)5)), u"");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Elements
+
+TEST(XMLItem, SetPropReplacesOrAppendsInTheCallersCase) {
+  TfrxXMLItem item;
+  item.SetText(u" Top=\"1\" Left=\"2\"");
+  item.SetProp(u"Left", u"5");
+  EXPECT_EQ(item.Text(), u" Top=\"1\" Left=\"5\"");
+  EXPECT_EQ(item.GetProp(u"left"), u"5");
+  item.SetProp(u"LEFT", u"7");
+  EXPECT_EQ(item.Text(), u" Top=\"1\" LEFT=\"7\"");
+  item.SetProp(u"Width", u"a\"b");
+  EXPECT_EQ(item.Text(), u" Top=\"1\" LEFT=\"7\" Width=\"a&#34;b\"");
+  EXPECT_EQ(item.GetProp(u"Width"), u"a\"b");
+
+  TfrxXMLItem empty;
+  empty.SetProp(u"Left", u"5");
+  EXPECT_EQ(empty.Text(), u"Left=\"5\"");
+  empty.SetProp(u"Top", u"1");
+  EXPECT_EQ(empty.Text(), u"Left=\"5\" Top=\"1\"");
+}
+
+TEST(XMLItem, GetPropFindsWholeNamesOnly) {
+  TfrxXMLItem item;
+  item.SetText(u" XLeft=\"1\" Left=\"2\" B=\"unterminated");
+  EXPECT_EQ(item.GetProp(u"Left"), u"2");
+  EXPECT_EQ(item.GetProp(u"XLeft"), u"1");
+  EXPECT_EQ(item.GetProp(u"Lef"), u"");
+  EXPECT_EQ(item.GetProp(u"B"), u"");
+  EXPECT_TRUE(item.PropExists(u"B"));
+  EXPECT_FALSE(item.PropExists(u"C"));
+  EXPECT_EQ(item.Prop(u"left"), u"2");
+}
+
+TEST(XMLItem, DeletePropRemovesTheAttributeAndItsBlank) {
+  TfrxXMLItem item;
+  item.SetText(u" Top=\"1\" Left=\"2\"");
+  item.DeleteProp(u"Top");
+  EXPECT_EQ(item.Text(), u" Left=\"2\"");
+  item.DeleteProp(u"Missing");
+  EXPECT_EQ(item.Text(), u" Left=\"2\"");
+  item.DeleteProp(u"left");
+  EXPECT_EQ(item.Text(), u" ");
+  EXPECT_FALSE(item.PropExists(u"Left"));
+}
+
+TEST(XMLItem, ChildrenAddMoveFindAndFree) {
+  TfrxXMLItem root;
+  TfrxXMLItem* a = root.Add(u"A");
+  TfrxXMLItem* b = root.Add(u"B");
+  TfrxXMLItem* c = a->Add(u"C");
+  EXPECT_EQ(root.Count(), 2);
+  EXPECT_EQ(c->Root(), &root);
+  EXPECT_EQ(c->Parent(), a);
+
+  root.AddItem(a);  // again: moves to the end
+  EXPECT_EQ(root.IndexOf(a), 1);
+  EXPECT_EQ(root.IndexOf(b), 0);
+  root.AddItem(c);  // from another parent
+  EXPECT_EQ(a->Count(), 0);
+  EXPECT_EQ(root.Count(), 3);
+  root.InsertItem(0, c);
+  EXPECT_EQ(root[0], c);
+  EXPECT_EQ(root.Count(), 3);
+  EXPECT_THROW(root.InsertItem(5, root.Add()), EListError);
+
+  EXPECT_EQ(root.Find(u"b"), 1);
+  EXPECT_EQ(root.Find(u"Z"), -1);
+  TfrxXMLItem* z = root.FindItem(u"Z");
+  EXPECT_EQ(z->Name(), u"Z");
+  EXPECT_EQ(root.FindItem(u"z"), z);
+
+  delete b;  // takes itself out of its parent
+  EXPECT_EQ(root.IndexOf(b), -1);
+  EXPECT_THROW(a->AddItem(&root), EInvalidOperation);
+
+  root.Clear();
+  EXPECT_EQ(root.Count(), 0);
+  EXPECT_TRUE(root.Loaded());
+}
+
+TEST(XMLItem, OffsetKeepsFortyBits) {
+  TfrxXMLItem item;
+  for (Int64 v : {Int64(0), Int64(0xFFFFFFFF), (Int64(1) << 39) + 5, (Int64(1) << 40) - 1}) {
+    item.SetOffset(v);
+    EXPECT_EQ(item.Offset(), v);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writer: golden files
+
+TEST(XMLWriter, WritesTheGoldenFiles) {
+  for (bool indent : {true, false}) {
+    TfrxXMLDocument doc;
+    doc.SetAutoIndent(indent);
+    BuildReport(doc);
+    std::string expected = Fixture(indent ? "xml/report-indented.xml" : "xml/report-compact.xml");
+    EXPECT_EQ(Save(doc), expected);
+    // Reading back keeps everything but element content, which is never read; a full load
+    // also drops the paging markers, a partial one keeps them.
+    auto without = [](std::string s, const std::string& what, const std::string& by) {
+      for (size_t p; (p = s.find(what)) != std::string::npos;) s.replace(p, what.size(), by);
+      return s;
+    };
+    std::string paged = without(expected, "<Datasets>a&#60;b &#38; c</Datasets>", "<Datasets/>");
+    EXPECT_EQ(LoadAndSave(expected, indent, true), paged);
+    EXPECT_EQ(LoadAndSave(expected, indent, false), without(paged, " ld=\"0\"", ""));
+  }
+}
+
+TEST(XMLWriter, EmptyAndBareElements) {
+  TfrxXMLDocument doc;
+  doc.Root()->SetName(u"R");
+  EXPECT_EQ(Save(doc), "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><R/>");
+  doc.Root()->SetUnloadable(true);
+  doc.Root()->Add(u"C");
+  EXPECT_EQ(Save(doc), "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><R ld=\"0\"><C/></R>");
+}
+
+TEST(XMLWriter, LargeDocumentsAreWrittenWhole) {
+  TfrxXMLDocument doc;
+  doc.Root()->SetName(u"R");
+  for (int i = 0; i < 3000; ++i) doc.Root()->Add(u"Item")->SetProp(u"N", IntToStr(i));
+  TfrxXMLDocument back;
+  back.LoadFromStream(StreamOf(Save(doc)).get());
+  ASSERT_EQ(back.Root()->Count(), 3000);
+  EXPECT_EQ(back.Root()->Items(2999)->GetProp(u"N"), u"2999");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reader
+
+TEST(XMLReader, OldFormatTakesAttributesInTheAnsiCodePage) {
+  TfrxXMLDocument doc;
+  doc.SetAutoIndent(true);
+  doc.LoadFromStream(StreamOf(Fixture("xml/old-format.xml")).get());
+  EXPECT_TRUE(doc.OldVersion());
+  EXPECT_EQ(doc.Root()->GetProp(u"Caption"), u"سلام دنيا");
+  EXPECT_EQ(doc.Root()->Items(0)->GetProp(u"Text"), u"ريال & <");
+  // Saving never writes the old format.
+  EXPECT_EQ(Save(doc), Fixture("xml/old-format-resaved.xml"));
+
+  doc.LoadFromStream(StreamOf(Fixture("xml/version-1.1.xml")).get());
+  EXPECT_FALSE(doc.OldVersion());
+  EXPECT_EQ(doc.Root()->GetProp(u"Caption"), u"سلام");
+  doc.LoadFromStream(StreamOf(Fixture("xml/report-compact.xml")).get());
+  EXPECT_FALSE(doc.OldVersion());
+}
+
+TEST(XMLReader, SkipsCommentsAndTextBetweenTags) {
+  TfrxXMLDocument doc;
+  doc.LoadFromStream(StreamOf(Fixture("xml/comments.xml")).get());
+  TfrxXMLItem* root = doc.Root();
+  EXPECT_EQ(root->Name(), u"Root");
+  EXPECT_EQ(root->GetProp(u"A"), u"1");
+  ASSERT_EQ(root->Count(), 2);
+  EXPECT_EQ(root->Items(0)->Name(), u"Child");
+  EXPECT_EQ(root->Items(0)->GetProp(u"B"), u"2");
+  EXPECT_EQ(root->Items(0)->Value(), u"");
+  EXPECT_EQ(root->Items(1)->Name(), u"Other");
+}
+
+TEST(XMLReader, MalformedInputsRaiseInvalidFileFormat) {
+  for (const char* name : {"broken-no-header.xml", "broken-empty.xml", "broken-unterminated-tag.xml",
+                           "broken-lt-in-tag.xml", "broken-mismatched-end.xml", "deep.xml"}) {
+    SCOPED_TRACE(name);
+    TfrxXMLDocument doc;
+    try {
+      doc.LoadFromStream(StreamOf(Fixture(std::string("xml/") + name)).get());
+      ADD_FAILURE() << "loaded";
+    } catch (const TfrxInvalidXMLException& e) {
+      EXPECT_EQ(e.Message(), u"Invalid file format");
+    }
+    // Whatever was read can be cleared.
+    doc.Clear();
+    EXPECT_EQ(doc.Root()->Count(), 0);
+  }
+}
+
+TEST(XMLReader, TruncationAnywhereRaisesOrLoadsWhatWasThere) {
+  const std::string full = Fixture("xml/report-indented.xml");
+  for (size_t n = 0; n < full.size(); ++n) {
+    TfrxXMLDocument doc;
+    try {
+      if (n % 2 == 0)
+        doc.LoadFromStream(StreamOf(full.substr(0, n)).release(), true);
+      else
+        doc.LoadFromStream(StreamOf(full.substr(0, n)).get());
+    } catch (const TfrxInvalidXMLException&) {
+    }
+  }
+}
+
+TEST(XMLReader, MissingEndTagAtTheEndIsAccepted) {
+  TfrxXMLDocument doc;
+  doc.LoadFromStream(StreamOf(Fixture("xml/missing-end-at-eof.xml")).get());
+  ASSERT_EQ(doc.Root()->Count(), 2);
+  EXPECT_EQ(doc.Root()->Items(1)->GetProp(u"A"), u"2");
+}
+
+TEST(XMLReader, MalformedReferencesStayAsText) {
+  TfrxXMLDocument doc;
+  doc.LoadFromStream(StreamOf(Fixture("xml/malformed-references.xml")).get());
+  TfrxXMLItem* r = doc.Root();
+  EXPECT_EQ(r->GetProp(u"A"), u"x&#abc;y");
+  EXPECT_EQ(r->GetProp(u"B"), u"&#;");
+  EXPECT_EQ(r->GetProp(u"C"), u"tail &#6");
+  EXPECT_EQ(r->GetProp(u"D"), u"&#99999999;");
+  EXPECT_EQ(r->GetProp(u"E"), u"A&apos;");
+}
+
+TEST(XMLReader, LeavesTheStreamAfterTheDocument) {
+  auto in = StreamOf("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><R><C/></R>TRAILER");
+  TfrxXMLDocument doc;
+  doc.LoadFromStream(in.get());
+  char rest[8] = {};
+  EXPECT_EQ(in->Read(rest, 7), 7);
+  EXPECT_STREQ(rest, "TRAILER");
+}
+
+TEST(XMLReader, MarkerOnASelfClosingElementStaysInItsText) {
+  TfrxXMLDocument doc;
+  doc.LoadFromStream(
+      StreamOf("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><R><a x=\"1\" ld=\"0\"/><b LD=\"0\"></b></R>")
+          .release(),
+      true);
+  TfrxXMLItem* a = doc.Root()->Items(0);
+  EXPECT_TRUE(a->Loaded());
+  EXPECT_FALSE(a->Unloadable());
+  EXPECT_EQ(a->Text(), u" x=\"1\" ld=\"0\"");
+  TfrxXMLItem* b = doc.Root()->Items(1);
+  EXPECT_FALSE(b->Loaded());
+  EXPECT_TRUE(b->Unloadable());
+  EXPECT_EQ(b->Text(), u"");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paging
+
+class XMLPaging : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc.SetTempDir(FromUtf8(pagingDir.path().string()));
+    doc.Root()->SetName(u"Pages");
+    for (int p = 0; p < 3; ++p) {
+      TfrxXMLItem* page = doc.Root()->Add(u"Page");
+      page->SetProp(u"No", IntToStr(p));
+      page->SetUnloadable(true);
+      for (int i = 0; i < 50; ++i) page->Add(u"Obj")->SetProp(u"Text", u"متن " + IntToStr(p * 100 + i));
+    }
+    fullBytes = Save(doc);
+  }
+  TestSupport::TempDir pagingDir;
+  TfrxXMLDocument doc;
+  std::string fullBytes;
+};
+
+TEST_F(XMLPaging, UnloadAndLoadKeepChildrenAndAttributeChanges) {
+  TfrxXMLItem* page = doc.Root()->Items(1);
+  doc.UnloadItem(page);
+  EXPECT_FALSE(page->Loaded());
+  EXPECT_EQ(page->Count(), 0);
+  auto files = FilesIn(pagingDir.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].string().substr(0, 2), "fr");
+
+  // Saving copies the paged-out children from the paging file.
+  EXPECT_EQ(Save(doc), fullBytes);
+
+  page->SetProp(u"No", u"changed");
+  doc.LoadItem(page);
+  EXPECT_TRUE(page->Loaded());
+  ASSERT_EQ(page->Count(), 50);
+  EXPECT_EQ(page->Items(49)->GetProp(u"Text"), u"متن 149");
+  EXPECT_EQ(page->GetProp(u"No"), u"changed");
+
+  doc.Clear();
+  EXPECT_TRUE(FilesIn(pagingDir.path()).empty());
+}
+
+TEST_F(XMLPaging, AttributeChangesOfAPagedOutElementAreSaved) {
+  TfrxXMLItem* page = doc.Root()->Items(0);
+  doc.UnloadItem(page);
+  page->SetProp(u"No", u"9");
+  TfrxXMLDocument back;
+  back.LoadFromStream(StreamOf(Save(doc)).get());
+  EXPECT_EQ(back.Root()->Items(0)->GetProp(u"No"), u"9");
+  EXPECT_EQ(back.Root()->Items(0)->Count(), 50);
+  EXPECT_FALSE(page->Loaded());
+}
+
+TEST_F(XMLPaging, PartialLoadThenPagingKeepsEveryElementReadable) {
+  TfrxXMLDocument partial;
+  partial.SetTempDir(FromUtf8(pagingDir.path().string()));
+  partial.LoadFromStream(StreamOf(fullBytes).release(), true);
+  TfrxXMLItem* root = partial.Root();
+  ASSERT_EQ(root->Count(), 3);
+  for (int p = 0; p < 3; ++p) EXPECT_FALSE(root->Items(p)->Loaded());
+  partial.LoadItem(root->Items(2));
+  ASSERT_EQ(root->Items(2)->Count(), 50);
+  // Paging out creates a paging file; pages still on the loaded stream stay readable.
+  partial.UnloadItem(root->Items(2));
+  partial.LoadItem(root->Items(0));
+  EXPECT_EQ(root->Items(0)->Items(0)->GetProp(u"Text"), u"متن 0");
+  partial.LoadItem(root->Items(2));
+  EXPECT_EQ(root->Items(2)->Items(3)->GetProp(u"Text"), u"متن 203");
+  EXPECT_EQ(Save(partial), fullBytes);
+}
+
+TEST_F(XMLPaging, SaveToFileReplacesTheFileAndPagesFromIt) {
+  TestSupport::TempDir target;
+  const fs::path file = target / "report.fr3";
+  WriteBytes(file.string(), "old content");
+  const String name = FromUtf8(file.string());
+  doc.UnloadItem(doc.Root()->Items(1));
+  doc.SaveToFile(name);
+  EXPECT_EQ(ReadBytes(file.string()), fullBytes);
+  EXPECT_EQ(FilesIn(target.path()), std::vector<fs::path>{"report.fr3"});
+  // The paging file is gone; the document now pages from the saved file.
+  EXPECT_TRUE(FilesIn(pagingDir.path()).empty());
+  TfrxXMLItem* page = doc.Root()->Items(1);
+  EXPECT_FALSE(page->Loaded());
+  doc.LoadItem(page);
+  EXPECT_EQ(page->Items(10)->GetProp(u"Text"), u"متن 110");
+
+  // Saving again over the file the document pages from.
+  page->SetProp(u"No", u"again");
+  doc.SaveToFile(name);
+  TfrxXMLDocument back;
+  back.LoadFromFile(name);
+  back.LoadItem(back.Root()->Items(1));
+  EXPECT_EQ(back.Root()->Items(1)->GetProp(u"No"), u"again");
+  EXPECT_EQ(back.Root()->Items(1)->Count(), 50);
+}
+
+TEST_F(XMLPaging, FailedSaveLeavesTheOldFileAndTheDocument) {
+  TestSupport::TempDir target;
+  const fs::path dir = target / "folder";
+  fs::create_directory(dir);
+  EXPECT_THROW(doc.SaveToFile(FromUtf8(dir.string())), EStreamError);
+  EXPECT_THROW(doc.SaveToFile(FromUtf8((target / "missing" / "x.fr3").string())), EStreamError);
+  EXPECT_EQ(FilesIn(target.path()), std::vector<fs::path>{"folder"});
+  EXPECT_EQ(Save(doc), fullBytes);
+}
+
+TEST(XMLDocument, LoadFromFileRaisesForAMissingFile) {
+  TfrxXMLDocument doc;
+  EXPECT_THROW(doc.LoadFromFile(u"/nonexistent/folder/report.fr3"), EFOpenError);
+}

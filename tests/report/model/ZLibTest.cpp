@@ -1,0 +1,179 @@
+// Fixtures under fixtures/zlib were made with Python's zlib and gzip modules (see
+// make_fixtures.py there), so these tests check interoperability with another implementation's
+// use of the formats.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include "report/model/frxZLib.h"
+#include "tests/report/model/ModelFixtures.h"
+
+using namespace ModelFixtures;
+
+namespace {
+
+std::string Compress(const std::string& Data, TZCompressionLevel Level) {
+  auto src = StreamOf(Data);
+  TMemoryStream dst;
+  CompressStream(src.get(), &dst, Level);
+  return BytesOf(dst);
+}
+
+std::string Inflate(const std::string& Z, Integer Estimate = 0) {
+  TBytes out = InflateBuffer(Z.data(), Integer(Z.size()), Estimate);
+  return std::string(out.begin(), out.end());
+}
+
+// The reference decoder, independent of our inflate.
+std::string Uncompress(const std::string& Z, size_t Size) {
+  std::string out(Size, '\0');
+  uLongf len = uLongf(Size);
+  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &len,
+                       reinterpret_cast<const Bytef*>(Z.data()), uLong(Z.size())),
+            Z_OK);
+  out.resize(len);
+  return out;
+}
+
+std::string Incompressible(size_t N) {
+  std::string s(N, '\0');
+  uint32_t x = 12345;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = char(x >> 24);
+  }
+  return s;
+}
+
+std::string Gunzip(const std::string& Gz) {
+  auto src = StreamOf(Gz);
+  TMemoryStream dst;
+  InflateGZipStream(src.get(), &dst);
+  return BytesOf(dst);
+}
+
+}  // namespace
+
+TEST(ZLib, InflatesStreamsMadeByPython) {
+  const std::string data = Fixture("zlib/sample.bin");
+  EXPECT_EQ(Inflate(Fixture("zlib/sample-level9.zlib")), data);
+  EXPECT_EQ(Inflate(Fixture("zlib/sample-level1.zlib")), data);
+  EXPECT_EQ(Inflate(Fixture("zlib/sample-level9.zlib"), Integer(data.size())), data);
+  EXPECT_EQ(Inflate(Fixture("zlib/sample-level9.zlib"), 1), data);
+  EXPECT_EQ(Inflate(Fixture("zlib/empty.zlib")), "");
+}
+
+TEST(ZLib, CompressesAtEveryLevelToValidStreams) {
+  const std::string data = Fixture("zlib/sample.bin");
+  for (TZCompressionLevel level : {zcNone, zcFastest, zcDefault, zcMax}) {
+    std::string z = Compress(data, level);
+    EXPECT_EQ(Byte(z[0]), 0x78) << level;
+    EXPECT_EQ(Uncompress(z, data.size()), data) << level;
+    EXPECT_EQ(Inflate(z), data) << level;
+  }
+  EXPECT_GT(Compress(data, zcNone).size(), data.size());
+  EXPECT_LT(Compress(data, zcMax).size(), data.size() / 10);
+}
+
+TEST(ZLib, EmptySourceGivesACompleteEmptyStream) {
+  std::string z = Compress("", zcDefault);
+  EXPECT_EQ(z, Fixture("zlib/empty.zlib"));
+  EXPECT_EQ(Uncompress(z, 16), "");
+}
+
+TEST(ZLib, CompressionStreamWritesAfterTheDestinationsPosition) {
+  TMemoryStream dst;
+  dst.WriteBuffer("HEAD", 4);
+  {
+    TZCompressionStream z(&dst, zcMax);
+    EXPECT_EQ(z.CompressionRate(), 0.0f);
+    z.WriteBuffer("hello hello hello hello hello", 29);
+    EXPECT_EQ(z.Seek(0, soCurrent), 29);
+    EXPECT_GT(z.CompressionRate(), -100.0f);
+    z.Finish();
+  }
+  std::string all = BytesOf(dst);
+  EXPECT_EQ(all.substr(0, 4), "HEAD");
+  EXPECT_EQ(Inflate(all.substr(4)), "hello hello hello hello hello");
+}
+
+TEST(ZLib, ReadAndSeekAreInvalid) {
+  TMemoryStream dst;
+  TZCompressionStream z(&dst);
+  char buf[4];
+  for (auto op : {+[](TZCompressionStream& s, char* b) { s.Read(b, 4); },
+                  +[](TZCompressionStream& s, char*) { s.Seek(1, soCurrent); },
+                  +[](TZCompressionStream& s, char*) { s.Seek(0, soBeginning); }}) {
+    try {
+      op(z, buf);
+      ADD_FAILURE();
+    } catch (const EZCompressionError& e) {
+      EXPECT_EQ(e.Message(), u"Invalid ZStream operation!");
+    }
+  }
+}
+
+TEST(ZLib, ProgressRunsPerFullOutputBufferNotAtTheEnd) {
+  const std::string data = Incompressible(300000);
+  TMemoryStream dst;
+  int calls = 0;
+  {
+    TZCompressionStream z(&dst, zcNone);
+    z.OnProgress = [&](TObject*) { ++calls; };
+    z.WriteBuffer(data.data(), Int64(data.size()));
+    const int duringWrite = calls;
+    EXPECT_EQ(Int64(duringWrite) * 65536, dst.Size());
+    z.Finish();
+    EXPECT_EQ(calls, duringWrite);
+  }
+  EXPECT_GE(calls, 4);
+  EXPECT_EQ(Inflate(BytesOf(dst)), data);
+}
+
+TEST(ZLib, DamagedStreamsRaiseDecompressionErrors) {
+  const std::string good = Fixture("zlib/sample-level9.zlib");
+  const struct { std::string Bytes; const char16_t* Message; } cases[] = {
+      {good.substr(0, good.size() / 2), u"buffer error"},
+      {good.substr(0, 2), u"buffer error"},
+      {"", u"buffer error"},
+      {"not zlib at all", u"data error"},
+      {std::string(good).replace(10, 4, "\xFF\xFF\xFF\xFF"), nullptr},
+      {good.substr(0, good.size() - 1) + char(good.back() ^ 1), u"data error"},
+  };
+  for (const auto& c : cases) {
+    try {
+      Inflate(c.Bytes);
+      ADD_FAILURE() << c.Bytes.size();
+    } catch (const EZDecompressionError& e) {
+      if (c.Message) EXPECT_EQ(e.Message(), c.Message);
+    }
+  }
+}
+
+TEST(ZLib, GZipMembersFromPython) {
+  EXPECT_EQ(Gunzip(Fixture("zlib/sample-named.gz")), Fixture("zlib/sample.bin"));
+  EXPECT_EQ(Gunzip(Fixture("zlib/hello.gz")), "hello gzip");
+
+  // The source is left after the member.
+  auto src = StreamOf(Fixture("zlib/hello.gz") + "AFTER");
+  TMemoryStream dst;
+  InflateGZipStream(src.get(), &dst);
+  char rest[6] = {};
+  EXPECT_EQ(src->Read(rest, 5), 5);
+  EXPECT_STREQ(rest, "AFTER");
+}
+
+TEST(ZLib, GZipRejectsOtherDataAndDamage) {
+  const std::string good = Fixture("zlib/sample-named.gz");
+  std::string badCrc = good;
+  badCrc[badCrc.size() - 6] ^= 0x5A;
+  std::string badMagic = good;
+  badMagic[1] = '\x8C';
+  std::string badSize = good;
+  badSize[badSize.size() - 1] ^= 1;
+  for (const std::string& bytes : {Fixture("zlib/sample-level9.zlib"), badCrc, badMagic, badSize,
+                                   good.substr(0, good.size() - 3), good.substr(0, 5),
+                                   std::string()}) {
+    EXPECT_THROW(Gunzip(bytes), EZDecompressionError) << bytes.size();
+  }
+}
