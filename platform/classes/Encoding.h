@@ -22,7 +22,8 @@ class TEncoding {
   virtual TBytes GetPreamble() const = 0;
   // Characters the encoding cannot represent become its replacement character ('?').
   TBytes GetBytes(StringView S) const;
-  // Malformed input becomes U+FFFD (UTF-8, UTF-16: an odd trailing byte is dropped).
+  // Malformed UTF-8 becomes U+FFFD; UTF-16 units pass through unchecked (an odd trailing byte
+  // is dropped).
   String GetString(const TBytes& Bytes) const;
   // ByteIndex/ByteCount outside Bytes raise EArgumentOutOfRangeException.
   String GetString(const TBytes& Bytes, Integer ByteIndex, Integer ByteCount) const;

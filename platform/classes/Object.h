@@ -39,6 +39,9 @@ struct TClassInfo {
   // them, kind tkMethod), and its published methods. Filled by RegisterClassProps (TypInfo.h).
   std::vector<const TPropInfo*> OwnProps;
   std::vector<const TMethodInfo*> OwnMethods;
+  // The whole list, ancestors first, built on first use (GetPropList).
+  mutable std::vector<const TPropInfo*> AllProps;
+  mutable unsigned AllPropsGeneration = 0;
 
   bool InheritsFrom(const TClassInfo* Ancestor) const {
     for (const TClassInfo* c = this; c; c = c->Parent)
@@ -101,7 +104,26 @@ class TObject {
   bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
   template <class T>
   bool Is() const { return ClassType()->InheritsFrom(T::StaticClass()); }
+
+  // Deletes the object after BeforeDestruction, which runs while the whole object still
+  // exists (a destructor sees only its own class). Free on nullptr does nothing.
+  static void Free(TObject* Obj) {
+    if (Obj) {
+      Obj->BeforeDestruction();
+      delete Obj;
+    }
+  }
+  void Free() { Free(this); }
+  virtual void BeforeDestruction() {}
 };
+
+// Frees the object and clears the pointer.
+template <class T>
+void FreeAndNil(T*& Obj) {
+  T* o = Obj;
+  Obj = nullptr;
+  TObject::Free(o);
+}
 
 class TPersistent : public TObject {
   TESSOR_CLASS(TPersistent, TObject)

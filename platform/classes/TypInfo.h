@@ -260,7 +260,7 @@ V FromOrd(Int64 x) {
 
 String AnsiToString(const AnsiString& s);
 AnsiString StringToAnsi(const String& s);
-Currency FloatToCurrency(Extended v);  // EOverflow-like error out of range
+Currency FloatToCurrency(Extended v);  // EPropertyConvertError out of range
 [[noreturn]] void ThrowMethodMismatch(const TMethod& m);
 [[noreturn]] void ThrowClassMismatch(TObject* Value, TClass Expected);
 
@@ -302,6 +302,7 @@ void AddOwnMethod(TClassInfo& Info, const String& Name, std::type_index Signatur
                   std::function<std::any(TObject*)> Bind);
 void BeginClassProps(TClassInfo& Info);
 void EndClassProps(TClassInfo& Info);
+void AbortClassProps(TClassInfo& Info);  // keeps what was registered before
 
 template <class C, class R, class G, class S>
 void Bind(TPropInfo* p, G g, S s) {
@@ -450,6 +451,8 @@ class TPropRegistrar {
 };
 
 // Registers the published properties and methods of C (replacing any it registered before).
+// A property registered twice in one class, or an Inherit of a property no ancestor has
+// registered yet, raises EPropertyError and leaves the class as it was.
 template <class C, class F>
 void RegisterClassProps(F&& Declare) {
   TClassInfo& info = C::ClassInfoData();
@@ -458,7 +461,7 @@ void RegisterClassProps(F&& Declare) {
   try {
     Declare(r);
   } catch (...) {
-    TypInfoDetail::EndClassProps(info);
+    TypInfoDetail::AbortClassProps(info);
     throw;
   }
   TypInfoDetail::EndClassProps(info);
@@ -605,7 +608,7 @@ TObject* CreateObject(TClass AClass, TObject* Owner = nullptr);
 
 // Initialisation of the class library: registers TPersistent, TComponent, the string lists and
 // collections, and the published properties of TComponent (Name, Tag). Call it at start-up
-// before any unit that builds on it; calling it again is harmless. DoneClassesUnit forgets
-// pending reference fix-ups of the form reader.
+// before any unit that builds on it; calling it again is harmless. DoneClassesUnit unregisters
+// those classes.
 void InitClassesUnit();
 void DoneClassesUnit();

@@ -37,7 +37,7 @@ const TVarArrayBlock& ArrayOf(const Variant& V) {
 }
 
 size_t OffsetOf(const TVarArrayBlock& Block, std::span<const Integer> Indices) {
-  if (Indices.size() != Block.Bounds.size()) VarBadIndexError();
+  if (Indices.size() != Block.Bounds.size()) VarInvalidArgError();
   size_t offset = 0, stride = 1;
   for (size_t d = 0; d < Indices.size(); ++d) {
     const TVarArrayBound& b = Block.Bounds[d];
@@ -52,13 +52,13 @@ size_t OffsetOf(const TVarArrayBlock& Block, std::span<const Integer> Indices) {
 }  // namespace
 
 Variant VarArrayCreate(std::span<const Integer> Bounds, TVarType VarType) {
-  if (Bounds.empty() || Bounds.size() % 2 != 0) VarInvalidArgError();
+  if (Bounds.empty() || Bounds.size() % 2 != 0) VarArrayCreateError();
   if (!IsValidElementType(VarType)) VarArrayCreateError();
   std::vector<TVarArrayBound> bounds;
   Int64 total = 1;
   for (size_t i = 0; i < Bounds.size(); i += 2) {
     Int64 count = Int64(Bounds[i + 1]) - Bounds[i] + 1;
-    if (count < 0) VarInvalidArgError();
+    if (count < 0) VarArrayCreateError();
     total *= count;
     if (total > kMaxElements) VarArrayCreateError();
     bounds.push_back({Bounds[i], Integer(count)});
@@ -88,13 +88,13 @@ Integer VarArrayDimCount(const Variant& A) {
 
 Integer VarArrayLowBound(const Variant& A, Integer Dim) {
   const TVarArrayBlock& block = ArrayOf(A);
-  if (Dim < 1 || size_t(Dim) > block.Bounds.size()) VarInvalidArgError();
+  if (Dim < 1 || size_t(Dim) > block.Bounds.size()) VarBadIndexError();
   return block.Bounds[Dim - 1].Low;
 }
 
 Integer VarArrayHighBound(const Variant& A, Integer Dim) {
   const TVarArrayBlock& block = ArrayOf(A);
-  if (Dim < 1 || size_t(Dim) > block.Bounds.size()) VarInvalidArgError();
+  if (Dim < 1 || size_t(Dim) > block.Bounds.size()) VarBadIndexError();
   const TVarArrayBound& b = block.Bounds[Dim - 1];
   return Integer(Int64(b.Low) + b.Count - 1);
 }

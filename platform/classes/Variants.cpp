@@ -347,15 +347,25 @@ Currency ToCurrency(const Variant& V) {
   return DoubleToCurr(x);
 }
 
+// 0001-01-01 and the end of 9999-12-31: what a date can be formatted as.
+constexpr long double kMinDate = -693593.0L;
+constexpr long double kMaxDate = 2958466.0L;
+
 TDateTime ToDate(const Variant& V) {
   TVarType t = V.VType();
+  long double x = 0;
   if (IsTextType(t)) {
-    TDateTime d = 0;
-    if (TryStrToDateTime(TextOf(V), d)) return d;
-    VarCastError(t, varDate);
+    // A number text is a day count, as in the operators ("12" is not noon nor a day of the
+    // current month); anything else must be a date, a time or both.
+    if (!TextToExtended(TextOf(V), x)) {
+      TDateTime d = 0;
+      if (TryStrToDateTime(TextOf(V), d)) return d;
+      VarCastError(t, varDate);
+    }
+  } else {
+    x = ToExtended(V, varDate);
   }
-  long double x = ToExtended(V, varDate);
-  if (std::isnan(x) || std::fabs(x) > DBL_MAX) VarOverflowError(t, varDate);
+  if (std::isnan(x) || x < kMinDate || x >= kMaxDate) VarOverflowError(t, varDate);
   return double(x);
 }
 

@@ -37,6 +37,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/classes/Object.h"
 #include "platform/rtl/System.h"
 
 using TVarType = Word;
@@ -186,8 +187,8 @@ class Variant {
   IDispatch* AsDispatch() const;
 
   // Element access of an array, by one index per dimension: Get and the in-place Put (a typed
-  // array converts the value to its element type). A wrong index count or an index outside
-  // the bounds raises EVariantBadIndexError; a non-array raises EVariantInvalidArgError.
+  // array converts the value to its element type). An index outside the bounds raises
+  // EVariantBadIndexError; a wrong index count or a non-array EVariantInvalidArgError.
   Variant GetElement(std::span<const Integer> Indices) const;
   void PutElement(std::span<const Integer> Indices, const Variant& Value);
 
@@ -291,12 +292,29 @@ Variant VarArrayOf(std::initializer_list<Variant> Values);
 Variant VarArrayOf(std::span<const Variant> Values);
 // 0 for a non-array.
 Integer VarArrayDimCount(const Variant& A);
-// Dim outside 1 .. DimCount raises EVariantInvalidArgError.
+// A non-array raises EVariantInvalidArgError, Dim outside 1 .. DimCount EVariantBadIndexError.
 Integer VarArrayLowBound(const Variant& A, Integer Dim);
 Integer VarArrayHighBound(const Variant& A, Integer Dim);
-// Sets the high bound of the last dimension, keeping the elements within the new bounds.
+// Sets the high bound of the last dimension, keeping the elements within the new bounds (new
+// ones start as the type's zero). A high bound below the low bound - 1 raises
+// EVariantInvalidArgError.
 void VarArrayRedim(Variant& A, Integer HighBound);
 Variant VarArrayGet(const Variant& A, std::initializer_list<Integer> Indices);
 Variant VarArrayGet(const Variant& A, std::span<const Integer> Indices);
 void VarArrayPut(Variant& A, const Variant& Value, std::initializer_list<Integer> Indices);
 void VarArrayPut(Variant& A, const Variant& Value, std::span<const Integer> Indices);
+
+// ---------------------------------------------------------------------------------------------
+// Object references. Scripts carry host objects as Integer values, and a pointer does not fit
+// in 32 bits: an object is entered in a process-wide table and the Variant holds its handle
+// (0 for none). Handles are never reused, so a stale one is recognised instead of reaching
+// another object. Whoever frees an object that may have a handle calls ReleaseObjectHandle.
+
+// A varInteger handle for Obj (0 for nullptr); the same object keeps the same handle.
+Variant VarFromObject(TObject* Obj);
+// The object behind a handle: nullptr for 0, Empty and Null. A handle of a released object or
+// a value that is no handle raises EInvalidPointer "Invalid object reference"; with Class
+// given, an object of another class raises EInvalidCast "Invalid class typecast".
+TObject* VarToObject(const Variant& V, TClass Class = nullptr);
+// Forgets Obj's handle (nothing when it has none); later look-ups of it raise.
+void ReleaseObjectHandle(TObject* Obj) noexcept;

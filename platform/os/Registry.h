@@ -7,7 +7,10 @@
 // closed (CloseKey, destroying the TRegistry, changing RootKey or opening another key) or an
 // INI object is updated; then the file is read once more, the changes are applied to what it
 // holds now (so concurrent changes of other processes are kept) and it is replaced atomically.
-// A line of the file that cannot be read is skipped.
+// A line of the file that cannot be read is skipped; a file that is not a store at all is
+// renamed to "<name>.damaged" (".damaged-2" ... when that exists) and the store starts empty.
+// A store file that exists but cannot be read, or cannot be replaced, raises
+// ERegistryException naming the file. With LazyWrite off, every change is written at once.
 //
 // Keys: names are compared without regard to case and keep the spelling they were created
 // with; a path is a list of names separated by '\'. A path starting with '\' is absolute (from
@@ -26,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/Object.h"
@@ -84,6 +88,9 @@ class TRegistry : public TObject {
   HKEY CurrentKey() const { return FCurrentKey; }
   // Path of the open key below the root, without a leading '\' ("" when none is open).
   String CurrentPath() const;
+  // On (the default): changes are written when the key is closed; off: at once.
+  bool LazyWrite() const { return FLazyWrite; }
+  void SetLazyWrite(bool Value) { FLazyWrite = Value; }
 
   // Opens Key, creating it (and the keys above it) when CanCreate. False when it does not exist
   // and may not be created; the open key then stays open.
@@ -131,12 +138,16 @@ class TRegistry : public TObject {
  private:
   friend class TRegistryIniFile;
   void PutData(const String& Name, Cardinal Type, const void* Data, size_t Size);
+  // The open key's path, or nullptr when no key is open.
+  const std::vector<String>* OpenPath() const;
+  std::vector<String> Resolve(const String& Key) const;
   HKEY FRootKey = HKEY_CURRENT_USER;
   Cardinal FAccess = KEY_ALL_ACCESS;
   HKEY FCurrentKey = 0;
   Cardinal FCurrentAccess = 0;
   std::vector<String> FCurrentPath;
   bool FFlushOnClose = true;
+  bool FLazyWrite = true;
 };
 
 // An INI file over a registry key: sections are its subkeys (the empty section is the key
@@ -163,6 +174,8 @@ class TRegistryIniFile : public TCustomIniFile {
   void WriteString(const String& Section, const String& Ident, const String& Value) override;
   Integer ReadInteger(const String& Section, const String& Ident, Integer Default) override;
   void WriteInteger(const String& Section, const String& Ident, Integer Value) override;
+  bool ReadBool(const String& Section, const String& Ident, bool Default) override;
+  void WriteBool(const String& Section, const String& Ident, bool Value) override;
   Double ReadFloat(const String& Section, const String& Name, Double Default) override;
   void WriteFloat(const String& Section, const String& Name, Double Value) override;
   TDateTime ReadDate(const String& Section, const String& Name, TDateTime Default) override;

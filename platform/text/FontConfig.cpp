@@ -131,9 +131,9 @@ std::optional<TFaceChoice> ChooseFace(std::vector<TCandidate> list, Integer weig
 
 // Fonts in fontconfig's order of preference after a family, with their character sets.
 FcFontSet* SortedFontsLocked(const std::string& family) {
-  static std::map<std::string, FcFontSet*> cache;  // lives as long as the process
-  auto it = cache.find(family);
-  if (it != cache.end()) return it->second;
+  static auto* cache = new std::map<std::string, FcFontSet*>();  // lives as long as the process
+  auto it = cache->find(family);
+  if (it != cache->end()) return it->second;
   FcConfig* cfg = ConfigLocked();
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -143,7 +143,7 @@ FcFontSet* SortedFontsLocked(const std::string& family) {
   FcResult res;
   FcFontSet* set = FcFontSort(cfg, pat, FcFalse, nullptr, &res);
   FcPatternDestroy(pat);
-  cache[family] = set;
+  (*cache)[family] = set;
   return set;
 }
 

@@ -60,6 +60,7 @@ std::unique_ptr<TFontFace> OpenFace(const std::string& fileName, Integer index) 
   f->FtFace = ft;
   f->UnitsPerEm = ft->units_per_EM ? ft->units_per_EM : 1000;
   hb_font_set_scale(f->HbFont, f->UnitsPerEm, f->UnitsPerEm);
+  hb_font_make_immutable(f->HbFont);  // shared by every thread that shapes
 
   auto* head = static_cast<TT_Header*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HEAD));
   auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
@@ -202,6 +203,8 @@ const TTextFont* TTextFontFactory::Get(const TFontFace* Face, double PixelSize, 
   static auto* cache = new std::map<TKey, std::unique_ptr<TTextFont>>();  // never freed
   if (!(PixelSize > 0) || !std::isfinite(PixelSize) || PixelSize > 1e6)
     throw EArgumentOutOfRangeException(u"Font size out of range");
+  // DEFAULT_CHARSET stands for the face's own, so both requests share one font object.
+  if (CharSet == DEFAULT_CHARSET) CharSet = DefaultCharSet(*Face);
   TKey key{Face, PixelSize, SyntheticBold, SyntheticItalic, CharSet};
   std::lock_guard lock(mutex);
   auto it = cache->find(key);
@@ -236,7 +239,7 @@ const TTextFont* TTextFontFactory::Get(const TFontFace* Face, double PixelSize, 
   tm.tmDefaultChar = static_cast<Char>(f.DefaultChar ? f.DefaultChar : (f.FirstChar > 0 ? f.FirstChar - 1 : 0));
   tm.tmBreakChar = static_cast<Char>(f.BreakChar);
   tm.tmPitchAndFamily = PitchAndFamily(f);
-  tm.tmCharSet = CharSet == DEFAULT_CHARSET ? DefaultCharSet(f) : CharSet;
+  tm.tmCharSet = CharSet;
 
   TOutlineTextMetric& om = font->FOutlineMetric;
   om.otmTextMetrics = tm;
@@ -283,42 +286,3 @@ double TTextFont::EmboldenOffset() const {
 bool TTextFont::HasChar(char32_t Ch) const { return FFace->HasChar(Ch); }
 
 Word TTextFont::GlyphOf(char32_t Ch) const { return FFace->GlyphOf(Ch); }
-
-void InitializeTextEngine() { EnsureFontConfig(); }
-
-const TTextFont* SelectTextFont(const TFontDesc& Desc) {
-  using TKey = std::tuple<String, Integer, Integer, bool, Byte>;
-  static std::mutex mutex;
-  static auto* cache = new std::map<TKey, const TTextFont*>();  // never freed
-  TKey key{Desc.FaceName, Desc.Height, Desc.Weight, Desc.Italic, Desc.CharSet};
-  {
-    std::lock_guard lock(mutex);
-    auto it = cache->find(key);
-    if (it != cache->end()) return it->second;
-  }
-  Integer weight = Desc.Weight <= 0 ? FW_NORMAL : std::min(Desc.Weight, 1000);
-  TFaceChoice choice = ResolveFace(Desc.FaceName, weight, Desc.Italic);
-  const TFontFace* face = LoadFontFace(choice.FileName, choice.Index);
-  double px;
-  if (Desc.Height < 0)
-    px = -static_cast<double>(Desc.Height);
-  else if (Desc.Height > 0)
-    px = static_cast<double>(Desc.Height) * face->UnitsPerEm / (face->WinAscent + face->WinDescent);
-  else
-    px = 16;
-  const TTextFont* font =
-      TTextFontFactory::Get(face, px, choice.SyntheticBold, choice.SyntheticItalic, Desc.CharSet);
-  std::lock_guard lock(mutex);
-  cache->emplace(key, font);
-  return font;
-}
-
-const TTextFont* TextFontFromFile(const String& FileName, Integer FaceIndex, double PixelSize) {
-  const TFontFace* face = LoadFontFace(ToUtf8(FileName), FaceIndex);
-  return TTextFontFactory::Get(face, PixelSize, false, false, DEFAULT_CHARSET);
-}
-
-const TTextFont* TextFontAtSize(const TTextFont* Font, double PixelSize) {
-  return TTextFontFactory::Get(Font->Face(), PixelSize, Font->SyntheticBold(), Font->SyntheticItalic(),
-                               Font->TextMetric().tmCharSet);
-}

@@ -191,12 +191,12 @@ HRESULT ScriptPlace(HDC hdc, SCRIPT_CACHE* psc, const Word* pwGlyphs, Integer cG
       adv[k] = ScaleTo26(hb_font_get_glyph_h_advance(face->HbFont, pwGlyphs[k]), font->PixelSize(), face->UnitsPerEm);
     }
   }
-  // Whole pixels rounded from the running sum, so the advances add up to the run's width.
+  // Each glyph's own advance rounded to whole pixels: a glyph measures the same wherever it
+  // stands, which a caller that records one width per glyph relies on.
   Integer sum = 0;
   for (size_t k = 0; k < n; ++k) {
-    const Integer before = Px26ToPx(sum);
-    sum += adv[k];
-    piAdvance[k] = Px26ToPx(sum) - before;
+    piAdvance[k] = Px26ToPx(adv[k]);
+    sum += piAdvance[k];
     if (pGoffset) pGoffset[k] = {Px26ToPx(offX[k]), Px26ToPx(offY[k])};
   }
   if (pABC) {
@@ -204,7 +204,7 @@ HRESULT ScriptPlace(HDC hdc, SCRIPT_CACHE* psc, const Word* pwGlyphs, Integer cG
     hb_glyph_extents_t first{}, last{};
     hb_font_get_glyph_extents(face->HbFont, pwGlyphs[0], &first);
     hb_font_get_glyph_extents(face->HbFont, pwGlyphs[n - 1], &last);
-    const Integer total = Px26ToPx(sum);
+    const Integer total = sum;
     ABC abc;
     abc.abcA = static_cast<Integer>(std::lround(first.x_bearing * s));
     abc.abcC = piAdvance[n - 1] - static_cast<Integer>(std::lround((last.x_bearing + last.width) * s));

@@ -10,7 +10,8 @@
 // - ScriptShape never writes more than cMaxGlyphs glyphs: when the run needs more it returns
 //   E_OUTOFMEMORY and writes nothing; the caller grows its buffers and calls again.
 // - ScriptPlace takes the positions (kerning, mark offsets) of the last ScriptShape on the same
-//   cache when given the same glyphs, else the glyphs' own advances.
+//   cache when given the same glyphs, else the glyphs' own advances. Every advance is the
+//   glyph's 26.6 advance rounded on its own, so it equals Px26ToPx of ShapeText's advance.
 #pragma once
 
 #include "platform/text/TextEngine.h"

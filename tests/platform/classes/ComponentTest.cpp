@@ -1,0 +1,320 @@
+// TComponent: ownership, names, notifications, free notifications across owners, states.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Component.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/Strings.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+template <class E, class F>
+String MessageOf(F&& f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.Message();
+  }
+  ADD_FAILURE() << "no exception";
+  return String();
+}
+
+struct TEvent {
+  String Receiver;
+  TComponent* Subject;
+  TOperation Operation;
+};
+std::vector<TEvent> GEvents;
+std::vector<String> GDestroyed;
+
+// Records what it hears and forgets a watched component that leaves.
+class TWatcher : public TComponent {
+  TESSOR_CLASS(TWatcher, TComponent)
+ public:
+  explicit TWatcher(TComponent* AOwner) : TComponent(AOwner) {}
+  ~TWatcher() override {
+    GDestroyed.push_back(Name());
+    if (OnDestroy) OnDestroy(this);
+  }
+  TComponent* Watched = nullptr;
+  std::function<void(TWatcher*)> OnDestroy;
+  String SeenInBeforeDestruction;
+  void BeforeDestruction() override {
+    SeenInBeforeDestruction = ClassName();
+    TComponent::BeforeDestruction();
+  }
+  void MarkLoading() { FComponentState.Include(csLoading); }
+  void CallLoaded() { Loaded(); }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    GEvents.push_back({Name(), AComponent, Operation});
+    if (Operation == opRemove && AComponent == Watched) Watched = nullptr;
+    TComponent::Notification(AComponent, Operation);
+  }
+};
+
+}  // namespace
+
+TESSOR_IMPLEMENT_CLASS(TWatcher, TComponent)
+
+namespace {
+
+class ComponentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitClassesUnit();
+    GEvents.clear();
+    GDestroyed.clear();
+  }
+  TWatcher* Make(TComponent* Owner, const String& Name) {
+    auto* w = new TWatcher(Owner);
+    w->SetName(Name);
+    return w;
+  }
+  bool Heard(const String& Receiver, TComponent* Subject, TOperation Op) const {
+    for (const TEvent& e : GEvents)
+      if (e.Receiver == Receiver && e.Subject == Subject && e.Operation == Op) return true;
+    return false;
+  }
+};
+
+TEST_F(ComponentTest, OwnerFreesItsComponentsLastFirst) {
+  auto* owner = Make(nullptr, u"Owner");
+  Make(owner, u"A");
+  auto* b = Make(owner, u"B");
+  Make(b, u"BChild");
+  EXPECT_EQ(owner->ComponentCount(), 2);
+  delete owner;
+  EXPECT_EQ(GDestroyed, (std::vector<String>{u"Owner", u"B", u"BChild", u"A"}));
+}
+
+TEST_F(ComponentTest, ComponentFreedAloneLeavesItsOwnerAndTellsTheOthers) {
+  TWatcher owner(nullptr);
+  owner.SetName(u"Owner");
+  auto* a = Make(&owner, u"A");
+  auto* b = Make(&owner, u"B");
+  a->Watched = b;
+  EXPECT_TRUE(Heard(u"Owner", b, opInsert));
+  EXPECT_TRUE(Heard(u"A", b, opInsert));
+  delete b;
+  EXPECT_EQ(owner.ComponentCount(), 1);
+  EXPECT_EQ(owner.FindComponent(u"B"), nullptr);
+  EXPECT_TRUE(Heard(u"Owner", b, opRemove));
+  EXPECT_TRUE(Heard(u"A", b, opRemove));
+  EXPECT_EQ(a->Watched, nullptr);
+}
+
+TEST_F(ComponentTest, NamesAreUniquePerOwnerAndMustBeIdentifiers) {
+  TComponent owner(nullptr);
+  auto* a = Make(&owner, u"Button1");
+  auto* b = Make(&owner, u"");
+  EXPECT_EQ(MessageOf<EDuplicateName>([&] { b->SetName(u"BUTTON1"); }), u"A component named BUTTON1 already exists");
+  EXPECT_EQ(b->Name(), u"");
+  a->SetName(u"button1");  // the same component in another case
+  EXPECT_EQ(a->Name(), u"button1");
+  b->SetName(u"Button2");
+  b->SetName(u"");  // unnamed components never clash
+  Make(&owner, u"");
+
+  TComponent other(nullptr);
+  Make(&other, u"Button1");  // another owner: no clash
+  TComponent loose1(nullptr), loose2(nullptr);
+  loose1.SetName(u"Same");
+  loose2.SetName(u"Same");
+
+  struct Case {
+    const char16_t* Name;
+    bool Valid;
+  };
+  const Case cases[] = {{u"_x", true},   {u"x1_", true},  {u"1x", false},    {u"a b", false},
+                        {u"a.b", false}, {u"a-b", false}, {u"دکمه", false}, {u" a", false}};
+  for (const Case& c : cases) {
+    TComponent probe(nullptr);
+    if (c.Valid) {
+      EXPECT_NO_THROW(probe.SetName(c.Name)) << ToUtf8(c.Name);
+    } else {
+      EXPECT_EQ(MessageOf<EComponentError>([&] { probe.SetName(c.Name); }),
+                u"'" + String(c.Name) + u"' is not a valid component name");
+      EXPECT_EQ(probe.Name(), u"");
+    }
+  }
+  // Through RTTI the same checks apply.
+  EXPECT_THROW(SetStrProp(b, u"Name", u"Button1"), EDuplicateName);
+}
+
+TEST_F(ComponentTest, FindComponentAndIndexes) {
+  TComponent owner(nullptr);
+  auto* a = Make(&owner, u"Alpha");
+  auto* b = Make(&owner, u"Beta");
+  auto* c = Make(&owner, u"Gamma");
+  EXPECT_EQ(owner.FindComponent(u"BETA"), b);
+  EXPECT_EQ(owner.FindComponent(u"Delta"), nullptr);
+  EXPECT_EQ(owner.FindComponent(u""), nullptr);
+  EXPECT_EQ(c->ComponentIndex(), 2);
+  c->SetComponentIndex(0);
+  EXPECT_EQ(owner.Components(0), c);
+  EXPECT_EQ(owner.Components(1), a);
+  a->SetComponentIndex(99);  // clamped
+  EXPECT_EQ(owner.Components(2), a);
+  EXPECT_THROW(owner.Components(3), EListError);
+  EXPECT_THROW(owner.Components(-1), EListError);
+  TComponent loose(nullptr);
+  EXPECT_EQ(loose.ComponentIndex(), -1);
+  EXPECT_EQ(b->Owner(), &owner);
+  EXPECT_EQ(b->GetNamePath(), u"Beta");
+  EXPECT_EQ(loose.GetNamePath(), u"TComponent");
+}
+
+TEST_F(ComponentTest, InsertAndRemoveMoveOwnership) {
+  TWatcher first(nullptr), second(nullptr);
+  first.SetName(u"First");
+  second.SetName(u"Second");
+  auto* a = Make(&first, u"A");
+  second.InsertComponent(a);  // leaves the first owner
+  EXPECT_EQ(a->Owner(), &second);
+  EXPECT_EQ(first.ComponentCount(), 0);
+  EXPECT_TRUE(Heard(u"First", a, opRemove));
+  EXPECT_TRUE(Heard(u"Second", a, opInsert));
+
+  // A clash leaves the component where it was.
+  auto* other = Make(&first, u"A");
+  EXPECT_THROW(second.InsertComponent(other), EDuplicateName);
+  EXPECT_EQ(other->Owner(), &first);
+  EXPECT_THROW(first.RemoveComponent(a), EComponentError);
+  EXPECT_THROW(a->InsertComponent(a), EComponentError);
+  EXPECT_THROW(a->InsertComponent(&second), EComponentError);  // would own its owner
+
+  second.RemoveComponent(a);
+  EXPECT_EQ(a->Owner(), nullptr);
+  std::unique_ptr<TComponent> keep(a);  // the caller owns it now
+  EXPECT_EQ(second.ComponentCount(), 0);
+}
+
+TEST_F(ComponentTest, FreeNotificationReachesComponentsOfOtherOwners) {
+  TComponent formA(nullptr), formB(nullptr);
+  auto* watcher = Make(&formA, u"Watcher");
+  auto* target = Make(&formB, u"Target");
+  watcher->Watched = target;
+  target->FreeNotification(watcher);
+  EXPECT_TRUE(target->ComponentState().Contains(csFreeNotification));
+  delete target;
+  EXPECT_TRUE(Heard(u"Watcher", target, opRemove));
+  EXPECT_EQ(watcher->Watched, nullptr);
+
+  // The registration goes both ways and ends with either side: no stale pointer remains.
+  auto* target2 = Make(&formB, u"Target2");
+  target2->FreeNotification(watcher);
+  delete watcher;
+  EXPECT_TRUE(Heard(u"Target2", watcher, opRemove));
+  GEvents.clear();
+  delete target2;
+  EXPECT_TRUE(GEvents.empty() || GEvents.back().Receiver != u"Watcher");
+
+  // RemoveFreeNotification ends it early.
+  auto* w2 = Make(&formA, u"W2");
+  auto* t3 = Make(&formB, u"T3");
+  t3->FreeNotification(w2);
+  t3->RemoveFreeNotification(w2);
+  GEvents.clear();
+  delete t3;
+  EXPECT_FALSE(Heard(u"W2", t3, opRemove));
+}
+
+TEST_F(ComponentTest, DestroyingStateIsVisibleWhileComponentsAreFreed) {
+  auto* owner = Make(nullptr, u"Owner");
+  auto* child = Make(owner, u"Child");
+  bool childDestroying = false;
+  child->OnDestroy = [&](TWatcher* w) { childDestroying = w->ComponentState().Contains(csDestroying); };
+  TComponentState ownerState;
+  auto* spy = Make(owner, u"Spy");
+  spy->OnDestroy = [&](TWatcher*) { ownerState = owner->ComponentState(); };
+  owner->Free();
+  EXPECT_TRUE(childDestroying);
+  EXPECT_TRUE(ownerState.Contains(csDestroying));
+
+  // Free runs BeforeDestruction on the whole object; its class is still the descendant's.
+  auto* w = Make(nullptr, u"W");
+  String seen;
+  w->OnDestroy = [&](TWatcher* x) { seen = x->SeenInBeforeDestruction; };
+  TObject::Free(w);
+  EXPECT_EQ(seen, u"TWatcher");
+  TWatcher* none = nullptr;
+  FreeAndNil(none);  // nil is fine
+}
+
+TEST_F(ComponentTest, StatesLoadedAndDesigning) {
+  TWatcher form(nullptr);
+  auto* a = Make(&form, u"A");
+  form.SetDesigning(true);
+  EXPECT_TRUE(a->ComponentState().Contains(csDesigning));
+  auto* b = Make(&form, u"B");  // joins a designing owner
+  EXPECT_TRUE(b->ComponentState().Contains(csDesigning));
+  form.SetDesigning(false, false);
+  EXPECT_FALSE(form.ComponentState().Contains(csDesigning));
+  EXPECT_TRUE(a->ComponentState().Contains(csDesigning));
+
+  form.SetAncestor(true);
+  EXPECT_TRUE(b->ComponentState().Contains(csAncestor));
+  form.SetInline(true);
+  EXPECT_TRUE(form.ComponentState().Contains(csInline));
+  EXPECT_FALSE(a->ComponentState().Contains(csInline));
+
+  a->MarkLoading();
+  EXPECT_TRUE(a->ComponentState().Contains(csLoading));
+  a->CallLoaded();
+  EXPECT_FALSE(a->ComponentState().Contains(csLoading));
+}
+
+TEST_F(ComponentTest, StreamingHooksDefaults) {
+  TComponent c(nullptr);
+  int children = 0;
+  c.GetChildren([&](TComponent*) { ++children; }, &c);
+  EXPECT_EQ(children, 0);
+  EXPECT_EQ(c.GetChildOwner(), nullptr);
+  EXPECT_EQ(c.GetChildParent(), &c);
+  EXPECT_FALSE(c.HasParent());
+  EXPECT_EQ(c.GetParentComponent(), nullptr);
+}
+
+TEST_F(ComponentTest, VirtualConstructorThroughTheClassReference) {
+  RegisterClass(TWatcher::StaticClass());
+  TComponent owner(nullptr);
+  TObject* made = FindClass(u"TWatcher")->Create(&owner);
+  EXPECT_EQ(made->ClassName(), u"TWatcher");
+  EXPECT_EQ(owner.ComponentCount(), 1);
+  EXPECT_EQ(static_cast<TComponent*>(made)->Owner(), &owner);
+  // Published properties of TComponent.
+  std::vector<String> names;
+  for (const TPropInfo* p : GetPropList(TComponent::StaticClass())) names.push_back(p->Name);
+  EXPECT_EQ(names, (std::vector<String>{u"Name", u"Tag"}));
+  SetOrdProp(made, u"Tag", 12);
+  EXPECT_EQ(static_cast<TComponent*>(made)->Tag(), 12);
+  // Assign between components is not defined by default.
+  TComponent other(nullptr);
+  EXPECT_THROW(other.Assign(static_cast<TComponent*>(made)), EConvertError);
+}
+
+TComponent* GGlobalForm = nullptr;
+TComponent* FindForm(const String& Name) {
+  return GGlobalForm && SameText(GGlobalForm->Name(), Name) ? GGlobalForm : nullptr;
+}
+
+TEST_F(ComponentTest, GlobalComponentsByName) {
+  TComponent form(nullptr);
+  form.SetName(u"MainForm");
+  GGlobalForm = &form;
+  EXPECT_EQ(FindGlobalComponent(u"MainForm"), nullptr);
+  RegisterFindGlobalComponentProc(&FindForm);
+  RegisterFindGlobalComponentProc(&FindForm);  // once is enough
+  EXPECT_EQ(FindGlobalComponent(u"mainform"), &form);
+  EXPECT_EQ(FindGlobalComponent(u"Other"), nullptr);
+  UnregisterFindGlobalComponentProc(&FindForm);
+  EXPECT_EQ(FindGlobalComponent(u"MainForm"), nullptr);
+  GGlobalForm = nullptr;
+}
+
+}  // namespace

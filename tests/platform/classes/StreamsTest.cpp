@@ -1,0 +1,428 @@
+// File, safe-file, memory, string and resource streams, stream copies, and text encodings.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/classes/Streams.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& P) {
+  std::ifstream in(P, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Spit(const fs::path& P, const std::string& Text) {
+  std::ofstream out(P, std::ios::binary);
+  out << Text;
+}
+
+String Name(const fs::path& P) { return FromUtf8(P.string()); }
+
+std::string ReadAll(TStream& S) {
+  std::string s(size_t(S.Size() - S.Position()), '\0');
+  S.ReadBuffer(s.data(), Int64(s.size()));
+  return s;
+}
+
+std::string ErrorOf(auto Fn) {
+  try {
+    Fn();
+  } catch (const Exception& e) {
+    return ToUtf8(e.ClassName()) + ": " + ToUtf8(e.Message());
+  }
+  return "no error";
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFileStream
+
+TEST(FileStream, CreateOpenAndReadWrite) {
+  TestSupport::TempDir dir;
+  fs::path file = dir / "data.bin";
+  {
+    TFileStream s(Name(file), fmCreate);
+    s.WriteBuffer("hello world", 11);
+    EXPECT_EQ(s.Size(), 11);
+    s.SetPosition(0);
+    EXPECT_EQ(ReadAll(s), "hello world");  // fmCreate opens for reading too
+  }
+  {
+    TFileStream s(Name(file), fmOpenReadWrite);
+    EXPECT_EQ(s.Size(), 11);  // not truncated
+    s.Seek(6, soBeginning);
+    s.WriteBuffer("WORLD", 5);
+  }
+  EXPECT_EQ(Slurp(file), "hello WORLD");
+  {
+    TFileStream s(Name(file), fmOpenWrite);
+    s.WriteBuffer("J", 1);
+    char c;
+    EXPECT_EQ(s.Read(&c, 1), 0);  // write-only
+  }
+  EXPECT_EQ(Slurp(file), "Jello WORLD");
+  {
+    TFileStream s(Name(file), fmCreate);  // truncates
+    EXPECT_EQ(s.Size(), 0);
+  }
+  EXPECT_EQ(Slurp(file), "");
+}
+
+TEST(FileStream, ReadOnlyFileOpensForReading) {
+  TestSupport::TempDir dir;
+  fs::path file = dir / "ro.txt";
+  Spit(file, "fixed");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+  TFileStream s(Name(file), fmOpenRead | fmShareDenyWrite);
+  EXPECT_EQ(ReadAll(s), "fixed");
+  EXPECT_EQ(s.Write("x", 1), 0);
+  EXPECT_THROW(s.WriteBuffer("x", 1), EWriteError);
+  EXPECT_EQ(Slurp(file), "fixed");
+}
+
+TEST(FileStream, FailuresNameThePath) {
+  TestSupport::TempDir dir;
+  fs::path missing = dir / "missing.txt";
+  std::string e = ErrorOf([&] { TFileStream s(Name(missing), fmOpenRead); });
+  EXPECT_EQ(e.rfind("EFOpenError: Cannot open file \"" + missing.string() + "\". ", 0), 0u) << e;
+  e = ErrorOf([&] { TFileStream s(Name(dir / "no/such/folder.txt"), fmCreate); });
+  EXPECT_EQ(e.rfind("EFCreateError: Cannot create file \"", 0), 0u) << e;
+  e = ErrorOf([&] { TFileStream s(Name(dir.path()), fmOpenRead); });
+  EXPECT_EQ(e.rfind("EFOpenError: Cannot open file \"" + dir.path().string() + "\"", 0), 0u) << e;
+  EXPECT_THROW(TFileStream(Name(missing), fmOpenReadWrite), EFOpenError);
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST(FileStream, ShareModesKeepOtherStreamsOut) {
+  TestSupport::TempDir dir;
+  fs::path file = dir / "shared.txt";
+  Spit(file, "x");
+  const String name = Name(file);
+  struct Case {
+    Word Held;
+    Word Asked;
+    bool Opens;
+  } cases[] = {
+      {fmOpenReadWrite | fmShareExclusive, fmOpenRead, false},
+      {fmOpenReadWrite | fmShareExclusive, fmOpenRead | fmShareDenyNone, false},
+      {fmOpenRead | fmShareDenyWrite, fmOpenRead | fmShareDenyNone, true},
+      {fmOpenRead | fmShareDenyWrite, fmOpenRead | fmShareDenyWrite, true},
+      {fmOpenRead | fmShareDenyWrite, fmOpenReadWrite | fmShareDenyNone, false},
+      {fmOpenRead | fmShareDenyWrite, fmOpenWrite, false},
+      {fmOpenRead | fmShareDenyNone, fmOpenReadWrite | fmShareExclusive, true},
+      {fmOpenReadWrite | fmShareDenyNone, fmOpenReadWrite | fmShareDenyNone, true},
+  };
+  for (const Case& c : cases) {
+    TFileStream held(name, c.Held);
+    bool opened = true;
+    try {
+      TFileStream second(name, c.Asked);
+    } catch (const EFOpenError& e) {
+      opened = false;
+      EXPECT_NE(ToUtf8(e.Message()).find("being used by another process"), std::string::npos);
+    }
+    EXPECT_EQ(opened, c.Opens) << std::hex << c.Held << " then " << c.Asked;
+  }
+  // Once the holder is gone the file opens again.
+  { TFileStream held(name, fmOpenReadWrite | fmShareExclusive); }
+  EXPECT_NO_THROW(TFileStream(name, fmOpenReadWrite | fmShareExclusive));
+}
+
+TEST(FileStream, PositionsAndSizesAre64Bit) {
+  TestSupport::TempDir dir;
+  TFileStream s(Name(dir / "big.bin"), fmCreate);
+  const Int64 big = (Int64(5) << 30) + 3;  // beyond 4 GB; the file stays sparse
+  s.SetSize(big);
+  EXPECT_EQ(s.Size(), big);
+  EXPECT_EQ(s.Seek(0, soEnd), big);
+  EXPECT_EQ(s.Seek(-3, soCurrent), big - 3);
+  s.WriteBuffer("end", 3);
+  EXPECT_EQ(s.Position(), big);
+  s.SetPosition(big - 3);
+  char buf[8] = {};
+  EXPECT_EQ(s.Read(buf, 8), 3);  // a short read at the end
+  EXPECT_EQ(std::string(buf, 3), "end");
+  s.SetPosition(Int64(1) << 32);
+  EXPECT_EQ(s.Read(buf, 1), 1);
+  EXPECT_EQ(buf[0], 0);
+  s.SetSize(10);
+  EXPECT_EQ(s.Position(), 10);  // moved back to the new end
+  EXPECT_THROW(s.Seek(-1, soBeginning), EStreamError);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSafeFileStream
+
+TEST(SafeFileStream, WritesBesideTheTargetAndRenamesOnCommit) {
+  TestSupport::TempDir dir;
+  fs::path file = dir / "doc.txt";
+  Spit(file, "old");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  {
+    TSafeFileStream s(Name(file));
+    s.WriteBuffer("new content", 11);
+    EXPECT_EQ(Slurp(file), "old");
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      ++entries;
+      if (e.path() != file) {
+        EXPECT_EQ(e.path().filename().string().rfind(".doc.txt.tmp", 0), 0u);
+      }
+    }
+    EXPECT_EQ(entries, 2);
+    s.Commit();
+    EXPECT_TRUE(s.Committed());
+    EXPECT_EQ(s.Write("x", 1), 0);  // closed after the commit
+  }
+  EXPECT_EQ(Slurp(file), "new content");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(SafeFileStream, WithoutCommitTheOldFileStays) {
+  TestSupport::TempDir dir;
+  fs::path file = dir / "doc.txt";
+  Spit(file, "old");
+  {
+    TSafeFileStream s(Name(file));
+    s.WriteBuffer("half", 4);
+    // Something fails before the commit.
+  }
+  EXPECT_EQ(Slurp(file), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  {
+    TSafeFileStream s(Name(dir / "fresh.txt"));
+    s.WriteBuffer("a", 1);
+  }
+  EXPECT_FALSE(fs::exists(dir / "fresh.txt"));
+}
+
+TEST(SafeFileStream, AFailedCommitLeavesTheTargetIntact) {
+  TestSupport::TempDir dir;
+  fs::path target = dir / "t";
+  TSafeFileStream s(Name(target));
+  s.WriteBuffer("data", 4);
+  // The name is taken by a folder with content before the commit.
+  fs::create_directory(target);
+  Spit(target / "inside.txt", "keep");
+  EXPECT_THROW(s.Commit(), EWriteError);
+  EXPECT_FALSE(s.Committed());
+  EXPECT_EQ(Slurp(target / "inside.txt"), "keep");
+
+  EXPECT_THROW(TSafeFileStream(Name(dir.path())), EFCreateError);
+  EXPECT_THROW(TSafeFileStream(Name(dir / "no/such/file")), EFCreateError);
+}
+
+TEST(SafeFileStream, ALinkStaysALink) {
+  TestSupport::TempDir dir;
+  Spit(dir / "real.txt", "old");
+  fs::create_symlink("real.txt", dir / "link.txt");
+  TSafeFileStream s(Name(dir / "link.txt"));
+  s.WriteBuffer("new", 3);
+  s.Commit();
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+  EXPECT_EQ(Slurp(dir / "real.txt"), "new");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Memory streams
+
+TEST(MemoryStream, ReadWriteSeekAndSize) {
+  TMemoryStream m;
+  m.WriteBuffer("abcdef", 6);
+  EXPECT_EQ(m.Size(), 6);
+  EXPECT_EQ(m.Position(), 6);
+  EXPECT_EQ(m.Seek(-2, soEnd), 4);
+  char buf[8] = {};
+  EXPECT_EQ(m.Read(buf, 8), 2);
+  EXPECT_EQ(std::string(buf, 2), "ef");
+  EXPECT_EQ(m.Read(buf, 8), 0);
+  EXPECT_EQ(m.Read(buf, -1), 0);
+  // Past the end: reads give nothing, a write fills the gap with zeros.
+  EXPECT_EQ(m.Seek(2, soEnd), 8);
+  EXPECT_EQ(m.Read(buf, 1), 0);
+  m.WriteBuffer("!", 1);
+  EXPECT_EQ(m.Size(), 9);
+  EXPECT_EQ(std::string(static_cast<char*>(m.Memory()), 9), std::string("abcdef\0\0!", 9));
+  EXPECT_THROW(m.Seek(-10, soCurrent), EStreamError);
+  EXPECT_EQ(m.Position(), 9);  // a refused seek does not move
+  m.SetSize(3);
+  EXPECT_EQ(m.Position(), 3);
+  EXPECT_EQ(std::string(static_cast<char*>(m.Memory()), 3), "abc");
+  EXPECT_THROW(m.SetSize(-1), EStreamError);
+  // A position far beyond 4 GB needs no memory until written.
+  EXPECT_EQ(m.Seek(Int64(6) << 30, soBeginning), Int64(6) << 30);
+  EXPECT_EQ(m.Read(buf, 1), 0);
+  m.Clear();
+  EXPECT_EQ(m.Size(), 0);
+  EXPECT_EQ(m.Position(), 0);
+}
+
+TEST(MemoryStream, WritingItsOwnContentAndSavingToFiles) {
+  TMemoryStream m;
+  m.WriteBuffer("xyz", 3);
+  m.WriteBuffer(m.Memory(), 3);  // the source moves when the buffer grows
+  EXPECT_EQ(std::string(static_cast<char*>(m.Memory()), 6), "xyzxyz");
+  m.SaveToStream(&m);
+  EXPECT_EQ(m.Size(), 12);
+
+  TestSupport::TempDir dir;
+  m.SaveToFile(Name(dir / "m.bin"));
+  EXPECT_EQ(Slurp(dir / "m.bin"), "xyzxyzxyzxyz");
+  TMemoryStream back;
+  back.WriteBuffer("junk that goes", 14);
+  back.LoadFromFile(Name(dir / "m.bin"));
+  EXPECT_EQ(back.Size(), 12);
+  EXPECT_EQ(std::string(static_cast<char*>(back.Memory()), 12), "xyzxyzxyzxyz");
+  EXPECT_THROW(back.LoadFromFile(Name(dir / "missing")), EFOpenError);
+  EXPECT_EQ(back.Size(), 12);  // a failed load keeps the content
+}
+
+TEST(MemoryStream, ReadBufferRaisesOnATruncatedRead) {
+  TMemoryStream m;
+  m.WriteBuffer("1234", 4);
+  m.SetPosition(1);
+  char buf[8];
+  EXPECT_EQ(ErrorOf([&] { m.ReadBuffer(buf, 4); }), "EReadError: Stream read error");
+  m.SetPosition(0);
+  EXPECT_NO_THROW(m.ReadBuffer(buf, 4));
+  EXPECT_NO_THROW(m.ReadBuffer(buf, 0));
+}
+
+TEST(StringStream, TextInAnEncoding) {
+  TStringStream ansi(u"سلام abc");
+  EXPECT_EQ(ansi.Encoding(), TEncoding::Default());
+  EXPECT_EQ(ansi.Size(), 8);  // one byte per character in the ANSI code page
+  EXPECT_EQ(ansi.DataString(), u"سلام abc");
+  TStringStream utf8(u"سلام", TEncoding::UTF8());
+  EXPECT_EQ(utf8.Size(), 8);
+  EXPECT_EQ(utf8.ReadString(4), u"سل");
+  EXPECT_EQ(utf8.ReadString(100), u"ام");
+  EXPECT_EQ(utf8.ReadString(1), u"");
+  utf8.WriteString(u"!");
+  EXPECT_EQ(utf8.DataString(), u"سلام!");
+  TStringStream bytes(TBytes{0xD3, 0xE1});  // the ANSI code page's seen and lam
+  EXPECT_EQ(bytes.DataString(), u"سل");
+}
+
+TEST(ResourceStream, ReadsAnEmbeddedResource) {
+  TResourceStream r(u"Greeting", u"TEST");
+  std::string text = ReadAll(r);
+  EXPECT_EQ(text.substr(text.size() - 6), "Hello\n");
+  EXPECT_THROW(r.WriteBuffer("x", 1), EStreamError);
+  EXPECT_EQ(ErrorOf([] { TResourceStream r(u"NoSuchThing", u"TEST"); }),
+            "EResNotFound: Resource NoSuchThing not found");
+}
+
+TEST(Stream, CopyFrom) {
+  TMemoryStream src;
+  std::string data(200000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7);
+  src.WriteBuffer(data.data(), Int64(data.size()));
+
+  TMemoryStream all;
+  EXPECT_EQ(all.CopyFrom(&src, 0), Int64(data.size()));  // 0: the whole source from its start
+  EXPECT_EQ(std::string(static_cast<char*>(all.Memory()), data.size()), data);
+
+  TMemoryStream part;
+  src.SetPosition(100);
+  EXPECT_EQ(part.CopyFrom(&src, 70000), 70000);
+  EXPECT_EQ(std::string(static_cast<char*>(part.Memory()), 70000), data.substr(100, 70000));
+  EXPECT_EQ(src.Position(), 70100);
+  EXPECT_EQ(part.CopyFrom(&src, -5), 0);
+
+  src.Seek(-10, soEnd);
+  EXPECT_THROW(part.CopyFrom(&src, 11), EReadError);
+  EXPECT_THROW(part.CopyFrom(nullptr, 1), EStreamError);
+
+  TestSupport::TempDir dir;
+  {
+    TFileStream f(Name(dir / "copy.bin"), fmCreate);
+    EXPECT_EQ(f.CopyFrom(&src, 0), Int64(data.size()));
+  }
+  EXPECT_EQ(Slurp(dir / "copy.bin"), data);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encodings
+
+TEST(Encoding, DetectsByteOrderMarks) {
+  struct Case {
+    TBytes Bytes;
+    TEncoding* Expected;
+    Integer Preamble;
+  } cases[] = {
+      {{0xEF, 0xBB, 0xBF, 'a'}, TEncoding::UTF8(), 3},
+      {{0xFF, 0xFE, 'a', 0}, TEncoding::Unicode(), 2},
+      {{0xFE, 0xFF, 0, 'a'}, TEncoding::BigEndianUnicode(), 2},
+      {{'a', 'b'}, TEncoding::Default(), 0},
+      {{0xEF, 0xBB}, TEncoding::Default(), 0},  // a mark cut short is none
+      {{}, TEncoding::Default(), 0},
+  };
+  for (const Case& c : cases) {
+    TEncoding* found = nullptr;
+    EXPECT_EQ(TEncoding::GetBufferEncoding(c.Bytes, found), c.Preamble);
+    EXPECT_EQ(found, c.Expected) << (found ? ToUtf8(found->EncodingName()) : "null");
+  }
+  // Without a mark the given default wins; a given encoding is kept and only its own mark counts.
+  TEncoding* enc = nullptr;
+  EXPECT_EQ(TEncoding::GetBufferEncoding(TBytes{'a'}, enc, TEncoding::UTF8()), 0);
+  EXPECT_EQ(enc, TEncoding::UTF8());
+  enc = TEncoding::Unicode();
+  EXPECT_EQ(TEncoding::GetBufferEncoding(TBytes{0xEF, 0xBB, 0xBF}, enc), 0);
+  EXPECT_EQ(enc, TEncoding::Unicode());
+  enc = TEncoding::UTF8();
+  EXPECT_EQ(TEncoding::GetBufferEncoding(TBytes{0xEF, 0xBB, 0xBF}, enc), 3);
+}
+
+TEST(Encoding, EncodesAndDecodesPersianText) {
+  const String text = u"فاکتور ۱۲";
+  struct Case {
+    TEncoding* Enc;
+    Cardinal CodePage;
+    TBytes Preamble;
+  } cases[] = {
+      {TEncoding::UTF8(), 65001, {0xEF, 0xBB, 0xBF}},
+      {TEncoding::Unicode(), 1200, {0xFF, 0xFE}},
+      {TEncoding::BigEndianUnicode(), 1201, {0xFE, 0xFF}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.Enc->CodePage(), c.CodePage);
+    EXPECT_EQ(c.Enc->GetPreamble(), c.Preamble);
+    EXPECT_EQ(c.Enc->GetString(c.Enc->GetBytes(text)), text) << c.CodePage;
+    EXPECT_EQ(TEncoding::GetEncoding(c.CodePage), c.Enc);
+  }
+  EXPECT_EQ(TEncoding::Unicode()->GetBytes(u"ا"), (TBytes{0x27, 0x06}));
+  EXPECT_EQ(TEncoding::BigEndianUnicode()->GetBytes(u"ا"), (TBytes{0x06, 0x27}));
+  EXPECT_TRUE(TEncoding::Default()->GetPreamble().empty());
+  EXPECT_EQ(TEncoding::Default()->CodePage(), 1256u);
+  EXPECT_TRUE(TEncoding::Default()->IsSingleByte());
+  EXPECT_EQ(TEncoding::GetEncoding(0), TEncoding::Default());
+  EXPECT_EQ(TEncoding::ASCII()->GetBytes(u"aب"), (TBytes{'a', '?'}));
+  EXPECT_THROW(TEncoding::GetEncoding(12345), EEncodingError);
+}
+
+TEST(Encoding, MalformedInputBecomesReplacementCharacters) {
+  EXPECT_EQ(TEncoding::UTF8()->GetString(TBytes{'a', 0xC3, 'b'}), u"a\uFFFDb");
+  EXPECT_EQ(TEncoding::UTF8()->GetString(TBytes{0xED, 0xA0, 0x80}).find(u'\uFFFD'), 0u);
+  EXPECT_EQ(TEncoding::Unicode()->GetString(TBytes{'a', 0, 'b'}), u"a");  // odd byte dropped
+  // UTF-16 units pass through as they are, a lone surrogate too, so such text round-trips.
+  EXPECT_EQ(TEncoding::Unicode()->GetString(TBytes{0x3D, 0xD8, 'a', 0}), (String{0xD83D, u'a'}));
+  const TBytes bytes{'a', 'b', 'c'};
+  EXPECT_EQ(TEncoding::UTF8()->GetString(bytes, 1, 2), u"bc");
+  EXPECT_THROW(TEncoding::UTF8()->GetString(bytes, 2, 2), EArgumentOutOfRangeException);
+  EXPECT_THROW(TEncoding::UTF8()->GetString(bytes, -1, 1), EArgumentOutOfRangeException);
+  EXPECT_EQ(TEncoding::Convert(TEncoding::UTF8(), TEncoding::Unicode(), TBytes{0xD8, 0xA7}),
+            (TBytes{0x27, 0x06}));
+}
+
+}  // namespace
