@@ -30,3 +30,7 @@ String TPersistent::GetNamePath() const {
   }
   return result;
 }
+
+void ReleaseObjectHandle(TObject* Obj) noexcept;
+
+TObject::~TObject() { ReleaseObjectHandle(this); }

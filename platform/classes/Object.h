@@ -93,7 +93,8 @@ constexpr TObject* (*TessorFactory())(TObject*) {
 class TObject {
  public:
   TObject() = default;
-  virtual ~TObject() = default;
+  // Forgets the object's handle, if a Variant was ever given one (see VarFromObject).
+  virtual ~TObject();
   TObject(const TObject&) = delete;
   TObject& operator=(const TObject&) = delete;
 

@@ -1,6 +1,7 @@
 // Type descriptors, registration of published properties and methods, property lists and the
 // registry of classes by name. Reading and writing property values is in TypInfoAccess.cpp.
 #include "platform/classes/TypInfo.h"
+#include "platform/classes/Filer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -671,6 +672,7 @@ void InitClassesUnit() {
 
 void DoneClassesUnit() {
   if (!GClassesUnitReady.exchange(false)) return;
+  RemoveAllFixupReferences();  // pending references to other forms die with the class registry
   for (TClass c : {TPersistent::StaticClass(), TComponent::StaticClass(), TStrings::StaticClass(),
                    TStringList::StaticClass(), TCollection::StaticClass(), TCollectionItem::StaticClass(),
                    TOwnedCollection::StaticClass()})

@@ -1,4 +1,5 @@
 // The table of object handles carried in Variants.
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -13,6 +14,9 @@ struct THandleTable {
   std::unordered_map<const TObject*, Integer> Handles;
   Integer Next = 1;
 };
+
+// Set once the first handle is given out: until then freeing an object need not look.
+std::atomic<bool> AnyHandle{false};
 
 THandleTable& Table() {
   static THandleTable* table = new THandleTable;  // outlives every static object that may free
@@ -29,6 +33,7 @@ Variant VarFromObject(TObject* Obj) {
   if (found != t.Handles.end()) return Variant(found->second);
   if (t.Next == INT32_MAX) throw EOutOfResources(u"Too many object references");
   Integer handle = t.Next++;
+  AnyHandle.store(true, std::memory_order_release);
   t.Objects.emplace(handle, Obj);
   t.Handles.emplace(Obj, handle);
   return Variant(handle);
@@ -53,7 +58,7 @@ TObject* VarToObject(const Variant& V, TClass Class) {
 }
 
 void ReleaseObjectHandle(TObject* Obj) noexcept {
-  if (!Obj) return;
+  if (!Obj || !AnyHandle.load(std::memory_order_acquire)) return;
   THandleTable& t = Table();
   std::lock_guard<std::mutex> guard(t.Lock);
   auto found = t.Handles.find(Obj);

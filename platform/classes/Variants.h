@@ -308,7 +308,7 @@ void VarArrayPut(Variant& A, const Variant& Value, std::span<const Integer> Indi
 // Object references. Scripts carry host objects as Integer values, and a pointer does not fit
 // in 32 bits: an object is entered in a process-wide table and the Variant holds its handle
 // (0 for none). Handles are never reused, so a stale one is recognised instead of reaching
-// another object. Whoever frees an object that may have a handle calls ReleaseObjectHandle.
+// another object. Every TObject forgets its handle when it is destroyed.
 
 // A varInteger handle for Obj (0 for nullptr); the same object keeps the same handle.
 Variant VarFromObject(TObject* Obj);

@@ -5,6 +5,10 @@
 
 #include "tests/support/TestSupport.h"
 
+// fontconfig keeps a few blocks of its parsed configuration unreachable at exit (its own, and
+// the one Qt loads); they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   // Test discovery runs this binary during the build: never open a display.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

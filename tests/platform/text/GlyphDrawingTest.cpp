@@ -7,10 +7,6 @@
 #include "platform/text/QtGlyphs.h"
 #include "tests/support/TestSupport.h"
 
-// fontconfig keeps a few blocks of its parsed configuration unreachable at exit (its own, and
-// the one Qt loads); they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 void EnsureGuiApplication() {

@@ -145,7 +145,9 @@ TEST(ZLib, DamagedStreamsRaiseDecompressionErrors) {
       Inflate(c.Bytes);
       ADD_FAILURE() << c.Bytes.size();
     } catch (const EZDecompressionError& e) {
-      if (c.Message) EXPECT_EQ(e.Message(), c.Message);
+      if (c.Message) {
+        EXPECT_EQ(e.Message(), c.Message);
+      }
     }
   }
 }
