@@ -1,0 +1,42 @@
+#include "app/Units.h"
+
+#include <cstddef>
+#include <iterator>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/text/TextEngine.h"
+
+namespace {
+
+struct TUnitStep {
+  void (*Init)();
+  void (*Done)();  // nullptr: nothing to undo
+};
+
+const TUnitStep Units[] = {
+    {InitClassesUnit, DoneClassesUnit},
+    {InitializeTextEngine, nullptr},
+};
+
+size_t Initialized = 0;  // how many steps of Units ran
+
+}  // namespace
+
+void InitializeUnits() {
+  try {
+    while (Initialized < std::size(Units)) {
+      Units[Initialized].Init();
+      ++Initialized;
+    }
+  } catch (...) {
+    FinalizeUnits();
+    throw;
+  }
+}
+
+void FinalizeUnits() {
+  while (Initialized > 0) {
+    --Initialized;
+    if (Units[Initialized].Done) Units[Initialized].Done();
+  }
+}

@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include "app/Units.h"
+#include "platform/classes/Component.h"
+#include "platform/classes/TypInfo.h"
+
+TEST(Units, StartUpRegistersClassesAndShutDownUndoesIt) {
+  InitializeUnits();
+  InitializeUnits();  // a second start-up adds nothing
+  EXPECT_EQ(GetClass(u"TComponent"), TComponent::StaticClass());
+  FinalizeUnits();
+  EXPECT_EQ(GetClass(u"TComponent"), nullptr);
+  FinalizeUnits();  // and a second shut-down does nothing
+  InitializeUnits();
+  EXPECT_EQ(GetClass(u"TComponent"), TComponent::StaticClass());
+  FinalizeUnits();
+}
