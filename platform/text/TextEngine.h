@@ -20,28 +20,10 @@
 #include <span>
 #include <vector>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/System.h"
 
-// Character sets (LOGFONT lfCharSet / TEXTMETRIC tmCharSet).
-constexpr Byte ANSI_CHARSET = 0;
-constexpr Byte DEFAULT_CHARSET = 1;
-constexpr Byte SYMBOL_CHARSET = 2;
-constexpr Byte MAC_CHARSET = 77;
-constexpr Byte SHIFTJIS_CHARSET = 128;
-constexpr Byte HANGEUL_CHARSET = 129;
-constexpr Byte JOHAB_CHARSET = 130;
-constexpr Byte GB2312_CHARSET = 134;
-constexpr Byte CHINESEBIG5_CHARSET = 136;
-constexpr Byte GREEK_CHARSET = 161;
-constexpr Byte TURKISH_CHARSET = 162;
-constexpr Byte VIETNAMESE_CHARSET = 163;
-constexpr Byte HEBREW_CHARSET = 177;
-constexpr Byte ARABIC_CHARSET = 178;
-constexpr Byte BALTIC_CHARSET = 186;
-constexpr Byte RUSSIAN_CHARSET = 204;
-constexpr Byte THAI_CHARSET = 222;
-constexpr Byte EASTEUROPE_CHARSET = 238;
-constexpr Byte OEM_CHARSET = 255;
+// Character sets (LOGFONT lfCharSet / TEXTMETRIC tmCharSet) are those of the code pages.
 
 // Font weights (LOGFONT lfWeight).
 constexpr Integer FW_DONTCARE = 0;

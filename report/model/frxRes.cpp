@@ -1,0 +1,241 @@
+#include "report/model/frxRes.h"
+
+#include <cstdint>
+
+#include "platform/classes/Resources.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
+#include "report/model/frxUnicodeUtils.h"
+#include "report/model/frxXML.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrxResources, TObject)
+
+const Char* const frxScriptMessageNames[frxScriptMessageCount] = {
+    u"SLangNotFound",   u"SInvalidLanguage",  u"SIdRedeclared",   u"SUnknownType",
+    u"SIncompatibleTypes", u"SIdUndeclared",  u"SClassRequired",  u"SIndexRequired",
+    u"SStringError",    u"SClassError",       u"SArrayRequired",  u"SVarRequired",
+    u"SNotEnoughParams", u"STooManyParams",   u"SLeftCantAssigned", u"SForError",
+    u"SEventError"};
+
+namespace {
+
+std::unique_ptr<TfrxResources> GResources;
+TfrxScriptMessageSetter GScriptMessageSetter;
+bool GPersianTableLoaded = false;
+
+struct THelpTopic {
+  const Char* ClassName;
+  const Char* Page;
+};
+
+const THelpTopic HelpTopics[] = {
+    {u"TfrxDesignerForm", u"Designer.htm"},
+    {u"TfrxOptionsEditor", u"Designer_options.htm"},
+    {u"TfrxReportEditorForm", u"Report_options.htm"},
+    {u"TfrxPageEditorForm", u"Page_options.htm"},
+    {u"TfrxCrossEditorForm", u"Cross_tab_reports.htm"},
+    {u"TfrxChartEditorForm", u"Diagrams.htm"},
+    {u"TfrxSyntaxMemo", u"Script.htm"},
+    {u"TfrxDialogPage", u"Dialogue_forms.htm"},
+    {u"TfrxDialogComponent", u"Data_access_components.htm"},
+    {u"TfrxVarEditorForm", u"Variables.htm"},
+    {u"TfrxHighlightEditorForm", u"Conditional_highlighting.htm"},
+    {u"TfrxSysMemoEditorForm", u"Inserting_aggregate_function.htm"},
+    {u"TfrxFormatEditorForm", u"Values_formatting.htm"},
+    {u"TfrxGroupEditorForm", u"Report_with_groups.htm"},
+    {u"TfrxPictureEditorForm", u"Picture_object.htm"},
+    {u"TfrxMemoEditorForm", u"Text_object.htm"},
+    {u"TfrxSQLEditorForm", u"TfrxADOQuery.htm"},
+};
+
+// The names list carries each text's position in the values list as its object.
+TObject* IndexAsObject(Integer Index) { return reinterpret_cast<TObject*>(intptr_t(Index)); }
+Integer ObjectAsIndex(TObject* Object) { return Integer(reinterpret_cast<intptr_t>(Object)); }
+
+bool IsValidUtf8(std::string_view S) {
+  size_t i = 0;
+  while (i < S.size()) {
+    unsigned char c = static_cast<unsigned char>(S[i]);
+    size_t extra;
+    char32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= S.size()) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      unsigned char d = static_cast<unsigned char>(S[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+        (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+String StripExclamation(const String& S) { return !S.empty() && S[0] == u'!' ? S.substr(1) : S; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TfrxResources::TfrxResources()
+    : FNames(std::make_unique<TStringList>()),
+      FValues(std::make_unique<TfrxWideStrings>()),
+      FLanguages(std::make_unique<TStringList>()) {
+  FNames->SetCaseSensitive(false);
+  FNames->SetSorted(true);
+  FLanguages->SetSorted(true);
+  FindLanguages(ExtractFilePath(ExeFileName()), FLanguages.get());
+}
+
+TfrxResources::~TfrxResources() = default;
+
+String TfrxResources::Get(const String& StrName) const {
+  Integer i;
+  if (FNames->Find(StrName, i)) return StripExclamation(FValues->Strings(ObjectAsIndex(FNames->Objects(i))));
+  return StripExclamation(StrName);
+}
+
+void TfrxResources::AddW(const String& Ref, const String& Str) {
+  Integer i;
+  if (FNames->Find(Ref, i)) {
+    FValues->SetStrings(ObjectAsIndex(FNames->Objects(i)), Str);
+  } else {
+    Integer index = FValues->Add(Str);
+    FNames->AddObject(Ref, IndexAsObject(index));
+  }
+}
+
+void TfrxResources::AddStrings(const String& Str) {
+  TfrxWideStrings lines;
+  lines.SetText(Str);
+  for (Integer i = 0; i < lines.Count(); ++i) {
+    String line = lines.Strings(i);
+    Integer eq = Pos(u"=", line);
+    if (eq <= 1) continue;
+    String name = Copy(line, 1, eq - 1);
+    String text = Copy(line, eq + 1, Integer(line.size()));
+    if (!text.empty()) AddW(name, text);
+  }
+}
+
+void TfrxResources::AddXML(const AnsiString& Str) {
+  TMemoryStream stream;
+  if (!Str.empty()) stream.WriteBuffer(Str.data(), Int64(Str.size()));
+  stream.SetPosition(0);
+  LoadFromStream(&stream);
+}
+
+void TfrxResources::LoadFromStream(TStream* Stream) {
+  TfrxXMLDocument doc;
+  doc.LoadFromStream(Stream);
+  TfrxXMLItem* root = doc.Root();
+  if (AnsiSameText(root->Name(), u"Resources")) {
+    FCP = Cardinal(StrToInt(root->Prop(u"CodePage")));
+    for (Integer i = 0; i < root->Count(); ++i) {
+      TfrxXMLItem* item = root->Items(i);
+      if (!AnsiSameText(item->Name(), u"StrRes")) continue;
+      String text = XMLUnescapeText(item->Prop(u"Text"));
+      if (doc.OldVersion()) {
+        // Old documents hold UTF-8 bytes read as ANSI; bytes that are no UTF-8 stay ANSI text
+        // rather than turning into replacement characters.
+        AnsiString bytes = AnsiOf(text);
+        if (IsValidUtf8(bytes)) text = UTF8Decode(bytes);
+      }
+      AddW(item->Prop(u"Name"), text);
+    }
+  }
+  UpdateFSResources();
+}
+
+void TfrxResources::LoadFromFile(const String& FileName) {
+  if (!FileExists(FileName)) return;
+  TFileStream stream(FileName, Word(fmOpenRead | fmShareDenyWrite));
+  LoadFromStream(&stream);
+}
+
+void TfrxResources::Clear() {
+  FNames->Clear();
+  FValues->Clear();
+}
+
+void TfrxResources::UpdateFSResources() {
+  if (!GScriptMessageSetter) return;
+  for (const Char* name : frxScriptMessageNames) GScriptMessageSetter(name, Get(name));
+}
+
+String TfrxResources::HelpTopic(TObject* Sender) const {
+  String page;
+  if (Sender) {
+    String className = Sender->ClassName();
+    for (const THelpTopic& topic : HelpTopics)
+      if (AnsiSameText(className, topic.ClassName)) page += u"::/" + String(topic.Page);
+  }
+  return ExtractFilePath(ExeFileName()) + FHelpFile + page;
+}
+
+void TfrxResources::Help(TObject* Sender) {
+  // No help viewer exists on this system: pressing F1 in a dialog shows nothing and reports
+  // nothing. A viewer would be handed HelpTopic(Sender).
+  (void)Sender;
+}
+
+void TfrxResources::FindLanguages(const String& Folder, TStringList* List) {
+  String folder = Folder;
+  if (!folder.empty() && folder.back() != u'/') folder += u'/';
+  TSearchRec rec;
+  if (FindFirst(folder + u"*.frc", faAnyFile & ~faDirectory, rec) != 0) return;
+  do {
+    String name = AnsiLowerCase(rec.Name);
+    if (!name.empty()) name = AnsiUpperCase(name.substr(0, 1)) + name.substr(1);
+    Integer p = Pos(u".frc", name);
+    if (p > 0) Delete(name, p, 4);
+    List->Add(name);
+  } while (FindNext(rec) == 0);
+  FindClose(rec);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TfrxResources* ResourceTable() {
+  if (!GResources) GResources = std::make_unique<TfrxResources>();
+  return GResources.get();
+}
+
+String ResourceStringById(Integer ID) { return ResourceTable()->Get(IntToStr(ID)); }
+
+void SetScriptMessageSetter(TfrxScriptMessageSetter Setter) {
+  GScriptMessageSetter = std::move(Setter);
+}
+
+void frxrcClassInitialize() {
+  if (GPersianTableLoaded) return;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  if (!FindResource(u"frxrcClass", u"STRINGS", data, size))
+    throw EResNotFound(u"Resource frxrcClass not found");
+  ResourceTable()->AddXML(AnsiString(reinterpret_cast<const char*>(data), size));
+  GPersianTableLoaded = true;
+}
+
+void frxResFinalize() {
+  GResources.reset();
+  GPersianTableLoaded = false;
+}
