@@ -5,6 +5,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/text/TextEngine.h"
+#include "report/model/frxRes.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct TUnitStep {
 const TUnitStep Units[] = {
     {InitClassesUnit, DoneClassesUnit},
     {InitializeTextEngine, nullptr},
+    {frxrcClassInitialize, frxResFinalize},
 };
 
 size_t Initialized = 0;  // how many steps of Units ran
