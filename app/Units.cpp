@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "app/RzCommon.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/text/TextEngine.h"
 #include "report/model/frxRes.h"
@@ -16,6 +17,7 @@ struct TUnitStep {
 
 const TUnitStep Units[] = {
     {InitClassesUnit, DoneClassesUnit},
+    {InitRzCommonUnit, nullptr},
     {InitializeTextEngine, nullptr},
     {frxrcClassInitialize, frxResFinalize},
 };

@@ -1,0 +1,27 @@
+#include "app/RecentFiles.h"
+
+#include "platform/classes/Lists.h"
+
+void AddtoRecentList(TStrings* Items, const String& FileName) {
+  // The list's own IndexOf ignores case; file names do not.
+  Integer found = -1;
+  for (Integer i = Items->Count() - 1; i >= 0; --i)
+    if (Items->Strings(i) == FileName) {
+      found = i;
+      break;
+    }
+  Items->BeginUpdate();
+  try {
+    if (found >= 0) {
+      Items->Delete(found);
+      Items->Add(FileName);
+    } else if (!FileName.empty()) {
+      Items->Add(FileName);
+    }
+    while (Items->Count() > MaxRecentFiles) Items->Delete(0);
+  } catch (...) {
+    Items->EndUpdate();
+    throw;
+  }
+  Items->EndUpdate();
+}

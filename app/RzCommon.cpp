@@ -1,0 +1,730 @@
+#include "app/RzCommon.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/classes/Encoding.h"
+#include "platform/classes/IniFiles.h"
+#include "platform/classes/Lists.h"
+#include "platform/classes/Streams.h"
+#include "platform/os/Registry.h"
+#include "platform/os/SpecialFolders.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/Dialogs.h"
+
+TESSOR_IMPLEMENT_CLASS(TRzRegIniFile, TComponent)
+TESSOR_IMPLEMENT_CLASS(TRzPropertyItem, TCollectionItem)
+TESSOR_IMPLEMENT_CLASS(TRzPropertyCollection, TOwnedCollection)
+TESSOR_IMPLEMENT_CLASS(TRzPropertyStore, TComponent)
+
+namespace {
+
+String ProgramName() { return ChangeFileExt(ExtractFileName(ExeFileName()), String()); }
+
+Integer CsidlOf(TRzSpecialFolder Folder) {
+  switch (Folder) {
+    case sfUserAppDataRoaming: return CSIDL_APPDATA;
+    case sfUserAppDataLocal: return CSIDL_LOCAL_APPDATA;
+    case sfUserDocuments: return CSIDL_PERSONAL;
+    case sfProgramData: return CSIDL_COMMON_APPDATA;
+    case sfNone: break;
+  }
+  return 0;
+}
+
+HKEY RootOf(TRzRegKey Key) {
+  switch (Key) {
+    case hkeyClassesRoot: return HKEY_CLASSES_ROOT;
+    case hkeyCurrentUser: return HKEY_CURRENT_USER;
+    case hkeyLocalMachine: return HKEY_LOCAL_MACHINE;
+    case hkeyUsers: return HKEY_USERS;
+    case hkeyPerformanceData: return HKEY_PERFORMANCE_DATA;
+    case hkeyCurrentConfig: return HKEY_CURRENT_CONFIG;
+    case hkeyDynData: return HKEY_DYN_DATA;
+  }
+  return HKEY_CURRENT_USER;
+}
+
+Cardinal AccessMask(TRzRegAccess Access) {
+  static constexpr Cardinal masks[] = {KEY_QUERY_VALUE, KEY_SET_VALUE, KEY_CREATE_SUB_KEY,
+                                       KEY_ENUMERATE_SUB_KEYS, KEY_NOTIFY, KEY_CREATE_LINK,
+                                       KEY_READ, KEY_WRITE, KEY_EXECUTE, KEY_ALL_ACCESS};
+  Cardinal mask = 0;
+  for (Integer i = keyQueryValue; i <= keyAllAccess; ++i)
+    if (Access.Contains(TRzRegAccessType(i))) mask |= masks[i];
+  return mask;
+}
+
+TEncoding* EncodingOf(TRzIniFileEncoding Encoding) {
+  switch (Encoding) {
+    case feUTF8: return TEncoding::UTF8();
+    case feUnicode: return TEncoding::Unicode();
+    case feDefault: break;
+  }
+  return nullptr;
+}
+
+std::vector<String> SplitKey(const String& Key) {
+  std::vector<String> names;
+  size_t start = 0;
+  while (start <= Key.size()) {
+    size_t end = Key.find(u'\\', start);
+    if (end == String::npos) end = Key.size();
+    if (end > start) names.push_back(Key.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+// The form classes live in the window layer; a form is told by its ancestry.
+bool IsForm(const TComponent* C) {
+  for (TClass c = C->ClassType(); c; c = c->Parent)
+    if (c->Name == u"TCustomForm") return true;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TRzRegIniFile
+
+TRzRegIniFile::TRzRegIniFile(TComponent* AOwner) : TComponent(AOwner) {}
+
+TRzRegIniFile::~TRzRegIniFile() {
+  if (FPending) {
+    try {
+      Flush();
+    } catch (const Exception&) {
+      // Nothing left to tell it to: the changes of an unfinished batch are lost.
+    }
+  }
+}
+
+void TRzRegIniFile::SetRefresh() {
+  FRefreshStore = true;
+}
+
+void TRzRegIniFile::SetPath(const String& Value) {
+  if (Value == FPath) return;
+  FPath = Value;
+  SetRefresh();
+}
+
+void TRzRegIniFile::SetPathType(TRzPathType Value) {
+  if (Value == FPathType) return;
+  FPathType = Value;
+  SetRefresh();
+}
+
+void TRzRegIniFile::SetRegKey(TRzRegKey Value) {
+  if (Value == FRegKey) return;
+  FRegKey = Value;
+  SetRefresh();
+}
+
+void TRzRegIniFile::SetRegAccess(TRzRegAccess Value) {
+  if (Value == FRegAccess) return;
+  FRegAccess = Value;
+  SetRefresh();
+}
+
+void TRzRegIniFile::SetSpecialFolder(TRzSpecialFolder Value) {
+  if (Value == FSpecialFolder) return;
+  FSpecialFolder = Value;
+  SetRefresh();
+}
+
+void TRzRegIniFile::SetFileEncoding(TRzIniFileEncoding Value) {
+  if (Value == FFileEncoding) return;
+  FFileEncoding = Value;
+  SetRefresh();
+}
+
+void TRzRegIniFile::RefreshStore() {
+  if (!FRefreshStore) return;
+  // Changes of a batch still open belong to the store being closed.
+  if (FPending && (FIniFile || FRegIniFile)) Flush();
+  FIniFile.reset();
+  FRegIniFile.reset();
+  FPending = false;
+  if (FPathType == ptRegistry)
+    OpenRegistry();
+  else
+    OpenIniFile();
+  FRefreshStore = false;
+}
+
+void TRzRegIniFile::OpenIniFile() {
+  String p = StringReplace(FPath, u"\\", u"/", rfReplaceAll);
+  const bool absolute = !p.empty() && p[0] == u'/';
+  if (FSpecialFolder != sfNone && !absolute) {
+    String base;
+    try {
+      base = GetSpecialFolderPath(CsidlOf(FSpecialFolder));
+    } catch (const EArgumentException&) {
+      base.clear();
+    }
+    if (!base.empty()) {
+      String folder = IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(base) +
+                                                   ExtractFilePath(p));
+      // A folder that cannot be made shows up as the write error of the first save.
+      ForceDirectories(folder);
+      const String name = ExtractFileName(p);
+      p = folder + ChangeFileExt(name.empty() ? ExtractFileName(ExeFileName()) : name, u".ini");
+    }
+  }
+  if (!p.empty() && ExtractFilePath(p).empty())
+    p = ExtractFilePath(ExeFileName()) + ChangeFileExt(p, u".ini");
+  if (p.empty()) p = ChangeFileExt(ExeFileName(), u".ini");
+  FIniFile = std::make_unique<TMemIniFile>(p, EncodingOf(FFileEncoding));
+  FPath = p;
+}
+
+void TRzRegIniFile::OpenRegistry() {
+  String p = FPath;
+  if (p.empty()) p = u"\\Software\\Temp\\" + ProgramName();
+  const HKEY root = RootOf(FRegKey);
+  // The registry INI object starts below the current user; under another root, the keys it
+  // made there on the way are taken away again.
+  String firstMade;
+  if (root != HKEY_CURRENT_USER) {
+    TRegistry probe(KEY_READ);
+    String key;
+    for (const String& name : SplitKey(p)) {
+      key += u"\\" + name;
+      if (!probe.KeyExists(key)) {
+        firstMade = key;
+        break;
+      }
+    }
+  }
+  FRegIniFile = std::make_unique<TRegistryIniFile>(p, AccessMask(FRegAccess));
+  TRegistry* reg = FRegIniFile->RegIniFile();
+  reg->SetRootKey(root);
+  if (!reg->OpenKey(p, true)) throw ERegistryException(u"Failed to create key " + p);
+  if (!firstMade.empty()) {
+    TRegistry cleanup;
+    cleanup.DeleteKey(firstMade);
+  }
+  FPath = p;
+}
+
+TCustomIniFile* TRzRegIniFile::Store() {
+  RefreshStore();
+  if (FRegIniFile) return FRegIniFile.get();
+  return FIniFile.get();
+}
+
+void TRzRegIniFile::Flush() {
+  if (FIniFile) {
+    if (TEncoding* e = EncodingOf(FFileEncoding)) FIniFile->SetEncoding(e);
+    FIniFile->UpdateFile();
+  } else if (FRegIniFile) {
+    FRegIniFile->UpdateFile();
+  }
+  FPending = false;
+}
+
+void TRzRegIniFile::Changed() {
+  FPending = true;
+  if (FUpdateCount == 0) Flush();
+}
+
+void TRzRegIniFile::BeginUpdate() { ++FUpdateCount; }
+
+void TRzRegIniFile::EndUpdate() {
+  if (FUpdateCount == 0) return;
+  if (--FUpdateCount == 0 && FPending) Flush();
+}
+
+void TRzRegIniFile::CancelUpdate() {
+  if (FUpdateCount > 0) --FUpdateCount;
+}
+
+bool TRzRegIniFile::SectionExists(const String& Section) { return Store()->SectionExists(Section); }
+
+bool TRzRegIniFile::ValueExists(const String& Section, const String& Name) {
+  return Store()->ValueExists(Section, Name);
+}
+
+bool TRzRegIniFile::ReadBool(const String& Section, const String& Name, bool Default) {
+  return Store()->ReadBool(Section, Name, Default);
+}
+void TRzRegIniFile::WriteBool(const String& Section, const String& Name, bool Value) {
+  Store()->WriteBool(Section, Name, Value);
+  Changed();
+}
+TDateTime TRzRegIniFile::ReadDate(const String& Section, const String& Name, TDateTime Default) {
+  return Store()->ReadDate(Section, Name, Default);
+}
+void TRzRegIniFile::WriteDate(const String& Section, const String& Name, TDateTime Value) {
+  Store()->WriteDate(Section, Name, Value);
+  Changed();
+}
+TDateTime TRzRegIniFile::ReadDateTime(const String& Section, const String& Name,
+                                      TDateTime Default) {
+  return Store()->ReadDateTime(Section, Name, Default);
+}
+void TRzRegIniFile::WriteDateTime(const String& Section, const String& Name, TDateTime Value) {
+  Store()->WriteDateTime(Section, Name, Value);
+  Changed();
+}
+Double TRzRegIniFile::ReadFloat(const String& Section, const String& Name, Double Default) {
+  return Store()->ReadFloat(Section, Name, Default);
+}
+void TRzRegIniFile::WriteFloat(const String& Section, const String& Name, Double Value) {
+  Store()->WriteFloat(Section, Name, Value);
+  Changed();
+}
+Integer TRzRegIniFile::ReadInteger(const String& Section, const String& Name, Integer Default) {
+  return Store()->ReadInteger(Section, Name, Default);
+}
+void TRzRegIniFile::WriteInteger(const String& Section, const String& Name, Integer Value) {
+  Store()->WriteInteger(Section, Name, Value);
+  Changed();
+}
+String TRzRegIniFile::ReadString(const String& Section, const String& Name,
+                                 const String& Default) {
+  return Store()->ReadString(Section, Name, Default);
+}
+void TRzRegIniFile::WriteString(const String& Section, const String& Name, const String& Value) {
+  Store()->WriteString(Section, Name, Value);
+  Changed();
+}
+TDateTime TRzRegIniFile::ReadTime(const String& Section, const String& Name, TDateTime Default) {
+  return Store()->ReadTime(Section, Name, Default);
+}
+void TRzRegIniFile::WriteTime(const String& Section, const String& Name, TDateTime Value) {
+  Store()->WriteTime(Section, Name, Value);
+  Changed();
+}
+Integer TRzRegIniFile::ReadBinaryStream(const String& Section, const String& Name,
+                                        TStream* Value) {
+  return Store()->ReadBinaryStream(Section, Name, Value);
+}
+void TRzRegIniFile::WriteBinaryStream(const String& Section, const String& Name, TStream* Value) {
+  Store()->WriteBinaryStream(Section, Name, Value);
+  Changed();
+}
+void TRzRegIniFile::ReadSection(const String& Section, TStrings* Strings) {
+  Store()->ReadSection(Section, Strings);
+}
+void TRzRegIniFile::ReadSections(TStrings* Strings) { Store()->ReadSections(Strings); }
+
+void TRzRegIniFile::ReadSectionValues(const String& Section, TStrings* Strings) {
+  TCustomIniFile* store = Store();
+  if (FPathType != ptRegistry) {
+    store->ReadSectionValues(Section, Strings);
+    return;
+  }
+  Strings->BeginUpdate();
+  try {
+    Strings->Clear();
+    TRegistry reg(KEY_READ);
+    reg.SetRootKey(RootOf(FRegKey));
+    String key = FPath;
+    if (!EndsStr(u"\\", key)) key += u"\\";
+    if (reg.OpenKeyReadOnly(key + Section)) {
+      TStringList names;
+      reg.GetValueNames(&names);
+      names.Sort();
+      for (Integer i = 0; i < names.Count(); ++i) {
+        const String name = names.Strings(i);
+        const String shown = name.empty() ? String(u"Default") : name;
+        switch (reg.GetDataType(name)) {
+          case rdString:
+          case rdExpandString: Strings->Add(shown + u"=" + reg.ReadString(name)); break;
+          case rdInteger: Strings->Add(shown + u"=" + IntToStr(reg.ReadInteger(name))); break;
+          case rdBinary: {
+            const Integer size = reg.GetDataSize(name);
+            std::vector<Byte> data(size_t(size > 0 ? size : 0));
+            if (!data.empty()) reg.ReadBinaryData(name, data.data(), size);
+            String line = shown + u"=";
+            for (Byte b : data) line += IntToHex(Integer(b), 2) + u" ";
+            Strings->Add(line);
+            break;
+          }
+          default: Strings->Add(shown + u"=Unknown Data Type"); break;
+        }
+      }
+    }
+  } catch (...) {
+    Strings->EndUpdate();
+    throw;
+  }
+  Strings->EndUpdate();
+}
+
+void TRzRegIniFile::EraseSection(const String& Section) {
+  Store()->EraseSection(Section);
+  Changed();
+}
+
+void TRzRegIniFile::DeleteKey(const String& Section, const String& Name) {
+  Store()->DeleteKey(Section, Name);
+  Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRzPropertyItem, TRzPropertyCollection
+
+TRzPropertyItem::TRzPropertyItem(TCollection* Collection) : TCollectionItem(Collection) {}
+
+TRzPropertyItem::~TRzPropertyItem() = default;
+
+void TRzPropertyItem::SetComponent(TComponent* Value) {
+  FComponent = Value;
+  if (!Value || !Collection()) return;
+  if (auto* store = dynamic_cast<TRzPropertyStore*>(Collection()->Owner()))
+    if (Value != store) Value->FreeNotification(store);
+}
+
+void TRzPropertyItem::SetPropertyName(const String& Value) { FPropertyName = Value; }
+
+void TRzPropertyItem::Assign(TPersistent* Source) {
+  if (auto* item = dynamic_cast<TRzPropertyItem*>(Source)) {
+    SetComponent(item->FComponent);
+    FPropertyName = item->FPropertyName;
+    return;
+  }
+  TCollectionItem::Assign(Source);
+}
+
+String TRzPropertyItem::GetDisplayName() const {
+  const String comp = FComponent ? FComponent->Name() : String(u"<CompName>");
+  const String prop = FPropertyName.empty() ? String(u"<PropName>") : FPropertyName;
+  return comp + u"." + prop;
+}
+
+TRzPropertyCollection::TRzPropertyCollection(TPersistent* AOwner)
+    : TOwnedCollection(AOwner, TRzPropertyItem::StaticClass()) {}
+
+TRzPropertyItem* TRzPropertyCollection::Items(Integer Index) const {
+  return static_cast<TRzPropertyItem*>(TCollection::Items(Index));
+}
+
+TRzPropertyItem* TRzPropertyCollection::Add() {
+  return static_cast<TRzPropertyItem*>(TCollection::Add());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values by property kind
+
+namespace {
+
+bool IsSimpleKind(TTypeKind Kind) {
+  switch (Kind) {
+    case tkInteger:
+    case tkChar:
+    case tkWChar:
+    case tkEnumeration:
+    case tkFloat:
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
+    case tkSet: return true;
+    default: return false;
+  }
+}
+
+void WriteSimple(TRzRegIniFile& Ini, const String& Section, const String& Key, TObject* Obj,
+                 const TPropInfo* Prop) {
+  switch (Prop->Kind()) {
+    case tkInteger:
+    case tkChar:
+    case tkWChar: Ini.WriteInteger(Section, Key, Integer(GetOrdProp(Obj, Prop))); break;
+    case tkEnumeration: Ini.WriteString(Section, Key, GetEnumProp(Obj, Prop)); break;
+    case tkFloat: Ini.WriteFloat(Section, Key, Double(GetFloatProp(Obj, Prop))); break;
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString: Ini.WriteString(Section, Key, GetStrProp(Obj, Prop)); break;
+    case tkSet: Ini.WriteString(Section, Key, GetSetProp(Obj, Prop, false)); break;
+    default: break;
+  }
+}
+
+// Sets the property from Key when the key exists. A value that does not convert to the
+// property, or that the property refuses, is skipped so the other settings still load.
+void ReadSimple(TRzRegIniFile& Ini, const String& Section, const String& Key, TObject* Obj,
+                const TPropInfo* Prop) {
+  if (!Prop->HasSetter() || !IsSimpleKind(Prop->Kind()) || !Ini.ValueExists(Section, Key)) return;
+  try {
+    switch (Prop->Kind()) {
+      case tkInteger:
+      case tkChar:
+      case tkWChar: {
+        Integer v;
+        if (TryStrToInt(Ini.ReadString(Section, Key, String()), v)) SetOrdProp(Obj, Prop, v);
+        break;
+      }
+      case tkEnumeration: SetEnumProp(Obj, Prop, Ini.ReadString(Section, Key, String())); break;
+      case tkFloat: {
+        const Double v = Ini.ReadFloat(Section, Key, std::numeric_limits<Double>::quiet_NaN());
+        if (!std::isnan(v)) SetFloatProp(Obj, Prop, v);
+        break;
+      }
+      case tkSet: SetSetProp(Obj, Prop, Ini.ReadString(Section, Key, String())); break;
+      default: SetStrProp(Obj, Prop, Ini.ReadString(Section, Key, String())); break;
+    }
+  } catch (const Exception&) {
+    // Skipped: the property keeps its value.
+  }
+}
+
+String IndexedKey(const String& Key, Integer Index) {
+  return Key + u"[" + IntToStr(Index) + u"]";
+}
+
+// The keys of one section, read once per Save or Load.
+class TSectionKeys {
+ public:
+  TSectionKeys(TRzRegIniFile& Ini, const String& Section) : FIni(Ini), FSection(Section) {}
+
+  Integer Count() {
+    Load();
+    return FNames.Count();
+  }
+
+  // Removes "<Key>[i]" (or, with Items, "<Key>[i].<anything>") for every i >= From.
+  void DeleteFrom(const String& Key, Integer From, bool Items) {
+    Load();
+    const String prefix = Key + u"[";
+    for (Integer n = 0; n < FNames.Count(); ++n) {
+      const String name = FNames.Strings(n);
+      if (!StartsText(prefix, name)) continue;
+      const size_t close = name.find(u']', prefix.size());
+      if (close == String::npos) continue;
+      const String rest = name.substr(close + 1);
+      if (Items ? (rest.empty() || rest[0] != u'.') : !rest.empty()) continue;
+      Integer index;
+      if (!TryStrToInt(name.substr(prefix.size(), close - prefix.size()), index) || index < From)
+        continue;
+      FIni.DeleteKey(FSection, name);
+    }
+  }
+
+ private:
+  void Load() {
+    if (FLoaded) return;
+    FIni.ReadSection(FSection, &FNames);
+    FLoaded = true;
+  }
+  TRzRegIniFile& FIni;
+  String FSection;
+  TStringList FNames;
+  bool FLoaded = false;
+};
+
+void SaveObject(TRzRegIniFile& Ini, TSectionKeys& Keys, const String& Section, const String& Key,
+                TObject* Obj) {
+  if (auto* list = dynamic_cast<TStrings*>(Obj)) {
+    const Integer count = list->Count();
+    Ini.WriteInteger(Section, Key + u"_Count", count);
+    for (Integer i = 0; i < count; ++i) Ini.WriteString(Section, IndexedKey(Key, i), list->Strings(i));
+    Keys.DeleteFrom(Key, count, false);
+  } else if (auto* collection = dynamic_cast<TCollection*>(Obj)) {
+    const Integer count = collection->Count();
+    Ini.WriteInteger(Section, Key + u"_Count", count);
+    for (Integer i = 0; i < count; ++i) {
+      TCollectionItem* item = collection->Items(i);
+      for (const TPropInfo* p : GetPropList(item))
+        if (p->HasGetter() && IsSimpleKind(p->Kind()))
+          WriteSimple(Ini, Section, IndexedKey(Key, i) + u"." + p->Name, item, p);
+    }
+    Keys.DeleteFrom(Key, count, true);
+  } else if (Obj && !dynamic_cast<TComponent*>(Obj)) {
+    for (const TPropInfo* p : GetPropList(Obj))
+      if (p->HasGetter() && IsSimpleKind(p->Kind()))
+        WriteSimple(Ini, Section, Key + u"." + p->Name, Obj, p);
+  }
+}
+
+// The stored count of a list or collection, or -1 when it is missing or cannot be right: a
+// count beyond the number of keys in the section comes from a damaged file.
+Integer ReadCount(TRzRegIniFile& Ini, TSectionKeys& Keys, const String& Section,
+                  const String& Key) {
+  const String name = Key + u"_Count";
+  if (!Ini.ValueExists(Section, name)) return -1;
+  Integer count;
+  if (!TryStrToInt(Ini.ReadString(Section, name, String()), count)) return -1;
+  if (count < 0 || count > Keys.Count()) return -1;
+  return count;
+}
+
+void LoadObject(TRzRegIniFile& Ini, TSectionKeys& Keys, const String& Section, const String& Key,
+                TObject* Obj) {
+  if (auto* list = dynamic_cast<TStrings*>(Obj)) {
+    const Integer count = ReadCount(Ini, Keys, Section, Key);
+    if (count < 0) return;
+    std::vector<String> lines;
+    lines.reserve(size_t(count));
+    for (Integer i = 0; i < count; ++i) lines.push_back(Ini.ReadString(Section, IndexedKey(Key, i), String()));
+    list->BeginUpdate();
+    try {
+      list->Clear();
+      for (const String& l : lines) list->Add(l);
+    } catch (...) {
+      list->EndUpdate();
+      throw;
+    }
+    list->EndUpdate();
+  } else if (auto* collection = dynamic_cast<TCollection*>(Obj)) {
+    const Integer count = ReadCount(Ini, Keys, Section, Key);
+    if (count < 0) return;
+    collection->BeginUpdate();
+    try {
+      collection->Clear();
+      for (Integer i = 0; i < count; ++i) {
+        TCollectionItem* item = collection->Add();
+        for (const TPropInfo* p : GetPropList(item))
+          ReadSimple(Ini, Section, IndexedKey(Key, i) + u"." + p->Name, item, p);
+      }
+    } catch (...) {
+      collection->EndUpdate();
+      throw;
+    }
+    collection->EndUpdate();
+  } else if (Obj && !dynamic_cast<TComponent*>(Obj)) {
+    for (const TPropInfo* p : GetPropList(Obj)) ReadSimple(Ini, Section, Key + u"." + p->Name, Obj, p);
+  }
+}
+
+// The published property an item names, or nullptr when the item names none.
+const TPropInfo* ItemProperty(const TRzPropertyItem* Item) {
+  if (!Item->Component() || Item->PropertyName().empty()) return nullptr;
+  const TPropInfo* p = GetPropInfo(Item->Component(), Item->PropertyName());
+  return p && p->HasGetter() ? p : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TRzPropertyStore
+
+TRzPropertyStore::TRzPropertyStore(TComponent* AOwner)
+    : TComponent(AOwner), FProperties(std::make_unique<TRzPropertyCollection>(this)) {
+  FProperties->SetPropName(u"Properties");
+}
+
+TRzPropertyStore::~TRzPropertyStore() = default;
+
+void TRzPropertyStore::SetProperties(TRzPropertyCollection* Value) { FProperties->Assign(Value); }
+
+void TRzPropertyStore::SetRegIniFile(TRzRegIniFile* Value) {
+  FRegIniFile = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TRzPropertyStore::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FRegIniFile) FRegIniFile = nullptr;
+  if (!FProperties) return;
+  for (Integer i = 0; i < FProperties->Count(); ++i)
+    if (FProperties->Items(i)->FComponent == AComponent) FProperties->Items(i)->FComponent = nullptr;
+}
+
+String TRzPropertyStore::SectionName() const {
+  if (!FSection.empty()) return FSection;
+  TComponent* owner = Owner();
+  if (owner && IsForm(owner))
+    return (owner->Name().empty() ? owner->ClassName() : owner->Name()) + u"_Properties";
+  return u"Properties";
+}
+
+void TRzPropertyStore::AddProperty(TComponent* AComponent, const String& PropertyName) {
+  TRzPropertyItem* item = FProperties->Add();
+  item->SetComponent(AComponent);
+  item->SetPropertyName(PropertyName);
+}
+
+void TRzPropertyStore::Save() {
+  if (!FRegIniFile) {
+    MessageDlg(u"Cannot save property settings--No TRzRegIniFile component specified", mtError,
+               {mbOK}, 0);
+    return;
+  }
+  TRzRegIniFile& ini = *FRegIniFile;
+  const String section = SectionName();
+  TSectionKeys keys(ini, section);
+  ini.BeginUpdate();
+  try {
+    for (Integer i = 0; i < FProperties->Count(); ++i) {
+      const TRzPropertyItem* item = FProperties->Items(i);
+      const TPropInfo* p = ItemProperty(item);
+      if (!p) continue;
+      TComponent* c = item->Component();
+      const String key = c->Name() + u"." + item->PropertyName();
+      if (p->Kind() == tkClass)
+        SaveObject(ini, keys, section, key, GetObjectProp(c, p));
+      else
+        WriteSimple(ini, section, key, c, p);
+    }
+  } catch (...) {
+    ini.CancelUpdate();
+    throw;
+  }
+  ini.EndUpdate();
+}
+
+void TRzPropertyStore::Load() {
+  if (!FRegIniFile) {
+    MessageDlg(u"Cannot load property settings--No TRzRegIniFile component specified", mtError,
+               {mbOK}, 0);
+    return;
+  }
+  TRzRegIniFile& ini = *FRegIniFile;
+  try {
+    ini.RefreshStore();
+  } catch (const EStreamError&) {
+    return;  // an unreadable file: the design values stay, and a save reports the problem
+  } catch (const ERegistryException&) {
+    return;
+  }
+  const String section = SectionName();
+  TSectionKeys keys(ini, section);
+  for (Integer i = 0; i < FProperties->Count(); ++i) {
+    const TRzPropertyItem* item = FProperties->Items(i);
+    const TPropInfo* p = ItemProperty(item);
+    if (!p) continue;
+    TComponent* c = item->Component();
+    const String key = c->Name() + u"." + item->PropertyName();
+    if (p->Kind() == tkClass)
+      LoadObject(ini, keys, section, key, GetObjectProp(c, p));
+    else
+      ReadSimple(ini, section, key, c, p);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void InitRzCommonUnit() {
+  RegisterClassProps<TRzRegIniFile>([](TPropRegistrar<TRzRegIniFile>& r) {
+    r.Property(u"Path", &TRzRegIniFile::Path, &TRzRegIniFile::SetPath);
+    r.Property(u"PathType", &TRzRegIniFile::PathType, &TRzRegIniFile::SetPathType)
+        .Default(ptIniFile);
+    r.Property(u"RegKey", &TRzRegIniFile::RegKey, &TRzRegIniFile::SetRegKey)
+        .Default(hkeyCurrentUser);
+    r.Property(u"RegAccess", &TRzRegIniFile::RegAccess, &TRzRegIniFile::SetRegAccess)
+        .Default(TRzRegAccess{keyAllAccess});
+    r.Property(u"SpecialFolder", &TRzRegIniFile::SpecialFolder, &TRzRegIniFile::SetSpecialFolder)
+        .Default(sfNone);
+    r.Property(u"FileEncoding", &TRzRegIniFile::FileEncoding, &TRzRegIniFile::SetFileEncoding)
+        .Default(feDefault);
+  });
+  RegisterClassProps<TRzPropertyItem>([](TPropRegistrar<TRzPropertyItem>& r) {
+    r.Property(u"Component", &TRzPropertyItem::Component, &TRzPropertyItem::SetComponent);
+    r.Property(u"PropertyName", &TRzPropertyItem::PropertyName, &TRzPropertyItem::SetPropertyName);
+  });
+  RegisterClassProps<TRzPropertyStore>([](TPropRegistrar<TRzPropertyStore>& r) {
+    r.Property(u"Properties", &TRzPropertyStore::Properties, &TRzPropertyStore::SetProperties);
+    r.Property(u"RegIniFile", &TRzPropertyStore::RegIniFile, &TRzPropertyStore::SetRegIniFile);
+    r.Property(u"Section", &TRzPropertyStore::Section, &TRzPropertyStore::SetSection);
+  });
+  RegisterClasses({TRzRegIniFile::StaticClass(), TRzPropertyStore::StaticClass()});
+}
