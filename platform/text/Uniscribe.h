@@ -18,8 +18,8 @@
 
 // The device context is the graphics layer's object; the text engine only needs the font
 // selected into it, through the resolver the graphics layer registers.
-struct HDC__;
-using HDC = HDC__*;
+class TDeviceContext;
+using HDC = TDeviceContext*;  // as platform/graphics/Gdi.h declares it
 using TDcFontResolver = const TTextFont* (*)(HDC Dc);
 void SetScriptDcFontResolver(TDcFontResolver Resolver);
 

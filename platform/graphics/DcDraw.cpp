@@ -1,0 +1,974 @@
+// Drawing on device contexts: lines, shapes, rectangles, edges, pixels and raster operations.
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/graphics/GdiInternal.h"
+
+namespace {
+
+TDeviceContext* Live(HDC DC) { return IsLiveDC(DC) ? DC : nullptr; }
+
+// A logical point as the device pixel it names. On a mirrored DC the pixel cell [x, x+1) maps to
+// [W-x-1, W-x), so its left edge is one pixel left of the mirrored coordinate.
+QPointF DevPoint(const TDeviceContext* dc, Integer X, Integer Y) {
+  QPointF p = dc->ToDevice(X, Y);
+  double x = std::round(p.x()), y = std::round(p.y());
+  if (dc->Mirrored()) x -= 1;
+  return {x, y};
+}
+
+// The pixel rectangle of a shape's bounding box as the path Qt strokes: the outline of a one
+// pixel pen covers columns Left..Right-1 as GDI's does, the interior without a pen one less.
+QRectF ShapeRect(const TDeviceContext* dc, const TRect& R, double PenWidth, bool InsideFrame) {
+  QRect d = dc->DevicePixels(R);
+  QRectF p(d.x(), d.y(), d.width() - 1, d.height() - 1);
+  // Without a pen the interior loses its logical right column, which a mirrored DC shows on
+  // the left.
+  if (PenWidth == 0 && dc->Mirrored()) p.translate(1, 0);
+  if (InsideFrame && PenWidth > 1) {
+    double h = PenWidth / 2.0 - 0.5;
+    p.adjust(h, h, -h, -h);
+  }
+  return p;
+}
+
+bool PenIsInsideFrame(const TDeviceContext* dc) {
+  auto* p = AsPen(dc->S.Pen);
+  return p && (p->Style & PS_STYLE_MASK) == PS_INSIDEFRAME;
+}
+
+void Record(HDC DC, TEmrType Type, std::initializer_list<Integer> Params, const QRectF& Bounds) {
+  if (!RecorderOf(DC)) return;
+  RecordSimple(DC, Type, Params);
+  RecordBounds(DC, Bounds);
+}
+
+QRectF LogicalBounds(const TDeviceContext* dc, const TPoint* Points, Integer Count) {
+  QRectF r;
+  for (Integer i = 0; i < Count; ++i) {
+    QPointF p = DevPoint(dc, Points[i].X, Points[i].Y);
+    r = r.united(QRectF(p, QSizeF(1, 1)));
+  }
+  return r;
+}
+
+// The colour a brush paints at a pixel (for raster operations).
+struct TPatternSource {
+  QImage Tile;  // RGB32
+  TPoint Org;
+  QRgb At(int x, int y) const {
+    if (Tile.isNull()) return 0xFF000000u;
+    int tx = ((x - Org.X) % Tile.width() + Tile.width()) % Tile.width();
+    int ty = ((y - Org.Y) % Tile.height() + Tile.height()) % Tile.height();
+    return reinterpret_cast<const QRgb*>(Tile.constScanLine(ty))[tx];
+  }
+};
+
+TPatternSource PatternOf(TDeviceContext* dc) {
+  TPatternSource p;
+  p.Org = dc->S.BrushOrg;
+  auto* b = AsBrush(dc->S.Brush);
+  if (!b || b->Log.lbStyle == BS_NULL) return p;
+  COLORREF c = dc->S.Brush == GetStockObject(DC_BRUSH) ? dc->S.DCBrushColor : b->Log.lbColor;
+  if (b->Log.lbStyle == BS_SOLID) {
+    p.Tile = QImage(1, 1, QImage::Format_RGB32);
+    p.Tile.fill(dc->DevColor(c));
+  } else if (b->Log.lbStyle == BS_HATCHED) {
+    p.Tile = HatchPattern(static_cast<Integer>(b->Log.lbHatch), dc->DevColor(c), dc->DevColor(dc->S.BkColor), false)
+                 .convertToFormat(QImage::Format_RGB32);
+  } else if (b->Log.lbStyle == BS_PATTERN) {
+    p.Tile = b->Pattern;
+    if (b->MonoPattern) {
+      QRgb fore = dc->DevColor(dc->S.TextColor).rgb(), back = dc->DevColor(dc->S.BkColor).rgb();
+      for (int y = 0; y < p.Tile.height(); ++y) {
+        auto* px = reinterpret_cast<QRgb*>(p.Tile.scanLine(y));
+        for (int x = 0; x < p.Tile.width(); ++x) px[x] = (px[x] & 0xFFFFFF) ? back : fore;
+      }
+    }
+  }
+  return p;
+}
+
+// Result of a ternary raster operation on 24-bit colours.
+inline Cardinal Ternary(Byte Rop, Cardinal P, Cardinal S, Cardinal D) {
+  Cardinal r = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (!((Rop >> i) & 1)) continue;
+    r |= ((i & 4) ? P : ~P) & ((i & 2) ? S : ~S) & ((i & 1) ? D : ~D);
+  }
+  return r & 0xFFFFFFu;
+}
+
+bool RopUsesSource(Byte r) { return ((r >> 2) & 0x33) != (r & 0x33); }
+bool RopUsesPattern(Byte r) { return ((r >> 4) & 0x0F) != (r & 0x0F); }
+bool RopUsesDest(Byte r) { return ((r >> 1) & 0x55) != (r & 0x55); }
+
+// The core of every blit: Src (may be null when the operation has no source) drawn into the
+// logical rectangle (X, Y, W, H), possibly stretched and flipped.
+bool BlitImage(HDC DC, Integer X, Integer Y, Integer W, Integer H, const QImage* Src, DWORD Rop) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return false;
+  Byte rop = static_cast<Byte>((Rop >> 16) & 0xFF);
+  if (RecorderOf(DC)) {
+    TEnhMetaRecord rec;
+    rec.iType = Src ? EMR_STRETCHBLT : EMR_PATBLT;
+    rec.Params = {X, Y, W, H, static_cast<Integer>(Rop)};
+    if (Src) {
+      QImage s = Src->convertToFormat(QImage::Format_RGB32);
+      rec.Params.push_back(s.width());
+      rec.Params.push_back(s.height());
+      rec.Data.resize(static_cast<size_t>(s.width()) * s.height() * 4);
+      for (int y = 0; y < s.height(); ++y)
+        std::memcpy(rec.Data.data() + static_cast<size_t>(y) * s.width() * 4, s.constScanLine(y),
+                    static_cast<size_t>(s.width()) * 4);
+    }
+    QPointF a = dc->ToDevice(X, Y), b = dc->ToDevice(static_cast<double>(X) + W, static_cast<double>(Y) + H);
+    RecordRecord(DC, std::move(rec));
+    RecordBounds(DC, QRectF(a, b).normalized());
+  }
+  if (!dc->Painter || !dc->Painter->isActive()) return dc->Kind == TDcKind::Metafile;
+  QPointF a = dc->ToDevice(X, Y), b = dc->ToDevice(static_cast<double>(X) + W, static_cast<double>(Y) + H);
+  bool flipX = b.x() < a.x(), flipY = b.y() < a.y();
+  if (dc->Mirrored() && (dc->S.Layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) flipX = !flipX;
+  QRect dr(QPoint(static_cast<int>(std::lround(std::min(a.x(), b.x()))), static_cast<int>(std::lround(std::min(a.y(), b.y())))),
+           QPoint(static_cast<int>(std::lround(std::max(a.x(), b.x()))) - 1,
+                  static_cast<int>(std::lround(std::max(a.y(), b.y()))) - 1));
+  if (dr.isEmpty()) return true;
+  // A stretched source is built at the destination's size: refuse absurd sizes.
+  if (Src && static_cast<Int64>(dr.width()) * dr.height() > (Int64(1) << 28)) return false;
+  QImage src;
+  if (Src && RopUsesSource(rop)) {
+    src = Src->convertToFormat(QImage::Format_RGB32);
+    if (flipX || flipY) src = src.mirrored(flipX, flipY);
+    if (src.size() != dr.size())
+      src = src.scaled(dr.size(), Qt::IgnoreAspectRatio,
+                       dc->S.StretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);
+  }
+  QImage* img = dc->RasterImage();
+  if (img) {
+    // Bit by bit, inside the image and the clip.
+    QRegion area = QRegion(dr).intersected(QRect(QPoint(0, 0), img->size()).translated(-dc->DeviceOrigin.toPoint()));
+    if (auto clip = dc->EffectiveClip()) area = area.intersected(*clip);
+    TPatternSource pat;
+    if (RopUsesPattern(rop)) pat = PatternOf(dc);
+    bool mono = dc->Monochrome();
+    QPoint o = dc->DeviceOrigin.toPoint();
+    for (const QRect& r : area) {
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img->scanLine(y + o.y()));
+        const QRgb* sline = src.isNull() ? nullptr : reinterpret_cast<const QRgb*>(src.constScanLine(y - dr.top()));
+        for (int x = r.left(); x <= r.right(); ++x) {
+          Cardinal d = line[x + o.x()] & 0xFFFFFF;
+          Cardinal s = sline ? sline[x - dr.left()] & 0xFFFFFF : 0;
+          Cardinal p = RopUsesPattern(rop) ? pat.At(x, y) & 0xFFFFFF : 0;
+          Cardinal v = Ternary(rop, p, s, d);
+          if (mono) v = qGray(static_cast<QRgb>(v)) >= 128 ? 0xFFFFFF : 0;
+          line[x + o.x()] = 0xFF000000u | v;
+        }
+      }
+    }
+    return true;
+  }
+  // Devices without pixels.
+  if (!dc->Begin(false)) return false;
+  QPainter& p = *dc->Painter;
+  if (!src.isNull()) {
+    p.drawImage(dr.topLeft(), src);
+  } else if (rop == 0x00) {
+    p.fillRect(dr, Qt::black);
+  } else if (rop == 0xFF) {
+    p.fillRect(dr, Qt::white);
+  } else if (rop == 0xF0) {
+    QBrush brush;
+    if (MakeQBrush(dc, dc->S.Brush, brush)) p.fillRect(dr, brush);
+  } else if (!RopUsesDest(rop) || p.paintEngine()->type() != QPaintEngine::Raster) {
+    // Nothing sensible to do without the destination's pixels.
+  } else if (rop == 0x55) {
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.fillRect(dr, Qt::white);
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- Pens and brushes in Qt terms ----------------------------------------------------------
+
+bool MakeQPen(TDeviceContext* dc, QPen& Pen) {
+  auto* p = AsPen(dc->S.Pen);
+  if (!p) return false;
+  UINT style = p->Style & PS_STYLE_MASK;
+  if (style == PS_NULL) return false;
+  COLORREF c = dc->S.Pen == GetStockObject(DC_PEN) ? dc->S.DCPenColor : p->Color;
+  bool geometric = !p->Extended || (p->Style & PS_TYPE_MASK) == PS_GEOMETRIC;
+  double w = geometric ? std::round(p->Width * std::abs(dc->ScaleX())) : 1;
+  w = std::clamp(w, 1.0, 32767.0);
+  Pen = QPen(dc->DevColor(c));
+  Pen.setWidthF(w);
+  Pen.setCapStyle(Qt::FlatCap);
+  Pen.setJoinStyle(Qt::MiterJoin);
+  if (p->Extended && geometric) {
+    switch (p->Style & PS_ENDCAP_MASK) {
+      case PS_ENDCAP_SQUARE: Pen.setCapStyle(Qt::SquareCap); break;
+      case PS_ENDCAP_FLAT: Pen.setCapStyle(Qt::FlatCap); break;
+      default: Pen.setCapStyle(Qt::RoundCap); break;
+    }
+    switch (p->Style & PS_JOIN_MASK) {
+      case PS_JOIN_BEVEL: Pen.setJoinStyle(Qt::BevelJoin); break;
+      case PS_JOIN_MITER: Pen.setJoinStyle(Qt::MiterJoin); break;
+      default: Pen.setJoinStyle(Qt::RoundJoin); break;
+    }
+  } else if (w > 1) {
+    Pen.setCapStyle(Qt::RoundCap);
+    Pen.setJoinStyle(Qt::RoundJoin);
+  }
+  // Dash lengths in pixels for thin pens; in pen widths (as Qt counts) for wide ones.
+  QList<qreal> dashes;
+  bool thin = w <= 1;
+  switch (style) {
+    case PS_DASH: dashes = thin ? QList<qreal>{18, 6} : QList<qreal>{3, 1}; break;
+    case PS_DOT: dashes = thin ? QList<qreal>{3, 3} : QList<qreal>{1, 1}; break;
+    case PS_DASHDOT: dashes = thin ? QList<qreal>{9, 6, 3, 6} : QList<qreal>{3, 1, 1, 1}; break;
+    case PS_DASHDOTDOT: dashes = thin ? QList<qreal>{9, 3, 3, 3, 3, 3} : QList<qreal>{3, 1, 1, 1, 1, 1}; break;
+    case PS_ALTERNATE: dashes = {1, 1}; break;
+    case PS_USERSTYLE:
+      for (DWORD v : p->UserStyle) {
+        double len = geometric ? v * std::abs(dc->ScaleX()) / w : v;
+        dashes.push_back(std::max(len, 0.0001));
+      }
+      if (dashes.size() % 2) dashes.push_back(dashes.back());
+      break;
+    default: break;
+  }
+  // Plain pens wider than one pixel are always solid.
+  if (!p->Extended && w > 1) dashes.clear();
+  if (!dashes.isEmpty()) Pen.setDashPattern(dashes);
+  return true;
+}
+
+bool MakeQBrush(TDeviceContext* dc, HBRUSH Brush, QBrush& Out) {
+  auto* b = AsBrush(Brush);
+  if (!b || b->Log.lbStyle == BS_NULL) return false;
+  COLORREF c = Brush == GetStockObject(DC_BRUSH) ? dc->S.DCBrushColor : b->Log.lbColor;
+  QTransform t = QTransform::fromTranslate(dc->S.BrushOrg.X, dc->S.BrushOrg.Y);
+  switch (b->Log.lbStyle) {
+    case BS_SOLID: Out = QBrush(dc->DevColor(c)); return true;
+    case BS_HATCHED:
+      Out = QBrush(HatchPattern(static_cast<Integer>(b->Log.lbHatch), dc->DevColor(c), dc->DevColor(dc->S.BkColor),
+                                dc->S.BkMode == TRANSPARENT));
+      Out.setTransform(t);
+      return true;
+    case BS_PATTERN: {
+      QImage tile = b->Pattern;
+      if (b->MonoPattern) {
+        QRgb fore = dc->DevColor(dc->S.TextColor).rgb(), back = dc->DevColor(dc->S.BkColor).rgb();
+        for (int y = 0; y < tile.height(); ++y) {
+          auto* px = reinterpret_cast<QRgb*>(tile.scanLine(y));
+          for (int x = 0; x < tile.width(); ++x) px[x] = (px[x] & 0xFFFFFF) ? back : fore;
+        }
+      }
+      Out = QBrush(tile);
+      Out.setTransform(t);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// ---- Lines ---------------------------------------------------------------------------------
+
+BOOL MoveToEx(HDC DC, Integer X, Integer Y, TPoint* Old) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return false;
+  if (Old) *Old = dc->S.CurPos;
+  RecordSimple(DC, EMR_MOVETOEX, {X, Y});
+  dc->S.CurPos = TPoint(X, Y);
+  return true;
+}
+
+BOOL GetCurrentPositionEx(HDC DC, TPoint* P) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !P) return false;
+  *P = dc->S.CurPos;
+  return true;
+}
+
+namespace {
+
+void StrokePolyline(TDeviceContext* dc, const TPoint* Points, Integer Count) {
+  QPen pen;
+  if (Count < 2 || !MakeQPen(dc, pen) || !dc->Begin()) return;
+  QPolygonF poly;
+  for (Integer i = 0; i < Count; ++i) poly << DevPoint(dc, Points[i].X, Points[i].Y);
+  dc->Painter->setPen(pen);
+  dc->Painter->setBrush(Qt::NoBrush);
+  dc->Painter->drawPolyline(poly);
+}
+
+}  // namespace
+
+BOOL LineTo(HDC DC, Integer X, Integer Y) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return false;
+  TPoint pts[2] = {dc->S.CurPos, TPoint(X, Y)};
+  Record(DC, EMR_LINETO, {X, Y}, LogicalBounds(dc, pts, 2));
+  StrokePolyline(dc, pts, 2);
+  dc->S.CurPos = TPoint(X, Y);
+  return true;
+}
+
+BOOL Polyline(HDC DC, const TPoint* Points, Integer Count) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !Points || Count < 2) return false;
+  RecordPoints(DC, EMR_POLYLINE, Points, Count);
+  RecordBounds(DC, LogicalBounds(dc, Points, Count));
+  StrokePolyline(dc, Points, Count);
+  return true;
+}
+
+BOOL PolylineTo(HDC DC, const TPoint* Points, Integer Count) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !Points || Count < 1) return false;
+  std::vector<TPoint> pts{dc->S.CurPos};
+  pts.insert(pts.end(), Points, Points + Count);
+  if (!Polyline(DC, pts.data(), static_cast<Integer>(pts.size()))) return false;
+  return MoveToEx(DC, Points[Count - 1].X, Points[Count - 1].Y, nullptr);
+}
+
+BOOL PolyPolyline(HDC DC, const TPoint* Points, const DWORD* Counts, DWORD Polylines) {
+  if (!Live(DC) || !Points || !Counts) return false;
+  for (DWORD i = 0; i < Polylines; ++i) {
+    if (!Polyline(DC, Points, static_cast<Integer>(Counts[i]))) return false;
+    Points += Counts[i];
+  }
+  return true;
+}
+
+BOOL PolyBezier(HDC DC, const TPoint* Points, DWORD Count) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !Points || Count < 4 || (Count - 1) % 3 != 0) return false;
+  RecordPoints(DC, EMR_POLYBEZIER, Points, static_cast<Integer>(Count));
+  RecordBounds(DC, LogicalBounds(dc, Points, static_cast<Integer>(Count)));
+  QPen pen;
+  if (!MakeQPen(dc, pen) || !dc->Begin()) return true;
+  QPainterPath path(DevPoint(dc, Points[0].X, Points[0].Y));
+  for (DWORD i = 1; i + 2 < Count; i += 3)
+    path.cubicTo(DevPoint(dc, Points[i].X, Points[i].Y), DevPoint(dc, Points[i + 1].X, Points[i + 1].Y),
+                 DevPoint(dc, Points[i + 2].X, Points[i + 2].Y));
+  dc->Painter->strokePath(path, pen);
+  return true;
+}
+
+// ---- Filled shapes -------------------------------------------------------------------------
+
+namespace {
+
+// Fills and outlines a device path with the DC's brush and pen.
+void PaintPath(TDeviceContext* dc, const QPainterPath& Path) {
+  if (!dc->Begin()) return;
+  QPainter& p = *dc->Painter;
+  QBrush brush;
+  if (MakeQBrush(dc, dc->S.Brush, brush)) p.fillPath(Path, brush);
+  QPen pen;
+  if (MakeQPen(dc, pen)) p.strokePath(Path, pen);
+}
+
+double PenWidthOf(TDeviceContext* dc) {
+  QPen pen;
+  return MakeQPen(dc, pen) ? pen.widthF() : 0;
+}
+
+}  // namespace
+
+BOOL Polygon(HDC DC, const TPoint* Points, Integer Count) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !Points || Count < 2) return false;
+  RecordPoints(DC, EMR_POLYGON, Points, Count);
+  RecordBounds(DC, LogicalBounds(dc, Points, Count));
+  QPolygonF poly;
+  for (Integer i = 0; i < Count; ++i) poly << DevPoint(dc, Points[i].X, Points[i].Y);
+  QPainterPath path;
+  path.addPolygon(poly);
+  path.closeSubpath();
+  path.setFillRule(dc->S.PolyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  PaintPath(dc, path);
+  return true;
+}
+
+BOOL PolyPolygon(HDC DC, const TPoint* Points, const Integer* Counts, Integer Polygons) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !Points || !Counts || Polygons < 1) return false;
+  Integer total = 0;
+  for (Integer k = 0; k < Polygons; ++k) {
+    if (Counts[k] < 2) return false;
+    total += Counts[k];
+  }
+  if (RecorderOf(DC)) {
+    TEnhMetaRecord rec;
+    rec.iType = EMR_POLYPOLYGON;
+    rec.Params.push_back(Polygons);
+    rec.Params.insert(rec.Params.end(), Counts, Counts + Polygons);
+    for (Integer i = 0; i < total; ++i) rec.Params.insert(rec.Params.end(), {Points[i].X, Points[i].Y});
+    RecordRecord(DC, std::move(rec));
+    RecordBounds(DC, LogicalBounds(dc, Points, total));
+  }
+  QPainterPath path;
+  const TPoint* p = Points;
+  for (Integer k = 0; k < Polygons; ++k) {
+    QPolygonF poly;
+    for (Integer i = 0; i < Counts[k]; ++i) poly << DevPoint(dc, p[i].X, p[i].Y);
+    path.addPolygon(poly);
+    path.closeSubpath();
+    p += Counts[k];
+  }
+  path.setFillRule(dc->S.PolyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  PaintPath(dc, path);
+  return true;
+}
+
+BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return false;
+  TRect r(Left, Top, Right, Bottom);
+  Record(DC, EMR_RECTANGLE, {Left, Top, Right, Bottom}, dc->DeviceRect(r));
+  QPainterPath path;
+  path.addRect(ShapeRect(dc, r, PenWidthOf(dc), PenIsInsideFrame(dc)));
+  PaintPath(dc, path);
+  return true;
+}
+
+BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer Width, Integer Height) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return false;
+  TRect r(Left, Top, Right, Bottom);
+  Record(DC, EMR_ROUNDRECT, {Left, Top, Right, Bottom, Width, Height}, dc->DeviceRect(r));
+  QPainterPath path;
+  double rx = std::abs(Width * dc->ScaleX()) / 2, ry = std::abs(Height * dc->ScaleY()) / 2;
+  path.addRoundedRect(ShapeRect(dc, r, PenWidthOf(dc), PenIsInsideFrame(dc)), rx, ry);
+  PaintPath(dc, path);
+  return true;
+}
+
+BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return false;
+  TRect r(Left, Top, Right, Bottom);
+  Record(DC, EMR_ELLIPSE, {Left, Top, Right, Bottom}, dc->DeviceRect(r));
+  QPainterPath path;
+  path.addEllipse(ShapeRect(dc, r, PenWidthOf(dc), PenIsInsideFrame(dc)));
+  PaintPath(dc, path);
+  return true;
+}
+
+namespace {
+
+enum class TArcKind { Arc, Pie, Chord };
+
+BOOL ArcShape(HDC DC, TArcKind Kind, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer XStart,
+              Integer YStart, Integer XEnd, Integer YEnd) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return false;
+  TRect r(Left, Top, Right, Bottom);
+  TEmrType type = Kind == TArcKind::Arc ? EMR_ARC : Kind == TArcKind::Pie ? EMR_PIE : EMR_CHORD;
+  Record(DC, type, {Left, Top, Right, Bottom, XStart, YStart, XEnd, YEnd}, dc->DeviceRect(r));
+  QRectF box = ShapeRect(dc, r, PenWidthOf(dc), PenIsInsideFrame(dc));
+  if (box.width() <= 0 || box.height() <= 0) return true;
+  QPointF c = box.center();
+  double a = box.width() / 2, b = box.height() / 2;
+  // Angles of the radials through the two points, turned into the ellipse's parameter, as Qt
+  // counts them (degrees, counter-clockwise on the screen).
+  auto param = [&](Integer X, Integer Y) {
+    QPointF p = DevPoint(dc, X, Y);
+    double dx = p.x() - c.x(), dy = c.y() - p.y();
+    return std::atan2(dy / b, dx / a) * 180 / std::numbers::pi;
+  };
+  double start = param(XStart, YStart), end = param(XEnd, YEnd);
+  // Counter-clockwise in logical space; the device may flip it.
+  bool flip = (dc->ScaleX() < 0) != (dc->ScaleY() < 0);
+  if (dc->Mirrored()) flip = !flip;
+  double sweep = flip ? -std::fmod(start - end + 720, 360) : std::fmod(end - start + 720, 360);
+  if (sweep == 0) sweep = flip ? -360 : 360;
+  QPainterPath path;
+  if (Kind == TArcKind::Pie) {
+    path.moveTo(c);
+    path.arcTo(box, start, sweep);
+    path.closeSubpath();
+  } else {
+    path.arcMoveTo(box, start);
+    path.arcTo(box, start, sweep);
+    if (Kind == TArcKind::Chord) path.closeSubpath();
+  }
+  if (Kind == TArcKind::Arc) {
+    QPen pen;
+    if (MakeQPen(dc, pen) && dc->Begin()) dc->Painter->strokePath(path, pen);
+  } else {
+    PaintPath(dc, path);
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL Arc(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer XStart, Integer YStart,
+         Integer XEnd, Integer YEnd) {
+  return ArcShape(DC, TArcKind::Arc, Left, Top, Right, Bottom, XStart, YStart, XEnd, YEnd);
+}
+BOOL Pie(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer XStart, Integer YStart,
+         Integer XEnd, Integer YEnd) {
+  return ArcShape(DC, TArcKind::Pie, Left, Top, Right, Bottom, XStart, YStart, XEnd, YEnd);
+}
+BOOL Chord(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer XStart, Integer YStart,
+           Integer XEnd, Integer YEnd) {
+  return ArcShape(DC, TArcKind::Chord, Left, Top, Right, Bottom, XStart, YStart, XEnd, YEnd);
+}
+
+// ---- Rectangles with a brush ---------------------------------------------------------------
+
+namespace {
+
+// FillRect and friends also take a system colour index + 1 in place of a brush.
+HBRUSH ResolveBrush(HBRUSH Brush) {
+  auto v = reinterpret_cast<uintptr_t>(static_cast<HGDIOBJ>(Brush));
+  if (v >= 1 && v <= static_cast<uintptr_t>(COLOR_ENDCOLORS) + 1) return GetSysColorBrush(static_cast<Integer>(v - 1));
+  return AsBrush(Brush) ? Brush : nullptr;
+}
+
+void RecordBrushRect(HDC DC, TEmrType Type, const TRect& R, HBRUSH Brush) {
+  TDeviceContext* dc = Live(DC);
+  if (!RecorderOf(DC)) return;
+  TEnhMetaRecord rec;
+  rec.iType = Type;
+  rec.Params = {R.Left, R.Top, R.Right, R.Bottom};
+  if (auto* b = AsBrush(Brush)) {
+    rec.Brush = b->Log;
+    rec.Brush.lbHatch = b->Log.lbStyle == BS_HATCHED ? b->Log.lbHatch : 0;
+    if (Brush == GetStockObject(DC_BRUSH)) rec.Brush.lbColor = dc->S.DCBrushColor;
+    if (b->Log.lbStyle == BS_PATTERN) {
+      // Carried as a pattern of resolved colours.
+      rec.Brush.lbStyle = BS_PATTERN;
+      QImage t = b->Pattern;
+      rec.Params.push_back(t.width());
+      rec.Params.push_back(t.height());
+      rec.Data.resize(static_cast<size_t>(t.width()) * t.height() * 4);
+      for (int y = 0; y < t.height(); ++y)
+        std::memcpy(rec.Data.data() + static_cast<size_t>(y) * t.width() * 4, t.constScanLine(y),
+                    static_cast<size_t>(t.width()) * 4);
+    }
+  }
+  RecordRecord(DC, std::move(rec));
+  RecordBounds(DC, dc->DeviceRect(R));
+}
+
+}  // namespace
+
+Integer FillRect(HDC DC, const TRect* R, HBRUSH Brush) {
+  TDeviceContext* dc = Live(DC);
+  HBRUSH b = ResolveBrush(Brush);
+  if (!dc || !R || !b) return 0;
+  RecordBrushRect(DC, EMR_FILLRECT, *R, b);
+  QBrush qb;
+  if (!MakeQBrush(dc, b, qb) || !dc->Begin(false)) return 1;
+  dc->Painter->fillRect(dc->DevicePixels(*R), qb);
+  return 1;
+}
+
+Integer FrameRect(HDC DC, const TRect* R, HBRUSH Brush) {
+  TDeviceContext* dc = Live(DC);
+  HBRUSH b = ResolveBrush(Brush);
+  if (!dc || !R || !b) return 0;
+  RecordBrushRect(DC, EMR_FRAMERECT, *R, b);
+  QBrush qb;
+  if (!MakeQBrush(dc, b, qb) || !dc->Begin(false)) return 1;
+  QRect d = dc->DevicePixels(*R);
+  if (d.isEmpty()) return 1;
+  QRegion frame = QRegion(d).subtracted(d.adjusted(1, 1, -1, -1));
+  for (const QRect& q : frame) dc->Painter->fillRect(q, qb);
+  return 1;
+}
+
+BOOL InvertRect(HDC DC, const TRect* R) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !R) return false;
+  Record(DC, EMR_INVERTRECT, {R->Left, R->Top, R->Right, R->Bottom}, dc->DeviceRect(*R));
+  if (!dc->Begin(false)) return true;
+  if (dc->Painter->paintEngine()->type() != QPaintEngine::Raster) return true;
+  dc->Painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+  dc->Painter->fillRect(dc->DevicePixels(*R), Qt::white);
+  return true;
+}
+
+BOOL DrawFocusRect(HDC DC, const TRect* R) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !R) return false;
+  QImage* img = dc->RasterImage();
+  if (!img || !dc->Begin(false)) return true;
+  // Every other pixel of the outline inverted (drawing it twice removes it).
+  QRect d = dc->DevicePixels(*R);
+  if (d.isEmpty()) return true;
+  std::optional<QRegion> clip = dc->EffectiveClip();
+  QPoint o = dc->DeviceOrigin.toPoint();
+  auto flip = [&](int x, int y) {
+    if ((x + y) % 2) return;
+    if (clip && !clip->contains(QPoint(x, y))) return;
+    int ix = x + o.x(), iy = y + o.y();
+    if (ix < 0 || iy < 0 || ix >= img->width() || iy >= img->height()) return;
+    auto* px = reinterpret_cast<QRgb*>(img->scanLine(iy)) + ix;
+    *px = 0xFF000000u | (~*px & 0xFFFFFF);
+  };
+  for (int x = d.left(); x <= d.right(); ++x) {
+    flip(x, d.top());
+    if (d.bottom() != d.top()) flip(x, d.bottom());
+  }
+  for (int y = d.top() + 1; y < d.bottom(); ++y) {
+    flip(d.left(), y);
+    if (d.right() != d.left()) flip(d.right(), y);
+  }
+  return true;
+}
+
+// ---- Edges and frame controls --------------------------------------------------------------
+
+namespace {
+
+void FillSolid(HDC DC, const TRect& R, COLORREF Color) {
+  if (R.IsEmpty()) return;
+  HBRUSH b = CreateSolidBrush(Color);
+  FillRect(DC, &R, b);
+  DeleteObject(b);
+}
+
+// One ring of an edge: top-left and bottom-right colours.
+void EdgeRing(HDC DC, TRect& R, UINT Flags, COLORREF TopLeft, COLORREF BottomRight) {
+  if (Flags & BF_LEFT) FillSolid(DC, TRect(R.Left, R.Top, R.Left + 1, R.Bottom), TopLeft);
+  if (Flags & BF_TOP) FillSolid(DC, TRect(R.Left, R.Top, R.Right, R.Top + 1), TopLeft);
+  if (Flags & BF_RIGHT) FillSolid(DC, TRect(R.Right - 1, R.Top, R.Right, R.Bottom), BottomRight);
+  if (Flags & BF_BOTTOM) FillSolid(DC, TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom), BottomRight);
+  if (Flags & BF_LEFT) ++R.Left;
+  if (Flags & BF_TOP) ++R.Top;
+  if (Flags & BF_RIGHT) --R.Right;
+  if (Flags & BF_BOTTOM) --R.Bottom;
+}
+
+}  // namespace
+
+BOOL DrawEdge(HDC DC, TRect* R, UINT Edge, UINT Flags) {
+  if (!Live(DC) || !R) return false;
+  TRect r = *R;
+  COLORREF light = GetSysColor(COLOR_3DLIGHT), hilite = GetSysColor(COLOR_BTNHIGHLIGHT);
+  COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  if (Flags & BF_MONO) {
+    COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+    if (Edge & BDR_OUTER) EdgeRing(DC, r, Flags, frame, frame);
+    if (Edge & BDR_INNER) EdgeRing(DC, r, Flags, frame, frame);
+  } else if (Flags & BF_FLAT) {
+    if (Edge & BDR_OUTER) EdgeRing(DC, r, Flags, shadow, shadow);
+    if (Edge & BDR_INNER) EdgeRing(DC, r, Flags, face, face);
+  } else {
+    if (Edge & BDR_RAISEDOUTER) EdgeRing(DC, r, Flags, (Flags & BF_SOFT) ? hilite : light, dark);
+    else if (Edge & BDR_SUNKENOUTER) EdgeRing(DC, r, Flags, shadow, hilite);
+    if (Edge & BDR_RAISEDINNER) EdgeRing(DC, r, Flags, (Flags & BF_SOFT) ? light : hilite, shadow);
+    else if (Edge & BDR_SUNKENINNER) EdgeRing(DC, r, Flags, dark, light);
+  }
+  if (Flags & BF_MIDDLE) FillSolid(DC, r, (Flags & BF_MONO) ? GetSysColor(COLOR_WINDOW) : face);
+  if (Flags & BF_ADJUST) *R = r;
+  return true;
+}
+
+BOOL DrawFrameControl(HDC DC, TRect* R, UINT Type, UINT State) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !R) return false;
+  TRect r = *R;
+  bool pushed = State & (DFCS_PUSHED | DFCS_CHECKED);
+  COLORREF mark = GetSysColor((State & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+  auto polygon = [&](std::initializer_list<TPoint> pts, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    HPEN p = CreatePen(PS_SOLID, 1, c);
+    HGDIOBJ ob = SelectObject(DC, b), op = SelectObject(DC, p);
+    Polygon(DC, pts.begin(), static_cast<Integer>(pts.size()));
+    SelectObject(DC, ob);
+    SelectObject(DC, op);
+    DeleteObject(b);
+    DeleteObject(p);
+  };
+  auto checkMark = [&](const TRect& box, COLORREF c) {
+    Integer w = box.Width(), h = box.Height();
+    Integer x = box.Left + w / 4, y = box.Top + h / 2;
+    for (Integer i = 0; i < 3; ++i) {
+      FillSolid(DC, TRect(x, y + i - 1, x + w / 5, y + i), c);
+    }
+    polygon({TPoint(x, y), TPoint(x + w / 5, y + h / 5), TPoint(box.Right - w / 5, box.Top + h / 4),
+             TPoint(box.Right - w / 5, box.Top + h / 4 + 2), TPoint(x + w / 5, y + h / 5 + 2), TPoint(x, y + 2)},
+            c);
+  };
+  switch (Type) {
+    case DFC_BUTTON:
+      if (State & DFCS_BUTTONPUSH) {
+        TRect in = r;
+        DrawEdge(DC, &in, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST | (State & DFCS_FLAT ? BF_FLAT : 0));
+        if (State & DFCS_ADJUSTRECT) *R = in;
+      } else if (State & DFCS_BUTTONRADIO) {
+        HBRUSH b = CreateSolidBrush(GetSysColor((State & DFCS_INACTIVE) ? COLOR_BTNFACE : COLOR_WINDOW));
+        HPEN p = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+        HGDIOBJ ob = SelectObject(DC, b), op = SelectObject(DC, p);
+        Ellipse(DC, r.Left, r.Top, r.Right, r.Bottom);
+        SelectObject(DC, ob);
+        SelectObject(DC, op);
+        DeleteObject(b);
+        DeleteObject(p);
+        if (State & DFCS_CHECKED) {
+          TRect dot = r;
+          InflateRect(&dot, -r.Width() * 3 / 10, -r.Height() * 3 / 10);
+          HBRUSH mb = CreateSolidBrush(mark);
+          HPEN mp = CreatePen(PS_SOLID, 1, mark);
+          ob = SelectObject(DC, mb);
+          op = SelectObject(DC, mp);
+          Ellipse(DC, dot.Left, dot.Top, dot.Right, dot.Bottom);
+          SelectObject(DC, ob);
+          SelectObject(DC, op);
+          DeleteObject(mb);
+          DeleteObject(mp);
+        }
+      } else {
+        TRect in = r;
+        DrawEdge(DC, &in, EDGE_SUNKEN, BF_RECT | BF_ADJUST | (State & DFCS_FLAT ? BF_FLAT : 0) | (State & DFCS_MONO ? BF_MONO : 0));
+        FillSolid(DC, in, GetSysColor((State & (DFCS_INACTIVE | DFCS_PUSHED)) ? COLOR_BTNFACE : COLOR_WINDOW));
+        if (State & DFCS_CHECKED) checkMark(in, mark);
+      }
+      return true;
+    case DFC_SCROLL:
+    case DFC_CAPTION:
+    case DFC_MENU: {
+      TRect in = r;
+      if (Type != DFC_MENU)
+        DrawEdge(DC, &in, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST | (State & DFCS_FLAT ? BF_FLAT : 0));
+      Integer cx = (in.Left + in.Right) / 2, cy = (in.Top + in.Bottom) / 2;
+      Integer s = std::max(2, std::min(in.Width(), in.Height()) / 4);
+      if (pushed) {
+        ++cx;
+        ++cy;
+      }
+      UINT kind = State & 0xFF;
+      if (Type == DFC_SCROLL) {
+        switch (kind) {
+          case DFCS_SCROLLUP: polygon({TPoint(cx - s, cy + s / 2), TPoint(cx + s, cy + s / 2), TPoint(cx, cy - s / 2)}, mark); break;
+          case DFCS_SCROLLDOWN:
+          case DFCS_SCROLLCOMBOBOX: polygon({TPoint(cx - s, cy - s / 2), TPoint(cx + s, cy - s / 2), TPoint(cx, cy + s / 2)}, mark); break;
+          case DFCS_SCROLLLEFT: polygon({TPoint(cx + s / 2, cy - s), TPoint(cx + s / 2, cy + s), TPoint(cx - s / 2, cy)}, mark); break;
+          case DFCS_SCROLLRIGHT: polygon({TPoint(cx - s / 2, cy - s), TPoint(cx - s / 2, cy + s), TPoint(cx + s / 2, cy)}, mark); break;
+          default: break;
+        }
+      } else if (Type == DFC_CAPTION) {
+        HPEN p = CreatePen(PS_SOLID, std::max(1, s / 2), mark);
+        HGDIOBJ op = SelectObject(DC, p);
+        switch (kind) {
+          case DFCS_CAPTIONCLOSE:
+            MoveToEx(DC, cx - s, cy - s, nullptr);
+            LineTo(DC, cx + s, cy + s);
+            MoveToEx(DC, cx + s, cy - s, nullptr);
+            LineTo(DC, cx - s, cy + s);
+            break;
+          case DFCS_CAPTIONMIN: FillSolid(DC, TRect(cx - s, cy + s - 2, cx + s, cy + s), mark); break;
+          default: FrameRect(DC, &in, GetSysColorBrush(COLOR_BTNTEXT)); break;
+        }
+        SelectObject(DC, op);
+        DeleteObject(p);
+      } else {
+        if (kind == DFCS_MENUCHECK) checkMark(in, mark);
+        else if (kind == DFCS_MENUBULLET) {
+          HBRUSH mb = CreateSolidBrush(mark);
+          HGDIOBJ ob = SelectObject(DC, mb);
+          Ellipse(DC, cx - s / 2, cy - s / 2, cx + s / 2 + 1, cy + s / 2 + 1);
+          SelectObject(DC, ob);
+          DeleteObject(mb);
+        } else {
+          polygon({TPoint(cx - s / 2, cy - s), TPoint(cx - s / 2, cy + s), TPoint(cx + s / 2, cy)}, mark);
+        }
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// ---- Pixels --------------------------------------------------------------------------------
+
+COLORREF SetPixel(HDC DC, Integer X, Integer Y, COLORREF Color) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return CLR_INVALID;
+  QPointF p = DevPoint(dc, X, Y);
+  Record(DC, EMR_SETPIXEL, {X, Y, static_cast<Integer>(Color)}, QRectF(p, QSizeF(1, 1)));
+  QColor c = dc->DevColor(Color);
+  if (!dc->Begin(false)) return FromQColor(c.rgb());
+  dc->Painter->fillRect(QRectF(p, QSizeF(1, 1)), c);
+  return FromQColor(c.rgb());
+}
+
+BOOL SetPixelV(HDC DC, Integer X, Integer Y, COLORREF Color) { return SetPixel(DC, X, Y, Color) != CLR_INVALID; }
+
+COLORREF GetPixel(HDC DC, Integer X, Integer Y) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return CLR_INVALID;
+  QImage* img = dc->RasterImage();
+  if (!img) return CLR_INVALID;
+  QPointF p = DevPoint(dc, X, Y);
+  QPoint q(static_cast<int>(p.x() + dc->DeviceOrigin.x()), static_cast<int>(p.y() + dc->DeviceOrigin.y()));
+  if (!img->valid(q)) return CLR_INVALID;
+  if (auto clip = dc->EffectiveClip(); clip && !clip->contains(QPoint(static_cast<int>(p.x()), static_cast<int>(p.y()))))
+    return CLR_INVALID;
+  return FromQColor(img->pixel(q));
+}
+
+// ---- Blits ---------------------------------------------------------------------------------
+
+QImage SourcePixels(TDeviceContext* Src, const QRect& DevRect) {
+  QImage* img = Src ? Src->RasterImage() : nullptr;
+  if (!img) return QImage();
+  QRect r = DevRect.translated(Src->DeviceOrigin.toPoint());
+  QImage out(DevRect.size(), QImage::Format_RGB32);
+  out.fill(Qt::black);
+  QRect inside = r.intersected(img->rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(img->constScanLine(y));
+    auto* o = reinterpret_cast<QRgb*>(out.scanLine(y - r.top()));
+    for (int x = inside.left(); x <= inside.right(); ++x) o[x - r.left()] = in[x] | 0xFF000000u;
+  }
+  return out;
+}
+
+namespace {
+
+// Source pixels of a blit, in the colours the destination reads them in.
+QImage BlitSource(TDeviceContext* Dst, TDeviceContext* Src, Integer XSrc, Integer YSrc, Integer W, Integer H) {
+  QPointF a = Src->ToDevice(XSrc, YSrc),
+          b = Src->ToDevice(static_cast<double>(XSrc) + W, static_cast<double>(YSrc) + H);
+  QRect r(QPoint(static_cast<int>(std::lround(std::min(a.x(), b.x()))), static_cast<int>(std::lround(std::min(a.y(), b.y())))),
+          QPoint(static_cast<int>(std::lround(std::max(a.x(), b.x()))) - 1,
+                 static_cast<int>(std::lround(std::max(a.y(), b.y()))) - 1));
+  if (r.isEmpty()) return QImage();
+  QImage s = SourcePixels(Src, r);
+  if (s.isNull()) return s;
+  if ((b.x() < a.x()) != (W < 0) || (b.y() < a.y()) != (H < 0)) s = s.mirrored(b.x() < a.x(), b.y() < a.y());
+  if (Src->Monochrome() && !Dst->Monochrome()) {
+    QRgb fore = Dst->DevColor(Dst->S.TextColor).rgb(), back = Dst->DevColor(Dst->S.BkColor).rgb();
+    for (int y = 0; y < s.height(); ++y) {
+      auto* px = reinterpret_cast<QRgb*>(s.scanLine(y));
+      for (int x = 0; x < s.width(); ++x) px[x] = (px[x] & 0xFFFFFF) ? back : fore;
+    }
+  } else if (!Src->Monochrome() && Dst->Monochrome()) {
+    QRgb bk = Src->DevColor(Src->S.BkColor).rgb() & 0xFFFFFF;
+    for (int y = 0; y < s.height(); ++y) {
+      auto* px = reinterpret_cast<QRgb*>(s.scanLine(y));
+      for (int x = 0; x < s.width(); ++x) px[x] = (px[x] & 0xFFFFFF) == bk ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+BOOL StretchBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc,
+                Integer YSrc, Integer WidthSrc, Integer HeightSrc, DWORD Rop) {
+  TDeviceContext* dst = Live(Dst);
+  if (!dst) return false;
+  Byte rop = static_cast<Byte>((Rop >> 16) & 0xFF);
+  if (!RopUsesSource(rop)) return BlitImage(Dst, X, Y, Width, Height, nullptr, Rop);
+  TDeviceContext* src = Live(Src);
+  if (!src) return false;
+  QImage s = BlitSource(dst, src, XSrc, YSrc, WidthSrc, HeightSrc);
+  if (s.isNull()) return false;
+  return BlitImage(Dst, X, Y, Width, Height, &s, Rop);
+}
+
+BOOL BitBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc, Integer YSrc,
+            DWORD Rop) {
+  TDeviceContext* src = Live(Src);
+  if (src) {
+    // The source rectangle has the destination's size in device pixels.
+    TDeviceContext* dst = Live(Dst);
+    if (!dst) return false;
+    double sx = dst->ScaleX() / src->ScaleX(), sy = dst->ScaleY() / src->ScaleY();
+    Integer ws = static_cast<Integer>(std::lround(Width * sx)), hs = static_cast<Integer>(std::lround(Height * sy));
+    return StretchBlt(Dst, X, Y, Width, Height, Src, XSrc, YSrc, ws, hs, Rop);
+  }
+  return StretchBlt(Dst, X, Y, Width, Height, Src, XSrc, YSrc, Width, Height, Rop);
+}
+
+BOOL PatBlt(HDC DC, Integer X, Integer Y, Integer Width, Integer Height, DWORD Rop) {
+  Byte rop = static_cast<Byte>((Rop >> 16) & 0xFF);
+  if (RopUsesSource(rop)) return false;
+  return BlitImage(DC, X, Y, Width, Height, nullptr, Rop);
+}
+
+Integer StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth, Integer DestHeight, Integer XSrc,
+                      Integer YSrc, Integer SrcWidth, Integer SrcHeight, const void* Bits, const BITMAPINFO* Info,
+                      UINT Usage, DWORD Rop) {
+  if (!Live(DC) || Usage != DIB_RGB_COLORS) return 0;
+  QImage all = DibToImage(Bits, Info);
+  if (all.isNull()) return 0;
+  // DIB coordinates count rows from the bottom of a bottom-up DIB.
+  Integer top = Info->bmiHeader.biHeight > 0 ? all.height() - YSrc - SrcHeight : YSrc;
+  QRect r(XSrc, top, SrcWidth, SrcHeight);
+  QImage part = all.copy(r.normalized());
+  if (SrcWidth < 0 || SrcHeight < 0) part = part.mirrored(SrcWidth < 0, SrcHeight < 0);
+  if (!BlitImage(DC, XDest, YDest, DestWidth, DestHeight, &part, Rop)) return 0;
+  return std::abs(SrcHeight);
+}
+
+Integer SetDIBitsToDevice(HDC DC, Integer XDest, Integer YDest, DWORD Width, DWORD Height, Integer XSrc,
+                          Integer YSrc, UINT, UINT Lines, const void* Bits, const BITMAPINFO* Info, UINT Usage) {
+  if (!Info) return 0;
+  Integer w = static_cast<Integer>(Width), h = static_cast<Integer>(Height);
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return 0;
+  // One device pixel per DIB pixel.
+  Integer lw = static_cast<Integer>(std::lround(w / std::abs(dc->ScaleX())));
+  Integer lh = static_cast<Integer>(std::lround(h / std::abs(dc->ScaleY())));
+  return StretchDIBits(DC, XDest, YDest, lw, lh, XSrc, YSrc, w, h, Bits, Info, Usage, SRCCOPY) ? static_cast<Integer>(Lines)
+                                                                                                 : 0;
+}
+
+// ---- Regions on a DC -----------------------------------------------------------------------
+
+BOOL FillRgn(HDC DC, HRGN Rgn, HBRUSH Brush) {
+  TDeviceContext* dc = Live(DC);
+  auto* r = AsRegion(Rgn);
+  if (!dc || !r) return false;
+  // Region coordinates are logical here, as for the other drawing calls.
+  for (const QRect& q : r->Rgn) {
+    TRect t = FromQRect(q);
+    FillRect(DC, &t, Brush);
+  }
+  return true;
+}
+
+BOOL PaintRgn(HDC DC, HRGN Rgn) {
+  TDeviceContext* dc = Live(DC);
+  return dc && FillRgn(DC, Rgn, dc->S.Brush);
+}
+
+BOOL FrameRgn(HDC DC, HRGN Rgn, HBRUSH Brush, Integer Width, Integer Height) {
+  auto* r = AsRegion(Rgn);
+  if (!Live(DC) || !r || Width < 1 || Height < 1) return false;
+  QRegion inner = r->Rgn;
+  inner = inner.intersected(inner.translated(Width, 0)).intersected(inner.translated(-Width, 0));
+  inner = inner.intersected(inner.translated(0, Height)).intersected(inner.translated(0, -Height));
+  for (const QRect& q : r->Rgn.subtracted(inner)) {
+    TRect t = FromQRect(q);
+    FillRect(DC, &t, Brush);
+  }
+  return true;
+}
+
+BOOL InvertRgn(HDC DC, HRGN Rgn) {
+  auto* r = AsRegion(Rgn);
+  if (!Live(DC) || !r) return false;
+  for (const QRect& q : r->Rgn) {
+    TRect t = FromQRect(q);
+    InvertRect(DC, &t);
+  }
+  return true;
+}

@@ -1,0 +1,55 @@
+// The GDI layer's Qt side (platform internal: only platform/ code includes this header).
+// Creates DCs over Qt paint devices and reaches the images behind bitmaps.
+#pragma once
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <functional>
+
+#include "platform/graphics/Gdi.h"
+
+enum class TDcKind { Window, Memory, Printer, Metafile };
+
+// A DC drawing with Painter (active, owned by the caller, which keeps it alive while the DC
+// lives). DeviceSize is the drawable area in pixels, Dpi its resolution. The DC sets the
+// painter's transform, clip and composition mode as it draws and leaves them changed.
+// Free it with DeleteDC (the painter is not ended).
+HDC CreatePainterDC(QPainter* Painter, TDcKind Kind, TSize DeviceSize, Integer DpiX = 96, Integer DpiY = 96);
+
+// A DC with a painter of its own over Device (a widget's backing image, a QImage...), begun now
+// and ended by DeleteDC. Null when the device cannot be painted on.
+HDC CreatePaintDeviceDC(QPaintDevice* Device, TDcKind Kind, Integer DpiX = 96, Integer DpiY = 96);
+
+// Page geometry of a printer DC, in device pixels.
+struct TPrinterPage {
+  TSize Physical;     // the whole sheet
+  TSize Printable;    // HORZRES/VERTRES
+  TPoint Offset;      // PHYSICALOFFSETX/Y: where the printable area starts on the sheet
+  Integer DpiX = 300, DpiY = 300;
+};
+// Hooks that drive a printer device: BeginDoc returns the active painter (or null on failure),
+// NewPage moves to the next sheet, EndDoc finishes the document (false when writing failed).
+struct TPrinterHooks {
+  std::function<QPainter*(const String& DocName)> BeginDoc;
+  std::function<bool()> NewPage;
+  std::function<bool()> EndDoc;
+};
+HDC CreatePrinterDC(const TPrinterPage& Page, TPrinterHooks Hooks);
+// A print-to-PDF-file printer: page size in millimetres, resolution in dots per inch, margin in
+// millimetres on each side (the printable area). The file is written between StartDoc and EndDoc.
+HDC CreatePdfPrinterDC(const String& FileName, double PageWidthMM, double PageHeightMM, Integer Dpi,
+                       double MarginMM = 0);
+
+// The painter of a DC (null for a metafile DC or a memory DC without a bitmap).
+QPainter* DcPainter(HDC DC);
+TDcKind DcKind(HDC DC);
+
+// The pixels of a bitmap: Format_RGB32 (a monochrome bitmap holds only black and white pixels
+// in it) or Format_ARGB32.
+// Changing them changes the bitmap; do not resize or reformat the image of a bitmap that is
+// selected into a DC.
+QImage* BitmapImage(HBITMAP Bitmap);
+// A bitmap over a copy of Image: a Mono/MonoLSB image makes a monochrome bitmap, an image with
+// alpha an ARGB32 one, anything else RGB32.
+HBITMAP CreateBitmapFromImage(const QImage& Image);

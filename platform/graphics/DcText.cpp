@@ -1,0 +1,603 @@
+// Text on device contexts: TextOut, ExtTextOut, DrawText and the measuring calls, all through
+// the platform's text engine.
+#include <QRawFont>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "platform/graphics/GdiInternal.h"
+#include "platform/text/FontData.h"
+#include "platform/text/QtGlyphs.h"
+
+namespace {
+
+TDeviceContext* Live(HDC DC) { return IsLiveDC(DC) ? DC : nullptr; }
+
+Integer TextLength(const Char* Text, Integer Count) {
+  if (!Text) return 0;
+  if (Count >= 0) return Count;
+  Integer n = 0;
+  while (Text[n]) ++n;
+  return n;
+}
+
+// Device pixels -> logical units along x / y.
+Integer ToLogicalX(TDeviceContext* dc, double v) {
+  double s = std::abs(dc->ScaleX());
+  return static_cast<Integer>(std::lround(v / (s > 0 ? s : 1)));
+}
+Integer ToLogicalY(TDeviceContext* dc, double v) {
+  double s = std::abs(dc->ScaleY());
+  return static_cast<Integer>(std::lround(v / (s > 0 ? s : 1)));
+}
+
+// A line of glyph ids (ETO_GLYPH_INDEX) as a shaped line of one run.
+TShapedLine GlyphLine(const TTextFont* Font, StringView Glyphs, const std::vector<Integer>& Dx) {
+  TShapedLine line;
+  TGlyphRun run;
+  run.Font = Font;
+  run.Length = static_cast<Integer>(Glyphs.size());
+  QRawFont raw = QtRawFont(Font);
+  QList<quint32> ids;
+  for (Char g : Glyphs) ids.append(g);
+  QList<QPointF> adv = raw.advancesForGlyphIndexes(ids);
+  Integer x = 0;
+  for (size_t i = 0; i < Glyphs.size(); ++i) {
+    Integer a = Dx.empty() ? static_cast<Integer>(std::floor(adv.value(static_cast<qsizetype>(i)).x() * 64)) : Dx[i] * 64;
+    run.Glyphs.push_back(Glyphs[i]);
+    run.Advances.push_back(a);
+    run.OffsetsX.push_back(0);
+    run.OffsetsY.push_back(0);
+    run.Clusters.push_back(static_cast<Integer>(i));
+    run.Positions.push_back(TGlyphPosition{static_cast<float>(x / 64.0), 0});
+    line.CharWidths.push_back(a);
+    line.ClusterStarts.push_back(true);
+    x += a;
+  }
+  run.Width = x;
+  line.Width = x;
+  line.Runs.push_back(std::move(run));
+  return line;
+}
+
+// Draws a shaped line. Ref is the device reference point; the line's box is placed by Align as
+// TextOut places it. Returns the box's device rectangle (unrotated).
+struct TTextPlacement {
+  QPointF Ref;     // the reference point, device: rotation turns about it
+  QPointF Origin;  // left end of the baseline, device
+  QRectF Box;      // unrotated text box, device
+  double Angle = 0;
+};
+
+TTextPlacement PlaceText(TDeviceContext* dc, QPointF Ref, double Width, UINT Align) {
+  const TTextMetric& tm = dc->TextFont()->TextMetric();
+  bool m = dc->Mirrored();
+  double ox = 0;
+  switch (Align & TA_CENTER) {
+    case TA_CENTER: ox = -Width / 2; break;
+    case TA_RIGHT: ox = m ? 0 : -Width; break;
+    default: ox = m ? -Width : 0; break;
+  }
+  double oy = 0;
+  switch (Align & TA_BASELINE) {
+    case TA_BASELINE: oy = 0; break;
+    case TA_BOTTOM: oy = -tm.tmDescent; break;
+    default: oy = tm.tmAscent; break;
+  }
+  TTextPlacement p;
+  p.Angle = dc->LogFont().lfEscapement / 10.0;
+  p.Ref = Ref;
+  // Lines start on whole pixels, as GDI places them: the same glyph images on every DC.
+  p.Origin = QPointF(std::round(Ref.x() + ox), std::round(Ref.y() + oy));
+  p.Box = QRectF(p.Origin.x(), p.Origin.y() - tm.tmAscent, Width, tm.tmHeight);
+  return p;
+}
+
+// Paints a placed line: background, glyphs, underline and strike-out.
+void PaintLine(TDeviceContext* dc, const TTextPlacement& P, const TShapedLine& Line, bool Opaque) {
+  if (!dc->Begin(false)) return;
+  QPainter& p = *dc->Painter;
+  const TTextFont* f = dc->TextFont();
+  const LOGFONT& lf = dc->LogFont();
+  QTransform t = p.transform();
+  if (P.Angle != 0) {
+    t.translate(P.Ref.x(), P.Ref.y());
+    t.rotate(-P.Angle);
+    t.translate(-P.Ref.x(), -P.Ref.y());
+    p.setTransform(t);
+  }
+  if (Opaque) p.fillRect(P.Box, dc->DevColor(dc->S.BkColor));
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(dc->DevColor(dc->S.TextColor));
+  DrawShapedLine(p, Line, P.Origin);
+  const TOutlineTextMetric& om = f->OutlineTextMetric();
+  double w = Line.Width / 64.0;
+  auto bar = [&](double pos, double size) {
+    double th = std::max(1.0, std::round(size));
+    p.fillRect(QRectF(P.Origin.x(), std::round(P.Origin.y() - pos), w, th), dc->DevColor(dc->S.TextColor));
+  };
+  if (lf.lfUnderline) bar(std::min(-1.0, static_cast<double>(om.otmsUnderscorePosition)), om.otmsUnderscoreSize);
+  if (lf.lfStrikeOut) bar(om.otmsStrikeoutPosition, om.otmsStrikeoutSize);
+}
+
+bool ExtTextOutImpl(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, StringView Text, const Integer* Dx,
+                    TRect* DeviceBounds) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return false;
+  const TTextFont* font = dc->TextFont();
+  UINT align = dc->S.TextAlign;
+  bool updateCP = align & TA_UPDATECP;
+  if (updateCP) {
+    X = dc->S.CurPos.X;
+    Y = dc->S.CurPos.Y;
+  }
+  // Advances in device pixels.
+  std::vector<Integer> dx;
+  double sx = std::abs(dc->ScaleX());
+  Integer extra = static_cast<Integer>(std::clamp(std::lround(dc->S.CharExtra * sx), -10000L, 10000L));
+  if (Dx) {
+    Integer step = (Options & ETO_PDY) ? 2 : 1;
+    double acc = 0;
+    Integer placed = 0;
+    for (size_t i = 0; i < Text.size(); ++i) {
+      // Kept within what 26.6 positions can hold.
+      acc = std::clamp(acc + Dx[i * step] * sx, -1e6, 1e6);
+      Integer to = static_cast<Integer>(std::lround(acc));
+      dx.push_back(to - placed);
+      placed = to;
+    }
+  } else if (extra != 0 && !(Options & ETO_GLYPH_INDEX)) {
+    TShapedLine plain = ShapeText(font, Text, false);
+    for (size_t i = 0; i < Text.size(); ++i) dx.push_back(Px26ToPx(plain.CharWidths[i]) + extra);
+  }
+  bool rtl = (Options & ETO_RTLREADING) || (align & TA_RTLREADING);
+  TShapedLine line = (Options & ETO_GLYPH_INDEX) ? GlyphLine(font, Text, dx) : ShapeText(font, Text, rtl, dx);
+  // Whole pixels, as the extents report them.
+  double width = Px26ToPx(line.Width);
+  TTextPlacement pl = PlaceText(dc, dc->ToDevice(X, Y), width, align);
+  QRectF bounds = pl.Box;
+  if (pl.Angle != 0) {
+    QTransform t;
+    t.translate(pl.Ref.x(), pl.Ref.y());
+    t.rotate(-pl.Angle);
+    t.translate(-pl.Ref.x(), -pl.Ref.y());
+    bounds = t.mapRect(pl.Box);
+  }
+  if (DeviceBounds) *DeviceBounds = FromQRect(bounds.toAlignedRect());
+  if (RecorderOf(DC)) {
+    TEnhMetaRecord rec;
+    rec.iType = EMR_EXTTEXTOUT;
+    rec.Params = {X, Y, static_cast<Integer>(Options), R ? 1 : 0};
+    TRect rr = R ? *R : TRect();
+    rec.Params.insert(rec.Params.end(), {rr.Left, rr.Top, rr.Right, rr.Bottom});
+    if (Dx) {
+      Integer step = (Options & ETO_PDY) ? 2 : 1;
+      for (size_t i = 0; i < Text.size(); ++i) rec.Params.push_back(Dx[i * step]);
+    }
+    rec.Text = String(Text);
+    rec.Bounds = FromQRect(bounds.toAlignedRect());
+    RecordRecord(DC, std::move(rec));
+    RecordBounds(DC, bounds);
+    if (R && (Options & ETO_OPAQUE)) RecordBounds(DC, dc->DeviceRect(*R));
+  }
+  if (updateCP) {
+    // The current position moves past the text in its writing direction.
+    Int64 lw = ToLogicalX(dc, width);
+    Int64 x = dc->S.CurPos.X;
+    if ((align & TA_CENTER) == TA_RIGHT) x -= lw;
+    else if ((align & TA_CENTER) != TA_CENTER) x += lw;
+    dc->S.CurPos.X = static_cast<Integer>(std::clamp<Int64>(x, INT32_MIN, INT32_MAX));
+  }
+  if (!dc->Painter) return true;
+  if (!dc->Begin(false)) return true;
+  std::optional<QRegion> savedClip = dc->S.Clip;
+  if (R && (Options & ETO_OPAQUE)) dc->Painter->fillRect(dc->DevicePixels(*R), dc->DevColor(dc->S.BkColor));
+  if (R && (Options & ETO_CLIPPED)) {
+    QRegion r(dc->DevicePixels(*R));
+    dc->S.Clip = dc->S.Clip ? dc->S.Clip->intersected(r) : r;
+  }
+  PaintLine(dc, pl, line, dc->S.BkMode == OPAQUE);
+  dc->S.Clip = savedClip;
+  return true;
+}
+
+}  // namespace
+
+BOOL ExtTextOut(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, const Char* Text, UINT Count,
+                const Integer* Dx) {
+  if (!Live(DC) || (!Text && Count > 0)) return false;
+  return ExtTextOutImpl(DC, X, Y, Options, R, StringView(Text ? Text : u"", Count), Dx, nullptr);
+}
+
+BOOL TextOut(HDC DC, Integer X, Integer Y, const Char* Text, Integer Count) {
+  if (Count < 0) return false;
+  return ExtTextOut(DC, X, Y, 0, nullptr, Text, static_cast<UINT>(Count), nullptr);
+}
+
+// ---- Measuring -----------------------------------------------------------------------------
+
+BOOL GetTextExtentPoint32(HDC DC, const Char* Text, Integer Count, TSize* Size) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !Size || Count < 0 || (!Text && Count > 0)) return false;
+  const TTextFont* f = dc->TextFont();
+  StringView s(Text ? Text : u"", static_cast<size_t>(Count));
+  TTextSize t = TextExtent(f, s);
+  double extra = dc->S.CharExtra * std::abs(dc->ScaleX());
+  *Size = TSize(ToLogicalX(dc, t.cx + std::lround(extra) * Count), ToLogicalY(dc, t.cy));
+  return true;
+}
+
+BOOL GetTextExtentExPoint(HDC DC, const Char* Text, Integer Count, Integer MaxExtent, Integer* Fit, Integer* Dx,
+                          TSize* Size) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || Count < 0 || (!Text && Count > 0)) return false;
+  const TTextFont* f = dc->TextFont();
+  StringView s(Text ? Text : u"", static_cast<size_t>(Count));
+  std::vector<Integer> parts;
+  TTextSize t = TextExtentEx(f, s, -1, nullptr, &parts);
+  Integer extra = static_cast<Integer>(std::lround(dc->S.CharExtra * std::abs(dc->ScaleX())));
+  std::vector<Integer> logical(parts.size());
+  for (size_t i = 0; i < parts.size(); ++i)
+    logical[i] = ToLogicalX(dc, parts[i] + extra * static_cast<Integer>(i + 1));
+  if (Dx) std::copy(logical.begin(), logical.end(), Dx);
+  if (Fit) {
+    if (MaxExtent < 0) {
+      *Fit = Count;
+    } else {
+      // Characters from the start that fit, never ending inside a cluster.
+      TShapedLine line = ShapeText(f, s);
+      Integer n = 0;
+      for (Integer i = 0; i < Count; ++i) {
+        bool endsCluster = i + 1 == Count || line.ClusterStarts[static_cast<size_t>(i) + 1];
+        if (logical[static_cast<size_t>(i)] > MaxExtent) break;
+        if (endsCluster) n = i + 1;
+      }
+      *Fit = n;
+    }
+  }
+  if (Size) *Size = TSize(Count ? logical.back() : 0, ToLogicalY(dc, t.cy));
+  return true;
+}
+
+BOOL GetTextMetrics(HDC DC, TEXTMETRIC* Metric) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !Metric) return false;
+  TTextMetric tm = dc->TextFont()->TextMetric();
+  const LOGFONT& lf = dc->LogFont();
+  tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+  tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+  double sy = dc->FontScale();
+  if (sy != 1) {
+    double sx = std::abs(dc->ScaleX());
+    auto ly = [&](Integer v) { return static_cast<Integer>(std::lround(v / sy)); };
+    auto lx = [&](Integer v) { return static_cast<Integer>(std::lround(v / sx)); };
+    tm.tmHeight = ly(tm.tmHeight);
+    tm.tmAscent = ly(tm.tmAscent);
+    tm.tmDescent = ly(tm.tmDescent);
+    tm.tmInternalLeading = ly(tm.tmInternalLeading);
+    tm.tmExternalLeading = ly(tm.tmExternalLeading);
+    tm.tmAveCharWidth = lx(tm.tmAveCharWidth);
+    tm.tmMaxCharWidth = lx(tm.tmMaxCharWidth);
+    tm.tmOverhang = lx(tm.tmOverhang);
+  }
+  *Metric = tm;
+  return true;
+}
+
+UINT GetOutlineTextMetrics(HDC DC, UINT Size, OUTLINETEXTMETRIC* Metric) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return 0;
+  if (!Metric) return sizeof(OUTLINETEXTMETRIC);
+  if (Size < sizeof(OUTLINETEXTMETRIC)) return 0;
+  *Metric = dc->TextFont()->OutlineTextMetric();
+  GetTextMetrics(DC, &Metric->otmTextMetrics);
+  return sizeof(OUTLINETEXTMETRIC);
+}
+
+BOOL GetCharWidth32(HDC DC, UINT First, UINT Last, Integer* Widths) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !Widths || Last < First || Last > 0x10FFFF) return false;
+  const TTextFont* f = dc->TextFont();
+  for (UINT c = First; c <= Last; ++c) Widths[c - First] = ToLogicalX(dc, CharWidth(f, static_cast<char32_t>(c)));
+  return true;
+}
+
+BOOL GetCharABCWidths(HDC DC, UINT First, UINT Last, ABC* Widths) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !Widths || Last < First || Last > 0x10FFFF) return false;
+  const TTextFont* f = dc->TextFont();
+  for (UINT c = First; c <= Last; ++c) {
+    ABC a = CharABCWidths(f, static_cast<char32_t>(c));
+    Widths[c - First] = ABC{ToLogicalX(dc, a.abcA), static_cast<Cardinal>(ToLogicalX(dc, a.abcB)), ToLogicalX(dc, a.abcC)};
+  }
+  return true;
+}
+
+DWORD GetFontData(HDC DC, DWORD Table, DWORD Offset, void* Buffer, DWORD Size) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return GDI_ERROR;
+  return GetTextFontData(dc->TextFont(), Table, Offset, Buffer, Size);
+}
+
+Integer GetTextFace(HDC DC, Integer Count, Char* FaceName) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc) return 0;
+  String name = LogFontFaceName(dc->LogFont());
+  if (!FaceName) return static_cast<Integer>(name.size()) + 1;
+  if (Count <= 0) return 0;
+  Integer n = std::min<Integer>(Count - 1, static_cast<Integer>(name.size()));
+  std::copy_n(name.data(), n, FaceName);
+  FaceName[n] = 0;
+  return n;
+}
+
+const TTextFont* GetDCTextFont(HDC DC) {
+  TDeviceContext* dc = Live(DC);
+  return dc ? dc->TextFont() : nullptr;
+}
+
+// ---- DrawText ------------------------------------------------------------------------------
+
+namespace {
+
+struct TDrawLine {
+  String Text;
+  Integer Prefix = -1;  // index of the underlined character, -1 when none
+  Integer Width = 0;    // logical units
+};
+
+// Removes the & prefixes; Prefix gets the index of the last marked character.
+String StripPrefixes(StringView S, Integer& Prefix, bool KeepMark) {
+  String out;
+  Prefix = -1;
+  for (size_t i = 0; i < S.size(); ++i) {
+    if (S[i] == u'&') {
+      if (i + 1 < S.size() && S[i + 1] == u'&') {
+        out += u'&';
+        ++i;
+      } else if (i + 1 < S.size()) {
+        if (KeepMark) Prefix = static_cast<Integer>(out.size());
+      }
+      continue;
+    }
+    out += S[i];
+  }
+  return out;
+}
+
+Integer LineWidth(HDC DC, StringView S, bool Rtl) {
+  TDeviceContext* dc = DC;
+  TTextSize t = TextExtent(dc->TextFont(), S, Rtl);
+  return ToLogicalX(dc, t.cx);
+}
+
+// Characters of S that fit in MaxWidth (logical), never splitting a cluster.
+Integer FitCount(HDC DC, StringView S, Integer MaxWidth) {
+  Integer fit = 0;
+  GetTextExtentExPoint(DC, S.data(), static_cast<Integer>(S.size()), MaxWidth, &fit, nullptr, nullptr);
+  return fit;
+}
+
+String TrimRightSpaces(StringView S) {
+  size_t n = S.size();
+  while (n > 0 && (S[n - 1] == u' ' || S[n - 1] == u'\t')) --n;
+  return String(S.substr(0, n));
+}
+
+constexpr StringView Ellipsis = u"...";
+
+// Shortens a line to MaxWidth with an ellipsis (end, word or path form).
+String Ellipsize(HDC DC, const String& S, Integer MaxWidth, UINT Format, bool Rtl) {
+  if (LineWidth(DC, S, Rtl) <= MaxWidth) return S;
+  Integer ew = LineWidth(DC, Ellipsis, Rtl);
+  if (Format & DT_PATH_ELLIPSIS) {
+    size_t slash = S.find_last_of(u"\\/");
+    if (slash != String::npos && slash > 0) {
+      String tail = S.substr(slash);
+      Integer room = MaxWidth - ew - LineWidth(DC, tail, Rtl);
+      if (room >= 0) {
+        Integer fit = FitCount(DC, StringView(S).substr(0, slash), room);
+        return S.substr(0, static_cast<size_t>(fit)) + String(Ellipsis) + tail;
+      }
+      // Not even the last part fits: shorten it at its end.
+      return Ellipsize(DC, String(Ellipsis) + tail, MaxWidth, DT_END_ELLIPSIS, Rtl);
+    }
+  }
+  Integer fit = FitCount(DC, S, std::max(0, MaxWidth - ew));
+  if (Format & DT_WORD_ELLIPSIS) {
+    std::vector<bool> breaks = LineBreakOpportunities(S);
+    Integer cut = fit;
+    while (cut > 0 && !breaks[static_cast<size_t>(cut)]) --cut;
+    if (cut > 0) fit = cut;
+  }
+  return TrimRightSpaces(StringView(S).substr(0, static_cast<size_t>(fit))) + String(Ellipsis);
+}
+
+// Expands tabs to spaces up to the next stop (every TabChars characters).
+String ExpandTabs(StringView S, Integer TabChars) {
+  String out;
+  for (Char c : S) {
+    if (c == u'\t') {
+      Integer n = TabChars - static_cast<Integer>(out.size()) % TabChars;
+      out.append(static_cast<size_t>(n), u' ');
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Format, DRAWTEXTPARAMS* Params) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || !R || (!Text && Count != 0)) return 0;
+  Integer len = TextLength(Text, Count);
+  StringView text(Text ? Text : u"", static_cast<size_t>(len));
+  Integer tabChars = 8;
+  if (Format & DT_TABSTOP) {
+    tabChars = static_cast<Integer>((Format >> 8) & 0xFF);
+    Format &= ~0xFF00u;
+    Format |= DT_TABSTOP;
+  }
+  if (Params && Params->iTabLength > 0) tabChars = Params->iTabLength;
+  if (tabChars <= 0) tabChars = 8;
+  bool rtl = Format & DT_RTLREADING;
+  bool single = Format & DT_SINGLELINE;
+  TRect box = *R;
+  if (Params) {
+    box.Left += Params->iLeftMargin;
+    box.Right -= Params->iRightMargin;
+  }
+  Integer maxWidth = box.Width();
+  TEXTMETRIC tm;
+  GetTextMetrics(DC, &tm);
+  Integer lineHeight = tm.tmHeight + ((Format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+
+  // Paragraphs.
+  std::vector<String> paras;
+  if (single) {
+    String s;
+    for (Char c : text) s += (c == u'\r' || c == u'\n') ? u' ' : c;
+    paras.push_back(s);
+  } else {
+    String cur;
+    for (size_t i = 0; i < text.size(); ++i) {
+      Char c = text[i];
+      if (c == u'\r' || c == u'\n') {
+        paras.push_back(cur);
+        cur.clear();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      } else {
+        cur += c;
+      }
+    }
+    paras.push_back(cur);
+  }
+
+  bool prefixes = !(Format & DT_NOPREFIX);
+  std::vector<TDrawLine> lines;
+  for (String& para : paras) {
+    if (Format & DT_EXPANDTABS) para = ExpandTabs(para, tabChars);
+    Integer prefix = -1;
+    String plain = prefixes ? StripPrefixes(para, prefix, !(Format & DT_HIDEPREFIX)) : para;
+    if (!(Format & DT_WORDBREAK) || single) {
+      lines.push_back(TDrawLine{plain, prefix, 0});
+      continue;
+    }
+    // Greedy word wrap at the engine's break opportunities.
+    std::vector<bool> breaks = LineBreakOpportunities(plain);
+    size_t start = 0;
+    if (plain.empty()) lines.push_back(TDrawLine{String(), -1, 0});
+    while (start < plain.size()) {
+      StringView rest = StringView(plain).substr(start);
+      Integer fit = FitCount(DC, rest, maxWidth);
+      size_t end;
+      if (fit >= static_cast<Integer>(rest.size())) {
+        end = plain.size();
+      } else {
+        // The last break at or before the fit; trailing spaces may hang past the edge.
+        size_t cut = start + static_cast<size_t>(fit);
+        while (cut < plain.size() && (plain[cut] == u' ' || plain[cut] == u'\t')) ++cut;
+        size_t b = cut;
+        while (b > start && !(b < breaks.size() && breaks[b])) --b;
+        if (b > start) {
+          end = b;
+        } else if (Format & DT_EDITCONTROL) {
+          // An edit control breaks a word longer than the line inside it.
+          end = start + std::max<size_t>(1, static_cast<size_t>(fit));
+        } else {
+          // Otherwise the word stays whole on a line of its own.
+          size_t nb = start + 1;
+          while (nb < plain.size() && !breaks[nb]) ++nb;
+          end = nb;
+        }
+      }
+      TDrawLine l;
+      l.Text = TrimRightSpaces(StringView(plain).substr(start, end - start));
+      if (prefix >= static_cast<Integer>(start) && prefix < static_cast<Integer>(end)) l.Prefix = prefix - static_cast<Integer>(start);
+      lines.push_back(std::move(l));
+      start = end;
+      // Spaces at the start of a wrapped line are dropped.
+      while (start < plain.size() && plain[start] == u' ') ++start;
+    }
+  }
+  bool ellipsis = Format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS);
+  for (TDrawLine& l : lines) {
+    if (ellipsis) {
+      String shortened = Ellipsize(DC, l.Text, maxWidth, Format, rtl);
+      if (shortened != l.Text) {
+        if (l.Prefix >= static_cast<Integer>(shortened.size()) - 3) l.Prefix = -1;
+        l.Text = shortened;
+      }
+    }
+    l.Width = LineWidth(DC, l.Text, rtl);
+  }
+  if (Params) Params->uiLengthDrawn = static_cast<UINT>(len);
+
+  Integer total = lineHeight * static_cast<Integer>(lines.size());
+  Integer widest = 0;
+  for (const auto& l : lines) widest = std::max(widest, l.Width);
+  // With a y-up map mode the text still runs down the page.
+  Integer dir = dc->ScaleY() < 0 ? -1 : 1;
+  if (Format & DT_CALCRECT) {
+    if (!(Format & DT_WORDBREAK) || single || widest > 0) R->Right = R->Left + widest + (Params ? Params->iLeftMargin + Params->iRightMargin : 0);
+    R->Bottom = R->Top + dir * total;
+    return total;
+  }
+  Integer top = box.Top;
+  if (single) {
+    if (Format & DT_VCENTER) top = box.Top + (box.Height() - dir * total) / 2;
+    else if (Format & DT_BOTTOM) top = box.Bottom - dir * total;
+  }
+  bool clip = !(Format & DT_NOCLIP);
+  SaveDC(DC);
+  if (clip) IntersectClipRect(DC, R->Left, R->Top, R->Right, R->Bottom);
+  // Lines are placed by their exact width: centred or right-aligned through the text
+  // alignment, so a line never sticks out of the rectangle by a rounding.
+  UINT lineAlign = (Format & DT_CENTER) ? TA_CENTER : (Format & DT_RIGHT) ? TA_RIGHT : TA_LEFT;
+  SetTextAlign(DC, lineAlign | TA_TOP);
+  Integer y = top;
+  for (const TDrawLine& l : lines) {
+    Integer x = box.Left, ref = box.Left;
+    if (Format & DT_CENTER) {
+      x = box.Left + (box.Width() - l.Width) / 2;
+      ref = box.Left + box.Width() / 2;
+    } else if (Format & DT_RIGHT) {
+      x = box.Right - l.Width;
+      ref = box.Right;
+    }
+    if (!(Format & DT_PREFIXONLY))
+      ExtTextOutImpl(DC, ref, y, rtl ? ETO_RTLREADING : 0, nullptr, l.Text, nullptr, nullptr);
+    if (l.Prefix >= 0 && l.Prefix < static_cast<Integer>(l.Text.size())) {
+      // Underline the marked character where the shaper put it.
+      TShapedLine shaped = ShapeText(dc->TextFont(), l.Text, rtl);
+      for (const TGlyphRun& run : shaped.Runs)
+        for (size_t g = 0; g < run.Glyphs.size(); ++g) {
+          if (run.Clusters[g] != l.Prefix) continue;
+          Integer gx0 = ToLogicalX(dc, run.Positions[g].X);
+          Integer gx1 = ToLogicalX(dc, run.Positions[g].X + run.Advances[g] / 64.0);
+          Integer ux0 = x + gx0, ux1 = x + gx1;
+          if (dc->Mirrored()) {
+            // The line's box is mirrored as a whole; the glyph's place in it is not.
+            ux0 = x + l.Width - gx1;
+            ux1 = x + l.Width - gx0;
+          }
+          Integer uy = y + dir * (tm.tmAscent + 1);
+          TRect u(ux0, uy, ux1, uy + dir);
+          HBRUSH b = CreateSolidBrush(dc->S.TextColor);
+          FillRect(DC, &u, b);
+          DeleteObject(b);
+        }
+    }
+    y += dir * lineHeight;
+  }
+  RestoreDC(DC, -1);
+  if (single && (Format & (DT_VCENTER | DT_BOTTOM))) return (top - box.Top) * dir + total;
+  return total;
+}
+
+Integer DrawText(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Format) {
+  return DrawTextEx(DC, Text, Count, R, Format, nullptr);
+}

@@ -1,0 +1,199 @@
+// Internals shared by the GDI implementation files: the objects behind the handles and the
+// device context itself.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPaintEngine>
+#include <QRegion>
+#include <QTransform>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/graphics/DcQt.h"
+#include "platform/graphics/Gdi.h"
+
+class TFontObj : public TGdiFont {
+ public:
+  LOGFONT Log;
+};
+
+class TPenObj : public TGdiPen {
+ public:
+  bool Extended = false;  // created by ExtCreatePen (GetObject gives EXTLOGPEN)
+  DWORD Style = PS_SOLID; // the whole style word
+  Integer Width = 0;      // logical units; 0 = one device pixel
+  COLORREF Color = 0;
+  std::vector<DWORD> UserStyle;
+  UINT BrushStyle() const { return BS_SOLID; }
+};
+
+class TBrushObj : public TGdiBrush {
+ public:
+  LOGBRUSH Log;
+  QImage Pattern;        // BS_PATTERN: RGB32 copy of the bitmap
+  bool MonoPattern = false;
+};
+
+class TBitmapObj : public TGdiBitmap {
+ public:
+  QImage Image;          // RGB32 (monochrome bitmaps hold black and white), or ARGB32
+  Integer BitCount = 32; // what the bitmap was created as
+  bool DibSection = false;
+  TDeviceContext* SelectedIn = nullptr;
+};
+
+class TRegionObj : public TGdiRegion {
+ public:
+  QRegion Rgn;
+};
+
+class TPaletteObj : public TGdiPalette {};
+
+// Handle bookkeeping: every live object is registered with its type.
+void RegisterGdiObject(TGdiObject* Obj, DWORD Type, bool Stock = false);
+bool IsStockObject(TGdiObject* Obj);
+template <class T>
+T* GdiCast(TGdiObject* Obj, DWORD Type) {
+  return GetObjectType(Obj) == Type ? static_cast<T*>(Obj) : nullptr;
+}
+inline TFontObj* AsFont(HGDIOBJ h) { return GdiCast<TFontObj>(h, OBJ_FONT); }
+TPenObj* AsPen(HGDIOBJ h);  // OBJ_PEN or OBJ_EXTPEN
+inline TBrushObj* AsBrush(HGDIOBJ h) { return GdiCast<TBrushObj>(h, OBJ_BRUSH); }
+inline TBitmapObj* AsBitmap(HGDIOBJ h) { return GdiCast<TBitmapObj>(h, OBJ_BITMAP); }
+inline TRegionObj* AsRegion(HGDIOBJ h) { return GdiCast<TRegionObj>(h, OBJ_REGION); }
+void AddSelection(TGdiObject* Obj, Integer Delta);
+
+inline QRect ToQRect(const TRect& R) {
+  return QRect(QPoint(std::min(R.Left, R.Right), std::min(R.Top, R.Bottom)),
+               QSize(std::abs(R.Right - R.Left), std::abs(R.Bottom - R.Top)));
+}
+inline TRect FromQRect(const QRect& R) {
+  return R.isEmpty() ? TRect() : TRect(R.left(), R.top(), R.left() + R.width(), R.top() + R.height());
+}
+inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+inline COLORREF FromQColor(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
+// A COLORREF with the palette bits and system-colour forms resolved to plain RGB.
+COLORREF PlainColor(COLORREF c);
+
+class TMetaRecorder {
+ public:
+  std::vector<TEnhMetaRecord> Records;
+  TEnhMetaHeader Header;
+  bool HasFrame = false;
+  QRectF Bounds;  // device pixels drawn on
+  String FileName;
+};
+
+class TEnhMetaFile {
+ public:
+  TEnhMetaHeader Header;
+  std::vector<TEnhMetaRecord> Records;
+};
+bool IsLiveMetaFile(HENHMETAFILE Mf);
+
+struct TDcState {
+  HFONT Font = nullptr;
+  HPEN Pen = nullptr;
+  HBRUSH Brush = nullptr;
+  HPALETTE Palette = nullptr;
+  COLORREF BkColor = 0xFFFFFF;
+  COLORREF TextColor = 0;
+  COLORREF DCBrushColor = 0xFFFFFF;
+  COLORREF DCPenColor = 0;
+  Integer BkMode = OPAQUE;
+  UINT TextAlign = 0;
+  Integer Rop2 = R2_COPYPEN;
+  Integer StretchMode = BLACKONWHITE;
+  Integer PolyFill = ALTERNATE;
+  Integer CharExtra = 0;
+  Integer MapMode = MM_TEXT;
+  TPoint WinOrg, VpOrg;
+  TSize WinExt{1, 1}, VpExt{1, 1};
+  DWORD Layout = 0;
+  std::optional<QRegion> Clip;  // device coordinates
+  std::optional<QRegion> Meta;
+  TPoint CurPos;
+  TPoint BrushOrg;
+  // Playback of a metafile: device' = device * Scale + Offset.
+  double PlaySx = 1, PlaySy = 1, PlayDx = 0, PlayDy = 0;
+};
+
+class TDeviceContext {
+ public:
+  TDeviceContext(TDcKind Kind, TSize DeviceSize, Integer DpiX, Integer DpiY);
+  ~TDeviceContext();
+
+  TDcKind Kind;
+  TSize DeviceSize;
+  Integer DpiX, DpiY;
+  QPainter* Painter = nullptr;           // the painter drawn with (null: nothing is drawn)
+  std::unique_ptr<QPainter> OwnPainter;  // memory DCs: the painter over the selected bitmap
+  HBITMAP Bitmap = nullptr;              // memory DCs
+  QPointF DeviceOrigin;                  // painter coordinates of device (0, 0)
+  TDcState S;
+  std::vector<TDcState> Saved;
+  std::unique_ptr<TMetaRecorder> Recorder;
+  Integer PlayDepth = 0;
+
+  // Printer.
+  TPrinterPage Page;
+  TPrinterHooks Hooks;
+  bool InDoc = false;
+  bool InPage = false;
+  Integer PagesStarted = 0;
+  std::unique_ptr<QObject> OwnDevice;  // the PDF writer of a PDF printer
+
+  // Logical -> device, in fractional device pixels.
+  QPointF ToDevice(double X, double Y) const;
+  QPointF ToLogical(double X, double Y) const;
+  // Scale factors logical -> device (signed, without mirroring).
+  double ScaleX() const;
+  double ScaleY() const;
+  bool Mirrored() const { return (S.Layout & LAYOUT_RTL) != 0; }
+  // Device rectangle (normalised) of a logical rectangle.
+  QRectF DeviceRect(const TRect& R) const;
+  // Same, rounded to whole pixels.
+  QRect DevicePixels(const TRect& R) const;
+  // The clip in effect (clip intersected with the meta region), if any.
+  std::optional<QRegion> EffectiveClip() const;
+  // Sets the painter's transform, clip and mix up for drawing; false when nothing is drawn.
+  bool Begin(bool UseRop2 = true);
+  // The image the painter draws on, when it is a bitmap (null for vector devices).
+  QImage* RasterImage() const;
+  bool Monochrome() const;
+  // A colour as the device draws it (monochrome bitmaps: black or white).
+  QColor DevColor(COLORREF c) const;
+  // The engine font of the selected HFONT at the device size.
+  const TTextFont* TextFont();
+  const LOGFONT& LogFont() const;
+  double FontScale() const;  // logical -> device for font heights (> 0)
+
+ private:
+  const TTextFont* FCachedFont = nullptr;
+  HFONT FCachedFor = nullptr;
+  double FCachedScale = 0;
+  LOGFONT FCachedLog;
+};
+
+// Is the handle a live DC?
+bool IsLiveDC(HDC DC);
+
+// The QPen/QBrush of the DC's selected pen and brush, in device units.
+bool MakeQPen(TDeviceContext* dc, QPen& Pen);
+bool MakeQBrush(TDeviceContext* dc, HBRUSH Brush, QBrush& QBrush);
+// An 8x8 pattern image for a hatch style (1 = hatch line).
+QImage HatchPattern(Integer Hatch, QColor Fore, QColor Back, bool TransparentBack);
+
+// Metafile recording (Metafile.cpp).
+TMetaRecorder* RecorderOf(HDC DC);  // null when DC does not record (or is being played onto)
+void RecordSimple(HDC DC, TEmrType Type, std::initializer_list<Integer> Params);
+void RecordPoints(HDC DC, TEmrType Type, const TPoint* Points, Integer Count);
+void RecordRecord(HDC DC, TEnhMetaRecord&& Rec);
+void RecordSelect(HDC DC, HGDIOBJ Obj);
+void RecordBounds(HDC DC, const QRectF& DeviceRect);
+// The pixels of a rectangle of a source DC as 32-bit, as drawn onto a destination.
+QImage SourcePixels(TDeviceContext* Src, const QRect& DevRect);
+// A DIB as a top-down RGB32 image; a null image when the format is not understood.
+QImage DibToImage(const void* Bits, const BITMAPINFO* Info);

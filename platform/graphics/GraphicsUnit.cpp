@@ -1,0 +1,60 @@
+// Unit initialisation: classes by name, published properties and picture formats.
+#include "platform/graphics/Graphics.h"
+
+void InitGraphicsUnit() {
+  RegisterIntegerConsts(ColorTypeInfo(), IdentToColor, ColorToIdent);
+
+  RegisterClassProps<TFont>([](TPropRegistrar<TFont>& r) {
+    r.Property(u"Charset", &TFont::Charset, &TFont::SetCharset).Default(DEFAULT_CHARSET);
+    r.Property(u"Color", &TFont::Color, &TFont::SetColor).Type(ColorTypeInfo()).Default(clWindowText);
+    r.Property(u"Height", &TFont::Height, &TFont::SetHeight).NoDefault();
+    r.Property(u"Name", &TFont::Name, &TFont::SetName);
+    r.Property(u"Orientation", &TFont::Orientation, &TFont::SetOrientation).Default(0);
+    r.Property(u"Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
+    // Height carries the size in the streams.
+    r.Property(u"Size", &TFont::Size, &TFont::SetSize).Stored(false);
+    r.Property(u"Style", &TFont::Style, &TFont::SetStyle).Default(TFontStyles());
+  });
+  RegisterClassProps<TPen>([](TPropRegistrar<TPen>& r) {
+    r.Property(u"Color", &TPen::Color, &TPen::SetColor).Type(ColorTypeInfo()).Default(clBlack);
+    r.Property(u"Mode", &TPen::Mode, &TPen::SetMode).Default(pmCopy);
+    r.Property(u"Style", &TPen::Style, &TPen::SetStyle).Default(psSolid);
+    r.Property(u"Width", &TPen::Width, &TPen::SetWidth).Default(1);
+  });
+  RegisterClassProps<TBrush>([](TPropRegistrar<TBrush>& r) {
+    r.Property(u"Color", &TBrush::Color, &TBrush::SetColor).Type(ColorTypeInfo()).Default(clWhite);
+    r.Property(u"Style", &TBrush::Style, &TBrush::SetStyle).Default(bsSolid);
+  });
+  // Scripts reach the picture's size; its data streams through DefineProperties.
+  RegisterClassProps<TPicture>([](TPropRegistrar<TPicture>& r) {
+    r.Property(u"Width", &TPicture::Width);
+    r.Property(u"Height", &TPicture::Height);
+  });
+
+  RegisterClasses({TGraphicsObject::StaticClass(), TFont::StaticClass(), TPen::StaticClass(),
+                   TBrush::StaticClass(), TCanvas::StaticClass(), TGraphic::StaticClass(),
+                   TPicture::StaticClass(), TBitmap::StaticClass(), TJPEGImage::StaticClass(),
+                   TPngImage::StaticClass(), TIcon::StaticClass(), TMetafile::StaticClass(),
+                   TCustomImageList::StaticClass(), TImageList::StaticClass()});
+
+  RegisterFileFormat(u"bmp", u"Bitmaps", TBitmap::StaticClass());
+  RegisterFileFormat(u"dib", u"Bitmaps", TBitmap::StaticClass());
+  RegisterFileFormat(u"jpg", u"JPEG Image File", TJPEGImage::StaticClass());
+  RegisterFileFormat(u"jpeg", u"JPEG Image File", TJPEGImage::StaticClass());
+  RegisterFileFormat(u"png", u"Portable Network Graphics", TPngImage::StaticClass());
+  RegisterFileFormat(u"ico", u"Icons", TIcon::StaticClass());
+  RegisterFileFormat(u"emf", u"Enhanced Metafiles", TMetafile::StaticClass());
+  RegisterFileFormat(u"wmf", u"Metafiles", TMetafile::StaticClass());
+}
+
+void DoneGraphicsUnit() {
+  for (TClass c : {TBitmap::StaticClass(), TJPEGImage::StaticClass(), TPngImage::StaticClass(),
+                   TIcon::StaticClass(), TMetafile::StaticClass()})
+    UnregisterGraphicClass(c);
+  for (TClass c : {TGraphicsObject::StaticClass(), TFont::StaticClass(), TPen::StaticClass(),
+                   TBrush::StaticClass(), TCanvas::StaticClass(), TGraphic::StaticClass(),
+                   TPicture::StaticClass(), TBitmap::StaticClass(), TJPEGImage::StaticClass(),
+                   TPngImage::StaticClass(), TIcon::StaticClass(), TMetafile::StaticClass(),
+                   TCustomImageList::StaticClass(), TImageList::StaticClass()})
+    UnRegisterClass(c);
+}

@@ -1,0 +1,135 @@
+// TIcon: icon files with DIB (colour + AND mask) or PNG entries.
+#include <cstring>
+
+#include "platform/classes/Streams.h"
+#include "platform/graphics/GraphicsInternal.h"
+
+using namespace GraphicsDetail;
+
+TESSOR_IMPLEMENT_CLASS(TIcon, TGraphic)
+
+namespace {
+
+const char16_t* const IconInvalid = u"Icon image is not valid";
+
+Cardinal U32(const Byte* p) { return p[0] | p[1] << 8 | p[2] << 16 | Cardinal(p[3]) << 24; }
+Word U16(const Byte* p) { return Word(p[0] | p[1] << 8); }
+
+QImage DecodeDibEntry(const Byte* D, size_t N) {
+  if (N < 40 || U32(D) < 40 || U32(D) > N) throw EInvalidGraphic(IconInvalid);
+  Cardinal hdr = U32(D);
+  Int64 w = int32_t(U32(D + 4)), h2 = int32_t(U32(D + 8));
+  Integer bits = U16(D + 14);
+  Cardinal clrUsed = U32(D + 32);
+  if (h2 <= 0 || h2 % 2) throw EInvalidGraphic(IconInvalid);
+  Int64 h = h2 / 2;
+  CheckGraphicSize(w, h, IconInvalid);
+  size_t palBytes = bits <= 8 ? size_t(clrUsed ? clrUsed : (1u << bits)) * 4 : 0;
+  if (bits <= 8 && clrUsed > (1u << bits)) throw EInvalidGraphic(IconInvalid);
+  size_t xorBytes = size_t(DibRowBytes(Integer(w), bits)) * size_t(h);
+  size_t andRow = size_t(DibRowBytes(Integer(w), 1));
+  size_t andBytes = andRow * size_t(h);
+  if (hdr + palBytes + xorBytes > N) throw EInvalidGraphic(IconInvalid);
+  // The colour part as a BMP file of half the height.
+  std::vector<Byte> bmp(14, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  Cardinal total = Cardinal(14 + hdr + palBytes + xorBytes), off = Cardinal(14 + hdr + palBytes);
+  std::memcpy(&bmp[2], &total, 4);
+  std::memcpy(&bmp[10], &off, 4);
+  bmp.insert(bmp.end(), D, D + hdr + palBytes + xorBytes);
+  int32_t hh = int32_t(h);
+  std::memcpy(&bmp[14 + 8], &hh, 4);
+  TBmpImage colour = DecodeBmp(bmp.data(), bmp.size());
+  QImage img = colour.Image->convertToFormat(QImage::Format_ARGB32);
+  bool hasAlpha = colour.Image->format() == QImage::Format_ARGB32;
+  const Byte* mask = D + hdr + palBytes + xorBytes;
+  bool hasMask = hdr + palBytes + xorBytes + andBytes <= N;
+  for (Integer y = 0; y < Integer(h); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    const Byte* m = hasMask ? mask + andRow * size_t(h - 1 - y) : nullptr;
+    for (Integer x = 0; x < Integer(w); ++x) {
+      bool clear = m && ((m[x / 8] >> (7 - x % 8)) & 1);
+      if (clear) line[x] = 0;
+      else if (!hasAlpha) line[x] |= 0xFF000000u;
+    }
+  }
+  return img;
+}
+
+}  // namespace
+
+TIcon::TIcon() = default;
+TIcon::~TIcon() = default;
+
+void TIcon::Assign(TPersistent* Source) {
+  if (!Source) {
+    FData.clear();
+    FBitmap.reset();
+    Changed();
+  } else if (auto* i = dynamic_cast<TIcon*>(Source)) {
+    if (i == this) return;
+    FData = i->FData;
+    FBitmap.reset();
+    if (i->FBitmap) {
+      FBitmap = std::make_unique<TBitmap>();
+      FBitmap->Assign(i->FBitmap.get());
+    }
+    Changed();
+  } else {
+    inherited::Assign(Source);
+  }
+}
+
+Integer TIcon::GetWidth() const { return FBitmap ? FBitmap->Width() : 0; }
+Integer TIcon::GetHeight() const { return FBitmap ? FBitmap->Height() : 0; }
+
+void TIcon::LoadFromStream(TStream* Stream) {
+  std::vector<Byte> data = ReadRest(Stream);
+  if (data.size() < 6 || U16(data.data()) != 0 || (U16(data.data() + 2) != 1 && U16(data.data() + 2) != 2))
+    throw EInvalidGraphic(IconInvalid);
+  Integer count = U16(data.data() + 4);
+  if (count == 0 || data.size() < 6 + size_t(count) * 16) throw EInvalidGraphic(IconInvalid);
+  // The largest entry, the deepest of equal ones.
+  Integer best = -1;
+  Int64 bestArea = -1;
+  Integer bestBits = -1;
+  for (Integer i = 0; i < count; ++i) {
+    const Byte* e = data.data() + 6 + size_t(i) * 16;
+    Int64 w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
+    Integer bits = U16(e + 6);
+    if (w * h > bestArea || (w * h == bestArea && bits > bestBits)) best = i, bestArea = w * h, bestBits = bits;
+  }
+  const Byte* e = data.data() + 6 + size_t(best) * 16;
+  Cardinal size = U32(e + 8), offset = U32(e + 12);
+  if (offset >= data.size() || size > data.size() - offset || size < 8) throw EInvalidGraphic(IconInvalid);
+  const Byte* d = data.data() + offset;
+  QImage img;
+  if (d[0] == 0x89 && d[1] == 'P' && d[2] == 'N' && d[3] == 'G') {
+    TMemoryStream ms;
+    ms.WriteBuffer(d, size);
+    ms.SetPosition(0);
+    TPngImage png;
+    png.LoadFromStream(&ms);
+    TBitmap b;
+    b.Assign(&png);
+    img = b.Image().convertToFormat(QImage::Format_ARGB32);
+  } else {
+    img = DecodeDibEntry(d, size);
+  }
+  auto b = std::make_unique<TBitmap>();
+  b->SetImage(img);
+  b->SetPixelFormat(pf32bit);
+  b->SetAlphaFormat(true);
+  FBitmap = std::move(b);
+  FData = std::move(data);
+  Changed();
+}
+
+void TIcon::SaveToStream(TStream* Stream) {
+  if (Stream && !FData.empty()) Stream->WriteBuffer(FData.data(), Int64(FData.size()));
+}
+
+void TIcon::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (FBitmap) DrawImage(ACanvas, Rect, FBitmap->Image(), true);
+}

@@ -1,0 +1,205 @@
+// TCustomImageList: pictures of one size kept with their transparency, drawn by index.
+#include "platform/classes/Resources.h"
+#include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/GraphicsInternal.h"
+
+using namespace GraphicsDetail;
+
+TESSOR_IMPLEMENT_CLASS(TCustomImageList, TComponent)
+TESSOR_IMPLEMENT_CLASS(TImageList, TCustomImageList)
+
+TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
+
+TCustomImageList::TCustomImageList(Integer AWidth, Integer AHeight) : TComponent(nullptr) {
+  SetWidth(AWidth);
+  SetHeight(AHeight);
+}
+
+TCustomImageList::~TCustomImageList() = default;
+
+void TCustomImageList::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TCustomImageList::Assign(TPersistent* Source) {
+  if (auto* l = dynamic_cast<TCustomImageList*>(Source)) {
+    if (l == this) return;
+    FWidth = l->FWidth;
+    FHeight = l->FHeight;
+    FMasked = l->FMasked;
+    FBkColor = l->FBkColor;
+    FDrawingStyle = l->FDrawingStyle;
+    FImages.clear();
+    for (const auto& img : l->FImages) FImages.push_back(std::make_unique<QImage>(*img));
+    Change();
+    return;
+  }
+  inherited::Assign(Source);
+}
+
+void TCustomImageList::SetWidth(Integer Value) {
+  if (Value == FWidth) return;
+  if (Value <= 0 || Value > MaxGraphicSide) throw EInvalidOperation(u"Invalid image size");
+  FWidth = Value;
+  Clear();
+}
+
+void TCustomImageList::SetHeight(Integer Value) {
+  if (Value == FHeight) return;
+  if (Value <= 0 || Value > MaxGraphicSide) throw EInvalidOperation(u"Invalid image size");
+  FHeight = Value;
+  Clear();
+}
+
+Integer TCustomImageList::AddImage(const QImage& Strip) {
+  if (Strip.isNull() || Strip.width() <= 0 || Strip.height() <= 0) return -1;
+  Integer first = Count();
+  // A strip wider than the list holds several images side by side.
+  Integer n = std::max(1, Strip.width() / FWidth);
+  for (Integer i = 0; i < n; ++i) {
+    QImage img(FWidth, FHeight, QImage::Format_ARGB32);
+    img.fill(0);
+    QPainter p(&img);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(0, 0), Strip, QRect(i * FWidth, 0, FWidth, FHeight));
+    p.end();
+    FImages.push_back(std::make_unique<QImage>(std::move(img)));
+  }
+  Change();
+  return first;
+}
+
+Integer TCustomImageList::Add(TBitmap* Image, TBitmap* Mask) {
+  if (!Image || Image->Empty()) return -1;
+  QImage strip = Image->Image().convertToFormat(QImage::Format_ARGB32);
+  if (Mask && !Mask->Empty() && FMasked) {
+    const QImage& m = Mask->Image();
+    for (int y = 0; y < strip.height() && y < m.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
+      for (int x = 0; x < strip.width() && x < m.width(); ++x)
+        if (qGray(m.pixel(x, y)) >= 128) line[x] = 0;
+    }
+  }
+  return AddImage(strip);
+}
+
+Integer TCustomImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
+  if (!Image || Image->Empty()) return -1;
+  QImage strip = Image->Image().convertToFormat(QImage::Format_ARGB32);
+  if (FMasked && MaskColor != clNone) {
+    QRgb key = MaskColor == clDefault ? strip.pixel(0, strip.height() - 1) & 0xFFFFFF
+                                      : ToQColor(ColorToRGB(MaskColor)).rgb() & 0xFFFFFF;
+    for (int y = 0; y < strip.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
+      for (int x = 0; x < strip.width(); ++x)
+        if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+    }
+  }
+  return AddImage(strip);
+}
+
+Integer TCustomImageList::AddIcon(TIcon* Image) {
+  if (!Image || !Image->Bitmap()) return -1;
+  QImage scaled = Image->Bitmap()->Image().scaled(FWidth, FHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return AddImage(scaled.convertToFormat(QImage::Format_ARGB32));
+}
+
+void TCustomImageList::Replace(Integer Index, TBitmap* Image, TBitmap* Mask) {
+  if (Index < 0 || Index >= Count()) throw EInvalidOperation(u"Invalid image list index");
+  TCustomImageList tmp(FWidth, FHeight);
+  tmp.SetMasked(FMasked);
+  if (tmp.Add(Image, Mask) < 0) return;
+  FImages[size_t(Index)] = std::move(tmp.FImages[0]);
+  Change();
+}
+
+void TCustomImageList::Delete(Integer Index) {
+  if (Index == -1) {
+    Clear();
+    return;
+  }
+  if (Index < 0 || Index >= Count()) throw EInvalidOperation(u"Invalid image list index");
+  FImages.erase(FImages.begin() + Index);
+  Change();
+}
+
+void TCustomImageList::Clear() {
+  FImages.clear();
+  Change();
+}
+
+void TCustomImageList::Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, bool Enabled) {
+  Draw(Canvas, X, Y, Index, FDrawingStyle, itImage, Enabled);
+}
+
+void TCustomImageList::Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, TDrawingStyle ADrawingStyle,
+                            TImageType AImageType, bool Enabled) {
+  if (!Canvas || Index < 0 || Index >= Count()) return;
+  QImage img = *FImages[size_t(Index)];
+  if (AImageType == itMask) {
+    // The mask: black where the image is, white where it is transparent.
+    for (int y = 0; y < img.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+      for (int x = 0; x < img.width(); ++x) line[x] = qAlpha(line[x]) >= 128 ? 0xFF000000u : 0xFFFFFFFFu;
+    }
+  } else if (!Enabled) {
+    // Disabled: a light grey rendering of the picture.
+    for (int y = 0; y < img.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+      for (int x = 0; x < img.width(); ++x) {
+        int g = 128 + qGray(line[x]) / 2;
+        line[x] = qRgba(g, g, g, qAlpha(line[x]));
+      }
+    }
+  } else if (ADrawingStyle == dsSelected || ADrawingStyle == dsFocus) {
+    // Blended half with the highlight colour.
+    QColor hl = ToQColor(ColorToRGB(clHighlight));
+    for (int y = 0; y < img.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+      for (int x = 0; x < img.width(); ++x)
+        line[x] = qRgba((qRed(line[x]) + hl.red()) / 2, (qGreen(line[x]) + hl.green()) / 2,
+                        (qBlue(line[x]) + hl.blue()) / 2, qAlpha(line[x]));
+    }
+  }
+  bool masked = FMasked && AImageType == itImage;
+  if (!masked || (ADrawingStyle == dsNormal && FBkColor != clNone)) {
+    // Drawn on the list's background colour.
+    QImage back(img.size(), QImage::Format_RGB32);
+    back.fill(ToQColor(ColorToRGB(FBkColor == clNone ? clWhite : FBkColor)));
+    QPainter p(&back);
+    p.drawImage(0, 0, img);
+    p.end();
+    DrawImage(Canvas, Bounds(X, Y, FWidth, FHeight), back, false);
+  } else {
+    DrawImage(Canvas, Bounds(X, Y, FWidth, FHeight), img, true);
+  }
+}
+
+bool TCustomImageList::GetBitmap(Integer Index, TBitmap* Image) {
+  if (!Image || Index < 0 || Index >= Count()) return false;
+  QImage back(FWidth, FHeight, QImage::Format_RGB32);
+  back.fill(ToQColor(ColorToRGB(FBkColor == clNone ? clWhite : FBkColor)));
+  QPainter p(&back);
+  p.drawImage(0, 0, *FImages[size_t(Index)]);
+  p.end();
+  Image->SetImage(back);
+  Image->SetPixelFormat(pf24bit);
+  return true;
+}
+
+bool TCustomImageList::GetResource(const String& Name, Integer AWidth, TColor MaskColor) {
+  TBitmap b;
+  try {
+    b.LoadFromResourceName(Name);
+  } catch (const EInvalidGraphic&) {
+    return false;
+  }
+  if (AWidth > 0 && AWidth != FWidth) {
+    FWidth = AWidth;
+    FHeight = b.Height();
+    FImages.clear();
+  } else if (FImages.empty()) {
+    FHeight = b.Height();
+  }
+  return AddMasked(&b, MaskColor) >= 0;
+}

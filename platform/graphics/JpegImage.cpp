@@ -1,0 +1,343 @@
+// TJPEGImage over libjpeg.
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "platform/classes/Streams.h"
+#include "platform/graphics/GraphicsInternal.h"
+
+using namespace GraphicsDetail;
+
+TESSOR_IMPLEMENT_CLASS(TJPEGImage, TGraphic)
+
+namespace {
+
+const char16_t* const JpegInvalid = u"JPEG image is not valid";
+
+// libjpeg reports errors through this manager: the message is kept and control jumps back to
+// the caller, which raises the exception outside libjpeg's frames.
+struct TJpegError {
+  jpeg_error_mgr Pub;
+  std::jmp_buf Jump;
+  char Message[JMSG_LENGTH_MAX];
+};
+
+void OnError(j_common_ptr c) {
+  auto* e = reinterpret_cast<TJpegError*>(c->err);
+  c->err->format_message(c, e->Message);
+  std::longjmp(e->Jump, 1);
+}
+
+void OnMessage(j_common_ptr c, int Level) {
+  // Data that ends early is a damaged file, not a warning to paint grey over.
+  if (Level < 0 && c->err->msg_code == JWRN_JPEG_EOF) OnError(c);
+}
+
+struct TDecodeResult {
+  QImage Image;
+  Integer FullWidth = 0, FullHeight = 0;
+  std::string Error;  // empty on success
+};
+
+void DecodeJpeg(const std::vector<Byte>& Data, Integer ScaleDenom, bool Gray, bool Fast, TDecodeResult& R) {
+  jpeg_decompress_struct cinfo;
+  TJpegError err;
+  std::vector<Byte> row;
+  volatile bool created = false;
+  std::memset(&cinfo, 0, sizeof(cinfo));
+  cinfo.err = jpeg_std_error(&err.Pub);
+  err.Pub.error_exit = OnError;
+  err.Pub.emit_message = OnMessage;
+  err.Message[0] = 0;
+  if (setjmp(err.Jump)) {
+    R.Error = err.Message[0] ? err.Message : "decoding failed";
+    R.Image = QImage();
+    if (created) jpeg_destroy_decompress(&cinfo);
+    return;
+  }
+  jpeg_create_decompress(&cinfo);
+  created = true;
+  jpeg_mem_src(&cinfo, Data.data(), static_cast<unsigned long>(Data.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  R.FullWidth = Integer(cinfo.image_width);
+  R.FullHeight = Integer(cinfo.image_height);
+  if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > Cardinal(MaxGraphicSide) ||
+      cinfo.image_height > Cardinal(MaxGraphicSide) ||
+      Int64(cinfo.image_width) * cinfo.image_height > MaxGraphicPixels) {
+    std::strcpy(err.Message, "image size out of range");
+    std::longjmp(err.Jump, 1);
+  }
+  bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = Gray ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = unsigned(ScaleDenom);
+  if (Fast) {
+    cinfo.dct_method = JDCT_IFAST;
+    cinfo.do_fancy_upsampling = FALSE;
+  }
+  jpeg_start_decompress(&cinfo);
+  R.Image = QImage(Integer(cinfo.output_width), Integer(cinfo.output_height), QImage::Format_RGB32);
+  if (R.Image.isNull()) {
+    std::strcpy(err.Message, "out of memory");
+    std::longjmp(err.Jump, 1);
+  }
+  row.resize(size_t(cinfo.output_width) * size_t(cinfo.output_components));
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW rows[1] = {row.data()};
+    Integer y = Integer(cinfo.output_scanline);
+    if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
+      std::strcpy(err.Message, "premature end of data");
+      std::longjmp(err.Jump, 1);
+    }
+    auto* line = reinterpret_cast<QRgb*>(R.Image.scanLine(y));
+    for (Cardinal x = 0; x < cinfo.output_width; ++x) {
+      const Byte* p = row.data() + size_t(x) * cinfo.output_components;
+      if (cinfo.output_components == 1) {
+        line[x] = qRgb(p[0], p[0], p[0]);
+      } else if (cinfo.output_components == 4) {
+        // Adobe writes CMYK inverted.
+        int k = p[3];
+        line[x] = qRgb(p[0] * k / 255, p[1] * k / 255, p[2] * k / 255);
+      } else {
+        line[x] = qRgb(p[0], p[1], p[2]);
+      }
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+}
+
+bool EncodeJpeg(const QImage& Img, Integer Quality, bool Progressive, bool Gray, std::vector<Byte>& Out,
+                std::string& Error) {
+  jpeg_compress_struct cinfo;
+  TJpegError err;
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  std::vector<Byte> row;
+  volatile bool created = false;
+  std::memset(&cinfo, 0, sizeof(cinfo));
+  cinfo.err = jpeg_std_error(&err.Pub);
+  err.Pub.error_exit = OnError;
+  err.Message[0] = 0;
+  if (setjmp(err.Jump)) {
+    Error = err.Message[0] ? err.Message : "encoding failed";
+    if (created) jpeg_destroy_compress(&cinfo);
+    std::free(buf);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  created = true;
+  jpeg_mem_dest(&cinfo, &buf, &size);
+  cinfo.image_width = JDIMENSION(Img.width());
+  cinfo.image_height = JDIMENSION(Img.height());
+  cinfo.input_components = Gray ? 1 : 3;
+  cinfo.in_color_space = Gray ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, Quality, TRUE);
+  if (Progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  row.resize(size_t(Img.width()) * size_t(cinfo.input_components));
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const auto* line = reinterpret_cast<const QRgb*>(Img.constScanLine(Integer(cinfo.next_scanline)));
+    for (Integer x = 0; x < Img.width(); ++x) {
+      if (Gray) {
+        row[size_t(x)] = Byte(qGray(line[x]));
+      } else {
+        row[3 * size_t(x)] = Byte(qRed(line[x]));
+        row[3 * size_t(x) + 1] = Byte(qGreen(line[x]));
+        row[3 * size_t(x) + 2] = Byte(qBlue(line[x]));
+      }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  Out.assign(buf, buf + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(buf);
+  return true;
+}
+
+}  // namespace
+
+TJPEGImage::TJPEGImage() = default;
+TJPEGImage::~TJPEGImage() = default;
+
+void TJPEGImage::FreeBitmap() { FBitmap.reset(); }
+
+void TJPEGImage::Assign(TPersistent* Source) {
+  if (!Source) {
+    FData.clear();
+    FreeBitmap();
+    FWidth = FHeight = 0;
+    Changed();
+  } else if (auto* j = dynamic_cast<TJPEGImage*>(Source)) {
+    if (j == this) return;
+    FData = j->FData;
+    FWidth = j->FWidth;
+    FHeight = j->FHeight;
+    FQuality = j->FQuality;
+    FGrayscale = j->FGrayscale;
+    FScale = j->FScale;
+    FPerformance = j->FPerformance;
+    FProgressive = j->FProgressive;
+    FProgressiveDisplay = j->FProgressiveDisplay;
+    FSmoothing = j->FSmoothing;
+    FPixelFormat = j->FPixelFormat;
+    FreeBitmap();
+    if (j->FBitmap) {
+      FBitmap = std::make_unique<TBitmap>();
+      FBitmap->Assign(j->FBitmap.get());
+    }
+    Changed();
+  } else if (auto* g = dynamic_cast<TGraphic*>(Source)) {
+    // Any picture becomes the bitmap that is compressed when the image is saved.
+    auto b = std::make_unique<TBitmap>();
+    b->Assign(g);
+    if (b->PixelFormat() == pf32bit && b->AlphaFormat()) {
+      // JPEG has no alpha: flatten onto white.
+      QImage flat(b->Width(), b->Height(), QImage::Format_RGB32);
+      flat.fill(Qt::white);
+      QPainter p(&flat);
+      p.drawImage(0, 0, b->Image());
+      p.end();
+      b->SetImage(flat);
+    }
+    FData.clear();
+    FWidth = b->Width();
+    FHeight = b->Height();
+    FBitmap = std::move(b);
+    Changed();
+  } else {
+    inherited::Assign(Source);
+  }
+}
+
+void TJPEGImage::AssignTo(TPersistent* Dest) {
+  if (auto* b = dynamic_cast<TBitmap*>(Dest)) {
+    if (GetEmpty()) b->Assign(nullptr);
+    else b->Assign(Bitmap());
+    return;
+  }
+  inherited::AssignTo(Dest);
+}
+
+void TJPEGImage::SetCompressionQuality(TJPEGQualityRange Value) { FQuality = std::clamp(Value, 1, 100); }
+
+void TJPEGImage::SetGrayscale(bool Value) {
+  if (Value == FGrayscale) return;
+  FGrayscale = Value;
+  if (!FData.empty()) FreeBitmap();
+  Changed();
+}
+
+void TJPEGImage::SetScale(TJPEGScale Value) {
+  if (Value == FScale) return;
+  FScale = Value;
+  if (!FData.empty()) FreeBitmap();
+  Changed();
+}
+
+void TJPEGImage::SetPerformance(TJPEGPerformance Value) {
+  if (Value == FPerformance) return;
+  FPerformance = Value;
+  if (!FData.empty()) FreeBitmap();
+}
+
+void TJPEGImage::SetPixelFormat(TJPEGPixelFormat Value) {
+  if (Value == FPixelFormat) return;
+  FPixelFormat = Value;
+  if (!FData.empty()) FreeBitmap();
+  Changed();
+}
+
+bool TJPEGImage::GetEmpty() const { return FData.empty() && !FBitmap; }
+
+Integer TJPEGImage::GetWidth() const {
+  if (FBitmap) return FBitmap->Width();
+  return (FWidth + (1 << FScale) - 1) >> FScale;
+}
+
+Integer TJPEGImage::GetHeight() const {
+  if (FBitmap) return FBitmap->Height();
+  return (FHeight + (1 << FScale) - 1) >> FScale;
+}
+
+void TJPEGImage::DIBNeeded() {
+  if (FBitmap || FData.empty()) return;
+  TDecodeResult r;
+  DecodeJpeg(FData, 1 << FScale, FGrayscale, FPerformance == jpBestSpeed, r);
+  if (!r.Error.empty()) throw EInvalidGraphic(String(JpegInvalid) + u" (" + FromUtf8(r.Error) + u")");
+  auto b = std::make_unique<TBitmap>();
+  b->SetImage(r.Image);
+  if (FPixelFormat == jf8Bit) b->SetPixelFormat(pf8bit);
+  FBitmap = std::move(b);
+}
+
+TBitmap* TJPEGImage::Bitmap() {
+  DIBNeeded();
+  if (!FBitmap) FBitmap = std::make_unique<TBitmap>();
+  return FBitmap.get();
+}
+
+void TJPEGImage::Compress() {
+  if (!FBitmap || FBitmap->Empty()) return;
+  std::vector<Byte> out;
+  std::string error;
+  if (!EncodeJpeg(FBitmap->Image(), FQuality, FProgressive, FGrayscale, out, error))
+    throw EInvalidGraphic(u"JPEG compression failed (" + FromUtf8(error) + u")");
+  FData = std::move(out);
+  FWidth = FBitmap->Width();
+  FHeight = FBitmap->Height();
+}
+
+void TJPEGImage::LoadFromStream(TStream* Stream) {
+  std::vector<Byte> data = ReadRest(Stream);
+  TDecodeResult r;
+  DecodeJpeg(data, 1 << FScale, FGrayscale, FPerformance == jpBestSpeed, r);
+  if (!r.Error.empty()) throw EInvalidGraphic(String(JpegInvalid) + u" (" + FromUtf8(r.Error) + u")");
+  auto b = std::make_unique<TBitmap>();
+  b->SetImage(r.Image);
+  if (FPixelFormat == jf8Bit) b->SetPixelFormat(pf8bit);
+  FData = std::move(data);
+  FWidth = r.FullWidth;
+  FHeight = r.FullHeight;
+  FBitmap = std::move(b);
+  Changed();
+}
+
+void TJPEGImage::SaveToStream(TStream* Stream) {
+  if (!Stream) return;
+  if (FData.empty()) Compress();
+  if (!FData.empty()) Stream->WriteBuffer(FData.data(), Int64(FData.size()));
+}
+
+void TJPEGImage::ReadData(TStream* Stream) {
+  Integer size = 0;
+  Stream->ReadBuffer(&size, 4);
+  if (size == 0) {  // an empty image
+    Assign(nullptr);
+    return;
+  }
+  if (size < 0 || size > Stream->Size() - Stream->Position()) throw EInvalidGraphic(JpegInvalid);
+  TMemoryStream ms;
+  ms.CopyFrom(Stream, size);
+  ms.SetPosition(0);
+  LoadFromStream(&ms);
+}
+
+void TJPEGImage::WriteData(TStream* Stream) {
+  if (FData.empty()) Compress();
+  Integer size = Integer(FData.size());
+  Stream->WriteBuffer(&size, 4);
+  if (size) Stream->WriteBuffer(FData.data(), size);
+}
+
+void TJPEGImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  TBitmap* b = Bitmap();
+  if (!b->Empty()) DrawImage(ACanvas, Rect, b->Image(), false, DWORD(ACanvas->CopyMode()));
+}

@@ -1,0 +1,713 @@
+// Recording metafiles: the recording DC, replay on any DC, enumeration and the stream form.
+#include <QFile>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+#include "platform/classes/Streams.h"
+#include "platform/graphics/GdiInternal.h"
+
+namespace {
+
+std::mutex& MfMutex() {
+  static std::mutex m;
+  return m;
+}
+std::unordered_set<TEnhMetaFile*>& LiveMetaFiles() {
+  static auto* s = new std::unordered_set<TEnhMetaFile*>();  // lives as long as the process
+  return *s;
+}
+
+HENHMETAFILE Register(TEnhMetaFile* Mf) {
+  std::lock_guard lock(MfMutex());
+  LiveMetaFiles().insert(Mf);
+  return Mf;
+}
+
+// Reference screen of a metafile made without a frame or reference DC.
+constexpr TSize ReferenceScreen{1920, 1080};
+
+}  // namespace
+
+bool IsLiveMetaFile(HENHMETAFILE Mf) {
+  if (!Mf) return false;
+  std::lock_guard lock(MfMutex());
+  return LiveMetaFiles().count(Mf) != 0;
+}
+
+// ---- Recording -----------------------------------------------------------------------------
+
+TMetaRecorder* RecorderOf(HDC DC) {
+  if (!IsLiveDC(DC) || DC->Kind != TDcKind::Metafile) return nullptr;
+  return DC->Recorder.get();
+}
+
+void RecordRecord(HDC DC, TEnhMetaRecord&& Rec) {
+  if (TMetaRecorder* r = RecorderOf(DC)) r->Records.push_back(std::move(Rec));
+}
+
+void RecordSimple(HDC DC, TEmrType Type, std::initializer_list<Integer> Params) {
+  if (!RecorderOf(DC)) return;
+  TEnhMetaRecord rec;
+  rec.iType = Type;
+  rec.Params.assign(Params.begin(), Params.end());
+  RecordRecord(DC, std::move(rec));
+}
+
+void RecordPoints(HDC DC, TEmrType Type, const TPoint* Points, Integer Count) {
+  if (!RecorderOf(DC)) return;
+  TEnhMetaRecord rec;
+  rec.iType = Type;
+  for (Integer i = 0; i < Count; ++i) rec.Params.insert(rec.Params.end(), {Points[i].X, Points[i].Y});
+  RecordRecord(DC, std::move(rec));
+}
+
+void RecordBounds(HDC DC, const QRectF& DeviceRect) {
+  if (TMetaRecorder* r = RecorderOf(DC)) r->Bounds = r->Bounds.united(DeviceRect.normalized());
+}
+
+void RecordSelect(HDC DC, HGDIOBJ Obj) {
+  if (!RecorderOf(DC)) return;
+  TEnhMetaRecord rec;
+  for (Integer i = 0; i < 20; ++i)
+    if (Obj == GetStockObject(i)) {
+      rec.iType = EMR_SELECTSTOCK;
+      rec.Params = {i};
+      RecordRecord(DC, std::move(rec));
+      return;
+    }
+  if (auto* f = AsFont(Obj)) {
+    rec.iType = EMR_SELECTFONT;
+    rec.Font = f->Log;
+  } else if (auto* p = AsPen(Obj)) {
+    rec.iType = EMR_SELECTPEN;
+    rec.Pen.elpPenStyle = p->Style;
+    rec.Pen.elpWidth = static_cast<DWORD>(p->Width);
+    rec.Pen.elpColor = p->Color;
+    rec.Pen.elpBrushStyle = p->Extended ? 1 : 0;  // marks an extended pen
+    rec.Params.assign(p->UserStyle.begin(), p->UserStyle.end());
+  } else if (auto* b = AsBrush(Obj)) {
+    rec.iType = EMR_SELECTBRUSH;
+    rec.Brush = b->Log;
+    if (b->Log.lbStyle == BS_PATTERN) {
+      QImage t = b->Pattern;
+      rec.Brush.lbHatch = b->MonoPattern ? 1 : 0;
+      rec.Params = {t.width(), t.height()};
+      rec.Data.resize(static_cast<size_t>(t.width()) * t.height() * 4);
+      for (int y = 0; y < t.height(); ++y)
+        std::memcpy(rec.Data.data() + static_cast<size_t>(y) * t.width() * 4, t.constScanLine(y),
+                    static_cast<size_t>(t.width()) * 4);
+    }
+  } else {
+    return;
+  }
+  RecordRecord(DC, std::move(rec));
+}
+
+HDC CreateEnhMetaFile(HDC Ref, const Char* FileName, const TRect* Frame, const Char* Description) {
+  Integer dpiX = 96, dpiY = 96;
+  if (IsLiveDC(Ref) && Ref->Kind != TDcKind::Metafile) {
+    dpiX = Ref->DpiX;
+    dpiY = Ref->DpiY;
+  }
+  TSize size = ReferenceScreen;
+  if (Frame) {
+    if (Frame->Right <= Frame->Left || Frame->Bottom <= Frame->Top) return nullptr;
+    size = TSize(static_cast<Integer>(std::lround(Frame->Width() * dpiX / 2540.0)),
+                 static_cast<Integer>(std::lround(Frame->Height() * dpiY / 2540.0)));
+  }
+  auto* dc = new TDeviceContext(TDcKind::Metafile, size, dpiX, dpiY);
+  dc->Recorder = std::make_unique<TMetaRecorder>();
+  TMetaRecorder& r = *dc->Recorder;
+  r.HasFrame = Frame != nullptr;
+  if (Frame) r.Header.rclFrame = *Frame;
+  r.Header.szlDevice = size;
+  r.Header.szlMillimeters = TSize(static_cast<Integer>(std::lround(size.cx * 25.4 / dpiX)),
+                                  static_cast<Integer>(std::lround(size.cy * 25.4 / dpiY)));
+  r.Header.DpiX = dpiX;
+  r.Header.DpiY = dpiY;
+  if (Description) r.Header.Description = Description;
+  if (FileName) r.FileName = FileName;
+  return dc;
+}
+
+namespace {
+
+bool WriteFile(const String& FileName, const std::vector<Byte>& Bytes) {
+  QFile f(QString::fromStdU16String(FileName));
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return f.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<qint64>(Bytes.size())) ==
+         static_cast<qint64>(Bytes.size());
+}
+
+std::vector<Byte> Serialize(const TEnhMetaFile& Mf);
+
+}  // namespace
+
+HENHMETAFILE CloseEnhMetaFile(HDC DC) {
+  TMetaRecorder* r = RecorderOf(DC);
+  if (!r) return nullptr;
+  auto* mf = new TEnhMetaFile();
+  mf->Header = r->Header;
+  mf->Records = std::move(r->Records);
+  QRect b = r->Bounds.toAlignedRect();
+  mf->Header.rclBounds = FromQRect(b);
+  if (!r->HasFrame) {
+    // The frame of a metafile made without one is its drawing's bounds.
+    auto mm = [](Integer px, Integer dpi) { return static_cast<Integer>(std::lround(px * 2540.0 / dpi)); };
+    mf->Header.rclFrame = TRect(mm(b.left(), r->Header.DpiX), mm(b.top(), r->Header.DpiY),
+                                mm(b.left() + b.width(), r->Header.DpiX), mm(b.top() + b.height(), r->Header.DpiY));
+  }
+  mf->Header.nRecords = static_cast<DWORD>(mf->Records.size());
+  String file = r->FileName;
+  DeleteDC(DC);
+  if (!file.empty() && !WriteFile(file, Serialize(*mf))) {
+    delete mf;
+    return nullptr;
+  }
+  return Register(mf);
+}
+
+BOOL DeleteEnhMetaFile(HENHMETAFILE Mf) {
+  {
+    std::lock_guard lock(MfMutex());
+    if (!Mf || !LiveMetaFiles().erase(Mf)) return false;
+  }
+  delete Mf;
+  return true;
+}
+
+BOOL GetEnhMetaFileHeader(HENHMETAFILE Mf, TEnhMetaHeader* Header) {
+  if (!IsLiveMetaFile(Mf) || !Header) return false;
+  *Header = Mf->Header;
+  return true;
+}
+
+// ---- Playback ------------------------------------------------------------------------------
+
+namespace {
+
+struct TPlayer {
+  HDC DC;
+  Integer BaseLevel = 0;
+  std::vector<HGDIOBJ> Created;
+
+  void Select(HGDIOBJ Obj) {
+    if (!Obj) return;
+    Created.push_back(Obj);
+    SelectObject(DC, Obj);
+  }
+
+  HBRUSH BrushOf(const TEnhMetaRecord& R, size_t ParamAt) {
+    if (R.Brush.lbStyle == BS_PATTERN) {
+      if (R.Params.size() < ParamAt + 2) return nullptr;
+      Integer w = R.Params[ParamAt], h = R.Params[ParamAt + 1];
+      if (w <= 0 || h <= 0 || R.Data.size() != static_cast<size_t>(w) * h * 4) return nullptr;
+      QImage img(w, h, QImage::Format_RGB32);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(img.scanLine(y), R.Data.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
+      HBITMAP bmp = CreateBitmapFromImage(img);
+      if (R.Brush.lbHatch == 1) static_cast<TBitmapObj*>(static_cast<TGdiObject*>(bmp))->BitCount = 1;
+      HBRUSH b = CreatePatternBrush(bmp);
+      DeleteObject(bmp);
+      return b;
+    }
+    LOGBRUSH lb = R.Brush;
+    return CreateBrushIndirect(&lb);
+  }
+
+  Integer P(const TEnhMetaRecord& R, size_t i) const { return i < R.Params.size() ? R.Params[i] : 0; }
+
+  void Play(const TEnhMetaRecord& R) {
+    const auto& p = R.Params;
+    auto pts = [&](size_t from) {
+      std::vector<TPoint> v;
+      for (size_t i = from; i + 1 < p.size(); i += 2) v.emplace_back(p[i], p[i + 1]);
+      return v;
+    };
+    switch (R.iType) {
+      case EMR_SELECTFONT: Select(CreateFontIndirect(&R.Font)); break;
+      case EMR_SELECTPEN: {
+        HPEN pen;
+        if (R.Pen.elpBrushStyle == 1) {
+          LOGBRUSH lb{(R.Pen.elpPenStyle & PS_STYLE_MASK) == PS_NULL ? BS_NULL : BS_SOLID, R.Pen.elpColor, 0};
+          std::vector<DWORD> style(p.begin(), p.end());
+          pen = ExtCreatePen(R.Pen.elpPenStyle, (R.Pen.elpPenStyle & PS_TYPE_MASK) == PS_GEOMETRIC ? R.Pen.elpWidth : 1,
+                             &lb, static_cast<DWORD>(style.size()), style.empty() ? nullptr : style.data());
+        } else {
+          pen = CreatePen(static_cast<Integer>(R.Pen.elpPenStyle), static_cast<Integer>(R.Pen.elpWidth), R.Pen.elpColor);
+        }
+        Select(pen);
+        break;
+      }
+      case EMR_SELECTBRUSH: Select(BrushOf(R, 0)); break;
+      case EMR_SELECTSTOCK: SelectObject(DC, GetStockObject(P(R, 0))); break;
+      case EMR_SAVEDC: SaveDC(DC); break;
+      case EMR_RESTOREDC: {
+        Integer level = P(R, 0);
+        // Absolute levels count from the state the playback started in.
+        if (level > 0) level += BaseLevel;
+        if (level < 0 || level > BaseLevel) RestoreDC(DC, level);
+        break;
+      }
+      case EMR_SETBKMODE: SetBkMode(DC, P(R, 0)); break;
+      case EMR_SETBKCOLOR: SetBkColor(DC, static_cast<COLORREF>(P(R, 0))); break;
+      case EMR_SETTEXTCOLOR: SetTextColor(DC, static_cast<COLORREF>(P(R, 0))); break;
+      case EMR_SETTEXTALIGN: SetTextAlign(DC, static_cast<UINT>(P(R, 0))); break;
+      case EMR_SETROP2: SetROP2(DC, P(R, 0)); break;
+      case EMR_SETSTRETCHBLTMODE: SetStretchBltMode(DC, P(R, 0)); break;
+      case EMR_SETPOLYFILLMODE: SetPolyFillMode(DC, P(R, 0)); break;
+      case EMR_SETMAPMODE: SetMapMode(DC, P(R, 0)); break;
+      case EMR_SETWINDOWORGEX: SetWindowOrgEx(DC, P(R, 0), P(R, 1), nullptr); break;
+      case EMR_SETWINDOWEXTEX: SetWindowExtEx(DC, P(R, 0), P(R, 1), nullptr); break;
+      case EMR_SETVIEWPORTORGEX: SetViewportOrgEx(DC, P(R, 0), P(R, 1), nullptr); break;
+      case EMR_SETVIEWPORTEXTEX: SetViewportExtEx(DC, P(R, 0), P(R, 1), nullptr); break;
+      case EMR_SETLAYOUT: SetLayout(DC, static_cast<DWORD>(P(R, 0))); break;
+      case EMR_SETTEXTCHAREXTRA: SetTextCharacterExtra(DC, P(R, 0)); break;
+      case EMR_SETBRUSHORGEX: SetBrushOrgEx(DC, P(R, 0), P(R, 1), nullptr); break;
+      case EMR_SELECTCLIPRGN: {
+        if (p.empty() || p[0] == 0) {
+          SelectClipRgn(DC, nullptr);
+          break;
+        }
+        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        for (size_t i = 1; i + 3 < p.size(); i += 4) {
+          HRGN part = CreateRectRgn(p[i], p[i + 1], p[i + 2], p[i + 3]);
+          CombineRgn(rgn, rgn, part, RGN_OR);
+          DeleteObject(part);
+        }
+        ExtSelectClipRgn(DC, rgn, p[0]);
+        DeleteObject(rgn);
+        break;
+      }
+      case EMR_INTERSECTCLIPRECT: IntersectClipRect(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3)); break;
+      case EMR_EXCLUDECLIPRECT: ExcludeClipRect(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3)); break;
+      case EMR_SETMETARGN: SetMetaRgn(DC); break;
+      case EMR_MOVETOEX: MoveToEx(DC, P(R, 0), P(R, 1), nullptr); break;
+      case EMR_LINETO: LineTo(DC, P(R, 0), P(R, 1)); break;
+      case EMR_POLYLINE: {
+        auto v = pts(0);
+        Polyline(DC, v.data(), static_cast<Integer>(v.size()));
+        break;
+      }
+      case EMR_POLYGON: {
+        auto v = pts(0);
+        Polygon(DC, v.data(), static_cast<Integer>(v.size()));
+        break;
+      }
+      case EMR_POLYBEZIER: {
+        auto v = pts(0);
+        PolyBezier(DC, v.data(), static_cast<DWORD>(v.size()));
+        break;
+      }
+      case EMR_POLYPOLYGON: {
+        Integer n = P(R, 0);
+        if (n <= 0 || static_cast<size_t>(n) + 1 > p.size()) break;
+        std::vector<Integer> counts(p.begin() + 1, p.begin() + 1 + n);
+        auto v = pts(static_cast<size_t>(n) + 1);
+        Int64 total = 0;
+        for (Integer c : counts) total += c;
+        if (total != static_cast<Int64>(v.size())) break;
+        PolyPolygon(DC, v.data(), counts.data(), n);
+        break;
+      }
+      case EMR_RECTANGLE: Rectangle(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3)); break;
+      case EMR_ROUNDRECT: RoundRect(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), P(R, 4), P(R, 5)); break;
+      case EMR_ELLIPSE: Ellipse(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3)); break;
+      case EMR_ARC: Arc(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), P(R, 4), P(R, 5), P(R, 6), P(R, 7)); break;
+      case EMR_PIE: Pie(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), P(R, 4), P(R, 5), P(R, 6), P(R, 7)); break;
+      case EMR_CHORD: Chord(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), P(R, 4), P(R, 5), P(R, 6), P(R, 7)); break;
+      case EMR_FILLRECT:
+      case EMR_FRAMERECT: {
+        HBRUSH b = BrushOf(R, 4);
+        TRect r(P(R, 0), P(R, 1), P(R, 2), P(R, 3));
+        if (b) {
+          if (R.iType == EMR_FILLRECT) FillRect(DC, &r, b);
+          else FrameRect(DC, &r, b);
+          DeleteObject(b);
+        }
+        break;
+      }
+      case EMR_INVERTRECT: {
+        TRect r(P(R, 0), P(R, 1), P(R, 2), P(R, 3));
+        InvertRect(DC, &r);
+        break;
+      }
+      case EMR_SETPIXEL:
+      case EMR_SETPIXELV: SetPixel(DC, P(R, 0), P(R, 1), static_cast<COLORREF>(P(R, 2))); break;
+      case EMR_PATBLT: PatBlt(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), static_cast<DWORD>(P(R, 4))); break;
+      case EMR_STRETCHBLT: {
+        Integer w = P(R, 5), h = P(R, 6);
+        if (w <= 0 || h <= 0 || R.Data.size() != static_cast<size_t>(w) * h * 4) break;
+        QImage img(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+          std::memcpy(img.scanLine(y), R.Data.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
+        HBITMAP bmp = CreateBitmapFromImage(img);
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, bmp);
+        StretchBlt(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), mem, 0, 0, w, h, static_cast<DWORD>(P(R, 4)));
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(bmp);
+        break;
+      }
+      case EMR_EXTTEXTOUT: {
+        if (p.size() < 8) break;
+        TRect r(p[4], p[5], p[6], p[7]);
+        std::vector<Integer> dx(p.begin() + 8, p.end());
+        UINT options = static_cast<UINT>(p[2]) & ~ETO_PDY;
+        bool hasDx = dx.size() == R.Text.size() && !dx.empty();
+        ExtTextOut(DC, p[0], p[1], options, p[3] ? &r : nullptr, R.Text.data(), static_cast<UINT>(R.Text.size()),
+                   hasDx ? dx.data() : nullptr);
+        break;
+      }
+      default: break;
+    }
+  }
+};
+
+bool PlayWith(HDC DC, HENHMETAFILE Mf, const TRect* R, const std::function<bool(const TEnhMetaRecord&)>* Proc) {
+  if (!IsLiveMetaFile(Mf)) return false;
+  if (!DC) {
+    for (const auto& rec : Mf->Records)
+      if (Proc && !(*Proc)(rec)) return false;
+    return true;
+  }
+  if (!IsLiveDC(DC) || !R) return false;
+  TDeviceContext* dc = DC;
+  const TEnhMetaHeader& h = Mf->Header;
+  // The frame in the metafile's reference pixels, onto R in the target's device pixels.
+  auto span = [](Integer a, Integer b) { return static_cast<double>(b) - static_cast<double>(a); };
+  double fx0 = static_cast<double>(h.rclFrame.Left) * h.DpiX / 2540.0;
+  double fy0 = static_cast<double>(h.rclFrame.Top) * h.DpiY / 2540.0;
+  double fw = span(h.rclFrame.Left, h.rclFrame.Right) * h.DpiX / 2540.0;
+  double fh = span(h.rclFrame.Top, h.rclFrame.Bottom) * h.DpiY / 2540.0;
+  if (fw <= 0 || fh <= 0) {
+    fx0 = h.rclBounds.Left;
+    fy0 = h.rclBounds.Top;
+    fw = std::max(1.0, span(h.rclBounds.Left, h.rclBounds.Right));
+    fh = std::max(1.0, span(h.rclBounds.Top, h.rclBounds.Bottom));
+  }
+  // On a mirrored DC the picture is placed in unmirrored device space and the DC keeps its
+  // layout, so text is placed as a mirrored DC places it.
+  bool mirrored = dc->Mirrored();
+  QPointF a = dc->ToDevice(R->Left, R->Top), b = dc->ToDevice(R->Right, R->Bottom);
+  if (mirrored) {
+    a.rx() = dc->DeviceSize.cx - a.x();
+    b.rx() = dc->DeviceSize.cx - b.x();
+  }
+  double sx = (b.x() - a.x()) / fw, sy = (b.y() - a.y()) / fh;
+  TPlayer player{DC, 0, {}};
+  player.BaseLevel = SaveDC(DC);
+  TDcState& s = dc->S;
+  s.Meta = dc->EffectiveClip();
+  s.Clip.reset();
+  s.MapMode = MM_TEXT;
+  s.WinOrg = s.VpOrg = TPoint();
+  s.WinExt = s.VpExt = TSize(1, 1);
+  s.Layout = mirrored ? LAYOUT_RTL : 0;
+  s.PlaySx = sx;
+  s.PlaySy = sy;
+  s.PlayDx = a.x() - fx0 * sx;
+  s.PlayDy = a.y() - fy0 * sy;
+  ++dc->PlayDepth;
+  bool completed = true;
+  for (const auto& rec : Mf->Records) {
+    player.Play(rec);
+    if (Proc && !(*Proc)(rec)) {
+      completed = false;
+      break;
+    }
+  }
+  --dc->PlayDepth;
+  RestoreDC(DC, player.BaseLevel);
+  for (HGDIOBJ o : player.Created) DeleteObject(o);
+  return completed;
+}
+
+}  // namespace
+
+BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Mf, const TRect* R) {
+  if (!IsLiveDC(DC)) return false;
+  return PlayWith(DC, Mf, R, nullptr);
+}
+
+BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Mf, const std::function<bool(const TEnhMetaRecord&)>& Proc,
+                     const TRect* R) {
+  return PlayWith(DC, Mf, R, Proc ? &Proc : nullptr);
+}
+
+// ---- Stream form ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr Byte Magic[4] = {'T', 'E', 'M', 'F'};
+constexpr Cardinal FormatVersion = 1;
+constexpr Byte HasFont = 1, HasPen = 2, HasBrush = 4;
+
+class TWriter {
+ public:
+  std::vector<Byte> Out;
+  void U32(Cardinal v) {
+    for (int i = 0; i < 4; ++i) Out.push_back(static_cast<Byte>(v >> (8 * i)));
+  }
+  void I32(Integer v) { U32(static_cast<Cardinal>(v)); }
+  void U64(UInt64 v) {
+    U32(static_cast<Cardinal>(v));
+    U32(static_cast<Cardinal>(v >> 32));
+  }
+  void Rect(const TRect& r) {
+    I32(r.Left);
+    I32(r.Top);
+    I32(r.Right);
+    I32(r.Bottom);
+  }
+  void Str(const String& s) {
+    U32(static_cast<Cardinal>(s.size()));
+    for (Char c : s) {
+      Out.push_back(static_cast<Byte>(c));
+      Out.push_back(static_cast<Byte>(c >> 8));
+    }
+  }
+  void Bytes(const std::vector<Byte>& b) {
+    U32(static_cast<Cardinal>(b.size()));
+    Out.insert(Out.end(), b.begin(), b.end());
+  }
+};
+
+class TReader {
+ public:
+  TReader(const Byte* Data, size_t Size) : FData(Data), FSize(Size) {}
+  [[noreturn]] static void Fail() { throw EInvalidImage(u"The metafile data is damaged"); }
+  void Need(size_t n) const {
+    if (n > FSize - FPos) Fail();
+  }
+  Cardinal U32() {
+    Need(4);
+    Cardinal v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<Cardinal>(FData[FPos + i]) << (8 * i);
+    FPos += 4;
+    return v;
+  }
+  Integer I32() { return static_cast<Integer>(U32()); }
+  UInt64 U64() {
+    UInt64 lo = U32();
+    return lo | static_cast<UInt64>(U32()) << 32;
+  }
+  Byte U8() {
+    Need(1);
+    return FData[FPos++];
+  }
+  TRect Rect() {
+    TRect r;
+    r.Left = I32();
+    r.Top = I32();
+    r.Right = I32();
+    r.Bottom = I32();
+    return r;
+  }
+  String Str() {
+    Cardinal n = U32();
+    if (n > (FSize - FPos) / 2) Fail();
+    String s(n, u'\0');
+    for (Cardinal i = 0; i < n; ++i) {
+      s[i] = static_cast<Char>(FData[FPos] | FData[FPos + 1] << 8);
+      FPos += 2;
+    }
+    return s;
+  }
+  std::vector<Byte> Bytes() {
+    Cardinal n = U32();
+    Need(n);
+    std::vector<Byte> b(FData + FPos, FData + FPos + n);
+    FPos += n;
+    return b;
+  }
+  size_t Pos() const { return FPos; }
+
+ private:
+  const Byte* FData;
+  size_t FSize;
+  size_t FPos = 0;
+};
+
+std::vector<Byte> Serialize(const TEnhMetaFile& Mf) {
+  TWriter w;
+  w.Out.insert(w.Out.end(), Magic, Magic + 4);
+  w.U32(0);  // total size, patched below
+  w.U32(FormatVersion);
+  const TEnhMetaHeader& h = Mf.Header;
+  w.Rect(h.rclBounds);
+  w.Rect(h.rclFrame);
+  w.I32(h.szlDevice.cx);
+  w.I32(h.szlDevice.cy);
+  w.I32(h.szlMillimeters.cx);
+  w.I32(h.szlMillimeters.cy);
+  w.I32(h.DpiX);
+  w.I32(h.DpiY);
+  w.Str(h.Description);
+  w.U32(static_cast<Cardinal>(Mf.Records.size()));
+  for (const TEnhMetaRecord& r : Mf.Records) {
+    w.U32(r.iType);
+    w.U32(static_cast<Cardinal>(r.Params.size()));
+    for (Integer v : r.Params) w.I32(v);
+    w.Str(r.Text);
+    w.Rect(r.Bounds);
+    Byte flags = 0;
+    if (r.iType == EMR_SELECTFONT) flags |= HasFont;
+    if (r.iType == EMR_SELECTPEN) flags |= HasPen;
+    if (r.iType == EMR_SELECTBRUSH || r.iType == EMR_FILLRECT || r.iType == EMR_FRAMERECT) flags |= HasBrush;
+    w.Out.push_back(flags);
+    if (flags & HasFont) {
+      const LOGFONT& f = r.Font;
+      for (LONG v : {f.lfHeight, f.lfWidth, f.lfEscapement, f.lfOrientation, f.lfWeight}) w.I32(v);
+      for (BYTE v : {f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision, f.lfClipPrecision,
+                     f.lfQuality, f.lfPitchAndFamily})
+        w.Out.push_back(v);
+      w.Str(LogFontFaceName(f));
+    }
+    if (flags & HasPen) {
+      w.U32(r.Pen.elpPenStyle);
+      w.U32(r.Pen.elpWidth);
+      w.U32(r.Pen.elpBrushStyle);
+      w.U32(r.Pen.elpColor);
+    }
+    if (flags & HasBrush) {
+      w.U32(r.Brush.lbStyle);
+      w.U32(r.Brush.lbColor);
+      w.U64(r.Brush.lbHatch);
+    }
+    w.Bytes(r.Data);
+  }
+  Cardinal total = static_cast<Cardinal>(w.Out.size());
+  for (int i = 0; i < 4; ++i) w.Out[4 + i] = static_cast<Byte>(total >> (8 * i));
+  return w.Out;
+}
+
+TEnhMetaFile* Deserialize(const Byte* Data, size_t Size) {
+  TReader r(Data, Size);
+  r.Need(8);
+  if (std::memcmp(Data, Magic, 4) != 0) TReader::Fail();
+  for (int i = 0; i < 4; ++i) r.U8();
+  Cardinal total = r.U32();
+  if (total != Size) TReader::Fail();
+  if (r.U32() != FormatVersion) throw EInvalidImage(u"Unsupported metafile format version");
+  auto mf = std::make_unique<TEnhMetaFile>();
+  TEnhMetaHeader& h = mf->Header;
+  h.rclBounds = r.Rect();
+  h.rclFrame = r.Rect();
+  h.szlDevice.cx = r.I32();
+  h.szlDevice.cy = r.I32();
+  h.szlMillimeters.cx = r.I32();
+  h.szlMillimeters.cy = r.I32();
+  h.DpiX = r.I32();
+  h.DpiY = r.I32();
+  if (h.DpiX <= 0 || h.DpiY <= 0) TReader::Fail();
+  h.Description = r.Str();
+  Cardinal count = r.U32();
+  if (count > Size / 16) TReader::Fail();
+  mf->Records.reserve(count);
+  for (Cardinal k = 0; k < count; ++k) {
+    TEnhMetaRecord rec;
+    Cardinal type = r.U32();
+    if (type < EMR_HEADER || type > EMR_SETPIXELV) TReader::Fail();
+    rec.iType = static_cast<TEmrType>(type);
+    Cardinal n = r.U32();
+    r.Need(static_cast<size_t>(n) * 4);
+    rec.Params.resize(n);
+    for (Cardinal i = 0; i < n; ++i) rec.Params[i] = r.I32();
+    rec.Text = r.Str();
+    rec.Bounds = r.Rect();
+    Byte flags = r.U8();
+    if (flags & HasFont) {
+      LOGFONT& f = rec.Font;
+      f.lfHeight = r.I32();
+      f.lfWidth = r.I32();
+      f.lfEscapement = r.I32();
+      f.lfOrientation = r.I32();
+      f.lfWeight = r.I32();
+      f.lfItalic = r.U8();
+      f.lfUnderline = r.U8();
+      f.lfStrikeOut = r.U8();
+      f.lfCharSet = r.U8();
+      f.lfOutPrecision = r.U8();
+      f.lfClipPrecision = r.U8();
+      f.lfQuality = r.U8();
+      f.lfPitchAndFamily = r.U8();
+      SetLogFontFaceName(f, r.Str());
+    }
+    if (flags & HasPen) {
+      rec.Pen.elpPenStyle = r.U32();
+      rec.Pen.elpWidth = r.U32();
+      rec.Pen.elpBrushStyle = r.U32();
+      rec.Pen.elpColor = r.U32();
+    }
+    if (flags & HasBrush) {
+      rec.Brush.lbStyle = r.U32();
+      rec.Brush.lbColor = r.U32();
+      rec.Brush.lbHatch = r.U64();
+    }
+    rec.Data = r.Bytes();
+    mf->Records.push_back(std::move(rec));
+  }
+  if (r.Pos() != Size) TReader::Fail();
+  h.nRecords = count;
+  return mf.release();
+}
+
+}  // namespace
+
+UINT GetEnhMetaFileBits(HENHMETAFILE Mf, UINT Size, Byte* Buffer) {
+  if (!IsLiveMetaFile(Mf)) return 0;
+  std::vector<Byte> bytes = Serialize(*Mf);
+  if (!Buffer || Size == 0) return static_cast<UINT>(bytes.size());
+  if (Size < bytes.size()) return 0;
+  std::memcpy(Buffer, bytes.data(), bytes.size());
+  return static_cast<UINT>(bytes.size());
+}
+
+HENHMETAFILE SetEnhMetaFileBits(UINT Size, const Byte* Data) {
+  if (!Data) throw EInvalidImage(u"The metafile data is damaged");
+  return Register(Deserialize(Data, Size));
+}
+
+void SaveEnhMetaFileToStream(HENHMETAFILE Mf, TStream& Stream) {
+  if (!IsLiveMetaFile(Mf)) throw EInvalidImage(u"Invalid metafile handle");
+  std::vector<Byte> bytes = Serialize(*Mf);
+  Stream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+}
+
+HENHMETAFILE LoadEnhMetaFileFromStream(TStream& Stream) {
+  Byte head[8];
+  if (Stream.Read(head, 8) != 8 || std::memcmp(head, Magic, 4) != 0)
+    throw EInvalidImage(u"The metafile data is damaged");
+  Cardinal total = static_cast<Cardinal>(head[4]) | static_cast<Cardinal>(head[5]) << 8 |
+                   static_cast<Cardinal>(head[6]) << 16 | static_cast<Cardinal>(head[7]) << 24;
+  if (total < 8) throw EInvalidImage(u"The metafile data is damaged");
+  Int64 left = Stream.Size() - Stream.Position();
+  if (static_cast<Int64>(total) - 8 > left) throw EInvalidImage(u"The metafile data is damaged");
+  std::vector<Byte> bytes(total);
+  std::memcpy(bytes.data(), head, 8);
+  Stream.ReadBuffer(bytes.data() + 8, static_cast<Int64>(total) - 8);
+  return Register(Deserialize(bytes.data(), bytes.size()));
+}
+
+HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE Mf, const Char* FileName) {
+  if (!IsLiveMetaFile(Mf)) return nullptr;
+  if (FileName && !WriteFile(String(FileName), Serialize(*Mf))) return nullptr;
+  auto* copy = new TEnhMetaFile(*Mf);
+  return Register(copy);
+}
+
+HENHMETAFILE GetEnhMetaFile(const Char* FileName) {
+  if (!FileName) return nullptr;
+  QFile f(QString::fromStdU16String(String(FileName)));
+  if (!f.open(QIODevice::ReadOnly)) return nullptr;
+  QByteArray data = f.readAll();
+  try {
+    return Register(Deserialize(reinterpret_cast<const Byte*>(data.constData()), static_cast<size_t>(data.size())));
+  } catch (const EInvalidImage&) {
+    return nullptr;
+  }
+}

@@ -1,0 +1,142 @@
+// TMetafile and TMetafileCanvas over the GDI layer's recording metafiles.
+#include "platform/classes/Streams.h"
+#include "platform/graphics/GraphicsInternal.h"
+
+TESSOR_IMPLEMENT_CLASS(TMetafile, TGraphic)
+TESSOR_IMPLEMENT_CLASS(TMetafileCanvas, TCanvas)
+
+TMetafile::TMetafile() = default;
+
+TMetafile::~TMetafile() { Clear(); }
+
+void TMetafile::Clear() {
+  if (FHandle) DeleteEnhMetaFile(FHandle);
+  FHandle = nullptr;
+}
+
+void TMetafile::Assign(TPersistent* Source) {
+  if (!Source) {
+    Clear();
+    FWidth = FHeight = 0;
+    Changed();
+  } else if (auto* m = dynamic_cast<TMetafile*>(Source)) {
+    if (m == this) return;
+    HENHMETAFILE copy = m->FHandle ? CopyEnhMetaFile(m->FHandle, nullptr) : nullptr;
+    if (m->FHandle && !copy) throw EOutOfResources(u"Out of system resources");
+    Clear();
+    FHandle = copy;
+    FWidth = m->FWidth;
+    FHeight = m->FHeight;
+    FDpi = m->FDpi;
+    FEnhanced = m->FEnhanced;
+    FDescription = m->FDescription;
+    FCreatedBy = m->FCreatedBy;
+    Changed();
+  } else {
+    inherited::Assign(Source);
+  }
+}
+
+Integer TMetafile::GetWidth() const { return FWidth; }
+Integer TMetafile::GetHeight() const { return FHeight; }
+
+void TMetafile::SetWidthImpl(Integer Value) {
+  if (Value == FWidth || Value < 0) return;
+  FWidth = Value;
+  Changed();
+}
+
+void TMetafile::SetHeightImpl(Integer Value) {
+  if (Value == FHeight || Value < 0) return;
+  FHeight = Value;
+  Changed();
+}
+
+Integer TMetafile::MMWidth() const { return MulDiv(FWidth, 2540, FDpi); }
+Integer TMetafile::MMHeight() const { return MulDiv(FHeight, 2540, FDpi); }
+void TMetafile::SetMMWidth(Integer Value) { SetWidthImpl(MulDiv(Value, FDpi, 2540)); }
+void TMetafile::SetMMHeight(Integer Value) { SetHeightImpl(MulDiv(Value, FDpi, 2540)); }
+
+void TMetafile::SetHandle(HENHMETAFILE Value) {
+  if (Value == FHandle) return;
+  Clear();
+  FHandle = Value;
+  if (FHandle) {
+    TEnhMetaHeader h;
+    if (GetEnhMetaFileHeader(FHandle, &h)) {
+      FDpi = h.DpiX > 0 ? h.DpiX : 96;
+      TRect frame = h.rclFrame;
+      if (!frame.IsEmpty()) {
+        FWidth = MulDiv(frame.Width(), FDpi, 2540);
+        FHeight = MulDiv(frame.Height(), h.DpiY > 0 ? h.DpiY : 96, 2540);
+      } else {
+        FWidth = h.rclBounds.Right;
+        FHeight = h.rclBounds.Bottom;
+      }
+      if (!h.Description.empty()) FDescription = h.Description;
+    }
+  }
+  Changed();
+}
+
+HENHMETAFILE TMetafile::ReleaseHandle() {
+  HENHMETAFILE h = FHandle;
+  FHandle = nullptr;
+  Changed();
+  return h;
+}
+
+void TMetafile::LoadFromStream(TStream* Stream) {
+  if (!Stream) return;
+  HENHMETAFILE h = nullptr;
+  try {
+    h = LoadEnhMetaFileFromStream(*Stream);
+  } catch (const EInvalidImage& e) {
+    throw EInvalidGraphic(u"Metafile is not valid (" + e.Message() + u")");
+  }
+  if (!h) throw EInvalidGraphic(u"Metafile is not valid");
+  SetHandle(h);
+}
+
+void TMetafile::SaveToStream(TStream* Stream) {
+  if (Stream && FHandle) SaveEnhMetaFileToStream(FHandle, *Stream);
+}
+
+void TMetafile::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (FHandle) PlayEnhMetaFile(ACanvas->Handle(), FHandle, &Rect);
+}
+
+// ---- TMetafileCanvas -----------------------------------------------------------------------
+
+TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, HDC ReferenceDevice)
+    : TMetafileCanvas(AMetafile, ReferenceDevice, String(), String()) {}
+
+TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, HDC ReferenceDevice, const String& CreatedBy,
+                                 const String& Description)
+    : FMetafile(AMetafile) {
+  if (!FMetafile) throw EInvalidGraphicOperation(u"No metafile to record into");
+  // A metafile given a size keeps it as its frame; otherwise the drawing's bounds become it.
+  TRect frame(0, 0, FMetafile->MMWidth(), FMetafile->MMHeight());
+  String desc = Description;
+  FRecordDC = CreateEnhMetaFile(ReferenceDevice, nullptr, frame.IsEmpty() ? nullptr : &frame,
+                                desc.empty() ? nullptr : desc.c_str());
+  if (!FRecordDC) throw EOutOfResources(u"Out of system resources");
+  FMetafile->FCreatedBy = CreatedBy;
+  FMetafile->FDescription = Description;
+  SetHandle(FRecordDC);
+}
+
+TMetafileCanvas::~TMetafileCanvas() {
+  SetHandle(nullptr);
+  HENHMETAFILE mf = CloseEnhMetaFile(FRecordDC);
+  String createdBy = FMetafile->FCreatedBy, description = FMetafile->FDescription;
+  Integer w = FMetafile->FWidth, h = FMetafile->FHeight;
+  FMetafile->SetHandle(mf);
+  FMetafile->FCreatedBy = createdBy;
+  FMetafile->FDescription = description;
+  // An explicit size wins over what the recording measured.
+  if (w > 0 && h > 0) {
+    FMetafile->FWidth = w;
+    FMetafile->FHeight = h;
+  }
+}

@@ -1,0 +1,250 @@
+// TPngImage: decoded with Qt's PNG reader after our own header checks, written by our encoder
+// (zlib), which can store a transparent colour as a tRNS key.
+#include <QBuffer>
+#include <QImageReader>
+#include <cstring>
+#include <zlib.h>
+
+#include "platform/classes/Streams.h"
+#include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/GraphicsInternal.h"
+
+using namespace GraphicsDetail;
+
+TESSOR_IMPLEMENT_CLASS(TPngImage, TGraphic)
+
+namespace {
+
+const char16_t* const PngInvalid = u"PNG image is not valid";
+constexpr Byte Signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+Cardinal Be32(const Byte* p) { return Cardinal(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
+void PutBe32(std::vector<Byte>& v, Cardinal x) {
+  for (int i = 3; i >= 0; --i) v.push_back(Byte(x >> (8 * i)));
+}
+
+void PutChunk(std::vector<Byte>& out, const char* Type, const std::vector<Byte>& Data) {
+  PutBe32(out, Cardinal(Data.size()));
+  size_t start = out.size();
+  out.insert(out.end(), Type, Type + 4);
+  out.insert(out.end(), Data.begin(), Data.end());
+  uLong crc = crc32(0, out.data() + start, uInt(out.size() - start));
+  PutBe32(out, Cardinal(crc));
+}
+
+struct TPngInfo {
+  Cardinal Width = 0, Height = 0;
+  Byte BitDepth = 0, ColorType = 0;
+  bool HasKey = false;
+  QRgb Key = 0;
+};
+
+// Walks the chunks: checks the header and finds a tRNS colour key of grey or RGB pictures.
+TPngInfo ScanChunks(const std::vector<Byte>& D) {
+  if (D.size() < 8 + 25 || std::memcmp(D.data(), Signature, 8) != 0) throw EInvalidGraphic(PngInvalid);
+  TPngInfo info;
+  size_t pos = 8;
+  bool first = true, sawData = false, sawEnd = false;
+  while (pos + 12 <= D.size()) {
+    Cardinal len = Be32(D.data() + pos);
+    const Byte* type = D.data() + pos + 4;
+    if (len > D.size() - pos - 12) throw EInvalidGraphic(PngInvalid);  // truncated chunk
+    const Byte* data = type + 4;
+    if (first) {
+      if (std::memcmp(type, "IHDR", 4) != 0 || len != 13) throw EInvalidGraphic(PngInvalid);
+      info.Width = Be32(data);
+      info.Height = Be32(data + 4);
+      info.BitDepth = data[8];
+      info.ColorType = data[9];
+      CheckGraphicSize(info.Width, info.Height, PngInvalid);
+      first = false;
+    } else if (std::memcmp(type, "tRNS", 4) == 0) {
+      auto sample = [&](int i) {
+        int v = data[2 * i] << 8 | data[2 * i + 1];
+        return info.BitDepth == 16 ? v >> 8 : info.BitDepth == 8 ? v : v * 255 / ((1 << info.BitDepth) - 1);
+      };
+      if (info.ColorType == 2 && len >= 6) {
+        info.HasKey = true;
+        info.Key = qRgb(sample(0), sample(1), sample(2));
+      } else if (info.ColorType == 0 && len >= 2) {
+        info.HasKey = true;
+        info.Key = qRgb(sample(0), sample(0), sample(0));
+      }
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      sawData = true;
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      sawEnd = true;
+      break;
+    }
+    pos += 12 + size_t(len);
+  }
+  if (!sawData || !sawEnd) throw EInvalidGraphic(PngInvalid);
+  return info;
+}
+
+std::vector<Byte> EncodePng(const QImage& Img, bool Alpha, bool HasKey, QRgb Key) {
+  Integer w = Img.width(), h = Img.height();
+  Integer channels = Alpha ? 4 : 3;
+  std::vector<Byte> raw;
+  raw.reserve((size_t(w) * channels + 1) * h);
+  QImage src = Img.convertToFormat(QImage::Format_ARGB32);
+  for (Integer y = 0; y < h; ++y) {
+    raw.push_back(0);  // filter: none
+    const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    for (Integer x = 0; x < w; ++x) {
+      QRgb c = line[x];
+      if (!Alpha && HasKey && qAlpha(c) == 0) c = Key;
+      raw.push_back(Byte(qRed(c)));
+      raw.push_back(Byte(qGreen(c)));
+      raw.push_back(Byte(qBlue(c)));
+      if (Alpha) raw.push_back(Byte(qAlpha(c)));
+    }
+  }
+  uLongf zsize = compressBound(uLong(raw.size()));
+  std::vector<Byte> z(zsize);
+  if (compress2(z.data(), &zsize, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+    throw EInvalidGraphic(u"PNG compression failed");
+  z.resize(zsize);
+  std::vector<Byte> out(Signature, Signature + 8);
+  std::vector<Byte> ihdr;
+  PutBe32(ihdr, Cardinal(w));
+  PutBe32(ihdr, Cardinal(h));
+  ihdr.push_back(8);
+  ihdr.push_back(Alpha ? 6 : 2);
+  ihdr.push_back(0);
+  ihdr.push_back(0);
+  ihdr.push_back(0);
+  PutChunk(out, "IHDR", ihdr);
+  if (!Alpha && HasKey) {
+    std::vector<Byte> trns = {0, Byte(qRed(Key)), 0, Byte(qGreen(Key)), 0, Byte(qBlue(Key))};
+    PutChunk(out, "tRNS", trns);
+  }
+  PutChunk(out, "IDAT", z);
+  PutChunk(out, "IEND", {});
+  return out;
+}
+
+}  // namespace
+
+TPngImage::TPngImage() : FBitmap(std::make_unique<TBitmap>()) {
+  FBitmap->OnChange = [this](TObject*) { Changed(); };
+}
+
+TPngImage::~TPngImage() = default;
+
+void TPngImage::Assign(TPersistent* Source) {
+  if (!Source) {
+    FBitmap->Assign(nullptr);
+    FTransparentColor = clNone;
+  } else if (auto* p = dynamic_cast<TPngImage*>(Source)) {
+    if (p == this) return;
+    FBitmap->Assign(p->FBitmap.get());
+    FTransparentColor = p->FTransparentColor;
+  } else if (auto* g = dynamic_cast<TGraphic*>(Source)) {
+    FBitmap->Assign(g);
+    FTransparentColor = clNone;
+    if (auto* b = dynamic_cast<TBitmap*>(g); b && b->Transparent()) FTransparentColor = b->TransparentColor();
+  } else {
+    inherited::Assign(Source);
+    return;
+  }
+  Changed();
+}
+
+void TPngImage::AssignTo(TPersistent* Dest) {
+  if (auto* b = dynamic_cast<TBitmap*>(Dest)) {
+    b->Assign(FBitmap.get());
+    return;
+  }
+  inherited::AssignTo(Dest);
+}
+
+bool TPngImage::HasAlpha() const { return FBitmap->PixelFormat() == pf32bit && FBitmap->AlphaFormat(); }
+
+void TPngImage::SetTransparentColor(TColor Value) {
+  if (Value == FTransparentColor) return;
+  FTransparentColor = Value;
+  Changed();
+}
+
+void TPngImage::SetSize(Integer AWidth, Integer AHeight) {
+  if (FBitmap->PixelFormat() == pfDevice) FBitmap->SetPixelFormat(pf24bit);
+  FBitmap->SetSize(AWidth, AHeight);
+}
+
+bool TPngImage::GetEmpty() const { return FBitmap->Empty(); }
+Integer TPngImage::GetWidth() const { return FBitmap->Width(); }
+Integer TPngImage::GetHeight() const { return FBitmap->Height(); }
+void TPngImage::SetWidthImpl(Integer Value) { SetSize(Value, FBitmap->Height()); }
+void TPngImage::SetHeightImpl(Integer Value) { SetSize(FBitmap->Width(), Value); }
+
+void TPngImage::LoadFromStream(TStream* Stream) {
+  std::vector<Byte> data = ReadRest(Stream);
+  TPngInfo info = ScanChunks(data);
+  QByteArray bytes(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "png");
+  QImage img;
+  if (!reader.read(&img) || img.isNull() || img.width() != Integer(info.Width) ||
+      img.height() != Integer(info.Height))
+    throw EInvalidGraphic(PngInvalid);
+  bool alpha = img.hasAlphaChannel();
+  if (alpha) {
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    // A picture whose alpha is all opaque is kept without alpha.
+    bool any = false;
+    for (int y = 0; y < img.height() && !any; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+      for (int x = 0; x < img.width(); ++x)
+        if (qAlpha(line[x]) != 255) {
+          any = true;
+          break;
+        }
+    }
+    alpha = any;
+  }
+  FTransparentColor = info.HasKey ? TColor(FromQColor(info.Key)) : clNone;
+  if (info.HasKey) {
+    // The key colour is the transparency: the pixels keep their colour, drawing masks them.
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+      for (int x = 0; x < img.width(); ++x) line[x] = qAlpha(line[x]) == 0 ? info.Key : line[x] | 0xFF000000u;
+    }
+    alpha = false;
+  }
+  TBitmap b;
+  b.SetImage(alpha ? img.convertToFormat(QImage::Format_ARGB32) : img.convertToFormat(QImage::Format_RGB32));
+  FBitmap->Assign(&b);
+  Changed();
+}
+
+void TPngImage::SaveToStream(TStream* Stream) {
+  if (!Stream || FBitmap->Empty()) return;
+  bool alpha = HasAlpha();
+  bool key = !alpha && FTransparentColor != clNone && FTransparentColor != clDefault;
+  std::vector<Byte> out =
+      EncodePng(FBitmap->Image(), alpha, key, key ? ToQColor(ColorToRGB(FTransparentColor)).rgb() : 0);
+  Stream->WriteBuffer(out.data(), Int64(out.size()));
+}
+
+void TPngImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (FBitmap->Empty()) return;
+  const QImage& img = FBitmap->Image();
+  if (HasAlpha()) {
+    DrawImage(ACanvas, Rect, img, true);
+  } else if (FTransparentColor != clNone && FTransparentColor != clDefault) {
+    QImage keyed = img.convertToFormat(QImage::Format_ARGB32);
+    QRgb k = ToQColor(ColorToRGB(FTransparentColor)).rgb() & 0xFFFFFF;
+    for (int y = 0; y < keyed.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+      for (int x = 0; x < keyed.width(); ++x)
+        if ((line[x] & 0xFFFFFF) == k) line[x] = 0;
+    }
+    DrawImage(ACanvas, Rect, keyed, true);
+  } else {
+    DrawImage(ACanvas, Rect, img, false, DWORD(ACanvas->CopyMode()));
+  }
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include "platform/classes/Classes.h"
+#include "platform/graphics/Graphics.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+void EnsureGraphics() {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  InitClassesUnit();
+  InitGraphicsUnit();
+}
+
+class ImageListTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureGraphics(); }
+  // Three 16x16 cells: a red, a green and a blue square on fuchsia (the mask colour).
+  static std::unique_ptr<TBitmap> Strip() {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf24bit);
+    b->SetSize(48, 16);
+    TCanvas* c = b->Canvas();
+    c->Brush()->SetColor(clFuchsia);
+    c->FillRect(Rect(0, 0, 48, 16));
+    const TColor colours[] = {clRed, clGreen, clBlue};
+    for (Integer i = 0; i < 3; ++i) {
+      c->Brush()->SetColor(colours[i]);
+      c->FillRect(Rect(i * 16 + 4, 4, i * 16 + 12, 12));
+    }
+    return b;
+  }
+  static std::unique_ptr<TBitmap> Back(TColor C) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf24bit);
+    b->SetSize(40, 20);
+    b->Canvas()->Brush()->SetColor(C);
+    b->Canvas()->FillRect(Rect(0, 0, 40, 20));
+    return b;
+  }
+};
+
+TEST_F(ImageListTest, AddMaskedCutsTheStripAndDrawsMasked) {
+  TImageList list(nullptr);
+  EXPECT_EQ(list.Width(), 16);
+  Integer changes = 0;
+  list.OnChange = [&](TObject*) { ++changes; };
+  EXPECT_EQ(list.AddMasked(Strip().get(), clFuchsia), 0);
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(list.AddMasked(Strip().get(), clDefault), 3);  // key from the bottom-left pixel
+  EXPECT_EQ(list.Count(), 6);
+
+  auto back = Back(clYellow);
+  list.Draw(back->Canvas(), 0, 0, 2);
+  EXPECT_EQ(back->Canvas()->Pixels(8, 8), clBlue);
+  EXPECT_EQ(back->Canvas()->Pixels(1, 1), clYellow);  // masked out
+  list.Draw(back->Canvas(), 20, 0, 1, false);      // disabled: grey
+  TColor g = back->Canvas()->Pixels(28, 8);
+  EXPECT_EQ(GetRValue(g), GetGValue(g));
+  EXPECT_EQ(GetGValue(g), GetBValue(g));
+  EXPECT_EQ(back->Canvas()->Pixels(21, 1), clYellow);
+
+  auto untouched = Back(clYellow);
+  list.Draw(untouched->Canvas(), 0, 0, 99);  // out of range: nothing
+  list.Draw(untouched->Canvas(), 0, 0, -1);
+  EXPECT_EQ(untouched->Canvas()->Pixels(8, 8), clYellow);
+  auto path = TestSupport::OutputPath("graphics/imagelist.png");
+  ASSERT_TRUE(back->Image().save(QString::fromStdString(path.string())));
+}
+
+TEST_F(ImageListTest, AddWithMaskBitmapAndGetBitmap) {
+  TImageList list(nullptr);
+  auto img = Strip();
+  auto mask = std::make_unique<TBitmap>();
+  mask->SetPixelFormat(pf24bit);
+  mask->SetSize(48, 16);
+  mask->Canvas()->Brush()->SetColor(clWhite);
+  mask->Canvas()->FillRect(Rect(0, 0, 48, 16));
+  mask->Canvas()->Brush()->SetColor(clBlack);
+  mask->Canvas()->FillRect(Rect(0, 0, 48, 8));  // top half visible
+  EXPECT_EQ(list.Add(img.get(), mask.get()), 0);
+  auto back = Back(clAqua);
+  list.Draw(back->Canvas(), 0, 0, 0);
+  EXPECT_EQ(back->Canvas()->Pixels(8, 6), clRed);
+  EXPECT_EQ(back->Canvas()->Pixels(8, 10), clAqua);
+
+  TBitmap out;
+  ASSERT_TRUE(list.GetBitmap(1, &out));
+  EXPECT_EQ(out.Width(), 16);
+  EXPECT_EQ(out.Canvas()->Pixels(8, 6), clGreen);
+  EXPECT_EQ(out.Canvas()->Pixels(8, 12), clWhite);  // masked part on the background
+  EXPECT_FALSE(list.GetBitmap(5, &out));
+
+  list.Delete(0);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_THROW(list.Delete(7), EInvalidOperation);
+  list.SetWidth(32);  // a new size empties the list
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_THROW(list.SetHeight(0), EInvalidOperation);
+  TBitmap empty;
+  EXPECT_EQ(list.Add(&empty, nullptr), -1);
+
+  TImageList big(32, 32);
+  EXPECT_EQ(big.Height(), 32);
+}
+
+}  // namespace

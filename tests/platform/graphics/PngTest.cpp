@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/classes/Classes.h"
+#include "platform/graphics/Graphics.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+void EnsureGraphics() {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  InitClassesUnit();
+  InitGraphicsUnit();
+}
+
+std::string RunCommand(const std::string& Command) {
+  std::string out;
+  if (FILE* p = popen(Command.c_str(), "r")) {
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof(buf), p)) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+String Fixture(const std::string& Name) {
+  return FromUtf8(TestSupport::SourcePath("tests/platform/graphics/fixtures/" + Name).string());
+}
+
+std::string Bytes(TGraphic& G) {
+  TMemoryStream ms;
+  G.SaveToStream(&ms);
+  return std::string(static_cast<const char*>(ms.Memory()), size_t(ms.Size()));
+}
+
+class PngTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureGraphics(); }
+};
+
+TEST_F(PngTest, ReadsEveryColourType) {
+  struct Case {
+    const char* File;
+    Integer W, H;
+    Integer X, Y;
+    QRgb Pixel;  // as drawn on white
+    bool Alpha;
+    TColor Key;
+  };
+  const Case cases[] = {
+      {"gray8.png", 6, 4, 1, 1, qRgb(127, 127, 127), false, clNone},
+      {"palette.png", 8, 4, 1, 1, qRgb(255, 0, 0), false, clNone},
+      {"palette.png", 8, 4, 6, 2, qRgb(0, 0, 128), false, clNone},
+      {"rgba16.png", 8, 4, 1, 1, qRgb(255, 128, 0), true, clNone},
+      {"rgba16.png", 8, 4, 6, 1, qRgb(127, 127, 255), true, clNone},  // half transparent blue on white
+      {"trns.png", 8, 4, 1, 1, qRgb(255, 0, 0), false, clLime},
+      {"trns.png", 8, 4, 6, 1, qRgb(255, 255, 255), false, clLime},  // the key colour is not drawn
+  };
+  for (const Case& c : cases) {
+    TPngImage png;
+    png.LoadFromFile(Fixture(c.File));
+    EXPECT_EQ(png.Width(), c.W) << c.File;
+    EXPECT_EQ(png.Height(), c.H) << c.File;
+    EXPECT_EQ(png.HasAlpha(), c.Alpha) << c.File;
+    EXPECT_EQ(png.TransparentColor(), c.Key) << c.File;
+    TBitmap white;
+    white.SetPixelFormat(pf24bit);
+    white.SetSize(c.W, c.H);
+    white.Canvas()->Draw(0, 0, &png);
+    QRgb got = white.Image().pixel(c.X, c.Y);
+    EXPECT_NEAR(qRed(got), qRed(c.Pixel), 2) << c.File << " " << c.X;
+    EXPECT_NEAR(qGreen(got), qGreen(c.Pixel), 2) << c.File << " " << c.X;
+    EXPECT_NEAR(qBlue(got), qBlue(c.Pixel), 2) << c.File << " " << c.X;
+  }
+}
+
+TEST_F(PngTest, WritesRgbRgbaAndKey) {
+  // RGB drawn on the canvas, as the exports do.
+  TPngImage png;
+  png.SetSize(20, 10);
+  png.Canvas()->Brush()->SetColor(clTeal);
+  png.Canvas()->FillRect(Rect(0, 0, 20, 10));
+  png.Canvas()->Brush()->SetColor(clWhite);
+  png.Canvas()->FillRect(Rect(10, 0, 20, 10));
+  std::string rgb = Bytes(png);
+  ASSERT_GT(rgb.size(), 33u);
+  EXPECT_EQ(rgb.substr(1, 3), "PNG");
+  EXPECT_EQ(Byte(rgb[25]), 2);  // colour type RGB
+  EXPECT_EQ(rgb.find("tRNS"), std::string::npos);
+
+  png.SetTransparentColor(clWhite);
+  std::string keyed = Bytes(png);
+  size_t t = keyed.find("tRNS");
+  ASSERT_NE(t, std::string::npos);
+  EXPECT_EQ(keyed.substr(t + 4, 6), std::string("\0\xff\0\xff\0\xff", 6));
+
+  TMemoryStream ms;
+  ms.WriteBuffer(keyed.data(), Int64(keyed.size()));
+  ms.SetPosition(0);
+  TPngImage back;
+  back.LoadFromStream(&ms);
+  EXPECT_EQ(back.TransparentColor(), clWhite);
+  EXPECT_EQ(back.Bitmap()->Canvas()->Pixels(3, 3), clTeal);
+
+  // RGBA from a bitmap with alpha.
+  TBitmap a;
+  QImage img(4, 4, QImage::Format_ARGB32);
+  img.fill(qRgba(0, 0, 255, 100));
+  a.SetImage(img);
+  TPngImage rgba;
+  rgba.Assign(&a);
+  EXPECT_TRUE(rgba.HasAlpha());
+  std::string data = Bytes(rgba);
+  EXPECT_EQ(Byte(data[25]), 6);
+  TMemoryStream ms2;
+  ms2.WriteBuffer(data.data(), Int64(data.size()));
+  ms2.SetPosition(0);
+  TPngImage back2;
+  back2.LoadFromStream(&ms2);
+  EXPECT_EQ(qAlpha(back2.Bitmap()->Image().pixel(1, 1)), 100);
+  EXPECT_EQ(qBlue(back2.Bitmap()->Image().pixel(1, 1)), 255);
+
+  if (!RunCommand("command -v identify").empty()) {
+    TestSupport::TempDir dir;
+    std::string file = (dir / "out.png").string();
+    png.SaveToFile(FromUtf8(file));
+    std::string info = RunCommand("identify -format '%m %wx%h %[pixel:p{2,2}]' '" + file + "' 2>&1");
+    EXPECT_NE(info.find("PNG 20x10"), std::string::npos) << info;
+    EXPECT_NE(info.find("(0,128,128"), std::string::npos) << info;
+  }
+  auto path = TestSupport::OutputPath("graphics/png-written.png");
+  png.SaveToFile(FromUtf8(path.string()));
+}
+
+TEST_F(PngTest, HostileFilesRaise) {
+  for (const char* f : {"truncated.png", "huge.png", "zero.png", "baddata.png", "shortdata.png", "good.jpg"}) {
+    TPngImage png;
+    png.LoadFromFile(Fixture("palette.png"));
+    try {
+      png.LoadFromFile(Fixture(f));
+      ADD_FAILURE() << f << " loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), u"PNG image is not valid") << f;
+    }
+    EXPECT_EQ(png.Width(), 8) << f;
+  }
+}
+
+}  // namespace
