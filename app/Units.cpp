@@ -5,6 +5,7 @@
 
 #include "app/RzCommon.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
 #include "report/model/frxRes.h"
 
@@ -19,6 +20,7 @@ const TUnitStep Units[] = {
     {InitClassesUnit, DoneClassesUnit},
     {InitRzCommonUnit, nullptr},
     {InitializeTextEngine, nullptr},
+    {InitGraphicsUnit, DoneGraphicsUnit},
     {frxrcClassInitialize, frxResFinalize},
 };
 

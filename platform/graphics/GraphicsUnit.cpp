@@ -1,7 +1,11 @@
 // Unit initialisation: classes by name, published properties and picture formats.
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/GdiInternal.h"
+#include "platform/text/Uniscribe.h"
 
 void InitGraphicsUnit() {
+  // The script shaping calls take the font selected into a DC.
+  SetScriptDcFontResolver([](HDC Dc) -> const TTextFont* { return IsLiveDC(Dc) ? Dc->TextFont() : nullptr; });
   RegisterIntegerConsts(ColorTypeInfo(), IdentToColor, ColorToIdent);
 
   RegisterClassProps<TFont>([](TPropRegistrar<TFont>& r) {
@@ -48,6 +52,7 @@ void InitGraphicsUnit() {
 }
 
 void DoneGraphicsUnit() {
+  SetScriptDcFontResolver(nullptr);
   for (TClass c : {TBitmap::StaticClass(), TJPEGImage::StaticClass(), TPngImage::StaticClass(),
                    TIcon::StaticClass(), TMetafile::StaticClass()})
     UnregisterGraphicClass(c);
