@@ -86,6 +86,14 @@ bool IsForm(const TComponent* C) {
   return false;
 }
 
+// Stores Value in Field; true when that changed it.
+template <class T>
+bool Changes(T& Field, const T& Value) {
+  if (Field == Value) return false;
+  Field = Value;
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -108,39 +116,27 @@ void TRzRegIniFile::SetRefresh() {
 }
 
 void TRzRegIniFile::SetPath(const String& Value) {
-  if (Value == FPath) return;
-  FPath = Value;
-  SetRefresh();
+  if (Changes(FPath, Value)) SetRefresh();
 }
 
 void TRzRegIniFile::SetPathType(TRzPathType Value) {
-  if (Value == FPathType) return;
-  FPathType = Value;
-  SetRefresh();
+  if (Changes(FPathType, Value)) SetRefresh();
 }
 
 void TRzRegIniFile::SetRegKey(TRzRegKey Value) {
-  if (Value == FRegKey) return;
-  FRegKey = Value;
-  SetRefresh();
+  if (Changes(FRegKey, Value)) SetRefresh();
 }
 
 void TRzRegIniFile::SetRegAccess(TRzRegAccess Value) {
-  if (Value == FRegAccess) return;
-  FRegAccess = Value;
-  SetRefresh();
+  if (Changes(FRegAccess, Value)) SetRefresh();
 }
 
 void TRzRegIniFile::SetSpecialFolder(TRzSpecialFolder Value) {
-  if (Value == FSpecialFolder) return;
-  FSpecialFolder = Value;
-  SetRefresh();
+  if (Changes(FSpecialFolder, Value)) SetRefresh();
 }
 
 void TRzRegIniFile::SetFileEncoding(TRzIniFileEncoding Value) {
-  if (Value == FFileEncoding) return;
-  FFileEncoding = Value;
-  SetRefresh();
+  if (Changes(FFileEncoding, Value)) SetRefresh();
 }
 
 void TRzRegIniFile::RefreshStore() {

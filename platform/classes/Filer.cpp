@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/classes/FilerInternal.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Variants.h"
 #include "platform/rtl/CodePages.h"
@@ -19,16 +20,7 @@ namespace {
 // malformed rather than risking the stack.
 constexpr Integer MaxNesting = 200;
 
-bool SameIdent(StringView a, StringView b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    Char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = Char(x - 32);
-    if (y >= 'a' && y <= 'z') y = Char(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+using FilerInternal::SameIdent;
 
 bool IsAscii(StringView s) {
   for (Char c : s)

@@ -299,8 +299,9 @@ class TWriter : public TFiler {
   void WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo);
   void WriteStringsData(TStrings* Strings);
   void WriteData(TComponent* Instance);
-  void WriteComponentEntry(TComponent* Component, TComponent* AAncestor, Integer ChildPos,
-                           bool PosDiffers);
+  // Prefix, class, name and data of a component written against AAncestor.
+  void WriteComponentEntry(TComponent* Component, TComponent* AAncestor, TFilerFlags Flags,
+                           Integer ChildPos);
 
   String FPropPath;
   TComponent* FAncestorRoot = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/classes/Collections.h"
 #include "platform/classes/Component.h"
 #include "platform/classes/Filer.h"
+#include "platform/classes/FilerInternal.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
@@ -24,16 +25,10 @@ class EReadPropertyError : public EReadError {
   String ClassName() const override { return u"EReadError"; }
 };
 
-bool SameName(StringView a, StringView b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    Char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = Char(x - 32);
-    if (y >= 'a' && y <= 'z') y = Char(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+using FilerInternal::SameIdent;
+
+// Characters and enumerations may also be stored as their numbers.
+bool IsIntegerValue(TValueType t) { return t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64; }
 
 std::vector<String> SplitDots(const String& s) {
   std::vector<String> parts;
@@ -56,10 +51,10 @@ TComponent* ResolveReference(TComponent* Root, const String& Name) {
   size_t i = 0;
   if (parts.size() == 1) {
     if (!Root) return nullptr;
-    if (SameName(Root->Name(), parts[0])) return Root;
+    if (SameIdent(Root->Name(), parts[0])) return Root;
     return Root->FindComponent(parts[0]);
   }
-  if (Root && SameName(Root->Name(), parts[0])) c = Root;
+  if (Root && SameIdent(Root->Name(), parts[0])) c = Root;
   else c = FindGlobalComponent(parts[0]);
   for (i = 1; c && i < parts.size(); ++i) c = c->FindComponent(parts[i]);
   return c;
@@ -156,7 +151,7 @@ void RemoveFixupReferences(TComponent* Root, const String& RootName) {
     if (Root && (f.Root == Root || f.Component == Root)) return true;
     if (!RootName.empty()) {
       std::vector<String> parts = SplitDots(f.Name);
-      return parts.size() > 1 && SameName(parts[0], RootName);
+      return parts.size() > 1 && SameIdent(parts[0], RootName);
     }
     return false;
   });
@@ -198,7 +193,7 @@ String TReader::PropertyContext(const String& PropName) const {
 
 void TReader::DefineProperty(const String& Name, TReaderProc ReadData, TWriterProc,
                              bool) {
-  if (!FDefinedFound && ReadData && SameName(Name, FPropName)) {
+  if (!FDefinedFound && ReadData && SameIdent(Name, FPropName)) {
     FDefinedFound = true;
     ReadData(this);
   }
@@ -206,7 +201,7 @@ void TReader::DefineProperty(const String& Name, TReaderProc ReadData, TWriterPr
 
 void TReader::DefineBinaryProperty(const String& Name, TStreamProc ReadData, TStreamProc,
                                    bool) {
-  if (!FDefinedFound && ReadData && SameName(Name, FPropName)) {
+  if (!FDefinedFound && ReadData && SameIdent(Name, FPropName)) {
     FDefinedFound = true;
     TBytesStream data(ReadBinary());
     ReadData(&data);
@@ -252,7 +247,7 @@ void TReader::ReadProperty(TPersistent* Instance) {
         FPropName = parts.back();
         FDefinedFound = false;
         try {
-          if (auto* strings = dynamic_cast<TStrings*>(target); strings && SameName(FPropName, u"Strings")) {
+          if (auto* strings = dynamic_cast<TStrings*>(target); strings && SameIdent(FPropName, u"Strings")) {
             FDefinedFound = true;
             ReadStringsData(strings);
           } else {
@@ -296,16 +291,14 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* PropInfo) {
     }
     case tkChar:
     case tkWChar: {
-      TValueType t = NextValue();
-      if (t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64)
+      if (IsIntegerValue(NextValue()))
         SetOrdProp(Instance, PropInfo, ReadInt64());
       else
         SetOrdProp(Instance, PropInfo, ReadChar());
       break;
     }
     case tkEnumeration: {
-      TValueType t = NextValue();
-      if (t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64)
+      if (IsIntegerValue(NextValue()))
         SetOrdProp(Instance, PropInfo, ReadInt64());
       else
         SetEnumProp(Instance, PropInfo, ReadIdent());
@@ -720,7 +713,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo) {
         TMethod am = GetMethodProp(ancestor, PropInfo);
         if (am.Assigned()) ancestorName = am.Name;
       }
-      if (SameName(name, ancestorName)) return;
+      if (SameIdent(name, ancestorName)) return;
       WritePropName(PropInfo->Name);
       if (name.empty()) WriteValue(vaNil);
       else WriteIdent(name);
@@ -746,7 +739,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo) {
           }
           return;
         }
-        if (name.empty() || SameName(name, ancestorName)) return;
+        if (name.empty() || SameIdent(name, ancestorName)) return;
         WritePropName(PropInfo->Name);
         WriteIdent(name);
         return;
@@ -879,24 +872,24 @@ void TWriter::WriteData(TComponent* Instance) {
       TComponent* match = nullptr;
       Integer ancestorPos = -1;
       for (size_t j = 0; j < ancestorChildren.size(); ++j)
-        if (!child->Name().empty() && SameName(ancestorChildren[j]->Name(), child->Name())) {
+        if (!child->Name().empty() && SameIdent(ancestorChildren[j]->Name(), child->Name())) {
           match = ancestorChildren[j];
           ancestorPos = Integer(j);
           break;
         }
-      WriteComponentEntry(child, match, Integer(i), match && ancestorPos != Integer(i));
+      TFilerFlags flags = 0;
+      if (match) flags |= ffInherited;
+      if (match && ancestorPos != Integer(i)) flags |= ffChildPos;
+      WriteComponentEntry(child, match, flags, Integer(i));
     }
   }
   WriteListEnd();
 }
 
-void TWriter::WriteComponentEntry(TComponent* Component, TComponent* AAncestor, Integer ChildPos,
-                                  bool PosDiffers) {
-  TFilerFlags flags = 0;
-  if (AAncestor) flags |= ffInherited;
-  if (PosDiffers) flags |= ffChildPos;
-  if (Component->ComponentState().Contains(csInline)) flags |= ffInline;
-  WritePrefix(flags, ChildPos);
+void TWriter::WriteComponentEntry(TComponent* Component, TComponent* AAncestor, TFilerFlags Flags,
+                                  Integer ChildPos) {
+  if (Component->ComponentState().Contains(csInline)) Flags |= ffInline;
+  WritePrefix(Flags, ChildPos);
   WriteStr(Component->ClassName());
   WriteStr(Component->Name());
   TPersistent* savedAncestor = FAncestor;
@@ -916,7 +909,7 @@ void TWriter::WriteComponentEntry(TComponent* Component, TComponent* AAncestor, 
 
 void TWriter::WriteComponent(TComponent* Component) {
   if (!FRoot) SetRoot(Component);
-  WriteComponentEntry(Component, nullptr, 0, false);
+  WriteComponentEntry(Component, nullptr, 0, 0);
 }
 
 void TWriter::WriteRootComponent(TComponent* Root) { WriteDescendent(Root, nullptr); }
@@ -925,25 +918,12 @@ void TWriter::WriteDescendent(TComponent* Root, TComponent* AAncestor) {
   SetRoot(Root);
   FAncestorRoot = AAncestor;
   WriteSignature();
-  TFilerFlags flags = 0;
-  if (Root->ComponentState().Contains(csInline)) flags |= ffInline;
-  WritePrefix(flags, 0);
-  WriteStr(Root->ClassName());
-  WriteStr(Root->Name());
-  TPersistent* savedAncestor = FAncestor;
-  FAncestor = AAncestor;
-  bool wasWriting = Root->ComponentState().Contains(csWriting);
-  Root->FComponentState.Include(csWriting);
   try {
-    WriteData(Root);
+    WriteComponentEntry(Root, AAncestor, 0, 0);
   } catch (...) {
-    if (!wasWriting) Root->FComponentState.Exclude(csWriting);
-    FAncestor = savedAncestor;
     FAncestorRoot = nullptr;
     throw;
   }
-  if (!wasWriting) Root->FComponentState.Exclude(csWriting);
-  FAncestor = savedAncestor;
   FAncestorRoot = nullptr;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/classes/Component.h"
 #include "platform/classes/Filer.h"
+#include "platform/classes/FilerInternal.h"
 #include "platform/classes/Resources.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
@@ -35,16 +36,7 @@ int HexValue(Char c) {
   return -1;
 }
 
-bool SameText(StringView a, StringView b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    Char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = Char(x - 32);
-    if (y >= 'a' && y <= 'z') y = Char(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+using FilerInternal::SameIdent;
 
 // Offsets in the binary stream of the entries and properties, with their lines in the text.
 using TLineMap = std::vector<std::pair<Int64, Integer>>;
@@ -248,7 +240,7 @@ class TTextParser {
   }
 
   bool IsChar(Char c) const { return FKind == tChar && FToken[0] == c; }
-  bool IsSymbol(const Char* s) const { return FKind == tSymbol && SameText(FToken, s); }
+  bool IsSymbol(const Char* s) const { return FKind == tSymbol && SameIdent(FToken, s); }
   bool IsEntryKeyword() const {
     return IsSymbol(u"object") || IsSymbol(u"inherited") || IsSymbol(u"inline");
   }

@@ -340,10 +340,20 @@ void TCustomIniFile::WriteBool(const String& Section, const String& Ident, bool 
   WriteString(Section, Ident, Value ? u"1" : u"0");
 }
 
-Double TCustomIniFile::ReadFloat(const String& Section, const String& Name, Double Default) {
+namespace {
+
+// A value stored as text: Default when the entry is missing, empty or does not parse.
+Double ReadParsed(TCustomIniFile& Ini, const String& Section, const String& Name, Double Default,
+                  bool (*TryParse)(const String&, Double&, const TFormatSettings&)) {
   Double value;
-  String text = ReadString(Section, Name, String());
-  return !text.empty() && TryStrToFloat(text, value) ? value : Default;
+  String text = Ini.ReadString(Section, Name, String());
+  return !text.empty() && TryParse(text, value, FormatSettings) ? value : Default;
+}
+
+}  // namespace
+
+Double TCustomIniFile::ReadFloat(const String& Section, const String& Name, Double Default) {
+  return ReadParsed(*this, Section, Name, Default, TryStrToFloat);
 }
 
 void TCustomIniFile::WriteFloat(const String& Section, const String& Name, Double Value) {
@@ -351,9 +361,7 @@ void TCustomIniFile::WriteFloat(const String& Section, const String& Name, Doubl
 }
 
 TDateTime TCustomIniFile::ReadDate(const String& Section, const String& Name, TDateTime Default) {
-  TDateTime value;
-  String text = ReadString(Section, Name, String());
-  return !text.empty() && TryStrToDate(text, value) ? value : Default;
+  return ReadParsed(*this, Section, Name, Default, TryStrToDate);
 }
 
 void TCustomIniFile::WriteDate(const String& Section, const String& Name, TDateTime Value) {
@@ -362,9 +370,7 @@ void TCustomIniFile::WriteDate(const String& Section, const String& Name, TDateT
 
 TDateTime TCustomIniFile::ReadDateTime(const String& Section, const String& Name,
                                        TDateTime Default) {
-  TDateTime value;
-  String text = ReadString(Section, Name, String());
-  return !text.empty() && TryStrToDateTime(text, value) ? value : Default;
+  return ReadParsed(*this, Section, Name, Default, TryStrToDateTime);
 }
 
 void TCustomIniFile::WriteDateTime(const String& Section, const String& Name, TDateTime Value) {
@@ -372,9 +378,7 @@ void TCustomIniFile::WriteDateTime(const String& Section, const String& Name, TD
 }
 
 TDateTime TCustomIniFile::ReadTime(const String& Section, const String& Name, TDateTime Default) {
-  TDateTime value;
-  String text = ReadString(Section, Name, String());
-  return !text.empty() && TryStrToTime(text, value) ? value : Default;
+  return ReadParsed(*this, Section, Name, Default, TryStrToTime);
 }
 
 void TCustomIniFile::WriteTime(const String& Section, const String& Name, TDateTime Value) {

@@ -78,14 +78,6 @@ long double AsFloat(const Num& N) {
   }
 }
 
-long double RoundEven(long double X) {
-  long double f = std::floor(X);
-  long double d = X - f;
-  if (d > 0.5L) return f + 1;
-  if (d < 0.5L) return f;
-  return std::fmod(f, 2.0L) == 0 ? f : f + 1;
-}
-
 // The integer an operand of div, mod, the bitwise operators and the shifts stands for. Wide is
 // set when the result must be Int64.
 Int64 ToOrdinal(const Num& N, bool& Wide) {

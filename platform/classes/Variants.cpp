@@ -224,15 +224,6 @@ namespace {
 
 using A = TVariantAccess;
 
-// Round to nearest, ties to even, without depending on the floating-point environment.
-long double RoundEven(long double X) {
-  long double f = std::floor(X);
-  long double d = X - f;
-  if (d > 0.5L) return f + 1;
-  if (d < 0.5L) return f;
-  return std::fmod(f, 2.0L) == 0 ? f : f + 1;
-}
-
 Int64 RoundCurrency(Int64 Raw) {
   Int64 q = Raw / 10000, r = Raw % 10000;
   Int64 sign = Raw < 0 ? -1 : 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <vector>
 
 #include "platform/classes/Variants.h"
@@ -70,3 +71,12 @@ inline bool IsTextType(TVarType T) { return T == varOleStr || T == varString || 
 
 // Text of a scalar: what VarToStr gives, except that Null raises.
 String VarScalarToStr(const Variant& V);
+
+// Round to nearest, ties to even, without depending on the floating-point environment.
+inline long double RoundEven(long double X) {
+  long double f = std::floor(X);
+  long double d = X - f;
+  if (d > 0.5L) return f + 1;
+  if (d < 0.5L) return f;
+  return std::fmod(f, 2.0L) == 0 ? f : f + 1;
+}

@@ -509,6 +509,27 @@ void FixIsotropic(TDeviceContext* dc) {
   }
 }
 
+// Extents count in the scalable modes only; a zero extent is refused.
+BOOL SetExtent(HDC DC, TDeviceContext* dc, TSize& Ext, TEmrType Record, Integer X, Integer Y, TSize* Old) {
+  if (Old) *Old = Ext;
+  if (dc->S.MapMode != MM_ISOTROPIC && dc->S.MapMode != MM_ANISOTROPIC) return true;
+  if (X == 0 || Y == 0) return false;
+  RecordSimple(DC, Record, {X, Y});
+  Ext = TSize(X, Y);
+  FixIsotropic(dc);
+  return true;
+}
+
+BOOL MapPoints(TDeviceContext* dc, QPointF (TDeviceContext::*Map)(double, double) const, TPoint* Points,
+               Integer Count) {
+  if (!Points && Count > 0) return false;
+  for (Integer i = 0; i < Count; ++i) {
+    QPointF p = (dc->*Map)(Points[i].X, Points[i].Y);
+    Points[i] = TPoint(static_cast<Integer>(std::lround(p.x())), static_cast<Integer>(std::lround(p.y())));
+  }
+  return true;
+}
+
 }  // namespace
 
 Integer SetMapMode(HDC DC, Integer Mode) {
@@ -560,13 +581,7 @@ BOOL GetWindowOrgEx(HDC DC, TPoint* P) {
 }
 BOOL SetWindowExtEx(HDC DC, Integer X, Integer Y, TSize* Old) {
   DC_OR(false);
-  if (Old) *Old = dc->S.WinExt;
-  if (dc->S.MapMode != MM_ISOTROPIC && dc->S.MapMode != MM_ANISOTROPIC) return true;
-  if (X == 0 || Y == 0) return false;
-  RecordSimple(DC, EMR_SETWINDOWEXTEX, {X, Y});
-  dc->S.WinExt = TSize(X, Y);
-  FixIsotropic(dc);
-  return true;
+  return SetExtent(DC, dc, dc->S.WinExt, EMR_SETWINDOWEXTEX, X, Y, Old);
 }
 BOOL GetWindowExtEx(HDC DC, TSize* S) {
   DC_OR(false);
@@ -587,13 +602,7 @@ BOOL GetViewportOrgEx(HDC DC, TPoint* P) {
 }
 BOOL SetViewportExtEx(HDC DC, Integer X, Integer Y, TSize* Old) {
   DC_OR(false);
-  if (Old) *Old = dc->S.VpExt;
-  if (dc->S.MapMode != MM_ISOTROPIC && dc->S.MapMode != MM_ANISOTROPIC) return true;
-  if (X == 0 || Y == 0) return false;
-  RecordSimple(DC, EMR_SETVIEWPORTEXTEX, {X, Y});
-  dc->S.VpExt = TSize(X, Y);
-  FixIsotropic(dc);
-  return true;
+  return SetExtent(DC, dc, dc->S.VpExt, EMR_SETVIEWPORTEXTEX, X, Y, Old);
 }
 BOOL GetViewportExtEx(HDC DC, TSize* S) {
   DC_OR(false);
@@ -612,21 +621,11 @@ BOOL OffsetViewportOrgEx(HDC DC, Integer dx, Integer dy, TPoint* Old) {
 }
 BOOL LPtoDP(HDC DC, TPoint* Points, Integer Count) {
   DC_OR(false);
-  if (!Points && Count > 0) return false;
-  for (Integer i = 0; i < Count; ++i) {
-    QPointF p = dc->ToDevice(Points[i].X, Points[i].Y);
-    Points[i] = TPoint(static_cast<Integer>(std::lround(p.x())), static_cast<Integer>(std::lround(p.y())));
-  }
-  return true;
+  return MapPoints(dc, &TDeviceContext::ToDevice, Points, Count);
 }
 BOOL DPtoLP(HDC DC, TPoint* Points, Integer Count) {
   DC_OR(false);
-  if (!Points && Count > 0) return false;
-  for (Integer i = 0; i < Count; ++i) {
-    QPointF p = dc->ToLogical(Points[i].X, Points[i].Y);
-    Points[i] = TPoint(static_cast<Integer>(std::lround(p.x())), static_cast<Integer>(std::lround(p.y())));
-  }
-  return true;
+  return MapPoints(dc, &TDeviceContext::ToLogical, Points, Count);
 }
 
 DWORD SetLayout(HDC DC, DWORD Layout) {

@@ -39,13 +39,7 @@ TDateTime MachineLocalNow() {
   const auto now = system_clock::now();
   const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count();
   const std::time_t secs = std::time_t(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
-  const int millis = int(ms - int64_t(secs) * 1000);
-  std::tm tm{};
-  localtime_r(&secs, &tm);
-  const int64_t days = DaysFromCivil(tm.tm_year + 1900, unsigned(tm.tm_mon + 1), unsigned(tm.tm_mday)) +
-                       kUnixEpochAsDateTime;
-  const double dayMs = ((tm.tm_hour * 60.0 + tm.tm_min) * 60.0 + tm.tm_sec) * 1000.0 + millis;
-  return double(days) + dayMs / 86400000.0;
+  return MachineLocalTime(secs, int(ms - int64_t(secs) * 1000));
 }
 
 TGUID RandomGuid() {
@@ -69,6 +63,16 @@ TGUID RandomGuid() {
 }
 
 }  // namespace
+
+TDateTime MachineLocalTime(int64_t UnixSeconds, int Millis) {
+  const std::time_t secs = std::time_t(UnixSeconds);
+  std::tm tm{};
+  localtime_r(&secs, &tm);
+  const int64_t days = DaysFromCivil(tm.tm_year + 1900, unsigned(tm.tm_mon + 1), unsigned(tm.tm_mday)) +
+                       kUnixEpochAsDateTime;
+  const double dayMs = ((tm.tm_hour * 60.0 + tm.tm_min) * 60.0 + tm.tm_sec) * 1000.0 + Millis;
+  return double(days) + dayMs / 86400000.0;
+}
 
 bool operator==(const TGUID& a, const TGUID& b) {
   if (a.D1 != b.D1 || a.D2 != b.D2 || a.D3 != b.D3) return false;

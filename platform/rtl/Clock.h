@@ -13,6 +13,9 @@ TDateTime ClockNow();
 void SetClock(std::function<TDateTime()> Source);
 // Back to the machine's local time.
 void ResetClock();
+// The machine's local wall-clock time of a moment given in seconds and milliseconds since
+// 1970-01-01 UTC.
+TDateTime MachineLocalTime(int64_t UnixSeconds, int Millis);
 
 struct TGUID {
   uint32_t D1 = 0;

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Strings.h"
 
 namespace fs = std::filesystem;
@@ -44,22 +45,8 @@ std::vector<String> SplitPath(const String& s) {
   return parts;
 }
 
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = unsigned(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + int64_t(doe) - 719468;
-}
-
 TDateTime LocalDateTime(const struct timespec& ts) {
-  std::tm tm{};
-  const time_t secs = ts.tv_sec;
-  localtime_r(&secs, &tm);
-  const int64_t days = DaysFromCivil(tm.tm_year + 1900, unsigned(tm.tm_mon + 1), unsigned(tm.tm_mday)) + 25569;
-  const double ms = ((tm.tm_hour * 60.0 + tm.tm_min) * 60.0 + tm.tm_sec) * 1000.0 + double(ts.tv_nsec / 1000000);
-  return double(days) + ms / 86400000.0;
+  return MachineLocalTime(ts.tv_sec, int(ts.tv_nsec / 1000000));
 }
 
 bool MatchFrom(const String& name, std::size_t n, const String& mask, std::size_t m) {

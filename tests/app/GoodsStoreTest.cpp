@@ -1,20 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
 #include "app/UnitfrmBankData.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using Bytes = std::string;
-
-Bytes ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 String S(const std::filesystem::path& p) { return FromUtf8(p.string()); }
 
@@ -44,7 +35,7 @@ TEST(GoodsFile, WritesTheGoldenBytesWithoutOrders) {
   auto goods = GoldenGoods();
   goods[0].Count = 3;  // order quantities are never stored
   SaveStore(S(dir / "Data.zvdf"), goods);
-  EXPECT_EQ(ReadAll(dir / "Data.zvdf"), ReadAll(TestSupport::SourcePath("tests/app/fixtures/Data.zvdf")));
+  EXPECT_EQ(TestSupport::ReadFile(dir / "Data.zvdf"), TestSupport::ReadFile(TestSupport::SourcePath("tests/app/fixtures/Data.zvdf")));
 }
 
 TEST(GoodsFile, ReadsRecordsIgnoringInsignificantBytes) {
@@ -81,13 +72,13 @@ TEST(GoodsFile, AStockTheFileCannotHoldIsRefusedBeforeWriting) {
   TestSupport::TempDir dir;
   const String name = S(dir / "Data.zvdf");
   SaveStore(name, GoldenGoods());
-  const Bytes before = ReadAll(dir / "Data.zvdf");
+  const Bytes before = TestSupport::ReadFile(dir / "Data.zvdf");
   for (Integer stock : {32768, -32769, 999999}) {
     auto goods = GoldenGoods();
     goods[1].CountEx = stock;
     EXPECT_THROW(CheckDataMem(goods[1]), ERangeError);
     EXPECT_THROW(SaveStore(name, goods), ERangeError);
-    EXPECT_EQ(ReadAll(dir / "Data.zvdf"), before);
+    EXPECT_EQ(TestSupport::ReadFile(dir / "Data.zvdf"), before);
   }
 }
 
@@ -109,11 +100,11 @@ TEST(GoodsFile, BuyingLowersStockAndRewritesTheFile) {
   EXPECT_EQ(back[0].Count, 0);
 
   // A purchase the file cannot record changes neither the store nor the file.
-  const Bytes before = ReadAll(dir / "Data.zvdf");
+  const Bytes before = TestSupport::ReadFile(dir / "Data.zvdf");
   std::vector<TDataMem> low = {{1, u"الف", Money(1), -32768, 1}};
   EXPECT_THROW(DoBuy(low, name), ERangeError);
   EXPECT_EQ(low[0].CountEx, -32768);
-  EXPECT_EQ(ReadAll(dir / "Data.zvdf"), before);
+  EXPECT_EQ(TestSupport::ReadFile(dir / "Data.zvdf"), before);
 }
 
 TEST(GoodsFile, LineTotalsRoundDownAndRefuseOverflow) {
@@ -137,12 +128,10 @@ TEST(GoodsFile, DeleteAndSearch) {
 }
 
 TEST(GoodsFile, LivesInTheUserDataFolder) {
-  const char* old = std::getenv("XDG_DATA_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_DATA_HOME", "/somewhere/data", 1);
-  const String name = DefaultStoreFileName();
-  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  const String name = [] {
+    TestSupport::ScopedEnv data("XDG_DATA_HOME", "/somewhere/data");
+    return DefaultStoreFileName();
+  }();
   EXPECT_EQ(ToUtf8(name), "/somewhere/data/QuorvinSoftware/Tessor2/Data.zvdf");
 }
 

@@ -4,9 +4,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -227,11 +225,6 @@ struct TTestWindow {
   }
 };
 
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteAll(const std::filesystem::path& p, const std::string& bytes) {
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << bytes;
@@ -287,23 +280,18 @@ class SettingsStoreTest : public ::testing::Test {
   static void SetUpTestSuite() { RegisterTestControls(); }
 
   void SetUp() override {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    if (old) FOldConfig = old;
-    setenv("XDG_CONFIG_HOME", FDir.path().c_str(), 1);
+    FConfig.emplace("XDG_CONFIG_HOME", FDir.path().c_str());
     SetRegistryStoreFile(FromUtf8((FDir / "registry").string()));
   }
   void TearDown() override {
     SetRegistryStoreFile(String());
-    if (FOldConfig)
-      setenv("XDG_CONFIG_HOME", FOldConfig->c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
+    FConfig.reset();
   }
   std::filesystem::path Folder() const { return FDir / "QuorvinSoftware" / "Tessor2"; }
   std::filesystem::path IniPath() const { return Folder() / "options.ini"; }
 
   TestSupport::TempDir FDir;
-  std::optional<std::string> FOldConfig;
+  std::optional<TestSupport::ScopedEnv> FConfig;
 };
 
 const std::string Bom = "\xEF\xBB\xBF";
@@ -321,7 +309,7 @@ TEST_F(SettingsStoreTest, FirstStartKeepsDesignValuesAndFirstSaveCreatesTheFile)
 
   w.PropertySettings->Save();
   ASSERT_TRUE(std::filesystem::exists(IniPath()));
-  EXPECT_EQ(ReadAll(IniPath()).substr(0, 3), Bom);
+  EXPECT_EQ(TestSupport::ReadFile(IniPath()).substr(0, 3), Bom);
 }
 
 TEST_F(SettingsStoreTest, WritesTheSectionsAndKeysOfTheWindow) {
@@ -333,7 +321,7 @@ TEST_F(SettingsStoreTest, WritesTheSectionsAndKeysOfTheWindow) {
   w.cmbPriceUnit->Text = u"ریال";
   w.rzprprtystr1->Save();
   w.PropertySettings->Save();
-  EXPECT_EQ(ReadAll(IniPath()),
+  EXPECT_EQ(TestSupport::ReadFile(IniPath()),
             Bom +
                 "[Defaults]\r\n"
                 "txtComTell.Text=021-5555\r\n"
@@ -402,7 +390,7 @@ TEST_F(SettingsStoreTest, ValuesOfEveryKindComeBack) {
   EXPECT_EQ(w.Grid->Ratio, 2.25);
   EXPECT_EQ(w.Grid->Letter, u'ز');
 
-  const std::string text = ReadAll(IniPath());
+  const std::string text = TestSupport::ReadFile(IniPath());
   for (const char* line : {"Grid.Columns_Count=2\r\n", "Grid.Columns[0].Caption=شرح\r\n",
                            "Grid.Columns[0].Width=120\r\n", "Grid.Font.Style=tsBold,tsUnderline\r\n",
                            "Grid.Align=taRight\r\n", "Grid.Ratio=2.25\r\n", "Grid.Letter=1586\r\n"})
@@ -423,7 +411,7 @@ TEST_F(SettingsStoreTest, ClearedListsAndCollectionsStayCleared) {
     w.Grid->Columns()->Delete(1);
     w.rzprprtystr1->Save();
     w.PropertyGrid->Save();
-    std::string text = ReadAll(IniPath());
+    std::string text = TestSupport::ReadFile(IniPath());
     EXPECT_NE(text.find("txtComName.Lines_Count=1\r\ntxtComName.Lines[0]=only\r\n"), std::string::npos);
     EXPECT_EQ(text.find("Lines[1]"), std::string::npos);
     EXPECT_EQ(text.find("Lines[2]"), std::string::npos);
@@ -434,7 +422,7 @@ TEST_F(SettingsStoreTest, ClearedListsAndCollectionsStayCleared) {
     w.Grid->Columns()->Clear();
     w.rzprprtystr1->Save();
     w.PropertyGrid->Save();
-    text = ReadAll(IniPath());
+    text = TestSupport::ReadFile(IniPath());
     EXPECT_NE(text.find("txtComName.Lines_Count=0\r\n"), std::string::npos);
     EXPECT_NE(text.find("Grid.Columns_Count=0\r\n"), std::string::npos);
     EXPECT_EQ(text.find("Lines[0]"), std::string::npos);
@@ -548,7 +536,7 @@ TEST_F(SettingsStoreTest, FileEncodings) {
       w.rzrgnfl1->SetFileEncoding(c.Encoding);
       w.txtComTell->Text = u"\u0631\u064A\u0627\u0644";  // with the Arabic yeh 1256 has
       w.rzprprtystr1->Save();
-      EXPECT_EQ(ReadAll(IniPath()).substr(0, c.Start.size()), c.Start);
+      EXPECT_EQ(TestSupport::ReadFile(IniPath()).substr(0, c.Start.size()), c.Start);
     }
     TTestWindow w;
     w.rzrgnfl1->SetFileEncoding(c.Encoding);
@@ -561,9 +549,7 @@ TEST_F(SettingsStoreTest, WhereTheIniFileLies) {
   const String exe = ExeFileName();
   const String config = FromUtf8(FDir.path().string());
   const std::string dataHome = (FDir / "data").string();
-  const char* oldData = std::getenv("XDG_DATA_HOME");
-  const std::optional<std::string> savedData = oldData ? std::optional<std::string>(oldData) : std::nullopt;
-  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  TestSupport::ScopedEnv data("XDG_DATA_HOME", dataHome.c_str());
   struct Case {
     String Path;
     TRzSpecialFolder Folder;
@@ -589,10 +575,6 @@ TEST_F(SettingsStoreTest, WhereTheIniFileLies) {
       EXPECT_TRUE(DirectoryExists(ExtractFileDir(c.Expected)));
     }
   }
-  if (savedData)
-    setenv("XDG_DATA_HOME", savedData->c_str(), 1);
-  else
-    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(SettingsStoreTest, ChangingAPropertyReopensTheStore) {
@@ -602,8 +584,8 @@ TEST_F(SettingsStoreTest, ChangingAPropertyReopensTheStore) {
   w.rzrgnfl1->SetPath(u"QuorvinSoftware\\Tessor2\\other.ini");
   w.txtComTell->Text = u"second";
   w.rzprprtystr1->Save();
-  EXPECT_NE(ReadAll(IniPath()).find("=first"), std::string::npos);
-  EXPECT_NE(ReadAll(Folder() / "other.ini").find("=second"), std::string::npos);
+  EXPECT_NE(TestSupport::ReadFile(IniPath()).find("=first"), std::string::npos);
+  EXPECT_NE(TestSupport::ReadFile(Folder() / "other.ini").find("=second"), std::string::npos);
 }
 
 TEST_F(SettingsStoreTest, RegistryModeRoundTrip) {
@@ -702,7 +684,7 @@ TEST_F(SettingsStoreTest, ItemsForgetFreedComponentsAndPassOverIncompleteEntries
   owned.reset();
   EXPECT_EQ(w.PropertySettings->Properties()->Items(w.PropertySettings->Properties()->Count() - 1)->Component(), nullptr);
   ASSERT_NO_THROW(w.PropertySettings->Save());
-  const std::string text = ReadAll(IniPath());
+  const std::string text = TestSupport::ReadFile(IniPath());
   EXPECT_EQ(text.find("spnTop"), std::string::npos);
   EXPECT_EQ(text.find("NoSuchProperty"), std::string::npos);
   EXPECT_EQ(text.find("other"), std::string::npos);

@@ -17,11 +17,6 @@ namespace {
 
 using Bytes = std::string;
 
-Bytes ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteAll(const std::filesystem::path& p, const Bytes& b) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << b;
 }
@@ -76,9 +71,9 @@ const auto GoldenPath = [] { return TestSupport::SourcePath("tests/app/fixtures/
 TEST(TessorFile, WritesTheGoldenBytes) {
   TestSupport::TempDir dir;
   WriteTessorFile(S(dir / "x.ZVT"), GoldenDocument());
-  const Bytes written = ReadAll(dir / "x.ZVT");
+  const Bytes written = TestSupport::ReadFile(dir / "x.ZVT");
   EXPECT_EQ(written.size(), 1325u);  // 5 records of 265 bytes
-  EXPECT_EQ(written, ReadAll(GoldenPath()));
+  EXPECT_EQ(written, TestSupport::ReadFile(GoldenPath()));
   // Only F2 of the summary keeps its 20 blanks.
   EXPECT_EQ(written.substr(265 + 71, 21), Bytes(1, '\x14') + Bytes(20, ' '));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
@@ -186,7 +181,7 @@ TEST(TessorFile, EdgeCasesSurviveASaveAndOpen) {
     TTessorDocument d = GoldenDocument();
     c.Edit(d);
     WriteTessorFile(S(dir / "a.ZVT"), d);
-    EXPECT_EQ(ReadAll(dir / "a.ZVT").size(), 265u * (2 + d.Items.size()));
+    EXPECT_EQ(TestSupport::ReadFile(dir / "a.ZVT").size(), 265u * (2 + d.Items.size()));
     TTessorDocument r = Prior();
     ReadTessorFile(S(dir / "a.ZVT"), r);
     c.Check(r);
@@ -195,7 +190,7 @@ TEST(TessorFile, EdgeCasesSurviveASaveAndOpen) {
 
 TEST(TessorFile, ValuesTheFileDoesNotCarryKeepTheirs) {
   // A header whose name and post fields hold no comma (as a file from elsewhere may).
-  Bytes b = ReadAll(GoldenPath());
+  Bytes b = TestSupport::ReadFile(GoldenPath());
   b[0] = 4;
   b.replace(1, 4, "name");
   b[224] = 4;
@@ -211,7 +206,7 @@ TEST(TessorFile, ValuesTheFileDoesNotCarryKeepTheirs) {
 }
 
 TEST(TessorFile, ShortOrDamagedFilesRaiseAndChangeNothing) {
-  const Bytes golden = ReadAll(GoldenPath());
+  const Bytes golden = TestSupport::ReadFile(GoldenPath());
   struct Damage {
     const char* Name;
     std::function<Bytes()> Make;
@@ -251,7 +246,7 @@ TEST(TessorFile, AFailedSaveLeavesTheOldFile) {
   TTessorDocument small = GoldenDocument();
   small.Items.clear();
   WriteTessorFile(S(dir / "a.ZVT"), small);
-  const Bytes before = ReadAll(dir / "a.ZVT");
+  const Bytes before = TestSupport::ReadFile(dir / "a.ZVT");
 
   // Files may not grow beyond 600 bytes: the 1325-byte invoice cannot be written.
   struct rlimit old {};
@@ -270,7 +265,7 @@ TEST(TessorFile, AFailedSaveLeavesTheOldFile) {
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_TRUE(raised);
-  EXPECT_EQ(ReadAll(dir / "a.ZVT"), before);
+  EXPECT_EQ(TestSupport::ReadFile(dir / "a.ZVT"), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 

@@ -1,6 +1,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace TestSupport {
@@ -16,6 +18,11 @@ std::filesystem::path OutputPath(const std::string& relative) {
   auto p = std::filesystem::path(TESSOR_BINARY_DIR) / "test-output" / relative;
   std::filesystem::create_directories(p.parent_path());
   return p;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TempDir::TempDir() {
@@ -34,6 +41,17 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(FPath, ec);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : FName(name) {
+  if (const char* old = std::getenv(name)) FOld = old;
+  if (value) setenv(name, value, 1);
+  else unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (FOld) setenv(FName.c_str(), FOld->c_str(), 1);
+  else unsetenv(FName.c_str());
 }
 
 }  // namespace TestSupport

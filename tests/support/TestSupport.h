@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -16,6 +17,9 @@ std::filesystem::path SourcePath(const std::string& relative);
 // Folder in the build tree where tests leave their outputs (PNGs and the like) to look at.
 std::filesystem::path OutputPath(const std::string& relative);
 
+// The whole content of a file as bytes ("" when it cannot be read).
+std::string ReadFile(const std::filesystem::path& path);
+
 // A fresh temporary folder removed when the object goes out of scope.
 class TempDir {
  public:
@@ -28,5 +32,18 @@ class TempDir {
 
  private:
   std::filesystem::path FPath;
+};
+
+// Sets an environment variable (nullptr: unsets it) for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string FName;
+  std::optional<std::string> FOld;
 };
 }  // namespace TestSupport

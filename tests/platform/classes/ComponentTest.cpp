@@ -7,20 +7,12 @@
 #include "platform/classes/Component.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
+#include "tests/platform/classes/ClassesTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-template <class E, class F>
-String MessageOf(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "no exception";
-  return String();
-}
+using ClassesTestSupport::MessageOf;
 
 struct TEvent {
   String Receiver;

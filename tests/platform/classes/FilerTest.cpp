@@ -16,6 +16,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/classes/Variants.h"
+#include "tests/platform/classes/ClassesTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 TESSOR_ENUM(TFtAlign, faNone, faTop, faBottom, faClient)
@@ -23,19 +24,7 @@ TESSOR_SET(TFtAnchors, TFtAlign)
 
 namespace {
 
-template <class E, class F>
-String MessageOf(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  } catch (const Exception& e) {
-    ADD_FAILURE() << "other exception: " << e.what();
-    return String();
-  }
-  ADD_FAILURE() << "no exception";
-  return String();
-}
+using ClassesTestSupport::MessageOf;
 
 class TFtFont : public TPersistent {
   TESSOR_CLASS(TFtFont, TPersistent)

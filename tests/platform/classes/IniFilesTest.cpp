@@ -7,7 +7,6 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "platform/classes/Encoding.h"
 #include "platform/classes/IniFiles.h"
@@ -19,11 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteBytes(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary);
@@ -76,7 +70,7 @@ TEST(IniFilesEncoding, PersianRoundTripInUtf8WithBom) {
     ini.WriteInteger(u"Settings", u"spnLeft", 5);
     ini.UpdateFile();
   }
-  const std::string bytes = ReadBytes(dir / "options.ini");
+  const std::string bytes = TestSupport::ReadFile(dir / "options.ini");
   ASSERT_EQ(bytes.substr(0, 3), kUtf8Bom);
   EXPECT_EQ(bytes.substr(3),
             ToUtf8(u"[Defaults]\r\ntxtComName.Lines[0]=فروشگاه یاس\r\n\r\n"
@@ -90,7 +84,7 @@ TEST(IniFilesEncoding, PersianRoundTripInUtf8WithBom) {
   EXPECT_EQ(again.ReadString(u"پیش‌فرض", u"نشانی", u""), u"تهران، خیابان ۱۲");
   EXPECT_EQ(again.ReadInteger(u"Settings", u"spnLeft", 0), 5);
   again.UpdateFile();
-  EXPECT_EQ(ReadBytes(dir / "options.ini"), bytes);
+  EXPECT_EQ(TestSupport::ReadFile(dir / "options.ini"), bytes);
 }
 
 // A file of the original program: code page 1256, no byte-order mark.
@@ -102,7 +96,7 @@ TEST(IniFilesEncoding, AnsiFileReadsAndWritesBackUnchanged) {
   EXPECT_EQ(ini.ReadString(u"فروشنده", u"نام", u""), u"شرکت پارس");
   EXPECT_EQ(ini.ReadString(u"فروشنده", u"نشاني", u""), u"تهران، خيابان آزادي پلاک 12");
   ini.UpdateFile();
-  EXPECT_EQ(ReadBytes(dir / "old.ini"), ReadBytes(Fixture("ansi1256.ini")));
+  EXPECT_EQ(TestSupport::ReadFile(dir / "old.ini"), TestSupport::ReadFile(Fixture("ansi1256.ini")));
 }
 
 // Code page 1256 lacks FARSI YEH and the Persian digits: such text goes out as UTF-8 rather
@@ -115,7 +109,7 @@ TEST(IniFilesEncoding, AnsiFileTakesUtf8WhenTextDoesNotFit) {
     ini.WriteString(u"فروشنده", u"تلفن", u"۰۲۱-۸۸۷۷ یاس");
     ini.UpdateFile();
   }
-  EXPECT_EQ(ReadBytes(dir / "old.ini").substr(0, 3), kUtf8Bom);
+  EXPECT_EQ(TestSupport::ReadFile(dir / "old.ini").substr(0, 3), kUtf8Bom);
   TMemIniFile again(Str(dir / "old.ini"));
   EXPECT_EQ(again.ReadString(u"فروشنده", u"تلفن", u""), u"۰۲۱-۸۸۷۷ یاس");
   EXPECT_EQ(again.ReadString(u"فروشنده", u"نام", u""), u"شرکت پارس");
@@ -128,7 +122,7 @@ TEST(IniFilesEncoding, Utf8RequestedOnAnAnsiFile) {
   TMemIniFile ini(Str(dir / "old.ini"), TEncoding::UTF8());
   EXPECT_EQ(ini.ReadString(u"فروشنده", u"نام", u""), u"شرکت پارس");
   ini.UpdateFile();
-  const std::string bytes = ReadBytes(dir / "old.ini");
+  const std::string bytes = TestSupport::ReadFile(dir / "old.ini");
   EXPECT_EQ(bytes.substr(0, 3), kUtf8Bom);
   EXPECT_NE(bytes.find(ToUtf8(u"نام=شرکت پارس")), std::string::npos);
 }
@@ -141,7 +135,7 @@ TEST(IniFilesEncoding, Utf16FileWithBom) {
     ini.WriteString(u"بخش", u"کلید", u"مقدار");
     ini.UpdateFile();
   }
-  EXPECT_EQ(ReadBytes(dir / "wide.ini").substr(0, 2), "\xFF\xFE");
+  EXPECT_EQ(TestSupport::ReadFile(dir / "wide.ini").substr(0, 2), "\xFF\xFE");
   TMemIniFile again(file);
   EXPECT_EQ(again.Encoding(), TEncoding::Unicode());
   EXPECT_EQ(again.ReadString(u"بخش", u"کلید", u""), u"مقدار");
@@ -199,7 +193,7 @@ TEST(IniFilesFormat, SaveKeepsEveryLine) {
   fs::copy_file(Fixture("edge.ini"), dir / "edge.ini");
   TMemIniFile ini(Str(dir / "edge.ini"));
   ini.UpdateFile();
-  EXPECT_EQ(ReadBytes(dir / "edge.ini"), ReadBytes(Fixture("edge.expected.ini")));
+  EXPECT_EQ(TestSupport::ReadFile(dir / "edge.ini"), TestSupport::ReadFile(Fixture("edge.expected.ini")));
 }
 
 TEST(IniFilesFormat, EmptyAndMissingFiles) {
@@ -238,7 +232,7 @@ TEST(IniFilesFormat, UnstorableNamesAndValuesAreRefused) {
     EXPECT_THROW(profile.WriteString(c.Section, c.Key, c.Value), EIniFileException);
   }
   EXPECT_EQ(mem.ReadString(u"S", u"k", u""), u"old");
-  EXPECT_EQ(ReadBytes(dir / "t.ini"), "[S]\r\nk=old\r\n\r\n");
+  EXPECT_EQ(TestSupport::ReadFile(dir / "t.ini"), "[S]\r\nk=old\r\n\r\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -323,7 +317,7 @@ TEST(IniFilesTyped, WrittenValuesReadBack) {
     EXPECT_EQ(stream.Position(), 4);
     ini.UpdateFile();
   }
-  EXPECT_EQ(ReadBytes(dir / "t.ini"),
+  EXPECT_EQ(TestSupport::ReadFile(dir / "t.ini"),
             "[T]\r\nint=-123456\r\nyes=1\r\nno=0\r\nfloat=0.1\r\ndate=2023/12/31\r\n"
             "time=23:59:58\r\nstamp=2023/12/31 23:59:58\r\nblob=0001FEFF\r\n\r\n");
   TMemIniFile ini(file);
@@ -377,7 +371,7 @@ TEST_P(IniFilesSections, EraseDeleteAndList) {
   EXPECT_TRUE(ini->SectionExists(u"new"));
 
   ini->UpdateFile();
-  EXPECT_EQ(ReadBytes(dir / "t.ini"),
+  EXPECT_EQ(TestSupport::ReadFile(dir / "t.ini"),
             "; keep me\r\n[A]\r\ny=2\r\n\r\n[B]\r\nz=33\r\n; note\r\n\r\n[New]\r\nk=v\r\n\r\n");
 }
 
@@ -411,8 +405,8 @@ TEST(IniFilesMem, StringsClearAndRename) {
   ini.Rename(Str(dir / "c.ini"), false);
   EXPECT_EQ(ini.ReadString(u"B", u"y", u""), u"2") << "no reload: the content stays";
   ini.UpdateFile();
-  EXPECT_EQ(ReadBytes(dir / "c.ini"), "[B]\r\ny=2\r\n\r\n");
-  EXPECT_EQ(ReadBytes(dir / "a.ini"), "[A]\r\nx=1\r\n");
+  EXPECT_EQ(TestSupport::ReadFile(dir / "c.ini"), "[B]\r\ny=2\r\n\r\n");
+  EXPECT_EQ(TestSupport::ReadFile(dir / "a.ini"), "[A]\r\nx=1\r\n");
 }
 
 // Nothing reaches the file before UpdateFile, which writes it once.
@@ -441,7 +435,7 @@ TEST(IniFilesAtomic, FailedSaveLeavesTheOldFile) {
     EXPECT_THROW(mem.UpdateFile(), Exception);
     EXPECT_THROW(profile.WriteString(u"A", u"x", String(4000, u'p')), EIniFileException);
   });
-  EXPECT_EQ(ReadBytes(dir / "t.ini"), old);
+  EXPECT_EQ(TestSupport::ReadFile(dir / "t.ini"), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
       << "no temporary file is left behind";
   EXPECT_EQ(profile.ReadString(u"A", u"x", u""), u"old");
@@ -468,7 +462,7 @@ TEST(IniFilesProfile, EveryChangeReachesTheFileAtOnce) {
 
   ini.WriteString(u"A", u"y", u"دو");
   EXPECT_EQ(TMemIniFile(file).ReadString(u"A", u"y", u""), u"دو");
-  EXPECT_EQ(ReadBytes(dir / "t.ini"), "; settings\r\n[A]\r\nx=1\r\ny=\xcf\xe6\r\n\r\n")
+  EXPECT_EQ(TestSupport::ReadFile(dir / "t.ini"), "; settings\r\n[A]\r\nx=1\r\ny=\xcf\xe6\r\n\r\n")
       << "an ANSI file stays ANSI";
 
   // Changes made by someone else are seen by the next read.
@@ -492,7 +486,7 @@ TEST(IniFilesProfile, NewFileIsCreatedOnFirstWrite) {
   ini.EraseSection(u"A");
   EXPECT_FALSE(fs::exists(dir / "new.ini")) << "removing nothing writes nothing";
   ini.WriteBool(u"A", u"x", true);
-  EXPECT_EQ(ReadBytes(dir / "new.ini"), "[A]\r\nx=1\r\n\r\n");
+  EXPECT_EQ(TestSupport::ReadFile(dir / "new.ini"), "[A]\r\nx=1\r\n\r\n");
 }
 
 }  // namespace

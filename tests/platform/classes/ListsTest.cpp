@@ -5,25 +5,17 @@
 #include <vector>
 
 #include "platform/classes/Lists.h"
+#include "tests/platform/classes/ClassesTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+using ClassesTestSupport::MessageOf;
 
 std::vector<String> Lines(const TStrings& L) {
   std::vector<String> out;
   for (Integer i = 0; i < L.Count(); ++i) out.push_back(L.Strings(i));
   return out;
-}
-
-template <class E, class F>
-String MessageOf(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "no exception";
-  return String();
 }
 
 // Counts its own destruction, to see who frees owned objects.

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/classes/Streams.h"
 #include "tests/support/TestSupport.h"
@@ -12,13 +11,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& P) {
-  std::ifstream in(P, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 void Spit(const fs::path& P, const std::string& Text) {
   std::ofstream out(P, std::ios::binary);
@@ -61,19 +53,19 @@ TEST(FileStream, CreateOpenAndReadWrite) {
     s.Seek(6, soBeginning);
     s.WriteBuffer("WORLD", 5);
   }
-  EXPECT_EQ(Slurp(file), "hello WORLD");
+  EXPECT_EQ(TestSupport::ReadFile(file), "hello WORLD");
   {
     TFileStream s(Name(file), fmOpenWrite);
     s.WriteBuffer("J", 1);
     char c;
     EXPECT_EQ(s.Read(&c, 1), 0);  // write-only
   }
-  EXPECT_EQ(Slurp(file), "Jello WORLD");
+  EXPECT_EQ(TestSupport::ReadFile(file), "Jello WORLD");
   {
     TFileStream s(Name(file), fmCreate);  // truncates
     EXPECT_EQ(s.Size(), 0);
   }
-  EXPECT_EQ(Slurp(file), "");
+  EXPECT_EQ(TestSupport::ReadFile(file), "");
 }
 
 TEST(FileStream, ReadOnlyFileOpensForReading) {
@@ -85,7 +77,7 @@ TEST(FileStream, ReadOnlyFileOpensForReading) {
   EXPECT_EQ(ReadAll(s), "fixed");
   EXPECT_EQ(s.Write("x", 1), 0);
   EXPECT_THROW(s.WriteBuffer("x", 1), EWriteError);
-  EXPECT_EQ(Slurp(file), "fixed");
+  EXPECT_EQ(TestSupport::ReadFile(file), "fixed");
 }
 
 TEST(FileStream, FailuresNameThePath) {
@@ -169,7 +161,7 @@ TEST(SafeFileStream, WritesBesideTheTargetAndRenamesOnCommit) {
   {
     TSafeFileStream s(Name(file));
     s.WriteBuffer("new content", 11);
-    EXPECT_EQ(Slurp(file), "old");
+    EXPECT_EQ(TestSupport::ReadFile(file), "old");
     int entries = 0;
     for (const auto& e : fs::directory_iterator(dir.path())) {
       ++entries;
@@ -182,7 +174,7 @@ TEST(SafeFileStream, WritesBesideTheTargetAndRenamesOnCommit) {
     EXPECT_TRUE(s.Committed());
     EXPECT_EQ(s.Write("x", 1), 0);  // closed after the commit
   }
-  EXPECT_EQ(Slurp(file), "new content");
+  EXPECT_EQ(TestSupport::ReadFile(file), "new content");
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
@@ -197,7 +189,7 @@ TEST(SafeFileStream, WithoutCommitTheOldFileStays) {
     s.WriteBuffer("half", 4);
     // Something fails before the commit.
   }
-  EXPECT_EQ(Slurp(file), "old");
+  EXPECT_EQ(TestSupport::ReadFile(file), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
   {
     TSafeFileStream s(Name(dir / "fresh.txt"));
@@ -216,7 +208,7 @@ TEST(SafeFileStream, AFailedCommitLeavesTheTargetIntact) {
   Spit(target / "inside.txt", "keep");
   EXPECT_THROW(s.Commit(), EWriteError);
   EXPECT_FALSE(s.Committed());
-  EXPECT_EQ(Slurp(target / "inside.txt"), "keep");
+  EXPECT_EQ(TestSupport::ReadFile(target / "inside.txt"), "keep");
 
   EXPECT_THROW(TSafeFileStream(Name(dir.path())), EFCreateError);
   EXPECT_THROW(TSafeFileStream(Name(dir / "no/such/file")), EFCreateError);
@@ -230,7 +222,7 @@ TEST(SafeFileStream, ALinkStaysALink) {
   s.WriteBuffer("new", 3);
   s.Commit();
   EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
-  EXPECT_EQ(Slurp(dir / "real.txt"), "new");
+  EXPECT_EQ(TestSupport::ReadFile(dir / "real.txt"), "new");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -277,7 +269,7 @@ TEST(MemoryStream, WritingItsOwnContentAndSavingToFiles) {
 
   TestSupport::TempDir dir;
   m.SaveToFile(Name(dir / "m.bin"));
-  EXPECT_EQ(Slurp(dir / "m.bin"), "xyzxyzxyzxyz");
+  EXPECT_EQ(TestSupport::ReadFile(dir / "m.bin"), "xyzxyzxyzxyz");
   TMemoryStream back;
   back.WriteBuffer("junk that goes", 14);
   back.LoadFromFile(Name(dir / "m.bin"));
@@ -349,7 +341,7 @@ TEST(Stream, CopyFrom) {
     TFileStream f(Name(dir / "copy.bin"), fmCreate);
     EXPECT_EQ(f.CopyFrom(&src, 0), Int64(data.size()));
   }
-  EXPECT_EQ(Slurp(dir / "copy.bin"), data);
+  EXPECT_EQ(TestSupport::ReadFile(dir / "copy.bin"), data);
 }
 
 // ---------------------------------------------------------------------------------------------

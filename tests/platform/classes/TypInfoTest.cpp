@@ -7,6 +7,7 @@
 #include "platform/classes/Component.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/classes/Variants.h"
+#include "tests/platform/classes/ClassesTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 TESSOR_ENUM(TRtFill, rfNone, rfSolid, rfHatch, rfGradient)
@@ -15,16 +16,7 @@ TESSOR_EVENT_TYPE(TRtKeyEvent, void(TObject*, Char&))
 
 namespace {
 
-template <class E, class F>
-String MessageOf(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "no exception";
-  return String();
-}
+using ClassesTestSupport::MessageOf;
 
 class TRtPen : public TPersistent {
   TESSOR_CLASS(TRtPen, TPersistent)

@@ -1,42 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
-#include <cstdio>
 #include <fstream>
 #include <set>
 
 #include "platform/classes/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+using namespace GraphicsTestSupport;
+
 namespace {
-
-void EnsureGraphics() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  InitClassesUnit();
-  InitGraphicsUnit();
-}
-
-String Fixture(const std::string& Name) {
-  return FromUtf8(TestSupport::SourcePath("tests/platform/graphics/fixtures/" + Name).string());
-}
-
-// Runs an outside command and returns its output ("" when it cannot run).
-std::string RunCommand(const std::string& Command) {
-  std::string out;
-  if (FILE* p = popen(Command.c_str(), "r")) {
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof(buf), p)) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-bool HaveIdentify() { return RunCommand("command -v identify").find("identify") != std::string::npos; }
 
 class BitmapTest : public ::testing::Test {
  protected:

@@ -1,36 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <functional>
 
 #include "platform/classes/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
+using namespace GraphicsTestSupport;
 
-void EnsureGraphics() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  InitClassesUnit();
-  InitGraphicsUnit();
-}
+namespace {
 
 class CanvasTest : public ::testing::Test {
  protected:
   void SetUp() override { EnsureGraphics(); }
-  // A white 24-bit bitmap.
-  static std::unique_ptr<TBitmap> White(Integer W, Integer H) {
-    auto b = std::make_unique<TBitmap>();
-    b->SetPixelFormat(pf24bit);
-    b->SetSize(W, H);
-    b->Canvas()->Brush()->SetColor(clWhite);
-    b->Canvas()->FillRect(Rect(0, 0, W, H));
-    return b;
-  }
+  static std::unique_ptr<TBitmap> White(Integer W, Integer H) { return Solid(W, H, clWhite); }
   // Pixels of a rectangle that differ from white.
   static Integer Inked(TCanvas* C, const TRect& R) {
     Integer n = 0;

@@ -1,62 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <cstdlib>
 #include <fstream>
 
 #include "platform/graphics/DcQt.h"
 #include "platform/graphics/Gdi.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-}
-
-// A memory DC over a white bitmap; frees both.
-class TMemDC {
- public:
-  TMemDC(Integer W, Integer H, Integer Bits = 32) {
-    EnsureApp();
-    DC = CreateCompatibleDC(nullptr);
-    Bitmap = Bits == 1 ? CreateBitmap(W, H, 1, 1, nullptr) : CreateCompatibleBitmap(nullptr, W, H);
-    Old = SelectObject(DC, Bitmap);
-    TRect r(0, 0, W, H);
-    FillRect(DC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  ~TMemDC() {
-    SelectObject(DC, Old);
-    DeleteDC(DC);
-    DeleteObject(Bitmap);
-  }
-  QImage& Image() { return *BitmapImage(Bitmap); }
-  COLORREF At(int x, int y) {
-    QRgb c = Image().pixel(x, y);
-    return RGB(qRed(c), qGreen(c), qBlue(c));
-  }
-  // Columns/rows that hold a pixel different from white.
-  QRect Ink() {
-    QRect r;
-    for (int y = 0; y < Image().height(); ++y)
-      for (int x = 0; x < Image().width(); ++x)
-        if ((Image().pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) r |= QRect(x, y, 1, 1);
-    return r;
-  }
-  HDC DC;
-  HBITMAP Bitmap;
-  HGDIOBJ Old;
-};
-
-void Save(TMemDC& M, const std::string& Name) {
-  M.Image().save(QString::fromStdString(TestSupport::OutputPath("graphics/" + Name).string()));
-}
-
-}  // namespace
+using namespace GraphicsTestSupport;
 
 // ---- Map modes and mirroring ---------------------------------------------------------------
 
@@ -148,7 +101,7 @@ TEST(GdiMirroring, ShapesAtZeroLandAtTheRightEdge) {
   EXPECT_EQ(p.X, 100);
   SelectObject(m.DC, GetStockObject(WHITE_BRUSH));
   DeleteObject(red);
-  Save(m, "mirrored-shapes.png");
+  Save(m.Image(), "mirrored-shapes.png");
 }
 
 // ---- Shapes --------------------------------------------------------------------------------
@@ -193,7 +146,7 @@ TEST(GdiShapes, PensAndBrushesDrawWhatTheySay) {
   DeleteObject(geo);
   DeleteObject(dot);
   DeleteObject(hatch);
-  Save(m, "shapes.png");
+  Save(m.Image(), "shapes.png");
   // The hatched interior shows both colours; the pie is filled from its centre.
   EXPECT_EQ(m.At(60, 45) == RGB(0, 128, 0) || m.At(61, 45) == RGB(0, 128, 0) || m.At(62, 45) == RGB(0, 128, 0) ||
                 m.At(63, 45) == RGB(0, 128, 0),

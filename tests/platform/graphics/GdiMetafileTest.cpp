@@ -1,43 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <random>
 
 #include "platform/classes/Streams.h"
-#include "platform/graphics/DcQt.h"
 #include "platform/graphics/Gdi.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+using namespace GraphicsTestSupport;
+
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-}
-
-class TMemDC {
- public:
-  TMemDC(Integer W, Integer H) {
-    EnsureApp();
-    DC = CreateCompatibleDC(nullptr);
-    Bitmap = CreateCompatibleBitmap(nullptr, W, H);
-    Old = SelectObject(DC, Bitmap);
-    TRect r(0, 0, W, H);
-    FillRect(DC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  ~TMemDC() {
-    SelectObject(DC, Old);
-    DeleteDC(DC);
-    DeleteObject(Bitmap);
-  }
-  QImage& Image() { return *BitmapImage(Bitmap); }
-  HDC DC;
-  HBITMAP Bitmap;
-  HGDIOBJ Old;
-};
 
 // A drawing that exercises state, objects, clipping, shapes, blits and text.
 void Scene(HDC DC) {
@@ -77,15 +50,6 @@ HENHMETAFILE RecordScene() {
   HDC rec = CreateEnhMetaFile(nullptr, nullptr, &frame, u"scene");
   Scene(rec);
   return CloseEnhMetaFile(rec);
-}
-
-std::vector<TEnhMetaRecord> RecordsOf(HENHMETAFILE Mf) {
-  std::vector<TEnhMetaRecord> out;
-  EnumEnhMetaFile(nullptr, Mf, [&](const TEnhMetaRecord& R) {
-    out.push_back(R);
-    return true;
-  }, nullptr);
-  return out;
 }
 
 std::vector<Byte> BitsOf(HENHMETAFILE Mf) {

@@ -1,45 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <cstdlib>
 #include <fstream>
 
 #include "platform/graphics/DcQt.h"
 #include "platform/graphics/Gdi.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
+
+using namespace GraphicsTestSupport;
 
 namespace {
 
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-}
-
 const String Mixed = u"فاکتور شماره 1403 Invoice 12,500 ریال";
-
-class TMemDC {
- public:
-  TMemDC(Integer W, Integer H) {
-    EnsureApp();
-    DC = CreateCompatibleDC(nullptr);
-    Bitmap = CreateCompatibleBitmap(nullptr, W, H);
-    Old = SelectObject(DC, Bitmap);
-    TRect r(0, 0, W, H);
-    FillRect(DC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  ~TMemDC() {
-    SelectObject(DC, Old);
-    DeleteDC(DC);
-    DeleteObject(Bitmap);
-  }
-  QImage& Image() { return *BitmapImage(Bitmap); }
-  HDC DC;
-  HBITMAP Bitmap;
-  HGDIOBJ Old;
-};
 
 QRect InkOf(const QImage& Img, int Threshold = 128) {
   QRect r;
@@ -58,10 +32,6 @@ std::vector<int> Columns(const QImage& Img) {
   return c;
 }
 
-void Save(const QImage& Img, const std::string& Name) {
-  Img.save(QString::fromStdString(TestSupport::OutputPath("graphics/" + Name).string()));
-}
-
 // Draws the test line the same way on any DC.
 void DrawMixedLine(HDC DC, HFONT Font) {
   HGDIOBJ old = SelectObject(DC, Font);
@@ -70,15 +40,6 @@ void DrawMixedLine(HDC DC, HFONT Font) {
   SetTextAlign(DC, TA_RIGHT | TA_TOP);
   ExtTextOut(DC, 470, 10, ETO_RTLREADING, nullptr, Mixed.data(), static_cast<UINT>(Mixed.size()), nullptr);
   SelectObject(DC, old);
-}
-
-std::vector<TEnhMetaRecord> RecordsOf(HENHMETAFILE Mf) {
-  std::vector<TEnhMetaRecord> out;
-  EnumEnhMetaFile(nullptr, Mf, [&](const TEnhMetaRecord& R) {
-    out.push_back(R);
-    return true;
-  }, nullptr);
-  return out;
 }
 
 }  // namespace

@@ -1,47 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include "platform/classes/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
+using namespace GraphicsTestSupport;
 
-void EnsureGraphics() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  InitClassesUnit();
-  InitGraphicsUnit();
-}
+namespace {
 
 class ImageListTest : public ::testing::Test {
  protected:
   void SetUp() override { EnsureGraphics(); }
   // Three 16x16 cells: a red, a green and a blue square on fuchsia (the mask colour).
   static std::unique_ptr<TBitmap> Strip() {
-    auto b = std::make_unique<TBitmap>();
-    b->SetPixelFormat(pf24bit);
-    b->SetSize(48, 16);
+    auto b = Solid(48, 16, clFuchsia);
     TCanvas* c = b->Canvas();
-    c->Brush()->SetColor(clFuchsia);
-    c->FillRect(Rect(0, 0, 48, 16));
     const TColor colours[] = {clRed, clGreen, clBlue};
     for (Integer i = 0; i < 3; ++i) {
       c->Brush()->SetColor(colours[i]);
       c->FillRect(Rect(i * 16 + 4, 4, i * 16 + 12, 12));
     }
-    return b;
-  }
-  static std::unique_ptr<TBitmap> Back(TColor C) {
-    auto b = std::make_unique<TBitmap>();
-    b->SetPixelFormat(pf24bit);
-    b->SetSize(40, 20);
-    b->Canvas()->Brush()->SetColor(C);
-    b->Canvas()->FillRect(Rect(0, 0, 40, 20));
     return b;
   }
 };
@@ -57,7 +38,7 @@ TEST_F(ImageListTest, AddMaskedCutsTheStripAndDrawsMasked) {
   EXPECT_EQ(list.AddMasked(Strip().get(), clDefault), 3);  // key from the bottom-left pixel
   EXPECT_EQ(list.Count(), 6);
 
-  auto back = Back(clYellow);
+  auto back = Solid(40, 20, clYellow);
   list.Draw(back->Canvas(), 0, 0, 2);
   EXPECT_EQ(back->Canvas()->Pixels(8, 8), clBlue);
   EXPECT_EQ(back->Canvas()->Pixels(1, 1), clYellow);  // masked out
@@ -67,7 +48,7 @@ TEST_F(ImageListTest, AddMaskedCutsTheStripAndDrawsMasked) {
   EXPECT_EQ(GetGValue(g), GetBValue(g));
   EXPECT_EQ(back->Canvas()->Pixels(21, 1), clYellow);
 
-  auto untouched = Back(clYellow);
+  auto untouched = Solid(40, 20, clYellow);
   list.Draw(untouched->Canvas(), 0, 0, 99);  // out of range: nothing
   list.Draw(untouched->Canvas(), 0, 0, -1);
   EXPECT_EQ(untouched->Canvas()->Pixels(8, 8), clYellow);
@@ -86,7 +67,7 @@ TEST_F(ImageListTest, AddWithMaskBitmapAndGetBitmap) {
   mask->Canvas()->Brush()->SetColor(clBlack);
   mask->Canvas()->FillRect(Rect(0, 0, 48, 8));  // top half visible
   EXPECT_EQ(list.Add(img.get(), mask.get()), 0);
-  auto back = Back(clAqua);
+  auto back = Solid(40, 20, clAqua);
   list.Draw(back->Canvas(), 0, 0, 0);
   EXPECT_EQ(back->Canvas()->Pixels(8, 6), clRed);
   EXPECT_EQ(back->Canvas()->Pixels(8, 10), clAqua);

@@ -1,37 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
-#include <cstdio>
 
 #include "platform/classes/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+using namespace GraphicsTestSupport;
+
 namespace {
-
-void EnsureGraphics() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  InitClassesUnit();
-  InitGraphicsUnit();
-}
-
-std::string RunCommand(const std::string& Command) {
-  std::string out;
-  if (FILE* p = popen(Command.c_str(), "r")) {
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof(buf), p)) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-String Fixture(const std::string& Name) {
-  return FromUtf8(TestSupport::SourcePath("tests/platform/graphics/fixtures/" + Name).string());
-}
 
 class JpegTest : public ::testing::Test {
  protected:
@@ -47,10 +25,8 @@ class JpegTest : public ::testing::Test {
     return b;
   }
   static std::vector<Byte> Save(TJPEGImage& J) {
-    TMemoryStream ms;
-    J.SaveToStream(&ms);
-    const Byte* d = static_cast<const Byte*>(ms.Memory());
-    return std::vector<Byte>(d, d + ms.Size());
+    std::string s = Bytes(J);
+    return std::vector<Byte>(s.begin(), s.end());
   }
 };
 
@@ -121,7 +97,7 @@ TEST_F(JpegTest, EncoderSettings) {
 }
 
 TEST_F(JpegTest, OutsideDecoderReadsOurFiles) {
-  if (RunCommand("command -v identify").empty()) GTEST_SKIP() << "identify not installed";
+  if (!HaveIdentify()) GTEST_SKIP() << "identify not installed";
   TestSupport::TempDir dir;
   auto src = Picture(40, 30);
   for (bool progressive : {false, true}) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include "platform/classes/Classes.h"
 #include "platform/classes/Filer.h"
 #include "platform/graphics/Graphics.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
+
+using namespace GraphicsTestSupport;
 
 // A component publishing a picture and a font, as forms do.
 class TPicHolder : public TComponent {
@@ -26,13 +28,8 @@ TESSOR_IMPLEMENT_CLASS(TPicHolder, TComponent)
 
 namespace {
 
-void EnsureGraphics() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  InitClassesUnit();
-  InitGraphicsUnit();
+void EnsurePictureHolder() {
+  EnsureGraphics();
   RegisterClassProps<TPicHolder>([](TPropRegistrar<TPicHolder>& r) {
     r.Property(u"Font", &TPicHolder::Font, &TPicHolder::SetFont);
     r.Property(u"Picture", &TPicHolder::Picture, &TPicHolder::SetPicture);
@@ -40,21 +37,9 @@ void EnsureGraphics() {
   RegisterClass(TPicHolder::StaticClass());
 }
 
-String Fixture(const std::string& Name) {
-  return FromUtf8(TestSupport::SourcePath("tests/platform/graphics/fixtures/" + Name).string());
-}
-
 class PictureTest : public ::testing::Test {
  protected:
-  void SetUp() override { EnsureGraphics(); }
-  static std::unique_ptr<TBitmap> Solid(Integer W, Integer H, TColor C) {
-    auto b = std::make_unique<TBitmap>();
-    b->SetPixelFormat(pf24bit);
-    b->SetSize(W, H);
-    b->Canvas()->Brush()->SetColor(C);
-    b->Canvas()->FillRect(Rect(0, 0, W, H));
-    return b;
-  }
+  void SetUp() override { EnsurePictureHolder(); }
 };
 
 TEST_F(PictureTest, RegistryByExtensionAndClassName) {

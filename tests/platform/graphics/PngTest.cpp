@@ -1,44 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/classes/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+using namespace GraphicsTestSupport;
+
 namespace {
-
-void EnsureGraphics() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  InitClassesUnit();
-  InitGraphicsUnit();
-}
-
-std::string RunCommand(const std::string& Command) {
-  std::string out;
-  if (FILE* p = popen(Command.c_str(), "r")) {
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof(buf), p)) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-String Fixture(const std::string& Name) {
-  return FromUtf8(TestSupport::SourcePath("tests/platform/graphics/fixtures/" + Name).string());
-}
-
-std::string Bytes(TGraphic& G) {
-  TMemoryStream ms;
-  G.SaveToStream(&ms);
-  return std::string(static_cast<const char*>(ms.Memory()), size_t(ms.Size()));
-}
 
 class PngTest : public ::testing::Test {
  protected:
@@ -127,7 +99,7 @@ TEST_F(PngTest, WritesRgbRgbaAndKey) {
   EXPECT_EQ(qAlpha(back2.Bitmap()->Image().pixel(1, 1)), 100);
   EXPECT_EQ(qBlue(back2.Bitmap()->Image().pixel(1, 1)), 255);
 
-  if (!RunCommand("command -v identify").empty()) {
+  if (HaveIdentify()) {
     TestSupport::TempDir dir;
     std::string file = (dir / "out.png").string();
     png.SaveToFile(FromUtf8(file));

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
@@ -19,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& P) {
-  std::ifstream in(P, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::string Lines(TStrings& L) {
   std::string s;
   for (Integer i = 0; i < L.Count(); ++i) s += (i ? "," : "") + ToUtf8(L.Strings(i));
@@ -35,18 +28,12 @@ std::string Lines(TStrings& L) {
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    if (old) SavedConfig = old;
-    HadConfig = old != nullptr;
-    setenv("XDG_CONFIG_HOME", Dir.path().c_str(), 1);
+    Config.emplace("XDG_CONFIG_HOME", Dir.path().c_str());
     SetRegistryStoreFile(u"");
   }
   void TearDown() override {
     SetRegistryStoreFile(u"");
-    if (HadConfig)
-      setenv("XDG_CONFIG_HOME", SavedConfig.c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
+    Config.reset();
     SetRegistryStoreFile(u"");
   }
   fs::path StoreFile() const { return Dir / "QuorvinSoftware/Tessor2/registry"; }
@@ -54,8 +41,7 @@ class RegistryTest : public ::testing::Test {
   static void Reload() { SetRegistryStoreFile(RegistryStoreFile()); }
 
   TestSupport::TempDir Dir;
-  std::string SavedConfig;
-  bool HadConfig = false;
+  std::optional<TestSupport::ScopedEnv> Config;
 };
 
 TEST_F(RegistryTest, StoreLivesInTheConfigFolderAndIsWrittenOnClose) {
@@ -206,7 +192,7 @@ TEST_F(RegistryTest, LazyWriteOffWritesAtOnce) {
   ASSERT_TRUE(reg.OpenKey(u"Software\\Now", true));
   reg.WriteInteger(u"n", 7);
   ASSERT_TRUE(fs::exists(StoreFile()));
-  EXPECT_NE(Slurp(StoreFile()).find("Now"), std::string::npos);
+  EXPECT_NE(TestSupport::ReadFile(StoreFile()).find("Now"), std::string::npos);
 }
 
 TEST_F(RegistryTest, ChangesOfAnotherProgramAreKept) {
@@ -259,7 +245,7 @@ TEST_F(RegistryTest, ChangesOnDiskAreSeenWhenNothingIsPending) {
   ASSERT_TRUE(reg.OpenKey(u"Software\\Seen", true));
   reg.WriteInteger(u"v", 1);
   reg.CloseKey();
-  std::string text = Slurp(StoreFile());
+  std::string text = TestSupport::ReadFile(StoreFile());
   // Another program's write: the same store with the value changed to 2.
   size_t at = text.find("V 4 v 01000000");
   ASSERT_NE(at, std::string::npos) << text;
@@ -279,17 +265,17 @@ TEST_F(RegistryTest, DamagedStoreIsPutAsideAndTheStoreStartsEmpty) {
     std::ofstream out(StoreFile(), std::ios::binary);
     out << "\x7f" "ELF garbage\0\1\2";
   }
-  std::string damaged = Slurp(StoreFile());
+  std::string damaged = TestSupport::ReadFile(StoreFile());
   TRegistry reg;
   EXPECT_FALSE(reg.KeyExists(u"Software"));
-  EXPECT_EQ(Slurp(StoreFile().string() + ".damaged"), damaged);
+  EXPECT_EQ(TestSupport::ReadFile(StoreFile().string() + ".damaged"), damaged);
   ASSERT_TRUE(reg.OpenKey(u"Software\\Fresh", true));
   reg.WriteInteger(u"ok", 1);
   reg.CloseKey();
   Reload();
   ASSERT_TRUE(reg.OpenKeyReadOnly(u"Software\\Fresh"));
   EXPECT_EQ(reg.ReadInteger(u"ok"), 1);
-  EXPECT_EQ(Slurp(StoreFile().string() + ".damaged"), damaged);  // kept as it was
+  EXPECT_EQ(TestSupport::ReadFile(StoreFile().string() + ".damaged"), damaged);  // kept as it was
 }
 
 TEST_F(RegistryTest, UnreadableLinesAreSkipped) {
@@ -400,7 +386,7 @@ TEST_F(RegistryTest, IniChangesReachTheFileOnUpdate) {
   TRegistryIniFile ini(u"Software\\Upd");
   ini.WriteInteger(u"S", u"Col0", 64);
   ini.UpdateFile();
-  EXPECT_NE(Slurp(StoreFile()).find("Col0"), std::string::npos);
+  EXPECT_NE(TestSupport::ReadFile(StoreFile()).find("Col0"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/os/SpecialFolders.h"
@@ -9,23 +8,7 @@
 
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : FName(name) {
-    if (const char* old = std::getenv(name)) FOld = old, FHadOld = true;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (FHadOld) setenv(FName, FOld.c_str(), 1);
-    else unsetenv(FName);
-  }
-
- private:
-  const char* FName;
-  std::string FOld;
-  bool FHadOld = false;
-};
+using TestSupport::ScopedEnv;
 
 TEST(SpecialFolders, XdgFoldersAndDefaults) {
   TestSupport::TempDir tmp;

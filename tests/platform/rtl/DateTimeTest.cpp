@@ -17,7 +17,6 @@ namespace {
 String Shown(double v) { return FloatToStrF(v, ffGeneral, 17, 0); }
 
 TEST(DateTime, MatchesTheOracleTable) {
-  using TCall = std::function<String(const TRow&)>;
   auto arg = [](const TRow& r, size_t i) { return U(r.Args.at(i)); };
   auto word = [](const TRow& r, size_t i) { return Word(std::stoi(r.Args.at(i))); };
   auto value = [](const TRow& r, size_t i) { return ParseDouble(r.Args.at(i)); };
@@ -54,13 +53,7 @@ TEST(DateTime, MatchesTheOracleTable) {
       {"IncMonth",
        [&](const TRow& r) { return Shown(IncMonth(value(r, 0), std::stoi(r.Args.at(1)))); }},
   };
-  for (const TRow& row : Read("date-time.tsv")) {
-    auto call = calls.find(row.Case);
-    ASSERT_NE(call, calls.end()) << row.Where();
-    std::string args;
-    for (const auto& a : row.Args) args += " [" + a + "]";
-    EXPECT_EQ(Outcome([&] { return call->second(row); }), row.Expected) << row.Where() << args;
-  }
+  CheckTable("date-time.tsv", calls);
 }
 
 TEST(DateTime, EncodeAndDecodeRoundTripOverTheWholeRange) {

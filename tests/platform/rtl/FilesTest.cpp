@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <vector>
@@ -20,24 +18,7 @@ void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : FName(name) {
-    if (const char* old = std::getenv(name)) FOld = old, FHadOld = true;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (FHadOld) setenv(FName, FOld.c_str(), 1);
-    else unsetenv(FName);
-  }
-
- private:
-  const char* FName;
-  std::string FOld;
-  bool FHadOld = false;
-};
+using TestSupport::ScopedEnv;
 
 TEST(FilesPaths, SplittingNames) {
   struct Case {

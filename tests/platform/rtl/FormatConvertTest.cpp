@@ -30,7 +30,6 @@ String TryDouble(const String& s) {
 }
 
 TEST(Conversions, MatchTheOracleTable) {
-  using TCall = std::function<String(const TRow&)>;
   auto arg = [](const TRow& r, size_t i) { return U(r.Args.at(i)); };
   auto int64 = [](const TRow& r, size_t i) { return Int64(std::stoll(r.Args.at(i))); };
   auto curr = [](const TRow& r) { return StrToCurr(U(r.Args.at(0))); };
@@ -69,13 +68,7 @@ TEST(Conversions, MatchTheOracleTable) {
       {"Int", [&](const TRow& r) { return Shown(Int(real(r))); }},
       {"Frac", [&](const TRow& r) { return Shown(Frac(real(r))); }},
   };
-  for (const TRow& row : Read("conversions.tsv")) {
-    auto call = calls.find(row.Case);
-    ASSERT_NE(call, calls.end()) << row.Where();
-    std::string args;
-    for (const auto& a : row.Args) args += " [" + a + "]";
-    EXPECT_EQ(Outcome([&] { return call->second(row); }), row.Expected) << row.Where() << args;
-  }
+  CheckTable("conversions.tsv", calls);
 }
 
 TEST(Conversions, ErrorMessagesQuoteTheText) {

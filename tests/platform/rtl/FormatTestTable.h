@@ -10,6 +10,7 @@
 #include <charconv>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,18 @@ inline std::string Outcome(const std::function<String()>& Call) {
     return ToUtf8(Call());
   } catch (const Exception& e) {
     return "!" + ToUtf8(e.ClassName());
+  }
+}
+
+// A table's rows checked against the calls their cases name; a case without a call fails.
+using TCall = std::function<String(const TRow&)>;
+inline void CheckTable(const std::string& name, const std::map<std::string, TCall>& calls) {
+  for (const TRow& row : Read(name)) {
+    auto call = calls.find(row.Case);
+    ASSERT_NE(call, calls.end()) << row.Where();
+    std::string args;
+    for (const auto& a : row.Args) args += " [" + a + "]";
+    EXPECT_EQ(Outcome([&] { return call->second(row); }), row.Expected) << row.Where() << args;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "platform/text/QtGlyphs.h"
+#include "tests/platform/text/TextTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -18,14 +19,7 @@ void EnsureGuiApplication() {
   (void)app;
 }
 
-const TTextFont* Select(const char16_t* Face, Integer Height, Integer Weight = FW_NORMAL, bool Italic = false) {
-  TFontDesc d;
-  d.FaceName = Face;
-  d.Height = Height;
-  d.Weight = Weight;
-  d.Italic = Italic;
-  return SelectTextFont(d);
-}
+using TextTestSupport::Select;
 
 bool Inked(const QImage& Image, int x, int y) { return qGray(Image.pixel(x, y)) < 128; }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/text/TextEngine.h"
+#include "tests/platform/text/TextTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -13,14 +14,7 @@ std::string BaseName(const TTextFont* Font) {
   return std::filesystem::path(ToUtf8(Font->FileName())).filename().string();
 }
 
-const TTextFont* Select(const char16_t* Face, Integer Height, Integer Weight = FW_NORMAL, bool Italic = false) {
-  TFontDesc d;
-  d.FaceName = Face;
-  d.Height = Height;
-  d.Weight = Weight;
-  d.Italic = Italic;
-  return SelectTextFont(d);
-}
+using TextTestSupport::Select;
 
 // The run that holds UTF-16 index i.
 const TGlyphRun* RunAt(const TShapedLine& Line, Integer i) {
