@@ -3,12 +3,14 @@
 #include <cstdint>
 
 #include "platform/classes/Resources.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/frxUnicodeUtils.h"
 #include "report/model/frxXML.h"
+#include "report/model/frxZLib.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxResources, TObject)
 
@@ -91,13 +93,48 @@ bool IsValidUtf8(std::string_view S) {
 
 String StripExclamation(const String& S) { return !S.empty() && S[0] == u'!' ? S.substr(1) : S; }
 
+// Picture strips are RCDATA resources holding a gzip-compressed bitmap file.
+void LoadStrip(const String& Name, TBitmap* Strip) {
+  TResourceStream resource(Name, RT_RCDATA);
+  TMemoryStream bitmap;
+  InflateGZipStream(&resource, &bitmap);
+  bitmap.SetPosition(0);
+  Strip->LoadFromStream(&bitmap);
+}
+
+// Cuts Strip into cells of the list's size, row by row; with Disabled, every second cell (the
+// one right of a normal cell) goes there.
+void CutStrip(TBitmap* Strip, TImageList* List, TImageList* Disabled) {
+  if (!Strip || Strip->Empty()) return;
+  const Integer w = List->Width(), h = List->Height();
+  auto addCell = [&](TImageList* Target, Integer X, Integer Y) {
+    TBitmap cell(w, h);
+    cell.Canvas()->CopyRect(TRect(0, 0, w, h), Strip->Canvas(), TRect(X, Y, X + w, Y + h));
+    Target->AddMasked(&cell, cell.TransparentColor());
+  };
+  for (Integer y = 0; y < Strip->Height(); y += h) {
+    for (Integer x = 0; x < Strip->Width(); x += w) {
+      addCell(List, x, y);
+      if (Disabled) {
+        x += w;
+        if (x < Strip->Width()) addCell(Disabled, x, y);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
 TfrxResources::TfrxResources()
-    : FNames(std::make_unique<TStringList>()),
+    : FDisabledButtonImages(std::make_unique<TImageList>(16, 16)),
+      FMainButtonImages(std::make_unique<TImageList>(16, 16)),
+      FNames(std::make_unique<TStringList>()),
+      FObjectImages(std::make_unique<TImageList>(16, 16)),
+      FPreviewButtonImages(std::make_unique<TImageList>(16, 16)),
       FValues(std::make_unique<TfrxWideStrings>()),
+      FWizardImages(std::make_unique<TImageList>(32, 32)),
       FLanguages(std::make_unique<TStringList>()) {
   FNames->SetCaseSensitive(false);
   FNames->SetSorted(true);
@@ -195,6 +232,74 @@ void TfrxResources::Help(TObject* Sender) {
   // No help viewer exists on this system: pressing F1 in a dialog shows nothing and reports
   // nothing. A viewer would be handed HelpTopic(Sender).
   (void)Sender;
+}
+
+TImageList* TfrxResources::DisabledButtonImages() {
+  if (FDisabledButtonImages->Count() == 0) {
+    TBitmap strip;
+    LoadStrip(u"DesgnButtons", &strip);
+    SetButtonImages(&strip, true);
+  }
+  return FDisabledButtonImages.get();
+}
+
+TImageList* TfrxResources::MainButtonImages() {
+  if (FMainButtonImages->Count() == 0) {
+    TBitmap strip;
+    LoadStrip(u"DesgnButtons", &strip);
+    SetButtonImages(&strip, true);
+  }
+  return FMainButtonImages.get();
+}
+
+TImageList* TfrxResources::PreviewButtonImages() {
+  if (FPreviewButtonImages->Count() == 0) {
+    TBitmap strip;
+    LoadStrip(u"PreviewButtons", &strip);
+    SetPreviewButtonImages(&strip);
+  }
+  return FPreviewButtonImages.get();
+}
+
+TImageList* TfrxResources::ObjectImages() {
+  if (FObjectImages->Count() == 0) {
+    TBitmap strip;
+    LoadStrip(u"ObjectButtons", &strip);
+    SetObjectImages(&strip);
+  }
+  return FObjectImages.get();
+}
+
+TImageList* TfrxResources::WizardImages() {
+  if (FWizardImages->Count() == 0) {
+    TBitmap strip;
+    LoadStrip(u"WizardButtons", &strip);
+    SetWizardImages(&strip);
+  }
+  return FWizardImages.get();
+}
+
+void TfrxResources::SetButtonImages(TBitmap* Images, bool Clear) {
+  if (Clear) {
+    FMainButtonImages->Clear();
+    FDisabledButtonImages->Clear();
+  }
+  CutStrip(Images, FMainButtonImages.get(), FDisabledButtonImages.get());
+}
+
+void TfrxResources::SetObjectImages(TBitmap* Images, bool Clear) {
+  if (Clear) FObjectImages->Clear();
+  CutStrip(Images, FObjectImages.get(), nullptr);
+}
+
+void TfrxResources::SetPreviewButtonImages(TBitmap* Images, bool Clear) {
+  if (Clear) FPreviewButtonImages->Clear();
+  CutStrip(Images, FPreviewButtonImages.get(), nullptr);
+}
+
+void TfrxResources::SetWizardImages(TBitmap* Images, bool Clear) {
+  if (Clear) FWizardImages->Clear();
+  CutStrip(Images, FWizardImages.get(), nullptr);
 }
 
 void TfrxResources::FindLanguages(const String& Folder, TStringList* List) {

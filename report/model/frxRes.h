@@ -1,4 +1,4 @@
-// The report library's table of named UI texts and its help topics.
+// The report library's table of named UI texts, its image lists and its help topics.
 //
 // Texts are looked up by name or by number written in decimal; a name the table lacks comes back
 // as it is. Tables are XML documents of the library's own dialect:
@@ -15,6 +15,8 @@
 #include "platform/classes/Streams.h"
 
 class TfrxWideStrings;
+class TBitmap;
+class TImageList;
 
 class TfrxResources : public TObject {
   TESSOR_CLASS(TfrxResources, TObject)
@@ -49,6 +51,22 @@ class TfrxResources : public TObject {
   // Opens Sender's help topic. There is no help viewer on this system, so it does nothing.
   void Help(TObject* Sender);
 
+  // The image lists, each filled on first read from its RCDATA picture strip (a gzip-compressed
+  // bitmap): DesgnButtons (main and disabled buttons), PreviewButtons, ObjectButtons and
+  // WizardButtons. A missing strip raises EResNotFound. Only PreviewButtons is built in.
+  TImageList* DisabledButtonImages();
+  TImageList* MainButtonImages();
+  TImageList* PreviewButtonImages();
+  TImageList* ObjectImages();
+  TImageList* WizardImages();
+  // Cut the strip Images into the list (with Clear emptied first): cells of 16 x 16 (32 x 32
+  // for the wizard list), row by row, each masked by its lower-left pixel. For the buttons each
+  // cell is followed by its disabled form, which goes to the disabled list.
+  void SetButtonImages(TBitmap* Images, bool Clear = false);
+  void SetObjectImages(TBitmap* Images, bool Clear = false);
+  void SetPreviewButtonImages(TBitmap* Images, bool Clear = false);
+  void SetWizardImages(TBitmap* Images, bool Clear = false);
+
   TStringList* Languages() const { return FLanguages.get(); }
   const String& HelpFile() const { return FHelpFile; }
   void SetHelpFile(const String& V) { FHelpFile = V; }
@@ -58,8 +76,13 @@ class TfrxResources : public TObject {
   static void FindLanguages(const String& Folder, TStringList* List);
 
  private:
+  std::unique_ptr<TImageList> FDisabledButtonImages;
+  std::unique_ptr<TImageList> FMainButtonImages;
   std::unique_ptr<TStringList> FNames;
+  std::unique_ptr<TImageList> FObjectImages;
+  std::unique_ptr<TImageList> FPreviewButtonImages;
   std::unique_ptr<TfrxWideStrings> FValues;
+  std::unique_ptr<TImageList> FWizardImages;
   std::unique_ptr<TStringList> FLanguages;
   String FHelpFile = u"DEZodu.roz";
   Cardinal FCP = 0;

@@ -1,5 +1,6 @@
 #include "report/model/frxUnicodeUtils.h"
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Formatting.h"
 
@@ -191,6 +192,79 @@ std::vector<String> TfrxWideStrings::WriteUTF8WData() const {
   r.reserve(FWideStringList.size());
   for (const TWideLine* line : FWideStringList) r.push_back(line->Text);
   return r;
+}
+
+namespace {
+
+// An 8-bit string value with its bytes as they are. Text descriptions turn such bytes into
+// character codes #128..#255, which come back as wide strings: characters up to 255 are taken
+// as those bytes; other text is taken as it is.
+AnsiString ReadStringBytes(TReader* Reader) {
+  TValueType type = Reader->NextValue();
+  if (type != vaString && type != vaLString) {
+    String text = Reader->ReadString();
+    for (Char c : text)
+      if (c > 0xFF) return UTF8Encode(text);
+    return AnsiString(text.begin(), text.end());
+  }
+  Reader->ReadValue();
+  TStream* stream = Reader->Stream();
+  Int64 length;
+  if (type == vaString) {
+    Byte b = 0;
+    stream->ReadBuffer(&b, 1);
+    length = b;
+  } else {
+    Byte n[4] = {};
+    stream->ReadBuffer(n, 4);
+    length = Int64(Integer(Cardinal(n[0]) | Cardinal(n[1]) << 8 | Cardinal(n[2]) << 16 |
+                           Cardinal(n[3]) << 24));
+  }
+  if (length < 0 || length > stream->Size() - stream->Position())
+    throw EReadError(u"Invalid stream format");
+  AnsiString bytes(size_t(length), '\0');
+  if (length > 0) stream->ReadBuffer(bytes.data(), length);
+  return bytes;
+}
+
+}  // namespace
+
+void TfrxWideStrings::DefineProperties(TFiler* Filer) {
+  Filer->DefineProperty(
+      StringsDataName,
+      [this](TReader* Reader) {
+        std::vector<TStringsDataEntry> entries;
+        Reader->ReadListBegin();
+        while (!Reader->EndOfList()) entries.emplace_back(Reader->ReadString());
+        Reader->ReadListEnd();
+        ReadStringsData(entries);
+      },
+      nullptr, false);
+  Filer->DefineProperty(
+      UTF8DataName,
+      [this](TReader* Reader) {
+        std::vector<AnsiString> entries;
+        Reader->ReadListBegin();
+        while (!Reader->EndOfList()) entries.push_back(ReadStringBytes(Reader));
+        Reader->ReadListEnd();
+        ReadUTF8Data(entries);
+      },
+      nullptr, false);
+  Filer->DefineProperty(
+      UTF8WDataName,
+      [this](TReader* Reader) {
+        std::vector<String> entries;
+        Reader->ReadListBegin();
+        while (!Reader->EndOfList()) entries.push_back(Reader->ReadString());
+        Reader->ReadListEnd();
+        ReadUTF8WData(entries);
+      },
+      [this](TWriter* Writer) {
+        Writer->WriteListBegin();
+        for (const String& line : WriteUTF8WData()) Writer->WriteString(line);
+        Writer->WriteListEnd();
+      },
+      HasUTF8WData());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -42,7 +42,7 @@ class TfrxWideStrings : public TStrings {
   // Replaces the file only when all was written.
   void SaveToFile(const String& FileName) override;
 
-  // Form data. Three list properties are read, only the last is written:
+  // Form data (DefineProperties). Three list properties are read, only the last is written:
   //   "Strings": 8-bit strings (system code page) or wide strings,
   //   "UTF8":    8-bit strings holding UTF-8,
   //   "UTF8W":   strings; written only when the list has lines.
@@ -66,6 +66,7 @@ class TfrxWideStrings : public TStrings {
   // Lines end at CR LF, CR, LF or U+2028; a NUL ends the text.
   void SetTextStr(const String& Value) override;
   void AssignTo(TPersistent* Dest) override;
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   struct TWideLine {

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Dialogs.h"
+#include "report/model/frxRes.h"
 
 // ---------------------------------------------------------------------------------------------
 // TfrxRectArea
@@ -233,4 +236,104 @@ void ParsePageRange(const String& Text, TStrings* List, Integer LastPage) {
       }
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Error boxes and colours
+
+void ShowErrorMessageBox(const String& Msg) {
+  MessageBox(Msg, ResourceTable()->Get(u"mbError"), MB_OK | MB_ICONERROR);
+}
+
+String ColorToHTMLText(TColor Color) {
+  static constexpr Char Digits[] = u"0123456789abcdef";
+  COLORREF rgb = ColorToRGB(Color);
+  String s = u"#";
+  for (Byte part : {GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)}) {
+    s += Digits[part >> 4];
+    s += Digits[part & 15];
+  }
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+void DrawGraphicInRect(TCanvas* Canvas, const TRect& DestRect, TGraphic* Graphic,
+                       TColor TransparentColor, bool Transparent, bool HighQuality,
+                       bool IsPrinting) {
+  if (!Canvas || !Graphic || Graphic->Empty()) return;
+  Canvas->Brush()->SetColor(clWhite);
+  auto* bitmap = dynamic_cast<TBitmap*>(Graphic);
+  bool metafile = dynamic_cast<TMetafile*>(Graphic) != nullptr;
+  if (!metafile && (IsPrinting || (Transparent && !bitmap) || HighQuality)) {
+    // Printers get 32-bit bits, the screen 24-bit ones; what the picture leaves uncovered
+    // stays white.
+    TBitmap dib;
+    dib.SetPixelFormat(IsPrinting ? pf32bit : pf24bit);
+    dib.SetSize(Graphic->Width(), Graphic->Height());
+    dib.Canvas()->Brush()->SetColor(clWhite);
+    dib.Canvas()->FillRect(TRect(0, 0, dib.Width(), dib.Height()));
+    dib.Canvas()->Draw(0, 0, Graphic);
+    if (Transparent)
+      DrawMaskedBitmap(Canvas, DestRect, &dib, IsPrinting, TransparentColor);
+    else if (IsPrinting)
+      StretchBitmapBitsToDC(Canvas->Handle(), DestRect, &dib);
+    else
+      StretchBitmapToDC(Canvas->Handle(), DestRect, &dib);
+  } else {
+    Graphic->SetTransparent(Transparent);
+    if (Transparent && bitmap)
+      DrawMaskedBitmap(Canvas, DestRect, bitmap, false, TransparentColor);
+    else
+      Canvas->StretchDraw(DestRect, Graphic);
+  }
+}
+
+void DrawMaskedBitmap(TCanvas* Canvas, const TRect& R, TBitmap* Bitmap, bool UseDIBits,
+                      TColor TransparentColor) {
+  (void)UseDIBits;
+  if (!Canvas || !Bitmap || Bitmap->Empty()) return;
+  // A copy keyed on the colour and drawn with its alpha: an exclusive-or and mask sequence
+  // needs the device's pixels, which printers, PDF pages and recorded metafiles do not have.
+  TBitmap keyed;
+  keyed.Assign(Bitmap);
+  if (TransparentColor != clNone) {
+    keyed.SetTransparentColor(TransparentColor);
+    keyed.SetTransparent(true);
+  } else {
+    keyed.SetTransparent(false);
+  }
+  Canvas->StretchDraw(R, &keyed);
+}
+
+void DrawBitmapTransparent(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bitmap) {
+  if (!Canvas || !Bitmap || Bitmap->Empty()) return;
+  TImageList list(Bitmap->Width(), Bitmap->Height());
+  list.AddMasked(Bitmap, Bitmap->TransparentColor());
+  list.Draw(Canvas, X, Y, 0);
+}
+
+void StretchBitmapToDC(HDC DC, const TRect& R, TBitmap* Bitmap) {
+  if (!DC || !Bitmap || Bitmap->Empty()) return;
+  HDC source = Bitmap->Canvas()->Handle();
+  Integer oldMode = SetStretchBltMode(DC, HALFTONE);
+  StretchBlt(DC, R.Left, R.Top, R.Width(), R.Height(), source, 0, 0, Bitmap->Width(),
+             Bitmap->Height(), SRCCOPY);
+  SetStretchBltMode(DC, oldMode);
+}
+
+void StretchBitmapBitsToDC(HDC DC, const TRect& R, TBitmap* Bitmap) {
+  if (!DC || !Bitmap || Bitmap->Empty()) return;
+  const Integer w = Bitmap->Width(), h = Bitmap->Height();
+  BITMAPINFO info;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biBitCount = 32;
+  std::vector<Byte> bits(size_t(DibRowBytes(w, 32)) * size_t(h));
+  if (GetDIBits(DC, Bitmap->Handle(), 0, UINT(h), bits.data(), &info, DIB_RGB_COLORS) == 0) return;
+  Integer oldMode = SetStretchBltMode(DC, HALFTONE);
+  StretchDIBits(DC, R.Left, R.Top, R.Width(), R.Height(), 0, 0, w, h, bits.data(), &info,
+                DIB_RGB_COLORS, SRCCOPY);
+  SetStretchBltMode(DC, oldMode);
 }

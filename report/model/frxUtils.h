@@ -1,12 +1,17 @@
 // Small routines the report library shares: overlap of areas, a stream checksum, number and
-// text conversions of the report XML, the bracketed-expression scanner, page lists and
-// temporary files.
+// text conversions of the report XML, the bracketed-expression scanner, page lists, error
+// boxes, picture drawing with a transparent colour, and temporary files.
 #pragma once
 
 #include <memory>
 
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
+#include "platform/graphics/Gdi.h"
+
+class TCanvas;
+class TBitmap;
+class TGraphic;
 
 // An axis-aligned area in report pixels: left X, top Y, right X1, bottom Y1.
 class TfrxRectArea : public TObject {
@@ -68,3 +73,29 @@ String FindBracketExpression(const String& Text, const String& OpenBracket,
 // stops at LastPage when LastPage is positive. Blanks are ignored. EConvertError for anything
 // but digits where a number belongs.
 void ParsePageRange(const String& Text, TStrings* List, Integer LastPage);
+
+// The application's error box, captioned with the string table's "mbError" text.
+void ShowErrorMessageBox(const String& Msg);
+
+// "#rrggbb" in lower case; system colours are resolved first. clNone gives "#ffffff".
+String ColorToHTMLText(TColor Color);
+
+// Draws Graphic scaled into DestRect. With Transparent the pixels of TransparentColor leave the
+// canvas as it was (clNone: nothing is transparent). Pictures other than metafiles go through a
+// bitmap of their own size first when printing, when high quality is asked for, or when a
+// non-bitmap is to be drawn transparently; a bitmap drawn transparently also gets its
+// Transparent flag set.
+void DrawGraphicInRect(TCanvas* Canvas, const TRect& DestRect, TGraphic* Graphic,
+                       TColor TransparentColor, bool Transparent, bool HighQuality,
+                       bool IsPrinting);
+// Bitmap scaled into R, its pixels of TransparentColor leaving the canvas visible. UseDIBits
+// is accepted for printer callers; every device gets the same result.
+void DrawMaskedBitmap(TCanvas* Canvas, const TRect& R, TBitmap* Bitmap, bool UseDIBits,
+                      TColor TransparentColor);
+// Bitmap at (X, Y) in its own size, masked by its own transparent colour; nothing for null.
+void DrawBitmapTransparent(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bitmap);
+// Bitmap stretched into R (halftone) through the bitmap's memory DC; the DC's stretch mode is
+// restored afterwards.
+void StretchBitmapToDC(HDC DC, const TRect& R, TBitmap* Bitmap);
+// The same through the bitmap's device-independent bits, for printer DCs.
+void StretchBitmapBitsToDC(HDC DC, const TRect& R, TBitmap* Bitmap);

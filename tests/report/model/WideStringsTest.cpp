@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/classes/Classes.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
 #include "report/model/frxUnicodeUtils.h"
 #include "tests/report/model/ModelFixtures.h"
 
@@ -11,6 +14,64 @@ std::vector<String> Lines(const TStrings& L) {
   std::vector<String> r;
   for (Integer i = 0; i < L.Count(); ++i) r.push_back(L.Strings(i));
   return r;
+}
+
+// A component holding a wide list, as memo views hold theirs.
+class TWsHolder : public TComponent {
+  TESSOR_CLASS(TWsHolder, TComponent)
+ public:
+  using TComponent::TComponent;
+  TfrxWideStrings* GetLines() { return &FLines; }
+
+ private:
+  TfrxWideStrings FLines;
+};
+
+}  // namespace
+
+TESSOR_IMPLEMENT_CLASS(TWsHolder, TComponent)
+
+namespace {
+
+void RegisterHolder() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  InitClassesUnit();
+  RegisterClassProps<TWsHolder>(
+      [](TPropRegistrar<TWsHolder>& r) { r.Property(u"Lines", &TWsHolder::GetLines); });
+  RegisterClasses({TWsHolder::StaticClass()});
+}
+
+std::string StreamBytes(TMemoryStream& S) {
+  return std::string(static_cast<const char*>(S.Memory()), size_t(S.Size()));
+}
+
+// A component stream of a TWsHolder whose only property is Lines.<Name>, a list of 8-bit
+// string values holding Entries byte for byte (as older writers stored them).
+void WriteRawListStream(TMemoryStream& S, const String& Name, const std::vector<std::string>& Entries) {
+  TWriter w(&S);
+  w.WriteSignature();
+  w.WriteStr(u"TWsHolder");
+  w.WriteStr(u"Holder");
+  w.WriteStr(u"Lines." + Name);
+  w.WriteListBegin();
+  for (const std::string& e : Entries) {
+    if (e.size() <= 255) {
+      w.WriteValue(vaString);
+      Byte n = Byte(e.size());
+      S.WriteBuffer(&n, 1);
+    } else {
+      w.WriteValue(vaLString);
+      uint32_t n = uint32_t(e.size());
+      Byte b[4] = {Byte(n), Byte(n >> 8), Byte(n >> 16), Byte(n >> 24)};
+      S.WriteBuffer(b, 4);
+    }
+    if (!e.empty()) S.WriteBuffer(e.data(), Int64(e.size()));
+  }
+  w.WriteListEnd();
+  w.WriteListEnd();  // properties
+  w.WriteListEnd();  // children
 }
 
 }  // namespace
@@ -160,6 +221,85 @@ TEST(WideStrings, FormDataReadsThreeFormsAndWritesOne) {
   l.Clear();
   EXPECT_FALSE(l.HasUTF8WData());
   EXPECT_EQ(String(TfrxWideStrings::UTF8WDataName), u"UTF8W");
+}
+
+TEST(WideStrings, FormDataRoundTripsThroughComponentStreamsAndText) {
+  RegisterHolder();
+  const std::vector<String> lines = {u"سلام دنیا", u"", u"plain", u"'quoted' & \"more\""};
+  TWsHolder source(nullptr);
+  source.SetName(u"Holder");
+  for (const String& l : lines) source.GetLines()->Add(l);
+
+  TMemoryStream binary;
+  WriteComponentToStream(&binary, &source);
+  EXPECT_NE(StreamBytes(binary).find("Lines.UTF8W"), std::string::npos);
+  binary.SetPosition(0);
+  TWsHolder fromBinary(nullptr);
+  ReadComponentFromStream(&binary, &fromBinary);
+  EXPECT_EQ(Lines(*fromBinary.GetLines()), lines);
+
+  String text = WriteComponentToText(&source);
+  EXPECT_NE(text.find(u"Lines.UTF8W = ("), String::npos) << ToUtf8(text);
+  TWsHolder fromText(nullptr);
+  ReadComponentFromText(text, &fromText);
+  EXPECT_EQ(Lines(*fromText.GetLines()), lines);
+
+  // An empty list writes no data, and reading such a stream leaves a list empty.
+  TWsHolder empty(nullptr);
+  empty.SetName(u"Holder");
+  TMemoryStream emptyStream;
+  WriteComponentToStream(&emptyStream, &empty);
+  EXPECT_EQ(StreamBytes(emptyStream).find("UTF8W"), std::string::npos);
+}
+
+TEST(WideStrings, FormDataReadsOlderForms) {
+  RegisterHolder();
+  // Text descriptions: the old 8-bit UTF-8 bytes appear as character codes.
+  const struct { String Text; std::vector<String> Out; } texts[] = {
+      {u"object Holder: TWsHolder\n  Lines.Strings = (\n    'a'\n    'سلام')\nend\n", {u"a", u"سلام"}},
+      {u"object Holder: TWsHolder\n  Lines.UTF8 = (\n    'x'#216#167'y'\n    '')\nend\n", {u"xاy", u""}},
+      {u"object Holder: TWsHolder\n  Lines.UTF8W = (\n    'دنیا')\nend\n", {u"دنیا"}},
+      // Every form replaces what the one before it read.
+      {u"object Holder: TWsHolder\n  Lines.Strings = ('old' 'older')\n  Lines.UTF8 = ('mid')\n"
+       u"  Lines.UTF8W = ('new')\nend\n",
+       {u"new"}},
+  };
+  for (const auto& c : texts) {
+    TWsHolder h(nullptr);
+    h.GetLines()->Add(u"left over");
+    ReadComponentFromText(c.Text, &h);
+    EXPECT_EQ(Lines(*h.GetLines()), c.Out) << ToUtf8(c.Text);
+  }
+
+  // Binary streams with 8-bit values: Strings in the system code page, UTF8 as UTF-8 bytes.
+  const struct { String Name; std::vector<std::string> Entries; std::vector<String> Out; } raws[] = {
+      {u"Strings", {"\xD3\xE1\xC7\xE3", "b"}, {u"سلام", u"b"}},
+      {u"UTF8", {"\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", ""}, {u"سلام", u""}},
+      {u"UTF8", {std::string(300, 'z')}, {String(300, u'z')}},
+  };
+  for (const auto& c : raws) {
+    TMemoryStream s;
+    WriteRawListStream(s, c.Name, c.Entries);
+    s.SetPosition(0);
+    TWsHolder h(nullptr);
+    ReadComponentFromStream(&s, &h);
+    EXPECT_EQ(Lines(*h.GetLines()), c.Out) << ToUtf8(c.Name);
+  }
+}
+
+TEST(WideStrings, FormDataRejectsCutOffValues) {
+  RegisterHolder();
+  TMemoryStream good;
+  WriteRawListStream(good, u"UTF8", {std::string(300, 'z')});
+  std::string bytes = StreamBytes(good);
+  // Cut inside the long string and inside its length.
+  for (size_t keep : {bytes.size() - 10, bytes.size() - 303, bytes.size() - 305}) {
+    TMemoryStream cut;
+    cut.WriteBuffer(bytes.data(), Int64(keep));
+    cut.SetPosition(0);
+    TWsHolder h(nullptr);
+    EXPECT_THROW(ReadComponentFromStream(&cut, &h), Exception) << keep;
+  }
 }
 
 TEST(CodePages, CharsetsToCodePagesAndLocales) {
