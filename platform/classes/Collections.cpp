@@ -89,13 +89,19 @@ TCollectionItem* TCollection::Add() {
   if (!FItemClass || !FItemClass->Create)
     throw EInvalidOperation(u"Cannot create an item of class " +
                             (FItemClass ? FItemClass->Name : String(u"nil")));
-  TObject* created = FItemClass->Create(this);
+  // Built first, inserted second: Notify and SetItemName then see the finished item.
+  TObject* created = FItemClass->Create(nullptr);
   auto* item = dynamic_cast<TCollectionItem*>(created);
   if (!item) {
     delete created;
     throw EInvalidCast(u"Invalid class typecast");
   }
-  if (item->FCollection != this) item->SetCollection(this);
+  try {
+    item->SetCollection(this);
+  } catch (...) {
+    delete item;
+    throw;
+  }
   return item;
 }
 

@@ -1,10 +1,11 @@
 // Collections: a list of items of one class (ItemClass) that the collection owns.
 //
-// An item joins a collection when it is constructed with it (TMyItem(Collection), which is what
-// Add does through ItemClass->Create) or through SetCollection; deleting an item takes it out of
-// its collection. The collection's Notify and SetItemName run for an added item from inside
-// TCollectionItem's constructor, before a descendant's constructor has run: they must use only
-// TCollectionItem's members.
+// An item joins a collection when it is constructed with it (TMyItem(Collection)) or through
+// SetCollection; deleting an item takes it out of its collection. Add constructs the item
+// without a collection (ItemClass->Create(nullptr), so an item class's constructor must accept
+// a null collection) and then inserts it, so Notify and SetItemName see the whole item. For an
+// item constructed with its collection they run from inside TCollectionItem's constructor,
+// before a descendant's constructor has run: there they must use only TCollectionItem's members.
 #pragma once
 
 #include <vector>

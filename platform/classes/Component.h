@@ -8,6 +8,9 @@
 // - Notification(AComponent, opRemove) tells the owner and all its components that AComponent
 //   is leaving; FreeNotification extends that to a component of another owner. When the
 //   component is being freed, receivers may only compare the pointer: its destructor runs.
+// - Notification(AComponent, opInsert) is sent from TComponent's constructor when the component
+//   is created with an owner, before a descendant's constructor has run: receivers of opInsert
+//   too may only compare the pointer (or use TComponent's own members).
 // - Components are created by class reference: CreateObject(Class, Owner) (TypInfo.h) or
 //   Class->Create(Owner); a descendant only needs a constructor taking its owner.
 //

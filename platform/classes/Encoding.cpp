@@ -153,13 +153,15 @@ TEncoding* TEncoding::GetEncoding(Cardinal CodePage) {
     default: break;
   }
   if (CodePage == GetACP()) return Default();
-  if (!IsValidCodePage(CodePage))
-    throw EEncodingError(u"Unsupported code page (" + IntToStr(CodePage) + u")");
   static std::mutex lock;
   static std::map<Cardinal, std::unique_ptr<TEncoding>> cache;
   std::lock_guard<std::mutex> guard(lock);
+  // The cache first: checking a code page may open a converter.
+  if (auto found = cache.find(CodePage); found != cache.end()) return found->second.get();
+  if (!IsValidCodePage(CodePage))
+    throw EEncodingError(u"Unsupported code page (" + IntToStr(CodePage) + u")");
   auto& slot = cache[CodePage];
-  if (!slot) slot = std::make_unique<TMBCSEncoding>(CodePage, IsSingleByteCodePage(CodePage));
+  slot = std::make_unique<TMBCSEncoding>(CodePage, IsSingleByteCodePage(CodePage));
   return slot.get();
 }
 

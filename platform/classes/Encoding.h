@@ -10,8 +10,6 @@
 
 using TBytes = std::vector<Byte>;
 
-TESSOR_DECLARE_EXCEPTION(EEncodingError, Exception)
-
 class TEncoding {
  public:
   virtual ~TEncoding() = default;

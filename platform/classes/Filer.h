@@ -215,7 +215,6 @@ class TReader : public TFiler {
   [[noreturn]] void InvalidValue();
   void ReadPropValue(TPersistent* Instance, const TPropInfo* PropInfo);
   void ReadComponentProperty(TPersistent* Instance, const TPropInfo* PropInfo);
-  void ReadStringsData(TStrings* Strings);
   void SkipProperty();
   void SkipComponent(bool SkipHeader);
   void LoadedAll();
@@ -297,7 +296,6 @@ class TWriter : public TFiler {
   void WriteByte(Byte B);
   void WritePropName(const String& Name);
   void WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo);
-  void WriteStringsData(TStrings* Strings);
   void WriteData(TComponent* Instance);
   // Prefix, class, name and data of a component written against AAncestor.
   void WriteComponentEntry(TComponent* Component, TComponent* AAncestor, TFilerFlags Flags,

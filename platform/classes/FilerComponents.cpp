@@ -208,20 +208,6 @@ void TReader::DefineBinaryProperty(const String& Name, TStreamProc ReadData, TSt
   }
 }
 
-void TReader::ReadStringsData(TStrings* Strings) {
-  ReadListBegin();
-  Strings->BeginUpdate();
-  try {
-    Strings->Clear();
-    while (!EndOfList()) Strings->Add(ReadString());
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
-  ReadListEnd();
-}
-
 void TReader::ReadProperty(TPersistent* Instance) {
   String path = ReadStr();
   Int64 valueStart = FStream->Position();
@@ -247,12 +233,7 @@ void TReader::ReadProperty(TPersistent* Instance) {
         FPropName = parts.back();
         FDefinedFound = false;
         try {
-          if (auto* strings = dynamic_cast<TStrings*>(target); strings && SameIdent(FPropName, u"Strings")) {
-            FDefinedFound = true;
-            ReadStringsData(strings);
-          } else {
-            target->DefineProperties(this);
-          }
+          target->DefineProperties(this);
         } catch (...) {
           FPropName = savedName;
           FDefinedFound = savedFound;
@@ -639,21 +620,7 @@ void TWriter::DefineBinaryProperty(const String& Name, TStreamProc, TStreamProc 
   WriteBinary(data.Memory(), data.Size());
 }
 
-void TWriter::WriteStringsData(TStrings* Strings) {
-  WriteListBegin();
-  for (Integer i = 0; i < Strings->Count(); ++i) WriteString(Strings->Strings(i));
-  WriteListEnd();
-}
-
-void TWriter::WriteDefinedProperties(TPersistent* Instance) {
-  if (auto* strings = dynamic_cast<TStrings*>(Instance)) {
-    auto* ancestor = dynamic_cast<TStrings*>(FAncestor);
-    bool hasData = ancestor ? !strings->Equals(ancestor) : strings->Count() > 0;
-    DefineProperty(u"Strings", nullptr, [this, strings](TWriter*) { WriteStringsData(strings); },
-                   hasData);
-  }
-  Instance->DefineProperties(this);
-}
+void TWriter::WriteDefinedProperties(TPersistent* Instance) { Instance->DefineProperties(this); }
 
 void TWriter::WriteProperties(TPersistent* Instance) {
   for (const TPropInfo* p : GetPropList(Instance)) {

@@ -1,6 +1,7 @@
 // Text form descriptions to the binary component stream and back.
 #include "platform/classes/FormText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "platform/classes/Resources.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Strings.h"
 
 namespace {
 
@@ -642,12 +644,10 @@ class TTextWriter {
       case vaNull: FOut += FReader.ReadIdent(); return;
       case vaBinary: {
         TBytes data = FReader.ReadBinary();
-        static const char digits[] = "0123456789ABCDEF";
         FOut += u'{';
-        for (size_t i = 0; i < data.size(); ++i) {
-          if (i % BinaryLine == 0) NewLine(Indent + 2);
-          FOut += Char(digits[data[i] >> 4]);
-          FOut += Char(digits[data[i] & 15]);
+        for (size_t i = 0; i < data.size(); i += BinaryLine) {
+          NewLine(Indent + 2);
+          FOut += BytesToHex(data.data() + i, std::min(BinaryLine, data.size() - i));
         }
         FOut += u'}';
         return;
@@ -691,26 +691,11 @@ class TTextWriter {
   Integer FDepth = 0;
 };
 
-String DecodeText(const TBytes& Bytes) {
-  size_t n = Bytes.size();
-  const Byte* b = Bytes.data();
-  if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-    bool little = b[0] == 0xFF;
-    String s;
-    s.reserve(n / 2);
-    for (size_t i = 2; i + 1 < n; i += 2)
-      s += Char(little ? (b[i] | (b[i + 1] << 8)) : ((b[i] << 8) | b[i + 1]));
-    return s;
-  }
-  size_t start = (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) ? 3 : 0;
-  return UTF8Decode(std::string_view(reinterpret_cast<const char*>(b) + start, n - start));
-}
-
-TBytes ReadAll(TStream* Input) {
-  Int64 size = Input->Size() - Input->Position();
-  TBytes bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  if (!bytes.empty()) Input->ReadBuffer(bytes.data(), Int64(bytes.size()));
-  return bytes;
+// A byte-order mark (UTF-8, UTF-16LE or BE) chooses the encoding; without one it is UTF-8.
+String DecodeText(const Byte* Data, size_t Size) {
+  TEncoding* encoding = nullptr;
+  const Integer preamble = TEncoding::GetBufferEncoding(Data, Size, encoding, TEncoding::UTF8());
+  return encoding->GetString(Data + preamble, Size - size_t(preamble));
 }
 
 Integer LineAt(const TLineMap& Lines, Int64 Position) {
@@ -729,7 +714,8 @@ void ObjectTextToBinary(const String& Text, TStream* Output) {
 }
 
 void ObjectTextToBinary(TStream* Input, TStream* Output) {
-  String text = DecodeText(ReadAll(Input));
+  const TBytes bytes = ReadAllBytes(Input);
+  String text = DecodeText(bytes.data(), bytes.size());
   ObjectTextToBinary(text, Output);
 }
 
@@ -783,7 +769,7 @@ void ReadFormResource(TComponent* Instance, const String& ResourceName) {
   size_t size = 0;
   if (!FindResource(ResourceName, RT_FORMS, data, size))
     throw EResNotFound(u"Resource " + ResourceName + u" not found");
-  String text = DecodeText(TBytes(data, data + size));
+  String text = DecodeText(data, size);
   try {
     ReadComponentFromText(text, Instance);
   } catch (Exception& e) {

@@ -83,47 +83,9 @@ void CheckStorable(const String& FileName, const String& Section, const String& 
     fail(u"the key \"" + key + u"\" starts with '" + key.substr(0, 1) + u"'");
 }
 
-class TUpdateGuard {
- public:
-  explicit TUpdateGuard(TStrings* S) : FStrings(S) { FStrings->BeginUpdate(); }
-  ~TUpdateGuard() { FStrings->EndUpdate(); }
-  TUpdateGuard(const TUpdateGuard&) = delete;
-  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
- private:
-  TStrings* FStrings;
-};
-
-bool IsValidUtf8(const TBytes& B, size_t Start) {
-  size_t i = Start;
-  while (i < B.size()) {
-    Byte c = B[i];
-    size_t n;
-    uint32_t cp;
-    if (c < 0x80) { ++i; continue; }
-    if (c >= 0xC2 && c <= 0xDF) { n = 1; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { n = 2; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { n = 3; cp = c & 0x07; }
-    else return false;
-    if (i + n >= B.size()) return false;
-    for (size_t k = 1; k <= n; ++k) {
-      if ((B[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (B[i + k] & 0x3F);
-    }
-    if ((n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-        (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += n + 1;
-  }
-  return true;
-}
-
 TBytes ReadAllBytes(const String& FileName) {
   TFileStream f(FileName, fmOpenRead | fmShareDenyNone);
-  Int64 size = f.Size();
-  TBytes bytes(static_cast<size_t>(size > 0 ? size : 0));
-  if (!bytes.empty()) f.ReadBuffer(bytes.data(), Int64(bytes.size()));
-  return bytes;
+  return ReadAllBytes(&f);
 }
 
 // Reads the file's text. Found receives the encoding the file is in: its byte-order mark's, else
@@ -137,7 +99,7 @@ String ReadIniText(const String& FileName, TEncoding* Given, TEncoding*& Found) 
   Integer preamble = TEncoding::GetBufferEncoding(bytes, bom, nullptr);
   if (preamble > 0) {
     Found = bom;
-  } else if (Found == TEncoding::UTF8() && !IsValidUtf8(bytes, 0)) {
+  } else if (Found == TEncoding::UTF8() && !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     Found = TEncoding::Default();
   }
   return Found->GetString(bytes.data() + preamble, bytes.size() - size_t(preamble));
@@ -266,7 +228,7 @@ const TIniLine* DataFind(TIniData& D, const String& Section, const String& Ident
 }
 
 void DataReadSection(TIniData& D, const String& Section, TStrings* Strings, bool WithValues) {
-  TUpdateGuard guard(Strings);
+  TStringsUpdateGuard guard(Strings);
   Strings->Clear();
   if (TIniSection* s = D.Find(Trim(Section)))
     for (const TIniLine& l : s->Lines)
@@ -274,7 +236,7 @@ void DataReadSection(TIniData& D, const String& Section, TStrings* Strings, bool
 }
 
 void DataReadSections(TIniData& D, TStrings* Strings) {
-  TUpdateGuard guard(Strings);
+  TStringsUpdateGuard guard(Strings);
   Strings->Clear();
   for (const TIniSection& s : D.Sections) Strings->Add(s.Name);
 }
@@ -390,7 +352,7 @@ Integer TCustomIniFile::ReadBinaryStream(const String& Section, const String& Na
   if (!Value) throw EArgumentException(u"ReadBinaryStream needs a stream");
   std::string bytes;
   String text = ReadString(Section, Name, String());
-  if (text.empty() || !IniFilesDetail::HexToBytes(text, bytes)) return 0;
+  if (text.empty() || !HexToBytes(text, bytes)) return 0;
   Int64 start = Value->Position();
   Value->WriteBuffer(bytes.data(), Int64(bytes.size()));
   Value->SetPosition(start);
@@ -406,42 +368,9 @@ void TCustomIniFile::WriteBinaryStream(const String& Section, const String& Name
   if (!bytes.empty()) Value->ReadBuffer(bytes.data(), Int64(bytes.size()));
   Value->SetPosition(start);
   WriteString(Section, Name,
-              IniFilesDetail::BytesToHex(reinterpret_cast<const Byte*>(bytes.data()), bytes.size()));
+              BytesToHex(bytes.data(), bytes.size()));
 }
 
-namespace IniFilesDetail {
-
-String BytesToHex(const Byte* Data, size_t Size) {
-  static const char16_t digits[] = u"0123456789ABCDEF";
-  String text;
-  text.reserve(Size * 2);
-  for (size_t i = 0; i < Size; ++i) {
-    text += digits[Data[i] >> 4];
-    text += digits[Data[i] & 15];
-  }
-  return text;
-}
-
-bool HexToBytes(const String& Text, std::string& Bytes) {
-  auto digit = [](Char c) -> int {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    return -1;
-  };
-  if (Text.size() % 2 != 0) return false;
-  std::string out;
-  out.reserve(Text.size() / 2);
-  for (size_t i = 0; i < Text.size(); i += 2) {
-    int hi = digit(Text[i]), lo = digit(Text[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    out += char(hi * 16 + lo);
-  }
-  Bytes = std::move(out);
-  return true;
-}
-
-}  // namespace IniFilesDetail
 
 // ---------------------------------------------------------------------------------------------
 // TMemIniFile
@@ -500,7 +429,7 @@ void TMemIniFile::UpdateFile() { WriteIniText(FFileName, FData->Text(), FEncodin
 void TMemIniFile::Clear() { FData->Clear(); }
 
 void TMemIniFile::GetStrings(TStrings* List) {
-  TUpdateGuard guard(List);
+  TStringsUpdateGuard guard(List);
   List->Clear();
   for (const String& l : FData->Lines()) List->Add(l);
 }
@@ -577,7 +506,7 @@ void TIniFile::ReadSections(TStrings* Strings) {
 
 void TIniFile::ReadSectionValues(const String& Section, TStrings* Strings) {
   TIniFileContent c = LoadIniFile(FFileName);
-  TUpdateGuard guard(Strings);
+  TStringsUpdateGuard guard(Strings);
   Strings->Clear();
   if (TIniSection* s = c.Data.Find(Trim(Section)))
     for (const TIniLine& l : s->Lines)

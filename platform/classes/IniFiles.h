@@ -150,9 +150,3 @@ class TIniFile : public TCustomIniFile {
   void UpdateFile() override {}
 };
 
-// Helpers shared with the registry-backed INI object.
-namespace IniFilesDetail {
-// Upper-case hexadecimal text of the bytes, and back (false for text that is not hexadecimal).
-String BytesToHex(const Byte* Data, size_t Size);
-bool HexToBytes(const String& Text, std::string& Bytes);
-}  // namespace IniFilesDetail

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/classes/Encoding.h"
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
@@ -43,30 +44,6 @@ std::vector<Integer> StableOrder(Integer Count, Before before) {
   return order;
 }
 
-class TUpdateGuard {
- public:
-  explicit TUpdateGuard(TStrings* S) : FStrings(S) { FStrings->BeginUpdate(); }
-  ~TUpdateGuard() { FStrings->EndUpdate(); }
-  TUpdateGuard(const TUpdateGuard&) = delete;
-  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
- private:
-  TStrings* FStrings;
-};
-
-// Everything a stream has from its position on; the size it reports is only a hint.
-TBytes ReadRest(TStream* Stream) {
-  TBytes buf;
-  constexpr Int64 Chunk = 1 << 16;
-  for (;;) {
-    size_t old = buf.size();
-    buf.resize(old + size_t(Chunk));
-    Int64 n = Stream->Read(buf.data() + old, Chunk);
-    buf.resize(old + size_t(std::max<Int64>(n, 0)));
-    if (n <= 0) break;
-  }
-  return buf;
-}
 
 }  // namespace
 
@@ -200,7 +177,7 @@ Integer TStrings::AddObject(const String& S, TObject* AObject) {
 
 void TStrings::AddStrings(TStrings* Strings) {
   if (!Strings) return;
-  TUpdateGuard guard(this);
+  TStringsUpdateGuard guard(this);
   const Integer n = Strings->GetCount();
   for (Integer i = 0; i < n; ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
 }
@@ -211,7 +188,7 @@ void TStrings::InsertObject(Integer Index, const String& S, TObject* AObject) {
 }
 
 void TStrings::Exchange(Integer Index1, Integer Index2) {
-  TUpdateGuard guard(this);
+  TStringsUpdateGuard guard(this);
   String s1 = Get(Index1), s2 = Get(Index2);
   TObject* o1 = GetObject(Index1);
   TObject* o2 = GetObject(Index2);
@@ -227,7 +204,7 @@ void TStrings::Move(Integer CurIndex, Integer NewIndex) {
   const Integer n = GetCount();
   if (CurIndex < 0 || CurIndex >= n) throw EStringListError(ListMessage(SListIndexError, CurIndex));
   if (NewIndex < 0 || NewIndex >= n) throw EStringListError(ListMessage(SListIndexError, NewIndex));
-  TUpdateGuard guard(this);
+  TStringsUpdateGuard guard(this);
   String s = Get(CurIndex);
   TObject* o = GetObject(CurIndex);
   Delete(CurIndex);
@@ -279,7 +256,7 @@ void TStrings::Assign(TPersistent* Source) {
     return;
   }
   if (src == this) return;
-  TUpdateGuard guard(this);
+  TStringsUpdateGuard guard(this);
   Clear();
   FDelimiter = src->FDelimiter;
   FQuoteChar = src->FQuoteChar;
@@ -307,7 +284,7 @@ TObject* TStrings::GetObject(Integer) const { return nullptr; }
 void TStrings::PutObject(Integer, TObject*) {}
 
 void TStrings::Put(Integer Index, const String& S) {
-  TUpdateGuard guard(this);
+  TStringsUpdateGuard guard(this);
   TObject* o = GetObject(Index);
   Delete(Index);
   InsertObject(Index, S, o);
@@ -328,7 +305,7 @@ String TStrings::GetTextStr() const {
 }
 
 void TStrings::SetTextStr(const String& Value) {
-  TUpdateGuard guard(this);
+  TStringsUpdateGuard guard(this);
   Clear();
   const size_t n = Value.size();
   size_t i = 0;
@@ -341,37 +318,42 @@ void TStrings::SetTextStr(const String& Value) {
   }
 }
 
-String TStrings::DelimitedText() const {
+String TStrings::DelimitedText() const { return DelimitedText(FDelimiter, FQuoteChar, FStrictDelimiter); }
+
+String TStrings::DelimitedText(Char Delim, Char Quote, bool Strict) const {
   const Integer n = GetCount();
-  if (n == 1 && Get(0).empty()) return String(2, FQuoteChar);
+  if (n == 1 && Get(0).empty()) return String(2, Quote);
   String result;
   for (Integer i = 0; i < n; ++i) {
     String s = Get(i);
     bool quote = std::any_of(s.begin(), s.end(), [&](Char c) {
-      return c == FQuoteChar || c == FDelimiter || (!FStrictDelimiter && c <= u' ');
+      return c == Quote || c == Delim || (!Strict && c <= u' ');
     });
-    if (i > 0) result += FDelimiter;
-    result += quote ? AnsiQuotedStr(s, FQuoteChar) : s;
+    if (i > 0) result += Delim;
+    result += quote ? AnsiQuotedStr(s, Quote) : s;
   }
   return result;
 }
 
 void TStrings::SetDelimitedText(const String& Value) {
-  TUpdateGuard guard(this);
+  SetDelimitedText(Value, FDelimiter, FQuoteChar, FStrictDelimiter);
+}
+
+void TStrings::SetDelimitedText(const String& Value, Char Delim, Char Quote, bool Strict) {
+  TStringsUpdateGuard guard(this);
   Clear();
   const size_t n = Value.size();
-  const bool strict = FStrictDelimiter;
-  auto blank = [&](size_t k) { return !strict && k < n && Value[k] <= u' '; };
+  auto blank = [&](size_t k) { return !Strict && k < n && Value[k] <= u' '; };
   size_t i = 0;
   while (blank(i)) ++i;
   while (i < n) {
     String s;
-    if (Value[i] == FQuoteChar) {
+    if (Value[i] == Quote) {
       // A quoted item: doubled quotes stand for one; a missing closing quote takes the rest.
       for (++i; i < n; ++i) {
-        if (Value[i] == FQuoteChar) {
-          if (i + 1 < n && Value[i + 1] == FQuoteChar) {
-            s += FQuoteChar;
+        if (Value[i] == Quote) {
+          if (i + 1 < n && Value[i + 1] == Quote) {
+            s += Quote;
             ++i;
           } else {
             ++i;
@@ -383,12 +365,12 @@ void TStrings::SetDelimitedText(const String& Value) {
       }
     } else {
       size_t start = i;
-      while (i < n && Value[i] != FDelimiter && !blank(i)) ++i;
+      while (i < n && Value[i] != Delim && !blank(i)) ++i;
       s = Value.substr(start, i - start);
     }
     Add(s);
     while (blank(i)) ++i;
-    if (i < n && Value[i] == FDelimiter) {
+    if (i < n && Value[i] == Delim) {
       if (i + 1 == n) Add(String());
       ++i;
       while (blank(i)) ++i;
@@ -396,37 +378,32 @@ void TStrings::SetDelimitedText(const String& Value) {
   }
 }
 
-String TStrings::CommaText() const {
-  auto* self = const_cast<TStrings*>(this);
-  Char d = FDelimiter, q = FQuoteChar;
-  bool strict = FStrictDelimiter;
-  self->FDelimiter = u',';
-  self->FQuoteChar = u'"';
-  self->FStrictDelimiter = false;
-  String result;
-  try {
-    result = DelimitedText();
-  } catch (...) {
-    self->FDelimiter = d, self->FQuoteChar = q, self->FStrictDelimiter = strict;
-    throw;
-  }
-  self->FDelimiter = d, self->FQuoteChar = q, self->FStrictDelimiter = strict;
-  return result;
+String TStrings::CommaText() const { return DelimitedText(u',', u'"', false); }
+
+void TStrings::SetCommaText(const String& Value) { SetDelimitedText(Value, u',', u'"', false); }
+
+void TStrings::DefineProperties(TFiler* Filer) {
+  bool hasData = GetCount() > 0;
+  if (auto* ancestor = dynamic_cast<TStrings*>(Filer->Ancestor())) hasData = !Equals(ancestor);
+  Filer->DefineProperty(
+      u"Strings", [this](TReader* Reader) { ReadData(Reader); },
+      [this](TWriter* Writer) { WriteData(Writer); }, hasData);
 }
 
-void TStrings::SetCommaText(const String& Value) {
-  Char d = FDelimiter, q = FQuoteChar;
-  bool strict = FStrictDelimiter;
-  FDelimiter = u',';
-  FQuoteChar = u'"';
-  FStrictDelimiter = false;
-  try {
-    SetDelimitedText(Value);
-  } catch (...) {
-    FDelimiter = d, FQuoteChar = q, FStrictDelimiter = strict;
-    throw;
+void TStrings::ReadData(TReader* Reader) {
+  Reader->ReadListBegin();
+  {
+    TStringsUpdateGuard guard(this);
+    Clear();
+    while (!Reader->EndOfList()) Add(Reader->ReadString());
   }
-  FDelimiter = d, FQuoteChar = q, FStrictDelimiter = strict;
+  Reader->ReadListEnd();
+}
+
+void TStrings::WriteData(TWriter* Writer) {
+  Writer->WriteListBegin();
+  for (Integer i = 0; i < GetCount(); ++i) Writer->WriteString(Get(i));
+  Writer->WriteListEnd();
 }
 
 String TStrings::Names(Integer Index) const {
@@ -474,7 +451,7 @@ void TStrings::LoadFromStream(TStream* Stream) { LoadFromStream(Stream, nullptr)
 
 void TStrings::LoadFromStream(TStream* Stream, TEncoding* AEncoding) {
   if (!Stream) throw EStreamError(u"No source stream");
-  TBytes buffer = ReadRest(Stream);
+  TBytes buffer = ReadAllBytes(Stream);
   TEncoding* encoding = AEncoding;
   Integer skip = TEncoding::GetBufferEncoding(buffer, encoding, TEncoding::Default());
   String text = encoding->GetString(buffer.data() + skip, buffer.size() - size_t(skip));
@@ -642,10 +619,11 @@ void TStringList::CustomSort(const TStringListSortCompare& Compare) {
   if (FSorted || GetCount() < 2 || !Compare) return;
   // The comparison sees the list unchanged; the new order is applied at the end.
   auto order = StableOrder(GetCount(), [&](Integer a, Integer b) { return Compare(this, a, b) < 0; });
+  // Changing first: if OnChanging raises, the list is still whole.
+  Changing();
   std::vector<TStringItem> sorted;
   sorted.reserve(FList.size());
   for (Integer i : order) sorted.push_back(std::move(FList[size_t(i)]));
-  Changing();
   FList.swap(sorted);
   Changed();
 }

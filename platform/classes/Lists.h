@@ -12,8 +12,8 @@
 
 class TStream;
 class TEncoding;
-
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+class TReader;
+class TWriter;
 
 // ---------------------------------------------------------------------------------------------
 // TList: a list of untyped pointers it does not own.
@@ -193,9 +193,16 @@ class TStrings : public TPersistent {
   virtual void PutNameValue(Integer Index, const String& Line);
   Integer UpdateCount() const { return FUpdateCount; }
   void SetEncoding(TEncoding* E) { FEncoding = E; }
+  // The lines in component streams: the property "Strings", a list of strings, written when
+  // there are lines (or, against an ancestor, when they differ from its lines).
+  void DefineProperties(TFiler* Filer) override;
+  void ReadData(TReader* Reader);
+  void WriteData(TWriter* Writer);
 
  private:
   Integer NameSeparatorPos(const String& Line) const;  // 0-based, -1 when none
+  String DelimitedText(Char Delim, Char Quote, bool Strict) const;
+  void SetDelimitedText(const String& Value, Char Delim, Char Quote, bool Strict);
   Integer FUpdateCount = 0;
   Char FDelimiter = u',';
   Char FQuoteChar = u'"';
@@ -203,6 +210,18 @@ class TStrings : public TPersistent {
   bool FStrictDelimiter = false;
   bool FWriteBOM = true;
   TEncoding* FEncoding = nullptr;
+};
+
+// BeginUpdate now, EndUpdate when the scope ends, however it ends.
+class TStringsUpdateGuard {
+ public:
+  explicit TStringsUpdateGuard(TStrings* S) : FStrings(S) { FStrings->BeginUpdate(); }
+  ~TStringsUpdateGuard() { FStrings->EndUpdate(); }
+  TStringsUpdateGuard(const TStringsUpdateGuard&) = delete;
+  TStringsUpdateGuard& operator=(const TStringsUpdateGuard&) = delete;
+
+ private:
+  TStrings* FStrings;
 };
 
 // ---------------------------------------------------------------------------------------------

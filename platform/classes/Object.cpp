@@ -33,4 +33,6 @@ String TPersistent::GetNamePath() const {
 
 void ReleaseObjectHandle(TObject* Obj) noexcept;
 
-TObject::~TObject() { ReleaseObjectHandle(this); }
+TObject::~TObject() {
+  if (FHasHandle) ReleaseObjectHandle(this);
+}

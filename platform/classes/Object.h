@@ -7,6 +7,7 @@
 // properties and methods, and the registry of classes by name, are added by TypInfo.h.
 #pragma once
 
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -39,8 +40,9 @@ struct TClassInfo {
   // them, kind tkMethod), and its published methods. Filled by RegisterClassProps (TypInfo.h).
   std::vector<const TPropInfo*> OwnProps;
   std::vector<const TMethodInfo*> OwnMethods;
-  // The whole list, ancestors first, built on first use (GetPropList).
-  mutable std::vector<const TPropInfo*> AllProps;
+  // The whole list, ancestors first, built on first use (GetPropList). Lists are immutable
+  // once published and never freed, so a caller iterating one survives later registrations.
+  mutable const std::vector<const TPropInfo*>* AllProps = nullptr;
   mutable unsigned AllPropsGeneration = 0;
 
   bool InheritsFrom(const TClassInfo* Ancestor) const {
@@ -116,7 +118,15 @@ class TObject {
   }
   void Free() { Free(this); }
   virtual void BeforeDestruction() {}
+
+ private:
+  // Set once a Variant was given a handle to this object: only then must freeing look it up.
+  bool FHasHandle = false;
+  friend struct TObjectHandles;
 };
+
+// The plain event: who sent it.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Frees the object and clears the pointer.
 template <class T>

@@ -16,16 +16,10 @@
 #include <stdexcept>
 
 #include "platform/classes/Resources.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 
 namespace {
-
-String ErrnoText(int Err) {
-  char buf[256];
-  // GNU strerror_r returns the message, possibly not in buf.
-  const char* msg = strerror_r(Err, buf, sizeof buf);
-  return FromUtf8(msg);
-}
 
 const Char* const SSharingViolation =
     u"The process cannot access the file because it is being used by another process";
@@ -99,6 +93,23 @@ Int64 TStream::CopyFrom(TStream* Source, Int64 Count) {
   return Count;
 }
 
+TBytes ReadAllBytes(TStream* Stream) {
+  TBytes buf;
+  const Int64 hint = Stream->Size() - Stream->Position();
+  if (hint > 0) {
+    buf.resize(size_t(hint));
+    buf.resize(size_t(std::max<Int64>(Stream->Read(buf.data(), hint), 0)));
+  }
+  // Whatever the size did not tell of.
+  Byte chunk[16384];
+  for (;;) {
+    const Int64 n = Stream->Read(chunk, Int64(sizeof chunk));
+    if (n <= 0) break;
+    buf.insert(buf.end(), chunk, chunk + n);
+  }
+  return buf;
+}
+
 // ---------------------------------------------------------------------------------------------
 // THandleStream
 
@@ -135,7 +146,7 @@ Int64 THandleStream::Seek(Int64 Offset, TSeekOrigin Origin) {
   off_t r = ::lseek(FHandle, off_t(Offset), whence);
   if (r < 0) {
     if (errno == EINVAL || errno == EOVERFLOW) InvalidPosition();
-    throw EStreamError(u"Cannot seek in the stream. " + ErrnoText(errno));
+    throw EStreamError(u"Cannot seek in the stream. " + SysErrorMessage(errno));
   }
   return Int64(r);
 }
@@ -145,7 +156,7 @@ void THandleStream::SetSize(Int64 NewSize) {
   if (NewSize < 0) throw EStreamError(u"Invalid stream size (" + IntToStr(NewSize) + u")");
   Int64 pos = Seek(0, soCurrent);
   if (::ftruncate(FHandle, off_t(NewSize)) != 0)
-    throw EStreamError(u"Cannot change the size of the stream. " + ErrnoText(errno));
+    throw EStreamError(u"Cannot change the size of the stream. " + SysErrorMessage(errno));
   if (pos > NewSize) Seek(0, soEnd);
 }
 
@@ -166,8 +177,8 @@ TFileStream::TFileStream(const String& AFileName, Word Mode) : THandleStream(-1)
     if (create) throw EFCreateError(msg);
     throw EFOpenError(msg);
   };
-  if (!create && access > fmOpenReadWrite) fail(ErrnoText(EINVAL));
-  if (share > fmShareDenyNone) fail(ErrnoText(EINVAL));
+  if (!create && access > fmOpenReadWrite) fail(SysErrorMessage(EINVAL));
+  if (share > fmShareDenyNone) fail(SysErrorMessage(EINVAL));
   const bool writing = create || access != fmOpenRead;
   int flags = O_CLOEXEC | (create || access == fmOpenReadWrite ? O_RDWR : access == fmOpenWrite ? O_WRONLY : O_RDONLY);
   if (create) flags |= O_CREAT;
@@ -175,10 +186,10 @@ TFileStream::TFileStream(const String& AFileName, Word Mode) : THandleStream(-1)
   do {
     FHandle = ::open(path.c_str(), flags, 0666);
   } while (FHandle < 0 && errno == EINTR);
-  if (FHandle < 0) fail(ErrnoText(errno));
+  if (FHandle < 0) fail(SysErrorMessage(errno));
   struct stat st {};
-  if (::fstat(FHandle, &st) != 0) fail(ErrnoText(errno));
-  if (S_ISDIR(st.st_mode)) fail(ErrnoText(EISDIR));
+  if (::fstat(FHandle, &st) != 0) fail(SysErrorMessage(errno));
+  if (S_ISDIR(st.st_mode)) fail(SysErrorMessage(EISDIR));
 
   // Share modes as advisory locks; a mode that denies nothing only checks that nobody denies
   // the access this stream asks for.
@@ -199,7 +210,7 @@ TFileStream::TFileStream(const String& AFileName, Word Mode) : THandleStream(-1)
   } else if (!keep) {
     ::flock(FHandle, LOCK_UN);
   }
-  if (create && ::ftruncate(FHandle, 0) != 0) fail(ErrnoText(errno));
+  if (create && ::ftruncate(FHandle, 0) != 0) fail(SysErrorMessage(errno));
 }
 
 TFileStream::~TFileStream() {
@@ -367,7 +378,7 @@ TSafeFileStream::TSafeFileStream(const String& AFileName) : THandleStream(-1), F
   auto fail = [&](const String& reason) -> void {
     throw EFCreateError(u"Cannot create file \"" + AFileName + u"\". " + reason);
   };
-  if (AFileName.empty()) fail(ErrnoText(ENOENT));
+  if (AFileName.empty()) fail(SysErrorMessage(ENOENT));
   // Follow symbolic links so that the link stays and its target is replaced.
   fs::path target(ToUtf8(AFileName));
   std::error_code ec;
@@ -376,14 +387,14 @@ TSafeFileStream::TSafeFileStream(const String& AFileName) : THandleStream(-1), F
     if (ec) break;
     target = link.is_absolute() ? link : target.parent_path() / link;
   }
-  if (fs::is_directory(target, ec)) fail(ErrnoText(EISDIR));
+  if (fs::is_directory(target, ec)) fail(SysErrorMessage(EISDIR));
   FTarget = target.string();
   fs::path dir = target.parent_path();
   std::string name = target.filename().string();
-  if (name.empty()) fail(ErrnoText(EISDIR));
+  if (name.empty()) fail(SysErrorMessage(EISDIR));
   std::string tmpl = (dir.empty() ? fs::path(".") : dir) / ("." + name + ".tmp-XXXXXX");
   FHandle = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (FHandle < 0) fail(ErrnoText(errno));
+  if (FHandle < 0) fail(SysErrorMessage(errno));
   FTempName = tmpl;
 }
 
@@ -395,7 +406,7 @@ TSafeFileStream::~TSafeFileStream() {
 void TSafeFileStream::Commit() {
   if (FCommitted) return;
   auto fail = [&](int err) -> void {
-    throw EWriteError(u"Cannot write file \"" + FFileName + u"\". " + ErrnoText(err));
+    throw EWriteError(u"Cannot write file \"" + FFileName + u"\". " + SysErrorMessage(err));
   };
   if (::fsync(FHandle) != 0) fail(errno);
   struct stat st {};

@@ -52,6 +52,10 @@ class TStream : public TObject {
   Int64 CopyFrom(TStream* Source, Int64 Count);
 };
 
+// Everything Stream has from its position on, read until it gives no more (Size is only a hint,
+// so a stream that cannot tell its size is read whole too).
+TBytes ReadAllBytes(TStream* Stream);
+
 // A stream over an open file descriptor, which it does not close. Without a descriptor (-1)
 // reads and writes move nothing and the position is 0.
 class THandleStream : public TStream {
@@ -188,7 +192,6 @@ class TSafeFileStream : public THandleStream {
 
 // Reads a resource embedded in the program (Resources.h). A missing resource raises
 // EResNotFound "Resource <Name> not found". The stream is read-only.
-TESSOR_DECLARE_EXCEPTION(EResNotFound, Exception)
 class TResourceStream : public TCustomMemoryStream {
   TESSOR_CLASS(TResourceStream, TCustomMemoryStream)
  public:

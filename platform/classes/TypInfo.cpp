@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,8 @@ struct TRegistryStore {
   unsigned Generation = 1;  // bumped by every registration; 0 marks a list never built
   std::map<String, TClass> Classes;  // by upper-cased name
   std::map<PTypeInfo, std::pair<TIdentToInt, TIntToIdent>> IntConsts;
+  // Every property list ever published (a deque keeps their addresses).
+  std::deque<TPropList> PropLists;
 };
 
 TRegistryStore& Store() {
@@ -80,7 +83,7 @@ bool IsStringKind(TTypeKind k) { return k == tkString || k == tkLString || k == 
 
 const TPropList& BuildPropList(TClass AClass) {
   TRegistryStore& s = Store();
-  if (AClass->AllPropsGeneration == s.Generation) return AClass->AllProps;
+  if (AClass->AllProps && AClass->AllPropsGeneration == s.Generation) return *AClass->AllProps;
   std::vector<const TPropInfo*> list;
   if (AClass->Parent) list = BuildPropList(AClass->Parent);
   for (const TPropInfo* p : AClass->OwnProps) {
@@ -90,9 +93,11 @@ const TPropList& BuildPropList(TClass AClass) {
     else
       list.push_back(p);
   }
-  AClass->AllProps = std::move(list);
+  // Published anew only when it changed; the old list stays valid for whoever holds it.
+  if (!AClass->AllProps || *AClass->AllProps != list)
+    AClass->AllProps = &s.PropLists.emplace_back(std::move(list));
   AClass->AllPropsGeneration = s.Generation;
-  return AClass->AllProps;
+  return *AClass->AllProps;
 }
 
 String UpperKey(const String& Name) { return UpperCase(Name); }

@@ -160,7 +160,6 @@ PTypeInfo TypeInfoOf() {
     return info;                                                                        \
   }
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 TESSOR_EVENT_TYPE(TNotifyEvent, void(TObject*))
 
 // ---------------------------------------------------------------------------------------------

@@ -58,7 +58,8 @@ Variant VarArrayCreate(std::span<const Integer> Bounds, TVarType VarType) {
   Int64 total = 1;
   for (size_t i = 0; i < Bounds.size(); i += 2) {
     Int64 count = Int64(Bounds[i + 1]) - Bounds[i] + 1;
-    if (count < 0) VarArrayCreateError();
+    // Each dimension on its own too: after an empty one the product stays 0 whatever follows.
+    if (count < 0 || count > kMaxElements) VarArrayCreateError();
     total *= count;
     if (total > kMaxElements) VarArrayCreateError();
     bounds.push_back({Bounds[i], Integer(count)});

@@ -1,5 +1,4 @@
 // The table of object handles carried in Variants.
-#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -15,15 +14,16 @@ struct THandleTable {
   Integer Next = 1;
 };
 
-// Set once the first handle is given out: until then freeing an object need not look.
-std::atomic<bool> AnyHandle{false};
-
 THandleTable& Table() {
   static THandleTable* table = new THandleTable;  // outlives every static object that may free
   return *table;
 }
 
 }  // namespace
+
+struct TObjectHandles {
+  static void Mark(TObject* Obj, bool Value) { Obj->FHasHandle = Value; }
+};
 
 Variant VarFromObject(TObject* Obj) {
   if (!Obj) return Variant(0);
@@ -33,9 +33,9 @@ Variant VarFromObject(TObject* Obj) {
   if (found != t.Handles.end()) return Variant(found->second);
   if (t.Next == INT32_MAX) throw EOutOfResources(u"Too many object references");
   Integer handle = t.Next++;
-  AnyHandle.store(true, std::memory_order_release);
   t.Objects.emplace(handle, Obj);
   t.Handles.emplace(Obj, handle);
+  TObjectHandles::Mark(Obj, true);
   return Variant(handle);
 }
 
@@ -58,11 +58,12 @@ TObject* VarToObject(const Variant& V, TClass Class) {
 }
 
 void ReleaseObjectHandle(TObject* Obj) noexcept {
-  if (!Obj || !AnyHandle.load(std::memory_order_acquire)) return;
+  if (!Obj) return;
   THandleTable& t = Table();
   std::lock_guard<std::mutex> guard(t.Lock);
   auto found = t.Handles.find(Obj);
   if (found == t.Handles.end()) return;
   t.Objects.erase(found->second);
   t.Handles.erase(found);
+  TObjectHandles::Mark(Obj, false);
 }

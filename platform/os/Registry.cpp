@@ -170,27 +170,6 @@ bool Unescape(const std::string& S, String& Out) {
   return true;
 }
 
-bool HexDecode(const std::string& S, std::string& Out) {
-  if (S.size() % 2) return false;
-  Out.clear();
-  for (size_t i = 0; i < S.size(); i += 2) {
-    int h = HexDigit(S[i]), l = HexDigit(S[i + 1]);
-    if (h < 0 || l < 0) return false;
-    Out += char(h * 16 + l);
-  }
-  return true;
-}
-
-std::string HexEncode(const std::string& S) {
-  static const char* const digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : S) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
 std::vector<std::string> Fields(const std::string& Line) {
   std::vector<std::string> f;
   std::istringstream in(Line);
@@ -233,7 +212,7 @@ bool Parse(std::istream& In, TRoots& Roots) {
       char* end = nullptr;
       unsigned long type = std::strtoul(f[1].c_str(), &end, 10);
       if (*end || type > 0xFFFFFFFFul || !Unescape(f[2] == "-" ? "" : f[2], v.Name)) continue;
-      if (f.size() == 4 && !HexDecode(f[3], v.Data)) continue;
+      if (f.size() == 4 && !HexToBytes(FromAscii(f[3]), v.Data)) continue;
       v.Type = Cardinal(type);
       if (!current->FindValue(v.Name)) current->Values.push_back(std::move(v));
     }
@@ -250,16 +229,11 @@ void WriteKey(std::string& Out, const char* Root, const std::string& Path, const
     // "-" stands for the unnamed value, so a value named "-" is escaped.
     std::string name = v.Name.empty() ? "-" : v.Name == u"-" ? "%2D" : Escape(v.Name);
     Out += "V " + std::to_string(v.Type) + " " + name;
-    if (!v.Data.empty()) Out += " " + HexEncode(v.Data);
+    if (!v.Data.empty()) Out += " " + ToUtf8(BytesToHex(v.Data.data(), v.Data.size(), true));
     Out += "\n";
   }
   for (const auto& [_, sub] : Key.Subs)
     WriteKey(Out, Root, Path.empty() ? Escape(sub->Name) : Path + "\\" + Escape(sub->Name), *sub);
-}
-
-String ErrnoText(int Err) {
-  char buf[256];
-  return FromUtf8(strerror_r(Err, buf, sizeof buf));
 }
 
 struct TStamp {
@@ -374,7 +348,7 @@ class TStore {
     if (fd < 0) {
       if (errno == ENOENT) return;
       throw ERegistryException(u"Cannot read the registry store \"" + FromUtf8(File) + u"\". " +
-                               ErrnoText(errno));
+                               SysErrorMessage(errno));
     }
     std::string content;
     char buf[65536];
@@ -385,7 +359,7 @@ class TStore {
         int err = errno;
         ::close(fd);
         throw ERegistryException(u"Cannot read the registry store \"" + FromUtf8(File) +
-                                 u"\". " + ErrnoText(err));
+                                 u"\". " + SysErrorMessage(err));
       }
       if (n == 0) break;
       content.append(buf, size_t(n));
@@ -398,7 +372,7 @@ class TStore {
     for (int n = 2; StampOf(aside).Exists; ++n) aside = File + ".damaged-" + std::to_string(n);
     if (::rename(File.c_str(), aside.c_str()) != 0)
       throw ERegistryException(u"The registry store \"" + FromUtf8(File) +
-                               u"\" is damaged and cannot be put aside. " + ErrnoText(errno));
+                               u"\" is damaged and cannot be put aside. " + SysErrorMessage(errno));
   }
 
   String FFile;
@@ -436,23 +410,18 @@ TRegDataType DataTypeOf(Cardinal Type) {
   }
 }
 
+// Strings are kept as UTF-16LE with a terminating zero, as the platform's registry keeps them.
 std::string StringData(const String& S) {
-  std::string d;
-  for (Char c : S) {
-    d += char(c & 0xFF);
-    d += char(c >> 8);
-  }
+  TBytes bytes = TEncoding::Unicode()->GetBytes(S);
+  std::string d(bytes.begin(), bytes.end());
   d.append(2, '\0');
   return d;
 }
 
 String DataString(const std::string& D) {
-  String s;
-  for (size_t i = 0; i + 1 < D.size(); i += 2) {
-    Char c = Char(Byte(D[i]) | (Byte(D[i + 1]) << 8));
-    if (c == 0) break;
-    s += c;
-  }
+  String s = TEncoding::Unicode()->GetString(D);
+  const size_t end = s.find(u'\0');
+  if (end != String::npos) s.resize(end);
   return s;
 }
 
@@ -678,13 +647,28 @@ void TRegistry::WriteString(const String& Name, const String& Value) {
   PutData(Name, REG_SZ, d.data(), d.size());
 }
 
+namespace {
+
+Integer IntegerOf(const TRegValue& V, const String& Name) {
+  if (V.Type != REG_DWORD || V.Data.size() != 4) DataTypeError(Name);
+  uint32_t u = 0;
+  for (int i = 3; i >= 0; --i) u = (u << 8) | Byte(V.Data[size_t(i)]);
+  return Integer(u);
+}
+
+Double FloatOf(const TRegValue& V, const String& Name) {
+  if (V.Type != REG_BINARY || V.Data.size() != sizeof(Double)) DataTypeError(Name);
+  Double d;
+  std::memcpy(&d, V.Data.data(), sizeof d);
+  return d;
+}
+
+}  // namespace
+
 Integer TRegistry::ReadInteger(const String& Name) {
   TRegValue v;
   if (!GetValue(FRootKey, OpenPath(), Name, v)) GetDataError(Name);
-  if (v.Type != REG_DWORD || v.Data.size() != 4) DataTypeError(Name);
-  uint32_t u = 0;
-  for (int i = 3; i >= 0; --i) u = (u << 8) | Byte(v.Data[size_t(i)]);
-  return Integer(u);
+  return IntegerOf(v, Name);
 }
 
 void TRegistry::WriteInteger(const String& Name, Integer Value) {
@@ -699,10 +683,7 @@ void TRegistry::WriteBool(const String& Name, bool Value) { WriteInteger(Name, V
 Double TRegistry::ReadFloat(const String& Name) {
   TRegValue v;
   if (!GetValue(FRootKey, OpenPath(), Name, v)) GetDataError(Name);
-  if (v.Type != REG_BINARY || v.Data.size() != sizeof(Double)) DataTypeError(Name);
-  Double d;
-  std::memcpy(&d, v.Data.data(), sizeof d);
-  return d;
+  return FloatOf(v, Name);
 }
 
 void TRegistry::WriteFloat(const String& Name, Double Value) {
@@ -740,8 +721,12 @@ void SetRegistryStoreFile(const String& FileName) {
 // TRegistryIniFile
 
 TRegistryIniFile::TRegistryIniFile(const String& FileName, Cardinal AAccess)
+    : TRegistryIniFile(FileName, AAccess, HKEY_CURRENT_USER) {}
+
+TRegistryIniFile::TRegistryIniFile(const String& FileName, Cardinal AAccess, HKEY Root)
     : TCustomIniFile(FileName), FRegistry(std::make_unique<TRegistry>(AAccess)) {
   FRegistry->FFlushOnClose = false;
+  FRegistry->SetRootKey(Root);
   if (!FRegistry->OpenKey(FileName, true))
     throw ERegistryException(u"Failed to create key " + FileName);
 }
@@ -760,7 +745,13 @@ bool TRegistryIniFile::OpenSection(TRegistry& Reg, const String& Section, bool C
   Reg.SetAccess(FRegistry->CurrentKey() ? FRegistry->FCurrentAccess : FRegistry->Access());
   String path = u"\\" + FRegistry->CurrentPath();
   if (!Section.empty()) path += u"\\" + Section;
-  return Create ? Reg.OpenKey(path, true) : Reg.OpenKey(path, false);
+  return Reg.OpenKey(path, Create);
+}
+
+std::vector<String> TRegistryIniFile::SectionPath(const String& Section) const {
+  String path = u"\\" + FRegistry->CurrentPath();
+  if (!Section.empty()) path += u"\\" + Section;
+  return FRegistry->Resolve(path);
 }
 
 bool TRegistryIniFile::SectionExists(const String& Section) {
@@ -769,18 +760,20 @@ bool TRegistryIniFile::SectionExists(const String& Section) {
 }
 
 bool TRegistryIniFile::ValueExists(const String& Section, const String& Ident) {
-  TRegistry reg;
-  return OpenSection(reg, Section, false) && reg.ValueExists(Ident);
+  const TPath path = SectionPath(Section);
+  TRegValue v;
+  return GetValue(FRegistry->RootKey(), &path, Ident, v);
 }
 
 String TRegistryIniFile::ReadString(const String& Section, const String& Ident,
                                     const String& Default) {
-  TRegistry reg;
-  if (!OpenSection(reg, Section, false)) return Default;
-  switch (reg.GetDataType(Ident)) {
+  const TPath path = SectionPath(Section);
+  TRegValue v;
+  if (!GetValue(FRegistry->RootKey(), &path, Ident, v)) return Default;
+  switch (DataTypeOf(v.Type)) {
     case rdString:
-    case rdExpandString: return reg.ReadString(Ident);
-    case rdInteger: return IntToStr(reg.ReadInteger(Ident));
+    case rdExpandString: return DataString(v.Data);
+    case rdInteger: return IntToStr(IntegerOf(v, Ident));
     default: return Default;
   }
 }
@@ -794,14 +787,15 @@ void TRegistryIniFile::WriteString(const String& Section, const String& Ident,
 
 Integer TRegistryIniFile::ReadInteger(const String& Section, const String& Ident,
                                       Integer Default) {
-  TRegistry reg;
-  if (!OpenSection(reg, Section, false)) return Default;
-  switch (reg.GetDataType(Ident)) {
-    case rdInteger: return reg.ReadInteger(Ident);
+  const TPath path = SectionPath(Section);
+  TRegValue v;
+  if (!GetValue(FRegistry->RootKey(), &path, Ident, v)) return Default;
+  switch (DataTypeOf(v.Type)) {
+    case rdInteger: return IntegerOf(v, Ident);
     case rdString:
     case rdExpandString: {
-      Integer v;
-      return TryStrToInt(reg.ReadString(Ident), v) ? v : Default;
+      Integer n;
+      return TryStrToInt(DataString(v.Data), n) ? n : Default;
     }
     default: return Default;
   }
@@ -826,16 +820,16 @@ void TRegistryIniFile::WriteBool(const String& Section, const String& Ident, boo
 }
 
 bool TRegistryIniFile::ReadDouble(const String& Section, const String& Name, Double& Value) {
-  TRegistry reg;
-  if (!OpenSection(reg, Section, false)) return false;
-  TRegDataInfo info;
-  if (!reg.GetDataInfo(Name, info)) return false;
-  if (info.RegData == rdBinary && info.DataSize == Integer(sizeof(Double))) {
-    Value = reg.ReadFloat(Name);
+  const TPath path = SectionPath(Section);
+  TRegValue v;
+  if (!GetValue(FRegistry->RootKey(), &path, Name, v)) return false;
+  const TRegDataType type = DataTypeOf(v.Type);
+  if (type == rdBinary && v.Data.size() == sizeof(Double)) {
+    Value = FloatOf(v, Name);
     return true;
   }
-  if (info.RegData == rdString || info.RegData == rdExpandString) {
-    String text = reg.ReadString(Name);
+  if (type == rdString || type == rdExpandString) {
+    String text = DataString(v.Data);
     return TryStrToFloat(text, Value) || TryStrToDateTime(text, Value);
   }
   return false;
@@ -877,13 +871,14 @@ void TRegistryIniFile::WriteTime(const String& Section, const String& Name, TDat
 Integer TRegistryIniFile::ReadBinaryStream(const String& Section, const String& Name,
                                            TStream* Value) {
   if (!Value) throw EArgumentException(u"ReadBinaryStream needs a stream");
-  TRegistry reg;
-  if (!OpenSection(reg, Section, false) || reg.GetDataType(Name) != rdBinary) return 0;
-  Integer size = reg.GetDataSize(Name);
-  std::string data(size_t(size), '\0');
-  reg.ReadBinaryData(Name, data.data(), size);
+  // One copy of the value: type and size cannot change between looking and reading.
+  const TPath path = SectionPath(Section);
+  TRegValue v;
+  if (!GetValue(FRegistry->RootKey(), &path, Name, v) || DataTypeOf(v.Type) != rdBinary) return 0;
+  if (v.Data.size() > size_t(INT32_MAX)) DataTypeError(Name);
+  const Integer size = Integer(v.Data.size());
   Int64 start = Value->Position();
-  Value->WriteBuffer(data.data(), size);
+  Value->WriteBuffer(v.Data.data(), size);
   Value->SetPosition(start);
   return size;
 }
@@ -920,11 +915,10 @@ void TRegistryIniFile::ReadSectionValues(const String& Section, TStrings* String
   if (!Strings) throw EArgumentException(u"ReadSectionValues needs a list");
   TStringList names;
   ReadSection(Section, &names);
-  Strings->BeginUpdate();
+  TStringsUpdateGuard guard(Strings);
   Strings->Clear();
   for (Integer i = 0; i < names.Count(); ++i)
     Strings->Add(names.Strings(i) + u"=" + ReadString(Section, names.Strings(i), String()));
-  Strings->EndUpdate();
 }
 
 void TRegistryIniFile::EraseSection(const String& Section) {

@@ -162,6 +162,8 @@ class TRegistryIniFile : public TCustomIniFile {
  public:
   explicit TRegistryIniFile(const String& FileName) : TRegistryIniFile(FileName, KEY_ALL_ACCESS) {}
   TRegistryIniFile(const String& FileName, Cardinal AAccess);
+  // Over FileName below Root: nothing is created below HKEY_CURRENT_USER on the way.
+  TRegistryIniFile(const String& FileName, Cardinal AAccess, HKEY Root);
   ~TRegistryIniFile() override;
 
   // The registry object positioned on the INI file's key; changing its RootKey and opening
@@ -200,6 +202,8 @@ class TRegistryIniFile : public TCustomIniFile {
  private:
   // A registry positioned on the section's key; false when it does not exist and Create is off.
   bool OpenSection(TRegistry& Reg, const String& Section, bool Create);
+  // The section's key path below the root.
+  std::vector<String> SectionPath(const String& Section) const;
   bool ReadDouble(const String& Section, const String& Name, Double& Value);
   void WriteDouble(const String& Section, const String& Name, Double Value);
   std::unique_ptr<TRegistry> FRegistry;

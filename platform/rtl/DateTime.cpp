@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Strings.h"
 
 namespace {
 
@@ -222,32 +223,33 @@ TDateTime IncMonth(TDateTime Value, Integer NumberOfMonths) {
 }
 
 TDateTime IncYear(TDateTime Value, Integer NumberOfYears) {
-  return IncMonth(Value, NumberOfYears * 12);
+  // Widened: any Integer count of years fits in Int64 months; IncMonth checks the range.
+  const Int64 months = Int64(NumberOfYears) * 12;
+  if (months < INT32_MIN || months > INT32_MAX) throw EConvertError(u"Date out of range after adding years");
+  return IncMonth(Value, Integer(months));
 }
 
 namespace {
-TDateTime AddMSecs(TDateTime Value, Int64 ms) {
-  TTimeStamp t = FromMSecs(ToMSecs(ToTimeStamp(Value)) + ms);
+// Value plus Count units of UnitMSecs milliseconds; a count too large for any date raises
+// instead of overflowing.
+TDateTime AddMSecs(TDateTime Value, Int64 Count, Int64 UnitMSecs = 1) {
+  Int64 ms = 0, total = 0;
+  if (__builtin_mul_overflow(Count, UnitMSecs, &ms) ||
+      __builtin_add_overflow(ToMSecs(ToTimeStamp(Value)), ms, &total))
+    throw EConvertError(u"Date out of range");
+  TTimeStamp t = FromMSecs(total);
   if (t.Day < 1 || t.Day > kLastDay) throw EConvertError(u"Date out of range");
   return FromTimeStamp(t);
 }
 }  // namespace
 
 TDateTime IncWeek(TDateTime Value, Integer NumberOfWeeks) {
-  return AddMSecs(Value, Int64(NumberOfWeeks) * 7 * MSecsPerDay);
+  return AddMSecs(Value, NumberOfWeeks, Int64(7) * MSecsPerDay);
 }
-TDateTime IncDay(TDateTime Value, Integer NumberOfDays) {
-  return AddMSecs(Value, Int64(NumberOfDays) * MSecsPerDay);
-}
-TDateTime IncHour(TDateTime Value, Int64 NumberOfHours) {
-  return AddMSecs(Value, NumberOfHours * 3600000);
-}
-TDateTime IncMinute(TDateTime Value, Int64 NumberOfMinutes) {
-  return AddMSecs(Value, NumberOfMinutes * 60000);
-}
-TDateTime IncSecond(TDateTime Value, Int64 NumberOfSeconds) {
-  return AddMSecs(Value, NumberOfSeconds * 1000);
-}
+TDateTime IncDay(TDateTime Value, Integer NumberOfDays) { return AddMSecs(Value, NumberOfDays, MSecsPerDay); }
+TDateTime IncHour(TDateTime Value, Int64 NumberOfHours) { return AddMSecs(Value, NumberOfHours, 3600000); }
+TDateTime IncMinute(TDateTime Value, Int64 NumberOfMinutes) { return AddMSecs(Value, NumberOfMinutes, 60000); }
+TDateTime IncSecond(TDateTime Value, Int64 NumberOfSeconds) { return AddMSecs(Value, NumberOfSeconds, 1000); }
 TDateTime IncMilliSecond(TDateTime Value, Int64 NumberOfMilliSeconds) {
   return AddMSecs(Value, NumberOfMilliSeconds);
 }
@@ -281,10 +283,8 @@ String Pad(Int64 v, int width) {
 
 Char Upper(Char c) { return c >= u'a' && c <= u'z' ? Char(c - 32) : c; }
 
-bool StartsWithNoCase(const String& s, size_t i, const char16_t* what) {
-  for (size_t k = 0; what[k]; ++k)
-    if (i + k >= s.size() || Upper(s[i + k]) != Upper(what[k])) return false;
-  return true;
+bool StartsWithNoCase(const String& s, size_t i, StringView what) {
+  return i <= s.size() && SameText(StringView(s).substr(i, what.size()), what);
 }
 
 class TDateFormatter {
@@ -512,7 +512,7 @@ class TDateScanner {
   }
   bool ScanWord(const String& w) {
     SkipBlanks();
-    if (w.empty() || !StartsWithNoCase(S, Pos, w.c_str())) return false;
+    if (w.empty() || !StartsWithNoCase(S, Pos, w)) return false;
     Pos += w.size();
     return true;
   }

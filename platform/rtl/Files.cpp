@@ -246,15 +246,19 @@ Integer FindFirst(const String& Path, Integer Attr, TSearchRec& F) {
   if (ec) return ec.value() ? ec.value() : ENOENT;
   auto state = std::make_shared<TFindState>();
   for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
     const std::string native = it->path().filename().string();
     const String name = FromNative(native);
     if (name == u"." || name == u".." || !MatchesMask(name, mask)) continue;
+    // One lstat; a link is followed with stat, and a dangling one is listed as the link.
     struct stat st;
-    if (::stat(it->path().c_str(), &st) != 0 && ::lstat(it->path().c_str(), &st) != 0) continue;
+    if (::lstat(it->path().c_str(), &st) != 0) continue;  // gone since it was listed
+    const bool link = S_ISLNK(st.st_mode);
+    if (link) {
+      struct stat target;
+      if (::stat(it->path().c_str(), &target) == 0) st = target;
+    }
     Integer a = AttrOf(st, name);
-    struct stat lst;
-    if (::lstat(it->path().c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) a |= faSymLink;
+    if (link) a |= faSymLink;
     // Folders, hidden and system entries only when asked for; plain files always.
     const Integer special = a & (faDirectory | faHidden | faSysFile);
     if ((special & ~Attr) != 0) continue;
@@ -265,6 +269,8 @@ Integer FindFirst(const String& Path, Integer Attr, TSearchRec& F) {
     r.Time = LocalDateTime(st.st_mtim);
     state->Entries.push_back(std::move(r));
   }
+  // A listing that failed part-way is an error, not a shorter listing.
+  if (ec) return ec.value();
   std::sort(state->Entries.begin(), state->Entries.end(),
             [](const TSearchRec& a, const TSearchRec& b) { return a.Name < b.Name; });
   if (state->Entries.empty()) return ENOENT;

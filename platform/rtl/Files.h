@@ -72,7 +72,8 @@ struct TSearchRec {
 // character, letters without regard to case; "*.*" matches every name. Files are always found;
 // folders, hidden and system entries only when Attr asks for them. "." and ".." are never
 // returned. Entries come in ordinal order of their names. Returns 0 with the first match in F,
-// or an error code (ENOENT when nothing matches) and F closed.
+// or an error code (ENOENT when nothing matches; the system's code when the folder cannot be
+// read, also when reading fails part-way) and F closed.
 Integer FindFirst(const String& Path, Integer Attr, TSearchRec& F);
 // The next match: 0, or ENOENT at the end.
 Integer FindNext(TSearchRec& F);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/rtl/FormatDecimal.h"
+#include "platform/rtl/Strings.h"
 
 TFormatSettings FormatSettings;
 
@@ -129,18 +130,6 @@ String BoolToStr(bool B, bool UseBoolStrs) {
   return B ? u"-1" : u"0";
 }
 
-namespace {
-bool SameAscii(const String& a, const char16_t* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i) {
-    Char x = a[i], y = b[i];
-    if (x >= u'a' && x <= u'z') x = Char(x - 32);
-    if (y >= u'a' && y <= u'z') y = Char(y - 32);
-    if (x != y) return false;
-  }
-  return i == a.size() && !b[i];
-}
-}  // namespace
 
 bool TryStrToBool(const String& S, bool& Value) {
   Extended f;
@@ -148,11 +137,11 @@ bool TryStrToBool(const String& S, bool& Value) {
     Value = f != 0;
     return true;
   }
-  if (SameAscii(S, u"True")) {
+  if (SameText(S, u"True")) {
     Value = true;
     return true;
   }
-  if (SameAscii(S, u"False")) {
+  if (SameText(S, u"False")) {
     Value = false;
     return true;
   }

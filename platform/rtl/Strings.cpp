@@ -1,7 +1,6 @@
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
-#include <vector>
 
 struct TCasePair {
   char16_t From, To;
@@ -128,27 +127,46 @@ TKind KeyOf(Char c, TKey& k) {
   return TKind::Weighted;
 }
 
-struct TKeys {
-  std::vector<TKey> Weighted;
-  std::size_t Ignorables = 0;
+// Walks the weighted keys of a text, skipping the ignorable characters.
+class TKeyCursor {
+ public:
+  explicit TKeyCursor(StringView s) : FAt(s.data()), FEnd(s.data() + s.size()) {}
+  bool Next(TKey& k) {
+    while (FAt != FEnd) {
+      k = TKey();
+      if (KeyOf(*FAt++, k) == TKind::Weighted) return true;
+    }
+    return false;
+  }
+
+ private:
+  const Char* FAt;
+  const Char* FEnd;
 };
 
-TKeys KeysOf(const String& s) {
-  TKeys keys;
-  keys.Weighted.reserve(s.size());
-  for (Char c : s) {
-    TKey k;
-    if (KeyOf(c, k) == TKind::Ignorable) ++keys.Ignorables;
-    else keys.Weighted.push_back(k);
-  }
-  return keys;
+std::size_t IgnorableCount(StringView s) {
+  std::size_t n = 0;
+  for (Char c : s)
+    if (IsIgnorable(c)) ++n;
+  return n;
 }
 
 template <class F>
-int CompareLevel(const std::vector<TKey>& a, const std::vector<TKey>& b, F get) {
+int CompareLevel(StringView a, StringView b, F get) {
+  TKeyCursor ca(a), cb(b);
+  for (;;) {
+    TKey x, y;
+    const bool hasA = ca.Next(x), hasB = cb.Next(y);
+    if (!hasA || !hasB) return hasA == hasB ? 0 : (hasA ? 1 : -1);
+    const uint32_t vx = get(x), vy = get(y);
+    if (vx != vy) return vx < vy ? -1 : 1;
+  }
+}
+
+int CompareLowered(StringView a, StringView b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const uint32_t x = get(a[i]), y = get(b[i]);
+    const Char x = AnsiLowerChar(a[i]), y = AnsiLowerChar(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -156,16 +174,16 @@ int CompareLevel(const std::vector<TKey>& a, const std::vector<TKey>& b, F get) 
 
 int Sign(Integer v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+// Hot (the default order of string lists): compares level by level without building keys.
 int LocaleCompare(const String& s1, const String& s2, bool ignoreCase) {
   if (s1 == s2) return 0;
-  const TKeys a = KeysOf(s1), b = KeysOf(s2);
-  if (int r = CompareLevel(a.Weighted, b.Weighted, [](const TKey& k) { return k.Primary; })) return r;
-  if (int r = CompareLevel(a.Weighted, b.Weighted, [](const TKey& k) { return k.Secondary; })) return r;
+  if (int r = CompareLevel(s1, s2, [](const TKey& k) { return k.Primary; })) return r;
+  if (int r = CompareLevel(s1, s2, [](const TKey& k) { return k.Secondary; })) return r;
   if (!ignoreCase)
-    if (int r = CompareLevel(a.Weighted, b.Weighted, [](const TKey& k) { return uint32_t(k.Tertiary); }))
-      return r;
-  if (a.Ignorables != b.Ignorables) return a.Ignorables < b.Ignorables ? -1 : 1;
-  if (ignoreCase) return Sign(CompareStr(AnsiLowerCase(s1), AnsiLowerCase(s2)));
+    if (int r = CompareLevel(s1, s2, [](const TKey& k) { return uint32_t(k.Tertiary); })) return r;
+  const std::size_t i1 = IgnorableCount(s1), i2 = IgnorableCount(s2);
+  if (i1 != i2) return i1 < i2 ? -1 : 1;
+  if (ignoreCase) return CompareLowered(s1, s2);
   return Sign(CompareStr(s1, s2));
 }
 
@@ -318,7 +336,7 @@ Integer CompareStr(const String& S1, const String& S2) {
   return Integer(S1.size()) - Integer(S2.size());
 }
 
-Integer CompareText(const String& S1, const String& S2) {
+Integer CompareText(StringView S1, StringView S2) {
   const auto n = std::min(S1.size(), S2.size());
   for (String::size_type i = 0; i < n; ++i) {
     Char a = S1[i], b = S2[i];
@@ -330,14 +348,12 @@ Integer CompareText(const String& S1, const String& S2) {
 }
 
 bool SameStr(const String& S1, const String& S2) { return S1 == S2; }
-bool SameText(const String& S1, const String& S2) { return S1.size() == S2.size() && CompareText(S1, S2) == 0; }
+bool SameText(StringView S1, StringView S2) { return S1.size() == S2.size() && CompareText(S1, S2) == 0; }
 
 Integer AnsiCompareStr(const String& S1, const String& S2) { return LocaleCompare(S1, S2, false); }
 Integer AnsiCompareText(const String& S1, const String& S2) { return LocaleCompare(S1, S2, true); }
 bool AnsiSameStr(const String& S1, const String& S2) { return S1 == S2; }
-bool AnsiSameText(const String& S1, const String& S2) {
-  return S1.size() == S2.size() && AnsiLowerCase(S1) == AnsiLowerCase(S2);
-}
+bool AnsiSameText(StringView S1, StringView S2) { return S1.size() == S2.size() && CompareLowered(S1, S2) == 0; }
 
 bool StartsStr(const String& SubText, const String& Text) {
   return Text.size() >= SubText.size() && Text.compare(0, SubText.size(), SubText) == 0;
@@ -348,11 +364,12 @@ bool EndsStr(const String& SubText, const String& Text) {
 }
 
 bool StartsText(const String& SubText, const String& Text) {
-  return Text.size() >= SubText.size() && AnsiSameText(Text.substr(0, SubText.size()), SubText);
+  return Text.size() >= SubText.size() && AnsiSameText(StringView(Text).substr(0, SubText.size()), SubText);
 }
 
 bool EndsText(const String& SubText, const String& Text) {
-  return Text.size() >= SubText.size() && AnsiSameText(Text.substr(Text.size() - SubText.size()), SubText);
+  return Text.size() >= SubText.size() &&
+         AnsiSameText(StringView(Text).substr(Text.size() - SubText.size()), SubText);
 }
 
 bool ContainsStr(const String& Text, const String& SubText) { return Text.find(SubText) != String::npos; }
@@ -417,4 +434,35 @@ String AnsiDequotedStr(const String& S, Char Quote) {
   // Unterminated or empty, and not ending in a quote: not a quoted text after all.
   if ((r.empty() || atEnd) && S.back() != Quote) return S;
   return r;
+}
+
+String BytesToHex(const void* Data, size_t Size, bool Lower) {
+  const char16_t* digits = Lower ? u"0123456789abcdef" : u"0123456789ABCDEF";
+  const Byte* b = static_cast<const Byte*>(Data);
+  String text;
+  text.reserve(Size * 2);
+  for (size_t i = 0; i < Size; ++i) {
+    text += digits[b[i] >> 4];
+    text += digits[b[i] & 15];
+  }
+  return text;
+}
+
+bool HexToBytes(StringView Text, std::string& Bytes) {
+  auto digit = [](Char c) -> int {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    return -1;
+  };
+  if (Text.size() % 2 != 0) return false;
+  std::string out;
+  out.reserve(Text.size() / 2);
+  for (size_t i = 0; i < Text.size(); i += 2) {
+    const int hi = digit(Text[i]), lo = digit(Text[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out += char(hi * 16 + lo);
+  }
+  Bytes = std::move(out);
+  return true;
 }

@@ -75,14 +75,14 @@ Char AnsiLowerChar(Char C);
 // Ordinal comparisons: negative, 0 or positive (the difference of the first differing code units,
 // or of the lengths).
 Integer CompareStr(const String& S1, const String& S2);
-Integer CompareText(const String& S1, const String& S2);  // ASCII letters compared upper-cased
+Integer CompareText(StringView S1, StringView S2);  // ASCII letters compared upper-cased
 bool SameStr(const String& S1, const String& S2);
-bool SameText(const String& S1, const String& S2);
+bool SameText(StringView S1, StringView S2);
 // Locale-aware comparisons (see above): -1, 0 or 1.
 Integer AnsiCompareStr(const String& S1, const String& S2);
 Integer AnsiCompareText(const String& S1, const String& S2);
 bool AnsiSameStr(const String& S1, const String& S2);
-bool AnsiSameText(const String& S1, const String& S2);
+bool AnsiSameText(StringView S1, StringView S2);  // compares without allocating
 
 // Prefix, suffix and containment tests; the ...Text forms ignore case as AnsiSameText does.
 bool StartsStr(const String& SubText, const String& Text);
@@ -118,6 +118,12 @@ constexpr TReplaceFlags operator|(TReplaceFlag A, TReplaceFlag B) { return TRepl
 // matches as AnsiUpperCase does. An empty OldPattern leaves S unchanged.
 String StringReplace(const String& S, const String& OldPattern, const String& NewPattern,
                      TReplaceFlags Flags);
+
+// Hexadecimal text of the bytes, two digits a byte (upper-case letters unless Lower), and back:
+// HexToBytes takes either case and gives false, leaving Bytes alone, for an odd length or a
+// character that is not a hexadecimal digit.
+String BytesToHex(const void* Data, size_t Size, bool Lower = false);
+bool HexToBytes(StringView Text, std::string& Bytes);
 
 // S between single quotes, quotes inside doubled.
 String QuotedStr(const String& S);

@@ -44,6 +44,8 @@ struct Currency {
 // UTF-8 is used only at the boundary to the OS and to the backend libraries.
 std::string ToUtf8(StringView s);
 String FromUtf8(std::string_view s);
+// True for well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool IsValidUtf8(std::string_view s);
 // Latin-1/ASCII literal helper for code that builds messages from narrow text.
 String FromAscii(std::string_view s);
 
@@ -79,11 +81,13 @@ class Exception : public std::exception {
 
 TESSOR_DECLARE_EXCEPTION(EAbort, Exception)
 TESSOR_DECLARE_EXCEPTION(EConvertError, Exception)
+TESSOR_DECLARE_EXCEPTION(EEncodingError, Exception)
 TESSOR_DECLARE_EXCEPTION(EArgumentException, Exception)
 TESSOR_DECLARE_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
 TESSOR_DECLARE_EXCEPTION(EListError, Exception)
 TESSOR_DECLARE_EXCEPTION(EStringListError, EListError)
 TESSOR_DECLARE_EXCEPTION(EStreamError, Exception)
+TESSOR_DECLARE_EXCEPTION(EResNotFound, Exception)
 TESSOR_DECLARE_EXCEPTION(EFileStreamError, EStreamError)
 TESSOR_DECLARE_EXCEPTION(EFCreateError, EFileStreamError)
 TESSOR_DECLARE_EXCEPTION(EFOpenError, EFileStreamError)

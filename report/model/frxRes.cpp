@@ -56,41 +56,6 @@ const THelpTopic HelpTopics[] = {
 TObject* IndexAsObject(Integer Index) { return reinterpret_cast<TObject*>(intptr_t(Index)); }
 Integer ObjectAsIndex(TObject* Object) { return Integer(reinterpret_cast<intptr_t>(Object)); }
 
-bool IsValidUtf8(std::string_view S) {
-  size_t i = 0;
-  while (i < S.size()) {
-    unsigned char c = static_cast<unsigned char>(S[i]);
-    size_t extra;
-    char32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= S.size()) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      unsigned char d = static_cast<unsigned char>(S[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-        (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 String StripExclamation(const String& S) { return !S.empty() && S[0] == u'!' ? S.substr(1) : S; }
 
 // Picture strips are RCDATA resources holding a gzip-compressed bitmap file.

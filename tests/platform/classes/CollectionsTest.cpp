@@ -61,9 +61,13 @@ class TLoggingCollection : public TCollection {
   void Update(TCollectionItem* Item) override {
     Log += Item ? "U" + ToUtf8(static_cast<TNamedItem*>(Item)->Name) + " " : "U* ";
   }
-  void Notify(TCollectionItem*, TCollectionNotification Action) override {
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override {
     Log += Action == cnAdded ? "+ " : Action == cnExtracting ? "x " : "- ";
+    if (Action == cnAdded) AddedClass = Item->ClassName();
   }
+
+ public:
+  String AddedClass;  // class of the last added item, as Notify saw it
 };
 TESSOR_IMPLEMENT_CLASS(TLoggingCollection, TCollection)
 
@@ -120,6 +124,8 @@ TEST(Collection, NotificationsAndUpdates) {
   TLoggingCollection c;
   c.AddNamed(u"a");
   EXPECT_EQ(c.Log, "+ U* ");
+  // Add inserts the finished item: Notify sees its own class, not a half-built base.
+  EXPECT_EQ(c.AddedClass, u"TNamedItem");
   c.Log.clear();
   c.Item(0)->SetName(u"b");  // one item changed
   EXPECT_EQ(c.Log, "Ub ");

@@ -16,6 +16,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/classes/Variants.h"
+#include "platform/rtl/Strings.h"
 #include "tests/platform/classes/ClassesTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -586,6 +587,41 @@ TEST_F(FilerTest, ValueLevelCallsCarryCustomDataOfAnyShape) {
   }
   r.ReadListEnd();
   EXPECT_EQ(got, (std::vector<String>{u"a", u"b"}));
+}
+
+// A string list with a form of its own, replacing the lines' usual "Strings" property.
+class TFtUpperLines : public TStringList {
+ protected:
+  void DefineProperties(TFiler* Filer) override {
+    Filer->DefineProperty(
+        u"Upper", nullptr,
+        [this](TWriter* W) {
+          W->WriteListBegin();
+          for (Integer i = 0; i < Count(); ++i) W->WriteString(UpperCase(Strings(i)));
+          W->WriteListEnd();
+        },
+        Count() > 0);
+  }
+};
+
+TEST_F(FilerTest, TheLinesAreAnOverridableDefinedProperty) {
+  auto written = [](TStrings* Lines) {
+    TMemoryStream s;
+    {
+      TWriter w(&s);
+      w.WriteProperties(Lines);
+    }
+    return std::string(static_cast<const char*>(s.Memory()), size_t(s.Size()));
+  };
+  TStringList plain;
+  plain.Add(u"ab");
+  EXPECT_NE(written(&plain).find("Strings"), std::string::npos);
+  TFtUpperLines own;
+  own.Add(u"ab");
+  const std::string bytes = written(&own);
+  EXPECT_EQ(bytes.find("Strings"), std::string::npos);
+  EXPECT_NE(bytes.find("Upper"), std::string::npos);
+  EXPECT_NE(bytes.find("AB"), std::string::npos);
 }
 
 TEST_F(FilerTest, CollectionsReadAndWriteOnTheirOwn) {

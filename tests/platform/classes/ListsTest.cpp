@@ -244,6 +244,14 @@ TEST(TStringListTest, SortIsStableAndCustomSortSeesIndexes) {
   EXPECT_EQ(Lines(list), (std::vector<String>{u"a1", u"a2", u"B1", u"b1", u"b2"}));
 }
 
+TEST(TStringListTest, SortRefusedByOnChangingLosesNothing) {
+  TStringList list;
+  for (const Char* s : {u"c", u"a", u"b"}) list.Add(s);
+  list.OnChanging = [](TObject*) { throw EAbort(u""); };
+  EXPECT_THROW(list.Sort(), EAbort);
+  EXPECT_EQ(Lines(list), (std::vector<String>{u"c", u"a", u"b"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // TStringList: editing
 

@@ -84,6 +84,21 @@ TESSOR_IMPLEMENT_CLASS(TRtCircle, TRtShape)
 TESSOR_IMPLEMENT_CLASS(TRtAbstract, TComponent)
 
 namespace {
+class TRtLateBase : public TPersistent {
+  TESSOR_CLASS(TRtLateBase, TPersistent)
+ public:
+  Integer A = 0;
+};
+class TRtLateChild : public TRtLateBase {
+  TESSOR_CLASS(TRtLateChild, TRtLateBase)
+ public:
+  Integer B = 0;
+};
+}  // namespace
+TESSOR_IMPLEMENT_CLASS(TRtLateBase, TPersistent)
+TESSOR_IMPLEMENT_CLASS(TRtLateChild, TRtLateBase)
+
+namespace {
 
 void RegisterTestClasses() {
   InitClassesUnit();
@@ -455,6 +470,21 @@ TEST_F(TypInfoTest, FailedRegistrationLeavesTheClassAsItWas) {
                EPropertyError);
   EXPECT_EQ(GetPropList(&Circle).size(), before);
   EXPECT_EQ(GetPropInfo(&Circle, u"Fill")->Default, rfHatch);
+}
+
+TEST_F(TypInfoTest, AListInUseSurvivesLaterRegistrations) {
+  RegisterClassProps<TRtLateChild>([](TPropRegistrar<TRtLateChild>& r) {
+    r.Property(u"B", &TRtLateChild::B, &TRtLateChild::B);
+  });
+  const TPropList& held = GetPropList(TRtLateChild::StaticClass());
+  ASSERT_EQ(Names(held), (std::vector<String>{u"B"}));
+  // An ancestor registering later changes the descendant's list: a new one is published and
+  // the one a caller still iterates stays as it was.
+  RegisterClassProps<TRtLateBase>([](TPropRegistrar<TRtLateBase>& r) {
+    r.Property(u"A", &TRtLateBase::A, &TRtLateBase::A);
+  });
+  EXPECT_EQ(Names(held), (std::vector<String>{u"B"}));
+  EXPECT_EQ(Names(GetPropList(TRtLateChild::StaticClass())), (std::vector<String>{u"A", u"B"}));
 }
 
 TEST_F(TypInfoTest, ClassRegistryFindsAndCreatesClassesByName) {

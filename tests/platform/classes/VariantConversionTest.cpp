@@ -354,6 +354,9 @@ TEST_F(VariantTest, ArrayCreationAndBounds) {
   EXPECT_THROW(VarArrayCreate({5, 2}, varInteger), EVariantArrayCreateError);
   EXPECT_THROW(VarArrayCreate({0, 1}, varString), EVariantArrayCreateError);
   EXPECT_THROW(VarArrayCreate({0, 1 << 30}, varInteger), EVariantArrayCreateError);
+  // An empty first dimension does not let a huge later one through.
+  EXPECT_THROW(VarArrayCreate({1, 0, INT32_MIN, INT32_MAX}, varInteger), EVariantArrayCreateError);
+  EXPECT_THROW(VarArrayCreate({1, 0, 0, 1 << 30}, varInteger), EVariantArrayCreateError);
   EXPECT_THROW(VarArrayLowBound(a, 3), EVariantBadIndexError);
   EXPECT_THROW(VarArrayHighBound(a, 0), EVariantBadIndexError);
   EXPECT_THROW(VarArrayLowBound(5, 1), EVariantInvalidArgError);

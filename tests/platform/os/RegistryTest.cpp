@@ -382,6 +382,19 @@ TEST_F(RegistryTest, IniFileOverAKey) {
   EXPECT_TRUE(ini.SectionExists(u"Main"));  // subkeys stay
 }
 
+TEST_F(RegistryTest, IniFileUnderAnotherRootLeavesTheCurrentUserAlone) {
+  {
+    TRegistryIniFile ini(u"Software\\Machine", KEY_ALL_ACCESS, HKEY_LOCAL_MACHINE);
+    ini.WriteString(u"S", u"Name", u"x");
+  }
+  Reload();
+  TRegistry reg;
+  EXPECT_FALSE(reg.KeyExists(u"Software"));
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(u"Software\\Machine\\S"));
+  EXPECT_EQ(reg.ReadString(u"Name"), u"x");
+}
+
 TEST_F(RegistryTest, IniChangesReachTheFileOnUpdate) {
   TRegistryIniFile ini(u"Software\\Upd");
   ini.WriteInteger(u"S", u"Col0", 64);

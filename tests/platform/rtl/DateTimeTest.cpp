@@ -102,6 +102,16 @@ TEST(DateTime, ErrorsNameTheBadValue) {
   }
   EXPECT_THROW(IncMonth(EncodeDate(9999, 12, 1), 1), EConvertError);
   EXPECT_THROW(IncDay(EncodeDate(1, 1, 1), -1), EConvertError);
+  // Counts whose product in months or milliseconds overflows raise, not wrap round.
+  const TDateTime now = EncodeDate(2024, 6, 1);
+  EXPECT_THROW(IncYear(now, INT32_MAX), EConvertError);
+  EXPECT_THROW(IncYear(now, INT32_MIN), EConvertError);
+  EXPECT_THROW(IncMonth(now, INT32_MIN), EConvertError);
+  EXPECT_THROW(IncHour(now, INT64_MAX / 1000), EConvertError);
+  EXPECT_THROW(IncMinute(now, INT64_MIN / 1000), EConvertError);
+  EXPECT_THROW(IncSecond(now, INT64_MAX), EConvertError);
+  EXPECT_THROW(IncMilliSecond(now, INT64_MAX), EConvertError);
+  EXPECT_THROW(IncWeek(now, INT32_MAX), EConvertError);
 }
 
 TEST(DateTime, NegativeValuesKeepTheTimeOfDayInTheFraction) {

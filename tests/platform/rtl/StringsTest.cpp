@@ -137,6 +137,20 @@ TEST(StringsCase, AsciiAndFullCaseMappings) {
   EXPECT_EQ(AnsiLowerCase(persian), persian);
 }
 
+TEST(StringsText, HexRoundTripAndBadText) {
+  const unsigned char bytes[] = {0x00, 0x1F, 0xA0, 0xFF};
+  EXPECT_EQ(BytesToHex(bytes, sizeof bytes), u"001FA0FF");
+  EXPECT_EQ(BytesToHex(bytes, sizeof bytes, true), u"001fa0ff");
+  std::string back = "kept";
+  ASSERT_TRUE(HexToBytes(u"001fA0Ff", back));
+  EXPECT_EQ(back, std::string("\x00\x1F\xA0\xFF", 4));
+  for (const char16_t* bad : {u"0", u"0G", u"0 1", u"\u0661\u0662"}) {
+    back = "kept";
+    EXPECT_FALSE(HexToBytes(bad, back));
+    EXPECT_EQ(back, "kept");
+  }
+}
+
 TEST(StringsCompare, OrdinalComparisonsFoldOnlyAscii) {
   struct Case {
     const char16_t *A, *B;

@@ -15,6 +15,19 @@ TEST(Utf, MalformedBytesBecomeReplacementCharacters) {
   EXPECT_EQ(FromUtf8("\xC0\x80"), u"\uFFFD\uFFFD");  // overlong
 }
 
+TEST(Utf, ValidityCheck) {
+  struct TCase {
+    const char* Bytes;
+    bool Valid;
+  };
+  for (const TCase& c : {TCase{"", true}, TCase{"ascii", true}, TCase{"\xD9\x85\xD8\xAA", true},
+                         TCase{"\xF0\x9F\x98\x80", true}, TCase{"a\xC3", false},
+                         TCase{"\xC0\x80", false}, TCase{"\xE0\x80\x80", false},
+                         TCase{"\xED\xA0\x80", false}, TCase{"\xF4\x90\x80\x80", false},
+                         TCase{"\xD9\x41", false}, TCase{"\xFF", false}})
+    EXPECT_EQ(IsValidUtf8(c.Bytes), c.Valid) << c.Bytes;
+}
+
 TEST(Exceptions, InnermostNonEmptyMessageWins) {
   try {
     try {
