@@ -79,12 +79,17 @@ std::vector<String> SplitKey(const String& Key) {
   return names;
 }
 
-// The form classes live in the window layer; a form is told by its ancestry.
-bool IsForm(const TComponent* C) {
+// True when C's class or one of its ancestors is registered under Name. Used where the class
+// itself is not visible from here.
+bool InheritsFromClassNamed(const TComponent* C, StringView Name) {
   for (TClass c = C->ClassType(); c; c = c->Parent)
-    if (c->Name == u"TCustomForm") return true;
+    if (SameText(c->Name, Name)) return true;
   return false;
 }
+
+// Forms belong to the window layer, which offers no form class to test against: a form is told
+// by the name of its base class. The one place that asks.
+bool IsForm(const TComponent* C) { return InheritsFromClassNamed(C, u"TCustomForm"); }
 
 // Stores Value in Field; true when that changed it.
 template <class T>

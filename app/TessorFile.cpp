@@ -7,16 +7,38 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Formatting.h"
 
 namespace {
 
+// Returns the number of bytes Text has in the code page (before any cut).
 template <size_t N>
-void SetField(TShortStringField<N>& F, const String& Text) {
+size_t SetField(TShortStringField<N>& F, const String& Text) {
   AnsiString bytes = AnsiOf(Text);
+  const size_t whole = bytes.size();
   if (bytes.size() > N) bytes.resize(N);
   F.Length = static_cast<Byte>(bytes.size());
   std::memset(F.Chars, 0, N);
   std::memcpy(F.Chars, bytes.data(), bytes.size());
+  return whole;
+}
+
+// Sets a field that holds one value and notes its name when the value did not fit.
+template <size_t N>
+void SetNamedField(TShortStringField<N>& F, const String& Text, const String& Name,
+                   std::vector<String>& Cut) {
+  if (SetField(F, Text) > N) Cut.push_back(Name);
+}
+
+// Sets a field that holds two values joined by ","; a second value that does not fit whole
+// counts as cut, since what is left of it would be read as the whole value.
+template <size_t N>
+void SetPairField(TShortStringField<N>& F, const String& First, const String& Second,
+                  const String& FirstName, const String& SecondName, std::vector<String>& Cut) {
+  SetField(F, First + u"," + Second);
+  const size_t first = AnsiOf(First).size();
+  if (first > N) Cut.push_back(FirstName);
+  if (first + 1 + AnsiOf(Second).size() > N) Cut.push_back(SecondName);
 }
 
 template <size_t N>
@@ -84,38 +106,41 @@ void SplitByChar(const String& S, Char Sep, TStrings* List) {
   }
 }
 
-void WriteTessorFile(const String& FileName, const TTessorDocument& Doc) {
+std::vector<String> WriteTessorFile(const String& FileName, const TTessorDocument& Doc) {
   std::vector<TTessorRecord> records(2 + Doc.Items.size());
+  std::vector<String> cut;
 
   TTessorRecord& h = records[0];
   std::memset(&h, 0, sizeof h);
-  SetField(h.F1, Doc.CustName + u"," + Doc.CustBCode);
-  SetField(h.F2, Doc.CustAdr);
-  SetField(h.F3, Doc.Number);
-  SetField(h.F4, Doc.Date.substr(0, 10));
-  SetField(h.F5, Doc.CustPCode + u"," + Doc.CustTell);
+  SetPairField(h.F1, Doc.CustName, Doc.CustBCode, u"CustName", u"CustBCode", cut);
+  SetNamedField(h.F2, Doc.CustAdr, u"CustAdr", cut);
+  SetNamedField(h.F3, Doc.Number, u"Number", cut);
+  SetNamedField(h.F4, Doc.Date.substr(0, 10), u"Date", cut);
+  SetPairField(h.F5, Doc.CustPCode, Doc.CustTell, u"CustPCode", u"CustTell", cut);
 
   TTessorRecord& s = records[1];
   BlankTessorRecord(s);
-  SetField(s.F1, Doc.Takhfif);
-  SetField(s.F3, Doc.Malyat);
-  SetField(s.F4, Doc.Levies);
-  SetField(s.F5, Doc.Note);
+  SetNamedField(s.F1, Doc.Takhfif, u"Takhfif", cut);
+  SetNamedField(s.F3, Doc.Malyat, u"Malyat", cut);
+  SetNamedField(s.F4, Doc.Levies, u"Levies", cut);
+  SetNamedField(s.F5, Doc.Note, u"Note", cut);
 
   for (size_t i = 0; i < Doc.Items.size(); ++i) {
     const TTessorItem& item = Doc.Items[i];
     TTessorRecord& r = records[2 + i];
     BlankTessorRecord(r);
-    SetField(r.F1, item.Description);
-    SetField(r.F2, item.Remarks);
-    SetField(r.F3, item.Quantity);
-    SetField(r.F4, item.Price);
-    SetField(r.F5, item.Total);
+    const String row = u"Items[" + IntToStr(Int64(i)) + u"].";
+    SetNamedField(r.F1, item.Description, row + u"Description", cut);
+    SetNamedField(r.F2, item.Remarks, row + u"Remarks", cut);
+    SetNamedField(r.F3, item.Quantity, row + u"Quantity", cut);
+    SetNamedField(r.F4, item.Price, row + u"Price", cut);
+    SetNamedField(r.F5, item.Total, row + u"Total", cut);
   }
 
   TSafeFileStream out(FileName);
   out.WriteBuffer(records.data(), static_cast<Int64>(records.size() * sizeof(TTessorRecord)));
   out.Commit();
+  return cut;
 }
 
 void ReadTessorFile(const String& FileName, TTessorDocument& Doc) {
@@ -158,7 +183,10 @@ void ReadTessorFile(const String& FileName, TTessorDocument& Doc) {
   FieldText(s.F2, FileName);
   d.Note = FieldText(s.F5, FileName);
   const String levies = FieldText(s.F4, FileName);
-  if (IsAllDigits(levies)) {
+  if (levies.find_first_not_of(u' ') == String::npos) {
+    // No levies were entered.
+    d.Levies = u"0";
+  } else if (IsAllDigits(levies)) {
     d.Levies = levies;
   } else {
     d.Note += u" " + levies;

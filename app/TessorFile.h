@@ -2,7 +2,13 @@
 //
 // A file is a sequence of 265-byte records of five length-prefixed 8-bit strings in the
 // system code page (1256), with no header: a header record, a summary record, then one record
-// per item row. Texts longer than a field are cut to its capacity in bytes.
+// per item row. Texts longer than a field are cut to its capacity in bytes; the writer names
+// the values it had to cut.
+//
+// The header's first field holds the customer name and the economic code joined by ",", its
+// last one the post code and the telephone: a "," typed inside the name (or the post code)
+// therefore ends it there on reading, and the rest goes to the economic code (the telephone).
+// Older files rely on this layout, so it stays.
 #pragma once
 
 #include <cstddef>
@@ -62,12 +68,17 @@ struct TTessorDocument {
 
 // Writes the invoice to FileName through a temporary file that replaces the target only once
 // it is complete: a failure leaves an existing file as it was. Raises the stream's errors.
-void WriteTessorFile(const String& FileName, const TTessorDocument& Doc);
+// Returns the names of the values that did not fit their fields whole, for the window to warn
+// about: the member names of TTessorDocument ("CustName", "Note"; the economic code or the
+// telephone also when only its separator was cut) and "Items[i].Description" and so on for
+// item row i (from 0), in the order of the file.
+[[nodiscard]] std::vector<String> WriteTessorFile(const String& FileName,
+                                                  const TTessorDocument& Doc);
 
 // Reads an invoice into Doc. Values the file does not carry keep Doc's values: the economic
 // code without a "," in the name field, post code and telephone without a "," in theirs.
-// A percentage that is not a whole number from 0 to 100 reads as "0"; levies that are not all
-// digits go to the end of the note (after a blank) and read as "0".
+// A percentage that is not a whole number from 0 to 100 reads as "0"; empty levies read as
+// "0"; levies that are not all digits go to the end of the note (after a blank) and read as "0".
 // The file is opened for reading only. Doc is changed only when the whole file was read;
 // a missing file raises EFOpenError, a short or damaged one ETessorFileError.
 void ReadTessorFile(const String& FileName, TTessorDocument& Doc);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/rtl/Strings.h"
+
 namespace {
 
 // Indexed by position x 10 + digit: hundreds, tens (1 is never used: teens), units.
@@ -25,13 +27,6 @@ const std::array<const char16_t*, 5> C = {u"تريليون و", u"ميليارد
 
 constexpr Char Vav = u'\u0648';
 
-String TrimBlanks(const String& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] <= u' ') ++b;
-  while (e > b && s[e - 1] <= u' ') --e;
-  return s.substr(b, e - b);
-}
-
 void DropTrailingVav(String& s) {
   if (!s.empty() && s.back() == Vav) s.pop_back();
 }
@@ -50,7 +45,7 @@ String GroupToWords(const Char* g) {
     acc += W[20 + (g[2] - u'0')];
     acc += u' ';
   }
-  acc = TrimBlanks(acc);
+  acc = Trim(acc);
   DropTrailingVav(acc);
   return acc + u' ';
 }
@@ -73,7 +68,7 @@ String NumberToWords(const String& S) {
   String acc;
   for (size_t j = 0; j < k; ++j) {
     String w = GroupToWords(s.data() + 3 * j);
-    if (TrimBlanks(w).empty()) continue;
+    if (Trim(w).empty()) continue;
     // Index of the scale word; leading groups beyond the largest scale must be zeros.
     const std::ptrdiff_t ci = static_cast<std::ptrdiff_t>(C.size()) - static_cast<std::ptrdiff_t>(k) +
                               static_cast<std::ptrdiff_t>(j);
@@ -83,7 +78,7 @@ String NumberToWords(const String& S) {
     acc += C[static_cast<size_t>(ci)];
     acc += u' ';
   }
-  acc = TrimBlanks(acc);
+  acc = Trim(acc);
   if (s.back() != u'2') DropTrailingVav(acc);
   return acc;
 }

@@ -9,6 +9,7 @@
 #include "platform/os/SpecialFolders.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
 
 namespace {
 
@@ -55,8 +56,6 @@ TDataMem Decode(const TRecordBytes& r) {
   return m;
 }
 
-String Decimal(Int64 v) { return FromAscii(std::to_string(v)); }
-
 }  // namespace
 
 String DefaultStoreFileName() {
@@ -66,7 +65,7 @@ String DefaultStoreFileName() {
 void CheckDataMem(const TDataMem& Item) {
   if (Item.CountEx < std::numeric_limits<int16_t>::min() ||
       Item.CountEx > std::numeric_limits<int16_t>::max())
-    throw ERangeError(u"موجودی " + Item.Name + u" (" + Decimal(Item.CountEx) +
+    throw ERangeError(u"موجودی " + Item.Name + u" (" + IntToStr(Item.CountEx) +
                       u") بیرون از بازه -32768 تا 32767 است");
 }
 
@@ -105,7 +104,7 @@ void SaveStore(const String& FileName, const std::vector<TDataMem>& memData) {
 
 void DeleteStoreItem(std::vector<TDataMem>& memData, Integer Index) {
   if (Index < 0 || static_cast<size_t>(Index) >= memData.size())
-    throw EListError(u"List index out of bounds (" + Decimal(Index) + u")");
+    throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
   memData.erase(memData.begin() + Index);
 }
 
@@ -118,7 +117,7 @@ void DoBuy(std::vector<TDataMem>& memData, const String& FileName) {
 
 bool StoreItemMatches(const TDataMem& Item, const String& Text) {
   if (Text.empty()) return false;
-  return Item.Name.find(Text) != String::npos || Decimal(Item.Code).find(Text) != String::npos;
+  return Item.Name.find(Text) != String::npos || IntToStr(Item.Code).find(Text) != String::npos;
 }
 
 Int64 StoreLineTotal(const TDataMem& Item) {

@@ -8,8 +8,17 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
 #include "report/model/frxRes.h"
+#include "report/script/fs_iinterpreter.h"
 
 namespace {
+
+// The string table cannot see the script library: it hands the script messages over through
+// this setter, so it must be in place before the first table is loaded.
+void InstallScriptMessageSetter() {
+  SetScriptMessageSetter(
+      [](const String& Key, const String& Text) { SetScriptMessageText(Key, Text); });
+}
+void RemoveScriptMessageSetter() { SetScriptMessageSetter(nullptr); }
 
 struct TUnitStep {
   void (*Init)();
@@ -21,6 +30,7 @@ const TUnitStep Units[] = {
     {InitRzCommonUnit, nullptr},
     {InitializeTextEngine, nullptr},
     {InitGraphicsUnit, DoneGraphicsUnit},
+    {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     {frxrcClassInitialize, frxResFinalize},
 };
 

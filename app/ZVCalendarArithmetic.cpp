@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 
 namespace {
 
@@ -45,18 +46,6 @@ Int64 CivilToDays(Int64 y, Int64 m, Int64 d) {
   return era * 146097 + doe - 719468 + 25569;  // 25569: 1970-01-01 after 1899-12-30
 }
 
-void DaysToCivil(Int64 Days, Int64& y, Int64& m, Int64& d) {
-  const Int64 z = Days - 25569 + 719468;
-  const Int64 era = FloorDiv(z, 146097);
-  const Int64 doe = z - era * 146097;
-  const Int64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const Int64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const Int64 mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = yoe + era * 400 + (m <= 2);
-}
-
 bool IsGregorianLeap(Int64 y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 // 1 Farvardin 1404 is 21 March 2025.
@@ -91,22 +80,13 @@ void DaysToSolar(Int64 Days, Int64& y, Integer& m, Integer& d) {
   }
 }
 
-String Decimal(Int64 v) { return FromAscii(std::to_string(v)); }
-
-String TrimText(const String& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] <= u' ') ++b;
-  while (e > b && s[e - 1] <= u' ') --e;
-  return s.substr(b, e - b);
-}
-
 bool AllDigits(const String& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
 }
 
 // Optional sign and up to nine digits.
 bool ParseInt(const String& s, Integer& v) {
-  String t = TrimText(s);
+  String t = Trim(s);
   bool neg = false;
   if (!t.empty() && (t[0] == u'-' || t[0] == u'+')) {
     neg = t[0] == u'-';
@@ -123,7 +103,7 @@ bool ParseInt(const String& s, Integer& v) {
 Integer WidenYear(Integer yy) { return yy < 60 ? 1400 + yy : 1300 + yy; }
 
 String DateText(Int64 y, Integer m, Integer d) {
-  return Decimal(y) + u"/" + ZVSunCalendarArithmetic::TwoDigits(m) + u"/" +
+  return IntToStr(y) + u"/" + ZVSunCalendarArithmetic::TwoDigits(m) + u"/" +
          ZVSunCalendarArithmetic::TwoDigits(d);
 }
 
@@ -143,7 +123,7 @@ TDateFault ParseDate(const String& Text, TSolarDate& Out) {
   String monthText = p2 == String::npos ? String() : rest.substr(0, p2);
   String dayText = p2 == String::npos ? rest : rest.substr(p2 + 1);
 
-  yearText = TrimText(yearText);
+  yearText = Trim(yearText);
   if (!AllDigits(yearText) || yearText.size() > 4) return TDateFault::Year;
   Integer year = 0;
   ParseInt(yearText, year);
@@ -190,7 +170,7 @@ const String ZVSunCalendarArithmetic::ReferenceDate = u"1381/09/23";
 void ZVSunCalendarArithmetic::ShowDateError(const String&) {}
 
 String ZVSunCalendarArithmetic::TwoDigits(Integer Value) {
-  String s = Decimal(Value);
+  String s = IntToStr(Value);
   return s.size() == 2 ? s : u"0" + s;
 }
 
@@ -201,7 +181,7 @@ bool ZVSunCalendarArithmetic::IsKabise(Integer Sal) const {
 
 Integer ZVSunCalendarArithmetic::MonthDays(Integer Year, Integer Month) const {
   if (Month < 1 || Month > 12)
-    throw EArgumentOutOfRangeException(u"Month " + Decimal(Month) + u" is not between 1 and 12");
+    throw EArgumentOutOfRangeException(u"Month " + IntToStr(Month) + u" is not between 1 and 12");
   return SolarMonthDays(Year, Month);
 }
 
@@ -228,10 +208,10 @@ String ZVSunCalendarArithmetic::ToFarsiDate(const String& eng_date) const {
 }
 
 String ZVSunCalendarArithmetic::TodayDate() const {
-  Int64 y = 0, m = 0, d = 0;
-  DaysToCivil(static_cast<Int64>(std::trunc(ClockNow())), y, m, d);
-  return ToFarsiDate(TwoDigits(static_cast<Integer>(y)) + u"/" + TwoDigits(static_cast<Integer>(m)) +
-                     u"/" + Decimal(d));
+  Int64 y = 0;
+  Integer m = 0, d = 0;
+  DaysToSolar(static_cast<Int64>(std::trunc(ClockNow())), y, m, d);
+  return DateText(y, m, d);
 }
 
 bool ZVSunCalendarArithmetic::CheckDate(String& FDate) {

@@ -56,7 +56,7 @@ TDeviceContext::~TDeviceContext() {
   release(S);
   for (const auto& s : Saved) release(s);
   if (Bitmap) {
-    if (auto* b = AsBitmap(Bitmap)) b->SelectedIn = nullptr;
+    if (auto* b = AsBitmap(Bitmap); b && b->SelectedIn == this) b->SelectedIn = nullptr;
     AddSelection(Bitmap, -1);
   }
   if (OwnPainter && OwnPainter->isActive()) OwnPainter->end();
@@ -321,18 +321,20 @@ HGDIOBJ SelectObject(HDC DC, HGDIOBJ Obj) {
     case OBJ_BITMAP: {
       if (dc->Kind != TDcKind::Memory) return nullptr;
       auto* b = static_cast<TBitmapObj*>(Obj);
-      if (b->SelectedIn && b->SelectedIn != dc) return nullptr;  // one DC at a time
+      // The stock 1x1 bitmap of new memory DCs is in any number of them and is never drawn on.
+      bool stock = IsStockObject(b);
+      if (!stock && b->SelectedIn && b->SelectedIn != dc) return nullptr;  // one DC at a time
       HGDIOBJ old = dc->Bitmap;
       if (old == Obj) return old;
       if (dc->OwnPainter && dc->OwnPainter->isActive()) dc->OwnPainter->end();
-      if (auto* ob = AsBitmap(old)) ob->SelectedIn = nullptr;
+      if (auto* ob = AsBitmap(old); ob && ob->SelectedIn == dc) ob->SelectedIn = nullptr;
       AddSelection(old, -1);
       dc->Bitmap = b;
-      b->SelectedIn = dc;
+      if (!stock) b->SelectedIn = dc;
       AddSelection(Obj, 1);
       dc->DeviceSize = TSize(b->Image.width(), b->Image.height());
       dc->Painter = nullptr;
-      if (!b->Image.isNull()) {
+      if (!stock && !b->Image.isNull()) {
         if (!dc->OwnPainter) dc->OwnPainter = std::make_unique<QPainter>();
         if (dc->OwnPainter->begin(&b->Image)) dc->Painter = dc->OwnPainter.get();
       }
@@ -424,10 +426,12 @@ COLORREF GetTextColor(HDC DC) {
 }
 COLORREF SetDCBrushColor(HDC DC, COLORREF Color) {
   DC_OR(CLR_INVALID);
+  RecordSimple(DC, EMR_SETDCBRUSHCOLOR, {static_cast<Integer>(Color)});
   return std::exchange(dc->S.DCBrushColor, Color);
 }
 COLORREF SetDCPenColor(HDC DC, COLORREF Color) {
   DC_OR(CLR_INVALID);
+  RecordSimple(DC, EMR_SETDCPENCOLOR, {static_cast<Integer>(Color)});
   return std::exchange(dc->S.DCPenColor, Color);
 }
 UINT SetTextAlign(HDC DC, UINT Align) {
@@ -551,7 +555,7 @@ Integer SetMapMode(HDC DC, Integer Mode) {
     case MM_HIENGLISH: perInch = 1000; break;
     case MM_TWIPS: perInch = 1440; break;
     default:
-      if (old != MM_ISOTROPIC && old != MM_ANISOTROPIC && old == MM_TEXT) {
+      if (old == MM_TEXT) {
         dc->S.WinExt = TSize(1, 1);
         dc->S.VpExt = TSize(1, 1);
       }
@@ -722,6 +726,7 @@ Integer ExcludeClipRect(HDC DC, Integer Left, Integer Top, Integer Right, Intege
 
 Integer OffsetClipRgn(HDC DC, Integer dx, Integer dy) {
   DC_OR(RGN_ERROR);
+  RecordSimple(DC, EMR_OFFSETCLIPRGN, {dx, dy});
   if (dc->S.Clip) {
     QPointF a = dc->ToDevice(0, 0), b = dc->ToDevice(dx, dy);
     dc->S.Clip->translate(static_cast<int>(std::lround(b.x() - a.x())), static_cast<int>(std::lround(b.y() - a.y())));

@@ -41,9 +41,28 @@ bool PenIsInsideFrame(const TDeviceContext* dc) {
 }
 
 void Record(HDC DC, TEmrType Type, std::initializer_list<Integer> Params, const QRectF& Bounds) {
-  if (!RecorderOf(DC)) return;
   RecordSimple(DC, Type, Params);
   RecordBounds(DC, Bounds);
+}
+
+// A monochrome pattern in the DC's colours: set bits take the background colour, clear ones the
+// text colour.
+QImage ColouredMono(const TDeviceContext* dc, QImage Tile) {
+  QRgb fore = dc->DevColor(dc->S.TextColor).rgb(), back = dc->DevColor(dc->S.BkColor).rgb();
+  for (int y = 0; y < Tile.height(); ++y) {
+    auto* px = reinterpret_cast<QRgb*>(Tile.scanLine(y));
+    for (int x = 0; x < Tile.width(); ++x) px[x] = (px[x] & 0xFFFFFF) ? back : fore;
+  }
+  return Tile;
+}
+
+// 32-bit pixels of an image, row after row, as metafile records carry them.
+std::vector<Byte> PixelBytes(const QImage& Img) {
+  std::vector<Byte> out(static_cast<size_t>(Img.width()) * Img.height() * 4);
+  for (int y = 0; y < Img.height(); ++y)
+    std::memcpy(out.data() + static_cast<size_t>(y) * Img.width() * 4, Img.constScanLine(y),
+                static_cast<size_t>(Img.width()) * 4);
+  return out;
 }
 
 QRectF LogicalBounds(const TDeviceContext* dc, const TPoint* Points, Integer Count) {
@@ -80,14 +99,7 @@ TPatternSource PatternOf(TDeviceContext* dc) {
     p.Tile = HatchPattern(static_cast<Integer>(b->Log.lbHatch), dc->DevColor(c), dc->DevColor(dc->S.BkColor), false)
                  .convertToFormat(QImage::Format_RGB32);
   } else if (b->Log.lbStyle == BS_PATTERN) {
-    p.Tile = b->Pattern;
-    if (b->MonoPattern) {
-      QRgb fore = dc->DevColor(dc->S.TextColor).rgb(), back = dc->DevColor(dc->S.BkColor).rgb();
-      for (int y = 0; y < p.Tile.height(); ++y) {
-        auto* px = reinterpret_cast<QRgb*>(p.Tile.scanLine(y));
-        for (int x = 0; x < p.Tile.width(); ++x) px[x] = (px[x] & 0xFFFFFF) ? back : fore;
-      }
-    }
+    p.Tile = b->MonoPattern ? ColouredMono(dc, b->Pattern) : b->Pattern;
   }
   return p;
 }
@@ -106,55 +118,89 @@ bool RopUsesSource(Byte r) { return ((r >> 2) & 0x33) != (r & 0x33); }
 bool RopUsesPattern(Byte r) { return ((r >> 4) & 0x0F) != (r & 0x0F); }
 bool RopUsesDest(Byte r) { return ((r >> 1) & 0x55) != (r & 0x55); }
 
+// The device rectangle of the logical rectangle (X, Y, W, H) as whole pixels, and whether the
+// picture is flipped on it.
+QRect BlitRect(const TDeviceContext* dc, Integer X, Integer Y, Integer W, Integer H, bool& FlipX, bool& FlipY) {
+  QPointF a = dc->ToDevice(X, Y), b = dc->ToDevice(static_cast<double>(X) + W, static_cast<double>(Y) + H);
+  FlipX = b.x() < a.x();
+  FlipY = b.y() < a.y();
+  if (dc->Mirrored() && (dc->S.Layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) FlipX = !FlipX;
+  return QRect(QPoint(static_cast<int>(std::lround(std::min(a.x(), b.x()))), static_cast<int>(std::lround(std::min(a.y(), b.y())))),
+               QPoint(static_cast<int>(std::lround(std::max(a.x(), b.x()))) - 1,
+                      static_cast<int>(std::lround(std::max(a.y(), b.y()))) - 1));
+}
+
+void RecordBlit(HDC DC, TDeviceContext* dc, Integer X, Integer Y, Integer W, Integer H, const QImage* Src, DWORD Rop,
+                bool Blend) {
+  QPointF a = dc->ToDevice(X, Y), b = dc->ToDevice(static_cast<double>(X) + W, static_cast<double>(Y) + H);
+  RecordBounds(DC, QRectF(a, b).normalized());
+  if (!RecorderOf(DC)) return;
+  TEnhMetaRecord rec;
+  rec.iType = Src ? EMR_STRETCHBLT : EMR_PATBLT;
+  rec.Params = {X, Y, W, H, static_cast<Integer>(Rop)};
+  if (Src) {
+    // Pictures with alpha keep it: the record is replayed blended.
+    QImage s = Src->convertToFormat(Blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    rec.Params.insert(rec.Params.end(), {s.width(), s.height(), Blend ? 1 : 0});
+    rec.Data = PixelBytes(s);
+  }
+  RecordRecord(DC, std::move(rec));
+}
+
 // The core of every blit: Src (may be null when the operation has no source) drawn into the
 // logical rectangle (X, Y, W, H), possibly stretched and flipped.
 bool BlitImage(HDC DC, Integer X, Integer Y, Integer W, Integer H, const QImage* Src, DWORD Rop) {
   TDeviceContext* dc = Live(DC);
   if (!dc) return false;
   Byte rop = static_cast<Byte>((Rop >> 16) & 0xFF);
-  if (RecorderOf(DC)) {
-    TEnhMetaRecord rec;
-    rec.iType = Src ? EMR_STRETCHBLT : EMR_PATBLT;
-    rec.Params = {X, Y, W, H, static_cast<Integer>(Rop)};
-    if (Src) {
-      QImage s = Src->convertToFormat(QImage::Format_RGB32);
-      rec.Params.push_back(s.width());
-      rec.Params.push_back(s.height());
-      rec.Data.resize(static_cast<size_t>(s.width()) * s.height() * 4);
-      for (int y = 0; y < s.height(); ++y)
-        std::memcpy(rec.Data.data() + static_cast<size_t>(y) * s.width() * 4, s.constScanLine(y),
-                    static_cast<size_t>(s.width()) * 4);
-    }
-    QPointF a = dc->ToDevice(X, Y), b = dc->ToDevice(static_cast<double>(X) + W, static_cast<double>(Y) + H);
-    RecordRecord(DC, std::move(rec));
-    RecordBounds(DC, QRectF(a, b).normalized());
-  }
+  RecordBlit(DC, dc, X, Y, W, H, Src, Rop, false);
   if (!dc->Painter || !dc->Painter->isActive()) return dc->Kind == TDcKind::Metafile;
-  QPointF a = dc->ToDevice(X, Y), b = dc->ToDevice(static_cast<double>(X) + W, static_cast<double>(Y) + H);
-  bool flipX = b.x() < a.x(), flipY = b.y() < a.y();
-  if (dc->Mirrored() && (dc->S.Layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) flipX = !flipX;
-  QRect dr(QPoint(static_cast<int>(std::lround(std::min(a.x(), b.x()))), static_cast<int>(std::lround(std::min(a.y(), b.y())))),
-           QPoint(static_cast<int>(std::lround(std::max(a.x(), b.x()))) - 1,
-                  static_cast<int>(std::lround(std::max(a.y(), b.y()))) - 1));
+  bool flipX, flipY;
+  QRect dr = BlitRect(dc, X, Y, W, H, flipX, flipY);
   if (dr.isEmpty()) return true;
-  // A stretched source is built at the destination's size: refuse absurd sizes.
-  if (Src && static_cast<Int64>(dr.width()) * dr.height() > (Int64(1) << 28)) return false;
+  QImage* img = dc->RasterImage();
+  bool useSrc = Src && RopUsesSource(rop);
   QImage src;
-  if (Src && RopUsesSource(rop)) {
+  if (useSrc) {
     src = Src->convertToFormat(QImage::Format_RGB32);
     if (flipX || flipY) src = src.mirrored(flipX, flipY);
-    if (src.size() != dr.size())
+  }
+  bool mono = dc->Monochrome();
+  if (img && !mono && (rop == 0xCC || rop == 0xF0)) {
+    // Plain copies of the source or of a solid or pattern brush need no per-pixel operation.
+    auto* b = AsBrush(dc->S.Brush);
+    bool plainBrush = b && (b->Log.lbStyle == BS_SOLID || b->Log.lbStyle == BS_PATTERN);
+    if ((rop == 0xCC && !src.isNull()) || (rop == 0xF0 && plainBrush)) {
+      if (!dc->Begin(false)) return false;
+      QPainter& p = *dc->Painter;
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      if (rop == 0xCC) {
+        if (src.size() != dr.size()) {
+          if (static_cast<Int64>(dr.width()) * dr.height() > (Int64(1) << 28)) return false;
+          src = src.scaled(dr.size(), Qt::IgnoreAspectRatio,
+                           dc->S.StretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);
+        }
+        p.drawImage(dr.topLeft(), src);
+      } else {
+        QBrush brush;
+        MakeQBrush(dc, dc->S.Brush, brush);
+        p.fillRect(dr, brush);
+      }
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      return true;
+    }
+  }
+  if (img) {
+    // A stretched source is built at the destination's size: refuse absurd sizes.
+    if (useSrc && static_cast<Int64>(dr.width()) * dr.height() > (Int64(1) << 28)) return false;
+    if (!src.isNull() && src.size() != dr.size())
       src = src.scaled(dr.size(), Qt::IgnoreAspectRatio,
                        dc->S.StretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);
-  }
-  QImage* img = dc->RasterImage();
-  if (img) {
     // Bit by bit, inside the image and the clip.
     QRegion area = QRegion(dr).intersected(QRect(QPoint(0, 0), img->size()).translated(-dc->DeviceOrigin.toPoint()));
     if (auto clip = dc->EffectiveClip()) area = area.intersected(*clip);
     TPatternSource pat;
     if (RopUsesPattern(rop)) pat = PatternOf(dc);
-    bool mono = dc->Monochrome();
     QPoint o = dc->DeviceOrigin.toPoint();
     for (const QRect& r : area) {
       for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -172,11 +218,13 @@ bool BlitImage(HDC DC, Integer X, Integer Y, Integer W, Integer H, const QImage*
     }
     return true;
   }
-  // Devices without pixels.
+  // Devices without pixels: the picture is scaled by the device (a printer's resolution would
+  // make a scaled copy huge).
   if (!dc->Begin(false)) return false;
   QPainter& p = *dc->Painter;
   if (!src.isNull()) {
-    p.drawImage(dr.topLeft(), src);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, dc->S.StretchMode == HALFTONE);
+    p.drawImage(QRectF(dr), src);
   } else if (rop == 0x00) {
     p.fillRect(dr, Qt::black);
   } else if (rop == 0xFF) {
@@ -262,15 +310,7 @@ bool MakeQBrush(TDeviceContext* dc, HBRUSH Brush, QBrush& Out) {
       Out.setTransform(t);
       return true;
     case BS_PATTERN: {
-      QImage tile = b->Pattern;
-      if (b->MonoPattern) {
-        QRgb fore = dc->DevColor(dc->S.TextColor).rgb(), back = dc->DevColor(dc->S.BkColor).rgb();
-        for (int y = 0; y < tile.height(); ++y) {
-          auto* px = reinterpret_cast<QRgb*>(tile.scanLine(y));
-          for (int x = 0; x < tile.width(); ++x) px[x] = (px[x] & 0xFFFFFF) ? back : fore;
-        }
-      }
-      Out = QBrush(tile);
+      Out = QBrush(b->MonoPattern ? ColouredMono(dc, b->Pattern) : b->Pattern);
       Out.setTransform(t);
       return true;
     }
@@ -413,8 +453,8 @@ BOOL PolyPolygon(HDC DC, const TPoint* Points, const Integer* Counts, Integer Po
     rec.Params.insert(rec.Params.end(), Counts, Counts + Polygons);
     for (Integer i = 0; i < total; ++i) rec.Params.insert(rec.Params.end(), {Points[i].X, Points[i].Y});
     RecordRecord(DC, std::move(rec));
-    RecordBounds(DC, LogicalBounds(dc, Points, total));
   }
+  RecordBounds(DC, LogicalBounds(dc, Points, total));
   QPainterPath path;
   const TPoint* p = Points;
   for (Integer k = 0; k < Polygons; ++k) {
@@ -538,6 +578,8 @@ HBRUSH ResolveBrush(HBRUSH Brush) {
 
 void RecordBrushRect(HDC DC, TEmrType Type, const TRect& R, HBRUSH Brush) {
   TDeviceContext* dc = Live(DC);
+  if (!dc) return;
+  RecordBounds(DC, dc->DeviceRect(R));
   if (!RecorderOf(DC)) return;
   TEnhMetaRecord rec;
   rec.iType = Type;
@@ -547,19 +589,15 @@ void RecordBrushRect(HDC DC, TEmrType Type, const TRect& R, HBRUSH Brush) {
     rec.Brush.lbHatch = b->Log.lbStyle == BS_HATCHED ? b->Log.lbHatch : 0;
     if (Brush == GetStockObject(DC_BRUSH)) rec.Brush.lbColor = dc->S.DCBrushColor;
     if (b->Log.lbStyle == BS_PATTERN) {
-      // Carried as a pattern of resolved colours.
+      // A monochrome pattern stays one, so that replay colours it with the DC's colours.
       rec.Brush.lbStyle = BS_PATTERN;
-      QImage t = b->Pattern;
-      rec.Params.push_back(t.width());
-      rec.Params.push_back(t.height());
-      rec.Data.resize(static_cast<size_t>(t.width()) * t.height() * 4);
-      for (int y = 0; y < t.height(); ++y)
-        std::memcpy(rec.Data.data() + static_cast<size_t>(y) * t.width() * 4, t.constScanLine(y),
-                    static_cast<size_t>(t.width()) * 4);
+      rec.Brush.lbHatch = b->MonoPattern ? 1 : 0;
+      rec.Params.push_back(b->Pattern.width());
+      rec.Params.push_back(b->Pattern.height());
+      rec.Data = PixelBytes(b->Pattern);
     }
   }
   RecordRecord(DC, std::move(rec));
-  RecordBounds(DC, dc->DeviceRect(R));
 }
 
 }  // namespace
@@ -853,11 +891,7 @@ QImage BlitSource(TDeviceContext* Dst, TDeviceContext* Src, Integer XSrc, Intege
   if (s.isNull()) return s;
   if ((b.x() < a.x()) != (W < 0) || (b.y() < a.y()) != (H < 0)) s = s.mirrored(b.x() < a.x(), b.y() < a.y());
   if (Src->Monochrome() && !Dst->Monochrome()) {
-    QRgb fore = Dst->DevColor(Dst->S.TextColor).rgb(), back = Dst->DevColor(Dst->S.BkColor).rgb();
-    for (int y = 0; y < s.height(); ++y) {
-      auto* px = reinterpret_cast<QRgb*>(s.scanLine(y));
-      for (int x = 0; x < s.width(); ++x) px[x] = (px[x] & 0xFFFFFF) ? back : fore;
-    }
+    s = ColouredMono(Dst, std::move(s));
   } else if (!Src->Monochrome() && Dst->Monochrome()) {
     QRgb bk = Src->DevColor(Src->S.BkColor).rgb() & 0xFFFFFF;
     for (int y = 0; y < s.height(); ++y) {
@@ -911,24 +945,48 @@ Integer StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth, I
   if (all.isNull()) return 0;
   // DIB coordinates count rows from the bottom of a bottom-up DIB.
   Integer top = Info->bmiHeader.biHeight > 0 ? all.height() - YSrc - SrcHeight : YSrc;
-  QRect r(XSrc, top, SrcWidth, SrcHeight);
-  QImage part = all.copy(r.normalized());
+  QRect r(QPoint(std::min(XSrc, XSrc + SrcWidth), std::min(top, top + SrcHeight)),
+          QSize(std::abs(SrcWidth), std::abs(SrcHeight)));
+  QImage part = all.copy(r);
   if (SrcWidth < 0 || SrcHeight < 0) part = part.mirrored(SrcWidth < 0, SrcHeight < 0);
   if (!BlitImage(DC, XDest, YDest, DestWidth, DestHeight, &part, Rop)) return 0;
   return std::abs(SrcHeight);
 }
 
 Integer SetDIBitsToDevice(HDC DC, Integer XDest, Integer YDest, DWORD Width, DWORD Height, Integer XSrc,
-                          Integer YSrc, UINT, UINT Lines, const void* Bits, const BITMAPINFO* Info, UINT Usage) {
-  if (!Info) return 0;
-  Integer w = static_cast<Integer>(Width), h = static_cast<Integer>(Height);
+                          Integer YSrc, UINT StartScan, UINT Lines, const void* Bits, const BITMAPINFO* Info,
+                          UINT Usage) {
   TDeviceContext* dc = Live(DC);
-  if (!dc) return 0;
+  if (!dc || !Info || Usage != DIB_RGB_COLORS || Width > 0x7FFFFFFF || Height > 0x7FFFFFFF) return 0;
+  // Bits holds only the lines StartScan .. StartScan + Lines - 1 of the whole DIB.
+  Integer lines = 0;
+  QImage band = DibLinesToImage(Bits, Info, StartScan, Lines, lines);
+  if (band.isNull()) return 0;
+  const BITMAPINFOHEADER& h = Info->bmiHeader;
+  Int64 dibH = std::abs(static_cast<Int64>(h.biHeight));
+  Int64 w = Width, hh = Height;
+  // In top-down rows of the whole DIB.
+  Int64 bandTop = h.biHeight > 0 ? dibH - StartScan - lines : StartScan;
+  Int64 srcTop = h.biHeight > 0 ? dibH - YSrc - hh : YSrc;
+  Int64 x0 = std::max<Int64>(XSrc, 0), x1 = std::min<Int64>(static_cast<Int64>(XSrc) + w, band.width());
+  Int64 y0 = std::max(srcTop, bandTop), y1 = std::min(srcTop + hh, bandTop + lines);
+  if (x1 <= x0 || y1 <= y0) return lines;
+  QImage part = band.copy(static_cast<int>(x0), static_cast<int>(y0 - bandTop), static_cast<int>(x1 - x0),
+                          static_cast<int>(y1 - y0));
   // One device pixel per DIB pixel.
-  Integer lw = static_cast<Integer>(std::lround(w / std::abs(dc->ScaleX())));
-  Integer lh = static_cast<Integer>(std::lround(h / std::abs(dc->ScaleY())));
-  return StretchDIBits(DC, XDest, YDest, lw, lh, XSrc, YSrc, w, h, Bits, Info, Usage, SRCCOPY) ? static_cast<Integer>(Lines)
-                                                                                                 : 0;
+  double sx = std::abs(dc->ScaleX()), sy = std::abs(dc->ScaleY());
+  auto logical = [](Int64 v, double s) { return static_cast<Integer>(std::lround(static_cast<double>(v) / s)); };
+  Integer x = XDest + logical(x0 - XSrc, sx), y = YDest + logical(y0 - srcTop, sy);
+  if (!BlitImage(DC, x, y, logical(x1 - x0, sx), logical(y1 - y0, sy), &part, SRCCOPY)) return 0;
+  return lines;
+}
+
+void BlendImage(HDC DC, const TRect& R, const QImage& Img) {
+  TDeviceContext* dc = Live(DC);
+  if (!dc || Img.isNull()) return;
+  RecordBlit(DC, dc, R.Left, R.Top, R.Width(), R.Height(), &Img, SRCCOPY, true);
+  if (!dc->Begin(false)) return;
+  dc->Painter->drawImage(dc->DeviceRect(R), Img.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // ---- Regions on a DC -----------------------------------------------------------------------

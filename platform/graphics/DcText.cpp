@@ -1,6 +1,5 @@
 // Text on device contexts: TextOut, ExtTextOut, DrawText and the measuring calls, all through
 // the platform's text engine.
-#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -38,13 +37,9 @@ TShapedLine GlyphLine(const TTextFont* Font, StringView Glyphs, const std::vecto
   TGlyphRun run;
   run.Font = Font;
   run.Length = static_cast<Integer>(Glyphs.size());
-  QRawFont raw = QtRawFont(Font);
-  QList<quint32> ids;
-  for (Char g : Glyphs) ids.append(g);
-  QList<QPointF> adv = raw.advancesForGlyphIndexes(ids);
   Integer x = 0;
   for (size_t i = 0; i < Glyphs.size(); ++i) {
-    Integer a = Dx.empty() ? static_cast<Integer>(std::floor(adv.value(static_cast<qsizetype>(i)).x() * 64)) : Dx[i] * 64;
+    Integer a = Dx.empty() ? GlyphAdvance26(Font, Glyphs[i]) : Dx[i] * 64;
     run.Glyphs.push_back(Glyphs[i]);
     run.Advances.push_back(a);
     run.OffsetsX.push_back(0);
@@ -59,6 +54,33 @@ TShapedLine GlyphLine(const TTextFont* Font, StringView Glyphs, const std::vecto
   line.Width = x;
   line.Runs.push_back(std::move(run));
   return line;
+}
+
+// Partial extents of a text in logical units with the character extra, shaped once, and the
+// cluster starts that a cut must respect.
+struct TLogicalExtents {
+  std::vector<Integer> Partial;  // entry i: characters 0..i
+  std::vector<bool> ClusterStarts;
+  // Characters from From on whose extent is at most MaxExtent, never ending inside a cluster.
+  Integer FitFrom(size_t From, Integer MaxExtent) const {
+    Integer base = From ? Partial[From - 1] : 0, n = 0;
+    for (size_t i = From; i < Partial.size(); ++i) {
+      if (Partial[i] - base > MaxExtent) break;
+      if (i + 1 == Partial.size() || ClusterStarts[i + 1]) n = static_cast<Integer>(i + 1 - From);
+    }
+    return n;
+  }
+};
+
+TLogicalExtents LogicalExtents(TDeviceContext* dc, StringView S) {
+  TShapedLine line = ShapeText(dc->TextFont(), S);
+  Integer extra = static_cast<Integer>(std::lround(dc->S.CharExtra * std::abs(dc->ScaleX())));
+  TLogicalExtents e;
+  e.Partial = line.PartialExtents();
+  for (size_t i = 0; i < e.Partial.size(); ++i)
+    e.Partial[i] = ToLogicalX(dc, Px26ToPx(e.Partial[i]) + extra * static_cast<Integer>(i + 1));
+  e.ClusterStarts = std::move(line.ClusterStarts);
+  return e;
 }
 
 // Draws a shaped line. Ref is the device reference point; the line's box is placed by Align as
@@ -147,12 +169,20 @@ bool ExtTextOutImpl(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, 
       dx.push_back(to - placed);
       placed = to;
     }
-  } else if (extra != 0 && !(Options & ETO_GLYPH_INDEX)) {
-    TShapedLine plain = ShapeText(font, Text, false);
-    for (size_t i = 0; i < Text.size(); ++i) dx.push_back(Px26ToPx(plain.CharWidths[i]) + extra);
   }
   bool rtl = (Options & ETO_RTLREADING) || (align & TA_RTLREADING);
   TShapedLine line = (Options & ETO_GLYPH_INDEX) ? GlyphLine(font, Text, dx) : ShapeText(font, Text, rtl, dx);
+  if (dx.empty() && extra != 0 && !(Options & ETO_GLYPH_INDEX)) {
+    // Each character's whole-pixel share of the rounded partial extents plus the extra: the
+    // line is as wide as the extents report it.
+    std::vector<Integer> partial = line.PartialExtents();
+    Integer prev = 0;
+    for (Integer v : partial) {
+      dx.push_back(Px26ToPx(v) - prev + extra);
+      prev = Px26ToPx(v);
+    }
+    SetCharAdvances(line, dx);
+  }
   // Whole pixels, as the extents report them.
   double width = Px26ToPx(line.Width);
   TTextPlacement pl = PlaceText(dc, dc->ToDevice(X, Y), width, align);
@@ -232,31 +262,11 @@ BOOL GetTextExtentExPoint(HDC DC, const Char* Text, Integer Count, Integer MaxEx
                           TSize* Size) {
   TDeviceContext* dc = Live(DC);
   if (!dc || Count < 0 || (!Text && Count > 0)) return false;
-  const TTextFont* f = dc->TextFont();
   StringView s(Text ? Text : u"", static_cast<size_t>(Count));
-  std::vector<Integer> parts;
-  TTextSize t = TextExtentEx(f, s, -1, nullptr, &parts);
-  Integer extra = static_cast<Integer>(std::lround(dc->S.CharExtra * std::abs(dc->ScaleX())));
-  std::vector<Integer> logical(parts.size());
-  for (size_t i = 0; i < parts.size(); ++i)
-    logical[i] = ToLogicalX(dc, parts[i] + extra * static_cast<Integer>(i + 1));
-  if (Dx) std::copy(logical.begin(), logical.end(), Dx);
-  if (Fit) {
-    if (MaxExtent < 0) {
-      *Fit = Count;
-    } else {
-      // Characters from the start that fit, never ending inside a cluster.
-      TShapedLine line = ShapeText(f, s);
-      Integer n = 0;
-      for (Integer i = 0; i < Count; ++i) {
-        bool endsCluster = i + 1 == Count || line.ClusterStarts[static_cast<size_t>(i) + 1];
-        if (logical[static_cast<size_t>(i)] > MaxExtent) break;
-        if (endsCluster) n = i + 1;
-      }
-      *Fit = n;
-    }
-  }
-  if (Size) *Size = TSize(Count ? logical.back() : 0, ToLogicalY(dc, t.cy));
+  TLogicalExtents e = LogicalExtents(dc, s);
+  if (Dx) std::copy(e.Partial.begin(), e.Partial.end(), Dx);
+  if (Fit) *Fit = MaxExtent < 0 ? Count : e.FitFrom(0, MaxExtent);
+  if (Size) *Size = TSize(Count ? e.Partial.back() : 0, ToLogicalY(dc, dc->TextFont()->TextMetric().tmHeight));
   return true;
 }
 
@@ -292,6 +302,31 @@ UINT GetOutlineTextMetrics(HDC DC, UINT Size, OUTLINETEXTMETRIC* Metric) {
   if (Size < sizeof(OUTLINETEXTMETRIC)) return 0;
   *Metric = dc->TextFont()->OutlineTextMetric();
   GetTextMetrics(DC, &Metric->otmTextMetrics);
+  // The measures in device pixels, as logical units like the text metrics.
+  double sy = dc->FontScale();
+  if (sy != 1) {
+    double sx = std::abs(dc->ScaleX());
+    if (sx <= 0) sx = 1;
+    auto ly = [&](auto& v) { v = static_cast<std::remove_reference_t<decltype(v)>>(std::lround(v / sy)); };
+    auto lx = [&](auto& v) { v = static_cast<std::remove_reference_t<decltype(v)>>(std::lround(v / sx)); };
+    OUTLINETEXTMETRIC& m = *Metric;
+    ly(m.otmAscent);
+    ly(m.otmDescent);
+    ly(m.otmLineGap);
+    ly(m.otmsCapEmHeight);
+    ly(m.otmsXHeight);
+    ly(m.otmrcFontBox.Top);
+    ly(m.otmrcFontBox.Bottom);
+    lx(m.otmrcFontBox.Left);
+    lx(m.otmrcFontBox.Right);
+    ly(m.otmMacAscent);
+    ly(m.otmMacDescent);
+    ly(m.otmMacLineGap);
+    ly(m.otmsStrikeoutSize);
+    ly(m.otmsStrikeoutPosition);
+    ly(m.otmsUnderscoreSize);
+    ly(m.otmsUnderscorePosition);
+  }
   return sizeof(OUTLINETEXTMETRIC);
 }
 
@@ -486,15 +521,30 @@ Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Forma
       lines.push_back(TDrawLine{plain, prefix, 0});
       continue;
     }
-    // Greedy word wrap at the engine's break opportunities.
+    // Greedy word wrap at the engine's break opportunities, over the paragraph shaped once.
     std::vector<bool> breaks = LineBreakOpportunities(plain);
+    TLogicalExtents extents = LogicalExtents(dc, plain);
+    auto fitsAlone = [&](size_t From, size_t To) {
+      return LineWidth(DC, TrimRightSpaces(StringView(plain).substr(From, To - From)), rtl) <= maxWidth;
+    };
+    // Break positions after / before B (the paragraph's end counts as one; B itself when none).
+    auto nextBreak = [&](size_t B) {
+      if (B >= plain.size()) return B;
+      size_t n = B + 1;
+      while (n < plain.size() && !breaks[n]) ++n;
+      return n;
+    };
+    auto prevBreak = [&](size_t Start, size_t B) {
+      size_t n = B - 1;
+      while (n > Start && !breaks[n]) --n;
+      return n;
+    };
     size_t start = 0;
     if (plain.empty()) lines.push_back(TDrawLine{String(), -1, 0});
     while (start < plain.size()) {
-      StringView rest = StringView(plain).substr(start);
-      Integer fit = FitCount(DC, rest, maxWidth);
+      Integer fit = extents.FitFrom(start, maxWidth);
       size_t end;
-      if (fit >= static_cast<Integer>(rest.size())) {
+      if (fit >= static_cast<Integer>(plain.size() - start) && fitsAlone(start, plain.size())) {
         end = plain.size();
       } else {
         // The last break at or before the fit; trailing spaces may hang past the edge.
@@ -502,6 +552,10 @@ Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Forma
         while (cut < plain.size() && (plain[cut] == u' ' || plain[cut] == u'\t')) ++cut;
         size_t b = cut;
         while (b > start && !(b < breaks.size() && breaks[b])) --b;
+        // Settled on the line as it is drawn, shaped on its own: it fits, one more word does not.
+        while (b > start && !fitsAlone(start, b)) b = prevBreak(start, b);
+        if (b > start)
+          for (size_t nb = nextBreak(b); nb > b && fitsAlone(start, nb); nb = nextBreak(nb)) b = nb;
         if (b > start) {
           end = b;
         } else if (Format & DT_EDITCONTROL) {

@@ -832,6 +832,10 @@ enum TEmrType : DWORD {
   EMR_STRETCHBLT,        // Params: x, y, w, h, rop, source width, height; Data: 32-bit top-down pixels
   EMR_EXTTEXTOUT,        // Params: x, y, options, has rect, rect (4), then Dx; Text; Bounds
   EMR_SETPIXELV,
+  EMR_OFFSETCLIPRGN,     // Params: dx, dy
+  EMR_SETDCBRUSHCOLOR,   // Params: colour
+  EMR_SETDCPENCOLOR,
+  EMR_PLAYMETAFILE,      // Params: target rectangle (4); Data: the played metafile in stream form
 };
 
 // One record: what the call drew, in the metafile's logical units. Text records carry the text

@@ -197,3 +197,8 @@ void RecordBounds(HDC DC, const QRectF& DeviceRect);
 QImage SourcePixels(TDeviceContext* Src, const QRect& DevRect);
 // A DIB as a top-down RGB32 image; a null image when the format is not understood.
 QImage DibToImage(const void* Bits, const BITMAPINFO* Info);
+// Lines rows of a DIB from row Start (counted as the DIB stores them) that Bits holds alone;
+// Got is the number of rows decoded.
+QImage DibLinesToImage(const void* Bits, const BITMAPINFO* Info, UINT Start, UINT Lines, Integer& Got);
+// Img (with alpha) blended onto the logical rectangle R; recorded with its alpha on metafile DCs.
+void BlendImage(HDC DC, const TRect& R, const QImage& Img);

@@ -343,7 +343,7 @@ TBitmapObj* NewBitmap(Integer Width, Integer Height, Integer BitCount, QImage::F
       delete b;
       return nullptr;
     }
-    b->Image.fill(BitCount == 1 ? Qt::black : Qt::black);
+    b->Image.fill(Qt::black);
   }
   RegisterGdiObject(b, OBJ_BITMAP);
   return b;
@@ -465,6 +465,22 @@ bool DibFormatOk(const BITMAPINFOHEADER& h) {
 
 }  // namespace
 
+QImage DibLinesToImage(const void* Bits, const BITMAPINFO* Info, UINT Start, UINT Lines, Integer& Got) {
+  Got = 0;
+  if (!Bits || !Info || !DibFormatOk(Info->bmiHeader)) return QImage();
+  const BITMAPINFOHEADER& h = Info->bmiHeader;
+  Int64 lines = std::min<Int64>(Lines, static_cast<Int64>(std::abs(h.biHeight)) - static_cast<Int64>(Start));
+  if (lines <= 0) return QImage();
+  // A header for only the given lines, so that no more rows are read than Bits holds.
+  std::vector<Byte> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+  std::memcpy(info.data(), Info, sizeof(BITMAPINFOHEADER) + DibPalette(Info).size() * sizeof(RGBQUAD));
+  auto* sub = reinterpret_cast<BITMAPINFO*>(info.data());
+  sub->bmiHeader.biHeight = static_cast<LONG>(h.biHeight > 0 ? lines : -lines);
+  QImage part = DibToImage(Bits, sub);
+  if (!part.isNull()) Got = static_cast<Integer>(lines);
+  return part;
+}
+
 // A DIB as an image (top-down, RGB32); null image when the format is not understood.
 QImage DibToImage(const void* Bits, const BITMAPINFO* Info) {
   if (!Bits || !Info || !DibFormatOk(Info->bmiHeader)) return QImage();
@@ -585,15 +601,8 @@ Integer SetDIBits(HDC, HBITMAP Bitmap, UINT Start, UINT Lines, const void* Bits,
   if (!b || !Info || !Bits || Usage != DIB_RGB_COLORS || !DibFormatOk(Info->bmiHeader)) return 0;
   const BITMAPINFOHEADER& h = Info->bmiHeader;
   if (h.biWidth != b->Image.width()) return 0;
-  Integer dibH = std::abs(h.biHeight);
-  // Decode only the given lines: build a header for them.
-  std::vector<Byte> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
-  std::memcpy(info.data(), Info, sizeof(BITMAPINFOHEADER) + DibPalette(Info).size() * sizeof(RGBQUAD));
-  auto* sub = reinterpret_cast<BITMAPINFO*>(info.data());
-  Integer lines = std::min<Integer>(static_cast<Integer>(Lines), dibH - static_cast<Integer>(Start));
-  if (lines <= 0) return 0;
-  sub->bmiHeader.biHeight = h.biHeight > 0 ? lines : -lines;
-  QImage part = DibToImage(Bits, sub);
+  Integer lines = 0;
+  QImage part = DibLinesToImage(Bits, Info, Start, Lines, lines);
   if (part.isNull()) return 0;
   Integer hh = b->Image.height();
   for (Integer i = 0; i < lines; ++i) {

@@ -19,16 +19,13 @@ std::vector<Byte> ReadRest(TStream* Stream, Int64 Limit) {
 void DrawImage(TCanvas* Canvas, const TRect& R, const QImage& Img, bool Blend, DWORD Rop) {
   if (!Canvas || Img.isNull() || R.Width() == 0 || R.Height() == 0) return;
   HDC dc = Canvas->Handle();
-  if (Blend && DcPainter(dc) && dc->Begin(false)) {
-    QPainter& p = *dc->Painter;
-    QRectF target = dc->DeviceRect(R);
-    p.drawImage(target, Img.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  if (Blend) {
+    BlendImage(dc, R, Img);
     return;
   }
-  // Through the GDI: metafile DCs record the blit (with the alpha of the pixels).
+  // Through the GDI, with the canvas' raster operation.
   HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bm = CreateBitmapFromImage(Blend ? Img.convertToFormat(QImage::Format_ARGB32)
-                                           : Img.convertToFormat(QImage::Format_RGB32));
+  HBITMAP bm = CreateBitmapFromImage(Img.convertToFormat(QImage::Format_RGB32));
   HGDIOBJ old = SelectObject(mem, bm);
   StretchBlt(dc, R.Left, R.Top, R.Width(), R.Height(), mem, 0, 0, Img.width(), Img.height(), Rop);
   SelectObject(mem, old);

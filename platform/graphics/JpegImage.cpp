@@ -46,7 +46,6 @@ struct TDecodeResult {
 void DecodeJpeg(const std::vector<Byte>& Data, Integer ScaleDenom, bool Gray, bool Fast, TDecodeResult& R) {
   jpeg_decompress_struct cinfo;
   TJpegError err;
-  std::vector<Byte> row;
   volatile bool created = false;
   std::memset(&cinfo, 0, sizeof(cinfo));
   cinfo.err = jpeg_std_error(&err.Pub);
@@ -85,9 +84,13 @@ void DecodeJpeg(const std::vector<Byte>& Data, Integer ScaleDenom, bool Gray, bo
     std::strcpy(err.Message, "out of memory");
     std::longjmp(err.Jump, 1);
   }
-  row.resize(size_t(cinfo.output_width) * size_t(cinfo.output_components));
+  // The row buffer comes from the decoder's own pool: nothing of this frame changes after the
+  // setjmp above, and jpeg_destroy_decompress frees it on every path.
+  JSAMPARRAY buffer = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                 cinfo.output_width * JDIMENSION(cinfo.output_components), 1);
+  const Byte* row = buffer[0];
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW rows[1] = {row.data()};
+    JSAMPROW rows[1] = {buffer[0]};
     Integer y = Integer(cinfo.output_scanline);
     if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
       std::strcpy(err.Message, "premature end of data");
@@ -95,7 +98,7 @@ void DecodeJpeg(const std::vector<Byte>& Data, Integer ScaleDenom, bool Gray, bo
     }
     auto* line = reinterpret_cast<QRgb*>(R.Image.scanLine(y));
     for (Cardinal x = 0; x < cinfo.output_width; ++x) {
-      const Byte* p = row.data() + size_t(x) * cinfo.output_components;
+      const Byte* p = row + size_t(x) * cinfo.output_components;
       if (cinfo.output_components == 1) {
         line[x] = qRgb(p[0], p[0], p[0]);
       } else if (cinfo.output_components == 4) {
@@ -117,7 +120,8 @@ bool EncodeJpeg(const QImage& Img, Integer Quality, bool Progressive, bool Gray,
   TJpegError err;
   unsigned char* buf = nullptr;
   unsigned long size = 0;
-  std::vector<Byte> row;
+  // Sized before the setjmp: after a longjmp only what was set before it is reliable.
+  std::vector<Byte> row(size_t(Img.width()) * (Gray ? 1 : 3));
   volatile bool created = false;
   std::memset(&cinfo, 0, sizeof(cinfo));
   cinfo.err = jpeg_std_error(&err.Pub);
@@ -140,7 +144,6 @@ bool EncodeJpeg(const QImage& Img, Integer Quality, bool Progressive, bool Gray,
   jpeg_set_quality(&cinfo, Quality, TRUE);
   if (Progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  row.resize(size_t(Img.width()) * size_t(cinfo.input_components));
   while (cinfo.next_scanline < cinfo.image_height) {
     const auto* line = reinterpret_cast<const QRgb*>(Img.constScanLine(Integer(cinfo.next_scanline)));
     for (Integer x = 0; x < Img.width(); ++x) {

@@ -39,9 +39,17 @@ bool IsLiveMetaFile(HENHMETAFILE Mf) {
 // ---- Recording -----------------------------------------------------------------------------
 
 TMetaRecorder* RecorderOf(HDC DC) {
+  if (!IsLiveDC(DC) || DC->Kind != TDcKind::Metafile || DC->PlayDepth > 0) return nullptr;
+  return DC->Recorder.get();
+}
+
+namespace {
+// The recorder of a metafile DC, also while a metafile is played onto it.
+TMetaRecorder* OwnRecorder(HDC DC) {
   if (!IsLiveDC(DC) || DC->Kind != TDcKind::Metafile) return nullptr;
   return DC->Recorder.get();
 }
+}  // namespace
 
 void RecordRecord(HDC DC, TEnhMetaRecord&& Rec) {
   if (TMetaRecorder* r = RecorderOf(DC)) r->Records.push_back(std::move(Rec));
@@ -64,7 +72,7 @@ void RecordPoints(HDC DC, TEmrType Type, const TPoint* Points, Integer Count) {
 }
 
 void RecordBounds(HDC DC, const QRectF& DeviceRect) {
-  if (TMetaRecorder* r = RecorderOf(DC)) r->Bounds = r->Bounds.united(DeviceRect.normalized());
+  if (TMetaRecorder* r = OwnRecorder(DC)) r->Bounds = r->Bounds.united(DeviceRect.normalized());
 }
 
 void RecordSelect(HDC DC, HGDIOBJ Obj) {
@@ -142,11 +150,12 @@ bool WriteFile(const String& FileName, const std::vector<Byte>& Bytes) {
 }
 
 std::vector<Byte> Serialize(const TEnhMetaFile& Mf);
+TEnhMetaFile* Deserialize(const Byte* Data, size_t Size);
 
 }  // namespace
 
 HENHMETAFILE CloseEnhMetaFile(HDC DC) {
-  TMetaRecorder* r = RecorderOf(DC);
+  TMetaRecorder* r = OwnRecorder(DC);
   if (!r) return nullptr;
   auto* mf = new TEnhMetaFile();
   mf->Header = r->Header;
@@ -192,6 +201,8 @@ struct TPlayer {
   HDC DC;
   Integer BaseLevel = 0;
   std::vector<HGDIOBJ> Created;
+
+  void PlayNested(TEnhMetaFile* Mf, const TRect& R);
 
   void Select(HGDIOBJ Obj) {
     if (!Obj) return;
@@ -247,8 +258,26 @@ struct TPlayer {
       case EMR_RESTOREDC: {
         Integer level = P(R, 0);
         // Absolute levels count from the state the playback started in.
+        // Relative levels are made absolute first, so that no record restores below that state.
         if (level > 0) level += BaseLevel;
-        if (level < 0 || level > BaseLevel) RestoreDC(DC, level);
+        else if (level < 0) level += static_cast<Integer>(DC->Saved.size()) + 1;
+        if (level > BaseLevel) RestoreDC(DC, level);
+        break;
+      }
+      case EMR_OFFSETCLIPRGN: OffsetClipRgn(DC, P(R, 0), P(R, 1)); break;
+      case EMR_SETDCBRUSHCOLOR: SetDCBrushColor(DC, static_cast<COLORREF>(P(R, 0))); break;
+      case EMR_SETDCPENCOLOR: SetDCPenColor(DC, static_cast<COLORREF>(P(R, 0))); break;
+      case EMR_PLAYMETAFILE: {
+        // Nesting deeper than any picture needs is hostile data: skipped.
+        if (p.size() < 4 || DC->PlayDepth > 8) break;
+        std::unique_ptr<TEnhMetaFile> inner;
+        try {
+          inner.reset(Deserialize(R.Data.data(), R.Data.size()));
+        } catch (const EInvalidImage&) {
+          break;
+        }
+        TRect r(p[0], p[1], p[2], p[3]);
+        PlayNested(inner.get(), r);
         break;
       }
       case EMR_SETBKMODE: SetBkMode(DC, P(R, 0)); break;
@@ -340,9 +369,14 @@ struct TPlayer {
       case EMR_STRETCHBLT: {
         Integer w = P(R, 5), h = P(R, 6);
         if (w <= 0 || h <= 0 || R.Data.size() != static_cast<size_t>(w) * h * 4) break;
-        QImage img(w, h, QImage::Format_RGB32);
+        bool blend = P(R, 7) == 1;
+        QImage img(w, h, blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         for (int y = 0; y < h; ++y)
           std::memcpy(img.scanLine(y), R.Data.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
+        if (blend) {
+          BlendImage(DC, TRect(P(R, 0), P(R, 1), P(R, 0) + P(R, 2), P(R, 1) + P(R, 3)), img);
+          break;
+        }
         HBITMAP bmp = CreateBitmapFromImage(img);
         HDC mem = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(mem, bmp);
@@ -367,8 +401,18 @@ struct TPlayer {
   }
 };
 
+bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
+                 const std::function<bool(const TEnhMetaRecord&)>* Proc);
+
+void TPlayer::PlayNested(TEnhMetaFile* Mf, const TRect& R) { PlayRecords(DC, Mf, &R, nullptr); }
+
 bool PlayWith(HDC DC, HENHMETAFILE Mf, const TRect* R, const std::function<bool(const TEnhMetaRecord&)>* Proc) {
   if (!IsLiveMetaFile(Mf)) return false;
+  return PlayRecords(DC, Mf, R, Proc);
+}
+
+bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
+                 const std::function<bool(const TEnhMetaRecord&)>* Proc) {
   if (!DC) {
     for (const auto& rec : Mf->Records)
       if (Proc && !(*Proc)(rec)) return false;
@@ -398,6 +442,16 @@ bool PlayWith(HDC DC, HENHMETAFILE Mf, const TRect* R, const std::function<bool(
     b.rx() = dc->DeviceSize.cx - b.x();
   }
   double sx = (b.x() - a.x()) / fw, sy = (b.y() - a.y()) / fh;
+  // A recording DC records the played metafile as one record: its own records are in its own
+  // coordinates and only mean the right thing fitted into R.
+  if (RecorderOf(DC)) {
+    TEnhMetaRecord rec;
+    rec.iType = EMR_PLAYMETAFILE;
+    rec.Params = {R->Left, R->Top, R->Right, R->Bottom};
+    rec.Data = Serialize(*Mf);
+    RecordRecord(DC, std::move(rec));
+  }
+  ++dc->PlayDepth;
   TPlayer player{DC, 0, {}};
   player.BaseLevel = SaveDC(DC);
   TDcState& s = dc->S;
@@ -411,7 +465,6 @@ bool PlayWith(HDC DC, HENHMETAFILE Mf, const TRect* R, const std::function<bool(
   s.PlaySy = sy;
   s.PlayDx = a.x() - fx0 * sx;
   s.PlayDy = a.y() - fy0 * sy;
-  ++dc->PlayDepth;
   bool completed = true;
   for (const auto& rec : Mf->Records) {
     player.Play(rec);
@@ -420,8 +473,8 @@ bool PlayWith(HDC DC, HENHMETAFILE Mf, const TRect* R, const std::function<bool(
       break;
     }
   }
-  --dc->PlayDepth;
   RestoreDC(DC, player.BaseLevel);
+  --dc->PlayDepth;
   for (HGDIOBJ o : player.Created) DeleteObject(o);
   return completed;
 }
@@ -611,7 +664,7 @@ TEnhMetaFile* Deserialize(const Byte* Data, size_t Size) {
   for (Cardinal k = 0; k < count; ++k) {
     TEnhMetaRecord rec;
     Cardinal type = r.U32();
-    if (type < EMR_HEADER || type > EMR_SETPIXELV) TReader::Fail();
+    if (type < EMR_HEADER || type > EMR_PLAYMETAFILE) TReader::Fail();
     rec.iType = static_cast<TEmrType>(type);
     Cardinal n = r.U32();
     r.Need(static_cast<size_t>(n) * 4);

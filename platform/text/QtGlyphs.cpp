@@ -16,10 +16,16 @@ QRawFont QtRawFont(const TTextFont* Font) {
   auto it = cache->find(Font);
   if (it != cache->end()) return it->second;
   const TFontFace* face = Font->Face();
-  // The face's standalone bytes live as long as the face; Qt reads them without a copy.
-  const std::vector<Byte>& bytes = face->StandaloneBytes();
-  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                            static_cast<qsizetype>(bytes.size()));
+  // The font file (or, for a face of a collection, its standalone copy) lives as long as the
+  // face; Qt reads it without a copy.
+  const Byte* bytes = face->FileData();
+  size_t size = face->FileSize();
+  if (face->IsCollection) {
+    const std::vector<Byte>& own = face->StandaloneBytes();
+    bytes = own.data();
+    size = own.size();
+  }
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
   QRawFont raw(data, Font->PixelSize(), QFont::PreferNoHinting);
   cache->emplace(Font, raw);
   return raw;

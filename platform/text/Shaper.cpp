@@ -57,6 +57,46 @@ void SplitWidth(std::vector<Integer>& widths, Integer from, Integer to, Integer 
   }
 }
 
+// Places the glyphs of a shaped run from the pen position on, each cluster taking its natural
+// advance or, with Dx, the sum of its characters' advances; fills the line's character widths.
+void LayoutRun(TGlyphRun& out, std::span<const Integer> Dx, TShapedLine& line, Integer& pen) {
+  const Integer end = out.Start + out.Length;
+  const bool rtl = out.RightToLeft();
+  out.X = pen;
+  out.Positions.resize(out.Glyphs.size());
+
+  // Character range of each cluster: from its value to the next cluster value of the run.
+  std::vector<Integer> starts(out.Clusters);
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  auto clusterEnd = [&](Integer v) {
+    auto it = std::upper_bound(starts.begin(), starts.end(), v);
+    return it == starts.end() ? end : *it;
+  };
+  std::map<Integer, Integer> clusterWidth;
+  for (size_t i = 0; i < out.Glyphs.size();) {
+    size_t j = i;
+    Integer natural = 0;
+    while (j < out.Glyphs.size() && out.Clusters[j] == out.Clusters[i]) natural += out.Advances[j++];
+    const Integer v = out.Clusters[i];
+    const Integer width = Dx.empty() ? natural : SumDx(Dx, v, clusterEnd(v));
+    Integer x = pen + (rtl && !Dx.empty() ? width - natural : 0);
+    for (size_t k = i; k < j; ++k) {
+      out.Positions[k] = {static_cast<float>((x + out.OffsetsX[k]) / 64.0),
+                          static_cast<float>(-out.OffsetsY[k] / 64.0)};
+      x += out.Advances[k];
+    }
+    clusterWidth[v] += width;
+    pen += width;
+    i = j;
+  }
+  for (auto [v, width] : clusterWidth) {
+    SplitWidth(line.CharWidths, v, clusterEnd(v), width);
+    line.ClusterStarts[static_cast<size_t>(v)] = true;
+  }
+  out.Width = pen - out.X;
+}
+
 }  // namespace
 
 TParagraph AnalyseParagraph(StringView Text, bool RightToLeft) {
@@ -265,40 +305,16 @@ TShapedLine ShapeText(const TTextFont* Font, StringView Text, bool RTLReading, s
     out.OffsetsX = std::move(g.OffsetsX);
     out.OffsetsY = std::move(g.OffsetsY);
     out.Clusters = std::move(g.Clusters);
-    out.Positions.resize(out.Glyphs.size());
-
-    // Character range of each cluster: from its value to the next cluster value of the run.
-    std::vector<Integer> starts(out.Clusters);
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    auto clusterEnd = [&](Integer v) {
-      auto it = std::upper_bound(starts.begin(), starts.end(), v);
-      return it == starts.end() ? end : *it;
-    };
-    std::map<Integer, Integer> clusterWidth;
-    for (size_t i = 0; i < out.Glyphs.size();) {
-      size_t j = i;
-      Integer natural = 0;
-      while (j < out.Glyphs.size() && out.Clusters[j] == out.Clusters[i]) natural += out.Advances[j++];
-      const Integer v = out.Clusters[i];
-      const Integer width = Dx.empty() ? natural : SumDx(Dx, v, clusterEnd(v));
-      Integer x = pen + (rtl && !Dx.empty() ? width - natural : 0);
-      for (size_t k = i; k < j; ++k) {
-        out.Positions[k] = {static_cast<float>((x + out.OffsetsX[k]) / 64.0),
-                            static_cast<float>(-out.OffsetsY[k] / 64.0)};
-        x += out.Advances[k];
-      }
-      clusterWidth[v] += width;
-      pen += width;
-      i = j;
-    }
-    for (auto [v, width] : clusterWidth) {
-      SplitWidth(line.CharWidths, v, clusterEnd(v), width);
-      line.ClusterStarts[static_cast<size_t>(v)] = true;
-    }
-    out.Width = pen - out.X;
+    LayoutRun(out, Dx, line, pen);
     line.Runs.push_back(std::move(out));
   }
   line.Width = pen;
   return line;
+}
+
+void SetCharAdvances(TShapedLine& Line, std::span<const Integer> Dx) {
+  if (Dx.size() < Line.CharWidths.size()) throw EArgumentException(u"Fewer character advances than characters");
+  Integer pen = 0;
+  for (TGlyphRun& run : Line.Runs) LayoutRun(run, Dx, Line, pen);
+  Line.Width = pen;
 }

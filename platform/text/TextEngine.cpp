@@ -88,10 +88,15 @@ TCharGlyph GlyphForChar(const TTextFont* Font, char32_t Ch) {
 }
 }  // namespace
 
+Integer GlyphAdvance26(const TTextFont* Font, Word Glyph) {
+  if (!Font) throw EArgumentException(u"No font to measure with");
+  hb_position_t adv = hb_font_get_glyph_h_advance(Font->Face()->HbFont, Glyph);
+  return ScaleTo26(adv, Font->PixelSize(), Font->UnitsPerEm());
+}
+
 Integer CharWidth(const TTextFont* Font, char32_t Ch) {
   TCharGlyph g = GlyphForChar(Font, Ch);
-  hb_position_t adv = hb_font_get_glyph_h_advance(g.Font->Face()->HbFont, g.Glyph);
-  return Px26ToPx(ScaleTo26(adv, g.Font->PixelSize(), g.Font->UnitsPerEm()));
+  return Px26ToPx(GlyphAdvance26(g.Font, static_cast<Word>(g.Glyph)));
 }
 
 ABC CharABCWidths(const TTextFont* Font, char32_t Ch) {
@@ -99,7 +104,7 @@ ABC CharABCWidths(const TTextFont* Font, char32_t Ch) {
   const double s = g.Font->PixelSize() / g.Font->UnitsPerEm();
   hb_glyph_extents_t e{};
   hb_font_get_glyph_extents(g.Font->Face()->HbFont, g.Glyph, &e);
-  const Integer advance = CharWidth(Font, Ch);
+  const Integer advance = Px26ToPx(GlyphAdvance26(g.Font, static_cast<Word>(g.Glyph)));
   ABC r;
   r.abcA = static_cast<Integer>(std::lround(e.x_bearing * s));
   const Integer right = static_cast<Integer>(std::lround((e.x_bearing + e.width) * s));

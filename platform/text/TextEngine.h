@@ -226,6 +226,9 @@ struct TShapedLine {
 // the text raises EArgumentException.
 TShapedLine ShapeText(const TTextFont* Font, StringView Text, bool RTLReading = false,
                       std::span<const Integer> Dx = {});
+// Gives a shaped line other character advances (device pixels, as ShapeText's Dx) without
+// shaping it again.
+void SetCharAdvances(TShapedLine& Line, std::span<const Integer> Dx);
 
 struct TTextSize {
   Integer cx = 0, cy = 0;
@@ -242,6 +245,8 @@ TTextSize TextExtentEx(const TTextFont* Font, StringView Text, Integer MaxExtent
 // GetCharWidth32 / GetCharABCWidths of a character on its own (nominal glyph; a character the
 // face lacks is measured in its fallback face).
 Integer CharWidth(const TTextFont* Font, char32_t Ch);
+// The natural advance of a glyph of Font's face, 26.6 (the unit shaping uses).
+Integer GlyphAdvance26(const TTextFont* Font, Word Glyph);
 ABC CharABCWidths(const TTextFont* Font, char32_t Ch);
 
 // Where a line may be broken for word wrap: entry i is true when a break may come before

@@ -130,6 +130,16 @@ HRESULT ScriptShape(HDC hdc, SCRIPT_CACHE* psc, const Char* pwcChars, Integer cC
   TRunGlyphs g = ShapeRun(font, text, 0, cChars, rtl, script);
   const Integer count = static_cast<Integer>(g.Glyphs.size());
   if (count > cMaxGlyphs) return E_OUTOFMEMORY;
+  if (count == 0) {
+    // Nothing to point the characters at.
+    std::fill(pwLogClust, pwLogClust + cChars, Word(0));
+    *pcGlyphs = 0;
+    cache->Glyphs.clear();
+    cache->Advances.clear();
+    cache->OffsetsX.clear();
+    cache->OffsetsY.clear();
+    return S_OK;
+  }
 
   // Each character points at the glyph that starts its cluster in reading order: the leftmost
   // glyph of the cluster in a left-to-right run, the rightmost in a right-to-left one.
@@ -188,7 +198,7 @@ HRESULT ScriptPlace(HDC hdc, SCRIPT_CACHE* psc, const Word* pwGlyphs, Integer cG
       offX[k] = cache->OffsetsX[k];
       offY[k] = cache->OffsetsY[k];
     } else {
-      adv[k] = ScaleTo26(hb_font_get_glyph_h_advance(face->HbFont, pwGlyphs[k]), font->PixelSize(), face->UnitsPerEm);
+      adv[k] = GlyphAdvance26(font, pwGlyphs[k]);
     }
   }
   // Each glyph's own advance rounded to whole pixels: a glyph measures the same wherever it

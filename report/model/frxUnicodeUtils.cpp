@@ -1,5 +1,6 @@
 #include "report/model/frxUnicodeUtils.h"
 
+#include "platform/classes/Encoding.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Formatting.h"
@@ -9,38 +10,34 @@ TESSOR_IMPLEMENT_CLASS(TfrxWideStrings, TStrings)
 TfrxWideStrings::~TfrxWideStrings() { Clear(); }
 
 String TfrxWideStrings::Get(Integer Index) const {
-  return InRange(Index) ? FWideStringList[size_t(Index)]->Text : String();
+  return InRange(Index) ? FWideStringList[size_t(Index)].Text : String();
 }
 
 TObject* TfrxWideStrings::GetObject(Integer Index) const {
-  return InRange(Index) ? FWideStringList[size_t(Index)]->Object : nullptr;
+  return InRange(Index) ? FWideStringList[size_t(Index)].Object : nullptr;
 }
 
 void TfrxWideStrings::PutObject(Integer Index, TObject* AObject) {
-  if (InRange(Index)) FWideStringList[size_t(Index)]->Object = AObject;
+  if (InRange(Index)) FWideStringList[size_t(Index)].Object = AObject;
 }
 
 Integer TfrxWideStrings::Add(const String& S) { return AddObject(S, nullptr); }
 
 Integer TfrxWideStrings::AddObject(const String& S, TObject* AObject) {
-  FWideStringList.push_back(new TWideLine{S, AObject});
+  FWideStringList.push_back(TWideLine{S, AObject});
   return GetCount() - 1;
 }
 
-void TfrxWideStrings::Clear() {
-  for (TWideLine* line : FWideStringList) delete line;
-  FWideStringList.clear();
-}
+void TfrxWideStrings::Clear() { FWideStringList.clear(); }
 
 void TfrxWideStrings::Delete(Integer Index) {
   if (!InRange(Index)) throw EStringListError(u"Wide String Out of Bounds");
-  delete FWideStringList[size_t(Index)];
   FWideStringList.erase(FWideStringList.begin() + Index);
 }
 
 void TfrxWideStrings::Insert(Integer Index, const String& S) {
   if (InRange(Index))
-    FWideStringList[size_t(Index)]->Text = S;
+    FWideStringList[size_t(Index)].Text = S;
   else if (Index == GetCount())
     Add(S);
   else
@@ -51,7 +48,7 @@ void TfrxWideStrings::Put(Integer Index, const String& S) { Insert(Index, S); }
 
 Integer TfrxWideStrings::IndexOf(const String& S) const {
   for (size_t i = 0; i < FWideStringList.size(); ++i)
-    if (FWideStringList[i]->Text == S) return Integer(i);
+    if (FWideStringList[i].Text == S) return Integer(i);
   return -1;
 }
 
@@ -89,8 +86,8 @@ void TfrxWideStrings::AssignTo(TPersistent* Dest) {
 
 String TfrxWideStrings::GetTextStr() const {
   String r;
-  for (const TWideLine* line : FWideStringList) {
-    r += line->Text;
+  for (const TWideLine& line : FWideStringList) {
+    r += line.Text;
     r += u"\r\n";
   }
   return r;
@@ -113,12 +110,7 @@ void TfrxWideStrings::SetTextStr(const String& Value) {
 
 namespace {
 
-String FromUtf16LE(const TBytes& Bytes) {
-  String s(Bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < s.size(); ++i)
-    s[i] = Char(Bytes[2 * i] | (Char(Bytes[2 * i + 1]) << 8));
-  return s;
-}
+String FromUtf16LE(const TBytes& Bytes) { return TEncoding::Unicode()->GetString(Bytes); }
 
 TBytes ReadRest(TStream* Stream) {
   Int64 rest = Stream->Size() - Stream->Position();
@@ -152,12 +144,7 @@ void TfrxWideStrings::LoadFromFile(const String& FileName) {
 void TfrxWideStrings::LoadFromWStream(TStream* Stream) { SetTextStr(FromUtf16LE(ReadRest(Stream))); }
 
 void TfrxWideStrings::SaveToStream(TStream* Stream) {
-  String text = GetTextStr();
-  TBytes bytes(text.size() * 2);
-  for (size_t i = 0; i < text.size(); ++i) {
-    bytes[2 * i] = Byte(text[i] & 0xFF);
-    bytes[2 * i + 1] = Byte(text[i] >> 8);
-  }
+  TBytes bytes = TEncoding::Unicode()->GetBytes(GetTextStr());
   if (!bytes.empty()) Stream->WriteBuffer(bytes.data(), Int64(bytes.size()));
 }
 
@@ -190,7 +177,7 @@ void TfrxWideStrings::ReadUTF8WData(const std::vector<String>& Entries) {
 std::vector<String> TfrxWideStrings::WriteUTF8WData() const {
   std::vector<String> r;
   r.reserve(FWideStringList.size());
-  for (const TWideLine* line : FWideStringList) r.push_back(line->Text);
+  for (const TWideLine& line : FWideStringList) r.push_back(line.Text);
   return r;
 }
 

@@ -74,7 +74,7 @@ class TfrxWideStrings : public TStrings {
     TObject* Object = nullptr;
   };
   bool InRange(Integer Index) const { return Index >= 0 && Index < GetCount(); }
-  std::vector<TWideLine*> FWideStringList;
+  std::vector<TWideLine> FWideStringList;
 };
 
 // 8-bit text from the OEM code page to the ANSI code page (same length).

@@ -191,6 +191,9 @@ Integer PageNumber(const String& Digits, const String& Text) {
   return v;
 }
 
+// Without a known last page nothing bounds a range but this; no report comes near it.
+constexpr Integer MaxUnboundedPages = 100000;
+
 }  // namespace
 
 void ParsePageRange(const String& Text, TStrings* List, Integer LastPage) {
@@ -208,6 +211,7 @@ void ParsePageRange(const String& Text, TStrings* List, Integer LastPage) {
   size_t numStart = 0;
   bool inRange = false;
   Integer first = 0;
+  Int64 listed = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == u'-') {
       first = PageNumber(s.substr(numStart, i - numStart), Text);
@@ -216,19 +220,24 @@ void ParsePageRange(const String& Text, TStrings* List, Integer LastPage) {
     } else if (s[i] == u',') {
       Integer last = PageNumber(s.substr(numStart, i - numStart), Text);
       numStart = i + 1;
-      if (!inRange) {
-        List->Add(IntToStr(last));
-        continue;
+      Integer lo = last, hi = last;
+      if (inRange) {
+        inRange = false;
+        // "7-" runs up to the last page only; beyond the last page there are no pages.
+        if (openEnded && i == s.size() - 1 && last < first) continue;
+        lo = first;
       }
-      inRange = false;
-      // "7-" runs up to the last page only; beyond the last page there are no pages.
-      if (openEnded && i == s.size() - 1 && last < first) continue;
-      Integer lo = first, hi = last;
+      // Pages beyond the last page do not exist, be they single or in a range.
       if (LastPage > 0) {
+        if (lo > LastPage && hi > LastPage) continue;
         lo = std::min(lo, LastPage);
         hi = std::min(hi, LastPage);
-        if (first > LastPage && last > LastPage) continue;
       }
+      Int64 count = Int64(std::max(lo, hi)) - std::min(lo, hi) + 1;
+      if (LastPage <= 0 && listed + count > MaxUnboundedPages)
+        throw EConvertError(u"Page range \"" + Text + u"\" lists more than " +
+                            IntToStr(MaxUnboundedPages) + u" pages");
+      listed += count;
       Integer step = lo <= hi ? 1 : -1;
       for (Integer p = lo;; p += step) {
         List->Add(IntToStr(p));

@@ -69,9 +69,10 @@ String FindBracketExpression(const String& Text, const String& OpenBracket,
                              const String& CloseBracket, Integer& Start, Integer& End);
 
 // Page lists such as "1,3,5-12": fills List with the page numbers in the order written; a range
-// runs up or down as written ("12-6" gives 12 down to 6), "7-" runs to LastPage, and a range
-// stops at LastPage when LastPage is positive. Blanks are ignored. EConvertError for anything
-// but digits where a number belongs.
+// runs up or down as written ("12-6" gives 12 down to 6), "7-" runs to LastPage. When LastPage
+// is positive no page beyond it is listed (ranges stop there, single pages beyond it are left
+// out); when it is not, a text listing more than 100000 pages raises EConvertError. Blanks are
+// ignored. EConvertError for anything but digits where a number belongs.
 void ParsePageRange(const String& Text, TStrings* List, Integer LastPage);
 
 // The application's error box, captioned with the string table's "mbError" text.

@@ -17,14 +17,14 @@ const String PagingMarker = u" ld=\"0\"";
 const char* const HeaderLine = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>";
 
 bool ReadDecimalReference(const String& S, size_t From, size_t To, char32_t& Code) {
-  // Digits only, at most 7 of them, and a code point Unicode has.
+  // Digits only, at most 7 of them, and a code point Unicode has; NUL would cut texts short.
   if (To <= From || To - From > 7) return false;
   char32_t v = 0;
   for (size_t i = From; i < To; ++i) {
     if (S[i] < u'0' || S[i] > u'9') return false;
     v = v * 10 + char32_t(S[i] - u'0');
   }
-  if (v > 0x10FFFF) return false;
+  if (v == 0 || v > 0x10FFFF) return false;
   Code = v;
   return true;
 }
@@ -107,7 +107,7 @@ String ValueToXMLText(const Variant& Value) {
     case varDouble:
       return FloatToStr(Value.AsDouble());
     case varCurrency:
-      return FloatToStr(CurrToDouble(Value.AsCurrency()));
+      return CurrToStr(Value.AsCurrency());
     case varDate:
       return DateToStr(Value.AsDateTime());
     case varOleStr:
@@ -172,12 +172,18 @@ void TfrxXMLItem::AddItem(TfrxXMLItem* Item) {
 }
 
 void TfrxXMLItem::InsertItem(Integer Index, TfrxXMLItem* Item) {
+  const Integer limit = Count() - (Item->FParent == this ? 1 : 0);
+  if (Index < 0 || Index > limit)
+    throw EListError(Format(u"List index out of bounds (%d)", {Index}));
   AddItem(Item);
   auto& items = *FItems;
-  if (Index < 0 || size_t(Index) >= items.size())
+  std::rotate(items.begin() + Index, items.end() - 1, items.end());
+}
+
+TfrxXMLItem* TfrxXMLItem::Items(Integer Index) const {
+  if (Index < 0 || Index >= Count())
     throw EListError(Format(u"List index out of bounds (%d)", {Index}));
-  items.pop_back();
-  items.insert(items.begin() + Index, Item);
+  return (*FItems)[size_t(Index)];
 }
 
 Integer TfrxXMLItem::Find(const String& AName) const {
@@ -336,8 +342,7 @@ void TfrxXMLReader::ReadTag(String& Name, String& Text) {
     return;
   }
   Name = FromAnsi(std::string_view(tag).substr(0, blank));
-  // The attribute text keeps its leading blank, so the paging marker is found at its start too.
-  std::string_view attrs = std::string_view(tag).substr(blank);
+  std::string_view attrs = std::string_view(tag).substr(blank + 1);
   Text = FOldFormat ? FromAnsi(attrs) : UTF8Decode(attrs);
 }
 
@@ -377,9 +382,17 @@ bool TfrxXMLReader::ReadItem(TfrxXMLItem* Item, bool ReadChildren, Integer Depth
     }
   }
   if (!FLastName.empty() && !AnsiSameText(FLastName, u"/" + Item->FName)) RaiseException();
-  Integer marker = Pos(PagingMarker, AnsiLowerCase(Item->FText));
+  // Searched like an attribute, so the marker is found at the start of the text as well.
+  Integer marker = Pos(PagingMarker, AnsiLowerCase(u" " + Item->FText));
   if (marker > 0) {
-    Delete(Item->FText, marker, Integer(PagingMarker.size()));
+    if (marker > 1) {
+      Delete(Item->FText, marker - 1, Integer(PagingMarker.size()));
+    } else {
+      // At the start there is no blank before it; take the one after it instead.
+      Integer n = Integer(PagingMarker.size()) - 1;
+      if (Integer(Item->FText.size()) > n && Item->FText[size_t(n)] == u' ') ++n;
+      Delete(Item->FText, 1, n);
+    }
     if (!ReadChildren) {
       Item->Clear();
       Item->SetOffset(start);

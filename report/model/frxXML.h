@@ -1,8 +1,8 @@
 // The report library's XML dialect: elements, the document with its paging file, the stream
 // reader and writer, and the escaping of attribute values.
 //
-// An element keeps its attributes as one raw text (the characters between the tag name and the
-// closing bracket, leading blank included); attributes are found and changed by searching that
+// An element keeps its attributes as one raw text (the characters after the blank that ends the
+// tag name, up to the closing bracket); attributes are found and changed by searching that
 // text. A document can page single elements out to a temporary stream and read them back on
 // demand; such elements carry the marker ld="0" in the file.
 //
@@ -42,6 +42,7 @@ class TfrxXMLItem : public TObject {
   TfrxXMLItem* Add(const String& AName);
   // Appends Item (taking it from its former parent); adding a child again moves it to the end.
   void AddItem(TfrxXMLItem* Item);
+  // Index may be Count() (appends); outside that the element stays where it was.
   void InsertItem(Integer Index, TfrxXMLItem* Item);
   // Index of the first child named AName (case ignored), -1 when none.
   Integer Find(const String& AName) const;
@@ -59,7 +60,8 @@ class TfrxXMLItem : public TObject {
   void DeleteProp(const String& AName);
 
   Integer Count() const { return FItems ? Integer(FItems->size()) : 0; }
-  TfrxXMLItem* Items(Integer Index) const { return (*FItems).at(size_t(Index)); }
+  // Raises EListError for an index outside 0..Count()-1.
+  TfrxXMLItem* Items(Integer Index) const;
   TfrxXMLItem* operator[](Integer Index) const { return Items(Index); }
   void* Data() const { return FData; }
   void SetData(void* V) { FData = V; }

@@ -1,8 +1,14 @@
 #include "report/model/frxZLib.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include <zlib.h>
 
 #include <cstring>
+
+#include "platform/rtl/Formatting.h"
 
 struct TCustomZStream::TZState {
   z_stream Z{};
@@ -168,23 +174,31 @@ void CompressStream(TStream* Source, TStream* Dest, TZCompressionLevel Level) {
   z.Finish();
 }
 
-TBytes InflateBuffer(const void* InBuf, Integer InBytes, Integer OutEstimate) {
+TBytes InflateBuffer(const void* InBuf, Integer InBytes, Integer OutEstimate, Int64 MaxOutBytes) {
   if (InBytes < 0) throw EZDecompressionError(ZLibErrorText(Z_BUF_ERROR));
-  const size_t step = (size_t(InBytes) + 255) / 256 * 256 + (InBytes == 0 ? 256 : 0);
-  TBytes out(OutEstimate > 0 ? size_t(OutEstimate) : step);
+  const size_t start = (size_t(InBytes) + 255) / 256 * 256 + (InBytes == 0 ? 256 : 0);
+  // One byte beyond the cap tells a stream of exactly MaxOutBytes from a longer one.
+  const size_t limit = MaxOutBytes > 0 ? size_t(MaxOutBytes) + 1 : SIZE_MAX;
+  auto tooLong = [&] {
+    return EZDecompressionError(u"Inflated data exceeds " + IntToStr(MaxOutBytes) + u" bytes");
+  };
+  TBytes out(std::min(OutEstimate > 0 ? size_t(OutEstimate) : start, limit));
   z_stream z{};
   z.next_in = static_cast<Bytef*>(const_cast<void*>(InBuf));
   z.avail_in = uInt(InBytes);
   CheckDecompression(inflateInit(&z));
   try {
     for (;;) {
-      z.next_out = out.data() + z.total_out;
-      z.avail_out = uInt(out.size() - z.total_out);
+      size_t done = size_t(z.total_out);
+      z.next_out = out.data() + done;
+      z.avail_out = uInt(std::min<size_t>(out.size() - done, UINT_MAX));
       int rc = inflate(&z, Z_NO_FLUSH);
       if (rc == Z_NEED_DICT) rc = Z_DATA_ERROR;
       if (CheckDecompression(rc) == Z_STREAM_END) break;
       if (z.avail_out == 0) {
-        out.resize(out.size() + step);
+        if (out.size() >= limit) throw tooLong();
+        // Doubling keeps the copying linear in the output size.
+        out.resize(std::min(std::max(out.size() * 2, size_t(256)), limit));
       } else if (z.avail_in == 0) {
         // Room left and no input: the stream was cut off.
         throw EZDecompressionError(ZLibErrorText(Z_BUF_ERROR));
@@ -194,8 +208,9 @@ TBytes InflateBuffer(const void* InBuf, Integer InBytes, Integer OutEstimate) {
     inflateEnd(&z);
     throw;
   }
-  out.resize(z.total_out);
   CheckDecompression(inflateEnd(&z));
+  if (size_t(z.total_out) >= limit) throw tooLong();
+  out.resize(size_t(z.total_out));
   return out;
 }
 

@@ -62,8 +62,10 @@ class TZCompressionStream : public TCustomZStream {
 // Compresses the whole of Source (from offset 0) into Dest as one zlib stream.
 void CompressStream(TStream* Source, TStream* Dest, TZCompressionLevel Level = zcDefault);
 // Inflates a whole zlib stream held in memory. OutEstimate 0 lets the buffer start at the input
-// size rounded up to 256. A truncated stream raises "buffer error".
-TBytes InflateBuffer(const void* InBuf, Integer InBytes, Integer OutEstimate = 0);
+// size rounded up to 256; it doubles as needed. A truncated stream raises "buffer error"; with
+// MaxOutBytes positive, more output than that raises EZDecompressionError.
+TBytes InflateBuffer(const void* InBuf, Integer InBytes, Integer OutEstimate = 0,
+                     Int64 MaxOutBytes = 0);
 // Reads one gzip member from Source's position, checking its header and CRC, and writes the
 // inflated bytes to Dest. Source is left after the member. Data that is not gzip raises
 // EZDecompressionError "data error"; a cut-off member "buffer error".

@@ -36,9 +36,28 @@ struct TfsTypeRec {
   String TypeName;
 };
 
-// Message shown when a dialect name is not registered (formatted with the name). Replaced by
-// the report string table's text at start-up.
-extern String SLangNotFound;
+// The compiler's and the run time's messages, English until start-up hands over the report
+// string table's texts (SetScriptMessageText). Messages ending in ": " are followed by a name.
+extern String SLangNotFound;  // formatted with the dialect name
+extern String SInvalidLanguage;
+extern String SIdRedeclared;
+extern String SUnknownType;
+extern String SIncompatibleTypes;
+extern String SIdUndeclared;
+extern String SClassRequired;
+extern String SIndexRequired;
+extern String SStringError;
+extern String SClassError;  // formatted with the class name
+extern String SArrayRequired;
+extern String SVarRequired;
+extern String SNotEnoughParams;
+extern String STooManyParams;
+extern String SLeftCantAssigned;
+extern String SForError;
+extern String SEventError;
+
+// Sets the message named Key (as above, case ignored); false for a name that is no message.
+bool SetScriptMessageText(const String& Key, const String& Text);
 
 // An owned list of child objects: base of items and statements.
 class TfsItemList : public TObject {

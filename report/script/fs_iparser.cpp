@@ -78,9 +78,21 @@ void TfsParser::SetCommentBlock2(const String& Value) {
 }
 
 void TfsParser::SetText(const String& Value) {
-  FText = Value;
+  // Every line break becomes CR LF: the dialects that see line ends look for the CR, and rows
+  // are counted by the LF, so text from a file with LF or CR alone must read the same.
+  FText.clear();
+  FText.reserve(Value.size() + Value.size() / 16 + 1);
+  for (size_t i = 0; i < Value.size(); ++i) {
+    const Char c = Value[i];
+    if (c == u'\r' || c == u'\n') {
+      FText += u"\r\n";
+      if (c == u'\r' && i + 1 < Value.size() && Value[i + 1] == u'\n') ++i;
+    } else {
+      FText += c;
+    }
+  }
+  FSize = Integer(FText.size());
   FText += u'\0';
-  FSize = Integer(Value.size());
   SetPosition(1);
   FYList.clear();
   if (FUseY) BuildLineTable();

@@ -84,7 +84,8 @@ class TfsParser : public TObject {
   void SetSpecStrChar(bool Value) { FSpecStrChar = Value; }
   const String& StringQuotes() const { return FStringQuotes; }
   void SetStringQuotes(const String& Value) { FStringQuotes = Value; }
-  // The source text (without the terminating NUL the lexer keeps after it).
+  // The source text (without the terminating NUL the lexer keeps after it). SetText turns
+  // every line break (LF, CR or CR LF) into CR LF; positions count in the text so stored.
   String Text() const { return FText.substr(0, size_t(FSize)); }
   void SetText(const String& Value);
   bool UseY() const { return FUseY; }

@@ -83,7 +83,8 @@ String ScriptXMLUnescape(const String& Text) {
           if (d < u'0' || d > u'9') ok = false;
           else if ((code = code * 10 + (d - u'0')) > 0x10FFFF) ok = false;
         }
-        if (ok) {
+        // NUL stays as written: it would cut the text short wherever it goes next.
+        if (ok && code != 0) {
           if (code > 0xFFFF) {
             code -= 0x10000;
             Result += Char(0xD800 + (code >> 10));
@@ -124,6 +125,8 @@ TfsXMLItem* TfsXMLItem::Add() {
 }
 
 void TfsXMLItem::AddItem(TfsXMLItem* Item) {
+  for (TfsXMLItem* p = this; p; p = p->FParent)
+    if (p == Item) throw EInvalidOperation(u"An XML element cannot become a child of itself");
   if (!FItems) FItems = std::make_unique<std::vector<TfsXMLItem*>>();
   Item->SetParent(nullptr);
   FItems->push_back(Item);

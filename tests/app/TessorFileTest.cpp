@@ -70,7 +70,7 @@ const auto GoldenPath = [] { return TestSupport::SourcePath("tests/app/fixtures/
 
 TEST(TessorFile, WritesTheGoldenBytes) {
   TestSupport::TempDir dir;
-  WriteTessorFile(S(dir / "x.ZVT"), GoldenDocument());
+  EXPECT_TRUE(WriteTessorFile(S(dir / "x.ZVT"), GoldenDocument()).empty());
   const Bytes written = TestSupport::ReadFile(dir / "x.ZVT");
   EXPECT_EQ(written.size(), 1325u);  // 5 records of 265 bytes
   EXPECT_EQ(written, TestSupport::ReadFile(GoldenPath()));
@@ -166,6 +166,12 @@ TEST(TessorFile, EdgeCasesSurviveASaveAndOpen) {
          EXPECT_EQ(ToUtf8(r.Note), ToUtf8(GoldenDocument().Note + u" 12a"));
          EXPECT_EQ(r.Levies, u"0");
        }},
+      {"empty levies read as 0 and leave the note alone",
+       [](TTessorDocument& d) { d.Levies = u""; },
+       [](const TTessorDocument& r) {
+         EXPECT_EQ(ToUtf8(r.Note), ToUtf8(GoldenDocument().Note));
+         EXPECT_EQ(r.Levies, u"0");
+       }},
       {"no items", [](TTessorDocument& d) { d.Items.clear(); },
        [](const TTessorDocument& r) { EXPECT_TRUE(r.Items.empty()); }},
       {"the date keeps 10 characters",
@@ -180,11 +186,78 @@ TEST(TessorFile, EdgeCasesSurviveASaveAndOpen) {
     TestSupport::TempDir dir;
     TTessorDocument d = GoldenDocument();
     c.Edit(d);
-    WriteTessorFile(S(dir / "a.ZVT"), d);
+    (void)WriteTessorFile(S(dir / "a.ZVT"), d);
     EXPECT_EQ(TestSupport::ReadFile(dir / "a.ZVT").size(), 265u * (2 + d.Items.size()));
     TTessorDocument r = Prior();
     ReadTessorFile(S(dir / "a.ZVT"), r);
     c.Check(r);
+  }
+}
+
+TEST(TessorFile, SaveAndOpenAgainChangeNothing) {
+  // Each open of a saved invoice must give back what was saved, also for empty values.
+  TTessorDocument d = GoldenDocument();
+  d.Levies = u"";
+  d.Note = u"";
+  d.CustBCode = u"";
+  TestSupport::TempDir dir;
+  (void)WriteTessorFile(S(dir / "a.ZVT"), d);
+  const Bytes first = TestSupport::ReadFile(dir / "a.ZVT");
+  for (int round = 0; round < 3; ++round) {
+    TTessorDocument r = Prior();
+    ReadTessorFile(S(dir / "a.ZVT"), r);
+    EXPECT_EQ(r.Note, u"");
+    EXPECT_EQ(r.Levies, u"0");
+    (void)WriteTessorFile(S(dir / "a.ZVT"), r);
+  }
+  TTessorDocument again = Prior();
+  ReadTessorFile(S(dir / "a.ZVT"), again);
+  (void)WriteTessorFile(S(dir / "b.ZVT"), again);
+  EXPECT_EQ(TestSupport::ReadFile(dir / "b.ZVT"), TestSupport::ReadFile(dir / "a.ZVT"));
+  EXPECT_EQ(first.size(), TestSupport::ReadFile(dir / "a.ZVT").size());
+}
+
+TEST(TessorFile, TheWriterNamesTheValuesItCut) {
+  const struct {
+    const char* Name;
+    std::function<void(TTessorDocument&)> Edit;
+    std::vector<String> Cut;
+  } cases[] = {
+      {"nothing too long", [](TTessorDocument&) {}, {}},
+      {"a long name loses the economic code too",
+       [](TTessorDocument& d) { d.CustName = String(71, u'ن'); }, {u"CustName", u"CustBCode"}},
+      {"name and comma fit, the code does not",
+       [](TTessorDocument& d) { d.CustName = String(60, u'x'); }, {u"CustBCode"}},
+      {"an empty code whose separator was cut",
+       [](TTessorDocument& d) {
+         d.CustName = String(70, u'x');
+         d.CustBCode = u"";
+       },
+       {u"CustBCode"}},
+      {"exactly full fields are whole",
+       [](TTessorDocument& d) {
+         d.CustName = String(69, u'x'); d.CustBCode = u"";
+         d.Note = String(40, u'y'); d.CustAdr = String(70, u'z');
+       }, {}},
+      {"post code and telephone",
+       [](TTessorDocument& d) { d.CustTell = String(30, u'9'); }, {u"CustTell"}},
+      {"summary and item fields",
+       [](TTessorDocument& d) {
+         d.Note = String(41, u'y');
+         d.Items[1].Quantity = String(41, u'1');
+         d.Items[2].Description = String(71, u'd');
+       },
+       {u"Note", u"Items[1].Quantity", u"Items[2].Description"}},
+      // Code-page bytes count, not UTF-8 ones: a Persian letter is one byte.
+      {"characters are counted in code-page bytes",
+       [](TTessorDocument& d) { d.Note = String(40, u'ش'); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestSupport::TempDir dir;
+    TTessorDocument d = GoldenDocument();
+    c.Edit(d);
+    EXPECT_EQ(WriteTessorFile(S(dir / "a.ZVT"), d), c.Cut);
   }
 }
 
@@ -245,7 +318,7 @@ TEST(TessorFile, AFailedSaveLeavesTheOldFile) {
   TestSupport::TempDir dir;
   TTessorDocument small = GoldenDocument();
   small.Items.clear();
-  WriteTessorFile(S(dir / "a.ZVT"), small);
+  (void)WriteTessorFile(S(dir / "a.ZVT"), small);
   const Bytes before = TestSupport::ReadFile(dir / "a.ZVT");
 
   // Files may not grow beyond 600 bytes: the 1325-byte invoice cannot be written.
@@ -257,7 +330,7 @@ TEST(TessorFile, AFailedSaveLeavesTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &lim);
   bool raised = false;
   try {
-    WriteTessorFile(S(dir / "a.ZVT"), GoldenDocument());
+    (void)WriteTessorFile(S(dir / "a.ZVT"), GoldenDocument());
   } catch (const Exception&) {
     raised = true;
   }

@@ -4,6 +4,8 @@
 #include "platform/classes/Component.h"
 #include "platform/classes/TypInfo.h"
 #include "report/model/frxRes.h"
+#include "report/script/fs_iinterpreter.h"
+#include "report/script/fs_itools.h"
 
 TEST(Units, StartUpRegistersClassesAndShutDownUndoesIt) {
   InitializeUnits();
@@ -15,5 +17,18 @@ TEST(Units, StartUpRegistersClassesAndShutDownUndoesIt) {
   FinalizeUnits();  // and a second shut-down does nothing
   InitializeUnits();
   EXPECT_EQ(GetClass(u"TComponent"), TComponent::StaticClass());
+  FinalizeUnits();
+}
+
+TEST(Units, TheScriptEngineSpeaksTheStringTablesLanguage) {
+  InitializeUnits();
+  EXPECT_EQ(SLangNotFound, ResourceTable()->Get(u"SLangNotFound"));
+  EXPECT_EQ(SEventError, u"گرداننده رويداد بايد رويه باشد");
+  try {
+    GetScriptLanguageGrammar(u"Klingon");
+    ADD_FAILURE() << "an unknown dialect was found";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"پيدا نشد 'Klingon' زبان");
+  }
   FinalizeUnits();
 }

@@ -94,6 +94,19 @@ TEST(ReportUtils, ParsePageRange) {
   EXPECT_EQ(Pages(u"1-2000000000", 3), Seq(1, 3));
   EXPECT_EQ(Pages(u"007", 9), std::vector<String>{u"7"});
   EXPECT_EQ(Pages(u"5-7", 0), Seq(5, 7));
+  // Single pages follow the same rule as ranges.
+  EXPECT_EQ(Pages(u"2,15,9,10", 9), (std::vector<String>{u"2", u"9"}));
+  EXPECT_EQ(Pages(u"15", 9), std::vector<String>{});
+  EXPECT_EQ(Pages(u"15", 0), std::vector<String>{u"15"});
+  EXPECT_EQ(Pages(u"1-100000", 0).size(), 100000u);
+}
+
+TEST(ReportUtils, ParsePageRangeWithoutALastPageRefusesAbsurdLists) {
+  for (const Char* huge : {u"1-2000000000", u"2000000000-1", u"1-60000,1-60000", u"1-100000,7"}) {
+    TStringList l;
+    EXPECT_THROW(ParsePageRange(huge, &l, 0), EConvertError) << ToUtf8(String(huge));
+    EXPECT_THROW(ParsePageRange(huge, &l, -1), EConvertError) << ToUtf8(String(huge));
+  }
 }
 
 TEST(ReportUtils, ParsePageRangeRejectsWhatIsNoNumber) {

@@ -233,6 +233,8 @@ TEST(WideStrings, FormDataRoundTripsThroughComponentStreamsAndText) {
   TMemoryStream binary;
   WriteComponentToStream(&binary, &source);
   EXPECT_NE(StreamBytes(binary).find("Lines.UTF8W"), std::string::npos);
+  // Only the wide form is written; the ordinary string list's own form would be a second copy.
+  EXPECT_EQ(StreamBytes(binary).find("Lines.Strings"), std::string::npos);
   binary.SetPosition(0);
   TWsHolder fromBinary(nullptr);
   ReadComponentFromStream(&binary, &fromBinary);
@@ -240,6 +242,7 @@ TEST(WideStrings, FormDataRoundTripsThroughComponentStreamsAndText) {
 
   String text = WriteComponentToText(&source);
   EXPECT_NE(text.find(u"Lines.UTF8W = ("), String::npos) << ToUtf8(text);
+  EXPECT_EQ(text.find(u"Lines.Strings"), String::npos) << ToUtf8(text);
   TWsHolder fromText(nullptr);
   ReadComponentFromText(text, &fromText);
   EXPECT_EQ(Lines(*fromText.GetLines()), lines);

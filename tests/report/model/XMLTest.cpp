@@ -102,6 +102,9 @@ TEST(XMLEscape, UnescapesReferencesAndTheFourEntities) {
       {u"&#99999999;", u"&#99999999;"},
       {u"&#-5;", u"&#-5;"},
       {u"&#65&#66;", u"&#65B"},
+      // A NUL would end the text early wherever it goes next.
+      {u"&#0;", u"&#0;"},
+      {u"a&#000;b", u"a&#000;b"},
   };
   for (const auto& c : cases) EXPECT_EQ(XMLUnescapeText(c.In), c.Out) << ToUtf8(c.In);
 }
@@ -145,6 +148,8 @@ TEST(XMLEscape, ValueToXMLTextByVariantType) {
   EXPECT_EQ(ValueToXMLText(Variant(1.5)), u"1.5");
   EXPECT_EQ(ValueToXMLText(Variant(2.25f)), u"2.25");
   EXPECT_EQ(ValueToXMLText(Variant(Currency{12345})), u"1.2345");
+  // All of the digits a currency holds, which a double does not.
+  EXPECT_EQ(ValueToXMLText(Variant(Currency{INT64_MAX})), u"922337203685477.5807");
   EXPECT_EQ(ValueToXMLText(VarFromDateTime(45000.75)), u"2023/03/15");
   EXPECT_EQ(ValueToXMLText(Variant(String(u"a<b & \"c\""))), u"a&#60;b &#38; &#34;c&#34;");
   EXPECT_EQ(ValueToXMLText(Variant(true)), u"1");
@@ -233,6 +238,27 @@ TEST(XMLItem, ChildrenAddMoveFindAndFree) {
   root.Clear();
   EXPECT_EQ(root.Count(), 0);
   EXPECT_TRUE(root.Loaded());
+}
+
+TEST(XMLItem, IndexesOutsideTheChildrenRaiseAndMoveNothing) {
+  TfrxXMLItem root, other;
+  EXPECT_THROW(root.Items(0), EListError);  // no child list yet
+  TfrxXMLItem* a = root.Add(u"A");
+  EXPECT_THROW(root.Items(1), EListError);
+  EXPECT_THROW(root[-1], EListError);
+
+  TfrxXMLItem* c = other.Add(u"C");
+  for (Integer bad : {-1, 2}) {
+    EXPECT_THROW(root.InsertItem(bad, c), EListError);
+    EXPECT_EQ(c->Parent(), &other);
+    EXPECT_EQ(root.Count(), 1);
+  }
+  // Moving a child within its list: the end is one less.
+  EXPECT_THROW(root.InsertItem(1, a), EListError);
+  EXPECT_EQ(root.Count(), 1);
+  root.InsertItem(1, c);  // Count() appends
+  EXPECT_EQ(root[1], c);
+  EXPECT_EQ(other.Count(), 0);
 }
 
 TEST(XMLItem, OffsetKeepsFortyBits) {
@@ -384,11 +410,28 @@ TEST(XMLReader, MarkerOnASelfClosingElementStaysInItsText) {
   TfrxXMLItem* a = doc.Root()->Items(0);
   EXPECT_TRUE(a->Loaded());
   EXPECT_FALSE(a->Unloadable());
-  EXPECT_EQ(a->Text(), u" x=\"1\" ld=\"0\"");
+  EXPECT_EQ(a->Text(), u"x=\"1\" ld=\"0\"");
   TfrxXMLItem* b = doc.Root()->Items(1);
   EXPECT_FALSE(b->Loaded());
   EXPECT_TRUE(b->Unloadable());
   EXPECT_EQ(b->Text(), u"");
+}
+
+TEST(XMLReader, AttributeTextStartsAfterTheBlankAndTheMarkerIsFoundAnywhere) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"
+      "<R><a ld=\"0\" x=\"1\"><c/></a><b y=\"2\" ld=\"0\"><c/></b><d  z=\"3\"/></R>";
+  for (bool partial : {false, true}) {
+    TfrxXMLDocument doc;
+    auto in = StreamOf(xml);
+    doc.LoadFromStream(partial ? in.release() : in.get(), partial);
+    TfrxXMLItem* root = doc.Root();
+    EXPECT_EQ(root->Items(0)->Text(), u"x=\"1\"");
+    EXPECT_EQ(root->Items(1)->Text(), u"y=\"2\"");
+    EXPECT_EQ(root->Items(2)->Text(), u" z=\"3\"");
+    for (Integer i : {0, 1}) EXPECT_EQ(root->Items(i)->Unloadable(), partial);
+    EXPECT_EQ(root->Items(0)->GetProp(u"x"), u"1");
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

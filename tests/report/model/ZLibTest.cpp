@@ -63,6 +63,21 @@ TEST(ZLib, InflatesStreamsMadeByPython) {
   EXPECT_EQ(Inflate(Fixture("zlib/empty.zlib")), "");
 }
 
+TEST(ZLib, InflateHonoursAnOutputCap) {
+  // A bomb: 16 MB of zeros from a few kilobytes.
+  const std::string zeros(16 << 20, '\0');
+  const std::string z = Compress(zeros, zcMax);
+  ASSERT_LT(z.size(), 100000u);
+  EXPECT_EQ(InflateBuffer(z.data(), Integer(z.size())).size(), zeros.size());
+  const Int64 n = Int64(zeros.size());
+  for (Int64 cap : {n - 1, Int64(1000), Int64(1)})
+    EXPECT_THROW(InflateBuffer(z.data(), Integer(z.size()), 0, cap), EZDecompressionError) << cap;
+  for (Int64 cap : {n, n + 1})
+    EXPECT_EQ(InflateBuffer(z.data(), Integer(z.size()), 0, cap).size(), zeros.size()) << cap;
+  // The estimate never takes the buffer beyond the cap.
+  EXPECT_EQ(InflateBuffer(z.data(), Integer(z.size()), Integer(n * 2), n).size(), zeros.size());
+}
+
 TEST(ZLib, CompressesAtEveryLevelToValidStreams) {
   const std::string data = Fixture("zlib/sample.bin");
   for (TZCompressionLevel level : {zcNone, zcFastest, zcDefault, zcMax}) {

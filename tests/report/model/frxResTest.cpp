@@ -99,6 +99,8 @@ TEST(frxResources, BuiltInPersianTable) {
       {u"expMtm", u"Timeout expired"},
       {u"erInvalidImg", u"Invalid image format"},
       {u"510", u"فايل چاپگر (*.prn)|*.prn"},
+      {u"6", u"تفکيک صفحه"},
+      {u"8", u"جزئيات صدور"},
       {u"MasterData", u"MasterData"},
       {u"Code39 Extended", u"Code39 Extended"},
       // The Parts say these have no entry: the key is the text.
@@ -112,6 +114,10 @@ TEST(frxResources, BuiltInPersianTable) {
   EXPECT_EQ(res->Get(u"clDSNotExist"), u"جدول داده \"%s\" وجود ندارد");
   // The question on duplicate names after template inheritance has texts of its own.
   for (Integer id = 6000; id <= 6003; ++id) EXPECT_NE(ResourceStringById(id), IntToStr(id));
+  // Captions, progress texts and messages the report windows look up by name.
+  for (const Char* name : {u"mbConfirm", u"mbInfo", u"dbNotConn", u"dbFldNotFound", u"clPrinting",
+                           u"crFillMx", u"crBuildMx", u"rpEditRep", u"rpEditAlias"})
+    EXPECT_NE(res->Get(name), name) << ToUtf8(String(name));
   // Every script message has a Persian text.
   for (const Char* name : frxScriptMessageNames) EXPECT_NE(res->Get(name), name) << ToUtf8(name);
 }

@@ -166,6 +166,12 @@ TEST(TfsParser, DialectTokenTables) {
                                          "1:12 ch &", "1:14 num $ff"}},
       {&Basic, u"a /\\ x \r\n /\\ b", {"1:1 id a", "2:5 id b"}},
       {&Basic, u"Dim x\r\n", {"1:1 kw Dim", "1:5 id x", "1:6 eol"}},
+      // Line ends typed as LF or CR alone are line ends all the same.
+      {&Basic, u"x = 1\ny = 2", {"1:1 id x", "1:3 ch =", "1:5 num 1", "1:6 eol", "2:1 id y",
+                                 "2:3 ch =", "2:5 num 2"}},
+      {&Basic, u"a\rb\n\nc", {"1:1 id a", "1:2 eol", "2:1 id b", "2:2 eol", "4:1 id c"}},
+      {&Basic, u"' note\nx", {"2:1 id x"}},
+      {&Pascal, u"a // c\nd", {"1:1 id a", "2:1 id d"}},
 
       // JScript: C-like escapes, keywords ignoring case.
       {&JScript, u"IF (x) var y", {"1:1 kw IF", "1:4 ch (", "1:5 id x", "1:6 ch )",
@@ -299,19 +305,20 @@ TEST(TfsParser, BracketedReportExpressions) {
 
 TEST(TfsParser, RowsAndColumns) {
   TfsParser P;
-  P.SetText(u"ab\r\ncd\nef");
+  P.SetText(u"ab\r\ncd\nef");  // the lone LF is stored as CR LF
+  EXPECT_EQ(P.Text(), u"ab\r\ncd\r\nef");
   const struct {
     Integer Pos;
     const char16_t* XY;
   } Cases[] = {{1, u"1:1"}, {3, u"1:3"}, {4, u"1:4"}, {5, u"2:1"},
-               {7, u"2:3"}, {8, u"3:1"}, {10, u"3:3"}};
+               {7, u"2:3"}, {9, u"3:1"}, {11, u"3:3"}};
   for (const auto& C : Cases) {
     P.SetPosition(C.Pos);
     EXPECT_EQ(P.GetXYPosition(), C.XY) << C.Pos;
   }
   EXPECT_EQ(P.GetPlainPosition({1, 1}), 1);
   EXPECT_EQ(P.GetPlainPosition({1, 2}), 5);
-  EXPECT_EQ(P.GetPlainPosition({2, 3}), 9);
+  EXPECT_EQ(P.GetPlainPosition({2, 3}), 10);
   EXPECT_EQ(P.GetPlainPosition({1, 4}), -1);
   EXPECT_EQ(P.GetPlainPosition({1, 0}), -1);
 

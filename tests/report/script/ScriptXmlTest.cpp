@@ -93,6 +93,7 @@ TEST(ScriptXMLUnescape, DecodesNumericReferencesAndQuot) {
       {u"&#x41;", u"&#x41;"},      // not decimal
       {u"&#99999999999;", u"&#99999999999;"},
       {u"&#128512;", u"😀"},
+      {u"&#0;", u"&#0;"},          // a NUL would cut the text short
       {u"a&", u"a&"},
       {u"&", u"&"},
       {u"", u""},
@@ -179,6 +180,15 @@ TEST(TfsXMLItem, TreeOperations) {
   TfsXMLItem Stray;
   EXPECT_THROW(Root.InsertItem(4, &Stray), EListError);
   EXPECT_EQ(Stray.Parent(), nullptr);
+  EXPECT_EQ(Root.Count(), 3);
+
+  // An ancestor cannot become a child: the tree would have a cycle.
+  EXPECT_THROW(B->AddItem(&Root), EInvalidOperation);
+  EXPECT_THROW(B->AddItem(A), EInvalidOperation);
+  EXPECT_THROW(B->AddItem(B), EInvalidOperation);
+  EXPECT_THROW(A->InsertItem(0, A), EInvalidOperation);
+  EXPECT_EQ(B->Parent(), A);
+  EXPECT_EQ(A->Parent(), &Root);
   EXPECT_EQ(Root.Count(), 3);
 
   // Destroying a child takes it out of its parent.

@@ -122,6 +122,20 @@ TEST(ScriptLanguages, RegisterReplaceAndLookUp) {
   }
 }
 
+TEST(ScriptMessages, ReplacedByKeyAndUsedFromThen) {
+  const String saved = SLangNotFound;
+  EXPECT_TRUE(SetScriptMessageText(u"slangnotfound", u"زبان %s نیست"));
+  EXPECT_FALSE(SetScriptMessageText(u"SNoSuchMessage", u"x"));
+  EXPECT_TRUE(SetScriptMessageText(u"SEventError", SEventError));
+  try {
+    GetScriptLanguageGrammar(u"Klingon");
+    ADD_FAILURE() << "unknown dialect accepted";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), u"زبان Klingon نیست");
+  }
+  SetScriptMessageText(u"SLangNotFound", saved);
+}
+
 TEST(SignatureLiteralToVariant, Literals) {
   EXPECT_TRUE(VarIsNull(SignatureLiteralToVariant(u"")));
   const struct {
