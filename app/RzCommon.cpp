@@ -67,18 +67,6 @@ TEncoding* EncodingOf(TRzIniFileEncoding Encoding) {
   return nullptr;
 }
 
-std::vector<String> SplitKey(const String& Key) {
-  std::vector<String> names;
-  size_t start = 0;
-  while (start <= Key.size()) {
-    size_t end = Key.find(u'\\', start);
-    if (end == String::npos) end = Key.size();
-    if (end > start) names.push_back(Key.substr(start, end - start));
-    start = end + 1;
-  }
-  return names;
-}
-
 // True when C's class or one of its ancestors is registered under Name. Used where the class
 // itself is not visible from here.
 bool InheritsFromClassNamed(const TComponent* C, StringView Name) {
@@ -187,29 +175,10 @@ void TRzRegIniFile::OpenIniFile() {
 void TRzRegIniFile::OpenRegistry() {
   String p = FPath;
   if (p.empty()) p = u"\\Software\\Temp\\" + ProgramName();
-  const HKEY root = RootOf(FRegKey);
-  // The registry INI object starts below the current user; under another root, the keys it
-  // made there on the way are taken away again.
-  String firstMade;
-  if (root != HKEY_CURRENT_USER) {
-    TRegistry probe(KEY_READ);
-    String key;
-    for (const String& name : SplitKey(p)) {
-      key += u"\\" + name;
-      if (!probe.KeyExists(key)) {
-        firstMade = key;
-        break;
-      }
-    }
-  }
-  FRegIniFile = std::make_unique<TRegistryIniFile>(p, AccessMask(FRegAccess));
+  FRegIniFile = std::make_unique<TRegistryIniFile>(p, AccessMask(FRegAccess), RootOf(FRegKey));
   TRegistry* reg = FRegIniFile->RegIniFile();
-  reg->SetRootKey(root);
+  reg->SetRootKey(RootOf(FRegKey));  // back to the root, so that p opens from there
   if (!reg->OpenKey(p, true)) throw ERegistryException(u"Failed to create key " + p);
-  if (!firstMade.empty()) {
-    TRegistry cleanup;
-    cleanup.DeleteKey(firstMade);
-  }
   FPath = p;
 }
 

@@ -121,7 +121,10 @@ Int64 THandleStream::Read(void* Buffer, Int64 Count) {
   while (done < Count) {
     ssize_t n = ::read(FHandle, static_cast<Byte*>(Buffer) + done, size_t(std::min(Count - done, MaxIoChunk)));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    // An error is not the end of the data: a caller reading to the end must not take it so.
+    if (n < 0 && errno == EBADF) break;  // not open for reading: nothing to read
+    if (n < 0) throw EReadError(u"Stream read error: " + SysErrorMessage(errno));
+    if (n == 0) break;
     done += n;
   }
   return done;

@@ -1,5 +1,8 @@
 // File, safe-file, memory, string and resource streams, stream copies, and text encodings.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -91,6 +94,18 @@ TEST(FileStream, FailuresNameThePath) {
   EXPECT_EQ(e.rfind("EFOpenError: Cannot open file \"" + dir.path().string() + "\"", 0), 0u) << e;
   EXPECT_THROW(TFileStream(Name(missing), fmOpenReadWrite), EFOpenError);
   EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST(HandleStream, AReadErrorIsNotTheEndOfTheData) {
+  TestSupport::TempDir dir;
+  const int fd = ::open(dir.path().c_str(), O_RDONLY);  // reading a folder fails with EISDIR
+  ASSERT_GE(fd, 0);
+  {
+    THandleStream s(fd);
+    char buf[4];
+    EXPECT_THROW(s.Read(buf, sizeof buf), EReadError);
+  }
+  ::close(fd);
 }
 
 TEST(FileStream, ShareModesKeepOtherStreamsOut) {
