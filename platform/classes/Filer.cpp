@@ -1,6 +1,7 @@
 // The binary component stream at the level of single values.
 #include "platform/classes/Filer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -19,6 +20,11 @@ namespace {
 // Nesting of lists, collections and components a reader accepts; deeper data is taken as
 // malformed rather than risking the stack.
 constexpr Integer MaxNesting = 200;
+
+// Read-ahead of a reader: a block size given as nothing uses the usual one, and a huge one is
+// capped so a reader stays small.
+constexpr Integer DefaultBufSize = 4096;
+constexpr Integer MaxBufSize = 1 << 20;
 
 using FilerInternal::SameIdent;
 
@@ -98,21 +104,104 @@ void TFiler::SetRoot(TComponent* Value) {
 // ---------------------------------------------------------------------------------------------
 // TReader: values
 
-TReader::TReader(TStream* Stream, Integer BufSize) : TFiler(Stream, BufSize) {}
+TReader::TReader(TStream* Stream, Integer BufSize)
+    : TFiler(Stream, BufSize),
+      FBufSize(BufSize <= 0 ? DefaultBufSize : std::min(BufSize, MaxBufSize)) {
+  FBuffer = std::make_unique_for_overwrite<Byte[]>(size_t(FBufSize));
+}
 
 void TReader::InvalidValue() { throw EReadError(u"Invalid property value"); }
 
-void TReader::CheckAvailable(Int64 Count) {
-  if (Count < 0 || Count > FStream->Size() - FStream->Position())
-    throw EReadError(u"Stream read error");
+// Only with the buffer used up: afterwards it is empty at the stream's position.
+void TReader::EmptyBuffer() {
+  if (FPositionKnown) {
+    FBufStart += FBufEnd;
+  } else {
+    FBufStart = FStream->Position();
+    FPositionKnown = true;
+  }
+  FBufPos = FBufEnd = 0;
 }
 
-void TReader::ReadBytes(void* Buffer, Int64 Count) { FStream->ReadBuffer(Buffer, Count); }
+bool TReader::FillBuffer() {
+  EmptyBuffer();
+  const Int64 n = FStream->Read(FBuffer.get(), FBufSize);
+  FBufEnd = Integer(std::clamp<Int64>(n, 0, FBufSize));
+  return FBufEnd > 0;
+}
+
+Int64 TReader::ReadAvailable(void* Buffer, Int64 Count) {
+  Byte* out = static_cast<Byte*>(Buffer);
+  Int64 done = 0;
+  while (done < Count) {
+    if (FBufPos == FBufEnd) {
+      if (Count - done >= FBufSize) {
+        // A large block goes straight to its place.
+        EmptyBuffer();
+        const Int64 n = FStream->Read(out + done, Count - done);
+        if (n <= 0) break;
+        FBufStart += n;
+        done += n;
+        continue;
+      }
+      if (!FillBuffer()) break;
+    }
+    const Int64 n = std::min<Int64>(Count - done, FBufEnd - FBufPos);
+    std::memcpy(out + done, FBuffer.get() + FBufPos, size_t(n));
+    FBufPos += Integer(n);
+    done += n;
+  }
+  return done;
+}
+
+void TReader::ReadBytes(void* Buffer, Int64 Count) {
+  if (Count < 0 || ReadAvailable(Buffer, Count) != Count) throw EReadError(u"Stream read error");
+}
+
+Byte TReader::PeekByte() {
+  if (FBufPos == FBufEnd && !FillBuffer()) throw EReadError(u"Stream read error");
+  return FBuffer[size_t(FBufPos)];
+}
 
 Byte TReader::ReadByte() {
-  Byte b = 0;
-  ReadBytes(&b, 1);
+  Byte b = PeekByte();
+  ++FBufPos;
   return b;
+}
+
+Int64 TReader::Position() {
+  return FPositionKnown ? FBufStart + FBufPos : FStream->Position();
+}
+
+void TReader::SeekTo(Int64 Pos) {
+  if (FPositionKnown && Pos >= FBufStart && Pos <= FBufStart + FBufEnd) {
+    FBufPos = Integer(Pos - FBufStart);
+    return;
+  }
+  FBufStart = FStream->Seek(Pos, soBeginning);
+  FBufPos = FBufEnd = 0;
+  FPositionKnown = true;
+}
+
+void TReader::SkipBytes(Int64 Count) {
+  CheckAvailable(Count);
+  if (Count <= FBufEnd - FBufPos) FBufPos += Integer(Count);
+  else SeekTo(Position() + Count);
+}
+
+// Lengths are checked against what the stream holds before anything is allocated for them.
+void TReader::CheckAvailable(Int64 Count) {
+  if (Count < 0) throw EReadError(u"Stream read error");
+  if (Count <= FBufEnd - FBufPos) return;
+  if (FStreamSize < 0) FStreamSize = FStream->Size();
+  if (Count > FStreamSize - Position()) throw EReadError(u"Stream read error");
+}
+
+void TReader::FlushBuffer() {
+  if (FPositionKnown && FBufPos != FBufEnd) FStream->Seek(FBufStart + FBufPos, soBeginning);
+  FBufPos = FBufEnd = 0;
+  FPositionKnown = false;
+  FStreamSize = -1;
 }
 
 TValueType TReader::ReadValue() {
@@ -122,19 +211,18 @@ TValueType TReader::ReadValue() {
 }
 
 TValueType TReader::NextValue() {
-  TValueType v = ReadValue();
-  FStream->Seek(-1, soCurrent);
-  return v;
+  Byte b = PeekByte();
+  if (b > vaLast) {
+    ++FBufPos;  // consumed, as ReadValue would
+    throw EReadError(u"Invalid stream format");
+  }
+  return TValueType(b);
 }
 
 // Peeks at the raw byte: before a component entry it may be a prefix, not a value type.
-bool TReader::EndOfList() {
-  Byte b = ReadByte();
-  FStream->Seek(-1, soCurrent);
-  return b == vaNull;
-}
+bool TReader::EndOfList() { return PeekByte() == vaNull; }
 
-bool TReader::EndOfStream() { return FStream->Position() >= FStream->Size(); }
+bool TReader::EndOfStream() { return FBufPos == FBufEnd && !FillBuffer(); }
 
 void TReader::ReadListBegin() {
   if (ReadValue() != vaList) InvalidValue();
@@ -361,10 +449,7 @@ Variant TReader::ReadVariant() {
 
 void TReader::SkipValue() {
   TValueType t = ReadValue();
-  auto skip = [this](Int64 n) {
-    CheckAvailable(n);
-    FStream->Seek(n, soCurrent);
-  };
+  auto skip = [this](Int64 n) { SkipBytes(n); };
   switch (t) {
     case vaNull:
     case vaFalse:
@@ -419,18 +504,17 @@ void TReader::SkipProperty() {
 
 void TReader::ReadSignature() {
   char sig[4] = {};
-  if (FStream->Read(sig, 4) != 4 || std::memcmp(sig, FilerSignature, 4) != 0)
+  if (ReadAvailable(sig, 4) != 4 || std::memcmp(sig, FilerSignature, 4) != 0)
     throw EReadError(u"Invalid stream format");
 }
 
 void TReader::ReadPrefix(TFilerFlags& Flags, Integer& AChildPos) {
   Flags = 0;
-  Byte b = ReadByte();
+  Byte b = PeekByte();
   if ((b & 0xF0) == 0xF0) {
+    ++FBufPos;
     Flags = TFilerFlags(b & 0x0F);
     if (Flags & ffChildPos) AChildPos = ReadInteger();
-  } else {
-    FStream->Seek(-1, soCurrent);
   }
 }
 

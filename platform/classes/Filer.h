@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/classes/Encoding.h"
@@ -53,12 +54,16 @@ using TStreamProc = std::function<void(TStream* Stream)>;
 class TFiler : public TObject {
   TESSOR_CLASS(TFiler, TObject)
  public:
-  // BufSize is accepted for callers that pass one; reads and writes go straight to the stream,
-  // so the stream's position is always exact.
+  // The reader reads ahead in blocks of BufSize bytes; the writer writes straight through.
   explicit TFiler(TStream* Stream, Integer BufSize = 4096);
   ~TFiler() override = default;
 
-  TStream* Stream() const { return FStream; }
+  // The stream, positioned just after the last value read or written. A reader forgets what it
+  // had read ahead, so bytes taken from the stream directly are skipped by its next read.
+  TStream* Stream() {
+    FlushBuffer();
+    return FStream;
+  }
   // The component whose owned components the stream describes; references are resolved and
   // written relative to it.
   TComponent* Root() const { return FRoot; }
@@ -79,6 +84,8 @@ class TFiler : public TObject {
   // over the block, WriteData writes into a memory stream that becomes the block.
   virtual void DefineBinaryProperty(const String& Name, TStreamProc ReadData,
                                     TStreamProc WriteData, bool HasData) = 0;
+  // Puts the stream just after the last value read or written. A reader does this on
+  // destruction too; call it when the stream is read further while the reader lives on.
   virtual void FlushBuffer() {}
 
  protected:
@@ -107,7 +114,10 @@ class TReader : public TFiler {
   TESSOR_CLASS(TReader, TFiler)
  public:
   explicit TReader(TStream* Stream, Integer BufSize = 4096);
+  // Puts the stream back just after the last byte consumed.
   ~TReader() override;
+
+  void FlushBuffer() override;
 
   // Value level. Each Read* expects the value kind it names and raises EReadError "Invalid
   // property value" for another one.
@@ -206,9 +216,19 @@ class TReader : public TFiler {
 
  private:
   struct TFixup;
+  // Reading goes through FBuffer, which holds the stream's bytes from FBufStart on; the reader
+  // has consumed FBufPos of its FBufEnd bytes, and the stream stands at FBufStart + FBufEnd.
+  // Until the first read (and after FlushBuffer) the stream's position is not known yet.
+  bool FillBuffer();
+  void EmptyBuffer();
+  Int64 ReadAvailable(void* Buffer, Int64 Count);
   void ReadBytes(void* Buffer, Int64 Count);
-  void CheckAvailable(Int64 Count);
+  void SkipBytes(Int64 Count);
+  Byte PeekByte();
   Byte ReadByte();
+  Int64 Position();
+  void SeekTo(Int64 Pos);
+  void CheckAvailable(Int64 Count);
   Int64 ReadIntegerBody(TValueType Type);
   Extended ReadExtendedBody();
   String ReadStringBody(TValueType Type);
@@ -219,6 +239,14 @@ class TReader : public TFiler {
   void SkipComponent(bool SkipHeader);
   void LoadedAll();
   String PropertyContext(const String& PropName) const;
+
+  std::unique_ptr<Byte[]> FBuffer;
+  Integer FBufSize;
+  Integer FBufPos = 0;
+  Integer FBufEnd = 0;
+  Int64 FBufStart = 0;
+  bool FPositionKnown = false;
+  Int64 FStreamSize = -1;  // read once, when a length must be checked beyond the buffer
 
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;

@@ -168,6 +168,11 @@ void RemoveAllFixupReferences() {
 
 TReader::~TReader() {
   for (TFixup* f : FFixups) delete f;
+  try {
+    FlushBuffer();
+  } catch (...) {
+    // A stream that cannot seek back keeps the position it has.
+  }
 }
 
 void TReader::SetRoot(TComponent* Value) { TFiler::SetRoot(Value); }
@@ -210,7 +215,7 @@ void TReader::DefineBinaryProperty(const String& Name, TStreamProc ReadData, TSt
 
 void TReader::ReadProperty(TPersistent* Instance) {
   String path = ReadStr();
-  Int64 valueStart = FStream->Position();
+  Int64 valueStart = Position();
   try {
     std::vector<String> parts = SplitDots(path);
     TPersistent* target = Instance;
@@ -250,7 +255,7 @@ void TReader::ReadProperty(TPersistent* Instance) {
   } catch (const Exception& e) {
     String message = PropertyContext(path) + e.Message();
     if (!Error(message)) throw EReadPropertyError(message);
-    FStream->Seek(valueStart, soBeginning);
+    SeekTo(valueStart);
     SkipValue();
   }
 }

@@ -3,6 +3,7 @@
 // inherited entries and hostile streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -887,6 +888,136 @@ TEST_F(FilerTest, DescendentsStoreOnlyTheirDifferencesAndReadBackOverTheAncestor
   r.ReadRootComponent(&hooked);
   EXPECT_EQ(asked, (std::vector<String>{u"Panel1", u"Edit1"}));
   EXPECT_EQ(spare.Caption, u"changed");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading ahead
+
+// A stream that hands out at most Chunk bytes per Read, as pipes and some file systems do.
+class TFtChunkedStream : public TStream {
+ public:
+  TFtChunkedStream(const TBytes& Bytes, Int64 Chunk) : FData(Bytes), FChunk(Chunk) {}
+  Int64 Read(void* Buffer, Int64 Count) override { return FData.Read(Buffer, std::min(Count, FChunk)); }
+  Int64 Write(const void* Buffer, Int64 Count) override { return FData.Write(Buffer, Count); }
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override { return FData.Seek(Offset, Origin); }
+
+ private:
+  TBytesStream FData;
+  Int64 FChunk;
+};
+
+TEST_F(FilerTest, ComponentStreamsInsideALargerStreamLeaveItRightAfterEach) {
+  TestSupport::TempDir dir;
+  const String fileName = FromUtf8((dir / "records.bin").string());
+  const Byte trailer[] = {0xAB, 0xCD};
+  std::vector<Int64> ends;
+  {
+    TFileStream out(fileName, fmCreate);
+    for (Integer i = 0; i < 2; ++i) {
+      TFtWidget w(nullptr);
+      w.Left = i + 1;
+      w.Caption = u"ردیف";
+      WriteComponentToStream(&out, &w);
+      ends.push_back(out.Position());
+    }
+    out.WriteBuffer(trailer, 2);
+  }
+  TMemoryStream memory;
+  memory.LoadFromFile(fileName);
+  TFileStream file(fileName, fmOpenRead);
+  for (TStream* s : std::initializer_list<TStream*>{&memory, &file}) {
+    s->SetPosition(0);
+    for (Integer i = 0; i < 2; ++i) {
+      TFtWidget w(nullptr);
+      ReadComponentFromStream(s, &w);
+      EXPECT_EQ(w.Left, i + 1);
+      EXPECT_EQ(s->Position(), ends[size_t(i)]);
+    }
+    Byte got[2] = {};
+    s->ReadBuffer(got, 2);
+    EXPECT_EQ(std::memcmp(got, trailer, 2), 0);
+  }
+}
+
+TEST_F(FilerTest, ALiveReaderSharesItsStreamThroughFlushBufferAndStream) {
+  TMemoryStream s;
+  {
+    TWriter w(&s);
+    w.WriteInteger(7);
+    w.WriteString(u"x");
+  }
+  const Byte raw[] = {0x11, 0x22};
+  s.WriteBuffer(raw, 2);
+  {
+    TWriter w(&s);
+    w.WriteString(u"after");
+  }
+  s.SetPosition(0);
+  TReader r(&s);
+  EXPECT_EQ(r.ReadInteger(), 7);
+  r.FlushBuffer();
+  EXPECT_EQ(s.Position(), 2);
+  EXPECT_EQ(r.ReadString(), u"x");
+  // Bytes taken from the stream directly are not read again.
+  Byte got[2] = {};
+  r.Stream()->ReadBuffer(got, 2);
+  EXPECT_EQ(got[1], 0x22);
+  EXPECT_EQ(r.ReadString(), u"after");
+  EXPECT_TRUE(r.EndOfStream());
+}
+
+TEST_F(FilerTest, StreamsThatReadInSmallPiecesAndSmallBuffersReadTheSame) {
+  auto form = MakeForm();
+  const TBytes full = Binary(form.get());
+  TBytesStream whole(full);
+  const String expectedText = ObjectBinaryToText(&whole);
+  struct Case {
+    Int64 Chunk;
+    Integer BufSize;
+  };
+  const Case cases[] = {{1, 4096}, {3, 4096}, {5, 1}, {4096, 7}, {2, 16}};
+  for (const Case& c : cases) {
+    TFtChunkedStream s(full, c.Chunk);
+    TFtForm f(nullptr);
+    {
+      TReader r(&s, c.BufSize);
+      r.ReadRootComponent(&f);
+    }
+    EXPECT_EQ(s.Position(), Int64(full.size())) << c.Chunk << "/" << c.BufSize;
+    ExpectSameEdit(static_cast<TFtWidget*>(form->FindComponent(u"Edit1")),
+                   static_cast<TFtWidget*>(f.FindComponent(u"Edit1")));
+    TFtChunkedStream t(full, c.Chunk);
+    EXPECT_EQ(ObjectBinaryToText(&t), expectedText) << c.Chunk << "/" << c.BufSize;
+  }
+}
+
+TEST_F(FilerTest, AFailedReadLeavesTheStreamAfterWhatWasConsumed) {
+  const std::vector<Byte> head = {'T', 'P', 'F', '0', 9, 'T', 'F', 't', 'W', 'i', 'd', 'g', 'e', 't', 0};
+  auto with = [&](std::vector<Byte> tail) {
+    std::vector<Byte> b = head;
+    b.insert(b.end(), tail.begin(), tail.end());
+    return b;
+  };
+  const Int64 h = Int64(head.size());
+  struct Case {
+    std::vector<Byte> Bytes;
+    Int64 Position;
+  };
+  const Case cases[] = {
+      // A bad value type is consumed; what follows it is not.
+      {with({4, 'L', 'e', 'f', 't', 0x7F, 1, 2, 3}), h + 6},
+      // A length beyond the end is refused before its bytes are touched.
+      {with({7, 'C', 'a', 'p', 't', 'i', 'o', 'n', vaLString, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}), h + 13},
+      // A value cut short takes what is there.
+      {with({4, 'L', 'e', 'f', 't', vaInt32, 1, 2}), h + 8},
+      {{'T', 'P'}, 2},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    TFtChunkedStream s(cases[i].Bytes, 4096);
+    TFtWidget w(nullptr);
+    EXPECT_THROW(ReadComponentFromStream(&s, &w), EReadError) << "case " << i;
+    EXPECT_EQ(s.Position(), cases[i].Position) << "case " << i;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
