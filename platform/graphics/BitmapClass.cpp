@@ -426,14 +426,7 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
   const QImage& img = Pixels();
   if (img.isNull()) return;
   if (FTransparent) {
-    QImage keyed = img.convertToFormat(QImage::Format_ARGB32);
-    QRgb key = ToQColor(ColorToRGB(TransparentColor())).rgb() & 0xFFFFFF;
-    for (int y = 0; y < keyed.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-      for (int x = 0; x < keyed.width(); ++x)
-        if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
-    }
-    DrawImage(ACanvas, Rect, keyed, true);
+    DrawImage(ACanvas, Rect, KeyedImage(img, ToQColor(ColorToRGB(TransparentColor())).rgb()), true);
   } else {
     DrawImage(ACanvas, Rect, img, FAlpha, DWORD(ACanvas->CopyMode()));
   }
@@ -483,11 +476,9 @@ void TBitmap::ReadData(TStream* Stream) {
     return;
   }
   if (size < 0 || size > Stream->Size() - Stream->Position()) throw EInvalidGraphic(u"Bitmap image is not valid");
-  std::vector<Byte> data(static_cast<size_t>(size));
-  Stream->ReadBuffer(data.data(), size);
   TMemoryStream ms;
-  ms.WriteBuffer(data.data(), size);
-  ms.SetPosition(0);
+  ms.SetSize(size);
+  Stream->ReadBuffer(ms.Memory(), size);
   LoadFromStream(&ms);
 }
 

@@ -7,18 +7,18 @@
 
 #include "platform/graphics/GdiInternal.h"
 
-namespace {
-
-TDeviceContext* Live(HDC DC) { return IsLiveDC(DC) ? DC : nullptr; }
-
-// A logical point as the device pixel it names. On a mirrored DC the pixel cell [x, x+1) maps to
-// [W-x-1, W-x), so its left edge is one pixel left of the mirrored coordinate.
+// On a mirrored DC the pixel cell [x, x+1) maps to [W-x-1, W-x), so its left edge is one pixel
+// left of the mirrored coordinate.
 QPointF DevPoint(const TDeviceContext* dc, Integer X, Integer Y) {
   QPointF p = dc->ToDevice(X, Y);
   double x = std::round(p.x()), y = std::round(p.y());
   if (dc->Mirrored()) x -= 1;
   return {x, y};
 }
+
+namespace {
+
+TDeviceContext* Live(HDC DC) { return IsLiveDC(DC) ? DC : nullptr; }
 
 // The pixel rectangle of a shape's bounding box as the path Qt strokes: the outline of a one
 // pixel pen covers columns Left..Right-1 as GDI's does, the interior without a pen one less.
@@ -406,19 +406,20 @@ BOOL PolyBezier(HDC DC, const TPoint* Points, DWORD Count) {
 
 namespace {
 
-// Fills and outlines a device path with the DC's brush and pen.
-void PaintPath(TDeviceContext* dc, const QPainterPath& Path) {
+// The DC's pen in device units; none for PS_NULL.
+std::optional<QPen> PenOf(TDeviceContext* dc) {
+  QPen pen;
+  if (!MakeQPen(dc, pen)) return std::nullopt;
+  return pen;
+}
+
+// Fills and outlines a device path with the DC's brush and Pen (the DC's, built by the caller).
+void PaintPath(TDeviceContext* dc, const QPainterPath& Path, const std::optional<QPen>& Pen) {
   if (!dc->Begin()) return;
   QPainter& p = *dc->Painter;
   QBrush brush;
   if (MakeQBrush(dc, dc->S.Brush, brush)) p.fillPath(Path, brush);
-  QPen pen;
-  if (MakeQPen(dc, pen)) p.strokePath(Path, pen);
-}
-
-double PenWidthOf(TDeviceContext* dc) {
-  QPen pen;
-  return MakeQPen(dc, pen) ? pen.widthF() : 0;
+  if (Pen) p.strokePath(Path, *Pen);
 }
 
 }  // namespace
@@ -434,7 +435,7 @@ BOOL Polygon(HDC DC, const TPoint* Points, Integer Count) {
   path.addPolygon(poly);
   path.closeSubpath();
   path.setFillRule(dc->S.PolyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-  PaintPath(dc, path);
+  PaintPath(dc, path, PenOf(dc));
   return true;
 }
 
@@ -465,7 +466,7 @@ BOOL PolyPolygon(HDC DC, const TPoint* Points, const Integer* Counts, Integer Po
     p += Counts[k];
   }
   path.setFillRule(dc->S.PolyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-  PaintPath(dc, path);
+  PaintPath(dc, path, PenOf(dc));
   return true;
 }
 
@@ -474,9 +475,10 @@ BOOL Rectangle(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom)
   if (!dc) return false;
   TRect r(Left, Top, Right, Bottom);
   Record(DC, EMR_RECTANGLE, {Left, Top, Right, Bottom}, dc->DeviceRect(r));
+  std::optional<QPen> pen = PenOf(dc);
   QPainterPath path;
-  path.addRect(ShapeRect(dc, r, PenWidthOf(dc), PenIsInsideFrame(dc)));
-  PaintPath(dc, path);
+  path.addRect(ShapeRect(dc, r, pen ? pen->widthF() : 0, PenIsInsideFrame(dc)));
+  PaintPath(dc, path, pen);
   return true;
 }
 
@@ -485,10 +487,11 @@ BOOL RoundRect(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom,
   if (!dc) return false;
   TRect r(Left, Top, Right, Bottom);
   Record(DC, EMR_ROUNDRECT, {Left, Top, Right, Bottom, Width, Height}, dc->DeviceRect(r));
+  std::optional<QPen> pen = PenOf(dc);
   QPainterPath path;
   double rx = std::abs(Width * dc->ScaleX()) / 2, ry = std::abs(Height * dc->ScaleY()) / 2;
-  path.addRoundedRect(ShapeRect(dc, r, PenWidthOf(dc), PenIsInsideFrame(dc)), rx, ry);
-  PaintPath(dc, path);
+  path.addRoundedRect(ShapeRect(dc, r, pen ? pen->widthF() : 0, PenIsInsideFrame(dc)), rx, ry);
+  PaintPath(dc, path, pen);
   return true;
 }
 
@@ -497,9 +500,10 @@ BOOL Ellipse(HDC DC, Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (!dc) return false;
   TRect r(Left, Top, Right, Bottom);
   Record(DC, EMR_ELLIPSE, {Left, Top, Right, Bottom}, dc->DeviceRect(r));
+  std::optional<QPen> pen = PenOf(dc);
   QPainterPath path;
-  path.addEllipse(ShapeRect(dc, r, PenWidthOf(dc), PenIsInsideFrame(dc)));
-  PaintPath(dc, path);
+  path.addEllipse(ShapeRect(dc, r, pen ? pen->widthF() : 0, PenIsInsideFrame(dc)));
+  PaintPath(dc, path, pen);
   return true;
 }
 
@@ -514,7 +518,8 @@ BOOL ArcShape(HDC DC, TArcKind Kind, Integer Left, Integer Top, Integer Right, I
   TRect r(Left, Top, Right, Bottom);
   TEmrType type = Kind == TArcKind::Arc ? EMR_ARC : Kind == TArcKind::Pie ? EMR_PIE : EMR_CHORD;
   Record(DC, type, {Left, Top, Right, Bottom, XStart, YStart, XEnd, YEnd}, dc->DeviceRect(r));
-  QRectF box = ShapeRect(dc, r, PenWidthOf(dc), PenIsInsideFrame(dc));
+  std::optional<QPen> pen = PenOf(dc);
+  QRectF box = ShapeRect(dc, r, pen ? pen->widthF() : 0, PenIsInsideFrame(dc));
   if (box.width() <= 0 || box.height() <= 0) return true;
   QPointF c = box.center();
   double a = box.width() / 2, b = box.height() / 2;
@@ -542,10 +547,9 @@ BOOL ArcShape(HDC DC, TArcKind Kind, Integer Left, Integer Top, Integer Right, I
     if (Kind == TArcKind::Chord) path.closeSubpath();
   }
   if (Kind == TArcKind::Arc) {
-    QPen pen;
-    if (MakeQPen(dc, pen) && dc->Begin()) dc->Painter->strokePath(path, pen);
+    if (pen && dc->Begin()) dc->Painter->strokePath(path, *pen);
   } else {
-    PaintPath(dc, path);
+    PaintPath(dc, path, pen);
   }
   return true;
 }
@@ -915,6 +919,30 @@ BOOL StretchBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HD
   QImage s = BlitSource(dst, src, XSrc, YSrc, WidthSrc, HeightSrc);
   if (s.isNull()) return false;
   return BlitImage(Dst, X, Y, Width, Height, &s, Rop);
+}
+
+BOOL StretchImage(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, QImage Src, DWORD Rop) {
+  TDeviceContext* dst = Live(Dst);
+  if (!dst) return false;
+  if (!RopUsesSource(static_cast<Byte>((Rop >> 16) & 0xFF))) return BlitImage(Dst, X, Y, Width, Height, nullptr, Rop);
+  if (Src.isNull()) return false;
+  // As a colour memory DC would hand the pixels over: opaque, and black and white by its white
+  // background colour on a monochrome destination.
+  if (Src.format() != QImage::Format_RGB32) Src = Src.convertToFormat(QImage::Format_RGB32);
+  bool mono = dst->Monochrome();
+  auto seen = [mono](QRgb c) {
+    return mono ? ((c & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFFFFu : 0xFF000000u) : c | 0xFF000000u;
+  };
+  // Rows already in that form are left alone, so the image is copied only when it must change.
+  for (int y = 0; y < Src.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(Src.constScanLine(y));
+    int x = 0;
+    while (x < Src.width() && seen(in[x]) == in[x]) ++x;
+    if (x == Src.width()) continue;
+    auto* px = reinterpret_cast<QRgb*>(Src.scanLine(y));
+    for (; x < Src.width(); ++x) px[x] = seen(px[x]);
+  }
+  return BlitImage(Dst, X, Y, Width, Height, &Src, Rop);
 }
 
 BOOL BitBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc, Integer YSrc,

@@ -180,6 +180,8 @@ class TDeviceContext {
 // Is the handle a live DC?
 bool IsLiveDC(HDC DC);
 
+// A logical point as the device pixel it names (the pixel drawing calls paint).
+QPointF DevPoint(const TDeviceContext* dc, Integer X, Integer Y);
 // The QPen/QBrush of the DC's selected pen and brush, in device units.
 bool MakeQPen(TDeviceContext* dc, QPen& Pen);
 bool MakeQBrush(TDeviceContext* dc, HBRUSH Brush, QBrush& QBrush);
@@ -200,5 +202,8 @@ QImage DibToImage(const void* Bits, const BITMAPINFO* Info);
 // Lines rows of a DIB from row Start (counted as the DIB stores them) that Bits holds alone;
 // Got is the number of rows decoded.
 QImage DibLinesToImage(const void* Bits, const BITMAPINFO* Info, UINT Start, UINT Lines, Integer& Got);
+// Src stretched onto the logical rectangle (X, Y, Width, Height) as StretchBlt from a colour
+// memory DC holding it would draw it, without the memory DC.
+BOOL StretchImage(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, QImage Src, DWORD Rop);
 // Img (with alpha) blended onto the logical rectangle R; recorded with its alpha on metafile DCs.
 void BlendImage(HDC DC, const TRect& R, const QImage& Img);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/GraphicsInternal.h"
 
 TGdiObject::~TGdiObject() = default;
 
@@ -77,7 +78,7 @@ BOOL DeleteObject(HGDIOBJ Obj) {
 }
 
 COLORREF PlainColor(COLORREF c) {
-  if ((c & 0xFF000000u) == 0xFF000000u) return GetSysColor(static_cast<Integer>(c & 0xFF));
+  if ((c & 0xFF000000u) == 0xFF000000u) return ColorToRGB(static_cast<TColor>(c));
   return c & 0x00FFFFFFu;
 }
 
@@ -551,6 +552,11 @@ Integer GetDIBits(HDC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BITMA
   Integer rowBytes = DibRowBytes(w, h.biBitCount);
   std::vector<QRgb> pal = DibPalette(Info);
   if (h.biBitCount <= 8 && pal.empty()) return 0;
+  // An index must fit its bits, whatever biClrUsed claims.
+  std::vector<RGBQUAD> quads;
+  for (size_t i = 0; i < pal.size() && i < (size_t(1) << std::min<int>(h.biBitCount, 8)); ++i)
+    quads.push_back(RGBQUAD{Byte(qBlue(pal[i])), Byte(qGreen(pal[i])), Byte(qRed(pal[i])), 0});
+  std::unordered_map<QRgb, Byte> nearest;
   Integer copied = 0;
   for (UINT line = Start; line < Start + Lines && static_cast<Integer>(line) < dibH; ++line) {
     // DIB scan line "line" counts from the bottom for bottom-up DIBs.
@@ -574,16 +580,10 @@ Integer GetDIBits(HDC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BITMA
           row[4 * x + 3] = b->Image.hasAlphaChannel() ? static_cast<Byte>(qAlpha(c)) : 0;
           break;
         default: {
-          // Nearest palette entry.
-          Integer best = 0, bestD = INT32_MAX;
-          for (size_t i = 0; i < pal.size(); ++i) {
-            Integer dr = qRed(c) - qRed(pal[i]), dg = qGreen(c) - qGreen(pal[i]), db = qBlue(c) - qBlue(pal[i]);
-            Integer d = dr * dr + dg * dg + db * db;
-            if (d < bestD) {
-              bestD = d;
-              best = static_cast<Integer>(i);
-            }
-          }
+          // Nearest palette entry, as the BMP writer picks it.
+          QRgb key = c & 0xFFFFFF;
+          auto it = nearest.find(key);
+          Byte best = it != nearest.end() ? it->second : (nearest[key] = GraphicsDetail::NearestIndex(key, quads));
           if (h.biBitCount == 1) row[x / 8] |= static_cast<Byte>(best << (7 - x % 8));
           else if (h.biBitCount == 4) row[x / 2] |= static_cast<Byte>(best << (x % 2 ? 0 : 4));
           else row[x] = static_cast<Byte>(best);

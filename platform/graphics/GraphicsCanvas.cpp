@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/GraphicsInternal.h"
 #include "platform/graphics/Graphics.h"
 
 TESSOR_IMPLEMENT_CLASS(TCanvas, TPersistent)
@@ -254,31 +255,38 @@ void TCanvas::FloodFill(Integer X, Integer Y, TColor Color, TFillStyle FillStyle
   RequiredState({csHandleValid, csBrushValid});
   // Done on the pixels: find the area, then fill it with the brush as a region of rows.
   COLORREF key = ColorToRGB(Color) & 0xFFFFFF;
-  TSize dev{GetDeviceCaps(FHandle, HORZRES), GetDeviceCaps(FHandle, VERTRES)};
-  TPoint start{X, Y};
-  LPtoDP(FHandle, &start, 1);
-  if (start.X < 0 || start.Y < 0 || start.X >= dev.cx || start.Y >= dev.cy || DcKind(FHandle) != TDcKind::Memory) {
-    Changed();
-    return;
-  }
-  QImage* img = FHandle->RasterImage();
+  QImage* img = DcKind(FHandle) == TDcKind::Memory ? FHandle->RasterImage() : nullptr;
   if (!img) {
     Changed();
     return;
   }
+  // The pixel a drawing call at (X, Y) paints (one left of LPtoDP's point on a mirrored DC).
+  QPointF sp = DevPoint(FHandle, X, Y);
+  QPoint start(int(sp.x()), int(sp.y()));
   QPoint o = FHandle->DeviceOrigin.toPoint();
-  auto px = [&](int x, int y) { return COLORREF(FromQColor(img->pixel(x + o.x(), y + o.y()))); };
+  TSize dev{GetDeviceCaps(FHandle, HORZRES), GetDeviceCaps(FHandle, VERTRES)};
+  int w = std::min(dev.cx, img->width() - o.x()), h = std::min(dev.cy, img->height() - o.y());
+  if (start.x() < 0 || start.y() < 0 || start.x() >= w || start.y() >= h) {
+    Changed();
+    return;
+  }
+  bool direct = img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32;
+  auto px = [&](int x, int y) {
+    QRgb c = direct ? reinterpret_cast<const QRgb*>(img->constScanLine(y + o.y()))[x + o.x()]
+                    : img->pixel(x + o.x(), y + o.y());
+    return COLORREF(FromQColor(c));
+  };
   auto inside = [&](int x, int y) {
     COLORREF c = px(x, y);
     return FillStyle == fsSurface ? c == key : c != key;
   };
-  if (!inside(start.X, start.Y)) {
+  if (!inside(start.x(), start.y())) {
     Changed();
     return;
   }
-  int w = std::min(dev.cx, img->width() - o.x()), h = std::min(dev.cy, img->height() - o.y());
   std::vector<Byte> seen(size_t(w) * h, 0);
-  std::deque<QPoint> todo{QPoint(start.X, start.Y)};
+  std::deque<QPoint> todo{start};
+  bool mirrored = FHandle->Mirrored();
   HRGN area = CreateRectRgn(0, 0, 0, 0);
   while (!todo.empty()) {
     QPoint p = todo.front();
@@ -293,7 +301,9 @@ void TCanvas::FloodFill(Integer X, Integer Y, TColor Color, TFillStyle FillStyle
       if (p.y() > 0) todo.emplace_back(x, p.y() - 1);
       if (p.y() + 1 < h) todo.emplace_back(x, p.y() + 1);
     }
-    HRGN run = CreateRectRgn(l, p.y(), r + 1, p.y() + 1);
+    // Clip regions are mirrored on a mirrored DC: hand the run over as it will be mirrored.
+    HRGN run = mirrored ? CreateRectRgn(FHandle->DeviceSize.cx - r - 1, p.y(), FHandle->DeviceSize.cx - l, p.y() + 1)
+                        : CreateRectRgn(l, p.y(), r + 1, p.y() + 1);
     CombineRgn(area, area, run, RGN_OR);
     DeleteObject(run);
   }
@@ -379,13 +389,7 @@ void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source,
   RequiredState({csHandleValid, csBrushValid});
   // Pixels of Color take the brush: fill the destination, then draw the bitmap with Color as
   // its transparent key.
-  QImage src = Bitmap->Image().copy(ToQRect(Source)).convertToFormat(QImage::Format_ARGB32);
-  QRgb key = ToQColor(ColorToRGB(Color)).rgb() & 0xFFFFFF;
-  for (int y = 0; y < src.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(src.scanLine(y));
-    for (int x = 0; x < src.width(); ++x)
-      if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
-  }
+  QImage src = GraphicsDetail::KeyedImage(Bitmap->Image().copy(ToQRect(Source)), ToQColor(ColorToRGB(Color)).rgb());
   ::FillRect(FHandle, &Dest, FBrush->Handle());
   TBitmap tmp;
   tmp.SetImage(src);

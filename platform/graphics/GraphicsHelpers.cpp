@@ -16,6 +16,17 @@ std::vector<Byte> ReadRest(TStream* Stream, Int64 Limit) {
   return data;
 }
 
+QImage KeyedImage(const QImage& Img, QRgb Key) {
+  QImage keyed = Img.convertToFormat(QImage::Format_ARGB32);
+  Key &= 0xFFFFFF;
+  for (int y = 0; y < keyed.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+    for (int x = 0; x < keyed.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == Key) line[x] = 0;
+  }
+  return keyed;
+}
+
 void DrawImage(TCanvas* Canvas, const TRect& R, const QImage& Img, bool Blend, DWORD Rop) {
   if (!Canvas || Img.isNull() || R.Width() == 0 || R.Height() == 0) return;
   HDC dc = Canvas->Handle();
@@ -24,13 +35,7 @@ void DrawImage(TCanvas* Canvas, const TRect& R, const QImage& Img, bool Blend, D
     return;
   }
   // Through the GDI, with the canvas' raster operation.
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bm = CreateBitmapFromImage(Img.convertToFormat(QImage::Format_RGB32));
-  HGDIOBJ old = SelectObject(mem, bm);
-  StretchBlt(dc, R.Left, R.Top, R.Width(), R.Height(), mem, 0, 0, Img.width(), Img.height(), Rop);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DeleteObject(bm);
+  StretchImage(dc, R.Left, R.Top, R.Width(), R.Height(), Img, Rop);
 }
 
 }  // namespace GraphicsDetail

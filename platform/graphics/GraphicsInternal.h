@@ -15,6 +15,8 @@ std::vector<Byte> ReadRest(TStream* Stream, Int64 Limit = Int64(1) << 30);
 // Draws Img stretched to R on the canvas's DC. Opaque images go through StretchBlt with Rop
 // (recorded by metafile DCs); Blend draws with the image's alpha.
 void DrawImage(TCanvas* Canvas, const TRect& R, const QImage& Img, bool Blend, DWORD Rop = SRCCOPY);
+// Img as ARGB32 with every pixel of colour Key (alpha ignored) made fully transparent.
+QImage KeyedImage(const QImage& Img, QRgb Key);
 // Maps every pixel of Img (RGB32/ARGB32) to the nearest palette colour; the result is RGB32.
 QImage MapToPalette(const QImage& Img, const std::vector<RGBQUAD>& Palette);
 // Index of the palette colour nearest to c.

@@ -85,17 +85,10 @@ Integer TCustomImageList::Add(TBitmap* Image, TBitmap* Mask) {
 
 Integer TCustomImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
   if (!Image || Image->Empty()) return -1;
-  QImage strip = Image->Image().convertToFormat(QImage::Format_ARGB32);
-  if (FMasked && MaskColor != clNone) {
-    QRgb key = MaskColor == clDefault ? strip.pixel(0, strip.height() - 1) & 0xFFFFFF
-                                      : ToQColor(ColorToRGB(MaskColor)).rgb() & 0xFFFFFF;
-    for (int y = 0; y < strip.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
-      for (int x = 0; x < strip.width(); ++x)
-        if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
-    }
-  }
-  return AddImage(strip);
+  const QImage& img = Image->Image();
+  if (!FMasked || MaskColor == clNone) return AddImage(img.convertToFormat(QImage::Format_ARGB32));
+  QRgb key = MaskColor == clDefault ? img.pixel(0, img.height() - 1) : ToQColor(ColorToRGB(MaskColor)).rgb();
+  return AddImage(GraphicsDetail::KeyedImage(img, key));
 }
 
 Integer TCustomImageList::AddIcon(TIcon* Image) {

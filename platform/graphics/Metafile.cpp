@@ -370,20 +370,10 @@ struct TPlayer {
         Integer w = P(R, 5), h = P(R, 6);
         if (w <= 0 || h <= 0 || R.Data.size() != static_cast<size_t>(w) * h * 4) break;
         bool blend = P(R, 7) == 1;
-        QImage img(w, h, blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-        for (int y = 0; y < h; ++y)
-          std::memcpy(img.scanLine(y), R.Data.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
-        if (blend) {
-          BlendImage(DC, TRect(P(R, 0), P(R, 1), P(R, 0) + P(R, 2), P(R, 1) + P(R, 3)), img);
-          break;
-        }
-        HBITMAP bmp = CreateBitmapFromImage(img);
-        HDC mem = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        StretchBlt(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), mem, 0, 0, w, h, static_cast<DWORD>(P(R, 4)));
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        DeleteObject(bmp);
+        // Wraps the record's pixels without copying them (the record outlives the drawing).
+        QImage img(R.Data.data(), w, h, w * 4, blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (blend) BlendImage(DC, TRect(P(R, 0), P(R, 1), P(R, 0) + P(R, 2), P(R, 1) + P(R, 3)), img);
+        else StretchImage(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), img, static_cast<DWORD>(P(R, 4)));
         break;
       }
       case EMR_EXTTEXTOUT: {

@@ -236,14 +236,7 @@ void TPngImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
   if (HasAlpha()) {
     DrawImage(ACanvas, Rect, img, true);
   } else if (FTransparentColor != clNone && FTransparentColor != clDefault) {
-    QImage keyed = img.convertToFormat(QImage::Format_ARGB32);
-    QRgb k = ToQColor(ColorToRGB(FTransparentColor)).rgb() & 0xFFFFFF;
-    for (int y = 0; y < keyed.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-      for (int x = 0; x < keyed.width(); ++x)
-        if ((line[x] & 0xFFFFFF) == k) line[x] = 0;
-    }
-    DrawImage(ACanvas, Rect, keyed, true);
+    DrawImage(ACanvas, Rect, KeyedImage(img, ToQColor(ColorToRGB(FTransparentColor)).rgb()), true);
   } else {
     DrawImage(ACanvas, Rect, img, false, DWORD(ACanvas->CopyMode()));
   }

@@ -164,7 +164,7 @@ bool TryEncodeDateTime(Word Year, Word Month, Word Day, Word Hour, Word Min, Wor
 
 TDateTime EncodeDateTime(Word Year, Word Month, Word Day, Word Hour, Word Min, Word Sec,
                          Word MSec) {
-  TDateTime v;
+  TDateTime v = 0;
   if (!TryEncodeDateTime(Year, Month, Day, Hour, Min, Sec, MSec, v)) {
     EncodeDate(Year, Month, Day);  // raises the matching message
     EncodeTime(Hour, Min, Sec, MSec);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/text/FontConfig.h"
 #include "platform/text/FontFace.h"
@@ -217,12 +218,25 @@ TRunGlyphs ShapeRun(const TTextFont* Font, StringView Text, Integer Start, Integ
 
 const TTextFont* FontForChar(const TTextFont* Font, char32_t Ch) {
   if (Font->HasChar(Ch)) return Font;
+  // Font objects live as long as the process, so a font and a character name the answer; a
+  // cache per thread needs no lock.
+  struct TKeyHash {
+    size_t operator()(const std::pair<const TTextFont*, char32_t>& K) const {
+      return std::hash<const void*>()(K.first) * 31 + K.second;
+    }
+  };
+  thread_local std::unordered_map<std::pair<const TTextFont*, char32_t>, const TTextFont*, TKeyHash> known;
+  auto it = known.find({Font, Ch});
+  if (it != known.end()) return it->second;
   const TTextMetric& tm = Font->TextMetric();
-  auto choice = FallbackFace(ToUtf8(Font->FamilyName()), Ch, tm.tmWeight, tm.tmItalic != 0);
-  if (!choice) return Font;
-  const TFontFace* face = LoadFontFace(choice->FileName, choice->Index);
-  return TTextFontFactory::Get(face, Font->PixelSize(), choice->SyntheticBold, choice->SyntheticItalic,
-                               tm.tmCharSet);
+  const TTextFont* result = Font;
+  if (auto choice = FallbackFace(ToUtf8(Font->FamilyName()), Ch, tm.tmWeight, tm.tmItalic != 0)) {
+    const TFontFace* face = LoadFontFace(choice->FileName, choice->Index);
+    result = TTextFontFactory::Get(face, Font->PixelSize(), choice->SyntheticBold, choice->SyntheticItalic,
+                                   tm.tmCharSet);
+  }
+  known.emplace(std::pair{Font, Ch}, result);
+  return result;
 }
 
 std::vector<Integer> TShapedLine::PartialExtents() const {

@@ -1037,9 +1037,9 @@ TEST_F(FilerTest, EveryTruncationOfAStreamRaisesAReadError) {
 
 TEST_F(FilerTest, MalformedStreamsRaiseClearErrors) {
   auto header = [](std::vector<Byte> tail) {
-    std::vector<Byte> b = {'T', 'P', 'F', '0', 9, 'T', 'F', 't', 'W', 'i', 'd', 'g', 'e', 't', 0};
-    b.insert(b.end(), tail.begin(), tail.end());
-    return b;
+    static const Byte start[] = {'T', 'P', 'F', '0', 9, 'T', 'F', 't', 'W', 'i', 'd', 'g', 'e', 't', 0};
+    tail.insert(tail.begin(), std::begin(start), std::end(start));
+    return tail;
   };
   std::vector<Byte> deep = header({4, 'D', 'a', 't', 'a'});
   std::vector<Byte> deepUnknown = header({3, 'Z', 'z', 'z'});

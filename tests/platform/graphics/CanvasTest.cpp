@@ -190,6 +190,25 @@ TEST_F(CanvasTest, FillPolygonAndFloodFill) {
   EXPECT_EQ(c->Pixels(35, 35), clNavy);
 }
 
+// On a mirrored DC a point names the pixel drawing calls paint there: logical column 10 is the
+// white pixel just left of the black band the columns 0..9 paint.
+TEST_F(CanvasTest, FloodFillOnAMirroredDcStartsAtTheDrawnPixel) {
+  auto bmp = White(40, 20);
+  TCanvas* c = bmp->Canvas();
+  SetLayout(c->Handle(), LAYOUT_RTL);
+  c->Brush()->SetColor(clBlack);
+  c->FillRect(TRect(0, 0, 10, 20));
+  ASSERT_EQ(bmp->Image().pixel(30, 5) & 0xFFFFFF, 0x000000u);
+  ASSERT_EQ(bmp->Image().pixel(29, 5) & 0xFFFFFF, 0xFFFFFFu);
+  c->Brush()->SetColor(clRed);
+  c->FloodFill(10, 5, clWhite, fsSurface);
+  const QImage& img = bmp->Image();
+  EXPECT_EQ(img.pixel(29, 5) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(img.pixel(30, 5) & 0xFFFFFF, 0x000000u);  // the band stays black
+  EXPECT_EQ(img.pixel(39, 19) & 0xFFFFFF, 0x000000u);
+}
+
 TEST_F(CanvasTest, TextIsMeasuredAndClipped) {
   auto bmp = White(200, 60);
   TCanvas* c = bmp->Canvas();

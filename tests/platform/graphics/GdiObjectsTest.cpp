@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cstring>
 
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/Graphics.h"
 #include "tests/support/TestSupport.h"
 
 TEST(GdiObjects, FontDescriptionRoundTrips) {
@@ -203,4 +205,33 @@ TEST(GdiRects, HelpersFollowTheExclusiveRightEdge) {
   EXPECT_EQ(MulDiv(10, 72, 96), 8);
   EXPECT_EQ(MulDiv(-10, 72, 96), -8);
   EXPECT_EQ(MulDiv(1, 1, 0), -1);
+}
+
+// GetDIBits and the BMP writer pick the same palette entry for a colour not in the palette (a
+// plain distance picks red for black here, the weighted one blue).
+TEST(GdiObjects, GetDIBitsMapsColoursAsTheBmpWriter) {
+  const std::vector<RGBQUAD> pal = {RGBQUAD{90, 0, 0, 0}, RGBQUAD{0, 0, 80, 0}};  // blue, red
+  const Byte black[4] = {0, 0, 0, 0};
+  HBITMAP b = CreateBitmap(1, 1, 1, 32, black);
+  std::vector<Byte> info(sizeof(BITMAPINFO) + sizeof(RGBQUAD));
+  auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+  bi->bmiHeader = BITMAPINFOHEADER();
+  bi->bmiHeader.biWidth = 1;
+  bi->bmiHeader.biHeight = 1;
+  bi->bmiHeader.biBitCount = 8;
+  bi->bmiHeader.biClrUsed = 2;
+  bi->bmiColors[0] = pal[0];
+  bi->bmiColors[1] = pal[1];
+  Byte out[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  ASSERT_EQ(GetDIBits(nullptr, b, 0, 1, out, bi, DIB_RGB_COLORS), 1);
+  DeleteObject(b);
+
+  QImage img(1, 1, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  std::vector<Byte> bmp = EncodeBmp(img, 8, pal);
+  ASSERT_GE(bmp.size(), 14u);
+  size_t offBits = bmp[10] | bmp[11] << 8 | bmp[12] << 16 | size_t(bmp[13]) << 24;
+  ASSERT_LT(offBits, bmp.size());
+  EXPECT_EQ(bmp[offBits], 0);
+  EXPECT_EQ(out[0], bmp[offBits]);
 }
