@@ -94,6 +94,29 @@ TBitmap::~TBitmap() {
   DetachCanvas();
   FCanvas.reset();
   if (FHandle) DeleteObject(FHandle);
+  if (FPaletteHandle) DeleteObject(FPaletteHandle);
+}
+
+HPALETTE TBitmap::PaletteHandle() {
+  auto same = [](const std::vector<RGBQUAD>& a, const std::vector<RGBQUAD>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RGBQUAD& x, const RGBQUAD& y) {
+      return x.rgbRed == y.rgbRed && x.rgbGreen == y.rgbGreen && x.rgbBlue == y.rgbBlue;
+    });
+  };
+  if (FPaletteHandle && same(FPalette, FPaletteHandleOf)) return FPaletteHandle;
+  if (FPaletteHandle) DeleteObject(FPaletteHandle);
+  FPaletteHandle = nullptr;
+  FPaletteHandleOf = FPalette;
+  if (FPalette.empty()) return nullptr;
+  std::vector<Byte> buf(sizeof(LOGPALETTE) + FPalette.size() * sizeof(PALETTEENTRY));
+  auto* lp = reinterpret_cast<LOGPALETTE*>(buf.data());
+  lp->palVersion = 0x300;
+  lp->palNumEntries = static_cast<WORD>(FPalette.size());
+  auto* entries = reinterpret_cast<PALETTEENTRY*>(buf.data() + offsetof(LOGPALETTE, palPalEntry));
+  for (size_t i = 0; i < FPalette.size(); ++i)
+    entries[i] = PALETTEENTRY{FPalette[i].rgbRed, FPalette[i].rgbGreen, FPalette[i].rgbBlue, 0};
+  FPaletteHandle = CreatePalette(lp);
+  return FPaletteHandle;
 }
 
 void TBitmap::DetachCanvas() {
@@ -230,6 +253,8 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
       case pf8bit:
         pal = ReducePalette(img, Value == pf4bit ? 16 : 256);
         img = MapToPalette(img, pal);
+        // The table is full size, as writers of palette formats index all of it.
+        pal.resize(Value == pf4bit ? 16 : 256);
         break;
       case pf15bit:
       case pf16bit: {

@@ -285,6 +285,33 @@ TDcKind DcKind(HDC DC) {
   return dc ? dc->Kind : TDcKind::Window;
 }
 
+HDC GetScreenDC() {
+  // A fixed screen keeps measurements independent of the machine's display.
+  auto* dc = new TDeviceContext(TDcKind::Window, TSize(1920, 1080), 96, 96);
+  dc->ScreenInfo = true;
+  return dc;
+}
+
+Integer ReleaseScreenDC(HDC DC) {
+  auto* dc = Live(DC);
+  if (!dc || !dc->ScreenInfo) return 0;
+  delete dc;
+  return 1;
+}
+
+HDC ResetDC(HDC DC, const void*) { return Live(DC); }
+
+HPALETTE SelectPalette(HDC DC, HPALETTE Palette, BOOL) {
+  auto* dc = Live(DC);
+  if (!dc || !AsPalette(Palette)) return nullptr;
+  // Nothing reads the palette back from the DC, so it is not held against deletion.
+  HPALETTE old = dc->S.Palette;
+  dc->S.Palette = Palette;
+  return old;
+}
+
+UINT RealizePalette(HDC DC) { return Live(DC) ? 0 : GDI_ERROR; }
+
 BOOL DeleteDC(HDC DC) {
   auto* dc = Live(DC);
   if (!dc) return false;

@@ -118,6 +118,92 @@ bool RopUsesSource(Byte r) { return ((r >> 2) & 0x33) != (r & 0x33); }
 bool RopUsesPattern(Byte r) { return ((r >> 4) & 0x0F) != (r & 0x0F); }
 bool RopUsesDest(Byte r) { return ((r >> 1) & 0x55) != (r & 0x55); }
 
+// Is every pixel pure black or pure white (a monochrome bitmap's pixels, however coloured)?
+bool BlackAndWhite(const QImage& Img) {
+  for (int y = 0; y < Img.height(); ++y) {
+    const auto* px = reinterpret_cast<const QRgb*>(Img.constScanLine(y));
+    for (int x = 0; x < Img.width(); ++x) {
+      QRgb c = px[x] & 0xFFFFFF;
+      if (c != 0 && c != 0xFFFFFF) return false;
+    }
+  }
+  return true;
+}
+
+// Src (RGB32) resized as the stretch mode says. Shrinking a black and white picture in
+// BLACKONWHITE keeps black (the merged pixels are ANDed) and in WHITEONBLACK keeps white (ORed);
+// HALFTONE smooths; everything else takes the nearest pixel.
+QImage Resized(const QImage& Src, QSize To, Integer Mode) {
+  if (Src.size() == To) return Src;
+  bool shrinks = To.width() < Src.width() || To.height() < Src.height();
+  if (shrinks && (Mode == BLACKONWHITE || Mode == WHITEONBLACK) && BlackAndWhite(Src)) {
+    // Merge whole blocks of source pixels into each target pixel, then enlarge what grows.
+    QSize merged(std::min(To.width(), Src.width()), std::min(To.height(), Src.height()));
+    QImage out(merged, QImage::Format_RGB32);
+    bool keepBlack = Mode == BLACKONWHITE;
+    for (int y = 0; y < merged.height(); ++y) {
+      int y0 = static_cast<int>(static_cast<Int64>(y) * Src.height() / merged.height());
+      int y1 = std::max(y0 + 1, static_cast<int>(static_cast<Int64>(y + 1) * Src.height() / merged.height()));
+      auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+      for (int x = 0; x < merged.width(); ++x) {
+        int x0 = static_cast<int>(static_cast<Int64>(x) * Src.width() / merged.width());
+        int x1 = std::max(x0 + 1, static_cast<int>(static_cast<Int64>(x + 1) * Src.width() / merged.width()));
+        QRgb v = keepBlack ? 0xFFFFFFFFu : 0xFF000000u;
+        for (int sy = y0; sy < y1; ++sy) {
+          const auto* in = reinterpret_cast<const QRgb*>(Src.constScanLine(sy));
+          for (int sx = x0; sx < x1; ++sx) v = keepBlack ? (v & in[sx]) : (v | in[sx]);
+        }
+        o[x] = v | 0xFF000000u;
+      }
+    }
+    return merged == To ? out : out.scaled(To, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
+  return Src.scaled(To, Qt::IgnoreAspectRatio, Mode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);
+}
+
+// Qt's own raster operation for the source operations it has (exact on raster painters).
+bool QtRasterOp(Byte Rop, QPainter::CompositionMode& Mode) {
+  switch (Rop) {
+    case 0x88: Mode = QPainter::RasterOp_SourceAndDestination; return true;
+    case 0xEE: Mode = QPainter::RasterOp_SourceOrDestination; return true;
+    case 0x66: Mode = QPainter::RasterOp_SourceXorDestination; return true;
+    case 0x44: Mode = QPainter::RasterOp_SourceAndNotDestination; return true;
+    case 0x11: Mode = QPainter::RasterOp_NotSourceAndNotDestination; return true;
+    case 0x33: Mode = QPainter::RasterOp_NotSource; return true;
+    default: return false;
+  }
+}
+
+// A source operation as a picture with alpha, for devices whose pixels cannot be read. Each
+// pixel's result is worked out for a black and a white destination: the same colour both ways is
+// drawn, the destination itself (a mask's transparent part, the kept pixels of 0x00B8074A) is
+// left out. Results that depend on the destination otherwise take the source where one of the
+// two gives it (the colour half of a mask/colour icon pair lands on the black the mask left),
+// else the result on white paper.
+QImage SourceOverlay(TDeviceContext* dc, Byte Rop, const QImage& Src, const QRect& Dev) {
+  QImage out(Src.size(), QImage::Format_ARGB32);
+  bool usePat = RopUsesPattern(Rop);
+  TPatternSource pat;
+  if (usePat) pat = PatternOf(dc);
+  for (int y = 0; y < Src.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(Src.constScanLine(y));
+    auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+    int dy = Dev.top() + static_cast<int>(static_cast<Int64>(y) * Dev.height() / Src.height());
+    for (int x = 0; x < Src.width(); ++x) {
+      Cardinal s = in[x] & 0xFFFFFF, p = 0;
+      if (usePat) p = pat.At(Dev.left() + static_cast<int>(static_cast<Int64>(x) * Dev.width() / Src.width()), dy) & 0xFFFFFF;
+      Cardinal onBlack = Ternary(Rop, p, s, 0), onWhite = Ternary(Rop, p, s, 0xFFFFFF);
+      if (onBlack == 0 && onWhite == 0xFFFFFF)
+        o[x] = 0;
+      else if (onBlack == onWhite || onWhite == s)
+        o[x] = 0xFF000000u | onWhite;
+      else
+        o[x] = 0xFF000000u | (onBlack == s ? s : onWhite);
+    }
+  }
+  return out;
+}
+
 // The device rectangle of the logical rectangle (X, Y, W, H) as whole pixels, and whether the
 // picture is flipped on it.
 QRect BlitRect(const TDeviceContext* dc, Integer X, Integer Y, Integer W, Integer H, bool& FlipX, bool& FlipY) {
@@ -177,8 +263,7 @@ bool BlitImage(HDC DC, Integer X, Integer Y, Integer W, Integer H, const QImage*
       if (rop == 0xCC) {
         if (src.size() != dr.size()) {
           if (static_cast<Int64>(dr.width()) * dr.height() > (Int64(1) << 28)) return false;
-          src = src.scaled(dr.size(), Qt::IgnoreAspectRatio,
-                           dc->S.StretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);
+          src = Resized(src, dr.size(), dc->S.StretchMode);
         }
         p.drawImage(dr.topLeft(), src);
       } else {
@@ -193,9 +278,7 @@ bool BlitImage(HDC DC, Integer X, Integer Y, Integer W, Integer H, const QImage*
   if (img) {
     // A stretched source is built at the destination's size: refuse absurd sizes.
     if (useSrc && static_cast<Int64>(dr.width()) * dr.height() > (Int64(1) << 28)) return false;
-    if (!src.isNull() && src.size() != dr.size())
-      src = src.scaled(dr.size(), Qt::IgnoreAspectRatio,
-                       dc->S.StretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);
+    if (!src.isNull() && src.size() != dr.size()) src = Resized(src, dr.size(), dc->S.StretchMode);
     // Bit by bit, inside the image and the clip.
     QRegion area = QRegion(dr).intersected(QRect(QPoint(0, 0), img->size()).translated(-dc->DeviceOrigin.toPoint()));
     if (auto clip = dc->EffectiveClip()) area = area.intersected(*clip);
@@ -223,8 +306,20 @@ bool BlitImage(HDC DC, Integer X, Integer Y, Integer W, Integer H, const QImage*
   if (!dc->Begin(false)) return false;
   QPainter& p = *dc->Painter;
   if (!src.isNull()) {
+    // Only shrinking is done here (merging pixels by the stretch mode); the device enlarges.
+    QSize fit(std::min(src.width(), dr.width()), std::min(src.height(), dr.height()));
+    if (fit != src.size() && dc->S.StretchMode != HALFTONE) src = Resized(src, fit, dc->S.StretchMode);
     p.setRenderHint(QPainter::SmoothPixmapTransform, dc->S.StretchMode == HALFTONE);
-    p.drawImage(QRectF(dr), src);
+    QPainter::CompositionMode mode;
+    if (rop == 0xCC) {
+      p.drawImage(QRectF(dr), src);
+    } else if (!RopUsesPattern(rop) && QtRasterOp(rop, mode) && p.paintEngine()->type() == QPaintEngine::Raster) {
+      p.setCompositionMode(mode);
+      p.drawImage(QRectF(dr), src);
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+      p.drawImage(QRectF(dr), SourceOverlay(dc, rop, src, dr));
+    }
   } else if (rop == 0x00) {
     p.fillRect(dr, Qt::black);
   } else if (rop == 0xFF) {
@@ -968,7 +1063,7 @@ BOOL PatBlt(HDC DC, Integer X, Integer Y, Integer Width, Integer Height, DWORD R
 Integer StretchDIBits(HDC DC, Integer XDest, Integer YDest, Integer DestWidth, Integer DestHeight, Integer XSrc,
                       Integer YSrc, Integer SrcWidth, Integer SrcHeight, const void* Bits, const BITMAPINFO* Info,
                       UINT Usage, DWORD Rop) {
-  if (!Live(DC) || Usage != DIB_RGB_COLORS) return 0;
+  if (!Live(DC) || !DibUsageOk(Info, Usage)) return 0;
   QImage all = DibToImage(Bits, Info);
   if (all.isNull()) return 0;
   // DIB coordinates count rows from the bottom of a bottom-up DIB.
@@ -985,7 +1080,7 @@ Integer SetDIBitsToDevice(HDC DC, Integer XDest, Integer YDest, DWORD Width, DWO
                           Integer YSrc, UINT StartScan, UINT Lines, const void* Bits, const BITMAPINFO* Info,
                           UINT Usage) {
   TDeviceContext* dc = Live(DC);
-  if (!dc || !Info || Usage != DIB_RGB_COLORS || Width > 0x7FFFFFFF || Height > 0x7FFFFFFF) return 0;
+  if (!dc || !DibUsageOk(Info, Usage) || Width > 0x7FFFFFFF || Height > 0x7FFFFFFF) return 0;
   // Bits holds only the lines StartScan .. StartScan + Lines - 1 of the whole DIB.
   Integer lines = 0;
   QImage band = DibLinesToImage(Bits, Info, StartScan, Lines, lines);

@@ -53,3 +53,6 @@ QImage* BitmapImage(HBITMAP Bitmap);
 // A bitmap over a copy of Image: a Mono/MonoLSB image makes a monochrome bitmap, an image with
 // alpha an ARGB32 one, anything else RGB32.
 HBITMAP CreateBitmapFromImage(const QImage& Image);
+// An icon from a picture with alpha (alpha below half is transparent in its mask), or from
+// an opaque picture and a mask (white = transparent). Null for an empty picture.
+HICON CreateIconFromImage(const QImage& Picture, const QImage& Mask = QImage());

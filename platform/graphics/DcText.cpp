@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/graphics/GdiInternal.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/text/FontData.h"
 #include "platform/text/QtGlyphs.h"
 
@@ -22,6 +23,19 @@ Integer TextLength(const Char* Text, Integer Count) {
 }
 
 // Device pixels -> logical units along x / y.
+// Symbol fonts hold the bullet at 0xB7, where Unicode has the middle dot: text asked for in
+// "Symbol" shows U+00B7 as the bullet U+2022 (the same length, so advances stay aligned).
+StringView SymbolBullets(TDeviceContext* dc, StringView S, String& Buf) {
+  if (S.find(u'\u00B7') == StringView::npos) return S;
+  String face = LogFontFaceName(dc->LogFont());
+  for (Char& c : face)
+    if (c >= u'A' && c <= u'Z') c = static_cast<Char>(c + 32);
+  if (face != u"symbol") return S;
+  Buf.assign(S);
+  std::replace(Buf.begin(), Buf.end(), u'\u00B7', u'\u2022');
+  return Buf;
+}
+
 Integer ToLogicalX(TDeviceContext* dc, double v) {
   double s = std::abs(dc->ScaleX());
   return static_cast<Integer>(std::lround(v / (s > 0 ? s : 1)));
@@ -237,7 +251,10 @@ bool ExtTextOutImpl(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, 
 BOOL ExtTextOut(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, const Char* Text, UINT Count,
                 const Integer* Dx) {
   if (!Live(DC) || (!Text && Count > 0)) return false;
-  return ExtTextOutImpl(DC, X, Y, Options, R, StringView(Text ? Text : u"", Count), Dx, nullptr);
+  String buf;
+  StringView s(Text ? Text : u"", Count);
+  if (!(Options & ETO_GLYPH_INDEX)) s = SymbolBullets(DC, s, buf);
+  return ExtTextOutImpl(DC, X, Y, Options, R, s, Dx, nullptr);
 }
 
 BOOL TextOut(HDC DC, Integer X, Integer Y, const Char* Text, Integer Count) {
@@ -251,7 +268,8 @@ BOOL GetTextExtentPoint32(HDC DC, const Char* Text, Integer Count, TSize* Size) 
   TDeviceContext* dc = Live(DC);
   if (!dc || !Size || Count < 0 || (!Text && Count > 0)) return false;
   const TTextFont* f = dc->TextFont();
-  StringView s(Text ? Text : u"", static_cast<size_t>(Count));
+  String buf;
+  StringView s = SymbolBullets(dc, StringView(Text ? Text : u"", static_cast<size_t>(Count)), buf);
   TTextSize t = TextExtent(f, s);
   double extra = dc->S.CharExtra * std::abs(dc->ScaleX());
   *Size = TSize(ToLogicalX(dc, t.cx + std::lround(extra) * Count), ToLogicalY(dc, t.cy));
@@ -262,7 +280,8 @@ BOOL GetTextExtentExPoint(HDC DC, const Char* Text, Integer Count, Integer MaxEx
                           TSize* Size) {
   TDeviceContext* dc = Live(DC);
   if (!dc || Count < 0 || (!Text && Count > 0)) return false;
-  StringView s(Text ? Text : u"", static_cast<size_t>(Count));
+  String buf;
+  StringView s = SymbolBullets(dc, StringView(Text ? Text : u"", static_cast<size_t>(Count)), buf);
   TLogicalExtents e = LogicalExtents(dc, s);
   if (Dx) std::copy(e.Partial.begin(), e.Partial.end(), Dx);
   if (Fit) *Fit = MaxExtent < 0 ? Count : e.FitFrom(0, MaxExtent);
@@ -469,7 +488,8 @@ Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Forma
   TDeviceContext* dc = Live(DC);
   if (!dc || !R || (!Text && Count != 0)) return 0;
   Integer len = TextLength(Text, Count);
-  StringView text(Text ? Text : u"", static_cast<size_t>(len));
+  String symbolBuf;
+  StringView text = SymbolBullets(dc, StringView(Text ? Text : u"", static_cast<size_t>(len)), symbolBuf);
   Integer tabChars = 8;
   if (Format & DT_TABSTOP) {
     tabChars = static_cast<Integer>((Format >> 8) & 0xFF);
@@ -654,4 +674,34 @@ Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Forma
 
 Integer DrawText(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Format) {
   return DrawTextEx(DC, Text, Count, R, Format, nullptr);
+}
+
+// ---- ANSI forms ----------------------------------------------------------------------------
+
+namespace {
+String FromAnsi(const char* Text, Integer Count) {
+  if (!Text || Count <= 0) return String();
+  String w = CodePageToUnicode(std::string_view(Text, static_cast<size_t>(Count)), CP_ACP);
+  // The system code page has one character per byte; anything else cannot keep Dx aligned.
+  return w.size() == static_cast<size_t>(Count) ? w : String();
+}
+}  // namespace
+
+BOOL ExtTextOutA(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, const char* Text, UINT Count,
+                 const Integer* Dx) {
+  if (Count > 0x7FFFFFFF) return false;
+  String w = FromAnsi(Text, static_cast<Integer>(Count));
+  if (w.size() != Count) return false;
+  return ExtTextOut(DC, X, Y, Options, R, w.c_str(), Count, Dx);
+}
+
+BOOL GetTextExtentExPointA(HDC DC, const char* Text, Integer Count, Integer MaxExtent, Integer* Fit, Integer* Dx,
+                           TSize* Size) {
+  String w = FromAnsi(Text, Count);
+  if (Count < 0 || w.size() != static_cast<size_t>(Count)) return false;
+  return GetTextExtentExPoint(DC, w.c_str(), Count, MaxExtent, Fit, Dx, Size);
+}
+
+UINT GetOutlineTextMetricsA(HDC DC, UINT Size, OUTLINETEXTMETRICA* Metric) {
+  return GetOutlineTextMetrics(DC, Size, Metric);
 }

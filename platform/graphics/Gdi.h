@@ -374,6 +374,64 @@ Integer GetDIBits(HDC DC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BI
 Integer SetDIBits(HDC DC, HBITMAP Bitmap, UINT Start, UINT Lines, const void* Bits, const BITMAPINFO* Info,
                   UINT Usage);
 
+// ---- Icons ---------------------------------------------------------------------------------
+
+// An icon: an AND mask (white = transparent) and a colour image XORed over what the mask
+// leaves (black where transparent); a 32-bit colour image with alpha is drawn blended.
+class TIconHandle;  // platform internal
+using HICON = TIconHandle*;
+
+struct ICONINFO {
+  BOOL fIcon = true;
+  DWORD xHotspot = 0;
+  DWORD yHotspot = 0;
+  HBITMAP hbmMask = nullptr;   // monochrome; without hbmColor twice as high (AND over XOR)
+  HBITMAP hbmColor = nullptr;  // may be null: a monochrome icon
+};
+// The bitmaps are copied. Null without a mask or when the sizes disagree.
+HICON CreateIconIndirect(const ICONINFO* Info);
+// Fills Info with new bitmaps (a monochrome mask and a colour bitmap) the caller deletes.
+BOOL GetIconInfo(HICON Icon, ICONINFO* Info);
+BOOL DestroyIcon(HICON Icon);
+constexpr UINT DI_MASK = 0x0001;
+constexpr UINT DI_IMAGE = 0x0002;
+constexpr UINT DI_NORMAL = 0x0003;
+constexpr UINT DI_COMPAT = 0x0004;
+constexpr UINT DI_DEFAULTSIZE = 0x0008;
+// Width/Height 0 (or DI_DEFAULTSIZE): the icon's own size. DI_MASK alone copies the mask,
+// DI_IMAGE alone the colour image, DI_NORMAL draws the icon transparently. Step and
+// FlickerFreeBrush are not used.
+BOOL DrawIconEx(HDC DC, Integer X, Integer Y, HICON Icon, Integer Width, Integer Height, UINT Step,
+                HBRUSH FlickerFreeBrush, UINT Flags);
+BOOL DrawIcon(HDC DC, Integer X, Integer Y, HICON Icon);
+
+// ---- Palettes ------------------------------------------------------------------------------
+
+// Every device here is true-colour: palettes only carry colour tables (bitmaps of 8 bits and
+// fewer), and selecting or realising one changes no colour.
+struct PALETTEENTRY {
+  BYTE peRed = 0;
+  BYTE peGreen = 0;
+  BYTE peBlue = 0;
+  BYTE peFlags = 0;
+};
+// Followed in memory by the other palNumEntries - 1 entries.
+struct LOGPALETTE {
+  WORD palVersion = 0x300;
+  WORD palNumEntries = 0;
+  PALETTEENTRY palPalEntry[1];
+};
+// Null when LogPalette is null or has no entries.
+HPALETTE CreatePalette(const LOGPALETTE* LogPalette);
+// Copies entries [Start, Start + Count) (cut to the palette) and returns how many; Entries null
+// gives the number of entries. 0 on an invalid handle. GetObject of a palette gives that
+// number as a WORD.
+UINT GetPaletteEntries(HPALETTE Palette, UINT Start, UINT Count, PALETTEENTRY* Entries);
+// Returns the palette selected before (null on failure).
+HPALETTE SelectPalette(HDC DC, HPALETTE Palette, BOOL ForceBackground);
+// The number of entries mapped into the system palette: none on a true-colour device.
+UINT RealizePalette(HDC DC);
+
 // ---- Regions -------------------------------------------------------------------------------
 
 constexpr Integer RGN_AND = 1;
@@ -419,6 +477,13 @@ BOOL InvertRgn(HDC DC, HRGN Rgn);
 HDC CreateCompatibleDC(HDC DC);
 // Frees a memory, printer or metafile DC (a metafile DC that was not closed is discarded).
 BOOL DeleteDC(HDC DC);
+// The screen as an information DC (what GetDC of no window gives): 96 dpi, 32 bits, fonts and
+// text metrics work, nothing is drawn. Free it with ReleaseScreenDC (or DeleteDC).
+HDC GetScreenDC();
+Integer ReleaseScreenDC(HDC DC);  // 1 when DC was a screen DC, else 0
+// Printer DCs: the device state is taken up again as at creation (a no-op here: the page setup
+// is fixed when the DC is made). Returns DC, or null when it is not a live DC.
+HDC ResetDC(HDC DC, const void* DevMode);
 HGDIOBJ SelectObject(HDC DC, HGDIOBJ Obj);
 HGDIOBJ GetCurrentObject(HDC DC, UINT ObjectType);
 // SaveDC returns the new level (>= 1) or 0; RestoreDC takes a level, or a negative count back
@@ -481,6 +546,9 @@ constexpr Integer STRETCH_ANDSCANS = BLACKONWHITE;
 constexpr Integer STRETCH_ORSCANS = WHITEONBLACK;
 constexpr Integer STRETCH_DELETESCANS = COLORONCOLOR;
 constexpr Integer STRETCH_HALFTONE = HALFTONE;
+// Shrinking a black and white source, BLACKONWHITE keeps black (merged pixels ANDed) and
+// WHITEONBLACK keeps white (ORed); HALFTONE smooths; COLORONCOLOR and colour sources take the
+// nearest pixel.
 Integer SetStretchBltMode(HDC DC, Integer Mode);
 Integer GetStretchBltMode(HDC DC);
 Integer SetPolyFillMode(HDC DC, Integer Mode);
@@ -620,6 +688,7 @@ constexpr UINT DFCS_BUTTON3STATE = 0x0008;
 constexpr UINT DFCS_BUTTONPUSH = 0x0010;
 constexpr UINT DFCS_INACTIVE = 0x0100;
 constexpr UINT DFCS_PUSHED = 0x0200;
+constexpr UINT DFCS_HOT = 0x1000;
 constexpr UINT DFCS_CHECKED = 0x0400;
 constexpr UINT DFCS_ADJUSTRECT = 0x2000;
 constexpr UINT DFCS_FLAT = 0x4000;
@@ -643,9 +712,14 @@ constexpr DWORD PATINVERT = 0x005A0049;
 constexpr DWORD DSTINVERT = 0x00550009;
 constexpr DWORD BLACKNESS = 0x00000042;
 constexpr DWORD WHITENESS = 0x00FF0062;
-// Pixels: the ternary operation applies bit by bit on bitmap devices. Vector devices (printer,
-// PDF, metafile replayed there) copy the source for operations that use it and paint the
-// pattern for PATCOPY. A monochrome source is expanded with the destination's text colour
+// Pixels: the ternary operation applies bit by bit on bitmap devices, and through the
+// painter's own raster operations on other raster painters for SRCAND, SRCPAINT, SRCINVERT,
+// SRCERASE, NOTSRCERASE and NOTSRCCOPY. Devices without readable pixels (printer, PDF, metafile
+// replayed there) draw the source as a picture with alpha: pixels whose result is the
+// destination (a mask's white under SRCAND, the 1 bits under 0x00B8074A) are left out, pixels
+// whose result does not depend on it are drawn, and the rest take the source (so a mask under
+// SRCAND followed by the colour image under SRCINVERT draws an icon); PATCOPY paints the
+// pattern. A monochrome source is expanded with the destination's text colour
 // (0 bits) and background colour (1 bits); a colour source blitted onto a monochrome
 // destination turns pixels of the source DC's background colour white, others black.
 BOOL BitBlt(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, HDC Src, Integer XSrc, Integer YSrc,
@@ -737,6 +811,15 @@ BOOL GetCharABCWidths(HDC DC, UINT First, UINT Last, ABC* Widths);
 // Table 0: the whole font file; otherwise a table tag (see FontData.h). GDI_ERROR on failure.
 DWORD GetFontData(HDC DC, DWORD Table, DWORD Offset, void* Buffer, DWORD Size);
 Integer GetTextFace(HDC DC, Integer Count, Char* FaceName);
+// ANSI forms: the bytes are text in the system code page (one UTF-16 unit per byte), so Dx
+// and the partial extents keep their one entry per byte. The outline metrics are the same
+// structure as the wide form's (its names stay UTF-16).
+using OUTLINETEXTMETRICA = TOutlineTextMetric;
+BOOL ExtTextOutA(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, const char* Text, UINT Count,
+                 const Integer* Dx);
+BOOL GetTextExtentExPointA(HDC DC, const char* Text, Integer Count, Integer MaxExtent, Integer* Fit, Integer* Dx,
+                           TSize* Size);
+UINT GetOutlineTextMetricsA(HDC DC, UINT Size, OUTLINETEXTMETRICA* Metric);
 // The engine font selected into the DC at its device size (for platform code that shapes itself).
 const TTextFont* GetDCTextFont(HDC DC);
 
@@ -837,6 +920,9 @@ enum TEmrType : DWORD {
   EMR_SETDCPENCOLOR,
   EMR_PLAYMETAFILE,      // Params: target rectangle (4); Data: the played metafile in stream form
 };
+// Wide and ANSI text output both record as EMR_EXTTEXTOUT (the text is kept as UTF-16).
+constexpr TEmrType EMR_EXTTEXTOUTW = EMR_EXTTEXTOUT;
+constexpr TEmrType EMR_EXTTEXTOUTA = EMR_EXTTEXTOUT;
 
 // One record: what the call drew, in the metafile's logical units. Text records carry the text
 // and the device bounds of the drawn text in the metafile's reference pixels.

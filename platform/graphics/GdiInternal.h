@@ -49,7 +49,10 @@ class TRegionObj : public TGdiRegion {
   QRegion Rgn;
 };
 
-class TPaletteObj : public TGdiPalette {};
+class TPaletteObj : public TGdiPalette {
+ public:
+  std::vector<PALETTEENTRY> Entries;
+};
 
 // Handle bookkeeping: every live object is registered with its type.
 void RegisterGdiObject(TGdiObject* Obj, DWORD Type, bool Stock = false);
@@ -63,6 +66,7 @@ TPenObj* AsPen(HGDIOBJ h);  // OBJ_PEN or OBJ_EXTPEN
 inline TBrushObj* AsBrush(HGDIOBJ h) { return GdiCast<TBrushObj>(h, OBJ_BRUSH); }
 inline TBitmapObj* AsBitmap(HGDIOBJ h) { return GdiCast<TBitmapObj>(h, OBJ_BITMAP); }
 inline TRegionObj* AsRegion(HGDIOBJ h) { return GdiCast<TRegionObj>(h, OBJ_REGION); }
+inline TPaletteObj* AsPalette(HGDIOBJ h) { return GdiCast<TPaletteObj>(h, OBJ_PAL); }
 void AddSelection(TGdiObject* Obj, Integer Delta);
 
 inline QRect ToQRect(const TRect& R) {
@@ -74,6 +78,11 @@ inline TRect FromQRect(const QRect& R) {
 }
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline COLORREF FromQColor(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
+// DIB_PAL_COLORS names palette indexes in the colour table; above 8 bits there is no table and
+// GDI ignores the flag.
+inline bool DibUsageOk(const BITMAPINFO* Info, UINT Usage) {
+  return Usage == DIB_RGB_COLORS || (Usage == DIB_PAL_COLORS && Info && Info->bmiHeader.biBitCount > 8);
+}
 // A COLORREF with the palette bits and system-colour forms resolved to plain RGB.
 COLORREF PlainColor(COLORREF c);
 
@@ -131,6 +140,7 @@ class TDeviceContext {
   QPainter* Painter = nullptr;           // the painter drawn with (null: nothing is drawn)
   std::unique_ptr<QPainter> OwnPainter;  // memory DCs: the painter over the selected bitmap
   HBITMAP Bitmap = nullptr;              // memory DCs
+  bool ScreenInfo = false;               // GetScreenDC's information DC
   QPointF DeviceOrigin;                  // painter coordinates of device (0, 0)
   TDcState S;
   std::vector<TDcState> Saved;

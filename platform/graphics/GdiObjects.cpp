@@ -431,7 +431,7 @@ TSize GetBitmapDimension(HBITMAP Bitmap) {
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* Info, UINT Usage, void** Bits, void* Section, DWORD) {
   if (Bits) *Bits = nullptr;
-  if (!Info || Section || Usage != DIB_RGB_COLORS) return nullptr;
+  if (!Info || Section || !DibUsageOk(Info, Usage)) return nullptr;
   const BITMAPINFOHEADER& h = Info->bmiHeader;
   // The pixels are the image's own memory, so only the layout QImage shares can be handed out:
   // 32-bit rows, top-down.
@@ -512,7 +512,7 @@ QImage DibToImage(const void* Bits, const BITMAPINFO* Info) {
 
 Integer GetDIBits(HDC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BITMAPINFO* Info, UINT Usage) {
   auto* b = AsBitmap(Bitmap);
-  if (!b || !Info || Usage != DIB_RGB_COLORS) return 0;
+  if (!b || !DibUsageOk(Info, Usage)) return 0;
   BITMAPINFOHEADER& h = Info->bmiHeader;
   if (h.biSize < 40) return 0;
   const QImage& img = b->Image;
@@ -598,7 +598,7 @@ Integer GetDIBits(HDC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BITMA
 Integer SetDIBits(HDC, HBITMAP Bitmap, UINT Start, UINT Lines, const void* Bits, const BITMAPINFO* Info,
                   UINT Usage) {
   auto* b = AsBitmap(Bitmap);
-  if (!b || !Info || !Bits || Usage != DIB_RGB_COLORS || !DibFormatOk(Info->bmiHeader)) return 0;
+  if (!b || !Bits || !DibUsageOk(Info, Usage) || !DibFormatOk(Info->bmiHeader)) return 0;
   const BITMAPINFOHEADER& h = Info->bmiHeader;
   if (h.biWidth != b->Image.width()) return 0;
   Integer lines = 0;
@@ -853,9 +853,34 @@ Integer GetObject(HGDIOBJ Obj, Integer Size, void* Buffer) {
       }
       return copy(&ds.dsBm, sizeof(BITMAP));
     }
+    case OBJ_PAL: {
+      WORD n = static_cast<WORD>(static_cast<TPaletteObj*>(Obj)->Entries.size());
+      return copy(&n, sizeof(n));
+    }
     case OBJ_REGION:
-    case OBJ_PAL:
     default:
       return 0;
   }
+}
+
+// ---- Palettes ------------------------------------------------------------------------------
+
+HPALETTE CreatePalette(const LOGPALETTE* LogPalette) {
+  if (!LogPalette || LogPalette->palNumEntries == 0) return nullptr;
+  auto* pal = new TPaletteObj();
+  const PALETTEENTRY* first = LogPalette->palPalEntry;
+  pal->Entries.assign(first, first + LogPalette->palNumEntries);
+  RegisterGdiObject(pal, OBJ_PAL);
+  return pal;
+}
+
+UINT GetPaletteEntries(HPALETTE Palette, UINT Start, UINT Count, PALETTEENTRY* Entries) {
+  auto* pal = AsPalette(Palette);
+  if (!pal) return 0;
+  UINT n = static_cast<UINT>(pal->Entries.size());
+  if (!Entries) return n;
+  if (Start >= n) return 0;
+  Count = std::min(Count, n - Start);
+  std::copy_n(pal->Entries.begin() + Start, Count, Entries);
+  return Count;
 }

@@ -242,7 +242,8 @@ class TCanvas : public TPersistent {
   void FrameRect(const TRect& R);
   void DrawFocusRect(const TRect& R);
   // Fills the area around (X, Y): fsSurface the area of Color, fsBorder the area up to Color.
-  // Works on the pixels, so only canvases of bitmaps (memory DCs) are filled.
+  // Works on the pixels, so only canvases of bitmaps (memory DCs) are filled; other devices
+  // raise EInvalidOperation.
   void FloodFill(Integer X, Integer Y, TColor Color, TFillStyle FillStyle);
 
   void TextOut(Integer X, Integer Y, const String& Text);
@@ -423,6 +424,9 @@ class TBitmap : public TGraphic {
   void SetMonochrome(bool Value);
   // The colours of a format below 24 bits (empty otherwise).
   const std::vector<RGBQUAD>& Palette() const { return FPalette; }
+  // The colours as a GDI palette (owned by the bitmap, valid until the colours change or the
+  // bitmap goes); null for formats without colours.
+  HPALETTE PaletteHandle();
   // Whether pf32bit pixels carry alpha (drawn blended).
   bool AlphaFormat() const { return FAlpha; }
   void SetAlphaFormat(bool Value);
@@ -482,6 +486,8 @@ class TBitmap : public TGraphic {
   std::unique_ptr<TCanvas> FCanvas;
   TPixelFormat FPixelFormat = pfDevice;
   std::vector<RGBQUAD> FPalette;
+  HPALETTE FPaletteHandle = nullptr;
+  std::vector<RGBQUAD> FPaletteHandleOf;  // the colours FPaletteHandle was made from
   bool FAlpha = false;
   TTransparentMode FTransparentMode = tmAuto;
   TColor FTransparentColor = clDefault;
@@ -628,6 +634,8 @@ class TIcon : public TGraphic {
   void SaveToStream(TStream* Stream) override;
   // The picture as a 32-bit bitmap with alpha (owned by the icon; null when empty).
   TBitmap* Bitmap() const { return FBitmap.get(); }
+  // The icon as an HICON (owned by the icon, valid until its picture changes; null when empty).
+  HICON Handle();
 
  protected:
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
@@ -639,8 +647,10 @@ class TIcon : public TGraphic {
   bool GetTransparent() const override { return true; }
 
  private:
+  void FreeHandle();
   std::vector<Byte> FData;
   std::unique_ptr<TBitmap> FBitmap;
+  HICON FHandle = nullptr;
 };
 
 // ---- Metafiles -----------------------------------------------------------------------------
@@ -712,6 +722,9 @@ TESSOR_ENUM(TImageType, itImage, itMask)
 
 // Pictures of one size, drawn by index. Added bitmaps wider than the list are cut into several
 // images.
+class TCustomImageList;
+using HIMAGELIST = TCustomImageList*;
+
 class TCustomImageList : public TComponent {
   TESSOR_CLASS(TCustomImageList, TComponent)
  public:
@@ -752,6 +765,8 @@ class TCustomImageList : public TComponent {
   bool GetResource(const String& Name, Integer AWidth, TColor MaskColor);
 
   TNotifyEvent OnChange;
+  // The list as an image list handle for the ImageList_ calls.
+  HIMAGELIST Handle() { return this; }
 
  protected:
   virtual void Change();
@@ -770,6 +785,27 @@ class TImageList : public TCustomImageList {
  public:
   using TCustomImageList::TCustomImageList;
 };
+
+// The image list calls over a list's handle. ILD_NORMAL draws on the list's background colour
+// (transparently when it is clNone), ILD_TRANSPARENT always transparently.
+constexpr UINT ILD_NORMAL = 0x0000;
+constexpr UINT ILD_TRANSPARENT = 0x0001;
+constexpr UINT ILD_MASK = 0x0010;
+BOOL ImageList_GetIconSize(HIMAGELIST List, Integer* cx, Integer* cy);
+BOOL ImageList_Draw(HIMAGELIST List, Integer Index, HDC DC, Integer X, Integer Y, UINT Style);
+
+// ---- DIBs of bitmaps -----------------------------------------------------------------------
+
+// Sizes of the DIB GetDIB makes of Bitmap: the header with its colour table, and the pixels.
+// Monochrome bitmaps give 1 bit a pixel, bitmaps with alpha 32, others 24. Both 0 for an
+// invalid bitmap.
+void GetDIBSizes(HBITMAP Bitmap, Cardinal& InfoHeaderSize, Cardinal& ImageSize);
+// Fills BitmapInfo and Bits (bottom-up rows) in the sizes GetDIBSizes gives. Palette is not
+// used (every device is true-colour). False for an invalid bitmap.
+bool GetDIB(HBITMAP Bitmap, HPALETTE Palette, void* BitmapInfo, void* Bits);
+// A BITMAP resource of the program (Instance is not used); null when there is none. The
+// caller deletes the bitmap.
+HBITMAP LoadBitmap(const void* Instance, const Char* Name);
 
 // ---- Unit ----------------------------------------------------------------------------------
 

@@ -257,8 +257,10 @@ void TCanvas::FloodFill(Integer X, Integer Y, TColor Color, TFillStyle FillStyle
   COLORREF key = ColorToRGB(Color) & 0xFFFFFF;
   QImage* img = DcKind(FHandle) == TDcKind::Memory ? FHandle->RasterImage() : nullptr;
   if (!img) {
+    // The area is found from the pixels already drawn, which only a bitmap keeps; printers,
+    // metafiles and windows would silently get nothing filled.
     Changed();
-    return;
+    throw EInvalidOperation(u"FloodFill needs a bitmap canvas: this device keeps no pixels to find the area in");
   }
   // The pixel a drawing call at (X, Y) paints (one left of LPtoDP's point on a mirrored DC).
   QPointF sp = DevPoint(FHandle, X, Y);

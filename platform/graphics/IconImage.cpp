@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/classes/Streams.h"
+#include "platform/graphics/DcQt.h"
 #include "platform/graphics/GraphicsInternal.h"
 
 using namespace GraphicsDetail;
@@ -60,15 +61,27 @@ QImage DecodeDibEntry(const Byte* D, size_t N) {
 }  // namespace
 
 TIcon::TIcon() = default;
-TIcon::~TIcon() = default;
+TIcon::~TIcon() { FreeHandle(); }
+
+void TIcon::FreeHandle() {
+  if (FHandle) DestroyIcon(FHandle);
+  FHandle = nullptr;
+}
+
+HICON TIcon::Handle() {
+  if (!FHandle && FBitmap) FHandle = CreateIconFromImage(FBitmap->Image());
+  return FHandle;
+}
 
 void TIcon::Assign(TPersistent* Source) {
   if (!Source) {
+    FreeHandle();
     FData.clear();
     FBitmap.reset();
     Changed();
   } else if (auto* i = dynamic_cast<TIcon*>(Source)) {
     if (i == this) return;
+    FreeHandle();
     FData = i->FData;
     FBitmap.reset();
     if (i->FBitmap) {
@@ -121,6 +134,7 @@ void TIcon::LoadFromStream(TStream* Stream) {
   b->SetImage(img);
   b->SetPixelFormat(pf32bit);
   b->SetAlphaFormat(true);
+  FreeHandle();
   FBitmap = std::move(b);
   FData = std::move(data);
   Changed();

@@ -41,6 +41,13 @@ const TSubstitution Substitutions[] = {
     {"arial", "Liberation Sans"},
     {"times new roman", "Liberation Serif"},
     {"courier new", "Liberation Mono"},
+    {"century", "Liberation Serif"},
+    {"century schoolbook", "Liberation Serif"},
+    {"century gothic", "Liberation Sans"},
+    {"comic sans ms", "DejaVu Sans"},
+    {"ms sans serif", "Tahoma"},
+    {"microsoft sans serif", "Tahoma"},
+    {"segoe ui", "Tahoma"},
 };
 
 std::mutex ConfigMutex;

@@ -143,10 +143,21 @@ TEST_F(BitmapTest, EightBitKeepsAtMost256Colours) {
   // Few colours stay exact.
   auto q = Quadrants(16, 16);
   q->SetPixelFormat(pf8bit);
-  EXPECT_EQ(q->Palette().size(), 5u);
+  // The table is padded to its full size (writers index all 256 entries); the handle has it.
+  EXPECT_EQ(q->Palette().size(), 256u);
   EXPECT_EQ(q->Canvas()->Pixels(12, 3), clLime);
+  HPALETTE pal = q->PaletteHandle();
+  ASSERT_NE(pal, nullptr);
+  EXPECT_EQ(GetPaletteEntries(pal, 0, 0, nullptr), 256u);
+  std::vector<PALETTEENTRY> entries(300);
+  EXPECT_EQ(GetPaletteEntries(pal, 250, 300, entries.data()), 6u);
+  EXPECT_EQ(q->PaletteHandle(), pal);
   q->SetPixelFormat(pf4bit);
+  EXPECT_EQ(q->Palette().size(), 16u);
   EXPECT_EQ(q->Canvas()->Pixels(3, 12), clBlue);
+  EXPECT_EQ(GetPaletteEntries(q->PaletteHandle(), 0, 0, nullptr), 16u);
+  q->SetPixelFormat(pf24bit);
+  EXPECT_EQ(q->PaletteHandle(), nullptr);
 }
 
 TEST_F(BitmapTest, FixturesOfOtherWriters) {

@@ -396,7 +396,9 @@ TEST(GdiPrinter, PdfPrinterWritesOnePagePerStartPage) {
   ASSERT_GT(EndDoc(dc), 0);
   DeleteDC(dc);
   std::string out = (tmp / "info.txt").string();
-  if (std::system(("pdfinfo '" + file + "' > '" + out + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no pdfinfo";
+  if (std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "poppler tools are not installed";
+  ASSERT_EQ(std::system(("pdfinfo '" + file + "' > '" + out + "'").c_str()), 0);
   std::ifstream in(out);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   size_t at = text.find("Pages:");
@@ -404,7 +406,7 @@ TEST(GdiPrinter, PdfPrinterWritesOnePagePerStartPage) {
   EXPECT_EQ(std::stoi(text.substr(at + 6)), 3) << text;
   // The rectangle sits where the page's pixels say: 100 px at 150 dpi is 16.9 mm.
   std::string png = (tmp / "p").string();
-  ASSERT_EQ(std::system(("pdftoppm -r 150 -png -f 2 -singlefile '" + file + "' '" + png + "' 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system(("pdftoppm -r 150 -png -f 2 -singlefile '" + file + "' '" + png + "'").c_str()), 0);
   QImage page(QString::fromStdString(png + ".png"));
   ASSERT_FALSE(page.isNull());
   EXPECT_NEAR(page.width(), 591, 1);

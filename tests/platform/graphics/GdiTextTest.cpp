@@ -90,8 +90,9 @@ TEST(GdiText, OneLineGivesTheSameGlyphsOnBitmapMetafileAndPdf) {
   ASSERT_GT(EndDoc(prn), 0);
   DeleteDC(prn);
   std::string png = (tmp / "page").string();
-  std::string cmd = "pdftoppm -r 96 -png -singlefile '" + pdf + "' '" + png + "' 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "pdftoppm is not available";
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm is not installed";
+  std::string cmd = "pdftoppm -r 96 -png -singlefile '" + pdf + "' '" + png + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   QImage page(QString::fromStdString(png + ".png"));
   ASSERT_FALSE(page.isNull());
   Save(page, "mixed-line-pdf.png");

@@ -93,3 +93,28 @@ TEST_F(ImageListTest, AddWithMaskBitmapAndGetBitmap) {
 }
 
 }  // namespace
+
+TEST_F(ImageListTest, HandleCallsDrawOnADc) {
+  TImageList list(nullptr);
+  list.AddMasked(Strip().get(), clFuchsia);
+  Integer cx = 0, cy = 0;
+  ASSERT_TRUE(ImageList_GetIconSize(list.Handle(), &cx, &cy));
+  EXPECT_EQ(cx, 16);
+  EXPECT_EQ(cy, 16);
+  EXPECT_FALSE(ImageList_GetIconSize(nullptr, &cx, &cy));
+  struct Case {
+    UINT Style;
+    TColor BkColor;
+    TColor Corner;  // what the masked-out corner shows
+  };
+  for (const Case& c : {Case{ILD_TRANSPARENT, clNone, clYellow}, Case{ILD_NORMAL, clNone, clYellow},
+                        Case{ILD_TRANSPARENT, clLime, clYellow}, Case{ILD_NORMAL, clLime, clLime}}) {
+    SCOPED_TRACE(c.Style);
+    list.SetBkColor(c.BkColor);
+    auto back = Solid(20, 20, clYellow);
+    ASSERT_TRUE(ImageList_Draw(list.Handle(), 2, back->Canvas()->Handle(), 2, 2, c.Style));
+    EXPECT_EQ(back->Canvas()->Pixels(10, 10), clBlue);
+    EXPECT_EQ(back->Canvas()->Pixels(3, 3), c.Corner);
+    EXPECT_FALSE(ImageList_Draw(list.Handle(), 3, back->Canvas()->Handle(), 0, 0, c.Style));
+  }
+}

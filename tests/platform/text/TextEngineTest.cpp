@@ -63,6 +63,12 @@ TEST(TextEngineFonts, SubstitutionTableResolvesToInstalledFiles) {
       {u"Courier New", FW_BOLD, false, "LiberationMono-Bold.ttf", false, false},
       {u"No Such Face", FW_NORMAL, false, "tahoma.ttf", false, false},
       {u"Segoe UI", FW_BOLD, false, "tahomabd.ttf", false, false},
+      {u"MS Sans Serif", FW_NORMAL, false, "tahoma.ttf", false, false},
+      {u"Microsoft Sans Serif", FW_NORMAL, false, "tahoma.ttf", false, false},
+      {u"Century", FW_NORMAL, false, "LiberationSerif-Regular.ttf", false, false},
+      {u"Century Schoolbook", FW_BOLD, false, "LiberationSerif-Bold.ttf", false, false},
+      {u"Century Gothic", FW_NORMAL, false, "LiberationSans-Regular.ttf", false, false},
+      {u"Comic Sans MS", FW_NORMAL, false, "DejaVuSans.ttf", false, false},
       {u"", FW_NORMAL, false, "tahoma.ttf", false, false},
   };
   for (const TResolutionCase& c : cases) {
