@@ -100,8 +100,9 @@ class TRzRegIniFile : public TComponent {
   void DeleteKey(const String& Section, const String& Name);
 
   // Batches changes: the store is written once, by the last EndUpdate, when anything changed.
-  // CancelUpdate ends a batch without writing (after a failure); what changed is written with
-  // the next change.
+  // CancelUpdate ends a batch without writing (after a failure); what changed in it stays in
+  // the store, readable, and is written with the next change or EndUpdate: a failed save loses
+  // none of the values it got to, and never leaves a half-written file.
   void BeginUpdate();
   void EndUpdate();
   void CancelUpdate();

@@ -31,13 +31,15 @@ void SetNamedField(TShortStringField<N>& F, const String& Text, const String& Na
 }
 
 // Sets a field that holds two values joined by ","; a second value that does not fit whole
-// counts as cut, since what is left of it would be read as the whole value.
+// counts as cut, since what is left of it would be read as the whole value, and so does a first
+// value holding a ",".
 template <size_t N>
 void SetPairField(TShortStringField<N>& F, const String& First, const String& Second,
                   const String& FirstName, const String& SecondName, std::vector<String>& Cut) {
   SetField(F, First + u"," + Second);
   const size_t first = AnsiOf(First).size();
-  if (first > N) Cut.push_back(FirstName);
+  // A "," inside the first value would end it there on reading.
+  if (first > N || First.find(u',') != String::npos) Cut.push_back(FirstName);
   if (first + 1 + AnsiOf(Second).size() > N) Cut.push_back(SecondName);
 }
 
@@ -73,14 +75,6 @@ String Percentage(const String& S) {
   t.erase(0, std::min(t.find_first_not_of(u'0'), t.size() - 1));
   if (t.size() > 3 || (t.size() == 3 && t > u"100")) return u"0";
   return t;
-}
-
-std::vector<String> Split(const String& S, Char Sep) {
-  TStringList list;
-  SplitByChar(S, Sep, &list);
-  std::vector<String> pieces;
-  for (Integer i = 0; i < list.Count(); ++i) pieces.push_back(list.Strings(i));
-  return pieces;
 }
 
 }  // namespace
@@ -162,18 +156,16 @@ void ReadTessorFile(const String& FileName, TTessorDocument& Doc) {
   d.Number = FieldText(h.F3, FileName);
   d.Date = FieldText(h.F4, FileName).substr(0, 10);
   const String postTel = FieldText(h.F5, FileName);
-  if (postTel.find(u',') != String::npos) {
-    auto pieces = Split(postTel, u',');
-    d.CustPCode = pieces[0];
-    d.CustTell = pieces[1];
+  if (const size_t comma = postTel.find(u','); comma != String::npos) {
+    d.CustPCode = postTel.substr(0, comma);
+    d.CustTell = postTel.substr(comma + 1);
   }
   const String nameCode = FieldText(h.F1, FileName);
-  if (nameCode.find(u',') == String::npos) {
+  if (const size_t comma = nameCode.find(u','); comma == String::npos) {
     d.CustName = nameCode;
   } else {
-    auto pieces = Split(nameCode, u',');
-    d.CustName = pieces[0];
-    d.CustBCode = pieces[1];
+    d.CustName = nameCode.substr(0, comma);
+    d.CustBCode = nameCode.substr(comma + 1);
   }
   d.CustAdr = FieldText(h.F2, FileName);
 

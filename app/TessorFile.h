@@ -6,8 +6,10 @@
 // the values it had to cut.
 //
 // The header's first field holds the customer name and the economic code joined by ",", its
-// last one the post code and the telephone: a "," typed inside the name (or the post code)
-// therefore ends it there on reading, and the rest goes to the economic code (the telephone).
+// last one the post code and the telephone. On reading, the first "," ends the name (the post
+// code) and everything after it is the economic code (the telephone), so those may hold ","
+// themselves; a "," typed inside the name or the post code cannot be told apart and moves the
+// rest of it into the other value: the writer names such a value among the cut ones.
 // Older files rely on this layout, so it stays.
 #pragma once
 
@@ -70,13 +72,15 @@ struct TTessorDocument {
 // it is complete: a failure leaves an existing file as it was. Raises the stream's errors.
 // Returns the names of the values that did not fit their fields whole, for the window to warn
 // about: the member names of TTessorDocument ("CustName", "Note"; the economic code or the
-// telephone also when only its separator was cut) and "Items[i].Description" and so on for
-// item row i (from 0), in the order of the file.
+// telephone also when only its separator was cut; the name or the post code also when it holds
+// a ",", which will not read back as typed) and "Items[i].Description" and so on for item row i
+// (from 0), in the order of the file.
 [[nodiscard]] std::vector<String> WriteTessorFile(const String& FileName,
                                                   const TTessorDocument& Doc);
 
 // Reads an invoice into Doc. Values the file does not carry keep Doc's values: the economic
 // code without a "," in the name field, post code and telephone without a "," in theirs.
+// The economic code and the telephone are everything after the first "," of their field.
 // A percentage that is not a whole number from 0 to 100 reads as "0"; empty levies read as
 // "0"; levies that are not all digits go to the end of the note (after a blank) and read as "0".
 // The file is opened for reading only. Doc is changed only when the whole file was read;

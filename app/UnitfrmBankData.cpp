@@ -70,6 +70,9 @@ void CheckDataMem(const TDataMem& Item) {
 }
 
 Integer LoadStore(const String& FileName, std::vector<TDataMem>& memData) {
+  // A folder in the file's place is no empty store: saving would fail later.
+  if (DirectoryExists(FileName))
+    throw EFOpenError(u"Cannot open file \"" + FileName + u"\". It is a folder");
   if (!FileExists(FileName)) return 0;
   TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
   const Int64 size = in.Size();

@@ -31,7 +31,8 @@ String DefaultStoreFileName();
 
 // Appends the records of FileName to memData with Count 0; a missing file adds nothing.
 // A trailing partial record is left out; the result is the number of its bytes (0 when the
-// file is whole), so the dialog can say so. On any error memData is unchanged.
+// file is whole), so the dialog can say so. A file that cannot be read, or a folder of that
+// name, raises EFOpenError (EReadError); on any error memData is unchanged.
 Integer LoadStore(const String& FileName, std::vector<TDataMem>& memData);
 // Writes every element in order, creating the folder when needed. The old file is replaced
 // only when the new one is complete. Raises ERangeError, writing nothing, when a stock lies

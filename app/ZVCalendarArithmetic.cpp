@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Formatting.h"
@@ -270,13 +271,17 @@ Integer ZVSunCalendarArithmetic::WorkDays(const String& Date1, const String& Dat
   ParseDate(a, da);
   ParseDate(b, db);
   const Int64 lo = std::min(DaysOf(da), DaysOf(db)), hi = std::max(DaysOf(da), DaysOf(db));
-  Integer off = 0;
+  // A day listed twice is still one day off.
+  std::set<Int64> off;
   for (const String& e : FOffDayList) {
     TSolarDate de;
     if (ParseDate(e, de) != TDateFault::None) continue;
-    if (DaysOf(de) >= lo && DaysOf(de) <= hi) ++off;
+    if (DaysOf(de) >= lo && DaysOf(de) <= hi) off.insert(DaysOf(de));
   }
-  return static_cast<Integer>(DaysOf(da) - DaysOf(db)) - off;
+  // The off days shorten the span whichever way it runs; as both ends count, they may outnumber
+  // it, which leaves no working day rather than a negative count.
+  const Int64 span = std::max<Int64>(0, hi - lo - static_cast<Int64>(off.size()));
+  return static_cast<Integer>(DaysOf(da) >= DaysOf(db) ? span : -span);
 }
 
 Integer ZVSunCalendarArithmetic::Intersect(const String& Date1, const String& Date2,

@@ -46,8 +46,9 @@ class ZVSunCalendarArithmetic {
   String WhatDayIsIt(const String& t1);
   // Friday, or a date in the off-day list (compared as normalised text).
   bool IsOffDay(const String& Date);
-  // Dec(Date1, Date2) minus the off days listed between the two dates (both included);
-  // -1 when either date is refused.
+  // Dec(Date1, Date2) with its size lowered by the off days listed between the two dates (both
+  // included, each day once, never below 0): the sign follows Dec, so WorkDays(a, b) is
+  // -WorkDays(b, a). -1 when either date is refused.
   Integer WorkDays(const String& Date1, const String& Date2);
   // Overlap of Date1..Date2 and Date3..Date4 (each range in either order): Date5 and Date6
   // receive its first and last day (both the later first day when they do not overlap);
@@ -55,7 +56,7 @@ class ZVSunCalendarArithmetic {
   Integer Intersect(const String& Date1, const String& Date2, const String& Date3,
                     const String& Date4, String& Date5, String& Date6);
 
-  // Days of a solar month (1..12) in a year.
+  // Days of a solar month (1..12) in a year; EArgumentOutOfRangeException for another month.
   Integer MonthDays(Integer Year, Integer Month) const;
   // Decimal text with "0" in front unless it is exactly two characters long (5 -> 05,
   // 12 -> 12, 2012 -> 02012).

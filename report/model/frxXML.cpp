@@ -357,7 +357,8 @@ void TfrxXMLReader::ReadHeader() {
 
 void TfrxXMLReader::ReadRootItem(TfrxXMLItem* Item, bool ReadChildren) {
   FLastName.clear();
-  ReadItem(Item, ReadChildren, 0);
+  // A file cut after its header (or holding only an end tag) has no element to read.
+  if (!ReadItem(Item, ReadChildren, 0)) RaiseException();
 }
 
 bool TfrxXMLReader::ReadItem(TfrxXMLItem* Item, bool ReadChildren, Integer Depth) {

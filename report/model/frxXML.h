@@ -113,7 +113,8 @@ class TfrxXMLReader : public TObject {
   // Reads the first tag, which must be the "?xml" header, and notes the old format.
   void ReadHeader();
   // Reads one element with its descendants into Item; without ReadChildren an element marked
-  // ld="0" keeps only its offset and becomes unloadable and not loaded.
+  // ld="0" keeps only its offset and becomes unloadable and not loaded. Raises "Invalid file
+  // format" when the stream ends, or an end tag comes, before any element.
   void ReadRootItem(TfrxXMLItem* Item, bool ReadChildren = true);
   [[noreturn]] void RaiseException();
 
@@ -175,7 +176,8 @@ class TfrxXMLDocument : public TObject {
   void Clear();
   // With AllowPartialLoading the elements marked ld="0" stay on Stream and the document takes
   // ownership of Stream (it is freed by the next Clear, load or the destructor, also when the
-  // load fails); without it the caller keeps Stream.
+  // load fails); without it the caller keeps Stream. A stream without a root element raises
+  // TfrxInvalidXMLException.
   void LoadFromStream(TStream* Stream, bool AllowPartialLoading = false);
   void SaveToStream(TStream* Stream);
   // Opens the file read-only and loads it partially; the file stays open until the document is

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/UnitfrmBankData.h"
 #include "tests/support/TestSupport.h"
 
@@ -65,7 +67,45 @@ TEST(GoodsFile, FirstItemCreatesFolderAndFile) {
   std::vector<TDataMem> back;
   LoadStore(name, back);
   ASSERT_EQ(back.size(), 1u);
-  EXPECT_EQ(back[0].Name.size(), 20u);  // cut to the field
+  // Cut to the field's 20 code-page bytes; FARSI YEH comes back as YEH.
+  EXPECT_EQ(ToUtf8(back[0].Name), ToUtf8(u"يک نام بسيار بلند بر"));
+}
+
+TEST(GoodsFile, ANameLengthBeyondTheFieldKeepsItsTwentyBytes) {
+  Bytes b = TestSupport::ReadFile(TestSupport::SourcePath("tests/app/fixtures/Data.zvdf"));
+  b[4] = char(0xFF);
+  b.replace(5, 20, "abcdefghijklmnopqrst");
+  TestSupport::TempDir dir;
+  std::ofstream(dir / "Data.zvdf", std::ios::binary) << b;
+  std::vector<TDataMem> goods;
+  EXPECT_EQ(LoadStore(S(dir / "Data.zvdf"), goods), 0);
+  ASSERT_EQ(goods.size(), 3u);
+  EXPECT_EQ(goods[0].Name, u"abcdefghijklmnopqrst");
+  EXPECT_EQ(goods[0].Price.Value, GoldenGoods()[0].Price.Value);
+  EXPECT_EQ(ToUtf8(goods[1].Name), ToUtf8(GoldenGoods()[1].Name));
+}
+
+TEST(GoodsFile, LoadingAppendsAndAFailureChangesNothing) {
+  const std::vector<TDataMem> kept = {{5, u"پیشین", Money(3), 2, 1}};
+  std::vector<TDataMem> goods = kept;
+  EXPECT_EQ(LoadStore(S(TestSupport::SourcePath("tests/app/fixtures/Data.zvdf")), goods), 0);
+  std::vector<TDataMem> want = kept;
+  for (const TDataMem& m : GoldenGoods()) want.push_back(m);
+  ExpectSameGoods(goods, want);
+
+  // A folder where the file should be cannot be read (permissions would not stop a superuser).
+  TestSupport::TempDir dir;
+  std::filesystem::create_directory(dir / "Data.zvdf");
+  goods = kept;
+  EXPECT_THROW(LoadStore(S(dir / "Data.zvdf"), goods), EFOpenError);
+  ExpectSameGoods(goods, kept);
+}
+
+TEST(GoodsFile, SavingRaisesWhenTheFolderCannotBeMade) {
+  TestSupport::TempDir dir;
+  std::ofstream(dir / "file") << "x";  // a file where the folder should be
+  EXPECT_THROW(SaveStore(S(dir / "file" / "sub" / "Data.zvdf"), GoldenGoods()), EFCreateError);
+  EXPECT_EQ(TestSupport::ReadFile(dir / "file"), "x");
 }
 
 TEST(GoodsFile, AStockTheFileCannotHoldIsRefusedBeforeWriting) {
@@ -109,6 +149,8 @@ TEST(GoodsFile, BuyingLowersStockAndRewritesTheFile) {
 
 TEST(GoodsFile, LineTotalsRoundDownAndRefuseOverflow) {
   EXPECT_EQ(StoreLineTotal({1, u"", Currency{5000}, 0, 3}), 1);  // 3 x 0.5
+  EXPECT_EQ(StoreLineTotal({1, u"", Currency{5000}, 0, -3}), -2);  // down, not toward zero
+  EXPECT_EQ(StoreLineTotal({1, u"", Currency{-5000}, 0, 4}), -2);
   EXPECT_EQ(StoreLineTotal({1, u"", Money(7), 0, 0}), 0);
   EXPECT_THROW(StoreLineTotal({1, u"", Currency{INT64_MAX}, 0, 30000}), EIntOverflow);
 }

@@ -4,6 +4,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -11,7 +12,9 @@
 
 #include "app/RzCommon.h"
 #include "platform/classes/Lists.h"
+#include "platform/classes/Streams.h"
 #include "platform/os/Registry.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/TestSupport.h"
@@ -644,18 +647,14 @@ TEST_F(SettingsStoreTest, RegistryModeUnderAnotherRootLeavesTheCurrentUserAlone)
 }
 
 TEST_F(SettingsStoreTest, WithoutAStoreSaveAndLoadShowAnErrorBox) {
-  std::vector<TMessageDlgParams> shown;
-  TMessageDlgHandler old = SetMessageDlgHandler([&](const TMessageDlgParams& p) {
-    shown.push_back(p);
-    return mrOk;
-  });
+  TestSupport::TCapture capture(mrOk);
+  std::vector<TMessageDlgParams>& shown = capture.Shown;
   TTestWindow w;
   w.spnTop->Value = 8;
   delete w.rzrgnfl1;  // the stores forget it
   EXPECT_EQ(w.PropertySettings->RegIniFile(), nullptr);
   w.PropertySettings->Save();
   w.PropertySettings->Load();
-  SetMessageDlgHandler(old);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].Text, u"Cannot save property settings--No TRzRegIniFile component specified");
   EXPECT_EQ(shown[1].Text, u"Cannot load property settings--No TRzRegIniFile component specified");
@@ -732,5 +731,108 @@ TEST_F(SettingsStoreTest, PublishedProperties) {
   SetStrProp(item, u"PropertyName", u"Path");
   EXPECT_EQ(item->DisplayName(), u"." + String(u"Path"));
 }
+
+// A store of either kind: the INI file options.ini in the test folder or a registry key.
+class StoreKinds : public SettingsStoreTest, public ::testing::WithParamInterface<TRzPathType> {
+ protected:
+  std::unique_ptr<TRzRegIniFile> Open() {
+    auto ini = std::make_unique<TRzRegIniFile>(nullptr);
+    ini->SetPathType(GetParam());
+    ini->SetPath(GetParam() == ptIniFile ? FromUtf8(IniPath().string())
+                                         : String(u"\\Software\\QuorvinSoftware\\Kinds"));
+    return ini;
+  }
+  // The bytes that reach the disk.
+  std::string StoreBytes() const {
+    return TestSupport::ReadFile(GetParam() == ptIniFile ? IniPath() : FDir / "registry");
+  }
+  // The next store sees only what reached the disk.
+  void Reload() {
+    if (GetParam() == ptRegistry) {
+      SetRegistryStoreFile(String());
+      SetRegistryStoreFile(FromUtf8((FDir / "registry").string()));
+    }
+  }
+};
+
+TEST_P(StoreKinds, ValuesOfEveryKindComeBackAndMissingOnesReadAsTheDefault) {
+  std::filesystem::create_directories(Folder());
+  const TDateTime day = EncodeDate(2026, 3, 20), time = EncodeTime(8, 15, 30, 0),
+                  moment = EncodeDateTime(2026, 3, 20, 8, 15, 30, 0);
+  const std::string bytes("\x00\x01\xFF" "a", 4);
+  {
+    auto ini = Open();
+    ini->WriteBool(u"Kinds", u"Bool", true);
+    ini->WriteFloat(u"Kinds", u"Float", -1.25);
+    ini->WriteDate(u"Kinds", u"Date", day);
+    ini->WriteTime(u"Kinds", u"Time", time);
+    ini->WriteDateTime(u"Kinds", u"DateTime", moment);
+    ini->WriteInteger(u"Kinds", u"Integer", -7);
+    ini->WriteString(u"Kinds", u"String", u"متن");
+    TMemoryStream in;
+    in.WriteBuffer(bytes.data(), Int64(bytes.size()));
+    in.SetPosition(0);
+    ini->WriteBinaryStream(u"Kinds", u"Binary", &in);
+    ini->WriteString(u"Other", u"X", u"1");
+  }
+  Reload();
+  auto ini = Open();
+  for (const String& section : {String(u"Kinds"), String(u"Missing")}) {
+    SCOPED_TRACE(ToUtf8(section));
+    const bool stored = section == u"Kinds";
+    EXPECT_EQ(ini->SectionExists(section), stored);
+    EXPECT_EQ(ini->ValueExists(section, u"Bool"), stored);
+    EXPECT_EQ(ini->ReadBool(section, u"Bool", false), stored);
+    EXPECT_EQ(ini->ReadFloat(section, u"Float", 9.5), stored ? -1.25 : 9.5);
+    EXPECT_EQ(ini->ReadDate(section, u"Date", 1.0), stored ? day : 1.0);
+    EXPECT_EQ(ini->ReadTime(section, u"Time", 0.5), stored ? time : 0.5);
+    EXPECT_EQ(ini->ReadDateTime(section, u"DateTime", 2.5), stored ? moment : 2.5);
+    EXPECT_EQ(ini->ReadInteger(section, u"Integer", 3), stored ? -7 : 3);
+    EXPECT_EQ(ToUtf8(ini->ReadString(section, u"String", u"d")), stored ? ToUtf8(u"متن") : "d");
+    TMemoryStream out;
+    EXPECT_EQ(ini->ReadBinaryStream(section, u"Binary", &out), stored ? 4 : 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(out.Memory()), size_t(out.Size())),
+              stored ? bytes : std::string());
+  }
+  // Names of the section and sections of the store, in any order.
+  auto sorted = [](TStrings* l) {
+    std::vector<String> v = LinesOf(l);
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  TStringList names;
+  ini->ReadSection(u"Kinds", &names);
+  EXPECT_EQ(sorted(&names), (std::vector<String>{u"Binary", u"Bool", u"Date", u"DateTime", u"Float",
+                                                 u"Integer", u"String", u"Time"}));
+  ini->ReadSection(u"Missing", &names);
+  EXPECT_EQ(names.Count(), 0);
+  TStringList sections;
+  ini->ReadSections(&sections);
+  EXPECT_EQ(sorted(&sections), (std::vector<String>{u"Kinds", u"Other"}));
+  EXPECT_FALSE(ini->ValueExists(u"Kinds", u"Missing"));
+}
+
+TEST_P(StoreKinds, ACancelledBatchReachesTheDiskWithTheNextChange) {
+  std::filesystem::create_directories(Folder());
+  auto ini = Open();
+  ini->WriteString(u"S", u"A", u"1");
+  const std::string before = StoreBytes();
+  ASSERT_FALSE(before.empty());
+  ini->BeginUpdate();
+  ini->WriteString(u"S", u"B", u"2");
+  ini->CancelUpdate();
+  EXPECT_EQ(StoreBytes(), before);
+  EXPECT_EQ(ini->ReadString(u"S", u"B", u""), u"2");  // kept, not thrown away
+  ini->WriteString(u"S", u"C", u"3");
+  ini.reset();
+  Reload();
+  auto again = Open();
+  EXPECT_EQ(again->ReadString(u"S", u"A", u""), u"1");
+  EXPECT_EQ(again->ReadString(u"S", u"B", u""), u"2");
+  EXPECT_EQ(again->ReadString(u"S", u"C", u""), u"3");
+}
+
+INSTANTIATE_TEST_SUITE_P(, StoreKinds, ::testing::Values(ptIniFile, ptRegistry),
+                         [](const auto& info) { return info.param == ptIniFile ? "Ini" : "Registry"; });
 
 }  // namespace

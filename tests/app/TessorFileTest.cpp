@@ -1,7 +1,9 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -139,27 +141,29 @@ TEST(TessorFile, EdgeCasesSurviveASaveAndOpen) {
          EXPECT_EQ(r.CustName, name80.substr(0, 70));
          EXPECT_EQ(r.CustBCode, u"prior code");
        }},
-      {"a comma in the name moves the rest into the economic code",
+      {"a comma in the name moves the rest of it into the economic code",
        [](TTessorDocument& d) { d.CustName = u"علي,رضا"; },
        [](const TTessorDocument& r) {
-         EXPECT_EQ(r.CustName, u"علي");
-         EXPECT_EQ(r.CustBCode, u"رضا");
+         EXPECT_EQ(ToUtf8(r.CustName), ToUtf8(u"علي"));
+         EXPECT_EQ(ToUtf8(r.CustBCode), ToUtf8(u"رضا,411111111111"));
+       }},
+      {"commas in the economic code and the telephone survive",
+       [](TTessorDocument& d) { d.CustBCode = u"1,2"; d.CustTell = u"021-1,021-2,"; },
+       [](const TTessorDocument& r) {
+         EXPECT_EQ(ToUtf8(r.CustName), ToUtf8(GoldenDocument().CustName));
+         EXPECT_EQ(r.CustBCode, u"1,2");
+         EXPECT_EQ(r.CustPCode, u"1234567890");
+         EXPECT_EQ(r.CustTell, u"021-1,021-2,");
+       }},
+      {"a comma in the post code moves the rest of it into the telephone",
+       [](TTessorDocument& d) { d.CustPCode = u"12,34"; },
+       [](const TTessorDocument& r) {
+         EXPECT_EQ(r.CustPCode, u"12");
+         EXPECT_EQ(r.CustTell, u"34,021-88888888");
        }},
       {"a note longer than 40 bytes is cut to 40",
        [](TTessorDocument& d) { d.Note = String(45, u'x'); },
        [](const TTessorDocument& r) { EXPECT_EQ(r.Note, String(40, u'x')); }},
-      {"percentages above 100 read as 0",
-       [](TTessorDocument& d) { d.Takhfif = u"150"; d.Malyat = u"20"; },
-       [](const TTessorDocument& r) {
-         EXPECT_EQ(r.Takhfif, u"0");
-         EXPECT_EQ(r.Malyat, u"20");
-       }},
-      {"a percentage that is no whole number reads as 0 instead of failing the open",
-       [](TTessorDocument& d) { d.Takhfif = u"abc"; d.Malyat = u"-5"; },
-       [](const TTessorDocument& r) {
-         EXPECT_EQ(r.Takhfif, u"0");
-         EXPECT_EQ(r.Malyat, u"0");
-       }},
       {"levies that are not all digits end the note",
        [](TTessorDocument& d) { d.Levies = u"12a"; },
        [](const TTessorDocument& r) {
@@ -191,6 +195,26 @@ TEST(TessorFile, EdgeCasesSurviveASaveAndOpen) {
     TTessorDocument r = Prior();
     ReadTessorFile(S(dir / "a.ZVT"), r);
     c.Check(r);
+  }
+}
+
+TEST(TessorFile, PercentagesReadAsWholeNumbersFrom0To100) {
+  // What is not such a number reads as 0 instead of failing the open.
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"100", u"100"}, {u"101", u"0"},  {u"150", u"0"},  {u"0", u"0"},   {u" 7 ", u"7"},
+      {u"+5", u"5"},    {u"007", u"7"},  {u"000", u"0"},  {u"0100", u"100"}, {u"", u"0"},
+      {u"-5", u"0"},    {u"abc", u"0"},  {u"1 2", u"0"},  {u"+", u"0"},   {u"9.5", u"0"}};
+  TestSupport::TempDir dir;
+  for (const auto& [stored, read] : cases) {
+    SCOPED_TRACE(ToUtf8(stored));
+    TTessorDocument d = GoldenDocument();
+    d.Takhfif = stored;
+    d.Malyat = stored;
+    (void)WriteTessorFile(S(dir / "a.ZVT"), d);
+    TTessorDocument r;
+    ReadTessorFile(S(dir / "a.ZVT"), r);
+    EXPECT_EQ(ToUtf8(r.Takhfif), ToUtf8(read));
+    EXPECT_EQ(ToUtf8(r.Malyat), ToUtf8(read));
   }
 }
 
@@ -241,6 +265,11 @@ TEST(TessorFile, TheWriterNamesTheValuesItCut) {
        }, {}},
       {"post code and telephone",
        [](TTessorDocument& d) { d.CustTell = String(30, u'9'); }, {u"CustTell"}},
+      // A comma in the name or the post code cannot be read back; in the others it can.
+      {"a comma in the name", [](TTessorDocument& d) { d.CustName = u"علي,رضا"; }, {u"CustName"}},
+      {"a comma in the post code", [](TTessorDocument& d) { d.CustPCode = u"12,34"; }, {u"CustPCode"}},
+      {"commas in the economic code and the telephone",
+       [](TTessorDocument& d) { d.CustBCode = u"1,2"; d.CustTell = u"1,2"; }, {}},
       {"summary and item fields",
        [](TTessorDocument& d) {
          d.Note = String(41, u'y');
@@ -305,14 +334,53 @@ TEST(TessorFile, ShortOrDamagedFilesRaiseAndChangeNothing) {
   EXPECT_THROW(ReadTessorFile(S(dir / "missing.ZVT"), d), EFOpenError);
 }
 
-TEST(TessorFile, OpensReadOnlyFiles) {
+TEST(TessorFile, OpensTheFileForReadingOnly) {
   TestSupport::TempDir dir;
   std::filesystem::copy_file(GoldenPath(), dir / "ro.ZVT");
   std::filesystem::permissions(dir / "ro.ZVT", std::filesystem::perms::owner_read);
+  // The permissions alone prove nothing to a superuser; the kernel tells how the file was
+  // opened by the close event it reports.
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (dir / "ro.ZVT").c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE), 0);
   TTessorDocument d;
   ReadTessorFile(S(dir / "ro.ZVT"), d);
   EXPECT_EQ(d.Items.size(), 3u);
+  alignas(inotify_event) char buf[4096];
+  uint32_t seen = 0;
+  for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+      seen |= e->mask;
+      at += ssize_t(sizeof(inotify_event) + e->len);
+    }
+  close(watch);
+  EXPECT_TRUE(seen & IN_CLOSE_NOWRITE);
+  EXPECT_FALSE(seen & IN_CLOSE_WRITE);
 }
+
+// Limits the size of the files the process writes (SIGXFSZ ignored, so writes fail instead);
+// restores limit and signal however the scope is left.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t Bytes) {
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = FOld;
+    lim.rlim_cur = Bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  struct rlimit FOld {};
+  void (*FOldHandler)(int) = SIG_DFL;
+};
 
 TEST(TessorFile, AFailedSaveLeavesTheOldFile) {
   TestSupport::TempDir dir;
@@ -321,23 +389,11 @@ TEST(TessorFile, AFailedSaveLeavesTheOldFile) {
   (void)WriteTessorFile(S(dir / "a.ZVT"), small);
   const Bytes before = TestSupport::ReadFile(dir / "a.ZVT");
 
-  // Files may not grow beyond 600 bytes: the 1325-byte invoice cannot be written.
-  struct rlimit old {};
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit lim = old;
-  lim.rlim_cur = 600;
-  setrlimit(RLIMIT_FSIZE, &lim);
-  bool raised = false;
-  try {
-    (void)WriteTessorFile(S(dir / "a.ZVT"), GoldenDocument());
-  } catch (const Exception&) {
-    raised = true;
+  {
+    // Files may not grow beyond 600 bytes: the 1325-byte invoice cannot be written.
+    FileSizeLimit limit(600);
+    EXPECT_THROW((void)WriteTessorFile(S(dir / "a.ZVT"), GoldenDocument()), Exception);
   }
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
-
-  EXPECT_TRUE(raised);
   EXPECT_EQ(TestSupport::ReadFile(dir / "a.ZVT"), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -345,6 +401,7 @@ TEST(TessorFile, AFailedSaveLeavesTheOldFile) {
 TEST(TessorFile, FileNames) {
   EXPECT_EQ(ToUtf8(ProposedTessorFileName(u"1391/02/18", u"علي رضايي")), ToUtf8(u"1391-02-18-علي رضايي"));
   EXPECT_EQ(ToUtf8(ProposedTessorFileName(u"1405/09/21", u"a/b")), "1405-09-21-a-b");
+  EXPECT_EQ(ToUtf8(ProposedTessorFileName(u"1405/09/21", String(u"a\0b\0", 4))), "1405-09-21-a-b-");
   const std::pair<const char16_t*, const char16_t*> ext[] = {
       {u"x", u"x.ZVT"},         {u"x.ZVT", u"x.ZVT"},         {u"x.zvt", u"x.zvt"},
       {u"dir/x.Zvt", u"dir/x.Zvt"}, {u"x.ZVT.bak", u"x.ZVT.bak.ZVT"}, {u"ZVT", u"ZVT.ZVT"}};

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "app/ZVCalendarArithmetic.h"
-#include "platform/rtl/Clock.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -88,6 +87,7 @@ TEST(SolarCalendar, AgreesWithTheOfficialCalendarOverItsPublishedRange) {
 
 TEST(SolarCalendar, MonthLengthsAndDayNumbersRunThroughTheYear) {
   TCalendar cal;
+  for (Integer bad : {0, 13, -1}) EXPECT_THROW(cal.MonthDays(1404, bad), EArgumentOutOfRangeException) << bad;
   for (int y : {1403, 1404}) {
     const String ys = U(std::to_string(y));
     sys_days day = y == 1403 ? sys_days(2024y / 3 / 20) : sys_days(2025y / 3 / 21);
@@ -106,10 +106,11 @@ TEST(SolarCalendar, MonthLengthsAndDayNumbersRunThroughTheYear) {
 }
 
 TEST(SolarCalendar, TodayFollowsTheClock) {
-  SetClock([] { return 46368.75; });  // 2026-12-12 18:00
   TCalendar cal;
-  const String today = cal.TodayDate();
-  ResetClock();
+  const String today = [&] {
+    TestSupport::ScopedClock clock(46368.75);  // 2026-12-12 18:00
+    return cal.TodayDate();
+  }();
   EXPECT_EQ(ToUtf8(today), "1405/09/21");
   EXPECT_EQ(ToUtf8(cal.WhatDayIsIt(today)), ToUtf8(u"شنبه"));
 }
@@ -253,9 +254,37 @@ TEST(SolarCalendar, OffDaysAndRanges) {
   EXPECT_TRUE(cal.IsOffDay(u"1405/01/07"));    // a Friday
   EXPECT_FALSE(cal.IsOffDay(u"1405/01/03"));
   EXPECT_FALSE(cal.IsOffDay(u"1405/13/03"));
-  // Two listed days lie within 1405/01/01..1405/01/20.
-  EXPECT_EQ(cal.WorkDays(u"1405/01/20", u"1405/01/01"), 19 - 2);
   EXPECT_EQ(cal.WorkDays(u"1405/01/20", u"1405/1/x"), -1);
+  const struct {
+    std::vector<String> Off;
+    const char16_t* Date1;
+    const char16_t* Date2;
+    Integer Result;
+  } workDays[] = {
+      // Two listed days lie within 1405/01/01..1405/01/20, one after it.
+      {{u"1405/01/02", u"1405/01/13", u"1405/02/01"}, u"1405/01/20", u"1405/01/01", 19 - 2},
+      // The same range the other way round: the sign follows the difference.
+      {{u"1405/01/02", u"1405/01/13", u"1405/02/01"}, u"1405/01/01", u"1405/01/20", -(19 - 2)},
+      // Listed days on either end count.
+      {{u"1405/01/01"}, u"1405/01/20", u"1405/01/01", 18},
+      {{u"1405/01/20"}, u"1405/01/20", u"1405/01/01", 18},
+      {{u"1405/01/20"}, u"1405/01/01", u"1405/01/20", -18},
+      {{u"1405/01/21", u"1404/12/29"}, u"1405/01/20", u"1405/01/01", 19},
+      // A day listed twice is one day.
+      {{u"1405/01/13", u"1405/01/13"}, u"1405/01/20", u"1405/01/01", 18},
+      {{u"1405/01/13", u"1405/01/13"}, u"1405/01/01", u"1405/01/20", -18},
+      // More off days than the difference leaves no working day.
+      {{u"1405/01/01", u"1405/01/02"}, u"1405/01/02", u"1405/01/01", 0},
+      {{u"1405/01/05"}, u"1405/01/05", u"1405/01/05", 0},
+      {{}, u"1405/01/05", u"1405/01/05", 0},
+      // Across the year's end, with entries that are no date.
+      {{u"1404/12/29", u"x", u""}, u"1405/01/02", u"1404/12/28", 3 - 1},
+  };
+  for (const auto& c : workDays) {
+    SCOPED_TRACE(ToUtf8(String(c.Date1) + u" " + c.Date2));
+    cal.OffDayList() = c.Off;
+    EXPECT_EQ(cal.WorkDays(c.Date1, c.Date2), c.Result);
+  }
 
   String from, to;
   EXPECT_EQ(cal.Intersect(u"1405/01/10", u"1405/01/01", u"1405/01/05", u"1405/02/01", from, to), -5);

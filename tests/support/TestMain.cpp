@@ -1,4 +1,5 @@
-// Test main shared by every test executable: headless Qt and pinned environment.
+// Test main shared by every test executable: headless Qt, pinned environment and a home
+// folder of its own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,8 +14,9 @@ int main(int argc, char** argv) {
   // Test discovery runs this binary during the build: never open a display.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("TZ", "UTC", 1);
-  ::testing::InitGoogleTest(&argc, argv);
+  // Before anything reads the home or XDG folders.
   TestSupport::Initialize(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();
   TestSupport::Finalize();
   return rc;

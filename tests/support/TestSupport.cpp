@@ -1,14 +1,46 @@
 #include "tests/support/TestSupport.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 
+#include "platform/rtl/Clock.h"
+
 namespace TestSupport {
 
-void Initialize(int, char**) {}
-void Finalize() {}
+namespace {
+std::filesystem::path RunHome;
+}
+
+void Initialize(int, char**) {
+  std::string base = (std::filesystem::temp_directory_path() / "tessor-home-XXXXXX").string();
+  if (!mkdtemp(base.data())) throw std::runtime_error("cannot create the tests' home folder");
+  RunHome = base;
+  const std::pair<const char*, const char*> folders[] = {{"HOME", ""},
+                                                         {"XDG_CONFIG_HOME", ".config"},
+                                                         {"XDG_DATA_HOME", ".local/share"},
+                                                         {"XDG_CACHE_HOME", ".cache"},
+                                                         {"XDG_RUNTIME_DIR", "runtime"}};
+  for (const auto& [name, sub] : folders) {
+    const auto p = RunHome / sub;
+    std::filesystem::create_directories(p);
+    setenv(name, p.c_str(), 1);
+  }
+  // Qt refuses a runtime folder others may enter.
+  chmod((RunHome / "runtime").c_str(), 0700);
+  // Also when a test ends the process through exit().
+  std::atexit([] { Finalize(); });
+}
+
+void Finalize() {
+  if (RunHome.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(RunHome, ec);
+  RunHome.clear();
+}
 
 std::filesystem::path SourcePath(const std::string& relative) {
   return std::filesystem::path(TESSOR_SOURCE_DIR) / relative;
@@ -53,5 +85,18 @@ ScopedEnv::~ScopedEnv() {
   if (FOld) setenv(FName.c_str(), FOld->c_str(), 1);
   else unsetenv(FName.c_str());
 }
+
+ScopedClock::ScopedClock(std::function<TDateTime()> Source) { SetClock(std::move(Source)); }
+ScopedClock::ScopedClock(TDateTime Moment) { SetClock([Moment] { return Moment; }); }
+ScopedClock::~ScopedClock() { ResetClock(); }
+
+TCapture::TCapture(TModalResult Answer) {
+  FOld = SetMessageDlgHandler([this, Answer](const TMessageDlgParams& p) {
+    Shown.push_back(p);
+    return Answer == mrNone ? ModalResultOfButton(p.DefaultButton) : Answer;
+  });
+}
+
+TCapture::~TCapture() { SetMessageDlgHandler(FOld); }
 
 }  // namespace TestSupport

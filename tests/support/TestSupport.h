@@ -1,15 +1,21 @@
 // Shared helpers for the tests: paths of fixtures and of the build tree, temporary folders,
-// and printing of UTF-16 strings in assertion messages.
+// guards for process-wide state (environment, clock, message boxes), and printing of UTF-16
+// strings in assertion messages.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/System.h"
+#include "platform/ui/Dialogs.h"
 
 namespace TestSupport {
+// Points HOME and the XDG folders (config, data, cache, runtime) at a fresh folder of this run,
+// so no test reads or writes the user's own files; Finalize removes it.
 void Initialize(int argc, char** argv);
 void Finalize();
 // Folder of the checked-in fixtures for tests (tests/<area>/fixtures/...).
@@ -45,5 +51,29 @@ class ScopedEnv {
  private:
   std::string FName;
   std::optional<std::string> FOld;
+};
+
+// Pins the process-wide clock for the life of the object, then gives back the machine's clock.
+class ScopedClock {
+ public:
+  explicit ScopedClock(std::function<TDateTime()> Source);
+  explicit ScopedClock(TDateTime Moment);
+  ~ScopedClock();
+  ScopedClock(const ScopedClock&) = delete;
+  ScopedClock& operator=(const ScopedClock&) = delete;
+};
+
+// Installs a message-box handler that records every box and answers Answer (mrNone: the
+// box's default button); restores the former handler after.
+class TCapture {
+ public:
+  explicit TCapture(TModalResult Answer = mrNone);
+  ~TCapture();
+  TCapture(const TCapture&) = delete;
+  TCapture& operator=(const TCapture&) = delete;
+  std::vector<TMessageDlgParams> Shown;
+
+ private:
+  TMessageDlgHandler FOld;
 };
 }  // namespace TestSupport

@@ -6,9 +6,9 @@
 #include <functional>
 #include <map>
 
-#include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/platform/rtl/FormatTestTable.h"
+#include "tests/support/TestSupport.h"
 
 using namespace FormatTestTable;
 
@@ -150,7 +150,7 @@ TEST(DateTime, CalendarArithmetic) {
 
 TEST(DateTime, ClockDrivenFunctionsReadTheProcessClock) {
   const TDateTime moment = EncodeDateTime(2026, 3, 20, 8, 15, 0, 0);
-  SetClock([moment] { return moment; });
+  TestSupport::ScopedClock clock(moment);
   EXPECT_EQ(Now(), moment);
   EXPECT_EQ(Date(), EncodeDate(2026, 3, 20));
   EXPECT_EQ(Time(), EncodeTime(8, 15, 0, 0));
@@ -158,7 +158,6 @@ TEST(DateTime, ClockDrivenFunctionsReadTheProcessClock) {
   EXPECT_EQ(StrToDate(u"3/21"), EncodeDate(2026, 3, 21));
   EXPECT_EQ(StrToDate(u"99/12/31"), EncodeDate(1999, 12, 31));
   EXPECT_EQ(StrToDate(u"05/1/2"), EncodeDate(2005, 1, 2));
-  ResetClock();
 }
 
 TEST(DateTime, ParsingAndFormattingFollowTheSettings) {

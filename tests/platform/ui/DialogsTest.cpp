@@ -8,21 +8,7 @@
 
 namespace {
 
-// Installs a handler that records every box and answers Answer; restores the old one after.
-class TCapture {
- public:
-  explicit TCapture(TModalResult Answer = mrNone) {
-    FOld = SetMessageDlgHandler([this, Answer](const TMessageDlgParams& p) {
-      Shown.push_back(p);
-      return Answer == mrNone ? ModalResultOfButton(p.DefaultButton) : Answer;
-    });
-  }
-  ~TCapture() { SetMessageDlgHandler(FOld); }
-  std::vector<TMessageDlgParams> Shown;
-
- private:
-  TMessageDlgHandler FOld;
-};
+using TestSupport::TCapture;
 
 TEST(Dialogs, MessageBoxFlags) {
   struct Case {

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -57,13 +58,10 @@ TEST(UtilsDrawing, ColorToHTMLTextWritesLowerCaseRgb) {
 
 TEST(UtilsDrawing, ErrorBoxIsCaptionedFromTheStringTable) {
   frxrcClassInitialize();
-  TMessageDlgParams seen;
-  TMessageDlgHandler old = SetMessageDlgHandler([&](const TMessageDlgParams& P) {
-    seen = P;
-    return mrOk;
-  });
+  TestSupport::TCapture capture(mrOk);
   ShowErrorMessageBox(u"پیام");
-  SetMessageDlgHandler(old);
+  ASSERT_EQ(capture.Shown.size(), 1u);
+  const TMessageDlgParams& seen = capture.Shown[0];
   EXPECT_EQ(seen.Caption, u"خطا");
   EXPECT_EQ(seen.Text, u"پیام");
   EXPECT_EQ(seen.DlgType, mtError);

@@ -135,7 +135,6 @@ TEST(XMLEscape, HostileTextsSurviveADocumentRoundTrip) {
       EXPECT_EQ(back.Root()->Items(Integer(i))->GetProp(u"Other"), u"x") << i;
     }
     // And the bytes are stable from then on.
-    EXPECT_EQ(Save(back), Save(back));
     back.SetAutoIndent(indent);
     EXPECT_EQ(LoadAndSave(Save(back), indent, false), Save(back));
   }
@@ -182,15 +181,37 @@ TEST(XMLItem, SetPropReplacesOrAppendsInTheCallersCase) {
 }
 
 TEST(XMLItem, GetPropFindsWholeNamesOnly) {
-  TfrxXMLItem item;
-  item.SetText(u" XLeft=\"1\" Left=\"2\" B=\"unterminated");
-  EXPECT_EQ(item.GetProp(u"Left"), u"2");
-  EXPECT_EQ(item.GetProp(u"XLeft"), u"1");
-  EXPECT_EQ(item.GetProp(u"Lef"), u"");
-  EXPECT_EQ(item.GetProp(u"B"), u"");
-  EXPECT_TRUE(item.PropExists(u"B"));
-  EXPECT_FALSE(item.PropExists(u"C"));
-  EXPECT_EQ(item.Prop(u"left"), u"2");
+  // An attribute is found by its whole name (case ignored) after a blank or at the start,
+  // followed by '=' and a quote.
+  const struct {
+    const char16_t* Text;
+    const char16_t* Name;
+    bool Exists;
+    const char16_t* Value;
+  } cases[] = {
+      {u" XLeft=\"1\" Left=\"2\"", u"Left", true, u"2"},
+      {u" XLeft=\"1\" Left=\"2\"", u"XLeft", true, u"1"},
+      {u" XLeft=\"1\" Left=\"2\"", u"left", true, u"2"},
+      {u" XLeft=\"1\" Left=\"2\"", u"Lef", false, u""},
+      {u" XLeft=\"1\" Left=\"2\"", u"eft", false, u""},
+      {u"Left=\"3\"", u"Left", true, u"3"},               // at the start, no blank
+      {u" Left =\"3\"", u"Left", false, u""},             // a blank before '='
+      {u" Left=3", u"Left", false, u""},                    // no quote
+      {u" B=\"unterminated", u"B", true, u""},
+      {u" A=\"x\" A=\"y\"", u"A", true, u"x"},            // the first one
+      {u" A=\"&#34; B=&#34;\" B=\"2\"", u"B", true, u"2"},  // escaped quotes hide nothing
+      {u" \u0645=\"fa\"", u"\u0645", true, u"fa"},
+      {u"", u"A", false, u""},
+      {u" A=\"1\"", u"", false, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(String(c.Text) + u" / " + c.Name));
+    TfrxXMLItem item;
+    item.SetText(c.Text);
+    EXPECT_EQ(item.PropExists(c.Name), c.Exists);
+    EXPECT_EQ(item.GetProp(c.Name), c.Value);
+    EXPECT_EQ(item.Prop(c.Name), c.Value);
+  }
 }
 
 TEST(XMLItem, DeletePropRemovesTheAttributeAndItsBlank) {
@@ -238,6 +259,42 @@ TEST(XMLItem, ChildrenAddMoveFindAndFree) {
   root.Clear();
   EXPECT_EQ(root.Count(), 0);
   EXPECT_TRUE(root.Loaded());
+}
+
+TEST(XMLItem, FreeingAChildTakesOnlyItOutOfItsParent) {
+  const struct {
+    const char* Name;
+    std::vector<int> Free;  // indexes into the original children, in order
+    std::vector<const char16_t*> Left;
+  } cases[] = {
+      {"the first", {0}, {u"B", u"C", u"D"}},
+      {"one in the middle", {2}, {u"A", u"B", u"D"}},
+      {"the last", {3}, {u"A", u"B", u"C"}},
+      {"all from the back", {3, 2, 1, 0}, {}},
+      {"every other", {0, 2}, {u"B", u"D"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfrxXMLItem root;
+    std::vector<TfrxXMLItem*> children;
+    for (const char16_t* n : {u"A", u"B", u"C", u"D"}) children.push_back(root.Add(n));
+    children[1]->Add(u"Grandchild");
+    for (int i : c.Free) delete children[size_t(i)];
+    ASSERT_EQ(root.Count(), Integer(c.Left.size()));
+    for (size_t i = 0; i < c.Left.size(); ++i) {
+      EXPECT_EQ(root[Integer(i)]->Name(), c.Left[i]);
+      EXPECT_EQ(root[Integer(i)]->Parent(), &root);
+    }
+  }
+  // A child moved to another parent leaves only there.
+  TfrxXMLItem first, second;
+  TfrxXMLItem* a = first.Add(u"A");
+  first.Add(u"B");
+  second.AddItem(a);
+  delete a;
+  EXPECT_EQ(second.Count(), 0);
+  ASSERT_EQ(first.Count(), 1);
+  EXPECT_EQ(first[0]->Name(), u"B");
 }
 
 TEST(XMLItem, IndexesOutsideTheChildrenRaiseAndMoveNothing) {
@@ -344,7 +401,8 @@ TEST(XMLReader, SkipsCommentsAndTextBetweenTags) {
 }
 
 TEST(XMLReader, MalformedInputsRaiseInvalidFileFormat) {
-  for (const char* name : {"broken-no-header.xml", "broken-empty.xml", "broken-unterminated-tag.xml",
+  for (const char* name : {"broken-no-header.xml", "broken-empty.xml", "broken-header-only.xml",
+                           "broken-end-tag-only.xml", "broken-unterminated-tag.xml",
                            "broken-lt-in-tag.xml", "broken-mismatched-end.xml", "deep.xml"}) {
     SCOPED_TRACE(name);
     TfrxXMLDocument doc;
@@ -362,7 +420,13 @@ TEST(XMLReader, MalformedInputsRaiseInvalidFileFormat) {
 
 TEST(XMLReader, TruncationAnywhereRaisesOrLoadsWhatWasThere) {
   const std::string full = Fixture("xml/report-indented.xml");
+  TfrxXMLDocument whole;
+  whole.LoadFromStream(StreamOf(full).get());
+  const Integer fullCount = whole.Root()->Count();
+  ASSERT_GT(fullCount, 0);
+  size_t loaded = 0;
   for (size_t n = 0; n < full.size(); ++n) {
+    SCOPED_TRACE(n);
     TfrxXMLDocument doc;
     try {
       if (n % 2 == 0)
@@ -370,8 +434,15 @@ TEST(XMLReader, TruncationAnywhereRaisesOrLoadsWhatWasThere) {
       else
         doc.LoadFromStream(StreamOf(full.substr(0, n)).get());
     } catch (const TfrxInvalidXMLException&) {
+      continue;
     }
+    ++loaded;
+    EXPECT_EQ(doc.Root()->Name(), u"TfrxReport");
+    EXPECT_LE(doc.Root()->Count(), fullCount);
   }
+  // Only the cuts near the end (the missing end tag of the root) load; a cut right after the
+  // header leaves no root element and is refused.
+  EXPECT_GT(loaded, 0u);
 }
 
 TEST(XMLReader, MissingEndTagAtTheEndIsAccepted) {

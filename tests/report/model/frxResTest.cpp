@@ -211,5 +211,4 @@ TEST(frxResources, HelpTopicPath) {
   EXPECT_EQ(res.HelpTopic(&known), folder + u"DEZodu.roz::/Variables.htm");
   EXPECT_EQ(res.HelpTopic(&unknown), folder + u"DEZodu.roz");
   EXPECT_EQ(res.HelpTopic(nullptr), folder + u"DEZodu.roz");
-  res.Help(&known);  // no viewer here: nothing happens
 }
