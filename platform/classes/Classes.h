@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/classes/Object.h"
+#include "platform/classes/Interfaces.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/Collections.h"
 #include "platform/classes/Streams.h"

@@ -303,3 +303,8 @@ class TStringList : public TStrings {
   bool FCaseSensitive = false;
   bool FOwnsObjects = false;
 };
+
+// The wide-string lists of the class library are the string lists: every String is UTF-16.
+// (The class registry knows them by these names too; see InitClassesUnit.)
+using TWideStrings = TStrings;
+using TWideStringList = TStringList;

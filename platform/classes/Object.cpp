@@ -7,6 +7,8 @@ TClassInfo& TObject::ClassInfoData() {
 
 TESSOR_IMPLEMENT_CLASS(TPersistent, TObject)
 
+void* TObject::QueryInterface(const TGUID&) { return nullptr; }
+
 void TPersistent::Assign(TPersistent* Source) {
   if (Source) {
     Source->AssignTo(this);

@@ -118,6 +118,9 @@ class TObject {
   }
   void Free() { Free(this); }
   virtual void BeforeDestruction() {}
+  // The object as the interface IID names (a pointer to that interface type), or nullptr when
+  // it does not offer it. See Interfaces.h.
+  virtual void* QueryInterface(const TGUID& IID);
 
  private:
   // Set once a Variant was given a handle to this object: only then must freeing look it up.

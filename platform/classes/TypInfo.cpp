@@ -620,12 +620,19 @@ void RegisterClasses(std::initializer_list<TClass> Classes) {
   for (TClass c : Classes) RegisterClass(c);
 }
 
+void RegisterClassAlias(TClass AClass, const String& Alias) {
+  if (!AClass) return;
+  RegisterClass(AClass);
+  std::lock_guard lock(Store().Lock);
+  auto& m = Store().Classes;
+  auto [it, added] = m.emplace(UpperKey(Alias), AClass);
+  if (!added && it->second != AClass) throw EFilerError(u"A class named " + Alias + u" already exists");
+}
+
 void UnRegisterClass(TClass AClass) {
   if (!AClass) return;
   std::lock_guard lock(Store().Lock);
-  auto& m = Store().Classes;
-  auto it = m.find(UpperKey(AClass->Name));
-  if (it != m.end() && it->second == AClass) m.erase(it);
+  std::erase_if(Store().Classes, [&](const auto& entry) { return entry.second == AClass; });
 }
 
 TClass GetClass(const String& ClassName) {
@@ -673,6 +680,9 @@ void InitClassesUnit() {
   RegisterClasses({TPersistent::StaticClass(), TComponent::StaticClass(), TStrings::StaticClass(),
                    TStringList::StaticClass(), TCollection::StaticClass(), TCollectionItem::StaticClass(),
                    TOwnedCollection::StaticClass()});
+  // Scripts and stored forms name the wide-string lists; every String is UTF-16 here anyway.
+  RegisterClassAlias(TStrings::StaticClass(), u"TWideStrings");
+  RegisterClassAlias(TStringList::StaticClass(), u"TWideStringList");
 }
 
 void DoneClassesUnit() {

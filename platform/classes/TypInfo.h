@@ -596,6 +596,10 @@ bool IntToIdent(Integer Value, String& Ident, std::span<const TIdentMapEntry> Ma
 // "A class named <name> already exists".
 void RegisterClass(TClass AClass);
 void RegisterClasses(std::initializer_list<TClass> Classes);
+// Registers AClass and makes it known under Alias too (GetClass(Alias) gives AClass, whose
+// ClassName stays its own). Alias taken by another class raises EFilerError as above.
+void RegisterClassAlias(TClass AClass, const String& Alias);
+// Forgets AClass under its name and every alias.
 void UnRegisterClass(TClass AClass);
 // nullptr when unknown.
 TClass GetClass(const String& ClassName);
@@ -605,8 +609,8 @@ TClass FindClass(const String& ClassName);
 // Raises EInvalidOperation "Cannot create an instance of <class>" for a class without one.
 TObject* CreateObject(TClass AClass, TObject* Owner = nullptr);
 
-// Initialisation of the class library: registers TPersistent, TComponent, the string lists and
-// collections, and the published properties of TComponent (Name, Tag). Call it at start-up
+// Initialisation of the class library: registers TPersistent, TComponent, the string lists (also
+// as TWideStrings and TWideStringList) and collections, and the published properties of TComponent (Name, Tag). Call it at start-up
 // before any unit that builds on it; calling it again is harmless. DoneClassesUnit unregisters
 // those classes.
 void InitClassesUnit();

@@ -24,6 +24,7 @@
 
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
+#include "platform/classes/SyncObjs.h"
 #include "platform/os/SpecialFolders.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
@@ -260,12 +261,63 @@ TStamp StampOf(const std::string& File) {
   return s;
 }
 
+// A one-shot watch armed by RegNotifyChangeKeyValue.
+struct TRegWatch {
+  HKEY Handle;  // the watching registry's open key; closing it ends the watch
+  HKEY Root;
+  TPath Path;  // upper-cased names
+  bool Subtree;
+  Cardinal Filter;
+  std::function<void()> Signal;
+};
+
+TPath UpperPath(const TPath& Path) {
+  TPath p;
+  for (const String& n : Path) p.push_back(KeyOf(n));
+  return p;
+}
+
+// Whether Prefix is Path or one of the keys above it.
+bool Within(const TPath& Prefix, const TPath& Path) {
+  return Prefix.size() <= Path.size() && std::equal(Prefix.begin(), Prefix.end(), Path.begin());
+}
+
+bool Touches(const TRegWatch& W, const TRegOp& Op) {
+  if (Op.Root != W.Root) return false;
+  TPath path = UpperPath(Op.Path);
+  if (Op.Kind == TRegOp::DeleteKey && Within(path, W.Path)) return true;  // the watched key goes
+  TPath changed = path;  // the key whose content changed
+  Cardinal kind = REG_NOTIFY_CHANGE_LAST_SET;
+  if (Op.Kind == TRegOp::CreateKey || Op.Kind == TRegOp::DeleteKey) {
+    if (path.empty()) return false;
+    kind = REG_NOTIFY_CHANGE_NAME;
+    changed.pop_back();
+  }
+  if (!(W.Filter & kind)) return false;
+  return W.Subtree ? Within(W.Path, changed) : changed == W.Path;
+}
+
 // The process-wide store: the file's content with this process's pending changes applied.
 class TStore {
  public:
   std::recursive_mutex Lock;
   TRoots Roots;
   std::vector<TRegOp> Pending;
+  std::vector<TRegWatch> Watches;
+
+  void Notify(const TRegOp& Op) {
+    std::vector<std::function<void()>> due;
+    std::erase_if(Watches, [&](TRegWatch& w) {
+      if (!Touches(w, Op)) return false;
+      due.push_back(std::move(w.Signal));
+      return true;
+    });
+    for (auto& signal : due) signal();
+  }
+
+  void Unwatch(HKEY Handle) {
+    std::erase_if(Watches, [&](const TRegWatch& w) { return w.Handle == Handle; });
+  }
 
   String FileName() {
     if (FFile.empty()) FFile = IncludeTrailingPathDelimiter(UserConfigDir()) + u"QuorvinSoftware/Tessor2/registry";
@@ -294,7 +346,13 @@ class TStore {
 
   void Change(TRegOp Op, bool Lazy) {
     Refresh();
+    // Creating a path creates its missing parents too: the change is the first new key.
+    TRegOp seen{Op.Kind, Op.Root, Op.Path, {}};
+    if (Op.Kind == TRegOp::CreateKey)
+      while (seen.Path.size() > 1 && !Find(Roots, Op.Root, TPath(seen.Path.begin(), seen.Path.end() - 1)))
+        seen.Path.pop_back();
     Apply(Roots, Op);
+    Notify(seen);
     Pending.push_back(std::move(Op));
     if (!Lazy) Flush();
   }
@@ -530,6 +588,11 @@ bool TRegistry::KeyExists(const String& Key) {
 
 void TRegistry::CloseKey() {
   if (!FCurrentKey) return;
+  {
+    TStore& s = Store();
+    std::lock_guard<std::recursive_mutex> guard(s.Lock);
+    s.Unwatch(FCurrentKey);
+  }
   FCurrentKey = 0;
   FCurrentPath.clear();
   FCurrentAccess = 0;
@@ -941,4 +1004,14 @@ void TRegistryIniFile::DeleteKey(const String& Section, const String& Ident) {
 void TRegistryIniFile::UpdateFile() {
   std::lock_guard<std::recursive_mutex> guard(Store().Lock);
   Store().Flush();
+}
+
+Integer RegNotifyChangeKeyValue(TRegistry& Reg, bool WatchSubtree, Cardinal NotifyFilter, TEvent* Event) {
+  if (!Event) return Integer(ERROR_INVALID_PARAMETER);
+  if (!Reg.FCurrentKey) return Integer(ERROR_INVALID_HANDLE);
+  TStore& s = Store();
+  std::lock_guard<std::recursive_mutex> guard(s.Lock);
+  s.Watches.push_back({Reg.FCurrentKey, Reg.FRootKey, UpperPath(Reg.FCurrentPath), WatchSubtree, NotifyFilter,
+                       Event->Signaller()});
+  return Integer(ERROR_SUCCESS);
 }

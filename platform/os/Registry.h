@@ -35,6 +35,7 @@
 #include "platform/classes/Object.h"
 
 class TStrings;
+class TEvent;
 
 using HKEY = uintptr_t;
 constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000;
@@ -137,6 +138,7 @@ class TRegistry : public TObject {
 
  private:
   friend class TRegistryIniFile;
+  friend Integer RegNotifyChangeKeyValue(TRegistry&, bool, Cardinal, TEvent*);
   void PutData(const String& Name, Cardinal Type, const void* Data, size_t Size);
   // The open key's path, or nullptr when no key is open.
   const std::vector<String>* OpenPath() const;
@@ -214,3 +216,19 @@ class TRegistryIniFile : public TCustomIniFile {
 // are written first, and the next access reads the new file.
 String RegistryStoreFile();
 void SetRegistryStoreFile(const String& FileName);
+
+// Change notification filters.
+constexpr Cardinal REG_NOTIFY_CHANGE_NAME = 1;        // a subkey created or deleted
+constexpr Cardinal REG_NOTIFY_CHANGE_ATTRIBUTES = 2;  // never reported: keys have no attributes
+constexpr Cardinal REG_NOTIFY_CHANGE_LAST_SET = 4;    // a value set or deleted
+constexpr Cardinal REG_NOTIFY_CHANGE_SECURITY = 8;    // never reported
+
+// Watches the key open in Reg (with WatchSubtree also every key below it) once: the next change
+// matching NotifyFilter sets Event and ends the watch, so a watcher arms it again after each
+// signal. Deleting the watched key (or a key above it) always signals. Changes made through
+// any registry object of this process are seen as they are made; changes other programs make
+// to the store file are not. Closing the key, or freeing Reg, ends the watch silently; an
+// event freed before a change is simply not set. A thread waiting for the event is stopped by
+// setting the event itself. Returns ERROR_SUCCESS, ERROR_INVALID_HANDLE when no key is open or
+// ERROR_INVALID_PARAMETER for a null event.
+Integer RegNotifyChangeKeyValue(TRegistry& Reg, bool WatchSubtree, Cardinal NotifyFilter, TEvent* Event);

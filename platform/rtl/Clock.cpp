@@ -74,13 +74,6 @@ TDateTime MachineLocalTime(int64_t UnixSeconds, int Millis) {
   return double(days) + dayMs / 86400000.0;
 }
 
-bool operator==(const TGUID& a, const TGUID& b) {
-  if (a.D1 != b.D1 || a.D2 != b.D2 || a.D3 != b.D3) return false;
-  for (int i = 0; i < 8; ++i)
-    if (a.D4[i] != b.D4[i]) return false;
-  return true;
-}
-
 TDateTime ClockNow() {
   std::function<TDateTime()> f;
   {
@@ -113,10 +106,7 @@ void SetGuidSource(std::function<TGUID()> Source) {
 
 void ResetGuidSource() { SetGuidSource(nullptr); }
 
-String GUIDToString(const TGUID& G) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", unsigned(G.D1),
-                unsigned(G.D2), unsigned(G.D3), G.D4[0], G.D4[1], G.D4[2], G.D4[3], G.D4[4], G.D4[5],
-                G.D4[6], G.D4[7]);
-  return FromAscii(buf);
+Cardinal GetTickCount() {
+  using namespace std::chrono;
+  return Cardinal(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

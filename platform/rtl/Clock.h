@@ -17,17 +17,12 @@ void ResetClock();
 // 1970-01-01 UTC.
 TDateTime MachineLocalTime(int64_t UnixSeconds, int Millis);
 
-struct TGUID {
-  uint32_t D1 = 0;
-  uint16_t D2 = 0, D3 = 0;
-  uint8_t D4[8] = {};
-  friend bool operator==(const TGUID& a, const TGUID& b);
-};
-
 // A new GUID from the process-wide source; by default a random (version 4) GUID.
 TGUID NewGuid();
 // Replaces the source (tests); an empty function restores the random source.
 void SetGuidSource(std::function<TGUID()> Source);
 void ResetGuidSource();
-// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hex digits.
-String GUIDToString(const TGUID& G);
+
+// Milliseconds since an arbitrary start, from a monotonic clock (never goes back when the time
+// of day is changed); wraps around after 49.7 days, so callers compare differences.
+Cardinal GetTickCount();

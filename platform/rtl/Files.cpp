@@ -337,3 +337,41 @@ String ExeFileName() {
   const fs::path p = fs::read_symlink("/proc/self/exe", ec);
   return ec ? String() : FromNative(p.string());
 }
+
+bool CreateDir(const String& Dir) {
+  if (Dir.empty()) {
+    SetLastError(ENOENT);
+    return false;
+  }
+  if (::mkdir(Native(Dir).c_str(), 0777) == 0) return true;
+  SetLastError(Cardinal(errno));
+  return false;
+}
+
+bool RemoveDir(const String& Dir) {
+  if (Dir.empty()) {
+    SetLastError(ENOENT);
+    return false;
+  }
+  if (::rmdir(Native(Dir).c_str()) == 0) return true;
+  SetLastError(Cardinal(errno));
+  return false;
+}
+
+Integer FileGetAttr(const String& FileName) {
+  struct stat st;
+  if (FileName.empty()) {
+    SetLastError(ENOENT);
+    return -1;
+  }
+  if (::stat(Native(FileName).c_str(), &st) != 0) {
+    SetLastError(Cardinal(errno));
+    return -1;
+  }
+  return AttrOf(st, ExtractFileName(ExcludeTrailingPathDelimiter(FileName)));
+}
+
+Cardinal GetFileAttributes(const String& FileName) {
+  const Integer a = FileGetAttr(FileName);
+  return a < 0 ? INVALID_FILE_ATTRIBUTES : Cardinal(a);
+}

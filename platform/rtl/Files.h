@@ -41,6 +41,10 @@ bool DirectoryExists(const String& Directory);  // an existing folder
 // EInOutError for an empty name.
 bool ForceDirectories(const String& Dir);
 bool DeleteFile(const String& FileName);  // files only, never folders
+// Creates one folder (its parent must exist) / removes an empty one. False when that fails
+// (also when Dir exists already, for CreateDir); GetLastError then gives the system's code.
+bool CreateDir(const String& Dir);
+bool RemoveDir(const String& Dir);
 // Renames or moves a file or folder; fails (false) when NewName exists already, as on the
 // original platform, so nothing is overwritten by accident.
 bool RenameFile(const String& OldName, const String& NewName);
@@ -58,6 +62,18 @@ constexpr Integer faDirectory = 0x10;
 constexpr Integer faArchive = 0x20;    // every regular file
 constexpr Integer faSymLink = 0x40;
 constexpr Integer faAnyFile = 0x7F;
+
+// The fa... bits of an existing file or folder (symbolic links followed; faHidden from the
+// name's last part), or -1 when there is none.
+Integer FileGetAttr(const String& FileName);
+// The same bits as the Win32-style call gives them: INVALID_FILE_ATTRIBUTES when there is no
+// such file or folder (GetLastError then tells why).
+constexpr Cardinal INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+constexpr Cardinal FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr Cardinal FILE_ATTRIBUTE_HIDDEN = 0x02;
+constexpr Cardinal FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr Cardinal FILE_ATTRIBUTE_ARCHIVE = 0x20;
+Cardinal GetFileAttributes(const String& FileName);
 
 struct TFindState;
 struct TSearchRec {
@@ -95,3 +111,4 @@ void SetCommandLine(int argc, char** argv);
 Integer ParamCount();
 String ParamStr(Integer Index);
 String ExeFileName();  // full path of the running executable
+inline String GetModuleFileName() { return ExeFileName(); }

@@ -171,6 +171,23 @@ bool TextToFloat(const String& S, Extended& Value,
                  const TFormatSettings& Settings = FormatSettings);
 
 // ---------------------------------------------------------------------------------------------
+// Val: the plain conversion, independent of FormatSettings (the decimal point is always '.',
+// no thousand separators). Code is 0 on success; otherwise it is the 1-based position of the
+// first character that cannot belong to the number (Length(S) + 1 when the text ends too
+// early, so "" and "-" fail too) and V is 0.
+// Leading blanks (space, tab) are skipped; trailing ones are errors. Integers take an optional
+// sign and decimal digits, or hexadecimal digits after "$", "x" or "0x" (hexadecimal may fill
+// every bit, so "$FFFFFFFF" is -1 as an Integer); a decimal value outside the type's range
+// fails at the digit that leaves it. Floats take [sign] digits ["." [digits]] or "." digits,
+// then an optional exponent "E" [sign] digits; a value beyond the range of a double fails with
+// Code = Length(S) + 1, one too small for it becomes 0.
+
+void Val(const String& S, Integer& V, Integer& Code);
+void Val(const String& S, Int64& V, Integer& Code);
+void Val(const String& S, Extended& V, Integer& Code);
+void Val(const String& S, Double& V, Integer& Code);
+
+// ---------------------------------------------------------------------------------------------
 // Currency: a count of ten-thousandths, range -922337203685477.5808 .. 922337203685477.5807.
 // Arithmetic rounds to four decimals with ties to even; leaving the range raises EOverflow,
 // dividing by zero raises EZeroDivide.

@@ -1,6 +1,7 @@
 // Rounding, elementary functions with floating-point errors, and the pseudo-random generator.
 #include "platform/rtl/Math.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/rtl/Clock.h"
@@ -152,3 +153,10 @@ Integer Random(Integer Range) {
   if (Range <= 0) return 0;
   return Integer((UInt64(NextRandom()) * UInt64(Range)) >> 32);
 }
+
+namespace {
+std::atomic<Word> G8087CW{Default8087CW};
+}
+
+Word Get8087CW() { return G8087CW.load(); }
+void Set8087CW(Word NewCW) { G8087CW.store(NewCW); }

@@ -66,3 +66,10 @@ void Randomize();
 Extended Random();
 // An integer in [0, Range); 0 when Range <= 0.
 Integer Random(Integer Range);
+
+// The x87 control word. Nothing here runs on the x87 unit's exception masks (SSE arithmetic,
+// with the faults above raised explicitly), so setting it changes nothing; the value is kept so
+// that code saving and restoring it around a call reads back what it set.
+constexpr Word Default8087CW = 0x1332;
+Word Get8087CW();
+void Set8087CW(Word NewCW);

@@ -30,6 +30,13 @@ inline constexpr const Char* sLineBreak = u"\r\n";
 constexpr Char Chr(Integer Code) { return Char(Code & 0xFFFF); }
 constexpr Integer Ord(Char C) { return Integer(C); }
 
+// True for a Unicode number character: a decimal digit (Nd: ASCII, Arabic-Indic and Persian
+// digits ...), a letter number (Nl: Roman numerals ...) or another number (No: superscripts,
+// fractions ...). Only the Basic Multilingual Plane: a surrogate is no number.
+bool IsNumber(Char C);
+// The same for the character at 1-based Index of S; false out of range.
+bool IsNumber(const String& S, Integer Index);
+
 // Without leading and/or trailing characters whose code is 32 or less.
 String Trim(const String& S);
 String TrimLeft(const String& S);

@@ -1,5 +1,8 @@
 #include "platform/rtl/System.h"
 
+#include <cstdio>
+#include <cstring>
+
 std::string ToUtf8(StringView s) {
   std::string out;
   out.reserve(s.size());
@@ -117,4 +120,81 @@ String InnermostMessage(const std::exception& e) {
   } catch (...) {
   }
   return msg;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void AssertErrorHandler(const String& Message, const char* FileName, Integer LineNumber) {
+  std::string_view file = FileName ? FileName : "";
+  if (size_t slash = file.find_last_of("/\\"); slash != std::string_view::npos) file = file.substr(slash + 1);
+  String msg = Message.empty() ? String(u"Assertion failure") : Message;
+  throw EAssertionFailed(msg + u" (" + FromUtf8(file) + u", line " + FromAscii(std::to_string(LineNumber)) + u")");
+}
+
+namespace {
+thread_local Cardinal GLastError = 0;
+}
+
+Cardinal GetLastError() { return GLastError; }
+void SetLastError(Cardinal ErrorCode) { GLastError = ErrorCode; }
+
+void RaiseLastOSError() { RaiseLastOSError(GetLastError()); }
+
+void RaiseLastOSError(Cardinal LastError) {
+  if (LastError == 0) throw EOSError(u"A call to an OS function failed");
+  String text;
+  switch (LastError) {
+    case ERROR_INVALID_HANDLE: text = u"The handle is invalid."; break;
+    case ERROR_INVALID_PARAMETER: text = u"The parameter is incorrect."; break;
+    default: text = FromUtf8(std::strerror(int(LastError))); break;
+  }
+  EOSError e(u"System Error.  Code: " + FromAscii(std::to_string(LastError)) + u".\n" + text);
+  e.SetErrorCode(LastError);
+  throw e;
+}
+
+TSysLocale SysLocale;
+
+bool operator==(const TGUID& a, const TGUID& b) {
+  if (a.D1 != b.D1 || a.D2 != b.D2 || a.D3 != b.D3) return false;
+  for (int i = 0; i < 8; ++i)
+    if (a.D4[i] != b.D4[i]) return false;
+  return true;
+}
+
+String GUIDToString(const TGUID& G) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", unsigned(G.D1),
+                unsigned(G.D2), unsigned(G.D3), G.D4[0], G.D4[1], G.D4[2], G.D4[3], G.D4[4], G.D4[5],
+                G.D4[6], G.D4[7]);
+  return FromAscii(buf);
+}
+
+TGUID StringToGUID(const String& S) {
+  // {8-4-4-4-12}: 38 characters, dashes at fixed places.
+  auto bad = [&]() -> TGUID { throw EConvertError(u"'" + S + u"' is not a valid GUID value"); };
+  if (S.size() != 38 || S[0] != u'{' || S[37] != u'}' || S[9] != u'-' || S[14] != u'-' || S[19] != u'-' ||
+      S[24] != u'-')
+    return bad();
+  auto hex = [&](size_t pos, size_t n) -> uint32_t {
+    uint32_t v = 0;
+    for (size_t i = pos; i < pos + n; ++i) {
+      Char c = S[i];
+      int d = c >= u'0' && c <= u'9' ? c - u'0'
+              : c >= u'a' && c <= u'f' ? c - u'a' + 10
+              : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                       : -1;
+      if (d < 0) bad();
+      v = v << 4 | uint32_t(d);
+    }
+    return v;
+  };
+  TGUID g;
+  g.D1 = hex(1, 8);
+  g.D2 = uint16_t(hex(10, 4));
+  g.D3 = uint16_t(hex(15, 4));
+  g.D4[0] = uint8_t(hex(20, 2));
+  g.D4[1] = uint8_t(hex(22, 2));
+  for (int i = 0; i < 6; ++i) g.D4[2 + i] = uint8_t(hex(25 + 2 * size_t(i), 2));
+  return g;
 }

@@ -1,9 +1,11 @@
-// Core types of the runtime library: strings, numbers, dates and the exception classes.
+// Core types of the runtime library: strings, numbers, dates, the exception classes, assertions,
+// the last operating-system error, the system locale and GUIDs.
 // Every other platform and subsystem header builds on this one.
 #pragma once
 
 #include <cstdint>
 #include <exception>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -108,7 +110,17 @@ TESSOR_DECLARE_EXCEPTION(EInvalidCast, Exception)
 TESSOR_DECLARE_EXCEPTION(EAbstractError, Exception)
 TESSOR_DECLARE_EXCEPTION(EOutOfMemory, Exception)
 TESSOR_DECLARE_EXCEPTION(EInOutError, Exception)
-TESSOR_DECLARE_EXCEPTION(EOSError, Exception)
+// An operating-system call failed; ErrorCode is the system's code (see GetLastError).
+class EOSError : public Exception {
+ public:
+  using Exception::Exception;
+  String ClassName() const override { return u"EOSError"; }
+  Cardinal ErrorCode() const { return FErrorCode; }
+  void SetErrorCode(Cardinal Value) { FErrorCode = Value; }
+
+ private:
+  Cardinal FErrorCode = 0;
+};
 TESSOR_DECLARE_EXCEPTION(ENotSupportedException, Exception)
 TESSOR_DECLARE_EXCEPTION(EExternal, Exception)
 TESSOR_DECLARE_EXCEPTION(EIntError, EExternal)
@@ -139,7 +151,63 @@ TESSOR_DECLARE_EXCEPTION(EZCompressionError, EZLibError)
 TESSOR_DECLARE_EXCEPTION(EZDecompressionError, EZLibError)
 TESSOR_DECLARE_EXCEPTION(EOutOfResources, Exception)
 TESSOR_DECLARE_EXCEPTION(EPrinter, Exception)
+TESSOR_DECLARE_EXCEPTION(EAssertionFailed, Exception)
+TESSOR_DECLARE_EXCEPTION(EThread, Exception)
 
 // Message of the innermost non-empty exception of a std::throw_with_nested chain, for the
 // application's error display. Returns an empty string for EAbort.
 String InnermostMessage(const std::exception& e);
+
+// ---------------------------------------------------------------------------------------------
+// Assertions. Unlike the C assert they stay on in every build: callers rely on the error.
+// A false Condition raises EAssertionFailed "<Message> (<file>, line <n>)", with "Assertion
+// failure" for an empty Message; <file> is the caller's source file name without its folder.
+// (A function, not a macro, so it clashes with no library's own Assert.)
+
+[[noreturn]] void AssertErrorHandler(const String& Message, const char* FileName, Integer LineNumber);
+inline void Assert(bool Condition, const String& Message = String(),
+                   std::source_location Where = std::source_location::current()) {
+  if (!Condition) AssertErrorHandler(Message, Where.file_name(), Integer(Where.line()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The last operating-system error of the calling thread (an errno value or one of the ERROR_*
+// codes below; 0 for none). The platform's own Win32-like calls set it when they fail.
+
+constexpr Cardinal ERROR_SUCCESS = 0;
+constexpr Cardinal ERROR_FILE_NOT_FOUND = 2;
+constexpr Cardinal ERROR_INVALID_HANDLE = 6;
+constexpr Cardinal ERROR_INVALID_PARAMETER = 87;
+
+Cardinal GetLastError();
+void SetLastError(Cardinal ErrorCode);
+// Raises EOSError with the text of GetLastError(): "System Error.  Code: <n>.\n<text>", or
+// "A call to an OS function failed" when no error is recorded.
+[[noreturn]] void RaiseLastOSError();
+[[noreturn]] void RaiseLastOSError(Cardinal LastError);
+
+// ---------------------------------------------------------------------------------------------
+// The system's locale, as a Persian Windows reports it: a right-to-left (Middle East) locale.
+
+struct TSysLocale {
+  Integer DefaultLCID = 0x0429;  // Persian (Iran)
+  Integer PriLangID = 0x29;      // LANG_PERSIAN
+  Integer SubLangID = 0x01;      // SUBLANG_DEFAULT
+  bool FarEast = false;
+  bool MiddleEast = true;
+};
+extern TSysLocale SysLocale;
+
+// ---------------------------------------------------------------------------------------------
+// GUIDs (interface identifiers and the like).
+
+struct TGUID {
+  uint32_t D1 = 0;
+  uint16_t D2 = 0, D3 = 0;
+  uint8_t D4[8] = {};
+  friend bool operator==(const TGUID& a, const TGUID& b);
+};
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hex digits.
+String GUIDToString(const TGUID& G);
+// The reverse; either case, braces required. Raises EConvertError for anything else.
+TGUID StringToGUID(const String& S);

@@ -77,6 +77,8 @@ TEST(FileStream, ReadOnlyFileOpensForReading) {
   Spit(file, "fixed");
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
   TFileStream s(Name(file), fmOpenRead | fmShareDenyWrite);
+  // Permissions alone prove nothing when the tests run with privileges: check the open mode.
+  EXPECT_EQ(fcntl(s.Handle(), F_GETFL) & O_ACCMODE, O_RDONLY);
   EXPECT_EQ(ReadAll(s), "fixed");
   EXPECT_EQ(s.Write("x", 1), 0);
   EXPECT_THROW(s.WriteBuffer("x", 1), EWriteError);

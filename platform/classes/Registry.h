@@ -1,4 +1,0 @@
-// (being written)
-#pragma once
-
-#include "platform/classes/Object.h"

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/classes/SyncObjs.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+TEST(CriticalSection, IsReentrantAndExcludesOtherThreads) {
+  TCriticalSection cs;
+  cs.Enter();
+  EXPECT_TRUE(cs.TryEnter());  // the same thread may take it again
+  cs.Leave();
+  bool otherGotIt = true;
+  std::thread([&] { otherGotIt = cs.TryEnter(); }).join();
+  EXPECT_FALSE(otherGotIt);
+  cs.Release();
+
+  int counter = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 10000; ++i) {
+        cs.Acquire();
+        ++counter;
+        cs.Release();
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(counter, 40000);
+}
+
+TEST(Event, ManualResetStaysSignalledAutoResetIsTaken) {
+  TEvent manual(true, false, u"RegMonitorChange");
+  EXPECT_EQ(manual.Name(), u"RegMonitorChange");
+  EXPECT_EQ(manual.WaitFor(0), wrTimeout);
+  manual.SetEvent();
+  EXPECT_EQ(manual.WaitFor(0), wrSignaled);
+  EXPECT_EQ(manual.WaitFor(INFINITE), wrSignaled);
+  manual.ResetEvent();
+  EXPECT_EQ(manual.WaitFor(1), wrTimeout);
+
+  auto automatic = CreateEvent(false, true);
+  EXPECT_FALSE(automatic->ManualReset());
+  EXPECT_EQ(WaitForSingleObject(automatic.get(), 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(automatic.get(), 0), WAIT_TIMEOUT);
+  EXPECT_TRUE(SetEvent(automatic.get()));
+  EXPECT_TRUE(ResetEvent(automatic.get()));
+  EXPECT_EQ(WaitForSingleObject(automatic.get(), 0), WAIT_TIMEOUT);
+}
+
+TEST(Event, NullEventFails) {
+  SetLastError(0);
+  EXPECT_EQ(WaitForSingleObject(nullptr, INFINITE), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(SetEvent(nullptr));
+  EXPECT_FALSE(ResetEvent(nullptr));
+}
+
+TEST(Event, ReleasesAWaitingThreadAndOutlivesItsSignaller) {
+  TEvent ev(true, false);
+  std::thread waiter([&] { EXPECT_EQ(WaitForSingleObject(&ev, INFINITE), WAIT_OBJECT_0); });
+  ev.SetEvent();
+  waiter.join();
+
+  std::function<void()> signal;
+  {
+    TEvent gone;
+    signal = gone.Signaller();
+    signal();
+    EXPECT_EQ(gone.WaitFor(0), wrSignaled);
+  }
+  signal();  // the event is gone: nothing happens
+}
+
+// Loops until told to stop, as a watcher thread does.
+class TWatcher : public TThread {
+ public:
+  TWatcher(bool Suspended, TEvent* Wake, TEvent* RoundDone)
+      : TThread(Suspended), FWake(Wake), FRoundDone(RoundDone) {}
+
+ protected:
+  void Execute() override {
+    while (!Terminated()) {
+      if (FWake->WaitFor(INFINITE) != wrSignaled) continue;
+      if (Terminated()) break;
+      FWake->ResetEvent();
+      FRoundDone->SetEvent();
+    }
+    SetReturnValue(7);
+  }
+
+ private:
+  TEvent* FWake;
+  TEvent* FRoundDone;
+};
+
+TEST(Thread, SuspendedUntilStartedAndStoppedBySettingItsEvent) {
+  TEvent wake, roundDone(false, false);
+  TWatcher* t = TThread::Create<TWatcher>(true, &wake, &roundDone);
+  EXPECT_TRUE(t->Suspended());
+  wake.SetEvent();
+  EXPECT_EQ(roundDone.WaitFor(0), wrTimeout);  // nothing runs before Start
+  EXPECT_EQ(t->WaitFor(), 0);                  // never started: returns at once
+  t->Start();
+  EXPECT_THROW(t->Start(), EThread);
+  EXPECT_EQ(roundDone.WaitFor(INFINITE), wrSignaled);
+  t->Terminate();
+  wake.SetEvent();
+  EXPECT_EQ(t->WaitFor(), 7);
+  EXPECT_TRUE(t->Finished());
+  EXPECT_EQ(t->ReturnValue(), 7);
+  TObject::Free(t);
+}
+
+TEST(Thread, FreeingARunningThreadTerminatesAndWaits) {
+  TEvent wake, roundDone(false, false);
+  TWatcher* t = TThread::Create<TWatcher>(false, &wake, &roundDone);
+  EXPECT_FALSE(t->Suspended());
+  wake.SetEvent();
+  EXPECT_EQ(roundDone.WaitFor(INFINITE), wrSignaled);  // running without Start
+  t->Terminate();  // stopping a watcher: mark it, then wake it
+  wake.SetEvent();
+  FreeAndNil(t);
+  EXPECT_EQ(t, nullptr);
+}
+
+class TOneShot : public TThread {
+ public:
+  TOneShot(TEvent* Done, bool Fail) : TThread(true), FDone(Done), FFail(Fail) {}
+  ~TOneShot() override {
+    if (FDone) FDone->SetEvent();
+  }
+  TEvent* FDone;
+  bool FFail;
+
+ protected:
+  void Execute() override {
+    bool synchronized = false;
+    Synchronize([&] { synchronized = true; });  // no UI loop: runs right here
+    if (!synchronized) return;
+    EXPECT_THROW(WaitFor(), EThread);
+    if (FFail) throw std::runtime_error("Unable to open registry key");
+  }
+};
+
+TEST(Thread, FreeOnTerminateDeletesItself) {
+  TEvent done;
+  TOneShot* t = TThread::Create<TOneShot>(&done, false);
+  t->SetFreeOnTerminate(true);
+  t->Start();
+  EXPECT_EQ(done.WaitFor(INFINITE), wrSignaled);  // set by the destructor
+}
+
+TEST(Thread, AnExceptionEndsTheThreadQuietly) {
+  TOneShot* t = TThread::Create<TOneShot>(nullptr, true);
+  t->Start();
+  t->WaitFor();
+  ASSERT_TRUE(t->FatalException());
+  EXPECT_THROW(std::rethrow_exception(t->FatalException()), std::runtime_error);
+  TObject::Free(t);
+}
+
+TEST(Thread, SynchronizeGoesThroughTheInstalledHandler) {
+  std::atomic<int> handled{0};
+  SetSynchronizeHandler([&](const std::function<void()>& m) {
+    ++handled;
+    m();
+  });
+  TOneShot* t = TThread::Create<TOneShot>(nullptr, false);
+  t->Start();
+  t->WaitFor();
+  EXPECT_FALSE(t->FatalException());
+  TObject::Free(t);
+  SetSynchronizeHandler(nullptr);
+  EXPECT_EQ(handled.load(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <thread>
+
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Math.h"
+#include "platform/rtl/System.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+String Str(const std::filesystem::path& p) { return FromUtf8(p.string()); }
+
+TEST(Assertions, FailureNamesTheSourceFileAndLine) {
+  EXPECT_NO_THROW(Assert(true));
+  const int line = __LINE__ + 2;
+  try {
+    Assert(1 + 1 == 3);
+    FAIL() << "no exception";
+  } catch (const EAssertionFailed& e) {
+    EXPECT_EQ(e.Message(), u"Assertion failure (RuntimeServicesTest.cpp, line " + FromAscii(std::to_string(line)) + u")");
+    EXPECT_EQ(e.ClassName(), u"EAssertionFailed");
+  }
+  try {
+    Assert(false, u"no fill");
+    FAIL() << "no exception";
+  } catch (const EAssertionFailed& e) {
+    EXPECT_EQ(e.Message().rfind(u"no fill (RuntimeServicesTest.cpp, line ", 0), 0u);
+  }
+}
+
+TEST(LastError, IsPerThreadAndRaises) {
+  SetLastError(ENOENT);
+  Cardinal other = 99;
+  std::thread([&] { other = GetLastError(); }).join();
+  EXPECT_EQ(other, 0u);
+  EXPECT_EQ(GetLastError(), Cardinal(ENOENT));
+  try {
+    RaiseLastOSError();
+    FAIL() << "no exception";
+  } catch (const EOSError& e) {
+    EXPECT_EQ(e.ErrorCode(), Cardinal(ENOENT));
+    EXPECT_EQ(e.Message(), u"System Error.  Code: 2.\nNo such file or directory");
+  }
+  SetLastError(0);
+  EXPECT_THROW(RaiseLastOSError(), EOSError);
+}
+
+TEST(SystemLocale, IsPersian) {
+  EXPECT_TRUE(SysLocale.MiddleEast);
+  EXPECT_FALSE(SysLocale.FarEast);
+  EXPECT_EQ(SysLocale.DefaultLCID, 0x0429);
+  EXPECT_EQ(SysLocale.PriLangID, 0x29);
+}
+
+TEST(Guids, TextRoundTripAndErrors) {
+  const TGUID g{0x0712BE3F, 0x5C9A, 0x4771, {0xBF, 0x71, 0x4C, 0x98, 0x7C, 0xDC, 0x39, 0xB3}};
+  EXPECT_TRUE(StringToGUID(u"{0712be3f-5c9a-4771-bf71-4c987cdc39b3}") == g);
+  EXPECT_EQ(GUIDToString(StringToGUID(GUIDToString(g))), u"{0712BE3F-5C9A-4771-BF71-4C987CDC39B3}");
+  for (const char16_t* bad : {u"", u"0712BE3F-5C9A-4771-BF71-4C987CDC39B3", u"{0712BE3F-5C9A-4771-BF71-4C987CDC39BG}",
+                              u"{0712BE3F-5C9A-4771-BF714-C987CDC39B3}", u"{0712BE3F-5C9A-4771-BF71-4C987CDC39B3"})
+    EXPECT_THROW(StringToGUID(bad), EConvertError) << ToUtf8(bad);
+}
+
+TEST(TickCount, NeverGoesBack) {
+  const Cardinal a = GetTickCount();
+  const Cardinal b = GetTickCount();
+  EXPECT_LE(Cardinal(b - a), 1000u);
+}
+
+TEST(ControlWord, KeepsWhatWasSet) {
+  const Word saved = Get8087CW();
+  Set8087CW(0x133F);
+  EXPECT_EQ(Get8087CW(), 0x133F);
+  EXPECT_EQ(FloatDivide(1, 4), 0.25L);
+  EXPECT_THROW(FloatDivide(1, 0), EZeroDivide);  // faults are still raised
+  Set8087CW(saved);
+}
+
+TEST(Folders, CreateRemoveAndAttributes) {
+  TestSupport::TempDir dir;
+  const String sub = Str(dir / "sub");
+  EXPECT_TRUE(CreateDir(sub));
+  EXPECT_FALSE(CreateDir(sub));  // exists already
+  EXPECT_EQ(GetLastError(), Cardinal(EEXIST));
+  EXPECT_FALSE(CreateDir(Str(dir / "missing" / "child")));  // parent missing
+  EXPECT_EQ(GetLastError(), Cardinal(ENOENT));
+  EXPECT_EQ(FileGetAttr(sub) & faDirectory, faDirectory);
+  EXPECT_EQ(GetFileAttributes(sub) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
+
+  const auto file = dir / ".hidden.txt";
+  std::ofstream(file) << "x";
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  const Integer a = FileGetAttr(Str(file));
+  EXPECT_EQ(a & (faReadOnly | faHidden | faArchive | faDirectory), faReadOnly | faHidden | faArchive);
+
+  EXPECT_FALSE(RemoveDir(Str(dir.path())));  // not empty
+  EXPECT_TRUE(RemoveDir(sub + u"/"));
+  EXPECT_FALSE(DirectoryExists(sub));
+  EXPECT_EQ(FileGetAttr(sub), -1);
+  EXPECT_EQ(GetFileAttributes(sub), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), Cardinal(ENOENT));
+  EXPECT_EQ(GetFileAttributes(u""), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(CreateDir(u""));
+  EXPECT_FALSE(RemoveDir(u""));
+}
+
+TEST(Folders, ModuleFileNameIsTheExecutable) {
+  EXPECT_EQ(GetModuleFileName(), ExeFileName());
+  EXPECT_TRUE(FileExists(GetModuleFileName()));
+}
+
+}  // namespace
