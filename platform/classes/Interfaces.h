@@ -43,15 +43,11 @@ class TInterfacedPersistent : public TPersistent, public IInterface {
 // Obj as the interface IID names; nullptr for a nullptr Obj, an object without interfaces or
 // one that does not offer IID.
 void* QueryObjectInterface(TObject* Obj, const TGUID& IID);
-// Whether Obj offers the interface IID; the forms with Intf also give it (nullptr when not
-// offered). I must be the interface type IID names.
+// Whether Obj offers the interface IID; the form with Intf also gives it (nullptr when not
+// offered), asking for the IID of its type I.
 bool Supports(TObject* Obj, const TGUID& IID);
 template <class I>
-bool Supports(TObject* Obj, const TGUID& IID, I*& Intf) {
-  Intf = static_cast<I*>(QueryObjectInterface(Obj, IID));
-  return Intf != nullptr;
-}
-template <class I>
 bool Supports(TObject* Obj, I*& Intf) {
-  return Supports(Obj, I::IID, Intf);
+  Intf = static_cast<I*>(QueryObjectInterface(Obj, I::IID));
+  return Intf != nullptr;
 }

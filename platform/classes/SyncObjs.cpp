@@ -1,6 +1,7 @@
 #include "platform/classes/SyncObjs.h"
 
 #include <chrono>
+#include <deque>
 
 TESSOR_IMPLEMENT_CLASS(TCriticalSection, TObject)
 TESSOR_IMPLEMENT_CLASS(TEvent, TObject)
@@ -36,15 +37,22 @@ TEvent::~TEvent() = default;
 
 bool TEvent::ManualReset() const { return FState->ManualReset; }
 
-void TEvent::SetEvent() { FState->Set(); }
+// Each call holds its own reference to the state, so the event may be freed by another thread
+// as soon as the call has done its work.
+void TEvent::SetEvent() {
+  std::shared_ptr<TState> state = FState;
+  state->Set();
+}
 
 void TEvent::ResetEvent() {
-  std::lock_guard<std::mutex> g(FState->Lock);
-  FState->Signalled = false;
+  std::shared_ptr<TState> state = FState;
+  std::lock_guard<std::mutex> g(state->Lock);
+  state->Signalled = false;
 }
 
 TWaitResult TEvent::WaitFor(Cardinal Timeout) {
-  TState& s = *FState;
+  std::shared_ptr<TState> state = FState;
+  TState& s = *state;
   std::unique_lock<std::mutex> g(s.Lock);
   auto ready = [&] { return s.Signalled; };
   if (Timeout == INFINITE) s.Changed.wait(g, ready);
@@ -95,24 +103,76 @@ Cardinal WaitForSingleObject(TEvent* Event, Cardinal Milliseconds) {
 
 namespace {
 
+const std::thread::id GMainThread = std::this_thread::get_id();
+
+struct TSyncCall {
+  std::function<void()> Method;
+  std::exception_ptr Error;
+  bool Done = false;
+};
+
+// One lock and one condition for the Synchronize queue and for threads finishing, so a main
+// thread in WaitFor wakes for either.
 std::mutex GSyncLock;
-std::function<void(const std::function<void()>&)> GSyncHandler;
+std::condition_variable GSyncChanged;
+std::function<void()> GWake;
+std::deque<TSyncCall*> GQueue;
+
+bool OnMainThread() { return std::this_thread::get_id() == GMainThread; }
+
+// Runs what is queued; GSyncLock held by the caller through Lock, released while a method runs.
+bool RunQueue(std::unique_lock<std::mutex>& Lock) {
+  bool ran = false;
+  while (!GQueue.empty()) {
+    TSyncCall* call = GQueue.front();
+    GQueue.pop_front();
+    Lock.unlock();
+    try {
+      call->Method();
+    } catch (...) {
+      call->Error = std::current_exception();
+    }
+    Lock.lock();
+    call->Done = true;
+    GSyncChanged.notify_all();
+    ran = true;
+  }
+  return ran;
+}
 
 }  // namespace
 
-void SetSynchronizeHandler(std::function<void(const std::function<void()>&)> Handler) {
-  std::lock_guard<std::mutex> g(GSyncLock);
-  GSyncHandler = std::move(Handler);
+std::thread::id MainThreadID() { return GMainThread; }
+
+void SetSynchronizeWakeup(std::function<void()> Wake) {
+  std::unique_lock<std::mutex> g(GSyncLock);
+  if (!Wake && OnMainThread()) RunQueue(g);
+  GWake = std::move(Wake);
+}
+
+bool CheckSynchronize() {
+  if (!OnMainThread()) throw EThread(u"CheckSynchronize called from a thread that is not the main thread");
+  std::unique_lock<std::mutex> g(GSyncLock);
+  return RunQueue(g);
 }
 
 void TThread::Synchronize(const std::function<void()>& Method) {
-  std::function<void(const std::function<void()>&)> handler;
-  {
-    std::lock_guard<std::mutex> g(GSyncLock);
-    handler = GSyncHandler;
+  std::unique_lock<std::mutex> g(GSyncLock);
+  if (!GWake || OnMainThread()) {
+    g.unlock();
+    Method();
+    return;
   }
-  if (handler) handler(Method);
-  else Method();
+  TSyncCall call;
+  call.Method = Method;
+  GQueue.push_back(&call);
+  std::function<void()> wake = GWake;
+  GSyncChanged.notify_all();  // a main thread in WaitFor
+  g.unlock();
+  wake();
+  g.lock();
+  GSyncChanged.wait(g, [&] { return call.Done; });
+  if (call.Error) std::rethrow_exception(call.Error);
 }
 
 TThread::TThread(bool CreateSuspended) : FCreateSuspended(CreateSuspended) {}
@@ -131,6 +191,12 @@ void TThread::BeforeDestruction() {
   if (!FStarted || std::this_thread::get_id() == FThreadID) return;  // freeing itself
   Terminate();
   WaitFor();
+}
+
+void TThread::SetFreeOnTerminate(bool Value) {
+  std::lock_guard<std::mutex> g(FStartLock);
+  if (FStarted) throw EThread(u"Cannot change FreeOnTerminate of a running or terminated thread");
+  FFreeOnTerminate = Value;
 }
 
 void TThread::Start() {
@@ -157,12 +223,24 @@ void TThread::Run() {
     TObject::Free(this);
     return;
   }
+  std::lock_guard<std::mutex> g(GSyncLock);
   FFinished = true;
+  GSyncChanged.notify_all();
 }
 
 Integer TThread::WaitFor() {
+  if (FFreeOnTerminate) throw EThread(u"Cannot call WaitFor on a FreeOnTerminate thread");
   if (!FStarted) return FReturnValue;
   if (std::this_thread::get_id() == FThreadID) throw EThread(u"A thread cannot wait for itself");
+  if (OnMainThread()) {
+    // The thread may be waiting in Synchronize for this thread: run its methods meanwhile.
+    std::unique_lock<std::mutex> g(GSyncLock);
+    while (true) {
+      RunQueue(g);
+      if (FFinished) break;
+      GSyncChanged.wait(g, [&] { return FFinished || !GQueue.empty(); });
+    }
+  }
   std::lock_guard<std::mutex> g(FJoinLock);
   if (FThread.joinable()) FThread.join();
   return FReturnValue;

@@ -85,15 +85,15 @@ Cardinal WaitForSingleObject(TEvent* Event, Cardinal Milliseconds);
 //
 // Execute polls Terminated() to end early; Terminate only sets the flag. An exception leaving
 // Execute ends the thread and is kept in FatalException(), nothing is shown. With
-// FreeOnTerminate the thread deletes itself once Execute has returned: nobody else may then
-// free it or WaitFor it. Otherwise free it with TObject::Free (or FreeAndNil), which terminates
-// it and waits for Execute to return while the whole object still exists (a plain delete also
-// waits, but after the descendant's members are gone).
+// FreeOnTerminate (set before the thread starts) the thread deletes itself once Execute has
+// returned: nobody else may then free it, and WaitFor raises EThread. Otherwise free it with
+// TObject::Free (or FreeAndNil), which terminates it and waits for Execute to return while the
+// whole object still exists; the destructor is protected so a plain delete or a unique_ptr,
+// which would destroy the descendant's members under the running Execute, does not compile.
 class TThread : public TObject {
   TESSOR_CLASS(TThread, TObject)
  public:
   explicit TThread(bool CreateSuspended);
-  ~TThread() override;
 
   template <class T, class... Args>
   static T* Create(Args&&... args) {
@@ -111,10 +111,13 @@ class TThread : public TObject {
   void Terminate() { FTerminated = true; }
   bool Terminated() const { return FTerminated; }
   // Waits for Execute to return and gives ReturnValue. A thread never started returns at once;
-  // waiting on itself raises EThread.
+  // waiting on itself or on a FreeOnTerminate thread raises EThread. On the main thread the
+  // methods other threads Synchronize meanwhile are run, so they cannot wait on each other.
   Integer WaitFor();
   bool FreeOnTerminate() const { return FFreeOnTerminate; }
-  void SetFreeOnTerminate(bool Value) { FFreeOnTerminate = Value; }
+  // Only before the thread starts (EThread afterwards): once running, the thread may already
+  // be past the point where it decides whether to delete itself.
+  void SetFreeOnTerminate(bool Value);
   bool Suspended() const { return !FStarted; }
   bool Finished() const { return FFinished; }
   Integer ReturnValue() const { return FReturnValue; }
@@ -122,9 +125,11 @@ class TThread : public TObject {
   std::thread::id ThreadID() const { return FThreadID; }
 
  protected:
+  ~TThread() override;
   virtual void Execute() = 0;
   void SetReturnValue(Integer Value) { FReturnValue = Value; }
-  // Runs Method on the UI thread and returns when it has run (see SetSynchronizeHandler).
+  // Runs Method on the main thread and returns when it has run (see SetSynchronizeWakeup); an
+  // exception Method raises comes back here.
   static void Synchronize(const std::function<void()>& Method);
 
  private:
@@ -142,8 +147,15 @@ class TThread : public TObject {
   std::exception_ptr FFatalException;
 };
 
-// How Synchronize reaches the UI thread: the UI layer installs a handler that runs the method
-// on its thread (directly when called there) and returns once it has run. Until one is
-// installed (no UI loop yet, and in tests) Synchronize runs the method directly on the calling
-// thread. An empty function removes the handler.
-void SetSynchronizeHandler(std::function<void(const std::function<void()>&)> Handler);
+// The main thread is the one that started the process (it runs static initialisation).
+std::thread::id MainThreadID();
+
+// How Synchronize reaches the main thread. Its loop installs Wake, a function that makes the
+// loop call CheckSynchronize soon (it may be called from any thread). Methods other threads
+// Synchronize are then queued and run by CheckSynchronize on the main thread. Until a Wake is
+// installed (no loop yet, and in tests) Synchronize runs the method directly on the calling
+// thread. An empty function removes it; removed on the main thread, the queue is run first.
+void SetSynchronizeWakeup(std::function<void()> Wake);
+// Runs the queued Synchronize methods, on the main thread only (EThread elsewhere); true when
+// any ran.
+bool CheckSynchronize();

@@ -1104,12 +1104,13 @@ Integer SetDIBitsToDevice(HDC DC, Integer XDest, Integer YDest, DWORD Width, DWO
   return lines;
 }
 
-void BlendImage(HDC DC, const TRect& R, const QImage& Img) {
+bool BlendImage(HDC DC, const TRect& R, const QImage& Img) {
   TDeviceContext* dc = Live(DC);
-  if (!dc || Img.isNull()) return;
+  if (!dc || Img.isNull()) return false;
   RecordBlit(DC, dc, R.Left, R.Top, R.Width(), R.Height(), &Img, SRCCOPY, true);
-  if (!dc->Begin(false)) return;
+  if (!dc->Begin(false)) return dc->Kind == TDcKind::Metafile;  // recorded only
   dc->Painter->drawImage(dc->DeviceRect(R), Img.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  return true;
 }
 
 // ---- Regions on a DC -----------------------------------------------------------------------

@@ -353,8 +353,12 @@ struct DIBSECTION {
   DWORD dsBitfields[3] = {};
 };
 
-// Bytes per DIB row: rows are padded to 32 bits.
-constexpr Integer DibRowBytes(Integer Width, Integer BitCount) { return ((Width * BitCount + 31) / 32) * 4; }
+// Bytes per DIB row: rows are padded to 32 bits. 0 when the row would not fit an Integer (or
+// Width is negative).
+constexpr Integer DibRowBytes(Integer Width, Integer BitCount) {
+  const int64_t bytes = ((int64_t(Width) * BitCount + 31) / 32) * 4;
+  return bytes < 0 || bytes > 0x7FFFFFFF ? 0 : Integer(bytes);
+}
 
 // Planes must be 1; BitCount 1 (monochrome), 4, 8, 16, 24 or 32. Bits (rows padded to 16 bits,
 // top-down, as GDI's device-dependent bitmaps) may be null (contents black).

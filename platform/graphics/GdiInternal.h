@@ -80,8 +80,9 @@ inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), G
 inline COLORREF FromQColor(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
 // DIB_PAL_COLORS names palette indexes in the colour table; above 8 bits there is no table and
 // GDI ignores the flag.
+// A null Info is never usable.
 inline bool DibUsageOk(const BITMAPINFO* Info, UINT Usage) {
-  return Usage == DIB_RGB_COLORS || (Usage == DIB_PAL_COLORS && Info && Info->bmiHeader.biBitCount > 8);
+  return Info && (Usage == DIB_RGB_COLORS || (Usage == DIB_PAL_COLORS && Info->bmiHeader.biBitCount > 8));
 }
 // A COLORREF with the palette bits and system-colour forms resolved to plain RGB.
 COLORREF PlainColor(COLORREF c);
@@ -216,4 +217,4 @@ QImage DibLinesToImage(const void* Bits, const BITMAPINFO* Info, UINT Start, UIN
 // memory DC holding it would draw it, without the memory DC.
 BOOL StretchImage(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, QImage Src, DWORD Rop);
 // Img (with alpha) blended onto the logical rectangle R; recorded with its alpha on metafile DCs.
-void BlendImage(HDC DC, const TRect& R, const QImage& Img);
+bool BlendImage(HDC DC, const TRect& R, const QImage& Img);

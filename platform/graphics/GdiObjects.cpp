@@ -510,6 +510,14 @@ QImage DibToImage(const void* Bits, const BITMAPINFO* Info) {
   return img;
 }
 
+namespace {
+// Bytes of a whole DIB; 0 when a DWORD cannot hold them (GDI then leaves biSizeImage 0).
+DWORD DibImageBytes(Integer Width, Integer BitCount, Integer Height) {
+  const Int64 bytes = Int64(DibRowBytes(Width, BitCount)) * Height;
+  return bytes < 0 || bytes > Int64(0xFFFFFFFF) ? 0 : static_cast<DWORD>(bytes);
+}
+}  // namespace
+
 Integer GetDIBits(HDC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BITMAPINFO* Info, UINT Usage) {
   auto* b = AsBitmap(Bitmap);
   if (!b || !DibUsageOk(Info, Usage)) return 0;
@@ -524,7 +532,7 @@ Integer GetDIBits(HDC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BITMA
     h.biPlanes = 1;
     h.biBitCount = static_cast<WORD>(b->BitCount == 1 ? 1 : 32);
     h.biCompression = BI_RGB;
-    h.biSizeImage = static_cast<DWORD>(DibRowBytes(w, h.biBitCount) * hh);
+    h.biSizeImage = DibImageBytes(w, h.biBitCount, hh);
     if (!Bits) return hh;
   }
   if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32)
@@ -534,7 +542,7 @@ Integer GetDIBits(HDC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BITMA
     h.biHeight = hh;
     h.biPlanes = 1;
     h.biCompression = BI_RGB;
-    h.biSizeImage = static_cast<DWORD>(DibRowBytes(w, h.biBitCount) * hh);
+    h.biSizeImage = DibImageBytes(w, h.biBitCount, hh);
     if (h.biBitCount <= 8) {
       // A grey ramp (black and white for 1 bit).
       Integer n = 1 << h.biBitCount;

@@ -798,7 +798,7 @@ BOOL ImageList_Draw(HIMAGELIST List, Integer Index, HDC DC, Integer X, Integer Y
 
 // Sizes of the DIB GetDIB makes of Bitmap: the header with its colour table, and the pixels.
 // Monochrome bitmaps give 1 bit a pixel, bitmaps with alpha 32, others 24. Both 0 for an
-// invalid bitmap.
+// invalid bitmap or one whose size a Cardinal cannot hold.
 void GetDIBSizes(HBITMAP Bitmap, Cardinal& InfoHeaderSize, Cardinal& ImageSize);
 // Fills BitmapInfo and Bits (bottom-up rows) in the sizes GetDIBSizes gives. Palette is not
 // used (every device is true-colour). False for an invalid bitmap.

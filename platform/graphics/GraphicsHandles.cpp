@@ -38,8 +38,12 @@ void GetDIBSizes(HBITMAP Bitmap, Cardinal& InfoHeaderSize, Cardinal& ImageSize) 
   if (!bits) return;
   BITMAP bm;
   GetObject(Bitmap, sizeof(bm), &bm);
+  // Sizes a Cardinal cannot hold are reported as a failure (both 0), not wrapped around.
+  const Integer row = DibRowBytes(bm.bmWidth, bits);
+  const Int64 image = Int64(row) * bm.bmHeight;
+  if ((row == 0 && bm.bmWidth > 0) || image < 0 || image > Int64(0xFFFFFFFF)) return;
   InfoHeaderSize = sizeof(BITMAPINFOHEADER) + (bits == 1 ? 2 * sizeof(RGBQUAD) : 0);
-  ImageSize = static_cast<Cardinal>(DibRowBytes(bm.bmWidth, bits)) * static_cast<Cardinal>(bm.bmHeight);
+  ImageSize = static_cast<Cardinal>(image);
 }
 
 bool GetDIB(HBITMAP Bitmap, HPALETTE, void* BitmapInfo, void* Bits) {

@@ -23,8 +23,9 @@ std::set<TIconHandle*>& LiveIcons() {
   static auto* s = new std::set<TIconHandle*>();  // never freed: used until exit
   return *s;
 }
-TIconHandle* LiveIcon(HICON Icon) {
-  std::lock_guard lock(IconMutex());
+// The caller holds IconMutex for as long as it uses the icon, so DestroyIcon on another thread
+// waits until it is done.
+TIconHandle* LiveIcon(HICON Icon, const std::unique_lock<std::mutex>&) {
   return Icon && LiveIcons().count(Icon) ? Icon : nullptr;
 }
 HICON Register(std::unique_ptr<TIconHandle> Icon) {
@@ -32,6 +33,18 @@ HICON Register(std::unique_ptr<TIconHandle> Icon) {
   TIconHandle* h = Icon.release();
   LiveIcons().insert(h);
   return h;
+}
+
+// GDI takes a 32-bit colour image whose alpha is zero everywhere as one without alpha.
+bool AnyAlpha(const QImage& Img) {
+  if (!Img.hasAlphaChannel()) return false;
+  const QImage argb = Img.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* px = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x)
+      if (qAlpha(px[x]) != 0) return true;
+  }
+  return false;
 }
 
 QImage BlackWhite(const QImage& Img) {
@@ -88,7 +101,7 @@ HICON CreateIconIndirect(const ICONINFO* Info) {
     if (colour->Image.size() != mask->Image.size()) return nullptr;
     icon->Mask = BlackWhite(mask->Image);
     icon->Colour = colour->Image.convertToFormat(QImage::Format_RGB32);
-    if (colour->Image.hasAlphaChannel()) icon->Alpha = colour->Image.convertToFormat(QImage::Format_ARGB32);
+    if (AnyAlpha(colour->Image)) icon->Alpha = colour->Image.convertToFormat(QImage::Format_ARGB32);
   } else {
     // A monochrome icon: the AND mask above the XOR image.
     int h = mask->Image.height() / 2;
@@ -100,7 +113,8 @@ HICON CreateIconIndirect(const ICONINFO* Info) {
 }
 
 BOOL GetIconInfo(HICON Icon, ICONINFO* Info) {
-  TIconHandle* icon = LiveIcon(Icon);
+  std::unique_lock lock(IconMutex());
+  TIconHandle* icon = LiveIcon(Icon, lock);
   if (!icon || !Info) return false;
   Info->fIcon = icon->IsIcon;
   Info->xHotspot = static_cast<DWORD>(icon->Hotspot.X);
@@ -118,7 +132,8 @@ BOOL DestroyIcon(HICON Icon) {
 }
 
 BOOL DrawIconEx(HDC DC, Integer X, Integer Y, HICON Icon, Integer Width, Integer Height, UINT, HBRUSH, UINT Flags) {
-  TIconHandle* icon = LiveIcon(Icon);
+  std::unique_lock lock(IconMutex());
+  TIconHandle* icon = LiveIcon(Icon, lock);
   if (!icon || !IsLiveDC(DC) || !(Flags & DI_NORMAL)) return false;
   if (Width == 0 || (Flags & DI_DEFAULTSIZE)) Width = icon->Mask.width();
   if (Height == 0 || (Flags & DI_DEFAULTSIZE)) Height = icon->Mask.height();
@@ -126,10 +141,7 @@ BOOL DrawIconEx(HDC DC, Integer X, Integer Y, HICON Icon, Integer Width, Integer
     case DI_MASK: return StretchImage(DC, X, Y, Width, Height, icon->Mask, SRCCOPY);
     case DI_IMAGE: return StretchImage(DC, X, Y, Width, Height, icon->Colour, SRCCOPY);
     default:
-      if (!icon->Alpha.isNull()) {
-        BlendImage(DC, Bounds(X, Y, Width, Height), icon->Alpha);
-        return true;
-      }
+      if (!icon->Alpha.isNull()) return BlendImage(DC, Bounds(X, Y, Width, Height), icon->Alpha);
       return StretchImage(DC, X, Y, Width, Height, icon->Mask, SRCAND) &&
              StretchImage(DC, X, Y, Width, Height, icon->Colour, SRCINVERT);
   }

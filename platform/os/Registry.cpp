@@ -306,12 +306,11 @@ class TStore {
   std::vector<TRegWatch> Watches;
 
   void Notify(const TRegOp& Op) {
+    // A watch fires once: take the signals first, then drop their watches.
     std::vector<std::function<void()>> due;
-    std::erase_if(Watches, [&](TRegWatch& w) {
-      if (!Touches(w, Op)) return false;
-      due.push_back(std::move(w.Signal));
-      return true;
-    });
+    for (const TRegWatch& w : Watches)
+      if (Touches(w, Op)) due.push_back(w.Signal);
+    std::erase_if(Watches, [&](const TRegWatch& w) { return Touches(w, Op); });
     for (auto& signal : due) signal();
   }
 

@@ -90,6 +90,11 @@ void SetClock(std::function<TDateTime()> Source) {
 
 void ResetClock() { SetClock(nullptr); }
 
+std::function<TDateTime()> CurrentClock() {
+  std::lock_guard<std::mutex> lock(SourceLock());
+  return ClockSource();
+}
+
 TGUID NewGuid() {
   std::function<TGUID()> f;
   {

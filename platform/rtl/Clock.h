@@ -11,6 +11,8 @@
 TDateTime ClockNow();
 // Replaces the clock (tests); an empty function restores the machine's clock.
 void SetClock(std::function<TDateTime()> Source);
+// The clock SetClock installed (empty: the machine's clock), to put it back later.
+std::function<TDateTime()> CurrentClock();
 // Back to the machine's local time.
 void ResetClock();
 // The machine's local wall-clock time of a moment given in seconds and milliseconds since

@@ -340,32 +340,32 @@ String ExeFileName() {
 
 bool CreateDir(const String& Dir) {
   if (Dir.empty()) {
-    SetLastError(ENOENT);
+    SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
   if (::mkdir(Native(Dir).c_str(), 0777) == 0) return true;
-  SetLastError(Cardinal(errno));
+  SetLastError(ErrorFromErrno(errno));
   return false;
 }
 
 bool RemoveDir(const String& Dir) {
   if (Dir.empty()) {
-    SetLastError(ENOENT);
+    SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
   if (::rmdir(Native(Dir).c_str()) == 0) return true;
-  SetLastError(Cardinal(errno));
+  SetLastError(ErrorFromErrno(errno));
   return false;
 }
 
 Integer FileGetAttr(const String& FileName) {
   struct stat st;
   if (FileName.empty()) {
-    SetLastError(ENOENT);
+    SetLastError(ERROR_FILE_NOT_FOUND);
     return -1;
   }
   if (::stat(Native(FileName).c_str(), &st) != 0) {
-    SetLastError(Cardinal(errno));
+    SetLastError(ErrorFromErrno(errno));
     return -1;
   }
   return AttrOf(st, ExtractFileName(ExcludeTrailingPathDelimiter(FileName)));

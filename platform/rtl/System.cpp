@@ -1,5 +1,6 @@
 #include "platform/rtl/System.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -140,13 +141,59 @@ void SetLastError(Cardinal ErrorCode) { GLastError = ErrorCode; }
 
 void RaiseLastOSError() { RaiseLastOSError(GetLastError()); }
 
+Cardinal ErrorFromErrno(int Errno) {
+  switch (Errno) {
+    case 0: return ERROR_SUCCESS;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM: return ERROR_ACCESS_DENIED;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case EROFS: return ERROR_WRITE_PROTECT;
+    case EBUSY: return ERROR_SHARING_VIOLATION;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case ENOSPC: return ERROR_DISK_FULL;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case EEXIST: return ERROR_ALREADY_EXISTS;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    default: return ERRNO_ERROR_FLAG | Cardinal(Errno);
+  }
+}
+
+namespace {
+
+String ErrnoText(int Errno) {
+  char buf[256] = {};
+  // The GNU strerror_r may return a static text instead of filling buf.
+  const char* text = strerror_r(Errno, buf, sizeof buf);
+  return FromUtf8(text ? text : buf);
+}
+
+}  // namespace
+
 void RaiseLastOSError(Cardinal LastError) {
   if (LastError == 0) throw EOSError(u"A call to an OS function failed");
   String text;
   switch (LastError) {
+    case ERROR_FILE_NOT_FOUND: text = u"The system cannot find the file specified."; break;
+    case ERROR_PATH_NOT_FOUND: text = u"The system cannot find the path specified."; break;
+    case ERROR_ACCESS_DENIED: text = u"Access is denied."; break;
     case ERROR_INVALID_HANDLE: text = u"The handle is invalid."; break;
+    case ERROR_NOT_ENOUGH_MEMORY: text = u"Not enough memory resources are available to process this command."; break;
+    case ERROR_WRITE_PROTECT: text = u"The media is write protected."; break;
+    case ERROR_SHARING_VIOLATION:
+      text = u"The process cannot access the file because it is being used by another process.";
+      break;
     case ERROR_INVALID_PARAMETER: text = u"The parameter is incorrect."; break;
-    default: text = FromUtf8(std::strerror(int(LastError))); break;
+    case ERROR_DISK_FULL: text = u"There is not enough space on the disk."; break;
+    case ERROR_DIR_NOT_EMPTY: text = u"The directory is not empty."; break;
+    case ERROR_ALREADY_EXISTS: text = u"Cannot create a file when that file already exists."; break;
+    case ERROR_FILENAME_EXCED_RANGE: text = u"The filename or extension is too long."; break;
+    default:
+      if (LastError & ERRNO_ERROR_FLAG) text = ErrnoText(int(LastError & ~ERRNO_ERROR_FLAG));
+      else text = u"Unknown error " + FromAscii(std::to_string(LastError)) + u".";
+      break;
   }
   EOSError e(u"System Error.  Code: " + FromAscii(std::to_string(LastError)) + u".\n" + text);
   e.SetErrorCode(LastError);

@@ -171,13 +171,27 @@ inline void Assert(bool Condition, const String& Message = String(),
 }
 
 // ---------------------------------------------------------------------------------------------
-// The last operating-system error of the calling thread (an errno value or one of the ERROR_*
-// codes below; 0 for none). The platform's own Win32-like calls set it when they fail.
+// The last operating-system error of the calling thread (one of the ERROR_* codes below; 0 for
+// none). The platform's own Win32-like calls set it when they fail; a failed C library call
+// records ErrorFromErrno(errno).
 
 constexpr Cardinal ERROR_SUCCESS = 0;
 constexpr Cardinal ERROR_FILE_NOT_FOUND = 2;
+constexpr Cardinal ERROR_PATH_NOT_FOUND = 3;
+constexpr Cardinal ERROR_ACCESS_DENIED = 5;
 constexpr Cardinal ERROR_INVALID_HANDLE = 6;
+constexpr Cardinal ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr Cardinal ERROR_WRITE_PROTECT = 19;
+constexpr Cardinal ERROR_SHARING_VIOLATION = 32;
 constexpr Cardinal ERROR_INVALID_PARAMETER = 87;
+constexpr Cardinal ERROR_DISK_FULL = 112;
+constexpr Cardinal ERROR_DIR_NOT_EMPTY = 145;
+constexpr Cardinal ERROR_ALREADY_EXISTS = 183;
+constexpr Cardinal ERROR_FILENAME_EXCED_RANGE = 206;
+// errno values without an ERROR_* counterpart are kept as ERRNO_ERROR_FLAG | errno (the bit
+// Windows leaves to application-defined codes), so they never meet an ERROR_* code.
+constexpr Cardinal ERRNO_ERROR_FLAG = 0x20000000;
+Cardinal ErrorFromErrno(int Errno);
 
 Cardinal GetLastError();
 void SetLastError(Cardinal ErrorCode);

@@ -7,7 +7,8 @@
 #include "tests/support/TestSupport.h"
 
 // fontconfig keeps a few blocks of its parsed configuration unreachable at exit (its own, and
-// the one Qt loads); they are not ours to free.
+// the one Qt loads); they are not ours to free. Built into the test executables so they need no
+// environment; the program itself, which must not carry this, is run with tests/support/lsan.supp.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {

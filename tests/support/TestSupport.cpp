@@ -1,7 +1,10 @@
 #include "tests/support/TestSupport.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -13,6 +16,37 @@ namespace TestSupport {
 
 namespace {
 std::filesystem::path RunHome;
+
+// A child process holds the read end of a pipe whose write end only this process has: when
+// this process is gone, however it ended, the read sees end of file and the child removes the
+// folder.
+void RemoveWhenProcessEnds(const std::filesystem::path& Dir) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return;
+  }
+  if (pid == 0) {
+    close(fds[1]);
+    // Keep no output pipe open: the test runner waits for those to close.
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd : {0, 1, 2}) dup2(null, fd);
+    setsid();  // not stopped with the test's process group before it has cleaned up
+    char c;
+    for (;;) {
+      const ssize_t n = read(fds[0], &c, 1);
+      if (n == 0) break;
+      if (n < 0 && errno != EINTR) _exit(1);  // cannot tell: leave the folder alone
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(Dir, ec);
+    _exit(0);
+  }
+  close(fds[0]);  // the write end stays open, unseen, until this process ends
+}
 }
 
 void Initialize(int, char**) {
@@ -31,6 +65,7 @@ void Initialize(int, char**) {
   }
   // Qt refuses a runtime folder others may enter.
   chmod((RunHome / "runtime").c_str(), 0700);
+  RemoveWhenProcessEnds(RunHome);
   // Also when a test ends the process through exit().
   std::atexit([] { Finalize(); });
 }
@@ -86,9 +121,9 @@ ScopedEnv::~ScopedEnv() {
   else unsetenv(FName.c_str());
 }
 
-ScopedClock::ScopedClock(std::function<TDateTime()> Source) { SetClock(std::move(Source)); }
-ScopedClock::ScopedClock(TDateTime Moment) { SetClock([Moment] { return Moment; }); }
-ScopedClock::~ScopedClock() { ResetClock(); }
+ScopedClock::ScopedClock(std::function<TDateTime()> Source) : FOld(CurrentClock()) { SetClock(std::move(Source)); }
+ScopedClock::ScopedClock(TDateTime Moment) : ScopedClock(std::function<TDateTime()>([Moment] { return Moment; })) {}
+ScopedClock::~ScopedClock() { SetClock(std::move(FOld)); }
 
 TCapture::TCapture(TModalResult Answer) {
   FOld = SetMessageDlgHandler([this, Answer](const TMessageDlgParams& p) {

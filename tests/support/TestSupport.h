@@ -15,7 +15,9 @@
 
 namespace TestSupport {
 // Points HOME and the XDG folders (config, data, cache, runtime) at a fresh folder of this run,
-// so no test reads or writes the user's own files; Finalize removes it.
+// so no test reads or writes the user's own files. Finalize removes it; a helper process
+// removes it again once this process has ended, for what late writers (static destructors,
+// library teardown) put back, and also after a crash.
 void Initialize(int argc, char** argv);
 void Finalize();
 // Folder of the checked-in fixtures for tests (tests/<area>/fixtures/...).
@@ -53,7 +55,8 @@ class ScopedEnv {
   std::optional<std::string> FOld;
 };
 
-// Pins the process-wide clock for the life of the object, then gives back the machine's clock.
+// Pins the process-wide clock for the life of the object, then gives back the clock that was
+// there before (guards nest).
 class ScopedClock {
  public:
   explicit ScopedClock(std::function<TDateTime()> Source);
@@ -61,6 +64,9 @@ class ScopedClock {
   ~ScopedClock();
   ScopedClock(const ScopedClock&) = delete;
   ScopedClock& operator=(const ScopedClock&) = delete;
+
+ private:
+  std::function<TDateTime()> FOld;
 };
 
 // Installs a message-box handler that records every box and answers Answer (mrNone: the

@@ -31,7 +31,7 @@ TEST(Interfaces, SupportsFindsWhatAnObjectOffers) {
   auto painter = std::make_unique<TPainter>();
   TObject* obj = painter.get();
   ICellPainter* p = nullptr;
-  ASSERT_TRUE(Supports(obj, ICellPainter::IID, p));
+  ASSERT_TRUE(Supports(obj, p));
   EXPECT_EQ(p->Paint(), u"painted");
   EXPECT_TRUE(Supports(obj, IInterface::IID));
   IOther* o = reinterpret_cast<IOther*>(1);

@@ -3,12 +3,16 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/classes/SyncObjs.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+// Long enough for any machine; a wait that runs out is a failure, not a hang.
+constexpr Cardinal kPatience = 60000;
 
 TEST(CriticalSection, IsReentrantAndExcludesOtherThreads) {
   TCriticalSection cs;
@@ -108,7 +112,7 @@ TEST(Thread, SuspendedUntilStartedAndStoppedBySettingItsEvent) {
   EXPECT_EQ(t->WaitFor(), 0);                  // never started: returns at once
   t->Start();
   EXPECT_THROW(t->Start(), EThread);
-  EXPECT_EQ(roundDone.WaitFor(INFINITE), wrSignaled);
+  EXPECT_EQ(roundDone.WaitFor(kPatience), wrSignaled);
   t->Terminate();
   wake.SetEvent();
   EXPECT_EQ(t->WaitFor(), 7);
@@ -122,7 +126,7 @@ TEST(Thread, FreeingARunningThreadTerminatesAndWaits) {
   TWatcher* t = TThread::Create<TWatcher>(false, &wake, &roundDone);
   EXPECT_FALSE(t->Suspended());
   wake.SetEvent();
-  EXPECT_EQ(roundDone.WaitFor(INFINITE), wrSignaled);  // running without Start
+  EXPECT_EQ(roundDone.WaitFor(kPatience), wrSignaled);  // running without Start
   t->Terminate();  // stopping a watcher: mark it, then wake it
   wake.SetEvent();
   FreeAndNil(t);
@@ -153,7 +157,7 @@ TEST(Thread, FreeOnTerminateDeletesItself) {
   TOneShot* t = TThread::Create<TOneShot>(&done, false);
   t->SetFreeOnTerminate(true);
   t->Start();
-  EXPECT_EQ(done.WaitFor(INFINITE), wrSignaled);  // set by the destructor
+  EXPECT_EQ(done.WaitFor(kPatience), wrSignaled);  // set by the destructor
 }
 
 TEST(Thread, AnExceptionEndsTheThreadQuietly) {
@@ -165,19 +169,81 @@ TEST(Thread, AnExceptionEndsTheThreadQuietly) {
   TObject::Free(t);
 }
 
-TEST(Thread, SynchronizeGoesThroughTheInstalledHandler) {
-  std::atomic<int> handled{0};
-  SetSynchronizeHandler([&](const std::function<void()>& m) {
-    ++handled;
-    m();
-  });
-  TOneShot* t = TThread::Create<TOneShot>(nullptr, false);
-  t->Start();
+// Hands a few methods to the main thread, as a loader reporting progress does.
+class TReporter : public TThread {
+ public:
+  TReporter(std::vector<std::thread::id>* RanOn, bool Fail) : TThread(false), FRanOn(RanOn), FFail(Fail) {}
+
+ protected:
+  void Execute() override {
+    for (int i = 0; i < 3; ++i) Synchronize([this] { FRanOn->push_back(std::this_thread::get_id()); });
+    EXPECT_THROW(CheckSynchronize(), EThread);  // only the main thread runs the queue
+    if (FFail) Synchronize([] { throw EConvertError(u"bad row"); });
+  }
+
+ private:
+  std::vector<std::thread::id>* FRanOn;
+  bool FFail;
+};
+
+// With a main-thread loop installed, Synchronize waits for the main thread; a main thread that
+// waits for the worker (WaitFor, Free) runs the queued methods instead of waiting forever.
+TEST(Thread, SynchronizeRunsOnTheMainThreadWhileItWaits) {
+  ASSERT_EQ(std::this_thread::get_id(), MainThreadID());
+  std::atomic<int> wakes{0};
+  SetSynchronizeWakeup([&] { ++wakes; });
+  for (bool viaFree : {false, true}) {
+    std::vector<std::thread::id> ranOn;
+    TReporter* t = TThread::Create<TReporter>(&ranOn, true);
+    if (viaFree) {
+      TObject::Free(t);
+    } else {
+      t->WaitFor();
+      ASSERT_TRUE(t->FatalException());  // the method's exception came back to the worker
+      EXPECT_THROW(std::rethrow_exception(t->FatalException()), EConvertError);
+      TObject::Free(t);
+    }
+    EXPECT_EQ(ranOn, std::vector<std::thread::id>(3, MainThreadID()));
+  }
+  SetSynchronizeWakeup(nullptr);
+  EXPECT_EQ(wakes.load(), 8);
+}
+
+TEST(Thread, CheckSynchronizeRunsWhatIsQueued) {
+  TEvent woken(false, false);
+  SetSynchronizeWakeup(woken.Signaller());
+  std::vector<std::thread::id> ranOn;
+  TReporter* t = TThread::Create<TReporter>(&ranOn, false);
+  for (int i = 0; i < 3; ++i) {
+    while (ranOn.size() <= size_t(i)) {
+      ASSERT_EQ(woken.WaitFor(kPatience), wrSignaled);
+      CheckSynchronize();
+    }
+  }
   t->WaitFor();
   EXPECT_FALSE(t->FatalException());
   TObject::Free(t);
-  SetSynchronizeHandler(nullptr);
-  EXPECT_EQ(handled.load(), 1);
+  SetSynchronizeWakeup(nullptr);
+  EXPECT_EQ(ranOn, std::vector<std::thread::id>(3, MainThreadID()));
+  EXPECT_FALSE(CheckSynchronize());
+}
+
+TEST(Thread, FreeOnTerminateIsSetBeforeStartAndForbidsWaitFor) {
+  static_assert(!std::is_destructible_v<TThread>, "threads are freed with TObject::Free");
+  TEvent done;
+  TOneShot* t = TThread::Create<TOneShot>(&done, false);
+  t->SetFreeOnTerminate(true);
+  EXPECT_THROW(t->WaitFor(), EThread);  // it could be gone by the time the wait ends
+  t->Start();
+  EXPECT_EQ(done.WaitFor(kPatience), wrSignaled);
+
+  TEvent wake, roundDone(false, false);
+  TWatcher* w = TThread::Create<TWatcher>(false, &wake, &roundDone);
+  EXPECT_THROW(w->SetFreeOnTerminate(true), EThread);
+  EXPECT_FALSE(w->FreeOnTerminate());
+  w->Terminate();
+  wake.SetEvent();
+  TObject::Free(w);
 }
 
 }  // namespace

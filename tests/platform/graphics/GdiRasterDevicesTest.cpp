@@ -251,6 +251,25 @@ TEST(GdiDibs, PaletteUsageIsIgnoredAboveEightBits) {
   }
 }
 
+TEST(GdiDibs, NullInfoIsRefused) {
+  EnsureApp();
+  TMemDC mem(2, 2);
+  std::vector<Byte> bits(16, 0);
+  for (UINT usage : {UINT(DIB_RGB_COLORS), UINT(DIB_PAL_COLORS)}) {
+    SCOPED_TRACE(usage);
+    EXPECT_EQ(GetDIBits(mem.DC, mem.Bitmap, 0, 2, bits.data(), nullptr, usage), 0);
+    EXPECT_EQ(GetDIBits(mem.DC, mem.Bitmap, 0, 2, nullptr, nullptr, usage), 0);
+    EXPECT_EQ(SetDIBits(mem.DC, mem.Bitmap, 0, 2, bits.data(), nullptr, usage), 0);
+  }
+}
+
+TEST(GdiDibs, RowBytesOfVeryWideRows) {
+  static_assert(DibRowBytes(3, 24) == 12);
+  static_assert(DibRowBytes(1 << 27, 32) == 1 << 29);  // the bit count no longer fits an Integer
+  static_assert(DibRowBytes(0x7FFFFFFF, 32) == 0);     // the row itself does not
+  static_assert(DibRowBytes(-1, 32) == 0);
+}
+
 TEST(GdiText, AnsiCallsReadTheSystemCodePage) {
   EnsureApp();
   // "ال" in Windows-1256.
@@ -383,6 +402,34 @@ TEST(GdiIcons, DrawPartsAndRoundTripThroughIconInfo) {
   EXPECT_FALSE(DestroyIcon(icon));
   EXPECT_FALSE(DrawIconEx(dst.DC, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
   EXPECT_EQ(CreateIconIndirect(nullptr), nullptr);
+}
+
+// A 32-bit colour bitmap whose alpha is zero everywhere is drawn through its mask; one with
+// alpha is blended, and reports failure where nothing could be drawn.
+TEST(GdiIcons, ColourAlphaIsUsedOnlyWhenPresent) {
+  EnsureApp();
+  HBITMAP mask = MonoBitmap(2, 1, {{0, 0}, {1, 0}});  // opaque
+  for (int alpha : {0, 255}) {
+    SCOPED_TRACE(alpha);
+    QImage pic(2, 1, QImage::Format_ARGB32);
+    pic.fill(qRgba(255, 0, 0, alpha));
+    HBITMAP colour = CreateBitmapFromImage(pic);
+    ICONINFO info;
+    info.hbmMask = mask;
+    info.hbmColor = colour;
+    HICON icon = CreateIconIndirect(&info);
+    ASSERT_NE(icon, nullptr);
+    TMemDC dst(2, 1);
+    ASSERT_TRUE(DrawIconEx(dst.DC, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(dst.At(1, 0), RGB(255, 0, 0));
+    HDC bare = CreateCompatibleDC(nullptr);
+    const bool drawn = DrawIconEx(bare, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(drawn, StretchBlt(bare, 0, 0, 2, 1, dst.DC, 0, 0, 2, 1, SRCCOPY));
+    DeleteDC(bare);
+    EXPECT_TRUE(DestroyIcon(icon));
+    DeleteObject(colour);
+  }
+  DeleteObject(mask);
 }
 
 TEST(GdiIcons, MonochromeIconFromADoubleHeightMask) {

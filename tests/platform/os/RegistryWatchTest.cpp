@@ -1,6 +1,7 @@
 // Watching registry keys for changes, as a theme watcher thread does.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 #include "platform/classes/SyncObjs.h"
@@ -9,6 +10,9 @@
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+// Long enough for any machine; a wait that runs out is a failure, not a hang.
+constexpr Cardinal kPatience = 60000;
 
 class RegistryWatchTest : public ::testing::Test {
  protected:
@@ -128,9 +132,15 @@ class TMonitor : public TThread {
 
  protected:
   void Execute() override {
+    // The test waits for Armed: set it however Execute ends.
+    struct TSetOnExit {
+      TEvent& Event;
+      ~TSetOnExit() { Event.SetEvent(); }
+    } armedOnExit{Armed};
     TRegistry reg(KEY_READ);
     if (!reg.OpenKeyReadOnly(u"Software\\Office\\Common")) throw ERegistryException(u"Unable to open registry key");
-    RegNotifyChangeKeyValue(reg, true, REG_NOTIFY_CHANGE_LAST_SET, &FEvent);
+    if (RegNotifyChangeKeyValue(reg, true, REG_NOTIFY_CHANGE_LAST_SET, &FEvent) != Integer(ERROR_SUCCESS))
+      throw ERegistryException(u"Unable to watch registry key");
     Armed.SetEvent();
     while (!Terminated()) {
       if (WaitForSingleObject(&FEvent, INFINITE) != WAIT_OBJECT_0) continue;
@@ -150,14 +160,19 @@ TEST_F(RegistryWatchTest, AMonitorThreadHearsChangesAndStops) {
   TEvent reported(false, false);
   TMonitor* m = TThread::Create<TMonitor>(&reported);
   m->Start();
-  ASSERT_EQ(m->Armed.WaitFor(INFINITE), wrSignaled);
+  // Freed however the test ends; Free stops and waits for it.
+  std::unique_ptr<TMonitor, void (*)(TMonitor*)> owner(m, [](TMonitor* t) {
+    t->Stop();
+    TObject::Free(t);
+  });
+  ASSERT_EQ(m->Armed.WaitFor(kPatience), wrSignaled);
+  ASSERT_FALSE(m->FatalException());
   TRegistry other;
   SetValue(other, u"Software\\Office\\Common\\General", u"Theme");
-  EXPECT_EQ(reported.WaitFor(INFINITE), wrSignaled);
+  EXPECT_EQ(reported.WaitFor(kPatience), wrSignaled);
   m->Stop();
   m->WaitFor();
   EXPECT_FALSE(m->FatalException());
-  TObject::Free(m);
 }
 
 TEST(SysInfo, ReportsWindows7Generation) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/platform/rtl/FormatTestTable.h"
 #include "tests/support/TestSupport.h"
@@ -158,6 +159,20 @@ TEST(DateTime, ClockDrivenFunctionsReadTheProcessClock) {
   EXPECT_EQ(StrToDate(u"3/21"), EncodeDate(2026, 3, 21));
   EXPECT_EQ(StrToDate(u"99/12/31"), EncodeDate(1999, 12, 31));
   EXPECT_EQ(StrToDate(u"05/1/2"), EncodeDate(2005, 1, 2));
+}
+
+TEST(DateTime, ClockGuardsNest) {
+  const TDateTime outer = EncodeDate(2026, 3, 20), inner = EncodeDate(2027, 1, 1);
+  EXPECT_FALSE(CurrentClock());  // the machine's clock
+  {
+    TestSupport::ScopedClock a(outer);
+    {
+      TestSupport::ScopedClock b(inner);
+      EXPECT_EQ(Now(), inner);
+    }
+    EXPECT_EQ(Now(), outer);  // the outer guard's clock, not the machine's
+  }
+  EXPECT_FALSE(CurrentClock());
 }
 
 TEST(DateTime, ParsingAndFormattingFollowTheSettings) {

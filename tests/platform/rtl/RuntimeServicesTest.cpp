@@ -33,20 +33,46 @@ TEST(Assertions, FailureNamesTheSourceFileAndLine) {
 }
 
 TEST(LastError, IsPerThreadAndRaises) {
-  SetLastError(ENOENT);
+  SetLastError(ERROR_FILE_NOT_FOUND);
   Cardinal other = 99;
   std::thread([&] { other = GetLastError(); }).join();
   EXPECT_EQ(other, 0u);
-  EXPECT_EQ(GetLastError(), Cardinal(ENOENT));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   try {
     RaiseLastOSError();
     FAIL() << "no exception";
   } catch (const EOSError& e) {
-    EXPECT_EQ(e.ErrorCode(), Cardinal(ENOENT));
-    EXPECT_EQ(e.Message(), u"System Error.  Code: 2.\nNo such file or directory");
+    EXPECT_EQ(e.ErrorCode(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(e.Message(), u"System Error.  Code: 2.\nThe system cannot find the file specified.");
   }
   SetLastError(0);
   EXPECT_THROW(RaiseLastOSError(), EOSError);
+}
+
+// errno values and ERROR_* codes share small numbers (ENXIO is 6, ERROR_INVALID_HANDLE too):
+// errno values are translated or kept apart, and the message names the right error.
+TEST(LastError, ErrnoValuesNeverPassForErrorCodes) {
+  struct Case {
+    int Errno;
+    Cardinal Code;
+    const char16_t* Text;
+  };
+  for (const Case& c : {Case{ENOENT, ERROR_FILE_NOT_FOUND, u"The system cannot find the file specified."},
+                        Case{EEXIST, ERROR_ALREADY_EXISTS, u"Cannot create a file when that file already exists."},
+                        Case{EACCES, ERROR_ACCESS_DENIED, u"Access is denied."},
+                        Case{ENOTEMPTY, ERROR_DIR_NOT_EMPTY, u"The directory is not empty."},
+                        Case{ENXIO, ERRNO_ERROR_FLAG | Cardinal(ENXIO), u"No such device or address"}}) {
+    SCOPED_TRACE(c.Errno);
+    EXPECT_EQ(ErrorFromErrno(c.Errno), c.Code);
+    try {
+      RaiseLastOSError(ErrorFromErrno(c.Errno));
+    } catch (const EOSError& e) {
+      EXPECT_EQ(e.ErrorCode(), c.Code);
+      EXPECT_EQ(e.Message(), u"System Error.  Code: " + FromAscii(std::to_string(c.Code)) + u".\n" + c.Text);
+    }
+  }
+  EXPECT_NE(ErrorFromErrno(ENXIO), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(ErrorFromErrno(0), ERROR_SUCCESS);
 }
 
 TEST(SystemLocale, IsPersian) {
@@ -85,9 +111,9 @@ TEST(Folders, CreateRemoveAndAttributes) {
   const String sub = Str(dir / "sub");
   EXPECT_TRUE(CreateDir(sub));
   EXPECT_FALSE(CreateDir(sub));  // exists already
-  EXPECT_EQ(GetLastError(), Cardinal(EEXIST));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   EXPECT_FALSE(CreateDir(Str(dir / "missing" / "child")));  // parent missing
-  EXPECT_EQ(GetLastError(), Cardinal(ENOENT));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(FileGetAttr(sub) & faDirectory, faDirectory);
   EXPECT_EQ(GetFileAttributes(sub) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
 
@@ -102,7 +128,7 @@ TEST(Folders, CreateRemoveAndAttributes) {
   EXPECT_FALSE(DirectoryExists(sub));
   EXPECT_EQ(FileGetAttr(sub), -1);
   EXPECT_EQ(GetFileAttributes(sub), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(GetLastError(), Cardinal(ENOENT));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(GetFileAttributes(u""), INVALID_FILE_ATTRIBUTES);
   EXPECT_FALSE(CreateDir(u""));
   EXPECT_FALSE(RemoveDir(u""));
