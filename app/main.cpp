@@ -1,7 +1,7 @@
 // Program entry: initialises the platform and the units in order, runs, finalises.
 #include <cstdio>
 
-#include "app/Units.h"
+#include "app/Startup.h"
 #include "platform/rtl/System.h"
 
 int main(int, char**) {

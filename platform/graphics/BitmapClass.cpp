@@ -4,8 +4,8 @@
 
 #include "platform/classes/Resources.h"
 #include "platform/classes/Streams.h"
-#include "platform/graphics/GdiInternal.h"
-#include "platform/graphics/GraphicsInternal.h"
+#include "platform/graphics/internal/GdiInternal.h"
+#include "platform/graphics/internal/GraphicsInternal.h"
 
 using namespace GraphicsDetail;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/graphics/GraphicsInternal.h"
+#include "platform/graphics/internal/GraphicsInternal.h"
 
 namespace {
 

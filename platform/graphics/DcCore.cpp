@@ -6,7 +6,7 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/internal/GdiInternal.h"
 #include "platform/rtl/Strings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/internal/GdiInternal.h"
 
 // On a mirrored DC the pixel cell [x, x+1) maps to [W-x-1, W-x), so its left edge is one pixel
 // left of the mirrored coordinate.

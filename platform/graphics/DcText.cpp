@@ -5,10 +5,10 @@
 #include <cstring>
 #include <numbers>
 
-#include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/internal/GdiInternal.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/text/FontData.h"
-#include "platform/text/QtGlyphs.h"
+#include "platform/text/internal/QtGlyphs.h"
 
 namespace {
 

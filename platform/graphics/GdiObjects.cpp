@@ -7,8 +7,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/graphics/GdiInternal.h"
-#include "platform/graphics/GraphicsInternal.h"
+#include "platform/graphics/internal/GdiInternal.h"
+#include "platform/graphics/internal/GraphicsInternal.h"
 
 TGdiObject::~TGdiObject() = default;
 

@@ -2,8 +2,8 @@
 #include <QImage>
 #include <deque>
 
-#include "platform/graphics/GdiInternal.h"
-#include "platform/graphics/GraphicsInternal.h"
+#include "platform/graphics/internal/GdiInternal.h"
+#include "platform/graphics/internal/GraphicsInternal.h"
 #include "platform/graphics/Graphics.h"
 
 TESSOR_IMPLEMENT_CLASS(TCanvas, TPersistent)

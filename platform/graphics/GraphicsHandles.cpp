@@ -1,6 +1,6 @@
 // Handle-level calls over the graphics classes: image lists, DIBs of bitmaps, bitmap resources.
-#include "platform/graphics/DcQt.h"
-#include "platform/graphics/GraphicsInternal.h"
+#include "platform/graphics/internal/DcQt.h"
+#include "platform/graphics/internal/GraphicsInternal.h"
 
 BOOL ImageList_GetIconSize(HIMAGELIST List, Integer* cx, Integer* cy) {
   if (!List || !cx || !cy) return false;

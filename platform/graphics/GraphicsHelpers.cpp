@@ -1,7 +1,7 @@
 // Helpers shared by the picture classes.
 #include "platform/classes/Streams.h"
-#include "platform/graphics/GdiInternal.h"
-#include "platform/graphics/GraphicsInternal.h"
+#include "platform/graphics/internal/GdiInternal.h"
+#include "platform/graphics/internal/GraphicsInternal.h"
 
 namespace GraphicsDetail {
 

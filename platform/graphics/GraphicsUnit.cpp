@@ -1,6 +1,6 @@
 // Unit initialisation: classes by name, published properties and picture formats.
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/internal/GdiInternal.h"
 #include "platform/text/Uniscribe.h"
 
 void InitGraphicsUnit() {

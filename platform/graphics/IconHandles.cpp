@@ -2,7 +2,7 @@
 #include <mutex>
 #include <set>
 
-#include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/internal/GdiInternal.h"
 
 class TIconHandle {
  public:

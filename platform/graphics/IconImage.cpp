@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "platform/classes/Streams.h"
-#include "platform/graphics/DcQt.h"
-#include "platform/graphics/GraphicsInternal.h"
+#include "platform/graphics/internal/DcQt.h"
+#include "platform/graphics/internal/GraphicsInternal.h"
 
 using namespace GraphicsDetail;
 

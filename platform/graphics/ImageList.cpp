@@ -1,7 +1,7 @@
 // TCustomImageList: pictures of one size kept with their transparency, drawn by index.
 #include "platform/classes/Resources.h"
-#include "platform/graphics/GdiInternal.h"
-#include "platform/graphics/GraphicsInternal.h"
+#include "platform/graphics/internal/GdiInternal.h"
+#include "platform/graphics/internal/GraphicsInternal.h"
 
 using namespace GraphicsDetail;
 

@@ -8,7 +8,7 @@
 #include <jerror.h>
 
 #include "platform/classes/Streams.h"
-#include "platform/graphics/GraphicsInternal.h"
+#include "platform/graphics/internal/GraphicsInternal.h"
 
 using namespace GraphicsDetail;
 

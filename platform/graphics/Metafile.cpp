@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "platform/classes/Streams.h"
-#include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/internal/GdiInternal.h"
 
 namespace {
 

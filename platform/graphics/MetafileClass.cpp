@@ -1,6 +1,6 @@
 // TMetafile and TMetafileCanvas over the GDI layer's recording metafiles.
 #include "platform/classes/Streams.h"
-#include "platform/graphics/GraphicsInternal.h"
+#include "platform/graphics/internal/GraphicsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TMetafile, TGraphic)
 TESSOR_IMPLEMENT_CLASS(TMetafileCanvas, TCanvas)

@@ -3,7 +3,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
-#include "platform/graphics/GraphicsInternal.h"
+#include "platform/graphics/internal/GraphicsInternal.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
 

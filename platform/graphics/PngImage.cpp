@@ -6,8 +6,8 @@
 #include <zlib.h>
 
 #include "platform/classes/Streams.h"
-#include "platform/graphics/GdiInternal.h"
-#include "platform/graphics/GraphicsInternal.h"
+#include "platform/graphics/internal/GdiInternal.h"
+#include "platform/graphics/internal/GraphicsInternal.h"
 
 using namespace GraphicsDetail;
 

@@ -1,4 +1,4 @@
-#include "platform/text/FontConfig.h"
+#include "platform/text/internal/FontConfig.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <tuple>
 
-#include "platform/text/FontFace.h"
+#include "platform/text/internal/FontFace.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/text/FontFace.h"
+#include "platform/text/internal/FontFace.h"
 
 namespace {
 

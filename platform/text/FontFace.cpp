@@ -1,4 +1,4 @@
-#include "platform/text/FontFace.h"
+#include "platform/text/internal/FontFace.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -13,7 +13,7 @@
 #include <numbers>
 #include <tuple>
 
-#include "platform/text/FontConfig.h"
+#include "platform/text/internal/FontConfig.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/text/QtGlyphs.h"
+#include "platform/text/internal/QtGlyphs.h"
 
 #include <QByteArray>
 #include <QGlyphRun>
@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/text/FontFace.h"
+#include "platform/text/internal/FontFace.h"
 
 QRawFont QtRawFont(const TTextFont* Font) {
   static std::mutex mutex;

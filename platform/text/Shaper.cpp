@@ -1,4 +1,4 @@
-#include "platform/text/Shaper.h"
+#include "platform/text/internal/Shaper.h"
 
 #include <fribidi.h>
 #include <hb.h>
@@ -9,8 +9,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/text/FontConfig.h"
-#include "platform/text/FontFace.h"
+#include "platform/text/internal/FontConfig.h"
+#include "platform/text/internal/FontFace.h"
 
 namespace {
 

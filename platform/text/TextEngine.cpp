@@ -9,9 +9,9 @@
 #include <mutex>
 #include <tuple>
 
-#include "platform/text/FontConfig.h"
-#include "platform/text/FontFace.h"
-#include "platform/text/Shaper.h"
+#include "platform/text/internal/FontConfig.h"
+#include "platform/text/internal/FontFace.h"
+#include "platform/text/internal/Shaper.h"
 
 void InitializeTextEngine() { EnsureFontConfig(); }
 

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/text/FontFace.h"
-#include "platform/text/Shaper.h"
+#include "platform/text/internal/FontFace.h"
+#include "platform/text/internal/Shaper.h"
 
 namespace {
 

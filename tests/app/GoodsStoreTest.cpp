@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/UnitfrmBankData.h"
+#include "app/GoodsStore.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

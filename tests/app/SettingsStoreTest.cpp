@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/RzCommon.h"
+#include "app/SettingsStore.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "platform/os/Registry.h"
@@ -135,7 +135,7 @@ namespace {
 
 void RegisterTestControls() {
   InitClassesUnit();
-  InitRzCommonUnit();
+  InitSettingsStoreUnit();
   RegisterClassProps<TTestEdit>([](TPropRegistrar<TTestEdit>& r) { r.Property(u"Text", &TTestEdit::Text, &TTestEdit::Text); });
   RegisterClassProps<TTestMemo>(
       [](TPropRegistrar<TTestMemo>& r) { r.Property(u"Lines", &TTestMemo::Lines, &TTestMemo::SetLines); });

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <cstring>
 
-#include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/internal/GdiInternal.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 
 using namespace GraphicsTestSupport;

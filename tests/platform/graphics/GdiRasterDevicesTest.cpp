@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <cstdlib>
 
-#include "platform/graphics/DcQt.h"
+#include "platform/graphics/internal/DcQt.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Graphics.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"

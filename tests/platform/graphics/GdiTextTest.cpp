@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/graphics/DcQt.h"
+#include "platform/graphics/internal/DcQt.h"
 #include "platform/graphics/Gdi.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -5,7 +5,7 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/classes/Streams.h"
-#include "platform/graphics/DcQt.h"
+#include "platform/graphics/internal/DcQt.h"
 #include "tests/support/TestSupport.h"
 
 namespace GraphicsTestSupport {

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include "platform/text/QtGlyphs.h"
+#include "platform/text/internal/QtGlyphs.h"
 #include "tests/platform/text/TextTestSupport.h"
 #include "tests/support/TestSupport.h"
 

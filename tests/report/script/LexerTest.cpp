@@ -5,7 +5,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
-#include "report/script/fs_iparser.h"
+#include "report/script/Lexer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
-#include "report/script/fs_xml.h"
+#include "report/script/ScriptXml.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

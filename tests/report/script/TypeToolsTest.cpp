@@ -5,7 +5,7 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/rtl/CodePages.h"
-#include "report/script/fs_itools.h"
+#include "report/script/TypeTools.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "report/model/frxXML.h"
+#include "report/model/XmlDocument.h"
 
 #include <algorithm>
 

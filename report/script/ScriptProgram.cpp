@@ -1,4 +1,4 @@
-#include "report/script/fs_iinterpreter.h"
+#include "report/script/ScriptProgram.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/graphics/DcQt.h"
+#include "platform/graphics/internal/DcQt.h"
 #include "platform/graphics/Gdi.h"
 
 class TFontObj : public TGdiFont {

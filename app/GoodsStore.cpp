@@ -1,4 +1,4 @@
-#include "app/UnitfrmBankData.h"
+#include "app/GoodsStore.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "report/script/fs_xml.h"
+#include "report/script/ScriptXml.h"
 
 #include <algorithm>
 

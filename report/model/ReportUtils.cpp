@@ -1,4 +1,4 @@
-#include "report/model/frxUtils.h"
+#include "report/model/ReportUtils.h"
 
 #include <zlib.h>
 
@@ -10,7 +10,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
-#include "report/model/frxRes.h"
+#include "report/model/StringTable.h"
 
 // ---------------------------------------------------------------------------------------------
 // TfrxRectArea

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/ZVCalendarArithmetic.h"
+#include "app/SolarCalendar.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

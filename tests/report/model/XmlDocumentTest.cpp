@@ -4,7 +4,7 @@
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
-#include "report/model/frxXML.h"
+#include "report/model/XmlDocument.h"
 #include "tests/report/model/ModelFixtures.h"
 
 using namespace ModelFixtures;

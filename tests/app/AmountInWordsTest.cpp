@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/UnitNumberToStr.h"
+#include "app/AmountInWords.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "report/model/frxRes.h"
+#include "report/model/StringTable.h"
 
 #include <cstdint>
 
@@ -8,9 +8,9 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "report/model/frxUnicodeUtils.h"
-#include "report/model/frxXML.h"
-#include "report/model/frxZLib.h"
+#include "report/model/WideStrings.h"
+#include "report/model/XmlDocument.h"
+#include "report/model/Compression.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxResources, TObject)
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <iterator>
 
-#include "app/TessorFile.h"
+#include "app/InvoiceFile.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "tests/support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "app/ZVCalendarArithmetic.h"
+#include "app/SolarCalendar.h"
 
 #include <algorithm>
 #include <cmath>

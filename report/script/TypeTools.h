@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/rtl/Formatting.h"
-#include "report/script/fs_iinterpreter.h"
-#include "report/script/fs_iparser.h"
+#include "report/script/ScriptProgram.h"
+#include "report/script/Lexer.h"
 
 // Registers (or replaces) the grammar of a dialect. Names ignore case.
 void RegisterScriptLanguage(const String& Name, const String& Grammar);

@@ -1,4 +1,4 @@
-#include "app/RzCommon.h"
+#include "app/SettingsStore.h"
 
 #include <cmath>
 #include <limits>
@@ -673,7 +673,7 @@ void TRzPropertyStore::Load() {
 
 // ---------------------------------------------------------------------------------------------
 
-void InitRzCommonUnit() {
+void InitSettingsStoreUnit() {
   RegisterClassProps<TRzRegIniFile>([](TPropRegistrar<TRzRegIniFile>& r) {
     r.Property(u"Path", &TRzRegIniFile::Path, &TRzRegIniFile::SetPath);
     r.Property(u"PathType", &TRzRegIniFile::PathType, &TRzRegIniFile::SetPathType)

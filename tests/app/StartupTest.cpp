@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/Units.h"
+#include "app/Startup.h"
 #include "platform/classes/Component.h"
 #include "platform/classes/TypInfo.h"
-#include "report/model/frxRes.h"
-#include "report/script/fs_iinterpreter.h"
-#include "report/script/fs_itools.h"
+#include "report/model/StringTable.h"
+#include "report/script/ScriptProgram.h"
+#include "report/script/TypeTools.h"
 
 TEST(Units, StartUpRegistersClassesAndShutDownUndoesIt) {
   InitializeUnits();

@@ -5,8 +5,8 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Dialogs.h"
-#include "report/model/frxRes.h"
-#include "report/model/frxUtils.h"
+#include "report/model/StringTable.h"
+#include "report/model/ReportUtils.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

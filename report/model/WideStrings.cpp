@@ -1,4 +1,4 @@
-#include "report/model/frxUnicodeUtils.h"
+#include "report/model/WideStrings.h"
 
 #include "platform/classes/Encoding.h"
 #include "platform/classes/Filer.h"

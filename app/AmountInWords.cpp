@@ -1,4 +1,4 @@
-#include "app/UnitNumberToStr.h"
+#include "app/AmountInWords.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "report/model/frxZLib.h"
+#include "report/model/Compression.h"
 
 #include <algorithm>
 #include <climits>

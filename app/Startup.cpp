@@ -1,14 +1,14 @@
-#include "app/Units.h"
+#include "app/Startup.h"
 
 #include <cstddef>
 #include <iterator>
 
-#include "app/RzCommon.h"
+#include "app/SettingsStore.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
-#include "report/model/frxRes.h"
-#include "report/script/fs_iinterpreter.h"
+#include "report/model/StringTable.h"
+#include "report/script/ScriptProgram.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct TUnitStep {
 
 const TUnitStep Units[] = {
     {InitClassesUnit, DoneClassesUnit},
-    {InitRzCommonUnit, nullptr},
+    {InitSettingsStoreUnit, nullptr},
     {InitializeTextEngine, nullptr},
     {InitGraphicsUnit, DoneGraphicsUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},

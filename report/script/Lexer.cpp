@@ -1,4 +1,4 @@
-#include "report/script/fs_iparser.h"
+#include "report/script/Lexer.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-#include "report/model/frxZLib.h"
+#include "report/model/Compression.h"
 #include "tests/report/model/ModelFixtures.h"
 
 using namespace ModelFixtures;

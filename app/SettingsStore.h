@@ -204,4 +204,4 @@ class TRzPropertyStore : public TComponent {
 };
 
 // Registers the classes of this unit and their published properties. Needs InitClassesUnit.
-void InitRzCommonUnit();
+void InitSettingsStoreUnit();

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/graphics/Graphics.h"
-#include "report/model/frxRes.h"
+#include "report/model/StringTable.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/TessorFile.h"
+#include "app/InvoiceFile.h"
 
 #include <algorithm>
 #include <cstring>

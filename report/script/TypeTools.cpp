@@ -1,4 +1,4 @@
-#include "report/script/fs_itools.h"
+#include "report/script/TypeTools.h"
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
