@@ -14,61 +14,11 @@
 #include <vector>
 
 #include "platform/graphics/Colors.h"
+#include "platform/rtl/PlatformTypes.h"
 #include "platform/rtl/System.h"
 #include "platform/text/TextEngine.h"
 
 class TStream;
-
-// ---- Basic types ---------------------------------------------------------------------------
-
-using BOOL = bool;
-using BYTE = Byte;
-using WORD = Word;
-using DWORD = Cardinal;
-using UINT = Cardinal;
-using LONG = Integer;
-using INT = Integer;
-
-struct TPoint {
-  Integer X = 0, Y = 0;
-  constexpr TPoint() = default;
-  constexpr TPoint(Integer AX, Integer AY) : X(AX), Y(AY) {}
-  friend constexpr bool operator==(const TPoint&, const TPoint&) = default;
-};
-
-struct TSize {
-  Integer cx = 0, cy = 0;
-  constexpr TSize() = default;
-  constexpr TSize(Integer Acx, Integer Acy) : cx(Acx), cy(Acy) {}
-  friend constexpr bool operator==(const TSize&, const TSize&) = default;
-};
-
-struct TRect {
-  Integer Left = 0, Top = 0, Right = 0, Bottom = 0;
-  constexpr TRect() = default;
-  constexpr TRect(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom)
-      : Left(ALeft), Top(ATop), Right(ARight), Bottom(ABottom) {}
-  constexpr TRect(const TPoint& TopLeft, const TPoint& BottomRight)
-      : Left(TopLeft.X), Top(TopLeft.Y), Right(BottomRight.X), Bottom(BottomRight.Y) {}
-  constexpr Integer Width() const { return Right - Left; }
-  constexpr Integer Height() const { return Bottom - Top; }
-  constexpr TPoint TopLeft() const { return {Left, Top}; }
-  constexpr TPoint BottomRight() const { return {Right, Bottom}; }
-  constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-  friend constexpr bool operator==(const TRect&, const TRect&) = default;
-};
-
-using RECT = TRect;
-using POINT = TPoint;
-using SIZE = TSize;
-using PRECT = TRect*;
-using PPOINT = TPoint*;
-
-constexpr TPoint Point(Integer X, Integer Y) { return {X, Y}; }
-constexpr TRect Rect(Integer Left, Integer Top, Integer Right, Integer Bottom) { return {Left, Top, Right, Bottom}; }
-constexpr TRect Bounds(Integer Left, Integer Top, Integer Width, Integer Height) {
-  return {Left, Top, Left + Width, Top + Height};
-}
 
 BOOL SetRect(TRect* R, Integer Left, Integer Top, Integer Right, Integer Bottom);
 BOOL SetRectEmpty(TRect* R);
@@ -102,19 +52,6 @@ class TGdiBrush : public TGdiObject {};
 class TGdiBitmap : public TGdiObject {};
 class TGdiRegion : public TGdiObject {};
 class TGdiPalette : public TGdiObject {};
-
-class TDeviceContext;  // platform internal (DcQt.h)
-class TEnhMetaFile;    // platform internal
-
-using HGDIOBJ = TGdiObject*;
-using HFONT = TGdiFont*;
-using HPEN = TGdiPen*;
-using HBRUSH = TGdiBrush*;
-using HBITMAP = TGdiBitmap*;
-using HRGN = TGdiRegion*;
-using HPALETTE = TGdiPalette*;
-using HDC = TDeviceContext*;
-using HENHMETAFILE = TEnhMetaFile*;
 
 // GetObjectType results.
 constexpr DWORD OBJ_PEN = 1;
@@ -382,9 +319,6 @@ Integer SetDIBits(HDC DC, HBITMAP Bitmap, UINT Start, UINT Lines, const void* Bi
 
 // An icon: an AND mask (white = transparent) and a colour image XORed over what the mask
 // leaves (black where transparent); a 32-bit colour image with alpha is drawn blended.
-class TIconHandle;  // platform internal
-using HICON = TIconHandle*;
-
 struct ICONINFO {
   BOOL fIcon = true;
   DWORD xHotspot = 0;

@@ -33,11 +33,11 @@
 
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/Object.h"
+#include "platform/rtl/PlatformTypes.h"
 
 class TStrings;
 class TEvent;
 
-using HKEY = uintptr_t;
 constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000;
 constexpr HKEY HKEY_CURRENT_USER = 0x80000001;
 constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002;

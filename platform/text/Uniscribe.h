@@ -14,30 +14,14 @@
 //   glyph's 26.6 advance rounded on its own, so it equals Px26ToPx of ShapeText's advance.
 #pragma once
 
+#include "platform/rtl/PlatformTypes.h"
 #include "platform/text/TextEngine.h"
 
 // The device context is the graphics layer's object; the text engine only needs the font
 // selected into it, through the resolver the graphics layer registers.
-class TDeviceContext;
-using HDC = TDeviceContext*;  // as platform/graphics/Gdi.h declares it
 using TDcFontResolver = const TTextFont* (*)(HDC Dc);
 void SetScriptDcFontResolver(TDcFontResolver Resolver);
 
-using HRESULT = LongInt;
-// Shared result codes (HRESULT). Other units that need them include this block's guard.
-#ifndef TESSOR_HRESULT_CODES
-#define TESSOR_HRESULT_CODES
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
-constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-constexpr HRESULT E_PENDING = static_cast<HRESULT>(0x8000000Au);
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
-#endif
 constexpr HRESULT USP_E_SCRIPT_NOT_IN_FONT = static_cast<HRESULT>(0x80040200u);
 
 constexpr Word SCRIPT_UNDEFINED = 0;

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/PlatformTypes.h"
 
-using UINT = Cardinal;
 
 TESSOR_ENUM(TMsgDlgType, mtWarning, mtError, mtInformation, mtConfirmation, mtCustom)
 TESSOR_ENUM(TMsgDlgBtn, mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll,
