@@ -7,6 +7,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
+#include "report/model/LibraryStartup.h"
 #include "report/model/StringTable.h"
 #include "report/script/ScriptProgram.h"
 
@@ -32,6 +33,7 @@ const TUnitStep Units[] = {
     {InitGraphicsUnit, DoneGraphicsUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     {frxrcClassInitialize, frxResFinalize},
+    {InitReportLibrary, DoneReportLibrary},
 };
 
 size_t Initialized = 0;  // how many steps of Units ran

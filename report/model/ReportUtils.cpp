@@ -10,6 +10,8 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
+#include "report/model/Report.h"
+#include "report/model/ReportComponents.h"
 #include "report/model/StringTable.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -19,6 +21,13 @@ TESSOR_IMPLEMENT_CLASS(TfrxRectArea, TObject)
 
 namespace {
 constexpr Extended Tolerance = 1e-4L;
+}
+
+TfrxRectArea::TfrxRectArea(const TfrxReportComponent* c)
+    : X(c->AbsLeft()), Y(c->AbsTop()), X1(X + c->Width()), Y1(Y + c->Height()) {}
+
+TfrxRect FrxRectFromBounds(Extended Left, Extended Top, Extended Right, Extended Bottom) {
+  return TfrxRect{Left, Top, Right, Bottom};
 }
 
 bool TfrxRectArea::InterceptsX(const TfrxRectArea& a) const {
@@ -252,6 +261,15 @@ void ParsePageRange(const String& Text, TStrings* List, Integer LastPage) {
 
 void ShowErrorMessageBox(const String& Msg) {
   MessageBox(Msg, ResourceTable()->Get(u"mbError"), MB_OK | MB_ICONERROR);
+}
+
+void ShowErrorBySilentMode(TfrxReport* Report, const String& Msg) {
+  TfrxSilentMode mode = Report ? Report->EngineOptions()->NewSilentMode() : simMessageBoxes;
+  switch (mode) {
+    case simMessageBoxes: ShowErrorMessageBox(Msg); break;
+    case simSilent: break;
+    case simReThrow: throw Exception(Msg);
+  }
 }
 
 String ColorToHTMLText(TColor Color) {

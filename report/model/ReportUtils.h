@@ -12,6 +12,14 @@
 class TCanvas;
 class TBitmap;
 class TGraphic;
+class TfrxReport;
+class TfrxReportComponent;
+
+// A rectangle in report pixels (80-bit floats).
+struct TfrxRect {
+  Extended Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+TfrxRect FrxRectFromBounds(Extended Left, Extended Top, Extended Right, Extended Bottom);
 
 // An axis-aligned area in report pixels: left X, top Y, right X1, bottom Y1.
 class TfrxRectArea : public TObject {
@@ -20,6 +28,8 @@ class TfrxRectArea : public TObject {
   TfrxRectArea() = default;
   TfrxRectArea(Extended Left, Extended Top, Extended Right, Extended Bottom)
       : X(Left), Y(Top), X1(Right), Y1(Bottom) {}
+  // The object's absolute bounds.
+  explicit TfrxRectArea(const TfrxReportComponent* c);
 
   // Overlap by more than 1e-4 (touching edges do not overlap).
   bool InterceptsX(const TfrxRectArea& a) const;
@@ -77,6 +87,9 @@ void ParsePageRange(const String& Text, TStrings* List, Integer LastPage);
 
 // The application's error box, captioned with the string table's "mbError" text.
 void ShowErrorMessageBox(const String& Msg);
+// By the report's silent mode: the error box, nothing, or an Exception carrying Msg. Without a
+// report the box is shown.
+void ShowErrorBySilentMode(TfrxReport* Report, const String& Msg);
 
 // "#rrggbb" in lower case; system colours are resolved first. clNone gives "#ffffff".
 String ColorToHTMLText(TColor Color);

@@ -1,0 +1,74 @@
+#include "report/model/LibraryStartup.h"
+
+#include <cmath>
+
+#include "platform/classes/TypInfo.h"
+#include "report/model/Bands.h"
+#include "report/model/DataSets.h"
+#include "report/model/MemoViews.h"
+#include "report/model/Report.h"
+#include "report/model/ReportComponents.h"
+#include "report/model/ReportOptions.h"
+#include "report/model/ReportPages.h"
+#include "report/model/ReportRegistries.h"
+#include "report/model/ReportVariables.h"
+#include "report/model/StringTable.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrxFR2Events, TObject)
+
+TCriticalSection* ReportLoadLock = nullptr;
+TfrxGlobalDataSetList* GlobalDataSetList = nullptr;
+TfrxVariables* GlobalVariables = nullptr;
+TfrxFR2Events* CompatibilityEvents = nullptr;
+TClass CompressorClassRef = nullptr;
+TClass CrypterClassRef = nullptr;
+TClass DesignerClassRef = nullptr;
+String ConnectionsRegistryKey;
+
+namespace {
+bool Initialized = false;
+
+// The report object classes stored reports name, in their order. Classes that other units of
+// the model define join this list where they stand.
+void RegisterReportClasses() {
+  RegisterClasses({
+      TfrxCustomMemoView::StaticClass(),
+      TfrxDialogPage::StaticClass(),
+      TfrxReport::StaticClass(),
+      TfrxNullBand::StaticClass(),
+  });
+}
+}  // namespace
+
+void InitReportLibrary() {
+  if (Initialized) return;
+  ReportLoadLock = new TCriticalSection();
+  GlobalDataSetList = new TfrxGlobalDataSetList();
+  GlobalVariables = new TfrxVariables();
+  ConnectionsRegistryKey = u"\\Software\\Dizu Vuzarir\\Connections";
+  RegisterReportComponentProps();
+  RegisterReportOptionsProps();
+  RegisterReportProps();
+  RegisterDataSetProps();
+  RegisterVariablesProps();
+  RegisterReportClasses();
+  InitReportRegistries();
+  ResourceTable()->UpdateFSResources();
+  CompatibilityEvents = new TfrxFR2Events();
+  Initialized = true;
+}
+
+void DoneReportLibrary() {
+  if (!Initialized) return;
+  Initialized = false;
+  FreeAndNil(ReportLoadLock);
+  FreeAndNil(GlobalVariables);
+  FreeAndNil(GlobalDataSetList);
+  FreeAndNil(CompatibilityEvents);
+  ConnectionsRegistryKey.clear();
+  DoneReportRegistries();
+}
+
+Extended RoundToEightPlaces(Extended x) { return std::nearbyint(x * 100000000.0L) / 100000000.0L; }
+
+bool FloatsDiffer(Extended a, Extended b) { return std::fabs(a - b) > 0.0001L; }

@@ -1,0 +1,596 @@
+#include "report/model/ReportComponents.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/classes/Filer.h"
+#include "platform/classes/Streams.h"
+#include "platform/graphics/Colors.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
+#include "report/model/Bands.h"
+#include "report/model/DataSets.h"
+#include "report/model/LibraryStartup.h"
+#include "report/model/MemoViews.h"
+#include "report/model/Report.h"
+#include "report/model/ReportPages.h"
+#include "report/model/ReportRegistries.h"
+#include "report/model/StringTable.h"
+#include "report/model/Views.h"
+#include "report/model/XmlDocument.h"
+#include "report/model/XmlSerializer.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrxComponent, TComponent)
+TESSOR_IMPLEMENT_CLASS(TfrxReportComponent, TfrxComponent)
+TESSOR_IMPLEMENT_CLASS(TfrxDialogComponent, TfrxReportComponent)
+TESSOR_IMPLEMENT_CLASS(TfrxDialogControl, TfrxReportComponent)
+
+PTypeInfo ComponentNameTypeInfo() {
+  static const TTypeInfo info = [] {
+    TTypeInfo t;
+    t.Name = u"TComponentName";
+    t.Kind = tkUString;
+    return t;
+  }();
+  return &info;
+}
+
+namespace {
+
+// The platform owner of a new report object: the report of a report-object owner.
+TComponent* PlatformOwner(TComponent* AOwner) {
+  if (auto* c = dynamic_cast<TfrxComponent*>(AOwner)) return c->Report();
+  return AOwner;
+}
+
+String RemoveFirst(const String& S, const String& What) {
+  size_t p = S.find(What);
+  if (p == String::npos) return S;
+  return S.substr(0, p) + S.substr(p + What.size());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TfrxComponent
+
+TfrxComponent::TfrxComponent(TComponent* AOwner)
+    : TComponent(PlatformOwner(AOwner)),
+      FFont(std::make_unique<TFont>()),
+      FObjects(std::make_unique<TListOf<TfrxComponent>>()),
+      FAllObjects(std::make_unique<TListOf<TfrxComponent>>()) {
+  FComponentStyle = TfrxComponentStyle{csPreviewVisible};
+  FBaseName = RemoveFirst(RemoveFirst(ClassName(), u"Tfrx"), u"View");
+  FFont->SetPixelsPerInch(96);
+  FFont->SetName(u"Arial");
+  FFont->SetSize(10);
+  FFont->SetColor(clBlack);
+  FFont->SetCharset(DEFAULT_CHARSET);
+  FFont->OnChange = [this](TObject*) { HandleFontChange(); };
+  FVisible = true;
+  SetParentFont(true);
+  if (auto* parent = dynamic_cast<TfrxComponent*>(AOwner)) SetParent(parent);
+}
+
+TfrxComponent::~TfrxComponent() {
+  SetParent(nullptr);
+  Clear();
+  // Children kept by Clear come from an ancestor report: they no longer have this parent. Those
+  // without an owner would be lost, so they go with it.
+  while (FObjects->Count() > 0) {
+    TfrxComponent* c = FObjects->Items(FObjects->Count() - 1);
+    FObjects->Delete(FObjects->Count() - 1);
+    c->FParent = nullptr;
+    if (!c->Owner()) TObject::Free(c);
+  }
+  FFont->OnChange = nullptr;
+}
+
+TfrxComponent* TfrxComponent::DesignCreate(TClass AClass, TComponent* AOwner, Word) {
+  if (!AClass || !AClass->InheritsFrom(TfrxComponent::StaticClass()))
+    throw EInvalidCast(u"Invalid class typecast");
+  auto* c = static_cast<TfrxComponent*>(CreateObject(AClass, AOwner));
+  c->FIsDesigning = true;
+  return c;
+}
+
+void TfrxComponent::SetParent(TfrxComponent* Value) {
+  if (Value == FParent) return;
+  // A tree never holds an object below itself.
+  for (TfrxComponent* p = Value; p; p = p->FParent)
+    if (p == this) throw EInvalidOperation(u"Cannot make an object a child of itself");
+  if (FParent) FParent->FObjects->Remove(this);
+  if (Value) Value->FObjects->Add(this);
+  FParent = Value;
+  if (Value) SetParentFont(FParentFont);
+}
+
+void TfrxComponent::SetLeft(Extended Value) {
+  if (!(IsDesigning() && FRestrictions.Contains(rfDontMove))) FLeft = Value;
+}
+
+void TfrxComponent::SetTop(Extended Value) {
+  if (!(IsDesigning() && FRestrictions.Contains(rfDontMove))) FTop = Value;
+}
+
+void TfrxComponent::SetWidth(Extended Value) {
+  if (!(IsDesigning() && FRestrictions.Contains(rfDontSize))) FWidth = Value;
+}
+
+void TfrxComponent::SetHeight(Extended Value) {
+  if (!(IsDesigning() && FRestrictions.Contains(rfDontSize))) FHeight = Value;
+}
+
+void TfrxComponent::SetFont(TFont* Value) {
+  FFont->Assign(Value);
+  FParentFont = false;
+}
+
+void TfrxComponent::SetParentFont(bool Value) {
+  if (Value && FParent) SetFont(FParent->Font());
+  FParentFont = Value;
+}
+
+void TfrxComponent::SetVisible(bool Value) { FVisible = Value; }
+
+void TfrxComponent::HandleFontChange() {
+  FParentFont = false;
+  for (Integer i = 0; i < FObjects->Count(); ++i) {
+    TfrxComponent* c = FObjects->Items(i);
+    if (c->ParentFont()) c->SetParentFont(true);
+  }
+}
+
+TListOf<TfrxComponent>* TfrxComponent::GetContainerObjects() { return FObjects.get(); }
+
+String TfrxComponent::GetDescription() const { return ClassName(); }
+
+TfrxPage* TfrxComponent::Page() const {
+  for (const TfrxComponent* c = this; c; c = c->FParent)
+    if (c->Is<TfrxPage>()) return static_cast<TfrxPage*>(const_cast<TfrxComponent*>(c));
+  return nullptr;
+}
+
+TfrxReport* TfrxComponent::Report() const {
+  for (const TfrxComponent* c = this; c; c = c->FParent)
+    if (c->Is<TfrxReport>()) return static_cast<TfrxReport*>(const_cast<TfrxComponent*>(c));
+  return nullptr;
+}
+
+bool TfrxComponent::IsAncestor() const {
+  return ComponentState().Contains(csAncestor) || FAncestor;
+}
+
+bool TfrxComponent::IsLoading() const {
+  return FIsLoading || ComponentState().Contains(csLoading);
+}
+
+Extended TfrxComponent::AbsLeft() const {
+  if (FParent && !FParent->Is<TfrxDialogPage>()) return FLeft + FParent->AbsLeft();
+  return FLeft;
+}
+
+Extended TfrxComponent::AbsTop() const {
+  if (FParent && !FParent->Is<TfrxDialogPage>()) return FTop + FParent->AbsTop();
+  return FTop;
+}
+
+void TfrxComponent::SetBounds(Extended ALeft, Extended ATop, Extended AWidth, Extended AHeight) {
+  SetLeft(ALeft);
+  SetTop(ATop);
+  SetWidth(AWidth);
+  SetHeight(AHeight);
+}
+
+TListOf<TfrxComponent>* TfrxComponent::AllObjects() {
+  FAllObjects->Clear();
+  // Pre-order without recursion, so a deep tree cannot exhaust the stack.
+  std::vector<std::pair<const TfrxComponent*, Integer>> stack{{this, 0}};
+  while (!stack.empty()) {
+    auto& [node, index] = stack.back();
+    if (index >= node->FObjects->Count()) {
+      stack.pop_back();
+      continue;
+    }
+    TfrxComponent* c = node->FObjects->Items(index++);
+    FAllObjects->Add(c);
+    stack.push_back({c, 0});
+  }
+  return FAllObjects.get();
+}
+
+TfrxComponent* TfrxComponent::FindObject(const String& AName) {
+  TListOf<TfrxComponent>* all = AllObjects();
+  for (Integer i = 0; i < all->Count(); ++i)
+    if (AnsiSameText(all->Items(i)->Name(), AName)) return all->Items(i);
+  return nullptr;
+}
+
+void TfrxComponent::SetName(const String& Value) {
+  if (AnsiSameText(Value, Name())) {
+    if (Value != Name()) TComponent::SetName(Value);
+    return;
+  }
+  TfrxReport* report = Report();
+  if (!Value.empty() && report) {
+    TfrxComponent* c = report->FindObject(Value);
+    if (c && c != this) throw EDuplicateName(ResourceTable()->Get(u"prDupl"));
+    if (IsAncestor())
+      throw Exception(Format(ResourceTable()->Get(u"clCantRen"), {Name()}));
+  }
+  TComponent::SetName(Value);
+}
+
+void TfrxComponent::CreateUniqueName() {
+  TfrxComponent* scope = Report();
+  if (!scope) scope = FParent;
+  if (!scope) throw EInvalidOperation(u"An object needs a report or a parent to be named");
+  TStringList names;
+  names.SetSorted(true);
+  names.SetDuplicates(dupIgnore);
+  TListOf<TfrxComponent>* all = scope->AllObjects();
+  for (Integer i = 0; i < all->Count(); ++i) names.Add(all->Items(i)->Name());
+  names.Add(scope->Name());
+  Integer dummy = 0;
+  for (Int64 i = 1;; ++i) {
+    String candidate = FBaseName + IntToStr(i);
+    if (!names.Find(candidate, dummy)) {
+      SetName(candidate);
+      return;
+    }
+  }
+}
+
+void TfrxComponent::Clear() {
+  Integer i = 0;
+  while (i < FObjects->Count()) {
+    TfrxComponent* c = FObjects->Items(i);
+    if (c->ComponentState().Contains(csAncestor)) {
+      c->Clear();
+      ++i;
+    } else {
+      TObject::Free(c);
+      // Freeing leaves the list; a child that stayed is taken out here.
+      if (i < FObjects->Count() && FObjects->Items(i) == c) FObjects->Delete(i);
+    }
+  }
+}
+
+void TfrxComponent::GetChildren(const TGetChildProc& Proc, TComponent*) {
+  if (auto* r = dynamic_cast<TfrxReport*>(this); r && !r->StoreInDFM()) return;
+  for (Integer i = 0; i < FObjects->Count(); ++i) Proc(FObjects->Items(i));
+}
+
+void TfrxComponent::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaultValues,
+                                 bool Streaming) {
+  TfrxXMLSerializer serializer(Stream);
+  serializer.SetOwner(Report());
+  serializer.SetSerializeDefaultValues(SaveDefaultValues);
+  if (auto* r = dynamic_cast<TfrxReport*>(this))
+    serializer.OnGetAncestor = [r](const String& Name, TPersistent*& Ancestor) {
+      r->DoGetAncestor(Name, Ancestor);
+    };
+  serializer.WriteRootComponent(this, SaveChildren, nullptr, Streaming);
+}
+
+void TfrxComponent::LoadFromStream(TStream* Stream) {
+  Clear();
+  TfrxReport* report = Report();
+  TfrxXMLSerializer serializer(Stream);
+  serializer.SetOwner(report);
+  struct TPublish {
+    TfrxReport* R;
+    TfrxXMLSerializer* Saved;
+    TPublish(TfrxReport* r, TfrxXMLSerializer* s) : R(r), Saved(r ? r->XMLSerializer() : nullptr) {
+      if (R) R->SetXMLSerializer(s);
+    }
+    ~TPublish() {
+      if (R) R->SetXMLSerializer(Saved);
+    }
+  } publish(report, &serializer);
+  struct TLoadLock {
+    bool Held = false;
+    explicit TLoadLock(bool Take) {
+      if (Take && ReportLoadLock) {
+        ReportLoadLock->Enter();
+        Held = true;
+      }
+    }
+    ~TLoadLock() {
+      if (Held) ReportLoadLock->Leave();
+    }
+  } lock(report && report->EngineOptions()->EnableThreadSafe());
+  try {
+    serializer.ReadRootComponent(this, nullptr);
+  } catch (...) {
+    // What was recorded before the failure is kept too.
+    if (report) report->Errors()->AddStrings(serializer.Errors());
+    throw;
+  }
+  if (report) report->Errors()->AddStrings(serializer.Errors());
+}
+
+void TfrxComponent::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TfrxComponent*>(Source);
+  if (!src) return;
+  TMemoryStream ms;
+  src->SaveToStream(&ms, false, true, false);
+  ms.SetPosition(0);
+  LoadFromStream(&ms);
+}
+
+void TfrxComponent::AssignAll(TfrxComponent* Source, bool Streaming) {
+  TMemoryStream ms;
+  Source->SaveToStream(&ms, true, true, Streaming);
+  ms.SetPosition(0);
+  LoadFromStream(&ms);
+}
+
+TfrxDataSet* TfrxComponent::FindDataSet(TfrxDataSet* DataSet, const String& DSName) {
+  TfrxReport* report = dynamic_cast<TfrxReport*>(this);
+  if (!report) report = Report();
+  if (!report || report->EngineOptions()->UseGlobalDataSetList())
+    return FindGlobalDataSet(DataSet, DSName, report);
+  TfrxDataSetItem* item = report->DataSets()->Find(DSName);
+  return item ? item->DataSet() : nullptr;
+}
+
+void TfrxComponent::AlignChildren() {
+  struct TEntry {
+    String Key;
+    TfrxView* View;
+  };
+  std::vector<TEntry> list;
+  for (Integer i = 0; i < FObjects->Count(); ++i) {
+    auto* v = dynamic_cast<TfrxView*>(FObjects->Items(i));
+    if (!v) continue;
+    Extended l = v->Left();
+    String key = l >= 0 ? u"1" + Format(u"%9.2f", {l}) : u"0" + Format(u"%9.2f", {-l});
+    list.push_back({key, v});
+  }
+  std::stable_sort(list.begin(), list.end(),
+                   [](const TEntry& a, const TEntry& b) { return a.Key < b.Key; });
+  const Integer n = Integer(list.size());
+
+  auto overlaps = [](TfrxView* P, TfrxView* V) {
+    return P->AbsTop() < V->AbsTop() + V->Height() - 0.0001L &&
+           V->AbsTop() < P->AbsTop() + P->Height() - 0.0001L;
+  };
+  auto alignView = [&](Integer i, Integer d) {
+    TfrxView* v = list[size_t(i)].View;
+    TfrxView* p = nullptr;
+    for (Integer j = i - d; j >= 0 && j < n; j -= d) {
+      TfrxView* q = list[size_t(j)].View;
+      if (q == v) continue;
+      if (v->Align() == baWidth) {
+        if (d == 1 && q->Left() > v->Left()) continue;
+        if (d == -1 && q->Left() + q->Width() < v->Left() + v->Width()) continue;
+      }
+      if (overlaps(q, v)) {
+        p = q;
+        break;
+      }
+    }
+    if (d == 1 && (v->Align() == baLeft || v->Align() == baWidth))
+      v->SetLeft(p ? p->Left() + p->Width() : 0);
+    else if (v->Align() == baRight)
+      v->SetLeft((p ? p->Left() : Width()) - v->Width());
+    else if (d == -1 && v->Align() == baWidth)
+      v->SetWidth((p ? p->Left() : Width()) - v->Left());
+  };
+
+  for (Integer i = 0; i < n; ++i) {
+    TfrxAlign a = list[size_t(i)].View->Align();
+    if (a == baLeft || a == baWidth) alignView(i, 1);
+  }
+  for (Integer i = n - 1; i >= 0; --i) {
+    TfrxAlign a = list[size_t(i)].View->Align();
+    if (a == baRight || a == baWidth) alignView(i, -1);
+  }
+  for (Integer i = 0; i < FObjects->Count(); ++i) {
+    auto* v = dynamic_cast<TfrxView*>(FObjects->Items(i));
+    if (!v) continue;
+    switch (v->Align()) {
+      case baCenter: v->SetLeft((Width() - v->Width()) / 2); break;
+      case baBottom: v->SetTop(Height() - v->Height()); break;
+      case baClient:
+        v->SetLeft(0);
+        v->SetTop(0);
+        v->SetWidth(Width());
+        v->SetHeight(Height());
+        break;
+      default: break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Difference texts
+
+namespace {
+
+void AddAttr(String& s, const Char* Name, const String& Value) {
+  s += u' ';
+  s += Name;
+  s += u"=\"";
+  s += Value;
+  s += u'"';
+}
+
+String BoolText(bool V) { return V ? u"1" : u"0"; }
+
+}  // namespace
+
+String BaseComponentDiff(TfrxComponent* C, TfrxComponent* Ref) {
+  String s;
+  if (FloatsDiffer(C->Left(), Ref->Left())) AddAttr(s, u"l", frxFloatToXMLText(C->Left()));
+  if (C->Is<TfrxBand>() || FloatsDiffer(C->Top(), Ref->Top()))
+    AddAttr(s, u"t", frxFloatToXMLText(C->Top()));
+  auto* memo = dynamic_cast<TfrxCustomMemoView*>(C);
+  if (!(memo && memo->AutoWidth()) && FloatsDiffer(C->Width(), Ref->Width()))
+    AddAttr(s, u"w", frxFloatToXMLText(C->Width()));
+  if (FloatsDiffer(C->Height(), Ref->Height())) AddAttr(s, u"h", frxFloatToXMLText(C->Height()));
+  if (C->Visible() != Ref->Visible()) AddAttr(s, u"Visible", BoolText(C->Visible()));
+  if (!C->ParentFont()) {
+    TFont* f = C->Font();
+    TFont* rf = Ref->Font();
+    if (f->Name() != rf->Name()) AddAttr(s, u"Font.Name", XMLEscapeText(f->Name()));
+    if (f->Size() != rf->Size()) AddAttr(s, u"Font.Size", IntToStr(f->Size()));
+    if (f->Color() != rf->Color()) AddAttr(s, u"Font.Color", IntToStr(Integer(f->Color())));
+    if (f->Style() != rf->Style()) AddAttr(s, u"Font.Style", IntToStr(Int64(f->Style().Bits())));
+    if (f->Charset() != rf->Charset()) AddAttr(s, u"Font.Charset", IntToStr(f->Charset()));
+  }
+  if (C->ParentFont() != Ref->ParentFont()) AddAttr(s, u"ParentFont", BoolText(C->ParentFont()));
+  if (C->Tag() != Ref->Tag()) AddAttr(s, u"Tag", IntToStr(Int64(C->Tag())));
+  return s;
+}
+
+String TfrxComponent::Diff(TfrxComponent* AComponent) { return BaseComponentDiff(this, AComponent); }
+
+String TfrxComponent::AllDiff(TfrxComponent* AComponent) {
+  TMemoryStream ms;
+  {
+    TfrxXMLSerializer serializer(&ms);
+    serializer.SetOwner(Report());
+    serializer.WriteComponent(this);
+  }
+  String text =
+      UTF8Decode(std::string_view(static_cast<const char*>(ms.Memory()), size_t(ms.Size())));
+  String result;
+  size_t blank = text.find(u' ');
+  if (blank != String::npos) {
+    result = text.substr(blank + 1);
+    result.resize(result.size() >= 2 ? result.size() - 2 : 0);
+  }
+  if (AComponent) result += u" " + BaseComponentDiff(this, AComponent);
+  if (Is<TfrxNullBand>()) {
+    AddAttr(result, u"l", frxFloatToXMLText(Left()));
+    AddAttr(result, u"t", frxFloatToXMLText(Top()));
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfrxReportComponent
+
+TfrxReportComponent::TfrxReportComponent(TComponent* AOwner)
+    : TfrxComponent(AOwner), FShiftChildren(std::make_unique<TListOf<TfrxReportComponent>>()) {}
+
+TfrxReportComponent::~TfrxReportComponent() = default;
+
+void TfrxReportComponent::BeforePrint() {
+  FOriginalRect = TfrxRect{Left(), Top(), Width(), Height()};
+}
+
+void TfrxReportComponent::AfterPrint() {
+  SetBounds(FOriginalRect.Left, FOriginalRect.Top, FOriginalRect.Right, FOriginalRect.Bottom);
+}
+
+TfrxRect TfrxReportComponent::GetRealBounds() {
+  return TfrxRect{AbsLeft(), AbsTop(), AbsLeft() + Width(), AbsTop() + Height()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfrxDialogComponent
+
+TfrxDialogComponent::TfrxDialogComponent(TComponent* AOwner) : TfrxReportComponent(AOwner) {
+  FComponentStyle.Exclude(csPreviewVisible);
+  SetWidth(28);
+  SetHeight(28);
+}
+
+TfrxDialogComponent::~TfrxDialogComponent() = default;
+
+void TfrxDialogComponent::DefineProperties(TFiler* Filer) {
+  TfrxReportComponent::DefineProperties(Filer);
+  bool inReport = Report() != nullptr;
+  Filer->DefineProperty(
+      u"pLeft", [this](TReader* r) { SetLeft(r->ReadInteger()); },
+      [this](TWriter* w) { w->WriteInteger(Integer(std::nearbyint(Left()))); }, inReport);
+  Filer->DefineProperty(
+      u"pTop", [this](TReader* r) { SetTop(r->ReadInteger()); },
+      [this](TWriter* w) { w->WriteInteger(Integer(std::nearbyint(Top()))); }, inReport);
+}
+
+void TfrxDialogComponent::Draw(TCanvas* Canvas, Extended, Extended, Extended, Extended) {
+  SetWidth(28);
+  SetHeight(28);
+  TRect r{Integer(std::nearbyint(Left())), Integer(std::nearbyint(Top())),
+          Integer(std::nearbyint(Left() + 28)), Integer(std::nearbyint(Top() + 28))};
+  Canvas->Brush()->SetColor(clBtnFace);
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->FillRect(r);
+  TRect edge = r;
+  DrawEdge(Canvas->Handle(), &edge, EDGE_RAISED, BF_RECT);
+  TfrxObjectCollection* objects = ObjectClassRegistry();
+  for (Integer i = 0; i < objects->Count(); ++i) {
+    TfrxObjectItem* item = objects->Items(i);
+    if (item->ClassRef == ClassType()) {
+      // The library's object pictures are optional: without them the icon is the bare button.
+      try {
+        if (TImageList* images = ResourceTable()->ObjectImages())
+          images->Draw(Canvas, r.Left + 6, r.Top + 6, item->ButtonImageIndex);
+      } catch (const EResNotFound&) {
+      }
+      break;
+    }
+  }
+  Canvas->Font()->SetName(u"Tahoma");
+  Canvas->Font()->SetSize(8);
+  Canvas->Font()->SetColor(clBlack);
+  Canvas->Font()->SetStyle(TFontStyles{});
+  Canvas->Brush()->SetColor(clWindow);
+  Integer w = Canvas->TextWidth(Name());
+  Canvas->TextOut(r.Left - (w - 28) / 2, r.Bottom + 4, Name());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfrxDialogControl
+
+TfrxDialogControl::TfrxDialogControl(TComponent* AOwner) : TfrxReportComponent(AOwner) {
+  FBaseName = RemoveFirst(RemoveFirst(ClassName(), u"Tfrx"), u"Control");
+}
+
+TfrxDialogControl::~TfrxDialogControl() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+void RegisterReportComponentProps() {
+  RegisterClassProps<TfrxComponent>([](TPropRegistrar<TfrxComponent>& r) {
+    // The name setter of report objects checks the whole report.
+    r.Property(u"Name", &TfrxComponent::Name, &TfrxComponent::SetName)
+        .Type(ComponentNameTypeInfo())
+        .Stored(false);
+  });
+  RegisterClassProps<TfrxReportComponent>([](TPropRegistrar<TfrxReportComponent>& r) {
+    r.Property(u"Description", &TfrxReportComponent::Description,
+               &TfrxReportComponent::SetDescription);
+  });
+  RegisterClassProps<TfrxDialogControl>([](TPropRegistrar<TfrxDialogControl>& r) {
+    r.Property(u"Left", &TfrxDialogControl::Left, &TfrxDialogControl::SetLeft);
+    r.Property(u"Top", &TfrxDialogControl::Top, &TfrxDialogControl::SetTop);
+    r.Property(u"Width", &TfrxDialogControl::Width, &TfrxDialogControl::SetWidth);
+    r.Property(u"Height", &TfrxDialogControl::Height, &TfrxDialogControl::SetHeight);
+    r.Property(u"Font", &TfrxDialogControl::Font, &TfrxDialogControl::SetFont)
+        .Stored(&TfrxDialogControl::IsFontStored);
+    r.Property(u"GroupIndex", &TfrxDialogControl::GroupIndex, &TfrxDialogControl::SetGroupIndex)
+        .Default(0);
+    r.Property(u"ParentFont", &TfrxDialogControl::ParentFont, &TfrxDialogControl::SetParentFont)
+        .Default(true);
+    r.Property(u"Visible", &TfrxDialogControl::Visible, &TfrxDialogControl::SetVisible)
+        .Default(true);
+    r.Property(u"OnClick", &TfrxDialogControl::FOnClick, &TfrxDialogControl::FOnClick);
+    r.Property(u"OnDblClick", &TfrxDialogControl::FOnDblClick, &TfrxDialogControl::FOnDblClick);
+    r.Property(u"OnEnter", &TfrxDialogControl::FOnEnter, &TfrxDialogControl::FOnEnter);
+    r.Property(u"OnExit", &TfrxDialogControl::FOnExit, &TfrxDialogControl::FOnExit);
+    r.Property(u"OnKeyDown", &TfrxDialogControl::FOnKeyDown, &TfrxDialogControl::FOnKeyDown);
+    r.Property(u"OnKeyPress", &TfrxDialogControl::FOnKeyPress, &TfrxDialogControl::FOnKeyPress);
+    r.Property(u"OnKeyUp", &TfrxDialogControl::FOnKeyUp, &TfrxDialogControl::FOnKeyUp);
+    r.Property(u"OnMouseDown", &TfrxDialogControl::FOnMouseDown,
+               &TfrxDialogControl::FOnMouseDown);
+    r.Property(u"OnMouseMove", &TfrxDialogControl::FOnMouseMove,
+               &TfrxDialogControl::FOnMouseMove);
+    r.Property(u"OnMouseUp", &TfrxDialogControl::FOnMouseUp, &TfrxDialogControl::FOnMouseUp);
+  });
+}

@@ -1,0 +1,272 @@
+// The objects a report document is made of: TfrxComponent (the named tree with geometry in
+// report pixels, inherited fonts, reading and writing as report XML, copying and lookup),
+// TfrxReportComponent (an object that takes part in a report run), TfrxDialogComponent (a
+// non-visual component on a dialog or data page) and TfrxDialogControl (a window control on a
+// dialog page). Also the measurement constants and the difference texts by which the prepared
+// pages record a printed copy against the object it was made from.
+//
+// Ownership: an object created with a report object as owner is owned (in the component sense)
+// by that object's report and is a child of that object. Freeing an object frees its children.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Component.h"
+#include "platform/classes/Lists.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
+#include "report/model/ReportUtils.h"
+
+class TfrxReport;
+class TfrxPage;
+class TfrxDataSet;
+class TfrxXMLSerializer;
+
+// Report pixels per 0.1 cm, per cm, per 0.1 inch and per inch; a dot-matrix character cell.
+constexpr Extended fr01cm = 3.77953L;
+constexpr Extended fr1cm = 37.7953L;
+constexpr Extended fr01in = 9.6L;
+constexpr Integer fr1in = 96;
+constexpr Extended fr1CharX = 9.6L;
+constexpr Integer fr1CharY = 17;
+
+TESSOR_ENUM(TfrxRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit)
+TESSOR_SET(TfrxRestrictions, TfrxRestriction)
+TESSOR_ENUM(TfrxComponentStyles, csContainer, csPreviewVisible, csDefaultDiff)
+TESSOR_SET(TfrxComponentStyle, TfrxComponentStyles)
+
+// Script events of report objects are the names of script procedures.
+using TfrxNotifyEvent = String;
+using TfrxPreviewClickEvent = String;
+using TfrxKeyEvent = String;
+using TfrxKeyPressEvent = String;
+using TfrxMouseEvent = String;
+using TfrxMouseMoveEvent = String;
+
+// The type of the Name property of report objects (a string), told apart for the property
+// editors.
+PTypeInfo ComponentNameTypeInfo();
+
+class TfrxComponent : public TComponent {
+  TESSOR_CLASS(TfrxComponent, TComponent)
+ public:
+  explicit TfrxComponent(TComponent* AOwner);
+  // Leaves the parent, frees the children.
+  ~TfrxComponent() override;
+
+  // A new object of AClass (a TfrxComponent class) made in a designer.
+  static TfrxComponent* DesignCreate(TClass AClass, TComponent* AOwner, Word Flags);
+
+  virtual void SetParent(TfrxComponent* Value);
+  virtual void SetLeft(Extended Value);
+  virtual void SetTop(Extended Value);
+  virtual void SetWidth(Extended Value);
+  virtual void SetHeight(Extended Value);
+  virtual void SetFont(TFont* Value);
+  virtual void SetParentFont(bool Value);
+  virtual void SetVisible(bool Value);
+  // Runs on every change of the object's font.
+  virtual void HandleFontChange();
+  virtual TListOf<TfrxComponent>* GetContainerObjects();
+  // The class name; object classes answer a UI text.
+  virtual String GetDescription() const;
+  virtual void AlignChildren();
+  virtual void AddSourceObjects() {}
+  virtual void BeforeStartReport() {}
+  // Frees the children; children that come from an ancestor report are cleared and kept.
+  virtual void Clear();
+  // Clear, then the report XML of Stream read into this object and its new children. Problems
+  // the serializer records are appended to the report's Errors.
+  virtual void LoadFromStream(TStream* Stream);
+  virtual void SaveToStream(TStream* Stream, bool SaveChildren = true,
+                            bool SaveDefaultValues = false, bool Streaming = false);
+  virtual void OnNotify(TObject*) {}
+  virtual void OnPaste() {}
+  virtual String Diff(TfrxComponent* AComponent);
+  virtual bool ContainerAdd(TfrxComponent*) { return false; }
+  virtual bool ContainerMouseDown(TObject*, Integer, Integer) { return false; }
+  virtual void ContainerMouseMove(TObject*, Integer, Integer) {}
+  virtual void ContainerMouseUp(TObject*, Integer, Integer) {}
+
+  // Only another report object is taken: its properties (not its children) replace this
+  // object's, and this object's children are freed. Anything else is ignored.
+  void Assign(TPersistent* Source) override;
+  // This object becomes a copy of Source with its whole subtree.
+  void AssignAll(TfrxComponent* Source, bool Streaming = false);
+  void SetBounds(Extended ALeft, Extended ATop, Extended AWidth, Extended AHeight);
+  // BaseName followed by the first number that names no object of the report (of the parent
+  // without a report).
+  void CreateUniqueName();
+  String AllDiff(TfrxComponent* AComponent);
+  // The first descendant named AName (case ignored), nullptr when none.
+  TfrxComponent* FindObject(const String& AName);
+  TfrxDataSet* FindDataSet(TfrxDataSet* DataSet, const String& DSName);
+
+  // Equal to the current name ignoring case: nothing. Another object of the report with that
+  // name raises EDuplicateName; an object from an ancestor report cannot be renamed.
+  void SetName(const String& Value);
+
+  TListOf<TfrxComponent>* Objects() const { return FObjects.get(); }
+  // Every descendant in pre-order (refilled on each call).
+  TListOf<TfrxComponent>* AllObjects();
+  TListOf<TfrxComponent>* ContainerObjects() { return GetContainerObjects(); }
+  TfrxComponent* Parent() const { return FParent; }
+  TfrxPage* Page() const;
+  TfrxReport* Report() const;
+  bool IsAncestor() const;
+  bool IsDesigning() const { return FIsDesigning; }
+  void SetIsDesigning(bool Value) { FIsDesigning = Value; }
+  bool IsLoading() const;
+  void SetIsLoading(bool Value) { FIsLoading = Value; }
+  bool IsPrinting() const { return FIsPrinting; }
+  void SetIsPrinting(bool Value) { FIsPrinting = Value; }
+  bool IsWriting() const { return FIsWriting; }
+  void SetIsWriting(bool Value) { FIsWriting = Value; }
+  const String& BaseName() const { return FBaseName; }
+  Integer GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(Integer Value) { FGroupIndex = Value; }
+  TfrxComponentStyle frComponentStyle() const { return FComponentStyle; }
+  void SetfrComponentStyle(TfrxComponentStyle Value) { FComponentStyle = Value; }
+  Extended Left() const { return FLeft; }
+  Extended Top() const { return FTop; }
+  Extended Width() const { return FWidth; }
+  Extended Height() const { return FHeight; }
+  // Up to an object without parent or whose parent is a dialog page.
+  Extended AbsLeft() const;
+  Extended AbsTop() const;
+  const String& Description() const { return FDescription; }
+  void SetDescription(const String& Value) { FDescription = Value; }
+  bool ParentFont() const { return FParentFont; }
+  TfrxRestrictions Restrictions() const { return FRestrictions; }
+  void SetRestrictions(TfrxRestrictions Value) { FRestrictions = Value; }
+  bool Visible() const { return FVisible; }
+  TFont* Font() const { return FFont.get(); }
+  bool Ancestor() const { return FAncestor; }
+  void SetAncestorMark(bool Value) { FAncestor = Value; }
+  // The stored test of Font: only a font of its own is stored.
+  bool IsFontStored() const { return !FParentFont; }
+
+  // Filled by the prepared pages for printed copies.
+  String FAliasName;
+  TfrxComponent* FOriginalComponent = nullptr;
+  TfrxRect FOriginalRect;
+  TfrxComponent* FOriginalBand = nullptr;
+
+  // The children the component streams hand out (none for a report not stored in form data).
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  TComponent* GetChildOwner() override { return this; }
+
+ protected:
+  String FBaseName;
+  TfrxComponentStyle FComponentStyle;
+
+ private:
+  friend class TfrxXMLSerializer;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TListOf<TfrxComponent>> FObjects;
+  std::unique_ptr<TListOf<TfrxComponent>> FAllObjects;
+  TfrxComponent* FParent = nullptr;
+  Extended FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  bool FParentFont = true;
+  Integer FGroupIndex = 0;
+  bool FIsDesigning = false;
+  bool FIsLoading = false;
+  bool FIsPrinting = false;
+  bool FIsWriting = false;
+  TfrxRestrictions FRestrictions;
+  bool FVisible = true;
+  String FDescription;
+  bool FAncestor = false;
+};
+
+// How C differs from Ref: geometry, visibility, font (when C has its own), ParentFont and Tag,
+// as attribute text (" l=\"10\" ...").
+String BaseComponentDiff(TfrxComponent* C, TfrxComponent* Ref);
+
+class TfrxReportComponent : public TfrxComponent {
+  TESSOR_CLASS(TfrxReportComponent, TfrxComponent)
+ public:
+  explicit TfrxReportComponent(TComponent* AOwner);
+  ~TfrxReportComponent() override;
+
+  virtual void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
+                    Extended OffsetY) = 0;
+  // Saves the bounds (FOriginalRect: Left, Top, Width, Height); AfterPrint puts them back.
+  virtual void BeforePrint();
+  virtual void GetData() {}
+  virtual void AfterPrint();
+  virtual String GetComponentText() { return String(); }
+  virtual TfrxRect GetRealBounds();
+
+  const TfrxNotifyEvent& OnAfterData() const { return FOnAfterData; }
+  void SetOnAfterData(const TfrxNotifyEvent& V) { FOnAfterData = V; }
+  const TfrxNotifyEvent& OnAfterPrint() const { return FOnAfterPrint; }
+  void SetOnAfterPrint(const TfrxNotifyEvent& V) { FOnAfterPrint = V; }
+  const TfrxNotifyEvent& OnBeforePrint() const { return FOnBeforePrint; }
+  void SetOnBeforePrint(const TfrxNotifyEvent& V) { FOnBeforePrint = V; }
+  const TfrxPreviewClickEvent& OnPreviewClick() const { return FOnPreviewClick; }
+  void SetOnPreviewClick(const TfrxPreviewClickEvent& V) { FOnPreviewClick = V; }
+  const TfrxPreviewClickEvent& OnPreviewDblClick() const { return FOnPreviewDblClick; }
+  void SetOnPreviewDblClick(const TfrxPreviewClickEvent& V) { FOnPreviewDblClick = V; }
+
+  // Set and read by the engine while it runs.
+  Extended FShiftAmount = 0;
+  std::unique_ptr<TListOf<TfrxReportComponent>> FShiftChildren;
+
+ private:
+  TfrxNotifyEvent FOnAfterData;
+  TfrxNotifyEvent FOnAfterPrint;
+  TfrxNotifyEvent FOnBeforePrint;
+  TfrxPreviewClickEvent FOnPreviewClick;
+  TfrxPreviewClickEvent FOnPreviewDblClick;
+};
+
+// A non-visual component on a dialog or data page, drawn as a 28 x 28 icon in a designer and
+// never recorded on prepared pages.
+class TfrxDialogComponent : public TfrxReportComponent {
+  TESSOR_CLASS(TfrxDialogComponent, TfrxReportComponent)
+ public:
+  explicit TfrxDialogComponent(TComponent* AOwner);
+  ~TfrxDialogComponent() override;
+
+  // The design-time icon: a raised button face with the class's object image and the name
+  // below it. Scale and offset do not apply.
+  void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
+            Extended OffsetY) override;
+
+  TComponent* Component() const { return FComponent.get(); }
+  void SetComponent(TComponent* Value) { FComponent.reset(Value); }
+  Integer ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(Integer Value) { FImageIndex = Value; }
+
+ protected:
+  // Form data: "pLeft" and "pTop", the rounded position (written only inside a report).
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  std::unique_ptr<TComponent> FComponent;
+  Integer FImageIndex = 0;
+};
+
+// A window control placed on a dialog page. No control classes exist here yet: the report side
+// (geometry, font, visibility, naming and the script events) is complete, and an object without
+// a control only changes itself.
+class TfrxDialogControl : public TfrxReportComponent {
+  TESSOR_CLASS(TfrxDialogControl, TfrxReportComponent)
+ public:
+  explicit TfrxDialogControl(TComponent* AOwner);
+  ~TfrxDialogControl() override;
+
+  void Draw(TCanvas*, Extended, Extended, Extended, Extended) override {}
+
+  TfrxNotifyEvent FOnClick, FOnDblClick, FOnEnter, FOnExit;
+  TfrxKeyEvent FOnKeyDown, FOnKeyUp;
+  TfrxKeyPressEvent FOnKeyPress;
+  TfrxMouseEvent FOnMouseDown, FOnMouseUp;
+  TfrxMouseMoveEvent FOnMouseMove;
+  TNotifyEvent FOnActivate;
+};
+
+// Registers the published properties of the classes of this file and the Name type.
+void RegisterReportComponentProps();

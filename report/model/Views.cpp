@@ -1,0 +1,3 @@
+#include "report/model/Views.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrxView, TfrxReportComponent)

@@ -1,0 +1,660 @@
+#include "report/model/XmlSerializer.h"
+
+#include <cmath>
+
+#include "platform/classes/Collections.h"
+#include "platform/classes/Component.h"
+#include "platform/classes/Variants.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
+#include "report/model/MemoViews.h"
+#include "report/model/Report.h"
+#include "report/model/ReportComponents.h"
+#include "report/model/ReportUtils.h"
+#include "report/model/StringTable.h"
+#include "report/model/WideStrings.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrxFixupItem, TObject)
+TESSOR_IMPLEMENT_CLASS(TfrxXMLSerializer, TObject)
+
+namespace {
+
+// Report files keep "." whatever the process settings say.
+const TFormatSettings& XMLFormat() {
+  static const TFormatSettings settings;
+  return settings;
+}
+
+// Sets a flag for the life of the guard and puts the old value back.
+class TWritingGuard {
+ public:
+  explicit TWritingGuard(TPersistent* Obj) : FObj(dynamic_cast<TfrxComponent*>(Obj)) {
+    if (FObj) {
+      FOld = FObj->IsWriting();
+      FObj->SetIsWriting(true);
+    }
+  }
+  ~TWritingGuard() {
+    if (FObj) FObj->SetIsWriting(FOld);
+  }
+  TWritingGuard(const TWritingGuard&) = delete;
+  TWritingGuard& operator=(const TWritingGuard&) = delete;
+
+ private:
+  TfrxComponent* FObj;
+  bool FOld = false;
+};
+
+// The text of a string list with one trailing line break removed.
+String ListText(const String& Text) {
+  if (Text.size() >= 2 && Text[Text.size() - 2] == u'\r' && Text.back() == u'\n')
+    return Text.substr(0, Text.size() - 2);
+  return Text;
+}
+
+bool IsSingle(const String& Name, Char c) { return Name.size() == 1 && Name[0] == c; }
+
+// Text read from an old-format document: its bytes hold UTF-8.
+String DecodeOldFormat(const String& Value) { return UTF8Decode(AnsiOf(Value)); }
+
+String OrdinalText(const TPropInfo* p, Int64 Value) {
+  if (p->Kind() == tkEnumeration) return GetEnumName(p->PropType, Integer(Value));
+  return IntToStr(Value);
+}
+
+}  // namespace
+
+String frxFloatToXMLText(Extended Value) { return FloatToStr(Value, XMLFormat()); }
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+TfrxXMLSerializer::TfrxXMLSerializer(TStream* Stream)
+    : FErrors(std::make_unique<TStringList>()),
+      FReaderStream(std::make_unique<TMemoryStream>()),
+      FStream(Stream) {
+  FErrors->SetSorted(true);
+  FErrors->SetDuplicates(dupIgnore);
+  FReader = std::make_unique<TReader>(FReaderStream.get(), 4096);
+}
+
+TfrxXMLSerializer::~TfrxXMLSerializer() = default;
+
+void TfrxXMLSerializer::ResetReader() {
+  TComponent* root = FReader ? FReader->Root() : nullptr;
+  FReader.reset();
+  FReader = std::make_unique<TReader>(FReaderStream.get(), 4096);
+  FReader->SetRoot(root);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+String TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const String& Add, TPersistent* Ancestor) {
+  String result;
+  if (!Obj) return result;
+  TWritingGuard writing(Obj);
+  if (!Ancestor && OnGetAncestor) {
+    if (auto* c = dynamic_cast<TfrxComponent*>(Obj)) OnGetAncestor(c->Name(), Ancestor);
+  }
+  // Only an object of the same class can be compared property by property.
+  if (Ancestor && Ancestor->ClassType() != Obj->ClassType()) Ancestor = nullptr;
+  TWritingGuard ancestorWriting(Ancestor);
+
+  auto attr = [&](const String& Name, const String& Value) {
+    if (Value.empty()) return;
+    result += u' ';
+    result += Add;
+    result += Name;
+    result += u"=\"";
+    result += Value;
+    result += u'"';
+  };
+
+  for (const TPropInfo* p : GetPropList(Obj)) {
+    if (!p->HasGetter() || !IsStoredProp(Obj, p)) continue;
+    switch (p->Kind()) {
+      case tkInteger:
+      case tkChar:
+      case tkEnumeration:
+      case tkSet:
+      case tkWChar:
+      case tkInt64: {
+        Int64 v = GetOrdProp(Obj, p);
+        if (!FSerializeDefaultValues) {
+          if (Ancestor) {
+            if (v == GetOrdProp(Ancestor, p)) continue;
+          } else if (p->HasDefault && v == p->Default) {
+            continue;
+          }
+        }
+        attr(p->Name, OrdinalText(p, v));
+        break;
+      }
+      case tkFloat: {
+        Extended v = GetFloatProp(Obj, p);
+        if (Ancestor && !FSerializeDefaultValues &&
+            std::fabs(v - GetFloatProp(Ancestor, p)) < 1e-6L)
+          continue;
+        attr(p->Name, frxFloatToXMLText(v));
+        break;
+      }
+      case tkString:
+      case tkLString:
+      case tkWString:
+      case tkUString: {
+        String v = GetStrProp(Obj, p);
+        if (!FSerializeDefaultValues) {
+          if (Ancestor ? v == GetStrProp(Ancestor, p) : v.empty()) continue;
+        }
+        attr(p->Name, XMLEscapeText(v));
+        break;
+      }
+      case tkVariant: {
+        Variant v = GetVariantProp(Obj, p);
+        if (Ancestor && !FSerializeDefaultValues && v == GetVariantProp(Ancestor, p)) continue;
+        attr(p->Name, XMLEscapeText(VarToStr(v)));
+        break;
+      }
+      case tkClass: {
+        TObject* o = GetObjectProp(Obj, p);
+        TClass cls = GetObjectPropClass(p);
+        if (cls && cls->InheritsFrom(TComponent::StaticClass())) {
+          auto* c = dynamic_cast<TComponent*>(o);
+          if (!Ancestor) {
+            if (c) attr(p->Name, ComponentReferenceName(c, FOwner));
+          } else {
+            auto* a = dynamic_cast<TComponent*>(GetObjectProp(Ancestor, p));
+            bool differ = (c == nullptr) != (a == nullptr) ||
+                          (c && a && !AnsiSameText(c->Name(), a->Name()));
+            if (differ) attr(p->Name, c ? ComponentReferenceName(c, FOwner) : String(u"nil"));
+          }
+        } else if (auto* sub = dynamic_cast<TPersistent*>(o)) {
+          TPersistent* ancestorSub =
+              Ancestor ? dynamic_cast<TPersistent*>(GetObjectProp(Ancestor, p)) : nullptr;
+          if (dynamic_cast<TfrxWideStrings*>(sub)) {
+            // Wide lists store their own form data (memo texts are written as Text below).
+          } else if (auto* list = dynamic_cast<TStrings*>(sub)) {
+            auto* ancestorList = dynamic_cast<TStrings*>(ancestorSub);
+            if (ancestorList && ancestorList->Text() == list->Text()) continue;
+            result += u' ' + Add + p->Name + u".Text=\"" + XMLEscapeText(ListText(list->Text())) +
+                      u'"';
+          } else {
+            result += ObjToXML(sub, Add + p->Name + u".", ancestorSub);
+          }
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+
+  if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(Obj)) {
+    auto* ancestorMemo = dynamic_cast<TfrxCustomMemoView*>(Ancestor);
+    if (!ancestorMemo || ancestorMemo->Text() != memo->Text())
+      result += u" Text=\"" + XMLEscapeText(ListText(memo->Text())) + u'"';
+  }
+
+  TMemoryStream data;
+  {
+    TWriter writer(&data, 4096);
+    writer.SetRoot(FOwner);
+    writer.WriteDefinedProperties(Obj);
+  }
+  if (data.Size() > 0) {
+    bool same = false;
+    if (Ancestor) {
+      TMemoryStream ancestorData;
+      {
+        TWriter writer(&ancestorData, 4096);
+        writer.SetRoot(FOwner);
+        writer.WriteDefinedProperties(Ancestor);
+      }
+      same = CRC32OfStream(&data) == CRC32OfStream(&ancestorData);
+    }
+    if (!same) result += u' ' + Add + u"PropData=\"" + StreamToHexString(&data) + u'"';
+  }
+  return result;
+}
+
+void TfrxXMLSerializer::WriteItem(TfrxXMLItem* Item, TfrxComponent* c, TfrxComponent* Root,
+                                  bool SaveChildren, bool Streaming) {
+  Item->SetName(!Streaming && c->IsAncestor() ? String(u"inherited") : c->ClassName());
+  if (c == Root)
+    Item->SetText(ObjToXML(c));
+  else
+    Item->SetText(u"Name=\"" + c->Name() + u"\"" + ObjToXML(c));
+  if (!SaveChildren) return;
+  for (Integer i = 0; i < c->Objects()->Count(); ++i)
+    WriteItem(Item->Add(), c->Objects()->Items(i), Root, SaveChildren, Streaming);
+}
+
+void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildren,
+                                           TfrxXMLItem* XMLItem, bool Streaming) {
+  if (!FOwner) FOwner = Root;
+  std::unique_ptr<TfrxXMLDocument> doc;
+  if (!XMLItem) {
+    doc = std::make_unique<TfrxXMLDocument>();
+    doc->SetAutoIndent(true);
+    XMLItem = doc->Root();
+  }
+  WriteItem(XMLItem, Root, Root, SaveChildren, Streaming);
+  if (doc) doc->SaveToStream(FStream);
+}
+
+String TfrxXMLSerializer::WriteComponentStr(TfrxComponent* c) { return c->ClassName() + ObjToXML(c); }
+
+void TfrxXMLSerializer::WriteComponent(TfrxComponent* c) {
+  std::string bytes = "<" + UTF8Encode(WriteComponentStr(c)) + "/>";
+  FStream->WriteBuffer(bytes.data(), Int64(bytes.size()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading a property text
+
+void TfrxXMLSerializer::XMLToObj(const String& s, TPersistent* Obj) {
+  const size_t n = s.size();
+  size_t i = 0;
+  for (;;) {
+    while (i < n && s[i] <= u' ') ++i;
+    if (i >= n) break;
+    size_t eq = s.find(u'=', i);
+    if (eq == String::npos) {
+      FErrors->Add(u"Malformed attribute text: " + s.substr(i, 64));
+      break;
+    }
+    String name = TrimRight(s.substr(i, eq - i));
+    if (name.empty()) break;
+    size_t open = s.find(u'"', eq + 1);
+    size_t close = open == String::npos ? String::npos : s.find(u'"', open + 1);
+    if (close == String::npos) {
+      FErrors->Add(u"Malformed attribute text: " + s.substr(i, 64));
+      break;
+    }
+    String value = s.substr(open + 1, close - open - 1);
+    i = close + 1;
+    try {
+      ApplyAttribute(Obj, name, value);
+    } catch (const Exception& e) {
+      FErrors->Add(e.Message());
+    }
+  }
+}
+
+void TfrxXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, const String& Value) {
+  TPersistent* target = Obj;
+  String propName = Name;
+  if (Name.find(u'.') != String::npos) {
+    size_t start = 0;
+    for (;;) {
+      size_t dot = Name.find(u'.', start);
+      if (dot == String::npos) {
+        propName = Name.substr(start);
+        break;
+      }
+      String part = Name.substr(start, dot - start);
+      const TPropInfo* p = GetPropInfo(target, part);
+      if (!p) return;  // not a property of the target: the name matches nothing
+      TPersistent* next = nullptr;
+      if (p->Kind() == tkClass && p->HasGetter())
+        next = dynamic_cast<TPersistent*>(GetObjectProp(target, p));
+      if (!next)
+        throw EPropertyError(u"Cannot set " + Name + u": " + Name.substr(0, dot) +
+                             u" holds no object");
+      target = next;
+      start = dot + 1;
+    }
+  }
+
+  auto* component = dynamic_cast<TfrxComponent*>(target);
+  auto* memo = dynamic_cast<TfrxCustomMemoView*>(target);
+  if (propName.size() == 1) {
+    if (component) {
+      if (IsSingle(propName, u'h')) return component->SetHeight(TextToFloat(Value));
+      if (IsSingle(propName, u'l')) return component->SetLeft(TextToFloat(Value));
+      if (IsSingle(propName, u't')) return component->SetTop(TextToFloat(Value));
+      if (IsSingle(propName, u'w')) return component->SetWidth(TextToFloat(Value));
+    }
+    if (IsSingle(propName, u'x')) {
+      if (memo) memo->SetText(XMLUnescapeText(Value));
+      return;
+    }
+    if (IsSingle(propName, u'u')) {
+      if (memo) memo->SetText(XMLUnescapeText(FOldFormat ? DecodeOldFormat(Value) : Value));
+      return;
+    }
+  }
+  if (propName == u"Text") {
+    if (auto* list = dynamic_cast<TStrings*>(target)) return list->SetText(XMLUnescapeText(Value));
+    if (memo) return memo->SetText(XMLUnescapeText(FOldFormat ? DecodeOldFormat(Value) : Value));
+  }
+  if (propName == u"PropData") return ReadPropData(target, Value);
+  if (propName == u"Name" && target->Is<TfrxReport>()) return;
+
+  const TPropInfo* p = GetPropInfo(target, propName);
+  if (!p || !p->HasSetter()) return;
+  switch (p->Kind()) {
+    case tkInteger:
+    case tkChar:
+    case tkSet:
+    case tkWChar:
+    case tkInt64: SetOrdProp(target, p, StrToInt64(Value)); break;
+    case tkEnumeration: {
+      Int64 v = 0;
+      if (TryStrToInt64(Value, v))
+        SetOrdProp(target, p, v);
+      else
+        SetEnumProp(target, p, Value);
+      break;
+    }
+    case tkFloat: SetFloatProp(target, p, TextToFloat(Value)); break;
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString: SetStrProp(target, p, XMLUnescapeText(Value)); break;
+    case tkVariant: SetVariantProp(target, p, Variant(XMLUnescapeText(Value))); break;
+    case tkClass: AddFixup(target, p, Value); break;
+    default: break;
+  }
+}
+
+void TfrxXMLSerializer::ReadPropData(TPersistent* Target, const String& Value) {
+  FReaderStream->Clear();
+  HexStringToStream(Value, FReaderStream.get());
+  FReaderStream->SetPosition(0);
+  FReader->FlushBuffer();
+  try {
+    while (!FReader->EndOfStream()) FReader->ReadProperty(Target);
+  } catch (const Exception&) {
+    // Custom data ends at its first unreadable property.
+  }
+  FReader->FlushBuffer();
+}
+
+// ---------------------------------------------------------------------------------------------
+// References
+
+void TfrxXMLSerializer::AddFixup(TPersistent* Obj, const TPropInfo* PropInfo, const String& Value) {
+  auto f = std::make_unique<TfrxFixupItem>();
+  f->Obj = Obj;
+  f->PropInfo = PropInfo;
+  f->Value = Value;
+  FFixups.push_back(std::move(f));
+}
+
+void TfrxXMLSerializer::FixupReferences() {
+  auto fixups = std::move(FFixups);
+  FFixups.clear();
+  for (auto& f : fixups) {
+    try {
+      TComponent* found = FOwner ? FOwner->FindObject(f->Value) : nullptr;
+      if (!found) found = FindComponentByPath(FOwner, f->Value);
+      if (found) SetObjectProp(f->Obj, f->PropInfo, found);
+    } catch (const Exception& e) {
+      FErrors->Add(e.Message());
+    }
+  }
+  try {
+    FReader->FixupReferences();
+  } catch (const Exception& e) {
+    FErrors->Add(e.Message());
+  }
+  // References of the custom data that named nothing stay unresolved.
+  if (FOwner) RemoveFixupReferences(FOwner);
+}
+
+void TfrxXMLSerializer::ClearFixups() { FFixups.clear(); }
+
+void TfrxXMLSerializer::CopyFixupList(TList* List) {
+  if (!List) return;
+  for (auto& f : FFixups) {
+    auto* copy = new TfrxFixupItem();
+    copy->Obj = f->Obj;
+    copy->PropInfo = f->PropInfo;
+    copy->Value = f->Value;
+    List->Add(copy);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading trees and single objects
+
+void TfrxXMLSerializer::ReadItem(TfrxXMLItem* Item, TfrxComponent* Obj, TfrxComponent* Parent,
+                                 std::vector<TfrxComponent*>& Loaded) {
+  TfrxComponent* c = Obj;
+  if (!c) {
+    const String& tag = Item->Name();
+    bool inherited = tag == u"inherited";
+    TClass cls = nullptr;
+    if (!inherited) {
+      cls = GetClass(tag);
+      if (!cls) {
+        FErrors->Add(ResourceTable()->Get(u"xrCantFindClass") + u" " + tag);
+        return;
+      }
+    }
+    String name = Item->Prop(u"Name");
+    TComponent* existing = FOwner && !name.empty() ? FOwner->FindComponent(name) : nullptr;
+    if (existing) {
+      c = dynamic_cast<TfrxComponent*>(existing);
+      if (!c) throw EInvalidCast(u"Invalid class typecast: " + name + u" is not a report object");
+    } else if (inherited) {
+      return;
+    } else {
+      // Only report objects are ever made from a file.
+      if (!cls->InheritsFrom(TfrxComponent::StaticClass()) || !cls->Create) {
+        FErrors->Add(ResourceTable()->Get(u"xrCantFindClass") + u" " + tag);
+        return;
+      }
+      try {
+        c = static_cast<TfrxComponent*>(CreateObject(cls, Parent));
+      } catch (const Exception& e) {
+        FErrors->Add(e.Message());
+        return;
+      }
+    }
+  }
+  c->SetIsLoading(true);
+  Loaded.push_back(c);
+  XMLToObj(Item->Text(), c);
+  for (Integer i = 0; i < Item->Count(); ++i) ReadItem(Item->Items(i), nullptr, c, Loaded);
+}
+
+void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLItem) {
+  if (!FOwner) FOwner = Root;
+  std::unique_ptr<TfrxXMLDocument> doc;
+  if (!XMLItem) {
+    doc = std::make_unique<TfrxXMLDocument>();
+    doc->LoadFromStream(FStream, false);
+    XMLItem = doc->Root();
+    FOldFormat = doc->OldVersion();
+  }
+  FReader->SetRoot(FOwner);
+  std::vector<TfrxComponent*> loaded;
+  // Objects read so far are finished also when the read fails.
+  struct TFinish {
+    std::vector<TfrxComponent*>& Objects;
+    ~TFinish() {
+      for (TfrxComponent* c : Objects) c->SetIsLoading(false);
+    }
+  } finish{loaded};
+  ReadItem(XMLItem, Root, nullptr, loaded);
+  FixupReferences();
+  for (TfrxComponent* c : loaded) {
+    c->SetIsLoading(false);
+    if (!c->Is<TfrxReport>()) c->Loaded();
+  }
+}
+
+TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const String& s,
+                                                   bool DontFixup) {
+  FOwner = Root;
+  String text = Trim(s);
+  if (text.empty()) return nullptr;
+  size_t blank = text.find(u' ');
+  String className = blank == String::npos ? text : text.substr(0, blank);
+  String props = blank == String::npos ? String() : text.substr(blank);
+  TClass cls = FindClass(className);
+  if (!cls->InheritsFrom(TfrxComponent::StaticClass()))
+    throw EClassNotFound(u"Class " + className + u" is not a report object class");
+  auto* c = static_cast<TfrxComponent*>(CreateObject(cls, Root));
+  FReader->SetRoot(Root);
+  c->SetIsLoading(true);
+  auto finish = [&] {
+    if (DontFixup) {
+      ClearFixups();
+      ResetReader();
+    } else {
+      FixupReferences();
+    }
+    c->SetIsLoading(false);
+    if (!c->Is<TfrxReport>()) c->Loaded();
+  };
+  try {
+    XMLToObj(props, c);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return c;
+}
+
+TfrxComponent* TfrxXMLSerializer::ReadComponent(TfrxComponent* Root) {
+  TfrxXMLItem item;
+  {
+    TfrxXMLReader reader(FStream);
+    reader.ReadRootItem(&item, true);
+  }
+  item.Clear();
+  return ReadComponentStr(Root, item.Name() + u" " + item.Text());
+}
+
+void TfrxXMLSerializer::ReadPersistentStr(TfrxComponent* Root, TPersistent* Obj, const String& s) {
+  FOwner = Root;
+  FReader->SetRoot(Root);
+  XMLToObj(s, Obj);
+  FixupReferences();
+}
+
+// ---------------------------------------------------------------------------------------------
+// References by name and path
+
+String ComponentReferenceName(TComponent* Component, TComponent* Owner) {
+  if (!Component) return String();
+  TComponent* owner = Component->Owner();
+  if (!owner || owner == Owner) return Component->Name();
+  if (Owner && Owner->Is<TfrxReport>() && owner == Owner->Owner()) return Component->Name();
+  if (owner->ComponentState().Contains(csInline)) {
+    // A component on a frame: the frame's owner, the frame, the component.
+    String path = owner->Name() + u"." + Component->Name();
+    if (owner->Owner()) path = owner->Owner()->Name() + u"." + path;
+    return path;
+  }
+  if (!owner->Name().empty() && FindGlobalComponent(owner->Name()) == owner)
+    return owner->Name() + u"." + Component->Name();
+  return String();
+}
+
+TComponent* FindComponentByPath(TComponent* Root, const String& Name) {
+  try {
+    size_t dot = Name.find(u'.');
+    if (dot != String::npos) {
+      TComponent* global = FindGlobalComponent(Name.substr(0, dot));
+      if (!global) return nullptr;
+      String rest = Name.substr(dot + 1);
+      size_t dot2 = rest.find(u'.');
+      if (dot2 != String::npos) {
+        TComponent* frame = global->FindComponent(rest.substr(0, std::min<size_t>(dot2, 255)));
+        if (!frame) return nullptr;
+        return frame->FindComponent(rest.substr(dot2 + 1).substr(0, 255));
+      }
+      return global->FindComponent(rest.substr(0, 255));
+    }
+    if (!Root) return nullptr;
+    TComponent* c = Root->FindComponent(Name);
+    if (!c && Root->Is<TfrxReport>() && Root->Owner()) c = Root->Owner()->FindComponent(Name);
+    return c;
+  } catch (const Exception&) {
+    throw EClassNotFound(u"Missing " + Name);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collections in form data
+
+void WriteCollectionAsXML(TCollection* Collection, TWriter* Writer, TfrxReport* Report) {
+  if (Report && Report->IsWriting()) {
+    TfrxXMLSerializer serializer(nullptr);
+    serializer.SetOwner(Report);
+    Writer->WriteListBegin();
+    for (Integer i = 0; i < Collection->Count(); ++i) {
+      Writer->WriteListBegin();
+      Writer->WriteString(serializer.ObjToXML(Collection->Items(i)));
+      Writer->WriteListEnd();
+    }
+    Writer->WriteListEnd();
+  } else {
+    Writer->WriteCollection(Collection);
+  }
+}
+
+void ReadCollectionFromXML(TCollection* Collection, TReader* Reader, TfrxReport* Report) {
+  if (Reader->NextValue() == vaCollection) {
+    Reader->ReadValue();
+    Reader->ReadCollection(Collection);
+    for (Integer i = 0; i < Collection->Count(); ++i)
+      DecodeCollectionItemStrings(Collection->Items(i));
+    return;
+  }
+  Collection->Clear();
+  Reader->ReadListBegin();
+  while (!Reader->EndOfList()) {
+    Reader->ReadListBegin();
+    while (!Reader->EndOfList()) {
+      String text = Reader->ReadString();
+      TCollectionItem* item = Collection->Add();
+      TfrxXMLSerializer* loading = Report ? Report->XMLSerializer() : nullptr;
+      if (loading) {
+        loading->XMLToObj(text, item);
+      } else {
+        TfrxXMLSerializer serializer(nullptr);
+        serializer.ReadPersistentStr(Report, item, text);
+      }
+    }
+    Reader->ReadListEnd();
+  }
+  Reader->ReadListEnd();
+}
+
+void DecodeCollectionItemStrings(TCollectionItem* Item) {
+  auto decode = [](const String& s) {
+    String r;
+    r.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == 1 && i + 1 < s.size()) {
+        r += Char(s[i + 1] + 128);
+        ++i;
+      } else {
+        r += s[i];
+      }
+    }
+    return r;
+  };
+  for (const TPropInfo* p : GetPropList(Item)) {
+    if (!p->HasGetter() || !p->HasSetter()) continue;
+    TTypeKind k = p->Kind();
+    if (k == tkString || k == tkLString || k == tkWString) {
+      String s = GetStrProp(Item, p);
+      String d = decode(s);
+      if (d != s) SetStrProp(Item, p, d);
+    } else if (k == tkVariant) {
+      Variant v = GetVariantProp(Item, p);
+      if (!VarIsStr(v)) continue;
+      String s = VarToStr(v);
+      String d = decode(s);
+      if (d != s) SetVariantProp(Item, p, Variant(d));
+    }
+  }
+}

@@ -1,0 +1,125 @@
+// TfrxXMLSerializer: report objects to the attribute text of report XML and back, through the
+// published properties; whole object trees to XML documents and back, with references between
+// objects resolved after loading and every problem of a load recorded in Errors instead of
+// stopping it. Also the reference names of components, the look-up of a reference by path, and
+// collections stored as property texts inside form data.
+//
+// Attribute text: ' Name="value"' repeated. Numbers are written with "." as the decimal
+// separator whatever the process settings, and read with "." or ",". Sub-objects write their
+// properties with a dotted prefix (Font.Name), string lists as Prefix.Text, custom property data
+// as Prefix + PropData (hexadecimal form data).
+//
+// A report file is untrusted input: an element whose class is unknown, is not a report object
+// class or cannot be created is recorded in Errors and skipped with its subtree; nothing but
+// report objects is ever created from a file.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Filer.h"
+#include "platform/classes/Lists.h"
+#include "platform/classes/Streams.h"
+#include "report/model/XmlDocument.h"
+
+class TfrxComponent;
+class TfrxReport;
+class TCollection;
+class TCollectionItem;
+
+// A float as stored in report XML: the shortest text, always with ".".
+String frxFloatToXMLText(Extended Value);
+
+// A reference waiting to be resolved after a load.
+class TfrxFixupItem : public TObject {
+  TESSOR_CLASS(TfrxFixupItem, TObject)
+ public:
+  TfrxFixupItem() = default;
+  TPersistent* Obj = nullptr;
+  const TPropInfo* PropInfo = nullptr;
+  String Value;
+};
+
+using TfrxGetAncestorEvent = std::function<void(const String& ComponentName, TPersistent*& Ancestor)>;
+
+class TfrxXMLSerializer : public TObject {
+  TESSOR_CLASS(TfrxXMLSerializer, TObject)
+ public:
+  explicit TfrxXMLSerializer(TStream* Stream);
+  ~TfrxXMLSerializer() override;
+
+  // The property text of Obj, each attribute name prefixed with Add. Ancestor (of Obj's class)
+  // leaves out what equals it; may be nullptr.
+  String ObjToXML(TPersistent* Obj, const String& Add = String(), TPersistent* Ancestor = nullptr);
+  // Applies a property text to Obj; a value that cannot be applied is one line in Errors.
+  void XMLToObj(const String& s, TPersistent* Obj);
+
+  // Root (with its children) into XMLItem, or into a new indented document saved to the stream.
+  void WriteRootComponent(TfrxComponent* Root, bool SaveChildren = true,
+                          TfrxXMLItem* XMLItem = nullptr, bool Streaming = false);
+  // A tree into Root from XMLItem, or from the document of the stream. A malformed document
+  // raises TfrxInvalidXMLException.
+  void ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLItem = nullptr);
+  // The one-line form: class name and property text.
+  String WriteComponentStr(TfrxComponent* c);
+  // "<" + the one-line form + "/>" in UTF-8 to the stream.
+  void WriteComponent(TfrxComponent* c);
+  // A new object from its one-line form, owned by Root; nullptr for a blank text. An unknown
+  // class, or one that is not a report object class, raises EClassNotFound.
+  TfrxComponent* ReadComponentStr(TfrxComponent* Root, const String& s, bool DontFixup = false);
+  // One element of the stream (its children are dropped) as ReadComponentStr.
+  TfrxComponent* ReadComponent(TfrxComponent* Root);
+  // Applies a property text to an existing object, references resolved against Root.
+  void ReadPersistentStr(TfrxComponent* Root, TPersistent* Obj, const String& s);
+
+  void FixupReferences();
+  void ClearFixups();
+  // Appends copies of the pending references to List (of TfrxFixupItem; the caller frees them).
+  void CopyFixupList(TList* List);
+
+  TStrings* Errors() const { return FErrors.get(); }
+  TfrxComponent* Owner() const { return FOwner; }
+  void SetOwner(TfrxComponent* Value) { FOwner = Value; }
+  TStream* Stream() const { return FStream; }
+  bool SerializeDefaultValues() const { return FSerializeDefaultValues; }
+  void SetSerializeDefaultValues(bool Value) { FSerializeDefaultValues = Value; }
+  bool OldFormat() const { return FOldFormat; }
+  void SetOldFormat(bool Value) { FOldFormat = Value; }
+
+  TfrxGetAncestorEvent OnGetAncestor;
+
+ private:
+  void AddFixup(TPersistent* Obj, const TPropInfo* PropInfo, const String& Value);
+  void ApplyAttribute(TPersistent* Obj, const String& Name, const String& Value);
+  void ReadPropData(TPersistent* Target, const String& Value);
+  void WriteItem(TfrxXMLItem* Item, TfrxComponent* c, TfrxComponent* Root, bool SaveChildren,
+                 bool Streaming);
+  void ReadItem(TfrxXMLItem* Item, TfrxComponent* Obj, TfrxComponent* Parent,
+                std::vector<TfrxComponent*>& Loaded);
+  void ResetReader();
+
+  std::unique_ptr<TStringList> FErrors;
+  std::vector<std::unique_ptr<TfrxFixupItem>> FFixups;
+  TfrxComponent* FOwner = nullptr;
+  std::unique_ptr<TMemoryStream> FReaderStream;
+  std::unique_ptr<TReader> FReader;
+  bool FSerializeDefaultValues = false;
+  TStream* FStream;
+  bool FOldFormat = false;
+};
+
+// How a reference to Component is written, relative to Owner: its name, or the global
+// component's name and a dot before it (a frame adds its own name); empty when it cannot be
+// named.
+String ComponentReferenceName(TComponent* Component, TComponent* Owner);
+// The component a reference text names from Root; nullptr when none. A failing search raises
+// EClassNotFound "Missing <name>".
+TComponent* FindComponentByPath(TComponent* Root, const String& Name);
+// Collections in form data: while the report is written as XML, as a list of property texts;
+// otherwise in the standard collection form. Reading takes either form.
+void WriteCollectionAsXML(TCollection* Collection, TWriter* Writer, TfrxReport* Report);
+void ReadCollectionFromXML(TCollection* Collection, TReader* Reader, TfrxReport* Report);
+// Each pair of character 1 and a character c in the item's 8-bit and wide string properties (and
+// text variants) becomes the character c + 128.
+void DecodeCollectionItemStrings(TCollectionItem* Item);
