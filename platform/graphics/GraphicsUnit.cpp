@@ -9,15 +9,17 @@ void InitGraphicsUnit() {
   RegisterIntegerConsts(ColorTypeInfo(), IdentToColor, ColorToIdent);
 
   RegisterClassProps<TFont>([](TPropRegistrar<TFont>& r) {
-    r.Property(u"Charset", &TFont::Charset, &TFont::SetCharset).Default(DEFAULT_CHARSET);
-    r.Property(u"Color", &TFont::Color, &TFont::SetColor).Type(ColorTypeInfo()).Default(clWindowText);
+    // Character set, colour and style carry no default: stored fonts always name them, so a
+    // font read over another (an inherited one) never keeps a stale value.
+    r.Property(u"Charset", &TFont::Charset, &TFont::SetCharset).NoDefault();
+    r.Property(u"Color", &TFont::Color, &TFont::SetColor).Type(ColorTypeInfo()).NoDefault();
     r.Property(u"Height", &TFont::Height, &TFont::SetHeight).NoDefault();
     r.Property(u"Name", &TFont::Name, &TFont::SetName);
     r.Property(u"Orientation", &TFont::Orientation, &TFont::SetOrientation).Default(0);
     r.Property(u"Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
     // Height carries the size in the streams.
     r.Property(u"Size", &TFont::Size, &TFont::SetSize).Stored(false);
-    r.Property(u"Style", &TFont::Style, &TFont::SetStyle).Default(TFontStyles());
+    r.Property(u"Style", &TFont::Style, &TFont::SetStyle).NoDefault();
   });
   RegisterClassProps<TPen>([](TPropRegistrar<TPen>& r) {
     r.Property(u"Color", &TPen::Color, &TPen::SetColor).Type(ColorTypeInfo()).Default(clBlack);

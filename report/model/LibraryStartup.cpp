@@ -71,4 +71,6 @@ void DoneReportLibrary() {
 
 Extended RoundToEightPlaces(Extended x) { return std::nearbyint(x * 100000000.0L) / 100000000.0L; }
 
-bool FloatsDiffer(Extended a, Extended b) { return std::fabs(a - b) > 0.0001L; }
+// The slack keeps decimal texts such as 1.0001 against 1 from counting as more than 0.0001
+// apart through their binary representation.
+bool FloatsDiffer(Extended a, Extended b) { return std::fabs(a - b) > 0.0001L + 1e-12L; }

@@ -60,7 +60,6 @@ TfrxComponent::TfrxComponent(TComponent* AOwner)
       FObjects(std::make_unique<TListOf<TfrxComponent>>()),
       FAllObjects(std::make_unique<TListOf<TfrxComponent>>()) {
   FComponentStyle = TfrxComponentStyle{csPreviewVisible};
-  FBaseName = RemoveFirst(RemoveFirst(ClassName(), u"Tfrx"), u"View");
   FFont->SetPixelsPerInch(96);
   FFont->SetName(u"Arial");
   FFont->SetSize(10);
@@ -84,6 +83,11 @@ TfrxComponent::~TfrxComponent() {
     if (!c->Owner()) TObject::Free(c);
   }
   FFont->OnChange = nullptr;
+}
+
+String TfrxComponent::BaseName() const {
+  // Worked out on use: while the constructors run the object does not know its final class.
+  return RemoveFirst(RemoveFirst(ClassName(), u"Tfrx"), FBaseNameSuffix);
 }
 
 TfrxComponent* TfrxComponent::DesignCreate(TClass AClass, TComponent* AOwner, Word) {
@@ -232,8 +236,9 @@ void TfrxComponent::CreateUniqueName() {
   for (Integer i = 0; i < all->Count(); ++i) names.Add(all->Items(i)->Name());
   names.Add(scope->Name());
   Integer dummy = 0;
+  const String base = BaseName();
   for (Int64 i = 1;; ++i) {
-    String candidate = FBaseName + IntToStr(i);
+    String candidate = base + IntToStr(i);
     if (!names.Find(candidate, dummy)) {
       SetName(candidate);
       return;
@@ -548,7 +553,7 @@ void TfrxDialogComponent::Draw(TCanvas* Canvas, Extended, Extended, Extended, Ex
 // TfrxDialogControl
 
 TfrxDialogControl::TfrxDialogControl(TComponent* AOwner) : TfrxReportComponent(AOwner) {
-  FBaseName = RemoveFirst(RemoveFirst(ClassName(), u"Tfrx"), u"Control");
+  FBaseNameSuffix = u"Control";
 }
 
 TfrxDialogControl::~TfrxDialogControl() = default;

@@ -123,7 +123,9 @@ class TfrxComponent : public TComponent {
   void SetIsPrinting(bool Value) { FIsPrinting = Value; }
   bool IsWriting() const { return FIsWriting; }
   void SetIsWriting(bool Value) { FIsWriting = Value; }
-  const String& BaseName() const { return FBaseName; }
+  // The class name without its first "Tfrx" and then its first "View" ("Control" for dialog
+  // controls): TfrxMemoView gives "Memo".
+  String BaseName() const;
   Integer GroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(Integer Value) { FGroupIndex = Value; }
   TfrxComponentStyle frComponentStyle() const { return FComponentStyle; }
@@ -158,7 +160,8 @@ class TfrxComponent : public TComponent {
   TComponent* GetChildOwner() override { return this; }
 
  protected:
-  String FBaseName;
+  // The stem BaseName drops after "Tfrx".
+  const Char* FBaseNameSuffix = u"View";
   TfrxComponentStyle FComponentStyle;
 
  private:

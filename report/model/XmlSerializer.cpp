@@ -53,6 +53,9 @@ String ListText(const String& Text) {
   return Text;
 }
 
+// The inverse of ListText: the stored text joins the lines, so a last empty line is kept.
+String JoinedLines(const String& Text) { return Text.empty() ? Text : Text + u"\r\n"; }
+
 bool IsSingle(const String& Name, Char c) { return Name.size() == 1 && Name[0] == c; }
 
 // Text read from an old-format document: its bytes hold UTF-8.
@@ -326,8 +329,11 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, con
     }
   }
   if (propName == u"Text") {
-    if (auto* list = dynamic_cast<TStrings*>(target)) return list->SetText(XMLUnescapeText(Value));
-    if (memo) return memo->SetText(XMLUnescapeText(FOldFormat ? DecodeOldFormat(Value) : Value));
+    if (auto* list = dynamic_cast<TStrings*>(target))
+      return list->SetText(JoinedLines(XMLUnescapeText(Value)));
+    if (memo)
+      return memo->SetText(
+          JoinedLines(XMLUnescapeText(FOldFormat ? DecodeOldFormat(Value) : Value)));
   }
   if (propName == u"PropData") return ReadPropData(target, Value);
   if (propName == u"Name" && target->Is<TfrxReport>()) return;
