@@ -50,6 +50,9 @@ void TfrxDataSet::SetUserName(const String& Value) {
 // TfrxDataSetItem and TfrxReportDataSets
 
 void TfrxDataSetItem::SetDataSet(TfrxDataSet* Value) {
+  // The report hears of the data set's end even when another owner frees it.
+  auto* sets = dynamic_cast<TfrxReportDataSets*>(Collection());
+  if (Value && sets && sets->Report()) Value->FreeNotification(sets->Report());
   FDataSet = Value;
   FDataSetName = Value ? Value->UserName() : String();
 }

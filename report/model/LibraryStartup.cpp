@@ -1,6 +1,7 @@
 #include "report/model/LibraryStartup.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/classes/TypInfo.h"
 #include "report/model/Bands.h"
@@ -30,13 +31,18 @@ bool Initialized = false;
 
 // The report object classes stored reports name, in their order. Classes that other units of
 // the model define join this list where they stand.
-void RegisterReportClasses() {
-  RegisterClasses({
+const std::vector<TClass>& ReportClasses() {
+  static const std::vector<TClass> list{
       TfrxCustomMemoView::StaticClass(),
       TfrxDialogPage::StaticClass(),
       TfrxReport::StaticClass(),
       TfrxNullBand::StaticClass(),
-  });
+  };
+  return list;
+}
+
+void RegisterReportClasses() {
+  for (TClass c : ReportClasses()) RegisterClass(c);
 }
 }  // namespace
 
@@ -67,6 +73,7 @@ void DoneReportLibrary() {
   FreeAndNil(CompatibilityEvents);
   ConnectionsRegistryKey.clear();
   DoneReportRegistries();
+  for (TClass c : ReportClasses()) UnRegisterClass(c);
 }
 
 Extended RoundToEightPlaces(Extended x) { return std::nearbyint(x * 100000000.0L) / 100000000.0L; }

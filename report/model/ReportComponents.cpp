@@ -204,9 +204,18 @@ TListOf<TfrxComponent>* TfrxComponent::AllObjects() {
 }
 
 TfrxComponent* TfrxComponent::FindObject(const String& AName) {
-  TListOf<TfrxComponent>* all = AllObjects();
-  for (Integer i = 0; i < all->Count(); ++i)
-    if (AnsiSameText(all->Items(i)->Name(), AName)) return all->Items(i);
+  // The order of AllObjects, without filling the list: this runs for every rename.
+  std::vector<std::pair<const TfrxComponent*, Integer>> stack{{this, 0}};
+  while (!stack.empty()) {
+    auto& [node, index] = stack.back();
+    if (index >= node->FObjects->Count()) {
+      stack.pop_back();
+      continue;
+    }
+    TfrxComponent* c = node->FObjects->Items(index++);
+    if (AnsiSameText(c->Name(), AName)) return c;
+    if (c->FObjects->Count() > 0) stack.push_back({c, 0});
+  }
   return nullptr;
 }
 

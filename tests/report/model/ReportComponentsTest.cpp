@@ -313,6 +313,9 @@ TEST_F(ReportComponentsTest, FindDataSetByReportOrGlobalList) {
   EXPECT_EQ(r1.FindDataSet(nullptr, u"Items"), d1);
   TObject::Free(d1);  // the report forgets a data set that goes away
   EXPECT_EQ(r1.DataSets()->Count(), 0);
+  r1.DataSets()->Add(d2);  // also one another report owns
+  TObject::Free(d2);
+  EXPECT_EQ(r1.DataSets()->Count(), 0);
 }
 
 // What the prepared pages record for a printed copy against its source object.
