@@ -131,8 +131,27 @@ String IntToHex(Integer Value, Integer Digits);
 String IntToHex(Int64 Value, Integer Digits);
 String IntToHex(Cardinal Value, Integer Digits);
 String IntToHex(UInt64 Value, Integer Digits);
-// Decimal or hexadecimal ("$1F", "0x1F") text with an optional sign and leading blanks.
-// Anything else, or a value out of range, raises EConvertError.
+
+// The one integer reader behind StrToInt, Val and the date fields of the calendar. Its
+// callers differ only in these rules:
+//   StrToInt, Val:  leading blanks, hexadecimal, no trailing blanks (the defaults);
+//   date fields:    blanks on either side, decimal only.
+// Blanks are spaces and tabs.
+struct TIntegerSyntax {
+  bool LeadingBlanks = true;
+  bool TrailingBlanks = false;
+  // "$", "x" or "0x" (any case) after the sign starts hexadecimal digits, which may fill
+  // every bit of the type ("$FFFFFFFF" is -1 as an Integer).
+  bool Hex = true;
+};
+// Reads S as an integer of Bits bits (32 or 64): [blanks] [sign] digits [blanks]. Returns 0
+// and sets Value, or returns the 1-based position of the first character that cannot belong
+// to the number (Length(S) + 1 when the text ends too early, so "" and "-" fail) and leaves
+// Value alone. A decimal value outside the type's range fails at the digit that leaves it.
+Integer ScanInteger(StringView S, Integer Bits, Int64& Value, const TIntegerSyntax& Syntax = {});
+
+// Decimal or hexadecimal ("$1F", "0x1F") text with an optional sign and leading blanks, read
+// by ScanInteger. Anything else, or a value out of range, raises EConvertError.
 Integer StrToInt(const String& S);
 Int64 StrToInt64(const String& S);
 bool TryStrToInt(const String& S, Integer& Value);
@@ -175,10 +194,8 @@ bool TextToFloat(const String& S, Extended& Value,
 // no thousand separators). Code is 0 on success; otherwise it is the 1-based position of the
 // first character that cannot belong to the number (Length(S) + 1 when the text ends too
 // early, so "" and "-" fail too) and V is 0.
-// Leading blanks (space, tab) are skipped; trailing ones are errors. Integers take an optional
-// sign and decimal digits, or hexadecimal digits after "$", "x" or "0x" (hexadecimal may fill
-// every bit, so "$FFFFFFFF" is -1 as an Integer); a decimal value outside the type's range
-// fails at the digit that leaves it. Floats take [sign] digits ["." [digits]] or "." digits,
+// Leading blanks (space, tab) are skipped; trailing ones are errors. Integers are read by
+// ScanInteger with its default rules. Floats take [sign] digits ["." [digits]] or "." digits,
 // then an optional exponent "E" [sign] digits; a value beyond the range of a double fails with
 // Code = Length(S) + 1, one too small for it becomes 0.
 
