@@ -110,7 +110,7 @@ struct TSolarDate {
 
 enum class TDateFault { None, Empty, Year, Month, Number, Esfand, Day };
 
-// Splits and checks a typed date; the Part's order of checks and messages.
+// Splits and checks a typed date: year, then month, then day, each with its own message.
 TDateFault ParseDate(const String& Text, TSolarDate& Out) {
   if (Text.empty()) return TDateFault::Empty;
   auto p1 = Text.find(u'/');
