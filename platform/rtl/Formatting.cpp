@@ -1,9 +1,11 @@
 // Format, integer conversions and Booleans.
 #include "platform/rtl/Formatting.h"
 
+#include <atomic>
 #include <charconv>
 #include <limits>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/FormatDecimal.h"
 #include "platform/rtl/Strings.h"
 
@@ -112,6 +114,32 @@ bool StrToBoolDef(const String& S, bool Default) {
 // ---------------------------------------------------------------------------------------------
 // Format.
 
+TVarRec TVarRec::PAnsiChar(const char* v) {
+  TVarRec r(AnsiString(v ? v : ""));
+  r.FType = vtPChar;
+  return r;
+}
+
+TVarRec TVarRec::PWideChar(const Char* v) {
+  TVarRec r(v);
+  r.FType = vtPWideChar;
+  return r;
+}
+
+TVarRec TVarRec::ShortString(std::string_view v) {
+  TVarRec r(AnsiString(v.substr(0, 255)));
+  r.FType = vtString;
+  return r;
+}
+
+namespace {
+
+std::atomic<TVariantArgHook> VariantArgHook{nullptr};
+
+}  // namespace
+
+void SetVariantArgHook(TVariantArgHook Hook) { VariantArgHook.store(Hook); }
+
 namespace {
 
 class TFormatter {
@@ -217,7 +245,16 @@ class TFormatter {
   }
 
   String Convert(Char type, Integer prec) {
-    const TVarRec& a = NextArg();
+    const TVarRec& arg = NextArg();
+    // A Variant stands for the argument of its own kind (for %s: its text).
+    TVarRec resolved;
+    if (arg.VType() == vtVariant) {
+      const TVariantArgHook hook = VariantArgHook.load();
+      if (!hook) Invalid();
+      resolved = hook(*arg.VVariant(), type == u'S');
+      if (resolved.VType() == vtVariant) Invalid();
+    }
+    const TVarRec& a = arg.VType() == vtVariant ? resolved : arg;
     const bool isInt = a.VType() == vtInteger || a.VType() == vtInt64;
     const bool isFloat = a.VType() == vtExtended || a.VType() == vtCurrency;
     switch (type) {
@@ -275,9 +312,13 @@ class TFormatter {
       case u'S': {
         String s;
         switch (a.VType()) {
-          case vtUnicodeString: s = a.VString(); break;
-          case vtChar:
-          case vtWideChar: s = String(1, a.VChar()); break;
+          case vtUnicodeString:
+          case vtPWideChar: s = a.VString(); break;
+          case vtAnsiString:
+          case vtString:
+          case vtPChar: s = FromAnsi(a.VAnsiString()); break;
+          case vtChar: s = FromAnsi(std::string(1, a.VChar())); break;
+          case vtWideChar: s = String(1, a.VWideChar()); break;
           default: Invalid();
         }
         if (prec >= 0 && Integer(s.size()) > prec) s.resize(size_t(prec));
