@@ -85,18 +85,14 @@ bool AllDigits(const String& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
 }
 
-// Optional sign and up to nine digits.
+// A date field: an optional sign and decimal digits, blanks allowed on either side.
 bool ParseInt(const String& s, Integer& v) {
-  String t = Trim(s);
-  bool neg = false;
-  if (!t.empty() && (t[0] == u'-' || t[0] == u'+')) {
-    neg = t[0] == u'-';
-    t.erase(0, 1);
-  }
-  if (!AllDigits(t) || t.size() > 9) return false;
-  Integer r = 0;
-  for (Char c : t) r = r * 10 + (c - u'0');
-  v = neg ? -r : r;
+  TIntegerSyntax syntax;
+  syntax.TrailingBlanks = true;
+  syntax.Hex = false;
+  Int64 r = 0;
+  if (ScanInteger(s, 32, r, syntax) != 0) return false;
+  v = Integer(r);
   return true;
 }
 
@@ -114,7 +110,7 @@ struct TSolarDate {
 
 enum class TDateFault { None, Empty, Year, Month, Number, Esfand, Day };
 
-// Splits and checks a typed date; the Part's order of checks and messages.
+// Splits and checks a typed date: year, then month, then day, each with its own message.
 TDateFault ParseDate(const String& Text, TSolarDate& Out) {
   if (Text.empty()) return TDateFault::Empty;
   auto p1 = Text.find(u'/');

@@ -1,16 +1,12 @@
-// Program entry: initialises the platform and the units in order, runs, finalises.
-#include <cstdio>
-
+// Program entry: initialises the platform and the units in order, runs, finalises. Any error
+// that gets this far is reported and ends the program with exit code 1.
+#include "app/FatalErrors.h"
 #include "app/Startup.h"
-#include "platform/rtl/System.h"
 
 int main(int, char**) {
-  try {
-    InitializeUnits();
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", ToUtf8(InnermostMessage(e)).c_str());
-    return 1;
-  }
-  FinalizeUnits();
-  return 0;
+  return RunReportingFatalErrors([] {
+    InitializeUnits();  // finalizes what it started when it fails
+    FinalizeUnits();
+    return 0;
+  });
 }

@@ -15,6 +15,7 @@
 #include "platform/classes/Collections.h"
 #include "platform/classes/Component.h"
 #include "platform/classes/Lists.h"
+#include "platform/classes/VariantsInternal.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
@@ -672,6 +673,7 @@ std::atomic<bool> GClassesUnitReady{false};
 
 void InitClassesUnit() {
   if (GClassesUnitReady.exchange(true)) return;
+  SetVariantArgHook(VariantFormatArg);
   RegisterClassProps<TComponent>([](TPropRegistrar<TComponent>& r) {
     r.Property(u"Name", &TComponent::Name, &TComponent::SetName).Stored(false);
     // The published Tag is a 32-bit Integer, as the stored forms and scripts know it.
@@ -687,6 +689,7 @@ void InitClassesUnit() {
 
 void DoneClassesUnit() {
   if (!GClassesUnitReady.exchange(false)) return;
+  SetVariantArgHook(nullptr);
   RemoveAllFixupReferences();  // pending references to other forms die with the class registry
   for (TClass c : {TPersistent::StaticClass(), TComponent::StaticClass(), TStrings::StaticClass(),
                    TStringList::StaticClass(), TCollection::StaticClass(), TCollectionItem::StaticClass(),

@@ -80,3 +80,7 @@ inline long double RoundEven(long double X) {
   if (d < 0.5L) return f;
   return std::fmod(f, 2.0L) == 0 ? f : f + 1;
 }
+
+class TVarRec;
+// The argument of Format a Variant stands for (installed as Format's Variant hook).
+TVarRec VariantFormatArg(const Variant& V, bool AsText);

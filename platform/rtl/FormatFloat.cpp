@@ -340,7 +340,9 @@ String Emit(const TSection& s, const TDigits& d, const TFormatSettings& fs) {
   const int n = int(ip.size());
   // Integer digits shown: the number's own, or more when a '0' placeholder asks for them.
   const int forced = s.FirstZero >= 0 ? s.Before - s.FirstZero : 0;
-  const int total = std::max(n, forced);
+  int total = std::max(n, forced);
+  // A mantissa takes every integer place; zero fills them with zeros rather than vanish.
+  if (s.Scientific && d.IsZero()) total = std::max(total, s.Before);
 
   String out;
   auto putInt = [&](int k) {  // k: position among the shown integer digits, from the left
@@ -430,8 +432,11 @@ String FormatPicture(const String& Picture, const TDigitSource& Source, int Sign
   TSection s = ParseSection(sections[index]);
   TDigits d;
   if (s.Scientific) {
+    // Rounded as a fixed picture rounds: to FixedPrecision significant digits first, so the
+    // digits shown are those of the number as typed (1.005 shows 1.01E+00, not 1.00E+00).
     int prec = s.Before + s.After;
-    d = Source(prec < 1 ? 1 : prec > 18 ? 18 : prec, -1);
+    d = Source(FixedPrecision, -1);
+    RoundToSignificant(d, prec < 1 ? 1 : prec > 18 ? 18 : prec);
   } else {
     d = Source(FixedPrecision, s.After);
   }

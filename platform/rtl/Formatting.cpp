@@ -1,9 +1,11 @@
 // Format, integer conversions and Booleans.
 #include "platform/rtl/Formatting.h"
 
+#include <atomic>
 #include <charconv>
 #include <limits>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/FormatDecimal.h"
 #include "platform/rtl/Strings.h"
 
@@ -30,56 +32,6 @@ String Hex(UInt64 v, Integer Digits) {
   return Ascii(s);
 }
 
-// Decimal, or hexadecimal after "$", "x" or "0x"; leading blanks and a sign allowed. Decimal
-// text must fit [-Limit-1, Limit]; hexadecimal text may use all Bits bits and wraps.
-bool ParseInteger(const String& S, int Bits, Int64& out) {
-  const UInt64 limit = Bits == 32 ? UInt64(std::numeric_limits<Integer>::max())
-                                  : UInt64(std::numeric_limits<Int64>::max());
-  const UInt64 hexLimit = Bits == 32 ? UInt64(0xFFFFFFFFu) : ~UInt64(0);
-  size_t i = 0, n = S.size();
-  while (i < n && S[i] == u' ') ++i;
-  bool negative = false;
-  if (i < n && (S[i] == u'+' || S[i] == u'-')) negative = S[i++] == u'-';
-  bool hex = false;
-  if (i < n && (S[i] == u'$' || S[i] == u'x' || S[i] == u'X')) {
-    hex = true;
-    ++i;
-  } else if (i + 1 < n && S[i] == u'0' && (S[i + 1] == u'x' || S[i + 1] == u'X')) {
-    hex = true;
-    i += 2;
-  }
-  if (i >= n) return false;
-  UInt64 v = 0;
-  for (; i < n; ++i) {
-    Char c = S[i];
-    unsigned d;
-    if (c >= u'0' && c <= u'9')
-      d = c - u'0';
-    else if (hex && c >= u'a' && c <= u'f')
-      d = c - u'a' + 10;
-    else if (hex && c >= u'A' && c <= u'F')
-      d = c - u'A' + 10;
-    else
-      return false;
-    if (hex) {
-      if (v > (hexLimit >> 4)) return false;
-      v = (v << 4) | d;
-    } else {
-      if (v > (limit + 1 - d) / 10) return false;  // beyond the magnitude of the minimum
-      v = v * 10 + d;
-    }
-  }
-  if (hex) {
-    Int64 r = Bits == 32 ? Int64(Integer(uint32_t(v))) : Int64(v);
-    out = negative ? Int64(UInt64(0) - UInt64(r)) : r;
-    if (Bits == 32) out = Integer(uint32_t(UInt64(out)));
-    return true;
-  }
-  if (!negative && v > limit) return false;
-  out = negative ? Int64(UInt64(0) - v) : Int64(v);
-  return true;
-}
-
 [[noreturn]] void BadInteger(const String& S) {
   throw EConvertError(u"'" + S + u"' is not a valid integer value");
 }
@@ -93,12 +45,12 @@ String IntToHex(UInt64 Value, Integer Digits) { return Hex(Value, Digits); }
 
 bool TryStrToInt(const String& S, Integer& Value) {
   Int64 v;
-  if (!ParseInteger(S, 32, v)) return false;
+  if (ScanInteger(S, 32, v) != 0) return false;
   Value = Integer(v);
   return true;
 }
 
-bool TryStrToInt64(const String& S, Int64& Value) { return ParseInteger(S, 64, Value); }
+bool TryStrToInt64(const String& S, Int64& Value) { return ScanInteger(S, 64, Value) == 0; }
 
 Integer StrToInt(const String& S) {
   Integer v;
@@ -161,6 +113,32 @@ bool StrToBoolDef(const String& S, bool Default) {
 
 // ---------------------------------------------------------------------------------------------
 // Format.
+
+TVarRec TVarRec::PAnsiChar(const char* v) {
+  TVarRec r(AnsiString(v ? v : ""));
+  r.FType = vtPChar;
+  return r;
+}
+
+TVarRec TVarRec::PWideChar(const Char* v) {
+  TVarRec r(v);
+  r.FType = vtPWideChar;
+  return r;
+}
+
+TVarRec TVarRec::ShortString(std::string_view v) {
+  TVarRec r(AnsiString(v.substr(0, 255)));
+  r.FType = vtString;
+  return r;
+}
+
+namespace {
+
+std::atomic<TVariantArgHook> VariantArgHook{nullptr};
+
+}  // namespace
+
+void SetVariantArgHook(TVariantArgHook Hook) { VariantArgHook.store(Hook); }
 
 namespace {
 
@@ -267,7 +245,16 @@ class TFormatter {
   }
 
   String Convert(Char type, Integer prec) {
-    const TVarRec& a = NextArg();
+    const TVarRec& arg = NextArg();
+    // A Variant stands for the argument of its own kind (for %s: its text).
+    TVarRec resolved;
+    if (arg.VType() == vtVariant) {
+      const TVariantArgHook hook = VariantArgHook.load();
+      if (!hook) Invalid();
+      resolved = hook(*arg.VVariant(), type == u'S');
+      if (resolved.VType() == vtVariant) Invalid();
+    }
+    const TVarRec& a = arg.VType() == vtVariant ? resolved : arg;
     const bool isInt = a.VType() == vtInteger || a.VType() == vtInt64;
     const bool isFloat = a.VType() == vtExtended || a.VType() == vtCurrency;
     switch (type) {
@@ -325,9 +312,13 @@ class TFormatter {
       case u'S': {
         String s;
         switch (a.VType()) {
-          case vtUnicodeString: s = a.VString(); break;
-          case vtChar:
-          case vtWideChar: s = String(1, a.VChar()); break;
+          case vtUnicodeString:
+          case vtPWideChar: s = a.VString(); break;
+          case vtAnsiString:
+          case vtString:
+          case vtPChar: s = FromAnsi(a.VAnsiString()); break;
+          case vtChar: s = FromAnsi(std::string(1, a.VChar())); break;
+          case vtWideChar: s = String(1, a.VWideChar()); break;
           default: Invalid();
         }
         if (prec >= 0 && Integer(s.size()) > prec) s.resize(size_t(prec));

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <initializer_list>
+#include <memory>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -52,18 +54,31 @@ extern TFormatSettings FormatSettings;
 enum TVarRecType : Byte {
   vtInteger = 0,
   vtBoolean = 1,
-  vtChar = 2,
+  vtChar = 2,  // AnsiChar
   vtExtended = 3,
+  vtString = 4,  // short 8-bit string, at most 255 bytes
   vtPointer = 5,
+  vtPChar = 6,
+  vtObject = 7,
+  vtClass = 8,
   vtWideChar = 9,
+  vtPWideChar = 10,
+  vtAnsiString = 11,
   vtCurrency = 12,
+  vtVariant = 13,
   vtInt64 = 16,
-  vtUnicodeString = 17,
+  vtUnicodeString = 17,  // also WideString, the same type here
 };
 
-// One argument of Format: an integer, 64-bit integer, float, Currency, Boolean, character,
-// text or pointer. Built implicitly from those C++ types, so Format(u"%d-%s", {5, u"x"}) reads
-// naturally. Text is copied, so a vector of arguments may outlive its sources.
+class TObject;
+struct TClassInfo;
+class Variant;
+
+// One argument of Format (the platform's array-of-const element): an integer, 64-bit
+// integer, float, Currency, Boolean, character of either width, text of either width, object,
+// class, Variant or pointer. Built implicitly from those C++ types, so Format(u"%d-%s",
+// {5, u"x"}) reads naturally; 8-bit text is bytes in the system ANSI code page. Text and
+// Variants are copied, so a vector of arguments may outlive its sources.
 class TVarRec {
  public:
   TVarRec() : FType(vtInteger) {}
@@ -90,10 +105,24 @@ class TVarRec {
   TVarRec(const String& v) : FType(vtUnicodeString), FStr(v) {}
   TVarRec(String&& v) : FType(vtUnicodeString), FStr(std::move(v)) {}
   TVarRec(StringView v) : FType(vtUnicodeString), FStr(v) {}
-  TVarRec(const Char* v) : FType(vtUnicodeString), FStr(v ? v : u"") {}
+  TVarRec(const Char* v) : FType(vtUnicodeString), FStr(v ? v : u"") {}  // literals are text
+  TVarRec(const AnsiString& v) : FType(vtAnsiString), FAnsi(v) {}
+  TVarRec(AnsiString&& v) : FType(vtAnsiString), FAnsi(std::move(v)) {}
   TVarRec(const void* v) : FType(vtPointer), FPtr(v) {}
   TVarRec(std::nullptr_t) : FType(vtPointer) {}
-  TVarRec(const char*) = delete;  // narrow text has no code page here: pass a String
+  TVarRec(const TObject* v) : FType(vtObject), FPtr(v) {}
+  TVarRec(const TClassInfo* v) : FType(vtClass), FPtr(v) {}
+  // The record keeps its own copy of a Variant (shared between copies of the record).
+  template <class V>
+  requires std::is_same_v<V, Variant> TVarRec(const V& v)
+      : FType(vtVariant), FVariant(std::make_shared<const V>(v)) {}
+  // A narrow literal is UTF-8, not the ANSI code page: pass a String, or say PAnsiChar.
+  TVarRec(const char*) = delete;
+  // vtPChar and vtPWideChar: text from a character pointer (nullptr is ''), copied.
+  static TVarRec PAnsiChar(const char* v);
+  static TVarRec PWideChar(const Char* v);
+  // vtString: at most the first 255 bytes of v, as a short string holds.
+  static TVarRec ShortString(std::string_view v);
 
   TVarRecType VType() const { return FType; }
   Integer VInteger() const { return Integer(FInt); }
@@ -101,21 +130,46 @@ class TVarRec {
   Extended VExtended() const { return FExt; }
   Currency VCurrency() const { return Currency{FInt}; }
   bool VBoolean() const { return FInt != 0; }
-  Char VChar() const { return Char(FInt); }
+  char VChar() const { return char(FInt); }
+  Char VWideChar() const { return Char(FInt); }
+  // The text of vtUnicodeString and vtPWideChar.
   const String& VString() const { return FStr; }
+  // The bytes of vtAnsiString, vtString and vtPChar.
+  const AnsiString& VAnsiString() const { return FAnsi; }
   const void* VPointer() const { return FPtr; }
+  TObject* VObject() const {
+    return FType == vtObject ? const_cast<TObject*>(static_cast<const TObject*>(FPtr)) : nullptr;
+  }
+  const TClassInfo* VClass() const {
+    return FType == vtClass ? static_cast<const TClassInfo*>(FPtr) : nullptr;
+  }
+  const Variant* VVariant() const { return static_cast<const Variant*>(FVariant.get()); }
 
  private:
   TVarRecType FType;
   Int64 FInt = 0;
   Extended FExt = 0;
   String FStr;
+  AnsiString FAnsi;
   const void* FPtr = nullptr;
+  std::shared_ptr<const void> FVariant;
 };
+
+// How Format reads a Variant argument: the class library, which owns Variant, installs this
+// when its unit starts (nullptr removes it). With AsText the result is the Variant's text
+// (for %s; a conversion it cannot make raises its own error); otherwise it is the argument of
+// the Variant's own kind (vtInteger, vtInt64, vtExtended, vtCurrency, vtBoolean, text), or the
+// Variant itself when it has none (Empty, Null, arrays), which no conversion accepts.
+using TVariantArgHook = TVarRec (*)(const Variant& V, bool AsText);
+void SetVariantArgHook(TVariantArgHook Hook);
 
 // Formats Args into Fmt. Directives: "%" ["index:"] ["-"] [width] ["." precision] type, with
 // "*" taking width or precision from the arguments; types d u e f g n m p s x and "%%".
-// A directive that does not fit its argument, or a missing argument, raises EConvertError.
+// d u x take integers, e f g n m floats and Currency, p pointers, s characters and text of
+// either width; a Variant counts as an argument of its own kind, and s takes any Variant that
+// has a text. Objects, classes and Booleans fit no directive. A directive that does not fit
+// its argument raises EConvertError "Format '<Fmt>' invalid or incompatible with argument"; a
+// missing argument raises EConvertError too.
 String Format(const String& Fmt, std::initializer_list<TVarRec> Args,
               const TFormatSettings& Settings = FormatSettings);
 String Format(const String& Fmt, const std::vector<TVarRec>& Args,
@@ -131,8 +185,27 @@ String IntToHex(Integer Value, Integer Digits);
 String IntToHex(Int64 Value, Integer Digits);
 String IntToHex(Cardinal Value, Integer Digits);
 String IntToHex(UInt64 Value, Integer Digits);
-// Decimal or hexadecimal ("$1F", "0x1F") text with an optional sign and leading blanks.
-// Anything else, or a value out of range, raises EConvertError.
+
+// The one integer reader behind StrToInt, Val and the date fields of the calendar. Its
+// callers differ only in these rules:
+//   StrToInt, Val:  leading blanks, hexadecimal, no trailing blanks (the defaults);
+//   date fields:    blanks on either side, decimal only.
+// Blanks are spaces and tabs.
+struct TIntegerSyntax {
+  bool LeadingBlanks = true;
+  bool TrailingBlanks = false;
+  // "$", "x" or "0x" (any case) after the sign starts hexadecimal digits, which may fill
+  // every bit of the type ("$FFFFFFFF" is -1 as an Integer).
+  bool Hex = true;
+};
+// Reads S as an integer of Bits bits (32 or 64): [blanks] [sign] digits [blanks]. Returns 0
+// and sets Value, or returns the 1-based position of the first character that cannot belong
+// to the number (Length(S) + 1 when the text ends too early, so "" and "-" fail) and leaves
+// Value alone. A decimal value outside the type's range fails at the digit that leaves it.
+Integer ScanInteger(StringView S, Integer Bits, Int64& Value, const TIntegerSyntax& Syntax = {});
+
+// Decimal or hexadecimal ("$1F", "0x1F") text with an optional sign and leading blanks, read
+// by ScanInteger. Anything else, or a value out of range, raises EConvertError.
 Integer StrToInt(const String& S);
 Int64 StrToInt64(const String& S);
 bool TryStrToInt(const String& S, Integer& Value);
@@ -175,10 +248,8 @@ bool TextToFloat(const String& S, Extended& Value,
 // no thousand separators). Code is 0 on success; otherwise it is the 1-based position of the
 // first character that cannot belong to the number (Length(S) + 1 when the text ends too
 // early, so "" and "-" fail too) and V is 0.
-// Leading blanks (space, tab) are skipped; trailing ones are errors. Integers take an optional
-// sign and decimal digits, or hexadecimal digits after "$", "x" or "0x" (hexadecimal may fill
-// every bit, so "$FFFFFFFF" is -1 as an Integer); a decimal value outside the type's range
-// fails at the digit that leaves it. Floats take [sign] digits ["." [digits]] or "." digits,
+// Leading blanks (space, tab) are skipped; trailing ones are errors. Integers are read by
+// ScanInteger with its default rules. Floats take [sign] digits ["." [digits]] or "." digits,
 // then an optional exponent "E" [sign] digits; a value beyond the range of a double fails with
 // Code = Length(S) + 1, one too small for it becomes 0.
 

@@ -13,7 +13,6 @@
 #include <numbers>
 #include <tuple>
 
-#include "platform/text/internal/FontConfig.h"
 
 namespace {
 

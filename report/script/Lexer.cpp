@@ -78,19 +78,8 @@ void TfsParser::SetCommentBlock2(const String& Value) {
 }
 
 void TfsParser::SetText(const String& Value) {
-  // Every line break becomes CR LF: the dialects that see line ends look for the CR, and rows
-  // are counted by the LF, so text from a file with LF or CR alone must read the same.
-  FText.clear();
-  FText.reserve(Value.size() + Value.size() / 16 + 1);
-  for (size_t i = 0; i < Value.size(); ++i) {
-    const Char c = Value[i];
-    if (c == u'\r' || c == u'\n') {
-      FText += u"\r\n";
-      if (c == u'\r' && i + 1 < Value.size() && Value[i + 1] == u'\n') ++i;
-    } else {
-      FText += c;
-    }
-  }
+  // The text is kept as it is, so positions, rows and columns refer to the source itself.
+  FText = Value;
   FSize = Integer(FText.size());
   FText += u'\0';
   SetPosition(1);
@@ -104,10 +93,24 @@ void TfsParser::SetPosition(Integer Value) {
 }
 
 void TfsParser::BuildLineTable() {
+  // Each entry is the position of the last character of a line end: CR LF, LF or CR alone.
   FYList.clear();
   FYList.push_back(0);
-  for (Integer i = 1; i <= FSize; ++i)
-    if (At(i) == u'\n') FYList.push_back(i);
+  for (Integer i = 1; i <= FSize; ++i) {
+    const Char c = At(i);
+    if (c == u'\n' || (c == u'\r' && At(i + 1) != u'\n')) FYList.push_back(i);
+  }
+}
+
+bool TfsParser::StartsLineEnd(Integer Pos) const {
+  const Char c = At(Pos);
+  return c == u'\r' || (c == u'\n' && At(Pos - 1) != u'\r');
+}
+
+Integer TfsParser::AfterLineEnd(Integer Pos) const {
+  if (At(Pos) == u'\r') ++Pos;
+  if (At(Pos) == u'\n' && Pos <= FSize) ++Pos;
+  return Pos;
 }
 
 bool TfsParser::StartsAt(Integer Pos, const String& S) const {
@@ -115,7 +118,11 @@ bool TfsParser::StartsAt(Integer Pos, const String& S) const {
   return FText.compare(size_t(Pos - 1), S.size(), S) == 0;
 }
 
-bool TfsParser::IsBlank(Char C) const { return C <= 32 && (FSkipEOL || C != u'\r'); }
+bool TfsParser::IsBlankAt(Integer Pos) const {
+  // With line ends as tokens, the character that starts one is no blank (the LF of a CR LF,
+  // already passed with its CR, is).
+  return At(Pos) <= 32 && (FSkipEOL || !StartsLineEnd(Pos));
+}
 
 bool TfsParser::IsIdentChar(Char C) const {
   return C >= 127 || FIdentifierCharset.test(size_t(C));
@@ -123,7 +130,7 @@ bool TfsParser::IsIdentChar(Char C) const {
 
 void TfsParser::SkipSpaces() {
   for (;;) {
-    while (FPosition <= FSize && IsBlank(At(FPosition))) ++FPosition;
+    while (FPosition <= FSize && IsBlankAt(FPosition)) ++FPosition;
 
     if (StartsAt(FPosition, FSkiPChar)) {
       FPosition += Integer(FSkiPChar.size());
@@ -134,13 +141,14 @@ void TfsParser::SkipSpaces() {
     if (FPosition < FSize) {
       const bool Line1 = StartsAt(FPosition, FCommentLine1);
       if (Line1 || StartsAt(FPosition, FCommentLine2)) {
-        const bool BeginsLine = FPosition == 1 || At(FPosition - 1) == u'\n';
+        const bool BeginsLine =
+            FPosition == 1 || At(FPosition - 1) == u'\n' || At(FPosition - 1) == u'\r';
         FPosition += Integer((Line1 ? FCommentLine1 : FCommentLine2).size());
-        while (FPosition <= FSize && At(FPosition) != u'\n') {
-          // Keep the line end of a trailing comment for GetEOL.
-          if (!FSkipEOL && !BeginsLine && At(FPosition) == u'\r') break;
+        while (FPosition <= FSize && At(FPosition) != u'\r' && At(FPosition) != u'\n')
           ++FPosition;
-        }
+        // A trailing comment keeps its line end for GetEOL; a comment line vanishes with its
+        // line end.
+        if (FSkipEOL || BeginsLine) FPosition = AfterLineEnd(FPosition);
         continue;
       }
       const String* Closer = nullptr;

@@ -3,7 +3,8 @@
 // empty result. There is no token stream: the grammar walker asks for what it expects and
 // backtracks by setting Position. Every dialect difference is a setting.
 //
-// Positions are 1-based indexes of UTF-16 code units; rows are counted by line feeds.
+// Positions are 1-based indexes of UTF-16 code units of the text as given; rows are counted by
+// line ends, each a CR LF, an LF or a CR alone.
 #pragma once
 
 #include <bitset>
@@ -84,8 +85,7 @@ class TfsParser : public TObject {
   void SetSpecStrChar(bool Value) { FSpecStrChar = Value; }
   const String& StringQuotes() const { return FStringQuotes; }
   void SetStringQuotes(const String& Value) { FStringQuotes = Value; }
-  // The source text (without the terminating NUL the lexer keeps after it). SetText turns
-  // every line break (LF, CR or CR LF) into CR LF; positions count in the text so stored.
+  // The source text as given (without the terminating NUL the lexer keeps after it).
   String Text() const { return FText.substr(0, size_t(FSize)); }
   void SetText(const String& Value);
   bool UseY() const { return FUseY; }
@@ -95,7 +95,10 @@ class TfsParser : public TObject {
   // The character at a 1-based position; NUL at and past the end.
   Char At(Integer Pos) const { return Pos >= 1 && Pos <= FSize ? FText[size_t(Pos - 1)] : u'\0'; }
   bool StartsAt(Integer Pos, const String& S) const;
-  bool IsBlank(Char C) const;
+  bool IsBlankAt(Integer Pos) const;
+  // Whether a line end (CR LF, LF or CR) begins at Pos, and the position after the one there.
+  bool StartsLineEnd(Integer Pos) const;
+  Integer AfterLineEnd(Integer Pos) const;
   bool IsIdentChar(Char C) const;
   // An unsigned integer (decimal, or hexadecimal after HexSequence) at Pos; on success Pos
   // moves past it and Hex tells which form was read.

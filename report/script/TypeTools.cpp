@@ -91,14 +91,21 @@ bool AssignmentCompatible(const TfsCustomVariable* Var1, const TfsCustomVariable
 Variant ConstArgToVariant(const TVarRec& Arg) {
   switch (Arg.VType()) {
     case vtInteger: return Variant(Arg.VInteger());
+    case vtObject: return VarFromObject(Arg.VObject());
     case vtBoolean: return Variant(Arg.VBoolean());
-    case vtChar: return Variant(FromAnsi(std::string(1, char(Arg.VChar()))));
+    case vtChar: return Variant(FromAnsi(std::string(1, Arg.VChar())));
     case vtExtended: return Variant(double(Arg.VExtended()));
     case vtCurrency: return Variant(Arg.VCurrency());
-    case vtWideChar: return Variant(String(1, Arg.VChar()));
+    case vtString:
+    case vtAnsiString: return Variant(FromAnsi(Arg.VAnsiString()));
+    case vtWideChar: return Variant(String(1, Arg.VWideChar()));
     case vtUnicodeString: return Variant(Arg.VString());
+    case vtVariant: return *Arg.VVariant();
     case vtInt64: return Variant(static_cast<long long>(Arg.VInt64()));
-    case vtPointer: break;
+    case vtPointer:
+    case vtPChar:
+    case vtPWideChar:
+    case vtClass: break;
   }
   return Null();
 }

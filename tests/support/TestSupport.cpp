@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -90,6 +91,34 @@ std::filesystem::path OutputPath(const std::string& relative) {
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string MissingTools(std::initializer_list<const char*> Tools) {
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path ? path : "";
+  std::string missing;
+  for (const char* tool : Tools) {
+    bool found = false;
+    for (size_t start = 0; !found && start <= dirs.size();) {
+      size_t colon = dirs.find(':', start);
+      if (colon == std::string::npos) colon = dirs.size();
+      const std::string dir = colon > start ? dirs.substr(start, colon - start) : ".";
+      const std::string file = dir + "/" + tool;
+      struct stat st;
+      found = stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0;
+      start = colon + 1;
+    }
+    if (!found) missing += (missing.empty() ? "" : ", ") + std::string(tool);
+  }
+  return missing;
+}
+
+bool ToolsRequired() {
+  const char* ci = std::getenv("CI");
+  if (!ci) return false;
+  std::string v = ci;
+  for (char& c : v) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return v == "true";
 }
 
 TempDir::TempDir() {

@@ -1,10 +1,11 @@
 // Shared helpers for the tests: paths of fixtures and of the build tree, temporary folders,
-// guards for process-wide state (environment, clock, message boxes), and printing of UTF-16
-// strings in assertion messages.
+// guards for process-wide state (environment, clock, message boxes), outside tools, and
+// printing of UTF-16 strings in assertion messages.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,6 +28,14 @@ std::filesystem::path OutputPath(const std::string& relative);
 
 // The whole content of a file as bytes ("" when it cannot be read).
 std::string ReadFile(const std::filesystem::path& path);
+
+// Outside tools (pdftoppm, identify, qpdf ...) checked by the tests that run them. A test
+// states what it needs first, with REQUIRE_TOOLS (below).
+// The names among Tools that are not executables on PATH, separated by ", " ("" when none).
+std::string MissingTools(std::initializer_list<const char*> Tools);
+// Whether a missing tool fails the test instead of skipping it: in CI (CI set to "true"), so
+// that a green run there means every check with an outside tool ran.
+bool ToolsRequired();
 
 // A fresh temporary folder removed when the object goes out of scope.
 class TempDir {
@@ -83,3 +92,18 @@ class TCapture {
   TMessageDlgHandler FOld;
 };
 }  // namespace TestSupport
+
+// Goes on when every named tool is installed. Otherwise the test fails in CI and is skipped
+// elsewhere, saying which tools are missing. Use at the top of the test body:
+//   REQUIRE_TOOLS("pdfinfo", "pdftoppm");
+#define REQUIRE_TOOLS(...)                                                           \
+  do {                                                                               \
+    const std::string MissingTools_ = ::TestSupport::MissingTools({__VA_ARGS__});    \
+    if (!MissingTools_.empty()) {                                                    \
+      if (::TestSupport::ToolsRequired()) {                                          \
+        FAIL() << "outside tool not installed: " << MissingTools_ << " (CI=true)";   \
+      } else {                                                                       \
+        GTEST_SKIP() << "outside tool not installed: " << MissingTools_;             \
+      }                                                                              \
+    }                                                                                \
+  } while (false)

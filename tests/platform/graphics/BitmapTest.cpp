@@ -97,7 +97,7 @@ TEST_F(BitmapTest, AlphaSurvivesBmpAndBlendsWhenDrawn) {
 }
 
 TEST_F(BitmapTest, FilesReadByAnOutsideDecoder) {
-  if (!HaveIdentify()) GTEST_SKIP() << "identify not installed";
+  REQUIRE_TOOLS("identify");
   TestSupport::TempDir dir;
   for (TPixelFormat format : {pf1bit, pf8bit, pf24bit}) {
     auto b = Quadrants(40, 30);

@@ -396,8 +396,7 @@ TEST(GdiPrinter, PdfPrinterWritesOnePagePerStartPage) {
   ASSERT_GT(EndDoc(dc), 0);
   DeleteDC(dc);
   std::string out = (tmp / "info.txt").string();
-  if (std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "poppler tools are not installed";
+  REQUIRE_TOOLS("pdfinfo", "pdftoppm");
   ASSERT_EQ(std::system(("pdfinfo '" + file + "' > '" + out + "'").c_str()), 0);
   std::ifstream in(out);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

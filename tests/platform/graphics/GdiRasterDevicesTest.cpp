@@ -17,8 +17,6 @@ namespace {
 
 constexpr DWORD DottedFrameRop = 0x00B8074A;  // brush where the source is 0, destination where 1
 
-bool HavePdftoppm() { return std::system("command -v pdftoppm >/dev/null 2>&1") == 0; }
-
 // A monochrome bitmap, white, with the given pixels black.
 HBITMAP MonoBitmap(Integer W, Integer H, const std::vector<QPoint>& Black) {
   HBITMAP b = CreateBitmap(W, H, 1, 1, nullptr);
@@ -81,7 +79,7 @@ void FillWith(HDC DC, const TRect& R, COLORREF C) {
 // page under them visible rather than paint an opaque block.
 TEST(GdiSourceRops, MasksLeaveThePageVisibleOnThePdfPrinter) {
   EnsureApp();
-  if (!HavePdftoppm()) GTEST_SKIP() << "pdftoppm is not installed";
+  REQUIRE_TOOLS("pdftoppm");
   TestSupport::TempDir tmp;
   std::string pdf = (tmp / "rops.pdf").string();
   HDC prn = CreatePdfPrinterDC(QString::fromStdString(pdf).toStdU16String(), 100, 50, 96);

@@ -90,7 +90,7 @@ TEST(GdiText, OneLineGivesTheSameGlyphsOnBitmapMetafileAndPdf) {
   ASSERT_GT(EndDoc(prn), 0);
   DeleteDC(prn);
   std::string png = (tmp / "page").string();
-  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm is not installed";
+  REQUIRE_TOOLS("pdftoppm");
   std::string cmd = "pdftoppm -r 96 -png -singlefile '" + pdf + "' '" + png + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   QImage page(QString::fromStdString(png + ".png"));

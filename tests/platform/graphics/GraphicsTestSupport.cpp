@@ -37,8 +37,6 @@ std::string RunCommand(const std::string& Command) {
   return out;
 }
 
-bool HaveIdentify() { return RunCommand("command -v identify").find("identify") != std::string::npos; }
-
 void Save(const QImage& Img, const std::string& Name) {
   Img.save(QString::fromStdString(TestSupport::OutputPath("graphics/" + Name).string()));
 }

@@ -22,7 +22,6 @@ void EnsureGraphics();
 String Fixture(const std::string& Name);
 // Runs an outside command and returns its output ("" when it cannot run).
 std::string RunCommand(const std::string& Command);
-bool HaveIdentify();
 
 // Saves a picture under the test output folder, to look at.
 void Save(const QImage& Img, const std::string& Name);

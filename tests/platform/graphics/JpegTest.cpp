@@ -97,7 +97,7 @@ TEST_F(JpegTest, EncoderSettings) {
 }
 
 TEST_F(JpegTest, OutsideDecoderReadsOurFiles) {
-  if (!HaveIdentify()) GTEST_SKIP() << "identify not installed";
+  REQUIRE_TOOLS("identify");
   TestSupport::TempDir dir;
   auto src = Picture(40, 30);
   for (bool progressive : {false, true}) {

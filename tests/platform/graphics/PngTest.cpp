@@ -99,16 +99,16 @@ TEST_F(PngTest, WritesRgbRgbaAndKey) {
   EXPECT_EQ(qAlpha(back2.Bitmap()->Image().pixel(1, 1)), 100);
   EXPECT_EQ(qBlue(back2.Bitmap()->Image().pixel(1, 1)), 255);
 
-  if (HaveIdentify()) {
-    TestSupport::TempDir dir;
-    std::string file = (dir / "out.png").string();
-    png.SaveToFile(FromUtf8(file));
-    std::string info = RunCommand("identify -format '%m %wx%h %[pixel:p{2,2}]' '" + file + "' 2>&1");
-    EXPECT_NE(info.find("PNG 20x10"), std::string::npos) << info;
-    EXPECT_NE(info.find("(0,128,128"), std::string::npos) << info;
-  }
   auto path = TestSupport::OutputPath("graphics/png-written.png");
   png.SaveToFile(FromUtf8(path.string()));
+
+  REQUIRE_TOOLS("identify");
+  TestSupport::TempDir dir;
+  std::string file = (dir / "out.png").string();
+  png.SaveToFile(FromUtf8(file));
+  std::string info = RunCommand("identify -format '%m %wx%h %[pixel:p{2,2}]' '" + file + "' 2>&1");
+  EXPECT_NE(info.find("PNG 20x10"), std::string::npos) << info;
+  EXPECT_NE(info.find("(0,128,128"), std::string::npos) << info;
 }
 
 TEST_F(PngTest, HostileFilesRaise) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/Formatting.h"
@@ -76,6 +77,47 @@ TEST(FormatFloat, MatchesTheOracleTable) {
     const double v = ParseDouble(row.Args.at(0));
     EXPECT_EQ(Outcome([&] { return FormatFloat(U(row.Case), v); }), row.Expected)
         << row.Where() << " of " << row.Args[0];
+  }
+}
+
+// Values halfway between the digits an exponent picture shows, against the oracle's table.
+TEST(FormatFloat, ExponentPicturesMatchTheOracleTable) {
+  for (const TRow& row : Read("format-float-exponent.tsv")) {
+    const double v = ParseDouble(row.Args.at(0));
+    EXPECT_EQ(Outcome([&] { return FormatFloat(U(row.Case), v); }), row.Expected)
+        << row.Where() << " of " << row.Args[0];
+  }
+}
+
+// An exponent picture shows the digits a fixed picture of as many significant digits shows:
+// both round the 15 significant digits of the double, not its binary value.
+TEST(FormatFloat, ExponentAndFixedPicturesRoundAlike) {
+  const double values[] = {1.005, 2.675, 1.015, 1.045, 5.555, 8.345, 1.125, 2.345, 9.995,
+                           1.0005, 4.35, 7.0615, 3.14159, 9.9995, 1.5, 6.25};
+  const struct {
+    const char16_t* Exponent;
+    const char16_t* Fixed;
+  } pictures[] = {{u"0E+0", u"0"}, {u"0.0E+0", u"0.0"}, {u"0.00E+00", u"0.00"},
+                  {u"0.000E+00", u"0.000"}, {u"#.##E-00", u"#.##"}};
+  for (const double v : values) {
+    for (const double scale : {1.0, 1e3, 1e-4}) {
+      for (const auto& p : pictures) {
+        const double x = v * scale;
+        // The same digits at the scale of the fixed picture: shift the exponent back.
+        const String e = FormatFloat(p.Exponent, x);
+        const String f = FormatFloat(p.Fixed, v);
+        SCOPED_TRACE(ToUtf8(String(p.Exponent)) + " " + std::to_string(x) + " -> " + ToUtf8(e) +
+                     ", " + ToUtf8(String(p.Fixed)) + " -> " + ToUtf8(f));
+        const size_t at = e.find(u'E');
+        ASSERT_NE(at, String::npos);
+        const Integer shift = StrToInt(e.substr(at + 1));
+        const Integer expected = scale == 1.0 ? 0 : scale > 1 ? 3 : -4;
+        // A mantissa that rounds up to 10 moves to the next power: 9.995 shows 1.00E+01.
+        const Extended mantissa = StrToFloat(e.substr(0, at)) * (shift == expected + 1 ? 10 : 1);
+        EXPECT_EQ(FloatToStr(mantissa), FloatToStr(StrToFloat(f)));
+        EXPECT_TRUE(shift == expected || shift == expected + 1);
+      }
+    }
   }
 }
 

@@ -1,8 +1,10 @@
 // Reader of the fixture tables in tests/platform/rtl/fixtures, shared by the formatting, date,
-// math and mask tests. A row is tab-separated: the case, the expected text, then arguments (differences.tsv: the table, our expected
-// text, then the case and arguments to match); a
-// column starting with '#' ends the row (a note on why we differ from the oracle), and lines
-// starting with '#' are comments. An expected text "!EName" means the call raises EName.
+// math and mask tests. A row is tab-separated: the case, the expected text, then arguments
+// (differences.tsv: the table, our expected text, then the case and arguments to match); a
+// column starting with "# " ends the row (a note on why we differ from the oracle), and lines
+// starting with "# " are comments. Only the blank after '#' marks them: pictures and masks
+// such as "#,##0.00" start with '#' too. An expected text "!EName" means the call raises
+// EName.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -72,13 +74,13 @@ inline std::vector<TRow> ReadRaw(const std::string& name) {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line.rfind("# ", 0) == 0) continue;
     std::vector<std::string> cols;
     size_t start = 0;
     for (;;) {
       size_t tab = line.find('\t', start);
       std::string col = line.substr(start, tab == std::string::npos ? tab : tab - start);
-      if (!col.empty() && col[0] == '#') break;
+      if (col.rfind("# ", 0) == 0) break;
       cols.push_back(col);
       if (tab == std::string::npos) break;
       start = tab + 1;

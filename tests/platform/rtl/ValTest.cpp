@@ -61,6 +61,65 @@ TEST(Val, IntegersAndErrorPositions) {
   }
 }
 
+// The integer conversions share ScanInteger; what differs between them is its syntax. The
+// same text goes through StrToInt, Val and the rules of a date field.
+TEST(ScanInteger, OneReaderForEveryIntegerConversion) {
+  TIntegerSyntax field;  // a date field: blanks around it, decimal only
+  field.TrailingBlanks = true;
+  field.Hex = false;
+  struct TCase {
+    const char16_t* Text;
+    Integer ValCode;    // Val and StrToInt (0: accepted)
+    Integer FieldCode;  // date field
+    Int64 Value;        // when accepted
+  };
+  const TCase cases[] = {
+      {u"12", 0, 0, 12},
+      {u" 12", 0, 0, 12},
+      {u"\t12", 0, 0, 12},
+      {u"12 ", 3, 0, 12},
+      {u" 12\t ", 4, 0, 12},
+      {u"1 2", 2, 3, 0},
+      {u"-5 ", 3, 0, -5},
+      {u"- 5", 2, 2, 0},
+      {u"+ ", 2, 2, 0},
+      {u" ", 2, 2, 0},
+      {u"", 1, 1, 0},
+      {u"$1F", 0, 1, 31},
+      {u"0x1F ", 5, 2, 31},
+      {u"x1F", 0, 1, 31},
+      {u"00012", 0, 0, 12},
+      {u"2147483647", 0, 0, 2147483647},
+      {u"2147483648", 10, 10, 0},
+      {u"-2147483648 ", 12, 0, -2147483647 - 1},
+      {u"\u06F5", 1, 1, 0},  // a Persian digit is no ASCII digit
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.Text));
+    Int64 v = 99;
+    EXPECT_EQ(ScanInteger(c.Text, 32, v), c.ValCode);
+    EXPECT_EQ(v, c.ValCode == 0 ? c.Value : 99);  // untouched on failure
+    Integer i = 0, code = 0;
+    Val(c.Text, i, code);
+    EXPECT_EQ(code, c.ValCode);
+    Integer s = -1;
+    EXPECT_EQ(TryStrToInt(c.Text, s), c.ValCode == 0);
+    if (c.ValCode == 0) {
+      EXPECT_EQ(s, c.Value);
+    }
+    v = 99;
+    EXPECT_EQ(ScanInteger(c.Text, 32, v, field), c.FieldCode);
+    EXPECT_EQ(v, c.FieldCode == 0 ? c.Value : 99);
+  }
+  // Hexadecimal fills every bit of the type it is read for.
+  Int64 v = 0;
+  EXPECT_EQ(ScanInteger(u"$FFFFFFFF", 32, v), 0);
+  EXPECT_EQ(v, -1);
+  EXPECT_EQ(ScanInteger(u"$FFFFFFFF", 64, v), 0);
+  EXPECT_EQ(v, 4294967295LL);
+  EXPECT_EQ(ScanInteger(u"$1FFFFFFFF", 32, v), 10);
+}
+
 TEST(Val, FloatsIgnoreTheLocale) {
   struct TCase {
     const char16_t* Text;

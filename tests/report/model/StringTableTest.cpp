@@ -103,7 +103,7 @@ TEST(frxResources, BuiltInPersianTable) {
       {u"8", u"جزئيات صدور"},
       {u"MasterData", u"MasterData"},
       {u"Code39 Extended", u"Code39 Extended"},
-      // The Parts say these have no entry: the key is the text.
+      // Names without an entry of their own give back the key as the text.
       {u"prInvProp", u"prInvProp"},
       {u"prDupl", u"prDupl"},
       {u"clDecryptError", u"clDecryptError"},

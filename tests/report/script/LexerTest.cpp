@@ -5,6 +5,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 #include "report/script/Lexer.h"
 
 namespace {
@@ -305,30 +306,70 @@ TEST(TfsParser, BracketedReportExpressions) {
 
 TEST(TfsParser, RowsAndColumns) {
   TfsParser P;
-  P.SetText(u"ab\r\ncd\nef");  // the lone LF is stored as CR LF
-  EXPECT_EQ(P.Text(), u"ab\r\ncd\r\nef");
+  P.SetText(u"ab\r\ncd\nef\rgh");  // CR LF, LF and CR alone
+  EXPECT_EQ(P.Text(), u"ab\r\ncd\nef\rgh");  // kept as given
   const struct {
     Integer Pos;
     const char16_t* XY;
-  } Cases[] = {{1, u"1:1"}, {3, u"1:3"}, {4, u"1:4"}, {5, u"2:1"},
-               {7, u"2:3"}, {9, u"3:1"}, {11, u"3:3"}};
+  } Cases[] = {{1, u"1:1"}, {3, u"1:3"}, {4, u"1:4"}, {5, u"2:1"}, {7, u"2:3"},
+               {8, u"3:1"}, {10, u"3:3"}, {11, u"4:1"}, {12, u"4:2"}, {13, u"4:3"}};
   for (const auto& C : Cases) {
     P.SetPosition(C.Pos);
     EXPECT_EQ(P.GetXYPosition(), C.XY) << C.Pos;
   }
   EXPECT_EQ(P.GetPlainPosition({1, 1}), 1);
   EXPECT_EQ(P.GetPlainPosition({1, 2}), 5);
-  EXPECT_EQ(P.GetPlainPosition({2, 3}), 10);
-  EXPECT_EQ(P.GetPlainPosition({1, 4}), -1);
+  EXPECT_EQ(P.GetPlainPosition({2, 3}), 9);
+  EXPECT_EQ(P.GetPlainPosition({2, 4}), 12);
+  EXPECT_EQ(P.GetPlainPosition({1, 5}), -1);
   EXPECT_EQ(P.GetPlainPosition({1, 0}), -1);
 
   // The positions of the lexer and of the plain-position lookup agree both ways.
-  P.SetText(u"x\r\n  مبلغ\r\n\r\n\tپایان");
-  for (Integer Pos = 1; Pos <= Integer(P.Text().size()); ++Pos) {
-    P.SetPosition(Pos);
-    const String XY = P.GetXYPosition();
-    const size_t Colon = XY.find(u':');
-    const TfsPoint Pt{StrToInt(XY.substr(Colon + 1)), StrToInt(XY.substr(0, Colon))};
-    EXPECT_EQ(P.GetPlainPosition(Pt), Pos) << UTF8Encode(XY);
+  for (const String Text : {u"x\r\n  مبلغ\r\n\r\n\tپایان", u"x\r  مبلغ\r\r\tپایان",
+                            u"x\n  مبلغ\n\n\tپایان", u"x\r\n  مبلغ\r\n\tپایان\n\r"}) {
+    P.SetText(Text);
+    for (Integer Pos = 1; Pos <= Integer(P.Text().size()); ++Pos) {
+      P.SetPosition(Pos);
+      const String XY = P.GetXYPosition();
+      const size_t Colon = XY.find(u':');
+      const TfsPoint Pt{StrToInt(XY.substr(Colon + 1)), StrToInt(XY.substr(0, Colon))};
+      EXPECT_EQ(P.GetPlainPosition(Pt), Pos) << Show(Text) << " " << UTF8Encode(XY);
+    }
   }
+}
+
+// The same script with each kind of line end reads as the same tokens at the same rows and
+// columns, in the dialects that skip line ends and in those that read them.
+TEST(TfsParser, EveryKindOfLineEndGivesTheSameRowsAndColumns) {
+  const struct {
+    const TDialect* Dialect;
+    String Source;  // "~" stands for the line end
+    std::vector<std::string> Expected;
+  } Cases[] = {
+      {&Pascal, u"begin~  x := 'a'; // note~~  {c~}y~end.",
+       {"1:1 kw begin", "2:3 id x", "2:5 ch :", "2:6 ch =", "2:8 str 'a'", "2:11 ch ;",
+        "5:2 id y", "6:1 kw end", "6:4 ch ."}},
+      {&Basic, u"Dim x~' comment line~x = 1 ' note~~y = _~ 2~",
+       {"1:1 kw Dim", "1:5 id x", "1:6 eol", "3:1 id x", "3:3 ch =", "3:5 num 1", "3:13 eol",
+        "5:1 id y", "5:3 ch =", "6:2 num 2", "6:3 eol"}},
+      {&Cpp, u"a~/* x~*/ b~\"s\"", {"1:1 id a", "3:4 id b", "4:1 str 's'"}},
+  };
+  for (const auto& C : Cases) {
+    for (const String Eol : {u"\r\n", u"\n", u"\r"}) {
+      const String Source = StringReplace(C.Source, u"~", Eol, TReplaceFlags(rfReplaceAll));
+      SCOPED_TRACE(Show(Source));
+      TfsParser P;
+      Configure(P, *C.Dialect);
+      P.SetText(Source);
+      EXPECT_EQ(P.Text(), Source);
+      EXPECT_EQ(Tokens(P), C.Expected);
+    }
+  }
+  // Mixed line ends in one text.
+  TfsParser P;
+  Configure(P, Basic);
+  P.SetText(u"a\r\nb\nc\rd\n\re");
+  EXPECT_EQ(Tokens(P), (std::vector<std::string>{"1:1 id a", "1:2 eol", "2:1 id b", "2:2 eol",
+                                                  "3:1 id c", "3:2 eol", "4:1 id d", "4:2 eol",
+                                                  "6:1 id e"}));
 }

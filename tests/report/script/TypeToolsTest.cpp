@@ -300,12 +300,23 @@ TEST(ConstArgs, VariantsAndArgumentLists) {
       {TVarRec(Int64(1) << 40), varInt64, u"1099511627776"},
       {TVarRec(String(u"متن")), varUString, u"متن"},
       {TVarRec(nullptr), varNull, u""},
+      {TVarRec(AnsiOf(u"متن")), varUString, u"متن"},
+      {TVarRec::ShortString(AnsiOf(u"متن")), varUString, u"متن"},
+      {TVarRec(Variant(Currency{15000})), varCurrency, u"1.5"},
+      {TVarRec(Null()), varNull, u""},
+      {TVarRec(Currency{25000}), varCurrency, u"2.5"},
+      {TVarRec::PAnsiChar("x"), varNull, u""},
+      {TVarRec::PWideChar(u"x"), varNull, u""},
+      {TVarRec(TObject::StaticClass()), varNull, u""},
   };
   for (const auto& C : Cases) {
     const Variant V = ConstArgToVariant(C.Arg);
     EXPECT_EQ(VarType(V), C.Type) << UTF8Encode(C.Text);
     EXPECT_EQ(VarToStr(V), C.Text);
   }
+  // An object travels as its reference.
+  TObject Obj;
+  EXPECT_EQ(VarToObject(ConstArgToVariant(TVarRec(&Obj))), &Obj);
 
   const String Long(300, u'x');
   std::vector<TVarRec> Args;
