@@ -2,6 +2,7 @@
 #include <QImage>
 #include <deque>
 
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
 #include "platform/graphics/Graphics.h"
@@ -391,10 +392,10 @@ void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source,
   RequiredState({csHandleValid, csBrushValid});
   // Pixels of Color take the brush: fill the destination, then draw the bitmap with Color as
   // its transparent key.
-  QImage src = GraphicsDetail::KeyedImage(Bitmap->Image().copy(ToQRect(Source)), ToQColor(ColorToRGB(Color)).rgb());
+  QImage src = GraphicsDetail::KeyedImage(BitmapPixels(*Bitmap).copy(ToQRect(Source)), ToQColor(ColorToRGB(Color)).rgb());
   ::FillRect(FHandle, &Dest, FBrush->Handle());
   TBitmap tmp;
-  tmp.SetImage(src);
+  SetBitmapPixels(tmp, src);
   tmp.SetPixelFormat(pf32bit);
   tmp.SetAlphaFormat(true);
   static_cast<TGraphic*>(&tmp)->Draw(this, Dest);
