@@ -1,12 +1,94 @@
 #!/usr/bin/env bash
-# Only platform/ (and its tests) may include Qt, HarfBuzz, FriBidi, FreeType or fontconfig headers.
+# The backend boundary (Qt, HarfBuzz, FriBidi, FreeType, fontconfig):
+#  - only platform/, its tests and the benchmark peers (bench/peers/) include backend headers;
+#  - only platform/ and its tests include a platform internal/ header;
+#  - a public platform header (one not under an internal/ folder) includes neither, and names
+#    no backend type, not even in a comment.
+# With a build folder it also checks, from its compile_commands.json, that nothing outside
+# platform/ and those tests is compiled with a backend's include path.
+#
+#   check-boundary.sh [--root DIR] [--build DIR]
+#
+# DIR defaults to the repository holding this script. In a git checkout the files git knows
+# (tracked or not ignored) are checked; elsewhere every file under DIR.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bad=$(git ls-files '*.h' '*.hpp' '*.cpp' '*.cc' | grep -v '^platform/' | grep -v '^tests/platform/' \
-      | xargs -r grep -lE '#\s*include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/|hb[-.]|harfbuzz|fribidi|ft2build|freetype|fontconfig)' || true)
-if [ -n "$bad" ]; then
-  echo "backend headers included outside platform/:"
-  echo "$bad"
+
+root="$(dirname "$0")/.."
+build=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --root) root="$2"; shift 2 ;;
+    --build) build="$2"; shift 2 ;;
+    *) echo "usage: check-boundary.sh [--root DIR] [--build DIR]" >&2; exit 2 ;;
+  esac
+done
+cd "$root"
+
+sources() {
+  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
+    git ls-files --cached --others --exclude-standard -- '*.h' '*.hpp' '*.cpp' '*.cc'
+  else
+    find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) | sed 's|^\./||'
+  fi | sort -u | while IFS= read -r f; do [ -f "$f" ] && printf '%s\n' "$f"; done
+}
+
+backend_include='#\s*include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/|hb[-.]|harfbuzz|fribidi|ft2build|freetype|fontconfig)'
+internal_include='#\s*include\s*[<"][^">]*platform/([^">]*/)?internal/'
+backend_name='\b(Q[A-Z]\w*|Qt::|Qt[A-Z]\w*|qreal|qu?int(8|16|32|64)?|qsizetype|hb_\w+|HB_[A-Z0-9_]+|FT_\w+|Fc[A-Z]\w*|FriBidi\w*|fribidi_\w+|FRIBIDI_\w+)\b|\bq[A-Z][a-z]\w*\s*\('
+
+files=$(sources)
+failed=0
+# Lines matching $1 in the files listed on stdin, as file:line:text.
+scan() { sed '/^$/d' | xargs -r -d '\n' grep -HnE "$1" || true; }
+report() {
+  echo "$1"
+  printf '%s\n' "$2" | sed 's/^/  /'
+  failed=1
+}
+
+outside=$(printf '%s\n' "$files" | grep -vE '^(platform|tests/platform|bench/peers)/' || true)
+bad=$(printf '%s\n' "$outside" | scan "$backend_include")
+[ -z "$bad" ] || report "backend headers included outside platform/:" "$bad"
+
+outside=$(printf '%s\n' "$files" | grep -vE '^(platform|tests/platform)/' || true)
+bad=$(printf '%s\n' "$outside" | scan "$internal_include")
+[ -z "$bad" ] || report "platform internal/ headers included outside platform/:" "$bad"
+
+public=$(printf '%s\n' "$files" | grep -E '^platform/.*\.(h|hpp)$' | grep -vE '(^|/)internal/' || true)
+bad=$(printf '%s\n' "$public" | scan "$backend_include|$internal_include")
+[ -z "$bad" ] || report "public platform headers including backend or internal/ headers:" "$bad"
+bad=$(printf '%s\n' "$public" | scan "$backend_name")
+[ -z "$bad" ] || report "backend names in public platform headers:" "$bad"
+
+if [ -n "$build" ]; then
+  db="$build/compile_commands.json"
+  if [ ! -f "$db" ]; then
+    echo "no $db"
+    exit 2
+  fi
+  # Translation units of this tree outside platform/, its tests and bench/peers/, with the
+  # backend include paths they are compiled with.
+  src=$(pwd -P)
+  bad=$(python3 - "$db" "$src" <<'EOF'
+import json, os, re, sys
+db, src = sys.argv[1], sys.argv[2]
+allowed = ("platform/", "tests/platform/", "bench/peers/")
+backend = re.compile(r"(-I|-isystem\s*)\S*(qt6|QtCore|QtGui|harfbuzz|fribidi|freetype2|fontconfig)\b")
+for entry in json.load(open(db)):
+    path = os.path.realpath(os.path.join(entry.get("directory", ""), entry["file"]))
+    rel = os.path.relpath(path, src)
+    if rel.startswith("..") or rel.startswith(allowed):
+        continue
+    command = entry.get("command") or " ".join(entry.get("arguments", []))
+    found = sorted(set(m.group(0) for m in backend.finditer(command)))
+    if found:
+        print(rel + ": " + " ".join(found))
+EOF
+)
+  [ -z "$bad" ] || report "compiled with a backend's include path outside platform/:" "$bad"
+fi
+
+if [ "$failed" -ne 0 ]; then
   exit 1
 fi
 echo "boundary check passed"

@@ -4,6 +4,8 @@
 
 #include "platform/classes/Resources.h"
 #include "platform/classes/Streams.h"
+#include "platform/graphics/GdiGuards.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
 
@@ -27,10 +29,13 @@ class TBitmapCanvas : public TCanvas {
 
  protected:
   void CreateHandle() override {
-    HDC dc = CreateCompatibleDC(nullptr);
+    TDcHandle dc(CreateCompatibleDC(nullptr));
     if (!dc) throw EOutOfResources(u"Out of system resources");
-    if (HBITMAP bm = FBitmap->Handle()) FOld = SelectObject(dc, bm);
+    HGDIOBJ old = nullptr;
+    if (HBITMAP bm = FBitmap->Handle()) old = SelectObject(dc, bm);
     SetHandle(dc);
+    FOld = old;
+    dc.Release();
   }
   // Rows handed out by ScanLine are written back before the DC reads or draws.
   void RequiredState(TCanvasState ReqState) override {
@@ -131,62 +136,63 @@ bool TBitmap::GetEmpty() const { return FWidth <= 0 || FHeight <= 0; }
 Integer TBitmap::GetWidth() const { return FWidth; }
 Integer TBitmap::GetHeight() const { return FHeight; }
 
-QImage& TBitmap::Pixels() {
-  FlushScan();
+QImage& TBitmapAccess::Pixels(TBitmap& B) {
+  B.FlushScan();
   static QImage none;
-  if (!FHandle) {
+  if (!B.FHandle) {
     none = QImage();
     return none;
   }
-  return *BitmapImage(FHandle);
+  return *BitmapImage(B.FHandle);
 }
 
-const QImage& TBitmap::Image() { return Pixels(); }
+const QImage& BitmapPixels(TBitmap& Bitmap) { return TBitmapAccess::Pixels(Bitmap); }
 
-void TBitmap::ReplaceImage(const QImage& Img, TPixelFormat Format, std::vector<RGBQUAD> Palette, bool Alpha) {
-  FScanOut = false;
-  FScan.clear();
-  DetachCanvas();
-  if (FHandle) DeleteObject(FHandle);
-  FHandle = nullptr;
-  FWidth = Img.width();
-  FHeight = Img.height();
-  FPixelFormat = Format;
-  FPalette = std::move(Palette);
-  FAlpha = Alpha && Format == pf32bit;
-  if (Img.isNull() || FWidth <= 0 || FHeight <= 0) {
-    FWidth = std::max(FWidth, 0);
-    FHeight = std::max(FHeight, 0);
-    return;
+void TBitmapAccess::Replace(TBitmap& B, const QImage& Img, TPixelFormat Format, std::vector<RGBQUAD> Palette,
+                            bool Alpha) {
+  bool alpha = Alpha && Format == pf32bit;
+  Integer w = std::max(Img.isNull() ? 0 : Img.width(), 0), h = std::max(Img.isNull() ? 0 : Img.height(), 0);
+  // The new GDI bitmap first: when it cannot be made, the bitmap keeps what it had.
+  TGdiHandle<HBITMAP> made;
+  if (w > 0 && h > 0) {
+    bool blackWhite = Palette.size() == 2 && Palette[0].rgbRed == 0 && Palette[0].rgbGreen == 0 &&
+                      Palette[0].rgbBlue == 0 && Palette[1].rgbRed == 255 && Palette[1].rgbGreen == 255 &&
+                      Palette[1].rgbBlue == 255;
+    // A black and white bitmap is a monochrome GDI bitmap; 1-bit pictures of other colours keep them.
+    if (Format == pf1bit && (Palette.empty() || blackWhite))
+      made.Reset(CreateBitmapFromImage(Img.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)));
+    else
+      made.Reset(CreateBitmapFromImage(Img.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32)));
+    if (!made) throw EOutOfResources(u"Out of system resources");
   }
-  bool blackWhite = FPalette.size() == 2 && FPalette[0].rgbRed == 0 && FPalette[0].rgbGreen == 0 &&
-                    FPalette[0].rgbBlue == 0 && FPalette[1].rgbRed == 255 && FPalette[1].rgbGreen == 255 &&
-                    FPalette[1].rgbBlue == 255;
-  // A black and white bitmap is a monochrome GDI bitmap; 1-bit pictures of other colours keep them.
-  if (Format == pf1bit && (FPalette.empty() || blackWhite)) {
-    FHandle = CreateBitmapFromImage(Img.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
-  } else {
-    FHandle = CreateBitmapFromImage(Img.convertToFormat(FAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32));
-  }
-  if (!FHandle) throw EOutOfResources(u"Out of system resources");
+  B.FScanOut = false;
+  B.FScan.clear();
+  B.DetachCanvas();
+  if (B.FHandle) DeleteObject(B.FHandle);
+  B.FHandle = made.Release();
+  B.FWidth = w;
+  B.FHeight = h;
+  B.FPixelFormat = Format;
+  B.FPalette = std::move(Palette);
+  B.FAlpha = alpha;
 }
 
-void TBitmap::SetImage(const QImage& Value) {
+void SetBitmapPixels(TBitmap& Bitmap, const QImage& Value) {
   bool alpha = Value.hasAlphaChannel();
-  ReplaceImage(Value, alpha ? pf32bit : pf24bit, {}, alpha);
-  Changed();
+  TBitmapAccess::Replace(Bitmap, Value, alpha ? pf32bit : pf24bit, {}, alpha);
+  TBitmapAccess::Changed(Bitmap);
 }
 
 void TBitmap::Assign(TPersistent* Source) {
   if (!Source) {
-    ReplaceImage(QImage(), pfDevice, {}, false);
+    TBitmapAccess::Replace(*this, QImage(), pfDevice, {}, false);
     Changed();
     return;
   }
   if (auto* b = dynamic_cast<TBitmap*>(Source)) {
     if (b == this) return;
-    QImage img = b->Pixels().copy();
-    ReplaceImage(img, b->FPixelFormat, b->FPalette, b->FAlpha);
+    QImage img = TBitmapAccess::Pixels(*b).copy();
+    TBitmapAccess::Replace(*this, img, b->FPixelFormat, b->FPalette, b->FAlpha);
     FWidth = b->FWidth;
     FHeight = b->FHeight;
     FTransparent = b->FTransparent;
@@ -199,11 +205,11 @@ void TBitmap::Assign(TPersistent* Source) {
       g && !dynamic_cast<TJPEGImage*>(g) && !dynamic_cast<TPngImage*>(g)) {
     // Any other picture is drawn on a white bitmap of its size.
     if (g->Empty()) {
-      ReplaceImage(QImage(), pfDevice, {}, false);
+      TBitmapAccess::Replace(*this, QImage(), pfDevice, {}, false);
     } else {
       QImage white(g->Width(), g->Height(), QImage::Format_RGB32);
       white.fill(Qt::white);
-      ReplaceImage(white, pf24bit, {}, false);
+      TBitmapAccess::Replace(*this, white, pf24bit, {}, false);
       Canvas()->Draw(0, 0, g);
     }
     Changed();
@@ -217,9 +223,9 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
   AHeight = std::max(AHeight, 0);
   if (AWidth == FWidth && AHeight == FHeight) return;
   if (AWidth && AHeight) CheckGraphicSize(AWidth, AHeight, u"Bitmap is too large");
-  QImage old = Pixels();
+  QImage old = TBitmapAccess::Pixels(*this);
   if (AWidth == 0 || AHeight == 0) {
-    ReplaceImage(QImage(), FPixelFormat, FPalette, FAlpha);
+    TBitmapAccess::Replace(*this, QImage(), FPixelFormat, FPalette, FAlpha);
     FWidth = AWidth;
     FHeight = AHeight;
   } else {
@@ -231,7 +237,7 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
       p.setCompositionMode(QPainter::CompositionMode_Source);
       p.drawImage(0, 0, old);
     }
-    ReplaceImage(img, FPixelFormat, FPalette, FAlpha);
+    TBitmapAccess::Replace(*this, img, FPixelFormat, FPalette, FAlpha);
   }
   Changed();
 }
@@ -241,7 +247,7 @@ void TBitmap::SetHeightImpl(Integer Value) { SetSize(FWidth, Value); }
 
 void TBitmap::SetPixelFormat(TPixelFormat Value) {
   if (Value == FPixelFormat) return;
-  QImage img = Pixels();
+  QImage img = TBitmapAccess::Pixels(*this);
   std::vector<RGBQUAD> pal;
   if (!img.isNull()) {
     switch (Value) {
@@ -272,7 +278,7 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
     pal = MonoPalette();
   }
   Integer w = FWidth, h = FHeight;
-  ReplaceImage(img, Value, pal, Value == pf32bit && FAlpha);
+  TBitmapAccess::Replace(*this, img, Value, pal, Value == pf32bit && FAlpha);
   FWidth = w;
   FHeight = h;
   Changed();
@@ -286,8 +292,8 @@ void TBitmap::SetMonochrome(bool Value) {
 void TBitmap::SetAlphaFormat(bool Value) {
   if (Value == FAlpha) return;
   if (Value && FPixelFormat != pf32bit) SetPixelFormat(pf32bit);
-  QImage img = Pixels();
-  ReplaceImage(img, FPixelFormat, FPalette, Value);
+  QImage img = TBitmapAccess::Pixels(*this);
+  TBitmapAccess::Replace(*this, img, FPixelFormat, FPalette, Value);
   Changed();
 }
 
@@ -305,7 +311,7 @@ void TBitmap::SetTransparentMode(TTransparentMode Value) {
 
 TColor TBitmap::TransparentColor() {
   if (FTransparentMode == tmFixed) return FTransparentColor;
-  const QImage& img = Pixels();
+  const QImage& img = TBitmapAccess::Pixels(*this);
   if (img.isNull()) return clDefault;
   return TColor(FromQColor(img.pixel(0, img.height() - 1)));
 }
@@ -327,7 +333,7 @@ HBITMAP TBitmap::Handle() {
   if (!FHandle && FWidth > 0 && FHeight > 0) {
     QImage img(FWidth, FHeight, QImage::Format_RGB32);
     img.fill(Qt::white);
-    ReplaceImage(img, FPixelFormat, FPalette, FAlpha);
+    TBitmapAccess::Replace(*this, img, FPixelFormat, FPalette, FAlpha);
   }
   return FHandle;
 }
@@ -358,7 +364,7 @@ HBITMAP TBitmap::ReleaseHandle() {
   QImage copy = BitmapImage(h)->copy();
   DetachCanvas();
   FHandle = nullptr;
-  ReplaceImage(copy, FPixelFormat, FPalette, FAlpha);
+  TBitmapAccess::Replace(*this, copy, FPixelFormat, FPalette, FAlpha);
   return h;
 }
 
@@ -368,12 +374,12 @@ void* TBitmap::ScanLine(Integer Row) {
   if (Row < 0 || Row >= FHeight || FWidth <= 0) throw ERangeError(u"Scan line index out of range");
   Integer bits = BitsOf(FPixelFormat);
   if (bits == 32) {
-    QImage& img = Pixels();
+    QImage& img = TBitmapAccess::Pixels(*this);
     return img.scanLine(Row);
   }
   size_t rowBytes = size_t(DibRowBytes(FWidth, bits));
   if (!FScanOut) {
-    const QImage& img = Pixels();
+    const QImage& img = TBitmapAccess::Pixels(*this);
     FScan.assign(rowBytes * FHeight, 0);
     std::unordered_map<QRgb, Byte> cache;
     for (Integer y = 0; y < FHeight; ++y) {
@@ -448,7 +454,7 @@ void TBitmap::FlushScan() {
 // ---- Drawing -------------------------------------------------------------------------------
 
 void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
-  const QImage& img = Pixels();
+  const QImage& img = TBitmapAccess::Pixels(*this);
   if (img.isNull()) return;
   if (FTransparent) {
     DrawImage(ACanvas, Rect, KeyedImage(img, ToQColor(ColorToRGB(TransparentColor())).rgb()), true);
@@ -476,13 +482,13 @@ void TBitmap::LoadFromStream(TStream* Stream) {
   TBmpImage bmp = DecodeBmp(data.data(), data.size());
   TPixelFormat f = FormatOfBits(bmp.BitCount);
   if (f == pf16bit) f = pf24bit;  // kept as true colour
-  ReplaceImage(*bmp.Image, f, bmp.Palette, bmp.Image->format() == QImage::Format_ARGB32);
+  TBitmapAccess::Replace(*this, bmp.Image, f, bmp.Palette, bmp.Image.format() == QImage::Format_ARGB32);
   Changed();
 }
 
 void TBitmap::SaveToStream(TStream* Stream) {
   if (!Stream) return;
-  const QImage& img = Pixels();
+  const QImage& img = TBitmapAccess::Pixels(*this);
   if (img.isNull()) return;  // an empty bitmap writes nothing
   Integer bits = BitsOf(FPixelFormat);
   if (bits == 16) bits = 24;
@@ -496,7 +502,7 @@ void TBitmap::ReadData(TStream* Stream) {
   Integer size = 0;
   Stream->ReadBuffer(&size, 4);
   if (size == 0) {  // an empty bitmap
-    ReplaceImage(QImage(), pfDevice, {}, false);
+    TBitmapAccess::Replace(*this, QImage(), pfDevice, {}, false);
     Changed();
     return;
   }
@@ -523,6 +529,6 @@ void TBitmap::LoadFromResourceName(const String& ResName) {
   TBmpImage bmp = DecodeBmp(data, size);
   TPixelFormat f = FormatOfBits(bmp.BitCount);
   if (f == pf16bit) f = pf24bit;
-  ReplaceImage(*bmp.Image, f, bmp.Palette, bmp.Image->format() == QImage::Format_ARGB32);
+  TBitmapAccess::Replace(*this, bmp.Image, f, bmp.Palette, bmp.Image.format() == QImage::Format_ARGB32);
   Changed();
 }

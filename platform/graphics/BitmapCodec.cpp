@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
 
 namespace {
@@ -143,8 +144,8 @@ TBmpImage DecodeBmp(const Byte* Data, size_t Size) {
   Integer W = Integer(w), H = Integer(h);
   // Alpha counts when some pixels have it and not all are opaque (writers leave it 0 or 255).
   bool anyAlpha = false, anyTranslucent = false;
-  auto img = std::make_unique<QImage>(W, H, QImage::Format_ARGB32);
-  if (img->isNull()) throw EOutOfMemory(u"Out of memory");
+  QImage pixels(W, H, QImage::Format_ARGB32);
+  if (pixels.isNull()) throw EOutOfMemory(u"Out of memory");
   auto palColor = [&](Byte i) -> QRgb {
     if (i >= out.Palette.size()) return qRgb(0, 0, 0);
     const RGBQUAD& q = out.Palette[i];
@@ -154,7 +155,7 @@ TBmpImage DecodeBmp(const Byte* Data, size_t Size) {
     std::vector<Byte> idx;
     if (!DecodeRle(px, pxSize, W, H, bits, idx)) Invalid();
     for (Integer y = 0; y < H; ++y) {
-      auto* line = reinterpret_cast<QRgb*>(img->scanLine(H - 1 - y));
+      auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(H - 1 - y));
       for (Integer x = 0; x < W; ++x) line[x] = palColor(idx[size_t(y) * W + x]);
     }
   } else {
@@ -166,7 +167,7 @@ TBmpImage DecodeBmp(const Byte* Data, size_t Size) {
     }
     for (Integer y = 0; y < H; ++y) {
       const Byte* row = px + rowBytes * (bottomUp ? H - 1 - y : y);
-      auto* line = reinterpret_cast<QRgb*>(img->scanLine(y));
+      auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
       for (Integer x = 0; x < W; ++x) {
         switch (bits) {
           case 1: line[x] = palColor((row[x / 8] >> (7 - x % 8)) & 1); break;
@@ -191,11 +192,11 @@ TBmpImage DecodeBmp(const Byte* Data, size_t Size) {
     }
   }
   if (bits == 32 && anyAlpha && anyTranslucent) {
-    out.Image = std::move(img);
+    out.Image = std::move(pixels);
   } else {
-    out.Image = std::make_unique<QImage>(img->convertToFormat(QImage::Format_RGB32));
+    out.Image = pixels.convertToFormat(QImage::Format_RGB32);
     if (bits == 32) {
-      QImage& o = *out.Image;
+      QImage& o = out.Image;
       for (Integer y = 0; y < H; ++y) {
         auto* line = reinterpret_cast<QRgb*>(o.scanLine(y));
         for (Integer x = 0; x < W; ++x) line[x] |= 0xFF000000u;

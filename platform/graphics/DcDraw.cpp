@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/GdiInternal.h"
 
 // On a mirrored DC the pixel cell [x, x+1) maps to [W-x-1, W-x), so its left edge is one pixel
@@ -772,9 +773,8 @@ namespace {
 
 void FillSolid(HDC DC, const TRect& R, COLORREF Color) {
   if (R.IsEmpty()) return;
-  HBRUSH b = CreateSolidBrush(Color);
+  TGdiHandle<HBRUSH> b(CreateSolidBrush(Color));
   FillRect(DC, &R, b);
-  DeleteObject(b);
 }
 
 // One ring of an edge: top-left and bottom-right colours.
@@ -822,14 +822,10 @@ BOOL DrawFrameControl(HDC DC, TRect* R, UINT Type, UINT State) {
   bool pushed = State & (DFCS_PUSHED | DFCS_CHECKED);
   COLORREF mark = GetSysColor((State & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
   auto polygon = [&](std::initializer_list<TPoint> pts, COLORREF c) {
-    HBRUSH b = CreateSolidBrush(c);
-    HPEN p = CreatePen(PS_SOLID, 1, c);
-    HGDIOBJ ob = SelectObject(DC, b), op = SelectObject(DC, p);
+    TGdiHandle<HBRUSH> b(CreateSolidBrush(c));
+    TGdiHandle<HPEN> p(CreatePen(PS_SOLID, 1, c));
+    TSelectObject sb(DC, b), sp(DC, p);
     Polygon(DC, pts.begin(), static_cast<Integer>(pts.size()));
-    SelectObject(DC, ob);
-    SelectObject(DC, op);
-    DeleteObject(b);
-    DeleteObject(p);
   };
   auto checkMark = [&](const TRect& box, COLORREF c) {
     Integer w = box.Width(), h = box.Height();
@@ -848,26 +844,19 @@ BOOL DrawFrameControl(HDC DC, TRect* R, UINT Type, UINT State) {
         DrawEdge(DC, &in, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST | (State & DFCS_FLAT ? BF_FLAT : 0));
         if (State & DFCS_ADJUSTRECT) *R = in;
       } else if (State & DFCS_BUTTONRADIO) {
-        HBRUSH b = CreateSolidBrush(GetSysColor((State & DFCS_INACTIVE) ? COLOR_BTNFACE : COLOR_WINDOW));
-        HPEN p = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-        HGDIOBJ ob = SelectObject(DC, b), op = SelectObject(DC, p);
-        Ellipse(DC, r.Left, r.Top, r.Right, r.Bottom);
-        SelectObject(DC, ob);
-        SelectObject(DC, op);
-        DeleteObject(b);
-        DeleteObject(p);
+        {
+          TGdiHandle<HBRUSH> b(CreateSolidBrush(GetSysColor((State & DFCS_INACTIVE) ? COLOR_BTNFACE : COLOR_WINDOW)));
+          TGdiHandle<HPEN> p(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
+          TSelectObject sb(DC, b), sp(DC, p);
+          Ellipse(DC, r.Left, r.Top, r.Right, r.Bottom);
+        }
         if (State & DFCS_CHECKED) {
           TRect dot = r;
           InflateRect(&dot, -r.Width() * 3 / 10, -r.Height() * 3 / 10);
-          HBRUSH mb = CreateSolidBrush(mark);
-          HPEN mp = CreatePen(PS_SOLID, 1, mark);
-          ob = SelectObject(DC, mb);
-          op = SelectObject(DC, mp);
+          TGdiHandle<HBRUSH> mb(CreateSolidBrush(mark));
+          TGdiHandle<HPEN> mp(CreatePen(PS_SOLID, 1, mark));
+          TSelectObject sb(DC, mb), sp(DC, mp);
           Ellipse(DC, dot.Left, dot.Top, dot.Right, dot.Bottom);
-          SelectObject(DC, ob);
-          SelectObject(DC, op);
-          DeleteObject(mb);
-          DeleteObject(mp);
         }
       } else {
         TRect in = r;
@@ -899,8 +888,8 @@ BOOL DrawFrameControl(HDC DC, TRect* R, UINT Type, UINT State) {
           default: break;
         }
       } else if (Type == DFC_CAPTION) {
-        HPEN p = CreatePen(PS_SOLID, std::max(1, s / 2), mark);
-        HGDIOBJ op = SelectObject(DC, p);
+        TGdiHandle<HPEN> p(CreatePen(PS_SOLID, std::max(1, s / 2), mark));
+        TSelectObject sp(DC, p);
         switch (kind) {
           case DFCS_CAPTIONCLOSE:
             MoveToEx(DC, cx - s, cy - s, nullptr);
@@ -911,16 +900,12 @@ BOOL DrawFrameControl(HDC DC, TRect* R, UINT Type, UINT State) {
           case DFCS_CAPTIONMIN: FillSolid(DC, TRect(cx - s, cy + s - 2, cx + s, cy + s), mark); break;
           default: FrameRect(DC, &in, GetSysColorBrush(COLOR_BTNTEXT)); break;
         }
-        SelectObject(DC, op);
-        DeleteObject(p);
       } else {
         if (kind == DFCS_MENUCHECK) checkMark(in, mark);
         else if (kind == DFCS_MENUBULLET) {
-          HBRUSH mb = CreateSolidBrush(mark);
-          HGDIOBJ ob = SelectObject(DC, mb);
+          TGdiHandle<HBRUSH> mb(CreateSolidBrush(mark));
+          TSelectObject sb(DC, mb);
           Ellipse(DC, cx - s / 2, cy - s / 2, cx + s / 2 + 1, cy + s / 2 + 1);
-          SelectObject(DC, ob);
-          DeleteObject(mb);
         } else {
           polygon({TPoint(cx - s / 2, cy - s), TPoint(cx - s / 2, cy + s), TPoint(cx + s / 2, cy)}, mark);
         }

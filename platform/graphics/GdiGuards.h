@@ -2,9 +2,13 @@
 // or freed when the routine leaves, also when it leaves by an exception (EAbort from a callback).
 //
 //   TSavedDC       SaveDC now, RestoreDC to that level on leaving
-//   TSelectObject  SelectObject now, select the previous object back on leaving
+//   TSelectObject  SelectObject now, select the previous object back on leaving (fonts, pens,
+//                  brushes, bitmaps; a region is a clip, not a selection: use TSavedDC)
 //   TGdiHandle<H>  owns a created handle (pen, brush, font, region, bitmap) and deletes it
 //   TDcHandle      owns a created DC and deletes it
+//
+// Guards undo in the reverse order of their declaration: declare an owned handle before the
+// guard that selects it, so that it is no longer selected when it is deleted.
 #pragma once
 
 #include <utility>

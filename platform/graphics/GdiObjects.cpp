@@ -51,6 +51,11 @@ DWORD GetObjectType(HGDIOBJ Obj) {
   return it == Registry().end() ? 0 : it->second.Type;
 }
 
+size_t LiveGdiObjectCount() {
+  std::lock_guard lock(RegistryMutex());
+  return size_t(std::count_if(Registry().begin(), Registry().end(), [](const auto& e) { return !e.second.Stock; }));
+}
+
 void AddSelection(TGdiObject* Obj, Integer Delta) {
   if (!Obj) return;
   std::lock_guard lock(RegistryMutex());

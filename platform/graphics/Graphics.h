@@ -19,7 +19,6 @@
 
 class TStream;
 class TFiler;
-class QImage;
 
 TESSOR_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
 TESSOR_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
@@ -459,10 +458,6 @@ class TBitmap : public TGraphic {
   void FreeImage() {}
   void Dormant() {}
 
-  // The pixels as 32-bit (Format_RGB32, or ARGB32 with alpha); platform code only.
-  const QImage& Image();
-  void SetImage(const QImage& Value);
-
  protected:
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
   bool GetEmpty() const override;
@@ -477,8 +472,7 @@ class TBitmap : public TGraphic {
 
  private:
   friend class TBitmapCanvas;
-  QImage& Pixels();
-  void ReplaceImage(const QImage& Img, TPixelFormat Format, std::vector<RGBQUAD> Palette, bool Alpha);
+  friend struct TBitmapAccess;  // the pixels, for platform code (graphics/internal/BitmapPixels.h)
   void FlushScan();
   void DetachCanvas();
   HBITMAP FHandle = nullptr;
@@ -496,18 +490,6 @@ class TBitmap : public TGraphic {
   bool FScan32 = false;     // a pf32bit row was handed out
 };
 
-// The BMP codec (for platform code that stores bitmaps itself). Decode raises EInvalidGraphic.
-struct TBmpImage {
-  std::unique_ptr<QImage> Image;  // Format_RGB32, or ARGB32 when a 32-bit file has alpha
-  Integer BitCount = 24;
-  std::vector<RGBQUAD> Palette;
-};
-TBmpImage DecodeBmp(const Byte* Data, size_t Size);
-// Writes a BMP file (file header included) of Image in BitCount bits (1, 4, 8 with Palette;
-// 24; 32 with alpha).
-std::vector<Byte> EncodeBmp(const QImage& Image, Integer BitCount, const std::vector<RGBQUAD>& Palette);
-// At most MaxColors colours chosen for Image (exactly its colours when it has no more).
-std::vector<RGBQUAD> ReducePalette(const QImage& Image, Integer MaxColors);
 // Pixel limit of every decoder: larger pictures are refused before anything is allocated.
 constexpr Int64 MaxGraphicPixels = Int64(1) << 26;
 constexpr Integer MaxGraphicSide = 32767;
@@ -737,7 +719,7 @@ class TCustomImageList : public TComponent {
   void SetWidth(Integer Value);   // clears the list when it changes
   Integer Height() const { return FHeight; }
   void SetHeight(Integer Value);
-  Integer Count() const { return Integer(FImages.size()); }
+  Integer Count() const;
   bool Masked() const { return FMasked; }
   void SetMasked(bool Value) { FMasked = Value; }
   TColor BkColor() const { return FBkColor; }
@@ -772,12 +754,12 @@ class TCustomImageList : public TComponent {
   virtual void Change();
 
  private:
-  Integer AddImage(const QImage& Strip);
+  struct TImages;
   Integer FWidth = 16, FHeight = 16;
   bool FMasked = true;
   TColor FBkColor = clNone;
   TDrawingStyle FDrawingStyle = dsNormal;
-  std::vector<std::unique_ptr<QImage>> FImages;  // ARGB32, FWidth x FHeight
+  std::unique_ptr<TImages> FImages;
 };
 
 class TImageList : public TCustomImageList {

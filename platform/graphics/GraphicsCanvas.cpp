@@ -2,6 +2,8 @@
 #include <QImage>
 #include <deque>
 
+#include "platform/graphics/GdiGuards.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
 #include "platform/graphics/Graphics.h"
@@ -289,7 +291,7 @@ void TCanvas::FloodFill(Integer X, Integer Y, TColor Color, TFillStyle FillStyle
   std::vector<Byte> seen(size_t(w) * h, 0);
   std::deque<QPoint> todo{start};
   bool mirrored = FHandle->Mirrored();
-  HRGN area = CreateRectRgn(0, 0, 0, 0);
+  TGdiHandle<HRGN> area(CreateRectRgn(0, 0, 0, 0));
   while (!todo.empty()) {
     QPoint p = todo.front();
     todo.pop_front();
@@ -304,19 +306,19 @@ void TCanvas::FloodFill(Integer X, Integer Y, TColor Color, TFillStyle FillStyle
       if (p.y() + 1 < h) todo.emplace_back(x, p.y() + 1);
     }
     // Clip regions are mirrored on a mirrored DC: hand the run over as it will be mirrored.
-    HRGN run = mirrored ? CreateRectRgn(FHandle->DeviceSize.cx - r - 1, p.y(), FHandle->DeviceSize.cx - l, p.y() + 1)
-                        : CreateRectRgn(l, p.y(), r + 1, p.y() + 1);
+    Integer cx = FHandle->DeviceSize.cx;
+    TGdiHandle<HRGN> run(mirrored ? CreateRectRgn(cx - r - 1, p.y(), cx - l, p.y() + 1)
+                                  : CreateRectRgn(l, p.y(), r + 1, p.y() + 1));
     CombineRgn(area, area, run, RGN_OR);
-    DeleteObject(run);
   }
-  // FillRgn takes device coordinates as a clip region would; fill through a clip instead.
-  SaveDC(FHandle);
-  ExtSelectClipRgn(FHandle, area, RGN_AND);
-  TRect all{0, 0, w, h};
-  DPtoLP(FHandle, reinterpret_cast<TPoint*>(&all), 2);
-  ::FillRect(FHandle, &all, FBrush->Handle());
-  RestoreDC(FHandle, -1);
-  DeleteObject(area);
+  {
+    // FillRgn takes device coordinates as a clip region would; fill through a clip instead.
+    TSavedDC saved(FHandle);
+    ExtSelectClipRgn(FHandle, area, RGN_AND);
+    TRect all{0, 0, w, h};
+    DPtoLP(FHandle, reinterpret_cast<TPoint*>(&all), 2);
+    ::FillRect(FHandle, &all, FBrush->Handle());
+  }
   Changed();
 }
 
@@ -391,10 +393,10 @@ void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source,
   RequiredState({csHandleValid, csBrushValid});
   // Pixels of Color take the brush: fill the destination, then draw the bitmap with Color as
   // its transparent key.
-  QImage src = GraphicsDetail::KeyedImage(Bitmap->Image().copy(ToQRect(Source)), ToQColor(ColorToRGB(Color)).rgb());
+  QImage src = GraphicsDetail::KeyedImage(BitmapPixels(*Bitmap).copy(ToQRect(Source)), ToQColor(ColorToRGB(Color)).rgb());
   ::FillRect(FHandle, &Dest, FBrush->Handle());
   TBitmap tmp;
-  tmp.SetImage(src);
+  SetBitmapPixels(tmp, src);
   tmp.SetPixelFormat(pf32bit);
   tmp.SetAlphaFormat(true);
   static_cast<TGraphic*>(&tmp)->Draw(this, Dest);

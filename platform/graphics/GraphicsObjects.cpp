@@ -1,6 +1,8 @@
 // Fonts, pens and brushes.
 #include <climits>
+#include <utility>
 
+#include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/Graphics.h"
 
 TESSOR_IMPLEMENT_CLASS(TGraphicsObject, TPersistent)
@@ -32,10 +34,8 @@ void TFont::FreeHandle() {
 
 // Owners deselect the old handle in their OnChange; it is freed after them.
 void TFont::HandleChanged() {
-  HFONT old = FHandle;
-  FHandle = nullptr;
+  TGdiHandle<HFONT> old(std::exchange(FHandle, nullptr));
   Changed();
-  if (old) DeleteObject(old);
 }
 
 void TFont::Assign(TPersistent* Source) {
@@ -164,10 +164,8 @@ void TPen::FreeHandle() {
 }
 
 void TPen::HandleChanged() {
-  HPEN old = FHandle;
-  FHandle = nullptr;
+  TGdiHandle<HPEN> old(std::exchange(FHandle, nullptr));
   Changed();
-  if (old) DeleteObject(old);
 }
 
 void TPen::Assign(TPersistent* Source) {
@@ -237,11 +235,10 @@ void TBrush::FreeHandle() {
 }
 
 void TBrush::HandleChanged() {
-  HBRUSH old = FOwnHandle ? FHandle : nullptr;
+  TGdiHandle<HBRUSH> old(FOwnHandle ? FHandle : nullptr);
   FHandle = nullptr;
   FOwnHandle = true;
   Changed();
-  if (old) DeleteObject(old);
 }
 
 void TBrush::Assign(TPersistent* Source) {

@@ -2,6 +2,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/GdiInternal.h"
 
 class TIconHandle {
@@ -119,8 +120,10 @@ BOOL GetIconInfo(HICON Icon, ICONINFO* Info) {
   Info->fIcon = icon->IsIcon;
   Info->xHotspot = static_cast<DWORD>(icon->Hotspot.X);
   Info->yHotspot = static_cast<DWORD>(icon->Hotspot.Y);
-  Info->hbmMask = CreateBitmapFromImage(icon->Mask.convertToFormat(QImage::Format_Mono));
-  Info->hbmColor = CreateBitmapFromImage(icon->Alpha.isNull() ? icon->Colour : icon->Alpha);
+  TGdiHandle<HBITMAP> mask(CreateBitmapFromImage(icon->Mask.convertToFormat(QImage::Format_Mono)));
+  TGdiHandle<HBITMAP> colour(CreateBitmapFromImage(icon->Alpha.isNull() ? icon->Colour : icon->Alpha));
+  Info->hbmMask = mask.Release();
+  Info->hbmColor = colour.Release();
   return true;
 }
 

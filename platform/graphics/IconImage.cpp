@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/classes/Streams.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
 
@@ -42,8 +43,8 @@ QImage DecodeDibEntry(const Byte* D, size_t N) {
   int32_t hh = int32_t(h);
   std::memcpy(&bmp[14 + 8], &hh, 4);
   TBmpImage colour = DecodeBmp(bmp.data(), bmp.size());
-  QImage img = colour.Image->convertToFormat(QImage::Format_ARGB32);
-  bool hasAlpha = colour.Image->format() == QImage::Format_ARGB32;
+  QImage img = colour.Image.convertToFormat(QImage::Format_ARGB32);
+  bool hasAlpha = colour.Image.format() == QImage::Format_ARGB32;
   const Byte* mask = D + hdr + palBytes + xorBytes;
   bool hasMask = hdr + palBytes + xorBytes + andBytes <= N;
   for (Integer y = 0; y < Integer(h); ++y) {
@@ -69,7 +70,7 @@ void TIcon::FreeHandle() {
 }
 
 HICON TIcon::Handle() {
-  if (!FHandle && FBitmap) FHandle = CreateIconFromImage(FBitmap->Image());
+  if (!FHandle && FBitmap) FHandle = CreateIconFromImage(BitmapPixels(*FBitmap));
   return FHandle;
 }
 
@@ -126,12 +127,12 @@ void TIcon::LoadFromStream(TStream* Stream) {
     png.LoadFromStream(&ms);
     TBitmap b;
     b.Assign(&png);
-    img = b.Image().convertToFormat(QImage::Format_ARGB32);
+    img = BitmapPixels(b).convertToFormat(QImage::Format_ARGB32);
   } else {
     img = DecodeDibEntry(d, size);
   }
   auto b = std::make_unique<TBitmap>();
-  b->SetImage(img);
+  SetBitmapPixels(*b, img);
   b->SetPixelFormat(pf32bit);
   b->SetAlphaFormat(true);
   FreeHandle();
@@ -145,5 +146,5 @@ void TIcon::SaveToStream(TStream* Stream) {
 }
 
 void TIcon::Draw(TCanvas* ACanvas, const TRect& Rect) {
-  if (FBitmap) DrawImage(ACanvas, Rect, FBitmap->Image(), true);
+  if (FBitmap) DrawImage(ACanvas, Rect, BitmapPixels(*FBitmap), true);
 }

@@ -1,5 +1,6 @@
 // TCustomImageList: pictures of one size kept with their transparency, drawn by index.
 #include "platform/classes/Resources.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
 
@@ -8,14 +9,25 @@ using namespace GraphicsDetail;
 TESSOR_IMPLEMENT_CLASS(TCustomImageList, TComponent)
 TESSOR_IMPLEMENT_CLASS(TImageList, TCustomImageList)
 
-TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
+// The images: ARGB32, FWidth x FHeight each.
+struct TCustomImageList::TImages {
+  std::vector<QImage> List;
 
-TCustomImageList::TCustomImageList(Integer AWidth, Integer AHeight) : TComponent(nullptr) {
+  // Adds Strip cut into images of the list's size; the index of the first, -1 for an empty strip.
+  static Integer AddStrip(TCustomImageList& L, const QImage& Strip);
+};
+
+TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner), FImages(std::make_unique<TImages>()) {}
+
+TCustomImageList::TCustomImageList(Integer AWidth, Integer AHeight)
+    : TComponent(nullptr), FImages(std::make_unique<TImages>()) {
   SetWidth(AWidth);
   SetHeight(AHeight);
 }
 
 TCustomImageList::~TCustomImageList() = default;
+
+Integer TCustomImageList::Count() const { return Integer(FImages->List.size()); }
 
 void TCustomImageList::Change() {
   if (OnChange) OnChange(this);
@@ -29,8 +41,7 @@ void TCustomImageList::Assign(TPersistent* Source) {
     FMasked = l->FMasked;
     FBkColor = l->FBkColor;
     FDrawingStyle = l->FDrawingStyle;
-    FImages.clear();
-    for (const auto& img : l->FImages) FImages.push_back(std::make_unique<QImage>(*img));
+    FImages->List = l->FImages->List;
     Change();
     return;
   }
@@ -51,50 +62,50 @@ void TCustomImageList::SetHeight(Integer Value) {
   Clear();
 }
 
-Integer TCustomImageList::AddImage(const QImage& Strip) {
+Integer TCustomImageList::TImages::AddStrip(TCustomImageList& L, const QImage& Strip) {
   if (Strip.isNull() || Strip.width() <= 0 || Strip.height() <= 0) return -1;
-  Integer first = Count();
+  Integer first = L.Count();
   // A strip wider than the list holds several images side by side.
-  Integer n = std::max(1, Strip.width() / FWidth);
+  Integer n = std::max(1, Strip.width() / L.FWidth);
   for (Integer i = 0; i < n; ++i) {
-    QImage img(FWidth, FHeight, QImage::Format_ARGB32);
+    QImage img(L.FWidth, L.FHeight, QImage::Format_ARGB32);
     img.fill(0);
     QPainter p(&img);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(0, 0), Strip, QRect(i * FWidth, 0, FWidth, FHeight));
+    p.drawImage(QPoint(0, 0), Strip, QRect(i * L.FWidth, 0, L.FWidth, L.FHeight));
     p.end();
-    FImages.push_back(std::make_unique<QImage>(std::move(img)));
+    L.FImages->List.push_back(std::move(img));
   }
-  Change();
+  L.Change();
   return first;
 }
 
 Integer TCustomImageList::Add(TBitmap* Image, TBitmap* Mask) {
   if (!Image || Image->Empty()) return -1;
-  QImage strip = Image->Image().convertToFormat(QImage::Format_ARGB32);
+  QImage strip = BitmapPixels(*Image).convertToFormat(QImage::Format_ARGB32);
   if (Mask && !Mask->Empty() && FMasked) {
-    const QImage& m = Mask->Image();
+    const QImage& m = BitmapPixels(*Mask);
     for (int y = 0; y < strip.height() && y < m.height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
       for (int x = 0; x < strip.width() && x < m.width(); ++x)
         if (qGray(m.pixel(x, y)) >= 128) line[x] = 0;
     }
   }
-  return AddImage(strip);
+  return TImages::AddStrip(*this, strip);
 }
 
 Integer TCustomImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
   if (!Image || Image->Empty()) return -1;
-  const QImage& img = Image->Image();
-  if (!FMasked || MaskColor == clNone) return AddImage(img.convertToFormat(QImage::Format_ARGB32));
+  const QImage& img = BitmapPixels(*Image);
+  if (!FMasked || MaskColor == clNone) return TImages::AddStrip(*this, img.convertToFormat(QImage::Format_ARGB32));
   QRgb key = MaskColor == clDefault ? img.pixel(0, img.height() - 1) : ToQColor(ColorToRGB(MaskColor)).rgb();
-  return AddImage(GraphicsDetail::KeyedImage(img, key));
+  return TImages::AddStrip(*this, GraphicsDetail::KeyedImage(img, key));
 }
 
 Integer TCustomImageList::AddIcon(TIcon* Image) {
   if (!Image || !Image->Bitmap()) return -1;
-  QImage scaled = Image->Bitmap()->Image().scaled(FWidth, FHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  return AddImage(scaled.convertToFormat(QImage::Format_ARGB32));
+  QImage scaled = BitmapPixels(*Image->Bitmap()).scaled(FWidth, FHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return TImages::AddStrip(*this, scaled.convertToFormat(QImage::Format_ARGB32));
 }
 
 void TCustomImageList::Replace(Integer Index, TBitmap* Image, TBitmap* Mask) {
@@ -102,7 +113,7 @@ void TCustomImageList::Replace(Integer Index, TBitmap* Image, TBitmap* Mask) {
   TCustomImageList tmp(FWidth, FHeight);
   tmp.SetMasked(FMasked);
   if (tmp.Add(Image, Mask) < 0) return;
-  FImages[size_t(Index)] = std::move(tmp.FImages[0]);
+  FImages->List[size_t(Index)] = std::move(tmp.FImages->List[0]);
   Change();
 }
 
@@ -112,12 +123,12 @@ void TCustomImageList::Delete(Integer Index) {
     return;
   }
   if (Index < 0 || Index >= Count()) throw EInvalidOperation(u"Invalid image list index");
-  FImages.erase(FImages.begin() + Index);
+  FImages->List.erase(FImages->List.begin() + Index);
   Change();
 }
 
 void TCustomImageList::Clear() {
-  FImages.clear();
+  FImages->List.clear();
   Change();
 }
 
@@ -128,7 +139,7 @@ void TCustomImageList::Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index
 void TCustomImageList::Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, TDrawingStyle ADrawingStyle,
                             TImageType AImageType, bool Enabled) {
   if (!Canvas || Index < 0 || Index >= Count()) return;
-  QImage img = *FImages[size_t(Index)];
+  QImage img = FImages->List[size_t(Index)];
   if (AImageType == itMask) {
     // The mask: black where the image is, white where it is transparent.
     for (int y = 0; y < img.height(); ++y) {
@@ -173,9 +184,9 @@ bool TCustomImageList::GetBitmap(Integer Index, TBitmap* Image) {
   QImage back(FWidth, FHeight, QImage::Format_RGB32);
   back.fill(ToQColor(ColorToRGB(FBkColor == clNone ? clWhite : FBkColor)));
   QPainter p(&back);
-  p.drawImage(0, 0, *FImages[size_t(Index)]);
+  p.drawImage(0, 0, FImages->List[size_t(Index)]);
   p.end();
-  Image->SetImage(back);
+  SetBitmapPixels(*Image, back);
   Image->SetPixelFormat(pf24bit);
   return true;
 }
@@ -190,8 +201,8 @@ bool TCustomImageList::GetResource(const String& Name, Integer AWidth, TColor Ma
   if (AWidth > 0 && AWidth != FWidth) {
     FWidth = AWidth;
     FHeight = b.Height();
-    FImages.clear();
-  } else if (FImages.empty()) {
+    FImages->List.clear();
+  } else if (FImages->List.empty()) {
     FHeight = b.Height();
   }
   return AddMasked(&b, MaskColor) >= 0;

@@ -8,6 +8,7 @@
 #include <jerror.h>
 
 #include "platform/classes/Streams.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
 
 using namespace GraphicsDetail;
@@ -206,9 +207,9 @@ void TJPEGImage::Assign(TPersistent* Source) {
       QImage flat(b->Width(), b->Height(), QImage::Format_RGB32);
       flat.fill(Qt::white);
       QPainter p(&flat);
-      p.drawImage(0, 0, b->Image());
+      p.drawImage(0, 0, BitmapPixels(*b));
       p.end();
-      b->SetImage(flat);
+      SetBitmapPixels(*b, flat);
     }
     FData.clear();
     FWidth = b->Width();
@@ -276,7 +277,7 @@ void TJPEGImage::DIBNeeded() {
   DecodeJpeg(FData, 1 << FScale, FGrayscale, FPerformance == jpBestSpeed, r);
   if (!r.Error.empty()) throw EInvalidGraphic(String(JpegInvalid) + u" (" + FromUtf8(r.Error) + u")");
   auto b = std::make_unique<TBitmap>();
-  b->SetImage(r.Image);
+  SetBitmapPixels(*b, r.Image);
   if (FPixelFormat == jf8Bit) b->SetPixelFormat(pf8bit);
   FBitmap = std::move(b);
 }
@@ -291,7 +292,7 @@ void TJPEGImage::Compress() {
   if (!FBitmap || FBitmap->Empty()) return;
   std::vector<Byte> out;
   std::string error;
-  if (!EncodeJpeg(FBitmap->Image(), FQuality, FProgressive, FGrayscale, out, error))
+  if (!EncodeJpeg(BitmapPixels(*FBitmap), FQuality, FProgressive, FGrayscale, out, error))
     throw EInvalidGraphic(u"JPEG compression failed (" + FromUtf8(error) + u")");
   FData = std::move(out);
   FWidth = FBitmap->Width();
@@ -304,7 +305,7 @@ void TJPEGImage::LoadFromStream(TStream* Stream) {
   DecodeJpeg(data, 1 << FScale, FGrayscale, FPerformance == jpBestSpeed, r);
   if (!r.Error.empty()) throw EInvalidGraphic(String(JpegInvalid) + u" (" + FromUtf8(r.Error) + u")");
   auto b = std::make_unique<TBitmap>();
-  b->SetImage(r.Image);
+  SetBitmapPixels(*b, r.Image);
   if (FPixelFormat == jf8Bit) b->SetPixelFormat(pf8bit);
   FData = std::move(data);
   FWidth = r.FullWidth;
@@ -342,5 +343,5 @@ void TJPEGImage::WriteData(TStream* Stream) {
 
 void TJPEGImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
   TBitmap* b = Bitmap();
-  if (!b->Empty()) DrawImage(ACanvas, Rect, b->Image(), false, DWORD(ACanvas->CopyMode()));
+  if (!b->Empty()) DrawImage(ACanvas, Rect, BitmapPixels(*b), false, DWORD(ACanvas->CopyMode()));
 }

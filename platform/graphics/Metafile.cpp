@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/classes/Streams.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/GdiInternal.h"
 
 namespace {
@@ -157,7 +158,7 @@ TEnhMetaFile* Deserialize(const Byte* Data, size_t Size);
 HENHMETAFILE CloseEnhMetaFile(HDC DC) {
   TMetaRecorder* r = OwnRecorder(DC);
   if (!r) return nullptr;
-  auto* mf = new TEnhMetaFile();
+  auto mf = std::make_unique<TEnhMetaFile>();
   mf->Header = r->Header;
   mf->Records = std::move(r->Records);
   QRect b = r->Bounds.toAlignedRect();
@@ -171,11 +172,8 @@ HENHMETAFILE CloseEnhMetaFile(HDC DC) {
   mf->Header.nRecords = static_cast<DWORD>(mf->Records.size());
   String file = r->FileName;
   DeleteDC(DC);
-  if (!file.empty() && !WriteFile(file, Serialize(*mf))) {
-    delete mf;
-    return nullptr;
-  }
-  return Register(mf);
+  if (!file.empty() && !WriteFile(file, Serialize(*mf))) return nullptr;
+  return Register(mf.release());
 }
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE Mf) {
@@ -197,16 +195,33 @@ BOOL GetEnhMetaFileHeader(HENHMETAFILE Mf, TEnhMetaHeader* Header) {
 
 namespace {
 
+// Counts a playback onto a DC while it lasts: the DC records nothing meanwhile.
+class TPlayDepth {
+ public:
+  explicit TPlayDepth(TDeviceContext* DC) : FDC(DC) { ++FDC->PlayDepth; }
+  ~TPlayDepth() {
+    if (IsLiveDC(FDC)) --FDC->PlayDepth;
+  }
+  TPlayDepth(const TPlayDepth&) = delete;
+  TPlayDepth& operator=(const TPlayDepth&) = delete;
+
+ private:
+  TDeviceContext* FDC;
+};
+
 struct TPlayer {
   HDC DC;
   Integer BaseLevel = 0;
-  std::vector<HGDIOBJ> Created;
+  // The objects the records made. They outlive the saved state the playback restores (which
+  // selects the DC's own objects back), so they are no longer selected when they are freed.
+  std::vector<TGdiHandle<HGDIOBJ>> Created;
 
   void PlayNested(TEnhMetaFile* Mf, const TRect& R);
 
   void Select(HGDIOBJ Obj) {
     if (!Obj) return;
-    Created.push_back(Obj);
+    TGdiHandle<HGDIOBJ> made(Obj);
+    Created.push_back(std::move(made));
     SelectObject(DC, Obj);
   }
 
@@ -218,11 +233,10 @@ struct TPlayer {
       QImage img(w, h, QImage::Format_RGB32);
       for (int y = 0; y < h; ++y)
         std::memcpy(img.scanLine(y), R.Data.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
-      HBITMAP bmp = CreateBitmapFromImage(img);
-      if (R.Brush.lbHatch == 1) static_cast<TBitmapObj*>(static_cast<TGdiObject*>(bmp))->BitCount = 1;
-      HBRUSH b = CreatePatternBrush(bmp);
-      DeleteObject(bmp);
-      return b;
+      TGdiHandle<HBITMAP> bmp(CreateBitmapFromImage(img));
+      if (!bmp) return nullptr;
+      if (R.Brush.lbHatch == 1) static_cast<TBitmapObj*>(static_cast<TGdiObject*>(bmp.Get()))->BitCount = 1;
+      return CreatePatternBrush(bmp);
     }
     LOGBRUSH lb = R.Brush;
     return CreateBrushIndirect(&lb);
@@ -300,14 +314,12 @@ struct TPlayer {
           SelectClipRgn(DC, nullptr);
           break;
         }
-        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        TGdiHandle<HRGN> rgn(CreateRectRgn(0, 0, 0, 0));
         for (size_t i = 1; i + 3 < p.size(); i += 4) {
-          HRGN part = CreateRectRgn(p[i], p[i + 1], p[i + 2], p[i + 3]);
+          TGdiHandle<HRGN> part(CreateRectRgn(p[i], p[i + 1], p[i + 2], p[i + 3]));
           CombineRgn(rgn, rgn, part, RGN_OR);
-          DeleteObject(part);
         }
         ExtSelectClipRgn(DC, rgn, p[0]);
-        DeleteObject(rgn);
         break;
       }
       case EMR_INTERSECTCLIPRECT: IntersectClipRect(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3)); break;
@@ -349,12 +361,11 @@ struct TPlayer {
       case EMR_CHORD: Chord(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), P(R, 4), P(R, 5), P(R, 6), P(R, 7)); break;
       case EMR_FILLRECT:
       case EMR_FRAMERECT: {
-        HBRUSH b = BrushOf(R, 4);
+        TGdiHandle<HBRUSH> b(BrushOf(R, 4));
         TRect r(P(R, 0), P(R, 1), P(R, 2), P(R, 3));
         if (b) {
           if (R.iType == EMR_FILLRECT) FillRect(DC, &r, b);
           else FrameRect(DC, &r, b);
-          DeleteObject(b);
         }
         break;
       }
@@ -441,9 +452,12 @@ bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
     rec.Data = Serialize(*Mf);
     RecordRecord(DC, std::move(rec));
   }
-  ++dc->PlayDepth;
+  // Whatever way the playback ends (a callback may raise EAbort), the DC gets its state and
+  // depth back and the objects the records made are freed, in that order.
+  TPlayDepth depth(dc);
   TPlayer player{DC, 0, {}};
-  player.BaseLevel = SaveDC(DC);
+  TSavedDC saved(DC);
+  player.BaseLevel = saved.Level();
   TDcState& s = dc->S;
   s.Meta = dc->EffectiveClip();
   s.Clip.reset();
@@ -463,9 +477,6 @@ bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
       break;
     }
   }
-  RestoreDC(DC, player.BaseLevel);
-  --dc->PlayDepth;
-  for (HGDIOBJ o : player.Created) DeleteObject(o);
   return completed;
 }
 

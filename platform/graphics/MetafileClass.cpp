@@ -1,5 +1,6 @@
 // TMetafile and TMetafileCanvas over the GDI layer's recording metafiles.
 #include "platform/classes/Streams.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TMetafile, TGraphic)
@@ -118,12 +119,14 @@ TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, HDC ReferenceDevice, cons
   // A metafile given a size keeps it as its frame; otherwise the drawing's bounds become it.
   TRect frame(0, 0, FMetafile->MMWidth(), FMetafile->MMHeight());
   String desc = Description;
-  FRecordDC = CreateEnhMetaFile(ReferenceDevice, nullptr, frame.IsEmpty() ? nullptr : &frame,
-                                desc.empty() ? nullptr : desc.c_str());
-  if (!FRecordDC) throw EOutOfResources(u"Out of system resources");
+  // Freed here if the canvas is not made after all (its destructor would not run).
+  TDcHandle dc(CreateEnhMetaFile(ReferenceDevice, nullptr, frame.IsEmpty() ? nullptr : &frame,
+                                 desc.empty() ? nullptr : desc.c_str()));
+  if (!dc) throw EOutOfResources(u"Out of system resources");
   FMetafile->FCreatedBy = CreatedBy;
   FMetafile->FDescription = Description;
-  SetHandle(FRecordDC);
+  SetHandle(dc);
+  FRecordDC = dc.Release();
 }
 
 TMetafileCanvas::~TMetafileCanvas() {

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include "platform/classes/Streams.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
 
@@ -216,7 +217,7 @@ void TPngImage::LoadFromStream(TStream* Stream) {
     alpha = false;
   }
   TBitmap b;
-  b.SetImage(alpha ? img.convertToFormat(QImage::Format_ARGB32) : img.convertToFormat(QImage::Format_RGB32));
+  SetBitmapPixels(b, alpha ? img.convertToFormat(QImage::Format_ARGB32) : img.convertToFormat(QImage::Format_RGB32));
   FBitmap->Assign(&b);
   Changed();
 }
@@ -226,13 +227,13 @@ void TPngImage::SaveToStream(TStream* Stream) {
   bool alpha = HasAlpha();
   bool key = !alpha && FTransparentColor != clNone && FTransparentColor != clDefault;
   std::vector<Byte> out =
-      EncodePng(FBitmap->Image(), alpha, key, key ? ToQColor(ColorToRGB(FTransparentColor)).rgb() : 0);
+      EncodePng(BitmapPixels(*FBitmap), alpha, key, key ? ToQColor(ColorToRGB(FTransparentColor)).rgb() : 0);
   Stream->WriteBuffer(out.data(), Int64(out.size()));
 }
 
 void TPngImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
   if (FBitmap->Empty()) return;
-  const QImage& img = FBitmap->Image();
+  const QImage& img = BitmapPixels(*FBitmap);
   if (HasAlpha()) {
     DrawImage(ACanvas, Rect, img, true);
   } else if (FTransparentColor != clNone && FTransparentColor != clDefault) {

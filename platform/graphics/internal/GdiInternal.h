@@ -57,6 +57,8 @@ class TPaletteObj : public TGdiPalette {
 // Handle bookkeeping: every live object is registered with its type.
 void RegisterGdiObject(TGdiObject* Obj, DWORD Type, bool Stock = false);
 bool IsStockObject(TGdiObject* Obj);
+// Objects created and not yet deleted (stock objects left out): what leak checks count.
+size_t LiveGdiObjectCount();
 template <class T>
 T* GdiCast(TGdiObject* Obj, DWORD Type) {
   return GetObjectType(Obj) == Type ? static_cast<T*>(Obj) : nullptr;

@@ -6,6 +6,7 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -76,7 +77,7 @@ TEST_F(BitmapTest, AlphaSurvivesBmpAndBlendsWhenDrawn) {
   QImage img(6, 6, QImage::Format_ARGB32);
   img.fill(qRgba(0, 0, 255, 128));
   TBitmap a;
-  a.SetImage(img);
+  SetBitmapPixels(a, img);
   EXPECT_EQ(a.PixelFormat(), pf32bit);
   EXPECT_TRUE(a.AlphaFormat());
   TMemoryStream ms;
@@ -85,7 +86,7 @@ TEST_F(BitmapTest, AlphaSurvivesBmpAndBlendsWhenDrawn) {
   TBitmap back;
   back.LoadFromStream(&ms);
   EXPECT_TRUE(back.AlphaFormat());
-  EXPECT_EQ(qAlpha(back.Image().pixel(2, 2)), 128);
+  EXPECT_EQ(qAlpha(BitmapPixels(back).pixel(2, 2)), 128);
 
   auto white = Quadrants(6, 6);
   white->Canvas()->Brush()->SetColor(clWhite);
@@ -127,16 +128,16 @@ TEST_F(BitmapTest, EightBitKeepsAtMost256Colours) {
   QImage img(64, 64, QImage::Format_RGB32);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) img.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));  // 4096 colours
-  b.SetImage(img);
+  SetBitmapPixels(b, img);
   b.SetPixelFormat(pf8bit);
   EXPECT_LE(b.Palette().size(), 256u);
   EXPECT_GE(b.Palette().size(), 200u);
   std::set<QRgb> used;
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) used.insert(b.Image().pixel(x, y));
+    for (int x = 0; x < 64; ++x) used.insert(BitmapPixels(b).pixel(x, y));
   EXPECT_LE(used.size(), 256u);
   // Close to the original: the palette covers the range.
-  QRgb c = b.Image().pixel(63, 63);
+  QRgb c = BitmapPixels(b).pixel(63, 63);
   EXPECT_NEAR(qRed(c), 252, 40);
   EXPECT_NEAR(qGreen(c), 252, 40);
 

@@ -5,6 +5,7 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -198,11 +199,11 @@ TEST_F(CanvasTest, FloodFillOnAMirroredDcStartsAtTheDrawnPixel) {
   SetLayout(c->Handle(), LAYOUT_RTL);
   c->Brush()->SetColor(clBlack);
   c->FillRect(TRect(0, 0, 10, 20));
-  ASSERT_EQ(bmp->Image().pixel(30, 5) & 0xFFFFFF, 0x000000u);
-  ASSERT_EQ(bmp->Image().pixel(29, 5) & 0xFFFFFF, 0xFFFFFFu);
+  ASSERT_EQ(BitmapPixels(*bmp).pixel(30, 5) & 0xFFFFFF, 0x000000u);
+  ASSERT_EQ(BitmapPixels(*bmp).pixel(29, 5) & 0xFFFFFF, 0xFFFFFFu);
   c->Brush()->SetColor(clRed);
   c->FloodFill(10, 5, clWhite, fsSurface);
-  const QImage& img = bmp->Image();
+  const QImage& img = BitmapPixels(*bmp);
   EXPECT_EQ(img.pixel(29, 5) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(img.pixel(30, 5) & 0xFFFFFF, 0x000000u);  // the band stays black
@@ -358,7 +359,7 @@ TEST_F(CanvasTest, RepresentativeDrawing) {
   c->TextOut(150, 115, u"Canvas");
   c->DrawFocusRect(Rect(145, 85, 230, 140));
   auto path = TestSupport::OutputPath("graphics/canvas-drawing.png");
-  ASSERT_TRUE(bmp->Image().save(QString::fromStdString(path.string())));
+  ASSERT_TRUE(BitmapPixels(*bmp).save(QString::fromStdString(path.string())));
   EXPECT_EQ(c->Pixels(60, 40), clSkyBlue);
   EXPECT_GT(Inked(c, Rect(150, 90, 230, 110)), 20);
 }

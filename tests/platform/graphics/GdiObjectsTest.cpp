@@ -5,6 +5,7 @@
 
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "tests/support/TestSupport.h"
 
 TEST(GdiObjects, FontDescriptionRoundTrips) {

@@ -4,6 +4,7 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -53,7 +54,7 @@ TEST_F(ImageListTest, AddMaskedCutsTheStripAndDrawsMasked) {
   list.Draw(untouched->Canvas(), 0, 0, -1);
   EXPECT_EQ(untouched->Canvas()->Pixels(8, 8), clYellow);
   auto path = TestSupport::OutputPath("graphics/imagelist.png");
-  ASSERT_TRUE(back->Image().save(QString::fromStdString(path.string())));
+  ASSERT_TRUE(BitmapPixels(*back).save(QString::fromStdString(path.string())));
 }
 
 TEST_F(ImageListTest, AddWithMaskBitmapAndGetBitmap) {

@@ -4,6 +4,7 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -21,7 +22,7 @@ class JpegTest : public ::testing::Test {
     for (Integer y = 0; y < H; ++y)
       for (Integer x = 0; x < W; ++x)
         img.setPixel(x, y, y < H - 8 ? (x < W / 2 ? qRgb(220, 20, 20) : qRgb(20, 20, 220)) : qRgb(x * 255 / W, 128, 64));
-    b->SetImage(img);
+    SetBitmapPixels(*b, img);
     return b;
   }
   static std::vector<Byte> Save(TJPEGImage& J) {
@@ -50,7 +51,7 @@ TEST_F(JpegTest, RoundTripThroughBitmap) {
   EXPECT_EQ(back.Height(), 48);
   TBitmap b;
   b.Assign(&back);
-  QRgb left = b.Image().pixel(10, 10), right = b.Image().pixel(50, 10);
+  QRgb left = BitmapPixels(b).pixel(10, 10), right = BitmapPixels(b).pixel(50, 10);
   EXPECT_NEAR(qRed(left), 220, 12);
   EXPECT_NEAR(qBlue(left), 20, 12);
   EXPECT_NEAR(qBlue(right), 220, 12);
@@ -76,7 +77,7 @@ TEST_F(JpegTest, EncoderSettings) {
   ms.SetPosition(0);
   TJPEGImage back;
   back.LoadFromStream(&ms);
-  QRgb c = back.Bitmap()->Image().pixel(10, 10);
+  QRgb c = BitmapPixels(*back.Bitmap()).pixel(10, 10);
   EXPECT_EQ(qRed(c), qBlue(c));
 
   // Scale decodes smaller pictures.

@@ -5,6 +5,7 @@
 #include "platform/classes/Classes.h"
 #include "platform/classes/Filer.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -284,7 +285,7 @@ TEST_F(PictureTest, MetafileSurvivesItsStreamForm) {
   EXPECT_EQ(same, 120 * 80);
   EXPECT_GT(ink, 10);  // the text
   auto path = TestSupport::OutputPath("graphics/metafile-replay.png");
-  ASSERT_TRUE(two->Image().save(QString::fromStdString(path.string())));
+  ASSERT_TRUE(BitmapPixels(*two).save(QString::fromStdString(path.string())));
 
   // Also through a picture's stored form.
   TPicHolder src(nullptr);

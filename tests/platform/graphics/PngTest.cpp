@@ -5,6 +5,7 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,7 +47,7 @@ TEST_F(PngTest, ReadsEveryColourType) {
     white.SetPixelFormat(pf24bit);
     white.SetSize(c.W, c.H);
     white.Canvas()->Draw(0, 0, &png);
-    QRgb got = white.Image().pixel(c.X, c.Y);
+    QRgb got = BitmapPixels(white).pixel(c.X, c.Y);
     EXPECT_NEAR(qRed(got), qRed(c.Pixel), 2) << c.File << " " << c.X;
     EXPECT_NEAR(qGreen(got), qGreen(c.Pixel), 2) << c.File << " " << c.X;
     EXPECT_NEAR(qBlue(got), qBlue(c.Pixel), 2) << c.File << " " << c.X;
@@ -85,7 +86,7 @@ TEST_F(PngTest, WritesRgbRgbaAndKey) {
   TBitmap a;
   QImage img(4, 4, QImage::Format_ARGB32);
   img.fill(qRgba(0, 0, 255, 100));
-  a.SetImage(img);
+  SetBitmapPixels(a, img);
   TPngImage rgba;
   rgba.Assign(&a);
   EXPECT_TRUE(rgba.HasAlpha());
@@ -96,8 +97,8 @@ TEST_F(PngTest, WritesRgbRgbaAndKey) {
   ms2.SetPosition(0);
   TPngImage back2;
   back2.LoadFromStream(&ms2);
-  EXPECT_EQ(qAlpha(back2.Bitmap()->Image().pixel(1, 1)), 100);
-  EXPECT_EQ(qBlue(back2.Bitmap()->Image().pixel(1, 1)), 255);
+  EXPECT_EQ(qAlpha(BitmapPixels(*back2.Bitmap()).pixel(1, 1)), 100);
+  EXPECT_EQ(qBlue(BitmapPixels(*back2.Bitmap()).pixel(1, 1)), 255);
 
   auto path = TestSupport::OutputPath("graphics/png-written.png");
   png.SaveToFile(FromUtf8(path.string()));

@@ -1,0 +1,37 @@
+// The pixels behind the picture classes (platform internal: only platform/ code includes this
+// header): a bitmap's image and the BMP codec.
+#pragma once
+
+#include <QImage>
+#include <vector>
+
+#include "platform/graphics/Graphics.h"
+
+// The pixels of Bitmap as 32-bit: Format_RGB32, or ARGB32 with alpha; a null image when it is
+// empty. Rows handed out by ScanLine are written back first. Writes show on the next use.
+const QImage& BitmapPixels(TBitmap& Bitmap);
+// Replaces the pixels of Bitmap: pf32bit with alpha when Value has an alpha channel, pf24bit
+// otherwise.
+void SetBitmapPixels(TBitmap& Bitmap, const QImage& Value);
+
+// What the picture classes do to a bitmap's pixels behind its back.
+struct TBitmapAccess {
+  static QImage& Pixels(TBitmap& Bitmap);
+  // Img becomes the pixels (a new GDI bitmap); the bitmap is unchanged when that fails.
+  static void Replace(TBitmap& Bitmap, const QImage& Img, TPixelFormat Format, std::vector<RGBQUAD> Palette,
+                      bool Alpha);
+  static void Changed(TBitmap& Bitmap) { Bitmap.Changed(); }
+};
+
+// The BMP codec (for platform code that stores bitmaps itself). Decode raises EInvalidGraphic.
+struct TBmpImage {
+  QImage Image;  // Format_RGB32, or ARGB32 when a 32-bit file has alpha
+  Integer BitCount = 24;
+  std::vector<RGBQUAD> Palette;
+};
+TBmpImage DecodeBmp(const Byte* Data, size_t Size);
+// Writes a BMP file (file header included) of Image in BitCount bits (1, 4, 8 with Palette;
+// 24; 32 with alpha).
+std::vector<Byte> EncodeBmp(const QImage& Image, Integer BitCount, const std::vector<RGBQUAD>& Palette);
+// At most MaxColors colours chosen for Image (exactly its colours when it has no more).
+std::vector<RGBQUAD> ReducePalette(const QImage& Image, Integer MaxColors);

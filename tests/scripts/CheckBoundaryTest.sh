@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The boundary check refuses each kind of violation planted in a small tree (and in a copy of
+# the real one), and lets through what is allowed.
+#
+#   CheckBoundaryTest.sh <source folder>
+set -uo pipefail
+
+src=$(cd "${1:?source folder}" && pwd -P)
+check="$src/scripts/check-boundary.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# A tree that passes: a public header, an internal one, platform code and tests that may see
+# the backends, a subsystem that uses only the public header, a benchmark peer on Qt.
+base() {
+  local t="$1"
+  mkdir -p "$t"/platform/graphics/internal "$t"/report/model "$t"/tests/platform/graphics \
+           "$t"/tests/report/model "$t"/bench/peers
+  printf '%s\n' '#pragma once' '// Pixels stay behind a private implementation.' \
+    'class TBitmap { struct TImpl; TImpl* FImpl; };' > "$t"/platform/graphics/Graphics.h
+  printf '%s\n' '#pragma once' '#include <QImage>' '#include "platform/graphics/Graphics.h"' \
+    'const QImage& BitmapPixels(TBitmap& B);' > "$t"/platform/graphics/internal/BitmapPixels.h
+  printf '%s\n' '#include <QPainter>' '#include <hb.h>' '#include "platform/graphics/internal/BitmapPixels.h"' \
+    > "$t"/platform/graphics/Bitmap.cpp
+  printf '%s\n' '#include "platform/graphics/Graphics.h"' > "$t"/report/model/Picture.cpp
+  printf '%s\n' '#include <QImage>' '#include "platform/graphics/internal/BitmapPixels.h"' \
+    > "$t"/tests/platform/graphics/BitmapTest.cpp
+  printf '%s\n' '#include "platform/graphics/Graphics.h"' > "$t"/tests/report/model/PictureTest.cpp
+  printf '%s\n' '#include <QPainter>' > "$t"/bench/peers/QtPainterPeer.cpp
+}
+
+# expect <name> <pass|fail> <text the output must hold> <file> <line to append> [extra args]
+expect() {
+  local name="$1" want="$2" text="$3" file="$4" line="$5"
+  shift 5
+  local t="$work/$name"
+  base "$t"
+  if [ -n "$file" ]; then
+    mkdir -p "$(dirname "$t/$file")"
+    printf '%s\n' "$line" >> "$t/$file"
+  fi
+  local out rc
+  out=$(bash "$check" --root "$t" "$@" 2>&1)
+  rc=$?
+  local ok=1
+  if [ "$want" = pass ] && [ "$rc" -ne 0 ]; then ok=0; fi
+  if [ "$want" = fail ] && [ "$rc" -ne 1 ]; then ok=0; fi
+  if [ -n "$text" ] && ! grep -qF -- "$text" <<<"$out"; then ok=0; fi
+  if [ "$ok" = 1 ]; then
+    echo "ok   $name"
+  else
+    echo "FAIL $name (wanted $want, exit $rc)"
+    sed 's/^/     /' <<<"$out"
+    failures=$((failures + 1))
+  fi
+}
+
+expect clean-tree pass "boundary check passed" "" ""
+expect qt-include-in-report fail "report/model/Picture.cpp:2:#include <QImage>" \
+  report/model/Picture.cpp '#include <QImage>'
+expect harfbuzz-include-in-app fail "app/Shaping.cpp:1:" app/Shaping.cpp '#include <hb-ot.h>'
+expect freetype-include-in-report-test fail "tests/report/model/PictureTest.cpp" \
+  tests/report/model/PictureTest.cpp '#include <ft2build.h>'
+expect internal-include-in-report fail "platform internal/ headers included outside platform/" \
+  report/model/Picture.cpp '#include "platform/graphics/internal/BitmapPixels.h"'
+expect internal-include-in-bench-peer fail "bench/peers/QtPainterPeer.cpp" \
+  bench/peers/QtPainterPeer.cpp '#include "platform/text/internal/Shaper.h"'
+expect qt-name-in-public-header fail "platform/graphics/Graphics.h:4:QImage& Pixels();" \
+  platform/graphics/Graphics.h 'QImage& Pixels();'
+expect qt-forward-declaration-in-public-header fail "backend names in public platform headers" \
+  platform/graphics/Graphics.h 'class QPainter;'
+expect harfbuzz-name-in-public-header fail "platform/text/TextEngine.h:1:" \
+  platform/text/TextEngine.h 'hb_font_t* Font();'
+expect freetype-name-in-public-header fail "FT_Face" platform/text/FontData.h 'FT_Face Face;'
+expect fontconfig-name-in-public-header fail "FcPattern" platform/text/FontData.h 'FcPattern* P;'
+expect fribidi-name-in-public-header fail "FriBidiLevel" platform/text/Bidi.h 'FriBidiLevel L;'
+expect qt-include-in-public-header fail "public platform headers including backend or internal/ headers" \
+  platform/ui/Dialogs.h '#include <QString>'
+expect internal-include-in-public-header fail "platform/ui/Dialogs.h:1:" \
+  platform/ui/Dialogs.h '#include "platform/graphics/internal/BitmapPixels.h"'
+expect qt-name-in-internal-header pass "boundary check passed" \
+  platform/graphics/internal/DcQt.h 'QPainter* DcPainter(HDC DC);'
+expect qt-include-in-platform-test pass "boundary check passed" \
+  tests/platform/graphics/BitmapTest.cpp '#include <QPainter>'
+expect plain-words-in-public-header pass "boundary check passed" \
+  platform/graphics/Graphics.h "// Qt's AlignRight means the left edge on a right-to-left painter."
+
+# Include paths, from a build folder's compile commands.
+commands() {
+  local dir="$1" file="$2" flags="$3"
+  mkdir -p "$dir"
+  printf '[\n{\n  "directory": "%s",\n  "command": "/usr/bin/c++ -I%s %s -c %s",\n  "file": "%s"\n}\n]\n' \
+    "$dir" "$work" "$flags" "$file" "$file" > "$dir/compile_commands.json"
+}
+qt=/usr/include/x86_64-linux-gnu/qt6
+commands "$work/build-report" "$work/include-path-in-report/report/model/Picture.cpp" "-isystem $qt/QtGui"
+expect include-path-in-report fail "report/model/Picture.cpp: -isystem $qt" "" "" --build "$work/build-report"
+commands "$work/build-platform" "$work/include-path-in-platform/platform/graphics/Bitmap.cpp" \
+  "-I/usr/include/harfbuzz -isystem $qt/QtGui"
+expect include-path-in-platform pass "boundary check passed" "" "" --build "$work/build-platform"
+
+# The real tree, copied, passes; with one planted violation it fails.
+real="$work/real"
+mkdir -p "$real"
+(cd "$src" && find platform report app bench tests -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) \
+   -print0 2>/dev/null | xargs -0 cp --parents -t "$real")
+if out=$(bash "$check" --root "$real" 2>&1); then
+  echo "ok   real-tree"
+else
+  echo "FAIL real-tree"; sed 's/^/     /' <<<"$out"; failures=$((failures + 1))
+fi
+echo 'class QImage;' >> "$real/platform/graphics/Graphics.h"
+if out=$(bash "$check" --root "$real" 2>&1); then
+  echo "FAIL real-tree-with-planted-name (passed)"; failures=$((failures + 1))
+elif grep -qF "platform/graphics/Graphics.h" <<<"$out"; then
+  echo "ok   real-tree-with-planted-name"
+else
+  echo "FAIL real-tree-with-planted-name"; sed 's/^/     /' <<<"$out"; failures=$((failures + 1))
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures case(s) failed"
+  exit 1
+fi
+echo "all cases passed"
