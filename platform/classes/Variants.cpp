@@ -123,6 +123,15 @@ Variant::Variant(IDispatch* V) : FType(varDispatch) {
   if (V) V->AddRef();
 }
 
+TVarStrBlock& Variant::UniqueString() {
+  if (FData.Str->Refs.load(std::memory_order_acquire) != 1) {
+    auto* copy = new TVarStrBlock{{1}, FData.Str->Value};
+    Unref(FData.Str);
+    FData.Str = copy;
+  }
+  return *FData.Str;
+}
+
 TVarArrayBlock& Variant::UniqueArray() {
   if (FData.Arr->Refs.load(std::memory_order_acquire) != 1) {
     auto* copy = new TVarArrayBlock;
@@ -193,6 +202,11 @@ bool VarIsNumeric(const Variant& V) { return VarIsOrdinal(V) || VarIsFloat(V); }
 bool VarIsStr(const Variant& V) { return IsTextType(V.VType()); }
 bool VarIsArray(const Variant& V) { return (V.VType() & varArray) != 0; }
 void VarClear(Variant& V) { V.Clear(); }
+
+String* VarUniqueStr(Variant& V) {
+  if (V.VType() != varUString) return nullptr;
+  return &TVariantAccess::UniqueStr(V);
+}
 
 String VarTypeAsText(TVarType Type) {
   static const char* const kNames[] = {

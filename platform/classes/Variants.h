@@ -194,12 +194,19 @@ class Variant {
 
   void Clear() noexcept;  // to Empty
 
+  // Fast paths for interpreters, valid only for the type code named: the value of a
+  // varInteger, of a varDouble and of a varBoolean.
+  Integer UncheckedInteger() const noexcept { return Integer(FData.I64); }
+  double UncheckedDouble() const noexcept { return FData.F64; }
+  bool UncheckedBoolean() const noexcept { return FData.I64 != 0; }
+
  private:
   friend struct TVariantAccess;
 
   void ReleaseData() noexcept;
   void CopyFrom(const Variant& Other);
   TVarArrayBlock& UniqueArray();
+  TVarStrBlock& UniqueString();
 
   TVarType FType;
   union {
@@ -235,6 +242,9 @@ bool VarIsNumeric(const Variant& V);  // ordinal or float
 bool VarIsStr(const Variant& V);      // varOleStr, varString, varUString
 bool VarIsArray(const Variant& V);
 void VarClear(Variant& V);
+// The text of a Unicode text value (varUString) for changing in place: a text that other
+// Variants share is copied first. nullptr for any other kind.
+String* VarUniqueStr(Variant& V);
 
 // "Integer", "UnicodeString", "Array Variant" ...
 String VarTypeAsText(TVarType Type);
