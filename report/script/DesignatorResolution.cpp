@@ -116,9 +116,8 @@ TfsDesignator* TfsILParser::DoDesignator(TfsXMLItem* xi, TfsScript* Prog, TfsEmi
           const bool NoObject = VarIsNull(V) || VarIsEmpty(V) || (VarIsOrdinal(V) && V.AsInt64() == 0);
           if (NoObject && !Prog->IsRunning() && Prog->UseClassLateBinding) {
             while (D->Count() > 1) D->DeleteLastLink();
-            D->Finalize();
+            LateBind(D.get(), xi);
             D->Typ = fvtVariant;
-            D->LateBindingXmlSource = CopyOf(xi);
             return D.release();
           }
           TComponent* Owner = nullptr;
@@ -196,6 +195,9 @@ TfsDesignator* TfsILParser::DoDesignator(TfsXMLItem* xi, TfsScript* Prog, TfsEmi
 
 void TfsILParser::LateBind(TfsDesignator* D, TfsXMLItem* xi) {
   D->Finalize();
+  // Resolved at its first evaluation: never a plain variable to the statements using it.
+  D->Kind = dkOther;
+  D->RefItem = nullptr;
   D->LateBindingXmlSource = CopyOf(xi);
 }
 
@@ -232,6 +234,8 @@ bool TfsILParser::ResolveWith(TfsDesignator* D, TfsDesignatorItem* Link, TfsXMLI
       if (Prog->Find(Name)) return false;
       Link->Ref = V;
       D->Finalize();
+      D->Kind = dkOther;
+      D->RefItem = nullptr;
       auto Copy = CopyOf(xi);
       auto* Node = new TfsXMLItem;
       Node->SetName(u"node");

@@ -486,7 +486,8 @@ TfsCustomVariable* TfsILParser::CreateVar(TfsXMLItem* E, TfsScript* P, const Str
   // the name and the next name.
   Integer From = 0, To = E->Count();
   if (TypeIndex > 0) {
-    From = TypeIndex + 1;
+    // Names first: every part after the names belongs to all of them.
+    while (From < E->Count() && NameOf(E->Items(From)) == u"ident") ++From;
   } else {
     for (Integer i = 0; i < E->Count(); ++i)
       if (NameOf(E->Items(i)) == u"ident" && AnsiSameText(E->Items(i)->Prop(u"text"), Name)) {
