@@ -84,9 +84,7 @@ void Variant::CopyFrom(const Variant& Other) {
   }
 }
 
-Variant::Variant(const Variant& Other) : FType(varEmpty) { CopyFrom(Other); }
-
-Variant& Variant::operator=(const Variant& Other) {
+Variant& Variant::AssignSlow(const Variant& Other) {
   if (this != &Other) {
     Variant keep(std::move(*this));  // released after the copy, so self-owned data survives
     CopyFrom(Other);
@@ -94,7 +92,7 @@ Variant& Variant::operator=(const Variant& Other) {
   return *this;
 }
 
-Variant& Variant::operator=(Variant&& Other) noexcept {
+Variant& Variant::MoveAssignSlow(Variant& Other) noexcept {
   if (this != &Other) {
     Variant old(std::move(*this));
     FType = Other.FType;

@@ -132,13 +132,37 @@ class IDispatch {
 class Variant {
  public:
   Variant() noexcept : FType(varEmpty) { FData.I64 = 0; }
-  Variant(const Variant& Other);
+  // Scalars (every code below varOleStr) are copied inline; shared blocks take a reference.
+  Variant(const Variant& Other) : FType(varEmpty) {
+    if (Other.FType < varOleStr) {
+      FType = Other.FType;
+      FData = Other.FData;
+    } else {
+      CopyFrom(Other);
+    }
+  }
   Variant(Variant&& Other) noexcept : FType(Other.FType), FData(Other.FData) {
     Other.FType = varEmpty;
     Other.FData.I64 = 0;
   }
-  Variant& operator=(const Variant& Other);
-  Variant& operator=(Variant&& Other) noexcept;
+  Variant& operator=(const Variant& Other) {
+    if (FType < varOleStr && Other.FType < varOleStr) {
+      FType = Other.FType;
+      FData = Other.FData;
+      return *this;
+    }
+    return AssignSlow(Other);
+  }
+  Variant& operator=(Variant&& Other) noexcept {
+    if (FType < varOleStr && this != &Other) {
+      FType = Other.FType;
+      FData = Other.FData;
+      Other.FType = varEmpty;
+      Other.FData.I64 = 0;
+      return *this;
+    }
+    return MoveAssignSlow(Other);
+  }
   ~Variant() {
     if (FType >= varOleStr) ReleaseData();
   }
@@ -204,6 +228,8 @@ class Variant {
   friend struct TVariantAccess;
 
   void ReleaseData() noexcept;
+  Variant& AssignSlow(const Variant& Other);
+  Variant& MoveAssignSlow(Variant& Other) noexcept;
   void CopyFrom(const Variant& Other);
   TVarArrayBlock& UniqueArray();
   TVarStrBlock& UniqueString();

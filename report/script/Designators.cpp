@@ -16,23 +16,6 @@ TESSOR_IMPLEMENT_CLASS(TfsArrayDesignator, TfsDesignator)
 
 namespace {
 
-// Argument values of one link, on the stack for the usual few.
-class TArgBuffer {
- public:
-  explicit TArgBuffer(Integer Count) {
-    if (Count > Integer(std::size(FInline))) {
-      FHeap.reset(new Variant[size_t(Count)]);
-      FData = FHeap.get();
-    }
-  }
-  Variant& operator[](Integer i) { return FData[i]; }
-
- private:
-  Variant FInline[6];
-  std::unique_ptr<Variant[]> FHeap;
-  Variant* FData = FInline;
-};
-
 bool IsPlainVariable(const TfsCustomVariable* v) {
   return v->InheritsFrom(TfsVariable::StaticClass());
 }
@@ -80,6 +63,15 @@ void TfsDesignator::Finalize() {
     L->FProc = L->FIsDesignator ? nullptr : dynamic_cast<TfsProcVariable*>(L->Ref);
     L->FHelper = L->FIsDesignator ? nullptr : dynamic_cast<TfsCustomHelper*>(L->Ref);
     L->FHasVarParams = false;
+    L->FArgEval.clear();
+    for (Integer j = 0; j < L->Count(); ++j) {
+      TfsCustomVariable* A = L->GetArg(j);
+      if (auto* E = dynamic_cast<TfsExpression*>(A); E && E->FNode) {
+        TfsCustomVariable* Single = E->SingleItem();
+        A = Single ? Single : E->FNode;
+      }
+      L->FArgEval.push_back(A);
+    }
     if (L->Ref && !L->FIsDesignator)
       for (Integer j = 0; j < L->Ref->Count(); ++j)
         if (L->Ref->GetParam(j)->IsVarParam) L->FHasVarParams = true;
@@ -147,7 +139,8 @@ void TfsDesignator::ResolveLateBinding() {
 
 Variant TfsDesignator::DoCalc(const Variant* AValue) {
   if (LateBindingXmlSource) ResolveLateBinding();
-  Variant Val = Null();
+  static const Variant NullValue = Null();
+  Variant Val = NullValue;
   TfsCustomVariable* ParentItem = nullptr;
   const Integer n = Count();
   for (Integer i = 0; i < n; ++i) {
@@ -162,41 +155,52 @@ Variant TfsDesignator::DoCalc(const Variant* AValue) {
     const Integer ArgCount = std::min(Link->Count(), Ref->Count());
     std::optional<TfsLocalsGuard> Guard;
     if (Link->FProc && Link->FProc->Executing) Guard.emplace(Link->FProc);
-    TArgBuffer VarOut(Link->FHasVarParams ? ArgCount : 0);
-    {
-      if (ArgCount > 0) {
-        TArgBuffer Args(ArgCount);
-        if (Ref->IsMacro) {
-          for (Integer j = 0; j < ArgCount; ++j) {
-            auto* E = dynamic_cast<TfsExpression*>(Link->GetArg(j));
-            Args[j] = Variant(E ? E->Source : String());
-          }
-        } else {
-          for (Integer j = 0; j < ArgCount; ++j) Args[j] = Link->GetArg(j)->GetValue();
+    std::vector<Variant>& Stack = ScriptValueStack();
+    const size_t Base = Stack.size();
+    struct TPop {
+      std::vector<Variant>& S;
+      size_t B;
+      ~TPop() {
+        if (S.size() > B) S.resize(B);
+      }
+    } Pop{Stack, Base};
+    if (ArgCount > 0) {
+      // Every argument is computed before any parameter is assigned.
+      if (Ref->IsMacro) {
+        for (Integer j = 0; j < ArgCount; ++j) {
+          auto* E = dynamic_cast<TfsExpression*>(Link->GetArg(j));
+          Stack.push_back(Variant(E ? E->Source : String()));
         }
-        for (Integer j = 0; j < ArgCount; ++j) Ref->GetParam(j)->SetValue(Args[j]);
-      }
-      if (TfsCustomHelper* H = Link->FHelper) {
-        H->ParentRef = ParentItem;
-        H->ParentValue = std::move(Val);
-        H->Prog = FProgram;
-      }
-      ParentItem = Ref;
-      if (AValue && Last) {
-        Ref->SetValue(*AValue);
       } else {
-        Ref->NeedResult = Last ? NeedResult : true;
-        Val = Ref->GetValue();
+        if (Link->FArgEval.size() >= size_t(ArgCount))
+          for (Integer j = 0; j < ArgCount; ++j) Stack.push_back(Link->FArgEval[size_t(j)]->GetValue());
+        else
+          for (Integer j = 0; j < ArgCount; ++j) Stack.push_back(Link->GetArg(j)->GetValue());
       }
-      if (Link->FHasVarParams)
-        for (Integer j = 0; j < ArgCount; ++j)
-          if (Ref->GetParam(j)->IsVarParam) VarOut[j] = Ref->GetParam(j)->Value;
+      for (Integer j = 0; j < ArgCount; ++j) Ref->GetParam(j)->SetValue(Stack[Base + size_t(j)]);
+      Stack.resize(Base);
+    }
+    if (TfsCustomHelper* H = Link->FHelper) {
+      H->ParentRef = ParentItem;
+      H->ParentValue = std::move(Val);
+      H->Prog = FProgram;
+    }
+    ParentItem = Ref;
+    if (AValue && Last) {
+      Ref->SetValue(*AValue);
+    } else {
+      Ref->NeedResult = Last ? NeedResult : true;
+      Val = Ref->GetValue();
     }
     if (Link->FHasVarParams) {
-      // Restore a recursive procedure's locals before the caller's variables get the results.
-      Guard.reset();
+      std::vector<Variant> Out;
       for (Integer j = 0; j < ArgCount; ++j)
-        if (Ref->GetParam(j)->IsVarParam) Link->GetArg(j)->SetValue(VarOut[j]);
+        if (Ref->GetParam(j)->IsVarParam) Out.push_back(Ref->GetParam(j)->Value);
+      // Restore a recursive procedure's locals before the caller's variables get the results.
+      if (Guard) Guard->Restore();
+      size_t k = 0;
+      for (Integer j = 0; j < ArgCount; ++j)
+        if (Ref->GetParam(j)->IsVarParam) Link->GetArg(j)->SetValue(Out[k++]);
     }
   }
   return Val;

@@ -30,6 +30,8 @@ class TfsDesignatorItem : public TfsItemList {
   TfsCustomHelper* FHelper = nullptr;   // Ref as a member or element helper
   bool FIsDesignator = false;
   bool FHasVarParams = false;
+  // What to read for each argument: the expression's single item or its tree.
+  std::vector<TfsCustomVariable*> FArgEval;
 };
 
 enum TfsDesignatorKind { dkOther, dkVariable, dkStringArray, dkArray };

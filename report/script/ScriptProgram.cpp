@@ -321,9 +321,11 @@ bool TfsScript::IsExecutableLine(Integer LineN, const String& UnitName) const {
 // ---------------------------------------------------------------------------------------------
 // TfsScript: running
 
-TfsScript* TfsScript::RootScript() {
+TfsScript* TfsScript::FindRoot() {
   TfsScript* s = this;
   while (s->Parent) s = s->Parent;
+  FRootCache = s;
+  FRootCacheParent = Parent;
   return s;
 }
 
@@ -371,32 +373,33 @@ void TfsScript::CheckLimits() {
   FNextCheck = Next;
 }
 
-void TfsScript::Tick() {
-  TfsScript* Root = RootScript();
-  if (++Root->FSteps >= Root->FNextCheck) Root->CheckLimits();
-  if (Root->FTerminateRequest.load(std::memory_order_relaxed)) {
-    Root->FTerminateRequest.store(false, std::memory_order_relaxed);
-    Root->ApplyTerminate();
+void TfsScript::Tick() { RootScript()->TickRoot(); }
+
+void TfsScript::TickRoot() {
+  if (++FSteps >= FNextCheck) CheckLimits();
+  if (FTerminateRequest.load(std::memory_order_relaxed)) {
+    FTerminateRequest.store(false, std::memory_order_relaxed);
+    ApplyTerminate();
   }
 }
 
 void TfsScript::NotifyRunLine(const String& UnitName, const String& SourcePos) {
-  for (TfsScript* s = this; s; s = s->Parent) {
+  TfsScript* s = this;
+  for (;;) {
     if (s->OnRunLine) {
       s->OnRunLine(this, UnitName, SourcePos);
       break;
     }
+    if (!s->Parent) break;
+    s = s->Parent;
   }
-  Tick();
+  RootScript()->TickRoot();
 }
 
-void TfsScript::EnterCall() {
-  TfsScript* Root = RootScript();
-  if (++Root->FCallDepth > Root->MaxCallDepth) {
-    --Root->FCallDepth;
-    throw EfsScriptStopped(Format(u"Script stopped: procedure calls nested more than %d deep",
-                                  {Root->MaxCallDepth}));
-  }
+void TfsScript::CallTooDeep(TfsScript* Root) {
+  --Root->FCallDepth;
+  throw EfsScriptStopped(Format(u"Script stopped: procedure calls nested more than %d deep",
+                                {Root->MaxCallDepth}));
 }
 
 void TfsScript::Terminate() {

@@ -266,12 +266,18 @@ class TfsScript : public TComponent {
   void NotifyRunLine(const String& UnitName, const String& SourcePos);
   // One loop pass: counts the step and applies a pending termination.
   void Tick();
-  // The outermost script of the Parent chain.
-  TfsScript* RootScript();
+  // The outermost script of the Parent chain (cached while Parent stays the same).
+  TfsScript* RootScript() {
+    if (FRootCache && FRootCacheParent == Parent) return FRootCache;
+    return FindRoot();
+  }
   // Sets IsRunning; the run-time bookkeeping of procedure calls.
   void SetIsRunning(bool Value) { FIsRunning = Value; }
   void SetProgRunning(TfsScript* Value) { FProgRunning = Value; }
-  void EnterCall();
+  void EnterCall() {
+    TfsScript* Root = RootScript();
+    if (++Root->FCallDepth > Root->MaxCallDepth) CallTooDeep(Root);
+  }
   void LeaveCall() { --RootScript()->FCallDepth; }
   // Bumped whenever the item table changes (procedures cache their local lists).
   unsigned ItemsGeneration() const { return FItemsGeneration; }
@@ -279,6 +285,9 @@ class TfsScript : public TComponent {
  private:
   friend class TfsRunScope;
   void ApplyTerminate();
+  TfsScript* FindRoot();
+  [[noreturn]] static void CallTooDeep(TfsScript* Root);
+  void TickRoot();
   void CheckLimits();
   void BeginOuterRun();
   void EndOuterRun();
@@ -293,6 +302,8 @@ class TfsScript : public TComponent {
   bool FEvaluteRiseError = false;
   TfsScript* FProgRunning = nullptr;
   unsigned FItemsGeneration = 0;
+  TfsScript* FRootCache = nullptr;
+  TfsScript* FRootCacheParent = nullptr;
 
   // Run control, meaningful on the outermost script.
   std::atomic<bool> FTerminateRequest{false};

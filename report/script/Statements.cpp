@@ -64,6 +64,14 @@ bool IsTextType(TVarType T) { return T == varUString || T == varString || T == v
 
 }  // namespace
 
+TfsCustomVariable* ExpressionReader(TfsCustomExpression* E) {
+  if (auto* X = dynamic_cast<TfsExpression*>(E); X && X->FNode) {
+    if (TfsCustomVariable* Single = X->SingleItem()) return Single;
+    return X->FNode;
+  }
+  return E;
+}
+
 TfsStatement::TfsStatement(TfsScript* AProgram, const String& UnitName, const String& SourcePos)
     : FProgram(AProgram), FSourcePos(SourcePos), FUnitName(UnitName) {}
 
@@ -88,8 +96,18 @@ void TfsAssignmentStmt::Optimize() {
   FVar = Designator;
   if (Designator->Kind == dkVariable) FVar = Designator->RefItem;
   FExpr = Expression;
-  if (auto* E = dynamic_cast<TfsExpression*>(Expression))
+  auto* E = dynamic_cast<TfsExpression*>(Expression);
+  if (E)
     if (TfsCustomVariable* Single = E->SingleItem()) FExpr = Single;
+  FExprPure = IsPure(Expression);
+  FAppendTail = nullptr;
+  if (E && Designator->Kind == dkVariable)
+    if (auto* Root = dynamic_cast<TfsOperatorNode*>(E->FNode))
+      if (Root->FStrCat && Root->FRight && IsPureNode(Root->FRight)) {
+        auto* L = dynamic_cast<TfsDesignatorNode*>(Root->FLeft);
+        if (L && L->FDesignator->Kind == dkVariable && L->FDesignator->RefItem == Designator->RefItem)
+          FAppendTail = Root->FRight;
+      }
 }
 
 TfsCustomVariable* TfsAssignmentStmt::PlainTarget() const {
@@ -102,6 +120,18 @@ TfsCustomVariable* TfsAssignmentStmt::PlainTarget() const {
 void TfsAssignmentStmt::Execute() {
   NotifyRunLine();
   if (FProgram->FTerminated) return;
+  if (FAppendTail) {
+    TfsCustomVariable* T = PlainTarget();
+    if (T && T->Value.VType() == varUString &&
+        (T->Typ == fvtString || T->Typ == fvtChar || T->Typ == fvtVariant)) {
+      // Appends in place: building a text piece by piece stays linear.
+      const String Tail = VarToStr(FAppendTail->GetValue());
+      if (T->Value.VType() == varUString) {
+        VarUniqueStr(T->Value)->append(Tail);
+        return;
+      }
+    }
+  }
   FVar->SetValue(FExpr->GetValue());
 }
 
@@ -124,11 +154,11 @@ void TfsAssignPlusStmt::Execute() {
       return;
     }
     if (V.VType() == varUString && (T->Typ == fvtString || T->Typ == fvtChar ||
-                                    T->Typ == fvtVariant) && IsPure(FExpr)) {
+                                    T->Typ == fvtVariant) && FExprPure) {
       // Appends in place: building a text piece by piece stays linear.
       const Variant R = FExpr->GetValue();
       if (IsTextType(R.VType()) && V.VType() == varUString) {
-        VarUniqueStr(V)->append(R.VType() == varUString ? R.AsString() : R.AsString());
+        VarUniqueStr(V)->append(R.AsString());
         return;
       }
       FVar->SetValue(FVar->GetValue() + R);
@@ -186,7 +216,8 @@ TfsIfStmt::~TfsIfStmt() { delete Condition; }
 void TfsIfStmt::Execute() {
   NotifyRunLine();
   if (FProgram->FTerminated) return;
-  if (Truth(Condition->GetValue())) TfsStatement::Execute();
+  if (!FCond) FCond = ExpressionReader(Condition);
+  if (Truth(FCond->GetValue())) TfsStatement::Execute();
   else ElseStmt->Execute();
 }
 
@@ -238,11 +269,12 @@ void TfsRepeatStmt::Execute() {
   NotifyRunLine();
   TfsScript* P = FProgram;
   if (P->FTerminated) return;
+  if (!FCond) FCond = ExpressionReader(Condition);
   for (;;) {
     TfsStatement::Execute();
     if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
     P->FContinueCalled = false;
-    if (Truth(Condition->GetValue()) == !InverseCondition) break;
+    if (Truth(FCond->GetValue()) == !InverseCondition) break;
     P->Tick();
     if (P->FTerminated) break;
   }
@@ -255,8 +287,9 @@ void TfsWhileStmt::Execute() {
   NotifyRunLine();
   TfsScript* P = FProgram;
   if (P->FTerminated) return;
+  if (!FCond) FCond = ExpressionReader(Condition);
   for (;;) {
-    if (!Truth(Condition->GetValue())) break;
+    if (!Truth(FCond->GetValue())) break;
     TfsStatement::Execute();
     if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
     P->FContinueCalled = false;
@@ -332,8 +365,9 @@ void TfsCppForStmt::Execute() {
   if (P->FTerminated) return;
   FirstStmt->Execute();
   if (P->FTerminated) return;
+  if (!FCond && Expression) FCond = ExpressionReader(Expression);
   for (;;) {
-    if (Expression && !Truth(Expression->GetValue())) break;
+    if (FCond && !Truth(FCond->GetValue())) break;
     TfsStatement::Execute();
     if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
     P->FContinueCalled = false;

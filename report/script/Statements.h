@@ -10,6 +10,9 @@
 
 #include "report/script/Expressions.h"
 
+// What to read for an expression: its single item or its tree (skips the expression object).
+TfsCustomVariable* ExpressionReader(TfsCustomExpression* E);
+
 class TfsStatement : public TfsItemList {
   TESSOR_CLASS(TfsStatement, TfsItemList)
  public:
@@ -39,6 +42,10 @@ class TfsAssignmentStmt : public TfsStatement {
   TfsCustomVariable* FExpr = nullptr;
 
  protected:
+  // Whether evaluating the source can change a script variable (a script call can).
+  bool FExprPure = false;
+  // x := x & y (Basic's concatenation): y, appended in place when x holds text.
+  TfsExpressionNode* FAppendTail = nullptr;
   // The target as a variable without read hook (or nullptr), for in-place updates.
   TfsCustomVariable* PlainTarget() const;
 };
@@ -91,6 +98,9 @@ class TfsIfStmt : public TfsStatement {
 
   TfsCustomExpression* Condition = nullptr;
   std::unique_ptr<TfsStatement> ElseStmt;
+
+ private:
+  TfsCustomVariable* FCond = nullptr;
 };
 
 class TfsCaseSelector : public TfsStatement {
@@ -126,6 +136,9 @@ class TfsRepeatStmt : public TfsStatement {
 
   TfsCustomExpression* Condition = nullptr;
   bool InverseCondition = false;
+
+ private:
+  TfsCustomVariable* FCond = nullptr;
 };
 
 class TfsWhileStmt : public TfsStatement {
@@ -136,6 +149,9 @@ class TfsWhileStmt : public TfsStatement {
   void Execute() override;
 
   TfsCustomExpression* Condition = nullptr;
+
+ private:
+  TfsCustomVariable* FCond = nullptr;
 };
 
 class TfsForStmt : public TfsStatement {
@@ -174,6 +190,9 @@ class TfsCppForStmt : public TfsStatement {
   std::unique_ptr<TfsStatement> FirstStmt;
   TfsCustomExpression* Expression = nullptr;
   std::unique_ptr<TfsStatement> SecondStmt;
+
+ private:
+  TfsCustomVariable* FCond = nullptr;
 };
 
 class TfsTryStmt : public TfsStatement {

@@ -111,8 +111,8 @@ TfsProcVariable::~TfsProcVariable() {
   Prog.reset();
 }
 
-const std::vector<TfsCustomVariable*>& TfsProcVariable::Locals() {
-  if (FLocalsGeneration != Prog->ItemsGeneration()) {
+const std::vector<TfsCustomVariable*>& TfsProcVariable::RebuildLocals() {
+  {
     FLocals.clear();
     for (Integer i = 0; i < Prog->Count(); ++i) {
       TfsCustomVariable* v = Prog->GetItem(i);
@@ -152,7 +152,18 @@ Variant TfsProcVariable::GetValue() {
       P->LeaveCall();
     }
   } Reset{this, P, Main, SavedRunning, WasExecuting};
-  if (IsFunc) RefItem->SetValue(Unassigned());
+  if (IsFunc) {
+    // The empty value converted to the result's type, worked out once.
+    if (!FResultInitDone) {
+      RefItem->SetValue(Unassigned());
+      FResultInit = RefItem->Value;
+      FResultInitDone = true;
+    } else if (RefItem->IsReadOnly || RefItem->OnGetVarValue) {
+      RefItem->SetValue(Unassigned());
+    } else {
+      RefItem->Value = FResultInit;
+    }
+  }
   P->FExitCalled = false;
   P->FTerminated = false;
   P->FBreakCalled = false;
@@ -167,22 +178,22 @@ Variant TfsProcVariable::GetValue() {
 
 TfsLocalsGuard::TfsLocalsGuard(TfsProcVariable* Proc) {
   if (!Proc || !Proc->Executing) return;
+  std::vector<Variant>& Stack = ScriptValueStack();
   const std::vector<TfsCustomVariable*>& L = Proc->Locals();
-  Variant* Buf = FInline;
-  if (L.size() > std::size(FInline)) {
-    FHeap.reset(new Variant[L.size()]);
-    Buf = FHeap.get();
-  }
-  for (size_t i = 0; i < L.size(); ++i) Buf[i] = L[i]->Value;
+  FBase = Stack.size();
+  for (TfsCustomVariable* v : L) Stack.push_back(v->Value);
   FCount = L.size();
   FProc = Proc;
 }
 
-TfsLocalsGuard::~TfsLocalsGuard() {
+void TfsLocalsGuard::Restore() noexcept {
   if (!FProc) return;
+  std::vector<Variant>& Stack = ScriptValueStack();
   const std::vector<TfsCustomVariable*>& L = FProc->Locals();
-  Variant* Buf = FHeap ? FHeap.get() : FInline;
-  for (size_t i = 0; i < FCount && i < L.size(); ++i) L[i]->Value = std::move(Buf[i]);
+  for (size_t i = 0; i < FCount && i < L.size() && FBase + i < Stack.size(); ++i)
+    L[i]->Value = std::move(Stack[FBase + i]);
+  if (Stack.size() > FBase) Stack.resize(FBase);
+  FProc = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -58,15 +58,21 @@ class TfsProcVariable : public TfsCustomVariable {
   void SetValue(const Variant&) override {}
 
   // The variables and parameters of Prog whose values a recursive call saves and restores.
-  const std::vector<TfsCustomVariable*>& Locals();
+  const std::vector<TfsCustomVariable*>& Locals() {
+    if (FLocalsGeneration == Prog->ItemsGeneration()) return FLocals;
+    return RebuildLocals();
+  }
 
   bool Executing = false;
   bool IsFunc;
   std::unique_ptr<TfsScript> Prog;
 
  private:
+  const std::vector<TfsCustomVariable*>& RebuildLocals();
   std::vector<TfsCustomVariable*> FLocals;
   unsigned FLocalsGeneration = ~0u;
+  Variant FResultInit;
+  bool FResultInitDone = false;
 };
 
 // Saves the values of a procedure's variables and parameters when it is already running (a
@@ -75,16 +81,22 @@ class TfsProcVariable : public TfsCustomVariable {
 class TfsLocalsGuard {
  public:
   explicit TfsLocalsGuard(TfsProcVariable* Proc);
-  ~TfsLocalsGuard();
+  ~TfsLocalsGuard() { Restore(); }
   TfsLocalsGuard(const TfsLocalsGuard&) = delete;
   TfsLocalsGuard& operator=(const TfsLocalsGuard&) = delete;
+  // Restores now (the destructor then does nothing).
+  void Restore() noexcept;
 
  private:
   TfsProcVariable* FProc = nullptr;
-  Variant FInline[6];
-  std::unique_ptr<Variant[]> FHeap;
+  size_t FBase = 0;
   size_t FCount = 0;
 };
+
+// The run's value stack: saved locals and argument values, pushed and popped in call order so
+// that calls allocate nothing once it has grown.
+inline thread_local std::vector<Variant> FsValueStack;
+inline std::vector<Variant>& ScriptValueStack() { return FsValueStack; }
 
 // Base of expressions (Expressions.h).
 class TfsCustomExpression : public TfsCustomVariable {
