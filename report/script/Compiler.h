@@ -44,6 +44,7 @@ class TfsILParser : public TObject {
 
   String FErrorPos;
   String FUnitName;
+  String FErrorUnit;
 
  private:
   // --- First stage (Compiler.cpp)

@@ -1,6 +1,7 @@
 // Second stage of the compiler: the intermediate program to items, statements and
 // expressions, with the semantic checks (redeclaration, undeclared names, types, loops).
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 #include "platform/classes/Streams.h"
@@ -63,7 +64,7 @@ void TfsILParser::ParseILScript() {
   } catch (const Exception& E) {
     FProgram->ErrorMsg = E.Message().empty() ? String(SSyntaxError) : E.Message();
     FProgram->ErrorPos = FErrorPos;
-    FProgram->ErrorUnit = FUnitName;
+    FProgram->ErrorUnit = FErrorUnit.empty() ? FUnitName : FErrorUnit;
   }
 }
 
@@ -641,6 +642,13 @@ void TfsILParser::BuildUses(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
     ~TRestore() { U = Saved; }
   } Restore{FUnitName, SavedUnit};
   FUnitName = E->Prop(u"unit");
+  // The innermost unit an error comes from, before the names are restored on the way out.
+  struct TNoteUnit {
+    TfsILParser* S;
+    ~TNoteUnit() {
+      if (std::uncaught_exceptions() > 0 && S->FErrorUnit.empty()) S->FErrorUnit = S->FUnitName;
+    }
+  } NoteUnit{this};
   if (FProgram->OnGetILUnit) {
     String Text;
     FProgram->OnGetILUnit(FProgram, FUnitName, Text);

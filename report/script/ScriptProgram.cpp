@@ -258,8 +258,6 @@ bool TfsScript::Compile() {
   ErrorMsg.clear();
   ErrorPos.clear();
   ErrorUnit.clear();
-  // A recompile replaces the program's own items and statements.
-  if (FStatement->Count() > 0) Clear();
   TfsILParser Parser(this);
   Parser.SelectLanguage(SyntaxType);
   if (Parser.MakeILScript(FLines->Text())) Parser.ParseILScript();
@@ -282,7 +280,6 @@ bool TfsScript::SetILCode(TStream* Stream) {
   ErrorMsg.clear();
   ErrorPos.clear();
   ErrorUnit.clear();
-  if (FStatement->Count() > 0) Clear();
   TfsILParser Parser(this);
   Parser.SelectLanguage(SyntaxType);
   try {

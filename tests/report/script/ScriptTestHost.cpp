@@ -11,6 +11,9 @@ TScriptTestHost::TScriptTestHost(const String& Dialect) {
   FScript = std::make_unique<TfsScript>(nullptr);
   FScript->AddRTTI();
   FScript->SyntaxType = Dialect;
+  // Registered as the host's own, so that recompiling (ClearItems of the program's items)
+  // keeps it.
+  FScript->AddedBy = FScript.get();
   FScript->AddMethod(u"procedure Print(Value: Variant)",
                      TfsCallMethodNewEvent([this](TObject*, TClass, const String&,
                                                   TfsMethodHelper* Caller) -> Variant {
@@ -18,11 +21,13 @@ TScriptTestHost::TScriptTestHost(const String& Dialect) {
                        FOutput += u"\n";
                        return Null();
                      }));
+  FScript->AddedBy = nullptr;
 }
 
 TScriptTestHost::~TScriptTestHost() = default;
 
 bool TScriptTestHost::Compile(const String& Source) {
+  FScript->ClearItems(nullptr);
   FScript->Lines()->SetText(Source);
   return FScript->Compile();
 }

@@ -16,6 +16,13 @@ class TScriptTestHost {
   bool Compile(const String& Source);
 
   TfsScript* Script() const { return FScript.get(); }
+  // Registers as the host (kept when Compile clears the program's own items).
+  template <class F>
+  void Register(F&& Fn) {
+    FScript->AddedBy = FScript.get();
+    Fn(FScript.get());
+    FScript->AddedBy = nullptr;
+  }
   const String& Output() const { return FOutput; }
   void ClearOutput() { FOutput.clear(); }
 
