@@ -8,6 +8,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
 #include "report/model/StringTable.h"
+#include "report/script/Grammars.h"
 #include "report/script/ScriptProgram.h"
 
 namespace {
@@ -31,6 +32,8 @@ const TUnitStep Units[] = {
     {InitializeTextEngine, nullptr},
     {InitGraphicsUnit, DoneGraphicsUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
+    // The dialect grammars; the system functions are the first binding module of every script.
+    {InitScriptEngineUnit, nullptr},
     {frxrcClassInitialize, frxResFinalize},
 };
 
