@@ -41,7 +41,7 @@ for k in fib loop text; do
   peer[duk,$k]=$(best duk bench/scripts/$k.js)
 done
 
-json=$("$BUILD/bench_ScriptBench" --benchmark_format=json --benchmark_min_time=0.5s 2>/dev/null)
+json=$("$BUILD/bench_ScriptBench" --benchmark_format=json --benchmark_min_time=0.5 2>/dev/null)
 
 PEERS="lua=${peer[lua,fib]},${peer[lua,loop]},${peer[lua,text]};mujs=${peer[mujs,fib]},${peer[mujs,loop]},${peer[mujs,text]};duk=${peer[duk,fib]},${peer[duk,loop]},${peer[duk,text]}" \
 python3 - "$json" <<'PY'

@@ -16,8 +16,12 @@ TESSOR_IMPLEMENT_CLASS(TfsArrayDesignator, TfsDesignator)
 
 namespace {
 
+const Variant NullValue = Null();
+
+// A variable or a parameter: an item that just stores its value (reading and writing it
+// directly is what the general walk would do).
 bool IsPlainVariable(const TfsCustomVariable* v) {
-  return v->InheritsFrom(TfsVariable::StaticClass());
+  return v->InheritsFrom(TfsVariable::StaticClass()) || v->ClassType() == TfsParamItem::StaticClass();
 }
 
 }  // namespace
@@ -53,6 +57,7 @@ void TfsDesignator::DeleteLastLink() {
 void TfsDesignator::Finalize() {
   const Integer n = Count();
   Kind = dkOther;
+  FFastCall = nullptr;
   FRef1 = nullptr;
   FRef2 = nullptr;
   RefItem = nullptr;
@@ -75,6 +80,13 @@ void TfsDesignator::Finalize() {
     if (L->Ref && !L->FIsDesignator)
       for (Integer j = 0; j < L->Ref->Count(); ++j)
         if (L->Ref->GetParam(j)->IsVarParam) L->FHasVarParams = true;
+  }
+  // The most frequent chain, a call of a script procedure, runs without the general walk.
+  {
+    TfsDesignatorItem* L = GetItem(0);
+    if (n == 1 && L->FProc && !L->FHasVarParams && L->FArgEval.size() == size_t(L->Count()) &&
+        !LateBindingXmlSource)
+      FFastCall = L;
   }
   TfsCustomVariable* LastRef = GetItem(n - 1)->Ref;
   if (!LastRef) return;
@@ -106,6 +118,8 @@ void TfsDesignator::Finalize() {
 
 void TfsDesignator::Borrow(TfsDesignator* ADesignator) {
   std::swap(FItems, ADesignator->FItems);
+  FFastCall = ADesignator->FFastCall;
+  ADesignator->FFastCall = nullptr;
   Kind = ADesignator->Kind;
   FRef1 = ADesignator->FRef1;
   FRef2 = ADesignator->FRef2;
@@ -137,9 +151,35 @@ void TfsDesignator::ResolveLateBinding() {
   Finalize();
 }
 
+Variant TfsDesignator::CallProc(TfsDesignatorItem* Link) {
+  TfsProcVariable* Proc = Link->FProc;
+  const Integer ArgCount = std::min<Integer>(Integer(Link->FArgEval.size()), Proc->Count());
+  TfsLocalsGuard Guard(Proc);
+  if (ArgCount == 1) {
+    Variant A = Link->FArgEval[0]->GetValue();
+    static_cast<TfsParamItem*>(Proc->Child(0))->Value = std::move(A);
+  } else if (ArgCount > 1) {
+    // Every argument is computed before any parameter is assigned.
+    std::vector<Variant>& Stack = FProgram->ValueStack();
+    const size_t Base = Stack.size();
+    struct TPop {
+      std::vector<Variant>& S;
+      size_t B;
+      ~TPop() {
+        if (S.size() > B) S.resize(B);
+      }
+    } Pop{Stack, Base};
+    for (Integer j = 0; j < ArgCount; ++j) Stack.push_back(Link->FArgEval[size_t(j)]->GetValue());
+    for (Integer j = 0; j < ArgCount; ++j)
+      static_cast<TfsParamItem*>(Proc->Child(j))->Value = std::move(Stack[Base + size_t(j)]);
+  }
+  Proc->NeedResult = NeedResult;
+  return Proc->GetValue();
+}
+
 Variant TfsDesignator::DoCalc(const Variant* AValue) {
   if (LateBindingXmlSource) ResolveLateBinding();
-  static const Variant NullValue = Null();
+  if (FFastCall && !AValue) return CallProc(FFastCall);
   Variant Val = NullValue;
   TfsCustomVariable* ParentItem = nullptr;
   const Integer n = Count();
@@ -155,7 +195,7 @@ Variant TfsDesignator::DoCalc(const Variant* AValue) {
     const Integer ArgCount = std::min(Link->Count(), Ref->Count());
     std::optional<TfsLocalsGuard> Guard;
     if (Link->FProc && Link->FProc->Executing) Guard.emplace(Link->FProc);
-    std::vector<Variant>& Stack = ScriptValueStack();
+    std::vector<Variant>& Stack = FProgram->ValueStack();
     const size_t Base = Stack.size();
     struct TPop {
       std::vector<Variant>& S;
@@ -177,7 +217,13 @@ Variant TfsDesignator::DoCalc(const Variant* AValue) {
         else
           for (Integer j = 0; j < ArgCount; ++j) Stack.push_back(Link->GetArg(j)->GetValue());
       }
-      for (Integer j = 0; j < ArgCount; ++j) Ref->GetParam(j)->SetValue(Stack[Base + size_t(j)]);
+      if (Link->FProc) {
+        // Parameters of script procedures store what they are given.
+        for (Integer j = 0; j < ArgCount; ++j)
+          Ref->GetParam(j)->Value = std::move(Stack[Base + size_t(j)]);
+      } else {
+        for (Integer j = 0; j < ArgCount; ++j) Ref->GetParam(j)->SetValue(Stack[Base + size_t(j)]);
+      }
       Stack.resize(Base);
     }
     if (TfsCustomHelper* H = Link->FHelper) {
@@ -206,7 +252,10 @@ Variant TfsDesignator::DoCalc(const Variant* AValue) {
   return Val;
 }
 
-Variant TfsDesignator::GetValue() { return DoCalc(nullptr); }
+Variant TfsDesignator::GetValue() {
+  if (FFastCall && !LateBindingXmlSource) return CallProc(FFastCall);
+  return DoCalc(nullptr);
+}
 
 void TfsDesignator::SetValue(const Variant& AValue) { DoCalc(&AValue); }
 

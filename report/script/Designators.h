@@ -72,6 +72,8 @@ class TfsDesignator : public TfsCustomVariable {
 
  private:
   Variant DoCalc(const Variant* AValue);
+  Variant CallProc(TfsDesignatorItem* Link);
+  TfsDesignatorItem* FFastCall = nullptr;
 };
 
 class TfsVariableDesignator : public TfsDesignator {

@@ -85,6 +85,37 @@ bool OperatorFromText(const String& Text, TfsOperatorType& Op, bool& StrCat) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Purity
+
+// Whether evaluating the expression can change a script variable: a call of a script
+// procedure, a var argument or a late-bound link can.
+
+bool ScriptNodeIsPure(TfsExpressionNode* N) {
+  if (!N) return true;
+  if (auto* D = dynamic_cast<TfsDesignatorNode*>(N)) return ScriptExpressionIsPure(D->FDesignator);
+  if (dynamic_cast<TfsSetNode*>(N)) return false;
+  return ScriptNodeIsPure(N->FLeft) && ScriptNodeIsPure(N->FRight);
+}
+
+bool ScriptExpressionIsPure(TfsCustomVariable* V) {
+  if (!V) return true;
+  if (auto* E = dynamic_cast<TfsExpression*>(V)) return ScriptNodeIsPure(E->FNode);
+  if (auto* D = dynamic_cast<TfsDesignator*>(V)) {
+    if (D->LateBindingXmlSource) return false;
+    for (Integer i = 0; i < D->Count(); ++i) {
+      TfsDesignatorItem* L = D->GetItem(i);
+      if (L->FProc || L->FHasVarParams || L->FIsDesignator) return false;
+      for (Integer j = 0; j < L->Count(); ++j)
+        if (!ScriptExpressionIsPure(L->GetArg(j))) return false;
+    }
+    return true;
+  }
+  return dynamic_cast<TfsOperandNode*>(V) || dynamic_cast<TfsVariable*>(V) ||
+         dynamic_cast<TfsParamItem*>(V);
+}
+
+
+// ---------------------------------------------------------------------------------------------
 // Nodes
 
 TfsExpressionNode::~TfsExpressionNode() {
@@ -127,7 +158,30 @@ Variant TfsSetNode::GetValue() { return FSetExpression->GetValue(); }
 TfsOperatorNode::TfsOperatorNode(TfsOperatorType AOp, bool AStrCat)
     : TfsExpressionNode(fvtVariant), FOp(AOp), FStrCat(AStrCat) {}
 
+namespace {
+// An operand whose stored value can be read in place: a constant, or a variable or parameter
+// without read hook.
+TfsCustomVariable* DirectOperand(TfsExpressionNode* N) {
+  if (!N) return nullptr;
+  if (N->ClassType() == TfsOperandNode::StaticClass()) return N;
+  if (auto* D = dynamic_cast<TfsDesignatorNode*>(N)) {
+    TfsCustomVariable* V = D->FVar;
+    if (V && (V->InheritsFrom(TfsVariable::StaticClass()) || V->ClassType() == TfsParamItem::StaticClass()))
+      return V;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void TfsOperatorNode::Prepare() {
+  FLeftDirect = DirectOperand(FLeft);
+  FRightDirect = DirectOperand(FRight);
+  FRightPure = ScriptNodeIsPure(FRight);
+  FPrepared = true;
+}
+
 Variant TfsOperatorNode::GetValue() {
+  if (!FPrepared) Prepare();
   switch (FOp) {
     case opNot: {
       Variant A = FLeft->GetValue();
@@ -147,7 +201,17 @@ Variant TfsOperatorNode::GetValue() {
       break;
   }
 
-  Variant L = FLeft->GetValue();
+  // Operands stored in variables are read in place, unless evaluating the right operand could
+  // change the left one.
+  Variant LTmp, RTmp;
+  const Variant* LP;
+  if (FLeftDirect && FRightPure && !FLeftDirect->OnGetVarValue) {
+    LP = &FLeftDirect->Value;
+  } else {
+    LTmp = FLeft->GetValue();
+    LP = &LTmp;
+  }
+  const Variant& L = *LP;
   if (FOptimizeBool && (FOp == opOr || FOp == opAnd) && IsBool(L)) {
     const bool b = L.UncheckedBoolean();
     if (FOp == opOr ? b : !b) return L;
@@ -163,7 +227,14 @@ Variant TfsOperatorNode::GetValue() {
     if (D && D->FDesignator->Count() == 1) C = dynamic_cast<TfsClassVariable*>(D->FDesignator->GetItem(0)->Ref);
     return Variant(Obj && C && C->ClassRef && Obj->InheritsFrom(C->ClassRef));
   }
-  Variant R = FRight->GetValue();
+  const Variant* RP;
+  if (FRightDirect && !FRightDirect->OnGetVarValue) {
+    RP = &FRightDirect->Value;
+  } else {
+    RTmp = FRight->GetValue();
+    RP = &RTmp;
+  }
+  const Variant& R = *RP;
 
   if (FStrCat) return Variant(VarToStr(L) + VarToStr(R));
 

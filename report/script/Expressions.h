@@ -102,7 +102,19 @@ class TfsOperatorNode : public TfsExpressionNode {
   bool FStrCat;  // "&" of Basic: joins texts
   bool FOptimizeBool = false;
   TfsScript* FScript = nullptr;  // for the class of "is"
+
+ private:
+  void Prepare();
+  bool FPrepared = false;
+  bool FRightPure = false;
+  TfsCustomVariable* FLeftDirect = nullptr;
+  TfsCustomVariable* FRightDirect = nullptr;
 };
+
+// Whether evaluating an expression (or node) can change a script variable: a call of a script
+// procedure, a var argument or a late-bound link can.
+bool ScriptExpressionIsPure(TfsCustomVariable* V);
+bool ScriptNodeIsPure(TfsExpressionNode* N);
 
 // Operator texts as the intermediate program writes them ("+", "div", "strcat", "unminus" ...),
 // compared ignoring case; false for a text that is no operator.

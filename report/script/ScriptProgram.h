@@ -279,6 +279,9 @@ class TfsScript : public TComponent {
     if (++Root->FCallDepth > Root->MaxCallDepth) CallTooDeep(Root);
   }
   void LeaveCall() { --RootScript()->FCallDepth; }
+  // The run's value stack (kept by the outermost script): saved locals and argument values,
+  // pushed and popped in call order, so that calls allocate nothing once it has grown.
+  std::vector<Variant>& ValueStack() { return RootScript()->FValueStack; }
   // Bumped whenever the item table changes (procedures cache their local lists).
   unsigned ItemsGeneration() const { return FItemsGeneration; }
 
@@ -303,6 +306,7 @@ class TfsScript : public TComponent {
   TfsScript* FProgRunning = nullptr;
   unsigned FItemsGeneration = 0;
   TfsScript* FRootCache = nullptr;
+  std::vector<Variant> FValueStack;
   TfsScript* FRootCacheParent = nullptr;
 
   // Run control, meaningful on the outermost script.

@@ -32,34 +32,6 @@ bool Truth(const Variant& V) {
   return V.AsBoolean();
 }
 
-// Whether evaluating the expression can change a script variable: a call of a script
-// procedure, a var argument or a late-bound link can.
-bool IsPure(TfsCustomVariable* V);
-
-bool IsPureNode(TfsExpressionNode* N) {
-  if (!N) return true;
-  if (auto* D = dynamic_cast<TfsDesignatorNode*>(N)) return IsPure(D->FDesignator);
-  if (dynamic_cast<TfsSetNode*>(N)) return false;
-  return IsPureNode(N->FLeft) && IsPureNode(N->FRight);
-}
-
-bool IsPure(TfsCustomVariable* V) {
-  if (!V) return true;
-  if (auto* E = dynamic_cast<TfsExpression*>(V)) return IsPureNode(E->FNode);
-  if (auto* D = dynamic_cast<TfsDesignator*>(V)) {
-    if (D->LateBindingXmlSource) return false;
-    for (Integer i = 0; i < D->Count(); ++i) {
-      TfsDesignatorItem* L = D->GetItem(i);
-      if (L->FProc || L->FHasVarParams || L->FIsDesignator) return false;
-      for (Integer j = 0; j < L->Count(); ++j)
-        if (!IsPure(L->GetArg(j))) return false;
-    }
-    return true;
-  }
-  return dynamic_cast<TfsOperandNode*>(V) || dynamic_cast<TfsVariable*>(V) ||
-         dynamic_cast<TfsParamItem*>(V);
-}
-
 bool IsTextType(TVarType T) { return T == varUString || T == varString || T == varOleStr; }
 
 }  // namespace
@@ -99,11 +71,11 @@ void TfsAssignmentStmt::Optimize() {
   auto* E = dynamic_cast<TfsExpression*>(Expression);
   if (E)
     if (TfsCustomVariable* Single = E->SingleItem()) FExpr = Single;
-  FExprPure = IsPure(Expression);
+  FExprPure = ScriptExpressionIsPure(Expression);
   FAppendTail = nullptr;
   if (E && Designator->Kind == dkVariable)
     if (auto* Root = dynamic_cast<TfsOperatorNode*>(E->FNode))
-      if (Root->FStrCat && Root->FRight && IsPureNode(Root->FRight)) {
+      if (Root->FStrCat && Root->FRight && ScriptNodeIsPure(Root->FRight)) {
         auto* L = dynamic_cast<TfsDesignatorNode*>(Root->FLeft);
         if (L && L->FDesignator->Kind == dkVariable && L->FDesignator->RefItem == Designator->RefItem)
           FAppendTail = Root->FRight;
@@ -200,10 +172,21 @@ void TfsCallStmt::Execute() {
   if (Modificator.empty()) {
     Designator->NeedResult = false;
     Designator->GetValue();
-  } else if (Modificator == u"+") {
-    Designator->SetValue(Designator->GetValue() + Variant(1));
   } else {
-    Designator->SetValue(Designator->GetValue() - Variant(1));
+    const Integer Step = Modificator == u"+" ? 1 : -1;
+    if (Designator->Kind == dkVariable) {
+      // x++ on a plain integer variable: in place.
+      TfsCustomVariable* V = Designator->RefItem;
+      if (!V->OnGetVarValue && !V->IsReadOnly && V->Value.VType() == varInteger &&
+          (V->Typ == fvtInt || V->Typ == fvtVariant)) {
+        const Int64 X = Int64(V->Value.UncheckedInteger()) + Step;
+        if (X >= INT32_MIN && X <= INT32_MAX) {
+          V->Value = Variant(Integer(X));
+          return;
+        }
+      }
+    }
+    Designator->SetValue(Designator->GetValue() + Variant(Step));
   }
 }
 
@@ -338,6 +321,21 @@ void TfsVbForStmt::Execute() {
   NotifyRunLine();
   TfsScript* P = FProgram;
   if (P->FTerminated) return;
+  if (Current.VType() == varInteger && End.VType() == varInteger && StepValue.VType() == varInteger) {
+    // Whole numbers throughout: count without Variant arithmetic.
+    const Int64 Last = End.UncheckedInteger(), By = StepValue.UncheckedInteger();
+    for (Int64 X = Current.UncheckedInteger(); Negative ? X >= Last : X <= Last; X += By) {
+      if (X < INT32_MIN || X > INT32_MAX) break;
+      Variable->Value = Variant(Integer(X));
+      TfsStatement::Execute();
+      if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
+      P->FContinueCalled = false;
+      P->Tick();
+      if (P->FTerminated) break;
+    }
+    P->FBreakCalled = false;
+    return;
+  }
   for (;;) {
     if (Negative ? !(Current >= End) : !(Current <= End)) break;
     Variable->Value = Current;

@@ -178,17 +178,18 @@ Variant TfsProcVariable::GetValue() {
 
 TfsLocalsGuard::TfsLocalsGuard(TfsProcVariable* Proc) {
   if (!Proc || !Proc->Executing) return;
-  std::vector<Variant>& Stack = ScriptValueStack();
+  std::vector<Variant>& Stack = Proc->Prog->ValueStack();
   const std::vector<TfsCustomVariable*>& L = Proc->Locals();
   FBase = Stack.size();
   for (TfsCustomVariable* v : L) Stack.push_back(v->Value);
   FCount = L.size();
+  FStack = &Stack;
   FProc = Proc;
 }
 
 void TfsLocalsGuard::Restore() noexcept {
   if (!FProc) return;
-  std::vector<Variant>& Stack = ScriptValueStack();
+  std::vector<Variant>& Stack = *FStack;
   const std::vector<TfsCustomVariable*>& L = FProc->Locals();
   for (size_t i = 0; i < FCount && i < L.size() && FBase + i < Stack.size(); ++i)
     L[i]->Value = std::move(Stack[FBase + i]);

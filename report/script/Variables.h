@@ -80,6 +80,7 @@ class TfsProcVariable : public TfsCustomVariable {
 // of the scope, also when the call fails.
 class TfsLocalsGuard {
  public:
+  // Saves only when Proc is running already.
   explicit TfsLocalsGuard(TfsProcVariable* Proc);
   ~TfsLocalsGuard() { Restore(); }
   TfsLocalsGuard(const TfsLocalsGuard&) = delete;
@@ -89,14 +90,12 @@ class TfsLocalsGuard {
 
  private:
   TfsProcVariable* FProc = nullptr;
+  std::vector<Variant>* FStack = nullptr;
   size_t FBase = 0;
   size_t FCount = 0;
 };
 
-// The run's value stack: saved locals and argument values, pushed and popped in call order so
-// that calls allocate nothing once it has grown.
-inline thread_local std::vector<Variant> FsValueStack;
-inline std::vector<Variant>& ScriptValueStack() { return FsValueStack; }
+
 
 // Base of expressions (Expressions.h).
 class TfsCustomExpression : public TfsCustomVariable {
