@@ -292,3 +292,54 @@ TEST(ScriptHostFunctions, OldStyleCallbacksGetAnArrayAndWriteVarParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptILCode, TheIntermediateProgramOfAnAssignment) {
+  TScriptTestHost H(u"ZoraduZivede");
+  H.Script()->Lines()->SetText(u"begin x := 1; end.");
+  TMemoryStream Stream;
+  ASSERT_TRUE(H.Script()->GetILCode(&Stream));
+  std::string Text(size_t(Stream.Size()), '\0');
+  Stream.SetPosition(0);
+  Stream.Read(Text.data(), Int64(Text.size()));
+  EXPECT_EQ(Text,
+            "<?xml version=\"1.0\"?><program lang=\"ZoraduZivede\"><compoundstmt pos=\"1:1\">"
+            "<assignstmt pos=\"1:7\"><dsgn pos=\"1:7\"><node text=\"x\" pos=\"1:8\"/></dsgn>"
+            "<expr pos=\"1:12\" pos1=\"1:13\"><number text=\"1\" pos=\"1:13\"/></expr></assignstmt>"
+            "</compoundstmt><types/></program>");
+}
+
+TEST(ScriptCompile, GrammarCornersOfTheDialects) {
+  struct TCase {
+    const char16_t* Dialect;
+    const char16_t* Source;
+    const char* Output;
+  } Cases[] = {
+      // The separator before END is optional; a lone name is a call.
+      {u"ZoraduZivede", u"var y: Integer; begin y := 2; Print(y) end.", "2\n"},
+      // Hexadecimal numbers and control characters in strings.
+      {u"ZoraduZivede", u"begin Print($FF); Print('a'#66'c'); Print('it''s') end.", "255\naBc\nit's\n"},
+      {u"R++Ivuzor", u"{ Print(0xFF); Print(\"a\\x42\"); Print(\"x\"\"y\"); }", "255\naB\nxy\n"},
+      // Keywords of the C-like dialect are case-sensitive; names are not.
+      {u"R++Ivuzor", u"int If; { If = 3; Print(iF); }", "3\n"},
+      // Adjacent characters only make one operator.
+      {u"R++Ivuzor", u"bool b; { b = 2 >= 1; Print(b); }", "True\n"},
+      {u"RuzuzUvorov", u"Dim s\nSet s = 4\nPrint(s)\n", "4\n"},
+      {u"RuzuzUvorov", u"Dim x\nx = 1 ' note\nPrint(x)", "1\n"},
+      // A case label range includes both bounds; the first match wins.
+      {u"ZoraduZivede",
+       u"var i: Integer; begin for i := 2 to 7 do case i of 3..6: Print(i); 5: Print(0); end; end.",
+       "3\n4\n5\n6\n"},
+      // Two with statements nest.
+      {u"ZoraduZivede", u"var a, b: Variant; begin with a, b do ; Print(1); end.", "1\n"},
+  };
+  for (const auto& C : Cases) {
+    TScriptTestHost H(C.Dialect);
+    ASSERT_TRUE(H.Run(C.Source)) << ToUtf8(C.Source) << ": " << ToUtf8(H.Script()->ErrorMsg)
+                                 << " at " << ToUtf8(H.Script()->ErrorPos);
+    EXPECT_EQ(ToUtf8(H.Output()), C.Output) << ToUtf8(C.Source);
+  }
+}
+
+}  // namespace
