@@ -493,6 +493,7 @@ void TfsILParser::IncludeUnits(TWalkState& S, size_t StartLine) {
       }
       FUsesList->Assign(Unit.FUsesList.get());
       for (auto& [K, P] : Unit.FUnitParsers) FUnitParsers[K] = P;
+      for (auto& [K, P] : Unit.FUnitTexts) FUnitTexts[K] = P;
       Block = std::move(US.Lines);
     }
     std::vector<TLine> Lines;
@@ -527,6 +528,7 @@ bool TfsILParser::Translate(const String& Text, TWalkState& S) {
   }
   FParser->SetPosition(StartPos);
   FUnitParsers[AnsiLowerCase(FUnitName)] = FParser;
+  FUnitTexts[AnsiLowerCase(FUnitName)] = std::make_shared<const String>(T);
 
   bool Ok;
   try {

@@ -113,6 +113,7 @@ class TfsILParser : public TObject {
   bool FLateBinding = false;
   // Lexers of the main text and of each included unit, for expression source texts.
   std::map<String, std::shared_ptr<TfsParser>> FUnitParsers;
+  std::map<String, std::shared_ptr<const String>> FUnitTexts;
   // Dialect settings of the program element being built.
   const TfsOperatorPriorities* FPriorities = nullptr;
   bool FCLikeSwitch = false;

@@ -774,13 +774,15 @@ void TfsILParser::CheckAssignment(TfsCustomVariable* Target, TfsCustomVariable* 
 String TfsILParser::SourceOf(TfsXMLItem* E) {
   const String P0 = E->Prop(u"pos"), P1 = E->Prop(u"pos1");
   if (P0.empty() || P1.empty()) return String();
-  auto it = FUnitParsers.find(AnsiLowerCase(FUnitName));
-  if (it == FUnitParsers.end()) return String();
+  const String Key = AnsiLowerCase(FUnitName);
+  auto it = FUnitParsers.find(Key);
+  auto text = FUnitTexts.find(Key);
+  if (it == FUnitParsers.end() || text == FUnitTexts.end()) return String();
   TfsParser* Parser = it->second.get();
   try {
     const Integer A = Parser->GetPlainPosition(ErrorPosToPoint(P0));
     const Integer B = Parser->GetPlainPosition(ErrorPosToPoint(P1));
-    const String T = Parser->Text();
+    const String& T = *text->second;
     if (A < 1 || B < A || B - 1 > Integer(T.size())) return String();
     return T.substr(size_t(A - 1), size_t(B - A));
   } catch (const Exception&) {
