@@ -268,7 +268,7 @@ class TfsScript : public TComponent {
   void Tick();
   // The outermost script of the Parent chain (cached while Parent stays the same).
   TfsScript* RootScript() {
-    if (FRootCache && FRootCacheParent == Parent) return FRootCache;
+    if (FRootCache && FRootCacheParent == Parent && !FRootCache->Parent) return FRootCache;
     return FindRoot();
   }
   // Sets IsRunning; the run-time bookkeeping of procedure calls.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <chrono>
 #include <thread>
 
@@ -340,6 +343,51 @@ TEST(ScriptCompile, GrammarCornersOfTheDialects) {
                                  << " at " << ToUtf8(H.Script()->ErrorPos);
     EXPECT_EQ(ToUtf8(H.Output()), C.Output) << ToUtf8(C.Source);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptHostFunctions, MacrosGetSourceTextsAndBracketsCallGet) {
+  TScriptTestHost H(u"ZoraduZivede");
+  std::vector<std::string> Seen;
+  H.Register([&](TfsScript* S) {
+    S->AddMethod(u"macrofunction Show(Expr: Boolean; Other: Variant): Variant",
+                 TfsCallMethodNewEvent([&](TObject*, TClass, const String&,
+                                           TfsMethodHelper* Caller) -> Variant {
+                   Seen.push_back(ToUtf8(Caller->GetVParam(0).AsString()));
+                   Seen.push_back(ToUtf8(Caller->GetVParam(1).AsString()));
+                   return Variant(1);
+                 }));
+    S->AddMethod(u"function Get(Name: String): Variant",
+                 TfsCallMethodNewEvent([](TObject*, TClass, const String&,
+                                          TfsMethodHelper* Caller) -> Variant {
+                   return u"value of " + Caller->GetVParam(0).AsString();
+                 }));
+  });
+  ASSERT_TRUE(H.Run(u"var x: Integer; begin x := 3; Show(x > 1, x  *  2); Print(<Data.\"Name\">); end."))
+      << ToUtf8(H.Script()->ErrorMsg);
+  EXPECT_EQ(Seen, (std::vector<std::string>{"x > 1", "x  *  2"}));
+  EXPECT_EQ(ToUtf8(H.Output()), "value of Data.\"Name\"\n");
+}
+
+TEST(ScriptUnits, UnitsFromTheIncludeFoldersAndAClearErrorForAMissingOne) {
+  const std::filesystem::path Dir =
+      std::filesystem::temp_directory_path() / ("script-units-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Dir);
+  {
+    std::ofstream(Dir / "helpers.pas") << "function Three: Integer; begin Result := 3; end;\nbegin end.\n";
+  }
+  TScriptTestHost H(u"ZoraduZivede");
+  H.Script()->IncludePath()->Clear();
+  H.Script()->IncludePath()->Add(u"/nonexistent-folder");
+  H.Script()->IncludePath()->Add(FromUtf8(Dir.string()));
+  ASSERT_TRUE(H.Run(u"uses 'helpers.pas'; begin Print(Three); end.")) << ToUtf8(H.Script()->ErrorMsg);
+  EXPECT_EQ(ToUtf8(H.Output()), "3\n");
+  EXPECT_FALSE(H.Compile(u"uses 'missing.pas'; begin end."));
+  EXPECT_EQ(ToUtf8(H.Script()->ErrorMsg), "File not found: 'missing.pas'");
+  std::filesystem::remove_all(Dir);
 }
 
 }  // namespace
