@@ -39,13 +39,13 @@ std::string ReadFile(const fs::path& P) {
   return S.str();
 }
 
-// Compiles and, when that works, runs under limits; every failure must be an exception.
+// Compiles and runs under limits, also after a failed compile (what was built must be safe to
+// run); every failure must be an exception.
 void Exercise(TScriptTestHost& H, const std::string& Source) {
   try {
-    if (H.Compile(FromUtf8(Source))) {
-      H.Script()->SetRunLimits(20000, 200);
-      H.Script()->Execute();
-    }
+    H.Compile(FromUtf8(Source));
+    H.Script()->SetRunLimits(20000, 200);
+    H.Script()->Execute();
   } catch (const Exception&) {
   }
   H.ClearOutput();
