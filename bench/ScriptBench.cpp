@@ -142,6 +142,9 @@ void BM_Compile5000Lines(benchmark::State& State) {
   S->Lines()->SetText(Source);
   State.counters["lines"] = double(S->Lines()->Count());
   for (auto _ : State) {
+    State.PauseTiming();
+    S->Clear();  // the previous compile's items and statements
+    State.ResumeTiming();
     if (!S->Compile()) {
       State.SkipWithError(ToUtf8(S->ErrorMsg + u" at " + S->ErrorPos).c_str());
       return;
