@@ -2,6 +2,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
+#include "report/script/EventAdapters.h"
 #include "report/script/TypeTools.h"
 
 TESSOR_IMPLEMENT_CLASS(TfsClassVariable, TfsCustomVariable)
@@ -157,6 +158,23 @@ void TfsClassVariable::AddDefaultProperty(const String& Name, const String& Para
                                           bool AReadOnly) {
   AddIndexProperty(Name, Params, Typ, CallEvent, AReadOnly);
   DefProperty = GetMembers(MembersCount() - 1);
+}
+
+void TfsClassVariable::AddEvent(const String& Name,
+                                TfsCustomEvent* (*AEvent)(TObject*, TfsProcVariable*)) {
+  auto* E = new TfsEventHelper(Name, AEvent);
+  E->FClassRef = ClassRef;
+  for (Integer i = 0; i < MembersCount(); ++i) {
+    auto* P = dynamic_cast<TfsPropertyHelper*>(GetMembers(i));
+    if (P && P->IsPublished && AnsiSameText(P->Name, Name)) {
+      // The published method pointer itself means nothing to a script: the event replaces it.
+      FMembers->Remove(P);
+      delete P;
+      FMembers->Insert(i, E);
+      return;
+    }
+  }
+  AddMember(E);
 }
 
 void TfsClassVariable::AddMemberComponent(TComponent* Component) {

@@ -15,6 +15,7 @@
 #include "report/script/Variables.h"
 
 struct TPropInfo;
+class TfsCustomEvent;
 
 class TfsPropertyHelper;
 
@@ -53,6 +54,9 @@ class TfsClassVariable : public TfsCustomVariable {
   void AddDefaultProperty(const String& Name, const String& Params, const String& Typ,
                           const TfsCallMethodEvent& CallEvent, bool AReadOnly = false);
   void AddMemberComponent(TComponent* Component);
+  // An event member served by adapters of AEvent's class (EventAdapters.h); it takes the place of
+  // the published event property of the same name.
+  void AddEvent(const String& Name, TfsCustomEvent* (*AEvent)(TObject*, TfsProcVariable*));
   // Every published property of AClass, from the class library's RTTI registry.
   void AddRTTIProperties(TClass AClass);
   // The member, searched in this class and then its ancestors; nullptr when none.

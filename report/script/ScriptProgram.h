@@ -88,6 +88,7 @@ class TfsItemList : public TObject {
 
   virtual void FreeAllItems();
   void Add(TObject* Item) { FItems.push_back(Item); }
+  void Insert(Integer Index, TObject* Item) { FItems.insert(FItems.begin() + Index, Item); }
   // Takes Item out of the list without freeing it.
   void Remove(TObject* Item);
   Integer Count() const { return Integer(FItems.size()); }

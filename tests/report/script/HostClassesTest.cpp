@@ -5,6 +5,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
+#include "report/script/EventAdapters.h"
 #include "report/script/HostClasses.h"
 #include "tests/report/script/ScriptTestHost.h"
 
@@ -29,6 +30,8 @@ class TTestHost : public TComponent {
   TTestShade Shade = tsLight;
   TTestChild* Child() const { return const_cast<TTestChild*>(&FChild); }
   std::vector<String> Items{u"zero", u"one", u"two"};
+  TNotifyEvent OnChange;
+  std::function<void(TObject*, bool&)> OnQuery;
 
  private:
   TTestChild FChild;
@@ -57,6 +60,8 @@ class HostClasses : public ::testing::Test {
         r.Property(u"Ratio", &TTestHost::Ratio, &TTestHost::Ratio);
         r.Property(u"Shade", &TTestHost::Shade, &TTestHost::Shade);
         r.Property(u"Child", &TTestHost::Child);
+        r.Event(u"OnChange", &TTestHost::OnChange);
+        r.Event(u"OnQuery", &TTestHost::OnQuery);
       });
       return true;
     }();
@@ -103,6 +108,8 @@ class HostClasses : public ::testing::Test {
       Cls->AddProperty(u"Caption", u"String",
                        [](TObject*, TClass, const String&) { return Variant(u"callback"); });
       Cls->AddMemberComponent(&Part);
+      Cls->AddEvent(u"OnChange", &TfsNotifyEvent::New);
+      Cls->AddEvent(u"OnQuery", &TfsCloseQueryEvent::New);
       S->AddObject(u"Host", &Host);
     });
   }
@@ -229,6 +236,46 @@ TEST_F(HostClasses, TheSameObjectsInTheOtherDialects) {
     EXPECT_EQ(Utf8(H.Output()), "zero\n");
   }
   EXPECT_EQ(Host.Count, 3);
+}
+
+TEST_F(HostClasses, EventsRunScriptProceduresAndAreUnboundWithTheProgram) {
+  ASSERT_TRUE(H.Run(u"procedure Changed(Sender: TObject);\n"
+                    u"begin\n"
+                    u"  Print('changed ' + TTestHost(Sender).Caption);\n"
+                    u"end;\n"
+                    u"procedure Query(Sender: TObject; var CanClose: Boolean);\n"
+                    u"begin\n"
+                    u"  CanClose := False;\n"
+                    u"end;\n"
+                    u"begin\n"
+                    u"  Host.OnChange := 'Changed';\n"
+                    u"  Host.OnQuery := @Query;\n"
+                    u"end."))
+      << Utf8(H.Script()->ErrorMsg) << " at " << Utf8(H.Script()->ErrorPos);
+  Host.Caption = u"now";
+  ASSERT_TRUE(bool(Host.OnChange));
+  Host.OnChange(&Host);
+  EXPECT_EQ(Utf8(H.Output()), "changed now\n");
+  bool CanClose = true;
+  Host.OnQuery(&Host, CanClose);
+  EXPECT_FALSE(CanClose);
+  // A name that is no procedure is refused.
+  ASSERT_TRUE(H.Compile(u"begin Host.OnChange := 'NoSuchProc'; end."));
+  try {
+    H.Script()->Execute();
+    FAIL() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_EQ(Utf8(E.Message()), "Event handler must be a procedure");
+  }
+  // The recompile dropped the handlers: the events still bound to the adapters do nothing.
+  H.ClearOutput();
+  ASSERT_TRUE(bool(Host.OnChange));
+  Host.OnChange(&Host);
+  EXPECT_EQ(Utf8(H.Output()), "");
+  // Clearing the program frees the adapters, which unbind their events.
+  H.Script()->Clear();
+  EXPECT_FALSE(bool(Host.OnChange));
+  EXPECT_FALSE(bool(Host.OnQuery));
 }
 
 }  // namespace
