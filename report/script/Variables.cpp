@@ -178,22 +178,24 @@ Variant TfsProcVariable::GetValue() {
 
 TfsLocalsGuard::TfsLocalsGuard(TfsProcVariable* Proc) {
   if (!Proc || !Proc->Executing) return;
-  std::vector<Variant>& Stack = Proc->Prog->ValueStack();
   const std::vector<TfsCustomVariable*>& L = Proc->Locals();
-  FBase = Stack.size();
-  for (TfsCustomVariable* v : L) Stack.push_back(v->Value);
   FCount = L.size();
-  FStack = &Stack;
+  if (FCount <= std::size(FInline)) {
+    for (size_t i = 0; i < FCount; ++i) FInline[i] = L[i]->Value;
+  } else {
+    FMore.reserve(FCount);
+    for (TfsCustomVariable* v : L) FMore.push_back(v->Value);
+  }
+  FLocals = &L;
   FProc = Proc;
 }
 
 void TfsLocalsGuard::Restore() noexcept {
   if (!FProc) return;
-  std::vector<Variant>& Stack = *FStack;
-  const std::vector<TfsCustomVariable*>& L = FProc->Locals();
-  for (size_t i = 0; i < FCount && i < L.size() && FBase + i < Stack.size(); ++i)
-    L[i]->Value = std::move(Stack[FBase + i]);
-  if (Stack.size() > FBase) Stack.resize(FBase);
+  // The list cannot change while the procedure runs: its items are fixed once compiled.
+  const std::vector<TfsCustomVariable*>& L = *FLocals;
+  Variant* Saved = FCount <= std::size(FInline) ? FInline : FMore.data();
+  for (size_t i = 0; i < FCount && i < L.size(); ++i) L[i]->Value = std::move(Saved[i]);
   FProc = nullptr;
 }
 

@@ -90,8 +90,9 @@ class TfsLocalsGuard {
 
  private:
   TfsProcVariable* FProc = nullptr;
-  std::vector<Variant>* FStack = nullptr;
-  size_t FBase = 0;
+  const std::vector<TfsCustomVariable*>* FLocals = nullptr;
+  Variant FInline[4];  // enough for most procedures
+  std::vector<Variant> FMore;
   size_t FCount = 0;
 };
 
