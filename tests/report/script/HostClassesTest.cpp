@@ -278,4 +278,37 @@ TEST_F(HostClasses, EventsRunScriptProceduresAndAreUnboundWithTheProgram) {
   EXPECT_FALSE(bool(Host.OnQuery));
 }
 
+TEST_F(HostClasses, NewDeleteAndWithInTheOtherDialects) {
+  struct TCase {
+    const char16_t* Dialect;
+    const char16_t* Source;
+  } Cases[] = {
+      {u"R++Ivuzor",
+       u"#define Greeting \"hi\"\n"
+       u"TTestHost x;\n"
+       u"{ x = new TTestHost(nil); x.Caption = Greeting; Print(x.Caption); delete x; }"},
+      {u"JScript",
+       u"var x = new TTestHost(nil);\n"
+       u"with (x) { Caption = \"hi\"; }\n"
+       u"Print(x.Caption);\n"
+       u"delete x;"},
+      {u"RuzuzUvorov",
+       u"Dim x\n"
+       u"x = New TTestHost(nil)\n"
+       u"With x\n"
+       u"  Caption = \"hi\"\n"
+       u"End With\n"
+       u"Print(x.Caption)\n"
+       u"Delete x\n"},
+  };
+  for (const auto& C : Cases) {
+    H.Script()->SyntaxType = C.Dialect;
+    H.ClearOutput();
+    ASSERT_TRUE(H.Run(C.Source)) << Utf8(C.Dialect) << ": " << Utf8(H.Script()->ErrorMsg) << " at "
+                                 << Utf8(H.Script()->ErrorPos);
+    EXPECT_EQ(Utf8(H.Output()), "hi\n") << Utf8(C.Dialect);
+  }
+  EXPECT_EQ(Created, 3);
+}
+
 }  // namespace
