@@ -9,6 +9,7 @@
 #include "platform/text/TextEngine.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/StringTable.h"
+#include "report/script/Grammars.h"
 #include "report/script/ScriptProgram.h"
 
 namespace {
@@ -32,6 +33,8 @@ const TUnitStep Units[] = {
     {InitializeTextEngine, nullptr},
     {InitGraphicsUnit, DoneGraphicsUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
+    // The dialect grammars; the system functions are the first binding module of every script.
+    {InitScriptEngineUnit, nullptr},
     {frxrcClassInitialize, frxResFinalize},
     {InitReportLibrary, DoneReportLibrary},
 };

@@ -84,9 +84,7 @@ void Variant::CopyFrom(const Variant& Other) {
   }
 }
 
-Variant::Variant(const Variant& Other) : FType(varEmpty) { CopyFrom(Other); }
-
-Variant& Variant::operator=(const Variant& Other) {
+Variant& Variant::AssignSlow(const Variant& Other) {
   if (this != &Other) {
     Variant keep(std::move(*this));  // released after the copy, so self-owned data survives
     CopyFrom(Other);
@@ -94,7 +92,7 @@ Variant& Variant::operator=(const Variant& Other) {
   return *this;
 }
 
-Variant& Variant::operator=(Variant&& Other) noexcept {
+Variant& Variant::MoveAssignSlow(Variant& Other) noexcept {
   if (this != &Other) {
     Variant old(std::move(*this));
     FType = Other.FType;
@@ -121,6 +119,15 @@ Variant::Variant(IDispatch* V) : FType(varDispatch) {
   FData.I64 = 0;
   FData.Disp = V;
   if (V) V->AddRef();
+}
+
+TVarStrBlock& Variant::UniqueString() {
+  if (FData.Str->Refs.load(std::memory_order_acquire) != 1) {
+    auto* copy = new TVarStrBlock{{1}, FData.Str->Value};
+    Unref(FData.Str);
+    FData.Str = copy;
+  }
+  return *FData.Str;
 }
 
 TVarArrayBlock& Variant::UniqueArray() {
@@ -193,6 +200,11 @@ bool VarIsNumeric(const Variant& V) { return VarIsOrdinal(V) || VarIsFloat(V); }
 bool VarIsStr(const Variant& V) { return IsTextType(V.VType()); }
 bool VarIsArray(const Variant& V) { return (V.VType() & varArray) != 0; }
 void VarClear(Variant& V) { V.Clear(); }
+
+String* VarUniqueStr(Variant& V) {
+  if (V.VType() != varUString) return nullptr;
+  return &TVariantAccess::UniqueStr(V);
+}
 
 String VarTypeAsText(TVarType Type) {
   static const char* const kNames[] = {

@@ -132,13 +132,37 @@ class IDispatch {
 class Variant {
  public:
   Variant() noexcept : FType(varEmpty) { FData.I64 = 0; }
-  Variant(const Variant& Other);
+  // Scalars (every code below varOleStr) are copied inline; shared blocks take a reference.
+  Variant(const Variant& Other) : FType(varEmpty) {
+    if (Other.FType < varOleStr) {
+      FType = Other.FType;
+      FData = Other.FData;
+    } else {
+      CopyFrom(Other);
+    }
+  }
   Variant(Variant&& Other) noexcept : FType(Other.FType), FData(Other.FData) {
     Other.FType = varEmpty;
     Other.FData.I64 = 0;
   }
-  Variant& operator=(const Variant& Other);
-  Variant& operator=(Variant&& Other) noexcept;
+  Variant& operator=(const Variant& Other) {
+    if (FType < varOleStr && Other.FType < varOleStr) {
+      FType = Other.FType;
+      FData = Other.FData;
+      return *this;
+    }
+    return AssignSlow(Other);
+  }
+  Variant& operator=(Variant&& Other) noexcept {
+    if (FType < varOleStr && this != &Other) {
+      FType = Other.FType;
+      FData = Other.FData;
+      Other.FType = varEmpty;
+      Other.FData.I64 = 0;
+      return *this;
+    }
+    return MoveAssignSlow(Other);
+  }
   ~Variant() {
     if (FType >= varOleStr) ReleaseData();
   }
@@ -194,12 +218,21 @@ class Variant {
 
   void Clear() noexcept;  // to Empty
 
+  // Fast paths for interpreters, valid only for the type code named: the value of a
+  // varInteger, of a varDouble and of a varBoolean.
+  Integer UncheckedInteger() const noexcept { return Integer(FData.I64); }
+  double UncheckedDouble() const noexcept { return FData.F64; }
+  bool UncheckedBoolean() const noexcept { return FData.I64 != 0; }
+
  private:
   friend struct TVariantAccess;
 
   void ReleaseData() noexcept;
+  Variant& AssignSlow(const Variant& Other);
+  Variant& MoveAssignSlow(Variant& Other) noexcept;
   void CopyFrom(const Variant& Other);
   TVarArrayBlock& UniqueArray();
+  TVarStrBlock& UniqueString();
 
   TVarType FType;
   union {
@@ -235,6 +268,9 @@ bool VarIsNumeric(const Variant& V);  // ordinal or float
 bool VarIsStr(const Variant& V);      // varOleStr, varString, varUString
 bool VarIsArray(const Variant& V);
 void VarClear(Variant& V);
+// The text of a Unicode text value (varUString) for changing in place: a text that other
+// Variants share is copied first. nullptr for any other kind.
+String* VarUniqueStr(Variant& V);
 
 // "Integer", "UnicodeString", "Array Variant" ...
 String VarTypeAsText(TVarType Type);

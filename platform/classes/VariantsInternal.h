@@ -40,6 +40,7 @@ struct TVariantAccess {
   static const AnsiString& Ansi(const Variant& V) { return V.FData.Ansi->Value; }
   static const TVarArrayBlock& Arr(const Variant& V) { return *V.FData.Arr; }
   static TVarArrayBlock& UniqueArr(Variant& V) { return V.UniqueArray(); }
+  static String& UniqueStr(Variant& V) { return V.UniqueString().Value; }
   static IDispatch* Disp(const Variant& V) { return V.FData.Disp; }
 
   // Builders of values whose type code the C++ type does not give.

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "report/script/Compiler.h"
+#include "report/script/HostClasses.h"
+#include "report/script/TypeTools.h"
 
 TESSOR_IMPLEMENT_CLASS(TfsItemList, TObject)
 TESSOR_IMPLEMENT_CLASS(TfsCustomVariable, TfsItemList)
 TESSOR_IMPLEMENT_CLASS(TfsParamItem, TfsCustomVariable)
-TESSOR_IMPLEMENT_CLASS(TfsClassVariable, TfsCustomVariable)
 TESSOR_IMPLEMENT_CLASS(TfsScript, TComponent)
 
 String SLangNotFound = u"Language '%s' not found";
@@ -27,6 +30,10 @@ String STooManyParams = u"Too many actual parameters";
 String SLeftCantAssigned = u"Left side cannot be assigned to";
 String SForError = u"For loop variable must be numeric variable";
 String SEventError = u"Event handler must be a procedure";
+String SBreakOutsideLoop = u"BREAK or CONTINUE outside of a loop";
+String STrailingText = u"Unexpected text after the end of the program";
+String SNestingTooDeep = u"Program nested too deeply";
+String SSyntaxError = u"Syntax error";
 
 bool SetScriptMessageText(const String& Key, const String& Text) {
   static const struct {
@@ -41,7 +48,9 @@ bool SetScriptMessageText(const String& Key, const String& Text) {
       {u"SArrayRequired", &SArrayRequired},       {u"SVarRequired", &SVarRequired},
       {u"SNotEnoughParams", &SNotEnoughParams},   {u"STooManyParams", &STooManyParams},
       {u"SLeftCantAssigned", &SLeftCantAssigned}, {u"SForError", &SForError},
-      {u"SEventError", &SEventError},
+      {u"SEventError", &SEventError},             {u"SBreakOutsideLoop", &SBreakOutsideLoop},
+      {u"STrailingText", &STrailingText},         {u"SNestingTooDeep", &SNestingTooDeep},
+      {u"SSyntaxError", &SSyntaxError},
   };
   for (const auto& m : Messages) {
     if (SameText(Key, m.Name)) {
@@ -52,17 +61,33 @@ bool SetScriptMessageText(const String& Key, const String& Text) {
   return false;
 }
 
+namespace {
+
+// The tag of items that binding modules registered (AddRTTI): they survive Clear.
+TObject* RTTIMarker() {
+  static TObject Marker;
+  return &Marker;
+}
+
+bool IsRTTIModule(TObject* Item) { return Item && Item->InheritsFrom(TfsRTTIModule::StaticClass()); }
+
+bool ClassNamed(TClass C, const Char* Name) {
+  for (; C; C = C->Parent)
+    if (SameText(C->Name, Name)) return true;
+  return false;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // TfsItemList
 
 TfsItemList::~TfsItemList() { TfsItemList::FreeAllItems(); }
 
 void TfsItemList::FreeAllItems() {
-  while (!FItems.empty()) {
-    TObject* Item = FItems.front();
-    FItems.erase(FItems.begin());
-    delete Item;
-  }
+  std::vector<TObject*> Items;
+  Items.swap(FItems);
+  for (TObject* Item : Items) delete Item;
 }
 
 void TfsItemList::Remove(TObject* Item) {
@@ -85,8 +110,7 @@ void TfsCustomVariable::SetValue(const Variant& AValue) {
 Variant TfsCustomVariable::GetValue() { return Value; }
 
 TfsParamItem* TfsCustomVariable::GetParam(Integer Index) const {
-  if (Index < 0 || Index >= Count())
-    throw EListError(u"Parameter index out of bounds");
+  if (Index < 0 || Index >= Count()) throw EListError(u"Parameter index out of bounds");
   return static_cast<TfsParamItem*>(FItems[size_t(Index)]);
 }
 
@@ -121,29 +145,40 @@ TfsParamItem::TfsParamItem(const String& AName, TfsVarType ATyp, const String& A
       IsOptional(AIsOptional),
       IsVarParam(AIsVarParam) {}
 
-TfsClassVariable::TfsClassVariable(TClass AClass, const String& AAncestor)
-    : TfsCustomVariable(AClass ? AClass->Name : String(), fvtClass,
-                        AClass ? AClass->Name : String()),
-      Ancestor(AAncestor),
-      ClassRef(AClass) {}
-
 // ---------------------------------------------------------------------------------------------
-// TfsScript
+// TfsScript: items
 
 TfsScript::TfsScript(TComponent* AOwner)
-    : TComponent(AOwner), FItems(std::make_unique<TStringList>()) {
+    : TComponent(AOwner),
+      FItems(std::make_unique<TStringList>()),
+      FLines(std::make_unique<TStringList>()),
+      FMacros(std::make_unique<TStringList>()),
+      FIncludePath(std::make_unique<TStringList>()),
+      FUnitLines(std::make_unique<TStringList>()),
+      FStatement(std::make_unique<TfsStatement>(this, String(), String())) {
   FItems->SetSorted(true);
   FItems->SetDuplicates(dupAccept);
   FItems->SetOwnsObjects(true);
+  FIncludePath->Add(String());
+  FUnitLines->SetSorted(true);
+  FUnitLines->SetOwnsObjects(true);
 }
 
-TfsScript::~TfsScript() = default;
+TfsScript::~TfsScript() {
+  Clear();
+  ClearRTTI();
+  // Items refer to each other (procedures to their programs, designators to items); free the
+  // statements first, then the items.
+  FStatement.reset();
+  FItems->Clear();
+}
 
 void TfsScript::Add(const String& Name, TObject* Item) {
   if (auto* v = dynamic_cast<TfsCustomVariable*>(Item)) v->AddedBy = AddedBy;
   // A sorted list that accepts duplicates inserts before the equal names, so lookups find
   // the entry added last.
   FItems->AddObject(Name, Item);
+  ++FItemsGeneration;
 }
 
 void TfsScript::Remove(TObject* Item) {
@@ -152,6 +187,7 @@ void TfsScript::Remove(TObject* Item) {
   FItems->SetOwnsObjects(false);
   FItems->Delete(i);
   FItems->SetOwnsObjects(true);
+  ++FItemsGeneration;
 }
 
 TfsCustomVariable* TfsScript::GetItem(Integer Index) const {
@@ -172,4 +208,435 @@ TfsCustomVariable* TfsScript::Find(const String& Name) const {
 
 TfsClassVariable* TfsScript::FindClass(const String& Name) const {
   return dynamic_cast<TfsClassVariable*>(Find(Name));
+}
+
+Variant TfsScript::GetVariables(const String& Name) {
+  TfsCustomVariable* v = Find(Name);
+  return v ? v->GetValue() : Null();
+}
+
+void TfsScript::SetVariables(const String& Name, const Variant& Value) {
+  if (TfsCustomVariable* v = Find(Name)) v->SetValue(Value);
+  else AddVariable(Name, u"Variant", Value);
+}
+
+void TfsScript::Clear() {
+  // The statements refer to items: free them first.
+  FStatement->FreeAllItems();
+  for (Integer i = FItems->Count() - 1; i >= 0; --i) {
+    TObject* Item = FItems->Objects(i);
+    if (IsRTTIModule(Item)) continue;
+    if (auto* v = dynamic_cast<TfsCustomVariable*>(Item); v && v->AddedBy == RTTIMarker()) continue;
+    FItems->Delete(i);
+  }
+  ++FItemsGeneration;
+  FUnitLines->Clear();
+  ErrorPos.clear();
+  ErrorMsg.clear();
+  ErrorUnit.clear();
+}
+
+void TfsScript::RemoveItems(TObject* Owner) {
+  for (Integer i = FItems->Count() - 1; i >= 0; --i) {
+    auto* v = dynamic_cast<TfsCustomVariable*>(FItems->Objects(i));
+    if (v && v->AddedBy == Owner) FItems->Delete(i);
+  }
+  ++FItemsGeneration;
+}
+
+void TfsScript::ClearItems(TObject* Owner) {
+  // Statements may refer to the items about to go.
+  FStatement->FreeAllItems();
+  RemoveItems(Owner);
+  FUnitLines->Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfsScript: compiling
+
+bool TfsScript::Compile() {
+  ErrorMsg.clear();
+  ErrorPos.clear();
+  ErrorUnit.clear();
+  TfsILParser Parser(this);
+  Parser.SelectLanguage(SyntaxType);
+  if (Parser.MakeILScript(FLines->Text())) Parser.ParseILScript();
+  if (ErrorMsg.empty()) ErrorPos.clear();
+  return ErrorMsg.empty();
+}
+
+bool TfsScript::GetILCode(TStream* Stream) {
+  ErrorMsg.clear();
+  ErrorPos.clear();
+  ErrorUnit.clear();
+  TfsILParser Parser(this);
+  Parser.SelectLanguage(SyntaxType);
+  if (Parser.MakeILScript(FLines->Text())) Parser.ILScript()->SaveToStream(Stream);
+  if (ErrorMsg.empty()) ErrorPos.clear();
+  return ErrorMsg.empty();
+}
+
+bool TfsScript::SetILCode(TStream* Stream) {
+  ErrorMsg.clear();
+  ErrorPos.clear();
+  ErrorUnit.clear();
+  TfsILParser Parser(this);
+  Parser.SelectLanguage(SyntaxType);
+  try {
+    Parser.ILScript()->LoadFromStream(Stream);
+  } catch (const Exception& E) {
+    ErrorMsg = E.Message();
+    return false;
+  }
+  Parser.ParseILScript();
+  if (ErrorMsg.empty()) ErrorPos.clear();
+  return ErrorMsg.empty();
+}
+
+void TfsScript::AddCodeLine(const String& UnitName, const String& APos) {
+  Integer i;
+  TStringList* Lines;
+  if (FUnitLines->Find(UnitName, i)) {
+    Lines = static_cast<TStringList*>(FUnitLines->Objects(i));
+  } else {
+    Lines = new TStringList;
+    Lines->SetSorted(true);
+    Lines->SetDuplicates(dupIgnore);
+    FUnitLines->AddObject(UnitName, Lines);
+  }
+  const size_t Colon = APos.find(u':');
+  Lines->Add(Colon == String::npos ? APos : APos.substr(0, Colon));
+}
+
+bool TfsScript::IsExecutableLine(Integer LineN, const String& UnitName) const {
+  Integer i;
+  if (!FUnitLines->Find(UnitName, i)) return false;
+  Integer j;
+  return static_cast<TStringList*>(FUnitLines->Objects(i))->Find(IntToStr(LineN), j);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfsScript: running
+
+TfsScript* TfsScript::FindRoot() {
+  TfsScript* s = this;
+  while (s->Parent) s = s->Parent;
+  FRootCache = s;
+  FRootCacheParent = Parent;
+  return s;
+}
+
+TfsRunScope::TfsRunScope(TfsScript* Script) : FRoot(Script->RootScript()) {
+  if (FRoot->FRunDepth++ == 0) FRoot->BeginOuterRun();
+}
+
+TfsRunScope::~TfsRunScope() {
+  if (--FRoot->FRunDepth == 0) FRoot->EndOuterRun();
+}
+
+void TfsScript::BeginOuterRun() {
+  FSteps = 0;
+  FCallDepth = 0;
+  FNextCheck = FMaxSteps > 0 ? FMaxSteps + 1 : INT64_MAX;
+  if (FMaxMilliseconds > 0) {
+    FDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FMaxMilliseconds);
+    FNextCheck = std::min<Int64>(FNextCheck, 1024);
+  }
+  FRunThread = std::this_thread::get_id();
+  FRunning.store(true, std::memory_order_release);
+}
+
+void TfsScript::EndOuterRun() {
+  FRunning.store(false, std::memory_order_release);
+  FTerminateRequest.store(false, std::memory_order_relaxed);
+}
+
+void TfsScript::SetRunLimits(Int64 MaxSteps, Cardinal MaxMilliseconds) {
+  TfsScript* Root = RootScript();
+  Root->FMaxSteps = std::max<Int64>(MaxSteps, 0);
+  Root->FMaxMilliseconds = MaxMilliseconds;
+}
+
+void TfsScript::CheckLimits() {
+  if (FMaxSteps > 0 && FSteps > FMaxSteps)
+    throw EfsScriptStopped(Format(u"Script stopped: it ran more than %d steps", {FMaxSteps}));
+  Int64 Next = FMaxSteps > 0 ? FMaxSteps + 1 : INT64_MAX;
+  if (FMaxMilliseconds > 0) {
+    if (std::chrono::steady_clock::now() >= FDeadline)
+      throw EfsScriptStopped(Format(u"Script stopped: it ran longer than %d ms",
+                                    {Integer(FMaxMilliseconds)}));
+    Next = std::min<Int64>(Next, FSteps + 1024);
+  }
+  FNextCheck = Next;
+}
+
+void TfsScript::Tick() { RootScript()->TickRoot(); }
+
+void TfsScript::TickRoot() {
+  if (++FSteps >= FNextCheck) CheckLimits();
+  if (FTerminateRequest.load(std::memory_order_relaxed)) {
+    FTerminateRequest.store(false, std::memory_order_relaxed);
+    ApplyTerminate();
+  }
+}
+
+void TfsScript::NotifyRunLine(const String& UnitName, const String& SourcePos) {
+  TfsScript* s = this;
+  for (;;) {
+    if (s->OnRunLine) {
+      s->OnRunLine(this, UnitName, SourcePos);
+      break;
+    }
+    if (!s->Parent) break;
+    s = s->Parent;
+  }
+  RootScript()->TickRoot();
+}
+
+void TfsScript::CallTooDeep(TfsScript* Root) {
+  --Root->FCallDepth;
+  throw EfsScriptStopped(Format(u"Script stopped: procedure calls nested more than %d deep",
+                                {Root->MaxCallDepth}));
+}
+
+void TfsScript::Terminate() {
+  TfsScript* Root = RootScript();
+  if (Root->FRunning.load(std::memory_order_acquire) &&
+      Root->FRunThread != std::this_thread::get_id()) {
+    // Another thread: the running thread applies it at its next statement or loop pass. The
+    // whole chain stops, as a Terminate of the main program would.
+    Root->FTerminateRequest.store(true, std::memory_order_relaxed);
+    return;
+  }
+  ApplyTerminate();
+}
+
+void TfsScript::ApplyTerminate() {
+  FExitCalled = true;
+  FTerminated = true;
+  for (Integer i = 0; i < FItems->Count(); ++i)
+    if (auto* p = dynamic_cast<TfsProcVariable*>(FItems->Objects(i))) p->Prog->ApplyTerminate();
+}
+
+void TfsScript::Execute() {
+  TfsRunScope Scope(this);
+  FBreakCalled = false;
+  FContinueCalled = false;
+  FExitCalled = false;
+  FTerminated = false;
+  FIsRunning = true;
+  MainProg = true;
+  struct TReset {
+    TfsScript* S;
+    ~TReset() {
+      S->FExitCalled = false;
+      S->FTerminated = false;
+      S->FBreakCalled = false;
+      S->FContinueCalled = false;
+      S->FIsRunning = false;
+    }
+  } Reset{this};
+  FStatement->Execute();
+}
+
+bool TfsScript::Run() {
+  const bool Result = Compile();
+  if (Result) Execute();
+  return Result;
+}
+
+Variant TfsScript::Evaluate(const String& Expression) {
+  FEvaluteRiseError = false;
+  Variant Result = Null();
+  TfsScript* Base = FProgRunning ? FProgRunning : this;
+  TfsScript Temp(nullptr);
+  if (!Base->FRTTIAdded) Temp.AddRTTI();
+  Temp.Parent = Base;
+  Temp.OnGetVarValue = Base->OnGetVarValue;
+  TfsRunLineEvent SavedRunLine = OnRunLine;
+  OnRunLine = nullptr;
+  struct TRestore {
+    TfsScript* S;
+    TfsRunLineEvent& Saved;
+    ~TRestore() { S->OnRunLine = std::move(Saved); }
+  } Restore{this, SavedRunLine};
+
+  Temp.SyntaxType = SyntaxType;
+  String Text;
+  if (SameText(SyntaxType, u"ZoraduZivede"))
+    Text = u"function fsEvaluateFUNC: Variant; begin Result := " + Expression + u" end; begin end.";
+  else if (SameText(SyntaxType, u"R++Ivuzor"))
+    Text = u"Variant fsEvaluateFUNC() { return " + Expression + u"; } {}";
+  else if (SameText(SyntaxType, u"RuzuzUvorov"))
+    Text = u"function fsEvaluateFUNC\r\nreturn " + Expression + u"\r\nend function";
+  else if (SameText(SyntaxType, u"JScript"))
+    Text = u"function fsEvaluateFUNC() { return (" + Expression + u"); }";
+  Temp.Lines()->SetText(Text);
+  if (Temp.Compile()) {
+    TfsRunScope Scope(&Temp);
+    if (TfsCustomVariable* F = Temp.FindLocal(u"fsEvaluateFUNC")) Result = F->GetValue();
+  } else {
+    Result = Temp.ErrorMsg;
+    FEvaluteRiseError = true;
+  }
+  return Result;
+}
+
+Variant TfsScript::CallFunction2(TfsProcVariable* Func, const Variant& Params) {
+  if (!Func) return Null();
+  TfsRunScope Scope(this);
+  TfsLocalsGuard Guard(Func);
+  if (VarIsArray(Params)) {
+    const Integer High = VarArrayHighBound(Params, 1);
+    const Integer Low = VarArrayLowBound(Params, 1);
+    if (High - Low + 1 > Func->Count()) throw EfsScriptError(STooManyParams);
+    for (Integer i = 0; i <= High - Low; ++i) {
+      const Integer Index[] = {Low + i};
+      Func->GetParam(i)->SetValue(Params.GetElement(Index));
+    }
+  }
+  return Func->GetValue();
+}
+
+Variant TfsScript::CallFunction(const String& Name, const Variant& Params) {
+  return CallFunction2(dynamic_cast<TfsProcVariable*>(FindLocal(Name)), Params);
+}
+
+Variant TfsScript::CallFunction1(const String& Name, Variant& Params) {
+  auto* Func = dynamic_cast<TfsProcVariable*>(FindLocal(Name));
+  if (!Func) return Null();
+  Variant Result = CallFunction2(Func, Params);
+  if (VarIsArray(Params)) {
+    const Integer High = VarArrayHighBound(Params, 1);
+    const Integer Low = VarArrayLowBound(Params, 1);
+    for (Integer i = 0; i <= High - Low && i < Func->Count(); ++i) {
+      const Integer Index[] = {Low + i};
+      Params.PutElement(Index, Func->GetParam(i)->Value);
+    }
+  }
+  return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfsScript: registration
+
+void TfsScript::AddType(const String& TypeName, TfsVarType ParentType) {
+  if (Find(TypeName)) return;
+  Add(TypeName, new TfsTypeVariable(TypeName, ParentType, String()));
+}
+
+TfsClassVariable* TfsScript::AddClass(TClass AClass, const String& Ancestor) {
+  if (!AClass || Find(AClass->Name)) return nullptr;
+  auto* Cls = new TfsClassVariable(AClass, Ancestor);
+  Cls->FProgram = this;
+  Add(AClass->Name, Cls);
+  if (TfsClassVariable* Anc = FindClass(Ancestor)) Cls->DefProperty = Anc->DefProperty;
+  return Cls;
+}
+
+void TfsScript::AddConst(const String& Name, const String& Typ, const Variant& Value) {
+  if (Find(Name)) return;
+  auto* v = new TfsVariable(Name, TypeNameToVarType(Typ, this), Typ);
+  std::unique_ptr<TfsVariable> Guard(v);
+  v->SetValue(Value);
+  v->IsReadOnly = true;
+  Add(Name, Guard.release());
+}
+
+void TfsScript::AddVariable(const String& Name, const String& Typ, const Variant& Value) {
+  if (Find(Name)) return;
+  auto* v = new TfsVariable(Name, TypeNameToVarType(Typ, this), Typ);
+  std::unique_ptr<TfsVariable> Guard(v);
+  v->SetValue(Value);
+  v->OnGetVarValue = OnGetVarValue;
+  Add(Name, Guard.release());
+}
+
+void TfsScript::AddObject(const String& Name, TObject* Obj) {
+  AddVariable(Name, Obj ? Obj->ClassName() : String(u"TObject"), VarFromObject(Obj));
+}
+
+void TfsScript::AddEnum(const String& Typ, const String& Names) {
+  Add(Typ, new TfsVariable(Typ, fvtEnum, Typ));
+  TStringList List;
+  List.SetCommaText(Names);
+  for (Integer i = 0; i < List.Count(); ++i) {
+    const String N = Trim(List.Strings(i));
+    auto* v = new TfsVariable(N, fvtEnum, Typ);
+    v->Value = Variant(i);
+    v->IsReadOnly = true;
+    Add(N, v);
+  }
+}
+
+void TfsScript::AddEnumSet(const String& Typ, const String& Names) {
+  Add(Typ, new TfsVariable(Typ, fvtEnum, Typ));
+  TStringList List;
+  List.SetCommaText(Names);
+  for (Integer i = 0; i < List.Count() && i < 31; ++i) {
+    const String N = Trim(List.Strings(i));
+    auto* v = new TfsVariable(N, fvtEnum, Typ);
+    v->Value = Variant(Integer(1) << i);
+    v->IsReadOnly = true;
+    Add(N, v);
+  }
+}
+
+void TfsScript::AddMethod(const String& Syntax, const TfsCallMethodNewEvent& CallEvent,
+                          const String& Category, const String& Description) {
+  auto* m = new TfsMethodHelper(Syntax, this);
+  m->OnCallNew = CallEvent;
+  m->Category = Category;
+  m->Description = Description.empty() ? m->Name : Description;
+  Add(m->Name, m);
+}
+
+void TfsScript::AddMethod(const String& Syntax, const TfsCallMethodEvent& CallEvent,
+                          const String& Category, const String& Description) {
+  auto* m = new TfsMethodHelper(Syntax, this);
+  m->OnCall = CallEvent;
+  m->Category = Category;
+  m->Description = Description.empty() ? m->Name : Description;
+  Add(m->Name, m);
+}
+
+void TfsScript::AddComponent(TComponent* Form) {
+  if (!Form) return;
+  TfsClassVariable* Cls = FindClass(Form->ClassName());
+  if (!Cls) {
+    TClass C = Form->ClassType();
+    if (ClassNamed(C->Parent, u"TForm")) Cls = AddClass(C, u"TForm");
+    else if (ClassNamed(C->Parent, u"TDataModule")) Cls = AddClass(C, u"TDataModule");
+    else if (ClassNamed(C->Parent, u"TFrame")) Cls = AddClass(C, u"TFrame");
+    if (!Cls) return;
+  }
+  for (Integer i = 0; i < Form->ComponentCount(); ++i) Cls->AddMemberComponent(Form->Components(i));
+  AddObject(Form->Name(), Form);
+}
+
+void TfsScript::AddForm(TComponent* Form) { AddComponent(Form); }
+
+void TfsScript::AddRTTI() {
+  if (FRTTIAdded) return;
+  AddedBy = RTTIMarker();
+  try {
+    for (TfsRTTIModuleFactory Factory : RTTIModuleClassList()) Add(String(), Factory(this));
+  } catch (...) {
+    AddedBy = nullptr;
+    throw;
+  }
+  AddedBy = nullptr;
+  FRTTIAdded = true;
+}
+
+void TfsScript::ClearRTTI() {
+  if (!FRTTIAdded) return;
+  FStatement->FreeAllItems();
+  for (Integer i = FItems->Count() - 1; i >= 0; --i) {
+    TObject* Item = FItems->Objects(i);
+    auto* v = dynamic_cast<TfsCustomVariable*>(Item);
+    if (IsRTTIModule(Item) || (v && v->AddedBy == RTTIMarker())) FItems->Delete(i);
+  }
+  ++FItemsGeneration;
+  FRTTIAdded = false;
 }

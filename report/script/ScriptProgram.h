@@ -1,19 +1,28 @@
-// The script program and its items.
+// The script program and its items: type codes, the item base class with its parameters,
+// the program's item table with its scope chain (TfsScript), compiling, running, calling
+// script procedures by name, stopping a run, and the registration interface through which
+// hosts make their types, classes, objects and functions visible to scripts.
 //
-// So far this holds the item model the type tools and the signature reader build on: type
-// codes, the item base class with its parameters, host-class items, and the program's item
-// table with its scope chain. Compiling, running and the registration interface come on top.
+// Classes: TfsItemList, TfsCustomVariable, TfsParamItem, TfsScript, EfsScriptStopped.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/classes/Component.h"
 #include "platform/classes/Lists.h"
+#include "platform/classes/Streams.h"
 #include "platform/classes/Variants.h"
 
 class TfsScript;
+class TfsStatement;
+class TfsClassVariable;
+class TfsMethodHelper;
+class TfsProcVariable;
 
 // Type code of every item.
 enum TfsVarType {
@@ -55,9 +64,20 @@ extern String STooManyParams;
 extern String SLeftCantAssigned;
 extern String SForError;
 extern String SEventError;
+// Messages of checks this engine adds.
+extern String SBreakOutsideLoop;
+extern String STrailingText;
+extern String SNestingTooDeep;
+extern String SSyntaxError;
 
 // Sets the message named Key (as above, case ignored); false for a name that is no message.
 bool SetScriptMessageText(const String& Key, const String& Text);
+
+// A run stopped by the host's limits (steps, time, nesting of calls). Script try statements
+// do not catch it: a runaway script cannot swallow its own stop.
+TESSOR_DECLARE_EXCEPTION(EfsScriptStopped, Exception)
+// A run-time error the engine raises itself (bad index, wrong argument count ...).
+TESSOR_DECLARE_EXCEPTION(EfsScriptError, Exception)
 
 // An owned list of child objects: base of items and statements.
 class TfsItemList : public TObject {
@@ -68,9 +88,11 @@ class TfsItemList : public TObject {
 
   virtual void FreeAllItems();
   void Add(TObject* Item) { FItems.push_back(Item); }
+  void Insert(Integer Index, TObject* Item) { FItems.insert(FItems.begin() + Index, Item); }
   // Takes Item out of the list without freeing it.
   void Remove(TObject* Item);
   Integer Count() const { return Integer(FItems.size()); }
+  TObject* Child(Integer Index) const { return FItems[size_t(Index)]; }
 
  protected:
   std::vector<TObject*> FItems;
@@ -81,7 +103,8 @@ using TfsGetVariableValueEvent =
 
 class TfsParamItem;
 
-// Base of everything a script can name. Its children are its parameters.
+// Base of everything a script can name. Its children are its parameters. Reading Value is
+// how a script runs a procedure or calls the host.
 class TfsCustomVariable : public TfsItemList {
   TESSOR_CLASS(TfsCustomVariable, TfsItemList)
  public:
@@ -112,7 +135,7 @@ class TfsCustomVariable : public TfsItemList {
   TfsGetVariableValueEvent OnGetVarValue;
 };
 
-// A parameter of a procedure or host function.
+// A parameter of a procedure or host function. It stores what it is given, unconverted.
 class TfsParamItem : public TfsCustomVariable {
   TESSOR_CLASS(TfsParamItem, TfsCustomVariable)
  public:
@@ -124,24 +147,26 @@ class TfsParamItem : public TfsCustomVariable {
   bool IsVarParam;
 };
 
-// A host class made visible to scripts.
-class TfsClassVariable : public TfsCustomVariable {
-  TESSOR_CLASS(TfsClassVariable, TfsCustomVariable)
- public:
-  TfsClassVariable(TClass AClass, const String& AAncestor);
+using TfsRunLineEvent =
+    std::function<void(TfsScript* Sender, const String& UnitName, const String& SourcePos)>;
+using TfsGetUnitEvent =
+    std::function<void(TfsScript* Sender, const String& UnitName, String& UnitText)>;
 
-  String Ancestor;
-  TClass ClassRef;
-};
+// Host callbacks of registered functions (see Variables.h for the helper that calls them).
+using TfsCallMethodEvent = std::function<Variant(TObject* Instance, TClass ClassType,
+                                                 const String& MethodName, Variant& Params)>;
+using TfsCallMethodNewEvent = std::function<Variant(
+    TObject* Instance, TClass ClassType, const String& MethodName, TfsMethodHelper* Caller)>;
 
 // One script program and scope: a table of named items whose lookup climbs the chain of
-// enclosing scripts.
+// enclosing scripts, the root statement list, the last compile error and the run flags.
 class TfsScript : public TComponent {
   TESSOR_CLASS(TfsScript, TComponent)
  public:
   explicit TfsScript(TComponent* AOwner);
   ~TfsScript() override;
 
+  // --- Item table
   // Appends the pair (no duplicate check); the script owns Item from now on.
   void Add(const String& Name, TObject* Item);
   // Takes Item out of the table without freeing it.
@@ -153,11 +178,160 @@ class TfsScript : public TComponent {
   // This script, then the enclosing ones.
   TfsCustomVariable* Find(const String& Name) const;
   TfsClassVariable* FindClass(const String& Name) const;
+  // The value of the item Name (Null when there is none); writing registers a Variant
+  // variable when no scope has the name.
+  Variant GetVariables(const String& Name);
+  void SetVariables(const String& Name, const Variant& Value);
+  // Frees every item except binding modules and what they registered, the statements, the
+  // line lists and the error.
+  void Clear();
+  void RemoveItems(TObject* Owner);
+  void ClearItems(TObject* Owner);
 
+  // --- Compiling and running
+  bool Compile();
+  void Execute();
+  bool Run();
+  Variant Evaluate(const String& Expression);
+  // Calls the script procedure Name of this script with the elements of a Variant array as
+  // its arguments; Null for a name that is no procedure here.
+  Variant CallFunction(const String& Name, const Variant& Params);
+  // As CallFunction, writing the parameters back into Params (var parameters).
+  Variant CallFunction1(const String& Name, Variant& Params);
+  Variant CallFunction2(TfsProcVariable* Func, const Variant& Params);
+  // Stops the run: from the running thread (an event handler, a host function) at once, from
+  // any other thread before the script's next statement or loop pass.
+  void Terminate();
+  bool GetILCode(TStream* Stream);
+  bool SetILCode(TStream* Stream);
+  void AddCodeLine(const String& UnitName, const String& APos);
+  bool IsExecutableLine(Integer LineN, const String& UnitName = String()) const;
+
+  // Limits for runaway scripts, kept by the outermost script of a chain and counted over one
+  // outermost run: statements and loop passes (0: no limit), wall time in milliseconds (0: no
+  // limit) and nesting of script procedure calls. A run past a limit stops with
+  // EfsScriptStopped.
+  void SetRunLimits(Int64 MaxSteps, Cardinal MaxMilliseconds);
+  Integer MaxCallDepth = 512;
+
+  // --- Registration
+  virtual void AddType(const String& TypeName, TfsVarType ParentType);
+  virtual TfsClassVariable* AddClass(TClass AClass, const String& Ancestor);
+  virtual void AddConst(const String& Name, const String& Typ, const Variant& Value);
+  virtual void AddEnum(const String& Typ, const String& Names);
+  virtual void AddEnumSet(const String& Typ, const String& Names);
+  virtual void AddComponent(TComponent* Form);
+  virtual void AddForm(TComponent* Form);
+  virtual void AddMethod(const String& Syntax, const TfsCallMethodNewEvent& CallEvent,
+                         const String& Category = String(), const String& Description = String());
+  virtual void AddMethod(const String& Syntax, const TfsCallMethodEvent& CallEvent,
+                         const String& Category = String(), const String& Description = String());
+  virtual void AddObject(const String& Name, TObject* Obj);
+  virtual void AddVariable(const String& Name, const String& Typ, const Variant& Value);
+  // Instantiates the binding modules once; ClearRTTI frees them and what they registered.
+  void AddRTTI();
+  void ClearRTTI();
+
+  // --- Fields
   TObject* AddedBy = nullptr;
+  bool FBreakCalled = false;
+  bool FContinueCalled = false;
+  bool FExitCalled = false;
+  bool FTerminated = false;
+  String ErrorMsg;
+  String ErrorPos;
+  String ErrorUnit;
   bool ExtendedCharset = false;
+  bool MainProg = false;
+  TfsGetUnitEvent OnGetILUnit;
+  TfsGetUnitEvent OnGetUnit;
+  TfsRunLineEvent OnRunLine;
+  TfsGetVariableValueEvent OnGetVarValue;
   TfsScript* Parent = nullptr;
+  bool FRTTIAdded = false;
+  String SyntaxType = u"ZoraduZivede";
+  bool UseClassLateBinding = false;
+
+  bool IsRunning() const { return FIsRunning; }
+  bool EvaluteRiseError() const { return FEvaluteRiseError; }
+  TfsScript* ProgRunning() const { return FProgRunning; }
+  TStringList* Lines() const { return FLines.get(); }
+  void SetLines(TStrings* Value) { FLines->Assign(Value); }
+  TStringList* Macros() const { return FMacros.get(); }
+  TStringList* IncludePath() const { return FIncludePath.get(); }
+  TfsStatement* Statement() const { return FStatement.get(); }
+
+  // --- Used by statements, procedures and the front end
+  // Reports a statement to the nearest OnRunLine handler of the chain, counts the step and
+  // applies a termination asked for from another thread.
+  void NotifyRunLine(const String& UnitName, const String& SourcePos);
+  // One loop pass: counts the step and applies a pending termination.
+  void Tick();
+  // The outermost script of the Parent chain (cached while Parent stays the same).
+  TfsScript* RootScript() {
+    if (FRootCache && FRootCacheParent == Parent && !FRootCache->Parent) return FRootCache;
+    return FindRoot();
+  }
+  // Sets IsRunning; the run-time bookkeeping of procedure calls.
+  void SetIsRunning(bool Value) { FIsRunning = Value; }
+  void SetProgRunning(TfsScript* Value) { FProgRunning = Value; }
+  void EnterCall() {
+    TfsScript* Root = RootScript();
+    if (++Root->FCallDepth > Root->MaxCallDepth) CallTooDeep(Root);
+  }
+  void LeaveCall() { --RootScript()->FCallDepth; }
+  // The run's value stack (kept by the outermost script): saved locals and argument values,
+  // pushed and popped in call order, so that calls allocate nothing once it has grown.
+  std::vector<Variant>& ValueStack() { return RootScript()->FValueStack; }
+  // Bumped whenever the item table changes (procedures cache their local lists).
+  unsigned ItemsGeneration() const { return FItemsGeneration; }
 
  private:
+  friend class TfsRunScope;
+  void ApplyTerminate();
+  TfsScript* FindRoot();
+  [[noreturn]] static void CallTooDeep(TfsScript* Root);
+  void TickRoot();
+  void CheckLimits();
+  void BeginOuterRun();
+  void EndOuterRun();
+
   std::unique_ptr<TStringList> FItems;
+  std::unique_ptr<TStringList> FLines;
+  std::unique_ptr<TStringList> FMacros;
+  std::unique_ptr<TStringList> FIncludePath;
+  std::unique_ptr<TStringList> FUnitLines;
+  std::unique_ptr<TfsStatement> FStatement;
+  bool FIsRunning = false;
+  bool FEvaluteRiseError = false;
+  TfsScript* FProgRunning = nullptr;
+  unsigned FItemsGeneration = 0;
+  TfsScript* FRootCache = nullptr;
+  std::vector<Variant> FValueStack;
+  TfsScript* FRootCacheParent = nullptr;
+
+  // Run control, meaningful on the outermost script.
+  std::atomic<bool> FTerminateRequest{false};
+  Int64 FMaxSteps = 0;
+  Cardinal FMaxMilliseconds = 0;
+  Int64 FSteps = 0;
+  Int64 FNextCheck = 0;
+  std::chrono::steady_clock::time_point FDeadline;
+  Integer FRunDepth = 0;
+  Integer FCallDepth = 0;
+  std::thread::id FRunThread;
+  std::atomic<bool> FRunning{false};
+};
+
+// Marks an outermost run (Execute, CallFunction, Evaluate) of a script: the step and time
+// counts start with the first one, and Terminate from another thread knows the run's thread.
+class TfsRunScope {
+ public:
+  explicit TfsRunScope(TfsScript* Script);
+  ~TfsRunScope();
+  TfsRunScope(const TfsRunScope&) = delete;
+  TfsRunScope& operator=(const TfsRunScope&) = delete;
+
+ private:
+  TfsScript* FRoot;
 };

@@ -1,5 +1,7 @@
 #include "report/script/TypeTools.h"
 
+#include "report/script/HostClasses.h"
+
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
 

@@ -5,6 +5,7 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/rtl/CodePages.h"
+#include "report/script/HostClasses.h"
 #include "report/script/TypeTools.h"
 
 namespace {

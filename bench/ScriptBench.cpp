@@ -1,0 +1,171 @@
+// The script engine's speed on three kinds of loops a report script runs over its records
+// (recursive calls, arithmetic into a global, building a text piece by piece), in each of the
+// four dialects, and the compile time of a long script. bench/run-script-peers.sh runs the same
+// programs in Debian's embeddable interpreters and prints the ratios.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
+#include "report/script/Grammars.h"
+#include "report/script/ScriptProgram.h"
+
+namespace {
+
+struct TProgram {
+  const char* Dialect;
+  const char* Source;
+};
+
+const TProgram Fib[] = {
+    {"ZoraduZivede",
+     "function fib(n: Integer): Integer;\n"
+     "begin\n"
+     "  if n < 2 then Result := n else Result := fib(n - 1) + fib(n - 2);\n"
+     "end;\n"
+     "var r: Integer;\n"
+     "begin r := fib(27); end.\n"},
+    {"R++Ivuzor",
+     "int fib(int n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\n"
+     "int r;\n"
+     "{ r = fib(27); }\n"},
+    {"RuzuzUvorov",
+     "Function fib(n)\n"
+     "  If n < 2 Then Return n\n"
+     "  Return fib(n - 1) + fib(n - 2)\n"
+     "End Function\n"
+     "Dim r\n"
+     "r = fib(27)\n"},
+    {"JScript",
+     "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\n"
+     "var r = fib(27);\n"},
+};
+
+const TProgram Loop[] = {
+    {"ZoraduZivede",
+     "var i, s: Integer;\n"
+     "begin\n"
+     "  s := 0;\n"
+     "  for i := 0 to 999999 do s := s + i mod 7;\n"
+     "end.\n"},
+    {"R++Ivuzor",
+     "int i, s;\n"
+     "{ s = 0; for (i = 0; i < 1000000; i++) s = s + i % 7; }\n"},
+    {"RuzuzUvorov",
+     "Dim i, s\n"
+     "s = 0\n"
+     "For i = 0 To 999999\n"
+     "  s = s + i Mod 7\n"
+     "Next\n"},
+    {"JScript",
+     "var s = 0;\n"
+     "for (var i = 0; i < 1000000; i++) s = s + i % 7;\n"},
+};
+
+const TProgram Text[] = {
+    {"ZoraduZivede",
+     "var i: Integer; s: String;\n"
+     "begin\n"
+     "  s := '';\n"
+     "  for i := 1 to 100000 do s := s + 'x';\n"
+     "end.\n"},
+    {"R++Ivuzor",
+     "int i; string s;\n"
+     "{ s = \"\"; for (i = 0; i < 100000; i++) s = s + \"x\"; }\n"},
+    {"RuzuzUvorov",
+     "Dim i, s\n"
+     "s = \"\"\n"
+     "For i = 1 To 100000\n"
+     "  s = s & \"x\"\n"
+     "Next\n"},
+    {"JScript",
+     "var s = \"\";\n"
+     "for (var i = 0; i < 100000; i++) s = s + \"x\";\n"},
+};
+
+std::unique_ptr<TfsScript> NewScript(const char* Dialect) {
+  static bool Ready = [] {
+    InitClassesUnit();
+    InitScriptEngineUnit();
+    return true;
+  }();
+  (void)Ready;
+  auto S = std::make_unique<TfsScript>(nullptr);
+  S->AddRTTI();
+  S->SyntaxType = FromUtf8(Dialect);
+  return S;
+}
+
+void RunProgram(benchmark::State& State, const TProgram& P) {
+  auto S = NewScript(P.Dialect);
+  S->Lines()->SetText(FromUtf8(P.Source));
+  if (!S->Compile()) {
+    State.SkipWithError(ToUtf8(S->ErrorMsg + u" at " + S->ErrorPos).c_str());
+    return;
+  }
+  for (auto _ : State) S->Execute();
+}
+
+// A long report script: many procedures, each with locals, loops, conditions and calls.
+String LongPascalScript(int Lines) {
+  String S = u"var total: Integer; names: String;\n";
+  int n = 1, k = 0;
+  while (n < Lines - 20) {
+    const String K = IntToStr(k++);
+    S += u"function Calc" + K + u"(a, b: Integer): Integer;\n"
+         u"var i, t: Integer;\n"
+         u"begin\n"
+         u"  t := 0;\n"
+         u"  for i := a to b do\n"
+         u"    if i mod 3 = 0 then t := t + i * 2 else t := t - 1;\n"
+         u"  case t of\n"
+         u"    0: names := names + 'zero';\n"
+         u"    1..9: names := names + Copy('digit', 1, 3);\n"
+         u"  else\n"
+         u"    names := names + IntToStr(t);\n"
+         u"  end;\n"
+         u"  Result := t + Length(names);\n"
+         u"end;\n";
+    n += 14;
+  }
+  S += u"begin\n  total := 0;\n";
+  for (int i = 0; i < k; ++i) S += u"  total := total + Calc" + IntToStr(i) + u"(1, 10);\n";
+  S += u"end.\n";
+  return S;
+}
+
+void BM_Compile5000Lines(benchmark::State& State) {
+  auto S = NewScript("ZoraduZivede");
+  const String Source = LongPascalScript(5000);
+  S->Lines()->SetText(Source);
+  State.counters["lines"] = double(S->Lines()->Count());
+  for (auto _ : State) {
+    State.PauseTiming();
+    S->Clear();  // the previous compile's items and statements
+    State.ResumeTiming();
+    if (!S->Compile()) {
+      State.SkipWithError(ToUtf8(S->ErrorMsg + u" at " + S->ErrorPos).c_str());
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(RunProgram, Fib27_ZoraduZivede, Fib[0])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunProgram, Fib27_RppIvuzor, Fib[1])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunProgram, Fib27_RuzuzUvorov, Fib[2])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunProgram, Fib27_JScript, Fib[3])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunProgram, LoopMod7_ZoraduZivede, Loop[0])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunProgram, LoopMod7_RppIvuzor, Loop[1])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunProgram, LoopMod7_RuzuzUvorov, Loop[2])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunProgram, LoopMod7_JScript, Loop[3])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunProgram, Text100k_ZoraduZivede, Text[0])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunProgram, Text100k_RppIvuzor, Text[1])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunProgram, Text100k_RuzuzUvorov, Text[2])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunProgram, Text100k_JScript, Text[3])->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compile5000Lines)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,638 @@
+#include "report/script/Expressions.h"
+
+#include <climits>
+
+#include "platform/rtl/Strings.h"
+#include "report/script/HostClasses.h"
+#include "report/script/TypeTools.h"
+
+TESSOR_IMPLEMENT_CLASS(TfsExpressionNode, TfsCustomVariable)
+TESSOR_IMPLEMENT_CLASS(TfsOperandNode, TfsExpressionNode)
+TESSOR_IMPLEMENT_CLASS(TfsDesignatorNode, TfsOperandNode)
+TESSOR_IMPLEMENT_CLASS(TfsSetNode, TfsOperandNode)
+TESSOR_IMPLEMENT_CLASS(TfsOperatorNode, TfsExpressionNode)
+TESSOR_IMPLEMENT_CLASS(TfsExpression, TfsCustomExpression)
+TESSOR_IMPLEMENT_CLASS(TfsSetExpression, TfsCustomVariable)
+
+namespace {
+
+// Deep trees would exhaust the stack when evaluated (and freed) recursively.
+constexpr Integer MaxExpressionDepth = 2000;
+
+constexpr TfsOperatorPriorities PascalPriorities = {
+    //  None Great Less LessEq GreatEq NonEq Eq Plus Minus Or Xor Mul DivF DivI Mod And Shl Shr
+    {7, 4, 4, 4, 4, 4, 4, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2,
+     // ( ) Not UnMinus In Is
+     100, 100, 1, 1, 4, 4},
+    3};
+// C and JavaScript: unary, multiplicative, additive, shifts, relational, equality, then "^"
+// (xor), "&&" (and) and "||" (or).
+constexpr TfsOperatorPriorities CPriorities = {
+    {20, 5, 5, 5, 5, 6, 6, 3, 3, 9, 7, 2, 2, 2, 2, 8, 4, 4, 100, 100, 1, 1, 5, 5}, 3};
+// Basic: unary minus, "*" "/", "\" (div), Mod, "+" "-", "&", comparisons, Not, And, Or, Xor.
+constexpr TfsOperatorPriorities BasicPriorities = {
+    {20, 7, 7, 7, 7, 7, 7, 5, 5, 10, 11, 2, 2, 3, 4, 9, 5, 5, 100, 100, 8, 1, 7, 7}, 6};
+
+bool IsInt(const Variant& V) { return V.VType() == varInteger; }
+bool IsDbl(const Variant& V) { return V.VType() == varDouble; }
+bool IsBool(const Variant& V) { return V.VType() == varBoolean; }
+
+Variant FromInt64(Int64 V) {
+  if (V >= INT32_MIN && V <= INT32_MAX) return Variant(Integer(V));
+  return Variant(static_cast<long long>(V));
+}
+
+bool IsComparison(TfsOperatorType Op) {
+  return Op == opGreat || Op == opLess || Op == opLessEq || Op == opGreatEq || Op == opNonEq ||
+         Op == opEq;
+}
+
+bool IsPlainVarDesignator(const TfsExpressionNode* N, const TfsCustomVariable* Var) {
+  auto* D = dynamic_cast<const TfsDesignatorNode*>(N);
+  return D && D->FDesignator->Kind == dkVariable && D->FDesignator->RefItem == Var;
+}
+
+}  // namespace
+
+const TfsOperatorPriorities* OperatorPrioritiesFor(const String& Dialect) {
+  if (SameText(Dialect, u"R++Ivuzor") || SameText(Dialect, u"JScript")) return &CPriorities;
+  if (SameText(Dialect, u"RuzuzUvorov")) return &BasicPriorities;
+  return &PascalPriorities;
+}
+
+bool OperatorFromText(const String& Text, TfsOperatorType& Op, bool& StrCat) {
+  static const struct {
+    const Char* Text;
+    TfsOperatorType Op;
+  } Ops[] = {{u" ", opNone},       {u">", opGreat},      {u"<", opLess},     {u"<=", opLessEq},
+             {u">=", opGreatEq},   {u"<>", opNonEq},     {u"=", opEq},       {u"+", opPlus},
+             {u"-", opMinus},      {u"or", opOr},        {u"xor", opXor},    {u"*", opMul},
+             {u"/", opDivFloat},   {u"div", opDivInt},   {u"mod", opMod},    {u"and", opAnd},
+             {u"shl", opShl},      {u"shr", opShr},      {u"(", opLeftBracket},
+             {u")", opRightBracket}, {u"not", opNot},    {u"unminus", opUnMinus},
+             {u"in", opIn},        {u"is", opIs}};
+  StrCat = SameText(Text, u"strcat");
+  if (StrCat) {
+    Op = opPlus;
+    return true;
+  }
+  for (const auto& o : Ops)
+    if (SameText(Text, o.Text)) {
+      Op = o.Op;
+      return true;
+    }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Purity
+
+// Whether evaluating the expression can change a script variable: a call of a script
+// procedure, a var argument or a late-bound link can.
+
+bool ScriptNodeIsPure(TfsExpressionNode* N) {
+  if (!N) return true;
+  if (auto* D = dynamic_cast<TfsDesignatorNode*>(N)) return ScriptExpressionIsPure(D->FDesignator);
+  if (dynamic_cast<TfsSetNode*>(N)) return false;
+  return ScriptNodeIsPure(N->FLeft) && ScriptNodeIsPure(N->FRight);
+}
+
+bool ScriptExpressionIsPure(TfsCustomVariable* V) {
+  if (!V) return true;
+  if (auto* E = dynamic_cast<TfsExpression*>(V)) return ScriptNodeIsPure(E->FNode);
+  if (auto* D = dynamic_cast<TfsDesignator*>(V)) {
+    if (D->LateBindingXmlSource) return false;
+    for (Integer i = 0; i < D->Count(); ++i) {
+      TfsDesignatorItem* L = D->GetItem(i);
+      if (L->FProc || L->FHasVarParams || L->FIsDesignator) return false;
+      for (Integer j = 0; j < L->Count(); ++j)
+        if (!ScriptExpressionIsPure(L->GetArg(j))) return false;
+    }
+    return true;
+  }
+  return dynamic_cast<TfsOperandNode*>(V) || dynamic_cast<TfsVariable*>(V) ||
+         dynamic_cast<TfsParamItem*>(V);
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Nodes
+
+TfsExpressionNode::~TfsExpressionNode() {
+  delete FLeft;
+  delete FRight;
+}
+
+TfsOperandNode::TfsOperandNode(const Variant& AValue) : TfsExpressionNode(fvtInt) {
+  Value = AValue;
+  switch (AValue.VType()) {
+    case varBoolean: Typ = fvtBool; break;
+    case varSingle:
+    case varDouble:
+    case varCurrency: Typ = fvtFloat; break;
+    case varInt64: Typ = fvtInt64; break;
+    case varOleStr:
+    case varString:
+    case varUString: Typ = fvtString; break;
+    default: Typ = fvtInt; break;
+  }
+}
+
+TfsDesignatorNode::TfsDesignatorNode(TfsDesignator* ADesignator)
+    : TfsOperandNode(Null()), FDesignator(ADesignator) {
+  Typ = ADesignator->Typ;
+  TypeName = ADesignator->TypeName;
+  FVar = ADesignator->Kind == dkVariable ? ADesignator->RefItem : ADesignator;
+}
+
+TfsDesignatorNode::~TfsDesignatorNode() { delete FDesignator; }
+
+TfsSetNode::TfsSetNode(TfsSetExpression* ASet) : TfsOperandNode(Null()), FSetExpression(ASet) {
+  Typ = fvtVariant;
+}
+
+TfsSetNode::~TfsSetNode() { delete FSetExpression; }
+
+Variant TfsSetNode::GetValue() { return FSetExpression->GetValue(); }
+
+TfsOperatorNode::TfsOperatorNode(TfsOperatorType AOp, bool AStrCat)
+    : TfsExpressionNode(fvtVariant), FOp(AOp), FStrCat(AStrCat) {}
+
+namespace {
+// An operand whose stored value can be read in place: a constant, or a variable or parameter
+// without read hook.
+TfsCustomVariable* DirectOperand(TfsExpressionNode* N) {
+  if (!N) return nullptr;
+  if (N->ClassType() == TfsOperandNode::StaticClass()) return N;
+  if (auto* D = dynamic_cast<TfsDesignatorNode*>(N)) {
+    TfsCustomVariable* V = D->FVar;
+    if (V && (V->InheritsFrom(TfsVariable::StaticClass()) || V->ClassType() == TfsParamItem::StaticClass()))
+      return V;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void TfsOperatorNode::Prepare() {
+  FLeftDirect = DirectOperand(FLeft);
+  FRightDirect = DirectOperand(FRight);
+  FRightPure = ScriptNodeIsPure(FRight);
+  FPrepared = true;
+}
+
+Variant TfsOperatorNode::GetValue() {
+  if (!FPrepared) Prepare();
+  switch (FOp) {
+    case opNot: {
+      Variant A = FLeft->GetValue();
+      if (IsBool(A)) return Variant(!A.UncheckedBoolean());
+      if (IsInt(A)) return Variant(~A.UncheckedInteger());
+      return VarNot(A);
+    }
+    case opUnMinus: {
+      Variant A = FLeft->GetValue();
+      if (IsInt(A)) return FromInt64(-Int64(A.UncheckedInteger()));
+      if (IsDbl(A)) return Variant(-A.UncheckedDouble());
+      return -A;
+    }
+    case opNone:
+      return FLeft ? FLeft->GetValue() : Null();
+    default:
+      break;
+  }
+
+  // Operands stored in variables are read in place, unless evaluating the right operand could
+  // change the left one.
+  Variant LTmp, RTmp;
+  const Variant* LP;
+  if (FLeftDirect && FRightPure && !FLeftDirect->OnGetVarValue) {
+    LP = &FLeftDirect->Value;
+  } else {
+    LTmp = FLeft->GetValue();
+    LP = &LTmp;
+  }
+  const Variant& L = *LP;
+  if (FOptimizeBool && (FOp == opOr || FOp == opAnd) && IsBool(L)) {
+    const bool b = L.UncheckedBoolean();
+    if (FOp == opOr ? b : !b) return L;
+  }
+  if (FOp == opIn) {
+    if (auto* S = dynamic_cast<TfsSetNode*>(FRight)) return Variant(S->FSetExpression->Check(L));
+    return Variant(ScriptSetArrayContains(FRight->GetValue(), L));
+  }
+  if (FOp == opIs) {
+    TObject* Obj = VarToObject(L);
+    auto* D = dynamic_cast<TfsDesignatorNode*>(FRight);
+    TfsClassVariable* C = nullptr;
+    if (D && D->FDesignator->Count() == 1) C = dynamic_cast<TfsClassVariable*>(D->FDesignator->GetItem(0)->Ref);
+    return Variant(Obj && C && C->ClassRef && Obj->InheritsFrom(C->ClassRef));
+  }
+  const Variant* RP;
+  if (FRightDirect && !FRightDirect->OnGetVarValue) {
+    RP = &FRightDirect->Value;
+  } else {
+    RTmp = FRight->GetValue();
+    RP = &RTmp;
+  }
+  const Variant& R = *RP;
+
+  if (FStrCat) return Variant(VarToStr(L) + VarToStr(R));
+
+  if (IsInt(L) && IsInt(R)) {
+    const Int64 a = L.UncheckedInteger(), b = R.UncheckedInteger();
+    switch (FOp) {
+      case opPlus: return FromInt64(a + b);
+      case opMinus: return FromInt64(a - b);
+      case opMul: return FromInt64(a * b);
+      case opDivFloat:
+        if (b != 0) return Variant(double(a) / double(b));
+        break;
+      case opDivInt:
+        if (b != 0) return FromInt64(a / b);
+        break;
+      case opMod:
+        if (b != 0) return FromInt64(a % b);
+        break;
+      case opAnd: return Variant(Integer(a & b));
+      case opOr: return Variant(Integer(a | b));
+      case opXor: return Variant(Integer(a ^ b));
+      case opGreat: return Variant(a > b);
+      case opLess: return Variant(a < b);
+      case opLessEq: return Variant(a <= b);
+      case opGreatEq: return Variant(a >= b);
+      case opNonEq: return Variant(a != b);
+      case opEq: return Variant(a == b);
+      default: break;
+    }
+  } else if ((IsDbl(L) || IsInt(L)) && (IsDbl(R) || IsInt(R))) {
+    const double a = IsDbl(L) ? L.UncheckedDouble() : double(L.UncheckedInteger());
+    const double b = IsDbl(R) ? R.UncheckedDouble() : double(R.UncheckedInteger());
+    switch (FOp) {
+      case opPlus: return Variant(a + b);
+      case opMinus: return Variant(a - b);
+      case opMul: return Variant(a * b);
+      case opDivFloat:
+        if (b != 0) return Variant(a / b);
+        break;
+      case opGreat: return Variant(a > b);
+      case opLess: return Variant(a < b);
+      case opLessEq: return Variant(a <= b);
+      case opGreatEq: return Variant(a >= b);
+      case opNonEq: return Variant(a != b);
+      case opEq: return Variant(a == b);
+      default: break;
+    }
+  } else if (IsBool(L) && IsBool(R)) {
+    const bool a = L.UncheckedBoolean(), b = R.UncheckedBoolean();
+    switch (FOp) {
+      case opAnd: return Variant(a && b);
+      case opOr: return Variant(a || b);
+      case opXor: return Variant(a != b);
+      default: break;
+    }
+  }
+
+  switch (FOp) {
+    case opPlus: return L + R;
+    case opMinus: return L - R;
+    case opMul: return L * R;
+    case opDivFloat: return L / R;
+    case opDivInt: return VarIntDiv(L, R);
+    case opMod: return VarMod(L, R);
+    case opAnd: return VarAnd(L, R);
+    case opOr: return VarOr(L, R);
+    case opXor: return VarXor(L, R);
+    case opShl: return VarShl(L, R);
+    case opShr: return VarShr(L, R);
+    case opGreat: return Variant(L > R);
+    case opLess: return Variant(L < R);
+    case opLessEq: return Variant(L <= R);
+    case opGreatEq: return Variant(L >= R);
+    case opNonEq: return Variant(!(L == R));
+    case opEq: return Variant(L == R);
+    default: return Null();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfsExpression
+
+TfsExpression::TfsExpression(TfsScript* Script)
+    : TfsCustomExpression(String(), fvtVariant, String()),
+      FScript(Script),
+      Priorities(OperatorPrioritiesFor(String())) {}
+
+TfsExpression::~TfsExpression() {
+  delete FNode;
+  for (TToken& T : FTokens) delete T.Node;
+}
+
+void TfsExpression::AddConst(const Variant& AValue) {
+  TToken T;
+  T.Node = new TfsOperandNode(AValue);
+  T.Pos = SourcePos;
+  FTokens.push_back(std::move(T));
+}
+
+void TfsExpression::AddDesignator(TfsDesignator* ADesignator) {
+  TToken T;
+  T.Node = new TfsDesignatorNode(ADesignator);
+  T.Pos = SourcePos;
+  FTokens.push_back(std::move(T));
+}
+
+void TfsExpression::AddSet(TfsSetExpression* ASet) {
+  TToken T;
+  T.Node = new TfsSetNode(ASet);
+  T.Pos = SourcePos;
+  FTokens.push_back(std::move(T));
+}
+
+void TfsExpression::AddOperator(const String& Op) {
+  TfsOperatorType O;
+  bool StrCat;
+  if (!OperatorFromText(Op, O, StrCat)) throw EfsScriptError(u"Unknown operator '" + Op + u"'");
+  TToken T;
+  T.Pos = SourcePos;
+  if (O == opLeftBracket) {
+    T.IsOpenBracket = true;
+  } else if (O == opRightBracket) {
+    T.IsCloseBracket = true;
+  } else {
+    auto* N = new TfsOperatorNode(O, StrCat);
+    N->SourcePos = SourcePos;
+    N->FScript = FScript;
+    T.Node = N;
+    T.IsOperator = true;
+    T.IsPrefix = O == opNot || O == opUnMinus;
+  }
+  FTokens.push_back(std::move(T));
+}
+
+Integer TfsExpression::PriorityOf(const TfsOperatorNode* Node) const {
+  return Node->FStrCat ? Priorities->StrCat : Priorities->Of[Node->FOp];
+}
+
+TfsExpressionNode* TfsExpression::Build() {
+  // Operator precedence parsing over the tokens in source order. Nodes move out of the token
+  // list into the tree as they are placed, so an error frees exactly what is left.
+  struct TOp {
+    TfsOperatorNode* Node;  // nullptr for "("
+    Integer Prio;
+    bool Prefix;
+  };
+  std::vector<TfsExpressionNode*> Out;
+  std::vector<TOp> Ops;
+  auto FreeAll = [&] {
+    for (auto* n : Out) delete n;
+    for (auto& o : Ops) delete o.Node;
+  };
+  auto Malformed = [&]() {
+    FreeAll();
+    Out.clear();
+    Ops.clear();
+    throw EfsScriptError(u"Malformed expression");
+  };
+  auto Reduce = [&]() {
+    TOp o = Ops.back();
+    Ops.pop_back();
+    if (o.Prefix) {
+      if (Out.empty()) {
+        delete o.Node;
+        Malformed();
+      }
+      o.Node->FLeft = Out.back();
+      o.Node->FLeft->FParent = o.Node;
+      Out.back() = o.Node;
+    } else {
+      if (Out.size() < 2) {
+        delete o.Node;
+        Malformed();
+      }
+      TfsExpressionNode* R = Out.back();
+      Out.pop_back();
+      o.Node->FLeft = Out.back();
+      o.Node->FRight = R;
+      o.Node->FLeft->FParent = o.Node;
+      R->FParent = o.Node;
+      Out.back() = o.Node;
+    }
+  };
+  std::vector<TToken> Tokens;
+  Tokens.swap(FTokens);
+  struct TLeftovers {
+    std::vector<TToken>& T;
+    ~TLeftovers() {
+      for (TToken& t : T) delete t.Node;
+    }
+  } Leftovers{Tokens};
+  bool ExpectOperand = true;
+  for (size_t i = 0; i < Tokens.size(); ++i) {
+    TToken& T = Tokens[i];
+    if (T.IsOpenBracket) {
+      Ops.push_back({nullptr, 1000, false});
+      ExpectOperand = true;
+    } else if (T.IsCloseBracket) {
+      while (!Ops.empty() && Ops.back().Node) Reduce();
+      if (!Ops.empty()) Ops.pop_back();
+      ExpectOperand = false;
+    } else if (T.IsOperator) {
+      auto* N = static_cast<TfsOperatorNode*>(T.Node);
+      T.Node = nullptr;
+      const Integer P = PriorityOf(N);
+      if (T.IsPrefix) {
+        Ops.push_back({N, P, true});
+      } else {
+        if (ExpectOperand) {
+          delete N;
+          Malformed();
+        }
+        while (!Ops.empty() && Ops.back().Node && Ops.back().Prio <= P) Reduce();
+        Ops.push_back({N, P, false});
+      }
+      ExpectOperand = true;
+    } else {
+      Out.push_back(T.Node);
+      T.Node = nullptr;
+      ExpectOperand = false;
+    }
+  }
+  while (!Ops.empty()) {
+    if (Ops.back().Node) Reduce();
+    else Ops.pop_back();
+  }
+  if (Out.size() != 1) Malformed();
+  return Out.front();
+}
+
+namespace {
+Integer TreeDepth(const TfsExpressionNode* N) {
+  // Iterative, so that measuring a degenerate tree cannot overflow the stack.
+  Integer Max = 0;
+  std::vector<std::pair<const TfsExpressionNode*, Integer>> Stack{{N, 1}};
+  while (!Stack.empty()) {
+    auto [n, d] = Stack.back();
+    Stack.pop_back();
+    if (!n) continue;
+    Max = std::max(Max, d);
+    if (Max > MaxExpressionDepth) return Max;
+    Stack.push_back({n->FLeft, d + 1});
+    Stack.push_back({n->FRight, d + 1});
+  }
+  return Max;
+}
+}  // namespace
+
+void TfsExpression::Infer(TfsExpressionNode* Node, String& ErrorPos) {
+  auto* Op = dynamic_cast<TfsOperatorNode*>(Node);
+  if (!Op) return;  // operands carry their type
+  TfsTypeRec L, R;
+  if (Op->FLeft) {
+    Infer(Op->FLeft, ErrorPos);
+    L = {Op->FLeft->Typ, Op->FLeft->TypeName};
+  }
+  if (Op->FRight) {
+    Infer(Op->FRight, ErrorPos);
+    R = {Op->FRight->Typ, Op->FRight->TypeName};
+  }
+  const TfsOperatorType o = Op->FOp;
+  Op->FOptimizeBool = L.Typ == fvtBool && R.Typ == fvtBool;
+  bool Ok;
+  if (Op->FStrCat) {
+    // Basic's "&" joins the text of any two operands.
+    Ok = true;
+  } else if (o == opIs && L.Typ == fvtClass && R.Typ == fvtClass) {
+    Ok = true;
+  } else {
+    Ok = TypeCodesCompatible(L, R, FScript);
+    if (Ok) {
+      switch (L.Typ) {
+        case fvtBool:
+          Ok = o == opNonEq || o == opEq || o == opOr || o == opXor || o == opAnd || o == opNot;
+          break;
+        case fvtChar:
+        case fvtString:
+          Ok = IsComparison(o) || o == opPlus || o == opIn;
+          break;
+        case fvtClass:
+        case fvtArray:
+          Ok = o == opNonEq || o == opEq;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  TfsTypeRec Res = L;
+  if ((L.Typ == fvtInt && R.Typ == fvtFloat) || (L.Typ == fvtFloat && R.Typ == fvtInt) ||
+      (L.Typ == fvtFloat && R.Typ == fvtInt64) || (L.Typ == fvtInt64 && R.Typ == fvtFloat))
+    Res = {fvtFloat, String()};
+  if (o == opDivFloat && (L.Typ == fvtInt || L.Typ == fvtInt64) &&
+      (R.Typ == fvtInt || R.Typ == fvtInt64))
+    Res = {fvtFloat, String()};
+  if (IsComparison(o) || o == opIn || o == opIs) Res = {fvtBool, String()};
+  if (Op->FStrCat) Res = {fvtString, String()};
+  if (!Ok && ErrorPos.empty()) ErrorPos = Op->SourcePos.empty() ? String(u"0:0") : Op->SourcePos;
+  Op->Typ = Res.Typ;
+  Op->TypeName = Res.TypeName;
+}
+
+String TfsExpression::Finalize() {
+  delete FNode;
+  FNode = nullptr;
+  FNode = Build();
+  if (TreeDepth(FNode) > MaxExpressionDepth) throw EfsScriptError(SNestingTooDeep);
+  String ErrorPos;
+  Infer(FNode, ErrorPos);
+  Typ = FNode->Typ;
+  TypeName = FNode->TypeName;
+  auto* D = dynamic_cast<TfsDesignatorNode*>(FNode);
+  IsReadOnly = !(D && !D->FDesignator->IsReadOnly);
+  return ErrorPos;
+}
+
+String TfsExpression::Optimize(TfsDesignator* Designator) {
+  if (!Designator || Designator->Kind != dkVariable) return u" ";
+  auto* Root = dynamic_cast<TfsOperatorNode*>(FNode);
+  // Basic's "&" stays a concatenation: it is never turned into a numeric add-assignment.
+  if (!Root || Root->FStrCat) return u" ";
+  const TfsOperatorType o = Root->FOp;
+  if (o != opPlus && o != opMinus && o != opMul && o != opDivFloat) return u" ";
+  if (!Root->FLeft || !Root->FRight) return u" ";
+  TfsCustomVariable* Var = Designator->RefItem;
+  const String Result = o == opPlus ? u"+" : o == opMinus ? u"-" : o == opMul ? u"*" : u"/";
+  if (IsPlainVarDesignator(Root->FLeft, Var)) {
+    FNode = Root->FRight;
+    Root->FRight = nullptr;
+    FNode->FParent = nullptr;
+    delete Root;
+    return Result;
+  }
+  if ((o == opPlus || o == opMul) && IsPlainVarDesignator(Root->FRight, Var) &&
+      Var->Typ != fvtString && Var->Typ != fvtVariant) {
+    FNode = Root->FLeft;
+    Root->FLeft = nullptr;
+    FNode->FParent = nullptr;
+    delete Root;
+    return Result;
+  }
+  return u" ";
+}
+
+TfsCustomVariable* TfsExpression::SingleItem() {
+  if (auto* D = dynamic_cast<TfsDesignatorNode*>(FNode)) return D->FVar;
+  if (dynamic_cast<TfsOperatorNode*>(FNode)) return nullptr;
+  return FNode;
+}
+
+void TfsExpression::SetValue(const Variant& AValue) {
+  if (IsReadOnly) return;
+  if (auto* D = dynamic_cast<TfsDesignatorNode*>(FNode)) D->FDesignator->SetValue(AValue);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sets
+
+bool TfsSetExpression::Check(const Variant& AValue) {
+  const Integer n = Count();
+  for (Integer i = 0; i < n; ++i) {
+    TfsCustomExpression* E = GetItem(i);
+    if (!E) continue;
+    if (i + 2 < n && !GetItem(i + 1) && GetItem(i + 2)) {
+      if (AValue >= E->GetValue() && AValue <= GetItem(i + 2)->GetValue()) return true;
+      i += 2;
+      continue;
+    }
+    if (AValue == E->GetValue()) return true;
+  }
+  return false;
+}
+
+Variant TfsSetExpression::GetValue() {
+  const Integer n = Count();
+  if (n == 0) return VarArrayCreate({0, -1}, varVariant);
+  Variant Result = VarArrayCreate({0, n - 1}, varVariant);
+  for (Integer i = 0; i < n; ++i) {
+    const Integer Index[] = {i};
+    Result.PutElement(Index, GetItem(i) ? GetItem(i)->GetValue() : Null());
+  }
+  return Result;
+}
+
+bool ScriptSetArrayContains(const Variant& Arr, const Variant& AValue) {
+  if (!VarIsArray(Arr)) throw EVariantInvalidOpError(u"Invalid variant operation");
+  const Integer Low = VarArrayLowBound(Arr, 1), High = VarArrayHighBound(Arr, 1);
+  for (Integer i = Low; i <= High; ++i) {
+    const Integer I0[] = {i};
+    const Variant E = Arr.GetElement(I0);
+    if (AValue == E) return true;
+    if (i + 2 <= High) {
+      const Integer I1[] = {i + 1}, I2[] = {i + 2};
+      if (VarIsNull(Arr.GetElement(I1))) {
+        if (AValue >= E && AValue <= Arr.GetElement(I2)) return true;
+        i += 2;
+      }
+    }
+  }
+  return false;
+}

@@ -1,0 +1,177 @@
+// Expressions: binary trees of operand and operator nodes, built from operands and operators in
+// source order and arranged by the precedence of the script's dialect, typed once at compile
+// time, evaluated over Variants. Also set literals (in, case labels) and the rewrite of
+// x := x + y into a compound assignment.
+//
+// Classes: TfsExpression, TfsExpressionNode, TfsOperandNode, TfsDesignatorNode, TfsSetNode,
+// TfsOperatorNode, TfsSetExpression.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "report/script/Designators.h"
+
+enum TfsOperatorType {
+  opNone,
+  opGreat,
+  opLess,
+  opLessEq,
+  opGreatEq,
+  opNonEq,
+  opEq,
+  opPlus,
+  opMinus,
+  opOr,
+  opXor,
+  opMul,
+  opDivFloat,
+  opDivInt,
+  opMod,
+  opAnd,
+  opShl,
+  opShr,
+  opLeftBracket,
+  opRightBracket,
+  opNot,
+  opUnMinus,
+  opIn,
+  opIs
+};
+
+// Binding strength of each operator in one dialect: a smaller number binds tighter. Binary
+// operators of one level associate to the left; prefix operators (not, unary minus) take the
+// operand that follows with every operator binding tighter than themselves.
+struct TfsOperatorPriorities {
+  Integer Of[opIs + 1];
+  Integer StrCat;
+};
+// The table of a dialect by name: Pascal's for ZoraduZivede (and unknown names), C's for
+// R++Ivuzor, JavaScript's for JScript, Basic's for RuzuzUvorov.
+const TfsOperatorPriorities* OperatorPrioritiesFor(const String& Dialect);
+
+class TfsExpressionNode : public TfsCustomVariable {
+  TESSOR_CLASS(TfsExpressionNode, TfsCustomVariable)
+ public:
+  TfsExpressionNode(TfsVarType ATyp) : TfsCustomVariable(String(), ATyp, String()) {}
+  ~TfsExpressionNode() override;
+
+  TfsExpressionNode* FLeft = nullptr;
+  TfsExpressionNode* FRight = nullptr;
+  TfsExpressionNode* FParent = nullptr;
+};
+
+// A constant.
+class TfsOperandNode : public TfsExpressionNode {
+  TESSOR_CLASS(TfsOperandNode, TfsExpressionNode)
+ public:
+  explicit TfsOperandNode(const Variant& AValue);
+  Variant GetValue() override { return Value; }
+};
+
+class TfsDesignatorNode : public TfsOperandNode {
+  TESSOR_CLASS(TfsDesignatorNode, TfsOperandNode)
+ public:
+  explicit TfsDesignatorNode(TfsDesignator* ADesignator);
+  ~TfsDesignatorNode() override;
+  Variant GetValue() override { return FVar->GetValue(); }
+
+  TfsDesignator* FDesignator;
+  TfsCustomVariable* FVar;
+};
+
+class TfsSetExpression;
+
+class TfsSetNode : public TfsOperandNode {
+  TESSOR_CLASS(TfsSetNode, TfsOperandNode)
+ public:
+  explicit TfsSetNode(TfsSetExpression* ASet);
+  ~TfsSetNode() override;
+  Variant GetValue() override;
+
+  TfsSetExpression* FSetExpression;
+};
+
+class TfsOperatorNode : public TfsExpressionNode {
+  TESSOR_CLASS(TfsOperatorNode, TfsExpressionNode)
+ public:
+  TfsOperatorNode(TfsOperatorType AOp, bool AStrCat);
+  Variant GetValue() override;
+
+  TfsOperatorType FOp;
+  bool FStrCat;  // "&" of Basic: joins texts
+  bool FOptimizeBool = false;
+  TfsScript* FScript = nullptr;  // for the class of "is"
+
+ private:
+  void Prepare();
+  bool FPrepared = false;
+  bool FRightPure = false;
+  TfsCustomVariable* FLeftDirect = nullptr;
+  TfsCustomVariable* FRightDirect = nullptr;
+};
+
+// Whether evaluating an expression (or node) can change a script variable: a call of a script
+// procedure, a var argument or a late-bound link can.
+bool ScriptExpressionIsPure(TfsCustomVariable* V);
+bool ScriptNodeIsPure(TfsExpressionNode* N);
+
+// Operator texts as the intermediate program writes them ("+", "div", "strcat", "unminus" ...),
+// compared ignoring case; false for a text that is no operator.
+bool OperatorFromText(const String& Text, TfsOperatorType& Op, bool& StrCat);
+
+class TfsExpression : public TfsCustomExpression {
+  TESSOR_CLASS(TfsExpression, TfsCustomExpression)
+ public:
+  explicit TfsExpression(TfsScript* Script);
+  ~TfsExpression() override;
+
+  void AddConst(const Variant& AValue);
+  void AddDesignator(TfsDesignator* ADesignator);
+  void AddSet(TfsSetExpression* ASet);
+  // An operator, a bracket or a prefix operator, by its text.
+  void AddOperator(const String& Op);
+  // Arranges and types the tree: the row:col of the first type error, or "".
+  String Finalize();
+  // Compound-assignment rewrite for the target: "+", "-", "*", "/" or " ".
+  String Optimize(TfsDesignator* Designator);
+  // The item to read directly when the expression is one operand, else nullptr.
+  TfsCustomVariable* SingleItem();
+
+  Variant GetValue() override { return FNode->GetValue(); }
+  void SetValue(const Variant& AValue) override;
+
+  TfsExpressionNode* FNode = nullptr;  // the root, after Finalize
+  TfsScript* FScript;
+  String Source;
+  const TfsOperatorPriorities* Priorities;
+
+ private:
+  struct TToken {
+    TfsExpressionNode* Node = nullptr;  // an operand, or an operator node
+    bool IsOperator = false;
+    bool IsPrefix = false;
+    bool IsOpenBracket = false;
+    bool IsCloseBracket = false;
+    String Pos;
+  };
+  TfsExpressionNode* Build();
+  void Infer(TfsExpressionNode* Node, String& ErrorPos);
+  Integer PriorityOf(const TfsOperatorNode* Node) const;
+  std::vector<TToken> FTokens;
+};
+
+// A set literal [a, b..c]: a nullptr child between two expressions marks a range.
+class TfsSetExpression : public TfsCustomVariable {
+  TESSOR_CLASS(TfsSetExpression, TfsCustomVariable)
+ public:
+  TfsSetExpression() : TfsCustomVariable(String(), fvtVariant, String()) {}
+  bool Check(const Variant& AValue);
+  TfsCustomExpression* GetItem(Integer Index) const {
+    return static_cast<TfsCustomExpression*>(FItems[size_t(Index)]);
+  }
+  Variant GetValue() override;
+};
+
+// In on an array value: equal elements, and ranges written as low, Null, high.
+bool ScriptSetArrayContains(const Variant& Arr, const Variant& AValue);

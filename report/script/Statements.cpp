@@ -1,0 +1,428 @@
+#include "report/script/Statements.h"
+
+#include <climits>
+
+#include "platform/rtl/Strings.h"
+
+TESSOR_IMPLEMENT_CLASS(TfsStatement, TfsItemList)
+TESSOR_IMPLEMENT_CLASS(TfsAssignmentStmt, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsAssignPlusStmt, TfsAssignmentStmt)
+TESSOR_IMPLEMENT_CLASS(TfsAssignMinusStmt, TfsAssignmentStmt)
+TESSOR_IMPLEMENT_CLASS(TfsAssignMulStmt, TfsAssignmentStmt)
+TESSOR_IMPLEMENT_CLASS(TfsAssignDivStmt, TfsAssignmentStmt)
+TESSOR_IMPLEMENT_CLASS(TfsCallStmt, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsIfStmt, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsCaseSelector, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsCaseStmt, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsRepeatStmt, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsWhileStmt, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsForStmt, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsVbForStmt, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsCppForStmt, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsTryStmt, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsBreakStmt, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsContinueStmt, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsExitStmt, TfsStatement)
+TESSOR_IMPLEMENT_CLASS(TfsWithStmt, TfsStatement)
+
+namespace {
+
+bool Truth(const Variant& V) {
+  if (V.VType() == varBoolean) return V.UncheckedBoolean();
+  return V.AsBoolean();
+}
+
+bool IsTextType(TVarType T) { return T == varUString || T == varString || T == varOleStr; }
+
+}  // namespace
+
+TfsCustomVariable* ExpressionReader(TfsCustomExpression* E) {
+  if (auto* X = dynamic_cast<TfsExpression*>(E); X && X->FNode) {
+    if (TfsCustomVariable* Single = X->SingleItem()) return Single;
+    return X->FNode;
+  }
+  return E;
+}
+
+TfsStatement::TfsStatement(TfsScript* AProgram, const String& UnitName, const String& SourcePos)
+    : FProgram(AProgram), FSourcePos(SourcePos), FUnitName(UnitName) {}
+
+void TfsStatement::Execute() {
+  TfsScript* P = FProgram;
+  for (TObject* Item : FItems) {
+    if (P->FTerminated) break;
+    static_cast<TfsStatement*>(Item)->Execute();
+    if (P->FBreakCalled || P->FContinueCalled || P->FExitCalled) break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Assignments
+
+TfsAssignmentStmt::~TfsAssignmentStmt() {
+  delete Designator;
+  delete Expression;
+}
+
+void TfsAssignmentStmt::Optimize() {
+  FVar = Designator;
+  if (Designator->Kind == dkVariable) FVar = Designator->RefItem;
+  FExpr = Expression;
+  auto* E = dynamic_cast<TfsExpression*>(Expression);
+  if (E)
+    if (TfsCustomVariable* Single = E->SingleItem()) FExpr = Single;
+  FExprPure = ScriptExpressionIsPure(Expression);
+  FAppendTail = nullptr;
+  if (E && Designator->Kind == dkVariable)
+    if (auto* Root = dynamic_cast<TfsOperatorNode*>(E->FNode))
+      if (Root->FStrCat && Root->FRight && ScriptNodeIsPure(Root->FRight)) {
+        auto* L = dynamic_cast<TfsDesignatorNode*>(Root->FLeft);
+        if (L && L->FDesignator->Kind == dkVariable && L->FDesignator->RefItem == Designator->RefItem)
+          FAppendTail = Root->FRight;
+      }
+}
+
+TfsCustomVariable* TfsAssignmentStmt::PlainTarget() const {
+  TfsCustomVariable* T = FVar;
+  if (T != Designator->RefItem || Designator->Kind != dkVariable) return nullptr;
+  if (T->OnGetVarValue || T->IsReadOnly) return nullptr;
+  return T;
+}
+
+void TfsAssignmentStmt::Execute() {
+  NotifyRunLine();
+  if (FProgram->FTerminated) return;
+  if (FAppendTail) {
+    TfsCustomVariable* T = PlainTarget();
+    if (T && T->Value.VType() == varUString &&
+        (T->Typ == fvtString || T->Typ == fvtChar || T->Typ == fvtVariant)) {
+      // Appends in place: building a text piece by piece stays linear.
+      const String Tail = VarToStr(FAppendTail->GetValue());
+      if (T->Value.VType() == varUString) {
+        VarUniqueStr(T->Value)->append(Tail);
+        return;
+      }
+    }
+  }
+  FVar->SetValue(FExpr->GetValue());
+}
+
+void TfsAssignPlusStmt::Execute() {
+  NotifyRunLine();
+  if (FProgram->FTerminated) return;
+  if (TfsCustomVariable* T = PlainTarget()) {
+    Variant& V = T->Value;
+    if (V.VType() == varInteger && (T->Typ == fvtInt || T->Typ == fvtVariant)) {
+      const Integer Old = V.UncheckedInteger();
+      const Variant R = FExpr->GetValue();
+      if (R.VType() == varInteger) {
+        const Int64 Sum = Int64(Old) + R.UncheckedInteger();
+        if (Sum >= INT32_MIN && Sum <= INT32_MAX) {
+          FVar->SetValue(Variant(Integer(Sum)));
+          return;
+        }
+      }
+      FVar->SetValue(Variant(Old) + R);
+      return;
+    }
+    if (V.VType() == varUString && (T->Typ == fvtString || T->Typ == fvtChar ||
+                                    T->Typ == fvtVariant) && FExprPure) {
+      // Appends in place: building a text piece by piece stays linear.
+      const Variant R = FExpr->GetValue();
+      if (IsTextType(R.VType()) && V.VType() == varUString) {
+        VarUniqueStr(V)->append(R.AsString());
+        return;
+      }
+      FVar->SetValue(FVar->GetValue() + R);
+      return;
+    }
+  }
+  const Variant L = FVar->GetValue();
+  FVar->SetValue(L + FExpr->GetValue());
+}
+
+void TfsAssignMinusStmt::Execute() {
+  NotifyRunLine();
+  if (FProgram->FTerminated) return;
+  const Variant L = FVar->GetValue();
+  FVar->SetValue(L - FExpr->GetValue());
+}
+
+void TfsAssignMulStmt::Execute() {
+  NotifyRunLine();
+  if (FProgram->FTerminated) return;
+  const Variant L = FVar->GetValue();
+  FVar->SetValue(L * FExpr->GetValue());
+}
+
+void TfsAssignDivStmt::Execute() {
+  NotifyRunLine();
+  if (FProgram->FTerminated) return;
+  const Variant L = FVar->GetValue();
+  FVar->SetValue(L / FExpr->GetValue());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TfsCallStmt::~TfsCallStmt() { delete Designator; }
+
+void TfsCallStmt::Execute() {
+  NotifyRunLine();
+  if (FProgram->FTerminated) return;
+  if (Modificator.empty()) {
+    Designator->NeedResult = false;
+    Designator->GetValue();
+  } else {
+    const Integer Step = Modificator == u"+" ? 1 : -1;
+    if (Designator->Kind == dkVariable) {
+      // x++ on a plain integer variable: in place.
+      TfsCustomVariable* V = Designator->RefItem;
+      if (!V->OnGetVarValue && !V->IsReadOnly && V->Value.VType() == varInteger &&
+          (V->Typ == fvtInt || V->Typ == fvtVariant)) {
+        const Int64 X = Int64(V->Value.UncheckedInteger()) + Step;
+        if (X >= INT32_MIN && X <= INT32_MAX) {
+          V->Value = Variant(Integer(X));
+          return;
+        }
+      }
+    }
+    Designator->SetValue(Designator->GetValue() + Variant(Step));
+  }
+}
+
+TfsIfStmt::TfsIfStmt(TfsScript* AProgram, const String& UnitName, const String& SourcePos)
+    : TfsStatement(AProgram, UnitName, SourcePos),
+      ElseStmt(std::make_unique<TfsStatement>(AProgram, UnitName, SourcePos)) {}
+
+TfsIfStmt::~TfsIfStmt() { delete Condition; }
+
+void TfsIfStmt::Execute() {
+  NotifyRunLine();
+  if (FProgram->FTerminated) return;
+  if (!FCond) FCond = ExpressionReader(Condition);
+  if (Truth(FCond->GetValue())) TfsStatement::Execute();
+  else ElseStmt->Execute();
+}
+
+TfsCaseSelector::~TfsCaseSelector() { delete SetExpression; }
+
+bool TfsCaseSelector::Check(const Variant& AValue) { return SetExpression->Check(AValue); }
+
+TfsCaseStmt::TfsCaseStmt(TfsScript* AProgram, const String& UnitName, const String& SourcePos)
+    : TfsStatement(AProgram, UnitName, SourcePos),
+      ElseStmt(std::make_unique<TfsStatement>(AProgram, UnitName, SourcePos)) {}
+
+TfsCaseStmt::~TfsCaseStmt() { delete Condition; }
+
+void TfsCaseStmt::Execute() {
+  const Variant V = Condition->GetValue();
+  NotifyRunLine();
+  TfsScript* P = FProgram;
+  if (P->FTerminated) return;
+  const Integer n = Count();
+  Integer Match = n;
+  for (Integer i = 0; i < n; ++i)
+    if (static_cast<TfsCaseSelector*>(GetItem(i))->Check(V)) {
+      Match = i;
+      break;
+    }
+  if (!FallThrough) {
+    if (Match < n) GetItem(Match)->Execute();
+    else ElseStmt->Execute();
+    return;
+  }
+  // C-like: from the matching branch on through the default, until a break.
+  for (Integer i = Match; i <= n; ++i) {
+    if (i < n) GetItem(i)->Execute();
+    else ElseStmt->Execute();
+    if (P->FBreakCalled) {
+      P->FBreakCalled = false;
+      break;
+    }
+    if (P->FContinueCalled || P->FExitCalled || P->FTerminated) break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loops
+
+TfsRepeatStmt::~TfsRepeatStmt() { delete Condition; }
+
+void TfsRepeatStmt::Execute() {
+  NotifyRunLine();
+  TfsScript* P = FProgram;
+  if (P->FTerminated) return;
+  if (!FCond) FCond = ExpressionReader(Condition);
+  for (;;) {
+    TfsStatement::Execute();
+    if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
+    P->FContinueCalled = false;
+    if (Truth(FCond->GetValue()) == !InverseCondition) break;
+    P->Tick();
+    if (P->FTerminated) break;
+  }
+  P->FBreakCalled = false;
+}
+
+TfsWhileStmt::~TfsWhileStmt() { delete Condition; }
+
+void TfsWhileStmt::Execute() {
+  NotifyRunLine();
+  TfsScript* P = FProgram;
+  if (P->FTerminated) return;
+  if (!FCond) FCond = ExpressionReader(Condition);
+  for (;;) {
+    if (!Truth(FCond->GetValue())) break;
+    TfsStatement::Execute();
+    if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
+    P->FContinueCalled = false;
+    P->Tick();
+    if (P->FTerminated) break;
+  }
+  P->FBreakCalled = false;
+}
+
+TfsForStmt::~TfsForStmt() {
+  delete BeginValue;
+  delete EndValue;
+}
+
+void TfsForStmt::Execute() {
+  const Integer B = BeginValue->GetValue().AsInteger();
+  const Integer E = EndValue->GetValue().AsInteger();
+  NotifyRunLine();
+  TfsScript* P = FProgram;
+  if (P->FTerminated) return;
+  const Int64 Passes = Down ? Int64(B) - E + 1 : Int64(E) - B + 1;
+  Int64 Counter = B;
+  for (Int64 k = 0; k < Passes; ++k) {
+    Variable->Value = Variant(Integer(Counter));
+    TfsStatement::Execute();
+    if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
+    P->FContinueCalled = false;
+    P->Tick();
+    if (P->FTerminated) break;
+    Counter += Down ? -1 : 1;
+  }
+  P->FBreakCalled = false;
+}
+
+TfsVbForStmt::~TfsVbForStmt() {
+  delete BeginValue;
+  delete EndValue;
+  delete Step;
+}
+
+void TfsVbForStmt::Execute() {
+  Variant Current = BeginValue->GetValue();
+  const Variant End = EndValue->GetValue();
+  const Variant StepValue = Step ? Step->GetValue() : Variant(1);
+  const bool Negative = StepValue < Variant(0);
+  NotifyRunLine();
+  TfsScript* P = FProgram;
+  if (P->FTerminated) return;
+  if (Current.VType() == varInteger && End.VType() == varInteger && StepValue.VType() == varInteger) {
+    // Whole numbers throughout: count without Variant arithmetic.
+    const Int64 Last = End.UncheckedInteger(), By = StepValue.UncheckedInteger();
+    for (Int64 X = Current.UncheckedInteger(); Negative ? X >= Last : X <= Last; X += By) {
+      if (X < INT32_MIN || X > INT32_MAX) break;
+      Variable->Value = Variant(Integer(X));
+      TfsStatement::Execute();
+      if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
+      P->FContinueCalled = false;
+      P->Tick();
+      if (P->FTerminated) break;
+    }
+    P->FBreakCalled = false;
+    return;
+  }
+  for (;;) {
+    if (Negative ? !(Current >= End) : !(Current <= End)) break;
+    Variable->Value = Current;
+    TfsStatement::Execute();
+    if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
+    P->FContinueCalled = false;
+    P->Tick();
+    if (P->FTerminated) break;
+    Current = Current + StepValue;
+  }
+  P->FBreakCalled = false;
+}
+
+TfsCppForStmt::TfsCppForStmt(TfsScript* AProgram, const String& UnitName,
+                             const String& SourcePos)
+    : TfsStatement(AProgram, UnitName, SourcePos),
+      FirstStmt(std::make_unique<TfsStatement>(AProgram, UnitName, SourcePos)),
+      SecondStmt(std::make_unique<TfsStatement>(AProgram, UnitName, SourcePos)) {}
+
+TfsCppForStmt::~TfsCppForStmt() { delete Expression; }
+
+void TfsCppForStmt::Execute() {
+  NotifyRunLine();
+  TfsScript* P = FProgram;
+  if (P->FTerminated) return;
+  FirstStmt->Execute();
+  if (P->FTerminated) return;
+  if (!FCond && Expression) FCond = ExpressionReader(Expression);
+  for (;;) {
+    if (FCond && !Truth(FCond->GetValue())) break;
+    TfsStatement::Execute();
+    if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
+    P->FContinueCalled = false;
+    SecondStmt->Execute();
+    P->Tick();
+    if (P->FTerminated) break;
+  }
+  P->FBreakCalled = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TfsTryStmt::TfsTryStmt(TfsScript* AProgram, const String& UnitName, const String& SourcePos)
+    : TfsStatement(AProgram, UnitName, SourcePos),
+      ExceptStmt(std::make_unique<TfsStatement>(AProgram, UnitName, SourcePos)) {}
+
+TfsTryStmt::~TfsTryStmt() = default;
+
+void TfsTryStmt::Execute() {
+  NotifyRunLine();
+  TfsScript* P = FProgram;
+  if (P->FTerminated) return;
+  if (IsExcept) {
+    try {
+      TfsStatement::Execute();
+    } catch (const EfsScriptStopped&) {
+      throw;  // the host's stop is not the script's to handle
+    } catch (const Exception& E) {
+      P->SetVariables(u"ExceptionClassName", E.ClassName());
+      P->SetVariables(u"ExceptionMessage", E.Message());
+      ExceptStmt->Execute();
+    }
+    return;
+  }
+  try {
+    TfsStatement::Execute();
+  } catch (...) {
+    const bool Exit = P->FExitCalled;
+    P->FExitCalled = false;
+    ExceptStmt->Execute();
+    P->FExitCalled = Exit;
+    throw;
+  }
+  const bool Exit = P->FExitCalled;
+  P->FExitCalled = false;
+  ExceptStmt->Execute();
+  P->FExitCalled = Exit;
+}
+
+void TfsExitStmt::Execute() {
+  NotifyRunLine();
+  FProgram->FExitCalled = true;
+}
+
+TfsWithStmt::~TfsWithStmt() { delete Designator; }
+
+void TfsWithStmt::Execute() {
+  TfsStatement::Execute();
+  Variable->Value = Designator->GetValue();
+}

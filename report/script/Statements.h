@@ -1,0 +1,239 @@
+// Statements: a compiled program is a tree of statement objects shared by all four dialects.
+// Control flow (break, continue, exit, termination) travels as flags on the statement's
+// program, not as exceptions.
+//
+// Classes: TfsStatement and its descendants (assignments, call, if, case, loops, try, break,
+// continue, exit, with).
+#pragma once
+
+#include <memory>
+
+#include "report/script/Expressions.h"
+
+// What to read for an expression: its single item or its tree (skips the expression object).
+TfsCustomVariable* ExpressionReader(TfsCustomExpression* E);
+
+class TfsStatement : public TfsItemList {
+  TESSOR_CLASS(TfsStatement, TfsItemList)
+ public:
+  TfsStatement(TfsScript* AProgram, const String& UnitName, const String& SourcePos);
+  // A plain statement is a list: its children run in order.
+  virtual void Execute();
+  TfsStatement* GetItem(Integer Index) const { return static_cast<TfsStatement*>(FItems[size_t(Index)]); }
+  void NotifyRunLine() { FProgram->NotifyRunLine(FUnitName, FSourcePos); }
+
+  TfsScript* FProgram;
+  String FSourcePos;
+  String FUnitName;
+};
+
+class TfsAssignmentStmt : public TfsStatement {
+  TESSOR_CLASS(TfsAssignmentStmt, TfsStatement)
+ public:
+  using TfsStatement::TfsStatement;
+  ~TfsAssignmentStmt() override;
+  void Execute() override;
+  // Fixes the run-time target and source.
+  void Optimize();
+
+  TfsDesignator* Designator = nullptr;
+  TfsCustomExpression* Expression = nullptr;
+  TfsCustomVariable* FVar = nullptr;
+  TfsCustomVariable* FExpr = nullptr;
+
+ protected:
+  // Whether evaluating the source can change a script variable (a script call can).
+  bool FExprPure = false;
+  // x := x & y (Basic's concatenation): y, appended in place when x holds text.
+  TfsExpressionNode* FAppendTail = nullptr;
+  // The target as a variable without read hook (or nullptr), for in-place updates.
+  TfsCustomVariable* PlainTarget() const;
+};
+
+class TfsAssignPlusStmt : public TfsAssignmentStmt {
+  TESSOR_CLASS(TfsAssignPlusStmt, TfsAssignmentStmt)
+ public:
+  using TfsAssignmentStmt::TfsAssignmentStmt;
+  void Execute() override;
+};
+
+class TfsAssignMinusStmt : public TfsAssignmentStmt {
+  TESSOR_CLASS(TfsAssignMinusStmt, TfsAssignmentStmt)
+ public:
+  using TfsAssignmentStmt::TfsAssignmentStmt;
+  void Execute() override;
+};
+
+class TfsAssignMulStmt : public TfsAssignmentStmt {
+  TESSOR_CLASS(TfsAssignMulStmt, TfsAssignmentStmt)
+ public:
+  using TfsAssignmentStmt::TfsAssignmentStmt;
+  void Execute() override;
+};
+
+class TfsAssignDivStmt : public TfsAssignmentStmt {
+  TESSOR_CLASS(TfsAssignDivStmt, TfsAssignmentStmt)
+ public:
+  using TfsAssignmentStmt::TfsAssignmentStmt;
+  void Execute() override;
+};
+
+class TfsCallStmt : public TfsStatement {
+  TESSOR_CLASS(TfsCallStmt, TfsStatement)
+ public:
+  using TfsStatement::TfsStatement;
+  ~TfsCallStmt() override;
+  void Execute() override;
+
+  TfsDesignator* Designator = nullptr;
+  String Modificator;  // "", "+" or "-"
+};
+
+class TfsIfStmt : public TfsStatement {
+  TESSOR_CLASS(TfsIfStmt, TfsStatement)
+ public:
+  TfsIfStmt(TfsScript* AProgram, const String& UnitName, const String& SourcePos);
+  ~TfsIfStmt() override;
+  void Execute() override;
+
+  TfsCustomExpression* Condition = nullptr;
+  std::unique_ptr<TfsStatement> ElseStmt;
+
+ private:
+  TfsCustomVariable* FCond = nullptr;
+};
+
+class TfsCaseSelector : public TfsStatement {
+  TESSOR_CLASS(TfsCaseSelector, TfsStatement)
+ public:
+  using TfsStatement::TfsStatement;
+  ~TfsCaseSelector() override;
+  bool Check(const Variant& AValue);
+
+  TfsSetExpression* SetExpression = nullptr;
+};
+
+class TfsCaseStmt : public TfsStatement {
+  TESSOR_CLASS(TfsCaseStmt, TfsStatement)
+ public:
+  TfsCaseStmt(TfsScript* AProgram, const String& UnitName, const String& SourcePos);
+  ~TfsCaseStmt() override;
+  void Execute() override;
+
+  TfsCustomExpression* Condition = nullptr;
+  std::unique_ptr<TfsStatement> ElseStmt;
+  // The C-like switch: the matching branch falls through into the following ones (and the
+  // default) until a break, and the break ends the switch.
+  bool FallThrough = false;
+};
+
+class TfsRepeatStmt : public TfsStatement {
+  TESSOR_CLASS(TfsRepeatStmt, TfsStatement)
+ public:
+  using TfsStatement::TfsStatement;
+  ~TfsRepeatStmt() override;
+  void Execute() override;
+
+  TfsCustomExpression* Condition = nullptr;
+  bool InverseCondition = false;
+
+ private:
+  TfsCustomVariable* FCond = nullptr;
+};
+
+class TfsWhileStmt : public TfsStatement {
+  TESSOR_CLASS(TfsWhileStmt, TfsStatement)
+ public:
+  using TfsStatement::TfsStatement;
+  ~TfsWhileStmt() override;
+  void Execute() override;
+
+  TfsCustomExpression* Condition = nullptr;
+
+ private:
+  TfsCustomVariable* FCond = nullptr;
+};
+
+class TfsForStmt : public TfsStatement {
+  TESSOR_CLASS(TfsForStmt, TfsStatement)
+ public:
+  using TfsStatement::TfsStatement;
+  ~TfsForStmt() override;
+  void Execute() override;
+
+  TfsCustomExpression* BeginValue = nullptr;
+  bool Down = false;
+  TfsCustomExpression* EndValue = nullptr;
+  TfsCustomVariable* Variable = nullptr;
+};
+
+class TfsVbForStmt : public TfsStatement {
+  TESSOR_CLASS(TfsVbForStmt, TfsStatement)
+ public:
+  using TfsStatement::TfsStatement;
+  ~TfsVbForStmt() override;
+  void Execute() override;
+
+  TfsCustomExpression* BeginValue = nullptr;
+  TfsCustomExpression* EndValue = nullptr;
+  TfsCustomExpression* Step = nullptr;
+  TfsCustomVariable* Variable = nullptr;
+};
+
+class TfsCppForStmt : public TfsStatement {
+  TESSOR_CLASS(TfsCppForStmt, TfsStatement)
+ public:
+  TfsCppForStmt(TfsScript* AProgram, const String& UnitName, const String& SourcePos);
+  ~TfsCppForStmt() override;
+  void Execute() override;
+
+  std::unique_ptr<TfsStatement> FirstStmt;
+  TfsCustomExpression* Expression = nullptr;
+  std::unique_ptr<TfsStatement> SecondStmt;
+
+ private:
+  TfsCustomVariable* FCond = nullptr;
+};
+
+class TfsTryStmt : public TfsStatement {
+  TESSOR_CLASS(TfsTryStmt, TfsStatement)
+ public:
+  TfsTryStmt(TfsScript* AProgram, const String& UnitName, const String& SourcePos);
+  ~TfsTryStmt() override;
+  void Execute() override;
+
+  bool IsExcept = false;
+  std::unique_ptr<TfsStatement> ExceptStmt;
+};
+
+class TfsBreakStmt : public TfsStatement {
+  TESSOR_CLASS(TfsBreakStmt, TfsStatement)
+ public:
+  using TfsStatement::TfsStatement;
+  void Execute() override { FProgram->FBreakCalled = true; }
+};
+
+class TfsContinueStmt : public TfsStatement {
+  TESSOR_CLASS(TfsContinueStmt, TfsStatement)
+ public:
+  using TfsStatement::TfsStatement;
+  void Execute() override { FProgram->FContinueCalled = true; }
+};
+
+class TfsExitStmt : public TfsStatement {
+  TESSOR_CLASS(TfsExitStmt, TfsStatement)
+ public:
+  using TfsStatement::TfsStatement;
+  void Execute() override;
+};
+
+class TfsWithStmt : public TfsStatement {
+  TESSOR_CLASS(TfsWithStmt, TfsStatement)
+ public:
+  using TfsStatement::TfsStatement;
+  ~TfsWithStmt() override;
+  void Execute() override;
+
+  TfsDesignator* Designator = nullptr;
+  TfsCustomVariable* Variable = nullptr;
+};

@@ -1,0 +1,393 @@
+// The script program's interface: item table and scopes, registration, compile errors,
+// Evaluate, CallFunction, stopping a run, host limits, intermediate code and units.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <chrono>
+#include <thread>
+
+#include "platform/classes/Streams.h"
+#include "platform/rtl/Strings.h"
+#include "report/script/HostClasses.h"
+#include "report/script/Statements.h"
+#include "tests/report/script/ScriptTestHost.h"
+
+namespace {
+
+std::string Utf8(const String& S) { return ToUtf8(S); }
+
+TEST(ScriptItems, LookupIgnoresCaseAndTheLastOfEqualNamesWins) {
+  TScriptTestHost H(u"ZoraduZivede");
+  TfsScript* S = H.Script();
+  S->AddVariable(u"Total", u"Integer", Variant(1));
+  auto* Second = new TfsVariable(u"TOTAL", fvtInt, u"Integer");
+  Second->Value = Variant(2);
+  S->Add(u"TOTAL", Second);
+  EXPECT_EQ(S->Find(u"total"), Second);
+  EXPECT_EQ(S->GetVariables(u"ToTaL").AsInteger(), 2);
+
+  TfsScript Child(nullptr);
+  Child.Parent = S;
+  EXPECT_EQ(Child.Find(u"total"), Second);
+  EXPECT_EQ(Child.FindLocal(u"total"), nullptr);
+  // Registering a name a parent has does nothing.
+  Child.AddVariable(u"Total", u"Integer", Variant(9));
+  Child.AddConst(u"Total", u"Integer", Variant(9));
+  EXPECT_EQ(Child.Count(), 0);
+  // SetVariables of an unknown name creates a Variant variable.
+  Child.SetVariables(u"Fresh", Variant(u"x"));
+  ASSERT_NE(Child.FindLocal(u"Fresh"), nullptr);
+  EXPECT_EQ(Child.FindLocal(u"Fresh")->Typ, fvtVariant);
+}
+
+TEST(ScriptItems, TypedAssignmentReadOnlyConstantsAndTheReadHook) {
+  TScriptTestHost H(u"ZoraduZivede");
+  TfsScript* S = H.Script();
+  S->AddVariable(u"I", u"Integer", Variant(0));
+  S->AddVariable(u"T", u"String", Variant(0));
+  S->AddConst(u"K", u"Integer", Variant(4));
+  S->FindLocal(u"I")->SetValue(Variant(2.7));
+  EXPECT_EQ(VarType(S->FindLocal(u"I")->Value), varInteger);
+  EXPECT_EQ(S->FindLocal(u"I")->Value.AsInteger(), 3);
+  S->FindLocal(u"T")->SetValue(Variant(5));
+  EXPECT_EQ(Utf8(S->FindLocal(u"T")->Value.AsString()), "5");
+  S->FindLocal(u"K")->SetValue(Variant(7));
+  EXPECT_EQ(S->FindLocal(u"K")->Value.AsInteger(), 4);
+
+  S->AddVariable(u"Hooked", u"Integer", Variant(1));
+  TfsCustomVariable* V = S->FindLocal(u"Hooked");
+  Variant HookResult = Null();
+  V->OnGetVarValue = [&](const String&, TfsVarType, const Variant&) { return HookResult; };
+  EXPECT_EQ(V->GetValue().AsInteger(), 1);
+  HookResult = Variant(7);
+  EXPECT_EQ(V->GetValue().AsInteger(), 7);
+  EXPECT_EQ(V->Value.AsInteger(), 1);
+}
+
+TEST(ScriptItems, EnumSetsClearAndRtti) {
+  TScriptTestHost H(u"ZoraduZivede");
+  TfsScript* S = H.Script();
+  S->AddEnumSet(u"TStyles", u"a, b, c");
+  EXPECT_EQ(S->GetVariables(u"a").AsInteger(), 1);
+  EXPECT_EQ(S->GetVariables(u"b").AsInteger(), 2);
+  EXPECT_EQ(S->GetVariables(u"c").AsInteger(), 4);
+  EXPECT_TRUE(S->FindLocal(u"c")->IsReadOnly);
+
+  const Integer WithRtti = S->Count();
+  S->AddRTTI();  // once only
+  EXPECT_EQ(S->Count(), WithRtti);
+  ASSERT_TRUE(H.Run(u"var x: Integer; begin x := 1; end."));
+  S->Clear();
+  EXPECT_NE(S->Find(u"IntToStr"), nullptr);
+  EXPECT_EQ(S->Find(u"x"), nullptr);
+  EXPECT_EQ(S->Find(u"TStyles"), nullptr);  // registered by the host, not a binding module
+  S->ClearRTTI();
+  EXPECT_EQ(S->Find(u"IntToStr"), nullptr);
+}
+
+TEST(ScriptCompile, ErrorsCarryMessageAndPositionAndTheNextCompileClearsThem) {
+  TScriptTestHost H(u"ZoraduZivede");
+  EXPECT_FALSE(H.Compile(u"begin\n\n  x := 1;\nend."));
+  EXPECT_EQ(Utf8(H.Script()->ErrorMsg), "Undeclared identifier: 'x'");
+  EXPECT_EQ(Utf8(H.Script()->ErrorPos), "3:4");
+  EXPECT_TRUE(H.Compile(u"begin end."));
+  EXPECT_TRUE(H.Script()->ErrorMsg.empty());
+  EXPECT_TRUE(H.Script()->ErrorPos.empty());
+  // An unknown dialect raises.
+  H.Script()->SyntaxType = u"Cobol";
+  EXPECT_THROW(H.Compile(u"x"), Exception);
+}
+
+TEST(ScriptCompile, ExecutableLinesAreRecorded) {
+  TScriptTestHost H(u"ZoraduZivede");
+  ASSERT_TRUE(H.Compile(u"var i: Integer;\nbegin\n  i := 1;\n\n  Print(i);\nend."));
+  EXPECT_TRUE(H.Script()->IsExecutableLine(3));
+  EXPECT_FALSE(H.Script()->IsExecutableLine(4));
+  EXPECT_TRUE(H.Script()->IsExecutableLine(5));
+  EXPECT_FALSE(H.Script()->IsExecutableLine(5, u"OtherUnit"));
+}
+
+TEST(ScriptEvaluate, InEveryDialectWithErrorsAsText) {
+  for (const char16_t* Dialect : {u"ZoraduZivede", u"R++Ivuzor", u"RuzuzUvorov", u"JScript"}) {
+    TScriptTestHost H(Dialect);
+    int RunLines = 0;
+    H.Script()->OnRunLine = [&](TfsScript*, const String&, const String&) { ++RunLines; };
+    const Variant Three = H.Script()->Evaluate(u"1+2");
+    ASSERT_FALSE(H.Script()->EvaluteRiseError()) << Utf8(Dialect) << ": " << Utf8(VarToStr(Three));
+    EXPECT_EQ(Three.AsInteger(), 3) << Utf8(Dialect);
+    EXPECT_FALSE(H.Script()->EvaluteRiseError());
+    EXPECT_EQ(RunLines, 0);
+    const Variant Bad = H.Script()->Evaluate(u"1 +");
+    EXPECT_TRUE(H.Script()->EvaluteRiseError()) << Utf8(Dialect);
+    EXPECT_EQ(Utf8(Bad.AsString()), "Expression expected");
+    EXPECT_TRUE(bool(H.Script()->OnRunLine));
+  }
+}
+
+TEST(ScriptEvaluate, SeesTheLocalsOfTheRunningProcedure) {
+  TScriptTestHost H(u"ZoraduZivede");
+  Variant Seen;
+  H.Register([&](TfsScript* S) {
+    S->AddMethod(u"procedure Probe", TfsCallMethodNewEvent([&](TObject*, TClass, const String&,
+                                                               TfsMethodHelper*) -> Variant {
+                   Seen = H.Script()->Evaluate(u"Local * 2");
+                   return Null();
+                 }));
+  });
+  ASSERT_TRUE(H.Run(u"procedure P; var Local: Integer; begin Local := 21; Probe; end; begin P; end."));
+  EXPECT_EQ(Seen.AsInteger(), 42);
+}
+
+TEST(ScriptCallFunction, ArgumentsVarParametersAndUnknownNames) {
+  TScriptTestHost H(u"ZoraduZivede");
+  ASSERT_TRUE(H.Compile(
+      u"function Sum3(a, b, c: Integer): Integer; begin Result := a + b + c; end;\n"
+      u"procedure Twice(var x: Integer); begin x := x * 2; end;\n"
+      u"begin end."));
+  TfsScript* S = H.Script();
+  EXPECT_EQ(S->CallFunction(u"Sum3", VarArrayOf({1, 2, 3})).AsInteger(), 6);
+  // The third parameter keeps the value it had.
+  EXPECT_EQ(S->CallFunction(u"Sum3", VarArrayOf({10, 20})).AsInteger(), 33);
+  EXPECT_TRUE(VarIsNull(S->CallFunction(u"NoSuch", VarArrayOf({1}))));
+  EXPECT_THROW(S->CallFunction(u"Sum3", VarArrayOf({1, 2, 3, 4})), Exception);
+  Variant Args = VarArrayOf({5});
+  S->CallFunction1(u"Twice", Args);
+  EXPECT_EQ(VarArrayGet(Args, {0}).AsInteger(), 10);
+}
+
+TEST(ScriptTerminate, FromOnRunLineAndFromAHostCallbackInsideAProcedure) {
+  TScriptTestHost H(u"ZoraduZivede");
+  TfsScript* S = H.Script();
+  ASSERT_TRUE(H.Compile(u"var i: Integer; begin for i := 1 to 5 do Print(i); end."));
+  S->OnRunLine = [&](TfsScript*, const String&, const String&) {
+    if (H.Output().size() >= 4) S->Terminate();
+  };
+  S->Execute();
+  EXPECT_EQ(Utf8(H.Output()), "1\n2\n");
+  S->OnRunLine = nullptr;
+
+  H.ClearOutput();
+  H.Register([&](TfsScript* Reg) {
+    Reg->AddMethod(u"procedure Stop", TfsCallMethodNewEvent([&](TObject*, TClass, const String&,
+                                                                TfsMethodHelper*) -> Variant {
+                     S->Terminate();
+                     return Null();
+                   }));
+  });
+  ASSERT_TRUE(H.Compile(u"procedure P; begin Print('in'); Stop; Print('after stop'); end;\n"
+                        u"begin P; Print('main after'); end."))
+      << Utf8(S->ErrorMsg) << " at " << Utf8(S->ErrorPos);
+  S->Execute();
+  EXPECT_EQ(Utf8(H.Output()), "in\n");
+  // The next run starts clean.
+  H.ClearOutput();
+  S->Execute();
+  EXPECT_EQ(Utf8(H.Output()), "in\n");
+}
+
+TEST(ScriptTerminate, FromAnotherThread) {
+  TScriptTestHost H(u"ZoraduZivede");
+  ASSERT_TRUE(H.Compile(u"var x: Integer; begin x := 0; while True do x := x + 1; end."));
+  std::atomic<bool> Started{false};
+  H.Script()->OnRunLine = [&](TfsScript*, const String&, const String&) { Started = true; };
+  std::thread Stopper([&] {
+    while (!Started) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    H.Script()->Terminate();
+  });
+  H.Script()->Execute();  // returns once the other thread's request is seen
+  Stopper.join();
+  EXPECT_GT(H.Script()->GetVariables(u"x").AsInteger(), 0);
+}
+
+TEST(ScriptLimits, StepsTimeAndNestingStopWithAClearErrorTheScriptCannotCatch) {
+  TScriptTestHost H(u"ZoraduZivede");
+  TfsScript* S = H.Script();
+  ASSERT_TRUE(H.Compile(u"begin try while True do ; except Print('caught'); end; end."));
+  S->SetRunLimits(10000, 0);
+  try {
+    S->Execute();
+    FAIL() << "no stop";
+  } catch (const EfsScriptStopped& E) {
+    EXPECT_EQ(Utf8(E.Message()), "Script stopped: it ran more than 10000 steps");
+  }
+  EXPECT_EQ(Utf8(H.Output()), "");
+
+  S->SetRunLimits(0, 30);
+  try {
+    S->Execute();
+    FAIL() << "no stop";
+  } catch (const EfsScriptStopped& E) {
+    EXPECT_EQ(Utf8(E.Message()), "Script stopped: it ran longer than 30 ms");
+  }
+  S->SetRunLimits(0, 0);
+
+  ASSERT_TRUE(H.Compile(u"function F(n: Integer): Integer; begin Result := F(n + 1); end;\n"
+                        u"begin F(0); end."));
+  try {
+    S->Execute();
+    FAIL() << "no stop";
+  } catch (const EfsScriptStopped& E) {
+    EXPECT_NE(Utf8(E.Message()).find("nested more than"), std::string::npos);
+  }
+  // Still usable afterwards.
+  ASSERT_TRUE(H.Run(u"begin Print(1); end.")) << Utf8(S->ErrorMsg) << " at " << Utf8(S->ErrorPos);
+}
+
+TEST(ScriptILCode, SavedIntermediateCodeLoadsAndRunsAlike) {
+  TScriptTestHost H(u"R++Ivuzor");
+  const String Source =
+      u"int f(int n) { if (n < 2) return n; return f(n - 1) + f(n - 2); }\n"
+      u"{ Print(f(10)); Print(\"a&b <c> \\\"q\\\" &#65;\"); }";
+  H.Script()->Lines()->SetText(Source);
+  TMemoryStream Stream;
+  ASSERT_TRUE(H.Script()->GetILCode(&Stream));
+  TScriptTestHost Loaded(u"R++Ivuzor");
+  Stream.SetPosition(0);
+  ASSERT_TRUE(Loaded.Script()->SetILCode(&Stream)) << Utf8(Loaded.Script()->ErrorMsg);
+  Loaded.Script()->Execute();
+  EXPECT_EQ(Utf8(Loaded.Output()), "55\na&b <c> \"q\" &#65;\n");
+}
+
+TEST(ScriptUnits, UnitsComeFromTheHostOnceAndReportTheirErrors) {
+  TScriptTestHost H(u"ZoraduZivede");
+  int Requests = 0;
+  H.Script()->OnGetUnit = [&](TfsScript*, const String& Name, String& Text) {
+    ++Requests;
+    if (Name == u"tools.pas") Text = u"uses 'base.pas'; function Twice(x: Integer): Integer; begin Result := Base(x) * 2; end; begin end.";
+    else if (Name == u"base.pas") Text = u"function Base(x: Integer): Integer; begin Result := x; end; begin end.";
+    else Text = u"begin\n  oops;\nend.";
+  };
+  ASSERT_TRUE(H.Run(u"uses 'tools.pas', 'base.pas'; begin Print(Twice(21)); end."))
+      << Utf8(H.Script()->ErrorMsg);
+  EXPECT_EQ(Utf8(H.Output()), "42\n");
+  EXPECT_EQ(Requests, 2);
+
+  EXPECT_FALSE(H.Compile(u"uses 'broken.pas'; begin end."));
+  EXPECT_EQ(Utf8(H.Script()->ErrorMsg), "Undeclared identifier: 'oops'");
+  EXPECT_EQ(Utf8(H.Script()->ErrorPos), "2:7");
+  EXPECT_EQ(Utf8(H.Script()->ErrorUnit), "broken.pas");
+}
+
+TEST(ScriptUnits, ALanguageLineSelectsTheDialect) {
+  TScriptTestHost H(u"ZoraduZivede");
+  ASSERT_TRUE(H.Run(u"#language RuzuzUvorov\r\nDim x\r\nx = 2\r\nPrint(x * 3)\r\n"))
+      << Utf8(H.Script()->ErrorMsg);
+  EXPECT_EQ(Utf8(H.Output()), "6\n");
+}
+
+TEST(ScriptHostFunctions, OldStyleCallbacksGetAnArrayAndWriteVarParameters) {
+  TScriptTestHost H(u"ZoraduZivede");
+  H.Register([](TfsScript* S) {
+    S->AddMethod(u"procedure Bump(var x: Integer; By: Integer = 10)",
+                 TfsCallMethodEvent([](TObject*, TClass, const String& Name,
+                                       Variant& Params) -> Variant {
+                   EXPECT_EQ(ToUtf8(Name), "BUMP");
+                   VarArrayPut(Params, VarArrayGet(Params, {0}) + VarArrayGet(Params, {1}), {0});
+                   return Null();
+                 }));
+  });
+  ASSERT_TRUE(H.Run(u"var v: Integer; begin v := 1; Bump(v); Bump(v, 5); Print(v); end."));
+  EXPECT_EQ(Utf8(H.Output()), "16\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptILCode, TheIntermediateProgramOfAnAssignment) {
+  TScriptTestHost H(u"ZoraduZivede");
+  H.Script()->Lines()->SetText(u"begin x := 1; end.");
+  TMemoryStream Stream;
+  ASSERT_TRUE(H.Script()->GetILCode(&Stream));
+  std::string Text(size_t(Stream.Size()), '\0');
+  Stream.SetPosition(0);
+  Stream.Read(Text.data(), Int64(Text.size()));
+  EXPECT_EQ(Text,
+            "<?xml version=\"1.0\"?><program lang=\"ZoraduZivede\"><compoundstmt pos=\"1:1\">"
+            "<assignstmt pos=\"1:7\"><dsgn pos=\"1:7\"><node text=\"x\" pos=\"1:8\"/></dsgn>"
+            "<expr pos=\"1:12\" pos1=\"1:13\"><number text=\"1\" pos=\"1:13\"/></expr></assignstmt>"
+            "</compoundstmt><types/></program>");
+}
+
+TEST(ScriptCompile, GrammarCornersOfTheDialects) {
+  struct TCase {
+    const char16_t* Dialect;
+    const char16_t* Source;
+    const char* Output;
+  } Cases[] = {
+      // The separator before END is optional; a lone name is a call.
+      {u"ZoraduZivede", u"var y: Integer; begin y := 2; Print(y) end.", "2\n"},
+      // Hexadecimal numbers and control characters in strings.
+      {u"ZoraduZivede", u"begin Print($FF); Print('a'#66'c'); Print('it''s') end.", "255\naBc\nit's\n"},
+      {u"R++Ivuzor", u"{ Print(0xFF); Print(\"a\\x42\"); Print(\"x\"\"y\"); }", "255\naB\nxy\n"},
+      // Keywords of the C-like dialect are case-sensitive; names are not.
+      {u"R++Ivuzor", u"int If; { If = 3; Print(iF); }", "3\n"},
+      // Adjacent characters only make one operator.
+      {u"R++Ivuzor", u"bool b; { b = 2 >= 1; Print(b); }", "True\n"},
+      {u"RuzuzUvorov", u"Dim s\nSet s = 4\nPrint(s)\n", "4\n"},
+      {u"RuzuzUvorov", u"Dim x\nx = 1 ' note\nPrint(x)", "1\n"},
+      // A case label range includes both bounds; the first match wins.
+      {u"ZoraduZivede",
+       u"var i: Integer; begin for i := 2 to 7 do case i of 3..6: Print(i); 5: Print(0); end; end.",
+       "3\n4\n5\n6\n"},
+      // Two with statements nest.
+      {u"ZoraduZivede", u"var a, b: Variant; begin with a, b do ; Print(1); end.", "1\n"},
+  };
+  for (const auto& C : Cases) {
+    TScriptTestHost H(C.Dialect);
+    ASSERT_TRUE(H.Run(C.Source)) << ToUtf8(C.Source) << ": " << ToUtf8(H.Script()->ErrorMsg)
+                                 << " at " << ToUtf8(H.Script()->ErrorPos);
+    EXPECT_EQ(ToUtf8(H.Output()), C.Output) << ToUtf8(C.Source);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptHostFunctions, MacrosGetSourceTextsAndBracketsCallGet) {
+  TScriptTestHost H(u"ZoraduZivede");
+  std::vector<std::string> Seen;
+  H.Register([&](TfsScript* S) {
+    S->AddMethod(u"macrofunction Show(Expr: Boolean; Other: Variant): Variant",
+                 TfsCallMethodNewEvent([&](TObject*, TClass, const String&,
+                                           TfsMethodHelper* Caller) -> Variant {
+                   Seen.push_back(ToUtf8(Caller->GetVParam(0).AsString()));
+                   Seen.push_back(ToUtf8(Caller->GetVParam(1).AsString()));
+                   return Variant(1);
+                 }));
+    S->AddMethod(u"function Get(Name: String): Variant",
+                 TfsCallMethodNewEvent([](TObject*, TClass, const String&,
+                                          TfsMethodHelper* Caller) -> Variant {
+                   return u"value of " + Caller->GetVParam(0).AsString();
+                 }));
+  });
+  ASSERT_TRUE(H.Run(u"var x: Integer; begin x := 3; Show(x > 1, x  *  2); Print(<Data.\"Name\">); end."))
+      << ToUtf8(H.Script()->ErrorMsg);
+  EXPECT_EQ(Seen, (std::vector<std::string>{"x > 1", "x  *  2"}));
+  EXPECT_EQ(ToUtf8(H.Output()), "value of Data.\"Name\"\n");
+}
+
+TEST(ScriptUnits, UnitsFromTheIncludeFoldersAndAClearErrorForAMissingOne) {
+  const std::filesystem::path Dir =
+      std::filesystem::temp_directory_path() / ("script-units-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Dir);
+  {
+    std::ofstream(Dir / "helpers.pas") << "function Three: Integer; begin Result := 3; end;\nbegin end.\n";
+  }
+  TScriptTestHost H(u"ZoraduZivede");
+  H.Script()->IncludePath()->Clear();
+  H.Script()->IncludePath()->Add(u"/nonexistent-folder");
+  H.Script()->IncludePath()->Add(FromUtf8(Dir.string()));
+  ASSERT_TRUE(H.Run(u"uses 'helpers.pas'; begin Print(Three); end.")) << ToUtf8(H.Script()->ErrorMsg);
+  EXPECT_EQ(ToUtf8(H.Output()), "3\n");
+  EXPECT_FALSE(H.Compile(u"uses 'missing.pas'; begin end."));
+  EXPECT_EQ(ToUtf8(H.Script()->ErrorMsg), "File not found: 'missing.pas'");
+  std::filesystem::remove_all(Dir);
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+For i = 1 To 2
+Next i

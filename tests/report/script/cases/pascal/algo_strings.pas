@@ -1,0 +1,17 @@
+var s: String; a: array[0..4] of Integer; i, total: Integer;
+begin
+  s := 'hello';
+  s[1] := 'H';
+  Print(s);
+  Print(Copy(s, 2, 3));
+  Print(Pos('llo', s));
+  Print(Length(s));
+  Print(Uppercase(s));
+  for i := 0 to 4 do a[i] := i * i;
+  total := 0;
+  for i := 0 to 4 do total := total + a[i];
+  Print(total);
+  Print(Format('%d-%s', [42, 'x']));
+  Print(3 in [1, 3..5]);
+  Print(2 in [1, 3..5]);
+end.

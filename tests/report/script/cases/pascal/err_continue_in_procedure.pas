@@ -1,0 +1,6 @@
+procedure P;
+begin
+  continue;
+end;
+begin
+end.

@@ -1,0 +1,5 @@
+var x, y: Integer;
+begin
+  x := 1
+  y := 2
+end.

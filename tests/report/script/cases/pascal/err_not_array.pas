@@ -1,0 +1,4 @@
+var i: Integer;
+begin
+  Print(i[1]);
+end.

@@ -1,0 +1,4 @@
+var i: Integer;
+var i: String;
+begin
+end.

@@ -1,0 +1,4 @@
+var s: String;
+begin
+  Print(s.Length);
+end.

@@ -1,0 +1,3 @@
+begin
+  Print(Pi(1));
+end.
