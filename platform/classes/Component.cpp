@@ -150,11 +150,6 @@ void TComponent::DestroyComponents() {
       if (!first) first = std::current_exception();
     }
     if (c->FOwner == this) Remove(c);
-    try {
-      c->BeforeDestruction();
-    } catch (...) {
-      if (!first) first = std::current_exception();
-    }
     delete c;
   }
   if (first && !FComponentState.Contains(csDestroying)) std::rethrow_exception(first);

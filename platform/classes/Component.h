@@ -14,8 +14,8 @@
 // - Components are created by class reference: CreateObject(Class, Owner) (TypInfo.h) or
 //   Class->Create(Owner); a descendant only needs a constructor taking its owner.
 //
-// Freeing: `delete c` or c->Free(). Free first runs BeforeDestruction while the whole object
-// still exists (TComponent marks itself and its components csDestroying there).
+// Freeing: `delete c`, c->Free() or a std::unique_ptr alike first run BeforeDestruction while
+// the whole object still exists (TComponent marks itself and its components csDestroying there).
 #pragma once
 
 #include <functional>

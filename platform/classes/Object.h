@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -86,7 +87,11 @@ constexpr TObject* (*TessorFactory())(TObject*) {
   }
 }
 
+// Objects are freed by TObject's operator delete, which hands the memory back without knowing
+// the class: no class may ask for more than the default alignment of new.
 #define TESSOR_IMPLEMENT_CLASS(Class, Parent)                                        \
+  static_assert(alignof(Class) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,                  \
+                #Class " is over-aligned");                                          \
   TClassInfo& Class::ClassInfoData() {                                               \
     static TClassInfo info{u"" #Class, Parent::StaticClass(), TessorFactory<Class>()}; \
     return info;                                                                     \
@@ -108,16 +113,19 @@ class TObject {
   template <class T>
   bool Is() const { return ClassType()->InheritsFrom(T::StaticClass()); }
 
-  // Deletes the object after BeforeDestruction, which runs while the whole object still
-  // exists (a destructor sees only its own class). Free on nullptr does nothing.
-  static void Free(TObject* Obj) {
-    if (Obj) {
-      Obj->BeforeDestruction();
-      delete Obj;
-    }
-  }
-  void Free() { Free(this); }
+  // One way to free an object: `delete Obj`, Free, FreeAndNil and std::unique_ptr all run
+  // BeforeDestruction first, while the whole object still exists (a destructor sees only its
+  // own class), then the destructors. BeforeDestruction must not raise: an error it raises is
+  // dropped so that the object is still destroyed. Objects of automatic or member lifetime are
+  // not deleted and skip BeforeDestruction. Free on nullptr does nothing.
+  static void Free(TObject* Obj) { delete Obj; }
+  void Free() { delete this; }
   virtual void BeforeDestruction() {}
+  void operator delete(TObject* Obj, std::destroying_delete_t) noexcept;
+  // The allocation the delete above undoes, declared beside it so that the two visibly pair;
+  // the plain delete serves a constructor that raises.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Block) noexcept;
   // The object as the interface IID names (a pointer to that interface type), or nullptr when
   // it does not offer it. See Interfaces.h.
   virtual void* QueryInterface(const TGUID& IID);

@@ -21,6 +21,7 @@ struct TEvent {
 };
 std::vector<TEvent> GEvents;
 std::vector<String> GDestroyed;
+std::vector<String> GBeforeDestruction;
 
 // Records what it hears and forgets a watched component that leaves.
 class TWatcher : public TComponent {
@@ -35,6 +36,7 @@ class TWatcher : public TComponent {
   std::function<void(TWatcher*)> OnDestroy;
   String SeenInBeforeDestruction;
   void BeforeDestruction() override {
+    GBeforeDestruction.push_back(Name());
     SeenInBeforeDestruction = ClassName();
     TComponent::BeforeDestruction();
   }
@@ -61,6 +63,7 @@ class ComponentTest : public ::testing::Test {
     InitClassesUnit();
     GEvents.clear();
     GDestroyed.clear();
+    GBeforeDestruction.clear();
   }
   TWatcher* Make(TComponent* Owner, const String& Name) {
     auto* w = new TWatcher(Owner);
@@ -307,6 +310,52 @@ TEST_F(ComponentTest, GlobalComponentsByName) {
   UnregisterFindGlobalComponentProc(&FindForm);
   EXPECT_EQ(FindGlobalComponent(u"MainForm"), nullptr);
   GGlobalForm = nullptr;
+}
+
+// Every way of freeing a component does the same: BeforeDestruction once per component while
+// it is whole, csDestroying visible to the owned ones, the owner, siblings and free-notification
+// receivers told, the owned components freed.
+TEST_F(ComponentTest, EveryWayOfFreeingDoesTheSame) {
+  enum TWay { wDelete, wFree, wFreeAndNil, wUniquePtrReset, wUniquePtrScope };
+  for (TWay way : {wDelete, wFree, wFreeAndNil, wUniquePtrReset, wUniquePtrScope}) {
+    SCOPED_TRACE(int(way));
+    GEvents.clear();
+    GDestroyed.clear();
+    GBeforeDestruction.clear();
+    TWatcher form(nullptr), other(nullptr);
+    form.SetName(u"Form");
+    other.SetName(u"Other");
+    auto* sibling = Make(&form, u"Sibling");
+    auto* outsider = Make(&other, u"Outsider");
+    TWatcher* victim = Make(&form, u"Victim");
+    auto* child = Make(victim, u"Child");
+    Make(child, u"Grandchild");
+    bool childSawDestroying = false;
+    String seenAs;
+    child->OnDestroy = [&](TWatcher* w) { childSawDestroying = w->ComponentState().Contains(csDestroying); };
+    victim->OnDestroy = [&](TWatcher* w) { seenAs = w->SeenInBeforeDestruction; };
+    sibling->Watched = victim;
+    outsider->Watched = victim;
+    victim->FreeNotification(outsider);
+    switch (way) {
+      case wDelete: delete victim; break;
+      case wFree: victim->Free(); break;
+      case wFreeAndNil: FreeAndNil(victim); break;
+      case wUniquePtrReset: std::unique_ptr<TComponent>(victim).reset(); break;
+      case wUniquePtrScope: {
+        std::unique_ptr<TWatcher> held(victim);
+        break;
+      }
+    }
+    EXPECT_EQ(GBeforeDestruction, (std::vector<String>{u"Victim", u"Child", u"Grandchild"}));
+    EXPECT_EQ(seenAs, u"TWatcher");
+    EXPECT_EQ(GDestroyed, (std::vector<String>{u"Victim", u"Child", u"Grandchild"}));
+    EXPECT_TRUE(childSawDestroying);
+    EXPECT_EQ(form.ComponentCount(), 1);
+    EXPECT_EQ(form.FindComponent(u"Victim"), nullptr);
+    EXPECT_EQ(sibling->Watched, nullptr);
+    EXPECT_EQ(outsider->Watched, nullptr);
+  }
 }
 
 }  // namespace
