@@ -36,7 +36,7 @@ String TPersistent::GetNamePath() const {
 void ReleaseObjectHandle(TObject* Obj) noexcept;
 
 TObject::~TObject() {
-  if (FHasHandle) ReleaseObjectHandle(this);
+  if (FHandle.load(std::memory_order_relaxed) != 0) ReleaseObjectHandle(this);
 }
 
 void* TObject::operator new(std::size_t Size) { return ::operator new(Size); }

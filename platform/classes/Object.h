@@ -7,6 +7,7 @@
 // properties and methods, and the registry of classes by name, are added by TypInfo.h.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <new>
 #include <type_traits>
@@ -131,8 +132,9 @@ class TObject {
   virtual void* QueryInterface(const TGUID& IID);
 
  private:
-  // Set once a Variant was given a handle to this object: only then must freeing look it up.
-  bool FHasHandle = false;
+  // The handle a Variant was given for this object (VarFromObject), 0 for none: freeing
+  // forgets it.
+  std::atomic<Integer> FHandle{0};
   friend struct TObjectHandles;
 };
 
