@@ -22,6 +22,7 @@ class TCollection;
 class TFiler;
 struct TPropInfo;    // TypInfo.h
 struct TMethodInfo;  // TypInfo.h
+struct TPropTable;   // TypInfo.cpp
 
 // Pointer-sized integer (Tag and the like).
 using NativeInt = intptr_t;
@@ -42,10 +43,11 @@ struct TClassInfo {
   // them, kind tkMethod), and its published methods. Filled by RegisterClassProps (TypInfo.h).
   std::vector<const TPropInfo*> OwnProps;
   std::vector<const TMethodInfo*> OwnMethods;
-  // The whole list, ancestors first, built on first use (GetPropList). Lists are immutable
-  // once published and never freed, so a caller iterating one survives later registrations.
-  mutable const std::vector<const TPropInfo*>* AllProps = nullptr;
-  mutable unsigned AllPropsGeneration = 0;
+  // The whole list, ancestors first, with its index by name: built when the class registers
+  // or on first use, rebuilt after a later registration. Tables are immutable once published
+  // and never freed, so readers take no lock and a caller iterating a list survives later
+  // registrations.
+  mutable std::atomic<const TPropTable*> PropTable{nullptr};
 
   bool InheritsFrom(const TClassInfo* Ancestor) const {
     for (const TClassInfo* c = this; c; c = c->Parent)
