@@ -57,6 +57,19 @@ struct TClassInfo {
 };
 using TClass = const TClassInfo*;
 
+// Runs while the part of an object that class C declares is being constructed, after its
+// bases: a component whose class overrides Notification starts hearing of its siblings' arrival
+// from here on (see Component.h). Friend of C, so it may name C's protected members.
+template <class C>
+struct TessorClassLevel {
+  explicit TessorClassLevel(C* Self) {
+    if constexpr (requires { C::TessorIsComponent; }) {
+      static_assert(requires { &C::Notification; }, "a component class must be able to name its Notification");
+      TessorNotificationDeclaredBy(Self, &C::Notification);
+    }
+  }
+};
+
 #define TESSOR_CLASS(Class, Parent)                                     \
  public:                                                                \
   using inherited = Parent;                                             \
@@ -64,7 +77,10 @@ using TClass = const TClassInfo*;
   static TClass StaticClass() { return &ClassInfoData(); }              \
   TClass ClassType() const override { return StaticClass(); }          \
                                                                         \
- private:
+ private:                                                               \
+  template <class>                                                      \
+  friend struct ::TessorClassLevel;                                     \
+  [[no_unique_address]] TessorClassLevel<Class> FTessorClassLevel{this};
 
 // The factory a class reference carries: a component is created with its owner, a collection
 // item with its collection, anything else with its default constructor; abstract classes and

@@ -6,6 +6,7 @@
 
 #include "platform/classes/Component.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "tests/platform/classes/ClassesTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -51,9 +52,18 @@ class TWatcher : public TComponent {
   }
 };
 
+// A watcher that can take a name without the checks, as a descendant may.
+class TRenamer : public TWatcher {
+  TESSOR_CLASS(TRenamer, TWatcher)
+ public:
+  using TWatcher::TWatcher;
+  void ForceName(const String& NewName) { ChangeName(NewName); }
+};
+
 }  // namespace
 
 TESSOR_IMPLEMENT_CLASS(TWatcher, TComponent)
+TESSOR_IMPLEMENT_CLASS(TRenamer, TWatcher)
 
 namespace {
 
@@ -74,6 +84,13 @@ class ComponentTest : public ::testing::Test {
     for (const TEvent& e : GEvents)
       if (e.Receiver == Receiver && e.Subject == Subject && e.Operation == Op) return true;
     return false;
+  }
+  // Who heard of Subject's arrival, in order.
+  std::vector<String> HeardArrival(TComponent* Subject) const {
+    std::vector<String> out;
+    for (const TEvent& e : GEvents)
+      if (e.Subject == Subject && e.Operation == opInsert) out.push_back(e.Receiver);
+    return out;
   }
 };
 
@@ -356,6 +373,102 @@ TEST_F(ComponentTest, EveryWayOfFreeingDoesTheSame) {
     EXPECT_EQ(sibling->Watched, nullptr);
     EXPECT_EQ(outsider->Watched, nullptr);
   }
+}
+
+// An owner of a few components searches its list; one of many keeps an index of their names.
+// Both answer alike through renames, removals, moves and frees.
+TEST_F(ComponentTest, NameLookupsFollowRenamesRemovalsMovesAndFrees) {
+  for (int count : {3, 40}) {
+    SCOPED_TRACE(count);
+    TComponent owner(nullptr), other(nullptr);
+    std::vector<TWatcher*> items;
+    for (int i = 0; i < count; ++i) items.push_back(Make(&owner, u"Item" + IntToStr(i)));
+    TWatcher* last = items.back();
+    const String lastName = u"Item" + IntToStr(count - 1);
+    EXPECT_EQ(owner.FindComponent(UpperCase(lastName)), last);
+    EXPECT_EQ(owner.FindComponent(u"item0"), items[0]);
+    EXPECT_EQ(owner.FindComponent(u"Item"), nullptr);
+
+    last->SetName(u"Renamed");
+    EXPECT_EQ(owner.FindComponent(lastName), nullptr);
+    EXPECT_EQ(owner.FindComponent(u"RENAMED"), last);
+    EXPECT_THROW(items[0]->SetName(u"renamed"), EDuplicateName);
+    EXPECT_EQ(owner.FindComponent(u"Item0"), items[0]);
+    auto* reuser = Make(&owner, lastName);  // the old name is free again
+    EXPECT_EQ(owner.FindComponent(lastName), reuser);
+    last->SetName(u"RENAMED");
+    EXPECT_EQ(owner.FindComponent(u"renamed"), last);
+    last->SetName(u"");
+    EXPECT_EQ(owner.FindComponent(u"Renamed"), nullptr);
+    last->SetName(u"Back");
+
+    owner.RemoveComponent(last);
+    std::unique_ptr<TWatcher> keep(last);
+    EXPECT_EQ(owner.FindComponent(u"Back"), nullptr);
+    auto* taker = Make(&owner, u"back");
+    EXPECT_THROW(owner.InsertComponent(last), EDuplicateName);
+    EXPECT_EQ(last->Owner(), nullptr);
+    delete taker;
+    owner.InsertComponent(keep.release());
+    EXPECT_EQ(owner.FindComponent(u"BACK"), last);
+
+    other.InsertComponent(items[1]);
+    EXPECT_EQ(owner.FindComponent(u"Item1"), nullptr);
+    EXPECT_EQ(other.FindComponent(u"ITEM1"), items[1]);
+    delete items[0];
+    EXPECT_EQ(owner.FindComponent(u"Item0"), nullptr);
+    Make(&owner, u"Item0");
+    EXPECT_NE(owner.FindComponent(u"Item0"), nullptr);
+  }
+}
+
+// A descendant may store a name without the checks: the first of that name in the list is found.
+TEST_F(ComponentTest, RepeatedNamesFindTheFirstInTheList) {
+  for (int filler : {0, 40}) {
+    SCOPED_TRACE(filler);
+    TComponent owner(nullptr);
+    for (int i = 0; i < filler; ++i) Make(&owner, u"Filler" + IntToStr(i));
+    auto* first = Make(&owner, u"Dup");
+    auto* second = new TRenamer(&owner);
+    second->ForceName(u"DUP");
+    EXPECT_EQ(owner.FindComponent(u"dup"), first);
+    second->SetComponentIndex(0);
+    EXPECT_EQ(owner.FindComponent(u"dup"), second);
+    delete second;
+    EXPECT_EQ(owner.FindComponent(u"dup"), first);
+  }
+}
+
+// An arrival reaches every component that can act on it, last in the list first: those whose
+// class overrides Notification (also through an ancestor) and, through the components that own
+// them, the ones further down.
+TEST_F(ComponentTest, ArrivalsReachTheComponentsThatListenAtAnyDepth) {
+  TComponent form(nullptr), other(nullptr);
+  auto* a = Make(&form, u"A");
+  new TComponent(&form);  // hears nothing itself
+  Make(&form, u"B");
+  auto* renamer = new TRenamer(&form);  // overrides through its ancestor
+  renamer->SetName(u"R");
+  auto* panel = new TComponent(&form);
+  Make(panel, u"Inner");  // owned after the panel joined the form
+  auto* moved = Make(&other, u"Moved");
+
+  GEvents.clear();
+  auto* x = new TComponent(&form);
+  EXPECT_EQ(HeardArrival(x), (std::vector<String>{u"Inner", u"R", u"B", u"A"}));
+
+  // A listener that moves in hears of its own arrival, as every other one does.
+  GEvents.clear();
+  form.InsertComponent(moved);
+  EXPECT_EQ(HeardArrival(moved), (std::vector<String>{u"Moved", u"Inner", u"R", u"B", u"A"}));
+
+  // Reordered, they hear in the new order; one that left hears no more.
+  a->SetComponentIndex(form.ComponentCount() - 1);
+  form.RemoveComponent(renamer);
+  std::unique_ptr<TRenamer> keep(renamer);
+  GEvents.clear();
+  auto* y = new TComponent(&form);
+  EXPECT_EQ(HeardArrival(y), (std::vector<String>{u"A", u"Moved", u"Inner", u"B"}));
 }
 
 }  // namespace
