@@ -4,12 +4,22 @@
 #include <exception>
 #include <mutex>
 
+#include "platform/classes/internal/TextKeys.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(TComponent, TPersistent)
 
+// Named owned components by name. ChangeName is the only way a name changes, so the keys
+// stay right. Names may repeat when a descendant renamed without the checks.
+struct TComponent::TNameIndex {
+  TextKeys::MultiMap<TComponent*> Names;
+};
+
 namespace {
+
+// Below this many components a search of the list is as quick as the index.
+constexpr size_t kNameIndexFrom = 16;
 
 bool IsIdentStart(Char c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; }
 bool IsIdentChar(Char c) { return IsIdentStart(c) || (c >= u'0' && c <= u'9'); }
@@ -70,13 +80,41 @@ void TComponent::SetComponentIndex(Integer Value) {
   if (Value == cur) return;
   list.erase(list.begin() + cur);
   list.insert(list.begin() + Value, this);
+  if (FHearsInserts) FOwner->RebuildListeners();
 }
 
 TComponent* TComponent::FindComponent(const String& AName) const {
   if (AName.empty()) return nullptr;
+  if (FNameIndex) {
+    auto [first, last] = FNameIndex->Names.equal_range(AName);
+    if (first == last) return nullptr;
+    if (std::next(first) == last) return first->second;
+    // Several of that name: the first in the list, as the search below finds.
+  }
   for (TComponent* c : FComponents)
     if (SameText(c->FName, AName)) return c;
   return nullptr;
+}
+
+void TComponent::ChangeName(const String& NewName) {
+  TComponent* owner = FOwner && FOwner->FNameIndex ? FOwner : nullptr;
+  if (owner) owner->UnindexName(this);
+  FName = NewName;
+  if (owner) owner->IndexName(this);
+}
+
+void TComponent::IndexName(TComponent* AComponent) {
+  if (!AComponent->FName.empty()) FNameIndex->Names.emplace(AComponent->FName, AComponent);
+}
+
+void TComponent::UnindexName(TComponent* AComponent) {
+  if (AComponent->FName.empty()) return;
+  auto [first, last] = FNameIndex->Names.equal_range(AComponent->FName);
+  for (auto it = first; it != last; ++it)
+    if (it->second == AComponent) {
+      FNameIndex->Names.erase(it);
+      return;
+    }
 }
 
 void TComponent::SetName(const String& NewName) {
@@ -102,12 +140,51 @@ void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, c
 void TComponent::Insert(TComponent* AComponent) {
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;
+  if (FNameIndex) {
+    IndexName(AComponent);
+  } else if (FComponents.size() >= kNameIndexFrom) {
+    FNameIndex = std::make_unique<TNameIndex>();
+    for (TComponent* c : FComponents) IndexName(c);
+  }
+  if (AComponent->FHearsInserts) {
+    FListeners.push_back(AComponent);
+    HearInserts();
+  }
 }
 
+namespace {
+// Components mostly leave from the end of the list (an owner frees them last first).
+template <class T>
+void EraseLast(std::vector<T*>& List, T* Item) {
+  auto it = std::find(List.rbegin(), List.rend(), Item);
+  if (it != List.rend()) List.erase(std::next(it).base());
+}
+}  // namespace
+
 void TComponent::Remove(TComponent* AComponent) {
-  auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
-  if (it != FComponents.end()) FComponents.erase(it);
+  EraseLast(FComponents, AComponent);
+  if (AComponent->FHearsInserts) EraseLast(FListeners, AComponent);
+  if (FNameIndex) UnindexName(AComponent);
   AComponent->FOwner = nullptr;
+}
+
+void TComponent::HearInserts() {
+  if (FHearsInserts) return;
+  FHearsInserts = true;
+  if (!FOwner) return;
+  // Newly constructed components are the last of their owner's list.
+  if (!FOwner->FComponents.empty() && FOwner->FComponents.back() == this)
+    FOwner->FListeners.push_back(this);
+  else
+    FOwner->RebuildListeners();
+  // The owner passes the news on to this one now.
+  FOwner->HearInserts();
+}
+
+void TComponent::RebuildListeners() {
+  FListeners.clear();
+  for (TComponent* c : FComponents)
+    if (c->FHearsInserts) FListeners.push_back(c);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -150,11 +227,6 @@ void TComponent::DestroyComponents() {
       if (!first) first = std::current_exception();
     }
     if (c->FOwner == this) Remove(c);
-    try {
-      c->BeforeDestruction();
-    } catch (...) {
-      if (!first) first = std::current_exception();
-    }
     delete c;
   }
   if (first && !FComponentState.Contains(csDestroying)) std::rethrow_exception(first);
@@ -202,10 +274,13 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TComponent::NotifyAll(TComponent* AComponent, TOperation Operation) {
+  // The others cannot act on an insertion: their Notification is TComponent's and they own
+  // nothing that could.
+  std::vector<TComponent*>& list = Operation == opInsert ? FListeners : FComponents;
   // Receivers may free or move components: re-check the index each step.
-  for (size_t i = FComponents.size(); i-- > 0;) {
-    if (i >= FComponents.size()) continue;
-    FComponents[i]->Notification(AComponent, Operation);
+  for (size_t i = list.size(); i-- > 0;) {
+    if (i >= list.size()) continue;
+    list[i]->Notification(AComponent, Operation);
   }
 }
 

@@ -10,15 +10,21 @@
 //   component is being freed, receivers may only compare the pointer: its destructor runs.
 // - Notification(AComponent, opInsert) is sent from TComponent's constructor when the component
 //   is created with an owner, before a descendant's constructor has run: receivers of opInsert
-//   too may only compare the pointer (or use TComponent's own members).
+//   too may only compare the pointer (or use TComponent's own members). The owner passes it on
+//   only to the components that can act on it: those whose class overrides Notification (every
+//   component class is declared with TESSOR_CLASS, which tells) and those that own such
+//   components. So inserting n components costs O(n), not O(n^2). opRemove reaches every
+//   component.
 // - Components are created by class reference: CreateObject(Class, Owner) (TypInfo.h) or
 //   Class->Create(Owner); a descendant only needs a constructor taking its owner.
 //
-// Freeing: `delete c` or c->Free(). Free first runs BeforeDestruction while the whole object
-// still exists (TComponent marks itself and its components csDestroying there).
+// Freeing: `delete c`, c->Free() or a std::unique_ptr alike first run BeforeDestruction while
+// the whole object still exists (TComponent marks itself and its components csDestroying there).
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/classes/Object.h"
@@ -42,6 +48,8 @@ class TComponent : public TPersistent {
   // Joins AOwner (InsertComponent) when it is given; a component without an owner is freed by
   // whoever created it. Descendants keep this signature: it is the virtual constructor.
   explicit TComponent(TComponent* AOwner);
+  // Tells TESSOR_CLASS to look at the Notification of each class level.
+  static constexpr bool TessorIsComponent = true;
   // Marks the component csDestroying, tells every component registered with FreeNotification,
   // frees the owned components and leaves the owner (which notifies its other components).
   ~TComponent() override;
@@ -122,7 +130,7 @@ class TComponent : public TPersistent {
   // Checks a rename of AComponent (owned by this one) from CurName to NewName.
   virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);
   // Stores the new name without checks.
-  void ChangeName(const String& NewName) { FName = NewName; }
+  void ChangeName(const String& NewName);
   TPersistent* GetOwner() const override;
 
   TComponentState FComponentState;
@@ -136,12 +144,31 @@ class TComponent : public TPersistent {
   void NotifyAll(TComponent* AComponent, TOperation Operation);
   void AddFreeNotify(TComponent* AComponent);
   void DropFreeNotify(TComponent* AComponent);
+  // This component hears of its siblings' arrival from now on.
+  void HearInserts();
+  void RebuildListeners();
+  void IndexName(TComponent* AComponent);
+  void UnindexName(TComponent* AComponent);
+
+  // Run for each class level of a component as it is constructed; D is the class that declares
+  // the Notification the level sees.
+  template <class S, class D>
+  friend void TessorNotificationDeclaredBy(S* Self, void (D::*)(TComponent*, TOperation)) {
+    if constexpr (!std::is_same_v<D, TComponent>) Self->TComponent::HearInserts();
+  }
+
+  struct TNameIndex;
 
   TComponent* FOwner = nullptr;
   String FName;
   NativeInt FTag = 0;
   std::vector<TComponent*> FComponents;
+  // The owned components that hear opInsert, in the order of FComponents.
+  std::vector<TComponent*> FListeners;
+  // Owned components by name, once there are enough of them to be worth it.
+  std::unique_ptr<TNameIndex> FNameIndex;
   std::vector<TComponent*> FFreeNotifies;
+  bool FHearsInserts = false;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -71,6 +71,7 @@ struct TGlobalFixup {
 };
 
 class TFixupWatcher : public TComponent {
+  TESSOR_CLASS(TFixupWatcher, TComponent)
  public:
   TFixupWatcher() : TComponent(nullptr) {}
   std::vector<TGlobalFixup> Items;
@@ -84,6 +85,8 @@ class TFixupWatcher : public TComponent {
     TComponent::Notification(AComponent, Operation);
   }
 };
+
+TESSOR_IMPLEMENT_CLASS(TFixupWatcher, TComponent)
 
 std::recursive_mutex GlobalFixupLock;
 TFixupWatcher* GlobalWatcher = nullptr;

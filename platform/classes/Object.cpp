@@ -36,5 +36,20 @@ String TPersistent::GetNamePath() const {
 void ReleaseObjectHandle(TObject* Obj) noexcept;
 
 TObject::~TObject() {
-  if (FHasHandle) ReleaseObjectHandle(this);
+  if (FHandle.load(std::memory_order_relaxed) != 0) ReleaseObjectHandle(this);
+}
+
+void* TObject::operator new(std::size_t Size) { return ::operator new(Size); }
+
+void TObject::operator delete(void* Block) noexcept { ::operator delete(Block); }
+
+void TObject::operator delete(TObject* Obj, std::destroying_delete_t) noexcept {
+  // A deallocation function must not raise; the object is destroyed whatever happens.
+  try {
+    Obj->BeforeDestruction();
+  } catch (...) {
+  }
+  void* block = dynamic_cast<void*>(Obj);  // where new placed the most derived object
+  Obj->~TObject();
+  ::operator delete(block);
 }

@@ -7,7 +7,9 @@
 // properties and methods, and the registry of classes by name, are added by TypInfo.h.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -20,6 +22,7 @@ class TCollection;
 class TFiler;
 struct TPropInfo;    // TypInfo.h
 struct TMethodInfo;  // TypInfo.h
+struct TPropTable;   // TypInfo.cpp
 
 // Pointer-sized integer (Tag and the like).
 using NativeInt = intptr_t;
@@ -40,10 +43,11 @@ struct TClassInfo {
   // them, kind tkMethod), and its published methods. Filled by RegisterClassProps (TypInfo.h).
   std::vector<const TPropInfo*> OwnProps;
   std::vector<const TMethodInfo*> OwnMethods;
-  // The whole list, ancestors first, built on first use (GetPropList). Lists are immutable
-  // once published and never freed, so a caller iterating one survives later registrations.
-  mutable const std::vector<const TPropInfo*>* AllProps = nullptr;
-  mutable unsigned AllPropsGeneration = 0;
+  // The whole list, ancestors first, with its index by name: built when the class registers
+  // or on first use, rebuilt after a later registration. Tables are immutable once published
+  // and never freed, so readers take no lock and a caller iterating a list survives later
+  // registrations.
+  mutable std::atomic<const TPropTable*> PropTable{nullptr};
 
   bool InheritsFrom(const TClassInfo* Ancestor) const {
     for (const TClassInfo* c = this; c; c = c->Parent)
@@ -53,6 +57,19 @@ struct TClassInfo {
 };
 using TClass = const TClassInfo*;
 
+// Runs while the part of an object that class C declares is being constructed, after its
+// bases: a component whose class overrides Notification starts hearing of its siblings' arrival
+// from here on (see Component.h). Friend of C, so it may name C's protected members.
+template <class C>
+struct TessorClassLevel {
+  explicit TessorClassLevel(C* Self) {
+    if constexpr (requires { C::TessorIsComponent; }) {
+      static_assert(requires { &C::Notification; }, "a component class must be able to name its Notification");
+      TessorNotificationDeclaredBy(Self, &C::Notification);
+    }
+  }
+};
+
 #define TESSOR_CLASS(Class, Parent)                                     \
  public:                                                                \
   using inherited = Parent;                                             \
@@ -60,7 +77,10 @@ using TClass = const TClassInfo*;
   static TClass StaticClass() { return &ClassInfoData(); }              \
   TClass ClassType() const override { return StaticClass(); }          \
                                                                         \
- private:
+ private:                                                               \
+  template <class>                                                      \
+  friend struct ::TessorClassLevel;                                     \
+  [[no_unique_address]] TessorClassLevel<Class> FTessorClassLevel{this};
 
 // The factory a class reference carries: a component is created with its owner, a collection
 // item with its collection, anything else with its default constructor; abstract classes and
@@ -86,7 +106,11 @@ constexpr TObject* (*TessorFactory())(TObject*) {
   }
 }
 
+// Objects are freed by TObject's operator delete, which hands the memory back without knowing
+// the class: no class may ask for more than the default alignment of new.
 #define TESSOR_IMPLEMENT_CLASS(Class, Parent)                                        \
+  static_assert(alignof(Class) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,                  \
+                #Class " is over-aligned");                                          \
   TClassInfo& Class::ClassInfoData() {                                               \
     static TClassInfo info{u"" #Class, Parent::StaticClass(), TessorFactory<Class>()}; \
     return info;                                                                     \
@@ -108,23 +132,27 @@ class TObject {
   template <class T>
   bool Is() const { return ClassType()->InheritsFrom(T::StaticClass()); }
 
-  // Deletes the object after BeforeDestruction, which runs while the whole object still
-  // exists (a destructor sees only its own class). Free on nullptr does nothing.
-  static void Free(TObject* Obj) {
-    if (Obj) {
-      Obj->BeforeDestruction();
-      delete Obj;
-    }
-  }
-  void Free() { Free(this); }
+  // One way to free an object: `delete Obj`, Free, FreeAndNil and std::unique_ptr all run
+  // BeforeDestruction first, while the whole object still exists (a destructor sees only its
+  // own class), then the destructors. BeforeDestruction must not raise: an error it raises is
+  // dropped so that the object is still destroyed. Objects of automatic or member lifetime are
+  // not deleted and skip BeforeDestruction. Free on nullptr does nothing.
+  static void Free(TObject* Obj) { delete Obj; }
+  void Free() { delete this; }
   virtual void BeforeDestruction() {}
+  void operator delete(TObject* Obj, std::destroying_delete_t) noexcept;
+  // The allocation the delete above undoes, declared beside it so that the two visibly pair;
+  // the plain delete serves a constructor that raises.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Block) noexcept;
   // The object as the interface IID names (a pointer to that interface type), or nullptr when
   // it does not offer it. See Interfaces.h.
   virtual void* QueryInterface(const TGUID& IID);
 
  private:
-  // Set once a Variant was given a handle to this object: only then must freeing look it up.
-  bool FHasHandle = false;
+  // The handle a Variant was given for this object (VarFromObject), 0 for none: freeing
+  // forgets it.
+  std::atomic<Integer> FHandle{0};
   friend struct TObjectHandles;
 };
 

@@ -178,8 +178,14 @@ void TThread::Synchronize(const std::function<void()>& Method) {
 TThread::TThread(bool CreateSuspended) : FCreateSuspended(CreateSuspended) {}
 
 TThread::~TThread() {
-  // Normally done by BeforeDestruction; a plain delete still must not leave a joinable thread.
-  BeforeDestruction();
+  // Only a thread that was not deleted (a member or local object) can still be running here.
+  if (FThread.joinable() && std::this_thread::get_id() != FThreadID) {
+    Terminate();
+    try {
+      WaitFor();
+    } catch (...) {
+    }
+  }
   if (FThread.joinable()) FThread.detach();
 }
 

@@ -86,14 +86,14 @@ Cardinal WaitForSingleObject(TEvent* Event, Cardinal Milliseconds);
 // Execute polls Terminated() to end early; Terminate only sets the flag. An exception leaving
 // Execute ends the thread and is kept in FatalException(), nothing is shown. With
 // FreeOnTerminate (set before the thread starts) the thread deletes itself once Execute has
-// returned: nobody else may then free it, and WaitFor raises EThread. Otherwise free it with
-// TObject::Free (or FreeAndNil), which terminates it and waits for Execute to return while the
-// whole object still exists; the destructor is protected so a plain delete or a unique_ptr,
-// which would destroy the descendant's members under the running Execute, does not compile.
+// returned: nobody else may then free it, and WaitFor raises EThread. Otherwise free it as any
+// object (delete, Free, FreeAndNil, a std::unique_ptr): that terminates it and waits for Execute
+// to return (BeforeDestruction) while the whole object still exists.
 class TThread : public TObject {
   TESSOR_CLASS(TThread, TObject)
  public:
   explicit TThread(bool CreateSuspended);
+  ~TThread() override;
 
   template <class T, class... Args>
   static T* Create(Args&&... args) {
@@ -125,7 +125,6 @@ class TThread : public TObject {
   std::thread::id ThreadID() const { return FThreadID; }
 
  protected:
-  ~TThread() override;
   virtual void Execute() = 0;
   void SetReturnValue(Integer Value) { FReturnValue = Value; }
   // Runs Method on the main thread and returns when it has run (see SetSynchronizeWakeup); an

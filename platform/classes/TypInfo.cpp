@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +15,7 @@
 #include "platform/classes/Component.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/VariantsInternal.h"
+#include "platform/classes/internal/TextKeys.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
@@ -29,12 +29,14 @@ struct TRegistryStore {
   std::vector<std::unique_ptr<TPropInfo>> Props;
   std::vector<std::unique_ptr<TMethodInfo>> Methods;
   std::map<TClass, PTypeInfo> ClassTypes;
-  unsigned Generation = 1;  // bumped by every registration; 0 marks a list never built
   std::map<String, TClass> Classes;  // by upper-cased name
   std::map<PTypeInfo, std::pair<TIdentToInt, TIntToIdent>> IntConsts;
-  // Every property list ever published (a deque keeps their addresses).
-  std::deque<TPropList> PropLists;
+  // Every property table ever published.
+  std::vector<std::unique_ptr<TPropTable>> PropTables;
 };
+
+// Bumped by every registration: a class's table built under an older one may be out of date.
+std::atomic<unsigned> GGeneration{1};
 
 TRegistryStore& Store() {
   static TRegistryStore s;
@@ -82,26 +84,66 @@ bool IsOrdinalKind(TTypeKind k) {
 }
 bool IsStringKind(TTypeKind k) { return k == tkString || k == tkLString || k == tkWString || k == tkUString; }
 
-const TPropList& BuildPropList(TClass AClass) {
+String UpperKey(const String& Name) { return UpperCase(Name); }
+
+}  // namespace
+
+// A class's published properties, ancestors first, and its properties and methods (its own and
+// its ancestors') by name.
+struct TPropTable {
+  TPropList List;
+  TextKeys::Map<const TPropInfo*> Props;
+  TextKeys::Map<const TMethodInfo*> Methods;
+  // The registry's generation the table is known to be current for.
+  mutable std::atomic<unsigned> Generation{0};
+};
+
+namespace {
+
+// Under the registry's lock. The table is published anew only when it changed; an old one
+// stays valid for whoever holds it.
+const TPropTable& BuildPropTable(TClass AClass) {
   TRegistryStore& s = Store();
-  if (AClass->AllProps && AClass->AllPropsGeneration == s.Generation) return *AClass->AllProps;
-  std::vector<const TPropInfo*> list;
-  if (AClass->Parent) list = BuildPropList(AClass->Parent);
-  for (const TPropInfo* p : AClass->OwnProps) {
-    auto it = std::find_if(list.begin(), list.end(), [p](const TPropInfo* q) { return SameText(q->Name, p->Name); });
-    if (it != list.end())
-      *it = p;  // a redeclared property keeps the ancestor's place
-    else
-      list.push_back(p);
+  const unsigned generation = GGeneration.load(std::memory_order_relaxed);
+  const TPropTable* cur = AClass->PropTable.load(std::memory_order_relaxed);
+  if (cur && cur->Generation.load(std::memory_order_relaxed) == generation) return *cur;
+  auto t = std::make_unique<TPropTable>();
+  if (AClass->Parent) {
+    const TPropTable& parent = BuildPropTable(AClass->Parent);
+    t->List = parent.List;
+    t->Props = parent.Props;
+    t->Methods = parent.Methods;
   }
-  // Published anew only when it changed; the old list stays valid for whoever holds it.
-  if (!AClass->AllProps || *AClass->AllProps != list)
-    AClass->AllProps = &s.PropLists.emplace_back(std::move(list));
-  AClass->AllPropsGeneration = s.Generation;
-  return *AClass->AllProps;
+  for (const TPropInfo* p : AClass->OwnProps) {
+    auto [it, added] = t->Props.try_emplace(p->Name, p);
+    if (!added) {
+      // A redeclared property keeps the ancestor's place.
+      *std::find(t->List.begin(), t->List.end(), it->second) = p;
+      it->second = p;
+    } else {
+      t->List.push_back(p);
+    }
+  }
+  for (const TMethodInfo* m : AClass->OwnMethods) t->Methods.insert_or_assign(m->Name, m);
+  if (cur && cur->List == t->List && cur->Methods == t->Methods) {
+    cur->Generation.store(generation, std::memory_order_release);
+    return *cur;
+  }
+  t->Generation.store(generation, std::memory_order_relaxed);
+  const TPropTable* published = s.PropTables.emplace_back(std::move(t)).get();
+  AClass->PropTable.store(published, std::memory_order_release);
+  return *published;
 }
 
-String UpperKey(const String& Name) { return UpperCase(Name); }
+// Without a lock once no registration is under way (start-up is over).
+const TPropTable* PropTableOf(TClass AClass) {
+  if (!AClass) return nullptr;
+  const TPropTable* t = AClass->PropTable.load(std::memory_order_acquire);
+  if (t && t->Generation.load(std::memory_order_acquire) == GGeneration.load(std::memory_order_acquire))
+    return t;
+  std::lock_guard lock(Store().Lock);
+  return &BuildPropTable(AClass);
+}
 
 }  // namespace
 
@@ -315,7 +357,8 @@ void EndClassProps(TClassInfo& Info) {
     std::lock_guard lock(s.Lock);
     Info.OwnProps = std::move(p.Props);
     Info.OwnMethods = std::move(p.Methods);
-    ++s.Generation;
+    GGeneration.fetch_add(1, std::memory_order_acq_rel);
+    BuildPropTable(&Info);  // indexed now, while start-up registers
   }
   GPending.erase(GPending.begin() + (&p - GPending.data()));
 }
@@ -409,9 +452,8 @@ void AddOwnMethod(TClassInfo& Info, const String& Name, std::type_index Signatur
 
 const TPropList& GetPropList(TClass AClass) {
   static const TPropList empty;
-  if (!AClass) return empty;
-  std::lock_guard lock(Store().Lock);
-  return BuildPropList(AClass);
+  const TPropTable* t = PropTableOf(AClass);
+  return t ? t->List : empty;
 }
 
 const TPropList& GetPropList(const TObject* Instance) {
@@ -420,9 +462,10 @@ const TPropList& GetPropList(const TObject* Instance) {
 }
 
 const TPropInfo* GetPropInfo(TClass AClass, const String& PropName) {
-  for (const TPropInfo* p : GetPropList(AClass))
-    if (SameText(p->Name, PropName)) return p;
-  return nullptr;
+  const TPropTable* t = PropTableOf(AClass);
+  if (!t) return nullptr;
+  auto it = t->Props.find(PropName);
+  return it == t->Props.end() ? nullptr : it->second;
 }
 
 const TPropInfo* GetPropInfo(const TObject* Instance, const String& PropName) {
@@ -449,11 +492,10 @@ bool PropIsType(const TObject* Instance, const String& PropName, TTypeKind Kind)
 }
 
 const TMethodInfo* FindMethodInfo(TClass AClass, const String& MethodName) {
-  std::lock_guard lock(Store().Lock);
-  for (TClass c = AClass; c; c = c->Parent)
-    for (const TMethodInfo* m : c->OwnMethods)
-      if (SameText(m->Name, MethodName)) return m;
-  return nullptr;
+  const TPropTable* t = PropTableOf(AClass);
+  if (!t) return nullptr;
+  auto it = t->Methods.find(MethodName);
+  return it == t->Methods.end() ? nullptr : it->second;
 }
 
 TMethod MethodByName(TObject* Instance, const String& MethodName) {

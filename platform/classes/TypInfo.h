@@ -28,7 +28,8 @@
 // Properties are listed ancestors first, each class's in registration order; a property a
 // descendant registers again (or redeclares with Inherit) keeps the ancestor's place.
 // Registering a class again replaces what it registered before. Registration happens at
-// start-up, before the registry is read; reading is safe from any thread afterwards.
+// start-up, before the registry is read; reading is safe from any thread afterwards and takes
+// no lock (properties and methods by name are looked up in an index of each class).
 //
 // Defaults: ordinal properties (integers, chars, enumerations, sets, Int64) are written by the
 // component streams unless they equal the declared Default(); a property without one is always

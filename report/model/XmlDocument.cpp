@@ -215,7 +215,17 @@ void TfrxXMLItem::SetOffset(Int64 V) {
 }
 
 Integer TfrxXMLItem::PropPos(const String& AName) const {
-  return Pos(AnsiUpperCase(u" " + AName + u"=\""), AnsiUpperCase(u" " + FText));
+  // The first place where ' NAME="' stands in " " + FText, letters compared as AnsiUpperCase
+  // gives them; found from each '="' so the text is neither copied nor upper-cased.
+  const size_t n = AName.size();
+  for (size_t eq = FText.find(u"=\"", n); eq != String::npos; eq = FText.find(u"=\"", eq + 1)) {
+    const size_t start = eq - n;
+    if (start > 0 && FText[start - 1] != u' ') continue;
+    size_t i = 0;
+    while (i < n && AnsiUpperChar(FText[start + i]) == AnsiUpperChar(AName[i])) ++i;
+    if (i == n) return Integer(start + 1);
+  }
+  return 0;
 }
 
 String TfrxXMLItem::GetProp(const String& AName) const {

@@ -6,6 +6,7 @@
 
 #include "platform/classes/Component.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "tests/platform/classes/ClassesTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -21,6 +22,7 @@ struct TEvent {
 };
 std::vector<TEvent> GEvents;
 std::vector<String> GDestroyed;
+std::vector<String> GBeforeDestruction;
 
 // Records what it hears and forgets a watched component that leaves.
 class TWatcher : public TComponent {
@@ -35,6 +37,7 @@ class TWatcher : public TComponent {
   std::function<void(TWatcher*)> OnDestroy;
   String SeenInBeforeDestruction;
   void BeforeDestruction() override {
+    GBeforeDestruction.push_back(Name());
     SeenInBeforeDestruction = ClassName();
     TComponent::BeforeDestruction();
   }
@@ -49,9 +52,18 @@ class TWatcher : public TComponent {
   }
 };
 
+// A watcher that can take a name without the checks, as a descendant may.
+class TRenamer : public TWatcher {
+  TESSOR_CLASS(TRenamer, TWatcher)
+ public:
+  using TWatcher::TWatcher;
+  void ForceName(const String& NewName) { ChangeName(NewName); }
+};
+
 }  // namespace
 
 TESSOR_IMPLEMENT_CLASS(TWatcher, TComponent)
+TESSOR_IMPLEMENT_CLASS(TRenamer, TWatcher)
 
 namespace {
 
@@ -61,6 +73,7 @@ class ComponentTest : public ::testing::Test {
     InitClassesUnit();
     GEvents.clear();
     GDestroyed.clear();
+    GBeforeDestruction.clear();
   }
   TWatcher* Make(TComponent* Owner, const String& Name) {
     auto* w = new TWatcher(Owner);
@@ -71,6 +84,13 @@ class ComponentTest : public ::testing::Test {
     for (const TEvent& e : GEvents)
       if (e.Receiver == Receiver && e.Subject == Subject && e.Operation == Op) return true;
     return false;
+  }
+  // Who heard of Subject's arrival, in order.
+  std::vector<String> HeardArrival(TComponent* Subject) const {
+    std::vector<String> out;
+    for (const TEvent& e : GEvents)
+      if (e.Subject == Subject && e.Operation == opInsert) out.push_back(e.Receiver);
+    return out;
   }
 };
 
@@ -307,6 +327,148 @@ TEST_F(ComponentTest, GlobalComponentsByName) {
   UnregisterFindGlobalComponentProc(&FindForm);
   EXPECT_EQ(FindGlobalComponent(u"MainForm"), nullptr);
   GGlobalForm = nullptr;
+}
+
+// Every way of freeing a component does the same: BeforeDestruction once per component while
+// it is whole, csDestroying visible to the owned ones, the owner, siblings and free-notification
+// receivers told, the owned components freed.
+TEST_F(ComponentTest, EveryWayOfFreeingDoesTheSame) {
+  enum TWay { wDelete, wFree, wFreeAndNil, wUniquePtrReset, wUniquePtrScope };
+  for (TWay way : {wDelete, wFree, wFreeAndNil, wUniquePtrReset, wUniquePtrScope}) {
+    SCOPED_TRACE(int(way));
+    GEvents.clear();
+    GDestroyed.clear();
+    GBeforeDestruction.clear();
+    TWatcher form(nullptr), other(nullptr);
+    form.SetName(u"Form");
+    other.SetName(u"Other");
+    auto* sibling = Make(&form, u"Sibling");
+    auto* outsider = Make(&other, u"Outsider");
+    TWatcher* victim = Make(&form, u"Victim");
+    auto* child = Make(victim, u"Child");
+    Make(child, u"Grandchild");
+    bool childSawDestroying = false;
+    String seenAs;
+    child->OnDestroy = [&](TWatcher* w) { childSawDestroying = w->ComponentState().Contains(csDestroying); };
+    victim->OnDestroy = [&](TWatcher* w) { seenAs = w->SeenInBeforeDestruction; };
+    sibling->Watched = victim;
+    outsider->Watched = victim;
+    victim->FreeNotification(outsider);
+    switch (way) {
+      case wDelete: delete victim; break;
+      case wFree: victim->Free(); break;
+      case wFreeAndNil: FreeAndNil(victim); break;
+      case wUniquePtrReset: std::unique_ptr<TComponent>(victim).reset(); break;
+      case wUniquePtrScope: {
+        std::unique_ptr<TWatcher> held(victim);
+        break;
+      }
+    }
+    EXPECT_EQ(GBeforeDestruction, (std::vector<String>{u"Victim", u"Child", u"Grandchild"}));
+    EXPECT_EQ(seenAs, u"TWatcher");
+    EXPECT_EQ(GDestroyed, (std::vector<String>{u"Victim", u"Child", u"Grandchild"}));
+    EXPECT_TRUE(childSawDestroying);
+    EXPECT_EQ(form.ComponentCount(), 1);
+    EXPECT_EQ(form.FindComponent(u"Victim"), nullptr);
+    EXPECT_EQ(sibling->Watched, nullptr);
+    EXPECT_EQ(outsider->Watched, nullptr);
+  }
+}
+
+// An owner of a few components searches its list; one of many keeps an index of their names.
+// Both answer alike through renames, removals, moves and frees.
+TEST_F(ComponentTest, NameLookupsFollowRenamesRemovalsMovesAndFrees) {
+  for (int count : {3, 40}) {
+    SCOPED_TRACE(count);
+    TComponent owner(nullptr), other(nullptr);
+    std::vector<TWatcher*> items;
+    for (int i = 0; i < count; ++i) items.push_back(Make(&owner, u"Item" + IntToStr(i)));
+    TWatcher* last = items.back();
+    const String lastName = u"Item" + IntToStr(count - 1);
+    EXPECT_EQ(owner.FindComponent(UpperCase(lastName)), last);
+    EXPECT_EQ(owner.FindComponent(u"item0"), items[0]);
+    EXPECT_EQ(owner.FindComponent(u"Item"), nullptr);
+
+    last->SetName(u"Renamed");
+    EXPECT_EQ(owner.FindComponent(lastName), nullptr);
+    EXPECT_EQ(owner.FindComponent(u"RENAMED"), last);
+    EXPECT_THROW(items[0]->SetName(u"renamed"), EDuplicateName);
+    EXPECT_EQ(owner.FindComponent(u"Item0"), items[0]);
+    auto* reuser = Make(&owner, lastName);  // the old name is free again
+    EXPECT_EQ(owner.FindComponent(lastName), reuser);
+    last->SetName(u"RENAMED");
+    EXPECT_EQ(owner.FindComponent(u"renamed"), last);
+    last->SetName(u"");
+    EXPECT_EQ(owner.FindComponent(u"Renamed"), nullptr);
+    last->SetName(u"Back");
+
+    owner.RemoveComponent(last);
+    std::unique_ptr<TWatcher> keep(last);
+    EXPECT_EQ(owner.FindComponent(u"Back"), nullptr);
+    auto* taker = Make(&owner, u"back");
+    EXPECT_THROW(owner.InsertComponent(last), EDuplicateName);
+    EXPECT_EQ(last->Owner(), nullptr);
+    delete taker;
+    owner.InsertComponent(keep.release());
+    EXPECT_EQ(owner.FindComponent(u"BACK"), last);
+
+    other.InsertComponent(items[1]);
+    EXPECT_EQ(owner.FindComponent(u"Item1"), nullptr);
+    EXPECT_EQ(other.FindComponent(u"ITEM1"), items[1]);
+    delete items[0];
+    EXPECT_EQ(owner.FindComponent(u"Item0"), nullptr);
+    Make(&owner, u"Item0");
+    EXPECT_NE(owner.FindComponent(u"Item0"), nullptr);
+  }
+}
+
+// A descendant may store a name without the checks: the first of that name in the list is found.
+TEST_F(ComponentTest, RepeatedNamesFindTheFirstInTheList) {
+  for (int filler : {0, 40}) {
+    SCOPED_TRACE(filler);
+    TComponent owner(nullptr);
+    for (int i = 0; i < filler; ++i) Make(&owner, u"Filler" + IntToStr(i));
+    auto* first = Make(&owner, u"Dup");
+    auto* second = new TRenamer(&owner);
+    second->ForceName(u"DUP");
+    EXPECT_EQ(owner.FindComponent(u"dup"), first);
+    second->SetComponentIndex(0);
+    EXPECT_EQ(owner.FindComponent(u"dup"), second);
+    delete second;
+    EXPECT_EQ(owner.FindComponent(u"dup"), first);
+  }
+}
+
+// An arrival reaches every component that can act on it, last in the list first: those whose
+// class overrides Notification (also through an ancestor) and, through the components that own
+// them, the ones further down.
+TEST_F(ComponentTest, ArrivalsReachTheComponentsThatListenAtAnyDepth) {
+  TComponent form(nullptr), other(nullptr);
+  auto* a = Make(&form, u"A");
+  new TComponent(&form);  // hears nothing itself
+  Make(&form, u"B");
+  auto* renamer = new TRenamer(&form);  // overrides through its ancestor
+  renamer->SetName(u"R");
+  auto* panel = new TComponent(&form);
+  Make(panel, u"Inner");  // owned after the panel joined the form
+  auto* moved = Make(&other, u"Moved");
+
+  GEvents.clear();
+  auto* x = new TComponent(&form);
+  EXPECT_EQ(HeardArrival(x), (std::vector<String>{u"Inner", u"R", u"B", u"A"}));
+
+  // A listener that moves in hears of its own arrival, as every other one does.
+  GEvents.clear();
+  form.InsertComponent(moved);
+  EXPECT_EQ(HeardArrival(moved), (std::vector<String>{u"Moved", u"Inner", u"R", u"B", u"A"}));
+
+  // Reordered, they hear in the new order; one that left hears no more.
+  a->SetComponentIndex(form.ComponentCount() - 1);
+  form.RemoveComponent(renamer);
+  std::unique_ptr<TRenamer> keep(renamer);
+  GEvents.clear();
+  auto* y = new TComponent(&form);
+  EXPECT_EQ(HeardArrival(y), (std::vector<String>{u"A", u"Moved", u"Inner", u"B"}));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include "platform/classes/SyncObjs.h"
@@ -228,8 +228,65 @@ TEST(Thread, CheckSynchronizeRunsWhatIsQueued) {
   EXPECT_FALSE(CheckSynchronize());
 }
 
+// Works on a member of its own until told to stop: freeing it must stop Execute before that
+// member goes (AddressSanitizer sees it otherwise).
+class TScribbler : public TThread {
+ public:
+  TScribbler(TEvent* Running, int* Calls, bool* StoppedFirst)
+      : TThread(false), FRunning(Running), FCalls(Calls), FStoppedFirst(StoppedFirst) {}
+  void BeforeDestruction() override {
+    ++*FCalls;
+    TThread::BeforeDestruction();
+    *FStoppedFirst = Finished();
+  }
+
+ protected:
+  void Execute() override {
+    FRunning->SetEvent();
+    while (!Terminated()) {
+      FLog.push_back(u'x');
+      if (FLog.size() > 64) FLog.clear();
+    }
+  }
+
+ private:
+  TEvent* FRunning;
+  int* FCalls;
+  bool* FStoppedFirst;
+  String FLog;
+};
+
+TEST(Thread, EveryWayOfFreeingStopsTheThreadFirst) {
+  enum TWay { wDelete, wUniquePtr, wFree, wFreeAndNil };
+  for (TWay way : {wDelete, wUniquePtr, wFree, wFreeAndNil}) {
+    SCOPED_TRACE(int(way));
+    TEvent running;
+    int calls = 0;
+    bool stoppedFirst = false;
+    TScribbler* t = TThread::Create<TScribbler>(&running, &calls, &stoppedFirst);
+    ASSERT_EQ(running.WaitFor(kPatience), wrSignaled);
+    switch (way) {
+      case wDelete: delete t; break;
+      case wUniquePtr: std::unique_ptr<TScribbler>(t).reset(); break;
+      case wFree: t->Free(); break;
+      case wFreeAndNil: FreeAndNil(t); break;
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(stoppedFirst);
+  }
+  // Held from the start by a unique_ptr, as a class holds the threads it makes.
+  TEvent running;
+  int calls = 0;
+  bool stoppedFirst = false;
+  {
+    std::unique_ptr<TScribbler> held(TThread::Create<TScribbler>(&running, &calls, &stoppedFirst));
+    ASSERT_EQ(running.WaitFor(kPatience), wrSignaled);
+  }
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(stoppedFirst);
+}
+
 TEST(Thread, FreeOnTerminateIsSetBeforeStartAndForbidsWaitFor) {
-  static_assert(!std::is_destructible_v<TThread>, "threads are freed with TObject::Free");
   TEvent done;
   TOneShot* t = TThread::Create<TOneShot>(&done, false);
   t->SetFreeOnTerminate(true);

@@ -2,11 +2,14 @@
 // defaults and stored tests, enumeration and set names, published methods, the class registry.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "platform/classes/Component.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/classes/Variants.h"
+#include "platform/rtl/Strings.h"
 #include "tests/platform/classes/ClassesTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -97,6 +100,25 @@ class TRtLateChild : public TRtLateBase {
 }  // namespace
 TESSOR_IMPLEMENT_CLASS(TRtLateBase, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TRtLateChild, TRtLateBase)
+
+namespace {
+class TRtIndexBase : public TPersistent {
+  TESSOR_CLASS(TRtIndexBase, TPersistent)
+ public:
+  Integer Width = 0;
+  Integer Extra = 0;
+  void Go(TObject*) {}
+};
+class TRtIndexChild : public TRtIndexBase {
+  TESSOR_CLASS(TRtIndexChild, TRtIndexBase)
+ public:
+  Integer Depth = 0;
+  void Go(TObject*) {}
+  void Stop(TObject*) {}
+};
+}  // namespace
+TESSOR_IMPLEMENT_CLASS(TRtIndexBase, TPersistent)
+TESSOR_IMPLEMENT_CLASS(TRtIndexChild, TRtIndexBase)
 
 namespace {
 
@@ -485,6 +507,67 @@ TEST_F(TypInfoTest, AListInUseSurvivesLaterRegistrations) {
   });
   EXPECT_EQ(Names(held), (std::vector<String>{u"B"}));
   EXPECT_EQ(Names(GetPropList(TRtLateChild::StaticClass())), (std::vector<String>{u"A", u"B"}));
+}
+
+// Every property of the list is found by its name in any case, from several threads at once
+// (reads take no lock once registration is over), and nothing else is.
+TEST_F(TypInfoTest, LookupsByNameAgreeWithTheListFromEveryThread) {
+  struct TCase {
+    TClass Class;
+    String Name;
+    const TPropInfo* Prop;
+  };
+  std::vector<TCase> cases;
+  for (TClass c : {TRtShape::StaticClass(), TRtCircle::StaticClass()})
+    for (const TPropInfo* p : GetPropList(c))
+      for (const String& name : {p->Name, UpperCase(p->Name), LowerCase(p->Name)}) cases.push_back({c, name, p});
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([&] {
+      for (int round = 0; round < 50; ++round)
+        for (const TCase& c : cases) {
+          if (GetPropInfo(c.Class, c.Name) != c.Prop) ++wrong;
+          if (GetPropInfo(c.Class, c.Name + u"X") || GetPropInfo(c.Class, c.Name.substr(1))) ++wrong;
+        }
+    });
+  for (std::thread& r : readers) r.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(GetPropInfo(TRtShape::StaticClass(), u""), nullptr);
+  EXPECT_EQ(GetPropInfo(TClass(nullptr), u"Left"), nullptr);
+  // Only ASCII letters fold, as SameText folds them.
+  EXPECT_EQ(GetPropInfo(TRtShape::StaticClass(), u"L\u0435ft"), nullptr);
+}
+
+// Registering again, or registering an ancestor later, is seen by the lookups of the class and
+// of its descendants; a descendant's method hides its ancestor's of the same name.
+TEST_F(TypInfoTest, LookupsFollowLaterRegistrations) {
+  RegisterClassProps<TRtIndexChild>([](TPropRegistrar<TRtIndexChild>& r) {
+    r.Property(u"Depth", &TRtIndexChild::Depth, &TRtIndexChild::Depth);
+    r.Method(u"Go", &TRtIndexChild::Go);
+    r.Method(u"Stop", &TRtIndexChild::Stop);
+  });
+  EXPECT_EQ(GetPropInfo(TRtIndexChild::StaticClass(), u"width"), nullptr);
+  RegisterClassProps<TRtIndexBase>([](TPropRegistrar<TRtIndexBase>& r) {
+    r.Property(u"Width", &TRtIndexBase::Width, &TRtIndexBase::Width);
+    r.Method(u"Go", &TRtIndexBase::Go);
+  });
+  const TPropInfo* width = GetPropInfo(TRtIndexBase::StaticClass(), u"WIDTH");
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(GetPropInfo(TRtIndexChild::StaticClass(), u"width"), width);
+  EXPECT_EQ(FindMethodInfo(TRtIndexChild::StaticClass(), u"GO")->ClassType, TRtIndexChild::StaticClass());
+  EXPECT_EQ(FindMethodInfo(TRtIndexBase::StaticClass(), u"go")->ClassType, TRtIndexBase::StaticClass());
+  EXPECT_EQ(FindMethodInfo(TRtIndexBase::StaticClass(), u"Stop"), nullptr);
+
+  // Registered again, the base publishes another set: the child sees it too.
+  RegisterClassProps<TRtIndexBase>([](TPropRegistrar<TRtIndexBase>& r) {
+    r.Property(u"Extra", &TRtIndexBase::Extra, &TRtIndexBase::Extra);
+  });
+  EXPECT_EQ(GetPropInfo(TRtIndexChild::StaticClass(), u"Width"), nullptr);
+  EXPECT_NE(GetPropInfo(TRtIndexChild::StaticClass(), u"EXTRA"), nullptr);
+  EXPECT_EQ(Names(GetPropList(TRtIndexChild::StaticClass())), (std::vector<String>{u"Extra", u"Depth"}));
+  EXPECT_EQ(FindMethodInfo(TRtIndexBase::StaticClass(), u"Go"), nullptr);
+  EXPECT_NE(FindMethodInfo(TRtIndexChild::StaticClass(), u"go"), nullptr);
 }
 
 TEST_F(TypInfoTest, ClassRegistryFindsAndCreatesClassesByName) {

@@ -6,8 +6,11 @@
 // the platform the row carries its answer and the reason for ours (merge_conversions.py).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/classes/Variants.h"
@@ -472,6 +475,47 @@ TEST_F(VariantTest, ObjectHandlesFitInAnIntegerAndDetectStaleUse) {
   ReleaseObjectHandle(&second);
   ReleaseObjectHandle(&plain);
   ReleaseObjectHandle(&plain);  // twice is harmless
+}
+
+// Handles are read without a lock: many of them (more than one block of the table), read from
+// several threads at once, still lead to their objects, and those of freed objects still raise.
+TEST_F(VariantTest, HandlesOfFreedObjectsStayDeadForEveryReader) {
+  constexpr int kCount = 40000;
+  std::vector<TPersistent*> objects;
+  std::vector<Variant> handles;
+  for (int i = 0; i < kCount; ++i) {
+    objects.push_back(new TPersistent);
+    handles.push_back(VarFromObject(objects.back()));
+  }
+  for (int i = 0; i < kCount; i += 2) {
+    delete objects[size_t(i)];  // the destructor forgets the handle
+    objects[size_t(i)] = nullptr;
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([&, t] {
+      for (int i = t; i < kCount; i += 3) {
+        try {
+          TObject* o = VarToObject(handles[size_t(i)], TPersistent::StaticClass());
+          if (o != objects[size_t(i)]) ++wrong;
+        } catch (const EInvalidPointer&) {
+          if (objects[size_t(i)]) ++wrong;
+        }
+      }
+    });
+  for (std::thread& r : readers) r.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_THROW(VarToObject(handles[0]), EInvalidPointer);
+  EXPECT_EQ(VarToObject(handles[1]), objects[1]);
+  // A new object never takes a dead handle, even at the same address.
+  auto* again = new TPersistent;
+  Variant fresh = VarFromObject(again);
+  for (const Variant& h : handles) EXPECT_NE(fresh.AsInteger(), h.AsInteger());
+  delete again;
+  EXPECT_THROW(VarToObject(fresh), EInvalidPointer);
+  for (TPersistent* o : objects) delete o;
+  EXPECT_THROW(VarToObject(handles[1]), EInvalidPointer);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 #include "report/model/XmlDocument.h"
 #include "tests/report/model/ModelFixtures.h"
 
@@ -211,6 +213,36 @@ TEST(XMLItem, GetPropFindsWholeNamesOnly) {
     EXPECT_EQ(item.PropExists(c.Name), c.Exists);
     EXPECT_EQ(item.GetProp(c.Name), c.Value);
     EXPECT_EQ(item.Prop(c.Name), c.Value);
+  }
+}
+
+// Attribute names compare letter by letter as AnsiUpperCase compares them: checked against
+// searching the upper-cased texts over many small texts of blanks, quotes, '=' and letters
+// whose cases map across scripts (dotless i upper-cases to I).
+TEST(XMLItem, AttributeSearchMatchesTheUpperCasedSearch) {
+  const Char alphabet[] = {u'a', u'A', u'i', u'I', u'\u0131', u'\u0434', u'\u0414', u' ', u'=', u'"'};
+  const String names[] = {u"a", u"A", u"ai", u"I", u"\u0131", u"\u0414", u"a a", u"", u"a=", u"\""};
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    String text;
+    const size_t len = next() % 12;
+    for (size_t i = 0; i < len; ++i) text += alphabet[next() % std::size(alphabet)];
+    TfrxXMLItem item;
+    item.SetText(text);
+    for (const String& name : names) {
+      const Integer expected = Pos(AnsiUpperCase(u" " + name + u"=\""), AnsiUpperCase(u" " + text));
+      SCOPED_TRACE(ToUtf8(text + u" / " + name));
+      ASSERT_EQ(item.PropExists(name), expected > 0);
+      if (expected > 0) {
+        const Integer valueStart = expected + Integer(name.size()) + 2;
+        const Integer close = PosEx(u"\"", text, valueStart);
+        ASSERT_EQ(item.GetProp(name), close ? XMLUnescapeText(Copy(text, valueStart, close - valueStart)) : String());
+      }
+    }
   }
 }
 
