@@ -11,6 +11,7 @@ TESSOR_IMPLEMENT_CLASS(TTestPage, TfrxPage)
 TESSOR_IMPLEMENT_CLASS(TTestBand, TfrxBand)
 TESSOR_IMPLEMENT_CLASS(TTestMemo, TfrxCustomMemoView)
 TESSOR_IMPLEMENT_CLASS(TTestView, TfrxView)
+TESSOR_IMPLEMENT_CLASS(TTestAbstractView, TfrxView)
 TESSOR_IMPLEMENT_CLASS(TTestKinds, TfrxView)
 TESSOR_IMPLEMENT_CLASS(TTestReport, TfrxReport)
 
@@ -104,6 +105,7 @@ void RegisterTestClasses() {
   });
   RegisterClasses({TTestPage::StaticClass(), TTestBand::StaticClass(), TTestMemo::StaticClass(),
                    TTestView::StaticClass(), TTestKinds::StaticClass(),
+                   TTestAbstractView::StaticClass(),
                    TfrxDataSet::StaticClass(), TTestReport::StaticClass()});
 }
 
