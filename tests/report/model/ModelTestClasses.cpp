@@ -3,6 +3,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/GuiApplication.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/StringTable.h"
 #include "report/model/XmlSerializer.h"
@@ -115,6 +116,8 @@ void EnsureModelUnits() {
   static bool done = false;
   if (done) return;
   done = true;
+  // Text drawing needs the backend's application object.
+  EnsureGuiApplication();
   InitClassesUnit();
   InitGraphicsUnit();
   frxrcClassInitialize();

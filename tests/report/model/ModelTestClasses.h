@@ -112,6 +112,6 @@ class TTestReport : public TfrxReport {
   std::unique_ptr<TfrxVariables> FVariables;
 };
 
-// Brings up the class library, graphics, the string table and the report library, and registers
-// the stand-in classes.
+// Brings up the backend's application object, the class library, graphics, the string table and
+// the report library, and registers the stand-in classes.
 void EnsureModelUnits();
