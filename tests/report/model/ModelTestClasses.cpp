@@ -107,7 +107,9 @@ void RegisterTestClasses() {
   RegisterClasses({TTestPage::StaticClass(), TTestBand::StaticClass(), TTestMemo::StaticClass(),
                    TTestView::StaticClass(), TTestKinds::StaticClass(),
                    TTestAbstractView::StaticClass(),
-                   TfrxDataSet::StaticClass(), TTestReport::StaticClass()});
+                   TfrxDataSet::StaticClass(), TTestReport::StaticClass(),
+                   // The program keeps these on its window; reports of the tests hold them.
+                   TfrxUserDataSet::StaticClass(), TfrxCustomDBDataSet::StaticClass()});
 }
 
 }  // namespace
