@@ -363,7 +363,11 @@ void TfrxDialogPage::DoCloseQuery(TObject* Sender, bool& CanClose) {
   if (!report) return;
   Variant params = VarArrayOf({VarFromObject(Sender), Variant(CanClose)});
   report->DoParamEvent(FOnCloseQuery, params, true);
-  CanClose = VarArrayGet(params, {1}).AsBoolean();
+  // What the script left that is no answer leaves the answer as it was.
+  try {
+    CanClose = VarArrayGet(params, {1}).AsBoolean();
+  } catch (const EVariantError&) {
+  }
 }
 
 void TfrxDialogPage::DoKey(const String& Event, TObject* Sender, Word& Key,
@@ -373,7 +377,11 @@ void TfrxDialogPage::DoKey(const String& Event, TObject* Sender, Word& Key,
   Variant params = VarArrayOf({VarFromObject(Sender), Variant(Integer(Key)),
                                Variant(Integer(ShiftStateToByte(Shift)))});
   report->DoParamEvent(Event, params, true);
-  Key = Word(VarArrayGet(params, {1}).AsInteger());
+  // A value that is no key code leaves the key as it was.
+  try {
+    Key = Word(VarArrayGet(params, {1}).AsInteger());
+  } catch (const EVariantError&) {
+  }
 }
 
 void TfrxDialogPage::DoKeyPress(TObject* Sender, Char& Key) {
@@ -517,7 +525,9 @@ void RegisterPageProps() {
     r.Property(u"Top", &T::Top, &T::SetTop);
     r.Property(u"Width", &T::Width, &T::SetWidth);
     r.Property(u"Height", &T::Height, &T::SetHeight);
-    r.Property(u"ClientWidth", &T::ClientWidth, &T::SetClientWidth);
-    r.Property(u"ClientHeight", &T::ClientHeight, &T::SetClientHeight);
+    r.Property(u"ClientWidth", &T::ClientWidth, &T::SetClientWidth)
+        .Stored(&T::IsClientWidthStored);
+    r.Property(u"ClientHeight", &T::ClientHeight, &T::SetClientHeight)
+        .Stored(&T::IsClientHeightStored);
   });
 }

@@ -231,6 +231,9 @@ class TfrxDialogPage : public TfrxPage {
   void SetClientHeight(Extended Value);
   TModalResult ModalResult() const;
   void SetModalResult(TModalResult Value);
+  // A client size is stored once it was set.
+  bool IsClientWidthStored() const { return FClientWidth != 0; }
+  bool IsClientHeightStored() const { return FClientHeight != 0; }
 
   TfrxNotifyEvent FOnActivate, FOnClick, FOnDeactivate, FOnHide, FOnKeyDown, FOnKeyPress,
       FOnKeyUp, FOnResize, FOnShow, FOnCloseQuery;

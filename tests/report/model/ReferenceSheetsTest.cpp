@@ -207,9 +207,11 @@ TEST_P(ReferenceSheetsTest, PdfPrinterMatchesTheReference) {
       EXPECT_LE(std::abs(a.Top - b.Top), slack) << where;
       EXPECT_LE(std::abs(a.Right - b.Right), slack) << where;
       EXPECT_LE(std::abs(a.Bottom - b.Bottom), slack) << where;
-      for (TColor c : {v->Frame()->Color(), v->Color()})
-        if (c != clNone && HasColour(bitmap.get(), cell, c))
+      for (TColor c : {v->Frame()->Color(), v->Color()}) {
+        if (c != clNone && HasColour(bitmap.get(), cell, c)) {
           EXPECT_TRUE(HasColour(page.get(), cell, c)) << where << " colour " << c;
+        }
+      }
     }
   }
 }
