@@ -84,7 +84,9 @@ Integer TfrxBand::BandNumber() const {
   return result;
 }
 
-String TfrxBand::BandName() const { return RemoveFirst(RemoveFirst(ClassName(), u"Tfrx"), u"Band"); }
+String TfrxBand::BandName() const {
+  return RemoveFirst(RemoveFirst(ClassName(), u"Tfrx"), u"Band");
+}
 
 bool TfrxBand::OnDotMatrixPage() const {
   auto* page = dynamic_cast<TfrxReportPage*>(Parent());

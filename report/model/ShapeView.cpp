@@ -127,12 +127,16 @@ void TfrxShapeView::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Exte
   SetupDrawArea(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
   DrawPass();
   const Extended w = f->Width();
+  // Moved in by multiples of the frame width: by a, and made smaller by b across, c down.
+  auto inset = [&](Extended a, Extended b, Extended c) {
+    SetBounds(Left() + a * w, Top() + a * w, Width() - b * w, Height() - c * w);
+  };
   switch (FShape) {
     case skRectangle:
     case skRoundRectangle:
-    case skEllipse: SetBounds(Left() + 2 * w, Top() + 2 * w, Width() - 4 * w, Height() - 4 * w); break;
-    case skTriangle: SetBounds(Left() + 4 * w, Top() + 4 * w, Width() - 8 * w, Height() - 6 * w); break;
-    case skDiamond: SetBounds(Left() + 3 * w, Top() + 3 * w, Width() - 6 * w, Height() - 6 * w); break;
+    case skEllipse: inset(2, 4, 4); break;
+    case skTriangle: inset(4, 8, 6); break;
+    case skDiamond: inset(3, 6, 6); break;
     case skDiagonal1:
     case skDiagonal2: SetLeft(Left() + 2 * w); break;
   }

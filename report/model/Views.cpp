@@ -474,7 +474,8 @@ String BoolText(bool V) { return V ? u"1" : u"0"; }
 void FrameDiff(String& s, TfrxFrame* f, TfrxFrame* rf) {
   const bool colour = f->Color() != rf->Color();
   if (colour) AddAttr(s, u"Frame.Color", IntToStr(Integer(f->Color())));
-  if (f->DropShadow() != rf->DropShadow()) AddAttr(s, u"Frame.DropShadow", BoolText(f->DropShadow()));
+  if (f->DropShadow() != rf->DropShadow())
+    AddAttr(s, u"Frame.DropShadow", BoolText(f->DropShadow()));
   if (f->ShadowColor() != rf->ShadowColor())
     AddAttr(s, u"Frame.ShadowColor", IntToStr(Integer(f->ShadowColor())));
   if (FloatsDiffer(f->ShadowWidth(), rf->ShadowWidth()))

@@ -146,7 +146,8 @@ std::unique_ptr<TBitmap> DifferenceImage(TBitmap* A, TBitmap* B, Integer Thresho
     const Byte* b = y < B->Height() ? Row(B, y) : nullptr;
     auto* o = static_cast<Byte*>(out->ScanLine(y));
     for (Integer x = 0; x < A->Width(); ++x) {
-      const bool differs = !b || x >= B->Width() || ChannelDifference(a + 4 * x, b + 4 * x) > Threshold;
+      const bool differs =
+          !b || x >= B->Width() || ChannelDifference(a + 4 * x, b + 4 * x) > Threshold;
       for (int c = 0; c < 3; ++c) o[4 * x + c] = Byte(255 - (255 - a[4 * x + c]) / 4);
       if (differs) {
         o[4 * x + 0] = 0;

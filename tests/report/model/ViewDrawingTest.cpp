@@ -166,7 +166,8 @@ TEST_F(ViewDrawingTest, SolidSidesMeetInTheCornersAndPullInAtFreeEnds) {
   ASSERT_FALSE(pens.empty());
   bool wide = false;
   for (const auto& p : pens)
-    wide = wide || (p.Pen.elpWidth == 3 && (p.Pen.elpPenStyle & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE);
+    wide = wide ||
+           (p.Pen.elpWidth == 3 && (p.Pen.elpPenStyle & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE);
   EXPECT_TRUE(wide);
 
   auto sheet = NewSheet(100, 80);
