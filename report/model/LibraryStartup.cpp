@@ -6,14 +6,19 @@
 #include "platform/classes/TypInfo.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
+#include "report/model/EngineInterfaces.h"
 #include "report/model/MemoViews.h"
+#include "report/model/PictureView.h"
 #include "report/model/Report.h"
 #include "report/model/ReportComponents.h"
 #include "report/model/ReportOptions.h"
 #include "report/model/ReportPages.h"
 #include "report/model/ReportRegistries.h"
+#include "report/model/ReportStyles.h"
 #include "report/model/ReportVariables.h"
+#include "report/model/ShapeView.h"
 #include "report/model/StringTable.h"
+#include "report/model/Views.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxFR2Events, TObject)
 
@@ -33,10 +38,21 @@ bool Initialized = false;
 // the model define join this list where they stand.
 const std::vector<TClass>& ReportClasses() {
   static const std::vector<TClass> list{
-      TfrxCustomMemoView::StaticClass(),
-      TfrxDialogPage::StaticClass(),
-      TfrxReport::StaticClass(),
-      TfrxNullBand::StaticClass(),
+      TfrxChild::StaticClass(),         TfrxColumnFooter::StaticClass(),
+      TfrxColumnHeader::StaticClass(),  TfrxCustomMemoView::StaticClass(),
+      TfrxMasterData::StaticClass(),    TfrxDetailData::StaticClass(),
+      TfrxSubdetailData::StaticClass(), TfrxDataBand4::StaticClass(),
+      TfrxDataBand5::StaticClass(),     TfrxDataBand6::StaticClass(),
+      TfrxDialogPage::StaticClass(),    TfrxFooter::StaticClass(),
+      TfrxFrame::StaticClass(),         TfrxGroupFooter::StaticClass(),
+      TfrxGroupHeader::StaticClass(),   TfrxHeader::StaticClass(),
+      TfrxOverlay::StaticClass(),       TfrxPageFooter::StaticClass(),
+      TfrxPageHeader::StaticClass(),    TfrxPictureView::StaticClass(),
+      TfrxReport::StaticClass(),        TfrxReportPage::StaticClass(),
+      TfrxReportSummary::StaticClass(), TfrxReportTitle::StaticClass(),
+      TfrxShapeView::StaticClass(),     TfrxSubreport::StaticClass(),
+      TfrxStyleItem::StaticClass(),     TfrxNullBand::StaticClass(),
+      TfrxDataPage::StaticClass(),
   };
   return list;
 }
@@ -53,9 +69,16 @@ void InitReportLibrary() {
   GlobalVariables = new TfrxVariables();
   ConnectionsRegistryKey = u"\\Software\\Dizu Vuzarir\\Connections";
   RegisterReportComponentProps();
+  RegisterViewProps();
+  RegisterShapeProps();
+  RegisterPictureProps();
+  RegisterBandProps();
+  RegisterPageProps();
   RegisterReportOptionsProps();
+  RegisterStyleProps();
   RegisterReportProps();
   RegisterDataSetProps();
+  RegisterEngineInterfaceProps();
   RegisterVariablesProps();
   RegisterReportClasses();
   InitReportRegistries();

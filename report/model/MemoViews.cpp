@@ -1,6 +1,8 @@
 #include "report/model/MemoViews.h"
 
-TESSOR_IMPLEMENT_CLASS(TfrxStretcheable, TfrxView)
+#include "report/model/Report.h"
+#include "report/model/ReportStyles.h"
+
 TESSOR_IMPLEMENT_CLASS(TfrxCustomMemoView, TfrxStretcheable)
 
 TfrxCustomMemoView::TfrxCustomMemoView(TComponent* AOwner)
@@ -13,3 +15,16 @@ TfrxCustomMemoView::~TfrxCustomMemoView() = default;
 String TfrxCustomMemoView::Text() const { return FMemo->Text(); }
 
 void TfrxCustomMemoView::SetText(const String& Value) { FMemo->SetText(Value); }
+
+void TfrxCustomMemoView::SetStyle(const String& Value) {
+  FStyle = Value;
+  if (TfrxReport* report = Report())
+    if (TfrxStyleItem* item = report->Styles()->Find(Value)) ApplyStyle(item);
+}
+
+void TfrxCustomMemoView::ApplyStyle(TfrxStyleItem* Style) {
+  if (!Style) return;
+  SetColor(Style->Color());
+  SetFont(Style->Font());
+  Frame()->Assign(Style->Frame());
+}

@@ -1,5 +1,4 @@
-// Text objects: TfrxStretcheable (a view that can grow over pages) and TfrxCustomMemoView, the
-// memo with its lines of text.
+// Text objects: TfrxCustomMemoView, the memo with its lines of text.
 #pragma once
 
 #include <memory>
@@ -7,11 +6,7 @@
 #include "report/model/Views.h"
 #include "report/model/WideStrings.h"
 
-class TfrxStretcheable : public TfrxView {
-  TESSOR_CLASS(TfrxStretcheable, TfrxView)
- public:
-  explicit TfrxStretcheable(TComponent* AOwner) : TfrxView(AOwner) {}
-};
+class TfrxStyleItem;
 
 class TfrxCustomMemoView : public TfrxStretcheable {
   TESSOR_CLASS(TfrxCustomMemoView, TfrxStretcheable)
@@ -27,8 +22,15 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   // The width follows the text.
   bool AutoWidth() const { return FAutoWidth; }
   void SetAutoWidth(bool Value) { FAutoWidth = Value; }
+  // The name of a style of the report's style sheet; setting it applies that style when the
+  // sheet has it.
+  const String& Style() const { return FStyle; }
+  void SetStyle(const String& Value);
+  // Takes the style's colour, font (no longer the parent's) and frame.
+  void ApplyStyle(TfrxStyleItem* Style);
 
  private:
   std::unique_ptr<TfrxWideStrings> FMemo;
   bool FAutoWidth = false;
+  String FStyle;
 };

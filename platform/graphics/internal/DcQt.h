@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/PdfPrinter.h"
 
 enum class TDcKind { Window, Memory, Printer, Metafile };
 
@@ -36,10 +37,7 @@ struct TPrinterHooks {
   std::function<bool()> EndDoc;
 };
 HDC CreatePrinterDC(const TPrinterPage& Page, TPrinterHooks Hooks);
-// A print-to-PDF-file printer: page size in millimetres, resolution in dots per inch, margin in
-// millimetres on each side (the printable area). The file is written between StartDoc and EndDoc.
-HDC CreatePdfPrinterDC(const String& FileName, double PageWidthMM, double PageHeightMM, Integer Dpi,
-                       double MarginMM = 0);
+// The print-to-PDF-file printer (CreatePdfPrinterDC) is declared in PdfPrinter.h.
 
 // The painter of a DC (null for a metafile DC or a memory DC without a bitmap).
 QPainter* DcPainter(HDC DC);

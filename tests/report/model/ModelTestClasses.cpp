@@ -3,6 +3,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/GuiApplication.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/StringTable.h"
 #include "report/model/XmlSerializer.h"
@@ -11,6 +12,7 @@ TESSOR_IMPLEMENT_CLASS(TTestPage, TfrxPage)
 TESSOR_IMPLEMENT_CLASS(TTestBand, TfrxBand)
 TESSOR_IMPLEMENT_CLASS(TTestMemo, TfrxCustomMemoView)
 TESSOR_IMPLEMENT_CLASS(TTestView, TfrxView)
+TESSOR_IMPLEMENT_CLASS(TTestAbstractView, TfrxView)
 TESSOR_IMPLEMENT_CLASS(TTestKinds, TfrxView)
 TESSOR_IMPLEMENT_CLASS(TTestReport, TfrxReport)
 
@@ -104,7 +106,10 @@ void RegisterTestClasses() {
   });
   RegisterClasses({TTestPage::StaticClass(), TTestBand::StaticClass(), TTestMemo::StaticClass(),
                    TTestView::StaticClass(), TTestKinds::StaticClass(),
-                   TfrxDataSet::StaticClass(), TTestReport::StaticClass()});
+                   TTestAbstractView::StaticClass(),
+                   TfrxDataSet::StaticClass(), TTestReport::StaticClass(),
+                   // The program keeps these on its window; reports of the tests hold them.
+                   TfrxUserDataSet::StaticClass(), TfrxCustomDBDataSet::StaticClass()});
 }
 
 }  // namespace
@@ -113,6 +118,8 @@ void EnsureModelUnits() {
   static bool done = false;
   if (done) return;
   done = true;
+  // Text drawing needs the backend's application object.
+  EnsureGuiApplication();
   InitClassesUnit();
   InitGraphicsUnit();
   frxrcClassInitialize();

@@ -52,6 +52,14 @@ class TTestView : public TfrxView {
   void Draw(TCanvas*, Extended, Extended, Extended, Extended) override {}
 };
 
+// A report object class that lacks an operation: it cannot be made.
+class TTestAbstractView : public TfrxView {
+  TESSOR_CLASS(TTestAbstractView, TfrxView)
+ public:
+  explicit TTestAbstractView(TComponent* AOwner) : TfrxView(AOwner) {}
+  virtual void Missing() = 0;
+};
+
 // Every kind of published property, a sub-object, a string list, a reference, form data and a
 // collection in form data.
 class TTestKinds : public TfrxView {
@@ -104,6 +112,6 @@ class TTestReport : public TfrxReport {
   std::unique_ptr<TfrxVariables> FVariables;
 };
 
-// Brings up the class library, graphics, the string table and the report library, and registers
-// the stand-in classes.
+// Brings up the backend's application object, the class library, graphics, the string table and
+// the report library, and registers the stand-in classes.
 void EnsureModelUnits();

@@ -388,7 +388,9 @@ TEST_F(ReportComponentsTest, DifferenceTexts) {
             u"Left=\"10\" Top=\"5\" Width=\"100\" Height=\"18.9\" Text=\"a&#60;b\"  t=\"5\"");
   TTestNullBand nullBand;
   nullBand.SetBounds(3, 4, 0, 0);
-  EXPECT_EQ(nullBand.AllDiff(nullptr), u" l=\"3\" t=\"4\"");
+  // Its published geometry, then its place once more for the reader of prepared pages.
+  EXPECT_EQ(nullBand.AllDiff(nullptr),
+            u"Height=\"0\" Left=\"3\" Top=\"4\" Width=\"0\" l=\"3\" t=\"4\"");
 
   // Numbers keep "." whatever the process settings say.
   TFormatSettings saved = FormatSettings;

@@ -36,6 +36,9 @@ T* Find(TfrxComponent* root, const char16_t* name) {
   return dynamic_cast<T*>(root->FindObject(name));
 }
 
+// The moment the golden files were written at.
+constexpr TDateTime PinnedNow = 45000.25;
+
 class XmlSerializerTest : public ::testing::Test {
  protected:
   void SetUp() override { EnsureModelUnits(); }
@@ -83,6 +86,8 @@ void BuildPageWithBands(TfrxReport& report) {
 }
 
 TEST_F(XmlSerializerTest, PageWithBandsAndMemosMatchesTheGoldenFileBothWays) {
+  // A new report takes the time of day as its creation date.
+  TestSupport::ScopedClock clock(PinnedNow);
   const std::string golden = Fixture("serializer/page_bands_memos.xml");
   TfrxReport built(nullptr);
   BuildPageWithBands(built);
@@ -116,6 +121,7 @@ TEST_F(XmlSerializerTest, PageWithBandsAndMemosMatchesTheGoldenFileBothWays) {
 }
 
 TEST_F(XmlSerializerTest, EveryPropertyKindMatchesTheGoldenFileBothWays) {
+  TestSupport::ScopedClock clock(PinnedNow);
   const std::string golden = Fixture("serializer/every_kind.xml");
   TTestReport built(nullptr);
   built.Variables()->SetVariable(u"x", Variant(u"1"));
@@ -293,7 +299,7 @@ TEST_F(XmlSerializerTest, HostileDocumentsGiveErrorsNeverForeignObjects) {
       {"a class that is no report object", "<TfrxReport><TStringList Name=\"A\"/></TfrxReport>", 1,
        0},
       {"a plain component", "<TfrxReport><TComponent Name=\"A\"/></TfrxReport>", 1, 0},
-      {"an abstract report class", "<TfrxReport><TfrxCustomMemoView Name=\"A\"/></TfrxReport>", 1,
+      {"an abstract report class", "<TfrxReport><TTestAbstractView Name=\"A\"/></TfrxReport>", 1,
        0},
       {"inherited element with nothing to inherit",
        "<TfrxReport><inherited Name=\"A\"><TTestView Name=\"B\"/></inherited></TfrxReport>", 0, 0},

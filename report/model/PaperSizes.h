@@ -1,0 +1,39 @@
+// The paper table: the sizes of the 66 standard paper ids (letter 1, A4 9, A5 11 ...) in
+// millimetres, and the defaults of the current printer that new report pages take.
+#pragma once
+
+#include <functional>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/System.h"
+
+TESSOR_ENUM(TPrinterOrientation, poPortrait, poLandscape)
+
+// The paper id of a size of its own.
+constexpr Integer DMPAPER_USER = 256;
+// The printer's automatic paper bin.
+constexpr Integer DMBIN_AUTO = 7;
+
+struct TPaperInfo {
+  Integer Typ;  // the paper id
+  Integer X;    // width, tenths of a millimetre
+  Integer Y;    // height, tenths of a millimetre
+};
+
+// The 66 entries in id order (ids 48, 49 and 256 are not among them).
+const TPaperInfo* PaperTable(Integer& Count);
+// Width and height of a paper id in millimetres; false (sizes unchanged) for an id the table
+// lacks.
+bool PaperDimensionsById(Integer Id, Extended& Width, Extended& Height);
+
+// What a page's SetDefaults takes from the current printer.
+struct TfrxPrinterDefaults {
+  Integer Paper = 9;
+  Extended Width = 210;   // millimetres
+  Extended Height = 297;  // millimetres
+  TPrinterOrientation Orientation = poPortrait;
+};
+// The printer layer installs the source of its current printer's defaults; without one (no
+// printer layer, or no printer) pages take A4 portrait, as from a virtual printer.
+void SetPrinterDefaultsSource(std::function<TfrxPrinterDefaults()> Source);
+TfrxPrinterDefaults CurrentPrinterDefaults();

@@ -1,0 +1,73 @@
+// TfrxPictureView: a picture in the view's bounds, stretched (keeping its aspect ratio or not),
+// centred or at its natural size, optionally with a transparent colour. Report pages draw
+// their background through one.
+#pragma once
+
+#include <memory>
+
+#include "report/model/Views.h"
+
+class TfrxPictureView : public TfrxView {
+  TESSOR_CLASS(TfrxPictureView, TfrxView)
+ public:
+  // White fill; printed copies are recorded with their difference text.
+  explicit TfrxPictureView(TComponent* AOwner);
+  ~TfrxPictureView() override;
+
+  void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
+            Extended OffsetY) override;
+  String GetDescription() const override;
+
+  bool AutoSize() const { return FAutoSize; }
+  // On, with a picture, the object takes the picture's pixel size.
+  void SetAutoSize(bool Value);
+  bool Center() const { return FCenter; }
+  void SetCenter(bool Value) { FCenter = Value; }
+  // A file to load the picture from; may contain bracketed expressions.
+  const String& FileLink() const { return FFileLink; }
+  void SetFileLink(const String& Value) { FFileLink = Value; }
+  // 1-based index in the prepared pages' picture cache, 0 for none.
+  Integer ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(Integer Value) { FImageIndex = Value; }
+  bool IsImageIndexStored() const { return FIsImageIndexStored; }
+  void SetIsImageIndexStored(bool Value) { FIsImageIndexStored = Value; }
+  bool IsPictureStored() const { return FIsPictureStored; }
+  void SetIsPictureStored(bool Value) { FIsPictureStored = Value; }
+  bool KeepAspectRatio() const { return FKeepAspectRatio; }
+  void SetKeepAspectRatio(bool Value) { FKeepAspectRatio = Value; }
+  TPicture* Picture() const { return FPicture.get(); }
+  void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+  bool Stretched() const { return FStretched; }
+  void SetStretched(bool Value) { FStretched = Value; }
+  // Smooth scaling.
+  bool HightQuality() const { return FHightQuality; }
+  void SetHightQuality(bool Value) { FHightQuality = Value; }
+  bool Transparent() const { return FTransparent; }
+  // Also clears the fill (on) or makes it white (off).
+  void SetTransparent(bool Value);
+  TColor TransparentColor() const { return FTransparentColor; }
+  void SetTransparentColor(TColor Value) { FTransparentColor = Value; }
+
+  // The picture changed since it was last put into the picture cache.
+  bool PictureChanged() const { return FPictureChanged; }
+  void SetPictureChanged(bool Value) { FPictureChanged = Value; }
+
+ private:
+  void HandlePictureChange();
+
+  bool FAutoSize = false;
+  bool FCenter = false;
+  String FFileLink;
+  Integer FImageIndex = 0;
+  bool FIsImageIndexStored = false;
+  bool FIsPictureStored = true;
+  bool FKeepAspectRatio = true;
+  std::unique_ptr<TPicture> FPicture;
+  bool FPictureChanged = false;
+  bool FStretched = true;
+  bool FHightQuality = false;
+  bool FTransparent = false;
+  TColor FTransparentColor = clWhite;
+};
+
+void RegisterPictureProps();
