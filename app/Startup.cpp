@@ -7,6 +7,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
+#include "platform/ui/Forms.h"
 #include "report/model/StringTable.h"
 #include "report/script/ScriptProgram.h"
 
@@ -30,6 +31,7 @@ const TUnitStep Units[] = {
     {InitSettingsStoreUnit, nullptr},
     {InitializeTextEngine, nullptr},
     {InitGraphicsUnit, DoneGraphicsUnit},
+    {InitUiUnit, DoneUiUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     {frxrcClassInitialize, frxResFinalize},
 };
