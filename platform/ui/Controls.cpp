@@ -3,6 +3,7 @@
 #include "platform/ui/Controls.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
@@ -15,6 +16,11 @@ TESSOR_IMPLEMENT_CLASS(TControl, TComponent)
 namespace {
 
 TControl* CaptureControl = nullptr;
+
+std::unordered_set<const TControl*>& LiveControls() {
+  static auto& live = *new std::unordered_set<const TControl*>();
+  return live;
+}
 
 const TIdentMapEntry CursorNames[] = {
     {crDefault, u"crDefault"},   {crNone, u"crNone"},         {crArrow, u"crArrow"},
@@ -234,7 +240,10 @@ TPersistent* TSizeConstraints::GetOwner() const { return FControl; }
 // ---------------------------------------------------------------------------------------------
 // TControl
 
+bool ControlExists(const TControl* Control) { return Control && LiveControls().count(Control) != 0; }
+
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+  LiveControls().insert(this);
   FWindowProc = [this](TMessage& m) { WndProc(m); };
   FConstraints = std::make_unique<TSizeConstraints>(this);
   FFont = std::make_unique<TFont>();
@@ -243,6 +252,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TControl::~TControl() {
+  LiveControls().erase(this);
   ApplicationControlGone(this);
   if (CaptureControl == this) SetCaptureControl(nullptr);
   if (FParent) FParent->RemoveControl(this);
@@ -732,6 +742,7 @@ void SendCancelMode(TControl* Sender) {
 void TControl::WMLButtonDown(TMessage& Message) {
   SendCancelMode(this);
   DefaultHandler(Message);
+  if (!ControlExists(this)) return;
   if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
   if (FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);
   DoMouseDown(Message, mbLeft, TShiftState());
@@ -740,56 +751,60 @@ void TControl::WMLButtonDown(TMessage& Message) {
 void TControl::WMLButtonDblClk(TMessage& Message) {
   SendCancelMode(this);
   DefaultHandler(Message);
+  if (!ControlExists(this)) return;
   if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
   if (FControlStyle.Contains(csClickEvents)) DblClick();
+  if (!ControlExists(this)) return;
   DoMouseDown(Message, mbLeft, TShiftState{ssDouble});
 }
 
 void TControl::WMLButtonUp(TMessage& Message) {
   DefaultHandler(Message);
+  if (!ControlExists(this)) return;
   if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
   if (FControlState.Contains(csClicked)) {
     FControlState.Exclude(csClicked);
     TRect c = GetClientRect();
     TPoint p = Message.Pos();
     if (p.X >= c.Left && p.X < c.Right && p.Y >= c.Top && p.Y < c.Bottom) Click();
+    if (!ControlExists(this)) return;
   }
   DoMouseUp(Message, mbLeft);
 }
 
 void TControl::WMRButtonDown(TMessage& Message) {
   DefaultHandler(Message);
-  DoMouseDown(Message, mbRight, TShiftState());
+  if (ControlExists(this)) DoMouseDown(Message, mbRight, TShiftState());
 }
 
 void TControl::WMRButtonDblClk(TMessage& Message) {
   DefaultHandler(Message);
-  DoMouseDown(Message, mbRight, TShiftState{ssDouble});
+  if (ControlExists(this)) DoMouseDown(Message, mbRight, TShiftState{ssDouble});
 }
 
 void TControl::WMRButtonUp(TMessage& Message) {
   DefaultHandler(Message);
-  DoMouseUp(Message, mbRight);
+  if (ControlExists(this)) DoMouseUp(Message, mbRight);
 }
 
 void TControl::WMMButtonDown(TMessage& Message) {
   DefaultHandler(Message);
-  DoMouseDown(Message, mbMiddle, TShiftState());
+  if (ControlExists(this)) DoMouseDown(Message, mbMiddle, TShiftState());
 }
 
 void TControl::WMMButtonDblClk(TMessage& Message) {
   DefaultHandler(Message);
-  DoMouseDown(Message, mbMiddle, TShiftState{ssDouble});
+  if (ControlExists(this)) DoMouseDown(Message, mbMiddle, TShiftState{ssDouble});
 }
 
 void TControl::WMMButtonUp(TMessage& Message) {
   DefaultHandler(Message);
-  DoMouseUp(Message, mbMiddle);
+  if (ControlExists(this)) DoMouseUp(Message, mbMiddle);
 }
 
 void TControl::WMMouseMove(TMessage& Message) {
   DefaultHandler(Message);
-  if (!FControlStyle.Contains(csNoStdEvents)) MouseMove(KeysToShiftState(Message.WParam), Message.XPos(), Message.YPos());
+  if (ControlExists(this) && !FControlStyle.Contains(csNoStdEvents)) MouseMove(KeysToShiftState(Message.WParam), Message.XPos(), Message.YPos());
 }
 
 bool TControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {

@@ -716,6 +716,10 @@ class TGraphicControl : public TControl {
   std::unique_ptr<TControlCanvas> FCanvas;
 };
 
+// Whether a control still exists: code that runs user handlers in the middle of a message
+// checks it before touching the control again (a handler may free the control).
+bool ControlExists(const TControl* Control);
+
 // The control whose window is Wnd (null for other windows).
 TWinControl* FindControl(HWND Wnd);
 // The control under a screen point: the deepest one, graphic controls included.

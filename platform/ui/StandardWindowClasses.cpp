@@ -20,7 +20,6 @@
 namespace {
 
 QString ToQ(const String& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
-String FromQ(const QString& s) { return String(reinterpret_cast<const Char*>(s.utf16()), size_t(s.size())); }
 
 // The Qt font of a GDI font, resolved through the platform's face substitution so widgets
 // show the same faces as everything drawn through the text engine.

@@ -563,7 +563,7 @@ void TWinControl::AlignAnchored(const TRect& Client) {
         if (a.Contains(akLeft)) w = parent.X - (c->FOriginalParentSize.X - c->FAnchorRules.X);
         else x = parent.X - (c->FOriginalParentSize.X - c->FAnchorRules.X);
       } else if (!a.Contains(akLeft)) {
-        x = Integer(Int64(c->FAnchorRules.X) * parent.X / c->FOriginalParentSize.X) - w / 2;
+        x = MulDiv(c->FAnchorRules.X, parent.X, c->FOriginalParentSize.X) - w / 2;
       }
     }
     if (c->FOriginalParentSize.Y != 0) {
@@ -571,7 +571,7 @@ void TWinControl::AlignAnchored(const TRect& Client) {
         if (a.Contains(akTop)) h = parent.Y - (c->FOriginalParentSize.Y - c->FAnchorRules.Y);
         else y = parent.Y - (c->FOriginalParentSize.Y - c->FAnchorRules.Y);
       } else if (!a.Contains(akTop)) {
-        y = Integer(Int64(c->FAnchorRules.Y) * parent.Y / c->FOriginalParentSize.Y) - h / 2;
+        y = MulDiv(c->FAnchorRules.Y, parent.Y, c->FOriginalParentSize.Y) - h / 2;
       }
     }
     c->FAnchorMove = true;
@@ -763,6 +763,7 @@ void TWinControl::KeyPress(Char& Key) {
 bool TWinControl::DoKeyDown(TMessage& Message) {
   TCustomForm* f = GetParentForm(this);
   if (f && f != this && f->KeyPreview() && static_cast<TWinControl*>(f)->DoKeyDown(Message)) return true;
+  if (!ControlExists(this)) return true;
   if (!FControlStyle.Contains(csNoStdEvents)) {
     Word key = Message.CharCode();
     KeyDown(key, KeyDataToShiftState(Message.LParam));
@@ -775,6 +776,7 @@ bool TWinControl::DoKeyDown(TMessage& Message) {
 bool TWinControl::DoKeyUp(TMessage& Message) {
   TCustomForm* f = GetParentForm(this);
   if (f && f != this && f->KeyPreview() && static_cast<TWinControl*>(f)->DoKeyUp(Message)) return true;
+  if (!ControlExists(this)) return true;
   if (!FControlStyle.Contains(csNoStdEvents)) {
     Word key = Message.CharCode();
     KeyUp(key, KeyDataToShiftState(Message.LParam));
@@ -787,6 +789,7 @@ bool TWinControl::DoKeyUp(TMessage& Message) {
 bool TWinControl::DoKeyPress(TMessage& Message) {
   TCustomForm* f = GetParentForm(this);
   if (f && f != this && f->KeyPreview() && static_cast<TWinControl*>(f)->DoKeyPress(Message)) return true;
+  if (!ControlExists(this)) return true;
   if (!FControlStyle.Contains(csNoStdEvents)) {
     Char ch = Char(Message.CharCode());
     KeyPress(ch);
@@ -797,23 +800,23 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
 }
 
 void TWinControl::WMKeyDown(TMessage& Message) {
-  if (!DoKeyDown(Message)) DefaultHandler(Message);
+  if (!DoKeyDown(Message) && ControlExists(this)) DefaultHandler(Message);
 }
 
 void TWinControl::WMSysKeyDown(TMessage& Message) {
-  if (!DoKeyDown(Message)) DefaultHandler(Message);
+  if (!DoKeyDown(Message) && ControlExists(this)) DefaultHandler(Message);
 }
 
 void TWinControl::WMKeyUp(TMessage& Message) {
-  if (!DoKeyUp(Message)) DefaultHandler(Message);
+  if (!DoKeyUp(Message) && ControlExists(this)) DefaultHandler(Message);
 }
 
 void TWinControl::WMSysKeyUp(TMessage& Message) {
-  if (!DoKeyUp(Message)) DefaultHandler(Message);
+  if (!DoKeyUp(Message) && ControlExists(this)) DefaultHandler(Message);
 }
 
 void TWinControl::WMChar(TMessage& Message) {
-  if (!DoKeyPress(Message)) DefaultHandler(Message);
+  if (!DoKeyPress(Message) && ControlExists(this)) DefaultHandler(Message);
 }
 
 void TWinControl::WMSysChar(TMessage& Message) { DefaultHandler(Message); }

@@ -26,6 +26,8 @@ namespace {
 struct TEventFrame {
   TWindowHandle* Wnd;
   UINT Msg;
+  WPARAM WParam;
+  LPARAM LParam;
   QEvent* Event;
   bool Passed = false;
 };
@@ -34,7 +36,9 @@ std::vector<TEventFrame>& EventFrames() {
   return f;
 }
 struct TEventFrameScope {
-  TEventFrameScope(TWindowHandle* Wnd, UINT Msg, QEvent* Event) { EventFrames().push_back({Wnd, Msg, Event}); }
+  TEventFrameScope(TWindowHandle* Wnd, UINT Msg, QEvent* Event, WPARAM wParam = 0, LPARAM lParam = 0) {
+    EventFrames().push_back({Wnd, Msg, wParam, lParam, Event});
+  }
   ~TEventFrameScope() { EventFrames().pop_back(); }
 };
 
@@ -102,7 +106,9 @@ void SendMouse(HWND Wnd, UINT Msg, WPARAM Keys, TPoint Client, QPoint Global, QE
   MouseWnd = Wnd;
   LastMousePos = Global;
   LastMessageTime = GetTickCount();
-  LRESULT hit = DeliverMessage(Wnd, WM_NCHITTEST, 0, MAKELPARAM(Global.x(), Global.y()));
+  // The window with the capture gets the mouse wherever it is.
+  bool captured = GetCapture() == Wnd;
+  LRESULT hit = captured ? HTCLIENT : DeliverMessage(Wnd, WM_NCHITTEST, 0, MAKELPARAM(Global.x(), Global.y()));
   if (!(h = LiveWindow(Wnd))) return;
   if (hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)) {
     if (Msg == WM_LBUTTONDOWN) DeliverMessage(Wnd, WM_NCLBUTTONDOWN, WPARAM(hit), MAKELPARAM(Global.x(), Global.y()));
@@ -125,7 +131,7 @@ void SendMouse(HWND Wnd, UINT Msg, WPARAM Keys, TPoint Client, QPoint Global, QE
   m.pt = TPoint(Global.x(), Global.y());
   if (ApplicationMessageHook && ApplicationMessageHook(m)) return;
   if (!LiveWindow(m.hwnd)) return;
-  TEventFrameScope frame(h, m.message, Event);
+  TEventFrameScope frame(h, m.message, Event, m.wParam, m.lParam);
   DeliverMessage(m.hwnd, m.message, m.wParam, m.lParam);
 }
 
@@ -177,7 +183,7 @@ bool RouteWheel(TWindowHandle* h, QWheelEvent* e) {
   m.time = GetTickCount();
   if (ApplicationMessageHook && ApplicationMessageHook(m)) return true;
   if (!LiveWindow(m.hwnd)) return true;
-  TEventFrameScope frame(h, m.message, e);
+  TEventFrameScope frame(h, m.message, e, m.wParam, m.lParam);
   DeliverMessage(m.hwnd, m.message, m.wParam, m.lParam);
   return true;
 }
@@ -195,7 +201,7 @@ void SendKeyMessage(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam, QEvent* Ev
   if (ApplicationMessageHook && ApplicationMessageHook(m)) return;
   TWindowHandle* h = LiveWindow(m.hwnd);
   if (!h) return;
-  TEventFrameScope frame(h, m.message, Event);
+  TEventFrameScope frame(h, m.message, Event, m.wParam, m.lParam);
   DeliverMessage(m.hwnd, m.message, m.wParam, m.lParam);
 }
 
@@ -211,6 +217,8 @@ bool RouteKey(TWindowHandle* h, QKeyEvent* e) {
   HWND wnd = h;
   Qt::KeyboardModifiers mods = e->modifiers();
   Word vk = VirtualKeyOfQtKey(e->key(), e->nativeScanCode(), mods);
+  // A character without a key (input methods, typed by code point) comes as VK_PACKET.
+  if (!vk && !e->text().isEmpty()) vk = VK_PACKET;
   bool up = e->type() == QEvent::KeyRelease;
   bool alt = (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier);
   bool sys = alt || vk == VK_F10 || vk == VK_MENU;
@@ -394,13 +402,14 @@ bool RouteFocus(TWindowHandle* h, QFocusEvent* e) {
     HWND prev = LiveWindow(LastFocus);
     LastFocus = wnd;
     if (prev == wnd) prev = nullptr;
-    TEventFrameScope frame(h, WM_SETFOCUS, e);
+    TEventFrameScope frame(h, WM_SETFOCUS, e, reinterpret_cast<WPARAM>(prev), 0);
     DeliverMessage(wnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(prev), 0);
   } else {
     HWND next = WindowAtOrAbove(QApplication::focusWidget());
     if (LastFocus == wnd) LastFocus = nullptr;
-    TEventFrameScope frame(h, WM_KILLFOCUS, e);
-    DeliverMessage(wnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next == wnd ? nullptr : next), 0);
+    HWND other = next == wnd ? nullptr : next;
+    TEventFrameScope frame(h, WM_KILLFOCUS, e, reinterpret_cast<WPARAM>(other), 0);
+    DeliverMessage(wnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(other), 0);
   }
   return true;
 }
@@ -599,7 +608,7 @@ bool RouteWidgetEvent(IWidgetBridge* Bridge, QWidget* Widget, QEvent* Event) {
       auto* c = static_cast<QContextMenuEvent*>(Event);
       LPARAM pos = c->reason() == QContextMenuEvent::Keyboard ? MAKELPARAM(-1, -1)
                                                               : MAKELPARAM(c->globalPos().x(), c->globalPos().y());
-      TEventFrameScope frame(h, WM_CONTEXTMENU, Event);
+      TEventFrameScope frame(h, WM_CONTEXTMENU, Event, reinterpret_cast<WPARAM>(HWND(h)), pos);
       DeliverMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(HWND(h)), pos);
       return true;
     }
@@ -614,6 +623,8 @@ bool PassToWidget(TWindowHandle* Wnd, UINT Msg, WPARAM wParam, LPARAM lParam, LR
   for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
     if (it->Wnd != Wnd || it->Msg != Msg) continue;
     if (it->Passed) return true;
+    // A handler that changed the message (another character, another point) gets what it asked.
+    if (Msg != WM_PAINT && (it->WParam != wParam || it->LParam != lParam)) break;
     it->Passed = true;
     TDispatchScope scope;
     Wnd->Bridge->BaseEvent(it->Event);

@@ -16,6 +16,12 @@ namespace {
 HWND CaptureWnd = nullptr;
 bool MenuAnimation = true;
 
+// Raising a top-level window asks the window system; the headless platform has none to ask.
+void Raise(QWidget* w) {
+  static const bool headless = QGuiApplication::platformName() == QStringLiteral("offscreen");
+  if (!w->isWindow() || !headless) w->raise();
+}
+
 QRect ScreenRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 TRect FromRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
 
@@ -307,9 +313,9 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, Integer X, Integer Y, Integer Widt
         else h->ExStyle &= ~WS_EX_TOPMOST;
         ApplyWindowStyle(h);
       }
-      if (top) w->raise();
+      if (top) Raise(w);
     } else if (after == HWND_TOP) {
-      w->raise();
+      Raise(w);
     } else if (after == HWND_BOTTOM) {
       w->lower();
     } else if (TWindowHandle* a = LiveWindow(after); a && a->Widget) {
@@ -403,7 +409,7 @@ BOOL ShowWindow(HWND Wnd, Integer CmdShow) {
   if (show) h->ShowState = CmdShow;
   if (show && top && CmdShow != SW_SHOWNA && CmdShow != SW_SHOWNOACTIVATE && CmdShow != SW_SHOWMINNOACTIVE &&
       !(h->ExStyle & WS_EX_NOACTIVATE)) {
-    w->raise();
+    Raise(w);
     w->activateWindow();
   }
   return was;

@@ -547,7 +547,7 @@ void keybd_event(Byte Vk, Byte Scan, DWORD Flags, ULONG_PTR) {
 const QCursor* CursorOf(HCURSOR Cursor) { return Cursor ? &Cursor->Cursor : nullptr; }
 
 HCURSOR LoadCursor(HINSTANCE Instance, uintptr_t Id) {
-  static std::map<uintptr_t, TCursorHandle*> shared;
+  static auto& shared = *new std::map<uintptr_t, TCursorHandle*>();
   if (Instance) return nullptr;
   switch (Id) {
     case IDC_ARROW:
@@ -576,7 +576,8 @@ HCURSOR LoadCursor(HINSTANCE Instance, uintptr_t Id) {
 }
 
 HCURSOR CursorOfShape(int Shape) {
-  static std::map<int, TCursorHandle*> shared;
+  // Shared for the life of the process.
+  static auto& shared = *new std::map<int, TCursorHandle*>();
   auto& c = shared[Shape];
   if (!c) {
     c = new TCursorHandle();
