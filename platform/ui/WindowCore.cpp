@@ -460,8 +460,9 @@ BOOL DestroyWindow(HWND Wnd) {
     if (LiveWindow(Wnd) && h->Widget) h->Widget->hide();
   }
   if ((h->Style & WS_CHILD) && !(h->ExStyle & WS_EX_NOPARENTNOTIFY)) {
+    // A parent that is going itself is not told of each child.
     HWND parent = WindowOfWidget(h->Widget ? h->Widget->parentWidget() : nullptr);
-    if (parent) SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, Integer(h->Id)), reinterpret_cast<LPARAM>(Wnd));
+    if (parent && !parent->Destroying) SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, Integer(h->Id)), reinterpret_cast<LPARAM>(Wnd));
   }
   SendMessage(Wnd, WM_DESTROY, 0, 0);
   for (TWindowHandle* c : ChildList(h)) DestroyWindow(c);

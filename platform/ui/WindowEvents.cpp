@@ -59,6 +59,7 @@ std::unordered_map<HDC, TWindowDc>& WindowDcs() {
 }
 
 HWND LastFocus = nullptr;
+HWND PreviousFocus = nullptr;  // the window that lost the focus last
 HWND MouseWnd = nullptr;  // the window of the last mouse message
 HWND LockedWnd = nullptr;
 QPoint LastMousePos;
@@ -399,14 +400,16 @@ bool RoutePaint(TWindowHandle* h, QPaintEvent* e) {
 bool RouteFocus(TWindowHandle* h, QFocusEvent* e) {
   HWND wnd = h;
   if (e->type() == QEvent::FocusIn) {
-    HWND prev = LiveWindow(LastFocus);
+    HWND prev = LiveWindow(LastFocus ? LastFocus : PreviousFocus);
     LastFocus = wnd;
+    PreviousFocus = nullptr;
     if (prev == wnd) prev = nullptr;
     TEventFrameScope frame(h, WM_SETFOCUS, e, reinterpret_cast<WPARAM>(prev), 0);
     DeliverMessage(wnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(prev), 0);
   } else {
     HWND next = WindowAtOrAbove(QApplication::focusWidget());
     if (LastFocus == wnd) LastFocus = nullptr;
+    PreviousFocus = wnd;
     HWND other = next == wnd ? nullptr : next;
     TEventFrameScope frame(h, WM_KILLFOCUS, e, reinterpret_cast<WPARAM>(other), 0);
     DeliverMessage(wnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(other), 0);
