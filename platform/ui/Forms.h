@@ -221,6 +221,7 @@ class TCustomForm : public TScrollingWinControl {
   // Moves the form into the work area of its monitor.
   void MakeFullyVisible(TMonitor* AMonitor = nullptr);
   void FlipChildren(bool AllLevels) override;
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
   TNotifyEvent OnActivate;
   TNotifyEvent OnCreate;
@@ -239,7 +240,6 @@ class TCustomForm : public TScrollingWinControl {
   void CreateWnd() override;
   void Loaded() override;
   TPoint GetClientOrigin() override;
-  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void Dispatch(TMessage& Message) override;
   void PaintWindow(HDC DC) override;
   virtual void Paint();
