@@ -566,6 +566,9 @@ class TApplication : public TComponent {
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// A message box as a window (a dialog form shown modally): the handler InitUiUnit installs.
+TModalResult ShowMessageBoxWindow(const TMessageDlgParams& Params);
+
 // The window layer's start-up: registers the classes of the controls and forms with their
 // published properties, creates Application and Screen, and shows message boxes as windows
 // (unless a handler of its own was installed before). DoneUiUnit undoes it.

@@ -69,7 +69,6 @@ TModalResult ShowMessageBoxWindow(const TMessageDlgParams& Params) {
   form->SetBorderStyle(bsDialog);
   form->SetPosition(poScreenCenter);
   form->SetCaption(Params.Caption);
-  if (Params.RightToLeft) form->SetBiDiMode(bdRightToLeft);
   constexpr Integer margin = 12, spacing = 8, buttonWidth = 75, buttonHeight = 25;
 
   Integer iconWidth = 0;
@@ -119,7 +118,11 @@ TModalResult ShowMessageBoxWindow(const TMessageDlgParams& Params) {
     if (b == cancel) button->SetCancel(true);
     x += buttonWidth + spacing;
   }
-  if (Params.RightToLeft) form->FlipChildren(true);
+  // Laid out left to right, then mirrored as a right-to-left dialog is.
+  if (Params.RightToLeft) {
+    form->SetBiDiMode(bdRightToLeft);
+    form->FlipChildren(true);
+  }
   if (focus) form->SetActiveControl(focus);
   TModalResult r = form->ShowModal();
   return r == mrNone ? mrCancel : r;

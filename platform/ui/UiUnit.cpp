@@ -10,7 +10,6 @@
 #include "platform/ui/internal/ControlsInternal.h"
 #include "platform/ui/internal/WindowHandle.h"
 
-TModalResult ShowMessageBoxWindow(const TMessageDlgParams& Params);  // MessageBoxes.cpp
 bool ApplicationPreprocess(MSG& Msg);                                // Application.cpp
 
 namespace {

@@ -394,10 +394,7 @@ HWND CreateWindowEx(DWORD ExStyle, const String& ClassName, const String& Window
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   w->setMouseTracking(true);
   if (!cls->Native) w->setFocusPolicy(Qt::NoFocus);
-  if (!(Style & WS_CHILD)) {
-    w->setAttribute(Qt::WA_QuitOnClose, false);
-    ApplyWindowStyle(h);
-  }
+  if (!(Style & WS_CHILD)) w->setAttribute(Qt::WA_QuitOnClose, false);
   if (creationHook) creationHook(h);
 
   // Geometry: children in the parent's client coordinates, top-level windows with their frame.
@@ -410,15 +407,20 @@ HWND CreateWindowEx(DWORD ExStyle, const String& ClassName, const String& Window
     w->setGeometry(o.X + x, o.Y + y, cx, cy);
   } else {
     TRect f = h->SystemFrameMargins();
-    w->resize(std::max(0, cx - f.Left - f.Right), std::max(0, cy - f.Top - f.Bottom));
-    if (X != CW_USEDEFAULT) w->move(x, y);
+    QSize client(std::max(0, cx - f.Left - f.Right), std::max(0, cy - f.Top - f.Bottom));
+    if (X != CW_USEDEFAULT) {
+      w->setGeometry(x + f.Left, y + f.Top, client.width(), client.height());
+    } else {
+      w->resize(client);
+      x = w->geometry().x() - f.Left;
+      y = w->geometry().y() - f.Top;
+    }
   }
   h->Reported = Bounds(x, y, cx, cy);
   h->HasReported = true;
-  if (Style & WS_DISABLED) {
-    h->Style |= WS_DISABLED;
-    ApplyWindowStyle(h);
-  }
+  if (Style & WS_DISABLED) h->Style |= WS_DISABLED;
+  // The flags of a top-level window fix its size when its frame does not size: after the size.
+  if (!(Style & WS_CHILD) || (Style & WS_DISABLED)) ApplyWindowStyle(h);
 
   HWND result = h;
   if (!SendMessage(result, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||

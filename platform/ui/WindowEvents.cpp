@@ -266,7 +266,8 @@ void ReportGeometry(TWindowHandle* h) {
     r = Bounds(g.x() - o.X, g.y() - o.Y, g.width(), g.height());
   } else {
     TRect f = h->SystemFrameMargins();
-    r = Bounds(w->x(), w->y(), w->width() + f.Left + f.Right, w->height() + f.Top + f.Bottom);
+    QRect g = w->geometry();
+    r = Bounds(g.x() - f.Left, g.y() - f.Top, g.width() + f.Left + f.Right, g.height() + f.Top + f.Bottom);
   }
   if (h->HasReported && r == h->Reported) return;
   bool resized = !h->HasReported || r.Width() != h->Reported.Width() || r.Height() != h->Reported.Height();

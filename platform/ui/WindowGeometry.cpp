@@ -170,9 +170,9 @@ void ApplyWindowStyle(TWindowHandle* h) {
   w->setAttribute(Qt::WA_ShowWithoutActivating, (h->ExStyle & WS_EX_NOACTIVATE) != 0);
   if (w->windowFlags() != flags) {
     bool visible = !w->isHidden();
-    QPoint pos = w->pos();
+    QRect geometry = w->geometry();
     w->setWindowFlags(flags);
-    w->move(pos);
+    w->setGeometry(geometry);
     if (visible) w->show();
   }
   if (h->HasSystemFrame() && !(h->Style & WS_THICKFRAME)) w->setFixedSize(w->size());
@@ -299,8 +299,7 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, Integer X, Integer Y, Integer Widt
       TRect f = h->SystemFrameMargins();
       QSize client(std::max(0, wp.cx - f.Left - f.Right), std::max(0, wp.cy - f.Top - f.Bottom));
       if (h->HasSystemFrame() && !(h->Style & WS_THICKFRAME)) w->setFixedSize(client);
-      else w->resize(client);
-      w->move(wp.x, wp.y);
+      w->setGeometry(wp.x + f.Left, wp.y + f.Top, client.width(), client.height());
     }
     LayoutNonClient(h);
   }

@@ -135,7 +135,9 @@ class TWindowHandle {
   // Where the client area starts inside the widget, and its size.
   TPoint ClientOffset() const;
   TSize ClientSize() const;
-  // Widths of the system frame a top-level window is said to have (GetWindowRect).
+  // Widths of the system frame a top-level window is said to have (GetWindowRect). A top-level
+  // window is placed by its client area: its window rectangle is the client area with these
+  // margins, whatever frame the window manager draws.
   TRect SystemFrameMargins() const;
 };
 
