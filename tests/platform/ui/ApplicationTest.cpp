@@ -92,6 +92,7 @@ TEST_F(ApplicationTest, IdleRunsWhenNothingWaitsAndProcessMessagesNests) {
   Application->OnIdle = [&](TObject*, bool& Done) {
     ++idles;
     Done = idles >= 3;  // not done: called again without waiting
+    if (Done) PostMessage(Application->Handle(), WM_NULL, 0, 0);  // done: the loop waits for this
   };
   for (Integer i = 0; i < 10 && idles < 3; ++i) Application->HandleMessage();
   Application->OnIdle = nullptr;
@@ -208,8 +209,11 @@ TEST_F(ApplicationTest, TopLevelKinds) {
   f->SetFormStyle(fsNormal);
   EXPECT_FALSE(GetWindowLong(f->Handle(), GWL_EXSTYLE) & LONG(WS_EX_TOPMOST));
   // A never-activated popup.
-  HWND popup = CreateWindowEx(WS_EX_NOACTIVATE | WS_EX_TOPMOST | WS_EX_LAYERED, u"TPUtilWindow", u"", WS_POPUP, 10,
-                              10, 40, 30, nullptr, nullptr, 0, nullptr);
+  WNDCLASS wc;
+  wc.lpszClassName = u"TestPopupWindow";
+  RegisterClass(wc);
+  HWND popup = CreateWindowEx(WS_EX_NOACTIVATE | WS_EX_TOPMOST | WS_EX_LAYERED, u"TestPopupWindow", u"", WS_POPUP,
+                              10, 10, 40, 30, nullptr, nullptr, 0, nullptr);
   ASSERT_NE(popup, nullptr);
   HWND active = GetActiveWindow();
   ShowWindow(popup, SW_SHOWNOACTIVATE);
