@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -61,18 +63,22 @@ constexpr QEvent::Type SynchronizeEvent = QEvent::Type(QEvent::User + 2);
 struct TPosted {
   MSG Msg;
 };
+// The queue is the one part of the window layer other threads reach (PostMessage).
+std::mutex QueueLock;
 std::deque<TPosted>& Queue() {
   static std::deque<TPosted> q;
   return q;
 }
-bool WakePending = false;
-bool QuitFlag = false;
+bool WakePending = false;  // under QueueLock
 
 class TDispatcher : public QObject {
  public:
   bool event(QEvent* e) override {
     if (e->type() == PostedMessagesEvent) {
-      WakePending = false;
+      {
+        std::lock_guard<std::mutex> lock(QueueLock);
+        WakePending = false;
+      }
       DispatchPostedMessages();
       return true;
     }
@@ -91,11 +97,14 @@ class TDispatcher : public QObject {
 TDispatcher* Dispatcher = nullptr;
 bool OwnApplication = false;
 
+// QueueLock held.
 void WakeDispatcher() {
   if (WakePending || !Dispatcher) return;
   WakePending = true;
   QCoreApplication::postEvent(Dispatcher, new QEvent(PostedMessagesEvent));
 }
+
+bool OnMainThread() { return std::this_thread::get_id() == MainThreadID(); }
 
 // ---- Object instances ------------------------------------------------------------------
 
@@ -191,12 +200,15 @@ void ShutdownWindowLayer() {
     if (LiveWindow(h) && !h->IsChild()) DestroyWindow(h);
   for (TWindowHandle* h : std::vector<TWindowHandle*>(Live().begin(), Live().end()))
     if (LiveWindow(h)) DestroyWindow(h);
-  Queue().clear();
-  QuitFlag = false;
+  {
+    std::lock_guard<std::mutex> lock(QueueLock);
+    Queue().clear();
+  }
   Integer saved = DispatchDepth;
   DispatchDepth = 0;
   FlushDestroyedWidgets();
   DispatchDepth = saved;
+  std::lock_guard<std::mutex> lock(QueueLock);
   delete Dispatcher;
   Dispatcher = nullptr;
   WakePending = false;
@@ -614,6 +626,19 @@ void DeallocateHWnd(HWND Wnd) {
 // Messages
 
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (!OnMainThread()) {
+    // Another thread's message runs on the main thread, which the sender waits for.
+    QObject* target = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(QueueLock);
+      target = Dispatcher;
+    }
+    if (!target) return 0;
+    LRESULT result = 0;
+    QMetaObject::invokeMethod(
+        target, [&] { result = DeliverMessage(Wnd, Msg, wParam, lParam); }, Qt::BlockingQueuedConnection);
+    return result;
+  }
   TWindowHandle* h = LiveWindow(Wnd);
   if (!h) return 0;
   return CallWindowProc(h->WndProc, Wnd, Msg, wParam, lParam);
@@ -629,18 +654,25 @@ LRESULT DeliverMessage(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessage(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  if (Wnd && !LiveWindow(Wnd)) {
+  bool main = OnMainThread();
+  // Another thread cannot look at the windows: a message for one gone meanwhile is dropped when
+  // its turn comes.
+  if (main && Wnd && !LiveWindow(Wnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;
   }
-  EnsureWindowLayer();
+  if (main) EnsureWindowLayer();
   TPosted p;
   p.Msg.hwnd = Wnd;
   p.Msg.message = Msg;
   p.Msg.wParam = wParam;
   p.Msg.lParam = lParam;
-  p.Msg.time = GetMessageTime();
-  GetCursorPos(&p.Msg.pt);
+  if (main) {
+    p.Msg.time = GetMessageTime();
+    GetCursorPos(&p.Msg.pt);
+  }
+  std::lock_guard<std::mutex> lock(QueueLock);
+  if (!Dispatcher) return false;
   Queue().push_back(p);
   WakeDispatcher();
   return true;
@@ -650,22 +682,25 @@ BOOL PostThreadMessage(DWORD, UINT Msg, WPARAM wParam, LPARAM lParam) {
   return PostMessage(nullptr, Msg, wParam, lParam);
 }
 
-void PostQuitMessage(Integer ExitCode) {
-  QuitFlag = true;
-  PostMessage(nullptr, WM_QUIT, WPARAM(ExitCode), 0);
-}
-
-bool QuitPosted() { return QuitFlag; }
-void ClearQuit() { QuitFlag = false; }
+void PostQuitMessage(Integer ExitCode) { PostMessage(nullptr, WM_QUIT, WPARAM(ExitCode), 0); }
 
 void DispatchPostedMessages() {
   TDispatchScope scope;
   // What is queued now; messages posted meanwhile wait for the next round, so a window that
   // keeps posting to itself cannot starve the rest of the loop.
-  size_t count = Queue().size();
-  while (count-- > 0 && !Queue().empty()) {
-    MSG m = Queue().front().Msg;
-    Queue().pop_front();
+  size_t count = 0;
+  {
+    std::lock_guard<std::mutex> lock(QueueLock);
+    count = Queue().size();
+  }
+  while (count-- > 0) {
+    MSG m;
+    {
+      std::lock_guard<std::mutex> lock(QueueLock);
+      if (Queue().empty()) break;
+      m = Queue().front().Msg;
+      Queue().pop_front();
+    }
     if (m.message == WM_QUIT) continue;
     if (m.hwnd && !LiveWindow(m.hwnd)) continue;
     try {
@@ -675,20 +710,19 @@ void DispatchPostedMessages() {
       if (HandleWindowExceptionHook) HandleWindowExceptionHook(m.hwnd);
     }
   }
+  std::lock_guard<std::mutex> lock(QueueLock);
   if (!Queue().empty()) WakeDispatcher();
 }
 
 BOOL PeekMessage(MSG* Msg, HWND Wnd, UINT MsgFilterMin, UINT MsgFilterMax, UINT RemoveMsg) {
+  std::lock_guard<std::mutex> lock(QueueLock);
   auto& q = Queue();
   for (auto it = q.begin(); it != q.end(); ++it) {
     const MSG& m = it->Msg;
     if (Wnd && m.hwnd != Wnd) continue;
     if ((MsgFilterMin || MsgFilterMax) && (m.message < MsgFilterMin || m.message > MsgFilterMax)) continue;
     if (Msg) *Msg = m;
-    if (RemoveMsg & PM_REMOVE) {
-      if (m.message == WM_QUIT) QuitFlag = false;
-      q.erase(it);
-    }
+    if (RemoveMsg & PM_REMOVE) q.erase(it);
     return true;
   }
   return false;

@@ -10,7 +10,9 @@
 // the native control. Functions given a window that no longer exists do nothing and report
 // failure (IsWindow tells).
 //
-// Everything here runs on the main thread.
+// Everything here runs on the main thread, but for PostMessage and SendMessage: another thread
+// may post a message, or send one and wait while the main thread runs it (a main thread that
+// waits for that thread meanwhile waits for ever, as it would on the system).
 #pragma once
 
 #include <functional>
@@ -161,7 +163,7 @@ void DeallocateHWnd(HWND Wnd);
 // ---- Messages ------------------------------------------------------------------------------
 
 // Runs the window procedure of Wnd now and returns its answer; 0 for a window that does not
-// exist.
+// exist. From another thread, the main thread runs it and the caller waits.
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM wParam = 0, LPARAM lParam = 0);
 // Queues the message; the message loop (Application.ProcessMessages, Run, modal loops) hands it
 // to the window procedure later, in order. A message for a window destroyed meanwhile is

@@ -218,5 +218,3 @@ void EnsureWindowLayer();
 void ShutdownWindowLayer();
 // Drains the posted-message queue now.
 void DispatchPostedMessages();
-bool QuitPosted();
-void ClearQuit();

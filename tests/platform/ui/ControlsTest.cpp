@@ -194,6 +194,26 @@ TEST_F(ControlsTest, AnchorsKeepTheirDistancesInBothReadingOrders) {
   }
 }
 
+TEST_F(ControlsTest, AFormScrollsToShowWhatLiesBeyondItsClientArea) {
+  Form->SetAutoScroll(true);
+  auto* far = new TPanel(Form);
+  far->SetParent(Form);
+  far->SetBounds(10, 350, 50, 40);  // below the 200 pixels of client area
+  ShowAndActivate(Form);
+  EXPECT_TRUE(GetWindowLong(Form->Handle(), GWL_STYLE) & LONG(WS_VSCROLL));
+  EXPECT_EQ(Form->VertScrollBar()->Range(), 0);  // computed, not set
+  Form->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(Form->VertScrollBar()->Position(), 8);
+  EXPECT_EQ(far->Top(), 342);
+  Form->VertScrollBar()->SetPosition(1000);  // clamped to the end
+  EXPECT_EQ(Form->VertScrollBar()->Position(), 390 - Form->ClientHeight());
+  EXPECT_EQ(far->Top() + far->Height(), Form->ClientHeight());
+  Form->ScrollInView(far);
+  far->SetTop(far->Top() - 300);  // everything fits again: the bar goes, the view returns
+  Pump();
+  EXPECT_FALSE(GetWindowLong(Form->Handle(), GWL_STYLE) & LONG(WS_VSCROLL));
+}
+
 TEST_F(ControlsTest, ConstraintsBoundTheSize) {
   auto* p = new TPanel(Form);
   p->SetParent(Form);

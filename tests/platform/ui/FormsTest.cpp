@@ -2,6 +2,8 @@
 // clicks, dialog keys, modal loops (nested, with timers), closing, and errors in handlers.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <thread>
 
 #include "platform/classes/FormText.h"
@@ -9,6 +11,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Timers.h"
+#include "platform/ui/internal/WindowHandle.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {
@@ -167,6 +170,24 @@ TEST_F(FormsTest, TypingPersianThroughTheKeyboardReachesTheEdit) {
   EXPECT_EQ(f->Edit1()->Text(), u"سلام دنی");
   PressKey('Z', TShiftState{ssCtrl});
   EXPECT_EQ(f->Edit1()->Text(), u"سلام دنیا");
+}
+
+TEST_F(FormsTest, TextFromAnInputMethodArrivesAsCharacters) {
+  Owned<TTestForm> f(MakeForm());
+  TEdit* e = f->Edit1();
+  e->SetText(String());
+  std::vector<Char> keys;
+  e->OnKeyPress = [&](TObject*, Char& Key) { keys.push_back(Key); };
+  QWidget* w = LiveWindow(e->Handle())->Widget;
+  // Composing shows in the edit and sends nothing; committing sends the characters.
+  QInputMethodEvent compose(QStringLiteral("س"), {});
+  QApplication::sendEvent(w, &compose);
+  EXPECT_TRUE(keys.empty());
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf16(u"سلام"));
+  QApplication::sendEvent(w, &commit);
+  EXPECT_EQ(e->Text(), u"سلام");
+  EXPECT_EQ(keys, (std::vector<Char>{u'س', u'ل', u'ا', u'م'}));
 }
 
 TEST_F(FormsTest, CharacterMessagesAndSelectionMessages) {

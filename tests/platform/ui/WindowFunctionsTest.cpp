@@ -5,6 +5,9 @@
 
 #include <thread>
 
+#include <QScrollBar>
+
+#include "platform/classes/SyncObjs.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/rtl/Formatting.h"
@@ -36,6 +39,7 @@ LRESULT LoggingProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS: Log.push_back(u"setfocus from " + (wParam ? Name(reinterpret_cast<HWND>(wParam)) : u"none")); break;
     case WM_KILLFOCUS: Log.push_back(u"killfocus to " + (wParam ? Name(reinterpret_cast<HWND>(wParam)) : u"none")); break;
     case WM_CAPTURECHANGED: Log.push_back(u"capture lost " + Name(Wnd)); break;
+    case WM_VSCROLL: Log.push_back(u"vscroll " + IntToStr(LOWORD(wParam))); break;
     default: break;
   }
   return DefWindowProc(Wnd, Msg, wParam, lParam);
@@ -98,6 +102,36 @@ TEST_F(WindowFunctionsTest, SendIsImmediatePostedMessagesComeInOrderAndDropWithT
   DestroyWindow(a);
 }
 
+// A worker posts to a window and sends to it (waiting for the answer), as a watcher thread
+// tells the window of a change.
+class TPoster : public TThread {
+ public:
+  TPoster(HWND Target, LRESULT* Answer) : TThread(false), FTarget(Target), FAnswer(Answer) {}
+
+ protected:
+  void Execute() override {
+    for (WPARAM i = 1; i <= 3; ++i) PostMessage(FTarget, WM_USER, i, 0);
+    *FAnswer = SendMessage(FTarget, WM_USER, 50, 0);
+  }
+
+ private:
+  HWND FTarget;
+  LRESULT* FAnswer;
+};
+
+TEST_F(WindowFunctionsTest, OtherThreadsPostAndSendThroughTheMainThread) {
+  HWND w = Make(u"shared", WS_POPUP, nullptr);
+  Log.clear();
+  LRESULT answer = 0;
+  TPoster* poster = TThread::Create<TPoster>(w, &answer);
+  for (Integer i = 0; i < 200 && Log.size() < 4; ++i) Application->HandleMessage();
+  poster->WaitFor();
+  TObject::Free(poster);
+  EXPECT_EQ(answer, 100);
+  EXPECT_EQ(Log, (std::vector<String>{u"user 1", u"user 2", u"user 3", u"user 50"}));
+  DestroyWindow(w);
+}
+
 TEST_F(WindowFunctionsTest, RegisteredMessagesAreStableAndUnique) {
   UINT a = RegisterWindowMessage(u"MSH_SCROLL_LINES_MSG");
   UINT b = RegisterWindowMessage(u"msh_scroll_lines_msg");
@@ -157,6 +191,14 @@ TEST_F(WindowFunctionsTest, ClientAreaLeavesOutBorderAndScrollBars) {
   TPoint back = origin;
   ScreenToClient(w, &back);
   EXPECT_EQ(back, TPoint(0, 0));
+  // Moving the bar tells the window, which decides the position (here: it does not).
+  Log.clear();
+  QScrollBar* bar = LiveWindow(w)->Scroll[SB_VERT].Bar;
+  ASSERT_NE(bar, nullptr);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(Log, (std::vector<String>{u"vscroll 1", u"vscroll 8"}));  // SB_LINEDOWN, SB_ENDSCROLL
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 126);
+  EXPECT_EQ(bar->value(), 126);
   // A range that fits hides the bar again.
   si.nMax = 50;
   SetScrollInfo(w, SB_VERT, &si, true);
