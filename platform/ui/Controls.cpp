@@ -287,8 +287,10 @@ void TControl::WndProc(TMessage& Message) {
       else if (msg == WM_MBUTTONDBLCLK) Message.Msg = WM_MBUTTONDOWN;
     }
     if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN ||
-        msg == WM_LBUTTONDBLCLK || msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP)
+        msg == WM_LBUTTONDBLCLK || msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP) {
       ApplicationMouseMessage(this, Message);
+      if (!ControlExists(this)) return;  // an enter or leave handler freed it
+    }
     if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) FControlState.Include(csLButtonDown);
     else if (Message.Msg == WM_LBUTTONUP) FControlState.Exclude(csLButtonDown);
   }

@@ -6,6 +6,20 @@
 // as on the desktop, Persian included. Its state is read and changed through the edit messages
 // (EM_GETSEL, EM_SETSEL, EM_REPLACESEL, EM_GETMODIFY ...), so a descendant that handles them
 // sees every change.
+//
+// How a control over a native widget is made (TEdit and TButton are the examples):
+// - a window class (StandardWindowClasses.cpp) makes the widget from the window's styles, a
+//   TBridgedWidget<QtClass>, answers the class's messages from the widget and tells the parent
+//   of changes with WM_COMMAND notifications;
+// - the control derives from TWinControl; CreateParams calls CreateSubClass(Params, "CLASS") and
+//   adds the styles of its properties; a property that a message can change sends it when the
+//   window exists and keeps the value for the next window otherwise (RecreateWnd when only a
+//   style can carry it);
+// - the parent reflects the notification back as CN_COMMAND, which the control handles in its
+//   Dispatch to fire its events;
+// - the published properties are registered in the unit's start-up (UiUnit.cpp) with
+//   PublishControlProps for the shared ones (ControlRegistration.h), and the class with
+//   RegisterClasses, so form descriptions can make it.
 #pragma once
 
 #include "platform/ui/Controls.h"
