@@ -17,9 +17,9 @@
 #include "platform/ui/Controls.h"
 
 enum TControlProp {
-  cpAlign, cpAnchors, cpAutoSize, cpBiDiMode, cpCaption, cpColor, cpConstraints, cpDoubleBuffered, cpEnabled,
-  cpFont, cpParentBiDiMode, cpParentColor, cpParentFont, cpParentShowHint, cpShowHint, cpTabOrder, cpTabStop,
-  cpText, cpVisible,
+  cpAlign, cpAnchors, cpAutoSize, cpBiDiMode, cpCaption, cpColor, cpConstraints, cpCtl3D, cpDoubleBuffered,
+  cpEnabled, cpFont, cpParentBiDiMode, cpParentColor, cpParentCtl3D, cpParentFont, cpParentShowHint, cpShowHint,
+  cpTabOrder, cpTabStop, cpText, cpVisible,
   // Events.
   cpOnCanResize, cpOnClick, cpOnConstrainedResize, cpOnContextPopup, cpOnDblClick, cpOnEnter, cpOnExit,
   cpOnKeyDown, cpOnKeyPress, cpOnKeyUp, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp,
@@ -31,6 +31,7 @@ inline bool ColorStored(TControl* c) { return !c->ParentColor(); }
 inline bool FontStored(TControl* c) { return !c->ParentFont(); }
 inline bool BiDiModeStored(TControl* c) { return !c->ParentBiDiMode(); }
 inline bool ShowHintStored(TControl* c) { return !c->ParentShowHint(); }
+inline bool Ctl3DStored(TWinControl* c) { return !c->ParentCtl3D(); }
 }  // namespace ControlRegistrationDetail
 
 template <class C>
@@ -49,6 +50,14 @@ void PublishControlProps(TPropRegistrar<C>& r, std::initializer_list<TControlPro
         r.Property(u"Color", &TControl::Color, &TControl::SetColor).Type(ColorTypeInfo()).NoDefault().Stored(&D::ColorStored);
         break;
       case cpConstraints: r.Property(u"Constraints", &TControl::Constraints, &TControl::SetConstraints); break;
+      case cpCtl3D:
+        if constexpr (std::is_base_of_v<TWinControl, C>)
+          r.Property(u"Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).NoDefault().Stored(&D::Ctl3DStored);
+        break;
+      case cpParentCtl3D:
+        if constexpr (std::is_base_of_v<TWinControl, C>)
+          r.Property(u"ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(true);
+        break;
       case cpDoubleBuffered:
         if constexpr (std::is_base_of_v<TWinControl, C>)
           r.Property(u"DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered).Default(false);

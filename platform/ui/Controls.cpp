@@ -625,6 +625,7 @@ void TControl::SetParentShowHint(bool Value) {
 
 void TControl::ParentChanged() {
   if (!FParent) return;
+  if (auto* w = dynamic_cast<TWinControl*>(this); w && w->ParentCtl3D()) Perform(CM_PARENTCTL3DCHANGED, 0, 0);
   if (FParentFont) Perform(CM_PARENTFONTCHANGED, 0, 0);
   if (FParentColor) Perform(CM_PARENTCOLORCHANGED, 0, 0);
   if (FParentBiDiMode) Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
@@ -943,6 +944,33 @@ void TControl::CMMouseLeave(TMessage& Message) {
 void TControl::CMHitTest(TMessage& Message) { Message.Result = HTCLIENT; }
 
 void TControl::CMCursorChanged(TMessage&) {}
+
+// ---------------------------------------------------------------------------------------------
+// The mouse
+
+namespace {
+TMouse TheMouse;
+}
+TMouse* Mouse = &TheMouse;
+
+TPoint TMouse::CursorPos() const {
+  TPoint p;
+  GetCursorPos(&p);
+  return p;
+}
+
+void TMouse::SetCursorPos(const TPoint& Value) { ::SetCursorPos(Value.X, Value.Y); }
+
+void TMouse::SetCapture(HWND Value) {
+  if (Value) ::SetCapture(Value);
+  else ReleaseCapture();
+}
+
+Integer TMouse::WheelScrollLines() const {
+  UINT lines = 3;
+  SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  return Integer(lines);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Capture

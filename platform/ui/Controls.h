@@ -507,6 +507,12 @@ class TWinControl : public TControl {
   void PaintTo(TCanvas* Canvas, Integer X, Integer Y);
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+  // The sunken three-dimensional border (borders of edits and panels); taken from the parent
+  // while ParentCtl3D.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool Value);
   TBrush* Brush() const { return FBrush.get(); }
   void Invalidate() override;
   void Repaint() override;
@@ -635,6 +641,8 @@ class TWinControl : public TControl {
   virtual void CMTabStopChanged(TMessage& Message);
   virtual void CMSysColorChange(TMessage& Message);
   virtual void CMWantSpecialKey(TMessage& Message);
+  virtual void CMCtl3DChanged(TMessage& Message);
+  virtual void CMParentCtl3DChanged(TMessage& Message);
 
   std::unique_ptr<TBrush> FBrush;
 
@@ -654,6 +662,8 @@ class TWinControl : public TControl {
   TTabOrder FTabOrderRead = 0;  // as read from a description, applied once all siblings exist
   bool FShowing = false;
   bool FDoubleBuffered = false;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
   Integer FAlignLevel = 0;
   bool FDestroyingHandle = false;
 };
@@ -729,6 +739,21 @@ TCustomForm* GetParentForm(TControl* Control, bool TopForm = true);
 // As GetParentForm; raises EInvalidOperation "Control '<name>' has no parent window" for a
 // control without one.
 TCustomForm* ValidParentForm(TControl* Control, bool TopForm = true);
+// The mouse: where the cursor is, and the wheel's settings.
+class TMouse {
+ public:
+  TPoint CursorPos() const;
+  void SetCursorPos(const TPoint& Value);
+  HWND Capture() const { return GetCapture(); }
+  void SetCapture(HWND Value);
+  bool MousePresent() const { return true; }
+  bool WheelPresent() const { return true; }
+  Integer WheelScrollLines() const;
+  bool DragImmediate() const { return true; }
+  Integer DragThreshold() const { return 5; }
+};
+extern TMouse* Mouse;
+
 // The control that has the mouse captured (a graphic control captures through its parent).
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* Control);

@@ -28,12 +28,16 @@ TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
 
 void TCustomPanel::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
-  if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (FBorderStyle == bsSingle) {
+    if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else Params.Style |= WS_BORDER;
+  }
   Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
 }
 
 TRect TCustomPanel::WindowFrameMargins() const {
-  return FBorderStyle == bsSingle ? TRect(2, 2, 2, 2) : TRect();
+  Integer b = FBorderStyle != bsSingle ? 0 : Ctl3D() ? 2 : 1;
+  return TRect(b, b, b, b);
 }
 
 void TCustomPanel::AdjustClientRect(TRect& Rect) {

@@ -32,7 +32,10 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
   // Under right-to-left alignment "left" is the reading start: the right edge.
   static const DWORD alignments[2][3] = {{ES_LEFT, ES_RIGHT, ES_CENTER}, {ES_RIGHT, ES_LEFT, ES_CENTER}};
   Params.Style |= ES_AUTOHSCROLL | ES_AUTOVSCROLL | alignments[UseRightToLeftAlignment() ? 1 : 0][FAlignment];
-  if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (FBorderStyle == bsSingle) {
+    if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else Params.Style |= WS_BORDER;
+  }
   if (FReadOnly) Params.Style |= ES_READONLY;
   if (!FHideSelection) Params.Style |= ES_NOHIDESEL;
   if (FNumbersOnly) Params.Style |= ES_NUMBER;

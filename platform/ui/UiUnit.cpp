@@ -108,7 +108,7 @@ void InitControlsUnit() {
     r.Property(u"TransparentColorValue", &TCustomForm::TransparentColorValue, &TCustomForm::SetTransparentColorValue)
         .Type(ColorTypeInfo())
         .Default(clBlack);
-    PublishControlProps(r, {cpConstraints, cpDoubleBuffered});
+    PublishControlProps(r, {cpConstraints, cpCtl3D, cpDoubleBuffered});
     r.Property(u"DefaultMonitor", &TCustomForm::DefaultMonitor, &TCustomForm::SetDefaultMonitor).Default(dmActiveForm);
     PublishControlProps(r, {cpEnabled, cpParentFont, cpFont});
     r.Property(u"FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
@@ -153,13 +153,13 @@ void InitControlsUnit() {
         .Default(bsSingle);
     r.Property(u"CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
     r.Property(u"Color", &TControl::Color, &TControl::SetColor).Type(ColorTypeInfo()).Default(clWindow);
-    PublishControlProps(r, {cpConstraints, cpDoubleBuffered, cpEnabled, cpFont});
+    PublishControlProps(r, {cpConstraints, cpCtl3D, cpDoubleBuffered, cpEnabled, cpFont});
     r.Property(u"HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(true);
     r.Property(u"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
     r.Property(u"NumbersOnly", &TCustomEdit::NumbersOnly, &TCustomEdit::SetNumbersOnly).Default(false);
     PublishControlProps(r, {cpParentBiDiMode});
     r.Property(u"ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-    PublishControlProps(r, {cpParentFont, cpParentShowHint});
+    PublishControlProps(r, {cpParentCtl3D, cpParentFont, cpParentShowHint});
     r.Property(u"PasswordChar", &TCustomEdit::PasswordChar, &TCustomEdit::SetPasswordChar).Default(Char(0));
     r.Property(u"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(false);
     PublishControlProps(r, {cpShowHint, cpTabOrder});
@@ -218,13 +218,14 @@ void InitControlsUnit() {
         .Default(bsNone);
     PublishControlProps(r, {cpCaption});
     r.Property(u"Color", &TControl::Color, &TControl::SetColor).Type(ColorTypeInfo()).Default(clBtnFace);
-    PublishControlProps(r, {cpConstraints, cpDoubleBuffered, cpEnabled, cpFont});
+    PublishControlProps(r, {cpConstraints, cpCtl3D, cpDoubleBuffered, cpEnabled, cpFont});
     r.Property(u"FullRepaint", &TCustomPanel::FullRepaint, &TCustomPanel::SetFullRepaint).Default(true);
     r.Property(u"Locked", &TCustomPanel::Locked, &TCustomPanel::SetLocked).Default(false);
     r.Property(u"ParentBackground", &TCustomPanel::ParentBackground, &TCustomPanel::SetParentBackground).Default(true);
     PublishControlProps(r, {cpParentBiDiMode});
     r.Property(u"ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-    PublishControlProps(r, {cpParentFont, cpParentShowHint, cpShowHint, cpTabOrder, cpTabStop, cpVisible, cpOnCanResize,
+    PublishControlProps(r, {cpParentCtl3D, cpParentFont, cpParentShowHint, cpShowHint, cpTabOrder, cpTabStop, cpVisible,
+                            cpOnCanResize,
                             cpOnClick, cpOnConstrainedResize, cpOnContextPopup, cpOnDblClick, cpOnEnter, cpOnExit,
                             cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp, cpOnResize});
   });

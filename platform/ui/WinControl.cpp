@@ -304,7 +304,10 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
     AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
     AControl->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
-    if (w) w->UpdateControlState();
+    if (w) {
+      w->Perform(CM_PARENTCTL3DCHANGED, 0, 0);
+      w->UpdateControlState();
+    }
     else if (FHandle) AControl->Invalidate();
     AlignControl(AControl);
   }
@@ -1012,6 +1015,8 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_TABSTOPCHANGED: CMTabStopChanged(Message); return;
     case CM_SYSCOLORCHANGE: CMSysColorChange(Message); return;
     case CM_WANTSPECIALKEY: CMWantSpecialKey(Message); return;
+    case CM_CTL3DCHANGED: CMCtl3DChanged(Message); return;
+    case CM_PARENTCTL3DCHANGED: CMParentCtl3DChanged(Message); return;
     default: TControl::Dispatch(Message); return;
   }
 }
@@ -1196,6 +1201,33 @@ void TWinControl::CMBorderChanged(TMessage&) {
     RecreateWnd();
     Realign();
   }
+}
+
+void TWinControl::SetCtl3D(bool Value) {
+  if (FCtl3D == Value && !FParentCtl3D) return;
+  FCtl3D = Value;
+  FParentCtl3D = false;
+  Perform(CM_CTL3DCHANGED, 0, 0);
+}
+
+void TWinControl::SetParentCtl3D(bool Value) {
+  if (FParentCtl3D == Value) return;
+  FParentCtl3D = Value;
+  if (FParent && Value && !ComponentState().Contains(csReading)) Perform(CM_PARENTCTL3DCHANGED, 0, 0);
+}
+
+void TWinControl::CMCtl3DChanged(TMessage&) {
+  if (FHandle) RecreateWnd();
+  NotifyControls(CM_PARENTCTL3DCHANGED);
+}
+
+void TWinControl::CMParentCtl3DChanged(TMessage&) {
+  if (!FParentCtl3D || !FParent) return;
+  if (FCtl3D != FParent->Ctl3D()) {
+    FCtl3D = FParent->Ctl3D();
+    Perform(CM_CTL3DCHANGED, 0, 0);
+  }
+  FParentCtl3D = true;
 }
 
 void TWinControl::CMInvalidate(TMessage&) {
