@@ -338,12 +338,11 @@ String TApplication::ExeName() const { return ExeFileName(); }
 
 void TApplication::Run() {
   EnsureWindowLayer();
+  // Without a main form there is nothing to run for.
+  if (!FMainForm) return;
   FRunning = true;
-  if (FMainForm && FShowMainForm) FMainForm->Show();
-  while (!FTerminated) {
-    HandleMessage();
-    if (FMainForm == nullptr && FShowMainForm && !FTerminated) break;
-  }
+  if (FShowMainForm) FMainForm->Show();
+  while (!FTerminated && FMainForm) HandleMessage();
   FRunning = false;
 }
 

@@ -450,7 +450,8 @@ class TApplication : public TComponent {
     Reference = dynamic_cast<TF*>(c);
   }
   void CreateForm(TClass InstanceClass, TComponent*& Reference);
-  // The message loop: shows the main form and runs until Terminate (or the main form closes).
+  // The message loop: shows the main form and runs until Terminate (closing the main form calls
+  // it) or the main form is freed. Without a main form it returns at once.
   void Run();
   void Terminate();
   bool Terminated() const { return FTerminated; }

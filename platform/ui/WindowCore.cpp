@@ -3,6 +3,7 @@
 // queue, registered messages, relations between windows and window text.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
@@ -97,6 +98,15 @@ class TDispatcher : public QObject {
 TDispatcher* Dispatcher = nullptr;
 bool OwnApplication = false;
 
+// The headless platform says so for every window-system request it cannot serve (raising,
+// grabbing the mouse, opacity); nothing is wrong, so those notes are dropped.
+QtMessageHandler PreviousMessageHandler = nullptr;
+void HeadlessMessageFilter(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (Type == QtWarningMsg && Text.startsWith(QStringLiteral("This plugin does not support"))) return;
+  if (PreviousMessageHandler) PreviousMessageHandler(Type, Context, Text);
+  else qt_message_output(Type, Context, Text);
+}
+
 // QueueLock held.
 void WakeDispatcher() {
   if (WakePending || !Dispatcher) return;
@@ -187,6 +197,11 @@ void EnsureWindowLayer() {
     throw EInvalidOperation(u"The window layer needs a widget application");
   }
   QApplication::setQuitOnLastWindowClosed(false);
+  static bool filtering = false;
+  if (!filtering && QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+    filtering = true;
+    PreviousMessageHandler = qInstallMessageHandler(HeadlessMessageFilter);
+  }
   Dispatcher = new TDispatcher();
   SetSynchronizeWakeup([] {
     if (Dispatcher) QCoreApplication::postEvent(Dispatcher, new QEvent(SynchronizeEvent));
