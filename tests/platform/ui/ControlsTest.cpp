@@ -349,6 +349,45 @@ TEST_F(ControlsTest, KeyPreviewLetsTheFormSeeKeysFirst) {
   EXPECT_EQ(e->Text(), u"1۲");
 }
 
+// A control of its own that takes the focus and, when it says so, the arrow keys.
+class TKeySink : public TCustomControl {
+ public:
+  TKeySink(TComponent* AOwner, bool WantArrows) : TCustomControl(AOwner), FWantArrows(WantArrows) { SetTabStop(true); }
+  std::vector<Word> Keys;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    Keys.push_back(Key);
+    TCustomControl::KeyDown(Key, Shift);
+  }
+  void WMGetDlgCode(TMessage& Message) override { Message.Result = FWantArrows ? DLGC_WANTARROWS : 0; }
+
+ private:
+  bool FWantArrows;
+};
+
+TEST_F(ControlsTest, CustomControlsTakeTheArrowsTheyAskFor) {
+  auto* wants = new TKeySink(Form, true);
+  wants->SetParent(Form);
+  wants->SetBounds(10, 10, 100, 50);
+  auto* plain = new TKeySink(Form, false);
+  plain->SetParent(Form);
+  plain->SetBounds(10, 80, 100, 50);
+  ShowAndActivate(Form);
+  wants->SetFocus();
+  Pump();
+  ASSERT_TRUE(wants->Focused());
+  PressKey(VK_DOWN);
+  PressKey(VK_RIGHT);
+  EXPECT_EQ(wants->Keys, (std::vector<Word>{VK_DOWN, VK_RIGHT}));
+  EXPECT_TRUE(wants->Focused());  // it kept them
+  PressKey(VK_TAB);
+  EXPECT_TRUE(plain->Focused());
+  PressKey(VK_DOWN);  // not wanted: a dialog key that moves the focus
+  EXPECT_TRUE(plain->Keys.empty());
+  EXPECT_TRUE(wants->Focused());
+}
+
 // ---- Freeing
 
 TEST_F(ControlsTest, ControlsGoWithTheirOwnerOrAloneAndTheirWindowsWithThem) {

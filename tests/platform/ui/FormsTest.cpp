@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <thread>
 
@@ -421,6 +422,40 @@ TEST_F(FormsTest, CloseQueryAndCloseActions) {
     }
     watch->Free();
   }
+}
+
+TEST_F(FormsTest, TheWindowManagersCloseButtonClosesTheForm) {
+  Owned<TTestForm> f(MakeForm());
+  ShowAndActivate(f.get());
+  bool asked = false;
+  f->OnCloseQuery = [&](TObject*, bool& CanClose) {
+    asked = true;
+    CanClose = true;
+  };
+  QCloseEvent close;
+  QApplication::sendEvent(LiveWindow(f->Handle())->Widget, &close);
+  Pump();
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(f->Visible());
+  EXPECT_TRUE(IsWindow(f->Handle()));  // hidden, not destroyed: the form decides
+}
+
+TEST_F(FormsTest, ActivatingAnotherFormDeactivatesTheFirst) {
+  Owned<TTestForm> a(MakeForm());
+  Owned<TTestForm> b(MakeForm());
+  std::vector<String> log;
+  a->OnActivate = [&](TObject*) { log.push_back(u"a on"); };
+  a->OnDeactivate = [&](TObject*) { log.push_back(u"a off"); };
+  b->OnActivate = [&](TObject*) { log.push_back(u"b on"); };
+  b->OnDeactivate = [&](TObject*) { log.push_back(u"b off"); };
+  ShowAndActivate(a.get());
+  ShowAndActivate(b.get());
+  SetActiveWindow(a->Handle());
+  Pump();
+  EXPECT_EQ(log, (std::vector<String>{u"a on", u"a off", u"b on", u"b off", u"a on"}));
+  EXPECT_EQ(Screen->ActiveForm(), a.get());
+  EXPECT_TRUE(a->Active());
+  EXPECT_FALSE(b->Active());
 }
 
 TEST_F(FormsTest, ClosingTheMainFormEndsTheApplicationLoop) {
