@@ -638,6 +638,59 @@ void DeallocateHWnd(HWND Wnd) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Hooks
+
+struct THookHandle {
+  HOOKPROC Proc;
+};
+
+namespace {
+// Installed WH_CALLWNDPROC hooks, the latest first.
+std::vector<THookHandle*>& CallWndProcHooks() {
+  static auto& hooks = *new std::vector<THookHandle*>();
+  return hooks;
+}
+
+void RunCallWndProcHooks(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  auto& hooks = CallWndProcHooks();
+  if (hooks.empty()) return;
+  CWPSTRUCT cwp;
+  cwp.hwnd = Wnd;
+  cwp.message = Msg;
+  cwp.wParam = wParam;
+  cwp.lParam = lParam;
+  hooks.front()->Proc(HC_ACTION, 0, reinterpret_cast<LPARAM>(&cwp));
+}
+}  // namespace
+
+HHOOK SetWindowsHookEx(Integer IdHook, HOOKPROC Proc, HINSTANCE, DWORD) {
+  if (IdHook != WH_CALLWNDPROC || !Proc) return nullptr;
+  auto* h = new THookHandle{Proc};
+  CallWndProcHooks().insert(CallWndProcHooks().begin(), h);
+  return h;
+}
+
+BOOL UnhookWindowsHookEx(HHOOK Hook) {
+  auto& hooks = CallWndProcHooks();
+  auto it = std::find(hooks.begin(), hooks.end(), Hook);
+  if (it == hooks.end()) return false;
+  hooks.erase(it);
+  delete Hook;
+  return true;
+}
+
+LRESULT CallNextHookEx(HHOOK Hook, Integer Code, WPARAM wParam, LPARAM lParam) {
+  auto& hooks = CallWndProcHooks();
+  auto it = std::find(hooks.begin(), hooks.end(), Hook);
+  if (it == hooks.end() || ++it == hooks.end()) return 0;
+  return (*it)->Proc(Code, wParam, lParam);
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* EventTrack) {
+  return EventTrack && (EventTrack->dwFlags & TME_CANCEL || IsWindow(EventTrack->hwndTrack));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Messages
 
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -656,6 +709,8 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   }
   TWindowHandle* h = LiveWindow(Wnd);
   if (!h) return 0;
+  RunCallWndProcHooks(Wnd, Msg, wParam, lParam);
+  if (!LiveWindow(Wnd)) return 0;
   return CallWindowProc(h->WndProc, Wnd, Msg, wParam, lParam);
 }
 

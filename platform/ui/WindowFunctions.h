@@ -187,6 +187,41 @@ DWORD GetMessagePos();  // screen position of the mouse at the last message, MAK
 DWORD GetMessageTime();
 DWORD GetCurrentThreadId();
 
+// Hooks. WH_CALLWNDPROC: Proc sees every message sent to a window procedure before it
+// (lParam: CWPSTRUCT*); it calls CallNextHookEx to pass it on to the next hook. The other kinds
+// are not installed here (SetWindowsHookEx answers null).
+struct THookHandle;
+using HHOOK = THookHandle*;
+using HOOKPROC = LRESULT (*)(Integer Code, WPARAM wParam, LPARAM lParam);
+constexpr Integer WH_KEYBOARD = 2;
+constexpr Integer WH_GETMESSAGE = 3;
+constexpr Integer WH_CALLWNDPROC = 4;
+constexpr Integer WH_MOUSE = 7;
+constexpr Integer WH_CALLWNDPROCRET = 12;
+constexpr Integer HC_ACTION = 0;
+struct CWPSTRUCT {
+  LPARAM lParam = 0;
+  WPARAM wParam = 0;
+  UINT message = 0;
+  HWND hwnd = nullptr;
+};
+HHOOK SetWindowsHookEx(Integer IdHook, HOOKPROC Proc, HINSTANCE Module, DWORD ThreadId);
+BOOL UnhookWindowsHookEx(HHOOK Hook);
+LRESULT CallNextHookEx(HHOOK Hook, Integer Code, WPARAM wParam, LPARAM lParam);
+
+// The window hears WM_MOUSELEAVE when the mouse leaves it; here every window always does, so
+// this only answers that it will.
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD TME_HOVER = 0x00000001;
+constexpr DWORD TME_CANCEL = 0x80000000;
+struct TRACKMOUSEEVENT {
+  DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+  DWORD dwFlags = 0;
+  HWND hwndTrack = nullptr;
+  DWORD dwHoverTime = 0;
+};
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* EventTrack);
+
 // ---- Relations -----------------------------------------------------------------------------
 
 HWND GetParent(HWND Wnd);  // the parent of a child, the owner of another window

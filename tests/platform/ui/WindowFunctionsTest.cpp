@@ -132,6 +132,32 @@ TEST_F(WindowFunctionsTest, OtherThreadsPostAndSendThroughTheMainThread) {
   DestroyWindow(w);
 }
 
+TEST_F(WindowFunctionsTest, ACallWndProcHookSeesSentMessagesFirst) {
+  HWND w = Make(u"hooked", WS_POPUP, nullptr);
+  static std::vector<String>* log = &Log;
+  static HHOOK first = nullptr, second = nullptr;
+  first = SetWindowsHookEx(WH_CALLWNDPROC, [](Integer Code, WPARAM wp, LPARAM lp) -> LRESULT {
+    auto* cwp = reinterpret_cast<CWPSTRUCT*>(lp);
+    if (cwp->message == WM_USER) log->push_back(u"first hook");
+    return CallNextHookEx(first, Code, wp, lp);
+  }, 0, GetCurrentThreadId());
+  second = SetWindowsHookEx(WH_CALLWNDPROC, [](Integer Code, WPARAM wp, LPARAM lp) -> LRESULT {
+    auto* cwp = reinterpret_cast<CWPSTRUCT*>(lp);
+    if (cwp->message == WM_USER) log->push_back(u"second hook " + IntToStr(Integer(cwp->wParam)));
+    return CallNextHookEx(second, Code, wp, lp);
+  }, 0, GetCurrentThreadId());
+  Log.clear();
+  SendMessage(w, WM_USER, 3, 0);
+  EXPECT_EQ(Log, (std::vector<String>{u"second hook 3", u"first hook", u"user 3"}));  // the latest first
+  EXPECT_TRUE(UnhookWindowsHookEx(second));
+  EXPECT_TRUE(UnhookWindowsHookEx(first));
+  EXPECT_FALSE(UnhookWindowsHookEx(first));
+  Log.clear();
+  SendMessage(w, WM_USER, 4, 0);
+  EXPECT_EQ(Log, std::vector<String>{u"user 4"});
+  DestroyWindow(w);
+}
+
 TEST_F(WindowFunctionsTest, RegisteredMessagesAreStableAndUnique) {
   UINT a = RegisterWindowMessage(u"MSH_SCROLL_LINES_MSG");
   UINT b = RegisterWindowMessage(u"msh_scroll_lines_msg");
