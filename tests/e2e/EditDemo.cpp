@@ -1,6 +1,7 @@
 // A small program for the end-to-end test of the window layer: a form with an edit. The text
 // of the edit is written (UTF-8) to the file named by the first argument when the form closes
-// (Esc or the close button).
+// (Esc or the close button). With a second argument, that file is created once the form is
+// active with the focus in its edit: typing may begin.
 #include <cstdio>
 #include <fstream>
 
@@ -10,6 +11,7 @@
 #include "platform/text/TextEngine.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/Timers.h"
 
 namespace {
 
@@ -18,6 +20,19 @@ class TDemoForm : public TForm {
  public:
   explicit TDemoForm(TComponent* AOwner) : TForm(AOwner) {}
   String OutputFile;
+  String ReadyFile;
+
+  // Tells the test when the edit can take keys.
+  void WatchReadiness() {
+    auto* timer = new TTimer(this);
+    timer->SetInterval(50);
+    timer->OnTimer = [this, timer](TObject*) {
+      auto* edit = dynamic_cast<TEdit*>(FindComponent(u"edName"));
+      if (!edit || !Active() || !edit->Focused()) return;
+      timer->SetEnabled(false);
+      std::ofstream(ToUtf8(ReadyFile)) << "ready\n";
+    };
+  }
 
   void btnCloseClick(TObject*) { Close(); }
   void FormClose(TObject*, TCloseAction&) {
@@ -88,6 +103,10 @@ int main(int argc, char** argv) {
     Application->CreateForm(form);
     form->OutputFile = FromUtf8(argv[1]);
     form->ReadFormText(DemoFormText);
+    if (argc > 2) {
+      form->ReadyFile = FromUtf8(argv[2]);
+      form->WatchReadiness();
+    }
     Application->Run();
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the edit demo on a virtual X display, types Persian text into its edit as the keyboard
-# does, takes a screenshot, closes the form with Esc and checks the text the demo wrote out.
+# Starts the edit demo on a virtual X display with a Persian keyboard map, types Persian text into
+# its edit on that keyboard, takes a screenshot, closes the form with Esc and checks the text the
+# demo wrote out.
 # Usage: edit-demo.sh <edit_demo binary> <work folder>
 set -euo pipefail
 inner=0
@@ -12,15 +13,18 @@ demo=$1
 work=$2
 mkdir -p "$work"
 out="$work/edit-text.txt"
+ready="$work/edit-ready"
 shot="$work/edit-demo.png"
-rm -f "$out" "$shot"
+rm -f "$out" "$shot" "$ready"
 expected='سلام دنیا'
 
 run() {
-  "$demo" "$out" &
+  # A Persian keyboard: the letters have keys of their own, so nothing is remapped while typing.
+  setxkbmap -layout ir
+  "$demo" "$out" "$ready" &
   local pid=$!
   local wid=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     wid=$(xdotool search --onlyvisible --name 'Persian edit demo' 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && break
     sleep 0.1
@@ -34,7 +38,16 @@ run() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xdotool mousemove $((X + 20)) $((Y + 20))
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  sleep 0.5
+  # The demo says when its edit has the focus.
+  for _ in $(seq 1 300); do
+    [ -e "$ready" ] && break
+    sleep 0.1
+  done
+  if [ ! -e "$ready" ]; then
+    echo "the demo's edit never took the focus" >&2
+    kill "$pid" 2>/dev/null || true
+    return 1
+  fi
   xdotool type --delay 60 "$expected"
   sleep 0.5
   import -window root "$shot"
