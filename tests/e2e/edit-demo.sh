@@ -48,7 +48,8 @@ run() {
     kill "$pid" 2>/dev/null || true
     return 1
   fi
-  xdotool type --delay 60 "$expected"
+  sleep 0.5
+  xdotool type --delay 80 "$expected"
   sleep 0.5
   import -window root "$shot"
   xdotool key Escape
