@@ -8,6 +8,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
 #include "report/model/LibraryStartup.h"
+#include "platform/ui/Forms.h"
 #include "report/model/StringTable.h"
 #include "report/script/Grammars.h"
 #include "report/script/ScriptProgram.h"
@@ -32,6 +33,7 @@ const TUnitStep Units[] = {
     {InitSettingsStoreUnit, nullptr},
     {InitializeTextEngine, nullptr},
     {InitGraphicsUnit, DoneGraphicsUnit},
+    {InitUiUnit, DoneUiUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},

@@ -196,6 +196,10 @@ HDC CreatePainterDC(QPainter* Painter, TDcKind Kind, TSize DeviceSize, Integer D
   return dc;
 }
 
+void SetDcDeviceOrigin(HDC DC, TPoint Origin) {
+  if (auto* dc = Live(DC)) dc->DeviceOrigin = QPointF(Origin.X, Origin.Y);
+}
+
 HDC CreatePaintDeviceDC(QPaintDevice* Device, TDcKind Kind, Integer DpiX, Integer DpiY) {
   if (!Device) return nullptr;
   auto painter = std::make_unique<QPainter>();

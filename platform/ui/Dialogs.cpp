@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/rtl/Files.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 
@@ -23,8 +24,11 @@ TModalResult Show(const TMessageDlgParams& Params) {
   return handler ? handler(Params) : DefaultMessageDlgHandler(Params);
 }
 
-// Until the window layer says otherwise, the program is named after its executable.
-String ApplicationName() { return ChangeFileExt(ExtractFileName(ExeFileName()), String()); }
+// The application's title; before the window layer starts, the executable's name.
+String ApplicationName() {
+  if (Application) return Application->Title();
+  return ChangeFileExt(ExtractFileName(ExeFileName()), String());
+}
 
 String CaptionOfType(TMsgDlgType DlgType) {
   switch (DlgType) {

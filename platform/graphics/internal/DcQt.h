@@ -22,6 +22,10 @@ HDC CreatePainterDC(QPainter* Painter, TDcKind Kind, TSize DeviceSize, Integer D
 // and ended by DeleteDC. Null when the device cannot be painted on.
 HDC CreatePaintDeviceDC(QPaintDevice* Device, TDcKind Kind, Integer DpiX = 96, Integer DpiY = 96);
 
+// Where device (0, 0) of a DC lies on its painter's device: a window's client area inside a
+// widget that also draws its own frame.
+void SetDcDeviceOrigin(HDC DC, TPoint Origin);
+
 // Page geometry of a printer DC, in device pixels.
 struct TPrinterPage {
   TSize Physical;     // the whole sheet

@@ -1,0 +1,181 @@
+// Controls that paint themselves: TControlCanvas, TCustomControl and TGraphicControl; the
+// canvases whose DC lasts for one message; finding the control under a point.
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/internal/ControlsInternal.h"
+
+TESSOR_IMPLEMENT_CLASS(TControlCanvas, TCanvas)
+TESSOR_IMPLEMENT_CLASS(TCustomControl, TWinControl)
+TESSOR_IMPLEMENT_CLASS(TGraphicControl, TControl)
+
+namespace {
+std::vector<TControlCanvas*>& CanvasList() {
+  static std::vector<TControlCanvas*> list;
+  return list;
+}
+}  // namespace
+
+void AddDeviceContextCanvas(TControlCanvas* Canvas) {
+  auto& l = CanvasList();
+  if (std::find(l.begin(), l.end(), Canvas) == l.end()) l.push_back(Canvas);
+}
+
+void RemoveDeviceContextCanvas(TControlCanvas* Canvas) { std::erase(CanvasList(), Canvas); }
+
+void FreeDeviceContexts() {
+  std::vector<TControlCanvas*> list = CanvasList();
+  for (TControlCanvas* c : list)
+    if (c->LockCount() == 0) c->FreeHandle();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TControlCanvas
+
+TControlCanvas::~TControlCanvas() { FreeHandle(); }
+
+void TControlCanvas::SetControl(TControl* Value) {
+  if (FControl == Value) return;
+  FreeHandle();
+  FControl = Value;
+}
+
+void TControlCanvas::CreateHandle() {
+  if (!FControl) {
+    TCanvas::CreateHandle();
+    return;
+  }
+  if (!FDeviceContext) {
+    if (auto* w = dynamic_cast<TWinControl*>(FControl)) {
+      FWindowHandle = w->Handle();
+      FDeviceContext = GetDCEx(FWindowHandle, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+    } else {
+      TWinControl* parent = FControl->Parent();
+      if (!parent) throw EInvalidOperation(u"Control '" + FControl->Name() + u"' has no parent window");
+      FWindowHandle = parent->Handle();
+      FDeviceContext = GetDCEx(FWindowHandle, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+      if (FDeviceContext) {
+        SetViewportOrgEx(FDeviceContext, FControl->Left(), FControl->Top(), nullptr);
+        IntersectClipRect(FDeviceContext, 0, 0, FControl->Width(), FControl->Height());
+      }
+    }
+    if (!FDeviceContext) throw EOutOfResources(u"Out of system resources");
+    AddDeviceContextCanvas(this);
+  }
+  SetHandle(FDeviceContext);
+  UpdateTextFlags();
+}
+
+void TControlCanvas::FreeHandle() {
+  if (!FDeviceContext) return;
+  SetHandle(nullptr);
+  ReleaseDC(FWindowHandle, FDeviceContext);
+  FDeviceContext = nullptr;
+  FWindowHandle = nullptr;
+  RemoveDeviceContextCanvas(this);
+}
+
+void TControlCanvas::UpdateTextFlags() {
+  if (!FControl) return;
+  if (FControl->UseRightToLeftReading()) SetTextFlags(TextFlags() | Integer(ETO_RTLREADING));
+  else SetTextFlags(TextFlags() & ~Integer(ETO_RTLREADING));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomControl
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
+  FCanvas = std::make_unique<TControlCanvas>();
+  FCanvas->SetControl(this);
+}
+
+TCustomControl::~TCustomControl() {
+  // The window (and its DCs) go before the canvas they draw through.
+  if (HandleAllocated()) DestroyHandle();
+  FCanvas.reset();
+}
+
+TCanvas* TCustomControl::Canvas() const { return FCanvas.get(); }
+
+void TCustomControl::Paint() {}
+
+void TCustomControl::PaintWindow(HDC DC) {
+  FCanvas->Lock();
+  try {
+    FCanvas->SetHandle(DC);
+    FCanvas->UpdateTextFlags();
+    try {
+      Paint();
+    } catch (...) {
+      FCanvas->SetHandle(nullptr);
+      throw;
+    }
+    FCanvas->SetHandle(nullptr);
+  } catch (...) {
+    FCanvas->Unlock();
+    throw;
+  }
+  FCanvas->Unlock();
+}
+
+void TCustomControl::WMPaint(TMessage& Message) {
+  FControlState.Include(csCustomPaint);
+  TWinControl::WMPaint(Message);
+  FControlState.Exclude(csCustomPaint);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGraphicControl
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
+  FCanvas = std::make_unique<TControlCanvas>();
+  FCanvas->SetControl(this);
+}
+
+TGraphicControl::~TGraphicControl() { FCanvas.reset(); }
+
+TCanvas* TGraphicControl::Canvas() const { return FCanvas.get(); }
+
+void TGraphicControl::Paint() {}
+
+void TGraphicControl::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_PAINT) {
+    WMPaint(Message);
+    return;
+  }
+  TControl::Dispatch(Message);
+}
+
+void TGraphicControl::WMPaint(TMessage& Message) {
+  HDC dc = reinterpret_cast<HDC>(Message.WParam);
+  if (!dc) return;
+  FCanvas->Lock();
+  try {
+    FCanvas->SetHandle(dc);
+    FCanvas->UpdateTextFlags();
+    try {
+      Paint();
+    } catch (...) {
+      FCanvas->SetHandle(nullptr);
+      throw;
+    }
+    FCanvas->SetHandle(nullptr);
+  } catch (...) {
+    FCanvas->Unlock();
+    throw;
+  }
+  FCanvas->Unlock();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding controls
+
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled) {
+  HWND wnd = WindowFromPoint(Pos);
+  TWinControl* c = FindControl(wnd);
+  if (!c) return nullptr;
+  TControl* inner = c->ControlAtPos(c->ScreenToClient(Pos), AllowDisabled);
+  return inner ? inner : c;
+}

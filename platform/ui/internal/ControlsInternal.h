@@ -1,0 +1,19 @@
+// What the control layer's files share (platform internal): the application's side of mouse
+// tracking, hints, exceptions and cursors, and window-class registration for controls.
+#pragma once
+
+#include "platform/ui/Controls.h"
+
+// Forms.cpp / Application.cpp
+void ApplicationHandleException(TObject* Sender);
+void ApplicationMouseMessage(TControl* Control, TMessage& Message);  // hints and enter/leave
+void ApplicationMouseLeftWindow(TWinControl* Control);
+void ApplicationControlGone(TControl* Control);
+HCURSOR CursorHandleOf(TCursor Cursor);
+// A control's window procedure (Controls.cpp).
+LRESULT ControlWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+// Canvases whose DC lives until the end of the current message.
+void AddDeviceContextCanvas(TControlCanvas* Canvas);
+void RemoveDeviceContextCanvas(TControlCanvas* Canvas);
+void FreeDeviceContexts();
+// Text with accelerators drawn as the labels and buttons draw it.

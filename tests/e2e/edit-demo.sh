@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Starts the edit demo on a virtual X display with a Persian keyboard map, types Persian text into
+# its edit on that keyboard, takes a screenshot, closes the form with Esc and checks the text the
+# demo wrote out.
+# Usage: edit-demo.sh <edit_demo binary> <work folder>
+set -euo pipefail
+inner=0
+if [ "${1:-}" = --on-display ]; then
+  inner=1
+  shift
+fi
+demo=$1
+work=$2
+mkdir -p "$work"
+out="$work/edit-text.txt"
+ready="$work/edit-ready"
+shot="$work/edit-demo.png"
+rm -f "$out" "$shot" "$ready"
+expected='سلام دنیا'
+
+run() {
+  # A Persian keyboard: the letters have keys of their own, so nothing is remapped while typing.
+  setxkbmap -layout ir
+  "$demo" "$out" "$ready" &
+  local pid=$!
+  local wid=""
+  for _ in $(seq 1 300); do
+    wid=$(xdotool search --onlyvisible --name 'Persian edit demo' 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  if [ -z "$wid" ]; then
+    echo "the demo window did not show" >&2
+    kill "$pid" 2>/dev/null || true
+    return 1
+  fi
+  # No window manager runs here: the keyboard follows the pointer into the window.
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool mousemove $((X + 20)) $((Y + 20))
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  # The demo says when its edit has the focus.
+  for _ in $(seq 1 300); do
+    [ -e "$ready" ] && break
+    sleep 0.1
+  done
+  if [ ! -e "$ready" ]; then
+    echo "the demo's edit never took the focus" >&2
+    kill "$pid" 2>/dev/null || true
+    return 1
+  fi
+  sleep 0.5
+  xdotool type --delay 80 "$expected"
+  sleep 0.5
+  import -window root "$shot"
+  xdotool key Escape
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  wait "$pid"
+}
+if [ "$inner" = 1 ]; then
+  run
+  exit $?
+fi
+xvfb-run -a -s "-screen 0 640x480x24" "$0" --on-display "$demo" "$work"
+
+[ -s "$shot" ] || { echo "no screenshot" >&2; exit 1; }
+got=$(cat "$out")
+if [ "$got" != "$expected" ]; then
+  echo "the edit held '$got', expected '$expected'" >&2
+  exit 1
+fi
+echo "typed '$got'; screenshot $shot"
