@@ -40,6 +40,11 @@ PTypeInfo CursorTypeInfo() {
   return info;
 }
 
+PTypeInfo ModalResultTypeInfo() {
+  static const PTypeInfo info = MakeIntegerTypeInfo(u"TModalResult", otSLong, INT32_MIN, INT32_MAX);
+  return info;
+}
+
 PTypeInfo BorderStyleTypeInfo() {
   static const PTypeInfo info = MakeEnumTypeInfo(u"TBorderStyle", "bsNone, bsSingle");
   return info;

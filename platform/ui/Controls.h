@@ -92,6 +92,7 @@ constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
 constexpr TCursor crSize = crSizeAll;
 PTypeInfo CursorTypeInfo();
+PTypeInfo ModalResultTypeInfo();
 bool CursorToIdent(Integer Cursor, String& Ident);
 bool IdentToCursor(const String& Ident, Integer& Cursor);
 

@@ -9,7 +9,7 @@
 //
 // How a control over a native widget is made (TEdit and TButton are the examples):
 // - a window class (StandardWindowClasses.cpp) makes the widget from the window's styles, a
-//   TBridgedWidget<QtClass>, answers the class's messages from the widget and tells the parent
+//   bridged native widget, answers the class's messages from the widget and tells the parent
 //   of changes with WM_COMMAND notifications;
 // - the control derives from TWinControl; CreateParams calls CreateSubClass(Params, "CLASS") and
 //   adds the styles of its properties; a property that a message can change sends it when the

@@ -45,11 +45,6 @@ const std::initializer_list<TClass>& UnitClasses() {
   return classes;
 }
 
-PTypeInfo ModalResultTypeInfo() {
-  static const PTypeInfo info = MakeIntegerTypeInfo(u"TModalResult", otSLong, INT32_MIN, INT32_MAX);
-  return info;
-}
-
 bool ClientSizeStored(TCustomForm*) { return true; }
 
 }  // namespace

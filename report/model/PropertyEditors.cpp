@@ -7,6 +7,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "report/model/ReportComponents.h"
 #include "report/model/ReportRegistries.h"
@@ -28,10 +29,6 @@ TESSOR_IMPLEMENT_CLASS(TfrxDateProperty, TfrxPropertyEditor)
 TESSOR_IMPLEMENT_CLASS(TfrxTimeProperty, TfrxPropertyEditor)
 
 namespace {
-
-PTypeInfo NamedIntegerType(const Char* Name) {
-  return MakeIntegerTypeInfo(Name, otSLong, INT32_MIN, INT32_MAX);
-}
 
 const TIdentMapEntry CharsetNames[] = {
     {0, u"ANSI_CHARSET"},        {1, u"DEFAULT_CHARSET"},    {2, u"SYMBOL_CHARSET"},
@@ -58,81 +55,11 @@ const Char* const ModalResultNames[] = {
     u"mrTryAgain", u"mrContinue", u"mrAll", u"mrNoToAll", u"mrYesToAll",
 };
 
-constexpr TShortCut scShift = 0x2000;
-constexpr TShortCut scCtrl = 0x4000;
-constexpr TShortCut scAlt = 0x8000;
-
-String KeyName(Word Key) {
-  if (Key >= 'A' && Key <= 'Z') return String(1, Char(Key));
-  if (Key >= '0' && Key <= '9') return String(1, Char(Key));
-  if (Key >= 0x70 && Key <= 0x7B) return u"F" + IntToStr(Key - 0x70 + 1);
-  switch (Key) {
-    case 0x08: return u"BkSp";
-    case 0x09: return u"Tab";
-    case 0x0D: return u"Enter";
-    case 0x1B: return u"Esc";
-    case 0x20: return u"Space";
-    case 0x21: return u"PgUp";
-    case 0x22: return u"PgDn";
-    case 0x23: return u"End";
-    case 0x24: return u"Home";
-    case 0x25: return u"Left";
-    case 0x26: return u"Up";
-    case 0x27: return u"Right";
-    case 0x28: return u"Down";
-    case 0x2D: return u"Ins";
-    case 0x2E: return u"Del";
-    default: return String();
-  }
-}
-
 }  // namespace
 
-PTypeInfo ModalResultTypeInfo() {
-  static const PTypeInfo info = NamedIntegerType(u"TModalResult");
-  return info;
-}
 PTypeInfo ShortCutTypeInfo() {
   static const PTypeInfo info = MakeIntegerTypeInfo(u"TShortCut", otUWord, 0, 65535);
   return info;
-}
-PTypeInfo CursorTypeInfo() {
-  static const PTypeInfo info = MakeIntegerTypeInfo(u"TCursor", otSWord, -32768, 32767);
-  return info;
-}
-
-String ShortCutText(TShortCut ShortCut) {
-  String name = KeyName(Word(ShortCut & 0xFF));
-  if (name.empty()) return String();
-  String prefix;
-  if (ShortCut & scShift) prefix += u"Shift+";
-  if (ShortCut & scCtrl) prefix += u"Ctrl+";
-  if (ShortCut & scAlt) prefix += u"Alt+";
-  return prefix + name;
-}
-
-TShortCut TextShortCut(const String& Text) {
-  String rest = Text;
-  TShortCut mods = 0;
-  for (;;) {
-    if (StartsText(u"Shift+", rest)) {
-      mods |= scShift;
-      rest.erase(0, 6);
-    } else if (StartsText(u"Ctrl+", rest)) {
-      mods |= scCtrl;
-      rest.erase(0, 5);
-    } else if (StartsText(u"Alt+", rest)) {
-      mods |= scAlt;
-      rest.erase(0, 4);
-    } else {
-      break;
-    }
-  }
-  for (Word key = 1; key < 256; ++key) {
-    String n = KeyName(key);
-    if (!n.empty() && SameText(n, rest)) return TShortCut(mods | key);
-  }
-  return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -310,23 +237,23 @@ TfrxPropertyAttributes TfrxShortCutProperty::GetAttributes() {
 }
 String TfrxShortCutProperty::GetValue() {
   TShortCut s = TShortCut(GetOrdValue());
-  return s == 0 ? String(u"(None)") : ShortCutText(s);
+  return s == 0 ? String(u"(None)") : ShortCutToText(s);
 }
 void TfrxShortCutProperty::GetValues() {
   TfrxPropertyEditor::GetValues();
   FValues->Add(u"(None)");
-  for (Word k = 'A'; k <= 'Z'; ++k) FValues->Add(ShortCutText(scCtrl | k));
-  for (Word k = 'A'; k <= 'Z'; ++k) FValues->Add(ShortCutText(scCtrl | scShift | k));
+  for (Word k = 'A'; k <= 'Z'; ++k) FValues->Add(ShortCutToText(scCtrl | k));
+  for (Word k = 'A'; k <= 'Z'; ++k) FValues->Add(ShortCutToText(scCtrl | scShift | k));
   for (TShortCut mods : {TShortCut(0), scCtrl, scShift, TShortCut(scShift | scCtrl)})
-    for (Word k = 0x70; k <= 0x7B; ++k) FValues->Add(ShortCutText(mods | k));
+    for (Word k = 0x70; k <= 0x7B; ++k) FValues->Add(ShortCutToText(mods | k));
   for (TShortCut s : {TShortCut(0x2D), TShortCut(scShift | 0x2D), TShortCut(scCtrl | 0x2D),
                       TShortCut(0x2E), TShortCut(scShift | 0x2E), TShortCut(scCtrl | 0x2E),
                       TShortCut(scAlt | 0x08), TShortCut(scShift | scAlt | 0x08)})
-    FValues->Add(ShortCutText(s));
+    FValues->Add(ShortCutToText(s));
 }
 void TfrxShortCutProperty::SetValue(const String& Value) {
   if (Value.empty() || SameText(Value, u"(None)")) return SetOrdValue(0);
-  SetOrdValue(TextShortCut(Value));
+  SetOrdValue(TextToShortCut(Value));
 }
 
 TfrxPropertyAttributes TfrxCursorProperty::GetAttributes() {

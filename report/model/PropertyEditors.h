@@ -4,6 +4,8 @@
 // font) do nothing on Edit.
 #pragma once
 
+#include "platform/ui/Controls.h"
+
 #include <memory>
 #include <vector>
 
@@ -143,16 +145,10 @@ TFRX_EDITOR(TfrxTimeProperty, TfrxPropertyEditor)
 };
 #undef TFRX_EDITOR
 
-// Key codes and modifiers of a shortcut as the menus name them ("Ctrl+A", "Shift+F1", "Ins").
-using TShortCut = Word;
-String ShortCutText(TShortCut ShortCut);
-// 0 when the text names no shortcut.
-TShortCut TextShortCut(const String& Text);
 
 // Types the editors are registered for.
-PTypeInfo ModalResultTypeInfo();
+// The modal-result and cursor types are the window layer's (platform/ui/Controls.h).
 PTypeInfo ShortCutTypeInfo();
-PTypeInfo CursorTypeInfo();
 
 // The eleven editors, in their order.
 void RegisterPropertyEditors(TfrxPropertyEditorCollection* Registry);

@@ -19,8 +19,12 @@ rm -f "$out" "$shot" "$ready"
 expected='سلام دنیا'
 
 run() {
-  # A Persian keyboard: the letters have keys of their own, so nothing is remapped while typing.
-  setxkbmap -layout ir
+  # The Persian letters get keys of their own before typing starts, so nothing is remapped while
+  # the demo reads its keys (xdotool would borrow one spare key per letter and put it back at once,
+  # and a slow client reads some letters after that).
+  xmodmap -e "keycode 38 = Arabic_seen" -e "keycode 39 = Arabic_lam" -e "keycode 40 = Arabic_alef" \
+    -e "keycode 41 = Arabic_meem" -e "keycode 42 = Arabic_dal" -e "keycode 43 = Arabic_noon" \
+    -e "keycode 44 = Farsi_yeh"
   "$demo" "$out" "$ready" &
   local pid=$!
   local wid=""
@@ -49,7 +53,8 @@ run() {
     return 1
   fi
   sleep 0.5
-  xdotool type --delay 80 "$expected"
+  xdotool key --delay 80 Arabic_seen Arabic_lam Arabic_alef Arabic_meem space Arabic_dal Arabic_noon \
+    Farsi_yeh Arabic_alef
   sleep 0.5
   import -window root "$shot"
   xdotool key Escape
@@ -63,7 +68,7 @@ if [ "$inner" = 1 ]; then
   run
   exit $?
 fi
-xvfb-run -a -s "-screen 0 640x480x24" "$0" --on-display "$demo" "$work"
+xvfb-run -a -s "-screen 0 640x480x24 -ardelay 60000 -arinterval 60000" "$0" --on-display "$demo" "$work"
 
 [ -s "$shot" ] || { echo "no screenshot" >&2; exit 1; }
 got=$(cat "$out")

@@ -109,8 +109,8 @@ TEST_F(ReportRegistriesTest, EditorsAsText) {
   shortcut.GetValues();
   EXPECT_EQ(shortcut.Values()->Count(), 109);
   EXPECT_EQ(shortcut.Values()->Strings(27), u"Shift+Ctrl+A");
-  EXPECT_EQ(TextShortCut(u"shift+ctrl+f1"), 0x6070);
-  EXPECT_EQ(ShortCutText(0x8008), u"Alt+BkSp");
+  EXPECT_EQ(TextToShortCut(u"shift+ctrl+f1"), 0x6070);
+  EXPECT_EQ(ShortCutToText(0x8008), u"Alt+BkSp");
 
   TfrxDateTimeProperty date;
   date.SetComponents({&k}, u"DateProp");
