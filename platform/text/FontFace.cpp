@@ -26,6 +26,59 @@ Integer Scaled(double v, double px, Integer upem) {
   return static_cast<Integer>(std::lround(v * px / upem));
 }
 
+// Whether a lookup of a GSUB or GPOS table skips base glyphs (and so can reach over a space).
+// A table it cannot read counts as yes.
+bool SkipsBaseGlyphs(hb_face_t* face, hb_tag_t tag) {
+  hb_blob_t* blob = hb_face_reference_table(face, tag);
+  unsigned size = 0;
+  const auto* d = reinterpret_cast<const uint8_t*>(hb_blob_get_data(blob, &size));
+  auto u16 = [&](size_t at, bool& ok) -> unsigned {
+    if (at + 2 > size) {
+      ok = false;
+      return 0;
+    }
+    return unsigned(d[at]) << 8 | d[at + 1];
+  };
+  bool ok = true, skips = false;
+  if (size != 0) {
+    const size_t list = u16(8, ok);
+    const unsigned count = u16(list, ok);
+    for (unsigned i = 0; i < count && ok && !skips; ++i) {
+      const size_t lookup = list + u16(list + 2 + 2 * size_t(i), ok);
+      skips = (u16(lookup + 2, ok) & 0x0002) != 0;  // LookupFlag.IgnoreBaseGlyphs
+    }
+  }
+  hb_blob_destroy(blob);
+  return skips || !ok;
+}
+
+// Whether a space ends every lookup of the face: the space glyph is in none of the glyph sets of
+// any GSUB or GPOS lookup, no lookup skips base glyphs, and the face has no legacy kerning or AAT
+// tables, which HarfBuzz would apply instead.
+bool SpaceSeparatesWords(hb_face_t* face, hb_font_t* font) {
+  hb_codepoint_t space = 0;
+  if (!hb_font_get_nominal_glyph(font, U' ', &space) || space == 0) return false;
+  for (const char* tag : {"kern", "morx", "mort", "kerx", "trak"}) {
+    hb_blob_t* table = hb_face_reference_table(face, hb_tag_from_string(tag, 4));
+    const unsigned length = hb_blob_get_length(table);
+    hb_blob_destroy(table);
+    if (length != 0) return false;
+  }
+  if (SkipsBaseGlyphs(face, HB_OT_TAG_GSUB) || SkipsBaseGlyphs(face, HB_OT_TAG_GPOS)) return false;
+  bool inLookup = false;
+  hb_set_t* sets[4] = {hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create()};
+  for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+    const unsigned count = hb_ot_layout_table_get_lookup_count(face, table);
+    for (unsigned i = 0; i < count && !inLookup; ++i) {
+      for (hb_set_t* s : sets) hb_set_clear(s);
+      hb_ot_layout_lookup_collect_glyphs(face, table, i, sets[0], sets[1], sets[2], sets[3]);
+      for (hb_set_t* s : sets) inLookup = inLookup || hb_set_has(s, space);
+    }
+  }
+  for (hb_set_t* s : sets) hb_set_destroy(s);
+  return !inLookup;
+}
+
 std::unique_ptr<TFontFace> OpenFace(const std::string& fileName, Integer index) {
   auto fail = [&](const char* why) {
     return EFOpenError(u"Cannot open font \"" + FromUtf8(fileName) + u"\": " + FromAscii(why));
@@ -132,6 +185,8 @@ std::unique_ptr<TFontFace> OpenFace(const std::string& fileName, Integer index) 
   if (f->XHeight <= 0) f->XHeight = glyphTop(U'x');
   if (f->XHeight <= 0) f->XHeight = f->CapHeight / 2;
 
+  f->SpaceSeparatesWords = SpaceSeparatesWords(f->HbFace, f->HbFont);
+
   f->FamilyName = FromFtString(ft->family_name);
   f->StyleName = FromFtString(ft->style_name);
   f->PostScriptName = FromFtString(FT_Get_Postscript_Name(ft));
@@ -166,14 +221,19 @@ Byte PitchAndFamily(const TFontFace& f) {
 
 }  // namespace
 
-Integer ScaleTo26(double Value, double PixelSize, Integer UnitsPerEm) {
-  return static_cast<Integer>(std::floor(Value * PixelSize * 64.0 / UnitsPerEm));
-}
-
 Word TFontFace::GlyphOf(char32_t Ch) const {
   hb_codepoint_t g = 0;
   if (!hb_font_get_nominal_glyph(HbFont, Ch, &g)) return 0;
   return static_cast<Word>(g);
+}
+
+void TFontFace::LearnBlock(char32_t Block) const {
+  TCoverageBlock& b = FCoverage[Block];
+  uint64_t bits[4] = {};
+  for (char32_t i = 0; i < 256; ++i)
+    if (GlyphOf((Block << 8) | i) != 0) bits[i >> 6] |= uint64_t(1) << (i & 63);
+  for (int k = 0; k < 4; ++k) b.Bits[k].store(bits[k], std::memory_order_relaxed);
+  b.Known.store(true, std::memory_order_release);
 }
 
 const Byte* TFontFace::FileData() const {

@@ -4,13 +4,16 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cmath>
 #include <map>
-#include <mutex>
+#include <span>
 #include <unordered_map>
 
 #include "platform/text/internal/FontConfig.h"
 #include "platform/text/internal/FontFace.h"
+#include "platform/text/internal/HashSlots.h"
 
 namespace {
 
@@ -19,6 +22,7 @@ bool IsNeutralScript(hb_script_t s) {
 }
 
 bool IsMark(char32_t c) {
+  if (c < 0x300) return false;  // the combining marks start at U+0300
   switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
@@ -60,13 +64,10 @@ void SplitWidth(std::vector<Integer>& widths, Integer from, Integer to, Integer 
 
 // Places the glyphs of a shaped run from the pen position on, each cluster taking its natural
 // advance or, with Dx, the sum of its characters' advances; fills the line's character widths.
-void LayoutRun(TGlyphRun& out, std::span<const Integer> Dx, TShapedLine& line, Integer& pen) {
+// A cluster spans the characters from its value to the next larger cluster value of the run.
+void LayoutRunAnyOrder(TGlyphRun& out, std::span<const Integer> Dx, TShapedLine& line, Integer& pen) {
   const Integer end = out.Start + out.Length;
   const bool rtl = out.RightToLeft();
-  out.X = pen;
-  out.Positions.resize(out.Glyphs.size());
-
-  // Character range of each cluster: from its value to the next cluster value of the run.
   std::vector<Integer> starts(out.Clusters);
   std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
@@ -95,14 +96,325 @@ void LayoutRun(TGlyphRun& out, std::span<const Integer> Dx, TShapedLine& line, I
     SplitWidth(line.CharWidths, v, clusterEnd(v), width);
     line.ClusterStarts[static_cast<size_t>(v)] = true;
   }
+}
+
+void LayoutRun(TGlyphRun& out, std::span<const Integer> Dx, TShapedLine& line, Integer& pen) {
+  const size_t n = out.Glyphs.size();
+  const bool rtl = out.RightToLeft();
+  out.X = pen;
+  out.Positions.resize(n);
+  // HarfBuzz keeps the clusters of a run in reading order (rising from the left of a left-to-right
+  // run, falling in a right-to-left one): one pass then finds each cluster's end beside it.
+  bool ordered = true;
+  for (size_t i = 1; i < n && ordered; ++i)
+    ordered = rtl ? out.Clusters[i] <= out.Clusters[i - 1] : out.Clusters[i] >= out.Clusters[i - 1];
+  if (!ordered) {
+    LayoutRunAnyOrder(out, Dx, line, pen);
+    out.Width = pen - out.X;
+    return;
+  }
+  const Integer end = out.Start + out.Length;
+  for (size_t i = 0; i < n;) {
+    const Integer v = out.Clusters[i];
+    size_t j = i;
+    Integer natural = 0;
+    while (j < n && out.Clusters[j] == v) natural += out.Advances[j++];
+    const Integer vEnd = rtl ? (i > 0 ? out.Clusters[i - 1] : end) : (j < n ? out.Clusters[j] : end);
+    const Integer width = Dx.empty() ? natural : SumDx(Dx, v, vEnd);
+    Integer x = pen + (rtl && !Dx.empty() ? width - natural : 0);
+    for (size_t k = i; k < j; ++k) {
+      out.Positions[k] = {static_cast<float>((x + out.OffsetsX[k]) / 64.0),
+                          static_cast<float>(-out.OffsetsY[k] / 64.0)};
+      x += out.Advances[k];
+    }
+    SplitWidth(line.CharWidths, v, vEnd, width);
+    line.ClusterStarts[static_cast<size_t>(v)] = true;
+    pen += width;
+    i = j;
+  }
   out.Width = pen - out.X;
+}
+
+// One HarfBuzz buffer per thread, cleared for each run instead of made anew.
+hb_buffer_t* ThreadBuffer() {
+  struct TBuffer {
+    hb_buffer_t* Buffer = hb_buffer_create();
+    ~TBuffer() { hb_buffer_destroy(Buffer); }
+  };
+  thread_local TBuffer buffer;
+  hb_buffer_clear_contents(buffer.Buffer);
+  return buffer.Buffer;
+}
+
+// Shapes Text[Start, Start + Length) into the glyph arrays of Out (see ShapeRun).
+template <class TOut>
+void ShapeRunInto(TOut& Out, const TTextFont* Font, StringView Text, Integer Start, Integer Length, bool RightToLeft,
+                  uint32_t Script) {
+  if (Length <= 0) return;
+  const TFontFace* face = Font->Face();
+  hb_buffer_t* buf = ThreadBuffer();
+  hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(Text.data()), static_cast<int>(Text.size()),
+                      static_cast<unsigned>(Start), Length);
+  hb_buffer_set_direction(buf, RightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_set_script(buf, static_cast<hb_script_t>(Script));
+  if (Script == HB_SCRIPT_ARABIC) hb_buffer_set_language(buf, hb_language_from_string("fa", 2));
+  unsigned flags = HB_BUFFER_FLAG_DEFAULT;
+  if (Start == 0) flags |= HB_BUFFER_FLAG_BOT;
+  if (Start + Length == static_cast<Integer>(Text.size())) flags |= HB_BUFFER_FLAG_EOT;
+  hb_buffer_set_flags(buf, static_cast<hb_buffer_flags_t>(flags));
+  hb_shape(face->HbFont, buf, nullptr, 0);
+
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+  const double px = Font->PixelSize();
+  const Integer upem = face->UnitsPerEm;
+  Out.Glyphs.resize(count);
+  Out.Clusters.resize(count);
+  Out.Advances.resize(count);
+  Out.OffsetsX.resize(count);
+  Out.OffsetsY.resize(count);
+  for (unsigned i = 0; i < count; ++i) {
+    Out.Glyphs[i] = static_cast<Word>(info[i].codepoint);
+    Out.Clusters[i] = static_cast<Integer>(info[i].cluster);
+    Out.Advances[i] = ScaleTo26(pos[i].x_advance, px, upem);
+    Out.OffsetsX[i] = ScaleTo26(pos[i].x_offset, px, upem);
+    Out.OffsetsY[i] = ScaleTo26(pos[i].y_offset, px, upem);
+  }
+}
+
+// ---- Words ---------------------------------------------------------------------------------
+//
+// In a face whose space glyph takes part in no lookup (TFontFace::SpaceSeparatesWords), a run
+// shapes as the words and the runs of spaces it is made of, each shaped on its own: nothing
+// reaches across a space. Words are kept per thread by font, script, direction, text and
+// whether they start or end the line, and most lines are made of words met before.
+
+// A character a word may start with: one that starts a cluster of its own. Marks, joiners,
+// variation selectors, skin tones and tags continue the cluster before them.
+bool StartsCluster(char32_t c) {
+  if (StaysInRunFont(c)) return false;
+  return !(c >= 0x1F3FB && c <= 0x1F3FF) && !(c >= 0xE0020 && c <= 0xE007F);
+}
+
+// Scripts shaped with no context beyond the first joining neighbour (the default and the
+// Arabic shapers of HarfBuzz).
+bool ShapesWordByWord(uint32_t Script) {
+  switch (static_cast<hb_script_t>(Script)) {
+    case HB_SCRIPT_COMMON:
+    case HB_SCRIPT_LATIN:
+    case HB_SCRIPT_ARABIC:
+    case HB_SCRIPT_CYRILLIC:
+    case HB_SCRIPT_GREEK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct TWordGlyph {
+  Word Glyph;
+  Integer Cluster;  // from the word's first character
+  Integer Advance, OffsetX, OffsetY;
+};
+
+struct TWordEntry {
+  uint64_t Hash = 0;
+  const TTextFont* Font = nullptr;
+  uint32_t Script = 0;
+  Byte Flags = 0;  // 1: right to left, 2: starts the line, 4: ends the line
+  String Text;
+  std::vector<TWordGlyph> Glyphs;
+};
+
+// One thread's words. When they pass their share of the cache limit they are all dropped at
+// once: words are small and quickly shaped again, and a line keeps its own copy.
+class TWordCache {
+ public:
+  ~TWordCache() { Clear(); }
+
+  static uint64_t Hash(const TTextFont* Font, uint32_t Script, Byte Flags, StringView Text) {
+    return MixHash(std::hash<StringView>()(Text) ^ MixHash(reinterpret_cast<uintptr_t>(Font)) ^
+                   (uint64_t(Script) << 8 | Flags));
+  }
+
+  const std::vector<TWordGlyph>* Find(uint64_t Hash, const TTextFont* Font, uint32_t Script, Byte Flags,
+                                      StringView Text) {
+    const TWordEntry* e = FIndex.Find(Hash, [&](const TWordEntry& w) {
+      return w.Font == Font && w.Script == Script && w.Flags == Flags && w.Text == Text;
+    });
+    ++(e ? FHits : FMisses);
+    return e ? &e->Glyphs : nullptr;
+  }
+
+  void Keep(uint64_t Hash, const TTextFont* Font, uint32_t Script, Byte Flags, StringView Text,
+            const std::vector<TWordGlyph>& Glyphs, size_t Limit) {
+    const size_t bytes = sizeof(TWordEntry) + 40 + Text.size() * sizeof(Char) + Glyphs.size() * sizeof(TWordGlyph);
+    if (FBytes + bytes > Limit) Clear(true);
+    if (bytes > Limit) return;
+    auto* e = new TWordEntry{Hash, Font, Script, Flags, String(Text), Glyphs};
+    FEntries.push_back(e);
+    FIndex.Insert(Hash, e);
+    FBytes += bytes;
+  }
+
+  // KeepRoom: a new generation of words follows, as many as before.
+  void Clear(bool KeepRoom = false) {
+    for (TWordEntry* e : FEntries) delete e;
+    FEntries.clear();
+    FIndex.Clear(KeepRoom);
+    FBytes = 0;
+  }
+
+  void Trim(size_t Limit) {
+    if (FBytes > Limit) Clear();
+  }
+
+  void ResetCounts() { FHits = FMisses = 0; }
+  size_t Entries() const { return FIndex.Size(); }
+  size_t Bytes() const { return FBytes; }
+  uint64_t Hits() const { return FHits; }
+  uint64_t Misses() const { return FMisses; }
+
+ private:
+  std::vector<TWordEntry*> FEntries;
+  THashSlots<TWordEntry> FIndex;
+  size_t FBytes = 0;
+  uint64_t FHits = 0, FMisses = 0;
+};
+
+TWordCache& ThreadWords() {
+  thread_local TWordCache words;
+  return words;
+}
+
+// Appends the glyphs of Text[From, To) to Out, visual order within the piece, clusters into
+// Text. Pieces whose neighbours are spaces or the ends of the line (and pieces of spaces alone,
+// which nothing around changes) come from the word cache.
+void AppendPiece(TGlyphRun& Out, const TTextFont* Font, StringView Text, Integer From, Integer To, bool RTL,
+                 uint32_t Script) {
+  const Integer n = static_cast<Integer>(Text.size());
+  const StringView piece = Text.substr(static_cast<size_t>(From), static_cast<size_t>(To - From));
+  const bool spaces = piece.find_first_not_of(u' ') == StringView::npos;
+  const bool alone = spaces || ((From == 0 || Text[static_cast<size_t>(From) - 1] == u' ') &&
+                                (To == n || Text[static_cast<size_t>(To)] == u' '));
+  auto append = [&](const std::vector<TWordGlyph>& g) {
+    for (const TWordGlyph& x : g) {
+      Out.Glyphs.push_back(x.Glyph);
+      Out.Clusters.push_back(x.Cluster + From);
+      Out.Advances.push_back(x.Advance);
+      Out.OffsetsX.push_back(x.OffsetX);
+      Out.OffsetsY.push_back(x.OffsetY);
+    }
+  };
+  const Byte flags = static_cast<Byte>((RTL ? 1 : 0) | (From == 0 ? 2 : 0) | (To == n ? 4 : 0));
+  TWordCache& cache = ThreadWords();
+  uint64_t hash = 0;
+  if (alone) {
+    hash = TWordCache::Hash(Font, Script, flags, piece);
+    if (const std::vector<TWordGlyph>* known = cache.Find(hash, Font, Script, flags, piece)) {
+      append(*known);
+      return;
+    }
+  }
+  thread_local TRunGlyphs shaped;
+  thread_local std::vector<TWordGlyph> g;
+  ShapeRunInto(shaped, Font, Text, From, To - From, RTL, Script);
+  g.resize(shaped.Glyphs.size());
+  for (size_t i = 0; i < g.size(); ++i)
+    g[i] = {shaped.Glyphs[i], shaped.Clusters[i] - From, shaped.Advances[i], shaped.OffsetsX[i], shaped.OffsetsY[i]};
+  append(g);
+  if (alone) cache.Keep(hash, Font, Script, flags, piece, g, WordCacheLimit());
+}
+
+// Shapes a run piece by piece: words and runs of spaces. A run with a space followed by a
+// character that continues a cluster (a mark after a space) is shaped whole: HarfBuzz orders
+// such a cluster by what precedes it.
+void ShapeRunByWords(TGlyphRun& Out, const TTextFont* Font, StringView Text, Integer Start, Integer Length,
+                     bool RTL, uint32_t Script) {
+  const Integer end = Start + Length;
+  auto at = [&](Integer i) { return Text[static_cast<size_t>(i)]; };
+  std::vector<Integer> cuts{Start};
+  for (Integer i = Start + 1; i < end; ++i) {
+    if (at(i - 1) != u' ' && at(i) == u' ') {
+      cuts.push_back(i);
+    } else if (at(i - 1) == u' ' && at(i) != u' ') {
+      char32_t c = at(i);
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < end && at(i + 1) >= 0xDC00 && at(i + 1) <= 0xDFFF)
+        c = 0x10000 + ((c - 0xD800) << 10) + (at(i + 1) - 0xDC00);
+      if (!StartsCluster(c)) {
+        ShapeRunInto(Out, Font, Text, Start, Length, RTL, Script);
+        return;
+      }
+      cuts.push_back(i);
+    }
+  }
+  cuts.push_back(end);
+  // About a glyph a character.
+  for (auto* v : {&Out.Clusters, &Out.Advances, &Out.OffsetsX, &Out.OffsetsY}) v->reserve(static_cast<size_t>(Length));
+  Out.Glyphs.reserve(static_cast<size_t>(Length));
+  const size_t pieces = cuts.size() - 1;
+  for (size_t k = 0; k < pieces; ++k) {
+    const size_t p = RTL ? pieces - 1 - k : k;
+    AppendPiece(Out, Font, Text, cuts[p], cuts[p + 1], RTL, Script);
+  }
 }
 
 }  // namespace
 
-TParagraph AnalyseParagraph(StringView Text, bool RightToLeft) {
-  TParagraph p;
+size_t WordCacheLimit() { return ShapeCacheLimit() / 8; }
+
+void ClearWordCache() {
+  ThreadWords().Clear();
+  ThreadWords().ResetCounts();
+}
+
+void TrimWordCache(size_t Limit) { ThreadWords().Trim(Limit); }
+
+void AddWordCacheStats(TShapeCacheStats& Stats) {
+  const TWordCache& w = ThreadWords();
+  Stats.WordEntries = w.Entries();
+  Stats.WordBytes = w.Bytes();
+  Stats.WordHits = w.Hits();
+  Stats.WordMisses = w.Misses();
+}
+
+namespace {
+
+// A bidi class that leaves some character off the paragraph's own level. With none of them every
+// character takes the paragraph level: the strong characters all run its way and the neutrals
+// between them follow; in a left-to-right paragraph European digits do too.
+bool MovesOffLevel(FriBidiCharType t, bool RightToLeft) {
+  switch (t) {
+    case FRIBIDI_TYPE_AN:
+    case FRIBIDI_TYPE_LRE:
+    case FRIBIDI_TYPE_RLE:
+    case FRIBIDI_TYPE_LRO:
+    case FRIBIDI_TYPE_RLO:
+    case FRIBIDI_TYPE_PDF:
+    case FRIBIDI_TYPE_LRI:
+    case FRIBIDI_TYPE_RLI:
+    case FRIBIDI_TYPE_FSI:
+    case FRIBIDI_TYPE_PDI:
+      return true;
+    case FRIBIDI_TYPE_LTR:
+    case FRIBIDI_TYPE_EN:
+      return RightToLeft;
+    case FRIBIDI_TYPE_RTL:
+    case FRIBIDI_TYPE_AL:
+      return !RightToLeft;
+    default:
+      return false;
+  }
+}
+
+// AnalyseParagraph into P, reusing its arrays.
+void AnalyseInto(StringView Text, bool RightToLeft, TParagraph& p) {
   const Integer n16 = static_cast<Integer>(Text.size());
+  p.Chars.clear();
+  p.Offsets.clear();
+  p.Chars.reserve(Text.size());
+  p.Offsets.reserve(Text.size() + 1);
   for (Integer i = 0; i < n16;) {
     char32_t c = Text[static_cast<size_t>(i)];
     Integer len = 1;
@@ -118,39 +430,57 @@ TParagraph AnalyseParagraph(StringView Text, bool RightToLeft) {
     i += len;
   }
   p.Offsets.push_back(n16);
-  const auto n = static_cast<FriBidiStrIndex>(p.Chars.size());
+  const size_t count = p.Chars.size();
+  const auto n = static_cast<FriBidiStrIndex>(count);
   const Byte base = RightToLeft ? 1 : 0;
-  p.Levels.assign(p.Chars.size(), base);
+  p.Levels.assign(count, base);
   if (n > 0) {
-    std::vector<FriBidiCharType> types(p.Chars.size());
-    std::vector<FriBidiBracketType> brackets(p.Chars.size());
-    std::vector<FriBidiLevel> levels(p.Chars.size());
+    thread_local std::vector<FriBidiCharType> types;
+    thread_local std::vector<FriBidiBracketType> brackets;
+    thread_local std::vector<FriBidiLevel> levels;
+    types.resize(count);
     const auto* chars = reinterpret_cast<const FriBidiChar*>(p.Chars.data());
     fribidi_get_bidi_types(chars, n, types.data());
-    fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
-    FriBidiParType dir = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &dir, levels.data()) != 0)
-      for (size_t i = 0; i < levels.size(); ++i) p.Levels[i] = static_cast<Byte>(levels[i]);
+    bool uniform = true;
+    for (size_t i = 0; i < count && uniform; ++i) uniform = !MovesOffLevel(types[i], RightToLeft);
+    if (!uniform) {
+      brackets.resize(count);
+      levels.resize(count);
+      fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
+      FriBidiParType dir = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+      if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &dir, levels.data()) != 0)
+        for (size_t i = 0; i < count; ++i) p.Levels[i] = static_cast<Byte>(levels[i]);
+    }
   }
 
   // Common and inherited characters take the script of what precedes them, leading ones the
   // script of what follows.
   hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
-  p.Scripts.resize(p.Chars.size());
+  p.Scripts.resize(count);
   hb_script_t last = HB_SCRIPT_COMMON;
-  size_t firstReal = p.Chars.size();
-  for (size_t i = 0; i < p.Chars.size(); ++i) {
-    hb_script_t s = hb_unicode_script(uf, p.Chars[i]);
+  size_t firstReal = count;
+  for (size_t i = 0; i < count; ++i) {
+    const char32_t c = p.Chars[i];
+    // ASCII letters are Latin, the rest of ASCII is common to all scripts.
+    hb_script_t s = c < 0x80 ? (((c | 0x20) >= U'a' && (c | 0x20) <= U'z') ? HB_SCRIPT_LATIN : HB_SCRIPT_COMMON)
+                             : hb_unicode_script(uf, c);
     if (IsNeutralScript(s)) {
       s = last;
-    } else if (firstReal == p.Chars.size()) {
+    } else if (firstReal == count) {
       firstReal = i;
     }
     last = s;
     p.Scripts[i] = s;
   }
-  if (firstReal < p.Chars.size())
+  if (firstReal < count)
     for (size_t i = 0; i < firstReal; ++i) p.Scripts[i] = p.Scripts[firstReal];
+}
+
+}  // namespace
+
+TParagraph AnalyseParagraph(StringView Text, bool RightToLeft) {
+  TParagraph p;
+  AnalyseInto(Text, RightToLeft, p);
   return p;
 }
 
@@ -181,38 +511,7 @@ std::vector<Integer> VisualRunOrder(const Byte* Levels, Integer Count) {
 TRunGlyphs ShapeRun(const TTextFont* Font, StringView Text, Integer Start, Integer Length, bool RightToLeft,
                     uint32_t Script) {
   TRunGlyphs r;
-  if (Length <= 0) return r;
-  const TFontFace* face = Font->Face();
-  hb_buffer_t* buf = hb_buffer_create();
-  hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(Text.data()), static_cast<int>(Text.size()),
-                      static_cast<unsigned>(Start), Length);
-  hb_buffer_set_direction(buf, RightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-  hb_buffer_set_script(buf, static_cast<hb_script_t>(Script));
-  if (Script == HB_SCRIPT_ARABIC) hb_buffer_set_language(buf, hb_language_from_string("fa", 2));
-  unsigned flags = HB_BUFFER_FLAG_DEFAULT;
-  if (Start == 0) flags |= HB_BUFFER_FLAG_BOT;
-  if (Start + Length == static_cast<Integer>(Text.size())) flags |= HB_BUFFER_FLAG_EOT;
-  hb_buffer_set_flags(buf, static_cast<hb_buffer_flags_t>(flags));
-  hb_shape(face->HbFont, buf, nullptr, 0);
-
-  unsigned count = 0;
-  hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
-  hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
-  const double px = Font->PixelSize();
-  const Integer upem = face->UnitsPerEm;
-  r.Glyphs.resize(count);
-  r.Clusters.resize(count);
-  r.Advances.resize(count);
-  r.OffsetsX.resize(count);
-  r.OffsetsY.resize(count);
-  for (unsigned i = 0; i < count; ++i) {
-    r.Glyphs[i] = static_cast<Word>(info[i].codepoint);
-    r.Clusters[i] = static_cast<Integer>(info[i].cluster);
-    r.Advances[i] = ScaleTo26(pos[i].x_advance, px, upem);
-    r.OffsetsX[i] = ScaleTo26(pos[i].x_offset, px, upem);
-    r.OffsetsY[i] = ScaleTo26(pos[i].y_offset, px, upem);
-  }
-  hb_buffer_destroy(buf);
+  ShapeRunInto(r, Font, Text, Start, Length, RightToLeft, Script);
   return r;
 }
 
@@ -246,21 +545,31 @@ std::vector<Integer> TShapedLine::PartialExtents() const {
   return r;
 }
 
-TShapedLine ShapeText(const TTextFont* Font, StringView Text, bool RTLReading, std::span<const Integer> Dx) {
-  if (!Font) throw EArgumentException(u"No font to shape text with");
-  if (!Dx.empty() && Dx.size() < Text.size())
-    throw EArgumentException(u"Fewer character advances than characters");
+TShapedLine ShapeLine(const TTextFont* Font, StringView Text, bool RTLReading, bool WholeRuns) {
   TShapedLine line;
+  ShapeLineInto(line, Font, Text, RTLReading, WholeRuns);
+  return line;
+}
+
+void ShapeLineInto(TShapedLine& line, const TTextFont* Font, StringView Text, bool RTLReading, bool WholeRuns) {
+  if (!Font) throw EArgumentException(u"No font to shape text with");
   const Integer n16 = static_cast<Integer>(Text.size());
+  line.Width = 0;
   line.CharWidths.assign(Text.size(), 0);
   line.ClusterStarts.assign(Text.size(), false);
-  if (n16 == 0) return line;
+  if (n16 == 0) {
+    line.Runs.clear();
+    return;
+  }
 
-  TParagraph p = AnalyseParagraph(Text, RTLReading);
+  // Working arrays of the thread, kept from line to line.
+  thread_local TParagraph p;
+  thread_local std::vector<const TTextFont*> fonts;
+  AnalyseInto(Text, RTLReading, p);
   const size_t n = p.Chars.size();
 
   // Face per character: the font's own, a fallback, or the neighbour's for marks and controls.
-  std::vector<const TTextFont*> fonts(n);
+  fonts.assign(n, nullptr);
   std::map<char32_t, const TTextFont*> fallbackOf;
   for (size_t i = 0; i < n; ++i) {
     const char32_t c = p.Chars[i];
@@ -290,40 +599,40 @@ TShapedLine ShapeText(const TTextFont* Font, StringView Text, bool RTLReading, s
     uint32_t Script;
     const TTextFont* Font;
   };
-  std::vector<TRun> runs;
+  thread_local std::vector<TRun> runs;
+  runs.clear();
   for (size_t i = 0; i < n;) {
     size_t j = i + 1;
     while (j < n && p.Levels[j] == p.Levels[i] && p.Scripts[j] == p.Scripts[i] && fonts[j] == fonts[i]) ++j;
     runs.push_back({i, j, p.Levels[i], p.Scripts[i], fonts[i]});
     i = j;
   }
-  std::vector<Byte> levels(runs.size());
+  thread_local std::vector<Byte> levels;
+  levels.resize(runs.size());
   for (size_t i = 0; i < runs.size(); ++i) levels[i] = runs[i].Level;
   std::vector<Integer> order = VisualRunOrder(levels.data(), static_cast<Integer>(runs.size()));
 
   Integer pen = 0;
-  for (Integer logical : order) {
-    const TRun& run = runs[static_cast<size_t>(logical)];
+  line.Runs.resize(runs.size());
+  for (size_t v = 0; v < order.size(); ++v) {
+    const TRun& run = runs[static_cast<size_t>(order[v])];
     const Integer start = p.Offsets[run.From], end = p.Offsets[run.To];
-    const bool rtl = (run.Level & 1) != 0;
-    TRunGlyphs g = ShapeRun(run.Font, Text, start, end - start, rtl, run.Script);
-
-    TGlyphRun out;
+    TGlyphRun& out = line.Runs[v];
+    for (auto* a : {&out.Advances, &out.OffsetsX, &out.OffsetsY, &out.Clusters}) a->clear();
+    out.Glyphs.clear();
     out.Font = run.Font;
     out.Start = start;
     out.Length = end - start;
     out.Level = run.Level;
     out.X = pen;
-    out.Glyphs = std::move(g.Glyphs);
-    out.Advances = std::move(g.Advances);
-    out.OffsetsX = std::move(g.OffsetsX);
-    out.OffsetsY = std::move(g.OffsetsY);
-    out.Clusters = std::move(g.Clusters);
-    LayoutRun(out, Dx, line, pen);
-    line.Runs.push_back(std::move(out));
+    const bool rtl = (run.Level & 1) != 0;
+    if (!WholeRuns && run.Font->Face()->SpaceSeparatesWords && ShapesWordByWord(run.Script))
+      ShapeRunByWords(out, run.Font, Text, start, end - start, rtl, run.Script);
+    else
+      ShapeRunInto(out, run.Font, Text, start, end - start, rtl, run.Script);
+    LayoutRun(out, {}, line, pen);
   }
   line.Width = pen;
-  return line;
 }
 
 void SetCharAdvances(TShapedLine& Line, std::span<const Integer> Dx) {

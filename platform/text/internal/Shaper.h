@@ -36,3 +36,18 @@ TRunGlyphs ShapeRun(const TTextFont* Font, StringView Text, Integer Start, Integ
 // The font that draws Ch for text in Font: Font itself when it has the glyph, else a fallback
 // face at the same size (Font again when no installed face has it).
 const TTextFont* FontForChar(const TTextFont* Font, char32_t Ch);
+
+// One line shaped now with the glyphs' natural advances (ShapeText without caller advances,
+// past the line cache). In faces where a space separates words, its words come from the calling
+// thread's word cache; WholeRuns shapes every run in one piece instead.
+TShapedLine ShapeLine(const TTextFont* Font, StringView Text, bool RTLReading, bool WholeRuns = false);
+// The same into Line, whose arrays are used again.
+void ShapeLineInto(TShapedLine& Line, const TTextFont* Font, StringView Text, bool RTLReading,
+                   bool WholeRuns = false);
+
+// The calling thread's word cache: its share of the shaping cache's limit, its clearing (counts
+// too) and trimming, and its figures.
+size_t WordCacheLimit();
+void ClearWordCache();
+void TrimWordCache(size_t Limit);
+void AddWordCacheStats(TShapeCacheStats& Stats);
