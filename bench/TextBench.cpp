@@ -4,6 +4,7 @@
 // short runs, as a report page or a grid of cells draws them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -199,10 +200,21 @@ void Ink(benchmark::State& State, long Pixels) {
   State.counters["ink"] = static_cast<double>(Pixels);
 }
 
+// How often the shaping cache had the line or the word asked for, in percent.
+void CacheCounters(benchmark::State& State) {
+  const TShapeCacheStats s = ShapeCacheStats();
+  auto percent = [](uint64_t hits, uint64_t misses) {
+    return hits + misses ? 100.0 * static_cast<double>(hits) / static_cast<double>(hits + misses) : 0.0;
+  };
+  State.counters["line_hits%"] = percent(s.Hits, s.Misses);
+  State.counters["word_hits%"] = percent(s.WordHits, s.WordMisses);
+}
+
 void BM_DrawTextEx_Paragraphs_Ours(benchmark::State& State, bool Persian) {
   const auto texts = Paragraphs(Persian);
   TMemoryDC m(FaceFor(Persian));
   const UINT format = DT_WORDBREAK | DT_NOPREFIX | (Persian ? DT_RIGHT | DT_RTLREADING : DT_LEFT);
+  ClearShapeCache();
   for (auto _ : State) {
     for (const auto& t : texts) {
       TRect r(60, 20, 60 + ParagraphWidth, ImageHeight - 20);
@@ -210,6 +222,7 @@ void BM_DrawTextEx_Paragraphs_Ours(benchmark::State& State, bool Persian) {
     }
   }
   State.SetItemsProcessed(State.iterations() * ParagraphCount);
+  CacheCounters(State);
   m.Clear();
   TRect r(60, 20, 60 + ParagraphWidth, ImageHeight - 20);
   DrawTextEx(m.DC(), texts[0].data(), static_cast<Integer>(texts[0].size()), &r, format, nullptr);
@@ -241,6 +254,7 @@ int CellY(size_t i) {
 void BM_ExtTextOut_ShortRuns_Ours(benchmark::State& State) {
   const auto runs = ShortRuns();
   TMemoryDC m(u"Tahoma");
+  ClearShapeCache();
   for (auto _ : State) {
     for (size_t i = 0; i < runs.size(); ++i) {
       const TRun& r = runs[i];
@@ -249,6 +263,7 @@ void BM_ExtTextOut_ShortRuns_Ours(benchmark::State& State) {
     }
   }
   State.SetItemsProcessed(State.iterations() * RunCount);
+  CacheCounters(State);
   Ink(State, m.InkedPixels());
 }
 
@@ -265,12 +280,15 @@ void BM_ExtTextOut_ShortRuns_Qt(benchmark::State& State) {
   Ink(State, peer.InkedPixels());
 }
 
-BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Ours, Persian, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Qt, Persian, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Ours, Latin, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Qt, Latin, false)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtTextOut_ShortRuns_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtTextOut_ShortRuns_Qt)->Unit(benchmark::kMillisecond);
+// The fastest repetition says most on a busy machine.
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Ours, Persian, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Qt, Persian, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Ours, Latin, false)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Qt, Latin, false)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_ExtTextOut_ShortRuns_Ours)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_ExtTextOut_ShortRuns_Qt)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace
 

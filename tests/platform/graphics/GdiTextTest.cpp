@@ -6,6 +6,7 @@
 
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/text/TextEngine.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -310,6 +311,38 @@ TEST(GdiDrawText, CalcRectBreaksIntoTheLinesItThenDraws) {
   Save(m.Image(), "drawtext-wrap.png");
   SelectObject(m.DC, GetStockObject(SYSTEM_FONT));
   DeleteEnhMetaFile(mf);
+  DeleteObject(font);
+}
+
+// Wrapping measures the paragraph once and each candidate line once; the lines it settles on
+// are then measured and drawn from the shaping cache, also by a second call.
+TEST(GdiDrawText, WrappedLinesAreShapedOnce) {
+  EnsureApp();
+  HFONT font = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
+  const String text = u"این یک متن طولانی است که باید در چند خط شکسته شود و &123 Latin words too، "
+                      u"با شماره ۱۲۳٬۴۵۶ و یک خط دیگر برای آزمودن";
+  TMemDC m(200, 300);
+  SelectObject(m.DC, font);
+  SetBkMode(m.DC, TRANSPARENT);
+  TEXTMETRIC tm;
+  GetTextMetrics(m.DC, &tm);
+  for (UINT fmt : {UINT(DT_WORDBREAK | DT_RTLREADING | DT_RIGHT), UINT(DT_WORDBREAK | DT_CENTER)}) {
+    SCOPED_TRACE(fmt);
+    ClearShapeCache();
+    TRect r(10, 10, 170, 290);
+    const Integer h = DrawText(m.DC, text.data(), -1, &r, fmt | DT_CALCRECT);
+    const Integer lines = h / tm.tmHeight;
+    ASSERT_GE(lines, 4);
+    const TShapeCacheStats measured = ShapeCacheStats();
+    // The paragraph, then per line the line it keeps and the one word longer it refuses.
+    EXPECT_LE(measured.Misses, static_cast<uint64_t>(1 + 2 * lines));
+    r = TRect(10, 10, 170, 290);
+    EXPECT_EQ(DrawText(m.DC, text.data(), -1, &r, fmt), h);
+    const TShapeCacheStats drawn = ShapeCacheStats();
+    EXPECT_EQ(drawn.Misses, measured.Misses);
+    EXPECT_GT(drawn.Hits, measured.Hits);
+  }
+  SelectObject(m.DC, GetStockObject(SYSTEM_FONT));
   DeleteObject(font);
 }
 
