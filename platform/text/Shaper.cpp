@@ -1,6 +1,7 @@
 #include "platform/text/internal/Shaper.h"
 
 #include <fribidi.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -146,12 +147,10 @@ hb_buffer_t* ThreadBuffer() {
   return buffer.Buffer;
 }
 
-// Shapes Text[Start, Start + Length) into the glyph arrays of Out (see ShapeRun).
-template <class TOut>
-void ShapeRunInto(TOut& Out, const TTextFont* Font, StringView Text, Integer Start, Integer Length, bool RightToLeft,
-                  uint32_t Script) {
-  if (Length <= 0) return;
-  const TFontFace* face = Font->Face();
+// Shapes Text[Start, Start + Length) in Font alone, the rest of Text serving as context; the
+// glyphs are in the calling thread's buffer, positions in font units.
+hb_buffer_t* ShapeInBuffer(const TTextFont* Font, StringView Text, Integer Start, Integer Length, bool RightToLeft,
+                           uint32_t Script) {
   hb_buffer_t* buf = ThreadBuffer();
   hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(Text.data()), static_cast<int>(Text.size()),
                       static_cast<unsigned>(Start), Length);
@@ -162,13 +161,21 @@ void ShapeRunInto(TOut& Out, const TTextFont* Font, StringView Text, Integer Sta
   if (Start == 0) flags |= HB_BUFFER_FLAG_BOT;
   if (Start + Length == static_cast<Integer>(Text.size())) flags |= HB_BUFFER_FLAG_EOT;
   hb_buffer_set_flags(buf, static_cast<hb_buffer_flags_t>(flags));
-  hb_shape(face->HbFont, buf, nullptr, 0);
+  hb_shape(Font->Face()->HbFont, buf, nullptr, 0);
+  return buf;
+}
 
+// Shapes Text[Start, Start + Length) into the glyph arrays of Out (see ShapeRun).
+template <class TOut>
+void ShapeRunInto(TOut& Out, const TTextFont* Font, StringView Text, Integer Start, Integer Length, bool RightToLeft,
+                  uint32_t Script) {
+  if (Length <= 0) return;
+  hb_buffer_t* buf = ShapeInBuffer(Font, Text, Start, Length, RightToLeft, Script);
   unsigned count = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
   const double px = Font->PixelSize();
-  const Integer upem = face->UnitsPerEm;
+  const Integer upem = Font->Face()->UnitsPerEm;
   Out.Glyphs.resize(count);
   Out.Clusters.resize(count);
   Out.Advances.resize(count);
@@ -185,10 +192,11 @@ void ShapeRunInto(TOut& Out, const TTextFont* Font, StringView Text, Integer Sta
 
 // ---- Words ---------------------------------------------------------------------------------
 //
-// In a face whose space glyph takes part in no lookup (TFontFace::SpaceSeparatesWords), a run
-// shapes as the words and the runs of spaces it is made of, each shaped on its own: nothing
-// reaches across a space. Words are kept per thread by font, script, direction, text and
-// whether they start or end the line, and most lines are made of words met before.
+// In a face where a space ends every lookup (TFontFace::WordShaping), a run shapes as the words
+// and the runs of spaces it is made of, each shaped on its own; in a face whose space is kerned
+// against its neighbours, that kerning is added at each edge. Words are kept per thread by font,
+// script, direction, text and whether they start or end the line, with their positions in font
+// units, and most lines are made of words met before.
 
 // A character a word may start with: one that starts a cluster of its own. Marks, joiners,
 // variation selectors, skin tones and tags continue the cluster before them.
@@ -214,8 +222,8 @@ bool ShapesWordByWord(uint32_t Script) {
 
 struct TWordGlyph {
   Word Glyph;
-  Integer Cluster;  // from the word's first character
-  Integer Advance, OffsetX, OffsetY;
+  Integer Cluster;  // from the piece's first character (in the cache) or the line's
+  hb_position_t Advance, OffsetX, OffsetY;  // font units
 };
 
 struct TWordEntry {
@@ -248,11 +256,12 @@ class TWordCache {
   }
 
   void Keep(uint64_t Hash, const TTextFont* Font, uint32_t Script, Byte Flags, StringView Text,
-            const std::vector<TWordGlyph>& Glyphs, size_t Limit) {
+            std::span<const TWordGlyph> Glyphs, Integer From, size_t Limit) {
     const size_t bytes = sizeof(TWordEntry) + 40 + Text.size() * sizeof(Char) + Glyphs.size() * sizeof(TWordGlyph);
     if (FBytes + bytes > Limit) Clear(true);
     if (bytes > Limit) return;
-    auto* e = new TWordEntry{Hash, Font, Script, Flags, String(Text), Glyphs};
+    auto* e = new TWordEntry{Hash, Font, Script, Flags, String(Text), {Glyphs.begin(), Glyphs.end()}};
+    for (TWordGlyph& g : e->Glyphs) g.Cluster -= From;
     FEntries.push_back(e);
     FIndex.Insert(Hash, e);
     FBytes += bytes;
@@ -288,61 +297,135 @@ TWordCache& ThreadWords() {
   return words;
 }
 
-// Appends the glyphs of Text[From, To) to Out, visual order within the piece, clusters into
-// Text. Pieces whose neighbours are spaces or the ends of the line (and pieces of spaces alone,
-// which nothing around changes) come from the word cache.
-void AppendPiece(TGlyphRun& Out, const TTextFont* Font, StringView Text, Integer From, Integer To, bool RTL,
-                 uint32_t Script) {
+// Appends the glyphs of Text[From, To) to Out in visual order, positions in font units, clusters
+// into Text. Pieces whose neighbours are spaces or the ends of the line (and pieces of spaces
+// alone, which nothing around changes) come from the word cache.
+void AppendPiece(std::vector<TWordGlyph>& Out, const TTextFont* Font, StringView Text, Integer From, Integer To,
+                 bool RTL, uint32_t Script) {
   const Integer n = static_cast<Integer>(Text.size());
   const StringView piece = Text.substr(static_cast<size_t>(From), static_cast<size_t>(To - From));
   const bool spaces = piece.find_first_not_of(u' ') == StringView::npos;
   const bool alone = spaces || ((From == 0 || Text[static_cast<size_t>(From) - 1] == u' ') &&
                                 (To == n || Text[static_cast<size_t>(To)] == u' '));
-  auto append = [&](const std::vector<TWordGlyph>& g) {
-    for (const TWordGlyph& x : g) {
-      Out.Glyphs.push_back(x.Glyph);
-      Out.Clusters.push_back(x.Cluster + From);
-      Out.Advances.push_back(x.Advance);
-      Out.OffsetsX.push_back(x.OffsetX);
-      Out.OffsetsY.push_back(x.OffsetY);
-    }
-  };
   const Byte flags = static_cast<Byte>((RTL ? 1 : 0) | (From == 0 ? 2 : 0) | (To == n ? 4 : 0));
   TWordCache& cache = ThreadWords();
   uint64_t hash = 0;
   if (alone) {
     hash = TWordCache::Hash(Font, Script, flags, piece);
     if (const std::vector<TWordGlyph>* known = cache.Find(hash, Font, Script, flags, piece)) {
-      append(*known);
+      for (TWordGlyph g : *known) {
+        g.Cluster += From;
+        Out.push_back(g);
+      }
       return;
     }
   }
-  thread_local TRunGlyphs shaped;
-  thread_local std::vector<TWordGlyph> g;
-  ShapeRunInto(shaped, Font, Text, From, To - From, RTL, Script);
-  g.resize(shaped.Glyphs.size());
-  for (size_t i = 0; i < g.size(); ++i)
-    g[i] = {shaped.Glyphs[i], shaped.Clusters[i] - From, shaped.Advances[i], shaped.OffsetsX[i], shaped.OffsetsY[i]};
-  append(g);
-  if (alone) cache.Keep(hash, Font, Script, flags, piece, g, WordCacheLimit());
+  hb_buffer_t* buf = ShapeInBuffer(Font, Text, From, To - From, RTL, Script);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+  const size_t first = Out.size();
+  for (unsigned i = 0; i < count; ++i)
+    Out.push_back({static_cast<Word>(info[i].codepoint), static_cast<Integer>(info[i].cluster), pos[i].x_advance,
+                   pos[i].x_offset, pos[i].y_offset});
+  if (alone)
+    cache.Keep(hash, Font, Script, flags, piece, std::span<const TWordGlyph>(Out).subspan(first), From,
+               WordCacheLimit());
+}
+
+// Text shaped whole, left to right, as a line of its own (positions in font units).
+std::vector<TWordGlyph> ShapeAlone(const TTextFont* Font, StringView Text, uint32_t Script) {
+  hb_buffer_t* buf = ShapeInBuffer(Font, Text, 0, static_cast<Integer>(Text.size()), false, Script);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+  std::vector<TWordGlyph> g;
+  for (unsigned i = 0; i < count; ++i)
+    g.push_back({static_cast<Word>(info[i].codepoint), static_cast<Integer>(info[i].cluster), pos[i].x_advance,
+                 pos[i].x_offset, pos[i].y_offset});
+  return g;
+}
+
+// The kerning of a character's glyph against a space beside it, as HarfBuzz gives it: shaped
+// with the space and without, the difference in the glyph's position (Before: the space comes
+// first and moves, else the character does).
+struct TEdgeKern {
+  bool Known = false;  // the pair shapes as two plain glyphs, the other one unmoved
+  Word Glyph = 0;      // the character's glyph
+  hb_position_t Advance = 0, OffsetX = 0, OffsetY = 0;
+};
+
+TEdgeKern EdgeKern(const TTextFont* Font, uint32_t Script, char32_t Ch, bool Before) {
+  struct TKey {
+    const TTextFont* Font;
+    uint32_t Script;
+    char32_t Ch;
+    bool Before;
+    bool operator==(const TKey&) const = default;
+  };
+  struct TKeyHash {
+    size_t operator()(const TKey& K) const {
+      return MixHash(reinterpret_cast<uintptr_t>(K.Font) ^ (uint64_t(K.Script) << 32) ^ (uint64_t(K.Ch) << 1) ^ K.Before);
+    }
+  };
+  thread_local std::unordered_map<TKey, TEdgeKern, TKeyHash> known;
+  const TKey key{Font, Script, Ch, Before};
+  auto it = known.find(key);
+  if (it != known.end()) return it->second;
+
+  String ch;
+  if (Ch >= 0x10000) {
+    ch += static_cast<Char>(0xD800 + ((Ch - 0x10000) >> 10));
+    ch += static_cast<Char>(0xDC00 + ((Ch - 0x10000) & 0x3FF));
+  } else {
+    ch += static_cast<Char>(Ch);
+  }
+  auto shape = [&](const String& s) { return ShapeAlone(Font, s, Script); };
+  const std::vector<TWordGlyph> alone = shape(ch), space = shape(u" ");
+  const std::vector<TWordGlyph> pair = shape(Before ? u" " + ch : ch + u" ");
+  TEdgeKern k;
+  if (alone.size() == 1 && space.size() == 1 && pair.size() == 2) {
+    const TWordGlyph& c = pair[Before ? 1 : 0];
+    const TWordGlyph& s = pair[Before ? 0 : 1];
+    const TWordGlyph& moved = Before ? s : c;
+    const TWordGlyph& still = Before ? c : s;
+    const TWordGlyph& movedAlone = Before ? space[0] : alone[0];
+    const TWordGlyph& stillAlone = Before ? alone[0] : space[0];
+    k.Known = c.Glyph == alone[0].Glyph && s.Glyph == space[0].Glyph && still.Advance == stillAlone.Advance &&
+              still.OffsetX == stillAlone.OffsetX && still.OffsetY == stillAlone.OffsetY;
+    k.Glyph = c.Glyph;
+    k.Advance = moved.Advance - movedAlone.Advance;
+    k.OffsetX = moved.OffsetX - movedAlone.OffsetX;
+    k.OffsetY = moved.OffsetY - movedAlone.OffsetY;
+    // A ligature or mark glyph may be passed over by a lookup and kern what lies beyond it.
+    const auto cls = hb_ot_layout_get_glyph_class(Font->Face()->HbFace, c.Glyph);
+    k.Known = k.Known && (cls == HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED || cls == HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH);
+  }
+  known.emplace(key, k);
+  return k;
 }
 
 // Shapes a run piece by piece: words and runs of spaces. A run with a space followed by a
 // character that continues a cluster (a mark after a space) is shaped whole: HarfBuzz orders
-// such a cluster by what precedes it.
+// such a cluster by what precedes it. So is a run whose kerning against a space cannot be
+// added from the glyphs on their own. A right-to-left run shows its last piece leftmost.
 void ShapeRunByWords(TGlyphRun& Out, const TTextFont* Font, StringView Text, Integer Start, Integer Length,
-                     bool RTL, uint32_t Script) {
+                     bool RTL, uint32_t Script, bool Kerned) {
   const Integer end = Start + Length;
   auto at = [&](Integer i) { return Text[static_cast<size_t>(i)]; };
-  std::vector<Integer> cuts{Start};
+  auto codePoint = [&](Integer i) {
+    char32_t c = at(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < end && at(i + 1) >= 0xDC00 && at(i + 1) <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (at(i + 1) - 0xDC00);
+    return c;
+  };
+  thread_local std::vector<Integer> cuts;
+  cuts.assign(1, Start);
   for (Integer i = Start + 1; i < end; ++i) {
     if (at(i - 1) != u' ' && at(i) == u' ') {
       cuts.push_back(i);
     } else if (at(i - 1) == u' ' && at(i) != u' ') {
-      char32_t c = at(i);
-      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < end && at(i + 1) >= 0xDC00 && at(i + 1) <= 0xDFFF)
-        c = 0x10000 + ((c - 0xD800) << 10) + (at(i + 1) - 0xDC00);
-      if (!StartsCluster(c)) {
+      if (!StartsCluster(codePoint(i))) {
         ShapeRunInto(Out, Font, Text, Start, Length, RTL, Script);
         return;
       }
@@ -350,13 +433,55 @@ void ShapeRunByWords(TGlyphRun& Out, const TTextFont* Font, StringView Text, Int
     }
   }
   cuts.push_back(end);
-  // About a glyph a character.
-  for (auto* v : {&Out.Clusters, &Out.Advances, &Out.OffsetsX, &Out.OffsetsY}) v->reserve(static_cast<size_t>(Length));
-  Out.Glyphs.reserve(static_cast<size_t>(Length));
   const size_t pieces = cuts.size() - 1;
+  thread_local std::vector<TWordGlyph> glyphs;
+  thread_local std::vector<size_t> firstGlyph;
+  glyphs.clear();
+  firstGlyph.clear();
   for (size_t k = 0; k < pieces; ++k) {
     const size_t p = RTL ? pieces - 1 - k : k;
-    AppendPiece(Out, Font, Text, cuts[p], cuts[p + 1], RTL, Script);
+    firstGlyph.push_back(glyphs.size());
+    AppendPiece(glyphs, Font, Text, cuts[p], cuts[p + 1], RTL, Script);
+  }
+  firstGlyph.push_back(glyphs.size());
+  if (Kerned) {
+    // Left to right, piece k is followed by piece k + 1; one of them is a run of spaces. The
+    // glyph before the space takes the kerning of its pair (the space moves nothing after it).
+    for (size_t k = 0; k + 1 < pieces; ++k) {
+      const bool spacesFirst = at(cuts[k]) == u' ';
+      const Integer ch = spacesFirst ? cuts[k + 1] : cuts[k + 1] - 1;
+      char32_t c = spacesFirst ? codePoint(ch) : at(ch);
+      if (!spacesFirst && c >= 0xDC00 && c <= 0xDFFF && ch > cuts[k]) c = codePoint(ch - 1);
+      const TEdgeKern e = EdgeKern(Font, Script, c, spacesFirst);
+      const size_t last = firstGlyph[k + 1] - 1;               // the glyph before the boundary
+      const size_t next = firstGlyph[k + 1];                   // the one after it
+      const TWordGlyph& mine = spacesFirst ? glyphs[next] : glyphs[last];
+      if (!e.Known || mine.Glyph != e.Glyph || firstGlyph[k + 1] == firstGlyph[k] ||
+          firstGlyph[k + 2] == firstGlyph[k + 1]) {
+        ShapeRunInto(Out, Font, Text, Start, Length, RTL, Script);
+        return;
+      }
+      TWordGlyph& moved = glyphs[last];
+      moved.Advance += e.Advance;
+      moved.OffsetX += e.OffsetX;
+      moved.OffsetY += e.OffsetY;
+    }
+  }
+  const double px = Font->PixelSize();
+  const Integer upem = Font->Face()->UnitsPerEm;
+  const size_t n = glyphs.size();
+  Out.Glyphs.resize(n);
+  Out.Clusters.resize(n);
+  Out.Advances.resize(n);
+  Out.OffsetsX.resize(n);
+  Out.OffsetsY.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TWordGlyph& g = glyphs[i];
+    Out.Glyphs[i] = g.Glyph;
+    Out.Clusters[i] = g.Cluster;
+    Out.Advances[i] = ScaleTo26(g.Advance, px, upem);
+    Out.OffsetsX[i] = ScaleTo26(g.OffsetX, px, upem);
+    Out.OffsetsY[i] = ScaleTo26(g.OffsetY, px, upem);
   }
 }
 
@@ -626,8 +751,11 @@ void ShapeLineInto(TShapedLine& line, const TTextFont* Font, StringView Text, bo
     out.Level = run.Level;
     out.X = pen;
     const bool rtl = (run.Level & 1) != 0;
-    if (!WholeRuns && run.Font->Face()->SpaceSeparatesWords && ShapesWordByWord(run.Script))
-      ShapeRunByWords(out, run.Font, Text, start, end - start, rtl, run.Script);
+    const TFontFace::TWordShaping words = WholeRuns ? TFontFace::TWordShaping::None : run.Font->Face()->WordShaping;
+    if (ShapesWordByWord(run.Script) && (words == TFontFace::TWordShaping::Free ||
+                                         (words == TFontFace::TWordShaping::Kerned && !rtl)))
+      ShapeRunByWords(out, run.Font, Text, start, end - start, rtl, run.Script,
+                      words == TFontFace::TWordShaping::Kerned);
     else
       ShapeRunInto(out, run.Font, Text, start, end - start, rtl, run.Script);
     LayoutRun(out, {}, line, pen);

@@ -46,9 +46,11 @@ struct TFontFace {
   Cardinal FirstChar = 0, LastChar = 0, DefaultChar = 0, BreakChar = 0x20;
   Byte Panose[10] = {};
   Integer MinimumPPEM = 0;
-  // The space glyph takes part in no substitution or positioning of the face (and no table
-  // shapes outside GSUB and GPOS): words between spaces shape the same alone as in a line.
-  bool SpaceSeparatesWords = false;
+  // Whether words between spaces shape the same alone as in a line: not known to (None); yes, the
+  // space glyph takes part in no lookup (Free); yes, but for the kerning of the space against the
+  // glyphs beside it, which is added at each edge, left to right only (Kerned).
+  enum class TWordShaping : Byte { None, Free, Kerned };
+  TWordShaping WordShaping = TWordShaping::None;
   String FamilyName, StyleName, FullName, PostScriptName;
 
   Word GlyphOf(char32_t Ch) const;  // 0 when missing

@@ -150,8 +150,12 @@ TEST(ShapeCache, LinesFromWordsEqualLinesShapedWhole) {
       u"ّب سلامَ ًب x\u0301 \u064Bب",  // marks after spaces and at the start
       u"\U0001F44D\U0001F3FD \U0001F468\u200D\U0001F469 \U0001D400 \u00A0x\tتب",
       u"Invoice فاکتور 12 ۱۲ Invoice",
+      u"TAY A Yes L P. 1 11 “Q” ‘q’ Αθήνα Ύψος Москва Г",  // letters kerned against the space
   };
-  for (const char16_t* face : {u"Tahoma", u"B Yekan", u"B Nazanin", u"Arial", u"Times New Roman"})
+  // The kerning at a word's edge is there to be got right: "A " is narrower than "A".
+  const TTextFont* arial = Select(u"Arial", -15);
+  ASSERT_LT(ShapeLine(arial, u"A ", false, true).Runs[0].Advances[0], ShapeLine(arial, u"A", false, true).Width);
+  for (const char16_t* face : {u"Tahoma", u"B Yekan", u"B Nazanin", u"Arial", u"Times New Roman", u"Courier New"})
     for (Integer weight : {FW_NORMAL, FW_BOLD})
       for (const String& text : texts)
         for (bool rtl : {false, true}) {
