@@ -313,10 +313,9 @@ void AppendPiece(std::vector<TWordGlyph>& Out, const TTextFont* Font, StringView
   if (alone) {
     hash = TWordCache::Hash(Font, Script, flags, piece);
     if (const std::vector<TWordGlyph>* known = cache.Find(hash, Font, Script, flags, piece)) {
-      for (TWordGlyph g : *known) {
-        g.Cluster += From;
-        Out.push_back(g);
-      }
+      const size_t first = Out.size();
+      Out.insert(Out.end(), known->begin(), known->end());
+      for (size_t i = first; i < Out.size(); ++i) Out[i].Cluster += From;
       return;
     }
   }
@@ -356,22 +355,20 @@ struct TEdgeKern {
 };
 
 TEdgeKern EdgeKern(const TTextFont* Font, uint32_t Script, char32_t Ch, bool Before) {
-  struct TKey {
-    const TTextFont* Font;
-    uint32_t Script;
-    char32_t Ch;
-    bool Before;
-    bool operator==(const TKey&) const = default;
+  // What was learnt lately, one answer a slot.
+  struct TSlot {
+    const TTextFont* Font = nullptr;
+    uint32_t Script = 0;
+    char32_t Ch = 0;
+    bool Before = false;
+    TEdgeKern Kern;
   };
-  struct TKeyHash {
-    size_t operator()(const TKey& K) const {
-      return MixHash(reinterpret_cast<uintptr_t>(K.Font) ^ (uint64_t(K.Script) << 32) ^ (uint64_t(K.Ch) << 1) ^ K.Before);
-    }
-  };
-  thread_local std::unordered_map<TKey, TEdgeKern, TKeyHash> known;
-  const TKey key{Font, Script, Ch, Before};
-  auto it = known.find(key);
-  if (it != known.end()) return it->second;
+  constexpr size_t Slots = 1024;
+  thread_local std::vector<TSlot> known(Slots);
+  TSlot& slot = known[MixHash(reinterpret_cast<uintptr_t>(Font) ^ (uint64_t(Script) << 32) ^ (uint64_t(Ch) << 1) ^
+                              (Before ? 1 : 0)) &
+                      (Slots - 1)];
+  if (slot.Font == Font && slot.Script == Script && slot.Ch == Ch && slot.Before == Before) return slot.Kern;
 
   String ch;
   if (Ch >= 0x10000) {
@@ -401,7 +398,7 @@ TEdgeKern EdgeKern(const TTextFont* Font, uint32_t Script, char32_t Ch, bool Bef
     const auto cls = hb_ot_layout_get_glyph_class(Font->Face()->HbFace, c.Glyph);
     k.Known = k.Known && (cls == HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED || cls == HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH);
   }
-  known.emplace(key, k);
+  slot = {Font, Script, Ch, Before, k};
   return k;
 }
 
@@ -437,6 +434,7 @@ void ShapeRunByWords(TGlyphRun& Out, const TTextFont* Font, StringView Text, Int
   thread_local std::vector<TWordGlyph> glyphs;
   thread_local std::vector<size_t> firstGlyph;
   glyphs.clear();
+  glyphs.reserve(static_cast<size_t>(Length));
   firstGlyph.clear();
   for (size_t k = 0; k < pieces; ++k) {
     const size_t p = RTL ? pieces - 1 - k : k;
@@ -506,11 +504,12 @@ void AddWordCacheStats(TShapeCacheStats& Stats) {
 
 namespace {
 
-// A bidi class that leaves some character off the paragraph's own level. With none of them every
-// character takes the paragraph level: the strong characters all run its way and the neutrals
+// A bidi class that may leave some character off the paragraph's own level. With none of them
+// every character takes the paragraph level: the strong characters all run its way and the neutrals
 // between them follow; in a left-to-right paragraph European digits do too.
 bool MovesOffLevel(FriBidiCharType t, bool RightToLeft) {
   switch (t) {
+    case FRIBIDI_TYPE_BS:  // a paragraph separator: what follows is a paragraph of its own
     case FRIBIDI_TYPE_AN:
     case FRIBIDI_TYPE_LRE:
     case FRIBIDI_TYPE_RLE:
@@ -533,8 +532,117 @@ bool MovesOffLevel(FriBidiCharType t, bool RightToLeft) {
   }
 }
 
+// The levels of a line without explicit embeddings, isolates, paired brackets or paragraph
+// separators (after which the bidi library starts a paragraph of its own), by the
+// weak, neutral and implicit rules alone (the only rules such a paragraph needs). Characters
+// the rules remove (BN) take the level of the character before them. False when the paragraph
+// has any of those.
+bool ResolveSimpleLevels(const FriBidiCharType* Types, const FriBidiBracketType* Brackets, size_t N, bool RightToLeft,
+                         Byte* Levels) {
+  thread_local std::vector<FriBidiCharType> t;
+  thread_local std::vector<size_t> at;  // positions of the characters that count (not BN)
+  t.clear();
+  at.clear();
+  for (size_t i = 0; i < N; ++i) {
+    const FriBidiCharType c = Types[i];
+    if (FRIBIDI_IS_EXPLICIT(c) || FRIBIDI_IS_ISOLATE(c) || c == FRIBIDI_TYPE_BS || Brackets[i] != FRIBIDI_NO_BRACKET)
+      return false;
+    if (c == FRIBIDI_TYPE_BN) continue;
+    t.push_back(c);
+    at.push_back(i);
+  }
+  const size_t n = t.size();
+  const FriBidiCharType edge = RightToLeft ? FRIBIDI_TYPE_RTL : FRIBIDI_TYPE_LTR;  // sos and eos
+  // W1-W3.
+  FriBidiCharType prev = edge, strong = edge;
+  for (size_t i = 0; i < n; ++i) {
+    if (t[i] == FRIBIDI_TYPE_NSM) t[i] = prev;
+    if (t[i] == FRIBIDI_TYPE_EN && strong == FRIBIDI_TYPE_AL) t[i] = FRIBIDI_TYPE_AN;
+    if (t[i] == FRIBIDI_TYPE_LTR || t[i] == FRIBIDI_TYPE_RTL || t[i] == FRIBIDI_TYPE_AL) strong = t[i];
+    prev = t[i];
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (t[i] == FRIBIDI_TYPE_AL) t[i] = FRIBIDI_TYPE_RTL;
+  // W4: a single separator between two numbers of one kind.
+  for (size_t i = 1; i + 1 < n; ++i) {
+    if (t[i - 1] == FRIBIDI_TYPE_EN && t[i + 1] == FRIBIDI_TYPE_EN &&
+        (t[i] == FRIBIDI_TYPE_ES || t[i] == FRIBIDI_TYPE_CS))
+      t[i] = FRIBIDI_TYPE_EN;
+    else if (t[i - 1] == FRIBIDI_TYPE_AN && t[i + 1] == FRIBIDI_TYPE_AN && t[i] == FRIBIDI_TYPE_CS)
+      t[i] = FRIBIDI_TYPE_AN;
+  }
+  // W5: terminators beside a European number.
+  for (size_t i = 0; i < n;) {
+    if (t[i] != FRIBIDI_TYPE_ET) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < n && t[j] == FRIBIDI_TYPE_ET) ++j;
+    if ((i > 0 && t[i - 1] == FRIBIDI_TYPE_EN) || (j < n && t[j] == FRIBIDI_TYPE_EN))
+      for (size_t k = i; k < j; ++k) t[k] = FRIBIDI_TYPE_EN;
+    i = j;
+  }
+  // W6, W7.
+  strong = edge;
+  for (size_t i = 0; i < n; ++i) {
+    if (t[i] == FRIBIDI_TYPE_ES || t[i] == FRIBIDI_TYPE_ET || t[i] == FRIBIDI_TYPE_CS) t[i] = FRIBIDI_TYPE_ON;
+    if (t[i] == FRIBIDI_TYPE_EN && strong == FRIBIDI_TYPE_LTR) t[i] = FRIBIDI_TYPE_LTR;
+    else if (t[i] == FRIBIDI_TYPE_LTR || t[i] == FRIBIDI_TYPE_RTL) strong = t[i];
+  }
+  // N1, N2: neutrals between two of one direction take it (numbers count as right to left),
+  // the others the paragraph's.
+  auto direction = [](FriBidiCharType c) {
+    return c == FRIBIDI_TYPE_LTR ? FRIBIDI_TYPE_LTR
+           : (c == FRIBIDI_TYPE_RTL || c == FRIBIDI_TYPE_EN || c == FRIBIDI_TYPE_AN) ? FRIBIDI_TYPE_RTL
+                                                                                      : FRIBIDI_TYPE_ON;
+  };
+  for (size_t i = 0; i < n;) {
+    if (direction(t[i]) != FRIBIDI_TYPE_ON) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < n && direction(t[j]) == FRIBIDI_TYPE_ON) ++j;
+    const FriBidiCharType before = i > 0 ? direction(t[i - 1]) : edge;
+    const FriBidiCharType after = j < n ? direction(t[j]) : edge;
+    const FriBidiCharType d = before == after ? before : edge;
+    for (size_t k = i; k < j; ++k) t[k] = d;
+    i = j;
+  }
+  // I1, I2.
+  const Byte base = RightToLeft ? 1 : 0;
+  for (size_t i = 0; i < n; ++i) {
+    const FriBidiCharType c = t[i];
+    Byte level = base;
+    if (!RightToLeft) {
+      if (c == FRIBIDI_TYPE_RTL) level = 1;
+      else if (c == FRIBIDI_TYPE_AN || c == FRIBIDI_TYPE_EN) level = 2;
+    } else if (c == FRIBIDI_TYPE_LTR || c == FRIBIDI_TYPE_AN || c == FRIBIDI_TYPE_EN) {
+      level = 2;
+    }
+    Levels[at[i]] = level;
+  }
+  for (size_t i = 0; i < N; ++i)
+    if (Types[i] == FRIBIDI_TYPE_BN) Levels[i] = i > 0 ? Levels[i - 1] : base;
+  // L1: separators, and the white space (and removed characters) before them or at the end.
+  bool trailing = true;
+  for (size_t i = N; i-- > 0;) {
+    const FriBidiCharType c = Types[i];
+    if (c == FRIBIDI_TYPE_SS || c == FRIBIDI_TYPE_BS) {
+      Levels[i] = base;
+      trailing = true;
+    } else if (c == FRIBIDI_TYPE_WS || c == FRIBIDI_TYPE_BN) {
+      if (trailing) Levels[i] = base;
+    } else {
+      trailing = false;
+    }
+  }
+  return true;
+}
+
 // AnalyseParagraph into P, reusing its arrays.
-void AnalyseInto(StringView Text, bool RightToLeft, TParagraph& p) {
+void AnalyseInto(StringView Text, bool RightToLeft, TParagraph& p, bool ByLibrary = false) {
   const Integer n16 = static_cast<Integer>(Text.size());
   p.Chars.clear();
   p.Offsets.clear();
@@ -566,15 +674,17 @@ void AnalyseInto(StringView Text, bool RightToLeft, TParagraph& p) {
     types.resize(count);
     const auto* chars = reinterpret_cast<const FriBidiChar*>(p.Chars.data());
     fribidi_get_bidi_types(chars, n, types.data());
-    bool uniform = true;
+    bool uniform = !ByLibrary;
     for (size_t i = 0; i < count && uniform; ++i) uniform = !MovesOffLevel(types[i], RightToLeft);
     if (!uniform) {
       brackets.resize(count);
-      levels.resize(count);
       fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
-      FriBidiParType dir = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-      if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &dir, levels.data()) != 0)
-        for (size_t i = 0; i < count; ++i) p.Levels[i] = static_cast<Byte>(levels[i]);
+      if (ByLibrary || !ResolveSimpleLevels(types.data(), brackets.data(), count, RightToLeft, p.Levels.data())) {
+        levels.resize(count);
+        FriBidiParType dir = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &dir, levels.data()) != 0)
+          for (size_t i = 0; i < count; ++i) p.Levels[i] = static_cast<Byte>(levels[i]);
+      }
     }
   }
 
@@ -603,9 +713,9 @@ void AnalyseInto(StringView Text, bool RightToLeft, TParagraph& p) {
 
 }  // namespace
 
-TParagraph AnalyseParagraph(StringView Text, bool RightToLeft) {
+TParagraph AnalyseParagraph(StringView Text, bool RightToLeft, bool ByLibrary) {
   TParagraph p;
-  AnalyseInto(Text, RightToLeft, p);
+  AnalyseInto(Text, RightToLeft, p, ByLibrary);
   return p;
 }
 

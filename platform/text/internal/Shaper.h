@@ -14,8 +14,10 @@ struct TParagraph {
   std::vector<uint32_t> Scripts; // HarfBuzz script per code point, Common/Inherited resolved
 };
 
-// Levels and scripts of one paragraph. RightToLeft gives the paragraph level 1, else 0.
-TParagraph AnalyseParagraph(StringView Text, bool RightToLeft);
+// Levels and scripts of one paragraph. RightToLeft gives the paragraph level 1, else 0. Lines
+// whose characters need no more than the implicit rules are resolved here, the others by the bidi
+// library; ByLibrary sends every line there.
+TParagraph AnalyseParagraph(StringView Text, bool RightToLeft, bool ByLibrary = false);
 
 // Visual order of runs from their levels (rule L2): entry v is the logical index of the run
 // shown v-th from the left.
