@@ -224,6 +224,15 @@ struct TWordGlyph {
   Word Glyph;
   Integer Cluster;  // from the piece's first character (in the cache) or the line's
   hb_position_t Advance, OffsetX, OffsetY;  // font units
+  Integer Advance26, OffsetX26, OffsetY26;  // the same scaled to the font's size, 26.6
+
+  void Scale(const TTextFont* Font) {
+    const double px = Font->PixelSize();
+    const Integer upem = Font->Face()->UnitsPerEm;
+    Advance26 = ScaleTo26(Advance, px, upem);
+    OffsetX26 = ScaleTo26(OffsetX, px, upem);
+    OffsetY26 = ScaleTo26(OffsetY, px, upem);
+  }
 };
 
 struct TWordEntry {
@@ -324,9 +333,11 @@ void AppendPiece(std::vector<TWordGlyph>& Out, const TTextFont* Font, StringView
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
   const size_t first = Out.size();
-  for (unsigned i = 0; i < count; ++i)
-    Out.push_back({static_cast<Word>(info[i].codepoint), static_cast<Integer>(info[i].cluster), pos[i].x_advance,
-                   pos[i].x_offset, pos[i].y_offset});
+  for (unsigned i = 0; i < count; ++i) {
+    TWordGlyph& g = Out.emplace_back(TWordGlyph{static_cast<Word>(info[i].codepoint), static_cast<Integer>(info[i].cluster),
+                                                pos[i].x_advance, pos[i].x_offset, pos[i].y_offset, 0, 0, 0});
+    g.Scale(Font);
+  }
   if (alone)
     cache.Keep(hash, Font, Script, flags, piece, std::span<const TWordGlyph>(Out).subspan(first), From,
                WordCacheLimit());
@@ -341,7 +352,7 @@ std::vector<TWordGlyph> ShapeAlone(const TTextFont* Font, StringView Text, uint3
   std::vector<TWordGlyph> g;
   for (unsigned i = 0; i < count; ++i)
     g.push_back({static_cast<Word>(info[i].codepoint), static_cast<Integer>(info[i].cluster), pos[i].x_advance,
-                 pos[i].x_offset, pos[i].y_offset});
+                 pos[i].x_offset, pos[i].y_offset, 0, 0, 0});
   return g;
 }
 
@@ -463,10 +474,9 @@ void ShapeRunByWords(TGlyphRun& Out, const TTextFont* Font, StringView Text, Int
       moved.Advance += e.Advance;
       moved.OffsetX += e.OffsetX;
       moved.OffsetY += e.OffsetY;
+      moved.Scale(Font);
     }
   }
-  const double px = Font->PixelSize();
-  const Integer upem = Font->Face()->UnitsPerEm;
   const size_t n = glyphs.size();
   Out.Glyphs.resize(n);
   Out.Clusters.resize(n);
@@ -477,9 +487,9 @@ void ShapeRunByWords(TGlyphRun& Out, const TTextFont* Font, StringView Text, Int
     const TWordGlyph& g = glyphs[i];
     Out.Glyphs[i] = g.Glyph;
     Out.Clusters[i] = g.Cluster;
-    Out.Advances[i] = ScaleTo26(g.Advance, px, upem);
-    Out.OffsetsX[i] = ScaleTo26(g.OffsetX, px, upem);
-    Out.OffsetsY[i] = ScaleTo26(g.OffsetY, px, upem);
+    Out.Advances[i] = g.Advance26;
+    Out.OffsetsX[i] = g.OffsetX26;
+    Out.OffsetsY[i] = g.OffsetY26;
   }
 }
 
