@@ -210,12 +210,15 @@ void CacheCounters(benchmark::State& State) {
   State.counters["word_hits%"] = percent(s.WordHits, s.WordMisses);
 }
 
-void BM_DrawTextEx_Paragraphs_Ours(benchmark::State& State, bool Persian) {
+// Cold: the shaping cache is emptied before every pass over the texts, so nothing is known from
+// the pass before (words met earlier in the same pass still are).
+void BM_DrawTextEx_Paragraphs_Ours(benchmark::State& State, bool Persian, bool Cold) {
   const auto texts = Paragraphs(Persian);
   TMemoryDC m(FaceFor(Persian));
   const UINT format = DT_WORDBREAK | DT_NOPREFIX | (Persian ? DT_RIGHT | DT_RTLREADING : DT_LEFT);
   ClearShapeCache();
   for (auto _ : State) {
+    if (Cold) ClearShapeCache();
     for (const auto& t : texts) {
       TRect r(60, 20, 60 + ParagraphWidth, ImageHeight - 20);
       DrawTextEx(m.DC(), t.data(), static_cast<Integer>(t.size()), &r, format, nullptr);
@@ -251,11 +254,12 @@ int CellY(size_t i) {
   return static_cast<int>((i / (ImageWidth / CellWidth)) % (ImageHeight / CellHeight)) * CellHeight;
 }
 
-void BM_ExtTextOut_ShortRuns_Ours(benchmark::State& State) {
+void BM_ExtTextOut_ShortRuns_Ours(benchmark::State& State, bool Cold) {
   const auto runs = ShortRuns();
   TMemoryDC m(u"Tahoma");
   ClearShapeCache();
   for (auto _ : State) {
+    if (Cold) ClearShapeCache();
     for (size_t i = 0; i < runs.size(); ++i) {
       const TRun& r = runs[i];
       ExtTextOut(m.DC(), CellX(i), CellY(i), r.RightToLeft ? ETO_RTLREADING : 0, nullptr, r.Text.data(),
@@ -283,11 +287,14 @@ void BM_ExtTextOut_ShortRuns_Qt(benchmark::State& State) {
 // The fastest repetition says most on a busy machine.
 double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Ours, Persian, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Ours, Persian, true, false)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Ours, Persian_ColdCache, true, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Qt, Persian, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
-BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Ours, Latin, false)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Ours, Latin, false, false)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Ours, Latin_ColdCache, false, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BM_DrawTextEx_Paragraphs_Qt, Latin, false)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_ExtTextOut_ShortRuns_Ours)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_ExtTextOut_ShortRuns_Ours, Steady, false)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_ExtTextOut_ShortRuns_Ours, ColdCache, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_ExtTextOut_ShortRuns_Qt)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace

@@ -154,7 +154,7 @@ class TShapeCache {
   }
 
  private:
-  static constexpr size_t RingSize = 32;
+  static constexpr size_t RingSize = 64;
   static constexpr size_t SeenSize = 4096;  // hashes of lines met lately, one a slot
 
   void Unlink(TEntry* e) {
