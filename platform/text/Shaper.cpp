@@ -242,10 +242,14 @@ struct TWordEntry {
   Byte Flags = 0;  // 1: right to left, 2: starts the line, 4: ends the line
   String Text;
   std::vector<TWordGlyph> Glyphs;
+  size_t Bytes = 0;  // what it holds, roughly
+  size_t Slot = 0;   // its place in its generation's list
 };
 
-// One thread's words. When they pass their share of the cache limit they are all dropped at
-// once: words are small and quickly shaped again, and a line keeps its own copy.
+// One thread's words, in two generations: new words join the current one; when it has filled
+// half the words' share of the limit, the previous generation is dropped and the current one
+// takes its place. A word met again from the previous generation moves back into the current
+// one, so words in use stay while words met once (numbers, names) go.
 class TWordCache {
  public:
   ~TWordCache() { Clear(); }
@@ -256,48 +260,77 @@ class TWordCache {
   }
 
   const std::vector<TWordGlyph>* Find(uint64_t Hash, const TTextFont* Font, uint32_t Script, Byte Flags,
-                                      StringView Text) {
-    const TWordEntry* e = FIndex.Find(Hash, [&](const TWordEntry& w) {
+                                      StringView Text, size_t Limit) {
+    auto same = [&](const TWordEntry& w) {
       return w.Font == Font && w.Script == Script && w.Flags == Flags && w.Text == Text;
-    });
+    };
+    TWordEntry* e = FCurrent.Index.Find(Hash, same);
+    if (!e && (e = FPrevious.Index.Find(Hash, same))) {
+      FPrevious.Take(e);
+      if (FCurrent.Bytes + e->Bytes > Limit / 2) Turn();
+      FCurrent.Add(e);
+    }
     ++(e ? FHits : FMisses);
     return e ? &e->Glyphs : nullptr;
   }
 
   void Keep(uint64_t Hash, const TTextFont* Font, uint32_t Script, Byte Flags, StringView Text,
             std::span<const TWordGlyph> Glyphs, Integer From, size_t Limit) {
-    const size_t bytes = sizeof(TWordEntry) + 40 + Text.size() * sizeof(Char) + Glyphs.size() * sizeof(TWordGlyph);
-    if (FBytes + bytes > Limit) Clear(true);
-    if (bytes > Limit) return;
-    auto* e = new TWordEntry{Hash, Font, Script, Flags, String(Text), {Glyphs.begin(), Glyphs.end()}};
+    const size_t bytes = sizeof(TWordEntry) + 48 + Text.size() * sizeof(Char) + Glyphs.size() * sizeof(TWordGlyph);
+    if (bytes > Limit / 2) return;
+    if (FCurrent.Bytes + bytes > Limit / 2) Turn();
+    auto* e = new TWordEntry{Hash, Font, Script, Flags, String(Text), {Glyphs.begin(), Glyphs.end()}, bytes, 0};
     for (TWordGlyph& g : e->Glyphs) g.Cluster -= From;
-    FEntries.push_back(e);
-    FIndex.Insert(Hash, e);
-    FBytes += bytes;
+    FCurrent.Add(e);
   }
 
-  // KeepRoom: a new generation of words follows, as many as before.
-  void Clear(bool KeepRoom = false) {
-    for (TWordEntry* e : FEntries) delete e;
-    FEntries.clear();
-    FIndex.Clear(KeepRoom);
-    FBytes = 0;
+  void Clear() {
+    FCurrent.Clear(false);
+    FPrevious.Clear(false);
   }
 
   void Trim(size_t Limit) {
-    if (FBytes > Limit) Clear();
+    if (Bytes() > Limit) Clear();
   }
 
   void ResetCounts() { FHits = FMisses = 0; }
-  size_t Entries() const { return FIndex.Size(); }
-  size_t Bytes() const { return FBytes; }
+  size_t Entries() const { return FCurrent.Index.Size() + FPrevious.Index.Size(); }
+  size_t Bytes() const { return FCurrent.Bytes + FPrevious.Bytes; }
   uint64_t Hits() const { return FHits; }
   uint64_t Misses() const { return FMisses; }
 
  private:
-  std::vector<TWordEntry*> FEntries;
-  THashSlots<TWordEntry> FIndex;
-  size_t FBytes = 0;
+  struct TGeneration {
+    std::vector<TWordEntry*> Entries;  // null where an entry moved on
+    THashSlots<TWordEntry> Index;
+    size_t Bytes = 0;
+
+    void Add(TWordEntry* e) {
+      e->Slot = Entries.size();
+      Entries.push_back(e);
+      Index.Insert(e->Hash, e);
+      Bytes += e->Bytes;
+    }
+    void Take(TWordEntry* e) {
+      Entries[e->Slot] = nullptr;
+      Index.Erase(e->Hash, e);
+      Bytes -= e->Bytes;
+    }
+    // KeepRoom: as many words follow as before.
+    void Clear(bool KeepRoom) {
+      for (TWordEntry* e : Entries) delete e;
+      Entries.clear();
+      Index.Clear(KeepRoom);
+      Bytes = 0;
+    }
+  };
+
+  void Turn() {
+    FPrevious.Clear(true);
+    std::swap(FPrevious, FCurrent);
+  }
+
+  TGeneration FCurrent, FPrevious;
   uint64_t FHits = 0, FMisses = 0;
 };
 
@@ -321,7 +354,7 @@ void AppendPiece(std::vector<TWordGlyph>& Out, const TTextFont* Font, StringView
   uint64_t hash = 0;
   if (alone) {
     hash = TWordCache::Hash(Font, Script, flags, piece);
-    if (const std::vector<TWordGlyph>* known = cache.Find(hash, Font, Script, flags, piece)) {
+    if (const std::vector<TWordGlyph>* known = cache.Find(hash, Font, Script, flags, piece, WordCacheLimit())) {
       const size_t first = Out.size();
       Out.insert(Out.end(), known->begin(), known->end());
       for (size_t i = first; i < Out.size(); ++i) Out[i].Cluster += From;
@@ -677,7 +710,13 @@ void AnalyseInto(StringView Text, bool RightToLeft, TParagraph& p, bool ByLibrar
   const auto n = static_cast<FriBidiStrIndex>(count);
   const Byte base = RightToLeft ? 1 : 0;
   p.Levels.assign(count, base);
-  if (n > 0) {
+  // Below U+0590 no character is right to left, an Arabic number, an explicit embedding or a
+  // paragraph separator other than the line ends, which a line of one paragraph does not hold.
+  bool plainLeftToRight = !RightToLeft && !ByLibrary;
+  for (size_t i = 0; i < count && plainLeftToRight; ++i)
+    plainLeftToRight = p.Chars[i] < 0x0590 && p.Chars[i] != U'\n' && p.Chars[i] != U'\r' && p.Chars[i] != 0x1C &&
+                       p.Chars[i] != 0x1D && p.Chars[i] != 0x1E && p.Chars[i] != 0x85;
+  if (n > 0 && !plainLeftToRight) {
     thread_local std::vector<FriBidiCharType> types;
     thread_local std::vector<FriBidiBracketType> brackets;
     thread_local std::vector<FriBidiLevel> levels;
