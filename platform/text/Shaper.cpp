@@ -5,10 +5,10 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <functional>
-#include <memory>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <unordered_map>
 
@@ -548,8 +548,8 @@ void AddWordCacheStats(TShapeCacheStats& Stats) {
 namespace {
 
 // A bidi class that may leave some character off the paragraph's own level. With none of them
-// every character takes the paragraph level: the strong characters all run its way and the neutrals
-// between them follow; in a left-to-right paragraph European digits do too.
+// every character takes the paragraph level: the strong characters all run its way and the
+// neutrals between them follow; in a left-to-right paragraph European digits do too.
 bool MovesOffLevel(FriBidiCharType t, bool RightToLeft) {
   switch (t) {
     case FRIBIDI_TYPE_BS:  // a paragraph separator: what follows is a paragraph of its own

@@ -233,11 +233,12 @@ TShapedLine ShapeText(const TTextFont* Font, StringView Text, bool RTLReading = 
 void SetCharAdvances(TShapedLine& Line, std::span<const Integer> Dx);
 
 // Shaped lines are cached per thread, by font (face, size, synthesis), direction and text: a
-// line measured and then drawn, or drawn again, is shaped once. In faces where nothing reaches
-// across a space, lines are put together from shaped words, also cached per thread. Each thread
-// keeps at most Limit bytes of both (8 MB unless set; an eighth of it for words), dropping the
-// least recently used lines first and all words at once; a limit of 0 keeps none. The limit
-// holds for every thread; the statistics and the clearing are the calling thread's.
+// line measured and then drawn, or drawn again, is shaped once. In faces where nothing but
+// kerning reaches across a space, lines are put together from shaped words, also cached per
+// thread. Each thread keeps at most Limit bytes of both (8 MB unless set; an eighth of it for
+// words): lines met once make room first, then the least recently used ones; words go by
+// generations, those in use staying. A limit of 0 keeps none. The limit holds for every thread;
+// the statistics and the clearing are the calling thread's.
 struct TShapeCacheStats {
   size_t Entries = 0;  // lines
   size_t Bytes = 0;

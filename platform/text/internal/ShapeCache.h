@@ -11,6 +11,6 @@
 #include "platform/text/TextEngine.h"
 
 // The line shaped as ShapeText(Font, Text, RTLReading) shapes it, from the calling thread's
-// cache when it is there (most recently used first out beyond the limit). The line stays valid
-// as long as the pointer is held, whatever the cache drops meanwhile.
+// cache when it is there. The line stays valid as long as the pointer is held, whatever the
+// cache drops meanwhile.
 std::shared_ptr<const TShapedLine> CachedShapedLine(const TTextFont* Font, StringView Text, bool RTLReading);
