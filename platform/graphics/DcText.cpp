@@ -11,6 +11,7 @@
 #include "platform/text/FontData.h"
 #include "platform/text/internal/QtGlyphs.h"
 #include "platform/text/internal/ShapeCache.h"
+#include "platform/text/internal/Shaper.h"
 
 namespace {
 
@@ -571,6 +572,12 @@ Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Forma
     auto fitsAlone = [&](size_t From, size_t To) {
       return LineWidth(DC, TrimmedRight(StringView(plain).substr(From, To - From)), rtl) <= maxWidth;
     };
+    // The same for a line one word longer than one that fits, which mostly does not: measured
+    // without being laid out or cached.
+    auto longerFitsAlone = [&](size_t From, size_t To) {
+      const Integer w = ShapedWidth(dc->TextFont(), TrimmedRight(StringView(plain).substr(From, To - From)), rtl);
+      return ToLogicalX(dc, Px26ToPx(w)) <= maxWidth;
+    };
     // Break positions after / before B (the paragraph's end counts as one; B itself when none).
     auto nextBreak = [&](size_t B) {
       if (B >= plain.size()) return B;
@@ -599,7 +606,7 @@ Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Forma
         // Settled on the line as it is drawn, shaped on its own: it fits, one more word does not.
         while (b > start && !fitsAlone(start, b)) b = prevBreak(start, b);
         if (b > start)
-          for (size_t nb = nextBreak(b); nb > b && fitsAlone(start, nb); nb = nextBreak(nb)) b = nb;
+          for (size_t nb = nextBreak(b); nb > b && longerFitsAlone(start, nb); nb = nextBreak(nb)) b = nb;
         if (b > start) {
           end = b;
         } else if (Format & DT_EDITCONTROL) {

@@ -835,20 +835,21 @@ TShapedLine ShapeLine(const TTextFont* Font, StringView Text, bool RTLReading, b
   return line;
 }
 
-void ShapeLineInto(TShapedLine& line, const TTextFont* Font, StringView Text, bool RTLReading, bool WholeRuns) {
-  if (!Font) throw EArgumentException(u"No font to shape text with");
-  const Integer n16 = static_cast<Integer>(Text.size());
-  line.Width = 0;
-  line.CharWidths.assign(Text.size(), 0);
-  line.ClusterStarts.assign(Text.size(), false);
-  if (n16 == 0) {
-    line.Runs.clear();
-    return;
-  }
+namespace {
 
-  // Working arrays of the thread, kept from line to line.
-  thread_local TParagraph p;
+// A run of a line: code points of one bidi level, one script and one face.
+struct TLineRun {
+  size_t From, To;
+  Byte Level;
+  uint32_t Script;
+  const TTextFont* Font;
+};
+
+// The runs of a line in logical order (the thread's working arrays; valid until the next call),
+// its analysis in P.
+const std::vector<TLineRun>& SplitIntoRuns(const TTextFont* Font, StringView Text, bool RTLReading, TParagraph& p) {
   thread_local std::vector<const TTextFont*> fonts;
+  thread_local std::vector<TLineRun> runs;
   AnalyseInto(Text, RTLReading, p);
   const size_t n = p.Chars.size();
 
@@ -877,13 +878,6 @@ void ShapeLineInto(TShapedLine& line, const TTextFont* Font, StringView Text, bo
     for (size_t i = 0; i < firstOwn; ++i)
       if (!Font->HasChar(p.Chars[i]) || fonts[firstOwn]->HasChar(p.Chars[i])) fonts[i] = fonts[firstOwn];
 
-  struct TRun {
-    size_t From, To;  // code points
-    Byte Level;
-    uint32_t Script;
-    const TTextFont* Font;
-  };
-  thread_local std::vector<TRun> runs;
   runs.clear();
   for (size_t i = 0; i < n;) {
     size_t j = i + 1;
@@ -891,6 +885,40 @@ void ShapeLineInto(TShapedLine& line, const TTextFont* Font, StringView Text, bo
     runs.push_back({i, j, p.Levels[i], p.Scripts[i], fonts[i]});
     i = j;
   }
+  return runs;
+}
+
+// The glyphs of one run into Out (its arrays used again), word by word where the face allows.
+void ShapeLineRun(TGlyphRun& Out, const TLineRun& Run, const TParagraph& p, StringView Text, bool WholeRuns) {
+  const Integer start = p.Offsets[Run.From], end = p.Offsets[Run.To];
+  for (auto* a : {&Out.Advances, &Out.OffsetsX, &Out.OffsetsY, &Out.Clusters}) a->clear();
+  Out.Glyphs.clear();
+  Out.Font = Run.Font;
+  Out.Start = start;
+  Out.Length = end - start;
+  Out.Level = Run.Level;
+  const bool rtl = (Run.Level & 1) != 0;
+  const TFontFace::TWordShaping words = WholeRuns ? TFontFace::TWordShaping::None : Run.Font->Face()->WordShaping;
+  if (ShapesWordByWord(Run.Script) &&
+      (words == TFontFace::TWordShaping::Free || (words == TFontFace::TWordShaping::Kerned && !rtl)))
+    ShapeRunByWords(Out, Run.Font, Text, start, end - start, rtl, Run.Script, words == TFontFace::TWordShaping::Kerned);
+  else
+    ShapeRunInto(Out, Run.Font, Text, start, end - start, rtl, Run.Script);
+}
+
+}  // namespace
+
+void ShapeLineInto(TShapedLine& line, const TTextFont* Font, StringView Text, bool RTLReading, bool WholeRuns) {
+  if (!Font) throw EArgumentException(u"No font to shape text with");
+  line.Width = 0;
+  line.CharWidths.assign(Text.size(), 0);
+  line.ClusterStarts.assign(Text.size(), false);
+  if (Text.empty()) {
+    line.Runs.clear();
+    return;
+  }
+  thread_local TParagraph p;
+  const std::vector<TLineRun>& runs = SplitIntoRuns(Font, Text, RTLReading, p);
   thread_local std::vector<Byte> levels;
   levels.resize(runs.size());
   for (size_t i = 0; i < runs.size(); ++i) levels[i] = runs[i].Level;
@@ -899,27 +927,25 @@ void ShapeLineInto(TShapedLine& line, const TTextFont* Font, StringView Text, bo
   Integer pen = 0;
   line.Runs.resize(runs.size());
   for (size_t v = 0; v < order.size(); ++v) {
-    const TRun& run = runs[static_cast<size_t>(order[v])];
-    const Integer start = p.Offsets[run.From], end = p.Offsets[run.To];
     TGlyphRun& out = line.Runs[v];
-    for (auto* a : {&out.Advances, &out.OffsetsX, &out.OffsetsY, &out.Clusters}) a->clear();
-    out.Glyphs.clear();
-    out.Font = run.Font;
-    out.Start = start;
-    out.Length = end - start;
-    out.Level = run.Level;
-    out.X = pen;
-    const bool rtl = (run.Level & 1) != 0;
-    const TFontFace::TWordShaping words = WholeRuns ? TFontFace::TWordShaping::None : run.Font->Face()->WordShaping;
-    if (ShapesWordByWord(run.Script) && (words == TFontFace::TWordShaping::Free ||
-                                         (words == TFontFace::TWordShaping::Kerned && !rtl)))
-      ShapeRunByWords(out, run.Font, Text, start, end - start, rtl, run.Script,
-                      words == TFontFace::TWordShaping::Kerned);
-    else
-      ShapeRunInto(out, run.Font, Text, start, end - start, rtl, run.Script);
+    ShapeLineRun(out, runs[static_cast<size_t>(order[v])], p, Text, WholeRuns);
     LayoutRun(out, {}, line, pen);
   }
   line.Width = pen;
+}
+
+Integer ShapedWidth(const TTextFont* Font, StringView Text, bool RTLReading) {
+  if (!Font) throw EArgumentException(u"No font to shape text with");
+  if (Text.empty()) return 0;
+  thread_local TParagraph p;
+  thread_local TGlyphRun run;
+  Integer width = 0;
+  // Each cluster is as wide as its glyphs' advances, so the line is as wide as all of them.
+  for (const TLineRun& r : SplitIntoRuns(Font, Text, RTLReading, p)) {
+    ShapeLineRun(run, r, p, Text, false);
+    for (Integer a : run.Advances) width += a;
+  }
+  return width;
 }
 
 void SetCharAdvances(TShapedLine& Line, std::span<const Integer> Dx) {

@@ -46,6 +46,8 @@ TShapedLine ShapeLine(const TTextFont* Font, StringView Text, bool RTLReading, b
 // The same into Line, whose arrays are used again.
 void ShapeLineInto(TShapedLine& Line, const TTextFont* Font, StringView Text, bool RTLReading,
                    bool WholeRuns = false);
+// The Width of the line ShapeLine gives (26.6), without laying it out or keeping it.
+Integer ShapedWidth(const TTextFont* Font, StringView Text, bool RTLReading);
 
 // The calling thread's word cache: its share of the shaping cache's limit, its clearing (counts
 // too) and trimming, and its figures.

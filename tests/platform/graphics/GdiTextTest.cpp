@@ -314,8 +314,8 @@ TEST(GdiDrawText, CalcRectBreaksIntoTheLinesItThenDraws) {
   DeleteObject(font);
 }
 
-// Wrapping measures the paragraph once and each candidate line once; the lines it settles on
-// are then measured and drawn from the shaping cache, also by a second call.
+// Wrapping shapes the paragraph once and each line it settles on once; those lines are then
+// measured and drawn from the shaping cache, also by a second call.
 TEST(GdiDrawText, WrappedLinesAreShapedOnce) {
   EnsureApp();
   HFONT font = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
@@ -334,8 +334,9 @@ TEST(GdiDrawText, WrappedLinesAreShapedOnce) {
     const Integer lines = h / tm.tmHeight;
     ASSERT_GE(lines, 4);
     const TShapeCacheStats measured = ShapeCacheStats();
-    // The paragraph, then per line the line it keeps and the one word longer it refuses.
-    EXPECT_LE(measured.Misses, static_cast<uint64_t>(1 + 2 * lines));
+    // The paragraph, then each line it keeps (the one word longer lines it refuses are only
+    // measured).
+    EXPECT_EQ(measured.Misses, static_cast<uint64_t>(1 + lines));
     r = TRect(10, 10, 170, 290);
     EXPECT_EQ(DrawText(m.DC, text.data(), -1, &r, fmt), h);
     const TShapeCacheStats drawn = ShapeCacheStats();
