@@ -2,6 +2,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <unordered_set>
@@ -20,6 +21,9 @@ std::unordered_set<TDeviceContext*>& LiveDCs() {
   return *s;
 }
 
+// Counts the DCs deleted: a DC a thread found live before the count last moved is live still.
+std::atomic<uint64_t> DCsDeleted{0};
+
 // The DC if it is live, else null: every entry point goes through this.
 TDeviceContext* Live(HDC DC) { return IsLiveDC(DC) ? DC : nullptr; }
 
@@ -29,8 +33,21 @@ constexpr Integer MaxFontPixels = 16384;
 
 bool IsLiveDC(HDC DC) {
   if (!DC) return false;
-  std::lock_guard lock(DcMutex());
-  return LiveDCs().count(DC) != 0;
+  // The DC this thread last found live, so that drawing on one DC call after call takes no lock.
+  thread_local HDC known = nullptr;
+  thread_local uint64_t knownAt = 0;
+  const uint64_t deleted = DCsDeleted.load(std::memory_order_acquire);
+  if (DC == known && deleted == knownAt) return true;
+  bool live = false;
+  {
+    std::lock_guard lock(DcMutex());
+    live = LiveDCs().count(DC) != 0;
+  }
+  if (live) {
+    known = DC;
+    knownAt = deleted;
+  }
+  return live;
 }
 
 TDeviceContext::TDeviceContext(TDcKind AKind, TSize ADeviceSize, Integer ADpiX, Integer ADpiY)
@@ -47,6 +64,7 @@ TDeviceContext::~TDeviceContext() {
   {
     std::lock_guard lock(DcMutex());
     LiveDCs().erase(this);
+    DCsDeleted.fetch_add(1, std::memory_order_release);
   }
   auto release = [](const TDcState& s) {
     AddSelection(s.Font, -1);

@@ -5,10 +5,13 @@
 #include <cstring>
 #include <numbers>
 
+#include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/text/FontData.h"
 #include "platform/text/internal/QtGlyphs.h"
+#include "platform/text/internal/ShapeCache.h"
+#include "platform/text/internal/Shaper.h"
 
 namespace {
 
@@ -87,13 +90,13 @@ struct TLogicalExtents {
 };
 
 TLogicalExtents LogicalExtents(TDeviceContext* dc, StringView S) {
-  TShapedLine line = ShapeText(dc->TextFont(), S);
+  const auto line = CachedShapedLine(dc->TextFont(), S, false);
   Integer extra = static_cast<Integer>(std::lround(dc->S.CharExtra * std::abs(dc->ScaleX())));
   TLogicalExtents e;
-  e.Partial = line.PartialExtents();
+  e.Partial = line->PartialExtents();
   for (size_t i = 0; i < e.Partial.size(); ++i)
     e.Partial[i] = ToLogicalX(dc, Px26ToPx(e.Partial[i]) + extra * static_cast<Integer>(i + 1));
-  e.ClusterStarts = std::move(line.ClusterStarts);
+  e.ClusterStarts = line->ClusterStarts;
   return e;
 }
 
@@ -185,18 +188,32 @@ bool ExtTextOutImpl(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, 
     }
   }
   bool rtl = (Options & ETO_RTLREADING) || (align & TA_RTLREADING);
-  TShapedLine line = (Options & ETO_GLYPH_INDEX) ? GlyphLine(font, Text, dx) : ShapeText(font, Text, rtl, dx);
-  if (dx.empty() && extra != 0 && !(Options & ETO_GLYPH_INDEX)) {
-    // Each character's whole-pixel share of the rounded partial extents plus the extra: the
-    // line is as wide as the extents report it.
-    std::vector<Integer> partial = line.PartialExtents();
-    Integer prev = 0;
-    for (Integer v : partial) {
-      dx.push_back(Px26ToPx(v) - prev + extra);
-      prev = Px26ToPx(v);
+  // The line as the cache holds it, or a copy of its own when the advances are the caller's.
+  std::shared_ptr<const TShapedLine> cached;
+  TShapedLine own;
+  const TShapedLine* shaped = &own;
+  if (Options & ETO_GLYPH_INDEX) {
+    own = GlyphLine(font, Text, dx);
+  } else if (!dx.empty()) {
+    own = ShapeText(font, Text, rtl, dx);
+  } else {
+    cached = CachedShapedLine(font, Text, rtl);
+    shaped = cached.get();
+    if (extra != 0) {
+      // Each character's whole-pixel share of the rounded partial extents plus the extra: the
+      // line is as wide as the extents report it.
+      std::vector<Integer> partial = cached->PartialExtents();
+      Integer prev = 0;
+      for (Integer v : partial) {
+        dx.push_back(Px26ToPx(v) - prev + extra);
+        prev = Px26ToPx(v);
+      }
+      own = *cached;
+      SetCharAdvances(own, dx);
+      shaped = &own;
     }
-    SetCharAdvances(line, dx);
   }
+  const TShapedLine& line = *shaped;
   // Whole pixels, as the extents report them.
   double width = Px26ToPx(line.Width);
   TTextPlacement pl = PlaceText(dc, dc->ToDevice(X, Y), width, align);
@@ -234,15 +251,21 @@ bool ExtTextOutImpl(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, 
     dc->S.CurPos.X = static_cast<Integer>(std::clamp<Int64>(x, INT32_MIN, INT32_MAX));
   }
   if (!dc->Painter) return true;
-  if (!dc->Begin(false)) return true;
-  std::optional<QRegion> savedClip = dc->S.Clip;
-  if (R && (Options & ETO_OPAQUE)) dc->Painter->fillRect(dc->DevicePixels(*R), dc->DevColor(dc->S.BkColor));
+  if (R && (Options & ETO_OPAQUE)) {
+    if (!dc->Begin(false)) return true;
+    dc->Painter->fillRect(dc->DevicePixels(*R), dc->DevColor(dc->S.BkColor));
+  }
+  // The clip of ETO_CLIPPED holds for this text only, also when drawing it fails.
+  struct TClipBack {
+    TDeviceContext* DC;
+    std::optional<QRegion> Saved;
+    ~TClipBack() { DC->S.Clip = std::move(Saved); }
+  } clipBack{dc, dc->S.Clip};
   if (R && (Options & ETO_CLIPPED)) {
     QRegion r(dc->DevicePixels(*R));
     dc->S.Clip = dc->S.Clip ? dc->S.Clip->intersected(r) : r;
   }
   PaintLine(dc, pl, line, dc->S.BkMode == OPAQUE);
-  dc->S.Clip = savedClip;
   return true;
 }
 
@@ -433,11 +456,13 @@ Integer FitCount(HDC DC, StringView S, Integer MaxWidth) {
   return fit;
 }
 
-String TrimRightSpaces(StringView S) {
+StringView TrimmedRight(StringView S) {
   size_t n = S.size();
   while (n > 0 && (S[n - 1] == u' ' || S[n - 1] == u'\t')) --n;
-  return String(S.substr(0, n));
+  return S.substr(0, n);
 }
+
+String TrimRightSpaces(StringView S) { return String(TrimmedRight(S)); }
 
 constexpr StringView Ellipsis = u"...";
 
@@ -545,7 +570,13 @@ Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Forma
     std::vector<bool> breaks = LineBreakOpportunities(plain);
     TLogicalExtents extents = LogicalExtents(dc, plain);
     auto fitsAlone = [&](size_t From, size_t To) {
-      return LineWidth(DC, TrimRightSpaces(StringView(plain).substr(From, To - From)), rtl) <= maxWidth;
+      return LineWidth(DC, TrimmedRight(StringView(plain).substr(From, To - From)), rtl) <= maxWidth;
+    };
+    // The same for a line one word longer than one that fits, which mostly does not: measured
+    // without being laid out or cached.
+    auto longerFitsAlone = [&](size_t From, size_t To) {
+      const Integer w = ShapedWidth(dc->TextFont(), TrimmedRight(StringView(plain).substr(From, To - From)), rtl);
+      return ToLogicalX(dc, Px26ToPx(w)) <= maxWidth;
     };
     // Break positions after / before B (the paragraph's end counts as one; B itself when none).
     auto nextBreak = [&](size_t B) {
@@ -575,7 +606,7 @@ Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Forma
         // Settled on the line as it is drawn, shaped on its own: it fits, one more word does not.
         while (b > start && !fitsAlone(start, b)) b = prevBreak(start, b);
         if (b > start)
-          for (size_t nb = nextBreak(b); nb > b && fitsAlone(start, nb); nb = nextBreak(nb)) b = nb;
+          for (size_t nb = nextBreak(b); nb > b && longerFitsAlone(start, nb); nb = nextBreak(nb)) b = nb;
         if (b > start) {
           end = b;
         } else if (Format & DT_EDITCONTROL) {
@@ -626,12 +657,15 @@ Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Forma
     else if (Format & DT_BOTTOM) top = box.Bottom - dir * total;
   }
   bool clip = !(Format & DT_NOCLIP);
-  SaveDC(DC);
+  // The clip and alignment set here are the drawing's own: put back however it ends.
+  TSavedDC saved(DC);
   if (clip) IntersectClipRect(DC, R->Left, R->Top, R->Right, R->Bottom);
   // Lines are placed by their exact width: centred or right-aligned through the text
   // alignment, so a line never sticks out of the rectangle by a rounding.
   UINT lineAlign = (Format & DT_CENTER) ? TA_CENTER : (Format & DT_RIGHT) ? TA_RIGHT : TA_LEFT;
   SetTextAlign(DC, lineAlign | TA_TOP);
+  // One brush for every underlined prefix of the call, made when the first one is drawn.
+  TGdiHandle<HBRUSH> prefixBrush;
   Integer y = top;
   for (const TDrawLine& l : lines) {
     Integer x = box.Left, ref = box.Left;
@@ -646,8 +680,8 @@ Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Forma
       ExtTextOutImpl(DC, ref, y, rtl ? ETO_RTLREADING : 0, nullptr, l.Text, nullptr, nullptr);
     if (l.Prefix >= 0 && l.Prefix < static_cast<Integer>(l.Text.size())) {
       // Underline the marked character where the shaper put it.
-      TShapedLine shaped = ShapeText(dc->TextFont(), l.Text, rtl);
-      for (const TGlyphRun& run : shaped.Runs)
+      const auto shaped = CachedShapedLine(dc->TextFont(), l.Text, rtl);
+      for (const TGlyphRun& run : shaped->Runs)
         for (size_t g = 0; g < run.Glyphs.size(); ++g) {
           if (run.Clusters[g] != l.Prefix) continue;
           Integer gx0 = ToLogicalX(dc, run.Positions[g].X);
@@ -660,14 +694,12 @@ Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Forma
           }
           Integer uy = y + dir * (tm.tmAscent + 1);
           TRect u(ux0, uy, ux1, uy + dir);
-          HBRUSH b = CreateSolidBrush(dc->S.TextColor);
-          FillRect(DC, &u, b);
-          DeleteObject(b);
+          if (!prefixBrush) prefixBrush.Reset(CreateSolidBrush(dc->S.TextColor));
+          FillRect(DC, &u, prefixBrush);
         }
     }
     y += dir * lineHeight;
   }
-  RestoreDC(DC, -1);
   if (single && (Format & (DT_VCENTER | DT_BOTTOM))) return (top - box.Top) * dir + total;
   return total;
 }

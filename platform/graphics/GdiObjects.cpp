@@ -2,6 +2,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -31,6 +32,10 @@ std::unordered_map<TGdiObject*, TObjInfo>& Registry() {
   return *r;
 }
 
+// Counts the objects taken out of the registry: what a thread learnt about an object before the
+// count last moved still holds.
+std::atomic<uint64_t> Removals{0};
+
 }  // namespace
 
 void RegisterGdiObject(TGdiObject* Obj, DWORD Type, bool Stock) {
@@ -46,9 +51,29 @@ bool IsStockObject(TGdiObject* Obj) {
 
 DWORD GetObjectType(HGDIOBJ Obj) {
   if (!Obj) return 0;
-  std::lock_guard lock(RegistryMutex());
-  auto it = Registry().find(Obj);
-  return it == Registry().end() ? 0 : it->second.Type;
+  // The live objects this thread asked about lately, so that drawing with the same font or pen
+  // call after call takes no lock.
+  struct TRecent {
+    const TGdiObject* Obj = nullptr;
+    DWORD Type = 0;
+  };
+  thread_local TRecent recent[16];
+  thread_local uint64_t learnt = 0;
+  const uint64_t removals = Removals.load(std::memory_order_acquire);
+  if (removals != learnt) {
+    for (TRecent& r : recent) r = {};
+    learnt = removals;
+  }
+  TRecent& slot = recent[(reinterpret_cast<uintptr_t>(Obj) >> 4) & 15];
+  if (slot.Obj == Obj) return slot.Type;
+  DWORD type = 0;
+  {
+    std::lock_guard lock(RegistryMutex());
+    auto it = Registry().find(Obj);
+    if (it != Registry().end()) type = it->second.Type;
+  }
+  if (type) slot = {Obj, type};
+  return type;
 }
 
 size_t LiveGdiObjectCount() {
@@ -77,6 +102,7 @@ BOOL DeleteObject(HGDIOBJ Obj) {
     if (it->second.Stock) return true;
     if (it->second.Selected > 0) return false;
     Registry().erase(it);
+    Removals.fetch_add(1, std::memory_order_release);
   }
   delete Obj;
   return true;

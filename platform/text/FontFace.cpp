@@ -12,6 +12,7 @@
 #include <memory>
 #include <numbers>
 #include <tuple>
+#include <vector>
 
 
 namespace {
@@ -23,6 +24,140 @@ String FromFtString(const char* s) { return s ? FromUtf8(s) : String(); }
 
 Integer Scaled(double v, double px, Integer upem) {
   return static_cast<Integer>(std::lround(v * px / upem));
+}
+
+// The lookups of a GSUB or GPOS table as far as word shaping needs them: type, flags and the
+// second value format of each pair adjustment subtable (extension lookups resolved).
+struct TLookupSummary {
+  unsigned Type = 0;
+  unsigned Flags = 0;
+  bool SecondValues = false;  // a pair adjustment subtable moves the second glyph of its pairs
+  // A class-based pair adjustment subtable moves glyphs before a second glyph of no listed class
+  // (such as the space, which collecting the lookup's glyphs does not show).
+  bool MovesBeforeUnlisted = false;
+};
+
+// False when the table cannot be read (an empty table reads as no lookups).
+bool ReadLookups(hb_face_t* face, hb_tag_t tag, std::vector<TLookupSummary>& out) {
+  hb_blob_t* blob = hb_face_reference_table(face, tag);
+  unsigned size = 0;
+  const auto* d = reinterpret_cast<const uint8_t*>(hb_blob_get_data(blob, &size));
+  bool ok = true;
+  auto u16 = [&](size_t at) -> unsigned {
+    if (at + 2 > size) {
+      ok = false;
+      return 0;
+    }
+    return unsigned(d[at]) << 8 | d[at + 1];
+  };
+  auto u32 = [&](size_t at) -> size_t { return size_t(u16(at)) << 16 | u16(at + 2); };
+  const unsigned extension = tag == HB_OT_TAG_GPOS ? 9 : 7;
+  if (size != 0) {
+    const size_t list = u16(8);
+    const unsigned count = u16(list);
+    for (unsigned i = 0; i < count && ok; ++i) {
+      const size_t lookup = list + u16(list + 2 + 2 * size_t(i));
+      TLookupSummary l;
+      l.Type = u16(lookup);
+      l.Flags = u16(lookup + 2);
+      const unsigned subtables = u16(lookup + 4);
+      for (unsigned k = 0; k < subtables && ok; ++k) {
+        size_t sub = lookup + u16(lookup + 6 + 2 * size_t(k));
+        unsigned type = l.Type;
+        if (type == extension) {
+          type = u16(sub + 2);
+          sub += u32(sub + 4);
+          if (k == 0) l.Type = type;
+        }
+        if (tag != HB_OT_TAG_GPOS || type != 2) continue;
+        const unsigned format1 = u16(sub + 4), format2 = u16(sub + 6);
+        l.SecondValues = l.SecondValues || format2 != 0;
+        if (u16(sub) == 2) {
+          // Positions only (placement and advance); device adjustments need a pixel size, which
+          // the shaping font has not.
+          auto fields = [](unsigned f) { return unsigned(__builtin_popcount(f)); };
+          const unsigned size1 = fields(format1), size2 = fields(format2);
+          const unsigned class1 = u16(sub + 12), class2 = u16(sub + 14);
+          const size_t record = 2 * size_t(size1 + size2);
+          for (unsigned c = 0; c < class1 && ok; ++c) {
+            const size_t at = sub + 16 + size_t(c) * class2 * record;  // class 2 number 0
+            unsigned field = 0;
+            for (unsigned bit = 0; bit < 16; ++bit) {
+              const unsigned f = bit < 8 ? format1 : format2;
+              const unsigned b = bit & 7;
+              if (!(f >> b & 1)) continue;
+              if (b < 4 && u16(at + 2 * size_t(field)) != 0) l.MovesBeforeUnlisted = true;
+              ++field;
+            }
+          }
+        }
+      }
+      out.push_back(l);
+    }
+  }
+  hb_blob_destroy(blob);
+  return ok;
+}
+
+// How words of the face may be shaped one by one (TFontFace::WordShaping). The space glyph must
+// take part in no substitution, no lookup may skip base glyphs (and so reach over a space), and
+// no table may shape outside GSUB and GPOS (AAT tables; a legacy kern table HarfBuzz applies when
+// GPOS has no kerning). Then a face whose space takes part in no positioning either shapes word
+// by word freely; one whose space is only kerned against its neighbours, by pairs that never move
+// or skip the second glyph, shapes word by word with that kerning added at each edge.
+TFontFace::TWordShaping WordShapingOf(hb_face_t* face, hb_font_t* font) {
+  using TMode = TFontFace::TWordShaping;
+  hb_codepoint_t space = 0;
+  if (!hb_font_get_nominal_glyph(font, U' ', &space) || space == 0) return TMode::None;
+  for (const char* tag : {"morx", "mort", "kerx", "trak"}) {
+    hb_blob_t* table = hb_face_reference_table(face, hb_tag_from_string(tag, 4));
+    const unsigned length = hb_blob_get_length(table);
+    hb_blob_destroy(table);
+    if (length != 0) return TMode::None;
+  }
+  hb_blob_t* kern = hb_face_reference_table(face, hb_tag_from_string("kern", 4));
+  const bool legacyKern = hb_blob_get_length(kern) != 0;
+  hb_blob_destroy(kern);
+  if (legacyKern) {
+    bool gposKern = false;
+    hb_tag_t tags[64];
+    for (unsigned start = 0;; start += 64) {
+      unsigned count = 64;
+      hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GPOS, start, &count, tags);
+      for (unsigned i = 0; i < count; ++i) gposKern = gposKern || tags[i] == HB_TAG('k', 'e', 'r', 'n');
+      if (count < 64) break;
+    }
+    if (!gposKern) return TMode::None;
+  }
+  std::vector<TLookupSummary> gsub, gpos;
+  if (!ReadLookups(face, HB_OT_TAG_GSUB, gsub) || !ReadLookups(face, HB_OT_TAG_GPOS, gpos)) return TMode::None;
+  if (gsub.size() != hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GSUB) ||
+      gpos.size() != hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GPOS))
+    return TMode::None;
+  // Lookups that match a sequence of glyphs pass over what their flags ignore; with base glyphs
+  // ignored, over a space. (Mark attachment looks for its base or mark by rules of its own.)
+  auto matchesSequence = [](hb_tag_t table, unsigned type) {
+    return table == HB_OT_TAG_GSUB ? (type >= 4 && type <= 6) || type == 8 : (type >= 2 && type <= 3) || type == 7 || type == 8;
+  };
+  for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS})
+    for (const TLookupSummary& l : table == HB_OT_TAG_GSUB ? gsub : gpos)
+      if (((l.Flags & 0x0002) && matchesSequence(table, l.Type)) || l.MovesBeforeUnlisted)  // IgnoreBaseGlyphs
+        return TMode::None;
+  TMode mode = TMode::Free;
+  hb_set_t* sets[4] = {hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create()};
+  auto involvesSpace = [&](hb_tag_t table, unsigned i) {
+    for (hb_set_t* s : sets) hb_set_clear(s);
+    hb_ot_layout_lookup_collect_glyphs(face, table, i, sets[0], sets[1], sets[2], sets[3]);
+    bool in = false;
+    for (hb_set_t* s : sets) in = in || hb_set_has(s, space);
+    return in;
+  };
+  for (unsigned i = 0; i < gsub.size() && mode != TMode::None; ++i)
+    if (involvesSpace(HB_OT_TAG_GSUB, i)) mode = TMode::None;
+  for (unsigned i = 0; i < gpos.size() && mode != TMode::None; ++i)
+    if (involvesSpace(HB_OT_TAG_GPOS, i)) mode = gpos[i].Type == 2 && !gpos[i].SecondValues ? TMode::Kerned : TMode::None;
+  for (hb_set_t* s : sets) hb_set_destroy(s);
+  return mode;
 }
 
 std::unique_ptr<TFontFace> OpenFace(const std::string& fileName, Integer index) {
@@ -131,6 +266,8 @@ std::unique_ptr<TFontFace> OpenFace(const std::string& fileName, Integer index) 
   if (f->XHeight <= 0) f->XHeight = glyphTop(U'x');
   if (f->XHeight <= 0) f->XHeight = f->CapHeight / 2;
 
+  f->WordShaping = WordShapingOf(f->HbFace, f->HbFont);
+
   f->FamilyName = FromFtString(ft->family_name);
   f->StyleName = FromFtString(ft->style_name);
   f->PostScriptName = FromFtString(FT_Get_Postscript_Name(ft));
@@ -165,14 +302,19 @@ Byte PitchAndFamily(const TFontFace& f) {
 
 }  // namespace
 
-Integer ScaleTo26(double Value, double PixelSize, Integer UnitsPerEm) {
-  return static_cast<Integer>(std::floor(Value * PixelSize * 64.0 / UnitsPerEm));
-}
-
 Word TFontFace::GlyphOf(char32_t Ch) const {
   hb_codepoint_t g = 0;
   if (!hb_font_get_nominal_glyph(HbFont, Ch, &g)) return 0;
   return static_cast<Word>(g);
+}
+
+void TFontFace::LearnBlock(char32_t Block) const {
+  TCoverageBlock& b = FCoverage[Block];
+  uint64_t bits[4] = {};
+  for (char32_t i = 0; i < 256; ++i)
+    if (GlyphOf((Block << 8) | i) != 0) bits[i >> 6] |= uint64_t(1) << (i & 63);
+  for (int k = 0; k < 4; ++k) b.Bits[k].store(bits[k], std::memory_order_relaxed);
+  b.Known.store(true, std::memory_order_release);
 }
 
 const Byte* TFontFace::FileData() const {

@@ -4,17 +4,15 @@
 #include <QGlyphRun>
 #include <QTransform>
 
-#include <map>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/text/internal/FontFace.h"
 
-QRawFont QtRawFont(const TTextFont* Font) {
-  static std::mutex mutex;
-  static auto* cache = new std::map<const TTextFont*, QRawFont>();  // lives as long as the process
-  std::lock_guard lock(mutex);
-  auto it = cache->find(Font);
-  if (it != cache->end()) return it->second;
+namespace {
+
+QRawFont MakeRawFont(const TTextFont* Font) {
   const TFontFace* face = Font->Face();
   // The font file (or, for a face of a collection, its standalone copy) lives as long as the
   // face; Qt reads it without a copy.
@@ -26,33 +24,62 @@ QRawFont QtRawFont(const TTextFont* Font) {
     size = own.size();
   }
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
-  QRawFont raw(data, Font->PixelSize(), QFont::PreferNoHinting);
-  cache->emplace(Font, raw);
-  return raw;
+  return QRawFont(data, Font->PixelSize(), QFont::PreferNoHinting);
 }
 
+// Each font's Qt font is made once and kept as long as the process (font objects live as long);
+// every thread remembers the ones it met, so drawing a run takes no lock.
+const QRawFont& ThreadRawFont(const TTextFont* Font) {
+  thread_local std::unordered_map<const TTextFont*, const QRawFont*> known;
+  auto it = known.find(Font);
+  if (it != known.end()) return *it->second;
+  static std::mutex mutex;
+  static auto* all = new std::unordered_map<const TTextFont*, std::unique_ptr<QRawFont>>();  // never freed
+  const QRawFont* raw = nullptr;
+  {
+    std::lock_guard lock(mutex);
+    auto& slot = (*all)[Font];
+    if (!slot) slot = std::make_unique<QRawFont>(MakeRawFont(Font));
+    raw = slot.get();
+  }
+  known.emplace(Font, raw);
+  return *raw;
+}
+
+}  // namespace
+
+QRawFont QtRawFont(const TTextFont* Font) { return ThreadRawFont(Font); }
+
 void DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF& Origin) {
+  // Kept from run to run: a glyph run shares them only while it is drawn.
+  thread_local QList<quint32> ids;
+  thread_local QList<QPointF> positions;
   for (const TGlyphRun& run : Line.Runs) {
     if (run.Glyphs.empty()) continue;
-    QGlyphRun glyphs;
-    glyphs.setRawFont(QtRawFont(run.Font));
-    QList<quint32> ids;
-    QList<QPointF> positions;
-    ids.reserve(static_cast<qsizetype>(run.Glyphs.size()));
-    positions.reserve(static_cast<qsizetype>(run.Glyphs.size()));
+    ids.resize(static_cast<qsizetype>(run.Glyphs.size()));
+    positions.resize(static_cast<qsizetype>(run.Glyphs.size()));
     for (size_t i = 0; i < run.Glyphs.size(); ++i) {
-      ids.append(run.Glyphs[i]);
-      positions.append(QPointF(run.Positions[i].X, run.Positions[i].Y));
+      ids[static_cast<qsizetype>(i)] = run.Glyphs[i];
+      positions[static_cast<qsizetype>(i)] = QPointF(run.Positions[i].X, run.Positions[i].Y);
     }
+    QGlyphRun glyphs;
+    glyphs.setRawFont(ThreadRawFont(run.Font));
     glyphs.setGlyphIndexes(ids);
     glyphs.setPositions(positions);
-    Painter.save();
-    QTransform t = Painter.transform();
+    const double bold = run.Font->SyntheticBold() ? run.Font->EmboldenOffset() : 0;
+    if (!run.Font->SyntheticItalic()) {
+      Painter.drawGlyphRun(Origin, glyphs);
+      if (bold != 0) Painter.drawGlyphRun(Origin + QPointF(bold, 0), glyphs);
+      continue;
+    }
+    // The shear turns about the baseline at the line's origin.
+    const QTransform saved = Painter.transform();
+    QTransform t = saved;
     t.translate(Origin.x(), Origin.y());
-    if (run.Font->SyntheticItalic()) t.shear(-SyntheticItalicShear, 0);
+    t.shear(-SyntheticItalicShear, 0);
     Painter.setTransform(t);
     Painter.drawGlyphRun(QPointF(0, 0), glyphs);
-    if (run.Font->SyntheticBold()) Painter.drawGlyphRun(QPointF(run.Font->EmboldenOffset(), 0), glyphs);
-    Painter.restore();
+    if (bold != 0) Painter.drawGlyphRun(QPointF(bold, 0), glyphs);
+    Painter.setTransform(saved);
   }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/text/internal/FontConfig.h"
 #include "platform/text/internal/FontFace.h"
+#include "platform/text/internal/ShapeCache.h"
 #include "platform/text/internal/Shaper.h"
 
 void InitializeTextEngine() { EnsureFontConfig(); }
@@ -59,20 +60,23 @@ TTextSize TextExtent(const TTextFont* Font, StringView Text, bool RTLReading) {
 
 TTextSize TextExtentEx(const TTextFont* Font, StringView Text, Integer MaxExtent, Integer* Fit,
                        std::vector<Integer>* PartialExtents, bool RTLReading) {
-  TShapedLine line = ShapeText(Font, Text, RTLReading);
-  std::vector<Integer> partial = line.PartialExtents();
-  for (Integer& v : partial) v = Px26ToPx(v);
-  if (Fit) {
-    Integer fit = 0;
-    if (MaxExtent < 0) {
-      fit = static_cast<Integer>(Text.size());
-    } else {
-      for (size_t i = 0; i < partial.size() && partial[i] <= MaxExtent; ++i)
-        if (i + 1 == partial.size() || line.ClusterStarts[i + 1]) fit = static_cast<Integer>(i + 1);
+  const auto shaped = CachedShapedLine(Font, Text, RTLReading);
+  const TShapedLine& line = *shaped;
+  if (Fit || PartialExtents) {
+    std::vector<Integer> partial = line.PartialExtents();
+    for (Integer& v : partial) v = Px26ToPx(v);
+    if (Fit) {
+      Integer fit = 0;
+      if (MaxExtent < 0) {
+        fit = static_cast<Integer>(Text.size());
+      } else {
+        for (size_t i = 0; i < partial.size() && partial[i] <= MaxExtent; ++i)
+          if (i + 1 == partial.size() || line.ClusterStarts[i + 1]) fit = static_cast<Integer>(i + 1);
+      }
+      *Fit = fit;
     }
-    *Fit = fit;
+    if (PartialExtents) *PartialExtents = std::move(partial);
   }
-  if (PartialExtents) *PartialExtents = std::move(partial);
   return {Px26ToPx(line.Width), Font->TextMetric().tmHeight};
 }
 

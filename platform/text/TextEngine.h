@@ -17,6 +17,8 @@
 // process ends: callers (HFONT, TFont) keep plain pointers. All functions are thread-safe.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -229,6 +231,28 @@ TShapedLine ShapeText(const TTextFont* Font, StringView Text, bool RTLReading = 
 // Gives a shaped line other character advances (device pixels, as ShapeText's Dx) without
 // shaping it again.
 void SetCharAdvances(TShapedLine& Line, std::span<const Integer> Dx);
+
+// Shaped lines are cached per thread, by font (face, size, synthesis), direction and text: a
+// line measured and then drawn, or drawn again, is shaped once. In faces where nothing but
+// kerning reaches across a space, lines are put together from shaped words, also cached per
+// thread. Each thread keeps at most Limit bytes of both (8 MB unless set; an eighth of it for
+// words): lines met once make room first, then the least recently used ones; words go by
+// generations, those in use staying. A limit of 0 keeps none. The limit holds for every thread;
+// the statistics and the clearing are the calling thread's.
+struct TShapeCacheStats {
+  size_t Entries = 0;  // lines
+  size_t Bytes = 0;
+  uint64_t Hits = 0;
+  uint64_t Misses = 0;
+  size_t WordEntries = 0;
+  size_t WordBytes = 0;
+  uint64_t WordHits = 0;
+  uint64_t WordMisses = 0;
+};
+void SetShapeCacheLimit(size_t Bytes);
+size_t ShapeCacheLimit();
+TShapeCacheStats ShapeCacheStats();
+void ClearShapeCache();
 
 struct TTextSize {
   Integer cx = 0, cy = 0;

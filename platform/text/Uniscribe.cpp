@@ -16,28 +16,34 @@ namespace {
 
 std::atomic<TDcFontResolver> DcFontResolver{nullptr};
 
-// eScript numbers: an index into the scripts met so far (0: undefined).
+// eScript numbers: an index into the scripts met so far (0: undefined). Numbers are only ever
+// added, so they are read without a lock; adding one takes it.
+constexpr size_t MaxScripts = 1023;
 std::mutex ScriptMutex;
-std::vector<uint32_t>& ScriptTable() {
-  static std::vector<uint32_t> table{HB_SCRIPT_COMMON, HB_SCRIPT_LATIN, HB_SCRIPT_ARABIC};
-  return table;
+std::atomic<uint32_t> ScriptTable[MaxScripts + 1] = {HB_SCRIPT_COMMON, HB_SCRIPT_LATIN, HB_SCRIPT_ARABIC};
+std::atomic<size_t> ScriptCount{3};
+
+Word FindScript(uint32_t script, size_t count) {
+  for (size_t i = 1; i < count; ++i)
+    if (ScriptTable[i].load(std::memory_order_relaxed) == script) return static_cast<Word>(i);
+  return 0;
 }
 
 Word ScriptId(uint32_t script) {
-  std::lock_guard lock(ScriptMutex);
-  auto& table = ScriptTable();
   if (script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN) return 0;
-  auto it = std::find(table.begin(), table.end(), script);
-  if (it != table.end()) return static_cast<Word>(it - table.begin());
-  if (table.size() >= 1023) return 0;
-  table.push_back(script);
-  return static_cast<Word>(table.size() - 1);
+  if (Word id = FindScript(script, ScriptCount.load(std::memory_order_acquire))) return id;
+  std::lock_guard lock(ScriptMutex);
+  const size_t count = ScriptCount.load(std::memory_order_relaxed);
+  if (Word id = FindScript(script, count)) return id;
+  if (count >= MaxScripts) return 0;
+  ScriptTable[count].store(script, std::memory_order_relaxed);
+  ScriptCount.store(count + 1, std::memory_order_release);
+  return static_cast<Word>(count);
 }
 
 uint32_t ScriptOf(Word id) {
-  std::lock_guard lock(ScriptMutex);
-  auto& table = ScriptTable();
-  return id < table.size() ? table[id] : static_cast<uint32_t>(HB_SCRIPT_COMMON);
+  return id < ScriptCount.load(std::memory_order_acquire) ? ScriptTable[id].load(std::memory_order_relaxed)
+                                                          : static_cast<uint32_t>(HB_SCRIPT_COMMON);
 }
 
 struct TScriptCache {

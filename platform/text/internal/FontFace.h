@@ -4,6 +4,9 @@
 // and live until the process ends.
 #pragma once
 
+#include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -43,10 +46,20 @@ struct TFontFace {
   Cardinal FirstChar = 0, LastChar = 0, DefaultChar = 0, BreakChar = 0x20;
   Byte Panose[10] = {};
   Integer MinimumPPEM = 0;
+  // Whether words between spaces shape the same alone as in a line: not known to (None); yes, the
+  // space glyph takes part in no lookup (Free); yes, but for the kerning of the space against the
+  // glyphs beside it, which is added at each edge, left to right only (Kerned).
+  enum class TWordShaping : Byte { None, Free, Kerned };
+  TWordShaping WordShaping = TWordShaping::None;
   String FamilyName, StyleName, FullName, PostScriptName;
 
   Word GlyphOf(char32_t Ch) const;  // 0 when missing
-  bool HasChar(char32_t Ch) const { return GlyphOf(Ch) != 0; }
+  bool HasChar(char32_t Ch) const {
+    if (Ch >= 0x10000) return GlyphOf(Ch) != 0;
+    const TCoverageBlock& b = FCoverage[Ch >> 8];
+    if (!b.Known.load(std::memory_order_acquire)) LearnBlock(Ch >> 8);
+    return (b.Bits[(Ch >> 6) & 3].load(std::memory_order_relaxed) >> (Ch & 63)) & 1;
+  }
   // The face as a standalone font file: the file itself, or for a face of a collection the
   // face's tables rebuilt into a font of their own (built once).
   const std::vector<Byte>& StandaloneBytes() const;
@@ -54,8 +67,17 @@ struct TFontFace {
   size_t FileSize() const;
 
  private:
+  // Which characters of the Basic Multilingual Plane the face has, learnt 256 at a time on first
+  // asking. Threads that learn a block at once write the same bits.
+  struct TCoverageBlock {
+    std::atomic<bool> Known{false};
+    std::atomic<uint64_t> Bits[4] = {};
+  };
+  void LearnBlock(char32_t Block) const;
+
   mutable std::once_flag FStandaloneOnce;
   mutable std::vector<Byte> FStandalone;
+  mutable TCoverageBlock FCoverage[256];
 };
 
 // The face of a file (cached). Raises EFOpenError when the file cannot be read or has no such
@@ -70,4 +92,6 @@ struct TTextFontFactory {
 };
 
 // Scales design units to 26.6 pixels as the shaper does: floor(v * px * 64 / upem).
-Integer ScaleTo26(double Value, double PixelSize, Integer UnitsPerEm);
+inline Integer ScaleTo26(double Value, double PixelSize, Integer UnitsPerEm) {
+  return static_cast<Integer>(std::floor(Value * PixelSize * 64.0 / UnitsPerEm));
+}

@@ -14,8 +14,10 @@ struct TParagraph {
   std::vector<uint32_t> Scripts; // HarfBuzz script per code point, Common/Inherited resolved
 };
 
-// Levels and scripts of one paragraph. RightToLeft gives the paragraph level 1, else 0.
-TParagraph AnalyseParagraph(StringView Text, bool RightToLeft);
+// Levels and scripts of one paragraph. RightToLeft gives the paragraph level 1, else 0. Lines
+// whose characters need no more than the implicit rules are resolved here, the others by the bidi
+// library; ByLibrary sends every line there.
+TParagraph AnalyseParagraph(StringView Text, bool RightToLeft, bool ByLibrary = false);
 
 // Visual order of runs from their levels (rule L2): entry v is the logical index of the run
 // shown v-th from the left.
@@ -36,3 +38,20 @@ TRunGlyphs ShapeRun(const TTextFont* Font, StringView Text, Integer Start, Integ
 // The font that draws Ch for text in Font: Font itself when it has the glyph, else a fallback
 // face at the same size (Font again when no installed face has it).
 const TTextFont* FontForChar(const TTextFont* Font, char32_t Ch);
+
+// One line shaped now with the glyphs' natural advances (ShapeText without caller advances,
+// past the line cache). In faces where a space separates words, its words come from the calling
+// thread's word cache; WholeRuns shapes every run in one piece instead.
+TShapedLine ShapeLine(const TTextFont* Font, StringView Text, bool RTLReading, bool WholeRuns = false);
+// The same into Line, whose arrays are used again.
+void ShapeLineInto(TShapedLine& Line, const TTextFont* Font, StringView Text, bool RTLReading,
+                   bool WholeRuns = false);
+// The Width of the line ShapeLine gives (26.6), without laying it out or keeping it.
+Integer ShapedWidth(const TTextFont* Font, StringView Text, bool RTLReading);
+
+// The calling thread's word cache: its share of the shaping cache's limit, its clearing (counts
+// too) and trimming, and its figures.
+size_t WordCacheLimit();
+void ClearWordCache();
+void TrimWordCache(size_t Limit);
+void AddWordCacheStats(TShapeCacheStats& Stats);

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Graphics.h"
@@ -235,4 +237,36 @@ TEST(GdiObjects, GetDIBitsMapsColoursAsTheBmpWriter) {
   ASSERT_LT(offBits, bmp.size());
   EXPECT_EQ(bmp[offBits], 0);
   EXPECT_EQ(out[0], bmp[offBits]);
+}
+
+// Handles are checked without a lock once a thread has met them: freeing one is seen at once,
+// by this thread and by others.
+TEST(GdiObjects, FreedHandlesAreKnownFreedAtOnce) {
+  HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(GetObjectType(font), OBJ_FONT);
+    EXPECT_EQ(GetObjectType(brush), OBJ_BRUSH);
+    EXPECT_GT(SaveDC(dc), 0);
+  }
+  // Another thread that met the font before it was freed.
+  std::promise<void> freed;
+  std::promise<DWORD> before;
+  DWORD after = OBJ_FONT;
+  std::thread other([&, freedNow = freed.get_future()]() mutable {
+    before.set_value(GetObjectType(font));
+    freedNow.wait();
+    after = GetObjectType(font);
+  });
+  EXPECT_EQ(before.get_future().get(), OBJ_FONT);
+  ASSERT_TRUE(DeleteObject(font));
+  ASSERT_TRUE(DeleteDC(dc));
+  freed.set_value();
+  other.join();
+  EXPECT_EQ(after, 0u);
+  EXPECT_EQ(GetObjectType(font), 0u);
+  EXPECT_EQ(SaveDC(dc), 0);
+  EXPECT_EQ(GetObjectType(brush), OBJ_BRUSH);
+  DeleteObject(brush);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/text/TextEngine.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -310,6 +311,39 @@ TEST(GdiDrawText, CalcRectBreaksIntoTheLinesItThenDraws) {
   Save(m.Image(), "drawtext-wrap.png");
   SelectObject(m.DC, GetStockObject(SYSTEM_FONT));
   DeleteEnhMetaFile(mf);
+  DeleteObject(font);
+}
+
+// Wrapping shapes the paragraph once and each line it settles on once; those lines are then
+// measured and drawn from the shaping cache, also by a second call.
+TEST(GdiDrawText, WrappedLinesAreShapedOnce) {
+  EnsureApp();
+  HFONT font = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
+  const String text = u"این یک متن طولانی است که باید در چند خط شکسته شود و &123 Latin words too، "
+                      u"با شماره ۱۲۳٬۴۵۶ و یک خط دیگر برای آزمودن";
+  TMemDC m(200, 300);
+  SelectObject(m.DC, font);
+  SetBkMode(m.DC, TRANSPARENT);
+  TEXTMETRIC tm;
+  GetTextMetrics(m.DC, &tm);
+  for (UINT fmt : {UINT(DT_WORDBREAK | DT_RTLREADING | DT_RIGHT), UINT(DT_WORDBREAK | DT_CENTER)}) {
+    SCOPED_TRACE(fmt);
+    ClearShapeCache();
+    TRect r(10, 10, 170, 290);
+    const Integer h = DrawText(m.DC, text.data(), -1, &r, fmt | DT_CALCRECT);
+    const Integer lines = h / tm.tmHeight;
+    ASSERT_GE(lines, 4);
+    const TShapeCacheStats measured = ShapeCacheStats();
+    // The paragraph, then each line it keeps (the one word longer lines it refuses are only
+    // measured).
+    EXPECT_EQ(measured.Misses, static_cast<uint64_t>(1 + lines));
+    r = TRect(10, 10, 170, 290);
+    EXPECT_EQ(DrawText(m.DC, text.data(), -1, &r, fmt), h);
+    const TShapeCacheStats drawn = ShapeCacheStats();
+    EXPECT_EQ(drawn.Misses, measured.Misses);
+    EXPECT_GT(drawn.Hits, measured.Hits);
+  }
+  SelectObject(m.DC, GetStockObject(SYSTEM_FONT));
   DeleteObject(font);
 }
 
