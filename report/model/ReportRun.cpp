@@ -79,9 +79,12 @@ bool TfrxReport::PrepareReport(bool ClearLastReport) {
         FErrors->Add(e.Message());
       } catch (...) {
         FPreparing = false;
+        FProgress.reset();
         throw;
       }
       FPreparing = false;
+      // A run that failed on the way did not stop its progress: its window goes now.
+      FProgress.reset();
 
       if (destroyForms) {
         const String errors = FErrors->Text();
