@@ -43,7 +43,12 @@ Variant TfrxExpressionCache::Calc(const String& Expression, String& ErrorMsg, Tf
       if (Out) *Out = Kind;
     }
   } report{kind, Error};
+  // The wrappers see the asking script only while they are made and run.
   FScript->Parent = AScript;
+  struct TDetach {
+    TfsScript* S;
+    ~TDetach() { S->Parent = nullptr; }
+  } detach{FScript.get()};
 
   TfsCustomVariable* wrapper = nullptr;
   Integer index;

@@ -32,8 +32,8 @@ class TfrxExpressionCache : public TObject {
   void Clear();
   // The value of Expression, evaluated in the scope of AScript. An error gives the value the
   // evaluation reached (Null when the wrapper did not return), its text in ErrorMsg and its
-  // kind in Error. Nothing is raised, except a stop of the script engine's run limits... which
-  // also comes back as an error.
+  // kind in Error. Errors of the exception family are not raised (a stop by the script's run
+  // limits is one of them).
   Variant Calc(const String& Expression, String& ErrorMsg, TfsScript* AScript,
                TfrxExpressionError* Error = nullptr);
 
