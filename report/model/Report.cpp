@@ -149,6 +149,10 @@ void TfrxReport::Clear() {
 // ---------------------------------------------------------------------------------------------
 // Properties
 
+TfrxPage* TfrxReport::Pages(Integer Index) const {
+  return dynamic_cast<TfrxPage*>(Objects()->Items(Index));
+}
+
 TStrings* TfrxReport::ScriptText() const {
   // A form description written without the report's content carries no script either.
   if (!FStoreInDFM && ComponentState().Contains(csWriting)) return FFakeScriptText.get();
@@ -237,7 +241,14 @@ void TfrxReport::LoadFromStream(TStream* Stream) {
       compressor.Obj->Report = this;
       compressor.Obj->IsFR3File = true;
       compressor.Obj->CreateStream();
-      if (compressor.Obj->Decompress(source)) source = compressor.Obj->Stream();
+      // A document that is not compressed is read from where it starts.
+      const Int64 start = source->Position();
+      if (compressor.Obj->Decompress(source)) {
+        source = compressor.Obj->Stream();
+        source->SetPosition(0);
+      } else {
+        source->SetPosition(start);
+      }
     } catch (const Exception&) {
       delete compressor.Obj;
       compressor.Obj = nullptr;
@@ -245,7 +256,6 @@ void TfrxReport::LoadFromStream(TStream* Stream) {
       ShowErrors();
       return;
     }
-    source->SetPosition(0);
   }
 
   FReportOptions->SetPassword(FReportOptions->HiddenPassword());
@@ -255,10 +265,13 @@ void TfrxReport::LoadFromStream(TStream* Stream) {
     try {
       crypter.Obj = static_cast<TfrxCustomCrypter*>(CreateObject(CrypterClassRef));
       crypter.Obj->CreateStream();
+      const Int64 start = source->Position();
       if (crypter.Obj->Decrypt(source, AnsiOf(FReportOptions->Password()))) {
         decrypted = true;
         source = crypter.Obj->Stream();
         source->SetPosition(0);
+      } else {
+        source->SetPosition(start);
       }
     } catch (const Exception&) {
       delete crypter.Obj;

@@ -191,6 +191,9 @@ class TfrxReport : public TfrxComponent {
   void GetActiveDataSetList(TStrings* List);
 
   // ---- Properties
+  // The pages are the report's children, in order.
+  TfrxPage* Pages(Integer Index) const;
+  Integer PagesCount() const { return Objects()->Count(); }
   // Sorted; a line already listed is not added again.
   TStringList* Errors() const { return FErrors.get(); }
   // Writing an option object copies the values its Assign copies.

@@ -305,6 +305,18 @@ TEST_F(ReportDocumentTest, CompressorAndCrypterHooks) {
     EXPECT_EQ(report.Errors()->IndexOf(ResourceTable()->Get(u"Invalid password")), 0);
   }
   {
+    // A plain document reads as such with both plug-ins there.
+    TfrxReport plainSource(nullptr);
+    auto* plainPage = new TfrxReportPage(&plainSource);
+    plainPage->SetName(u"Plain");
+    TMemoryStream ms;
+    plainSource.TfrxComponent::SaveToStream(&ms);
+    TfrxReport report(nullptr);
+    Load(&report, BytesOf(ms));
+    EXPECT_EQ(report.Errors()->Count(), 0) << ErrorsOf(&report);
+    EXPECT_NE(report.FindObject(u"Plain"), nullptr);
+  }
+  {
     // A decompression that fails leaves the report as it was.
     TestSupport::TCapture boxes;
     TfrxReport report(nullptr);
@@ -321,9 +333,10 @@ TEST_F(ReportDocumentTest, EveryLoadEndsWithADataPageFirst) {
   TfrxReport report(nullptr);
   Load(&report,
        "<?xml version=\"1.0\"?><TfrxReport><TfrxReportPage Name=\"Page1\"/></TfrxReport>");
-  ASSERT_EQ(report.Objects()->Count(), 2);
-  EXPECT_TRUE(report.Objects()->Items(0)->Is<TfrxDataPage>());
-  EXPECT_EQ(report.Objects()->Items(0)->Name(), u"Data");
+  ASSERT_EQ(report.PagesCount(), 2);
+  EXPECT_TRUE(report.Pages(0)->Is<TfrxDataPage>());
+  EXPECT_EQ(report.Pages(0)->Name(), u"Data");
+  EXPECT_EQ(report.Pages(1)->Name(), u"Page1");
 
   // An object already called Data leaves the data page a name of its own.
   TfrxReport named(nullptr);

@@ -90,6 +90,26 @@ TEST_F(ReportRunTest, ScriptEventsRunInTheEngineOrderAndTheRunIsUndone) {
   EXPECT_EQ(SaveBytes(report.get()), before);
 }
 
+TEST_F(ReportRunTest, TheSavedCopyCanLiveInATemporaryFile) {
+  TestSupport::TempDir dir;
+  auto report = Load("events.xml");
+  report->EngineOptions()->SetUseFileCache(true);
+  report->EngineOptions()->SetTempDir(FromUtf8(dir.path().string()));
+  const std::string before = SaveBytes(report.get());
+  Integer filesDuringRun = 0;
+  TestEngineOf(report.get())->AfterBand = [&](TfrxBand*) {
+    filesDuringRun = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      (void)e;
+      ++filesDuringRun;
+    }
+  };
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  EXPECT_EQ(filesDuringRun, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_EQ(SaveBytes(report.get()), before);
+}
+
 TEST_F(ReportRunTest, KeepingTheObjectsOfARunWhenAskedTo) {
   auto report = Load("events.xml");
   report->EngineOptions()->SetDestroyForms(false);
