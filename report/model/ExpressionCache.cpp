@@ -43,12 +43,14 @@ Variant TfrxExpressionCache::Calc(const String& Expression, String& ErrorMsg, Tf
       if (Out) *Out = Kind;
     }
   } report{kind, Error};
-  // The wrappers see the asking script only while they are made and run.
-  FScript->Parent = AScript;
-  struct TDetach {
+  // The wrappers see the asking script while they are made and run. An evaluation inside
+  // another one (IIF in a bracket) gives the outer one its scope back.
+  struct TScope {
     TfsScript* S;
-    ~TDetach() { S->Parent = nullptr; }
-  } detach{FScript.get()};
+    TfsScript* Outer;
+    ~TScope() { S->Parent = Outer; }
+  } scope{FScript.get(), FScript->Parent};
+  FScript->Parent = AScript;
 
   TfsCustomVariable* wrapper = nullptr;
   Integer index;
@@ -107,7 +109,7 @@ Variant TfrxExpressionCache::Calc(const String& Expression, String& ErrorMsg, Tf
     }
   } restoreMain{FMainScript, mainProg};
   try {
-    TfsRunScope scope(FScript.get());
+    TfsRunScope run(FScript.get());
     return wrapper->GetValue();
   } catch (const EZeroDivide& e) {
     kind = TfrxExpressionError::DivByZero;

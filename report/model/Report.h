@@ -71,7 +71,7 @@ class TfrxReport : public TfrxComponent {
   void Clear() override;
   // Reads a document. Settings of the host survive it (engine and preview options but the few a
   // document carries, the settings store, the viewer, the progress switches); errors end up in
-  // Errors and are shown by the silent mode; a protected document asks for its password unless
+  // Errors and are shown by the silent mode; a document with a password asks for it unless
   // the report reloads itself.
   void LoadFromStream(TStream* Stream) override;
   // Writes the document; a password is stored shifted (for compatibility only: the shift hides

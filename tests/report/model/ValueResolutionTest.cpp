@@ -249,6 +249,13 @@ TEST_F(ValueResolutionTest, ErrorsNameTheObjectUnlessAScriptAsked) {
   }
   ASSERT_EQ(report->Errors()->Count(), 1);
   EXPECT_EQ(report->Errors()->Strings(0).rfind(prefix, 0), 0u);
+  // So is a function nobody published.
+  try {
+    report->Calc(u"NoSuchFunction(1, 2)");
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find(u"'NoSuchFunction"), String::npos) << ToUtf8(e.Message());
+  }
   // Asked by a script: the error is raised with the script's prefix and not listed.
   report->Errors()->Clear();
   try {
