@@ -519,13 +519,6 @@ void TfrxReport::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TfrxReport::DefineProperties(TFiler* Filer) {
   TfrxComponent::DefineProperties(Filer);
-  // An inherited entry of a form description whose component the reader cannot find by name
-  // is looked for anywhere in the report.
-  if (auto* reader = dynamic_cast<TReader*>(Filer); reader && !reader->OnAncestorNotFound)
-    reader->OnAncestorNotFound = [this](TReader*, const String& ComponentName, TClass,
-                                        TComponent*& Component) {
-      if (!Component) Component = FindObject(ComponentName);
-    };
   // None is written from a report that keeps its content out of form descriptions.
   const bool store = FStoreInDFM || !dynamic_cast<TWriter*>(Filer);
   Filer->DefineProperty(
