@@ -352,6 +352,7 @@ class TfrxReport : public TfrxComponent {
   bool FDotMatrixReport = false;
   String FFileName;
   String FIniFile;
+  // The stream a load reads from, while it reads.
   TStream* FLoadStream = nullptr;
   bool FModified = false;
   bool FOldStyleProgress = false;
@@ -364,13 +365,12 @@ class TfrxReport : public TfrxComponent {
   bool FStoreInDFM = true;
   bool FTerminated = false;
   TfrxXMLSerializer* FXMLSerializer = nullptr;
+  // From the start of a load until it fails.
   bool FStreamLoaded = false;
   TfrxView* FSelfValue = nullptr;
   // The script's "Value" and "Self" while PrepareScript has published them.
   TfsCustomVariable* FLocalValue = nullptr;
   TfsCustomVariable* FSelfVariable = nullptr;
-  // Set while the report itself is being written (ScriptText reads empty without StoreInDFM).
-  bool FWriting = false;
   // Set while PrepareReport runs (a nested Print or Export must not use half-made pages).
   bool FPreparing = false;
   String FOnRunDialogs, FOnStartReport, FOnStopReport, FOnReportPrint;

@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "platform/classes/Object.h"
-#include "platform/ui/Dialogs.h"
 
 class TfrxCustomEngine;
 class TfrxCustomPreview;
