@@ -1,33 +1,165 @@
+// The report document: construction, clearing, loading and saving, the data page, the settings
+// store, the printer choice and the designer entry points.
 #include "report/model/Report.h"
 
 #include "platform/classes/Filer.h"
+#include "platform/os/Registry.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
-#include "report/model/EngineInterfaces.h"
+#include "report/model/ExpressionCache.h"
+#include "report/model/LibraryStartup.h"
+#include "report/model/ReportPages.h"
+#include "report/model/ReportPlugins.h"
+#include "report/model/ReportServices.h"
+#include "report/model/ReportVariables.h"
 #include "report/model/StringTable.h"
 #include "report/model/Views.h"
+#include "report/model/XmlDocument.h"
 #include "report/model/XmlSerializer.h"
+#include "report/script/ScriptProgram.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxReport, TfrxComponent)
 
-TfrxReport::TfrxReport(TComponent* AOwner)
-    : TfrxComponent(AOwner),
-      FErrors(std::make_unique<TStringList>()),
-      FEngineOptions(std::make_unique<TfrxEngineOptions>()),
-      FPreviewOptions(std::make_unique<TfrxPreviewOptions>()),
-      FPrintOptions(std::make_unique<TfrxPrintOptions>()),
-      FReportOptions(std::make_unique<TfrxReportOptions>()),
-      FStyles(std::make_unique<TfrxStyles>(this)),
-      FDataSets(std::make_unique<TfrxReportDataSets>(this)),
-      FEnabledDataSets(std::make_unique<TfrxReportDataSets>(this)) {
+namespace {
+
+// The stored form of a password: every UTF-16 code unit moved by Delta, wrapping, no carry.
+// This is the document format's old convention, kept so that files stay readable both ways;
+// it hides nothing.
+String ShiftPassword(const String& Password, int Delta) {
+  String s = Password;
+  for (Char& c : s) c = Char(uint16_t(c) + Delta);
+  return s;
+}
+
+// Frees a plug-in object when the scope ends.
+template <class T>
+struct TPluginHolder {
+  T* Obj = nullptr;
+  ~TPluginHolder() { delete Obj; }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and destruction
+
+TfrxReport::TfrxReport(TComponent* AOwner) : TfrxComponent(AOwner) {
+  FDataSets = std::make_unique<TfrxReportDataSets>(this);
+  FVariables = std::make_unique<TfrxVariables>();
+  FScript = std::make_unique<TfsScript>(nullptr);
+  FScript->ExtendedCharset = true;
+  FScript->AddRTTI();
+  FScript->SetRunLimits(frxDefaultScriptMaxSteps, frxDefaultScriptMaxMilliseconds);
+  FTimer = NewReportTimer();
+  FTimer->SetInterval(50);
+  FTimer->SetEnabled(false);
+  FTimer->OnTimer = [this](TObject* Sender) { OnTimerTick(Sender); };
+  FEngineOptions = std::make_unique<TfrxEngineOptions>();
+  FPreviewOptions = std::make_unique<TfrxPreviewOptions>();
+  FPrintOptions = std::make_unique<TfrxPrintOptions>();
+  FReportOptions = std::make_unique<TfrxReportOptions>();
   FReportOptions->SetReport(this);
+  FIniFile = u"\\Software\\Dizu Vuzarir";
+  FScriptText = std::make_unique<TStringList>();
+  FFakeScriptText = std::make_unique<TStringList>();
+  FExpressionCache = std::make_unique<TfrxExpressionCache>(FScript.get());
+  FErrors = std::make_unique<TStringList>();
   FErrors->SetSorted(true);
   FErrors->SetDuplicates(dupIgnore);
+  FStyles = std::make_unique<TfrxStyles>(this);
+  FSysVariables = std::make_unique<TStringList>();
+  FEnabledDataSets = std::make_unique<TfrxReportDataSets>(this);
+  FShowProgress = true;
+  FStoreInDFM = true;
+  if (const TfrxEngineFactory& engine = EngineFactory()) FEngine = engine(this);
+  if (const TfrxPreviewPagesFactory& pages = PreviewPagesFactory()) FPreviewPages = pages(this);
+  if (FEngine) FEngine->SetPreviewPages(FPreviewPages.get());
+  if (FPreviewPages) FPreviewPages->SetEngine(FEngine.get());
+  FDrillState = std::make_unique<TStringList>();
+  Clear();
 }
 
 TfrxReport::~TfrxReport() {
   // The children go first, while the lists they may refer to still exist.
-  Clear();
+  TfrxComponent::Clear();
+  FTimer->SetEnabled(false);
+  FTimer->OnTimer = nullptr;
+  if (FPreviewForm) {
+    TfrxPreviewWindow* form = FPreviewForm;
+    FPreviewForm = nullptr;
+    form->DetachReport();
+    form->Close();
+  }
+  SetPreview(nullptr);
+  FParentReportObject.reset();
+  FProgress.reset();
+  FDataSets.reset();
+  FEngineOptions.reset();
+  FPreviewOptions.reset();
+  FPrintOptions.reset();
+  FReportOptions.reset();
+  // The cached wrappers refer to the script's items: they go first.
+  FExpressionCache.reset();
+  FLocalValue = nullptr;
+  FSelfVariable = nullptr;
+  FScript.reset();
+  FScriptText.reset();
+  FFakeScriptText.reset();
+  FVariables.reset();
+  FEngine.reset();
+  FPreviewPages.reset();
+  FErrors.reset();
+  FStyles.reset();
+  FSysVariables.reset();
+  FEnabledDataSets.reset();
+  FTimer.reset();
+  FDrillState.reset();
 }
+
+String TfrxReport::GetDescription() const { return ResourceTable()->Get(u"obReport"); }
+
+void TfrxReport::Clear() {
+  TfrxComponent::Clear();
+  FDataSets->Clear();
+  FVariables->Clear();
+  FEngineOptions->Clear();
+  FPreviewOptions->Clear();
+  FPrintOptions->Clear();
+  FReportOptions->Clear();
+  FStyles->Clear();
+  FDataSet = nullptr;
+  FDataSetName.clear();
+  FDotMatrixReport = false;
+  SetParentReport(String());
+  FScriptLanguage = u"ZoraduZivede";
+  FScriptText->Clear();
+  FScriptText->Add(u"begin");
+  FScriptText->Add(String());
+  FScriptText->Add(u"end.");
+  FSysVariables->Clear();
+  for (const Char* name : {u"Date", u"Time", u"Page", u"Page#", u"TotalPages", u"TotalPages#",
+                           u"Line", u"Line#", u"CopyName#"})
+    FSysVariables->Add(name);
+  FOnRunDialogs.clear();
+  FOnStartReport.clear();
+  FOnStopReport.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+TfrxPage* TfrxReport::Pages(Integer Index) const {
+  return dynamic_cast<TfrxPage*>(Objects()->Items(Index));
+}
+
+TStrings* TfrxReport::ScriptText() const {
+  // A form description written without the report's content carries no script either.
+  if (!FStoreInDFM && ComponentState().Contains(csWriting)) return FFakeScriptText.get();
+  return FScriptText.get();
+}
+
+void TfrxReport::SetScriptText(TStrings* Value) { FScriptText->Assign(Value); }
 
 void TfrxReport::SetStyles(TfrxStyles* Value) {
   if (!Value) {
@@ -36,11 +168,6 @@ void TfrxReport::SetStyles(TfrxStyles* Value) {
   }
   FStyles->Assign(Value);
   FStyles->Apply();
-}
-
-void TfrxReport::SetPreview(TfrxCustomPreview* Value) {
-  FPreview = Value;
-  if (Value) static_cast<TComponent*>(Value)->FreeNotification(this);
 }
 
 void TfrxReport::SetDataSet(TfrxDataSet* Value) {
@@ -57,13 +184,12 @@ void TfrxReport::SetDataSetName(const String& Value) {
   if (FDataSet) FDataSet->FreeNotification(this);
 }
 
-void TfrxReport::DoGetAncestor(const String& Name, TPersistent*& Ancestor) {
-  if (!FParentReportObject) return;
-  if (AnsiSameText(Name, this->Name()))
-    Ancestor = FParentReportObject.get();
-  else
-    Ancestor = FParentReportObject->FindObject(Name);
+void TfrxReport::SetScriptRunLimits(Int64 MaxSteps, Cardinal MaxMilliseconds) {
+  FScript->SetRunLimits(MaxSteps, MaxMilliseconds);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Data sets
 
 String TfrxReport::GetAlias(TfrxDataSet* DataSet) {
   if (!DataSet) return String();
@@ -97,15 +223,280 @@ void TfrxReport::GetActiveDataSetList(TStrings* List) {
   }
 }
 
-Variant TfrxReport::Calc(const String& Expr) {
-  throw EVariantError(u"Cannot evaluate " + Expr + u": the report knows no values");
+// ---------------------------------------------------------------------------------------------
+// Loading and saving
+
+void TfrxReport::ShowErrors() {
+  ShowErrorBySilentMode(this, ResourceTable()->Get(u"clErrors") + u"\r\n" + FErrors->Text());
 }
 
-void TfrxReport::DoNotifyEvent(TObject*, const String&, bool) {}
+void TfrxReport::LoadFromStream(TStream* Stream) {
+  FErrors->Clear();
+  TStream* source = Stream;
 
-void TfrxReport::DoParamEvent(const String&, Variant&, bool) {}
+  TPluginHolder<TfrxCustomCompressor> compressor;
+  if (CompressorClassRef) {
+    try {
+      compressor.Obj = static_cast<TfrxCustomCompressor*>(CreateObject(CompressorClassRef));
+      compressor.Obj->Report = this;
+      compressor.Obj->IsFR3File = true;
+      compressor.Obj->CreateStream();
+      // A document that is not compressed is read from where it starts.
+      const Int64 start = source->Position();
+      if (compressor.Obj->Decompress(source)) {
+        source = compressor.Obj->Stream();
+        source->SetPosition(0);
+      } else {
+        source->SetPosition(start);
+      }
+    } catch (const Exception&) {
+      delete compressor.Obj;
+      compressor.Obj = nullptr;
+      FErrors->Add(ResourceTable()->Get(u"clDecompressError"));
+      ShowErrors();
+      return;
+    }
+  }
 
-void TfrxReport::SetProgressMessage(const String&, bool) {}
+  FReportOptions->SetPassword(FReportOptions->HiddenPassword());
+  bool decrypted = false;
+  TPluginHolder<TfrxCustomCrypter> crypter;
+  if (CrypterClassRef) {
+    try {
+      crypter.Obj = static_cast<TfrxCustomCrypter*>(CreateObject(CrypterClassRef));
+      crypter.Obj->CreateStream();
+      const Int64 start = source->Position();
+      if (crypter.Obj->Decrypt(source, AnsiOf(FReportOptions->Password()))) {
+        decrypted = true;
+        source = crypter.Obj->Stream();
+        source->SetPosition(0);
+      } else {
+        source->SetPosition(start);
+      }
+    } catch (const Exception&) {
+      delete crypter.Obj;
+      crypter.Obj = nullptr;
+      FErrors->Add(ResourceTable()->Get(u"clDecryptError"));
+      ShowErrors();
+      return;
+    }
+  }
+
+  // What the host set up and a document must not change.
+  TfrxEngineOptions savedEngine;
+  savedEngine.Assign(FEngineOptions.get());
+  TfrxPreviewOptions savedPreview;
+  savedPreview.Assign(FPreviewOptions.get());
+  const String savedIniFile = FIniFile;
+  TfrxCustomPreview* const savedViewer = FPreview;
+  const bool savedOldStyle = FOldStyleProgress;
+  const bool savedShowProgress = FShowProgress;
+  const bool savedStoreInDFM = FStoreInDFM;
+
+  auto restore = [&] {
+    const bool convertNulls = FEngineOptions->ConvertNulls();
+    const bool ignoreDevByZero = FEngineOptions->IgnoreDevByZero();
+    const bool doublePass = FEngineOptions->DoublePass();
+    FEngineOptions->Assign(&savedEngine);
+    FEngineOptions->SetConvertNulls(convertNulls);
+    FEngineOptions->SetIgnoreDevByZero(ignoreDevByZero);
+    FEngineOptions->SetDoublePass(doublePass);
+    const bool outlineVisible = FPreviewOptions->OutlineVisible();
+    const Integer outlineWidth = FPreviewOptions->OutlineWidth();
+    const bool outlineExpand = FPreviewOptions->OutlineExpand();
+    const Integer pagesInCache = FPreviewOptions->PagesInCache();
+    const bool thumbnails = FPreviewOptions->ThumbnailVisible();
+    FPreviewOptions->Assign(&savedPreview);
+    FPreviewOptions->SetOutlineVisible(outlineVisible);
+    FPreviewOptions->SetOutlineWidth(outlineWidth);
+    FPreviewOptions->SetOutlineExpand(outlineExpand);
+    FPreviewOptions->SetPagesInCache(pagesInCache);
+    FPreviewOptions->SetThumbnailVisible(thumbnails);
+    FIniFile = savedIniFile;
+    if (FPreview != savedViewer) SetPreview(savedViewer);
+    FOldStyleProgress = savedOldStyle;
+    FShowProgress = savedShowProgress;
+    FStoreInDFM = savedStoreInDFM;
+    // The document's password comes stored shifted unless a crypter handled it.
+    if (!decrypted) FReportOptions->SetPassword(ShiftPassword(FReportOptions->Password(), 10));
+  };
+
+  FStreamLoaded = true;
+  FLoadStream = source;
+  // The password now is the one the document stores (none when it stores none); the preset one
+  // served only as the key of a crypter.
+  FReportOptions->SetPassword(String());
+  try {
+    bool handled = false;
+    if (CompatibilityEvents && CompatibilityEvents->OnLoad)
+      handled = CompatibilityEvents->OnLoad(this, source);
+    if (!handled) TfrxComponent::LoadFromStream(source);
+  } catch (const Exception& e) {
+    FStreamLoaded = false;
+    if (decrypted && dynamic_cast<const TfrxInvalidXMLException*>(&e))
+      FErrors->Add(ResourceTable()->Get(u"Invalid password"));
+    else
+      FErrors->Add(e.Message());
+  } catch (...) {
+    FLoadStream = nullptr;
+    CheckDataPage();
+    restore();
+    throw;
+  }
+  FLoadStream = nullptr;
+  delete crypter.Obj;
+  crypter.Obj = nullptr;
+  delete compressor.Obj;
+  compressor.Obj = nullptr;
+  CheckDataPage();
+  restore();
+
+  if (FReportOptions->Info()) {
+    Clear();
+  } else if (FReloading || FEngineOptions->EnableThreadSafe() || decrypted ||
+             FReportOptions->CheckPassword()) {
+    if (FErrors->Count() > 0) ShowErrors();
+  } else {
+    Clear();
+  }
+}
+
+void TfrxReport::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaultValues,
+                              bool UseGetAncestor) {
+  TPluginHolder<TfrxCustomCompressor> compressor;
+  TPluginHolder<TfrxCustomCrypter> crypter;
+  TStream* target = Stream;
+  if (FReportOptions->Compressed() && CompressorClassRef) {
+    compressor.Obj = static_cast<TfrxCustomCompressor*>(CreateObject(CompressorClassRef));
+    compressor.Obj->Report = this;
+    compressor.Obj->IsFR3File = true;
+    compressor.Obj->CreateStream();
+    target = compressor.Obj->Stream();
+  }
+  if (!FReportOptions->Password().empty() && CrypterClassRef) {
+    crypter.Obj = static_cast<TfrxCustomCrypter*>(CreateObject(CrypterClassRef));
+    crypter.Obj->CreateStream();
+    target = crypter.Obj->Stream();
+  }
+
+  const String password = FReportOptions->Password();
+  FReportOptions->SetPrevPassword(password);
+  if (!crypter.Obj) FReportOptions->SetPassword(ShiftPassword(password, -10));
+  // The viewer is the host's, not the document's: it is not stored.
+  TfrxCustomPreview* const viewer = FPreview;
+  FPreview = nullptr;
+  struct TRestore {
+    TfrxReport* R;
+    TfrxCustomPreview* Viewer;
+    String Password;
+    ~TRestore() {
+      R->FPreview = Viewer;
+      R->FReportOptions->SetPassword(Password);
+    }
+  } restore{this, viewer, password};
+  TfrxComponent::SaveToStream(target, SaveChildren, SaveDefaultValues, UseGetAncestor);
+
+  if (crypter.Obj) {
+    crypter.Obj->Stream()->SetPosition(0);
+    crypter.Obj->Crypt(compressor.Obj ? compressor.Obj->Stream() : Stream, UTF8Encode(password));
+  }
+  if (compressor.Obj) {
+    compressor.Obj->Stream()->SetPosition(0);
+    compressor.Obj->Compress(Stream);
+  }
+}
+
+bool TfrxReport::LoadFromFile(const String& AFileName, bool ExceptionIfNotFound) {
+  Clear();
+  FFileName.clear();
+  const bool exists = FileExists(AFileName);
+  if (exists || ExceptionIfNotFound) {
+    TFileStream stream(AFileName, fmOpenRead | fmShareDenyWrite);
+    FFileName = AFileName;
+    LoadFromStream(&stream);
+  }
+  return exists;
+}
+
+void TfrxReport::SaveToFile(const String& AFileName) {
+  // A template named by an absolute path is stored relative to the file's folder.
+  const bool absolute = (FParentReport.size() >= 2 && FParentReport[1] == u':') ||
+                        (!FParentReport.empty() && FParentReport[0] == u'/');
+  if (absolute)
+    FParentReport = ExtractRelativePath(ExtractFilePath(ExpandFileName(AFileName)), FParentReport);
+  // The old file is replaced only by a complete new one.
+  TSafeFileStream stream(AFileName);
+  SaveToStream(&stream, true, false, false);
+  stream.Commit();
+}
+
+void TfrxReport::CheckDataPage() {
+  TListOf<TfrxComponent>* all = AllObjects();
+  for (Integer i = 0; i < all->Count(); ++i)
+    if (all->Items(i)->Is<TfrxDataPage>()) return;
+  auto* page = new TfrxDataPage(this);
+  if (!FindObject(u"Data") || FindObject(u"Data") == page)
+    page->SetName(u"Data");
+  else
+    page->CreateUniqueName();
+  Objects()->Move(Objects()->Count() - 1, 0);
+  Integer left = 60;
+  all = AllObjects();
+  std::vector<TfrxDialogComponent*> components;
+  for (Integer i = 0; i < all->Count(); ++i)
+    if (auto* c = dynamic_cast<TfrxDialogComponent*>(all->Items(i))) components.push_back(c);
+  for (TfrxDialogComponent* c : components) {
+    c->SetParent(page);
+    c->SetTop(20);
+    c->SetLeft(left);
+    left += 64;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings store, folders, printer, designer
+
+TCustomIniFile* TfrxReport::GetIniFile() {
+  if (FIniFile.rfind(u"\\Software\\", 0) == 0) return new TRegistryIniFile(FIniFile);
+  return new TIniFile(FIniFile);
+}
+
+String TfrxReport::GetApplicationFolder() {
+  if (ComponentState().Contains(csDesigning) || IsDesigning())
+    return IncludeTrailingPathDelimiter(GetCurrentDir());
+  return ExtractFilePath(ExeFileName());
+}
+
+void TfrxReport::SelectPrinter() {
+  const TfrxPrinterList& printers = InstalledPrinters();
+  if (!printers.IndexOf || !printers.SetPrinterIndex) return;
+  const Integer index = printers.IndexOf(FPrintOptions->Printer());
+  if (index != -1) printers.SetPrinterIndex(index);
+}
+
+// No designer class is registered in this program: the entry points stay inert.
+void TfrxReport::DesignReport(bool, bool) {}
+void TfrxReport::DesignReport(TObject*, TObject*) {}
+void TfrxReport::DesignReportInPanel(TComponent*) {}
+bool TfrxReport::DesignPreviewPage() { return false; }
+
+// ---------------------------------------------------------------------------------------------
+// Viewer, notifications, form data
+
+void TfrxReport::SetPreview(TfrxCustomPreview* Value) {
+  if (FPreview && FPreview != Value && !Value) {
+    FPreview->SetReport(nullptr);
+    FPreview->SetPreviewPages(nullptr);
+    FPreviewForm = nullptr;
+  }
+  FPreview = Value;
+  if (Value) {
+    static_cast<TComponent*>(Value)->FreeNotification(this);
+    Value->SetReport(this);
+    Value->SetPreviewPages(FPreviewPages.get());
+    Value->Init();
+  }
+}
 
 void TfrxReport::Notification(TComponent* AComponent, TOperation Operation) {
   TfrxComponent::Notification(AComponent, Operation);
@@ -128,12 +519,16 @@ void TfrxReport::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TfrxReport::DefineProperties(TFiler* Filer) {
   TfrxComponent::DefineProperties(Filer);
-  // Neither is written from a report that keeps its objects out of form descriptions.
+  // None is written from a report that keeps its content out of form descriptions.
   const bool store = FStoreInDFM || !dynamic_cast<TWriter*>(Filer);
   Filer->DefineProperty(
       u"Datasets", [this](TReader* r) { ReadCollectionFromXML(FDataSets.get(), r, this); },
       [this](TWriter* w) { WriteCollectionAsXML(FDataSets.get(), w, this); },
       store && FDataSets->Count() > 0);
+  Filer->DefineProperty(
+      u"Variables", [this](TReader* r) { ReadCollectionFromXML(FVariables.get(), r, this); },
+      [this](TWriter* w) { WriteCollectionAsXML(FVariables.get(), w, this); },
+      store && FVariables->Count() > 0);
   Filer->DefineProperty(
       u"Style", [this](TReader* r) { ReadCollectionFromXML(FStyles.get(), r, this); },
       [this](TWriter* w) { WriteCollectionAsXML(FStyles.get(), w, this); },
@@ -142,11 +537,28 @@ void TfrxReport::DefineProperties(TFiler* Filer) {
 
 void RegisterReportProps() {
   RegisterClassProps<TfrxReport>([](TPropRegistrar<TfrxReport>& r) {
-    r.Property(u"DataSet", &TfrxReport::DataSet, &TfrxReport::SetDataSet);
-    r.Property(u"DataSetName", &TfrxReport::DataSetName, &TfrxReport::SetDataSetName);
-    r.Property(u"EngineOptions", &TfrxReport::EngineOptions, &TfrxReport::SetEngineOptions);
-    r.Property(u"PreviewOptions", &TfrxReport::PreviewOptions, &TfrxReport::SetPreviewOptions);
-    r.Property(u"PrintOptions", &TfrxReport::PrintOptions, &TfrxReport::SetPrintOptions);
-    r.Property(u"ReportOptions", &TfrxReport::ReportOptions, &TfrxReport::SetReportOptions);
+    using T = TfrxReport;
+    // First: a template is read into the report before anything of the report's own.
+    r.Property(u"ParentReport", &T::ParentReport, &T::SetParentReport);
+    r.Property(u"Version", &T::Version, &T::SetVersion);
+    r.Property(u"DataSet", &T::DataSet, &T::SetDataSet);
+    r.Property(u"DataSetName", &T::DataSetName, &T::SetDataSetName);
+    r.Property(u"DotMatrixReport", &T::DotMatrixReport, &T::SetDotMatrixReport).Default(false);
+    r.Property(u"EngineOptions", &T::EngineOptions, &T::SetEngineOptions);
+    r.Property(u"IniFile", &T::IniFile, &T::SetIniFile);
+    r.Property(u"OldStyleProgress", &T::OldStyleProgress, &T::SetOldStyleProgress)
+        .Default(false);
+    r.Property(u"Preview", &T::Preview, &T::SetPreview);
+    r.Property(u"PreviewOptions", &T::PreviewOptions, &T::SetPreviewOptions);
+    r.Property(u"PrintOptions", &T::PrintOptions, &T::SetPrintOptions);
+    r.Property(u"ReportOptions", &T::ReportOptions, &T::SetReportOptions);
+    r.Property(u"ScriptLanguage", &T::ScriptLanguage, &T::SetScriptLanguage);
+    r.Property(u"ScriptText", &T::ScriptText, &T::SetScriptText);
+    r.Property(u"ShowProgress", &T::ShowProgress, &T::SetShowProgress).Default(true);
+    r.Property(u"StoreInDFM", &T::StoreInDFM, &T::SetStoreInDFM).Default(true);
+    r.Property(u"OnReportPrint", &T::OnReportPrint, &T::SetOnReportPrint);
+    r.Property(u"OnRunDialogs", &T::OnRunDialogs, &T::SetOnRunDialogs);
+    r.Property(u"OnStartReport", &T::OnStartReport, &T::SetOnStartReport);
+    r.Property(u"OnStopReport", &T::OnStopReport, &T::SetOnStopReport);
   });
 }

@@ -154,7 +154,9 @@ TEST_F(BandsTest, GroupHeaderDifferenceCarriesTheDrillName) {
 TEST_F(BandsTest, EveryKindRoundTripsThroughReportXml) {
   TestSupport::ScopedClock clock(45000.5);
   page->SetName(u"Page1");
-  auto* ds = new TfrxUserDataSet(&report);
+  // The data set on the report's data page, where loading a report puts it.
+  report.CheckDataPage();
+  auto* ds = new TfrxUserDataSet(report.FindObject(u"Data"));
   ds->SetName(u"Items");
   Extended top = 0;
   std::vector<TfrxBand*> bands;

@@ -16,13 +16,6 @@ TESSOR_IMPLEMENT_CLASS(TTestAbstractView, TfrxView)
 TESSOR_IMPLEMENT_CLASS(TTestKinds, TfrxView)
 TESSOR_IMPLEMENT_CLASS(TTestReport, TfrxReport)
 
-void TTestReport::DefineProperties(TFiler* Filer) {
-  TfrxReport::DefineProperties(Filer);
-  Filer->DefineProperty(
-      u"Variables", [this](TReader* r) { ReadCollectionFromXML(FVariables.get(), r, this); },
-      [this](TWriter* w) { WriteCollectionAsXML(FVariables.get(), w, this); },
-      FVariables->Count() > 0);
-}
 
 TTestKinds::TTestKinds(TComponent* AOwner)
     : TfrxView(AOwner),

@@ -97,19 +97,12 @@ class TTestKinds : public TfrxView {
   void DefineProperties(TFiler* Filer) override;
 };
 
-// A report that keeps its variables in form data, as the report document does.
+// A report of the tests' own class (its variables are kept in form data, as the report
+// document does).
 class TTestReport : public TfrxReport {
   TESSOR_CLASS(TTestReport, TfrxReport)
  public:
-  explicit TTestReport(TComponent* AOwner)
-      : TfrxReport(AOwner), FVariables(std::make_unique<TfrxVariables>()) {}
-  TfrxVariables* Variables() const { return FVariables.get(); }
-
- protected:
-  void DefineProperties(TFiler* Filer) override;
-
- private:
-  std::unique_ptr<TfrxVariables> FVariables;
+  explicit TTestReport(TComponent* AOwner) : TfrxReport(AOwner) {}
 };
 
 // Brings up the backend's application object, the class library, graphics, the string table and

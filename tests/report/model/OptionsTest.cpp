@@ -424,20 +424,36 @@ TEST_F(OptionsTest, OptionsAndStylesLoadWithTheReport) {
   TMemoryStream ms;
   report.SaveToStream(&ms);
   const std::string bytes = BytesOf(ms);
+  // The document as stored: the component reading takes every option it holds.
+  TfrxReport stored(nullptr);
+  {
+    auto in = StreamOf(bytes);
+    stored.TfrxComponent::LoadFromStream(in.get());
+  }
+  EXPECT_EQ(Published(stored.EngineOptions()), Published(report.EngineOptions()));
+  EXPECT_EQ(Published(stored.PreviewOptions()), Published(report.PreviewOptions()));
+  TMemoryStream storedAgain;
+  stored.SaveToStream(&storedAgain);
+  EXPECT_EQ(BytesOf(storedAgain), bytes);
+
+  // A report's own load keeps the host's engine and preview settings but the few a document
+  // carries.
   TfrxReport read(nullptr);
   auto in = StreamOf(bytes);
   read.LoadFromStream(in.get());
   EXPECT_EQ(read.Errors()->Count(), 0) << ToUtf8(read.Errors()->Text());
-  EXPECT_EQ(Published(read.EngineOptions()), Published(report.EngineOptions()));
-  EXPECT_EQ(Published(read.PreviewOptions()), Published(report.PreviewOptions()));
+  EXPECT_TRUE(read.EngineOptions()->DoublePass());
+  EXPECT_FALSE(read.EngineOptions()->ConvertNulls());
+  EXPECT_EQ(read.EngineOptions()->MaxMemSize(), 10);
+  EXPECT_EQ(read.EngineOptions()->NewSilentMode(), simMessageBoxes);
+  EXPECT_TRUE(read.PreviewOptions()->OutlineVisible());
+  EXPECT_EQ(read.PreviewOptions()->Zoom(), 1);
+  EXPECT_EQ(read.PreviewOptions()->Buttons(), TfrxPreviewOptions::DefaultButtons());
   EXPECT_EQ(Published(read.PrintOptions()), Published(report.PrintOptions()));
   EXPECT_TRUE(PropertyCompare::Differences(report.ReportOptions(), read.ReportOptions()).empty());
   EXPECT_EQ(read.ReportOptions()->CreateDate(), 40000.5);
   ASSERT_EQ(read.Styles()->Count(), 1);
   EXPECT_TRUE(PropertyCompare::Differences(sheet.Items(0), read.Styles()->Items(0)).empty());
-  TMemoryStream again;
-  read.SaveToStream(&again);
-  EXPECT_EQ(BytesOf(again), bytes);
   // Writing an option object into the report copies what Assign copies.
   TfrxEngineOptions host;
   host.SetEnableThreadSafe(true);

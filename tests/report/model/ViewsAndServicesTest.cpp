@@ -58,6 +58,14 @@ class TTestPreview : public TfrxCustomPreview {
   explicit TTestPreview(TComponent* AOwner) : TfrxCustomPreview(AOwner) {}
 };
 
+// A viewer that counts its initialisations (a report initialises the viewer it is given).
+class TInitPreview : public TfrxCustomPreview {
+ public:
+  explicit TInitPreview(TComponent* AOwner) : TfrxCustomPreview(AOwner) {}
+  void Init() override { ++Inits; }
+  Integer Inits = 0;
+};
+
 class TTestFilter : public TfrxCustomExportFilter {
   TESSOR_CLASS(TTestFilter, TfrxCustomExportFilter)
  public:
@@ -320,16 +328,20 @@ TEST_F(ViewsAndServicesTest, PreparedPagesMakeTheirOutline) {
 
 TEST_F(ViewsAndServicesTest, AViewerLeavesItsReportWhenFreed) {
   TfrxReport report(nullptr);
-  auto* preview = new TTestPreview(nullptr);
-  preview->SetReport(&report);
+  {
+    TTestPreview base(nullptr);
+    EXPECT_THROW(base.Init(), EAbstractError);
+  }
+  auto* preview = new TInitPreview(nullptr);
   report.SetPreview(preview);
-  EXPECT_THROW(preview->Init(), EAbstractError);
+  EXPECT_EQ(preview->Report(), &report);
+  EXPECT_EQ(preview->Inits, 1);
   TObject::Free(preview);
   EXPECT_EQ(report.Preview(), nullptr);
   // Also when the report does not know it as its viewer.
-  auto* other = new TTestPreview(nullptr);
+  auto* other = new TInitPreview(nullptr);
   report.SetPreview(other);
-  auto* stray = new TTestPreview(nullptr);
+  auto* stray = new TInitPreview(nullptr);
   stray->SetReport(&report);
   TObject::Free(stray);
   EXPECT_EQ(report.Preview(), other);

@@ -22,9 +22,11 @@ std::string SaveBytes(TfrxComponent* c, bool SaveChildren = true, bool Defaults 
   return BytesOf(ms);
 }
 
+// The serializer's reading alone: a report's own load adds its data page, keeps the host's
+// settings and reports errors by its silent mode (see the report tests).
 void LoadBytes(TfrxComponent* c, const std::string& bytes) {
   auto s = StreamOf(bytes);
-  c->LoadFromStream(s.get());
+  c->TfrxComponent::LoadFromStream(s.get());
 }
 
 std::string Doc(const std::string& body) {
@@ -337,7 +339,7 @@ TEST_F(XmlSerializerTest, BrokenDocumentsRaiseAndLeaveASoundTree) {
     TfrxReport report(nullptr);
     auto s = StreamOf(golden.substr(0, cut));
     try {
-      report.LoadFromStream(s.get());
+      report.TfrxComponent::LoadFromStream(s.get());
     } catch (const Exception&) {
     }
     // Whatever was read is a proper tree the report can save and free.
