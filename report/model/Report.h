@@ -14,6 +14,7 @@
 #include "report/model/ReportStyles.h"
 
 class TfrxCustomPreview;
+class TfrxCustomPreviewPages;
 class TfrxView;
 
 // Called with each connection text the settings store gives for a report's connection name.
@@ -68,6 +69,12 @@ class TfrxReport : public TfrxComponent {
   // The view being printed: the script's "Self".
   TfrxView* SelfValue() const { return FSelfValue; }
   void SetSelfValue(TfrxView* Value) { FSelfValue = Value; }
+  // The prepared pages of the run (not owned); nullptr outside a run.
+  TfrxCustomPreviewPages* PreviewPages() const { return FPreviewPages; }
+  void SetPreviewPages(TfrxCustomPreviewPages* Value) { FPreviewPages = Value; }
+  // The value of the memo being printed: the script's "Value".
+  const Variant& LocalValue() const { return FLocalValue; }
+  void SetLocalValue(const Variant& Value) { FLocalValue = Value; }
 
   // The object of the template copy that corresponds to the named object: nothing without a
   // template copy, the copy itself for the report's own name.
@@ -114,6 +121,8 @@ class TfrxReport : public TfrxComponent {
   TfrxDataSet* FDataSet = nullptr;
   String FDataSetName;
   TfrxView* FSelfValue = nullptr;
+  Variant FLocalValue;
+  TfrxCustomPreviewPages* FPreviewPages = nullptr;
   TfrxCustomPreview* FPreview = nullptr;
   bool FModified = false;
   TfrxXMLSerializer* FXMLSerializer = nullptr;
