@@ -1,13 +1,48 @@
 #include "platform/text/internal/QtGlyphs.h"
 
 #include <QByteArray>
+#include <QFontDatabase>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QTransform>
 
 #include <map>
 #include <mutex>
 
 #include "platform/text/internal/FontFace.h"
+
+namespace {
+
+// Qt's PDF writer embeds a font, with the map from its glyphs back to the characters that makes
+// the text searchable and copyable, only for a font of the font database; a raw font made from
+// bytes alone is written as outlines. So the face joins the database as an application font and
+// its raw font is taken from there, when the database gives back the very same face (same
+// header, glyph count and glyph ids); otherwise the raw font of the bytes is kept.
+QRawFont DatabaseRawFont(const TFontFace* Face, const QByteArray& Data, const QRawFont& Bytes,
+                         double PixelSize) {
+  if (!QGuiApplication::instance()) return QRawFont();
+  static auto* families = new std::map<const TFontFace*, QString>();  // lives as long as the process
+  auto it = families->find(Face);
+  if (it == families->end()) {
+    QString family;
+    const int id = QFontDatabase::addApplicationFontFromData(Data);
+    if (id >= 0) family = QFontDatabase::applicationFontFamilies(id).value(0);
+    it = families->emplace(Face, family).first;
+  }
+  if (it->second.isEmpty()) return QRawFont();
+  QFont font(it->second);
+  font.setStyleName(QString::fromStdU16String(Face->StyleName));
+  font.setPixelSize(100);
+  font.setStyleStrategy(QFont::NoFontMerging);
+  QRawFont raw = QRawFont::fromFont(font);
+  if (!raw.isValid()) return QRawFont();
+  raw.setPixelSize(PixelSize);
+  for (const char* table : {"head", "maxp", "cmap"})
+    if (raw.fontTable(table) != Bytes.fontTable(table)) return QRawFont();
+  return raw;
+}
+
+}  // namespace
 
 QRawFont QtRawFont(const TTextFont* Font) {
   static std::mutex mutex;
@@ -27,6 +62,8 @@ QRawFont QtRawFont(const TTextFont* Font) {
   }
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
   QRawFont raw(data, Font->PixelSize(), QFont::PreferNoHinting);
+  QRawFont shared = DatabaseRawFont(face, data, raw, Font->PixelSize());
+  if (shared.isValid()) raw = shared;
   cache->emplace(Font, raw);
   return raw;
 }

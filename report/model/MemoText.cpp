@@ -298,16 +298,16 @@ void TfrxDrawText::WrapSourceLine(TDevice& Layout, String S, Integer MaxWidth,
   auto part = [&](Integer From, Integer To) {  // 1-based, inclusive
     return To < From ? String() : S.substr(size_t(From - 1), size_t(To - From + 1));
   };
+  // The states are cut once at the end: cutting them line by line would copy the rest of a
+  // long line at every break.
+  std::vector<TfrxLineCut> cuts;
+  const TfrxHTMLTags* states = FHTMLTags->Items(parsed);
+  const bool noWrapSpans = FHTMLTags->AllowTags();
   Integer base = 0, lineStart = 1, lastSpace = 1, limit = FirstWidth;
   Integer i = 1;
   while (i <= len) {
     if (S[size_t(i - 1)] == u' ') {
-      bool noWrap = false;
-      if (FHTMLTags->AllowTags() && FHTMLTags->Count() > 0) {
-        TfrxHTMLTags* tags = FHTMLTags->Items(FHTMLTags->Count() - 1);
-        const Integer k = i - lineStart;
-        noWrap = k < tags->Count() && tags->Items(k)->DontWRAP;
-      }
+      const bool noWrap = noWrapSpans && i - 1 < states->Count() && states->Items(i - 1)->DontWRAP;
       if (!noWrap) lastSpace = i;
     }
     if (sum(i) - base <= limit) {
@@ -316,17 +316,17 @@ void TfrxDrawText::WrapSourceLine(TDevice& Layout, String S, Integer MaxWidth,
     }
     if (lastSpace == lineStart && i == lineStart) {
       AddLine(part(i, i));
-      FHTMLTags->SplitLine(1, false);
+      cuts.push_back({1, false, true});
     } else if (lastSpace == lineStart) {
       String head;
       if (FWordBreak) head = FindHyphenPoint(S, lineStart, i, len);
       if (!head.empty()) {
         AddLine(head + u"-", true);
-        FHTMLTags->SplitLine(Integer(head.size()), true);
+        cuts.push_back({Integer(head.size()), true, false});
         lastSpace = lineStart + Integer(head.size()) - 1;
       } else {
         AddLine(part(lineStart, i - 1));
-        FHTMLTags->SplitLine(i - lineStart, false);
+        cuts.push_back({i - lineStart, false, true});
         lastSpace = i - 1;
       }
     } else {
@@ -334,11 +334,11 @@ void TfrxDrawText::WrapSourceLine(TDevice& Layout, String S, Integer MaxWidth,
       if (FWordBreak) head = FindHyphenPoint(S, lastSpace + 1, i, len);
       if (!head.empty()) {
         AddLine(part(lineStart, lastSpace) + head + u"-", true);
-        FHTMLTags->SplitLine(lastSpace - lineStart + 1 + Integer(head.size()), true);
+        cuts.push_back({lastSpace - lineStart + 1 + Integer(head.size()), true, false});
         lastSpace += Integer(head.size());
       } else {
         AddLine(part(lineStart, lastSpace - 1));
-        FHTMLTags->SplitLine(lastSpace - lineStart + 1, false);
+        cuts.push_back({lastSpace - lineStart + 1, false, false});
       }
     }
     base = sum(lastSpace);
@@ -347,6 +347,7 @@ void TfrxDrawText::WrapSourceLine(TDevice& Layout, String S, Integer MaxWidth,
     i = lineStart;
     limit = MaxWidth;
   }
+  FHTMLTags->SplitLastLine(cuts);
   if (lineStart <= len) AddLine(part(lineStart, len));
 }
 

@@ -86,6 +86,32 @@ void TfrxHTMLTagsList::SplitLine(Integer Count, bool AddBreak) {
   FItems.push_back(std::move(next));
 }
 
+void TfrxHTMLTagsList::SplitLastLine(const std::vector<TfrxLineCut>& Cuts) {
+  if (FItems.empty() || Cuts.empty()) return;
+  std::vector<TfrxHTMLTag> src = std::move(FItems.back()->FItems);
+  FItems.pop_back();
+  size_t offset = 0;
+  for (const TfrxLineCut& cut : Cuts) {
+    if (cut.Count < 0 || size_t(cut.Count) >= src.size() - offset) continue;
+    auto line = std::make_unique<TfrxHTMLTags>();
+    line->FItems.assign(src.begin() + Int64(offset), src.begin() + Int64(offset) + cut.Count);
+    offset += size_t(cut.Count);
+    if (cut.AddBreak) {
+      if (!line->FItems.empty()) {
+        TfrxHTMLTag hyphen;
+        hyphen.Assign(&line->FItems.back());
+        line->FItems.push_back(hyphen);
+      }
+    } else if (!cut.KeepPosition && src[offset].Default && !line->FItems.empty()) {
+      src[offset].Assign(&line->FItems.back());
+    }
+    FItems.push_back(std::move(line));
+  }
+  auto rest = std::make_unique<TfrxHTMLTags>();
+  rest->FItems.assign(src.begin() + Int64(offset), src.end());
+  FItems.push_back(std::move(rest));
+}
+
 namespace {
 
 Char Upper(Char c) { return c >= u'a' && c <= u'z' ? Char(c - 32) : c; }

@@ -45,6 +45,15 @@ class TfrxHTMLTags {
   std::vector<TfrxHTMLTag> FItems;
 };
 
+// One cut of a line's states: what SplitLine(Count, AddBreak) does. KeepPosition keeps the new
+// line's first state as it is (a cut inside a word), where SplitLine gives it the position of
+// the character before the cut (the space of a break at a space).
+struct TfrxLineCut {
+  Integer Count = 0;
+  bool AddBreak = false;
+  bool KeepPosition = false;
+};
+
 class TfrxHTMLTagsList {
  public:
   // No lines; tags recognised; every other value zero.
@@ -63,6 +72,8 @@ class TfrxHTMLTagsList {
   // Moves the states of the last line from index Count on to a new line. AddBreak gives the old
   // line one more state for the hyphen added where it was broken.
   void SplitLine(Integer Count, bool AddBreak);
+  // The cuts one after the other, as SplitLine would make them, in one pass over the line.
+  void SplitLastLine(const std::vector<TfrxLineCut>& Cuts);
   // A new state at the end of the last line (which is made when there is none).
   TfrxHTMLTag* AppendState();
   // The state before the newest one, across a line end; nullptr when there is none.
