@@ -34,6 +34,8 @@ QRawFont DatabaseRawFont(const TFontFace* Face, const QByteArray& Data, const QR
   font.setStyleName(QString::fromStdU16String(Face->StyleName));
   font.setPixelSize(100);
   font.setStyleStrategy(QFont::NoFontMerging);
+  // Outlines as the bytes' raw font draws them: unhinted.
+  font.setHintingPreference(QFont::PreferNoHinting);
   QRawFont raw = QRawFont::fromFont(font);
   if (!raw.isValid()) return QRawFont();
   raw.setPixelSize(PixelSize);
