@@ -223,6 +223,13 @@ void TfrxDrawText::AddLine(const String& Text, bool Hyphen) {
   FText.push_back(std::move(line));
 }
 
+void TfrxDrawText::AddMeasuredLine(const String& S, Integer From, Integer To) {
+  AddLine(To < From ? String() : S.substr(size_t(From - 1), size_t(To - From + 1)));
+  std::vector<Integer>& w = FText.back().LayoutWidths;
+  for (Integer i = From; i <= To; ++i)
+    w.push_back(FTempArray[size_t(i - 1)] - (i > 1 ? FTempArray[size_t(i - 2)] : 0));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Layout
 
@@ -290,7 +297,7 @@ void TfrxDrawText::WrapSourceLine(TDevice& Layout, String S, Integer MaxWidth,
   }
   const Integer total = MeasureLineWidths(FTempArray, S, Layout, parsed, CharSpacing, true);
   if (total < FirstWidth) {
-    AddLine(S);
+    AddMeasuredLine(S, 1, Integer(S.size()));
     return;
   }
   const Integer len = Integer(S.size());
@@ -315,7 +322,7 @@ void TfrxDrawText::WrapSourceLine(TDevice& Layout, String S, Integer MaxWidth,
       continue;
     }
     if (lastSpace == lineStart && i == lineStart) {
-      AddLine(part(i, i));
+      AddMeasuredLine(S, i, i);
       cuts.push_back({1, false, true});
     } else if (lastSpace == lineStart) {
       String head;
@@ -325,7 +332,7 @@ void TfrxDrawText::WrapSourceLine(TDevice& Layout, String S, Integer MaxWidth,
         cuts.push_back({Integer(head.size()), true, false});
         lastSpace = lineStart + Integer(head.size()) - 1;
       } else {
-        AddLine(part(lineStart, i - 1));
+        AddMeasuredLine(S, lineStart, i - 1);
         cuts.push_back({i - lineStart, false, true});
         lastSpace = i - 1;
       }
@@ -337,7 +344,7 @@ void TfrxDrawText::WrapSourceLine(TDevice& Layout, String S, Integer MaxWidth,
         cuts.push_back({lastSpace - lineStart + 1 + Integer(head.size()), true, false});
         lastSpace += Integer(head.size());
       } else {
-        AddLine(part(lineStart, lastSpace - 1));
+        AddMeasuredLine(S, lineStart, lastSpace - 1);
         cuts.push_back({lastSpace - lineStart + 1, false, false});
       }
     }
@@ -348,7 +355,7 @@ void TfrxDrawText::WrapSourceLine(TDevice& Layout, String S, Integer MaxWidth,
     limit = MaxWidth;
   }
   FHTMLTags->SplitLastLine(cuts);
-  if (lineStart <= len) AddLine(part(lineStart, len));
+  if (lineStart <= len) AddMeasuredLine(S, lineStart, len);
 }
 
 void TfrxDrawText::SetText(TStrings* Text) {
@@ -642,12 +649,20 @@ void TfrxDrawText::DrawWrappedLine(TDevice& Dev, TDevice& Layout, bool Printer, 
   const Integer n = Integer(line.size());
   if (n == 0) return;
 
-  // The line's width in the layout, and its characters' natural widths on the device.
+  // The line's width in the layout (as the wrap measured it, when it did), and its characters'
+  // natural widths on the device.
   const TFontStyles style = Dev.Style();
-  Layout.SetStyle(style);
   const Integer cs600 = R(FCharSpacing * LayoutFactor);
   const Integer csDev = R(FCharSpacing * FScaleX);
-  const Integer e = MeasureLineWidths(FTempArray, line, Layout, Index, cs600, false) - cs600;
+  const std::vector<Integer>& measured = FText[size_t(Index)].LayoutWidths;
+  Integer e;
+  if (Integer(measured.size()) == n) {
+    e = -cs600;
+    for (Integer w : measured) e += w;
+  } else {
+    Layout.SetStyle(style);
+    e = MeasureLineWidths(FTempArray, line, Layout, Index, cs600, false) - cs600;
+  }
   const Integer f = MeasureLineWidths(FDeviceWidths, line, Dev, Index, csDev, false) - csDev;
   Dev.SetStyle(style);
   std::vector<Integer>& dx = FDeviceWidths;

@@ -94,6 +94,9 @@ class TfrxDrawText : public TObject {
     Integer Marks = 0;
     // A hyphen was added where the line was broken.
     bool Hyphen = false;
+    // The characters' widths at the layout resolution as the wrap measured them; empty when the
+    // line was not measured (it is then measured when drawn).
+    std::vector<Integer> LayoutWidths;
   };
   class TFontCache;
   struct TDevice;
@@ -101,6 +104,8 @@ class TfrxDrawText : public TObject {
   void WrapSourceLine(TDevice& Layout, String S, Integer MaxWidth, Integer FirstWidth,
                       Integer CharSpacing);
   void AddLine(const String& Text, bool Hyphen = false);
+  // Characters From..To (1-based) of the source line just measured, with their widths.
+  void AddMeasuredLine(const String& S, Integer From, Integer To);
   String FindHyphenPoint(const String& S, Integer Start, Integer Stop, Integer Last) const;
   Integer MeasureLineWidths(std::vector<Integer>& Widths, const String& Line, TDevice& Dev,
                             Integer LineIndex, Integer CharSpacing, bool RunningSums);

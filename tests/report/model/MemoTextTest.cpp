@@ -439,3 +439,42 @@ TEST_F(MemoTextTest, TaggedRunsKeepTheirPlaceOnTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same layout at every scale: the same lines, each as long as the layout says at that
+// scale, however the device's own glyph widths round.
+TEST_F(MemoTextTest, LinesKeepTheirLengthAtEveryScale) {
+  const String text =
+      u"فاکتور فروش شماره ۱۲۳ به تاریخ ۱۴۰۳/۰۵/۲۱ برای خریدار محترم صادر شد و مبلغ کل آن "
+      u"پس از کسر تخفیف و افزودن مالیات بر ارزش افزوده پرداخت گردید.";
+  std::vector<std::vector<TTextCall>> byScale;
+  const Extended scales[] = {1, 1.5L, 2, 300.0L / 96};
+  for (Extended scale : scales) {
+    TFont font;
+    font.SetName(u"Tahoma");
+    font.SetSize(9);
+    drawer.SetFont(&font);
+    drawer.SetOptions(true, false, true, false, false, true, 0);
+    drawer.SetGaps(0, 0, 2);
+    const TRect box(0, 0, 170, 200);
+    const TRect scaled(0, 0, Integer(Round(170 * scale)), Integer(Round(200 * scale)));
+    drawer.SetDimensions(scale, scale, 1, box, scaled);
+    TfrxWideStrings lines;
+    lines.Add(text);
+    drawer.SetText(&lines);
+    byScale.push_back(TextCalls([&](TCanvas* C) { drawer.DrawText(C, haLeft, vaTop); }));
+  }
+  ASSERT_GT(byScale[0].size(), 2u);
+  for (size_t s = 1; s < byScale.size(); ++s) {
+    ASSERT_EQ(byScale[s].size(), byScale[0].size());
+    for (size_t i = 0; i < byScale[0].size(); ++i) {
+      EXPECT_EQ(byScale[s][i].Text, byScale[0][i].Text);
+      const double expected = byScale[0][i].Width() * double(scales[s]);
+      EXPECT_NEAR(byScale[s][i].Width(), expected, double(scales[s]) + 0.5) << s << " " << i;
+      EXPECT_NEAR(byScale[s][i].Y, byScale[0][i].Y * double(scales[s]), double(scales[s]) + 0.5);
+    }
+  }
+}
+
+}  // namespace

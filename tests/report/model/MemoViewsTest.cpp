@@ -331,9 +331,13 @@ TEST_F(MemoViewsTest, AutoWidthKeepsTheAlignedEdge) {
     auto sheet = DrawingSupport::NewSheet(600, 60);
     m->Draw(sheet->Canvas(), 1, 1, 0, 0);
     EXPECT_NEAR(double(m->Width()), 30 * 60 / 6.25 + 4, 0.01);
-    if (edge == 0) EXPECT_EQ(m->Left(), 100);
-    if (edge == 1) EXPECT_NEAR(double(m->Left() + m->Width()), double(right), 1e-9);
-    if (edge == 2) EXPECT_NEAR(double(m->Left() + m->Width() / 2), double(centre), 1e-9);
+    if (edge == 0) {
+      EXPECT_EQ(m->Left(), 100);
+    } else if (edge == 1) {
+      EXPECT_NEAR(double(m->Left() + m->Width()), double(right), 1e-9);
+    } else {
+      EXPECT_NEAR(double(m->Left() + m->Width() / 2), double(centre), 1e-9);
+    }
   }
 }
 

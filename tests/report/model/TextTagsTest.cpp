@@ -73,7 +73,9 @@ TEST(TextTagsTest, TagsAreRemovedAndTheirStatesRecorded) {
     EXPECT_EQ(s, String(c.Out));
     ASSERT_EQ(p.Count(), 1);
     EXPECT_EQ(Marks(p.Items(0)), c.Marks);
-    if (c.Styles) EXPECT_EQ(Styles(p.Items(0)), c.Styles);
+    if (c.Styles) {
+      EXPECT_EQ(Styles(p.Items(0)), c.Styles);
+    }
   }
 }
 
