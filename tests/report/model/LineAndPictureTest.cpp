@@ -181,6 +181,10 @@ TEST_F(LineAndPictureTest, PicturesAreToldByTheirBytes) {
     c.Rectangle(0, 0, 10, 10);
   }
   const std::string png = PngBytes(5, 2, Red);
+  // An icon file holding one PNG image.
+  std::string ico = {0, 0, 1, 0, 1, 0, 5, 2, 0, 0, 1, 0, 32, 0};
+  for (int i = 0; i < 4; ++i) ico += char((png.size() >> (8 * i)) & 0xFF);
+  ico += std::string{22, 0, 0, 0} + png;
   const struct {
     const char* Name;
     std::string Bytes;
@@ -190,6 +194,7 @@ TEST_F(LineAndPictureTest, PicturesAreToldByTheirBytes) {
       {"jpeg", BytesOfGraphic(&jpeg), TJPEGImage::StaticClass()},
       {"png", png, TPngImage::StaticClass()},
       {"metafile", BytesOfGraphic(&mf), TMetafile::StaticClass()},
+      {"icon", ico, TIcon::StaticClass()},
       {"wrapped png", Wrapped(png, Cardinal(png.size())), TPngImage::StaticClass()},
   };
   for (const auto& c : cases) {
@@ -294,6 +299,22 @@ TEST_F(LineAndPictureTest, FittingIntoTheObject) {
   EXPECT_EQ(draw(true, true, 200, 200), TRect(0, 50, 200, 150));
   EXPECT_EQ(draw(false, false, 60, 30), TRect(0, 0, 60, 30));  // cut to the object
   EXPECT_EQ(draw(false, true, 200, 100), TRect(50, 25, 150, 75));
+  // Transparent: the picture's pixels of the transparent colour leave the page as it was.
+  auto twoColours = Solid(20, 10, Red);
+  twoColours->Canvas()->Brush()->SetColor(Blue);
+  twoColours->Canvas()->FillRect(TRect(0, 0, 10, 10));
+  auto* view = new TfrxPictureView(page);
+  view->SetBounds(0, 0, 20, 10);
+  view->Picture()->SetBitmap(twoColours.get());
+  view->SetTransparent(true);
+  view->SetTransparentColor(Red);
+  EXPECT_EQ(view->Color(), clNone);
+  auto sheet = NewSheet(40, 20);
+  sheet->Canvas()->Brush()->SetColor(clYellow);
+  sheet->Canvas()->FillRect(TRect(0, 0, 40, 20));
+  view->Draw(sheet->Canvas(), 1, 1, 0, 0);
+  EXPECT_EQ(PixelAt(sheet.get(), 5, 5), Blue);
+  EXPECT_EQ(PixelAt(sheet.get(), 15, 5), clYellow);
 }
 
 // Prepared pages that number the pictures they are given.
