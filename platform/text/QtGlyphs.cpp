@@ -1,9 +1,12 @@
 #include "platform/text/internal/QtGlyphs.h"
 
 #include <QByteArray>
+#include <QFontDatabase>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QTransform>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -11,6 +14,37 @@
 #include "platform/text/internal/FontFace.h"
 
 namespace {
+
+// Qt's PDF writer embeds a font, with the map from its glyphs back to the characters that makes
+// the text searchable and copyable, only for a font of the font database; a raw font made from
+// bytes alone is written as outlines. So the face joins the database as an application font and
+// its raw font is taken from there, when the database gives back the very same face (same
+// header, glyph count and glyph ids); otherwise the raw font of the bytes is kept.
+QRawFont DatabaseRawFont(const TFontFace* Face, const QByteArray& Data, const QRawFont& Bytes,
+                         double PixelSize) {
+  if (!QGuiApplication::instance()) return QRawFont();
+  static auto* families = new std::map<const TFontFace*, QString>();  // lives as long as the process
+  auto it = families->find(Face);
+  if (it == families->end()) {
+    QString family;
+    const int id = QFontDatabase::addApplicationFontFromData(Data);
+    if (id >= 0) family = QFontDatabase::applicationFontFamilies(id).value(0);
+    it = families->emplace(Face, family).first;
+  }
+  if (it->second.isEmpty()) return QRawFont();
+  QFont font(it->second);
+  font.setStyleName(QString::fromStdU16String(Face->StyleName));
+  font.setPixelSize(100);
+  font.setStyleStrategy(QFont::NoFontMerging);
+  // Outlines as the bytes' raw font draws them: unhinted.
+  font.setHintingPreference(QFont::PreferNoHinting);
+  QRawFont raw = QRawFont::fromFont(font);
+  if (!raw.isValid()) return QRawFont();
+  raw.setPixelSize(PixelSize);
+  for (const char* table : {"head", "maxp", "cmap"})
+    if (raw.fontTable(table) != Bytes.fontTable(table)) return QRawFont();
+  return raw;
+}
 
 QRawFont MakeRawFont(const TTextFont* Font) {
   const TFontFace* face = Font->Face();
@@ -24,7 +58,9 @@ QRawFont MakeRawFont(const TTextFont* Font) {
     size = own.size();
   }
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
-  return QRawFont(data, Font->PixelSize(), QFont::PreferNoHinting);
+  QRawFont raw(data, Font->PixelSize(), QFont::PreferNoHinting);
+  QRawFont shared = DatabaseRawFont(face, data, raw, Font->PixelSize());
+  return shared.isValid() ? shared : raw;
 }
 
 // Each font's Qt font is made once and kept as long as the process (font objects live as long);

@@ -7,6 +7,9 @@
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
 #include "report/model/EngineInterfaces.h"
+#include "report/model/DotMatrix.h"
+#include "report/model/LineView.h"
+#include "report/model/MemoText.h"
 #include "report/model/MemoViews.h"
 #include "report/model/PictureView.h"
 #include "report/model/Report.h"
@@ -46,13 +49,15 @@ const std::vector<TClass>& ReportClasses() {
       TfrxDialogPage::StaticClass(),    TfrxFooter::StaticClass(),
       TfrxFrame::StaticClass(),         TfrxGroupFooter::StaticClass(),
       TfrxGroupHeader::StaticClass(),   TfrxHeader::StaticClass(),
-      TfrxOverlay::StaticClass(),       TfrxPageFooter::StaticClass(),
-      TfrxPageHeader::StaticClass(),    TfrxPictureView::StaticClass(),
-      TfrxReport::StaticClass(),        TfrxReportPage::StaticClass(),
-      TfrxReportSummary::StaticClass(), TfrxReportTitle::StaticClass(),
-      TfrxShapeView::StaticClass(),     TfrxSubreport::StaticClass(),
+      TfrxHighlight::StaticClass(),     TfrxLineView::StaticClass(),
+      TfrxMemoView::StaticClass(),      TfrxOverlay::StaticClass(),
+      TfrxPageFooter::StaticClass(),    TfrxPageHeader::StaticClass(),
+      TfrxPictureView::StaticClass(),   TfrxReport::StaticClass(),
+      TfrxReportPage::StaticClass(),    TfrxReportSummary::StaticClass(),
+      TfrxReportTitle::StaticClass(),   TfrxShapeView::StaticClass(),
+      TfrxSubreport::StaticClass(),     TfrxSysMemoView::StaticClass(),
       TfrxStyleItem::StaticClass(),     TfrxNullBand::StaticClass(),
-      TfrxDataPage::StaticClass(),
+      TfrxCustomLineView::StaticClass(), TfrxDataPage::StaticClass(),
   };
   return list;
 }
@@ -72,6 +77,8 @@ void InitReportLibrary() {
   RegisterViewProps();
   RegisterShapeProps();
   RegisterPictureProps();
+  RegisterMemoProps();
+  RegisterLineProps();
   RegisterBandProps();
   RegisterPageProps();
   RegisterReportOptionsProps();
@@ -82,6 +89,8 @@ void InitReportLibrary() {
   RegisterVariablesProps();
   RegisterReportClasses();
   InitReportRegistries();
+  InitDrawTextUnit();
+  InitDotMatrixUnit();
   ResourceTable()->UpdateFSResources();
   CompatibilityEvents = new TfrxFR2Events();
   Initialized = true;
@@ -95,6 +104,8 @@ void DoneReportLibrary() {
   FreeAndNil(GlobalDataSetList);
   FreeAndNil(CompatibilityEvents);
   ConnectionsRegistryKey.clear();
+  DoneDotMatrixUnit();
+  DoneDrawTextUnit();
   DoneReportRegistries();
   for (TClass c : ReportClasses()) UnRegisterClass(c);
 }

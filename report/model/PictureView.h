@@ -1,6 +1,7 @@
 // TfrxPictureView: a picture in the view's bounds, stretched (keeping its aspect ratio or not),
-// centred or at its natural size, optionally with a transparent colour. Report pages draw
-// their background through one.
+// centred or at its natural size, optionally with a transparent colour; stored in the report,
+// loaded from a file named by FileLink or read from a data field. Report pages draw their
+// background through one.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,20 @@ class TfrxPictureView : public TfrxView {
   void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
             Extended OffsetY) override;
   String GetDescription() const override;
+  // Puts a changed picture into the prepared pages' picture cache and answers the view
+  // difference with the cache index and the transparency.
+  String Diff(TfrxComponent* AComponent) override;
+  // The picture of this copy: from the file FileLink names (its brackets expanded), or from a
+  // data field holding a picture. A file that is missing leaves the view empty; one that cannot
+  // be read also leaves a line in the report's Errors.
+  void GetData() override;
+  // Reads a picture of any known kind, told by its first bytes, from the stream (from its start
+  // with ResetStreamPos). Answers 0, or 0x80070057 when the data is of no known kind (the
+  // picture is then cleared). Damaged data of a known kind raises EInvalidGraphic.
+  Integer LoadPictureFromStream(TStream* s, bool ResetStreamPos);
+  // Loads the file by its extension, or else by what its bytes hold; EInvalidGraphic or a file
+  // error when neither reads it.
+  void LoadPictureFromFile(const String& FileName);
 
   bool AutoSize() const { return FAutoSize; }
   // On, with a picture, the object takes the picture's pixel size.
@@ -36,6 +51,7 @@ class TfrxPictureView : public TfrxView {
   bool KeepAspectRatio() const { return FKeepAspectRatio; }
   void SetKeepAspectRatio(bool Value) { FKeepAspectRatio = Value; }
   TPicture* Picture() const { return FPicture.get(); }
+  // Keeps a copy.
   void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
   bool Stretched() const { return FStretched; }
   void SetStretched(bool Value) { FStretched = Value; }

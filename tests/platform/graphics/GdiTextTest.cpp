@@ -461,3 +461,34 @@ TEST(GdiDrawText, CalcRectOfSeveralLinesAndTheCurrentPosition) {
   SelectObject(m.DC, GetStockObject(SYSTEM_FONT));
   DeleteObject(font);
 }
+
+// The PDF printer embeds the faces it draws with, so readers find the text in the file.
+TEST(GdiText, PdfPrinterTextCanBeReadBack) {
+  EnsureApp();
+  REQUIRE_TOOLS("pdffonts", "pdftotext");
+  TestSupport::TempDir tmp;
+  const std::string pdf = (tmp / "text.pdf").string();
+  HDC prn = CreatePdfPrinterDC(QString::fromStdString(pdf).toStdU16String(), 127, 12.7, 96);
+  DOCINFO di;
+  di.lpszDocName = u"text";
+  ASSERT_GT(StartDoc(prn, &di), 0);
+  ASSERT_GT(StartPage(prn), 0);
+  for (const char16_t* face : {u"Tahoma", u"Arial"}) {
+    HFONT font = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    HGDIOBJ old = SelectObject(prn, font);
+    const String s = String(face) + u" Invoice 12,500";
+    ExtTextOut(prn, 10, face[0] == u'T' ? 5 : 25, 0, nullptr, s.data(), UINT(s.size()), nullptr);
+    SelectObject(prn, old);
+    DeleteObject(font);
+  }
+  EndPage(prn);
+  ASSERT_GT(EndDoc(prn), 0);
+  DeleteDC(prn);
+  const std::string txt = (tmp / "text.txt").string();
+  const std::string cmd = "pdftotext '" + pdf + "' '" + txt + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(txt);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("Tahoma Invoice 12,500"), std::string::npos) << all;
+  EXPECT_NE(all.find("Arial Invoice 12,500"), std::string::npos) << all;
+}

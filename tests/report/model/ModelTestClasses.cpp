@@ -1,5 +1,7 @@
 #include "tests/report/model/ModelTestClasses.h"
 
+#include "report/script/Grammars.h"
+
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
@@ -117,5 +119,7 @@ void EnsureModelUnits() {
   InitGraphicsUnit();
   frxrcClassInitialize();
   InitReportLibrary();
+  // Reports run their scripts and memo conditions in the script engine.
+  InitScriptEngineUnit();
   RegisterTestClasses();
 }

@@ -318,7 +318,8 @@ TEST_F(ReportComponentsTest, FindDataSetByReportOrGlobalList) {
   EXPECT_EQ(r1.DataSets()->Count(), 0);
 }
 
-// What the prepared pages record for a printed copy against its source object.
+// What the prepared pages record for a printed copy against its source object (a memo always
+// records its text, "u").
 TEST_F(ReportComponentsTest, DifferenceTexts) {
   TfrxReport report(nullptr);
   auto* page = new TTestPage(&report);
@@ -339,27 +340,27 @@ TEST_F(ReportComponentsTest, DifferenceTexts) {
     std::function<void()> Change;
     const char16_t* Diff;
   } cases[] = {
-      {"unchanged", [] {}, u""},
-      {"moved by less than the tolerance", [&] { copy.SetLeft(10.00005L); }, u""},
+      {"unchanged", [] {}, u" u=\"\""},
+      {"moved by less than the tolerance", [&] { copy.SetLeft(10.00005L); }, u" u=\"\""},
       {"moved and stretched",
        [&] {
          copy.SetLeft(12.5L);
          copy.SetHeight(40);
        },
-       u" l=\"12.5\" h=\"40\""},
+       u" l=\"12.5\" h=\"40\" u=\"\""},
       {"hidden, retagged", [&] {
          copy.SetVisible(false);
          copy.SetTag(-3);
        },
-       u" Visible=\"0\" Tag=\"-3\""},
+       u" Visible=\"0\" Tag=\"-3\" u=\"\""},
       {"own font", [&] { copy.SetFont(red.get()); },
        u" Font.Name=\"Tahoma\" Font.Size=\"12\" Font.Color=\"255\" Font.Style=\"5\""
-       u" ParentFont=\"0\""},
+       u" ParentFont=\"0\" u=\"\""},
       {"auto width never writes the width", [&] {
          copy.SetAutoWidth(true);
          copy.SetWidth(300);
        },
-       u""},
+       u" AutoWidth=\"1\" u=\"\""},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -398,7 +399,7 @@ TEST_F(ReportComponentsTest, DifferenceTexts) {
   copy.SetTop(0.5L);
   String d = copy.Diff(src);
   FormatSettings = saved;
-  EXPECT_EQ(d, u" t=\"0.5\"");
+  EXPECT_EQ(d, u" t=\"0.5\" u=\"a&#60;b\"");
 }
 
 // The prepared pages write, in the first pass of a two-pass run, only what BaseComponentDiff
@@ -418,7 +419,7 @@ TEST_F(ReportComponentsTest, RecordingOfPrintedCopies) {
   EXPECT_EQ(record(&copy, &src, true),
             u"Left=\"1\" Top=\"2\" Width=\"10\" Height=\"10\"  t=\"2\"");
   TTestMemo msrc(nullptr), mcopy(nullptr);
-  EXPECT_EQ(record(&mcopy, &msrc, true), u"");  // memos have their own difference
+  EXPECT_EQ(record(&mcopy, &msrc, true), u" u=\"\"");  // memos have their own difference
   TfrxDataSet ds(nullptr);
   EXPECT_EQ(record(&ds, nullptr, true), u"");  // dialog components are never recorded
 }

@@ -19,27 +19,6 @@ TESSOR_IMPLEMENT_CLASS(TRunTestDataSet, TfrxUserDataSet)
 
 namespace {
 
-// The memo's own expansion in its simplest form: every bracket replaced by the text of its
-// value, inserted text never scanned again.
-void ExpandBrackets(TfrxReport* Report, String& S) {
-  Integer i = 1;
-  while (i < Integer(S.size())) {
-    if (S[size_t(i - 1)] != u'[') {
-      ++i;
-      continue;
-    }
-    Integer start = i, end = i;
-    const String expr = FindBracketExpression(S, u"[", u"]", start, end);
-    if (end == start) {
-      ++i;
-      continue;
-    }
-    const String value = VarToStr(Report->Calc(expr));
-    S.replace(size_t(start - 1), size_t(end - start + 1), value);
-    i = start + Integer(value.size());
-  }
-}
-
 String Escape(const String& S) {
   String r;
   for (Char c : S) {
@@ -128,13 +107,7 @@ void TRunTestEngine::ShowBand(TfrxBand* Band) {
       const String original = memo ? memo->Text() : String();
       c->BeforePrint();
       report->DoBeforePrint(c);
-      const String before = memo ? memo->Text() : String();
       c->GetData();
-      if (memo && memo->Text() == before && before.find(u'[') != String::npos) {
-        String text = before;
-        ExpandBrackets(report, text);
-        memo->SetText(text);
-      }
       PreviewPages()->AddObject(c);
       report->DoAfterPrint(c);
       c->AfterPrint();

@@ -1,0 +1,831 @@
+#include "report/model/MemoText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "platform/graphics/GdiGuards.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Math.h"
+#include "platform/text/Uniscribe.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrxDrawText, TObject)
+
+TfrxDrawText* SharedDrawText = nullptr;
+TCriticalSection* DrawTextLock = nullptr;
+
+namespace {
+
+constexpr Extended LayoutFactor = 600.0L / 96.0L;  // layout units per report pixel
+constexpr Char CR = u'\r', LF = u'\n';
+
+Integer R(Extended x) {
+  if (std::isnan(x)) return 0;
+  constexpr Extended Limit = 1e9L;
+  return Integer(Round(std::clamp(x, -Limit, Limit)));
+}
+
+// The hyphenation rules know the letters of the Cyrillic alphabet only: text of other scripts,
+// Persian among them, is never hyphenated.
+constexpr char16_t VowelLetters[] = u"\u0410\u0415\u0401\u0418\u041E\u0423\u042B\u042D\u042E\u042F";
+constexpr char16_t ConsonantLetters[] =
+    u"\u0411\u0412\u0413\u0414\u0416\u0417\u0419\u041A\u041B\u041C\u041D\u041F\u0420\u0421"
+    u"\u0422\u0424\u0425\u0426\u0427\u0428\u0429\u042C\u042A";
+constexpr char16_t SignLetters[] = u"\u042C\u042A";
+constexpr char16_t GlideLetters[] = u"\u0419";
+
+bool In(const char16_t* Set, Char c) {
+  for (; *Set; ++Set)
+    if (*Set == c) return true;
+  return false;
+}
+
+Char UpperChar(Char c) {
+  if (c >= u'a' && c <= u'z') return Char(c - 32);
+  if (c >= 0x0430 && c <= 0x044F) return Char(c - 0x20);
+  if (c >= 0x0450 && c <= 0x045F) return Char(c - 0x50);
+  return c;
+}
+
+bool HasVowel(const String& W, size_t From, size_t Count) {
+  for (size_t i = From; i < From + Count && i < W.size(); ++i)
+    if (In(VowelLetters, W[i])) return true;
+  return false;
+}
+
+// Positions p (1-based) after which a hyphen may break the upper-case word W.
+std::vector<Integer> WordBreakPositions(const String& W) {
+  std::vector<Integer> out;
+  const Integer L = Integer(W.size());
+  if (L < 4) return out;
+  auto at = [&](Integer i) { return W[size_t(i - 1)]; };
+  for (Integer i = 1; i <= L; ++i) {
+    bool candidate = false;
+    if (In(ConsonantLetters, at(i))) {
+      candidate = i == L || (!In(VowelLetters, at(i + 1)) && !In(SignLetters, at(i + 1)));
+    } else if (In(VowelLetters, at(i))) {
+      const bool glide = i < L && In(GlideLetters, at(i + 1));
+      const bool doubled = i < L - 2 && In(ConsonantLetters, at(i + 1)) && at(i + 2) == at(i + 1) &&
+                           In(VowelLetters, at(i + 3));
+      candidate = !glide && !doubled;
+    }
+    if (!candidate) continue;
+    const size_t rest = std::min<size_t>(255, size_t(L - i));
+    if (i >= 2 && HasVowel(W, 0, size_t(i)) && rest >= 2 && HasVowel(W, size_t(i), rest))
+      out.push_back(i);
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Fonts made for measuring and drawing, kept while the drawer lives.
+
+class TfrxDrawText::TFontCache {
+ public:
+  ~TFontCache() { Clear(); }
+  HFONT Get(const LOGFONT& F) {
+    for (auto& e : FItems)
+      if (Same(e.first, F)) return e.second;
+    HFONT h = CreateFontIndirect(&F);
+    FItems.emplace_back(F, h);
+    return h;
+  }
+  // Only while none of them is selected anywhere.
+  void Trim() {
+    if (FItems.size() > 64) Clear();
+  }
+
+ private:
+  static bool Same(const LOGFONT& a, const LOGFONT& b) {
+    return a.lfHeight == b.lfHeight && a.lfEscapement == b.lfEscapement &&
+           a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut &&
+           a.lfCharSet == b.lfCharSet && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           std::memcmp(a.lfFaceName, b.lfFaceName, sizeof a.lfFaceName) == 0;
+  }
+  void Clear() {
+    for (auto& e : FItems) DeleteObject(e.second);
+    FItems.clear();
+  }
+  std::vector<std::pair<LOGFONT, HFONT>> FItems;
+};
+
+// A DC measured or drawn on with a font that changes style, size and colour; everything it
+// changes on the DC is put back when it goes.
+struct TfrxDrawText::TDevice {
+  TDevice(HDC ADC, TFontCache* ACache, const LOGFONT& AFont, TColor AColor)
+      : DC(ADC), Saved(ADC), Cache(ACache), Font(AFont), Color(AColor) {}
+
+  TFontStyles Style() const {
+    TFontStyles s;
+    if (Font.lfWeight >= FW_BOLD) s.Include(fsBold);
+    if (Font.lfItalic) s.Include(fsItalic);
+    if (Font.lfUnderline) s.Include(fsUnderline);
+    if (Font.lfStrikeOut) s.Include(fsStrikeOut);
+    return s;
+  }
+  void SetStyle(TFontStyles S) {
+    Font.lfWeight = S.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    Font.lfItalic = S.Contains(fsItalic);
+    Font.lfUnderline = S.Contains(fsUnderline);
+    Font.lfStrikeOut = S.Contains(fsStrikeOut);
+  }
+  // Selects the font as it now is and answers the DC.
+  HDC Use() {
+    SelectObject(DC, Cache->Get(Font));
+    SetTextColor(DC, ColorToRGB(Color));
+    return DC;
+  }
+  // Partial extents of the whole text in the current font.
+  void Extents(const String& Text, std::vector<Integer>& Out) {
+    Out.resize(Text.size());
+    if (Text.empty()) return;
+    GetTextExtentExPoint(Use(), Text.data(), Integer(Text.size()), -1, nullptr, Out.data(),
+                         nullptr);
+  }
+
+  HDC DC;
+  TSavedDC Saved;
+  TFontCache* Cache;
+  LOGFONT Font;
+  TColor Color;
+};
+
+TfrxDrawText::TfrxDrawText()
+    : FBMP(std::make_unique<TBitmap>(1, 1)),
+      FFonts(std::make_unique<TFontCache>()),
+      FHTMLTags(std::make_unique<TfrxHTMLTagsList>()) {
+  TFont* f = FBMP->Canvas()->Font();
+  f->SetHeight(-R(Extended(FFontSize) * FDefPPI / 72));
+}
+
+TfrxDrawText::~TfrxDrawText() {
+  // The layout canvas lets go of its font before the cached fonts are freed.
+  FBMP.reset();
+}
+
+TCanvas* TfrxDrawText::Canvas() const { return FBMP->Canvas(); }
+
+void TfrxDrawText::Lock() {
+  if (DrawTextLock) DrawTextLock->Enter();
+}
+
+void TfrxDrawText::Unlock() {
+  if (DrawTextLock) DrawTextLock->Leave();
+}
+
+void TfrxDrawText::SetFont(TFont* Font) {
+  FFontSize = Font->Size();
+  TFont* f = Canvas()->Font();
+  if (f->Name() != Font->Name()) f->SetName(Font->Name());
+  const Integer h = -R(Extended(FFontSize) * FDefPPI / 72);
+  if (f->Height() != h) f->SetHeight(h);
+  if (f->Style() != Font->Style()) f->SetStyle(Font->Style());
+  if (f->Charset() != Font->Charset()) f->SetCharset(Font->Charset());
+  if (f->Color() != Font->Color()) f->SetColor(Font->Color());
+}
+
+void TfrxDrawText::SetOptions(bool WordWrap, bool HTMLTags, bool RTLReading, bool WordBreak,
+                              bool Clipped, bool Wysiwyg, Integer Rotation) {
+  FWordWrap = WordWrap;
+  FHTMLTags->SetAllowTags(HTMLTags);
+  FRTLReading = RTLReading;
+  FWordBreak = WordBreak;
+  FWysiwyg = Wysiwyg;
+  FOptions = (RTLReading ? Integer(ETO_RTLREADING) : 0) | (Clipped ? Integer(ETO_CLIPPED) : 0);
+  FRotation = Rotation % 360;
+}
+
+void TfrxDrawText::SetGaps(Extended ParagraphGap, Extended CharSpacing, Extended LineSpacing) {
+  FParagraphGap = ParagraphGap;
+  FCharSpacing = CharSpacing;
+  FLineSpacing = LineSpacing;
+}
+
+void TfrxDrawText::SetDimensions(Extended ScaleX, Extended ScaleY, Extended PrintScale,
+                                 const TRect& OriginalRect, const TRect& ScaledRect) {
+  FScaleX = ScaleX;
+  FScaleY = ScaleY;
+  FPrintScale = PrintScale;
+  FOriginalRect = OriginalRect;
+  FScaledRect = ScaledRect;
+}
+
+Integer TfrxDrawText::LayoutFontHeight() const { return std::abs(Canvas()->Font()->Height()); }
+
+void TfrxDrawText::AddLine(const String& Text, bool Hyphen) {
+  TWrappedLine line;
+  line.Text = Text;
+  line.Hyphen = Hyphen;
+  FText.push_back(std::move(line));
+}
+
+void TfrxDrawText::AddMeasuredLine(const String& S, Integer From, Integer To) {
+  AddLine(To < From ? String() : S.substr(size_t(From - 1), size_t(To - From + 1)));
+  std::vector<Integer>& w = FText.back().LayoutWidths;
+  for (Integer i = From; i <= To; ++i)
+    w.push_back(FTempArray[size_t(i - 1)] - (i > 1 ? FTempArray[size_t(i - 2)] : 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+Integer TfrxDrawText::MeasureLineWidths(std::vector<Integer>& Widths, const String& Line,
+                                        TDevice& Dev, Integer LineIndex, Integer CharSpacing,
+                                        bool RunningSums) {
+  const size_t n = Line.size();
+  Widths.assign(n, 0);
+  if (n == 0) return 0;
+  const TfrxHTMLTags* tags =
+      LineIndex >= 0 && LineIndex < FHTMLTags->Count() ? FHTMLTags->Items(LineIndex) : nullptr;
+  const size_t states = tags ? size_t(tags->Count()) : 0;
+  if (states > 0 && !tags->Items(0)->Default) Dev.SetStyle(tags->Items(0)->Style);
+  // One measure of the whole line per style it uses.
+  std::vector<std::pair<TFontStyles, std::vector<Integer>>> measured;
+  auto extents = [&]() -> const std::vector<Integer>& {
+    const TFontStyles s = Dev.Style();
+    for (auto& m : measured)
+      if (m.first == s) return m.second;
+    measured.emplace_back(s, std::vector<Integer>());
+    Dev.Extents(Line, measured.back().second);
+    return measured.back().second;
+  };
+  const std::vector<Integer>* ext = &extents();
+  Integer total = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const TfrxHTMLTag* state = i < states ? tags->Items(Integer(i)) : nullptr;
+    if (i > 0 && state && !state->Default) {
+      Dev.SetStyle(state->Style);
+      ext = &extents();
+    }
+    Integer w = (*ext)[i] - (i ? (*ext)[i - 1] : 0) + CharSpacing;
+    if (state && state->Small) w = R(Extended(w) / 1.5L);
+    total += w;
+    Widths[i] = RunningSums && i ? w + Widths[i - 1] : w;
+  }
+  return total;
+}
+
+String TfrxDrawText::FindHyphenPoint(const String& S, Integer Start, Integer Stop,
+                                     Integer Last) const {
+  Integer end = Stop;
+  while (end <= Last && !In(u" .,-;", S[size_t(end - 1)])) ++end;
+  String word = S.substr(size_t(Start - 1), size_t(end - Start));
+  String upper = word;
+  for (Char& c : upper) c = UpperChar(c);
+  const std::vector<Integer> positions = WordBreakPositions(upper);
+  const Integer fit = Stop - Start;
+  for (auto p = positions.rbegin(); p != positions.rend(); ++p)
+    if (*p < fit) return word.substr(0, size_t(*p));
+  return String();
+}
+
+void TfrxDrawText::WrapSourceLine(TDevice& Layout, String S, Integer MaxWidth,
+                                  Integer FirstWidth, Integer CharSpacing) {
+  FHTMLTags->StartLine();
+  FHTMLTags->ExpandHTMLTags(S);
+  FHTMLTags->SetPosition(FHTMLTags->Position() + 2);
+  const Integer parsed = FHTMLTags->Count() - 1;
+  if (S.size() < 2 || !FWordWrap) {
+    AddLine(S);
+    TfrxHTMLTags* tags = FHTMLTags->Items(parsed);
+    if (tags->Count() > 0 && !tags->Items(0)->Default) Layout.SetStyle(tags->Items(0)->Style);
+    return;
+  }
+  const Integer total = MeasureLineWidths(FTempArray, S, Layout, parsed, CharSpacing, true);
+  if (total < FirstWidth) {
+    AddMeasuredLine(S, 1, Integer(S.size()));
+    return;
+  }
+  const Integer len = Integer(S.size());
+  auto sum = [&](Integer i) { return FTempArray[size_t(i - 1)]; };
+  auto part = [&](Integer From, Integer To) {  // 1-based, inclusive
+    return To < From ? String() : S.substr(size_t(From - 1), size_t(To - From + 1));
+  };
+  // The states are cut once at the end: cutting them line by line would copy the rest of a
+  // long line at every break.
+  std::vector<TfrxLineCut> cuts;
+  const TfrxHTMLTags* states = FHTMLTags->Items(parsed);
+  const bool noWrapSpans = FHTMLTags->AllowTags();
+  Integer base = 0, lineStart = 1, lastSpace = 1, limit = FirstWidth;
+  Integer i = 1;
+  while (i <= len) {
+    if (S[size_t(i - 1)] == u' ') {
+      const bool noWrap = noWrapSpans && i - 1 < states->Count() && states->Items(i - 1)->DontWRAP;
+      if (!noWrap) lastSpace = i;
+    }
+    if (sum(i) - base <= limit) {
+      ++i;
+      continue;
+    }
+    if (lastSpace == lineStart && i == lineStart) {
+      AddMeasuredLine(S, i, i);
+      cuts.push_back({1, false, true});
+    } else if (lastSpace == lineStart) {
+      String head;
+      if (FWordBreak) head = FindHyphenPoint(S, lineStart, i, len);
+      if (!head.empty()) {
+        AddLine(head + u"-", true);
+        cuts.push_back({Integer(head.size()), true, false});
+        lastSpace = lineStart + Integer(head.size()) - 1;
+      } else {
+        AddMeasuredLine(S, lineStart, i - 1);
+        cuts.push_back({i - lineStart, false, true});
+        lastSpace = i - 1;
+      }
+    } else {
+      String head;
+      if (FWordBreak) head = FindHyphenPoint(S, lastSpace + 1, i, len);
+      if (!head.empty()) {
+        AddLine(part(lineStart, lastSpace) + head + u"-", true);
+        cuts.push_back({lastSpace - lineStart + 1 + Integer(head.size()), true, false});
+        lastSpace += Integer(head.size());
+      } else {
+        AddMeasuredLine(S, lineStart, lastSpace - 1);
+        cuts.push_back({lastSpace - lineStart + 1, false, false});
+      }
+    }
+    base = sum(lastSpace);
+    lineStart = lastSpace + 1;
+    lastSpace = lineStart;
+    i = lineStart;
+    limit = MaxWidth;
+  }
+  FHTMLTags->SplitLastLine(cuts);
+  if (lineStart <= len) AddMeasuredLine(S, lineStart, len);
+}
+
+void TfrxDrawText::SetText(TStrings* Text) {
+  FPlainText.clear();
+  FText.clear();
+  FFonts->Trim();
+  if (!Text || Text->Count() == 0) {
+    FHTMLTags->Clear();
+    return;
+  }
+  TFont* font = Canvas()->Font();
+  FHTMLTags->SetDefaults(font->Color(), FFontSize, font->Style());
+  TDevice layout(Canvas()->Handle(), FFonts.get(), font->LogFont(), font->Color());
+  // The width the lines wrap to runs along the text: the height for upright rotations.
+  const Integer rot = ((FRotation % 360) + 360) % 360;
+  const bool upright = (rot >= 90 && rot <= 179) || (rot >= 270 && rot <= 359);
+  const Extended W = upright ? FOriginalRect.Bottom - FOriginalRect.Top
+                             : FOriginalRect.Right - FOriginalRect.Left;
+  const Integer maxWidth = R(W * LayoutFactor);
+  const Integer firstWidth = R((W - FParagraphGap) * LayoutFactor);
+  const Integer charSpacing = R(FCharSpacing * LayoutFactor);
+  for (Integer n = 0; n < Text->Count(); ++n) {
+    String s = Text->Strings(n);
+    if (s.empty()) s = u" ";
+    FPlainText += s;
+    FPlainText += u"\r\n";
+    const size_t before = FText.size();
+    WrapSourceLine(layout, s, maxWidth, firstWidth, charSpacing);
+    if (FText.size() > before) {
+      FText[before].Marks = 1;
+      if (FText.size() == before + 1)
+        FText[before].Marks = 3;
+      else
+        FText.back().Marks = 2;
+    }
+  }
+}
+
+void TfrxDrawText::SetParaBreaks(bool FirstParaBreak, bool LastParaBreak) {
+  if (FText.empty()) return;
+  if (FirstParaBreak) FText.front().Marks &= ~1;
+  if (LastParaBreak) FText.back().Marks &= ~2;
+}
+
+String TfrxDrawText::WrappedText() const {
+  String s;
+  for (const TWrappedLine& l : FText) {
+    s += l.Text;
+    s += u"\r\n";
+  }
+  return s;
+}
+
+String TfrxDrawText::DeleteTags(const String& Txt) {
+  if (Txt.empty()) return Txt;
+  String s = Txt;
+  FHTMLTags->ExpandHTMLTags(s);
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measures
+
+Extended TfrxDrawText::TextHeight() { return LayoutFontHeight() / LayoutFactor; }
+
+Extended TfrxDrawText::LineHeight() { return TextHeight() + FLineSpacing; }
+
+Extended TfrxDrawText::CalcHeight() {
+  if (FText.empty()) return 0;
+  Extended h = Extended(FText.size()) * LineHeight();
+  if (FLineSpacing < 0) h += -FLineSpacing;
+  return h;
+}
+
+Extended TfrxDrawText::CalcWidth() {
+  if (FText.empty()) return 0;
+  TFont* font = Canvas()->Font();
+  TDevice layout(Canvas()->Handle(), FFonts.get(), font->LogFont(), font->Color());
+  Integer widest = 0;
+  for (size_t i = 0; i < FText.size(); ++i) {
+    const String& line = FText[i].Text;
+    Integer w = 0;
+    TfrxHTMLTags* tags = FHTMLTags->AllowTags() && Integer(i) < FHTMLTags->Count()
+                             ? FHTMLTags->Items(Integer(i))
+                             : nullptr;
+    if (tags && tags->Count() > 0) {
+      size_t start = 0;
+      for (size_t j = 0; j <= line.size(); ++j) {
+        TfrxHTMLTag* state = j < line.size() && Integer(j) < tags->Count() ? tags->Items(Integer(j)) : nullptr;
+        const bool change = state && !state->Default;
+        if (j < line.size() && !change) continue;
+        if (j > start) {
+          TSize sz;
+          GetTextExtentPoint32(layout.Use(), line.data() + start, Integer(j - start), &sz);
+          w += sz.cx;
+        }
+        if (change) {
+          layout.SetStyle(state->Style);
+          state->Default = true;
+        }
+        start = j;
+      }
+    } else if (!line.empty()) {
+      TSize sz;
+      GetTextExtentPoint32(layout.Use(), line.data(), Integer(line.size()), &sz);
+      w = sz.cx;
+    }
+    w += R(LayoutFactor * Extended(line.size()) * FCharSpacing);
+    if (FText[i].Marks & 1) w += R(LayoutFactor * FParagraphGap);
+    widest = std::max(widest, w);
+  }
+  return widest / LayoutFactor;
+}
+
+Extended TfrxDrawText::UnusedSpace() {
+  const Extended hgt = FOriginalRect.Bottom - FOriginalRect.Top + 1;
+  const Extended lh = LineHeight();
+  if (!(lh > 0)) return 0;
+  const Int64 fit = Trunc(hgt / lh);
+  if (fit <= 0) return 0;
+  const Extended rest = hgt - lh * Extended(fit);
+  return rest == 0 ? 0.0001L : rest;
+}
+
+String TfrxDrawText::GetOutBoundsText(bool& ParaBreak) {
+  ParaBreak = false;
+  String result;
+  if (FText.empty()) return result;
+  const Extended hgt = FOriginalRect.Bottom - FOriginalRect.Top + 1;
+  const Extended lh = LineHeight();
+  Int64 fit = lh > 0 ? Trunc(hgt / lh) : 0;
+  fit = std::clamp<Int64>(fit, 0, Int64(FText.size()));
+  if (fit >= FHTMLTags->Count()) return result;
+  FText.resize(size_t(fit));
+  ParaBreak = fit > 0 && FText.back().Marks < 2;
+  const TfrxHTMLTags* rest = FHTMLTags->Items(Integer(fit));
+  const TfrxHTMLTag* first = rest->Count() > 0 ? rest->Items(0) : nullptr;
+  const Integer p = first ? std::clamp<Integer>(first->Position, 1, Integer(FPlainText.size()) + 1)
+                          : Integer(FPlainText.size()) + 1;
+  result = FPlainText.substr(size_t(p - 1));
+  FPlainText.resize(size_t(p - 1));
+  if (ParaBreak && !result.empty() && result[0] == u' ') result.erase(0, 1);
+  // A hyphen the layout added where it broke the last line stays with the part that fits.
+  if (FWordBreak && !FText.empty() && FText.back().Hyphen) FPlainText += u"-";
+  if (FHTMLTags->AllowTags() && first) {
+    const COLORREF c = ColorToRGB(first->Color);
+    String prefix = u"<font color=\"#" + IntToHex(Integer(GetRValue(c)), 2) +
+                    IntToHex(Integer(GetGValue(c)), 2) + IntToHex(Integer(GetBValue(c)), 2) +
+                    u"\">";
+    if (first->Style.Contains(fsUnderline)) prefix += u"<u>";
+    if (first->Style.Contains(fsItalic)) prefix += u"<i>";
+    if (first->Style.Contains(fsBold)) prefix += u"<b>";
+    result = prefix + result;
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+bool IsPrinterCanvas(TCanvas* C) {
+  return C && C->HandleAllocated() && GetDeviceCaps(C->Handle(), TECHNOLOGY) == DT_RASPRINTER;
+}
+
+void SpreadIncrements(std::vector<Integer>& Values, Integer a, Integer b, Integer Unit, Integer n) {
+  if (n <= 0 || b < a) return;
+  const Integer h = std::max((b - a + 1) / 2, 1);
+  if (n == 1) {
+    const Integer at = a + h - 1;
+    if (at >= 0 && at < Integer(Values.size())) Values[size_t(at)] += Unit;
+    return;
+  }
+  SpreadIncrements(Values, a, a + h - 1, Unit, n / 2);
+  SpreadIncrements(Values, a + h, b, Unit, n - n / 2);
+}
+
+void TfrxDrawText::DrawText(TCanvas* C, TfrxHAlign HAlign, TfrxVAlign VAlign) {
+  if (!C || FText.empty() || FHTMLTags->Count() == 0) return;
+  FFonts->Trim();
+  HDC dc = C->Handle();
+  const bool printer = IsPrinterCanvas(C);
+  const Integer dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  TFont* font = Canvas()->Font();
+  auto deviceHeight = [&](Integer Size) {
+    return printer ? -R(Extended(Size) * dpiY * FPrintScale / 72)
+                   : -R(Extended(Size) * FScaleY * 96 / 72);
+  };
+  LOGFONT lf = font->LogFont();
+  lf.lfHeight = deviceHeight(FFontSize);
+  lf.lfEscapement = lf.lfOrientation = FRotation * 10;
+  TDevice dev(dc, FFonts.get(), lf, font->Color());
+  TfrxHTMLTag* firstState = FHTMLTags->Items(0)->Count() > 0 ? FHTMLTags->Items(0)->Items(0) : nullptr;
+  if (firstState && !firstState->Default) {
+    dev.SetStyle(firstState->Style);
+    dev.Color = firstState->Color;
+    dev.Font.lfHeight = deviceHeight(firstState->Size);
+    firstState->Default = true;
+  }
+  TDevice layout(Canvas()->Handle(), FFonts.get(), font->LogFont(), font->Color());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+
+  // Line pitch: whole device pixels whose sum keeps the block as tall as the layout says.
+  const Integer n = Integer(FText.size());
+  const Integer hd = std::abs(deviceHeight(FFontSize));
+  const Extended h600 = LayoutFontHeight();
+  Integer total;
+  if (printer) {
+    const Extended k = 600.0L / dpiY / FPrintScale;
+    total = R((FLineSpacing * FScaleY * k * n + h600 * n) / k);
+  } else {
+    total = R((FLineSpacing * LayoutFactor * n + h600 * n) / LayoutFactor * FScaleY);
+  }
+  const Integer pitch = R(FLineSpacing * FScaleY) + hd;
+  std::vector<Integer> steps(size_t(std::max(n - 1, 0)), pitch);
+  Integer excess = FWysiwyg ? total - n * pitch : 0;
+  if (n > 1 && excess != 0) {
+    const Integer unit = excess < 0 ? -1 : 1;
+    Integer e = std::abs(excess);
+    if (e >= n) {
+      for (Integer& s : steps) s += unit * (e / (n - 1));
+      e %= (n - 1);
+    }
+    SpreadIncrements(steps, 0, n - 2, unit, e);
+  }
+
+  // Where the block starts, how long its lines are and how much room it leaves.
+  FRotation = ((FRotation % 360) + 360) % 360;
+  const Extended angle = FRotation * std::numbers::pi_v<Extended> / 180;
+  const Extended cs = std::cos(angle), sn = std::sin(angle);
+  const Extended c = std::fabs(cs), s = std::fabs(sn);
+  const Integer x1 = FScaledRect.Left, y1 = FScaledRect.Top, x2 = FScaledRect.Right,
+                y2 = FScaledRect.Bottom;
+  const Integer H = total;
+  Integer X = 0, Y = 0, W = 0, M = 0;
+  Extended shiftCos = cs, shiftSin = sn;
+  const Integer rot = FRotation;
+  if (rot == 0 || rot == 180 || rot == 90 || rot == 270) {
+    const bool quarter = rot == 90 || rot == 270;
+    W = quarter ? y2 - y1 : x2 - x1;
+    M = quarter ? x2 - x1 : y2 - y1;
+    X = rot == 0 || rot == 90 ? x1 : x2;
+    Y = rot == 0 || rot == 270 ? y1 : y2;
+  } else {
+    W = c > 0 ? R((x2 - x1 - H * s) / c) : 0;
+    if (rot < 90) {
+      X = x1;
+      Y = y1 + R(W * s);
+      M = y2 - Y - R(H * c) + H;
+    } else if (rot < 180) {
+      X = x1 + R(W * c);
+      Y = y2;
+      M = y2 - y1 - R(H * c + W * s) + H;
+    } else if (rot < 270) {
+      X = x2;
+      Y = y2 - R(W * s);
+      M = Y - y1 - R(H * c) + H;
+    } else {
+      X = x1 + R(H * s);
+      Y = y1;
+      M = y2 - y1 - R(W * s + H * c) + H;
+    }
+    const bool down = rot < 90 || rot > 270;
+    shiftCos = down ? 1 : -1;
+    shiftSin = 0;
+  }
+  if (VAlign != vaTop) {
+    const Extended amount = VAlign == vaBottom ? Extended(M - H) : Extended(M - H) / 2;
+    Y += R(amount * shiftCos);
+    X += R(amount * shiftSin);
+  }
+
+  for (Integer i = 0; i < n; ++i) {
+    const Integer marks = FText[size_t(i)].Marks;
+    const Integer indent = (marks & 1) && (HAlign == haLeft || HAlign == haBlock)
+                               ? R(FParagraphGap * FScaleX)
+                               : 0;
+    TfrxHAlign align = HAlign;
+    if ((marks & 2) && HAlign == haBlock) align = FRTLReading ? haRight : haLeft;
+    DrawWrappedLine(dev, layout, printer, i, align, X + indent, Y, W - indent);
+    if (i < n - 1) {
+      Y += R(steps[size_t(i)] * cs);
+      X += R(steps[size_t(i)] * sn);
+    }
+  }
+}
+
+void TfrxDrawText::DrawWrappedLine(TDevice& Dev, TDevice& Layout, bool Printer, Integer Index,
+                                   TfrxHAlign Align, Integer X, Integer Y, Integer W) {
+  const String& line = FText[size_t(Index)].Text;
+  const Integer n = Integer(line.size());
+  if (n == 0) return;
+
+  // The line's width in the layout (as the wrap measured it, when it did), and its characters'
+  // natural widths on the device.
+  const TFontStyles style = Dev.Style();
+  const Integer cs600 = R(FCharSpacing * LayoutFactor);
+  const Integer csDev = R(FCharSpacing * FScaleX);
+  const std::vector<Integer>& measured = FText[size_t(Index)].LayoutWidths;
+  Integer e;
+  if (Integer(measured.size()) == n) {
+    e = -cs600;
+    for (Integer w : measured) e += w;
+  } else {
+    Layout.SetStyle(style);
+    e = MeasureLineWidths(FTempArray, line, Layout, Index, cs600, false) - cs600;
+  }
+  const Integer f = MeasureLineWidths(FDeviceWidths, line, Dev, Index, csDev, false) - csDev;
+  Dev.SetStyle(style);
+  std::vector<Integer>& dx = FDeviceWidths;
+
+  Integer dpiX = GetDeviceCaps(Dev.DC, LOGPIXELSX);
+  if (dpiX == 0) dpiX = 96;
+  Integer wt = Printer ? R(Extended(e) * FPrintScale / (600.0L / dpiX))
+                       : R(Extended(e) / LayoutFactor * FScaleX);
+  if (!FWysiwyg) wt = f;
+  Integer diff = wt - f;
+
+  const Extended angle = FRotation * std::numbers::pi_v<Extended> / 180;
+  const Extended cs = std::cos(angle), sn = std::sin(angle);
+  Integer spaces = 0;
+  switch (Align) {
+    case haRight:
+      X += R((W - wt) * cs) - 1;
+      Y -= R((W - wt) * sn);
+      if ((style.Contains(fsBold) || style.Contains(fsItalic)) && FRotation == 0) X -= 1;
+      break;
+    case haCenter:
+      X += R(Extended(W - wt) / 2 * cs);
+      Y -= R(Extended(W - wt) / 2 * sn);
+      break;
+    case haBlock:
+      for (Char ch : line)
+        if (ch == u' ' || ch == u'\u00A0') ++spaces;
+      if (spaces > 0) diff = std::abs(W) - f;
+      break;
+    default: break;
+  }
+
+  // The difference goes to the spaces of a justified line, else evenly over all characters.
+  const Integer unit = diff < 0 ? -1 : 1;
+  Integer amount = std::abs(diff);
+  if (spaces > 0) {
+    const Integer each = amount / spaces, more = amount % spaces;
+    Integer k = 0;
+    for (Integer i = 0; i < n; ++i)
+      if (line[size_t(i)] == u' ' || line[size_t(i)] == u'\u00A0') {
+        dx[size_t(i)] += unit * (each + (k < more ? 1 : 0));
+        ++k;
+      }
+  } else if (amount > 0) {
+    if (amount >= n) {
+      for (Integer i = 0; i < n; ++i) dx[size_t(i)] += unit * (amount / n);
+      amount %= n;
+    }
+    SpreadIncrements(dx, 0, n - 1, unit, amount);
+  }
+
+  // Runs of one font, cut where the tags change it.
+  struct TRun {
+    Integer Start, End;
+    LOGFONT Font;
+    TColor Color;
+    Integer Lower;  // a subscript's offset below the line
+  };
+  std::vector<TRun> runs;
+  TfrxHTMLTags* tags = Index < FHTMLTags->Count() ? FHTMLTags->Items(Index) : nullptr;
+  const Integer states = tags ? tags->Count() : 0;
+  auto lowerOf = [&](const TfrxHTMLTag* t) {
+    return t ? R(Extended(t->AddY) * t->Size * FScaleY) : 0;
+  };
+  auto heightOf = [&](Integer Size) {
+    return Printer ? -R(Extended(Size) * dpiX * FPrintScale / 72)
+                   : -R(Extended(Size) * FScaleY * 96 / 72);
+  };
+  Integer lower = lowerOf(states > 0 ? tags->Items(0) : nullptr);
+  Integer runStart = 0;
+  for (Integer j = 0; j <= n; ++j) {
+    TfrxHTMLTag* state = j < n && j < states ? tags->Items(j) : nullptr;
+    const bool change = state && !state->Default;
+    if (j < n && !change) continue;
+    if (j > runStart) runs.push_back(TRun{runStart, j, Dev.Font, Dev.Color, lower});
+    if (change) {
+      Dev.Font.lfHeight = heightOf(state->Size);
+      Dev.SetStyle(state->Style);
+      Dev.Color = state->Color;
+      state->Default = true;
+      lower = lowerOf(state);
+    }
+    runStart = j;
+  }
+
+  // Pieces in the order they stand on the line: with several runs in mixed directions, each
+  // run is cut where the direction changes and the pieces are ordered as the bidi levels say.
+  struct TPiece {
+    size_t Run;
+    Integer Start, End;
+    Byte Level;
+  };
+  std::vector<TPiece> pieces;
+  bool visual = false;
+  if (runs.size() > 1) {
+    std::vector<SCRIPT_ITEM> items(size_t(n) + 1);
+    SCRIPT_CONTROL control{};
+    SCRIPT_STATE state{};
+    state.uBidiLevel = FRTLReading ? 1 : 0;
+    Integer count = 0;
+    if (ScriptItemize(line.data(), n, n + 1, &control, &state, items.data(), &count) == S_OK) {
+      for (Integer k = 0; k < count; ++k) visual |= items[size_t(k)].a.s.uBidiLevel != 0;
+      if (visual) {
+        for (size_t r = 0; r < runs.size(); ++r)
+          for (Integer k = 0; k < count; ++k) {
+            const Integer a = std::max(runs[r].Start, items[size_t(k)].iCharPos);
+            const Integer b = std::min(runs[r].End, items[size_t(k) + 1].iCharPos);
+            if (a >= b) continue;
+            const Byte level = Byte(items[size_t(k)].a.s.uBidiLevel);
+            if (!pieces.empty() && pieces.back().Run == r && pieces.back().Level == level &&
+                pieces.back().End == a)
+              pieces.back().End = b;
+            else
+              pieces.push_back(TPiece{r, a, b, level});
+          }
+        std::vector<Byte> levels;
+        for (const TPiece& p : pieces) levels.push_back(p.Level);
+        std::vector<Integer> order(pieces.size());
+        ScriptLayout(Integer(pieces.size()), levels.data(), order.data(), nullptr);
+        std::vector<TPiece> sorted;
+        for (Integer o : order) sorted.push_back(pieces[size_t(o)]);
+        pieces = std::move(sorted);
+      }
+    }
+  }
+  if (!visual) {
+    for (size_t r = 0; r < runs.size(); ++r)
+      pieces.push_back(TPiece{r, runs[r].Start, runs[r].End, Byte(FRTLReading ? 1 : 0)});
+  }
+
+  const TRect* clip = &FScaledRect;
+  for (const TPiece& p : pieces) {
+    const TRun& run = runs[p.Run];
+    const LOGFONT saved = Dev.Font;
+    const TColor savedColor = Dev.Color;
+    Dev.Font = run.Font;
+    Dev.Color = run.Color;
+    HDC dc = Dev.Use();
+    UINT options = UINT(FOptions);
+    if (visual)
+      options = (options & ~ETO_RTLREADING) | ((p.Level & 1) ? ETO_RTLREADING : 0);
+    ExtTextOut(dc, X + R(run.Lower * sn), Y + R(run.Lower * cs), options, clip,
+               line.data() + p.Start, UINT(p.End - p.Start), dx.data() + p.Start);
+    Dev.Font = saved;
+    Dev.Color = savedColor;
+    Int64 width = 0;
+    for (Integer k = p.Start; k < p.End; ++k) width += dx[size_t(k)];
+    if (FRotation == 0) {
+      X += Integer(width);
+    } else {
+      X += R(Extended(width) * cs);
+      Y -= R(Extended(width) * sn);
+    }
+  }
+}
+
+void InitDrawTextUnit() {
+  if (DrawTextLock) return;
+  DrawTextLock = new TCriticalSection();
+  SharedDrawText = new TfrxDrawText();
+}
+
+void DoneDrawTextUnit() {
+  FreeAndNil(SharedDrawText);
+  FreeAndNil(DrawTextLock);
+}
