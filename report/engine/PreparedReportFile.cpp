@@ -133,6 +133,10 @@ void TfrxPreviewPages::ReadPreparedReport() {
   FPictureCache->LoadFromXML(RootChild(u"picturecache"));
   RootChild(u"picturecache")->Clear();
   CheckPreparedReport();
+  // Pages read at once may be paged out again, as those of a run: from the third page on.
+  TfrxXMLItem* pages = PagesItem();
+  for (Integer i = 2; i < pages->Count(); ++i)
+    if (!IsWholePageName(pages->Items(i)->Name())) pages->Items(i)->SetUnloadable(true);
 }
 
 void TfrxPreviewPages::CheckPreparedReport() {

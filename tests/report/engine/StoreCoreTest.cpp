@@ -38,7 +38,7 @@ TEST(PreparedPagesStore, KeepsObjectsAsDifferencesAndRebuildsThem) {
   EXPECT_NE(row->Items(0)->Text().find(u"Item 1"), String::npos);
 
   EXPECT_EQ(DumpPage(pages->GetPage(1)),
-            "TfrxReportPage Page1 0,0 794x1123\n"
+            "TfrxReportPage  0,0 794x1123\n"
             "  TfrxPageHeader PageHeader1 0,0 793.7013x40\n"
             "    TfrxMemoView Title 10,5 300x20 \"فاکتور فروش\"\n"
             "  TfrxMasterData MasterData1 0,40 793.7013x20\n"
@@ -257,8 +257,5 @@ TEST(PreparedPagesStore, AddFromAppendsAnotherReportsPages) {
   EXPECT_EQ(Utf8(text), "B");
   EXPECT_EQ(page, 1);
   EXPECT_EQ(top, 7);
-  // A page stored whole carries no name of its own; its objects are the same.
-  const std::string appended = DumpPage(a.Pages()->GetPage(1));
-  const std::string original = DumpPage(b.Pages()->GetPage(0));
-  EXPECT_EQ(appended.substr(appended.find('\n')), original.substr(original.find('\n')));
+  EXPECT_EQ(DumpPage(a.Pages()->GetPage(1)), DumpPage(b.Pages()->GetPage(0)));
 }

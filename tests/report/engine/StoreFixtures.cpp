@@ -91,7 +91,9 @@ std::string Utf8(const String& S) { return UTF8Encode(S); }
 namespace {
 
 void DumpObject(std::ostringstream& out, TfrxComponent* c, int depth) {
-  out << std::string(size_t(depth) * 2, ' ') << Utf8(c->ClassName()) << ' ' << Utf8(c->Name())
+  // A page read back from a file has no name of its own: only its objects' names count.
+  out << std::string(size_t(depth) * 2, ' ') << Utf8(c->ClassName()) << ' '
+      << (depth == 0 ? std::string() : Utf8(c->Name()))
       << ' ' << Utf8(FloatToStr(c->Left())) << ',' << Utf8(FloatToStr(c->Top())) << ' '
       << Utf8(FloatToStr(c->Width())) << 'x' << Utf8(FloatToStr(c->Height()));
   if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c)) {
