@@ -505,12 +505,14 @@ void TPageControl::SetActivePage(TTabSheet* Page) {
     Page->BringToFront();
     Page->SetVisible(true);
   }
+  // A form being read only settles which page shows.
+  bool loading = ComponentState().Contains(csLoading);
   if (old && ControlExists(old)) {
     if (focusInOld && CanFocus()) SetFocus();
     old->SetVisible(false);
-    if (old->OnHide) old->OnHide(old);
+    if (old->OnHide && !loading) old->OnHide(old);
   }
-  if (Page && ControlExists(Page) && Page->OnShow) Page->OnShow(Page);
+  if (Page && ControlExists(Page) && Page->OnShow && !loading) Page->OnShow(Page);
 }
 
 Integer TPageControl::ActivePageIndex() const { return FActivePage ? FActivePage->PageIndex() : -1; }

@@ -16,7 +16,8 @@ constexpr Integer Slant = 6;  // how far a tab's sides lean
 // ---- TTabSet
 
 TTabSet::TTabSet(TComponent* AOwner) : TCustomControl(AOwner), FTabs(std::make_unique<TStringList>()) {
-  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
+  // OnClick follows a change of tab, not every press.
+  FControlStyle = TControlStyle{csCaptureMouse, csDoubleClicks, csOpaque};
   FWidth = 185;
   FHeight = 21;
   FTabs->OnChange = [this](TObject*) {
