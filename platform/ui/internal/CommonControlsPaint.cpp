@@ -17,6 +17,8 @@ TSize MeasureCaption(TFont* Font, const String& Text) {
 
 void DrawCaption(TCanvas* Canvas, TRect R, const String& Text, UINT Flags, TColor Color) {
   if (Text.empty()) return;
+  // Measuring puts the canvas's font into its DC, which DrawText below draws with.
+  Canvas->TextHeight(u"W");
   HDC dc = Canvas->Handle();
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColorToRGB(Color));

@@ -856,3 +856,68 @@ TEST_F(CommonControlsTest, TheTabSetRunsFromTheRightInRightToLeftForms) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace UiTest;
+
+bool Reddish(TColor c) { return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60; }
+bool Highlight(TColor c) { return COLORREF(c) == ColorToRGB(clHighlight); }
+
+// The span of columns in a row band holding pixels of a colour.
+TRect Ink(TBitmap* Bmp, const TRect& Area, bool (*Test)(TColor)) {
+  TRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+  for (Integer y = Area.Top; y < Area.Bottom; ++y)
+    for (Integer x = Area.Left; x < Area.Right; ++x)
+      if (Test(Bmp->Canvas()->Pixels(x, y))) {
+        box.Left = std::min(box.Left, x);
+        box.Top = std::min(box.Top, y);
+        box.Right = std::max(box.Right, x + 1);
+        box.Bottom = std::max(box.Bottom, y + 1);
+      }
+  return box.Left == INT32_MAX ? TRect() : box;
+}
+
+TEST_F(CommonControlsTest, TheFormRendersInBothReadingOrders) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "rtl " << rtl);
+    TControlsForm* f = Make(rtl);
+    if (rtl) f->FlipChildren(true);
+    f->Tools()->SetShowCaptions(true);
+    f->Tools()->SetButtonHeight(38);
+    f->Tools()->SetAutoSize(true);
+    f->Tool(u"PrintB")->SetCaption(u"چاپ");
+    f->Tool(u"OutlineB")->SetDown(true);
+    f->Status()->Panels()->Items(1)->SetText(u"۱۰۰٪");
+    ShowAndActivate(f);
+    Integer w = f->ClientWidth(), h = f->ClientHeight();
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetPixelFormat(pf32bit);
+    bmp->SetSize(w, h);
+    f->PaintTo(bmp->Canvas(), 0, 0);
+    TPngImage png;
+    png.Assign(bmp.get());
+    png.SaveToFile(FromUtf8(TestSupport::OutputPath(rtl ? "platform/ui/common-controls-rtl.png"
+                                                        : "platform/ui/common-controls-ltr.png")
+                                .string()));
+    // The owner-drawn panel (red) is the last one: at the trailing end of the bar.
+    TStatusBar* sb = f->Status();
+    TRect red = Ink(bmp.get(), TRect(0, sb->Top(), w, h), Reddish);
+    ASSERT_FALSE(red.IsEmpty());
+    if (rtl) EXPECT_LT(red.Right, w / 2);
+    else EXPECT_GT(red.Left, w / 2);
+    // The progress bar fills from its leading edge.
+    auto* pb = f->Get<TProgressBar>(u"ProgressBar1");
+    TPoint o = pb->ClientToParent(TPoint(0, 0), f);
+    TRect fill = Ink(bmp.get(), TRect(o.X, o.Y, o.X + pb->Width(), o.Y + pb->Height()), Highlight);
+    ASSERT_FALSE(fill.IsEmpty());
+    if (rtl) EXPECT_EQ(fill.Right, o.X + pb->Width() - 2);
+    else EXPECT_EQ(fill.Left, o.X + 2);
+    EXPECT_LT(fill.Width(), pb->Width() / 2);  // 40 of 100
+    f->Free();
+    Form = nullptr;
+    Pump(1);
+  }
+}
+
+}  // namespace
