@@ -64,8 +64,6 @@ void RegisterTabProps() {
   });
   RegisterClassProps<TTabSheet>([](TPropRegistrar<TTabSheet>& r) {
     PublishPageProps(r);
-    r.Property(u"Highlighted", &TTabSheet::Highlighted, &TTabSheet::SetHighlighted).Default(false);
-    r.Property(u"ImageIndex", &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex).Default(-1);
     r.Property(u"PageIndex", &TTabSheet::PageIndex, &TTabSheet::SetPageIndex).Stored(false);
     r.Property(u"TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible).Default(true);
     r.Property(u"OnHide", &TTabSheet::OnHide, &TTabSheet::OnHide);

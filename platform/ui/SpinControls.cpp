@@ -16,6 +16,10 @@ struct TUpDown::THook {
 
 namespace {
 
+constexpr UINT_PTR RepeatTimer = 1;
+constexpr UINT RepeatDelay = 400;    // ms before a held button repeats
+constexpr UINT RepeatInterval = 80;  // ms between repeats
+
 // The integer in a text with thousands separators and blanks, false when there is none.
 bool ParseNumber(const String& Text, Integer& Value) {
   String s;
@@ -216,7 +220,10 @@ void TUpDown::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integ
   FPressedInside = true;
   Invalidate();
   if (FAssociate && FAssociate->CanFocus() && !FAssociate->Focused()) FAssociate->SetFocus();
-  if (ControlExists(this)) Step(b);
+  if (!ControlExists(this)) return;
+  Step(b);
+  // Held down, the button repeats: after a pause, then quickly.
+  if (ControlExists(this) && FPressed >= 0) SetTimer(Handle(), RepeatTimer, RepeatDelay, nullptr);
 }
 
 void TUpDown::MouseMove(TShiftState Shift, Integer X, Integer Y) {
@@ -232,10 +239,7 @@ void TUpDown::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TUpDown::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (Button == mbLeft && FPressed >= 0) {
-    FPressed = -1;
-    Invalidate();
-  }
+  if (Button == mbLeft && FPressed >= 0) StopRepeat();
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
@@ -250,7 +254,23 @@ void TUpDown::KeyDown(Word& Key, TShiftState Shift) {
 
 void TUpDown::WMGetDlgCode(TMessage& Message) { Message.Result = FArrowKeys ? DLGC_WANTARROWS : 0; }
 
+void TUpDown::StopRepeat() {
+  if (HandleAllocated()) KillTimer(Handle(), RepeatTimer);
+  FPressed = -1;
+  Invalidate();
+}
+
 void TUpDown::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_TIMER && Message.WParam == RepeatTimer) {
+    if (FPressed < 0) {
+      KillTimer(Handle(), RepeatTimer);
+      return;
+    }
+    SetTimer(Handle(), RepeatTimer, RepeatInterval, nullptr);
+    if (FPressedInside) Step(TUDBtnType(FPressed));
+    return;
+  }
+  if (Message.Msg == WM_CANCELMODE && FPressed >= 0) StopRepeat();
   TCustomControl::Dispatch(Message);
   if (Message.Msg == CM_ENABLEDCHANGED || Message.Msg == CM_BIDIMODECHANGED) Invalidate();
 }

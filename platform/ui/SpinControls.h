@@ -4,7 +4,7 @@
 // integer with its own arrow buttons; the Up and Down keys step the value, only digits and signs
 // can be typed, and the value is brought within MinValue..MaxValue when the focus leaves.
 //
-// A horizontal up-down steps forward on its trailing button: the right one, or the left one
+// A button held down repeats. A horizontal up-down steps forward on its trailing button: the right one, or the left one
 // under right-to-left alignment.
 #pragma once
 
@@ -82,6 +82,7 @@ class TUpDown : public TCustomControl {
   void UpdateAssociateText();
   void PlaceBesideAssociate();
   void Unhook();
+  void StopRepeat();
   TWinControl* FAssociate = nullptr;
   std::shared_ptr<THook> FHook;
   TUDAlignButton FAlignButton = udRight;

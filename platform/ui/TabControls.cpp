@@ -423,11 +423,6 @@ void TTabSheet::SetTabVisible(bool Value) {
   if (FPageControl) FPageControl->UpdateTabs();
 }
 
-void TTabSheet::SetHighlighted(bool Value) {
-  FHighlighted = Value;
-  if (FPageControl) FPageControl->Invalidate();
-}
-
 void TTabSheet::Dispatch(TMessage& Message) {
   TCustomControl::Dispatch(Message);
   if (Message.Msg == CM_TEXTCHANGED && FPageControl) FPageControl->UpdateTabs();

@@ -129,10 +129,6 @@ class TTabSheet : public TCustomControl {
   Integer TabIndex() const;
   bool TabVisible() const { return FTabVisible; }
   void SetTabVisible(bool Value);
-  Integer ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(Integer Value) { FImageIndex = Value; }
-  bool Highlighted() const { return FHighlighted; }
-  void SetHighlighted(bool Value);
 
   void SetParentComponent(TComponent* Value) override;
 
@@ -146,8 +142,6 @@ class TTabSheet : public TCustomControl {
   friend class TPageControl;
   TPageControl* FPageControl = nullptr;
   bool FTabVisible = true;
-  bool FHighlighted = false;
-  Integer FImageIndex = -1;
 };
 
 class TPageControl : public TCustomTabControl {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/classes/FormText.h"
+#include "platform/classes/SyncObjs.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/RangeControls.h"
 #include "platform/ui/SpinControls.h"
@@ -649,6 +650,36 @@ TEST_F(CommonControlsTest, TheUpDownStepsItsAssociate) {
   EXPECT_EQ(ud->Associate(), nullptr);
   f->AllowUpDown = true;
   EXPECT_TRUE(ud->Step(btNext));
+}
+
+TEST_F(CommonControlsTest, AHeldUpDownButtonRepeatsUntilReleased) {
+  Owned<TForm> form(new TForm(Application));
+  auto* ud = new TUpDown(form.get());
+  ud->SetParent(form.get());
+  ud->SetBounds(10, 10, 17, 30);
+  ud->SetMax(1000);
+  ShowAndActivate(form.get());
+  MoveMouseTo(ud, TPoint(8, 4));
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &in);
+  Pump(1);
+  EXPECT_EQ(ud->Position(), 1);
+  for (Integer i = 0; i < 100 && ud->Position() < 4; ++i) {
+    Sleep(20);
+    Pump(1);
+  }
+  EXPECT_GE(ud->Position(), 4);
+  in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(1, &in);
+  Pump(1);
+  SmallInt released = ud->Position();
+  for (Integer i = 0; i < 10; ++i) {
+    Sleep(20);
+    Pump(1);
+  }
+  EXPECT_EQ(ud->Position(), released);
 }
 
 struct TStepCase {
