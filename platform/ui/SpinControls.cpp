@@ -101,6 +101,12 @@ void TUpDown::PlaceBesideAssociate() {
   bool right = (FAlignButton == udRight) != UseRightToLeftAlignment();
   TRect a = FAssociate->BoundsRect();
   Integer w = FWidth;
+  // Already beside it (a form read back, the associate set again): the associate keeps its
+  // width, or every reading would narrow it once more.
+  if ((right && Left() == a.Right) || (!right && Left() + w == a.Left)) {
+    SetBounds(Left(), a.Top, w, a.Height());
+    return;
+  }
   FAssociate->SetBounds(right ? a.Left : a.Left + w, a.Top, std::max(0, a.Width() - w), a.Height());
   SetBounds(right ? a.Right - w : a.Left, a.Top, w, a.Height());
 }

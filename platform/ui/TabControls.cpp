@@ -508,6 +508,8 @@ void TPageControl::SetActivePage(TTabSheet* Page) {
     if (old->OnHide && !loading) old->OnHide(old);
   }
   if (Page && ControlExists(Page) && Page->OnShow && !loading) Page->OnShow(Page);
+  // The focus left with the old page: the new page's first control takes it.
+  if (focusInOld && Page && ControlExists(Page) && form && form->ActiveControl() == this) Page->SelectFirst();
 }
 
 Integer TPageControl::ActivePageIndex() const { return FActivePage ? FActivePage->PageIndex() : -1; }

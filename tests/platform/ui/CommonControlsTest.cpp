@@ -420,6 +420,8 @@ TEST_F(CommonControlsTest, ArrowKeysFollowTheReadingOrderAndCtrlTabCyclesPages) 
   Pump();
   PressKey(VK_TAB, TShiftState{ssCtrl});
   EXPECT_EQ(f->Pages()->ActivePageIndex(), 1);
+  // The focus went with the page: to the first control of the new one.
+  EXPECT_EQ(f->ActiveControl(), f->Get<TTrackBar>(u"TrackBar1"));
   PressKey(VK_TAB, TShiftState{ssCtrl, ssShift});
   PressKey(VK_TAB, TShiftState{ssCtrl, ssShift});
   EXPECT_EQ(f->Pages()->ActivePageIndex(), 2);
@@ -451,6 +453,92 @@ TEST_F(CommonControlsTest, HiddenTabsAndFreedPagesKeepThePagesConsistent) {
   EXPECT_EQ(added->PageIndex(), 2);
   pc->Free();
   EXPECT_EQ(f->FindComponent(u"PageControl1"), nullptr);
+}
+
+struct TTabRowsCase {
+  Integer Width;
+  bool MultiLine;
+  Integer Rows;
+};
+
+TEST_F(CommonControlsTest, TabControlTabsWrapIntoRowsAndTheSelectedRowMeetsThePage) {
+  const TTabRowsCase cases[] = {{400, true, 1}, {150, true, 3}, {150, false, 1}};
+  for (const TTabRowsCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << c.Width << " multi-line " << c.MultiLine);
+    Owned<TForm> form(new TForm(Application));
+    form->SetClientWidth(420);
+    auto* tc = new TTabControl(form.get());
+    tc->SetParent(form.get());
+    tc->SetBounds(0, 0, c.Width, 150);
+    tc->SetMultiLine(c.MultiLine);
+    for (const char16_t* t : {u"فاکتور فروش", u"پیش فاکتور", u"رسید", u"برگشت از فروش", u"انبار"}) tc->Tabs()->Add(t);
+    EXPECT_EQ(tc->TabIndex(), 0);  // the first tab is selected once there are tabs
+    EXPECT_EQ(tc->RowCount(), c.Rows);
+    // The selected tab's row lies next to the page; the page starts below all rows.
+    TRect sel = tc->TabRect(0);
+    for (Integer i = 1; i < 5; ++i) EXPECT_LE(tc->TabRect(i).Bottom, sel.Bottom);
+    EXPECT_GE(tc->DisplayRect().Top, sel.Bottom);
+    Integer changes = 0;
+    bool allow = true;
+    tc->OnChanging = [&](TObject*, bool& Allow) { Allow = allow; };
+    tc->OnChange = [&](TObject*) { ++changes; };
+    ShowAndActivate(form.get());
+    Integer last = 4;
+    if (!c.MultiLine) {
+      // One line: the strip slides to keep the selected tab in view.
+      tc->SetFocus();
+      Pump();
+      PressKey(VK_END);
+      EXPECT_EQ(tc->TabIndex(), 4);
+      EXPECT_LE(tc->TabRect(4).Right, c.Width);
+      EXPECT_EQ(changes, 1);
+      EXPECT_LT(tc->TabRect(0).Left, 0);  // slid out of view
+      last = 3;
+    }
+    ClickAt(tc, Centre(tc->TabRect(last)));
+    EXPECT_EQ(tc->TabIndex(), last);
+    // After the change the new tab's row has moved next to the page.
+    for (Integer i = 0; i < 5; ++i) EXPECT_LE(tc->TabRect(i).Bottom, tc->TabRect(last).Bottom);
+    allow = false;
+    ClickAt(tc, Centre(tc->TabRect(2)));
+    EXPECT_EQ(tc->TabIndex(), last);
+    EXPECT_EQ(changes, c.MultiLine ? 1 : 2);
+    // Setting the index by code tells no one.
+    tc->SetTabIndex(3);
+    EXPECT_EQ(changes, c.MultiLine ? 1 : 2);
+    // Tabs removed from under the selection leave a valid one.
+    tc->Tabs()->Clear();
+    EXPECT_EQ(tc->TabIndex(), -1);
+    EXPECT_EQ(tc->IndexOfTabAt(10, 10), -1);
+  }
+}
+
+TEST_F(CommonControlsTest, AWrittenFormReadsBackTheSame) {
+  TControlsForm* f = Make();
+  f->Status()->Panels()->Items(1)->SetText(u"۱۰۰٪");
+  f->Pages()->SetActivePageIndex(2);
+  f->Tools()->SetImages(nullptr);  // a form writes its controls only
+  auto body = [](const String& Text) { return Text.substr(Text.find(u'\n')); };
+  String text = WriteComponentToText(f);
+  auto* g = new TControlsForm(Application);
+  Owned<TControlsForm> second(g);
+  g->ReadFormText(text);
+  EXPECT_EQ(g->Pages()->PageCount(), 3);
+  EXPECT_EQ(g->Pages()->ActivePageIndex(), 2);
+  EXPECT_EQ(g->Sheet(1)->Caption(), u"صفحه");
+  EXPECT_EQ(g->Status()->Panels()->Count(), 3);
+  EXPECT_EQ(g->Status()->Panels()->Items(1)->Text(), u"۱۰۰٪");
+  EXPECT_EQ(g->Status()->Panels()->Items(0)->Width(), 200);
+  EXPECT_EQ(g->Tools()->ButtonCount(), 6);
+  EXPECT_EQ(g->Tool(u"Sep1")->Width(), 8);
+  EXPECT_TRUE(g->Tool(u"ThumbB")->Grouped());
+  auto* nb = g->Get<TNotebook>(u"Notebook1");
+  EXPECT_EQ(nb->PageCount(), 3);
+  EXPECT_EQ(nb->PageIndex(), 1);
+  EXPECT_EQ(g->Get<TLabel>(u"Label2")->Parent(), nb->PageAt(1));
+  EXPECT_EQ(g->Get<TSpinEdit>(u"SpinEdit1")->Value(), 9);
+  EXPECT_EQ(g->Get<TUpDown>(u"UpDown1")->Associate(), g->Get<TEdit>(u"Edit1"));
+  EXPECT_EQ(body(WriteComponentToText(g)), body(text));
 }
 
 // ---- Status bar
@@ -650,6 +738,28 @@ TEST_F(CommonControlsTest, TheUpDownStepsItsAssociate) {
   EXPECT_EQ(ud->Associate(), nullptr);
   f->AllowUpDown = true;
   EXPECT_TRUE(ud->Step(btNext));
+}
+
+TEST_F(CommonControlsTest, AnAssociateMakesRoomForTheButtonsOnce) {
+  for (bool rtl : {false, true}) {
+    Owned<TForm> form(new TForm(Application));
+    form->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    auto* e = new TEdit(form.get());
+    e->SetParent(form.get());
+    e->SetBounds(20, 10, 100, 21);
+    auto* ud = new TUpDown(form.get());
+    ud->SetParent(form.get());
+    ud->SetBounds(200, 50, 16, 30);
+    ud->SetAssociate(e);
+    // The buttons take the trailing end: the right one, or the left one right to left.
+    EXPECT_EQ(e->Width(), 84);
+    EXPECT_EQ(ud->BoundsRect(), rtl ? TRect(20, 10, 36, 31) : TRect(104, 10, 120, 31));
+    EXPECT_EQ(e->Left(), rtl ? 36 : 20);
+    ud->SetAssociate(nullptr);
+    ud->SetAssociate(e);
+    EXPECT_EQ(e->Width(), 84);
+    EXPECT_EQ(e->Text(), u"0");
+  }
 }
 
 TEST_F(CommonControlsTest, AHeldUpDownButtonRepeatsUntilReleased) {
