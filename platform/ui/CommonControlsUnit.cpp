@@ -25,7 +25,6 @@ const std::initializer_list<TClass>& CommonControlClasses() {
 
 template <class C>
 void PublishTabProps(TPropRegistrar<C>& r) {
-  r.Property(u"HotTrack", &TCustomTabControl::HotTrack, &TCustomTabControl::SetHotTrack).Default(false);
   r.Property(u"MultiLine", &TCustomTabControl::MultiLine, &TCustomTabControl::SetMultiLine).Default(false);
   r.Property(u"Style", &TCustomTabControl::Style, &TCustomTabControl::SetStyle).Default(tsTabs);
   r.Property(u"TabHeight", &TCustomTabControl::TabHeight, &TCustomTabControl::SetTabHeight).Default(SmallInt(0));

@@ -38,8 +38,6 @@ class TCustomTabControl : public TCustomControl {
   void SetTabHeight(SmallInt Value);
   SmallInt TabWidth() const { return FTabWidth; }
   void SetTabWidth(SmallInt Value);
-  bool HotTrack() const { return FHotTrack; }
-  void SetHotTrack(bool Value) { FHotTrack = Value; }
 
   // The tab at a client point, -1 for none.
   Integer IndexOfTabAt(Integer X, Integer Y);
@@ -84,7 +82,6 @@ class TCustomTabControl : public TCustomControl {
   TTabPosition FTabPosition = tpTop;
   TTabStyle FStyle = tsTabs;
   SmallInt FTabHeight = 0, FTabWidth = 0;
-  bool FHotTrack = false;
   Integer FTabIndex = -1;
   bool FLayoutValid = false;
   std::vector<TRect> FRects;  // per tab, in client coordinates, left to right

@@ -876,6 +876,10 @@ TEST_F(CommonControlsTest, TheSpinEditTakesDigitsStepsAndKeepsItsRange) {
   se->SetMaxLength(0);
   se->SetValue(-4000);
   EXPECT_EQ(se->Value(), -4000);
+  // The buttons sit at the trailing end: the left one right to left.
+  EXPECT_EQ(se->Button()->Left(), se->ClientWidth() - se->Button()->Width());
+  se->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(se->Button()->Left(), 0);
 }
 
 // ---- Progress and track bars
