@@ -11,6 +11,8 @@
 #include "platform/ui/internal/WindowHandle.h"
 
 bool ApplicationPreprocess(MSG& Msg);                                // Application.cpp
+void InitCommonControlsUnit();                                       // CommonControlsUnit.cpp
+void DoneCommonControlsUnit();
 
 namespace {
 
@@ -240,6 +242,7 @@ void DoneControlsUnit() {
 
 void InitUiUnit() {
   InitControlsUnit();
+  InitCommonControlsUnit();
   RegisterStandardWindowClasses();
   HandleWindowExceptionHook = WindowException;
   ApplicationMessageHook = ApplicationPreprocess;
@@ -272,5 +275,6 @@ void DoneUiUnit() {
   ShutdownWindowLayer();
   ApplicationMessageHook = nullptr;
   HandleWindowExceptionHook = nullptr;
+  DoneCommonControlsUnit();
   DoneControlsUnit();
 }

@@ -325,6 +325,8 @@ void TWinControl::RemoveControl(TControl* AControl) {
   } else if (FHandle) {
     AControl->InvalidateControl(AControl->Visible(), false);
   }
+  // A windowed control being destroyed no longer casts to one: compare the pointers.
+  std::erase_if(FTabList, [AControl](TWinControl* w) { return static_cast<TControl*>(w) == AControl; });
   it = std::find(FControls.begin(), FControls.end(), AControl);
   if (it != FControls.end()) FControls.erase(it);
   AControl->FParent = nullptr;
