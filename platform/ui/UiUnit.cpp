@@ -2,9 +2,11 @@
 // forms, the hooks between the window layer and the controls, Application and Screen, and the
 // message boxes.
 #include "platform/rtl/Strings.h"
+#include "platform/ui/ButtonControls.h"
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ListControls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/internal/ControlsInternal.h"
@@ -232,9 +234,13 @@ void InitControlsUnit() {
   });
 
   RegisterClasses(UnitClasses());
+  InitListControls();
+  InitButtonControls();
 }
 
 void DoneControlsUnit() {
+  DoneListControls();
+  DoneButtonControls();
   for (TClass c : UnitClasses()) UnRegisterClass(c);
 }
 
