@@ -24,6 +24,18 @@ DWORD BoxSideStyle(TControl* Control, TLeftRight Alignment) {
   return captionLeft != Control->UseRightToLeftAlignment() ? BS_LEFTTEXT : 0;
 }
 
+// The height of a line of text in Font, measured on the screen (layout runs outside painting,
+// and sometimes during it, when the control's own canvas is busy).
+Integer LineHeight(TFont* Font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, Font->Handle());
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return tm.tmHeight;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -170,8 +182,7 @@ TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
 
 void TCustomGroupBox::AdjustClientRect(TRect& Rect) {
   TCustomControl::AdjustClientRect(Rect);
-  Canvas()->Font()->Assign(Font());
-  Rect.Top += Canvas()->TextHeight(u"0");
+  Rect.Top += LineHeight(Font());
   InflateRect(&Rect, -1, -1);
   if (Ctl3D()) InflateRect(&Rect, -1, -1);
 }
@@ -281,8 +292,7 @@ void TCustomRadioGroup::UpdateButtons() {
 
 void TCustomRadioGroup::ArrangeButtons() {
   if (FButtons.empty()) return;
-  Canvas()->Font()->Assign(Font());
-  Integer textHeight = Canvas()->TextHeight(u"0");
+  Integer textHeight = LineHeight(Font());
   Integer columns = std::max(1, FColumns);
   Integer perColumn = (Integer(FButtons.size()) + columns - 1) / columns;
   Integer width = (Width() - 10) / columns;

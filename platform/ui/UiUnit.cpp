@@ -6,7 +6,10 @@
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/GraphicControls.h"
 #include "platform/ui/ListControls.h"
+#include "platform/ui/MemoControl.h"
+#include "platform/ui/ScrollControls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/internal/ControlsInternal.h"
@@ -236,11 +239,17 @@ void InitControlsUnit() {
   RegisterClasses(UnitClasses());
   InitListControls();
   InitButtonControls();
+  InitMemoControl();
+  InitGraphicControls();
+  InitScrollControls();
 }
 
 void DoneControlsUnit() {
   DoneListControls();
   DoneButtonControls();
+  DoneMemoControl();
+  DoneGraphicControls();
+  DoneScrollControls();
   for (TClass c : UnitClasses()) UnRegisterClass(c);
 }
 
