@@ -14,6 +14,7 @@ TESSOR_IMPLEMENT_CLASS(TRadioGroup, TCustomRadioGroup)
 TESSOR_IMPLEMENT_CLASS(TCustomStaticText, TCustomControl)
 TESSOR_IMPLEMENT_CLASS(TStaticText, TCustomStaticText)
 TESSOR_IMPLEMENT_CLASS(TSpeedButton, TGraphicControl)
+TESSOR_IMPLEMENT_CLASS(TBitBtn, TButton)
 
 namespace {
 
@@ -780,6 +781,142 @@ void TSpeedButton::Paint() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TBitBtn
+
+namespace {
+struct TKindInfo {
+  const char16_t* Caption;
+  TModalResult Result;
+};
+const TKindInfo KindInfo[] = {
+    {u"", mrNone},         {u"OK", mrOk},         {u"Cancel", mrCancel}, {u"&Help", mrNone},
+    {u"&Yes", mrYes},      {u"&No", mrNo},        {u"&Close", mrNone},   {u"Abort", mrAbort},
+    {u"&Retry", mrRetry},  {u"&Ignore", mrIgnore}, {u"&All", mrAll},
+};
+}  // namespace
+
+TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph(new TBitmap()) {
+  FControlState.Include(csCustomPaint);
+  FGlyph->OnChange = [this](TObject* Sender) { GlyphChanged(Sender); };
+}
+
+TBitBtn::~TBitBtn() {
+  FGlyph->OnChange = nullptr;
+  delete FGlyph;
+}
+
+void TBitBtn::GlyphChanged(TObject*) {
+  if (!FGlyph->Empty() && FGlyph->Height() > 0 && FGlyph->Width() % FGlyph->Height() == 0) {
+    Integer n = FGlyph->Width() / FGlyph->Height();
+    if (n >= 1 && n <= 4) FNumGlyphs = n;
+  }
+  Invalidate();
+}
+
+void TBitBtn::SetKind(TBitBtnKind Value) {
+  if (FKind == Value) return;
+  // A caption the previous kind gave gives way to the new kind's.
+  bool ownCaption = Caption().empty() || (!ComponentState().Contains(csLoading) && Caption() == KindInfo[FKind].Caption);
+  FKind = Value;
+  if (Value == bkCustom) return;
+  // While a description is read, a caption it gave comes first and stays.
+  if (ownCaption) SetCaption(KindInfo[Value].Caption);
+  SetModalResult(KindInfo[Value].Result);
+  if (Value == bkOK || Value == bkYes) SetDefault(true);
+  if (Value == bkCancel || Value == bkNo) SetCancel(true);
+  Invalidate();
+}
+
+bool TBitBtn::CustomCaption(TBitBtn* Button) {
+  return Button->FKind == bkCustom || Button->Caption() != KindInfo[Button->FKind].Caption;
+}
+
+void TBitBtn::SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
+
+void TBitBtn::SetNumGlyphs(TNumGlyphs Value) {
+  Value = std::clamp(Value, 1, 4);
+  if (FNumGlyphs == Value) return;
+  FNumGlyphs = Value;
+  Invalidate();
+}
+
+void TBitBtn::SetLayout(TButtonLayout Value) {
+  if (FLayout == Value) return;
+  FLayout = Value;
+  Invalidate();
+}
+
+void TBitBtn::SetMargin(Integer Value) {
+  if (FMargin == Value || Value < -1) return;
+  FMargin = Value;
+  Invalidate();
+}
+
+void TBitBtn::SetSpacing(Integer Value) {
+  if (FSpacing == Value) return;
+  FSpacing = Value;
+  Invalidate();
+}
+
+void TBitBtn::Click() {
+  if (FKind == bkClose) {
+    if (TCustomForm* f = GetParentForm(this)) {
+      f->Close();
+      return;
+    }
+  }
+  TButton::Click();
+}
+
+void TBitBtn::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+    case CM_ENABLEDCHANGED:
+    case CM_BIDIMODECHANGED:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case BM_SETSTATE:
+    case BM_SETSTYLE: Invalidate(); break;
+    default: break;
+  }
+  TButton::Dispatch(Message);
+}
+
+void TBitBtn::WMPaint(TMessage& Message) {
+  // The face is drawn here, not by the native button: its glyph can sit on any side.
+  PAINTSTRUCT ps;
+  HDC dc = Message.WParam ? reinterpret_cast<HDC>(Message.WParam) : BeginPaint(Handle(), &ps);
+  if (!dc) return;
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  TRect r = ClientRect();
+  LRESULT state = SendMessage(Handle(), BM_GETSTATE, 0, 0);
+  bool pressed = (state & BST_PUSHED) != 0;
+  bool isDefault = (DWORD(GetWindowLong(Handle(), GWL_STYLE)) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  canvas.Brush()->SetColor(clBtnFace);
+  canvas.FillRect(r);
+  if (isDefault) {
+    canvas.Brush()->SetColor(clWindowFrame);
+    canvas.FrameRect(r);
+    InflateRect(&r, -1, -1);
+  }
+  TRect edge = r;
+  DrawEdge(canvas.Handle(), &edge, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  InflateRect(&r, -2, -2);
+  TButtonState bs = !Enabled() ? bsDisabled : pressed ? bsDown : bsUp;
+  DrawButtonGlyphAndCaption(&canvas, r, FGlyph, FNumGlyphs, bs, Caption(), FLayout, FMargin, FSpacing,
+                            UseRightToLeftAlignment(), Font());
+  if (Focused()) {
+    TRect focus = r;
+    InflateRect(&focus, -1, -1);
+    canvas.DrawFocusRect(focus);
+  }
+  canvas.SetHandle(nullptr);
+  if (!Message.WParam) EndPaint(Handle(), &ps);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Registration
 
 namespace {
@@ -788,7 +925,7 @@ const std::initializer_list<TClass>& ButtonClasses() {
       TCustomCheckBox::StaticClass(),   TCheckBox::StaticClass(),   TRadioButton::StaticClass(),
       TCustomGroupBox::StaticClass(),   TGroupBox::StaticClass(),   TCustomRadioGroup::StaticClass(),
       TRadioGroup::StaticClass(),       TCustomStaticText::StaticClass(), TStaticText::StaticClass(),
-      TSpeedButton::StaticClass()};
+      TSpeedButton::StaticClass(),      TBitBtn::StaticClass()};
   return classes;
 }
 }  // namespace
@@ -871,6 +1008,27 @@ void InitButtonControls() {
     r.Property(u"Transparent", &TSpeedButton::Transparent, &TSpeedButton::SetTransparent).Default(true);
     PublishControlProps(r, {cpVisible, cpOnClick, cpOnDblClick, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave,
                             cpOnMouseMove, cpOnMouseUp});
+  });
+  RegisterClassProps<TBitBtn>([](TPropRegistrar<TBitBtn>& r) {
+    PublishControlProps(r, {cpAlign, cpAnchors, cpBiDiMode});
+    r.Property(u"Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
+    // The kind's own caption is not written: reading the kind gives it back.
+    r.Property(u"Caption", &TControl::Caption, &TControl::SetCaption).Stored(&TBitBtn::CustomCaption);
+    PublishControlProps(r, {cpConstraints});
+    r.Property(u"Default", &TButton::Default, &TButton::SetDefault).Default(false);
+    PublishControlProps(r, {cpDoubleBuffered, cpEnabled, cpFont});
+    r.Property(u"Glyph", &TBitBtn::Glyph, &TBitBtn::SetGlyph);
+    r.Property(u"Kind", &TBitBtn::Kind, &TBitBtn::SetKind).Default(bkCustom);
+    r.Property(u"Layout", &TBitBtn::Layout, &TBitBtn::SetLayout).Default(blGlyphLeft);
+    r.Property(u"Margin", &TBitBtn::Margin, &TBitBtn::SetMargin).Default(-1);
+    r.Property(u"ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Type(ModalResultTypeInfo()).Default(0);
+    r.Property(u"NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs).Default(1);
+    PublishControlProps(r, {cpParentBiDiMode, cpParentFont, cpParentShowHint, cpShowHint});
+    r.Property(u"Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing).Default(4);
+    PublishControlProps(r, {cpTabOrder});
+    r.Property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
+    PublishControlProps(r, {cpVisible, cpOnClick, cpOnContextPopup, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress,
+                            cpOnKeyUp, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp});
   });
   RegisterClasses(ButtonClasses());
 }

@@ -233,5 +233,43 @@ class TSpeedButton : public TGraphicControl {
   TButtonState FState = bsUp;
 };
 
+TESSOR_ENUM(TBitBtnKind, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll)
+
+// A push button with a picture beside its caption. A Kind other than bkCustom gives the button
+// its usual caption, modal result and default or cancel role; bkClose closes the form.
+class TBitBtn : public TButton {
+  TESSOR_CLASS(TBitBtn, TButton)
+ public:
+  explicit TBitBtn(TComponent* AOwner);
+  ~TBitBtn() override;
+  TBitBtnKind Kind() const { return FKind; }
+  void SetKind(TBitBtnKind Value);
+  TBitmap* Glyph() const { return FGlyph; }
+  void SetGlyph(TBitmap* Value);
+  TNumGlyphs NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(TNumGlyphs Value);
+  TButtonLayout Layout() const { return FLayout; }
+  void SetLayout(TButtonLayout Value);
+  Integer Margin() const { return FMargin; }
+  void SetMargin(Integer Value);
+  Integer Spacing() const { return FSpacing; }
+  void SetSpacing(Integer Value);
+  void Click() override;
+  static bool CustomCaption(TBitBtn* Button);
+
+ protected:
+  void WMPaint(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+
+ private:
+  void GlyphChanged(TObject* Sender);
+  TBitmap* FGlyph;
+  TBitBtnKind FKind = bkCustom;
+  TNumGlyphs FNumGlyphs = 1;
+  TButtonLayout FLayout = blGlyphLeft;
+  Integer FMargin = -1;
+  Integer FSpacing = 4;
+};
+
 void InitButtonControls();
 void DoneButtonControls();

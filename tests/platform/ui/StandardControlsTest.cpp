@@ -696,3 +696,103 @@ TEST_F(StandardControlsTest, RenderTheControlsLeftToRightAndRightToLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandardControlsTest, BitBtnKindsAndGlyphPlacesInBothReadingOrders) {
+  TForm* form = new TForm(Application);
+  Owned<TForm> owned(form);
+  form->SetClientWidth(200);
+  form->SetClientHeight(80);
+  form->ReadFormText(uR"(object BitForm: TForm
+  Caption = 'دکمه'
+  ClientHeight = 80
+  ClientWidth = 200
+  object btnClose: TBitBtn
+    Left = 100
+    Top = 40
+    Width = 90
+    Height = 30
+    Kind = bkClose
+    TabOrder = 1
+  end
+  object btnYes: TBitBtn
+    Left = 8
+    Top = 40
+    Width = 90
+    Height = 30
+    Kind = bkYes
+    TabOrder = 0
+  end
+end
+)");
+  auto* yes = dynamic_cast<TBitBtn*>(form->FindComponent(u"btnYes"));
+  ASSERT_NE(yes, nullptr);
+  EXPECT_EQ(yes->Caption(), u"&Yes");
+  EXPECT_EQ(yes->ModalResult(), mrYes);
+  EXPECT_TRUE(yes->Default());
+  // A caption of one's own stays when the kind changes.
+  yes->SetCaption(u"بله");
+  yes->SetKind(bkNo);
+  EXPECT_EQ(yes->Caption(), u"بله");
+  EXPECT_EQ(yes->ModalResult(), mrNo);
+  EXPECT_TRUE(yes->Cancel());
+
+  auto* b = new TBitBtn(form);
+  b->SetParent(form);
+  b->SetBounds(8, 4, 120, 30);
+  b->SetCaption(u"چاپ");
+  TBitmap glyph;
+  glyph.SetSize(12, 12);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect(0, 0, 12, 12));
+  glyph.Canvas()->SetPixels(0, 11, clWhite);  // the transparent colour
+  b->SetGlyph(&glyph);
+  ShowAndActivate(form);
+  struct Case {
+    TBiDiMode BiDi;
+    TButtonLayout Layout;
+    bool Left, Top;  // which half the red glyph is in
+  };
+  const Case cases[] = {
+      {bdLeftToRight, blGlyphLeft, true, false},  {bdRightToLeft, blGlyphLeft, false, false},
+      {bdLeftToRight, blGlyphRight, false, false}, {bdRightToLeft, blGlyphRight, true, false},
+      {bdLeftToRight, blGlyphTop, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "bidi " << int(c.BiDi) << " layout " << int(c.Layout));
+    b->SetBiDiMode(c.BiDi);
+    b->SetLayout(c.Layout);
+    Pump(1);
+    QImage shot = LiveWindow(b->Handle())->Widget->grab().toImage();
+    Integer minX = 1000, maxX = -1, minY = 1000, maxY = -1;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixelColor(x, y) == QColor(255, 0, 0)) {
+          minX = std::min<Integer>(minX, x);
+          maxX = std::max<Integer>(maxX, x);
+          minY = std::min<Integer>(minY, y);
+          maxY = std::max<Integer>(maxY, y);
+        }
+    ASSERT_GE(maxX, 0);
+    EXPECT_EQ(maxX - minX + 1, 12);
+    if (c.Top) {
+      EXPECT_LT(maxY, 16);
+    } else {
+      EXPECT_EQ((minX + maxX) / 2 < 60, c.Left);
+    }
+  }
+  LiveWindow(form->Handle())->Widget->grab().save(
+      QString::fromStdString(TestSupport::OutputPath("platform/ui/bit-buttons.png").string()));
+  // bkClose closes the form.
+  auto* close = dynamic_cast<TBitBtn*>(form->FindComponent(u"btnClose"));
+  bool closed = false;
+  form->OnClose = [&](TObject*, TCloseAction& Action) {
+    closed = true;
+    Action = caHide;
+  };
+  close->Click();
+  EXPECT_TRUE(closed);
+}
+
+}  // namespace
