@@ -45,7 +45,9 @@ TCanvas::TCanvas()
 TCanvas::~TCanvas() { DeselectHandles(); }
 
 HDC TCanvas::Handle() {
-  RequiredState({csHandleValid});
+  // Code that draws on the handle directly (DrawText ...) draws with the canvas's font, pen and
+  // brush.
+  RequiredState({csHandleValid, csFontValid, csPenValid, csBrushValid});
   return FHandle;
 }
 

@@ -3,6 +3,7 @@
 // styles, answers its messages (EM_*, BM_*, WM_SETTEXT ...) from the widget, and tells the
 // parent window of changes with WM_COMMAND notifications.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 
 #include "platform/text/TextEngine.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/internal/NativeWidgets.h"
 #include "platform/ui/internal/WindowHandle.h"
 
 namespace {
@@ -142,6 +144,7 @@ void ApplyEditStyle(TWindowHandle* h, QLineEdit* e) {
 }
 
 QWidget* CreateEdit(TWindowHandle* h, QWidget* Parent, const CREATESTRUCT& Cs) {
+  if (Cs.style & ES_MULTILINE) return CreateMultiLineEdit(h, Parent, Cs);
   auto* e = new TEditWidget(h, Parent);
   e->setText(ToQ(Cs.lpszName));
   e->setMaxLength(0x7FFFFFFE);
@@ -158,6 +161,7 @@ QWidget* CreateEdit(TWindowHandle* h, QWidget* Parent, const CREATESTRUCT& Cs) {
 }
 
 bool EditMessage(TWindowHandle* h, TMessage& M) {
+  if (h->Style & ES_MULTILINE) return MultiLineEditMessage(h, M);
   TEditWidget* e = EditOf(h);
   if (!e) return false;
   TDispatchScope scope;
@@ -368,6 +372,9 @@ QWidget* CreateButton(TWindowHandle* h, QWidget* Parent, const CREATESTRUCT& Cs)
     }
   }
   w->setLayoutDirection(DirectionOf(Cs.dwExStyle));
+  // The box of a check box or radio button: right of the caption with BS_LEFTTEXT, else left.
+  if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+    w->setLayoutDirection((Cs.style & BS_LEFTTEXT) ? Qt::RightToLeft : Qt::LeftToRight);
   SetButtonText(w, ToQ(Cs.lpszName));
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     HWND wnd = h;
@@ -440,13 +447,17 @@ bool ButtonMessage(TWindowHandle* h, TMessage& M) {
 
 }  // namespace
 
+QFont NativeWidgetFont(HFONT Font) { return QtFontOf(Font); }
+void NotifyParent(TWindowHandle* Wnd, Word Code) { Notify(Wnd, Code); }
+
 void SetNativeColors(HWND Wnd, COLORREF Text, COLORREF Back) {
   TWindowHandle* h = LiveWindow(Wnd);
   if (!h || !h->Widget || !h->Class || !h->Class->Native) return;
   QPalette p = h->Widget->palette();
   QColor text(GetRValue(Text), GetGValue(Text), GetBValue(Text));
   QColor back(GetRValue(Back), GetGValue(Back), GetBValue(Back));
-  if (qobject_cast<QLineEdit*>(h->Widget)) {
+  if (qobject_cast<QLineEdit*>(h->Widget) || qobject_cast<QAbstractScrollArea*>(h->Widget) ||
+      qobject_cast<QComboBox*>(h->Widget)) {
     p.setColor(QPalette::Text, text);
     p.setColor(QPalette::Base, back);
   } else {

@@ -2,9 +2,14 @@
 // forms, the hooks between the window layer and the controls, Application and Screen, and the
 // message boxes.
 #include "platform/rtl/Strings.h"
+#include "platform/ui/ButtonControls.h"
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/GraphicControls.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MemoControl.h"
+#include "platform/ui/ScrollControls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/internal/ControlsInternal.h"
@@ -234,9 +239,19 @@ void InitControlsUnit() {
   });
 
   RegisterClasses(UnitClasses());
+  InitListControls();
+  InitButtonControls();
+  InitMemoControl();
+  InitGraphicControls();
+  InitScrollControls();
 }
 
 void DoneControlsUnit() {
+  DoneListControls();
+  DoneButtonControls();
+  DoneMemoControl();
+  DoneGraphicControls();
+  DoneScrollControls();
   for (TClass c : UnitClasses()) UnRegisterClass(c);
 }
 

@@ -1,0 +1,651 @@
+// The list window classes over native widgets: "LISTBOX" (a list widget) and "COMBOBOX" (a combo
+// box, editable or not). Items, their data, the selection and the item heights are answered from
+// the widget through the LB_ and CB_ messages; user changes reach the parent as LBN_ and CBN_
+// notifications. Owner-drawn lists ask their parent to draw each item (WM_DRAWITEM) and, when
+// the heights vary, to measure it (WM_MEASUREITEM).
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
+
+#include "platform/graphics/internal/DcQt.h"
+#include "platform/ui/ListMessages.h"
+#include "platform/ui/internal/NativeWidgets.h"
+
+namespace {
+
+constexpr int DataRole = Qt::UserRole + 1;
+constexpr int HeightRole = Qt::UserRole + 2;  // measured height of a variable owner-drawn item
+
+Qt::LayoutDirection DirectionOf(DWORD ExStyle) {
+  return (ExStyle & (WS_EX_RTLREADING | WS_EX_LAYOUTRTL)) ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+bool IsOwnerDraw(TWindowHandle* h, bool Combo) {
+  return (h->Style & (Combo ? (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE) : (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))) != 0;
+}
+
+bool IsVariable(TWindowHandle* h, bool Combo) {
+  return (h->Style & (Combo ? CBS_OWNERDRAWVARIABLE : LBS_OWNERDRAWVARIABLE)) != 0;
+}
+
+// Asks the parent to draw item Row of the list in Rect (painter coordinates).
+void DrawOwnerItem(TWindowHandle* h, bool Combo, QPainter* Painter, const QRect& Rect, int Row, UINT State,
+                   ULONG_PTR Data, QSize DeviceSize) {
+  HWND wnd = h;
+  HWND parent = GetParent(wnd);
+  if (!parent) return;
+  Painter->save();
+  HDC dc = CreatePainterDC(Painter, TDcKind::Window, TSize(DeviceSize.width(), DeviceSize.height()));
+  DRAWITEMSTRUCT dis;
+  dis.CtlType = Combo ? ODT_COMBOBOX : ODT_LISTBOX;
+  dis.CtlID = UINT(h->Id);
+  dis.itemID = UINT(Row);
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.itemState = State;
+  dis.hwndItem = wnd;
+  dis.hDC = dc;
+  dis.rcItem = TRect(Rect.left(), Rect.top(), Rect.right() + 1, Rect.bottom() + 1);
+  dis.itemData = Data;
+  SendMessage(parent, WM_DRAWITEM, WPARAM(h->Id), reinterpret_cast<LPARAM>(&dis));
+  DeleteDC(dc);
+  Painter->restore();
+}
+
+// Asks the parent for the height of an item of a variable owner-drawn list.
+int MeasureOwnerItem(TWindowHandle* h, bool Combo, int Row, int Default, ULONG_PTR Data) {
+  HWND parent = GetParent(HWND(h));
+  MEASUREITEMSTRUCT mis;
+  mis.CtlType = Combo ? ODT_COMBOBOX : ODT_LISTBOX;
+  mis.CtlID = UINT(h->Id);
+  mis.itemID = UINT(Row);
+  mis.itemHeight = UINT(Default);
+  mis.itemData = Data;
+  if (parent) SendMessage(parent, WM_MEASUREITEM, WPARAM(h->Id), reinterpret_cast<LPARAM>(&mis));
+  return std::max(1, int(mis.itemHeight));
+}
+
+// Draws or measures the items of an owner-drawn list through the parent; other lists draw as Qt
+// draws them.
+class TOwnerDrawDelegate : public QStyledItemDelegate {
+ public:
+  TOwnerDrawDelegate(HWND Wnd, bool Combo, QObject* Parent, std::function<int()> ItemHeight)
+      : QStyledItemDelegate(Parent), FWnd(Wnd), FCombo(Combo), FItemHeight(std::move(ItemHeight)) {}
+
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    TWindowHandle* h = LiveWindow(FWnd);
+    if (!h || !IsOwnerDraw(h, FCombo)) {
+      QStyledItemDelegate::paint(Painter, Option, Index);
+      return;
+    }
+    UINT state = 0;
+    if (Option.state & QStyle::State_Selected) state |= ODS_SELECTED;
+    if (!(Option.state & QStyle::State_Enabled)) state |= ODS_DISABLED;
+    if (Option.state & QStyle::State_HasFocus) state |= ODS_FOCUS;
+    QSize device = Painter->device() ? QSize(Painter->device()->width(), Painter->device()->height()) : Option.rect.size();
+    DrawOwnerItem(h, FCombo, Painter, Option.rect, Index.row(), state, ULONG_PTR(Index.data(DataRole).toULongLong()),
+                  device);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(Option, Index);
+    TWindowHandle* h = LiveWindow(FWnd);
+    if (!h || !IsOwnerDraw(h, FCombo)) return s;
+    int height = FItemHeight();
+    if (IsVariable(h, FCombo)) {
+      QVariant measured = Index.data(HeightRole);
+      height = measured.isValid() ? measured.toInt() : height;
+    }
+    return QSize(s.width(), height);
+  }
+
+ private:
+  HWND FWnd;
+  bool FCombo;
+  std::function<int()> FItemHeight;
+};
+
+LRESULT ReturnText(TMessage& M, const QString& Text) {
+  Char* buf = reinterpret_cast<Char*>(M.LParam);
+  if (!buf) return LB_ERR;
+  std::copy_n(reinterpret_cast<const Char*>(Text.utf16()), size_t(Text.size()), buf);
+  buf[Text.size()] = 0;
+  return LRESULT(Text.size());
+}
+
+QString MessageString(LPARAM L) {
+  const Char* s = reinterpret_cast<const Char*>(L);
+  return s ? ToQString(String(s)) : QString();
+}
+
+// Index where a sorted list places Text (after equal items).
+template <class TextFn>
+int SortedPlace(const QString& Text, int Count, TextFn ItemText) {
+  int i = 0;
+  while (i < Count && QString::compare(ItemText(i), Text, Qt::CaseInsensitive) <= 0) ++i;
+  return i;
+}
+
+// Index of the first item starting with (or, Exact, equal to) Text after Start, wrapping.
+template <class TextFn>
+int FindItem(const QString& Text, int Count, int Start, bool Exact, TextFn ItemText) {
+  for (int n = 0; n < Count; ++n) {
+    int i = (Start + 1 + n) % Count;
+    if (i < 0) i += Count;
+    QString t = ItemText(i);
+    if (Exact ? QString::compare(t, Text, Qt::CaseInsensitive) == 0 : t.startsWith(Text, Qt::CaseInsensitive)) return i;
+  }
+  return -1;
+}
+
+// ---- LISTBOX
+
+class TListBoxWidget : public TScrollAreaWidget<QListWidget> {
+ public:
+  using TScrollAreaWidget<QListWidget>::TScrollAreaWidget;
+  int ItemHeight = 16;
+  bool Notifying = false;
+};
+
+TListBoxWidget* ListOf(TWindowHandle* h) { return static_cast<TListBoxWidget*>(h->Widget); }
+
+void ApplyListStyle(TWindowHandle* h, TListBoxWidget* l) {
+  DWORD s = h->Style;
+  l->setSelectionMode((s & LBS_EXTENDEDSEL)   ? QAbstractItemView::ExtendedSelection
+                      : (s & LBS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
+                                              : QAbstractItemView::SingleSelection);
+  l->setFrameShape(((s & WS_BORDER) || (h->ExStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))) ? QFrame::StyledPanel
+                                                                                            : QFrame::NoFrame);
+  l->setLayoutDirection(DirectionOf(h->ExStyle));
+  l->setUniformItemSizes(!(s & LBS_OWNERDRAWVARIABLE));
+}
+
+void MeasureListItem(TWindowHandle* h, TListBoxWidget* l, int Row) {
+  if (!(h->Style & LBS_OWNERDRAWVARIABLE)) return;
+  QListWidgetItem* it = l->item(Row);
+  if (!it) return;
+  int height = MeasureOwnerItem(h, false, Row, l->ItemHeight, ULONG_PTR(it->data(DataRole).toULongLong()));
+  it->setData(HeightRole, height);
+}
+
+QWidget* CreateListBox(TWindowHandle* h, QWidget* Parent, const CREATESTRUCT&) {
+  auto* l = new TListBoxWidget(h, Parent);
+  HWND wnd = h;
+  l->setItemDelegate(new TOwnerDrawDelegate(wnd, false, l, [l] { return l->ItemHeight; }));
+  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ApplyListStyle(h, l);
+  QObject::connect(l, &QListWidget::itemSelectionChanged, l, [wnd] {
+    if (TWindowHandle* x = LiveWindow(wnd); x && (x->Style & LBS_NOTIFY)) NotifyParent(x, LBN_SELCHANGE);
+  });
+  QObject::connect(l, &QListWidget::itemDoubleClicked, l, [wnd] {
+    if (TWindowHandle* x = LiveWindow(wnd); x && (x->Style & LBS_NOTIFY)) NotifyParent(x, LBN_DBLCLK);
+  });
+  return l;
+}
+
+int ListInsert(TWindowHandle* h, TListBoxWidget* l, int Index, const QString& Text) {
+  int count = l->count();
+  if (h->Style & LBS_SORT) Index = SortedPlace(Text, count, [l](int i) { return l->item(i)->text(); });
+  if (Index < 0 || Index > count) Index = count;
+  auto* it = new QListWidgetItem(Text);
+  it->setData(DataRole, qulonglong(0));
+  l->insertItem(Index, it);
+  MeasureListItem(h, l, Index);
+  return Index;
+}
+
+bool ListBoxMessage(TWindowHandle* h, TMessage& M) {
+  TListBoxWidget* l = ListOf(h);
+  if (!l) return false;
+  TDispatchScope scope;
+  QSignalBlocker block(l);
+  int count = l->count();
+  auto valid = [&](WPARAM i) { return Integer(i) >= 0 && Integer(i) < count; };
+  bool single = l->selectionMode() == QAbstractItemView::SingleSelection;
+  switch (M.Msg) {
+    case LB_ADDSTRING: M.Result = ListInsert(h, l, -1, MessageString(M.LParam)); return true;
+    case LB_INSERTSTRING:
+      if (Integer(M.WParam) > count) M.Result = LB_ERR;
+      else M.Result = ListInsert(h, l, Integer(M.WParam), MessageString(M.LParam));
+      return true;
+    case LB_DELETESTRING:
+      if (!valid(M.WParam)) {
+        M.Result = LB_ERR;
+        return true;
+      }
+      delete l->takeItem(int(M.WParam));
+      M.Result = l->count();
+      return true;
+    case LB_RESETCONTENT: l->clear(); return true;
+    case LB_GETCOUNT: M.Result = count; return true;
+    case LB_GETTEXT:
+      M.Result = valid(M.WParam) ? ReturnText(M, l->item(int(M.WParam))->text()) : LB_ERR;
+      return true;
+    case LB_GETTEXTLEN: M.Result = valid(M.WParam) ? l->item(int(M.WParam))->text().size() : LB_ERR; return true;
+    case LB_GETITEMDATA:
+      M.Result = valid(M.WParam) ? LRESULT(l->item(int(M.WParam))->data(DataRole).toULongLong()) : LB_ERR;
+      return true;
+    case LB_SETITEMDATA:
+      if (!valid(M.WParam)) {
+        M.Result = LB_ERR;
+        return true;
+      }
+      l->item(int(M.WParam))->setData(DataRole, qulonglong(M.LParam));
+      return true;
+    case LB_GETCURSEL:
+      if (!single) M.Result = l->currentRow();
+      else {
+        QList<QListWidgetItem*> sel = l->selectedItems();
+        M.Result = sel.isEmpty() ? LB_ERR : l->row(sel.front());
+      }
+      return true;
+    case LB_SETCURSEL:
+      if (!single) {
+        M.Result = LB_ERR;
+        return true;
+      }
+      if (!valid(M.WParam)) {
+        l->clearSelection();
+        l->setCurrentRow(-1, QItemSelectionModel::Clear);
+        M.Result = Integer(M.WParam) == -1 ? 0 : LB_ERR;
+        return true;
+      }
+      l->setCurrentRow(int(M.WParam), QItemSelectionModel::ClearAndSelect);
+      l->scrollToItem(l->item(int(M.WParam)));
+      M.Result = LRESULT(M.WParam);
+      return true;
+    case LB_GETSEL: M.Result = valid(M.WParam) ? (l->item(int(M.WParam))->isSelected() ? 1 : 0) : LB_ERR; return true;
+    case LB_SETSEL: {
+      if (single) {
+        M.Result = LB_ERR;
+        return true;
+      }
+      Integer i = Integer(M.LParam);
+      if (i == -1) {
+        for (int r = 0; r < count; ++r) l->item(r)->setSelected(M.WParam != 0);
+      } else if (i >= 0 && i < count) {
+        l->item(int(i))->setSelected(M.WParam != 0);
+      } else {
+        M.Result = LB_ERR;
+      }
+      return true;
+    }
+    case LB_GETSELCOUNT: M.Result = single ? LB_ERR : l->selectedItems().size(); return true;
+    case LB_GETCARETINDEX: M.Result = l->currentRow() < 0 ? 0 : l->currentRow(); return true;
+    case LB_SETCARETINDEX:
+      if (valid(M.WParam)) l->setCurrentRow(int(M.WParam), QItemSelectionModel::NoUpdate);
+      return true;
+    case LB_GETTOPINDEX: {
+      QModelIndex top = l->indexAt(QPoint(2, 2));
+      M.Result = top.isValid() ? top.row() : 0;
+      return true;
+    }
+    case LB_SETTOPINDEX:
+      if (!valid(M.WParam)) {
+        M.Result = count == 0 && M.WParam == 0 ? 0 : LB_ERR;
+        return true;
+      }
+      l->scrollToItem(l->item(int(M.WParam)), QAbstractItemView::PositionAtTop);
+      return true;
+    case LB_GETITEMRECT: {
+      auto* r = reinterpret_cast<TRect*>(M.LParam);
+      if (!valid(M.WParam) || !r) {
+        M.Result = LB_ERR;
+        return true;
+      }
+      QRect q = l->visualItemRect(l->item(int(M.WParam)));
+      q.translate(l->viewport()->mapTo(l, QPoint(0, 0)));
+      *r = TRect(q.left(), q.top(), q.right() + 1, q.bottom() + 1);
+      M.Result = 1;
+      return true;
+    }
+    case LB_ITEMFROMPOINT: {
+      QPoint p(GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam));
+      QPoint vp = l->viewport()->mapFrom(l, p);
+      QModelIndex i = l->indexAt(vp);
+      bool outside = !i.isValid() || !l->viewport()->rect().contains(vp);
+      int row = i.isValid() ? i.row() : std::max(0, count - 1);
+      M.Result = LRESULT(MAKELONG(row, outside ? 1 : 0));
+      return true;
+    }
+    case LB_SETITEMHEIGHT:
+      if (h->Style & LBS_OWNERDRAWVARIABLE) {
+        if (valid(M.WParam)) l->item(int(M.WParam))->setData(HeightRole, std::max(1, int(LOWORD(M.LParam))));
+      } else {
+        l->ItemHeight = std::max(1, int(LOWORD(M.LParam)));
+      }
+      l->doItemsLayout();
+      return true;
+    case LB_GETITEMHEIGHT:
+      if ((h->Style & LBS_OWNERDRAWVARIABLE) && valid(M.WParam))
+        M.Result = l->item(int(M.WParam))->data(HeightRole).toInt();
+      else if (h->Style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))
+        M.Result = l->ItemHeight;
+      else
+        M.Result = count > 0 ? l->sizeHintForRow(0) : l->fontMetrics().height() + 2;
+      return true;
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+      M.Result = FindItem(MessageString(M.LParam), count, Integer(M.WParam), M.Msg == LB_FINDSTRINGEXACT,
+                          [l](int i) { return l->item(i)->text(); });
+      return true;
+    case WM_GETDLGCODE: M.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
+    case WM_SETFONT:
+      l->setFont(NativeWidgetFont(reinterpret_cast<HFONT>(M.WParam)));
+      return true;
+    case WM_STYLECHANGED: ApplyListStyle(h, l); return true;
+    default: return false;
+  }
+}
+
+// ---- COMBOBOX
+
+class TComboWidget : public TBridgedWidget<QComboBox> {
+ public:
+  TComboWidget(TWindowHandle* Wnd, QWidget* Parent) : TBridgedWidget<QComboBox>(Wnd, Parent), FWnd(Wnd) {}
+  int ItemHeight = 16;
+  int EditHeight = 0;  // 0: as the font needs
+  int DroppedWidth = 0;
+
+  void AttachEdit() {
+    if (QLineEdit* e = lineEdit()) {
+      e->installEventFilter(this);
+      setInsertPolicy(QComboBox::NoInsert);
+      setCompleter(nullptr);
+      HWND wnd = FWnd;
+      QObject::connect(e, &QLineEdit::textEdited, this, [wnd](const QString&) {
+        if (TWindowHandle* x = LiveWindow(wnd)) {
+          NotifyParent(x, CBN_EDITUPDATE);
+          if ((x = LiveWindow(wnd))) NotifyParent(x, CBN_EDITCHANGE);
+        }
+      });
+    }
+  }
+
+  void showPopup() override {
+    if (TWindowHandle* x = LiveWindow(FWnd)) NotifyParent(x, CBN_DROPDOWN);
+    if (!LiveWindow(FWnd)) return;
+    if (DroppedWidth > 0) view()->setMinimumWidth(DroppedWidth);
+    QComboBox::showPopup();
+  }
+
+  void hidePopup() override {
+    bool was = view() && view()->isVisible();
+    QComboBox::hidePopup();
+    if (was)
+      if (TWindowHandle* x = LiveWindow(FWnd)) NotifyParent(x, CBN_CLOSEUP);
+  }
+
+  bool BaseEvent(QEvent* Event) override {
+    // Keys routed from the edit part go back to it.
+    if (FRoutingEdit && lineEdit() && IsKey(Event->type())) return QCoreApplication::sendEvent(lineEdit(), Event);
+    return TBridgedWidget<QComboBox>::BaseEvent(Event);
+  }
+
+  QSize sizeHint() const override {
+    QSize s = QComboBox::sizeHint();
+    if (EditHeight > 0) s.setHeight(EditHeight + 6);
+    return s;
+  }
+
+ protected:
+  // The edit part is a widget of its own: its keys go through the combo box's window first.
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    if (Object == lineEdit() && IsKey(Event->type()) && !FRoutingEdit) {
+      FRoutingEdit = true;
+      bool r = RouteWidgetEvent(this, this, Event);
+      FRoutingEdit = false;
+      (void)r;
+      return true;
+    }
+    return QComboBox::eventFilter(Object, Event);
+  }
+
+  void paintEvent(QPaintEvent* Event) override {
+    TWindowHandle* h = LiveWindow(FWnd);
+    if (!h || !IsOwnerDraw(h, true) || isEditable()) {
+      QComboBox::paintEvent(Event);
+      return;
+    }
+    // The closed box: the frame and the arrow as the style draws them, the item by the owner.
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    QRect r = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    UINT state = ODS_COMBOBOXEDIT;
+    if (hasFocus()) state |= ODS_SELECTED | ODS_FOCUS;
+    if (!isEnabled()) state |= ODS_DISABLED;
+    int row = currentIndex();
+    ULONG_PTR data = row >= 0 ? ULONG_PTR(itemData(row, DataRole).toULongLong()) : 0;
+    DrawOwnerItem(h, true, &p, r, row, state, data, size());
+  }
+
+ private:
+  static bool IsKey(QEvent::Type T) {
+    return T == QEvent::KeyPress || T == QEvent::KeyRelease || T == QEvent::InputMethod;
+  }
+  HWND FWnd;
+  bool FRoutingEdit = false;
+};
+
+TComboWidget* ComboOf(TWindowHandle* h) { return static_cast<TComboWidget*>(h->Widget); }
+
+void MeasureComboItem(TWindowHandle* h, TComboWidget* c, int Row) {
+  if (!(h->Style & CBS_OWNERDRAWVARIABLE)) return;
+  int height = MeasureOwnerItem(h, true, Row, c->ItemHeight, ULONG_PTR(c->itemData(Row, DataRole).toULongLong()));
+  c->setItemData(Row, height, HeightRole);
+}
+
+QWidget* CreateComboBox(TWindowHandle* h, QWidget* Parent, const CREATESTRUCT& Cs) {
+  auto* c = new TComboWidget(h, Parent);
+  HWND wnd = h;
+  DWORD kind = DWORD(Cs.style) & 0x3;
+  c->setEditable(kind != CBS_DROPDOWNLIST);
+  c->AttachEdit();
+  c->setLayoutDirection(DirectionOf(Cs.dwExStyle));
+  c->setItemDelegate(new TOwnerDrawDelegate(wnd, true, c, [c] { return c->ItemHeight; }));
+  c->setMaxVisibleItems(8);
+  if (c->isEditable()) c->setEditText(ToQString(Cs.lpszName));
+  QObject::connect(c, &QComboBox::activated, c, [wnd](int) {
+    if (TWindowHandle* x = LiveWindow(wnd)) NotifyParent(x, CBN_SELCHANGE);
+  });
+  return c;
+}
+
+int ComboInsert(TWindowHandle* h, TComboWidget* c, int Index, const QString& Text) {
+  int count = c->count();
+  if (h->Style & CBS_SORT) Index = SortedPlace(Text, count, [c](int i) { return c->itemText(i); });
+  if (Index < 0 || Index > count) Index = count;
+  // Inserting into an empty editable box would select the item and replace the typed text.
+  QString edit = c->isEditable() ? c->currentText() : QString();
+  int current = c->currentIndex();
+  c->insertItem(Index, Text);
+  c->setItemData(Index, qulonglong(0), DataRole);
+  if (current < 0) {
+    c->setCurrentIndex(-1);
+    if (c->isEditable()) c->setEditText(edit);
+  }
+  MeasureComboItem(h, c, Index);
+  return Index;
+}
+
+bool ComboBoxMessage(TWindowHandle* h, TMessage& M) {
+  TComboWidget* c = ComboOf(h);
+  if (!c) return false;
+  TDispatchScope scope;
+  QSignalBlocker block(c);
+  int count = c->count();
+  auto valid = [&](WPARAM i) { return Integer(i) >= 0 && Integer(i) < count; };
+  switch (M.Msg) {
+    case WM_SETTEXT:
+      if (c->isEditable()) {
+        c->setEditText(MessageString(M.LParam));
+        M.Result = 1;
+      } else {
+        int i = c->findText(MessageString(M.LParam), Qt::MatchFixedString);
+        if (i >= 0) c->setCurrentIndex(i);
+        M.Result = i >= 0 ? 1 : CB_ERR;
+      }
+      return true;
+    case WM_GETTEXTLENGTH: M.Result = c->currentText().size(); return true;
+    case WM_GETTEXT: {
+      Char* buf = reinterpret_cast<Char*>(M.LParam);
+      if (!buf || M.WParam == 0) {
+        M.Result = 0;
+        return true;
+      }
+      QString t = c->currentText();
+      size_t n = std::min<size_t>(size_t(t.size()), size_t(M.WParam) - 1);
+      std::copy_n(reinterpret_cast<const Char*>(t.utf16()), n, buf);
+      buf[n] = 0;
+      M.Result = LRESULT(n);
+      return true;
+    }
+    case CB_ADDSTRING: M.Result = ComboInsert(h, c, -1, MessageString(M.LParam)); return true;
+    case CB_INSERTSTRING:
+      M.Result = Integer(M.WParam) > count ? CB_ERR : ComboInsert(h, c, Integer(M.WParam), MessageString(M.LParam));
+      return true;
+    case CB_DELETESTRING:
+      if (!valid(M.WParam)) {
+        M.Result = CB_ERR;
+        return true;
+      }
+      c->removeItem(int(M.WParam));
+      M.Result = c->count();
+      return true;
+    case CB_RESETCONTENT: {
+      QString edit = c->isEditable() ? c->currentText() : QString();
+      c->clear();
+      if (c->isEditable()) c->setEditText(edit);
+      return true;
+    }
+    case CB_GETCOUNT: M.Result = count; return true;
+    case CB_GETCURSEL: M.Result = c->currentIndex(); return true;
+    case CB_SETCURSEL:
+      if (!valid(M.WParam)) {
+        c->setCurrentIndex(-1);
+        if (c->isEditable()) c->setEditText(QString());
+        M.Result = CB_ERR;
+        return true;
+      }
+      c->setCurrentIndex(int(M.WParam));
+      M.Result = LRESULT(M.WParam);
+      return true;
+    case CB_GETLBTEXT: M.Result = valid(M.WParam) ? ReturnText(M, c->itemText(int(M.WParam))) : CB_ERR; return true;
+    case CB_GETLBTEXTLEN: M.Result = valid(M.WParam) ? c->itemText(int(M.WParam)).size() : CB_ERR; return true;
+    case CB_GETITEMDATA:
+      M.Result = valid(M.WParam) ? LRESULT(c->itemData(int(M.WParam), DataRole).toULongLong()) : CB_ERR;
+      return true;
+    case CB_SETITEMDATA:
+      if (!valid(M.WParam)) M.Result = CB_ERR;
+      else c->setItemData(int(M.WParam), qulonglong(M.LParam), DataRole);
+      return true;
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+      M.Result = FindItem(MessageString(M.LParam), count, Integer(M.WParam), M.Msg == CB_FINDSTRINGEXACT,
+                          [c](int i) { return c->itemText(i); });
+      return true;
+    case CB_SHOWDROPDOWN:
+      if (M.WParam) c->showPopup();
+      else c->hidePopup();
+      M.Result = 1;
+      return true;
+    case CB_GETDROPPEDSTATE: M.Result = c->view() && c->view()->isVisible() ? 1 : 0; return true;
+    case CB_SETITEMHEIGHT:
+      if (Integer(M.WParam) == -1) {
+        c->EditHeight = std::max(1, int(LOWORD(M.LParam)));
+        c->updateGeometry();
+      } else if ((h->Style & CBS_OWNERDRAWVARIABLE) && valid(M.WParam)) {
+        c->setItemData(int(M.WParam), std::max(1, int(LOWORD(M.LParam))), HeightRole);
+      } else {
+        c->ItemHeight = std::max(1, int(LOWORD(M.LParam)));
+      }
+      return true;
+    case CB_GETITEMHEIGHT:
+      if (Integer(M.WParam) == -1) M.Result = c->EditHeight > 0 ? c->EditHeight : c->fontMetrics().height() + 2;
+      else if ((h->Style & CBS_OWNERDRAWVARIABLE) && valid(M.WParam)) M.Result = c->itemData(int(M.WParam), HeightRole).toInt();
+      else M.Result = (h->Style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ? c->ItemHeight : c->fontMetrics().height() + 2;
+      return true;
+    case CB_SETMINVISIBLE:
+      if (Integer(M.WParam) < 1) {
+        M.Result = 0;
+        return true;
+      }
+      c->setMaxVisibleItems(int(M.WParam));
+      M.Result = 1;
+      return true;
+    case CB_GETMINVISIBLE: M.Result = c->maxVisibleItems(); return true;
+    case CB_SETDROPPEDWIDTH:
+      c->DroppedWidth = int(M.WParam);
+      M.Result = std::max(c->DroppedWidth, c->width());
+      return true;
+    case CB_GETDROPPEDWIDTH: M.Result = std::max(c->DroppedWidth, c->width()); return true;
+    case CB_LIMITTEXT:
+      if (c->lineEdit()) c->lineEdit()->setMaxLength(M.WParam == 0 ? 0x7FFFFFFE : int(std::min<WPARAM>(M.WParam, 0x7FFFFFFE)));
+      M.Result = 1;
+      return true;
+    case CB_GETEDITSEL: {
+      QLineEdit* e = c->lineEdit();
+      int start = e && e->hasSelectedText() ? e->selectionStart() : e ? e->cursorPosition() : 0;
+      int end = e && e->hasSelectedText() ? e->selectionEnd() : start;
+      if (M.WParam) *reinterpret_cast<DWORD*>(M.WParam) = DWORD(start);
+      if (M.LParam) *reinterpret_cast<DWORD*>(M.LParam) = DWORD(end);
+      M.Result = LRESULT(MAKELONG(start, end));
+      return true;
+    }
+    case CB_SETEDITSEL: {
+      QLineEdit* e = c->lineEdit();
+      if (!e) {
+        M.Result = CB_ERR;
+        return true;
+      }
+      int len = int(e->text().size());
+      int start = SmallInt(LOWORD(M.LParam)), end = SmallInt(HIWORD(M.LParam));
+      if (start < 0) {
+        e->deselect();
+      } else {
+        if (end < 0 || end > len) end = len;
+        start = std::min(start, len);
+        e->setSelection(start, end - start);
+      }
+      M.Result = 1;
+      return true;
+    }
+    case WM_GETDLGCODE: M.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
+    case WM_SETFONT: {
+      QFont f = NativeWidgetFont(reinterpret_cast<HFONT>(M.WParam));
+      c->setFont(f);
+      if (c->view()) c->view()->setFont(f);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void RegisterListWindowClasses() {
+  TWindowClass list;
+  list.Name = u"LISTBOX";
+  list.Style = CS_DBLCLKS;
+  list.CursorId = IDC_ARROW;
+  list.CreateWidget = CreateListBox;
+  list.ClassMessage = ListBoxMessage;
+  RegisterNativeClass(std::move(list));
+
+  TWindowClass combo;
+  combo.Name = u"COMBOBOX";
+  combo.Style = CS_DBLCLKS;
+  combo.CursorId = IDC_ARROW;
+  combo.CreateWidget = CreateComboBox;
+  combo.ClassMessage = ComboBoxMessage;
+  RegisterNativeClass(std::move(combo));
+}
