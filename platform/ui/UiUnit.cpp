@@ -5,6 +5,8 @@
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/internal/ControlsInternal.h"
@@ -240,6 +242,8 @@ void DoneControlsUnit() {
 
 void InitUiUnit() {
   InitControlsUnit();
+  InitMaskEditUnit();
+  InitGridsUnit();
   RegisterStandardWindowClasses();
   HandleWindowExceptionHook = WindowException;
   ApplicationMessageHook = ApplicationPreprocess;
@@ -272,5 +276,7 @@ void DoneUiUnit() {
   ShutdownWindowLayer();
   ApplicationMessageHook = nullptr;
   HandleWindowExceptionHook = nullptr;
+  DoneGridsUnit();
+  DoneMaskEditUnit();
   DoneControlsUnit();
 }
