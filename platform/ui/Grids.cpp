@@ -172,6 +172,34 @@ void TCustomGrid::ChangeSize(Integer NewColCount, Integer NewRowCount) {
   InvalidateGrid();
 }
 
+void TCustomGrid::InsertRowHeights(Integer Index, Integer Count) {
+  if (FRowHeights.empty() || Count <= 0 || Index < 0 || size_t(Index) > FRowHeights.size()) return;
+  FRowHeights.insert(FRowHeights.begin() + Index, size_t(Count), FDefaultRowHeight);
+  FRowHeights.resize(size_t(FRowCount), FDefaultRowHeight);
+}
+
+void TCustomGrid::DeleteRowHeights(Integer Index, Integer Count) {
+  if (FRowHeights.empty() || Count <= 0 || Index < 0 || size_t(Index) >= FRowHeights.size()) return;
+  size_t end = std::min(FRowHeights.size(), size_t(Index) + size_t(Count));
+  size_t n = end - size_t(Index);
+  FRowHeights.erase(FRowHeights.begin() + Index, FRowHeights.begin() + Integer(end));
+  FRowHeights.insert(FRowHeights.end(), n, FDefaultRowHeight);
+}
+
+void TCustomGrid::InsertColWidths(Integer Index, Integer Count) {
+  if (Count <= 0 || Index < 0 || size_t(Index) > FColWidths.size()) return;
+  FColWidths.insert(FColWidths.begin() + Index, size_t(Count), FDefaultColWidth);
+  FColWidths.resize(size_t(FColCount), FDefaultColWidth);
+}
+
+void TCustomGrid::DeleteColWidths(Integer Index, Integer Count) {
+  if (Count <= 0 || Index < 0 || size_t(Index) >= FColWidths.size()) return;
+  size_t end = std::min(FColWidths.size(), size_t(Index) + size_t(Count));
+  size_t n = end - size_t(Index);
+  FColWidths.erase(FColWidths.begin() + Index, FColWidths.begin() + Integer(end));
+  FColWidths.insert(FColWidths.end(), n, FDefaultColWidth);
+}
+
 void TCustomGrid::SetColCount(Integer Value) {
   if (Value < 1) Value = 1;
   if (Value == FColCount) return;

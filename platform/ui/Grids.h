@@ -198,9 +198,9 @@ class TCustomGrid : public TCustomControl {
   void FocusCell(Integer ACol, Integer ARow, bool MoveAnchor);
   void ClampInView(const TGridCoord& Coord);
 
-  void ShowEditor();
-  void ShowEditorChar(Char Ch);
-  void HideEditor();
+  virtual void ShowEditor();
+  virtual void ShowEditorChar(Char Ch);
+  virtual void HideEditor();
   void UpdateEdit();
   // The editor's text goes into the cell.
   void UpdateText();
@@ -227,6 +227,13 @@ class TCustomGrid : public TCustomControl {
 
   // Resizes the per-column and per-row size lists to the counts.
   virtual void ChangeSize(Integer NewColCount, Integer NewRowCount);
+  // Row heights follow rows a descendant inserted (after the count grew) or removed (before the
+  // count shrinks): Count default heights go in at Index and as many leave the end, or the
+  // reverse.
+  void InsertRowHeights(Integer Index, Integer Count);
+  void DeleteRowHeights(Integer Index, Integer Count);
+  void InsertColWidths(Integer Index, Integer Count);
+  void DeleteColWidths(Integer Index, Integer Count);
 
   TGridState FGridState = gsNormal;
   bool FEditorMode = false;
@@ -309,7 +316,7 @@ class TStringGrid : public TDrawGrid {
   // Puts a record into the row (its old content is dropped, objects not freed).
   void PutRow(Integer ARow, TGridRowData Data);
   // Inserts Count empty rows before Index and removes Count rows at Index, shifting the rows
-  // after them; neither frees objects nor touches RowCount. Row heights move with them.
+  // after them; neither frees objects nor touches RowCount or the row heights.
   void InsertStorageRows(Integer Index, Integer Count);
   void DeleteStorageRows(Integer Index, Integer Count);
   void ExchangeStorageRows(Integer Index1, Integer Index2);
