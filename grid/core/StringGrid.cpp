@@ -519,8 +519,8 @@ void InitGridUnit() {
   });
   RegisterClassProps<TRavUvuzovOvaz>([](TPropRegistrar<TRavUvuzovOvaz>& r) {
     using G = TRavUvuzovOvaz;
-    PublishDrawGridProps(r);
-    // The grid's own count setters (footer row, fixed minima) replace the platform's.
+    // The string grid's properties come first (registered for the platform grid); the grid's own
+    // count setters (footer row, fixed minima) replace the platform's in their places.
     r.Property(u"ColCount", &G::ColCount, &G::SetColCount).Default(5);
     r.Property(u"RowCount", &G::RowCount, &G::SetRowCount).Default(10);
     r.Property(u"FixedCols", &G::FixedCols, &G::SetFixedCols).Default(1);

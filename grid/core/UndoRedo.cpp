@@ -18,7 +18,8 @@ void TVurAzurUndoRedo::Notification(TComponent* AComponent, TOperation Operation
 void TVurAzurUndoRedo::Append(TUndoRedoItem Item) {
   // What was undone is no longer redoable once something new happened.
   if (FLevel < Count()) FItems.erase(FItems.begin() + FLevel, FItems.end());
-  if (FMaxLevel > 0 && Count() >= FMaxLevel) FItems.erase(FItems.begin());
+  // A lowered limit drops as many of the oldest entries as it takes.
+  if (FMaxLevel > 0 && Count() >= FMaxLevel) FItems.erase(FItems.begin(), FItems.begin() + (Count() - FMaxLevel + 1));
   FItems.push_back(std::move(Item));
   FLevel = Count();
 }
