@@ -65,6 +65,7 @@ void TRavUvuzovOvaz::HideRows(Integer FromRow, Integer ToRow) {
     TGridItem it;
     it.Idx = DisplayToRealRow(r);
     it.Height = RowHeights(r);
+    it.Level = -1;  // not a filter level: only UnHideRows and UnHideRowsAll show it again
     it.Items = TakeRow(r);
     items.push_back(std::move(it));
   }
@@ -204,7 +205,7 @@ void TRavUvuzovOvaz::UnHideRowList() {
   if (EditorMode()) HideInplaceEdit();
   // Take the last level's items out and merge them back like UnHideRowsAll does.
   std::vector<TGridItem> keep, back;
-  for (TGridItem& it : FGridItems) (it.Level == level && level >= 0 ? back : keep).push_back(std::move(it));
+  for (TGridItem& it : FGridItems) (it.Level == level ? back : keep).push_back(std::move(it));
   FGridItems = std::move(keep);
   --FFilterLevel;
   if (back.empty()) return;

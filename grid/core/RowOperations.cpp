@@ -9,6 +9,43 @@
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 
+namespace {
+
+// Hidden rows keep their cells aside; column operations reach them as well.
+void InsertItemCols(TGridRowData& d, Integer Index, Integer Count) {
+  if (size_t(Index) < d.Cells.size()) d.Cells.insert(d.Cells.begin() + Index, size_t(Count), String());
+  if (size_t(Index) < d.Objects.size()) d.Objects.insert(d.Objects.begin() + Index, size_t(Count), nullptr);
+}
+
+void DeleteItemCols(TGridRowData& d, Integer Index, Integer Count) {
+  for (Integer c = Index; c < Index + Count && size_t(c) < d.Objects.size(); ++c) {
+    auto* p = static_cast<TCellProperties*>(d.Objects[size_t(c)]);
+    if (p && p->GraphicObject() && p->GraphicObject()->ClassType() == TCellGraphic::StaticClass())
+      TObject::Free(p->GraphicObject());
+    TObject::Free(p);
+  }
+  auto cut = [&](auto& v) {
+    if (size_t(Index) < v.size())
+      v.erase(v.begin() + Index, v.begin() + Integer(std::min(v.size(), size_t(Index + Count))));
+  };
+  cut(d.Cells);
+  cut(d.Objects);
+}
+
+void ExchangeItemCols(TGridRowData& d, Integer A, Integer B) {
+  const size_t hi = size_t(std::max(A, B));
+  if (d.Cells.size() > size_t(std::min(A, B))) {
+    if (d.Cells.size() <= hi) d.Cells.resize(hi + 1);
+    std::swap(d.Cells[size_t(A)], d.Cells[size_t(B)]);
+  }
+  if (d.Objects.size() > size_t(std::min(A, B))) {
+    if (d.Objects.size() <= hi) d.Objects.resize(hi + 1, nullptr);
+    std::swap(d.Objects[size_t(A)], d.Objects[size_t(B)]);
+  }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Side lists (kept per real row)
 
@@ -116,6 +153,13 @@ void TRavUvuzovOvaz::InsertRows(Integer RowIndex, Integer RCount, bool) {
 void TRavUvuzovOvaz::DeleteDisplayRows(Integer ARow, Integer ACount, bool KeepSideLists) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
+  if (ACount == RowCount()) {
+    // A grid keeps one row: the first stays, emptied.
+    if (KeepSideLists) ClearRect(0, 0, TotalColCount() - 1, 0);
+    if (ACount == 1) return;
+    ARow = 1;
+    --ACount;
+  }
   const Integer savedRow = Row();
   if (KeepSideLists) {
     // Real indexes of the removed rows, and of the hidden rows after them.
@@ -283,26 +327,30 @@ void TRavUvuzovOvaz::MoveRow(Integer FromIndex, Integer ToIndex) {
 void TRavUvuzovOvaz::RowMoved(Integer FromIndex, Integer ToIndex) {
   // Blocks along the way would be torn apart: they are split first.
   SplitBlocksInRows(std::min(FromIndex, ToIndex), std::max(FromIndex, ToIndex));
-  // Side lists follow the row.
-  const Integer rf = DisplayToRealRow(FromIndex), rt = DisplayToRealRow(ToIndex);
+  // Side lists follow the row: the shown rows of the range change places, hidden rows keep
+  // theirs.
+  const Integer lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
+  std::vector<Integer> reals;
+  for (Integer k = lo; k <= hi; ++k) reals.push_back(DisplayToRealRow(k));
+  auto moved = [&](Integer k) {  // the display row a row of the range ends on
+    if (k == FromIndex) return ToIndex;
+    if (FromIndex < ToIndex) return k - 1;
+    return k + 1;
+  };
   for (TIntList* l : {FModifiedRows.get(), FEnabledRows.get(), FRowSelect.get()}) {
-    if (l->Count() <= std::max(rf, rt)) l->Grow(std::max(rf, rt) + 1);
-    std::vector<Integer> v(l->Values());
-    Integer x = v[size_t(rf)];
-    v.erase(v.begin() + rf);
-    v.insert(v.begin() + rt, x);
-    l->Clear();
-    for (Integer e : v) l->Insert(l->Count(), e);
+    if (l->Count() == 0) continue;
+    l->Grow(reals.back() + 1);
+    std::vector<Integer> v(reals.size());
+    for (Integer k = lo; k <= hi; ++k) v[size_t(moved(k) - lo)] = l->Items(reals[size_t(k - lo)]);
+    for (Integer k = lo; k <= hi; ++k) l->SetInteger(reals[size_t(k - lo)], v[size_t(k - lo)]);
   }
-  std::vector<Integer> sel;
-  for (Integer v : FSelectedRows->Values()) {
-    if (v == rf) v = rt;
-    else if (rf < rt && v > rf && v <= rt) --v;
-    else if (rt < rf && v >= rt && v < rf) ++v;
-    sel.push_back(v);
+  std::vector<Integer> sel(FSelectedRows->Values());
+  for (Integer& x : sel) {
+    auto it = std::find(reals.begin(), reals.end(), x);
+    if (it != reals.end()) x = reals[size_t(moved(lo + Integer(it - reals.begin())) - lo)];
   }
   FSelectedRows->Clear();
-  for (Integer v : sel) FSelectedRows->Insert(FSelectedRows->Count(), v);
+  for (Integer x : sel) FSelectedRows->Insert(FSelectedRows->Count(), x);
   TBaseGrid::RowMoved(FromIndex, ToIndex);
   DoCellsChanged(TRect(0, std::min(FromIndex, ToIndex), ColCount() - 1, std::max(FromIndex, ToIndex)));
 }
@@ -334,6 +382,7 @@ void TRavUvuzovOvaz::InsertCols(Integer ColIndex, Integer CCount) {
   TBaseGrid::SetColCount(ColCount() + CCount);
   FMaxColCount = std::max(FMaxColCount, ColCount());
   InsertStorageCols(ColIndex, CCount);
+  for (TGridItem& it : FGridItems) InsertItemCols(it.Items, ColIndex, CCount);
   Integer d = RealToDisplayCol(ColIndex);
   InsertColWidths(d, CCount);
   // The visibility of real columns shifts with them.
@@ -361,6 +410,7 @@ void TRavUvuzovOvaz::RemoveCols(Integer ColIndex, Integer CCount) {
   Integer shownRemoved = CCount - hiddenRemoved;
   Integer d = RealToDisplayCol(ColIndex);
   DeleteStorageCols(ColIndex, CCount);
+  for (TGridItem& it : FGridItems) DeleteItemCols(it.Items, ColIndex, CCount);
   for (Integer c = ColIndex; c < 512; ++c) {
     Integer from = c + CCount;
     FVisibleCol[size_t(c)] = from < 512 ? bool(FVisibleCol[size_t(from)]) : true;
@@ -407,6 +457,7 @@ void TRavUvuzovOvaz::SwapColumns(Integer Index, Integer Index2) {
   for (const TBlock& b : BlocksCrossingCols(Index, Index)) SplitCells(b.Col, b.Row);
   for (const TBlock& b : BlocksCrossingCols(Index2, Index2)) SplitCells(b.Col, b.Row);
   ExchangeStorageCols(Index, Index2);
+  for (TGridItem& it : FGridItems) ExchangeItemCols(it.Items, Index, Index2);
   Integer d1 = RealToDisplayCol(Index), d2 = RealToDisplayCol(Index2);
   if (d1 < ColCount() && d2 < ColCount()) {
     Integer w1 = ColWidths(d1), w2 = ColWidths(d2);
@@ -426,7 +477,14 @@ void TRavUvuzovOvaz::MoveColumn(Integer FromIndex, Integer ToIndex) {
 void TRavUvuzovOvaz::ColumnMoved(Integer FromIndex, Integer ToIndex) {
   for (const TBlock& b : BlocksCrossingCols(std::min(FromIndex, ToIndex), std::max(FromIndex, ToIndex)))
     SplitCells(b.Col, b.Row);
-  TBaseGrid::ColumnMoved(DisplayToRealCol(FromIndex), DisplayToRealCol(ToIndex));
+  const Integer rf = DisplayToRealCol(FromIndex), rt = DisplayToRealCol(ToIndex);
+  for (TGridItem& it : FGridItems) {
+    if (rf < rt)
+      for (Integer c = rf; c < rt; ++c) ExchangeItemCols(it.Items, c, c + 1);
+    else
+      for (Integer c = rf; c > rt; --c) ExchangeItemCols(it.Items, c, c - 1);
+  }
+  TBaseGrid::ColumnMoved(rf, rt);
   DoCellsChanged(TRect(std::min(FromIndex, ToIndex), 0, std::max(FromIndex, ToIndex), RowCount() - 1));
 }
 

@@ -149,30 +149,21 @@ void TRavUvuzovOvaz::SetRowCount(Integer Value) {
   const Integer old = RowCount();
   if (old == TBaseGrid::FixedRows() && FFixedRowAlways && FSelHidden) UnHideSelection();
   if (Value == old) return;
-  const bool footer = FFloatingFooter->Visible();
-  const Integer totalCols = std::max(TotalColCount(), StorageColCount());
+  const bool footer = FFloatingFooter->Visible() && old >= 1;
+  const bool hidden = FSelHidden;
   if (Value < old) {
-    // The rows that leave the grid take their cell properties with them; the footer row is kept
-    // aside first and comes back as the new last row.
-    TGridRowData footerRow;
-    if (footer) footerRow = TakeRow(old - 1);
-    FreeCellPropsRect(0, Value, totalCols, old - 1);
-    for (Integer r = Value; r < old; ++r) ClearStorageRow(r);
-    SideListsDelete(DisplayToRealRow(Value), old - Value);
-    SetRowCountRaw(Value);
-    if (footer) {
-      FreeCellPropsRect(0, Value - 1, totalCols, Value - 1);
-      PutRow(Value - 1, std::move(footerRow));
-    }
+    // The rows that leave the grid go as removed rows do (with the floating footer, the rows just
+    // above it, so the footer row stays last with everything it holds).
+    DeleteDisplayRows(footer ? Value - 1 : Value, old - Value, true);
+    if (hidden) FSelHidden = true;
+  } else if (footer) {
+    InsertRows(old - 1, Value - old, true);
   } else {
     // New rows start empty, whatever the storage kept beyond the old count.
+    const Integer totalCols = std::max(TotalColCount(), StorageColCount());
     FreeCellPropsRect(0, old, totalCols, Value - 1);
     for (Integer r = old; r < Value; ++r) ClearStorageRow(r);
     SetRowCountRaw(Value);
-    if (footer && old > 0) {
-      TGridRowData footerRow = TakeRow(old - 1);
-      PutRow(Value - 1, std::move(footerRow));
-    }
   }
   if (footer) CalcFooter(-1);
 }
