@@ -106,12 +106,14 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
       g->RestoreCachedCell();
       g->HideInplaceEdit();
       Key = 0;
+      FSwallowChar = true;
       return;
     case VK_TAB:
       if (g->EditorWantsTab()) {
         if (!g->ValidateCell(text)) {
           Revert(saved);
           Key = 0;
+          FSwallowChar = true;
           return;
         }
         SetText(g->FNewCellText);
@@ -121,6 +123,7 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
           g->KeyDown(k, Shift);
         }
         Key = 0;
+        FSwallowChar = true;
         return;
       }
       break;
@@ -137,6 +140,7 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
         if (!g->ValidateCell(text)) {
           Revert(saved);
           Key = 0;
+          FSwallowChar = true;
           return;
         }
       }
@@ -162,6 +166,13 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void VUzeVizozazOzav::KeyPress(Char& Key) {
+  if (FSwallowChar) {
+    FSwallowChar = false;
+    if (Key == VK_RETURN || Key == VK_TAB || Key == VK_ESCAPE) {
+      Key = 0;
+      return;
+    }
+  }
   TRavUvuzovOvaz* g = GridEx();
   if (g && Key == VK_RETURN && !g->Navigation()->LineFeedOnEnter()) {
     if (!g->ValidateCell(Text())) {

@@ -38,5 +38,6 @@ class VUzeVizozazOzav : public TInplaceEdit {
   SmallInt FLengthLimit = 0;
   bool FWorkmode = true;
   bool FAltBack = false;
+  bool FSwallowChar = false;  // the key-down refused the key: its character goes too
   Integer FColE = 0, FRowE = 0;
 };

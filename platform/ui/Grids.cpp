@@ -619,6 +619,8 @@ void TCustomGrid::SetEditorMode(bool Value) {
 void TCustomGrid::ShowEditor() {
   FEditorMode = true;
   UpdateEdit();
+  // A cell that refused the editor leaves editor mode off, unless the editor is always shown.
+  if (!FOptions.Contains(goAlwaysShowEditor) && !(FInplaceEdit && FInplaceEdit->Visible())) FEditorMode = false;
 }
 
 void TCustomGrid::ShowEditorChar(Char Ch) {
