@@ -3,6 +3,7 @@
 // advancing to the next editable cell.
 #include "grid/core/InplaceEditor.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;
@@ -169,4 +170,26 @@ TEST_F(EditingTest, ValidationRunsWhenArrowKeysLeaveTheCell) {
   EXPECT_EQ(Grid->Cells(1, 1), u"q");
   EXPECT_EQ(Grid->Row(), 2);
   EXPECT_TRUE(Has(u"RowUpdate 1>2"));
+}
+
+TEST_F(EditingTest, PaintsAMergedBlockAsOneCell) {
+  Grid->SetBiDiMode(bdRightToLeft);
+  Grid->SetCells(1, 2, u"یک خانه ادغام‌شده");
+  Grid->MergeCells(1, 2, 2, 2);
+  Grid->SetColors(3, 3, clYellow);
+  Pump();
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetSize(600, 300);
+  Grid->PaintTo(bmp->Canvas(), 0, 0);
+  TPngImage png;
+  png.Assign(bmp.get());
+  png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/merged-block-rtl.png").string()));
+  // No grid line runs through the block: the middle of its inner edges is background.
+  TRect block = Grid->CellRect(1, 2);
+  TRect a = Grid->TCustomGrid::CellRect(1, 2);
+  EXPECT_GT(block.Width(), a.Width());
+  EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(a.Left, a.Bottom - 1)), ColorToRGB(Grid->Color()));
+  TRect y = Grid->TCustomGrid::CellRect(3, 3);
+  EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(y.Left + 4, y.Top + 4)), ColorToRGB(clYellow));
 }
