@@ -529,8 +529,12 @@ void TCustomGrid::DrawCell(Integer, Integer, TRect, TGridDrawState) {}
 
 bool TCustomGrid::IsActiveControl() {
   TCustomForm* form = GetParentForm(this);
-  if (form && form->ActiveControl() == this) return true;
-  return HandleAllocated() && GetFocus() == Handle();
+  if (form && (form->ActiveControl() == this || (FInplaceEdit && form->ActiveControl() == FInplaceEdit))) return true;
+  // The focus in the grid or in a window of its own (the editor).
+  if (!HandleAllocated()) return false;
+  for (HWND h = GetFocus(); h; h = GetParent(h))
+    if (h == Handle()) return true;
+  return false;
 }
 
 bool TCustomGrid::CanEditShow() {
@@ -949,6 +953,12 @@ void TDrawGrid::SetEditText(Integer ACol, Integer ARow, const String& Value) {
 TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {}
 
 TStringGrid::~TStringGrid() = default;
+
+void TStringGrid::ChangeSize(Integer NewColCount, Integer NewRowCount) {
+  // Room for the rows at once: filling a large grid row by row then never over-allocates.
+  if (size_t(NewRowCount) > FRows.capacity()) FRows.reserve(size_t(NewRowCount));
+  TDrawGrid::ChangeSize(NewColCount, NewRowCount);
+}
 
 TGridRowData& TStringGrid::RowFor(Integer ARow) {
   if (size_t(ARow) >= FRows.size()) FRows.resize(size_t(ARow) + 1);

@@ -193,3 +193,45 @@ TEST_F(EditingTest, PaintsAMergedBlockAsOneCell) {
   TRect y = Grid->TCustomGrid::CellRect(3, 3);
   EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(y.Left + 4, y.Top + 4)), ColorToRGB(clYellow));
 }
+
+TEST_F(EditingTest, LookupCompletesFromEarlierEntriesAndClicksReportTheirCell) {
+  Grid->SetLookup(true);
+  Grid->SetLookupHistory(true);
+  TypeText(u"کاغذ");
+  PressKey(VK_RETURN);  // remembered, and on to the next cell
+  EXPECT_EQ(Grid->LookupItems()->IndexOf(u"کاغذ"), 0);
+  Grid->GotoCell(1, 2);
+  TypeText(u"کا");
+  ASSERT_NE(Grid->NormalEdit(), nullptr);
+  EXPECT_EQ(Grid->NormalEdit()->Text(), u"کاغذ");
+  EXPECT_EQ(Grid->NormalEdit()->SelLength(), 2);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 2), u"کاغذ");
+  // The edit ends with its two events, the second one posted.
+  Integer done = 0, cellDone = 0;
+  Grid->OnEditingDone = [&](TObject*) { ++done; };
+  Grid->OnEditCellDone = [&](TObject*, Integer, Integer) { ++cellDone; };
+  Grid->GotoCell(1, 3);
+  TypeText(u"q");
+  Grid->SetFocus();  // the editor loses the focus: the value is settled and the edit ends
+  Pump();
+  EXPECT_EQ(Grid->Cells(1, 3), u"q");
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(cellDone, 1);
+  // A click reports row and column, in that order.
+  std::vector<std::pair<Integer, Integer>> clicks;
+  Grid->OnClickCell = [&](TObject*, Integer r, Integer c) { clicks.push_back({r, c}); };
+  TRect cell = Grid->CellRect(2, 3);
+  TPoint at(cell.Left + 5, cell.Top + 5);
+  TPoint s = Grid->ClientToScreen(at);
+  SetCursorPos(s.X, s.Y);
+  INPUT in[3];
+  in[0].type = in[1].type = in[2].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(3, in);
+  Pump();
+  ASSERT_FALSE(clicks.empty());
+  EXPECT_EQ(clicks.back(), std::make_pair(3, 2));
+}
