@@ -954,12 +954,6 @@ TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {}
 
 TStringGrid::~TStringGrid() = default;
 
-void TStringGrid::ChangeSize(Integer NewColCount, Integer NewRowCount) {
-  // Room for the rows at once: filling a large grid row by row then never over-allocates.
-  if (size_t(NewRowCount) > FRows.capacity()) FRows.reserve(size_t(NewRowCount));
-  TDrawGrid::ChangeSize(NewColCount, NewRowCount);
-}
-
 TGridRowData& TStringGrid::RowFor(Integer ARow) {
   if (size_t(ARow) >= FRows.size()) FRows.resize(size_t(ARow) + 1);
   return FRows[size_t(ARow)];

@@ -337,7 +337,6 @@ class TStringGrid : public TDrawGrid {
   void RowMoved(Integer FromIndex, Integer ToIndex) override;
   void DeleteRow(Integer ARow) override;
   void DeleteColumn(Integer ACol) override;
-  void ChangeSize(Integer NewColCount, Integer NewRowCount) override;
 
  private:
   TGridRowData& RowFor(Integer ARow);
