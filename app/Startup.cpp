@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/SettingsStore.h"
+#include "grid/core/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
@@ -36,6 +37,7 @@ const TUnitStep Units[] = {
     {InitializeTextEngine, nullptr},
     {InitGraphicsUnit, DoneGraphicsUnit},
     {InitUiUnit, DoneUiUnit},
+    {InitGridUnit, DoneGridUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},

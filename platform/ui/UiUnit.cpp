@@ -10,6 +10,8 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MemoControl.h"
 #include "platform/ui/ScrollControls.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/internal/ControlsInternal.h"
@@ -258,6 +260,8 @@ void DoneControlsUnit() {
 void InitUiUnit() {
   InitControlsUnit();
   InitCommonControlsUnit();
+  InitMaskEditUnit();
+  InitGridsUnit();
   RegisterStandardWindowClasses();
   HandleWindowExceptionHook = WindowException;
   ApplicationMessageHook = ApplicationPreprocess;
@@ -291,5 +295,7 @@ void DoneUiUnit() {
   ApplicationMessageHook = nullptr;
   HandleWindowExceptionHook = nullptr;
   DoneCommonControlsUnit();
+  DoneGridsUnit();
+  DoneMaskEditUnit();
   DoneControlsUnit();
 }

@@ -1,0 +1,109 @@
+// The string grid's data model at a million rows: filling 1,000,000 rows by 6 columns, inserting
+// and removing 1,000 rows in the middle, summing a column, hiding every other row and showing
+// them again. Reported per phase (seconds), with the memory the cells take ("bytes_per_cell",
+// from the resident size before and after filling), the bytes of their text ("text_bytes_per_cell")
+// and the process's peak resident size ("peak_mb").
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "grid/core/StringGrid.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/text/TextEngine.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+void StartUi() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  SetMessageDlgHandler([](const TMessageDlgParams& p) { return ModalResultOfButton(p.DefaultButton); });
+  InitClassesUnit();
+  InitializeTextEngine();
+  InitGraphicsUnit();
+  InitUiUnit();
+  InitGridUnit();
+  Application->Initialize();
+}
+
+// Resident and peak resident size of the process, in bytes.
+long StatusKb(const char* Field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(Field, 0) == 0) return std::atol(line.c_str() + std::strlen(Field));
+  return 0;
+}
+
+double Seconds(std::chrono::steady_clock::time_point Since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Since).count();
+}
+
+constexpr Integer Rows = 1000000, Cols = 6;
+
+void BM_MillionRowGrid(benchmark::State& state) {
+  StartUi();
+  for (auto _ : state) {
+    auto* g = new TRavUvuzovOvaz(nullptr);
+    g->SetColCount(Cols);
+    const long before = StatusKb("VmRSS:");
+    auto t = std::chrono::steady_clock::now();
+    g->SetRowCount(Rows + 1);
+    double textBytes = 0;
+    for (Integer r = 1; r <= Rows; ++r) {
+      const String n = IntToStr(r);
+      const String cells[Cols] = {n, u"کالای شماره " + n, IntToStr(r % 17 + 1), IntToStr(1000 + r % 9000),
+                                  IntToStr((r % 17 + 1) * (1000 + r % 9000)), r % 10 ? String() : u"ملاحظه"};
+      for (Integer c = 0; c < Cols; ++c) {
+        textBytes += double(cells[c].size() * sizeof(Char));
+        g->SetCells(c, r, cells[c]);
+      }
+    }
+    state.counters["fill_s"] = Seconds(t);
+    const long after = StatusKb("VmRSS:");
+    state.counters["bytes_per_cell"] = double(after - before) * 1024.0 / (double(Rows) * Cols);
+    state.counters["text_bytes_per_cell"] = textBytes / (double(Rows) * Cols);
+
+    t = std::chrono::steady_clock::now();
+    g->InsertRows(Rows / 2, 1000);
+    state.counters["insert_1000_s"] = Seconds(t);
+    t = std::chrono::steady_clock::now();
+    g->RemoveRows(Rows / 2, 1000);
+    state.counters["remove_1000_s"] = Seconds(t);
+
+    t = std::chrono::steady_clock::now();
+    double sum = g->ColumnSum(4, 1, Rows);
+    state.counters["sum_s"] = Seconds(t);
+    benchmark::DoNotOptimize(sum);
+
+    TIntList every;
+    for (Integer r = 1; r <= Rows; r += 2) every.Add(r);
+    t = std::chrono::steady_clock::now();
+    g->HideRowList(every);
+    state.counters["hide_half_s"] = Seconds(t);
+    t = std::chrono::steady_clock::now();
+    g->UnHideRowList();
+    state.counters["show_half_s"] = Seconds(t);
+    if (g->RowCount() != Rows + 1 || g->Cells(1, Rows) != u"کالای شماره " + IntToStr(Rows))
+      state.SkipWithError("the grid lost rows");
+
+    t = std::chrono::steady_clock::now();
+    TObject::Free(g);
+    state.counters["free_s"] = Seconds(t);
+  }
+  state.counters["peak_mb"] = double(StatusKb("VmHWM:")) / 1024.0;
+}
+BENCHMARK(BM_MillionRowGrid)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,239 @@
+#include "grid/core/InplaceEditor.h"
+
+#include <algorithm>
+
+#include "graphics/GridNumbers.h"
+#include "graphics/GridText.h"
+#include "grid/core/StringGrid.h"
+#include "platform/rtl/Strings.h"
+
+TESSOR_IMPLEMENT_CLASS(VUzeVizozazOzav, TInplaceEdit)
+
+VUzeVizozazOzav::VUzeVizozazOzav(TComponent* AOwner) : TInplaceEdit(AOwner) {}
+
+TRavUvuzovOvaz* VUzeVizozazOzav::GridEx() const { return dynamic_cast<TRavUvuzovOvaz*>(Grid()); }
+
+void VUzeVizozazOzav::UpdateContents() {
+  TRavUvuzovOvaz* g = GridEx();
+  if (g) g->FNoEditChange = true;
+  try {
+    TInplaceEdit::UpdateContents();
+  } catch (...) {
+    if (g) g->FNoEditChange = false;
+    throw;
+  }
+  if (g) {
+    FColE = g->Col();
+    FRowE = g->Row();
+    SetPasswordChar(g->EditControl() == edPassword ? u'*' : Char(0));
+    FLengthLimit = SmallInt(std::clamp(g->MaxEditLength(), 0, 32767));
+    if (FLengthLimit > 0) SetMaxLength(FLengthLimit);
+    g->FNoEditChange = false;
+  }
+}
+
+bool VUzeVizozazOzav::TurnChar(TEditorType Kind, Char& Key) {
+  Char k = Key;
+  if (Kind == edCapital || Kind == edUpperCase) k = AnsiUpperChar(Key);
+  if (Kind == edLowerCase) k = AnsiLowerChar(Key);
+  bool changed = k != Key;
+  Key = k;
+  return changed;
+}
+
+bool VUzeVizozazOzav::KindAccepts(TEditorType Kind, Char Key, const String& Text, Integer Pos) {
+  if (Key == 8 || Key == 9 || Key == 13 || Key == 27) return true;
+  const bool digit = DecimalDigitValue(Key) >= 0;
+  switch (Kind) {
+    case edNumeric:
+      return digit || (Key == u'-' && Pos == 0 && Text.find(u'-') == String::npos);
+    case edPositiveNumeric:
+      return digit;
+    case edFloat:
+    case edPositiveFloat:
+      if (digit) return true;
+      if (Key == LocaleDecimalSeparator()) return Text.find(Key) == String::npos;
+      if (Key == u'-') return Kind == edFloat && Pos == 0 && Text.find(u'-') == String::npos;
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool VUzeVizozazOzav::FilterChar(Char& Key) {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) return true;
+  const TEditorType kind = g->EditControl();
+  String text = Text();
+  Integer selStart = SelStart(), selLen = SelLength();
+  if (FLengthLimit > 0 && Integer(text.size()) >= FLengthLimit && selLen == 0 && Key != 8 && Key != 27 && Key != 13)
+    return false;
+  if (Key == LocaleThousandSeparator() && (kind == edFloat || kind == edPositiveFloat)) return false;
+  // The selection is about to be replaced: its characters do not count.
+  String rest = text.substr(0, size_t(selStart)) + text.substr(size_t(std::min<Integer>(Integer(text.size()), selStart + selLen)));
+  if (!KindAccepts(kind, Key, rest, selStart)) {
+    if (!(Key == LocaleDecimalSeparator() && (kind == edFloat || kind == edPositiveFloat))) MessageBeep(0);
+    return false;
+  }
+  TurnChar(kind, Key);
+  return true;
+}
+
+void VUzeVizozazOzav::Revert(const String& Saved) {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) return;
+  SetText(g->FNewCellText);
+  if (g->Navigation()->EditSelectAll())
+    SelectAll();
+  else
+    SetSelStart(GetTextLen());
+  g->FOldCellText = Saved;
+}
+
+void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) {
+    TInplaceEdit::KeyDown(Key, Shift);
+    return;
+  }
+  FWorkmode = !(Key == VK_BACK || Key == VK_DELETE);
+  const String text = Text();
+  const String saved = g->FOldCellText;
+  switch (Key) {
+    case VK_ESCAPE:
+      SetText(g->FCellCache);
+      g->FEditing = false;
+      g->RestoreCachedCell();
+      g->HideInplaceEdit();
+      Key = 0;
+      FSwallowChar = true;
+      return;
+    case VK_TAB:
+      if (g->EditorWantsTab()) {
+        if (!g->ValidateCell(text)) {
+          Revert(saved);
+          Key = 0;
+          FSwallowChar = true;
+          return;
+        }
+        SetText(g->FNewCellText);
+        g->HideInplaceEdit();
+        if (g->Options().Contains(goTabs)) {
+          Word k = VK_TAB;
+          g->KeyDown(k, Shift);
+        }
+        Key = 0;
+        FSwallowChar = true;
+        return;
+      }
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      if (!g->ValidateCell(text)) {
+        Revert(saved);
+        Key = 0;
+        return;
+      }
+      break;
+    case VK_RETURN:
+      if (!g->Navigation()->LineFeedOnEnter() && !Shift.Contains(ssCtrl)) {
+        if (!g->ValidateCell(text)) {
+          Revert(saved);
+          Key = 0;
+          FSwallowChar = true;
+          return;
+        }
+      }
+      break;
+    case VK_HOME:
+      if (!Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) {
+        SetSelStart(0);
+        Key = 0;
+        return;
+      }
+      break;
+    case VK_END:
+      if (!Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) {
+        SetSelStart(GetTextLen());
+        Key = 0;
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  TInplaceEdit::KeyDown(Key, Shift);
+}
+
+void VUzeVizozazOzav::KeyPress(Char& Key) {
+  if (FSwallowChar) {
+    FSwallowChar = false;
+    if (Key == VK_RETURN || Key == VK_TAB || Key == VK_ESCAPE) {
+      Key = 0;
+      return;
+    }
+  }
+  TRavUvuzovOvaz* g = GridEx();
+  if (g && Key == VK_RETURN && !g->Navigation()->LineFeedOnEnter()) {
+    if (!g->ValidateCell(Text())) {
+      SetText(g->CurrentCell());
+      Key = 0;
+      return;
+    }
+  }
+  if (g && Key >= 32 && !FilterChar(Key)) {
+    Key = 0;
+    return;
+  }
+  TInplaceEdit::KeyPress(Key);
+}
+
+void VUzeVizozazOzav::KeyUp(Word& Key, TShiftState Shift) {
+  TInplaceEdit::KeyUp(Key, Shift);
+  DoChange();
+}
+
+void VUzeVizozazOzav::Change() {
+  TInplaceEdit::Change();
+  TRavUvuzovOvaz* g = GridEx();
+  if (g) g->DoEditChange(g->Col(), g->Row(), Text());
+}
+
+void VUzeVizozazOzav::DoExit() {
+  TInplaceEdit::DoExit();
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g || !ControlExists(g)) return;
+  if (g->FEditing) g->ValidateCell(Text());
+  if (!g->FValidating && !g->FEditing) g->DoEditingDone(g->Col(), g->Row());
+}
+
+void VUzeVizozazOzav::WndProc(TMessage& Message) {
+  if ((Message.Msg == WM_SYSKEYDOWN || Message.Msg == WM_SYSKEYUP) && Message.WParam == VK_BACK)
+    FAltBack = Message.Msg == WM_SYSKEYDOWN;
+  TInplaceEdit::WndProc(Message);
+}
+
+void VUzeVizozazOzav::DoChange() {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g || !FWorkmode || !g->Lookup() || SelLength() != 0) return;
+  TStringList* items = g->LookupItems();
+  if (items->Count() == 0) return;
+  const String text = Text();
+  const Integer caret = SelStart();
+  String typed = text.substr(0, size_t(caret));
+  if (typed.empty()) return;
+  const bool cs = g->LookupCaseSensitive();
+  String key = cs ? typed : AnsiUpperCase(typed);
+  for (Integer i = 0; i < items->Count(); ++i) {
+    String item = items->Strings(i);
+    String cmp = cs ? item : AnsiUpperCase(item);
+    if (cmp.size() >= key.size() && cmp.compare(0, key.size(), key) == 0) {
+      String completed = typed + item.substr(typed.size(), 255);
+      if (completed == text) return;
+      SetText(completed);
+      SetSelStart(Integer(typed.size()));
+      SetSelLength(Integer(completed.size() - typed.size()));
+      return;
+    }
+  }
+}

@@ -1,0 +1,43 @@
+// VUzeVizozazOzav: the grid's default inplace text editor. On the platform's inplace edit it
+// filters typed characters by the cell's editor kind, completes typed text from the lookup list,
+// validates the value on the keys that leave the cell and reports every change to the grid.
+#pragma once
+
+#include "grid/core/CellModel.h"
+#include "platform/ui/Grids.h"
+
+class TRavUvuzovOvaz;
+
+class VUzeVizozazOzav : public TInplaceEdit {
+  TESSOR_CLASS(VUzeVizozazOzav, TInplaceEdit)
+ public:
+  explicit VUzeVizozazOzav(TComponent* AOwner);
+  void UpdateContents() override;
+  SmallInt LengthLimit() const { return FLengthLimit; }
+  void SetLengthLimit(SmallInt Value) { FLengthLimit = Value; }
+  // The lookup completion, run after each key is released.
+  void DoChange();
+  // Whether an editor of the kind takes the character typed into Text at caret Pos.
+  static bool KindAccepts(TEditorType Kind, Char Key, const String& Text, Integer Pos);
+  // The character as the kind stores it (upper- or lower-cased); False when unchanged.
+  static bool TurnChar(TEditorType Kind, Char& Key);
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void Change() override;
+  void DoExit() override;
+  void WndProc(TMessage& Message) override;
+
+ private:
+  TRavUvuzovOvaz* GridEx() const;
+  // Whether the editor kind accepts the character (and how it is turned).
+  bool FilterChar(Char& Key);
+  void Revert(const String& Saved);
+  SmallInt FLengthLimit = 0;
+  bool FWorkmode = true;
+  bool FAltBack = false;
+  bool FSwallowChar = false;  // the key-down refused the key: its character goes too
+  Integer FColE = 0, FRowE = 0;
+};

@@ -1,0 +1,589 @@
+// Row and column operations. Rows move as records (never copied cell by cell), so inserting or
+// removing rows costs one shift of the row table whatever the count. Each operation keeps in
+// step what follows rows or columns: the modified, disabled and selected rows, the real index of
+// every hidden row, row heights and column widths, and merged blocks (a block that an insertion
+// falls into grows, a block that loses rows or columns shrinks to what is left).
+#include <algorithm>
+#include <set>
+
+#include "grid/core/StringGrid.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+
+// Hidden rows keep their cells aside; column operations reach them as well.
+void InsertItemCols(TGridRowData& d, Integer Index, Integer Count) {
+  if (size_t(Index) < d.Cells.size()) d.Cells.insert(d.Cells.begin() + Index, size_t(Count), String());
+  if (size_t(Index) < d.Objects.size()) d.Objects.insert(d.Objects.begin() + Index, size_t(Count), nullptr);
+}
+
+void DeleteItemCols(TGridRowData& d, Integer Index, Integer Count) {
+  for (Integer c = Index; c < Index + Count && size_t(c) < d.Objects.size(); ++c) {
+    auto* p = static_cast<TCellProperties*>(d.Objects[size_t(c)]);
+    if (p && p->GraphicObject() && p->GraphicObject()->ClassType() == TCellGraphic::StaticClass())
+      TObject::Free(p->GraphicObject());
+    TObject::Free(p);
+  }
+  auto cut = [&](auto& v) {
+    if (size_t(Index) < v.size())
+      v.erase(v.begin() + Index, v.begin() + Integer(std::min(v.size(), size_t(Index + Count))));
+  };
+  cut(d.Cells);
+  cut(d.Objects);
+}
+
+void ExchangeItemCols(TGridRowData& d, Integer A, Integer B) {
+  const size_t hi = size_t(std::max(A, B));
+  if (d.Cells.size() > size_t(std::min(A, B))) {
+    if (d.Cells.size() <= hi) d.Cells.resize(hi + 1);
+    std::swap(d.Cells[size_t(A)], d.Cells[size_t(B)]);
+  }
+  if (d.Objects.size() > size_t(std::min(A, B))) {
+    if (d.Objects.size() <= hi) d.Objects.resize(hi + 1, nullptr);
+    std::swap(d.Objects[size_t(A)], d.Objects[size_t(B)]);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Side lists (kept per real row)
+
+void TRavUvuzovOvaz::SideListsInsert(Integer RealIndex, Integer Count) {
+  if (Count <= 0) return;
+  for (TIntList* l : {FModifiedRows.get(), FEnabledRows.get(), FRowSelect.get()})
+    if (RealIndex < l->Count()) l->InsertRange(RealIndex, Count, 0);
+  std::vector<Integer> v(FSelectedRows->Values());
+  for (Integer& x : v)
+    if (x >= RealIndex) x += Count;
+  FSelectedRows->Clear();
+  for (Integer x : v) FSelectedRows->Insert(FSelectedRows->Count(), x);
+}
+
+void TRavUvuzovOvaz::SideListsDelete(Integer RealIndex, Integer Count) {
+  if (Count <= 0 || RealIndex < 0) return;
+  for (TIntList* l : {FModifiedRows.get(), FEnabledRows.get(), FRowSelect.get()}) l->DeleteRange(RealIndex, Count);
+  std::vector<Integer> kept;
+  for (Integer v : FSelectedRows->Values()) {
+    if (v >= RealIndex && v < RealIndex + Count) continue;
+    kept.push_back(v >= RealIndex + Count ? v - Count : v);
+  }
+  FSelectedRows->Clear();
+  for (Integer v : kept) FSelectedRows->Insert(FSelectedRows->Count(), v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Merged blocks around inserted and removed rows and columns
+
+std::vector<TRavUvuzovOvaz::TBlock> TRavUvuzovOvaz::BlocksCrossingRows(Integer From, Integer To) {
+  std::vector<TBlock> out;
+  if (!HasCellProps()) return out;
+  std::set<std::pair<Integer, Integer>> seen;
+  From = std::max(From, 0);
+  To = std::min(To, RowCount() - 1);
+  for (Integer r = From; r <= To; ++r) {
+    if (r >= StorageRowCount()) break;
+    const TGridRowData& row = StorageRows()[size_t(r)];
+    for (size_t c = 0; c < row.Objects.size(); ++c) {
+      auto* p = static_cast<TCellProperties*>(row.Objects[c]);
+      if (!p || (p->CellSpanX() < 0 && p->CellSpanY() < 0)) continue;
+      TPoint b = p->GetBaseCell(Integer(c), r);
+      if (!seen.insert({b.X, b.Y}).second) continue;
+      TCellProperties* bp = FindCellProperties(b.X, b.Y);
+      if (!bp) continue;
+      out.push_back({b.X, b.Y, std::max(bp->CellSpanX(), 0), std::max(bp->CellSpanY(), 0)});
+    }
+  }
+  return out;
+}
+
+std::vector<TRavUvuzovOvaz::TBlock> TRavUvuzovOvaz::BlocksCrossingCols(Integer From, Integer To) {
+  std::vector<TBlock> out;
+  if (!HasCellProps()) return out;
+  std::set<std::pair<Integer, Integer>> seen;
+  for (Integer r = 0; r < RowCount() && r < StorageRowCount(); ++r) {
+    const TGridRowData& row = StorageRows()[size_t(r)];
+    for (Integer c = std::max(From, 0); c <= To && size_t(c) < row.Objects.size(); ++c) {
+      auto* p = static_cast<TCellProperties*>(row.Objects[size_t(c)]);
+      if (!p || (p->CellSpanX() < 0 && p->CellSpanY() < 0)) continue;
+      TPoint b = p->GetBaseCell(c, r);
+      if (!seen.insert({b.X, b.Y}).second) continue;
+      TCellProperties* bp = FindCellProperties(b.X, b.Y);
+      if (!bp) continue;
+      out.push_back({b.X, b.Y, std::max(bp->CellSpanX(), 0), std::max(bp->CellSpanY(), 0)});
+    }
+  }
+  return out;
+}
+
+void TRavUvuzovOvaz::MergesBeforeRowInsert(Integer Index, Integer Count, bool Grow) {
+  (void)Count;
+  (void)Grow;
+  if (!HasCellProps() || Index <= 0) return;
+  for (const TBlock& b : BlocksCrossingRows(Index - 1, Index - 1))
+    if (b.Row < Index && b.Row + b.SpanY >= Index) SplitCells(b.Col, b.Row);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+void TRavUvuzovOvaz::InsertRows(Integer RowIndex, Integer RCount, bool) {
+  if (RCount <= 0 || RowIndex < 0 || RowIndex > RowCount()) return;
+  if (FSelHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
+  // Blocks the new rows fall into grow by them.
+  std::vector<TBlock> grow;
+  if (HasCellProps() && RowIndex > 0)
+    for (const TBlock& b : BlocksCrossingRows(RowIndex - 1, RowIndex - 1))
+      if (b.Row < RowIndex && b.Row + b.SpanY >= RowIndex) {
+        grow.push_back(b);
+        SplitCells(b.Col, b.Row);
+      }
+  const Integer real = RowIndex < RowCount() ? DisplayToRealRow(RowIndex) : TotalRowCount();
+  InsertStorageRows(RowIndex, RCount);
+  SetRowCountRaw(RowCount() + RCount);
+  InsertRowHeights(RowIndex, RCount);
+  // Hidden rows at or after the insertion keep their place among the rows around them.
+  for (TGridItem& it : FGridItems)
+    if (it.Idx >= real) it.Idx += RCount;
+  SideListsInsert(real, RCount);
+  for (const TBlock& b : grow) MergeCells(b.Col, b.Row, b.SpanX + 1, b.SpanY + 1 + RCount);
+  if (!FDestroying) DoCellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
+}
+
+void TRavUvuzovOvaz::DeleteDisplayRows(Integer ARow, Integer ACount, bool KeepSideLists) {
+  if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
+  ACount = std::min(ACount, RowCount() - ARow);
+  if (ACount == RowCount()) {
+    // A grid keeps one row: the first stays, emptied.
+    if (KeepSideLists) ClearRect(0, 0, TotalColCount() - 1, 0);
+    if (ACount == 1) return;
+    ARow = 1;
+    --ACount;
+  }
+  const Integer savedRow = Row();
+  if (KeepSideLists) {
+    // Real indexes of the removed rows, and of the hidden rows after them.
+    std::vector<Integer> reals;
+    reals.reserve(size_t(ACount));
+    for (Integer d = ARow; d < ARow + ACount; ++d) reals.push_back(DisplayToRealRow(d));
+    for (size_t k = 0; k < FGridItems.size(); ++k) {
+      Integer shownBelow = FGridItems[k].Idx - Integer(k);
+      FGridItems[k].Idx -= std::clamp(shownBelow - ARow, 0, ACount);
+    }
+    for (auto it = reals.rbegin(); it != reals.rend(); ++it) SideListsDelete(*it, 1);
+  }
+  // A block that loses rows shrinks to the rows it keeps.
+  std::vector<TBlock> rest;
+  for (const TBlock& b : BlocksCrossingRows(ARow, ARow + ACount - 1)) {
+    SplitCells(b.Col, b.Row);
+    Integer lastRemoved = ARow + ACount - 1, blockEnd = b.Row + b.SpanY;
+    Integer overlap = std::min(blockEnd, lastRemoved) - std::max(b.Row, ARow) + 1;
+    Integer keep = b.SpanY + 1 - overlap;
+    if (keep > 0 && (keep > 1 || b.SpanX > 0)) rest.push_back({b.Col, std::min(b.Row, ARow), b.SpanX, keep - 1});
+  }
+  const Integer totalCols = std::max(TotalColCount(), StorageColCount());
+  FreeCellPropsRect(0, ARow, totalCols, ARow + ACount - 1);
+  DeleteRowHeights(ARow, ACount);
+  DeleteStorageRows(ARow, ACount);
+  SetRowCountRaw(RowCount() - ACount);
+  FMaxRowCount = std::max(FMaxRowCount - ACount, RowCount());
+  for (const TBlock& b : rest) MergeCells(b.Col, b.Row, b.SpanX + 1, b.SpanY + 1);
+  // The current row stays when it still exists, else the last normal row, else no selection.
+  const Integer lastNormal = RowCount() - FFixedFooters - 1;
+  if (savedRow >= RowCount() - FFixedFooters) {
+    if (lastNormal >= TBaseGrid::FixedRows())
+      FocusCell(std::clamp(Col(), TBaseGrid::FixedCols(), ColCount() - 1), lastNormal);
+    else
+      HideSelection();
+  }
+  if (!FDestroying) DoCellsChanged(TRect(0, ARow, ColCount() - 1, ARow + ACount));
+}
+
+void TRavUvuzovOvaz::RemoveRows(Integer RowIndex, Integer RCount) {
+  if (RowIndex < 0 || RowIndex >= RowCount() || RCount <= 0) return;
+  if (EditorMode()) HideInplaceEdit();
+  BeginUpdate();
+  try {
+    DeleteDisplayRows(RowIndex, RCount, true);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TRavUvuzovOvaz::FreeAndDeleteRows(Integer RowIndex, Integer RCount) { RemoveRows(RowIndex, RCount); }
+
+void TRavUvuzovOvaz::RemoveRowsEx(Integer RowIndex, Integer RCount) { RemoveRows(RowIndex, RCount); }
+
+void TRavUvuzovOvaz::AddRow() {
+  if (FFloatingFooter->Visible()) {
+    InsertRows(RowCount() - 1, 1, true);
+    if (FFloatingFooter->FooterStyle() == fsFixedLastRow) ClearRows(RowCount() - 2, 1);
+  } else {
+    InsertRows(RowCount(), 1, true);
+    ClearRows(RowCount() - 1, 1);
+  }
+}
+
+void TRavUvuzovOvaz::AddEmptyRow() { SetRowCount(RowCount() + 1); }
+
+void TRavUvuzovOvaz::InsertNormalRow(Integer ARow) {
+  if (ARow < 0 || ARow > RowCount()) throw EVurAzurError(u"Invalid row accessed");
+  const Integer old = Row();
+  InsertRows(ARow, 1, true);
+  if (OnRowUpdate && Row() != old) OnRowUpdate(this, old, Row());
+}
+
+void TRavUvuzovOvaz::RemoveSelectedRows() {
+  BeginUpdate();
+  try {
+    const Integer first = TBaseGrid::FixedRows(), last = RowCount() - FFixedFooters - 1;
+    std::vector<Integer> rows;  // display rows, ascending
+    if (FMouseActions->DisjunctRowSelect()) {
+      for (Integer r = first; r <= last; ++r)
+        if (RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r)) rows.push_back(r);
+    } else {
+      TGridRect s = Selection();
+      for (Integer r = std::max(s.Top, first); r <= std::min(s.Bottom, last); ++r) rows.push_back(r);
+    }
+    // Bottom up, each run of neighbours in one go.
+    for (size_t i = rows.size(); i > 0;) {
+      size_t j = i - 1;
+      while (j > 0 && rows[j - 1] == rows[j] - 1) --j;
+      FreeAndDeleteRows(rows[j], Integer(i - j));
+      i = j;
+    }
+    if (FMouseActions->DisjunctRowSelect()) ClearRowSelect();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TRavUvuzovOvaz::RemoveUnSelectedRows() {
+  BeginUpdate();
+  try {
+    for (Integer r = RowCount() - FFixedFooters - 1; r >= TBaseGrid::FixedRows(); --r)
+      if (!RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r)) FreeAndDeleteRows(r, 1);
+    if (FMouseActions->RowSelectPersistent())
+      SelectRows(TBaseGrid::FixedRows(), RowCount() - TBaseGrid::FixedRows());
+    else
+      ClearRowSelect();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TRavUvuzovOvaz::RemoveDuplicates(Integer ACol, bool DoCase) {
+  const Integer c = DisplayToRealCol(ACol);
+  if (c < 0 || c >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
+  BeginUpdate();
+  try {
+    // Texts that differ only in letter case are duplicates only when case is ignored.
+    std::set<String> seen;
+    Integer r = TBaseGrid::FixedRows();
+    while (r < RowCount() - FFixedFooters) {
+      String t = Cells(c, r);
+      if (!DoCase) t = AnsiUpperCase(t);
+      if (!seen.insert(t).second) {
+        FreeAndDeleteRows(r, 1);
+      } else {
+        ++r;
+      }
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TRavUvuzovOvaz::SwapRows(Integer Index, Integer Index2) {
+  if (Index < 0 || Index2 < 0 || Index >= RowCount() || Index2 >= RowCount())
+    throw EVurAzurError(u"Invalid row accessed");
+  if (Index == Index2) return;
+  SplitBlocksInRows(Index, Index);
+  SplitBlocksInRows(Index2, Index2);
+  ExchangeStorageRows(Index, Index2);
+  Integer h1 = RowHeights(Index), h2 = RowHeights(Index2);
+  if (h1 != h2) {
+    SetRowHeights(Index, h2);
+    SetRowHeights(Index2, h1);
+  }
+  Invalidate();
+}
+
+void TRavUvuzovOvaz::MoveRow(Integer FromIndex, Integer ToIndex) {
+  if (FromIndex < 0 || ToIndex < 0 || FromIndex >= RowCount() || ToIndex >= RowCount())
+    throw EVurAzurError(u"Invalid row accessed");
+  if (FromIndex == ToIndex) return;
+  TBaseGrid::MoveRow(FromIndex, ToIndex);
+}
+
+void TRavUvuzovOvaz::RowMoved(Integer FromIndex, Integer ToIndex) {
+  // Blocks along the way would be torn apart: they are split first.
+  SplitBlocksInRows(std::min(FromIndex, ToIndex), std::max(FromIndex, ToIndex));
+  // Side lists follow the row: the shown rows of the range change places, hidden rows keep
+  // theirs.
+  const Integer lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
+  std::vector<Integer> reals;
+  for (Integer k = lo; k <= hi; ++k) reals.push_back(DisplayToRealRow(k));
+  auto moved = [&](Integer k) {  // the display row a row of the range ends on
+    if (k == FromIndex) return ToIndex;
+    if (FromIndex < ToIndex) return k - 1;
+    return k + 1;
+  };
+  for (TIntList* l : {FModifiedRows.get(), FEnabledRows.get(), FRowSelect.get()}) {
+    if (l->Count() == 0) continue;
+    l->Grow(reals.back() + 1);
+    std::vector<Integer> v(reals.size());
+    for (Integer k = lo; k <= hi; ++k) v[size_t(moved(k) - lo)] = l->Items(reals[size_t(k - lo)]);
+    for (Integer k = lo; k <= hi; ++k) l->SetInteger(reals[size_t(k - lo)], v[size_t(k - lo)]);
+  }
+  std::vector<Integer> sel(FSelectedRows->Values());
+  for (Integer& x : sel) {
+    auto it = std::find(reals.begin(), reals.end(), x);
+    if (it != reals.end()) x = reals[size_t(moved(lo + Integer(it - reals.begin())) - lo)];
+  }
+  FSelectedRows->Clear();
+  for (Integer x : sel) FSelectedRows->Insert(FSelectedRows->Count(), x);
+  TBaseGrid::RowMoved(FromIndex, ToIndex);
+  DoCellsChanged(TRect(0, std::min(FromIndex, ToIndex), ColCount() - 1, std::max(FromIndex, ToIndex)));
+}
+
+void TRavUvuzovOvaz::ClearRows(Integer RowIndex, Integer RCount) {
+  if (RowCount() <= 0 || ColCount() <= 0 || RCount <= 0) return;
+  ClearRect(0, RowIndex, TotalColCount() - 1, RowIndex + RCount - 1);
+}
+
+void TRavUvuzovOvaz::ClearNormalRows(Integer RowIndex, Integer RCount) {
+  if (RowCount() <= 0 || ColCount() <= 0 || RCount <= 0) return;
+  ClearRect(TBaseGrid::FixedCols(), RowIndex, TotalColCount() - FFixedRightCols - 1, RowIndex + RCount - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Columns
+
+void TRavUvuzovOvaz::AddColumn() { InsertCols(ColCount(), 1); }
+
+void TRavUvuzovOvaz::InsertCols(Integer ColIndex, Integer CCount) {
+  if (CCount <= 0 || ColIndex < 0 || ColIndex > TotalColCount()) return;
+  std::vector<TBlock> grow;
+  if (ColIndex > 0)
+    for (const TBlock& b : BlocksCrossingCols(ColIndex - 1, ColIndex - 1))
+      if (b.Col < ColIndex && b.Col + b.SpanX >= ColIndex) {
+        grow.push_back(b);
+        SplitCells(b.Col, b.Row);
+      }
+  TBaseGrid::SetColCount(ColCount() + CCount);
+  FMaxColCount = std::max(FMaxColCount, ColCount());
+  InsertStorageCols(ColIndex, CCount);
+  for (TGridItem& it : FGridItems) InsertItemCols(it.Items, ColIndex, CCount);
+  Integer d = RealToDisplayCol(ColIndex);
+  InsertColWidths(d, CCount);
+  // The visibility of real columns shifts with them.
+  for (Integer c = 511; c >= ColIndex + CCount; --c) FVisibleCol[size_t(c)] = FVisibleCol[size_t(c - CCount)];
+  for (Integer c = 511; c >= ColIndex + CCount; --c) FAllColWidths[size_t(c)] = FAllColWidths[size_t(c - CCount)];
+  for (Integer c = ColIndex; c < ColIndex + CCount && c < 512; ++c) FVisibleCol[size_t(c)] = true;
+  for (const TBlock& b : grow) MergeCells(b.Col, b.Row, b.SpanX + 1 + CCount, b.SpanY + 1);
+}
+
+void TRavUvuzovOvaz::RemoveCols(Integer ColIndex, Integer CCount) {
+  if (ColIndex < 0 || ColIndex >= TotalColCount() || CCount <= 0) return;
+  CCount = std::min(CCount, TotalColCount() - ColIndex);
+  if (EditorMode()) HideInplaceEdit();
+  std::vector<TBlock> rest;
+  for (const TBlock& b : BlocksCrossingCols(ColIndex, ColIndex + CCount - 1)) {
+    SplitCells(b.Col, b.Row);
+    Integer overlap = std::min(b.Col + b.SpanX, ColIndex + CCount - 1) - std::max(b.Col, ColIndex) + 1;
+    Integer keep = b.SpanX + 1 - overlap;
+    if (keep > 0 && (keep > 1 || b.SpanY > 0)) rest.push_back({std::min(b.Col, ColIndex), b.Row, keep - 1, b.SpanY});
+  }
+  ClearCols(ColIndex, CCount);
+  // Hidden columns among the removed ones are no longer hidden ones.
+  Integer hiddenRemoved = 0;
+  for (Integer c = ColIndex; c < ColIndex + CCount && c < 512; ++c) hiddenRemoved += !FVisibleCol[size_t(c)];
+  Integer shownRemoved = CCount - hiddenRemoved;
+  Integer d = RealToDisplayCol(ColIndex);
+  DeleteStorageCols(ColIndex, CCount);
+  for (TGridItem& it : FGridItems) DeleteItemCols(it.Items, ColIndex, CCount);
+  for (Integer c = ColIndex; c < 512; ++c) {
+    Integer from = c + CCount;
+    FVisibleCol[size_t(c)] = from < 512 ? bool(FVisibleCol[size_t(from)]) : true;
+    FAllColWidths[size_t(c)] = from < 512 ? FAllColWidths[size_t(from)] : DefaultColWidth();
+  }
+  FNumHidden -= hiddenRemoved;
+  DeleteColWidths(d, shownRemoved);
+  if (ColCount() - shownRemoved >= 1) {
+    TBaseGrid::SetColCount(ColCount() - shownRemoved);
+  } else {
+    TBaseGrid::SetColCount(1);
+  }
+  FColSelect->DeleteRange(d, shownRemoved);
+  for (const TBlock& b : rest) MergeCells(b.Col, b.Row, b.SpanX + 1, b.SpanY + 1);
+  DoCellsChanged(TRect(ColIndex, 0, ColIndex + CCount, RowCount() - 1));
+}
+
+void TRavUvuzovOvaz::RemoveSelectedCols() {
+  if (FMouseActions->DisjunctColSelect()) {
+    for (Integer c = ColCount() - 1; c >= TBaseGrid::FixedCols(); --c)
+      if (ColSelect(c)) RemoveCols(DisplayToRealCol(c), 1);
+    return;
+  }
+  TGridRect s = Selection();
+  RemoveCols(DisplayToRealCol(s.Left), s.Right - s.Left + 1);
+}
+
+void TRavUvuzovOvaz::RemoveUnSelectedCols() {
+  if (FMouseActions->DisjunctColSelect()) {
+    for (Integer c = ColCount() - 1; c >= TBaseGrid::FixedCols(); --c)
+      if (!ColSelect(c)) RemoveCols(DisplayToRealCol(c), 1);
+  } else {
+    TGridRect s = Selection();
+    RemoveCols(DisplayToRealCol(s.Right + 1), ColCount() - s.Right - 1);
+    RemoveCols(DisplayToRealCol(TBaseGrid::FixedCols()), s.Left - TBaseGrid::FixedCols());
+  }
+  ClearColSelect();
+}
+
+void TRavUvuzovOvaz::SwapColumns(Integer Index, Integer Index2) {
+  if (Index < 0 || Index2 < 0 || Index >= TotalColCount() || Index2 >= TotalColCount())
+    throw EVurAzurError(u"Invalid column accessed");
+  if (Index == Index2) return;
+  for (const TBlock& b : BlocksCrossingCols(Index, Index)) SplitCells(b.Col, b.Row);
+  for (const TBlock& b : BlocksCrossingCols(Index2, Index2)) SplitCells(b.Col, b.Row);
+  ExchangeStorageCols(Index, Index2);
+  for (TGridItem& it : FGridItems) ExchangeItemCols(it.Items, Index, Index2);
+  Integer d1 = RealToDisplayCol(Index), d2 = RealToDisplayCol(Index2);
+  if (d1 < ColCount() && d2 < ColCount()) {
+    Integer w1 = ColWidths(d1), w2 = ColWidths(d2);
+    SetColWidths(d1, w2);
+    SetColWidths(d2, w1);
+  }
+  Invalidate();
+}
+
+void TRavUvuzovOvaz::MoveColumn(Integer FromIndex, Integer ToIndex) {
+  if (FromIndex < 0 || ToIndex < 0 || FromIndex >= ColCount() || ToIndex >= ColCount())
+    throw EVurAzurError(u"Invalid column accessed");
+  if (FromIndex == ToIndex) return;
+  TBaseGrid::MoveColumn(FromIndex, ToIndex);
+}
+
+void TRavUvuzovOvaz::ColumnMoved(Integer FromIndex, Integer ToIndex) {
+  for (const TBlock& b : BlocksCrossingCols(std::min(FromIndex, ToIndex), std::max(FromIndex, ToIndex)))
+    SplitCells(b.Col, b.Row);
+  const Integer rf = DisplayToRealCol(FromIndex), rt = DisplayToRealCol(ToIndex);
+  for (TGridItem& it : FGridItems) {
+    if (rf < rt)
+      for (Integer c = rf; c < rt; ++c) ExchangeItemCols(it.Items, c, c + 1);
+    else
+      for (Integer c = rf; c > rt; --c) ExchangeItemCols(it.Items, c, c - 1);
+  }
+  TBaseGrid::ColumnMoved(rf, rt);
+  DoCellsChanged(TRect(std::min(FromIndex, ToIndex), 0, std::max(FromIndex, ToIndex), RowCount() - 1));
+}
+
+void TRavUvuzovOvaz::ClearCols(Integer ColIndex, Integer CCount) {
+  if (RowCount() <= 0 || ColCount() <= 0 || CCount <= 0) return;
+  ClearRect(ColIndex, 0, ColIndex + CCount - 1, RowCount() - 1);
+}
+
+void TRavUvuzovOvaz::ClearNormalCols(Integer ColIndex, Integer CCount) {
+  if (RowCount() <= 0 || ColCount() <= 0 || CCount <= 0) return;
+  ClearRect(ColIndex, TBaseGrid::FixedRows(), ColIndex + CCount - 1, RowCount() - FFixedFooters - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rectangles and the whole grid
+
+void TRavUvuzovOvaz::ClearRect(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2) {
+  ACol1 = std::max(ACol1, 0);
+  ARow1 = std::max(ARow1, 0);
+  ACol2 = std::min(ACol2, TotalColCount() - 1);
+  ARow2 = std::min(ARow2, RowCount() - 1);
+  if (ACol1 > ACol2 || ARow1 > ARow2) return;
+  // A block partly inside the rectangle loses its encoding as a whole.
+  if (HasCellProps())
+    for (const TBlock& b : BlocksCrossingRows(ARow1, ARow2))
+      if (b.Col + b.SpanX >= ACol1 && b.Col <= ACol2 &&
+          (b.Col < ACol1 || b.Col + b.SpanX > ACol2 || b.Row < ARow1 || b.Row + b.SpanY > ARow2))
+        SplitCells(b.Col, b.Row);
+  for (Integer r = ARow1; r <= ARow2; ++r)
+    for (Integer c = ACol1; c <= ACol2; ++c) {
+      if (HasCellProps()) {
+        if (TCellProperties* p = FindCellProperties(c, r)) {
+          if (p->GraphicObject() && p->GraphicObject()->ClassType() == TCellGraphic::StaticClass())
+            TObject::Free(p->GraphicObject());
+          SetCellProperties(c, r, nullptr);
+        }
+      }
+      if (!FDestroying && !GridCells(c, r).empty()) SetGridCells(c, r, String());
+    }
+  if (!FDestroying) DoCellsChanged(TRect(ACol1, ARow1, ACol2, ARow2));
+}
+
+void TRavUvuzovOvaz::TrimRect(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2) {
+  for (Integer r = std::max(ARow1, 0); r <= std::min(ARow2, RowCount() - 1); ++r)
+    for (Integer c = std::max(ACol1, 0); c <= std::min(ACol2, TotalColCount() - 1); ++c)
+      if (IsBaseCell(c, r)) {
+        String t = GridCells(c, r), trimmed = Trim(t);
+        if (t != trimmed) SetGridCells(c, r, trimmed);
+      }
+}
+
+void TRavUvuzovOvaz::TrimColumn(Integer ACol) { TrimRect(ACol, 0, ACol, RowCount() - 1); }
+void TRavUvuzovOvaz::TrimRow(Integer ARow) { TrimRect(0, ARow, TotalColCount() - 1, ARow); }
+void TRavUvuzovOvaz::TrimAll() { TrimRect(0, 0, TotalColCount() - 1, RowCount() - 1); }
+
+void TRavUvuzovOvaz::ColorRect(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2, TColor AColor) {
+  for (Integer r = std::max(ARow1, 0); r <= std::min(ARow2, RowCount() - 1); ++r)
+    for (Integer c = std::max(ACol1, 0); c <= std::min(ACol2, TotalColCount() - 1); ++c) SetColors(c, r, AColor);
+}
+
+void TRavUvuzovOvaz::ClearSelection() {
+  if (FMouseActions->DisjunctRowSelect()) {
+    for (Integer r = TBaseGrid::FixedRows(); r < RowCount(); ++r)
+      if (RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r)) ClearRows(r, 1);
+  } else if (FMouseActions->DisjunctColSelect()) {
+    for (Integer c = TBaseGrid::FixedCols(); c < ColCount(); ++c)
+      if (ColSelect(c)) ClearCols(DisplayToRealCol(c), 1);
+  } else {
+    TGridRect s = Selection();
+    ClearRect(DisplayToRealCol(s.Left), s.Top, DisplayToRealCol(s.Right), s.Bottom);
+  }
+}
+
+void TRavUvuzovOvaz::ClearNormalCells() {
+  ClearRect(TBaseGrid::FixedCols(), TBaseGrid::FixedRows(), TotalColCount() - FFixedRightCols - 1,
+            RowCount() - FFixedFooters - 1);
+}
+
+void TRavUvuzovOvaz::Clear() {
+  if (RowCount() > 0 && TotalColCount() > 0) ClearRect(0, 0, TotalColCount() - 1, RowCount() - 1);
+  if (FNumHidden > 0) Invalidate();
+}
+
+void TRavUvuzovOvaz::ClearAll() {
+  Clear();
+  for (TGridItem& it : FGridItems)
+    for (String& s : it.Items.Cells) s.clear();
+}
+
+void TRavUvuzovOvaz::SwapCells(TGridCoord FromCell, TGridCoord ToCell) {
+  if (FromCell.X < 0 || FromCell.Y < 0 || ToCell.X < 0 || ToCell.Y < 0) throw EVurAzurError(u"Invalid cell");
+  if (FromCell == ToCell) return;
+  // A block's encoding belongs to its place: both cells leave their blocks first.
+  if (IsMergedCell(FromCell.X, FromCell.Y)) SplitCells(FromCell.X, FromCell.Y);
+  if (IsMergedCell(ToCell.X, ToCell.Y)) SplitCells(ToCell.X, ToCell.Y);
+  String t = GridCells(FromCell.X, FromCell.Y);
+  TObject* o = GetGridObject(FromCell.X, FromCell.Y);
+  SetGridCells(FromCell.X, FromCell.Y, GridCells(ToCell.X, ToCell.Y));
+  SetGridObject(FromCell.X, FromCell.Y, GetGridObject(ToCell.X, ToCell.Y));
+  SetGridCells(ToCell.X, ToCell.Y, t);
+  SetGridObject(ToCell.X, ToCell.Y, o);
+}

@@ -1,0 +1,493 @@
+// TRavUvuzovOvaz: the string grid control (the invoice's item grid). On the base grid it adds
+// the settings objects, the row and column counts with fixed rows, columns and footers, hidden
+// rows and columns with the display/real index mappings, selection (a rectangle, or disjunct
+// rows, columns or cells), modified and disabled rows, row and column operations, calculations
+// with the floating footer, and the editing cycle over the inplace editor.
+//
+// Index spaces: Row, Col, RowCount, ColCount and the row index of Cells count shown rows and
+// columns. Hidden rows are taken out of the grid and kept aside (in ascending order of their
+// real index); hidden columns stay in the storage at their real index, so the column index of
+// Cells is a real index. The row-aligned side lists (modified, disabled and selected rows) are
+// kept per real row, so hiding and showing rows leaves them in step, and every operation that
+// inserts or removes rows inserts or removes their entries.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "grid/core/CellModel.h"
+#include "grid/core/GridOptions.h"
+#include "grid/core/SupportClasses.h"
+#include "grid/core/UndoRedo.h"
+#include "platform/classes/Lists.h"
+
+class VUzeVizozazOzav;
+
+TESSOR_ENUM(TInvalidEntryIcon, ieNone, ieInfo, ieWarning, ieError)
+TESSOR_ENUM(TScrollBarAlways, saNone, saVert, saHorz, saBoth)
+
+using TRowChangedEvent = std::function<void(TObject* Sender, Integer OldRow, Integer NewRow)>;
+using TCellsChangedEvent = std::function<void(TObject* Sender, TRect R)>;
+using TClickCellEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol)>;
+using TCanEditCellEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, bool& CanEdit)>;
+using TEditChangeEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, const String& Value)>;
+using TCellValidateEvent =
+    std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value, bool& Valid)>;
+using TGetEditorTypeEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, TEditorType& AEditor)>;
+using TEditCellDoneEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow)>;
+using TChangingEvent = std::function<void(TObject* Sender, Integer OldIndex, Integer NewIndex, bool& Allow)>;
+using TCellChangingEvent =
+    std::function<void(TObject* Sender, Integer OldRow, Integer OldCol, Integer NewRow, Integer NewCol, bool& Allow)>;
+using TAutoAdvanceEvent =
+    std::function<void(TObject* Sender, Integer OldRow, Integer OldCol, Integer& NewRow, Integer& NewCol, bool& Allow)>;
+using TCanAddRowEvent = std::function<void(TObject* Sender, bool& CanAdd)>;
+using TAutoAddRowEvent = std::function<void(TObject* Sender, Integer ARow)>;
+using TGroupCalcEvent =
+    std::function<void(TObject* Sender, Integer ACol, Integer FromRow, Integer ToRow, double& Res)>;
+using TRowDisjunctSelectEvent = std::function<void(TObject* Sender, Integer ARow, bool AState, bool& Allow)>;
+using TRowDisjunctSelectedEvent = std::function<void(TObject* Sender, Integer ARow)>;
+TESSOR_EVENT_TYPE(TCellsChangedEvent, void(TObject*, TRect))
+TESSOR_EVENT_TYPE(TCellValidateEvent, void(TObject*, Integer, Integer, String&, bool&))
+TESSOR_EVENT_TYPE(TGetEditorTypeEvent, void(TObject*, Integer, Integer, TEditorType&))
+TESSOR_EVENT_TYPE(TCellChangingEvent, void(TObject*, Integer, Integer, Integer, Integer, bool&))
+TESSOR_EVENT_TYPE(TAutoAdvanceEvent, void(TObject*, Integer, Integer, Integer&, Integer&, bool&))
+TESSOR_EVENT_TYPE(TGroupCalcEvent, void(TObject*, Integer, Integer, Integer, double&))
+TESSOR_EVENT_TYPE(TRowDisjunctSelectEvent, void(TObject*, Integer, bool, bool&))
+
+// A hidden row: its cells (texts and cell objects, hidden columns included), its real index,
+// its height and the filter level that hid it (0 for rows hidden otherwise).
+struct TGridItem {
+  Integer Idx = 0;
+  Integer Height = 0;
+  Integer Level = 0;
+  TGridRowData Items;
+};
+
+class TRavUvuzovOvaz : public TBaseGrid {
+  TESSOR_CLASS(TRavUvuzovOvaz, TBaseGrid)
+ public:
+  explicit TRavUvuzovOvaz(TComponent* AOwner);
+  ~TRavUvuzovOvaz() override;
+  void Assign(TPersistent* Source) override;
+
+  // ---- Settings objects
+  TNavigation* Navigation() const { return FNavigation.get(); }
+  void SetNavigation(TNavigation* Value) { FNavigation->Assign(Value); }
+  TMouseActions* MouseActions() const { return FMouseActions.get(); }
+  void SetMouseActions(TMouseActions* Value) { FMouseActions->Assign(Value); }
+  TSyncGrid* SyncGrid() const { return FSyncGrid.get(); }
+  void SetSyncGrid(TSyncGrid* Value) { FSyncGrid->Assign(Value); }
+  TBands* Bands() const { return FBands.get(); }
+  void SetBands(TBands* Value) { FBands->Assign(Value); }
+  TFocusHelper* FocusHelper() const { return FFocusHelper.get(); }
+  void SetFocusHelper(TFocusHelper* Value) { FFocusHelper->Assign(Value); }
+  TFloatingFooter* FloatingFooter() const { return FFloatingFooter.get(); }
+  void SetFloatingFooter(TFloatingFooter* Value) { FFloatingFooter->Assign(Value); }
+  TShowModified* ShowModified() const { return FShowModified.get(); }
+  void SetShowModified(TShowModified* Value) { FShowModified->Assign(Value); }
+  TStringList* ColumnHeaders() const { return FColumnHeaders.get(); }
+  void SetColumnHeaders(TStringList* Value);
+  TStringList* RowHeaders() const { return FRowHeaders.get(); }
+  void SetRowHeaders(TStringList* Value);
+  TStringList* LookupItems() const { return FLookupItems.get(); }
+  void SetLookupItems(TStringList* Value);
+
+  // ---- Dimensions
+  void SetRowCount(Integer Value);
+  void SetColCount(Integer Value);
+  Integer FixedRows() const;
+  void SetFixedRows(Integer Value);
+  Integer FixedCols() const;
+  void SetFixedCols(Integer Value);
+  bool FixedRowAlways() const { return FFixedRowAlways; }
+  void SetFixedRowAlways(bool Value) { FFixedRowAlways = Value; }
+  bool FixedColAlways() const { return FFixedColAlways; }
+  void SetFixedColAlways(bool Value) { FFixedColAlways = Value; }
+  Integer FixedFooters() const { return FFixedFooters; }
+  void SetFixedFooters(Integer Value);
+  Integer FixedRightCols() const { return FFixedRightCols; }
+  void SetFixedRightCols(Integer Value);
+  TAlignment DefaultAlignment() const { return FDefaultAlignment; }
+  void SetDefaultAlignment(TAlignment Value);
+  Integer FixedRowHeight() const { return FFixedRowHeight; }
+  void SetFixedRowHeight(Integer Value);
+  Integer FixedColWidth() const { return ColWidths(0); }
+  void SetFixedColWidth(Integer Value);
+  bool WordWrap() const { return FWordWrapEx; }
+  void SetWordWrap(bool Value);
+  Integer AllColCount() { return ColCount() + NumHiddenColumns(); }
+  Integer AllRowCount() { return RowCount() + NumHiddenRows(); }
+  Integer MaxRowCount() const { return FMaxRowCount; }
+
+  // ---- Cell text and values
+  // Display text of a real row (hidden rows included).
+  String AllCells(Integer ACol, Integer ARow);
+  void SetAllCells(Integer ACol, Integer ARow, const String& Value);
+  String AllGridCells(Integer ACol, Integer ARow);
+  // Raises EVurAzurError "Cell does not contain integer value" / "... a float value".
+  Integer Ints(Integer ACol, Integer ARow);
+  void SetInts(Integer ACol, Integer ARow, Integer Value);
+  double Floats(Integer ACol, Integer ARow);
+  void SetFloats(Integer ACol, Integer ARow, double Value);
+  double AllFloats(Integer ACol, Integer ARow);
+  String CurrentCell();
+  void SetCurrentCell(const String& Value);
+  String FloatFormat() const { return FFloatFormat; }
+  void SetFloatFormat(const String& Value) { FFloatFormat = Value; }
+  bool URLShowInText() const { return FURLShowInText; }
+  void SetURLShowInText(bool Value) { FURLShowInText = Value; }
+
+  // ---- Per-cell looks (read without making properties; written by making them)
+  TColor Colors(Integer ACol, Integer ARow) const;
+  void SetColors(Integer ACol, Integer ARow, TColor Value);
+  TColor FontColors(Integer ACol, Integer ARow) const;
+  void SetFontColors(Integer ACol, Integer ARow, TColor Value);
+  bool ReadOnly(Integer ACol, Integer ARow) const;
+  void SetReadOnly(Integer ACol, Integer ARow, bool Value);
+  TAlignment Alignments(Integer ACol, Integer ARow) const;
+  void SetAlignments(Integer ACol, Integer ARow, TAlignment Value);
+  // A colour sets every normal cell of the row; clNone takes the colour away again and leaves
+  // everything else the cells carry (merges, fonts, read-only flags, graphics).
+  void SetRowColor(Integer ARow, TColor Value);
+  void SetRowColorTo(Integer ARow, TColor Value);
+  void SetRowFontColor(Integer ARow, TColor Value);
+  TCellType GetCellType(Integer ACol, Integer ARow);
+  TCellGraphic* GetCellGraphic(Integer ACol, Integer ARow);
+
+  // ---- Hidden rows and columns
+  void HideRow(Integer RowIndex) { HideRows(RowIndex, RowIndex); }
+  void HideRows(Integer FromRow, Integer ToRow);
+  // The rows of the list (display indexes, ascending) as one new filter level.
+  void HideRowList(const TIntList& RowList);
+  void UnHideRowList();
+  void UnHideRow(Integer RowIndex) { UnHideRows(RowIndex, RowIndex); }
+  void UnHideRows(Integer FromRow, Integer ToRow);
+  void UnHideRowsAll();
+  void HideSelectedRows();
+  void HideUnSelectedRows();
+  bool IsHiddenRow(Integer RowIndex) const;
+  Integer NumHiddenRows() const { return Integer(FGridItems.size()); }
+  Integer TotalRowCount() const { return RowCount() + NumHiddenRows(); }
+  const std::vector<TGridItem>& GridItems() const { return FGridItems; }
+  void HideColumn(Integer ColIndex) { HideColumns(ColIndex, ColIndex); }
+  void HideColumns(Integer FromCol, Integer ToCol);
+  void UnHideColumn(Integer ColIndex) { UnHideColumns(ColIndex, ColIndex); }
+  void UnHideColumns(Integer FromCol, Integer ToCol);
+  void UnHideColumnsAll();
+  bool IsHiddenColumn(Integer ColIndex) const;
+  Integer NumHiddenColumns() const { return FNumHidden; }
+  Integer TotalColCount() override { return ColCount() + FNumHidden; }
+  Integer RealRowIndex(Integer ARow) const { return DisplayToRealRow(ARow); }
+  Integer DisplRowIndex(Integer ARow) const;
+  Integer RealColIndex(Integer ACol) const { return DisplayToRealCol(ACol); }
+  Integer DisplColIndex(Integer ACol) override { return RealToDisplayCol(ACol); }
+  Integer DisplayToRealRow(Integer d) const;
+  Integer DisplayToRealCol(Integer d) const;
+  Integer RealToDisplayCol(Integer c) const;
+  Integer AllColWidths(Integer i) const;
+  void SetAllColWidths(Integer i, Integer Value);
+
+  // ---- Selection and current cell
+  Integer Row() const { return TBaseGrid::Row(); }
+  void SetRow(Integer Value) { SetRowEx(Value); }
+  void SetRowEx(Integer Value);
+  void GotoCell(Integer ACol, Integer ARow);
+  // Moves the current cell without the row events.
+  void FocusCell(Integer ACol, Integer ARow);
+  void SelectCells(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow);
+  void SelectRange(Integer FromCol, Integer ToCol, Integer FromRow, Integer ToRow);
+  void SelectRows(Integer RowIndex, Integer RCount);
+  void UnSelectRows(Integer RowIndex, Integer RCount);
+  void SelectCols(Integer ColIndex, Integer CCount);
+  void UnSelectCols(Integer ColIndex, Integer CCount);
+  // RowSelect takes a display row, or a real row while MouseActions.RowSelectPersistent.
+  bool RowSelect(Integer ARow);
+  void SetRowSelect(Integer ARow, bool Value);
+  bool ColSelect(Integer ACol);
+  void SetColSelect(Integer ACol, bool Value);
+  void ClearRowSelect();
+  void ClearColSelect();
+  Integer RowSelectCount();
+  Integer ColSelectCount();
+  Integer SelectedRowCount();
+  Integer SelectedColCount();
+  Integer SelectedRow(Integer i);
+  bool SelectedCells(Integer ACol, Integer ARow);
+  void SetSelectedCells(Integer ACol, Integer ARow, bool Value);
+  Integer SelectedCellsCount();
+  TGridCoord SelectedCell(Integer i);
+  void ClearSelectedCells();
+  bool IsSelected(Integer ACol, Integer ARow);
+  String SelectedText();
+  void HideSelection();
+  void UnHideSelection();
+  bool SelectionHidden() const { return FSelHidden; }
+  // Takes a real row (as edits mark rows).
+  bool RowModified(Integer ARow) const;
+  void SetRowModified(Integer ARow, bool Value);
+  Integer ModifiedRowCount() const;
+  void ClearModifiedRows();
+  // Takes a display row.
+  bool RowEnabled(Integer ARow) const;
+  void SetRowEnabled(Integer ARow, bool Value);
+
+  // ---- Update locking
+  void BeginUpdate();
+  void EndUpdate();
+  Integer UpdateCount() const { return FUpdateCount; }
+
+  // ---- Row and column operations
+  void AddRow();
+  virtual void AddEmptyRow();
+  virtual void InsertRows(Integer RowIndex, Integer RCount, bool UpdateCellControls = true);
+  virtual void RemoveRows(Integer RowIndex, Integer RCount);
+  virtual void FreeAndDeleteRows(Integer RowIndex, Integer RCount);
+  virtual void RemoveRowsEx(Integer RowIndex, Integer RCount);
+  void InsertNormalRow(Integer ARow);
+  void RemoveSelectedRows();
+  void RemoveUnSelectedRows();
+  void RemoveDuplicates(Integer ACol, bool DoCase);
+  void SwapRows(Integer Index, Integer Index2);
+  void MoveRow(Integer FromIndex, Integer ToIndex);
+  void ClearRows(Integer RowIndex, Integer RCount);
+  void ClearNormalRows(Integer RowIndex, Integer RCount);
+  void AddColumn();
+  virtual void InsertCols(Integer ColIndex, Integer CCount);
+  virtual void RemoveCols(Integer ColIndex, Integer CCount);
+  void RemoveSelectedCols();
+  void RemoveUnSelectedCols();
+  void SwapColumns(Integer Index, Integer Index2);
+  void MoveColumn(Integer FromIndex, Integer ToIndex);
+  void ClearCols(Integer ColIndex, Integer CCount);
+  void ClearNormalCols(Integer ColIndex, Integer CCount);
+  virtual void ClearRect(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2);
+  virtual void TrimRect(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2);
+  void TrimColumn(Integer ACol);
+  void TrimRow(Integer ARow);
+  void TrimAll();
+  void ColorRect(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2, TColor AColor);
+  void ClearSelection();
+  void ClearNormalCells();
+  void Clear();
+  void ClearAll();
+  void SwapCells(TGridCoord FromCell, TGridCoord ToCell);
+
+  // ---- Calculations
+  double ColumnSum(Integer ACol, Integer FromRow, Integer ToRow);
+  double ColumnAvg(Integer ACol, Integer FromRow, Integer ToRow);
+  double ColumnMin(Integer ACol, Integer FromRow, Integer ToRow);
+  double ColumnMax(Integer ACol, Integer FromRow, Integer ToRow);
+  double ColumnStdDev(Integer ACol, Integer FromRow, Integer ToRow);
+  Integer ColumnDistinct(Integer ACol, Integer FromRow, Integer ToRow);
+  double ColumnCustomCalc(Integer ACol, Integer FromRow, Integer ToRow);
+  double RowSum(Integer ARow, Integer FromCol, Integer ToCol);
+  double RowAvg(Integer ARow, Integer FromCol, Integer ToCol);
+  double RowMin(Integer ARow, Integer FromCol, Integer ToCol);
+  double RowMax(Integer ARow, Integer FromCol, Integer ToCol);
+  virtual void CalcFooter(Integer ACol);
+  void UpdateFooter();
+  TColumnCalcType ColumnCalc(Integer ACol);
+  void SetColumnCalc(Integer ACol, TColumnCalcType Value);
+
+  // ---- Editing
+  TEditorType DefaultEditor() const { return FDefaultEditor; }
+  void SetDefaultEditor(TEditorType Value) { FDefaultEditor = Value; }
+  bool EditMode() const { return FEditMode; }
+  String OriginalCellValue() const { return FCellCache; }
+  bool AlwaysValidate() const { return FAlwaysValidate; }
+  void SetAlwaysValidate(bool Value) { FAlwaysValidate = Value; }
+  Integer MaxEditLength() const { return FMaxEditLength; }
+  void SetMaxEditLength(Integer Value) { FMaxEditLength = Value; }
+  bool Lookup() const { return FLookup; }
+  void SetLookup(bool Value) { FLookup = Value; }
+  bool LookupCaseSensitive() const { return FLookupCaseSensitive; }
+  void SetLookupCaseSensitive(bool Value) { FLookupCaseSensitive = Value; }
+  bool LookupHistory() const { return FLookupHistory; }
+  void SetLookupHistory(bool Value) { FLookupHistory = Value; }
+  String InvalidEntryTitle() const { return FInvalidEntryTitle; }
+  void SetInvalidEntryTitle(const String& Value) { FInvalidEntryTitle = Value; }
+  String InvalidEntryText() const { return FInvalidEntryText; }
+  void SetInvalidEntryText(const String& Value) { FInvalidEntryText = Value; }
+  TInvalidEntryIcon InvalidEntryIcon() const { return FInvalidEntryIcon; }
+  void SetInvalidEntryIcon(TInvalidEntryIcon Value) { FInvalidEntryIcon = Value; }
+  bool GridModified() const { return FGridModified; }
+  void ShowInplaceEdit();
+  void HideInplaceEdit();
+  void DoneInplaceEdit(Word Key, TShiftState Shift);
+  bool EditorWantsTab();
+  virtual bool ValidateCell(const String& NewValue);
+  virtual void StoreOldCellValue(Integer ACol, Integer ARow);
+  virtual void RestoreCachedCell();
+  virtual void CheckCanEdit(Integer ACol, Integer ARow, bool& CanEdit);
+  bool IsEditable(Integer ACol, Integer ARow);
+  bool IsControlCell(Integer ACol, Integer ARow);
+  void AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter, bool Recursed, bool Forward, bool AutoEdit,
+                       bool Force);
+  void EditCell(Integer ACol, Integer ARow);
+  VUzeVizozazOzav* NormalEdit() const;
+  TEditorType EditControl() const { return FEditControl; }
+  bool IsLastNormalRow(Integer ARow);
+  Integer FirstNormalCol();
+
+  // ---- Virtual operations of the cycle
+  virtual void DoCellsChanged(TRect R);
+  virtual void DoCellsLoaded() { CalcFooter(-1); }
+  virtual void CellValueChanged(Integer ACol, Integer ARow);
+  virtual void DoCanEditCell(Integer ACol, Integer ARow, bool& CanEdit);
+  virtual void DoGetEditorType(Integer ACol, Integer ARow, TEditorType& AEditor);
+  virtual void DoEditingDone(Integer ACol, Integer ARow);
+  virtual void DoRowColChanging(Integer ACol, Integer ARow, bool& Allow);
+  virtual void DoCalcFooter(Integer ACol);
+  void DoEditChange(Integer ACol, Integer ARow, const String& Value);
+  void DoIsFixedCell(Integer ACol, Integer ARow, bool& IsFixedCell);
+  bool IsFixed(Integer ACol, Integer ARow) override;
+  void GetDisplText(Integer ACol, Integer ARow, String& Value) override;
+  void HiddenLastRowChanged() override;
+  void GetCellDefaults(Integer ACol, Integer ARow, TCellDefaults& Defaults) override;
+
+  // ---- Events
+  TRowChangedEvent OnRowUpdate;
+  TCellsChangedEvent OnCellsChanged;
+  TClickCellEvent OnClickCell;
+  TClickCellEvent OnDblClickCell;
+  TCanEditCellEvent OnCanEditCell;
+  TCanEditCellEvent OnIsFixedCell;
+  TEditChangeEvent OnEditChange;
+  TCellValidateEvent OnCellValidate;
+  TGetEditorTypeEvent OnGetEditorType;
+  TNotifyEvent OnEditingDone;
+  TEditCellDoneEvent OnEditCellDone;
+  TChangingEvent OnRowChanging;
+  TChangingEvent OnColChanging;
+  TCellChangingEvent OnCellChanging;
+  TAutoAdvanceEvent OnAutoAdvance;
+  TCanAddRowEvent OnCanAddRow;
+  TAutoAddRowEvent OnAutoAddRow;
+  TGroupCalcEvent OnColumnCalc;
+  TCalcFooterEvent OnFooterCalc;
+  TRowDisjunctSelectEvent OnRowDisjunctSelect;
+  TRowDisjunctSelectedEvent OnRowDisjunctSelected;
+
+  // Checks that every side list and every merged block is consistent with the cells; returns
+  // an empty text when it is, else what is wrong (the tests run it after every step).
+  String CheckIntegrity();
+
+ protected:
+  friend class VUzeVizozazOzav;
+  void Loaded() override;
+  bool SelectCell(Integer ACol, Integer ARow) override;
+  bool CanEditShow() override;
+  TInplaceEdit* CreateEditor() override;
+  String GetEditText(Integer ACol, Integer ARow) override;
+  void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
+  Integer GetEditLimit() override { return FMaxEditLength; }
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void Click() override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void WndProc(TMessage& Message) override;
+  void RowMoved(Integer FromIndex, Integer ToIndex) override;
+  void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
+  void ShowEditorChar(Char Ch) override;
+  void HideEditor() override;
+
+ private:
+  friend class TFloatingFooter;
+  // The platform count change without the footer rule.
+  void SetRowCountRaw(Integer Value);
+  // The row deletion routine: removes ACount display rows at ARow (their cells kept by the
+  // caller or freed before), renumbering hidden rows and keeping the side lists in step when
+  // KeepSideLists.
+  void DeleteDisplayRows(Integer ARow, Integer ACount, bool KeepSideLists);
+  // The side lists for real rows inserted or removed.
+  void SideListsInsert(Integer RealIndex, Integer Count);
+  void SideListsDelete(Integer RealIndex, Integer Count);
+  // Merged blocks that rows or columns inserted at Index would cut grow; blocks cut by a removal
+  // are split and the rest merged again.
+  void MergesBeforeRowInsert(Integer Index, Integer Count, bool Grow);
+  struct TBlock {
+    Integer Col, Row, SpanX, SpanY;
+  };
+  std::vector<TBlock> BlocksCrossingRows(Integer From, Integer To);
+  std::vector<TBlock> BlocksCrossingCols(Integer From, Integer To);
+  void SplitBlocksInRows(Integer From, Integer To);
+  bool FloatOf(const String& Text, double& Value);
+  double CellFloat(Integer ACol, Integer ARow, bool AllRows);
+  void DefaultRange(Integer& FromRow, Integer& ToRow);
+  Integer GetVisibleColCount() { return VisibleColCount(); }
+  void ShowHeaders();
+  void FreeSelectionLists();
+  Integer RealRowForFlag(Integer ARow) const;
+
+  std::unique_ptr<TNavigation> FNavigation;
+  std::unique_ptr<TMouseActions> FMouseActions;
+  std::unique_ptr<TSyncGrid> FSyncGrid;
+  std::unique_ptr<TBands> FBands;
+  std::unique_ptr<TFocusHelper> FFocusHelper;
+  std::unique_ptr<TFloatingFooter> FFloatingFooter;
+  std::unique_ptr<TShowModified> FShowModified;
+  std::unique_ptr<TStringList> FColumnHeaders;
+  std::unique_ptr<TStringList> FRowHeaders;
+  std::unique_ptr<TStringList> FLookupItems;
+  std::unique_ptr<TIntList> FRowSelect;     // flag per real row
+  std::unique_ptr<TIntList> FColSelect;     // flag per column
+  std::unique_ptr<TIntList> FSelectedRows;  // real rows in selection order
+  std::unique_ptr<TIntList> FSelectedCells;
+  std::unique_ptr<TIntList> FModifiedRows;  // flag per real row
+  std::unique_ptr<TIntList> FEnabledRows;   // 1 = disabled, per real row
+  std::vector<TGridItem> FGridItems;        // ascending Idx
+  std::vector<bool> FVisibleCol;            // per real column 0..512
+  std::vector<Integer> FAllColWidths;
+  Integer FNumHidden = 0;
+  Integer FFilterLevel = 0;
+
+  bool FFixedRowAlways = false, FFixedColAlways = false;
+  Integer FFixedRowsMin = 1, FFixedColsMin = 1;
+  Integer FMaxRowCount = 0, FMaxColCount = 0;
+  Integer FFixedFooters = 0, FFixedRightCols = 0;
+  TAlignment FDefaultAlignment = taLeftJustify;
+  Integer FFixedRowHeight = 22;
+  bool FWordWrapEx = true;
+  String FFloatFormat = u"%.2f";
+  bool FURLShowInText = false;
+  Integer FUpdateCount = 0;
+  bool FLoadedGrid = false;
+
+  TGridRect FOldSelection{};
+  bool FSelHidden = false;
+  Integer FOldRowSel = 0;
+  bool FUseEnabledRows = false;
+
+  // Editing cycle.
+  TEditorType FDefaultEditor = edNormal;
+  TEditorType FEditControl = edNormal;
+  bool FEditMode = false;
+  bool FEditing = false;
+  bool FEntered = false;
+  bool FValidating = false;
+  String FCellCache;
+  Integer FOldCol = 0, FOldRow = 0;
+  String FOldCellText;
+  String FNewCellText;
+  bool FOldModifiedValue = false;
+  bool FModified = false;
+  bool FNoEditChange = false;
+  bool FShowEditProcess = false;
+  bool FAlwaysValidate = false;
+  bool FEditDisable = false, FEditChange = false;
+  Integer FAECol = 0, FAERow = 0;
+  bool FDisableChange = false;
+  bool FBlockFocus = false;
+  bool FGridModified = false;
+  bool FForceSel = false;
+  Integer FMaxEditLength = 0;
+  bool FLookup = false, FLookupCaseSensitive = false, FLookupHistory = false;
+  String FInvalidEntryTitle, FInvalidEntryText;
+  TInvalidEntryIcon FInvalidEntryIcon = ieWarning;
+  UINT FEditDoneMessage = 0;
+};
+
+// Classes and published properties of the grid (called by start-up, in dependency order after
+// the window layer).
+void InitGridUnit();
+void DoneGridUnit();

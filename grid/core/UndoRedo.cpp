@@ -1,0 +1,110 @@
+#include "grid/core/UndoRedo.h"
+
+#include "grid/core/CellModel.h"
+
+TESSOR_IMPLEMENT_CLASS(TVurAzurUndoRedo, TComponent)
+
+TVurAzurUndoRedo::TVurAzurUndoRedo(TComponent* AOwner) : TComponent(AOwner) {}
+
+TVurAzurUndoRedo::~TVurAzurUndoRedo() {
+  if (FGrid && FGrid->UndoRedo() == this) FGrid->SetUndoRedo(nullptr);
+}
+
+void TVurAzurUndoRedo::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FGrid) FGrid = nullptr;
+}
+
+void TVurAzurUndoRedo::Append(TUndoRedoItem Item) {
+  // What was undone is no longer redoable once something new happened.
+  if (FLevel < Count()) FItems.erase(FItems.begin() + FLevel, FItems.end());
+  // A lowered limit drops as many of the oldest entries as it takes.
+  if (FMaxLevel > 0 && Count() >= FMaxLevel) FItems.erase(FItems.begin(), FItems.begin() + (Count() - FMaxLevel + 1));
+  FItems.push_back(std::move(Item));
+  FLevel = Count();
+}
+
+void TVurAzurUndoRedo::RegisterChange(Integer ACol, Integer ARow, const String& OldValue, const String& NewValue) {
+  TUndoRedoItem e;
+  e.Col = ACol;
+  e.Row = ARow;
+  e.Value = NewValue;
+  e.OrigValue = OldValue;
+  Append(std::move(e));
+}
+
+void TVurAzurUndoRedo::StartSequence() {
+  TUndoRedoItem e;
+  e.SequenceStart = true;
+  Append(std::move(e));
+}
+
+void TVurAzurUndoRedo::StopSequence() {
+  TUndoRedoItem e;
+  e.SequenceStop = true;
+  Append(std::move(e));
+}
+
+namespace {
+bool IsMarker(const TUndoRedoItem& E) { return E.SequenceStart || E.SequenceStop; }
+}  // namespace
+
+void TVurAzurUndoRedo::UndoEntry(const TUndoRedoItem& E) {
+  if (IsMarker(E) || !FGrid || E.Col < 0 || E.Row < 0) return;
+  // A cell that no longer exists (rows or columns removed since) is left alone.
+  if (E.Row >= FGrid->RowCount() || E.Col >= FGrid->TotalColCount()) return;
+  const String orig = E.OrigValue;
+  if (OnUndo) OnUndo(this, FGrid, E.Col, E.Row, FGrid->Cells(E.Col, E.Row), orig);
+  FGrid->SetCells(E.Col, E.Row, orig);
+  Integer dc = FGrid->DisplColIndex(E.Col);
+  if (dc >= 0 && dc < FGrid->ColCount()) FGrid->SetCol(dc);
+  FGrid->SetRow(E.Row);
+}
+
+void TVurAzurUndoRedo::RedoEntry(const TUndoRedoItem& E) {
+  if (IsMarker(E) || !FGrid || E.Col < 0 || E.Row < 0) return;
+  if (E.Row >= FGrid->RowCount() || E.Col >= FGrid->TotalColCount()) return;
+  const String value = E.Value;
+  if (OnRedo) OnRedo(this, FGrid, E.Col, E.Row, FGrid->Cells(E.Col, E.Row), value);
+  FGrid->SetCells(E.Col, E.Row, value);
+  Integer dc = FGrid->DisplColIndex(E.Col);
+  if (dc >= 0 && dc < FGrid->ColCount()) FGrid->SetCol(dc);
+  FGrid->SetRow(E.Row);
+}
+
+void TVurAzurUndoRedo::Undo() {
+  if (!FGrid || FLevel <= 0 || FLevel > Count()) return;
+  if (FItems[size_t(FLevel - 1)].SequenceStop) {
+    --FLevel;
+    while (FLevel > 0 && !FItems[size_t(FLevel - 1)].SequenceStart) {
+      UndoEntry(FItems[size_t(FLevel - 1)]);
+      --FLevel;
+    }
+    if (FLevel > 0) --FLevel;  // the start marker
+    FGrid->Invalidate();
+  } else {
+    UndoEntry(FItems[size_t(FLevel - 1)]);
+    --FLevel;
+  }
+}
+
+void TVurAzurUndoRedo::Redo() {
+  if (!FGrid || FLevel < 0 || FLevel >= Count()) return;
+  const TUndoRedoItem& e = FItems[size_t(FLevel)];
+  ++FLevel;
+  if (e.SequenceStart) {
+    while (FLevel < Count() && !FItems[size_t(FLevel)].SequenceStop) {
+      RedoEntry(FItems[size_t(FLevel)]);
+      ++FLevel;
+    }
+    if (FLevel < Count()) ++FLevel;  // the stop marker
+    FGrid->Invalidate();
+  } else {
+    RedoEntry(e);
+  }
+}
+
+void TVurAzurUndoRedo::Reset() {
+  FItems.clear();
+  FLevel = 0;
+}

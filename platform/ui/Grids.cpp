@@ -1,0 +1,1151 @@
+#include "platform/ui/Grids.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Strings.h"
+#include "platform/ui/GridRegistration.h"
+#include "platform/ui/Forms.h"
+
+TESSOR_IMPLEMENT_CLASS(TInplaceEdit, TCustomMaskEdit)
+TESSOR_IMPLEMENT_CLASS(TCustomGrid, TCustomControl)
+TESSOR_IMPLEMENT_CLASS(TDrawGrid, TCustomGrid)
+TESSOR_IMPLEMENT_CLASS(TStringGrid, TDrawGrid)
+
+namespace {
+
+[[noreturn]] void GridError(const char16_t* Msg) { throw EInvalidGridOperation(Msg); }
+
+const String& EmptyString() {
+  static const String empty;
+  return empty;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TInplaceEdit
+
+TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
+  SetTabStop(false);
+  SetBorderStyle(bsNone);
+  SetVisible(false);
+}
+
+void TInplaceEdit::CreateParams(TCreateParams& Params) {
+  TCustomMaskEdit::CreateParams(Params);
+  Params.Style &= ~WS_BORDER;
+}
+
+void TInplaceEdit::UpdateContents() {
+  if (!FGrid) return;
+  FLoading = true;
+  try {
+    SetEditMask(FGrid->GetEditMask(FGrid->Col(), FGrid->Row()));
+    SetEditText(FGrid->GetEditText(FGrid->Col(), FGrid->Row()));
+    SetMaxLength(FGrid->GetEditLimit());
+  } catch (...) {
+    FLoading = false;
+    throw;
+  }
+  FLoading = false;
+}
+
+void TInplaceEdit::Move(const TRect& Loc) {
+  SetBounds(Loc.Left, Loc.Top, Loc.Width(), Loc.Height());
+  BoundsChanged();
+  SetVisible(true);
+}
+
+void TInplaceEdit::BoundsChanged() {}
+
+void TInplaceEdit::Hide() {
+  if (!Visible()) return;
+  SetVisible(false);
+}
+
+bool TInplaceEdit::Visible() const { return TControl::Visible(); }
+
+void TInplaceEdit::Deselect() { SetSelLength(0); }
+
+void TInplaceEdit::SendToParent(Word& Key, TShiftState Shift) {
+  if (!FGrid) return;
+  FGrid->KeyDown(Key, Shift);
+  Key = 0;
+}
+
+void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomMaskEdit::KeyDown(Key, Shift);
+  if (Key == 0 || !FGrid) return;
+  const bool ctrl = Shift.Contains(ssCtrl);
+  const Integer len = GetTextLen();
+  switch (Key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+      SendToParent(Key, Shift);
+      break;
+    case VK_TAB:
+      if (!Shift.Contains(ssAlt)) SendToParent(Key, Shift);
+      break;
+    case VK_HOME:
+    case VK_END:
+      if (ctrl) SendToParent(Key, Shift);
+      break;
+    case VK_LEFT:
+    case VK_RIGHT: {
+      // Leaves the cell only from the text's edge the key points past.
+      bool towardStart = (Key == VK_LEFT) != UseRightToLeftAlignment();
+      if (ctrl || (SelLength() == 0 && ((towardStart && SelStart() == 0) || (!towardStart && SelStart() >= len))))
+        SendToParent(Key, Shift);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TInplaceEdit::KeyPress(Char& Key) {
+  if (FGrid && (Key == VK_RETURN || Key == VK_ESCAPE)) {
+    FGrid->KeyPress(Key);
+    return;
+  }
+  if (FGrid && Key >= 32 && !FGrid->CanEditModify()) {
+    Key = 0;
+    return;
+  }
+  TCustomMaskEdit::KeyPress(Key);
+}
+
+void TInplaceEdit::Change() {
+  TCustomMaskEdit::Change();
+  if (FGrid && !FLoading && FGrid->EditorMode()) FGrid->UpdateText();
+}
+
+void TInplaceEdit::CMWantSpecialKey(TMessage& Message) {
+  Word key = Word(Message.WParam);
+  if (key == VK_TAB && FGrid && FGrid->Options().Contains(goTabs)) {
+    Message.Result = 1;
+    return;
+  }
+  TCustomMaskEdit::CMWantSpecialKey(Message);
+}
+
+void TInplaceEdit::WMGetDlgCode(TMessage& Message) {
+  TCustomMaskEdit::WMGetDlgCode(Message);
+  Message.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (FGrid && FGrid->Options().Contains(goTabs)) Message.Result |= DLGC_WANTTAB;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomGrid
+
+TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
+  FColWidths.assign(size_t(FColCount), FDefaultColWidth);
+  SetBounds(0, 0, 320, 120);
+  SetTabStop(true);
+  SetColor(clWindow);
+  SetParentColor(false);
+}
+
+TCustomGrid::~TCustomGrid() = default;
+
+void TCustomGrid::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  if (FBorderStyle == bsSingle) Params.Style |= WS_BORDER;
+}
+
+void TCustomGrid::ChangeSize(Integer NewColCount, Integer NewRowCount) {
+  const Integer oldCols = FColCount, oldRows = FRowCount;
+  FColCount = NewColCount;
+  FRowCount = NewRowCount;
+  FColWidths.resize(size_t(NewColCount), FDefaultColWidth);
+  if (!FRowHeights.empty()) FRowHeights.resize(size_t(NewRowCount), FDefaultRowHeight);
+  auto clampCoord = [&](TGridCoord& c) {
+    c.X = std::max(std::min(c.X, FColCount - 1), std::min(FFixedCols, FColCount - 1));
+    c.Y = std::max(std::min(c.Y, FRowCount - 1), std::min(FFixedRows, FRowCount - 1));
+  };
+  clampCoord(FCurrent);
+  clampCoord(FAnchor);
+  clampCoord(FTopLeft);
+  SizeChanged(oldCols, oldRows);
+  InvalidateGrid();
+}
+
+void TCustomGrid::InsertRowHeights(Integer Index, Integer Count) {
+  if (FRowHeights.empty() || Count <= 0 || Index < 0 || size_t(Index) > FRowHeights.size()) return;
+  FRowHeights.insert(FRowHeights.begin() + Index, size_t(Count), FDefaultRowHeight);
+  FRowHeights.resize(size_t(FRowCount), FDefaultRowHeight);
+}
+
+void TCustomGrid::DeleteRowHeights(Integer Index, Integer Count) {
+  if (FRowHeights.empty() || Count <= 0 || Index < 0 || size_t(Index) >= FRowHeights.size()) return;
+  size_t end = std::min(FRowHeights.size(), size_t(Index) + size_t(Count));
+  size_t n = end - size_t(Index);
+  FRowHeights.erase(FRowHeights.begin() + Index, FRowHeights.begin() + Integer(end));
+  FRowHeights.insert(FRowHeights.end(), n, FDefaultRowHeight);
+}
+
+void TCustomGrid::InsertColWidths(Integer Index, Integer Count) {
+  if (Count <= 0 || Index < 0 || size_t(Index) > FColWidths.size()) return;
+  FColWidths.insert(FColWidths.begin() + Index, size_t(Count), FDefaultColWidth);
+  FColWidths.resize(size_t(FColCount), FDefaultColWidth);
+}
+
+void TCustomGrid::DeleteColWidths(Integer Index, Integer Count) {
+  if (Count <= 0 || Index < 0 || size_t(Index) >= FColWidths.size()) return;
+  size_t end = std::min(FColWidths.size(), size_t(Index) + size_t(Count));
+  size_t n = end - size_t(Index);
+  FColWidths.erase(FColWidths.begin() + Index, FColWidths.begin() + Integer(end));
+  FColWidths.insert(FColWidths.end(), n, FDefaultColWidth);
+}
+
+void TCustomGrid::SetColCount(Integer Value) {
+  if (Value < 1) Value = 1;
+  if (Value == FColCount) return;
+  if (Value <= FFixedCols) FFixedCols = Value - 1;
+  ChangeSize(Value, FRowCount);
+}
+
+void TCustomGrid::SetRowCount(Integer Value) {
+  if (Value < 1) Value = 1;
+  if (Value == FRowCount) return;
+  if (Value <= FFixedRows) FFixedRows = Value - 1;
+  ChangeSize(FColCount, Value);
+}
+
+void TCustomGrid::SetFixedCols(Integer Value) {
+  if (Value == FFixedCols) return;
+  if (Value < 0) GridError(u"Grid index out of range");
+  if (Value >= FColCount) GridError(u"Fixed column count must be less than column count");
+  FFixedCols = Value;
+  FCurrent.X = std::max(FCurrent.X, Value);
+  FAnchor.X = std::max(FAnchor.X, Value);
+  FTopLeft.X = std::max(FTopLeft.X, Value);
+  InvalidateGrid();
+}
+
+void TCustomGrid::SetFixedRows(Integer Value) {
+  if (Value == FFixedRows) return;
+  if (Value < 0) GridError(u"Grid index out of range");
+  if (Value >= FRowCount) GridError(u"Fixed row count must be less than row count");
+  FFixedRows = Value;
+  FCurrent.Y = std::max(FCurrent.Y, Value);
+  FAnchor.Y = std::max(FAnchor.Y, Value);
+  FTopLeft.Y = std::max(FTopLeft.Y, Value);
+  InvalidateGrid();
+}
+
+void TCustomGrid::SetDefaultColWidth(Integer Value) {
+  FDefaultColWidth = Value;
+  std::fill(FColWidths.begin(), FColWidths.end(), Value);
+  ColWidthsChanged();
+  InvalidateGrid();
+}
+
+void TCustomGrid::SetDefaultRowHeight(Integer Value) {
+  FDefaultRowHeight = Value;
+  FRowHeights.clear();
+  RowHeightsChanged();
+  InvalidateGrid();
+}
+
+Integer TCustomGrid::ColWidths(Integer Index) const {
+  if (Index < 0 || Index >= FColCount) return FDefaultColWidth;
+  return FColWidths[size_t(Index)];
+}
+
+void TCustomGrid::SetColWidths(Integer Index, Integer Value) {
+  if (Index < 0 || Index >= FColCount) GridError(u"Grid index out of range");
+  if (FColWidths[size_t(Index)] == Value) return;
+  FColWidths[size_t(Index)] = Value;
+  ColWidthsChanged();
+  InvalidateGrid();
+}
+
+Integer TCustomGrid::RowHeights(Integer Index) const {
+  if (Index < 0 || Index >= FRowCount || FRowHeights.empty()) return FDefaultRowHeight;
+  return FRowHeights[size_t(Index)];
+}
+
+void TCustomGrid::SetRowHeights(Integer Index, Integer Value) {
+  if (Index < 0 || Index >= FRowCount) GridError(u"Grid index out of range");
+  if (RowHeights(Index) == Value) return;
+  if (FRowHeights.empty()) FRowHeights.assign(size_t(FRowCount), FDefaultRowHeight);
+  FRowHeights[size_t(Index)] = Value;
+  RowHeightsChanged();
+  InvalidateGrid();
+}
+
+void TCustomGrid::SetGridLineWidth(Integer Value) {
+  if (FGridLineWidth == Value) return;
+  FGridLineWidth = Value;
+  InvalidateGrid();
+}
+
+void TCustomGrid::SetDefaultDrawing(bool Value) {
+  if (FDefaultDrawing == Value) return;
+  FDefaultDrawing = Value;
+  InvalidateGrid();
+}
+
+void TCustomGrid::SetScrollBars(TScrollStyle Value) {
+  if (FScrollBars == Value) return;
+  FScrollBars = Value;
+  InvalidateGrid();
+}
+
+void TCustomGrid::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+Integer TCustomGrid::GridWidth() const {
+  Integer w = 0;
+  for (Integer c : FColWidths) w += std::max(c, 0);
+  return w;
+}
+
+Integer TCustomGrid::GridHeight() const {
+  if (FRowHeights.empty()) return FRowCount * FDefaultRowHeight;
+  Integer h = 0;
+  for (Integer r : FRowHeights) h += std::max(r, 0);
+  return h;
+}
+
+void TCustomGrid::SetOptions(TGridOptions Value) {
+  if (FOptions == Value) return;
+  if (Value.Contains(goRowSelect)) Value.Exclude(goAlwaysShowEditor);
+  FOptions = Value;
+  if (!FOptions.Contains(goEditing)) HideEditor();
+  if (FOptions.Contains(goRowSelect)) FAnchor.X = FFixedCols;
+  InvalidateGrid();
+}
+
+TGridRect TCustomGrid::Selection() const {
+  TGridRect r{std::min(FAnchor.X, FCurrent.X), std::min(FAnchor.Y, FCurrent.Y), std::max(FAnchor.X, FCurrent.X),
+              std::max(FAnchor.Y, FCurrent.Y)};
+  if (FOptions.Contains(goRowSelect)) {
+    r.Left = FFixedCols;
+    r.Right = FColCount - 1;
+  }
+  return r;
+}
+
+void TCustomGrid::SetSelection(const TGridRect& Value) {
+  // Taken as given: a descendant may park the selection outside the grid.
+  TGridRect old = Selection();
+  FAnchor = {Value.Left, Value.Top};
+  FCurrent = {Value.Right, Value.Bottom};
+  SelectionMoved(old);
+}
+
+void TCustomGrid::SelectionMoved(const TGridRect& OldSel) {
+  if (!HandleAllocated()) return;
+  InvalidateRect(OldSel);
+  InvalidateRect(Selection());
+}
+
+void TCustomGrid::SetCol(Integer Value) {
+  if (Value == FCurrent.X) return;
+  MoveColRow(Value, FCurrent.Y, true, true);
+}
+
+void TCustomGrid::SetRow(Integer Value) {
+  if (Value == FCurrent.Y) return;
+  MoveColRow(FCurrent.X, Value, true, true);
+}
+
+void TCustomGrid::MoveColRow(Integer ACol, Integer ARow, bool MoveAnchor, bool Show) {
+  if (ACol < 0 || ARow < 0 || ACol >= FColCount || ARow >= FRowCount) GridError(u"Grid index out of range");
+  if (!SelectCell(ACol, ARow)) return;
+  TGridRect old = Selection();
+  const bool moved = ACol != FCurrent.X || ARow != FCurrent.Y;
+  FCurrent = {ACol, ARow};
+  if (MoveAnchor || !FOptions.Contains(goRangeSelect)) FAnchor = FCurrent;
+  if (FOptions.Contains(goRowSelect)) FAnchor.X = FFixedCols;
+  if (Show) ClampInView(FCurrent);
+  SelectionMoved(old);
+  if (moved) UpdateEdit();
+}
+
+void TCustomGrid::FocusCell(Integer ACol, Integer ARow, bool MoveAnchor) {
+  MoveColRow(ACol, ARow, MoveAnchor, true);
+}
+
+Integer TCustomGrid::VisibleColCount() const {
+  Integer avail = const_cast<TCustomGrid*>(this)->ClientWidth();
+  for (Integer c = 0; c < FFixedCols; ++c) avail -= ColWidths(c);
+  Integer n = 0;
+  for (Integer c = FTopLeft.X; c < FColCount; ++c) {
+    avail -= ColWidths(c);
+    if (avail < 0) break;
+    ++n;
+  }
+  return std::max(n, std::min(1, FColCount - FFixedCols));
+}
+
+Integer TCustomGrid::VisibleRowCount() const {
+  Integer avail = const_cast<TCustomGrid*>(this)->ClientHeight();
+  for (Integer r = 0; r < FFixedRows; ++r) avail -= RowHeights(r);
+  if (FRowHeights.empty() && FDefaultRowHeight > 0) {
+    Integer n = std::max(avail, 0) / FDefaultRowHeight;
+    return std::max(std::min(n, FRowCount - FTopLeft.Y), std::min(1, FRowCount - FFixedRows));
+  }
+  Integer n = 0;
+  for (Integer r = FTopLeft.Y; r < FRowCount; ++r) {
+    avail -= RowHeights(r);
+    if (avail < 0) break;
+    ++n;
+  }
+  return std::max(n, std::min(1, FRowCount - FFixedRows));
+}
+
+void TCustomGrid::SetTopRow(Integer Value) {
+  Value = std::max(std::min(Value, FRowCount - 1), FFixedRows);
+  if (Value == FTopLeft.Y || Value < 0) return;
+  FTopLeft.Y = Value;
+  TopLeftChanged();
+  InvalidateGrid();
+  UpdateEdit();
+}
+
+void TCustomGrid::SetLeftCol(Integer Value) {
+  Value = std::max(std::min(Value, FColCount - 1), FFixedCols);
+  if (Value == FTopLeft.X || Value < 0) return;
+  FTopLeft.X = Value;
+  TopLeftChanged();
+  InvalidateGrid();
+  UpdateEdit();
+}
+
+void TCustomGrid::ClampInView(const TGridCoord& Coord) {
+  if (Coord.Y >= FFixedRows) {
+    if (Coord.Y < FTopLeft.Y) {
+      SetTopRow(Coord.Y);
+    } else {
+      // Scrolls until the row's bottom fits.
+      Integer avail = ClientHeight();
+      for (Integer r = 0; r < FFixedRows; ++r) avail -= RowHeights(r);
+      Integer top = FTopLeft.Y, used = 0;
+      for (Integer r = top; r <= Coord.Y; ++r) used += RowHeights(r);
+      while (used > avail && top < Coord.Y) used -= RowHeights(top++);
+      if (top != FTopLeft.Y) SetTopRow(top);
+    }
+  }
+  if (Coord.X >= FFixedCols) {
+    if (Coord.X < FTopLeft.X) {
+      SetLeftCol(Coord.X);
+    } else {
+      Integer avail = ClientWidth();
+      for (Integer c = 0; c < FFixedCols; ++c) avail -= ColWidths(c);
+      Integer left = FTopLeft.X, used = 0;
+      for (Integer c = left; c <= Coord.X; ++c) used += ColWidths(c);
+      while (used > avail && left < Coord.X) used -= ColWidths(left++);
+      if (left != FTopLeft.X) SetLeftCol(left);
+    }
+  }
+}
+
+Integer TCustomGrid::ColumnLeft(Integer ACol) const {
+  Integer x = 0;
+  if (ACol < FFixedCols) {
+    for (Integer c = 0; c < ACol; ++c) x += ColWidths(c);
+    return x;
+  }
+  for (Integer c = 0; c < FFixedCols; ++c) x += ColWidths(c);
+  if (ACol >= FTopLeft.X)
+    for (Integer c = FTopLeft.X; c < ACol; ++c) x += ColWidths(c);
+  else
+    for (Integer c = ACol; c < FTopLeft.X; ++c) x -= ColWidths(c);
+  return x;
+}
+
+Integer TCustomGrid::RowTop(Integer ARow) const {
+  auto span = [&](Integer from, Integer to) {  // heights of rows from..to-1
+    if (FRowHeights.empty()) return (to - from) * FDefaultRowHeight;
+    Integer y = 0;
+    for (Integer r = from; r < to; ++r) y += FRowHeights[size_t(r)];
+    return y;
+  };
+  if (ARow < FFixedRows) return span(0, ARow);
+  Integer y = span(0, FFixedRows);
+  return ARow >= FTopLeft.Y ? y + span(FTopLeft.Y, ARow) : y - span(ARow, FTopLeft.Y);
+}
+
+TRect TCustomGrid::CellRect(Integer ACol, Integer ARow) {
+  if (ACol < 0 || ARow < 0 || ACol >= FColCount || ARow >= FRowCount) return TRect();
+  // Scrolled out of the view: an empty rectangle, as for a cell that is not shown.
+  if ((ACol >= FFixedCols && ACol < FTopLeft.X) || (ARow >= FFixedRows && ARow < FTopLeft.Y)) return TRect();
+  Integer x = ColumnLeft(ACol), y = RowTop(ARow);
+  Integer w = ClientWidth(), h = ClientHeight();
+  if (x >= w || y >= h) return TRect();
+  TRect r(x, y, std::min(x + ColWidths(ACol), w), std::min(y + RowHeights(ARow), h));
+  if (UseRightToLeftAlignment()) {
+    Integer l = w - r.Right, rr = w - r.Left;
+    r.Left = l;
+    r.Right = rr;
+  }
+  return r;
+}
+
+TGridCoord TCustomGrid::MouseCoord(Integer X, Integer Y) {
+  if (UseRightToLeftAlignment()) X = ClientWidth() - 1 - X;
+  TGridCoord res{-1, -1};
+  Integer x = 0;
+  for (Integer c = 0; c < FFixedCols && res.X < 0; ++c) {
+    if (X >= x && X < x + ColWidths(c)) res.X = c;
+    x += ColWidths(c);
+  }
+  for (Integer c = FTopLeft.X; c < FColCount && res.X < 0 && x <= X; ++c) {
+    if (X >= x && X < x + ColWidths(c)) res.X = c;
+    x += ColWidths(c);
+  }
+  Integer y = 0;
+  for (Integer r = 0; r < FFixedRows && res.Y < 0; ++r) {
+    if (Y >= y && Y < y + RowHeights(r)) res.Y = r;
+    y += RowHeights(r);
+  }
+  for (Integer r = FTopLeft.Y; r < FRowCount && res.Y < 0 && y <= Y; ++r) {
+    if (Y >= y && Y < y + RowHeights(r)) res.Y = r;
+    y += RowHeights(r);
+  }
+  if (res.X < 0 || res.Y < 0) return {-1, -1};
+  return res;
+}
+
+void TCustomGrid::MouseToCell(Integer X, Integer Y, Integer& ACol, Integer& ARow) {
+  TGridCoord c = MouseCoord(X, Y);
+  ACol = c.X;
+  ARow = c.Y;
+}
+
+// ---- Virtual defaults
+
+bool TCustomGrid::SelectCell(Integer, Integer) { return true; }
+
+void TCustomGrid::DrawCell(Integer, Integer, TRect, TGridDrawState) {}
+
+bool TCustomGrid::IsActiveControl() {
+  TCustomForm* form = GetParentForm(this);
+  if (form && (form->ActiveControl() == this || (FInplaceEdit && form->ActiveControl() == FInplaceEdit))) return true;
+  // The focus in the grid or in a window of its own (the editor).
+  if (!HandleAllocated()) return false;
+  for (HWND h = GetFocus(); h; h = GetParent(h))
+    if (h == Handle()) return true;
+  return false;
+}
+
+bool TCustomGrid::CanEditShow() {
+  return FOptions.Contains(goEditing) && !FOptions.Contains(goRowSelect) && FEditorMode &&
+         !ComponentState().Contains(csDesigning) && FCurrent.X >= FFixedCols && FCurrent.Y >= FFixedRows &&
+         FCurrent.X < FColCount && FCurrent.Y < FRowCount &&
+         (FOptions.Contains(goAlwaysShowEditor) || IsActiveControl());
+}
+
+TInplaceEdit* TCustomGrid::CreateEditor() { return new TInplaceEdit(this); }
+
+String TCustomGrid::GetEditText(Integer, Integer) { return String(); }
+void TCustomGrid::SetEditText(Integer, Integer, const String&) {}
+
+String TCustomGrid::GetEditMask(Integer ACol, Integer ARow) {
+  String v;
+  if (OnGetEditMask) OnGetEditMask(this, ACol, ARow, v);
+  return v;
+}
+
+void TCustomGrid::ColumnMoved(Integer FromIndex, Integer ToIndex) {
+  if (OnColumnMoved) OnColumnMoved(this, FromIndex, ToIndex);
+}
+
+void TCustomGrid::RowMoved(Integer FromIndex, Integer ToIndex) {
+  if (OnRowMoved) OnRowMoved(this, FromIndex, ToIndex);
+}
+
+void TCustomGrid::SizeChanged(Integer, Integer) {}
+
+void TCustomGrid::TopLeftChanged() {
+  if (OnTopLeftChanged) OnTopLeftChanged(this);
+}
+
+void TCustomGrid::ColWidthsChanged() { UpdateEdit(); }
+void TCustomGrid::RowHeightsChanged() { UpdateEdit(); }
+
+void TCustomGrid::MoveColumn(Integer FromIndex, Integer ToIndex) {
+  if (FromIndex == ToIndex) return;
+  if (FromIndex < 0 || ToIndex < 0 || FromIndex >= FColCount || ToIndex >= FColCount)
+    GridError(u"Grid index out of range");
+  Integer w = FColWidths[size_t(FromIndex)];
+  FColWidths.erase(FColWidths.begin() + FromIndex);
+  FColWidths.insert(FColWidths.begin() + ToIndex, w);
+  ColumnMoved(FromIndex, ToIndex);
+  InvalidateGrid();
+}
+
+void TCustomGrid::MoveRow(Integer FromIndex, Integer ToIndex) {
+  if (FromIndex == ToIndex) return;
+  if (FromIndex < 0 || ToIndex < 0 || FromIndex >= FRowCount || ToIndex >= FRowCount)
+    GridError(u"Grid index out of range");
+  if (!FRowHeights.empty()) {
+    Integer h = FRowHeights[size_t(FromIndex)];
+    FRowHeights.erase(FRowHeights.begin() + FromIndex);
+    FRowHeights.insert(FRowHeights.begin() + ToIndex, h);
+  }
+  RowMoved(FromIndex, ToIndex);
+  InvalidateGrid();
+}
+
+void TCustomGrid::DeleteRow(Integer ARow) {
+  if (ARow < 0 || ARow >= FRowCount) GridError(u"Grid index out of range");
+  if (!FRowHeights.empty()) FRowHeights.erase(FRowHeights.begin() + ARow);
+  if (!FRowHeights.empty()) FRowHeights.push_back(FDefaultRowHeight);
+  SetRowCount(FRowCount - 1);
+}
+
+void TCustomGrid::DeleteColumn(Integer ACol) {
+  if (ACol < 0 || ACol >= FColCount) GridError(u"Grid index out of range");
+  FColWidths.erase(FColWidths.begin() + ACol);
+  FColWidths.push_back(FDefaultColWidth);
+  SetColCount(FColCount - 1);
+}
+
+// ---- Editor
+
+void TCustomGrid::SetEditorMode(bool Value) {
+  if (Value) {
+    ShowEditor();
+  } else {
+    HideEditor();
+  }
+}
+
+void TCustomGrid::ShowEditor() {
+  FEditorMode = true;
+  UpdateEdit();
+  // A cell that refused the editor leaves editor mode off, unless the editor is always shown.
+  if (!FOptions.Contains(goAlwaysShowEditor) && !(FInplaceEdit && FInplaceEdit->Visible())) FEditorMode = false;
+}
+
+void TCustomGrid::ShowEditorChar(Char Ch) {
+  ShowEditor();
+  if (FInplaceEdit && FInplaceEdit->Visible()) {
+    FInplaceEdit->SetText(String(1, Ch));
+    FInplaceEdit->SetSelStart(1);
+  }
+}
+
+void TCustomGrid::HideEditor() {
+  FEditorMode = false;
+  if (FInplaceEdit && FInplaceEdit->Visible()) {
+    const bool hadFocus = FInplaceEdit->HandleAllocated() && GetFocus() == FInplaceEdit->Handle();
+    FInplaceEdit->Hide();
+    if (hadFocus && HandleAllocated() && CanFocus()) SetFocus();
+  }
+}
+
+void TCustomGrid::UpdateText() {
+  if (FInplaceEdit && FEditorMode) SetEditText(FCurrent.X, FCurrent.Y, FInplaceEdit->Text());
+}
+
+void TCustomGrid::InvalidateEditor() {
+  if (FInplaceEdit && FInplaceEdit->Visible()) FInplaceEdit->UpdateContents();
+}
+
+void TCustomGrid::UpdateEdit() {
+  if (!FEditorMode) return;
+  if (!CanEditShow()) {
+    if (FInplaceEdit) FInplaceEdit->Hide();
+    return;
+  }
+  if (!HandleAllocated() || !Parent()) return;
+  if (!FInplaceEdit) {
+    FInplaceEdit = CreateEditor();
+    FInplaceEdit->FGrid = this;
+    FInplaceEdit->SetParent(this);
+  }
+  TRect r = CellRect(FCurrent.X, FCurrent.Y);
+  if (r.Width() <= 0 || r.Height() <= 0) {
+    FInplaceEdit->Hide();
+    return;
+  }
+  FInplaceEdit->SetBiDiMode(BiDiMode());
+  FInplaceEdit->SetFont(Font());
+  FInplaceEdit->UpdateContents();
+  FInplaceEdit->Move(r);
+  if (IsActiveControl() || GetFocus() == FInplaceEdit->Handle() || GetFocus() == Handle()) FInplaceEdit->SetFocus();
+}
+
+// ---- Invalidation
+
+void TCustomGrid::InvalidateRect(const TGridRect& ARect) {
+  if (!HandleAllocated()) return;
+  TRect a = CellRect(ARect.Left, ARect.Top), b = CellRect(ARect.Right, ARect.Bottom);
+  if (a.Width() <= 0 || b.Width() <= 0) {
+    Invalidate();
+    return;
+  }
+  TRect u(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom));
+  ::InvalidateRect(Handle(), &u, false);
+}
+
+void TCustomGrid::InvalidateCell(Integer ACol, Integer ARow) { InvalidateRect({ACol, ARow, ACol, ARow}); }
+void TCustomGrid::InvalidateRow(Integer ARow) { InvalidateRect({0, ARow, FColCount - 1, ARow}); }
+void TCustomGrid::InvalidateCol(Integer ACol) { InvalidateRect({ACol, 0, ACol, FRowCount - 1}); }
+
+void TCustomGrid::InvalidateGrid() {
+  if (HandleAllocated()) Invalidate();
+}
+
+// ---- Painting
+
+void TCustomGrid::Paint() {
+  TCanvas* cv = Canvas();
+  const Integer w = ClientWidth(), h = ClientHeight();
+  const TGridRect sel = Selection();
+  const bool focused = HandleAllocated() && GetFocus() == Handle();
+  auto paintRow = [&](Integer r) {
+    auto paintCell = [&](Integer c) {
+      TRect rc = CellRect(c, r);
+      if (rc.Width() <= 0 || rc.Height() <= 0) return;
+      TGridDrawState st;
+      const bool fixed = c < FFixedCols || r < FFixedRows;
+      if (fixed) st.Include(gdFixed);
+      if (!fixed && c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom) st.Include(gdSelected);
+      if (c == FCurrent.X && r == FCurrent.Y && focused) st.Include(gdFocused);
+      if (FDefaultDrawing) {
+        cv->Brush()->SetColor(fixed ? clBtnFace : (st.Contains(gdSelected) ? clHighlight : Color()));
+        cv->FillRect(rc);
+      }
+      DrawCell(c, r, rc, st);
+      if (FGridLineWidth > 0) {
+        cv->Pen()->SetColor(fixed ? clBtnShadow : clSilver);
+        cv->Pen()->SetWidth(FGridLineWidth);
+        const bool vert = fixed ? FOptions.Contains(goFixedVertLine) : FOptions.Contains(goVertLine);
+        const bool horz = fixed ? FOptions.Contains(goFixedHorzLine) : FOptions.Contains(goHorzLine);
+        Integer edge = UseRightToLeftAlignment() ? rc.Left : rc.Right - 1;
+        if (vert) {
+          cv->MoveTo(edge, rc.Top);
+          cv->LineTo(edge, rc.Bottom);
+        }
+        if (horz) {
+          cv->MoveTo(rc.Left, rc.Bottom - 1);
+          cv->LineTo(rc.Right, rc.Bottom - 1);
+        }
+      }
+    };
+    for (Integer c = 0; c < FFixedCols; ++c) paintCell(c);
+    for (Integer c = FTopLeft.X, x = ColumnLeft(FTopLeft.X); c < FColCount && x < w; x += ColWidths(c), ++c)
+      paintCell(c);
+  };
+  for (Integer r = 0; r < FFixedRows; ++r) paintRow(r);
+  for (Integer r = FTopLeft.Y, y = RowTop(FTopLeft.Y); r < FRowCount && y < h; y += RowHeights(r), ++r) paintRow(r);
+  // The area past the last column and row.
+  cv->Brush()->SetColor(Color());
+  Integer gw = ColumnLeft(FColCount - 1) + ColWidths(FColCount - 1);
+  Integer gh = RowTop(FRowCount - 1) + RowHeights(FRowCount - 1);
+  if (gw < w) {
+    TRect rest(gw, 0, w, h);
+    if (UseRightToLeftAlignment()) rest = TRect(0, 0, w - gw, h);
+    cv->FillRect(rest);
+  }
+  if (gh < h) cv->FillRect(TRect(0, gh, w, h));
+}
+
+// ---- Input
+
+Integer TCustomGrid::PageRows(bool) const { return std::max(VisibleRowCount(), 1); }
+
+void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  if (Key == 0) return;
+  const bool ctrl = Shift.Contains(ssCtrl);
+  const bool shift = Shift.Contains(ssShift) && FOptions.Contains(goRangeSelect);
+  TGridCoord target = FCurrent;
+  Integer firstCol = FFixedCols, firstRow = FFixedRows;
+  bool handled = true;
+  Word k = Key;
+  // What the user sees: under right-to-left alignment Left moves towards higher columns.
+  if (UseRightToLeftAlignment()) {
+    if (k == VK_LEFT) k = VK_RIGHT;
+    else if (k == VK_RIGHT) k = VK_LEFT;
+  }
+  switch (k) {
+    case VK_UP: target.Y -= 1; break;
+    case VK_DOWN: target.Y += 1; break;
+    case VK_LEFT: target.X -= 1; break;
+    case VK_RIGHT: target.X += 1; break;
+    case VK_PRIOR: target.Y -= PageRows(false); break;
+    case VK_NEXT: target.Y += PageRows(true); break;
+    case VK_HOME:
+      if (ctrl) target.Y = firstRow;
+      target.X = firstCol;
+      break;
+    case VK_END:
+      if (ctrl) target.Y = FRowCount - 1;
+      target.X = FColCount - 1;
+      break;
+    case VK_TAB:
+      if (!FOptions.Contains(goTabs)) {
+        handled = false;
+        break;
+      }
+      if (Shift.Contains(ssShift)) {
+        if (--target.X < firstCol) {
+          target.X = FColCount - 1;
+          if (--target.Y < firstRow) target.Y = FRowCount - 1;
+        }
+      } else if (++target.X >= FColCount) {
+        target.X = firstCol;
+        if (++target.Y >= FRowCount) target.Y = firstRow;
+      }
+      break;
+    case VK_F2:
+      EditorMode() ? void() : ShowEditor();
+      Key = 0;
+      return;
+    default:
+      handled = false;
+      break;
+  }
+  if (!handled) return;
+  Key = 0;
+  target.X = std::max(firstCol, std::min(target.X, FColCount - 1));
+  target.Y = std::max(firstRow, std::min(target.Y, FRowCount - 1));
+  if (target.X < 0 || target.Y < 0 || target == FCurrent) return;
+  if (FOptions.Contains(goRowSelect)) target.X = FCurrent.X;
+  const bool wasEditing = FEditorMode;
+  if (wasEditing && !FOptions.Contains(goAlwaysShowEditor)) HideEditor();
+  MoveColRow(target.X, target.Y, !shift, true);
+  if (wasEditing && FOptions.Contains(goAlwaysShowEditor)) ShowEditor();
+}
+
+void TCustomGrid::KeyPress(Char& Key) {
+  TCustomControl::KeyPress(Key);
+  if (Key == 0) return;
+  if (Key == VK_RETURN) {
+    if (FEditorMode && !FOptions.Contains(goAlwaysShowEditor)) {
+      HideEditor();
+    } else if (!FEditorMode) {
+      ShowEditor();
+    }
+    Key = 0;
+    return;
+  }
+  if (Key == VK_ESCAPE) {
+    if (FEditorMode && FInplaceEdit) {
+      FInplaceEdit->UpdateContents();
+      if (!FOptions.Contains(goAlwaysShowEditor)) HideEditor();
+    }
+    Key = 0;
+    return;
+  }
+  if (Key >= 32 && FOptions.Contains(goEditing) && !FEditorMode && CanEditAcceptKey(Key)) {
+    Char ch = Key;
+    Key = 0;
+    ShowEditorChar(ch);
+  }
+}
+
+void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (CanFocus() && HandleAllocated() && GetFocus() != Handle() &&
+      !(FInplaceEdit && FInplaceEdit->HandleAllocated() && GetFocus() == FInplaceEdit->Handle()))
+    SetFocus();
+  if (Button == mbLeft) {
+    TGridCoord c = MouseCoord(X, Y);
+    if (c.X >= FFixedCols && c.Y >= FFixedRows) {
+      const bool extend = Shift.Contains(ssShift) && FOptions.Contains(goRangeSelect);
+      if (FEditorMode && c == FCurrent) {
+        // A click into the edited cell stays with the editor.
+      } else {
+        if (FEditorMode && !FOptions.Contains(goAlwaysShowEditor)) HideEditor();
+        MoveColRow(c.X, c.Y, !extend, true);
+        if (FOptions.Contains(goRangeSelect) && !FOptions.Contains(goRowSelect)) FGridState = gsSelecting;
+      }
+    } else if (FOptions.Contains(goRowMoving) && c.X >= 0 && c.X < FFixedCols && c.Y >= FFixedRows) {
+      FGridState = gsRowMoving;
+      FMoveFrom = c;
+      FMovePos = c.Y;
+    } else if (FOptions.Contains(goColMoving) && c.Y >= 0 && c.Y < FFixedRows && c.X >= FFixedCols) {
+      FGridState = gsColMoving;
+      FMoveFrom = c;
+      FMovePos = c.X;
+    }
+  }
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TGridCoord c = MouseCoord(X, Y);
+  if (FGridState == gsSelecting && c.X >= FFixedCols && c.Y >= FFixedRows && !(c == FCurrent))
+    MoveColRow(c.X, c.Y, false, true);
+  else if (FGridState == gsRowMoving && c.Y >= FFixedRows)
+    FMovePos = c.Y;
+  else if (FGridState == gsColMoving && c.X >= FFixedCols)
+    FMovePos = c.X;
+  TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TGridState st = FGridState;
+  FGridState = gsNormal;
+  if (st == gsRowMoving && FMovePos >= 0 && FMovePos != FMoveFrom.Y) MoveRow(FMoveFrom.Y, FMovePos);
+  if (st == gsColMoving && FMovePos >= 0 && FMovePos != FMoveFrom.X) MoveColumn(FMoveFrom.X, FMovePos);
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomGrid::DblClick() {
+  TCustomControl::DblClick();
+  if (FOptions.Contains(goEditing) && !FEditorMode) ShowEditor();
+}
+
+void TCustomGrid::Resize() {
+  TCustomControl::Resize();
+  UpdateEdit();
+}
+
+void TCustomGrid::WMGetDlgCode(TMessage& Message) {
+  Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (FOptions.Contains(goTabs)) Message.Result |= DLGC_WANTTAB;
+  if (FOptions.Contains(goEditing)) Message.Result |= DLGC_WANTCHARS;
+}
+
+void TCustomGrid::WMSetFocus(TMessage& Message) {
+  TCustomControl::WMSetFocus(Message);
+  InvalidateCell(FCurrent.X, FCurrent.Y);
+  if (FEditorMode && FInplaceEdit && FInplaceEdit->Visible() && FInplaceEdit->HandleAllocated())
+    FInplaceEdit->SetFocus();
+}
+
+void TCustomGrid::WMKillFocus(TMessage& Message) {
+  TCustomControl::WMKillFocus(Message);
+  InvalidateCell(FCurrent.X, FCurrent.Y);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDrawGrid
+
+TDrawGrid::TDrawGrid(TComponent* AOwner) : TCustomGrid(AOwner) {}
+
+bool TDrawGrid::SelectCell(Integer ACol, Integer ARow) {
+  bool ok = TCustomGrid::SelectCell(ACol, ARow);
+  if (OnSelectCell) OnSelectCell(this, ACol, ARow, ok);
+  return ok;
+}
+
+void TDrawGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) {
+  if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
+}
+
+String TDrawGrid::GetEditText(Integer ACol, Integer ARow) {
+  String v;
+  if (OnGetEditText) OnGetEditText(this, ACol, ARow, v);
+  return v;
+}
+
+void TDrawGrid::SetEditText(Integer ACol, Integer ARow, const String& Value) {
+  if (OnSetEditText) OnSetEditText(this, ACol, ARow, Value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TStringGrid
+
+TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {}
+
+TStringGrid::~TStringGrid() = default;
+
+TGridRowData& TStringGrid::RowFor(Integer ARow) {
+  if (size_t(ARow) >= FRows.size()) FRows.resize(size_t(ARow) + 1);
+  return FRows[size_t(ARow)];
+}
+
+const String& TStringGrid::CellRef(Integer ACol, Integer ARow) const {
+  if (ACol < 0 || ARow < 0) GridError(u"Grid index out of range");
+  if (size_t(ARow) >= FRows.size()) return EmptyString();
+  const TGridRowData& row = FRows[size_t(ARow)];
+  return size_t(ACol) < row.Cells.size() ? row.Cells[size_t(ACol)] : EmptyString();
+}
+
+String TStringGrid::Cells(Integer ACol, Integer ARow) const { return CellRef(ACol, ARow); }
+
+void TStringGrid::SetCells(Integer ACol, Integer ARow, const String& Value) {
+  if (ACol < 0 || ARow < 0) GridError(u"Grid index out of range");
+  if (Value.empty() && CellRef(ACol, ARow).empty()) return;
+  TGridRowData& row = RowFor(ARow);
+  if (size_t(ACol) >= row.Cells.size()) row.Cells.resize(size_t(ACol) + 1);
+  row.Cells[size_t(ACol)] = Value;
+  if (HandleAllocated()) InvalidateCell(ACol, ARow);
+}
+
+TObject* TStringGrid::Objects(Integer ACol, Integer ARow) const {
+  if (ACol < 0 || ARow < 0) GridError(u"Grid index out of range");
+  if (size_t(ARow) >= FRows.size()) return nullptr;
+  const TGridRowData& row = FRows[size_t(ARow)];
+  return size_t(ACol) < row.Objects.size() ? row.Objects[size_t(ACol)] : nullptr;
+}
+
+void TStringGrid::SetObjects(Integer ACol, Integer ARow, TObject* Value) {
+  if (ACol < 0 || ARow < 0) GridError(u"Grid index out of range");
+  if (!Value && !Objects(ACol, ARow)) return;
+  TGridRowData& row = RowFor(ARow);
+  if (size_t(ACol) >= row.Objects.size()) row.Objects.resize(size_t(ACol) + 1, nullptr);
+  row.Objects[size_t(ACol)] = Value;
+}
+
+Integer TStringGrid::StorageColCount() const {
+  size_t n = 0;
+  for (const TGridRowData& r : FRows) n = std::max({n, r.Cells.size(), r.Objects.size()});
+  return Integer(n);
+}
+
+TGridRowData TStringGrid::TakeRow(Integer ARow) {
+  if (ARow < 0) GridError(u"Grid index out of range");
+  if (size_t(ARow) >= FRows.size()) return {};
+  TGridRowData d = std::move(FRows[size_t(ARow)]);
+  FRows[size_t(ARow)].Clear();
+  return d;
+}
+
+void TStringGrid::PutRow(Integer ARow, TGridRowData Data) {
+  if (ARow < 0) GridError(u"Grid index out of range");
+  RowFor(ARow) = std::move(Data);
+  if (HandleAllocated()) InvalidateRow(ARow);
+}
+
+void TStringGrid::InsertStorageRows(Integer Index, Integer Count) {
+  if (Index < 0 || Count <= 0) return;
+  if (size_t(Index) > FRows.size()) {
+    FRows.resize(size_t(Index));
+  }
+  FRows.insert(FRows.begin() + Index, size_t(Count), TGridRowData());
+}
+
+void TStringGrid::DeleteStorageRows(Integer Index, Integer Count) {
+  if (Index < 0 || Count <= 0 || size_t(Index) >= FRows.size()) return;
+  size_t end = std::min(FRows.size(), size_t(Index) + size_t(Count));
+  FRows.erase(FRows.begin() + Index, FRows.begin() + Integer(end));
+}
+
+void TStringGrid::ExchangeStorageRows(Integer Index1, Integer Index2) {
+  if (Index1 < 0 || Index2 < 0) GridError(u"Grid index out of range");
+  RowFor(std::max(Index1, Index2));
+  std::swap(FRows[size_t(Index1)], FRows[size_t(Index2)]);
+}
+
+void TStringGrid::InsertStorageCols(Integer Index, Integer Count) {
+  if (Index < 0 || Count <= 0) return;
+  for (TGridRowData& r : FRows) {
+    if (size_t(Index) < r.Cells.size()) r.Cells.insert(r.Cells.begin() + Index, size_t(Count), String());
+    if (size_t(Index) < r.Objects.size()) r.Objects.insert(r.Objects.begin() + Index, size_t(Count), nullptr);
+  }
+}
+
+void TStringGrid::DeleteStorageCols(Integer Index, Integer Count) {
+  if (Index < 0 || Count <= 0) return;
+  for (TGridRowData& r : FRows) {
+    if (size_t(Index) < r.Cells.size())
+      r.Cells.erase(r.Cells.begin() + Index, r.Cells.begin() + Integer(std::min(r.Cells.size(), size_t(Index + Count))));
+    if (size_t(Index) < r.Objects.size())
+      r.Objects.erase(r.Objects.begin() + Index,
+                      r.Objects.begin() + Integer(std::min(r.Objects.size(), size_t(Index + Count))));
+  }
+}
+
+void TStringGrid::ExchangeStorageCols(Integer Index1, Integer Index2) {
+  if (Index1 < 0 || Index2 < 0) GridError(u"Grid index out of range");
+  const size_t hi = size_t(std::max(Index1, Index2));
+  for (TGridRowData& r : FRows) {
+    if (r.Cells.size() > size_t(std::min(Index1, Index2)) || r.Cells.size() > hi) {
+      if (r.Cells.size() <= hi) r.Cells.resize(hi + 1);
+      std::swap(r.Cells[size_t(Index1)], r.Cells[size_t(Index2)]);
+    }
+    if (!r.Objects.empty()) {
+      if (r.Objects.size() <= hi) r.Objects.resize(hi + 1, nullptr);
+      std::swap(r.Objects[size_t(Index1)], r.Objects[size_t(Index2)]);
+    }
+  }
+}
+
+void TStringGrid::ClearStorageRow(Integer ARow) {
+  if (ARow >= 0 && size_t(ARow) < FRows.size()) FRows[size_t(ARow)].Clear();
+}
+
+String TStringGrid::GetEditText(Integer ACol, Integer ARow) {
+  String v = Cells(ACol, ARow);
+  if (OnGetEditText) OnGetEditText(this, ACol, ARow, v);
+  return v;
+}
+
+void TStringGrid::SetEditText(Integer ACol, Integer ARow, const String& Value) {
+  SetCells(ACol, ARow, Value);
+  TDrawGrid::SetEditText(ACol, ARow, Value);
+}
+
+void TStringGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) {
+  if (!OnDrawCell && DefaultDrawing()) {
+    TCanvas* cv = Canvas();
+    cv->Font()->SetColor(AState.Contains(gdSelected) && !AState.Contains(gdFixed) ? clHighlightText : Font()->Color());
+    cv->Brush()->SetStyle(bsClear);
+    TRect r = ARect;
+    String text = Cells(ACol, ARow);
+    TTextFormat fmt{tfSingleLine, tfVerticalCenter};
+    fmt.Include(UseRightToLeftAlignment() ? tfRight : tfLeft);
+    if (UseRightToLeftReading()) fmt.Include(tfRtlReading);
+    r.Left += 2;
+    r.Right -= 2;
+    cv->TextRect(r, text, fmt);
+    cv->Brush()->SetStyle(bsSolid);
+  }
+  TDrawGrid::DrawCell(ACol, ARow, ARect, AState);
+}
+
+void TStringGrid::ColumnMoved(Integer FromIndex, Integer ToIndex) {
+  // Moves the column's cells through the exchanges of neighbours.
+  if (FromIndex < ToIndex)
+    for (Integer c = FromIndex; c < ToIndex; ++c) ExchangeStorageCols(c, c + 1);
+  else
+    for (Integer c = FromIndex; c > ToIndex; --c) ExchangeStorageCols(c, c - 1);
+  TDrawGrid::ColumnMoved(FromIndex, ToIndex);
+}
+
+void TStringGrid::RowMoved(Integer FromIndex, Integer ToIndex) {
+  RowFor(std::max(FromIndex, ToIndex));
+  TGridRowData d = std::move(FRows[size_t(FromIndex)]);
+  FRows.erase(FRows.begin() + FromIndex);
+  FRows.insert(FRows.begin() + ToIndex, std::move(d));
+  TDrawGrid::RowMoved(FromIndex, ToIndex);
+}
+
+void TStringGrid::DeleteRow(Integer ARow) {
+  if (ARow < 0 || ARow >= RowCount()) GridError(u"Grid index out of range");
+  // The row goes to the end of the grid's rows, where the shrinking count leaves it behind.
+  if (size_t(ARow) < FRows.size()) {
+    TGridRowData d = std::move(FRows[size_t(ARow)]);
+    FRows.erase(FRows.begin() + ARow);
+    d.Clear();
+    if (size_t(RowCount() - 1) <= FRows.size()) FRows.insert(FRows.begin() + (RowCount() - 1), std::move(d));
+  }
+  TDrawGrid::DeleteRow(ARow);
+}
+
+void TStringGrid::DeleteColumn(Integer ACol) {
+  if (ACol < 0 || ACol >= ColCount()) GridError(u"Grid index out of range");
+  DeleteStorageCols(ACol, 1);
+  TDrawGrid::DeleteColumn(ACol);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void InitGridsUnit() {
+  RegisterClassProps<TDrawGrid>([](TPropRegistrar<TDrawGrid>& r) { PublishDrawGridProps(r); });
+  RegisterClassProps<TStringGrid>([](TPropRegistrar<TStringGrid>& r) { PublishDrawGridProps(r); });
+  RegisterClasses({TInplaceEdit::StaticClass(), TCustomGrid::StaticClass(), TDrawGrid::StaticClass(),
+                   TStringGrid::StaticClass()});
+}
+
+void DoneGridsUnit() {
+  for (TClass c : {TStringGrid::StaticClass(), TDrawGrid::StaticClass(), TCustomGrid::StaticClass(),
+                   TInplaceEdit::StaticClass()})
+    UnRegisterClass(c);
+}

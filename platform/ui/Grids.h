@@ -1,0 +1,348 @@
+// The grid controls: TCustomGrid (rows and columns of cells, fixed rows and columns, the
+// current cell and the selection rectangle, scrolling, sizes, key and mouse navigation, the
+// inplace editor's life), TDrawGrid (cells drawn by an event), TStringGrid (a text and an object
+// slot per cell) and TInplaceEdit (the edit placed over the current cell).
+//
+// A grid's data lives without a window: counts, sizes, the current cell, the selection and the
+// cells of a TStringGrid can be used before (or without) the control ever gets a parent. The
+// window only adds painting, input and the editor.
+//
+// TStringGrid keeps one record per row, rows beyond RowCount and cells beyond ColCount included
+// (a grid that shrinks and grows again finds its old cells, as descendants that keep hidden
+// columns beyond ColCount rely on). Rows are moved as records, so inserting or deleting rows
+// never copies cell texts.
+//
+// Right to left: with right-to-left alignment column 0 stands at the right edge; CellRect,
+// MouseCoord and painting mirror, and Left and Right arrows move by what the user sees.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/MaskEdit.h"
+
+struct TGridCoord {
+  Integer X = 0;
+  Integer Y = 0;
+  friend bool operator==(const TGridCoord&, const TGridCoord&) = default;
+};
+
+struct TGridRect {
+  Integer Left = 0;
+  Integer Top = 0;
+  Integer Right = 0;
+  Integer Bottom = 0;
+  friend bool operator==(const TGridRect&, const TGridRect&) = default;
+};
+
+TESSOR_ENUM(TGridOption, goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect,
+            goDrawFocusSelected, goRowSizing, goColSizing, goRowMoving, goColMoving, goEditing, goTabs,
+            goRowSelect, goAlwaysShowEditor, goThumbTracking, goFixedColClick, goFixedRowClick,
+            goFixedHotTrack)
+TESSOR_SET(TGridOptions, TGridOption)
+TESSOR_ENUM(TGridDrawStateItem, gdSelected, gdFocused, gdFixed, gdHotTrack, gdPressed)
+TESSOR_SET(TGridDrawState, TGridDrawStateItem)
+TESSOR_ENUM(TGridState, gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving)
+
+TESSOR_DECLARE_EXCEPTION(EInvalidGridOperation, Exception)
+
+class TCustomGrid;
+
+using TSelectCellEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, bool& CanSelect)>;
+using TDrawCellEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, TRect Rect, TGridDrawState State)>;
+using TGetEditEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value)>;
+using TSetEditEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, const String& Value)>;
+using TMovedEvent = std::function<void(TObject* Sender, Integer FromIndex, Integer ToIndex)>;
+TESSOR_EVENT_TYPE(TSelectCellEvent, void(TObject*, Integer, Integer, bool&))
+TESSOR_EVENT_TYPE(TDrawCellEvent, void(TObject*, Integer, Integer, TRect, TGridDrawState))
+TESSOR_EVENT_TYPE(TGetEditEvent, void(TObject*, Integer, Integer, String&))
+TESSOR_EVENT_TYPE(TSetEditEvent, void(TObject*, Integer, Integer, const String&))
+TESSOR_EVENT_TYPE(TMovedEvent, void(TObject*, Integer, Integer))
+
+// The edit over the current cell. It loads the cell through the grid's GetEditText, hands every
+// change to the grid (UpdateText) and passes navigation keys on to the grid.
+class TInplaceEdit : public TCustomMaskEdit {
+  TESSOR_CLASS(TInplaceEdit, TCustomMaskEdit)
+ public:
+  explicit TInplaceEdit(TComponent* AOwner);
+  TCustomGrid* Grid() const { return FGrid; }
+  // Loads the current cell's text, mask and limit.
+  virtual void UpdateContents();
+  // Places the editor over the current cell and shows it.
+  void Move(const TRect& Loc);
+  void Hide();
+  bool Visible() const;
+  void Deselect();
+  virtual void BoundsChanged();
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void Change() override;
+  void CreateParams(TCreateParams& Params) override;
+  void CMWantSpecialKey(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
+  // Hands a key to the grid's key handling.
+  void SendToParent(Word& Key, TShiftState Shift);
+
+ private:
+  friend class TCustomGrid;
+  TCustomGrid* FGrid = nullptr;
+  bool FLoading = false;
+};
+
+class TCustomGrid : public TCustomControl {
+  TESSOR_CLASS(TCustomGrid, TCustomControl)
+ public:
+  explicit TCustomGrid(TComponent* AOwner);
+  ~TCustomGrid() override;
+
+  // ---- Counts (a fixed count must stay below its count: EInvalidGridOperation)
+  Integer ColCount() const { return FColCount; }
+  void SetColCount(Integer Value);
+  Integer RowCount() const { return FRowCount; }
+  void SetRowCount(Integer Value);
+  Integer FixedCols() const { return FFixedCols; }
+  void SetFixedCols(Integer Value);
+  Integer FixedRows() const { return FFixedRows; }
+  void SetFixedRows(Integer Value);
+
+  // ---- Sizes
+  Integer DefaultColWidth() const { return FDefaultColWidth; }
+  void SetDefaultColWidth(Integer Value);
+  Integer DefaultRowHeight() const { return FDefaultRowHeight; }
+  void SetDefaultRowHeight(Integer Value);
+  Integer ColWidths(Integer Index) const;
+  void SetColWidths(Integer Index, Integer Value);
+  Integer RowHeights(Integer Index) const;
+  void SetRowHeights(Integer Index, Integer Value);
+  Integer GridLineWidth() const { return FGridLineWidth; }
+  void SetGridLineWidth(Integer Value);
+  bool DefaultDrawing() const { return FDefaultDrawing; }
+  void SetDefaultDrawing(bool Value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  Integer GridWidth() const;
+  Integer GridHeight() const;
+
+  // ---- Current cell, selection, view
+  Integer Col() const { return FCurrent.X; }
+  void SetCol(Integer Value);
+  Integer Row() const { return FCurrent.Y; }
+  void SetRow(Integer Value);
+  // Normalised: Left <= Right, Top <= Bottom.
+  TGridRect Selection() const;
+  void SetSelection(const TGridRect& Value);
+  Integer TopRow() const { return FTopLeft.Y; }
+  void SetTopRow(Integer Value);
+  Integer LeftCol() const { return FTopLeft.X; }
+  void SetLeftCol(Integer Value);
+  Integer VisibleColCount() const;
+  Integer VisibleRowCount() const;
+  TGridOptions Options() const { return FOptions; }
+  void SetOptions(TGridOptions Value);
+  TGridState GridState() const { return FGridState; }
+
+  // ---- Geometry (client pixels; mirrored under right-to-left alignment)
+  TRect CellRect(Integer ACol, Integer ARow);
+  TGridCoord MouseCoord(Integer X, Integer Y);
+  void MouseToCell(Integer X, Integer Y, Integer& ACol, Integer& ARow);
+
+  // ---- Editor
+  bool EditorMode() const { return FEditorMode; }
+  void SetEditorMode(bool Value);
+  TInplaceEdit* InplaceEditor() const { return FInplaceEdit; }
+
+  TMovedEvent OnColumnMoved;
+  TMovedEvent OnRowMoved;
+  TSelectCellEvent OnSelectCell;
+  TGetEditEvent OnGetEditMask;
+  TNotifyEvent OnTopLeftChanged;
+
+ protected:
+  friend class TInplaceEdit;
+
+  // ---- What descendants refine
+  virtual bool SelectCell(Integer ACol, Integer ARow);
+  virtual void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState);
+  virtual bool CanEditShow();
+  virtual bool CanEditModify() { return true; }
+  virtual bool CanEditAcceptKey(Char) { return true; }
+  virtual TInplaceEdit* CreateEditor();
+  virtual String GetEditText(Integer ACol, Integer ARow);
+  virtual void SetEditText(Integer ACol, Integer ARow, const String& Value);
+  virtual String GetEditMask(Integer ACol, Integer ARow);
+  virtual Integer GetEditLimit() { return 0; }
+  virtual void ColumnMoved(Integer FromIndex, Integer ToIndex);
+  virtual void RowMoved(Integer FromIndex, Integer ToIndex);
+  virtual void SizeChanged(Integer OldColCount, Integer OldRowCount);
+  virtual void TopLeftChanged();
+  virtual void ColWidthsChanged();
+  virtual void RowHeightsChanged();
+  virtual bool IsActiveControl();
+
+  // Moves a column or a row with its cells and size (fires OnColumnMoved/OnRowMoved).
+  void MoveColumn(Integer FromIndex, Integer ToIndex);
+  void MoveRow(Integer FromIndex, Integer ToIndex);
+  // Removes one row or column, moving the ones after it up or left.
+  virtual void DeleteRow(Integer ARow);
+  virtual void DeleteColumn(Integer ACol);
+
+  // The current cell moves through SelectCell; a refused move changes nothing. MoveAnchor also
+  // collapses the selection onto the cell; Show scrolls it into view.
+  void MoveColRow(Integer ACol, Integer ARow, bool MoveAnchor, bool Show);
+  // Moves without asking SelectCell (the caller decided).
+  void FocusCell(Integer ACol, Integer ARow, bool MoveAnchor);
+  void ClampInView(const TGridCoord& Coord);
+
+  virtual void ShowEditor();
+  virtual void ShowEditorChar(Char Ch);
+  virtual void HideEditor();
+  void UpdateEdit();
+  // The editor's text goes into the cell.
+  void UpdateText();
+  void InvalidateEditor();
+
+  void InvalidateCell(Integer ACol, Integer ARow);
+  void InvalidateRow(Integer ARow);
+  void InvalidateCol(Integer ACol);
+  void InvalidateGrid();
+  void InvalidateRect(const TGridRect& ARect);
+
+  void Paint() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DblClick() override;
+  void Resize() override;
+  void WMGetDlgCode(TMessage& Message) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void CreateParams(TCreateParams& Params) override;
+
+  // Resizes the per-column and per-row size lists to the counts.
+  virtual void ChangeSize(Integer NewColCount, Integer NewRowCount);
+  // Row heights follow rows a descendant inserted (after the count grew) or removed (before the
+  // count shrinks): Count default heights go in at Index and as many leave the end, or the
+  // reverse.
+  void InsertRowHeights(Integer Index, Integer Count);
+  void DeleteRowHeights(Integer Index, Integer Count);
+  void InsertColWidths(Integer Index, Integer Count);
+  void DeleteColWidths(Integer Index, Integer Count);
+
+  TGridState FGridState = gsNormal;
+  bool FEditorMode = false;
+  TGridCoord FCurrent{1, 1};
+  TGridCoord FAnchor{1, 1};
+  TGridCoord FTopLeft{1, 1};
+
+ private:
+  Integer ColumnLeft(Integer ACol) const;  // unmirrored x of the column's left edge
+  Integer RowTop(Integer ARow) const;
+  void SelectionMoved(const TGridRect& OldSel);
+  Integer PageRows(bool Down) const;
+
+  Integer FColCount = 5;
+  Integer FRowCount = 5;
+  Integer FFixedCols = 1;
+  Integer FFixedRows = 1;
+  Integer FDefaultColWidth = 64;
+  Integer FDefaultRowHeight = 24;
+  Integer FGridLineWidth = 1;
+  std::vector<Integer> FColWidths;
+  std::vector<Integer> FRowHeights;  // empty while every row has the default height
+  bool FDefaultDrawing = true;
+  TScrollStyle FScrollBars = ssBoth;
+  TBorderStyle FBorderStyle = bsSingle;
+  TGridOptions FOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
+  TInplaceEdit* FInplaceEdit = nullptr;
+  TGridCoord FMoveFrom{-1, -1};
+  Integer FMovePos = -1;
+  bool FCanEditModify = true;
+};
+
+class TDrawGrid : public TCustomGrid {
+  TESSOR_CLASS(TDrawGrid, TCustomGrid)
+ public:
+  explicit TDrawGrid(TComponent* AOwner);
+  TDrawCellEvent OnDrawCell;
+  TGetEditEvent OnGetEditText;
+  TSetEditEvent OnSetEditText;
+
+ protected:
+  bool SelectCell(Integer ACol, Integer ARow) override;
+  void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
+  String GetEditText(Integer ACol, Integer ARow) override;
+  void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
+};
+
+// One row of a string grid: texts and object slots, both as long as the columns written so far
+// (a shorter row reads as empty cells). The object list stays empty until an object is set.
+struct TGridRowData {
+  std::vector<String> Cells;
+  std::vector<TObject*> Objects;
+  void Clear() {
+    Cells.clear();
+    Objects.clear();
+  }
+};
+
+class TStringGrid : public TDrawGrid {
+  TESSOR_CLASS(TStringGrid, TDrawGrid)
+ public:
+  explicit TStringGrid(TComponent* AOwner);
+  ~TStringGrid() override;
+
+  // Cells and object slots at any non-negative index (beyond the counts too); a negative index
+  // raises EInvalidGridOperation "Grid index out of range".
+  String Cells(Integer ACol, Integer ARow) const;
+  const String& CellRef(Integer ACol, Integer ARow) const;
+  void SetCells(Integer ACol, Integer ARow, const String& Value);
+  TObject* Objects(Integer ACol, Integer ARow) const;
+  void SetObjects(Integer ACol, Integer ARow, TObject* Value);
+
+  // ---- Whole rows as records (for descendants that move, hide and keep rows)
+  // The rows the storage holds (at least RowCount once written).
+  Integer StorageRowCount() const { return Integer(FRows.size()); }
+  // Widest row written so far.
+  Integer StorageColCount() const;
+  // Takes the row's record out (the row is left empty).
+  TGridRowData TakeRow(Integer ARow);
+  // Puts a record into the row (its old content is dropped, objects not freed).
+  void PutRow(Integer ARow, TGridRowData Data);
+  // Inserts Count empty rows before Index and removes Count rows at Index, shifting the rows
+  // after them; neither frees objects nor touches RowCount or the row heights.
+  void InsertStorageRows(Integer Index, Integer Count);
+  void DeleteStorageRows(Integer Index, Integer Count);
+  void ExchangeStorageRows(Integer Index1, Integer Index2);
+  // Inserts or removes columns of every stored row (cells only).
+  void InsertStorageCols(Integer Index, Integer Count);
+  void DeleteStorageCols(Integer Index, Integer Count);
+  void ExchangeStorageCols(Integer Index1, Integer Index2);
+  // Drops texts and object references of the row (objects not freed).
+  void ClearStorageRow(Integer ARow);
+  // The rows as a block of records: descendants compact and merge rows through it.
+  std::vector<TGridRowData>& StorageRows() { return FRows; }
+
+ protected:
+  String GetEditText(Integer ACol, Integer ARow) override;
+  void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
+  void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
+  void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
+  void RowMoved(Integer FromIndex, Integer ToIndex) override;
+  void DeleteRow(Integer ARow) override;
+  void DeleteColumn(Integer ACol) override;
+
+ private:
+  TGridRowData& RowFor(Integer ARow);
+  std::vector<TGridRowData> FRows;
+};
+
+// Class and property registration of the grids (called from the window layer's start-up).
+void InitGridsUnit();
+void DoneGridsUnit();

@@ -1,0 +1,237 @@
+// The editing cycle on a shown grid, driven by keys as the user types them: opening, the events
+// in their order, validation that stores or restores, Escape, editor kinds, undo of an edit and
+// advancing to the next editable cell.
+#include "grid/core/InplaceEditor.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
+#include "tests/grid/core/GridTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+class EditingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = new TForm(nullptr);
+    Form->SetBounds(100, 100, 640, 400);
+    Grid = new TRavUvuzovOvaz(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(0, 0, 600, 300);
+    Grid->SetColCount(4);
+    Grid->SetRowCount(5);
+    TGridOptions o = Grid->Options();
+    o.Include(goEditing);
+    Grid->SetOptions(o);
+    Grid->Navigation()->SetAdvanceOnEnter(true);
+    Grid->OnCanEditCell = [this](TObject*, Integer r, Integer c, bool& can) {
+      Log.push_back(u"CanEdit " + IntToStr(c) + u"," + IntToStr(r));
+      if (Refuse) can = false;
+    };
+    Grid->OnEditChange = [this](TObject*, Integer, Integer, const String& v) { Log.push_back(u"Change " + v); };
+    Grid->OnCellValidate = [this](TObject*, Integer, Integer, String& v, bool& valid) {
+      Log.push_back(u"Validate " + v);
+      if (v == u"bad") valid = false;
+    };
+    Grid->OnCellsChanged = [this](TObject*, TRect r) {
+      Log.push_back(u"CellsChanged " + IntToStr(r.Left) + u"," + IntToStr(r.Top));
+    };
+    Grid->OnRowUpdate = [this](TObject*, Integer o, Integer n) {
+      Log.push_back(u"RowUpdate " + IntToStr(o) + u">" + IntToStr(n));
+    };
+    ShowAndActivate(Form);
+    Grid->SetFocus();
+    Pump();
+    Grid->GotoCell(1, 1);
+    Log.clear();
+  }
+  void TearDown() override { TObject::Free(Form); }
+
+  bool Has(const String& entry) const { return std::find(Log.begin(), Log.end(), entry) != Log.end(); }
+  Integer IndexOf(const String& entry) const {
+    auto it = std::find(Log.begin(), Log.end(), entry);
+    return it == Log.end() ? -1 : Integer(it - Log.begin());
+  }
+
+  TForm* Form = nullptr;
+  TRavUvuzovOvaz* Grid = nullptr;
+  std::vector<String> Log;
+  bool Refuse = false;
+};
+
+}  // namespace
+
+TEST_F(EditingTest, TypingEditsAndEnterStoresAndAdvances) {
+  TypeText(u"ab");
+  EXPECT_TRUE(Grid->EditorMode());
+  ASSERT_NE(Grid->NormalEdit(), nullptr);
+  EXPECT_EQ(Grid->NormalEdit()->Text(), u"ab");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"ab");
+  EXPECT_EQ(Grid->Col(), 2);  // advanced
+  EXPECT_EQ(Grid->Row(), 1);
+  // The events in the order the cycle gives them.
+  Integer canEdit = IndexOf(u"CanEdit 1,1"), change = IndexOf(u"Change ab"), validate = IndexOf(u"Validate ab"),
+          changed = IndexOf(u"CellsChanged 1,1");
+  EXPECT_GE(canEdit, 0);
+  EXPECT_LT(canEdit, change);
+  EXPECT_LT(change, validate);
+  EXPECT_LT(validate, changed);
+  EXPECT_TRUE(Grid->GridModified());
+  EXPECT_TRUE(Grid->RowModified(1));
+}
+
+TEST_F(EditingTest, ARefusedValueIsRestoredAndLeavesNoMark) {
+  Grid->SetCells(1, 1, u"old");
+  Grid->GotoCell(2, 1);
+  Grid->GotoCell(1, 1);
+  TypeText(u"bad");
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(Has(u"Validate bad"));
+  EXPECT_EQ(Grid->Cells(1, 1), u"old");
+  EXPECT_EQ(Grid->Col(), 1);
+  EXPECT_TRUE(Grid->EditMode());  // the editor stays open on the cell
+  EXPECT_FALSE(Grid->RowModified(1));
+  EXPECT_FALSE(Has(u"CellsChanged 1,1"));
+  // The same text again is no change: no validation.
+  Log.clear();
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(Grid->Cells(1, 1), u"old");
+}
+
+TEST_F(EditingTest, EscapeRestoresTheTextTheCellHadWhenTheCursorArrived) {
+  Grid->SetCells(1, 1, u"before");
+  Grid->GotoCell(2, 1);
+  Grid->GotoCell(1, 1);
+  TypeText(u"xyz");
+  EXPECT_EQ(Grid->GridCells(1, 1), u"xyz");  // the editor writes through while typing
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(Grid->Cells(1, 1), u"before");
+  EXPECT_FALSE(Grid->EditorMode());
+  EXPECT_FALSE(Has(u"Validate xyz"));
+}
+
+TEST_F(EditingTest, PersianDigitsAndJoinersStartAnEdit) {
+  const String text = u"۱۲\u200cالف";
+  TypeText(text);
+  EXPECT_TRUE(Grid->EditorMode());
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), text);
+}
+
+TEST_F(EditingTest, EditorKindsFilterWhatIsTyped) {
+  Grid->OnGetEditorType = [](TObject*, Integer c, Integer, TEditorType& e) {
+    if (c == 1) e = edPositiveNumeric;
+    if (c == 2) e = edUpperCase;
+    if (c == 3) e = edNone;
+  };
+  TypeText(u"7a8");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"78");
+  EXPECT_EQ(Grid->Col(), 2);
+  TypeText(u"ab");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(2, 1), u"AB");
+  Grid->GotoCell(3, 1);
+  TypeText(u"q");
+  EXPECT_FALSE(Grid->EditorMode());
+  EXPECT_EQ(Grid->Cells(3, 1), u"");
+}
+
+TEST_F(EditingTest, AnEditIsRegisteredForUndo) {
+  auto* undo = new TVurAzurUndoRedo(Form);
+  Grid->SetUndoRedo(undo);
+  Grid->SetCells(1, 1, u"v1");
+  Grid->GotoCell(2, 1);
+  Grid->GotoCell(1, 1);
+  TypeText(u"v2");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"v2");
+  ASSERT_TRUE(undo->CanUndo());
+  undo->Undo();
+  EXPECT_EQ(Grid->Cells(1, 1), u"v1");
+  undo->Redo();
+  EXPECT_EQ(Grid->Cells(1, 1), u"v2");
+}
+
+TEST_F(EditingTest, AdvancingStopsWhenNoCellCanBeEdited) {
+  TypeText(u"z");
+  Refuse = true;  // from now on every other cell refuses
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"z");
+  EXPECT_EQ(Grid->Row(), 1);
+  EXPECT_EQ(Grid->Col(), 1);
+}
+
+TEST_F(EditingTest, ValidationRunsWhenArrowKeysLeaveTheCell) {
+  TypeText(u"q");
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(Has(u"Validate q"));
+  EXPECT_EQ(Grid->Cells(1, 1), u"q");
+  EXPECT_EQ(Grid->Row(), 2);
+  EXPECT_TRUE(Has(u"RowUpdate 1>2"));
+}
+
+TEST_F(EditingTest, PaintsAMergedBlockAsOneCell) {
+  Grid->SetBiDiMode(bdRightToLeft);
+  Grid->SetCells(1, 2, u"یک خانه ادغام‌شده");
+  Grid->MergeCells(1, 2, 2, 2);
+  Grid->SetColors(3, 3, clYellow);
+  Pump();
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetSize(600, 300);
+  Grid->PaintTo(bmp->Canvas(), 0, 0);
+  TPngImage png;
+  png.Assign(bmp.get());
+  png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/merged-block-rtl.png").string()));
+  // No grid line runs through the block: the middle of its inner edges is background.
+  TRect block = Grid->CellRect(1, 2);
+  TRect a = Grid->TCustomGrid::CellRect(1, 2);
+  EXPECT_GT(block.Width(), a.Width());
+  EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(a.Left, a.Bottom - 1)), ColorToRGB(Grid->Color()));
+  TRect y = Grid->TCustomGrid::CellRect(3, 3);
+  EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(y.Left + 4, y.Top + 4)), ColorToRGB(clYellow));
+}
+
+TEST_F(EditingTest, LookupCompletesFromEarlierEntriesAndClicksReportTheirCell) {
+  Grid->SetLookup(true);
+  Grid->SetLookupHistory(true);
+  TypeText(u"کاغذ");
+  PressKey(VK_RETURN);  // remembered, and on to the next cell
+  EXPECT_EQ(Grid->LookupItems()->IndexOf(u"کاغذ"), 0);
+  Grid->GotoCell(1, 2);
+  TypeText(u"کا");
+  ASSERT_NE(Grid->NormalEdit(), nullptr);
+  EXPECT_EQ(Grid->NormalEdit()->Text(), u"کاغذ");
+  EXPECT_EQ(Grid->NormalEdit()->SelLength(), 2);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 2), u"کاغذ");
+  // The edit ends with its two events, the second one posted.
+  Integer done = 0, cellDone = 0;
+  Grid->OnEditingDone = [&](TObject*) { ++done; };
+  Grid->OnEditCellDone = [&](TObject*, Integer, Integer) { ++cellDone; };
+  Grid->GotoCell(1, 3);
+  TypeText(u"q");
+  Grid->SetFocus();  // the editor loses the focus: the value is settled and the edit ends
+  Pump();
+  EXPECT_EQ(Grid->Cells(1, 3), u"q");
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(cellDone, 1);
+  // A click reports row and column, in that order.
+  std::vector<std::pair<Integer, Integer>> clicks;
+  Grid->OnClickCell = [&](TObject*, Integer r, Integer c) { clicks.push_back({r, c}); };
+  TRect cell = Grid->CellRect(2, 3);
+  TPoint at(cell.Left + 5, cell.Top + 5);
+  TPoint s = Grid->ClientToScreen(at);
+  SetCursorPos(s.X, s.Y);
+  INPUT in[3];
+  in[0].type = in[1].type = in[2].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(3, in);
+  Pump();
+  ASSERT_FALSE(clicks.empty());
+  EXPECT_EQ(clicks.back(), std::make_pair(3, 2));
+}
