@@ -5,6 +5,7 @@
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/internal/ControlsInternal.h"
@@ -240,6 +241,7 @@ void DoneControlsUnit() {
 
 void InitUiUnit() {
   InitControlsUnit();
+  RegisterViewControls();
   RegisterStandardWindowClasses();
   HandleWindowExceptionHook = WindowException;
   ApplicationMessageHook = ApplicationPreprocess;

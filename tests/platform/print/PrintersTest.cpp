@@ -478,3 +478,17 @@ INSTANTIATE_TEST_SUITE_P(Papers, PdfPrintTest,
                                            PdfCase{"A5Portrait", DMPAPER_A5, poPortrait, 419.53, 595.28},
                                            PdfCase{"A5Landscape", DMPAPER_A5, poLandscape, 595.28, 419.53}),
                          [](const auto& i) { return std::string(i.param.Name); });
+
+// Whatever the machine has installed, the list ends with the PDF printer and a DC prints to it.
+TEST(SystemPrinters, TheListAlwaysEndsWithThePdfPrinter) {
+  EnsureApp();
+  std::vector<PRINTER_INFO_4> list;
+  ASSERT_TRUE(EnumPrinters(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, list));
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list.back().pPrinterName, PdfPrinterName);
+  EXPECT_FALSE(DefaultPrinterName().empty());
+  HDC dc = CreateIC(u"", DefaultPrinterName(), u"", nullptr);
+  ASSERT_NE(dc, nullptr) << QString::fromStdU16String(PrintErrorMessage()).toStdString();
+  EXPECT_GT(GetDeviceCaps(dc, LOGPIXELSY), 0);
+  DeleteDC(dc);
+}
