@@ -134,8 +134,8 @@ TEST_F(ListViewTest, ColumnsRunFromTheRightAndZeroWidthOnesAreHidden) {
   // The selected row is filled across, the others not at all.
   TRect row2 = View->Items()->Item(2)->DisplayRect(), row3 = View->Items()->Item(3)->DisplayRect();
   const TColor hl = ColorToRGB(clHighlight);
-  EXPECT_EQ(bmp->Canvas()->Pixels(row2.Left + 2, row2.Top + 2), hl);
-  EXPECT_EQ(bmp->Canvas()->Pixels(row2.Right - 2, row2.Bottom - 2), hl);
+  EXPECT_EQ(bmp->Canvas()->Pixels(View->ColumnRect(3).Left + 2, row2.Top + 2), hl);
+  EXPECT_EQ(bmp->Canvas()->Pixels(first.Right - 2, row2.Bottom - 2), hl);
   for (Integer y = row3.Top; y < row3.Bottom; ++y)
     for (Integer x = row3.Left; x < row3.Right; ++x) ASSERT_NE(bmp->Canvas()->Pixels(x, y), hl) << x << "," << y;
   // The header shows the captions.
