@@ -476,6 +476,7 @@ void TCustomListView::Paint() {
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(Color());
   c->FillRect(client);
+  c->TextHeight(u"W");  // selects the canvas font into the DC for the DrawText calls below
   SetBkMode(dc, TRANSPARENT);
   const bool rtl = UseRightToLeftAlignment();
   const bool reading = UseRightToLeftReading();

@@ -1,6 +1,7 @@
 // Classes and published properties of the list and tree views.
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/TreeView.h"
 
 void RegisterViewControls() {
   RegisterClassProps<TListColumn>([](TPropRegistrar<TListColumn>& r) {
@@ -36,5 +37,35 @@ void RegisterViewControls() {
                             cpOnMouseDown, cpOnMouseMove, cpOnMouseUp});
     r.Property(u"OnSelectItem", &TCustomListView::OnSelectItem, &TCustomListView::OnSelectItem);
   });
-  RegisterClasses({TListColumn::StaticClass(), TListColumns::StaticClass(), TListView::StaticClass()});
+  RegisterClassProps<TTreeView>([](TPropRegistrar<TTreeView>& r) {
+    PublishControlProps(r, {cpAlign, cpAnchors, cpBiDiMode});
+    r.Property(u"BorderStyle", &TCustomTreeView::BorderStyle, &TCustomTreeView::SetBorderStyle)
+        .Type(BorderStyleTypeInfo())
+        .Default(bsSingle);
+    PublishControlProps(r, {cpColor, cpConstraints, cpEnabled, cpFont});
+    r.Property(u"HideSelection", &TCustomTreeView::HideSelection, &TCustomTreeView::SetHideSelection).Default(true);
+    r.Property(u"Images", &TCustomTreeView::Images, &TCustomTreeView::SetImages);
+    r.Property(u"Indent", &TCustomTreeView::Indent, &TCustomTreeView::SetIndent).Default(19);
+    PublishControlProps(r, {cpParentBiDiMode, cpParentColor, cpParentFont, cpParentShowHint});
+    r.Property(u"ReadOnly", &TCustomTreeView::ReadOnly, &TCustomTreeView::SetReadOnly).Default(false);
+    r.Property(u"RowSelect", &TCustomTreeView::RowSelect, &TCustomTreeView::SetRowSelect).Default(false);
+    r.Property(u"ShowButtons", &TCustomTreeView::ShowButtons, &TCustomTreeView::SetShowButtons).Default(true);
+    PublishControlProps(r, {cpShowHint});
+    r.Property(u"ShowLines", &TCustomTreeView::ShowLines, &TCustomTreeView::SetShowLines).Default(true);
+    r.Property(u"ShowRoot", &TCustomTreeView::ShowRoot, &TCustomTreeView::SetShowRoot).Default(true);
+    PublishControlProps(r, {cpTabOrder, cpTabStop, cpVisible});
+    r.Property(u"OnChange", &TCustomTreeView::OnChange, &TCustomTreeView::OnChange);
+    r.Property(u"OnChanging", &TCustomTreeView::OnChanging, &TCustomTreeView::OnChanging);
+    PublishControlProps(r, {cpOnClick});
+    r.Property(u"OnCollapsed", &TCustomTreeView::OnCollapsed, &TCustomTreeView::OnCollapsed);
+    r.Property(u"OnCollapsing", &TCustomTreeView::OnCollapsing, &TCustomTreeView::OnCollapsing);
+    PublishControlProps(r, {cpOnContextPopup, cpOnDblClick});
+    r.Property(u"OnDeletion", &TCustomTreeView::OnDeletion, &TCustomTreeView::OnDeletion);
+    PublishControlProps(r, {cpOnEnter, cpOnExit});
+    r.Property(u"OnExpanded", &TCustomTreeView::OnExpanded, &TCustomTreeView::OnExpanded);
+    r.Property(u"OnExpanding", &TCustomTreeView::OnExpanding, &TCustomTreeView::OnExpanding);
+    PublishControlProps(r, {cpOnKeyDown, cpOnKeyPress, cpOnKeyUp, cpOnMouseDown, cpOnMouseMove, cpOnMouseUp});
+  });
+  RegisterClasses({TListColumn::StaticClass(), TListColumns::StaticClass(), TListView::StaticClass(),
+                   TTreeView::StaticClass()});
 }
