@@ -3,8 +3,10 @@
 // Persian list.
 #include <gtest/gtest.h>
 
+#include "platform/classes/FormText.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/TreeView.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {
@@ -201,4 +203,72 @@ TEST_F(ListViewTest, ItemsKeepTheirDataThroughSortingAndDeletion) {
   EXPECT_EQ(View->Selected(), nullptr);
   EXPECT_EQ(View->ItemFocused(), nullptr);
   EXPECT_THROW(View->Items()->Item(10), EListError);
+}
+
+// A form description carries the columns and the settings of a list view and a tree view.
+TEST(ViewsFromFormText, ColumnsAndSettingsStreamInAndOut) {
+  static const char16_t* text = uR"(object ViewsForm: TForm
+  Left = 0
+  Top = 0
+  BiDiMode = bdRightToLeft
+  ClientWidth = 400
+  ClientHeight = 200
+  object lvGoods: TListView
+    Left = 0
+    Top = 0
+    Width = 250
+    Height = 200
+    Columns = <
+      item
+        Caption = 'نام کالا'
+        Width = 120
+      end
+      item
+        Width = 0
+      end
+      item
+        Alignment = taRightJustify
+        Caption = 'قیمت'
+        Width = 80
+      end>
+    GridLines = True
+    ReadOnly = True
+    RowSelect = True
+    SortType = stText
+    TabOrder = 0
+    ViewStyle = vsReport
+  end
+  object tvPages: TTreeView
+    Left = 260
+    Top = 0
+    Width = 140
+    Height = 200
+    BorderStyle = bsNone
+    Indent = 15
+    ShowRoot = False
+    TabOrder = 1
+  end
+end
+)";
+  UiTest::Owned<TForm> f(new TForm(Application));
+  f->ReadFormText(text);
+  auto* lv = dynamic_cast<TListView*>(f->FindComponent(u"lvGoods"));
+  ASSERT_NE(lv, nullptr);
+  ASSERT_EQ(lv->Columns()->Count(), 3);
+  EXPECT_EQ(lv->Columns()->Items(0)->Caption(), u"نام کالا");
+  EXPECT_EQ(lv->Columns()->Items(1)->Width(), 0);
+  EXPECT_EQ(lv->Columns()->Items(2)->Alignment(), taRightJustify);
+  EXPECT_EQ(lv->ViewStyle(), vsReport);
+  EXPECT_TRUE(lv->RowSelect());
+  EXPECT_EQ(lv->SortType(), stText);
+  EXPECT_TRUE(lv->UseRightToLeftAlignment());  // from the form
+  auto* tv = dynamic_cast<TTreeView*>(f->FindComponent(u"tvPages"));
+  ASSERT_NE(tv, nullptr);
+  EXPECT_EQ(tv->BorderStyle(), bsNone);
+  EXPECT_EQ(tv->Indent(), 15);
+  EXPECT_FALSE(tv->ShowRoot());
+  String out = WriteComponentToText(f.get());
+  EXPECT_NE(out.find(u"Width = 0"), String::npos);
+  EXPECT_NE(out.find(u"ViewStyle = vsReport"), String::npos);
+  EXPECT_NE(out.find(u"ShowRoot = False"), String::npos);
 }
