@@ -321,7 +321,22 @@ Integer ReleaseScreenDC(HDC DC) {
   return 1;
 }
 
-HDC ResetDC(HDC DC, const void*) { return Live(DC); }
+HDC ResetDC(HDC DC, const void* DevMode) {
+  auto* dc = Live(DC);
+  if (!dc) return nullptr;
+  if (dc->Kind == TDcKind::Printer && DevMode && dc->Hooks.Reset) {
+    // Not inside a page: the sheet being drawn keeps its size.
+    if (dc->InPage) return nullptr;
+    TPrinterPage page = dc->Page;
+    if (!dc->Hooks.Reset(DevMode, page)) return nullptr;
+    dc->Page = page;
+    dc->DeviceSize = page.Printable;
+    dc->DpiX = page.DpiX;
+    dc->DpiY = page.DpiY;
+    dc->DeviceOrigin = QPointF(page.Offset.X, page.Offset.Y);
+  }
+  return dc;
+}
 
 HPALETTE SelectPalette(HDC DC, HPALETTE Palette, BOOL) {
   auto* dc = Live(DC);
@@ -874,9 +889,10 @@ Integer GetDeviceCaps(HDC DC, Integer Index) {
 
 Integer StartDoc(HDC DC, const DOCINFO* Info) {
   DC_OR(-1);
-  if (dc->Kind != TDcKind::Printer || dc->InDoc || !dc->Hooks.BeginDoc) return -1;
+  if (dc->Kind != TDcKind::Printer || dc->InDoc || !(dc->Hooks.BeginDoc || dc->Hooks.BeginDocTo)) return -1;
   String name = Info && Info->lpszDocName ? String(Info->lpszDocName) : String();
-  dc->Painter = dc->Hooks.BeginDoc(name);
+  String output = Info && Info->lpszOutput ? String(Info->lpszOutput) : String();
+  dc->Painter = dc->Hooks.BeginDocTo ? dc->Hooks.BeginDocTo(name, output) : dc->Hooks.BeginDoc(name);
   if (!dc->Painter) return -1;
   dc->InDoc = true;
   dc->PagesStarted = 0;
@@ -912,5 +928,12 @@ Integer EndDoc(HDC DC) {
 Integer AbortDoc(HDC DC) {
   DC_OR(-1);
   if (dc->Kind != TDcKind::Printer || !dc->InDoc) return -1;
+  if (dc->Hooks.Abort) {
+    dc->InPage = false;
+    dc->InDoc = false;
+    dc->Painter = nullptr;
+    dc->Hooks.Abort();
+    return 1;
+  }
   return EndDoc(DC);
 }

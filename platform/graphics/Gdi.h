@@ -419,8 +419,9 @@ BOOL DeleteDC(HDC DC);
 // text metrics work, nothing is drawn. Free it with ReleaseScreenDC (or DeleteDC).
 HDC GetScreenDC();
 Integer ReleaseScreenDC(HDC DC);  // 1 when DC was a screen DC, else 0
-// Printer DCs: the device state is taken up again as at creation (a no-op here: the page setup
-// is fixed when the DC is made). Returns DC, or null when it is not a live DC.
+// Printer DCs: the device state is taken up again as at creation; a printer DC of the printing
+// layer takes the paper, orientation and resolution of DevMode (a DEVMODE) outside a page.
+// Returns DC, or null when it is not a live DC or the new setup is refused.
 HDC ResetDC(HDC DC, const void* DevMode);
 HGDIOBJ SelectObject(HDC DC, HGDIOBJ Obj);
 HGDIOBJ GetCurrentObject(HDC DC, UINT ObjectType);

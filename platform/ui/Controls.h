@@ -123,6 +123,12 @@ using TCanResizeEvent = std::function<void(TObject* Sender, Integer& NewWidth, I
 using TConstrainedResizeEvent =
     std::function<void(TObject* Sender, Integer& MinWidth, Integer& MinHeight, Integer& MaxWidth, Integer& MaxHeight)>;
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+// Dragging one control onto another within the program (ControlDrag.cpp).
+TESSOR_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove)
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
 TESSOR_EVENT_TYPE(TMouseEvent, void(TObject*, TMouseButton, TShiftState, Integer, Integer))
 TESSOR_EVENT_TYPE(TMouseMoveEvent, void(TObject*, TShiftState, Integer, Integer))
 TESSOR_EVENT_TYPE(TKeyEvent, void(TObject*, Word&, TShiftState))
@@ -324,6 +330,20 @@ class TControl : public TComponent {
   TCanResizeEvent OnCanResize;
   TConstrainedResizeEvent OnConstrainedResize;
   TContextPopupEvent OnContextPopup;
+
+  // ---- Dragging within the program (ControlDrag.cpp; DragDrop.h drags data between windows)
+  // Starts dragging this control: at once, or once the mouse moved Threshold pixels (-1: the
+  // system's) with the button down. The control under the mouse is asked through DragOver and
+  // takes the drop through DragDrop; Escape cancels.
+  void BeginDrag(bool Immediate, Integer Threshold = -1);
+  void EndDrag(bool Drop);
+  bool Dragging() const;
+  // Accept comes in true when OnDragOver is set (the handler decides), else false.
+  virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+  virtual void DragDrop(TObject* Source, Integer X, Integer Y);
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
 
  protected:
   // The text: the window's while a windowed control has one.

@@ -12,6 +12,7 @@
 #include "platform/ui/ScrollControls.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/MaskEdit.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/internal/ControlsInternal.h"
@@ -262,6 +263,7 @@ void InitUiUnit() {
   InitCommonControlsUnit();
   InitMaskEditUnit();
   InitGridsUnit();
+  RegisterViewControls();
   RegisterStandardWindowClasses();
   HandleWindowExceptionHook = WindowException;
   ApplicationMessageHook = ApplicationPreprocess;

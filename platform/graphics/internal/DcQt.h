@@ -39,6 +39,12 @@ struct TPrinterHooks {
   std::function<QPainter*(const String& DocName)> BeginDoc;
   std::function<bool()> NewPage;
   std::function<bool()> EndDoc;
+  // Optional: when set, StartDoc calls it instead of BeginDoc, with DOCINFO's output file.
+  std::function<QPainter*(const String& DocName, const String& Output)> BeginDocTo;
+  // Optional: AbortDoc discards the document through it (else it ends the document).
+  std::function<void()> Abort;
+  // Optional: ResetDC takes a new page setup from a device mode through it (false: refused).
+  std::function<bool(const void* DevMode, TPrinterPage& Page)> Reset;
 };
 HDC CreatePrinterDC(const TPrinterPage& Page, TPrinterHooks Hooks);
 // The print-to-PDF-file printer (CreatePdfPrinterDC) is declared in PdfPrinter.h.

@@ -1,0 +1,239 @@
+// The system printers through Qt's print support, and the PDF job.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+#include "platform/print/internal/PrintSystem.h"
+
+namespace {
+
+QString Q(const String& s) { return QString::fromStdU16String(s); }
+String S(const QString& s) { return s.toStdU16String(); }
+
+QPageSize PageSizeOf(const TJobPage& Page) {
+  // The sheet is described upright; the orientation turns it.
+  Integer w = std::min(Page.WidthTenths, Page.HeightTenths), h = std::max(Page.WidthTenths, Page.HeightTenths);
+  return QPageSize(QSizeF(w / 10.0, h / 10.0), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+// Whether File can be created or replaced, with a message saying why not.
+bool CanWrite(const String& File, String& Error) {
+  QFileInfo info(Q(File));
+  QFileInfo dir(info.absolutePath());
+  if (!dir.exists() || !dir.isDir()) {
+    Error = u"Cannot write the file \"" + S(info.absoluteFilePath()) + u"\": the folder does not exist";
+    return false;
+  }
+  QFile probe(info.absoluteFilePath());
+  bool existed = probe.exists();
+  if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    Error = u"Cannot write the file \"" + S(info.absoluteFilePath()) + u"\": " + S(probe.errorString());
+    return false;
+  }
+  probe.close();
+  if (!existed) probe.remove();
+  return true;
+}
+
+class TPainterJob : public TPrintJob {
+ public:
+  QPainter* Painter() override { return &FPainter; }
+  bool NewPage() override { return FDevice && FDevice->newPage(); }
+  bool End() override {
+    bool ok = FPainter.isActive() && FPainter.end();
+    FDevice = nullptr;
+    return ok;
+  }
+  void Abort() override {
+    if (FPainter.isActive()) FPainter.end();
+    FDevice = nullptr;
+    if (!FFile.isEmpty()) QFile::remove(FFile);
+  }
+  bool Begin(QPagedPaintDevice* Device, const QString& File) {
+    FDevice = Device;
+    FFile = File;
+    return FPainter.begin(Device);
+  }
+
+ protected:
+  QPainter FPainter;
+  QPagedPaintDevice* FDevice = nullptr;
+  QString FFile;  // removed when the job is aborted
+};
+
+class TPdfJob : public TPainterJob {
+ public:
+  explicit TPdfJob(const QString& File) : FWriter(File) {}
+  ~TPdfJob() override {
+    if (FPainter.isActive()) FPainter.end();
+  }
+  QPdfWriter FWriter;
+};
+
+class TQtJob : public TPainterJob {
+ public:
+  explicit TQtJob(const QPrinterInfo& Info) : FPrinter(Info, QPrinter::HighResolution) {}
+  ~TQtJob() override {
+    if (FPainter.isActive()) FPainter.end();
+  }
+  void Abort() override {
+    FPrinter.abort();
+    TPainterJob::Abort();
+  }
+  QPrinter FPrinter;
+};
+
+const char16_t* BinName(SHORT id) {
+  switch (id) {
+    case DMBIN_ONLYONE: return u"Only one";
+    case DMBIN_LOWER: return u"Lower";
+    case DMBIN_MIDDLE: return u"Middle";
+    case DMBIN_MANUAL: return u"Manual";
+    case DMBIN_ENVELOPE: return u"Envelope";
+    case 6: return u"Envelope manual";
+    case DMBIN_AUTO: return u"Automatic";
+    case DMBIN_TRACTOR: return u"Tractor";
+    case 9: return u"Small format";
+    case 10: return u"Large format";
+    case DMBIN_LARGECAPACITY: return u"Large capacity";
+    case DMBIN_CASSETTE: return u"Cassette";
+    default: return u"Form source";
+  }
+}
+
+class TQtPrintSystem : public TPrintSystem {
+ public:
+  std::vector<TPrinterInfo> Printers() override {
+    std::vector<TPrinterInfo> list;
+    for (const QPrinterInfo& q : QPrinterInfo::availablePrinters()) {
+      TPrinterInfo p;
+      p.Name = S(q.printerName());
+      p.Port = S(q.location());
+      for (const QPageSize& size : q.supportedPageSizes()) {
+        Integer id = size.windowsId();
+        if (id <= 0 || id == DMPAPER_USER || !FindPaperSize(id)) continue;
+        p.Papers.push_back({SHORT(id), S(size.name())});
+      }
+      if (p.Papers.empty())
+        for (const TPaperSize& t : PaperSizes()) p.Papers.push_back({t.Id, t.Name});
+      QPrinter probe(q, QPrinter::HighResolution);
+      // Qt reports the input trays of a printer on no system but one: the automatic bin stands
+      // for them.
+      if (p.Bins.empty()) p.Bins.push_back({DMBIN_AUTO, BinName(DMBIN_AUTO)});
+      for (QPrinter::DuplexMode d : q.supportedDuplexModes())
+        if (d == QPrinter::DuplexLongSide || d == QPrinter::DuplexShortSide) p.Duplex = true;
+      for (int r : probe.supportedResolutions()) p.Resolutions.push_back(r);
+      if (p.Resolutions.empty()) p.Resolutions.push_back(300);
+      DEVMODE& m = p.Defaults;
+      m.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES |
+                   DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_DUPLEX | DM_YRESOLUTION | DM_COLLATE;
+      Integer def = q.defaultPageSize().windowsId();
+      m.dmPaperSize = SHORT(FindPaperSize(def) ? def : DMPAPER_A4);
+      m.dmOrientation = DMORIENT_PORTRAIT;
+      m.dmCopies = 1;
+      m.dmDefaultSource = p.Bins.front().Id;
+      Integer dpi = probe.resolution() > 0 ? probe.resolution() : p.Resolutions.front();
+      m.dmPrintQuality = m.dmYResolution = SHORT(dpi);
+      QPrinter::DuplexMode dd = q.defaultDuplexMode();
+      m.dmDuplex = dd == QPrinter::DuplexLongSide ? DMDUP_VERTICAL
+                   : dd == QPrinter::DuplexShortSide ? DMDUP_HORIZONTAL
+                                                   : DMDUP_SIMPLEX;
+      m.dmCollate = DMCOLLATE_TRUE;
+      QMarginsF margins = probe.pageLayout().minimumMargins();
+      QPageLayout layout = probe.pageLayout();
+      double mm = layout.units() == QPageLayout::Millimeter ? 1 : 25.4 / 72;
+      p.MarginTenths = Integer(std::lround(std::max({margins.left(), margins.top(), 0.0}) * mm * 10));
+      list.push_back(std::move(p));
+    }
+    return list;
+  }
+
+  String DefaultPrinter() override { return S(QPrinterInfo::defaultPrinterName()); }
+
+  std::unique_ptr<TPrintJob> BeginJob(const String& Printer, const TJobPage& Page, const String& DocName,
+                                      const String& Output, String& Error) override {
+    if (!Output.empty()) return CreatePdfJob(Output, Page, DocName, Error);
+    QPrinterInfo info = QPrinterInfo::printerInfo(Q(Printer));
+    if (info.isNull()) {
+      Error = u"The printer \"" + Printer + u"\" is no longer available";
+      return nullptr;
+    }
+    auto job = std::make_unique<TQtJob>(info);
+    QPrinter& p = job->FPrinter;
+    p.setFullPage(true);
+    p.setResolution(Page.Dpi);
+    p.setPageSize(PageSizeOf(Page));
+    p.setPageOrientation(Page.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    p.setCopyCount(Page.Copies);
+    p.setCollateCopies(Page.Collate);
+    p.setDuplex(Page.Duplex == DMDUP_VERTICAL     ? QPrinter::DuplexLongSide
+                : Page.Duplex == DMDUP_HORIZONTAL ? QPrinter::DuplexShortSide
+                                                  : QPrinter::DuplexNone);
+    p.setDocName(Q(DocName));
+    if (!job->Begin(&p, QString())) {
+      Error = u"The printer \"" + Printer + u"\" could not start the document";
+      return nullptr;
+    }
+    return job;
+  }
+};
+
+std::unique_ptr<TPrintSystem>& CurrentSystem() {
+  static std::unique_ptr<TPrintSystem> system;
+  return system;
+}
+
+}  // namespace
+
+TPrintSystem& PrintSystem() {
+  auto& s = CurrentSystem();
+  if (!s) s = std::make_unique<TQtPrintSystem>();
+  return *s;
+}
+
+std::unique_ptr<TPrintSystem> SetPrintSystem(std::unique_ptr<TPrintSystem> System) {
+  auto old = std::move(CurrentSystem());
+  CurrentSystem() = std::move(System);
+  return old;
+}
+
+std::unique_ptr<TPrintJob> CreatePdfJob(const String& File, const TJobPage& Page, const String& DocName,
+                                        String& Error) {
+  if (File.empty()) {
+    Error = u"No output file was given";
+    return nullptr;
+  }
+  if (!CanWrite(File, Error)) return nullptr;
+  QString file = QFileInfo(Q(File)).absoluteFilePath();
+  auto job = std::make_unique<TPdfJob>(file);
+  QPdfWriter& w = job->FWriter;
+  w.setResolution(Page.Dpi);
+  w.setPageLayout(QPageLayout(PageSizeOf(Page), Page.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                              QMarginsF(0, 0, 0, 0)));
+  w.setTitle(Q(DocName));
+  w.setCreator(QString());
+  if (!job->Begin(&w, file)) {
+    Error = u"Cannot write the file \"" + S(file) + u"\"";
+    return nullptr;
+  }
+  return job;
+}
+
+String DefaultPdfFile(const String& DocName) {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
+  QString base = Q(DocName).trimmed();
+  for (QChar& c : base)
+    if (c == u'/' || c == u'\\' || c.unicode() < 0x20) c = u'_';
+  if (base.isEmpty() || base.startsWith(u'.')) base = QStringLiteral("Document") + base;
+  QString file = QDir(dir).filePath(base + QStringLiteral(".pdf"));
+  for (int n = 2; QFileInfo::exists(file); ++n)
+    file = QDir(dir).filePath(base + QStringLiteral(" (%1).pdf").arg(n));
+  return S(file);
+}

@@ -1,0 +1,17 @@
+// Drag and drop's Qt side (platform internal): the data object as Qt's drag data, and the drag
+// loop, which tests replace to drive a drag through the events a real one sends.
+#pragma once
+
+#include <QMimeData>
+#include <functional>
+
+#include "platform/ui/DragDrop.h"
+
+// The data object's formats as media types, and back.
+QMimeData* MimeFromDataObject(const TDataObject& Data);
+void DataObjectFromMime(const QMimeData* Mime, TDataObject& Data);
+
+// Runs a drag of Mime (owned by the drag) allowing Allowed; returns what the target did. The
+// default is Qt's own drag loop.
+using TDragLoop = std::function<Qt::DropAction(QMimeData* Mime, Qt::DropActions Allowed)>;
+TDragLoop SetDragLoop(TDragLoop Loop);

@@ -1,0 +1,494 @@
+// The printer list, device modes, printer DCs and the printer object, against a system of
+// printers the tests control (the machines that run them have none), and PDFs checked with
+// outside tools.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/print/Printers.h"
+#include "platform/print/internal/PrintSystem.h"
+#include "platform/rtl/Formatting.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+void EnsureApp() {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  static bool units = [] {
+    InitClassesUnit();
+    InitGraphicsUnit();
+    return true;
+  }();
+  (void)units;
+}
+
+String Native(const std::filesystem::path& p) { return QString::fromStdString(p.string()).toStdU16String(); }
+
+std::string RunTool(const std::string& Command) {
+  std::string out;
+  if (FILE* f = popen(Command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    pclose(f);
+  }
+  return out;
+}
+
+// Printers as a test describes them; their jobs are written as PDFs into a spool folder.
+struct TFakeSystem : TPrintSystem {
+  std::vector<TPrinterInfo> List;
+  String Default;
+  std::filesystem::path Spool;
+  Integer Jobs = 0;
+  std::vector<TPrinterInfo> Printers() override { return List; }
+  String DefaultPrinter() override { return Default; }
+  std::unique_ptr<TPrintJob> BeginJob(const String& Printer, const TJobPage& Page, const String& DocName,
+                                      const String& Output, String& Error) override {
+    ++Jobs;
+    String file = Output.empty() ? Native(Spool / (QString::fromStdU16String(Printer).toStdString() + ".pdf"))
+                                 : Output;
+    return CreatePdfJob(file, Page, DocName, Error);
+  }
+};
+
+TPrinterInfo OfficePrinter(const String& Name = u"Office") {
+  TPrinterInfo p;
+  p.Name = Name;
+  p.Port = u"usb://office";
+  p.Papers = {{DMPAPER_A4, u"A4"}, {DMPAPER_A5, u"A5"}, {DMPAPER_LETTER, u"Letter"}};
+  p.Bins = {{DMBIN_AUTO, u"Automatic"}, {DMBIN_MANUAL, u"Manual feed"}};
+  p.Duplex = true;
+  p.Resolutions = {300, 600};
+  DEVMODE& m = p.Defaults;
+  m.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_DUPLEX |
+               DM_YRESOLUTION | DM_COLLATE;
+  m.dmOrientation = DMORIENT_PORTRAIT;
+  m.dmPaperSize = DMPAPER_A4;
+  m.dmCopies = 1;
+  m.dmDefaultSource = DMBIN_AUTO;
+  m.dmPrintQuality = m.dmYResolution = 300;
+  m.dmDuplex = DMDUP_SIMPLEX;
+  p.MarginTenths = 42;
+  return p;
+}
+
+class PrintersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApp();
+    auto fake = std::make_unique<TFakeSystem>();
+    Fake = fake.get();
+    Fake->Spool = Tmp.path();
+    FOld = SetPrintSystem(std::move(fake));
+  }
+  void TearDown() override { SetPrintSystem(std::move(FOld)); }
+
+  TestSupport::TempDir Tmp;
+  TFakeSystem* Fake = nullptr;
+
+ private:
+  std::unique_ptr<TPrintSystem> FOld;
+};
+
+std::vector<String> Names() {
+  std::vector<PRINTER_INFO_4> list;
+  EXPECT_TRUE(EnumPrinters(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, list));
+  std::vector<String> names;
+  for (auto& p : list) names.push_back(p.pPrinterName);
+  return names;
+}
+
+}  // namespace
+
+TEST(PaperTable, HoldsTheStandardIdsWithTheirSizes) {
+  EXPECT_EQ(PaperSizes().size(), 66u);
+  for (Integer missing : {0, 48, 49, 69, 256, -9}) EXPECT_EQ(FindPaperSize(missing), nullptr) << missing;
+  struct Case {
+    Integer Id, W, H;
+  } cases[] = {{1, 2159, 2794}, {9, 2100, 2970}, {11, 1480, 2100}, {35, 1760, 1250}, {66, 4200, 5940}, {68, 3220, 4450}};
+  for (const Case& c : cases) {
+    const TPaperSize* p = FindPaperSize(c.Id);
+    ASSERT_NE(p, nullptr) << c.Id;
+    EXPECT_EQ(p->Width, c.W) << c.Id;
+    EXPECT_EQ(p->Height, c.H) << c.Id;
+  }
+  EXPECT_EQ(String(FindPaperSize(DMPAPER_A4)->Name), u"A4");
+}
+
+TEST_F(PrintersTest, WithoutSystemPrintersThePdfPrinterIsTheListAndTheDefault) {
+  EXPECT_EQ(Names(), std::vector<String>{PdfPrinterName});
+  EXPECT_EQ(DefaultPrinterName(), PdfPrinterName);
+  String device = GetProfileString(u"windows", u"device", u"");
+  EXPECT_EQ(device.substr(0, device.find(u',')), PdfPrinterName);
+  EXPECT_EQ(GetProfileString(u"windows", u"other", u"x"), u"x");
+  TPrinter p;
+  EXPECT_EQ(p.Printers()->Count(), 1);
+  EXPECT_EQ(p.PrinterName(), PdfPrinterName);
+}
+
+TEST_F(PrintersTest, SystemPrintersComeFirstAndTheSystemDefaultWins) {
+  Fake->List = {OfficePrinter(u"Office"), OfficePrinter(u"Hall")};
+  EXPECT_EQ(Names(), (std::vector<String>{u"Office", u"Hall", PdfPrinterName}));
+  EXPECT_EQ(DefaultPrinterName(), u"Office");  // the system names none: its first printer
+  Fake->Default = u"Hall";
+  EXPECT_EQ(DefaultPrinterName(), u"Hall");
+  std::vector<PRINTER_INFO_5> five;
+  ASSERT_TRUE(EnumPrinters(PRINTER_ENUM_LOCAL, five));
+  ASSERT_EQ(five.size(), 3u);
+  EXPECT_EQ(five[0].pPortName, u"usb://office");
+  EXPECT_TRUE(five[1].Attributes & PRINTER_ATTRIBUTE_DEFAULT);
+  // Names are found whatever their case.
+  HPRINTER h = nullptr;
+  ASSERT_TRUE(OpenPrinter(u"hALL", &h, nullptr));
+  EXPECT_TRUE(ClosePrinter(h));
+  EXPECT_FALSE(OpenPrinter(u"Basement", &h, nullptr));
+  EXPECT_EQ(h, nullptr);
+  EXPECT_NE(PrintErrorMessage().find(u"Basement"), String::npos);
+}
+
+TEST_F(PrintersTest, DeviceModeAndCapabilitiesDescribeThePrinter) {
+  Fake->List = {OfficePrinter()};
+  EXPECT_EQ(DocumentProperties(nullptr, nullptr, u"Office", nullptr, nullptr, 0), LONG(sizeof(DEVMODE)));
+  DEVMODE m;
+  ASSERT_EQ(DocumentProperties(nullptr, nullptr, u"Office", &m, nullptr, DM_OUT_BUFFER), IDOK);
+  EXPECT_EQ(m.dmPaperSize, DMPAPER_A4);
+  EXPECT_EQ(m.dmPrintQuality, 300);
+  EXPECT_EQ(String(m.dmDeviceName), u"Office");
+  DEVMODE in;
+  in.dmFields = DM_PAPERSIZE | DM_ORIENTATION | DM_COPIES | DM_COLLATE | DM_DUPLEX;
+  in.dmPaperSize = DMPAPER_A5;
+  in.dmOrientation = DMORIENT_LANDSCAPE;
+  in.dmCopies = 3;
+  in.dmCollate = DMCOLLATE_TRUE;
+  in.dmDuplex = DMDUP_VERTICAL;
+  in.dmDefaultSource = DMBIN_MANUAL;  // not flagged: the default stays
+  ASSERT_EQ(DocumentProperties(nullptr, nullptr, u"Office", &m, &in, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+  EXPECT_EQ(m.dmPaperSize, DMPAPER_A5);
+  EXPECT_EQ(m.dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(m.dmCopies, 3);
+  EXPECT_EQ(m.dmCollate, DMCOLLATE_TRUE);
+  EXPECT_EQ(m.dmDuplex, DMDUP_VERTICAL);
+  EXPECT_EQ(m.dmDefaultSource, DMBIN_AUTO);
+
+  ASSERT_EQ(DeviceCapabilities(u"Office", u"", DC_PAPERS, nullptr, nullptr), 3);
+  WORD papers[3];
+  DeviceCapabilities(u"Office", u"", DC_PAPERS, papers, nullptr);
+  EXPECT_EQ(papers[1], DMPAPER_A5);
+  Char names[3 * PaperNameLength];
+  EXPECT_EQ(DeviceCapabilities(u"Office", u"", DC_PAPERNAMES, names, nullptr), 3);
+  EXPECT_EQ(String(names + 2 * PaperNameLength), u"Letter");
+  Char bins[2 * BinNameLength];
+  EXPECT_EQ(DeviceCapabilities(u"Office", u"", DC_BINNAMES, bins, nullptr), 2);
+  EXPECT_EQ(String(bins + BinNameLength), u"Manual feed");
+  EXPECT_EQ(DeviceCapabilities(u"Office", u"", DC_DUPLEX, nullptr, nullptr), 1);
+  EXPECT_EQ(DeviceCapabilities(PdfPrinterName, u"", DC_DUPLEX, nullptr, nullptr), 0);
+  EXPECT_EQ(DeviceCapabilities(PdfPrinterName, u"", DC_PAPERS, nullptr, nullptr), 66);
+  EXPECT_EQ(DeviceCapabilities(u"Gone", u"", DC_PAPERS, nullptr, nullptr), -1);
+  EXPECT_EQ(DeviceCapabilities(u"Office", u"", 999, nullptr, nullptr), -1);
+}
+
+// GetDeviceCaps of a printer DC follows the paper, the orientation and the resolution.
+TEST_F(PrintersTest, DeviceCapsMatchPaperOrientationAndResolution) {
+  Fake->List = {OfficePrinter()};
+  struct Case {
+    const char16_t* Printer;
+    SHORT Paper, Orientation, Dpi, Width, Height;  // custom size in tenths for DMPAPER_USER
+    Integer PhysW, PhysH, Offset;
+  } cases[] = {
+      {PdfPrinterName, DMPAPER_A4, DMORIENT_PORTRAIT, 600, 0, 0, 4961, 7016, 0},
+      {PdfPrinterName, DMPAPER_A4, DMORIENT_LANDSCAPE, 600, 0, 0, 7016, 4961, 0},
+      {PdfPrinterName, DMPAPER_A5, DMORIENT_PORTRAIT, 300, 0, 0, 1748, 2480, 0},
+      {PdfPrinterName, DMPAPER_A5, DMORIENT_LANDSCAPE, 300, 0, 0, 2480, 1748, 0},
+      {PdfPrinterName, DMPAPER_USER, DMORIENT_PORTRAIT, 254, 800, 1200, 800, 1200, 0},
+      {u"Office", DMPAPER_LETTER, DMORIENT_PORTRAIT, 300, 0, 0, 2550, 3300, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Paper << "/" << c.Orientation << "/" << c.Dpi);
+    DEVMODE m;
+    m.dmFields = DM_PAPERSIZE | DM_ORIENTATION | DM_PRINTQUALITY;
+    m.dmPaperSize = c.Paper;
+    m.dmOrientation = c.Orientation;
+    m.dmPrintQuality = c.Dpi;
+    if (c.Paper == DMPAPER_USER) {
+      m.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+      m.dmPaperWidth = c.Width;
+      m.dmPaperLength = c.Height;
+    }
+    HDC dc = CreateIC(u"", c.Printer, u"", &m);
+    ASSERT_NE(dc, nullptr) << QString::fromStdU16String(PrintErrorMessage()).toStdString();
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), c.Dpi);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), c.Dpi);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), c.PhysW);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), c.PhysH);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), c.Offset);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETY), c.Offset);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), c.PhysW - 2 * c.Offset);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), c.PhysH - 2 * c.Offset);
+    // An information context measures but does not print.
+    DOCINFO di;
+    EXPECT_LE(StartDoc(dc, &di), 0);
+    DeleteDC(dc);
+  }
+}
+
+TEST_F(PrintersTest, ResetDcTakesANewPaperOutsideADocument) {
+  HDC dc = CreateDC(u"", PdfPrinterName, u"", nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 4961);  // A4 at 600 dpi by default
+  DEVMODE m;
+  m.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
+  m.dmPaperSize = DMPAPER_A5;
+  m.dmOrientation = DMORIENT_LANDSCAPE;
+  EXPECT_EQ(ResetDC(dc, &m), dc);
+  EXPECT_EQ(ResetDC(dc, &m), dc);  // twice in a row, as callers do
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 4961);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 3496);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 4961);
+  m.dmPaperSize = 48;
+  EXPECT_EQ(ResetDC(dc, &m), nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 3496);  // the refused setup changed nothing
+  DeleteDC(dc);
+}
+
+TEST_F(PrintersTest, BadInputGivesClearErrors) {
+  Fake->List = {OfficePrinter()};
+  const String bad = Native(Tmp / "plain.txt" / "out.pdf");
+  std::ofstream(Tmp / "plain.txt") << "a file, not a folder";
+  struct Case {
+    const char* What;
+    std::function<bool()> Fails;
+    const char16_t* Says;
+  } cases[] = {
+      {"unknown paper id",
+       [] {
+         DEVMODE m;
+         m.dmFields = DM_PAPERSIZE;
+         m.dmPaperSize = 48;
+         return CreateDC(u"", PdfPrinterName, u"", &m) == nullptr;
+       },
+       u"Unknown paper size 48"},
+      {"custom paper without a size",
+       [] {
+         DEVMODE m;
+         m.dmFields = DM_PAPERSIZE;
+         m.dmPaperSize = DMPAPER_USER;
+         return DocumentProperties(nullptr, nullptr, u"Office", &m, &m, DM_IN_BUFFER | DM_OUT_BUFFER) < 0;
+       },
+       u"custom paper size"},
+      {"unknown orientation",
+       [] {
+         DEVMODE m;
+         m.dmFields = DM_ORIENTATION;
+         m.dmOrientation = 7;
+         return CreateIC(u"", u"Office", u"", &m) == nullptr;
+       },
+       u"orientation"},
+      {"unknown printer", [] { return CreateDC(u"", u"Nowhere", u"", nullptr) == nullptr; }, u"Nowhere"},
+      {"output into a file that is not a folder",
+       [&] {
+         HDC dc = CreateDC(u"", PdfPrinterName, u"", nullptr);
+         DOCINFO di;
+         di.lpszDocName = u"x";
+         di.lpszOutput = bad.c_str();
+         bool failed = StartDoc(dc, &di) <= 0;
+         DeleteDC(dc);
+         return failed;
+       },
+       u"plain.txt"},
+      {"raw output without a file",
+       [] {
+         HPRINTER h = nullptr;
+         OpenPrinter(u"Office", &h, nullptr);
+         DOC_INFO_1 di{u"raw", nullptr, u"RAW"};
+         bool failed = StartDocPrinter(h, 1, &di) == 0;
+         ClosePrinter(h);
+         return failed;
+       },
+       u"only into a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_TRUE(c.Fails());
+    EXPECT_NE(PrintErrorMessage().find(c.Says), String::npos)
+        << QString::fromStdU16String(PrintErrorMessage()).toStdString();
+  }
+  // The printer object raises them as exceptions and stays usable.
+  TPrinter p;
+  p.SetPrinterIndex(p.Printers()->IndexOf(PdfPrinterName));
+  p.SetPaperSize(DMPAPER_A5);
+  EXPECT_THROW(p.SetPaperSize(48), EPrinter);
+  EXPECT_EQ(p.PaperSize(), DMPAPER_A5);
+  EXPECT_EQ(GetDeviceCaps(p.Handle(), PHYSICALWIDTH), 3496);
+  p.SetFileName(bad);
+  try {
+    p.BeginDoc();
+    ADD_FAILURE() << "printed into " << QString::fromStdU16String(bad).toStdString();
+  } catch (const EPrinter& e) {
+    EXPECT_NE(e.Message().find(u"Cannot write the file"), String::npos);
+  }
+  EXPECT_FALSE(p.Printing());
+  EXPECT_THROW(p.SetPrinterIndex(5), EPrinter);
+  EXPECT_THROW(p.NewPage(), EPrinter);
+}
+
+TEST_F(PrintersTest, APrinterThatDisappearsRefusesTheJob) {
+  Fake->List = {OfficePrinter()};
+  HDC dc = CreateDC(u"", u"Office", u"", nullptr);
+  ASSERT_NE(dc, nullptr);
+  TPrinter p;
+  p.SetPrinterIndex(p.Printers()->IndexOf(u"Office"));
+  Fake->List.clear();
+  DOCINFO di;
+  di.lpszDocName = u"gone";
+  EXPECT_LE(StartDoc(dc, &di), 0);
+  EXPECT_NE(PrintErrorMessage().find(u"no longer available"), String::npos);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);  // the DC itself stays valid
+  DeleteDC(dc);
+  EXPECT_THROW(p.BeginDoc(), EPrinter);
+  EXPECT_FALSE(p.Printing());
+  EXPECT_EQ(Fake->Jobs, 0);
+  // Once listed again it prints.
+  Fake->List = {OfficePrinter()};
+  p.Refresh();
+  p.SetPrinterIndex(p.Printers()->IndexOf(u"Office"));
+  p.BeginDoc();
+  p.EndDoc();
+  EXPECT_EQ(Fake->Jobs, 1);
+  EXPECT_TRUE(std::filesystem::exists(Tmp / "Office.pdf"));
+}
+
+TEST_F(PrintersTest, AbortLeavesNoFileAndRawDataGoesToTheFileUnchanged) {
+  const auto pdf = Tmp / "aborted.pdf";
+  TPrinter p;
+  p.SetFileName(Native(pdf));
+  p.BeginDoc();
+  p.Canvas()->TextOut(10, 10, u"draft");
+  p.Abort();
+  EXPECT_TRUE(p.Aborted());
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+
+  HPRINTER h = nullptr;
+  ASSERT_TRUE(OpenPrinter(PdfPrinterName, &h, nullptr));
+  const String out = Native(Tmp / "job.prn");
+  DOC_INFO_1 di{u"raw", out.c_str(), u"RAW"};
+  ASSERT_GT(StartDocPrinter(h, 1, &di), 0u);
+  ASSERT_TRUE(StartPagePrinter(h));
+  const std::string bytes("\x1b@raw\0bytes\xff", 12);
+  DWORD written = 0;
+  EXPECT_TRUE(WritePrinter(h, bytes.data(), DWORD(bytes.size()), &written));
+  EXPECT_EQ(written, bytes.size());
+  EXPECT_TRUE(EndPagePrinter(h));
+  EXPECT_TRUE(EndDocPrinter(h));
+  EXPECT_TRUE(ClosePrinter(h));
+  EXPECT_EQ(TestSupport::ReadFile(Tmp / "job.prn"), bytes);
+  EXPECT_FALSE(WritePrinter(h, bytes.data(), 1, &written));  // a closed handle is refused
+}
+
+// Three pages of Persian and Latin text printed to the PDF printer, per paper and orientation.
+struct PdfCase {
+  const char* Name;
+  Integer Paper;
+  TPrinterOrientation Orientation;
+  double WidthPt, HeightPt;
+};
+
+// One line of Persian words, in logical order, naming the page.
+String PersianLine(Integer Page) {
+  static const String ordinal[] = {u"اول", u"دوم", u"سوم"};
+  return u"فاکتور فروش صفحه " + ordinal[Page - 1];
+}
+
+class PdfPrintTest : public PrintersTest, public ::testing::WithParamInterface<PdfCase> {};
+
+TEST_P(PdfPrintTest, ThreePagesOfTheRightSizeWithTheTextInOrder) {
+  REQUIRE_TOOLS("pdfinfo", "pdftotext", "pdftoppm");
+  const PdfCase& c = GetParam();
+  const auto pdf = Tmp / "doc.pdf";
+  TPrinter p;
+  p.SetPaperSize(c.Paper);
+  p.SetOrientation(c.Orientation);
+  p.SetTitle(u"فاکتور");
+  p.SetFileName(Native(pdf));
+  p.BeginDoc();
+  const Integer w = p.PageWidth(), h = p.PageHeight();
+  EXPECT_EQ(w, GetDeviceCaps(p.Handle(), HORZRES));
+  for (Integer page = 1; page <= 3; ++page) {
+    if (page > 1) p.NewPage();
+    TCanvas* cv = p.Canvas();
+    cv->Pen()->SetWidth(8);
+    cv->Brush()->SetStyle(bsClear);
+    cv->Rectangle(TRect(w / 20, h / 20, w - w / 20, h - h / 20));
+    cv->Font()->SetName(u"Tahoma");
+    cv->Font()->SetSize(20);
+    const String fa = PersianLine(page);
+    TRect r{w / 10, h / 10, w - w / 10, h / 10 + cv->TextHeight(fa) * 2};
+    DrawText(cv->Handle(), fa.c_str(), Integer(fa.size()), &r, DT_RIGHT | DT_RTLREADING | DT_SINGLELINE);
+    cv->Font()->SetName(u"Arial");
+    cv->Font()->SetSize(14);
+    cv->TextOut(w / 10, h / 4, u"Invoice page " + IntToStr(page) + u" total 12,500");
+  }
+  p.EndDoc();
+  const std::string file = pdf.string();
+  const std::string info = RunTool("pdfinfo '" + file + "'");
+  int pageCount = 0;
+  auto pagesAt = info.find("Pages:");
+  ASSERT_NE(pagesAt, std::string::npos) << info;
+  EXPECT_EQ(std::sscanf(info.c_str() + pagesAt, "Pages: %d", &pageCount), 1);
+  EXPECT_EQ(pageCount, 3) << info;
+  double pw = 0, ph = 0;
+  auto at = info.find("Page size:");
+  ASSERT_NE(at, std::string::npos) << info;
+  ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &pw, &ph), 2) << info;
+  EXPECT_NEAR(pw, c.WidthPt, 1.0) << info;
+  EXPECT_NEAR(ph, c.HeightPt, 1.0) << info;
+  // Readers give the shaped letters as their presentation forms; compared by compatibility.
+  const QString text = QString::fromStdString(RunTool("pdftotext '" + file + "' -"))
+                           .normalized(QString::NormalizationForm_KC)
+                           .remove(QChar(0x202B))
+                           .remove(QChar(0x202C));
+  const QStringList pages = text.split(QChar(u'\f'));
+  ASSERT_GE(pages.size(), 3) << text.toStdString();
+  for (int page = 1; page <= 3; ++page) {
+    const QString& t = pages[page - 1];
+    EXPECT_TRUE(t.contains(QString("Invoice page %1 total 12,500").arg(page))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QString::fromStdU16String(PersianLine(page)))) << t.toStdString();
+  }
+  const auto png = TestSupport::OutputPath("platform/print/" + std::string(c.Name));
+  std::filesystem::create_directories(png.parent_path());
+  std::filesystem::copy_file(pdf, png.string() + ".pdf", std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(std::system(("pdftoppm -r 40 -png '" + file + "' '" + png.string() + "'").c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, PdfPrintTest,
+                         ::testing::Values(PdfCase{"A4Portrait", DMPAPER_A4, poPortrait, 595.28, 841.89},
+                                           PdfCase{"A4Landscape", DMPAPER_A4, poLandscape, 841.89, 595.28},
+                                           PdfCase{"A5Portrait", DMPAPER_A5, poPortrait, 419.53, 595.28},
+                                           PdfCase{"A5Landscape", DMPAPER_A5, poLandscape, 595.28, 419.53}),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+// Whatever the machine has installed, the list ends with the PDF printer and a DC prints to it.
+TEST(SystemPrinters, TheListAlwaysEndsWithThePdfPrinter) {
+  EnsureApp();
+  std::vector<PRINTER_INFO_4> list;
+  ASSERT_TRUE(EnumPrinters(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, list));
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list.back().pPrinterName, PdfPrinterName);
+  EXPECT_FALSE(DefaultPrinterName().empty());
+  HDC dc = CreateIC(u"", DefaultPrinterName(), u"", nullptr);
+  ASSERT_NE(dc, nullptr) << QString::fromStdU16String(PrintErrorMessage()).toStdString();
+  EXPECT_GT(GetDeviceCaps(dc, LOGPIXELSY), 0);
+  DeleteDC(dc);
+}
