@@ -15,6 +15,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Menus.h"
 
 enum TControlProp {
   cpAlign, cpAnchors, cpAutoSize, cpBiDiMode, cpCaption, cpColor, cpConstraints, cpCtl3D, cpDoubleBuffered,
@@ -23,7 +24,8 @@ enum TControlProp {
   // Events.
   cpOnCanResize, cpOnClick, cpOnConstrainedResize, cpOnContextPopup, cpOnDblClick, cpOnEnter, cpOnExit,
   cpOnKeyDown, cpOnKeyPress, cpOnKeyUp, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp,
-  cpOnMouseWheel, cpOnMouseWheelDown, cpOnMouseWheelUp, cpOnResize
+  cpOnMouseWheel, cpOnMouseWheelDown, cpOnMouseWheelUp, cpOnResize,
+  cpPopupMenu
 };
 
 namespace ControlRegistrationDetail {
@@ -103,6 +105,7 @@ void PublishControlProps(TPropRegistrar<C>& r, std::initializer_list<TControlPro
         break;
       case cpOnMouseWheelUp: r.Property(u"OnMouseWheelUp", &TControl::OnMouseWheelUp, &TControl::OnMouseWheelUp); break;
       case cpOnResize: r.Property(u"OnResize", &TControl::OnResize, &TControl::OnResize); break;
+      case cpPopupMenu: r.Property(u"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu); break;
       case cpOnEnter:
       case cpOnExit:
       case cpOnKeyDown:

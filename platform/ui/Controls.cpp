@@ -8,6 +8,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/internal/ControlsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TSizeConstraints, TPersistent)
@@ -874,6 +875,7 @@ void TControl::WMContextMenu(TMessage& Message) {
   TPoint client = pos.X == -1 && pos.Y == -1 ? TPoint(-1, -1) : ScreenToClient(pos);
   bool handled = false;
   DoContextPopup(client, handled);
+  if (!handled && PopupControlMenu(this, pos)) handled = true;
   Message.Result = handled ? 1 : 0;
   if (!handled) DefaultHandler(Message);
 }

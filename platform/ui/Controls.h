@@ -39,6 +39,7 @@
 class TWinControl;
 class TCustomForm;
 class TControlCanvas;
+class TPopupMenu;
 
 TESSOR_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 TESSOR_SET(TAlignSet, TAlign)
@@ -309,6 +310,10 @@ class TControl : public TComponent {
   virtual void Click();
   virtual void DblClick();
 
+  // The menu a right click (or the menu key) opens over the control (Menus.cpp).
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* Value);
+
   // ---- Events
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -427,6 +432,7 @@ class TControl : public TComponent {
   Integer FHelpContext = 0;
   String FHelpKeyword;
   bool FUpdatingFont = false;
+  TPopupMenu* FPopupMenu = nullptr;
 };
 
 // Window creation parameters (CreateParams).

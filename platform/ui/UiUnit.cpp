@@ -2,6 +2,7 @@
 // forms, the hooks between the window layer and the controls, Application and Screen, and the
 // message boxes.
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Actions.h"
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -240,6 +241,8 @@ void DoneControlsUnit() {
 
 void InitUiUnit() {
   InitControlsUnit();
+  InitMenusUnit();
+  InitActionsUnit();
   RegisterStandardWindowClasses();
   HandleWindowExceptionHook = WindowException;
   ApplicationMessageHook = ApplicationPreprocess;
@@ -272,5 +275,7 @@ void DoneUiUnit() {
   ShutdownWindowLayer();
   ApplicationMessageHook = nullptr;
   HandleWindowExceptionHook = nullptr;
+  DoneActionsUnit();
+  DoneMenusUnit();
   DoneControlsUnit();
 }
