@@ -96,7 +96,7 @@ class TContainedAction : public TBasicAction {
   bool Execute() override;
   bool Update() override;
 
-  bool HasParent() const override { return FActionList != nullptr; }
+  bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
 

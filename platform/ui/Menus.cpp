@@ -97,6 +97,18 @@ std::vector<Integer> ShownItems(TMenuItem* Parent) {
 
 bool HasShownChildren(TMenuItem* Item) { return !ShownItems(Item).empty(); }
 
+// Text in the canvas's font and colour on a clear background.
+void DrawMenuText(TCanvas* C, TRect R, const String& S, UINT Flags) {
+  HDC dc = C->Handle();
+  HGDIOBJ oldFont = SelectObject(dc, C->Font()->Handle());
+  COLORREF oldColor = SetTextColor(dc, ColorToRGB(C->Font()->Color()));
+  Integer oldMode = SetBkMode(dc, TRANSPARENT);
+  DrawText(dc, S.c_str(), Integer(S.size()), &R, Flags);
+  SetBkMode(dc, oldMode);
+  SetTextColor(dc, oldColor);
+  SelectObject(dc, oldFont);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -422,14 +434,13 @@ void TMenuItem::DefaultMeasure(TCanvas* ACanvas, Integer& Width, Integer& Height
   Height = ext.cy + 8;
   if (TCustomImageList* il = ImagesOfItem(); il && FImageIndex >= 0) Height = std::max(Height, il->Height() + 6);
   else if (HasBitmap()) Height = std::max(Height, FBitmap->Height() + 6);
-  Width = GutterWidth + ext.cx + ArrowWidth;
+  Width = GutterWidth + 6 + ext.cx + 6 + ArrowWidth;
   if (FShortCut) Width += ShortCutGap + ACanvas->TextWidth(ShortCutToText(FShortCut));
 }
 
 void TMenuItem::DefaultDraw(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State) {
   TMenu* menu = GetParentMenu();
   bool rtl = menu ? menu->IsRightToLeft() : false;
-  HDC dc = ACanvas->Handle();
   TRect r = ARect;
   // The gutter holds the check mark or the picture, on the reading side.
   TRect gutter = rtl ? TRect(r.Right - GutterWidth, r.Top, r.Right, r.Bottom) : TRect(r.Left, r.Top, r.Left + GutterWidth, r.Bottom);
@@ -494,12 +505,9 @@ void TMenuItem::DefaultDraw(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawStat
   if (FDefault || State.Contains(odDefault)) ACanvas->Font()->SetStyle(ACanvas->Font()->Style() + TFontStyles{fsBold});
   UINT flags = DT_SINGLELINE | DT_VCENTER | (rtl ? DT_RIGHT | DT_RTLREADING : DT_LEFT);
   if (State.Contains(odNoAccel)) flags |= DT_HIDEPREFIX;
-  String cap = FCaption;
-  DrawText(dc, cap.c_str(), Integer(cap.size()), &tr, flags);
-  if (FShortCut) {
-    String sc = ShortCutToText(FShortCut);
-    DrawText(dc, sc.c_str(), Integer(sc.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (rtl ? DT_LEFT : DT_RIGHT));
-  }
+  DrawMenuText(ACanvas, tr, FCaption, flags);
+  if (FShortCut)
+    DrawMenuText(ACanvas, tr, ShortCutToText(FShortCut), DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (rtl ? DT_LEFT : DT_RIGHT));
   if (FDefault || State.Contains(odDefault)) ACanvas->Font()->SetStyle(ACanvas->Font()->Style() - TFontStyles{fsBold});
   // Sub-menu arrow, pointing the way the sub-menu opens.
   if (HasShownChildren(this)) {
@@ -1081,7 +1089,7 @@ void TPopupMenu::DoPopup(TObject* Sender) {
 }
 
 TMenuWindow* TPopupMenu::MenuWindow() const {
-  if (!ActiveLoop || !ActiveLoop->Root) return nullptr;
+  if (!ActiveLoop || ActiveLoop->Done || !ActiveLoop->Root) return nullptr;
   return ActiveLoop->Root->ParentItem() == Items() ? ActiveLoop->Root : nullptr;
 }
 
@@ -1223,18 +1231,18 @@ UINT GetMenuItemID(HMENU Menu, Integer Pos) {
   return h->Api ? UINT(it->Tag()) : it->Command();
 }
 
-BOOL TrackPopupMenu(HMENU Menu, UINT Flags, Integer X, Integer Y, Integer, HWND Wnd, const TRect*) {
+Integer TrackPopupMenu(HMENU Menu, UINT Flags, Integer X, Integer Y, Integer, HWND Wnd, const TRect*) {
   TMenuHandle* h = LiveMenu(Menu);
-  if (!h) return false;
+  if (!h) return 0;
   TPopupAlignment a = (Flags & TPM_CENTERALIGN) ? paCenter : (Flags & TPM_RIGHTALIGN) ? paRight : paLeft;
   TMenu* m = h->Item->GetParentMenu();
   bool rtl = (Flags & TPM_LAYOUTRTL) != 0 || (m && m->IsRightToLeft());
   TMenuItem* chosen = RunMenuLoop(h->Item, rtl, a, X, Y, (Flags & TPM_RIGHTBUTTON) != 0);
-  if (!chosen) return false;
+  if (!chosen) return 0;
   UINT cmd = h->Api ? UINT(chosen->Tag()) : chosen->Command();
-  if (Flags & TPM_RETURNCMD) return BOOL(cmd);
+  if (Flags & TPM_RETURNCMD) return Integer(cmd);
   if (Wnd && !(Flags & TPM_NONOTIFY)) PostMessage(Wnd, WM_COMMAND, cmd, 0);
-  return true;
+  return 1;
 }
 
 BOOL GetMenuItemRect(HWND, HMENU Menu, UINT Item, TRect* Rect) {

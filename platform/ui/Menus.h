@@ -424,8 +424,9 @@ Integer GetMenuItemCount(HMENU Menu);
 UINT GetMenuItemID(HMENU Menu, Integer Pos);
 BOOL IsMenu(HMENU Menu);
 // Shows the menu at the point and returns once it has closed: with TPM_RETURNCMD the chosen
-// command (0: none), otherwise non-zero, and the chosen command goes to Wnd as WM_COMMAND.
-BOOL TrackPopupMenu(HMENU Menu, UINT Flags, Integer X, Integer Y, Integer Reserved, HWND Wnd, const TRect* Rect);
+// command (0: none), otherwise non-zero when one was chosen, and the command goes to Wnd as
+// WM_COMMAND.
+Integer TrackPopupMenu(HMENU Menu, UINT Flags, Integer X, Integer Y, Integer Reserved, HWND Wnd, const TRect* Rect);
 // The screen rectangle of entry Item (by position) of the menu while it is open.
 BOOL GetMenuItemRect(HWND Wnd, HMENU Menu, UINT Item, TRect* Rect);
 // Closes the open menus.

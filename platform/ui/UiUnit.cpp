@@ -135,6 +135,7 @@ void InitControlsUnit() {
     PublishControlProps(r, {cpOnResize});
     r.Property(u"OnShortCut", &TCustomForm::OnShortCut, &TCustomForm::OnShortCut);
     r.Property(u"OnShow", &TCustomForm::OnShow, &TCustomForm::OnShow);
+    PublishControlProps(r, {cpPopupMenu});
   });
 
   RegisterClassProps<TEdit>([](TPropRegistrar<TEdit>& r) {
@@ -164,6 +165,7 @@ void InitControlsUnit() {
     r.Property(u"OnChange", &TCustomEdit::OnChange, &TCustomEdit::OnChange);
     PublishControlProps(r, {cpOnClick, cpOnContextPopup, cpOnDblClick, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress,
                             cpOnKeyUp, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp});
+    PublishControlProps(r, {cpPopupMenu});
   });
 
   RegisterClassProps<TButton>([](TPropRegistrar<TButton>& r) {
@@ -179,6 +181,7 @@ void InitControlsUnit() {
     r.Property(u"WordWrap", &TButtonControl::WordWrap, &TButtonControl::SetWordWrap).Default(false);
     PublishControlProps(r, {cpOnClick, cpOnContextPopup, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress, cpOnKeyUp,
                             cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp});
+    PublishControlProps(r, {cpPopupMenu});
   });
 
   RegisterClassProps<TLabel>([](TPropRegistrar<TLabel>& r) {
@@ -198,6 +201,7 @@ void InitControlsUnit() {
     r.Property(u"WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default(false);
     PublishControlProps(r, {cpOnClick, cpOnContextPopup, cpOnDblClick, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave,
                             cpOnMouseMove, cpOnMouseUp});
+    PublishControlProps(r, {cpPopupMenu});
   });
 
   RegisterClassProps<TPanel>([](TPropRegistrar<TPanel>& r) {
@@ -224,6 +228,7 @@ void InitControlsUnit() {
                             cpOnCanResize,
                             cpOnClick, cpOnConstrainedResize, cpOnContextPopup, cpOnDblClick, cpOnEnter, cpOnExit,
                             cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp, cpOnResize});
+    PublishControlProps(r, {cpPopupMenu});
   });
 
   RegisterClassProps<TTimer>([](TPropRegistrar<TTimer>& r) {
