@@ -6,6 +6,7 @@
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Ribbon.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/internal/ControlsInternal.h"
@@ -248,6 +249,7 @@ void InitUiUnit() {
   InitControlsUnit();
   InitMenusUnit();
   InitActionsUnit();
+  InitRibbonUnit();
   RegisterStandardWindowClasses();
   HandleWindowExceptionHook = WindowException;
   ApplicationMessageHook = ApplicationPreprocess;
@@ -280,6 +282,7 @@ void DoneUiUnit() {
   ShutdownWindowLayer();
   ApplicationMessageHook = nullptr;
   HandleWindowExceptionHook = nullptr;
+  DoneRibbonUnit();
   DoneActionsUnit();
   DoneMenusUnit();
   DoneControlsUnit();
