@@ -638,9 +638,13 @@ void TRibbon::Paint() {
   } else if (FKeyTipLevel == rktItems && FTabIndex < TabCount()) {
     for (auto& g : Tabs(FTabIndex)->FGroups)
       for (auto& it : g->FItems) {
-        TRect near = it->FRect;
-        if (it->FSize == risLarge && !it->FControl) near.Bottom = near.Top + 44;
-        PaintKeyTip(C, near, it->FShownKeyTip, it->FSize == risLarge && !it->FControl);
+        // Large buttons: the tip under the caption; small ones and boxes: over the tile or
+        // caption on the reading side.
+        TRect r = it->FRect, near;
+        if (it->FSize == risLarge && !it->FControl) near = TRect(r.Left, r.Bottom - 16, r.Right, r.Bottom + 4);
+        else if (rtl) near = TRect(r.Right - 24, r.Top, r.Right, r.Bottom);
+        else near = TRect(r.Left, r.Top, r.Left + 24, r.Bottom);
+        PaintKeyTip(C, near, it->FShownKeyTip, false);
       }
   }
 }
