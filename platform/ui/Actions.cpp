@@ -9,6 +9,7 @@
 
 TESSOR_IMPLEMENT_CLASS(TBasicActionLink, TObject)
 TESSOR_IMPLEMENT_CLASS(TActionLink, TBasicActionLink)
+TESSOR_IMPLEMENT_CLASS(TControlActionLink, TActionLink)
 TESSOR_IMPLEMENT_CLASS(TBasicAction, TComponent)
 TESSOR_IMPLEMENT_CLASS(TContainedAction, TBasicAction)
 TESSOR_IMPLEMENT_CLASS(TShortCutList, TStringList)
@@ -502,6 +503,38 @@ void TCustomActionList::Change() {
 }
 
 TActionList::TActionList(TComponent* AOwner) : TCustomActionList(AOwner) {}
+
+// ---------------------------------------------------------------------------------------------
+// Controls and their actions
+
+void TControlActionLink::SetCaption(const String& Value) { FControl->SetCaption(Value); }
+void TControlActionLink::SetEnabled(bool Value) { FControl->SetEnabled(Value); }
+void TControlActionLink::SetHint(const String& Value) { FControl->SetHint(Value); }
+void TControlActionLink::SetHelpContext(Integer Value) { FControl->SetHelpContext(Value); }
+void TControlActionLink::SetVisible(bool Value) { FControl->SetVisible(Value); }
+
+TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value) {
+  if (!Value) {
+    FreeControlActionLink(FActionLink);
+    return;
+  }
+  if (!FActionLink) FActionLink = new TControlActionLink(this);
+  FActionLink->SetAction(Value);
+}
+
+bool ExecuteControlAction(TControlActionLink* Link, TControl* Control) {
+  if (!Link || !Link->Action()) return false;
+  if (Control->ComponentState().Contains(csDestroying)) return false;
+  Link->Execute(Control);
+  return true;
+}
+
+void FreeControlActionLink(TControlActionLink*& Link) {
+  delete Link;
+  Link = nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Standard edit actions

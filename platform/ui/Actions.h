@@ -255,6 +255,25 @@ class TActionList : public TCustomActionList {
   explicit TActionList(TComponent* AOwner);
 };
 
+// The link of a control to its action (TControl::Action).
+class TControlActionLink : public TActionLink {
+  TESSOR_CLASS(TControlActionLink, TActionLink)
+ public:
+  explicit TControlActionLink(TControl* AClient) : TActionLink(AClient), FControl(AClient) {}
+  void SetCaption(const String& Value) override;
+  void SetEnabled(bool Value) override;
+  void SetHint(const String& Value) override;
+  void SetHelpContext(Integer Value) override;
+  void SetVisible(bool Value) override;
+
+ private:
+  TControl* FControl;
+};
+// What TControl does with its link: runs the action (false: there is none or it did not run),
+// frees the link.
+bool ExecuteControlAction(TControlActionLink* Link, TControl* Control);
+void FreeControlActionLink(TControlActionLink*& Link);
+
 // ---- Standard edit actions -----------------------------------------------------------------
 
 // Acts on the focused edit control, or on Control when one is set.

@@ -15,6 +15,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Actions.h"
 #include "platform/ui/Menus.h"
 
 enum TControlProp {
@@ -25,7 +26,7 @@ enum TControlProp {
   cpOnCanResize, cpOnClick, cpOnConstrainedResize, cpOnContextPopup, cpOnDblClick, cpOnEnter, cpOnExit,
   cpOnKeyDown, cpOnKeyPress, cpOnKeyUp, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp,
   cpOnMouseWheel, cpOnMouseWheelDown, cpOnMouseWheelUp, cpOnResize,
-  cpPopupMenu
+  cpPopupMenu, cpAction
 };
 
 namespace ControlRegistrationDetail {
@@ -106,6 +107,7 @@ void PublishControlProps(TPropRegistrar<C>& r, std::initializer_list<TControlPro
       case cpOnMouseWheelUp: r.Property(u"OnMouseWheelUp", &TControl::OnMouseWheelUp, &TControl::OnMouseWheelUp); break;
       case cpOnResize: r.Property(u"OnResize", &TControl::OnResize, &TControl::OnResize); break;
       case cpPopupMenu: r.Property(u"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu); break;
+      case cpAction: r.Property(u"Action", &TControl::Action, &TControl::SetAction); break;
       case cpOnEnter:
       case cpOnExit:
       case cpOnKeyDown:

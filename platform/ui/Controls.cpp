@@ -8,6 +8,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Actions.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/internal/ControlsInternal.h"
 
@@ -262,6 +263,7 @@ TControl::~TControl() {
   ApplicationControlGone(this);
   if (CaptureControl == this) SetCaptureControl(nullptr);
   if (FParent) FParent->RemoveControl(this);
+  FreeControlActionLink(FActionLink);
 }
 
 void TControl::BeforeDestruction() {
@@ -709,6 +711,8 @@ void TControl::SetZOrder(bool TopMost) {
 }
 
 void TControl::Click() {
+  // A control with an action runs it instead of OnClick.
+  if (ExecuteControlAction(FActionLink, this)) return;
   if (OnClick) OnClick(this);
 }
 

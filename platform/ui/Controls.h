@@ -40,6 +40,8 @@ class TWinControl;
 class TCustomForm;
 class TControlCanvas;
 class TPopupMenu;
+class TBasicAction;
+class TControlActionLink;
 
 TESSOR_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 TESSOR_SET(TAlignSet, TAlign)
@@ -313,6 +315,10 @@ class TControl : public TComponent {
   // The menu a right click (or the menu key) opens over the control (Menus.cpp).
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
+  // The action the control shows (caption, enabled, visible, hint) and runs when clicked
+  // (Actions.cpp).
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
 
   // ---- Events
   TNotifyEvent OnClick;
@@ -433,6 +439,7 @@ class TControl : public TComponent {
   String FHelpKeyword;
   bool FUpdatingFont = false;
   TPopupMenu* FPopupMenu = nullptr;
+  TControlActionLink* FActionLink = nullptr;
 };
 
 // Window creation parameters (CreateParams).

@@ -111,6 +111,9 @@ void DrawMenuText(TCanvas* C, TRect R, const String& S, UINT Flags) {
 
 }  // namespace
 
+// An item freed while a menu shows it closes the menu (Menus loop below).
+void MenuItemGone(TMenuItem* Item);
+
 // ---------------------------------------------------------------------------------------------
 // The link between a menu item and its action
 
@@ -138,6 +141,7 @@ class TMenuActionLink : public TActionLink {
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) { FCommand = NewCommand(this); }
 
 TMenuItem::~TMenuItem() {
+  MenuItemGone(this);
   FActionLink.reset();
   while (!FItems.empty()) {
     TMenuItem* child = FItems.back();
@@ -745,6 +749,14 @@ TMenuItem* RunMenuLoop(TMenuItem* Root, bool RightToLeft, TPopupAlignment Alignm
 }
 
 }  // namespace
+
+void MenuItemGone(TMenuItem* Item) {
+  TMenuLoop* loop = ActiveLoop;
+  if (!loop) return;
+  if (loop->Chosen == Item) loop->Chosen = nullptr;
+  for (TMenuWindow* w = loop->Root; w; w = w->SubMenuWindow())
+    if (w->ParentItem() == Item) loop->Finish(nullptr);
+}
 
 TMenuLoopHook SetMenuLoopHook(TMenuLoopHook Hook) {
   TMenuLoopHook old = std::move(LoopHookSlot());

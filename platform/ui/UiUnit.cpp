@@ -166,6 +166,7 @@ void InitControlsUnit() {
     r.Property(u"OnChange", &TCustomEdit::OnChange, &TCustomEdit::OnChange);
     PublishControlProps(r, {cpOnClick, cpOnContextPopup, cpOnDblClick, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress,
                             cpOnKeyUp, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp});
+    PublishControlProps(r, {cpAction});
     PublishControlProps(r, {cpPopupMenu});
   });
 
@@ -182,6 +183,7 @@ void InitControlsUnit() {
     r.Property(u"WordWrap", &TButtonControl::WordWrap, &TButtonControl::SetWordWrap).Default(false);
     PublishControlProps(r, {cpOnClick, cpOnContextPopup, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress, cpOnKeyUp,
                             cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp});
+    PublishControlProps(r, {cpAction});
     PublishControlProps(r, {cpPopupMenu});
   });
 
@@ -202,6 +204,7 @@ void InitControlsUnit() {
     r.Property(u"WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default(false);
     PublishControlProps(r, {cpOnClick, cpOnContextPopup, cpOnDblClick, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave,
                             cpOnMouseMove, cpOnMouseUp});
+    PublishControlProps(r, {cpAction});
     PublishControlProps(r, {cpPopupMenu});
   });
 
@@ -229,6 +232,7 @@ void InitControlsUnit() {
                             cpOnCanResize,
                             cpOnClick, cpOnConstrainedResize, cpOnContextPopup, cpOnDblClick, cpOnEnter, cpOnExit,
                             cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp, cpOnResize});
+    PublishControlProps(r, {cpAction});
     PublishControlProps(r, {cpPopupMenu});
   });
 

@@ -148,6 +148,36 @@ TEST_F(ActionsTest, MenuItemsFollowTheirActionAndRunIt) {
   EXPECT_EQ(Log.size(), 1u);
 }
 
+TEST_F(ActionsTest, ControlsFollowTheirActionAndRunItWhenClicked) {
+  TAction* a = NewAction(u"actBank");
+  a->SetCaption(u"انبار");
+  a->SetHint(u"انبار کالا");
+  auto* b = new TButton(Form);
+  b->SetParent(Form);
+  b->SetBounds(10, 50, 100, 28);
+  Integer clicks = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  b->SetAction(a);
+  EXPECT_EQ(b->Caption(), u"انبار");
+  EXPECT_EQ(b->Hint(), u"انبار کالا");
+  Pump();
+  ClickAt(b, TPoint(50, 14));
+  EXPECT_EQ(Log, std::vector<String>{u"actBank"});
+  EXPECT_EQ(clicks, 0);  // the action runs instead
+  a->SetEnabled(false);
+  EXPECT_FALSE(b->Enabled());
+  a->SetVisible(false);
+  EXPECT_FALSE(b->Visible());
+  a->Free();
+  EXPECT_EQ(b->Action(), nullptr);
+  a = nullptr;
+  b->SetVisible(true);
+  b->SetEnabled(true);
+  Pump();
+  ClickAt(b, TPoint(50, 14));
+  EXPECT_EQ(clicks, 1);  // without its action the button's own handler runs
+}
+
 TEST_F(ActionsTest, CheckAndRadioActions) {
   TAction* a4 = NewAction(u"actPageA4");
   TAction* a5 = NewAction(u"actPageA5");
@@ -275,6 +305,11 @@ TEST_F(ActionsTest, ActionListsComeFromAFormDescription) {
       Action = acNew
     end
   end
+  object Button1: TButton
+    Left = 8
+    Top = 8
+    Action = acNew
+  end
 end
 )");
   auto* list = dynamic_cast<TActionList*>(f->FindComponent(u"actlst1"));
@@ -294,6 +329,10 @@ end
   EXPECT_EQ(n1->Action(), acNew);
   EXPECT_EQ(n1->Caption(), u"جديد");
   EXPECT_EQ(n1->ShortCut(), 16462);
+  auto* b1 = dynamic_cast<TButton*>(f->FindComponent(u"Button1"));
+  ASSERT_NE(b1, nullptr);
+  EXPECT_EQ(b1->Action(), acNew);
+  EXPECT_EQ(b1->Caption(), u"جديد");
 }
 
 }  // namespace

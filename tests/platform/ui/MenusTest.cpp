@@ -212,6 +212,43 @@ TEST_F(MenusTest, TheMouseChoosesAndOpensSubMenus) {
   EXPECT_EQ(Log, std::vector<String>{u"Open"});
 }
 
+TEST_F(MenusTest, AMenuFreedWhileItShowsCloses) {
+  bool ran = false;
+  {
+    ScopedMenuHook hook([&](TMenuWindow*) {
+      ran = true;
+      PressKey(VK_DOWN);
+      TObject::Free(Menu);
+    });
+    TPopupMenu* m = Menu;
+    TPoint p = Form->ClientToScreen(TPoint(40, 40));
+    m->Popup(p.X, p.Y);
+  }
+  Menu = nullptr;
+  Pump();
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(Log.empty());
+  // An item freed by its own click handler is no trouble either.
+  auto* m2 = new TPopupMenu(Form);
+  auto* self = NewItem(Form, u"Gone");
+  self->OnClick = [&](TObject* s) {
+    Log.push_back(u"gone");
+    TObject::Free(s);
+  };
+  m2->Items()->Add(self);
+  {
+    ScopedMenuHook hook([&](TMenuWindow*) {
+      PressKey(VK_DOWN);
+      PressKey(VK_RETURN);
+    });
+    TPoint p = Form->ClientToScreen(TPoint(40, 40));
+    m2->Popup(p.X, p.Y);
+  }
+  Pump();
+  EXPECT_EQ(Log, std::vector<String>{u"gone"});
+  EXPECT_EQ(m2->Items()->Count(), 0);
+}
+
 TEST_F(MenusTest, RadioItemsOfAGroupExcludeEachOther) {
   auto* a = NewItem(Form, u"A4");
   auto* b = NewItem(Form, u"A5");
@@ -262,6 +299,15 @@ TEST_F(MenusTest, AFocusedControlsPopupMenuAnswersItsShortcutsBeforeTheControl) 
   EXPECT_EQ(Edit->PopupMenu(), nullptr);
   PressKey('S', TShiftState{ssCtrl});
   EXPECT_EQ(Log.size(), 2u);
+  // The form's main menu answers too, sub-menus included.
+  auto* main = new TMainMenu(Form);
+  auto* file = NewItem(Form, u"&File", &Log);
+  auto* quit = NewItem(Form, u"&Quit", &Log);
+  quit->SetShortCut(TextToShortCut(u"Ctrl+Q"));
+  file->Add(quit);
+  main->Items()->Add(file);
+  PressKey('Q', TShiftState{ssCtrl});
+  EXPECT_EQ(Log.back(), u"Quit");
 }
 
 TEST_F(MenusTest, TheContextMenuRequestOpensTheControlsMenuAtThePoint) {
