@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/ui/Actions.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/internal/ControlsInternal.h"
 #include "platform/ui/internal/WindowHandle.h"
@@ -378,6 +379,7 @@ void TApplication::Idle() {
   bool done = true;
   try {
     if (OnIdle) OnIdle(this, done);
+    UpdateActionsAtIdle();
   } catch (...) {
     HandleException(this);
   }

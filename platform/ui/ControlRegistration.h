@@ -15,6 +15,8 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Menus.h"
 
 enum TControlProp {
   cpAlign, cpAnchors, cpAutoSize, cpBiDiMode, cpCaption, cpColor, cpConstraints, cpCtl3D, cpDoubleBuffered,
@@ -23,7 +25,8 @@ enum TControlProp {
   // Events.
   cpOnCanResize, cpOnClick, cpOnConstrainedResize, cpOnContextPopup, cpOnDblClick, cpOnEnter, cpOnExit,
   cpOnKeyDown, cpOnKeyPress, cpOnKeyUp, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp,
-  cpOnMouseWheel, cpOnMouseWheelDown, cpOnMouseWheelUp, cpOnResize
+  cpOnMouseWheel, cpOnMouseWheelDown, cpOnMouseWheelUp, cpOnResize,
+  cpPopupMenu, cpAction
 };
 
 namespace ControlRegistrationDetail {
@@ -103,6 +106,8 @@ void PublishControlProps(TPropRegistrar<C>& r, std::initializer_list<TControlPro
         break;
       case cpOnMouseWheelUp: r.Property(u"OnMouseWheelUp", &TControl::OnMouseWheelUp, &TControl::OnMouseWheelUp); break;
       case cpOnResize: r.Property(u"OnResize", &TControl::OnResize, &TControl::OnResize); break;
+      case cpPopupMenu: r.Property(u"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu); break;
+      case cpAction: r.Property(u"Action", &TControl::Action, &TControl::SetAction); break;
       case cpOnEnter:
       case cpOnExit:
       case cpOnKeyDown:

@@ -8,6 +8,8 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/internal/ControlsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TSizeConstraints, TPersistent)
@@ -261,6 +263,7 @@ TControl::~TControl() {
   ApplicationControlGone(this);
   if (CaptureControl == this) SetCaptureControl(nullptr);
   if (FParent) FParent->RemoveControl(this);
+  FreeControlActionLink(FActionLink);
 }
 
 void TControl::BeforeDestruction() {
@@ -708,6 +711,8 @@ void TControl::SetZOrder(bool TopMost) {
 }
 
 void TControl::Click() {
+  // A control with an action runs it instead of OnClick.
+  if (ExecuteControlAction(FActionLink, this)) return;
   if (OnClick) OnClick(this);
 }
 
@@ -874,6 +879,7 @@ void TControl::WMContextMenu(TMessage& Message) {
   TPoint client = pos.X == -1 && pos.Y == -1 ? TPoint(-1, -1) : ScreenToClient(pos);
   bool handled = false;
   DoContextPopup(client, handled);
+  if (!handled && PopupControlMenu(this, pos)) handled = true;
   Message.Result = handled ? 1 : 0;
   if (!handled) DefaultHandler(Message);
 }

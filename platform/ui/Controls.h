@@ -39,6 +39,9 @@
 class TWinControl;
 class TCustomForm;
 class TControlCanvas;
+class TPopupMenu;
+class TBasicAction;
+class TControlActionLink;
 
 TESSOR_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 TESSOR_SET(TAlignSet, TAlign)
@@ -315,6 +318,14 @@ class TControl : public TComponent {
   virtual void Click();
   virtual void DblClick();
 
+  // The menu a right click (or the menu key) opens over the control (Menus.cpp).
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* Value);
+  // The action the control shows (caption, enabled, visible, hint) and runs when clicked
+  // (Actions.cpp).
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+
   // ---- Events
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -447,6 +458,8 @@ class TControl : public TComponent {
   Integer FHelpContext = 0;
   String FHelpKeyword;
   bool FUpdatingFont = false;
+  TPopupMenu* FPopupMenu = nullptr;
+  TControlActionLink* FActionLink = nullptr;
 };
 
 // Window creation parameters (CreateParams).

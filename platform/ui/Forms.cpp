@@ -12,6 +12,8 @@
 #include "platform/classes/Encoding.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/internal/ControlsInternal.h"
 #include "platform/ui/internal/WindowHandle.h"
 
@@ -917,6 +919,8 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
 bool TCustomForm::IsShortCut(TMessage& Message) {
   bool handled = false;
   if (OnShortCut) OnShortCut(Message, handled);
+  if (!handled) handled = IsMenuShortCut(this, Message);
+  if (!handled) handled = IsActionShortCut(this, Message);
   return handled;
 }
 

@@ -13,6 +13,8 @@
 #include "platform/ui/Grids.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Ribbon.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/internal/ControlsInternal.h"
@@ -144,6 +146,7 @@ void InitControlsUnit() {
     PublishControlProps(r, {cpOnResize});
     r.Property(u"OnShortCut", &TCustomForm::OnShortCut, &TCustomForm::OnShortCut);
     r.Property(u"OnShow", &TCustomForm::OnShow, &TCustomForm::OnShow);
+    PublishControlProps(r, {cpPopupMenu});
   });
 
   RegisterClassProps<TEdit>([](TPropRegistrar<TEdit>& r) {
@@ -173,6 +176,8 @@ void InitControlsUnit() {
     r.Property(u"OnChange", &TCustomEdit::OnChange, &TCustomEdit::OnChange);
     PublishControlProps(r, {cpOnClick, cpOnContextPopup, cpOnDblClick, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress,
                             cpOnKeyUp, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp});
+    PublishControlProps(r, {cpAction});
+    PublishControlProps(r, {cpPopupMenu});
   });
 
   RegisterClassProps<TButton>([](TPropRegistrar<TButton>& r) {
@@ -188,6 +193,8 @@ void InitControlsUnit() {
     r.Property(u"WordWrap", &TButtonControl::WordWrap, &TButtonControl::SetWordWrap).Default(false);
     PublishControlProps(r, {cpOnClick, cpOnContextPopup, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress, cpOnKeyUp,
                             cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp});
+    PublishControlProps(r, {cpAction});
+    PublishControlProps(r, {cpPopupMenu});
   });
 
   RegisterClassProps<TLabel>([](TPropRegistrar<TLabel>& r) {
@@ -207,6 +214,8 @@ void InitControlsUnit() {
     r.Property(u"WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default(false);
     PublishControlProps(r, {cpOnClick, cpOnContextPopup, cpOnDblClick, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave,
                             cpOnMouseMove, cpOnMouseUp});
+    PublishControlProps(r, {cpAction});
+    PublishControlProps(r, {cpPopupMenu});
   });
 
   RegisterClassProps<TPanel>([](TPropRegistrar<TPanel>& r) {
@@ -233,6 +242,8 @@ void InitControlsUnit() {
                             cpOnCanResize,
                             cpOnClick, cpOnConstrainedResize, cpOnContextPopup, cpOnDblClick, cpOnEnter, cpOnExit,
                             cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp, cpOnResize});
+    PublishControlProps(r, {cpAction});
+    PublishControlProps(r, {cpPopupMenu});
   });
 
   RegisterClassProps<TTimer>([](TPropRegistrar<TTimer>& r) {
@@ -264,6 +275,9 @@ void InitUiUnit() {
   InitMaskEditUnit();
   InitGridsUnit();
   RegisterViewControls();
+  InitMenusUnit();
+  InitActionsUnit();
+  InitRibbonUnit();
   RegisterStandardWindowClasses();
   HandleWindowExceptionHook = WindowException;
   ApplicationMessageHook = ApplicationPreprocess;
@@ -299,5 +313,8 @@ void DoneUiUnit() {
   DoneCommonControlsUnit();
   DoneGridsUnit();
   DoneMaskEditUnit();
+  DoneRibbonUnit();
+  DoneActionsUnit();
+  DoneMenusUnit();
   DoneControlsUnit();
 }

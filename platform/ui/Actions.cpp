@@ -1,0 +1,679 @@
+#include "platform/ui/Actions.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Formatting.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/internal/ControlsInternal.h"
+
+TESSOR_IMPLEMENT_CLASS(TBasicActionLink, TObject)
+TESSOR_IMPLEMENT_CLASS(TActionLink, TBasicActionLink)
+TESSOR_IMPLEMENT_CLASS(TControlActionLink, TActionLink)
+TESSOR_IMPLEMENT_CLASS(TBasicAction, TComponent)
+TESSOR_IMPLEMENT_CLASS(TContainedAction, TBasicAction)
+TESSOR_IMPLEMENT_CLASS(TShortCutList, TStringList)
+TESSOR_IMPLEMENT_CLASS(TCustomAction, TContainedAction)
+TESSOR_IMPLEMENT_CLASS(TAction, TCustomAction)
+TESSOR_IMPLEMENT_CLASS(TCustomActionList, TComponent)
+TESSOR_IMPLEMENT_CLASS(TActionList, TCustomActionList)
+TESSOR_IMPLEMENT_CLASS(TEditAction, TAction)
+TESSOR_IMPLEMENT_CLASS(TEditCut, TEditAction)
+TESSOR_IMPLEMENT_CLASS(TEditCopy, TEditAction)
+TESSOR_IMPLEMENT_CLASS(TEditPaste, TEditAction)
+TESSOR_IMPLEMENT_CLASS(TEditSelectAll, TEditAction)
+TESSOR_IMPLEMENT_CLASS(TEditUndo, TEditAction)
+TESSOR_IMPLEMENT_CLASS(TEditDelete, TEditAction)
+
+namespace {
+
+// Every action list alive, for the idle update.
+std::vector<TCustomActionList*>& AllLists() {
+  static std::vector<TCustomActionList*> lists;
+  return lists;
+}
+
+// The control the standard actions act on: the focused one.
+TObject* ActionTarget() {
+  if (!Screen) return nullptr;
+  if (TWinControl* c = Screen->ActiveControl()) return c;
+  HWND focus = GetFocus();
+  return focus ? FindControl(focus) : nullptr;
+}
+
+// An action without handlers of its own goes to the focused control, then its parents.
+bool DispatchToTarget(TBasicAction* Action, bool Execute) {
+  TObject* target = ActionTarget();
+  for (auto* c = dynamic_cast<TControl*>(target); c; c = c->Parent()) {
+    if (!Action->HandlesTarget(c)) continue;
+    if (Execute) Action->ExecuteTarget(c);
+    else Action->UpdateTarget(c);
+    return true;
+  }
+  return false;
+}
+
+TCustomForm* FormOf(TComponent* C) {
+  for (; C; C = C->Owner())
+    if (auto* f = dynamic_cast<TCustomForm*>(C)) return f;
+  return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TBasicActionLink
+
+TBasicActionLink::TBasicActionLink(TObject* AClient) : FClient(AClient) {}
+
+TBasicActionLink::~TBasicActionLink() {
+  if (FAction) FAction->UnRegisterChanges(this);
+}
+
+void TBasicActionLink::SetAction(TBasicAction* Value) {
+  if (Value == FAction) return;
+  if (FAction) FAction->UnRegisterChanges(this);
+  FAction = Value;
+  if (FAction) FAction->RegisterChanges(this);
+}
+
+bool TBasicActionLink::Execute(TComponent* AComponent) {
+  if (!FAction) return false;
+  FAction->SetActionComponent(AComponent);
+  struct Reset {
+    TBasicAction*& A;
+    ~Reset() {
+      if (A) A->SetActionComponent(nullptr);
+    }
+  } reset{FAction};
+  return FAction->Execute();
+}
+
+bool TBasicActionLink::Update() { return FAction && FAction->Update(); }
+
+void TBasicActionLink::Change() {
+  if (OnChange) OnChange(FClient);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TActionLink
+
+void TActionLink::SetAction(TBasicAction* Value) {
+  TBasicActionLink::SetAction(Value);
+  auto* a = dynamic_cast<TCustomAction*>(Value);
+  if (!a) return;
+  SetCaption(a->Caption());
+  SetChecked(a->Checked());
+  SetEnabled(a->Enabled());
+  SetGroupIndex(a->GroupIndex());
+  SetHelpContext(a->HelpContext());
+  SetHint(a->Hint());
+  SetImageIndex(a->ImageIndex());
+  SetShortCut(a->ShortCut());
+  SetVisible(a->Visible());
+  SetAutoCheck(a->AutoCheck());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBasicAction
+
+TBasicAction::TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
+
+TBasicAction::~TBasicAction() {
+  // Clients forget the action before it goes.
+  while (!FClients.empty()) {
+    TBasicActionLink* link = FClients.back();
+    FClients.pop_back();
+    link->FAction = nullptr;
+  }
+}
+
+void TBasicAction::BeforeDestruction() {
+  TComponent::BeforeDestruction();
+  while (!FClients.empty()) {
+    TBasicActionLink* link = FClients.back();
+    FClients.pop_back();
+    link->FAction = nullptr;
+    link->Change();
+  }
+}
+
+bool TBasicAction::Execute() {
+  if (OnExecute) {
+    OnExecute(this);
+    return true;
+  }
+  return DispatchToTarget(this, true);
+}
+
+bool TBasicAction::Update() {
+  if (OnUpdate) {
+    OnUpdate(this);
+    return true;
+  }
+  return DispatchToTarget(this, false);
+}
+
+bool TBasicAction::HandlesTarget(TObject*) { return false; }
+void TBasicAction::UpdateTarget(TObject*) {}
+void TBasicAction::ExecuteTarget(TObject*) {}
+
+void TBasicAction::SetActionComponent(TComponent* Value) {
+  if (FActionComponent == Value) return;
+  if (FActionComponent) FActionComponent->RemoveFreeNotification(this);
+  FActionComponent = Value;
+  if (FActionComponent) FActionComponent->FreeNotification(this);
+}
+
+void TBasicAction::RegisterChanges(TBasicActionLink* Value) {
+  if (std::find(FClients.begin(), FClients.end(), Value) == FClients.end()) FClients.push_back(Value);
+}
+
+void TBasicAction::UnRegisterChanges(TBasicActionLink* Value) {
+  auto it = std::find(FClients.begin(), FClients.end(), Value);
+  if (it != FClients.end()) {
+    FClients.erase(it);
+    Value->FAction = nullptr;
+  }
+}
+
+void TBasicAction::Change() {
+  // A client's change handler may drop its link.
+  std::vector<TBasicActionLink*> clients = FClients;
+  for (TBasicActionLink* l : clients)
+    if (std::find(FClients.begin(), FClients.end(), l) != FClients.end()) l->Change();
+}
+
+void TBasicAction::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FActionComponent) FActionComponent = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TContainedAction
+
+TContainedAction::TContainedAction(TComponent* AOwner) : TBasicAction(AOwner) {}
+
+TContainedAction::~TContainedAction() {
+  if (FActionList) FActionList->RemoveAction(this);
+}
+
+void TContainedAction::SetActionList(TCustomActionList* Value) {
+  if (Value == FActionList) return;
+  if (FActionList) FActionList->RemoveAction(this);
+  if (Value) Value->AddAction(this);
+}
+
+void TContainedAction::SetCategory(const String& Value) {
+  if (FCategory == Value) return;
+  FCategory = Value;
+  if (FActionList) FActionList->Change();
+}
+
+Integer TContainedAction::Index() const { return FActionList ? FActionList->IndexOfAction(this) : -1; }
+
+void TContainedAction::SetIndex(Integer Value) {
+  if (!FActionList) return;
+  auto& v = FActionList->FActions;
+  Integer cur = Index();
+  Value = std::clamp<Integer>(Value, 0, Integer(v.size()) - 1);
+  if (cur < 0 || cur == Value) return;
+  v.erase(v.begin() + cur);
+  v.insert(v.begin() + Value, this);
+  FActionList->Change();
+}
+
+TComponent* TContainedAction::GetParentComponent() const { return FActionList; }
+
+void TContainedAction::SetParentComponent(TComponent* Value) {
+  if (auto* l = dynamic_cast<TCustomActionList*>(Value)) SetActionList(l);
+}
+
+bool TContainedAction::Execute() {
+  if (FActionList && FActionList->State() != asNormal) return false;
+  if (FActionList && FActionList->ExecuteAction(this)) return true;
+  return TBasicAction::Execute();
+}
+
+bool TContainedAction::Update() {
+  if (FActionList && FActionList->State() != asNormal) return false;
+  if (FActionList && FActionList->UpdateAction(this)) return true;
+  return TBasicAction::Update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TShortCutList
+
+TShortCut TShortCutList::ShortCuts(Integer Index) const { return TextToShortCut(Strings(Index)); }
+
+Integer TShortCutList::IndexOfShortCut(TShortCut ShortCut) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (ShortCuts(i) == ShortCut) return i;
+  return -1;
+}
+
+Integer TShortCutList::AddShortCut(TShortCut ShortCut) { return Add(ShortCutToText(ShortCut)); }
+
+// ---------------------------------------------------------------------------------------------
+// TCustomAction
+
+TCustomAction::TCustomAction(TComponent* AOwner)
+    : TContainedAction(AOwner), FSecondaryShortCuts(std::make_unique<TShortCutList>()) {}
+
+TCustomAction::~TCustomAction() = default;
+
+#define TESSOR_ACTION_TELL(Setter, Value)                                              \
+  do {                                                                                 \
+    std::vector<TBasicActionLink*> clients = FClients;                                 \
+    for (TBasicActionLink* l : clients)                                                \
+      if (auto* al = dynamic_cast<TActionLink*>(l)) al->Setter(Value);                 \
+    Change();                                                                          \
+  } while (false)
+
+void TCustomAction::SetCaption(const String& Value) {
+  if (FCaption == Value) return;
+  FCaption = Value;
+  TESSOR_ACTION_TELL(SetCaption, Value);
+}
+
+void TCustomAction::SetChecked(bool Value) {
+  if (FChecked == Value || FChecking) return;
+  FChecking = true;
+  struct Done {
+    bool& F;
+    ~Done() { F = false; }
+  } done{FChecking};
+  FChecked = Value;
+  TESSOR_ACTION_TELL(SetChecked, Value);
+  if (Value && FGroupIndex > 0 && ActionList()) {
+    for (Integer i = 0; i < ActionList()->ActionCount(); ++i) {
+      auto* other = dynamic_cast<TCustomAction*>(ActionList()->Actions(i));
+      if (other && other != this && other->FGroupIndex == FGroupIndex) other->SetChecked(false);
+    }
+  }
+}
+
+void TCustomAction::SetGroupIndex(Integer Value) {
+  if (FGroupIndex == Value) return;
+  FGroupIndex = Value;
+  TESSOR_ACTION_TELL(SetGroupIndex, Value);
+  // A checked action joining a group keeps the group with one checked action.
+  if (FChecked && FGroupIndex > 0 && ActionList()) {
+    bool keep = FChecked;
+    FChecked = false;
+    SetChecked(keep);
+  }
+}
+
+void TCustomAction::SetAutoCheck(bool Value) {
+  if (FAutoCheck == Value) return;
+  FAutoCheck = Value;
+  TESSOR_ACTION_TELL(SetAutoCheck, Value);
+}
+
+void TCustomAction::SetEnabled(bool Value) {
+  if (FEnabled == Value) return;
+  if (ActionList() && ActionList()->State() == asSuspendedEnabled) Value = true;
+  FEnabled = Value;
+  TESSOR_ACTION_TELL(SetEnabled, Value);
+}
+
+void TCustomAction::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  TESSOR_ACTION_TELL(SetVisible, Value);
+}
+
+void TCustomAction::SetHint(const String& Value) {
+  if (FHint == Value) return;
+  FHint = Value;
+  TESSOR_ACTION_TELL(SetHint, Value);
+}
+
+void TCustomAction::SetImageIndex(Integer Value) {
+  if (FImageIndex == Value) return;
+  FImageIndex = Value;
+  TESSOR_ACTION_TELL(SetImageIndex, Value);
+}
+
+void TCustomAction::SetHelpContext(Integer Value) {
+  if (FHelpContext == Value) return;
+  FHelpContext = Value;
+  TESSOR_ACTION_TELL(SetHelpContext, Value);
+}
+
+void TCustomAction::SetShortCut(TShortCut Value) {
+  if (FShortCut == Value) return;
+  FShortCut = Value;
+  TESSOR_ACTION_TELL(SetShortCut, Value);
+}
+
+#undef TESSOR_ACTION_TELL
+
+void TCustomAction::SetSecondaryShortCuts(TShortCutList* Value) { FSecondaryShortCuts->Assign(Value); }
+
+bool TCustomAction::HasShortCut(TShortCut Value) const {
+  if (Value == 0) return false;
+  return FShortCut == Value || FSecondaryShortCuts->IndexOfShortCut(Value) >= 0;
+}
+
+void TCustomAction::Loaded() {
+  TContainedAction::Loaded();
+  // Read before the list was known: settle the group now.
+  if (FChecked && FGroupIndex > 0) {
+    FChecked = false;
+    SetChecked(true);
+  }
+}
+
+bool TCustomAction::Execute() {
+  if (ActionList() && ActionList()->State() != asNormal) return false;
+  Update();
+  if (!FEnabled || !FVisible) return false;
+  // A group's checked action stays checked: only a lone check action toggles off.
+  if (FAutoCheck && !(FChecked && FGroupIndex > 0)) SetChecked(!FChecked);
+  return TContainedAction::Execute();
+}
+
+bool TCustomAction::Update() {
+  bool handled = TContainedAction::Update();
+  if (!handled && FDisableIfNoHandler) SetEnabled(false);
+  return handled;
+}
+
+TAction::TAction(TComponent* AOwner) : TCustomAction(AOwner) {}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomActionList
+
+TCustomActionList::TCustomActionList(TComponent* AOwner) : TComponent(AOwner) { AllLists().push_back(this); }
+
+TCustomActionList::~TCustomActionList() {
+  auto& all = AllLists();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  for (TContainedAction* a : FActions) a->FActionList = nullptr;
+  FActions.clear();
+}
+
+void TCustomActionList::BeforeDestruction() {
+  TComponent::BeforeDestruction();
+  auto& all = AllLists();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+TContainedAction* TCustomActionList::Actions(Integer Index) const {
+  if (Index < 0 || Index >= ActionCount())
+    throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
+  return FActions[size_t(Index)];
+}
+
+void TCustomActionList::AddAction(TContainedAction* Action) {
+  if (!Action || Action->FActionList == this) return;
+  if (Action->FActionList) Action->FActionList->RemoveAction(Action);
+  FActions.push_back(Action);
+  Action->FActionList = this;
+  Action->FreeNotification(this);
+  Change();
+}
+
+void TCustomActionList::RemoveAction(TContainedAction* Action) {
+  auto it = std::find(FActions.begin(), FActions.end(), Action);
+  if (it == FActions.end()) return;
+  FActions.erase(it);
+  Action->FActionList = nullptr;
+  if (!ComponentState().Contains(csDestroying)) Change();
+}
+
+Integer TCustomActionList::IndexOfAction(const TContainedAction* Action) const {
+  auto it = std::find(FActions.begin(), FActions.end(), Action);
+  return it == FActions.end() ? -1 : Integer(it - FActions.begin());
+}
+
+void TCustomActionList::SetImages(TCustomImageList* Value) {
+  if (FImages == Value) return;
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
+  Change();
+}
+
+void TCustomActionList::SetState(TActionListState Value) {
+  if (FState == Value) return;
+  FState = Value;
+  if (FState == asSuspendedEnabled)
+    for (TContainedAction* a : FActions)
+      if (auto* ca = dynamic_cast<TCustomAction*>(a)) ca->SetEnabled(true);
+}
+
+bool TCustomActionList::ExecuteAction(TBasicAction* Action) {
+  bool handled = false;
+  if (OnExecute) OnExecute(Action, handled);
+  return handled;
+}
+
+bool TCustomActionList::UpdateAction(TBasicAction* Action) {
+  bool handled = false;
+  if (OnUpdate) OnUpdate(Action, handled);
+  return handled;
+}
+
+bool TCustomActionList::IsShortCut(TMessage& Message) {
+  if (FState != asNormal) return false;
+  TShortCut sc = ShortCut(Word(Message.WParam), KeyDataToShiftState(Message.LParam));
+  if (sc == 0) return false;
+  for (size_t i = 0; i < FActions.size(); ++i) {
+    auto* a = dynamic_cast<TCustomAction*>(FActions[i]);
+    if (!a || !a->HasShortCut(sc)) continue;
+    // Bring the state up to date: the key may come before the next idle update.
+    a->Update();
+    if (!a->Enabled() || !a->Visible()) continue;
+    a->Execute();
+    return true;
+  }
+  return false;
+}
+
+void TCustomActionList::UpdateActions() {
+  if (FState != asNormal) return;
+  std::vector<TContainedAction*> actions = FActions;
+  for (TContainedAction* a : actions) {
+    if (std::find(FActions.begin(), FActions.end(), a) == FActions.end()) continue;
+    a->Update();
+  }
+}
+
+void TCustomActionList::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (TContainedAction* a : FActions)
+    if (a->Owner() == Root) Proc(a);
+}
+
+void TCustomActionList::SetChildOrder(TComponent* Child, Integer Order) {
+  if (auto* a = dynamic_cast<TContainedAction*>(Child)) a->SetIndex(Order);
+}
+
+void TCustomActionList::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FImages) FImages = nullptr;
+  if (auto* a = dynamic_cast<TContainedAction*>(AComponent)) RemoveAction(a);
+}
+
+void TCustomActionList::Change() {
+  if (OnChange) OnChange(this);
+}
+
+TActionList::TActionList(TComponent* AOwner) : TCustomActionList(AOwner) {}
+
+// ---------------------------------------------------------------------------------------------
+// Controls and their actions
+
+void TControlActionLink::SetCaption(const String& Value) { FControl->SetCaption(Value); }
+void TControlActionLink::SetEnabled(bool Value) { FControl->SetEnabled(Value); }
+void TControlActionLink::SetHint(const String& Value) { FControl->SetHint(Value); }
+void TControlActionLink::SetHelpContext(Integer Value) { FControl->SetHelpContext(Value); }
+void TControlActionLink::SetVisible(bool Value) { FControl->SetVisible(Value); }
+
+TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value) {
+  if (!Value) {
+    FreeControlActionLink(FActionLink);
+    return;
+  }
+  if (!FActionLink) FActionLink = new TControlActionLink(this);
+  FActionLink->SetAction(Value);
+}
+
+bool ExecuteControlAction(TControlActionLink* Link, TControl* Control) {
+  if (!Link || !Link->Action()) return false;
+  if (Control->ComponentState().Contains(csDestroying)) return false;
+  Link->Execute(Control);
+  return true;
+}
+
+void FreeControlActionLink(TControlActionLink*& Link) {
+  delete Link;
+  Link = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard edit actions
+
+TEditAction::TEditAction(TComponent* AOwner) : TAction(AOwner) { SetDisableIfNoHandler(true); }
+
+TEditAction::~TEditAction() = default;
+
+void TEditAction::SetControl(TCustomEdit* Value) {
+  if (FControl == Value) return;
+  if (FControl) FControl->RemoveFreeNotification(this);
+  FControl = Value;
+  if (FControl) FControl->FreeNotification(this);
+}
+
+bool TEditAction::HandlesTarget(TObject* Target) {
+  if (FControl) return Target == FControl && FControl->HandleAllocated();
+  auto* e = dynamic_cast<TCustomEdit*>(Target);
+  return e && e->HandleAllocated() && e->Focused();
+}
+
+TCustomEdit* TEditAction::GetControl(TObject* Target) const { return dynamic_cast<TCustomEdit*>(Target); }
+
+void TEditAction::Notification(TComponent* AComponent, TOperation Operation) {
+  TAction::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FControl) FControl = nullptr;
+}
+
+void TEditCut::ExecuteTarget(TObject* Target) { GetControl(Target)->CutToClipboard(); }
+void TEditCut::UpdateTarget(TObject* Target) {
+  TCustomEdit* e = GetControl(Target);
+  SetEnabled(e->SelLength() > 0 && !e->ReadOnly());
+}
+
+void TEditCopy::ExecuteTarget(TObject* Target) { GetControl(Target)->CopyToClipboard(); }
+void TEditCopy::UpdateTarget(TObject* Target) { SetEnabled(GetControl(Target)->SelLength() > 0); }
+
+void TEditPaste::ExecuteTarget(TObject* Target) { GetControl(Target)->PasteFromClipboard(); }
+void TEditPaste::UpdateTarget(TObject* Target) { SetEnabled(!GetControl(Target)->ReadOnly()); }
+
+void TEditSelectAll::ExecuteTarget(TObject* Target) { GetControl(Target)->SelectAll(); }
+void TEditSelectAll::UpdateTarget(TObject* Target) {
+  TCustomEdit* e = GetControl(Target);
+  Integer len = e->GetTextLen();
+  SetEnabled(len > 0 && e->SelLength() != len);
+}
+
+void TEditUndo::ExecuteTarget(TObject* Target) { GetControl(Target)->Undo(); }
+void TEditUndo::UpdateTarget(TObject* Target) {
+  TCustomEdit* e = GetControl(Target);
+  SetEnabled(e->CanUndo() && !e->ReadOnly());
+}
+
+void TEditDelete::ExecuteTarget(TObject* Target) { GetControl(Target)->ClearSelection(); }
+void TEditDelete::UpdateTarget(TObject* Target) {
+  TCustomEdit* e = GetControl(Target);
+  SetEnabled(e->SelLength() > 0 && !e->ReadOnly());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shortcuts and idle
+
+bool IsActionShortCut(TCustomForm* Form, TMessage& Message) {
+  if (!Form) return false;
+  std::vector<TCustomActionList*> lists = AllLists();
+  for (TCustomActionList* l : lists) {
+    auto& all = AllLists();
+    if (std::find(all.begin(), all.end(), l) == all.end()) continue;
+    if (FormOf(l) != Form) continue;
+    if (l->IsShortCut(Message)) return true;
+  }
+  return false;
+}
+
+void UpdateActionsAtIdle() {
+  std::vector<TCustomActionList*> lists = AllLists();
+  for (TCustomActionList* l : lists) {
+    auto& all = AllLists();
+    if (std::find(all.begin(), all.end(), l) == all.end()) continue;
+    if (l->ComponentState().Contains(csLoading) || l->ComponentState().Contains(csDestroying)) continue;
+    TCustomForm* f = FormOf(l);
+    if (f && !f->Visible()) continue;
+    try {
+      l->UpdateActions();
+    } catch (...) {
+      ApplicationHandleException(l);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+namespace {
+const std::initializer_list<TClass>& ActionClasses() {
+  static const std::initializer_list<TClass> classes = {
+      TBasicAction::StaticClass(), TContainedAction::StaticClass(), TCustomAction::StaticClass(),
+      TAction::StaticClass(),      TCustomActionList::StaticClass(), TActionList::StaticClass(),
+      TEditAction::StaticClass(),  TEditCut::StaticClass(),          TEditCopy::StaticClass(),
+      TEditPaste::StaticClass(),   TEditSelectAll::StaticClass(),    TEditUndo::StaticClass(),
+      TEditDelete::StaticClass()};
+  return classes;
+}
+bool SecondaryStored(TCustomAction* a) { return a->SecondaryShortCuts()->Count() > 0; }
+}  // namespace
+
+void InitActionsUnit() {
+  RegisterClassProps<TContainedAction>([](TPropRegistrar<TContainedAction>& r) {
+    r.Property(u"Category", &TContainedAction::Category, &TContainedAction::SetCategory);
+  });
+  RegisterClassProps<TAction>([](TPropRegistrar<TAction>& r) {
+    r.Property(u"AutoCheck", &TCustomAction::AutoCheck, &TCustomAction::SetAutoCheck).Default(false);
+    r.Property(u"Caption", &TCustomAction::Caption, &TCustomAction::SetCaption);
+    r.Property(u"Checked", &TCustomAction::Checked, &TCustomAction::SetChecked).Default(false);
+    r.Property(u"Enabled", &TCustomAction::Enabled, &TCustomAction::SetEnabled).Default(true);
+    r.Property(u"GroupIndex", &TCustomAction::GroupIndex, &TCustomAction::SetGroupIndex).Default(0);
+    r.Property(u"HelpContext", &TCustomAction::HelpContext, &TCustomAction::SetHelpContext).Default(0);
+    r.Property(u"Hint", &TCustomAction::Hint, &TCustomAction::SetHint);
+    r.Property(u"ImageIndex", &TCustomAction::ImageIndex, &TCustomAction::SetImageIndex).Default(-1);
+    r.Property(u"SecondaryShortCuts", &TCustomAction::SecondaryShortCuts, &TCustomAction::SetSecondaryShortCuts)
+        .Stored(&SecondaryStored);
+    r.Property(u"ShortCut", &TCustomAction::ShortCut, &TCustomAction::SetShortCut).Default(TShortCut(0));
+    r.Property(u"Visible", &TCustomAction::Visible, &TCustomAction::SetVisible).Default(true);
+    r.Property(u"OnExecute", &TBasicAction::OnExecute, &TBasicAction::OnExecute);
+    r.Property(u"OnUpdate", &TBasicAction::OnUpdate, &TBasicAction::OnUpdate);
+  });
+  RegisterClassProps<TEditAction>([](TPropRegistrar<TEditAction>& r) {
+    r.Property(u"Control", &TEditAction::Control, &TEditAction::SetControl);
+  });
+  RegisterClassProps<TActionList>([](TPropRegistrar<TActionList>& r) {
+    r.Property(u"Images", &TCustomActionList::Images, &TCustomActionList::SetImages);
+    r.Property(u"State", &TCustomActionList::State, &TCustomActionList::SetState).Default(asNormal);
+    r.Property(u"OnChange", &TCustomActionList::OnChange, &TCustomActionList::OnChange);
+    r.Property(u"OnExecute", &TCustomActionList::OnExecute, &TCustomActionList::OnExecute);
+    r.Property(u"OnUpdate", &TCustomActionList::OnUpdate, &TCustomActionList::OnUpdate);
+  });
+  RegisterClasses(ActionClasses());
+}
+
+void DoneActionsUnit() {
+  for (TClass c : ActionClasses()) UnRegisterClass(c);
+}
