@@ -2,6 +2,7 @@
 // forms, the hooks between the window layer and the controls, Application and Screen, and the
 // message boxes.
 #include "platform/rtl/Strings.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -241,6 +242,7 @@ void DoneControlsUnit() {
 void InitUiUnit() {
   InitControlsUnit();
   RegisterStandardWindowClasses();
+  InitDialogsUnit();
   HandleWindowExceptionHook = WindowException;
   ApplicationMessageHook = ApplicationPreprocess;
   if (!Screen) Screen = new TScreen(nullptr);
@@ -272,5 +274,6 @@ void DoneUiUnit() {
   ShutdownWindowLayer();
   ApplicationMessageHook = nullptr;
   HandleWindowExceptionHook = nullptr;
+  DoneDialogsUnit();
   DoneControlsUnit();
 }
