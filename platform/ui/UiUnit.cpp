@@ -2,6 +2,7 @@
 // forms, the hooks between the window layer and the controls, Application and Screen, and the
 // message boxes.
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/ExtCtrls.h"
@@ -271,6 +272,7 @@ void DoneUiUnit() {
     Screen = nullptr;
     s->Free();
   }
+  DoneClipboardUnit();
   ShutdownWindowLayer();
   ApplicationMessageHook = nullptr;
   HandleWindowExceptionHook = nullptr;
