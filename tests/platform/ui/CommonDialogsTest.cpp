@@ -416,3 +416,91 @@ TEST_F(CommonDialogsTest, PersianMessageBoxRightToLeftLooksRight) {
 }
 
 }  // namespace
+
+// ---- The desktop's own dialogs, answered as a person would (no hook) ----------------------
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QTimer>
+
+namespace {
+
+// Runs Answer on the modal dialog once it shows.
+void WhenModalShows(std::function<void(QDialog*)> Answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      Answer(d);
+    }
+  });
+  timer->start();
+}
+
+TEST_F(CommonDialogsTest, TheDesktopsFileDialogTakesFilterNameAndExtension) {
+  Touch(Dir / "old.fp3");
+  Application->SetBiDiMode(bdRightToLeft);
+  TSaveDialog d(nullptr);
+  d.SetFilter(u"فاکتور (*.fp3)|*.fp3|همه|*.*");
+  d.SetFilterIndex(2);
+  d.SetDefaultExt(u"fp3");
+  d.SetInitialDir(S(Dir.path()));
+  d.SetOptions({ofOverwritePrompt});
+  TCapture capture(mrYes);
+  bool shown = false;
+  WhenModalShows([&](QDialog* dialog) {
+    auto* f = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(f, nullptr);
+    shown = true;
+    EXPECT_EQ(f->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(f->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(f->nameFilters().size(), 2);
+    EXPECT_EQ(f->selectedNameFilter(), f->nameFilters()[1]);
+    f->selectNameFilter(f->nameFilters()[0]);
+    f->selectFile(QString::fromStdString((Dir / "old").string()));
+    dialog->accept();  // as the dialog's own button does
+  });
+  EXPECT_TRUE(d.Execute());
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(d.FileName(), S(Dir / "old.fp3"));
+  EXPECT_EQ(d.FilterIndex(), 1);
+  ASSERT_EQ(capture.Shown.size(), 1u);  // the file exists: asked before replacing it
+}
+
+TEST_F(CommonDialogsTest, TheDesktopsColourAndFontDialogs) {
+  TColorDialog colour(nullptr);
+  colour.SetColor(clNavy);
+  WhenModalShows([](QDialog* dialog) {
+    auto* c = qobject_cast<QColorDialog*>(dialog);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->currentColor(), QColor(0, 0, 128));
+    c->setCurrentColor(QColor(255, 0, 0));
+    c->accept();
+  });
+  EXPECT_TRUE(colour.Execute());
+  EXPECT_EQ(colour.Color(), clRed);
+  WhenModalShows([](QDialog* dialog) { dialog->reject(); });
+  EXPECT_FALSE(colour.Execute());
+  EXPECT_EQ(colour.Color(), clRed);
+
+  TFontDialog font(nullptr);
+  font.Font()->SetName(u"Tahoma");
+  font.Font()->SetSize(10);
+  WhenModalShows([](QDialog* dialog) {
+    auto* f = qobject_cast<QFontDialog*>(dialog);
+    ASSERT_NE(f, nullptr);
+    QFont chosen = f->currentFont();
+    chosen.setPointSize(16);
+    f->setCurrentFont(chosen);
+    f->accept();
+  });
+  EXPECT_TRUE(font.Execute());
+  EXPECT_EQ(font.Font()->Size(), 16);
+  EXPECT_FALSE(font.Font()->Name().empty());
+}
+
+}  // namespace
