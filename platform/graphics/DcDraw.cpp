@@ -861,8 +861,10 @@ BOOL DrawFrameControl(HDC DC, TRect* R, UINT Type, UINT State) {
       } else {
         TRect in = r;
         DrawEdge(DC, &in, EDGE_SUNKEN, BF_RECT | BF_ADJUST | (State & DFCS_FLAT ? BF_FLAT : 0) | (State & DFCS_MONO ? BF_MONO : 0));
-        FillSolid(DC, in, GetSysColor((State & (DFCS_INACTIVE | DFCS_PUSHED)) ? COLOR_BTNFACE : COLOR_WINDOW));
-        if (State & DFCS_CHECKED) checkMark(in, mark);
+        // A three-state box that is checked shows the third state: a grey mark on the face colour.
+        const bool mixed = (State & DFCS_BUTTON3STATE) && (State & DFCS_CHECKED);
+        FillSolid(DC, in, GetSysColor((mixed || (State & (DFCS_INACTIVE | DFCS_PUSHED))) ? COLOR_BTNFACE : COLOR_WINDOW));
+        if (State & DFCS_CHECKED) checkMark(in, mixed ? GetSysColor(COLOR_GRAYTEXT) : mark);
       }
       return true;
     case DFC_SCROLL:

@@ -321,6 +321,15 @@ class TGraphic : public TPersistent {
   virtual void SaveToStream(TStream* Stream) = 0;
   virtual void LoadFromFile(const String& FileName);
   virtual void SaveToFile(const String& FileName);
+  // The clipboard form of a picture class of its own: a clipboard format and its data (a global
+  // memory block, a bitmap or a metafile handle). The defaults have none (format 0); the
+  // clipboard then takes the picture as a bitmap.
+  virtual void LoadFromClipboardFormat(Word, void*, HPALETTE) {}
+  virtual void SaveToClipboardFormat(Word& AFormat, void*& AData, HPALETTE& APalette) {
+    AFormat = 0;
+    AData = nullptr;
+    APalette = nullptr;
+  }
 
   TNotifyEvent OnChange;
 

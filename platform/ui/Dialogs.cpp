@@ -30,6 +30,8 @@ String ApplicationName() {
   return ChangeFileExt(ExtractFileName(ExeFileName()), String());
 }
 
+bool ApplicationReadsRightToLeft() { return Application && Application->UseRightToLeftReading(); }
+
 String CaptionOfType(TMsgDlgType DlgType) {
   switch (DlgType) {
     case mtWarning: return u"Warning";
@@ -92,6 +94,7 @@ TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons B
   p.Buttons = Buttons.Empty() ? TMsgDlgButtons{mbOK} : Buttons;
   p.DefaultButton = DefaultButtonOf(p.Buttons);
   p.HelpCtx = HelpCtx;
+  p.RightToLeft = ApplicationReadsRightToLeft();
   return Show(p);
 }
 
@@ -102,6 +105,7 @@ void ShowMessage(const String& Msg) {
   p.DlgType = mtCustom;
   p.Buttons = {mbOK};
   p.DefaultButton = mbOK;
+  p.RightToLeft = ApplicationReadsRightToLeft();
   Show(p);
 }
 

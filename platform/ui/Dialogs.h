@@ -77,7 +77,8 @@ struct TMessageDlgParams {
   TMsgDlgButtons Buttons;            // shown in the order of TMsgDlgBtn
   TMsgDlgBtn DefaultButton = mbOK;   // one of Buttons
   Integer HelpCtx = 0;
-  bool RightToLeft = false;          // right-to-left reading order (MB_RTLREADING, MB_RIGHT)
+  bool RightToLeft = false;          // right to left: MB_RTLREADING or MB_RIGHT for MessageBox, the
+                                     // application's reading order for MessageDlg and ShowMessage
 };
 
 // Shows the box and answers the modal result of the button pressed (mrCancel when the box is
@@ -104,3 +105,10 @@ void ShowMessage(const String& Msg);
 // A box after Flags (button group, icon, default button, reading order); answers IDOK...IDNO.
 // Unknown button groups show OK alone.
 Integer MessageBox(const String& Text, const String& Caption, UINT Flags);
+
+// A one-line input box (our own form, so the modal hook drives it). InputQuery shows Value and,
+// when the user confirms, sets Value to the text entered and answers true; cancelled, it
+// answers false and leaves Value as it was. InputBox answers the text entered, or Default when
+// cancelled. Without the window layer both answer as cancelled.
+bool InputQuery(const String& ACaption, const String& APrompt, String& Value);
+String InputBox(const String& ACaption, const String& APrompt, const String& ADefault);

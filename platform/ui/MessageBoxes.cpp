@@ -69,6 +69,8 @@ TModalResult ShowMessageBoxWindow(const TMessageDlgParams& Params) {
   form->SetBorderStyle(bsDialog);
   form->SetPosition(poScreenCenter);
   form->SetCaption(Params.Caption);
+  // The reading order first, so the controls measure their text in it.
+  if (Params.RightToLeft) form->SetBiDiMode(bdRightToLeft);
   constexpr Integer margin = 12, spacing = 8, buttonWidth = 75, buttonHeight = 25;
 
   Integer iconWidth = 0;
@@ -89,6 +91,10 @@ TModalResult ShowMessageBoxWindow(const TMessageDlgParams& Params) {
     label->SetWidth(maxText);
     label->SetWordWrap(true);
   }
+  // Measured once (a right-to-left label grows to the left): placed again where the layout
+  // wants it, left to right, before the whole box is mirrored.
+  label->SetAutoSize(false);
+  label->SetBounds(margin + iconWidth, margin, label->Width(), label->Height());
 
   std::vector<TMsgDlgBtn> buttons;
   for (Integer b = mbYes; b <= mbHelp; ++b)
@@ -120,7 +126,6 @@ TModalResult ShowMessageBoxWindow(const TMessageDlgParams& Params) {
   }
   // Laid out left to right, then mirrored as a right-to-left dialog is.
   if (Params.RightToLeft) {
-    form->SetBiDiMode(bdRightToLeft);
     form->FlipChildren(true);
   }
   if (focus) form->SetActiveControl(focus);

@@ -3,6 +3,8 @@
 // message boxes.
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ButtonControls.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -279,6 +281,7 @@ void InitUiUnit() {
   InitActionsUnit();
   InitRibbonUnit();
   RegisterStandardWindowClasses();
+  InitDialogsUnit();
   HandleWindowExceptionHook = WindowException;
   ApplicationMessageHook = ApplicationPreprocess;
   if (!Screen) Screen = new TScreen(nullptr);
@@ -307,9 +310,11 @@ void DoneUiUnit() {
     Screen = nullptr;
     s->Free();
   }
+  DoneClipboardUnit();
   ShutdownWindowLayer();
   ApplicationMessageHook = nullptr;
   HandleWindowExceptionHook = nullptr;
+  DoneDialogsUnit();
   DoneCommonControlsUnit();
   DoneGridsUnit();
   DoneMaskEditUnit();

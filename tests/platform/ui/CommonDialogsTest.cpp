@@ -1,0 +1,506 @@
+// Dialogs run to completion without a person: file, colour, font, print and find dialogs
+// answered by the dialog hook (their checks and questions included), input boxes and real
+// message boxes driven through the modal hook, nested; right-to-left layout when the
+// application reads that way.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/Files.h"
+#include "platform/ui/CommonDialogs.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace {
+
+using namespace UiTest;
+using TestSupport::TCapture;
+
+// Answers file dialogs from a list; an empty list cancels.
+class TFileAnswers {
+ public:
+  explicit TFileAnswers(std::deque<std::vector<String>> Answers)
+      : FAnswers(std::move(Answers)), FOld(SetCommonDialogHook([this](TCommonDialog* d) { return Answer(d); })) {}
+  ~TFileAnswers() { SetCommonDialogHook(std::move(FOld)); }
+  Integer Calls = 0;
+
+ private:
+  bool Answer(TCommonDialog* Dialog) {
+    ++Calls;
+    auto* open = dynamic_cast<TOpenDialog*>(Dialog);
+    if (!open || FAnswers.empty()) return false;
+    open->SetAnswer(FAnswers.front());
+    FAnswers.pop_front();
+    return true;
+  }
+  std::deque<std::vector<String>> FAnswers;
+  TCommonDialogHook FOld;
+};
+
+void Touch(const std::filesystem::path& P) { std::ofstream(P) << "x"; }
+String S(const std::filesystem::path& P) { return FromUtf8(P.string()); }
+
+class CommonDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StrayBoxes().clear(); }
+  void TearDown() override {
+    Pump(1);
+    EXPECT_TRUE(StrayBoxes().empty()) << "a message box nobody expected";
+    Application->SetBiDiMode(bdLeftToRight);
+  }
+  TestSupport::TempDir Dir;
+};
+
+TEST_F(CommonDialogsTest, FileDialogsCheckTheAnswerAndAskAgain) {
+  Touch(Dir / "old.fp3");
+  Touch(Dir / "other.fp3");
+  const String dir = S(Dir.path());
+  struct Case {
+    const char* Name;
+    bool Save;
+    TOpenOptions Options;
+    String DefaultExt;
+    std::deque<std::vector<String>> Answers;
+    std::vector<TModalResult> BoxAnswers;  // to the questions asked, in order
+    bool Result;
+    String FileName;                       // relative to the folder
+    Integer Boxes;
+    Integer HookCalls;
+  } cases[] = {
+      {"open, file must exist", false, {ofFileMustExist}, u"", {{u"missing.fp3"}, {u"old.fp3"}}, {}, true, u"old.fp3", 1, 2},
+      {"open, anything goes", false, {}, u"", {{u"missing.fp3"}}, {}, true, u"missing.fp3", 0, 1},
+      {"open, create prompt refused", false, {ofCreatePrompt}, u"", {{u"new.fp3"}, {u"old.fp3"}}, {mrNo}, true, u"old.fp3", 1, 2},
+      {"open, create prompt accepted", false, {ofCreatePrompt}, u"", {{u"new.fp3"}}, {mrYes}, true, u"new.fp3", 1, 1},
+      {"open, path must exist", false, {ofPathMustExist}, u"", {{u"nofolder/a.fp3"}}, {}, false, u"", 1, 2},
+      {"save, overwrite refused", true, {ofOverwritePrompt}, u"fp3", {{u"old.fp3"}, {u"new"}}, {mrNo}, true, u"new.fp3", 1, 2},
+      {"save, overwrite accepted", true, {ofOverwritePrompt}, u".fp3", {{u"old"}}, {mrYes}, true, u"old.fp3", 1, 1},
+      {"save, no prompt", true, {}, u"fp3", {{u"old.fp3"}}, {}, true, u"old.fp3", 0, 1},
+      {"save, extension kept", true, {}, u"fp3", {{u"a.prn"}}, {}, true, u"a.prn", 0, 1},
+      {"cancelled", true, {}, u"", {}, {}, false, u"", 0, 1},
+      {"a folder is no file", true, {}, u"", {{u"."}, {u"b.txt"}}, {}, true, u"b.txt", 1, 2},
+      // The same refused answer again ends the dialog instead of asking for ever.
+      {"same refusal twice", false, {ofFileMustExist}, u"", {{u"x.fp3"}, {u"x.fp3"}, {u"old.fp3"}}, {}, false, u"", 2, 2},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TOpenDialog> d(c.Save ? new TSaveDialog(nullptr) : new TOpenDialog(nullptr));
+    d->SetOptions(c.Options);
+    d->SetDefaultExt(c.DefaultExt);
+    d->SetInitialDir(dir);
+    size_t asked = 0;
+    TestSupport::TCapture capture;
+    SetMessageDlgHandler([&](const TMessageDlgParams& p) {
+      capture.Shown.push_back(p);
+      if (p.Buttons.Contains(mbYes)) return asked < c.BoxAnswers.size() ? c.BoxAnswers[asked++] : mrNo;
+      return mrOk;
+    });
+    TFileAnswers answers(c.Answers);
+    EXPECT_EQ(d->Execute(), c.Result);
+    EXPECT_EQ(answers.Calls, c.HookCalls);
+    EXPECT_EQ(Integer(capture.Shown.size()), c.Boxes);
+    EXPECT_EQ(asked, c.BoxAnswers.size());
+    if (c.Result) {
+      EXPECT_EQ(d->FileName(), S(Dir / ToUtf8(c.FileName)));
+      ASSERT_EQ(d->Files()->Count(), 1);
+      EXPECT_EQ(d->Files()->Strings(0), d->FileName());
+    } else {
+      EXPECT_EQ(d->Files()->Count(), 0);
+    }
+  }
+}
+
+TEST_F(CommonDialogsTest, QuestionsNameTheFileAndFollowTheReadingOrder) {
+  Touch(Dir / "فاکتور.fp3");
+  Application->SetBiDiMode(bdRightToLeft);
+  TSaveDialog d(nullptr);
+  d.SetOptions({ofOverwritePrompt});
+  d.SetInitialDir(S(Dir.path()));
+  TCapture capture(mrYes);
+  TFileAnswers answers(std::deque<std::vector<String>>{{u"فاکتور.fp3"}});
+  ASSERT_TRUE(d.Execute());
+  ASSERT_EQ(capture.Shown.size(), 1u);
+  EXPECT_EQ(capture.Shown[0].DlgType, mtWarning);
+  EXPECT_EQ(capture.Shown[0].Buttons, (TMsgDlgButtons{mbYes, mbNo}));
+  EXPECT_NE(capture.Shown[0].Text.find(u"فاکتور.fp3 already exists"), String::npos);
+  EXPECT_TRUE(capture.Shown[0].RightToLeft);
+}
+
+TEST_F(CommonDialogsTest, MultipleFilesAndTheFilterChosen) {
+  Touch(Dir / "a.png");
+  Touch(Dir / "b.png");
+  TOpenDialog d(nullptr);
+  d.SetFilter(u"تصاویر (*.png;*.jpg)|*.png;*.jpg|All files|*.*");
+  d.SetInitialDir(S(Dir.path()));
+  d.SetOptions({ofAllowMultiSelect, ofFileMustExist});
+  TCommonDialogHook old = SetCommonDialogHook([](TCommonDialog* dialog) {
+    auto* open = dynamic_cast<TOpenDialog*>(dialog);
+    open->SetAnswer({u"a.png", u"b.png"});
+    open->SetFilterIndex(2);
+    return true;
+  });
+  EXPECT_TRUE(d.Execute());
+  SetCommonDialogHook(std::move(old));
+  ASSERT_EQ(d.Files()->Count(), 2);
+  EXPECT_EQ(d.Files()->Strings(1), S(Dir / "b.png"));
+  EXPECT_EQ(d.FileName(), S(Dir / "a.png"));
+  EXPECT_EQ(d.FilterIndex(), 2);
+  // Without ofAllowMultiSelect only the first counts.
+  d.SetOptions({});
+  TFileAnswers answers(std::deque<std::vector<String>>{{u"a.png", u"b.png"}});
+  EXPECT_TRUE(d.Execute());
+  EXPECT_EQ(d.Files()->Count(), 1);
+}
+
+TEST_F(CommonDialogsTest, FiltersParse) {
+  using P = std::vector<std::pair<String, String>>;
+  struct Case {
+    String Filter;
+    P Expected;
+  } cases[] = {
+      {u"", {}},
+      {u"Invoices (*.fp3)|*.fp3", {{u"Invoices (*.fp3)", u"*.fp3"}}},
+      {u"A|*.a;*.b|B|*.b|", {{u"A", u"*.a;*.b"}, {u"B", u"*.b"}}},
+      {u"پرونده Adobe PDF (*.pdf)|*.pdf", {{u"پرونده Adobe PDF (*.pdf)", u"*.pdf"}}},
+      {u"Only a name", {{u"Only a name", u"*"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TOpenDialog::ParseFilter(c.Filter), c.Expected) << ToUtf8(c.Filter);
+  // The picture dialog starts with every registered picture format.
+  TOpenPictureDialog pictures(nullptr);
+  EXPECT_NE(pictures.Filter().find(u"*.bmp"), String::npos);
+}
+
+TEST_F(CommonDialogsTest, ColourFontAndPrintDialogsTakeTheHooksAnswer) {
+  std::vector<String> order;
+  TCommonDialogHook old = SetCommonDialogHook([&](TCommonDialog* d) {
+    order.push_back(u"hook " + d->ClassName());
+    if (auto* c = dynamic_cast<TColorDialog*>(d)) c->SetColor(clRed);
+    if (auto* f = dynamic_cast<TFontDialog*>(d)) {
+      f->Font()->SetName(u"B Nazanin");
+      f->Font()->SetSize(14);
+      f->Font()->SetStyle({fsBold});
+    }
+    if (auto* p = dynamic_cast<TPrintDialog*>(d)) {
+      p->SetCopies(3);
+      p->SetPrintRange(prPageNums);
+      p->SetFromPage(2);
+      p->SetToPage(4);
+      return false;
+    }
+    return true;
+  });
+  TColorDialog colour(nullptr);
+  colour.OnShow = [&](TObject*) { order.push_back(u"show"); };
+  colour.OnClose = [&](TObject*) { order.push_back(u"close"); };
+  EXPECT_TRUE(colour.Execute());
+  EXPECT_EQ(colour.Color(), clRed);
+  TFontDialog font(nullptr);
+  EXPECT_TRUE(font.Execute());
+  EXPECT_EQ(font.Font()->Name(), u"B Nazanin");
+  EXPECT_EQ(font.Font()->Size(), 14);
+  EXPECT_EQ(font.Font()->Style(), TFontStyles{fsBold});
+  TPrintDialog print(nullptr);
+  EXPECT_FALSE(print.Execute());
+  EXPECT_EQ(print.Copies(), 3);
+  EXPECT_EQ(print.PrintRange(), prPageNums);
+  TPrinterSetupDialog setup(nullptr);
+  EXPECT_TRUE(setup.Execute());
+  SetCommonDialogHook(std::move(old));
+  EXPECT_EQ(order, (std::vector<String>{u"show", u"hook TColorDialog", u"close", u"hook TFontDialog",
+                                        u"hook TPrintDialog", u"hook TPrinterSetupDialog"}));
+
+  // Without a hook the printer layer's handler answers; without one the settings stand.
+  EXPECT_TRUE(print.Execute());
+  TPrintDialogHandler oldPrint = SetPrintDialogHandler([](TCommonDialog* d) { return !dynamic_cast<TPrintDialog*>(d); });
+  EXPECT_FALSE(print.Execute());
+  EXPECT_TRUE(setup.Execute());
+  SetPrintDialogHandler(std::move(oldPrint));
+}
+
+TEST_F(CommonDialogsTest, FindDialogFindsThroughTheHookAndThroughItsForm) {
+  TFindDialog find(nullptr);
+  std::vector<String> found;
+  find.OnFind = [&](TObject*) {
+    EXPECT_TRUE(find.Options().Contains(frFindNext));
+    found.push_back(find.FindText());
+  };
+  {
+    TCommonDialogHook old = SetCommonDialogHook([](TCommonDialog* d) {
+      dynamic_cast<TFindDialog*>(d)->SetFindText(u"مالیات");
+      return true;
+    });
+    EXPECT_TRUE(find.Execute());
+    SetCommonDialogHook(std::move(old));
+  }
+  EXPECT_EQ(found, std::vector<String>{u"مالیات"});
+
+  // The form: modeless, the text typed, "Find Next" twice, then Cancel hides it.
+  Application->SetBiDiMode(bdRightToLeft);
+  bool closed = false;
+  find.OnClose = [&](TObject*) { closed = true; };
+  EXPECT_TRUE(find.Execute());
+  TForm* form = find.Form();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(form->BiDiMode(), bdRightToLeft);
+  auto* edit = dynamic_cast<TEdit*>(form->FindComponent(u"FindEdit"));
+  auto* next = dynamic_cast<TButton*>(form->FindComponent(u"FindNextButton"));
+  auto* cancel = dynamic_cast<TButton*>(form->FindComponent(u"CancelButton"));
+  ASSERT_TRUE(edit && next && cancel);
+  EXPECT_EQ(edit->Text(), u"مالیات");
+  // Mirrored: the buttons stand on the left.
+  EXPECT_LT(next->Left(), edit->Left());
+  ShowAndActivate(form);
+  edit->SetFocus();
+  edit->SelectAll();
+  TypeText(u"عوارض");
+  ClickAt(next, TPoint(5, 5));
+  ClickAt(next, TPoint(5, 5));
+  EXPECT_EQ(found, (std::vector<String>{u"مالیات", u"عوارض", u"عوارض"}));
+  ClickAt(cancel, TPoint(5, 5));
+  EXPECT_FALSE(form->Visible());
+  EXPECT_TRUE(closed);
+}
+
+TEST_F(CommonDialogsTest, InputQueryAndInputBoxThroughTheirForm) {
+  struct Case {
+    const char* Name;
+    bool RightToLeft;
+    bool Confirm;
+    String Typed;
+    bool Result;
+    String Value;
+  } cases[] = {
+      {"typed and confirmed", false, true, u"۱۲۳ تومان", true, u"۱۲۳ تومان"},
+      {"cancelled keeps the value", false, false, u"x", false, u"پیش‌فرض"},
+      {"right to left", true, true, u"فروشنده", true, u"فروشنده"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Application->SetBiDiMode(c.RightToLeft ? bdRightToLeft : bdLeftToRight);
+    ScopedModalHook hook([&](TCustomForm* form) {
+      EXPECT_EQ(form->Caption(), u"عنوان");
+      EXPECT_EQ(form->BiDiMode(), c.RightToLeft ? bdRightToLeft : bdLeftToRight);
+      auto* edit = dynamic_cast<TEdit*>(form->FindComponent(u"Edit"));
+      auto* ok = dynamic_cast<TButton*>(form->FindComponent(u"OKButton"));
+      auto* cancel = dynamic_cast<TButton*>(form->FindComponent(u"CancelButton"));
+      ASSERT_TRUE(edit && ok && cancel);
+      EXPECT_EQ(edit->Text(), u"پیش‌فرض");
+      // OK comes first in the reading order.
+      if (c.RightToLeft) EXPECT_GT(ok->Left(), cancel->Left());
+      else EXPECT_LT(ok->Left(), cancel->Left());
+      edit->SetFocus();
+      Pump();
+      edit->SelectAll();
+      TypeText(c.Typed);
+      PressKey(c.Confirm ? VK_RETURN : VK_ESCAPE);
+    });
+    String value = u"پیش‌فرض";
+    EXPECT_EQ(InputQuery(u"عنوان", u"مبلغ:", value), c.Result);
+    EXPECT_EQ(value, c.Value);
+    EXPECT_EQ(InputBox(u"عنوان", u"مبلغ:", u"پیش‌فرض"), c.Value);
+  }
+}
+
+TEST_F(CommonDialogsTest, ModalInsideModal) {
+  // An input box whose hook opens a real message box, whose hook opens another input box;
+  // each closes in turn and hands its answer out.
+  TMessageDlgHandler oldBoxes = SetMessageDlgHandler(ShowMessageBoxWindow);
+  std::vector<String> order;
+  Integer depth = 0;
+  ScopedModalHook hook([&](TCustomForm* form) {
+    ++depth;
+    auto* edit = dynamic_cast<TEdit*>(form->FindComponent(u"Edit"));
+    if (depth == 1) {
+      order.push_back(u"outer input");
+      TModalResult r = MessageDlg(u"ادامه؟", mtConfirmation, {mbYes, mbNo}, 0);
+      order.push_back(r == mrNo ? u"box said no" : u"box said other");
+      edit->SetText(u"بیرونی");
+      PressKey(VK_RETURN);
+    } else if (!edit) {
+      order.push_back(u"box");
+      String inner;
+      bool ok = InputQuery(u"درونی", u"؟", inner);
+      order.push_back(ok && inner == u"درونی" ? u"inner answered" : u"inner other");
+      // The box's No button: the one whose modal result is mrNo.
+      for (Integer i = 0; i < form->ControlCount(); ++i)
+        if (auto* b = dynamic_cast<TButton*>(form->Controls(i)); b && b->ModalResult() == mrNo) ClickAt(b, TPoint(5, 5));
+    } else {
+      order.push_back(u"inner input");
+      edit->SetText(u"درونی");
+      PressKey(VK_RETURN);
+    }
+  });
+  String value;
+  EXPECT_TRUE(InputQuery(u"بیرونی", u"؟", value));
+  SetMessageDlgHandler(std::move(oldBoxes));
+  EXPECT_EQ(value, u"بیرونی");
+  EXPECT_EQ(order, (std::vector<String>{u"outer input", u"box", u"inner input", u"inner answered", u"box said no"}));
+}
+
+TEST_F(CommonDialogsTest, DialogsStreamFromFormDescriptionsWithTheirOptions) {
+  Owned<TForm> f(new TForm(Application));
+  f->ReadFormText(
+      u"object F: TForm\n"
+      u"  object dlgSave: TSaveDialog\n"
+      u"    DefaultExt = 'fp3'\n"
+      u"    Filter = 'فاکتور (*.fp3)|*.fp3'\n"
+      u"    Options = [ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing]\n"
+      u"    Title = 'ذخیره'\n"
+      u"  end\n"
+      u"  object dlgColor: TColorDialog\n"
+      u"    Color = clNavy\n"
+      u"  end\n"
+      u"  object dlgPrint: TPrintDialog\n"
+      u"    Options = [poPageNums]\n"
+      u"    PrintRange = prPageNums\n"
+      u"  end\n"
+      u"end\n");
+  auto* save = dynamic_cast<TSaveDialog*>(f->FindComponent(u"dlgSave"));
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->DefaultExt(), u"fp3");
+  EXPECT_EQ(save->Title(), u"ذخیره");
+  EXPECT_EQ(save->Options(), (TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing}));
+  EXPECT_EQ(dynamic_cast<TColorDialog*>(f->FindComponent(u"dlgColor"))->Color(), clNavy);
+  EXPECT_EQ(dynamic_cast<TPrintDialog*>(f->FindComponent(u"dlgPrint"))->PrintRange(), prPageNums);
+  // The option sets count their members in the order scripts know them.
+  EXPECT_EQ(GetEnumName(TypeInfoFor(static_cast<TOpenOption*>(nullptr)), 19), u"ofEnableSizing");
+  EXPECT_EQ(GetEnumName(TypeInfoFor(static_cast<TFontDialogOption*>(nullptr)), 15), u"fdApplyButton");
+  EXPECT_EQ(GetEnumName(TypeInfoFor(static_cast<TPrintDialogOption*>(nullptr)), 5), u"poDisablePrintToFile");
+}
+
+TEST_F(CommonDialogsTest, PersianMessageBoxRightToLeftLooksRight) {
+  Application->SetBiDiMode(bdRightToLeft);
+  TMessageDlgHandler oldBoxes = SetMessageDlgHandler(ShowMessageBoxWindow);
+  std::unique_ptr<TBitmap> shot;
+  TButton* yes = nullptr;
+  TButton* no = nullptr;
+  Integer width = 0;
+  ScopedModalHook hook([&](TCustomForm* form) {
+    EXPECT_EQ(form->BiDiMode(), bdRightToLeft);
+    for (Integer i = 0; i < form->ControlCount(); ++i)
+      if (auto* b = dynamic_cast<TButton*>(form->Controls(i))) (b->ModalResult() == mrYes ? yes : no) = b;
+    width = form->ClientWidth();
+    // Everything inside the box, the text clear of the icon.
+    TControl* icon = nullptr;
+    TControl* text = nullptr;
+    for (Integer i = 0; i < form->ControlCount(); ++i) {
+      TControl* c = form->Controls(i);
+      EXPECT_GE(c->Left(), 0);
+      EXPECT_LE(c->Left() + c->Width(), width);
+      if (dynamic_cast<TLabel*>(c)) text = c;
+      else if (!dynamic_cast<TButton*>(c)) icon = c;
+    }
+    ASSERT_TRUE(icon && text);
+    EXPECT_LE(text->Left() + text->Width(), icon->Left());
+    shot = std::make_unique<TBitmap>();
+    shot->SetPixelFormat(pf32bit);
+    shot->SetSize(form->ClientWidth(), form->ClientHeight());
+    form->PaintTo(shot->Canvas(), 0, 0);
+    ASSERT_TRUE(yes && no);
+    EXPECT_GT(yes->Left(), no->Left());  // Yes comes first, on the right
+    ClickAt(yes, TPoint(5, 5));
+  });
+  EXPECT_EQ(MessageDlg(u"تغییرات فاکتور ذخیره شود؟", mtConfirmation, {mbYes, mbNo, mbCancel}, 0), mrYes);
+  SetMessageDlgHandler(std::move(oldBoxes));
+  ASSERT_NE(shot, nullptr);
+  TPngImage png;
+  png.Assign(shot.get());
+  png.SaveToFile(FromUtf8(TestSupport::OutputPath("platform/ui/message-dialog-rtl.png").string()));
+  // The icon sits on the right: its blue disc colours a pixel near the right edge.
+  bool iconRight = false;
+  for (Integer x = width - 44; x < width - 12; ++x)
+    if (shot->Canvas()->Pixels(x, 28) == TColor(0xC07020)) iconRight = true;
+  EXPECT_TRUE(iconRight);
+}
+
+}  // namespace
+
+// ---- The desktop's own dialogs, answered as a person would (no hook) ----------------------
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QTimer>
+
+namespace {
+
+// Runs Answer on the modal dialog once it shows.
+void WhenModalShows(std::function<void(QDialog*)> Answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      Answer(d);
+    }
+  });
+  timer->start();
+}
+
+TEST_F(CommonDialogsTest, TheDesktopsFileDialogTakesFilterNameAndExtension) {
+  Touch(Dir / "old.fp3");
+  Application->SetBiDiMode(bdRightToLeft);
+  TSaveDialog d(nullptr);
+  d.SetFilter(u"فاکتور (*.fp3)|*.fp3|همه|*.*");
+  d.SetFilterIndex(2);
+  d.SetDefaultExt(u"fp3");
+  d.SetInitialDir(S(Dir.path()));
+  d.SetOptions({ofOverwritePrompt});
+  TCapture capture(mrYes);
+  bool shown = false;
+  WhenModalShows([&](QDialog* dialog) {
+    auto* f = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(f, nullptr);
+    shown = true;
+    EXPECT_EQ(f->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(f->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(f->nameFilters().size(), 2);
+    EXPECT_EQ(f->selectedNameFilter(), f->nameFilters()[1]);
+    f->selectNameFilter(f->nameFilters()[0]);
+    f->selectFile(QString::fromStdString((Dir / "old").string()));
+    dialog->accept();  // as the dialog's own button does
+  });
+  EXPECT_TRUE(d.Execute());
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(d.FileName(), S(Dir / "old.fp3"));
+  EXPECT_EQ(d.FilterIndex(), 1);
+  ASSERT_EQ(capture.Shown.size(), 1u);  // the file exists: asked before replacing it
+}
+
+TEST_F(CommonDialogsTest, TheDesktopsColourAndFontDialogs) {
+  TColorDialog colour(nullptr);
+  colour.SetColor(clNavy);
+  WhenModalShows([](QDialog* dialog) {
+    auto* c = qobject_cast<QColorDialog*>(dialog);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->currentColor(), QColor(0, 0, 128));
+    c->setCurrentColor(QColor(255, 0, 0));
+    c->accept();
+  });
+  EXPECT_TRUE(colour.Execute());
+  EXPECT_EQ(colour.Color(), clRed);
+  WhenModalShows([](QDialog* dialog) { dialog->reject(); });
+  EXPECT_FALSE(colour.Execute());
+  EXPECT_EQ(colour.Color(), clRed);
+
+  TFontDialog font(nullptr);
+  font.Font()->SetName(u"Tahoma");
+  font.Font()->SetSize(10);
+  WhenModalShows([](QDialog* dialog) {
+    auto* f = qobject_cast<QFontDialog*>(dialog);
+    ASSERT_NE(f, nullptr);
+    QFont chosen = f->currentFont();
+    chosen.setPointSize(16);
+    f->setCurrentFont(chosen);
+    f->accept();
+  });
+  EXPECT_TRUE(font.Execute());
+  EXPECT_EQ(font.Font()->Size(), 16);
+  EXPECT_FALSE(font.Font()->Name().empty());
+}
+
+}  // namespace
