@@ -1,0 +1,104 @@
+#include "tests/report/engine/EngineFixtures.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/GuiApplication.h"
+#include "platform/rtl/Strings.h"
+#include "report/model/LibraryStartup.h"
+#include "report/model/ReportServices.h"
+#include "report/model/StringTable.h"
+#include "report/script/Grammars.h"
+
+namespace EngineFixtures {
+
+TESSOR_IMPLEMENT_CLASS(TRowsDataSet, TfrxUserDataSet)
+
+TRowsDataSet::TRowsDataSet(const String& UserName, std::vector<String> Fields,
+                           std::vector<std::vector<Variant>> Rows)
+    : TfrxUserDataSet(nullptr), FFieldNames(std::move(Fields)), FAll(std::move(Rows)) {
+  SetUserName(UserName);
+  for (const String& f : FFieldNames) this->Fields()->Add(f);
+  SetRangeEnd(reCount);
+  for (const auto& row : FAll) FRows.push_back(&row);
+  SetRangeEndCount(Integer(FRows.size()));
+  OnGetValue = [this](const String& VarName, Variant& Value) {
+    for (size_t f = 0; f < FFieldNames.size(); ++f)
+      if (AnsiSameText(FFieldNames[f], VarName) && size_t(RecNo()) < FRows.size())
+        Value = (*FRows[size_t(RecNo())])[f];
+  };
+}
+
+void TRowsDataSet::First() {
+  FRows.clear();
+  for (const auto& row : FAll)
+    if (!Filter || Filter(row)) FRows.push_back(&row);
+  SetRangeEndCount(Integer(FRows.size()));
+  TfrxUserDataSet::First();
+}
+
+TfrxFieldType TRowsDataSet::GetFieldType(const String& Index) {
+  for (size_t f = 0; f < FFieldNames.size(); ++f) {
+    if (!AnsiSameText(FFieldNames[f], Index)) continue;
+    for (const auto& row : FAll)
+      if (!VarIsNull(row[f])) return VarIsStr(row[f]) ? fftString : fftNumeric;
+  }
+  return fftNumeric;
+}
+
+void EnsureEngineUnits() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  EnsureGuiApplication();
+  InitClassesUnit();
+  InitGraphicsUnit();
+  frxrcClassInitialize();
+  InitReportLibrary();
+  InitScriptEngineUnit();
+  InstallReportEngine([](TfrxReport* R) -> std::unique_ptr<TfrxCustomPreviewPages> {
+    return std::make_unique<TRecordingPages>(R);
+  });
+}
+
+std::string FixturePath(const std::string& Name) {
+  return TestSupport::SourcePath("tests/report/engine/fixtures/" + Name).string();
+}
+
+std::string Fixture(const std::string& Name) {
+  std::ifstream in(FixturePath(Name), std::ios::binary);
+  if (!in) return std::string();
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ErrorsOf(TfrxReport* Report) { return ToUtf8(Report->Errors()->Text()); }
+
+TRecordingPages* PagesOf(TfrxReport* Report) {
+  return dynamic_cast<TRecordingPages*>(Report->PreviewPages());
+}
+
+TfrxEngine* EngineOf(TfrxReport* Report) { return dynamic_cast<TfrxEngine*>(Report->Engine()); }
+
+std::unique_ptr<TfrxReport> EngineTest::Load(const std::string& Name,
+                                             std::initializer_list<TfrxDataSet*> DataSets) {
+  auto report = std::make_unique<TfrxReport>(nullptr);
+  for (TfrxDataSet* ds : DataSets) report->DataSets()->Add(ds);
+  report->LoadFromFile(FromUtf8(FixturePath(Name)), true);
+  EXPECT_EQ(report->Errors()->Count(), 0) << ErrorsOf(report.get());
+  for (TfrxDataSet* ds : DataSets)
+    if (!report->DataSets()->Find(ds)) report->DataSets()->Add(ds);
+  return report;
+}
+
+void EngineTest::ExpectGolden(const std::string& Actual, const std::string& Name) {
+  if (std::getenv("TESSOR_UPDATE_GOLDEN")) {
+    std::ofstream out(FixturePath(Name), std::ios::binary);
+    out << Actual;
+  }
+  EXPECT_EQ(Actual, Fixture(Name)) << Name;
+}
+
+}  // namespace EngineFixtures

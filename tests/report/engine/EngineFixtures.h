@@ -1,0 +1,64 @@
+// Shared set-up of the engine tests: the units a report needs, the real engine with the
+// recording store, data sets over rows of values (a detail set can follow its master's current
+// row), and loading of the template fixtures with their golden dumps.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/engine/ReportEngine.h"
+#include "report/model/DataSets.h"
+#include "report/model/Report.h"
+#include "tests/report/engine/RecordingPages.h"
+#include "tests/support/TestSupport.h"
+
+namespace EngineFixtures {
+
+// Rows of values, fields by name. With a filter, First keeps only the rows it accepts.
+class TRowsDataSet : public TfrxUserDataSet {
+  TESSOR_CLASS(TRowsDataSet, TfrxUserDataSet)
+ public:
+  TRowsDataSet(const String& UserName, std::vector<String> Fields,
+               std::vector<std::vector<Variant>> Rows);
+  void First() override;
+  TfrxFieldType GetFieldType(const String& Index) override;
+
+  std::function<bool(const std::vector<Variant>& Row)> Filter;
+  // Counts calls of Prior, for the group tests.
+  Integer Priors = 0;
+  void Prior() override {
+    ++Priors;
+    TfrxUserDataSet::Prior();
+  }
+
+ private:
+  std::vector<String> FFieldNames;
+  std::vector<std::vector<Variant>> FAll;
+  std::vector<const std::vector<Variant>*> FRows;
+};
+
+// Brings up the report units once and installs the engine with the recording store.
+void EnsureEngineUnits();
+
+std::string FixturePath(const std::string& Name);
+std::string Fixture(const std::string& Name);
+std::string ErrorsOf(TfrxReport* Report);
+TRecordingPages* PagesOf(TfrxReport* Report);
+TfrxEngine* EngineOf(TfrxReport* Report);
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureEngineUnits(); }
+  // A fixture template, its data sets listed.
+  std::unique_ptr<TfrxReport> Load(const std::string& Name,
+                                   std::initializer_list<TfrxDataSet*> DataSets);
+  // The golden dump; with TESSOR_UPDATE_GOLDEN set it is written from Actual first.
+  void ExpectGolden(const std::string& Actual, const std::string& Name);
+};
+
+}  // namespace EngineFixtures
