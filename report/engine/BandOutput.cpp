@@ -287,6 +287,19 @@ void TfrxEngine::RunSideSubreports(TfrxBand* Band) {
   if (subreports.empty()) return;
   const Extended x = CurX(), pageX = FPageCurX, y = CurY();
   const Integer page = PreviewPages()->CurPage(), column = CurColumn();
+  // A band printed from the header list runs its subreports as ordinary output: every row of
+  // them is stored, not only the first.
+  const bool fromAddPage = FCallFromAddPage, fromPHeader = FCallFromPHeader;
+  FCallFromAddPage = false;
+  FCallFromPHeader = false;
+  struct TRestore {
+    TfrxEngine* E;
+    bool A, P;
+    ~TRestore() {
+      E->FCallFromAddPage = A;
+      E->FCallFromPHeader = P;
+    }
+  } restoreFlags{this, fromAddPage, fromPHeader};
   Integer bestPage = page, bestColumn = column;
   Extended bestY = y;
   for (TfrxSubreport* s : subreports) {

@@ -112,10 +112,12 @@ void TfrxEngine::EmitVerticalBand(TfrxBand* Band) {
       report->DoBeforePrint(c);
       c->GetData();
       report->DoNotifyEvent(c, c->OnAfterData());
+      if (!c->ClassType()->Create) continue;
       auto* copy = static_cast<TfrxComponent*>(c->ClassType()->Create(FVMasterBand));
       copy->Assign(c);
       copy->FAliasName = c->FAliasName;
-      copy->FOriginalComponent = c->FOriginalComponent;
+      // Cells of a template that was never cloned point at the cell itself.
+      copy->FOriginalComponent = c->FOriginalComponent ? c->FOriginalComponent : c;
       copy->SetLeft(copy->Left() + CurX());
       c->AfterPrint();
     }

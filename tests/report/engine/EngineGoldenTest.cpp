@@ -3,6 +3,7 @@
 #include "tests/report/engine/EngineFixtures.h"
 
 #include "platform/rtl/Formatting.h"
+#include "report/model/ReportPages.h"
 
 using namespace EngineFixtures;
 
@@ -94,6 +95,71 @@ TEST_F(EngineGoldenTest, KeepTogetherMovesTheBlock) {
   auto report = Load("keep.xml", {customers.get(), orders.get()});
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
   ExpectGolden(PagesOf(report.get())->Dump(), "keep.golden.xml");
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<TRowsDataSet> Numbered(const String& Name, const String& Prefix, Integer Count) {
+  std::vector<String> texts;
+  for (Integer i = 1; i <= Count; ++i) texts.push_back(Prefix + IntToStr(i));
+  auto ds = NotesData(texts);
+  ds->SetUserName(Name);
+  return ds;
+}
+
+TfrxReportPage* PageNamed(TfrxReport* Report, const String& Name) {
+  return dynamic_cast<TfrxReportPage*>(Report->FindObject(Name));
+}
+
+// Two page columns: rows fill column 1 down to the column footer's space (seven rows from the
+// column start at 40), the column footer closes column 1 directly below its last row, column 2
+// starts at the column start (20) with the column header again, and its footer ends it.
+TEST_F(EngineGoldenTest, PageColumns) {
+  auto notes = Numbered(u"Notes", u"n", 10);
+  auto report = Load("columns.xml", {notes.get()});
+  PageNamed(report.get(), u"Page1")->SetColumns(2);
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(PagesOf(report.get())->Dump(), "columns.golden.xml");
+}
+
+// A three-column data band: rows go side by side at the same top; the next row of columns
+// starts below the tallest cell of the row; the child band prints only beside column 1.
+TEST_F(EngineGoldenTest, DataBandColumns) {
+  auto notes = NotesData({u"a", Lines(1, 3), u"c", u"d", u"e", u"f", u"g"});
+  auto report = Load("bandcolumns.xml", {notes.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(PagesOf(report.get())->Dump(), "bandcolumns.golden.xml");
+}
+
+// Side subreports print from the title's position, side by side; the run goes on below the
+// longer one. The inline subreport's rows become objects of the band that holds it.
+TEST_F(EngineGoldenTest, Subreports) {
+  auto report = Load("subreports.xml", {});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(PagesOf(report.get())->Dump(), "subreports.golden.xml");
+}
+
+// Twelve months of 60 pixels after a 100-pixel vertical header on a 600-pixel page: months 1-8
+// on the first horizontal page, 9-12 on the second under the repeated vertical header; every
+// horizontal band is stored on both pages with its own cells.
+TEST_F(EngineGoldenTest, VerticalBands) {
+  auto months = Numbered(u"Months", u"m", 12);
+  auto sales = SalesData();
+  auto report = Load("vertical.xml", {months.get(), sales.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(PagesOf(report.get())->Dump(), "vertical.golden.xml");
+}
+
+// Two data bands whose tops round to the same position both print, in page order; the bands'
+// order does not depend on the number format of the machine.
+TEST_F(EngineGoldenTest, BandsAtTheSamePositionBothPrint) {
+  auto sales = SalesData();
+  auto notes = NotesData({u"note"});
+  auto report = Load("samekey.xml", {sales.get(), notes.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(PagesOf(report.get())->Dump(), "samekey.golden.xml");
 }
 
 }  // namespace

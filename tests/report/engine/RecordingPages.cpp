@@ -35,7 +35,9 @@ String Escape(const String& S) {
 TRecordingPages::TElement Record(TfrxComponent* Obj) {
   TRecordingPages::TElement e;
   e.ClassName = Obj->ClassName();
-  e.Name = Obj->Name();
+  // Copies made during the run have no name of their own: they go by their source object's.
+  e.Name = Obj->Name().empty() && Obj->FOriginalComponent ? Obj->FOriginalComponent->Name()
+                                                           : Obj->Name();
   e.L = Obj->Left();
   e.T = Obj->Top();
   e.W = Obj->Width();
