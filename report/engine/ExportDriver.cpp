@@ -1,0 +1,172 @@
+// TfrxPreviewPages::Export: hands the prepared pages to an export filter, page by page and
+// object by object: OnBeginExport, Start, then per page StartPage, the page background object
+// "_pagebackground", every band and its children, FinishPage, and at the end Finish.
+#include "report/engine/ExportDriver.h"
+
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Formatting.h"
+#include "report/engine/PreparedPages.h"
+#include "report/model/Bands.h"
+#include "report/model/MemoViews.h"
+#include "report/model/PictureView.h"
+#include "report/model/Report.h"
+#include "report/model/ReportPages.h"
+#include "report/model/ReportServices.h"
+#include "report/model/ReportUtils.h"
+#include "report/model/StringTable.h"
+
+namespace {
+
+class TExportRun {
+ public:
+  TExportRun(TfrxPreviewPages* Pages, TfrxCustomExportFilter* Filter)
+      : FPages(Pages), FFilter(Filter), FReport(Pages->Report()) {}
+
+  void RunExportFilter();
+  TStringList PageList;
+
+ private:
+  void ExportOnePage(Integer Index);
+  void ExportOneObject(TfrxComponent* Obj);
+  TfrxCustomPreview* Viewer() const { return FReport ? FReport->Preview() : nullptr; }
+
+  TfrxPreviewPages* FPages;
+  TfrxCustomExportFilter* FFilter;
+  TfrxReport* FReport;
+  TBitmap FBitmap;
+};
+
+void TExportRun::RunExportFilter() {
+  if (FFilter->OnBeginExport) FFilter->OnBeginExport(FFilter);
+  if (!FFilter->Start()) return;
+  const bool progress = FFilter->ShowProgress() && FReport;
+  auto closing = [&] {
+    if (progress) FReport->InternalOnProgressStop(ptExporting);
+    FFilter->Finish();
+  };
+  try {
+    if (TfrxCustomPreview* viewer = Viewer()) viewer->Lock();
+    if (progress) FReport->InternalOnProgressStart(ptExporting);
+    const Integer count = FPages->Count();
+    for (Integer i = 0; i < count; ++i) {
+      ExportOnePage(i);
+      frxProcessMessages();
+    }
+  } catch (...) {
+    closing();
+    throw;
+  }
+  closing();
+}
+
+void TExportRun::ExportOnePage(Integer Index) {
+  if (Index >= FPages->Count()) return;
+  if (PageList.Count() > 0 && PageList.IndexOf(IntToStr(Index + 1)) < 0) return;
+  TfrxReportPage* page = FPages->GetPage(Index);
+  if (!page) return;
+  if (FFilter->ShowProgress() && FReport) FReport->InternalOnProgress(ptExporting, Index + 1);
+  FFilter->StartPage(page, Index);
+  try {
+    // Objects are measured from the paper's top-left corner.
+    const Extended left = (page->MirrorMargins() && Index % 2 == 1)
+                              ? page->RightMargin() * fr01cm
+                              : page->LeftMargin() * fr01cm;
+    page->SetLeft(left);
+    page->SetTop(page->TopMargin() * fr01cm);
+    {
+      TfrxPictureView background(nullptr);
+      background.SetName(u"_pagebackground");
+      background.SetColor(page->Color());
+      background.SetFrame(page->Frame());
+      background.SetPicture(page->BackPicture());
+      background.SetStretched(true);
+      background.SetKeepAspectRatio(false);
+      background.SetBounds(page->Left(), page->Top(),
+                           page->Width() - (page->LeftMargin() + page->RightMargin()) * fr01cm,
+                           page->Height() - (page->TopMargin() + page->BottomMargin()) * fr01cm);
+      ExportOneObject(&background);
+    }
+    const Integer last = FPages->Count() - 1;
+    TListOf<TfrxComponent>* objects = page->Objects();
+    for (Integer i = 0; i < objects->Count(); ++i) {
+      TfrxComponent* obj = objects->Items(i);
+      if (FFilter->SuppressPageHeadersFooters()) {
+        if (obj->Is<TfrxPageHeader>() && Index != 0) continue;
+        if (obj->Is<TfrxPageFooter>() && Index != last) continue;
+      }
+      ExportOneObject(obj);
+      TListOf<TfrxComponent>* children = obj->Objects();
+      for (Integer k = 0; k < children->Count(); ++k) ExportOneObject(children->Items(k));
+    }
+  } catch (...) {
+    FFilter->FinishPage(page, Index);
+    throw;
+  }
+  FFilter->FinishPage(page, Index);
+  if (Viewer()) {
+    // The viewer keeps showing the cached page.
+    page->SetLeft(0);
+    page->SetTop(0);
+  } else {
+    FPages->ClearPageCache();
+  }
+}
+
+void TExportRun::ExportOneObject(TfrxComponent* Obj) {
+  if (FFilter->DataOnly()) {
+    TfrxComponent* parent = Obj->Parent();
+    if (!parent || !parent->Is<TfrxDataBand>()) return;
+  }
+  if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(Obj)) {
+    if (memo->Highlight()->Active()) memo->SetFont(memo->Highlight()->Font());
+    memo->FTotalPages = FPages->Count();
+    memo->FCopyNo = 1;
+    memo->ExtractMacros();
+    // Drawing an auto-width memo fits its width to its text.
+    if (memo->AutoWidth()) memo->Draw(FBitmap.Canvas(), 1, 1, 0, 0);
+  }
+  FFilter->ExportObject(Obj);
+  if (FReport && FReport->Terminated()) throw EExportTerminated(String());
+}
+
+}  // namespace
+
+bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
+  FCopyNo = 0;
+  if (!Filter) return false;
+  TfrxReport* report = Report();
+  Filter->SetCreationTime(Now());
+  Filter->SetReport(report);
+  if (Filter->ShowDialog() && Filter->ShowModal() != mrOk) return false;
+  if (Filter->CurPage())
+    Filter->SetPageNumbers(report && report->Preview() ? IntToStr(CurPreviewPage()) : u"1");
+  if (report) report->SetTerminated(false);
+
+  auto reportError = [&](const String& Msg) {
+    if (!report) return;
+    report->Errors()->Add(Msg);
+    ShowErrorBySilentMode(report, ResourceTable()->Get(u"clErrors") + u"\r\n" +
+                                      report->Errors()->Text());
+  };
+
+  TExportRun run(this, Filter);
+  try {
+    ParsePageRange(Filter->PageNumbers(), &run.PageList, Count());
+  } catch (const EConvertError& e) {
+    // Nothing has been started: the filter never sees a page list it cannot use.
+    reportError(u"\"" + Filter->PageNumbers() + u"\": " + e.Message());
+    return false;
+  }
+
+  try {
+    run.RunExportFilter();
+  } catch (const EExportTerminated&) {
+    // Cancelled: what was written is not the whole export.
+    return false;
+  } catch (const Exception& e) {
+    reportError(e.Message());
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,196 @@
+#include "report/engine/PictureCache.h"
+
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
+#include "report/model/PictureView.h"
+#include "report/model/ReportUtils.h"
+#include "report/model/XmlDocument.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrxPictureCache, TObject)
+
+namespace {
+
+// A segment answers a seek to its end with the end of the picture being read (FSz), so a
+// loader that measures the stream sees that picture only.
+class TfrxMemoryStream : public TMemoryStream {
+  TESSOR_CLASS(TfrxMemoryStream, TMemoryStream)
+ public:
+  TfrxMemoryStream() = default;
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+    if (Offset == 0 && Origin == soEnd && FSz != 0) return FSz;
+    return TMemoryStream::Seek(Offset, Origin);
+  }
+  Int64 Size() override { return FSz != 0 ? FSz : TMemoryStream::Size(); }
+  Int64 RealSize() { return TMemoryStream::Size(); }
+  Int64 FSz = 0;
+};
+
+class TfrxFileStream : public TFileStream {
+  TESSOR_CLASS(TfrxFileStream, TFileStream)
+ public:
+  TfrxFileStream(const String& FileName, Word Mode) : TFileStream(FileName, Mode) {}
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+    if (Offset == 0 && Origin == soEnd && FSz != 0) return FSz;
+    return TFileStream::Seek(Offset, Origin);
+  }
+  Int64 Size() override { return FSz != 0 ? FSz : RealSize(); }
+  Int64 RealSize() {
+    const Int64 pos = TFileStream::Seek(0, soCurrent);
+    const Int64 size = TFileStream::Seek(0, soEnd);
+    TFileStream::Seek(pos, soBeginning);
+    return size;
+  }
+  Int64 FSz = 0;
+};
+
+TESSOR_IMPLEMENT_CLASS(TfrxMemoryStream, TMemoryStream)
+TESSOR_IMPLEMENT_CLASS(TfrxFileStream, TFileStream)
+
+Int64& SegmentLimitOf(TStream* s) {
+  if (auto* m = dynamic_cast<TfrxMemoryStream*>(s)) return m->FSz;
+  return static_cast<TfrxFileStream*>(s)->FSz;
+}
+
+Int64 RealSizeOf(TStream* s) {
+  if (auto* m = dynamic_cast<TfrxMemoryStream*>(s)) return m->RealSize();
+  return static_cast<TfrxFileStream*>(s)->RealSize();
+}
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+Integer HexValue(Char c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+TfrxPictureCache::TfrxPictureCache() = default;
+
+TfrxPictureCache::~TfrxPictureCache() { Clear(); }
+
+void TfrxPictureCache::Clear() {
+  for (size_t i = 0; i < FCacheStreamList.size(); ++i) {
+    FCacheStreamList[i].reset();
+    if (FUseFileCache && !FTempFile.empty()) {
+      DeleteFile(FTempFile.front());
+      FTempFile.erase(FTempFile.begin());
+    }
+  }
+  FCacheStreamList.clear();
+  FItems.clear();
+}
+
+void TfrxPictureCache::SetUseFileCache(bool Value) {
+  if (FCacheStreamList.empty()) FUseFileCache = Value;
+}
+
+void TfrxPictureCache::SetTempDir(const String& Value) {
+  if (FCacheStreamList.empty()) FTempDir = Value;
+}
+
+void TfrxPictureCache::AddSegment() {
+  if (FUseFileCache) {
+    String dir = FTempDir.empty() ? SystemTempFolder() : IncludeTrailingPathDelimiter(FTempDir);
+    String name = GetTempFileName(dir, u"frPic");
+    auto stream = std::make_unique<TfrxFileStream>(name, fmOpenReadWrite);
+    FTempFile.push_back(name);
+    FCacheStreamList.push_back(std::move(stream));
+  } else {
+    FCacheStreamList.push_back(std::make_unique<TfrxMemoryStream>());
+  }
+}
+
+TStream* TfrxPictureCache::BeginCacheItem() {
+  if (FCacheStreamList.empty() || RealSizeOf(FCacheStreamList.back().get()) >= SegmentLimit)
+    AddSegment();
+  TStream* segment = FCacheStreamList.back().get();
+  SegmentLimitOf(segment) = 0;
+  const Int64 offset = RealSizeOf(segment);
+  FItems.push_back({Integer(FCacheStreamList.size() - 1), offset});
+  segment->SetPosition(offset);
+  return segment;
+}
+
+Int64 TfrxPictureCache::EntrySize(size_t Index) {
+  const PictureCacheEntry& e = FItems[Index];
+  TStream* segment = FCacheStreamList[size_t(e.Segment)].get();
+  if (Index + 1 < FItems.size() && FItems[Index + 1].Segment == e.Segment)
+    return FItems[Index + 1].Offset - e.Offset;
+  return RealSizeOf(segment) - e.Offset;
+}
+
+void TfrxPictureCache::AddPicture(TfrxPictureView* Picture) {
+  TGraphic* graphic = Picture->Picture()->Graphic();
+  if (!graphic || graphic->Empty()) {
+    Picture->SetImageIndex(0);
+    return;
+  }
+  Picture->SetImageIndex(Integer(FItems.size()) + 1);
+  TStream* segment = BeginCacheItem();
+  graphic->SaveToStream(segment);
+}
+
+void TfrxPictureCache::GetPicture(TfrxPictureView* Picture) {
+  const Integer index = Picture->ImageIndex();
+  if (index <= 0 || index > Integer(FItems.size()) || FCacheStreamList.empty()) {
+    Picture->Picture()->SetGraphic(nullptr);
+    return;
+  }
+  const size_t i = size_t(index - 1);
+  const PictureCacheEntry& e = FItems[i];
+  TStream* segment = FCacheStreamList[size_t(e.Segment)].get();
+  const Int64 size = EntrySize(i);
+  Int64& limit = SegmentLimitOf(segment);
+  segment->SetPosition(e.Offset);
+  limit = e.Offset + size;
+  try {
+    Picture->LoadPictureFromStream(segment, false);
+  } catch (...) {
+    limit = 0;
+    throw;
+  }
+  limit = 0;
+}
+
+void TfrxPictureCache::SaveToXML(TfrxXMLItem* Item) {
+  Item->Clear();
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    TStream* segment = FCacheStreamList[size_t(FItems[i].Segment)].get();
+    const Int64 size = EntrySize(i);
+    std::vector<Byte> bytes(size_t(std::max<Int64>(size, 0)));
+    segment->SetPosition(FItems[i].Offset);
+    if (!bytes.empty()) segment->ReadBuffer(bytes.data(), Int64(bytes.size()));
+    String hex;
+    hex.resize(bytes.size() * 2);
+    for (size_t k = 0; k < bytes.size(); ++k) {
+      hex[2 * k] = Char(HexDigits[bytes[k] >> 4]);
+      hex[2 * k + 1] = Char(HexDigits[bytes[k] & 15]);
+    }
+    Item->Add(u"item")->SetProp(u"stream", hex);
+  }
+}
+
+void TfrxPictureCache::LoadFromXML(TfrxXMLItem* Item) {
+  Clear();
+  try {
+    for (Integer i = 0; i < Item->Count(); ++i) {
+      const String hex = Item->Items(i)->Prop(u"stream");
+      std::vector<Byte> bytes(hex.size() / 2);
+      for (size_t k = 0; k < bytes.size(); ++k) {
+        const Integer hi = HexValue(hex[2 * k]), lo = HexValue(hex[2 * k + 1]);
+        if (hi < 0 || lo < 0)
+          throw EConvertError(u"The picture cache holds a picture that is not hexadecimal");
+        bytes[k] = Byte(hi << 4 | lo);
+      }
+      TStream* segment = BeginCacheItem();
+      if (!bytes.empty()) segment->WriteBuffer(bytes.data(), Int64(bytes.size()));
+    }
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}

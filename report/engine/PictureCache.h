@@ -1,0 +1,62 @@
+// TfrxPictureCache: the pictures of the picture views on prepared pages, each stored once in
+// its own file format at the end of a segment stream (in memory, or in temporary files), and
+// found again by its number (the view's ImageIndex, from 1; 0 means none).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Lists.h"
+#include "platform/classes/Streams.h"
+
+class TfrxPictureView;
+class TfrxXMLItem;
+
+class TfrxPictureCache : public TObject {
+  TESSOR_CLASS(TfrxPictureCache, TObject)
+ public:
+  TfrxPictureCache();
+  // Frees the segments and deletes their temporary files.
+  ~TfrxPictureCache() override;
+
+  void Clear();
+  // The view's picture becomes the next entry and the view records its number; a view without
+  // a picture gets 0.
+  void AddPicture(TfrxPictureView* Picture);
+  // The picture of the view's number; a number that names no entry empties the picture.
+  void GetPicture(TfrxPictureView* Picture);
+  // Each entry as a child "item" whose "stream" is its bytes in upper-case hexadecimal.
+  void SaveToXML(TfrxXMLItem* Item);
+  // The entries of SaveToXML's element; a "stream" that is not hexadecimal raises
+  // EConvertError (the cache is then empty).
+  void LoadFromXML(TfrxXMLItem* Item);
+
+  Integer Count() const { return Integer(FItems.size()); }
+  Integer SegmentCount() const { return Integer(FCacheStreamList.size()); }
+  bool UseFileCache() const { return FUseFileCache; }
+  // Taken only while the cache holds no segment.
+  void SetUseFileCache(bool Value);
+  const String& TempDir() const { return FTempDir; }
+  void SetTempDir(const String& Value);
+  // Names of the temporary files of the segments.
+  const std::vector<String>& TempFiles() const { return FTempFile; }
+
+  // Segments take new pictures while they are below this size.
+  static constexpr Int64 SegmentLimit = 0x6AAAAAAA;
+
+ private:
+  struct PictureCacheEntry {
+    Integer Segment;
+    Int64 Offset;
+  };
+  void AddSegment();
+  // A new entry at the end of the last segment, which is positioned there.
+  TStream* BeginCacheItem();
+  Int64 EntrySize(size_t Index);
+
+  std::vector<PictureCacheEntry> FItems;
+  std::vector<std::unique_ptr<TStream>> FCacheStreamList;
+  std::vector<String> FTempFile;
+  String FTempDir;
+  bool FUseFileCache = false;
+};

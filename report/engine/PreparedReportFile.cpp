@@ -1,0 +1,196 @@
+// Writing and reading prepared reports: the store's document with the report's preview
+// settings, the source pages, the alias dictionary and the picture cache refreshed into it.
+// A prepared-report file is untrusted input: only report components are made from it, every
+// page and alias it names must exist, and a file that fails any check leaves the store empty.
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
+#include "report/engine/PictureCache.h"
+#include "report/engine/PreparedPages.h"
+#include "report/engine/PreparedPagesInternal.h"
+#include "report/model/DotMatrix.h"
+#include "report/model/Report.h"
+#include "report/model/ReportPages.h"
+#include "report/model/XmlSerializer.h"
+
+using namespace PreparedPagesInternal;
+
+namespace {
+
+String BoolText(bool Value) { return Value ? u"1" : u"0"; }
+
+}  // namespace
+
+void TfrxPreviewPages::WritePreparedReport() {
+  PagesItem();
+  TfrxXMLItem* report = RootChild(u"report");
+  report->Clear();
+  if (TfrxReport* r = Report()) {
+    TfrxXMLItem* item = report->Add(r->ClassName());
+    item->SetText(u"DotMatrixReport=\"" + BoolText(r->DotMatrixReport()) +
+                  u"\" PreviewOptions.OutlineVisible=\"" +
+                  BoolText(r->PreviewOptions()->OutlineVisible()) +
+                  u"\" PreviewOptions.OutlineWidth=\"" +
+                  IntToStr(r->PreviewOptions()->OutlineWidth()) + u"\" ReportOptions.Name=\"" +
+                  XMLEscapeText(r->ReportOptions()->Name()) + u"\"");
+  }
+  TfrxXMLItem* sources = RootChild(u"sourcepages");
+  sources->Clear();
+  for (auto& page : FSourcePages) {
+    TfrxXMLSerializer serializer(nullptr);
+    serializer.WriteRootComponent(page.get(), true, sources->Add());
+  }
+  TfrxXMLItem* dictionary = RootChild(u"dictionary");
+  dictionary->Clear();
+  for (const String& alias : FDictionary->Names())
+    dictionary->Add(alias)->SetText(u"name=\"" + FDictionary->GetSourceName(alias) + u"\"");
+  FPictureCache->SaveToXML(RootChild(u"picturecache"));
+}
+
+void TfrxPreviewPages::SaveToStream(TStream* Stream) {
+  FTempStream = Stream;
+  TfrxXMLItem* root = FXMLDoc->Root();
+  // Objects cut during a run are not part of any page.
+  if (Integer at = root->Find(u"cutted"); at >= 0) delete root->Items(at);
+  try {
+    WritePreparedReport();
+    FXMLDoc->SaveToStream(Stream);
+  } catch (...) {
+    FTempStream = nullptr;
+    throw;
+  }
+  FTempStream = nullptr;
+  // The copies written for the file are not needed in memory; the elements keep their places.
+  RootChild(u"sourcepages")->Clear();
+  RootChild(u"dictionary")->Clear();
+  RootChild(u"picturecache")->Clear();
+}
+
+void TfrxPreviewPages::SaveToFile(const String& FileName) {
+  TMemoryStream stream;
+  SaveToStream(&stream);
+  // The old file stays as it was unless the whole new one was written.
+  stream.SaveToFile(FileName);
+}
+
+void TfrxPreviewPages::ReadPreparedReport() {
+  PagesItem();
+  TfrxXMLItem* report = RootChild(u"report");
+  if (report->Count() > 0) {
+    // Only the four preview settings are taken; nothing else of the report changes.
+    if (TfrxReport* r = Report()) {
+      TfrxXMLItem* item = report->Items(0);
+      r->SetDotMatrixReport(item->Prop(u"DotMatrixReport") == u"1");
+      r->PreviewOptions()->SetOutlineVisible(item->Prop(u"PreviewOptions.OutlineVisible") ==
+                                             u"1");
+      r->PreviewOptions()->SetOutlineWidth(
+          std::clamp(IntProp(item, u"PreviewOptions.OutlineWidth", 120), 0, 10000));
+      r->ReportOptions()->SetName(item->Prop(u"ReportOptions.Name"));
+    }
+  }
+
+  FreeSourcePages();
+  TfrxXMLItem* sources = RootChild(u"sourcepages");
+  for (Integer i = 0; i < sources->Count(); ++i) {
+    TfrxXMLItem* item = sources->Items(i);
+    std::unique_ptr<TfrxReportPage> page(SameText(item->Name(), u"TfrxDMPPage")
+                                             ? new TfrxDMPPage(nullptr)
+                                             : new TfrxReportPage(nullptr));
+    TfrxXMLSerializer serializer(nullptr);
+    serializer.SetOldFormat(FXMLDoc->OldVersion());
+    serializer.SetOwner(page.get());
+    serializer.ReadRootComponent(page.get(), item);
+    RemoveForeignObjects(page.get());
+    TListOf<TfrxComponent>* all = page->AllObjects();
+    for (Integer k = 0; k < all->Count(); ++k) {
+      TfrxComponent* obj = all->Items(k);
+      FBaseTexts[obj] = serializer.WriteComponentStr(obj);
+    }
+    FSourcePages.push_back(std::move(page));
+  }
+  sources->Clear();
+
+  FDictionary->Clear();
+  TfrxXMLItem* dictionary = RootChild(u"dictionary");
+  for (Integer i = 0; i < dictionary->Count(); ++i) {
+    TfrxXMLItem* item = dictionary->Items(i);
+    const String sourceName = item->Prop(u"name");
+    const size_t dot = sourceName.find(u'.');
+    Integer index = -1;
+    // An entry that names no object of a source page is left out: pages that use it then
+    // fail to rebuild with a clear error instead of using the wrong object.
+    if (dot == String::npos || dot < 5 || !SameText(sourceName.substr(0, 4), u"Page") ||
+        !TryStrToInt(sourceName.substr(4, dot - 4), index) || index < 0 ||
+        index >= Integer(FSourcePages.size()))
+      continue;
+    const String objectName = sourceName.substr(dot + 1, 255);
+    TfrxComponent* obj = FSourcePages[size_t(index)]->FindObject(objectName);
+    if (!obj || objectName.empty()) continue;
+    FDictionary->Add(item->Name(), sourceName, obj);
+  }
+  dictionary->Clear();
+
+  FPictureCache->LoadFromXML(RootChild(u"picturecache"));
+  RootChild(u"picturecache")->Clear();
+  CheckPreparedReport();
+  // Pages read at once may be paged out again, as those of a run: from the third page on.
+  TfrxXMLItem* pages = PagesItem();
+  for (Integer i = 2; i < pages->Count(); ++i)
+    if (!IsWholePageName(pages->Items(i)->Name())) pages->Items(i)->SetUnloadable(true);
+}
+
+void TfrxPreviewPages::CheckPreparedReport() {
+  TfrxXMLItem* pages = PagesItem();
+  for (Integer i = 0; i < pages->Count(); ++i) {
+    const String& name = pages->Items(i)->Name();
+    if (IsWholePageName(name)) continue;
+    Integer index = -1;
+    if (name.size() < 5 || !SameText(name.substr(0, 4), u"page") ||
+        !TryStrToInt(name.substr(4), index) || index < 0 ||
+        index >= Integer(FSourcePages.size()))
+      throw EfrxPreparedPagesError(u"Prepared page " + IntToStr(i + 1) +
+                                   u" names no page it was made from: " + name);
+  }
+}
+
+void TfrxPreviewPages::LoadFromStream(TStream* Stream, bool AllowPartialLoading) {
+  Clear();
+  FTempStream = Stream;
+  FAllowPartialLoading = AllowPartialLoading;
+  try {
+    if (AllowPartialLoading) {
+      // The document keeps the stream it reads pages from later: it gets a stream of its own,
+      // so the caller's stays the caller's.
+      std::unique_ptr<TStream> own;
+      if (auto* file = dynamic_cast<TFileStream*>(Stream)) {
+        own = std::make_unique<TFileStream>(file->FileName(), fmOpenRead | fmShareDenyWrite);
+        own->SetPosition(Stream->Position());
+      } else {
+        auto memory = std::make_unique<TMemoryStream>();
+        memory->CopyFrom(Stream, Stream->Size() - Stream->Position());
+        memory->SetPosition(0);
+        own = std::move(memory);
+      }
+      FXMLDoc->LoadFromStream(own.release(), true);
+    } else {
+      FXMLDoc->LoadFromStream(Stream, false);
+    }
+    if (!SameText(FXMLDoc->Root()->Name(), u"preparedreport"))
+      throw EfrxPreparedPagesError(u"The file holds no prepared report");
+    ReadPreparedReport();
+  } catch (...) {
+    FTempStream = nullptr;
+    Clear();
+    throw;
+  }
+  FTempStream = nullptr;
+}
+
+bool TfrxPreviewPages::LoadFromFile(const String& FileName, bool ExceptionIfNotFound) {
+  const bool exists = FileExists(FileName);
+  if (exists || ExceptionIfNotFound) {
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(&stream, false);
+  }
+  return exists;
+}

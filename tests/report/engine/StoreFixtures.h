@@ -1,0 +1,52 @@
+// Shared set-up of the store tests: the units a report needs, a report with a page of a page
+// header, a data band and a footer, a hand-driven "run" that writes prepared pages the way the
+// engine does, and a text dump of a rebuilt page to compare pages by.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report/engine/PreparedPages.h"
+#include "report/model/Bands.h"
+#include "report/model/MemoViews.h"
+#include "report/model/PictureView.h"
+#include "report/model/Report.h"
+#include "report/model/ReportPages.h"
+
+namespace StoreFixtures {
+
+// Classes, graphics, string table, report library and the store's factories, once.
+void EnsureUnits();
+
+// A report whose one page has a page header (b: PageHeader1 with Title memo), a master data
+// band (MasterData1 with memos Name and Amount) and a page footer (PageFooter1 with PageNo).
+struct TStoreReport {
+  TStoreReport();
+  ~TStoreReport();
+  TfrxPreviewPages* Pages() const;
+
+  std::unique_ptr<TfrxReport> Report;
+  TfrxReportPage* Page = nullptr;
+  TfrxPageHeader* Header = nullptr;
+  TfrxMemoView* Title = nullptr;
+  TfrxMasterData* Data = nullptr;
+  TfrxMemoView* Name = nullptr;
+  TfrxMemoView* Amount = nullptr;
+  TfrxPageFooter* Footer = nullptr;
+  TfrxMemoView* PageNo = nullptr;
+};
+
+// Writes Pages pages of RowsPerPage rows each, as the engine would: the header, the rows
+// ("Item <n>", amount n * 1.5) one below the other, the footer with "Page <p>".
+void PrepareRows(TStoreReport& R, Integer Pages, Integer RowsPerPage);
+
+// One line per object of the page, depth-first: indentation, class, name, bounds and, for
+// memos, the text; then picture sizes.
+std::string DumpPage(TfrxReportPage* Page);
+// Every page of the store, rebuilt.
+std::string DumpAll(TfrxPreviewPages* Pages);
+
+std::string Utf8(const String& S);
+
+}  // namespace StoreFixtures
