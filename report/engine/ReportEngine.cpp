@@ -610,10 +610,12 @@ void TfrxEngine::ProcessMessages() {
   if (!Report()->EngineOptions()->EnableThreadSafe()) frxProcessMessages();
 }
 
-void InstallReportEngine(TfrxPreviewPagesFactory PreviewPages) {
+void InitReportEngineUnit() {
   SetEngineFactories(
       [](TfrxReport* R) -> std::unique_ptr<TfrxCustomEngine> {
         return std::make_unique<TfrxEngine>(R);
       },
-      std::move(PreviewPages));
+      PreviewPagesFactory());
 }
+
+void DoneReportEngineUnit() { SetEngineFactories(nullptr, PreviewPagesFactory()); }

@@ -165,5 +165,7 @@ class TfrxEngine : public TfrxCustomEngine {
   Extended FCrossSavedCurX = 0;
 };
 
-// Installs the engine for reports created from now on, with the given store factory.
-void InstallReportEngine(TfrxPreviewPagesFactory PreviewPages);
+// Reports created from now on get this engine (the store factory is left as it is); the unit's
+// finalization takes it away again.
+void InitReportEngineUnit();
+void DoneReportEngineUnit();

@@ -1,5 +1,6 @@
-// Shared set-up of the engine tests: the units a report needs, the real engine with the
-// recording store, data sets over rows of values (a detail set can follow its master's current
+// Shared set-up of the engine tests: the units a report needs, the engine with its store of
+// prepared pages, a dump of the prepared pages as XML (class, name, position, size and memo
+// text of every object, page by page), data sets over rows of values (a detail set can follow its master's current
 // row), and loading of the template fixtures with their golden dumps.
 #pragma once
 
@@ -14,7 +15,7 @@
 #include "report/engine/ReportEngine.h"
 #include "report/model/DataSets.h"
 #include "report/model/Report.h"
-#include "tests/report/engine/RecordingPages.h"
+#include "report/engine/PreparedPages.h"
 #include "tests/support/TestSupport.h"
 
 namespace EngineFixtures {
@@ -48,7 +49,9 @@ void EnsureEngineUnits();
 std::string FixturePath(const std::string& Name);
 std::string Fixture(const std::string& Name);
 std::string ErrorsOf(TfrxReport* Report);
-TRecordingPages* PagesOf(TfrxReport* Report);
+TfrxPreviewPages* PagesOf(TfrxReport* Report);
+// The prepared pages, rebuilt from the store, as XML text (UTF-8).
+std::string Dump(TfrxReport* Report);
 TfrxEngine* EngineOf(TfrxReport* Report);
 
 class EngineTest : public ::testing::Test {

@@ -26,7 +26,7 @@ TEST_F(EngineGoldenTest, GroupsWithHeadersFootersAndAggregates) {
   auto sales = SalesData();
   auto report = Load("groups.xml", {sales.get()});
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
-  ExpectGolden(PagesOf(report.get())->Dump(), "groups.golden.xml");
+  ExpectGolden(Dump(report.get()), "groups.golden.xml");
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ TEST_F(EngineGoldenTest, StretchAndShift) {
   auto notes = NotesData({u"one", Lines(1, 4)});
   auto report = Load("stretch.xml", {notes.get()});
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
-  ExpectGolden(PagesOf(report.get())->Dump(), "stretch.golden.xml");
+  ExpectGolden(Dump(report.get()), "stretch.golden.xml");
 }
 
 // A 100-pixel title leaves 100 pixels; the memo of the splittable band keeps the lines that
@@ -61,7 +61,7 @@ TEST_F(EngineGoldenTest, SplitAcrossPages) {
   auto notes = NotesData({Lines(1, 12)});
   auto report = Load("split.xml", {notes.get()});
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
-  ExpectGolden(PagesOf(report.get())->Dump(), "split.golden.xml");
+  ExpectGolden(Dump(report.get()), "split.golden.xml");
 }
 
 std::unique_ptr<TRowsDataSet> CustomersData() {
@@ -94,7 +94,7 @@ TEST_F(EngineGoldenTest, KeepTogetherMovesTheBlock) {
   auto orders = OrdersData(customers.get(), {3, 5, 2});
   auto report = Load("keep.xml", {customers.get(), orders.get()});
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
-  ExpectGolden(PagesOf(report.get())->Dump(), "keep.golden.xml");
+  ExpectGolden(Dump(report.get()), "keep.golden.xml");
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ TEST_F(EngineGoldenTest, PageColumns) {
   auto report = Load("columns.xml", {notes.get()});
   PageNamed(report.get(), u"Page1")->SetColumns(2);
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
-  ExpectGolden(PagesOf(report.get())->Dump(), "columns.golden.xml");
+  ExpectGolden(Dump(report.get()), "columns.golden.xml");
 }
 
 // A three-column data band: rows go side by side at the same top; the next row of columns
@@ -130,7 +130,7 @@ TEST_F(EngineGoldenTest, DataBandColumns) {
   auto notes = NotesData({u"a", Lines(1, 3), u"c", u"d", u"e", u"f", u"g"});
   auto report = Load("bandcolumns.xml", {notes.get()});
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
-  ExpectGolden(PagesOf(report.get())->Dump(), "bandcolumns.golden.xml");
+  ExpectGolden(Dump(report.get()), "bandcolumns.golden.xml");
 }
 
 // Side subreports print from the title's position, side by side; the run goes on below the
@@ -138,7 +138,7 @@ TEST_F(EngineGoldenTest, DataBandColumns) {
 TEST_F(EngineGoldenTest, Subreports) {
   auto report = Load("subreports.xml", {});
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
-  ExpectGolden(PagesOf(report.get())->Dump(), "subreports.golden.xml");
+  ExpectGolden(Dump(report.get()), "subreports.golden.xml");
 }
 
 // Twelve months of 60 pixels after a 100-pixel vertical header on a 600-pixel page: months 1-8
@@ -149,7 +149,7 @@ TEST_F(EngineGoldenTest, VerticalBands) {
   auto sales = SalesData();
   auto report = Load("vertical.xml", {months.get(), sales.get()});
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
-  ExpectGolden(PagesOf(report.get())->Dump(), "vertical.golden.xml");
+  ExpectGolden(Dump(report.get()), "vertical.golden.xml");
 }
 
 // Two data bands whose tops round to the same position both print, in page order; the bands'
@@ -159,7 +159,7 @@ TEST_F(EngineGoldenTest, BandsAtTheSamePositionBothPrint) {
   auto notes = NotesData({u"note"});
   auto report = Load("samekey.xml", {sales.get(), notes.get()});
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
-  ExpectGolden(PagesOf(report.get())->Dump(), "samekey.golden.xml");
+  ExpectGolden(Dump(report.get()), "samekey.golden.xml");
 }
 
 }  // namespace
