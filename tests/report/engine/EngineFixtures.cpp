@@ -66,7 +66,6 @@ void EnsureEngineUnits() {
   InitReportLibrary();
   InitScriptEngineUnit();
   InitPreparedPagesUnit();
-  InitReportEngineUnit();
 }
 
 std::string FixturePath(const std::string& Name) {

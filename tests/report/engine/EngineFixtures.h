@@ -43,7 +43,7 @@ class TRowsDataSet : public TfrxUserDataSet {
   std::vector<const std::vector<Variant>*> FRows;
 };
 
-// Brings up the report units once and installs the engine with the recording store.
+// Brings up the report units and the store once.
 void EnsureEngineUnits();
 
 std::string FixturePath(const std::string& Name);
@@ -56,7 +56,13 @@ TfrxEngine* EngineOf(TfrxReport* Report);
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { EnsureEngineUnits(); }
+  // The engine is installed for these tests only: the store's own tests write pages without
+  // one.
+  void SetUp() override {
+    EnsureEngineUnits();
+    InitReportEngineUnit();
+  }
+  void TearDown() override { DoneReportEngineUnit(); }
   // A fixture template, its data sets listed.
   std::unique_ptr<TfrxReport> Load(const std::string& Name,
                                    std::initializer_list<TfrxDataSet*> DataSets);
