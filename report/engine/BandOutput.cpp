@@ -78,8 +78,11 @@ void TfrxEngine::OutputBand(TfrxBand* Band) {
   try {
     if (Band->Visible()) {
       bool split = false;
+      // A band repeated at the top of a new page that does not fit there would only open
+      // another new page with the same band at its top: it prints cut off by the page.
+      const bool repeated = FCallFromAddPage && !IsA<TfrxReportTitle>(Band);
       if (!multiColumn && !IsA<TfrxOverlay>(Band) && !IsA<TfrxNullBand>(Band) && !FOutputTo &&
-          FreeSpace() < Band->Height()) {
+          !repeated && FreeSpace() < Band->Height()) {
         if ((Band->AllowSplit() && !FKeeping) ||
             (Band->Height() > GetPageHeight() - FooterHeight() && !Band->FHasVBands)) {
           if (!Band->AllowSplit() && Band->FLineThrough > 1 && !Band->StartNewPage()) {

@@ -150,7 +150,11 @@ void TfrxEngine::EmitCrossPages() {
       for (Integer i = FVPageList[k]; i < FVPageList[k + 1] && i < Integer(all.size()); ++i)
         objects->Add(all[size_t(i)]);
       PreviewPages()->AddObject(master);
-      if (k + 2 < FVPageList.size()) {
+      if (k + 2 == FVPageList.size()) {
+        // The last of several horizontal pages gets its footers here; a single page gets them
+        // from the ordinary flow.
+        if (k > 0) EndPage();
+      } else {
         const bool saved = FDontShowHeaders;
         FDontShowHeaders = true;
         try {

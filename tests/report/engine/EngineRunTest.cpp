@@ -195,3 +195,20 @@ TEST_F(EngineRunTest, OutlineOfABlockMovedToTheNextColumnStaysOnItsPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page header taller than the page: every new page would start with it and break again.
+// It prints cut off, and each row, which cannot fit below it, moves on to a page of its own.
+TEST_F(EngineRunTest, AHeaderTallerThanThePageEndsTheRun) {
+  auto notes = NotesData(3);
+  auto report = Load("tallheader.xml", {notes.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ASSERT_EQ(report->PreviewPages()->Count(), 4);
+  EXPECT_TRUE(TextsOn(report.get(), 0, u"MemoRow").empty());
+  for (Integer i = 1; i <= 3; ++i)
+    EXPECT_EQ(TextsOn(report.get(), i, u"MemoRow"),
+              std::vector<std::string>{"n" + std::to_string(i)});
+}
+
+}  // namespace
