@@ -193,9 +193,14 @@ void TfrxEngine::DetectGroupBreak(TfrxDataBand* Band, TfrxGroupHeader* Group, Ex
   Band->SetCurColumn(Band->Columns());
   StepBandColumn(Band, Position, RowTop);
   TfrxDataSet* ds = Band->DataSet();
+  // Footers read the last record of their group. A data set that cannot go back either
+  // raises or stays where it is; either way it must not be moved on afterwards, or the first
+  // record of the new group would be skipped.
   bool steppedBack = true;
+  const Integer record = ds->RecNo();
   try {
     ds->Prior();
+    steppedBack = ds->RecNo() != record;
   } catch (const Exception&) {
     steppedBack = false;
   }

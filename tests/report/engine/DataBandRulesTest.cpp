@@ -144,4 +144,20 @@ INSTANTIATE_TEST_SUITE_P(Rules, DataBandRulesTest, ::testing::ValuesIn(RuleCases
                            return n + "_" + std::to_string(Info.index);
                          });
 
+// A data set that cannot step back: the group footer reads the first record of the next group,
+// but no record is lost to the step forward that follows.
+TEST_F(DataBandRulesTest, AForwardOnlyDataSetLosesNoRecordAtAGroupBreak) {
+  auto sales = std::make_unique<TRowsDataSet>(
+      u"Sales", std::vector<String>{u"Region", u"Item", u"Amount"}, ThreeSales);
+  sales->ForwardOnly = true;
+  auto orders = std::make_unique<TRowsDataSet>(u"Orders", std::vector<String>{u"Sale", u"Item"},
+                                               std::vector<std::vector<Variant>>{});
+  auto report = Load("rules.xml", {sales.get(), orders.get()});
+  delete report->FindObject(u"DetailData1");
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  EXPECT_EQ(BandSequence(report.get()),
+            "Header1 GroupHeader1 MasterData1(x) MasterData1(y) GroupFooter1(30) GroupHeader1 "
+            "MasterData1(z) GroupFooter1(5) Footer1");
+}
+
 }  // namespace

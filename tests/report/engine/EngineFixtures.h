@@ -30,11 +30,10 @@ class TRowsDataSet : public TfrxUserDataSet {
   TfrxFieldType GetFieldType(const String& Index) override;
 
   std::function<bool(const std::vector<Variant>& Row)> Filter;
-  // Counts calls of Prior, for the group tests.
-  Integer Priors = 0;
+  // A forward-only set ignores Prior.
+  bool ForwardOnly = false;
   void Prior() override {
-    ++Priors;
-    TfrxUserDataSet::Prior();
+    if (!ForwardOnly) TfrxUserDataSet::Prior();
   }
 
  private:
