@@ -147,8 +147,10 @@ INSTANTIATE_TEST_SUITE_P(Rules, DataBandRulesTest, ::testing::ValuesIn(RuleCases
 // A data set that cannot step back: the group footer reads the first record of the next group,
 // but no record is lost to the step forward that follows.
 TEST_F(DataBandRulesTest, AForwardOnlyDataSetLosesNoRecordAtAGroupBreak) {
+  std::vector<std::vector<Variant>> rows = ThreeSales;
+  rows.push_back({Variant(u"B"), Variant(u"w"), Variant(7)});
   auto sales = std::make_unique<TRowsDataSet>(
-      u"Sales", std::vector<String>{u"Region", u"Item", u"Amount"}, ThreeSales);
+      u"Sales", std::vector<String>{u"Region", u"Item", u"Amount"}, rows);
   sales->ForwardOnly = true;
   auto orders = std::make_unique<TRowsDataSet>(u"Orders", std::vector<String>{u"Sale", u"Item"},
                                                std::vector<std::vector<Variant>>{});
@@ -157,7 +159,7 @@ TEST_F(DataBandRulesTest, AForwardOnlyDataSetLosesNoRecordAtAGroupBreak) {
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
   EXPECT_EQ(BandSequence(report.get()),
             "Header1 GroupHeader1 MasterData1(x) MasterData1(y) GroupFooter1(30) GroupHeader1 "
-            "MasterData1(z) GroupFooter1(5) Footer1");
+            "MasterData1(z) MasterData1(w) GroupFooter1(12) Footer1");
 }
 
 }  // namespace
