@@ -17,6 +17,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GuiApplication.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/ReportEngine.h"
 #include "report/model/Bands.h"
@@ -183,6 +184,13 @@ void BM_PrepareMasterDetail(benchmark::State& State) {
     peak = std::max(peak, StatusKb("VmHWM") - before);
     pages = r.Report->PreviewPages()->Count();
   }
+  // The pages hold what the template asks for: the last page ends with the grand totals.
+  TfrxReportPage* last = r.Report->PreviewPages()->GetPage(pages - 1);
+  auto* grand = last ? dynamic_cast<TfrxCustomMemoView*>(last->FindObject(u"MemoGrand")) : nullptr;
+  if (!grand || grand->Text().find(IntToStr(customers)) == String::npos)
+    State.SkipWithError("the summary is missing");
+  else
+    State.SetLabel(UTF8Encode(grand->Text().substr(0, grand->Text().find(u'\r'))));
   State.counters["records"] = customers * (1 + OrdersPerCustomer);
   State.counters["pages"] = pages;
   State.counters["pages_per_s"] =
