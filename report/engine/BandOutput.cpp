@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "report/engine/ReportEngine.h"
+#include "report/model/DotMatrix.h"
 #include "report/model/MemoViews.h"
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
@@ -13,6 +14,11 @@ namespace {
 template <class T>
 bool IsA(TObject* Obj) {
   return Obj && dynamic_cast<T*>(Obj) != nullptr;
+}
+
+bool HasBottomLine(TfrxComponent* Obj) {
+  auto* memo = dynamic_cast<TfrxDMPMemoView*>(Obj);
+  return memo && memo->Frame()->Typ().Contains(ftBottom);
 }
 
 }  // namespace
@@ -171,16 +177,23 @@ void TfrxEngine::PrepareBandContent(TfrxBand* Band) {
   if (shift) ShiftDependents(Band, 0, Band);
   if (inlineSubreports) InlineSubreports(Band);
   Extended bottom = 0;
+  TfrxComponent* lowest = nullptr;
   for (Integer i = 0; i < objects->Count(); ++i) {
     TfrxComponent* c = objects->Items(i);
-    bottom = std::max(bottom, c->Top() + c->Height());
+    if (c->Top() + c->Height() > bottom) {
+      bottom = c->Top() + c->Height();
+      lowest = c;
+    }
   }
+  // A dot-matrix memo draws its bottom frame line in the character row below it.
+  if (HasBottomLine(lowest)) bottom += fr1CharY;
   if (Band->Stretched()) Band->SetHeight(bottom);
   report->SetCurObject(Band->Name());
   report->DoNotifyEvent(Band, Band->OnAfterCalcHeight());
   for (Integer i = 0; i < objects->Count(); ++i)
     if (auto* s = dynamic_cast<TfrxStretcheable*>(objects->Items(i)))
-      if (s->StretchMode() == smMaxHeight) s->SetHeight(bottom - s->Top());
+      if (s->StretchMode() == smMaxHeight)
+        s->SetHeight(bottom - s->Top() - (HasBottomLine(s) ? fr1CharY : 0));
 }
 
 void TfrxEngine::ShiftDependents(TfrxReportComponent* Parent, Extended Offset, TfrxBand* Band) {

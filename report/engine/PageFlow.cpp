@@ -122,11 +122,9 @@ void TfrxEngine::EndPage() {
     ShowBand(summary);
     if (summary && FPage->EndlessHeight()) {
       SetPageHeight(GetPageHeight() + (CurY() - y0));
-      if (TfrxReportPage* prepared = PreviewPages()->GetPage(PreviewPages()->CurPage())) {
-        prepared->SetPaperHeight(GetPageHeight() / fr01cm + FPage->TopMargin() +
-                                 FPage->BottomMargin());
-        PreviewPages()->ModifyPage(PreviewPages()->CurPage(), prepared);
-      }
+      UpdatePageDimensions(
+          FPage->LeftMargin() * fr01cm + PageWidth() + FPage->RightMargin() * fr01cm,
+          GetPageHeight() + (FPage->TopMargin() + FPage->BottomMargin()) * fr01cm);
     }
   }
   if (auto* footer =

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
+#include "report/engine/PreparedPages.h"
 #include "report/model/DataSets.h"
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
@@ -256,16 +257,16 @@ void TfrxEngine::RunPageSheet() {
     IterateDataBands(FPage);
   FIsLastPage = true;
   if (FPage->EndlessHeight() || FPage->EndlessWidth()) {
-    if (FPage->EndlessHeight()) SetPageHeight(FooterHeight() + CurY());
-    if (TfrxReportPage* prepared = PreviewPages()->GetPage(PreviewPages()->CurPage())) {
-      if (FPage->EndlessWidth())
-        prepared->SetPaperWidth(FPage->LeftMargin() + PageWidth() / fr01cm +
-                                FPage->RightMargin());
-      if (FPage->EndlessHeight())
-        prepared->SetPaperHeight(GetPageHeight() / fr01cm + FPage->TopMargin() +
-                                 FPage->BottomMargin());
-      PreviewPages()->ModifyPage(PreviewPages()->CurPage(), prepared);
+    const Extended width = FPage->EndlessWidth()
+                               ? FPage->LeftMargin() * fr01cm + PageWidth() +
+                                     FPage->RightMargin() * fr01cm
+                               : FPage->PaperWidth() * fr01cm;
+    Extended height = FPage->PaperHeight() * fr01cm;
+    if (FPage->EndlessHeight()) {
+      SetPageHeight(FooterHeight() + CurY());
+      height = GetPageHeight() + (FPage->TopMargin() + FPage->BottomMargin()) * fr01cm;
     }
+    UpdatePageDimensions(width, height);
   }
   try {
     EndPage();
@@ -604,6 +605,11 @@ void TfrxEngine::LeaveOutlineLevel(TfrxBand* Band) {
 Variant TfrxEngine::GetAggregateValue(const String& Name, const String& Expression,
                                       TfrxBand* Band, Integer Flags) {
   return FAggregates->GetValue(FCurBand, CurVColumn(), Name, Expression, Band, Flags);
+}
+
+void TfrxEngine::UpdatePageDimensions(Extended Width, Extended Height) {
+  if (auto* store = dynamic_cast<TfrxPreviewPages*>(PreviewPages()))
+    store->UpdatePageDimensions(FPage, Width, Height);
 }
 
 void TfrxEngine::ProcessMessages() {

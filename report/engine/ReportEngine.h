@@ -117,6 +117,8 @@ class TfrxEngine : public TfrxCustomEngine {
   void NotifyListeners(TfrxDataBand* Band);
   void ForgetRepeatedValues(TfrxBand* Band);
   void ProcessMessages();
+  // The final size of an endless page, in pixels.
+  void UpdatePageDimensions(Extended Width, Extended Height);
 
   // Vertical bands.
   void CollectCrossCells(TfrxBand* Band);

@@ -212,3 +212,19 @@ TEST_F(EngineRunTest, AHeaderTallerThanThePageEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// An endless page grows to hold every row: one prepared page as tall as its rows and footer.
+TEST_F(EngineRunTest, AnEndlessPageGrowsToFitItsRows) {
+  auto notes = NotesData(30);
+  auto report = Load("doublepass.xml", {notes.get()});
+  dynamic_cast<TfrxReportPage*>(report->FindObject(u"Page1"))->SetEndlessHeight(true);
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ASSERT_EQ(report->PreviewPages()->Count(), 1);
+  EXPECT_EQ(TextsOn(report.get(), 0, u"MemoRow").size(), 30u);
+  // Thirty rows of 50 pixels and the 20-pixel footer.
+  EXPECT_NEAR(report->PreviewPages()->GetPage(0)->PaperHeight() * fr01cm, 30 * 50 + 20, 0.01);
+}
+
+}  // namespace
