@@ -163,3 +163,17 @@ TEST_F(EngineGoldenTest, BandsAtTheSamePositionBothPrint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Page footer neither on the first nor on the last page; the overlay on top of every page. The
+// summary does not fit under the last row: it overflows to page 4, so page 3 is ended from
+// inside the summary and keeps its footer, while page 4, the real last page, has none.
+TEST_F(EngineGoldenTest, PageFootersOverlayAndOverflowingSummary) {
+  auto notes = Numbered(u"Notes", u"row ", 8);
+  auto report = Load("pagefooters.xml", {notes.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(Dump(report.get()), "pagefooters.golden.xml");
+}
+
+}  // namespace
