@@ -217,16 +217,10 @@ void TfrxEngine::RunAllReportPages() {
 
 void TfrxEngine::RunReportPage(TfrxReportPage* Page) {
   TfrxReport* report = Report();
+  // A subreport's bands flow on the page that holds the subreport: its footers, columns and
+  // headers stay in force.
   if (Page->IsSubReport()) {
-    TfrxReportPage* saved = FPage;
-    FPage = Page;
-    try {
-      IterateDataBands(Page);
-    } catch (...) {
-      FPage = saved;
-      throw;
-    }
-    FPage = saved;
+    IterateDataBands(Page);
     return;
   }
   FPage = Page;
