@@ -7,6 +7,8 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
+#include "report/engine/PreparedPages.h"
+#include "report/engine/ProgressWindow.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
 #include "report/model/StringTable.h"
@@ -39,6 +41,8 @@ const TUnitStep Units[] = {
     {InitScriptEngineUnit, nullptr},
     {frxrcClassInitialize, frxResFinalize},
     {InitReportLibrary, DoneReportLibrary},
+    {InitPreparedPagesUnit, DonePreparedPagesUnit},
+    {InitProgressWindowUnit, DoneProgressWindowUnit},
 };
 
 size_t Initialized = 0;  // how many steps of Units ran

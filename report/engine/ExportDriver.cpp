@@ -66,6 +66,9 @@ void TExportRun::ExportOnePage(Integer Index) {
   TfrxReportPage* page = FPages->GetPage(Index);
   if (!page) return;
   if (FFilter->ShowProgress() && FReport) FReport->InternalOnProgress(ptExporting, Index + 1);
+  // A Cancel pressed in the progress window arrives with the progress call: no page is begun
+  // that would stop at its first object.
+  if (FReport && FReport->Terminated()) throw EExportTerminated(String());
   FFilter->StartPage(page, Index);
   try {
     // Objects are measured from the paper's top-left corner.

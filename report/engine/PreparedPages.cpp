@@ -559,7 +559,7 @@ TfrxReportPage* TfrxPreviewPages::ReadWholePage(TfrxXMLItem* Item) {
   return page.release();
 }
 
-void TfrxPreviewPages::RebuildObjects(TfrxXMLItem* Item, TfrxReportPage* Page,
+void TfrxPreviewPages::RebuildObjects(TfrxXMLSerializer& Serializer, TfrxXMLItem* Item,
                                       TfrxComponent* Parent, Integer Depth) {
   if (Depth > MaxObjectDepth)
     throw EfrxPreparedPagesError(u"The prepared page nests its objects too deeply");
@@ -578,11 +578,9 @@ void TfrxPreviewPages::RebuildObjects(TfrxXMLItem* Item, TfrxReportPage* Page,
                                      child->Name());
       text = child->Name() + u" " + child->Text();
     }
-    TfrxXMLSerializer serializer(nullptr);
-    serializer.SetOldFormat(FXMLDoc->OldVersion());
     // Objects of one source repeat on a page under the same name: the rebuilt objects have no
     // owner to keep their names unique; their parent frees them.
-    std::unique_ptr<TfrxComponent> obj(serializer.ReadComponentStr(nullptr, text, true));
+    std::unique_ptr<TfrxComponent> obj(Serializer.ReadComponentStr(nullptr, text, true));
     if (!obj) continue;
     if (!IsPageObjectClass(obj->ClassType()))
       throw EfrxPreparedPagesError(u"The prepared page holds an object of an unknown kind: " +
@@ -594,7 +592,7 @@ void TfrxPreviewPages::RebuildObjects(TfrxXMLItem* Item, TfrxReportPage* Page,
       TGraphic* graphic = picture->Picture()->Graphic();
       if (!graphic || graphic->Empty()) FPictureCache->GetPicture(picture);
     }
-    RebuildObjects(child, Page, made, Depth + 1);
+    RebuildObjects(Serializer, child, made, Depth + 1);
   }
 }
 
@@ -626,7 +624,9 @@ TfrxReportPage* TfrxPreviewPages::GetPage(Integer Index) {
     page.reset(NewPageOfClass(sourcePage->ClassType()));
     page->Assign(sourcePage);
     page->SetName(sourcePage->Name());
-    RebuildObjects(item, page.get(), page.get(), 0);
+    TfrxXMLSerializer serializer(nullptr);
+    serializer.SetOldFormat(FXMLDoc->OldVersion());
+    RebuildObjects(serializer, item, page.get(), 0);
   }
   page->AlignChildren();
   TfrxReportPage* result = page.get();

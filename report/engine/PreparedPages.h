@@ -142,7 +142,7 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   bool FinalPassNow() const;
   void UnloadFinishedPages();
   void StoreObjectDiff(TfrxComponent* Obj, TfrxXMLItem* Parent, bool WholeForm);
-  void RebuildObjects(TfrxXMLItem* Item, TfrxReportPage* Page, TfrxComponent* Parent,
+  void RebuildObjects(TfrxXMLSerializer& Serializer, TfrxXMLItem* Item, TfrxComponent* Parent,
                       Integer Depth);
   TfrxComponent* CloneSourceTree(TfrxComponent* Source, TfrxComponent* ParentClone,
                                  std::vector<std::pair<TfrxComponent*, TfrxComponent*>>& Pairs);

@@ -219,3 +219,20 @@ TEST(PreparedReportFile, ObjectsThatMayNotStandOnAPageAreDroppedFromSourcePages)
   EXPECT_EQ(source->FindObject(u"Dlg"), nullptr);
   EXPECT_EQ(DumpAll(other.Pages()), DumpAll(r.Pages()));
 }
+
+TEST(PreparedReportFile, PagesStoredWholeKeepOnlyPageObjects) {
+  TStoreReport r;
+  PrepareRows(r, 1, 1);
+  const std::string good = SaveToText(r.Pages());
+  const std::string crafted = Replace(
+      good, "</previewpages>",
+      "<TfrxReportPage PaperWidth=\"100\" PaperHeight=\"50\"><TfrxReport Name=\"R\"/>"
+      "<TfrxDialogPage Name=\"D\"/><TfrxMemoView Name=\"M\" Left=\"5\" Text=\"kept\"/>"
+      "</TfrxReportPage></previewpages>");
+  TStoreReport other;
+  LoadText(other.Pages(), crafted);
+  ASSERT_EQ(other.Pages()->Count(), 2);
+  EXPECT_EQ(DumpPage(other.Pages()->GetPage(1)),
+            "TfrxReportPage  0,0 378x189\n"
+            "  TfrxMemoView M 5,0 0x0 \"kept\"\n");
+}

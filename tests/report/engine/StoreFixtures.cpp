@@ -4,9 +4,11 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/GuiApplication.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/text/TextEngine.h"
+#include "platform/ui/Forms.h"
+#include "report/engine/ProgressWindow.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/StringTable.h"
 #include "report/script/Grammars.h"
@@ -17,13 +19,17 @@ void EnsureUnits() {
   static bool done = false;
   if (done) return;
   done = true;
-  EnsureGuiApplication();
+  // The window layer makes the widget application the progress window needs.
   InitClassesUnit();
+  InitUiUnit();
+  Application->Initialize();
+  InitializeTextEngine();
   InitGraphicsUnit();
+  InitScriptEngineUnit();
   frxrcClassInitialize();
   InitReportLibrary();
-  InitScriptEngineUnit();
   InitPreparedPagesUnit();
+  InitProgressWindowUnit();
 }
 
 TStoreReport::TStoreReport() {
