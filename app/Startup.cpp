@@ -9,6 +9,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
 #include "report/engine/PreparedPages.h"
+#include "report/engine/ReportEngine.h"
 #include "report/engine/ProgressWindow.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
@@ -44,6 +45,7 @@ const TUnitStep Units[] = {
     {frxrcClassInitialize, frxResFinalize},
     {InitReportLibrary, DoneReportLibrary},
     {InitPreparedPagesUnit, DonePreparedPagesUnit},
+    {InitReportEngineUnit, DoneReportEngineUnit},
     {InitProgressWindowUnit, DoneProgressWindowUnit},
 };
 

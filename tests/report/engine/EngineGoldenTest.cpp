@@ -1,0 +1,179 @@
+// Golden dumps of prepared pages, one template per feature; the expected pages follow from the
+// engine's rules and are explained beside each case.
+#include "tests/report/engine/EngineFixtures.h"
+
+#include "platform/rtl/Formatting.h"
+#include "report/model/ReportPages.h"
+
+using namespace EngineFixtures;
+
+namespace {
+
+std::unique_ptr<TRowsDataSet> SalesData() {
+  return std::make_unique<TRowsDataSet>(
+      u"Sales", std::vector<String>{u"Region", u"Item", u"Amount"},
+      std::vector<std::vector<Variant>>{{Variant(u"A"), Variant(u"x"), Variant(10)},
+                                        {Variant(u"A"), Variant(u"y"), Variant(20)},
+                                        {Variant(u"B"), Variant(u"z"), Variant(5)}});
+}
+
+class EngineGoldenTest : public EngineTest {};
+
+// Page body 200 px, page footer 20: header rows, two groups with footers fill page 1 to 180;
+// the data footer no longer fits and opens page 2 under the page header. Group sums restart
+// after each group footer, the page footer sums the rows of its page.
+TEST_F(EngineGoldenTest, GroupsWithHeadersFootersAndAggregates) {
+  auto sales = SalesData();
+  auto report = Load("groups.xml", {sales.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(Dump(report.get()), "groups.golden.xml");
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<TRowsDataSet> NotesData(std::vector<String> Texts) {
+  std::vector<std::vector<Variant>> rows;
+  for (const String& t : Texts) rows.push_back({Variant(t)});
+  return std::make_unique<TRowsDataSet>(u"Notes", std::vector<String>{u"Text"}, rows);
+}
+
+String Lines(Integer From, Integer To) {
+  String s;
+  for (Integer i = From; i <= To; ++i) s += String(i > From ? u"\r\n" : u"") + u"line " + IntToStr(i);
+  return s;
+}
+
+// The grown memo pushes the smAlways memo below it by its growth and the overlapped memo only
+// as far as it now overlaps; the memo on the band's top row and the smDontShift memo stay; the
+// stretched band ends at its lowest object and the smMaxHeight memo reaches the band bottom.
+TEST_F(EngineGoldenTest, StretchAndShift) {
+  auto notes = NotesData({u"one", Lines(1, 4)});
+  auto report = Load("stretch.xml", {notes.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(Dump(report.get()), "stretch.golden.xml");
+}
+
+// A 100-pixel title leaves 100 pixels; the memo of the splittable band keeps the lines that
+// fit, the rest continues at the top of page 2, and the memo below follows its last part.
+TEST_F(EngineGoldenTest, SplitAcrossPages) {
+  auto notes = NotesData({Lines(1, 12)});
+  auto report = Load("split.xml", {notes.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(Dump(report.get()), "split.golden.xml");
+}
+
+std::unique_ptr<TRowsDataSet> CustomersData() {
+  return std::make_unique<TRowsDataSet>(
+      u"Customers", std::vector<String>{u"Id", u"Name"},
+      std::vector<std::vector<Variant>>{
+          {Variant(1), Variant(u"Aria")}, {Variant(2), Variant(u"Bahar")},
+          {Variant(3), Variant(u"Cyrus")}});
+}
+
+std::unique_ptr<TRowsDataSet> OrdersData(TRowsDataSet* Customers, std::vector<Integer> Counts) {
+  std::vector<std::vector<Variant>> rows;
+  for (size_t c = 0; c < Counts.size(); ++c)
+    for (Integer k = 1; k <= Counts[c]; ++k)
+      rows.push_back({Variant(Integer(c + 1)),
+                      Variant(u"order " + IntToStr(Integer(c + 1)) + u"." + IntToStr(k))});
+  auto orders =
+      std::make_unique<TRowsDataSet>(u"Orders", std::vector<String>{u"CustId", u"Item"}, rows);
+  orders->Filter = [Customers](const std::vector<Variant>& Row) {
+    return Row[0] == Customers->GetValue(u"Id");
+  };
+  return orders;
+}
+
+// Customer 2 and its orders do not fit under customer 1: the whole block moves to page 2 below
+// the repeated header, and so does customer 3's. Page-footer counts follow the rows to the page
+// where they land.
+TEST_F(EngineGoldenTest, KeepTogetherMovesTheBlock) {
+  auto customers = CustomersData();
+  auto orders = OrdersData(customers.get(), {3, 5, 2});
+  auto report = Load("keep.xml", {customers.get(), orders.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(Dump(report.get()), "keep.golden.xml");
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<TRowsDataSet> Numbered(const String& Name, const String& Prefix, Integer Count) {
+  std::vector<String> texts;
+  for (Integer i = 1; i <= Count; ++i) texts.push_back(Prefix + IntToStr(i));
+  auto ds = NotesData(texts);
+  ds->SetUserName(Name);
+  return ds;
+}
+
+TfrxReportPage* PageNamed(TfrxReport* Report, const String& Name) {
+  return dynamic_cast<TfrxReportPage*>(Report->FindObject(Name));
+}
+
+// Two page columns: rows fill column 1 down to the column footer's space (seven rows from the
+// column start at 40), the column footer closes column 1 directly below its last row, column 2
+// starts at the column start (20) with the column header again, and its footer ends it.
+TEST_F(EngineGoldenTest, PageColumns) {
+  auto notes = Numbered(u"Notes", u"n", 10);
+  auto report = Load("columns.xml", {notes.get()});
+  PageNamed(report.get(), u"Page1")->SetColumns(2);
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(Dump(report.get()), "columns.golden.xml");
+}
+
+// A three-column data band: rows go side by side at the same top; the next row of columns
+// starts below the tallest cell of the row; the child band prints only beside column 1.
+TEST_F(EngineGoldenTest, DataBandColumns) {
+  auto notes = NotesData({u"a", Lines(1, 3), u"c", u"d", u"e", u"f", u"g"});
+  auto report = Load("bandcolumns.xml", {notes.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(Dump(report.get()), "bandcolumns.golden.xml");
+}
+
+// Side subreports print from the title's position, side by side; the run goes on below the
+// longer one. The inline subreport's rows become objects of the band that holds it.
+TEST_F(EngineGoldenTest, Subreports) {
+  auto report = Load("subreports.xml", {});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(Dump(report.get()), "subreports.golden.xml");
+}
+
+// Twelve months of 60 pixels after a 100-pixel vertical header on a 600-pixel page: months 1-8
+// on the first horizontal page, 9-12 on the second under the repeated vertical header; every
+// horizontal band is stored on both pages with its own cells.
+TEST_F(EngineGoldenTest, VerticalBands) {
+  auto months = Numbered(u"Months", u"m", 12);
+  auto sales = SalesData();
+  auto report = Load("vertical.xml", {months.get(), sales.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(Dump(report.get()), "vertical.golden.xml");
+}
+
+// Two data bands whose tops round to the same position both print, in page order; the bands'
+// order does not depend on the number format of the machine.
+TEST_F(EngineGoldenTest, BandsAtTheSamePositionBothPrint) {
+  auto sales = SalesData();
+  auto notes = NotesData({u"note"});
+  auto report = Load("samekey.xml", {sales.get(), notes.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(Dump(report.get()), "samekey.golden.xml");
+}
+
+}  // namespace
+
+namespace {
+
+// Page footer neither on the first nor on the last page; the overlay on top of every page. The
+// summary does not fit under the last row: it overflows to page 4, so page 3 is ended from
+// inside the summary and keeps its footer, while page 4, the real last page, has none.
+TEST_F(EngineGoldenTest, PageFootersOverlayAndOverflowingSummary) {
+  auto notes = Numbered(u"Notes", u"row ", 8);
+  auto report = Load("pagefooters.xml", {notes.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ExpectGolden(Dump(report.get()), "pagefooters.golden.xml");
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The run as a whole: passes, cancelling, errors of the band tree, and state that must not leak
+// from one run into the next.
+#include <algorithm>
+
+#include "platform/rtl/Formatting.h"
+#include "report/model/MemoViews.h"
+#include "report/model/ReportPages.h"
+#include "tests/report/engine/EngineFixtures.h"
+
+using namespace EngineFixtures;
+
+namespace {
+
+std::unique_ptr<TRowsDataSet> Rows(const String& Name, std::vector<String> Fields,
+                                   std::vector<std::vector<Variant>> Values) {
+  return std::make_unique<TRowsDataSet>(Name, std::move(Fields), std::move(Values));
+}
+
+std::unique_ptr<TRowsDataSet> SalesData() {
+  return Rows(u"Sales", {u"Region", u"Item", u"Amount"},
+              {{Variant(u"A"), Variant(u"x"), Variant(10)},
+               {Variant(u"A"), Variant(u"y"), Variant(20)},
+               {Variant(u"B"), Variant(u"z"), Variant(5)}});
+}
+
+std::unique_ptr<TRowsDataSet> NotesData(Integer Count) {
+  std::vector<std::vector<Variant>> rows;
+  for (Integer i = 1; i <= Count; ++i) rows.push_back({Variant(u"n" + IntToStr(i))});
+  return Rows(u"Notes", {u"Text"}, rows);
+}
+
+// The texts of the memos of that name on a prepared page, in page order.
+std::vector<std::string> TextsOn(TfrxReport* Report, Integer Page, const String& Name) {
+  std::vector<std::string> result;
+  TfrxReportPage* page = Report->PreviewPages()->GetPage(Page);
+  if (!page) return result;
+  TListOf<TfrxComponent>* all = page->AllObjects();
+  for (Integer i = 0; i < all->Count(); ++i)
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(all->Items(i)))
+      if (memo->Name() == Name) {
+        String text = memo->Text();
+        while (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0)
+          text.resize(text.size() - 2);
+        result.push_back(ToUtf8(text));
+      }
+  return result;
+}
+
+class EngineRunTest : public EngineTest {};
+
+// Three rows of 50 pixels fit a page above its footer; the second pass knows the total.
+TEST_F(EngineRunTest, DoublePassShowsTheTotalOfTheFirstPassAndKeepsOnlyTheSecond) {
+  auto notes = NotesData(5);
+  auto report = Load("doublepass.xml", {notes.get()});
+  report->EngineOptions()->SetDoublePass(true);
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ASSERT_EQ(report->PreviewPages()->Count(), 2);
+  EXPECT_EQ(TextsOn(report.get(), 0, u"MemoPages"), std::vector<std::string>{"1 / 2"});
+  EXPECT_EQ(TextsOn(report.get(), 1, u"MemoPages"), std::vector<std::string>{"2 / 2"});
+  EXPECT_TRUE(report->Engine()->FinalPass());
+  EXPECT_FALSE(report->Engine()->Running());
+
+  // A single pass does not know the total.
+  report->EngineOptions()->SetDoublePass(false);
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  EXPECT_EQ(TextsOn(report.get(), 1, u"MemoPages"), std::vector<std::string>{"2 / 0"});
+}
+
+// Cancelling from the progress of the third page stops the run there: the pages made so far
+// stay, complete with their footers, and the engine is no longer running.
+TEST_F(EngineRunTest, CancellingHalfwayKeepsThePagesPreparedSoFar) {
+  auto notes = NotesData(40);
+  auto report = Load("doublepass.xml", {notes.get()});
+  report->OnProgress = [&](TfrxReport* Sender, TfrxProgressType, Integer Progress) {
+    if (Progress == 3) Sender->SetTerminated(true);
+  };
+  report->PrepareReport();
+  EXPECT_EQ(report->PreviewPages()->Count(), 3);
+  EXPECT_EQ(TextsOn(report.get(), 0, u"MemoRow"),
+            (std::vector<std::string>{"n1", "n2", "n3"}));
+  EXPECT_EQ(TextsOn(report.get(), 1, u"MemoPages"), std::vector<std::string>{"2 / 0"});
+  EXPECT_FALSE(report->Engine()->Running());
+
+  // The next run starts afresh and runs to the end.
+  report->OnProgress = nullptr;
+  report->SetTerminated(false);
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  EXPECT_EQ(report->PreviewPages()->Count(), 14);
+}
+
+TEST_F(EngineRunTest, BandTreeErrorsAreReportedAndNothingIsPrepared) {
+  auto sales = SalesData();
+  auto report = Load("badtree.xml", {sales.get()});
+  EXPECT_FALSE(report->PrepareReport());
+  const std::string errors = ErrorsOf(report.get());
+  // The group header chain has no data band after it, the group footer no header, the
+  // header no data band, and the detail band no master.
+  EXPECT_NE(errors.find("GroupHeader1"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("GroupFooter1"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Header1"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("DetailData1"), std::string::npos) << errors;
+  EXPECT_EQ(report->PreviewPages()->Count(), 0);
+}
+
+TEST_F(EngineRunTest, TheSameDataSetForReportAndPageIsRefused) {
+  auto sales = SalesData();
+  auto report = Load("groups.xml", {sales.get()});
+  report->SetDataSet(sales.get());
+  auto* page = dynamic_cast<TfrxReportPage*>(report->FindObject(u"Page1"));
+  page->SetDataSet(sales.get());
+  EXPECT_FALSE(report->PrepareReport());
+  EXPECT_NE(ErrorsOf(report.get()).find("Report.DataSet and Page.DataSet"), std::string::npos);
+  EXPECT_EQ(report->PreviewPages()->Count(), 0);
+}
+
+// The kept header of the first band opens no keep block while nothing but the page's own
+// headers stands above it. A run that printed a title must not make the next run, which has
+// none, believe one was printed: the header would then move to the next page with its row,
+// leaving the first page empty.
+TEST_F(EngineRunTest, ARunDoesNotInheritThePrintedTitleOfTheRunBefore) {
+  auto sales = SalesData();
+  auto report = Load("titleflag.xml", {sales.get()});
+  report->EngineOptions()->SetDestroyForms(false);
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  delete report->FindObject(u"ReportTitle1");
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  EXPECT_EQ(TextsOn(report.get(), 0, u"MemoHead"), std::vector<std::string>{"Head"});
+  EXPECT_EQ(TextsOn(report.get(), 1, u"MemoRow"), std::vector<std::string>{"x"});
+}
+
+// Vertical bands on a template that is not reloaded between runs: the cross cells moved by the
+// first run still belong to their horizontal band, and the band may split again afterwards.
+TEST_F(EngineRunTest, CrossCellsSurviveASecondRunWithoutReload) {
+  auto months = NotesData(12);
+  months->SetUserName(u"Months");
+  auto sales = SalesData();
+  auto report = Load("vertical.xml", {months.get(), sales.get()});
+  report->EngineOptions()->SetDestroyForms(false);
+  auto* band = dynamic_cast<TfrxBand*>(report->FindObject(u"MasterData1"));
+  band->SetAllowSplit(true);
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  const std::string first = Dump(report.get());
+  EXPECT_TRUE(band->AllowSplit());
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  EXPECT_EQ(Dump(report.get()), first);
+  EXPECT_EQ(TextsOn(report.get(), 1, u"MemoCell").size(), 3u * 4);
+}
+
+// More than a thousand vertical columns: each column's total is its own.
+TEST_F(EngineRunTest, OverAThousandVerticalColumnsWithTotals) {
+  std::vector<std::vector<Variant>> cols;
+  for (Integer i = 1; i <= 1100; ++i) cols.push_back({Variant(i)});
+  auto columns = Rows(u"Cols", {u"N"}, cols);
+  auto sales = SalesData();
+  auto report = Load("manycolumns.xml", {columns.get(), sales.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ASSERT_EQ(report->PreviewPages()->Count(), 1);
+  const std::vector<std::string> totals = TextsOn(report.get(), 0, u"MemoTotal");
+  ASSERT_EQ(totals.size(), 1100u);
+  EXPECT_EQ(totals[0], "35");
+  EXPECT_EQ(totals[999], "35000");
+  EXPECT_EQ(totals[1049], "36750");
+  EXPECT_EQ(totals[1099], "38500");
+}
+
+// A keep block that moves to the next column stays on its page: its outline entry keeps the
+// page and takes the block's new top.
+TEST_F(EngineRunTest, OutlineOfABlockMovedToTheNextColumnStaysOnItsPage) {
+  auto customers = Rows(u"Customers", {u"Id", u"Name"},
+                        {{Variant(1), Variant(u"Aria")}, {Variant(2), Variant(u"Bahar")}});
+  std::vector<std::vector<Variant>> orderRows;
+  for (Integer k = 1; k <= 5; ++k) orderRows.push_back({Variant(1), Variant(u"o1." + IntToStr(k))});
+  for (Integer k = 1; k <= 5; ++k) orderRows.push_back({Variant(2), Variant(u"o2." + IntToStr(k))});
+  auto orders = Rows(u"Orders", {u"CustId", u"Item"}, orderRows);
+  TRowsDataSet* master = customers.get();
+  orders->Filter = [master](const std::vector<Variant>& Row) {
+    return Row[0] == master->GetValue(u"Id");
+  };
+  auto report = Load("keepcolumn.xml", {customers.get(), orders.get()});
+  dynamic_cast<TfrxReportPage*>(report->FindObject(u"Page1"))->SetColumns(2);
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ASSERT_EQ(report->PreviewPages()->Count(), 1);
+  // Customer 2's block did not fit below customer 1 (120 of 200 pixels) and went to column 2.
+  EXPECT_EQ(TextsOn(report.get(), 0, u"MemoCustomer"),
+            (std::vector<std::string>{"Aria", "Bahar"}));
+  TfrxCustomOutline* outline = report->PreviewPages()->Outline();
+  outline->LevelRoot();
+  ASSERT_EQ(outline->Count(), 2);
+  String text;
+  Integer page = -1, top = -1;
+  outline->GetItem(1, text, page, top);
+  EXPECT_EQ(text, u"Bahar");
+  EXPECT_EQ(page, 0);
+  EXPECT_EQ(top, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A page header taller than the page: every new page would start with it and break again.
+// It prints cut off, and each row, which cannot fit below it, moves on to a page of its own.
+TEST_F(EngineRunTest, AHeaderTallerThanThePageEndsTheRun) {
+  auto notes = NotesData(3);
+  auto report = Load("tallheader.xml", {notes.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ASSERT_EQ(report->PreviewPages()->Count(), 4);
+  EXPECT_TRUE(TextsOn(report.get(), 0, u"MemoRow").empty());
+  for (Integer i = 1; i <= 3; ++i)
+    EXPECT_EQ(TextsOn(report.get(), i, u"MemoRow"),
+              std::vector<std::string>{"n" + std::to_string(i)});
+}
+
+}  // namespace
+
+namespace {
+
+// An endless page grows to hold every row: one prepared page as tall as its rows and footer.
+TEST_F(EngineRunTest, AnEndlessPageGrowsToFitItsRows) {
+  auto notes = NotesData(30);
+  auto report = Load("doublepass.xml", {notes.get()});
+  dynamic_cast<TfrxReportPage*>(report->FindObject(u"Page1"))->SetEndlessHeight(true);
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ASSERT_EQ(report->PreviewPages()->Count(), 1);
+  EXPECT_EQ(TextsOn(report.get(), 0, u"MemoRow").size(), 30u);
+  // Thirty rows of 50 pixels and the 20-pixel footer.
+  EXPECT_NEAR(report->PreviewPages()->GetPage(0)->PaperHeight() * fr01cm, 30 * 50 + 20, 0.01);
+}
+
+}  // namespace
