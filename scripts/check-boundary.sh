@@ -74,9 +74,19 @@ import json, os, re, sys
 db, src = sys.argv[1], sys.argv[2]
 allowed = ("platform/", "tests/platform/", "bench/peers/")
 backend = re.compile(r"(-I|-isystem\s*)\S*(qt6|QtCore|QtGui|harfbuzz|fribidi|freetype2|fontconfig)\b")
-for entry in json.load(open(db)):
+entries = json.load(open(db))
+target_of = lambda e: (re.search(r"CMakeFiles/([^/]+)\.dir/", e.get("output", "") + " " + e["file"]) or [None, None])[1]
+# A target's precompiled-header unit is as allowed as the target's own sources.
+outside = set()
+for entry in entries:
+    rel = os.path.relpath(os.path.realpath(os.path.join(entry.get("directory", ""), entry["file"])), src)
+    if not rel.startswith("..") and not rel.startswith(allowed) and "cmake_pch" not in rel:
+        outside.add(target_of(entry))
+for entry in entries:
     path = os.path.realpath(os.path.join(entry.get("directory", ""), entry["file"]))
     rel = os.path.relpath(path, src)
+    if "cmake_pch" in rel and target_of(entry) not in outside:
+        continue
     if rel.startswith("..") or rel.startswith(allowed):
         continue
     command = entry.get("command") or " ".join(entry.get("arguments", []))

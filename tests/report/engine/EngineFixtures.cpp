@@ -1,4 +1,5 @@
 #include "tests/report/engine/EngineFixtures.h"
+#include "tests/report/engine/StoreFixtures.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -56,16 +57,9 @@ TfrxFieldType TRowsDataSet::GetFieldType(const String& Index) {
 }
 
 void EnsureEngineUnits() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  EnsureGuiApplication();
-  InitClassesUnit();
-  InitGraphicsUnit();
-  frxrcClassInitialize();
-  InitReportLibrary();
-  InitScriptEngineUnit();
-  InitPreparedPagesUnit();
+  // One set-up for the whole binary: the store's tests need the window layer's application,
+  // which must exist before anything makes a plain one.
+  StoreFixtures::EnsureUnits();
 }
 
 std::string FixturePath(const std::string& Name) {
