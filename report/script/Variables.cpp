@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "report/script/ClassLibraryBindings.h"
 #include "report/script/HostClasses.h"
 #include "report/script/Statements.h"
 #include "report/script/SystemFunctions.h"
@@ -384,7 +385,8 @@ void TfsStringHelper::SetValue(const Variant& AValue) {
 // Binding modules
 
 std::vector<TfsRTTIModuleFactory>& RTTIModuleClassList() {
-  static std::vector<TfsRTTIModuleFactory> List{CreateSysFunctionsModule};
+  static std::vector<TfsRTTIModuleFactory> List{CreateSysFunctionsModule,
+                                                CreateClassesModule};
   return List;
 }
 

@@ -69,7 +69,9 @@ class HostClasses : public ::testing::Test {
     Part.SetName(u"Part1");
     Part.Caption = u"part";
     H.Register([this](TfsScript* S) {
+      // The class library module may have registered TObject already.
       TfsClassVariable* Obj = S->AddClass(TObject::StaticClass(), u"");
+      if (!Obj) Obj = S->FindClass(u"TObject");
       Obj->AddMethod(u"procedure Free", TfsCallMethodNewEvent([](TObject* Instance, TClass,
                                                                  const String&, TfsMethodHelper*) {
                        TObject::Free(Instance);

@@ -1,5 +1,7 @@
 #include "tests/report/script/ScriptTestHost.h"
 
+#include <unistd.h>
+
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/Grammars.h"
@@ -21,10 +23,19 @@ TScriptTestHost::TScriptTestHost(const String& Dialect) {
                        FOutput += u"\n";
                        return Null();
                      }));
+  static int Serial = 0;
+  FFolder = std::filesystem::temp_directory_path() /
+            ("script-host-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial));
+  std::filesystem::create_directories(FFolder);
+  FScript->AddConst(u"TestFolder", u"String", Variant(FromUtf8((FFolder / "").string())));
   FScript->AddedBy = nullptr;
 }
 
-TScriptTestHost::~TScriptTestHost() = default;
+TScriptTestHost::~TScriptTestHost() {
+  FScript.reset();
+  std::error_code Ignored;
+  std::filesystem::remove_all(FFolder, Ignored);
+}
 
 bool TScriptTestHost::Compile(const String& Source) {
   FScript->ClearItems(nullptr);

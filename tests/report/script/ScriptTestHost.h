@@ -1,7 +1,9 @@
 // A script set up as a test host: the binding modules, a Print procedure that collects its
-// output, and the dialect grammars registered.
+// output, the dialect grammars registered, and TestFolder: an empty folder of its own (its
+// path ends with a separator) for scripts that write files, removed with the host.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "report/script/ScriptProgram.h"
@@ -29,6 +31,7 @@ class TScriptTestHost {
  private:
   std::unique_ptr<TfsScript> FScript;
   String FOutput;
+  std::filesystem::path FFolder;
 };
 
 // "ZoraduZivede", "R++Ivuzor", "RuzuzUvorov", "JScript" by the case folder's name.

@@ -1,0 +1,35 @@
+TStringList sl; int i; TObject o;
+{
+  sl = new TStringList();
+  Print(sl.ClassName);
+  Print(sl.Count);
+  Print(sl.Duplicates);
+  sl.Add("pear");
+  sl.Add("apple");
+  sl.Add("fig");
+  Print(sl.IndexOf("apple"));
+  sl.Sort;
+  Print(sl.CommaText);
+  Print(sl.IndexOf("pear"));
+  Print(sl[0]);
+  sl.Sorted = true;
+  Print(sl.Find("banana", i));
+  Print(i);
+  Print(sl.Find("fig", i));
+  Print(i);
+  sl.Duplicates = dupError;
+  Print(sl.Duplicates);
+  o = new TStringList();
+  sl.Objects[1] = o;
+  Print(sl.IndexOfObject(o));
+  Print(sl.Objects[1].ClassName);
+  sl.Sorted = false;
+  sl.Text = "a=1" + Chr(13) + Chr(10) + "b=2";
+  Print(sl.Count);
+  Print(sl.Names[1]);
+  Print(sl.Values["a"]);
+  sl.Values["b"] = "two";
+  Print(sl.Strings[1]);
+  delete o;
+  delete sl;
+}

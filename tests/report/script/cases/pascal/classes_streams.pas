@@ -1,0 +1,38 @@
+var m, m2: TMemoryStream; f: TFileStream; s: String; sl: TStringList;
+begin
+  m := TMemoryStream.Create;
+  Print(m.Write('hello world', 11));
+  Print(m.Size);
+  Print(m.Position);
+  Print(m.Seek(6, soFromBeginning));
+  s := '';
+  Print(m.Read(s, 100));
+  Print(s);
+  Print(m.Seek(0, soFromEnd));
+  m.SaveToFile(TestFolder + 'm.bin');
+  m2 := TMemoryStream.Create;
+  m.Position := 0;
+  Print(m2.CopyFrom(m, m.Size));
+  m.Free;
+  f := TFileStream.Create(TestFolder + 'm.bin', fmOpenRead);
+  Print(f.Size);
+  f.Position := 6;
+  f.Read(s, 5);
+  Print(s);
+  f.Free;
+  f := TFileStream.Create(TestFolder + 'n.txt', fmCreate);
+  f.Write('one' + #13#10 + 'two', 8);
+  f.Free;
+  sl := TStringList.Create;
+  sl.LoadFromFile(TestFolder + 'n.txt');
+  Print(sl.Count);
+  Print(sl[1]);
+  m2.Clear;
+  sl.SaveToStream(m2);
+  m2.Position := 0;
+  sl.Clear;
+  sl.LoadFromStream(m2);
+  Print(sl.CommaText);
+  sl.Free;
+  m2.Free;
+end.
