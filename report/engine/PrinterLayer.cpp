@@ -482,7 +482,7 @@ String TfrxPrinters::DefaultPrinterName() {
   return comma == String::npos ? String() : device.substr(0, comma);
 }
 
-TfrxPrinters* InstalledPrinters() {
+TfrxPrinters* InstalledPrinterList() {
   static std::unique_ptr<TfrxPrinters> list;
   if (!list) {
     list = std::make_unique<TfrxPrinters>();

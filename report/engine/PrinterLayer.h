@@ -196,5 +196,6 @@ class TfrxPrinters : public TObject {
   std::vector<std::unique_ptr<TfrxCustomPrinter>> FPrinterList;
 };
 
-// The process-wide printer list, made on first use.
-TfrxPrinters* InstalledPrinters();
+// The process-wide printer list, made on first use. (InstalledPrinters() in the model is the
+// narrow by-name hook the report uses to pick a printer.)
+TfrxPrinters* InstalledPrinterList();

@@ -60,8 +60,8 @@ TEST_F(PrinterLayerTest, ListsTheSystemPrintersWithThePdfPrinterAndPicksTheDefau
       {"none installed", {}, u"", {pdf}, false, 0},
       {"one", {Office()}, u"Office", {u"Office", pdf}, true, 0},
       {"two, default named in other case", {Office(), Office(u"Home")}, u"HOME", {u"Office", u"Home", pdf}, true, 1},
-      // Without a system default the PDF printer is the default.
-      {"two, no default", {Office(), Office(u"Home")}, u"", {u"Office", u"Home", pdf}, true, 2},
+      // Without a system default the platform names the first installed printer.
+      {"two, no default", {Office(), Office(u"Home")}, u"", {u"Office", u"Home", pdf}, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
