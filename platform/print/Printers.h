@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/classes/Lists.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Dialogs.h"  // IDOK, IDCANCEL
 
@@ -177,7 +178,8 @@ String PrintErrorMessage();
 
 // ---- The printer object --------------------------------------------------------------------
 
-enum TPrinterOrientation { poPortrait, poLandscape };
+// Published: report pages store their orientation by name.
+TESSOR_ENUM(TPrinterOrientation, poPortrait, poLandscape)
 
 // The current printer and its job. Settings (paper, orientation, copies, output file) apply to
 // the next BeginDoc; Handle is an information DC outside a job and the printing DC inside one.

@@ -5,14 +5,11 @@
 #include <functional>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/print/Printers.h"
 #include "platform/rtl/System.h"
 
-TESSOR_ENUM(TPrinterOrientation, poPortrait, poLandscape)
-
-// The paper id of a size of its own.
-constexpr Integer DMPAPER_USER = 256;
-// The printer's automatic paper bin.
-constexpr Integer DMBIN_AUTO = 7;
+// TPrinterOrientation, DMPAPER_USER (a size of its own) and DMBIN_AUTO (the automatic bin)
+// come from the printing platform, so that both can be used together.
 
 struct TPaperInfo {
   Integer Typ;  // the paper id
