@@ -116,13 +116,17 @@ std::vector<ControlElement> FindControls(const String& Text) {
   return out;
 }
 
-// The quoted value of attribute Name ("TYPE=") in Tag; the name must start a word, so a
-// value holding "ID=" is not taken for the ID.
+// The quoted value of attribute Name ("TYPE=") in Tag. The name is looked for outside quoted
+// values and must start a word, so a value holding "ID=" is not taken for the ID.
 String AttributeValue(const String& Tag, const String& Upper, const String& Name) {
-  size_t p = 0;
-  while ((p = Upper.find(Name, p)) != String::npos) {
-    if (p == 0 || !IsWordChar(Upper[p - 1])) break;
-    ++p;
+  size_t p = String::npos;
+  bool quoted = false;
+  for (size_t i = 0; i < Upper.size(); ++i) {
+    if (Upper[i] == u'"') quoted = !quoted;
+    else if (!quoted && Upper.compare(i, Name.size(), Name) == 0 && (i == 0 || !IsWordChar(Upper[i - 1]))) {
+      p = i;
+      break;
+    }
   }
   if (p == String::npos) return {};
   size_t q1 = Tag.find(u'"', p + Name.size());

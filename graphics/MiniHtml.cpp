@@ -36,7 +36,7 @@ struct Piece {
   String Text;
   Style St;
   String Href, Title;
-  Integer Align = -1;  // paragraph alignment in force at a break: -1 default, 0 left, 1 right, 2 centre
+  Integer Align = -1;  // paragraph alignment in force: -1 default, 0 left, 1 right, 2 centre
   // Layout.
   Integer Width = 0, Ascent = 0, Descent = 0;
   Integer Dir = 0;  // 1 left-to-right, 2 right-to-left, 0 neutral
@@ -131,6 +131,7 @@ std::vector<Piece> Parse(const THTMLDrawParams& P, const Style& Base, Integer& A
       pc.Kind = space ? PieceKind::Space : PieceKind::Word;
       pc.Text = s.substr(i, j - i);
       pc.St = st;
+      pc.Align = align;
       if (st.Anchor) {
         pc.Href = href;
         pc.Title = title;
@@ -424,13 +425,12 @@ bool HTMLDrawCanvas(THTMLDrawParams& P) {
   const Integer avail = std::max(P.Rect.Right - P.Rect.Left, 0);
   std::vector<Line> lines(1);
   bool clipped = false;
-  auto closeLine = [&](Integer Align, bool Rule) {
+  auto closeLine = [&](bool Rule) {
     Line& l = lines.back();
     while (!l.Pieces.empty() && pieces[l.Pieces.back()].Kind == PieceKind::Space) {
       l.Width -= pieces[l.Pieces.back()].Width;
       l.Pieces.pop_back();
     }
-    l.Align = Align;
     l.Rule = Rule;
     lines.emplace_back();
   };
@@ -442,7 +442,8 @@ bool HTMLDrawCanvas(THTMLDrawParams& P) {
         l.Ascent = std::max(l.Ascent, pc.Ascent);
         l.Descent = std::max(l.Descent, pc.Descent);
       }
-      closeLine(pc.Align, pc.Kind == PieceKind::Rule);
+      l.Align = pc.Align;
+      closeLine(pc.Kind == PieceKind::Rule);
       continue;
     }
     if (pc.Kind == PieceKind::Space && l.Pieces.empty() && P.WordWrap) continue;
@@ -451,7 +452,7 @@ bool HTMLDrawCanvas(THTMLDrawParams& P) {
                      pieces[l.Pieces.back()].Kind == PieceKind::Word;
     if (pc.Kind == PieceKind::Word && !continues && !l.Pieces.empty() && l.Width + pc.Width > avail) {
       if (P.WordWrap) {
-        closeLine(-1, false);
+        closeLine(false);
       } else {
         clipped = true;  // one line only: the rest is cut off with an ellipsis below
         break;
@@ -459,11 +460,12 @@ bool HTMLDrawCanvas(THTMLDrawParams& P) {
     }
     Line& cur = lines.back();
     cur.Pieces.push_back(k);
+    cur.Align = pc.Align;  // the paragraph alignment in force when the line is laid out
     cur.Width += pc.Width;
     cur.Ascent = std::max(cur.Ascent, pc.Ascent);
     cur.Descent = std::max(cur.Descent, pc.Descent);
   }
-  if (!lines.back().Pieces.empty()) closeLine(-1, false);
+  if (!lines.back().Pieces.empty()) closeLine(false);
   lines.pop_back();
   if (!P.WordWrap && !lines.empty()) {
     // One line: an overflowing line is cut, and its last word ends in an ellipsis.
