@@ -68,6 +68,10 @@ PTypeInfo BorderStyleTypeInfo();  // "TBorderStyle": bsNone, bsSingle
 TESSOR_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
 TESSOR_ENUM(THelpType, htKeyword, htContext)
 TESSOR_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
+// The state an owner-drawn item (menu, list, combo) is drawn in; as a bit mask (Bits()) the system's ODS_ values.
+TESSOR_ENUM(TOwnerDrawStateItem, odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight,
+            odInactive, odNoAccel, odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit)
+TESSOR_SET(TOwnerDrawState, TOwnerDrawStateItem)
 
 // Cursors: indexes into Screen.Cursors. Streamed as their names (crHandPoint).
 using TCursor = SmallInt;

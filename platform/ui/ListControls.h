@@ -11,8 +11,6 @@
 #include "platform/classes/Lists.h"
 #include "platform/ui/Controls.h"
 
-TESSOR_ENUM(TOwnerDrawStateItem, odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit)
-TESSOR_SET(TOwnerDrawState, TOwnerDrawStateItem)
 TESSOR_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable)
 TESSOR_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
 

@@ -38,10 +38,6 @@ TESSOR_ENUM(TPopupAlignment, paLeft, paRight, paCenter)
 TESSOR_ENUM(TTrackButton, tbRightButton, tbLeftButton)
 TESSOR_ENUM(TMenuAutoFlag, maAutomatic, maManual, maParent)
 TESSOR_ENUM(TMenuItemAutoFlag, maiAutomatic, maiManual, maiParent)
-// The state an item is drawn in; as a bit mask (Bits()) the system's ODS_ values.
-TESSOR_ENUM(TOwnerDrawStateItem, odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight,
-            odInactive, odNoAccel, odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit)
-TESSOR_SET(TOwnerDrawState, TOwnerDrawStateItem)
 
 using TMenuMeasureItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, Integer& Width, Integer& Height)>;
 using TMenuDrawItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)>;
