@@ -57,14 +57,6 @@ String AsciiUpperStr(const String& S) {
   return r;
 }
 
-bool StartsWithNoCase(const String& S, const char16_t* Prefix) {
-  size_t n = std::char_traits<char16_t>::length(Prefix);
-  if (S.size() < n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (AsciiUpper(S[i]) != Prefix[i]) return false;
-  return true;
-}
-
 // Value of attribute Name in a tag: the text between the first quote after the name and the
 // next one, from the tag as written.
 String Attribute(const String& Tag, const String& Upper, const char16_t* Name) {
