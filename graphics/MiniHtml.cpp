@@ -26,6 +26,7 @@ struct Style {
   TColor Color = clBlack;
   TColor Back = clNone;
   bool Hidden = false;
+  bool Sub = false, Sup = false;  // lowered or raised by a quarter of the text height
   Integer Anchor = 0;  // number of the anchor from 1, 0 outside anchors
 };
 
@@ -38,7 +39,7 @@ struct Piece {
   String Href, Title;
   Integer Align = -1;  // paragraph alignment in force: -1 default, 0 left, 1 right, 2 centre
   // Layout.
-  Integer Width = 0, Ascent = 0, Descent = 0;
+  Integer Width = 0, Ascent = 0, Descent = 0, Shift = 0;
   Integer Dir = 0;  // 1 left-to-right, 2 right-to-left, 0 neutral
   Integer X = 0;
 };
@@ -173,6 +174,8 @@ std::vector<Piece> Parse(const THTMLDrawParams& P, const Style& Base, Integer& A
           break;
         case u'S':
           if (c2 == u'>') st.Styles.Include(fsStrikeOut);
+          else if (up.rfind(u"<SUB>", 0) == 0) st.Sub = true;
+          else if (up.rfind(u"<SUP>", 0) == 0) st.Sup = true;
           break;
         case u'Z':
           st.Hidden = true;
@@ -230,7 +233,11 @@ std::vector<Piece> Parse(const THTMLDrawParams& P, const Style& Base, Integer& A
           st.Styles.Exclude(fsUnderline);
           break;
         case u'S':
-          st.Styles.Exclude(fsStrikeOut);
+          if (c2 == u'U') {  // "</SUB>" and "</SUP>" both end either
+            st.Sub = st.Sup = false;
+          } else {
+            st.Styles.Exclude(fsStrikeOut);
+          }
           break;
         case u'Z':
           st.Hidden = false;
@@ -409,6 +416,11 @@ bool HTMLDrawCanvas(THTMLDrawParams& P) {
     GetTextMetrics(C->Handle(), &tm);
     pc.Ascent = tm.tmAscent;
     pc.Descent = tm.tmDescent;
+    // A raised or lowered piece makes its line taller by the shift, so nothing overlaps the
+    // lines around it.
+    pc.Shift = pc.St.Sub || pc.St.Sup ? (pc.Ascent + pc.Descent) / 4 : 0;
+    if (pc.St.Sup) pc.Ascent += pc.Shift;
+    if (pc.St.Sub) pc.Descent += pc.Shift;
     if (pc.Kind == PieceKind::Word || pc.Kind == PieceKind::Space) pc.Width = C->TextWidth(pc.Text);
     pc.Dir = pc.Kind == PieceKind::Word ? WordDirection(pc.Text) : 0;
   }
@@ -541,7 +553,8 @@ bool HTMLDrawCanvas(THTMLDrawParams& P) {
           if (hover && P.HoverBackColor != clNone) st.Back = P.HoverBackColor;
         }
         ApplyFont(C, st, baseFont.get());
-        const Integer top = y + l.Ascent - pc.Ascent;
+        // A raised piece's ascent already holds its shift; a lowered one moves down by it.
+        const Integer top = y + l.Ascent - pc.Ascent + (pc.St.Sub ? pc.Shift : 0);
         if (st.Back != clNone) {
           C->Brush()->SetStyle(bsSolid);
           C->Brush()->SetColor(st.Back);

@@ -2,7 +2,7 @@
 // HTMLDrawCanvas (layout, drawing, measuring and anchor hit testing in one call), and the markup
 // colour and number readers.
 //
-// Tags: A (HREF, TITLE), B, I, U, S, FONT (FACE, COLOR, BGCOLOR, SIZE), HI, Z (hidden), BR, HR,
+// Tags: A (HREF, TITLE), B, I, U, S, SUB, SUP, FONT (FACE, COLOR, BGCOLOR, SIZE), HI, Z (hidden), BR, HR,
 // P (ALIGN) and /P; any other tag is consumed without effect. Lines are measured once and drawn
 // from the same layout, so the measured size is the drawn size. Right-to-left: lines align right
 // and runs of opposite direction keep their own order inside the line.

@@ -245,3 +245,44 @@ TEST_F(MiniHtmlTest, HostileMarkupNeverCrashes) {
   THTMLDrawParams none;
   EXPECT_FALSE(HTMLDrawCanvas(none));  // no canvas
 }
+
+TEST_F(MiniHtmlTest, SubscriptAndSuperscriptShiftTheTextAndGrowTheLine) {
+  THTMLDrawParams plain = Params(u"H2O x2");
+  HTMLDrawCanvas(plain);
+  THTMLDrawParams shifted = Params(u"H<sub>2</sub>O x<SUP>2</SUP>");
+  HTMLDrawCanvas(shifted);
+  EXPECT_EQ(shifted.PlainText, u"H2O x2");
+  EXPECT_NEAR(shifted.ExtentX, plain.ExtentX, 2);  // pieces measured apart round apart
+  const Integer h = plain.ExtentY;
+  // Each shift adds a quarter of the text height, one below and one above.
+  EXPECT_NEAR(shifted.ExtentY, h + 2 * (h / 4), 1);
+  // "</sup>" also ends a subscript, so the text after it sits on the baseline again.
+  THTMLDrawParams ended = Params(u"a<sub>b</sup>c");
+  HTMLDrawCanvas(ended);
+  THTMLDrawParams onlySub = Params(u"a<sub>b</sub>");
+  HTMLDrawCanvas(onlySub);
+  EXPECT_EQ(ended.ExtentY, onlySub.ExtentY);
+
+  // Drawn: the subscript's ink reaches below the plain text's, the superscript's above it.
+  THTMLDrawParams d = Params(u"<sup>X</sup>X<sub>X</sub>", 300, false);
+  HTMLDrawCanvas(d);
+  SavePng("mini-html-sub-sup.png");
+  auto inkRows = [&](Integer Left, Integer Right, Integer& Top, Integer& Bottom) {
+    Top = 1000;
+    Bottom = -1;
+    for (Integer y = 0; y < 160; ++y)
+      if (Ink(TRect(Left, y, Right, y + 1)) > 0) {
+        Top = std::min(Top, y);
+        Bottom = std::max(Bottom, y);
+      }
+  };
+  const Integer w = Canvas()->TextWidth(u"X");
+  Integer supTop, supBottom, midTop, midBottom, subTop, subBottom;
+  inkRows(10, 10 + w, supTop, supBottom);
+  inkRows(10 + w, 10 + 2 * w, midTop, midBottom);
+  inkRows(10 + 2 * w, 10 + 3 * w, subTop, subBottom);
+  EXPECT_LT(supBottom, midBottom);
+  EXPECT_GT(subBottom, midBottom);
+  EXPECT_NEAR(midTop - supTop, h / 4, 1);
+  EXPECT_NEAR(subTop - midTop, h / 4, 1);
+}
