@@ -42,6 +42,42 @@ void DrawPlainItem(TCanvas* Canvas, const String& Text, const TRect& Rect, bool 
   DrawText(Canvas->Handle(), Text.c_str(), Integer(Text.size()), &r, flags);
 }
 
+// WM_DRAWITEM reflected to a list or a combo box: the canvas on the item's DC in the control's
+// colours (the selection's when selected), then the item drawn, or the empty list's focus area.
+template <class TDraw>
+void ReflectDrawItem(TMessage& Message, TCanvas* Canvas, TFont* Font, TBrush* Brush, TDraw Draw) {
+  auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+  if (!dis) return;
+  TOwnerDrawState state = DrawStateOf(dis->itemState);
+  Canvas->SetHandle(dis->hDC);
+  Canvas->Font()->Assign(Font);
+  Canvas->Brush()->Assign(Brush);
+  if (state.Contains(odSelected)) {
+    Canvas->Brush()->SetColor(clHighlight);
+    Canvas->Font()->SetColor(clHighlightText);
+  }
+  try {
+    if (Integer(dis->itemID) >= 0) Draw(Integer(dis->itemID), dis->rcItem, state);
+    else Canvas->FillRect(dis->rcItem);
+  } catch (...) {
+    Canvas->SetHandle(nullptr);
+    throw;
+  }
+  Canvas->SetHandle(nullptr);
+  Message.Result = 1;
+}
+
+// WM_MEASUREITEM reflected: the fixed height, or the owner's answer for variable items.
+template <class TMeasure>
+void ReflectMeasureItem(TMessage& Message, Integer ItemHeight, bool Variable, TMeasure Measure) {
+  auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
+  if (!mis) return;
+  Integer h = ItemHeight;
+  if (Variable) Measure(Integer(mis->itemID), h);
+  mis->itemHeight = UINT(std::max(1, h));
+  Message.Result = 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -433,34 +469,13 @@ void TCustomListBox::CNCommand(TMessage& Message) {
 }
 
 void TCustomListBox::CNDrawItem(TMessage& Message) {
-  auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
-  if (!dis) return;
-  TOwnerDrawState state = DrawStateOf(dis->itemState);
-  FCanvas->SetHandle(dis->hDC);
-  FCanvas->Font()->Assign(Font());
-  FCanvas->Brush()->Assign(Brush());
-  if (state.Contains(odSelected)) {
-    FCanvas->Brush()->SetColor(clHighlight);
-    FCanvas->Font()->SetColor(clHighlightText);
-  }
-  try {
-    if (Integer(dis->itemID) >= 0) DrawItem(Integer(dis->itemID), dis->rcItem, state);
-    else FCanvas->FillRect(dis->rcItem);
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  Message.Result = 1;
+  ReflectDrawItem(Message, FCanvas, Font(), Brush(),
+                  [this](Integer Index, const TRect& Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
 }
 
 void TCustomListBox::CNMeasureItem(TMessage& Message) {
-  auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
-  if (!mis) return;
-  Integer h = FItemHeight;
-  if (FStyle == lbOwnerDrawVariable) MeasureItem(Integer(mis->itemID), h);
-  mis->itemHeight = UINT(std::max(1, h));
-  Message.Result = 1;
+  ReflectMeasureItem(Message, FItemHeight, FStyle == lbOwnerDrawVariable,
+                     [this](Integer Index, Integer& Height) { MeasureItem(Index, Height); });
 }
 
 void TCustomListBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State) {
@@ -679,34 +694,13 @@ void TCustomComboBox::CNCommand(TMessage& Message) {
 }
 
 void TCustomComboBox::CNDrawItem(TMessage& Message) {
-  auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
-  if (!dis) return;
-  TOwnerDrawState state = DrawStateOf(dis->itemState);
-  FCanvas->SetHandle(dis->hDC);
-  FCanvas->Font()->Assign(Font());
-  FCanvas->Brush()->Assign(Brush());
-  if (state.Contains(odSelected)) {
-    FCanvas->Brush()->SetColor(clHighlight);
-    FCanvas->Font()->SetColor(clHighlightText);
-  }
-  try {
-    if (Integer(dis->itemID) >= 0) DrawItem(Integer(dis->itemID), dis->rcItem, state);
-    else FCanvas->FillRect(dis->rcItem);
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  Message.Result = 1;
+  ReflectDrawItem(Message, FCanvas, Font(), Brush(),
+                  [this](Integer Index, const TRect& Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
 }
 
 void TCustomComboBox::CNMeasureItem(TMessage& Message) {
-  auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
-  if (!mis) return;
-  Integer h = FItemHeight;
-  if (FStyle == csOwnerDrawVariable) MeasureItem(Integer(mis->itemID), h);
-  mis->itemHeight = UINT(std::max(1, h));
-  Message.Result = 1;
+  ReflectMeasureItem(Message, FItemHeight, FStyle == csOwnerDrawVariable,
+                     [this](Integer Index, Integer& Height) { MeasureItem(Index, Height); });
 }
 
 void TCustomComboBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State) {
