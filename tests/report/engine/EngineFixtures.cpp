@@ -1,5 +1,4 @@
 #include "tests/report/engine/EngineFixtures.h"
-#include "tests/report/engine/StoreFixtures.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -57,9 +56,16 @@ TfrxFieldType TRowsDataSet::GetFieldType(const String& Index) {
 }
 
 void EnsureEngineUnits() {
-  // One set-up for the whole binary: the store's tests need the window layer's application,
-  // which must exist before anything makes a plain one.
-  StoreFixtures::EnsureUnits();
+  static bool done = false;
+  if (done) return;
+  done = true;
+  EnsureGuiApplication();
+  InitClassesUnit();
+  InitGraphicsUnit();
+  frxrcClassInitialize();
+  InitReportLibrary();
+  InitScriptEngineUnit();
+  InitPreparedPagesUnit();
 }
 
 std::string FixturePath(const std::string& Name) {
