@@ -101,24 +101,7 @@ TCanvas* TCustomControl::Canvas() const { return FCanvas.get(); }
 
 void TCustomControl::Paint() {}
 
-void TCustomControl::PaintWindow(HDC DC) {
-  FCanvas->Lock();
-  try {
-    FCanvas->SetHandle(DC);
-    FCanvas->UpdateTextFlags();
-    try {
-      Paint();
-    } catch (...) {
-      FCanvas->SetHandle(nullptr);
-      throw;
-    }
-    FCanvas->SetHandle(nullptr);
-  } catch (...) {
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->Unlock();
-}
+void TCustomControl::PaintWindow(HDC DC) { PaintOnDC(FCanvas.get(), DC, [this] { Paint(); }); }
 
 void TCustomControl::WMPaint(TMessage& Message) {
   FControlState.Include(csCustomPaint);

@@ -1016,24 +1016,7 @@ void TCustomForm::Paint() {
   if (OnPaint) OnPaint(this);
 }
 
-void TCustomForm::PaintWindow(HDC DC) {
-  FCanvas->Lock();
-  try {
-    FCanvas->SetHandle(DC);
-    FCanvas->UpdateTextFlags();
-    try {
-      Paint();
-    } catch (...) {
-      FCanvas->SetHandle(nullptr);
-      throw;
-    }
-    FCanvas->SetHandle(nullptr);
-  } catch (...) {
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->Unlock();
-}
+void TCustomForm::PaintWindow(HDC DC) { PaintOnDC(FCanvas.get(), DC, [this] { Paint(); }); }
 
 void TCustomForm::WMPaint(TMessage& Message) {
   FControlState.Include(csCustomPaint);

@@ -17,3 +17,21 @@ void AddDeviceContextCanvas(TControlCanvas* Canvas);
 void RemoveDeviceContextCanvas(TControlCanvas* Canvas);
 void FreeDeviceContexts();
 // Text with accelerators drawn as the labels and buttons draw it.
+
+// Runs Paint with Canvas locked on DC; the canvas lets go of the DC and its lock whatever
+// Paint does.
+template <class TPaint>
+void PaintOnDC(TControlCanvas* Canvas, HDC DC, TPaint Paint) {
+  struct Hold {
+    TControlCanvas* c;
+    ~Hold() {
+      c->SetHandle(nullptr);
+      c->Unlock();
+    }
+  };
+  Canvas->Lock();
+  Hold hold{Canvas};
+  Canvas->SetHandle(DC);
+  Canvas->UpdateTextFlags();
+  Paint();
+}
