@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/rtl/Clock.h"
+#include "platform/ui/Dialogs.h"
 
 namespace TestSupport {
 
@@ -69,6 +70,9 @@ void Initialize(int, char**) {
   RemoveWhenProcessEnds(RunHome);
   // Also when a test ends the process through exit().
   std::atexit([] { Finalize(); });
+  // No test waits on a message box: the window layer keeps a handler it finds in place, so
+  // boxes answer their default button unless a test installs a handler of its own.
+  SetMessageDlgHandler(DefaultMessageDlgHandler);
 }
 
 void Finalize() {

@@ -23,10 +23,10 @@ namespace {
 
 using namespace UiTest;
 
-class TControlsForm : public TForm {
-  TESSOR_CLASS(TControlsForm, TForm)
+class TStandardControlsForm : public TForm {
+  TESSOR_CLASS(TStandardControlsForm, TForm)
  public:
-  explicit TControlsForm(TComponent* AOwner) : TForm(AOwner) {}
+  explicit TStandardControlsForm(TComponent* AOwner) : TForm(AOwner) {}
   template <class T>
   T* Get(const String& Name) const {
     return dynamic_cast<T*>(FindComponent(Name));
@@ -44,9 +44,9 @@ class TControlsForm : public TForm {
   void btnOKClick(TObject*) { Log.push_back(u"ok"); }
   Integer Paints = 0;
 };
-TESSOR_IMPLEMENT_CLASS(TControlsForm, TForm)
+TESSOR_IMPLEMENT_CLASS(TStandardControlsForm, TForm)
 
-const String ControlsFormText = uR"(object ControlsForm: TControlsForm
+const String ControlsFormText = uR"(object ControlsForm: TStandardControlsForm
   Left = 100
   Top = 100
   BorderStyle = bsDialog
@@ -252,22 +252,22 @@ end
 class StandardControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterClassProps<TControlsForm>([](TPropRegistrar<TControlsForm>& r) {
-      r.Method(u"chkTaxClick", &TControlsForm::chkTaxClick);
-      r.Method(u"rbClick", &TControlsForm::rbClick);
-      r.Method(u"rgPayClick", &TControlsForm::rgPayClick);
-      r.Method(u"pbChartPaint", &TControlsForm::pbChartPaint);
-      r.Method(u"btnOKClick", &TControlsForm::btnOKClick);
+    RegisterClassProps<TStandardControlsForm>([](TPropRegistrar<TStandardControlsForm>& r) {
+      r.Method(u"chkTaxClick", &TStandardControlsForm::chkTaxClick);
+      r.Method(u"rbClick", &TStandardControlsForm::rbClick);
+      r.Method(u"rgPayClick", &TStandardControlsForm::rgPayClick);
+      r.Method(u"pbChartPaint", &TStandardControlsForm::pbChartPaint);
+      r.Method(u"btnOKClick", &TStandardControlsForm::btnOKClick);
     });
-    RegisterClass(TControlsForm::StaticClass());
+    RegisterClass(TStandardControlsForm::StaticClass());
     StrayBoxes().clear();
   }
   void TearDown() override {
     Pump(1);
     EXPECT_TRUE(StrayBoxes().empty());
   }
-  static TControlsForm* MakeForm(bool RightToLeft = false) {
-    auto* f = new TControlsForm(Application);
+  static TStandardControlsForm* MakeForm(bool RightToLeft = false) {
+    auto* f = new TStandardControlsForm(Application);
     f->ReadFormText(ControlsFormText);
     if (RightToLeft) {
       f->SetBiDiMode(bdRightToLeft);
@@ -280,7 +280,7 @@ class StandardControlsTest : public ::testing::Test {
 QWidget* WidgetOf(TWinControl* Control) { return LiveWindow(Control->Handle())->Widget; }
 
 TEST_F(StandardControlsTest, DescriptionMakesEveryControlAndStreamsBack) {
-  Owned<TControlsForm> f(MakeForm());
+  Owned<TStandardControlsForm> f(MakeForm());
   EXPECT_TRUE(f->Get<TCheckBox>(u"chkTax")->AllowGrayed());
   EXPECT_TRUE(f->Get<TRadioButton>(u"rbPerson")->Checked());
   EXPECT_EQ(f->Get<TRadioButton>(u"rbPerson")->Parent(), f->Get<TGroupBox>(u"grpCustomer"));
@@ -313,7 +313,7 @@ TEST_F(StandardControlsTest, DescriptionMakesEveryControlAndStreamsBack) {
 }
 
 TEST_F(StandardControlsTest, CheckBoxCyclesItsStatesByMouseKeyboardAndAccelerator) {
-  Owned<TControlsForm> f(MakeForm());
+  Owned<TStandardControlsForm> f(MakeForm());
   ShowAndActivate(f.get());
   auto* chk = f->Get<TCheckBox>(u"chkTax");
   ClickAt(chk, TPoint(6, chk->Height() / 2));
@@ -364,7 +364,7 @@ TEST_F(StandardControlsTest, BoxSideFollowsAlignmentAndReadingOrder) {
 }
 
 TEST_F(StandardControlsTest, RadioButtonsOfAParentExcludeEachOther) {
-  Owned<TControlsForm> f(MakeForm());
+  Owned<TStandardControlsForm> f(MakeForm());
   ShowAndActivate(f.get());
   auto* person = f->Get<TRadioButton>(u"rbPerson");
   auto* company = f->Get<TRadioButton>(u"rbCompany");
@@ -382,7 +382,7 @@ TEST_F(StandardControlsTest, RadioButtonsOfAParentExcludeEachOther) {
 TEST_F(StandardControlsTest, RadioGroupFollowsClicksAndLaysOutColumnsFromTheReadingStart) {
   for (bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "right to left" : "left to right");
-    Owned<TControlsForm> f(MakeForm(rtl));
+    Owned<TStandardControlsForm> f(MakeForm(rtl));
     ShowAndActivate(f.get());
     auto* rg = f->Get<TRadioGroup>(u"rgPay");
     // Three items in two columns: the first two in the first column.
@@ -408,7 +408,7 @@ TEST_F(StandardControlsTest, RadioGroupFollowsClicksAndLaysOutColumnsFromTheRead
 }
 
 TEST_F(StandardControlsTest, GroupBoxKeepsItsChildrenBelowTheCaption) {
-  Owned<TControlsForm> f(MakeForm());
+  Owned<TStandardControlsForm> f(MakeForm());
   auto* grp = f->Get<TGroupBox>(u"grpCustomer");
   auto* inner = new TPanel(f.get());
   inner->SetParent(grp);
@@ -421,7 +421,7 @@ TEST_F(StandardControlsTest, GroupBoxKeepsItsChildrenBelowTheCaption) {
 }
 
 TEST_F(StandardControlsTest, MemoTakesPersianLinesAndTheDialogKeysAsAsked) {
-  Owned<TControlsForm> f(MakeForm());
+  Owned<TStandardControlsForm> f(MakeForm());
   ShowAndActivate(f.get());
   auto* memo = f->Get<TMemo>(u"memNotes");
   std::vector<TModalResult> results;
@@ -466,7 +466,7 @@ TEST_F(StandardControlsTest, MemoTakesPersianLinesAndTheDialogKeysAsAsked) {
 }
 
 TEST_F(StandardControlsTest, MemoLinesEditTheTextAndSurviveANewWindow) {
-  Owned<TControlsForm> f(MakeForm());
+  Owned<TStandardControlsForm> f(MakeForm());
   auto* memo = f->Get<TMemo>(u"memNotes");
   struct Case {
     const char16_t* Start;
@@ -503,7 +503,7 @@ TEST_F(StandardControlsTest, MemoLinesEditTheTextAndSurviveANewWindow) {
 }
 
 TEST_F(StandardControlsTest, SpeedButtonsOfAGroupReleaseEachOther) {
-  Owned<TControlsForm> f(MakeForm());
+  Owned<TStandardControlsForm> f(MakeForm());
   ShowAndActivate(f.get());
   auto* bold = f->Get<TSpeedButton>(u"sbBold");
   auto* italic = f->Get<TSpeedButton>(u"sbItalic");
@@ -538,7 +538,7 @@ TEST_F(StandardControlsTest, SpeedButtonsOfAGroupReleaseEachOther) {
 }
 
 TEST_F(StandardControlsTest, ScrollBarStepsAndClampsAndLetsOnScrollDecide) {
-  Owned<TControlsForm> f(MakeForm());
+  Owned<TStandardControlsForm> f(MakeForm());
   ShowAndActivate(f.get());
   auto* bar = f->Get<TScrollBar>(u"scrZoom");
   std::vector<String> log;
@@ -667,7 +667,7 @@ std::unique_ptr<TBitmap> Render(TWinControl* Control) {
 
 TEST_F(StandardControlsTest, RenderTheControlsLeftToRightAndRightToLeft) {
   for (bool rtl : {false, true}) {
-    Owned<TControlsForm> f(MakeForm(rtl));
+    Owned<TStandardControlsForm> f(MakeForm(rtl));
     auto* img = f->Get<TImage>(u"imgLogo");
     TBitmap logo;
     logo.SetSize(60, 30);

@@ -1,4 +1,5 @@
 #include "tests/report/engine/EngineFixtures.h"
+#include "tests/report/engine/StoreFixtures.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,7 +8,6 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/GuiApplication.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Formatting.h"
 #include "report/model/Bands.h"
@@ -56,16 +56,8 @@ TfrxFieldType TRowsDataSet::GetFieldType(const String& Index) {
 }
 
 void EnsureEngineUnits() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  EnsureGuiApplication();
-  InitClassesUnit();
-  InitGraphicsUnit();
-  frxrcClassInitialize();
-  InitReportLibrary();
-  InitScriptEngineUnit();
-  InitPreparedPagesUnit();
+  // One set-up for every test of this program, whichever runs first.
+  StoreFixtures::EnsureUnits();
 }
 
 std::string FixturePath(const std::string& Name) {
