@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/SettingsStore.h"
+#include "graphics/GdiPlusUnit.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
@@ -39,6 +40,7 @@ const TUnitStep Units[] = {
     {InitializeTextEngine, nullptr},
     {InitGraphicsUnit, DoneGraphicsUnit},
     {InitUiUnit, DoneUiUnit},
+    {InitGdiPlusUnit, DoneGdiPlusUnit},
     {InitGridUnit, DoneGridUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
