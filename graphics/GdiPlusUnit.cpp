@@ -2,6 +2,7 @@
 
 #include "graphics/GdiPlusFill.h"
 #include "graphics/GdiPlusHelpers.h"
+#include "graphics/GdiPlusImages.h"
 #include "graphics/GdiPlusPictureContainer.h"
 #include "graphics/HintInfo.h"
 
@@ -10,6 +11,11 @@ void InitGdiPlusUnit() {
   RegisterFillUnit();
   RegisterPictureContainerClasses();
   RegisterHintInfoClasses();
+  // The layer that finds GDI+ by name starts it once more, for itself.
+  InitDynamicGdiPlusUnit();
 }
 
-void DoneGdiPlusUnit() { StopGdiPlusUnit(); }
+void DoneGdiPlusUnit() {
+  DoneDynamicGdiPlusUnit();
+  StopGdiPlusUnit();
+}

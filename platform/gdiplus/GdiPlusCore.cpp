@@ -293,11 +293,9 @@ bool LivePath(const GpPath* P) { return GpLive(P, TGpKind::Path); }
 double ParamAngle(double W, double H, double A) {
   if (W == H || W == 0 || H == 0) return -A;
   const double r = A * std::numbers::pi / 180;
-  // Whole turns stay whole, so a sweep of 360 still closes.
-  const double turns = std::floor(A / 360);
-  double t = std::atan2(W * std::sin(r), H * std::cos(r)) * 180 / std::numbers::pi;
-  if (t < 0) t += 360;
-  return -(t + turns * 360);
+  const double t = std::atan2(W * std::sin(r), H * std::cos(r)) * 180 / std::numbers::pi;
+  // The turn of the parameter nearest the true angle, so sweeps keep their length.
+  return -(t + 360 * std::round((A - t) / 360));
 }
 
 void Join(GpPath* P, QPointF Start) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "graphics/GdiPlusImages.h"
 #include "graphics/GdiPlusWrappers.h"
 #include "tests/graphics/GdiPlusTestSupport.h"
 
@@ -28,6 +29,9 @@ TEST(GdiPlusHelpers, ColoursBecomeArgb) {
 
 TEST(GdiPlusHelpers, OnDemandAndModuleStartupsKeepTokensOfTheirOwn) {
   EnsureUnits();
+  // The layer that loads GDI+ by name holds a start-up of its own; it is stopped here so the
+  // wrappers find GDI+ down.
+  DoneDynamicGdiPlusUnit();
   StopGdiPlusUnit();
   ASSERT_EQ(GdiplusStartupCount(), 0);
   // A wrapper made before the module starts GDI+ for itself.
@@ -53,6 +57,8 @@ TEST(GdiPlusHelpers, OnDemandAndModuleStartupsKeepTokensOfTheirOwn) {
   StartGdiPlusUnit();
   EXPECT_FALSE(GdiPlusUnitState().Hooked);
   EXPECT_EQ(GdiplusStartupCount(), 1);
+  InitDynamicGdiPlusUnit();
+  EXPECT_EQ(GdiplusStartupCount(), 2);
 }
 
 TEST(GdiPlusWrappers, FailuresAreRecordedNotRaised) {

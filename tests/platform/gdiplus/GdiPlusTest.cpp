@@ -406,3 +406,25 @@ TEST_F(GdiPlus, MatricesComposeInTheOrderAsked) {
   EXPECT_EQ(GdipInvertMatrix(m), InvalidParameter);
   GdipDeleteMatrix(m);
 }
+
+// A quarter arc of an ellipse ending at a whole turn stays a quarter.
+TEST_F(GdiPlus, EllipticArcsJoinIntoOneFigure) {
+  TGpSurface c(20, 20);
+  GpPath* p = nullptr;
+  GdipCreatePath(FillModeAlternate, &p);
+  GdipAddPathLine(p, 6, 2, 6, 2);
+  GdipAddPathArc(p, 6, 2, 12, 10, 270, 90);
+  GdipAddPathLine(p, 18, 7, 18, 8);
+  GdipAddPathArc(p, 6, 8, 12, 10, 0, 90);
+  GdipAddPathLine(p, 6, 18, 6, 18);
+  GdipAddPathArc(p, 0, 8, 12, 10, 90, 90);
+  GdipAddPathLine(p, 0, 8, 0, 7);
+  GdipAddPathArc(p, 0, 2, 12, 10, 180, 90);
+  GdipClosePathFigure(p);
+  GpSolidFill* b = nullptr;
+  GdipCreateSolidFill(0xFF0000FF, &b);
+  GdipFillPath(c.G, b, p);
+  EXPECT_EQ(c.At(9, 10), 0xFF0000FFu);
+  GdipDeleteBrush(b);
+  GdipDeletePath(p);
+}
