@@ -59,6 +59,7 @@ void RegisterPictureContainerClasses() {
     r.Property(u"Items", &TGDIPPictureContainer::Items, &TGDIPPictureContainer::SetItems);
     r.Property(u"Version", &TGDIPPictureContainer::Version, &TGDIPPictureContainer::SetVersion);
   });
-  RegisterClasses({TPictureItem::StaticClass(), TPictureCollection::StaticClass(),
-                   TGDIPPictureContainer::StaticClass()});
+  // Items are made through their collection; only the container is found by name (the mini-HTML
+  // container's item classes share these names).
+  RegisterClass(TGDIPPictureContainer::StaticClass());
 }
