@@ -519,7 +519,9 @@ GpStatus GdipDrawString(GpGraphics* Graphics, const Char* Text, Integer Length, 
     const TLine& line = L.Lines[i];
     const QPointF o = LineOrigin(L, i, *LayoutRect, Format);
     const QPointF base(o.x(), o.y() + L.Ascent);
-    const TShapedLine shaped = ShapeText(tf, line.Text, L.Rtl);
+    // Blanks that end a line take no room (in right-to-left text they would stand at its left).
+    const bool trailing = Format && (Format->Flags & StringFormatFlagsMeasureTrailingSpaces);
+    const TShapedLine shaped = ShapeText(tf, trailing ? StringView(line.Text) : TrimEnd(line.Text), L.Rtl);
     if (Brush->Type == BrushTypeSolidColor) {
       p->setPen(GpColor(Brush->Color));
       DrawShapedLine(*p, shaped, base);
@@ -566,7 +568,9 @@ GpStatus GdipAddPathString(GpPath* Path, const Char* Text, Integer Length, const
   const TLayout L = Layout(tf, src, *LayoutRect, Format, EmSize);
   for (size_t i = 0; i < L.Lines.size(); ++i) {
     const QPointF o = LineOrigin(L, i, *LayoutRect, Format);
-    QPainterPath glyphs = GlyphPath(ShapeText(tf, L.Lines[i].Text, L.Rtl), QPointF(o.x(), o.y() + L.Ascent));
+    const bool trailing = Format && (Format->Flags & StringFormatFlagsMeasureTrailingSpaces);
+    QPainterPath glyphs = GlyphPath(ShapeText(tf, trailing ? StringView(L.Lines[i].Text) : TrimEnd(L.Lines[i].Text), L.Rtl),
+                                    QPointF(o.x(), o.y() + L.Ascent));
     glyphs.setFillRule(Qt::WindingFill);
     Path->P.addPath(glyphs);
     Path->Points += glyphs.elementCount();

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/gdiplus/internal/GdiPlusObjects.h"
@@ -427,4 +428,55 @@ TEST_F(GdiPlus, EllipticArcsJoinIntoOneFigure) {
   EXPECT_EQ(c.At(9, 10), 0xFF0000FFu);
   GdipDeleteBrush(b);
   GdipDeletePath(p);
+}
+
+// Persian text laid out right to left, wrapped and aligned, next to the same words drawn by GDI;
+// saved to look at.
+TEST_F(GdiPlus, PersianTextWrapsRightToLeftAsGdiDrawsIt) {
+  TMemDC m(320, 140);
+  GpGraphics* g = nullptr;
+  GdipCreateFromHDC(m.DC, &g);
+  GdipSetTextRenderingHint(g, TextRenderingHintAntiAlias);
+  GpFontFamily* family = nullptr;
+  GdipCreateFontFamilyFromName(u"Tahoma", nullptr, &family);
+  GpFont* font = nullptr;
+  GdipCreateFont(family, 16, FontStyleRegular, UnitPixel, &font);
+  GpStringFormat* f = nullptr;
+  GdipCreateStringFormat(StringFormatFlagsDirectionRightToLeft, 0, &f);
+  GpSolidFill* ink = nullptr;
+  GdipCreateSolidFill(0xFF000080, &ink);
+  const String text = u"فاکتور فروش کالا و خدمات شماره ۱۴۰۳";
+  GpRectF box{10, 10, 150, 120};
+  ASSERT_EQ(GdipDrawString(g, text.c_str(), -1, font, &box, f, ink), Ok);
+  GpPen* frame = nullptr;
+  GdipCreatePen1(0xFFCCCCCC, 1, UnitPixel, &frame);
+  GdipDrawRectangle(g, frame, box.X, box.Y, box.Width, box.Height);
+  Integer lines = 0, fitted = 0;
+  GpRectF measured;
+  GdipMeasureString(g, text.c_str(), -1, font, &box, f, &measured, &fitted, &lines);
+  EXPECT_GE(lines, 2);
+  EXPECT_EQ(fitted, Integer(text.size()));
+  // Right to left: the first line hugs the right edge of the box.
+  QRect ink1 = m.Ink() & QRect(10, 10, 150, 20);
+  EXPECT_GE(ink1.right(), 150);
+  // GDI with the same face and size, one line, for comparison by eye.
+  LOGFONT lf{};
+  lf.lfHeight = -16;
+  std::memcpy(lf.lfFaceName, u"Tahoma", 7 * sizeof(Char));
+  HFONT hf = CreateFontIndirect(&lf);
+  HGDIOBJ old = SelectObject(m.DC, hf);
+  TRect r(170, 10, 310, 130);
+  SetBkMode(m.DC, TRANSPARENT);
+  DrawText(m.DC, text.c_str(), -1, &r, DT_RIGHT | DT_RTLREADING | DT_WORDBREAK);
+  SelectObject(m.DC, old);
+  DeleteObject(hf);
+  const auto out = TestSupport::OutputPath("gdiplus/persian-text.png");
+  std::filesystem::create_directories(out.parent_path());
+  BitmapImage(m.Bitmap)->save(QString::fromStdString(out.string()));
+  GdipDeletePen(frame);
+  GdipDeleteBrush(ink);
+  GdipDeleteStringFormat(f);
+  GdipDeleteFont(font);
+  GdipDeleteFontFamily(family);
+  GdipDeleteGraphics(g);
 }
