@@ -480,3 +480,4 @@ TEST_F(GdiPlus, PersianTextWrapsRightToLeftAsGdiDrawsIt) {
   GdipDeleteFontFamily(family);
   GdipDeleteGraphics(g);
 }
+
