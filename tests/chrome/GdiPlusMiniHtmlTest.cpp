@@ -7,7 +7,7 @@
 #include "chrome/GdiPlusMiniHtml.h"
 #include "graphics/GdiPlusHelpers.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/graphics/GuiApplication.h"
+#include "platform/ui/Forms.h"
 #include "platform/rtl/Strings.h"
 #include "tests/support/TestSupport.h"
 
@@ -23,12 +23,15 @@ struct TResult {
 class GdiPlusMiniHtml : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureGuiApplication();
     static bool once = false;
     if (!once) {
       once = true;
+      // The window layer's application, so the splash tests of this folder can have windows.
       InitClassesUnit();
+      InitializeTextEngine();
       InitGraphicsUnit();
+      InitUiUnit();
+      Application->Initialize();
       StartGdiPlusUnit();
     }
     Bitmap = std::make_unique<TGPBitmap>(360, 200, PixelFormat32bppARGB);
