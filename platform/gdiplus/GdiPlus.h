@@ -658,7 +658,7 @@ GDIPAPI GdipCreateBitmapFromScan0(Integer Width, Integer Height, Integer Stride,
 GDIPAPI GdipCreateBitmapFromHBITMAP(HBITMAP Bitmap, HPALETTE Palette, GpBitmap** Result);
 GDIPAPI GdipCreateBitmapFromGdiDib(const BITMAPINFO* Info, void* Bits, GpBitmap** Bitmap);
 GDIPAPI GdipCreateBitmapFromGraphics(Integer Width, Integer Height, GpGraphics* Graphics, GpBitmap** Bitmap);
-// A 32-bit DIB section of the bitmap composed over Background.
+// A 32-bit bitmap of the pixels composed over Background, alpha premultiplied.
 GDIPAPI GdipCreateHBITMAPFromBitmap(GpBitmap* Bitmap, HBITMAP* Result, ARGB Background);
 GDIPAPI GdipBitmapGetPixel(GpBitmap* Bitmap, Integer X, Integer Y, ARGB* Color);
 GDIPAPI GdipBitmapSetPixel(GpBitmap* Bitmap, Integer X, Integer Y, ARGB Color);

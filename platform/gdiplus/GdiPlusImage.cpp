@@ -485,7 +485,9 @@ GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* Bitmap, HBITMAP* Result, ARGB Bac
     QPainter p(&out);
     p.drawImage(0, 0, Bitmap->Pixels);
   }
-  *Result = CreateBitmapFromImage(out.convertToFormat(QImage::Format_ARGB32));
+  // The bits are premultiplied, as layered windows and alpha blending take them.
+  out.reinterpretAsFormat(QImage::Format_ARGB32);
+  *Result = CreateBitmapFromImage(out);
   return *Result ? Ok : OutOfMemory;
 }
 
