@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/SettingsStore.h"
+#include "chrome/SplashScreen.h"
 #include "graphics/GdiPlusUnit.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/TypInfo.h"
@@ -41,6 +42,7 @@ const TUnitStep Units[] = {
     {InitGraphicsUnit, DoneGraphicsUnit},
     {InitUiUnit, DoneUiUnit},
     {InitGdiPlusUnit, DoneGdiPlusUnit},
+    {RegisterSplashScreenClasses, nullptr},
     {InitGridUnit, DoneGridUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.

@@ -6,6 +6,7 @@
 
 #include "chrome/SplashScreen.h"
 #include "graphics/GdiPlusUnit.h"
+#include "platform/classes/FormText.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/WindowFunctions.h"
@@ -220,4 +221,27 @@ TEST_F(Splash, DestroyingTheComponentTakesItsWindowAlong) {
   SUCCEED();
   TAdvSmoothSplashScreen v(nullptr);
   EXPECT_EQ(v.Version(), u"1.3.0.0");
+}
+
+// The splash as a form description stores it: its fill a sub-object, the pictures as "Data".
+TEST_F(Splash, ItStreamsThroughAFormDescription) {
+  auto s = InvoiceSplash();
+  s->SetName(u"Splash1");
+  s->SetTimeOut(2000);
+  s->SetAutoShow(false);
+  s->Fill()->SetRounding(4);
+  const String text = WriteComponentToText(s.get());
+  EXPECT_NE(text.find(u"Fill.Picture.Data = {"), String::npos);
+  EXPECT_NE(text.find(u"TimeOut = 2000"), String::npos);
+  EXPECT_NE(text.find(u"Fill.Opacity = 0"), String::npos);
+  TAdvSmoothSplashScreen back(nullptr);
+  ReadComponentFromText(text, &back);
+  EXPECT_EQ(back.TimeOut(), 2000);
+  EXPECT_TRUE(back.CloseOnTimeout());
+  EXPECT_FALSE(back.CloseOnMainFormShow());
+  EXPECT_EQ(back.Fill()->Opacity(), 0);
+  EXPECT_EQ(back.Fill()->Rounding(), 4);
+  EXPECT_EQ(back.Fill()->Picture()->Width(), 616);
+  EXPECT_EQ(back.Fill()->BackGroundPicture()->Height(), 310);
+  EXPECT_FALSE(back.Showing()) << "AutoShow was off";
 }
