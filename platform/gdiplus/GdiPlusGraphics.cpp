@@ -121,8 +121,12 @@ GpGraphics::~GpGraphics() {
 }
 
 bool GpGraphics::Begin() {
+  if (DC && !Layer) {
+    // The DC's painter changes when another bitmap is selected into it.
+    if (!IsLiveDC(DC)) return false;
+    Painter = DcPainter(DC);
+  }
   if (!Painter || !Painter->isActive()) return false;
-  if (DC && !IsLiveDC(DC)) return false;
   Painter->save();
   Painter->setTransform(QTransform());
   if (BaseClip) Painter->setClipPath(*BaseClip);

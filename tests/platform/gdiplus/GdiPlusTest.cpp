@@ -481,3 +481,27 @@ TEST_F(GdiPlus, PersianTextWrapsRightToLeftAsGdiDrawsIt) {
   GdipDeleteGraphics(g);
 }
 
+
+// A graphics outliving the bitmap selected into its DC draws on whatever the DC holds now, and
+// one outliving its DC draws nothing.
+TEST_F(GdiPlus, AGraphicsFollowsItsDc) {
+  TMemDC m(20, 20);
+  GpGraphics* g = nullptr;
+  GdipCreateFromHDC(m.DC, &g);
+  HBITMAP other = CreateCompatibleBitmap(nullptr, 20, 20);
+  HGDIOBJ was = SelectObject(m.DC, other);
+  GpSolidFill* red = nullptr;
+  GdipCreateSolidFill(0xFFFF0000, &red);
+  EXPECT_EQ(GdipFillRectangleI(g, red, 0, 0, 5, 5), Ok);
+  EXPECT_EQ(BitmapImage(other)->pixel(2, 2) & 0xFFFFFF, 0xFF0000u);
+  SelectObject(m.DC, was);
+  DeleteObject(other);
+  HDC dc = CreateCompatibleDC(nullptr);
+  GpGraphics* orphan = nullptr;
+  GdipCreateFromHDC(dc, &orphan);
+  DeleteDC(dc);
+  EXPECT_EQ(GdipFillRectangleI(orphan, red, 0, 0, 5, 5), Ok);
+  GdipDeleteGraphics(orphan);
+  GdipDeleteBrush(red);
+  GdipDeleteGraphics(g);
+}
