@@ -51,6 +51,7 @@ void TSplashScreenWindow::Paint() {
   if (!FSplashScreen || FForcedTransparent) return;
   std::unique_ptr<TGPGraphics> g = CreateGraphics();
   DrawFill(g.get());
+  // The progress bar control paints itself here.
 }
 
 void TSplashScreenWindow::Refresh() {
@@ -75,6 +76,13 @@ void TSplashScreenWindow::DrawFill(TGPGraphics* Graphics) {
   }
   Graphics->SetSmoothingMode(SmoothingModeAntiAlias);
   FSplashScreen->Fill()->Fill(Graphics, TGPRectF{0, 0, REAL(Width() - 1), REAL(Height() - 1)});
+}
+
+void TSplashScreenWindow::DrawProgressBar(TGPGraphics* Graphics) {
+  if (!FForcedTransparent || !FSplashScreen || !FSplashProgressBar || !FSplashScreen->ProgressBar()->Visible()) return;
+  TAdvSplashProgressBar* bar = FSplashProgressBar;
+  const TRect r(bar->Left(), bar->Top(), bar->Left() + bar->Width(), bar->Top() + bar->Height());
+  bar->Appearance()->Draw(Graphics, r, bar->Minimum(), bar->Maximum(), bar->Position());
 }
 
 void TSplashScreenWindow::CreateMainBuffer() {
@@ -118,6 +126,7 @@ void TSplashScreenWindow::RedrawLayered() {
   {
     std::unique_ptr<TGPGraphics> g = CreateGraphics();
     DrawFill(g.get());
+    DrawProgressBar(g.get());
   }
   UpdateLayered();
 }
@@ -236,8 +245,9 @@ TRect TSplashScreenWindow::InsetByRounding(Integer Rounding, const TRect& Rect) 
 // ---- Component ----------------------------------------------------------------------------
 
 TAdvSmoothSplashScreen::TAdvSmoothSplashScreen(TComponent* AOwner)
-    : TComponent(AOwner), FFill(std::make_unique<TGDIPFill>()) {
+    : TComponent(AOwner), FFill(std::make_unique<TGDIPFill>()), FProgressBar(std::make_unique<TGDIPSplashProgress>()) {
   FFill->OnChange = [this](TObject* s) { FillChanged(s); };
+  FProgressBar->OnChange = [this](TObject* s) { ProgressBarChanged(s); };
   auto timer = [this](Cardinal Interval, void (TAdvSmoothSplashScreen::*Tick)()) {
     auto t = std::make_unique<TTimer>(nullptr);
     t->SetEnabled(false);
@@ -344,6 +354,17 @@ void TAdvSmoothSplashScreen::ShowSplashWindow() {
   } else {
     w->SetPosition(poScreenCenter);
   }
+  auto* bar = new TAdvSplashProgressBar(w);
+  bar->SetParent(w);
+  bar->SetVisible(false);
+  w->FSplashProgressBar = bar;
+  bar->SetAppearance(FProgressBar.get());
+  bar->OnPositionChanged = [this](TObject*, double Value) {
+    if (OnProgressPositionChanged) OnProgressPositionChanged(this, Value);
+  };
+  bar->OnChange = [this](TObject*) {
+    if (OnProgressChange) OnProgressChange(this);
+  };
   w->PrepareLayered();
   if (FDisplayStyle == dsFadeInOut) {
     if (FTranslucent) {
@@ -476,6 +497,24 @@ void TAdvSmoothSplashScreen::SetFocusToForm(TCustomForm* AForm) {
   FFocusFormTimer->SetEnabled(true);
 }
 
+void TAdvSmoothSplashScreen::ProgressBarChanged(TObject*) {
+  if (ComponentState().Contains(csDesigning) || !FShowing || !FSplashWindow || !FSplashWindow->FSplashProgressBar) return;
+  TAdvSplashProgressBar* bar = FSplashWindow->FSplashProgressBar;
+  bar->SetPosition(FProgressBar->Position());
+  bar->SetGlowAnimation(FProgressBar->GlowAnimation());
+  bar->SetStep(FProgressBar->Step());
+  bar->SetProgressAnimation(FProgressBar->ProgressAnimation());
+  bar->SetMaximum(FProgressBar->Maximum());
+  bar->SetMinimum(FProgressBar->Minimum());
+  bar->SetVisible(FProgressBar->Visible());
+  bar->SetLeft(FProgressBar->Left());
+  bar->SetTop(FProgressBar->Top());
+  bar->SetWidth(FProgressBar->Width());
+  bar->SetHeight(FProgressBar->Height());
+  bar->SetAppearance(FProgressBar.get());
+  if (FSplashWindow->ForcedTransparent()) Refresh();
+}
+
 void TAdvSmoothSplashScreen::Refresh() {
   if (FShowing && FSplashWindow) FSplashWindow->Refresh();
 }
@@ -495,6 +534,7 @@ void RegisterSplashScreenClasses() {
     r.Property(u"CloseOnMainFormShow", &S::CloseOnMainFormShow, &S::SetCloseOnMainFormShow).Default(true);
     r.Property(u"CloseOnTimeout", &S::CloseOnTimeout, &S::SetCloseOnTimeout).Default(false);
     r.Property(u"Fill", &S::Fill, &S::SetFill);
+    r.Property(u"ProgressBar", &S::ProgressBar, &S::SetProgressBar);
     r.Property(u"TimeOut", &S::TimeOut, &S::SetTimeOut).Default(1000);
     r.Property(u"PictureContainer", &S::PictureContainer, &S::SetPictureContainer);
     r.Property(u"DisplayStyle", &S::DisplayStyle, &S::SetDisplayStyle).Default(dsFadeInOut);
@@ -505,9 +545,12 @@ void RegisterSplashScreenClasses() {
     r.Property(u"Height", &S::Height, &S::SetHeight).Default(400);
     r.Property(u"MaxOpacity", &S::MaxOpacity, &S::SetMaxOpacity).Default(255);
     r.Property(u"TextRendering", &S::TextRendering, &S::SetTextRendering).Default(tClearType);
+    r.Event(u"OnProgressChange", &S::OnProgressChange);
+    r.Event(u"OnProgressPositionChanged", &S::OnProgressPositionChanged);
     r.Event(u"OnClick", &S::OnClick);
     r.Event(u"OnBeforeShow", &S::OnBeforeShow);
     r.Event(u"OnClose", &S::OnClose);
   });
+  RegisterSplashProgressClasses();
   RegisterClasses({TAdvSmoothSplashScreen::StaticClass()});
 }

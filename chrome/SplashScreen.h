@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/GdiPlusFill.h"
+#include "chrome/SplashProgress.h"
 #include "graphics/GdiPlusPictureContainer.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"
@@ -49,6 +50,10 @@ class TSplashScreenWindow : public TForm {
   Integer GetShadowOffset();
   static TRect InsetByRounding(Integer Rounding, const TRect& Rect);
   void DrawFill(TGPGraphics* Graphics);
+  // Layered mode: the bar painted into the image from the control's settings and position.
+  void DrawProgressBar(TGPGraphics* Graphics);
+  TAdvSplashProgressBar* SplashProgressBar() const { return FSplashProgressBar; }
+  TAdvSplashProgressBar* FSplashProgressBar = nullptr;
   Byte Opacity() const { return FOpacity; }
   void SetOpacity(Byte Value) { FOpacity = Value; }
   TGPBitmap* MainBuffer() const { return FMainBuffer.get(); }
@@ -115,6 +120,8 @@ class TAdvSmoothSplashScreen : public TComponent {
   void SetCloseOnMainFormShow(bool Value) { FCloseOnMainFormShow = Value; }
   bool CloseOnTimeout() const { return FCloseOnTimeout; }
   void SetCloseOnTimeout(bool Value) { FCloseOnTimeout = Value; }
+  TGDIPSplashProgress* ProgressBar() const { return FProgressBar.get(); }
+  void SetProgressBar(TGDIPSplashProgress* Value) { FProgressBar->Assign(Value); }
   TGDIPFill* Fill() const { return FFill.get(); }
   void SetFill(TGDIPFill* Value) { FFill->Assign(Value); }
   Integer TimeOut() const { return FTimeOut; }
@@ -139,6 +146,8 @@ class TAdvSmoothSplashScreen : public TComponent {
   void SetTextRendering(TAdvSmoothSplashScreenTextRenderingHint Value) { FTextRendering = Value; }
   GpTextRenderingHint TextRenderingHint() const;
 
+  TNotifyEvent OnProgressChange;
+  TAdvSmoothProgressBarPositionChanged OnProgressPositionChanged;
   TNotifyEvent OnClick;
   TNotifyEvent OnBeforeShow;
   TNotifyEvent OnClose;
@@ -153,6 +162,7 @@ class TAdvSmoothSplashScreen : public TComponent {
   void DestroySplashWindow();
   void MainFormShow(TObject* Sender);
   void FillChanged(TObject*) {}
+  void ProgressBarChanged(TObject*);
   void Unhook();
 
   bool FStayOnTop = true;
@@ -161,6 +171,7 @@ class TAdvSmoothSplashScreen : public TComponent {
   bool FCloseOnMainFormShow = true;
   bool FCloseOnTimeout = false;
   std::unique_ptr<TGDIPFill> FFill;
+  std::unique_ptr<TGDIPSplashProgress> FProgressBar;
   Integer FTimeOut = 1000;
   TGDIPPictureContainer* FPictureContainer = nullptr;
   TDisplayStyle FDisplayStyle = SplashScreen::dsFadeInOut;

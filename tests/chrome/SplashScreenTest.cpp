@@ -245,3 +245,76 @@ TEST_F(Splash, ItStreamsThroughAFormDescription) {
   EXPECT_EQ(back.Fill()->BackGroundPicture()->Height(), 310);
   EXPECT_FALSE(back.Showing()) << "AutoShow was off";
 }
+
+TEST_F(Splash, TheProgressRectangleFollowsThePosition) {
+  TGDIPSplashProgress p;
+  const TGPRectF r = p.CalculateProgressRectangle(TRect(0, 0, 300, 17), 0, 100, 50);
+  EXPECT_FLOAT_EQ(r.X, 0);
+  EXPECT_FLOAT_EQ(r.Width, 149.5f);
+  EXPECT_FLOAT_EQ(r.Height, 16);
+  EXPECT_FLOAT_EQ(p.CalculateProgressRectangle(TRect(0, 0, 300, 17), 5, 5, 50).Width, 0) << "an empty range";
+  EXPECT_FLOAT_EQ(p.CalculateProgressRectangle(TRect(0, 0, 300, 17), 0, 100, 500).Width, 299) << "never beyond";
+  p.ProgressFill()->SetBorderColor(clBlack);
+  p.ProgressFill()->SetBorderWidth(2);
+  const TGPRectF b = p.CalculateProgressRectangle(TRect(0, 0, 300, 17), 0, 100, 100);
+  EXPECT_FLOAT_EQ(b.X, 1);
+  EXPECT_FLOAT_EQ(b.Width, 297);
+  EXPECT_FLOAT_EQ(b.Height, 14);
+}
+
+TEST_F(Splash, TheBarEasesTowardsItsPosition) {
+  TForm host(nullptr);
+  auto* bar = new TAdvSplashProgressBar(&host);
+  bar->SetParent(&host);
+  std::vector<double> changes;
+  bar->OnPositionChanged = [&](TObject*, double v) { changes.push_back(v); };
+  bar->SetProgressAnimation(true);
+  changes.clear();
+  bar->SetPosition(100);
+  EXPECT_TRUE(changes.empty()) << "the target only";
+  EXPECT_TRUE(bar->AnimationInProgress());
+  bar->AnimationTimerTick();
+  EXPECT_NEAR(bar->ShownPosition(), 100.0 / 15, 1e-9);
+  for (int i = 0; i < 1000 && bar->ShownPosition() != 100; ++i) bar->AnimationTimerTick();
+  EXPECT_FALSE(bar->AnimationInProgress());
+  EXPECT_DOUBLE_EQ(bar->ShownPosition(), 100);
+  EXPECT_GT(changes.size(), 20u);
+  bar->SetProgressAnimation(false);
+  bar->SetMaximum(40);
+  EXPECT_DOUBLE_EQ(bar->Position(), 40) << "a lower maximum pulls the position down";
+}
+
+TEST_F(Splash, ALayeredSplashPaintsItsProgressBar) {
+  auto s = InvoiceSplash();
+  TGDIPSplashProgress* p = s->ProgressBar();
+  p->SetLeft(100), p->SetTop(250), p->SetWidth(400), p->SetHeight(20);
+  p->ProgressFill()->SetColor(clRed), p->ProgressFill()->SetColorTo(clNone);
+  p->BackGroundFill()->SetColor(clWhite), p->BackGroundFill()->SetColorTo(clNone);
+  p->SetPosition(50);
+  p->SetValueVisible(true);
+  p->SetVisible(true);
+  double reported = -1;
+  s->OnProgressPositionChanged = [&](TObject*, double v) { reported = v; };
+  s->Show();
+  TSplashScreenWindow* w = s->SplashWindow();
+  ASSERT_NE(w, nullptr);
+  ARGB c = 0;
+  w->MainBuffer()->GetPixel(120, 258, c);
+  EXPECT_GT(ARGBRed(c), 180);
+  EXPECT_LT(ARGBGreen(c), 120);
+  w->MainBuffer()->GetPixel(450, 258, c);
+  EXPECT_GT(ARGBGreen(c), 180) << "past the progress: the background";
+  p->SetPosition(75);
+  EXPECT_DOUBLE_EQ(reported, 75);
+  w->MainBuffer()->GetPixel(380, 258, c);
+  EXPECT_GT(ARGBRed(c), 180);
+  EXPECT_LT(ARGBGreen(c), 120);
+  const auto out = TestSupport::OutputPath("chrome/splash-progress.png");
+  UINT n = 0, size = 0;
+  GdipGetImageEncodersSize(&n, &size);
+  std::vector<Byte> buf(size);
+  auto* info = reinterpret_cast<ImageCodecInfo*>(buf.data());
+  GdipGetImageEncoders(n, size, info);
+  for (UINT i = 0; i < n; ++i)
+    if (String(info[i].MimeType) == u"image/png") w->MainBuffer()->Save(FromUtf8(out.string()), info[i].Clsid);
+}
