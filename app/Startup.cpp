@@ -11,6 +11,7 @@
 #include "report/engine/PreparedPages.h"
 #include "report/engine/ReportEngine.h"
 #include "report/engine/ProgressWindow.h"
+#include "report/model/DialogForms.h"
 #include "report/export/ExportStrings.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
@@ -46,6 +47,7 @@ const TUnitStep Units[] = {
     {frxrcClassInitialize, frxResFinalize},
     {InitExportStringsUnit, DoneExportStringsUnit},
     {InitReportLibrary, DoneReportLibrary},
+    {InitDialogFormsUnit, DoneDialogFormsUnit},
     {InitPreparedPagesUnit, DonePreparedPagesUnit},
     {InitReportEngineUnit, DoneReportEngineUnit},
     {InitProgressWindowUnit, DoneProgressWindowUnit},
