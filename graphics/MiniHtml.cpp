@@ -322,7 +322,7 @@ struct Parser {
         } else if (c2 == u'L') {
           if (!P.BlinkPhase) St.Color = StartBrush;
         } else if (c2 == u'O') {
-          String color = Attribute(tag, up, u"BGCOLOR");
+          String color = AsciiUpperStr(Attribute(tag, up, u"BGCOLOR"));
           if (!color.empty()) {
             // A "CL" name or a "#" value; both: hexadecimal.
             if (color.find(u'#') != String::npos) Bd.Color = HTMLHexToColor(color.substr(color.find(u'#')));
@@ -556,7 +556,8 @@ TRect PieceBox(const Piece& Pc, const Line& L, Integer Y) {
 }
 
 // A form-like element: edit boxes, a combo box, check and radio boxes, a push button.
-void DrawControl(TCanvas* C, const THTMLDrawParams& P, const Piece& Pc, Integer B, bool Themed, bool Hot) {
+void DrawControl(TCanvas* C, const THTMLDrawParams& P, const Piece& Pc, Integer B, bool Themed, bool Hot,
+                 bool RightToLeft) {
   const Integer x = Pc.X, W = Pc.Width, LH = Pc.CtrlH;
   const String& type = Pc.CtrlType;
   HDC dc = C->Handle();
@@ -571,6 +572,11 @@ void DrawControl(TCanvas* C, const THTMLDrawParams& P, const Piece& Pc, Integer 
   };
   auto drawText = [&](const String& S, TRect R, UINT Flags) {
     C->Brush()->SetStyle(bsClear);
+    // Right-to-left values read from the right edge of their box.
+    if (RightToLeft && !(Flags & DT_CENTER)) {
+      Flags |= DT_RIGHT | DT_RTLREADING;
+      R.Right -= 3;
+    }
     DrawTextEx(C->Handle(), S.c_str(), Integer(S.size()), &R, Flags | DT_NOPREFIX, nullptr);
   };
   if (type == u"EDIT" || type == u"PASSWORD" || type == u"MASK" || type == u"COMBO") {
@@ -1053,7 +1059,7 @@ bool HTMLDrawCanvas(THTMLDrawParams& P) {
             const bool hot = P.HitX > pc.X - 2 && P.HitX < pc.X + pc.Width - 2 && P.HitY > B - elemH - 2 &&
                              P.HitY < B - 2;
             ApplyFont(C, base, baseFont.get(), false);
-            DrawControl(C, P, pc, B, themed, hot);
+            DrawControl(C, P, pc, B, themed, hot, rtl);
             break;
           }
           case PieceKind::Bullet: {
