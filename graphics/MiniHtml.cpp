@@ -195,13 +195,51 @@ struct Parser {
     return Out.back();
   }
 
+  // Text between tags. Entities become their characters ("&nbsp;" a space that belongs to its
+  // word), "&&" one ampersand, and any other "&" underlines the character after it, as menu and
+  // label captions mark their access keys.
   void AddText(const String& raw) {
     if (St.Hidden || raw.empty()) return;
     String s;
-    String nb = raw;
-    // A non-breaking space written as an entity reads as a space of the word it sits in.
-    for (size_t p; (p = nb.find(u"&nbsp;")) != String::npos;) nb.replace(p, 6, String(1, Char(0xA0)));
-    HTMLDecodeEntities(nb, s);
+    std::vector<bool> marked;
+    const size_t n = raw.size();
+    for (size_t i = 0; i < n;) {
+      const Char c = raw[i];
+      if (c != u'&') {
+        s += c;
+        marked.push_back(false);
+        ++i;
+        continue;
+      }
+      if (i + 1 < n && raw[i + 1] == u'&') {
+        s += u'&';
+        marked.push_back(false);
+        i += 2;
+        continue;
+      }
+      size_t j = i + 1;
+      while (j < n && j - i <= 10 &&
+             ((raw[j] >= u'a' && raw[j] <= u'z') || (raw[j] >= u'A' && raw[j] <= u'Z') ||
+              (raw[j] >= u'0' && raw[j] <= u'9') || raw[j] == u'#'))
+        ++j;
+      if (j < n && raw[j] == u';' && j > i + 1) {
+        const String entity = raw.substr(i, j - i + 1);
+        String decoded;
+        if (entity == u"&nbsp;") decoded = String(1, Char(0xA0));
+        else HTMLDecodeEntities(entity, decoded);
+        if (decoded != entity) {
+          s += decoded;
+          marked.resize(s.size(), false);
+          i = j + 1;
+          continue;
+        }
+      }
+      if (i + 1 < n) {
+        s += raw[i + 1];
+        marked.push_back(true);
+      }
+      i += 2;  // a lone "&" at the end shows nothing
+    }
     size_t i = 0;
     while (i < s.size()) {
       bool space = s[i] == u' ';
@@ -211,7 +249,15 @@ struct Parser {
         ++i;
         continue;
       }
-      Add(space ? PieceKind::Space : PieceKind::Word).Text = s.substr(i, j - i);
+      // A marked character is a piece of its own inside its word.
+      for (size_t k = i; k < j;) {
+        size_t e = k + 1;
+        while (e < j && marked[e] == marked[k]) ++e;
+        Piece& pc = Add(space ? PieceKind::Space : PieceKind::Word);
+        pc.Text = s.substr(k, e - k);
+        if (marked[k]) pc.St.Styles.Include(fsUnderline);
+        k = e;
+      }
       i = j;
     }
   }

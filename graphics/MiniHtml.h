@@ -6,11 +6,14 @@
 // SUP, FONT (FACE, COLOR, BGCOLOR, SIZE), HI, R (rotation by "a" degrees), BR, HR, P (ALIGN,
 // INDENT, BGCOLOR), UL and LI (bulleted lists), IND ("x": a tab stop), IMG (SRC, ALT, WIDTH,
 // HEIGHT, ALIGN), CONTROL (EDIT, PASSWORD, MASK, COMBO, CHECK, RADIO, BUTTON) and BODY (BGCOLOR,
-// BACKGROUND); any other tag is consumed without effect. Lines are laid out once and drawn,
-// measured and hit-tested from that one layout, so the measured size is the drawn size and a
-// tag's style never reaches text before it. Right-to-left: lines align right, indents and list
-// bullets start at the right edge, and runs of opposite direction keep their own order inside
-// the line.
+// BACKGROUND); any other tag is consumed without effect. In text, entities become their
+// characters, "&&" one ampersand, and another "&" underlines the character after it. Picture
+// sources: "IDX:n" from Images, a name from PictureContainer, an address from ImageCache
+// (HtmlPictures.h says which addresses load); shell icons ("SSYS:", "LSYS:") take no room.
+// Lines are laid out once and drawn, measured and hit-tested from that one layout, so the
+// measured size is the drawn size and a tag's style never reaches text before it.
+// Right-to-left: lines align right, indents and list bullets start at the right edge, and runs
+// of opposite direction keep their own order inside the line.
 #pragma once
 
 #include "graphics/HtmlPictures.h"

@@ -398,3 +398,57 @@ TEST_F(MiniHtmlElements, SamplesToLookAt) {
   // The Persian list's bullets stand at the right edge.
   EXPECT_GT(Ink(TRect(375, 5 + fa.ExtentY / 5, 390, 5 + fa.ExtentY * 3 / 5)), 3);
 }
+
+TEST_F(MiniHtmlElements, AmpersandsMarkTheNextCharacter) {
+  struct Case {
+    const char16_t* Text;
+    const char16_t* Plain;
+    Integer Marked;  // position of the underlined character, -1 none
+  } cases[] = {
+      {u"A&bc", u"Abc", 1},        {u"A && B", u"A & B", -1}, {u"a &amp; b", u"a & b", -1},
+      {u"x&nbsp;y&lt;", u"x\u00A0y<", -1}, {u"&Save", u"Save", 0}, {u"end&", u"end", -1},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    THTMLDrawParams p = Params(c.Text, 300, false);
+    HTMLDrawCanvas(p);
+    EXPECT_EQ(p.PlainText, String(c.Plain)) << UTF8Encode(c.Text);
+    EXPECT_NEAR(p.ExtentX, W(c.Plain), 2) << UTF8Encode(c.Text);  // pieces measured apart round apart
+    if (c.Marked < 0) continue;
+    // A line under the marked character only, below the baseline.
+    const String plain = c.Plain;
+    const Integer x0 = 10 + W(plain.substr(0, size_t(c.Marked)));
+    const Integer x1 = 10 + W(plain.substr(0, size_t(c.Marked) + 1));
+    const Integer under = 10 + Ascent + 1;
+    auto row = [&](Integer X0, Integer X1) {
+      Integer best = 0;
+      for (Integer y = under; y < 10 + LineH; ++y) best = std::max(best, Ink(TRect(X0, y, X1, y + 1)));
+      return best;
+    };
+    EXPECT_GE(row(x0 + 1, x1 - 1), x1 - x0 - 3) << UTF8Encode(c.Text);
+    if (c.Marked > 0) {
+      EXPECT_LT(row(10, x0 - 1), x0 - 10 - 2) << UTF8Encode(c.Text);
+    }
+  }
+  // The marked character stays part of its word: it never wraps apart from it.
+  const Integer word = W(u"Abc");
+  THTMLDrawParams narrow = Params(u"A&bc A&bc", word + 4);
+  HTMLDrawCanvas(narrow);
+  EXPECT_EQ(narrow.PlainText, u"Abc\rAbc");
+}
+
+TEST_F(MiniHtmlElements, AnimationFramesDrawAtTheirPlace) {
+  auto* anim = Container->Items()->Add();
+  anim->SetName(u"anim");
+  LoadGif(anim->Picture(), MakeGif(20, 20, {Frame{20, 20, 0, 0, 1, 10}, Frame{6, 6, 10, 12, 3, 10}}));
+  anim->Picture()->SetFrame(2);
+  Canvas()->Brush()->SetColor(clYellow);  // the background an animation's area takes
+  Canvas()->Brush()->SetStyle(bsSolid);
+  THTMLDrawParams p = Params(u"<img src=\"anim\">", 300, false);
+  HTMLDrawCanvas(p);
+  EXPECT_EQ(p.ExtentX, 20);  // the animation's whole area
+  EXPECT_EQ(p.ExtentY, 20);
+  EXPECT_EQ(Canvas()->Pixels(10 + 12, 10 + 14), clRed);     // inside frame 2 at (10, 12)
+  EXPECT_EQ(Canvas()->Pixels(10 + 2, 10 + 2), clYellow);    // the rest of the area
+  EXPECT_EQ(Canvas()->Pixels(10 + 21, 10 + 2), clWhite);
+}
