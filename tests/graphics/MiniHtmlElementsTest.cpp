@@ -452,3 +452,39 @@ TEST_F(MiniHtmlElements, AnimationFramesDrawAtTheirPlace) {
   EXPECT_EQ(Canvas()->Pixels(10 + 2, 10 + 2), clYellow);    // the rest of the area
   EXPECT_EQ(Canvas()->Pixels(10 + 21, 10 + 2), clWhite);
 }
+
+TEST_F(MiniHtmlElements, HostileElementsNeverCrash) {
+  String deepLists, deepTurns;
+  for (int i = 0; i < 500; ++i) deepLists += u"<ul><li>x";
+  for (int i = 0; i < 500; ++i) deepTurns += u"<r a=\"30\">t";
+  for (int i = 0; i < 600; ++i) deepTurns += u"</r>";
+  THTMLPictureCache cache;
+  const String inputs[] = {
+      deepLists,
+      deepTurns,
+      u"<img src=\"logo\" width=\"999999999\" height=\"-5\">",
+      u"<img src=\"idx:-1\"><img src=\"idx:99999999999\"><img src=\"\"><img src=\"://\"><img>",
+      u"<img src=\"res://\"><img src=\"file://\"><img src=\"res://previewbuttons\">",
+      u"<control type=\"edit\" width=\"999999999\" height=\"999999999\"><control width=\"-3\"><control>",
+      u"<control type=\"button\" width=\"1\" height=\"x\" value=\"&quot;\">",
+      u"<ind x=\"99999999\">a<ind x=\"-4\">b<ind>",
+      u"<r a=\"-99999\">neg</r><r a=\"x\">x</r></r></r>",
+      u"<body background=\"nosuch\" bgcolor=\"#\"><p bgcolor=\"\" indent=\"-9\">a</p></body>",
+      u"<li><li><li></li></ul></ul></ul><li>",
+      u"&&&&&", u"&", u"&#99999999;&#x110000;&;",
+  };
+  for (const String& s : inputs) {
+    for (bool measure : {true, false}) {
+      Clear();
+      THTMLDrawParams p = Params(s, 200, measure);
+      p.ImageCache = &cache;
+      p.HitX = 20;
+      p.HitY = 20;
+      p.WordWrap = measure;
+      HTMLDrawCanvas(p);
+      EXPECT_GE(p.ExtentY, 0);
+      EXPECT_LE(p.ExtentX, 200000);
+    }
+  }
+  EXPECT_EQ(Canvas()->Font()->Orientation(), 0);
+}
