@@ -952,9 +952,24 @@ bool HTMLDrawCanvas(THTMLDrawParams& P) {
           l.Pieces.pop_back();
           continue;
         }
-        last.Text.pop_back();
+        // The longest start of the word that leaves room for the dots, found by halving: a
+        // long word is not measured once for every character it loses.
         ApplyFont(C, last.St, baseFont.get(), false);
-        Integer w = C->TextWidth(last.Text);
+        const Integer room = rectW - dots - (l.Width - last.Width);
+        size_t lo = 0, hi = last.Text.size() - 1;
+        while (lo < hi) {
+          const size_t mid = (lo + hi + 1) / 2;
+          if (C->TextWidth(last.Text.substr(0, mid)) <= room) lo = mid;
+          else hi = mid - 1;
+        }
+        if (lo > 0 && last.Text[lo - 1] >= 0xD800 && last.Text[lo - 1] <= 0xDBFF) --lo;  // whole pairs only
+        if (lo == 0) {
+          l.Width -= last.Width;
+          l.Pieces.pop_back();
+          continue;
+        }
+        last.Text.resize(lo);
+        const Integer w = C->TextWidth(last.Text);
         l.Width += w - last.Width;
         last.Width = w;
       }
