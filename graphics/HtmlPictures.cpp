@@ -10,9 +10,12 @@
 #include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(THTMLPicture, TGraphic)
-TESSOR_IMPLEMENT_CLASS(HTMLPictureContainer::TPictureItem, TCollectionItem)
-TESSOR_IMPLEMENT_CLASS(HTMLPictureContainer::TPictureCollection, TCollection)
-TESSOR_IMPLEMENT_CLASS(HTMLPictureContainer::TPictureContainer, TComponent)
+// Inside the namespace, so the classes are known by their plain names.
+namespace HTMLPictureContainer {
+TESSOR_IMPLEMENT_CLASS(TPictureItem, TCollectionItem)
+TESSOR_IMPLEMENT_CLASS(TPictureCollection, TCollection)
+TESSOR_IMPLEMENT_CLASS(TPictureContainer, TComponent)
+}  // namespace HTMLPictureContainer
 
 namespace {
 

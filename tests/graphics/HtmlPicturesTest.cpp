@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "graphics/HtmlPictures.h"
+#include "platform/classes/FormText.h"
 #include "platform/graphics/GuiApplication.h"
 #include "platform/rtl/CodePages.h"
 #include "tests/graphics/GifSamples.h"
@@ -21,6 +22,13 @@ std::unique_ptr<THTMLPicture> PictureOf(const std::vector<Byte>& Data) {
   ms.SetPosition(0);
   p->LoadFromStream(&ms);
   return p;
+}
+
+void LoadGifInto(THTMLPicture* P, const std::vector<Byte>& Data) {
+  TMemoryStream ms;
+  ms.WriteBuffer(Data.data(), Int64(Data.size()));
+  ms.SetPosition(0);
+  P->LoadFromStream(&ms);
 }
 
 void WriteBytes(const std::filesystem::path& Path, const std::vector<Byte>& Data) {
@@ -253,4 +261,32 @@ TEST(HtmlPictureContainer, FindsByNameIgnoringAsciiCase) {
   EXPECT_EQ(d->Picture()->Width(), 5);
   EXPECT_NE(d->Picture(), a->Picture());
   EXPECT_THROW(d->Assign(&c), EInvalidCast);
+}
+
+TEST(HtmlPictureContainer, StreamsItsPicturesAsTheirFileBytes) {
+  EnsureGuiApplication();
+  RegisterHTMLPictureClasses();
+  TPictureContainer c(nullptr);
+  c.SetName(u"Pictures");
+  auto* a = c.Items()->Add();
+  a->SetName(u"logo");
+  a->SetTag(3);
+  LoadGifInto(a->Picture(), ThreeFrames());
+  a->Picture()->SetStretch(true);
+  c.Items()->Add()->SetName(u"empty");
+  EXPECT_EQ(c.ClassName(), u"TPictureContainer");  // its plain name in stored forms
+  EXPECT_EQ(a->ClassName(), u"TPictureItem");
+  const String text = WriteComponentToText(&c);
+  EXPECT_NE(text.find(u"Picture.Data"), String::npos) << UTF8Encode(text);
+  EXPECT_NE(text.find(u"Stretch = True"), String::npos) << UTF8Encode(text);
+  TPictureContainer back(nullptr);
+  ReadComponentFromText(text, &back);
+  ASSERT_EQ(back.Items()->Count(), 2);
+  THTMLPicture* p = back.FindPicture(u"LOGO");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(back.Items()->Items(0)->Tag(), 3);
+  EXPECT_TRUE(p->Stretch());
+  EXPECT_EQ(p->FrameCount(), 3);
+  EXPECT_EQ(p->Datastream()->Size(), Int64(ThreeFrames().size()));
+  EXPECT_TRUE(back.FindPicture(u"empty")->Empty());
 }
