@@ -3,15 +3,32 @@
 #include "graphics/GridText.h"
 #include "graphics/MiniHtml.h"
 #include "grid/io/HintWindow.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/text/TextEngine.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowFunctions.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
+// The window layer, brought up once unless the folder's other tests already did.
+void EnsureUi() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (Application) return;
+  SetMessageDlgHandler([](const TMessageDlgParams& p) { return ModalResultOfButton(p.DefaultButton); });
+  InitClassesUnit();
+  InitializeTextEngine();
+  InitGraphicsUnit();
+  InitUiUnit();
+  Application->Initialize();
+}
+
 struct Hint {
   THTMLHintWindow* W;
-  Hint() : W(new THTMLHintWindow(nullptr)) {}
+  Hint() : W((EnsureUi(), new THTMLHintWindow(nullptr))) {}
   ~Hint() { TObject::Free(W); }
   THTMLHintWindow* operator->() const { return W; }
 };
@@ -72,6 +89,7 @@ TEST(HTMLHintWindow, MeasuresMarkupAndEscapedText) {
 }
 
 TEST(HTMLHintWindow, StaysOnTheMonitor) {
+  EnsureUi();
   const TRect mon = MonitorAt(TPoint(0, 0));
   const String text = u"<b>Hint</b> text";
   Hint probe;
@@ -155,6 +173,7 @@ TEST(HTMLHintWindow, RepaintsWhenTheCaptionChanges) {
       THTMLHintWindow::Paint();
     }
   };
+  EnsureUi();
   auto* h = new Counting(nullptr);
   h->ActivateHint(TRect(20, 20, 30, 30), u"<b>one</b>");
   h->Update();
@@ -169,6 +188,7 @@ TEST(HTMLHintWindow, RepaintsWhenTheCaptionChanges) {
 }
 
 TEST(HTMLHintWindow, IsTheApplicationsHintClassWhenAsked) {
+  EnsureUi();
   THintWindowClass old = Application->HintWindowClass;
   Application->HintWindowClass = CreateHTMLHintWindow;
   THintWindow* w = Application->HintWindowClass(nullptr);
