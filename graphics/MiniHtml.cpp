@@ -10,6 +10,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/ShellIcons.h"
 #include "platform/ui/Themes.h"
 
 namespace {
@@ -43,7 +44,7 @@ struct Style {
 
 enum class PieceKind { Word, Space, Break, SoftBreak, Rule, Image, Control, Bullet, Tab };
 
-enum class ImageSource { None, List, Picture };
+enum class ImageSource { None, List, Picture, Shell };
 
 struct Piece {
   PieceKind Kind = PieceKind::Word;
@@ -57,6 +58,8 @@ struct Piece {
   THTMLPicture* Pic = nullptr;
   THTMLPicture* AltPic = nullptr;  // shown while the point is over the image
   Integer ListIndex = -1;
+  String ShellName;  // shell icons: the file type or icon number
+  bool Large = false;
   bool Sized = false;  // WIDTH or HEIGHT given: drawn stretched
   Integer VAlign = 0;  // 0 on the baseline, 1 top, 2 middle
   Integer ElemW = 0, ElemH = 0;
@@ -282,7 +285,13 @@ struct Parser {
       pc.ElemW = P.Images->Width();
       pc.ElemH = P.Images->Height();
     } else if (srcUp.rfind(u"SSYS:", 0) == 0 || srcUp.rfind(u"LSYS:", 0) == 0) {
-      return;  // no shell icons on this platform: takes no room
+      pc.Source = ImageSource::Shell;
+      pc.ShellName = src.substr(5);
+      pc.Large = srcUp[0] == u'L';
+      TSize size;
+      HTMLDrawShellIcon(nullptr, 0, 0, size, 1.0, false, false, pc.Large, pc.ShellName);
+      pc.ElemW = size.cx;
+      pc.ElemH = size.cy;
     } else {
       THTMLPicture* pic = FindPicture(P, src);
       if (!pic || pic->Empty() || pic->Width() <= 0 || pic->Height() <= 0) return;
@@ -310,6 +319,8 @@ struct Parser {
     added.Pic = pc.Pic;
     added.AltPic = pc.AltPic;
     added.ListIndex = pc.ListIndex;
+    added.ShellName = pc.ShellName;
+    added.Large = pc.Large;
     added.Sized = pc.Sized;
     added.ElemW = std::clamp(pc.ElemW, 0, kMaxElement);
     added.ElemH = std::clamp(pc.ElemH, 0, kMaxElement);
@@ -760,6 +771,33 @@ UINT HTMLDrawTextFlags(UINT Flags, TBiDiMode BiDiMode) {
   return Flags;
 }
 
+void HTMLDrawShellIcon(TCanvas* Canvas, Integer X, Integer Y, TSize& Size, double Scale, bool Printing, bool Draw,
+                       bool Large, const String& Name) {
+  // The icon by number, or by the file type of the name; markup never makes the disk be
+  // searched for the name.
+  SHFILEINFO info;
+  Integer index = 0;
+  if (!Name.empty() && !StrictInt(Name, index)) {
+    SHGetFileInfo(Name, 0, &info, SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES | (Large ? 0 : SHGFI_SMALLICON));
+    index = info.iIcon;
+  }
+  auto list = reinterpret_cast<HIMAGELIST>(SHGetFileInfo(u"", 0, &info, SHGFI_SYSICONINDEX | (Large ? 0 : SHGFI_SMALLICON)));
+  Size = TSize();
+  if (!list) return;
+  ImageList_GetIconSize(list, &Size.cx, &Size.cy);
+  if (!Draw || !Canvas) return;
+  if (!Printing) {
+    ImageList_Draw(list, index, Canvas->Handle(), X, Y, ILD_TRANSPARENT);
+    return;
+  }
+  TBitmap bmp(Size.cx, Size.cy);
+  bmp.Canvas()->Brush()->SetColor(clWhite);
+  bmp.Canvas()->FillRect(TRect(0, 0, Size.cx, Size.cy));
+  ImageList_Draw(list, index, bmp.Canvas()->Handle(), 0, 0, ILD_NORMAL);
+  HTMLStretchBitmap(Canvas, TRect(X, Y, X + Integer(std::lround(Size.cx * Scale)), Y + Integer(std::lround(Size.cy * Scale))),
+                    &bmp);
+}
+
 bool HTMLIsDirectory(const String& Path) { return !Path.empty() && DirectoryExists(Path); }
 
 void HTMLStretchBitmap(TCanvas* Canvas, const TRect& R, TBitmap* Bitmap) {
@@ -1097,6 +1135,11 @@ bool HTMLDrawCanvas(THTMLDrawParams& P) {
               } else {
                 P.Images->Draw(C, box.Left, box.Top, pc.ListIndex, true);
               }
+              break;
+            }
+            if (pc.Source == ImageSource::Shell) {
+              TSize size;
+              HTMLDrawShellIcon(C, box.Left, box.Top, size, P.ImageScale, P.Printing, true, pc.Large, pc.ShellName);
               break;
             }
             THTMLPicture* pic = k == hitImage && pc.AltPic && !pc.AltPic->Empty() ? pc.AltPic : pc.Pic;

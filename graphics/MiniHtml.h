@@ -9,7 +9,7 @@
 // BACKGROUND); any other tag is consumed without effect. In text, entities become their
 // characters, "&&" one ampersand, and another "&" underlines the character after it. Picture
 // sources: "IDX:n" from Images, a name from PictureContainer, an address from ImageCache
-// (HtmlPictures.h says which addresses load); shell icons ("SSYS:", "LSYS:") take no room.
+// (HtmlPictures.h says which addresses load), "SSYS:"/"LSYS:" a small/large shell icon.
 // Lines are laid out once and drawn, measured and hit-tested from that one layout, so the
 // measured size is the drawn size and a tag's style never reaches text before it.
 // Right-to-left: lines align right, indents and list bullets start at the right edge, and runs
@@ -80,5 +80,10 @@ Integer HTMLStrToInt(const String& Text);
 // swaps DT_RIGHT (unless centred) and adds DT_RTLREADING.
 UINT HTMLDrawTextFlags(UINT Flags, TBiDiMode BiDiMode);
 bool HTMLIsDirectory(const String& Path);
+// The shell icon Name (an icon number, or a file name whose type gives the icon), small or
+// Large: its size in Size, drawn at (X, Y) when Draw (scaled by Scale through a bitmap when
+// Printing).
+void HTMLDrawShellIcon(TCanvas* Canvas, Integer X, Integer Y, TSize& Size, double Scale, bool Printing, bool Draw,
+                       bool Large, const String& Name);
 // Copies Bitmap device-independently into R (printer output).
 void HTMLStretchBitmap(TCanvas* Canvas, const TRect& R, TBitmap* Bitmap);

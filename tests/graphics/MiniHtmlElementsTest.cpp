@@ -124,8 +124,10 @@ TEST_F(MiniHtmlElements, LayoutTable) {
       {u"<img src=\"LOGO\" width=\"10\">", 300, 10, 15, u""},
       {u"<img src=\"logo\" height=\"60\">", 300, 40, 60, u""},
       {u"<img src=\"logo\" width=\"7\" height=\"9\">x", 300, 7 + wx, LineH, u"x"},
-      // A picture not found, an unknown list index, a shell icon: no room.
-      {u"<img src=\"nosuch\">x<img src=\"idx:3\"><img src=\"ssys:1\">", 300, wx, LineH, u"x"},
+      // A picture not found, an unknown list index: no room.
+      {u"<img src=\"nosuch\">x<img src=\"idx:3\">", 300, wx, LineH, u"x"},
+      // Shell icons: small and large, by file type or number.
+      {u"<img src=\"ssys:report.pdf\">x<img src=\"lsys:0\">", 300, 16 + wx + 32, std::max(32, Ascent) + Descent, u"x"},
       // Pictures wrap like words, but one wider than the line stays.
       {u"<img src=\"logo\" width=\"100\"><img src=\"logo\" width=\"100\">", 150, 100, 2 * 150, u"\r"},
       {u"<img src=\"logo\" width=\"200\">", 150, 200, 300, u""},
@@ -384,7 +386,7 @@ TEST_F(MiniHtmlElements, SamplesToLookAt) {
   HTMLDrawCanvas(fa);
   const String latin =
       u"<img src=\"logo\" align=\"middle\"> <b>Invoice</b> <r a=\"90\">up</r> <r a=\"45\">tilt</r> "
-      u"<a href=\"x\"><img src=\"blue\"> link</a><br>"
+      u"<a href=\"x\"><img src=\"blue\"> link</a> <img src=\"ssys:a.txt\"><img src=\"ssys:b.pdf\"><br>"
       u"<ul><li>one <ind x=\"120\">tab</li><li><shad>two</shad></li></ul>"
       u"<control type=\"combo\" width=\"80\" value=\"A4\"> <control type=\"radio\" width=\"20\" value=\"true\">"
       u" <control type=\"button\" width=\"70\" value=\"OK\"> <control type=\"password\" width=\"60\" value=\"abc\">";

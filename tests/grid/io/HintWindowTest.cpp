@@ -130,7 +130,7 @@ TEST(HTMLHintWindow, StaysOnTheMonitor) {
 }
 
 TEST(HTMLHintWindow, PaintsMarkupAtItsPlaceInBothReadingOrders) {
-  const String text = u"<b>فاکتور ۱۲</b> <font color=\"clred\">تخفیف</font><br><a href=\"x\">link</a> <i>Latin</i>";
+  const String text = u"<b>فاکتور ۱۲</b> <font color=\"clred\">تخفیف</font><br><img src=\"ssys:invoice.pdf\"> <a href=\"x\">link</a> <i>Latin</i>";
   for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
     Hint h;
     h->SetBiDiMode(mode);
