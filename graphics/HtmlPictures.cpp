@@ -455,9 +455,6 @@ THTMLPicture* TPictureContainer::FindPicture(const String& Name) {
 
 void RegisterHTMLPictureClasses() {
   using namespace HTMLPictureContainer;
-  static bool done = false;
-  if (done) return;
-  done = true;
   RegisterClassProps<THTMLPicture>([](TPropRegistrar<THTMLPicture>& r) {
     r.Property(u"Stretch", &THTMLPicture::Stretch, &THTMLPicture::SetStretch).Default(false);
     r.Property(u"Frame", &THTMLPicture::Frame, &THTMLPicture::SetFrame).Default(1);
