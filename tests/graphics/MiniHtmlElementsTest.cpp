@@ -490,3 +490,21 @@ TEST_F(MiniHtmlElements, HostileElementsNeverCrash) {
   }
   EXPECT_EQ(Canvas()->Font()->Orientation(), 0);
 }
+
+TEST_F(MiniHtmlElements, CheckBoxesShowTheirValue) {
+  auto inkOf = [&](const char16_t* Value) {
+    Clear();
+    THTMLDrawParams p = Params(String(u"<control type=\"check\" width=\"20\" value=\"") + Value + u"\">", 300, false);
+    HTMLDrawCanvas(p);
+    return Count(TRect(10, 10, 30, 10 + p.ExtentY), [](TColor c) {
+      return GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;  // dark: the tick
+    });
+  };
+  const Integer checked = inkOf(u"true"), unchecked = inkOf(u"FALSE");
+  EXPECT_GT(checked, unchecked + 5);
+  // Without a width nothing is drawn.
+  Clear();
+  THTMLDrawParams none = Params(u"<control type=\"check\" value=\"true\">", 300, false);
+  HTMLDrawCanvas(none);
+  EXPECT_EQ(Ink(TRect(0, 0, 400, 240)), 0);
+}
