@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/SettingsStore.h"
+#include "graphics/HtmlPictures.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
@@ -39,6 +40,7 @@ const TUnitStep Units[] = {
     {InitSettingsStoreUnit, nullptr},
     {InitializeTextEngine, nullptr},
     {InitGraphicsUnit, DoneGraphicsUnit},
+    {RegisterHTMLPictureClasses, nullptr},
     {InitUiUnit, DoneUiUnit},
     {InitGridUnit, DoneGridUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
