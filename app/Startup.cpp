@@ -6,6 +6,7 @@
 #include "app/SettingsStore.h"
 #include "chrome/SplashScreen.h"
 #include "graphics/GdiPlusUnit.h"
+#include "graphics/HtmlPictures.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
@@ -13,6 +14,7 @@
 #include "report/engine/PreparedPages.h"
 #include "report/engine/ReportEngine.h"
 #include "report/engine/ProgressWindow.h"
+#include "report/model/DialogForms.h"
 #include "report/export/ExportStrings.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
@@ -40,6 +42,7 @@ const TUnitStep Units[] = {
     {InitSettingsStoreUnit, nullptr},
     {InitializeTextEngine, nullptr},
     {InitGraphicsUnit, DoneGraphicsUnit},
+    {RegisterHTMLPictureClasses, nullptr},
     {InitUiUnit, DoneUiUnit},
     {InitGdiPlusUnit, DoneGdiPlusUnit},
     {RegisterSplashScreenClasses, nullptr},
@@ -50,6 +53,7 @@ const TUnitStep Units[] = {
     {frxrcClassInitialize, frxResFinalize},
     {InitExportStringsUnit, DoneExportStringsUnit},
     {InitReportLibrary, DoneReportLibrary},
+    {InitDialogFormsUnit, DoneDialogFormsUnit},
     {InitPreparedPagesUnit, DonePreparedPagesUnit},
     {InitReportEngineUnit, DoneReportEngineUnit},
     {InitProgressWindowUnit, DoneProgressWindowUnit},
