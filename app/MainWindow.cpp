@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/AboutBox.h"
@@ -90,6 +91,13 @@ String CutFieldCaption(const String& Name) {
     }
   }
   return Name;
+}
+
+// The system code page has one letter yeh, which reads back as the Arabic one; Persian text
+// means the Persian yeh, so a file's texts get it back.
+String PersianYeh(String S) {
+  std::replace(S.begin(), S.end(), u'\u064A', u'\u06CC');
+  return S;
 }
 
 }  // namespace
@@ -639,7 +647,13 @@ TTessorDocument TfrmTessorMain::DocumentFromWindow() {
   return d;
 }
 
-void TfrmTessorMain::DocumentToWindow(const TTessorDocument& Doc) {
+void TfrmTessorMain::DocumentToWindow(const TTessorDocument& Source) {
+  TTessorDocument Doc = Source;
+  for (String* s : {&Doc.CustName, &Doc.CustBCode, &Doc.CustAdr, &Doc.CustPCode, &Doc.CustTell, &Doc.Number,
+                    &Doc.Note})
+    *s = PersianYeh(*s);
+  for (TTessorItem& it : Doc.Items)
+    for (String* s : {&it.Description, &it.Quantity, &it.Price, &it.Total, &it.Remarks}) *s = PersianYeh(*s);
   {
     TFlagGuard loading(FLoading);
     txtNumber->SetText(Doc.Number);
