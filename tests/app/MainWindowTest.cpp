@@ -452,6 +452,8 @@ TEST_F(MainWindowTest, AReadOnlyInvoiceOpensAndAFailedSaveKeepsTheOldFile) {
   fs::create_directories(Home->path() / "taken.ZVT" / "inside");
   ScopedFileDialogs dialogs({Path("taken")});
   ScopedBoxes boxes;
+  W->Notebook1->SetPageIndex(1);  // the buyer's page, where the user types
+  Pump();
   W->txtCustName->SetText(u"تغییر");
   EXPECT_FALSE(W->SaveTessor(true));
   ASSERT_EQ(boxes.Shown.size(), 1u);
