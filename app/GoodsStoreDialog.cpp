@@ -1,8 +1,10 @@
 #include "app/GoodsStoreDialog.h"
 
 #include <limits>
+#include <memory>
 
 #include "app/ImageButton.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
@@ -30,6 +32,35 @@ Integer SubInt(TListItem* Item, Integer Index) {
   Integer v = 0;
   TryStrToInt(Item->SubItems()->Strings(Index), v);
   return v;
+}
+
+// Moves the focus to Control when it can take it now (a dialog not yet shown cannot).
+void FocusIfShown(TWinControl* Control) {
+  if (!Control->CanFocus()) return;
+  try {
+    Control->SetFocus();
+  } catch (const EInvalidOperation&) {
+  }
+}
+
+// A face of the back button: a rounded box with the caption, in the colours of a state.
+std::unique_ptr<TPicture> ButtonFace(Integer W, Integer H, TColor Face, TColor Border, const String& Caption) {
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(W, H);
+  TCanvas* c = b.Canvas();
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(TRect(0, 0, W, H));
+  c->Brush()->SetColor(Face);
+  c->Pen()->SetColor(Border);
+  c->RoundRect(0, 0, W, H, 8, 8);
+  c->Font()->SetName(u"Tahoma");
+  c->Font()->SetSize(8);
+  c->Brush()->SetStyle(bsClear);
+  c->TextOut((W - c->TextWidth(Caption)) / 2, (H - c->TextHeight(Caption)) / 2, Caption);
+  auto p = std::make_unique<TPicture>();
+  p->Assign(&b);
+  return p;
 }
 
 void ErrorBox(const String& Text) {
@@ -65,6 +96,12 @@ void TfrmBank::FormCreate(TObject*) {
   lv1->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, Integer x, Integer y) {
     lv1MouseUp(s, b, sh, x, y);
   };
+  const String back = u"بازگشت به تسور";
+  const Integer bw = btnBack->Width(), bh = btnBack->Height();
+  btnBack->SetNormalPicture(ButtonFace(bw, bh, TColor(0xF4ECE6), TColor(0xA08070), back).get());
+  btnBack->Pictures()->SetPicEnter(ButtonFace(bw, bh, TColor(0xFBE3CC), TColor(0xD77800), back).get());
+  btnBack->Pictures()->SetPicDown(ButtonFace(bw, bh, TColor(0xF0C898), TColor(0xA05000), back).get());
+  btnBack->SetState(stDefault);
   ud1->OnClick = [this](TObject* s, TUDBtnType b) { ud1Click(s, b); };
   for (TEdit* e : {edtCode, edtName, edtPrice, edtCountEx, edtCount}) {
     e->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { EditsKeyDown(s, k, sh); };
@@ -138,7 +175,7 @@ void TfrmBank::edtSearchChange(TObject*) {
 }
 
 void TfrmBank::pnlSearchClick(TObject*) {
-  if (edtSearch->Enabled() && edtSearch->CanFocus()) edtSearch->SetFocus();
+  if (edtSearch->Enabled()) FocusIfShown(edtSearch);
 }
 
 void TfrmBank::lv1SelectItem(TObject*, TListItem* Item, bool Selected) {
@@ -167,10 +204,10 @@ void TfrmBank::EditsChange(TObject*) {
 void TfrmBank::EditsKeyDown(TObject* Sender, Word& Key, TShiftState) {
   if (Key != VK_RETURN) return;
   Key = 0;
-  if (Sender == edtCode) edtName->SetFocus();
-  else if (Sender == edtName) edtPrice->SetFocus();
-  else if (Sender == edtPrice) edtCountEx->SetFocus();
-  else if (Sender == edtCountEx) edtCount->SetFocus();
+  if (Sender == edtCode) FocusIfShown(edtName);
+  else if (Sender == edtName) FocusIfShown(edtPrice);
+  else if (Sender == edtPrice) FocusIfShown(edtCountEx);
+  else if (Sender == edtCountEx) FocusIfShown(edtCount);
   else if (Sender == edtCount && btnADD->Enabled()) btnADDClick(btnADD);
 }
 
@@ -187,7 +224,7 @@ void TfrmBank::SetNewItemMode(bool Value) {
   InAddNew = Value;
   if (Value) {
     for (TEdit* e : {edtName, edtPrice, edtCount, edtCountEx}) e->SetText(String());
-    if (edtCode->CanFocus()) edtCode->SetFocus();
+    FocusIfShown(edtCode);
   }
 }
 
@@ -227,7 +264,7 @@ void TfrmBank::btnADDClick(TObject*) {
     ShowStoreItems(true);
     ClearEdits();
     SetNewItemMode(false);
-    if (btnNew->CanFocus()) btnNew->SetFocus();
+    FocusIfShown(btnNew);
     return;
   }
   TListItem* item = lv1->Selected();

@@ -68,6 +68,18 @@ class ScopedBoxes {
   TMessageDlgHandler FOld;
 };
 
+// A modal hook for the life of the object.
+class ScopedModalHook {
+ public:
+  explicit ScopedModalHook(TModalHook Hook) : FOld(SetModalHook(std::move(Hook))) {}
+  ~ScopedModalHook() { SetModalHook(std::move(FOld)); }
+  ScopedModalHook(const ScopedModalHook&) = delete;
+  ScopedModalHook& operator=(const ScopedModalHook&) = delete;
+
+ private:
+  TModalHook FOld;
+};
+
 inline std::string U8(const String& s) { return ToUtf8(s); }
 
 }  // namespace WindowTest
