@@ -504,6 +504,7 @@ void TfrmTessorMain::PercentFromAmount(TCustomEdit* Amount, TSpinEdit* Percent, 
 
 void TfrmTessorMain::seTakhfifChange(TObject*) {
   if (mmInEditTakhText || seTakhfif->Text().empty()) return;
+  if (!FLoading) FDocModified = true;
   FTakhfifByAmount = false;
   DiscountFromPercent();
   CalcAll();
@@ -511,6 +512,7 @@ void TfrmTessorMain::seTakhfifChange(TObject*) {
 
 void TfrmTessorMain::seMalyatChange(TObject*) {
   if (mmInEditTakhText || seMalyat->Text().empty()) return;
+  if (!FLoading) FDocModified = true;
   FMalyatByAmount = false;
   TaxFromPercent();
   CalcAll();

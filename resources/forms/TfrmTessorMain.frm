@@ -275,6 +275,7 @@ object frmTessorMain: TfrmTessorMain
           Height = 84
           ScrollBars = ssVertical
           TabOrder = 8
+          OnChange = DocChange
         end
         object grpSamAll: TGroupBox
           Left = 8
@@ -399,6 +400,7 @@ object frmTessorMain: TfrmTessorMain
         Width = 180
         Height = 21
         TabOrder = 1
+        OnChange = DocChange
       end
       object lblCustPCode: TLabel
         Left = 767
@@ -414,6 +416,7 @@ object frmTessorMain: TfrmTessorMain
         Width = 180
         Height = 21
         TabOrder = 2
+        OnChange = DocChange
       end
       object lblCustTell: TLabel
         Left = 767
@@ -429,6 +432,7 @@ object frmTessorMain: TfrmTessorMain
         Width = 180
         Height = 21
         TabOrder = 3
+        OnChange = DocChange
       end
       object lblCustAdr: TLabel
         Left = 767
@@ -444,6 +448,7 @@ object frmTessorMain: TfrmTessorMain
         Width = 555
         Height = 21
         TabOrder = 4
+        OnChange = DocChange
       end
     end
     object TPage

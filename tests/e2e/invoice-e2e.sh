@@ -27,8 +27,9 @@ run() {
   "$tessor" "$file" &
   local pid=$!
   local wid=""
-  for _ in $(seq 1 300); do
-    wid=$(xdotool search --onlyvisible --name 'تسور' 2>/dev/null | head -n1 || true)
+  # The window's caption names the file once it has been opened.
+  for _ in $(seq 1 600); do
+    wid=$(xdotool search --onlyvisible --name 'invoice\.ZVT' 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && break
     sleep 0.1
   done
@@ -37,20 +38,26 @@ run() {
     kill "$pid" 2>/dev/null || true
     return 1
   fi
-  sleep 1
+  sleep 2
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # The description cell of the first item row: below the ribbon (146), the heading (34) and the
   # grid's header row; the description column is the second from the right edge.
   local cx=$((X + 895 - 40 - 113)) cy=$((Y + 146 + 34 + 22 + 10))
   xdotool mousemove "$cx" "$cy"
   xdotool click 1
-  sleep 0.5
+  sleep 1
   xdotool key --delay 80 Arabic_keheh Arabic_alef Arabic_ghain Arabic_thal space Arabic_seen Arabic_feh \
     Farsi_yeh Arabic_dal
   xdotool key --delay 150 Return 3 Return 2 5 0 0 Return
   sleep 0.5
+  local before
+  before=$(md5sum < "$file")
   xdotool key ctrl+s
-  sleep 1
+  for _ in $(seq 1 100); do
+    [ "$(md5sum < "$file")" != "$before" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
   import -window root "$shot"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
