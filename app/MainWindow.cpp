@@ -210,10 +210,8 @@ void TfrmTessorMain::FormCreate(TObject*) {
   UpdateClock();
   AddtoRecent(String());
   FDocModified = false;
-  if (TessorStartupArgument.size() < 4)
-    NewTessor();
-  else
-    OpenTessor(TessorStartupArgument);
+  // A file that cannot be opened has said so; a new invoice begins instead.
+  if (TessorStartupArgument.size() < 4 || !OpenTessor(TessorStartupArgument)) NewTessor();
 }
 
 void TfrmTessorMain::BuildRibbon() {
@@ -311,7 +309,13 @@ void TfrmTessorMain::ClearInvoice() {
 }
 
 void TfrmTessorMain::FormCloseQuery(TObject*, bool& CanClose) {
-  SaveSettings();
+  // Settings that cannot be written are reported; the invoice's question still comes.
+  try {
+    SaveSettings();
+  } catch (const EAbort&) {
+  } catch (const Exception& e) {
+    Application->ShowException(e);
+  }
   CanClose = CheckSavedDoc();
 }
 

@@ -521,6 +521,15 @@ TEST_F(MainWindowTest, TheCommandLineOpensAFileOfFourCharactersOrMore) {
   Open(u"x.ZVT");
   EXPECT_EQ(W->txtNumber->Text(), u"77");
   EXPECT_EQ(ExtractFileName(W->CurrentFileName()), u"x.ZVT");
+  // A file that cannot be opened says so, and a new invoice begins.
+  {
+    ScopedBoxes boxes;
+    Open(u"missing.ZVT");
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].DlgType, mtError);
+  }
+  EXPECT_EQ(W->CurrentFileName(), u"");
+  EXPECT_EQ(W->Gride1->Cells(1, 2), u"مجموع");
   fs::current_path(old);
 }
 
