@@ -26,6 +26,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabSets.h"
 #include "platform/ui/TabControls.h"
+#include "platform/ui/Timers.h"
 #include "tests/app/WindowTestSupport.h"
 
 using namespace WindowTest;
@@ -109,6 +110,20 @@ TEST_F(MainWindowTest, ComesUpFromItsDescription) {
   // The clock: time, four blanks, weekday, two blanks, today's solar date.
   EXPECT_EQ(U8(W->statButtom->Panels()->Items(1)->Text()), U8(u"09:05    شنبه  1405/09/21"));
   EXPECT_EQ(W->txtDate->Date(), u"1405/09/21");
+  // Every ten seconds the clock is set again; past midnight the date follows.
+  EXPECT_EQ(W->tmrTime->Interval(), 10000u);
+  {
+    TestSupport::ScopedClock later(EncodeDate(2026, 12, 13) + EncodeTime(0, 0, 10, 0));
+    W->tmrTimeTimer(W->tmrTime);
+    EXPECT_EQ(U8(W->statButtom->Panels()->Items(1)->Text()),
+              U8(u"00:00    " + ZVSunCalendarArithmetic::WeekDayNames[1] + u"  1405/09/22"));
+  }
+  // A click on the status bar shows the calendar panel, another hides it.
+  EXPECT_FALSE(W->cld1->Visible());
+  W->statButtomMouseUp(W->statButtom, mbLeft, TShiftState(), 5, 5);
+  EXPECT_TRUE(W->cld1->Visible());
+  W->statButtomMouseUp(W->statButtom, mbLeft, TShiftState(), 5, 5);
+  EXPECT_FALSE(W->cld1->Visible());
   EXPECT_FALSE(W->DocModified());
   EXPECT_EQ(W->CurrentFileName(), u"");
   EXPECT_EQ(W->rbn1->TabCount(), 4);

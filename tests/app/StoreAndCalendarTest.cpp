@@ -18,6 +18,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/Ribbon.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabControls.h"
@@ -318,6 +319,11 @@ TEST_F(CalendarTest, TheAboutBoxAndTheWindowPagesLookRight) {
     w->tsMainChange(w->tsMain, page, allow);
     Pump();
     SavePng(w.get(), "main-window-page" + std::to_string(page) + ".png");
+  }
+  for (Integer tab : {1, 2, 3}) {
+    w->rbn1->SetTabIndex(tab);
+    Pump();
+    SavePng(w.get(), "main-window-ribbon" + std::to_string(tab) + ".png");
   }
   std::unique_ptr<TfrmAbout> a(new TfrmAbout(nullptr));
   ShowAndActivate(a.get());
