@@ -483,7 +483,9 @@ void TfrmTessorMain::DiscountFromPercent() {
   if (mmInEditTakhText || seTakhfif->Text().empty()) return;
   TFlagGuard spin(mmInEditTakhSpin);
   const Currency s = ItemsSum();
-  const Int64 d = FloorDiv128(__int128(seTakhfif->Value()) * s.Value, __int128(100) * 10000);
+  // A percentage being typed may pass 100 before the box brings it back when left.
+  const Int64 pct = std::clamp(seTakhfif->Value(), 0, 100);
+  const Int64 d = FloorDiv128(__int128(pct) * s.Value, __int128(100) * 10000);
   txtRO1->SetText(IntToStr(d));
 }
 
@@ -491,7 +493,8 @@ void TfrmTessorMain::TaxFromPercent() {
   if (mmInEditTakhText || seMalyat->Text().empty()) return;
   TFlagGuard spin(mmInEditTakhSpin);
   const Currency a = EditToCurrency(txtRO2, 0);
-  const Int64 tax = FloorDiv128(__int128(seMalyat->Value()) * a.Value, __int128(100) * 10000);
+  const Int64 pct = std::clamp(seMalyat->Value(), 0, 100);
+  const Int64 tax = FloorDiv128(__int128(pct) * a.Value, __int128(100) * 10000);
   txtRO3->SetText(IntToStr(tax));
 }
 

@@ -234,6 +234,10 @@ TEST_F(MainWindowTest, DiscountAndTaxFollowEitherTheirPercentageOrTheirAmount) {
   EXPECT_EQ(W->seTakhfif->Value(), 100);
   EXPECT_EQ(W->txtRO1->Text(), u"1001");
   EXPECT_EQ(W->txtRO2->Text(), u"0");
+  // A percentage typed beyond 100 counts as 100 until the box brings it back.
+  W->seTakhfif->SetText(u"150");
+  EXPECT_EQ(W->txtRO1->Text(), u"1001");
+  EXPECT_EQ(W->txtRO2->Text(), u"0");
   // A percentage again: the amount follows it.
   W->seTakhfif->SetValue(10);
   EXPECT_EQ(W->txtRO1->Text(), u"100");
