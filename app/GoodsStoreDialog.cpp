@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/ImageButton.h"
+#include "app/MainWindow.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
@@ -116,6 +117,7 @@ void TfrmBank::FormCreate(TObject*) {
       MessageBox(u"پرونده انبار ناقص است: " + IntToStr(partial) +
                      u" بایت پایانی آن یک کالای کامل نیست و کنار گذاشته شد.",
                  Application->Title(), MB_OK | MB_ICONWARNING | MB_RTLREADING | MB_RIGHT);
+    for (TDataMem& m : memData) m.Name = PersianYeh(m.Name);
     FStoreLoaded = true;
   } catch (const Exception& e) {
     ErrorBox(u"پرونده انبار خوانده نشد:\n" + StoreFileName + u"\n" + e.Message());

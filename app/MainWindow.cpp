@@ -93,14 +93,12 @@ String CutFieldCaption(const String& Name) {
   return Name;
 }
 
-// The system code page has one letter yeh, which reads back as the Arabic one; Persian text
-// means the Persian yeh, so a file's texts get it back.
+}  // namespace
+
 String PersianYeh(String S) {
   std::replace(S.begin(), S.end(), u'\u064A', u'\u06CC');
   return S;
 }
-
-}  // namespace
 
 bool IsAllDigits(const String& S) {
   if (S.empty()) return false;

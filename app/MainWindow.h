@@ -185,6 +185,10 @@ bool IsAllDigits(const String& S);
 // text is not all digits or beyond the money range (the edit turns light red).
 Currency EditToCurrency(TCustomEdit* Edit, Int64 Default);
 
+// The system code page has one letter yeh, which reads back as the Arabic one; Persian text
+// means the Persian yeh, so texts read from the program's files get it back.
+String PersianYeh(String S);
+
 // Registers the window classes of the application (the main window, the goods store, the about
 // box, the calendar controls, the image button) with their published properties and handlers.
 void InitTessorWindowsUnit();

@@ -602,3 +602,23 @@ TEST_F(MainWindowTest, TheGridsContextMenuAddsAndDeletesRowsButKeepsOneItem) {
   W->mnuDeleteClick(nullptr);
   EXPECT_EQ(W->Gride1->RowCount(), 3);
 }
+
+TEST_F(MainWindowTest, ShortcutKeysRunTheirCommands) {
+  Open();
+  ShowIt();
+  TypeCell(1, 1, u"میز");
+  ScopedFileDialogs dialogs({Path("keys.ZVT"), u""});
+  PressKey('S', TShiftState{ssCtrl});
+  Pump();
+  ASSERT_EQ(dialogs.Asked, 1u);
+  EXPECT_TRUE(FileExists(Path("keys.ZVT")));
+  EXPECT_FALSE(W->DocModified());
+  PressKey('O', TShiftState{ssCtrl});  // the open dialog, cancelled
+  Pump();
+  EXPECT_EQ(dialogs.Asked, 2u);
+  EXPECT_EQ(U8(dialogs.Titles[1]), U8(u"فراخواني"));
+  PressKey('N', TShiftState{ssCtrl});
+  Pump();
+  EXPECT_EQ(W->Gride1->Cells(1, 1), u"");
+  EXPECT_EQ(W->CurrentFileName(), u"");
+}
