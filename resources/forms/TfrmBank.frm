@@ -207,10 +207,11 @@ object frmBank: TfrmBank
     OnChange = edtSearchChange
   end
   object pnlSearch: TPanel
-    Left = 10
+    Left = 82
     Top = 282
-    Width = 100
+    Width = 80
     Height = 17
+    Alignment = taRightJustify
     BevelOuter = bvNone
     Caption = 'جستجو'
     Color = clWindow
