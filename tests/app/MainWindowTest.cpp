@@ -132,6 +132,8 @@ TEST_F(MainWindowTest, ComesUpFromItsDescription) {
 
 TEST_F(MainWindowTest, EveryCommandHasItsCaptionAndShortcutAndTheReportOnesWait) {
   Open();
+  ShowIt();  // the actions are updated while the application idles
+  Application->ProcessMessages();
   struct Case {
     const char16_t* Name;
     const char16_t* Caption;
@@ -160,6 +162,9 @@ TEST_F(MainWindowTest, EveryCommandHasItsCaptionAndShortcutAndTheReportOnesWait)
     EXPECT_EQ(a->ShortCut(), c.ShortCut) << U8(c.Name);
     EXPECT_EQ(a->Enabled(), c.Enabled) << U8(c.Name);
   }
+  // Ctrl+P does not print while printing is off.
+  PressKey('P', TShiftState{ssCtrl});
+  EXPECT_FALSE(W->Action(u"acPrint")->Enabled());
   auto* cut = dynamic_cast<TEditCut*>(W->FindComponent(u"EditCut1"));
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(cut->Caption(), u"برش");
