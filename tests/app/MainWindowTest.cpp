@@ -210,9 +210,13 @@ TEST_F(MainWindowTest, DiscountAndTaxFollowEitherTheirPercentageOrTheirAmount) {
   TypeCell(1, 1, u"خدمات");
   TypeCell(2, 1, u"1");
   TypeCell(3, 1, u"1001");
-  // Percentages: 15 % of 1001 is 150 (rounded down), 9 % of 851 is 76.
-  W->seTakhfif->SetValue(15);
-  W->seMalyat->SetValue(9);
+  // Percentages typed: 15 % of 1001 is 150 (rounded down), 9 % of 851 is 76.
+  W->seTakhfif->SetFocus();
+  W->seTakhfif->SelectAll();
+  TypeText(u"15");
+  W->seMalyat->SetFocus();
+  W->seMalyat->SelectAll();
+  TypeText(u"9");
   EXPECT_EQ(W->txtRO1->Text(), u"150");
   EXPECT_EQ(W->txtRO2->Text(), u"851");
   EXPECT_EQ(W->txtRO3->Text(), u"76");
