@@ -702,6 +702,13 @@ bool TfrmTessorMain::SaveTessor(bool SaveAs) {
   if (SaveAs || FCurrentFileName.size() < 3) {
     if (!dlgSave->Execute()) return false;
     name = dlgSave->FileName();
+    // The dialog asked about replacing the name it was given; the extension added here may
+    // name another file that exists.
+    const String full = TessorFileNameWithExt(name);
+    if (full != name && FileExists(full) &&
+        MessageBox(full + u"\nاین پرونده از پیش هست. جایگزین شود؟", Application->Title(),
+                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_RTLREADING | MB_RIGHT) != IDYES)
+      return false;
   } else {
     name = FCurrentFileName;
   }

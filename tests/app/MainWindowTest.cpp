@@ -631,3 +631,26 @@ TEST_F(MainWindowTest, ShortcutKeysRunTheirCommands) {
   EXPECT_EQ(W->Gride1->Cells(1, 1), u"");
   EXPECT_EQ(W->CurrentFileName(), u"");
 }
+
+TEST_F(MainWindowTest, AnExtensionAddedAfterTheDialogDoesNotReplaceAFileUnasked) {
+  TTessorDocument d;
+  d.Number = u"1";
+  const String existing = Path("kept.ZVT");
+  (void)WriteTessorFile(existing, d);
+  const std::string before = Bytes(existing);
+  Open();
+  W->txtNumber->SetText(u"2");
+  {
+    ScopedFileDialogs dialogs({Path("kept")});
+    ScopedBoxes boxes({mrNo});
+    EXPECT_FALSE(W->SaveTessor(true));
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(Bytes(existing), before);
+  }
+  {
+    ScopedFileDialogs dialogs({Path("kept")});
+    ScopedBoxes boxes({mrYes});
+    EXPECT_TRUE(W->SaveTessor(true));
+    EXPECT_EQ(Field(Bytes(existing), 0, 142), "2");
+  }
+}
