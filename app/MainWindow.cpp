@@ -201,10 +201,10 @@ void TfrmTessorMain::FormCreate(TObject*) {
   Notebook1->SetPageIndex(0);
   tsMain->SetTabIndex(0);
   Notebook1PageChanged(Notebook1);
-  rzprprtystr1->Load();
-  PropertySettings->Load();
+  StoreSettings(rzprprtystr1, false);
+  StoreSettings(PropertySettings, false);
   actAutoCorrectExecute(nullptr);
-  PropertyRecents->Load();
+  StoreSettings(PropertyRecents, false);
   UpdateClock();
   AddtoRecent(String());
   FDocModified = false;
@@ -296,7 +296,7 @@ void TfrmTessorMain::ClearInvoice() {
     seMalyat->SetValue(0);
     FTakhfifByAmount = false;
     FMalyatByAmount = false;
-    PropertyActive->Load();
+    StoreSettings(PropertyActive, false);
     const String number = txtNumber->Text();
     Int64 n = 0;
     if (IsAllDigits(number) && TryStrToInt64(number, n) && n < INT64_MAX) txtNumber->SetText(IntToStr(n + 1));
@@ -307,22 +307,34 @@ void TfrmTessorMain::ClearInvoice() {
 }
 
 void TfrmTessorMain::FormCloseQuery(TObject*, bool& CanClose) {
-  // Settings that cannot be written are reported; the invoice's question still comes.
-  try {
-    SaveSettings();
-  } catch (const EAbort&) {
-  } catch (const Exception& e) {
-    Application->ShowException(e);
-  }
+  SaveSettings();
   CanClose = CheckSavedDoc();
 }
 
-void TfrmTessorMain::SaveSettings() { PropertySettings->Save(); }
+void TfrmTessorMain::SaveSettings() { StoreSettings(PropertySettings, true); }
+
+void TfrmTessorMain::StoreSettings(TRzPropertyStore* Store, bool Save) {
+  // The invoice never waits on its settings: a settings file that cannot be read or written is
+  // reported once, and the window goes on with what it has.
+  try {
+    if (Save)
+      Store->Save();
+    else
+      Store->Load();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    if (FSettingsErrorShown) return;
+    FSettingsErrorShown = true;
+    MessageBox(u"تنظیمات برنامه خوانده یا نوشته نشد:\n" + e.Message(), Application->Title(),
+               MB_OK | MB_ICONWARNING | MB_RTLREADING | MB_RIGHT);
+  }
+}
 
 void TfrmTessorMain::AddtoRecent(const String& FileName) {
   AddtoRecentList(lstRecents->Items(), FileName);
   rbn1->RecentItems()->Assign(lstRecents->Items());
-  PropertyRecents->Save();
+  StoreSettings(PropertyRecents, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -386,7 +398,7 @@ void TfrmTessorMain::actBankExecute(TObject*) {
   FDocModified = true;
 }
 
-void TfrmTessorMain::btn1Click(TObject*) { rzprprtystr1->Save(); }
+void TfrmTessorMain::btn1Click(TObject*) { StoreSettings(rzprprtystr1, true); }
 
 void TfrmTessorMain::btnimgArmClick(TObject*) {
   dlgPicture->SetFilter(u"تصاویر(bmp,jpg,png)|*.bmp;*.png;*.jpg");
@@ -726,7 +738,7 @@ bool TfrmTessorMain::SaveTessor(bool SaveAs) {
   FDocModified = false;
   SetCaption(u"تسور  - " + name);
   UpdateRibbonCaption();
-  PropertyActive->Save();
+  StoreSettings(PropertyActive, true);
   AddtoRecent(name);
   if (!cut.empty()) WarnCutFields(cut);
   return true;

@@ -158,6 +158,7 @@ class TfrmTessorMain : public TForm {
   // The new-invoice steps after the save question.
   void ClearInvoice();
   void SaveSettings();
+  void StoreSettings(TRzPropertyStore* Store, bool Save);
   void UpdateRibbonCaption();
   // The sum of line totals (column 4 of the item rows) as money, rounded to ten-thousandths.
   Currency ItemsSum();
@@ -169,6 +170,7 @@ class TfrmTessorMain : public TForm {
   String FCurrentFileName;
   bool FDocModified = false;
   bool FInCalcAll = false;
+  bool FSettingsErrorShown = false;
   bool FLoading = false;  // putting a document into the window: no modified marks
   // Whether the discount and the tax were last entered as an amount (kept as typed) rather
   // than as a percentage (the amount follows).

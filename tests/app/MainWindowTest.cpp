@@ -654,3 +654,18 @@ TEST_F(MainWindowTest, AnExtensionAddedAfterTheDialogDoesNotReplaceAFileUnasked)
     EXPECT_EQ(Field(Bytes(existing), 0, 142), "2");
   }
 }
+
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreReportedOnceAndTheInvoiceGoesOn) {
+  // The settings folder's place is taken by a file.
+  const fs::path blocked = ConfigDir() / "QuorvinSoftware";
+  { std::ofstream(blocked.string()) << "x"; }
+  ScopedBoxes boxes;
+  Open();
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].DlgType, mtWarning);
+  EXPECT_EQ(W->Gride1->Cells(1, 2), u"مجموع");
+  ScopedFileDialogs dialogs({Path("still.ZVT")});
+  EXPECT_TRUE(W->SaveTessor(false));
+  EXPECT_TRUE(FileExists(Path("still.ZVT")));
+  EXPECT_EQ(boxes.Shown.size(), 1u);
+}
