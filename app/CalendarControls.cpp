@@ -437,7 +437,9 @@ void TZVCalendarEdit::Dispatch(TMessage& Message) {
 void TZVCalendarEdit::Resize() { TCustomPanel::Resize(); }
 
 void TZVCalendarEdit::EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
-  if (Key == 17 || Key == 115) DropDown();
+  // F4 or Alt+Down; the Control key alone would open it at the start of every Ctrl shortcut
+  // (Ctrl+S, Ctrl+C ...) typed in the date.
+  if (Key == VK_F4 || (Key == VK_DOWN && Shift.Contains(ssAlt))) DropDown();
   if (OnKeyDownEx) OnKeyDownEx(Sender, Key, Shift);
 }
 

@@ -142,7 +142,7 @@ class TZVCalendar : public ZVSunCalendar {
   explicit TZVCalendar(TComponent* AOwner) : ZVSunCalendar(AOwner) {}
 };
 
-// An edit for a solar date with a button that drops a calendar down (also Ctrl or F4 in the
+// An edit for a solar date with a button that drops a calendar down (also F4 or Alt+Down in the
 // edit). Date and Text are the edit's text, at most 10 characters.
 class TZVCalendarEdit : public TCustomPanel {
   TESSOR_CLASS(TZVCalendarEdit, TCustomPanel)

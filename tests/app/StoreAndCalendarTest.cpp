@@ -260,7 +260,11 @@ TEST_F(CalendarTest, TheDateEditDropsACalendarDownAtItsDate) {
   e->SetBounds(40, 20, 120, 21);
   ShowAndActivate(f.get());
   e->SetDate(u"91/1/5");
-  e->DropDown();
+  // Ctrl (of a shortcut) leaves it closed; F4 drops it down.
+  e->Edit()->SetFocus();
+  PressKey('C', TShiftState{ssCtrl});
+  EXPECT_EQ(e->DropDownForm(), nullptr);
+  PressKey(VK_F4);
   Pump();
   ASSERT_NE(e->DropDownCalendar(), nullptr);
   EXPECT_EQ(e->DropDownCalendar()->DayOnGrid(), u"1391/01/05");
