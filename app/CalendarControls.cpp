@@ -131,10 +131,6 @@ void TZVStringGrid::DblClick() {
   if (FCal->ExitOnSelect()) FCal->SetVisible(false);
 }
 
-void TZVStringGrid::KeyDown(Word& Key, TShiftState Shift) {
-  TStringGrid::KeyDown(Key, Shift);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Calendar panel
 
@@ -434,8 +430,6 @@ void TZVCalendarEdit::Dispatch(TMessage& Message) {
   TCustomPanel::Dispatch(Message);
 }
 
-void TZVCalendarEdit::Resize() { TCustomPanel::Resize(); }
-
 void TZVCalendarEdit::EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
   // F4 or Alt+Down; the Control key alone would open it at the start of every Ctrl shortcut
   // (Ctrl+S, Ctrl+C ...) typed in the date.
@@ -446,8 +440,6 @@ void TZVCalendarEdit::EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift)
 void TZVCalendarEdit::EditChange(TObject*) {
   if (OnChange) OnChange(this);
 }
-
-void TZVCalendarEdit::EditExit(TObject*) {}
 
 void TZVCalendarEdit::BtnClick(TObject*) { DropDown(); }
 
@@ -495,8 +487,6 @@ void TZVCalendarEdit::CloseUp() {
   f->Release();
   if (txtDate->CanFocus()) txtDate->SetFocus();
 }
-
-void TZVCalendarEdit::PlaceParts() {}
 
 // ---------------------------------------------------------------------------------------------
 

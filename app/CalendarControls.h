@@ -58,7 +58,6 @@ class TZVStringGrid : public TStringGrid {
   void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
   void Click() override;
   void DblClick() override;
-  void KeyDown(Word& Key, TShiftState Shift) override;
 };
 
 class ZVSunCalendar : public TCustomPanel, public ZVSunCalendarArithmetic {
@@ -168,14 +167,11 @@ class TZVCalendarEdit : public TCustomPanel {
 
  protected:
   void Dispatch(TMessage& Message) override;
-  void Resize() override;
 
  private:
   void EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void EditChange(TObject* Sender);
-  void EditExit(TObject* Sender);
   void BtnClick(TObject* Sender);
-  void PlaceParts();
   TSpeedButton* Btn = nullptr;
   TEdit* txtDate = nullptr;
   TForm* frmParent = nullptr;

@@ -182,13 +182,11 @@ void TfrmBank::pnlSearchClick(TObject*) {
 
 void TfrmBank::lv1SelectItem(TObject*, TListItem* Item, bool Selected) {
   if (!Item || !Selected || InAddNew) return;
-  FShowingEdits = true;
   edtCount->SetText(Item->SubItems()->Strings(siOrder));
   edtCountEx->SetText(Item->SubItems()->Strings(siStock));
   edtPrice->SetText(Item->SubItems()->Strings(siPrice));
   edtName->SetText(Item->SubItems()->Strings(siName));
   edtCode->SetText(Item->SubItems()->Strings(siCode));
-  FShowingEdits = false;
   ud1->SetPosition(SmallInt(std::clamp(SubInt(Item, siOrder), 0, 32767)));
   EditsChange(nullptr);
 }
@@ -318,9 +316,7 @@ void TfrmBank::ChangeOrder(bool Up) {
   item->SubItems()->SetStrings(siOrder, IntToStr(q));
   memData[size_t(i)].Count = q;
   ud1->SetPosition(SmallInt(std::min(q, 32767)));
-  FShowingEdits = true;
   edtCount->SetText(IntToStr(q));
-  FShowingEdits = false;
 }
 
 void TfrmBank::ud1Click(TObject*, TUDBtnType Button) { ChangeOrder(Button == btNext); }

@@ -75,5 +75,4 @@ class TfrmBank : public TForm {
   void AddRowFor(Integer Index);
   void ClearEdits();
   bool FStoreLoaded = false;
-  bool FShowingEdits = false;
 };
