@@ -192,6 +192,13 @@ void TfrmTessorMain::FormCreate(TObject*) {
   static const Integer widths[] = {40, 226, 44, 83, 96, 395};
   for (Integer c = 0; c < 6; ++c) Gride1->SetColWidths(c, widths[c]);
   Gride1->SetPopupMenu(AdvPopupMenu1);
+  // The remarks column takes the width the others leave.
+  Gride1->OnResize = [this](TObject*) {
+    Integer used = 0;
+    for (Integer c = 0; c < 5; ++c) used += Gride1->ColWidths(c);
+    const Integer rest = Gride1->ClientWidth() - used - 6 * Gride1->GridLineWidth();
+    if (rest > 60 && rest != Gride1->ColWidths(5)) Gride1->SetColWidths(5, rest);
+  };
   txtDate->OnChange = [this](TObject* s) { DocChange(s); };
   BuildRibbon();
 

@@ -80,6 +80,7 @@ object frmTessorMain: TfrmTessorMain
         object lblNumber: TLabel
           Left = 812
           Top = 10
+          Anchors = [akTop, akRight]
           Width = 75
           Height = 13
           AutoSize = False
@@ -88,6 +89,7 @@ object frmTessorMain: TfrmTessorMain
         object txtNumber: TEdit
           Left = 692
           Top = 6
+          Anchors = [akTop, akRight]
           Width = 115
           Height = 21
           TabOrder = 0
@@ -96,6 +98,7 @@ object frmTessorMain: TfrmTessorMain
         object lblDate: TLabel
           Left = 612
           Top = 10
+          Anchors = [akTop, akRight]
           Width = 70
           Height = 13
           AutoSize = False
@@ -104,6 +107,7 @@ object frmTessorMain: TfrmTessorMain
         object txtDate: TZVCalendarEdit
           Left = 488
           Top = 6
+          Anchors = [akTop, akRight]
           Width = 119
           Height = 21
           TabOrder = 1
@@ -111,6 +115,7 @@ object frmTessorMain: TfrmTessorMain
         object lblTittle: TLabel
           Left = 378
           Top = 10
+          Anchors = [akTop, akRight]
           Width = 100
           Height = 13
           AutoSize = False
@@ -119,6 +124,7 @@ object frmTessorMain: TfrmTessorMain
         object cmbTittle: TComboBox
           Left = 228
           Top = 6
+          Anchors = [akTop, akRight]
           Width = 145
           Height = 21
           TabOrder = 2
@@ -140,6 +146,7 @@ object frmTessorMain: TfrmTessorMain
         object lblTakhfif: TLabel
           Left = 794
           Top = 10
+          Anchors = [akTop, akRight]
           Width = 93
           Height = 13
           AutoSize = False
@@ -148,6 +155,7 @@ object frmTessorMain: TfrmTessorMain
         object seTakhfif: TSpinEdit
           Left = 734
           Top = 6
+          Anchors = [akTop, akRight]
           Width = 55
           Height = 22
           MaxLength = 3
@@ -160,6 +168,7 @@ object frmTessorMain: TfrmTessorMain
         object pnl1: TPanel
           Left = 712
           Top = 6
+          Anchors = [akTop, akRight]
           Width = 20
           Height = 21
           BevelOuter = bvNone
@@ -170,6 +179,7 @@ object frmTessorMain: TfrmTessorMain
         object txtRO1: TEdit
           Left = 590
           Top = 6
+          Anchors = [akTop, akRight]
           Width = 118
           Height = 21
           Alignment = taRightJustify
@@ -182,6 +192,7 @@ object frmTessorMain: TfrmTessorMain
         object lblRO2: TLabel
           Left = 714
           Top = 38
+          Anchors = [akTop, akRight]
           Width = 173
           Height = 13
           AutoSize = False
@@ -190,6 +201,7 @@ object frmTessorMain: TfrmTessorMain
         object txtRO2: TEdit
           Left = 590
           Top = 34
+          Anchors = [akTop, akRight]
           Width = 118
           Height = 21
           Alignment = taRightJustify
@@ -201,6 +213,7 @@ object frmTessorMain: TfrmTessorMain
         object lblMalyat: TLabel
           Left = 794
           Top = 66
+          Anchors = [akTop, akRight]
           Width = 93
           Height = 13
           AutoSize = False
@@ -209,6 +222,7 @@ object frmTessorMain: TfrmTessorMain
         object seMalyat: TSpinEdit
           Left = 734
           Top = 62
+          Anchors = [akTop, akRight]
           Width = 55
           Height = 22
           MaxLength = 3
@@ -221,6 +235,7 @@ object frmTessorMain: TfrmTessorMain
         object pnl2: TPanel
           Left = 712
           Top = 62
+          Anchors = [akTop, akRight]
           Width = 20
           Height = 21
           BevelOuter = bvNone
@@ -231,6 +246,7 @@ object frmTessorMain: TfrmTessorMain
         object txtRO3: TEdit
           Left = 590
           Top = 62
+          Anchors = [akTop, akRight]
           Width = 118
           Height = 21
           Alignment = taRightJustify
@@ -243,6 +259,7 @@ object frmTessorMain: TfrmTessorMain
         object lblRO4: TLabel
           Left = 714
           Top = 94
+          Anchors = [akTop, akRight]
           Width = 173
           Height = 13
           AutoSize = False
@@ -251,6 +268,7 @@ object frmTessorMain: TfrmTessorMain
         object txtRO4: TEdit
           Left = 590
           Top = 90
+          Anchors = [akTop, akRight]
           Width = 118
           Height = 21
           Alignment = taRightJustify
@@ -263,6 +281,7 @@ object frmTessorMain: TfrmTessorMain
         object lblNote: TLabel
           Left = 480
           Top = 10
+          Anchors = [akTop, akRight]
           Width = 96
           Height = 13
           AutoSize = False
@@ -271,6 +290,7 @@ object frmTessorMain: TfrmTessorMain
         object memNote: TMemo
           Left = 300
           Top = 28
+          Anchors = [akTop, akRight]
           Width = 276
           Height = 84
           ScrollBars = ssVertical
@@ -360,6 +380,7 @@ object frmTessorMain: TfrmTessorMain
       object lblCustHead: TLabel
         Left = 587
         Top = 18
+        Anchors = [akTop, akRight]
         Width = 300
         Height = 16
         AutoSize = False
@@ -373,6 +394,7 @@ object frmTessorMain: TfrmTessorMain
       object lblCustName: TLabel
         Left = 767
         Top = 62
+        Anchors = [akTop, akRight]
         Width = 120
         Height = 13
         AutoSize = False
@@ -381,6 +403,7 @@ object frmTessorMain: TfrmTessorMain
       object txtCustName: TEdit
         Left = 407
         Top = 58
+        Anchors = [akTop, akRight]
         Width = 355
         Height = 21
         TabOrder = 0
@@ -389,6 +412,7 @@ object frmTessorMain: TfrmTessorMain
       object lblCustBCode: TLabel
         Left = 767
         Top = 94
+        Anchors = [akTop, akRight]
         Width = 120
         Height = 13
         AutoSize = False
@@ -397,6 +421,7 @@ object frmTessorMain: TfrmTessorMain
       object txtCustBCode: TEdit
         Left = 582
         Top = 90
+        Anchors = [akTop, akRight]
         Width = 180
         Height = 21
         TabOrder = 1
@@ -405,6 +430,7 @@ object frmTessorMain: TfrmTessorMain
       object lblCustPCode: TLabel
         Left = 767
         Top = 126
+        Anchors = [akTop, akRight]
         Width = 120
         Height = 13
         AutoSize = False
@@ -413,6 +439,7 @@ object frmTessorMain: TfrmTessorMain
       object txtCustPCode: TEdit
         Left = 582
         Top = 122
+        Anchors = [akTop, akRight]
         Width = 180
         Height = 21
         TabOrder = 2
@@ -421,6 +448,7 @@ object frmTessorMain: TfrmTessorMain
       object lblCustTell: TLabel
         Left = 767
         Top = 158
+        Anchors = [akTop, akRight]
         Width = 120
         Height = 13
         AutoSize = False
@@ -429,6 +457,7 @@ object frmTessorMain: TfrmTessorMain
       object txtCustTell: TEdit
         Left = 582
         Top = 154
+        Anchors = [akTop, akRight]
         Width = 180
         Height = 21
         TabOrder = 3
@@ -437,6 +466,7 @@ object frmTessorMain: TfrmTessorMain
       object lblCustAdr: TLabel
         Left = 767
         Top = 190
+        Anchors = [akTop, akRight]
         Width = 120
         Height = 13
         AutoSize = False
@@ -445,6 +475,7 @@ object frmTessorMain: TfrmTessorMain
       object txtCustAdr: TEdit
         Left = 207
         Top = 186
+        Anchors = [akTop, akRight]
         Width = 555
         Height = 21
         TabOrder = 4
@@ -458,6 +489,7 @@ object frmTessorMain: TfrmTessorMain
       object lblComHead: TLabel
         Left = 587
         Top = 18
+        Anchors = [akTop, akRight]
         Width = 300
         Height = 16
         AutoSize = False
@@ -471,6 +503,7 @@ object frmTessorMain: TfrmTessorMain
       object lblComName: TLabel
         Left = 767
         Top = 62
+        Anchors = [akTop, akRight]
         Width = 120
         Height = 13
         AutoSize = False
@@ -479,6 +512,7 @@ object frmTessorMain: TfrmTessorMain
       object txtComName: TMemo
         Left = 407
         Top = 58
+        Anchors = [akTop, akRight]
         Width = 355
         Height = 40
         TabOrder = 0
@@ -486,6 +520,7 @@ object frmTessorMain: TfrmTessorMain
       object lblComBCode: TLabel
         Left = 767
         Top = 112
+        Anchors = [akTop, akRight]
         Width = 120
         Height = 13
         AutoSize = False
@@ -494,6 +529,7 @@ object frmTessorMain: TfrmTessorMain
       object txtComBCode: TEdit
         Left = 582
         Top = 108
+        Anchors = [akTop, akRight]
         Width = 180
         Height = 21
         TabOrder = 1
@@ -501,6 +537,7 @@ object frmTessorMain: TfrmTessorMain
       object lblComPCode: TLabel
         Left = 767
         Top = 144
+        Anchors = [akTop, akRight]
         Width = 120
         Height = 13
         AutoSize = False
@@ -509,6 +546,7 @@ object frmTessorMain: TfrmTessorMain
       object txtComPCode: TEdit
         Left = 582
         Top = 140
+        Anchors = [akTop, akRight]
         Width = 180
         Height = 21
         TabOrder = 2
@@ -516,6 +554,7 @@ object frmTessorMain: TfrmTessorMain
       object lblComTell: TLabel
         Left = 767
         Top = 176
+        Anchors = [akTop, akRight]
         Width = 120
         Height = 13
         AutoSize = False
@@ -524,6 +563,7 @@ object frmTessorMain: TfrmTessorMain
       object txtComTell: TEdit
         Left = 582
         Top = 172
+        Anchors = [akTop, akRight]
         Width = 180
         Height = 21
         TabOrder = 3
@@ -531,6 +571,7 @@ object frmTessorMain: TfrmTessorMain
       object lblComAdr: TLabel
         Left = 767
         Top = 208
+        Anchors = [akTop, akRight]
         Width = 120
         Height = 13
         AutoSize = False
@@ -539,6 +580,7 @@ object frmTessorMain: TfrmTessorMain
       object txtComAdr: TEdit
         Left = 207
         Top = 204
+        Anchors = [akTop, akRight]
         Width = 555
         Height = 21
         TabOrder = 4
@@ -546,6 +588,7 @@ object frmTessorMain: TfrmTessorMain
       object lblimgArm: TLabel
         Left = 767
         Top = 240
+        Anchors = [akTop, akRight]
         Width = 120
         Height = 13
         AutoSize = False
@@ -554,6 +597,7 @@ object frmTessorMain: TfrmTessorMain
       object txtimgArm: TEdit
         Left = 231
         Top = 236
+        Anchors = [akTop, akRight]
         Width = 531
         Height = 21
         TabOrder = 5
@@ -561,6 +605,7 @@ object frmTessorMain: TfrmTessorMain
       object btnimgArm: TButton
         Left = 205
         Top = 236
+        Anchors = [akTop, akRight]
         Width = 24
         Height = 21
         Caption = '...'
@@ -570,6 +615,7 @@ object frmTessorMain: TfrmTessorMain
       object btn1: TButton
         Left = 642
         Top = 276
+        Anchors = [akTop, akRight]
         Width = 120
         Height = 27
         Caption = 'ذخیره تغییرات'

@@ -95,7 +95,8 @@ TEST_F(MainWindowTest, ComesUpFromItsDescription) {
   EXPECT_EQ(W->Gride1->ColCount(), 6);
   EXPECT_EQ(W->Gride1->RowCount(), 3);
   const Integer widths[] = {40, 226, 44, 83, 96, 395};
-  for (Integer c = 0; c < 6; ++c) EXPECT_EQ(W->Gride1->ColWidths(c), widths[c]) << c;
+  for (Integer c = 0; c < 5; ++c) EXPECT_EQ(W->Gride1->ColWidths(c), widths[c]) << c;
+  EXPECT_GE(W->Gride1->ColWidths(5), widths[5]);  // the remarks fill the rest
   EXPECT_EQ(W->Gride1->Cells(1, 0), u"شرح");
   // The empty invoice's totals row.
   EXPECT_EQ(W->Gride1->Cells(0, 2), u"1");

@@ -324,6 +324,17 @@ TEST_F(CalendarTest, TheAboutBoxAndTheWindowPagesLookRight) {
     Pump();
     SavePng(w.get(), "main-window-page" + std::to_string(page) + ".png");
   }
+  // Wider, the right-hand labels and boxes stay at the right edge with the grid between.
+  w->tsMain->SetTabIndex(0);
+  bool allow = true;
+  w->tsMainChange(w->tsMain, 0, allow);
+  w->SetClientWidth(1100);
+  Pump();
+  EXPECT_EQ(w->ClientWidth() - w->txtNumber->BoundsRect().Right, 895 - (692 + 115));
+  EXPECT_GT(w->Gride1->ColWidths(5), 395 + 150);
+  SavePng(w.get(), "main-window-wide.png");
+  w->SetClientWidth(895);
+  Pump();
   for (Integer tab : {1, 2, 3}) {
     w->rbn1->SetTabIndex(tab);
     Pump();
