@@ -458,7 +458,12 @@ void TfrmTessorMain::Gride1ClickCell(TObject*, Integer ARow, Integer ACol) {
   if (ACol == 0 && ARow > 0 && ARow < Gride1->RowCount() - 1) Gride1->SelectRows(ARow, 1);
 }
 
-void TfrmTessorMain::Gride1CanEditCell(TObject*, Integer, Integer, bool&) {}
+void TfrmTessorMain::Gride1CanEditCell(TObject*, Integer, Integer ACol, bool&) {
+  // The grid keeps one list of earlier entries for all columns: completion serves the texts
+  // (description, remarks) only, so a quantity of 2 never turns into a price of 2500.
+  const bool text = ACol != 2 && ACol != 3 && ACol != 4;
+  Gride1->SetLookup(text && Action(u"actAutoCorrect")->Checked());
+}
 
 void TfrmTessorMain::Gride1EditChange(TObject*, Integer, Integer, const String&) {
   if (!FLoading) FDocModified = true;

@@ -50,10 +50,12 @@ class MainWindowTest : public WindowTestBase {
     TessorStartupArgument.clear();
     return W.get();
   }
-  // Types into a cell as the user does: the cell gets the focus, the text, then Enter.
+  // Types into a cell as the user does: the cell gets the focus, what it held is selected
+  // (Ctrl+A) and replaced by the text, then Enter.
   void TypeCell(Integer Col, Integer Row, const String& Text) {
     W->Gride1->GotoCell(Col, Row);
     Pump(1);
+    if (!W->Gride1->Cells(Col, Row).empty()) PressKey('A', TShiftState{ssCtrl});
     TypeText(Text);
     PressKey(VK_RETURN);
   }
@@ -195,6 +197,12 @@ TEST_F(MainWindowTest, TypedItemsAreMultipliedAndTotalledAndSpelledOut) {
   EXPECT_EQ(W->lblSamAll->Caption(), u"199,500");
   EXPECT_EQ(U8(W->lblSamAllStr->Caption()), U8(NumberToWords(u"199500") + u" ریال"));
   EXPECT_TRUE(W->DocModified());
+  // Numbers are not completed from earlier entries ("2500" was typed before); texts are.
+  TypeCell(2, 2, u"2");
+  EXPECT_EQ(W->Gride1->Cells(2, 2), u"2");
+  EXPECT_EQ(W->Gride1->Cells(4, 2), u"2400");
+  TypeCell(5, 3, u"کا");
+  EXPECT_EQ(U8(W->Gride1->Cells(5, 3)), U8(u"کاغذ A4"));
   // A quantity that is not all digits leaves the line total as typed.
   TypeCell(2, 1, u"2.5");
   EXPECT_EQ(W->Gride1->Cells(4, 1), u"7500");
@@ -202,7 +210,7 @@ TEST_F(MainWindowTest, TypedItemsAreMultipliedAndTotalledAndSpelledOut) {
   W->Action(u"actAutoMulti")->Execute();
   ASSERT_FALSE(W->Action(u"actAutoMulti")->Checked());
   TypeCell(2, 2, u"20");
-  EXPECT_EQ(W->Gride1->Cells(4, 2), u"12000");
+  EXPECT_EQ(W->Gride1->Cells(4, 2), u"2400");
 }
 
 TEST_F(MainWindowTest, DiscountAndTaxFollowEitherTheirPercentageOrTheirAmount) {
