@@ -95,6 +95,17 @@ String CutFieldCaption(const String& Name) {
 
 }  // namespace
 
+Char AsciiDigit(Char C) {
+  if (C >= u'\u06F0' && C <= u'\u06F9') return Char(u'0' + (C - u'\u06F0'));
+  if (C >= u'\u0660' && C <= u'\u0669') return Char(u'0' + (C - u'\u0660'));
+  return C;
+}
+
+String AsciiDigits(String S) {
+  for (Char& c : S) c = AsciiDigit(c);
+  return S;
+}
+
 String PersianYeh(String S) {
   std::replace(S.begin(), S.end(), u'\u064A', u'\u06CC');
   return S;
@@ -200,6 +211,12 @@ void TfrmTessorMain::FormCreate(TObject*) {
     if (rest > 60 && rest != Gride1->ColWidths(5)) Gride1->SetColWidths(5, rest);
   };
   txtDate->OnChange = [this](TObject* s) { DocChange(s); };
+  // Amounts typed with Persian or Arabic-Indic digits are the same numbers.
+  for (TEdit* e : {txtRO1, txtRO3, txtRO4})
+    e->OnKeyPress = [](TObject*, Char& Key) { Key = AsciiDigit(Key); };
+  Gride1->OnCellValidate = [](TObject*, Integer ACol, Integer, String& Value, bool&) {
+    if (ACol >= 2 && ACol <= 4) Value = AsciiDigits(Value);
+  };
   BuildRibbon();
 
   // Start-up, in order.
@@ -580,6 +597,13 @@ void TfrmTessorMain::CalcAll() {
   const Integer n = Gride1->RowCount() - 2, t = Gride1->RowCount() - 1;
   if (t < 1) return;
   const bool autoMulti = Action(u"actAutoMulti")->Checked();
+
+  // Numbers typed with Persian or Arabic-Indic digits count as the same numbers.
+  for (Integer r = 1; r <= n; ++r)
+    for (Integer c = 2; c <= 4; ++c) {
+      const String v = Gride1->Cells(c, r), a = AsciiDigits(v);
+      if (a != v) Gride1->SetCells(c, r, a);
+    }
 
   // 1. Line totals.
   for (Integer r = 1; r <= n; ++r) {

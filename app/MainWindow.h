@@ -187,6 +187,11 @@ bool IsAllDigits(const String& S);
 // text is not all digits or beyond the money range (the edit turns light red).
 Currency EditToCurrency(TCustomEdit* Edit, Int64 Default);
 
+// Persian (U+06F0..) and Arabic-Indic (U+0660..) digits as ASCII digits; other characters as
+// they are.
+Char AsciiDigit(Char C);
+String AsciiDigits(String S);
+
 // The system code page has one letter yeh, which reads back as the Arabic one; Persian text
 // means the Persian yeh, so texts read from the program's files get it back.
 String PersianYeh(String S);

@@ -678,3 +678,19 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreReportedOnceAndTheInvoiceGo
   EXPECT_TRUE(FileExists(Path("still.ZVT")));
   EXPECT_EQ(boxes.Shown.size(), 1u);
 }
+
+TEST_F(MainWindowTest, PersianDigitsAreTheSameNumbers) {
+  Open();
+  ShowIt();
+  TypeCell(1, 1, u"دفتر");
+  TypeCell(2, 1, u"۳");
+  TypeCell(3, 1, u"٢٥٠٠");  // Arabic-Indic
+  EXPECT_EQ(W->Gride1->Cells(2, 1), u"3");
+  EXPECT_EQ(W->Gride1->Cells(3, 1), u"2500");
+  EXPECT_EQ(W->Gride1->Cells(4, 1), u"7500");
+  W->txtRO4->SetFocus();
+  W->txtRO4->SelectAll();
+  TypeText(u"۵۰");
+  EXPECT_EQ(W->txtRO4->Text(), u"50");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"7,550");
+}
