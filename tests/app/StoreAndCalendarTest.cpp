@@ -174,6 +174,47 @@ TEST_F(StoreTest, ConfirmedOrdersBecomeInvoiceRowsAndLowerTheStock) {
   EXPECT_EQ(after[0].Count, 0);
 }
 
+TEST_F(StoreTest, DeletingAsksFirstAndEnterWalksThroughTheBoxes) {
+  WriteStore({Goods(1, u"کاغذ", 12500, 5), Goods(2, u"قلم", 800, 2)});
+  std::unique_ptr<TfrmBank> b(new TfrmBank(nullptr));
+  ShowAndActivate(b.get());
+  Select(b.get(), 0);
+  {
+    ScopedBoxes boxes({mrNo});
+    b->btnDeleteClick(nullptr);
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(U8(boxes.Shown[0].Text), U8(u"آیا از پاک کردن این آیتم مطمئنید؟"));
+  }
+  EXPECT_EQ(b->memData.size(), 2u);
+  Select(b.get(), 0);
+  {
+    ScopedBoxes boxes({mrYes});
+    b->btnDeleteClick(nullptr);
+  }
+  ASSERT_EQ(b->memData.size(), 1u);
+  EXPECT_EQ(U8(b->memData[0].Name), U8(u"قلم"));
+  EXPECT_EQ(fs::file_size(ToUtf8(StoreFile)), 48u);
+  // Enter in the code moves on to the name, and so on; Enter in the order saves.
+  b->btnNewClick(nullptr);
+  Pump();
+  EXPECT_TRUE(b->edtCode->Focused());
+  TypeText(u"33");
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(b->edtName->Focused());
+  TypeText(u"مداد");
+  PressKey(VK_RETURN);
+  TypeText(u"500");
+  PressKey(VK_RETURN);
+  TypeText(u"9");
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(b->edtCount->Focused());
+  PressKey(VK_RETURN);
+  ASSERT_EQ(b->memData.size(), 2u);
+  EXPECT_EQ(b->memData[1].Code, 33u);
+  EXPECT_EQ(b->memData[1].CountEx, 9);
+  EXPECT_EQ(fs::file_size(ToUtf8(StoreFile)), 96u);
+}
+
 TEST_F(StoreTest, ADamagedStoreLoadsItsWholeRecordsAndSaysSo) {
   WriteStore({Goods(1, u"کاغذ", 12500, 5)});
   {
