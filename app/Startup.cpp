@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "app/MainWindow.h"
 #include "app/SettingsStore.h"
 #include "chrome/SplashScreen.h"
 #include "graphics/GdiPlusUnit.h"
@@ -57,6 +58,8 @@ const TUnitStep Units[] = {
     {InitPreparedPagesUnit, DonePreparedPagesUnit},
     {InitReportEngineUnit, DoneReportEngineUnit},
     {InitProgressWindowUnit, DoneProgressWindowUnit},
+    // The application's own windows and controls.
+    {InitTessorWindowsUnit, nullptr},
 };
 
 size_t Initialized = 0;  // how many steps of Units ran
