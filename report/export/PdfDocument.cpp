@@ -155,7 +155,10 @@ bool TfrxPDFExport::Start() {
   }
   ResetDocument();
   FFileID = MD5Hex(NewGUIDText());
-  if (FProtection) FSecurity.PrepareSecurity(FFileID);
+  if (FProtection) {
+    FSecurity.PrepareSecurity(FFileID);
+    FEmbeddedFonts = FEmbedFontsIfProtected;
+  }
   FPreviewOutline = nullptr;
   if (FOutline && Report() && Report()->PreviewPages()) FPreviewOutline = Report()->PreviewPages()->Outline();
   WriteLineA(pdf, "%PDF-1.5");
@@ -304,8 +307,8 @@ void TfrxPDFExport::Finish() {
     const String date = u"D:" + Two(y / 100) + Two(y) + Two(mo) + Two(d) + Two(h) + Two(mi) + Two(s);
     if (FProtection) {
       // Dates are text strings: encrypted like the others.
-      WriteLineA(pdf, "/CreationDate " + FSecurity.EncryptString(AnsiOf(date), i));
-      WriteLineA(pdf, "/ModDate " + FSecurity.EncryptString(AnsiOf(date), i));
+      WriteLineA(pdf, "/CreationDate (" + FSecurity.EncryptString(AnsiOf(date), i) + ")");
+      WriteLineA(pdf, "/ModDate (" + FSecurity.EncryptString(AnsiOf(date), i) + ")");
     } else {
       WriteLine(pdf, u"/CreationDate (" + date + u")");
       WriteLine(pdf, u"/ModDate (" + date + u")");

@@ -680,7 +680,7 @@ void TfrxPDFExport::WriteURILink(TfrxView* Obj, const String& URL) {
   WriteLineA(pdf, "/BS << /W 0 >>");
   WriteLineA(pdf, "/A <<");
   if (FProtection)
-    WriteLineA(pdf, "/URI " + FSecurity.EncryptString(uri, n));
+    WriteLineA(pdf, "/URI (" + FSecurity.EncryptString(uri, n) + ")");
   else
     WriteLineA(pdf, "/URI (" + EscapePDFString(uri) + ")");
   WriteLineA(pdf, "/Type /Action");

@@ -1,6 +1,7 @@
 #include "tests/report/export/PdfFixtures.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 
 #include "platform/classes/TypInfo.h"
@@ -48,6 +49,10 @@ TInvoiceReport::TInvoiceReport() {
   Report->EngineOptions()->SetNewSilentMode(simSilent);
   Page = new TfrxReportPage(Report.get());
   Page->SetName(u"Page1");
+  Page->SetLeftMargin(10);
+  Page->SetTopMargin(12);
+  Page->SetRightMargin(10);
+  Page->SetBottomMargin(10);
   Header = new TfrxPageHeader(Page);
   Header->SetName(u"PageHeader1");
   Header->SetBounds(0, 0, 718, 80);
@@ -97,6 +102,36 @@ TInvoiceReport::TInvoiceReport() {
 }
 
 TInvoiceReport::~TInvoiceReport() = default;
+
+void TInvoiceReport::AddDecorations() {
+  auto* line = new TfrxLineView(Header);
+  line->SetName(u"Arrow");
+  line->SetBounds(10, 50, 200, 0);
+  line->SetArrowStart(true);
+  line->SetArrowEnd(true);
+  line->SetArrowSolid(true);
+  line->Frame()->SetWidth(2);
+  auto* ellipse = new TfrxShapeView(Header);
+  ellipse->SetName(u"Ellipse");
+  ellipse->SetShape(skEllipse);
+  ellipse->SetBounds(230, 40, 60, 30);
+  ellipse->SetColor(TColor(0x66CCFF));
+  auto* rr = new TfrxShapeView(Header);
+  rr->SetName(u"Round");
+  rr->SetShape(skRoundRectangle);
+  rr->SetBounds(300, 40, 80, 30);
+  auto* boxed = new TfrxMemoView(Header);
+  boxed->SetName(u"Boxed");
+  boxed->SetBounds(400, 44, 150, 30);
+  boxed->SetText(u"مبلغ کل: 1,250,000");
+  boxed->Font()->SetName(u"Tahoma");
+  boxed->Font()->SetSize(10);
+  boxed->SetRTLReading(true);
+  boxed->SetHAlign(haCenter);
+  boxed->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+  boxed->Frame()->SetStyle(fsDash);
+  boxed->Frame()->SetDropShadow(true);
+}
 
 TfrxPreviewPages* TInvoiceReport::Pages() const { return static_cast<TfrxPreviewPages*>(Report->PreviewPages()); }
 
@@ -174,6 +209,55 @@ std::vector<std::string> ContentStreams(const std::string& Pdf) {
   return out;
 }
 
+namespace {
+
+bool Dark(const Byte* Row, Integer X) {
+  const Byte* p = Row + X * 3;
+  return (Integer(p[0]) + p[1] + p[2]) < 3 * 160;
+}
+
+}  // namespace
+
+double UnmatchedInk(TBitmap* A, TBitmap* B, Integer Reach) {
+  const Integer w = std::min(A->Width(), B->Width()), h = std::min(A->Height(), B->Height());
+  std::vector<std::vector<bool>> b(static_cast<size_t>(h), std::vector<bool>(static_cast<size_t>(w)));
+  for (Integer y = 0; y < h; ++y) {
+    auto* row = static_cast<const Byte*>(B->ScanLine(y));
+    for (Integer x = 0; x < w; ++x) b[size_t(y)][size_t(x)] = Dark(row, x);
+  }
+  long ink = 0, unmatched = 0;
+  for (Integer y = 0; y < h; ++y) {
+    auto* row = static_cast<const Byte*>(A->ScanLine(y));
+    for (Integer x = 0; x < w; ++x) {
+      if (!Dark(row, x)) continue;
+      ++ink;
+      bool found = false;
+      for (Integer dy = -Reach; dy <= Reach && !found; ++dy)
+        for (Integer dx = -Reach; dx <= Reach && !found; ++dx) {
+          const Integer yy = y + dy, xx = x + dx;
+          if (yy >= 0 && yy < h && xx >= 0 && xx < w && b[size_t(yy)][size_t(xx)]) found = true;
+        }
+      if (!found) ++unmatched;
+    }
+  }
+  return ink ? double(unmatched) / double(ink) : 0;
+}
+
+std::unique_ptr<TBitmap> LoadPng(const std::string& Path) {
+  TPngImage png;
+  png.LoadFromFile(UTF8Decode(Path));
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->Assign(png.Bitmap());
+  bmp->SetPixelFormat(pf24bit);
+  return bmp;
+}
+
+void SavePng(TBitmap* Bitmap, const std::string& Path) {
+  TPngImage png;
+  png.Assign(Bitmap);
+  png.SaveToFile(UTF8Decode(Path));
+}
+
 std::unique_ptr<TBitmap> RenderPage(TfrxPreviewPages* Pages, Integer Index, double Scale) {
   TfrxReportPage* page = Pages->GetPage(Index);
   auto bmp = std::make_unique<TBitmap>();
@@ -190,7 +274,8 @@ std::unique_ptr<TBitmap> RenderPage(TfrxPreviewPages* Pages, Integer Index, doub
     TfrxComponent* band = objects->Items(i);
     TListOf<TfrxComponent>* children = band->Objects();
     for (Integer k = 0; k < children->Count(); ++k)
-      if (auto* view = dynamic_cast<TfrxView*>(children->Items(k))) view->Draw(c, Scale, Scale, 0, 0);
+      if (auto* view = dynamic_cast<TfrxView*>(children->Items(k)))
+        view->Draw(c, Scale, Scale, 0, 0);
   }
   page->SetLeft(0);
   page->SetTop(0);

@@ -42,8 +42,11 @@ struct TInvoiceReport {
   TfrxPageFooter* Footer = nullptr;
   TfrxMemoView* PageNo = nullptr;
 
-  // Pages pages of Rows rows; Decorate may add objects to the header before it is stored.
+  // Pages pages of Rows rows.
   void Prepare(Integer PageCount, Integer Rows);
+  // Adds to the header a line with arrows, an ellipse, a rounded rectangle and a memo with a
+  // dashed frame and a drop shadow.
+  void AddDecorations();
 };
 
 // The rows' texts (Persian), as pdftotext should give them back.
@@ -60,6 +63,11 @@ std::string RunTool(const std::string& Command, int* Code = nullptr);
 // The uncompressed content streams of a PDF written with Compressed off (between "stream" and
 // "endstream" of each page content), in page order.
 std::vector<std::string> ContentStreams(const std::string& Pdf);
+
+// Share of the dark pixels of A that have no dark pixel of B within Reach pixels (0..1).
+double UnmatchedInk(TBitmap* A, TBitmap* B, Integer Reach);
+std::unique_ptr<TBitmap> LoadPng(const std::string& Path);
+void SavePng(TBitmap* Bitmap, const std::string& Path);
 
 // Draws page Index of the prepared pages as the preview does, at Scale pixels per report pixel,
 // on white.
