@@ -123,7 +123,7 @@ void TInvoiceReport::AddDecorations() {
   auto* boxed = new TfrxMemoView(Header);
   boxed->SetName(u"Boxed");
   boxed->SetBounds(400, 44, 150, 30);
-  boxed->SetText(u"مبلغ کل: 1,250,000");
+  boxed->SetText(u"مبلغ کل 1,250,000 ریال");
   boxed->Font()->SetName(u"Tahoma");
   boxed->Font()->SetSize(10);
   boxed->SetRTLReading(true);
