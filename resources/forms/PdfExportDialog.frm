@@ -359,7 +359,5 @@ object frxPDFExportDialog: TfrxPDFExportDialog
   end
   object SaveDialog1: TSaveDialog
     Options = [ofHideReadOnly, ofNoChangeDir, ofEnableSizing]
-    Left = 12
-    Top = 284
   end
 end
