@@ -163,3 +163,26 @@ TEST(PdfOptionsDialog, PageRangeEditTakesDigitsCommasAndDashes) {
   d.PageNumbersE->SetText(u"3");
   EXPECT_TRUE(d.PageNumbersRB->Checked());
 }
+
+TEST(PdfOptionsDialog, PagesArePaintedForALook) {
+  EnsureUnits();
+  InitPdfExportDialogUnit();
+  TfrxPDFExportDialog d(nullptr);
+  d.Show();
+  Application->ProcessMessages();
+  std::filesystem::create_directories(TestSupport::OutputPath("pdf"));
+  for (Integer page = 0; page < d.PageControl1->PageCount(); ++page) {
+    d.PageControl1->SetActivePageIndex(page);
+    Application->ProcessMessages();
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(d.Width(), d.Height());
+    d.PaintTo(bmp.Canvas(), 0, 0);
+    SavePng(&bmp, TestSupport::OutputPath("pdf/dialog-" + std::to_string(page + 1) + ".png").string());
+    // The controls and their captions are painted, not only the form's face.
+    Integer dark = 0;
+    for (Integer y = 0; y < bmp.Height(); y += 2)
+      for (Integer x = 0; x < bmp.Width(); x += 2) dark += (bmp.Canvas()->Pixels(x, y) & 0xFF) < 100;
+    EXPECT_GT(dark, 150) << "page " << page + 1;
+  }
+}
