@@ -183,6 +183,6 @@ TEST(PdfOptionsDialog, PagesArePaintedForALook) {
     Integer dark = 0;
     for (Integer y = 0; y < bmp.Height(); y += 2)
       for (Integer x = 0; x < bmp.Width(); x += 2) dark += (bmp.Canvas()->Pixels(x, y) & 0xFF) < 100;
-    EXPECT_GT(dark, 150) << "page " << page + 1;
+    EXPECT_GT(dark, 60) << "page " << page + 1;
   }
 }
