@@ -8,6 +8,7 @@
 #include "platform/classes/SyncObjs.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/text/TextEngine.h"
 #include "report/engine/PreparedPages.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/PdfFonts.h"
@@ -301,7 +302,18 @@ void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const String CoordsIn[6])
         }
         const TfrxPDFShapedLine shaped = pdfFont->RemapString(line, Memo->RTLReading());
         WriteLine(s, u"BT");
-        WriteLine(s, Pt(x, y) + u" Td");
+        // A style the family has no face for is drawn as the devices draw it: slanted, or
+        // with its outline widened.
+        const TTextFont* face = pdfFont->TextFont();
+        if (face && face->SyntheticItalic())
+          WriteLine(s, u"1 0 " + PDFNumber(SyntheticItalicShear) + u" 1 " + Pt(x, y) + u" Tm");
+        else
+          WriteLine(s, Pt(x, y) + u" Td");
+        if (face && face->SyntheticBold()) {
+          WriteLine(s, u"2 Tr");
+          WriteLine(s, colorText + u" RG");
+          WriteLine(s, PDFNumber(face->EmboldenOffset() / face->PixelSize() * size) + u" w");
+        }
         if (shaped.NeedsActualText) {
           // The line's text where its glyphs alone cannot give it back (joined or split
           // clusters), in the order the characters are shown, as extractors read a line before

@@ -175,3 +175,16 @@ TEST(PdfText, FontNamesAreSinglePdfNames) {
   b.SetColor(clRed);
   EXPECT_EQ(f.FindOrAddFont(&a), f.FindOrAddFont(&b));
 }
+
+TEST(PdfText, StylesWithoutAFaceOfTheirOwnAreSlanted) {
+  // Tahoma has no italic face: its italic text is slanted as the screen slants it.
+  TInvoiceReport r;
+  r.Latin->Font()->SetName(u"Tahoma");
+  r.Latin->Font()->SetStyle(TFontStyles{fsItalic});
+  r.Prepare(1, 1);
+  TfrxPDFExport f(nullptr);
+  f.SetCompressed(false);
+  const auto content = ContentStreams(ExportToBytes(r.Report.get(), f));
+  ASSERT_EQ(content.size(), 1u);
+  EXPECT_TRUE(std::regex_search(content[0], std::regex("BT\r\n1 0 0.21 1 [0-9.]+ [0-9.]+ Tm\r\n"))) << content[0];
+}
