@@ -12,6 +12,7 @@
 #include "report/engine/ReportEngine.h"
 #include "report/engine/ProgressWindow.h"
 #include "report/export/ExportStrings.h"
+#include "report/export/PdfExportFilter.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
 #include "report/model/StringTable.h"
@@ -49,6 +50,7 @@ const TUnitStep Units[] = {
     {InitPreparedPagesUnit, DonePreparedPagesUnit},
     {InitReportEngineUnit, DoneReportEngineUnit},
     {InitProgressWindowUnit, DoneProgressWindowUnit},
+    {InitPdfExportUnit, DonePdfExportUnit},
 };
 
 size_t Initialized = 0;  // how many steps of Units ran
