@@ -84,6 +84,8 @@ void TfrxPDFFont::Cleanup() {
   Widths.clear();
   UsedAlphabetUnicode.clear();
   FGlyphIndex.clear();
+  FLines[0].clear();
+  FLines[1].clear();
   FontData.clear();
   HasTextMetric = false;
 }
@@ -387,6 +389,9 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
 }
 
 TfrxPDFShapedLine TfrxPDFFont::RemapString(const String& Text, bool RTL) {
+  auto& cache = FLines[RTL ? 1 : 0];
+  if (auto it = cache.find(Text); it != cache.end()) return it->second;
+  if (cache.size() > 4096) cache.clear();
   TfrxPDFShapedLine line;
   if (tempBitmap) {
     TCanvasLock lock(tempBitmap->Canvas());
@@ -394,6 +399,7 @@ TfrxPDFShapedLine TfrxPDFFont::RemapString(const String& Text, bool RTL) {
   } else {
     ShapeText(Text, RTL, line);
   }
+  cache.emplace(Text, line);
   return line;
 }
 

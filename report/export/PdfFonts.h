@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/Graphics.h"
@@ -96,6 +97,9 @@ class TfrxPDFFont : public TObject {
   TfrxPDFExport* FExport;
   std::unique_ptr<TFont> FSourceFont;
   std::unique_ptr<TBitmap> tempBitmap;
+  // Lines shaped so far (by direction and text): their glyphs are recorded already, so a line
+  // met again is not shaped again. Emptied when it grows past a few thousand lines.
+  std::unordered_map<String, TfrxPDFShapedLine> FLines[2];
   // Position of each glyph in UsedAlphabet (-1: not used yet), made on first use.
   std::vector<Integer> FGlyphIndex;
   SCRIPT_CACHE FUSCache = nullptr;
