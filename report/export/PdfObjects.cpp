@@ -228,6 +228,7 @@ void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const String CoordsIn[6])
       const Integer n = Integer(height / LH);
       for (Integer k = 1; k <= n; ++k) {
         const Extended y = PDFY(top + Memo->GapY() + 1 + k * LH);
+        WriteLine(s, u"[] 0 d");
         WriteLine(s, GetPDFColor(frame->Color()) + u" RG");
         WriteLine(s, PDFNumber(fw * 0.75L) + u" w");
         WriteLine(s, c[cX1] + u" " + PDFNumber(y) + u" m");
@@ -359,6 +360,8 @@ void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const String CoordsIn[6])
         const Extended lw = w * 0.75L;
         if (st.Contains(fsUnderline)) {
           const Extended uy = y - 0.12L * size;
+          // Solid, whatever dash a shape or line drawn before left set.
+          WriteLine(s, u"[] 0 d");
           WriteLine(s, colorText + u" RG");
           WriteLine(s, PDFNumber(size * 0.08L) + u" w");
           WriteLine(s, Pt(x, uy) + u" m");
@@ -367,6 +370,7 @@ void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const String CoordsIn[6])
         }
         if (st.Contains(fsStrikeOut)) {
           const Extended sy = y + 0.28L * size;
+          WriteLine(s, u"[] 0 d");
           WriteLine(s, colorText + u" RG");
           WriteLine(s, PDFNumber(size * 0.08L) + u" w");
           WriteLine(s, Pt(x, sy) + u" m");

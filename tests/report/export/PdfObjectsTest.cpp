@@ -293,3 +293,19 @@ TEST(PdfObjects, LinksInsideTheDocumentAndOut) {
   EXPECT_NE(pdf.find("/L2 [" + m[1].str() + " 0 R /XYZ null "), std::string::npos);
   EXPECT_NE(pdf.find("/Dests "), std::string::npos);
 }
+
+TEST(PdfObjects, UnderlinesAreSolidAfterADashedShape) {
+  TViewsReport r([](TfrxBand* b) {
+    auto* s = new TfrxShapeView(b);
+    s->SetName(u"Dashed");
+    s->SetBounds(10, 10, 50, 50);
+    s->Frame()->SetStyle(fsDash);
+    TfrxMemoView* m = AddMemo(b, u"under", 100, 100, 100, 20);
+    m->Font()->SetStyle(TFontStyles{fsUnderline, fsStrikeOut});
+  });
+  std::string content;
+  r.Export(&content);
+  EXPECT_NE(content.find("[6.00 ] 0 d\r\n"), std::string::npos);
+  EXPECT_EQ(Count(content, "ET\r\n[] 0 d\r\n0 0 0 RG\r\n0.80 w\r\n"), 1) << content;
+  EXPECT_EQ(Count(content, "S\r\n[] 0 d\r\n0 0 0 RG\r\n0.80 w\r\n"), 1) << content;
+}
