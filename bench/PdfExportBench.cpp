@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "bench/peers/QtPdfPeer.h"
-#include "bench/peers/QtTextPeer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
@@ -33,7 +32,7 @@ void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  StartQtForBenchmarks();
+  // The window layer makes the widget application Qt's writer also runs in.
   InitClassesUnit();
   InitUiUnit();
   Application->Initialize();
@@ -122,6 +121,31 @@ void BM_PdfExport(benchmark::State& State) {
   State.counters["KB"] = double(size) / 1024;
 }
 
+// The driver alone (pages rebuilt from the store, objects handed out) into a filter that writes
+// nothing: the part of BM_PdfExport that is not the PDF writer.
+class TNullFilter : public TfrxCustomExportFilter {
+ public:
+  TNullFilter() : TfrxCustomExportFilter(nullptr) {}
+  void ExportObject(TfrxComponent*) override { ++Objects; }
+  long Objects = 0;
+};
+
+void BM_DriverOnly(benchmark::State& State) {
+  Setup();
+  const int pages = int(State.range(0));
+  TInvoice invoice(pages);
+  long objects = 0;
+  for (auto _ : State) {
+    TNullFilter f;
+    f.SetShowDialog(false);
+    f.SetShowProgress(false);
+    invoice.Pages()->Export(&f);
+    objects = f.Objects;
+  }
+  State.counters["pages/s"] = benchmark::Counter(double(pages) * double(State.iterations()), benchmark::Counter::kIsRate);
+  State.counters["objects"] = double(objects);
+}
+
 void BM_QtPdfWriterPeer(benchmark::State& State) {
   Setup();
   const int pages = int(State.range(0));
@@ -166,6 +190,7 @@ void BM_QtPdfWriterPeer(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(BM_PdfExport)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverOnly)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtPdfWriterPeer)->Arg(50)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

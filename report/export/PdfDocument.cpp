@@ -32,12 +32,18 @@ String PDFNumber(Extended Value) {
   if (!std::isfinite(static_cast<double>(scaled))) scaled = 0;
   const bool negative = scaled < 0;
   unsigned long long v = static_cast<unsigned long long>(negative ? -scaled : scaled);
-  char buf[40];
-  int n = std::snprintf(buf, sizeof buf, "%s%llu.%02llu", negative && v != 0 ? "-" : "", v / 100, v % 100);
-  String out;
-  out.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) out.push_back(Char(buf[i]));
-  return out;
+  Char buf[32];
+  Char* p = buf + sizeof buf / sizeof buf[0];
+  *--p = Char(u'0' + v % 10);
+  *--p = Char(u'0' + v / 10 % 10);
+  *--p = u'.';
+  unsigned long long whole = v / 100;
+  do {
+    *--p = Char(u'0' + whole % 10);
+    whole /= 10;
+  } while (whole);
+  if (negative && v != 0) *--p = u'-';
+  return String(p, buf + sizeof buf / sizeof buf[0]);
 }
 
 AnsiString PDFObjectHeader(Integer Number) { return std::to_string(Number) + " 0 obj"; }
@@ -95,8 +101,28 @@ void TfrxPDFExport::WriteLineA(TStream* Stream, const AnsiString& Text) {
   Stream->WriteBuffer(s.data(), Int64(s.size()));
 }
 
-void TfrxPDFExport::Write(TStream* Stream, const String& Text) { WriteA(Stream, AnsiOf(Text)); }
-void TfrxPDFExport::WriteLine(TStream* Stream, const String& Text) { WriteLineA(Stream, AnsiOf(Text)); }
+namespace {
+
+// Page content is plain ASCII: it is narrowed directly, other text goes through the code page.
+AnsiString Narrow(const String& Text, bool LineEnd) {
+  AnsiString s;
+  s.reserve(Text.size() + 2);
+  for (Char c : Text) {
+    if (c >= 0x80) return AnsiOf(Text) + (LineEnd ? "\r\n" : "");
+    s.push_back(char(c));
+  }
+  if (LineEnd) s += "\r\n";
+  return s;
+}
+
+}  // namespace
+
+void TfrxPDFExport::Write(TStream* Stream, const String& Text) { WriteA(Stream, Narrow(Text, false)); }
+
+void TfrxPDFExport::WriteLine(TStream* Stream, const String& Text) {
+  const AnsiString s = Narrow(Text, true);
+  Stream->WriteBuffer(s.data(), Int64(s.size()));
+}
 
 void TfrxPDFExport::AddPage(TfrxReportPage* Page, Integer Index) {
   auto p = std::make_unique<TfrxPDFPage>();
