@@ -209,6 +209,8 @@ TEST(PdfDocument, OutsideToolsAcceptTheFile) {
 TEST(PdfDocument, ProtectedFileOpensWithTheUserPasswordAndKeepsItsPermissions) {
   REQUIRE_TOOLS("qpdf", "pdftotext");
   TInvoiceReport r;
+  r.Latin->SetURL(u"http://example.ir/فاکتور");
+  r.Title->SetURL(u"@1");
   r.Prepare(1, 2);
   TestSupport::TempDir dir;
   TfrxPDFExport f(nullptr);
@@ -219,6 +221,8 @@ TEST(PdfDocument, ProtectedFileOpensWithTheUserPasswordAndKeepsItsPermissions) {
   int code = -1;
   RunTool("qpdf --check '" + path + "' >/dev/null 2>&1", &code);
   EXPECT_NE(code, 0) << "opened without a password";
+  const std::string check = RunTool("qpdf --password='رمز۱۲' --check '" + path + "' 2>&1", &code);
+  EXPECT_EQ(code, 0) << check;
   const std::string show = RunTool("qpdf --password='رمز۱۲' --show-encryption '" + path + "' 2>&1", &code);
   EXPECT_EQ(code, 0) << show;
   EXPECT_NE(show.find("R = 3"), std::string::npos) << show;
@@ -230,6 +234,9 @@ TEST(PdfDocument, ProtectedFileOpensWithTheUserPasswordAndKeepsItsPermissions) {
   ASSERT_EQ(code, 0) << decrypt;
   const std::string text = RunTool("pdftotext '" + plain + "' -");
   EXPECT_NE(text.find("Invoice No. 1403/125"), std::string::npos) << text;
+  // Strings are decrypted with their object's key: the link and the dates read back.
+  const std::string decrypted = TestSupport::ReadFile(plain);
+  EXPECT_NE(decrypted.find("http://example.ir/%D9%81"), std::string::npos);
   RunTool("qpdf --password=wrong --decrypt '" + path + "' '" + plain + "' >/dev/null 2>&1", &code);
   EXPECT_NE(code, 0);
 }
