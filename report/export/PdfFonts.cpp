@@ -407,8 +407,11 @@ TfrxPDFShapedLine TfrxPDFFont::RemapString(const String& Text, bool RTL) {
 // The export's font registry and the font objects
 
 TfrxPDFFont* TfrxPDFExport::FindOrAddFont(TFont* Font) {
+  // Underline and strike-out are drawn as lines: they do not make another font.
+  const TFontStyles face{fsBold, fsItalic};
   for (auto& f : FFonts)
-    if (!f->IsFallback() && f->SourceFont()->Name() == Font->Name() && f->SourceFont()->Style() == Font->Style())
+    if (!f->IsFallback() && f->SourceFont()->Name() == Font->Name() &&
+        (f->SourceFont()->Style() * face) == (Font->Style() * face))
       return f.get();
   auto font = std::make_unique<TfrxPDFFont>(this, Font);
   font->FillOutlineTextMetrix();

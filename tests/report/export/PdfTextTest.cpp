@@ -167,7 +167,14 @@ TEST(PdfText, FontNamesAreSinglePdfNames) {
     font.SetStyle(c.Style);
     EXPECT_EQ(f.FindOrAddFont(&font)->GetFontName(), c.Expected) << Utf8(c.Face);
   }
-  // Size and colour do not make another font; style does.
+  // Size, colour, underline and strike-out do not make another font; bold and italic do.
+  TFont u;
+  u.SetName(u"Tahoma");
+  u.SetStyle(TFontStyles{fsBold, fsUnderline, fsStrikeOut});
+  TFont plainBold;
+  plainBold.SetName(u"Tahoma");
+  plainBold.SetStyle(TFontStyles{fsBold});
+  EXPECT_EQ(f.FindOrAddFont(&u), f.FindOrAddFont(&plainBold));
   TFont a, b;
   a.SetName(u"Arial");
   b.SetName(u"Arial");
