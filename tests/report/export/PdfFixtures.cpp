@@ -11,7 +11,6 @@
 #include "platform/text/TextEngine.h"
 #include "platform/ui/Forms.h"
 #include "report/engine/ProgressWindow.h"
-#include "report/engine/ReportEngine.h"
 #include "report/export/ExportStrings.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/MemoText.h"
@@ -34,7 +33,7 @@ void EnsureUnits() {
   InitReportLibrary();
   InitPreparedPagesUnit();
   InitProgressWindowUnit();
-  // InitReportEngineUnit();
+  // No engine: the pages are written by hand, as the store's own tests write them.
   InitExportStringsUnit();
   InitPdfExportUnit();
 }
