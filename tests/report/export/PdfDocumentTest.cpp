@@ -9,6 +9,8 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "report/model/ReportOptions.h"
+#include "report/model/ReportRegistries.h"
+#include "platform/ui/Forms.h"
 #include "tests/report/export/PdfFixtures.h"
 
 using namespace PdfFixtures;
@@ -271,4 +273,32 @@ TEST(PdfDocument, ObjectsArePlacedFromThePapersCornerWithTheirMargins) {
   ASSERT_EQ(content.size(), 1u);
   EXPECT_NE(content[0].find("q\r\n341.10 778.98 226.50 24.00 re\r\nW\r\nn\r\n"), std::string::npos)
       << content[0].substr(0, 300);
+}
+
+TEST(PdfDocument, FilterStreamsInFromAFormDescription) {
+  EnsureUnits();
+  TForm form(nullptr);
+  form.ReadFormText(
+      u"object Main: TForm\n"
+      u"  object frxPDFExport1: TfrxPDFExport\n"
+      u"    ShowDialog = False\n"
+      u"    PrintOptimized = True\n"
+      u"    Outline = True\n"
+      u"    HTMLTags = True\n"
+      u"    Author = 'ViduZozora'\n"
+      u"    ProtectionFlags = [ePrint, eCopy]\n"
+      u"    HideToolbar = True\n"
+      u"  end\n"
+      u"end\n");
+  auto* f = dynamic_cast<TfrxPDFExport*>(form.FindComponent(u"frxPDFExport1"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->PrintOptimized());
+  EXPECT_TRUE(f->Outline());
+  EXPECT_TRUE(f->HideToolbar());
+  EXPECT_FALSE(f->ShowDialog());
+  EXPECT_EQ(f->ProtectionFlags(), PDFEncBit(ePrint) | PDFEncBit(eCopy));
+  // It entered the export registry, so the preview offers it.
+  bool listed = false;
+  for (Integer i = 0; i < ExportFilterRegistry()->Count(); ++i) listed |= ExportFilterRegistry()->Items(i)->Filter == f;
+  EXPECT_TRUE(listed);
 }
