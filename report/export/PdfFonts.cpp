@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/text/FontData.h"
@@ -251,9 +253,18 @@ bool TfrxPDFFont::ShapeRun(HDC DC, SCRIPT_CACHE* Cache, const TfrxPDFRun& Run, T
   return hr != USP_E_SCRIPT_NOT_IN_FONT;
 }
 
+Integer& TfrxPDFFont::GlyphSlot(Word Glyph) {
+  const size_t block = Glyph >> 8;
+  if (FGlyphIndex.size() <= block) FGlyphIndex.resize(block + 1);
+  if (!FGlyphIndex[block]) {
+    FGlyphIndex[block] = std::make_unique<Integer[]>(256);
+    std::fill(FGlyphIndex[block].get(), FGlyphIndex[block].get() + 256, -1);
+  }
+  return FGlyphIndex[block][Glyph & 0xFF];
+}
+
 bool TfrxPDFFont::AddGlyph(Word Glyph, Integer Width, const String& Text) {
-  if (FGlyphIndex.empty()) FGlyphIndex.assign(65536, -1);
-  Integer& pos = FGlyphIndex[Glyph];
+  Integer& pos = GlyphSlot(Glyph);
   if (pos < 0) {
     pos = Integer(UsedAlphabet.size());
     UsedAlphabet.push_back(Glyph);
@@ -471,6 +482,39 @@ AnsiString UnicodeHex(const String& Text) {
   return s;
 }
 
+// Font files deflated once per process: a face is read and compressed the first time a document
+// embeds it, later documents take the same bytes. Entries stay until the process ends (a
+// program embeds a handful of faces).
+struct TDeflatedFontFile {
+  size_t PlainSize = 0;
+  AnsiString Deflated;
+};
+
+const TDeflatedFontFile& DeflatedFontFile(TfrxPDFFont* Font) {
+  static std::mutex lock;
+  static std::map<std::pair<String, Integer>, std::unique_ptr<TDeflatedFontFile>> files;
+  const TTextFont* face = Font->TextFont();
+  const std::pair<String, Integer> key(face ? face->FileName() : Font->SourceFont()->Name(),
+                                       face ? face->FaceIndex() : 0);
+  std::lock_guard<std::mutex> guard(lock);
+  auto& entry = files[key];
+  if (!entry) {
+    entry = std::make_unique<TDeflatedFontFile>();
+    Font->GetFontFile();
+    if (!Font->FontData.empty()) {
+      TMemoryStream plain, z;
+      plain.WriteBuffer(Font->FontData.data(), Int64(Font->FontData.size()));
+      plain.SetPosition(0);
+      CompressStream(&plain, &z, zcDefault);
+      entry->PlainSize = Font->FontData.size();
+      entry->Deflated.assign(static_cast<const char*>(z.Memory()), size_t(z.Size()));
+    }
+    Font->FontData.clear();
+    Font->FontData.shrink_to_fit();
+  }
+  return *entry;
+}
+
 }  // namespace
 
 void TfrxPDFExport::WriteFonts(TfrxPDFFont* Font) {
@@ -481,16 +525,37 @@ void TfrxPDFExport::WriteFonts(TfrxPDFFont* Font) {
   // Glyph ids are the ids of the face's own file, so the file always goes with the document:
   // without it a reader would show the ids in some other font.
   Integer f = 0;
-  Font->GetFontFile();
-  if (!Font->FontData.empty()) {
-    f = AddObject();
-    WriteLineA(pdf, PDFObjectHeader(f));
-    WriteFontStream(this, pdf, f, Font->FontData.data(), Font->FontData.size(), FCompressed);
+  if (FCompressed) {
+    const TDeflatedFontFile& file = DeflatedFontFile(Font);
+    if (file.PlainSize > 0) {
+      f = AddObject();
+      WriteLineA(pdf, PDFObjectHeader(f));
+      WriteLineA(pdf, "<< /Length " + std::to_string(file.Deflated.size()) + "  /Filter /FlateDecode /Length1 " +
+                          std::to_string(file.PlainSize) + " >>");
+      WriteLineA(pdf, "stream");
+      if (FProtection) {
+        TMemoryStream data;
+        data.WriteBuffer(file.Deflated.data(), Int64(file.Deflated.size()));
+        data.SetPosition(0);
+        WriteStreamData(&data, f);
+      } else {
+        WriteA(pdf, file.Deflated);
+      }
+    }
+  } else {
+    Font->GetFontFile();
+    if (!Font->FontData.empty()) {
+      f = AddObject();
+      WriteLineA(pdf, PDFObjectHeader(f));
+      WriteFontStream(this, pdf, f, Font->FontData.data(), Font->FontData.size(), false);
+    }
+    Font->FontData.clear();
+    Font->FontData.shrink_to_fit();
+  }
+  if (f) {
     WriteLineA(pdf, "");
     WriteLineA(pdf, "endstream");
     WriteLineA(pdf, "endobj");
-    Font->FontData.clear();
-    Font->FontData.shrink_to_fit();
   }
 
   const Integer d = AddObject();

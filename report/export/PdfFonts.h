@@ -68,7 +68,8 @@ class TfrxPDFFont : public TObject {
 
   // The recorded width of a used glyph (0 for a glyph not used yet).
   Integer WidthOf(Word Glyph) const {
-    return FGlyphIndex.empty() || FGlyphIndex[Glyph] < 0 ? 0 : Widths[size_t(FGlyphIndex[Glyph])];
+    const Integer pos = GlyphPosition(Glyph);
+    return pos < 0 ? 0 : Widths[size_t(pos)];
   }
 
   std::vector<Word> UsedAlphabet;
@@ -100,8 +101,14 @@ class TfrxPDFFont : public TObject {
   // Lines shaped so far (by direction and text): their glyphs are recorded already, so a line
   // met again is not shaped again. Emptied when it grows past a few thousand lines.
   std::unordered_map<String, TfrxPDFShapedLine> FLines[2];
-  // Position of each glyph in UsedAlphabet (-1: not used yet), made on first use.
-  std::vector<Integer> FGlyphIndex;
+  // Position of each glyph in UsedAlphabet (-1: not used yet), in blocks of 256 glyphs made on
+  // first use.
+  std::vector<std::unique_ptr<Integer[]>> FGlyphIndex;
+  Integer GlyphPosition(Word Glyph) const {
+    const size_t block = Glyph >> 8;
+    return block < FGlyphIndex.size() && FGlyphIndex[block] ? FGlyphIndex[block][Glyph & 0xFF] : -1;
+  }
+  Integer& GlyphSlot(Word Glyph);
   SCRIPT_CACHE FUSCache = nullptr;
   const TTextFont* FTextFont = nullptr;
   bool FFallback = false;
