@@ -302,3 +302,16 @@ TEST(PdfDocument, FilterStreamsInFromAFormDescription) {
   for (Integer i = 0; i < ExportFilterRegistry()->Count(); ++i) listed |= ExportFilterRegistry()->Items(i)->Filter == f;
   EXPECT_TRUE(listed);
 }
+
+TEST(PdfDocument, AFileThatCannotBeMadeIsReportedAsAFailure) {
+  TInvoiceReport r;
+  r.Prepare(1, 1);
+  TfrxPDFExport f(nullptr);
+  EXPECT_FALSE(ExportToFile(r.Report.get(), f, "/nonexistent-folder/invoice.pdf"));
+  ASSERT_GT(r.Report->Errors()->Count(), 0);
+  EXPECT_NE(Utf8(r.Report->Errors()->Text()).find("invoice.pdf"), std::string::npos);
+  // Neither file name nor stream: the export does not start.
+  TfrxPDFExport g(nullptr);
+  g.SetShowDialog(false);
+  EXPECT_FALSE(g.Start());
+}
