@@ -119,7 +119,14 @@ void TfrxPDFExportDialog::FormCreate(TObject*) {
   PrintScalingCB->SetCaption(ResourceStringById(8988));
   SaveDialog1->SetFilter(ResourceStringById(8707));
   SaveDialog1->SetDefaultExt(ResourceStringById(8708));
-  if (UseRightToLeftAlignment()) FlipChildren(true);
+  if (UseRightToLeftAlignment()) {
+    // The sheets take their size from the page control only when shown: give them that size
+    // first, so that their children are mirrored within their real width.
+    const TRect r = PageControl1->DisplayRect();
+    for (Integer i = 0; i < PageControl1->PageCount(); ++i)
+      PageControl1->Pages(i)->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    FlipChildren(true);
+  }
 }
 
 void TfrxPDFExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }

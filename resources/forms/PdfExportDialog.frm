@@ -150,36 +150,42 @@ object frxPDFExportDialog: TfrxPDFExportDialog
           Top = 24
           Width = 80
           Height = 13
+          AutoSize = False
         end
         object AuthorL: TLabel
           Left = 12
           Top = 48
           Width = 80
           Height = 13
+          AutoSize = False
         end
         object SubjectL: TLabel
           Left = 12
           Top = 72
           Width = 80
           Height = 13
+          AutoSize = False
         end
         object KeywordsL: TLabel
           Left = 12
           Top = 96
           Width = 80
           Height = 13
+          AutoSize = False
         end
         object CreatorL: TLabel
           Left = 12
           Top = 120
           Width = 80
           Height = 13
+          AutoSize = False
         end
         object ProducerL: TLabel
           Left = 12
           Top = 144
           Width = 80
           Height = 13
+          AutoSize = False
         end
         object TitleE: TEdit
           Left = 96
@@ -237,12 +243,14 @@ object frxPDFExportDialog: TfrxPDFExportDialog
           Top = 24
           Width = 100
           Height = 13
+          AutoSize = False
         end
         object UserPassL: TLabel
           Left = 12
           Top = 52
           Width = 100
           Height = 13
+          AutoSize = False
         end
         object OwnPassE: TEdit
           Left = 116

@@ -186,3 +186,30 @@ TEST(PdfOptionsDialog, PagesArePaintedForALook) {
     EXPECT_GT(dark, 60) << "page " << page + 1;
   }
 }
+
+TEST(PdfOptionsDialog, RightToLeftFormsAreMirrored) {
+  EnsureUnits();
+  InitPdfExportDialogUnit();
+  const TBiDiMode old = Application->BiDiMode();
+  Application->SetBiDiMode(bdRightToLeft);
+  {
+    TfrxPDFExportDialog d(nullptr);
+    if (!d.UseRightToLeftAlignment()) {
+      Application->SetBiDiMode(old);
+      GTEST_SKIP() << "forms do not take the application's reading order";
+    }
+    // OK at 128 + 75 of a 292 pixel client area goes to the mirrored place.
+    EXPECT_EQ(d.OkB->Left(), 292 - 128 - 75);
+    d.Show();
+    Application->ProcessMessages();
+    d.PageControl1->SetActivePageIndex(2);
+    Application->ProcessMessages();
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(d.Width(), d.Height());
+    d.PaintTo(bmp.Canvas(), 0, 0);
+    std::filesystem::create_directories(TestSupport::OutputPath("pdf"));
+    SavePng(&bmp, TestSupport::OutputPath("pdf/dialog-rtl-3.png").string());
+  }
+  Application->SetBiDiMode(old);
+}
