@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "app/SettingsStore.h"
+#include "chrome/SplashScreen.h"
+#include "graphics/GdiPlusUnit.h"
 #include "graphics/HtmlPictures.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/TypInfo.h"
@@ -43,6 +45,8 @@ const TUnitStep Units[] = {
     {InitGraphicsUnit, DoneGraphicsUnit},
     {RegisterHTMLPictureClasses, nullptr},
     {InitUiUnit, DoneUiUnit},
+    {InitGdiPlusUnit, DoneGdiPlusUnit},
+    {RegisterSplashScreenClasses, nullptr},
     {InitGridUnit, DoneGridUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
