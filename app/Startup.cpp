@@ -17,6 +17,7 @@
 #include "report/engine/ProgressWindow.h"
 #include "report/model/DialogForms.h"
 #include "report/export/ExportStrings.h"
+#include "report/export/PdfExportFilter.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
 #include "report/model/StringTable.h"
@@ -58,6 +59,7 @@ const TUnitStep Units[] = {
     {InitPreparedPagesUnit, DonePreparedPagesUnit},
     {InitReportEngineUnit, DoneReportEngineUnit},
     {InitProgressWindowUnit, DoneProgressWindowUnit},
+    {InitPdfExportUnit, DonePdfExportUnit},
     // The application's own windows and controls.
     {InitTessorWindowsUnit, nullptr},
 };
