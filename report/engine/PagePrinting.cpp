@@ -53,6 +53,14 @@ namespace {
 
 const Char* const InvalidPrinterText = u"Printer selected is not valid";
 
+// The device refused the document: said through the report's silent mode, not raised.
+TESSOR_DECLARE_EXCEPTION(EPrintDeviceError, Exception)
+
+void RequirePrinting(TfrxCustomPrinter* Printer) {
+  if (!Printer->Printing())
+    throw EPrintDeviceError(Printer->LastError().empty() ? String(InvalidPrinterText) : Printer->LastError());
+}
+
 Integer RoundPx(Extended v) { return Integer(std::nearbyint(v)); }
 
 // One print: the state its steps share.
@@ -284,8 +292,7 @@ bool TfrxPrintJob::PrintPreparedPage(Integer Position) {
   }
   if (!FDocBegun) {
     FPrinter->BeginDoc();
-    if (!FPrinter->Printing()) throw Exception(FPrinter->LastError().empty() ? String(InvalidPrinterText)
-                                                                              : FPrinter->LastError());
+    RequirePrinting(FPrinter);
   }
   FPrinter->BeginPage();
   if (FOptions->PrintMode() == pmScale) {
@@ -336,8 +343,7 @@ bool TfrxPrintJob::PrintPageOnSheets(Integer Position) {
                              Integer(duplex), copies);
   if (!FDocBegun) {
     FPrinter->BeginDoc();
-    if (!FPrinter->Printing()) throw Exception(FPrinter->LastError().empty() ? String(InvalidPrinterText)
-                                                                              : FPrinter->LastError());
+    RequirePrinting(FPrinter);
   }
 
   const TPoint dpi = FPrinter->DPI();
@@ -406,8 +412,7 @@ void TfrxPrintJob::PrintJoinedSheets() {
   FPrinter->SetPrintParams(FOptions->PrintOnSheet(), FSheetWidth, FSheetHeight, rotate ? poLandscape : poPortrait,
                            firstBin, Integer(duplex), 1);
   if (!FPrinter->Printing()) FPrinter->BeginDoc();
-  if (!FPrinter->Printing())
-    throw Exception(FPrinter->LastError().empty() ? String(InvalidPrinterText) : FPrinter->LastError());
+  RequirePrinting(FPrinter);
   FDocBegun = true;
 
   const TPoint dpi = FPrinter->DPI();
@@ -527,6 +532,10 @@ bool TfrxPreviewPages::Print() {
       ShowErrorBySilentMode(report, printer->LastError().empty() ? String(InvalidPrinterText)
                                                                  : printer->LastError());
     }
+  } catch (const EPrintDeviceError& e) {
+    closing();
+    ShowErrorBySilentMode(report, e.Message());
+    return false;
   } catch (...) {
     closing();
     throw;
