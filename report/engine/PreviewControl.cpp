@@ -532,15 +532,17 @@ void TfrxPreview::Init() {
   FWorkspace->SetDoubleBuffered(true);
   if (TfrxReport* report = Report()) {
     TfrxPreviewOptions* o = report->PreviewOptions();
+    FWorkspace->SetRTLLanguage(o->RTLPreview());
+    FThumbnail->SetRTLLanguage(o->RTLPreview());
     SetOutlineWidth(o->OutlineWidth());
     SetOutlineVisible(o->OutlineVisible());
     SetThumbnailVisible(o->ThumbnailVisible());
     FZoomMode = o->ZoomMode();
     FZoom = std::max<Extended>(0.25, o->Zoom());
-    FWorkspace->SetRTLLanguage(o->RTLPreview());
-    FThumbnail->SetRTLLanguage(o->RTLPreview());
   }
-  if (!HostForm() && UseRightToLeftAlignment()) FlipChildren(true);
+  // Right to left the panes go to the right edge (in place of flipping the children, which
+  // would undo it).
+  ArrangePanes();
   UpdatePages();
   UpdateOutline();
   First();
