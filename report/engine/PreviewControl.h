@@ -213,6 +213,8 @@ class TfrxPreview : public TfrxCustomPreview {
 
   void UpdatePages();
   void UpdateOutline();
+  // Puts the outline or thumbnail pane on its side: the right one when reading right to left.
+  void ArrangePanes();
 
   bool Running() const { return FRunning; }
   bool Locked() const { return FLocked; }
@@ -247,7 +249,6 @@ class TfrxPreview : public TfrxCustomPreview {
   void ExpandAll(TObject* Sender);
   void AddOutlineLevel(TTreeNode* Parent);
   void PageChanged();
-  void ArrangePanes();
 
   bool FAllowF3 = false;
   TBorderStyle FBorderStyle = bsSingle;

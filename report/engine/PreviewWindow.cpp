@@ -207,7 +207,11 @@ void TfrxPreviewForm::Init() {
       }
     }
   }
-  if (UseRightToLeftAlignment()) FlipChildren(true);
+  if (UseRightToLeftAlignment()) {
+    FlipChildren(true);
+    // Flipping every level moved the viewer's panes back: they belong on the right.
+    FPreview->ArrangePanes();
+  }
   RefreshButtonStates();
   SetPopupMenu(RightMenu);
 }

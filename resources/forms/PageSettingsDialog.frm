@@ -5,7 +5,6 @@ object frxPageSettingsForm: TfrxPageSettingsForm
   ClientHeight = 359
   ClientWidth = 286
   Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
   Font.Color = clWindowText
   Font.Height = -11
   Font.Name = 'Tahoma'
@@ -16,7 +15,6 @@ object frxPageSettingsForm: TfrxPageSettingsForm
   OnKeyDown = FormKeyDown
   OnShow = FormShow
   PixelsPerInch = 96
-  TextHeight = 13
   object SizeL: TGroupBox
     Left = 8
     Top = 4

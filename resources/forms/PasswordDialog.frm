@@ -5,7 +5,6 @@ object frxPasswordForm: TfrxPasswordForm
   ClientHeight = 92
   ClientWidth = 252
   Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
   Font.Color = clWindowText
   Font.Height = -11
   Font.Name = 'Tahoma'
@@ -13,7 +12,6 @@ object frxPasswordForm: TfrxPasswordForm
   Position = poScreenCenter
   OnCreate = FormCreate
   PixelsPerInch = 96
-  TextHeight = 13
   object PasswordL: TLabel
     Left = 88
     Top = 8

@@ -5,7 +5,6 @@ object frxPreviewForm: TfrxPreviewForm
   ClientHeight = 584
   ClientWidth = 803
   Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
   Font.Color = clWindowText
   Font.Height = -11
   Font.Name = 'Tahoma'
@@ -21,14 +20,12 @@ object frxPreviewForm: TfrxPreviewForm
   OnMouseWheel = FormMouseWheel
   OnResize = FormResize
   PixelsPerInch = 96
-  TextHeight = 13
   object ToolBar: TToolBar
     Left = 0
     Top = 0
     Width = 803
     Height = 27
     AutoSize = True
-    BorderWidth = 2
     ButtonHeight = 23
     Flat = True
     TabOrder = 0

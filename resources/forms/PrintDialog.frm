@@ -5,7 +5,6 @@ object frxPrintDialog: TfrxPrintDialog
   ClientHeight = 333
   ClientWidth = 557
   Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
   Font.Color = clWindowText
   Font.Height = -11
   Font.Name = 'Tahoma'
@@ -17,7 +16,6 @@ object frxPrintDialog: TfrxPrintDialog
   OnKeyDown = FormKeyDown
   OnShow = FormShow
   PixelsPerInch = 96
-  TextHeight = 13
   object OkB: TButton
     Left = 388
     Top = 302
@@ -284,7 +282,5 @@ object frxPrintDialog: TfrxPrintDialog
     Options = [ofOverwritePrompt, ofHideReadOnly, ofEnableSizing]
   end
   object PrintModeIL: TImageList
-    Height = 32
-    Width = 64
   end
 end

@@ -6,7 +6,6 @@ object frxSearchDialog: TfrxSearchDialog
   ClientHeight = 206
   ClientWidth = 252
   Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
   Font.Color = clWindowText
   Font.Height = -11
   Font.Name = 'Tahoma'
@@ -19,7 +18,6 @@ object frxSearchDialog: TfrxSearchDialog
   OnKeyDown = FormKeyDown
   OnShow = FormShow
   PixelsPerInch = 96
-  TextHeight = 13
   object Panel2: TPanel
     Left = 0
     Top = 0
