@@ -11,6 +11,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Messages.h"
 #include "report/engine/PreviewControl.h"
 #include "report/engine/PreviewWindow.h"
 #include "report/engine/SearchDialog.h"
@@ -231,4 +232,25 @@ TEST_F(PreviewControlTest, APersianReportRightToLeftLooksRight) {
   const TRect second = ws->PageList()->GetPageBounds(1, ws->ClientWidth(), 0.25, true);
   EXPECT_GT(first.Left, second.Left);
   EXPECT_EQ(first.Top, second.Top);
+}
+
+TEST_F(PreviewControlTest, PreparedReportsGoToFilesAndComeBackThroughTheViewer) {
+  Fill(3, 2);
+  Show();
+  TestSupport::TempDir tmp;
+  const String file = FromUtf8((tmp / "invoice.fp3").string());
+  Preview->SaveToFile(file);
+  EXPECT_FALSE(Preview->Locked());
+  Preview->Clear();
+  EXPECT_EQ(Preview->PageCount(), 0);
+  Preview->LoadFromFile(file);
+  EXPECT_FALSE(Preview->Locked());
+  EXPECT_EQ(Preview->PageCount(), 3);
+  EXPECT_EQ(Preview->PageNo(), 1);
+  EXPECT_FALSE(Preview->MessagePanel()->Visible());
+  // Keys move through the pages.
+  Preview->Perform(WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(Preview->PageNo(), 3);
+  Preview->Perform(WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(Preview->PageNo(), 1);
 }
