@@ -174,7 +174,7 @@ void TfrxPreviewWorkspace::VertPositionChanged() {
   FOffset.Y = VertPosition();
   if (HandleAllocated())
     ScrollWindowEx(Handle(), 0, -dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
-  if (!FIsThumbnail && FPreview) {
+  if (!FIsThumbnail && FPreview && !FScrollingToPage) {
     FDisableUpdate = true;
     FPreview->SetPageNo(FPageList.FindPage(FOffset.Y, 0) + 1);
     FDisableUpdate = false;
@@ -185,7 +185,11 @@ void TfrxPreviewWorkspace::ScrollToPage(Integer PageNo) {
   if (FDisableUpdate) return;
   const Integer index = PageNo - 1;
   if (index < 0 || index >= FPageList.Count()) return;
+  // The page asked for stays the current one, also when the view cannot scroll as far as its
+  // top (the last row) or it shares its row with others.
+  FScrollingToPage = true;
   SetVertPosition(FPageList.Items(index).OffsetY - 10);
+  FScrollingToPage = false;
 }
 
 void TfrxPreviewWorkspace::SetPosition(Integer PageN, Integer Top) {
@@ -379,7 +383,7 @@ void TfrxPreviewWorkspace::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     FLastPoint = TPoint(X, Y);
     return;
   }
-  const Integer px = FRTLLanguage ? ClientWidth() - (FOffset.X + X) : X + FOffset.X;
+  const Integer px = FRTLLanguage ? ClientWidth() - 1 - X + FOffset.X : X + FOffset.X;
   const Integer page = FPageList.FindPage(Y + FOffset.Y, std::max(1, px));
   TCursor cursor = FDefaultCursor;
   if (page != -1) {
@@ -395,7 +399,7 @@ void TfrxPreviewWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, Integ
   if (!FIsThumbnail && FPreview && FPreview->OnClick) FPreview->OnClick(FPreview);
   if (!FPreviewPages || FPageList.Count() == 0 || FLocked) return;
   FDown = false;
-  const Integer px = FRTLLanguage ? ClientWidth() - (FOffset.X + X) : X + FOffset.X;
+  const Integer px = FRTLLanguage ? ClientWidth() - 1 - X + FOffset.X : X + FOffset.X;
   const Integer page = FPageList.FindPage(Y + FOffset.Y, std::max(1, px));
   if (page == -1) return;
   if (FPreview) {

@@ -97,6 +97,7 @@ class TfrxPreviewWorkspace : public TfrxScrollWin {
 
   TCursor FDefaultCursor = crHandPoint;
   bool FDisableUpdate = false;
+  bool FScrollingToPage = false;
   Integer FLastFoundPage = 0;
   Integer FEMFImagePage = -1;
   TfrxPreview* FPreview = nullptr;

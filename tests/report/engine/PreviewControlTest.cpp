@@ -254,3 +254,32 @@ TEST_F(PreviewControlTest, PreparedReportsGoToFilesAndComeBackThroughTheViewer) 
   Preview->Perform(WM_KEYDOWN, VK_HOME, 0);
   EXPECT_EQ(Preview->PageNo(), 1);
 }
+
+TEST_F(PreviewControlTest, AClickOnALinkInTheWorkspaceFollowsItInEitherReadingOrder) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    R.Report->SetPreview(nullptr);
+    R.Report->PreviewOptions()->SetRTLPreview(rtl);
+    R.Name->SetURL(u"@4");
+    Fill(4, 1);
+    Show();
+    Preview->SetZoom(0.25);  // several pages to a row
+    Application->ProcessMessages();
+    TfrxPreviewWorkspace* ws = Preview->Workspace();
+    // The link on the second page of the first row.
+    ws->SetVertPosition(0);
+    ws->SetHorzPosition(0);
+    const TRect page = ws->PageList()->GetPageBounds(1, ws->ClientWidth(), 0.25, rtl);
+    const Integer x = page.Left + Integer((R.Page->LeftMargin() * fr01cm + 10 + 20) * 0.25);
+    const Integer y = page.Top + Integer((R.Page->TopMargin() * fr01cm + 40 + 8) * 0.25);
+    ws->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ws->Perform(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    EXPECT_EQ(Preview->PageNo(), 4);
+    // A click in a page without a link makes that page the current one.
+    ws->SetVertPosition(0);
+    const TRect first = ws->PageList()->GetPageBounds(0, ws->ClientWidth(), 0.25, rtl);
+    ws->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.Left + 5, first.Bottom - 5));
+    ws->Perform(WM_LBUTTONUP, 0, MAKELPARAM(first.Left + 5, first.Bottom - 5));
+    EXPECT_EQ(Preview->PageNo(), 1);
+  }
+}
