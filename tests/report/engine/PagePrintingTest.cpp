@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -46,14 +46,33 @@ struct TPdf {
   std::vector<std::string> Texts;                // per page
 };
 
+// The number after Key in Text from Pos on (searching forward), or -1.
+double NumberAfter(const std::string& Text, const std::string& Key, size_t& Pos) {
+  Pos = Text.find(Key, Pos);
+  if (Pos == std::string::npos) return -1;
+  Pos += Key.size();
+  while (Pos < Text.size() && Text[Pos] == ' ') ++Pos;
+  size_t end = Pos;
+  while (end < Text.size() && (isdigit(static_cast<unsigned char>(Text[end])) || Text[end] == '.')) ++end;
+  if (end == Pos) return -1;
+  const double v = std::stod(Text.substr(Pos, end - Pos));
+  Pos = end;
+  return v;
+}
+
 TPdf ReadPdf(const std::filesystem::path& File) {
   TPdf pdf;
   const std::string info = Run("pdfinfo -l 1000 '" + File.string() + "' 2>/dev/null");
-  std::smatch m;
-  if (std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) pdf.Pages = std::stoi(m[1]);
-  const std::regex size("Page\\s+\\d+ size:\\s+([0-9.]+) x ([0-9.]+) pts");
-  for (auto it = std::sregex_iterator(info.begin(), info.end(), size); it != std::sregex_iterator(); ++it)
-    pdf.Sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  size_t pos = 0;
+  const double pages = NumberAfter(info, "Pages:", pos);
+  pdf.Pages = pages < 0 ? 0 : int(pages);
+  // "Page    1 size: 595.276 x 841.89 pts (A4)"
+  pos = 0;
+  while ((pos = info.find(" size:", pos)) != std::string::npos) {
+    const double w = NumberAfter(info, " size:", pos);
+    const double h = NumberAfter(info, "x", pos);
+    pdf.Sizes.emplace_back(w, h);
+  }
   for (int p = 1; p <= pdf.Pages; ++p)
     pdf.Texts.push_back(Run("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" +
                             File.string() + "' - 2>/dev/null"));
@@ -64,8 +83,9 @@ TPdf ReadPdf(const std::filesystem::path& File) {
 std::vector<int> FooterOrder(const TPdf& Pdf) {
   std::vector<int> order;
   for (const std::string& text : Pdf.Texts) {
-    std::smatch m;
-    order.push_back(std::regex_search(text, m, std::regex("Page (\\d+)")) ? std::stoi(m[1]) : 0);
+    size_t pos = 0;
+    const double n = NumberAfter(text, "Page ", pos);
+    order.push_back(n < 0 ? 0 : int(n));
   }
   return order;
 }
