@@ -249,7 +249,6 @@ class TfrxPreview : public TfrxCustomPreview {
   void CollapseAll(TObject* Sender);
   void ExpandAll(TObject* Sender);
   void AddOutlineLevel(TTreeNode* Parent);
-  void PageChanged();
 
   bool FAllowF3 = false;
   TBorderStyle FBorderStyle = bsSingle;

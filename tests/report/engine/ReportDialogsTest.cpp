@@ -5,6 +5,7 @@
 // what is typed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/ui/Forms.h"
 #include "report/engine/PageSettingsDialog.h"
 #include "report/engine/PasswordDialog.h"
+#include "report/engine/PreviewControl.h"
 #include "report/engine/PreviewWindow.h"
 #include "report/engine/PrintDialog.h"
 #include "report/engine/PrinterLayer.h"
@@ -31,8 +33,11 @@ TEST(ReportDialogs, EveryDialogLoadsFromItsDescription) {
       std::unique_ptr<TForm>(new TfrxPageSettingsForm(nullptr)), std::unique_ptr<TForm>(new TfrxPasswordForm(nullptr)),
       std::unique_ptr<TForm>(new TfrxPreviewForm(nullptr))};
   // (The page-settings dialog sets its texts when it shows.)
-  for (auto& f : forms)
-    if (!dynamic_cast<TfrxPageSettingsForm*>(f.get())) EXPECT_FALSE(f->Caption().empty()) << Utf8(f->ClassName());
+  for (auto& f : forms) {
+    if (!dynamic_cast<TfrxPageSettingsForm*>(f.get())) {
+      EXPECT_FALSE(f->Caption().empty()) << Utf8(f->ClassName());
+    }
+  }
 }
 
 namespace {
@@ -230,4 +235,42 @@ TEST(PasswordDialog, TheTypedTextIsHiddenAndEnterConfirms) {
   std::unique_ptr<TfrxPasswordForm> f(new TfrxPasswordForm(nullptr));
   EXPECT_EQ(f->PasswordE()->PasswordChar(), u'*');
   EXPECT_EQ(Utf8(f->Caption()), Utf8(ResourceStringById(5000)));
+}
+
+TEST_F(PrintDialogTest, TheViewersCurrentPagePrintsAloneWhenChosen) {
+  REQUIRE_TOOLS("pdftotext");
+  StoreFixtures::PrepareRows(*R, 3, 1);
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  auto* preview = new TfrxPreview(form.get());
+  preview->SetParent(form.get());
+  preview->SetAlign(alClient);
+  R->Report->SetPreview(preview);
+  preview->SetPageNo(2);
+  TfrxPrintOptions* o = R->Report->PrintOptions();
+  o->SetShowDialog(true);
+  const auto file = Tmp / "current.pdf";
+  o->SetPrnOutFileName(Native(file));
+  {
+    TModalScript script([](TCustomForm* Form) {
+      auto* d = dynamic_cast<TfrxPrintDialog*>(Form);
+      ASSERT_NE(d, nullptr);
+      d->CurPageRB->SetChecked(true);
+      d->SetModalResult(mrOk);
+    });
+    EXPECT_TRUE(preview->Print());
+  }
+  EXPECT_FALSE(preview->Locked());
+  std::string text;
+  if (FILE* f = popen(("pdftotext '" + file.string() + "' - 2>/dev/null").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    pclose(f);
+  }
+  EXPECT_NE(text.find("Page 2"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Page 1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Page 3"), std::string::npos) << text;
+  // The page list was for this print only.
+  EXPECT_TRUE(o->PageNumbers().empty());
+  R->Report->SetPreview(nullptr);
 }
