@@ -45,6 +45,7 @@ object frxPrintDialog: TfrxPrintDialog
       Top = 54
       Width = 40
       Height = 13
+      AutoSize = False
     end
     object WhereL1: TLabel
       Left = 60
@@ -58,6 +59,7 @@ object frxPrintDialog: TfrxPrintDialog
       Top = 24
       Width = 40
       Height = 13
+      AutoSize = False
     end
     object PrintersCB: TComboBox
       Left = 60
@@ -144,6 +146,7 @@ object frxPrintDialog: TfrxPrintDialog
       Top = 22
       Width = 120
       Height = 13
+      AutoSize = False
       OnClick = CollateLClick
     end
     object CollateImg: TImage
@@ -240,18 +243,21 @@ object frxPrintDialog: TfrxPrintDialog
       Top = 18
       Width = 90
       Height = 13
+      AutoSize = False
     end
     object DuplexL: TLabel
       Left = 12
       Top = 40
       Width = 90
       Height = 13
+      AutoSize = False
     end
     object OrderL: TLabel
       Left = 12
       Top = 62
       Width = 90
       Height = 13
+      AutoSize = False
     end
     object PrintPagesCB: TComboBox
       Left = 110

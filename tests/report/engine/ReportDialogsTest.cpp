@@ -12,6 +12,7 @@
 
 #include "platform/classes/IniFiles.h"
 #include "platform/print/TestPrinters.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/ui/Forms.h"
 #include "report/engine/PageSettingsDialog.h"
 #include "report/engine/PasswordDialog.h"
@@ -273,4 +274,28 @@ TEST_F(PrintDialogTest, TheViewersCurrentPagePrintsAloneWhenChosen) {
   // The page list was for this print only.
   EXPECT_TRUE(o->PageNumbers().empty());
   R->Report->SetPreview(nullptr);
+}
+
+TEST_F(PrintDialogTest, ThePrintDialogRightToLeftLooksRight) {
+  Application->SetBiDiMode(bdRightToLeft);
+  std::unique_ptr<TfrxPrintDialog> d(new TfrxPrintDialog(nullptr));
+  Application->SetBiDiMode(bdLeftToRight);
+  d->AReport = R->Report.get();
+  R->Report->PrintOptions()->SetPageNumbers(u"1-3");
+  d->Show();
+  Application->ProcessMessages();
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetSize(d->ClientWidth(), d->ClientHeight());
+  d->PaintTo(bmp->Canvas(), 0, 0);
+  TPngImage png;
+  png.Assign(bmp.get());
+  const auto file = TestSupport::OutputPath("report/engine/print-dialog-rtl.png");
+  std::filesystem::create_directories(file.parent_path());
+  png.SaveToFile(FromUtf8(file.string()));
+  // Right to left the printer group's name label is at its right end, the OK button left of
+  // Cancel's mirror place.
+  EXPECT_GT(dynamic_cast<TControl*>(d->FindComponent(u"NameL"))->Left(), d->PrintersCB->Left());
+  EXPECT_TRUE(d->PageNumbersRB->Checked());
+  d->Hide();
 }
