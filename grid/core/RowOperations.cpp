@@ -352,6 +352,7 @@ void TRavUvuzovOvaz::RowMoved(Integer FromIndex, Integer ToIndex) {
   FSelectedRows->Clear();
   for (Integer x : sel) FSelectedRows->Insert(FSelectedRows->Count(), x);
   TBaseGrid::RowMoved(FromIndex, ToIndex);
+  if (FEnhRowColMove) ColMoveFlg = true;
   DoCellsChanged(TRect(0, std::min(FromIndex, ToIndex), ColCount() - 1, std::max(FromIndex, ToIndex)));
 }
 
@@ -485,6 +486,7 @@ void TRavUvuzovOvaz::ColumnMoved(Integer FromIndex, Integer ToIndex) {
       for (Integer c = rf; c > rt; --c) ExchangeItemCols(it.Items, c, c - 1);
   }
   TBaseGrid::ColumnMoved(rf, rt);
+  ColumnMoveFollow(FromIndex, ToIndex, rf, rt);
   DoCellsChanged(TRect(std::min(FromIndex, ToIndex), 0, std::max(FromIndex, ToIndex), RowCount() - 1));
 }
 
