@@ -449,7 +449,8 @@ bool TRavUvuzovOvaz::SkipFixedKey(Word& Key) {
       applied = true;
     }
   } else if (k == VK_DOWN) {
-    const Integer bound = RowCount() - FFixedFooters;
+    // The footer rows end the run: arrows never step into them.
+    const Integer bound = LastNormalRow() + 1;
     if (Row() + 1 < RowCount() && Row() + 1 < bound && fixed(Col(), Row() + 1)) {
       Integer r = Row() + 1;
       while (r + 1 < bound && fixed(Col(), r)) ++r;
