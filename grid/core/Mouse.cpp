@@ -11,11 +11,12 @@
 
 namespace {
 
-TShiftState LiveShift() {
+// The modifiers of a mouse message: Shift and Ctrl as the message carries them, Alt live.
+TShiftState MessageShift(const TMessage& Message) {
   TShiftState s;
-  if (GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
+  if ((Message.WParam & MK_SHIFT) || GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
   if (GetKeyState(VK_MENU) < 0) s.Include(ssAlt);
-  if (GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
+  if ((Message.WParam & MK_CONTROL) || GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
   return s;
 }
 
@@ -74,7 +75,7 @@ void TRavUvuzovOvaz::HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift,
 
 void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   const Integer X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
-  const TShiftState shift = LiveShift();
+  const TShiftState shift = MessageShift(Message);
   TGridCoord hit = MouseCoord(X, Y);
   Integer ACol = hit.X, ARow = hit.Y;
   const TGridRect sel0 = Selection();
@@ -542,7 +543,7 @@ void TRavUvuzovOvaz::WMRButtonDown(TMessage& Message) {
       if (FNavigation->KeepHorizScroll()) SetLeftCol(left);
     }
     if (FMouseActions->DisjunctRowSelect()) {
-      if (GetKeyState(VK_CONTROL) < 0 || FMouseActions->DisjunctRowSelectNoCtrl()) {
+      if ((Message.WParam & MK_CONTROL) || GetKeyState(VK_CONTROL) < 0 || FMouseActions->DisjunctRowSelectNoCtrl()) {
         SetRowSelect(hit.Y, !RowSelect(hit.Y));
       } else if (!RowSelect(hit.Y) || !(RowSelectCount() > 1 && PopupMenu())) {
         ClearRowSelect();
