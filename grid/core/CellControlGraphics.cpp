@@ -151,13 +151,13 @@ void TRavUvuzovOvaz::AddBalloon(Integer ACol, Integer ARow, const String& Title,
   TCellGraphic* g = GetCellGraphic(b.X, b.Y);
   if (g) {
     // Attached to a check box or radio button; a second balloon replaces nothing.
-    if (!IsCheckKind(g->CellType()) || g->CellAngle() == 1) return;
+    if (!IsCheckKind(g->CellType()) || g->CellAngle() == 1 || g->CellBitmap()) return;
     auto* sl = new TStringList();
     sl->Add(Title);
     sl->Add(Text);
     g->SetCellAngle(1);
     g->SetCellIndex(Integer(Icon));
-    g->SetObjects(g->CellBitmap(), sl, true);
+    g->SetObjects(nullptr, sl, true);
     return;
   }
   g = MakeCellGraphic(b.X, b.Y, ctBalloon);
@@ -175,9 +175,7 @@ void TRavUvuzovOvaz::RemoveBalloon(Integer ACol, Integer ARow) {
   TCellGraphic* g = GetCellGraphic(b.X, b.Y);
   if (!g) return;
   if (IsCheckKind(g->CellType()) && g->CellAngle() == 1) {
-    TObject* list = g->CellIcon();
-    g->SetObjects(g->CellBitmap(), nullptr, false);
-    TObject::Free(list);
+    g->SetObjects(nullptr, nullptr, false);  // frees the list
     g->SetCellAngle(0);
     return;
   }

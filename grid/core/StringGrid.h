@@ -463,6 +463,7 @@ class TRavUvuzovOvaz : public TBaseGrid {
   void StretchColumn(Integer Index);
   void StretchRightColumn() { StretchColumn(ColCount() - 1); }
   void DragScrollTimer();
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
   TDragScrollDirection DragScrollDirection() const { return FDragScrollDirection; }
   bool DragScrollTimerActive() const { return FDragTmr != nullptr; }
   Integer DragScrollInterval() const;
@@ -588,7 +589,6 @@ class TRavUvuzovOvaz : public TBaseGrid {
   void RowHeightsChanged() override;
   void SizeChanged(Integer OldColCount, Integer OldRowCount) override;
   void TopLeftChanged() override;
-  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
   bool IsInCheckBox(Integer ACol, Integer ARow, Integer X, Integer Y);
 
  private:
