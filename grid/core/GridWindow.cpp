@@ -24,6 +24,8 @@ String TRavUvuzovOvaz::GetVersionString() {
 void TRavUvuzovOvaz::CreateWnd() {
   TBaseGrid::CreateWnd();
   FGridTimerID = SetTimer(Handle(), GridTimerId, 500, nullptr);
+  // The window's client area (inside its border) is known from now on.
+  if (FColumnSize->Stretch() && FColumnSize->StretchColumn() < ColCount()) StretchColumn(FColumnSize->StretchColumn());
 }
 
 void TRavUvuzovOvaz::WMDestroy(TMessage& Message) {

@@ -89,6 +89,13 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     case VK_TAB:
       if (!Shift.Contains(ssAlt)) SendToParent(Key, Shift);
       break;
+    // Insert alone and Ctrl+Delete are the grid's (rows), not the text's.
+    case VK_INSERT:
+      if (Shift.Empty()) SendToParent(Key, Shift);
+      break;
+    case VK_DELETE:
+      if (Shift == TShiftState{ssCtrl}) SendToParent(Key, Shift);
+      break;
     case VK_HOME:
     case VK_END:
       if (ctrl) SendToParent(Key, Shift);
