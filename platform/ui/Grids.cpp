@@ -679,7 +679,14 @@ void TCustomGrid::UpdateEdit() {
   }
   FInplaceEdit->SetBiDiMode(BiDiMode());
   FInplaceEdit->SetFont(Font());
-  FInplaceEdit->UpdateContents();
+  const bool reload = !FInplaceEdit->Visible() || FInplaceEdit->Grid() != this || FInplaceCell.X != FCurrent.X ||
+                      FInplaceCell.Y != FCurrent.Y;
+  if (reload) {
+    // A cell's editor opens with its whole text selected.
+    FInplaceEdit->UpdateContents();
+    FInplaceEdit->SelectAll();
+    FInplaceCell = FCurrent;
+  }
   FInplaceEdit->Move(r);
   if (IsActiveControl() || GetFocus() == FInplaceEdit->Handle() || GetFocus() == Handle()) FInplaceEdit->SetFocus();
 }

@@ -270,6 +270,7 @@ class TCustomGrid : public TCustomControl {
   TGridOptions FOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
   TInplaceEdit* FInplaceEdit = nullptr;
   TGridCoord FMoveFrom{-1, -1};
+  TGridCoord FInplaceCell{-1, -1};
   Integer FSizingIndex = -1;
   Integer FSizingPos = 0;
   Integer FSizingOfs = 0;

@@ -54,7 +54,7 @@ run() {
   $k Arabic_qaf Arabic_lam Arabic_meem Tab
   $k 2 Return
   $k 1 5 0 0 Down
-  # The new row: a price, Tab, then a quantity typed and taken back with Escape.
+  # The new row: a price, Tab, then a line total typed and taken back with Escape.
   $k 9 0 0 Tab
   $k 7 7 Escape
   # Back to the description column of the new row: Shift+Tab three times.

@@ -3,6 +3,7 @@
 // keyboard, a floating totals row, column sizing with its hint, the last column stretched),
 // shown, and driven by keys and mouse messages.
 #include "grid/core/InplaceEditor.h"
+#include "platform/ui/Clipboard.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
@@ -176,4 +177,23 @@ TEST_F(InvoiceInput, PointerAndArrowsFollowTheRightToLeftLayout) {
   // A click on the totals row does not move the cursor there.
   LeftClick(G, CellCentre(G, 2, G->RowCount() - 1));
   EXPECT_EQ(G->Row(), 1);
+}
+
+TEST_F(InvoiceInput, ClipboardKeysCopyAndPasteCellText) {
+  // A text set while the cell is open shows once the editor opens again.
+  G->SetCells(1, 1, u"قلم");
+  G->SetEditorMode(false);
+  G->ShowInplaceEdit();
+  Pump();
+  ASSERT_EQ(EditorText(), u"قلم");
+  EXPECT_EQ(Editor()->SelLength(), 3);
+  EXPECT_TRUE(Editor()->Focused());
+  // The editor opens with its text selected: Ctrl+C copies the cell's text.
+  PressKeys(u'C', TShiftState{ssCtrl});
+  EXPECT_EQ(Clipboard()->AsText(), u"قلم");
+  PressKeys(VK_TAB);
+  PressKeys(u'V', TShiftState{ssCtrl});
+  EXPECT_EQ(EditorText(), u"قلم");
+  PressKeys(VK_RETURN);
+  EXPECT_EQ(G->Cells(2, 1), u"قلم");
 }
