@@ -2,6 +2,7 @@
 // text), the edit-done message, cancel mode during a header move, focus taken and given up,
 // size changes that re-stretch the stretch column, the scroll position and the version.
 #include <algorithm>
+#include <cmath>
 
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
@@ -153,3 +154,73 @@ void TRavUvuzovOvaz::TopLeftChanged() {
 }
 
 void TRavUvuzovOvaz::WMSetCursor(TMessage& Message) { TBaseGrid::WMSetCursor(Message); }
+
+// ---- Painting and the wheel
+
+void TRavUvuzovOvaz::WMPaint(TMessage& Message) {
+  // Suppressed while an update lock is held; the area stays to be painted at the unlock.
+  if (FUpdateCount >= 1) {
+    Message.Result = 0;
+    return;
+  }
+  TBaseGrid::WMPaint(Message);
+}
+
+void TRavUvuzovOvaz::WMMouseWheel(TMessage& Message) {
+  const Integer delta = GET_WHEEL_DELTA_WPARAM(Message.WParam);
+  // The parent is asked first.
+  if (Parent() && Parent()->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam) != 0) {
+    Message.Result = 1;
+    return;
+  }
+  if (!FEnableWheel) {
+    TBaseGrid::WMMouseWheel(Message);
+    return;
+  }
+  if (FFixedRowAlways && RowCount() == 1) return;
+  const bool towardUser = delta < 0;
+  Integer step = FMouseActions->WheelIncrement();
+  if (step < 1) step = Mouse ? std::max(Mouse->WheelScrollLines(), 1) : 3;
+  const TGridRect before = Selection();
+  if (FMouseActions->WheelAction() == waScroll) {
+    if (towardUser) {
+      if (TopRow() < RowCount() - VisibleRowCount())
+        SetTopRow(std::min(TopRow() + step, std::max(RowCount() - VisibleRowCount(), TBaseGrid::FixedRows())));
+    } else {
+      SetTopRow(std::max(TopRow() - step, TBaseGrid::FixedRows()));
+    }
+  } else {
+    const Integer target =
+        std::clamp(Row() + (towardUser ? step : -step), TBaseGrid::FixedRows(), std::max(LastNormalRow(), 0));
+    const Integer left = LeftCol();
+    StartUpdate();
+    try {
+      if (FMouseActions->DisjunctRowSelect()) ClearRowSelect();
+      if (target != Row() && target < RowCount()) SetRow(target);
+      // Stopped short (a row refused the cursor): halfway, rounded to even.
+      if (Row() != target) {
+        const Integer half = Integer(std::nearbyint((Row() + target) / 2.0));
+        if (half != Row() && half >= TBaseGrid::FixedRows() && half < RowCount()) SetRow(half);
+      }
+      if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) SetLeftCol(left);
+    } catch (...) {
+      ResetUpdate();
+      throw;
+    }
+    ResetUpdate();
+    Invalidate();
+  }
+  bool handled = true;
+  MouseWheelScrolled(towardUser ? step : -step, handled);
+  Message.Result = 1;
+  if (handled && (FMouseActions->WheelIncrement() != 0 || FMouseActions->DisjunctRowSelect())) {
+    bool h = false;
+    const TShiftState shift = FMouseActions->DisjunctRowSelect() ? KeysToShiftState(LOWORD(Message.WParam)) : TShiftState();
+    const TPoint pos = FMouseActions->DisjunctRowSelect() ? TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam))
+                                                          : TPoint(0, 0);
+    if (towardUser && OnMouseWheelDown) OnMouseWheelDown(this, shift, pos, h);
+    if (!towardUser && OnMouseWheelUp) OnMouseWheelUp(this, shift, pos, h);
+  }
+  const TGridRect after = Selection();
+  if (!(after == before)) DoSelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+}

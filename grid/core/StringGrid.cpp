@@ -536,6 +536,8 @@ void InitGridUnit() {
     r.Property(u"CheckFalse", &G::CheckFalse, &G::SetCheckFalse);
     r.Property(u"CheckTrue", &G::CheckTrue, &G::SetCheckTrue);
     r.Property(u"DragScrollOptions", &G::DragScrollOptions, &G::SetDragScrollOptions);
+    r.Property(u"EnableBlink", &G::EnableBlink, &G::SetEnableBlink).Default(false);
+    r.Property(u"EnableWheel", &G::EnableWheel, &G::SetEnableWheel).Default(true);
     r.Property(u"EnhRowColMove", &G::EnhRowColMove, &G::SetEnhRowColMove).Default(true);
     r.Property(u"ExcelStyleDecimalSeparator", &G::ExcelStyleDecimalSeparator, &G::SetExcelStyleDecimalSeparator)
         .Default(false);

@@ -421,6 +421,10 @@ class TRavUvuzovOvaz : public TBaseGrid {
   void SetHintShowSizing(bool Value) { FHintShowSizing = Value; }
   bool ExcelStyleDecimalSeparator() const { return FExcelStyleDecimalSeparator; }
   void SetExcelStyleDecimalSeparator(bool Value) { FExcelStyleDecimalSeparator = Value; }
+  bool EnableWheel() const { return FEnableWheel; }
+  void SetEnableWheel(bool Value) { FEnableWheel = Value; }
+  bool EnableBlink() const { return FEnableBlink; }
+  void SetEnableBlink(bool Value) { FEnableBlink = Value; }
   bool Hovering() const { return FHovering; }
   void SetHovering(bool Value) { FHovering = Value; }
   String CheckTrue() const { return FCheckTrue; }
@@ -506,6 +510,7 @@ class TRavUvuzovOvaz : public TBaseGrid {
   virtual void MouseSelectionChanging(TGridRect&) {}
   virtual void DoUpdateColumnSize(Integer ACol, Integer& AWidth);
   virtual void QSort();
+  virtual void MouseWheelScrolled(Integer, bool&) {}
   virtual void QUnSort() {}
   bool IsCellEnabled(Integer ACol, Integer ARow);
 
@@ -579,6 +584,8 @@ class TRavUvuzovOvaz : public TBaseGrid {
   void CMMouseLeave(TMessage& Message) override;
   void WMSetCursor(TMessage& Message) override;
   void WMSize(TMessage& Message) override;
+  void WMMouseWheel(TMessage& Message) override;
+  void WMPaint(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
   void WMDestroy(TMessage& Message) override;
@@ -715,6 +722,7 @@ class TRavUvuzovOvaz : public TBaseGrid {
   bool FExcelStyleDecimalSeparator = false;
   bool FHovering = false;
   bool FEnableBlink = false;
+  bool FEnableWheel = true;
   String FCheckTrue = u"Y", FCheckFalse = u"N";
   bool FSaveWithHTML = true, FSaveWithRTF = false, FSaveVirtCells = false;
   bool FInKeyMessage = false;

@@ -257,3 +257,33 @@ TEST(GridWindow, VersionAndUpdateLock) {
   g->SetLockUpdate(false);
   EXPECT_EQ(g->UpdateCount(), 0);
 }
+
+// ---- The wheel
+
+TEST(GridWheel, MovesTheCurrentRowOrScrolls) {
+  TShownGrid s(4, 60);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->MouseActions()->SetWheelIncrement(2);
+  g->GotoCell(1, 5);
+  auto notch = [&](bool towardUser) {
+    SendMessage(g->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, towardUser ? -WHEEL_DELTA : WHEEL_DELTA), MAKELPARAM(10, 10));
+  };
+  notch(true);
+  EXPECT_EQ(g->Row(), 7);
+  notch(false);
+  notch(false);
+  notch(false);
+  EXPECT_EQ(g->Row(), 1);  // never into the fixed row
+  g->MouseActions()->SetWheelAction(waScroll);
+  g->MouseActions()->SetWheelIncrement(1);
+  notch(true);
+  EXPECT_EQ(g->TopRow(), 2);
+  EXPECT_EQ(g->Row(), 1);
+  notch(false);
+  notch(false);
+  EXPECT_EQ(g->TopRow(), 1);  // stops at the first normal row
+  // A grid with only its fixed row ignores the wheel.
+  g->SetFixedRowAlways(true);
+  g->SetRowCount(1);
+  EXPECT_NO_THROW(notch(true));
+}
