@@ -5,6 +5,8 @@
 // their headers are in HeaderDrag.cpp.
 #include <algorithm>
 
+#include "graphics/GridText.h"
+#include "graphics/MarkupText.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
@@ -702,4 +704,50 @@ void TRavUvuzovOvaz::HideSizingHint() {
   FScrollHintShow = false;
   FSizingHintText.clear();
   if (FSizingHint) FSizingHint->ReleaseHandle();
+}
+
+// ---- Cell hints
+
+void TRavUvuzovOvaz::CMHintShow(TMessage& Message) {
+  auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+  if (!info) return;
+  CellHintText(info->HintStr, *info);
+  Message.Result = 0;
+}
+
+void TRavUvuzovOvaz::CellHintText(String& HintStr, THintInfo& HintInfo) {
+  const TGridCoord cell = MouseCoord(HintInfo.CursorPos.X, HintInfo.CursorPos.Y);
+  const Integer ACol = cell.X, ARow = cell.Y;
+  if (ACol < 0 || ARow < 0) return;
+  FLastHintPos = cell;
+  const TRect r = CellRect(ACol, ARow);
+  // The hint belongs to this cell: moving to another one asks again.
+  HintInfo.CursorRect = r;
+  TPoint at(HintInfo.CursorPos.X, r.Bottom + 6);
+  const Integer realCol = DisplayToRealCol(ACol);
+  const String raw = GridCells(realCol, ARow);
+  const bool html = CellTextKind(raw, true) == 1;
+  auto shown = [&] {
+    if (!html || FHTMLHint) return raw;
+    String plain;
+    HTMLToPlainText(raw, plain);
+    return plain;
+  };
+  const bool normal = !IsFixed(realCol, ARow) && ACol < ColCount() - FFixedRightCols && ARow <= LastNormalRow();
+  if (FHintShowCells && normal) {
+    at.Y = r.Top;
+    HintStr = shown();
+  }
+  if (FHintShowLargeText && !raw.empty()) {
+    Canvas()->Font()->Assign(Font());
+    const String text = shown();
+    if (Canvas()->TextWidth(text) > r.Width() || Canvas()->TextHeight(text) > r.Height()) {
+      at.Y = r.Top;
+      HintStr = text;
+    }
+  }
+  const bool footerRow = FFloatingFooter->Visible() && ARow == RowCount() - 1;
+  if (!footerRow && OnGridHint) OnGridHint(this, ARow, ACol, HintStr);
+  HintInfo.HintPos = ClientToScreen(at);
+  HintInfo.HintColor = FHintColor;
 }

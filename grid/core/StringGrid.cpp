@@ -541,7 +541,11 @@ void InitGridUnit() {
     r.Property(u"EnhRowColMove", &G::EnhRowColMove, &G::SetEnhRowColMove).Default(true);
     r.Property(u"ExcelStyleDecimalSeparator", &G::ExcelStyleDecimalSeparator, &G::SetExcelStyleDecimalSeparator)
         .Default(false);
+    r.Property(u"HintColor", &G::HintColor, &G::SetHintColor).Type(ColorTypeInfo()).Default(clInfoBk);
+    r.Property(u"HintShowCells", &G::HintShowCells, &G::SetHintShowCells).Default(false);
+    r.Property(u"HintShowLargeText", &G::HintShowLargeText, &G::SetHintShowLargeText).Default(false);
     r.Property(u"HintShowSizing", &G::HintShowSizing, &G::SetHintShowSizing).Default(false);
+    r.Property(u"HTMLHint", &G::HTMLHint, &G::SetHTMLHint).Default(false);
     r.Property(u"Hovering", &G::Hovering, &G::SetHovering).Default(false);
     r.Property(u"DefaultAlignment", &G::DefaultAlignment, &G::SetDefaultAlignment).Default(taLeftJustify);
     r.Property(u"DefaultEditor", &G::DefaultEditor, &G::SetDefaultEditor).Default(edNormal);

@@ -421,6 +421,16 @@ class TRavUvuzovOvaz : public TBaseGrid {
   void SetHintShowSizing(bool Value) { FHintShowSizing = Value; }
   bool ExcelStyleDecimalSeparator() const { return FExcelStyleDecimalSeparator; }
   void SetExcelStyleDecimalSeparator(bool Value) { FExcelStyleDecimalSeparator = Value; }
+  bool HintShowCells() const { return FHintShowCells; }
+  void SetHintShowCells(bool Value) { FHintShowCells = Value; }
+  bool HintShowLargeText() const { return FHintShowLargeText; }
+  void SetHintShowLargeText(bool Value) { FHintShowLargeText = Value; }
+  bool HTMLHint() const { return FHTMLHint; }
+  void SetHTMLHint(bool Value) { FHTMLHint = Value; }
+  TColor HintColor() const { return FHintColor; }
+  void SetHintColor(TColor Value) { FHintColor = Value; }
+  // The hint of the cell under the pointer: its text and where it shows.
+  void CellHintText(String& HintStr, THintInfo& HintInfo);
   bool EnableWheel() const { return FEnableWheel; }
   void SetEnableWheel(bool Value) { FEnableWheel = Value; }
   bool EnableBlink() const { return FEnableBlink; }
@@ -582,6 +592,7 @@ class TRavUvuzovOvaz : public TBaseGrid {
   void WMRButtonUp(TMessage& Message) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void CMMouseLeave(TMessage& Message) override;
+  void CMHintShow(TMessage& Message) override;
   void WMSetCursor(TMessage& Message) override;
   void WMSize(TMessage& Message) override;
   void WMMouseWheel(TMessage& Message) override;
@@ -723,6 +734,9 @@ class TRavUvuzovOvaz : public TBaseGrid {
   bool FHovering = false;
   bool FEnableBlink = false;
   bool FEnableWheel = true;
+  bool FHintShowCells = false, FHintShowLargeText = false, FHTMLHint = false;
+  TColor FHintColor = clInfoBk;
+  TGridCoord FLastHintPos{-1, -1};
   String FCheckTrue = u"Y", FCheckFalse = u"N";
   bool FSaveWithHTML = true, FSaveWithRTF = false, FSaveVirtCells = false;
   bool FInKeyMessage = false;

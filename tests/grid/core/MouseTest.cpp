@@ -256,3 +256,29 @@ INSTANTIATE_TEST_SUITE_P(Grid, MouseTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) {
                            return std::string(i.param ? "RightToLeft" : "LeftToRight");
                          });
+
+TEST(CellHints, CellTextsAndTheHintEvent) {
+  TShownGrid s(4, 4, true);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetCells(1, 1, u"<B>قیمت</B> کالا");
+  g->SetCells(2, 2, u"متنی بسیار بلند که در این خانه جا نمی‌شود");
+  g->SetCells(3, 2, u"کوتاه");
+  auto hintAt = [&](Integer c, Integer r) {
+    THintInfo info;
+    info.CursorPos = CellCentre(g, c, r);
+    g->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    return info.HintStr;
+  };
+  EXPECT_EQ(hintAt(1, 1), u"");
+  g->SetHintShowCells(true);
+  EXPECT_EQ(hintAt(1, 1), u"قیمت کالا");  // without its tags
+  EXPECT_EQ(hintAt(0, 1), u"");            // not for fixed cells
+  g->SetHTMLHint(true);
+  EXPECT_EQ(hintAt(1, 1), u"<B>قیمت</B> کالا");
+  g->SetHintShowCells(false);
+  g->SetHintShowLargeText(true);
+  EXPECT_EQ(hintAt(2, 2), u"متنی بسیار بلند که در این خانه جا نمی‌شود");
+  EXPECT_EQ(hintAt(3, 2), u"");
+  g->OnGridHint = [](TObject*, Integer r, Integer c, String& h) { h = IntToStr(r) + u"," + IntToStr(c); };
+  EXPECT_EQ(hintAt(3, 2), u"2,3");
+}
