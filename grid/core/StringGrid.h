@@ -527,6 +527,10 @@ class TRavUvuzovOvaz : public TBaseGrid {
   TClipboardEvent OnClipboardCopy;
   TClipboardEvent OnClipboardCut;
   TClipboardEvent OnClipboardPaste;
+  // Around a paste into the inplace editor: the text may be changed or refused, then the value.
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value, bool& Allow)>
+      OnClipboardBeforePasteCell;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, const String& Value)> OnClipboardAfterPasteCell;
   TCanInsertRowEvent OnCanInsertRow;
   TAutoInsertRowEvent OnAutoInsertRow;
   TCanDeleteRowEvent OnCanDeleteRow;

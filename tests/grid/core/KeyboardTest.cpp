@@ -364,3 +364,36 @@ TEST(Keyboard, TabRefusedByOnKeyDownStays) {
   PressKeys(VK_TAB);
   EXPECT_EQ(s.Grid->Col(), 1);
 }
+
+TEST(Keyboard, PastingIntoTheEditorFollowsTheCellsKind) {
+  TShownGrid s(5, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->OnGetEditorType = [](TObject*, Integer c, Integer, TEditorType& e) {
+    if (c == 2) e = edNumeric;
+    if (c == 3) e = edFloat;
+  };
+  bool refuse = false;
+  String after;
+  g->OnClipboardPaste = [&](TObject*, bool& allow) { allow = !refuse; };
+  g->OnClipboardAfterPasteCell = [&](TObject*, Integer, Integer, const String& v) { after = v; };
+  auto pasteInto = [&](Integer c, const String& clip) {
+    g->GotoCell(c, 2);
+    s.Focus();
+    g->ShowInplaceEdit();
+    Pump();
+    Clipboard()->SetAsText(clip);
+    PressKeys(u'V', Ctrl);
+    String t = g->NormalEdit() ? g->NormalEdit()->Text() : String(u"<none>");
+    PressKeys(VK_ESCAPE);
+    return t;
+  };
+  EXPECT_EQ(pasteInto(2, u"12\r\n"), u"12");  // one closing line break is dropped
+  EXPECT_EQ(after, u"12");
+  EXPECT_EQ(pasteInto(2, u"12a"), u"");        // not a whole number
+  EXPECT_EQ(pasteInto(3, u"2.5"), u"2.5");
+  EXPECT_EQ(pasteInto(3, u"1e5"), u"");        // an exponent is refused
+  EXPECT_EQ(pasteInto(1, u"متن"), u"متن");
+  refuse = true;
+  EXPECT_EQ(pasteInto(1, u"دیگر"), u"");
+}
