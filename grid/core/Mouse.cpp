@@ -272,7 +272,12 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   if (inFixed) {
     // 27. Header presses also reach the platform grid: sizing and moving start there.
     TBaseGrid::WMLButtonDown(Message);
-    if (!(FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1))
+    // A press on a header's sizing edge is no click on the header.
+    TRect hr = CellRect(ACol, ARow);
+    const bool onEdge = ARow < TBaseGrid::FixedRows() && Options().Contains(goColSizing) &&
+                        (X - hr.Left < 4 || hr.Right - 1 - X < 4);
+    if (!onEdge &&
+        !(FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1))
       if (OnClickCell) OnClickCell(this, ARow, ACol);
     return;
   }

@@ -321,6 +321,10 @@ void TRavUvuzovOvaz::MoveRow(Integer FromIndex, Integer ToIndex) {
   if (FromIndex < 0 || ToIndex < 0 || FromIndex >= RowCount() || ToIndex >= RowCount())
     throw EVurAzurError(u"Invalid row accessed");
   if (FromIndex == ToIndex) return;
+  // The floating totals row stays last: nothing is moved onto it (nor it away).
+  if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow &&
+      (ToIndex == RowCount() - 1 || FromIndex == RowCount() - 1))
+    return;
   TBaseGrid::MoveRow(FromIndex, ToIndex);
 }
 

@@ -287,3 +287,23 @@ TEST(GridWheel, MovesTheCurrentRowOrScrolls) {
   g->SetRowCount(1);
   EXPECT_NO_THROW(notch(true));
 }
+
+TEST(RowHooks, AppendingKeepsTheFooterRowsPropertiesAndMovesNeverReachIt) {
+  TShownGrid s(4, 4);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->FloatingFooter()->SetVisible(true);
+  g->SetCells(1, 3, u"مجموع");
+  g->SetColors(1, 3, clYellow);
+  g->SetReadOnly(2, 3, true);
+  g->GotoCell(1, 2);
+  g->AutoAppendRow();
+  EXPECT_EQ(g->RowCount(), 5);
+  EXPECT_EQ(g->Row(), 3);
+  EXPECT_EQ(g->Cells(1, 4), u"مجموع");
+  EXPECT_EQ(g->Colors(1, 4), clYellow);
+  EXPECT_TRUE(g->ReadOnly(2, 4));
+  EXPECT_EQ(g->Colors(1, 3), clNone);  // the new row starts plain
+  g->MoveRow(1, 4);
+  EXPECT_EQ(g->Cells(1, 4), u"مجموع");
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}

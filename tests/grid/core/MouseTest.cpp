@@ -160,6 +160,9 @@ TEST_P(MouseTest, SizingAColumnShowsItsWidthAndEndsWithEvents) {
   EXPECT_NE(std::find(ev.begin(), ev.end(), u"End 2"), ev.end());
   // A size change is no sorting click.
   EXPECT_EQ(std::find(ev.begin(), ev.end(), u"Sort 2"), ev.end());
+  EXPECT_FALSE(Has(u"Click 0,2"));  // nor a click on the header
+  LeftClick(G, CellPoint(G, 2, 0, 5, 5));
+  EXPECT_TRUE(Has(u"Click 0,2"));
 }
 
 TEST_P(MouseTest, HeaderClicksSortFromTheThirdRowOn) {
