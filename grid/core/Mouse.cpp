@@ -751,6 +751,15 @@ void TRavUvuzovOvaz::CellHintText(String& HintStr, THintInfo& HintInfo) {
       HintStr = text;
     }
   }
+  // A cell's balloon (title and text) replaces its text while balloons are on; the platform's
+  // hint window shows it until the grid has a balloon window of its own.
+  String title, text;
+  TBalloonIcon icon = biNone;
+  if (FBalloon->Enable() && IsBalloon(realCol, ARow, title, text, icon)) {
+    if (OnCellBalloon) OnCellBalloon(this, realCol, ARow, title, text, icon);
+    HintStr = title.empty() ? text : title + u"\r\n" + text;
+    at.Y = r.Bottom;
+  }
   const bool footerRow = FFloatingFooter->Visible() && ARow == RowCount() - 1;
   if (!footerRow && OnGridHint) OnGridHint(this, ARow, ACol, HintStr);
   HintInfo.HintPos = ClientToScreen(at);

@@ -284,4 +284,14 @@ TEST(CellHints, CellTextsAndTheHintEvent) {
   EXPECT_EQ(hintAt(3, 2), u"");
   g->OnGridHint = [](TObject*, Integer r, Integer c, String& h) { h = IntToStr(r) + u"," + IntToStr(c); };
   EXPECT_EQ(hintAt(3, 2), u"2,3");
+  g->OnGridHint = nullptr;
+  g->AddBalloon(1, 2, u"راهنما", u"مبلغ را وارد کنید", biInfo);
+  EXPECT_EQ(hintAt(1, 2), u"");  // balloons off
+  g->Balloon()->SetEnable(true);
+  EXPECT_EQ(hintAt(1, 2), u"راهنما\r\nمبلغ را وارد کنید");
+  g->OnCellBalloon = [](TObject*, Integer, Integer, String& t, String& x, TBalloonIcon&) {
+    t.clear();
+    x = u"!";
+  };
+  EXPECT_EQ(hintAt(1, 2), u"!");
 }
