@@ -309,6 +309,7 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
     return false;
   if (!TBaseGrid::SelectCell(ACol, ARow)) return false;
   if (moving && FEditMode) FEditMode = false;  // the editor opens again for the new cell
+  if (FISelect) FISelect->SelectionChanged(Col(), ARow);
   if (!ComponentState().Contains(csLoading) && ARow != FOldRowSel && OnRowUpdate) {
     OnRowUpdate(this, FOldRowSel, ARow);
     FOldRowSel = ARow;

@@ -101,6 +101,13 @@ struct TGridItem {
   TGridRowData Items;
 };
 
+// A listener told of every move of the current cell made through SelectCell.
+class ITRavUvuzovOvazSelect {
+ public:
+  virtual ~ITRavUvuzovOvazSelect() = default;
+  virtual void SelectionChanged(Integer ACol, Integer ARow) = 0;
+};
+
 class TRavUvuzovOvaz : public TBaseGrid {
   TESSOR_CLASS(TRavUvuzovOvaz, TBaseGrid)
  public:
@@ -477,6 +484,9 @@ class TRavUvuzovOvaz : public TBaseGrid {
   void StretchColumn(Integer Index);
   void StretchRightColumn() { StretchColumn(ColCount() - 1); }
   void DragScrollTimer();
+  // The single selection listener (not owned); unregistering clears it whatever is given.
+  void RegisterSelListener(ITRavUvuzovOvazSelect* AListener) { FISelect = AListener; }
+  void UnRegisterSelListener(ITRavUvuzovOvazSelect*) { FISelect = nullptr; }
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
   TDragScrollDirection DragScrollDirection() const { return FDragScrollDirection; }
   bool DragScrollTimerActive() const { return FDragTmr != nullptr; }
@@ -774,6 +784,7 @@ class TRavUvuzovOvaz : public TBaseGrid {
   Integer FOldLeftCol = 1, FOldTopRow = 1;
   bool FBlockKill = false;
   bool FSyncedMove = false;
+  ITRavUvuzovOvazSelect* FISelect = nullptr;
 };
 
 // Classes and published properties of the grid (called by start-up, in dependency order after

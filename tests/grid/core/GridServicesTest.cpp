@@ -307,3 +307,23 @@ TEST(RowHooks, AppendingKeepsTheFooterRowsPropertiesAndMovesNeverReachIt) {
   EXPECT_EQ(g->Cells(1, 4), u"مجموع");
   EXPECT_EQ(g->CheckIntegrity(), u"");
 }
+
+TEST(SelectionListener, ToldOfEveryMoveUntilUnregistered) {
+  struct TListener : ITRavUvuzovOvazSelect {
+    std::vector<std::pair<Integer, Integer>> Calls;
+    void SelectionChanged(Integer ACol, Integer ARow) override { Calls.push_back({ACol, ARow}); }
+  } a, b;
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 5));
+  g->RegisterSelListener(&a);
+  g->GotoCell(1, 3);
+  ASSERT_FALSE(a.Calls.empty());
+  EXPECT_EQ(a.Calls.back().second, 3);
+  g->RegisterSelListener(&b);  // replaces the first
+  g->GotoCell(1, 2);
+  EXPECT_EQ(a.Calls.back().second, 3);
+  ASSERT_FALSE(b.Calls.empty());
+  g->UnRegisterSelListener(&a);  // clears whatever is registered
+  const size_t n = b.Calls.size();
+  g->GotoCell(1, 4);
+  EXPECT_EQ(b.Calls.size(), n);
+}
