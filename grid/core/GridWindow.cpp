@@ -11,6 +11,8 @@
 namespace {
 
 constexpr UINT_PTR GridTimerId = 111;
+constexpr UINT_PTR PanTimerId = 999;
+constexpr Integer PanDeadZone = 5;
 
 }  // namespace
 
@@ -29,7 +31,51 @@ void TRavUvuzovOvaz::CreateWnd() {
   if (FColumnSize->Stretch() && FColumnSize->StretchColumn() < ColCount()) StretchColumn(FColumnSize->StretchColumn());
 }
 
+void TRavUvuzovOvaz::StartPanning(TPoint Origin) {
+  wheelpan = true;
+  wheelpanpos = Origin;
+  if (!HandleAllocated()) return;
+  SetTimer(Handle(), PanTimerId, 10, nullptr);
+  SetCapture(Handle());
+}
+
+void TRavUvuzovOvaz::StopPanning() {
+  if (!wheelpan) return;
+  wheelpan = false;
+  if (!HandleAllocated()) return;
+  KillTimer(Handle(), PanTimerId);
+  if (GetCapture() == Handle()) ReleaseCapture();
+  Invalidate();
+}
+
+void TRavUvuzovOvaz::PanTick() {
+  TPoint p;
+  GetCursorPos(&p);
+  p = ScreenToClient(p);
+  Integer dy = 0, dx = 0;
+  if (FIntelliPan != ipHorizontal) dy = p.Y < wheelpanpos.Y - PanDeadZone ? -1 : (p.Y > wheelpanpos.Y + PanDeadZone ? 1 : 0);
+  if (FIntelliPan != ipVertical) dx = p.X < wheelpanpos.X - PanDeadZone ? -1 : (p.X > wheelpanpos.X + PanDeadZone ? 1 : 0);
+  // Left and right by what the user sees.
+  if (UseRightToLeftAlignment()) dx = -dx;
+  const Integer lastCol = ColCount() - FFixedRightCols - 1, lastRow = std::max(LastNormalRow(), TBaseGrid::FixedRows());
+  const TGridRect before = Selection();
+  if (FMouseActions->WheelAction() == waScroll) {
+    if (dx < 0 && LeftCol() > TBaseGrid::FixedCols()) SetLeftCol(LeftCol() - 1);
+    if (dx > 0 && LeftCol() < ColCount() - VisibleColCount()) SetLeftCol(LeftCol() + 1);
+    if (dy < 0 && TopRow() > TBaseGrid::FixedRows()) SetTopRow(TopRow() - 1);
+    if (dy > 0 && TopRow() < RowCount() - VisibleRowCount()) SetTopRow(TopRow() + 1);
+  } else {
+    const Integer c = std::clamp(Col() + dx, TBaseGrid::FixedCols(), std::max(lastCol, TBaseGrid::FixedCols()));
+    const Integer r = std::clamp(Row() + dy, TBaseGrid::FixedRows(), lastRow);
+    if (r != Row() && r < RowCount()) SetRow(r);
+    if (c != Col() && c < ColCount()) SetCol(c);
+  }
+  const TGridRect after = Selection();
+  if (!(after == before)) DoSelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+}
+
 void TRavUvuzovOvaz::WMDestroy(TMessage& Message) {
+  StopPanning();
   if (FGridTimerID) {
     KillTimer(Handle(), GridTimerId);
     FGridTimerID = 0;
@@ -82,6 +128,21 @@ void TRavUvuzovOvaz::WndProc(TMessage& Message) {
   if (Message.Msg == WM_TIMER && Message.WParam == GridTimerId) {
     GridTimerTick();
     return;
+  }
+  // Middle-button panning: a middle press starts it, any button or key ends it.
+  if (FIntelliPan != ipNone) {
+    if (wheelpan && Message.Msg == WM_TIMER && Message.WParam == PanTimerId) {
+      PanTick();
+      return;
+    }
+    const bool press = Message.Msg == WM_MBUTTONDOWN || Message.Msg == WM_LBUTTONDOWN ||
+                       Message.Msg == WM_RBUTTONDOWN || Message.Msg == WM_KEYDOWN;
+    if (wheelpan && press) {
+      StopPanning();
+      if (Message.Msg == WM_MBUTTONDOWN) return;
+    } else if (!wheelpan && Message.Msg == WM_MBUTTONDOWN && RowCount() > TBaseGrid::FixedRows()) {
+      StartPanning(TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
+    }
   }
   if (Message.Msg == WM_CANCELMODE && FEnhRowColMove && (FGridState == gsRowMoving || FGridState == gsColMoving)) {
     if (Screen) Screen->SetCursor(crDefault);

@@ -546,6 +546,7 @@ void InitGridUnit() {
     r.Property(u"HintShowLargeText", &G::HintShowLargeText, &G::SetHintShowLargeText).Default(false);
     r.Property(u"HintShowSizing", &G::HintShowSizing, &G::SetHintShowSizing).Default(false);
     r.Property(u"HTMLHint", &G::HTMLHint, &G::SetHTMLHint).Default(false);
+    r.Property(u"IntelliPan", &G::IntelliPan, &G::SetIntelliPan).Default(ipVertical);
     r.Property(u"Hovering", &G::Hovering, &G::SetHovering).Default(false);
     r.Property(u"DefaultAlignment", &G::DefaultAlignment, &G::SetDefaultAlignment).Default(taLeftJustify);
     r.Property(u"DefaultEditor", &G::DefaultEditor, &G::SetDefaultEditor).Default(edNormal);

@@ -89,6 +89,9 @@ TESSOR_EVENT_TYPE(TCheckBoxClickEvent, void(TObject*, Integer, Integer, bool))
 TESSOR_EVENT_TYPE(TUpdateColumnSizeEvent, void(TObject*, Integer, Integer&))
 TESSOR_EVENT_TYPE(TGridBalloonEvent, void(TObject*, Integer, Integer, String&, String&, TBalloonIcon&))
 
+// Middle-button panning: which directions it moves in.
+TESSOR_ENUM(TIntelliPan, ipVertical, ipHorizontal, ipBoth, ipNone)
+
 // The press state of the left button: what a press at the pointer would do.
 TESSOR_ENUM(TMouseSelectMode, msNormal, msColumn, msRow, msAll, msURL, msResize)
 
@@ -438,6 +441,9 @@ class TRavUvuzovOvaz : public TBaseGrid {
   void SetHintColor(TColor Value) { FHintColor = Value; }
   // The hint of the cell under the pointer: its text and where it shows.
   void CellHintText(String& HintStr, THintInfo& HintInfo);
+  TIntelliPan IntelliPan() const { return FIntelliPan; }
+  void SetIntelliPan(TIntelliPan Value) { FIntelliPan = Value; }
+  bool Panning() const { return wheelpan; }
   bool EnableWheel() const { return FEnableWheel; }
   void SetEnableWheel(bool Value) { FEnableWheel = Value; }
   bool EnableBlink() const { return FEnableBlink; }
@@ -748,6 +754,12 @@ class TRavUvuzovOvaz : public TBaseGrid {
   bool FHovering = false;
   bool FEnableBlink = false;
   bool FEnableWheel = true;
+  TIntelliPan FIntelliPan = ipVertical;
+  bool wheelpan = false;
+  TPoint wheelpanpos;
+  void StartPanning(TPoint Origin);
+  void StopPanning();
+  void PanTick();
   bool FHintShowCells = false, FHintShowLargeText = false, FHTMLHint = false;
   TColor FHintColor = clInfoBk;
   TGridCoord FLastHintPos{-1, -1};

@@ -327,3 +327,34 @@ TEST(SelectionListener, ToldOfEveryMoveUntilUnregistered) {
   g->GotoCell(1, 4);
   EXPECT_EQ(b.Calls.size(), n);
 }
+
+TEST(GridWindow, MiddleButtonPanningMovesWithThePointerAndAnyKeyEndsIt) {
+  TShownGrid s(4, 40);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->GotoCell(1, 5);
+  const TPoint origin(100, 100);
+  SendMessage(g->Handle(), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(origin.X, origin.Y));
+  ASSERT_TRUE(g->Panning());
+  auto tickWithPointerAt = [&](TPoint client) {
+    TPoint screen = g->ClientToScreen(client);
+    SetCursorPos(screen.X, screen.Y);
+    TPoint now;
+    GetCursorPos(&now);
+    if (now.X != screen.X || now.Y != screen.Y) return false;  // no pointer to move here
+    SendMessage(g->Handle(), WM_TIMER, 999, 0);
+    return true;
+  };
+  if (tickWithPointerAt(TPoint(100, 103))) {
+    EXPECT_EQ(g->Row(), 5);  // inside the dead zone
+    tickWithPointerAt(TPoint(100, 140));
+    EXPECT_EQ(g->Row(), 6);
+    tickWithPointerAt(TPoint(100, 20));
+    EXPECT_EQ(g->Row(), 5);
+  }
+  SendMessage(g->Handle(), WM_KEYDOWN, VK_SHIFT, 0);
+  EXPECT_FALSE(g->Panning());
+  // Without panning directions the middle button does nothing here.
+  g->SetIntelliPan(ipNone);
+  SendMessage(g->Handle(), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(origin.X, origin.Y));
+  EXPECT_FALSE(g->Panning());
+}
