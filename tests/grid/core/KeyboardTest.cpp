@@ -190,6 +190,40 @@ const std::vector<TKeyCase>& KeyCases() {
        6, {2, 2}, VK_RIGHT, None, {4, 2}, -1, {}, {}},
       {"CtrlASelectsEveryNormalCell", nullptr, 6, {2, 2}, u'A', Ctrl, {4, 5}, -1, {u"Selection 1,1-4,5"}, {}},
       {"DownReportsTheNewSelection", nullptr, 6, {2, 2}, VK_DOWN, None, {2, 3}, -1, {u"Selection 2,3-2,3"}, {}},
+      {"ShiftHomeFirstLastRowSelectsUpToTheFirstRow",
+       [](TRavUvuzovOvaz* g) { g->Navigation()->SetHomeEndKey(heFirstLastRow); }, 6, {2, 4}, VK_HOME, Shift, {4, 4},
+       -1, {u"KeyDown 36"}, {}},
+      {"SnakeLeftFromTheFirstColumnGoesUpARow",
+       [](TRavUvuzovOvaz* g) { g->Navigation()->SetCursorAdvance(caSnake); }, 6, {1, 3}, VK_LEFT, None, {4, 2}, -1,
+       {}, {}},
+      {"SnakeDownFromTheLastRowGoesRightAColumn",
+       [](TRavUvuzovOvaz* g) { g->Navigation()->SetCursorAdvance(caSnake); }, 6, {2, 5}, VK_DOWN, None, {3, 1}, -1,
+       {}, {}},
+      {"DownSkipsADisabledRow", [](TRavUvuzovOvaz* g) { g->SetRowEnabled(3, false); }, 6, {2, 2}, VK_DOWN, None,
+       {2, 4}, -1, {}, {}},
+      {"UpSkipsADisabledRow", [](TRavUvuzovOvaz* g) { g->SetRowEnabled(3, false); }, 6, {2, 4}, VK_UP, None, {2, 2},
+       -1, {}, {}},
+      {"RowSelectLeftScrollsInsteadOfMoving",
+       [](TRavUvuzovOvaz* g) {
+         TGridOptions o = g->Options();
+         o.Include(goRowSelect);
+         g->SetOptions(o);
+         g->SetColCount(30);
+         g->Navigation()->SetLeftRightRowSelect(false);
+       },
+       6, {1, 2}, VK_RIGHT, None, {1, 2}, -1, {u"KeyDown 39"}, {}},
+      {"EnterOnAFormControlCellDoesNothing",
+       [](TRavUvuzovOvaz* g) {
+         Editing(g);
+         g->SetReadOnly(2, 2, false);
+         g->SetCells(2, 2, u"<b>x</b><control type=\"edit\" id=\"a\">");
+       },
+       6, {2, 2}, VK_RETURN, None, {2, 2}, -1, {}, {u"KeyDown 13"}},
+      {"EnterOnAReadOnlyCellOfAnEditingGridFiresKeyDown", Editing, 6, {2, 2}, VK_RETURN, None, {2, 2}, -1,
+       {u"KeyDown 13"}, {}},
+      {"CtrlAMarksEveryRowUnderDisjunctRowSelection",
+       [](TRavUvuzovOvaz* g) { g->MouseActions()->SetDisjunctRowSelect(true); }, 6, {2, 2}, u'A', Ctrl, {4, 5}, -1,
+       {u"Selection 1,1-4,5"}, {}},
   };
   return cases;
 }
@@ -241,6 +275,18 @@ TEST_P(KeyTable, MovesAndEvents) {
   }
   if (name == "CtrlInsertCopies") {
     EXPECT_EQ(Clipboard()->AsText(), startText);
+  }
+  if (name == "ShiftHomeFirstLastRowSelectsUpToTheFirstRow") {
+    EXPECT_EQ(g->Selection(), (TGridRect{0, 1, 4, 4}));
+  }
+  if (name == "CtrlAMarksEveryRowUnderDisjunctRowSelection") {
+    EXPECT_EQ(g->RowSelectCount(), 5);
+  }
+  if (name == "RowSelectLeftScrollsInsteadOfMoving") {
+    EXPECT_EQ(g->LeftCol(), 2);
+  }
+  if (name == "EnterOnAFormControlCellDoesNothing" || name == "EnterOnAReadOnlyCellOfAnEditingGridFiresKeyDown") {
+    EXPECT_FALSE(g->EditorMode());
   }
   if (name == "SpaceStepsARadioGroup") {
     EXPECT_EQ(g->Cells(2, 2), u"C");
