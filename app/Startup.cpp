@@ -5,6 +5,7 @@
 
 #include "app/SettingsStore.h"
 #include "grid/core/StringGrid.h"
+#include "grid/io/GridPainting.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
@@ -40,6 +41,7 @@ const TUnitStep Units[] = {
     {InitGraphicsUnit, DoneGraphicsUnit},
     {InitUiUnit, DoneUiUnit},
     {InitGridUnit, DoneGridUnit},
+    {InitGridPaintUnit, DoneGridPaintUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},
