@@ -6,6 +6,8 @@
 #include "app/SettingsStore.h"
 #include "grid/core/StringGrid.h"
 #include "grid/io/GridPainting.h"
+#include "chrome/EllipsisLabel.h"
+#include "chrome/ThemeApi.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
@@ -42,6 +44,8 @@ const TUnitStep Units[] = {
     {InitUiUnit, DoneUiUnit},
     {InitGridUnit, DoneGridUnit},
     {InitGridPaintUnit, DoneGridPaintUnit},
+    {InitThemeApiUnit, DoneThemeApiUnit},
+    {RegisterEllipsLabel, nullptr},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},
