@@ -87,8 +87,6 @@ void BM_InvoiceGridFrame(benchmark::State& state) {
   InvoiceScene(s);
   s.Show();
   for (auto _ : state) s.Paint();
-  state.counters["ms_per_frame"] = benchmark::Counter(state.iterations() * 1e-3, benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_InvoiceGridFrame)->Unit(benchmark::kMillisecond);
 

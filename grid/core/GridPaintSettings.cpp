@@ -222,14 +222,16 @@ bool TRavUvuzovOvaz::GetPaintBackground(Integer ACol, Integer ARow, TGridDrawSta
                                         TColor& ColorTo, TColor& MirrorColor, TColor& MirrorColorTo,
                                         TCellGradientDirection& GD) {
   if (!GPainter) return false;
-  TBrush brush;
-  TFont font;
+  // A brush and a font the painter keeps for this (made once, not per cell).
+  TBrush* brush = nullptr;
+  TFont* font = nullptr;
+  GPainter->Scratch(brush, font);
   TAlignment ha = taLeftJustify;
   TVAlignment va = vtaTop;
   bool ww = WordWrap();
-  GPainter->GetVisualProperties(this, ACol, ARow, AState, false, true, true, &brush, ColorTo, MirrorColor,
-                                MirrorColorTo, &font, ha, va, ww, GD);
-  Back = brush.Color();
+  GPainter->GetVisualProperties(this, ACol, ARow, AState, false, true, true, brush, ColorTo, MirrorColor,
+                                MirrorColorTo, font, ha, va, ww, GD);
+  Back = brush->Color();
   return true;
 }
 

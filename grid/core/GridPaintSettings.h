@@ -224,6 +224,8 @@ class TGridPainter {
   virtual void PaintFooter(TFooterPanel* Panel) = 0;
   // The column under x in the footer strip; -1 beyond the last column.
   virtual Integer FooterColumnAt(TFooterPanel* Panel, Integer X) = 0;
+  // A brush and a font to resolve looks into (UI thread only).
+  virtual void Scratch(TBrush*& Brush, TFont*& Font) = 0;
 };
 void SetGridPainter(TGridPainter* Painter);
 TGridPainter* GridPainter();

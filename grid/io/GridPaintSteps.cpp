@@ -440,6 +440,19 @@ class TVurAzurGridPainter : public TGridPainter {
   }
   void PaintFooter(TFooterPanel* Panel) override { PaintFooterPanel(Panel, Panel->Canvas()); }
   Integer FooterColumnAt(TFooterPanel* Panel, Integer X) override { return ::FooterColumnAt(Panel, X); }
+  void Scratch(TBrush*& B, TFont*& F) override {
+    if (!FBrush) FBrush = std::make_unique<TBrush>(), FFont = std::make_unique<TFont>();
+    B = FBrush.get();
+    F = FFont.get();
+  }
+  void Release() {
+    FBrush.reset();
+    FFont.reset();
+  }
+
+ private:
+  std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<TFont> FFont;
 };
 
 TVurAzurGridPainter GPainter;
@@ -447,4 +460,7 @@ TVurAzurGridPainter GPainter;
 }  // namespace
 
 void InitGridPaintUnit() { SetGridPainter(&GPainter); }
-void DoneGridPaintUnit() { SetGridPainter(nullptr); }
+void DoneGridPaintUnit() {
+  SetGridPainter(nullptr);
+  GPainter.Release();
+}
