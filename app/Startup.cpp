@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/SettingsStore.h"
+#include "graphics/HtmlPictures.h"
 #include "grid/core/StringGrid.h"
 #include "grid/io/GridPainting.h"
 #include "chrome/EllipsisLabel.h"
@@ -14,6 +15,7 @@
 #include "report/engine/PreparedPages.h"
 #include "report/engine/ReportEngine.h"
 #include "report/engine/ProgressWindow.h"
+#include "report/model/DialogForms.h"
 #include "report/export/ExportStrings.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
@@ -41,6 +43,7 @@ const TUnitStep Units[] = {
     {InitSettingsStoreUnit, nullptr},
     {InitializeTextEngine, nullptr},
     {InitGraphicsUnit, DoneGraphicsUnit},
+    {RegisterHTMLPictureClasses, nullptr},
     {InitUiUnit, DoneUiUnit},
     {InitGridUnit, DoneGridUnit},
     {InitGridPaintUnit, DoneGridPaintUnit},
@@ -52,6 +55,7 @@ const TUnitStep Units[] = {
     {frxrcClassInitialize, frxResFinalize},
     {InitExportStringsUnit, DoneExportStringsUnit},
     {InitReportLibrary, DoneReportLibrary},
+    {InitDialogFormsUnit, DoneDialogFormsUnit},
     {InitPreparedPagesUnit, DonePreparedPagesUnit},
     {InitReportEngineUnit, DoneReportEngineUnit},
     {InitProgressWindowUnit, DoneProgressWindowUnit},
