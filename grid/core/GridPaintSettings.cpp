@@ -196,6 +196,7 @@ void TRavUvuzovOvaz::CreatePaintSettings() {
   FBackGround = std::make_unique<TBackGround>(this);
   FSortIndicatorLook = std::make_unique<TSortIndicatorLook>(this);
   FProgressAppearance = std::make_unique<TGridProgressAppearance>();
+  FImageCache = std::make_unique<THTMLPictureCache>();
   FProgressAppearance->OnChange = [this](TObject*) { Invalidate(); };
   FVIZGradientTo = static_cast<TColor>(ColorToRGB(clBtnFace));
   FFixedFont->OnChange = [this](TObject*) { Invalidate(); };

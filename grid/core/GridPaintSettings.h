@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "graphics/HtmlPictures.h"
 #include "grid/core/CellModel.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/ExtCtrls.h"
@@ -333,8 +334,13 @@ TESSOR_EVENT_TYPE(TFooterPaintEvent, void(TObject*, Integer, TCanvas*, TRect))
   TESSOR_GRID_PAINT_PROP(TColor, VIZGradientDownMirrorTo, clNone)                                      \
   TESSOR_GRID_PAINT_PROP(TColor, VIZGradientDownBorder, 0)                                             \
   TESSOR_GRID_PAINT_PROP(TCustomImageList*, GridImages, nullptr)                                       \
-  TESSOR_GRID_PAINT_PROP(bool, AllowFileImages, false)                                                 \
+  TESSOR_GRID_PAINT_PROP(TPictureContainer*, PictureContainer, nullptr)                                \
  public:                                                                                               \
+  /* Pictures of markup IMG addresses. "FILE://" addresses load only when the grid's owner allows */  \
+  /* files: cell texts can come from files the user opens. */                                         \
+  THTMLPictureCache* ImageCache() const { return FImageCache.get(); }                                  \
+  bool AllowFileImages() const { return FImageCache->AllowFiles(); }                                   \
+  void SetAllowFileImages(bool Value) { FImageCache->SetAllowFiles(Value); }                           \
   TPoint XYOffset() const { return FXYOffset; }                                                        \
   void SetXYOffset(TPoint Value) {                                                                     \
     FXYOffset = Value;                                                                                 \
@@ -423,6 +429,7 @@ TESSOR_EVENT_TYPE(TFooterPaintEvent, void(TObject*, Integer, TCanvas*, TRect))
   std::unique_ptr<TBackGround> FBackGround;                                                            \
   std::unique_ptr<TSortIndicatorLook> FSortIndicatorLook;                                              \
   std::unique_ptr<TGridProgressAppearance> FProgressAppearance;                                        \
+  std::unique_ptr<THTMLPictureCache> FImageCache;                                                      \
   TCustomPanel* FFooterPanel = nullptr;                                                                \
   bool FNoRTLOrientation = false;                                                                      \
   Integer FPaintSortColumn = -1;                                                                       \

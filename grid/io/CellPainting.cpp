@@ -475,6 +475,9 @@ void DrawCellText(TCellPaint& P) {
     if (sortCell) L.Right -= 10;
     THTMLDrawParams hp;
     hp.Canvas = C;
+    hp.Images = G->GridImages();
+    hp.ImageCache = G->ImageCache();
+    hp.PictureContainer = G->PictureContainer();
     hp.Text = text;
     hp.Rect = P.O.ToScreen(L);
     hp.LinkColor = linkColor;

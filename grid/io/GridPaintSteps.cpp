@@ -275,6 +275,12 @@ Integer PaintFooterPanel(TFooterPanel* Panel, TCanvas* C) {
       Frame3D(C, area);
       THTMLDrawParams hp;
       hp.Canvas = C;
+      hp.Images = G->GridImages();
+      hp.ImageCache = G->ImageCache();
+      hp.PictureContainer = G->PictureContainer();
+    hp.Images = G->GridImages();
+    hp.ImageCache = G->ImageCache();
+    hp.PictureContainer = G->PictureContainer();
       hp.Text = ExpandTemplate(G, ff->CustomTemplate());
       hp.Rect = TRect(area.Left, area.Top + 2, area.Right, area.Bottom);
       hp.LinkColor = G->URLColor();
@@ -337,6 +343,9 @@ TSize MeasureCellText(TRavUvuzovOvaz* G, Integer ACol, Integer DCol, Integer ARo
     r.Bottom = 65535;
     THTMLDrawParams hp;
     hp.Canvas = C;
+    hp.Images = G->GridImages();
+    hp.ImageCache = G->ImageCache();
+    hp.PictureContainer = G->PictureContainer();
     hp.Text = text;
     hp.Rect = r;
     hp.MeasureOnly = true;

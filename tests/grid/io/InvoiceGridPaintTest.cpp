@@ -2,6 +2,7 @@
 // with a selection and a merged block, mirrored and not.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Strings.h"
 #include "tests/grid/io/GridPaintSupport.h"
 
 using namespace GridPaintTest;
@@ -91,6 +92,38 @@ TEST(FloatingFooter, TemplateFieldsTakeTheCurrentRowsCells) {
   ig.Grid->SetCells(1, 1, u"قلم");
   ig.Grid->FocusCell(1, 1);
   EXPECT_EQ(ExpandTemplate(ig.Grid, u"<b><#1></b> [<#x>] <#2"), u"<b>قلم</b> [] <#2");
+}
+
+}  // namespace
+
+namespace {
+
+bool HasRed(TBitmap* b, const TRect& r) {
+  for (Integer y = r.Top; y < r.Bottom; ++y)
+    for (Integer x = r.Left; x < r.Right; ++x)
+      if (PixelAt(b, x, y) == clRed) return true;
+  return false;
+}
+
+// A cell's markup can come from a file the user opened: its pictures reach local files only
+// when the grid's owner allows it.
+TEST(CellMarkup, LocalFilePicturesLoadOnlyWhereTheGridAllowsThem) {
+  TestSupport::TempDir dir;
+  TBitmap red;
+  red.SetPixelFormat(pf24bit);
+  red.SetSize(12, 12);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect(0, 0, 12, 12));
+  const std::string path = (dir / "red.bmp").string();
+  red.SaveToFile(FromUtf8(path));
+  for (bool allow : {false, true}) {
+    TInvoiceGrid ig(false, 2);
+    ig.Grid->SetAllowFileImages(allow);
+    ig.Grid->SetDefaultRowHeight(24);
+    ig.Grid->SetCells(5, 1, u"<B>x</B><IMG src=\"FILE://" + FromUtf8(path) + u"\">");
+    auto b = Render(ig.Grid);
+    EXPECT_EQ(HasRed(b.get(), ig.Grid->CellRect(5, 1)), allow) << (allow ? "allowed" : "refused");
+  }
 }
 
 }  // namespace
