@@ -9,6 +9,9 @@
 #include "graphics/GdiPlusUnit.h"
 #include "graphics/HtmlPictures.h"
 #include "grid/core/StringGrid.h"
+#include "grid/io/GridPainting.h"
+#include "chrome/EllipsisLabel.h"
+#include "chrome/ThemeApi.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
@@ -49,6 +52,9 @@ const TUnitStep Units[] = {
     {InitGdiPlusUnit, DoneGdiPlusUnit},
     {RegisterSplashScreenClasses, nullptr},
     {InitGridUnit, DoneGridUnit},
+    {InitGridPaintUnit, DoneGridPaintUnit},
+    {InitThemeApiUnit, DoneThemeApiUnit},
+    {RegisterEllipsLabel, nullptr},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},
