@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/SettingsStore.h"
+#include "chrome/AdvPopupMenu.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
@@ -40,6 +41,7 @@ const TUnitStep Units[] = {
     {InitGraphicsUnit, DoneGraphicsUnit},
     {InitUiUnit, DoneUiUnit},
     {InitGridUnit, DoneGridUnit},
+    {InitAdvMenusUnit, DoneAdvMenusUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},
