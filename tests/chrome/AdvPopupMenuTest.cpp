@@ -337,6 +337,64 @@ TEST_F(AdvPopupMenuTest, ChecksRadiosSubMenusAndNotes) {
   }
 }
 
+TEST_F(AdvPopupMenuTest, TheMeasuringPassNeverDraws) {
+  auto* notes = Item(Form, u"حاشیه\\nچپ، راست، بالا و پایین");
+  auto* plain = Item(Form, u"برش");
+  Menu->Items()->Add({notes, plain});
+  for (AdvMenus::TAntiAlias aa : {aaNone, aaClearType}) {
+    Menu->CurrentMenuStyler()->SetAntiAlias(aa);
+    for (TMenuItem* it : {notes, plain}) {
+      TBitmap b;
+      b.SetPixelFormat(pf24bit);
+      b.SetSize(200, 40);
+      b.Canvas()->Brush()->SetColor(clWhite);
+      b.Canvas()->FillRect(TRect(0, 0, 200, 40));
+      TRect r(0, 0, 200, 40);
+      DrawAdvMenuItemText(it, b.Canvas(), it->Caption(), DT_SINGLELINE | DT_CALCRECT, TOwnerDrawState(), r);
+      Integer ink = 0;
+      for (Integer y = 0; y < 40; ++y)
+        for (Integer x = 0; x < 200; ++x) ink += b.Canvas()->Pixels(x, y) != clWhite;
+      EXPECT_EQ(ink, 0) << int(aa);
+      // Drawing puts the caption and its note line there.
+      r = TRect(0, 0, 200, 40);
+      DrawAdvMenuItemText(it, b.Canvas(), it->Caption(), DT_SINGLELINE, TOwnerDrawState(), r);
+      for (Integer y = 0; y < 40; ++y)
+        for (Integer x = 0; x < 200; ++x) ink += b.Canvas()->Pixels(x, y) != clWhite;
+      EXPECT_GT(ink, 20);
+    }
+  }
+}
+
+TEST_F(AdvPopupMenuTest, ASideBarWithItsCaption) {
+  ShowAndActivate(Form);
+  Menu->SetBiDiMode(bdLeftToRight);
+  TSideBar* sb = Menu->CurrentMenuStyler()->SideBar();
+  sb->SetVisible(true);
+  sb->SetVisibleIn(viFirstLevel);
+  sb->SetCaption(u"Tessor");
+  sb->Background()->SetColor(TColor(0x7A4F2B));
+  sb->Background()->SetColorTo(TColor(0xC09060));
+  Menu->CurrentMenuStyler()->Background()->SetColorTo(TColor(0xF0E0D0));
+  Menu->Items()->Add({Item(Form, u"New"), Item(Form, u"Open"), Item(Form, u"-"), Item(Form, u"Save"),
+                      Item(Form, u"Save as"), Item(Form, u"Print")});
+  std::unique_ptr<TBitmap> shot;
+  PopupWith([&](TMenuWindow* w) {
+    PressKey(VK_DOWN);
+    w->Repaint();
+    Pump(1);
+    shot = Shot(w, Menu->CurrentMenuStyler());
+  });
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(GoldenImage::Matches(shot.get(), "chrome", "menu-sidebar-ltr.png"));
+  // The bar's border and then its splitter, beside the icon column, down the whole menu.
+  for (Integer y : {shot->Height() / 2, shot->Height() - 4}) {
+    Integer x = 0;
+    while (x < 40 && shot->Canvas()->Pixels(x, y) != TColor(0xA19D9D)) ++x;
+    EXPECT_EQ(x, 22) << y;
+    EXPECT_EQ(shot->Canvas()->Pixels(x + 1, y), TColor(0x808080)) << y;
+  }
+}
+
 TEST_F(AdvPopupMenuTest, TheMenuComesFromAFormDescription) {
   // Read by class name with the properties the main window's description gives.
   TClass c = GetClass(u"TAdvPopupMenu");
