@@ -6,6 +6,7 @@
 #include "app/SettingsStore.h"
 #include "chrome/AdvPopupMenu.h"
 #include "grid/core/StringGrid.h"
+#include "grid/io/GridPainting.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
@@ -41,6 +42,7 @@ const TUnitStep Units[] = {
     {InitGraphicsUnit, DoneGraphicsUnit},
     {InitUiUnit, DoneUiUnit},
     {InitGridUnit, DoneGridUnit},
+    {InitGridPaintUnit, DoneGridPaintUnit},
     {InitAdvMenusUnit, DoneAdvMenusUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.

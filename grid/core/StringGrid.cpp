@@ -48,6 +48,7 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
   FWordWrap = true;
   FOldRowSel = TBaseGrid::Row();
   FEditDoneMessage = RegisterWindowMessage(u"GridEditDone");
+  CreatePaintSettings();
 }
 
 TRavUvuzovOvaz::~TRavUvuzovOvaz() {
@@ -502,6 +503,7 @@ const std::initializer_list<TClass>& GridClasses() {
 
 void InitGridUnit() {
   RegisterGridOptionProps();
+  RegisterGridPaintSettingsProps();
   RegisterCellGraphicProps();
   RegisterClassProps<TVurAzurUndoRedo>([](TPropRegistrar<TVurAzurUndoRedo>& r) {
     r.Property(u"MaxLevel", &TVurAzurUndoRedo::MaxLevel, &TVurAzurUndoRedo::SetMaxLevel).Default(0);
@@ -568,6 +570,7 @@ void InitGridUnit() {
     r.Property(u"OnGetDisplText", &G::OnGetDisplText, &G::OnGetDisplText);
     r.Property(u"OnGetEditorType", &G::OnGetEditorType, &G::OnGetEditorType);
     r.Property(u"OnRowUpdate", &G::OnRowUpdate, &G::OnRowUpdate);
+    RegisterGridPaintProps(r);
   });
   RegisterClasses(GridClasses());
 }

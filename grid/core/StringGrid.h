@@ -17,6 +17,7 @@
 
 #include "grid/core/CellModel.h"
 #include "grid/core/GridOptions.h"
+#include "grid/core/GridPaintSettings.h"
 #include "grid/core/SupportClasses.h"
 #include "grid/core/UndoRedo.h"
 #include "platform/classes/Lists.h"
@@ -367,6 +368,9 @@ class TRavUvuzovOvaz : public TBaseGrid {
   TCalcFooterEvent OnFooterCalc;
   TRowDisjunctSelectEvent OnRowDisjunctSelect;
   TRowDisjunctSelectedEvent OnRowDisjunctSelected;
+
+  // ---- Painting: looks, colours and queries the grid's rendering reads
+  TESSOR_GRID_PAINT_MEMBERS
 
   // Checks that every side list and every merged block is consistent with the cells; returns
   // an empty text when it is, else what is wrong (the tests run it after every step).

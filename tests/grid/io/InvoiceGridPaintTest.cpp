@@ -1,0 +1,59 @@
+// The invoice's item grid painted as the invoice window shows it: empty, with Persian items,
+// with a selection and a merged block, mirrored and not.
+#include <gtest/gtest.h>
+
+#include "tests/grid/io/GridPaintSupport.h"
+
+using namespace GridPaintTest;
+
+namespace {
+
+void FillItems(TRavUvuzovOvaz* G) {
+  const Char* rows[][6] = {
+      {u"1", u"دفتر یادداشت", u"2", u"15000", u"30000", u"جلد سخت"},
+      {u"2", u"خودکار آبی", u"10", u"2500", u"25000", u""},
+      {u"3", u"کاغذ A4 بسته ۵۰۰ برگی", u"1", u"120000", u"120000", u"تحویل فوری"},
+  };
+  for (Integer r = 0; r < 3; ++r)
+    for (Integer c = 0; c < 6; ++c) G->SetCells(c, r + 1, rows[r][c]);
+  const Integer last = G->RowCount() - 1;
+  G->SetCells(0, last, u"3");
+  G->SetCells(1, last, u"مجموع");
+  G->SetCells(2, last, u"13");
+  G->SetCells(4, last, u"175000");
+}
+
+struct TCase {
+  const char* Name;
+  bool Rtl;
+  Integer Items;
+  bool Fill;
+};
+
+class InvoiceGridPaint : public ::testing::TestWithParam<TCase> {};
+
+TEST_P(InvoiceGridPaint, MatchesItsGoldenPicture) {
+  const TCase& k = GetParam();
+  TInvoiceGrid ig(k.Rtl, k.Items);
+  if (k.Fill) {
+    FillItems(ig.Grid);
+    ig.Grid->SetRowModified(ig.Grid->RealRowIndex(2), true);
+    ig.Grid->FocusCell(2, 2);
+  }
+  auto b = Render(ig.Grid);
+  std::string problem = CheckGolden(b.get(), k.Name);
+  EXPECT_TRUE(problem.empty()) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, InvoiceGridPaint,
+                         ::testing::Values(TCase{"invoice-empty-rtl", true, 1, false},
+                                           TCase{"invoice-empty-ltr", false, 1, false},
+                                           TCase{"invoice-items-rtl", true, 3, true},
+                                           TCase{"invoice-items-ltr", false, 3, true}),
+                         [](const auto& info) {
+                           std::string n = info.param.Name;
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           return n;
+                         });
+
+}  // namespace
