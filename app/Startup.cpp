@@ -6,6 +6,7 @@
 #include "app/SettingsStore.h"
 #include "chrome/AdvPopupMenu.h"
 #include "grid/core/StringGrid.h"
+#include "grid/io/GridLooks.h"
 #include "grid/io/GridPainting.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
@@ -43,6 +44,7 @@ const TUnitStep Units[] = {
     {InitUiUnit, DoneUiUnit},
     {InitGridUnit, DoneGridUnit},
     {InitGridPaintUnit, DoneGridPaintUnit},
+    {InitGridLooksUnit, DoneGridLooksUnit},
     {InitAdvMenusUnit, DoneAdvMenusUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.

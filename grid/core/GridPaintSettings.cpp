@@ -26,6 +26,12 @@ void CopyBitmap(std::unique_ptr<TBitmap>& Own, TBitmap* Value) {
 void SetGridPainter(TGridPainter* Painter) { GPainter = Painter; }
 TGridPainter* GridPainter() { return GPainter; }
 
+namespace {
+TGridLookSetter GLookSetter = nullptr;
+}
+void SetGridLookSetter(TGridLookSetter Setter) { GLookSetter = Setter; }
+TGridLookSetter GridLookSetter() { return GLookSetter; }
+
 void TGridLookSettings::Changed() {
   if (FGrid) FGrid->Invalidate();
   if (OnChange) OnChange(this);

@@ -280,6 +280,11 @@ class TGridPainter {
 };
 void SetGridPainter(TGridPainter* Painter);
 TGridPainter* GridPainter();
+// What writing the grid's Look does: the looks unit installs the setter that applies a look's
+// colours (without one the look is only stored).
+using TGridLookSetter = void (*)(TRavUvuzovOvaz* Grid, TGridLook Value);
+void SetGridLookSetter(TGridLookSetter Setter);
+TGridLookSetter GridLookSetter();
 
 void RegisterGridPaintSettingsProps();
 template <class C>
@@ -333,7 +338,13 @@ TESSOR_EVENT_TYPE(TFooterPaintEvent, void(TObject*, Integer, TCanvas*, TRect))
 
 // The grid's painting members (expanded once inside TRavUvuzovOvaz).
 #define TESSOR_GRID_PAINT_MEMBERS                                                                      \
-  TESSOR_GRID_PAINT_PROP(TGridLook, Look, glXP)                                                        \
+  TESSOR_GRID_PAINT_PROP(TGridLook, StoredLook, glXP)                                                  \
+ public:                                                                                               \
+  TGridLook Look() const { return FStoredLook; }                                                      \
+  void SetLook(TGridLook Value) {                                                                      \
+    if (TGridLookSetter set = GridLookSetter()) set(this, Value);                                      \
+    else SetStoredLook(Value);                                                                         \
+  }                                                                                                    \
   TESSOR_GRID_PAINT_PROP(TColor, FixedColor, clBtnFace)                                                \
   TESSOR_GRID_PAINT_PROP(TColor, SelectionColor, 0xEACAB6)                                             \
   TESSOR_GRID_PAINT_PROP(TColor, SelectionColorTo, clNone)                                             \

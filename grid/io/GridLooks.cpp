@@ -102,7 +102,7 @@ String LookCaption(TGridLook Look) { return LookNames[Look].Caption; }
 
 void SetLook(TRavUvuzovOvaz* G, TGridLook Value) {
   if (Value == G->Look()) return;
-  G->SetLook(Value);
+  G->SetStoredLook(Value);
   TControlLook* cl = G->ControlLook();
   TGridLookState* st = GridLookState(G);
   if (Value != glCustom) {
@@ -409,3 +409,6 @@ void SetAutoThemeAdapt(TRavUvuzovOvaz* G, bool Value) {
   st->AutoThemeAdapt = Value;
   if (Value) FollowOfficeTheme(G);
 }
+
+void InitGridLooksUnit() { SetGridLookSetter(&SetLook); }
+void DoneGridLooksUnit() { SetGridLookSetter(nullptr); }

@@ -58,3 +58,7 @@ void FollowOfficeTheme(TRavUvuzovOvaz* Grid);
 void SetAutoThemeAdapt(TRavUvuzovOvaz* Grid, bool Value);
 // The style an office theme stands for (tsCustom for otUnknown).
 TVIZStyle StyleOfOfficeTheme(TOfficeTheme Theme);
+
+// Writing the grid's Look (also from a form description) applies the look from then on.
+void InitGridLooksUnit();
+void DoneGridLooksUnit();

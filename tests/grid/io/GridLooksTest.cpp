@@ -93,6 +93,23 @@ TEST(GridLooksTest, TheOffice2007LookAppliesLuna) {
   EXPECT_EQ(g->BorderColor(), TColor(12164479));
 }
 
+TEST(GridLooksTest, WritingTheGridsLookAppliesIt) {
+  InitGridLooksUnit();
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+  g->SetLook(glWin7);
+  EXPECT_EQ(GridLookState(g.get())->StyleNr, 11);
+  EXPECT_EQ(g->SelectionStyle(), ssWin7);
+  EXPECT_EQ(g->VIZGradientFrom(), TColor(16645370));
+  // The XP look resets the selection colour it comes with.
+  g->SetSelectionColor(clRed);
+  g->SetLook(glXP);
+  EXPECT_EQ(g->SelectionColor(), TColor(15387318));
+  DoneGridLooksUnit();
+  g->SetLook(glOffice2007);  // only stored without the looks unit
+  EXPECT_EQ(g->Look(), glOffice2007);
+  EXPECT_EQ(g->SelectionStyle(), ssDefault);
+}
+
 TEST(GridLooksTest, ObsidianTakesLunasHoverOnlyWhenItChangesTheLook) {
   Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
   SetComponentStyle(g.get(), tsOffice2007Obsidian);
