@@ -81,3 +81,45 @@ INSTANTIATE_TEST_SUITE_P(Grid, CellGraphicsPaint, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "RightToLeft" : "LeftToRight"; });
 
 }  // namespace
+
+namespace {
+
+class TreeRowsPaint : public ::testing::TestWithParam<bool> {};
+
+// Nodes with their glyphs, tree lines of child rows, and the bitmap check boxes and radio
+// buttons of the XP control style.
+TEST_P(TreeRowsPaint, MatchesItsGoldenPicture) {
+  const bool rtl = GetParam();
+  TInvoiceGrid ig(rtl, 8, 520, 220);
+  TRavUvuzovOvaz* G = ig.Grid;
+  G->FloatingFooter()->SetVisible(false);
+  G->Bands()->SetActive(false);
+  G->SetFixedCols(0);
+  const Integer widths[] = {60, 150, 44, 60, 80, 100};
+  for (Integer c = 0; c < 6; ++c) G->SetColWidths(c, widths[c]);
+  G->SetOptions(G->Options() + goEditing);
+  G->ControlLook()->SetControlStyle(csWinXP);
+  const Char* names[] = {u"گروه اول", u"قلم یک", u"قلم دو", u"گروه دوم", u"قلم سه", u"قلم چهار", u"قلم پنج", u"آخر"};
+  for (Integer r = 1; r <= 8; ++r) G->SetCells(1, r, names[r - 1]);
+  G->AddNode(1, 3);
+  G->AddNode(4, 4);
+  for (Integer r : {2, 3}) {
+    TCellGraphic* cb = G->CreateCellGraphic(2, r);
+    cb->SetCellType(ctCheckBox);
+    cb->SetCellBoolean(r == 2);
+    cb->SetCellHAlign(haBeforeText);
+  }
+  G->AddRadioButton(3, 2, true);
+  G->AddRadioButton(3, 3, false);
+  G->ContractNode(4);
+  G->FocusCell(4, 1);
+  G->SetLeftCol(0);
+  auto b = Render(G);
+  std::string problem = CheckGolden(b.get(), rtl ? "tree-rtl" : "tree-ltr");
+  EXPECT_TRUE(problem.empty()) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, TreeRowsPaint, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "RightToLeft" : "LeftToRight"; });
+
+}  // namespace
