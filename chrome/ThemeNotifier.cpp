@@ -180,3 +180,5 @@ TThemeNotifier* GetThemeNotifier(TWinControl* Control) {
   }
   return TheNotifier;
 }
+
+TThemeNotifier* CurrentThemeNotifier() { return TheNotifier; }

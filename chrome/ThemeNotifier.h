@@ -115,3 +115,5 @@ class TThemeNotifier : public TComponent {
 // The notifier of the process, made on first use: owned by the application's main form when it
 // has a window, else by Control.
 TThemeNotifier* GetThemeNotifier(TWinControl* Control);
+// The notifier of the process when one exists (none is made).
+TThemeNotifier* CurrentThemeNotifier();

@@ -1,10 +1,16 @@
 #include "grid/io/GridLooks.h"
 
+#include "chrome/ThemeNotifier.h"
 #include "graphics/GridNumbers.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridLookState, TComponent)
 
 TGridLookState::TGridLookState(TComponent* AOwner) : TComponent(AOwner) { InitColorTones(ColorTones); }
+
+TGridLookState::~TGridLookState() {
+  if (ThemeListener && ThemeListener->HandleAllocated())
+    if (TThemeNotifier* n = CurrentThemeNotifier()) n->UnRegisterWindow(ThemeListener->Handle());
+}
 
 TGridLookState* GridLookState(TRavUvuzovOvaz* Grid) {
   for (Integer i = 0; i < Grid->ComponentCount(); ++i)
@@ -407,7 +413,24 @@ void SetAutoThemeAdapt(TRavUvuzovOvaz* G, bool Value) {
   TGridLookState* st = GridLookState(G);
   if (st->AutoThemeAdapt == Value) return;
   st->AutoThemeAdapt = Value;
-  if (Value) FollowOfficeTheme(G);
+  if (Designing(G)) return;
+  if (!Value) {
+    if (st->ThemeListener) {
+      if (TThemeNotifier* n = CurrentThemeNotifier(); n && st->ThemeListener->HandleAllocated())
+        n->UnRegisterWindow(st->ThemeListener->Handle());
+      TThemeNotifierWindow* w = st->ThemeListener;
+      st->ThemeListener = nullptr;
+      delete w;
+    }
+    return;
+  }
+  FollowOfficeTheme(G);
+  // The notifier speaks to windows: a hidden one beside the grid hears it for the grid.
+  if (!G->Parent()) return;
+  st->ThemeListener = new TThemeNotifierWindow(st);
+  st->ThemeListener->SetParent(G);
+  st->ThemeListener->OnOfficeThemeChange = [G](TObject*) { FollowOfficeTheme(G); };
+  GetThemeNotifier(G)->RegisterWindow(st->ThemeListener->Handle());
 }
 
 void InitGridLooksUnit() { SetGridLookSetter(&SetLook); }

@@ -22,10 +22,16 @@ TESSOR_ENUM(TScrollType, ssNormal, ssFlat, ssEncarta, ssMetro)
 
 // What the grid keeps about its looks besides its painted colours (owned by the grid, made on
 // first use).
+class TThemeNotifierWindow;
+
 class TGridLookState : public TComponent {
   TESSOR_CLASS(TGridLookState, TComponent)
  public:
   explicit TGridLookState(TComponent* AOwner);
+  ~TGridLookState() override;
+  // While the grid adapts to the office theme: a hidden window beside it that the theme
+  // notifier tells of changes (null otherwise).
+  TThemeNotifierWindow* ThemeListener = nullptr;
   // The last style applied (6 at first).
   Integer StyleNr = 6;
   TColorTones ColorTones;
@@ -54,7 +60,8 @@ void SetColorTones(TRavUvuzovOvaz* Grid, const TColorTones& ATones);
 void SetTheme(TRavUvuzovOvaz* Grid, TXPColorScheme Scheme);
 // Applies the style of the current office theme when it changed since the last time.
 void FollowOfficeTheme(TRavUvuzovOvaz* Grid);
-// Switching it on follows the office theme now.
+// Switching it on follows the office theme now and, while it stays on, on every change the
+// theme notifier reports (when the grid has a window).
 void SetAutoThemeAdapt(TRavUvuzovOvaz* Grid, bool Value);
 // The style an office theme stands for (tsCustom for otUnknown).
 TVIZStyle StyleOfOfficeTheme(TOfficeTheme Theme);

@@ -7,6 +7,8 @@
 
 #include "graphics/GridNumbers.h"
 #include "grid/io/GridLooks.h"
+#include "chrome/ThemeNotifier.h"
+#include "platform/classes/SyncObjs.h"
 #include "platform/os/Registry.h"
 #include "tests/grid/io/GridPaintSupport.h"
 
@@ -282,6 +284,31 @@ TEST(GridLooksTest, FollowingTheOfficeTheme) {
   SetDesktopThemeSource(nullptr);
   for (TOfficeTheme t : {ot2007Black, ot2007Silver, ot2003Classic}) EXPECT_NE(StyleOfOfficeTheme(t), tsCustom);
   EXPECT_EQ(StyleOfOfficeTheme(ot2007Black), tsOffice2007Obsidian);
+}
+
+TEST(GridLooksTest, AdaptingToTheOfficeThemeFollowsItsChanges) {
+  ScopedRegistry reg;
+  reg.SetInteger(u"Software\\Microsoft\\Office\\12.0\\Common", u"Theme", 1);
+  reg.SetInteger(u"Software\\Microsoft\\Office\\12.0\\Common\\General", u"Seen", 1);
+  TInvoiceGrid ig(true, 1, 400, 120);
+  TRavUvuzovOvaz* g = ig.Grid;
+  SetAutoThemeAdapt(g, true);
+  EXPECT_EQ(GridLookState(g)->LastOfficeTheme, ot2007Blue);
+  EXPECT_EQ(g->Look(), glOffice2007);
+  ASSERT_NE(GridLookState(g)->ThemeListener, nullptr);
+  ASSERT_NE(CurrentThemeNotifier(), nullptr);
+  Sleep(100);  // the watcher arms its watch
+  reg.SetInteger(u"Software\\Microsoft\\Office\\12.0\\Common", u"Theme", 3);
+  for (Integer i = 0; i < 100 && GridLookState(g)->LastOfficeTheme != ot2007Black; ++i) {
+    Sleep(20);
+    CheckSynchronize();
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(GridLookState(g)->LastOfficeTheme, ot2007Black);
+  EXPECT_EQ(g->VIZGradientFrom(), TColor(16250871));
+  SetAutoThemeAdapt(g, false);
+  EXPECT_EQ(GridLookState(g)->ThemeListener, nullptr);
+  delete CurrentThemeNotifier();
 }
 
 // The invoice's grid in its own look and in a few styles and tones, as the screen shows it.
