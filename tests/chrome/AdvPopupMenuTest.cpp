@@ -8,6 +8,7 @@
 
 #include "chrome/AdvPopupMenu.h"
 #include "chrome/MenuPainting.h"
+#include "platform/classes/FormText.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowFunctions.h"
 #include "tests/chrome/ChromeTestSupport.h"
@@ -396,14 +397,36 @@ TEST_F(AdvPopupMenuTest, ASideBarWithItsCaption) {
 }
 
 TEST_F(AdvPopupMenuTest, TheMenuComesFromAFormDescription) {
-  // Read by class name with the properties the main window's description gives.
-  TClass c = GetClass(u"TAdvPopupMenu");
-  ASSERT_NE(c, nullptr);
-  EXPECT_NE(GetPropInfo(c, u"IntlKeybShortCuts"), nullptr);
-  EXPECT_NE(GetPropInfo(c, u"MenuStyler"), nullptr);
-  EXPECT_NE(GetPropInfo(c, u"Alignment"), nullptr);
-  const TPropInfo* od = GetPropInfo(c, u"OwnerDraw");
-  ASSERT_NE(od, nullptr);
+  const String text = u"object AdvPopupMenu1: TAdvPopupMenu\n"
+                      u"  Alignment = paRight\n"
+                      u"  AutoHotkeys = maManual\n"
+                      u"  BiDiMode = bdRightToLeft\n"
+                      u"  IntlKeybShortCuts = True\n"
+                      u"  ParentBiDiMode = False\n"
+                      u"  object mnuAddRow: TMenuItem\n"
+                      u"    Caption = 'اضافه كردن سطر'\n"
+                      u"  end\n"
+                      u"  object mnuDelete: TMenuItem\n"
+                      u"    Caption = 'حذف'\n"
+                      u"    ShortCut = 16430\n"
+                      u"  end\n"
+                      u"end\n";
+  auto* m = dynamic_cast<TAdvPopupMenu*>(ReadComponentFromText(text, nullptr, Form));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Alignment(), paRight);
+  EXPECT_TRUE(m->IntlKeybShortCuts());
+  EXPECT_TRUE(m->OwnerDraw());
+  ASSERT_EQ(m->Items()->Count(), 2);
+  // Hooked once loaded: measured as the default styler says.
+  TMenuItem* del = m->Items()->Items(1);
+  EXPECT_TRUE(del->OnAdvancedDrawItem);
+  MeasureCanvas mc;
+  EXPECT_EQ(Measure(del).cx,
+            24 + 15 + mc.C.TextWidth(u"حذف" + ShortCutToLocalizedText(16430, true)) + 7 + 17);
+  // Written back: the menu's own settings, not its internal styler.
+  String back = WriteComponentToText(m);
+  EXPECT_NE(back.find(u"IntlKeybShortCuts = True"), String::npos);
+  EXPECT_EQ(back.find(u"InternalMenuStyler"), String::npos);
 }
 
 }  // namespace
