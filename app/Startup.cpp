@@ -8,6 +8,8 @@
 #include "grid/core/StringGrid.h"
 #include "grid/io/GridLooks.h"
 #include "grid/io/GridPainting.h"
+#include "chrome/EllipsisLabel.h"
+#include "chrome/ThemeApi.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
@@ -45,6 +47,8 @@ const TUnitStep Units[] = {
     {InitGridUnit, DoneGridUnit},
     {InitGridPaintUnit, DoneGridPaintUnit},
     {InitGridLooksUnit, DoneGridLooksUnit},
+    {InitThemeApiUnit, DoneThemeApiUnit},
+    {RegisterEllipsLabel, nullptr},
     {InitAdvMenusUnit, DoneAdvMenusUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.

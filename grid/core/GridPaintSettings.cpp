@@ -181,6 +181,15 @@ void TFooterPanel::Paint() {
     TCustomPanel::Paint();
 }
 
+void TFooterPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomPanel::MouseUp(Button, Shift, X, Y);
+  if (!FGrid || !GridPainter()) return;
+  Integer c = GridPainter()->FooterColumnAt(this, X);
+  if (c < 0) c = FGrid->ColCount() - 1;
+  if (FGrid->OnClick) FGrid->OnClick(FGrid);
+  if (FGrid->OnClickCell) FGrid->OnClickCell(FGrid, FGrid->RowCount() - 1, c);
+}
+
 // ---- The grid's painting members
 
 void TRavUvuzovOvaz::CreatePaintSettings() {

@@ -277,6 +277,8 @@ class TGridPainter {
   // After the cells: the area outside them, the editing frame and OnPainted.
   virtual void AfterPaint(TRavUvuzovOvaz* Grid) = 0;
   virtual void PaintFooter(TFooterPanel* Panel) = 0;
+  // The column under x in the footer strip; -1 beyond the last column.
+  virtual Integer FooterColumnAt(TFooterPanel* Panel, Integer X) = 0;
 };
 void SetGridPainter(TGridPainter* Painter);
 TGridPainter* GridPainter();
@@ -506,6 +508,9 @@ class TFooterPanel : public TCustomPanel {
 
  protected:
   void Paint() override;
+  // A click reports the column under the pointer in the grid's last row (the last column when
+  // the pointer is beyond the columns).
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
  private:
   TRavUvuzovOvaz* FGrid = nullptr;

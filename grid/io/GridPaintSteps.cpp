@@ -439,6 +439,7 @@ class TVurAzurGridPainter : public TGridPainter {
     if (Grid->OnPainted) Grid->OnPainted(Grid);
   }
   void PaintFooter(TFooterPanel* Panel) override { PaintFooterPanel(Panel, Panel->Canvas()); }
+  Integer FooterColumnAt(TFooterPanel* Panel, Integer X) override { return ::FooterColumnAt(Panel, X); }
 };
 
 TVurAzurGridPainter GPainter;

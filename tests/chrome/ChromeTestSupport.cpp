@@ -1,6 +1,7 @@
 #include "tests/chrome/ChromeTestSupport.h"
 
 #include "chrome/AdvPopupMenu.h"
+#include "chrome/EllipsisLabel.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/os/Registry.h"
@@ -19,6 +20,7 @@ class ChromeEnvironment : public ::testing::Environment {
     InitializeTextEngine();
     InitGraphicsUnit();
     InitUiUnit();
+    RegisterEllipsLabel();
     InitAdvMenusUnit();
     Application->Initialize();
   }

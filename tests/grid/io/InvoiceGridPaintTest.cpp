@@ -57,3 +57,40 @@ INSTANTIATE_TEST_SUITE_P(Grid, InvoiceGridPaint,
                          });
 
 }  // namespace
+
+namespace {
+
+// The footer strip starts at the right edge of a right-to-left grid: a point there is over the
+// first column, in both reading orders counted from where the strip starts.
+TEST(FloatingFooter, HitTestFollowsTheReadingOrder) {
+  for (bool rtl : {false, true}) {
+    TInvoiceGrid ig(rtl, 2);
+    auto* panel = static_cast<TFooterPanel*>(ig.Grid->FooterPanel());
+    const Integer w = panel->ClientWidth();
+    const Integer nearStart = rtl ? w - 5 : 5;
+    EXPECT_EQ(FooterColumnAt(panel, nearStart), 0) << (rtl ? "rtl" : "ltr");
+    const Integer inSecond = rtl ? w - 40 - 10 : 40 + 10;
+    EXPECT_EQ(FooterColumnAt(panel, inSecond), 1) << (rtl ? "rtl" : "ltr");
+    const Integer beyond = rtl ? 2 : w - 2;
+    EXPECT_EQ(FooterColumnAt(panel, beyond), -1) << (rtl ? "rtl" : "ltr");
+  }
+}
+
+TEST(FloatingFooter, ShowingItHidesTheTotalsRowFromTheScrollingCells) {
+  TInvoiceGrid ig(true, 2);
+  EXPECT_TRUE(ig.Grid->HideLastRow());
+  EXPECT_TRUE(ig.Grid->FooterPanel()->Visible());
+  EXPECT_EQ(ig.Grid->FooterPanel()->Height(), ig.Grid->DefaultRowHeight() - 1);
+  ig.Grid->FloatingFooter()->SetVisible(false);
+  EXPECT_FALSE(ig.Grid->HideLastRow());
+  EXPECT_EQ(ig.Grid->FooterPanel()->Height(), 0);
+}
+
+TEST(FloatingFooter, TemplateFieldsTakeTheCurrentRowsCells) {
+  TInvoiceGrid ig(false, 2);
+  ig.Grid->SetCells(1, 1, u"قلم");
+  ig.Grid->FocusCell(1, 1);
+  EXPECT_EQ(ExpandTemplate(ig.Grid, u"<b><#1></b> [<#x>] <#2"), u"<b>قلم</b> [] <#2");
+}
+
+}  // namespace
