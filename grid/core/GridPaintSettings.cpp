@@ -32,6 +32,12 @@ TGridLookSetter GLookSetter = nullptr;
 void SetGridLookSetter(TGridLookSetter Setter) { GLookSetter = Setter; }
 TGridLookSetter GridLookSetter() { return GLookSetter; }
 
+namespace {
+TGridInterfaceQuery GInterfaceQuery = nullptr;
+}
+void SetGridInterfaceQuery(TGridInterfaceQuery Query) { GInterfaceQuery = Query; }
+TGridInterfaceQuery GridInterfaceQuery() { return GInterfaceQuery; }
+
 void TGridLookSettings::Changed() {
   if (FGrid) FGrid->Invalidate();
   if (OnChange) OnChange(this);

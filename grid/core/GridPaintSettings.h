@@ -287,6 +287,11 @@ TGridPainter* GridPainter();
 using TGridLookSetter = void (*)(TRavUvuzovOvaz* Grid, TGridLook Value);
 void SetGridLookSetter(TGridLookSetter Setter);
 TGridLookSetter GridLookSetter();
+// The grid's style interfaces (IVIZStyle, IVIZTones), answered by the looks unit: the interface
+// for IID, or null.
+using TGridInterfaceQuery = void* (*)(TRavUvuzovOvaz* Grid, const TGUID& IID);
+void SetGridInterfaceQuery(TGridInterfaceQuery Query);
+TGridInterfaceQuery GridInterfaceQuery();
 
 void RegisterGridPaintSettingsProps();
 template <class C>
@@ -346,6 +351,11 @@ TESSOR_EVENT_TYPE(TFooterPaintEvent, void(TObject*, Integer, TCanvas*, TRect))
   void SetLook(TGridLook Value) {                                                                      \
     if (TGridLookSetter set = GridLookSetter()) set(this, Value);                                      \
     else SetStoredLook(Value);                                                                         \
+  }                                                                                                    \
+  void* QueryInterface(const TGUID& IID) override {                                                    \
+    if (TGridInterfaceQuery q = GridInterfaceQuery())                                                  \
+      if (void* r = q(this, IID)) return r;                                                            \
+    return TBaseGrid::QueryInterface(IID);                                                             \
   }                                                                                                    \
   TESSOR_GRID_PAINT_PROP(TColor, FixedColor, clBtnFace)                                                \
   TESSOR_GRID_PAINT_PROP(TColor, SelectionColor, 0xEACAB6)                                             \

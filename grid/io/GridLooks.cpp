@@ -12,6 +12,14 @@ TGridLookState::~TGridLookState() {
     if (TThemeNotifier* n = CurrentThemeNotifier()) n->UnRegisterWindow(ThemeListener->Handle());
 }
 
+void TGridLookState::SetComponentStyle(TVIZStyle AStyle) {
+  if (auto* g = dynamic_cast<TRavUvuzovOvaz*>(Owner())) ::SetComponentStyle(g, AStyle);
+}
+
+void TGridLookState::SetColorTones(const TColorTones& ATones) {
+  if (auto* g = dynamic_cast<TRavUvuzovOvaz*>(Owner())) ::SetColorTones(g, ATones);
+}
+
 TGridLookState* GridLookState(TRavUvuzovOvaz* Grid) {
   for (Integer i = 0; i < Grid->ComponentCount(); ++i)
     if (auto* s = dynamic_cast<TGridLookState*>(Grid->Components(i))) return s;
@@ -433,5 +441,20 @@ void SetAutoThemeAdapt(TRavUvuzovOvaz* G, bool Value) {
   GetThemeNotifier(G)->RegisterWindow(st->ThemeListener->Handle());
 }
 
-void InitGridLooksUnit() { SetGridLookSetter(&SetLook); }
-void DoneGridLooksUnit() { SetGridLookSetter(nullptr); }
+namespace {
+void* GridStyleInterface(TRavUvuzovOvaz* Grid, const TGUID& IID) {
+  if (IID == IVIZStyle::IID) return static_cast<IVIZStyle*>(GridLookState(Grid));
+  if (IID == IVIZTones::IID) return static_cast<IVIZTones*>(GridLookState(Grid));
+  return nullptr;
+}
+}  // namespace
+
+void InitGridLooksUnit() {
+  SetGridLookSetter(&SetLook);
+  SetGridInterfaceQuery(&GridStyleInterface);
+}
+
+void DoneGridLooksUnit() {
+  SetGridLookSetter(nullptr);
+  SetGridInterfaceQuery(nullptr);
+}

@@ -24,11 +24,14 @@ TESSOR_ENUM(TScrollType, ssNormal, ssFlat, ssEncarta, ssMetro)
 // first use).
 class TThemeNotifierWindow;
 
-class TGridLookState : public TComponent {
+class TGridLookState : public TComponent, public IVIZStyle, public IVIZTones {
   TESSOR_CLASS(TGridLookState, TComponent)
  public:
   explicit TGridLookState(TComponent* AOwner);
   ~TGridLookState() override;
+  // The grid's style interfaces: they apply to the grid that owns this state.
+  void SetComponentStyle(TVIZStyle AStyle) override;
+  void SetColorTones(const TColorTones& ATones) override;
   // While the grid adapts to the office theme: a hidden window beside it that the theme
   // notifier tells of changes (null otherwise).
   TThemeNotifierWindow* ThemeListener = nullptr;
@@ -66,6 +69,7 @@ void SetAutoThemeAdapt(TRavUvuzovOvaz* Grid, bool Value);
 // The style an office theme stands for (tsCustom for otUnknown).
 TVIZStyle StyleOfOfficeTheme(TOfficeTheme Theme);
 
-// Writing the grid's Look (also from a form description) applies the look from then on.
+// Writing the grid's Look (also from a form description) applies the look from then on, and
+// the grid answers the style interfaces IVIZStyle and IVIZTones.
 void InitGridLooksUnit();
 void DoneGridLooksUnit();

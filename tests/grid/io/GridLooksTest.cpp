@@ -106,7 +106,20 @@ TEST(GridLooksTest, WritingTheGridsLookAppliesIt) {
   g->SetSelectionColor(clRed);
   g->SetLook(glXP);
   EXPECT_EQ(g->SelectionColor(), TColor(15387318));
+  // The style interfaces reach the same operations.
+  IVIZStyle* style = nullptr;
+  IVIZTones* tones = nullptr;
+  ASSERT_TRUE(Supports(g.get(), style));
+  ASSERT_TRUE(Supports(g.get(), tones));
+  style->SetComponentStyle(tsOffice2010Silver);
+  EXPECT_EQ(g->VIZGradientFrom(), TColor(15262687));
+  TColorTones t;
+  InitColorTones(t);
+  t.Foreground.BrushColor = TColor(0x604020);
+  tones->SetColorTones(t);
+  EXPECT_EQ(g->FixedColor(), TColor(0x604020));
   DoneGridLooksUnit();
+  EXPECT_FALSE(Supports(g.get(), style));
   g->SetLook(glOffice2007);  // only stored without the looks unit
   EXPECT_EQ(g->Look(), glOffice2007);
   EXPECT_EQ(g->SelectionStyle(), ssDefault);
