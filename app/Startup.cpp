@@ -5,6 +5,9 @@
 
 #include "app/SettingsStore.h"
 #include "chrome/AdvPopupMenu.h"
+#include "chrome/SplashScreen.h"
+#include "graphics/GdiPlusUnit.h"
+#include "graphics/HtmlPictures.h"
 #include "grid/core/StringGrid.h"
 #include "grid/io/GridLooks.h"
 #include "grid/io/GridPainting.h"
@@ -16,6 +19,7 @@
 #include "report/engine/PreparedPages.h"
 #include "report/engine/ReportEngine.h"
 #include "report/engine/ProgressWindow.h"
+#include "report/model/DialogForms.h"
 #include "report/export/ExportStrings.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
@@ -43,7 +47,10 @@ const TUnitStep Units[] = {
     {InitSettingsStoreUnit, nullptr},
     {InitializeTextEngine, nullptr},
     {InitGraphicsUnit, DoneGraphicsUnit},
+    {RegisterHTMLPictureClasses, nullptr},
     {InitUiUnit, DoneUiUnit},
+    {InitGdiPlusUnit, DoneGdiPlusUnit},
+    {RegisterSplashScreenClasses, nullptr},
     {InitGridUnit, DoneGridUnit},
     {InitGridPaintUnit, DoneGridPaintUnit},
     {InitGridLooksUnit, DoneGridLooksUnit},
@@ -56,6 +63,7 @@ const TUnitStep Units[] = {
     {frxrcClassInitialize, frxResFinalize},
     {InitExportStringsUnit, DoneExportStringsUnit},
     {InitReportLibrary, DoneReportLibrary},
+    {InitDialogFormsUnit, DoneDialogFormsUnit},
     {InitPreparedPagesUnit, DonePreparedPagesUnit},
     {InitReportEngineUnit, DoneReportEngineUnit},
     {InitProgressWindowUnit, DoneProgressWindowUnit},
