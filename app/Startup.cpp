@@ -5,10 +5,12 @@
 
 #include "app/MainWindow.h"
 #include "app/SettingsStore.h"
+#include "chrome/AdvPopupMenu.h"
 #include "chrome/SplashScreen.h"
 #include "graphics/GdiPlusUnit.h"
 #include "graphics/HtmlPictures.h"
 #include "grid/core/StringGrid.h"
+#include "grid/io/GridLooks.h"
 #include "grid/io/GridPainting.h"
 #include "chrome/EllipsisLabel.h"
 #include "chrome/ThemeApi.h"
@@ -53,8 +55,10 @@ const TUnitStep Units[] = {
     {RegisterSplashScreenClasses, nullptr},
     {InitGridUnit, DoneGridUnit},
     {InitGridPaintUnit, DoneGridPaintUnit},
+    {InitGridLooksUnit, DoneGridLooksUnit},
     {InitThemeApiUnit, DoneThemeApiUnit},
     {RegisterEllipsLabel, nullptr},
+    {InitAdvMenusUnit, DoneAdvMenusUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},
