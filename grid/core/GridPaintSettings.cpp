@@ -26,6 +26,18 @@ void CopyBitmap(std::unique_ptr<TBitmap>& Own, TBitmap* Value) {
 void SetGridPainter(TGridPainter* Painter) { GPainter = Painter; }
 TGridPainter* GridPainter() { return GPainter; }
 
+namespace {
+TGridLookSetter GLookSetter = nullptr;
+}
+void SetGridLookSetter(TGridLookSetter Setter) { GLookSetter = Setter; }
+TGridLookSetter GridLookSetter() { return GLookSetter; }
+
+namespace {
+TGridInterfaceQuery GInterfaceQuery = nullptr;
+}
+void SetGridInterfaceQuery(TGridInterfaceQuery Query) { GInterfaceQuery = Query; }
+TGridInterfaceQuery GridInterfaceQuery() { return GInterfaceQuery; }
+
 void TGridLookSettings::Changed() {
   if (FGrid) FGrid->Invalidate();
   if (OnChange) OnChange(this);
@@ -56,6 +68,7 @@ void TControlLook::Assign(TPersistent* Source) {
   FUnCheckedGlyph->Assign(s->FUnCheckedGlyph.get());
   FRadioOnGlyph->Assign(s->FRadioOnGlyph.get());
   FRadioOffGlyph->Assign(s->FRadioOffGlyph.get());
+  AssignFixedGradient(s);
   Changed();
 }
 
@@ -313,6 +326,32 @@ void RegisterGridPaintSettingsProps() {
     r.Property(u"CheckAlwaysActive", &C::CheckAlwaysActive, &C::SetCheckAlwaysActive).Default(false);
     r.Property(u"RadioAlwaysActive", &C::RadioAlwaysActive, &C::SetRadioAlwaysActive).Default(false);
     r.Property(u"DropDownCount", &C::DropDownCount, &C::SetDropDownCount).Default(8);
+    // The fixed-cell gradient; the hover and pressed colours start as the reverse of their
+    // declared defaults, so a form description always stores those four.
+    struct TGradientProp {
+      const Char* Name;
+      TColor (C::*Get)() const;
+      void (C::*Set)(TColor);
+      TColor Default;
+    };
+    const TGradientProp gradient[] = {
+        {u"FixedGradientFrom", &C::FixedGradientFrom, &C::SetFixedGradientFrom, clNone},
+        {u"FixedGradientTo", &C::FixedGradientTo, &C::SetFixedGradientTo, clNone},
+        {u"FixedGradientMirrorFrom", &C::FixedGradientMirrorFrom, &C::SetFixedGradientMirrorFrom, clNone},
+        {u"FixedGradientMirrorTo", &C::FixedGradientMirrorTo, &C::SetFixedGradientMirrorTo, clNone},
+        {u"FixedGradientHoverFrom", &C::FixedGradientHoverFrom, &C::SetFixedGradientHoverFrom, 16777215},
+        {u"FixedGradientHoverTo", &C::FixedGradientHoverTo, &C::SetFixedGradientHoverTo, 8421504},
+        {u"FixedGradientHoverMirrorFrom", &C::FixedGradientHoverMirrorFrom, &C::SetFixedGradientHoverMirrorFrom,
+         clNone},
+        {u"FixedGradientHoverMirrorTo", &C::FixedGradientHoverMirrorTo, &C::SetFixedGradientHoverMirrorTo, clNone},
+        {u"FixedGradientHoverBorder", &C::FixedGradientHoverBorder, &C::SetFixedGradientHoverBorder, 12632256},
+        {u"FixedGradientDownFrom", &C::FixedGradientDownFrom, &C::SetFixedGradientDownFrom, 12632256},
+        {u"FixedGradientDownTo", &C::FixedGradientDownTo, &C::SetFixedGradientDownTo, 8421504},
+        {u"FixedGradientDownMirrorFrom", &C::FixedGradientDownMirrorFrom, &C::SetFixedGradientDownMirrorFrom, clNone},
+        {u"FixedGradientDownMirrorTo", &C::FixedGradientDownMirrorTo, &C::SetFixedGradientDownMirrorTo, clNone},
+        {u"FixedGradientDownBorder", &C::FixedGradientDownBorder, &C::SetFixedGradientDownBorder, 8421504},
+    };
+    for (const TGradientProp& g : gradient) r.Property(g.Name, g.Get, g.Set).Type(ColorTypeInfo()).Default(g.Default);
   });
   RegisterClassProps<TCellNode>([](TPropRegistrar<TCellNode>& r) {
     using C = TCellNode;

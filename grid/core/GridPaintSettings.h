@@ -87,8 +87,63 @@ class TControlLook : public TGridLookSettings {
   void SetRadioOnGlyph(TBitmap* Value);
   TBitmap* RadioOffGlyph() const { return FRadioOffGlyph.get(); }
   void SetRadioOffGlyph(TBitmap* Value);
+  // The fixed-cell gradient colours. The setters forward to the grid's painted copy
+  // (VIZGradientFrom ...): From and To only when not clNone, the mirrors always, hover and
+  // pressed colours other than the mirrors only when not clNone (without repainting).
+  TColor FixedGradientFrom() const { return FFixedGradientFrom; }
+  void SetFixedGradientFrom(TColor Value);
+  TColor FixedGradientTo() const { return FFixedGradientTo; }
+  void SetFixedGradientTo(TColor Value);
+  TColor FixedGradientMirrorFrom() const { return FFixedGradientMirrorFrom; }
+  void SetFixedGradientMirrorFrom(TColor Value);
+  TColor FixedGradientMirrorTo() const { return FFixedGradientMirrorTo; }
+  void SetFixedGradientMirrorTo(TColor Value);
+  TColor FixedGradientHoverFrom() const { return FFixedGradientHoverFrom; }
+  void SetFixedGradientHoverFrom(TColor Value);
+  TColor FixedGradientHoverTo() const { return FFixedGradientHoverTo; }
+  void SetFixedGradientHoverTo(TColor Value);
+  TColor FixedGradientHoverMirrorFrom() const { return FFixedGradientHoverMirrorFrom; }
+  void SetFixedGradientHoverMirrorFrom(TColor Value);
+  TColor FixedGradientHoverMirrorTo() const { return FFixedGradientHoverMirrorTo; }
+  void SetFixedGradientHoverMirrorTo(TColor Value);
+  TColor FixedGradientHoverBorder() const { return FFixedGradientHoverBorder; }
+  void SetFixedGradientHoverBorder(TColor Value);
+  TColor FixedGradientDownFrom() const { return FFixedGradientDownFrom; }
+  void SetFixedGradientDownFrom(TColor Value);
+  TColor FixedGradientDownTo() const { return FFixedGradientDownTo; }
+  void SetFixedGradientDownTo(TColor Value);
+  TColor FixedGradientDownMirrorFrom() const { return FFixedGradientDownMirrorFrom; }
+  void SetFixedGradientDownMirrorFrom(TColor Value);
+  TColor FixedGradientDownMirrorTo() const { return FFixedGradientDownMirrorTo; }
+  void SetFixedGradientDownMirrorTo(TColor Value);
+  TColor FixedGradientDownBorder() const { return FFixedGradientDownBorder; }
+  void SetFixedGradientDownBorder(TColor Value);
+  // Colour, comment and progress border colours and the fixed-cell gradient to their first
+  // values (the hover and pressed mirrors through their setters).
+  void Init();
 
  private:
+  // Copies the fifteen colours as they are (the grid's painted copy is not touched).
+  void AssignFixedGradient(const TControlLook* S) {
+    FFixedGradientFrom = S->FFixedGradientFrom, FFixedGradientTo = S->FFixedGradientTo;
+    FFixedGradientMirrorFrom = S->FFixedGradientMirrorFrom, FFixedGradientMirrorTo = S->FFixedGradientMirrorTo;
+    FFixedGradientHoverFrom = S->FFixedGradientHoverFrom, FFixedGradientHoverTo = S->FFixedGradientHoverTo;
+    FFixedGradientHoverMirrorFrom = S->FFixedGradientHoverMirrorFrom;
+    FFixedGradientHoverMirrorTo = S->FFixedGradientHoverMirrorTo;
+    FFixedGradientHoverBorder = S->FFixedGradientHoverBorder;
+    FFixedGradientDownFrom = S->FFixedGradientDownFrom, FFixedGradientDownTo = S->FFixedGradientDownTo;
+    FFixedGradientDownMirrorFrom = S->FFixedGradientDownMirrorFrom;
+    FFixedGradientDownMirrorTo = S->FFixedGradientDownMirrorTo;
+    FFixedGradientDownBorder = S->FFixedGradientDownBorder;
+  }
+  TColor FFixedGradientFrom = clNone, FFixedGradientTo = clNone;
+  TColor FFixedGradientMirrorFrom = clNone, FFixedGradientMirrorTo = clNone;
+  TColor FFixedGradientHoverFrom = 8421504, FFixedGradientHoverTo = 16777215;
+  TColor FFixedGradientHoverMirrorFrom = clNone, FFixedGradientHoverMirrorTo = clNone;
+  TColor FFixedGradientHoverBorder = 12632256;
+  TColor FFixedGradientDownFrom = 8421504, FFixedGradientDownTo = 12632256;
+  TColor FFixedGradientDownMirrorFrom = clNone, FFixedGradientDownMirrorTo = clNone;
+  TColor FFixedGradientDownBorder = 8421504;
   std::unique_ptr<TBitmap> FCheckedGlyph, FUnCheckedGlyph, FRadioOnGlyph, FRadioOffGlyph;
 };
 
@@ -230,6 +285,16 @@ class TGridPainter {
 };
 void SetGridPainter(TGridPainter* Painter);
 TGridPainter* GridPainter();
+// What writing the grid's Look does: the looks unit installs the setter that applies a look's
+// colours (without one the look is only stored).
+using TGridLookSetter = void (*)(TRavUvuzovOvaz* Grid, TGridLook Value);
+void SetGridLookSetter(TGridLookSetter Setter);
+TGridLookSetter GridLookSetter();
+// The grid's style interfaces (IVIZStyle, IVIZTones), answered by the looks unit: the interface
+// for IID, or null.
+using TGridInterfaceQuery = void* (*)(TRavUvuzovOvaz* Grid, const TGUID& IID);
+void SetGridInterfaceQuery(TGridInterfaceQuery Query);
+TGridInterfaceQuery GridInterfaceQuery();
 
 void RegisterGridPaintSettingsProps();
 template <class C>
@@ -283,7 +348,18 @@ TESSOR_EVENT_TYPE(TFooterPaintEvent, void(TObject*, Integer, TCanvas*, TRect))
 
 // The grid's painting members (expanded once inside TRavUvuzovOvaz).
 #define TESSOR_GRID_PAINT_MEMBERS                                                                      \
-  TESSOR_GRID_PAINT_PROP(TGridLook, Look, glXP)                                                        \
+  TESSOR_GRID_PAINT_PROP(TGridLook, StoredLook, glXP)                                                  \
+ public:                                                                                               \
+  TGridLook Look() const { return FStoredLook; }                                                      \
+  void SetLook(TGridLook Value) {                                                                      \
+    if (TGridLookSetter set = GridLookSetter()) set(this, Value);                                      \
+    else SetStoredLook(Value);                                                                         \
+  }                                                                                                    \
+  void* QueryInterface(const TGUID& IID) override {                                                    \
+    if (TGridInterfaceQuery q = GridInterfaceQuery())                                                  \
+      if (void* r = q(this, IID)) return r;                                                            \
+    return TBaseGrid::QueryInterface(IID);                                                             \
+  }                                                                                                    \
   TESSOR_GRID_PAINT_PROP(TColor, FixedColor, clBtnFace)                                                \
   TESSOR_GRID_PAINT_PROP(TColor, SelectionColor, 0xEACAB6)                                             \
   TESSOR_GRID_PAINT_PROP(TColor, SelectionColorTo, clNone)                                             \

@@ -8,28 +8,12 @@
 #include "platform/rtl/Strings.h"
 #include "platform/text/TextEngine.h"
 #include "platform/ui/Forms.h"
+#include "tests/chrome/ChromeTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-class ChromeEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    InitClassesUnit();
-    InitializeTextEngine();
-    InitGraphicsUnit();
-    InitUiUnit();
-    RegisterEllipsLabel();
-    Application->Initialize();
-  }
-  void TearDown() override {
-    DoneUiUnit();
-    DoneGraphicsUnit();
-    DoneClassesUnit();
-  }
-};
-[[maybe_unused]] ::testing::Environment* const Environment =
-    ::testing::AddGlobalTestEnvironment(new ChromeEnvironment);
+// The units come up once for the executable (tests/chrome/ChromeTestSupport.cpp).
 
 TEST(ThemeApi, EveryTableFindsItsNamesAndThePanelsOneMore) {
   InitThemeApiUnit();
