@@ -364,6 +364,7 @@ void DrawCellText(TCellPaint& P) {
     // The grid has no formula engine of its own: a formula shows the cell's text.
     text = G->Cells(P.RCol, P.ARow);
     kind = CellTextKind(text, G->EnableHTML());
+    if (kind == 3) kind = 0;  // an uncalculated formula shows as its text
   }
   // 3. Marker and password.
   Integer errFrom = 0, errLen = 0;

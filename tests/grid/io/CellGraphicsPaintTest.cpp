@@ -123,3 +123,50 @@ INSTANTIATE_TEST_SUITE_P(Grid, TreeRowsPaint, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "RightToLeft" : "LeftToRight"; });
 
 }  // namespace
+
+namespace {
+
+class TextKindsPaint : public ::testing::TestWithParam<bool> {};
+
+// URL, password, formula, rich and markup texts; a radio group, a picture, the sort indicator of
+// the sorted column's header and a fixed row with the XP look.
+TEST_P(TextKindsPaint, MatchesItsGoldenPicture) {
+  const bool rtl = GetParam();
+  TInvoiceGrid ig(rtl, 5, 720, 160);
+  TRavUvuzovOvaz* G = ig.Grid;
+  G->FloatingFooter()->SetVisible(false);
+  G->SetDefaultRowHeight(24);
+  G->SetURLShow(true);
+  G->SetCells(1, 1, u"https://example.ir/فاکتور");
+  G->SetCells(2, 1, u"secret");
+  G->OnIsPasswordCell = [](TObject*, Integer c, Integer r, bool& p) { p = c == 2 && r == 1; };
+  G->SetCells(3, 1, u"=2+3");
+  G->SetCells(4, 1, u"{\\rtf1 متن غنی}");
+  G->SetCells(5, 1, u"<FONT color=\"clRed\">قرمز</FONT> <U>خط</U>");
+  TStringList items;
+  items.Add(u"بله");
+  items.Add(u"خیر");
+  TCellGraphic* radio = G->CreateCellGraphic(1, 2);
+  radio->SetCellType(ctRadio);
+  radio->SetObjects(&items, nullptr, false);
+  radio->SetCellBoolean(true);
+  radio->SetCellIndex(1);
+  TPicture* pic = G->CreatePicture(2, 2, false, noStretch, 0, haCenter, vaCenter);
+  pic->Bitmap()->SetSize(16, 16);
+  pic->Bitmap()->Canvas()->Brush()->SetColor(clTeal);
+  pic->Bitmap()->Canvas()->FillRect(TRect(0, 0, 16, 16));
+  G->SetPaintSortShow(true);
+  G->SetPaintSortColumn(3);
+  G->SortIndicatorLook()->SetHeaderColor(0xF0E0D0);
+  G->FocusCell(4, 4);
+  auto b = Render(G);
+  std::string problem = CheckGolden(b.get(), rtl ? "texts-rtl" : "texts-ltr");
+  EXPECT_TRUE(problem.empty()) << problem;
+  G->SetGraphicObjects(1, 2, nullptr);
+  TObject::Free(radio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, TextKindsPaint, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "RightToLeft" : "LeftToRight"; });
+
+}  // namespace
