@@ -19,6 +19,7 @@
 #include "platform/text/TextEngine.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/ReportEngine.h"
+#include "report/engine/PreviewControl.h"
 #include "report/engine/ProgressWindow.h"
 #include "report/model/DialogForms.h"
 #include "report/export/ExportStrings.h"
@@ -69,6 +70,7 @@ const TUnitStep Units[] = {
     {InitPreparedPagesUnit, DonePreparedPagesUnit},
     {InitReportEngineUnit, DoneReportEngineUnit},
     {InitProgressWindowUnit, DoneProgressWindowUnit},
+    {InitPreviewUnit, DonePreviewUnit},
     {InitPdfExportUnit, DonePdfExportUnit},
     // The application's own windows and controls.
     {InitTessorWindowsUnit, nullptr},
