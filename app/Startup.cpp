@@ -3,11 +3,17 @@
 #include <cstddef>
 #include <iterator>
 
+#include "app/MainWindow.h"
 #include "app/SettingsStore.h"
+#include "chrome/AdvPopupMenu.h"
 #include "chrome/SplashScreen.h"
 #include "graphics/GdiPlusUnit.h"
 #include "graphics/HtmlPictures.h"
 #include "grid/core/StringGrid.h"
+#include "grid/io/GridLooks.h"
+#include "grid/io/GridPainting.h"
+#include "chrome/EllipsisLabel.h"
+#include "chrome/ThemeApi.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
@@ -16,6 +22,7 @@
 #include "report/engine/ProgressWindow.h"
 #include "report/model/DialogForms.h"
 #include "report/export/ExportStrings.h"
+#include "report/export/PdfExportFilter.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
 #include "report/model/StringTable.h"
@@ -47,6 +54,11 @@ const TUnitStep Units[] = {
     {InitGdiPlusUnit, DoneGdiPlusUnit},
     {RegisterSplashScreenClasses, nullptr},
     {InitGridUnit, DoneGridUnit},
+    {InitGridPaintUnit, DoneGridPaintUnit},
+    {InitGridLooksUnit, DoneGridLooksUnit},
+    {InitThemeApiUnit, DoneThemeApiUnit},
+    {RegisterEllipsLabel, nullptr},
+    {InitAdvMenusUnit, DoneAdvMenusUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},
@@ -57,6 +69,9 @@ const TUnitStep Units[] = {
     {InitPreparedPagesUnit, DonePreparedPagesUnit},
     {InitReportEngineUnit, DoneReportEngineUnit},
     {InitProgressWindowUnit, DoneProgressWindowUnit},
+    {InitPdfExportUnit, DonePdfExportUnit},
+    // The application's own windows and controls.
+    {InitTessorWindowsUnit, nullptr},
 };
 
 size_t Initialized = 0;  // how many steps of Units ran

@@ -55,6 +55,7 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
   FWordWrap = true;
   FOldRowSel = TBaseGrid::Row();
   FEditDoneMessage = RegisterWindowMessage(u"GridEditDone");
+  CreatePaintSettings();
 }
 
 TRavUvuzovOvaz::~TRavUvuzovOvaz() {
@@ -510,6 +511,7 @@ const std::initializer_list<TClass>& GridClasses() {
 void InitGridUnit() {
   RegisterGridOptionProps();
   RegisterInputSettingsProps();
+  RegisterGridPaintSettingsProps();
   RegisterCellGraphicProps();
   RegisterClassProps<TVurAzurUndoRedo>([](TPropRegistrar<TVurAzurUndoRedo>& r) {
     r.Property(u"MaxLevel", &TVurAzurUndoRedo::MaxLevel, &TVurAzurUndoRedo::SetMaxLevel).Default(0);
@@ -599,6 +601,7 @@ void InitGridUnit() {
     r.Property(u"OnSelectionChanged", &G::OnSelectionChanged, &G::OnSelectionChanged);
     r.Property(u"OnCheckBoxClick", &G::OnCheckBoxClick, &G::OnCheckBoxClick);
     r.Property(u"OnUpdateColumnSize", &G::OnUpdateColumnSize, &G::OnUpdateColumnSize);
+    RegisterGridPaintProps(r);
   });
   RegisterClasses(GridClasses());
   RegisterInputSettingsClasses();

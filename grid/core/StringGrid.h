@@ -15,10 +15,13 @@
 #include <memory>
 #include <vector>
 
+#include "grid/core/CellGraphicsApi.h"
 #include "grid/core/CellModel.h"
 #include "grid/core/GridOptions.h"
 #include "grid/core/InputSettings.h"
+#include "grid/core/GridPaintSettings.h"
 #include "grid/core/SupportClasses.h"
+#include "grid/core/TreeRows.h"
 #include "grid/core/UndoRedo.h"
 #include "platform/classes/Lists.h"
 
@@ -578,6 +581,10 @@ class TRavUvuzovOvaz : public TBaseGrid {
   TSaveCellEvent OnSaveCell;
   TSaveCellEvent OnLoadCell;
   TGridBalloonEvent OnCellBalloon;
+  // ---- Painting: looks, colours and queries the grid's rendering reads
+  TESSOR_GRID_PAINT_MEMBERS
+  TESSOR_GRID_GRAPHICS_API
+  TESSOR_GRID_TREE_API
 
   // Checks that every side list and every merged block is consistent with the cells; returns
   // an empty text when it is, else what is wrong (the tests run it after every step).
