@@ -238,8 +238,7 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     if (FEditMode) HideInplaceEdit();
     if (CanFocus() && HandleAllocated()) SetFocus();
     if (HasRadioButton(realCol, ARow)) {
-      for (Integer r = TBaseGrid::FixedRows(); r < RowCount(); ++r)
-        if (HasRadioButton(realCol, r)) SetCheckBoxState(realCol, r, r == ARow);
+      SetRadioButtonColumnIndex(realCol, ARow);
       if (OnRadioButtonClick) OnRadioButtonClick(this, realCol, ARow);
     } else {
       ToggleCheckBoxCell(realCol, ARow);
