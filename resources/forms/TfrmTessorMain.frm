@@ -77,7 +77,7 @@ object frmTessorMain: TfrmTessorMain
         Align = alTop
         BevelOuter = bvNone
         TabOrder = 0
-        object lblNumber: TLabel
+        object lblNumber: TEllipsLabel
           Left = 812
           Top = 10
           Anchors = [akTop, akRight]
@@ -95,7 +95,7 @@ object frmTessorMain: TfrmTessorMain
           TabOrder = 0
           OnChange = DocChange
         end
-        object lblDate: TLabel
+        object lblDate: TEllipsLabel
           Left = 612
           Top = 10
           Anchors = [akTop, akRight]
@@ -112,7 +112,7 @@ object frmTessorMain: TfrmTessorMain
           Height = 21
           TabOrder = 1
         end
-        object lblTittle: TLabel
+        object lblTittle: TEllipsLabel
           Left = 378
           Top = 10
           Anchors = [akTop, akRight]
@@ -278,7 +278,7 @@ object frmTessorMain: TfrmTessorMain
           Text = '0'
           OnChange = txtRO4Change
         end
-        object lblNote: TLabel
+        object lblNote: TEllipsLabel
           Left = 480
           Top = 10
           Anchors = [akTop, akRight]
@@ -377,7 +377,7 @@ object frmTessorMain: TfrmTessorMain
       Left = 0
       Top = 0
       Caption = 'Cust'
-      object lblCustHead: TLabel
+      object lblCustHead: TEllipsLabel
         Left = 587
         Top = 18
         Anchors = [akTop, akRight]
@@ -949,7 +949,7 @@ object frmTessorMain: TfrmTessorMain
       ShortCut = 16470
     end
   end
-  object AdvPopupMenu1: TPopupMenu
+  object AdvPopupMenu1: TAdvPopupMenu
     BiDiMode = bdRightToLeft
     ParentBiDiMode = False
     object mnuAddRow: TMenuItem
@@ -975,7 +975,7 @@ object frmTessorMain: TfrmTessorMain
       OnClick = mnuDeleteClick
     end
   end
-  object mnuExport: TPopupMenu
+  object mnuExport: TAdvPopupMenu
     BiDiMode = bdRightToLeft
     ParentBiDiMode = False
     object mnuExportPDF: TMenuItem
