@@ -620,9 +620,7 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
       if (OnRadioClick) OnRadioClick(this, realCol, Row(), idx);
     }
     if (key == VK_SPACE && mayAct && HasRadioButton(realCol, Row())) {
-      // Selecting it in its column: every other radio button of the column goes off.
-      for (Integer r = TBaseGrid::FixedRows(); r < RowCount(); ++r)
-        if (HasRadioButton(realCol, r)) SetCheckBoxState(realCol, r, r == Row());
+      SetRadioButtonColumnIndex(realCol, Row());
       if (OnRadioButtonClick) OnRadioButtonClick(this, realCol, Row());
     }
     if (mayAct && HasButton(realCol, Row())) DoButtonClick(realCol, Row());

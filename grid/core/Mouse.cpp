@@ -238,8 +238,7 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     if (FEditMode) HideInplaceEdit();
     if (CanFocus() && HandleAllocated()) SetFocus();
     if (HasRadioButton(realCol, ARow)) {
-      for (Integer r = TBaseGrid::FixedRows(); r < RowCount(); ++r)
-        if (HasRadioButton(realCol, r)) SetCheckBoxState(realCol, r, r == ARow);
+      SetRadioButtonColumnIndex(realCol, ARow);
       if (OnRadioButtonClick) OnRadioButtonClick(this, realCol, ARow);
     } else {
       ToggleCheckBoxCell(realCol, ARow);
@@ -686,20 +685,22 @@ void TRavUvuzovOvaz::CMMouseLeave(TMessage& Message) {
   FMouseSelectMode = msNormal;
 }
 
-// The sizing hint: the platform's hint window until the grid's HTML hint window takes over; it
-// shows the text without its bold tags.
+// The sizing hint, in the grid's markup hint window when one is provided.
+THintWindow* (*GridHTMLHintWindowClass)(TComponent* Owner) = nullptr;
+
 void TRavUvuzovOvaz::ShowSizingHint(const String& Text, TPoint ScreenPos) {
   FSizingHintText = Text;
   FScrollHintShow = true;
   if (!HandleAllocated()) return;
   if (!FSizingHint) {
-    FSizingHint = new THintWindow(this);
-    FSizingHint->SetColor(clInfoBk);
+    FSizingHint = GridHTMLHintWindowClass ? GridHTMLHintWindowClass(this) : new THintWindow(this);
+    FSizingHint->SetColor(FHintColor);
   }
   String plain = Text;
-  for (const char16_t* tag : {u"<b>", u"</b>"}) {
-    for (size_t p; (p = plain.find(tag)) != String::npos;) plain.erase(p, std::char_traits<char16_t>::length(tag));
-  }
+  if (!GridHTMLHintWindowClass)
+    for (const char16_t* tag : {u"<b>", u"</b>"}) {
+      for (size_t p; (p = plain.find(tag)) != String::npos;) plain.erase(p, std::char_traits<char16_t>::length(tag));
+    }
   TRect r = FSizingHint->CalcHintRect(200, plain, nullptr);
   r = TRect(ScreenPos.X, ScreenPos.Y - r.Height(), ScreenPos.X + r.Width(), ScreenPos.Y);
   FSizingHint->ActivateHint(r, plain);

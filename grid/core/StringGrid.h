@@ -806,6 +806,10 @@ class TRavUvuzovOvaz : public TBaseGrid {
   ITRavUvuzovOvazSelect* FISelect = nullptr;
 };
 
+// The hint window that shows the grid's markup hints (the sizing hint's bold value); set by the
+// unit that provides it. Unset, the platform's hint window shows the text without its tags.
+extern THintWindow* (*GridHTMLHintWindowClass)(TComponent* Owner);
+
 // Classes and published properties of the grid (called by start-up, in dependency order after
 // the window layer).
 void InitGridUnit();

@@ -51,6 +51,9 @@ void Hook(TRavUvuzovOvaz* g, std::vector<String>& log) {
   g->OnRadioClick = [&log](TObject*, Integer c, Integer r, Integer i) {
     log.push_back(u"Radio " + IntToStr(c) + u"," + IntToStr(r) + u"," + IntToStr(i));
   };
+  g->OnRadioButtonClick = [&log](TObject*, Integer c, Integer r) {
+    log.push_back(u"RadioButton " + IntToStr(c) + u"," + IntToStr(r));
+  };
   g->OnButtonClick = [&log](TObject*, Integer c, Integer r) {
     log.push_back(u"Button " + IntToStr(c) + u"," + IntToStr(r));
   };
@@ -174,6 +177,14 @@ const std::vector<TKeyCase>& KeyCases() {
          g->SetCells(2, 2, u"B");
        },
        6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"Radio 2,2,2"}, {}},
+      {"SpaceSelectsARadioButtonInItsColumn",
+       [](TRavUvuzovOvaz* g) {
+         Editing(g);
+         g->SetReadOnly(2, 2, false);
+         g->AddRadioButtonColumn(2);
+         g->SetRadioButtonState(2, 4, true);
+       },
+       6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"RadioButton 2,2"}, {}},
       {"LoopWrapsRightToTheFirstColumn",
        [](TRavUvuzovOvaz* g) { g->Navigation()->SetCursorAdvance(caLoop); }, 6, {4, 2}, VK_RIGHT, None, {1, 2}, -1,
        {}, {}},
@@ -287,6 +298,9 @@ TEST_P(KeyTable, MovesAndEvents) {
   }
   if (name == "EnterOnAFormControlCellDoesNothing" || name == "EnterOnAReadOnlyCellOfAnEditingGridFiresKeyDown") {
     EXPECT_FALSE(g->EditorMode());
+  }
+  if (name == "SpaceSelectsARadioButtonInItsColumn") {
+    EXPECT_EQ(g->GetRadioButtonColumnIndex(2), 2);
   }
   if (name == "SpaceStepsARadioGroup") {
     EXPECT_EQ(g->Cells(2, 2), u"C");

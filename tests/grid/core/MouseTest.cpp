@@ -295,3 +295,35 @@ TEST(CellHints, CellTextsAndTheHintEvent) {
   };
   EXPECT_EQ(hintAt(1, 2), u"!");
 }
+
+namespace {
+
+String LastMarkupHint;
+
+class TRecordingHint : public THintWindow {
+ public:
+  explicit TRecordingHint(TComponent* AOwner) : THintWindow(AOwner) {}
+  void ActivateHint(TRect, const String& AHint) override { LastMarkupHint = AHint; }
+};
+
+THintWindow* MakeRecordingHint(TComponent* Owner) { return new TRecordingHint(Owner); }
+
+}  // namespace
+
+TEST(SizingHint, AMarkupHintWindowGetsTheBoldValue) {
+  GridHTMLHintWindowClass = MakeRecordingHint;
+  {
+    TShownGrid s(4, 4);
+    TRavUvuzovOvaz* g = s.Grid;
+    TGridOptions o = g->Options();
+    o.Include(goColSizing);
+    g->SetOptions(o);
+    g->SetHintShowSizing(true);
+    TRect r = g->CellRect(1, 0);
+    LeftDown(g, TPoint(r.Right - 1, 5));
+    MouseTo(g, TPoint(r.Right + 9, 5), MK_LBUTTON);
+    LeftUp(g, TPoint(r.Right + 9, 5));
+  }
+  GridHTMLHintWindowClass = nullptr;
+  EXPECT_EQ(LastMarkupHint, u"cw=<b>74</b>");
+}
