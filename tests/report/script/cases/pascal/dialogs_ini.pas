@@ -1,0 +1,56 @@
+var ini: TMemIniFile; other: TMemIniFile; f: TIniFile; sl: TStringList; ms: TMemoryStream;
+    s: String; d: TOpenDialog;
+begin
+  Print(ofEnableSizing);
+  Print(mbHelp);
+  Print(mtConfirmation);
+  Print(MessageDlg('Save?', mtConfirmation, mbYes + mbNo, 0));
+  Print(InputBox('Name', 'Your name', 'none'));
+  s := 'typed';
+  Print(InputQuery('Name', 'Your name', s));
+  Print(s);
+  d := TOpenDialog.Create(nil);
+  Print(d.Execute);
+  d.Free;
+  sl := TStringList.Create;
+  sl.CommaText := 'red,green,blue';
+  ini := TMemIniFile.Create(TestFolder + 'a.ini');
+  ini.WriteTStrings('Colors', sl, True);
+  Print(ini.ReadString('Colors', 'Items1', ''));
+  Print(ini.ReadInteger('Colors', 'Count', 0));
+  sl.Clear;
+  Print(ini.ReadTStrings('Colors', sl, True) = sl.Text);
+  Print(sl.CommaText);
+  ini.WriteTStrings('Colors', sl, False);
+  ini.WriteString('Pairs', 'a', '1');
+  ini.WriteString('Pairs', 'b', '2');
+  ini.ReadSectionValuesEx('Pairs', sl);
+  Print(sl.CommaText);
+  ms := TMemoryStream.Create;
+  ini.SaveIniFileToStream(ms);
+  ms.Position := 0;
+  other := TMemIniFile.Create(TestFolder + 'b.ini');
+  other.LoadIniFileFromStream(ms);
+  Print(other.ReadString('Pairs', 'b', '?'));
+  Print(other.SectionExists('Colors'));
+  f := TIniFile.Create(TestFolder + 'c.ini');
+  f.WriteBool('S', 'On', True);
+  f.WriteFloat('S', 'F', 2.5);
+  Print(f.ReadBool('S', 'On', False));
+  Print(f.ReadFloat('S', 'F', 0));
+  Print(f.ValueExists('S', 'On'));
+  f.ReadSections(sl);
+  Print(sl.CommaText);
+  f.Free;
+  other.Free;
+  ini.Free;
+  ms.Free;
+  f := TIniFile.Create(TestFolder + 'missing.ini');
+  ms := TMemoryStream.Create;
+  try
+    f.SaveIniFileToStream(ms);
+  except
+    Print('missing file refused');
+  end;
+  Print(ms.Size);
+end.
