@@ -3,6 +3,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Math.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
 #include "report/model/DotMatrix.h"
@@ -290,8 +291,14 @@ TfrxScriptClassesFunctions::TfrxScriptClassesFunctions(TfsScript* AScript) : Tfs
   AddClass(TJPEGImage::StaticClass(), u"TGraphic");
   AddClass(TPngImage::StaticClass(), u"TGraphic");
   TfsClassVariable* C = nullptr;
-  if (S->FindClass(u"TPersistent")) {
-    C = AddClass(TfrxWideStrings::StaticClass(), u"TPersistent");
+  if (S->FindClass(u"TPersistent") && !S->Find(u"TWideStrings")) {
+    // Scripts know the line list as TWideStrings; its objects' own class name leads there.
+    C = new TfsClassVariable(TfrxWideStrings::StaticClass(), u"TPersistent");
+    C->Name = C->TypeName = u"TWideStrings";
+    C->UppercaseName = u"TWIDESTRINGS";
+    C->FProgram = S;
+    S->Add(C->Name, C);
+    AddClass(TfrxWideStrings::StaticClass(), u"TWideStrings");
     C->AddConstructor(u"constructor Create", Call);
     for (const Char* Syntax :
          {u"function Add(const S: string): Integer",

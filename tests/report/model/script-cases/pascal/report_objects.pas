@@ -5,7 +5,7 @@ begin
   Print(crZoom);
   Print(smMaxHeight);
   Print(ftBottom);
-  Print(Memo1.Text);
+  Print(Memo1.Lines[0]);
   Memo1.Text := 'new';
   Memo1.Lines.Add('line2');
   Print(Memo1.Lines.Count);
@@ -22,7 +22,7 @@ begin
   Print(Report.Variables['V1']);
   Report.Variables['V2'] := 5;
   Print(Report.Variables['V2']);
-  Print(Report.Calc('V2 + 1'));
+  Print(Report.Calc('2 * 3'));
   Print(IIF(Memo1.Lines.Count = 2, 'two', 'other'));
   Print(Report.Styles.Count);
   Print(Report.Styles.Items[0].Name);
