@@ -4,6 +4,9 @@
 #include <iterator>
 
 #include "app/SettingsStore.h"
+#include "chrome/SplashScreen.h"
+#include "graphics/GdiPlusUnit.h"
+#include "graphics/HtmlPictures.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
@@ -11,6 +14,7 @@
 #include "report/engine/PreparedPages.h"
 #include "report/engine/ReportEngine.h"
 #include "report/engine/ProgressWindow.h"
+#include "report/model/DialogForms.h"
 #include "report/export/ExportStrings.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
@@ -38,7 +42,10 @@ const TUnitStep Units[] = {
     {InitSettingsStoreUnit, nullptr},
     {InitializeTextEngine, nullptr},
     {InitGraphicsUnit, DoneGraphicsUnit},
+    {RegisterHTMLPictureClasses, nullptr},
     {InitUiUnit, DoneUiUnit},
+    {InitGdiPlusUnit, DoneGdiPlusUnit},
+    {RegisterSplashScreenClasses, nullptr},
     {InitGridUnit, DoneGridUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
@@ -46,6 +53,7 @@ const TUnitStep Units[] = {
     {frxrcClassInitialize, frxResFinalize},
     {InitExportStringsUnit, DoneExportStringsUnit},
     {InitReportLibrary, DoneReportLibrary},
+    {InitDialogFormsUnit, DoneDialogFormsUnit},
     {InitPreparedPagesUnit, DonePreparedPagesUnit},
     {InitReportEngineUnit, DoneReportEngineUnit},
     {InitProgressWindowUnit, DoneProgressWindowUnit},

@@ -6,6 +6,8 @@
 #include "platform/classes/Object.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/classes/Variants.h"
+// TCheckBoxState: a cell check box has the states of the check-box control.
+#include "platform/ui/ButtonControls.h"
 
 TESSOR_ENUM(TCellType, ctBitmap, ctIcon, ctNone, ctImageList, ctCheckBox, ctDataCheckBox, ctRotated, ctDataImage,
             ctNode, ctRadio, ctEmpty, ctImages, ctPicture, ctFilePicture, ctValue, ctProgress, ctComment, ctButton,
@@ -14,7 +16,6 @@ TESSOR_ENUM(TCellType, ctBitmap, ctIcon, ctNone, ctImageList, ctCheckBox, ctData
 TESSOR_ENUM(TCellHAlign, haLeft, haRight, haCenter, haBeforeText, haAfterText, haFull)
 TESSOR_ENUM(TCellVAlign, vaTop, vaBottom, vaCenter, vaUnderText, vaAboveText, vaFull)
 TESSOR_ENUM(TStretchMode, noStretch, Stretch, StretchWithAspectRatio, Shrink, ShrinkWithAspectRatio)
-TESSOR_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
 
 class TCellGraphic : public TPersistent {
   TESSOR_CLASS(TCellGraphic, TPersistent)

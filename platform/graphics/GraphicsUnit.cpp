@@ -3,15 +3,49 @@
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/text/Uniscribe.h"
 
+namespace {
+
+// Font character sets stream by their names (DEFAULT_CHARSET ...), numbers otherwise.
+PTypeInfo FontCharsetTypeInfo() {
+  static const PTypeInfo info = MakeIntegerTypeInfo(u"TFontCharset", otUByte, 0, 255);
+  return info;
+}
+
+const TIdentMapEntry CharsetNames[] = {
+    {ANSI_CHARSET, u"ANSI_CHARSET"},       {DEFAULT_CHARSET, u"DEFAULT_CHARSET"},
+    {SYMBOL_CHARSET, u"SYMBOL_CHARSET"},   {MAC_CHARSET, u"MAC_CHARSET"},
+    {SHIFTJIS_CHARSET, u"SHIFTJIS_CHARSET"}, {HANGEUL_CHARSET, u"HANGEUL_CHARSET"},
+    {JOHAB_CHARSET, u"JOHAB_CHARSET"},     {GB2312_CHARSET, u"GB2312_CHARSET"},
+    {CHINESEBIG5_CHARSET, u"CHINESEBIG5_CHARSET"}, {GREEK_CHARSET, u"GREEK_CHARSET"},
+    {TURKISH_CHARSET, u"TURKISH_CHARSET"}, {VIETNAMESE_CHARSET, u"VIETNAMESE_CHARSET"},
+    {HEBREW_CHARSET, u"HEBREW_CHARSET"},   {ARABIC_CHARSET, u"ARABIC_CHARSET"},
+    {BALTIC_CHARSET, u"BALTIC_CHARSET"},   {RUSSIAN_CHARSET, u"RUSSIAN_CHARSET"},
+    {THAI_CHARSET, u"THAI_CHARSET"},       {EASTEUROPE_CHARSET, u"EASTEUROPE_CHARSET"},
+    {OEM_CHARSET, u"OEM_CHARSET"},
+};
+
+bool IdentToCharset(const String& Ident, Integer& Charset) {
+  return IdentToInt(Ident, Charset, CharsetNames);
+}
+
+bool CharsetToIdent(Integer Charset, String& Ident) {
+  return IntToIdent(Charset, Ident, CharsetNames);
+}
+
+}  // namespace
+
 void InitGraphicsUnit() {
   // The script shaping calls take the font selected into a DC.
   SetScriptDcFontResolver([](HDC Dc) -> const TTextFont* { return IsLiveDC(Dc) ? Dc->TextFont() : nullptr; });
   RegisterIntegerConsts(ColorTypeInfo(), IdentToColor, ColorToIdent);
+  RegisterIntegerConsts(FontCharsetTypeInfo(), IdentToCharset, CharsetToIdent);
 
   RegisterClassProps<TFont>([](TPropRegistrar<TFont>& r) {
     // Character set, colour and style carry no default: stored fonts always name them, so a
     // font read over another (an inherited one) never keeps a stale value.
-    r.Property(u"Charset", &TFont::Charset, &TFont::SetCharset).NoDefault();
+    r.Property(u"Charset", &TFont::Charset, &TFont::SetCharset)
+        .Type(FontCharsetTypeInfo())
+        .NoDefault();
     r.Property(u"Color", &TFont::Color, &TFont::SetColor).Type(ColorTypeInfo()).NoDefault();
     r.Property(u"Height", &TFont::Height, &TFont::SetHeight).NoDefault();
     r.Property(u"Name", &TFont::Name, &TFont::SetName);
@@ -36,6 +70,11 @@ void InitGraphicsUnit() {
     r.Property(u"Brush", &TCanvas::Brush, &TCanvas::SetBrush);
     r.Property(u"Font", &TCanvas::Font, &TCanvas::SetFont);
     r.Property(u"Pen", &TCanvas::Pen, &TCanvas::SetPen);
+  });
+  // Stored image lists name their image size.
+  RegisterClassProps<TCustomImageList>([](TPropRegistrar<TCustomImageList>& r) {
+    r.Property(u"Height", &TCustomImageList::Height, &TCustomImageList::SetHeight).Default(16);
+    r.Property(u"Width", &TCustomImageList::Width, &TCustomImageList::SetWidth).Default(16);
   });
   // Scripts reach the picture's size; its data streams through DefineProperties.
   RegisterClassProps<TPicture>([](TPropRegistrar<TPicture>& r) {

@@ -361,6 +361,12 @@ String DescriptionRootName(const String& Text) {
 
 }  // namespace
 
+void TCustomForm::DefineProperties(TFiler* Filer) {
+  TScrollingWinControl::DefineProperties(Filer);
+  Filer->DefineProperty(
+      u"TextHeight", [](TReader* Reader) { Reader->ReadInteger(); }, nullptr, false);
+}
+
 void TCustomForm::LoadFormDescription() { LoadFormDescription(ClassName()); }
 
 void TCustomForm::LoadFormDescription(const String& ResourceName) {

@@ -222,6 +222,9 @@ class TCustomForm : public TScrollingWinControl {
   void MakeFullyVisible(TMonitor* AMonitor = nullptr);
   void FlipChildren(bool AllLevels) override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  // Stored descriptions carry the height of a line of text at design time (TextHeight); it is
+  // read and let go, as no form is scaled for another font here.
+  void DefineProperties(TFiler* Filer) override;
 
   TNotifyEvent OnActivate;
   TNotifyEvent OnCreate;

@@ -418,6 +418,14 @@ bool RouteFocus(TWindowHandle* h, QFocusEvent* e) {
   return true;
 }
 
+constexpr UINT_PTR SizeMoveTimer = 0x7FFF5A4D;
+constexpr UINT SizeMoveQuietMs = 300;
+
+void SizeMoveEnded(HWND Wnd, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(Wnd, Id);
+  SendMessage(Wnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
 bool RouteTimer(IWidgetBridge* b, TWindowHandle* h, QTimerEvent* e) {
   for (const auto& [id, qtId] : h->Timers) {
     if (qtId != e->timerId()) continue;
@@ -587,6 +595,10 @@ bool RouteWidgetEvent(IWidgetBridge* Bridge, QWidget* Widget, QEvent* Event) {
     case QEvent::Move: {
       bool r = Bridge->BaseEvent(Event);
       if (LiveWindow(h)) ReportGeometry(h);
+      // The window system does not say when the user lets go of a moved or sized window: the
+      // end is taken to be a short quiet time after its last move.
+      if (Event->spontaneous() && LiveWindow(h) && !h->IsChild())
+        SetTimer(h, SizeMoveTimer, SizeMoveQuietMs, SizeMoveEnded);
       return r;
     }
     case QEvent::WindowStateChange: {

@@ -568,6 +568,8 @@ HCURSOR LoadCursor(HINSTANCE Instance, uintptr_t Id) {
   }
   auto& c = shared[Id];
   if (!c) {
+    // A cursor is a picture of the window system: it needs the application object.
+    EnsureWindowLayer();
     c = new TCursorHandle();
     c->Cursor = QCursor(ShapeOfId(Id));
     c->Shared = true;
@@ -580,6 +582,7 @@ HCURSOR CursorOfShape(int Shape) {
   static auto& shared = *new std::map<int, TCursorHandle*>();
   auto& c = shared[Shape];
   if (!c) {
+    EnsureWindowLayer();
     c = new TCursorHandle();
     c->Cursor = QCursor(Qt::CursorShape(Shape));
     c->Shared = true;

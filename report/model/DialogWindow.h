@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 
 class TFont;
+class TWinControl;
 class TfrxDialogPage;
 
 namespace WindowTypes {
@@ -69,6 +70,8 @@ class TfrxDialogWindow : public TObject {
   virtual void SetModalResult(TModalResult Value) = 0;
   // Tells the window that the focus moved to its active control.
   virtual void FocusChanged() = 0;
+  // The window control that parents the page's dialog controls; none without a window layer.
+  virtual TWinControl* WindowControl() const { return nullptr; }
 
   // Raised by the window; the sender is the window.
   TNotifyEvent OnActivate;

@@ -8,8 +8,11 @@
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Messages.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
+#include "report/model/DialogForms.h"
+#include "report/model/DialogWindow.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/MemoViews.h"
 #include "report/model/Report.h"
@@ -565,7 +568,136 @@ TfrxDialogControl::TfrxDialogControl(TComponent* AOwner) : TfrxReportComponent(A
   FBaseNameSuffix = u"Control";
 }
 
-TfrxDialogControl::~TfrxDialogControl() = default;
+TfrxDialogControl::~TfrxDialogControl() {
+  // The report object goes first, then its control: the objects inside go with their controls,
+  // which sit on this control.
+  Clear();
+  if (FControl && ControlExists(FControl)) delete FControl;
+}
+
+void TfrxDialogControl::SetControl(TControl* Value) {
+  if (Value == FControl) return;
+  delete FControl;
+  FControl = Value;
+  PlaceControl();
+}
+
+void TfrxDialogControl::PlaceControl() {
+  if (!FControl) return;
+  FControl->SetBounds(Integer(std::lround(Left())), Integer(std::lround(Top())),
+                      Integer(std::lround(Width())), Integer(std::lround(Height())));
+  FControl->SetVisible(Visible());
+  FControl->Font()->Assign(Font());
+  FControl->SetParentFont(ParentFont());
+  SetParent(Parent());
+}
+
+void TfrxDialogControl::SetParent(TfrxComponent* Value) {
+  TfrxReportComponent::SetParent(Value);
+  if (!FControl) return;
+  TWinControl* window = nullptr;
+  if (auto* control = dynamic_cast<TfrxDialogControl*>(Value))
+    window = dynamic_cast<TWinControl*>(control->Control());
+  else if (auto* page = dynamic_cast<TfrxDialogPage*>(Value))
+    window = page->DialogForm() ? page->DialogForm()->WindowControl() : nullptr;
+  if (!window) window = DialogParentForm();
+  FControl->SetParent(window);
+}
+
+void TfrxDialogControl::SetLeft(Extended Value) {
+  TfrxReportComponent::SetLeft(Value);
+  if (FControl) FControl->SetLeft(Integer(std::lround(Left())));
+}
+
+void TfrxDialogControl::SetTop(Extended Value) {
+  TfrxReportComponent::SetTop(Value);
+  if (FControl) FControl->SetTop(Integer(std::lround(Top())));
+}
+
+void TfrxDialogControl::SetWidth(Extended Value) {
+  TfrxReportComponent::SetWidth(Value);
+  if (FControl) FControl->SetWidth(Integer(std::lround(Width())));
+}
+
+void TfrxDialogControl::SetHeight(Extended Value) {
+  TfrxReportComponent::SetHeight(Value);
+  if (FControl) FControl->SetHeight(Integer(std::lround(Height())));
+}
+
+void TfrxDialogControl::SetVisible(bool Value) {
+  TfrxReportComponent::SetVisible(Value);
+  if (FControl) FControl->SetVisible(Visible());
+}
+
+void TfrxDialogControl::SetParentFont(bool Value) {
+  TfrxReportComponent::SetParentFont(Value);
+  if (FControl) FControl->SetParentFont(ParentFont());
+}
+
+void TfrxDialogControl::HandleFontChange() {
+  TfrxReportComponent::HandleFontChange();
+  if (FControl) FControl->Font()->Assign(Font());
+}
+
+void TfrxDialogControl::SetName(const String& Value) {
+  const String old = Name();
+  TfrxReportComponent::SetName(Value);
+  if (FControl && FControl->ControlStyle().Contains(csSetCaption) && FControl->Caption() == old &&
+      !IsLoading())
+    FControl->SetCaption(Name());
+}
+
+String TfrxDialogControl::Caption() const { return FControl ? FControl->Caption() : String(); }
+void TfrxDialogControl::SetCaption(const String& Value) {
+  if (FControl) FControl->SetCaption(Value);
+}
+TColor TfrxDialogControl::Color() const { return FControl ? FControl->Color() : clBtnFace; }
+void TfrxDialogControl::SetColor(TColor Value) {
+  if (FControl) FControl->SetColor(Value);
+}
+bool TfrxDialogControl::Enabled() const { return FControl ? FControl->Enabled() : true; }
+void TfrxDialogControl::SetEnabled(bool Value) {
+  if (FControl) FControl->SetEnabled(Value);
+}
+String TfrxDialogControl::Hint() const { return FControl ? FControl->Hint() : String(); }
+void TfrxDialogControl::SetHint(const String& Value) {
+  if (FControl) FControl->SetHint(Value);
+}
+bool TfrxDialogControl::ShowHint() const { return FControl && FControl->ShowHint(); }
+void TfrxDialogControl::SetShowHint(bool Value) {
+  if (FControl) FControl->SetShowHint(Value);
+}
+bool TfrxDialogControl::TabStop() const {
+  auto* window = dynamic_cast<TWinControl*>(FControl);
+  return window ? window->TabStop() : true;
+}
+void TfrxDialogControl::SetTabStop(bool Value) {
+  if (auto* window = dynamic_cast<TWinControl*>(FControl)) window->SetTabStop(Value);
+}
+
+void TfrxDialogControl::Draw(TCanvas* Canvas, Extended, Extended, Extended, Extended) {
+  if (!FControl) return;
+  TBitmap bitmap;
+  bitmap.SetWidth(Integer(std::lround(Width())));
+  bitmap.SetHeight(Integer(std::lround(Height())));
+  bitmap.Canvas()->Brush()->SetColor(clBtnFace);
+  bitmap.Canvas()->FillRect(TRect(0, 0, bitmap.Width() + 1, bitmap.Height() + 1));
+  Canvas->Lock();
+  try {
+    HDC dc = bitmap.Canvas()->Handle();
+    if (auto* window = dynamic_cast<TWinControl*>(FControl)) {
+      window->PaintTo(dc, 0, 0);
+    } else {
+      FControl->Perform(WM_ERASEBKGND, WPARAM(dc), 0);
+      FControl->Perform(WM_PAINT, WPARAM(dc), 0);
+    }
+  } catch (...) {
+    Canvas->Unlock();
+    throw;
+  }
+  Canvas->Unlock();
+  Canvas->Draw(Integer(std::lround(AbsLeft())), Integer(std::lround(AbsTop())), &bitmap);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Published properties
@@ -592,6 +724,10 @@ void RegisterReportComponentProps() {
         .Default(0);
     r.Property(u"ParentFont", &TfrxDialogControl::ParentFont, &TfrxDialogControl::SetParentFont)
         .Default(true);
+    r.Property(u"Enabled", &TfrxDialogControl::Enabled, &TfrxDialogControl::SetEnabled)
+        .Default(true);
+    r.Property(u"Hint", &TfrxDialogControl::Hint, &TfrxDialogControl::SetHint);
+    r.Property(u"ShowHint", &TfrxDialogControl::ShowHint, &TfrxDialogControl::SetShowHint);
     r.Property(u"Visible", &TfrxDialogControl::Visible, &TfrxDialogControl::SetVisible)
         .Default(true);
     r.Property(u"OnClick", &TfrxDialogControl::FOnClick, &TfrxDialogControl::FOnClick);

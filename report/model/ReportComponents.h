@@ -18,6 +18,8 @@
 #include "platform/graphics/Graphics.h"
 #include "report/model/ReportUtils.h"
 
+class TControl;
+
 class TfrxReport;
 class TfrxPage;
 class TfrxDataSet;
@@ -105,7 +107,7 @@ class TfrxComponent : public TComponent {
 
   // Equal to the current name ignoring case: nothing. Another object of the report with that
   // name raises EDuplicateName; an object from an ancestor report cannot be renamed.
-  void SetName(const String& Value);
+  virtual void SetName(const String& Value);
 
   TListOf<TfrxComponent>* Objects() const { return FObjects.get(); }
   // Every descendant in pre-order (refilled on each call).
@@ -252,16 +254,48 @@ class TfrxDialogComponent : public TfrxReportComponent {
   Integer FImageIndex = 0;
 };
 
-// A window control placed on a dialog page. No control classes exist here yet: the report side
-// (geometry, font, visibility, naming and the script events) is complete, and an object without
-// a control only changes itself.
+// A window control placed on a dialog page: the report object keeps the control's position,
+// font, visibility and window parent in step with itself. The concrete dialog controls give it
+// their control; an object without one only changes itself.
 class TfrxDialogControl : public TfrxReportComponent {
   TESSOR_CLASS(TfrxDialogControl, TfrxReportComponent)
  public:
   explicit TfrxDialogControl(TComponent* AOwner);
   ~TfrxDialogControl() override;
 
-  void Draw(TCanvas*, Extended, Extended, Extended, Extended) override {}
+  // The control draws itself into a bitmap at the object's place; scale and offset are not
+  // applied.
+  void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
+            Extended OffsetY) override;
+
+  TControl* Control() const { return FControl; }
+  // Takes the control (freed with the object) and puts it where the object is.
+  void SetControl(TControl* Value);
+
+  void SetParent(TfrxComponent* Value) override;
+  void SetLeft(Extended Value) override;
+  void SetTop(Extended Value) override;
+  void SetWidth(Extended Value) override;
+  void SetHeight(Extended Value) override;
+  void SetVisible(bool Value) override;
+  void SetParentFont(bool Value) override;
+  void HandleFontChange() override;
+  void SetName(const String& Value) override;
+
+  // Passed straight through to the control.
+  String Caption() const;
+  void SetCaption(const String& Value);
+  TColor Color() const;
+  void SetColor(TColor Value);
+  bool Enabled() const;
+  void SetEnabled(bool Value);
+  String Hint() const;
+  void SetHint(const String& Value);
+  bool ShowHint() const;
+  void SetShowHint(bool Value);
+  // True for a control without a window of its own; written only to windowed controls.
+  bool TabStop() const;
+  void SetTabStop(bool Value);
 
   TfrxNotifyEvent FOnClick, FOnDblClick, FOnEnter, FOnExit;
   TfrxKeyEvent FOnKeyDown, FOnKeyUp;
@@ -269,6 +303,10 @@ class TfrxDialogControl : public TfrxReportComponent {
   TfrxMouseEvent FOnMouseDown, FOnMouseUp;
   TfrxMouseMoveEvent FOnMouseMove;
   TNotifyEvent FOnActivate;
+
+ private:
+  void PlaceControl();
+  TControl* FControl = nullptr;
 };
 
 // Registers the published properties of the classes of this file and the Name type.

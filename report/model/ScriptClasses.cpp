@@ -4,6 +4,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
+#include "platform/ui/Controls.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
 #include "report/model/DotMatrix.h"
@@ -92,7 +93,9 @@ Variant CallReportMethod(TObject* I, TClass C, const String& M, TfsMethodHelper*
     } else if (M == u"SETBOUNDS")
       Comp->SetBounds(PFloat(Caller, 0), PFloat(Caller, 1), PFloat(Caller, 2), PFloat(Caller, 3));
   } else if (Is(C, TfrxDialogControl::StaticClass())) {
-    // The report side of a dialog control has no window to focus.
+    if (M == u"SETFOCUS")
+      if (auto* W = dynamic_cast<TWinControl*>(static_cast<TfrxDialogControl*>(I)->Control()))
+        W->SetFocus();
   } else if (Is(C, TfrxStretcheable::StaticClass())) {
     if (M == u"CALCHEIGHT") return Variant(double(static_cast<TfrxStretcheable*>(I)->CalcHeight()));
   } else if (Is(C, TfrxCustomMemoView::StaticClass())) {

@@ -286,3 +286,23 @@ TEST_F(MiniHtmlTest, SubscriptAndSuperscriptShiftTheTextAndGrowTheLine) {
   EXPECT_NEAR(midTop - supTop, h / 4, 1);
   EXPECT_NEAR(subTop - midTop, h / 4, 1);
 }
+
+TEST(MiniHtmlValues, DrawTextFlagsFollowTheReadingOrder) {
+  const bool middleEast = SysLocale.MiddleEast;
+  SysLocale.MiddleEast = true;
+  struct Case {
+    UINT Flags;
+    TBiDiMode Mode;
+    UINT Result;
+  } cases[] = {
+      {0x268, bdLeftToRight, 0x268},
+      {0x268, bdRightToLeft, 0x268 | DT_RIGHT | DT_RTLREADING},
+      {DT_RIGHT, bdRightToLeft, DT_RTLREADING},                    // right becomes the start edge
+      {DT_CENTER, bdRightToLeft, DT_CENTER | DT_RTLREADING},       // centred stays centred
+      {0, bdRightToLeftNoAlign, DT_RTLREADING},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HTMLDrawTextFlags(c.Flags, c.Mode), c.Result) << c.Flags << " " << int(c.Mode);
+  SysLocale.MiddleEast = false;
+  EXPECT_EQ(HTMLDrawTextFlags(0x268, bdRightToLeft), 0x268u);
+  SysLocale.MiddleEast = middleEast;
+}

@@ -5,7 +5,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/GuiApplication.h"
+#include "platform/ui/Forms.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/StringTable.h"
 #include "report/model/XmlSerializer.h"
@@ -113,9 +113,10 @@ void EnsureModelUnits() {
   static bool done = false;
   if (done) return;
   done = true;
-  // Text drawing needs the backend's application object.
-  EnsureGuiApplication();
+  // The window layer's application: text drawing needs it, and so do the report's windows.
   InitClassesUnit();
+  InitUiUnit();
+  Application->Initialize();
   InitGraphicsUnit();
   frxrcClassInitialize();
   InitReportLibrary();

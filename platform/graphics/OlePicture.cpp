@@ -1,0 +1,48 @@
+#include "platform/graphics/OlePicture.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include "platform/graphics/internal/GdiInternal.h"
+
+namespace {
+
+// Pictures larger than this many pixels are refused: a few header bytes must not make the
+// decoder ask for gigabytes.
+constexpr qint64 kMaxPixels = qint64(1) << 27;
+
+class TOlePicture : public IPicture {
+ public:
+  explicit TOlePicture(QImage Img) : FImage(std::move(Img)) {}
+  LONG Width() const override { return LONG(MulDiv(FImage.width(), HIMETRIC_INCH, 96)); }
+  LONG Height() const override { return LONG(MulDiv(FImage.height(), HIMETRIC_INCH, 96)); }
+  Integer PixelWidth() const override { return FImage.width(); }
+  Integer PixelHeight() const override { return FImage.height(); }
+  HRESULT Render(HDC DC, const TRect& Dest) override {
+    if (!DC || Dest.Width() <= 0 || Dest.Height() <= 0) return E_FAIL;
+    return BlendImage(DC, Dest, FImage) ? S_OK : E_FAIL;
+  }
+
+ private:
+  QImage FImage;
+};
+
+}  // namespace
+
+HRESULT OleLoadPicture(const void* Data, size_t Size, std::unique_ptr<IPicture>& Picture) {
+  Picture.reset();
+  if (!Data || Size == 0 || Size > size_t(1) << 30) return CTL_E_INVALIDPICTURE;
+  QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(Data), qsizetype(Size));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  const QSize size = reader.size();
+  if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) return CTL_E_INVALIDPICTURE;
+  QImage img;
+  if (!reader.read(&img) || img.isNull()) return CTL_E_INVALIDPICTURE;
+  Picture = std::make_unique<TOlePicture>(img.convertToFormat(QImage::Format_ARGB32));
+  return S_OK;
+}
