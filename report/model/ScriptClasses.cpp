@@ -229,8 +229,12 @@ void SetReportProperty(TObject* I, TClass C, const String& N, const Variant& V) 
       else
         Memo->SetText(VarToStr(V));
     } else if (N == u"ANSITEXT") Memo->SetAnsiText(V.AsAnsiString());
-    else if (N == u"LINES")
-      Memo->SetLines(static_cast<TfrxWideStrings*>(VarToObject(V, TfrxWideStrings::StaticClass())));
+    else if (N == u"LINES") {
+      // A copy of any text list (a TStringList too); nil empties the memo.
+      auto* Source = static_cast<TStrings*>(VarToObject(V, TStrings::StaticClass()));
+      if (Source) Memo->Lines()->Assign(Source);
+      else Memo->Lines()->Clear();
+    }
   } else if (Is(C, TfrxDialogPage::StaticClass())) {
     if (N == u"MODALRESULT") static_cast<TfrxDialogPage*>(I)->SetModalResult(TModalResult(V.AsInteger()));
   } else if (Is(C, TfrxReport::StaticClass())) {
