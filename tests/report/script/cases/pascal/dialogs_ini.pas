@@ -22,6 +22,17 @@ begin
   Print(ini.ReadTStrings('Colors', sl, True) = sl.Text);
   Print(sl.CommaText);
   ini.WriteTStrings('Colors', sl, False);
+  sl.CommaText := 'a,b,c,d,e';
+  ini.WriteTStrings('Five', sl, True);
+  sl.CommaText := 'x,y,z';
+  ini.WriteTStrings('Five', sl, False);
+  Print(ini.ReadString('Five', 'Items4', ''));
+  ini.ReadTStrings('Five', sl, True);
+  Print(sl.CommaText);
+  ini.ReadTStrings('Missing', sl, False);
+  Print(sl.Count);
+  ini.ReadTStrings('Missing', sl, True);
+  Print(sl.Count);
   ini.WriteString('Pairs', 'a', '1');
   ini.WriteString('Pairs', 'b', '2');
   ini.ReadSectionValuesEx('Pairs', sl);
