@@ -414,6 +414,13 @@ void TCustomForm::ReadFormText(const String& Text) {
   if (Visible() && !Showing()) UpdateControlState();
 }
 
+void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  TScrollingWinControl::GetChildren(Proc, Root);
+  if (Root == this)
+    for (Integer i = 0; i < ComponentCount(); ++i)
+      if (!Components(i)->HasParent()) Proc(Components(i));
+}
+
 void TCustomForm::Loaded() {
   TScrollingWinControl::Loaded();
   if (FActiveControl) {
