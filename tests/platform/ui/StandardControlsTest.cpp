@@ -796,3 +796,62 @@ end
 }
 
 }  // namespace
+
+namespace {
+
+// Runs of columns that hold ink (darker than the face colour) in a band of a bitmap.
+std::vector<std::pair<Integer, Integer>> InkRuns(TBitmap* Bmp, Integer Top, Integer Bottom) {
+  std::vector<std::pair<Integer, Integer>> runs;
+  for (Integer x = 0; x < Bmp->Width(); ++x) {
+    bool ink = false;
+    for (Integer y = Top; y < Bottom && !ink; ++y) {
+      const TColor c = Bmp->Canvas()->Pixels(x, y);
+      ink = (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3 < 200;
+    }
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().second == x) runs.back().second = x + 1;
+    else runs.emplace_back(x, x + 1);
+  }
+  return runs;
+}
+
+TEST_F(StandardControlsTest, CheckBoxCaptionKeepsItsGapFromTheBoxInBothReadingOrders) {
+  Integer gaps[2] = {-1, -1};
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TForm* form = new TForm(Application);
+    Owned<TForm> owned(form);
+    form->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    auto* chk = new TCheckBox(form);
+    chk->SetParent(form);
+    chk->SetBounds(10, 10, 150, 17);
+    chk->SetCaption(u"&مالیات بر ارزش افزوده");  // wider than the room beside the box
+    chk->SetChecked(true);
+    ShowAndActivate(form);
+    auto bmp = Render(form);
+    TPngImage png;
+    png.Assign(bmp.get());
+    png.SaveToFile(FromUtf8(
+        TestSupport::OutputPath(rtl ? "platform/ui/check-box-rtl.png" : "platform/ui/check-box-ltr.png").string()));
+    auto runs = InkRuns(bmp.get(), 12, 25);
+    ASSERT_GE(runs.size(), 2u);
+    // The box is the run at the reading start; the caption's nearest ink follows the gap.
+    for (auto& r : runs) EXPECT_TRUE(r.first >= 10 && r.second <= 160) << "ink outside the control at " << r.first;
+    gaps[rtl] = rtl ? runs[runs.size() - 1].first - runs[runs.size() - 2].second : runs[1].first - runs[0].second;
+    EXPECT_GE(gaps[rtl], 3);
+  }
+  EXPECT_NEAR(gaps[1], gaps[0], 1);
+  // The same in a whole form turned right to left.
+  Owned<TStandardControlsForm> f(MakeForm(true));
+  ShowAndActivate(f.get());
+  auto* chk = f->Get<TCheckBox>(u"chkTax");
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetSize(chk->Width(), chk->Height());
+  chk->PaintTo(bmp->Canvas(), 0, 0);
+  auto runs = InkRuns(bmp.get(), 2, chk->Height() - 2);
+  ASSERT_GE(runs.size(), 2u);
+  EXPECT_NEAR(runs[runs.size() - 1].first - runs[runs.size() - 2].second, gaps[0], 1);
+}
+
+}  // namespace
