@@ -855,3 +855,50 @@ TEST_F(StandardControlsTest, CheckBoxCaptionKeepsItsGapFromTheBoxInBothReadingOr
 }
 
 }  // namespace
+
+namespace {
+
+// Arrow keys move the focus and the check among the radio buttons of a group box: down and
+// right go forward left to right; right to left, left goes forward.
+TEST_F(StandardControlsTest, ArrowKeysMoveAmongTheRadioButtonsOfAGroup) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TForm* form = new TForm(Application);
+    Owned<TForm> owned(form);
+    form->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    auto* group = new TGroupBox(form);
+    group->SetParent(form);
+    group->SetBounds(8, 8, 200, 100);
+    TRadioButton* rb[3];
+    std::vector<String> clicks;
+    for (int i = 0; i < 3; ++i) {
+      rb[i] = new TRadioButton(form);
+      rb[i]->SetName(u"rb" + IntToStr(i));
+      rb[i]->SetParent(group);
+      rb[i]->SetBounds(8, 16 + 24 * i, 150, 17);
+      rb[i]->SetCaption(u"گزینه " + IntToStr(i));
+      rb[i]->OnClick = [&clicks, i](TObject*) { clicks.push_back(IntToStr(i)); };
+    }
+    rb[0]->SetChecked(true);
+    ShowAndActivate(form);
+    rb[0]->SetFocus();
+    Pump();
+    ASSERT_TRUE(rb[0]->Focused());
+    clicks.clear();
+    const Word forward = rtl ? VK_LEFT : VK_RIGHT, back = rtl ? VK_RIGHT : VK_LEFT;
+    struct TStep {
+      Word Key;
+      int Now;
+    };
+    const TStep steps[] = {{VK_DOWN, 1}, {forward, 2}, {VK_DOWN, 0}, {back, 2}, {VK_UP, 1}, {back, 0}};
+    for (const TStep& s : steps) {
+      PressKey(s.Key);
+      Pump();
+      EXPECT_TRUE(rb[s.Now]->Focused()) << "key " << s.Key << " to " << s.Now;
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(rb[i]->Checked(), i == s.Now) << "key " << s.Key << " button " << i;
+    }
+    EXPECT_EQ(clicks, (std::vector<String>{u"1", u"2", u"0", u"2", u"1", u"0"}));
+  }
+}
+
+}  // namespace
