@@ -902,3 +902,77 @@ TEST_F(StandardControlsTest, ArrowKeysMoveAmongTheRadioButtonsOfAGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each kind without a picture of its own shows a stock picture of the kind: in the kind's colour,
+// on the reading-start side of the caption, and different from the other kinds'.
+TEST_F(StandardControlsTest, BitBtnKindsShowAStockPicture) {
+  struct TCase {
+    TBitBtnKind Kind;
+    QColor Ink;  // a colour of the picture
+  };
+  const TCase cases[] = {
+      {bkOK, QColor(0, 128, 0)},     {bkCancel, QColor(255, 0, 0)}, {bkYes, QColor(0, 128, 0)},
+      {bkNo, QColor(255, 0, 0)},     {bkClose, QColor(144, 96, 32)}, {bkAbort, QColor(255, 0, 0)},
+      {bkRetry, QColor(0, 0, 128)},  {bkIgnore, QColor(0, 0, 128)}, {bkAll, QColor(0, 128, 0)},
+      {bkHelp, QColor(0, 0, 128)},
+  };
+  TForm* form = new TForm(Application);
+  Owned<TForm> owned(form);
+  form->SetClientWidth(130 * 5 + 10);
+  form->SetClientHeight(90);
+  std::vector<TBitBtn*> buttons;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    auto* b = new TBitBtn(form);
+    b->SetParent(form);
+    b->SetBounds(5 + 130 * Integer(i % 5), 5 + 40 * Integer(i / 5), 120, 32);
+    b->SetKind(cases[i].Kind);
+    buttons.push_back(b);
+  }
+  auto* custom = new TBitBtn(form);
+  custom->SetCaption(u"سفارشی");
+  ShowAndActivate(form);
+  LiveWindow(form->Handle())->Widget->grab().save(
+      QString::fromStdString(TestSupport::OutputPath("platform/ui/bit-button-kinds.png").string()));
+  std::vector<QImage> pictures;
+  for (bool rtl : {false, true})
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(cases[i].Kind) << (rtl ? " rtl" : " ltr"));
+      TBitBtn* b = buttons[i];
+      b->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+      Pump(1);
+      QImage shot = LiveWindow(b->Handle())->Widget->grab().toImage();
+      Integer n = 0, sumX = 0;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+          if (shot.pixelColor(x, y) == cases[i].Ink) {
+            ++n;
+            sumX += x;
+          }
+      ASSERT_GT(n, 4);
+      EXPECT_EQ(sumX / n < shot.width() / 2, !rtl) << "the picture leads the caption";
+      // Nothing of the transparent olive shows.
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) ASSERT_NE(shot.pixelColor(x, y), QColor(128, 128, 0));
+      if (!rtl) pictures.push_back(shot.copy(0, 0, shot.width() / 2, shot.height()));
+    }
+  // Kinds of one picture share it (OK and Yes); the rest differ.
+  for (size_t i = 0; i < pictures.size(); ++i)
+    for (size_t j = i + 1; j < pictures.size(); ++j) {
+      const bool same = (cases[i].Kind == bkOK && cases[j].Kind == bkYes);
+      if (!same) {
+        EXPECT_NE(pictures[i], pictures[j]) << int(cases[i].Kind) << " and " << int(cases[j].Kind);
+      }
+    }
+  // A custom button shows no picture.
+  custom->SetParent(form);
+  custom->SetBounds(5, 50, 120, 32);
+  Pump(1);
+  QImage shot = LiveWindow(custom->Handle())->Widget->grab().toImage();
+  for (const TCase& c : cases)
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) ASSERT_NE(shot.pixelColor(x, y), c.Ink);
+}
+
+}  // namespace
