@@ -3,17 +3,27 @@
 #include <cstddef>
 #include <iterator>
 
+#include "app/MainWindow.h"
 #include "app/SettingsStore.h"
+#include "chrome/AdvPopupMenu.h"
+#include "chrome/SplashScreen.h"
+#include "graphics/GdiPlusUnit.h"
 #include "graphics/HtmlPictures.h"
 #include "grid/core/StringGrid.h"
+#include "grid/io/GridLooks.h"
+#include "grid/io/GridPainting.h"
+#include "chrome/EllipsisLabel.h"
+#include "chrome/ThemeApi.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/ReportEngine.h"
+#include "report/engine/PreviewControl.h"
 #include "report/engine/ProgressWindow.h"
 #include "report/model/DialogForms.h"
 #include "report/export/ExportStrings.h"
+#include "report/export/PdfExportFilter.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
 #include "report/model/StringTable.h"
@@ -42,7 +52,14 @@ const TUnitStep Units[] = {
     {InitGraphicsUnit, DoneGraphicsUnit},
     {RegisterHTMLPictureClasses, nullptr},
     {InitUiUnit, DoneUiUnit},
+    {InitGdiPlusUnit, DoneGdiPlusUnit},
+    {RegisterSplashScreenClasses, nullptr},
     {InitGridUnit, DoneGridUnit},
+    {InitGridPaintUnit, DoneGridPaintUnit},
+    {InitGridLooksUnit, DoneGridLooksUnit},
+    {InitThemeApiUnit, DoneThemeApiUnit},
+    {RegisterEllipsLabel, nullptr},
+    {InitAdvMenusUnit, DoneAdvMenusUnit},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},
@@ -53,6 +70,10 @@ const TUnitStep Units[] = {
     {InitPreparedPagesUnit, DonePreparedPagesUnit},
     {InitReportEngineUnit, DoneReportEngineUnit},
     {InitProgressWindowUnit, DoneProgressWindowUnit},
+    {InitPreviewUnit, DonePreviewUnit},
+    {InitPdfExportUnit, DonePdfExportUnit},
+    // The application's own windows and controls.
+    {InitTessorWindowsUnit, nullptr},
 };
 
 size_t Initialized = 0;  // how many steps of Units ran

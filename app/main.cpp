@@ -1,12 +1,21 @@
-// Program entry: initialises the platform and the units in order, runs, finalises. Any error
-// that gets this far is reported and ends the program with exit code 1.
-#include "app/FatalErrors.h"
-#include "app/Startup.h"
+// Program entry: initialises the platform and the units in order, runs the invoice window,
+// finalises. Any error that gets this far is reported and ends the program with exit code 1.
+#include <vector>
 
-int main(int, char**) {
+#include "app/FatalErrors.h"
+#include "app/Program.h"
+#include "app/Startup.h"
+#include "platform/rtl/Files.h"
+
+int main(int argc, char** argv) {
+  SetCommandLine(argc, argv);
   return RunReportingFatalErrors([] {
     InitializeUnits();  // finalizes what it started when it fails
-    FinalizeUnits();
-    return 0;
+    struct TFinalize {
+      ~TFinalize() { FinalizeUnits(); }
+    } finalize;
+    std::vector<String> args;
+    for (Integer i = 1; i <= ParamCount(); ++i) args.push_back(ParamStr(i));
+    return RunTessor(args);
   });
 }

@@ -195,6 +195,11 @@ class TBaseGrid : public TObjStringGrid {
   virtual Integer GetRowIndent(Integer) { return 0; }
   virtual bool HasNodes() { return false; }
   virtual void DrawGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect Rect, TGridDrawState State);
+  // The background of a cell as its descendant's looks resolve it; false keeps the base look.
+  virtual bool GetPaintBackground(Integer, Integer, TGridDrawState&, TColor&, TColor&, TColor&, TColor&,
+                                  TCellGradientDirection&) {
+    return false;
+  }
   virtual void HiddenLastRowChanged() {}
   virtual void GetDisplText(Integer ACol, Integer ARow, String& Value);
   virtual void GetDisplWideText(Integer ACol, Integer ARow, String& Value);

@@ -253,14 +253,6 @@ void TRavUvuzovOvaz::DoEditingDone(Integer ACol, Integer ARow) {
   if (HandleAllocated()) PostMessage(Handle(), FEditDoneMessage, WPARAM(ACol), LPARAM(ARow));
 }
 
-void TRavUvuzovOvaz::WndProc(TMessage& Message) {
-  if (FEditDoneMessage && Message.Msg == FEditDoneMessage) {
-    if (OnEditCellDone) OnEditCellDone(this, Integer(Message.WParam), Integer(Message.LParam));
-    return;
-  }
-  TBaseGrid::WndProc(Message);
-}
-
 // ---- Moving
 
 void TRavUvuzovOvaz::DoRowColChanging(Integer ACol, Integer ARow, bool& Allow) {
@@ -317,6 +309,7 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
     return false;
   if (!TBaseGrid::SelectCell(ACol, ARow)) return false;
   if (moving && FEditMode) FEditMode = false;  // the editor opens again for the new cell
+  if (FISelect) FISelect->SelectionChanged(Col(), ARow);
   if (!ComponentState().Contains(csLoading) && ARow != FOldRowSel && OnRowUpdate) {
     OnRowUpdate(this, FOldRowSel, ARow);
     FOldRowSel = ARow;
@@ -330,13 +323,6 @@ void TRavUvuzovOvaz::Click() {
   TBaseGrid::Click();
   FEntered = false;
   StoreOldCellValue(Col(), Row());
-}
-
-void TRavUvuzovOvaz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TBaseGrid::MouseUp(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
-  TGridCoord c = MouseCoord(X, Y);
-  if (c.X >= 0 && c.Y >= 0 && OnClickCell) OnClickCell(this, c.Y, c.X);
 }
 
 bool TRavUvuzovOvaz::IsLastNormalRow(Integer ARow) {
@@ -462,21 +448,6 @@ void TRavUvuzovOvaz::DoneInplaceEdit(Word Key, TShiftState Shift) {
 }
 
 // ---- Keys that reach the grid
-
-void TRavUvuzovOvaz::KeyDown(Word& Key, TShiftState Shift) {
-  // Arrow down from the last normal row appends a row when the grid is set up for it.
-  if (Key == VK_DOWN && FNavigation->AppendOnArrowDown() && IsLastNormalRow(Row()) && Row() >= TBaseGrid::FixedRows()) {
-    bool canAdd = true;
-    if (OnCanAddRow) OnCanAddRow(this, canAdd);
-    if (canAdd) {
-      AddRow();
-      if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - (FFloatingFooter->Visible() ? 2 : 1));
-    }
-  }
-  const bool wasEditing = EditorMode();
-  TBaseGrid::KeyDown(Key, Shift);
-  if (FNavigation->AlwaysEdit() && wasEditing && !EditorMode() && IsEditable(Col(), Row())) ShowInplaceEdit();
-}
 
 void TRavUvuzovOvaz::KeyPress(Char& Key) {
   if (Key == VK_ESCAPE) {

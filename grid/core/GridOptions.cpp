@@ -229,7 +229,12 @@ void TFloatingFooter::Assign(TPersistent* Source) {
   SetEnableCalculation(s->EnableCalculation());
   SetCalculateHiddenRows(s->CalculateHiddenRows());
   FFooterStyle = s->FFooterStyle;
+  FColor = s->FColor;
+  FColumn = s->FColumn;
+  FCustomTemplate = s->FCustomTemplate;
+  FShowHint = s->FShowHint;
   SetVisible(s->FVisible);
+  Invalidate();
 }
 
 void TFloatingFooter::SetVisible(bool Value) {
@@ -239,6 +244,57 @@ void TFloatingFooter::SetVisible(bool Value) {
     FOwner->SetHideLastRow(false);
     FOwner->UpdateFooter();
   }
+  UpdatePanel();
+}
+
+void TFloatingFooter::SetFooterStyle(TFooterStyle Value) {
+  FFooterStyle = Value;
+  if (FOwner) {
+    FOwner->SetHideLastRow(FVisible && FFooterStyle == fsFixedLastRow);
+    FOwner->Invalidate();
+  }
+  Invalidate();
+}
+
+void TFloatingFooter::UpdatePanel() {
+  if (!FOwner || !FOwner->FooterPanel()) return;
+  TCustomPanel* p = FOwner->FooterPanel();
+  FHeight = FOwner->DefaultRowHeight();
+  p->SetHeight(FVisible ? FHeight - 1 : 0);
+  p->SetVisible(FVisible);
+  // The totals row shows in the strip only.
+  FOwner->SetHideLastRow(FVisible && FFooterStyle == fsFixedLastRow);
+  FOwner->Invalidate();
+}
+
+void TFloatingFooter::Invalidate() {
+  if (FOwner && FOwner->FooterPanel()) FOwner->FooterPanel()->Invalidate();
+}
+
+void TFloatingFooter::SetColor(TColor Value) {
+  FColor = Value;
+  Invalidate();
+}
+
+void TFloatingFooter::SetColumn(Integer Value) {
+  FColumn = Value;
+  Invalidate();
+}
+
+void TFloatingFooter::SetCustomTemplate(const String& Value) {
+  FCustomTemplate = Value;
+  Invalidate();
+}
+
+void TFloatingFooter::SetBorderColor(TColor Value) {
+  if (FBorderColor == Value) return;
+  FBorderColor = Value;
+  Invalidate();
+}
+
+void TFloatingFooter::SetHeight(Integer Value) {
+  FHeight = Value;
+  if (FOwner && FOwner->FooterPanel() && Value > 0) FOwner->FooterPanel()->SetHeight(Value - 1);
 }
 
 void TShowModified::Assign(TPersistent* Source) {
@@ -310,6 +366,13 @@ void RegisterGridOptionProps() {
         .Default(true);
     r.Property(u"FooterStyle", &TFloatingFooter::FooterStyle, &TFloatingFooter::SetFooterStyle).Default(fsFixedLastRow);
     r.Property(u"Visible", &TFloatingFooter::Visible, &TFloatingFooter::SetVisible).Default(false);
+    r.Property(u"Color", &TFloatingFooter::Color, &TFloatingFooter::SetColor).Type(ColorTypeInfo()).Default(clBtnFace);
+    r.Property(u"Column", &TFloatingFooter::Column, &TFloatingFooter::SetColumn).Default(0);
+    r.Property(u"CustomTemplate", &TFloatingFooter::CustomTemplate, &TFloatingFooter::SetCustomTemplate);
+    r.Property(u"BorderColor", &TFloatingFooter::BorderColor, &TFloatingFooter::SetBorderColor)
+        .Type(ColorTypeInfo())
+        .Default(clNone);
+    r.Property(u"ShowHint", &TFloatingFooter::ShowHint, &TFloatingFooter::SetShowHint).Default(false);
     r.Property(u"OnCalcFooter", &TFloatingFooter::OnCalcFooter, &TFloatingFooter::OnCalcFooter);
   });
   RegisterClassProps<TShowModified>([](TPropRegistrar<TShowModified>& r) {

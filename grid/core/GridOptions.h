@@ -237,13 +237,35 @@ class TFloatingFooter : public TPersistent {
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   TFooterStyle FooterStyle() const { return FFooterStyle; }
-  void SetFooterStyle(TFooterStyle Value) { FFooterStyle = Value; }
+  void SetFooterStyle(TFooterStyle Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  Integer Column() const { return FColumn; }
+  void SetColumn(Integer Value);
+  String CustomTemplate() const { return FCustomTemplate; }
+  void SetCustomTemplate(const String& Value);
+  TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor Value);
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value) { FShowHint = Value; }
+  // The strip's height: the grid's default row height.
+  Integer Height() const { return FHeight; }
+  void SetHeight(Integer Value);
+  // Repaints the strip.
+  void Invalidate();
   TCalcFooterEvent OnCalcFooter;
 
  private:
+  void UpdatePanel();
   TRavUvuzovOvaz* FOwner;
   bool FVisible = false;
   TFooterStyle FFooterStyle = fsFixedLastRow;
+  TColor FColor = clBtnFace;
+  Integer FColumn = 0;
+  String FCustomTemplate;
+  TColor FBorderColor = clNone;
+  bool FShowHint = false;
+  Integer FHeight = 22;
 };
 
 class TShowModified : public TPersistent {

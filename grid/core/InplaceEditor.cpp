@@ -6,6 +6,7 @@
 #include "graphics/GridText.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Clipboard.h"
 
 TESSOR_IMPLEMENT_CLASS(VUzeVizozazOzav, TInplaceEdit)
 
@@ -94,6 +95,17 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
   TRavUvuzovOvaz* g = GridEx();
   if (!g) {
     TInplaceEdit::KeyDown(Key, Shift);
+    return;
+  }
+  // The clipboard keys go through the clipboard messages, where the grid's events decide.
+  const bool ctrlOnly = Shift == TShiftState{ssCtrl}, shiftOnly = Shift == TShiftState{ssShift};
+  UINT clip = 0;
+  if ((ctrlOnly && Key == u'V') || (shiftOnly && Key == VK_INSERT)) clip = WM_PASTE;
+  if ((ctrlOnly && Key == u'C') || (ctrlOnly && Key == VK_INSERT)) clip = WM_COPY;
+  if ((ctrlOnly && Key == u'X') || (shiftOnly && Key == VK_DELETE)) clip = WM_CUT;
+  if (clip) {
+    Perform(clip, 0, 0);
+    Key = 0;
     return;
   }
   FWorkmode = !(Key == VK_BACK || Key == VK_DELETE);
@@ -210,6 +222,17 @@ void VUzeVizozazOzav::DoExit() {
 void VUzeVizozazOzav::WndProc(TMessage& Message) {
   if ((Message.Msg == WM_SYSKEYDOWN || Message.Msg == WM_SYSKEYUP) && Message.WParam == VK_BACK)
     FAltBack = Message.Msg == WM_SYSKEYDOWN;
+  if (TRavUvuzovOvaz* g = GridEx()) {
+    if (Message.Msg == WM_COPY || Message.Msg == WM_CUT) {
+      bool allow = true;
+      const auto& e = Message.Msg == WM_COPY ? g->OnClipboardCopy : g->OnClipboardCut;
+      if (e) e(this, allow);
+      if (!allow) return;
+    } else if (Message.Msg == WM_PASTE) {
+      PasteFromClipboardChecked();
+      return;
+    }
+  }
   TInplaceEdit::WndProc(Message);
 }
 
@@ -236,4 +259,48 @@ void VUzeVizozazOzav::DoChange() {
       return;
     }
   }
+}
+
+void VUzeVizozazOzav::PasteFromClipboardChecked() {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) return;
+  bool allow = Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT);
+  String text = allow ? Clipboard()->AsText() : String();
+  if (g->OnClipboardPaste) g->OnClipboardPaste(this, allow);
+  if (allow && g->OnClipboardBeforePasteCell) g->OnClipboardBeforePasteCell(this, g->Col(), g->Row(), text, allow);
+  if (!allow || (FLengthLimit >= 1 && Integer(text.size()) > FLengthLimit)) return;
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0) text.resize(text.size() - 2);
+  const String old = Text();
+  const Integer selStart = std::clamp(SelStart(), 0, Integer(old.size()));
+  const Integer selLen = std::clamp(SelLength(), 0, Integer(old.size()) - selStart);
+  String now = old.substr(0, size_t(selStart)) + text + old.substr(size_t(selStart + selLen));
+  if (FLengthLimit >= 1 && Integer(now.size()) > FLengthLimit) return;
+  // By kind: numbers only as numbers, cased kinds re-cased.
+  const TEditorType kind = g->EditControl();
+  const Integer numKind = TextNumberKind(now);
+  switch (kind) {
+    case edNumeric: case edPositiveNumeric:
+      if (numKind != 0 || (kind == edPositiveNumeric && now.find(u'-') != String::npos)) return;
+      break;
+    case edFloat: case edPositiveFloat:
+      if ((numKind != 0 && numKind != 1) || (kind == edPositiveFloat && now.find(u'-') != String::npos)) return;
+      break;
+    case edMixedCase: {
+      String mixed;
+      MixedCaseText(now, mixed);
+      now = mixed;
+      break;
+    }
+    case edLowerCase: now = AnsiLowerCase(now); break;
+    case edUpperCase: now = AnsiUpperCase(now); break;
+    default: break;
+  }
+  SetText(now);
+  if (selLen > 0) {
+    SetSelStart(selStart);
+    SetSelLength(Integer(text.size()));
+  } else {
+    SetSelStart(selStart + Integer(text.size()));
+  }
+  if (g->OnClipboardAfterPasteCell) g->OnClipboardAfterPasteCell(this, g->Col(), g->Row(), Text());
 }

@@ -35,6 +35,8 @@ class VUzeVizozazOzav : public TInplaceEdit {
   // Whether the editor kind accepts the character (and how it is turned).
   bool FilterChar(Char& Key);
   void Revert(const String& Saved);
+  // The clipboard's text pasted into the selection, as far as the cell's kind takes it.
+  void PasteFromClipboardChecked();
   SmallInt FLengthLimit = 0;
   bool FWorkmode = true;
   bool FAltBack = false;

@@ -321,6 +321,10 @@ void TRavUvuzovOvaz::MoveRow(Integer FromIndex, Integer ToIndex) {
   if (FromIndex < 0 || ToIndex < 0 || FromIndex >= RowCount() || ToIndex >= RowCount())
     throw EVurAzurError(u"Invalid row accessed");
   if (FromIndex == ToIndex) return;
+  // The floating totals row stays last: nothing is moved onto it (nor it away).
+  if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow &&
+      (ToIndex == RowCount() - 1 || FromIndex == RowCount() - 1))
+    return;
   TBaseGrid::MoveRow(FromIndex, ToIndex);
 }
 
@@ -352,6 +356,7 @@ void TRavUvuzovOvaz::RowMoved(Integer FromIndex, Integer ToIndex) {
   FSelectedRows->Clear();
   for (Integer x : sel) FSelectedRows->Insert(FSelectedRows->Count(), x);
   TBaseGrid::RowMoved(FromIndex, ToIndex);
+  if (FEnhRowColMove) ColMoveFlg = true;
   DoCellsChanged(TRect(0, std::min(FromIndex, ToIndex), ColCount() - 1, std::max(FromIndex, ToIndex)));
 }
 
@@ -485,6 +490,7 @@ void TRavUvuzovOvaz::ColumnMoved(Integer FromIndex, Integer ToIndex) {
       for (Integer c = rf; c > rt; --c) ExchangeItemCols(it.Items, c, c - 1);
   }
   TBaseGrid::ColumnMoved(rf, rt);
+  ColumnMoveFollow(FromIndex, ToIndex, rf, rt);
   DoCellsChanged(TRect(std::min(FromIndex, ToIndex), 0, std::max(FromIndex, ToIndex), RowCount() - 1));
 }
 

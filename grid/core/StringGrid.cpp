@@ -32,7 +32,14 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
       FModifiedRows(std::make_unique<TIntList>()),
       FEnabledRows(std::make_unique<TIntList>()),
       FVisibleCol(513, true),
-      FAllColWidths(513, 64) {
+      FAllColWidths(513, 64),
+      FColumnSize(std::make_unique<TColumnSize>()),
+      FSortSettings(std::make_unique<TSortSettings>()),
+      FBalloon(std::make_unique<TBalloonSettings>()),
+      FDragScrollOptions(std::make_unique<TDragScrollOptions>()) {
+  FColumnSize->OnChange = [this](TObject*) {
+    if (FColumnSize->Stretch() && FColumnSize->StretchColumn() < ColCount()) StretchColumn(FColumnSize->StretchColumn());
+  };
   FBands->OnChange = [this](TObject*) { Invalidate(); };
   FShowModified->OnChange = [this](TObject*) { Invalidate(); };
   FMouseActions->OnInvalidate = [this](TObject*) { Invalidate(); };
@@ -48,6 +55,7 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
   FWordWrap = true;
   FOldRowSel = TBaseGrid::Row();
   FEditDoneMessage = RegisterWindowMessage(u"GridEditDone");
+  CreatePaintSettings();
 }
 
 TRavUvuzovOvaz::~TRavUvuzovOvaz() {
@@ -502,6 +510,8 @@ const std::initializer_list<TClass>& GridClasses() {
 
 void InitGridUnit() {
   RegisterGridOptionProps();
+  RegisterInputSettingsProps();
+  RegisterGridPaintSettingsProps();
   RegisterCellGraphicProps();
   RegisterClassProps<TVurAzurUndoRedo>([](TPropRegistrar<TVurAzurUndoRedo>& r) {
     r.Property(u"MaxLevel", &TVurAzurUndoRedo::MaxLevel, &TVurAzurUndoRedo::SetMaxLevel).Default(0);
@@ -521,8 +531,25 @@ void InitGridUnit() {
         .Default(22);
     r.Property(u"ActiveRowShow", &G::ActiveRowShow, &G::SetActiveRowShow).Default(false);
     r.Property(u"ActiveRowColor", &G::ActiveRowColor, &G::SetActiveRowColor).Type(ColorTypeInfo()).Default(clInfoBk);
+    r.Property(u"Balloon", &G::Balloon, &G::SetBalloon);
     r.Property(u"Bands", &G::Bands, &G::SetBands);
     r.Property(u"ColumnHeaders", &G::ColumnHeaders, &G::SetColumnHeaders);
+    r.Property(u"ColumnSize", &G::ColumnSize, &G::SetColumnSize);
+    r.Property(u"CheckFalse", &G::CheckFalse, &G::SetCheckFalse);
+    r.Property(u"CheckTrue", &G::CheckTrue, &G::SetCheckTrue);
+    r.Property(u"DragScrollOptions", &G::DragScrollOptions, &G::SetDragScrollOptions);
+    r.Property(u"EnableBlink", &G::EnableBlink, &G::SetEnableBlink).Default(false);
+    r.Property(u"EnableWheel", &G::EnableWheel, &G::SetEnableWheel).Default(true);
+    r.Property(u"EnhRowColMove", &G::EnhRowColMove, &G::SetEnhRowColMove).Default(true);
+    r.Property(u"ExcelStyleDecimalSeparator", &G::ExcelStyleDecimalSeparator, &G::SetExcelStyleDecimalSeparator)
+        .Default(false);
+    r.Property(u"HintColor", &G::HintColor, &G::SetHintColor).Type(ColorTypeInfo()).Default(clInfoBk);
+    r.Property(u"HintShowCells", &G::HintShowCells, &G::SetHintShowCells).Default(false);
+    r.Property(u"HintShowLargeText", &G::HintShowLargeText, &G::SetHintShowLargeText).Default(false);
+    r.Property(u"HintShowSizing", &G::HintShowSizing, &G::SetHintShowSizing).Default(false);
+    r.Property(u"HTMLHint", &G::HTMLHint, &G::SetHTMLHint).Default(false);
+    r.Property(u"IntelliPan", &G::IntelliPan, &G::SetIntelliPan).Default(ipVertical);
+    r.Property(u"Hovering", &G::Hovering, &G::SetHovering).Default(false);
     r.Property(u"DefaultAlignment", &G::DefaultAlignment, &G::SetDefaultAlignment).Default(taLeftJustify);
     r.Property(u"DefaultEditor", &G::DefaultEditor, &G::SetDefaultEditor).Default(edNormal);
     r.Property(u"FixedColAlways", &G::FixedColAlways, &G::SetFixedColAlways).Default(false);
@@ -551,7 +578,10 @@ void InitGridUnit() {
     r.Property(u"Navigation", &G::Navigation, &G::SetNavigation);
     r.Property(u"RowHeaders", &G::RowHeaders, &G::SetRowHeaders);
     r.Property(u"SelectionStyle", &G::SelectionStyle, &G::SetSelectionStyle).Default(ssDefault);
+    r.Property(u"SaveWithHTML", &G::SaveWithHTML, &G::SetSaveWithHTML).Default(true);
+    r.Property(u"SaveWithRTF", &G::SaveWithRTF, &G::SetSaveWithRTF).Default(false);
     r.Property(u"ShowModified", &G::ShowModified, &G::SetShowModified);
+    r.Property(u"SortSettings", &G::SortSettings, &G::SetSortSettings);
     r.Property(u"SyncGrid", &G::SyncGrid, &G::SetSyncGrid);
     r.Property(u"UndoRedo", &G::UndoRedo, &G::SetUndoRedo);
     r.Property(u"URLShowInText", &G::URLShowInText, &G::SetURLShowInText).Default(false);
@@ -568,10 +598,16 @@ void InitGridUnit() {
     r.Property(u"OnGetDisplText", &G::OnGetDisplText, &G::OnGetDisplText);
     r.Property(u"OnGetEditorType", &G::OnGetEditorType, &G::OnGetEditorType);
     r.Property(u"OnRowUpdate", &G::OnRowUpdate, &G::OnRowUpdate);
+    r.Property(u"OnSelectionChanged", &G::OnSelectionChanged, &G::OnSelectionChanged);
+    r.Property(u"OnCheckBoxClick", &G::OnCheckBoxClick, &G::OnCheckBoxClick);
+    r.Property(u"OnUpdateColumnSize", &G::OnUpdateColumnSize, &G::OnUpdateColumnSize);
+    RegisterGridPaintProps(r);
   });
   RegisterClasses(GridClasses());
+  RegisterInputSettingsClasses();
 }
 
 void DoneGridUnit() {
+  UnRegisterInputSettingsClasses();
   for (TClass c : GridClasses()) UnRegisterClass(c);
 }

@@ -15,11 +15,18 @@
 #include <memory>
 #include <vector>
 
+#include "grid/core/CellGraphicsApi.h"
 #include "grid/core/CellModel.h"
 #include "grid/core/GridOptions.h"
+#include "grid/core/InputSettings.h"
+#include "grid/core/GridPaintSettings.h"
 #include "grid/core/SupportClasses.h"
+#include "grid/core/TreeRows.h"
 #include "grid/core/UndoRedo.h"
 #include "platform/classes/Lists.h"
+
+class THintWindow;
+class TTimer;
 
 class VUzeVizozazOzav;
 
@@ -54,6 +61,43 @@ TESSOR_EVENT_TYPE(TAutoAdvanceEvent, void(TObject*, Integer, Integer, Integer&, 
 TESSOR_EVENT_TYPE(TGroupCalcEvent, void(TObject*, Integer, Integer, Integer, double&))
 TESSOR_EVENT_TYPE(TRowDisjunctSelectEvent, void(TObject*, Integer, bool, bool&))
 
+// ---- Events of the keyboard, the mouse and the window
+using TClipboardEvent = std::function<void(TObject* Sender, bool& Allow)>;
+using TCanInsertRowEvent = std::function<void(TObject* Sender, Integer ARow, bool& CanInsert)>;
+using TCanDeleteRowEvent = std::function<void(TObject* Sender, Integer ARow, bool& CanDelete)>;
+using TAutoInsertRowEvent = std::function<void(TObject* Sender, Integer ARow)>;
+using TSelectionChangedEvent =
+    std::function<void(TObject* Sender, Integer ALeft, Integer ATop, Integer ARight, Integer ABottom)>;
+using TCheckBoxClickEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, bool State)>;
+using TRadioClickEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AIdx)>;
+using TCellEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow)>;
+using TCanClickCellEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, bool& Allow)>;
+using TColumnSizeEvent = std::function<void(TObject* Sender, Integer ACol, bool& Allow)>;
+using TEndColumnSizeEvent = std::function<void(TObject* Sender, Integer ACol)>;
+using TUpdateColumnSizeEvent = std::function<void(TObject* Sender, Integer ACol, Integer& AWidth)>;
+using TColumnSizingEvent = std::function<void(TObject* Sender, Integer ACol, Integer ColumnSize)>;
+using TCanSortEvent = std::function<void(TObject* Sender, Integer ACol, bool& DoSort)>;
+using TLineMoveEvent = std::function<void(TObject* Sender, Integer Index, bool& Allow)>;
+// The directions of drag scrolling.
+TESSOR_ENUM(TDragScrollDirections, dsdUp, dsdDown, dsdLeft, dsdRight)
+TESSOR_SET(TDragScrollDirection, TDragScrollDirections)
+using TDragScrollEvent = std::function<void(TObject* Sender, Integer TopRow, Integer LeftCol,
+                                            TDragScrollDirection& DragScrollDir, bool& CanScroll)>;
+using TGridHintEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, String& HintStr)>;
+using TSaveCellEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value)>;
+using TGridBalloonEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& ATitle,
+                                             String& AText, TBalloonIcon& AIcon)>;
+TESSOR_EVENT_TYPE(TSelectionChangedEvent, void(TObject*, Integer, Integer, Integer, Integer))
+TESSOR_EVENT_TYPE(TCheckBoxClickEvent, void(TObject*, Integer, Integer, bool))
+TESSOR_EVENT_TYPE(TUpdateColumnSizeEvent, void(TObject*, Integer, Integer&))
+TESSOR_EVENT_TYPE(TGridBalloonEvent, void(TObject*, Integer, Integer, String&, String&, TBalloonIcon&))
+
+// Middle-button panning: which directions it moves in.
+TESSOR_ENUM(TIntelliPan, ipVertical, ipHorizontal, ipBoth, ipNone)
+
+// The press state of the left button: what a press at the pointer would do.
+TESSOR_ENUM(TMouseSelectMode, msNormal, msColumn, msRow, msAll, msURL, msResize)
+
 // A hidden row: its cells (texts and cell objects, hidden columns included), its real index,
 // its height and the filter level that hid it (0 for rows hidden otherwise).
 struct TGridItem {
@@ -61,6 +105,13 @@ struct TGridItem {
   Integer Height = 0;
   Integer Level = 0;
   TGridRowData Items;
+};
+
+// A listener told of every move of the current cell made through SelectCell.
+class ITRavUvuzovOvazSelect {
+ public:
+  virtual ~ITRavUvuzovOvazSelect() = default;
+  virtual void SelectionChanged(Integer ACol, Integer ARow) = 0;
 };
 
 class TRavUvuzovOvaz : public TBaseGrid {
@@ -368,6 +419,173 @@ class TRavUvuzovOvaz : public TBaseGrid {
   TRowDisjunctSelectEvent OnRowDisjunctSelect;
   TRowDisjunctSelectedEvent OnRowDisjunctSelected;
 
+  // ---- Keyboard, mouse and window
+  TColumnSize* ColumnSize() const { return FColumnSize.get(); }
+  void SetColumnSize(TColumnSize* Value) { FColumnSize->Assign(Value); }
+  TSortSettings* SortSettings() const { return FSortSettings.get(); }
+  void SetSortSettings(TSortSettings* Value) { FSortSettings->Assign(Value); }
+  TBalloonSettings* Balloon() const { return FBalloon.get(); }
+  void SetBalloon(TBalloonSettings* Value) { FBalloon->Assign(Value); }
+  TDragScrollOptions* DragScrollOptions() const { return FDragScrollOptions.get(); }
+  void SetDragScrollOptions(TDragScrollOptions* Value) { FDragScrollOptions->Assign(Value); }
+  bool EnhRowColMove() const { return FEnhRowColMove; }
+  void SetEnhRowColMove(bool Value) { FEnhRowColMove = Value; }
+  bool HintShowSizing() const { return FHintShowSizing; }
+  void SetHintShowSizing(bool Value) { FHintShowSizing = Value; }
+  bool ExcelStyleDecimalSeparator() const { return FExcelStyleDecimalSeparator; }
+  void SetExcelStyleDecimalSeparator(bool Value) { FExcelStyleDecimalSeparator = Value; }
+  bool HintShowCells() const { return FHintShowCells; }
+  void SetHintShowCells(bool Value) { FHintShowCells = Value; }
+  bool HintShowLargeText() const { return FHintShowLargeText; }
+  void SetHintShowLargeText(bool Value) { FHintShowLargeText = Value; }
+  bool HTMLHint() const { return FHTMLHint; }
+  void SetHTMLHint(bool Value) { FHTMLHint = Value; }
+  TColor HintColor() const { return FHintColor; }
+  void SetHintColor(TColor Value) { FHintColor = Value; }
+  // The hint of the cell under the pointer: its text and where it shows.
+  void CellHintText(String& HintStr, THintInfo& HintInfo);
+  TIntelliPan IntelliPan() const { return FIntelliPan; }
+  void SetIntelliPan(TIntelliPan Value) { FIntelliPan = Value; }
+  bool Panning() const { return wheelpan; }
+  bool EnableWheel() const { return FEnableWheel; }
+  void SetEnableWheel(bool Value) { FEnableWheel = Value; }
+  bool EnableBlink() const { return FEnableBlink; }
+  void SetEnableBlink(bool Value) { FEnableBlink = Value; }
+  bool Hovering() const { return FHovering; }
+  void SetHovering(bool Value) { FHovering = Value; }
+  String CheckTrue() const { return FCheckTrue; }
+  void SetCheckTrue(const String& Value) { FCheckTrue = Value; }
+  String CheckFalse() const { return FCheckFalse; }
+  void SetCheckFalse(const String& Value) { FCheckFalse = Value; }
+  bool SaveWithHTML() const { return FSaveWithHTML; }
+  void SetSaveWithHTML(bool Value) { FSaveWithHTML = Value; }
+  bool SaveWithRTF() const { return FSaveWithRTF; }
+  void SetSaveWithRTF(bool Value) { FSaveWithRTF = Value; }
+  TMouseSelectMode MouseSelectMode() const { return FMouseSelectMode; }
+  // The sizing hint's text while a column or row is sized with HintShowSizing ("" when none).
+  String SizingHintText() const { return FSizingHintText; }
+  bool SizingHintShowing() const { return FScrollHintShow; }
+  Integer GridTimerTicks() const { return FTimerTicks; }
+  bool GridBlink() const { return FGridBlink; }
+
+  // Keys: the Tab move (also called by the editors), the row appended by the keyboard, and the
+  // rows inserted and deleted by Insert and Delete (node-aware in descendants).
+  void TabAdvance(bool Backward);
+  void AutoAppendRow();
+  virtual void AutoInsertRow(Integer ARow);
+  virtual void AutoDeleteRow(Integer ARow);
+  virtual void GotoFirstRow();
+  Integer VisibleFixedRightCols();
+  void SimulateCellClick(Integer ACol, Integer ARow);
+  // The selection as tab- and line-separated text, and the text pasted from the current cell on.
+  virtual void CopySelectionToClipboard();
+  virtual void CutSelectionToClipboard();
+  virtual void PasteSelectionFromClipboard();
+  // The quiet lock used inside the grid (no WM_SETREDRAW); ResetUpdate drops it to 0.
+  void StartUpdate() { ++FUpdateCount; }
+  void ResetUpdate() { FUpdateCount = 0; }
+  bool LockUpdate() const { return FUpdateCount > 0; }
+  void SetLockUpdate(bool Value) { Value ? BeginUpdate() : EndUpdate(); }
+  virtual Integer GetVersionNr();
+  virtual String GetVersionString();
+
+  // Column stretching; Index -1 is the last column, an index beyond the columns raises.
+  void StretchColumn(Integer Index);
+  void StretchRightColumn() { StretchColumn(ColCount() - 1); }
+  void DragScrollTimer();
+  // The single selection listener (not owned); unregistering clears it whatever is given.
+  void RegisterSelListener(ITRavUvuzovOvazSelect* AListener) { FISelect = AListener; }
+  void UnRegisterSelListener(ITRavUvuzovOvazSelect*) { FISelect = nullptr; }
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  TDragScrollDirection DragScrollDirection() const { return FDragScrollDirection; }
+  bool DragScrollTimerActive() const { return FDragTmr != nullptr; }
+  Integer DragScrollInterval() const;
+
+  // Cell texts for the file writers and readers.
+  virtual void SaveCell(Integer ACol, Integer ARow, String& Value);
+  virtual void LoadCell(Integer ACol, Integer ARow, const String& Value);
+  virtual void GetCellCalcText(Integer ACol, Integer ARow, String& Value) { Value = Cells(ACol, ARow); }
+
+  // Check boxes, buttons, balloons and radio groups in cells (real columns).
+  void AddCheckBox(Integer ACol, Integer ARow, bool State, bool Data);
+  bool HasCheckBox(Integer ACol, Integer ARow);
+  bool GetCheckBoxState(Integer ACol, Integer ARow, bool& State);
+  bool SetCheckBoxState(Integer ACol, Integer ARow, bool State);
+  virtual void ToggleCheckBoxCell(Integer ACol, Integer ARow);
+  void AddButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption);
+  bool HasButton(Integer ACol, Integer ARow);
+  TRect GetButtonRect(Integer ACol, Integer ARow);
+  bool HasRadioButton(Integer ACol, Integer ARow);
+  void AddBalloon(Integer ACol, Integer ARow, const String& Title, const String& Text, TBalloonIcon Icon);
+  void RemoveBalloon(Integer ACol, Integer ARow);
+  bool HasBalloon(Integer ACol, Integer ARow);
+  bool IsBalloon(Integer ACol, Integer ARow, String& Title, String& Text, TBalloonIcon& Icon);
+  void AddRadio(Integer ACol, Integer ARow, Integer DirRadio, Integer IdxRadio, TStrings* sl);
+  TStrings* CreateRadio(Integer ACol, Integer ARow, Integer DirRadio, Integer IdxRadio);
+  bool GetRadioIdx(Integer ACol, Integer ARow, Integer& IdxRadio);
+  bool SetRadioIdx(Integer ACol, Integer ARow, Integer IdxRadio);
+  TStrings* GetRadioStrings(Integer ACol, Integer ARow);
+  bool IsRadio(Integer ACol, Integer ARow);
+  void RemoveRadio(Integer ACol, Integer ARow);
+  bool AdvanceRadioIndex(Integer ACol, Integer ARow, bool CheckEdit);
+
+  // Virtual operations of the keyboard and the mouse.
+  virtual void DoSelectionChanged(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
+  virtual void DoCheckBoxClick(Integer ACol, Integer ARow, bool State);
+  virtual void DoButtonClick(Integer ACol, Integer ARow);
+  virtual bool DoCanAddRow();
+  virtual void KeyF2Pressed() {}
+  virtual void KeySelectionChanging(TGridRect&) {}
+  virtual void MouseSelectionChanging(TGridRect&) {}
+  virtual void DoUpdateColumnSize(Integer ACol, Integer& AWidth);
+  virtual void QSort();
+  virtual void MouseWheelScrolled(Integer, bool&) {}
+  virtual void QUnSort() {}
+  bool IsCellEnabled(Integer ACol, Integer ARow);
+
+  TClipboardEvent OnClipboardCopy;
+  TClipboardEvent OnClipboardCut;
+  TClipboardEvent OnClipboardPaste;
+  // Around a paste into the inplace editor: the text may be changed or refused, then the value.
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value, bool& Allow)>
+      OnClipboardBeforePasteCell;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, const String& Value)> OnClipboardAfterPasteCell;
+  TCanInsertRowEvent OnCanInsertRow;
+  TAutoInsertRowEvent OnAutoInsertRow;
+  TCanDeleteRowEvent OnCanDeleteRow;
+  TAutoInsertRowEvent OnAutoDeleteRow;
+  TSelectionChangedEvent OnSelectionChanged;
+  TCheckBoxClickEvent OnCheckBoxClick;
+  TCheckBoxClickEvent OnCheckBoxMouseUp;
+  TRadioClickEvent OnRadioClick;
+  TRadioClickEvent OnRadioMouseUp;
+  TCellEvent OnRadioButtonClick;
+  TCellEvent OnButtonClick;
+  TCellEvent OnFixedCellClick;
+  TClickCellEvent OnRightClickCell;
+  TCanClickCellEvent OnCanClickCell;
+  TColumnSizeEvent OnColumnSize;
+  TEndColumnSizeEvent OnEndColumnSize;
+  TEndColumnSizeEvent OnEndRowSize;
+  TUpdateColumnSizeEvent OnUpdateColumnSize;
+  TColumnSizingEvent OnColumnSizing;
+  TColumnSizingEvent OnRowSizing;
+  TCanSortEvent OnCanSort;
+  TEndColumnSizeEvent OnClickSort;
+  TLineMoveEvent OnColumnMove;
+  TLineMoveEvent OnRowMove;
+  TLineMoveEvent OnColumnMoving;
+  TLineMoveEvent OnRowMoving;
+  TDragScrollEvent OnDragScroll;
+  TGridHintEvent OnGridHint;
+  TSaveCellEvent OnSaveCell;
+  TSaveCellEvent OnLoadCell;
+  TGridBalloonEvent OnCellBalloon;
+  // ---- Painting: looks, colours and queries the grid's rendering reads
+  TESSOR_GRID_PAINT_MEMBERS
+  TESSOR_GRID_GRAPHICS_API
+  TESSOR_GRID_TREE_API
+
   // Checks that every side list and every merged block is consistent with the cells; returns
   // an empty text when it is, else what is wrong (the tests run it after every step).
   String CheckIntegrity();
@@ -381,15 +599,42 @@ class TRavUvuzovOvaz : public TBaseGrid {
   String GetEditText(Integer ACol, Integer ARow) override;
   void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
   Integer GetEditLimit() override { return FMaxEditLength; }
-  void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
   void Click() override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void WndProc(TMessage& Message) override;
   void RowMoved(Integer FromIndex, Integer ToIndex) override;
   void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
   void ShowEditorChar(Char Ch) override;
   void HideEditor() override;
+
+  // ---- Keyboard, mouse and window
+  void WMKeyDown(TMessage& Message) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void WMChar(TMessage& Message) override;
+  void WMLButtonDown(TMessage& Message) override;
+  void WMLButtonUp(TMessage& Message) override;
+  void WMLButtonDblClk(TMessage& Message) override;
+  void WMRButtonDown(TMessage& Message) override;
+  void WMRButtonUp(TMessage& Message) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void CMMouseLeave(TMessage& Message) override;
+  void CMHintShow(TMessage& Message) override;
+  void WMSetCursor(TMessage& Message) override;
+  void WMSize(TMessage& Message) override;
+  void WMMouseWheel(TMessage& Message) override;
+  void WMPaint(TMessage& Message) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void WMDestroy(TMessage& Message) override;
+  void CreateWnd() override;
+  void DoEnter() override;
+  void DoExit() override;
+  void ColWidthsChanged() override;
+  void RowHeightsChanged() override;
+  void SizeChanged(Integer OldColCount, Integer OldRowCount) override;
+  void TopLeftChanged() override;
+  bool IsInCheckBox(Integer ACol, Integer ARow, Integer X, Integer Y);
 
  private:
   friend class TFloatingFooter;
@@ -485,7 +730,85 @@ class TRavUvuzovOvaz : public TBaseGrid {
   String FInvalidEntryTitle, FInvalidEntryText;
   TInvalidEntryIcon FInvalidEntryIcon = ieWarning;
   UINT FEditDoneMessage = 0;
+
+  // ---- Keyboard, mouse and window
+  void GridTimerTick();
+  // What follows a moved column: the sort column, the current column, a synchronised grid.
+  void ColumnMoveFollow(Integer FromIndex, Integer ToIndex, Integer RealFrom, Integer RealTo);
+  // The last row that is neither a fixed footer nor the floating footer.
+  Integer LastNormalRow();
+  void StartEditWith(Char Ch);
+  void ShowSizingHint(const String& Text, TPoint ScreenPos);
+  void HideSizingHint();
+  void StopDragScroll();
+  void ClickSort(Integer ACol);
+  void HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift, const TGridRect& Sel0);
+  void SetRowFlagsFromSelection();
+  void ApplyDisjunctKeySelection(Word Key, bool ShiftDown, bool CtrlDown);
+  bool KeyInsertRow();
+  bool KeyDeleteRow();
+  bool HomeEndKey(Word Key, TShiftState Shift, TMessage& Message, Integer OldRow);
+  bool SkipFixedKey(Word& Key);
+  TCellGraphic* MakeCellGraphic(Integer ACol, Integer ARow, TCellType AType);
+  void RemoveCellGraphicOfType(Integer ACol, Integer ARow, TCellType AType);
+  std::unique_ptr<TColumnSize> FColumnSize;
+  std::unique_ptr<TSortSettings> FSortSettings;
+  std::unique_ptr<TBalloonSettings> FBalloon;
+  std::unique_ptr<TDragScrollOptions> FDragScrollOptions;
+  bool FEnhRowColMove = true;
+  bool FHintShowSizing = false;
+  bool FExcelStyleDecimalSeparator = false;
+  bool FHovering = false;
+  bool FEnableBlink = false;
+  bool FEnableWheel = true;
+  TIntelliPan FIntelliPan = ipVertical;
+  bool wheelpan = false;
+  TPoint wheelpanpos;
+  void StartPanning(TPoint Origin);
+  void StopPanning();
+  void PanTick();
+  bool FHintShowCells = false, FHintShowLargeText = false, FHTMLHint = false;
+  TColor FHintColor = clInfoBk;
+  TGridCoord FLastHintPos{-1, -1};
+  String FCheckTrue = u"Y", FCheckFalse = u"N";
+  bool FSaveWithHTML = true, FSaveWithRTF = false, FSaveVirtCells = false;
+  bool FInKeyMessage = false;
+  TGridRect FMoveSelection{};
+  TGridCoord FLastKeyCell{-1, -1};
+  Integer FLastTabCol = -1, FLastTabRow = -1;
+  Char FStartEditChar = 0;
+  // Press state of the left button.
+  bool FDoOnClick = false, FMouseDownMove = false, FMouseKeepDown = false, FMouseDown = false;
+  bool FDeselectState = false, FSelectionClick = false, FDblClk = false;
+  bool ColMoveFlg = false, ColSizeFlg = false, ColSized = false, Rowsized = false;
+  Integer FMoveColInd = -1, FMoveRowInd = -1, Movecell = -1, MoveOfsX = 0, MoveOfsY = 0;
+  Integer Clickposx = 0, Clickposy = 0, Clickposdx = 0, Clickposdy = 0;
+  Integer Colclicked = -1, Rowclicked = -1, Colclickedsize = 0, Rowclickedsize = 0;
+  TMouseSelectMode FMouseSelectMode = msNormal;
+  Integer FMouseSelectStart = -1;
+  TGridCoord FPushedCellButton{-1, -1};
+  Integer FOldKeepLeftCol = 0, FOldTopRowPress = 0;
+  // Window state.
+  Integer FTimerTicks = 0;
+  UINT_PTR FGridTimerID = 0;
+  bool FGridBlink = false;
+  Integer SearchTics = 0;
+  String SearchInc;
+  bool FScrollHintShow = false;
+  String FSizingHintText;
+  THintWindow* FSizingHint = nullptr;
+  bool FIsColChanging = false, ColchgFlg = true;
+  TDragScrollDirection FDragScrollDirection;
+  TTimer* FDragTmr = nullptr;
+  Integer FOldLeftCol = 1, FOldTopRow = 1;
+  bool FBlockKill = false;
+  bool FSyncedMove = false;
+  ITRavUvuzovOvazSelect* FISelect = nullptr;
 };
+
+// The hint window that shows the grid's markup hints (the sizing hint's bold value); set by the
+// unit that provides it. Unset, the platform's hint window shows the text without its tags.
+extern THintWindow* (*GridHTMLHintWindowClass)(TComponent* Owner);
 
 // Classes and published properties of the grid (called by start-up, in dependency order after
 // the window layer).

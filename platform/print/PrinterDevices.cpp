@@ -266,9 +266,11 @@ struct TPrinterHandle {
 };
 
 namespace {
+// Never freed: printers held in other static objects close their handles at exit, after
+// this function's statics would be gone.
 std::set<TPrinterHandle*>& Handles() {
-  static std::set<TPrinterHandle*> h;
-  return h;
+  static auto* h = new std::set<TPrinterHandle*>;
+  return *h;
 }
 TPrinterHandle* LiveHandle(HPRINTER P) {
   if (!P || !Handles().count(P)) {

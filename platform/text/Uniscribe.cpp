@@ -236,3 +236,17 @@ HRESULT ScriptFreeCache(SCRIPT_CACHE* psc) {
   *psc = nullptr;
   return S_OK;
 }
+
+HRESULT ScriptCacheSetFont(SCRIPT_CACHE* psc, const TTextFont* Font) {
+  if (!psc || !Font) return E_INVALIDARG;
+  auto* cache = static_cast<TScriptCache*>(*psc);
+  if (!cache) {
+    cache = new TScriptCache();
+    *psc = cache;
+  }
+  if (cache->Font != Font) {
+    cache->Font = Font;
+    cache->Glyphs.clear();
+  }
+  return S_OK;
+}

@@ -111,3 +111,6 @@ HRESULT ScriptShape(HDC hdc, SCRIPT_CACHE* psc, const Char* pwcChars, Integer cC
 HRESULT ScriptPlace(HDC hdc, SCRIPT_CACHE* psc, const Word* pwGlyphs, Integer cGlyphs, const SCRIPT_VISATTR* psva,
                     SCRIPT_ANALYSIS* psa, Integer* piAdvance, GOFFSET* pGoffset, ABC* pABC);
 HRESULT ScriptFreeCache(SCRIPT_CACHE* psc);
+// Gives the cache a font without a DC, so ScriptShape and ScriptPlace can be called with a null
+// DC for a face no DC has selected (a fallback face picked for characters a font lacks).
+HRESULT ScriptCacheSetFont(SCRIPT_CACHE* psc, const TTextFont* Font);

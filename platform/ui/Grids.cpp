@@ -5,6 +5,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/GridRegistration.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/internal/ControlsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TInplaceEdit, TCustomMaskEdit)
 TESSOR_IMPLEMENT_CLASS(TCustomGrid, TCustomControl)
@@ -87,6 +88,13 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_TAB:
       if (!Shift.Contains(ssAlt)) SendToParent(Key, Shift);
+      break;
+    // Insert alone and Ctrl+Delete are the grid's (rows), not the text's.
+    case VK_INSERT:
+      if (Shift.Empty()) SendToParent(Key, Shift);
+      break;
+    case VK_DELETE:
+      if (Shift == TShiftState{ssCtrl}) SendToParent(Key, Shift);
       break;
     case VK_HOME:
     case VK_END:
@@ -671,7 +679,14 @@ void TCustomGrid::UpdateEdit() {
   }
   FInplaceEdit->SetBiDiMode(BiDiMode());
   FInplaceEdit->SetFont(Font());
-  FInplaceEdit->UpdateContents();
+  const bool reload = !FInplaceEdit->Visible() || FInplaceEdit->Grid() != this || FInplaceCell.X != FCurrent.X ||
+                      FInplaceCell.Y != FCurrent.Y;
+  if (reload) {
+    // A cell's editor opens with its whole text selected.
+    FInplaceEdit->UpdateContents();
+    FInplaceEdit->SelectAll();
+    FInplaceCell = FCurrent;
+  }
   FInplaceEdit->Move(r);
   if (IsActiveControl() || GetFocus() == FInplaceEdit->Handle() || GetFocus() == Handle()) FInplaceEdit->SetFocus();
 }
@@ -847,11 +862,56 @@ void TCustomGrid::KeyPress(Char& Key) {
   }
 }
 
+TGridState TCustomGrid::CalcSizingState(Integer X, Integer Y, Integer& Index) {
+  Index = -1;
+  const Integer w = ClientWidth();
+  const Integer ux = UseRightToLeftAlignment() ? w - 1 - X : X;  // unmirrored
+  Integer fixedH = 0, fixedW = 0;
+  for (Integer r = 0; r < FFixedRows; ++r) fixedH += RowHeights(r);
+  for (Integer c = 0; c < FFixedCols; ++c) fixedW += ColWidths(c);
+  if (FOptions.Contains(goColSizing) && Y >= 0 && Y < fixedH) {
+    auto near = [&](Integer c) {
+      const Integer edge = ColumnLeft(c) + ColWidths(c);
+      return ux >= edge - 3 && ux <= edge + 2;
+    };
+    for (Integer c = 0; c < FFixedCols; ++c)
+      if (near(c)) Index = c;
+    for (Integer c = FTopLeft.X, x = ColumnLeft(FTopLeft.X); c < FColCount && x <= ux + 3; x += ColWidths(c), ++c)
+      if (near(c)) Index = c;
+    if (Index >= 0) return gsColSizing;
+  }
+  if (FOptions.Contains(goRowSizing) && ux >= 0 && ux < fixedW) {
+    auto near = [&](Integer r) {
+      const Integer edge = RowTop(r) + RowHeights(r);
+      return Y >= edge - 3 && Y <= edge + 2;
+    };
+    for (Integer r = 0; r < FFixedRows; ++r)
+      if (near(r)) Index = r;
+    for (Integer r = FTopLeft.Y, y = RowTop(FTopLeft.Y); r < FRowCount && y <= Y + 3; y += RowHeights(r), ++r)
+      if (near(r)) Index = r;
+    if (Index >= 0) return gsRowSizing;
+  }
+  return gsNormal;
+}
+
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (CanFocus() && HandleAllocated() && GetFocus() != Handle() &&
       !(FInplaceEdit && FInplaceEdit->HandleAllocated() && GetFocus() == FInplaceEdit->Handle()))
     SetFocus();
-  if (Button == mbLeft) {
+  Integer sizeIndex = -1;
+  const TGridState sizing = Button == mbLeft ? CalcSizingState(X, Y, sizeIndex) : gsNormal;
+  if (sizing != gsNormal) {
+    FGridState = sizing;
+    FSizingIndex = sizeIndex;
+    const Integer ux = UseRightToLeftAlignment() ? ClientWidth() - 1 - X : X;
+    if (sizing == gsColSizing) {
+      FSizingPos = ux;
+      FSizingOfs = ux - (ColumnLeft(sizeIndex) + ColWidths(sizeIndex));
+    } else {
+      FSizingPos = Y;
+      FSizingOfs = Y - (RowTop(sizeIndex) + RowHeights(sizeIndex));
+    }
+  } else if (Button == mbLeft) {
     TGridCoord c = MouseCoord(X, Y);
     if (c.X >= FFixedCols && c.Y >= FFixedRows) {
       const bool extend = Shift.Contains(ssShift) && FOptions.Contains(goRangeSelect);
@@ -877,7 +937,11 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
 
 void TCustomGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TGridCoord c = MouseCoord(X, Y);
-  if (FGridState == gsSelecting && c.X >= FFixedCols && c.Y >= FFixedRows && !(c == FCurrent))
+  if (FGridState == gsColSizing)
+    FSizingPos = UseRightToLeftAlignment() ? ClientWidth() - 1 - X : X;
+  else if (FGridState == gsRowSizing)
+    FSizingPos = Y;
+  else if (FGridState == gsSelecting && c.X >= FFixedCols && c.Y >= FFixedRows && !(c == FCurrent))
     MoveColRow(c.X, c.Y, false, true);
   else if (FGridState == gsRowMoving && c.Y >= FFixedRows)
     FMovePos = c.Y;
@@ -889,6 +953,14 @@ void TCustomGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TGridState st = FGridState;
   FGridState = gsNormal;
+  // A sizing drag sets the size where the button goes up (never below 1 pixel).
+  if (st == gsColSizing && FSizingIndex >= 0 && FSizingIndex < FColCount) {
+    const Integer pos = UseRightToLeftAlignment() ? ClientWidth() - 1 - X : X;
+    SetColWidths(FSizingIndex, std::max(pos - FSizingOfs - ColumnLeft(FSizingIndex), 1));
+  } else if (st == gsRowSizing && FSizingIndex >= 0 && FSizingIndex < FRowCount) {
+    SetRowHeights(FSizingIndex, std::max(Y - FSizingOfs - RowTop(FSizingIndex), 1));
+  }
+  FSizingIndex = -1;
   if (st == gsRowMoving && FMovePos >= 0 && FMovePos != FMoveFrom.Y) MoveRow(FMoveFrom.Y, FMovePos);
   if (st == gsColMoving && FMovePos >= 0 && FMovePos != FMoveFrom.X) MoveColumn(FMoveFrom.X, FMovePos);
   TCustomControl::MouseUp(Button, Shift, X, Y);
@@ -915,6 +987,26 @@ void TCustomGrid::WMSetFocus(TMessage& Message) {
   InvalidateCell(FCurrent.X, FCurrent.Y);
   if (FEditorMode && FInplaceEdit && FInplaceEdit->Visible() && FInplaceEdit->HandleAllocated())
     FInplaceEdit->SetFocus();
+}
+
+void TCustomGrid::WMSetCursor(TMessage& Message) {
+  if (reinterpret_cast<HWND>(Message.WParam) == Handle() && SmallInt(Message.LParamLo()) == HTCLIENT &&
+      (!Screen || Screen->Cursor() == crDefault)) {
+    // The split cursor over a line a press would size, and all along while sizing.
+    TGridState st = FGridState;
+    if (st != gsColSizing && st != gsRowSizing) {
+      DWORD pos = GetMessagePos();
+      TPoint p = ScreenToClient(TPoint(SmallInt(LOWORD(pos)), SmallInt(HIWORD(pos))));
+      Integer index = -1;
+      st = CalcSizingState(p.X, p.Y, index);
+    }
+    if (st == gsColSizing || st == gsRowSizing) {
+      ::SetCursor(CursorHandleOf(st == gsColSizing ? crHSplit : crVSplit));
+      Message.Result = 1;
+      return;
+    }
+  }
+  TCustomControl::WMSetCursor(Message);
 }
 
 void TCustomGrid::WMKillFocus(TMessage& Message) {

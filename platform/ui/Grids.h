@@ -183,6 +183,13 @@ class TCustomGrid : public TCustomControl {
   virtual void ColWidthsChanged();
   virtual void RowHeightsChanged();
   virtual bool IsActiveControl();
+  // Whether a press at (X, Y) would size a column (gsColSizing, goColSizing, in the fixed rows
+  // within 3 pixels of a column's trailing edge) or a row (gsRowSizing, goRowSizing, in the fixed
+  // columns within 3 pixels of a row's bottom edge); Index is the line sized. gsNormal otherwise.
+  virtual TGridState CalcSizingState(Integer X, Integer Y, Integer& Index);
+  // While sizing: the line being sized and the pointer's position along the axis.
+  Integer SizingIndex() const { return FSizingIndex; }
+  Integer SizingPos() const { return FSizingPos; }
 
   // Moves a column or a row with its cells and size (fires OnColumnMoved/OnRowMoved).
   void MoveColumn(Integer FromIndex, Integer ToIndex);
@@ -223,6 +230,7 @@ class TCustomGrid : public TCustomControl {
   void WMGetDlgCode(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
+  void WMSetCursor(TMessage& Message) override;
   void CreateParams(TCreateParams& Params) override;
 
   // Resizes the per-column and per-row size lists to the counts.
@@ -262,6 +270,10 @@ class TCustomGrid : public TCustomControl {
   TGridOptions FOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
   TInplaceEdit* FInplaceEdit = nullptr;
   TGridCoord FMoveFrom{-1, -1};
+  TGridCoord FInplaceCell{-1, -1};
+  Integer FSizingIndex = -1;
+  Integer FSizingPos = 0;
+  Integer FSizingOfs = 0;
   Integer FMovePos = -1;
   bool FCanEditModify = true;
 };

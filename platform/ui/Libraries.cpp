@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/gdiplus/GdiPlus.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/System.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr Cardinal ERROR_MOD_NOT_FOUND = 126;
 constexpr Cardinal ERROR_PROC_NOT_FOUND = 127;
 
-enum TLibrary { libTheme, libUser, libHelp, libCount };
+enum TLibrary { libTheme, libUser, libHelp, libGdiPlus, libCount };
 // Handles well away from the small numbers that mean failure.
 constexpr HMODULE FirstHandle = 0x10000;
 
@@ -28,6 +29,7 @@ Integer LibraryOf(const String& FileName) {
   if (name == u"uxtheme.dll") return libTheme;
   if (name == u"user32.dll") return libUser;
   if (name == u"hhctrl.ocx") return libHelp;
+  if (name == u"gdiplus.dll") return libGdiPlus;
   return -1;
 }
 
@@ -88,6 +90,7 @@ FARPROC GetProcAddress(HMODULE Module, const char* ProcName) {
         if (std::strcmp(ProcName, "HtmlHelpW") == 0) proc = Proc(&HtmlHelp);
         else if (std::strcmp(ProcName, "HtmlHelpA") == 0) proc = Proc(&HtmlHelpA);
         break;
+      case libGdiPlus: proc = GdiPlusProcAddress(ProcName); break;
       default: break;
     }
   }

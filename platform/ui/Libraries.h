@@ -3,8 +3,9 @@
 //
 // The libraries known: the theme library ("uxtheme.dll", every name it exports, see
 // Themes.h), the window library ("user32.dll": SetLayeredWindowAttributes,
-// UpdateLayeredWindow) and the help library ("hhctrl.ocx": HtmlHelpW and HtmlHelpA, which do
-// nothing). Names are compared without regard to case or folder, ".dll" may be left out. Any
+// UpdateLayeredWindow), the help library ("hhctrl.ocx": HtmlHelpW and HtmlHelpA, which do
+// nothing) and the GDI+ library ("gdiplus.dll": every entry point of GdiPlus.h). Names are
+// compared without regard to case or folder, ".dll" may be left out. Any
 // other library does not load (0), a name a library lacks gives null, and a freed or made-up
 // module handle gives null too.
 #pragma once

@@ -7,6 +7,7 @@
 #include "platform/rtl/Strings.h"
 #include "report/engine/Outline.h"
 #include "report/engine/PictureCache.h"
+#include "report/engine/PrinterLayer.h"
 #include "report/model/Bands.h"
 #include "report/model/DotMatrix.h"
 #include "report/model/MemoViews.h"
@@ -746,9 +747,13 @@ void InitPreparedPagesUnit() {
   SetOutlineFactory([](TfrxCustomPreviewPages* Pages) {
     return std::unique_ptr<TfrxCustomOutline>(new TfrxOutline(Pages));
   });
+  // A report picks its printer by name from the process-wide list (made when first asked).
+  SetInstalledPrinters({[](const String& Name) { return InstalledPrinterList()->IndexOf(Name); },
+                        [](Integer Index) { InstalledPrinterList()->SetPrinterIndex(Index); }});
 }
 
 void DonePreparedPagesUnit() {
   SetEngineFactories(EngineFactory(), nullptr);
   SetOutlineFactory(nullptr);
+  SetInstalledPrinters({});
 }

@@ -103,6 +103,28 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   // is no filter, its dialog was not confirmed, the user cancelled, the page list is not
   // valid, or an error stopped it (the error is in the report's Errors).
   bool Export(TfrxCustomExportFilter* Filter) override;
+  // Prints the pages on the current printer of the printer list, in the mode of the report's
+  // print options (after the print dialog when they ask for it). True only when at least one
+  // sheet went to the printer and the job ended normally: false when there is no printer, the
+  // dialog was cancelled, the printer is not valid, no page matched, the user cancelled, or an
+  // error stopped the job (the job is then aborted and the error passed on).
+  bool Print() override;
+
+  // Draws page Index at the scales (device pixels per report pixel) with the paper's top-left
+  // corner at the offset. On a printer canvas views that are not printable are left out; on a
+  // metafile canvas every view is drawn. Nothing for an index outside the store.
+  void DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX, Extended ScaleY,
+                Extended OffsetX, Extended OffsetY) override;
+  // The object under (X, Y) of page Index as drawn with Scale and the offsets: the cursor to
+  // show, the status and hint texts, and with Click its link, its click events and the
+  // expanding or collapsing of a drill-down group.
+  void ObjectOver(Integer Index, Integer X, Integer Y, WindowTypes::TMouseButton Button,
+                  WindowTypes::TShiftState Shift, Extended Scale, Extended OffsetX,
+                  Extended OffsetY, bool Click, TCursor& Cursor, bool DBClick) override;
+  // A view's link: "@" and a page number shows that page, "#" and a name scrolls to that
+  // anchor, an http, https or mailto link opens in the desktop's program for it; anything else
+  // (and a page link that is no number) does nothing.
+  void FollowLink(const String& Url);
 
   // Anchors: named positions on the pages.
   void AddAnchor(const String& Text);

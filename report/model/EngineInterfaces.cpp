@@ -7,7 +7,7 @@
 TESSOR_IMPLEMENT_CLASS(TfrxCustomEngine, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TfrxCustomOutline, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TfrxCustomPreviewPages, TObject)
-TESSOR_IMPLEMENT_CLASS(TfrxCustomPreview, TComponent)
+TESSOR_IMPLEMENT_CLASS(TfrxCustomPreview, TCustomControl)
 TESSOR_IMPLEMENT_CLASS(TfrxCustomExportFilter, TComponent)
 TESSOR_IMPLEMENT_CLASS(TfrxCustomDesigner, TComponent)
 

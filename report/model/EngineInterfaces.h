@@ -15,6 +15,7 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Variants.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "report/model/DialogWindow.h"
 #include "report/model/ReportComponents.h"
@@ -234,10 +235,10 @@ class TfrxCustomPreviewPages : public TObject {
   TfrxReport* FReport;
 };
 
-class TfrxCustomPreview : public TComponent {
-  TESSOR_CLASS(TfrxCustomPreview, TComponent)
+class TfrxCustomPreview : public TCustomControl {
+  TESSOR_CLASS(TfrxCustomPreview, TCustomControl)
  public:
-  explicit TfrxCustomPreview(TComponent* AOwner) : TComponent(AOwner) {}
+  explicit TfrxCustomPreview(TComponent* AOwner) : TCustomControl(AOwner) {}
   // Its report no longer has a viewer.
   ~TfrxCustomPreview() override;
 

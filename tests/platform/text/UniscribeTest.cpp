@@ -229,4 +229,23 @@ TEST(Uniscribe, ErrorsAndTheCache) {
   EXPECT_EQ(ScriptFreeCache(nullptr), E_INVALIDARG);
 }
 
+TEST(Uniscribe, ACacheGivenAFontShapesWithoutADeviceContext) {
+  // A face no device context has selected (the face the engine falls back to).
+  TFontDesc d;
+  d.FaceName = u"Tahoma";
+  d.Height = -1000;
+  const TTextFont* font = SelectTextFont(d);
+  HDC dc = MakeDc(u"Tahoma", -1000);
+  SCRIPT_CACHE byFont = nullptr, byDc = nullptr;
+  EXPECT_EQ(ScriptCacheSetFont(nullptr, font), E_INVALIDARG);
+  EXPECT_EQ(ScriptCacheSetFont(&byFont, nullptr), E_INVALIDARG);
+  ASSERT_EQ(ScriptCacheSetFont(&byFont, font), S_OK);
+  const TLineGlyphs a = ShapeLine(nullptr, &byFont, u"فاکتور 1403 Invoice", true);
+  const TLineGlyphs b = ShapeLine(dc, &byDc, u"فاکتور 1403 Invoice", true);
+  EXPECT_EQ(a.Glyphs, b.Glyphs);
+  EXPECT_EQ(a.Advances, b.Advances);
+  ScriptFreeCache(&byFont);
+  ScriptFreeCache(&byDc);
+}
+
 }  // namespace

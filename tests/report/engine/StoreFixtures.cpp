@@ -8,6 +8,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/text/TextEngine.h"
 #include "platform/ui/Forms.h"
+#include "report/engine/PreviewControl.h"
 #include "report/engine/ProgressWindow.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/StringTable.h"
@@ -30,6 +31,7 @@ void EnsureUnits() {
   InitReportLibrary();
   InitPreparedPagesUnit();
   InitProgressWindowUnit();
+  InitPreviewUnit();
 }
 
 TStoreReport::TStoreReport() {

@@ -1,0 +1,352 @@
+#include "app/GoodsStoreDialog.h"
+
+#include <limits>
+#include <memory>
+
+#include "app/ImageButton.h"
+#include "app/MainWindow.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/TabControls.h"
+#include "platform/ui/Timers.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrmBank, TForm)
+
+namespace {
+
+template <class T>
+T* Find(TComponent* Owner, const String& Name) {
+  T* c = dynamic_cast<T*>(Owner->FindComponent(Name));
+  if (!c) throw EResNotFound(u"The goods store's description lacks " + Name);
+  return c;
+}
+
+// The sub-items of a row: order, stock, price, name, code.
+enum { siOrder, siStock, siPrice, siName, siCode };
+
+Integer SubInt(TListItem* Item, Integer Index) {
+  Integer v = 0;
+  TryStrToInt(Item->SubItems()->Strings(Index), v);
+  return v;
+}
+
+// Moves the focus to Control when it can take it now (a dialog not yet shown cannot).
+void FocusIfShown(TWinControl* Control) {
+  if (!Control->CanFocus()) return;
+  try {
+    Control->SetFocus();
+  } catch (const EInvalidOperation&) {
+  }
+}
+
+// A face of the back button: a rounded box with the caption, in the colours of a state.
+std::unique_ptr<TPicture> ButtonFace(Integer W, Integer H, TColor Face, TColor Border, const String& Caption) {
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(W, H);
+  TCanvas* c = b.Canvas();
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(TRect(0, 0, W, H));
+  c->Brush()->SetColor(Face);
+  c->Pen()->SetColor(Border);
+  c->RoundRect(0, 0, W, H, 8, 8);
+  c->Font()->SetName(u"Tahoma");
+  c->Font()->SetSize(8);
+  c->Brush()->SetStyle(bsClear);
+  c->TextOut((W - c->TextWidth(Caption)) / 2, (H - c->TextHeight(Caption)) / 2, Caption);
+  auto p = std::make_unique<TPicture>();
+  p->Assign(&b);
+  return p;
+}
+
+void ErrorBox(const String& Text) {
+  MessageBox(Text, Application->Title(), MB_OK | MB_ICONERROR | MB_RTLREADING | MB_RIGHT);
+}
+
+}  // namespace
+
+TfrmBank::TfrmBank(TComponent* AOwner) : TForm(AOwner) { LoadFormDescription(); }
+
+TfrmBank::~TfrmBank() = default;
+
+void TfrmBank::FormCreate(TObject*) {
+  lv1 = Find<TListView>(this, u"lv1");
+  PageSel = Find<TTabControl>(this, u"PageSel");
+  edtCode = Find<TEdit>(this, u"edtCode");
+  edtName = Find<TEdit>(this, u"edtName");
+  edtPrice = Find<TEdit>(this, u"edtPrice");
+  edtCountEx = Find<TEdit>(this, u"edtCountEx");
+  edtCount = Find<TEdit>(this, u"edtCount");
+  edtSearch = Find<TEdit>(this, u"edtSearch");
+  pnlSearch = Find<TPanel>(this, u"pnlSearch");
+  btnNew = Find<TButton>(this, u"btnNew");
+  btnADD = Find<TButton>(this, u"btnADD");
+  btnDelete = Find<TButton>(this, u"btnDelete");
+  btn1 = Find<TButton>(this, u"btn1");
+  ud1 = Find<TUpDown>(this, u"ud1");
+  btnBack = Find<TZVImageBtn>(this, u"btnBack");
+  tmrSUM = Find<TTimer>(this, u"tmrSUM");
+  lv1->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, Integer x, Integer y) {
+    lv1MouseDown(s, b, sh, x, y);
+  };
+  lv1->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, Integer x, Integer y) {
+    lv1MouseUp(s, b, sh, x, y);
+  };
+  const String back = u"بازگشت به تسور";
+  const Integer bw = btnBack->Width(), bh = btnBack->Height();
+  btnBack->SetNormalPicture(ButtonFace(bw, bh, TColor(0xF4ECE6), TColor(0xA08070), back).get());
+  btnBack->Pictures()->SetPicEnter(ButtonFace(bw, bh, TColor(0xFBE3CC), TColor(0xD77800), back).get());
+  btnBack->Pictures()->SetPicDown(ButtonFace(bw, bh, TColor(0xF0C898), TColor(0xA05000), back).get());
+  btnBack->SetState(stDefault);
+  ud1->OnClick = [this](TObject* s, TUDBtnType b) { ud1Click(s, b); };
+  for (TEdit* e : {edtCode, edtName, edtPrice, edtCountEx, edtCount}) {
+    e->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { EditsKeyDown(s, k, sh); };
+    e->OnKeyPress = [this](TObject* s, Char& k) { EditsKeyPress(s, k); };
+  }
+
+  InAddNew = false;
+  StoreFileName = DefaultStoreFileName();
+  try {
+    const Integer partial = LoadStore(StoreFileName, memData);
+    if (partial > 0)
+      MessageBox(u"پرونده انبار ناقص است: " + IntToStr(partial) +
+                     u" بایت پایانی آن یک کالای کامل نیست و کنار گذاشته شد.",
+                 Application->Title(), MB_OK | MB_ICONWARNING | MB_RTLREADING | MB_RIGHT);
+    for (TDataMem& m : memData) m.Name = PersianYeh(m.Name);
+    FStoreLoaded = true;
+  } catch (const Exception& e) {
+    ErrorBox(u"پرونده انبار خوانده نشد:\n" + StoreFileName + u"\n" + e.Message());
+    FStoreLoaded = false;
+  }
+  ShowStoreItems(true);
+  EditsChange(nullptr);
+}
+
+void TfrmBank::WndProc(TMessage& Message) {
+  TForm::WndProc(Message);
+  // The dialog has no caption bar of its own use: its body drags it.
+  if (Message.Msg == WM_NCHITTEST && Message.Result == HTCLIENT) Message.Result = HTCAPTION;
+}
+
+void TfrmBank::AddRowFor(Integer Index) {
+  const TDataMem& m = memData[size_t(Index)];
+  TListItem* item = lv1->Items()->Add();
+  item->SetCaption(IntToStr(Index));
+  TStrings* sub = item->SubItems();
+  sub->Add(IntToStr(m.Count));
+  sub->Add(IntToStr(m.CountEx));
+  sub->Add(CurrToStr(m.Price));
+  sub->Add(m.Name);
+  sub->Add(IntToStr(Int64(m.Code)));
+}
+
+void TfrmBank::ShowStoreItems(bool All) {
+  lv1->Items()->BeginUpdate();
+  lv1->Items()->Clear();
+  for (size_t i = 0; i < memData.size(); ++i)
+    if (All || memData[i].Count > 0) AddRowFor(Integer(i));
+  lv1->Items()->EndUpdate();
+  PageSel->SetTabIndex(All ? 0 : 1);
+}
+
+void TfrmBank::SearchStoreItems(const String& Text) {
+  lv1->Items()->BeginUpdate();
+  lv1->Items()->Clear();
+  for (size_t i = 0; i < memData.size(); ++i)
+    if (StoreItemMatches(memData[i], Text)) AddRowFor(Integer(i));
+  lv1->Items()->EndUpdate();
+  PageSel->SetTabIndex(2);
+}
+
+void TfrmBank::PageSelChange(TObject*) {
+  switch (PageSel->TabIndex()) {
+    case 0: ShowStoreItems(true); break;
+    case 1: ShowStoreItems(false); break;
+    default: edtSearchChange(nullptr); break;
+  }
+}
+
+void TfrmBank::edtSearchChange(TObject*) {
+  pnlSearch->SetVisible(edtSearch->Text().empty());
+  SearchStoreItems(edtSearch->Text());
+}
+
+void TfrmBank::pnlSearchClick(TObject*) {
+  if (edtSearch->Enabled()) FocusIfShown(edtSearch);
+}
+
+void TfrmBank::lv1SelectItem(TObject*, TListItem* Item, bool Selected) {
+  if (!Item || !Selected || InAddNew) return;
+  edtCount->SetText(Item->SubItems()->Strings(siOrder));
+  edtCountEx->SetText(Item->SubItems()->Strings(siStock));
+  edtPrice->SetText(Item->SubItems()->Strings(siPrice));
+  edtName->SetText(Item->SubItems()->Strings(siName));
+  edtCode->SetText(Item->SubItems()->Strings(siCode));
+  ud1->SetPosition(SmallInt(std::clamp(SubInt(Item, siOrder), 0, 32767)));
+  EditsChange(nullptr);
+}
+
+void TfrmBank::EditsChange(TObject*) {
+  if (!btnADD) return;
+  btnADD->SetEnabled(!edtName->Text().empty() && !edtPrice->Text().empty() && !edtCountEx->Text().empty());
+  if (!edtCount->Text().empty() && btnADD->Enabled()) {
+    Int64 stock = 0, order = 0;
+    if (TryStrToInt64(edtCountEx->Text(), stock) && TryStrToInt64(edtCount->Text(), order) && stock < order)
+      edtCount->SetText(edtCountEx->Text());
+  }
+}
+
+void TfrmBank::EditsKeyDown(TObject* Sender, Word& Key, TShiftState) {
+  if (Key != VK_RETURN) return;
+  Key = 0;
+  if (Sender == edtCode) FocusIfShown(edtName);
+  else if (Sender == edtName) FocusIfShown(edtPrice);
+  else if (Sender == edtPrice) FocusIfShown(edtCountEx);
+  else if (Sender == edtCountEx) FocusIfShown(edtCount);
+  else if (Sender == edtCount && btnADD->Enabled()) btnADDClick(btnADD);
+}
+
+void TfrmBank::EditsKeyPress(TObject*, Char& Key) {
+  if (Key == u'\r') Key = 0;
+}
+
+void TfrmBank::ClearEdits() {
+  for (TEdit* e : {edtCode, edtName, edtPrice, edtCountEx, edtCount}) e->SetText(String());
+}
+
+void TfrmBank::SetNewItemMode(bool Value) {
+  for (TControl* c : std::initializer_list<TControl*>{PageSel, lv1, ud1, btnDelete, edtSearch}) c->SetEnabled(!Value);
+  InAddNew = Value;
+  if (Value) {
+    for (TEdit* e : {edtName, edtPrice, edtCount, edtCountEx}) e->SetText(String());
+    FocusIfShown(edtCode);
+  }
+}
+
+void TfrmBank::btnNewClick(TObject*) { SetNewItemMode(!InAddNew); }
+
+namespace {
+// The values of the five edits as an element; a value that is empty or out of range is named
+// in a clear message, and nothing changes.
+TDataMem ItemFromEdits(TEdit* Code, TEdit* Name, TEdit* Price, TEdit* Stock, TEdit* Order) {
+  TDataMem m;
+  Int64 code = 0;
+  if (!TryStrToInt64(Code->Text(), code) || code < 0 || code > Int64(std::numeric_limits<Cardinal>::max()))
+    throw EConvertError(u"کد کالا باید عددی از 0 تا 4294967295 باشد.");
+  m.Code = Cardinal(code);
+  m.Name = Name->Text();
+  if (!TryStrToCurr(Price->Text(), m.Price) || m.Price.Value < 0)
+    throw EConvertError(u"قیمت کالا باید یک عدد باشد.");
+  if (!TryStrToInt(Stock->Text(), m.CountEx) || m.CountEx < 0 || m.CountEx > 32767)
+    throw EConvertError(u"موجودی باید عددی از 0 تا 32767 باشد.");
+  m.Count = 0;
+  if (!Order->Text().empty() && (!TryStrToInt(Order->Text(), m.Count) || m.Count < 0))
+    throw EConvertError(u"تعداد سفارش باید یک عدد باشد.");
+  m.Count = std::min(m.Count, m.CountEx);
+  return m;
+}
+}  // namespace
+
+void TfrmBank::btnADDClick(TObject*) {
+  if (!btnADD->Enabled()) return;
+  if (InAddNew) {
+    TDataMem m = ItemFromEdits(edtCode, edtName, edtPrice, edtCountEx, edtCount);
+    m.Count = 0;
+    std::vector<TDataMem> next = memData;
+    next.push_back(m);
+    SaveStore(StoreFileName, next);
+    memData = std::move(next);
+    ShowStoreItems(true);
+    ClearEdits();
+    SetNewItemMode(false);
+    FocusIfShown(btnNew);
+    return;
+  }
+  TListItem* item = lv1->Selected();
+  if (!item) return;
+  Integer i = -1;
+  if (!TryStrToInt(item->Caption(), i) || i < 0 || i >= Integer(memData.size())) return;
+  const TDataMem m = ItemFromEdits(edtCode, edtName, edtPrice, edtCountEx, edtCount);
+  std::vector<TDataMem> next = memData;
+  next[size_t(i)] = m;
+  SaveStore(StoreFileName, next);
+  memData = std::move(next);
+  TStrings* sub = item->SubItems();
+  sub->SetStrings(siOrder, IntToStr(m.Count));
+  sub->SetStrings(siStock, IntToStr(m.CountEx));
+  sub->SetStrings(siPrice, CurrToStr(m.Price));
+  sub->SetStrings(siName, m.Name);
+  sub->SetStrings(siCode, IntToStr(Int64(m.Code)));
+}
+
+void TfrmBank::btnDeleteClick(TObject*) {
+  TListItem* item = lv1->Selected();
+  if (!item) return;
+  Integer i = -1;
+  TryStrToInt(item->Caption(), i);
+  if (MessageBox(u"آیا از پاک کردن این آیتم مطمئنید؟", Application->Title(),
+                 MB_YESNOCANCEL | MB_ICONWARNING | MB_RTLREADING | MB_RIGHT) == IDYES &&
+      i >= 0 && i < Integer(memData.size())) {
+    std::vector<TDataMem> next = memData;
+    DeleteStoreItem(next, i);
+    SaveStore(StoreFileName, next);
+    memData = std::move(next);
+  }
+  ShowStoreItems(true);
+}
+
+void TfrmBank::ChangeOrder(bool Up) {
+  TListItem* item = lv1->Selected();
+  if (!item) return;
+  Integer i = -1;
+  if (!TryStrToInt(item->Caption(), i) || i < 0 || i >= Integer(memData.size())) return;
+  Integer q = SubInt(item, siOrder);
+  const Integer s = SubInt(item, siStock);
+  if (Up) {
+    if (q < s) ++q;
+  } else if (q > 0) {
+    --q;
+  }
+  if (q == 0) tmrSUM->SetEnabled(false);
+  item->SubItems()->SetStrings(siOrder, IntToStr(q));
+  memData[size_t(i)].Count = q;
+  ud1->SetPosition(SmallInt(std::min(q, 32767)));
+  edtCount->SetText(IntToStr(q));
+}
+
+void TfrmBank::ud1Click(TObject*, TUDBtnType Button) { ChangeOrder(Button == btNext); }
+
+void TfrmBank::lv1MouseDown(TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
+  if (!lv1->GetItemAt(X, Y)) return;
+  if (Button == mbLeft) {
+    OrderRepeatMode = 1;
+    ChangeOrder(true);
+  } else if (Button == mbRight) {
+    OrderRepeatMode = 2;
+  } else {
+    return;
+  }
+  tmrSUM->SetEnabled(true);
+}
+
+void TfrmBank::lv1MouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) {
+  OrderRepeatMode = 0;
+  tmrSUM->SetEnabled(false);
+}
+
+void TfrmBank::tmrSUMTimer(TObject*) {
+  switch (OrderRepeatMode) {
+    case 1: ChangeOrder(true); break;
+    case 2: ChangeOrder(false); break;
+    default: tmrSUM->SetEnabled(false); break;
+  }
+}
+
+void TfrmBank::btn1Click(TObject*) { SetModalResult(mrOk); }
+
+void TfrmBank::btnBackClick(TObject*) { SetModalResult(mrCancel); }

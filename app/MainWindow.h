@@ -1,0 +1,201 @@
+// TfrmTessorMain: the invoice window. One invoice at a time: the heading, the item grid with its
+// totals, the buyer's and the seller's details, the ribbon with every command, the status bar
+// clock and the recent files. The window is made from its form description
+// (resources/forms/TfrmTessorMain.frm); this class holds the handlers the description names and
+// the document state.
+//
+// The file part of save and open is InvoiceFile.h, the goods store GoodsStoreDialog.h, the
+// calendar controls CalendarControls.h. The report commands (preview, print, exports, zoom,
+// page navigation and search) are in the window but stay disabled until the report binding
+// exists.
+#pragma once
+
+#include "app/InvoiceFile.h"
+#include "platform/ui/Forms.h"
+
+class TAction;
+class TActionList;
+class TButton;
+class TComboBox;
+class TCustomEdit;
+class TEdit;
+class TImage;
+class TLabel;
+class TListBox;
+class TMemo;
+class TNotebook;
+class TOpenDialog;
+class TOpenPictureDialog;
+class TPanel;
+class TPopupMenu;
+class TRavUvuzovOvaz;
+class TRibbon;
+class TRzPropertyStore;
+class TRzRegIniFile;
+class TSaveDialog;
+class TSpinEdit;
+class TStatusBar;
+class TTabSet;
+class TTimer;
+class TZVCalendar;
+class TZVCalendarEdit;
+
+class TfrmTessorMain : public TForm {
+  TESSOR_CLASS(TfrmTessorMain, TForm)
+ public:
+  explicit TfrmTessorMain(TComponent* AOwner);
+  ~TfrmTessorMain() override;
+
+  // ---- Document state
+  // Full path of the open invoice; empty while untitled.
+  const String& CurrentFileName() const { return FCurrentFileName; }
+  bool DocModified() const { return FDocModified; }
+
+  // ---- Operations
+  // The save question when the invoice has unsaved changes. True when the caller may go on:
+  // the answer was No, or Yes and the save succeeded; Cancel (or a failed or cancelled save)
+  // answers false, and the pending new, open or close is abandoned.
+  bool CheckSavedDoc();
+  void AddtoRecent(const String& FileName);
+  void CalcAll();
+  // Saves the invoice; SaveAs (or an untitled invoice) asks for the name. True when saved.
+  bool SaveTessor(bool SaveAs);
+  // Opens FileName, or asks for a file when it is empty. True when an invoice was read; on any
+  // failure the window stays as it was.
+  bool OpenTessor(const String& FileName);
+  // The new-invoice command (asks the save question first).
+  void NewTessor();
+
+  // What the file holds of the window, and putting it back.
+  TTessorDocument DocumentFromWindow();
+  void DocumentToWindow(const TTessorDocument& Doc);
+
+  // Fires the clock as its timer does.
+  void UpdateClock();
+
+  // ---- Components (found by name once the description is read)
+  TNotebook* Notebook1 = nullptr;
+  TTabSet* tsMain = nullptr;
+  TStatusBar* statButtom = nullptr;
+  TRibbon* rbn1 = nullptr;
+  TRavUvuzovOvaz* Gride1 = nullptr;
+  TEdit* txtNumber = nullptr;
+  TZVCalendarEdit* txtDate = nullptr;
+  TComboBox* cmbTittle = nullptr;
+  TEdit *txtCustName = nullptr, *txtCustBCode = nullptr, *txtCustPCode = nullptr, *txtCustTell = nullptr,
+        *txtCustAdr = nullptr;
+  TMemo* txtComName = nullptr;
+  TEdit *txtComBCode = nullptr, *txtComPCode = nullptr, *txtComTell = nullptr, *txtComAdr = nullptr,
+        *txtimgArm = nullptr;
+  TImage* imgArm = nullptr;
+  TPanel* pnlcArm = nullptr;
+  TEdit *txtRO1 = nullptr, *txtRO2 = nullptr, *txtRO3 = nullptr, *txtRO4 = nullptr;
+  TSpinEdit *seTakhfif = nullptr, *seMalyat = nullptr;
+  TMemo* memNote = nullptr;
+  TLabel *lblSamAll = nullptr, *lblSamAllStr = nullptr;
+  TListBox* lstRecents = nullptr;
+  TZVCalendar* cld1 = nullptr;
+  TRzRegIniFile* rzrgnfl1 = nullptr;
+  TRzPropertyStore *rzprprtystr1 = nullptr, *PropertyActive = nullptr, *PropertyRecents = nullptr,
+                   *PropertySettings = nullptr;
+  TTimer* tmrTime = nullptr;
+  TComboBox* cmbPriceUnit = nullptr;
+  TSpinEdit *spnTop = nullptr, *spnBotton = nullptr, *spnLeft = nullptr;
+  TComboBox* cbb1 = nullptr;
+  TPopupMenu* AdvPopupMenu1 = nullptr;
+  TSaveDialog* dlgSave = nullptr;
+  TOpenDialog* dlgOpen = nullptr;
+  TOpenPictureDialog* dlgPicture = nullptr;
+  TActionList* ActionList1 = nullptr;
+  TAction* Action(const String& Name) const;
+
+  // ---- Handlers named by the form description
+  void FormCreate(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void acNewExecute(TObject* Sender);
+  void acOpenExecute(TObject* Sender);
+  void acSaveExecute(TObject* Sender);
+  void acSaveAsExecute(TObject* Sender);
+  void acExitExecute(TObject* Sender);
+  void actBankExecute(TObject* Sender);
+  void actPageExecute(TObject* Sender);
+  void actAutoCorrectExecute(TObject* Sender);
+  void actSettingExecute(TObject* Sender);
+  void actAboutExecute(TObject* Sender);
+  void cmbPriceUnitExit(TObject* Sender);
+  void cmbPriceUnitChange(TObject* Sender);
+  void btn1Click(TObject* Sender);
+  void btnimgArmClick(TObject* Sender);
+  void pnl1Click(TObject* Sender);
+  void pnl2Click(TObject* Sender);
+  void statButtomMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void tmrTimeTimer(TObject* Sender);
+  void tsMainChange(TObject* Sender, Integer NewTab, bool& AllowChange);
+  void Notebook1PageChanged(TObject* Sender);
+  void DocChange(TObject* Sender);
+  void seTakhfifChange(TObject* Sender);
+  void seMalyatChange(TObject* Sender);
+  void txtRO1Change(TObject* Sender);
+  void txtRO3Change(TObject* Sender);
+  void txtRO4Change(TObject* Sender);
+  void Gride1RowMoved(TObject* Sender, Integer FromIndex, Integer ToIndex);
+  void Gride1RowUpdate(TObject* Sender, Integer OldRow, Integer NewRow);
+  void Gride1CellsChanged(TObject* Sender, TRect R);
+  void Gride1ClickCell(TObject* Sender, Integer ARow, Integer ACol);
+  void Gride1CanEditCell(TObject* Sender, Integer ARow, Integer ACol, bool& CanEdit);
+  void Gride1EditChange(TObject* Sender, Integer ACol, Integer ARow, const String& Value);
+  void mnuAddRowClick(TObject* Sender);
+  void mnuSelectAllClick(TObject* Sender);
+  void mnuDeleteClick(TObject* Sender);
+
+  // The guard flags of the two-way discount and tax fields.
+  bool mmInEditTakhSpin = false;
+  bool mmInEditTakhText = false;
+
+ private:
+  void BuildRibbon();
+  void RecentItemClick(TObject* Sender, const String& FileName, Integer Index);
+  // The new-invoice steps after the save question.
+  void ClearInvoice();
+  void SaveSettings();
+  void StoreSettings(TRzPropertyStore* Store, bool Save);
+  void UpdateRibbonCaption();
+  // The sum of line totals (column 4 of the item rows) as money, rounded to ten-thousandths.
+  Currency ItemsSum();
+  void DiscountFromPercent();
+  void TaxFromPercent();
+  void PercentFromAmount(TCustomEdit* Amount, TSpinEdit* Percent, Currency Base);
+  void WarnCutFields(const std::vector<String>& Cut);
+
+  String FCurrentFileName;
+  bool FDocModified = false;
+  bool FInCalcAll = false;
+  bool FSettingsErrorShown = false;
+  bool FLoading = false;  // putting a document into the window: no modified marks
+  // Whether the discount and the tax were last entered as an amount (kept as typed) rather
+  // than as a percentage (the amount follows).
+  bool FTakhfifByAmount = false;
+  bool FMalyatByAmount = false;
+};
+
+// The light red of an amount field that does not hold a whole number.
+constexpr TColor InvalidAmountColor = TColor(11184895);
+
+// True iff S is non-empty and all ASCII digits.
+bool IsAllDigits(const String& S);
+// The money value of an edit's digits (the edit turns the window colour), or Default when the
+// text is not all digits or beyond the money range (the edit turns light red).
+Currency EditToCurrency(TCustomEdit* Edit, Int64 Default);
+
+// Persian (U+06F0..) and Arabic-Indic (U+0660..) digits as ASCII digits; other characters as
+// they are.
+Char AsciiDigit(Char C);
+String AsciiDigits(String S);
+
+// The system code page has one letter yeh, which reads back as the Arabic one; Persian text
+// means the Persian yeh, so texts read from the program's files get it back.
+String PersianYeh(String S);
+
+// Registers the window classes of the application (the main window, the goods store, the about
+// box, the calendar controls, the image button) with their published properties and handlers.
+void InitTessorWindowsUnit();

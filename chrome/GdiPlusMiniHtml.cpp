@@ -1,0 +1,712 @@
+#include "chrome/GdiPlusMiniHtml.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+
+// "&amp;" decoded before layout stands in as this character until a chunk is drawn, so that
+// what it produces ("&lt;" and the like) is never decoded a second time.
+constexpr Char AmpMark = 0xE000;
+
+String Upper(String S) {
+  for (Char& c : S)
+    if (c >= u'a' && c <= u'z') c = Char(c - 32);
+  return S;
+}
+
+String Lower(String S) {
+  for (Char& c : S)
+    if (c >= u'A' && c <= u'Z') c = Char(c + 32);
+  return S;
+}
+
+struct TFontState {
+  String Name;
+  Integer Size = 8;
+  TColor Color = clBlack;
+  Integer Style = 0;  // bold 1, italic 2, underline 4, strike-out 8
+};
+
+std::unique_ptr<TFont> MakeFont(const TFontState& F) {
+  auto f = std::make_unique<TFont>();
+  f->SetName(F.Name);
+  f->SetSize(F.Size);
+  f->SetColor(F.Color);
+  TFontStyles s;
+  if (F.Style & 1) s = s + TFontStyles{fsBold};
+  if (F.Style & 2) s = s + TFontStyles{fsItalic};
+  if (F.Style & 4) s = s + TFontStyles{fsUnderline};
+  if (F.Style & 8) s = s + TFontStyles{fsStrikeOut};
+  f->SetStyle(s);
+  return f;
+}
+
+struct TState {
+  TFontState Font;
+  TColor Bk = clNone;
+  bool InAnchor = false;
+  String Href;
+  Integer Anchors = 0, Images = 0;
+  bool Sub = false, Sup = false, Shad = false, Err = false, Hidden = false;
+  Integer ListDepth = 0;
+  TColor HiColor = clNone, HiBk = clNone, HoverBk = clNone, SavedBk = clNone;
+  Integer Align = 0, Indent = 0, Offset = 0;
+  Integer AnchorX = 0, AnchorTop = 0;
+  bool AnchorOnThisLine = false;
+};
+
+struct TLine {
+  Integer Width = 0, Height = 0, SubExtra = 0, SupExtra = 0, ImgExtra = 0;
+  bool HitText = false, HitImage = false;
+  String Text;
+};
+
+struct TContext {
+  TGPGraphics* G;
+  TFontState Base;
+  TCustomImageList* Images;
+  Integer HitX, HitY, FocusAnchor, HoverAnchor, ShadowOffset;
+  bool Printing, Selected, BlinkOn, HoverEnabled, WordWrap;
+  TColor URLColor, HoverBackColor, HoverTextColor, ShadowColor;
+  TGDIPPictureContainer* Container;
+  String* HitHref;
+  String* PlainText;
+  String* FocusHref;
+  Integer* XSize;
+  Integer* AnchorCount;
+  Integer* HitIndex;
+  TRect* HitRect;
+  TRect Layout;
+  bool HitPending = false;
+  TRect FocusRect;
+};
+
+Integer TextHeightOf(TContext& C, const TFontState& F, const String& S) {
+  auto f = MakeFont(F);
+  return C.G->TextHeight(S, f.get());
+}
+
+Integer TextWidthOf(TContext& C, const TFontState& F, const String& S) {
+  auto f = MakeFont(F);
+  TRect r(0, 0, 10000, 1000);
+  C.G->DrawText(S, Integer(S.size()), r, f.get(), DT_CALCRECT, clNone);
+  return r.Right - r.Left;
+}
+
+String DecodeChunk(String S) {
+  String out;
+  for (size_t i = 0; i < S.size();) {
+    if (S[i] == u'&') {
+      const String rest = Upper(S.substr(i, 6));
+      if (rest.rfind(u"&NBSP;", 0) == 0) {
+        out += u' ';
+        i += 6;
+        continue;
+      }
+      if (rest.rfind(u"&LT;", 0) == 0) {
+        out += u'<';
+        i += 4;
+        continue;
+      }
+      if (rest.rfind(u"&GT;", 0) == 0) {
+        out += u'>';
+        i += 4;
+        continue;
+      }
+    }
+    out += S[i] == AmpMark ? u'&' : S[i];
+    ++i;
+  }
+  return out;
+}
+
+// The value of an attribute: the text between the first pair of double quotes after its name.
+String Attribute(const String& Tag, const String& UpperTag, const String& Name) {
+  const size_t at = UpperTag.find(Name);
+  if (at == String::npos) return String();
+  const size_t q1 = Tag.find(u'"', at);
+  if (q1 == String::npos) return String();
+  const size_t q2 = Tag.find(u'"', q1 + 1);
+  return Tag.substr(q1 + 1, q2 == String::npos ? String::npos : q2 - q1 - 1);
+}
+
+TColor ColorValue(const String& V) {
+  if (!V.empty() && V[0] == u'#') return HTMLHexToColorGDIP(V);
+  return HTMLColorFromNameGDIP(Lower(V));
+}
+
+void RenderLine(TContext& C, TState& S, String& Text, const TRect& R, bool Draw, TLine& L) {
+  const Integer gh = TextHeightOf(C, S.Font, u"gh");
+  Integer penX = R.Left;
+  Integer width = 0;
+  bool ended = false, full = false;
+  while (!Text.empty() && !ended && !full) {
+    if (Text[0] != u'<') {
+      const size_t lt = Text.find(u'<');
+      size_t len = lt == String::npos ? Text.size() : lt;
+      if (C.WordWrap) {
+        const size_t sp = Text.find(u' ');
+        if (sp != String::npos && (lt == String::npos || sp < lt)) len = sp + 1;
+      }
+      const String chunk = Text.substr(0, len);
+      const String shown = DecodeChunk(chunk);
+      if (shown.empty()) {
+        Text.erase(0, len);
+        continue;
+      }
+      const Integer h = TextHeightOf(C, S.Font, shown);
+      L.Height = std::max(L.Height, h);
+      if (S.Sub && L.SubExtra < h / 4) L.SubExtra = h / 2;
+      if (S.Sup && L.SupExtra < h / 4) L.SupExtra = h / 2;
+      if (!Draw) *C.PlainText += shown;
+      if (S.Hidden) {
+        Text.erase(0, len);
+        continue;
+      }
+      Integer cw;
+      if (!Draw) {
+        cw = shown == u" " ? 0 : TextWidthOf(C, S.Font, shown);
+        if (S.InAnchor && C.HitX - R.Left >= width && C.HitX - R.Left < width + cw) {
+          L.HitText = true;
+          if (C.HitY >= R.Top && C.HitY < R.Top + gh) {
+            *C.HitHref = S.Href;
+            C.HitPending = true;
+          }
+        }
+      } else {
+        cw = TextWidthOf(C, S.Font, shown);
+        Integer top = R.Top;
+        if (S.Sup) top -= L.SupExtra / 2;
+        if (S.Sub) top += L.SubExtra / 2;
+        auto font = MakeFont(S.Font);
+        if (S.Shad) {
+          TFontState sh = S.Font;
+          sh.Color = C.ShadowColor;
+          auto sf = MakeFont(sh);
+          TRect sr(penX + C.ShadowOffset, top + C.ShadowOffset, R.Right + C.ShadowOffset, R.Bottom + C.ShadowOffset);
+          C.G->DrawText(shown, -1, sr, sf.get(), 0, S.Bk);
+        }
+        if (shown != u" ") {
+          String drawn = shown;
+          // An underline runs on under the gap to the next word of the same anchor.
+          if ((S.Font.Style & 4) && !drawn.empty() && drawn.back() == u' ') {
+            const String rest = Upper(Text.substr(len));
+            const size_t sp = rest.find(u' '), close = rest.find(u"</A");
+            if (sp != String::npos && close != String::npos && sp < close) drawn += u'_';
+          }
+          TRect tr(penX, top, R.Right, R.Bottom);
+          C.G->DrawText(drawn, -1, tr, font.get(), 0, S.Bk);
+        }
+        if (S.InAnchor && S.Anchors == C.FocusAnchor + 1) *C.FocusHref = S.Href;
+        if (S.Err) {
+          TGPPen red(ColorToOpaqueARGB(clRed), 1);
+          bool up = false;
+          for (Integer x = (penX / 2) * 2; x < penX + cw; x += 2, up = !up) {
+            const REAL y1 = REAL(R.Bottom - (up ? 4 : 2)), y2 = REAL(R.Bottom - (up ? 2 : 4));
+            C.G->DrawLine(&red, REAL(x), y1, REAL(x + 2), y2);
+          }
+        }
+      }
+      penX += cw;
+      width += cw;
+      const Integer available = R.Width() - S.Indent;
+      const bool fits = !(width > available && cw < available);
+      const bool gluedOn = L.Text.empty() || L.Text.back() != u' ';
+      if (fits || gluedOn || !C.WordWrap) {
+        Text.erase(0, len);
+        L.Text += chunk;
+      } else {
+        width -= cw;
+        full = true;
+      }
+      continue;
+    }
+    // A tag.
+    if (Text.size() <= 2) {
+      Text.clear();
+      break;
+    }
+    const size_t gt = Text.find(u'>');
+    const String tag = gt == String::npos ? Text : Text.substr(0, gt + 1);
+    const String up = Upper(tag);
+    const bool closing = Text[1] == u'/' && Text.size() > 3;
+    const Char c1 = closing ? (up.size() > 2 ? up[2] : 0) : up[1];
+    const Char c2 = closing ? (up.size() > 3 ? up[3] : 0) : (up.size() > 2 ? up[2] : 0);
+    if (!closing) {
+      switch (c1) {
+        case u'A':
+          ++S.Anchors;
+          if (S.Anchors == C.FocusAnchor) C.FocusRect = TRect(penX, R.Top, penX, R.Bottom);
+          if (Draw && (!C.HoverEnabled || S.Anchors == C.HoverAnchor)) {
+            S.Font.Style |= 4;
+            if (C.HoverBackColor != clNone) S.HoverBk = S.Bk, S.Bk = C.HoverBackColor;
+            if (C.HoverTextColor != clNone) S.Font.Color = C.HoverTextColor;
+          }
+          if (Draw && !C.Selected && !(S.Anchors == C.HoverAnchor && C.HoverTextColor != clNone && C.HoverEnabled))
+            S.Font.Color = C.URLColor;
+          S.InAnchor = true;
+          {
+            const size_t q1 = tag.find(u'"');
+            const size_t q2 = q1 == String::npos ? q1 : tag.find(u'"', q1 + 1);
+            S.Href = q1 == String::npos ? String() : tag.substr(q1 + 1, q2 == String::npos ? String::npos : q2 - q1 - 1);
+          }
+          S.AnchorX = width;
+          S.AnchorTop = R.Top;
+          S.AnchorOnThisLine = true;
+          break;
+        case u'B':
+          if (c2 == u'>') {
+            S.Font.Style |= 1;
+          } else if (c2 == u'L') {
+            if (Draw && !C.BlinkOn) S.Font.Color = clWhite;  // the brush's original colour
+          } else if (c2 == u'O') {
+            if (Draw && !C.Selected) {
+              const String to = Attribute(tag, up, u"BGCOLORTO");
+              if (to.empty()) {
+                const String bg = Attribute(tag, up, u"BGCOLOR");
+                if (!bg.empty()) S.SavedBk = S.Bk, S.Bk = ColorValue(bg);
+              } else {
+                S.Bk = clNone;
+              }
+            }
+          } else if (c2 == u'R') {
+            ended = true;
+            if (!Draw) *C.PlainText += u"\r";
+          }
+          break;
+        case u'E': S.Err = true; break;
+        case u'F': {
+          const String attrs = tag.size() > 5 ? tag.substr(5) : String();
+          const String uattrs = Upper(attrs);
+          const String face = Attribute(attrs, uattrs, u"FACE");
+          if (!face.empty()) S.Font.Name = face;
+          const String color = Attribute(attrs, uattrs, u" COLOR");
+          if (!color.empty() && !C.Selected) S.Font.Color = ColorValue(color);
+          const String bg = Attribute(attrs, uattrs, u"BGCOLOR");
+          if (!bg.empty() && Draw && !C.Selected) S.SavedBk = S.Bk, S.Bk = ColorValue(bg);
+          const String size = Attribute(attrs, uattrs, u"SIZE");
+          if (!size.empty()) {
+            const Integer n = HTMLStrToIntGDIP(size);
+            static const Integer sizes[] = {8, 10, 12, 14, 16};
+            S.Font.Size = n >= 1 && n <= 5 ? sizes[n - 1] : n;
+          }
+          break;
+        }
+        case u'H':
+          if (c2 == u'I') {
+            S.HiColor = S.Font.Color, S.HiBk = S.Bk;
+            S.Bk = TColor(0xFF00000D);
+            S.Font.Color = TColor(0xFF00000E);
+          } else if (c2 == u'R') {
+            ended = true;
+            if (Draw) {
+              TGPPen black(0xFF000000, 1);
+              C.G->DrawLine(&black, REAL(C.Layout.Left), REAL(R.Bottom + 1), REAL(C.Layout.Right), REAL(R.Bottom + 1));
+            }
+          }
+          break;
+        case u'I':
+          if (c2 == u'>') {
+            S.Font.Style |= 2;
+          } else if (c2 == u'N') {
+            const Integer n = HTMLStrToIntGDIP(Attribute(tag, up, u"X"));
+            if (n > width) {
+              width = n;
+              penX = C.Layout.Left + n;
+            }
+          } else if (c2 == u'M') {
+            ++S.Images;
+            const String src = Attribute(tag, up, u"SRC");
+            const String usrc = Upper(src);
+            Integer w = HTMLStrToIntGDIP(Attribute(tag, up, u"WIDTH")), h = HTMLStrToIntGDIP(Attribute(tag, up, u"HEIGHT"));
+            Integer iw = 0, ih = 0;
+            TAdvGDIPPicture* pic = nullptr;
+            Integer idx = -1;
+            if (usrc.rfind(u"IDX:", 0) == 0) {
+              idx = HTMLStrToIntGDIP(src.substr(4));
+              if (C.Images && idx >= 0 && idx < C.Images->Count()) iw = C.Images->Width(), ih = C.Images->Height();
+              else idx = -1;
+            } else if (src.find(u':') == String::npos && C.Container) {
+              pic = C.Container->FindPicture(src);
+              if (pic && !pic->Empty()) {
+                pic->GetImageSizes();
+                iw = w >= 1 && h >= 1 ? w : pic->Width();
+                ih = w >= 1 && h >= 1 ? h : pic->Height();
+              } else {
+                pic = nullptr;
+              }
+            }
+            const Integer available = R.Width() - S.Indent;
+            if (iw < available && width + iw > available) {
+              full = true;
+              break;
+            }
+            if (Draw) {
+              if (idx >= 0 && !C.Printing) {
+                HDC dc = C.G->GetHDC();
+                if (dc) {
+                  TCanvas canvas;
+                  canvas.SetHandle(dc);
+                  C.Images->Draw(&canvas, penX, R.Top, idx);
+                  canvas.SetHandle(nullptr);
+                  C.G->ReleaseHDC(dc);
+                }
+              } else if (pic) {
+                pic->GDIPDraw(C.G, TRect(penX, R.Top, penX + iw, R.Top + ih));
+              }
+            }
+            if (S.InAnchor && C.HitX - R.Left > width && C.HitX - R.Left < width + iw && C.HitY > R.Top &&
+                C.HitY < R.Top + ih) {
+              L.HitImage = true;
+              *C.HitHref = S.Href;
+            }
+            width += iw;
+            penX += iw;
+            L.Height = std::max(L.Height, ih);
+            if (up.find(u"\"TOP") != String::npos) L.ImgExtra = L.Height - gh;
+            else if (up.find(u"\"MIDDLE") != String::npos) L.ImgExtra = (L.Height - gh) / 2;
+            if (up.find(u"WRAP") != String::npos) L.Height = gh, L.ImgExtra = 0;
+          }
+          break;
+        case u'L': {
+          if (L.Text.find(u"<LI") != String::npos || Upper(L.Text).find(u"<LI") != String::npos) {
+            full = true;
+            break;
+          }
+          TColor bullet = clNone;
+          const String color = Attribute(tag, up, u"COLOR");
+          if (!color.empty()) bullet = ColorValue(color);
+          width += S.ListDepth * 12;
+          penX = R.Left + S.ListDepth * 12 - 12;
+          if (Draw && !S.Hidden) {
+            const String type = Upper(Attribute(tag, up, u"TYPE"));
+            const ARGB argb = ColorToOpaqueARGB(bullet == clNone ? S.Font.Color : bullet);
+            if (type == u"SQUARE") {
+              TGPSolidBrush b(argb);
+              C.G->FillRectangle(&b, REAL(penX), REAL(R.Top + 2), 8, 8);
+            } else if (type == u"CIRCLE") {
+              TGPSolidBrush b(argb);
+              C.G->FillEllipse(&b, REAL(penX), REAL(R.Top + 2), REAL(8), REAL(8));
+            } else if (type == u"IMAGE") {
+              TAdvGDIPPicture* p = C.Container ? C.Container->FindPicture(Attribute(tag, up, u"NAME")) : nullptr;
+              if (p && !p->Empty()) {
+                p->GetImageSizes();
+                p->GDIPDraw(C.G, TRect(penX, R.Top + 2, penX + p->Width(), R.Top + 2 + p->Height()));
+                if (p->Width() > 12) penX += p->Width() - 12;
+              }
+            } else {
+              TFontState f = S.Font;
+              f.Name = u"Symbol";
+              if (bullet != clNone) f.Color = bullet;
+              auto font = MakeFont(f);
+              TRect br(penX, R.Top, R.Right, R.Bottom);
+              C.G->DrawText(S.ListDepth % 2 ? u"\u00B7" : u"o", 1, br, font.get(), 0, clNone);
+            }
+          }
+          penX += 12;
+          break;
+        }
+        case u'O':
+          if (c2 == u'F') {
+            const Integer n = HTMLStrToIntGDIP(Attribute(tag, up, u"X"));
+            penX = n;
+            width = n;
+            S.Offset = n;
+          }
+          break;
+        case u'P': {
+          const String align = Upper(Attribute(tag, up, u"ALIGN"));
+          if (align == u"RIGHT") S.Align = 1;
+          else if (align == u"LEFT") S.Align = 0;
+          else if (align == u"CENTER") S.Align = 2;
+          const String indent = Attribute(tag, up, u"INDENT");
+          if (!indent.empty()) S.Indent = HTMLStrToIntGDIP(indent);
+          break;
+        }
+        case u'S':
+          if (up.rfind(u"<SUB>", 0) == 0) S.Sub = true;
+          else if (up.rfind(u"<SUP>", 0) == 0) S.Sup = true;
+          else if (c2 == u'H') S.Shad = true;
+          else if (c2 == u'>') S.Font.Style |= 8;
+          break;
+        case u'U':
+          if (c2 == u'>') {
+            S.Font.Style |= 4;
+          } else {
+            ++S.ListDepth;
+            ended = true;
+          }
+          break;
+        case u'Z': S.Hidden = true; break;
+        default: break;
+      }
+    } else {
+      switch (c1) {
+        case u'A':
+          if (Draw && (!C.HoverEnabled || S.Anchors == C.HoverAnchor)) {
+            S.Font.Style &= ~4;
+            if (C.HoverBackColor != clNone) S.Bk = S.HoverBk;
+            if (C.HoverTextColor != clNone) S.Font.Color = C.HoverTextColor;
+          }
+          if (Draw && !C.Selected) S.Font.Color = C.Base.Color;
+          S.InAnchor = false;
+          if (C.HitPending) {
+            *C.HitRect = TRect(S.AnchorOnThisLine ? R.Left + S.AnchorX : R.Left, S.AnchorTop, R.Left + width, R.Bottom);
+            *C.HitIndex = S.Anchors;
+            C.HitPending = false;
+          }
+          if (S.Anchors == C.FocusAnchor) C.FocusRect.Right = penX;
+          break;
+        case u'B':
+          if (c2 == u'>') S.Font.Style &= ~1;
+          else S.Font.Color = C.Base.Color;
+          break;
+        case u'E': S.Err = false; break;
+        case u'F':
+          S.Font.Name = C.Base.Name;
+          S.Font.Size = C.Base.Size;
+          if (Draw && !C.Selected) {
+            S.Font.Color = C.Base.Color;
+            S.Bk = S.SavedBk;
+          }
+          break;
+        case u'H':
+          S.Font.Color = S.HiColor == clNone ? C.Base.Color : S.HiColor;
+          S.Bk = S.HiBk;
+          break;
+        case u'I': S.Font.Style &= ~2; break;
+        case u'L': ended = true; break;
+        case u'O': S.Offset = 0; break;
+        case u'P':
+          ended = true;
+          S.Bk = clNone;
+          break;
+        case u'S':
+          if (c2 == u'U') S.Sub = S.Sup = false;
+          else if (c2 == u'H') S.Shad = false;
+          else S.Font.Style &= ~8;
+          break;
+        case u'U':
+          if (up.rfind(u"</U>", 0) == 0) S.Font.Style &= ~4;
+          else if (S.ListDepth >= 1) --S.ListDepth;
+          else S.Font.Style &= ~4;
+          break;
+        case u'Z': S.Hidden = false; break;
+        default: break;
+      }
+    }
+    if (full) break;
+    if (gt == String::npos) {
+      Text.clear();
+    } else {
+      L.Text += Text.substr(0, gt + 1);
+      Text.erase(0, gt + 1);
+    }
+  }
+  L.Width = penX - R.Left;
+  if (L.Width > *C.XSize) *C.XSize = L.Width + 2;
+  S.AnchorOnThisLine = false;
+}
+
+}  // namespace
+
+// ---- Helpers ------------------------------------------------------------------------------
+
+TColor HTMLColorFromNameGDIP(const String& Name) {
+  static const struct {
+    const char16_t* Name;
+    Cardinal Value;
+  } table[] = {{u"clred", 0x0000FF},          {u"clblack", 0x000000},       {u"clblue", 0xFF0000},
+               {u"clgreen", 0x008000},        {u"claqua", 0xFFFF00},        {u"clyellow", 0x00FFFF},
+               {u"clfuchsia", 0xFF00FF},      {u"clwhite", 0xFFFFFF},       {u"cllime", 0x00FF00},
+               {u"clsilver", 0xC0C0C0},       {u"clgray", 0x808080},        {u"clolive", 0x008080},
+               {u"clnavy", 0x800000},         {u"clpurple", 0x800080},      {u"clteal", 0x808000},
+               {u"clmaroon", 0x000080},       {u"clbackground", 0xFF000001}, {u"clactivecaption", 0xFF000002},
+               {u"clinactivecaption", 0xFF000003}, {u"clmenu", 0xFF000004}, {u"clwindow", 0xFF000005},
+               {u"clwindowframe", 0xFF000006}, {u"clmenutext", 0xFF000007}, {u"clwindowtext", 0xFF000008},
+               {u"clcaptiontext", 0xFF000009}, {u"clactiveborder", 0xFF00000A}, {u"clinactiveborder", 0xFF00000B},
+               {u"clappworkspace", 0xFF00000C}, {u"clhighlight", 0xFF00000D}, {u"clhighlighttext", 0xFF00000E},
+               {u"clbtnface", 0xFF00000F},    {u"clbtnshadow", 0xFF000010}, {u"clgraytext", 0xFF000011},
+               {u"clbtntext", 0xFF000012},    {u"clinactivecaptiontext", 0xFF000013},
+               {u"clbtnhighlight", 0xFF000014}, {u"cl3ddkshadow", 0xFF000015}, {u"cl3dlight", 0xFF000016},
+               {u"clinfotext", 0xFF000017},   {u"clinfobk", 0xFF000018}};
+  for (const auto& e : table)
+    if (Name == e.Name) return TColor(e.Value);
+  return 0;
+}
+
+Integer HTMLHexPairToIntGDIP(const String& S) {
+  if (S.size() < 2) return 0;
+  auto d = [](Char c) { return c < u'A' ? Integer(c) - 48 : Integer(c) - 55; };
+  return 16 * d(S[0]) + d(S[1]);
+}
+
+TColor HTMLHexToColorGDIP(const String& S) {
+  const String u = Upper(S);
+  if (u.size() < 7) return 0;
+  const Integer r = HTMLHexPairToIntGDIP(u.substr(1, 2)), g = HTMLHexPairToIntGDIP(u.substr(3, 2)),
+                b = HTMLHexPairToIntGDIP(u.substr(5, 2));
+  return r + g * 256 + b * 65536;
+}
+
+Integer HTMLPosNoCaseGDIP(const String& Sub, const String& S) {
+  const size_t p = Upper(S).find(Upper(Sub));
+  return p == String::npos ? 0 : Integer(p) + 1;
+}
+
+Integer HTMLStrToIntGDIP(const String& S) {
+  size_t i = 0;
+  while (i < S.size() && S[i] == u' ') ++i;
+  bool neg = false;
+  if (i < S.size() && (S[i] == u'+' || S[i] == u'-')) neg = S[i++] == u'-';
+  Integer base = 10;
+  if (i < S.size() && S[i] == u'$') base = 16, ++i;
+  else if (i + 1 < S.size() && S[i] == u'0' && (S[i + 1] == u'x' || S[i + 1] == u'X')) base = 16, i += 2;
+  Int64 v = 0;
+  for (; i < S.size(); ++i) {
+    Integer d;
+    const Char c = S[i];
+    if (c >= u'0' && c <= u'9') d = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
+    else break;
+    v = v * base + d;
+    if (v > 0x7FFFFFFF) break;
+  }
+  return Integer(neg ? -v : v);
+}
+
+bool HTMLReplaceNoCaseGDIP(const String& Old, const String& New, String& S) {
+  if (Old.empty()) return false;
+  const size_t p = Upper(S).find(Upper(Old));
+  if (p == String::npos) return false;
+  S.replace(p, Old.size(), New);
+  return true;
+}
+
+String HTMLStripMarkersGDIP(const String& S) {
+  const size_t m = S.find(u"<#");
+  if (m == String::npos) return S;
+  String out = S;
+  out.erase(m, 1);
+  const size_t gt = out.find(u'>', m);
+  if (gt != String::npos) out.erase(gt, 1);
+  return out;
+}
+
+String HTMLLineBreaksToBRGDIP(const String& S) {
+  String out;
+  for (Char c : S) {
+    if (c == 13) out += u"<BR>";
+    else if (c != 10) out += c;
+  }
+  return out;
+}
+
+String HTMLDecodeEntitiesGDIP(const String& S) {
+  static const struct {
+    const char16_t* Name;
+    Char Value;
+  } entities[] = {{u"&AMP;", AmpMark}, {u"&QUOT;", u'"'}, {u"&SECT;", u'\u00A7'}, {u"&PERMIL;", u'\u2030'},
+                  {u"&REG;", u'\u00AE'}, {u"&COPY;", u'\u00A9'}, {u"&PARA;", u'\u00B6'}, {u"&TRADE;", u'\u2122'},
+                  {u"&EURO;", u'\u20AC'}};
+  String out;
+  for (size_t i = 0; i < S.size();) {
+    bool done = false;
+    if (S[i] == u'&') {
+      const String ahead = Upper(S.substr(i, 8));
+      for (const auto& e : entities) {
+        const String name(e.Name);
+        if (ahead.rfind(name, 0) == 0) {
+          out += e.Value;
+          i += name.size();
+          done = true;
+          break;
+        }
+      }
+    }
+    if (!done) out += S[i++];
+  }
+  return out;
+}
+
+// ---- The renderer -------------------------------------------------------------------------
+
+bool HTMLDrawGDIP(TGPGraphics* Graphics, TFont* Font, const String& Text, const TRect& Rect, TCustomImageList* Images,
+                  Integer HitX, Integer HitY, Integer FocusAnchor, Integer HoverAnchor, Integer ShadowOffset,
+                  bool CheckOnly, bool MeasureOnly, bool Printing, bool Selected, bool BlinkOn, bool HoverEnabled,
+                  bool WordWrap, double /*ImageScale*/, TColor URLColor, TColor HoverBackColor, TColor HoverTextColor,
+                  TColor ShadowColor, String& HitHref, String& PlainText, String& FocusHref, Integer& XSize,
+                  Integer& YSize, Integer& AnchorCount, Integer& HitIndex, TRect& HitRect, void*,
+                  TGDIPPictureContainer* PictureContainer, Integer LineSpacing) {
+  XSize = YSize = AnchorCount = 0;
+  HitIndex = -1;
+  PlainText.clear();
+  HitHref.clear();
+  if (!Graphics || !Font) return false;
+  MeasureOnly = MeasureOnly || CheckOnly;
+  TContext C{Graphics, {}, Images, HitX, HitY, FocusAnchor, HoverAnchor, ShadowOffset, Printing, Selected, BlinkOn,
+             HoverEnabled, WordWrap, URLColor, HoverBackColor, HoverTextColor, ShadowColor, PictureContainer,
+             &HitHref, &PlainText, &FocusHref, &XSize, &AnchorCount, &HitIndex, &HitRect, Rect, false, TRect()};
+  C.Base.Name = Font->Name();
+  C.Base.Size = Font->Size();
+  C.Base.Color = Font->Color();
+  const TFontStyles fs = Font->Style();
+  C.Base.Style = (fs.Contains(fsBold) ? 1 : 0) | (fs.Contains(fsItalic) ? 2 : 0) | (fs.Contains(fsUnderline) ? 4 : 0) |
+                 (fs.Contains(fsStrikeOut) ? 8 : 0);
+  String text = Text.find(u'&') != String::npos ? HTMLDecodeEntitiesGDIP(Text) : Text;
+  text = HTMLLineBreaksToBRGDIP(HTMLStripMarkersGDIP(text));
+
+  TState state;
+  state.Font = C.Base;
+  bool result = false;
+  TRect line(Rect.Left + 1, Rect.Top, Rect.Right, Rect.Bottom);
+  while (!text.empty()) {
+    const TState before = state;
+    const Integer h0 = TextHeightOf(C, state.Font, u"gh");
+    TLine L;
+    L.Height = h0;
+    String rest = text;
+    RenderLine(C, state, rest, line, false, L);
+    if (L.Text.empty() && rest.size() == text.size()) {
+      // Nothing could be taken (cannot happen with sound markup): stop rather than loop.
+      break;
+    }
+    Integer height = L.Height;
+    if (!rest.empty()) height += LineSpacing;
+    Integer left = line.Left;
+    if (state.Align == 1 && left < line.Right - L.Width) left = line.Right - L.Width;
+    else if (state.Align == 2 && line.Right - (left + L.Width) > 0) left += (line.Right - (left + L.Width)) / 2;
+    left += state.Indent;
+    const Integer bottom = line.Top + height + L.SubExtra + L.SupExtra;
+    if (!MeasureOnly) {
+      TState drawState = before;
+      const String lineText = L.Text;
+      String drawText = lineText;
+      TLine D;
+      D.Height = L.Height;
+      D.SubExtra = L.SubExtra;
+      D.SupExtra = L.SupExtra;
+      TRect placed(left + before.Offset, line.Top, line.Right, bottom);
+      RenderLine(C, drawState, drawText, placed, true, D);
+      if ((L.HitText && HitY > bottom - L.ImgExtra - h0 && HitY < bottom - L.ImgExtra) || D.HitImage) result = true;
+      // The next line starts from the state the drawing left (colours are restored there).
+      drawState.Anchors = state.Anchors;
+      state = drawState;
+    } else if (L.HitImage) {
+      result = true;
+    }
+    text = rest;
+    line.Top += height + L.SubExtra + L.SupExtra;
+    YSize += height + L.SubExtra + L.SupExtra;
+    if (!MeasureOnly && Rect.Bottom < line.Top + h0) break;
+  }
+  if (YSize == 0) YSize = TextHeightOf(C, C.Base, u"gh");
+  YSize += 2;
+  AnchorCount = state.Anchors;
+  return result;
+}

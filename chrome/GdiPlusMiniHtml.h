@@ -1,0 +1,31 @@
+// HTMLDrawGDIP: the mini-HTML markup (B, I, U, S, FONT, A, IMG, LI, UL, P, BR, HR, SUB, SUP, SHAD,
+// HI, E, Z, IND, OF, BODY, BLINK) laid out, measured and drawn on a GDI+ graphics, with anchor hit
+// testing; and its small text helpers.
+#pragma once
+
+#include "graphics/GdiPlusPictureContainer.h"
+#include "graphics/GdiPlusWrappers.h"
+
+class TCustomImageList;
+
+// Lays Text out in Rect and draws it (or only measures it with MeasureOnly). True when
+// (HitX, HitY) lies over an anchor's text or an image inside an anchor.
+bool HTMLDrawGDIP(TGPGraphics* Graphics, TFont* Font, const String& Text, const TRect& Rect, TCustomImageList* Images,
+                  Integer HitX, Integer HitY, Integer FocusAnchor, Integer HoverAnchor, Integer ShadowOffset,
+                  bool CheckOnly, bool MeasureOnly, bool Printing, bool Selected, bool BlinkOn, bool HoverEnabled,
+                  bool WordWrap, double ImageScale, TColor URLColor, TColor HoverBackColor, TColor HoverTextColor,
+                  TColor ShadowColor, String& HitHref, String& PlainText, String& FocusHref, Integer& XSize,
+                  Integer& YSize, Integer& AnchorCount, Integer& HitIndex, TRect& HitRect, void* Reserved,
+                  TGDIPPictureContainer* PictureContainer, Integer LineSpacing);
+
+TColor HTMLColorFromNameGDIP(const String& Name);
+TColor HTMLHexToColorGDIP(const String& S);
+Integer HTMLHexPairToIntGDIP(const String& S);
+// 1-based position (0 when absent), letters compared in upper case.
+Integer HTMLPosNoCaseGDIP(const String& Sub, const String& S);
+Integer HTMLStrToIntGDIP(const String& S);
+bool HTMLReplaceNoCaseGDIP(const String& Old, const String& New, String& S);
+String HTMLStripMarkersGDIP(const String& S);
+String HTMLLineBreaksToBRGDIP(const String& S);
+// The named entities decoded once, letters in any case (so "&amp;lt;" shows "&lt;").
+String HTMLDecodeEntitiesGDIP(const String& S);

@@ -1,0 +1,556 @@
+#include "chrome/SplashScreen.h"
+
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowFunctions.h"
+
+TESSOR_IMPLEMENT_CLASS(TSplashScreenWindow, TForm)
+TESSOR_IMPLEMENT_CLASS(TAdvSmoothSplashScreen, TComponent)
+
+using namespace SplashScreen;
+
+namespace {
+constexpr Integer FadeInterval = 5;  // ms between two fade steps
+constexpr Integer LayeredStep = 20;
+constexpr Integer OpaqueStep = 5;
+constexpr Integer FadeOutMin = 10;
+}  // namespace
+
+// ---- Window -------------------------------------------------------------------------------
+
+TSplashScreenWindow::TSplashScreenWindow(TComponent* AOwner) : TForm(AOwner) {}
+
+TSplashScreenWindow::~TSplashScreenWindow() { FMainBuffer.reset(); }
+
+void TSplashScreenWindow::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  // Never activated: the program's own windows keep the focus while the splash shows.
+  Params.ExStyle = WS_EX_NOACTIVATE;
+}
+
+void TSplashScreenWindow::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_ACTIVATE) {
+    Message.Result = 0;
+    return;
+  }
+  if (Message.Msg == WM_MOUSEACTIVATE) {
+    Message.Result = MA_NOACTIVATE;
+    return;
+  }
+  TForm::WndProc(Message);
+}
+
+void TSplashScreenWindow::Click() {
+  TForm::Click();
+  if (FSplashScreen && FSplashScreen->OnClick) FSplashScreen->OnClick(FSplashScreen);
+}
+
+void TSplashScreenWindow::Paint() {
+  TForm::Paint();
+  if (!FSplashScreen || FForcedTransparent) return;
+  std::unique_ptr<TGPGraphics> g = CreateGraphics();
+  DrawFill(g.get());
+  // The progress bar control paints itself here.
+}
+
+void TSplashScreenWindow::Refresh() {
+  if (FForcedTransparent) RedrawLayered();
+  else Repaint();
+}
+
+std::unique_ptr<TGPGraphics> TSplashScreenWindow::CreateGraphics() {
+  std::unique_ptr<TGPGraphics> g;
+  if (FForcedTransparent && FMainBuffer) g = std::make_unique<TGPGraphics>(FMainBuffer.get());
+  else g = std::make_unique<TGPGraphics>(Canvas()->Handle());
+  if (FSplashScreen) g->SetTextRenderingHint(FSplashScreen->TextRenderingHint());
+  return g;
+}
+
+void TSplashScreenWindow::DrawFill(TGPGraphics* Graphics) {
+  if (!FSplashScreen) return;
+  std::unique_ptr<TGPGraphics> own;
+  if (!Graphics) {
+    own = CreateGraphics();
+    Graphics = own.get();
+  }
+  Graphics->SetSmoothingMode(SmoothingModeAntiAlias);
+  FSplashScreen->Fill()->Fill(Graphics, TGPRectF{0, 0, REAL(Width() - 1), REAL(Height() - 1)});
+}
+
+void TSplashScreenWindow::DrawProgressBar(TGPGraphics* Graphics) {
+  if (!FForcedTransparent || !FSplashScreen || !FSplashProgressBar || !FSplashScreen->ProgressBar()->Visible()) return;
+  TAdvSplashProgressBar* bar = FSplashProgressBar;
+  const TRect r(bar->Left(), bar->Top(), bar->Left() + bar->Width(), bar->Top() + bar->Height());
+  bar->Appearance()->Draw(Graphics, r, bar->Minimum(), bar->Maximum(), bar->Position());
+}
+
+void TSplashScreenWindow::CreateMainBuffer() {
+  if (FForcedTransparent && !FMainBuffer)
+    FMainBuffer = std::make_unique<TGPBitmap>(std::max(1, Width()), std::max(1, Height()), PixelFormat32bppARGB);
+}
+
+void TSplashScreenWindow::SetLayeredStyle() {
+  const LONG ex = GetWindowLong(Handle(), GWL_EXSTYLE);
+  if (!(ex & WS_EX_LAYERED)) SetWindowLong(Handle(), GWL_EXSTYLE, LONG(ex | WS_EX_LAYERED));
+  RedrawLayered();
+}
+
+void TSplashScreenWindow::SetForcedTransparent(bool Value) {
+  if (Value == FForcedTransparent) return;
+  FForcedTransparent = Value;
+  if (Value) {
+    CreateMainBuffer();
+    SetLayeredStyle();
+    RedrawLayered();
+  }
+}
+
+void TSplashScreenWindow::PrepareLayered() {
+  if (!FForcedTransparent) return;
+  CreateMainBuffer();
+  RedrawLayered();
+}
+
+void TSplashScreenWindow::ClearBuffer() {
+  TGPGraphics g(FMainBuffer.get());
+  g.Clear(0);
+}
+
+void TSplashScreenWindow::RedrawLayered() {
+  if (!FForcedTransparent || !FMainBuffer || !FSplashScreen) return;
+  ClearBuffer();
+  // Topmost again on every redraw only when the splash is to stay on top.
+  if (FSplashScreen->StayOnTop())
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED | SWP_NOACTIVATE);
+  {
+    std::unique_ptr<TGPGraphics> g = CreateGraphics();
+    DrawFill(g.get());
+    DrawProgressBar(g.get());
+  }
+  UpdateLayered();
+}
+
+void TSplashScreenWindow::UpdateLayered() {
+  if (!FForcedTransparent || !FSplashScreen || !FMainBuffer) return;
+  HDC d1 = CreateCompatibleDC(nullptr);
+  HDC d2 = CreateCompatibleDC(d1);
+  HBITMAP b = nullptr;
+  FMainBuffer->GetHBITMAP(0, b);
+  HGDIOBJ old = SelectObject(d2, b);
+  const TPoint dst(Left(), Top()), src(0, 0);
+  const TSize size(Width(), Height());
+  BLENDFUNCTION blend;
+  blend.BlendOp = AC_SRC_OVER;
+  blend.BlendFlags = 0;
+  blend.SourceConstantAlpha = FOpacity;
+  blend.AlphaFormat = AC_SRC_ALPHA;
+  UpdateLayeredWindow(Handle(), d1, &dst, &size, d2, &src, 0, &blend, ULW_ALPHA);
+  SelectObject(d2, old);
+  DeleteObject(b);
+  DeleteDC(d2);
+  DeleteDC(d1);
+}
+
+bool TSplashScreenWindow::FadeInStep(Integer Step, Integer Max) {
+  Integer value = FForcedTransparent ? FOpacity : AlphaBlendValue();
+  if (value >= Max) return false;
+  const bool last = value + Step >= Max;
+  value = last ? Max : value + Step;
+  if (FForcedTransparent) {
+    FOpacity = Byte(value);
+    UpdateLayered();
+  } else {
+    SetAlphaBlendValue(Byte(value));
+  }
+  return !last;
+}
+
+bool TSplashScreenWindow::FadeOutStep(Integer Step, Integer Min) {
+  Integer value = FForcedTransparent ? FOpacity : AlphaBlendValue();
+  if (value <= Min) return false;
+  const bool last = value - Step <= Min;
+  value = last ? Min : value - Step;
+  if (FForcedTransparent) {
+    FOpacity = Byte(value);
+    UpdateLayered();
+  } else {
+    SetAlphaBlendValue(Byte(value));
+  }
+  return !last;
+}
+
+void TSplashScreenWindow::UpdateRegion() {
+  if (!FSplashScreen || !HandleAllocated()) return;
+  const TGDIPFill* f = FSplashScreen->Fill();
+  if (f->Rounding() <= 0 || f->RoundingType() == rtNone) return;
+  const TRect c = ClientRect();
+  const Integer d = 2 * f->Rounding();
+  HRGN rgn = nullptr, extra = nullptr;
+  switch (f->RoundingType()) {
+    case rtTop:
+      rgn = CreateRoundRectRgn(c.Left, c.Top, c.Right + 1, c.Bottom, d, d);
+      extra = CreateRectRgn(c.Left, c.Top + d, c.Right, c.Bottom);
+      break;
+    case rtBottom:
+      rgn = CreateRectRgn(c.Left, c.Top, c.Right, c.Bottom - d);
+      extra = CreateRoundRectRgn(c.Left, c.Top, c.Right + 1, c.Bottom, d, d);
+      break;
+    case rtBoth: rgn = CreateRoundRectRgn(0, 0, c.Width(), c.Height(), d, d); break;
+    case rtLeft:
+      rgn = CreateRoundRectRgn(c.Left, c.Top, c.Right, c.Bottom + 1, d, d);
+      extra = CreateRectRgn(c.Left + d, c.Top, c.Right, c.Bottom);
+      break;
+    case rtRight:
+      rgn = CreateRoundRectRgn(c.Left, c.Top, c.Right, c.Bottom + 1, d, d);
+      extra = CreateRectRgn(c.Left, c.Top, c.Right - d, c.Bottom);
+      break;
+    default: return;
+  }
+  if (extra) {
+    CombineRgn(rgn, rgn, extra, RGN_OR);
+    DeleteObject(extra);
+  }
+  SetWindowRgn(Handle(), rgn, true);
+}
+
+TRect TSplashScreenWindow::GetFillRect() {
+  TRect r(0, 0, Width() - 1, Height() - 1);
+  if (!FSplashScreen) return r;
+  const TGDIPFill* f = FSplashScreen->Fill();
+  if (f->BorderColor() != clNone) {
+    const Integer half = f->BorderWidth() == 1 ? 1 : (f->BorderWidth() + 1) / 2;
+    InflateRect(&r, -half, -half);
+  }
+  return r;
+}
+
+Integer TSplashScreenWindow::GetShadowOffset() {
+  if (!FSplashScreen) return 0;
+  const TGDIPFill* f = FSplashScreen->Fill();
+  return f->ShadowColor() != clNone ? f->ShadowOffset() : 0;
+}
+
+TRect TSplashScreenWindow::GetContentRect() {
+  const TRect r = GetFillRect();
+  const Integer s = GetShadowOffset();
+  return TRect(r.Left, r.Top, r.Right - r.Left - s, r.Bottom - r.Top - s);
+}
+
+TRect TSplashScreenWindow::InsetByRounding(Integer Rounding, const TRect& Rect) {
+  const Integer d = Rounding / 2;
+  return TRect(Rect.Left + d, Rect.Top + d, Rect.Right - d, Rect.Bottom - d);
+}
+
+// ---- Component ----------------------------------------------------------------------------
+
+TAdvSmoothSplashScreen::TAdvSmoothSplashScreen(TComponent* AOwner)
+    : TComponent(AOwner), FFill(std::make_unique<TGDIPFill>()), FProgressBar(std::make_unique<TGDIPSplashProgress>()) {
+  FFill->OnChange = [this](TObject* s) { FillChanged(s); };
+  FProgressBar->OnChange = [this](TObject* s) { ProgressBarChanged(s); };
+  auto timer = [this](Cardinal Interval, void (TAdvSmoothSplashScreen::*Tick)()) {
+    auto t = std::make_unique<TTimer>(nullptr);
+    t->SetEnabled(false);
+    t->SetInterval(Interval);
+    t->OnTimer = [this, Tick](TObject*) { (this->*Tick)(); };
+    return t;
+  };
+  FCloseTimer = timer(1000, &TAdvSmoothSplashScreen::CloseTimerTick);
+  FFocusTimer = timer(20, &TAdvSmoothSplashScreen::FocusTimerTick);
+  // The fades step with a timer, so the program goes on while the splash fades.
+  FFadeTimer = timer(FadeInterval, &TAdvSmoothSplashScreen::FadeTimerTick);
+}
+
+TAdvSmoothSplashScreen::~TAdvSmoothSplashScreen() {
+  // No window may outlive the component it draws.
+  FCloseTimer->SetEnabled(false);
+  FFadeTimer->SetEnabled(false);
+  FFocusTimer->SetEnabled(false);
+  Unhook();
+  DestroySplashWindow();
+}
+
+String TAdvSmoothSplashScreen::Version() const {
+  const Cardinal v = GetVersionNr();
+  return IntToStr(Integer(v >> 24)) + u"." + IntToStr(Integer((v >> 16) & 0xFF)) + u"." +
+         IntToStr(Integer((v >> 8) & 0xFF)) + u"." + IntToStr(Integer(v & 0xFF));
+}
+
+GpTextRenderingHint TAdvSmoothSplashScreen::TextRenderingHint() const {
+  switch (FTextRendering) {
+    case tAntiAlias: return TextRenderingHintAntiAlias;
+    case tAntiAliasGridFit: return TextRenderingHintAntiAliasGridFit;
+    default: return TextRenderingHintClearTypeGridFit;
+  }
+}
+
+void TAdvSmoothSplashScreen::Loaded() {
+  TComponent::Loaded();
+  if (FAutoShow && !ComponentState().Contains(csDesigning)) Show();
+}
+
+void TAdvSmoothSplashScreen::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && !ComponentState().Contains(csDestroying) && AComponent == FPictureContainer)
+    FPictureContainer = nullptr;
+}
+
+void TAdvSmoothSplashScreen::SetPictureContainer(TGDIPPictureContainer* Value) {
+  FPictureContainer = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TAdvSmoothSplashScreen::SetStayOnTop(bool Value) {
+  FStayOnTop = Value;
+  if (FSplashWindow && FShowing) FSplashWindow->Invalidate();
+}
+
+void TAdvSmoothSplashScreen::Show() { Show(FDisplayPosX, FDisplayPosY); }
+
+void TAdvSmoothSplashScreen::Show(Integer, Integer) {
+  if (FShowing || FSplashWindow) return;
+  if (OnBeforeShow) OnBeforeShow(this);
+  TCustomForm* form = FMainForm;
+  if (auto* f = dynamic_cast<TCustomForm*>(Owner())) form = f;
+  if (Application && Application->MainForm()) form = Application->MainForm();
+  if (form != FMainForm) {
+    Unhook();
+    FMainForm = form;
+  }
+  // A form hooked already (by SetMainForm) is not hooked twice.
+  if (FCloseOnMainFormShow && FMainForm && !FHooked) {
+    FOldMainFormShow = FMainForm->OnShow;
+    FMainForm->OnShow = [this](TObject* s) { MainFormShow(s); };
+    FHooked = true;
+  }
+  ShowSplashWindow();
+}
+
+void TAdvSmoothSplashScreen::ShowSplashWindow() {
+  FTranslucent = FFill->Opacity() < 255 || FFill->OpacityTo() < 255;
+  auto* w = new TSplashScreenWindow(Application);
+  FSplashWindow = w;
+  w->SetVisible(false);
+  w->FSplashScreen = this;
+  w->SetBorderIcons(TBorderIcons{});
+  w->SetBorderStyle(bsNone);
+  if (FStayOnTop) w->SetFormStyle(fsStayOnTop);
+  w->SetColor(clWhite);
+  const Integer bw = FFill->BorderWidth();
+  const Integer half = bw == 1 ? 1 : (bw + 1) / 2;
+  if (FAutoAdaptPictureSize && !FFill->Picture()->Empty()) {
+    FFill->Picture()->GetImageSizes();
+    w->SetWidth(FFill->Picture()->Width() + 2 * half);
+    w->SetHeight(FFill->Picture()->Height() + 2 * half);
+  } else {
+    w->SetWidth(FWidth);
+    w->SetHeight(FHeight);
+  }
+  w->SetDoubleBuffered(true);
+  if (FDisplayLocation == dlFixedPos) {
+    w->SetPosition(poDesigned);
+    w->SetLeft(FDisplayPosX);
+    w->SetTop(FDisplayPosY);
+  } else {
+    w->SetPosition(poScreenCenter);
+  }
+  auto* bar = new TAdvSplashProgressBar(w);
+  bar->SetParent(w);
+  bar->SetVisible(false);
+  w->FSplashProgressBar = bar;
+  bar->SetAppearance(FProgressBar.get());
+  bar->OnPositionChanged = [this](TObject*, double Value) {
+    if (OnProgressPositionChanged) OnProgressPositionChanged(this, Value);
+  };
+  bar->OnChange = [this](TObject*) {
+    if (OnProgressChange) OnProgressChange(this);
+  };
+  w->PrepareLayered();
+  if (FDisplayStyle == dsFadeInOut) {
+    if (FTranslucent) {
+      w->SetOpacity(5);
+    } else {
+      w->SetAlphaBlend(true);
+      w->SetAlphaBlendValue(5);
+    }
+  } else {
+    w->SetOpacity(255);
+  }
+  w->SetVisible(true);
+  FShowing = true;
+  w->UpdateRegion();
+  w->SetForcedTransparent(FTranslucent);
+  w->PrepareLayered();
+  if (!w->ForcedTransparent()) w->Repaint();
+  if (FDisplayStyle == dsFadeInOut) {
+    FFadingIn = true;
+    FFadeTimer->SetEnabled(true);
+  } else {
+    if (!FTranslucent) w->SetAlphaBlendValue(FMaxOpacity);
+    FCloseTimer->SetInterval(Cardinal(std::max(0, FTimeOut)));
+    FCloseTimer->SetEnabled(FCloseOnTimeout && FTimeOut > 0);
+  }
+}
+
+void TAdvSmoothSplashScreen::FadeTimerTick() {
+  if (!FSplashWindow) {
+    FFadeTimer->SetEnabled(false);
+    return;
+  }
+  if (FFadingIn) {
+    const bool more = FTranslucent ? FSplashWindow->FadeInStep(LayeredStep, 255)
+                                   : FSplashWindow->FadeInStep(OpaqueStep, FMaxOpacity);
+    if (more) return;
+    FFadeTimer->SetEnabled(false);
+    if (!FTranslucent) FSplashWindow->SetAlphaBlendValue(FMaxOpacity);
+    // The time-out counts from the end of the fade-in.
+    FCloseTimer->SetInterval(Cardinal(std::max(0, FTimeOut)));
+    FCloseTimer->SetEnabled(FCloseOnTimeout && FTimeOut > 0);
+  } else {
+    if (FSplashWindow->FadeOutStep(LayeredStep, FadeOutMin)) return;
+    FFadeTimer->SetEnabled(false);
+    FinishHide();
+  }
+}
+
+void TAdvSmoothSplashScreen::Hide() {
+  if (!FShowing) return;
+  FCloseTimer->SetEnabled(false);
+  FShowing = false;
+  Unhook();
+  if (FDisplayStyle == dsFadeInOut && FSplashWindow && FSplashWindow->Visible()) {
+    FFadingIn = false;
+    FFadeTimer->SetEnabled(true);
+    return;
+  }
+  FFadeTimer->SetEnabled(false);
+  FinishHide();
+}
+
+void TAdvSmoothSplashScreen::FinishHide() {
+  DestroySplashWindow();
+  if (OnClose) OnClose(this);
+}
+
+void TAdvSmoothSplashScreen::Unhook() {
+  if (FHooked && FMainForm) FMainForm->OnShow = FOldMainFormShow;
+  FHooked = false;
+}
+
+void TAdvSmoothSplashScreen::DestroySplashWindow() {
+  if (!FSplashWindow) return;
+  TSplashScreenWindow* w = FSplashWindow;
+  FSplashWindow = nullptr;
+  w->FSplashScreen = nullptr;
+  w->SetVisible(false);
+  delete w;
+}
+
+void TAdvSmoothSplashScreen::SetMainForm(TCustomForm* Value) {
+  Unhook();
+  FMainForm = Value;
+  if (FCloseOnMainFormShow && Value) {
+    FOldMainFormShow = Value->OnShow;
+    Value->OnShow = [this](TObject* s) { MainFormShow(s); };
+    FHooked = true;
+  }
+}
+
+void TAdvSmoothSplashScreen::CloseTimerTick() {
+  const bool was = FShowing;
+  Hide();
+  if (FFocusParentForm && FMainForm && was) FFocusTimer->SetEnabled(true);
+}
+
+void TAdvSmoothSplashScreen::MainFormShow(TObject* Sender) {
+  TNotifyEvent old = FOldMainFormShow;
+  Hide();
+  if (old) old(Sender);
+  if (FFocusParentForm && FMainForm) FFocusTimer->SetEnabled(true);
+}
+
+namespace {
+// The form is activated directly: no synthetic mouse input reaches whatever lies under it.
+void ActivateForm(TCustomForm* Form) {
+  if (!Form || !Form->Visible()) return;
+  SetForegroundWindow(Form->Handle());
+  if (Form->CanFocus()) Form->SetFocus();
+}
+}  // namespace
+
+void TAdvSmoothSplashScreen::FocusTimerTick() {
+  FFocusTimer->SetEnabled(false);
+  ActivateForm(FMainForm);
+}
+
+void TAdvSmoothSplashScreen::SetFocusToForm(TCustomForm* AForm) {
+  if (!FFocusFormTimer) {
+    FFocusFormTimer = std::make_unique<TTimer>(nullptr);
+    FFocusFormTimer->SetEnabled(false);
+    FFocusFormTimer->SetInterval(20);
+    FFocusFormTimer->OnTimer = [this](TObject*) {
+      FFocusFormTimer->SetEnabled(false);
+      ActivateForm(FNewFocusForm);
+    };
+  }
+  FNewFocusForm = AForm;
+  FFocusFormTimer->SetEnabled(true);
+}
+
+void TAdvSmoothSplashScreen::ProgressBarChanged(TObject*) {
+  if (ComponentState().Contains(csDesigning) || !FShowing || !FSplashWindow || !FSplashWindow->FSplashProgressBar) return;
+  TAdvSplashProgressBar* bar = FSplashWindow->FSplashProgressBar;
+  bar->SetPosition(FProgressBar->Position());
+  bar->SetGlowAnimation(FProgressBar->GlowAnimation());
+  bar->SetStep(FProgressBar->Step());
+  bar->SetProgressAnimation(FProgressBar->ProgressAnimation());
+  bar->SetMaximum(FProgressBar->Maximum());
+  bar->SetMinimum(FProgressBar->Minimum());
+  bar->SetVisible(FProgressBar->Visible());
+  bar->SetLeft(FProgressBar->Left());
+  bar->SetTop(FProgressBar->Top());
+  bar->SetWidth(FProgressBar->Width());
+  bar->SetHeight(FProgressBar->Height());
+  bar->SetAppearance(FProgressBar.get());
+  if (FSplashWindow->ForcedTransparent()) Refresh();
+}
+
+void TAdvSmoothSplashScreen::Refresh() {
+  if (FShowing && FSplashWindow) FSplashWindow->Refresh();
+}
+
+void TAdvSmoothSplashScreen::EndUpdate() {
+  if (FUpdateCount > 0) --FUpdateCount;
+  if (FUpdateCount == 0) Refresh();
+}
+
+void RegisterSplashScreenClasses() {
+  using S = TAdvSmoothSplashScreen;
+  RegisterClassProps<S>([](TPropRegistrar<S>& r) {
+    r.Property(u"StayOnTop", &S::StayOnTop, &S::SetStayOnTop).Default(true);
+    r.Property(u"Version", &S::Version, &S::SetVersion);
+    r.Property(u"AutoShow", &S::AutoShow, &S::SetAutoShow).Default(true);
+    r.Property(u"AutoAdaptPictureSize", &S::AutoAdaptPictureSize, &S::SetAutoAdaptPictureSize).Default(true);
+    r.Property(u"CloseOnMainFormShow", &S::CloseOnMainFormShow, &S::SetCloseOnMainFormShow).Default(true);
+    r.Property(u"CloseOnTimeout", &S::CloseOnTimeout, &S::SetCloseOnTimeout).Default(false);
+    r.Property(u"Fill", &S::Fill, &S::SetFill);
+    r.Property(u"ProgressBar", &S::ProgressBar, &S::SetProgressBar);
+    r.Property(u"TimeOut", &S::TimeOut, &S::SetTimeOut).Default(1000);
+    r.Property(u"PictureContainer", &S::PictureContainer, &S::SetPictureContainer);
+    r.Property(u"DisplayStyle", &S::DisplayStyle, &S::SetDisplayStyle).Default(dsFadeInOut);
+    r.Property(u"DisplayLocation", &S::DisplayLocation, &S::SetDisplayLocation).Default(dlCenter);
+    r.Property(u"DisplayPosX", &S::DisplayPosX, &S::SetDisplayPosX).Default(0);
+    r.Property(u"DisplayPosY", &S::DisplayPosY, &S::SetDisplayPosY).Default(0);
+    r.Property(u"Width", &S::Width, &S::SetWidth).Default(600);
+    r.Property(u"Height", &S::Height, &S::SetHeight).Default(400);
+    r.Property(u"MaxOpacity", &S::MaxOpacity, &S::SetMaxOpacity).Default(255);
+    r.Property(u"TextRendering", &S::TextRendering, &S::SetTextRendering).Default(tClearType);
+    r.Event(u"OnProgressChange", &S::OnProgressChange);
+    r.Event(u"OnProgressPositionChanged", &S::OnProgressPositionChanged);
+    r.Event(u"OnClick", &S::OnClick);
+    r.Event(u"OnBeforeShow", &S::OnBeforeShow);
+    r.Event(u"OnClose", &S::OnClose);
+  });
+  RegisterSplashProgressClasses();
+  RegisterClasses({TAdvSmoothSplashScreen::StaticClass()});
+}

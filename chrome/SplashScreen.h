@@ -1,0 +1,196 @@
+// TAdvSmoothSplashScreen, a component that shows a borderless splash window at start-up, and
+// TSplashScreenWindow, that window: a GDI+ fill (with its picture) drawn either on an ordinary
+// window or, when the fill is translucent, as a per-pixel-alpha layered window; fades in and out
+// driven by a timer, a close timer, and the main form's first showing.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "graphics/GdiPlusFill.h"
+#include "chrome/SplashProgress.h"
+#include "graphics/GdiPlusPictureContainer.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Timers.h"
+
+// The display style's dsNormal shares its name with the image lists' drawing style, so the
+// splash's enumerations live in a namespace of their own.
+namespace SplashScreen {
+TESSOR_ENUM(TDisplayStyle, dsNormal, dsFadeInOut)
+TESSOR_ENUM(TDisplayLocation, dlFixedPos, dlCenter)
+TESSOR_ENUM(TAdvSmoothSplashScreenTextRenderingHint, tAntiAlias, tAntiAliasGridFit, tClearType)
+}  // namespace SplashScreen
+using SplashScreen::TAdvSmoothSplashScreenTextRenderingHint;
+using SplashScreen::TDisplayLocation;
+using SplashScreen::TDisplayStyle;
+
+class TAdvSmoothSplashScreen;
+
+class TSplashScreenWindow : public TForm {
+  TESSOR_CLASS(TSplashScreenWindow, TForm)
+ public:
+  explicit TSplashScreenWindow(TComponent* AOwner);
+  ~TSplashScreenWindow() override;
+
+  void Refresh();
+  // A graphics on the off-screen image (layered mode) or the window canvas; the caller's.
+  std::unique_ptr<TGPGraphics> CreateGraphics();
+  void SetForcedTransparent(bool Value);
+  bool ForcedTransparent() const { return FForcedTransparent; }
+  void PrepareLayered();
+  void UpdateRegion();
+  // One step of a fade of the layered opacity (or of the form's alpha blending in opaque
+  // mode); false once the target is reached.
+  bool FadeInStep(Integer Step, Integer Max);
+  bool FadeOutStep(Integer Step, Integer Min);
+  void RedrawLayered();
+  void UpdateLayered();
+  TRect GetFillRect();
+  TRect GetContentRect();
+  Integer GetShadowOffset();
+  static TRect InsetByRounding(Integer Rounding, const TRect& Rect);
+  void DrawFill(TGPGraphics* Graphics);
+  // Layered mode: the bar painted into the image from the control's settings and position.
+  void DrawProgressBar(TGPGraphics* Graphics);
+  TAdvSplashProgressBar* SplashProgressBar() const { return FSplashProgressBar; }
+  TAdvSplashProgressBar* FSplashProgressBar = nullptr;
+  Byte Opacity() const { return FOpacity; }
+  void SetOpacity(Byte Value) { FOpacity = Value; }
+  TGPBitmap* MainBuffer() const { return FMainBuffer.get(); }
+
+  TAdvSmoothSplashScreen* FSplashScreen = nullptr;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void WndProc(TMessage& Message) override;
+  void Click() override;
+  void Paint() override;
+
+ private:
+  void CreateMainBuffer();
+  void SetLayeredStyle();
+  void ClearBuffer();
+  bool FForcedTransparent = false;
+  std::unique_ptr<TGPBitmap> FMainBuffer;
+  Byte FOpacity = 5;
+};
+
+class TAdvSmoothSplashScreen : public TComponent {
+  TESSOR_CLASS(TAdvSmoothSplashScreen, TComponent)
+ public:
+  explicit TAdvSmoothSplashScreen(TComponent* AOwner);
+  ~TAdvSmoothSplashScreen() override;
+
+  void Show();
+  // The position always comes from the display properties.
+  void Show(Integer X, Integer Y);
+  // Fades out (when fading) and then closes; OnClose follows the window's destruction.
+  void Hide();
+  void Refresh();
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+  String GetThemeID() const { return u"TAdvSmoothSplashScreen"; }
+  static constexpr Cardinal GetVersionNr() { return 0x01030000; }
+  String Version() const;
+  void SetVersion(const String&) {}
+
+  TSplashScreenWindow* SplashWindow() const { return FSplashWindow; }
+  bool Showing() const { return FShowing; }
+  // Fading in, shown, or fading out.
+  bool Fading() const { return FFadeTimer->Enabled(); }
+  bool FocusParentForm() const { return FFocusParentForm; }
+  void SetFocusParentForm(bool Value) { FFocusParentForm = Value; }
+  TCustomForm* MainForm() const { return FMainForm; }
+  void SetMainForm(TCustomForm* Value);
+  // Activates AForm 20 ms later.
+  void SetFocusToForm(TCustomForm* AForm);
+  // One tick of each timer, for a caller that drives them itself.
+  void FadeTimerTick();
+  void CloseTimerTick();
+  void FocusTimerTick();
+  TTimer* CloseTimer() const { return FCloseTimer.get(); }
+
+  bool StayOnTop() const { return FStayOnTop; }
+  void SetStayOnTop(bool Value);
+  bool AutoShow() const { return FAutoShow; }
+  void SetAutoShow(bool Value) { FAutoShow = Value; }
+  bool AutoAdaptPictureSize() const { return FAutoAdaptPictureSize; }
+  void SetAutoAdaptPictureSize(bool Value) { FAutoAdaptPictureSize = Value; }
+  bool CloseOnMainFormShow() const { return FCloseOnMainFormShow; }
+  void SetCloseOnMainFormShow(bool Value) { FCloseOnMainFormShow = Value; }
+  bool CloseOnTimeout() const { return FCloseOnTimeout; }
+  void SetCloseOnTimeout(bool Value) { FCloseOnTimeout = Value; }
+  TGDIPSplashProgress* ProgressBar() const { return FProgressBar.get(); }
+  void SetProgressBar(TGDIPSplashProgress* Value) { FProgressBar->Assign(Value); }
+  TGDIPFill* Fill() const { return FFill.get(); }
+  void SetFill(TGDIPFill* Value) { FFill->Assign(Value); }
+  Integer TimeOut() const { return FTimeOut; }
+  void SetTimeOut(Integer Value) { FTimeOut = Value; }
+  TGDIPPictureContainer* PictureContainer() const { return FPictureContainer; }
+  void SetPictureContainer(TGDIPPictureContainer* Value);
+  TDisplayStyle DisplayStyle() const { return FDisplayStyle; }
+  void SetDisplayStyle(TDisplayStyle Value) { FDisplayStyle = Value; }
+  TDisplayLocation DisplayLocation() const { return FDisplayLocation; }
+  void SetDisplayLocation(TDisplayLocation Value) { FDisplayLocation = Value; }
+  Integer DisplayPosX() const { return FDisplayPosX; }
+  void SetDisplayPosX(Integer Value) { FDisplayPosX = Value; }
+  Integer DisplayPosY() const { return FDisplayPosY; }
+  void SetDisplayPosY(Integer Value) { FDisplayPosY = Value; }
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer Value) { FWidth = Value; }
+  Integer Height() const { return FHeight; }
+  void SetHeight(Integer Value) { FHeight = Value; }
+  Byte MaxOpacity() const { return FMaxOpacity; }
+  void SetMaxOpacity(Byte Value) { FMaxOpacity = Value; }
+  TAdvSmoothSplashScreenTextRenderingHint TextRendering() const { return FTextRendering; }
+  void SetTextRendering(TAdvSmoothSplashScreenTextRenderingHint Value) { FTextRendering = Value; }
+  GpTextRenderingHint TextRenderingHint() const;
+
+  TNotifyEvent OnProgressChange;
+  TAdvSmoothProgressBarPositionChanged OnProgressPositionChanged;
+  TNotifyEvent OnClick;
+  TNotifyEvent OnBeforeShow;
+  TNotifyEvent OnClose;
+
+ protected:
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void ShowSplashWindow();
+  void FinishHide();
+  void DestroySplashWindow();
+  void MainFormShow(TObject* Sender);
+  void FillChanged(TObject*) {}
+  void ProgressBarChanged(TObject*);
+  void Unhook();
+
+  bool FStayOnTop = true;
+  bool FAutoShow = true;
+  bool FAutoAdaptPictureSize = true;
+  bool FCloseOnMainFormShow = true;
+  bool FCloseOnTimeout = false;
+  std::unique_ptr<TGDIPFill> FFill;
+  std::unique_ptr<TGDIPSplashProgress> FProgressBar;
+  Integer FTimeOut = 1000;
+  TGDIPPictureContainer* FPictureContainer = nullptr;
+  TDisplayStyle FDisplayStyle = SplashScreen::dsFadeInOut;
+  TDisplayLocation FDisplayLocation = SplashScreen::dlCenter;
+  Integer FDisplayPosX = 0, FDisplayPosY = 0;
+  Integer FWidth = 600, FHeight = 400;
+  Byte FMaxOpacity = 255;
+  TAdvSmoothSplashScreenTextRenderingHint FTextRendering = SplashScreen::tClearType;
+  bool FFocusParentForm = false;
+  TCustomForm* FMainForm = nullptr;
+  TNotifyEvent FOldMainFormShow;
+  bool FHooked = false;
+  bool FShowing = false;
+  bool FFadingIn = false;  // else fading out
+  bool FTranslucent = false;
+  TSplashScreenWindow* FSplashWindow = nullptr;
+  std::unique_ptr<TTimer> FCloseTimer, FFocusTimer, FFadeTimer, FFocusFormTimer;
+  TCustomForm* FNewFocusForm = nullptr;
+  Integer FUpdateCount = 0;
+};
+
+void RegisterSplashScreenClasses();

@@ -1,0 +1,161 @@
+// Settings objects that steer how the grid answers the pointer and the window: TColumnSize
+// (stretching one column to the client width), TSortSettings (the header row that sorts on a
+// click), TBalloonSettings (the balloon tooltip of cell balloons) and TDragScrollOptions with
+// TDragScrollDelays and TDragScrollMargins (scrolling while something is dragged near the
+// edges). Each copies itself with Assign from an object of its own class only.
+#pragma once
+
+#include <memory>
+
+#include "platform/classes/Object.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Colors.h"
+
+TESSOR_ENUM(TSortDirection, sdAscending, sdDescending)
+TESSOR_ENUM(TBalloonIcon, biNone, biInfo, biWarning, biError)
+
+class TColumnSize : public TPersistent {
+  TESSOR_CLASS(TColumnSize, TPersistent)
+ public:
+  TColumnSize() = default;
+  void Assign(TPersistent* Source) override;
+  bool Stretch() const { return FStretch; }
+  void SetStretch(bool Value);
+  // -1: the last column.
+  Integer StretchColumn() const { return FStretchColumn; }
+  void SetStretchColumn(Integer Value);
+  bool SynchWithGrid() const { return FSynchWithGrid; }
+  void SetSynchWithGrid(bool Value) { FSynchWithGrid = Value; }
+  bool SynchNormalCellsOnly() const { return FSynchNormalCellsOnly; }
+  void SetSynchNormalCellsOnly(bool Value) { FSynchNormalCellsOnly = Value; }
+  TNotifyEvent OnChange;
+
+ private:
+  bool FStretch = false;
+  Integer FStretchColumn = -1;
+  bool FSynchWithGrid = false;
+  bool FSynchNormalCellsOnly = false;
+};
+
+class TSortSettings : public TPersistent {
+  TESSOR_CLASS(TSortSettings, TPersistent)
+ public:
+  TSortSettings() = default;
+  void Assign(TPersistent* Source) override;
+  bool Show() const { return FShow; }
+  void SetShow(bool Value) { FShow = Value; }
+  Integer Row() const { return FRow; }
+  void SetRow(Integer Value) { FRow = Value; }
+  Integer Column() const { return FColumn; }
+  void SetColumn(Integer Value) { FColumn = Value; }
+  TSortDirection Direction() const { return FDirection; }
+  void SetDirection(TSortDirection Value) { FDirection = Value; }
+  TSortDirection InitSortDirection() const { return FInitSortDirection; }
+  void SetInitSortDirection(TSortDirection Value) { FInitSortDirection = Value; }
+  bool UndoSort() const { return FUndoSort; }
+  void SetUndoSort(bool Value) { FUndoSort = Value; }
+  bool SortFixedCols() const { return FSortFixedCols; }
+  void SetSortFixedCols(bool Value) { FSortFixedCols = Value; }
+
+ private:
+  bool FShow = false;
+  Integer FRow = 0;
+  Integer FColumn = -1;
+  TSortDirection FDirection = sdAscending;
+  TSortDirection FInitSortDirection = sdAscending;
+  bool FUndoSort = false;
+  bool FSortFixedCols = false;
+};
+
+class TBalloonSettings : public TPersistent {
+  TESSOR_CLASS(TBalloonSettings, TPersistent)
+ public:
+  TBalloonSettings() = default;
+  // Copies colours, delays and Enable; Transparency stays.
+  void Assign(TPersistent* Source) override;
+  bool Init() const { return FInit; }
+  void SetInit(bool Value) { FInit = Value; }
+  TColor BackgroundColor() const { return FBackgroundColor; }
+  void SetBackgroundColor(TColor Value) { FBackgroundColor = Value; }
+  TColor TextColor() const { return FTextColor; }
+  void SetTextColor(TColor Value) { FTextColor = Value; }
+  Integer ReshowDelay() const { return FReshowDelay; }
+  void SetReshowDelay(Integer Value) { FReshowDelay = Value; }
+  Integer InitialDelay() const { return FInitialDelay; }
+  void SetInitialDelay(Integer Value) { FInitialDelay = Value; }
+  Integer AutoHideDelay() const { return FAutoHideDelay; }
+  void SetAutoHideDelay(Integer Value) { FAutoHideDelay = Value; }
+  Byte Transparency() const { return FTransparency; }
+  void SetTransparency(Byte Value) { FTransparency = Value; }
+  bool Enable() const { return FEnable; }
+  // Always notifies, changed or not.
+  void SetEnable(bool Value);
+  TNotifyEvent OnEnableChange;
+
+ private:
+  bool FInit = false;
+  TColor FBackgroundColor = clNone;
+  TColor FTextColor = clNone;
+  Integer FReshowDelay = -1;
+  Integer FInitialDelay = -1;
+  Integer FAutoHideDelay = -1;
+  Byte FTransparency = 0;
+  bool FEnable = false;
+};
+
+class TDragScrollDelays : public TPersistent {
+  TESSOR_CLASS(TDragScrollDelays, TPersistent)
+ public:
+  TDragScrollDelays() = default;
+  void Assign(TPersistent* Source) override;
+  Integer InitialDelay() const { return FInitialDelay; }
+  void SetInitialDelay(Integer Value) { FInitialDelay = Value; }
+  Integer RepeatDelay() const { return FRepeatDelay; }
+  void SetRepeatDelay(Integer Value) { FRepeatDelay = Value; }
+
+ private:
+  Integer FInitialDelay = 1000;
+  Integer FRepeatDelay = 250;
+};
+
+class TDragScrollMargins : public TPersistent {
+  TESSOR_CLASS(TDragScrollMargins, TPersistent)
+ public:
+  TDragScrollMargins() = default;
+  void Assign(TPersistent* Source) override;
+  Integer TopMargin() const { return FTopMargin; }
+  void SetTopMargin(Integer Value) { FTopMargin = Value; }
+  Integer BottomMargin() const { return FBottomMargin; }
+  void SetBottomMargin(Integer Value) { FBottomMargin = Value; }
+  Integer LeftMargin() const { return FLeftMargin; }
+  void SetLeftMargin(Integer Value) { FLeftMargin = Value; }
+  Integer RightMargin() const { return FRightMargin; }
+  void SetRightMargin(Integer Value) { FRightMargin = Value; }
+
+ private:
+  Integer FTopMargin = 50, FBottomMargin = 50, FLeftMargin = 50, FRightMargin = 50;
+};
+
+class TDragScrollOptions : public TPersistent {
+  TESSOR_CLASS(TDragScrollOptions, TPersistent)
+ public:
+  TDragScrollOptions();
+  ~TDragScrollOptions() override;
+  void Assign(TPersistent* Source) override;
+  bool Active() const { return FActive; }
+  void SetActive(bool Value) { FActive = Value; }
+  TDragScrollDelays* Delays() const { return FDelays.get(); }
+  void SetDelays(TDragScrollDelays* Value) { FDelays->Assign(Value); }
+  TDragScrollMargins* Margins() const { return FMargins.get(); }
+  void SetMargins(TDragScrollMargins* Value) { FMargins->Assign(Value); }
+
+ private:
+  bool FActive = false;
+  std::unique_ptr<TDragScrollDelays> FDelays;
+  std::unique_ptr<TDragScrollMargins> FMargins;
+};
+
+// Published properties and classes of these objects (called by the grid unit's start-up).
+void RegisterInputSettingsProps();
+void RegisterInputSettingsClasses();
+void UnRegisterInputSettingsClasses();

@@ -1,0 +1,965 @@
+// How the grid answers the keyboard: the key-down message (scroll-only mode, Enter and F2,
+// control cells, Home and End, row-select scrolling, Tab, skipping fixed cells, appending on
+// arrow down, clipboard shortcuts, inserting and deleting rows, disjunct selection, Ctrl+A), the
+// key-down and key-up overrides around the platform grid's navigation, typing that starts an
+// edit, and the Tab walk over the editable cells.
+#include <algorithm>
+
+#include "graphics/GridNumbers.h"
+#include "graphics/GridText.h"
+#include "grid/core/InplaceEditor.h"
+#include "grid/core/StringGrid.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+TShiftState LiveShift() {
+  TShiftState s;
+  if (GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
+  if (GetKeyState(VK_MENU) < 0) s.Include(ssAlt);
+  if (GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
+  return s;
+}
+
+bool IsNavKey(Word Key) { return Key >= VK_PRIOR && Key <= VK_DOWN; }
+
+bool SameRect(const TGridRect& a, const TGridRect& b) { return a == b; }
+
+// A character that may start an edit: anything printable (Persian digits, ZWNJ and the
+// direction marks included); control characters never.
+bool StartsEdit(Char c) { return c == 8 || (c >= 32 && c != 127 && !(c >= 0x80 && c < 0xA0)); }
+
+}  // namespace
+
+Integer TRavUvuzovOvaz::VisibleFixedRightCols() {
+  Integer n = FFixedRightCols;
+  for (Integer i = 0; i < FFixedRightCols; ++i) {
+    Integer real = ColCount() + NumHiddenColumns() - 1 - i;
+    if (real >= 0 && IsHiddenColumn(real)) --n;
+  }
+  return std::max(n, 0);
+}
+
+void TRavUvuzovOvaz::GotoFirstRow() {
+  if (RowCount() > TBaseGrid::FixedRows()) SetRow(TBaseGrid::FixedRows());
+}
+
+void TRavUvuzovOvaz::DoSelectionChanged(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom) {
+  if (OnSelectionChanged) OnSelectionChanged(this, ALeft, ATop, ARight, ABottom);
+}
+
+bool TRavUvuzovOvaz::DoCanAddRow() {
+  bool can = true;
+  if (OnCanAddRow) OnCanAddRow(this, can);
+  return can;
+}
+
+void TRavUvuzovOvaz::SimulateCellClick(Integer ACol, Integer ARow) {
+  TRect r = CellRect(ACol, ARow);
+  if (r.Width() <= 0) {
+    // Not in view: the click cannot be placed, the cell becomes current instead.
+    FForceSel = true;
+    try {
+      GotoCell(ACol, ARow);
+    } catch (...) {
+      FForceSel = false;
+      throw;
+    }
+    FForceSel = false;
+    if (IsEditable(ACol, ARow)) ShowInplaceEdit();
+    return;
+  }
+  const Integer x = UseRightToLeftAlignment() ? r.Right - 3 : r.Left + 2, y = r.Top + 2;
+  auto down = OnMouseDown;
+  auto up = OnMouseUp;
+  OnMouseDown = nullptr;
+  OnMouseUp = nullptr;
+  FForceSel = true;
+  struct Restore {
+    TRavUvuzovOvaz* G;
+    decltype(down)& D;
+    decltype(up)& U;
+    ~Restore() {
+      G->OnMouseDown = D;
+      G->OnMouseUp = U;
+      G->FForceSel = false;
+    }
+  } restore{this, down, up};
+  const bool wasCurrent = Col() == ACol && Row() == ARow;
+  TBaseGrid::MouseDown(mbLeft, TShiftState(), x, y);
+  TBaseGrid::MouseUp(mbLeft, TShiftState(), x, y);
+  if (wasCurrent || (Col() == ACol && Row() == ARow)) {
+    if (IsEditable(ACol, ARow) && !IsControlCell(ACol, ARow)) ShowInplaceEdit();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows from the keyboard
+
+void TRavUvuzovOvaz::AutoInsertRow(Integer ARow) { InsertRows(ARow, 1, true); }
+
+void TRavUvuzovOvaz::AutoDeleteRow(Integer ARow) {
+  const Integer normal = LastNormalRow() - TBaseGrid::FixedRows() + 1;
+  if (normal != 1 || FFixedRowAlways)
+    FreeAndDeleteRows(ARow, 1);
+  else
+    ClearRows(ARow, 1);
+  if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
+}
+
+void TRavUvuzovOvaz::AutoAppendRow() {
+  if (!DoCanAddRow()) return;
+  // AddRow puts the new row before a floating footer, so the footer row keeps everything it
+  // holds (texts, cell properties and calculations).
+  AddRow();
+  if (FFloatingFooter->Visible() || FFixedFooters > 0) SetRow(Row() + 1);
+  if (FFloatingFooter->Visible()) CalcFooter(-1);
+  if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
+}
+
+bool TRavUvuzovOvaz::KeyInsertRow() {
+  bool can = true;
+  if (OnCanInsertRow) OnCanInsertRow(this, Row(), can);
+  if (!can) return false;
+  Integer back = Row();
+  Integer at;
+  if (FNavigation->InsertPosition() == pInsertBefore) {
+    at = RealRowIndex(Row());
+  } else if (FFixedRowAlways && TBaseGrid::FixedRows() == RowCount()) {
+    at = RealRowIndex(Row());
+    back = 1;
+  } else {
+    at = RealRowIndex(Row()) + 1;
+    if (back + 1 < RowCount()) ++back;
+  }
+  AutoInsertRow(std::min(DisplRowIndex(at), RowCount()));
+  if (OnAutoInsertRow) OnAutoInsertRow(this, at);
+  FGridModified = true;
+  if (back >= RowCount()) back = RowCount() - 1;
+  // The new row may lie where the footer was: the cursor goes to the inserted row itself.
+  FForceSel = IsFixed(DisplayToRealCol(Col()), back);
+  try {
+    SetRow(back);
+  } catch (...) {
+    FForceSel = false;
+    throw;
+  }
+  FForceSel = false;
+  CalcFooter(-1);
+  return true;
+}
+
+bool TRavUvuzovOvaz::KeyDeleteRow() {
+  // A floating footer is no normal row: a grid whose only rows are header and footer has none.
+  if (LastNormalRow() - TBaseGrid::FixedRows() + 1 < 1) return false;
+  if (Row() < TBaseGrid::FixedRows() || IsFixed(DisplayToRealCol(Col()), Row())) return false;
+  const Integer real = RealRowIndex(Row());
+  bool can = true;
+  if (OnCanDeleteRow) OnCanDeleteRow(this, real, can);
+  if (!can) return false;
+  if (FEditMode) {
+    FEditing = false;
+    HideInplaceEdit();
+  }
+  AutoDeleteRow(DisplRowIndex(real));
+  if (FFloatingFooter->Visible() && Row() >= RowCount() - 1 && RowCount() >= 2) {
+    FForceSel = true;
+    try {
+      SetRow(std::max(RowCount() - 2, TBaseGrid::FixedRows()));
+    } catch (...) {
+      FForceSel = false;
+      throw;
+    }
+    FForceSel = false;
+  }
+  StoreOldCellValue(Col(), Row());
+  FGridModified = true;
+  CalcFooter(-1);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tab
+
+void TRavUvuzovOvaz::TabAdvance(bool Backward) {
+  if (OnKeyDown) {
+    Word k = VK_TAB;
+    TShiftState s;
+    if (Backward) s.Include(ssShift);
+    OnKeyDown(this, k, s);
+    if (k != VK_TAB) return;
+  }
+  if (Col() == FLastTabCol && Row() == FLastTabRow) return;
+  const bool outer = FLastTabCol < 0;
+  FLastTabCol = Col();
+  FLastTabRow = Row();
+  struct EndTab {
+    TRavUvuzovOvaz* G;
+    bool Outer;
+    ~EndTab() {
+      if (Outer) G->FLastTabCol = G->FLastTabRow = -1;
+    }
+  } endTab{this, outer};
+
+  const bool editing = Options().Contains(goEditing);
+  auto tabStop = [&](Integer c, Integer r) {
+    if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount()) return false;
+    return editing ? IsEditable(c, r) : !IsFixed(DisplayToRealCol(c), r);
+  };
+  auto baseCell = [&](Integer c, Integer r) { return IsBaseCell(DisplayToRealCol(c), r); };
+  const Integer fixedRows = TBaseGrid::FixedRows();
+  const Integer lastCol = ColCount() - VisibleFixedRightCols() - 1;
+  const Integer lastRow = LastNormalRow();
+  auto moveTo = [&](Integer c, Integer r) {
+    FForceSel = true;
+    try {
+      if (c != Col()) SetCol(c);
+      if (r != Row()) SetRow(r);
+    } catch (...) {
+      FForceSel = false;
+      throw;
+    }
+    FForceSel = false;
+  };
+  auto lastStopIn = [&](Integer r) {
+    for (Integer c = lastCol; c >= FirstNormalCol(); --c)
+      if (tabStop(c, r)) return c;
+    return -1;
+  };
+  auto firstStopIn = [&](Integer r) {
+    for (Integer c = FirstNormalCol(); c <= lastCol; ++c)
+      if (tabStop(c, r) && baseCell(c, r)) return c;
+    return -1;
+  };
+  bool passFocus = false;
+
+  if (Backward) {
+    if (FNavigation->TabAdvanceDirection() == adTopBottom) {
+      if (Row() > fixedRows) {
+        moveTo(Col(), Row() - 1);
+      } else {
+        moveTo(Col() > FirstNormalCol() ? Col() - 1 : lastCol, lastRow);
+      }
+    } else {
+      bool found = false;
+      for (Integer c = Col() - 1; c >= FirstNormalCol(); --c)
+        if (tabStop(c, Row()) && baseCell(c, Row())) {
+          moveTo(c, Row());
+          found = true;
+          break;
+        }
+      if (!found) {
+        // The previous row's last tab stop, or from the first row the last row's.
+        for (Integer tries = 0, r = Row(); tries < RowCount(); ++tries) {
+          r = r > fixedRows ? r - 1 : lastRow;
+          Integer c = lastStopIn(r);
+          if (c >= 0) {
+            TPoint b = BaseCell(DisplayToRealCol(c), r);
+            moveTo(RealToDisplayCol(b.X), b.Y);
+            break;
+          }
+          if (r == Row()) break;
+        }
+      }
+    }
+  } else if (FNavigation->TabAdvanceDirection() == adTopBottom) {
+    const Integer span = std::max(CellSpan(DisplayToRealCol(Col()), Row()).Y, 0);
+    if (Row() + span + 1 < RowCount() - FFixedFooters - (FFloatingFooter->Visible() ? 1 : 0)) {
+      moveTo(Col(), Row() + span + 1);
+    } else {
+      GotoFirstRow();
+      if (Col() < lastCol) {
+        moveTo(Col() + 1, Row());
+      } else {
+        moveTo(FirstNormalCol(), Row());
+        passFocus = true;
+      }
+    }
+  } else {
+    const Integer span = std::max(CellSpan(DisplayToRealCol(Col()), Row()).X, 0);
+    bool moved = false;
+    for (Integer c = Col() + span + 1; c <= lastCol; ++c)
+      if (tabStop(c, Row()) && baseCell(c, Row())) {
+        moveTo(c, Row());
+        moved = true;
+        break;
+      }
+    if (!moved) {
+      if (Row() < lastRow) {
+        for (Integer r = Row() + 1; r <= lastRow && !moved; ++r) {
+          Integer c = firstStopIn(r);
+          if (c < 0) continue;
+          bool allow = true;
+          if (OnRowChanging) OnRowChanging(this, Row(), r, allow);
+          if (OnCellChanging) OnCellChanging(this, Row(), Col(), r, c, allow);
+          if (OnColChanging && c != Col()) OnColChanging(this, Col(), c, allow);
+          if (allow) moveTo(c, r);
+          moved = true;
+        }
+      } else if (FNavigation->TabToNextAtEnd() || !FNavigation->AdvanceInsert()) {
+        GotoFirstRow();
+        Integer c = firstStopIn(Row());
+        moveTo(c >= 0 ? c : TBaseGrid::FixedCols(), Row());
+        passFocus = true;
+        moved = true;
+      } else {
+        if (DoCanAddRow()) {
+          Integer newRow;
+          if (FFloatingFooter->Visible()) {
+            AddRow();
+            newRow = RowCount() - 2;
+          } else {
+            AddRow();
+            newRow = RowCount() - 1 - FFixedFooters;
+          }
+          if (FFloatingFooter->Visible()) CalcFooter(-1);
+          moveTo(TBaseGrid::FixedCols(), newRow);
+          if (OnAutoAddRow) OnAutoAddRow(this, LastNormalRow());
+        } else {
+          GotoFirstRow();
+          moveTo(TBaseGrid::FixedCols(), Row());
+        }
+        passFocus = true;
+        moved = true;
+      }
+    }
+  }
+  if (editing && !IsEditable(Col(), Row()) && !(Col() == FLastTabCol && Row() == FLastTabRow)) TabAdvance(Backward);
+  if (passFocus && Parent() && FNavigation->TabToNextAtEnd() && Parent()->HandleAllocated())
+    PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_TAB, 0);
+  if (outer && FNavigation->AdvanceAutoEdit() && !IsControlCell(Col(), Row()) && IsEditable(Col(), Row()) &&
+      HandleAllocated())
+    SimulateCellClick(Col(), Row());
+  if (outer && FNavigation->AlwaysEdit() && HandleAllocated() && CanFocus() && !FEditMode) SetFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key down
+
+bool TRavUvuzovOvaz::HomeEndKey(Word Key, TShiftState Shift, TMessage& Message, Integer OldRow) {
+  const bool shiftDown = Shift.Contains(ssShift);
+  const THomeEndAction act = FNavigation->HomeEndKey();
+  const bool rowSelect = Options().Contains(goRowSelect);
+  auto finish = [&] {
+    MoveToBaseCell();
+    Word k = Key;
+    if (OnKeyDown) OnKeyDown(this, k, Shift);
+    Message.Result = 0;
+    Message.SetCharCode(0);
+    return true;
+  };
+  const Integer lastNormal = RowCount() - FFixedFooters - 1;
+  if (act == heFirstLastCell) {
+    if (Key == VK_HOME) {
+      SetCol(TBaseGrid::FixedCols());
+      SetRow(TBaseGrid::FixedRows());
+    } else {
+      Integer r = RowCount() - 1;
+      // The last cells may be fixed (footer, right columns): the last one the grid lets in.
+      while (r > TBaseGrid::FixedRows() && IsFixed(DisplayToRealCol(ColCount() - 1), r)) --r;
+      SetRow(r);
+      Integer c = ColCount() - 1;
+      while (c > TBaseGrid::FixedCols() && IsFixed(DisplayToRealCol(c), Row())) --c;
+      SetCol(c);
+    }
+    return finish();
+  }
+  if (FFixedRowAlways && RowCount() == 1) return false;
+  if (act == heFirstLastRow) {
+    Integer target;
+    if (Key == VK_HOME)
+      target = TBaseGrid::FixedRows();
+    else
+      target = FFloatingFooter->Visible() && RowCount() >= 3 ? RowCount() - 2 : lastNormal;
+    SetRow(std::max(target, TBaseGrid::FixedRows()));
+    if (Key == VK_END && (FFixedFooters >= 1 || FFloatingFooter->Visible()))
+      SetTopRow(std::max(RowCount() - VisibleRowCount(), TBaseGrid::FixedRows()));
+    if (shiftDown) {
+      TGridRect sel{0, std::min(OldRow, Row()), ColCount() - 1, std::max(OldRow, Row())};
+      if (Key == VK_HOME) sel.Top = TBaseGrid::FixedRows();
+      SetSelection(sel);
+    }
+    if (FMouseActions->DisjunctRowSelect()) {
+      if (!shiftDown) ClearRowSelect();
+      TGridRect s = Selection();
+      for (Integer r = s.Top; r <= s.Bottom; ++r)
+        if (r >= TBaseGrid::FixedRows() && r <= lastNormal) SetRowSelect(r, true);
+    }
+    return finish();
+  }
+  // heFirstLastColumn: only without row selection.
+  if (rowSelect) return false;
+  if (shiftDown) {
+    TGridRect sel = Key == VK_HOME ? TGridRect{TBaseGrid::FixedCols(), Row(), Col(), Row()}
+                                   : TGridRect{Col(), Row(), ColCount() - FFixedRightCols - 1, Row()};
+    SetSelection(sel);
+    InvalidateRow(Row());
+    return finish();
+  }
+  if (Key == VK_HOME) {
+    SetCol(FirstNormalCol());
+    SetLeftCol(FirstNormalCol());
+  } else {
+    Integer c = ColCount() - 1;
+    while (c > TBaseGrid::FixedCols() && IsFixed(DisplayToRealCol(c), Row())) --c;
+    SetCol(c);
+    SetLeftCol(std::max(ColCount() - VisibleColCount(), TBaseGrid::FixedCols()));
+  }
+  return finish();
+}
+
+bool TRavUvuzovOvaz::SkipFixedKey(Word& Key) {
+  // Left and Right by what the user sees: in a right-to-left grid Left goes to higher columns.
+  Word k = Key;
+  if (UseRightToLeftAlignment()) {
+    if (k == VK_LEFT)
+      k = VK_RIGHT;
+    else if (k == VK_RIGHT)
+      k = VK_LEFT;
+  }
+  auto fixed = [&](Integer c, Integer r) { return IsFixed(DisplayToRealCol(c), r); };
+  const Integer rightBound = ColCount() - FFixedRightCols;
+  bool applied = false;
+  if (k == VK_RIGHT) {
+    if (Col() < rightBound && Col() + 1 < ColCount() && fixed(Col() + 1, Row())) {
+      Integer c = Col() + 1;
+      while (c + 1 < rightBound && fixed(c, Row())) ++c;
+      if (c < rightBound && !fixed(c, Row())) SetCol(c);
+      applied = true;
+    }
+  } else if (k == VK_LEFT) {
+    if (Col() > TBaseGrid::FixedCols() && fixed(Col() - 1, Row())) {
+      Integer c = Col() - 1;
+      while (c - 1 >= TBaseGrid::FixedCols() && fixed(c, Row())) --c;
+      if (c >= TBaseGrid::FixedCols() && !fixed(c, Row())) SetCol(c);
+      applied = true;
+    }
+  } else if (k == VK_UP) {
+    if (Row() > TBaseGrid::FixedRows() && fixed(Col(), Row() - 1)) {
+      if (Options().Contains(goRowSelect)) {
+        FForceSel = true;
+        SetRow(Row() - 1);
+        FForceSel = false;
+      } else {
+        Integer r = Row() - 1;
+        while (r - 1 >= TBaseGrid::FixedRows() && fixed(Col(), r)) --r;
+        if (r >= TBaseGrid::FixedRows() && !fixed(Col(), r)) SetRow(r);
+      }
+      applied = true;
+    }
+  } else if (k == VK_DOWN) {
+    // The footer rows end the run: arrows never step into them.
+    const Integer bound = LastNormalRow() + 1;
+    if (Row() + 1 < RowCount() && Row() + 1 < bound && fixed(Col(), Row() + 1)) {
+      Integer r = Row() + 1;
+      while (r + 1 < bound && fixed(Col(), r)) ++r;
+      if (r < bound && !fixed(Col(), r)) SetRow(r);
+      applied = true;
+    }
+  }
+  if (applied) {
+    Word kk = Key;
+    if (OnKeyDown) OnKeyDown(this, kk, LiveShift());
+    Key = 0;
+  }
+  return applied;
+}
+
+void TRavUvuzovOvaz::ApplyDisjunctKeySelection(Word Key, bool ShiftDown, bool CtrlDown) {
+  const Integer lastNormal = RowCount() - FFixedFooters - 1;
+  if (FMouseActions->DisjunctRowSelect() && IsNavKey(Key)) {
+    if (!ShiftDown && !CtrlDown) ClearRowSelect();
+    if (ShiftDown) {
+      TGridRect s = Selection();
+      for (Integer r = TBaseGrid::FixedRows(); r <= lastNormal; ++r) SetRowSelect(r, r >= s.Top && r <= s.Bottom);
+    } else {
+      SetRowSelect(Row(), true);
+    }
+  }
+  if (FMouseActions->DisjunctColSelect() && IsNavKey(Key)) {
+    if (!ShiftDown && !CtrlDown) ClearColSelect();
+    if (ShiftDown) {
+      TGridRect s = Selection();
+      for (Integer c = TBaseGrid::FixedCols(); c < ColCount() - FFixedRightCols; ++c)
+        SetColSelect(c, c >= s.Left && c <= s.Right);
+    } else {
+      SetColSelect(Col(), true);
+    }
+  }
+  if (Key == VK_SPACE) {
+    if (FMouseActions->DisjunctRowSelect()) SetRowSelect(Row(), !RowSelect(Row()));
+    if (FMouseActions->DisjunctColSelect()) SetColSelect(Col(), !ColSelect(Col()));
+  }
+}
+
+void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
+  struct InKey {
+    bool& F;
+    bool Old;
+    explicit InKey(bool& f) : F(f), Old(f) { F = true; }
+    ~InKey() { F = Old; }
+  } inKey(FInKeyMessage);
+
+  // 1. The state before the key.
+  Word key = Message.CharCode();
+  const TShiftState shift = LiveShift();
+  const bool ctrl = shift.Contains(ssCtrl), shiftDown = shift.Contains(ssShift), alt = shift.Contains(ssAlt);
+  const Integer oldLeft = LeftCol();
+  FMoveSelection = Selection();
+  const Integer oldRow = Row();
+  const Integer realCol = DisplayToRealCol(Col());
+  const bool isDown = key == VK_DOWN;
+  auto fireKeyDown = [&] {
+    Word k = key;
+    if (OnKeyDown) OnKeyDown(this, k, shift);
+  };
+  auto consume = [&] {
+    Message.SetCharCode(0);
+    Message.Result = 1;
+  };
+
+  // 2. Keep the horizontal scroll position on vertical moves in row-select mode.
+  const bool keepHoriz = (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) &&
+                         Options().Contains(goRowSelect) && LeftCol() != TBaseGrid::FixedCols() &&
+                         FNavigation->KeepHorizScroll();
+
+  // 3. Scroll-only mode: the view moves, the current cell stays.
+  if (FNavigation->MoveScrollOnly() &&
+      (key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_UP || key == VK_DOWN)) {
+    const Integer fr = TBaseGrid::FixedRows(), vis = VisibleRowCount();
+    switch (key) {
+      case VK_PRIOR:
+        SetTopRow(vis + fr >= TopRow() ? fr : TopRow() - vis);
+        break;
+      case VK_NEXT:
+        if (TopRow() + vis < RowCount()) SetTopRow(TopRow() + vis);
+        break;
+      case VK_END: SetTopRow(RowCount() - vis); break;
+      case VK_HOME: SetTopRow(fr); break;
+      case VK_UP:
+        if (TopRow() > fr) SetTopRow(TopRow() - 1);
+        break;
+      case VK_DOWN:
+        if (TopRow() + vis < RowCount()) SetTopRow(TopRow() + 1);
+        break;
+      default: break;
+    }
+    Message.Result = 1;
+    Message.SetCharCode(0);
+    return;
+  }
+
+  const bool enterOrF2 = key == VK_RETURN || key == VK_F2;
+  // 4. Editing only on double click: Enter and F2 may still open an editable cell.
+  if (FMouseActions->EditOnDblClickOnly() && enterOrF2 && !Options().Contains(goEditing)) {
+    const bool rse = FMouseActions->RangeSelectAndEdit();
+    FMouseActions->SetRangeSelectAndEdit(true);
+    const bool can = IsEditable(Col(), Row());
+    FMouseActions->SetRangeSelectAndEdit(rse);
+    if (can) {
+      TGridOptions o = Options();
+      o.Include(goEditing);
+      SetOptions(o);
+    }
+  }
+  // 5. Range select and edit.
+  if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && enterOrF2) {
+    if (!IsEditable(Col(), Row())) {
+      fireKeyDown();
+      consume();
+      return;
+    }
+    TGridOptions o = Options();
+    o.Include(goEditing);
+    SetOptions(o);
+    ShowInplaceEdit();
+  }
+  // 7. Enter or F2 on a cell that cannot be edited; HTML form controls take their own keys.
+  if (enterOrF2) {
+    if (Options().Contains(goEditing) && !IsEditable(Col(), Row())) {
+      fireKeyDown();
+      consume();
+      return;
+    }
+    String disp = Cells(realCol, Row());
+    if (CellTextKind(disp, true) == 1 && AnsiUpperCase(disp).find(u"<CONTROL") != String::npos) {
+      Message.Result = 1;
+      return;
+    }
+  }
+  // 8. Enter on a cell that is not editable (goEditing off).
+  if (key == VK_RETURN && !Options().Contains(goEditing) && !IsEditable(Col(), Row())) {
+    TCustomForm* f = GetParentForm(this);
+    if (f && f->KeyPreview()) {
+      TBaseGrid::WMKeyDown(Message);
+      return;
+    }
+    fireKeyDown();
+    consume();
+    return;
+  }
+  // 9. Enter or Space on a control cell.
+  if ((key == VK_RETURN || key == VK_SPACE) && IsControlCell(Col(), Row())) {
+    bool mayAct = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+    CheckCanEdit(realCol, Row(), mayAct);
+    if (key == VK_SPACE && mayAct && HasCheckBox(realCol, Row())) {
+      ToggleCheckBoxCell(realCol, Row());
+      if (FShowModified->Enabled()) {
+        SetRowModified(RealRowIndex(Row()), true);
+        RepaintCell(0, Row());
+      }
+      bool state = false;
+      GetCheckBoxState(realCol, Row(), state);
+      DoCheckBoxClick(realCol, Row(), state);
+    }
+    if (key == VK_SPACE && mayAct && IsRadio(realCol, Row())) {
+      AdvanceRadioIndex(realCol, Row(), false);
+      Integer idx = -1;
+      GetRadioIdx(realCol, Row(), idx);
+      if (OnRadioClick) OnRadioClick(this, realCol, Row(), idx);
+    }
+    if (key == VK_SPACE && mayAct && HasRadioButton(realCol, Row())) {
+      SetRadioButtonColumnIndex(realCol, Row());
+      if (OnRadioButtonClick) OnRadioButtonClick(this, realCol, Row());
+    }
+    if (mayAct && HasButton(realCol, Row())) DoButtonClick(realCol, Row());
+    RepaintCell(realCol, Row());
+  }
+  // 10. Home and End.
+  if ((key == VK_HOME || key == VK_END) && !ctrl) {
+    if (HomeEndKey(key, shift, Message, oldRow)) return;
+  }
+  // 12. Left and Right scroll in row-select mode.
+  if ((key == VK_LEFT || key == VK_RIGHT) && Options().Contains(goRowSelect) && VisibleColCount() < ColCount()) {
+    const bool act = FNavigation->LeftRightRowSelect() ? ctrl : true;
+    if (act) {
+      Word k = key;
+      if (UseRightToLeftAlignment()) k = k == VK_LEFT ? VK_RIGHT : VK_LEFT;
+      if (k == VK_LEFT && LeftCol() > TBaseGrid::FixedCols()) SetLeftCol(LeftCol() - 1);
+      if (k == VK_RIGHT && VisibleColCount() + LeftCol() < ColCount()) SetLeftCol(LeftCol() + 1);
+      if (!FNavigation->LeftRightRowSelect()) {
+        fireKeyDown();
+        Message.Result = 0;
+        Message.SetCharCode(0);
+        return;
+      }
+    }
+  }
+  // 13. Tab.
+  if (key == VK_TAB && Options().Contains(goTabs)) {
+    TabAdvance(shiftDown);
+    if (!SameRect(Selection(), FMoveSelection)) {
+      TGridRect s = Selection();
+      DoSelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
+      FMoveSelection = s;
+    }
+    Message.SetCharCode(0);
+    return;
+  }
+  // 14. Arrows jump over runs of fixed cells.
+  if (FNavigation->SkipFixedCells() && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) &&
+      !ctrl)
+    SkipFixedKey(key);
+  // 15. Arrow down from the last normal row appends a row.
+  if (isDown && key == VK_DOWN && FNavigation->AppendOnArrowDown() && Row() >= TBaseGrid::FixedRows() &&
+      (Row() + FFixedFooters == RowCount() - 1 || (FFloatingFooter->Visible() && Row() == RowCount() - 2))) {
+    AutoAppendRow();
+  }
+
+  // 18. The platform's navigation (through the key-down override).
+  Message.SetCharCode(key);
+  if (key != 0) {
+    if (keepHoriz) {
+      BeginUpdate();
+      try {
+        TBaseGrid::WMKeyDown(Message);
+      } catch (...) {
+        EndUpdate();
+        throw;
+      }
+      SetLeftCol(oldLeft);
+      EndUpdate();
+    } else {
+      TBaseGrid::WMKeyDown(Message);
+    }
+  }
+
+  // 20. Clipboard shortcuts.
+  if (FNavigation->AllowClipboardShortCuts() && !alt) {
+    auto ask = [&](const TClipboardEvent& e) {
+      bool allow = true;
+      if (e) e(this, allow);
+      return allow;
+    };
+    bool done = true;
+    if (ctrl && key == u'X') {
+      if (ask(OnClipboardCut)) CutSelectionToClipboard();
+    } else if (ctrl && key == u'V') {
+      if (ask(OnClipboardPaste)) PasteSelectionFromClipboard();
+    } else if (ctrl && (key == VK_INSERT || key == u'C')) {
+      if (ask(OnClipboardCopy)) CopySelectionToClipboard();
+    } else if (shiftDown && !ctrl && key == VK_INSERT) {
+      if (ask(OnClipboardPaste)) PasteSelectionFromClipboard();
+    } else if (shiftDown && !ctrl && key == VK_DELETE) {
+      if (ask(OnClipboardCut)) CutSelectionToClipboard();
+    } else {
+      done = false;
+    }
+    if (done) return;
+  }
+  // 21. Insert a row.
+  if (key == VK_INSERT && FNavigation->AllowInsertRow() && !ctrl && !shiftDown && !alt) {
+    KeyInsertRow();
+    return;
+  }
+  const bool ctrlA = ctrl && key == u'A';
+  // 22.
+  if (!ctrlA) {
+    ApplyDisjunctKeySelection(key, shiftDown, ctrl);
+    if (key == VK_DELETE && FNavigation->AllowDeleteRow() && !alt) KeyDeleteRow();
+    if (key == VK_RETURN || key == VK_F2) {
+      StoreOldCellValue(Col(), Row());
+      if (key == VK_F2) KeyF2Pressed();
+    }
+    if (!SameRect(Selection(), FMoveSelection)) {
+      TGridRect s = Selection();
+      DoSelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
+      FMoveSelection = s;
+    }
+    return;
+  }
+  // 23. Ctrl+A selects every normal cell.
+  if (Options().Contains(goRowSelect) || Options().Contains(goRangeSelect)) {
+    const Integer lastNormal = LastNormalRow();
+    TGridRect all{FirstNormalCol(), TBaseGrid::FixedRows(), ColCount() - FFixedRightCols - 1, lastNormal};
+    if (all.Bottom < all.Top || all.Right < all.Left) return;
+    if (FMouseActions->DisjunctRowSelect())
+      for (Integer r = all.Top; r <= all.Bottom; ++r) SetRowSelect(r, true);
+    KeySelectionChanging(all);
+    FForceSel = true;
+    try {
+      FocusCell(all.Right, all.Bottom);
+      SetSelection(all);
+    } catch (...) {
+      FForceSel = false;
+      throw;
+    }
+    FForceSel = false;
+    if (!SameRect(Selection(), FMoveSelection)) DoSelectionChanged(all.Left, all.Top, all.Right, all.Bottom);
+    FMoveSelection = Selection();
+  }
+}
+
+void TRavUvuzovOvaz::KeyDown(Word& Key, TShiftState Shift) {
+  // A key the inplace editor hands on takes the grid's whole key handling, as one typed on the
+  // grid would.
+  if (!FInKeyMessage) {
+    if (Key == 0) return;
+    TMessage m{};
+    m.Msg = WM_KEYDOWN;
+    m.WParam = Key;
+    WMKeyDown(m);
+    Key = 0;
+    return;
+  }
+  const Integer oldRow = Row();
+  FLastKeyCell = {Col(), Row()};
+  const bool wasEditing = EditorMode();
+  const TGridCoord before = FLastKeyCell;
+  const Word key = Key;
+  TBaseGrid::KeyDown(Key, Shift);
+  // Wrapping at the edges.
+  if (FNavigation->CursorAdvance() != caDefault && key != 0) {
+    Word k = key;
+    if (UseRightToLeftAlignment()) {
+      if (k == VK_LEFT)
+        k = VK_RIGHT;
+      else if (k == VK_RIGHT)
+        k = VK_LEFT;
+    }
+    const bool snake = FNavigation->CursorAdvance() == caSnake;
+    const Integer lastNormal = RowCount() - FFixedFooters - 1;
+    const Integer lastCol = ColCount() - FFixedRightCols - 1;
+    if (k == VK_LEFT && before.X == TBaseGrid::FixedCols()) {
+      if (snake && Row() > TBaseGrid::FixedRows()) SetRow(Row() - 1);
+      SetCol(lastCol);
+    } else if (k == VK_UP && before.Y == TBaseGrid::FixedRows()) {
+      if (snake && Col() > TBaseGrid::FixedCols()) SetCol(Col() - 1);
+      SetRow(lastNormal);
+    } else if (k == VK_RIGHT && before.X == ColCount() - 1) {
+      if (snake && Row() < lastNormal) SetRow(Row() + 1);
+      SetCol(TBaseGrid::FixedCols());
+    } else if (k == VK_DOWN && before.Y == RowCount() - 1) {
+      if (snake && Col() < lastCol) SetCol(Col() + 1);
+      SetRow(TBaseGrid::FixedRows());
+    }
+  }
+  // Disabled rows: the platform refused to enter one; the nearest enabled row is taken.
+  if (FUseEnabledRows && FNavigation->SkipDisabledRows() && Row() == oldRow && (key == VK_UP || key == VK_DOWN)) {
+    if (key == VK_UP) {
+      for (Integer r = oldRow - 1; r >= TBaseGrid::FixedRows(); --r)
+        if (RowEnabled(r)) {
+          SetRow(r);
+          break;
+        }
+    } else {
+      for (Integer r = oldRow + 1; r < RowCount(); ++r)
+        if (RowEnabled(r)) {
+          SetRow(r);
+          break;
+        }
+    }
+  }
+  if (TRavUvuzovOvaz* sync = FSyncGrid->Grid()) {
+    if (FSyncGrid->SelectionColumn() && Col() < sync->ColCount()) sync->SetCol(Col());
+    if (FSyncGrid->SelectionRow() && Row() < sync->RowCount()) sync->SetRow(Row());
+  }
+  if (FNavigation->AlwaysEdit() && wasEditing && !EditorMode() && IsEditable(Col(), Row()) &&
+      !IsControlCell(Col(), Row()))
+    ShowInplaceEdit();
+}
+
+void TRavUvuzovOvaz::KeyUp(Word& Key, TShiftState Shift) {
+  switch (Key) {
+    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
+    case VK_INSERT: case VK_DELETE:
+      SearchInc.clear();
+      break;
+    default:
+      break;
+  }
+  const TGridRect remembered = Selection();
+  const Word key = Key;
+  TBaseGrid::KeyUp(Key, Shift);
+  const bool arrow = key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
+  if (FNavigation->AlwaysEdit() && (arrow || (key == VK_TAB && Options().Contains(goTabs))) &&
+      !IsControlCell(Col(), Row()) && !EditorMode() && IsEditable(Col(), Row()))
+    ShowInplaceEdit();
+  if ((arrow || key == VK_TAB) && !SameRect(Selection(), FMoveSelection)) {
+    TGridRect s = Selection();
+    DoSelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
+    FMoveSelection = s;
+  }
+  // Disjunct cells: Shift extends, Space picks.
+  if (FMouseActions->DisjunctCellSelect() && !Options().Contains(goEditing)) {
+    if (Shift.Contains(ssShift)) {
+      for (Integer r = remembered.Top; r <= remembered.Bottom; ++r)
+        for (Integer c = remembered.Left; c <= remembered.Right; ++c) SetSelectedCells(c, r, false);
+      TGridRect s = Selection();
+      for (Integer r = s.Top; r <= s.Bottom; ++r)
+        for (Integer c = s.Left; c <= s.Right; ++c)
+          if (c != Col() || r != Row()) SetSelectedCells(c, r, true);
+    } else if (key == VK_SPACE) {
+      TPoint b = BaseCell(DisplayToRealCol(Col()), Row());
+      const Integer bc = RealToDisplayCol(b.X);
+      if (!IsFixed(b.X, b.Y)) {
+        bool can = true;
+        if (OnSelectCell) OnSelectCell(this, bc, b.Y, can);
+        if (can) {
+          if (Shift.Contains(ssCtrl)) {
+            SetSelectedCells(bc, b.Y, !SelectedCells(bc, b.Y));
+          } else {
+            ClearSelectedCells();
+            SetSelectedCells(bc, b.Y, true);
+          }
+          Invalidate();
+        }
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Characters
+
+Integer TRavUvuzovOvaz::LastNormalRow() {
+  return RowCount() - std::max(FFixedFooters, FFloatingFooter->Visible() ? 1 : 0) - 1;
+}
+
+void TRavUvuzovOvaz::StartEditWith(Char Ch) {
+  if (Ch != 8) {
+    ShowEditorChar(Ch);
+    return;
+  }
+  // Backspace opens the cell emptied, as it would delete the selected text.
+  ShowInplaceEdit();
+  if (VUzeVizozazOzav* e = NormalEdit(); e && e->Visible()) e->SetText(String());
+}
+
+void TRavUvuzovOvaz::WMChar(TMessage& Message) {
+  Char ch = Char(Message.CharCode());
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const Integer realCol = DisplayToRealCol(Col());
+  // 1. HTML form controls take their own characters.
+  if (InGrid(realCol, Row())) {
+    String disp = Cells(realCol, Row());
+    if (CellTextKind(disp, true) == 1 && AnsiUpperCase(disp).find(u"<CONTROL") != String::npos) {
+      Message.Result = 1;
+      return;
+    }
+  }
+  // 2.
+  if (FMouseActions->EditOnDblClickOnly()) {
+    bool allowed = true;
+    CheckCanEdit(realCol, Row(), allowed);
+    if (allowed) {
+      TGridOptions o = Options();
+      o.Include(goEditing);
+      SetOptions(o);
+    }
+  }
+  // 3. The clipboard shortcuts were handled at key-down.
+  if (FNavigation->AllowClipboardShortCuts() && ctrl && (ch == 3 || ch == 22 || ch == 24)) {
+    Message.SetCharCode(0);
+    return;
+  }
+  // 4. Range select and edit: typing opens the cell through a press inside it.
+  if (FMouseActions->RangeSelectAndEdit() && !IsControlCell(Col(), Row()) && IsEditable(Col(), Row()) && ch != 9 &&
+      ch != 27 && !ctrl) {
+    Char k = ch;
+    if (OnKeyPress) OnKeyPress(this, k);
+    FStartEditChar = ch;
+    TGridOptions o = Options();
+    o.Include(goEditing);
+    SetOptions(o);
+    if (Col() < LeftCol() || Col() > LeftCol() + VisibleColCount() || Row() < TopRow() ||
+        Row() > TopRow() + VisibleRowCount())
+      ClampInView({Col(), Row()});
+    if (StartsEdit(ch) && !EditorMode()) {
+      StartEditWith(ch);
+      return;
+    }
+    TBaseGrid::WMChar(Message);
+    return;
+  }
+  // 5. The keypad's decimal key types the locale's separator.
+  if (ch == u'.' && FExcelStyleDecimalSeparator && (Message.LParam & (LPARAM(1) << 22)) != 0) {
+    ch = LocaleDecimalSeparator();
+    Message.SetCharCode(ch);
+  }
+  if (ch == VK_RETURN && IsControlCell(Col(), Row()) && FNavigation->AdvanceOnEnter()) {
+    TBaseGrid::WMChar(Message);
+    return;
+  }
+  if (Options().Contains(goEditing) && ch != 9 && StartsEdit(ch) && !EditorMode()) {
+    Char k = ch;
+    if (OnKeyPress) OnKeyPress(this, k);
+    if (k == 0) return;
+    ch = k;
+    Message.SetCharCode(ch);
+    FStartEditChar = ch;
+    if (IsControlCell(Col(), Row()) || !IsEditable(Col(), Row())) return;
+    // The cell's editor kind must take the character (a digit-only cell beeps at a letter).
+    TEditorType kind = FDefaultEditor;
+    TPoint b = BaseCell(realCol, Row());
+    DoGetEditorType(b.X, b.Y, kind);
+    if (ch != 8 && !VUzeVizozazOzav::KindAccepts(kind, ch, String(), 0)) {
+      MessageBeep(0);
+      return;
+    }
+    StartEditWith(ch);
+    return;
+  }
+  TBaseGrid::WMChar(Message);
+}

@@ -1,0 +1,416 @@
+// The document writer of the PDF export: settings, object numbering and the cross-reference
+// table, page contents and page objects, the page tree, the information dictionary, the
+// catalogue and the trailer.
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/os/ShellOpen.h"
+#include "platform/ui/Forms.h"
+#include "report/export/PdfExportFilter.h"
+#include "report/export/PdfFonts.h"
+#include "report/model/Compression.h"
+#include "report/model/Report.h"
+#include "report/model/ReportPages.h"
+#include "report/model/ReportUtils.h"
+#include "report/model/StringTable.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrxPDFPage, TObject)
+TESSOR_IMPLEMENT_CLASS(TfrxPDFExport, TfrxCustomExportFilter)
+
+// ---------------------------------------------------------------------------------------------
+// Number and object texts
+
+String PDFNumber(Extended Value) {
+  // Two decimals, halves away from zero, no "-0.00".
+  long double scaled = std::round(static_cast<long double>(Value) * 100.0L);
+  if (!std::isfinite(static_cast<double>(scaled))) scaled = 0;
+  const bool negative = scaled < 0;
+  unsigned long long v = static_cast<unsigned long long>(negative ? -scaled : scaled);
+  Char buf[32];
+  Char* p = buf + sizeof buf / sizeof buf[0];
+  *--p = Char(u'0' + v % 10);
+  *--p = Char(u'0' + v / 10 % 10);
+  *--p = u'.';
+  unsigned long long whole = v / 100;
+  do {
+    *--p = Char(u'0' + whole % 10);
+    whole /= 10;
+  } while (whole);
+  if (negative && v != 0) *--p = u'-';
+  return String(p, buf + sizeof buf / sizeof buf[0]);
+}
+
+AnsiString PDFObjectHeader(Integer Number) { return std::to_string(Number) + " 0 obj"; }
+AnsiString PDFObjectRef(Integer Number) { return std::to_string(Number) + " 0 R"; }
+
+AnsiString PDFOffsetText(Int64 Offset) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%010lld", static_cast<long long>(Offset));
+  return buf;
+}
+
+AnsiString NewGUIDText() { return AnsiOf(GUIDToString(NewGuid())); }
+
+String PDFColorComponent(Integer Component) {
+  if (Component <= 0) return u"0";
+  if (Component >= 255) return u"1";
+  const Integer v = Component * 100 / 256;
+  String s = u"0.";
+  s += Char(u'0' + v / 10);
+  s += Char(u'0' + v % 10);
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+TfrxPDFExport::TfrxPDFExport(TComponent* AOwner) : TfrxCustomExportFilter(AOwner) {
+  FAuthor = u"ViduZozora";
+  FSubject = u"ViduZozora PDF export";
+  if (Application) FCreator = Application->Title();
+  SetFilterDesc(ResourceStringById(8707));
+  SetDefaultExt(ResourceStringById(8708));
+  FAnnots = std::make_unique<TMemoryStream>();
+}
+
+TfrxPDFExport::~TfrxPDFExport() { ResetDocument(); }
+
+String TfrxPDFExport::GetDescription() { return ResourceTable()->Get(u"PDFexport"); }
+
+// ---------------------------------------------------------------------------------------------
+// Writing helpers
+
+Integer TfrxPDFExport::AddObject() {
+  FXRef.push_back(PDFOffsetText(pdf->Position()));
+  return Integer(FXRef.size());
+}
+
+void TfrxPDFExport::WriteA(TStream* Stream, const AnsiString& Text) {
+  if (!Text.empty()) Stream->WriteBuffer(Text.data(), Int64(Text.size()));
+}
+
+void TfrxPDFExport::WriteLineA(TStream* Stream, const AnsiString& Text) {
+  AnsiString s = Text;
+  s += "\r\n";
+  Stream->WriteBuffer(s.data(), Int64(s.size()));
+}
+
+namespace {
+
+// Page content is plain ASCII: it is narrowed directly, other text goes through the code page.
+AnsiString Narrow(const String& Text, bool LineEnd) {
+  AnsiString s;
+  s.reserve(Text.size() + 2);
+  for (Char c : Text) {
+    if (c >= 0x80) return AnsiOf(Text) + (LineEnd ? "\r\n" : "");
+    s.push_back(char(c));
+  }
+  if (LineEnd) s += "\r\n";
+  return s;
+}
+
+}  // namespace
+
+void TfrxPDFExport::Write(TStream* Stream, const String& Text) { WriteA(Stream, Narrow(Text, false)); }
+
+void TfrxPDFExport::WriteLine(TStream* Stream, const String& Text) {
+  const AnsiString s = Narrow(Text, true);
+  Stream->WriteBuffer(s.data(), Int64(s.size()));
+}
+
+void TfrxPDFExport::AddPage(TfrxReportPage* Page, Integer Index) {
+  auto p = std::make_unique<TfrxPDFPage>();
+  p->Height = double(Page->Height() * 0.75);
+  p->Index = Index;
+  FPages.push_back(std::move(p));
+}
+
+void TfrxPDFExport::ResetDocument() {
+  FPages.clear();
+  FPageFonts.clear();
+  FFonts.clear();
+  FXRef.clear();
+  FPagesRef.clear();
+  FLinkDests.clear();
+  if (FAnnots) FAnnots->Clear();
+}
+
+void TfrxPDFExport::WriteStreamData(TStream* Source, Integer ObjNo) {
+  if (FProtection)
+    FSecurity.EncryptStream(Source, pdf, ObjNo);
+  else
+    pdf->CopyFrom(Source, Source->Size() - Source->Position());
+}
+
+AnsiString TfrxPDFExport::EncodeTextString(const String& Text, Integer ObjNo) const {
+  return FSecurity.EncodeTextString(Text, ObjNo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The export
+
+bool TfrxPDFExport::Start() {
+  String fileName = FileName();
+  if (SlaveExport()) {
+    const String ext = ResourceStringById(8708);
+    if (Report() && !Report()->FileName().empty())
+      fileName = ChangeFileExt(SystemTempFolder() + ExtractFileName(Report()->FileName()), ext);
+    else
+      fileName = ChangeFileExt(NewTempFileName(), ext);
+    SetFileName(fileName);
+  }
+  if (fileName.empty() && !Stream()) return false;
+  if (!Stream() && ExtractFilePath(fileName).empty() && !DefaultPath().empty()) {
+    fileName = IncludeTrailingPathDelimiter(DefaultPath()) + fileName;
+    SetFileName(fileName);
+  }
+  FProtection = !OwnerPassword().empty() || !UserPassword().empty();
+  FOwnStream.reset();
+  // The file replaces the old one only when the document is complete.
+  if (Stream())
+    pdf = Stream();
+  else {
+    FOwnStream = std::make_unique<TSafeFileStream>(fileName);
+    pdf = FOwnStream.get();
+  }
+  ResetDocument();
+  FFileID = MD5Hex(NewGUIDText());
+  if (FProtection) {
+    FSecurity.PrepareSecurity(FFileID);
+    FEmbeddedFonts = FEmbedFontsIfProtected;
+  }
+  FPreviewOutline = nullptr;
+  if (FOutline && Report() && Report()->PreviewPages()) FPreviewOutline = Report()->PreviewPages()->Outline();
+  WriteLineA(pdf, "%PDF-1.5");
+  AddObject();
+  return true;
+}
+
+void TfrxPDFExport::PageBackgroundPath(TfrxReportPage* Page) {
+  const COLORREF c = ColorToRGB(Page->Color());
+  const String rgb = PDFColorComponent(GetRValue(c)) + u" " + PDFColorComponent(GetGValue(c)) + u" " +
+                     PDFColorComponent(GetBValue(c));
+  const Extended k = 72.0L / 25.4L;
+  const Extended l = Page->LeftMargin() * k, b = Page->BottomMargin() * k;
+  const Extended r = FWidth - Page->RightMargin() * k, t = FHeight - Page->TopMargin() * k;
+  TStream* s = OutStream.get();
+  WriteLine(s, u"0 w");
+  WriteLine(s, rgb + u" RG");
+  WriteLine(s, rgb + u" rg");
+  WriteLine(s, PDFNumber(l) + u" " + PDFNumber(b) + u" m");
+  WriteLine(s, PDFNumber(r) + u" " + PDFNumber(b) + u" l");
+  WriteLine(s, PDFNumber(r) + u" " + PDFNumber(t) + u" l");
+  WriteLine(s, PDFNumber(l) + u" " + PDFNumber(t) + u" l");
+  WriteLine(s, u"B");
+}
+
+void TfrxPDFExport::StartPage(TfrxReportPage* Page, Integer Index) {
+  AddPage(Page, Index);
+  FWidth = Page->Width() * 0.75L;
+  FHeight = Page->Height() * 0.75L;
+  // The driver already places the page's objects from the paper's corner (margins included).
+  FMarginLeft = 0;
+  FMarginTop = 0;
+  OutStream = std::make_unique<TMemoryStream>();
+  if (Page->Color() != clNone) PageBackgroundPath(Page);
+}
+
+void TfrxPDFExport::ExportObject(TfrxComponent* Obj) {
+  auto* view = dynamic_cast<TfrxView*>(Obj);
+  if (view && (ExportNotPrintable() || view->Printable())) DrawObjectToPDF(view);
+}
+
+void TfrxPDFExport::FinishPage(TfrxReportPage*, Integer) {
+  if (!OutStream || !pdf) return;
+  const Integer c = AddObject();
+  WriteLineA(pdf, PDFObjectHeader(c));
+  WriteA(pdf, "<< ");
+  TMemoryStream* content = OutStream.get();
+  content->SetPosition(0);
+  if (FCompressed) {
+    TMemoryStream z;
+    CompressStream(content, &z, zcFastest);
+    WriteLineA(pdf, "/Filter /FlateDecode /Length " + std::to_string(z.Size()) + " /Length1 " +
+                        std::to_string(content->Size()) + " >>");
+    WriteLineA(pdf, "stream");
+    z.SetPosition(0);
+    WriteStreamData(&z, c);
+    WriteLineA(pdf, "");
+  } else {
+    WriteLineA(pdf, "/Length " + std::to_string(content->Size()) + " >>");
+    WriteLineA(pdf, "stream");
+    WriteStreamData(content, c);
+    // The content ends with its own line end; an empty content gets one so the keyword stands
+    // on a line of its own.
+    if (content->Size() == 0) WriteLineA(pdf, "");
+  }
+  WriteLineA(pdf, "endstream");
+  WriteLineA(pdf, "endobj");
+  OutStream.reset();
+
+  for (TfrxPDFFont* f : FPageFonts) {
+    if (f->Saved) continue;
+    f->Reference = AddObject();
+    f->Saved = true;
+  }
+  const Integer p = AddObject();
+  FPagesRef.push_back(p);
+  WriteLineA(pdf, PDFObjectHeader(p));
+  WriteLineA(pdf, "<<");
+  WriteLineA(pdf, "/Type /Page");
+  WriteLineA(pdf, "/Parent 1 0 R");
+  WriteLine(pdf, u"/MediaBox [0 0 " + PDFNumber(FWidth) + u" " + PDFNumber(FHeight) + u" ]");
+  if (FAnnots->Size() > 0) {
+    WriteLineA(pdf, "/Annots [");
+    FAnnots->SaveToStream(pdf);
+    WriteLineA(pdf, "]");
+    FAnnots->Clear();
+  }
+  WriteLineA(pdf, "/Resources <<");
+  WriteA(pdf, "/Font << ");
+  for (TfrxPDFFont* f : FPageFonts) WriteA(pdf, f->Name + " " + PDFObjectRef(f->Reference) + " ");
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, "/XObject <<");
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, "/ProcSet [/PDF /Text /ImageC ]");
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, "/Contents " + PDFObjectRef(c));
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, "endobj");
+}
+
+namespace {
+
+String Two(Word v) {
+  String s;
+  s += Char(u'0' + v / 10 % 10);
+  s += Char(u'0' + v % 10);
+  return s;
+}
+
+}  // namespace
+
+void TfrxPDFExport::Finish() {
+  if (!pdf) return;
+  // Called by the driver from its error handler too: a failed or cancelled export must not
+  // replace the file.
+  const bool failed = std::current_exception() != nullptr;
+  try {
+    for (auto& f : FFonts)
+      if (f->Saved) WriteFonts(f.get());
+
+    FPagesNumber = 1;
+    FXRef[0] = PDFOffsetText(pdf->Position());
+    WriteLineA(pdf, PDFObjectHeader(1));
+    WriteLineA(pdf, "<<");
+    WriteLineA(pdf, "/Type /Pages");
+    WriteA(pdf, "/Kids [");
+    for (Integer ref : FPagesRef) WriteA(pdf, std::to_string(ref) + " 0 R ");
+    WriteLineA(pdf, "]");
+    WriteLineA(pdf, "/Count " + std::to_string(FPagesRef.size()));
+    WriteLineA(pdf, ">>");
+    WriteLineA(pdf, "endobj");
+
+    const Integer i = AddObject();
+    WriteLineA(pdf, PDFObjectHeader(i));
+    WriteLineA(pdf, "<<");
+    WriteLineA(pdf, "/Title " + EncodeTextString(FTitle, i));
+    WriteLineA(pdf, "/Author " + EncodeTextString(FAuthor, i));
+    WriteLineA(pdf, "/Subject " + EncodeTextString(FSubject, i));
+    WriteLineA(pdf, "/Keywords " + EncodeTextString(FKeywords, i));
+    WriteLineA(pdf, "/Creator " + EncodeTextString(FCreator, i));
+    WriteLineA(pdf, "/Producer " + EncodeTextString(FProducer, i));
+    Word y, mo, d, h, mi, s, ms;
+    const TDateTime now = Now();
+    DecodeDate(now, y, mo, d);
+    DecodeTime(now, h, mi, s, ms);
+    const String date = u"D:" + Two(y / 100) + Two(y) + Two(mo) + Two(d) + Two(h) + Two(mi) + Two(s);
+    if (FProtection) {
+      // Dates are text strings: encrypted like the others.
+      WriteLineA(pdf, "/CreationDate (" + FSecurity.EncryptString(AnsiOf(date), i) + ")");
+      WriteLineA(pdf, "/ModDate (" + FSecurity.EncryptString(AnsiOf(date), i) + ")");
+    } else {
+      WriteLine(pdf, u"/CreationDate (" + date + u")");
+      WriteLine(pdf, u"/ModDate (" + date + u")");
+    }
+    WriteLineA(pdf, ">>");
+    WriteLineA(pdf, "endobj");
+
+    Integer outlineRoot = 0;
+    if (FOutline) WriteOutline(outlineRoot);
+    Integer dests = 0;
+    WriteDestinations(dests);
+
+    const Integer r = AddObject();
+    WriteLineA(pdf, PDFObjectHeader(r));
+    WriteLineA(pdf, "<<");
+    WriteLineA(pdf, "/Type /Catalog");
+    WriteLineA(pdf, "/Pages " + PDFObjectRef(FPagesNumber));
+    // An outline without entries is not named: a reference to object 0 is no object.
+    WriteLineA(pdf, outlineRoot ? "/PageMode /UseOutlines" : "/PageMode /UseNone");
+    if (outlineRoot) WriteLineA(pdf, "/Outlines " + PDFObjectRef(outlineRoot));
+    if (dests) WriteLineA(pdf, "/Dests " + PDFObjectRef(dests));
+    WriteLineA(pdf, "/ViewerPreferences <<");
+    if (!FTitle.empty()) WriteLineA(pdf, "/DisplayDocTitle true");
+    if (FHideToolbar) WriteLineA(pdf, "/HideToolbar true");
+    if (FHideMenubar) WriteLineA(pdf, "/HideMenubar true");
+    if (FHideWindowUI) WriteLineA(pdf, "/HideWindowUI true");
+    if (FFitWindow) WriteLineA(pdf, "/FitWindow true");
+    if (FCenterWindow) WriteLineA(pdf, "/CenterWindow true");
+    if (!FPrintScaling) WriteLineA(pdf, "/PrintScaling /None");
+    WriteLineA(pdf, ">>");
+    WriteLineA(pdf, ">>");
+    WriteLineA(pdf, "endobj");
+
+    FStartXRef = pdf->Position();
+    WriteLineA(pdf, "xref");
+    WriteLineA(pdf, "0 " + std::to_string(FXRef.size() + 1));
+    // Each entry is 20 bytes with its two-byte line end.
+    WriteA(pdf, "0000000000 65535 f\r\n");
+    AnsiString table;
+    table.reserve(FXRef.size() * 20);
+    for (const AnsiString& e : FXRef) table += e + " 00000 n\r\n";
+    WriteA(pdf, table);
+    WriteLineA(pdf, "trailer");
+    WriteLineA(pdf, "<<");
+    WriteLineA(pdf, "/Size " + std::to_string(FXRef.size() + 1));
+    WriteLineA(pdf, "/Root " + PDFObjectRef(r));
+    WriteLineA(pdf, "/Info " + PDFObjectRef(i));
+    WriteLineA(pdf, "/ID [<" + FFileID + "><" + FFileID + ">]");
+    if (FProtection) WriteA(pdf, FSecurity.EncryptionDictionary());
+    WriteLineA(pdf, ">>");
+    WriteLineA(pdf, "startxref");
+    WriteLineA(pdf, std::to_string(FStartXRef));
+    WriteLineA(pdf, "%%EOF");
+  } catch (...) {
+    ResetDocument();
+    OutStream.reset();
+    FOwnStream.reset();
+    pdf = nullptr;
+    throw;
+  }
+  ResetDocument();
+  OutStream.reset();
+  bool opened = false;
+  if (auto* file = dynamic_cast<TSafeFileStream*>(FOwnStream.get())) {
+    if (!failed) {
+      try {
+        file->Commit();
+      } catch (...) {
+        FOwnStream.reset();
+        pdf = nullptr;
+        throw;
+      }
+      opened = true;
+    }
+  }
+  FOwnStream.reset();
+  pdf = nullptr;
+  if (opened && FOpenAfterExport && !Stream()) ShellOpenDocument(FileName());
+}

@@ -1,0 +1,213 @@
+// TfrxPDFExport, the export filter that writes prepared pages as one PDF 1.5 file, front to back
+// in one pass: page contents with memo text as shaped glyphs of embedded composite fonts, frames,
+// lines and shapes as vectors, other views as inline JPEG images, link annotations, the document
+// outline as bookmarks, an information dictionary, viewer preferences and optional password
+// protection. TfrxPDFPage is the record kept per exported page.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Streams.h"
+#include "report/export/PdfSecurity.h"
+#include "report/model/EngineInterfaces.h"
+#include "report/model/Views.h"
+
+TESSOR_ENUM_INFO(TfrxPDFEncBit, ePrint, eModify, eCopy, eAnnot)
+// The permissions as a published set.
+TESSOR_SET(TfrxPDFEncBitSet, TfrxPDFEncBit)
+
+class TfrxPDFFont;
+class TfrxPDFOutlineNode;
+class TfrxCustomMemoView;
+class TfrxCustomLineView;
+class TfrxShapeView;
+class TTextFont;
+
+class TfrxPDFPage : public TObject {
+  TESSOR_CLASS(TfrxPDFPage, TObject)
+ public:
+  Double Height = 0;  // points
+  Integer Index = 0;  // index of the page in the prepared report
+};
+
+class TfrxPDFExport : public TfrxCustomExportFilter {
+  TESSOR_CLASS(TfrxPDFExport, TfrxCustomExportFilter)
+ public:
+  explicit TfrxPDFExport(TComponent* AOwner);
+  ~TfrxPDFExport() override;
+
+  String GetDescription() override;
+  TModalResult ShowModal() override;
+  bool Start() override;
+  void ExportObject(TfrxComponent* Obj) override;
+  void Finish() override;
+  void FinishPage(TfrxReportPage* Page, Integer Index) override;
+  void StartPage(TfrxReportPage* Page, Integer Index) override;
+
+  // ---- Settings
+  bool Compressed() const { return FCompressed; }
+  void SetCompressed(bool V) { FCompressed = V; }
+  bool EmbeddedFonts() const { return FEmbeddedFonts; }
+  void SetEmbeddedFonts(bool V) { FEmbeddedFonts = V; }
+  bool EmbedFontsIfProtected() const { return FEmbedFontsIfProtected; }
+  void SetEmbedFontsIfProtected(bool V) { FEmbedFontsIfProtected = V; }
+  bool OpenAfterExport() const { return FOpenAfterExport; }
+  void SetOpenAfterExport(bool V) { FOpenAfterExport = V; }
+  bool PrintOptimized() const { return FPrintOptimized; }
+  void SetPrintOptimized(bool V) { FPrintOptimized = V; }
+  bool Outline() const { return FOutline; }
+  void SetOutline(bool V) { FOutline = V; }
+  bool Background() const { return FBackground; }
+  void SetBackground(bool V) { FBackground = V; }
+  bool HTMLTags() const { return FHTMLTags; }
+  void SetHTMLTags(bool V) { FHTMLTags = V; }
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& V) { FTitle = V; }
+  const String& Author() const { return FAuthor; }
+  void SetAuthor(const String& V) { FAuthor = V; }
+  const String& Subject() const { return FSubject; }
+  void SetSubject(const String& V) { FSubject = V; }
+  const String& Keywords() const { return FKeywords; }
+  void SetKeywords(const String& V) { FKeywords = V; }
+  const String& Creator() const { return FCreator; }
+  void SetCreator(const String& V) { FCreator = V; }
+  const String& Producer() const { return FProducer; }
+  void SetProducer(const String& V) { FProducer = V; }
+  // Passwords as typed (any characters; see TfrxPDFSecurity::PasswordBytes).
+  const String& UserPassword() const { return FSecurity.UserPassword(); }
+  void SetUserPassword(const String& V) { FSecurity.SetUserPassword(V); }
+  const String& OwnerPassword() const { return FSecurity.OwnerPassword(); }
+  void SetOwnerPassword(const String& V) { FSecurity.SetOwnerPassword(V); }
+  TfrxPDFEncBits ProtectionFlags() const { return FSecurity.ProtectionFlags(); }
+  void SetProtectionFlags(TfrxPDFEncBits V) { FSecurity.SetProtectionFlags(V); }
+  TfrxPDFEncBitSet ProtectionFlagSet() const { return TfrxPDFEncBitSet::FromBits(ProtectionFlags()); }
+  void SetProtectionFlagSet(TfrxPDFEncBitSet V) { SetProtectionFlags(TfrxPDFEncBits(V.Bits())); }
+  bool HideToolbar() const { return FHideToolbar; }
+  void SetHideToolbar(bool V) { FHideToolbar = V; }
+  bool HideMenubar() const { return FHideMenubar; }
+  void SetHideMenubar(bool V) { FHideMenubar = V; }
+  bool HideWindowUI() const { return FHideWindowUI; }
+  void SetHideWindowUI(bool V) { FHideWindowUI = V; }
+  bool FitWindow() const { return FFitWindow; }
+  void SetFitWindow(bool V) { FFitWindow = V; }
+  bool CenterWindow() const { return FCenterWindow; }
+  void SetCenterWindow(bool V) { FCenterWindow = V; }
+  bool PrintScaling() const { return FPrintScaling; }
+  void SetPrintScaling(bool V) { FPrintScaling = V; }
+
+  // ---- Writing, shared by the parts of the export
+  // Records the position of the output as the offset of a new object; its number.
+  Integer AddObject();
+  static void WriteLine(TStream* Stream, const String& Text);
+  static void Write(TStream* Stream, const String& Text);
+  static void WriteLineA(TStream* Stream, const AnsiString& Text);
+  static void WriteA(TStream* Stream, const AnsiString& Text);
+  void AddPage(TfrxReportPage* Page, Integer Index);
+  void ResetDocument();
+  Extended PDFX(Extended X) const { return X * 0.75 + FMarginLeft; }
+  Extended PDFY(Extended Y) const { return FHeight - FMarginTop - Y * 0.75; }
+
+  // ---- Drawing of objects
+  void DrawObjectToPDF(TfrxView* Obj);
+  String GetPDFColor(TColor Color);
+  void WritePageLinks(TfrxView* Obj, const String& URL);
+
+  // ---- Fonts
+  // The font of the document for a report font (by name and style), made on first use.
+  TfrxPDFFont* FindOrAddFont(TFont* Font);
+  // The font of the document for a fallback face, made on first use.
+  TfrxPDFFont* FindOrAddFallbackFont(const TTextFont* Face);
+  // Names the font in the current page's resources; its position among them.
+  Integer PageFontIndex(TfrxPDFFont* Font);
+  void WriteFonts(TfrxPDFFont* Font);
+
+  // ---- Security
+  const TfrxPDFSecurity& Security() const { return FSecurity; }
+  bool Protection() const { return FProtection; }
+  // The stream's bytes (from its position), encrypted for ObjNo when protected.
+  void WriteStreamData(TStream* Source, Integer ObjNo);
+  AnsiString EncodeTextString(const String& Text, Integer ObjNo) const;
+
+  // The state of the document being written (for the tests and the parts of the export).
+  const std::vector<std::unique_ptr<TfrxPDFFont>>& Fonts() const { return FFonts; }
+  const AnsiString& FileID() const { return FFileID; }
+
+ protected:
+  TStream* pdf = nullptr;
+
+ private:
+  friend class TfrxPDFOutlineWriter;
+  void PageBackgroundPath(TfrxReportPage* Page);
+  // Object drawing steps.
+  void DrawMemo(TfrxCustomMemoView* Memo, const String Coords[6]);
+  void DrawLine(TfrxCustomLineView* Line, const String Coords[6]);
+  void DrawShape(TfrxShapeView* Shape, const String Coords[6]);
+  void DrawRaster(TfrxView* Obj, const String Coords[6]);
+  void DrawRasterImage(TfrxView* Obj, TStream* S);
+  void StrokeFrameSides(TfrxFrame* Frame, const String Coords[6]);
+  void StrokeArrowHead(TfrxCustomLineView* Line, Extended xt, Extended yt, Extended xe, Extended ye);
+  void DrawRoundRect(TfrxShapeView* Shape);
+  bool HasHTMLTags(TfrxCustomMemoView* Memo) const;
+  void WritePageLink(TfrxView* Obj, Integer PageIndex, Extended Y);
+  void WriteURILink(TfrxView* Obj, const String& URL);
+  void WriteOutline(Integer& OutlineRoot);
+  void WriteDestinations(Integer& DestsObject);
+
+  // Settings.
+  bool FCompressed = true;
+  bool FEmbeddedFonts = false;
+  bool FEmbedFontsIfProtected = true;
+  bool FOpenAfterExport = false;
+  bool FPrintOptimized = false;
+  bool FOutline = false;
+  bool FBackground = false;
+  bool FHTMLTags = true;
+  String FTitle, FAuthor, FSubject, FKeywords, FCreator, FProducer;
+  bool FHideToolbar = false, FHideMenubar = false, FHideWindowUI = false;
+  bool FFitWindow = false, FCenterWindow = false, FPrintScaling = false;
+
+  // One export.
+  std::unique_ptr<TStream> FOwnStream;
+  std::vector<AnsiString> FXRef;
+  std::vector<Integer> FPagesRef;
+  std::vector<std::unique_ptr<TfrxPDFPage>> FPages;
+  std::vector<std::unique_ptr<TfrxPDFFont>> FFonts;
+  std::vector<TfrxPDFFont*> FPageFonts;
+  Integer FPagesNumber = 1;
+  Int64 FStartXRef = 0;
+  Extended FWidth = 0, FHeight = 0;
+  Extended FMarginLeft = 0, FMarginTop = 0;
+  std::unique_ptr<TMemoryStream> OutStream;
+  std::unique_ptr<TMemoryStream> FAnnots;
+  bool FProtection = false;
+  TfrxPDFSecurity FSecurity;
+  AnsiString FFileID;
+  TColor FLastColor = clBlack;
+  String FLastColorResult = u"0 0 0";
+  TfrxCustomOutline* FPreviewOutline = nullptr;
+  // Named destinations of internal links: name, target page index, vertical position.
+  struct TLinkDest {
+    AnsiString Name;
+    Integer PageIndex;
+    Extended Y;
+  };
+  std::vector<TLinkDest> FLinkDests;
+};
+
+// Registers the filter's class and published settings and makes the lock the export holds
+// while it writes memo text.
+void InitPdfExportUnit();
+void DonePdfExportUnit();
+
+// Numbers as the file writes them: two decimals, "." as separator.
+String PDFNumber(Extended Value);
+AnsiString PDFObjectHeader(Integer Number);
+AnsiString PDFObjectRef(Integer Number);
+AnsiString PDFOffsetText(Int64 Offset);
+// A new GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+AnsiString NewGUIDText();
+// The dash operator line for a frame style and width.
+String PDFDashPattern(TfrxFrameStyle Style, Extended Width);
+// A colour component 0..255 as the page background writes it.
+String PDFColorComponent(Integer Component);

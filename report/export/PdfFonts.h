@@ -1,0 +1,115 @@
+// The fonts of an exported PDF document: TfrxPDFFont (one composite font per distinct font name
+// and style, collecting the glyphs the document uses with their widths and the text each stands
+// for) and TfrxPDFRun (one script run of a line). Lines are itemized, ordered and shaped through
+// the platform's script calls; a run the font cannot show is shaped with a face that can, which
+// becomes a font of the document of its own.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/graphics/Graphics.h"
+#include "platform/text/Uniscribe.h"
+
+class TfrxPDFExport;
+class TfrxPDFFont;
+
+class TfrxPDFRun : public TObject {
+  TESSOR_CLASS(TfrxPDFRun, TObject)
+ public:
+  TfrxPDFRun(const String& AText, const SCRIPT_ANALYSIS& AAnalysis, Integer AStart)
+      : text(AText), analysis(AAnalysis), start(AStart) {}
+  String text;
+  SCRIPT_ANALYSIS analysis;
+  Integer start;  // position of the run in its line (UTF-16 units)
+};
+
+// A piece of a shaped line drawn with one font, glyphs in visual order.
+struct TfrxPDFGlyphPiece {
+  TfrxPDFFont* Font = nullptr;
+  std::vector<Word> Glyphs;
+  // Advance of each glyph where it stands, in 1/1000 em (kerning and joining included).
+  std::vector<Integer> Advances;
+};
+
+// A line as glyph pieces, left to right, and whether the glyphs' character mapping alone gives
+// back the line's text (otherwise the line carries its text beside the glyphs).
+struct TfrxPDFShapedLine {
+  std::vector<TfrxPDFGlyphPiece> Pieces;
+  bool NeedsActualText = false;
+  // The line's characters in the order they are shown, what the glyphs stand for together.
+  String VisualText;
+  // Total advance in 1/1000 em.
+  Integer Width() const;
+};
+
+class TfrxPDFFont : public TObject {
+  TESSOR_CLASS(TfrxPDFFont, TObject)
+ public:
+  // A font of the document for a report font: sized so that one em is 1000 pixels.
+  TfrxPDFFont(TfrxPDFExport* AExport, TFont* Font);
+  // A fallback face (a font the engine picked for characters the report font lacks).
+  TfrxPDFFont(TfrxPDFExport* AExport, const TTextFont* Face);
+  ~TfrxPDFFont() override;
+
+  void Cleanup();
+  void FillOutlineTextMetrix();
+  void GetFontFile();
+  // The PDF name of the font (8-bit, escaped).
+  AnsiString GetFontName() const;
+  // Shapes a line and records its glyphs: the pieces to draw, left to right.
+  TfrxPDFShapedLine RemapString(const String& Text, bool RTL);
+
+  TFont* SourceFont() const { return FSourceFont.get(); }
+  // The face at 1000 pixels per em whose glyph ids are written.
+  const TTextFont* TextFont() const { return FTextFont; }
+  bool IsFallback() const { return FFallback; }
+
+  // The recorded width of a used glyph (0 for a glyph not used yet).
+  Integer WidthOf(Word Glyph) const {
+    const Integer pos = GlyphPosition(Glyph);
+    return pos < 0 ? 0 : Widths[size_t(pos)];
+  }
+
+  std::vector<Word> UsedAlphabet;
+  std::vector<Integer> Widths;
+  // The text each glyph stands for (several characters for a ligature).
+  std::vector<String> UsedAlphabetUnicode;
+  TOutlineTextMetric TextMetric;
+  bool HasTextMetric = false;
+  AnsiString Name;
+  Integer Reference = 0;
+  bool Saved = false;
+  std::vector<Byte> FontData;
+  Integer FontDataSize() const { return Integer(FontData.size()); }
+
+ private:
+  struct TRunShape;
+  void SelectInto(HDC DC, const TTextFont* Face);
+  std::vector<std::unique_ptr<TfrxPDFRun>> ItemizeRuns(const String& Text, bool RTL);
+  void LayoutRuns(std::vector<std::unique_ptr<TfrxPDFRun>>& Runs);
+  // Shapes one run with one face; false when the face lacks some of its characters.
+  bool ShapeRun(HDC DC, SCRIPT_CACHE* Cache, const TfrxPDFRun& Run, TRunShape& Out);
+  void ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Line);
+  // Records a glyph; false when it was known with another text.
+  bool AddGlyph(Word Glyph, Integer Width, const String& Text);
+
+  TfrxPDFExport* FExport;
+  std::unique_ptr<TFont> FSourceFont;
+  std::unique_ptr<TBitmap> tempBitmap;
+  // Lines shaped so far (by direction and text): their glyphs are recorded already, so a line
+  // met again is not shaped again. Emptied when it grows past a few thousand lines.
+  std::unordered_map<String, TfrxPDFShapedLine> FLines[2];
+  // Position of each glyph in UsedAlphabet (-1: not used yet), in blocks of 256 glyphs made on
+  // first use.
+  std::vector<std::unique_ptr<Integer[]>> FGlyphIndex;
+  Integer GlyphPosition(Word Glyph) const {
+    const size_t block = Glyph >> 8;
+    return block < FGlyphIndex.size() && FGlyphIndex[block] ? FGlyphIndex[block][Glyph & 0xFF] : -1;
+  }
+  Integer& GlyphSlot(Word Glyph);
+  SCRIPT_CACHE FUSCache = nullptr;
+  const TTextFont* FTextFont = nullptr;
+  bool FFallback = false;
+};

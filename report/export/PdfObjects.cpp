@@ -1,0 +1,726 @@
+// Drawing of report views into a PDF page: memo text as shaped glyphs, lines with arrow heads,
+// shapes, frames, fills and drop shadows as vector paths, every other view as an inline JPEG
+// image, and the view's link as a link annotation.
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "platform/classes/SyncObjs.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/text/TextEngine.h"
+#include "report/engine/PreparedPages.h"
+#include "report/export/PdfExportFilter.h"
+#include "report/export/PdfFonts.h"
+#include "report/model/LineView.h"
+#include "report/model/MemoViews.h"
+#include "report/model/Report.h"
+#include "report/model/ReportUtils.h"
+#include "report/model/ShapeView.h"
+#include "report/model/XmlDocument.h"
+
+namespace {
+
+TCriticalSection* PDFDrawLock = nullptr;
+
+enum { cX1, cY1, cX2, cY2, cW, cH };
+
+String Hex4(Word v) {
+  static const char16_t digits[] = u"0123456789ABCDEF";
+  String s(4, u'0');
+  s[0] = digits[(v >> 12) & 15];
+  s[1] = digits[(v >> 8) & 15];
+  s[2] = digits[(v >> 4) & 15];
+  s[3] = digits[v & 15];
+  return s;
+}
+
+String Pt(Extended x, Extended y) { return PDFNumber(x) + u" " + PDFNumber(y); }
+
+}  // namespace
+
+void InitPdfExportLock() {
+  if (!PDFDrawLock) PDFDrawLock = new TCriticalSection();
+}
+
+void DonePdfExportLock() {
+  delete PDFDrawLock;
+  PDFDrawLock = nullptr;
+}
+
+String PDFDashPattern(TfrxFrameStyle Style, Extended Width) {
+  const String a = PDFNumber(6 * Width) + u" ", b = PDFNumber(2 * Width) + u" ";
+  switch (Style) {
+    case fsDash: return u"[" + a + u"] 0 d";
+    case fsDot: return u"[" + b + a + u"] 0 d";
+    case fsDashDot: return u"[" + a + a + b + a + u"] 0 d";
+    case fsDashDotDot: return u"[" + a + a + b + a + b + a + u"] 0 d";
+    default: return u"[] 0 d";
+  }
+}
+
+String TfrxPDFExport::GetPDFColor(TColor Color) {
+  if (Color == clBlack) return u"0 0 0";
+  if (Color == clWhite) return u"1 1 1";
+  if (Color == FLastColor) return FLastColorResult;
+  const COLORREF c = ColorToRGB(Color);
+  FLastColorResult = PDFNumber(GetRValue(c) / 255.0L) + u" " + PDFNumber(GetGValue(c) / 255.0L) + u" " +
+                     PDFNumber(GetBValue(c) / 255.0L);
+  FLastColor = Color;
+  return FLastColorResult;
+}
+
+bool TfrxPDFExport::HasHTMLTags(TfrxCustomMemoView* Memo) const {
+  return Memo->AllowHTMLTags() && FHTMLTags && Memo->Text().find(u'<') != String::npos;
+}
+
+void TfrxPDFExport::DrawObjectToPDF(TfrxView* Obj) {
+  const Extended left = Obj->AbsLeft(), top = Obj->AbsTop();
+  String c[6] = {PDFNumber(PDFX(left)),
+                 PDFNumber(PDFY(top)),
+                 PDFNumber(PDFX(left + Obj->Width())),
+                 PDFNumber(PDFY(top + Obj->Height())),
+                 PDFNumber(Obj->Width() * 0.75L),
+                 PDFNumber(Obj->Height() * 0.75L)};
+  WritePageLinks(Obj, Obj->URL());
+  const TBrushStyle brush = Obj->BrushStyle();
+  auto* memo = dynamic_cast<TfrxCustomMemoView*>(Obj);
+  if (memo && (brush == bsSolid || brush == bsClear) && !HasHTMLTags(memo))
+    DrawMemo(memo, c);
+  else if (auto* line = dynamic_cast<TfrxCustomLineView*>(Obj))
+    DrawLine(line, c);
+  else if (auto* shape = dynamic_cast<TfrxShapeView*>(Obj))
+    DrawShape(shape, c);
+  else if ((Obj->Name() != u"_pagebackground" || FBackground) && Obj->Height() > 0 && Obj->Width() > 0)
+    DrawRaster(Obj, c);
+}
+
+void TfrxPDFExport::StrokeFrameSides(TfrxFrame* Frame, const String Coords[6]) {
+  if (Frame->Typ().Empty() || Frame->Color() == clNone) return;
+  TStream* s = OutStream.get();
+  WriteLine(s, GetPDFColor(Frame->Color()) + u" RG");
+  auto side = [&](TfrxFrameLine* L, const String& x1, const String& y1, const String& x2, const String& y2) {
+    WriteLine(s, PDFDashPattern(L->Style(), L->Width()));
+    WriteLine(s, PDFNumber(L->Width() * 0.75L) + u" w");
+    WriteLine(s, x1 + u" " + y1 + u" m");
+    WriteLine(s, x2 + u" " + y2 + u" l");
+    WriteLine(s, u"S");
+  };
+  const TfrxFrameTypes t = Frame->Typ();
+  if (t.Contains(ftTop)) side(Frame->TopLine(), Coords[cX1], Coords[cY1], Coords[cX2], Coords[cY1]);
+  if (t.Contains(ftRight)) side(Frame->RightLine(), Coords[cX2], Coords[cY1], Coords[cX2], Coords[cY2]);
+  if (t.Contains(ftBottom)) side(Frame->BottomLine(), Coords[cX1], Coords[cY2], Coords[cX2], Coords[cY2]);
+  if (t.Contains(ftLeft)) side(Frame->LeftLine(), Coords[cX1], Coords[cY1], Coords[cX1], Coords[cY2]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Memo text
+
+namespace {
+
+class TPdfDrawLocks {
+ public:
+  explicit TPdfDrawLocks(TfrxDrawText* Drawer) : FDrawer(Drawer) {
+    FDrawer->Lock();
+    if (PDFDrawLock) PDFDrawLock->Enter();
+  }
+  ~TPdfDrawLocks() {
+    FDrawer->Unlock();
+    if (PDFDrawLock) PDFDrawLock->Leave();
+  }
+
+ private:
+  TfrxDrawText* FDrawer;
+};
+
+String GlyphHexText(const std::vector<Word>& Glyphs, size_t From, size_t To) {
+  String s = u"<";
+  for (size_t i = From; i < To; ++i) s += Hex4(Glyphs[i]);
+  s += u">";
+  return s;
+}
+
+}  // namespace
+
+void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const String CoordsIn[6]) {
+  String c[6];
+  for (int i = 0; i < 6; ++i) c[i] = CoordsIn[i];
+  TStream* s = OutStream.get();
+  TfrxFrame* frame = Memo->Frame();
+  const Extended fw = frame->Width();
+  const Extended left = Memo->AbsLeft(), top = Memo->AbsTop();
+  const Extended width = Memo->Width(), height = Memo->Height();
+
+  WriteLine(s, u"q");
+  WriteLine(s, Pt(PDFX(left - fw), PDFY(top + height + fw)) + u" " + PDFNumber((2 * fw + width) * 0.75L) + u" " +
+                   PDFNumber((2 * fw + height) * 0.75L) + u" re");
+  WriteLine(s, u"W");
+  WriteLine(s, u"n");
+
+  const Extended sw = frame->ShadowWidth();
+  const Extended BW = width - sw, BH = height - sw;
+  if (frame->DropShadow()) {
+    c[cW] = PDFNumber(BW * 0.75L);
+    c[cH] = PDFNumber(BH * 0.75L);
+    c[cX2] = PDFNumber(PDFX(left + BW));
+    c[cY2] = PDFNumber(PDFY(top + BH));
+    const String sc = GetPDFColor(frame->ShadowColor());
+    WriteLine(s, sc + u" rg");
+    WriteLine(s, sc + u" RG");
+    WriteLine(s, Pt(PDFX(left + BW), PDFY(top + BH + sw)) + u" " + PDFNumber(sw * 0.75L) + u" " +
+                     PDFNumber(BH * 0.75L) + u" re");
+    WriteLine(s, u"B");
+    WriteLine(s, Pt(PDFX(left + sw), PDFY(top + BH + sw)) + u" " + PDFNumber(BW * 0.75L) + u" " +
+                     PDFNumber(sw * 0.75L) + u" re");
+    WriteLine(s, u"B");
+  }
+
+  TfrxDrawText* drawer = Memo->GetDrawText();
+  {
+    TPdfDrawLocks locks(drawer);
+    if (Memo->Highlight()->Active() && Memo->Highlight()->Font()) {
+      Memo->SetFont(Memo->Highlight()->Font());
+      Memo->SetColor(Memo->Highlight()->Color());
+    }
+    TFont* font = Memo->Font();
+    drawer->SetFont(font);
+    drawer->SetOptions(Memo->WordWrap(), Memo->AllowHTMLTags(), Memo->RTLReading(), Memo->WordBreak(),
+                       Memo->Clipped(), Memo->Wysiwyg(), Memo->Rotation());
+    drawer->SetGaps(Memo->ParagraphGap(), Memo->CharSpacing(), Memo->LineSpacing());
+    Integer rl = Integer(std::nearbyint(double(left))), rt = Integer(std::nearbyint(double(top)));
+    Integer rr = Integer(std::nearbyint(double(left + width))), rb = Integer(std::nearbyint(double(top + height)));
+    const TfrxFrameTypes typ = frame->Typ();
+    if (typ.Contains(ftLeft)) rl += Integer(std::nearbyint(double((fw - 1) / 2)));
+    if (typ.Contains(ftRight)) rr -= Integer(std::nearbyint(double(fw / 2)));
+    if (typ.Contains(ftTop)) rt += Integer(std::nearbyint(double((fw - 1) / 2)));
+    if (typ.Contains(ftBottom)) rb -= Integer(std::nearbyint(double(fw / 2)));
+    const Integer gx = Integer(std::nearbyint(double(Memo->GapX()))), gy = Integer(std::nearbyint(double(Memo->GapY())));
+    const TRect r(rl + gx, rt + gy, rr - gx + 1, rb - gy + 1);
+    drawer->SetDimensions(1, 1, 1, r, r);
+    drawer->SetText(Memo->Memo());
+    const Extended LH = drawer->LineHeight();
+
+    if (Memo->Color() != clNone) {
+      WriteLine(s, GetPDFColor(Memo->Color()) + u" rg");
+      WriteLine(s, c[cX1] + u" " + c[cY2] + u" " + c[cW] + u" " + c[cH] + u" re");
+      WriteLine(s, u"f");
+    }
+    StrokeFrameSides(frame, c);
+
+    const Integer rotation = Memo->Rotation();
+    if (rotation > 0) {
+      const long double phi = rotation * std::numbers::pi_v<long double> / 180;
+      Extended cx, cy;
+      if (rotation == 90 || rotation == 180 || rotation == 270) {
+        cx = left + width / 2;
+        cy = top + height / 2;
+      } else {
+        const bool swap = (rotation >= 45 && rotation <= 135) || (rotation >= 225 && rotation <= 315);
+        const Extended u = swap ? height : width, v = swap ? width : height;
+        cx = left + (u * std::cos(phi) + v * std::sin(phi)) / 2;
+        cy = top + (u * std::sin(phi) + v * std::cos(phi)) / 2;
+      }
+      WriteLine(s, PDFNumber(std::cos(phi)) + u" " + PDFNumber(std::sin(phi)) + u" " + PDFNumber(-std::sin(phi)) +
+                       u" " + PDFNumber(std::cos(phi)) + u" " + Pt(PDFX(cx), PDFY(cy)) + u" cm");
+    }
+
+    if (Memo->Underlines() && LH > 0) {
+      const Integer n = Integer(height / LH);
+      for (Integer k = 1; k <= n; ++k) {
+        const Extended y = PDFY(top + Memo->GapY() + 1 + k * LH);
+        WriteLine(s, u"[] 0 d");
+        WriteLine(s, GetPDFColor(frame->Color()) + u" RG");
+        WriteLine(s, PDFNumber(fw * 0.75L) + u" w");
+        WriteLine(s, c[cX1] + u" " + PDFNumber(y) + u" m");
+        WriteLine(s, c[cX2] + u" " + PDFNumber(y) + u" l");
+        WriteLine(s, u"S");
+      }
+    }
+
+    // The laid-out lines.
+    std::vector<String> lines;
+    for (Integer i = 0; i < drawer->LineCount(); ++i) lines.push_back(drawer->Lines(i));
+    if (!lines.empty()) {
+      TfrxPDFFont* pdfFont = FindOrAddFont(font);
+      const Integer size = font->Size();
+      const TColor fontColor = font->Color() == clNone ? clBlack : font->Color();
+      const String colorText = GetPDFColor(fontColor);
+      WriteA(s, pdfFont->Name);
+      WriteLine(s, u" " + IntToStr(size) + u" Tf");
+      PageFontIndex(pdfFont);
+      WriteLine(s, colorText + u" rg");
+      const Extended spacing = Memo->CharSpacing() * 0.75L;
+      if (spacing != 0) WriteLine(s, PDFNumber(spacing) + u" Tc");
+      const Extended cs = Memo->HAlign() == haRight ? spacing : 0;
+      drawer->SetGaps(0, Memo->CharSpacing(), Memo->LineSpacing());
+      const Integer count = Integer(lines.size());
+      TStringList one;
+      for (Integer i = 0; i < count; ++i) {
+        const String& line = lines[size_t(i)];
+        if (line.empty()) continue;
+        const Extended g = i == 0 ? Memo->ParagraphGap() : 0;
+        one.Clear();
+        one.Add(line);
+        drawer->SetText(&one);
+        const Extended w = drawer->CalcWidth();
+        Extended x, y;
+        if (rotation < 1) {
+          const Extended P = left + Memo->GapX() + 0.01L * size + Memo->GapX() / 2 + g;
+          const Extended A = BW - 2 * Memo->GapX() - g;
+          Extended x0 = P;
+          if (Memo->HAlign() == haRight)
+            x0 = P + A - w;
+          else if (Memo->HAlign() == haCenter)
+            x0 = P + (A - w) / 2;
+          x = PDFX(x0) + cs;
+          const Extended Q = top + Memo->GapY() - 0.1L * size;
+          const Extended V = BH - 2 * Memo->GapY();
+          Extended y0;
+          if (Memo->VAlign() == vaBottom)
+            y0 = Q + V - (count - i - 1) * LH;
+          else if (Memo->VAlign() == vaCenter)
+            y0 = Q + (V - count * LH) / 2 + (i + 1) * LH;
+          else
+            y0 = Q + (i + 1) * LH;
+          y = PDFY(y0);
+        } else {
+          const bool swap = (rotation > 44 && rotation < 136) || (rotation > 224 && rotation <= 315);
+          const Extended u = swap ? BH : BW, v = swap ? BW : BH;
+          Extended xr = -u / 2;
+          if (Memo->HAlign() == haRight)
+            xr = u / 2 - w;
+          else if (Memo->HAlign() == haCenter)
+            xr = -w / 2;
+          x = xr * 0.75L + cs;
+          Extended t;
+          if (Memo->VAlign() == vaBottom)
+            t = v / 2 - (count - i - 1) * LH;
+          else if (Memo->VAlign() == vaCenter)
+            t = (i + 1) * LH - count * LH / 2;
+          else
+            t = (i + 1) * LH - v / 2;
+          y = -t * 0.75L + 0.4L * size;
+        }
+        const TfrxPDFShapedLine shaped = pdfFont->RemapString(line, Memo->RTLReading());
+        WriteLine(s, u"BT");
+        // A style the family has no face for is drawn as the devices draw it: slanted, or
+        // with its outline widened.
+        const TTextFont* face = pdfFont->TextFont();
+        if (face && face->SyntheticItalic())
+          WriteLine(s, u"1 0 " + PDFNumber(SyntheticItalicShear) + u" 1 " + Pt(x, y) + u" Tm");
+        else
+          WriteLine(s, Pt(x, y) + u" Td");
+        if (face && face->SyntheticBold()) {
+          WriteLine(s, u"2 Tr");
+          WriteLine(s, colorText + u" RG");
+          WriteLine(s, PDFNumber(face->EmboldenOffset() / face->PixelSize() * size) + u" w");
+        }
+        if (shaped.NeedsActualText) {
+          // The line's text where its glyphs alone cannot give it back (joined or split
+          // clusters), in the order the characters are shown, as extractors read a line before
+          // they put right-to-left text into reading order.
+          AnsiString span = "/Span << /ActualText <FEFF";
+          for (Char ch : shaped.VisualText) span += AnsiOf(Hex4(Word(ch)));
+          span += "> >> BDC";
+          WriteLineA(s, span);
+        }
+        TfrxPDFFont* current = pdfFont;
+        for (const TfrxPDFGlyphPiece& piece : shaped.Pieces) {
+          if (piece.Glyphs.empty()) continue;
+          if (piece.Font != current) {
+            PageFontIndex(piece.Font);
+            WriteLineA(s, piece.Font->Name + " " + std::to_string(size) + " Tf");
+            current = piece.Font;
+          }
+          // Glyphs whose advance here differs from their recorded width (kerning) are moved
+          // into place.
+          String tj;
+          bool adjusted = false;
+          size_t from = 0;
+          for (size_t k = 0; k < piece.Glyphs.size(); ++k) {
+            const Integer recorded = piece.Font->WidthOf(piece.Glyphs[k]);
+            const Integer diff = recorded - piece.Advances[k];
+            if (diff != 0 && k + 1 < piece.Glyphs.size()) {
+              tj += GlyphHexText(piece.Glyphs, from, k + 1) + u" " + IntToStr(diff) + u" ";
+              from = k + 1;
+              adjusted = true;
+            }
+          }
+          if (adjusted) {
+            tj += GlyphHexText(piece.Glyphs, from, piece.Glyphs.size());
+            WriteLine(s, u"[" + tj + u"] TJ");
+          } else {
+            WriteLine(s, GlyphHexText(piece.Glyphs, 0, piece.Glyphs.size()) + u" Tj");
+          }
+        }
+        if (current != pdfFont) WriteLineA(s, pdfFont->Name + " " + std::to_string(size) + " Tf");
+        if (shaped.NeedsActualText) WriteLine(s, u"EMC");
+        WriteLine(s, u"ET");
+        const TFontStyles st = font->Style();
+        const Extended lw = w * 0.75L;
+        if (st.Contains(fsUnderline)) {
+          const Extended uy = y - 0.12L * size;
+          // Solid, whatever dash a shape or line drawn before left set.
+          WriteLine(s, u"[] 0 d");
+          WriteLine(s, colorText + u" RG");
+          WriteLine(s, PDFNumber(size * 0.08L) + u" w");
+          WriteLine(s, Pt(x, uy) + u" m");
+          WriteLine(s, Pt(x + lw, uy) + u" l");
+          WriteLine(s, u"S");
+        }
+        if (st.Contains(fsStrikeOut)) {
+          const Extended sy = y + 0.28L * size;
+          WriteLine(s, u"[] 0 d");
+          WriteLine(s, colorText + u" RG");
+          WriteLine(s, PDFNumber(size * 0.08L) + u" w");
+          WriteLine(s, Pt(x, sy) + u" m");
+          WriteLine(s, Pt(x + lw, sy) + u" l");
+          WriteLine(s, u"S");
+        }
+      }
+    }
+  }
+  WriteLine(s, u"Q");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines and arrows
+
+void TfrxPDFExport::DrawLine(TfrxCustomLineView* Line, const String c[6]) {
+  TStream* s = OutStream.get();
+  TfrxFrame* frame = Line->Frame();
+  WriteLine(s, PDFDashPattern(frame->Style(), frame->Width()));
+  WriteLine(s, GetPDFColor(frame->Color()) + u" RG");
+  WriteLine(s, PDFNumber(frame->Width() * 0.75L) + u" w");
+  WriteLine(s, c[cX1] + u" " + c[cY1] + u" m");
+  WriteLine(s, c[cX2] + u" " + c[cY2] + u" l");
+  WriteLine(s, u"S");
+  const Extended x1 = PDFX(Line->AbsLeft()), y1 = PDFY(Line->AbsTop());
+  const Extended x2 = PDFX(Line->AbsLeft() + Line->Width()), y2 = PDFY(Line->AbsTop() + Line->Height());
+  if (Line->ArrowStart()) StrokeArrowHead(Line, x1, y1, x2, y2);
+  if (Line->ArrowEnd()) StrokeArrowHead(Line, x2, y2, x1, y1);
+}
+
+void TfrxPDFExport::StrokeArrowHead(TfrxCustomLineView* Line, Extended xt, Extended yt, Extended xe, Extended ye) {
+  TStream* s = OutStream.get();
+  const Extended L = Line->ArrowLength() * 0.75L, Wa = Line->ArrowWidth() * 0.75L;
+  Extended xb, yb, w1x, w1y, w2x, w2y;
+  auto between = [](Extended v, Extended a, Extended b) { return v > std::min(a, b) && v < std::max(a, b); };
+  if (xt != xe) {
+    const Extended r = (yt - ye) / (xt - xe);
+    const Extended q = (xt * ye - yt * xe) / (xt - xe);
+    const Extended a = 1 + r * r;
+    const Extended t = 2 * (r * (q - yt) - xt);
+    const Extended k = q * q - 2 * q * yt + yt * yt + xt * xt - L * L;
+    const Extended disc = std::sqrt(std::max<Extended>(0, t * t - 4 * a * k));
+    xb = (disc - t) / (2 * a);
+    if (!between(xb, xt, xe)) xb = (-disc - t) / (2 * a);
+    yb = r * xb + q;
+    if (yt != ye) {
+      const Extended th = std::atan(r);
+      w1x = xb + Wa * std::sin(th);
+      w1y = yb - Wa * std::cos(th);
+      w2x = xb - Wa * std::sin(th);
+      w2y = yb + Wa * std::cos(th);
+    } else {
+      w1x = w2x = xb;
+      w1y = yb - Wa;
+      w2y = yb + Wa;
+    }
+  } else {
+    yb = yt - L;
+    if (!between(yb, yt, ye) && yb != ye) yb = yt + L;
+    w1x = xt - Wa;
+    w2x = xt + Wa;
+    w1y = w2y = yb;
+  }
+  WriteLine(s, PDFDashPattern(Line->Frame()->Style(), Line->Frame()->Width()));
+  WriteLine(s, Pt(w1x, w1y) + u" m");
+  WriteLine(s, Pt(xt, yt) + u" l");
+  WriteLine(s, Pt(w2x, w2y) + u" l");
+  if (Line->ArrowSolid()) {
+    WriteLine(s, u"1 j");
+    WriteLine(s, GetPDFColor(Line->Frame()->Color()) + u" rg");
+    WriteLine(s, u"b");
+  } else {
+    WriteLine(s, u"S");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shapes
+
+void TfrxPDFExport::DrawRoundRect(TfrxShapeView* Shape) {
+  TStream* s = OutStream.get();
+  const Extended k = Shape->Curve() == 0 ? 7.48L : Shape->Curve() * 3.74L, h = k / 2;
+  const Extended L0 = Shape->AbsLeft(), T0 = Shape->AbsTop();
+  const Extended R0 = L0 + Shape->Width(), B0 = T0 + Shape->Height();
+  auto P = [&](Extended x, Extended y) { return Pt(PDFX(x), PDFY(y)); };
+  WriteLine(s, P(L0 + k, B0) + u" m");
+  WriteLine(s, P(R0 - k, B0) + u" l");
+  WriteLine(s, P(R0 - h, B0) + u" " + P(R0, B0 - h) + u" " + P(R0, B0 - k) + u" c");
+  WriteLine(s, P(R0, T0 + k) + u" l");
+  WriteLine(s, P(R0, T0 + h) + u" " + P(R0 - h, T0) + u" " + P(R0 - k, T0) + u" c");
+  WriteLine(s, P(L0 + k, T0) + u" l");
+  WriteLine(s, P(L0 + h, T0) + u" " + P(L0, T0 + h) + u" " + P(L0, T0 + k) + u" c");
+  WriteLine(s, P(L0, B0 - k) + u" l");
+  WriteLine(s, P(L0, B0 - h) + u" " + P(L0 + h, B0) + u" " + P(L0 + k, B0) + u" c");
+}
+
+void TfrxPDFExport::DrawShape(TfrxShapeView* Shape, const String c[6]) {
+  TStream* s = OutStream.get();
+  TfrxFrame* frame = Shape->Frame();
+  WriteLine(s, PDFDashPattern(frame->Style(), frame->Width()));
+  const String stroke = GetPDFColor(frame->Color()) + u" RG";
+  const String lw = PDFNumber(frame->Width() * 0.75L) + u" w";
+  const String fill = Shape->Color() == clNone ? String() : GetPDFColor(Shape->Color()) + u" rg";
+  const String closing = Shape->Color() == clNone ? u"S" : u"B";
+  auto colours = [&] {
+    WriteLine(s, stroke);
+    WriteLine(s, lw);
+    if (!fill.empty()) WriteLine(s, fill);
+  };
+  const Extended L0 = Shape->AbsLeft(), T0 = Shape->AbsTop();
+  const Extended R0 = L0 + Shape->Width(), B0 = T0 + Shape->Height();
+  const Extended u = Shape->Width() / 2, v = Shape->Height() / 2;
+  auto P = [&](Extended x, Extended y) { return Pt(PDFX(x), PDFY(y)); };
+  switch (Shape->Shape()) {
+    case skRectangle:
+      colours();
+      WriteLine(s, c[cX1] + u" " + c[cY2]);
+      WriteLine(s, c[cW] + u" " + c[cH] + u" re");
+      WriteLine(s, closing);
+      break;
+    case skRoundRectangle:
+      colours();
+      DrawRoundRect(Shape);
+      WriteLine(s, closing);
+      break;
+    case skEllipse: {
+      const Extended k1 = 1.5522847498L, k2 = 0.4477152502L;
+      colours();
+      WriteLine(s, P(L0 + 2 * u, T0 + v) + u" m");
+      WriteLine(s, P(L0 + 2 * u, T0 + k1 * v) + u" " + P(L0 + k1 * u, T0 + 2 * v) + u" " + P(L0 + u, T0 + 2 * v) +
+                       u" c");
+      WriteLine(s, P(L0 + k2 * u, T0 + 2 * v) + u" " + P(L0, T0 + k1 * v) + u" " + P(L0, T0 + v) + u" c");
+      WriteLine(s, P(L0, T0 + k2 * v) + u" " + P(L0 + k2 * u, T0) + u" " + P(L0 + u, T0) + u" c");
+      WriteLine(s, P(L0 + k1 * u, T0) + u" " + P(L0 + 2 * u, T0 + k2 * v) + u" " + P(L0 + 2 * u, T0 + v) + u" c");
+      WriteLine(s, closing);
+      break;
+    }
+    case skTriangle:
+      colours();
+      WriteLine(s, P(L0 + u, T0) + u" m " + P(R0, B0) + u" l " + P(L0, B0) + u" l " + P(L0 + u, T0) + u" l");
+      WriteLine(s, closing);
+      break;
+    case skDiamond:
+      colours();
+      WriteLine(s, P(L0 + u, T0) + u" m " + P(R0, T0 + v) + u" l " + P(L0 + u, B0) + u" l " + P(L0, T0 + v) +
+                       u" l " + P(L0 + u, T0) + u" l");
+      WriteLine(s, closing);
+      break;
+    case skDiagonal1:
+      WriteLine(s, stroke);
+      WriteLine(s, lw);
+      WriteLine(s, c[cX1] + u" " + c[cY2] + u" m");
+      WriteLine(s, c[cX2] + u" " + c[cY1] + u" l");
+      WriteLine(s, u"S");
+      break;
+    case skDiagonal2:
+      WriteLine(s, stroke);
+      WriteLine(s, lw);
+      WriteLine(s, c[cX1] + u" " + c[cY1] + u" m");
+      WriteLine(s, c[cX2] + u" " + c[cY2] + u" l");
+      WriteLine(s, u"S");
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raster images
+
+void TfrxPDFExport::DrawRaster(TfrxView* Obj, const String Coords[6]) {
+  TfrxFrame* frame = Obj->Frame();
+  {
+    TStream* s = OutStream.get();
+    DrawRasterImage(Obj, s);
+  }
+  StrokeFrameSides(frame, Coords);
+}
+
+void TfrxPDFExport::DrawRasterImage(TfrxView* Obj, TStream* s) {
+  TfrxFrame* frame = Obj->Frame();
+  const Extended frameWidth = frame->Width();
+  // The frame is drawn as vectors afterwards; the picture is rendered without it. Its sides are
+  // put back as they were (the frame's width setter also sets every side).
+  Extended sideWidths[4] = {frame->LeftLine()->Width(), frame->TopLine()->Width(), frame->RightLine()->Width(),
+                            frame->BottomLine()->Width()};
+  struct TRestore {
+    TfrxFrame* F;
+    Extended W;
+    Extended* Sides;
+    bool Active;
+    ~TRestore() {
+      if (!Active) return;
+      F->SetWidth(W);
+      F->LeftLine()->SetWidth(Sides[0]);
+      F->TopLine()->SetWidth(Sides[1]);
+      F->RightLine()->SetWidth(Sides[2]);
+      F->BottomLine()->SetWidth(Sides[3]);
+    }
+  } restore{frame, frameWidth, sideWidths, frameWidth > 0};
+  if (frameWidth > 0) frame->SetWidth(0);
+
+  const TfrxRect b = Obj->GetRealBounds();
+  const Extended BW = b.Right - b.Left, BH = b.Bottom - b.Top;
+  const Extended left = Obj->AbsLeft(), top = Obj->AbsTop();
+  Extended dx = 0, dy = 0;
+  if (!(BW == Obj->Width() || left == b.Left)) dx = b.Right == left + Obj->Width() ? BW - Obj->Width() : (BW - Obj->Width()) / 2;
+  if (!(BH == Obj->Height() || top == b.Top)) dy = b.Bottom == top + Obj->Height() ? BH - Obj->Height() : (BH - Obj->Height()) / 2;
+
+  const bool memo = dynamic_cast<TfrxCustomMemoView*>(Obj) != nullptr;
+  const bool barcode = Obj->ClassName() == u"TfrxBarCodeView";
+  const TBrushStyle brush = Obj->BrushStyle();
+  Integer scale = (FPrintOptimized || memo) && (brush == bsSolid || brush == bsClear) ? 3 : 1;
+  Integer ox = 0;
+  if (barcode && !FPrintOptimized) {
+    scale = 2;
+    ox = 2;
+  }
+  const Integer bw = Integer(std::nearbyint(double(BW * scale))) + scale;
+  const Integer bh = Integer(std::nearbyint(double(BH * scale))) + scale;
+  if (bw <= 0 || bh <= 0 || bw > 30000 || bh > 30000) return;
+  TBitmap bmp;
+  bmp.SetPixelFormat(pf24bit);
+  bmp.SetSize(bw, bh);
+  bmp.Canvas()->Brush()->SetColor(clWhite);
+  bmp.Canvas()->FillRect(TRect(0, 0, bw, bh));
+  Obj->Draw(bmp.Canvas(), scale, scale, ox - Integer(std::nearbyint(double((left - dx) * scale))),
+            -Integer(std::nearbyint(double((top - dy) * scale))));
+
+  const String sw = BW == 0 ? u"1" : PDFNumber(BW * 0.75L);
+  const String sh = BH == 0 ? u"1" : PDFNumber(BH * 0.75L);
+  Write(s, u"q\r\n" + sw + u" 0 0 " + sh + u" " + Pt(PDFX(left - dx), PDFY(top - dy + BH)) + u" cm\r\n");
+  WriteLine(s, u"BI");
+  WriteLine(s, u"/W " + IntToStr(bw));
+  WriteLine(s, u"/H " + IntToStr(bh));
+  WriteLine(s, u"/CS /RGB");
+  WriteLine(s, u"/BPC 8");
+  WriteLine(s, u"/I true");
+  WriteLine(s, u"/F [/DCT]");
+  WriteLine(s, u"ID");
+  TJPEGImage jpg;
+  jpg.SetCompressionQuality(barcode ? 95 : 90);
+  jpg.Assign(&bmp);
+  jpg.Compress();
+  jpg.SaveToStream(s);
+  WriteLine(s, u"");
+  WriteLine(s, u"EI");
+  WriteLine(s, u"Q");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Links
+
+void TfrxPDFExport::WritePageLinks(TfrxView* Obj, const String& URL) {
+  if (URL.empty()) return;
+  if (URL[0] == u'#') {
+    auto* pages = Report() ? dynamic_cast<TfrxPreviewPages*>(Report()->PreviewPages()) : nullptr;
+    TfrxXMLItem* anchor = pages ? pages->FindAnchor(URL.substr(1)) : nullptr;
+    if (!anchor) return;
+    // Numbers in the prepared pages are written with "."; a bad one writes no link.
+    Integer page = 0;
+    Extended y = 0;
+    if (!TryStrToInt(anchor->Prop(u"page"), page)) return;
+    try {
+      y = TextToFloat(anchor->Prop(u"top"));
+    } catch (const EConvertError&) {
+      return;
+    }
+    WritePageLink(Obj, page, PDFY(y));
+  } else if (URL[0] == u'@') {
+    Integer page = 0;
+    // Not a page number: no link, rather than an export that fails.
+    if (!TryStrToInt(URL.substr(1), page) || page < 1) return;
+    WritePageLink(Obj, page - 1, PDFY(0));
+  } else {
+    WriteURILink(Obj, URL);
+  }
+}
+
+namespace {
+
+String RectText(TfrxPDFExport* E, TfrxView* Obj) {
+  const Extended l = Obj->AbsLeft(), t = Obj->AbsTop();
+  return PDFNumber(E->PDFX(l)) + u" " + PDFNumber(E->PDFY(t + Obj->Height())) + u" " +
+         PDFNumber(E->PDFX(l + Obj->Width())) + u" " + PDFNumber(E->PDFY(t));
+}
+
+}  // namespace
+
+void TfrxPDFExport::WritePageLink(TfrxView* Obj, Integer PageIndex, Extended Y) {
+  // The target page may not be written yet: the link names a destination that the catalogue
+  // resolves to the page object at the end.
+  const AnsiString name = "L" + std::to_string(FLinkDests.size() + 1);
+  FLinkDests.push_back({name, PageIndex, Y});
+  const Integer n = AddObject();
+  WriteLineA(FAnnots.get(), PDFObjectRef(n) + " ");
+  WriteLineA(pdf, PDFObjectHeader(n));
+  WriteLineA(pdf, "<< /Type /Annot");
+  WriteLineA(pdf, "/Subtype /Link");
+  WriteLine(pdf, u"/Rect [" + RectText(this, Obj) + u"]");
+  WriteLineA(pdf, "/Border [16 16 0]");
+  WriteLineA(pdf, "/Dest /" + name);
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, "endobj");
+}
+
+void TfrxPDFExport::WriteURILink(TfrxView* Obj, const String& URL) {
+  // URIs are 7-bit: other characters go as percent-encoded UTF-8.
+  AnsiString uri;
+  for (unsigned char b : UTF8Encode(URL)) {
+    if (b < 33 || b > 126) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", b);
+      uri += buf;
+    } else {
+      uri += char(b);
+    }
+  }
+  const Integer n = AddObject();
+  WriteLineA(FAnnots.get(), PDFObjectRef(n));
+  WriteLineA(pdf, PDFObjectHeader(n));
+  WriteLineA(pdf, "<<");
+  WriteLineA(pdf, "/Subtype /Link");
+  WriteLine(pdf, u"/Rect [" + RectText(this, Obj) + u"]");
+  WriteLineA(pdf, "/BS << /W 0 >>");
+  WriteLineA(pdf, "/A <<");
+  if (FProtection)
+    WriteLineA(pdf, "/URI (" + FSecurity.EncryptString(uri, n) + ")");
+  else
+    WriteLineA(pdf, "/URI (" + EscapePDFString(uri) + ")");
+  WriteLineA(pdf, "/Type /Action");
+  WriteLineA(pdf, "/S /URI");
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, "endobj");
+}
+
+void TfrxPDFExport::WriteDestinations(Integer& DestsObject) {
+  DestsObject = 0;
+  if (FLinkDests.empty()) return;
+  DestsObject = AddObject();
+  WriteLineA(pdf, PDFObjectHeader(DestsObject));
+  WriteLineA(pdf, "<<");
+  for (const TLinkDest& d : FLinkDests) {
+    size_t k = 0;
+    while (k < FPages.size() && FPages[k]->Index != d.PageIndex) ++k;
+    // A page that was not exported: the link leads to the first page.
+    if (k == FPages.size()) k = 0;
+    if (FPagesRef.empty()) break;
+    WriteLine(pdf, u"/" + FromAnsi(d.Name) + u" [" + FromAnsi(PDFObjectRef(FPagesRef[k])) + u" /XYZ null " +
+                       PDFNumber(d.Y) + u" null]");
+  }
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, "endobj");
+}

@@ -1,0 +1,253 @@
+#include "report/export/PdfOptionsDialog.h"
+
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/Files.h"
+#include "platform/ui/Messages.h"
+#include "report/export/PdfExportFilter.h"
+#include "report/model/Report.h"
+#include "report/model/ReportUtils.h"
+#include "report/model/StringTable.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrxPDFExportDialog, TForm)
+
+namespace {
+
+template <class T>
+T* Find(TComponent* Owner, const char16_t* Name) {
+  return dynamic_cast<T*>(Owner->FindComponent(Name));
+}
+
+}  // namespace
+
+TfrxPDFExportDialog::TfrxPDFExportDialog(TComponent* AOwner) : TForm(AOwner) {
+  LoadFormDescription(u"PdfExportDialog");
+}
+
+void TfrxPDFExportDialog::FormCreate(TObject*) {
+  OkB = Find<TButton>(this, u"OkB");
+  CancelB = Find<TButton>(this, u"CancelB");
+  PageControl1 = Find<TPageControl>(this, u"PageControl1");
+  ExportPage = Find<TTabSheet>(this, u"ExportPage");
+  GroupPageRange = Find<TGroupBox>(this, u"GroupPageRange");
+  AllRB = Find<TRadioButton>(this, u"AllRB");
+  CurPageRB = Find<TRadioButton>(this, u"CurPageRB");
+  PageNumbersRB = Find<TRadioButton>(this, u"PageNumbersRB");
+  PageNumbersE = Find<TEdit>(this, u"PageNumbersE");
+  DescrL = Find<TLabel>(this, u"DescrL");
+  GroupQuality = Find<TGroupBox>(this, u"GroupQuality");
+  CompressedCB = Find<TCheckBox>(this, u"CompressedCB");
+  EmbeddedCB = Find<TCheckBox>(this, u"EmbeddedCB");
+  BackgrCB = Find<TCheckBox>(this, u"BackgrCB");
+  PrintOptCB = Find<TCheckBox>(this, u"PrintOptCB");
+  OutlineCB = Find<TCheckBox>(this, u"OutlineCB");
+  OpenCB = Find<TCheckBox>(this, u"OpenCB");
+  InfoPage = Find<TTabSheet>(this, u"InfoPage");
+  DocInfoGB = Find<TGroupBox>(this, u"DocInfoGB");
+  TitleL = Find<TLabel>(this, u"TitleL");
+  AuthorL = Find<TLabel>(this, u"AuthorL");
+  SubjectL = Find<TLabel>(this, u"SubjectL");
+  KeywordsL = Find<TLabel>(this, u"KeywordsL");
+  CreatorL = Find<TLabel>(this, u"CreatorL");
+  ProducerL = Find<TLabel>(this, u"ProducerL");
+  TitleE = Find<TEdit>(this, u"TitleE");
+  AuthorE = Find<TEdit>(this, u"AuthorE");
+  SubjectE = Find<TEdit>(this, u"SubjectE");
+  KeywordsE = Find<TEdit>(this, u"KeywordsE");
+  CreatorE = Find<TEdit>(this, u"CreatorE");
+  ProducerE = Find<TEdit>(this, u"ProducerE");
+  SecurityPage = Find<TTabSheet>(this, u"SecurityPage");
+  SecGB = Find<TGroupBox>(this, u"SecGB");
+  OwnPassL = Find<TLabel>(this, u"OwnPassL");
+  UserPassL = Find<TLabel>(this, u"UserPassL");
+  OwnPassE = Find<TEdit>(this, u"OwnPassE");
+  UserPassE = Find<TEdit>(this, u"UserPassE");
+  PermGB = Find<TGroupBox>(this, u"PermGB");
+  PrintCB = Find<TCheckBox>(this, u"PrintCB");
+  ModCB = Find<TCheckBox>(this, u"ModCB");
+  CopyCB = Find<TCheckBox>(this, u"CopyCB");
+  AnnotCB = Find<TCheckBox>(this, u"AnnotCB");
+  ViewerPage = Find<TTabSheet>(this, u"ViewerPage");
+  ViewerGB = Find<TGroupBox>(this, u"ViewerGB");
+  HideToolbarCB = Find<TCheckBox>(this, u"HideToolbarCB");
+  HideMenubarCB = Find<TCheckBox>(this, u"HideMenubarCB");
+  HideWindowUICB = Find<TCheckBox>(this, u"HideWindowUICB");
+  FitWindowCB = Find<TCheckBox>(this, u"FitWindowCB");
+  CenterWindowCB = Find<TCheckBox>(this, u"CenterWindowCB");
+  PrintScalingCB = Find<TCheckBox>(this, u"PrintScalingCB");
+  SaveDialog1 = Find<TSaveDialog>(this, u"SaveDialog1");
+
+  SetCaption(ResourceStringById(8700));
+  OkB->SetCaption(ResourceStringById(1));
+  CancelB->SetCaption(ResourceStringById(2));
+  GroupPageRange->SetCaption(ResourceStringById(7));
+  AllRB->SetCaption(ResourceStringById(3));
+  CurPageRB->SetCaption(ResourceStringById(4));
+  PageNumbersRB->SetCaption(ResourceStringById(5));
+  DescrL->SetCaption(ResourceStringById(9));
+  GroupQuality->SetCaption(ResourceStringById(8));
+  CompressedCB->SetCaption(ResourceStringById(8701));
+  EmbeddedCB->SetCaption(ResourceStringById(8702));
+  PrintOptCB->SetCaption(ResourceStringById(8703));
+  OutlineCB->SetCaption(ResourceStringById(8704));
+  BackgrCB->SetCaption(ResourceStringById(8705));
+  OpenCB->SetCaption(ResourceStringById(8706));
+  ExportPage->SetCaption(ResourceStringById(107));
+  DocInfoGB->SetCaption(ResourceStringById(8971));
+  InfoPage->SetCaption(ResourceStringById(8972));
+  TitleL->SetCaption(ResourceStringById(8973));
+  AuthorL->SetCaption(ResourceStringById(8974));
+  SubjectL->SetCaption(ResourceStringById(8975));
+  KeywordsL->SetCaption(ResourceStringById(8976));
+  CreatorL->SetCaption(ResourceStringById(8977));
+  ProducerL->SetCaption(ResourceStringById(8978));
+  SecurityPage->SetCaption(ResourceStringById(8962));
+  SecGB->SetCaption(ResourceStringById(8979));
+  PermGB->SetCaption(ResourceStringById(8980));
+  OwnPassL->SetCaption(ResourceStringById(8964));
+  UserPassL->SetCaption(ResourceStringById(8965));
+  PrintCB->SetCaption(ResourceStringById(8966));
+  ModCB->SetCaption(ResourceStringById(8967));
+  CopyCB->SetCaption(ResourceStringById(8968));
+  AnnotCB->SetCaption(ResourceStringById(8969));
+  ViewerPage->SetCaption(ResourceStringById(8981));
+  ViewerGB->SetCaption(ResourceStringById(8982));
+  HideToolbarCB->SetCaption(ResourceStringById(8983));
+  HideMenubarCB->SetCaption(ResourceStringById(8984));
+  HideWindowUICB->SetCaption(ResourceStringById(8985));
+  FitWindowCB->SetCaption(ResourceStringById(8986));
+  CenterWindowCB->SetCaption(ResourceStringById(8987));
+  PrintScalingCB->SetCaption(ResourceStringById(8988));
+  SaveDialog1->SetFilter(ResourceStringById(8707));
+  SaveDialog1->SetDefaultExt(ResourceStringById(8708));
+  if (UseRightToLeftAlignment()) {
+    // The sheets take their size from the page control only when shown: give them that size
+    // first, so that their children are mirrored within their real width.
+    const TRect r = PageControl1->DisplayRect();
+    for (Integer i = 0; i < PageControl1->PageCount(); ++i)
+      PageControl1->Pages(i)->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    FlipChildren(true);
+  }
+}
+
+void TfrxPDFExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }
+
+void TfrxPDFExportDialog::PageNumbersEKeyPress(TObject*, Char& Key) {
+  if (!((Key >= u'0' && Key <= u'9') || Key == u',' || Key == u'-' || Key == Char(VK_BACK))) Key = 0;
+}
+
+void TfrxPDFExportDialog::FormKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_F1) ResourceTable()->Help(this);
+}
+
+void InitPdfExportDialogUnit() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClassProps<TfrxPDFExportDialog>([](TPropRegistrar<TfrxPDFExportDialog>& r) {
+    r.Method(u"FormCreate", &TfrxPDFExportDialog::FormCreate);
+    r.Method(u"PageNumbersEChange", &TfrxPDFExportDialog::PageNumbersEChange);
+    r.Method(u"PageNumbersEKeyPress", &TfrxPDFExportDialog::PageNumbersEKeyPress);
+    r.Method(u"FormKeyDown", &TfrxPDFExportDialog::FormKeyDown);
+  });
+  RegisterClass(TfrxPDFExportDialog::StaticClass());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfrxPDFExport::ShowModal
+
+TModalResult TfrxPDFExport::ShowModal() {
+  if (FTitle.empty() && Report()) FTitle = Report()->ReportOptions()->Name();
+  if (Stream()) return mrOk;
+  FOutline = Report() ? Report()->PreviewOptions()->OutlineVisible() : true;
+  InitPdfExportDialogUnit();
+  std::unique_ptr<TfrxPDFExportDialog> dlg = std::make_unique<TfrxPDFExportDialog>(nullptr);
+  TfrxPDFExportDialog* d = dlg.get();
+  d->OpenCB->SetVisible(!SlaveExport());
+  if (OverwritePrompt()) {
+    TOpenOptions o = d->SaveDialog1->Options();
+    o.Include(ofOverwritePrompt);
+    d->SaveDialog1->SetOptions(o);
+  }
+  if (SlaveExport()) FOpenAfterExport = false;
+  if (!FileName().empty() || SlaveExport())
+    d->SaveDialog1->SetFileName(FileName());
+  else if (Report())
+    d->SaveDialog1->SetFileName(
+        ChangeFileExt(ExtractFileName(SlashToBackslash(Report()->FileName())), d->SaveDialog1->DefaultExt()));
+
+  d->OpenCB->SetChecked(FOpenAfterExport);
+  d->CompressedCB->SetChecked(FCompressed);
+  d->EmbeddedCB->SetChecked(FEmbeddedFonts);
+  d->PrintOptCB->SetChecked(FPrintOptimized);
+  d->OutlineCB->SetChecked(FOutline);
+  d->OutlineCB->SetEnabled(FOutline);
+  d->BackgrCB->SetChecked(FBackground);
+  if (!PageNumbers().empty()) {
+    d->PageNumbersE->SetText(PageNumbers());
+    d->PageNumbersRB->SetChecked(true);
+  }
+  d->OwnPassE->SetText(OwnerPassword());
+  d->UserPassE->SetText(UserPassword());
+  const TfrxPDFEncBits flags = ProtectionFlags();
+  d->PrintCB->SetChecked(flags & PDFEncBit(ePrint));
+  d->CopyCB->SetChecked(flags & PDFEncBit(eCopy));
+  d->ModCB->SetChecked(flags & PDFEncBit(eModify));
+  d->AnnotCB->SetChecked(flags & PDFEncBit(eAnnot));
+  d->TitleE->SetText(FTitle);
+  d->AuthorE->SetText(FAuthor);
+  d->SubjectE->SetText(FSubject);
+  d->KeywordsE->SetText(FKeywords);
+  d->CreatorE->SetText(FCreator);
+  d->ProducerE->SetText(FProducer);
+  d->PrintScalingCB->SetChecked(FPrintScaling);
+  d->FitWindowCB->SetChecked(FFitWindow);
+  d->HideMenubarCB->SetChecked(FHideMenubar);
+  d->CenterWindowCB->SetChecked(FCenterWindow);
+  d->HideWindowUICB->SetChecked(FHideWindowUI);
+  d->HideToolbarCB->SetChecked(FHideToolbar);
+
+  TModalResult result = d->ShowModal();
+  if (result == mrOk) {
+    // Passwords are kept as typed: the security handler takes their bytes as readers do.
+    SetOwnerPassword(d->OwnPassE->Text());
+    SetUserPassword(d->UserPassE->Text());
+    TfrxPDFEncBits p = 0;
+    if (d->PrintCB->Checked()) p |= PDFEncBit(ePrint);
+    if (d->ModCB->Checked()) p |= PDFEncBit(eModify);
+    if (d->CopyCB->Checked()) p |= PDFEncBit(eCopy);
+    if (d->AnnotCB->Checked()) p |= PDFEncBit(eAnnot);
+    SetProtectionFlags(p);
+    SetPageNumbers(String());
+    SetCurPage(false);
+    if (d->CurPageRB->Checked())
+      SetCurPage(true);
+    else if (d->PageNumbersRB->Checked())
+      SetPageNumbers(d->PageNumbersE->Text());
+    FOpenAfterExport = d->OpenCB->Checked();
+    FCompressed = d->CompressedCB->Checked();
+    FEmbeddedFonts = d->EmbeddedCB->Checked();
+    FPrintOptimized = d->PrintOptCB->Checked();
+    FOutline = d->OutlineCB->Checked();
+    FBackground = d->BackgrCB->Checked();
+    FTitle = d->TitleE->Text();
+    FAuthor = d->AuthorE->Text();
+    FSubject = d->SubjectE->Text();
+    FKeywords = d->KeywordsE->Text();
+    FCreator = d->CreatorE->Text();
+    FProducer = d->ProducerE->Text();
+    FPrintScaling = d->PrintScalingCB->Checked();
+    FFitWindow = d->FitWindowCB->Checked();
+    FHideMenubar = d->HideMenubarCB->Checked();
+    FCenterWindow = d->CenterWindowCB->Checked();
+    FHideWindowUI = d->HideWindowUICB->Checked();
+    FHideToolbar = d->HideToolbarCB->Checked();
+    if (!SlaveExport()) {
+      if (!DefaultPath().empty()) d->SaveDialog1->SetInitialDir(DefaultPath());
+      if (d->SaveDialog1->Execute())
+        SetFileName(d->SaveDialog1->FileName());
+      else
+        result = mrCancel;
+    }
+  }
+  return result;
+}

@@ -1,0 +1,60 @@
+// TfrxPDFExportDialog, the options window of the PDF export: page range and export details,
+// document information, passwords and permissions, viewer preferences. TfrxPDFExport::ShowModal
+// fills it from the filter's settings and copies the answers back.
+#pragma once
+
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/ButtonControls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/GraphicControls.h"
+#include "platform/ui/TabControls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+
+class TfrxPDFExportDialog : public TForm {
+  TESSOR_CLASS(TfrxPDFExportDialog, TForm)
+ public:
+  explicit TfrxPDFExportDialog(TComponent* AOwner);
+
+  void FormCreate(TObject* Sender);
+  void PageNumbersEChange(TObject* Sender);
+  void PageNumbersEKeyPress(TObject* Sender, Char& Key);
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+
+  TButton* OkB = nullptr;
+  TButton* CancelB = nullptr;
+  TPageControl* PageControl1 = nullptr;
+  TTabSheet* ExportPage = nullptr;
+  TGroupBox* GroupPageRange = nullptr;
+  TRadioButton* AllRB = nullptr;
+  TRadioButton* CurPageRB = nullptr;
+  TRadioButton* PageNumbersRB = nullptr;
+  TEdit* PageNumbersE = nullptr;
+  TLabel* DescrL = nullptr;
+  TGroupBox* GroupQuality = nullptr;
+  TCheckBox* CompressedCB = nullptr;
+  TCheckBox* EmbeddedCB = nullptr;
+  TCheckBox* BackgrCB = nullptr;
+  TCheckBox* PrintOptCB = nullptr;
+  TCheckBox* OutlineCB = nullptr;
+  TCheckBox* OpenCB = nullptr;
+  TTabSheet* InfoPage = nullptr;
+  TGroupBox* DocInfoGB = nullptr;
+  TLabel *TitleL = nullptr, *AuthorL = nullptr, *SubjectL = nullptr, *KeywordsL = nullptr, *CreatorL = nullptr,
+         *ProducerL = nullptr;
+  TEdit *TitleE = nullptr, *AuthorE = nullptr, *SubjectE = nullptr, *KeywordsE = nullptr, *CreatorE = nullptr,
+        *ProducerE = nullptr;
+  TTabSheet* SecurityPage = nullptr;
+  TGroupBox* SecGB = nullptr;
+  TLabel *OwnPassL = nullptr, *UserPassL = nullptr;
+  TEdit *OwnPassE = nullptr, *UserPassE = nullptr;
+  TGroupBox* PermGB = nullptr;
+  TCheckBox *PrintCB = nullptr, *ModCB = nullptr, *CopyCB = nullptr, *AnnotCB = nullptr;
+  TTabSheet* ViewerPage = nullptr;
+  TGroupBox* ViewerGB = nullptr;
+  TCheckBox *HideToolbarCB = nullptr, *HideMenubarCB = nullptr, *HideWindowUICB = nullptr, *FitWindowCB = nullptr,
+            *CenterWindowCB = nullptr, *PrintScalingCB = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
+};
+
+void InitPdfExportDialogUnit();

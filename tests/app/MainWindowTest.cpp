@@ -1,0 +1,696 @@
+// The invoice window driven as a person drives it: typed items and amounts, both ways of the
+// discount and the tax, the save question answered each way, save and open with the file's
+// bytes checked, the recent files, the clock and the commands of the ribbon.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/AmountInWords.h"
+#include "app/CalendarControls.h"
+#include "app/InvoiceFile.h"
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "grid/core/StringGrid.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MemoControl.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/SpinControls.h"
+#include "platform/ui/StatusBars.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/TabSets.h"
+#include "platform/ui/TabControls.h"
+#include "platform/ui/Timers.h"
+#include "tests/app/WindowTestSupport.h"
+
+using namespace WindowTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainWindowTest : public WindowTestBase {
+ protected:
+  void SetUp() override {
+    WindowTestBase::SetUp();
+    TessorStartupArgument.clear();
+  }
+  void TearDown() override {
+    W.reset();
+    WindowTestBase::TearDown();
+  }
+  TfrmTessorMain* Open(const String& Argument = String()) {
+    TessorStartupArgument = Argument;
+    W.reset(new TfrmTessorMain(nullptr));
+    TessorStartupArgument.clear();
+    return W.get();
+  }
+  // Types into a cell as the user does: the cell gets the focus, what it held is selected
+  // (Ctrl+A) and replaced by the text, then Enter.
+  void TypeCell(Integer Col, Integer Row, const String& Text) {
+    W->Gride1->GotoCell(Col, Row);
+    Pump(1);
+    if (!W->Gride1->Cells(Col, Row).empty()) PressKey('A', TShiftState{ssCtrl});
+    TypeText(Text);
+    PressKey(VK_RETURN);
+  }
+  void ShowIt() {
+    ShowAndActivate(W.get());
+    W->Gride1->SetFocus();
+    Pump();
+  }
+  // A three-item invoice typed in.
+  void TypeItems() {
+    ShowIt();
+    const char16_t* items[][3] = {{u"کاغذ A4", u"3", u"2500"}, {u"خودکار آبی", u"10", u"1200"}, {u"منگنه", u"4", u"45000"}};
+    for (Integer i = 0; i < 3; ++i) {
+      if (i > 0) W->Gride1->AddRow();
+      for (Integer c = 0; c < 3; ++c) TypeCell(c + 1, i + 1, items[i][c]);
+    }
+  }
+  String Path(const std::string& Name) const { return FromUtf8((Home->path() / Name).string()); }
+  std::unique_ptr<TfrmTessorMain> W;
+};
+
+std::string Bytes(const String& FileName) { return TestSupport::ReadFile(ToUtf8(FileName)); }
+
+// The text of a short-string field of record Rec at Offset (code page 1256 bytes).
+std::string Field(const std::string& File, size_t Rec, size_t Offset) {
+  const size_t at = Rec * 265 + Offset;
+  return File.substr(at + 1, size_t(Byte(File[at])));
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, ComesUpFromItsDescription) {
+  TestSupport::ScopedClock clock(EncodeDate(2026, 12, 12) + EncodeTime(9, 5, 0, 0));
+  Open();
+  EXPECT_EQ(W->ClientWidth(), 895);
+  EXPECT_EQ(W->ClientHeight(), 543);
+  EXPECT_TRUE(W->UseRightToLeftReading());
+  EXPECT_EQ(W->Font()->Name(), u"Tahoma");
+  EXPECT_EQ(W->Gride1->ColCount(), 6);
+  EXPECT_EQ(W->Gride1->RowCount(), 3);
+  const Integer widths[] = {40, 226, 44, 83, 96, 395};
+  for (Integer c = 0; c < 5; ++c) EXPECT_EQ(W->Gride1->ColWidths(c), widths[c]) << c;
+  EXPECT_GE(W->Gride1->ColWidths(5), widths[5]);  // the remarks fill the rest
+  EXPECT_EQ(W->Gride1->Cells(1, 0), u"شرح");
+  // The empty invoice's totals row.
+  EXPECT_EQ(W->Gride1->Cells(0, 2), u"1");
+  EXPECT_EQ(W->Gride1->Cells(1, 2), u"مجموع");
+  EXPECT_EQ(W->Gride1->Cells(2, 2), u"0");
+  EXPECT_EQ(W->Gride1->Cells(4, 2), u"0");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"0");
+  EXPECT_EQ(W->cmbTittle->Text(), u"تسور فروش");
+  EXPECT_EQ(W->tsMain->Tabs()->Strings(2), u"     فروشنده     ");
+  EXPECT_EQ(W->Notebook1->PageIndex(), 0);
+  EXPECT_EQ(W->statButtom->Panels()->Items(0)->Text(), u"");
+  // The clock: time, four blanks, weekday, two blanks, today's solar date.
+  EXPECT_EQ(U8(W->statButtom->Panels()->Items(1)->Text()), U8(u"09:05    شنبه  1405/09/21"));
+  EXPECT_EQ(W->txtDate->Date(), u"1405/09/21");
+  // Every ten seconds the clock is set again; past midnight the date follows.
+  EXPECT_EQ(W->tmrTime->Interval(), 10000u);
+  {
+    TestSupport::ScopedClock later(EncodeDate(2026, 12, 13) + EncodeTime(0, 0, 10, 0));
+    W->tmrTimeTimer(W->tmrTime);
+    EXPECT_EQ(U8(W->statButtom->Panels()->Items(1)->Text()),
+              U8(u"00:00    " + ZVSunCalendarArithmetic::WeekDayNames[1] + u"  1405/09/22"));
+  }
+  // A click on the status bar shows the calendar panel, another hides it.
+  EXPECT_FALSE(W->cld1->Visible());
+  W->statButtomMouseUp(W->statButtom, mbLeft, TShiftState(), 5, 5);
+  EXPECT_TRUE(W->cld1->Visible());
+  W->statButtomMouseUp(W->statButtom, mbLeft, TShiftState(), 5, 5);
+  EXPECT_FALSE(W->cld1->Visible());
+  EXPECT_FALSE(W->DocModified());
+  EXPECT_EQ(W->CurrentFileName(), u"");
+  EXPECT_EQ(W->rbn1->TabCount(), 4);
+  EXPECT_EQ(W->rbn1->Caption(), u"نرم افزاری کوروین - تسور -");
+}
+
+TEST_F(MainWindowTest, EveryCommandHasItsCaptionAndShortcutAndTheReportOnesWait) {
+  Open();
+  ShowIt();  // the actions are updated while the application idles
+  Application->ProcessMessages();
+  struct Case {
+    const char16_t* Name;
+    const char16_t* Caption;
+    TShortCut ShortCut;
+    bool Enabled;
+  };
+  const Case cases[] = {
+      {u"acNew", u"جديد", 16462, true},       {u"acOpen", u"فراخواني", 16463, true},
+      {u"acSave", u"ذخيره", 16467, true},     {u"acSaveAs", u"ذخيره در ...", 0, true},
+      {u"acExit", u"خروج", 0, true},          {u"actBank", u"انبار", 0, true},
+      {u"actPageA4", u"A4", 0, true},         {u"actPageA5", u"A5", 0, true},
+      {u"actAutoCorrect", u"تصحیح خودکار", 0, true},
+      {u"actShowPeresent", u"نمایش درصد در تسور", 0, true},
+      {u"actAutoMulti", u"ضرب خودکار ردیفها", 0, true},
+      {u"actAbout", u"درباره نرم افزار", 0, true},
+      // The report commands stay off until the report binding exists.
+      {u"acPreview", u"پيش نمايش", 0, false}, {u"acPrint", u"چاپ", 16464, false},
+      {u"actPDF", u"PDF", 0, false},           {u"actDOC", u"RTF", 0, false},
+      {u"actXLS", u"XLS", 0, false},           {u"acExitPreview", u"بازگشت", 0, false},
+      {u"acZoomIn", u"بزرگنمايي", 0, false},   {u"acFind", u"جستجو", 16454, false},
+      {u"acPageLast", u"آخرين", 0, false},
+  };
+  for (const Case& c : cases) {
+    TAction* a = W->Action(c.Name);
+    EXPECT_EQ(U8(a->Caption()), U8(c.Caption)) << U8(c.Name);
+    EXPECT_EQ(a->ShortCut(), c.ShortCut) << U8(c.Name);
+    EXPECT_EQ(a->Enabled(), c.Enabled) << U8(c.Name);
+  }
+  // Ctrl+P does not print while printing is off.
+  PressKey('P', TShiftState{ssCtrl});
+  EXPECT_FALSE(W->Action(u"acPrint")->Enabled());
+  auto* cut = dynamic_cast<TEditCut*>(W->FindComponent(u"EditCut1"));
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->Caption(), u"برش");
+  EXPECT_TRUE(W->Action(u"actPageA4")->Checked());
+  EXPECT_FALSE(W->Action(u"actPageA5")->Checked());
+  // The page sizes are a radio pair.
+  W->Action(u"actPageA5")->Execute();
+  EXPECT_TRUE(W->Action(u"actPageA5")->Checked());
+  EXPECT_FALSE(W->Action(u"actPageA4")->Checked());
+}
+
+TEST_F(MainWindowTest, TypedItemsAreMultipliedAndTotalledAndSpelledOut) {
+  Open();
+  W->cmbPriceUnit->SetText(u"ریال");
+  TypeItems();
+  const Integer t = W->Gride1->RowCount() - 1;
+  ASSERT_EQ(t, 4);
+  EXPECT_EQ(U8(W->Gride1->Cells(1, 1)), U8(u"کاغذ A4"));
+  EXPECT_EQ(W->Gride1->Cells(4, 1), u"7500");
+  EXPECT_EQ(W->Gride1->Cells(4, 2), u"12000");
+  EXPECT_EQ(W->Gride1->Cells(4, 3), u"180000");
+  EXPECT_EQ(W->Gride1->Cells(0, t), u"3");
+  EXPECT_EQ(W->Gride1->Cells(2, t), u"17");
+  EXPECT_EQ(W->Gride1->Cells(4, t), u"199500");
+  EXPECT_EQ(W->Gride1->Cells(0, 3), u"3");  // row headers
+  EXPECT_EQ(W->txtRO2->Text(), u"199500");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"199,500");
+  EXPECT_EQ(U8(W->lblSamAllStr->Caption()), U8(NumberToWords(u"199500") + u" ریال"));
+  EXPECT_TRUE(W->DocModified());
+  // Numbers are not completed from earlier entries ("2500" was typed before); texts are.
+  TypeCell(2, 2, u"2");
+  EXPECT_EQ(W->Gride1->Cells(2, 2), u"2");
+  EXPECT_EQ(W->Gride1->Cells(4, 2), u"2400");
+  TypeCell(5, 3, u"کا");
+  EXPECT_EQ(U8(W->Gride1->Cells(5, 3)), U8(u"کاغذ A4"));
+  // A quantity that is not all digits leaves the line total as typed.
+  TypeCell(2, 1, u"2.5");
+  EXPECT_EQ(W->Gride1->Cells(4, 1), u"7500");
+  // With automatic multiplication off, a typed line total stays.
+  W->Action(u"actAutoMulti")->Execute();
+  ASSERT_FALSE(W->Action(u"actAutoMulti")->Checked());
+  TypeCell(2, 2, u"20");
+  EXPECT_EQ(W->Gride1->Cells(4, 2), u"2400");
+}
+
+TEST_F(MainWindowTest, DiscountAndTaxFollowEitherTheirPercentageOrTheirAmount) {
+  Open();
+  ShowIt();
+  TypeCell(1, 1, u"خدمات");
+  TypeCell(2, 1, u"1");
+  TypeCell(3, 1, u"1001");
+  // Percentages typed: 15 % of 1001 is 150 (rounded down), 9 % of 851 is 76.
+  W->seTakhfif->SetFocus();
+  W->seTakhfif->SelectAll();
+  TypeText(u"15");
+  W->seMalyat->SetFocus();
+  W->seMalyat->SelectAll();
+  TypeText(u"9");
+  EXPECT_EQ(W->txtRO1->Text(), u"150");
+  EXPECT_EQ(W->txtRO2->Text(), u"851");
+  EXPECT_EQ(W->txtRO3->Text(), u"76");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"927");
+  // Amounts typed into their fields: the percentage follows (rounded down) and the typed
+  // amount stays.
+  W->txtRO1->SetFocus();
+  W->txtRO1->SelectAll();
+  TypeText(u"155");
+  EXPECT_EQ(W->txtRO1->Text(), u"155");
+  EXPECT_EQ(W->seTakhfif->Value(), 15);
+  EXPECT_EQ(W->txtRO2->Text(), u"846");
+  EXPECT_EQ(W->txtRO3->Text(), u"76");  // 9 % of 846 rounded down
+  W->txtRO3->SetFocus();
+  W->txtRO3->SelectAll();
+  TypeText(u"100");
+  EXPECT_EQ(W->seMalyat->Value(), 11);
+  EXPECT_EQ(W->txtRO3->Text(), u"100");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"946");
+  // An amount larger than the sum becomes the whole sum at 100 %.
+  W->txtRO1->SetFocus();
+  W->txtRO1->SelectAll();
+  TypeText(u"5000");
+  EXPECT_EQ(W->seTakhfif->Value(), 100);
+  EXPECT_EQ(W->txtRO1->Text(), u"1001");
+  EXPECT_EQ(W->txtRO2->Text(), u"0");
+  // A percentage typed beyond 100 counts as 100 until the box brings it back.
+  W->seTakhfif->SetText(u"150");
+  EXPECT_EQ(W->txtRO1->Text(), u"1001");
+  EXPECT_EQ(W->txtRO2->Text(), u"0");
+  // A percentage again: the amount follows it.
+  W->seTakhfif->SetValue(10);
+  EXPECT_EQ(W->txtRO1->Text(), u"100");
+  EXPECT_EQ(W->txtRO2->Text(), u"901");
+  // Levies that are not a whole number show light red and count as nothing.
+  W->txtRO4->SetText(u"12a");
+  EXPECT_EQ(W->txtRO4->Color(), InvalidAmountColor);
+  W->txtRO4->SetText(u"50");
+  EXPECT_EQ(W->txtRO4->Color(), clWindow);
+  EXPECT_EQ(W->lblSamAll->Caption(), FormatFloat(u",0", 901 + 100 + 50));
+}
+
+TEST_F(MainWindowTest, MoneyBeyondThe32BitRangeIsExact) {
+  Open();
+  ShowIt();
+  TypeCell(2, 1, u"3");
+  TypeCell(3, 1, u"900000000000");  // 2.7e12
+  W->seMalyat->SetValue(9);
+  EXPECT_EQ(W->Gride1->Cells(4, 1), u"2700000000000");
+  EXPECT_EQ(W->txtRO3->Text(), u"243000000000");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"2,943,000,000,000");
+  // An amount beyond the money range is refused in light red.
+  W->txtRO4->SetText(u"999999999999999");
+  EXPECT_EQ(W->txtRO4->Color(), InvalidAmountColor);
+  EXPECT_EQ(W->lblSamAll->Caption(), u"2,943,000,000,000");
+}
+
+TEST_F(MainWindowTest, SaveWritesTheRecordsAndNewStartsFromTheSavedNumber) {
+  Open();
+  W->cmbTittle->SetItemIndex(1);
+  W->txtNumber->SetText(u"41");
+  W->txtDate->SetDate(u"1403/02/18");
+  W->txtCustName->SetText(u"شرکت آلفا");
+  W->txtCustBCode->SetText(u"4111");
+  W->txtCustPCode->SetText(u"1234567890");
+  W->txtCustTell->SetText(u"021-555");
+  W->txtCustAdr->SetText(u"تهران");
+  W->memNote->SetText(u"تحویل فوری");
+  TypeItems();
+  W->seTakhfif->SetValue(10);
+  W->txtRO4->SetText(u"500");
+  ScopedFileDialogs dialogs({Path("x.zvt")});
+  ASSERT_TRUE(W->SaveTessor(false));
+  ASSERT_EQ(dialogs.Asked, 1u);
+  EXPECT_EQ(U8(dialogs.Titles[0]), U8(u"ذخيره"));
+  EXPECT_EQ(U8(dialogs.Filters[0]), U8(u"فايل تسور |*.ZVT"));
+  // A name ending in .zvt in another case gets no second extension.
+  const String name = Path("x.zvt");
+  EXPECT_EQ(W->CurrentFileName(), name);
+  EXPECT_FALSE(W->DocModified());
+  const std::string f = Bytes(name);
+  ASSERT_EQ(f.size(), 265u * 5);
+  struct Case {
+    size_t Rec, Offset;
+    const char16_t* Text;
+  };
+  const Case cases[] = {
+      {0, 0, u"شرکت آلفا,4111"}, {0, 71, u"تهران"},  {0, 142, u"41"},      {0, 183, u"1403/02/18"},
+      {0, 224, u"1234567890,021-555"}, {1, 0, u"10"}, {1, 71, u"                    "}, {1, 142, u"0"},
+      {1, 183, u"500"}, {1, 224, u"تحویل فوری"}, {2, 0, u"کاغذ A4"}, {2, 142, u"3"}, {2, 183, u"2500"},
+      {2, 224, u"7500"}, {4, 0, u"منگنه"}, {4, 224, u"180000"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Field(f, c.Rec, c.Offset), std::string(UnicodeToCodePage(c.Text, 1256))) << c.Rec << ":" << c.Offset;
+  // The recent list and the captions know the file.
+  EXPECT_EQ(W->lstRecents->Items()->Count(), 1);
+  EXPECT_EQ(W->rbn1->RecentItems()->Strings(0), name);
+  EXPECT_EQ(U8(W->rbn1->Caption()), U8(u"نرم افزاری کوروین - تسور -x.zvt"));
+  // Saving a titled invoice asks for no name.
+  W->txtRO4->SetText(u"600");
+  ASSERT_TRUE(W->SaveTessor(false));
+  EXPECT_EQ(dialogs.Asked, 1u);
+  EXPECT_EQ(Field(Bytes(name), 1, 183), "600");
+  // New: the saved customer name and the saved number plus one.
+  W->NewTessor();
+  EXPECT_EQ(W->Gride1->RowCount(), 3);
+  EXPECT_EQ(W->Gride1->Cells(1, 1), u"");
+  EXPECT_EQ(U8(W->txtCustName->Text()), U8(u"شرکت آلفا"));
+  EXPECT_EQ(W->txtNumber->Text(), u"42");
+  EXPECT_EQ(W->txtRO4->Text(), u"0");
+  EXPECT_EQ(W->seTakhfif->Value(), 0);
+  EXPECT_EQ(W->CurrentFileName(), u"");
+  EXPECT_FALSE(W->DocModified());
+}
+
+TEST_F(MainWindowTest, OpenPutsTheFileBackAndATrickyFileReadsAsTheRulesSay) {
+  // A file written by hand: three items, levies that are not digits, a percentage above 100.
+  TTessorDocument d;
+  d.CustName = u"بهرام";
+  d.CustBCode = u"99";
+  d.Number = u"7";
+  d.Date = u"1402/12/29";
+  d.Takhfif = u"150";
+  d.Malyat = u"20";
+  d.Levies = u"12a";
+  d.Note = u"یادداشت";
+  d.Items = {{u"الف", u"2", u"100", u"200", u"-"}, {u"ب", u"1", u"50", u"50", u""}, {u"ج", u"x", u"5", u"9", u""}};
+  const String name = Path("tricky.ZVT");
+  (void)WriteTessorFile(name, d);
+  Open(name);  // the command-line argument
+  EXPECT_EQ(W->CurrentFileName(), name);
+  EXPECT_EQ(U8(W->Caption()), U8(u"تسور  - " + name));
+  EXPECT_EQ(W->Gride1->RowCount(), 5);
+  EXPECT_EQ(U8(W->Gride1->Cells(1, 1)), U8(u"الف"));
+  EXPECT_EQ(W->Gride1->Cells(5, 1), u"-");
+  EXPECT_EQ(W->Gride1->Cells(4, 3), u"9");  // "x" is no quantity: the total stays as stored
+  EXPECT_EQ(W->Gride1->Cells(4, 4), u"259");
+  EXPECT_EQ(W->txtNumber->Text(), u"7");
+  EXPECT_EQ(W->txtDate->Date(), u"1402/12/29");
+  EXPECT_EQ(U8(W->txtCustName->Text()), U8(u"بهرام"));
+  EXPECT_EQ(W->txtCustBCode->Text(), u"99");
+  EXPECT_EQ(W->seTakhfif->Text(), u"0");
+  EXPECT_EQ(W->seMalyat->Text(), u"20");
+  EXPECT_EQ(W->txtRO4->Text(), u"0");
+  EXPECT_EQ(U8(W->memNote->Text()), U8(u"یادداشت 12a"));
+  EXPECT_EQ(W->txtRO3->Text(), u"51");  // 20 % of 259 rounded down
+  EXPECT_FALSE(W->DocModified());
+  EXPECT_EQ(W->lstRecents->Items()->Count(), 1);
+  // A file of two records is an invoice without items.
+  TTessorDocument empty;
+  const String name2 = Path("empty.ZVT");
+  (void)WriteTessorFile(name2, empty);
+  ASSERT_TRUE(W->OpenTessor(name2));
+  EXPECT_EQ(W->Gride1->RowCount(), 2);
+  EXPECT_EQ(W->Gride1->Cells(1, 1), u"مجموع");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"0");
+}
+
+TEST_F(MainWindowTest, TheSaveQuestionIsAskedOnceAndEachAnswerDoesWhatItSays) {
+  TTessorDocument other;
+  other.CustName = u"دیگری";
+  other.Items = {{u"کالا", u"1", u"10", u"10", u""}};
+  const String otherName = Path("other.ZVT");
+  (void)WriteTessorFile(otherName, other);
+  struct Case {
+    const char* What;
+    TModalResult Answer;
+    bool Opened;
+    bool Saved;
+  };
+  const Case cases[] = {
+      {"cancel abandons the open", mrCancel, false, false},
+      {"no opens without saving", mrNo, true, false},
+      {"yes saves, then opens", mrYes, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Open();
+    ShowIt();
+    TypeCell(1, 1, u"تغییر");
+    ASSERT_TRUE(W->DocModified());
+    const String mine = Path(std::string("mine-") + std::to_string(c.Answer) + ".ZVT");
+    ScopedFileDialogs dialogs({mine});
+    ScopedBoxes boxes({c.Answer});
+    EXPECT_EQ(W->OpenTessor(otherName), c.Opened);
+    ASSERT_EQ(boxes.Shown.size(), 1u);  // asked once
+    EXPECT_EQ(U8(boxes.Shown[0].Text),
+              U8(u"فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟"));
+    EXPECT_TRUE(boxes.Shown[0].Buttons.Contains(mbCancel));
+    EXPECT_EQ(FileExists(mine), c.Saved);
+    EXPECT_EQ(U8(W->Gride1->Cells(1, 1)), U8(c.Opened ? u"کالا" : u"تغییر"));
+    EXPECT_EQ(W->DocModified(), !c.Opened);
+  }
+  // Cancel keeps the window open; No lets it close.
+  Open();
+  ShowIt();
+  TypeCell(1, 1, u"x");
+  {
+    ScopedBoxes boxes({mrCancel});
+    bool can = true;
+    W->FormCloseQuery(W.get(), can);
+    EXPECT_FALSE(can);
+  }
+  {
+    ScopedBoxes boxes({mrNo});
+    bool can = false;
+    W->FormCloseQuery(W.get(), can);
+    EXPECT_TRUE(can);
+  }
+  // A cancelled save dialog after Yes abandons too.
+  {
+    ScopedBoxes boxes({mrYes});
+    ScopedFileDialogs dialogs({u""});
+    W->NewTessor();
+    EXPECT_EQ(W->Gride1->Cells(1, 1), u"x");
+  }
+}
+
+TEST_F(MainWindowTest, AFailedOpenSaysSoAndLeavesTheInvoiceAsItWas) {
+  Open();
+  ShowIt();
+  TypeCell(1, 1, u"بماند");
+  W->txtCustName->SetText(u"مشتری");
+  const String damaged = Path("damaged.ZVT");
+  {
+    std::ofstream out(ToUtf8(damaged), std::ios::binary);
+    out << std::string(265 + 100, 'x');
+  }
+  struct Case {
+    const char* What;
+    String File;
+  };
+  const Case cases[] = {{"a short file", damaged}, {"a missing file", Path("missing.ZVT")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ScopedBoxes boxes({mrNo});  // the save question: go on without saving
+    EXPECT_FALSE(W->OpenTessor(c.File));
+    ASSERT_EQ(boxes.Shown.size(), 2u);
+    EXPECT_NE(boxes.Shown[1].Text.find(u"خطا در فراخواني"), String::npos);
+    EXPECT_EQ(boxes.Shown[1].Text.find(u"خطا در ذخيره"), String::npos);
+    EXPECT_EQ(U8(W->Gride1->Cells(1, 1)), U8(u"بماند"));
+    EXPECT_EQ(U8(W->txtCustName->Text()), U8(u"مشتری"));
+    EXPECT_TRUE(W->DocModified());
+  }
+}
+
+TEST_F(MainWindowTest, AReadOnlyInvoiceOpensAndAFailedSaveKeepsTheOldFile) {
+  TTessorDocument d;
+  d.CustName = u"فقط خواندنی";
+  d.Items = {{u"یک", u"1", u"1", u"1", u""}};
+  const String name = Path("ro.ZVT");
+  (void)WriteTessorFile(name, d);
+  fs::permissions(ToUtf8(name), fs::perms::owner_read | fs::perms::group_read);
+  Open();
+  ShowIt();
+  ASSERT_TRUE(W->OpenTessor(name));
+  EXPECT_EQ(U8(W->txtCustName->Text()), U8(u"فقط خواندنی"));
+  // A save that cannot be written (its name is taken by a folder): the message, nothing
+  // recorded as saved, the open file untouched.
+  const std::string before = Bytes(name);
+  fs::create_directories(Home->path() / "taken.ZVT" / "inside");
+  ScopedFileDialogs dialogs({Path("taken")});
+  ScopedBoxes boxes;
+  W->Notebook1->SetPageIndex(1);  // the buyer's page, where the user types
+  Pump();
+  W->txtCustName->SetText(u"تغییر");
+  EXPECT_FALSE(W->SaveTessor(true));
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(U8(boxes.Shown[0].Text), U8(u"خطا در ذخيره"));
+  EXPECT_EQ(W->CurrentFileName(), name);
+  EXPECT_TRUE(W->DocModified());
+  EXPECT_EQ(Bytes(name), before);
+  EXPECT_EQ(W->lstRecents->Items()->Count(), 1);
+  fs::permissions(ToUtf8(name), fs::perms::owner_all);
+}
+
+TEST_F(MainWindowTest, ValuesTooLongForTheFileAreNamedInAWarning) {
+  Open();
+  W->txtCustName->SetText(String(80, u'ن'));
+  W->memNote->SetText(String(50, u'ی'));
+  ScopedFileDialogs dialogs({Path("long.ZVT")});
+  ScopedBoxes boxes;
+  ASSERT_TRUE(W->SaveTessor(false));
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].DlgType, mtWarning);
+  EXPECT_NE(boxes.Shown[0].Text.find(u"نام خریدار"), String::npos);
+  EXPECT_NE(boxes.Shown[0].Text.find(u"توضیحات"), String::npos);
+  EXPECT_EQ(Field(Bytes(Path("long.ZVT")), 0, 0).size(), 70u);
+}
+
+TEST_F(MainWindowTest, RecentFilesKeepTheLastTenAndOpenWhenChosen) {
+  Open();
+  std::vector<String> names;
+  for (Integer i = 0; i < 11; ++i) {
+    TTessorDocument d;
+    d.Number = IntToStr(i);
+    names.push_back(Path("r" + std::to_string(i) + ".ZVT"));
+    (void)WriteTessorFile(names.back(), d);
+    ASSERT_TRUE(W->OpenTessor(names.back()));
+  }
+  TStrings* items = W->lstRecents->Items();
+  ASSERT_EQ(items->Count(), 10);
+  EXPECT_EQ(items->Strings(0), names[1]);
+  EXPECT_EQ(items->Strings(9), names[10]);
+  ASSERT_TRUE(W->OpenTessor(names[3]));
+  EXPECT_EQ(items->Count(), 10);
+  EXPECT_EQ(items->Strings(9), names[3]);
+  EXPECT_EQ(W->rbn1->RecentItems()->Count(), 10);
+  // The ribbon's recent item opens its file.
+  ASSERT_TRUE(W->rbn1->OnRecentItemClick);
+  W->rbn1->OnRecentItemClick(W->rbn1, names[5], 0);
+  EXPECT_EQ(W->CurrentFileName(), names[5]);
+  EXPECT_EQ(W->txtNumber->Text(), u"5");
+  // The list survives a restart through the settings.
+  W.reset();
+  Open();
+  EXPECT_EQ(W->lstRecents->Items()->Count(), 10);
+  EXPECT_EQ(W->lstRecents->Items()->Strings(9), names[5]);
+}
+
+TEST_F(MainWindowTest, TheCommandLineOpensAFileOfFourCharactersOrMore) {
+  fs::create_directories(Home->path() / "cl");
+  const fs::path old = fs::current_path();
+  fs::current_path(Home->path() / "cl");
+  TTessorDocument d;
+  d.Number = u"77";
+  (void)WriteTessorFile(u"x.ZVT", d);
+  Open(u"a.b");
+  EXPECT_EQ(W->CurrentFileName(), u"");
+  Open(u"x.ZVT");
+  EXPECT_EQ(W->txtNumber->Text(), u"77");
+  EXPECT_EQ(ExtractFileName(W->CurrentFileName()), u"x.ZVT");
+  // A file that cannot be opened says so, and a new invoice begins.
+  {
+    ScopedBoxes boxes;
+    Open(u"missing.ZVT");
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].DlgType, mtError);
+  }
+  EXPECT_EQ(W->CurrentFileName(), u"");
+  EXPECT_EQ(W->Gride1->Cells(1, 2), u"مجموع");
+  fs::current_path(old);
+}
+
+TEST_F(MainWindowTest, PagesFollowTheTabsAndSettingsPersist) {
+  Open();
+  bool allow = true;
+  W->tsMainChange(W->tsMain, 2, allow);
+  EXPECT_EQ(W->Notebook1->PageIndex(), 2);
+  EXPECT_EQ(W->statButtom->Panels()->Items(0)->Text(), u"");
+  W->tsMainChange(W->tsMain, 1, allow);
+  EXPECT_EQ(W->Notebook1->PageIndex(), 1);
+  // The seller's data: saved by its button, back at the next start.
+  W->txtComName->Lines()->SetText(u"فروشگاه نمونه\r\nشعبه دو");
+  W->txtComTell->SetText(u"021-1");
+  W->btn1Click(nullptr);
+  // Options.
+  W->Action(u"actAutoCorrect")->Execute();
+  EXPECT_FALSE(W->Gride1->Lookup());
+  W->spnTop->SetValue(12);
+  W->cmbPriceUnit->SetText(u"تومان");
+  W->cmbPriceUnitExit(nullptr);
+  W.reset();
+  const std::string ini =
+      TestSupport::ReadFile(ConfigDir() / "QuorvinSoftware" / "Tessor2" / "options.ini");
+  EXPECT_NE(ini.find("txtComName.Lines_Count=2"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("actAutoCorrect.Checked=False"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("spnTop.Value=12"), std::string::npos) << ini;
+  Open();
+  EXPECT_EQ(W->txtComName->Lines()->Count(), 2);
+  EXPECT_EQ(W->txtComTell->Text(), u"021-1");
+  EXPECT_FALSE(W->Action(u"actAutoCorrect")->Checked());
+  EXPECT_FALSE(W->Gride1->Lookup());
+  EXPECT_EQ(W->spnTop->Value(), 12);
+  EXPECT_EQ(U8(W->cmbPriceUnit->Text()), U8(u"تومان"));
+}
+
+TEST_F(MainWindowTest, TheGridsContextMenuAddsAndDeletesRowsButKeepsOneItem) {
+  Open();
+  ShowIt();
+  TypeCell(1, 1, u"اول");
+  W->mnuAddRowClick(nullptr);
+  EXPECT_EQ(W->Gride1->RowCount(), 4);
+  EXPECT_EQ(U8(W->Gride1->Cells(1, 1)), U8(u"اول"));
+  EXPECT_EQ(W->Gride1->Cells(1, 2), u"");
+  EXPECT_EQ(W->Gride1->Cells(0, 3), u"2");
+  W->Gride1->SelectRows(1, 2);
+  W->mnuDeleteClick(nullptr);
+  EXPECT_EQ(W->Gride1->RowCount(), 3);  // one item row stays
+  EXPECT_EQ(W->Gride1->Cells(1, 2), u"مجموع");
+  W->Gride1->SelectRows(1, 1);
+  W->mnuDeleteClick(nullptr);
+  EXPECT_EQ(W->Gride1->RowCount(), 3);
+}
+
+TEST_F(MainWindowTest, ShortcutKeysRunTheirCommands) {
+  Open();
+  ShowIt();
+  TypeCell(1, 1, u"میز");
+  ScopedFileDialogs dialogs({Path("keys.ZVT"), u""});
+  PressKey('S', TShiftState{ssCtrl});
+  Pump();
+  ASSERT_EQ(dialogs.Asked, 1u);
+  EXPECT_TRUE(FileExists(Path("keys.ZVT")));
+  EXPECT_FALSE(W->DocModified());
+  PressKey('O', TShiftState{ssCtrl});  // the open dialog, cancelled
+  Pump();
+  EXPECT_EQ(dialogs.Asked, 2u);
+  EXPECT_EQ(U8(dialogs.Titles[1]), U8(u"فراخواني"));
+  PressKey('N', TShiftState{ssCtrl});
+  Pump();
+  EXPECT_EQ(W->Gride1->Cells(1, 1), u"");
+  EXPECT_EQ(W->CurrentFileName(), u"");
+}
+
+TEST_F(MainWindowTest, AnExtensionAddedAfterTheDialogDoesNotReplaceAFileUnasked) {
+  TTessorDocument d;
+  d.Number = u"1";
+  const String existing = Path("kept.ZVT");
+  (void)WriteTessorFile(existing, d);
+  const std::string before = Bytes(existing);
+  Open();
+  W->txtNumber->SetText(u"2");
+  {
+    ScopedFileDialogs dialogs({Path("kept")});
+    ScopedBoxes boxes({mrNo});
+    EXPECT_FALSE(W->SaveTessor(true));
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(Bytes(existing), before);
+  }
+  {
+    ScopedFileDialogs dialogs({Path("kept")});
+    ScopedBoxes boxes({mrYes});
+    EXPECT_TRUE(W->SaveTessor(true));
+    EXPECT_EQ(Field(Bytes(existing), 0, 142), "2");
+  }
+}
+
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreReportedOnceAndTheInvoiceGoesOn) {
+  // The settings folder's place is taken by a file.
+  const fs::path blocked = ConfigDir() / "QuorvinSoftware";
+  { std::ofstream(blocked.string()) << "x"; }
+  ScopedBoxes boxes;
+  Open();
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].DlgType, mtWarning);
+  EXPECT_EQ(W->Gride1->Cells(1, 2), u"مجموع");
+  ScopedFileDialogs dialogs({Path("still.ZVT")});
+  EXPECT_TRUE(W->SaveTessor(false));
+  EXPECT_TRUE(FileExists(Path("still.ZVT")));
+  EXPECT_EQ(boxes.Shown.size(), 1u);
+}
+
+TEST_F(MainWindowTest, PersianDigitsAreTheSameNumbers) {
+  Open();
+  ShowIt();
+  TypeCell(1, 1, u"دفتر");
+  TypeCell(2, 1, u"۳");
+  TypeCell(3, 1, u"٢٥٠٠");  // Arabic-Indic
+  EXPECT_EQ(W->Gride1->Cells(2, 1), u"3");
+  EXPECT_EQ(W->Gride1->Cells(3, 1), u"2500");
+  EXPECT_EQ(W->Gride1->Cells(4, 1), u"7500");
+  W->txtRO4->SetFocus();
+  W->txtRO4->SelectAll();
+  TypeText(u"۵۰");
+  EXPECT_EQ(W->txtRO4->Text(), u"50");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"7,550");
+}

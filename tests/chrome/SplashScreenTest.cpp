@@ -1,0 +1,320 @@
+// The splash screen: its window's size and layered picture, the fade sequences (stepped by a
+// timer), the close timer, the main form's hook, and a component destroyed while it shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "chrome/SplashScreen.h"
+#include "graphics/GdiPlusUnit.h"
+#include "platform/classes/FormText.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/WindowFunctions.h"
+#include "tests/support/TestSupport.h"
+
+using namespace SplashScreen;
+
+namespace {
+
+void EnsureSplashUnits() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  InitClassesUnit();
+  InitializeTextEngine();
+  InitGraphicsUnit();
+  InitUiUnit();
+  Application->Initialize();
+  InitGdiPlusUnit();
+  RegisterSplashScreenClasses();
+}
+
+// A W x H picture with a transparent frame around an opaque blue middle.
+std::vector<Byte> Picture(Integer W, Integer H) {
+  TGPBitmap bmp(W, H, PixelFormat32bppARGB);
+  TGPGraphics g(&bmp);
+  g.Clear(0);
+  TGPSolidBrush blue(0xFF2040C0);
+  g.FillRectangle(&blue, REAL(W / 4), REAL(H / 4), REAL(W / 2), REAL(H / 2));
+  IStream* s = nullptr;
+  CreateStreamOnHGlobal(nullptr, true, &s);
+  UINT n = 0, size = 0;
+  GdipGetImageEncodersSize(&n, &size);
+  std::vector<Byte> buf(size);
+  auto* info = reinterpret_cast<ImageCodecInfo*>(buf.data());
+  GdipGetImageEncoders(n, size, info);
+  for (UINT i = 0; i < n; ++i)
+    if (String(info[i].MimeType) == u"image/png") bmp.Save(s, info[i].Clsid);
+  std::vector<Byte> out(size_t(s->Size()));
+  s->Seek(0, 0, nullptr);
+  ULONG got = 0;
+  s->Read(out.data(), ULONG(out.size()), &got);
+  s->Release();
+  return out;
+}
+
+void Load(TAdvGDIPPicture* P, const std::vector<Byte>& Bytes) {
+  TMemoryStream ms;
+  ms.WriteBuffer(Bytes.data(), Int64(Bytes.size()));
+  ms.SetPosition(0);
+  P->LoadFromStream(&ms);
+}
+
+class Splash : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureSplashUnits(); }
+
+  // The invoice's splash: a picture on a fill of opacity 0, 2000 ms, closing on the time-out.
+  std::unique_ptr<TAdvSmoothSplashScreen> InvoiceSplash(Integer BorderWidth = 0) {
+    auto s = std::make_unique<TAdvSmoothSplashScreen>(nullptr);
+    s->SetTimeOut(2000);
+    s->SetCloseOnTimeout(true);
+    s->SetCloseOnMainFormShow(false);
+    TGDIPFill* f = s->Fill();
+    f->SetOpacity(0), f->SetOpacityTo(0), f->SetOpacityMirror(0), f->SetOpacityMirrorTo(0);
+    f->SetBorderWidth(BorderWidth);
+    const std::vector<Byte> png = Picture(616, 310);
+    Load(f->Picture(), png);
+    Load(f->BackGroundPicture(), png);
+    return s;
+  }
+};
+
+}  // namespace
+
+TEST_F(Splash, TheInvoiceSplashFadesInWaitsAndFadesOut) {
+  auto s = InvoiceSplash();
+  Integer closes = 0;
+  s->OnClose = [&](TObject*) { ++closes; };
+  s->Show();
+  ASSERT_TRUE(s->Showing());
+  TSplashScreenWindow* w = s->SplashWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Width(), 616);
+  EXPECT_EQ(w->Height(), 310);
+  EXPECT_TRUE(w->ForcedTransparent()) << "a translucent fill makes a layered window";
+  const LONG ex = GetWindowLong(w->Handle(), GWL_EXSTYLE);
+  EXPECT_TRUE(ex & WS_EX_LAYERED);
+  EXPECT_TRUE(ex & WS_EX_NOACTIVATE);
+  // The picture is in the layered image with its own alpha: transparent frame, opaque middle.
+  ARGB c = 0;
+  w->MainBuffer()->GetPixel(308, 155, c);
+  EXPECT_EQ(c, 0xFF2040C0u);
+  w->MainBuffer()->GetPixel(5, 5, c);
+  EXPECT_EQ(c >> 24, 0u);
+  {
+    const auto out = TestSupport::OutputPath("chrome/splash-layered.png");
+    std::filesystem::create_directories(out.parent_path());
+    UINT n = 0, size = 0;
+    GdipGetImageEncodersSize(&n, &size);
+    std::vector<Byte> buf(size);
+    auto* info = reinterpret_cast<ImageCodecInfo*>(buf.data());
+    GdipGetImageEncoders(n, size, info);
+    for (UINT i = 0; i < n; ++i)
+      if (String(info[i].MimeType) == u"image/png") w->MainBuffer()->Save(FromUtf8(out.string()), info[i].Clsid);
+  }
+
+  // Fading in: 5, 25, ..., 245, 255 one step a tick, the program running in between.
+  EXPECT_EQ(w->Opacity(), 5);
+  EXPECT_TRUE(s->Fading());
+  std::vector<Integer> seen;
+  while (s->Fading()) {
+    s->FadeTimerTick();
+    seen.push_back(w->Opacity());
+  }
+  ASSERT_EQ(seen.size(), 13u);
+  EXPECT_EQ(seen.front(), 25);
+  EXPECT_EQ(seen[11], 245);
+  EXPECT_EQ(seen.back(), 255);
+  EXPECT_TRUE(s->CloseTimer()->Enabled()) << "the time-out counts from the end of the fade-in";
+  EXPECT_EQ(s->CloseTimer()->Interval(), 2000u);
+
+  // The time-out closes it: 235, ..., 15, 10, then the window goes and OnClose follows.
+  s->CloseTimerTick();
+  EXPECT_FALSE(s->Showing());
+  seen.clear();
+  while (s->Fading()) {
+    if (s->SplashWindow()) seen.push_back(s->SplashWindow()->Opacity());
+    s->FadeTimerTick();
+  }
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen.front(), 255);
+  EXPECT_EQ(seen.back(), 15);
+  EXPECT_EQ(s->SplashWindow(), nullptr);
+  EXPECT_EQ(closes, 1);
+  s->Hide();
+  EXPECT_EQ(closes, 1) << "hiding a hidden splash does nothing";
+}
+
+TEST_F(Splash, TheBorderAddsToThePictureSize) {
+  auto s = InvoiceSplash(3);
+  s->SetDisplayStyle(SplashScreen::dsNormal);
+  s->Show();
+  ASSERT_NE(s->SplashWindow(), nullptr);
+  EXPECT_EQ(s->SplashWindow()->Width(), 620);
+  EXPECT_EQ(s->SplashWindow()->Height(), 314);
+  EXPECT_EQ(s->SplashWindow()->Opacity(), 255) << "no fade";
+  EXPECT_TRUE(s->CloseTimer()->Enabled());
+  s->Hide();
+  EXPECT_EQ(s->SplashWindow(), nullptr) << "without fading it closes at once";
+}
+
+TEST_F(Splash, AnOpaqueFillFadesToItsMaximumOpacity) {
+  auto s = std::make_unique<TAdvSmoothSplashScreen>(nullptr);
+  s->SetMaxOpacity(100);
+  s->SetWidth(200);
+  s->SetHeight(100);
+  s->Fill()->SetRounding(10);
+  s->Fill()->SetRoundingType(rtTop);
+  s->Show();
+  TSplashScreenWindow* w = s->SplashWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->ForcedTransparent());
+  EXPECT_TRUE(w->AlphaBlend());
+  EXPECT_EQ(w->AlphaBlendValue(), 5);
+  EXPECT_EQ(w->Width(), 200);
+  Integer steps = 0;
+  while (s->Fading()) {
+    s->FadeTimerTick();
+    ++steps;
+  }
+  EXPECT_EQ(w->AlphaBlendValue(), 100);
+  EXPECT_EQ(steps, 19);
+  EXPECT_FALSE(s->CloseTimer()->Enabled()) << "CloseOnTimeout is off";
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_NE(GetWindowRgn(w->Handle(), rgn), 0) << "rounded corners shape the window";
+  DeleteObject(rgn);
+}
+
+TEST_F(Splash, TheMainFormsFirstShowingClosesItAndChainsTheHandler) {
+  TForm main(nullptr);
+  Integer shown = 0;
+  main.OnShow = [&](TObject*) { ++shown; };
+  auto s = std::make_unique<TAdvSmoothSplashScreen>(nullptr);
+  s->SetDisplayStyle(SplashScreen::dsNormal);
+  s->SetMainForm(&main);
+  s->Show();
+  ASSERT_TRUE(s->Showing());
+  main.OnShow(&main);
+  EXPECT_FALSE(s->Showing());
+  EXPECT_EQ(shown, 1);
+  main.OnShow(&main);
+  EXPECT_EQ(shown, 2) << "the form has its own handler back";
+
+  auto keep = std::make_unique<TAdvSmoothSplashScreen>(nullptr);
+  keep->SetCloseOnMainFormShow(false);
+  keep->SetMainForm(&main);
+  keep->SetDisplayStyle(SplashScreen::dsNormal);
+  keep->Show();
+  main.OnShow(&main);
+  EXPECT_TRUE(keep->Showing()) << "not hooked";
+  EXPECT_EQ(shown, 3);
+  keep->Hide();
+}
+
+TEST_F(Splash, DestroyingTheComponentTakesItsWindowAlong) {
+  auto s = InvoiceSplash();
+  s->Show();
+  ASSERT_NE(s->SplashWindow(), nullptr);
+  s.reset();  // no window may be left pointing at a freed component
+  Application->ProcessMessages();
+  SUCCEED();
+  TAdvSmoothSplashScreen v(nullptr);
+  EXPECT_EQ(v.Version(), u"1.3.0.0");
+}
+
+// The splash as a form description stores it: its fill a sub-object, the pictures as "Data".
+TEST_F(Splash, ItStreamsThroughAFormDescription) {
+  auto s = InvoiceSplash();
+  s->SetName(u"Splash1");
+  s->SetTimeOut(2000);
+  s->SetAutoShow(false);
+  s->Fill()->SetRounding(4);
+  const String text = WriteComponentToText(s.get());
+  EXPECT_NE(text.find(u"Fill.Picture.Data = {"), String::npos);
+  EXPECT_NE(text.find(u"TimeOut = 2000"), String::npos);
+  EXPECT_NE(text.find(u"Fill.Opacity = 0"), String::npos);
+  TAdvSmoothSplashScreen back(nullptr);
+  ReadComponentFromText(text, &back);
+  EXPECT_EQ(back.TimeOut(), 2000);
+  EXPECT_TRUE(back.CloseOnTimeout());
+  EXPECT_FALSE(back.CloseOnMainFormShow());
+  EXPECT_EQ(back.Fill()->Opacity(), 0);
+  EXPECT_EQ(back.Fill()->Rounding(), 4);
+  EXPECT_EQ(back.Fill()->Picture()->Width(), 616);
+  EXPECT_EQ(back.Fill()->BackGroundPicture()->Height(), 310);
+  EXPECT_FALSE(back.Showing()) << "AutoShow was off";
+}
+
+TEST_F(Splash, TheProgressRectangleFollowsThePosition) {
+  TGDIPSplashProgress p;
+  const TGPRectF r = p.CalculateProgressRectangle(TRect(0, 0, 300, 17), 0, 100, 50);
+  EXPECT_FLOAT_EQ(r.X, 0);
+  EXPECT_FLOAT_EQ(r.Width, 149.5f);
+  EXPECT_FLOAT_EQ(r.Height, 16);
+  EXPECT_FLOAT_EQ(p.CalculateProgressRectangle(TRect(0, 0, 300, 17), 5, 5, 50).Width, 0) << "an empty range";
+  EXPECT_FLOAT_EQ(p.CalculateProgressRectangle(TRect(0, 0, 300, 17), 0, 100, 500).Width, 299) << "never beyond";
+  p.ProgressFill()->SetBorderColor(clBlack);
+  p.ProgressFill()->SetBorderWidth(2);
+  const TGPRectF b = p.CalculateProgressRectangle(TRect(0, 0, 300, 17), 0, 100, 100);
+  EXPECT_FLOAT_EQ(b.X, 1);
+  EXPECT_FLOAT_EQ(b.Width, 297);
+  EXPECT_FLOAT_EQ(b.Height, 14);
+}
+
+TEST_F(Splash, TheBarEasesTowardsItsPosition) {
+  TForm host(nullptr);
+  auto* bar = new TAdvSplashProgressBar(&host);
+  bar->SetParent(&host);
+  std::vector<double> changes;
+  bar->OnPositionChanged = [&](TObject*, double v) { changes.push_back(v); };
+  bar->SetProgressAnimation(true);
+  changes.clear();
+  bar->SetPosition(100);
+  EXPECT_TRUE(changes.empty()) << "the target only";
+  EXPECT_TRUE(bar->AnimationInProgress());
+  bar->AnimationTimerTick();
+  EXPECT_NEAR(bar->ShownPosition(), 100.0 / 15, 1e-9);
+  for (int i = 0; i < 1000 && bar->ShownPosition() != 100; ++i) bar->AnimationTimerTick();
+  EXPECT_FALSE(bar->AnimationInProgress());
+  EXPECT_DOUBLE_EQ(bar->ShownPosition(), 100);
+  EXPECT_GT(changes.size(), 20u);
+  bar->SetProgressAnimation(false);
+  bar->SetMaximum(40);
+  EXPECT_DOUBLE_EQ(bar->Position(), 40) << "a lower maximum pulls the position down";
+}
+
+TEST_F(Splash, ALayeredSplashPaintsItsProgressBar) {
+  auto s = InvoiceSplash();
+  TGDIPSplashProgress* p = s->ProgressBar();
+  p->SetLeft(100), p->SetTop(250), p->SetWidth(400), p->SetHeight(20);
+  p->ProgressFill()->SetColor(clRed), p->ProgressFill()->SetColorTo(clNone);
+  p->BackGroundFill()->SetColor(clWhite), p->BackGroundFill()->SetColorTo(clNone);
+  p->SetPosition(50);
+  p->SetValueVisible(true);
+  p->SetVisible(true);
+  double reported = -1;
+  s->OnProgressPositionChanged = [&](TObject*, double v) { reported = v; };
+  s->Show();
+  TSplashScreenWindow* w = s->SplashWindow();
+  ASSERT_NE(w, nullptr);
+  ARGB c = 0;
+  w->MainBuffer()->GetPixel(120, 258, c);
+  EXPECT_GT(ARGBRed(c), 180);
+  EXPECT_LT(ARGBGreen(c), 120);
+  w->MainBuffer()->GetPixel(450, 258, c);
+  EXPECT_GT(ARGBGreen(c), 180) << "past the progress: the background";
+  p->SetPosition(75);
+  EXPECT_DOUBLE_EQ(reported, 75);
+  w->MainBuffer()->GetPixel(380, 258, c);
+  EXPECT_GT(ARGBRed(c), 180);
+  EXPECT_LT(ARGBGreen(c), 120);
+  const auto out = TestSupport::OutputPath("chrome/splash-progress.png");
+  UINT n = 0, size = 0;
+  GdipGetImageEncodersSize(&n, &size);
+  std::vector<Byte> buf(size);
+  auto* info = reinterpret_cast<ImageCodecInfo*>(buf.data());
+  GdipGetImageEncoders(n, size, info);
+  for (UINT i = 0; i < n; ++i)
+    if (String(info[i].MimeType) == u"image/png") w->MainBuffer()->Save(FromUtf8(out.string()), info[i].Clsid);
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Starts the grid demo on a virtual X display with a Persian keyboard map, edits the invoice
+# grid's cells with the keyboard (Persian text, digits, Tab, Enter, arrow down onto a new row,
+# Escape), takes a screenshot, closes the form with F12 and checks the model the demo wrote out.
+# Usage: grid-demo.sh <grid_demo binary> <work folder>
+set -euo pipefail
+inner=0
+if [ "${1:-}" = --on-display ]; then
+  inner=1
+  shift
+fi
+demo=$1
+work=$2
+mkdir -p "$work"
+out="$work/grid-model.txt"
+ready="$work/grid-ready"
+shot="$work/grid-demo.png"
+rm -f "$out" "$shot" "$ready"
+
+run() {
+  # The Persian letters get keys of their own before typing starts (see edit-demo.sh).
+  xmodmap -e "keycode 38 = Arabic_qaf" -e "keycode 39 = Arabic_lam" -e "keycode 40 = Arabic_meem" \
+    -e "keycode 41 = Arabic_dal" -e "keycode 42 = Arabic_feh" -e "keycode 43 = Arabic_teh" \
+    -e "keycode 44 = Arabic_ra"
+  "$demo" "$out" "$ready" &
+  local pid=$!
+  local wid=""
+  for _ in $(seq 1 300); do
+    wid=$(xdotool search --onlyvisible --name 'Invoice grid demo' 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  if [ -z "$wid" ]; then
+    echo "the demo window did not show" >&2
+    kill "$pid" 2>/dev/null || true
+    return 1
+  fi
+  # No window manager runs here: the keyboard follows the pointer into the window.
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool mousemove $((X + 300)) $((Y + 150))
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  for _ in $(seq 1 300); do
+    [ -e "$ready" ] && break
+    sleep 0.1
+  done
+  if [ ! -e "$ready" ]; then
+    echo "the grid's editor never took the focus" >&2
+    kill "$pid" 2>/dev/null || true
+    return 1
+  fi
+  sleep 0.5
+  local k="xdotool key --delay 120"
+  # Description, Tab to the quantity, Enter to the price, arrow down appends a row.
+  $k Arabic_qaf Arabic_lam Arabic_meem Tab
+  $k 2 Return
+  $k 1 5 0 0 Down
+  # The new row: a price, Tab, then a line total typed and taken back with Escape.
+  $k 9 0 0 Tab
+  $k 7 7 Escape
+  # Back to the description column of the new row: Shift+Tab three times.
+  $k shift+Tab shift+Tab shift+Tab
+  $k Arabic_dal Arabic_feh Arabic_teh Arabic_ra Return
+  sleep 0.5
+  import -window root "$shot"
+  $k F12
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  wait "$pid"
+}
+if [ "$inner" = 1 ]; then
+  run
+  exit $?
+fi
+xvfb-run -a -s "-screen 0 640x480x24 -ardelay 60000 -arinterval 60000" "$0" --on-display "$demo" "$work"
+
+[ -s "$shot" ] || { echo "no screenshot" >&2; exit 1; }
+expected=$(printf '%s\n' 'RowCount=4' '1,1=قلم' '1,2=2' '1,3=1500' '2,1=دفتر' '2,3=900' '3,1=مجموع' '3,2=2')
+got=$(cat "$out")
+if [ "$got" != "$expected" ]; then
+  echo "the grid held:" >&2
+  echo "$got" >&2
+  echo "expected:" >&2
+  echo "$expected" >&2
+  exit 1
+fi
+echo "grid model as expected; screenshot $shot"

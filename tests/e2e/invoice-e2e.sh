@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Starts the program on a virtual X display with an invoice file as its argument, types a
+# Persian description, a quantity and a price into the first item row on a Persian keyboard
+# map, saves with Ctrl+S, takes a screenshot, ends the program and checks the bytes written.
+# Usage: invoice-e2e.sh <tessor binary> <fixture .ZVT> <work folder>
+set -euo pipefail
+inner=0
+if [ "${1:-}" = --on-display ]; then
+  inner=1
+  shift
+fi
+tessor=$1
+fixture=$2
+work=$3
+mkdir -p "$work"
+file="$work/invoice.ZVT"
+shot="$work/invoice-window.png"
+
+run() {
+  # The program's settings and goods go to a home of this run.
+  export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+  rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+  # The Persian letters get keys of their own before typing starts.
+  xmodmap -e "keycode 38 = Arabic_keheh" -e "keycode 39 = Arabic_alef" -e "keycode 40 = Arabic_ghain" \
+    -e "keycode 41 = Arabic_thal" -e "keycode 42 = Arabic_seen" -e "keycode 43 = Arabic_feh" \
+    -e "keycode 44 = Farsi_yeh" -e "keycode 45 = Arabic_dal"
+  "$tessor" "$file" &
+  local pid=$!
+  local wid=""
+  # The window's caption names the file once it has been opened.
+  for _ in $(seq 1 600); do
+    wid=$(xdotool search --onlyvisible --name 'invoice\.ZVT' 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  if [ -z "$wid" ]; then
+    echo "the invoice window did not show" >&2
+    kill "$pid" 2>/dev/null || true
+    return 1
+  fi
+  sleep 2
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  # The description cell of the first item row: below the ribbon (146), the heading (34) and the
+  # grid's header row; the description column is the second from the right edge.
+  local cx=$((X + 895 - 40 - 113)) cy=$((Y + 146 + 34 + 22 + 10))
+  xdotool mousemove "$cx" "$cy"
+  xdotool click 1
+  sleep 1
+  xdotool key --delay 80 Arabic_keheh Arabic_alef Arabic_ghain Arabic_thal space Arabic_seen Arabic_feh \
+    Farsi_yeh Arabic_dal
+  xdotool key --delay 150 Return 3 Return 2 5 0 0 Return
+  sleep 0.5
+  local before
+  before=$(md5sum < "$file")
+  xdotool key ctrl+s
+  for _ in $(seq 1 100); do
+    [ "$(md5sum < "$file")" != "$before" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  import -window root "$shot"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+if [ "$inner" = 1 ]; then
+  run
+  exit $?
+fi
+rm -f "$file" "$shot"
+cp "$fixture" "$file"
+chmod u+w "$file"
+before=$(od -An -tx1 "$file" | tr -d ' \n')
+xvfb-run -a -s "-screen 0 1024x700x24 -ardelay 60000 -arinterval 60000" "$0" --on-display "$tessor" "$fixture" "$work"
+
+[ -s "$shot" ] || { echo "no screenshot" >&2; exit 1; }
+field() { od -An -tx1 -j "$1" -N "$2" "$file" | tr -d ' \n'; }
+fail=0
+check() {
+  local got
+  got=$(field "$1" "$2")
+  if [ "$got" != "$3" ]; then
+    echo "$4: bytes $got, expected $3" >&2
+    fail=1
+  fi
+}
+[ "$(stat -c %s "$file")" = 795 ] || { echo "the file has $(stat -c %s "$file") bytes, expected 795" >&2; fail=1; }
+# The header kept what the file brought: customer name, economic code and invoice number.
+check 0 1 "0f" "the customer field's length"
+check 142 5 "0431303031" "the invoice number"
+# The item typed: "کاغذ سفید" in code page 1256, quantity 3, price 2500, line total 7500.
+check 530 10 "0998c7dbd020d3ddedcf" "the description"
+check $((530 + 142)) 2 "0133" "the quantity"
+check $((530 + 183)) 5 "0432353030" "the price"
+check $((530 + 224)) 5 "0437353030" "the line total"
+after=$(od -An -tx1 "$file" | tr -d ' \n')
+[ "$before" != "$after" ] || { echo "the file was not saved" >&2; fail=1; }
+[ "$fail" = 0 ] || exit 1
+echo "saved the typed item; screenshot $shot"

@@ -1,0 +1,459 @@
+// The grid's key table, typed on a shown grid: a row per case with the options set, the cell
+// the cursor starts in, the key and its modifiers, and the cell, row count and events expected.
+#include <algorithm>
+#include <functional>
+
+#include "grid/core/InplaceEditor.h"
+#include "platform/ui/Clipboard.h"
+#include "tests/grid/core/InputTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+using TSetup = std::function<void(TRavUvuzovOvaz*)>;
+
+struct TKeyCase {
+  const char* Name;
+  TSetup Setup;
+  Integer Rows;
+  TGridCoord Start;
+  Word Key;
+  TShiftState Shift;
+  TGridCoord Want;
+  Integer WantRowCount;               // -1: as before
+  std::vector<String> WantEvents;     // each must appear, in this order
+  std::vector<String> AbsentEvents;   // none of these may appear
+  bool RightToLeft = false;
+};
+
+TGridOptions With(TGridOptions o, std::initializer_list<TGridOption> add) {
+  for (TGridOption x : add) o.Include(x);
+  return o;
+}
+
+void Editing(TRavUvuzovOvaz* g) { g->SetOptions(With(g->Options(), {goEditing})); }
+void EditingTabs(TRavUvuzovOvaz* g) {
+  g->SetOptions(With(g->Options(), {goEditing, goTabs}));
+  g->Navigation()->SetAdvanceAutoEdit(false);
+}
+
+void Hook(TRavUvuzovOvaz* g, std::vector<String>& log) {
+  g->OnKeyDown = [&log](TObject*, Word& k, TShiftState) {
+    if (k != 0) log.push_back(u"KeyDown " + IntToStr(k));
+  };
+  g->OnAutoAddRow = [&log](TObject*, Integer r) { log.push_back(u"AutoAddRow " + IntToStr(r)); };
+  g->OnAutoInsertRow = [&log](TObject*, Integer r) { log.push_back(u"AutoInsertRow " + IntToStr(r)); };
+  g->OnAutoDeleteRow = [&log](TObject*, Integer r) { log.push_back(u"AutoDeleteRow " + IntToStr(r)); };
+  g->OnCheckBoxClick = [&log](TObject*, Integer c, Integer r, bool s) {
+    log.push_back(u"CheckBox " + IntToStr(c) + u"," + IntToStr(r) + u"," + IntToStr(s ? 1 : 0));
+  };
+  g->OnRadioClick = [&log](TObject*, Integer c, Integer r, Integer i) {
+    log.push_back(u"Radio " + IntToStr(c) + u"," + IntToStr(r) + u"," + IntToStr(i));
+  };
+  g->OnRadioButtonClick = [&log](TObject*, Integer c, Integer r) {
+    log.push_back(u"RadioButton " + IntToStr(c) + u"," + IntToStr(r));
+  };
+  g->OnButtonClick = [&log](TObject*, Integer c, Integer r) {
+    log.push_back(u"Button " + IntToStr(c) + u"," + IntToStr(r));
+  };
+  g->OnSelectionChanged = [&log](TObject*, Integer l, Integer t, Integer r, Integer b) {
+    log.push_back(u"Selection " + IntToStr(l) + u"," + IntToStr(t) + u"-" + IntToStr(r) + u"," + IntToStr(b));
+  };
+  g->OnClipboardCut = [&log](TObject*, bool&) { log.push_back(u"Cut"); };
+  g->OnClipboardCopy = [&log](TObject*, bool&) { log.push_back(u"Copy"); };
+}
+
+const TShiftState None;
+const TShiftState Shift{ssShift};
+const TShiftState Ctrl{ssCtrl};
+const TShiftState Alt{ssAlt};
+
+const std::vector<TKeyCase>& KeyCases() {
+  static const std::vector<TKeyCase> cases = {
+      {"HomeGoesToFirstColumn", nullptr, 6, {3, 2}, VK_HOME, None, {1, 2}, -1, {u"KeyDown 36"}, {}},
+      {"EndGoesToLastColumn", nullptr, 6, {2, 2}, VK_END, None, {4, 2}, -1, {}, {}},
+      {"HomeFirstLastCellEvenWithShift",
+       [](TRavUvuzovOvaz* g) { g->Navigation()->SetHomeEndKey(heFirstLastCell); }, 6, {3, 4}, VK_HOME, Shift,
+       {1, 1}, -1, {}, {}},
+      {"CtrlHomeIsThePlatformsMove",
+       [](TRavUvuzovOvaz* g) { g->Navigation()->SetHomeEndKey(heFirstLastCell); }, 6, {3, 4}, VK_HOME, Ctrl,
+       {1, 1}, -1, {}, {}},
+      {"EndFirstLastRowStopsAboveFloatingFooter",
+       [](TRavUvuzovOvaz* g) {
+         g->Navigation()->SetHomeEndKey(heFirstLastRow);
+         g->FloatingFooter()->SetVisible(true);
+       },
+       6, {2, 1}, VK_END, None, {2, 4}, -1, {}, {}},
+      {"ScrollOnlyDownKeepsTheCellAndFiresNothing",
+       [](TRavUvuzovOvaz* g) { g->Navigation()->SetMoveScrollOnly(true); }, 6, {2, 5}, VK_DOWN, None, {2, 5}, -1,
+       {}, {u"KeyDown 40"}},
+      {"DownOnLastRowAppends", [](TRavUvuzovOvaz* g) { g->Navigation()->SetAppendOnArrowDown(true); }, 6, {2, 5},
+       VK_DOWN, None, {2, 6}, 7, {u"AutoAddRow 6"}, {}},
+      {"DownAppendsAboveTheFloatingFooter",
+       [](TRavUvuzovOvaz* g) {
+         g->Navigation()->SetAppendOnArrowDown(true);
+         g->FloatingFooter()->SetVisible(true);
+       },
+       6, {2, 4}, VK_DOWN, None, {2, 5}, 7, {u"AutoAddRow 6"}, {}},
+      {"DownOnLastRowWithoutAppendStays", nullptr, 6, {2, 5}, VK_DOWN, None, {2, 5}, 6, {}, {u"AutoAddRow 6"}},
+      {"InsertBeforeTheCurrentRow", [](TRavUvuzovOvaz* g) { g->Navigation()->SetAllowInsertRow(true); }, 6, {2, 3},
+       VK_INSERT, None, {2, 3}, 7, {u"AutoInsertRow 3"}, {}},
+      {"InsertAfterTheLastRowAboveTheFooter",
+       [](TRavUvuzovOvaz* g) {
+         g->Navigation()->SetAllowInsertRow(true);
+         g->Navigation()->SetInsertPosition(pInsertAfter);
+         g->FloatingFooter()->SetVisible(true);
+       },
+       6, {2, 4}, VK_INSERT, None, {2, 5}, 7, {u"AutoInsertRow 5"}, {}},
+      {"CtrlInsertInsertsNothing", [](TRavUvuzovOvaz* g) { g->Navigation()->SetAllowInsertRow(true); }, 6, {2, 3},
+       VK_INSERT, Ctrl, {2, 3}, 6, {}, {u"AutoInsertRow 3"}},
+      {"DeleteRemovesTheRow", [](TRavUvuzovOvaz* g) { g->Navigation()->SetAllowDeleteRow(true); }, 6, {2, 3},
+       VK_DELETE, None, {2, 3}, 5, {u"AutoDeleteRow 3"}, {}},
+      {"DeleteOnTheOnlyRowClearsIt", [](TRavUvuzovOvaz* g) { g->Navigation()->SetAllowDeleteRow(true); }, 2, {2, 1},
+       VK_DELETE, None, {2, 1}, 2, {u"AutoDeleteRow 1"}, {}},
+      {"DeleteNeverRemovesTheFloatingFootersOnlyItemRow",
+       [](TRavUvuzovOvaz* g) {
+         g->Navigation()->SetAllowDeleteRow(true);
+         g->FloatingFooter()->SetVisible(true);
+       },
+       3, {2, 1}, VK_DELETE, None, {2, 1}, 3, {u"AutoDeleteRow 1"}, {}},
+      {"AltDeleteDoesNothing", [](TRavUvuzovOvaz* g) { g->Navigation()->SetAllowDeleteRow(true); }, 6, {2, 3},
+       VK_DELETE, Alt, {2, 3}, 6, {}, {u"AutoDeleteRow 3"}},
+      {"ShiftDeleteCutsWithClipboardKeys",
+       [](TRavUvuzovOvaz* g) {
+         Editing(g);
+         g->Navigation()->SetAllowDeleteRow(true);
+         g->Navigation()->SetAllowClipboardShortCuts(true);
+       },
+       6, {2, 3}, VK_DELETE, Shift, {2, 3}, 6, {u"Cut"}, {u"AutoDeleteRow 3"}},
+      {"ShiftDeleteDeletesTheRowOtherwise", [](TRavUvuzovOvaz* g) { g->Navigation()->SetAllowDeleteRow(true); }, 6,
+       {2, 3}, VK_DELETE, Shift, {2, 3}, 5, {u"AutoDeleteRow 3"}, {u"Cut"}},
+      {"CtrlInsertCopies", [](TRavUvuzovOvaz* g) { g->Navigation()->SetAllowClipboardShortCuts(true); }, 6, {2, 3},
+       VK_INSERT, Ctrl, {2, 3}, 6, {u"Copy"}, {}},
+      {"TabSkipsTheReadOnlyCell", EditingTabs, 6, {1, 2}, VK_TAB, None, {3, 2}, -1, {}, {}},
+      {"TabFromTheLastColumnGoesToTheNextRow", EditingTabs, 6, {4, 2}, VK_TAB, None, {1, 3}, -1, {}, {}},
+      {"ShiftTabFromTheFirstStopGoesToTheLastRow", EditingTabs, 6, {1, 1}, VK_TAB, Shift, {4, 5}, -1, {}, {}},
+      {"TabAtTheEndGoesToTheFirstRow", EditingTabs, 6, {4, 5}, VK_TAB, None, {1, 1}, 6, {}, {}},
+      {"TabAtTheEndAppendsAboveTheFooter",
+       [](TRavUvuzovOvaz* g) {
+         EditingTabs(g);
+         g->Navigation()->SetAdvanceInsert(true);
+         g->FloatingFooter()->SetVisible(true);
+       },
+       6, {4, 4}, VK_TAB, None, {1, 5}, 7, {u"AutoAddRow 5"}, {}},
+      {"EnterOnAReadOnlyGridFiresKeyDown", nullptr, 6, {2, 2}, VK_RETURN, None, {2, 2}, -1, {u"KeyDown 13"}, {}},
+      {"SpaceTogglesACheckBox",
+       [](TRavUvuzovOvaz* g) {
+         Editing(g);
+         g->SetReadOnly(2, 2, false);
+         g->AddCheckBox(2, 2, false, false);
+       },
+       6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"CheckBox 2,2,1"}, {}},
+      {"SpaceWithoutEditingLeavesTheCheckBox", [](TRavUvuzovOvaz* g) { g->AddCheckBox(2, 2, false, false); }, 6,
+       {2, 2}, VK_SPACE, None, {2, 2}, -1, {}, {u"CheckBox 2,2,1"}},
+      {"EnterNeverTogglesACheckBox",
+       [](TRavUvuzovOvaz* g) {
+         Editing(g);
+         g->SetReadOnly(2, 2, false);
+         g->AddCheckBox(2, 2, false, false);
+       },
+       6, {2, 2}, VK_RETURN, None, {2, 2}, -1, {}, {u"CheckBox 2,2,1"}},
+      {"EnterPressesACellButton",
+       [](TRavUvuzovOvaz* g) {
+         Editing(g);
+         g->SetReadOnly(2, 2, false);
+         g->AddButton(2, 2, 20, 16, u"...");
+       },
+       6, {2, 2}, VK_RETURN, None, {2, 2}, -1, {u"Button 2,2"}, {}},
+      {"SpaceStepsARadioGroup",
+       [](TRavUvuzovOvaz* g) {
+         Editing(g);
+         g->SetReadOnly(2, 2, false);
+         TStrings* sl = g->CreateRadio(2, 2, 0, -1);
+         sl->Add(u"A");
+         sl->Add(u"B");
+         sl->Add(u"C");
+         g->SetCells(2, 2, u"B");
+       },
+       6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"Radio 2,2,2"}, {}},
+      {"SpaceSelectsARadioButtonInItsColumn",
+       [](TRavUvuzovOvaz* g) {
+         Editing(g);
+         g->SetReadOnly(2, 2, false);
+         g->AddRadioButtonColumn(2);
+         g->SetRadioButtonState(2, 4, true);
+       },
+       6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"RadioButton 2,2"}, {}},
+      {"LoopWrapsRightToTheFirstColumn",
+       [](TRavUvuzovOvaz* g) { g->Navigation()->SetCursorAdvance(caLoop); }, 6, {4, 2}, VK_RIGHT, None, {1, 2}, -1,
+       {}, {}},
+      {"RightToLeftLeftGoesToAHigherColumn", nullptr, 6, {2, 2}, VK_LEFT, None, {3, 2}, -1, {}, {}, true},
+      {"RightToLeftLeftStepsOverFixedCells",
+       [](TRavUvuzovOvaz* g) {
+         g->OnIsFixedCell = [](TObject*, Integer, Integer c, bool& f) { f = f || c == 3; };
+       },
+       6, {2, 2}, VK_LEFT, None, {4, 2}, -1, {}, {}, true},
+      {"RightStepsOverFixedCells",
+       [](TRavUvuzovOvaz* g) {
+         g->OnIsFixedCell = [](TObject*, Integer, Integer c, bool& f) { f = f || c == 3; };
+       },
+       6, {2, 2}, VK_RIGHT, None, {4, 2}, -1, {}, {}},
+      {"CtrlASelectsEveryNormalCell", nullptr, 6, {2, 2}, u'A', Ctrl, {4, 5}, -1, {u"Selection 1,1-4,5"}, {}},
+      {"DownReportsTheNewSelection", nullptr, 6, {2, 2}, VK_DOWN, None, {2, 3}, -1, {u"Selection 2,3-2,3"}, {}},
+      {"ShiftHomeFirstLastRowSelectsUpToTheFirstRow",
+       [](TRavUvuzovOvaz* g) { g->Navigation()->SetHomeEndKey(heFirstLastRow); }, 6, {2, 4}, VK_HOME, Shift, {4, 4},
+       -1, {u"KeyDown 36"}, {}},
+      {"SnakeLeftFromTheFirstColumnGoesUpARow",
+       [](TRavUvuzovOvaz* g) { g->Navigation()->SetCursorAdvance(caSnake); }, 6, {1, 3}, VK_LEFT, None, {4, 2}, -1,
+       {}, {}},
+      {"SnakeDownFromTheLastRowGoesRightAColumn",
+       [](TRavUvuzovOvaz* g) { g->Navigation()->SetCursorAdvance(caSnake); }, 6, {2, 5}, VK_DOWN, None, {3, 1}, -1,
+       {}, {}},
+      {"DownSkipsADisabledRow", [](TRavUvuzovOvaz* g) { g->SetRowEnabled(3, false); }, 6, {2, 2}, VK_DOWN, None,
+       {2, 4}, -1, {}, {}},
+      {"UpSkipsADisabledRow", [](TRavUvuzovOvaz* g) { g->SetRowEnabled(3, false); }, 6, {2, 4}, VK_UP, None, {2, 2},
+       -1, {}, {}},
+      {"RowSelectLeftScrollsInsteadOfMoving",
+       [](TRavUvuzovOvaz* g) {
+         TGridOptions o = g->Options();
+         o.Include(goRowSelect);
+         g->SetOptions(o);
+         g->SetColCount(30);
+         g->Navigation()->SetLeftRightRowSelect(false);
+       },
+       6, {1, 2}, VK_RIGHT, None, {1, 2}, -1, {u"KeyDown 39"}, {}},
+      {"EnterOnAFormControlCellDoesNothing",
+       [](TRavUvuzovOvaz* g) {
+         Editing(g);
+         g->SetReadOnly(2, 2, false);
+         g->SetCells(2, 2, u"<b>x</b><control type=\"edit\" id=\"a\">");
+       },
+       6, {2, 2}, VK_RETURN, None, {2, 2}, -1, {}, {u"KeyDown 13"}},
+      {"EnterOnAReadOnlyCellOfAnEditingGridFiresKeyDown", Editing, 6, {2, 2}, VK_RETURN, None, {2, 2}, -1,
+       {u"KeyDown 13"}, {}},
+      {"CtrlAMarksEveryRowUnderDisjunctRowSelection",
+       [](TRavUvuzovOvaz* g) { g->MouseActions()->SetDisjunctRowSelect(true); }, 6, {2, 2}, u'A', Ctrl, {4, 5}, -1,
+       {u"Selection 1,1-4,5"}, {}},
+  };
+  return cases;
+}
+
+class KeyTable : public ::testing::TestWithParam<TKeyCase> {};
+
+[[maybe_unused]] void PrintTo(const TKeyCase& c, std::ostream* os) { *os << c.Name; }
+
+}  // namespace
+
+TEST_P(KeyTable, MovesAndEvents) {
+  const TKeyCase& k = GetParam();
+  TShownGrid s(5, k.Rows, k.RightToLeft);
+  TRavUvuzovOvaz* g = s.Grid;
+  for (Integer r = 0; r < g->RowCount(); ++r)
+    for (Integer c = 0; c < g->ColCount(); ++c) g->SetCells(c, r, IntToStr(c) + u":" + IntToStr(r));
+  if (g->RowCount() > 2) g->SetReadOnly(2, 2, true);  // the Tab cases step over it
+  if (k.Setup) k.Setup(g);
+  g->GotoCell(k.Start.X, k.Start.Y);
+  s.Focus();
+  std::vector<String> log;
+  Hook(g, log);
+  const Integer rows = g->RowCount();
+  const String startText = g->Cells(k.Start.X, k.Start.Y);
+  PressKeys(k.Key, k.Shift);
+  EXPECT_EQ(g->Col(), k.Want.X);
+  EXPECT_EQ(g->Row(), k.Want.Y);
+  EXPECT_EQ(g->RowCount(), k.WantRowCount < 0 ? rows : k.WantRowCount);
+  size_t at = 0;
+  for (const String& e : k.WantEvents) {
+    auto it = std::find(log.begin() + Integer(at), log.end(), e);
+    EXPECT_NE(it, log.end()) << "missing event " << U8(e);
+    if (it != log.end()) at = size_t(it - log.begin()) + 1;
+  }
+  for (const String& e : k.AbsentEvents)
+    EXPECT_EQ(std::find(log.begin(), log.end(), e), log.end()) << "unexpected event " << U8(e);
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+  if (k.Key == VK_INSERT && k.Shift.Empty()) {
+    // The inserted row is empty and the old row moved on.
+    EXPECT_EQ(g->Cells(1, g->Row()), u"");
+  }
+  const std::string name = k.Name;
+  if (name == "DeleteOnTheOnlyRowClearsIt") {
+    EXPECT_EQ(g->Cells(2, 1), u"");
+  }
+  if (name == "ShiftDeleteCutsWithClipboardKeys") {
+    EXPECT_EQ(Clipboard()->AsText(), startText);
+    EXPECT_EQ(g->Cells(2, 3), u"");
+  }
+  if (name == "CtrlInsertCopies") {
+    EXPECT_EQ(Clipboard()->AsText(), startText);
+  }
+  if (name == "ShiftHomeFirstLastRowSelectsUpToTheFirstRow") {
+    EXPECT_EQ(g->Selection(), (TGridRect{0, 1, 4, 4}));
+  }
+  if (name == "CtrlAMarksEveryRowUnderDisjunctRowSelection") {
+    EXPECT_EQ(g->RowSelectCount(), 5);
+  }
+  if (name == "RowSelectLeftScrollsInsteadOfMoving") {
+    EXPECT_EQ(g->LeftCol(), 2);
+  }
+  if (name == "EnterOnAFormControlCellDoesNothing" || name == "EnterOnAReadOnlyCellOfAnEditingGridFiresKeyDown") {
+    EXPECT_FALSE(g->EditorMode());
+  }
+  if (name == "SpaceSelectsARadioButtonInItsColumn") {
+    EXPECT_EQ(g->GetRadioButtonColumnIndex(2), 2);
+  }
+  if (name == "SpaceStepsARadioGroup") {
+    EXPECT_EQ(g->Cells(2, 2), u"C");
+  }
+  if (name == "DownAppendsAboveTheFloatingFooter" || name == "TabAtTheEndAppendsAboveTheFooter") {
+    EXPECT_EQ(g->Cells(1, g->RowCount() - 1), u"1:5");  // the footer row stayed last with its text
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, KeyTable, ::testing::ValuesIn(KeyCases()),
+                         [](const ::testing::TestParamInfo<TKeyCase>& i) { return std::string(i.param.Name); });
+
+// ---- Typing
+
+namespace {
+
+struct TTypeCase {
+  const char* Name;
+  Char Ch;
+  bool Opens;
+};
+
+class TypingTable : public ::testing::TestWithParam<TTypeCase> {};
+
+}  // namespace
+
+TEST_P(TypingTable, ACharacterStartsAnEditWithIt) {
+  const TTypeCase& t = GetParam();
+  TShownGrid s(5, 6);
+  s.Grid->SetOptions(With(s.Grid->Options(), {goEditing}));
+  s.Grid->SetCells(2, 2, u"old");
+  s.Grid->GotoCell(2, 2);
+  s.Focus();
+  TypeText(String(1, t.Ch));
+  EXPECT_EQ(s.Grid->EditorMode(), t.Opens);
+  if (t.Opens) {
+    ASSERT_NE(s.Grid->NormalEdit(), nullptr);
+    EXPECT_EQ(s.Grid->NormalEdit()->Text(), String(1, t.Ch));
+    // Escape puts the cell's text back.
+    PressKeys(VK_ESCAPE);
+    EXPECT_EQ(s.Grid->Cells(2, 2), u"old");
+    EXPECT_FALSE(s.Grid->EditorMode());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grid, TypingTable,
+    ::testing::Values(TTypeCase{"Latin", u'k', true}, TTypeCase{"PersianLetter", u'\u0633', true},
+                      TTypeCase{"PersianDigit", u'\u06F5', true}, TTypeCase{"ArabicIndicDigit", u'\u0665', true},
+                      TTypeCase{"AboveYehBarree", u'\u06F0', true}, TTypeCase{"Blank", u' ', true}),
+    [](const ::testing::TestParamInfo<TTypeCase>& i) { return std::string(i.param.Name); });
+
+TEST(Keyboard, TypingInADigitOnlyCellRefusesALetter) {
+  TShownGrid s(5, 6);
+  s.Grid->SetOptions(With(s.Grid->Options(), {goEditing}));
+  s.Grid->OnGetEditorType = [](TObject*, Integer c, Integer, TEditorType& e) {
+    if (c == 2) e = edNumeric;
+  };
+  s.Grid->GotoCell(2, 2);
+  s.Focus();
+  TypeText(u"x");
+  EXPECT_FALSE(s.Grid->EditorMode());
+  TypeText(u"7");
+  EXPECT_TRUE(s.Grid->EditorMode());
+}
+
+TEST(Keyboard, CtrlVPastesTabSeparatedTextFromTheCurrentCell) {
+  TShownGrid s(5, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->Navigation()->SetAllowClipboardShortCuts(true);
+  std::vector<TRect> changed;
+  g->OnCellsChanged = [&](TObject*, TRect r) { changed.push_back(r); };
+  bool refuse = true;
+  g->OnClipboardPaste = [&](TObject*, bool& allow) { allow = !refuse; };
+  Clipboard()->SetAsText(u"الف\tب\r\nپ\tت\r\n");
+  g->GotoCell(3, 4);
+  s.Focus();
+  PressKeys(u'V', Ctrl);
+  EXPECT_EQ(g->Cells(3, 4), u"");  // refused
+  refuse = false;
+  PressKeys(u'V', Ctrl);
+  EXPECT_EQ(g->Cells(3, 4), u"الف");
+  EXPECT_EQ(g->Cells(4, 4), u"ب");
+  EXPECT_EQ(g->Cells(3, 5), u"پ");
+  EXPECT_EQ(g->Cells(4, 5), u"ت");
+  EXPECT_EQ(g->RowCount(), 6);  // the closing line break opened no row
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_FALSE(g->EditorMode());  // Ctrl+V started no edit with its control character
+}
+
+TEST(Keyboard, KeypadDecimalKeyTypesTheLocaleSeparator) {
+  TShownGrid s(5, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->SetExcelStyleDecimalSeparator(true);
+  g->GotoCell(2, 2);
+  s.Focus();
+  const Char saved = FormatSettings.DecimalSeparator;
+  FormatSettings.DecimalSeparator = u'/';
+  // The main keyboard's full stop stays a full stop.
+  SendMessage(g->Handle(), WM_CHAR, u'.', 0);
+  ASSERT_TRUE(g->EditorMode());
+  EXPECT_EQ(g->NormalEdit()->Text(), u".");
+  PressKeys(VK_ESCAPE);
+  // The keypad's key carries the scan-code bit 22.
+  SendMessage(g->Handle(), WM_CHAR, u'.', LPARAM(1) << 22);
+  FormatSettings.DecimalSeparator = saved;
+  ASSERT_TRUE(g->EditorMode());
+  EXPECT_EQ(g->NormalEdit()->Text(), u"/");
+}
+
+TEST(Keyboard, TabRefusedByOnKeyDownStays) {
+  TShownGrid s(5, 6);
+  EditingTabs(s.Grid);
+  s.Grid->GotoCell(1, 1);
+  s.Focus();
+  s.Grid->OnKeyDown = [](TObject*, Word& k, TShiftState) {
+    if (k == VK_TAB) k = 0;
+  };
+  PressKeys(VK_TAB);
+  EXPECT_EQ(s.Grid->Col(), 1);
+}
+
+TEST(Keyboard, PastingIntoTheEditorFollowsTheCellsKind) {
+  TShownGrid s(5, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->OnGetEditorType = [](TObject*, Integer c, Integer, TEditorType& e) {
+    if (c == 2) e = edNumeric;
+    if (c == 3) e = edFloat;
+  };
+  bool refuse = false;
+  String after;
+  g->OnClipboardPaste = [&](TObject*, bool& allow) { allow = !refuse; };
+  g->OnClipboardAfterPasteCell = [&](TObject*, Integer, Integer, const String& v) { after = v; };
+  auto pasteInto = [&](Integer c, const String& clip) {
+    g->GotoCell(c, 2);
+    s.Focus();
+    g->ShowInplaceEdit();
+    Pump();
+    Clipboard()->SetAsText(clip);
+    PressKeys(u'V', Ctrl);
+    String t = g->NormalEdit() ? g->NormalEdit()->Text() : String(u"<none>");
+    PressKeys(VK_ESCAPE);
+    return t;
+  };
+  EXPECT_EQ(pasteInto(2, u"12\r\n"), u"12");  // one closing line break is dropped
+  EXPECT_EQ(after, u"12");
+  EXPECT_EQ(pasteInto(2, u"12a"), u"");        // not a whole number
+  EXPECT_EQ(pasteInto(3, u"2.5"), u"2.5");
+  EXPECT_EQ(pasteInto(3, u"1e5"), u"");        // an exponent is refused
+  EXPECT_EQ(pasteInto(1, u"متن"), u"متن");
+  refuse = true;
+  EXPECT_EQ(pasteInto(1, u"دیگر"), u"");
+}

@@ -1,0 +1,329 @@
+// The mouse rules, driven by button and move messages sent to a shown grid: cell presses and
+// their events, header selections, check boxes, radio groups and buttons in cells, column
+// sizing with its hint, click sorting, header moves, double clicks and the right button, in
+// both reading directions.
+#include <algorithm>
+
+#include "tests/grid/core/InputTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+TGridOptions With(TGridOptions o, std::initializer_list<TGridOption> add) {
+  for (TGridOption x : add) o.Include(x);
+  return o;
+}
+
+class MouseTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    S = std::make_unique<TShownGrid>(5, 6, GetParam());
+    G = S->Grid;
+    for (Integer r = 0; r < G->RowCount(); ++r)
+      for (Integer c = 0; c < G->ColCount(); ++c) G->SetCells(c, r, IntToStr(c) + u":" + IntToStr(r));
+    G->OnClickCell = [this](TObject*, Integer r, Integer c) {
+      Log.push_back(u"Click " + IntToStr(r) + u"," + IntToStr(c));
+    };
+    G->OnSelectionChanged = [this](TObject*, Integer l, Integer t, Integer r, Integer b) {
+      Log.push_back(u"Selection " + IntToStr(l) + u"," + IntToStr(t) + u"-" + IntToStr(r) + u"," + IntToStr(b));
+    };
+  }
+  bool Has(const String& e) const { return std::find(Log.begin(), Log.end(), e) != Log.end(); }
+  std::unique_ptr<TShownGrid> S;
+  TRavUvuzovOvaz* G = nullptr;
+  std::vector<String> Log;
+};
+
+}  // namespace
+
+TEST_P(MouseTest, APressMakesTheCellCurrentAndReportsRowThenColumn) {
+  LeftClick(G, CellCentre(G, 3, 4));
+  EXPECT_EQ(G->Col(), 3);
+  EXPECT_EQ(G->Row(), 4);
+  EXPECT_TRUE(Has(u"Click 4,3"));
+  // Right to left, column 1 stands next to the fixed column at the right edge.
+  TRect r1 = G->CellRect(1, 1), r0 = G->CellRect(0, 1);
+  if (GetParam())
+    EXPECT_LT(r1.Right, r0.Right);
+  else
+    EXPECT_GT(r1.Left, r0.Left);
+}
+
+TEST_P(MouseTest, ACellTheEventRefusesIsNotPressed) {
+  G->OnCanClickCell = [](TObject*, Integer r, Integer, bool& allow) { allow = r != 4; };
+  LeftClick(G, CellCentre(G, 3, 4));
+  EXPECT_NE(G->Row(), 4);
+  EXPECT_FALSE(Has(u"Click 4,3"));
+}
+
+TEST_P(MouseTest, RowAndColumnHeadersSelectWholeLines) {
+  G->MouseActions()->SetRowSelect(true);
+  G->MouseActions()->SetColSelect(true);
+  LeftClick(G, CellCentre(G, 0, 3));
+  TGridRect s = G->Selection();
+  EXPECT_EQ(s.Left, 1);
+  EXPECT_EQ(s.Right, 4);
+  EXPECT_EQ(s.Top, 3);
+  EXPECT_EQ(s.Bottom, 3);
+  // Dragging down the row headers extends it.
+  LeftDown(G, CellCentre(G, 0, 2));
+  MouseTo(G, CellCentre(G, 0, 4), MK_LBUTTON);
+  LeftUp(G, CellCentre(G, 0, 4));
+  s = G->Selection();
+  EXPECT_EQ(s.Top, 2);
+  EXPECT_EQ(s.Bottom, 4);
+  LeftClick(G, CellCentre(G, 2, 0));
+  s = G->Selection();
+  EXPECT_EQ(s.Left, 2);
+  EXPECT_EQ(s.Right, 2);
+  EXPECT_EQ(s.Top, 1);
+  EXPECT_EQ(s.Bottom, 5);
+  // Leaving the grid resets the press mode.
+  MouseTo(G, CellCentre(G, 0, 3));
+  EXPECT_EQ(G->MouseSelectMode(), msRow);
+  SendMessage(G->Handle(), CM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(G->MouseSelectMode(), msNormal);
+}
+
+TEST_P(MouseTest, CheckBoxesToggleOnlyWhenEditable) {
+  std::vector<String> boxes;
+  G->OnCheckBoxClick = [&](TObject*, Integer c, Integer r, bool s) {
+    boxes.push_back(IntToStr(c) + u"," + IntToStr(r) + u"=" + IntToStr(s ? 1 : 0));
+  };
+  G->AddCheckBox(2, 3, false, true);
+  LeftClick(G, CellCentre(G, 2, 3));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(G->Cells(2, 3), u"N");
+  G->SetOptions(With(G->Options(), {goEditing}));
+  LeftClick(G, CellCentre(G, 2, 3));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], u"2,3=1");
+  EXPECT_EQ(G->Cells(2, 3), u"Y");  // a data check box keeps its state in the text
+}
+
+TEST_P(MouseTest, RadioGroupsTakeTheCaptionUnderThePointer) {
+  G->SetOptions(With(G->Options(), {goEditing}));
+  G->SetRowHeights(2, 60);
+  TStrings* sl = G->CreateRadio(3, 2, 0, -1);
+  sl->Add(u"الف");
+  sl->Add(u"ب");
+  sl->Add(u"پ");
+  Integer clicked = -1;
+  G->OnRadioClick = [&](TObject*, Integer, Integer, Integer i) { clicked = i; };
+  TRect r = G->CellRect(3, 2);
+  LeftClick(G, TPoint((r.Left + r.Right) / 2, r.Top + 45));
+  EXPECT_EQ(clicked, 2);
+  EXPECT_EQ(G->Cells(3, 2), u"پ");
+}
+
+TEST_P(MouseTest, ACellButtonClicksOnReleaseInsideIt) {
+  G->SetOptions(With(G->Options(), {goEditing}));
+  G->AddButton(2, 2, 20, 16, u"...");
+  Integer clicks = 0;
+  G->OnButtonClick = [&](TObject*, Integer c, Integer r) {
+    EXPECT_EQ(c, 2);
+    EXPECT_EQ(r, 2);
+    ++clicks;
+  };
+  TRect b = G->GetButtonRect(2, 2);
+  TPoint in((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+  LeftClick(G, in);
+  EXPECT_EQ(clicks, 1);
+  // Released outside the button: no click.
+  LeftDown(G, in);
+  LeftUp(G, CellCentre(G, 3, 4));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_P(MouseTest, SizingAColumnShowsItsWidthAndEndsWithEvents) {
+  G->SetOptions(With(G->Options(), {goColSizing}));
+  G->SetHintShowSizing(true);
+  G->SortSettings()->SetShow(true);
+  std::vector<String> ev;
+  G->OnColumnSizing = [&](TObject*, Integer c, Integer w) { ev.push_back(u"Sizing " + IntToStr(c) + u"=" + IntToStr(w)); };
+  G->OnEndColumnSize = [&](TObject*, Integer c) { ev.push_back(u"End " + IntToStr(c)); };
+  G->OnClickSort = [&](TObject*, Integer c) { ev.push_back(u"Sort " + IntToStr(c)); };
+  // The trailing edge of column 2 in row 0, one pixel inside the column.
+  TPoint edge = CellPoint(G, 2, 0, G->ColWidths(2) - 1, 5);
+  const Integer dir = GetParam() ? -1 : 1;
+  LeftDown(G, edge);
+  TPoint to(edge.X + dir * 30, edge.Y);
+  MouseTo(G, to, MK_LBUTTON);
+  EXPECT_TRUE(G->SizingHintShowing());
+  EXPECT_EQ(G->SizingHintText(), u"cw=<b>94</b>");
+  LeftUp(G, to);
+  Pump(1);
+  EXPECT_EQ(G->ColWidths(2), 94);
+  EXPECT_FALSE(G->SizingHintShowing());
+  EXPECT_NE(std::find(ev.begin(), ev.end(), u"Sizing 2=94"), ev.end());
+  EXPECT_NE(std::find(ev.begin(), ev.end(), u"End 2"), ev.end());
+  // A size change is no sorting click.
+  EXPECT_EQ(std::find(ev.begin(), ev.end(), u"Sort 2"), ev.end());
+  EXPECT_FALSE(Has(u"Click 0,2"));  // nor a click on the header
+  LeftClick(G, CellPoint(G, 2, 0, 5, 5));
+  EXPECT_TRUE(Has(u"Click 0,2"));
+}
+
+TEST_P(MouseTest, HeaderClicksSortFromTheThirdRowOn) {
+  G->SortSettings()->SetShow(true);
+  std::vector<Integer> sorts;
+  G->OnClickSort = [&](TObject*, Integer c) { sorts.push_back(c); };
+  LeftClick(G, CellCentre(G, 3, 0));
+  ASSERT_EQ(sorts.size(), 1u);
+  EXPECT_EQ(sorts[0], 3);
+  EXPECT_EQ(G->SortSettings()->Column(), 3);
+  EXPECT_EQ(G->SortSettings()->Direction(), sdAscending);
+  LeftClick(G, CellCentre(G, 3, 0));
+  EXPECT_EQ(G->SortSettings()->Direction(), sdDescending);
+  // OnCanSort may refuse.
+  G->OnCanSort = [](TObject*, Integer, bool& doSort) { doSort = false; };
+  LeftClick(G, CellCentre(G, 2, 0));
+  EXPECT_EQ(sorts.size(), 2u);
+  G->OnCanSort = nullptr;
+  G->SetRowCount(2);
+  LeftClick(G, CellCentre(G, 2, 0));
+  EXPECT_EQ(sorts.size(), 2u);
+}
+
+TEST_P(MouseTest, DraggingAColumnHeaderMovesTheColumnAndTheSortColumn) {
+  G->SetOptions(With(G->Options(), {goColMoving}));
+  G->SortSettings()->SetShow(true);
+  G->SortSettings()->SetColumn(4);
+  std::vector<Integer> sorts;
+  G->OnClickSort = [&](TObject*, Integer c) { sorts.push_back(c); };
+  G->GotoCell(1, 2);
+  LeftDown(G, CellCentre(G, 1, 0));
+  MouseTo(G, CellCentre(G, 2, 0), MK_LBUTTON);
+  MouseTo(G, CellCentre(G, 3, 0), MK_LBUTTON);
+  LeftUp(G, CellCentre(G, 3, 0));
+  EXPECT_EQ(G->Cells(3, 0), u"1:0");
+  EXPECT_EQ(G->Cells(1, 0), u"2:0");
+  EXPECT_EQ(G->SortSettings()->Column(), 4);  // beyond the moved range
+  EXPECT_TRUE(sorts.empty());                 // a move does not sort
+  EXPECT_EQ(G->Col(), 3);                     // the moved column stays current
+  // Moving column 2 over 4 shifts sort column 4 to 3.
+  LeftDown(G, CellCentre(G, 2, 0));
+  MouseTo(G, CellCentre(G, 4, 0), MK_LBUTTON);
+  LeftUp(G, CellCentre(G, 4, 0));
+  EXPECT_EQ(G->SortSettings()->Column(), 3);
+  // A refused move changes nothing.
+  G->OnColumnMoving = [](TObject*, Integer, bool& allow) { allow = false; };
+  const String before = G->Cells(1, 0);
+  LeftDown(G, CellCentre(G, 1, 0));
+  MouseTo(G, CellCentre(G, 3, 0), MK_LBUTTON);
+  LeftUp(G, CellCentre(G, 3, 0));
+  EXPECT_EQ(G->Cells(1, 0), before);
+  EXPECT_EQ(G->CheckIntegrity(), u"");
+}
+
+TEST_P(MouseTest, DoubleClickOnAHeaderEdgeFitsTheColumnAndDoesNotSort) {
+  G->SetOptions(With(G->Options(), {goColSizing}));
+  G->SortSettings()->SetShow(true);
+  G->SetCells(2, 3, u"یک متن بسیار بلندتر از ستون");
+  std::vector<Integer> sorts;
+  G->OnClickSort = [&](TObject*, Integer c) { sorts.push_back(c); };
+  Integer ended = -1;
+  G->OnEndColumnSize = [&](TObject*, Integer c) { ended = c; };
+  LeftDblClick(G, CellPoint(G, 2, 0, G->ColWidths(2) - 2, 5));
+  EXPECT_GT(G->ColWidths(2), 64);
+  EXPECT_EQ(ended, 2);
+  EXPECT_TRUE(sorts.empty());
+}
+
+TEST_P(MouseTest, DisjunctRowsCtrlPressDeselectsAtTheRelease) {
+  G->MouseActions()->SetDisjunctRowSelect(true);
+  LeftClick(G, CellCentre(G, 2, 2));
+  EXPECT_TRUE(G->RowSelect(2));
+  G->SetRowSelect(4, true);
+  LeftDown(G, CellCentre(G, 2, 4), MK_CONTROL);
+  EXPECT_TRUE(G->RowSelect(4));  // still selected while the button is down
+  LeftUp(G, CellCentre(G, 2, 4), MK_CONTROL);
+  EXPECT_FALSE(G->RowSelect(4));
+}
+
+TEST_P(MouseTest, RightClickReportsTheCellAndMayMoveThere) {
+  std::vector<String> ev;
+  G->OnRightClickCell = [&](TObject*, Integer r, Integer c) { ev.push_back(IntToStr(r) + u"," + IntToStr(c)); };
+  RightClick(G, CellCentre(G, 3, 3));
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0], u"3,3");
+  EXPECT_NE(G->Row(), 3);
+  G->MouseActions()->SetSelectOnRightClick(true);
+  RightClick(G, CellCentre(G, 3, 3));
+  EXPECT_EQ(G->Row(), 3);
+  EXPECT_EQ(G->Col(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, MouseTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "RightToLeft" : "LeftToRight");
+                         });
+
+TEST(CellHints, CellTextsAndTheHintEvent) {
+  TShownGrid s(4, 4, true);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetCells(1, 1, u"<B>قیمت</B> کالا");
+  g->SetCells(2, 2, u"متنی بسیار بلند که در این خانه جا نمی‌شود");
+  g->SetCells(3, 2, u"کوتاه");
+  auto hintAt = [&](Integer c, Integer r) {
+    THintInfo info;
+    info.CursorPos = CellCentre(g, c, r);
+    g->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    return info.HintStr;
+  };
+  EXPECT_EQ(hintAt(1, 1), u"");
+  g->SetHintShowCells(true);
+  EXPECT_EQ(hintAt(1, 1), u"قیمت کالا");  // without its tags
+  EXPECT_EQ(hintAt(0, 1), u"");            // not for fixed cells
+  g->SetHTMLHint(true);
+  EXPECT_EQ(hintAt(1, 1), u"<B>قیمت</B> کالا");
+  g->SetHintShowCells(false);
+  g->SetHintShowLargeText(true);
+  EXPECT_EQ(hintAt(2, 2), u"متنی بسیار بلند که در این خانه جا نمی‌شود");
+  EXPECT_EQ(hintAt(3, 2), u"");
+  g->OnGridHint = [](TObject*, Integer r, Integer c, String& h) { h = IntToStr(r) + u"," + IntToStr(c); };
+  EXPECT_EQ(hintAt(3, 2), u"2,3");
+  g->OnGridHint = nullptr;
+  g->AddBalloon(1, 2, u"راهنما", u"مبلغ را وارد کنید", biInfo);
+  EXPECT_EQ(hintAt(1, 2), u"");  // balloons off
+  g->Balloon()->SetEnable(true);
+  EXPECT_EQ(hintAt(1, 2), u"راهنما\r\nمبلغ را وارد کنید");
+  g->OnCellBalloon = [](TObject*, Integer, Integer, String& t, String& x, TBalloonIcon&) {
+    t.clear();
+    x = u"!";
+  };
+  EXPECT_EQ(hintAt(1, 2), u"!");
+}
+
+namespace {
+
+String LastMarkupHint;
+
+class TRecordingHint : public THintWindow {
+ public:
+  explicit TRecordingHint(TComponent* AOwner) : THintWindow(AOwner) {}
+  void ActivateHint(TRect, const String& AHint) override { LastMarkupHint = AHint; }
+};
+
+THintWindow* MakeRecordingHint(TComponent* Owner) { return new TRecordingHint(Owner); }
+
+}  // namespace
+
+TEST(SizingHint, AMarkupHintWindowGetsTheBoldValue) {
+  GridHTMLHintWindowClass = MakeRecordingHint;
+  {
+    TShownGrid s(4, 4);
+    TRavUvuzovOvaz* g = s.Grid;
+    TGridOptions o = g->Options();
+    o.Include(goColSizing);
+    g->SetOptions(o);
+    g->SetHintShowSizing(true);
+    TRect r = g->CellRect(1, 0);
+    LeftDown(g, TPoint(r.Right - 1, 5));
+    MouseTo(g, TPoint(r.Right + 9, 5), MK_LBUTTON);
+    LeftUp(g, TPoint(r.Right + 9, 5));
+  }
+  GridHTMLHintWindowClass = nullptr;
+  EXPECT_EQ(LastMarkupHint, u"cw=<b>74</b>");
+}

@@ -1,0 +1,285 @@
+// The preview control: the page layout, zoom and its modes, navigation, the text search over
+// the pages' recorded text, filling while a report runs, page editing, and a picture of a
+// right-to-left Persian preview to look at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Messages.h"
+#include "report/engine/PreviewControl.h"
+#include "report/engine/PreviewWindow.h"
+#include "report/engine/SearchDialog.h"
+#include "report/model/StringTable.h"
+#include "tests/report/engine/StoreFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using StoreFixtures::TStoreReport;
+using StoreFixtures::Utf8;
+
+namespace {
+
+class PreviewControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form.reset(new TForm(nullptr));
+    Form->SetBounds(0, 0, 820, 620);
+    Preview = new TfrxPreview(Form.get());
+    Preview->SetParent(Form.get());
+    Preview->SetAlign(alClient);
+  }
+  void TearDown() override {
+    R.Report->SetPreview(nullptr);
+    Form.reset();
+  }
+  // Prepares Pages pages of Rows rows while the viewer is attached, as a run would fill it.
+  void Fill(Integer Pages, Integer Rows) {
+    R.Report->SetPreview(Preview);
+    StoreFixtures::PrepareRows(R, Pages, Rows);
+  }
+  void Show() {
+    Form->Show();
+    Application->ProcessMessages();
+  }
+
+  TStoreReport R;
+  std::unique_ptr<TForm> Form;
+  TfrxPreview* Preview = nullptr;
+};
+
+}  // namespace
+
+TEST(PageLayout, RowsAreFilledThenCentredAndRightToLeftMirrorsThem) {
+  TfrxPageList list;
+  for (int i = 0; i < 3; ++i) list.AddPage(794, 1123, 0.5);
+  list.CalcBounds(900);
+  // Two pages of 397 + 10 fit 900; the row of 814 is moved by (900 - 814 + 10) div 2 + 10.
+  EXPECT_EQ(list.Items(0).OffsetX, 58);
+  EXPECT_EQ(list.Items(1).OffsetX, 58 + 407);
+  EXPECT_EQ(list.Items(0).OffsetY, 10);
+  EXPECT_EQ(list.Items(2).OffsetY, 10 + 562 + 10);
+  EXPECT_EQ(list.Items(2).OffsetX, (900 - 407 + 10) / 2 + 10);
+  EXPECT_EQ(list.GetMaxBounds(), TPoint(814, 582 + 562));
+
+  struct Case {
+    Integer Y, X, Page;
+    // Without an x the last page whose row starts above the point (with a fifth of a page to
+  // spare); with one the page that holds the point.
+  } cases[] = {{20, 0, 1}, {600, 0, 2}, {470, 0, 2}, {20, 500, 1}, {20, 100, 0}, {20, 30, -1}, {0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.X << "," << c.Y);
+    EXPECT_EQ(list.FindPage(c.Y, c.X), c.Page);
+  }
+  // Right to left the first page of a row is on the right.
+  const TRect r = list.GetPageBounds(0, 900, 0.5, true);
+  EXPECT_EQ(r.Left, 900 - 397 - 58);
+  // Outside the list: an A4 placeholder.
+  EXPECT_EQ(list.GetPageBounds(7, 900, 1, false).Right - list.GetPageBounds(7, 900, 1, false).Left, 794);
+}
+
+TEST_F(PreviewControlTest, ZoomKeepsItsLimitsAndTheModesFitThePage) {
+  Fill(3, 2);
+  Show();
+  Preview->SetZoom(0.1);
+  EXPECT_EQ(Preview->Zoom(), 0.25L);
+  EXPECT_EQ(Preview->ZoomMode(), zmDefault);
+  Preview->SetZoom(0.35);
+  Preview->MouseWheelScroll(-120, false, true);
+  EXPECT_NEAR(double(Preview->Zoom()), 0.3, 1e-9);
+
+  // A portrait page in a wide window: the height decides.
+  Preview->SetZoomMode(zmWholePage);
+  const Integer h = Preview->Workspace()->Height();
+  EXPECT_NEAR(double(Preview->Zoom()), (h - 26) / 1122.52, 0.01);
+  Preview->SetZoomMode(zmPageWidth);
+  EXPECT_GT(Preview->Zoom(), 0.9);
+  // A landscape page in a tall window: the width decides.
+  Form->SetBounds(0, 0, 420, 900);
+  R.Page->SetOrientation(poLandscape);
+  Fill(2, 1);
+  Preview->SetZoomMode(zmWholePage);
+  const Integer w = Preview->Workspace()->Width();
+  EXPECT_LT(Preview->Zoom(), 0.5);
+  EXPECT_GT(Preview->Zoom(), (w - 80) / 1122.52);
+}
+
+TEST_F(PreviewControlTest, NavigationClampsAndTellsEveryChange) {
+  std::vector<Integer> changes;
+  Preview->OnPageChanged = [&](TfrxPreview*, Integer Page) { changes.push_back(Page); };
+  Fill(3, 2);
+  Show();
+  TfrxPreview* p = Preview;
+  const std::vector<std::pair<std::function<void()>, Integer>> steps = {
+      {[p] { p->Last(); }, 3}, {[p] { p->Next(); }, 3}, {[p] { p->First(); }, 1},
+      {[p] { p->Prior(); }, 1}, {[p] { p->Next(); }, 2}};
+  for (const auto& [go, page] : steps) {
+    changes.clear();
+    go();
+    EXPECT_EQ(Preview->PageNo(), page);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back(), page);
+  }
+  Preview->SetPageNo(9);
+  EXPECT_EQ(Preview->PageNo(), 3);
+  Preview->SetPageNo(-4);
+  EXPECT_EQ(Preview->PageNo(), 1);
+  // Deleting page 2 of 3 shows page 1 (the page number is past the new last page but one).
+  Preview->SetPageNo(2);
+  Preview->DeletePage();
+  EXPECT_EQ(Preview->PageCount(), 2);
+  EXPECT_EQ(Preview->PageNo(), 1);
+  Preview->AddPage();
+  EXPECT_EQ(Preview->PageCount(), 3);
+}
+
+TEST_F(PreviewControlTest, TheSearchFindsTextPageByPageAndSaysWhenThereIsNone) {
+  Fill(5, 3);
+  Show();
+  TestSupport::TCapture boxes;
+  EXPECT_TRUE(Preview->FindText(u"item 8", true, false));
+  EXPECT_EQ(Preview->PageNo(), 3);
+  EXPECT_TRUE(Preview->FindTextFound());
+  // Case matters when asked.
+  EXPECT_FALSE(Preview->FindText(u"item 8", true, true));
+  EXPECT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(Utf8(boxes.Shown[0].Text), Utf8(ResourceTable()->Get(u"clStrNotFound")));
+
+  // Find-next goes on after the last find: on the same page first, then further.
+  EXPECT_TRUE(Preview->FindText(u"Item 1", true, true));
+  EXPECT_EQ(Preview->PageNo(), 1);
+  Preview->FindNext();  // "Item 10" on page 4
+  EXPECT_TRUE(Preview->FindTextFound());
+  EXPECT_EQ(Preview->PageNo(), 4);
+  Preview->FindNext();  // "Item 11", same page
+  EXPECT_EQ(Preview->PageNo(), 4);
+  EXPECT_TRUE(Preview->FindTextFound());
+  // The Persian title is found as typed.
+  EXPECT_TRUE(Preview->FindText(u"فروش", false, false));
+  Preview->FindTextClear();
+  EXPECT_FALSE(Preview->FindTextFound());
+  EXPECT_EQ(boxes.Shown.size(), 1u);
+}
+
+TEST_F(PreviewControlTest, ARunFillsTheViewerAndCommandsWaitForItsEnd) {
+  std::vector<Integer> changes;
+  Preview->OnPageChanged = [&](TfrxPreview*, Integer Page) { changes.push_back(Page); };
+  R.Report->SetPreview(Preview);
+  Show();
+  TfrxPreviewPages* pages = R.Pages();
+  pages->Initialize();
+  EXPECT_TRUE(Preview->Running());
+  // Commands are refused while pages come in.
+  EXPECT_FALSE(Preview->Print());
+  pages->AddSourcePage(R.Page);
+  pages->BeginPass();
+  for (int p = 0; p < 3; ++p) {
+    pages->AddPage(R.Page);
+    pages->AddObject(R.Header);
+  }
+  // Each page shows as soon as it is begun; the thumbnails wait for the end.
+  EXPECT_EQ(Preview->Workspace()->PageList()->Count(), 3);
+  EXPECT_EQ(Preview->Thumbnail()->PageList()->Count(), 0);
+  pages->Finish();
+  EXPECT_FALSE(Preview->Running());
+  EXPECT_EQ(Preview->Workspace()->PageList()->Count(), 3);
+  EXPECT_EQ(Preview->Thumbnail()->PageList()->Count(), 3);
+  EXPECT_FALSE(changes.empty());
+  EXPECT_EQ(Preview->PageNo(), 1);
+}
+
+TEST_F(PreviewControlTest, APersianReportRightToLeftLooksRight) {
+  Form->SetBiDiMode(bdRightToLeft);
+  R.Report->PreviewOptions()->SetRTLPreview(true);
+  R.Report->PreviewOptions()->SetThumbnailVisible(true);
+  R.Report->PreviewOptions()->SetOutlineWidth(130);
+  R.Title->SetText(u"فاکتور فروش شماره ۱۲۳");
+  R.Title->SetHAlign(haRight);
+  R.Title->SetRTLReading(true);
+  R.Title->Font()->SetSize(14);
+  R.Title->SetBounds(300, 5, 400, 28);
+  R.Name->SetHAlign(haRight);
+  R.Name->SetBounds(490, 0, 200, 18);
+  Fill(4, 3);
+  Show();
+  Preview->SetZoom(0.5);
+  Preview->SetPageNo(2);
+  Application->ProcessMessages();
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetSize(Form->ClientWidth(), Form->ClientHeight());
+  Form->PaintTo(bmp->Canvas(), 0, 0);
+  TPngImage png;
+  png.Assign(bmp.get());
+  const auto file = TestSupport::OutputPath("report/engine/preview-rtl.png");
+  std::filesystem::create_directories(file.parent_path());
+  png.SaveToFile(FromUtf8(file.string()));
+
+  // The thumbnails sit on the right; the gaps between pages show the back colour; the page is
+  // white; the first page of a row is the right-most one.
+  TfrxPreviewWorkspace* ws = Preview->Workspace();
+  EXPECT_GT(Preview->Thumbnail()->Left(), ws->Left());
+  const TPoint wsOrigin(ws->Left() + Preview->Left(), ws->Top() + Preview->Top());
+  EXPECT_EQ(bmp->Canvas()->Pixels(wsOrigin.X + ws->Width() / 2, wsOrigin.Y + 4), TColor(0x808080));
+  EXPECT_EQ(bmp->Canvas()->Pixels(wsOrigin.X + ws->Width() / 2, wsOrigin.Y + 200), clWhite);
+  // Two pages to a row at a small zoom: the first one is on the right.
+  Preview->SetZoom(0.25);
+  const TRect first = ws->PageList()->GetPageBounds(0, ws->ClientWidth(), 0.25, true);
+  const TRect second = ws->PageList()->GetPageBounds(1, ws->ClientWidth(), 0.25, true);
+  EXPECT_GT(first.Left, second.Left);
+  EXPECT_EQ(first.Top, second.Top);
+}
+
+TEST_F(PreviewControlTest, PreparedReportsGoToFilesAndComeBackThroughTheViewer) {
+  Fill(3, 2);
+  Show();
+  TestSupport::TempDir tmp;
+  const String file = FromUtf8((tmp / "invoice.fp3").string());
+  Preview->SaveToFile(file);
+  EXPECT_FALSE(Preview->Locked());
+  Preview->Clear();
+  EXPECT_EQ(Preview->PageCount(), 0);
+  Preview->LoadFromFile(file);
+  EXPECT_FALSE(Preview->Locked());
+  EXPECT_EQ(Preview->PageCount(), 3);
+  EXPECT_EQ(Preview->PageNo(), 1);
+  EXPECT_FALSE(Preview->MessagePanel()->Visible());
+  // Keys move through the pages.
+  Preview->Perform(WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(Preview->PageNo(), 3);
+  Preview->Perform(WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(Preview->PageNo(), 1);
+}
+
+TEST_F(PreviewControlTest, AClickOnALinkInTheWorkspaceFollowsItInEitherReadingOrder) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    R.Report->SetPreview(nullptr);
+    R.Report->PreviewOptions()->SetRTLPreview(rtl);
+    R.Name->SetURL(u"@4");
+    Fill(4, 1);
+    Show();
+    Preview->SetZoom(0.25);  // several pages to a row
+    Application->ProcessMessages();
+    TfrxPreviewWorkspace* ws = Preview->Workspace();
+    // The link on the second page of the first row.
+    ws->SetVertPosition(0);
+    ws->SetHorzPosition(0);
+    const TRect page = ws->PageList()->GetPageBounds(1, ws->ClientWidth(), 0.25, rtl);
+    const Integer x = page.Left + Integer((R.Page->LeftMargin() * fr01cm + 10 + 20) * 0.25);
+    const Integer y = page.Top + Integer((R.Page->TopMargin() * fr01cm + 40 + 8) * 0.25);
+    ws->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ws->Perform(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    EXPECT_EQ(Preview->PageNo(), 4);
+    // A click in a page without a link makes that page the current one.
+    ws->SetVertPosition(0);
+    const TRect first = ws->PageList()->GetPageBounds(0, ws->ClientWidth(), 0.25, rtl);
+    ws->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.Left + 5, first.Bottom - 5));
+    ws->Perform(WM_LBUTTONUP, 0, MAKELPARAM(first.Left + 5, first.Bottom - 5));
+    EXPECT_EQ(Preview->PageNo(), 1);
+  }
+}

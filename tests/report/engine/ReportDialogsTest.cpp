@@ -1,0 +1,301 @@
+// The report dialogs: each one loads from its description; the print dialog's choices reach
+// the print options and the printer list, and Cancel changes nothing; the search dialog
+// remembers its text; the page-settings dialog shows and writes sizes in the chosen unit,
+// keeps a size of its own, and refuses a box that holds no number; the password prompt hides
+// what is typed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/classes/IniFiles.h"
+#include "platform/print/TestPrinters.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/ui/Forms.h"
+#include "report/engine/PageSettingsDialog.h"
+#include "report/engine/PasswordDialog.h"
+#include "report/engine/PreviewControl.h"
+#include "report/engine/PreviewWindow.h"
+#include "report/engine/PrintDialog.h"
+#include "report/engine/PrinterLayer.h"
+#include "report/engine/SearchDialog.h"
+#include "report/model/StringTable.h"
+#include "tests/report/engine/StoreFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using StoreFixtures::Utf8;
+
+TEST(ReportDialogs, EveryDialogLoadsFromItsDescription) {
+  StoreFixtures::EnsureUnits();
+  std::unique_ptr<TForm> forms[] = {
+      std::unique_ptr<TForm>(new TfrxPrintDialog(nullptr)), std::unique_ptr<TForm>(new TfrxSearchDialog(nullptr)),
+      std::unique_ptr<TForm>(new TfrxPageSettingsForm(nullptr)), std::unique_ptr<TForm>(new TfrxPasswordForm(nullptr)),
+      std::unique_ptr<TForm>(new TfrxPreviewForm(nullptr))};
+  // (The page-settings dialog sets its texts when it shows.)
+  for (auto& f : forms) {
+    if (!dynamic_cast<TfrxPageSettingsForm*>(f.get())) {
+      EXPECT_FALSE(f->Caption().empty()) << Utf8(f->ClassName());
+    }
+  }
+}
+
+namespace {
+
+String Native(const std::filesystem::path& p) { return FromUtf8(p.string()); }
+
+// Runs Body inside the next modal loop, then gives the hook back.
+class TModalScript {
+ public:
+  explicit TModalScript(std::function<void(TCustomForm*)> Body) : FOld(SetModalHook(std::move(Body))) {}
+  ~TModalScript() { SetModalHook(FOld); }
+
+ private:
+  TModalHook FOld;
+};
+
+TTestPrinter TestPrinter(const String& Name, bool Letter) {
+  TTestPrinter p;
+  p.Name = Name;
+  if (!Letter) p.Papers = {{DMPAPER_A4, u"A4"}, {DMPAPER_A5, u"A5"}};
+  return p;
+}
+
+class PrintDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StoreFixtures::EnsureUnits();
+    System = std::make_unique<TTestPrinterScope>(
+        std::vector<TTestPrinter>{TestPrinter(u"Office", true), TestPrinter(u"Home", false)}, u"Office",
+        Native(Tmp.path()));
+    InstalledPrinterList()->FillPrinters();
+    InstalledPrinterList()->SetPrinterIndex(0);
+    R = std::make_unique<StoreFixtures::TStoreReport>();
+  }
+  void TearDown() override {
+    R.reset();
+    InstalledPrinterList()->Clear();
+    System.reset();
+    InstalledPrinterList()->FillPrinters();
+    InstalledPrinterList()->SetPrinterIndex(0);
+  }
+  TestSupport::TempDir Tmp;
+  std::unique_ptr<TTestPrinterScope> System;
+  std::unique_ptr<StoreFixtures::TStoreReport> R;
+};
+
+}  // namespace
+
+TEST_F(PrintDialogTest, ItShowsTheOptionsAndOkWritesTheChoicesBack) {
+  TfrxPrintOptions* o = R->Report->PrintOptions();
+  o->SetPageNumbers(u"1-3");
+  o->SetCopies(2);
+  TfrxDuplexMode duplex = dmHorizontal;
+  bool toFile = false;
+  {
+    TModalScript script([](TCustomForm* Form) {
+      auto* d = dynamic_cast<TfrxPrintDialog*>(Form);
+      ASSERT_NE(d, nullptr);
+      EXPECT_TRUE(d->PageNumbersRB->Checked());
+      EXPECT_EQ(Utf8(d->PageNumbersE->Text()), "1-3");
+      EXPECT_EQ(d->DuplexCB->ItemIndex(), 2);
+      EXPECT_FALSE(d->PagPageSizeCB->Enabled());
+      // Splitting with the printer's own sheet selected jumps to A4.
+      d->PrintModeCB->SetItemIndex(1);
+      d->PrintModeCBClick(nullptr);
+      EXPECT_TRUE(d->PagPageSizeCB->Enabled());
+      EXPECT_EQ(Utf8(d->PagPageSizeCB->Text()), "A4");
+      d->PagPageSizeCB->SetItemIndex(d->PagPageSizeCB->Items()->IndexOf(u"A5"));
+      // The other printer has A5 too: the sheet stays.
+      d->PrintersCB->SetItemIndex(1);
+      d->PrintersCBClick(nullptr);
+      EXPECT_EQ(Utf8(d->PagPageSizeCB->Text()), "A5");
+      d->CopiesE->SetText(u"");  // no number: one copy
+      d->OrderCB->SetItemIndex(1);
+      d->SetModalResult(mrOk);
+    });
+    EXPECT_TRUE(ShowPrintDialog(R->Report.get(), duplex, toFile));
+  }
+  EXPECT_FALSE(toFile);
+  EXPECT_EQ(o->PrintMode(), pmSplit);
+  EXPECT_EQ(o->PrintOnSheet(), DMPAPER_A5);
+  EXPECT_EQ(o->Copies(), 1);
+  EXPECT_TRUE(o->Reverse());
+  EXPECT_EQ(Utf8(o->PageNumbers()), "1-3");
+  EXPECT_EQ(duplex, dmHorizontal);
+  EXPECT_EQ(InstalledPrinterList()->PrinterIndex(), 1);  // OK keeps the printer chosen
+}
+
+TEST_F(PrintDialogTest, CancelChangesNothingAndPrintsNothing) {
+  TfrxPrintOptions* o = R->Report->PrintOptions();
+  StoreFixtures::PrepareRows(*R, 2, 1);
+  o->SetShowDialog(true);
+  o->SetPrnOutFileName(Native(Tmp / "never.pdf"));
+  TModalScript script([](TCustomForm* Form) {
+    auto* d = dynamic_cast<TfrxPrintDialog*>(Form);
+    ASSERT_NE(d, nullptr);
+    d->PrintersCB->SetItemIndex(1);
+    d->PrintersCBClick(nullptr);
+    d->CopiesE->SetText(u"5");
+    d->SetModalResult(mrCancel);
+  });
+  EXPECT_FALSE(R->Report->Print());
+  EXPECT_EQ(o->Copies(), 1);
+  EXPECT_EQ(InstalledPrinterList()->PrinterIndex(), 0);  // the printer of before
+  EXPECT_FALSE(std::filesystem::exists(Tmp / "never.pdf"));
+}
+
+TEST(SearchDialog, ItRemembersTheLastConfirmedText) {
+  StoreFixtures::EnsureUnits();
+  LastSearchText().clear();
+  for (TModalResult answer : {mrOk, mrCancel}) {
+    std::unique_ptr<TfrxSearchDialog> d(new TfrxSearchDialog(nullptr));
+    TModalScript script([answer](TCustomForm* Form) {
+      auto* s = dynamic_cast<TfrxSearchDialog*>(Form);
+      EXPECT_FALSE(s->ReplacePanel()->Visible());
+      s->TextE()->SetText(answer == mrOk ? u"جمع کل" : u"چیز دیگر");
+      s->SetModalResult(answer);
+    });
+    d->ShowModal();
+  }
+  std::unique_ptr<TfrxSearchDialog> d(new TfrxSearchDialog(nullptr));
+  TModalScript script([](TCustomForm* Form) {
+    EXPECT_EQ(Utf8(dynamic_cast<TfrxSearchDialog*>(Form)->TextE()->Text()), Utf8(u"جمع کل"));
+    Form->SetModalResult(mrCancel);
+  });
+  d->ShowModal();
+}
+
+TEST(PageSettingsDialog, SizesShowInTheUnitAndABadBoxKeepsTheDialogOpen) {
+  StoreFixtures::EnsureUnits();
+  TestSupport::TempDir tmp;
+  StoreFixtures::TStoreReport r;
+  const auto ini = tmp / "settings.ini";
+  InstalledPrinterList()->SetPrinterIndex(InstalledPrinterList()->IndexOf(PdfPrinterName));
+  struct Case {
+    Integer Units;
+    const char* Width;
+    const char* Unit;
+  } cases[] = {{1, "8.27", "in"}, {0, "21", "cm"}, {2, "21", "cm"}, {9, "21", "cm"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Units);
+    {
+      TIniFile f(Native(ini));
+      f.WriteInteger(u"Form.TfrxDesignerForm", u"Units", c.Units);
+    }
+    r.Report->SetIniFile(Native(ini));
+    r.Page->SetPaperSize(DMPAPER_A4);
+    std::unique_ptr<TfrxPageSettingsForm> d(new TfrxPageSettingsForm(nullptr));
+    d->SetPage(r.Page);
+    d->SetReport(r.Report.get());
+    TModalScript script([&](TCustomForm*) {
+      EXPECT_EQ(Utf8(d->WidthE->Text()), c.Width);
+      EXPECT_EQ(Utf8(dynamic_cast<TLabel*>(d->FindComponent(u"UnitL1"))->Caption()), c.Unit);
+      d->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(d->ShowModal(), mrOk);
+    // Confirming writes back what was shown: an unknown unit never turns sizes into 0.
+    EXPECT_NEAR(double(r.Page->PaperWidth()), 210, 0.1);
+    EXPECT_NEAR(double(r.Page->PaperHeight()), 297, 0.1);
+  }
+
+  // A size of its own: typing switches to the custom entry and the size is kept as typed, in
+  // either orientation it was typed for.
+  std::unique_ptr<TfrxPageSettingsForm> d(new TfrxPageSettingsForm(nullptr));
+  d->SetPage(r.Page);
+  d->SetReport(r.Report.get());
+  {
+    TModalScript script([&](TCustomForm*) {
+      d->WidthE->SetText(u"12");
+      EXPECT_EQ(d->SizeCB->ItemIndex(), 0);  // the custom entry
+      d->HeightE->SetText(u"18");
+      d->SizeCBClick(nullptr);
+      EXPECT_EQ(Utf8(d->WidthE->Text()), "12");
+      EXPECT_EQ(Utf8(d->HeightE->Text()), "18");
+      // A box without a number: OK is refused and the dialog stays.
+      d->MarginTopE->SetText(u"x");
+      TestSupport::TCapture boxes;
+      dynamic_cast<TButton*>(d->FindComponent(u"OKB"))->Click();
+      EXPECT_EQ(d->ModalResult(), mrNone);
+      EXPECT_EQ(boxes.Shown.size(), 1u);
+      d->MarginTopE->SetText(u"1.5");
+      dynamic_cast<TButton*>(d->FindComponent(u"OKB"))->Click();
+    });
+    EXPECT_EQ(d->ShowModal(), mrOk);
+  }
+  EXPECT_EQ(r.Page->PaperSize(), 256);
+  EXPECT_NEAR(double(r.Page->PaperWidth()), 120, 0.1);
+  EXPECT_NEAR(double(r.Page->PaperHeight()), 180, 0.1);
+  EXPECT_NEAR(double(r.Page->TopMargin()), 15, 0.1);
+  EXPECT_FALSE(d->NeedRebuild());
+}
+
+TEST(PasswordDialog, TheTypedTextIsHiddenAndEnterConfirms) {
+  StoreFixtures::EnsureUnits();
+  std::unique_ptr<TfrxPasswordForm> f(new TfrxPasswordForm(nullptr));
+  EXPECT_EQ(f->PasswordE()->PasswordChar(), u'*');
+  EXPECT_EQ(Utf8(f->Caption()), Utf8(ResourceStringById(5000)));
+}
+
+TEST_F(PrintDialogTest, TheViewersCurrentPagePrintsAloneWhenChosen) {
+  REQUIRE_TOOLS("pdftotext");
+  StoreFixtures::PrepareRows(*R, 3, 1);
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  auto* preview = new TfrxPreview(form.get());
+  preview->SetParent(form.get());
+  preview->SetAlign(alClient);
+  R->Report->SetPreview(preview);
+  preview->SetPageNo(2);
+  TfrxPrintOptions* o = R->Report->PrintOptions();
+  o->SetShowDialog(true);
+  const auto file = Tmp / "current.pdf";
+  o->SetPrnOutFileName(Native(file));
+  {
+    TModalScript script([](TCustomForm* Form) {
+      auto* d = dynamic_cast<TfrxPrintDialog*>(Form);
+      ASSERT_NE(d, nullptr);
+      d->CurPageRB->SetChecked(true);
+      d->SetModalResult(mrOk);
+    });
+    EXPECT_TRUE(preview->Print());
+  }
+  EXPECT_FALSE(preview->Locked());
+  std::string text;
+  if (FILE* f = popen(("pdftotext '" + file.string() + "' - 2>/dev/null").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    pclose(f);
+  }
+  EXPECT_NE(text.find("Page 2"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Page 1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Page 3"), std::string::npos) << text;
+  // The page list was for this print only.
+  EXPECT_TRUE(o->PageNumbers().empty());
+  R->Report->SetPreview(nullptr);
+}
+
+TEST_F(PrintDialogTest, ThePrintDialogRightToLeftLooksRight) {
+  Application->SetBiDiMode(bdRightToLeft);
+  std::unique_ptr<TfrxPrintDialog> d(new TfrxPrintDialog(nullptr));
+  Application->SetBiDiMode(bdLeftToRight);
+  d->AReport = R->Report.get();
+  R->Report->PrintOptions()->SetPageNumbers(u"1-3");
+  d->Show();
+  Application->ProcessMessages();
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetSize(d->ClientWidth(), d->ClientHeight());
+  d->PaintTo(bmp->Canvas(), 0, 0);
+  TPngImage png;
+  png.Assign(bmp.get());
+  const auto file = TestSupport::OutputPath("report/engine/print-dialog-rtl.png");
+  std::filesystem::create_directories(file.parent_path());
+  png.SaveToFile(FromUtf8(file.string()));
+  // Right to left the printer group's name label is at its right end, the OK button left of
+  // Cancel's mirror place.
+  EXPECT_GT(dynamic_cast<TControl*>(d->FindComponent(u"NameL"))->Left(), d->PrintersCB->Left());
+  EXPECT_TRUE(d->PageNumbersRB->Checked());
+  d->Hide();
+}

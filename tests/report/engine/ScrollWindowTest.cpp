@@ -1,0 +1,79 @@
+// The preview's small controls: the scroll window's clamped positions and its change hooks,
+// the colour blend of the flat combo box and the height of its list.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/Colors.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowFunctions.h"
+#include "report/engine/ScrollWindow.h"
+#include "tests/report/engine/StoreFixtures.h"
+
+namespace {
+
+class TCountingScrollWin : public TfrxScrollWin {
+ public:
+  using TfrxScrollWin::TfrxScrollWin;
+  std::vector<Integer> Vert, Horz;
+
+ protected:
+  void HorzPositionChanged() override { Horz.push_back(HorzPosition()); }
+  void VertPositionChanged() override { Vert.push_back(VertPosition()); }
+};
+
+}  // namespace
+
+TEST(ScrollWindow, PositionsStayWithinTheRangeAndEachChangeIsToldOnce) {
+  StoreFixtures::EnsureUnits();
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  auto* w = new TCountingScrollWin(form.get());
+  w->SetParent(form.get());
+  w->SetBounds(0, 0, 200, 100);
+  w->SetVertRange(1000);
+  w->SetVertPage(100);
+  w->SetVertPosition(950);
+  EXPECT_EQ(w->VertPosition(), 900);
+  w->SetVertPosition(900);  // the same again: no second call
+  w->SetVertPosition(-5);
+  EXPECT_EQ(w->Vert, (std::vector<Integer>{900, 0}));
+  // A range smaller than the page allows only 0.
+  w->SetHorzRange(50);
+  w->SetHorzPage(200);
+  w->SetHorzPosition(30);
+  EXPECT_EQ(w->HorzPosition(), 0);
+  EXPECT_TRUE(w->Horz.empty());
+  // Scroll-bar messages step by the small and large changes.
+  w->SetSmallChange(8);
+  w->SetLargeChange(300);
+  w->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(w->VertPosition(), 8);
+  w->Perform(WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(w->VertPosition(), 308);
+  w->Perform(WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(w->VertPosition(), 900);
+  w->Perform(WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(w->VertPosition(), 0);
+}
+
+TEST(FlatComboBox, ColoursBlendByPercentOrPerMilleAndTheListFitsItsItems) {
+  StoreFixtures::EnsureUnits();
+  // Below 100 the weight is a percentage of the first colour, from 100 on per mille.
+  EXPECT_EQ(BlendColors(TColor(0x0000FF), TColor(0xFFFFFF), 30), TColor(0xB3B3FF));
+  EXPECT_EQ(BlendColors(TColor(0x0000FF), TColor(0xFFFFFF), 100), TColor(0xE6E6FF));
+  EXPECT_EQ(BlendColors(TColor(0x000000), TColor(0xFFFFFF), 0), TColor(0xFFFFFF));
+  EXPECT_EQ(MinWord(3, 9), 3);
+
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  auto* box = new TfrxComboBox(form.get());
+  box->SetParent(form.get());
+  box->SetItemHeight(13);
+  EXPECT_EQ(box->ListHeight(), 15);
+  for (int i = 0; i < 10; ++i) box->Items()->Add(u"مورد");
+  box->SetDropDownCount(8);
+  EXPECT_EQ(box->ListHeight(), 106);
+  box->SetReadOnly(true);
+  EXPECT_TRUE(box->ReadOnly());
+}

@@ -1,0 +1,76 @@
+// Shared set-up of the PDF export tests: the units an export needs, an invoice-like prepared
+// report written by hand (Persian and Latin memos, frames, lines, shapes, pages of rows), the
+// export of it into memory or a file, outside tools, and our own bitmap of a page.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report/engine/PreparedPages.h"
+#include "report/export/PdfExportFilter.h"
+#include "report/model/Bands.h"
+#include "report/model/LineView.h"
+#include "report/model/MemoViews.h"
+#include "report/model/Report.h"
+#include "report/model/ReportPages.h"
+#include "report/model/ShapeView.h"
+#include "tests/support/TestSupport.h"
+
+namespace PdfFixtures {
+
+void EnsureUnits();
+std::string Utf8(const String& S);
+
+// A report with one page of a header band and a data band; Prepare writes the pages.
+struct TInvoiceReport {
+  TInvoiceReport();
+  ~TInvoiceReport();
+  TfrxPreviewPages* Pages() const;
+
+  std::unique_ptr<TfrxReport> Report;
+  TfrxReportPage* Page = nullptr;
+  TfrxPageHeader* Header = nullptr;
+  TfrxMemoView* Title = nullptr;      // Persian, right to left, framed
+  TfrxMemoView* Latin = nullptr;      // "Invoice No. 1403/125"
+  TfrxMasterData* Data = nullptr;
+  TfrxMemoView* Desc = nullptr;       // Persian row text
+  TfrxMemoView* Amount = nullptr;     // digits
+  TfrxPageFooter* Footer = nullptr;
+  TfrxMemoView* PageNo = nullptr;
+
+  // Pages pages of Rows rows.
+  void Prepare(Integer PageCount, Integer Rows);
+  // Adds to the header a line with arrows, an ellipse, a rounded rectangle and a memo with a
+  // dashed frame and a drop shadow.
+  void AddDecorations();
+};
+
+// The rows' texts (Persian), as pdftotext should give them back.
+String RowText(Integer Row);
+
+// Exports into memory; the bytes.
+std::string ExportToBytes(TfrxReport* Report, TfrxPDFExport& Filter);
+// Exports into a file; false when the driver reports failure.
+bool ExportToFile(TfrxReport* Report, TfrxPDFExport& Filter, const std::string& Path);
+
+// Runs a command; its standard output, and its exit code in Code.
+std::string RunTool(const std::string& Command, int* Code = nullptr);
+
+// The uncompressed content streams of a PDF written with Compressed off (between "stream" and
+// "endstream" of each page content), in page order.
+std::vector<std::string> ContentStreams(const std::string& Pdf);
+
+// Share of the dark pixels of A that have no dark pixel of B within Reach pixels (0..1).
+double UnmatchedInk(TBitmap* A, TBitmap* B, Integer Reach);
+std::unique_ptr<TBitmap> LoadPng(const std::string& Path);
+void SavePng(TBitmap* Bitmap, const std::string& Path);
+
+// Draws page Index of the prepared pages as the preview does, at Scale pixels per report pixel,
+// on white.
+std::unique_ptr<TBitmap> RenderPage(TfrxPreviewPages* Pages, Integer Index, double Scale);
+
+}  // namespace PdfFixtures

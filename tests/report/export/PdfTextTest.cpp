@@ -1,0 +1,197 @@
+// Text in the exported file: Persian and Latin come back from a text extractor as the source
+// text in reading order, joined letters map back to their characters, characters a font lacks
+// are drawn from another face instead of vanishing, and every font goes in as one face of its
+// own with sound descriptor values.
+#include <regex>
+
+#include "tests/report/export/PdfFixtures.h"
+#include "report/export/PdfFonts.h"
+
+using namespace PdfFixtures;
+
+namespace {
+
+// The text without the direction marks an extractor adds and without any white space, so
+// extractors' choices of spacing do not count, only the characters and their order.
+std::string Letters(const std::string& Utf8Text) {
+  String s = UTF8Decode(Utf8Text), out;
+  for (Char c : s) {
+    if (c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || c == 0x2066 || c == 0x2067 ||
+        c == 0x2068 || c == 0x2069)
+      continue;
+    if (c == u' ' || c == u'\n' || c == u'\r' || c == u'\t' || c == u'\f' || c == 0xA0) continue;
+    out += c;
+  }
+  return UTF8Encode(out);
+}
+
+std::string ExportText(TfrxReport* Report, TfrxPDFExport& F, const std::string& Name, std::string* Pdf = nullptr) {
+  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / Name).string();
+  EXPECT_TRUE(ExportToFile(Report, F, path));
+  if (Pdf) *Pdf = TestSupport::ReadFile(path);
+  return RunTool("pdftotext '" + path + "' - 2>&1");
+}
+
+}  // namespace
+
+TEST(PdfText, PersianAndLatinComeBackInReadingOrder) {
+  REQUIRE_TOOLS("pdftotext");
+  TInvoiceReport r;
+  r.AddDecorations();
+  r.Prepare(2, 6);
+  TfrxPDFExport f(nullptr);
+  const std::string text = Letters(ExportText(r.Report.get(), f, "text.pdf"));
+  const String expected[] = {u"فاکتور فروش کالا و خدمات", u"Invoice No. 1403/125 - Quorvin", u"مبلغ کل 1,250,000 ریال",
+                             RowText(1), RowText(6), RowText(12), u"15,000", u"Page 2"};
+  for (const String& e : expected) EXPECT_NE(text.find(Letters(UTF8Encode(e))), std::string::npos) << Utf8(e);
+}
+
+TEST(PdfText, JoinedLettersMapBackToTheirCharacters) {
+  TInvoiceReport r;
+  TfrxPDFExport f(nullptr);
+  TFont font;
+  font.SetName(u"Tahoma");
+  TfrxPDFFont* pdfFont = f.FindOrAddFont(&font);
+  // "لا" is one glyph in Tahoma: it stands for both letters, listed in the order they are
+  // shown (right to left), which extractors turn back into reading order.
+  const TfrxPDFShapedLine line = pdfFont->RemapString(u"کالا", true);
+  ASSERT_EQ(line.Pieces.size(), 1u);
+  const auto& glyphs = line.Pieces[0].Glyphs;
+  EXPECT_EQ(glyphs.size(), 3u);
+  String joined;
+  for (auto it = glyphs.rbegin(); it != glyphs.rend(); ++it) {
+    const auto at = std::find(pdfFont->UsedAlphabet.begin(), pdfFont->UsedAlphabet.end(), *it);
+    ASSERT_NE(at, pdfFont->UsedAlphabet.end());
+    String t = pdfFont->UsedAlphabetUnicode[size_t(at - pdfFont->UsedAlphabet.begin())];
+    std::reverse(t.begin(), t.end());
+    joined += t;
+  }
+  EXPECT_EQ(joined, u"کالا");
+  EXPECT_FALSE(line.NeedsActualText);
+  // A cluster of three characters in two glyphs (a ligature with a mark) cannot be mapped glyph
+  // by glyph: the line carries its text.
+  EXPECT_TRUE(pdfFont->RemapString(u"لاَ", true).NeedsActualText);
+  // The same glyph met again with the same text is known; every glyph is listed once.
+  pdfFont->RemapString(u"کالا کالا", true);
+  std::vector<Word> sorted = pdfFont->UsedAlphabet;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+}
+
+TEST(PdfText, LinesWithSplitClustersCarryTheirText) {
+  REQUIRE_TOOLS("pdftotext");
+  TInvoiceReport r;
+  r.Latin->SetText(u"لاَ");
+  r.Latin->SetRTLReading(true);
+  r.Latin->Font()->SetName(u"Tahoma");
+  r.Prepare(1, 1);
+  TfrxPDFExport f(nullptr);
+  f.SetCompressed(false);
+  std::string pdf;
+  const std::string text = Letters(ExportText(r.Report.get(), f, "marks.pdf", &pdf));
+  const std::vector<std::string> content = ContentStreams(pdf);
+  ASSERT_EQ(content.size(), 1u);
+  EXPECT_NE(content[0].find("/Span << /ActualText <FEFF"), std::string::npos);
+  EXPECT_NE(text.find(Letters("لاَ")), std::string::npos) << text;
+}
+
+TEST(PdfText, CharactersTheFontLacksComeFromAnotherFace) {
+  REQUIRE_TOOLS("pdftotext", "pdffonts");
+  TInvoiceReport r;
+  // Tahoma has no Georgian letters.
+  r.Latin->SetText(u"Tbilisi თბილისი 2026");
+  r.Latin->Font()->SetName(u"Tahoma");
+  r.Prepare(1, 1);
+  TfrxPDFExport f(nullptr);
+  const std::string text = Letters(ExportText(r.Report.get(), f, "fallback.pdf"));
+  EXPECT_NE(text.find(Letters("Tbilisi თბილისი 2026")), std::string::npos) << text;
+  const std::string fonts = RunTool("pdffonts '" + TestSupport::OutputPath("pdf/fallback.pdf").string() + "'");
+  // Tahoma for the Latin letters and digits, another face for the Georgian ones.
+  EXPECT_NE(fonts.find("\nTahoma "), std::string::npos) << fonts;
+  std::istringstream lines(fonts);
+  std::string line;
+  Integer faces = 0;
+  while (std::getline(lines, line)) faces += line.find("CID TrueType") != std::string::npos;
+  EXPECT_EQ(faces, 4) << fonts;  // the header's two fonts, Tahoma and the fallback face
+}
+
+TEST(PdfText, FontsGoInAsSingleFacesWithSoundDescriptors) {
+  TInvoiceReport r;
+  r.Latin->Font()->SetStyle(TFontStyles{fsItalic});
+  r.Prepare(1, 2);
+  TfrxPDFExport f(nullptr);
+  f.SetCompressed(false);
+  const std::string pdf = ExportToBytes(r.Report.get(), f);
+  // Each font file is a TrueType or OpenType font, never a collection.
+  const std::regex fileRef("/FontFile2 (\\d+) 0 R");
+  Integer files = 0;
+  for (std::sregex_iterator it(pdf.begin(), pdf.end(), fileRef), end; it != end; ++it) {
+    const std::string head = (*it)[1].str() + " 0 obj\r\n";
+    const size_t obj = pdf.find(head);
+    ASSERT_NE(obj, std::string::npos);
+    const size_t data = pdf.find("stream\r\n", obj) + 8;
+    const std::string magic = pdf.substr(data, 4);
+    EXPECT_TRUE(magic == std::string("\0\1\0\0", 4) || magic == "true" || magic == "OTTO") << head;
+    ++files;
+  }
+  EXPECT_EQ(files, 4);  // Tahoma bold, Arial italic, Tahoma, Arial
+  // The italic angle is in degrees; only the italic face leans.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/FontName /Arial,Italic\r\n(?:.*\r\n)*?/ItalicAngle (-?[0-9.]+)")));
+  EXPECT_GT(std::stod(m[1]), -20);
+  EXPECT_LT(std::stod(m[1]), -5);
+  EXPECT_NE(pdf.find("/ItalicAngle 0\r\n"), std::string::npos);
+  // The map names its character collection once.
+  EXPECT_EQ(pdf.find("/Ordering (Identity)\r\n/Supplement"), std::string::npos);
+  EXPECT_NE(pdf.find("/Ordering (UCS)\r\n/Supplement 0\r\n"), std::string::npos);
+}
+
+TEST(PdfText, FontNamesAreSinglePdfNames) {
+  TfrxPDFExport f(nullptr);
+  const struct {
+    const char16_t* Face;
+    TFontStyles Style;
+    const char* Expected;
+  } cases[] = {
+      {u"Times New Roman", {}, "Times#20New#20Roman"},
+      {u"Tahoma", {fsBold}, "Tahoma,Bold"},
+      {u"Tahoma", {fsBold, fsItalic}, "Tahoma,BoldItalic"},
+      {u"A#(B)/C", {fsItalic}, "A#23#28B#29#2FC,Italic"},
+      {u"بی نازنین", {}, "#C8#ED#20#E4#C7#D2#E4#ED#E4"},
+  };
+  for (const auto& c : cases) {
+    TFont font;
+    font.SetName(c.Face);
+    font.SetStyle(c.Style);
+    EXPECT_EQ(f.FindOrAddFont(&font)->GetFontName(), c.Expected) << Utf8(c.Face);
+  }
+  // Size, colour, underline and strike-out do not make another font; bold and italic do.
+  TFont u;
+  u.SetName(u"Tahoma");
+  u.SetStyle(TFontStyles{fsBold, fsUnderline, fsStrikeOut});
+  TFont plainBold;
+  plainBold.SetName(u"Tahoma");
+  plainBold.SetStyle(TFontStyles{fsBold});
+  EXPECT_EQ(f.FindOrAddFont(&u), f.FindOrAddFont(&plainBold));
+  TFont a, b;
+  a.SetName(u"Arial");
+  b.SetName(u"Arial");
+  b.SetSize(30);
+  b.SetColor(clRed);
+  EXPECT_EQ(f.FindOrAddFont(&a), f.FindOrAddFont(&b));
+}
+
+TEST(PdfText, StylesWithoutAFaceOfTheirOwnAreSlanted) {
+  // Tahoma has no italic face: its italic text is slanted as the screen slants it.
+  TInvoiceReport r;
+  r.Latin->Font()->SetName(u"Tahoma");
+  r.Latin->Font()->SetStyle(TFontStyles{fsItalic});
+  r.Prepare(1, 1);
+  TfrxPDFExport f(nullptr);
+  f.SetCompressed(false);
+  const auto content = ContentStreams(ExportToBytes(r.Report.get(), f));
+  ASSERT_EQ(content.size(), 1u);
+  EXPECT_TRUE(std::regex_search(content[0], std::regex("BT\r\n1 0 0.21 1 [0-9.]+ [0-9.]+ Tm\r\n"))) << content[0];
+}
