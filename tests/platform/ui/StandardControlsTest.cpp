@@ -976,3 +976,63 @@ TEST_F(StandardControlsTest, BitBtnKindsShowAStockPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// List boxes, combo boxes and memos of a right-to-left form read right to left whichever way the
+// form got there: from its description, turned after reading, or turned while shown.
+TEST_F(StandardControlsTest, ListsCombosAndMemosFollowARightToLeftForm) {
+  const String rtlDescription = uR"(object RtlForm: TForm
+  BiDiMode = bdRightToLeft
+  ParentBiDiMode = False
+  ClientHeight = 200
+  ClientWidth = 400
+  object lst: TListBox
+    Left = 8
+    Top = 8
+    Width = 120
+    Height = 60
+    Items.Strings = (
+      'فاکتور')
+  end
+  object cmb: TComboBox
+    Left = 140
+    Top = 8
+    Width = 120
+    Items.Strings = (
+      'تهران')
+  end
+  object mem: TMemo
+    Left = 270
+    Top = 8
+    Width = 120
+    Height = 60
+    Lines.Strings = (
+      'سطر')
+  end
+end
+)";
+  enum TWay { wDescription, wAfterReading, wWhileShown };
+  for (TWay way : {wDescription, wAfterReading, wWhileShown}) {
+    SCOPED_TRACE(testing::Message() << "way " << int(way));
+    TForm* form = new TForm(Application);
+    Owned<TForm> owned(form);
+    String text = rtlDescription;
+    if (way != wDescription) text.replace(text.find(u"  BiDiMode = bdRightToLeft\n"), 27, u"");
+    form->ReadFormText(text);
+    if (way == wAfterReading) form->SetBiDiMode(bdRightToLeft);
+    ShowAndActivate(form);
+    if (way == wWhileShown) {
+      form->SetBiDiMode(bdRightToLeft);
+      Pump(1);
+    }
+    for (const char16_t* name : {u"lst", u"cmb", u"mem"}) {
+      auto* c = dynamic_cast<TWinControl*>(form->FindComponent(name));
+      ASSERT_NE(c, nullptr);
+      EXPECT_TRUE(c->UseRightToLeftReading()) << ToUtf8(name);
+      EXPECT_EQ(WidgetOf(c)->layoutDirection(), Qt::RightToLeft) << ToUtf8(name);
+    }
+  }
+}
+
+}  // namespace
