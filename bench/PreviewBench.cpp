@@ -1,0 +1,278 @@
+// The embedded preview on a prepared report of 1,000 invoice pages (a Persian header, 30 rows of
+// three memos, a page footer), written as the engine writes them, with the store keeping pages
+// in memory (file_cache 0) or paging them out to its temporary file (file_cache 1). Measured:
+// the first page shown (viewer attached to the finished report, window shown and the workspace
+// painted, from a cold page cache), a jump to the last page and paging through every page one
+// by one (each step painted), each zoom mode with its repaint, and a search over all pages
+// through the pages' recorded text: for the last row of the last page and for a text that is
+// not there (every page drawn to a metafile and read). Run headless (QT_QPA_PLATFORM=offscreen
+// unless set otherwise).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/text/TextEngine.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "report/engine/PreparedPages.h"
+#include "report/engine/PreviewControl.h"
+#include "report/engine/ProgressWindow.h"
+#include "report/model/Bands.h"
+#include "report/model/LibraryStartup.h"
+#include "report/model/MemoViews.h"
+#include "report/model/Report.h"
+#include "report/model/ReportPages.h"
+#include "report/model/StringTable.h"
+#include "report/script/Grammars.h"
+
+namespace {
+
+constexpr int PageCount = 1000;
+constexpr int RowsPerPage = 30;
+
+int BoxesShown = 0;
+
+void Setup() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  InitClassesUnit();
+  InitUiUnit();
+  Application->Initialize();
+  InitializeTextEngine();
+  InitGraphicsUnit();
+  InitScriptEngineUnit();
+  frxrcClassInitialize();
+  InitReportLibrary();
+  InitPreparedPagesUnit();
+  InitProgressWindowUnit();
+  InitPreviewUnit();
+  // A search that finds nothing says so in a box: counted, never shown.
+  SetMessageDlgHandler([](const TMessageDlgParams&) {
+    ++BoxesShown;
+    return mrOk;
+  });
+}
+
+String RowName(int Row) { return u"کالای شماره " + IntToStr(Row); }
+
+struct TInvoice {
+  TfrxReport Report{nullptr};
+  TfrxReportPage* Page = new TfrxReportPage(&Report);
+  TfrxPageHeader* Header = new TfrxPageHeader(Page);
+  TfrxMemoView* Title = new TfrxMemoView(Header);
+  TfrxMasterData* Data = new TfrxMasterData(Page);
+  TfrxMemoView* Name = new TfrxMemoView(Data);
+  TfrxMemoView* Count = new TfrxMemoView(Data);
+  TfrxMemoView* Amount = new TfrxMemoView(Data);
+  TfrxPageFooter* Footer = new TfrxPageFooter(Page);
+  TfrxMemoView* PageNo = new TfrxMemoView(Footer);
+
+  explicit TInvoice(bool FileCache) {
+    Report.EngineOptions()->SetNewSilentMode(simSilent);
+    Report.EngineOptions()->SetUseFileCache(FileCache);
+    Page->SetName(u"Page1");
+    Header->SetName(u"PageHeader1");
+    Header->SetBounds(0, 0, 700, 40);
+    Title->SetName(u"Title");
+    Title->SetBounds(300, 5, 400, 28);
+    Title->SetText(u"فاکتور فروش");
+    Title->SetHAlign(haRight);
+    Data->SetName(u"MasterData1");
+    Data->SetBounds(0, 60, 700, 20);
+    Name->SetName(u"Name");
+    Name->SetBounds(400, 0, 300, 18);
+    Name->SetHAlign(haRight);
+    Count->SetName(u"Count");
+    Count->SetBounds(250, 0, 100, 18);
+    Amount->SetName(u"Amount");
+    Amount->SetBounds(10, 0, 200, 18);
+    Footer->SetName(u"PageFooter1");
+    Footer->SetBounds(0, 1000, 700, 20);
+    PageNo->SetName(u"PageNo");
+    PageNo->SetBounds(300, 0, 100, 18);
+    Prepare();
+  }
+
+  TfrxPreviewPages* Pages() { return static_cast<TfrxPreviewPages*>(Report.PreviewPages()); }
+
+  void Prepare() {
+    TfrxPreviewPages* pages = Pages();
+    pages->Clear();
+    pages->Initialize();
+    pages->AddSourcePage(Page);
+    pages->BeginPass();
+    int row = 0;
+    for (int p = 0; p < PageCount; ++p) {
+      pages->AddPage(Page);
+      pages->AddObject(Header);
+      for (int k = 0; k < RowsPerPage; ++k) {
+        ++row;
+        Data->SetTop(40 + 20 * k);
+        Name->SetText(RowName(row));
+        Count->SetText(IntToStr(row % 17 + 1));
+        Amount->SetText(FormatFloat(u"#,##0", row * 1250.0));
+        pages->AddObject(Data);
+      }
+      PageNo->SetText(u"صفحه " + IntToStr(p + 1));
+      pages->AddObject(Footer);
+    }
+    pages->Finish();
+  }
+};
+
+// A window holding the viewer, attached to a prepared report.
+struct TViewer {
+  std::unique_ptr<TForm> Form{new TForm(nullptr)};
+  TfrxPreview* Preview = nullptr;
+  TInvoice* Invoice;
+
+  explicit TViewer(TInvoice* AInvoice) : Invoice(AInvoice) {
+    Form->SetBounds(0, 0, 1024, 768);
+    Preview = new TfrxPreview(Form.get());
+    Preview->SetParent(Form.get());
+    Preview->SetAlign(alClient);
+  }
+  ~TViewer() {
+    Invoice->Report.SetPreview(nullptr);
+    Form.reset();
+  }
+  void Attach() {
+    Invoice->Report.SetPreview(Preview);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  void Paint() {
+    Preview->Workspace()->Repaint();
+    Application->ProcessMessages();
+  }
+};
+
+TInvoice& Invoice(bool FileCache) {
+  Setup();
+  static std::unique_ptr<TInvoice> kept[2];
+  auto& slot = kept[FileCache ? 1 : 0];
+  if (!slot) slot = std::make_unique<TInvoice>(FileCache);
+  return *slot;
+}
+
+void BM_FirstPageShown(benchmark::State& State) {
+  TInvoice& invoice = Invoice(State.range(0) != 0);
+  for (auto _ : State) {
+    State.PauseTiming();
+    invoice.Pages()->ClearPageCache();
+    auto viewer = std::make_unique<TViewer>(&invoice);
+    State.ResumeTiming();
+    viewer->Attach();
+    viewer->Paint();
+    State.PauseTiming();
+    if (viewer->Preview->PageNo() != 1 || viewer->Preview->PageCount() != PageCount)
+      State.SkipWithError("the viewer does not show page 1 of the report");
+    viewer.reset();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstPageShown)->ArgName("file_cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// From page 1 to the last page in one jump.
+void BM_JumpToLastPage(benchmark::State& State) {
+  TInvoice& invoice = Invoice(State.range(0) != 0);
+  TViewer viewer(&invoice);
+  viewer.Attach();
+  for (auto _ : State) {
+    State.PauseTiming();
+    viewer.Preview->First();
+    viewer.Paint();
+    State.ResumeTiming();
+    viewer.Preview->Last();
+    viewer.Paint();
+  }
+  if (viewer.Preview->PageNo() != PageCount) State.SkipWithError("the last page is not shown");
+}
+BENCHMARK(BM_JumpToLastPage)->ArgName("file_cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Page 1 to the last page one page at a time, each page painted.
+void BM_PageThroughAll(benchmark::State& State) {
+  TInvoice& invoice = Invoice(State.range(0) != 0);
+  TViewer viewer(&invoice);
+  viewer.Attach();
+  for (auto _ : State) {
+    State.PauseTiming();
+    viewer.Preview->First();
+    viewer.Paint();
+    State.ResumeTiming();
+    for (int p = 1; p < PageCount; ++p) {
+      viewer.Preview->Next();
+      viewer.Paint();
+    }
+  }
+  if (viewer.Preview->PageNo() != PageCount) State.SkipWithError("the last page is not reached");
+  // Seconds per page step (printed with an SI prefix: 3.2m is 3.2 ms).
+  State.counters["per_page"] = benchmark::Counter(double(State.iterations()) * (PageCount - 1),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PageThroughAll)->ArgName("file_cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One zoom mode set on page 500 (from 100 % in between) and painted; the default mode at 150 %.
+void BM_ZoomMode(benchmark::State& State) {
+  TInvoice& invoice = Invoice(false);
+  TViewer viewer(&invoice);
+  viewer.Attach();
+  viewer.Preview->SetPageNo(500);
+  const auto mode = TfrxZoomMode(State.range(0));
+  static const char* const names[] = {"default 150%", "whole page", "page width", "many pages"};
+  State.SetLabel(names[State.range(0)]);
+  for (auto _ : State) {
+    State.PauseTiming();
+    viewer.Preview->SetZoom(1);
+    viewer.Paint();
+    State.ResumeTiming();
+    if (mode == zmDefault)
+      viewer.Preview->SetZoom(1.5);
+    else
+      viewer.Preview->SetZoomMode(mode);
+    viewer.Paint();
+  }
+  State.counters["zoom"] = double(viewer.Preview->Zoom());
+}
+BENCHMARK(BM_ZoomMode)->ArgName("mode")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// From the top of the report: found = 1 looks for the last row (on the last page), found = 0 for
+// a text that is on no page.
+void BM_FindInAllPages(benchmark::State& State) {
+  TInvoice& invoice = Invoice(State.range(0) != 0);
+  const bool present = State.range(1) != 0;
+  const String wanted = present ? RowName(PageCount * RowsPerPage) : String(u"کالای ناموجود");
+  TViewer viewer(&invoice);
+  viewer.Attach();
+  BoxesShown = 0;
+  bool found = false;
+  for (auto _ : State) {
+    found = viewer.Preview->FindText(wanted, true, false);
+    viewer.Paint();
+  }
+  if (found != present || (present && viewer.Preview->PageNo() != PageCount) ||
+      (!present && BoxesShown != int(State.iterations())))
+    State.SkipWithError("the search did not end where it should");
+  State.counters["pages_per_s"] = benchmark::Counter(double(PageCount) * double(State.iterations()),
+                                                     benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FindInAllPages)
+    ->ArgNames({"file_cache", "found"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
