@@ -8,6 +8,7 @@
 #include "graphics/MiniHtml.h"
 #include "grid/io/CellPaintRecord.h"
 #include "grid/io/GridPainting.h"
+#include "grid/io/HintWindow.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
@@ -468,8 +469,13 @@ TVurAzurGridPainter GPainter;
 
 }  // namespace
 
-void InitGridPaintUnit() { SetGridPainter(&GPainter); }
+void InitGridPaintUnit() {
+  SetGridPainter(&GPainter);
+  // The grid's own hints (the sizing hint's bold value) show their markup.
+  GridHTMLHintWindowClass = CreateHTMLHintWindow;
+}
 void DoneGridPaintUnit() {
+  GridHTMLHintWindowClass = nullptr;
   SetGridPainter(nullptr);
   GPainter.Release();
 }

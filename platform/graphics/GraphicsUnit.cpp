@@ -65,6 +65,12 @@ void InitGraphicsUnit() {
     r.Property(u"Color", &TBrush::Color, &TBrush::SetColor).Type(ColorTypeInfo()).Default(clWhite);
     r.Property(u"Style", &TBrush::Style, &TBrush::SetStyle).Default(bsSolid);
   });
+  // Scripts reach a canvas's drawing objects by name; a canvas is never streamed.
+  RegisterClassProps<TCanvas>([](TPropRegistrar<TCanvas>& r) {
+    r.Property(u"Brush", &TCanvas::Brush, &TCanvas::SetBrush);
+    r.Property(u"Font", &TCanvas::Font, &TCanvas::SetFont);
+    r.Property(u"Pen", &TCanvas::Pen, &TCanvas::SetPen);
+  });
   // Stored image lists name their image size.
   RegisterClassProps<TCustomImageList>([](TPropRegistrar<TCustomImageList>& r) {
     r.Property(u"Height", &TCustomImageList::Height, &TCustomImageList::SetHeight).Default(16);

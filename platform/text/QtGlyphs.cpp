@@ -4,8 +4,11 @@
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -82,7 +85,87 @@ const QRawFont& ThreadRawFont(const TTextFont* Font) {
   return *raw;
 }
 
+// Glyphs of a bold face that carry the regular face's outlines unchanged (a bold file may widen
+// the advances of a script and leave its outlines at regular weight, as Wine's Tahoma Bold does
+// for Latin and digits). Drawing thickens them as synthetic bold does, so a bold run looks bold
+// throughout. Found once per face by comparing the outlines of every character both faces have.
+std::vector<bool> FindLightGlyphs(const TTextFont* Font) {
+  std::vector<bool> light;
+  const TFontFace* face = Font->Face();
+  if (face->Weight < FW_SEMIBOLD || Font->SyntheticBold()) return light;
+  TFontDesc d;
+  d.FaceName = face->FamilyName;
+  d.Height = -static_cast<Integer>(std::lround(Font->PixelSize()));
+  d.Weight = FW_NORMAL;
+  d.Italic = face->Italic;
+  const TTextFont* regular = SelectTextFont(d);
+  if (!regular || regular->Face() == face || regular->SyntheticBold() || regular->Face()->Weight >= FW_SEMIBOLD ||
+      regular->Face()->FamilyName != face->FamilyName)
+    return light;
+  QRawFont bold = ThreadRawFont(Font), plain = ThreadRawFont(regular);
+  if (!bold.isValid() || !plain.isValid()) return light;
+  // Outlines compared at one size in both faces' design units.
+  bold.setPixelSize(face->UnitsPerEm);
+  plain.setPixelSize(regular->Face()->UnitsPerEm);
+  if (face->UnitsPerEm != regular->Face()->UnitsPerEm) return light;
+  // Letters and digits only: rules, box drawing and the like rightly look the same in both.
+  // A face counts only where a good share of them are unchanged, not a stray few.
+  Integer shared = 0, same = 0;
+  for (char32_t ch = 0x21; ch < 0x10000; ++ch) {
+    if (ch >= 0xD800 && ch < 0xE000) continue;
+    if (!QChar::isLetterOrNumber(ch) || !face->HasChar(ch) || !regular->Face()->HasChar(ch)) continue;
+    ++shared;
+    const Word g = face->GlyphOf(ch), r = regular->Face()->GlyphOf(ch);
+    const QPainterPath outline = bold.pathForGlyph(g);
+    if (outline.isEmpty() || outline != plain.pathForGlyph(r)) continue;
+    ++same;
+    if (light.size() <= g) light.resize(static_cast<size_t>(g) + 1, false);
+    light[g] = true;
+  }
+  if (same * 10 < shared) light.clear();
+  return light;
+}
+
+const std::vector<bool>& LightGlyphs(const TTextFont* Font) {
+  thread_local std::unordered_map<const TTextFont*, const std::vector<bool>*> known;
+  auto it = known.find(Font);
+  if (it != known.end()) return *it->second;
+  static std::mutex mutex;
+  // By face: every size of a face shares the answer. Never freed, as the faces.
+  static auto* all = new std::unordered_map<const TFontFace*, std::unique_ptr<std::vector<bool>>>();
+  const std::vector<bool>* light = nullptr;
+  {
+    std::lock_guard lock(mutex);
+    auto& slot = (*all)[Font->Face()];
+    if (!slot) slot = std::make_unique<std::vector<bool>>(FindLightGlyphs(Font));
+    light = slot.get();
+  }
+  known.emplace(Font, light);
+  return *light;
+}
+
+// The light glyphs of a run, at their positions; false when it has none.
+bool LightGlyphRun(const TGlyphRun& Run, const QRawFont& Raw, QGlyphRun& Out) {
+  const std::vector<bool>& light = LightGlyphs(Run.Font);
+  if (light.empty()) return false;
+  QList<quint32> ids;
+  QList<QPointF> positions;
+  for (size_t i = 0; i < Run.Glyphs.size(); ++i) {
+    const Word g = Run.Glyphs[i];
+    if (g >= light.size() || !light[g]) continue;
+    ids.push_back(g);
+    positions.push_back(QPointF(Run.Positions[i].X, Run.Positions[i].Y));
+  }
+  if (ids.isEmpty()) return false;
+  Out.setRawFont(Raw);
+  Out.setGlyphIndexes(ids);
+  Out.setPositions(positions);
+  return true;
+}
+
 }  // namespace
+
+bool HasLightGlyphs(const TTextFont* Font) { return !LightGlyphs(Font).empty(); }
 
 QRawFont QtRawFont(const TTextFont* Font) { return ThreadRawFont(Font); }
 
@@ -103,9 +186,14 @@ void DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF& O
     glyphs.setGlyphIndexes(ids);
     glyphs.setPositions(positions);
     const double bold = run.Font->SyntheticBold() ? run.Font->EmboldenOffset() : 0;
+    // A bold face's glyphs of regular weight get the synthetic bold's second copy.
+    QGlyphRun lightGlyphs;
+    const bool thicken = bold == 0 && LightGlyphRun(run, glyphs.rawFont(), lightGlyphs);
+    const double lightShift = std::max(1.0, run.Font->PixelSize() / 24.0);
     if (!run.Font->SyntheticItalic()) {
       Painter.drawGlyphRun(Origin, glyphs);
       if (bold != 0) Painter.drawGlyphRun(Origin + QPointF(bold, 0), glyphs);
+      if (thicken) Painter.drawGlyphRun(Origin + QPointF(lightShift, 0), lightGlyphs);
       continue;
     }
     // The shear turns about the baseline at the line's origin.
@@ -116,6 +204,7 @@ void DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF& O
     Painter.setTransform(t);
     Painter.drawGlyphRun(QPointF(0, 0), glyphs);
     if (bold != 0) Painter.drawGlyphRun(QPointF(bold, 0), glyphs);
+    if (thicken) Painter.drawGlyphRun(QPointF(lightShift, 0), lightGlyphs);
     Painter.setTransform(saved);
   }
 }

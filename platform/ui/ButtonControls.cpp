@@ -793,6 +793,101 @@ const TKindInfo KindInfo[] = {
     {u"&Yes", mrYes},      {u"&No", mrNo},        {u"&Close", mrNone},   {u"Abort", mrAbort},
     {u"&Retry", mrRetry},  {u"&Ignore", mrIgnore}, {u"&All", mrAll},
 };
+
+// The small picture of a kind, drawn here in code: 18 x 18 on olive, the transparent colour
+// (taken from the bottom-left pixel). Built once per kind.
+TBitmap* KindGlyph(TBitBtnKind Kind) {
+  static TBitmap* glyphs[std::size(KindInfo)] = {};  // live as long as the process
+  if (Kind == bkCustom || size_t(Kind) >= std::size(KindInfo)) return nullptr;
+  TBitmap*& slot = glyphs[Kind];
+  if (slot) return slot;
+  slot = new TBitmap();
+  TBitmap* b = slot;
+  b->SetSize(18, 18);
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetColor(clOlive);
+  c->FillRect(TRect(0, 0, 18, 18));
+  c->Pen()->SetWidth(2);
+  auto check = [c](Integer Dx) {
+    c->Pen()->SetColor(clGreen);
+    c->Polyline({TPoint(3 + Dx, 9), TPoint(7 + Dx, 13), TPoint(14 + Dx, 4)});
+  };
+  auto cross = [c](TColor Color) {
+    c->Pen()->SetColor(Color);
+    c->MoveTo(4, 4);
+    c->LineTo(14, 14);
+    c->MoveTo(14, 4);
+    c->LineTo(4, 14);
+  };
+  switch (Kind) {
+    case bkOK:
+    case bkYes: check(0); break;
+    case bkAll:
+      check(-2);
+      check(2);
+      break;
+    case bkCancel: cross(clRed); break;
+    case bkNo:
+      c->Pen()->SetColor(clRed);
+      c->Brush()->SetStyle(bsClear);
+      c->Ellipse(3, 3, 15, 15);
+      c->MoveTo(5, 13);
+      c->LineTo(13, 5);
+      break;
+    case bkAbort:
+      c->Pen()->SetColor(clMaroon);
+      c->Brush()->SetColor(clRed);
+      c->Ellipse(2, 2, 16, 16);
+      c->Pen()->SetWidth(2);
+      c->Pen()->SetColor(clWhite);
+      c->MoveTo(6, 6);
+      c->LineTo(12, 12);
+      c->MoveTo(12, 6);
+      c->LineTo(6, 12);
+      break;
+    case bkRetry:
+      // A turning arrow.
+      c->Pen()->SetColor(clNavy);
+      c->Arc(3, 3, 15, 15, 9, 3, 15, 10);  // from the top round the left to the right
+      c->Brush()->SetColor(clNavy);
+      c->Pen()->SetWidth(1);
+      c->Polygon({TPoint(8, 0), TPoint(12, 3), TPoint(8, 6)});
+      break;
+    case bkIgnore:
+      // An arrow that jumps a bar.
+      c->Pen()->SetColor(clGray);
+      c->MoveTo(9, 8);
+      c->LineTo(9, 16);
+      c->Pen()->SetColor(clNavy);
+      c->Arc(2, 4, 16, 16, 16, 10, 2, 10);
+      c->Brush()->SetColor(clNavy);
+      c->Pen()->SetWidth(1);
+      c->Polygon({TPoint(13, 9), TPoint(17, 9), TPoint(15, 13)});
+      break;
+    case bkClose:
+      // A door with its knob.
+      c->Pen()->SetWidth(1);
+      c->Pen()->SetColor(clBlack);
+      c->Brush()->SetColor(TColor(0x00206090));  // brown
+      c->Rectangle(4, 2, 14, 17);
+      c->Brush()->SetColor(clYellow);
+      c->Rectangle(10, 9, 12, 11);
+      break;
+    case bkHelp: {
+      c->Pen()->SetColor(clNavy);
+      c->Arc(5, 2, 13, 10, 9, 10, 5, 6);  // the hook, from its foot round the right and top
+      c->MoveTo(9, 10);
+      c->LineTo(9, 13);
+      c->Brush()->SetColor(clNavy);
+      c->Pen()->SetWidth(1);
+      c->Rectangle(8, 14, 11, 17);
+      break;
+    }
+    default: break;
+  }
+  return b;
+}
+
 }  // namespace
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph(new TBitmap()) {
@@ -905,8 +1000,10 @@ void TBitBtn::WMPaint(TMessage& Message) {
   DrawEdge(canvas.Handle(), &edge, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
   InflateRect(&r, -2, -2);
   TButtonState bs = !Enabled() ? bsDisabled : pressed ? bsDown : bsUp;
-  DrawButtonGlyphAndCaption(&canvas, r, FGlyph, FNumGlyphs, bs, Caption(), FLayout, FMargin, FSpacing,
-                            UseRightToLeftAlignment(), Font());
+  // A kind without a picture of its own shows the kind's.
+  TBitmap* kindGlyph = FGlyph->Empty() ? KindGlyph(FKind) : nullptr;
+  DrawButtonGlyphAndCaption(&canvas, r, kindGlyph ? kindGlyph : FGlyph, kindGlyph ? 1 : FNumGlyphs, bs, Caption(),
+                            FLayout, FMargin, FSpacing, UseRightToLeftAlignment(), Font());
   if (Focused()) {
     TRect focus = r;
     InflateRect(&focus, -1, -1);

@@ -2,6 +2,7 @@
 // form descriptions can make them.
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/RangeControls.h"
 #include "platform/ui/SpinControls.h"
 #include "platform/ui/StatusBars.h"
@@ -152,6 +153,7 @@ void RegisterBarProps() {
     r.Property(u"AllowAllUp", &TToolButton::AllowAllUp, &TToolButton::SetAllowAllUp).Default(false);
     PublishControlProps(r, {cpCaption});
     r.Property(u"Down", &TToolButton::Down, &TToolButton::SetDown).Default(false);
+    r.Property(u"DropdownMenu", &TToolButton::DropdownMenu, &TToolButton::SetDropdownMenu);
     PublishControlProps(r, {cpEnabled});
     r.Property(u"Grouped", &TToolButton::Grouped, &TToolButton::SetGrouped).Default(false);
     r.Property(u"ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex).Default(-1);

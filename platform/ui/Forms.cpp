@@ -11,6 +11,7 @@
 #include "platform/classes/Resources.h"
 #include "platform/classes/Encoding.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/ui/ButtonControls.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Menus.h"
@@ -412,6 +413,13 @@ void TCustomForm::ReadFormText(const String& Text) {
     DoCreate();
   }
   if (Visible() && !Showing()) UpdateControlState();
+}
+
+void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  TScrollingWinControl::GetChildren(Proc, Root);
+  if (Root == this)
+    for (Integer i = 0; i < ComponentCount(); ++i)
+      if (!Components(i)->HasParent()) Proc(Components(i));
 }
 
 void TCustomForm::Loaded() {
@@ -1007,8 +1015,16 @@ void TCustomForm::CMDialogKey(TMessage& Message) {
       case VK_UP:
       case VK_DOWN:
         if (FActiveControl && FActiveControl->Parent()) {
-          FActiveControl->Parent()->SelectNext(FActiveControl,
-                                               Message.CharCode() == VK_RIGHT || Message.CharCode() == VK_DOWN, false);
+          TWinControl* parent = FActiveControl->Parent();
+          const Word key = Message.CharCode();
+          // Left and right follow the reading order: right to left, left goes forward.
+          bool forward = key == VK_DOWN || key == VK_RIGHT;
+          if ((key == VK_LEFT || key == VK_RIGHT) && parent->UseRightToLeftAlignment()) forward = !forward;
+          const bool fromRadio = dynamic_cast<TRadioButton*>(FActiveControl) != nullptr;
+          parent->SelectNext(FActiveControl, forward, false);
+          // Within a group of radio buttons the check follows the focus.
+          if (auto* radio = dynamic_cast<TRadioButton*>(FActiveControl); radio && fromRadio && !radio->Checked())
+            radio->SetChecked(true);
           Message.Result = 1;
         }
         return;

@@ -158,6 +158,9 @@ class TCustomForm : public TScrollingWinControl {
   void LoadFormDescription(const String& ResourceName);
   // Reads a description given as text into the form, then runs OnCreate.
   void ReadFormText(const String& Text);
+  // Besides its controls, a form streams the components it owns that have no parent (image
+  // lists, timers, menus, dialogs), after the controls.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);

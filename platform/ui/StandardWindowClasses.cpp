@@ -133,8 +133,9 @@ void ApplyEditStyle(TWindowHandle* h, QLineEdit* e) {
   }
   e->setAlignment(a);
   if (s & ES_NUMBER) {
+    // Digits as Persian and Arabic keyboards type them count as digits too.
     if (!e->validator())
-      e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+      e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9\u0660-\u0669\u06F0-\u06F9]*")), e));
   } else if (e->validator()) {
     const QValidator* v = e->validator();
     e->setValidator(nullptr);

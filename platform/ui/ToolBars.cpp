@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Menus.h"
 #include "platform/ui/internal/CommonControlsPaint.h"
 
 TESSOR_IMPLEMENT_CLASS(TToolButton, TGraphicControl)
@@ -94,6 +95,28 @@ void TToolButton::Click() {
     else if (!FGrouped || FAllowAllUp) SetDown(false);
   }
   TGraphicControl::Click();
+  if (FStyle != tbsDropDown && ControlExists(this)) ShowDropdownMenu();
+}
+
+void TToolButton::SetDropdownMenu(TPopupMenu* Value) {
+  if (FDropdownMenu == Value) return;
+  if (FDropdownMenu) FDropdownMenu->RemoveFreeNotification(this);
+  FDropdownMenu = Value;
+  if (FDropdownMenu) FDropdownMenu->FreeNotification(this);
+}
+
+void TToolButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TGraphicControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDropdownMenu) FDropdownMenu = nullptr;
+}
+
+bool TToolButton::ShowDropdownMenu() {
+  if (!FDropdownMenu) return false;
+  // Right to left the menu reads from its right edge, which goes at the button's right edge.
+  const TPoint at = ClientToScreen(TPoint(UseRightToLeftAlignment() ? FWidth : 0, FHeight));
+  FDropdownMenu->SetPopupComponent(this);
+  FDropdownMenu->Popup(at.X, at.Y);
+  return true;
 }
 
 bool TToolButton::IsArrowAt(Integer X) const {
@@ -108,6 +131,8 @@ void TToolButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
       FPressed = true;
       Invalidate();
       if (OnDropDown) OnDropDown(this);
+      if (!ControlExists(this)) return;
+      ShowDropdownMenu();
       if (!ControlExists(this)) return;
       FPressed = false;
       Invalidate();

@@ -43,6 +43,11 @@ class TToolButton : public TGraphicControl {
   // Pressed by the mouse and not yet released (or released outside).
   bool Pressed() const { return FPressed; }
 
+  // The menu that opens under the button (its reading-start corner at the button's): from the
+  // arrow of a drop-down button, from any click of a button of another style.
+  TPopupMenu* DropdownMenu() const { return FDropdownMenu; }
+  void SetDropdownMenu(TPopupMenu* Value);
+
   // The drop-down arrow was pressed; a drop-down menu opens here.
   TNotifyEvent OnDropDown;
 
@@ -54,10 +59,14 @@ class TToolButton : public TGraphicControl {
   void Dispatch(TMessage& Message) override;
   void SetParent(TWinControl* AParent) override;
   bool IsArrowAt(Integer X) const;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   friend class TToolBar;
   void UpdateBar();
+  // Pops the drop-down menu up under the button; false when there is none.
+  bool ShowDropdownMenu();
+  TPopupMenu* FDropdownMenu = nullptr;
   bool FAllowAllUp = false;
   bool FDown = false;
   bool FGrouped = false;

@@ -95,6 +95,11 @@ TPoint TfrxCustomPreviewPages::GetPageSize(Integer) { Abstract(); }
 void TfrxCustomPreviewPages::Clear() { Abstract(); }
 void TfrxCustomPreviewPages::Initialize() { Abstract(); }
 void TfrxCustomPreviewPages::AddObject(TfrxComponent*) { Abstract(); }
+void TfrxCustomPreviewPages::AddAnchor(const String&) { Abstract(); }
+Integer TfrxCustomPreviewPages::GetAnchorPage(const String&) {
+  Abstract();
+  return 0;
+}
 void TfrxCustomPreviewPages::AddPage(TfrxReportPage*) { Abstract(); }
 void TfrxCustomPreviewPages::AddSourcePage(TfrxReportPage*) { Abstract(); }
 void TfrxCustomPreviewPages::AddToSourcePage(TfrxComponent*) { Abstract(); }

@@ -183,6 +183,9 @@ class TfrxCustomPreviewPages : public TObject {
   virtual void ResetLogicalPageNumber();
   virtual void PasteObjects(Extended X, Extended Y);
   virtual void ShiftAnchors(Integer From, Integer NewTop);
+  // Anchors of the prepared pages, reached from report scripts through the engine.
+  virtual void AddAnchor(const String& Text);
+  virtual Integer GetAnchorPage(const String& Text);
   virtual void AddPicture(TfrxPictureView* Picture);
   virtual bool BandExists(TfrxBand* Band);
   virtual Integer GetCurPosition();

@@ -19,6 +19,7 @@
 #include "report/model/ReportRegistries.h"
 #include "report/model/ReportStyles.h"
 #include "report/model/ReportVariables.h"
+#include "report/model/ScriptClasses.h"
 #include "report/model/ShapeView.h"
 #include "report/model/StringTable.h"
 #include "report/model/Views.h"
@@ -93,12 +94,14 @@ void InitReportLibrary() {
   InitDotMatrixUnit();
   ResourceTable()->UpdateFSResources();
   CompatibilityEvents = new TfrxFR2Events();
+  InitReportScriptClasses();
   Initialized = true;
 }
 
 void DoneReportLibrary() {
   if (!Initialized) return;
   Initialized = false;
+  DoneReportScriptClasses();
   FreeAndNil(ReportLoadLock);
   FreeAndNil(GlobalVariables);
   FreeAndNil(GlobalDataSetList);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/classes/Collections.h"
 #include "platform/classes/Component.h"
@@ -32,6 +33,21 @@ void Remember(const TObject* O, const Variant& Handle) {
   if (!O) return;
   std::lock_guard<std::mutex> Guard(GStoredLock);
   StoredHandles()[O] = Handle.AsInteger();
+}
+
+// Handles of the objects scripts constructed (handles are never reused).
+std::mutex GCreatedLock;
+std::unordered_set<Integer>& CreatedHandles() {
+  static auto* Set = new std::unordered_set<Integer>;
+  return *Set;
+}
+
+Integer HandleOf(const TObject* O) { return VarFromObject(const_cast<TObject*>(O)).AsInteger(); }
+
+bool ForgetScriptCreated(const TObject* O) {
+  const Integer H = HandleOf(O);
+  std::lock_guard<std::mutex> Guard(GCreatedLock);
+  return CreatedHandles().erase(H) > 0;
 }
 
 Variant P(TfsMethodHelper* Caller, Integer Index) { return Caller->GetVParam(Index); }
@@ -90,6 +106,10 @@ TfsCallMethodNewEvent Method(Variant (*Fn)(TObject*, TClass, const String&, TfsM
 Variant ObjectMethods(TObject* I, TClass C, const String& M, TfsMethodHelper*) {
   if (M == u"CREATE") return Obj(Construct(C, TObject::StaticClass()));
   if (M == u"FREE") {
+    if (!I) return Variant(0);
+    if (!ForgetScriptCreated(I))
+      throw EfsScriptError(u"Cannot free this " + I->ClassName() +
+                           u": it belongs to its host, which frees it");
     TObject::Free(I);
     return Variant(0);
   }
@@ -312,6 +332,32 @@ void WriteClassProp(TObject* I, TClass C, const String& N, const Variant& V) {
 }
 
 }  // namespace
+
+void MarkScriptCreated(const Variant& Handle) {
+  if (!VarIsOrdinal(Handle) || Handle.AsInt64() == 0) return;
+  std::lock_guard<std::mutex> Guard(GCreatedLock);
+  auto& Set = CreatedHandles();
+  // Objects freed by their owners leave their handles behind: drop the dead ones now and then.
+  if (Set.size() > 4096 && (Set.size() & 1023) == 0) {
+    for (auto It = Set.begin(); It != Set.end();) {
+      bool Live = true;
+      try {
+        VarToObject(Variant(*It));
+      } catch (const Exception&) {
+        Live = false;
+      }
+      It = Live ? std::next(It) : Set.erase(It);
+    }
+  }
+  Set.insert(Handle.AsInteger());
+}
+
+bool IsScriptCreated(const TObject* Obj) {
+  if (!Obj) return false;
+  const Integer H = HandleOf(Obj);
+  std::lock_guard<std::mutex> Guard(GCreatedLock);
+  return CreatedHandles().count(H) > 0;
+}
 
 Variant ScriptObjectOfPointer(const void* Ptr) {
   if (!Ptr) return Variant(0);

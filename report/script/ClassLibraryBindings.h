@@ -19,6 +19,12 @@ class TfsClassesFunctions : public TfsRTTIModule {
   explicit TfsClassesFunctions(TfsScript* AScript);
 };
 
+// Objects a script made with a constructor: only those may the script free. Everything else
+// (a report object, a font a control owns, the application) belongs to the host, which frees
+// it itself; a script's Free of it raises instead of leaving the host a dangling pointer.
+void MarkScriptCreated(const Variant& Handle);
+bool IsScriptCreated(const TObject* Obj);
+
 // The module's entry in the list of binding modules.
 TfsRTTIModule* CreateClassesModule(TfsScript* Script);
 

@@ -2,6 +2,7 @@
 // links are resolved to items, with with-statements, late binding and argument checks.
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "report/script/Automation.h"
 #include "report/script/Compiler.h"
 #include "report/script/HostClasses.h"
 #include "report/script/TypeTools.h"
@@ -261,10 +262,30 @@ bool TfsILParser::ResolveWith(TfsDesignator* D, TfsDesignatorItem* Link, TfsXMLI
 
 void TfsILParser::ReadAutomationLinks(TfsDesignator* D, TfsXMLItem* xi, Integer From,
                                       TfsScript* Prog) {
-  (void)D;
-  (void)xi;
-  (void)From;
-  (void)Prog;
-  // Late-bound automation members are a binding of their own, not built here.
-  throw EfsScriptError(u"Automation objects are not supported by this script engine");
+  // Every member after the automation object is called by name at run time; an index
+  // ([1, 2]) adds its arguments to the member before it (Cells[1, 2]).
+  TfsDesignatorItem* Link = nullptr;
+  TfsOLEHelper* Member = nullptr;
+  for (Integer i = From; i < xi->Count(); ++i) {
+    TfsXMLItem* C = xi->Items(i);
+    FErrorPos = C->Prop(u"pos");
+    const String N = AnsiLowerCase(C->Name());
+    const String Text = C->Prop(u"text");
+    if (N == u"node") {
+      if (Text == u"[" && Member) continue;
+      if (Text == u"[") throw EfsScriptError(SIdUndeclared + u"'['");
+      Member = new TfsOLEHelper(Text);
+      Prog->Add(String(), Member);
+      Link = D->AddLink();
+      Link->Ref = Member;
+      Link->SourcePos = FErrorPos;
+    } else if (N == u"expr" && Member) {
+      if (Member->Count() >= MaxAutomationArgs) throw EfsScriptError(STooManyParams);
+      Link->Add(BuildExpression(C, Prog));
+      Member->Add(new TfsParamItem(String(), fvtVariant, String(), false, false));
+    } else {
+      throw EfsScriptError(u"Invalid intermediate program: unexpected '" + C->Name() +
+                           u"' in an automation call");
+    }
+  }
 }

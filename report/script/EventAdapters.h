@@ -7,7 +7,8 @@
 // and the function stored in the host's event reaches the adapter only through a handle, so an
 // event fired after the adapter went away does nothing.
 //
-// Classes: TfsCustomEvent, TfsEventHelper, TfsNotifyEvent, TfsCloseQueryEvent, TfsKeyPressEvent.
+// Classes: TfsCustomEvent, TfsEventHelper, TfsNotifyEvent, TfsMouseEvent, TfsMouseMoveEvent,
+// TfsKeyEvent, TfsKeyPressEvent, TfsCloseEvent, TfsCloseQueryEvent, TfsCanResizeEvent.
 #pragma once
 
 #include <initializer_list>
@@ -92,3 +93,27 @@ class TfsKeyPressEvent : public TfsCustomEvent {
     return new TfsKeyPressEvent(AObject, AHandler);
   }
 };
+
+#define TFS_EVENT_ADAPTER(Name)                                            \
+  class Name : public TfsCustomEvent {                                     \
+    TESSOR_CLASS(Name, TfsCustomEvent)                                     \
+   public:                                                                 \
+    using TfsCustomEvent::TfsCustomEvent;                                  \
+    TMethod GetMethod() override;                                          \
+    static TfsCustomEvent* New(TObject* AObject, TfsProcVariable* AHandler) { \
+      return new Name(AObject, AHandler);                                  \
+    }                                                                      \
+  };
+
+// (Sender; Button; Shift; X, Y): Button's ordinal, Shift's first eight flags as an integer.
+TFS_EVENT_ADAPTER(TfsMouseEvent)
+// (Sender; Shift; X, Y)
+TFS_EVENT_ADAPTER(TfsMouseMoveEvent)
+// (Sender; var Key: Word; Shift)
+TFS_EVENT_ADAPTER(TfsKeyEvent)
+// (Sender; var Action: TCloseAction), the action as its ordinal
+TFS_EVENT_ADAPTER(TfsCloseEvent)
+// (Sender; var NewWidth, NewHeight: Integer; var Resize: Boolean)
+TFS_EVENT_ADAPTER(TfsCanResizeEvent)
+
+#undef TFS_EVENT_ADAPTER

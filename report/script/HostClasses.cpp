@@ -53,6 +53,9 @@ void TfsClassVariable::AddRTTIProperties(TClass AClass) {
   for (const TPropInfo* Prop : GetPropList(AClass)) {
     // Only what the class itself (or an ancestor not registered in the script) publishes:
     // every published property is listed, ancestors first.
+    // Events are members of their own (AddEvent), found through the registered ancestors: a
+    // method pointer read or written as a property means nothing to a script.
+    if (Prop->Kind() == tkMethod) continue;
     const TfsTypeRec T = PropertyTypeRec(Prop);
     auto* P = new TfsPropertyHelper(Prop->Name, T.Typ, T.TypeName);
     P->IsPublished = true;

@@ -220,7 +220,16 @@ void TfsScript::SetVariables(const String& Name, const Variant& Value) {
   else AddVariable(Name, u"Variant", Value);
 }
 
+void TfsScript::CheckNotRunning() const {
+  // Its statements and procedures are on the stack: freeing them would pull the ground from
+  // under the run (a report's script that prepares the report again, an event handler whose
+  // host recompiles the script).
+  if (!Parent && FRunDepth > 0)
+    throw EfsScriptError(u"A script cannot be cleared or compiled while it runs");
+}
+
 void TfsScript::Clear() {
+  CheckNotRunning();
   // The statements refer to items: free them first.
   FStatement->FreeAllItems();
   for (Integer i = FItems->Count() - 1; i >= 0; --i) {
@@ -245,6 +254,7 @@ void TfsScript::RemoveItems(TObject* Owner) {
 }
 
 void TfsScript::ClearItems(TObject* Owner) {
+  CheckNotRunning();
   // Statements may refer to the items about to go.
   FStatement->FreeAllItems();
   RemoveItems(Owner);
@@ -255,6 +265,7 @@ void TfsScript::ClearItems(TObject* Owner) {
 // TfsScript: compiling
 
 bool TfsScript::Compile() {
+  CheckNotRunning();
   ErrorMsg.clear();
   ErrorPos.clear();
   ErrorUnit.clear();
@@ -553,7 +564,15 @@ void TfsScript::AddVariable(const String& Name, const String& Typ, const Variant
 }
 
 void TfsScript::AddObject(const String& Name, TObject* Obj) {
-  AddVariable(Name, Obj ? Obj->ClassName() : String(u"TObject"), VarFromObject(Obj));
+  // Typed by its nearest class the script knows: an object of a class no module registered
+  // still reaches the members its registered ancestors publish.
+  String TypeName = u"TObject";
+  for (TClass C = Obj ? Obj->ClassType() : nullptr; C; C = C->Parent)
+    if (FindClass(C->Name)) {
+      TypeName = C->Name;
+      break;
+    }
+  AddVariable(Name, TypeName, VarFromObject(Obj));
 }
 
 void TfsScript::AddEnum(const String& Typ, const String& Names) {

@@ -288,6 +288,8 @@ class TfsScript : public TComponent {
 
  private:
   friend class TfsRunScope;
+  // Raises while this (outermost) script runs.
+  void CheckNotRunning() const;
   void ApplyTerminate();
   TfsScript* FindRoot();
   [[noreturn]] static void CallTooDeep(TfsScript* Root);

@@ -9,6 +9,7 @@
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
+#include "report/script/Automation.h"
 #include "report/script/TypeTools.h"
 
 TESSOR_IMPLEMENT_CLASS(TfsSysFunctions, TfsRTTIModule)
@@ -354,7 +355,7 @@ Variant TfsSysFunctions::CallOther(const String& N, TfsMethodHelper* Caller) {
   }
   if (N == u"EXTRACTFILEPATH") return ExtractFilePath(VarToStr(P(Caller, 0)));
   if (N == u"CREATEOLEOBJECT")
-    throw EOleError(u"Automation object '" + VarToStr(P(Caller, 0)) + u"' is not available");
+    throw CreateOleObjectError(VarToStr(P(Caller, 0)));
   if (N == u"VARARRAYCREATE") {
     const Variant B = P(Caller, 0);
     if (!VarIsArray(B)) throw EVariantArrayCreateError(u"VarArrayCreate: the bounds must be an array");

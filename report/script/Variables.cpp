@@ -5,7 +5,11 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/ClassLibraryBindings.h"
+#include "report/script/DialogBindings.h"
+#include "report/script/FormsBindings.h"
+#include "report/script/GraphicsBindings.h"
 #include "report/script/HostClasses.h"
+#include "report/script/IniBindings.h"
 #include "report/script/Statements.h"
 #include "report/script/SystemFunctions.h"
 #include "report/script/TypeTools.h"
@@ -245,6 +249,7 @@ Variant TfsMethodHelper::GetValue() {
       FVarArray.PutElement(Index, GetParam(i)->Value);
     }
     Variant Result = OnCall(Inst, Cls, MethodName, FVarArray);
+    if (Typ == fvtConstructor) MarkScriptCreated(Result);
     for (Integer i = 0; i < Count(); ++i) {
       if (!GetParam(i)->IsVarParam || !VarIsArray(FVarArray)) continue;
       const Integer Index[] = {i};
@@ -252,7 +257,11 @@ Variant TfsMethodHelper::GetValue() {
     }
     return Result;
   }
-  if (OnCallNew) return OnCallNew(Inst, Cls, MethodName, this);
+  if (OnCallNew) {
+    Variant Result = OnCallNew(Inst, Cls, MethodName, this);
+    if (Typ == fvtConstructor) MarkScriptCreated(Result);
+    return Result;
+  }
   return Variant(0);
 }
 
@@ -385,9 +394,18 @@ void TfsStringHelper::SetValue(const Variant& AValue) {
 // Binding modules
 
 std::vector<TfsRTTIModuleFactory>& RTTIModuleClassList() {
-  static std::vector<TfsRTTIModuleFactory> List{CreateSysFunctionsModule,
-                                                CreateClassesModule};
+  // The report library's module goes between the forms and the dialogs modules
+  // (RegisterRTTIModuleBefore).
+  static std::vector<TfsRTTIModuleFactory> List{
+      CreateSysFunctionsModule, CreateClassesModule, CreateGraphicsModule,
+      CreateFormsModule,        CreateDialogsModule, CreateIniModule};
   return List;
+}
+
+void RegisterRTTIModuleBefore(TfsRTTIModuleFactory Factory, TfsRTTIModuleFactory Before) {
+  auto& L = RTTIModuleClassList();
+  if (std::find(L.begin(), L.end(), Factory) != L.end()) return;
+  L.insert(std::find(L.begin(), L.end(), Before), Factory);
 }
 
 void RegisterRTTIModule(TfsRTTIModuleFactory Factory) {

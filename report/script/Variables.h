@@ -192,3 +192,5 @@ std::vector<TfsRTTIModuleFactory>& RTTIModuleClassList();
 // Appends a module (start-up only).
 void RegisterRTTIModule(TfsRTTIModuleFactory Factory);
 void UnregisterRTTIModule(TfsRTTIModuleFactory Factory);
+// Inserts a module before Before (at the end when Before is not listed).
+void RegisterRTTIModuleBefore(TfsRTTIModuleFactory Factory, TfsRTTIModuleFactory Before);

@@ -344,13 +344,14 @@ object frmTessorMain: TfrmTessorMain
         Font.Height = -11
         Font.Name = 'Tahoma'
         Font.Style = []
-        Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goColSizing, goRowMoving, goEditing, goAlwaysShowEditor]
+        Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goColSizing, goRowMoving, goEditing, goTabs, goAlwaysShowEditor]
         ParentBiDiMode = False
         ParentFont = False
         TabOrder = 1
         OnRowMoved = Gride1RowMoved
         ActiveRowShow = True
         Bands.Active = True
+        ColumnSize.Stretch = True
         ColumnHeaders.Strings = (
           'رديف'
           'شرح'
@@ -359,6 +360,7 @@ object frmTessorMain: TfrmTessorMain
           'قيمت كل'
           'ملاحظات')
         FloatingFooter.Visible = True
+        HintShowSizing = True
         Lookup = True
         LookupHistory = True
         Navigation.AdvanceOnEnter = True

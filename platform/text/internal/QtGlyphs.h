@@ -12,6 +12,9 @@
 // The Qt font of an engine font (cached; needs a QGuiApplication).
 QRawFont QtRawFont(const TTextFont* Font);
 
+// Whether a bold face has glyphs whose outlines are the regular face's (drawn thickened).
+bool HasLightGlyphs(const TTextFont* Font);
+
 // Draws a shaped line with the painter's pen colour; Origin is the left end of the line on its
 // baseline. Synthetic italic shears about the baseline, synthetic bold draws the glyphs twice.
 // Caller advances (ExtTextOut's lpDx) are applied by ShapeText; rotation and scaling are the

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QFile>
 #include <QImage>
+#include <QPainterPath>
+#include <QRawFont>
 
 #include "platform/text/internal/QtGlyphs.h"
 #include "tests/platform/text/TextTestSupport.h"
@@ -143,6 +146,72 @@ TEST(GlyphDrawing, SyntheticStylesChangeInkNotAdvances) {
   ASSERT_EQ(p.Runs.size(), q.Runs.size());
   EXPECT_EQ(p.Runs[0].Glyphs, q.Runs[0].Glyphs);
   EXPECT_GT(InkPixels(draw(q)), InkPixels(draw(p)) * 11 / 10);
+}
+
+// A styled face (a bold or italic file of its own) draws with its own outlines: the glyph ids
+// the shaper gave index that file, not the family's regular one. Wine's Tahoma Bold keeps the
+// regular outlines for Latin and digits (only their advances are bold): those are thickened, so
+// bold Latin is bold too.
+TEST(GlyphDrawing, StyledFacesDrawTheirOwnOutlines) {
+  EnsureGuiApplication();
+  struct TCase {
+    const char16_t* Face;
+    Integer Weight;
+    bool Italic;
+    bool LightGlyphs;  // the file has glyphs of regular weight
+  };
+  const TCase cases[] = {
+      {u"Tahoma", FW_BOLD, false, true},          {u"Arial", FW_BOLD, false, false},
+      {u"Arial", FW_NORMAL, true, false},         {u"Arial", FW_BOLD, true, false},
+      {u"Times New Roman", FW_BOLD, false, false},
+  };
+  const String samples[] = {u"Invoice Tahoma 42",
+                            u"\u0641\u0627\u06A9\u062A\u0648\u0631 \u0641\u0631\u0648\u0634"};
+  auto draw = [](const TShapedLine& line, int Width) {
+    QImage image = Blank(Width, 70);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::black);
+    DrawShapedLine(p, line, QPointF(10, 50));
+    p.end();
+    return image;
+  };
+  // A picture of every case, regular beside styled, Latin and Persian.
+  QImage sheet = Blank(1400, 70 * static_cast<int>(std::size(cases)) * 2);
+  QPainter painter(&sheet);
+  int row = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.Face) + (c.Weight == FW_BOLD ? " bold" : "") + (c.Italic ? " italic" : ""));
+    const TTextFont* regular = Select(c.Face, -40);
+    const TTextFont* styled = Select(c.Face, -40, c.Weight, c.Italic);
+    ASSERT_NE(styled->FileName(), regular->FileName()) << "the family has a file of its own for the style";
+    ASSERT_FALSE(styled->SyntheticBold() || styled->SyntheticItalic());
+    // Qt's font for the styled face is that file: same advances and outlines tables.
+    QFile file(QString::fromStdU16String(styled->FileName()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QRawFont own(file.readAll(), 40);
+    const QRawFont used = QtRawFont(styled);
+    for (const char* table : {"hmtx", "glyf", "OS/2"}) EXPECT_EQ(used.fontTable(table), own.fontTable(table)) << table;
+    EXPECT_EQ(HasLightGlyphs(styled), c.LightGlyphs);
+    EXPECT_FALSE(HasLightGlyphs(regular));
+    for (const String& text : samples) {
+      const bool latin = text[0] == u'I';
+      const TShapedLine a = ShapeText(regular, text, !latin), b = ShapeText(styled, text, !latin);
+      const int w = Px26ToPx(std::max(a.Width, b.Width)) + 20;
+      const QImage ra = draw(a, w), rb = draw(b, w);
+      painter.drawImage(0, 70 * row, ra);
+      painter.drawImage(w + 10, 70 * row, rb);
+      ++row;
+      if (c.Weight == FW_BOLD) {
+        EXPECT_GT(InkPixels(rb), InkPixels(ra) * 6 / 5) << "bold is clearly heavier";
+      } else {
+        EXPECT_NE(ra, rb);
+      }
+    }
+  }
+  painter.end();
+  ASSERT_TRUE(sheet.save(QString::fromStdString(TestSupport::OutputPath("platform/text/styled-faces.png").string()),
+                         "PNG"));
 }
 
 // Our advances are Qt's own design-metric advances of the same glyphs, so text we measure is

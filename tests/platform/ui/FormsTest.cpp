@@ -216,8 +216,10 @@ TEST_F(FormsTest, NumbersOnlyAndReadOnlyAndPasswordEdits) {
   Owned<TTestForm> f(MakeForm());
   TEdit* e = f->Edit2();
   e->SetNumbersOnly(true);
-  for (Char c : String(u"1a2۳b")) SendMessage(e->Handle(), WM_CHAR, c, 1);
-  EXPECT_EQ(e->Text(), u"12");
+  // Western, Persian (U+06F0..U+06F9) and Arabic-Indic (U+0660..U+0669) digits; nothing else.
+  for (Char c : String(u"1a2\u06F0\u06F9b\u0660\u0669-.\u066B ")) SendMessage(e->Handle(), WM_CHAR, c, 1);
+  EXPECT_EQ(e->Text(), u"12\u06F0\u06F9\u0660\u0669");
+  e->SetText(u"12");
   e->SetReadOnly(true);
   SendMessage(e->Handle(), WM_CHAR, u'9', 1);
   EXPECT_EQ(e->Text(), u"12");
@@ -483,6 +485,52 @@ TEST_F(FormsTest, ClosingTheMainFormEndsTheApplicationLoop) {
   Application->Free();
   Application = shared;
   EXPECT_FALSE(Application->Terminated());
+}
+
+}  // namespace
+
+namespace {
+
+// A form writes back the components it owns that are not controls (timers, image lists), once
+// each, and reads them back in.
+TEST(FormStreaming, NonVisualComponentsStreamOutAndBackIn) {
+  const String description = uR"(object NvForm: TForm
+  Caption = 'x'
+  object btnGo: TButton
+    Caption = 'go'
+  end
+  object tmrClock: TTimer
+    Interval = 10000
+  end
+  object ilIcons: TImageList
+    Height = 32
+    Width = 32
+  end
+end
+)";
+  String text;
+  {
+    Owned<TForm> form(new TForm(Application));
+    form->ReadFormText(description);
+    text = WriteComponentToText(form.get());
+  }
+  for (const char16_t* s : {u"object btnGo: TButton", u"object tmrClock: TTimer", u"Interval = 10000",
+                            u"object ilIcons: TImageList", u"Width = 32"}) {
+    const size_t at = text.find(s);
+    EXPECT_NE(at, String::npos) << ToUtf8(s) << "\n" << ToUtf8(text);
+    if (at != String::npos) {
+      EXPECT_EQ(text.find(s, at + 1), String::npos) << "written twice: " << ToUtf8(s);
+    }
+  }
+  Owned<TForm> again(new TForm(Application));
+  again->ReadFormText(text);
+  auto* timer = dynamic_cast<TTimer*>(again->FindComponent(u"tmrClock"));
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->Interval(), 10000u);
+  auto* icons = dynamic_cast<TImageList*>(again->FindComponent(u"ilIcons"));
+  ASSERT_NE(icons, nullptr);
+  EXPECT_EQ(icons->Width(), 32);
+  EXPECT_EQ(WriteComponentToText(again.get()), text);
 }
 
 }  // namespace

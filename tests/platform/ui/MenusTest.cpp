@@ -8,6 +8,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ToolBars.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {
@@ -614,6 +615,64 @@ end
   auto* e = dynamic_cast<TEdit*>(f->FindComponent(u"Edit1"));
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->PopupMenu(), pm);
+}
+
+}  // namespace
+
+namespace {
+
+// A tool button's drop-down menu opens under the button, its reading-start edge at the
+// button's: the left edge left to right, the right edge right to left. The arrow of a drop-down
+// button opens it, as does a click on a plain button.
+TEST(ToolButtonMenu, DropdownMenuOpensUnderTheButtonMirroredRightToLeft) {
+  for (bool rtl : {false, true})
+    for (TToolButtonStyle style : {tbsDropDown, tbsButton}) {
+      SCOPED_TRACE(testing::Message() << (rtl ? "rtl " : "ltr ") << int(style));
+      TForm* form = new TForm(Application);
+      Owned<TForm> owned(form);
+      form->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+      form->SetClientWidth(300);
+      form->SetClientHeight(200);
+      auto* bar = new TToolBar(form);
+      bar->SetParent(form);
+      auto* menu = new TPopupMenu(form);
+      auto* item = new TMenuItem(menu);
+      item->SetCaption(u"پیش فاکتور");
+      menu->Items()->Add(item);
+      auto* button = new TToolButton(form);
+      static_cast<TControl*>(button)->SetParent(bar);
+      button->SetStyle(style);
+      button->SetDropdownMenu(menu);
+      ShowAndActivate(form);
+      Integer opened = 0;
+      TRect shown;
+      ScopedMenuHook hook([&](TMenuWindow* w) {
+        ++opened;
+        GetWindowRect(w->Handle(), &shown);
+        menu->CloseMenu();
+      });
+      const bool arrowRight = !rtl;
+      ClickAt(button, TPoint(style == tbsDropDown ? (arrowRight ? button->Width() - 3 : 3) : button->Width() / 2,
+                             button->Height() / 2));
+      Pump();
+      ASSERT_EQ(opened, 1);
+      EXPECT_EQ(menu->PopupComponent(), button);
+      const TPoint topLeft = button->ClientToScreen(TPoint(0, 0));
+      EXPECT_EQ(shown.Top, topLeft.Y + button->Height());
+      if (rtl) {
+        EXPECT_EQ(shown.Right, topLeft.X + button->Width());
+      } else {
+        EXPECT_EQ(shown.Left, topLeft.X);
+      }
+    }
+  // A freed menu is let go.
+  TForm* form = new TForm(Application);
+  Owned<TForm> owned(form);
+  auto* button = new TToolButton(form);
+  auto* menu = new TPopupMenu(form);
+  button->SetDropdownMenu(menu);
+  TObject::Free(menu);
+  EXPECT_EQ(button->DropdownMenu(), nullptr);
 }
 
 }  // namespace

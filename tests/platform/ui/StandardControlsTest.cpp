@@ -796,3 +796,243 @@ end
 }
 
 }  // namespace
+
+namespace {
+
+// Runs of columns that hold ink (darker than the face colour) in a band of a bitmap.
+std::vector<std::pair<Integer, Integer>> InkRuns(TBitmap* Bmp, Integer Top, Integer Bottom) {
+  std::vector<std::pair<Integer, Integer>> runs;
+  for (Integer x = 0; x < Bmp->Width(); ++x) {
+    bool ink = false;
+    for (Integer y = Top; y < Bottom && !ink; ++y) {
+      const TColor c = Bmp->Canvas()->Pixels(x, y);
+      ink = (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3 < 200;
+    }
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().second == x) runs.back().second = x + 1;
+    else runs.emplace_back(x, x + 1);
+  }
+  return runs;
+}
+
+TEST_F(StandardControlsTest, CheckBoxCaptionKeepsItsGapFromTheBoxInBothReadingOrders) {
+  Integer gaps[2] = {-1, -1};
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TForm* form = new TForm(Application);
+    Owned<TForm> owned(form);
+    form->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    auto* chk = new TCheckBox(form);
+    chk->SetParent(form);
+    chk->SetBounds(10, 10, 150, 17);
+    chk->SetCaption(u"&مالیات بر ارزش افزوده");  // wider than the room beside the box
+    chk->SetChecked(true);
+    ShowAndActivate(form);
+    auto bmp = Render(form);
+    TPngImage png;
+    png.Assign(bmp.get());
+    png.SaveToFile(FromUtf8(
+        TestSupport::OutputPath(rtl ? "platform/ui/check-box-rtl.png" : "platform/ui/check-box-ltr.png").string()));
+    auto runs = InkRuns(bmp.get(), 12, 25);
+    ASSERT_GE(runs.size(), 2u);
+    // The box is the run at the reading start; the caption's nearest ink follows the gap.
+    for (auto& r : runs) EXPECT_TRUE(r.first >= 10 && r.second <= 160) << "ink outside the control at " << r.first;
+    gaps[rtl] = rtl ? runs[runs.size() - 1].first - runs[runs.size() - 2].second : runs[1].first - runs[0].second;
+    EXPECT_GE(gaps[rtl], 3);
+  }
+  EXPECT_NEAR(gaps[1], gaps[0], 1);
+  // The same in a whole form turned right to left.
+  Owned<TStandardControlsForm> f(MakeForm(true));
+  ShowAndActivate(f.get());
+  auto* chk = f->Get<TCheckBox>(u"chkTax");
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetSize(chk->Width(), chk->Height());
+  chk->PaintTo(bmp->Canvas(), 0, 0);
+  auto runs = InkRuns(bmp.get(), 2, chk->Height() - 2);
+  ASSERT_GE(runs.size(), 2u);
+  EXPECT_NEAR(runs[runs.size() - 1].first - runs[runs.size() - 2].second, gaps[0], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Arrow keys move the focus and the check among the radio buttons of a group box: down and
+// right go forward left to right; right to left, left goes forward.
+TEST_F(StandardControlsTest, ArrowKeysMoveAmongTheRadioButtonsOfAGroup) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TForm* form = new TForm(Application);
+    Owned<TForm> owned(form);
+    form->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    auto* group = new TGroupBox(form);
+    group->SetParent(form);
+    group->SetBounds(8, 8, 200, 100);
+    TRadioButton* rb[3];
+    std::vector<String> clicks;
+    for (int i = 0; i < 3; ++i) {
+      rb[i] = new TRadioButton(form);
+      rb[i]->SetName(u"rb" + IntToStr(i));
+      rb[i]->SetParent(group);
+      rb[i]->SetBounds(8, 16 + 24 * i, 150, 17);
+      rb[i]->SetCaption(u"گزینه " + IntToStr(i));
+      rb[i]->OnClick = [&clicks, i](TObject*) { clicks.push_back(IntToStr(i)); };
+    }
+    rb[0]->SetChecked(true);
+    ShowAndActivate(form);
+    rb[0]->SetFocus();
+    Pump();
+    ASSERT_TRUE(rb[0]->Focused());
+    clicks.clear();
+    const Word forward = rtl ? VK_LEFT : VK_RIGHT, back = rtl ? VK_RIGHT : VK_LEFT;
+    struct TStep {
+      Word Key;
+      int Now;
+    };
+    const TStep steps[] = {{VK_DOWN, 1}, {forward, 2}, {VK_DOWN, 0}, {back, 2}, {VK_UP, 1}, {back, 0}};
+    for (const TStep& s : steps) {
+      PressKey(s.Key);
+      Pump();
+      EXPECT_TRUE(rb[s.Now]->Focused()) << "key " << s.Key << " to " << s.Now;
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(rb[i]->Checked(), i == s.Now) << "key " << s.Key << " button " << i;
+    }
+    EXPECT_EQ(clicks, (std::vector<String>{u"1", u"2", u"0", u"2", u"1", u"0"}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each kind without a picture of its own shows a stock picture of the kind: in the kind's colour,
+// on the reading-start side of the caption, and different from the other kinds'.
+TEST_F(StandardControlsTest, BitBtnKindsShowAStockPicture) {
+  struct TCase {
+    TBitBtnKind Kind;
+    QColor Ink;  // a colour of the picture
+  };
+  const TCase cases[] = {
+      {bkOK, QColor(0, 128, 0)},     {bkCancel, QColor(255, 0, 0)}, {bkYes, QColor(0, 128, 0)},
+      {bkNo, QColor(255, 0, 0)},     {bkClose, QColor(144, 96, 32)}, {bkAbort, QColor(255, 0, 0)},
+      {bkRetry, QColor(0, 0, 128)},  {bkIgnore, QColor(0, 0, 128)}, {bkAll, QColor(0, 128, 0)},
+      {bkHelp, QColor(0, 0, 128)},
+  };
+  TForm* form = new TForm(Application);
+  Owned<TForm> owned(form);
+  form->SetClientWidth(130 * 5 + 10);
+  form->SetClientHeight(90);
+  std::vector<TBitBtn*> buttons;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    auto* b = new TBitBtn(form);
+    b->SetParent(form);
+    b->SetBounds(5 + 130 * Integer(i % 5), 5 + 40 * Integer(i / 5), 120, 32);
+    b->SetKind(cases[i].Kind);
+    buttons.push_back(b);
+  }
+  auto* custom = new TBitBtn(form);
+  custom->SetCaption(u"سفارشی");
+  ShowAndActivate(form);
+  LiveWindow(form->Handle())->Widget->grab().save(
+      QString::fromStdString(TestSupport::OutputPath("platform/ui/bit-button-kinds.png").string()));
+  std::vector<QImage> pictures;
+  for (bool rtl : {false, true})
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(cases[i].Kind) << (rtl ? " rtl" : " ltr"));
+      TBitBtn* b = buttons[i];
+      b->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+      Pump(1);
+      QImage shot = LiveWindow(b->Handle())->Widget->grab().toImage();
+      Integer n = 0, sumX = 0;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+          if (shot.pixelColor(x, y) == cases[i].Ink) {
+            ++n;
+            sumX += x;
+          }
+      ASSERT_GT(n, 4);
+      EXPECT_EQ(sumX / n < shot.width() / 2, !rtl) << "the picture leads the caption";
+      // Nothing of the transparent olive shows.
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) ASSERT_NE(shot.pixelColor(x, y), QColor(128, 128, 0));
+      if (!rtl) pictures.push_back(shot.copy(0, 0, shot.width() / 2, shot.height()));
+    }
+  // Kinds of one picture share it (OK and Yes); the rest differ.
+  for (size_t i = 0; i < pictures.size(); ++i)
+    for (size_t j = i + 1; j < pictures.size(); ++j) {
+      const bool same = (cases[i].Kind == bkOK && cases[j].Kind == bkYes);
+      if (!same) {
+        EXPECT_NE(pictures[i], pictures[j]) << int(cases[i].Kind) << " and " << int(cases[j].Kind);
+      }
+    }
+  // A custom button shows no picture.
+  custom->SetParent(form);
+  custom->SetBounds(5, 50, 120, 32);
+  Pump(1);
+  QImage shot = LiveWindow(custom->Handle())->Widget->grab().toImage();
+  for (const TCase& c : cases)
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) ASSERT_NE(shot.pixelColor(x, y), c.Ink);
+}
+
+}  // namespace
+
+namespace {
+
+// List boxes, combo boxes and memos of a right-to-left form read right to left whichever way the
+// form got there: from its description, turned after reading, or turned while shown.
+TEST_F(StandardControlsTest, ListsCombosAndMemosFollowARightToLeftForm) {
+  const String rtlDescription = uR"(object RtlForm: TForm
+  BiDiMode = bdRightToLeft
+  ParentBiDiMode = False
+  ClientHeight = 200
+  ClientWidth = 400
+  object lst: TListBox
+    Left = 8
+    Top = 8
+    Width = 120
+    Height = 60
+    Items.Strings = (
+      'فاکتور')
+  end
+  object cmb: TComboBox
+    Left = 140
+    Top = 8
+    Width = 120
+    Items.Strings = (
+      'تهران')
+  end
+  object mem: TMemo
+    Left = 270
+    Top = 8
+    Width = 120
+    Height = 60
+    Lines.Strings = (
+      'سطر')
+  end
+end
+)";
+  enum TWay { wDescription, wAfterReading, wWhileShown };
+  for (TWay way : {wDescription, wAfterReading, wWhileShown}) {
+    SCOPED_TRACE(testing::Message() << "way " << int(way));
+    TForm* form = new TForm(Application);
+    Owned<TForm> owned(form);
+    String text = rtlDescription;
+    if (way != wDescription) text.replace(text.find(u"  BiDiMode = bdRightToLeft\n"), 27, u"");
+    form->ReadFormText(text);
+    if (way == wAfterReading) form->SetBiDiMode(bdRightToLeft);
+    ShowAndActivate(form);
+    if (way == wWhileShown) {
+      form->SetBiDiMode(bdRightToLeft);
+      Pump(1);
+    }
+    for (const char16_t* name : {u"lst", u"cmb", u"mem"}) {
+      auto* c = dynamic_cast<TWinControl*>(form->FindComponent(name));
+      ASSERT_NE(c, nullptr);
+      EXPECT_TRUE(c->UseRightToLeftReading()) << ToUtf8(name);
+      EXPECT_EQ(WidgetOf(c)->layoutDirection(), Qt::RightToLeft) << ToUtf8(name);
+    }
+  }
+}
+
+}  // namespace

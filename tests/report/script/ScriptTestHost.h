@@ -1,6 +1,11 @@
-// A script set up as a test host: the binding modules, a Print procedure that collects its
-// output, the dialect grammars registered, and TestFolder: an empty folder of its own (its
-// path ends with a separator) for scripts that write files, removed with the host.
+// A script set up as a test host. The window layer answers instead of a person: message boxes
+// give their default button and are written to the output as "[box] text"; a form shown
+// modally has its default button pressed when that button has a handler, and whatever is
+// still open then is cancelled, as are the common dialogs. The host has the binding modules,
+// a Print procedure that collects its output, ClickControl (clicks a control as a user
+// would), CreateTestAutomation (an automation object that writes its calls to the output),
+// the dialect grammars registered, and TestFolder: an empty folder of its own (its path ends
+// with a separator) for scripts that write files, removed with the host.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +31,8 @@ class TScriptTestHost {
     FScript->AddedBy = nullptr;
   }
   const String& Output() const { return FOutput; }
+  // Adds a line to the output (the answers the window layer gives).
+  void Append(const String& Line);
   void ClearOutput() { FOutput.clear(); }
 
  private:
@@ -33,6 +40,10 @@ class TScriptTestHost {
   String FOutput;
   std::filesystem::path FFolder;
 };
+
+struct TMessageDlgParams;
+// The modal result of the box's default button.
+Integer DefaultMessageDlgAnswer(const TMessageDlgParams& Params);
 
 // "ZoraduZivede", "R++Ivuzor", "RuzuzUvorov", "JScript" by the case folder's name.
 String DialectOfFolder(const String& Folder);

@@ -1,0 +1,23 @@
+var App, Book;
+try {
+  App = CreateOleObject("Excel.Application");
+} except {
+  Print(Copy(ExceptionMessage, 1, Pos(Chr(13), ExceptionMessage) - 1));
+    Print(Pos("No automation server exists on this platform", ExceptionMessage) > 0);
+}
+App = CreateTestAutomation();
+Print(App.Visible);
+App.Visible = true;
+Print(App.Visible);
+App.Cells[1, 2] = "x";
+Book = App.Workbooks.Add();
+Print(Book);
+App.Workbooks.Add();
+try {
+  App.Fail(3);
+} except {
+  Print(Copy(ExceptionMessage, 1, Pos(Chr(13), ExceptionMessage) - 1));
+    Print(Pos("Source        ::  TestServer", ExceptionMessage) > 0);
+    Print(Pos("Description ::  It failed", ExceptionMessage) > 0);
+}
+App.Missing();

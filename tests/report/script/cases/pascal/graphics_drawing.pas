@@ -1,0 +1,36 @@
+var b: TBitmap; f: TFont; p: TPicture; g: TGraphic;
+begin
+  Print(clRed);
+  Print(clWindow);
+  Print(clNone);
+  Print(fsItalic);
+  Print(psDot);
+  Print(bsCross);
+  b := TBitmap.Create;
+  b.Width := 40;
+  b.Height := 30;
+  Print(b.Width);
+  b.Canvas.Brush.Color := clWhite;
+  b.Canvas.Rectangle(0, 0, 40, 30);
+  b.Canvas.Pixels[5, 6] := clBlue;
+  Print(b.Canvas.Pixels[5, 6]);
+  b.Canvas.Pen.Color := clRed;
+  b.Canvas.MoveTo(0, 20);
+  b.Canvas.LineTo(40, 20);
+  Print(b.Canvas.Pixels[10, 20]);
+  b.Canvas.Font.Size := 12;
+  Print(b.Canvas.TextWidth('ab') > 0);
+  Print(b.Canvas.TextHeight('ab') > 0);
+  f := TFont.Create;
+  f.Name := 'Tahoma';
+  f.Style := fsBold + fsItalic;
+  Print(f.Style);
+  f.Free;
+  p := TPicture.Create;
+  Print(p.Height);
+  b.SaveToFile(TestFolder + 'b.bmp');
+  p.LoadFromFile(TestFolder + 'b.bmp');
+  Print(p.Width);
+  p.Free;
+  g := TGraphic.Create;
+end.
