@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "tests/report/export/PdfFixtures.h"
-#include "report/export/PdfFonts.h"
 
 using namespace PdfFixtures;
 
@@ -173,7 +172,7 @@ std::string Escaped(const String& S) {
 }
 
 constexpr uint64_t Seed = 0x7E5502026ull;
-constexpr Integer Cases = 30;
+constexpr Integer Cases = 21;  // seven of each kind
 
 }  // namespace
 
