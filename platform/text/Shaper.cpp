@@ -728,11 +728,24 @@ void AnalyseInto(StringView Text, bool RightToLeft, TParagraph& p, bool ByLibrar
     if (!uniform) {
       brackets.resize(count);
       fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
-      if (ByLibrary || !ResolveSimpleLevels(types.data(), brackets.data(), count, RightToLeft, p.Levels.data())) {
-        levels.resize(count);
-        FriBidiParType dir = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &dir, levels.data()) != 0)
-          for (size_t i = 0; i < count; ++i) p.Levels[i] = static_cast<Byte>(levels[i]);
+      levels.resize(count);
+      // Each paragraph separator ends a paragraph of its own, resolved on its own in the line's
+      // direction: the bidi library, given several at once, leaves neutrals after a separator
+      // on the wrong level (a space between two right-to-left letters at level 0), which tears
+      // the line's visual order apart.
+      for (size_t from = 0; from < count;) {
+        size_t to = from;
+        while (to < count && types[to] != FRIBIDI_TYPE_BS) ++to;
+        if (to < count) ++to;  // the separator closes its paragraph
+        const size_t len = to - from;
+        if (ByLibrary || !ResolveSimpleLevels(types.data() + from, brackets.data() + from, len, RightToLeft,
+                                              p.Levels.data() + from)) {
+          FriBidiParType dir = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+          if (fribidi_get_par_embedding_levels_ex(types.data() + from, brackets.data() + from,
+                                                  static_cast<FriBidiStrIndex>(len), &dir, levels.data() + from) != 0)
+            for (size_t i = from; i < to; ++i) p.Levels[i] = static_cast<Byte>(levels[i]);
+        }
+        from = to;
       }
     }
   }

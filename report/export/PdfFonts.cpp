@@ -25,6 +25,27 @@ AnsiString Hex4(Integer v) {
   return buf;
 }
 
+// The characters of S one code point each (a surrogate pair stays whole).
+std::vector<String> CodePoints(const String& S) {
+  std::vector<String> out;
+  for (size_t i = 0; i < S.size(); ++i) {
+    const bool pair = S[i] >= 0xD800 && S[i] < 0xDC00 && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] < 0xE000;
+    out.push_back(S.substr(i, pair ? 2 : 1));
+    if (pair) ++i;
+  }
+  return out;
+}
+
+// S in reverse order of its code points: reversing UTF-16 units would tear the surrogate
+// pairs of the characters beyond the first plane (emoji) into invalid halves.
+String ReversedCodePoints(const String& S) {
+  const std::vector<String> cps = CodePoints(S);
+  String out;
+  out.reserve(S.size());
+  for (auto it = cps.rbegin(); it != cps.rend(); ++it) out += *it;
+  return out;
+}
+
 // Canvas lock for the font queries on the font's own bitmap.
 class TCanvasLock {
  public:
@@ -315,11 +336,12 @@ std::vector<String> GlyphTexts(const String& Text, const std::vector<Word>& Clus
     // Extractors lay a glyph's characters out left to right and then put right-to-left text
     // into reading order as a whole: a right-to-left glyph that stands for several characters
     // lists them in visual order.
-    if (RTL) std::reverse(chars.begin(), chars.end());
+    if (RTL) chars = ReversedCodePoints(chars);
+    const std::vector<String> cps = CodePoints(chars);
     if (glyphs == 1) {
       texts[size_t(first)] = chars;
-    } else if (glyphs == Integer(chars.size())) {
-      for (Integer j = 0; j < glyphs; ++j) texts[size_t(first + j)] = String(1, chars[size_t(j)]);
+    } else if (glyphs == Integer(cps.size())) {
+      for (Integer j = 0; j < glyphs; ++j) texts[size_t(first + j)] = cps[size_t(j)];
     } else {
       texts[size_t(RTL ? last : first)] = chars;
       Exact = false;
@@ -338,9 +360,7 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
   for (const auto& run : runs) {
     const bool rtl = run->analysis.fRTL;
     anyRTL |= rtl;
-    String shown = run->text;
-    if (rtl) std::reverse(shown.begin(), shown.end());
-    Line.VisualText += shown;
+    Line.VisualText += rtl ? ReversedCodePoints(run->text) : run->text;
     // (font, piece of the run) to shape: the run itself, or, where the font lacks some of its
     // characters, its parts by the faces the engine picks for them.
     struct TPart {

@@ -52,4 +52,27 @@ TEST(BidiLevels, RandomLinesMatchTheLibrary) {
   }
 }
 
+// A paragraph separator inside a line (U+001C..U+001E, U+0085) ends a paragraph: each part
+// gets the levels it has on its own. Given the whole line, the library left the space and
+// joiner after the separator at level 0 in a right-to-left line, which moved the line's end to
+// its start.
+TEST(BidiLevels, ParagraphSeparatorsInALineEndParagraphs) {
+  const String parts[][2] = {
+      {u"\u0630\u001C", u"\u0643\u0641 \u200C\u0647\u06F6 \u0698"},
+      {u"abc \u0628\u001E", u"\u0628 12 x"},
+      {u"\u0627 1\u0085", u" \u200C\u0628"},
+  };
+  for (const auto& p : parts) {
+    for (bool rtl : {false, true}) {
+      for (bool library : {false, true}) {
+        std::vector<Byte> expected = AnalyseParagraph(p[0], rtl, library).Levels;
+        const std::vector<Byte> second = AnalyseParagraph(p[1], rtl, library).Levels;
+        expected.insert(expected.end(), second.begin(), second.end());
+        EXPECT_EQ(AnalyseParagraph(p[0] + p[1], rtl, library).Levels, expected)
+            << ToUtf8(p[0] + p[1]) << (rtl ? " (right to left)" : "") << (library ? " (library)" : "");
+      }
+    }
+  }
+}
+
 }  // namespace
