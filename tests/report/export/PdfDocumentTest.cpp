@@ -102,7 +102,9 @@ TEST(PdfDocument, StreamLengthsWithAndWithoutCompression) {
     const size_t length = std::stoul(m[1]);
     // Compressed data is followed by a line end; plain content ends with its own.
     EXPECT_EQ(pdf.compare(data + length, compressed ? 11 : 9, compressed ? "\r\nendstream" : "endstream"), 0);
-    if (compressed) EXPECT_GT(std::stoul(m[2]), length);
+    if (compressed) {
+      EXPECT_GT(std::stoul(m[2]), length);
+    }
   }
 }
 

@@ -218,8 +218,12 @@ TEST(PdfFuzz, RandomMemoTextsExportCheckAndComeBack) {
     EXPECT_EQ(Show(Filtered(back, IsBroken)), "") << Utf8(back);
     const std::u32string want = Filtered(held, IsCompared), got = Filtered(back, IsCompared);
     EXPECT_EQ(Show(Sorted(got)), Show(Sorted(want))) << Utf8(back);
-    if (kind == kLatin) EXPECT_EQ(Show(got), Show(want)) << Utf8(back);
-    if (kind == kPersian) EXPECT_EQ(Show(Filtered(back, IsLetter)), Show(Filtered(held, IsLetter))) << Utf8(back);
+    if (kind == kLatin) {
+      EXPECT_EQ(Show(got), Show(want)) << Utf8(back);
+    }
+    if (kind == kPersian) {
+      EXPECT_EQ(Show(Filtered(back, IsLetter)), Show(Filtered(held, IsLetter))) << Utf8(back);
+    }
     EXPECT_EQ(Show(Sorted(Filtered(back, IsMarkOrEmoji))), Show(Sorted(Filtered(held, IsMarkOrEmoji)))) << Utf8(back);
   }
 }
