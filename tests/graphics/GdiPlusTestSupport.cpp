@@ -105,8 +105,7 @@ std::string MatchesGolden(TSurface& S, const std::string& Name) {
   S.Graphics->Flush();
   S.Bitmap->Save(FromUtf8(out.string()), EncoderOf(u"image/png"));
   const std::filesystem::path golden = TestSupport::SourcePath("tests/graphics/golden/" + Name);
-  const char* update = std::getenv("TESSOR_UPDATE_GOLDENS");
-  if (update && std::string(update) == "1") {
+  if (TestSupport::UpdatingReferences()) {
     std::filesystem::create_directories(golden.parent_path());
     std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
     return "";

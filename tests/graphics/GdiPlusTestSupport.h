@@ -31,7 +31,7 @@ void LoadBytes(TGraphic& G, const std::vector<Byte>& Bytes);
 
 // Saves the surface under test-output/graphics/<Name> and compares it with
 // tests/graphics/golden/<Name>: at most 0.5% of the pixels may differ by more than 24 in a
-// channel. With TESSOR_UPDATE_GOLDENS=1 the golden is written instead. Returns "" when the
+// channel. With TESSOR_UPDATE_GOLDEN=1 the golden is written instead. Returns "" when the
 // pictures agree, else what differs.
 std::string MatchesGolden(TSurface& S, const std::string& Name);
 

@@ -29,8 +29,7 @@ inline ::testing::AssertionResult Matches(TBitmap* Bitmap, const std::string& Ar
                                           int ChannelTolerance = 40, double MaxShare = 0.01) {
   SaveBitmapPng(Bitmap, TestSupport::OutputPath(Area + "/" + Name));
   std::filesystem::path ref = TestSupport::SourcePath("tests/" + Area + "/golden/" + Name);
-  const char* update = std::getenv("TESSOR_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
+  if (TestSupport::UpdatingReferences()) {
     SaveBitmapPng(Bitmap, ref);
     return ::testing::AssertionSuccess() << "reference written";
   }

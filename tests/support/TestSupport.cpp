@@ -117,6 +117,11 @@ std::string MissingTools(std::initializer_list<const char*> Tools) {
   return missing;
 }
 
+bool UpdatingReferences() {
+  const char* v = std::getenv("TESSOR_UPDATE_GOLDEN");
+  return v && std::string(v) == "1";
+}
+
 bool ToolsRequired() {
   const char* ci = std::getenv("CI");
   if (!ci) return false;

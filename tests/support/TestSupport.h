@@ -36,6 +36,9 @@ std::string MissingTools(std::initializer_list<const char*> Tools);
 // Whether a missing tool fails the test instead of skipping it: in CI (CI set to "true"), so
 // that a green run there means every check with an outside tool ran.
 bool ToolsRequired();
+// Whether the tests write their reference files (golden pictures and dumps) from what they
+// produce instead of comparing with them: TESSOR_UPDATE_GOLDEN set to "1".
+bool UpdatingReferences();
 
 // A fresh temporary folder removed when the object goes out of scope.
 class TempDir {

@@ -104,8 +104,7 @@ std::string CheckGolden(TBitmap* Actual, const std::string& Name, double MaxFrac
   const std::string out = TestSupport::OutputPath("grid/io/" + Name + ".png").string();
   const std::string ref = TestSupport::SourcePath("tests/grid/io/golden/" + Name + ".png").string();
   SavePng(Actual, out);
-  const char* update = std::getenv("TESSOR_UPDATE_REFERENCES");
-  if (update && std::string(update) == "1") {
+  if (TestSupport::UpdatingReferences()) {
     SavePng(Actual, ref);
     return {};
   }

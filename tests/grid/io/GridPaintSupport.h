@@ -29,7 +29,7 @@ struct TInvoiceGrid {
 std::unique_ptr<TBitmap> Render(TWinControl* Control);
 TColor PixelAt(TBitmap* Bitmap, Integer X, Integer Y);
 // Saves the render to test-output and compares it with tests/grid/io/golden/<Name>.png (tolerant
-// to a small fraction of pixels); "" when it matches. TESSOR_UPDATE_REFERENCES=1 rewrites the
+// to a small fraction of pixels); "" when it matches. TESSOR_UPDATE_GOLDEN=1 rewrites the
 // golden picture instead.
 std::string CheckGolden(TBitmap* Actual, const std::string& Name, double MaxFraction = 0.01);
 void SavePng(TBitmap* Bitmap, const std::string& Path);

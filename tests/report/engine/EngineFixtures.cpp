@@ -150,7 +150,7 @@ std::unique_ptr<TfrxReport> EngineTest::Load(const std::string& Name,
 }
 
 void EngineTest::ExpectGolden(const std::string& Actual, const std::string& Name) {
-  if (std::getenv("TESSOR_UPDATE_GOLDEN")) {
+  if (TestSupport::UpdatingReferences()) {
     std::ofstream out(FixturePath(Name), std::ios::binary);
     out << Actual;
   }

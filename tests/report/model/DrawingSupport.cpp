@@ -167,10 +167,7 @@ std::string OutputPath(const std::string& Name) {
   return TestSupport::OutputPath("report/model/" + Name + ".png").string();
 }
 
-bool UpdatingReferences() {
-  const char* v = std::getenv("TESSOR_UPDATE_REFERENCES");
-  return v && std::string(v) == "1";
-}
+bool UpdatingReferences() { return TestSupport::UpdatingReferences(); }
 
 std::string CheckAgainstReference(TBitmap* Actual, const std::string& Name, double MaxFraction) {
   SavePng(Actual, OutputPath(Name));

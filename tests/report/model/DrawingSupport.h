@@ -1,6 +1,6 @@
 // Pictures for the drawing tests of the report model: sheets to draw on (a bitmap, or a page of
 // the PDF printer read back with pdftoppm), PNG files in and out, and a tolerant comparison with
-// checked-in references (written instead when TESSOR_UPDATE_REFERENCES=1).
+// checked-in references (written instead when TESSOR_UPDATE_GOLDEN=1).
 #pragma once
 
 #include <functional>
