@@ -647,6 +647,17 @@ object frmTessorMain: TfrmTessorMain
       Left = 0
       Top = 0
       Caption = 'Preview'
+      object Preview1: TfrxPreview
+        Left = 0
+        Top = 0
+        Width = 895
+        Height = 357
+        Align = alClient
+        OutlineVisible = False
+        OutlineWidth = 120
+        ThumbnailVisible = False
+        UseReportHints = True
+      end
     end
   end
   object cld1: TZVCalendar
@@ -715,16 +726,58 @@ object frmTessorMain: TfrmTessorMain
     Top = 8
     Width = 80
     Height = 21
-    Enabled = False
     TabOrder = 9
-    Text = '100%'
+    Text = '100 %'
     Items.Strings = (
-      '25%'
-      '50%'
-      '75%'
-      '100%'
-      '150%'
-      '200%')
+      '25 %'
+      '50 %'
+      '75 %'
+      '100 %'
+      '120 %'
+      '150 %'
+      '200 %'
+      '300 %'
+      '400 %')
+    OnChange = cbb1Change
+    OnClick = cbb1Click
+  end
+  object DataSet1: TfrxUserDataSet
+    RangeEnd = reCount
+    UserName = 'UserDataSet1'
+  end
+  object Report1: TfrxReport
+    Version = '4.12.6'
+    DataSet = DataSet1
+    DataSetName = 'UserDataSet1'
+    Preview = Preview1
+    ScriptLanguage = 'ZoraduZivede'
+    StoreInDFM = False
+  end
+  object ReportA5: TfrxReport
+    Version = '4.12.6'
+    DataSet = DataSet1
+    DataSetName = 'UserDataSet1'
+    Preview = Preview1
+    StoreInDFM = False
+  end
+  object frxPDFExport1: TfrxPDFExport
+    UseFileCache = True
+    ShowProgress = True
+    OverwritePrompt = False
+    DataOnly = False
+    PrintOptimized = False
+    Outline = False
+    Background = False
+    HTMLTags = True
+    Author = 'ViduZozora'
+    Subject = 'ViduZozora PDF export'
+    ProtectionFlags = [ePrint, eModify, eCopy, eAnnot]
+    HideToolbar = False
+    HideMenubar = False
+    HideWindowUI = False
+    FitWindow = False
+    CenterWindow = False
+    PrintScaling = False
   end
   object ActionList1: TActionList
     object EditCut1: TEditCut
@@ -793,13 +846,13 @@ object frmTessorMain: TfrmTessorMain
     object acPreview: TAction
       Category = 'Report'
       Caption = 'پيش نمايش'
-      Enabled = False
+      OnExecute = acPreviewExecute
     end
     object acPrint: TAction
       Category = 'Report'
       Caption = 'چاپ'
-      Enabled = False
       ShortCut = 16464
+      OnExecute = acPrintExecute
     end
     object actPageA4: TAction
       Category = 'Report'
@@ -849,7 +902,7 @@ object frmTessorMain: TfrmTessorMain
     object actPDF: TAction
       Category = 'Export'
       Caption = 'PDF'
-      Enabled = False
+      OnExecute = actPDFExecute
     end
     object actAutoCorrect: TAction
       Category = 'Settings'
@@ -875,58 +928,58 @@ object frmTessorMain: TfrmTessorMain
     object acExitPreview: TAction
       Category = 'Preview'
       Caption = 'بازگشت'
-      Enabled = False
+      OnExecute = acExitPreviewExecute
     end
     object acZoomOut: TAction
       Category = 'Preview'
       Caption = 'كوچكنمايي'
-      Enabled = False
+      OnExecute = acZoomOutExecute
     end
     object acZoomIn: TAction
       Category = 'Preview'
       Caption = 'بزرگنمايي'
-      Enabled = False
+      OnExecute = acZoomInExecute
     end
     object acSWidth: TAction
       Category = 'Preview'
       Caption = 'پهناي صفحه'
-      Enabled = False
+      OnExecute = acSWidthExecute
     end
     object acSHeight: TAction
       Category = 'Preview'
       Caption = 'تمام صفحه'
-      Enabled = False
+      OnExecute = acSHeightExecute
     end
     object acFind: TAction
       Category = 'Preview'
       Caption = 'جستجو'
-      Enabled = False
       ShortCut = 16454
+      OnExecute = acFindExecute
     end
     object acFindNext: TAction
       Category = 'Preview'
       Caption = 'بعدي'
-      Enabled = False
+      OnExecute = acFindNextExecute
     end
     object acPageFirst: TAction
       Category = 'Preview'
       Caption = 'اولين'
-      Enabled = False
+      OnExecute = acPageFirstExecute
     end
     object acPagePrv: TAction
       Category = 'Preview'
       Caption = 'قبلي'
-      Enabled = False
+      OnExecute = acPagePrvExecute
     end
     object acPageNext: TAction
       Category = 'Preview'
       Caption = 'بعدي'
-      Enabled = False
+      OnExecute = acPageNextExecute
     end
     object acPageLast: TAction
       Category = 'Preview'
       Caption = 'آخرين'
-      Enabled = False
+      OnExecute = acPageLastExecute
     end
     object actAbout: TAction
       Category = 'Help'
