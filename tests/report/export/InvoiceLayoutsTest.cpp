@@ -65,6 +65,28 @@ struct TInvoice {
     return inv;
   }
 
+  // The longest values an invoice is likely to carry: a seller name of two lines, long
+  // addresses and remarks, amounts of billions of rials.
+  static TInvoice Long() {
+    TInvoice inv;
+    inv.Items = {{u"میز اداری مدیریتی با روکش چوب گردو و کشوهای قفل دار", 1200, 9500000,
+                  u"تحویل در انبار خریدار پس از هماهنگی تلفنی با واحد تدارکات"},
+                 {u"صندلی", 999, 12750000, u""},
+                 {u"ماشین حساب مهندسی مدل fx-991", 3, 1250000, u"گارانتی یک ساله"}};
+    inv.Complete(u"بیست و شش میلیارد و سیصد و هشتاد و شش میلیون و پانصد و بیست و پنج هزار و "
+                 u"سیصد و پنجاه و هفت ریال");
+    inv.Fields[u"txtComName"] = u"فروشگاه لوازم التحریر و ماشین های اداری پارسیان\r\n"
+                                u"نمایندگی رسمی فروش و خدمات پس از فروش";
+    inv.Fields[u"txtComAdr"] =
+        u"تهران، خیابان انقلاب اسلامی، بین خیابان فلسطین و خیابان وصال شیرازی، کوچه نوبهار، پلاک 12، واحد 3";
+    inv.Fields[u"txtCustName"] = u"شرکت بازرگانی و صنعتی آریا ترابر خاورمیانه (سهامی خاص)";
+    inv.Fields[u"txtCustAdr"] =
+        u"تهران، شهرک غرب، بلوار دادمان، خیابان فرحزادی، نبش کوچه سوم، ساختمان نگین، طبقه 4";
+    inv.Fields[u"txtNumber"] = u"1403-0125";
+    inv.Fields[u"txtComTell"] = u"021-88776655";
+    return inv;
+  }
+
   void Complete(const String& Words) {
     int64_t qty = 0, sum = 0;
     for (const TItem& it : Items) {
@@ -262,6 +284,20 @@ TfrxComponent* Child(TfrxComponent* Band, const String& Name) {
   return nullptr;
 }
 
+// A prepared page drawn by the store as the preview draws it, at Scale, on white.
+std::unique_ptr<TBitmap> DrawnPage(const TLayout& L, Integer Index, double Scale) {
+  TfrxReportPage* page = L.Page(Index);
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf24bit);
+  const Integer w = Integer(page->PaperWidth() * fr01cm * Scale);
+  const Integer h = Integer(page->PaperHeight() * fr01cm * Scale);
+  bmp->SetSize(w, h);
+  bmp->Canvas()->Brush()->SetColor(clWhite);
+  bmp->Canvas()->FillRect(TRect(0, 0, w, h));
+  L.Pages()->DrawPage(Index, bmp->Canvas(), Scale, Scale, 0, 0);
+  return bmp;
+}
+
 struct TLayoutCase {
   const char* Name;      // for messages and file names
   const char16_t* Resource;
@@ -418,6 +454,68 @@ TEST_P(InvoiceLayoutsTest, CallbackAnswersEveryNameTheLayoutAsks) {
   }
 }
 
+// The longest likely values fit their boxes: no text of a prepared memo needs more height than
+// it has, a text that cannot wrap (labels, amounts) fits its width, no two texts of a band
+// overlap, every object stays inside its band and the bands do not overlap.
+TEST_P(InvoiceLayoutsTest, NothingIsCutOrOverlapping) {
+  const TLayoutCase c = GetParam();
+  for (bool longest : {false, true}) {
+    SCOPED_TRACE(longest ? "long values" : "usual values");
+    TLayout l(c.Resource, longest ? TInvoice::Long() : TInvoice::Stationery());
+    ASSERT_TRUE(l.loaded);
+    ASSERT_TRUE(l.Prepare());
+    for (Integer p = 0; p < l.PageCount(); ++p) {
+      TfrxReportPage* page = l.Page(p);
+      const Extended pageWidth =
+          (page->PaperWidth() - page->LeftMargin() - page->RightMargin()) * fr01cm;
+      std::vector<TfrxComponent*> bands;
+      for (Integer b = 0; b < page->Objects()->Count(); ++b) bands.push_back(page->Objects()->Items(b));
+      for (size_t i = 0; i < bands.size(); ++i) {
+        TfrxComponent* band = bands[i];
+        EXPECT_LE(band->Left() + band->Width(), pageWidth + 0.5) << Utf8(band->Name());
+        for (size_t j = i + 1; j < bands.size(); ++j)
+          EXPECT_TRUE(bands[j]->Top() >= band->Top() + band->Height() - 0.01 ||
+                      band->Top() >= bands[j]->Top() + bands[j]->Height() - 0.01)
+              << Utf8(band->Name()) << " and " << Utf8(bands[j]->Name());
+        std::vector<TfrxCustomMemoView*> texts;
+        for (Integer k = 0; k < band->Objects()->Count(); ++k) {
+          TfrxComponent* o = band->Objects()->Items(k);
+          const std::string what = Utf8(band->Name() + u"." + o->Name());
+          EXPECT_GE(o->Left(), -0.01) << what;
+          EXPECT_GE(o->Top(), -0.01) << what;
+          EXPECT_LE(o->Left() + o->Width(), band->Width() + 0.01) << what;
+          EXPECT_LE(o->Top() + o->Height(), band->Height() + 0.01) << what;
+          auto* memo = dynamic_cast<TfrxCustomMemoView*>(o);
+          if (!memo || TextOf(memo).empty()) continue;
+          texts.push_back(memo);
+          if (memo->Rotation() != 0) continue;
+          EXPECT_LE(memo->CalcHeight(), memo->Height() + 0.5) << what << ": " << Utf8(TextOf(memo));
+          if (!memo->WordWrap() || TextOf(memo).find(u' ') == String::npos) {
+            EXPECT_LE(memo->CalcWidth(), memo->Width() + 0.5) << what << ": " << Utf8(TextOf(memo));
+          }
+        }
+        for (size_t a = 0; a < texts.size(); ++a)
+          for (size_t b = a + 1; b < texts.size(); ++b) {
+            TfrxCustomMemoView* x = texts[a];
+            TfrxCustomMemoView* y = texts[b];
+            const Extended w = std::min(x->Left() + x->Width(), y->Left() + y->Width()) -
+                               std::max(x->Left(), y->Left());
+            const Extended h = std::min(x->Top() + x->Height(), y->Top() + y->Height()) -
+                               std::max(x->Top(), y->Top());
+            EXPECT_FALSE(w > 0.5 && h > 0.5) << Utf8(x->Name()) << " overlaps " << Utf8(y->Name());
+          }
+      }
+    }
+    if (longest) {
+      // For a look at the longest values.
+      const std::filesystem::path dir = TestSupport::OutputPath("invoice-layouts");
+      std::filesystem::create_directories(dir);
+      SavePng(DrawnPage(l, 0, 110.0 / 96).get(),
+              (dir / (std::string(c.Name) + "-long-preview.png")).string());
+    }
+  }
+}
+
 // Three rows on the A4 invoice: the background memo of the first is unshaded, the second
 // shaded $FFEEEE, the third unshaded again; a second run starts unshaded too.
 TEST(InvoiceLayoutsShading, RowsAreShadedAlternatelyFirstUnshaded) {
@@ -461,8 +559,21 @@ TEST_P(InvoiceLayoutsTest, ItemsFlowOverPagesWithTotalsOnTheLast) {
       EXPECT_EQ(headers[0]->Top(), 0);
       EXPECT_EQ(TextOf(Child(headers[0], u"MemoPage")),
                 u"صفحه " + IntToStr(p + 1) + u" از [TotalPages#]");
+      // Nothing runs past the printable height of the page.
+      const Extended printable =
+          (page->PaperHeight() - page->TopMargin() - page->BottomMargin()) * fr01cm;
+      for (Integer k = 0; k < page->Objects()->Count(); ++k) {
+        TfrxComponent* b = page->Objects()->Items(k);
+        EXPECT_LE(b->Top() + b->Height(), printable + 0.5) << Utf8(b->Name()) << " page " << p + 1;
+      }
       auto rows = BandsNamed(page, u"MasterData1");
-      EXPECT_FALSE(rows.empty()) << "page " << p + 1;
+      auto summary = BandsNamed(page, u"ReportSummary1");
+      EXPECT_EQ(summary.size(), p == pages - 1 ? 1u : 0u) << "page " << p + 1;
+      // Only a summary that did not fit under the last rows has a page of its own.
+      if (rows.empty()) {
+        EXPECT_EQ(p, pages - 1);
+        continue;
+      }
       Extended bottom = 0;
       for (TfrxComponent* r : rows) {
         EXPECT_EQ(TextOf(Child(r, u"MemoC0")), IntToStr(++row));
@@ -471,15 +582,6 @@ TEST_P(InvoiceLayoutsTest, ItemsFlowOverPagesWithTotalsOnTheLast) {
       auto closing = BandsNamed(page, u"ColumnFooter1");
       ASSERT_EQ(closing.size(), 1u) << "page " << p + 1;
       EXPECT_GE(closing[0]->Top(), bottom);
-      auto summary = BandsNamed(page, u"ReportSummary1");
-      EXPECT_EQ(summary.size(), p == pages - 1 ? 1u : 0u) << "page " << p + 1;
-      // Nothing runs past the printable height of the page.
-      const Extended printable =
-          (page->PaperHeight() - page->TopMargin() - page->BottomMargin()) * fr01cm;
-      for (Integer k = 0; k < page->Objects()->Count(); ++k) {
-        TfrxComponent* b = page->Objects()->Items(k);
-        EXPECT_LE(b->Top() + b->Height(), printable + 0.5) << Utf8(b->Name()) << " page " << p + 1;
-      }
     }
     EXPECT_EQ(row, n);
     auto summary = BandsNamed(l.Page(pages - 1), u"ReportSummary1");
@@ -549,6 +651,9 @@ TEST_P(InvoiceLayoutsTest, PdfCarriesTheInvoice) {
                   " '" + pdf + "' '" + (dir / (stem + "-page" + std::to_string(p))).string() + "'",
               &code);
       EXPECT_EQ(code, 0);
+      // And as the preview draws it.
+      SavePng(DrawnPage(l, p - 1, 110.0 / 96).get(),
+              (dir / (stem + "-page" + std::to_string(p) + "-preview.png")).string());
     }
   }
 }
