@@ -146,6 +146,8 @@ struct TLayout {
   std::vector<String> Asked;   // every name the callback was asked, in order
   std::set<String> Unknown;    // names the callback had no answer for
 
+  // The data set exists before the layout is read: the data band looks its data set up by
+  // name while it is read, and a data set made later would leave the band without one.
   TLayout(const String& Resource, TInvoice Inv) : Invoice(std::move(Inv)) {
     Report = std::make_unique<TfrxReport>(nullptr);
     Report->EngineOptions()->SetNewSilentMode(simSilent);
