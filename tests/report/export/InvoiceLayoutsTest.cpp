@@ -375,6 +375,26 @@ TEST_P(InvoiceLayoutsTest, LayoutHoldsThePageBandsAndTexts) {
     EXPECT_EQ(arm, nullptr);
   }
 
+  // The captions, the item cells and the sums of the totals row stand in the same columns,
+  // right to left from the row number, and fill the width of the page.
+  const Integer columns = c.A4 ? 6 : 5;
+  Extended right = data->Width();
+  for (Integer i = 0; i < columns; ++i) {
+    TfrxComponent* caption = l.Report->FindObject(u"MemoCaption" + IntToStr(i));
+    TfrxComponent* cell = l.Report->FindObject(u"MemoC" + IntToStr(i));
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_NEAR(cell->Left() + cell->Width(), right, 0.01) << i;
+    EXPECT_NEAR(caption->Left(), cell->Left(), 0.01) << i;
+    EXPECT_NEAR(caption->Width(), cell->Width(), 0.01) << i;
+    if (TfrxComponent* sum = l.Report->FindObject(u"MemoS" + IntToStr(i))) {
+      EXPECT_NEAR(sum->Left(), cell->Left(), 0.01) << i;
+      EXPECT_NEAR(sum->Width(), cell->Width(), 0.01) << i;
+    }
+    right = cell->Left();
+  }
+  EXPECT_NEAR(right, 0, 0.01);
+
   // Every memo text of the layout, sorted.
   std::vector<String> texts;
   TListOf<TfrxComponent>* all = l.Report->AllObjects();
