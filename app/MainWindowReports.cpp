@@ -5,7 +5,6 @@
 
 #include "app/MainWindow.h"
 #include "grid/core/StringGrid.h"
-#include "platform/classes/Resources.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
@@ -62,9 +61,6 @@ Integer ZoomPercent(Extended Zoom) { return Integer(std::floor(Zoom * 100 + 1e-6
 // Layouts and the value callback
 
 void TfrmTessorMain::LoadLayout(TfrxReport* Report, const String& ResourceName) {
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  if (!FindResource(ResourceName, u"REPORTS", data, size)) return;
   TResourceStream stream(ResourceName, u"REPORTS");
   Report->LoadFromStream(&stream);
   // The layouts name their data set "UserDataSet1": it is this window's.

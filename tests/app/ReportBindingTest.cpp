@@ -13,7 +13,6 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "grid/core/StringGrid.h"
-#include "platform/classes/Resources.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/print/TestPrinters.h"
 #include "platform/rtl/Files.h"
@@ -138,21 +137,10 @@ class ReportBindingTest : public WindowTestBase {
     WindowTestBase::SetUp();
     TessorStartupArgument.clear();
     W.reset(new TfrmTessorMain(nullptr));
-    UseTestLayoutsWhenNoneAreBuiltIn();
   }
   void TearDown() override {
     W.reset();
     WindowTestBase::TearDown();
-  }
-  // Until the program carries its layouts, small ones of the tests stand in.
-  void UseTestLayoutsWhenNoneAreBuiltIn() {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    if (FindResource(u"REPORT1", u"REPORTS", data, size)) return;
-    for (auto [report, file] : {std::pair{W->Report1, "binding-a4.xml"}, std::pair{W->ReportA5, "binding-a5.xml"}}) {
-      report->LoadFromFile(FromUtf8(TestSupport::SourcePath(std::string("tests/app/fixtures/reports/") + file).string()));
-      if (!report->DataSets()->Find(W->DataSet1)) report->DataSets()->Add(W->DataSet1);
-    }
   }
   void SetItems(const std::vector<TItem>& Items) {
     W->Gride1->SetRowCount(Integer(Items.size()) + 2);
