@@ -4,10 +4,12 @@
 // write.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/CalendarControls.h"
 #include "app/MainWindow.h"
@@ -162,11 +164,15 @@ class ReportBindingTest : public WindowTestBase {
   void ThreeItems() {
     SetItems({{u"کاغذ A4", u"1200", u"2500"}, {u"خودکار آبی", u"10", u"1200"}, {u"12b", u"4", u"45000"}});
   }
-  // Preview, and the preparation the message loop would run next.
+  // Preview, and the message loop running until the pages are prepared.
   TfrxReport* Preview() {
     W->acPreviewExecute(nullptr);
     TfrxReport* r = W->ChosenReport();
-    r->RunDeferredPreparation();
+    for (int i = 0; i < 300 && r->PreparationPending(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Pump(1);
+    }
+    EXPECT_FALSE(r->PreparationPending());
     Pump();
     return r;
   }
