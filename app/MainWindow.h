@@ -213,6 +213,10 @@ class TfrmTessorMain : public TForm {
   // The window's text of a component the layouts name: an edit's or a combo box's text, a
   // memo's lines joined by line breaks, a label's caption. False when there is none.
   bool ComponentText(const String& Name, String& Text);
+  // True while a layout is being prepared.
+  bool ReportBusy() const;
+  // Status panel 0: the viewer's page and page count while the preview page shows.
+  void UpdatePageText();
 
   String FCurrentFileName;
   bool FDocModified = false;

@@ -19,6 +19,7 @@
 #include "report/engine/PreviewControl.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/model/DataSets.h"
+#include "report/model/EngineInterfaces.h"
 #include "report/model/PictureView.h"
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
@@ -154,7 +155,16 @@ TfrxReport* TfrmTessorMain::StartReport() {
 // ---------------------------------------------------------------------------------------------
 // Preview, print, export
 
+bool TfrmTessorMain::ReportBusy() const {
+  // The preparation lets the message loop run: a command that arrives meanwhile must not clear
+  // the pages being made.
+  for (TfrxReport* r : {Report1, ReportA5})
+    if (r->Engine() && r->Engine()->Running()) return true;
+  return false;
+}
+
 void TfrmTessorMain::acPreviewExecute(TObject*) {
+  if (ReportBusy()) return;
   Action(u"acPreview")->SetEnabled(false);
   StartReport();
   Notebook1->SetPageIndex(PreviewPage);
@@ -170,6 +180,7 @@ void TfrmTessorMain::acExitPreviewExecute(TObject*) {
 }
 
 void TfrmTessorMain::acPrintExecute(TObject*) {
+  if (ReportBusy()) return;
   Action(u"acPreview")->SetEnabled(false);
   struct TEnable {
     TAction* A;
@@ -182,6 +193,7 @@ void TfrmTessorMain::acPrintExecute(TObject*) {
 }
 
 void TfrmTessorMain::actPDFExecute(TObject*) {
+  if (ReportBusy()) return;
   TfrxReport* report = ChosenReport();
   // The viewer may show the other layout (the page size was changed while previewing).
   if (Notebook1->PageIndex() != PreviewPage || Preview1->Report() != report) acPreviewExecute(nullptr);
@@ -248,9 +260,15 @@ void TfrmTessorMain::acPagePrvExecute(TObject*) { Preview1->Prior(); }
 void TfrmTessorMain::acPageNextExecute(TObject*) { Preview1->Next(); }
 void TfrmTessorMain::acPageLastExecute(TObject*) { Preview1->Last(); }
 
-void TfrmTessorMain::Preview1PageChanged(TfrxPreview*, Integer) { Notebook1PageChanged(Notebook1); }
+void TfrmTessorMain::Preview1PageChanged(TfrxPreview*, Integer) { UpdatePageText(); }
 
 void TfrmTessorMain::Notebook1PageChanged(TObject*) {
+  // Preview is off only while its page shows (the tab set also leaves it).
+  if (Notebook1->PageIndex() != PreviewPage && ActionList1) Action(u"acPreview")->SetEnabled(true);
+  UpdatePageText();
+}
+
+void TfrmTessorMain::UpdatePageText() {
   String text;
   if (Notebook1->PageIndex() == PreviewPage && Preview1)
     text = u"صفحه " + IntToStr(Preview1->PageNo()) + u" از " + IntToStr(Preview1->PageCount());

@@ -325,6 +325,43 @@ TEST_F(ReportBindingTest, PreviewOfThreeItemsFillsTheDataSetAndShowsThemOnPageTh
   EXPECT_EQ(StatusPage(), u"");
 }
 
+TEST_F(ReportBindingTest, LeavingThePreviewByTheTabsTurnsPreviewOnAgain) {
+  ThreeItems();
+  Preview();
+  ASSERT_FALSE(W->Action(u"acPreview")->Enabled());
+  bool allow = true;
+  W->tsMainChange(W->tsMain, 1, allow);
+  EXPECT_EQ(W->Notebook1->PageIndex(), 1);
+  EXPECT_TRUE(W->Action(u"acPreview")->Enabled());
+  EXPECT_EQ(StatusPage(), u"");
+}
+
+TEST_F(ReportBindingTest, CommandsThatArriveWhileTheLayoutIsPreparedWait) {
+  ThreeItems();
+  // The preparation lets the message loop run: a click on print, PDF or preview may come in
+  // halfway through it.
+  Integer dialogs = 0, clicks = 0;
+  ScopedModalHook hook([&](TCustomForm* f) {
+    ++dialogs;
+    f->SetModalResult(mrCancel);
+  });
+  auto served = W->Report1->OnGetValue;
+  W->Report1->OnGetValue = [&](const String& Name, Variant& Value) {
+    if (clicks++ == 0) {
+      W->acPrintExecute(nullptr);
+      W->actPDFExecute(nullptr);
+      W->acPreviewExecute(nullptr);
+    }
+    served(Name, Value);
+  };
+  Preview();
+  EXPECT_GT(clicks, 0);
+  EXPECT_EQ(dialogs, 0);
+  const std::vector<String> texts = PreparedTexts(W->Report1);
+  for (const char16_t* part : {u"کاغذ A4", u"خودکار آبی", u"12b"}) EXPECT_TRUE(Contains(texts, part)) << U8(part);
+  EXPECT_EQ(W->Notebook1->PageIndex(), 3);
+}
+
 TEST_F(ReportBindingTest, TheLogoOfTheSellerPageGoesToTheA4Layout) {
   ThreeItems();
   // A path that names no file: the preview goes on without the picture.
