@@ -477,7 +477,8 @@ TEST_P(InvoiceLayoutsTest, CallbackAnswersEveryNameTheLayoutAsks) {
 }
 
 // The longest likely values fit their boxes: no text of a prepared memo needs more height than
-// it has, a text that cannot wrap (labels, amounts) fits its width, no two texts of a band
+// it has, a text that cannot wrap (labels, amounts) fits its width with a little to spare, so
+// that no device wraps or clips it, no two texts of a band
 // overlap, every object stays inside its band and the bands do not overlap.
 TEST_P(InvoiceLayoutsTest, NothingIsCutOrOverlapping) {
   const TLayoutCase c = GetParam();
@@ -512,8 +513,10 @@ TEST_P(InvoiceLayoutsTest, NothingIsCutOrOverlapping) {
           texts.push_back(memo);
           if (memo->Rotation() != 0) continue;
           EXPECT_LE(memo->CalcHeight(), memo->Height() + 0.5) << what << ": " << Utf8(TextOf(memo));
+          // A few pixels to spare: other devices (the PDF export) place the text box at
+          // whole pixels of the page, which can take a pixel or two off a box.
           if (!memo->WordWrap() || TextOf(memo).find(u' ') == String::npos) {
-            EXPECT_LE(memo->CalcWidth(), memo->Width() + 0.5) << what << ": " << Utf8(TextOf(memo));
+            EXPECT_LE(memo->CalcWidth(), memo->Width() - 3) << what << ": " << Utf8(TextOf(memo));
           }
         }
         for (size_t a = 0; a < texts.size(); ++a)
