@@ -197,6 +197,20 @@ struct TLayout {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Extracted text without white space and without the direction marks an extractor adds, so
+// that only the characters and their order count.
+std::string Letters(const std::string& Utf8Text) {
+  String out;
+  for (Char c : UTF8Decode(Utf8Text)) {
+    if (c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+      continue;
+    if (c == u' ' || c == u'\n' || c == u'\r' || c == u'\t' || c == u'\f' || c == 0xA0) continue;
+    out += c;
+  }
+  return UTF8Encode(out);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Dump of prepared pages: class, name, bounds, fill colour and text of every object.
 
 String Num(Extended V) { return frxFloatToXMLText(std::nearbyint(V * 100) / 100); }
@@ -561,17 +575,17 @@ TEST(InvoiceLayoutsShading, RowsAreShadedAlternatelyFirstUnshaded) {
   DoneReportEngineUnit();
 }
 
-// One item and 300 items: the page header on every page, the rows in order without loss, the
+// No item, one item and 300 items: the page header on every page, the rows in order without loss, the
 // closing line on every page and the totals only on the last page, with the right page count.
 TEST_P(InvoiceLayoutsTest, ItemsFlowOverPagesWithTotalsOnTheLast) {
   const TLayoutCase c = GetParam();
-  for (Integer n : {1, 300}) {
+  for (Integer n : {0, 1, 300}) {
     SCOPED_TRACE(n);
     TLayout l(c.Resource, TInvoice::Generated(n));
     ASSERT_TRUE(l.loaded);
     ASSERT_TRUE(l.Prepare()) << Utf8(l.Report->Errors()->Text());
     const Integer pages = l.PageCount();
-    if (n == 1) {
+    if (n <= 1) {
       EXPECT_EQ(pages, 1);
     } else {
       EXPECT_GT(pages, 5);
@@ -644,8 +658,9 @@ TEST_P(InvoiceLayoutsTest, PdfCarriesTheInvoice) {
       EXPECT_NE(text.find(Utf8(l.Invoice.Fields[u"cmbTittle"])), std::string::npos) << p;
       EXPECT_NE(text.find(Utf8(l.Invoice.Fields[u"txtComName"])), std::string::npos) << p;
       EXPECT_NE(text.find("1403/09/21"), std::string::npos) << p;
-      EXPECT_NE(text.find(Utf8(u"صفحه")), std::string::npos) << p;
-      EXPECT_NE(text.find(std::to_string(pages)), std::string::npos) << p;
+      EXPECT_NE(Letters(text).find(Utf8(u"صفحه" + IntToStr(p) + u"از" + IntToStr(pages))),
+                std::string::npos)
+          << p << "\n" << text;
       EXPECT_EQ(text.find('['), std::string::npos) << p << "\n" << text;
       const bool last = p == pages;
       EXPECT_EQ(text.find(Utf8(u"مبلغ قابل پرداخت")) != std::string::npos, last) << p;
