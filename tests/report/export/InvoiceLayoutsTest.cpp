@@ -166,6 +166,15 @@ struct TLayout {
     Report->OnGetValue = [this](const String& Name, Variant& Value) { Answer(Name, Value); };
   }
 
+  // The layout as our serializer writes it, read back in place of the resource.
+  void SaveAndReload() {
+    TMemoryStream saved;
+    Report->SaveToStream(&saved);
+    saved.SetPosition(0);
+    Report->LoadFromStream(&saved);
+    if (!Report->DataSets()->Find(DataSet.get())) Report->DataSets()->Add(DataSet.get());
+  }
+
   void Answer(const String& Name, Variant& Value) {
     Asked.push_back(Name);
     if (Name.size() == 2 && Name[0] == u'C' && Name[1] >= u'0' && Name[1] <= u'5') {
@@ -458,6 +467,23 @@ TEST_P(InvoiceLayoutsTest, ThreeItemsMatchTheGoldenDump) {
   EXPECT_EQ(l.Report->Errors()->Count(), 0) << Utf8(l.Report->Errors()->Text());
   EXPECT_EQ(l.PageCount(), 1);
   ExpectGolden(Dump(l), std::string("invoice-") + c.Name + ".golden.xml");
+}
+
+// Saved by the report library and read back (as a designer would keep it), each layout
+// prepares the same pages, the emblem and the script included.
+TEST_P(InvoiceLayoutsTest, SavedAndReadBackPreparesTheSamePages) {
+  const TLayoutCase c = GetParam();
+  TLayout l(c.Resource, TInvoice::Stationery());
+  ASSERT_TRUE(l.loaded);
+  l.SaveAndReload();
+  EXPECT_EQ(l.Report->Errors()->Count(), 0) << Utf8(l.Report->Errors()->Text());
+  ASSERT_TRUE(l.Prepare()) << Utf8(l.Report->Errors()->Text());
+  EXPECT_EQ(Dump(l), TestSupport::ReadFile(GoldenPath(std::string("invoice-") + c.Name + ".golden.xml")));
+  if (c.A4) {
+    auto* arm = dynamic_cast<TfrxPictureView*>(l.Report->FindObject(u"imgArm"));
+    ASSERT_NE(arm, nullptr);
+    EXPECT_GT(arm->Picture()->Width(), 32);
+  }
 }
 
 // The callback is asked exactly the names of the layout, the item names once per item with the
