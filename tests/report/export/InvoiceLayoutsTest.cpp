@@ -145,6 +145,7 @@ struct TLayout {
   TInvoice Invoice;
   std::vector<String> Asked;   // every name the callback was asked, in order
   std::set<String> Unknown;    // names the callback had no answer for
+  bool Loaded = false;         // the resource was found
 
   // The data set exists before the layout is read: the data band looks its data set up by
   // name while it is read, and a data set made later would leave the band without one.
@@ -156,8 +157,8 @@ struct TLayout {
     Report->DataSets()->Add(DataSet.get());
     const uint8_t* data = nullptr;
     size_t size = 0;
-    loaded = FindResource(Resource, u"REPORTS", data, size);
-    if (!loaded) return;
+    Loaded = FindResource(Resource, u"REPORTS", data, size);
+    if (!Loaded) return;
     TMemoryStream stream;
     stream.WriteBuffer(data, Int64(size));
     stream.SetPosition(0);
@@ -201,8 +202,6 @@ struct TLayout {
   TfrxPreviewPages* Pages() const { return dynamic_cast<TfrxPreviewPages*>(Report->PreviewPages()); }
   Integer PageCount() const { return Report->PreviewPages()->Count(); }
   TfrxReportPage* Page(Integer I) const { return Report->PreviewPages()->GetPage(I); }
-
-  bool loaded = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -349,7 +348,7 @@ class InvoiceLayoutsTest : public ::testing::TestWithParam<TLayoutCase> {
 TEST_P(InvoiceLayoutsTest, LayoutHoldsThePageBandsAndTexts) {
   const TLayoutCase c = GetParam();
   TLayout l(c.Resource, TInvoice::Stationery());
-  ASSERT_TRUE(l.loaded) << c.Name;
+  ASSERT_TRUE(l.Loaded) << c.Name;
   EXPECT_EQ(l.Report->Errors()->Count(), 0) << Utf8(l.Report->Errors()->Text());
   EXPECT_EQ(l.Report->ScriptLanguage(), u"ZoraduZivede");
   // One report page (beside the report's own data page).
@@ -462,7 +461,7 @@ TEST_P(InvoiceLayoutsTest, LayoutHoldsThePageBandsAndTexts) {
 TEST_P(InvoiceLayoutsTest, ThreeItemsMatchTheGoldenDump) {
   const TLayoutCase c = GetParam();
   TLayout l(c.Resource, TInvoice::Stationery());
-  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.Loaded);
   ASSERT_TRUE(l.Prepare()) << Utf8(l.Report->Errors()->Text());
   EXPECT_EQ(l.Report->Errors()->Count(), 0) << Utf8(l.Report->Errors()->Text());
   EXPECT_EQ(l.PageCount(), 1);
@@ -474,7 +473,7 @@ TEST_P(InvoiceLayoutsTest, ThreeItemsMatchTheGoldenDump) {
 TEST_P(InvoiceLayoutsTest, SavedAndReadBackPreparesTheSamePages) {
   const TLayoutCase c = GetParam();
   TLayout l(c.Resource, TInvoice::Stationery());
-  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.Loaded);
   l.SaveAndReload();
   EXPECT_EQ(l.Report->Errors()->Count(), 0) << Utf8(l.Report->Errors()->Text());
   ASSERT_TRUE(l.Prepare()) << Utf8(l.Report->Errors()->Text());
@@ -491,7 +490,7 @@ TEST_P(InvoiceLayoutsTest, SavedAndReadBackPreparesTheSamePages) {
 TEST_P(InvoiceLayoutsTest, CallbackAnswersEveryNameTheLayoutAsks) {
   const TLayoutCase c = GetParam();
   TLayout l(c.Resource, TInvoice::Stationery());
-  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.Loaded);
   ASSERT_TRUE(l.Prepare());
   EXPECT_TRUE(l.Unknown.empty()) << Utf8(*l.Unknown.begin());
   std::set<String> asked(l.Asked.begin(), l.Asked.end());
@@ -525,7 +524,7 @@ TEST_P(InvoiceLayoutsTest, NothingIsCutOrOverlapping) {
   for (bool longest : {false, true}) {
     SCOPED_TRACE(longest ? "long values" : "usual values");
     TLayout l(c.Resource, longest ? TInvoice::Long() : TInvoice::Stationery());
-    ASSERT_TRUE(l.loaded);
+    ASSERT_TRUE(l.Loaded);
     ASSERT_TRUE(l.Prepare());
     for (Integer p = 0; p < l.PageCount(); ++p) {
       TfrxReportPage* page = l.Page(p);
@@ -587,7 +586,7 @@ TEST(InvoiceLayoutsShading, RowsAreShadedAlternatelyFirstUnshaded) {
   EnsureUnits();
   InitReportEngineUnit();
   TLayout l(u"REPORT1", TInvoice::Stationery());
-  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.Loaded);
   for (int run = 0; run < 2; ++run) {
     ASSERT_TRUE(l.Prepare());
     auto rows = BandsNamed(l.Page(0), u"MasterData1");
@@ -608,7 +607,7 @@ TEST_P(InvoiceLayoutsTest, ItemsFlowOverPagesWithTotalsOnTheLast) {
   for (Integer n : {0, 1, 300}) {
     SCOPED_TRACE(n);
     TLayout l(c.Resource, TInvoice::Generated(n));
-    ASSERT_TRUE(l.loaded);
+    ASSERT_TRUE(l.Loaded);
     ASSERT_TRUE(l.Prepare()) << Utf8(l.Report->Errors()->Text());
     const Integer pages = l.PageCount();
     if (n <= 1) {
@@ -665,7 +664,7 @@ TEST_P(InvoiceLayoutsTest, PdfCarriesTheInvoice) {
   for (Integer n : {3, 300}) {
     SCOPED_TRACE(n);
     TLayout l(c.Resource, n == 3 ? TInvoice::Stationery() : TInvoice::Generated(n));
-    ASSERT_TRUE(l.loaded);
+    ASSERT_TRUE(l.Loaded);
     ASSERT_TRUE(l.Prepare());
     const std::string stem = std::string(c.Name) + "-" + std::to_string(n);
     const std::string pdf = (dir / (stem + ".pdf")).string();
