@@ -16,6 +16,7 @@
 #include "platform/classes/Resources.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 #include "report/engine/ReportEngine.h"
 #include "report/model/DataSets.h"
 #include "report/model/PictureView.h"
@@ -392,7 +393,8 @@ TEST_P(InvoiceLayoutsTest, LayoutHoldsThePageBandsAndTexts) {
     ASSERT_NE(arm->Picture()->Graphic(), nullptr);
     EXPECT_GT(arm->Picture()->Width(), 32);
   } else {
-    EXPECT_EQ(script.find(u"Memo55"), String::npos);
+    // The empty program.
+    EXPECT_EQ(Trim(script), u"begin\r\n\r\nend.");
     EXPECT_EQ(l.Report->FindObject(u"Memo55"), nullptr);
     EXPECT_EQ(arm, nullptr);
   }
