@@ -16,6 +16,7 @@
 #include "platform/classes/Resources.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 #include "report/engine/ReportEngine.h"
 #include "report/model/DataSets.h"
 #include "report/model/PictureView.h"
@@ -145,6 +146,7 @@ struct TLayout {
   TInvoice Invoice;
   std::vector<String> Asked;   // every name the callback was asked, in order
   std::set<String> Unknown;    // names the callback had no answer for
+  bool Loaded = false;         // the resource was found
 
   // The data set exists before the layout is read: the data band looks its data set up by
   // name while it is read, and a data set made later would leave the band without one.
@@ -156,14 +158,23 @@ struct TLayout {
     Report->DataSets()->Add(DataSet.get());
     const uint8_t* data = nullptr;
     size_t size = 0;
-    loaded = FindResource(Resource, u"REPORTS", data, size);
-    if (!loaded) return;
+    Loaded = FindResource(Resource, u"REPORTS", data, size);
+    if (!Loaded) return;
     TMemoryStream stream;
     stream.WriteBuffer(data, Int64(size));
     stream.SetPosition(0);
     Report->LoadFromStream(&stream);
     if (!Report->DataSets()->Find(DataSet.get())) Report->DataSets()->Add(DataSet.get());
     Report->OnGetValue = [this](const String& Name, Variant& Value) { Answer(Name, Value); };
+  }
+
+  // The layout as our serializer writes it, read back in place of the resource.
+  void SaveAndReload() {
+    TMemoryStream saved;
+    Report->SaveToStream(&saved);
+    saved.SetPosition(0);
+    Report->LoadFromStream(&saved);
+    if (!Report->DataSets()->Find(DataSet.get())) Report->DataSets()->Add(DataSet.get());
   }
 
   void Answer(const String& Name, Variant& Value) {
@@ -192,9 +203,21 @@ struct TLayout {
   TfrxPreviewPages* Pages() const { return dynamic_cast<TfrxPreviewPages*>(Report->PreviewPages()); }
   Integer PageCount() const { return Report->PreviewPages()->Count(); }
   TfrxReportPage* Page(Integer I) const { return Report->PreviewPages()->GetPage(I); }
-
-  bool loaded = false;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Extracted text without white space and without the direction marks an extractor adds, so
+// that only the characters and their order count.
+std::string Letters(const std::string& Utf8Text) {
+  String out;
+  for (Char c : UTF8Decode(Utf8Text)) {
+    if (c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+      continue;
+    if (c == u' ' || c == u'\n' || c == u'\r' || c == u'\t' || c == u'\f' || c == 0xA0) continue;
+    out += c;
+  }
+  return UTF8Encode(out);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Dump of prepared pages: class, name, bounds, fill colour and text of every object.
@@ -326,7 +349,7 @@ class InvoiceLayoutsTest : public ::testing::TestWithParam<TLayoutCase> {
 TEST_P(InvoiceLayoutsTest, LayoutHoldsThePageBandsAndTexts) {
   const TLayoutCase c = GetParam();
   TLayout l(c.Resource, TInvoice::Stationery());
-  ASSERT_TRUE(l.loaded) << c.Name;
+  ASSERT_TRUE(l.Loaded) << c.Name;
   EXPECT_EQ(l.Report->Errors()->Count(), 0) << Utf8(l.Report->Errors()->Text());
   EXPECT_EQ(l.Report->ScriptLanguage(), u"ZoraduZivede");
   // One report page (beside the report's own data page).
@@ -370,7 +393,8 @@ TEST_P(InvoiceLayoutsTest, LayoutHoldsThePageBandsAndTexts) {
     ASSERT_NE(arm->Picture()->Graphic(), nullptr);
     EXPECT_GT(arm->Picture()->Width(), 32);
   } else {
-    EXPECT_EQ(script.find(u"Memo55"), String::npos);
+    // The empty program.
+    EXPECT_EQ(Trim(script), u"begin\r\n\r\nend.");
     EXPECT_EQ(l.Report->FindObject(u"Memo55"), nullptr);
     EXPECT_EQ(arm, nullptr);
   }
@@ -439,11 +463,28 @@ TEST_P(InvoiceLayoutsTest, LayoutHoldsThePageBandsAndTexts) {
 TEST_P(InvoiceLayoutsTest, ThreeItemsMatchTheGoldenDump) {
   const TLayoutCase c = GetParam();
   TLayout l(c.Resource, TInvoice::Stationery());
-  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.Loaded);
   ASSERT_TRUE(l.Prepare()) << Utf8(l.Report->Errors()->Text());
   EXPECT_EQ(l.Report->Errors()->Count(), 0) << Utf8(l.Report->Errors()->Text());
   EXPECT_EQ(l.PageCount(), 1);
   ExpectGolden(Dump(l), std::string("invoice-") + c.Name + ".golden.xml");
+}
+
+// Saved by the report library and read back (as a designer would keep it), each layout
+// prepares the same pages, the emblem and the script included.
+TEST_P(InvoiceLayoutsTest, SavedAndReadBackPreparesTheSamePages) {
+  const TLayoutCase c = GetParam();
+  TLayout l(c.Resource, TInvoice::Stationery());
+  ASSERT_TRUE(l.Loaded);
+  l.SaveAndReload();
+  EXPECT_EQ(l.Report->Errors()->Count(), 0) << Utf8(l.Report->Errors()->Text());
+  ASSERT_TRUE(l.Prepare()) << Utf8(l.Report->Errors()->Text());
+  EXPECT_EQ(Dump(l), TestSupport::ReadFile(GoldenPath(std::string("invoice-") + c.Name + ".golden.xml")));
+  if (c.A4) {
+    auto* arm = dynamic_cast<TfrxPictureView*>(l.Report->FindObject(u"imgArm"));
+    ASSERT_NE(arm, nullptr);
+    EXPECT_GT(arm->Picture()->Width(), 32);
+  }
 }
 
 // The callback is asked exactly the names of the layout, the item names once per item with the
@@ -451,7 +492,7 @@ TEST_P(InvoiceLayoutsTest, ThreeItemsMatchTheGoldenDump) {
 TEST_P(InvoiceLayoutsTest, CallbackAnswersEveryNameTheLayoutAsks) {
   const TLayoutCase c = GetParam();
   TLayout l(c.Resource, TInvoice::Stationery());
-  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.Loaded);
   ASSERT_TRUE(l.Prepare());
   EXPECT_TRUE(l.Unknown.empty()) << Utf8(*l.Unknown.begin());
   std::set<String> asked(l.Asked.begin(), l.Asked.end());
@@ -477,14 +518,15 @@ TEST_P(InvoiceLayoutsTest, CallbackAnswersEveryNameTheLayoutAsks) {
 }
 
 // The longest likely values fit their boxes: no text of a prepared memo needs more height than
-// it has, a text that cannot wrap (labels, amounts) fits its width, no two texts of a band
+// it has, a text that cannot wrap (labels, amounts) fits its width with a little to spare, so
+// that no device wraps or clips it, no two texts of a band
 // overlap, every object stays inside its band and the bands do not overlap.
 TEST_P(InvoiceLayoutsTest, NothingIsCutOrOverlapping) {
   const TLayoutCase c = GetParam();
   for (bool longest : {false, true}) {
     SCOPED_TRACE(longest ? "long values" : "usual values");
     TLayout l(c.Resource, longest ? TInvoice::Long() : TInvoice::Stationery());
-    ASSERT_TRUE(l.loaded);
+    ASSERT_TRUE(l.Loaded);
     ASSERT_TRUE(l.Prepare());
     for (Integer p = 0; p < l.PageCount(); ++p) {
       TfrxReportPage* page = l.Page(p);
@@ -512,8 +554,10 @@ TEST_P(InvoiceLayoutsTest, NothingIsCutOrOverlapping) {
           texts.push_back(memo);
           if (memo->Rotation() != 0) continue;
           EXPECT_LE(memo->CalcHeight(), memo->Height() + 0.5) << what << ": " << Utf8(TextOf(memo));
+          // A few pixels to spare: other devices (the PDF export) place the text box at
+          // whole pixels of the page, which can take a pixel or two off a box.
           if (!memo->WordWrap() || TextOf(memo).find(u' ') == String::npos) {
-            EXPECT_LE(memo->CalcWidth(), memo->Width() + 0.5) << what << ": " << Utf8(TextOf(memo));
+            EXPECT_LE(memo->CalcWidth(), memo->Width() - 3) << what << ": " << Utf8(TextOf(memo));
           }
         }
         for (size_t a = 0; a < texts.size(); ++a)
@@ -544,7 +588,7 @@ TEST(InvoiceLayoutsShading, RowsAreShadedAlternatelyFirstUnshaded) {
   EnsureUnits();
   InitReportEngineUnit();
   TLayout l(u"REPORT1", TInvoice::Stationery());
-  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.Loaded);
   for (int run = 0; run < 2; ++run) {
     ASSERT_TRUE(l.Prepare());
     auto rows = BandsNamed(l.Page(0), u"MasterData1");
@@ -558,17 +602,17 @@ TEST(InvoiceLayoutsShading, RowsAreShadedAlternatelyFirstUnshaded) {
   DoneReportEngineUnit();
 }
 
-// One item and 300 items: the page header on every page, the rows in order without loss, the
+// No item, one item and 300 items: the page header on every page, the rows in order without loss, the
 // closing line on every page and the totals only on the last page, with the right page count.
 TEST_P(InvoiceLayoutsTest, ItemsFlowOverPagesWithTotalsOnTheLast) {
   const TLayoutCase c = GetParam();
-  for (Integer n : {1, 300}) {
+  for (Integer n : {0, 1, 300}) {
     SCOPED_TRACE(n);
     TLayout l(c.Resource, TInvoice::Generated(n));
-    ASSERT_TRUE(l.loaded);
+    ASSERT_TRUE(l.Loaded);
     ASSERT_TRUE(l.Prepare()) << Utf8(l.Report->Errors()->Text());
     const Integer pages = l.PageCount();
-    if (n == 1) {
+    if (n <= 1) {
       EXPECT_EQ(pages, 1);
     } else {
       EXPECT_GT(pages, 5);
@@ -622,7 +666,7 @@ TEST_P(InvoiceLayoutsTest, PdfCarriesTheInvoice) {
   for (Integer n : {3, 300}) {
     SCOPED_TRACE(n);
     TLayout l(c.Resource, n == 3 ? TInvoice::Stationery() : TInvoice::Generated(n));
-    ASSERT_TRUE(l.loaded);
+    ASSERT_TRUE(l.Loaded);
     ASSERT_TRUE(l.Prepare());
     const std::string stem = std::string(c.Name) + "-" + std::to_string(n);
     const std::string pdf = (dir / (stem + ".pdf")).string();
@@ -641,8 +685,9 @@ TEST_P(InvoiceLayoutsTest, PdfCarriesTheInvoice) {
       EXPECT_NE(text.find(Utf8(l.Invoice.Fields[u"cmbTittle"])), std::string::npos) << p;
       EXPECT_NE(text.find(Utf8(l.Invoice.Fields[u"txtComName"])), std::string::npos) << p;
       EXPECT_NE(text.find("1403/09/21"), std::string::npos) << p;
-      EXPECT_NE(text.find(Utf8(u"صفحه")), std::string::npos) << p;
-      EXPECT_NE(text.find(std::to_string(pages)), std::string::npos) << p;
+      EXPECT_NE(Letters(text).find(Utf8(u"صفحه" + IntToStr(p) + u"از" + IntToStr(pages))),
+                std::string::npos)
+          << p << "\n" << text;
       EXPECT_EQ(text.find('['), std::string::npos) << p << "\n" << text;
       const bool last = p == pages;
       EXPECT_EQ(text.find(Utf8(u"مبلغ قابل پرداخت")) != std::string::npos, last) << p;
