@@ -279,12 +279,14 @@ TAdvSmoothSplashScreen::TAdvSmoothSplashScreen(TComponent* AOwner)
   FFocusTimer = timer(20, &TAdvSmoothSplashScreen::FocusTimerTick);
   // The fades step with a timer, so the program goes on while the splash fades.
   FFadeTimer = timer(FadeInterval, &TAdvSmoothSplashScreen::FadeTimerTick);
+  FTopTimer = timer(100, &TAdvSmoothSplashScreen::TopTimerTick);
 }
 
 TAdvSmoothSplashScreen::~TAdvSmoothSplashScreen() {
   // No window may outlive the component it draws.
   FCloseTimer->SetEnabled(false);
   FFadeTimer->SetEnabled(false);
+  FTopTimer->SetEnabled(false);
   FFocusTimer->SetEnabled(false);
   Unhook();
   DestroySplashWindow();
@@ -315,6 +317,16 @@ void TAdvSmoothSplashScreen::Loaded() {
 
 void TAdvSmoothSplashScreen::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent && AComponent == FSplashWindow) {
+    // The window's owner (the application) freed it first: nothing of it may be touched again.
+    FSplashWindow = nullptr;
+    FShowing = false;
+    FFadeTimer->SetEnabled(false);
+    FCloseTimer->SetEnabled(false);
+    FTopTimer->SetEnabled(false);
+    Unhook();
+    return;
+  }
   if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
   if (AComponent == FPictureContainer) FPictureContainer = nullptr;
   if (AComponent == FImages) FImages = nullptr;
@@ -360,6 +372,7 @@ void TAdvSmoothSplashScreen::ShowSplashWindow() {
   FTranslucent = FFill->Opacity() < 255 || FFill->OpacityTo() < 255;
   auto* w = new TSplashScreenWindow(Application);
   FSplashWindow = w;
+  w->FreeNotification(this);
   w->SetVisible(false);
   w->FSplashScreen = this;
   w->SetBorderIcons(TBorderIcons{});
@@ -408,6 +421,7 @@ void TAdvSmoothSplashScreen::ShowSplashWindow() {
   }
   w->SetVisible(true);
   FShowing = true;
+  FTopTimer->SetEnabled(FStayOnTop);
   w->UpdateRegion();
   w->SetForcedTransparent(FTranslucent);
   w->PrepareLayered();
@@ -457,7 +471,18 @@ void TAdvSmoothSplashScreen::Hide() {
   FinishHide();
 }
 
+void TAdvSmoothSplashScreen::TopTimerTick() {
+  // Windows shown after the splash (the main form among them) go below it while it shows, also
+  // where the desktop keeps no stacking order of its own for windows that stay on top.
+  if (!FSplashWindow || !FStayOnTop) {
+    FTopTimer->SetEnabled(false);
+    return;
+  }
+  SetWindowPos(FSplashWindow->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
 void TAdvSmoothSplashScreen::FinishHide() {
+  FTopTimer->SetEnabled(false);
   DestroySplashWindow();
   if (OnClose) OnClose(this);
 }

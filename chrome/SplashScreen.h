@@ -136,6 +136,9 @@ class TAdvSmoothSplashScreen : public TComponent, public IVIZStyle, public IVIZT
   void FadeTimerTick();
   void CloseTimerTick();
   void FocusTimerTick();
+  // While it shows, the splash stays above windows shown after it.
+  void TopTimerTick();
+  TTimer* TopTimer() const { return FTopTimer.get(); }
   TTimer* CloseTimer() const { return FCloseTimer.get(); }
 
   bool StayOnTop() const { return FStayOnTop; }
@@ -239,7 +242,7 @@ class TAdvSmoothSplashScreen : public TComponent, public IVIZStyle, public IVIZT
   bool FFadingIn = false;  // else fading out
   bool FTranslucent = false;
   TSplashScreenWindow* FSplashWindow = nullptr;
-  std::unique_ptr<TTimer> FCloseTimer, FFocusTimer, FFadeTimer, FFocusFormTimer;
+  std::unique_ptr<TTimer> FCloseTimer, FFocusTimer, FFadeTimer, FTopTimer, FFocusFormTimer;
   TCustomForm* FNewFocusForm = nullptr;
   Integer FUpdateCount = 0;
 };
