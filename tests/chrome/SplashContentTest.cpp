@@ -256,6 +256,27 @@ TEST_F(SplashContent, FreeItemsDrawTheirPictureKeyedOrWithItsAlpha) {
   s->Hide();
 }
 
+// A TIFF picture loads and draws like any other: its bottom-left colour (green) is the key.
+TEST_F(SplashContent, ATiffPictureDrawsKeyed) {
+  TAdvGDIPPicture pic;
+  pic.LoadFromFile(FromUtf8(TestSupport::SourcePath("tests/platform/gdiplus/fixtures/tiff/rgb-lzw-be.tif").string()));
+  ASSERT_FALSE(pic.Empty());
+  pic.GetImageSizes();
+  EXPECT_EQ(pic.Width(), 8);
+  EXPECT_EQ(pic.Height(), 6);
+  TGPBitmap bmp(20, 20, PixelFormat32bppARGB);
+  TGPGraphics g(&bmp);
+  g.Clear(0);
+  DrawPictureColorKeyed(&g, TPoint(5, 5), &pic);
+  ARGB c = 0;
+  bmp.GetPixel(5, 5, c);
+  EXPECT_EQ(c, 0xFFFFFFFFu) << "the white corner";
+  bmp.GetPixel(6, 6, c);
+  EXPECT_EQ(c, 0xFFDC1414u) << "red";
+  bmp.GetPixel(6, 10, c);
+  EXPECT_EQ(c >> 24, 0u) << "the green rows are the key";
+}
+
 TEST_F(SplashContent, HeadingsMeasureAndDrawByGradient) {
   TGPBitmap bmp(300, 80, PixelFormat32bppARGB);
   TGPGraphics g(&bmp);
