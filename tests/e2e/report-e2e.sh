@@ -46,7 +46,25 @@ run() {
     kill "$pid" 2>/dev/null || true
     return 1
   fi
-  sleep 2
+  # The start-up splash lies over the window for its two seconds: the clicks wait until it has
+  # closed (it is the program's one window without a caption of its own).
+  splash_up() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = tessor ] && return 0
+    done
+    return 1
+  }
+  for _ in $(seq 1 150); do
+    splash_up || break
+    sleep 0.1
+  done
+  if splash_up; then
+    echo "the start-up splash did not close" >&2
+    kill "$pid" 2>/dev/null || true
+    return 1
+  fi
+  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # The ribbon's print tab, right to left after the application button and the home tab.
   local tab_x=$((X + 741)) tab_y=$((Y + 42))
