@@ -78,6 +78,11 @@ run() {
   click $((X + 848)) $((Y + 85))
   sleep 5
   import -window root "$preview_shot"
+  # How light a strip across the viewer is: a shown page is white, an empty viewer grey.
+  local convert=convert
+  [ -x /usr/bin/convert ] && convert=/usr/bin/convert
+  "$convert" "$preview_shot" -crop 400x100+$((X + 200))+$((Y + 330)) -format '%[fx:mean]' info: \
+    >"$work/report-preview-lightness.txt" 2>/dev/null || true
   # PDF: the export group's PDF button; its options dialog, then the file dialog.
   click "$tab_x" "$tab_y"
   sleep 1
@@ -118,6 +123,8 @@ fail=0
 for shot in "$preview_shot" "$final_shot"; do
   [ -s "$shot" ] || { echo "no screenshot $shot" >&2; fail=1; }
 done
+lightness=$(cat "$work/report-preview-lightness.txt" 2>/dev/null || echo 0)
+awk -v l="$lightness" 'BEGIN { exit !(l > 0.75) }' || { echo "the preview shows no page (lightness $lightness)" >&2; fail=1; }
 # The exported file: one A4 page whose text layer gives the Persian texts and the amounts.
 if [ -s "$exported" ]; then
   # (The invoice file keeps the Arabic kaf of its code page; pdftotext adds direction marks and
