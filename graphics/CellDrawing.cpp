@@ -53,18 +53,33 @@ void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   if (Steps <= 0) Steps = 1;
   const double e = double(std::max(size, 0)) / Steps;
   const double dr = double(b.R - a.R) / Steps, dg = double(b.G - a.G) / Steps, db = double(b.B - a.B) / Steps;
+  // Band i covers [start(i), start(i) + len) and the next band paints over its overlap, so a band
+  // shows from its start to the next one's; neighbouring bands of one colour are one fill. Each
+  // band is a filled rectangle framed in its own colour: the same pixels as a plain fill.
+  const Integer len = static_cast<Integer>(std::trunc(e + 1));
+  const Integer origin = Horizontal ? r.Left : r.Top, limit = Horizontal ? r.Right : r.Bottom;
+  auto bandStart = [&](Integer i) { return origin + static_cast<Integer>(std::trunc(i * e)); };
+  auto fill = [&](TColor c, Integer from, Integer to) {
+    if (to <= from) return;
+    Canvas->Brush()->SetColor(c);
+    Canvas->FillRect(Horizontal ? TRect(from, r.Top, to, r.Bottom) : TRect(r.Left, from, r.Right, to));
+  };
+  TColor runColor = clNone;
+  Integer runFrom = origin, runTo = origin;
   for (Integer i = 0; i <= Steps; ++i) {
-    PenBrush(Canvas, MakeColor(a.R + RoundI(i * dr), a.G + RoundI(i * dg), a.B + RoundI(i * db)));
-    Integer start = static_cast<Integer>(std::trunc(i * e));
-    Integer len = static_cast<Integer>(std::trunc(e + 1));
-    if (Horizontal) {
-      Integer x = r.Left + start;
-      Canvas->Rectangle(x, r.Top, std::min(r.Right, x + len), r.Bottom);
-    } else {
-      Integer y = r.Top + start;
-      Canvas->Rectangle(r.Left, y, r.Right, std::min(r.Bottom, y + len));
+    const TColor c = MakeColor(a.R + RoundI(i * dr), a.G + RoundI(i * dg), a.B + RoundI(i * db));
+    const Integer from = bandStart(i);
+    const Integer to = std::min(limit, i < Steps ? std::min(bandStart(i + 1), from + len) : from + len);
+    if (c != runColor || from != runTo) {
+      fill(runColor, runFrom, runTo);
+      runColor = c;
+      runFrom = from;
     }
+    runTo = std::max(runTo, to);
   }
+  fill(runColor, runFrom, runTo);
+  // Callers draw on with the last band's pen, as after framing each band.
+  Canvas->Pen()->SetColor(runColor);
 }
 
 void FillMirrorGradient(TCanvas* Canvas, TRect Rect, TColor Color, TColor ColorTo, TColor ColorMirror,

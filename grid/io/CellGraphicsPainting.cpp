@@ -199,8 +199,8 @@ void DrawCheck(TRavUvuzovOvaz* G, TCanvas* C, TRect R, bool Checked, TCheckBoxSt
 }
 
 void DrawRadio(TRavUvuzovOvaz* G, TCanvas* C, TRect R, bool Upward, double Scale, TCellControlStyle Style,
-               Integer, Integer, bool Selected, TStrings* Items, bool Disabled, bool Horizontal, Integer Index,
-               Integer Count) {
+               Integer ARow, Integer ACol, bool Selected, TStrings* Items, bool Disabled, bool Horizontal,
+               Integer Index, Integer Count) {
   TControlLook* cl = G->ControlLook();
   if (cl->NoDisabledCheckRadioLook() || cl->RadioAlwaysActive()) Disabled = false;
   if (Style == csTheme && !IsThemeActive()) Style = csClassic;
@@ -209,10 +209,17 @@ void DrawRadio(TRavUvuzovOvaz* G, TCanvas* C, TRect R, bool Upward, double Scale
   const bool classic = Style == csClassic || Style == csFlat;
   const Integer rs = cl->RadioSize();
   const Integer th = C->TextHeight(u"gh");
+  // Right to left the group is the mirror image of its left-to-right layout inside R: buttons at
+  // the right, each caption to the left of its button, horizontal items running leftwards.
+  const bool rtl = G->UseRightToLeftAlignment();
+  auto mx = [&](Integer x, Integer w) { return rtl ? R.Left + R.Right - x - w : x; };
+  const Integer savedFlags = C->TextFlags();
+  if (rtl) C->SetTextFlags(savedFlags | ETO_RTLREADING);
+  const String cellText = G->Cells(ACol, ARow);
   Integer runX = R.Left;
   for (Integer i = 1; i <= Count; ++i) {
     String text = Items && i - 1 < Items->Count() ? Items->Strings(i - 1) : String();
-    const bool on = (Index == -1 && Items && text == G->Cells(0, 0)) || i == Index + 1;
+    const bool on = (Index == -1 && Items && text == cellText) || i == Index + 1;
     Integer x, y;
     if (Horizontal) {
       x = classic ? (i - 1) * rs + runX + 2 : runX + i * 16 - 14;
@@ -224,6 +231,8 @@ void DrawRadio(TRavUvuzovOvaz* G, TCanvas* C, TRect R, bool Upward, double Scale
       x = R.Left;
       if (text.empty()) x = R.Left + (R.Width() - (classic ? rs : 16)) / 2;
     }
+    const Integer lx = x;  // the left-to-right place, for the caption
+    x = mx(x, classic ? RoundI((Style == csFlat ? rs + 2 : rs) * Scale) : 16);
     switch (Style) {
       case csBorland: {
         C->Brush()->SetStyle(bsSolid);
@@ -281,13 +290,15 @@ void DrawRadio(TRavUvuzovOvaz* G, TCanvas* C, TRect R, bool Upward, double Scale
       }
     }
     if (!text.empty()) {
-      Integer tx = Horizontal ? x + (classic ? RoundI(rs * Scale) : 16)
-                              : x + (classic ? RoundI((rs + 4) * Scale) : (Style == csTheme || Style == csBorland ? 20 : 18));
+      Integer tx = Horizontal ? lx + (classic ? RoundI(rs * Scale) : 16)
+                              : lx + (classic ? RoundI((rs + 4) * Scale) : (Style == csTheme || Style == csBorland ? 20 : 18));
+      const Integer tw = C->TextWidth(text);
       C->Brush()->SetStyle(bsClear);
-      C->TextOut(tx, y + ((classic ? rs : 16) - th) / 2, text);
-      if (Horizontal) runX = tx + C->TextWidth(text) - (i + 1) * 16 + 14 + 4;
+      C->TextOut(mx(tx, tw), y + ((classic ? rs : 16) - th) / 2, text);
+      if (Horizontal) runX = tx + tw - (i + 1) * 16 + 14 + 4;
     }
   }
+  C->SetTextFlags(savedFlags);
 }
 
 // ---- Rotated text
@@ -477,8 +488,8 @@ void DrawCellGraphic(TCellPaint& P, TRect R, TCellGraphic* Graphic, TVAlignment 
                     enabled);
           break;
         default: {
-          TRect rr(sr.Left + G->XYOffset().X, sr.Top, sr.Left + G->XYOffset().X + cl->RadioSize(),
-                   sr.Top + cl->RadioSize());
+          const TRect rr = P.O.ToScreen(TRect(Gr.Left + G->XYOffset().X, Gr.Top,
+                                              Gr.Left + G->XYOffset().X + cl->RadioSize(), Gr.Top + cl->RadioSize()));
           DrawRadio(G, C, rr, false, 1.0, cl->ControlStyle(), P.ARow, P.RCol, false, nullptr, !enabled, false,
                     Graphic->CellBoolean() ? 0 : -1, 1);
           break;

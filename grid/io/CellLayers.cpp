@@ -23,6 +23,20 @@ void Line(TCanvas* C, Integer x1, Integer y1, Integer x2, Integer y2) {
 
 }  // namespace
 
+bool HasComboBoxCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
+  if (!G->ControlLook()->DropDownAlwaysVisible()) return false;
+  TEditorType e = G->DefaultEditor();
+  G->DoGetEditorType(ACol, ARow, e);
+  return e == edComboEdit || e == edComboList;
+}
+
+bool HasSpinEditCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
+  if (ACol < G->FixedCols() || ARow < G->FixedRows() || !G->ControlLook()->SpinButtonsAlwaysVisible()) return false;
+  TEditorType e = G->DefaultEditor();
+  G->DoGetEditorType(ACol, ARow, e);
+  return e == edSpinEdit || e == edFloatSpinEdit || e == edTimeSpinEdit || e == edDateSpinEdit;
+}
+
 void DrawGridCell(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) {
   TCellPaint P(G, C);
   P.ACol = ACol;
@@ -127,8 +141,26 @@ void DrawGridCell(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer ARow, TRe
   // 12.
   if (G->OnCustomCellBkgDraw) G->OnCustomCellBkgDraw(G, C, P.RCol, ARow, P.State, P.O.ToScreen(R), false);
   const Integer savedRight = R.Right;
-  // 13. Always-visible editor buttons: not part of this grid's looks without editors that show
-  // them (ControlLook's flags are kept for the editors).
+  // 13. Always-visible editor buttons, at the cell's trailing edge.
+  TControlLook* cl = G->ControlLook();
+  if (!fixedLike && (cl->DropDownAlwaysVisible() || cl->SpinButtonsAlwaysVisible())) {
+    const Integer style = cl->FlatButton() ? 2 : (IsThemeActive() ? 0 : 1);
+    bool canEdit = true;
+    G->CheckCanEdit(P.RCol, ARow, canEdit);
+    const Integer state = canEdit ? 0 : 3;
+    // Buttons are pictures: drawn unmirrored at their mirrored place.
+    if (cl->DropDownAlwaysVisible() && HasComboBoxCell(G, P.RCol, ARow)) {
+      P.O.DrawRect(TRect(R.Right - 15, R.Top - 1, R.Right + 1, R.Bottom),
+                   [&](const TRect& r) { DrawComboDropButton(C, r, style, state); });
+      R.Right -= 16;
+    }
+    if (cl->SpinButtonsAlwaysVisible() && HasSpinEditCell(G, P.RCol, ARow)) {
+      P.O.DrawRect(TRect(R.Right - 16, R.Top, R.Right, R.Bottom),
+                   [&](const TRect& r) { DrawSpinButtons(C, r, style, state); });
+      R.Right -= 16;
+    }
+    C->Brush()->SetColor(P.BrushColor);
+  }
   // 14/20. Graphic before the text.
   TCellGraphic* graphic = P.Layout.Graphic;
   // 15. Text.

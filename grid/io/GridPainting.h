@@ -31,6 +31,14 @@ TColor MixSelectionColor(TColor Selection, TColor Cell, bool Mixer, Integer Fact
 void DrawGridCell(TRavUvuzovOvaz* Grid, TCanvas* Canvas, Integer ACol, Integer ARow, TRect ARect,
                   TGridDrawState AState);
 void DrawSortIndicator(TRavUvuzovOvaz* Grid, TCanvas* Canvas, Integer ACol, Integer X, Integer Y);
+// A rich-text cell (ACol a real column) drawn into ARect, inset by XYOffset, with its runs'
+// fonts, colours and paragraph alignment; a selected cell's text takes SelectionTextColor.
+void DrawRichTextCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, TRect ARect, TCanvas* Canvas);
+
+// Whether a cell shows its editor's drop-down button or spin buttons while not edited (the
+// ControlLook switches on, and the cell's editor of that kind).
+bool HasComboBoxCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow);
+bool HasSpinEditCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow);
 
 // Cell graphics.
 struct TCellGraphicLayout {
