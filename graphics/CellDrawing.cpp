@@ -580,6 +580,43 @@ void DrawSpinButtons(TCanvas* Canvas, TRect R, Integer Style, Integer State, con
   }
 }
 
+void DrawCellScrollBar(TCanvas* Canvas, TRect R, Integer Range, Integer PageSize, Integer Position) {
+  const Integer h = R.Height();
+  if (R.Width() <= 0 || h <= 0) return;
+  // Arrow buttons are square while the bar is tall enough, else they share its height.
+  const Integer button = std::min(R.Width(), h / 2);
+  const TRect up(R.Left, R.Top, R.Right, R.Top + button), down(R.Left, R.Bottom - button, R.Right, R.Bottom);
+  const TRect track(R.Left, up.Bottom, R.Right, down.Top);
+  const bool themed = IsThemeActive() != 0;
+  if (!themed || !DrawThemed(Canvas, u"scrollbar", SBP_UPPERTRACKVERT, SCRBS_NORMAL, track)) {
+    Canvas->Brush()->SetStyle(bsSolid);
+    const TRgb f = Rgb(clBtnFace), l = Rgb(clBtnHighlight);
+    Canvas->Brush()->SetColor(MakeColor((f.R + l.R) / 2, (f.G + l.G) / 2, (f.B + l.B) / 2));
+    Canvas->FillRect(track);
+  }
+  TRect b = up;
+  if (!themed || !DrawThemed(Canvas, u"scrollbar", SBP_ARROWBTN, ABS_UPNORMAL, b))
+    DrawFrameControl(Canvas->Handle(), &b, DFC_SCROLL, DFCS_SCROLLUP);
+  b = down;
+  if (!themed || !DrawThemed(Canvas, u"scrollbar", SBP_ARROWBTN, ABS_DOWNNORMAL, b))
+    DrawFrameControl(Canvas->Handle(), &b, DFC_SCROLL, DFCS_SCROLLDOWN);
+  // The thumb: as long as the page is of the range, placed by the position within what the
+  // page leaves over; none when the track has no room for one.
+  const Integer trackLen = track.Height();
+  if (Range <= 0 || trackLen < 8) return;
+  const Integer page = std::clamp(PageSize, 0, Range);
+  const Integer thumb = std::clamp(Integer(Int64(trackLen) * page / Range), 8, trackLen);
+  const Integer room = Range - page;
+  const Integer pos = std::clamp(Position, 0, std::max(room, 0));
+  const Integer top = track.Top + (room > 0 ? Integer(Int64(trackLen - thumb) * pos / room) : 0);
+  TRect t(R.Left, top, R.Right, top + thumb);
+  if (!themed || !DrawThemed(Canvas, u"scrollbar", SBP_THUMBBTNVERT, SCRBS_NORMAL, t)) {
+    Canvas->Brush()->SetColor(clBtnFace);
+    Canvas->FillRect(t);
+    DrawEdge(Canvas->Handle(), &t, EDGE_RAISED, BF_RECT);
+  }
+}
+
 // ---- Layered windows
 
 bool CallUpdateLayeredWindow(HWND Wnd, HDC DstDC, const TPoint* DstPt, const TSize* Size, HDC SrcDC,

@@ -406,6 +406,7 @@ Integer DrawRichText(TCanvas* Canvas, const TRichTextDocument& Doc, const TRect&
   TFont base;
   base.Assign(Canvas->Font());
   if (TextColor != clNone) Canvas->Font()->SetColor(TextColor);
+  if (Draw) Canvas->Refresh();  // the canvas reselects its objects after the DC is restored
   const Integer saved = Draw ? SaveDC(Canvas->Handle()) : 0;
   if (Draw) IntersectClipRect(Canvas->Handle(), R.Left, R.Top, R.Right, R.Bottom);
   Integer y = R.Top;
@@ -437,7 +438,11 @@ Integer DrawRichText(TCanvas* Canvas, const TRichTextDocument& Doc, const TRect&
     if (TextColor != clNone) Canvas->Font()->SetColor(TextColor);
     y += std::max(hp.ExtentY, 1);
   }
-  if (Draw) RestoreDC(Canvas->Handle(), saved);
+  if (Draw) {
+    Canvas->Refresh();
+    RestoreDC(Canvas->Handle(), saved);
+    Canvas->Refresh();
+  }
   Canvas->Font()->Assign(&base);
   return y - R.Top;
 }

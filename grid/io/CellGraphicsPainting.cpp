@@ -53,6 +53,12 @@ void DrawResourceTransparent(TCanvas* C, const String& Name, Integer X, Integer 
 
 double ClampPercent(double X) { return std::clamp(X, 0.0, 100.0); }
 
+ICellDrawer* CellDrawerOf(TCellGraphic* Graphic) {
+  ICellDrawer* d = nullptr;
+  if (Graphic && Graphic->CellType() == ctInterface) Supports(Graphic->CellBitmap(), d);
+  return d;
+}
+
 TCellGraphicLayout GetCellGraphicLayout(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
   TCellGraphicLayout l;
   TCellGraphic* g = G->GetCellGraphic(ACol, ARow);
@@ -110,6 +116,9 @@ TCellGraphicLayout GetCellGraphicLayout(TRavUvuzovOvaz* G, Integer ACol, Integer
       l.Height = (g->CellIndex() >> 16) & 0xFFFF;
       break;
     case ctProgressPie: l.Width = l.Height = 20; break;
+    case ctInterface:
+      if (ICellDrawer* d = CellDrawerOf(g)) l.Width = d->GetWidth(), l.Height = d->GetHeight();
+      break;
     case ctRadioButton: l.Width = l.Height = cl->RadioSize() + 4; break;
     case ctShape: l.Width = l.Height = G->RowHeights(ARow) - 2 * G->XYOffset().Y; break;
     case ctRating:
@@ -295,7 +304,9 @@ void DrawRadio(TRavUvuzovOvaz* G, TCanvas* C, TRect R, bool Upward, double Scale
       const Integer tw = C->TextWidth(text);
       C->Brush()->SetStyle(bsClear);
       C->TextOut(mx(tx, tw), y + ((classic ? rs : 16) - th) / 2, text);
-      if (Horizontal) runX = tx + tw - (i + 1) * 16 + 14 + 4;
+      // The next item's button starts 4 pixels after this caption (the item offsets above
+      // are taken back out of the running x).
+      if (Horizontal) runX = tx + tw + 4 - (classic ? i * rs + 2 : (i + 1) * 16 - 14);
     }
   }
   C->SetTextFlags(savedFlags);
@@ -745,6 +756,14 @@ void DrawCellGraphic(TCellPaint& P, TRect R, TCellGraphic* Graphic, TVAlignment 
       DrawCellShape(C, Gr.Left, Gr.Top, Gr.Width() - 1, Gr.Height() - 1,
                     static_cast<TCellShape>(std::clamp(Graphic->CellAngle(), 0, Integer(csHalfStar))),
                     static_cast<TColor>(Graphic->CellIndex()), SlotColor(Graphic->CellBitmap()));
+      break;
+    case ctInterface:
+      // A drawer that paints under the text has had its turn before the text.
+      if (ICellDrawer* d = CellDrawerOf(Graphic); d && !d->IsBeforeText()) {
+        P.O.DrawRect(TRect(Cr.Left - 1, Cr.Top - 1, Cr.Right, Cr.Bottom), [&](const TRect& r) {
+          d->Draw(C, r, G, P.State.Contains(gdSelected), P.ARow, P.RCol);
+        });
+      }
       break;
     case ctRating: {
       double v = 0;

@@ -1,9 +1,12 @@
 // DrawGridCell: the layers of one cell in their fixed order.
+#include <algorithm>
+
 #include "graphics/CellDrawing.h"
 #include "grid/io/CellPaintRecord.h"
 #include "grid/io/GridPainting.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Themes.h"
+#include "platform/ui/WindowFunctions.h"
 
 namespace {
 
@@ -49,6 +52,15 @@ void DrawGridCell(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer ARow, TRe
   const bool persistent = G->MouseActions()->DisjunctRowSelect() && G->MouseActions()->RowSelectPersistent();
   P.SelRow = persistent ? G->RealRowIndex(ARow) : ARow;
   if (ARow == G->FilterDropDownRow()) P.FilterGlyph = G->HasFilterList(P.RCol);
+  // 3. A cell scroll bar shows while the cell's text is taller than its page.
+  Integer scrollBarWidth = 0;
+  if (TCellGraphic* sg = G->GetCellGraphic(P.RCol, ARow); sg && sg->CellType() == ctScrollbar) {
+    const Integer page = sg->CellAngle(), range = sg->CellErrFrom();
+    if (page < range) {
+      P.ScrollOffset = std::clamp(sg->CellIndex(), 0, range - std::max(page, 0));
+      scrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
+    }
+  }
   // 4.
   P.WW = G->WordWrap();
   GetVisualProperties(G, ACol, ARow, P.State, false, false, true, C->Brush(), P.ColorTo, P.MirrorColor,
@@ -68,6 +80,14 @@ void DrawGridCell(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer ARow, TRe
 
   // From here on geometry is drawn in the cell's own co-ordinates.
   TRect R = P.O.ToLogical(ARect);
+  if (scrollBarWidth > 0) {
+    TCellGraphic* sg = G->GetCellGraphic(P.RCol, ARow);
+    R.Right -= scrollBarWidth;
+    P.O.DrawRect(TRect(R.Right, R.Top, R.Right + scrollBarWidth, R.Bottom), [&](const TRect& r) {
+      DrawCellScrollBar(C, r, sg->CellErrFrom(), sg->CellAngle(), P.ScrollOffset);
+    });
+    C->Brush()->SetColor(P.BrushColor);
+  }
   const bool fixedLike = IsFixedLike(G, ACol, ARow);
   const TGridLook look = G->Look();
   const bool gradientLook = look == glVIZ || look == glXP || look == glVista || look == glWin7 || look == glOffice2007;
@@ -161,8 +181,13 @@ void DrawGridCell(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer ARow, TRe
     }
     C->Brush()->SetColor(P.BrushColor);
   }
-  // 14/20. Graphic before the text.
+  // 14. A self-drawing graphic that goes under the text.
   TCellGraphic* graphic = P.Layout.Graphic;
+  if (ICellDrawer* d = CellDrawerOf(graphic); d && d->IsBeforeText()) {
+    TRect ir = R;
+    InflateRect(&ir, 1, 1);
+    P.O.DrawRect(ir, [&](const TRect& r) { d->Draw(C, r, G, P.State.Contains(gdSelected), ARow, P.RCol); });
+  }
   // 15. Text.
   const bool userDraws = G->OnCustomCellDraw != nullptr;
   P.R = P.O.ToScreen(R);

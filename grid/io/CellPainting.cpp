@@ -404,6 +404,26 @@ void DrawCellText(TCellPaint& P) {
   TRect TR = P.R;
   const Integer lw = G->GridLineWidth();
   if (fixedQ) TR.Left += lw, TR.Top += lw;
+  // A scrolled cell's text moves up under the cell's clip.
+  struct TClipGuard {
+    TCanvas* Canvas = nullptr;
+    Integer Saved = 0;
+    ~TClipGuard() {
+      if (!Canvas) return;
+      Canvas->Refresh();
+      RestoreDC(Canvas->Handle(), Saved);
+      Canvas->Refresh();
+    }
+  } clip;
+  if (P.ScrollOffset > 0) {
+    const TRect cell = P.O.ToLogical(P.R);
+    C->Refresh();
+    clip.Canvas = C;
+    clip.Saved = SaveDC(C->Handle());
+    HDC DC = C->Handle();
+    IntersectClipRect(DC, cell.Left, cell.Top, cell.Right, cell.Bottom);
+    TR.Top -= P.ScrollOffset;
+  }
   // 5. Filter glyph at the cell's trailing edge.
   if (P.FilterGlyph) {
     TBitmap* glyph = G->HasActiveFilter(P.RCol) ? G->FilterDropDown()->GlyphActive() : G->FilterDropDown()->Glyph();
