@@ -492,7 +492,8 @@ void DrawCellGraphic(TCellPaint& P, TRect R, TCellGraphic* Graphic, TVAlignment 
           break;
         case ctDataCheckBox:
         case ctVirtCheckBox:
-          DrawCheck(G, C, sr, G->Cells(P.RCol, P.ARow) == u"Y", cbUnchecked, false, cl->ControlStyle(), false, enabled);
+          DrawCheck(G, C, sr, G->Cells(P.RCol, P.ARow) == G->CheckTrue(), cbUnchecked, false, cl->ControlStyle(),
+                    false, enabled);
           break;
         case ctTriStateCheckBox:
           DrawCheck(G, C, sr, false, Graphic->CellCheckBoxState(), true, cl->ControlStyle(), Graphic->CellAngle() > 0,
