@@ -108,6 +108,40 @@ TEST_P(CellControlsPaint, MatchesItsGoldenPicture) {
   EXPECT_EQ(rtl ? right : left, 0);
 }
 
+// A selected rich cell (not the current one) shows its text in the selection text colour unless
+// SelectionRTFKeep keeps the runs' own colours.
+TEST(RichCellPaint, SelectedCellTakesTheSelectionTextColour) {
+  TInvoiceGrid ig(false, 3, 720, 200);
+  TRavUvuzovOvaz* G = ig.Grid;
+  G->FloatingFooter()->SetVisible(false);
+  G->SetSelectionTextColor(clYellow);
+  G->SetCells(1, 1, u"{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}\\cf1\\fs28 RED RED RED}");
+  G->FocusCell(2, 1);
+  TGridRect sel;
+  sel.Left = 1, sel.Top = 1, sel.Right = 2, sel.Bottom = 1;
+  G->SetSelection(sel);
+  const TRect cr = G->CellRect(1, 1);
+  auto count = [&](bool keep) {
+    G->SetSelectionRTFKeep(keep);
+    auto b = Render(G);
+    Integer red = 0, yellow = 0;
+    for (Integer y = cr.Top; y < cr.Bottom; ++y)
+      for (Integer x = cr.Left; x < cr.Right; ++x) {
+        const COLORREF p = ColorToRGB(PixelAt(b.get(), x, y));
+        const bool r = GetRValue(p) > 200, g = GetGValue(p) > 200, bl = GetBValue(p) < 60;
+        red += r && GetGValue(p) < 60 && bl;
+        yellow += r && g && bl;
+      }
+    return std::pair{red, yellow};
+  };
+  const auto [redPlain, yellowPlain] = count(false);
+  EXPECT_EQ(redPlain, 0);
+  EXPECT_GT(yellowPlain, 30);
+  const auto [redKept, yellowKept] = count(true);
+  EXPECT_GT(redKept, 30);
+  EXPECT_EQ(yellowKept, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Grid, CellControlsPaint, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "RightToLeft" : "LeftToRight"; });
 
