@@ -38,7 +38,26 @@ run() {
     kill "$pid" 2>/dev/null || true
     return 1
   fi
-  sleep 2
+  # The start-up splash lies over the grid for its two seconds: the clicks wait until it has
+  # closed (it is the program's one window without a caption of its own, so it goes by the
+  # program's name).
+  splash_up() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = tessor ] && return 0
+    done
+    return 1
+  }
+  for _ in $(seq 1 150); do
+    splash_up || break
+    sleep 0.1
+  done
+  if splash_up; then
+    echo "the start-up splash did not close" >&2
+    kill "$pid" 2>/dev/null || true
+    return 1
+  fi
+  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # The description cell of the first item row: below the ribbon (146), the heading (34) and the
   # grid's header row; the description column is the second from the right edge.
