@@ -39,10 +39,15 @@ void WriteRows(TBitmap* B, const std::vector<Byte>& px) {
 
 // ---- The window
 
-TGridFocusWindow::TGridFocusWindow(TComponent* AOwner) : TCustomControl(AOwner) {
+TGridFocusWindow::TGridFocusWindow(TComponent* AOwner) : TCustomControl(AOwner), FGrid(AOwner) {
   SetBounds(0, 0, 0, 0);
   SetColor(0x0000FF);
   SetVisible(false);
+}
+
+// The window goes with its grid: the grid no longer counts as showing one.
+TGridFocusWindow::~TGridFocusWindow() {
+  if (GShownFor && static_cast<TComponent*>(GShownFor) == FGrid) GShownFor = nullptr;
 }
 
 void TGridFocusWindow::CreateParams(TCreateParams& Params) {

@@ -12,9 +12,13 @@ class TGridFocusWindow : public TCustomControl {
   TESSOR_CLASS(TGridFocusWindow, TCustomControl)
  public:
   explicit TGridFocusWindow(TComponent* AOwner);
+  ~TGridFocusWindow() override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+
+ private:
+  TComponent* FGrid;  // the owner, kept: a component loses its owner before it is freed
 };
 
 class TGridAlphaMask : public TBitmap {

@@ -51,6 +51,18 @@ TEST(FocusWindow, FramesTheEditedCellAndGoesWithTheEditor) {
   EXPECT_FALSE(IsWindowVisible(fw->Handle()));
 }
 
+TEST(FocusWindow, GoesWithItsGrid) {
+  {
+    TInvoiceGrid ig(true, 3, 720, 200);
+    ig.Grid->SetOptions(ig.Grid->Options() + goEditing);
+    ig.Grid->FocusHelper()->SetEnabled(true);
+    ig.Grid->EditCell(2, 1);
+    Render(ig.Grid);
+    EXPECT_EQ(FocusWindowGrid(), ig.Grid);
+  }
+  EXPECT_EQ(FocusWindowGrid(), nullptr);
+}
+
 TEST(FocusWindow, NotShownWithoutTheHelper) {
   TInvoiceGrid ig(false, 3, 720, 200);
   TRavUvuzovOvaz* G = ig.Grid;
