@@ -4,6 +4,7 @@
 # map, saves with Ctrl+S, takes a screenshot, ends the program and checks the bytes written.
 # Usage: invoice-e2e.sh <tessor binary> <fixture .ZVT> <work folder>
 set -euo pipefail
+. "$(dirname "$0")/display-lib.sh"
 inner=0
 if [ "${1:-}" = --on-display ]; then
   inner=1
@@ -26,37 +27,10 @@ run() {
     -e "keycode 44 = Farsi_yeh" -e "keycode 45 = Arabic_dal"
   "$tessor" "$file" &
   local pid=$!
-  local wid=""
+  local wid
   # The window's caption names the file once it has been opened.
-  for _ in $(seq 1 600); do
-    wid=$(xdotool search --onlyvisible --name 'invoice\.ZVT' 2>/dev/null | head -n1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  if [ -z "$wid" ]; then
-    echo "the invoice window did not show" >&2
-    kill "$pid" 2>/dev/null || true
-    return 1
-  fi
-  # The start-up splash lies over the grid for its two seconds: the clicks wait until it has
-  # closed (it is the program's one window without a caption of its own, so it goes by the
-  # program's name).
-  splash_up() {
-    local w
-    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = tessor ] && return 0
-    done
-    return 1
-  }
-  for _ in $(seq 1 150); do
-    splash_up || break
-    sleep 0.1
-  done
-  if splash_up; then
-    echo "the start-up splash did not close" >&2
-    kill "$pid" 2>/dev/null || true
-    return 1
-  fi
+  wid=$(wait_for_window 'invoice\.ZVT' 600 "$pid" "the invoice window did not show") || return 1
+  wait_for_splash "$pid" || return 1
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # The description cell of the first item row: below the ribbon (146), the heading (34) and the

@@ -4,6 +4,7 @@
 # Ctrl+P to the print-to-PDF-file printer, then checks the texts and totals of both files.
 # Usage: report-e2e.sh <tessor binary> <fixture .ZVT> <work folder>
 set -euo pipefail
+. "$(dirname "$0")/display-lib.sh"
 inner=0
 if [ "${1:-}" = --on-display ]; then
   inner=1
@@ -35,35 +36,9 @@ run() {
   mkdir -p "$home"
   "$tessor" "$file" &
   local pid=$!
-  local wid=""
-  for _ in $(seq 1 600); do
-    wid=$(xdotool search --onlyvisible --name 'report\.ZVT' 2>/dev/null | head -n1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  if [ -z "$wid" ]; then
-    echo "the invoice window did not show" >&2
-    kill "$pid" 2>/dev/null || true
-    return 1
-  fi
-  # The start-up splash lies over the window for its two seconds: the clicks wait until it has
-  # closed (it is the program's one window without a caption of its own).
-  splash_up() {
-    local w
-    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = tessor ] && return 0
-    done
-    return 1
-  }
-  for _ in $(seq 1 150); do
-    splash_up || break
-    sleep 0.1
-  done
-  if splash_up; then
-    echo "the start-up splash did not close" >&2
-    kill "$pid" 2>/dev/null || true
-    return 1
-  fi
+  local wid
+  wid=$(wait_for_window 'report\.ZVT' 600 "$pid" "the invoice window did not show") || return 1
+  wait_for_splash "$pid" || return 1
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # The ribbon's print tab, right to left after the application button and the home tab.
