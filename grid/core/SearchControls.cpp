@@ -628,14 +628,16 @@ void TDedIzodiVor::Paint() {
   OffsetRect(&tr, 0, 4);
   if (FAlignment == taRightJustify) {
     tr.Left += 6;
-    tr.Right -= 9 + 13;
+    tr.Right -= 9 + 13 - 4;
   } else {
     tr.Left += 15 + 2;
   }
   c->Font()->Assign(Font());
   c->Brush()->SetStyle(bsClear);
   const String text = Caption();
-  UINT flags = DT_LEFT | DT_TOP | DT_SINGLELINE | (FEllipsis ? DT_END_ELLIPSIS : 0);
+  // A box on the right has its caption beside it, on the right of the text room.
+  UINT flags = (FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT) | DT_TOP | DT_SINGLELINE |
+               (FEllipsis ? DT_END_ELLIPSIS : 0);
   if (!Enabled()) {
     TRect sh = tr;
     OffsetRect(&sh, 1, 1);
@@ -898,8 +900,9 @@ void TSearchPanel::LayoutControls() {
   FExitButton->SetShowCaption(false);
   button(FHiliteButton, 330, HighLightCaption, HintHighlight);
   FMatchCase->SetCaption(MatchCaseCaption);
-  FMatchCase->SetBounds(FHiliteButton->Visible() ? 425 : 330, 8, FMatchCase->Width(),
-                        FMatchCase->Visible() ? 18 : 0);
+  // Mirrored like the rest: left where it is, the box would cover the mirrored find buttons.
+  place(FMatchCase, FHiliteButton->Visible() ? 425 : 330, 8, FMatchCase->Width(), FMatchCase->Visible() ? 18 : 0);
+  FMatchCase->SetAlignment(rtl ? taRightJustify : taLeftJustify);
 }
 
 void TSearchPanel::CreateWnd() {
