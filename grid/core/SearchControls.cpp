@@ -75,6 +75,8 @@ TVurAzurButton::TVurAzurButton(TComponent* AOwner)
   TControlStyle s = ControlStyle();
   s.Include(csCaptureMouse);
   s.Include(csDoubleClicks);
+  // The release decides about the click itself (not on the drop-down part, not outside).
+  s.Exclude(csClickEvents);
   SetControlStyle(s);
   SetParentFont(true);
 }

@@ -346,3 +346,31 @@ TEST(GridSearchBar, DownOnTheLastRowScrollsClearOfTheBar) {
 TEST(GridSearchBar, OwnerMustBeAGrid) {
   EXPECT_THROW(TSearchPanel(nullptr), EInvalidCast);
 }
+
+TEST(GridSearchBar, ClickingTheButtons) {
+  TSearchGrid s;
+  s.FocusEdit();
+  TypeText(u"apple");
+  auto click = [&](TControl* C) {
+    const LPARAM at = MAKELPARAM(C->Left() + 10, C->Top() + 10);
+    SendMessage(s.Panel()->Handle(), WM_MOUSEMOVE, 0, at);
+    SendMessage(s.Panel()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(s.Panel()->Handle(), WM_LBUTTONUP, 0, at);
+    Pump(1);
+  };
+  const size_t before = s.Log.size();
+  click(s.Panel()->ForwardButton());
+  EXPECT_EQ(s.Grid->Row(), 5);
+  click(s.Panel()->ForwardButton());
+  EXPECT_EQ(s.Grid->Row(), 12);
+  click(s.Panel()->BackwardButton());
+  EXPECT_EQ(s.Grid->Row(), 5);
+  EXPECT_EQ(s.Log.size(), before + 3);  // one search per click
+  click(s.Panel()->HiliteButton());
+  EXPECT_TRUE(s.Panel()->HiliteButton()->Down());
+  EXPECT_EQ(s.Grid->Cells(2, 5), u"<hi>apple</hi> pie");
+  click(s.Panel()->ExitButton());
+  EXPECT_FALSE(s.Grid->SearchFooter()->Visible());
+  // Closing with the highlight down takes the marks away again.
+  EXPECT_EQ(s.Grid->Cells(2, 5), u"apple pie");
+}
