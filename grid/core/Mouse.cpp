@@ -83,6 +83,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   const TGridRect sel0 = Selection();
   // 1.
   FDoOnClick = FMouseDownMove = FMouseKeepDown = true;
+  // 2, 6. The selection's resize handle.
+  if (PressSelectionResizer(Message, X, Y)) return;
   // 3. A press outside the selection starts a range, not an edit.
   if (Options().Contains(goEditing) && FMouseActions->RangeSelectAndEdit() &&
       !(ACol >= sel0.Left && ACol <= sel0.Right && ARow >= sel0.Top && ARow <= sel0.Bottom)) {
@@ -144,6 +146,7 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     inFixed = true;
   }
   // 16. Cell graphics that take the press.
+  if (!ComponentState().Contains(csDesigning) && PressNodeOrRating(ACol, ARow, realCol, X, Y, shift)) return;
   if (IsRadio(realCol, ARow) && IsEditable(ACol, ARow)) {
     if (FEditMode) HideInplaceEdit();
     TStrings* sl = GetRadioStrings(realCol, ARow);
@@ -221,6 +224,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
       ClearColSelect();
     }
   }
+  // 21. Links and form controls in markup text.
+  if (PressAnchor(ACol, ARow, realCol, pressedCol, pressedRow, X, Y)) return;
   // 22. Header selection.
   Movecell = -1;
   HeaderSelect(ACol, ARow, shift, sel0);
@@ -348,6 +353,7 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   FMouseDown = FMouseKeepDown = FMouseDownMove = false;
   FMouseSelectMode = msNormal;
   FMouseSelectStart = -1;
+  ReleaseCellClicks();
   // R4. A held cell button.
   if (FPushedCellButton.X >= 0) {
     const TGridCoord held = FPushedCellButton;
@@ -414,6 +420,8 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   const TGridState before = FGridState;
   // R13.
   TBaseGrid::WMLButtonUp(Message);
+  // R14. The end of a drag of the selection's resize handle.
+  FinishSelectionResize();
   if (before == gsColMoving || before == gsRowMoving) ColMoveFlg = ColMoveFlg || before != FGridState;
   if (ACol >= 0 && ARow >= 0 && (ARow < TBaseGrid::FixedRows() || ACol < TBaseGrid::FixedCols()) &&
       OnFixedCellClick)
@@ -630,11 +638,11 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     }
   }
   // 13. What a press here would do.
-  if (!buttonDown || FMouseSelectStart < 0) {
-    FMouseSelectMode = msNormal;
+  if ((!buttonDown || FMouseSelectStart < 0) && !FMouseResize) {
+    FMouseSelectMode = InSelectionResizer(X, Y) ? msResize : msNormal;
     Integer sizeIndex = -1;
     const bool onBorder = CalcSizingState(X, Y, sizeIndex) != gsNormal;
-    if (ACol >= 0 && ARow >= 0 && !onBorder) {
+    if (ACol >= 0 && ARow >= 0 && !onBorder && FMouseSelectMode == msNormal) {
       const bool fixedRow = ARow < TBaseGrid::FixedRows(), fixedCol = ACol < TBaseGrid::FixedCols();
       const Integer last = FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow ? 2 : 1;
       if (fixedRow && fixedCol && FMouseActions->AllSelect())
@@ -645,6 +653,8 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
         FMouseSelectMode = msRow;
     }
   }
+  // 14. Links under the pointer.
+  if (!buttonDown) TrackAnchor(ACol, ARow, X, Y);
   // 19.
   TBaseGrid::MouseMove(Shift, X, Y);
   // 20.
