@@ -283,6 +283,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     if (!onEdge &&
         !(FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1))
       if (OnClickCell) OnClickCell(this, ARow, ACol);
+    // A header cell edited on a single click.
+    if (FGridState != gsColSizing && FGridState != gsRowSizing) FixedEditOnPress(mbLeft, ACol, ARow, X, Y);
     return;
   }
   // 28. A normal cell.
@@ -537,6 +539,10 @@ void TRavUvuzovOvaz::WMLButtonDblClk(TMessage& Message) {
     ShowInplaceEdit();
   }
   FForceSel = false;
+  // 8. Header cells edited on a double click.
+  if ((ARow < TBaseGrid::FixedRows() && FMouseActions->FixedRowsEdit() == fceDblClick) ||
+      (ACol < TBaseGrid::FixedCols() && FMouseActions->FixedColsEdit() == fceDblClick))
+    StartFixedEdit(ACol, ARow);
 }
 
 void TRavUvuzovOvaz::WMRButtonDown(TMessage& Message) {
@@ -544,6 +550,7 @@ void TRavUvuzovOvaz::WMRButtonDown(TMessage& Message) {
   const Integer X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
   TGridCoord hit = MouseCoord(X, Y);
   if (hit.X < 0 || hit.Y < 0) return;
+  if (FixedEditOnPress(mbRight, hit.X, hit.Y, X, Y)) return;
   const Integer realCol = DisplayToRealCol(hit.X);
   if (FMouseActions->SelectOnRightClick() && !IsFixed(realCol, hit.Y)) {
     const bool selected = IsSelected(hit.X, hit.Y);
