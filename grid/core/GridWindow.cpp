@@ -147,6 +147,7 @@ void TRavUvuzovOvaz::WndProc(TMessage& Message) {
   if (Message.Msg == WM_CANCELMODE && FEnhRowColMove && (FGridState == gsRowMoving || FGridState == gsColMoving)) {
     if (Screen) Screen->SetCursor(crDefault);
     StopDragScroll();
+    EndMoveFeedback();
     FGridState = gsNormal;
   }
   TBaseGrid::WndProc(Message);

@@ -356,6 +356,7 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   FMouseSelectMode = msNormal;
   FMouseSelectStart = -1;
   ReleaseCellClicks();
+  HideMoveArrows();
   // R4. A held cell button.
   if (FPushedCellButton.X >= 0) {
     const TGridCoord held = FPushedCellButton;
@@ -413,6 +414,7 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
         refuse = refuse || !allow;
       }
     }
+    EndMoveFeedback();
     if (refuse) {
       FGridState = gsNormal;
       Invalidate();
@@ -623,11 +625,14 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     if (OnColumnMove) OnColumnMove(this, Movecell, allow);
     if (!allow) {
       FGridState = gsNormal;
+      EndMoveFeedback();
     } else {
+      MoveFeedbackStep(true, X, Y, ACol, ARow);
       FMoveColInd = ACol;
       FMoveRowInd = 0;
       bool allowed = true;
       if (OnColumnMoving && ACol >= 0) OnColumnMoving(this, ACol, allowed);
+      MoveFeedbackScroll(true, X, Y);
       if (Screen) Screen->SetCursor(allowed ? crDrag : crNoDrop);
     }
   } else if (FGridState == gsRowMoving && FEnhRowColMove && !(X == Clickposx && Y == Clickposy)) {
@@ -635,12 +640,15 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     if (OnRowMove) OnRowMove(this, Movecell, allow);
     if (!allow) {
       FGridState = gsNormal;
+      EndMoveFeedback();
     } else if (!(FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow &&
                  ARow == RowCount() - 1)) {
+      MoveFeedbackStep(false, X, Y, ACol, ARow);
       FMoveColInd = 0;
       FMoveRowInd = ARow;
       bool allowed = true;
       if (OnRowMoving && ARow >= 0) OnRowMoving(this, ARow, allowed);
+      MoveFeedbackScroll(false, X, Y);
       if (Screen) Screen->SetCursor(allowed ? crDrag : crNoDrop);
     }
   }
