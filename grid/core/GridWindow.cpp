@@ -27,6 +27,7 @@ String TRavUvuzovOvaz::GetVersionString() {
 void TRavUvuzovOvaz::CreateWnd() {
   TBaseGrid::CreateWnd();
   FGridTimerID = SetTimer(Handle(), GridTimerId, 500, nullptr);
+  if (FBalloon->Enable()) BalloonInit();
   // The window's client area (inside its border) is known from now on.
   if (FColumnSize->Stretch() && FColumnSize->StretchColumn() < ColCount()) StretchColumn(FColumnSize->StretchColumn());
 }

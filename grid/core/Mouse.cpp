@@ -10,6 +10,7 @@
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Timers.h"
 
 namespace {
 
@@ -670,6 +671,8 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   }
   // 14. Links under the pointer.
   if (!buttonDown) TrackAnchor(ACol, ARow, X, Y);
+  // 17. Balloons follow the pointer from cell to cell.
+  BalloonMouseMove(X, Y);
   // 19.
   TBaseGrid::MouseMove(Shift, X, Y);
   // 20.
@@ -708,6 +711,12 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TRavUvuzovOvaz::CMMouseLeave(TMessage& Message) {
   TBaseGrid::CMMouseLeave(Message);
   FMouseSelectMode = msNormal;
+  if (FBalloonWnd) {
+    FBalloonWnd->Pop();
+    FLastBalloonPos = {-1, -1};
+    FBalloonWaiting = false;
+    if (FBalloonTimer) FBalloonTimer->SetEnabled(false);
+  }
 }
 
 // The sizing hint, in the grid's markup hint window when one is provided.
@@ -777,15 +786,8 @@ void TRavUvuzovOvaz::CellHintText(String& HintStr, THintInfo& HintInfo) {
       HintStr = text;
     }
   }
-  // A cell's balloon (title and text) replaces its text while balloons are on; the platform's
-  // hint window shows it until the grid has a balloon window of its own.
-  String title, text;
-  TBalloonIcon icon = biNone;
-  if (FBalloon->Enable() && IsBalloon(realCol, ARow, title, text, icon)) {
-    if (OnCellBalloon) OnCellBalloon(this, realCol, ARow, title, text, icon);
-    HintStr = title.empty() ? text : title + u"\r\n" + text;
-    at.Y = r.Bottom;
-  }
+  // While balloons are on, the balloon window shows the cell instead of the plain hint.
+  if (FBalloon->Enable() && FBalloonWnd) HintStr.clear();
   const bool footerRow = FFloatingFooter->Visible() && ARow == RowCount() - 1;
   if (!footerRow && OnGridHint) OnGridHint(this, ARow, ACol, HintStr);
   HintInfo.HintPos = ClientToScreen(at);

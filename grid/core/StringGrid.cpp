@@ -58,6 +58,7 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
   FEditDoneMessage = RegisterWindowMessage(u"GridEditDone");
   CreatePaintSettings();
   CreateSearchFooter();
+  WireBalloon();
 }
 
 TRavUvuzovOvaz::~TRavUvuzovOvaz() {

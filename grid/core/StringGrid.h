@@ -20,6 +20,7 @@
 #include "grid/core/GridOptions.h"
 #include "grid/core/InputSettings.h"
 #include "grid/core/GridPaintSettings.h"
+#include "grid/core/BalloonWindow.h"
 #include "grid/core/CellClicks.h"
 #include "grid/core/FixedCellEdit.h"
 #include "grid/core/MoveFeedback.h"
@@ -593,6 +594,7 @@ class TRavUvuzovOvaz : public TBaseGrid {
   TESSOR_GRID_CLICK_API
   TESSOR_GRID_FIXEDEDIT_API
   TESSOR_GRID_MOVE_API
+  TESSOR_GRID_BALLOON_API
 
   // Checks that every side list and every merged block is consistent with the cells; returns
   // an empty text when it is, else what is wrong (the tests run it after every step).
