@@ -779,9 +779,13 @@ void TRavUvuzovOvaz::CellHintText(String& HintStr, THintInfo& HintInfo) {
     HintStr = shown();
   }
   if (FHintShowLargeText && !raw.empty()) {
-    Canvas()->Font()->Assign(Font());
+    // Measured on a canvas of its own: the grid's canvas may be painting.
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    TCanvas* mc = scratch.Canvas();
+    mc->Font()->Assign(Font());
     const String text = shown();
-    if (Canvas()->TextWidth(text) > r.Width() || Canvas()->TextHeight(text) > r.Height()) {
+    if (mc->TextWidth(text) > r.Width() || mc->TextHeight(text) > r.Height()) {
       at.Y = r.Top;
       HintStr = text;
     }
