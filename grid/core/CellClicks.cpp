@@ -49,7 +49,7 @@ bool TRavUvuzovOvaz::DoRatingChange(Integer ACol, Integer ARow, double& NewRate)
 }
 
 String TRavUvuzovOvaz::AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y, String* CtrlID, String* CtrlType,
-                                String* CtrlVal) {
+                                String* CtrlVal, TRect* CtrlRect) {
   const Integer realCol = DisplayToRealCol(ACol);
   const String text = Cells(realCol, ARow);
   if (CellTextKind(text, true) != 1) return String();
@@ -87,6 +87,7 @@ String TRavUvuzovOvaz::AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y
     if (CtrlID) *CtrlID = hp.ControlID;
     if (CtrlType) *CtrlType = AnsiUpperCase(hp.ControlType);
     if (CtrlVal) *CtrlVal = hp.ControlValue;
+    if (CtrlRect) *CtrlRect = hp.ControlRect;
   }
   return hp.HitHref;
 }
@@ -233,10 +234,11 @@ bool TRavUvuzovOvaz::PressAnchor(Integer ACol, Integer ARow, Integer RealCol, In
   const Integer kind = CellTextKind(text, true);
   if (!URLShow() && kind != 1) return false;
   String anchor, ctrlID, ctrlType, ctrlVal;
+  TRect ctrlRect;
   if (kind != 1) {
     if (IsURL(text)) anchor = text;
   } else {
-    anchor = AnchorAt(ACol, ARow, X, Y, &ctrlID, &ctrlType, &ctrlVal);
+    anchor = AnchorAt(ACol, ARow, X, Y, &ctrlID, &ctrlType, &ctrlVal, &ctrlRect);
   }
   if (!anchor.empty()) {
     bool autoHandle = true;
@@ -244,6 +246,12 @@ bool TRavUvuzovOvaz::PressAnchor(Integer ACol, Integer ARow, Integer RealCol, In
     bool canEdit = (Options().Contains(goEditing) || FEditDisable) ? !ReadOnly(RealCol, ARow) : false;
     if (isControl && !ctrlID.empty()) DoCanEditCell(ACol, ARow, canEdit);
     if (isControl && !ctrlID.empty() && canEdit) {
+      // A control still being edited is finished first; its value may be in the text now.
+      if (FCtrlEditing) {
+        ControlEditDone();
+        text = Cells(RealCol, ARow);
+        HTMLGetControlValue(text, ctrlID, ctrlVal);
+      }
       if (ctrlType == u"BUTTON") {
         FCtrlXY = {RealCol, ARow};
         FCtrlDown = true;
@@ -262,6 +270,7 @@ bool TRavUvuzovOvaz::PressAnchor(Integer ACol, Integer ARow, Integer RealCol, In
       FCtrlID = ctrlID;
       FCtrlType = ctrlType;
       if (OnControlClick) OnControlClick(this, ARow, ACol, ctrlID, ctrlType, ctrlVal);
+      StartControlEdit(ARow, RealCol, ACol, ctrlRect, ctrlType, ctrlVal, ctrlID);
       autoHandle = false;
     } else if (!isControl) {
       if (OnAnchorClick) OnAnchorClick(this, ARow, ACol, anchor, autoHandle);

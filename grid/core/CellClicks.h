@@ -32,7 +32,7 @@ bool IsOpenableAnchor(const String& Anchor);
   virtual bool DoRatingChange(Integer ACol, Integer ARow, double& NewRate);                                \
   /* The link or form control under a client point of a cell with markup text ("" none). */                \
   String AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y, String* CtrlID = nullptr,                \
-                  String* CtrlType = nullptr, String* CtrlVal = nullptr);                                  \
+                  String* CtrlType = nullptr, String* CtrlVal = nullptr, TRect* CtrlRect = nullptr);        \
   /* Whether the point lies on the selection's 6 by 6 resize handle. */                                    \
   bool InSelectionResizer(Integer X, Integer Y);                                                           \
   bool SelectionResizing() const { return FMouseResize; }                                                  \

@@ -7,6 +7,7 @@
 
 #include "graphics/GridNumbers.h"
 #include "graphics/GridText.h"
+#include "graphics/MarkupText.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/SearchControls.h"
 #include "grid/core/StringGrid.h"
@@ -590,6 +591,11 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
     }
     String disp = Cells(realCol, Row());
     if (CellTextKind(disp, true) == 1 && AnsiUpperCase(disp).find(u"<CONTROL") != String::npos) {
+      // The cell's form controls take the keys: its first edit control opens.
+      if (Options().Contains(goEditing) && HTMLHasControls(disp)) {
+        StoreOldCellValue(Col(), Row());
+        EditNextCellControl(Col(), Row(), String());
+      }
       Message.Result = 1;
       return;
     }

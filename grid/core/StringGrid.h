@@ -22,6 +22,7 @@
 #include "grid/core/GridPaintSettings.h"
 #include "grid/core/BalloonWindow.h"
 #include "grid/core/CellClicks.h"
+#include "grid/core/ControlEdit.h"
 #include "grid/core/FixedCellEdit.h"
 #include "grid/core/MoveFeedback.h"
 #include "grid/core/SearchFooter.h"
@@ -595,6 +596,7 @@ class TRavUvuzovOvaz : public TBaseGrid {
   TESSOR_GRID_FIXEDEDIT_API
   TESSOR_GRID_MOVE_API
   TESSOR_GRID_BALLOON_API
+  TESSOR_GRID_CONTROLEDIT_API
 
   // Checks that every side list and every merged block is consistent with the cells; returns
   // an empty text when it is, else what is wrong (the tests run it after every step).

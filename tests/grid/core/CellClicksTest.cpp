@@ -307,3 +307,52 @@ TEST(GridSelectionResizer, PressBesideTheHandleSelectsAsUsual) {
   EXPECT_EQ(g->Col(), 3);
   EXPECT_EQ(g->Row(), 4);
 }
+
+TEST(GridAnchorClick, EditControlsTakeTyping) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    TShownGrid s(4, 5, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetColWidths(1, 200);
+    g->SetRowHeights(2, 30);
+    g->SetOptions(With(g->Options(), {goEditing}));
+    g->SetCells(1, 2,
+                u"<CONTROL TYPE=\"EDIT\" ID=\"name\" WIDTH=\"80\" VALUE=\"Ali\"> "
+                u"<CONTROL TYPE=\"EDIT\" ID=\"city\" WIDTH=\"80\" VALUE=\"\">");
+    std::vector<String> done;
+    g->OnControlEditDone = [&](TObject*, Integer r, Integer c, const String& id, const String& t, const String& v) {
+      done.push_back(IntToStr(r) + u"," + IntToStr(c) + u" " + id + u" " + t + u" " + v);
+    };
+    Pump();
+    // The first control stands at the text's start.
+    LeftClick(g, CellPoint(g, 1, 2, 10, 10));
+    ASSERT_TRUE(g->ControlEditing());
+    TControlEdit* e = g->ControlEditor();
+    ASSERT_TRUE(e && e->Visible());
+    EXPECT_EQ(e->Text(), u"Ali");
+    e->SelectAll();
+    TypeText(u"رضا");
+    // Tab: the value goes into the markup and the next control opens.
+    PressKeys(VK_TAB);
+    String v;
+    HTMLGetControlValue(g->Cells(1, 2), u"name", v);
+    EXPECT_EQ(v, u"رضا");
+    ASSERT_FALSE(done.empty());
+    EXPECT_EQ(done.back(), u"2,1 name EDIT رضا");
+    ASSERT_TRUE(g->ControlEditing());
+    TypeText(u"تهران");
+    PressKeys(VK_RETURN);
+    EXPECT_FALSE(g->ControlEditing());
+    EXPECT_FALSE(e->Visible());
+    HTMLGetControlValue(g->Cells(1, 2), u"city", v);
+    EXPECT_EQ(v, u"تهران");
+    EXPECT_EQ(done.back(), u"2,1 city EDIT تهران");
+    // F2 on the cell opens its first edit control again.
+    g->FocusCell(1, 2);
+    s.Focus();
+    PressKeys(VK_F2);
+    EXPECT_TRUE(g->ControlEditing());
+    EXPECT_EQ(g->ControlEditor()->Text(), u"رضا");
+    PressKeys(VK_RETURN);
+  }
+}
