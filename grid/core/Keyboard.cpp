@@ -579,7 +579,7 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
   }
   // 6. Ctrl+F takes the search bar's edit box.
   if (ctrl && key == u'F' && FSearchFooter->Visible() && FSearchPanel && FSearchPanel->Visible()) {
-    TWinControl* edit = reinterpret_cast<TWinControl*>(FSearchPanel->EditControl());
+    TWinControl* edit = FSearchPanel->EditControl();
     if (edit->CanFocus()) edit->SetFocus();
   }
   // 7. Enter or F2 on a cell that cannot be edited; HTML form controls take their own keys.
@@ -689,6 +689,14 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
     AutoAppendRow();
   }
 
+  // 16. A selection drawn as a rectangle repaints where it went.
+  if (SelectionRectangle() && !SameRect(Selection(), FMoveSelection)) {
+    const TGridRect sel = Selection();
+    TRect a = CellRect(sel.Left, sel.Top), b = CellRect(sel.Right, sel.Bottom), u;
+    UnionRect(&u, &a, &b);
+    if (HandleAllocated()) ::InvalidateRect(Handle(), &u, false);
+    FMoveSelection = sel;
+  }
   // 17. The search bar covers the last rows: keys there keep them in view.
   bool lockedForSearch = false;
   const Integer topBefore = TopRow();

@@ -374,3 +374,40 @@ TEST(GridSearchBar, ClickingTheButtons) {
   // Closing with the highlight down takes the marks away again.
   EXPECT_EQ(s.Grid->Cells(2, 5), u"apple pie");
 }
+
+// Keys on the last row while the bar covers it: none leaves the grid's end or hides the row.
+TEST(GridSearchBar, KeysOnTheLastRow) {
+  struct TCase {
+    const char* Name;
+    Integer StartCol;
+    Word Key;
+    Integer WantCol;
+    bool Clear;  // the row ends clear of the bar
+  };
+  const std::vector<TCase> cases = {
+      {"DownStays", 2, VK_DOWN, 2, true},
+      {"RightOnTheLastCellStays", 3, VK_RIGHT, 3, false},
+      {"LeftOnTheFirstCellStays", 1, VK_LEFT, 1, false},
+      {"LeftMoves", 2, VK_LEFT, 1, true},
+      {"EndGoesToTheLastColumn", 1, VK_END, 3, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TSearchGrid s;
+    std::vector<Word> keys;
+    s.Grid->OnKeyDown = [&](TObject*, Word& w, TShiftState) { keys.push_back(w); };
+    s.Focus();
+    const Integer last = s.Grid->RowCount() - 1;
+    s.Grid->FocusCell(k.StartCol, last);
+    s.Grid->SetTopRow(s.Grid->RowCount() - s.Grid->VisibleRowCount());
+    Pump();
+    PressKeys(k.Key);
+    EXPECT_EQ(s.Grid->Row(), last);
+    EXPECT_EQ(s.Grid->Col(), k.WantCol);
+    const TRect r = s.Grid->CellRect(s.Grid->Col(), last);
+    if (k.Clear) {
+      EXPECT_LE(r.Bottom, s.Grid->ClientHeight() - s.Panel()->Height() + 2);
+    }
+    EXPECT_FALSE(keys.empty());  // the grid reports the key it kept
+  }
+}
