@@ -215,6 +215,15 @@ TEST(GridSearchBar, ShowsAtTheBottomWithItsControls) {
   // Nothing typed: the three search buttons wait for a text.
   EXPECT_FALSE(p->ForwardButton()->Enabled());
   EXPECT_FALSE(p->HiliteButton()->Enabled());
+  // A right-to-left grid places the controls from the right edge, also after a resize.
+  s.Grid->SetBiDiMode(bdRightToLeft);
+  s.Grid->SetBounds(0, 0, 600, 300);
+  Pump();
+  EXPECT_EQ(p->EditControl()->Left(), p->Width() - 110 - 25);
+  EXPECT_EQ(p->ForwardButton()->Left(), p->Width() - 90 - 140);
+  s.Grid->SetBiDiMode(bdLeftToRight);
+  s.Grid->SetBounds(0, 0, 660, 360);
+  Pump();
   s.Grid->SearchFooter()->SetShowHighLight(false);
   EXPECT_FALSE(p->HiliteButton()->Visible());
   EXPECT_EQ(p->MatchCase()->Left(), 330);
