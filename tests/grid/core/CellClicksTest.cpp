@@ -356,3 +356,22 @@ TEST(GridAnchorClick, EditControlsTakeTyping) {
     PressKeys(VK_RETURN);
   }
 }
+
+TEST(GridAnchorHover, EnterAndExit) {
+  TShownGrid s(4, 5, true);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetColWidths(1, 160);
+  g->SetCells(1, 2, u"<a href=\"https://example.com/help\">راهنما</a>");
+  std::vector<String> log;
+  g->OnAnchorEnter = [&](TObject*, Integer r, Integer c, const String& a) {
+    log.push_back(u"enter " + IntToStr(r) + u"," + IntToStr(c) + u" " + a);
+  };
+  g->OnAnchorExit = [&](TObject*, Integer, Integer, const String& a) { log.push_back(u"exit [" + a + u"]"); };
+  Pump();
+  MouseTo(g, CellPoint(g, 1, 2, 8, 8));
+  MouseTo(g, CellPoint(g, 1, 2, 9, 8));  // still on the same link: no second enter
+  MouseTo(g, CellCentre(g, 3, 3));
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], u"enter 2,1 https://example.com/help");
+  EXPECT_EQ(log[1], u"exit []");
+}
