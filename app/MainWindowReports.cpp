@@ -199,14 +199,7 @@ void TfrmTessorMain::actPDFExecute(TObject*) {
   if (Notebook1->PageIndex() != PreviewPage || Preview1->Report() != report) acPreviewExecute(nullptr);
   // The filter gets complete pages, whether or not its dialog lets the message loop run.
   report->RunDeferredPreparation();
-  try {
-    report->Export(frxPDFExport1);
-  } catch (...) {
-    Preview1->Unlock();
-    throw;
-  }
-  // The export locks the viewer while it reads the pages.
-  Preview1->Unlock();
+  report->Export(frxPDFExport1);
   acExitPreviewExecute(nullptr);
 }
 

@@ -618,6 +618,10 @@ TEST_F(ReportOutputTest, PrintGoesThroughThePrintDialogToThePdfPrinter) {
   // Print does not change the page shown, and preview is on again.
   EXPECT_EQ(W->Notebook1->PageIndex(), 0);
   EXPECT_TRUE(W->Action(u"acPreview")->Enabled());
+  // The viewer is usable again: a new preview lays its pages out.
+  EXPECT_FALSE(W->Preview1->Locked());
+  Preview();
+  EXPECT_EQ(W->Preview1->PageCount(), pdf.Pages);
 
   // A cancelled print dialog prints nothing.
   fs::remove(file);
