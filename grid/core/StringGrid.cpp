@@ -7,6 +7,7 @@
 #include "graphics/GridNumbers.h"
 #include "graphics/GridText.h"
 #include "grid/core/InplaceEditor.h"
+#include "grid/core/SearchControls.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/GridRegistration.h"
@@ -56,6 +57,8 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
   FOldRowSel = TBaseGrid::Row();
   FEditDoneMessage = RegisterWindowMessage(u"GridEditDone");
   CreatePaintSettings();
+  CreateSearchFooter();
+  WireBalloon();
 }
 
 TRavUvuzovOvaz::~TRavUvuzovOvaz() {
@@ -511,6 +514,7 @@ const std::initializer_list<TClass>& GridClasses() {
 void InitGridUnit() {
   RegisterGridOptionProps();
   RegisterInputSettingsProps();
+  RegisterSearchFooterProps();
   RegisterGridPaintSettingsProps();
   RegisterCellGraphicProps();
   RegisterClassProps<TVurAzurUndoRedo>([](TPropRegistrar<TVurAzurUndoRedo>& r) {
@@ -580,6 +584,7 @@ void InitGridUnit() {
     r.Property(u"SelectionStyle", &G::SelectionStyle, &G::SetSelectionStyle).Default(ssDefault);
     r.Property(u"SaveWithHTML", &G::SaveWithHTML, &G::SetSaveWithHTML).Default(true);
     r.Property(u"SaveWithRTF", &G::SaveWithRTF, &G::SetSaveWithRTF).Default(false);
+    r.Property(u"SearchFooter", &G::SearchFooter, &G::SetSearchFooter);
     r.Property(u"ShowModified", &G::ShowModified, &G::SetShowModified);
     r.Property(u"SortSettings", &G::SortSettings, &G::SetSortSettings);
     r.Property(u"SyncGrid", &G::SyncGrid, &G::SetSyncGrid);
@@ -605,9 +610,13 @@ void InitGridUnit() {
   });
   RegisterClasses(GridClasses());
   RegisterInputSettingsClasses();
+  RegisterClass(TSearchFooter::StaticClass());
+  RegisterSearchControlClasses();
 }
 
 void DoneGridUnit() {
+  UnRegisterSearchControlClasses();
+  UnRegisterClass(TSearchFooter::StaticClass());
   UnRegisterInputSettingsClasses();
   for (TClass c : GridClasses()) UnRegisterClass(c);
 }

@@ -20,6 +20,12 @@
 #include "grid/core/GridOptions.h"
 #include "grid/core/InputSettings.h"
 #include "grid/core/GridPaintSettings.h"
+#include "grid/core/BalloonWindow.h"
+#include "grid/core/CellClicks.h"
+#include "grid/core/ControlEdit.h"
+#include "grid/core/FixedCellEdit.h"
+#include "grid/core/MoveFeedback.h"
+#include "grid/core/SearchFooter.h"
 #include "grid/core/SupportClasses.h"
 #include "grid/core/TreeRows.h"
 #include "grid/core/UndoRedo.h"
@@ -585,6 +591,12 @@ class TRavUvuzovOvaz : public TBaseGrid {
   TESSOR_GRID_PAINT_MEMBERS
   TESSOR_GRID_GRAPHICS_API
   TESSOR_GRID_TREE_API
+  TESSOR_GRID_SEARCH_API
+  TESSOR_GRID_CLICK_API
+  TESSOR_GRID_FIXEDEDIT_API
+  TESSOR_GRID_MOVE_API
+  TESSOR_GRID_BALLOON_API
+  TESSOR_GRID_CONTROLEDIT_API
 
   // Checks that every side list and every merged block is consistent with the cells; returns
   // an empty text when it is, else what is wrong (the tests run it after every step).
