@@ -205,7 +205,7 @@ bool TRavUvuzovOvaz::ValidateCell(const String& NewValue) {
         if (TBaseGrid::FixedCols() > 0) SetRowModified(DisplayToRealRow(r), true);
       }
       if (valid) CellValueChanged(c, r);
-      if (valid && FUndoRedo) FUndoRedo->RegisterChange(c, r, FOldCellText, v);
+      if (valid && FUndoRedo) FUndoRedo->RegisterChange(c, DisplayToRealRow(r), FOldCellText, v);
       if (valid && FLookupHistory && !Trim(v).empty() && FLookupItems->IndexOf(v) < 0) FLookupItems->Add(v);
       if (valid && changed) DoCellsChanged(TRect(c, r, c, r));
       FNavigation->SetAdvanceOnEnter(advance);

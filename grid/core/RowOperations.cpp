@@ -58,6 +58,10 @@ void TRavUvuzovOvaz::SideListsInsert(Integer RealIndex, Integer Count) {
     if (x >= RealIndex) x += Count;
   FSelectedRows->Clear();
   for (Integer x : v) FSelectedRows->Insert(FSelectedRows->Count(), x);
+  UndoRemap([&](Integer&, Integer& Row) {
+    if (Row >= RealIndex) Row += Count;
+    return true;
+  });
 }
 
 void TRavUvuzovOvaz::SideListsDelete(Integer RealIndex, Integer Count) {
@@ -70,6 +74,42 @@ void TRavUvuzovOvaz::SideListsDelete(Integer RealIndex, Integer Count) {
   }
   FSelectedRows->Clear();
   for (Integer v : kept) FSelectedRows->Insert(FSelectedRows->Count(), v);
+  UndoRemap([&](Integer&, Integer& Row) {
+    if (Row >= RealIndex && Row < RealIndex + Count) return false;
+    if (Row >= RealIndex + Count) Row -= Count;
+    return true;
+  });
+}
+
+void TRavUvuzovOvaz::UndoRemap(const std::function<bool(Integer& Col, Integer& Row)>& Map) {
+  if (FUndoRedo && FUndoRedo->Grid() == this) FUndoRedo->RemapCells(Map);
+}
+
+void TRavUvuzovOvaz::ExchangeRowSideLists(Integer Index, Integer Index2, bool Flags, bool Select) {
+  const Integer r1 = DisplayToRealRow(Index), r2 = DisplayToRealRow(Index2);
+  auto swapIn = [&](TIntList* l) {
+    if (l->Count() <= std::min(r1, r2)) return;  // neither row has an entry
+    l->Grow(std::max(r1, r2) + 1);
+    Integer a = l->Items(r1), b = l->Items(r2);
+    if (a == b) return;
+    l->SetInteger(r1, b);
+    l->SetInteger(r2, a);
+  };
+  if (Flags) {
+    swapIn(FModifiedRows.get());
+    swapIn(FEnabledRows.get());
+  }
+  if (Select) {
+    swapIn(FRowSelect.get());
+    std::vector<Integer> v(FSelectedRows->Values());
+    for (Integer& x : v) x = x == r1 ? r2 : x == r2 ? r1 : x;
+    FSelectedRows->Clear();
+    for (Integer x : v) FSelectedRows->Insert(FSelectedRows->Count(), x);
+  }
+  UndoRemap([&](Integer&, Integer& Row) {
+    Row = Row == r1 ? r2 : Row == r2 ? r1 : Row;
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -314,7 +354,66 @@ void TRavUvuzovOvaz::SwapRows(Integer Index, Integer Index2) {
     SetRowHeights(Index, h2);
     SetRowHeights(Index2, h1);
   }
+  // What marks a row's content (modified, disabled, selected, its edits) goes with it.
+  ExchangeRowSideLists(Index, Index2, true, true);
   Invalidate();
+}
+
+void TRavUvuzovOvaz::InitSortXRef() {
+  FSortRowXRef->Clear();
+  for (Integer r = 0; r < RowCount(); ++r) FSortRowXRef->Add(r);
+}
+
+void TRavUvuzovOvaz::SortSwapRows(Integer Index, Integer Index2) {
+  if (Index < 0 || Index2 < 0 || Index >= RowCount() || Index2 >= RowCount())
+    throw EVurAzurError(u"Invalid row accessed");
+  ++FSwapCount;
+  if (Index == Index2) return;
+  if (Index < FSortRowXRef->Count() && Index2 < FSortRowXRef->Count()) {
+    Integer a = FSortRowXRef->Items(Index), b = FSortRowXRef->Items(Index2);
+    FSortRowXRef->SetInteger(Index, b);
+    FSortRowXRef->SetInteger(Index2, a);
+  }
+  if (FSortSettings->SingleColumn()) {
+    const Integer c = DisplayToRealCol(FSortSettings->Column());
+    if (c < 0 || c >= TotalColCount()) return;
+    SwapCells(TGridCoord{c, Index}, TGridCoord{c, Index2});
+    UndoRemap([&](Integer& Col, Integer& Row) {
+      const Integer r1 = DisplayToRealRow(Index), r2 = DisplayToRealRow(Index2);
+      if (Col == c) Row = Row == r1 ? r2 : Row == r2 ? r1 : Row;
+      return true;
+    });
+    return;
+  }
+  SplitBlocksInRows(Index, Index);
+  SplitBlocksInRows(Index2, Index2);
+  ExchangeStorageRows(Index, Index2);
+  Integer h1 = RowHeights(Index), h2 = RowHeights(Index2);
+  if (h1 != h2) {
+    SetRowHeights(Index, h2);
+    SetRowHeights(Index2, h1);
+  }
+  // The selection follows the rows only when asked to; modified and disabled marks always do.
+  ExchangeRowSideLists(Index, Index2, true,
+                       FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort());
+  if (FSortRow == Index)
+    FSortRow = Index2;
+  else if (FSortRow == Index2)
+    FSortRow = Index;
+}
+
+void TRavUvuzovOvaz::RemoveCheckedRows(Integer CheckBoxColumn, bool RemoveChecked) {
+  BeginUpdate();
+  try {
+    for (Integer r = RowCount() - 1; r >= TBaseGrid::FixedRows(); --r) {
+      bool state = false;
+      if (r < RowCount() && GetCheckBoxState(CheckBoxColumn, r, state) && state == RemoveChecked) RemoveRows(r, 1);
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TRavUvuzovOvaz::MoveRow(Integer FromIndex, Integer ToIndex) {
@@ -355,6 +454,11 @@ void TRavUvuzovOvaz::RowMoved(Integer FromIndex, Integer ToIndex) {
   }
   FSelectedRows->Clear();
   for (Integer x : sel) FSelectedRows->Insert(FSelectedRows->Count(), x);
+  UndoRemap([&](Integer&, Integer& Row) {
+    auto it = std::find(reals.begin(), reals.end(), Row);
+    if (it != reals.end()) Row = reals[size_t(moved(lo + Integer(it - reals.begin())) - lo)];
+    return true;
+  });
   TBaseGrid::RowMoved(FromIndex, ToIndex);
   if (FEnhRowColMove) ColMoveFlg = true;
   DoCellsChanged(TRect(0, std::min(FromIndex, ToIndex), ColCount() - 1, std::max(FromIndex, ToIndex)));
@@ -395,6 +499,10 @@ void TRavUvuzovOvaz::InsertCols(Integer ColIndex, Integer CCount) {
   for (Integer c = 511; c >= ColIndex + CCount; --c) FAllColWidths[size_t(c)] = FAllColWidths[size_t(c - CCount)];
   for (Integer c = ColIndex; c < ColIndex + CCount && c < 512; ++c) FVisibleCol[size_t(c)] = true;
   for (const TBlock& b : grow) MergeCells(b.Col, b.Row, b.SpanX + 1 + CCount, b.SpanY + 1);
+  UndoRemap([&](Integer& Col, Integer&) {
+    if (Col >= ColIndex) Col += CCount;
+    return true;
+  });
 }
 
 void TRavUvuzovOvaz::RemoveCols(Integer ColIndex, Integer CCount) {
@@ -430,7 +538,33 @@ void TRavUvuzovOvaz::RemoveCols(Integer ColIndex, Integer CCount) {
   }
   FColSelect->DeleteRange(d, shownRemoved);
   for (const TBlock& b : rest) MergeCells(b.Col, b.Row, b.SpanX + 1, b.SpanY + 1);
+  UndoRemap([&](Integer& Col, Integer&) {
+    if (Col >= ColIndex && Col < ColIndex + CCount) return false;
+    if (Col >= ColIndex + CCount) Col -= CCount;
+    return true;
+  });
   DoCellsChanged(TRect(ColIndex, 0, ColIndex + CCount, RowCount() - 1));
+}
+
+void TRavUvuzovOvaz::MergeCols(Integer ColIndex1, Integer ColIndex2, const String& Separator) {
+  if (ColIndex1 < 0 || ColIndex2 < 0 || ColIndex1 >= TotalColCount() || ColIndex2 >= TotalColCount())
+    throw EVurAzurError(u"Invalid column accessed");
+  if (ColIndex1 == ColIndex2) return;
+  if (EditorMode()) HideInplaceEdit();
+  for (Integer r = TBaseGrid::FixedRows(); r < RowCount(); ++r) {
+    String joined = Trim(Cells(ColIndex1, r) + Separator + Cells(ColIndex2, r));
+    if (joined != Cells(ColIndex1, r)) SetCells(ColIndex1, r, joined);
+  }
+  // Hidden rows keep their texts aside: they are joined too, or the second column's text
+  // would go with the column.
+  for (TGridItem& it : FGridItems) {
+    if (it.Idx < TBaseGrid::FixedRows()) continue;
+    std::vector<String>& t = it.Items.Cells;
+    const size_t need = size_t(std::max(ColIndex1, ColIndex2)) + 1;
+    if (t.size() < need) t.resize(need);
+    t[size_t(ColIndex1)] = Trim(t[size_t(ColIndex1)] + Separator + t[size_t(ColIndex2)]);
+  }
+  RemoveCols(ColIndex2, 1);
 }
 
 void TRavUvuzovOvaz::RemoveSelectedCols() {
@@ -469,6 +603,14 @@ void TRavUvuzovOvaz::SwapColumns(Integer Index, Integer Index2) {
     SetColWidths(d1, w2);
     SetColWidths(d2, w1);
   }
+  if (FSortSettings->Column() == d1)
+    FSortSettings->SetColumn(d2);
+  else if (FSortSettings->Column() == d2)
+    FSortSettings->SetColumn(d1);
+  UndoRemap([&](Integer& Col, Integer&) {
+    Col = Col == Index ? Index2 : Col == Index2 ? Index : Col;
+    return true;
+  });
   Invalidate();
 }
 
@@ -490,6 +632,15 @@ void TRavUvuzovOvaz::ColumnMoved(Integer FromIndex, Integer ToIndex) {
       for (Integer c = rf; c > rt; --c) ExchangeItemCols(it.Items, c, c - 1);
   }
   TBaseGrid::ColumnMoved(rf, rt);
+  UndoRemap([&](Integer& Col, Integer&) {
+    if (Col == rf)
+      Col = rt;
+    else if (rf < rt && Col > rf && Col <= rt)
+      --Col;
+    else if (rf > rt && Col >= rt && Col < rf)
+      ++Col;
+    return true;
+  });
   ColumnMoveFollow(FromIndex, ToIndex, rf, rt);
   DoCellsChanged(TRect(std::min(FromIndex, ToIndex), 0, std::max(FromIndex, ToIndex), RowCount() - 1));
 }

@@ -586,6 +586,41 @@ class TRavUvuzovOvaz : public TBaseGrid {
   TESSOR_GRID_GRAPHICS_API
   TESSOR_GRID_TREE_API
 
+  // ---- More row and column operations, hiding through the row removal, scrolling to a cell
+  // Removes, from the last row up, each row whose check box in the column is checked (or, with
+  // RemoveChecked False, unchecked); rows without a check box stay.
+  void RemoveCheckedRows(Integer CheckBoxColumn, bool RemoveChecked);
+  // The sort engine's exchange of two rows: the cross-reference, heights and the flags that
+  // follow rows move with them (with SortSettings.SingleColumn only the sort column's cells).
+  virtual void SortSwapRows(Integer Index, Integer Index2);
+  // Column 1 gets "text1 Separator text2" (trimmed) in every row from FixedRows on, hidden rows
+  // included; then column 2 is removed.
+  void MergeCols(Integer ColIndex1, Integer ColIndex2, const String& Separator);
+  // Hides the shown rows of the real range as the row removal does; nothing when FromRow is
+  // hidden already. A current row that goes moves to the first normal row.
+  void HideRowsEx(Integer FromRow, Integer ToRow);
+  // Makes a cell visible, centring it when it lies outside the visible rows or columns.
+  void ScrollInView(Integer ColIndex, Integer RowIndex);
+  Integer ShownRowOfReal(Integer ARow) override { return IsHiddenRow(ARow) ? -1 : DisplRowIndex(ARow); }
+  // The number each row had before sorting (identity after InitSortXRef).
+  TIntList* SortRowXRef() const { return FSortRowXRef.get(); }
+  void InitSortXRef();
+  Integer SwapCount() const { return FSwapCount; }
+  void ResetSwapCount() { FSwapCount = 0; }
+  // The row the sort keeps its eye on (follows swaps), -1 for none.
+  Integer SortRow() const { return FSortRow; }
+  void SetSortRow(Integer Value) { FSortRow = Value; }
+
+ private:
+  // Flags and undo entries of two display rows change places (modified, disabled, selected).
+  void ExchangeRowSideLists(Integer Index, Integer Index2, bool Flags, bool Select);
+  // Undo entries follow rows and columns that moved; cells that went are dropped.
+  void UndoRemap(const std::function<bool(Integer& Col, Integer& Row)>& Map);
+  std::unique_ptr<TIntList> FSortRowXRef = std::make_unique<TIntList>();
+  Integer FSwapCount = 0;
+  Integer FSortRow = -1;
+
+ public:
   // Checks that every side list and every merged block is consistent with the cells; returns
   // an empty text when it is, else what is wrong (the tests run it after every step).
   String CheckIntegrity();

@@ -173,7 +173,14 @@ TEST(RandomizedOperations, SideListsAndMergesStayConsistent) {
           Integer a = pick(0, rows - 1), b = pick(0, rows - 1);
           what = u"SwapRows";
           g->SwapRows(a, b);
-          std::swap(m.Rows[size_t(m.RealOf(a))].Tag, m.Rows[size_t(m.RealOf(b))].Tag);
+          // A row's marks go with its content.
+          {
+            TModelRow& x = m.Rows[size_t(m.RealOf(a))];
+            TModelRow& y = m.Rows[size_t(m.RealOf(b))];
+            std::swap(x.Tag, y.Tag);
+            std::swap(x.Modified, y.Modified);
+            std::swap(x.Selected, y.Selected);
+          }
           break;
         }
         case 10: {
