@@ -22,6 +22,17 @@ bool IsDefaultEditorKind(TEditorType e) {
 
 }  // namespace
 
+bool TRavUvuzovOvaz::HasSpecialControl(TEditorType Kind) {
+  switch (Kind) {
+    case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit: case edComboEdit:
+    case edComboList: case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: case edCheckBox: case edButton:
+    case edDataCheckBox:
+      return true;
+    default:
+      return false;
+  }
+}
+
 VUzeVizozazOzav* TRavUvuzovOvaz::NormalEdit() const { return dynamic_cast<VUzeVizozazOzav*>(InplaceEditor()); }
 
 TInplaceEdit* TRavUvuzovOvaz::CreateEditor() {
@@ -101,14 +112,22 @@ bool TRavUvuzovOvaz::CanEditShow() {
     FCellCache = CurrentCell();
     FEditControl = FDefaultEditor;
     DoGetEditorType(b.X, b.Y, FEditControl);
-    if (FEditControl == edNone || !IsDefaultEditorKind(FEditControl)) {
-      // Editors placed over the cell are not part of this grid: such a cell is not edited.
+    if (FEditControl == edNone) {
       FNoEditChange = false;
       return false;
     }
-    FEditMode = true;
-    FShowEditProcess = true;
+    // Kinds whose control is not part of this grid (date and time pickers, drop-downs, the
+    // rich and external editors) are edited as text, so the cell stays editable.
+    if (!IsDefaultEditorKind(FEditControl) && !HasSpecialControl(FEditControl)) FEditControl = edNormal;
     if (FOldCol != Col() || FOldRow != Row()) StoreOldCellValue(Col(), Row());
+    FEditMode = true;
+    if (!IsDefaultEditorKind(FEditControl)) {
+      const Integer dc = RealToDisplayCol(b.X);
+      ShowSpecialEditor(dc, b.Y);
+      FEntered = true;
+      return false;
+    }
+    FShowEditProcess = true;
   }
   if (allow) {
     FEntered = true;
@@ -127,6 +146,7 @@ void TRavUvuzovOvaz::ShowInplaceEdit() {
 void TRavUvuzovOvaz::HideInplaceEdit() {
   if (!FEditMode) return;
   TBaseGrid::HideEditor();
+  if (FSpecialEditor) HideSpecialEditor(Col(), Row());
   FEditMode = false;
   SelectCell(Col(), Row());
 }
@@ -278,6 +298,8 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
   const bool moving = ACol != Col() || ARow != Row();
   // A value still under edit is settled before the cursor leaves its cell.
   if (moving && FEditing && !FValidating) {
+    // A special editor still open stores its value first.
+    if (FSpecialEditor) HideSpecialEditor(Col(), Row());
     VUzeVizozazOzav* e = NormalEdit();
     String text = e && e->Visible() ? e->Text() : CurrentCell();
     if (!ValidateCell(text)) return false;

@@ -27,6 +27,11 @@
 
 class THintWindow;
 class TTimer;
+class TGridSpin;
+class TGridCombo;
+class TGridEditBtn;
+class TGridCheckBox;
+class TGridButton;
 
 class VUzeVizozazOzav;
 
@@ -619,6 +624,68 @@ class TRavUvuzovOvaz : public TBaseGrid {
   std::unique_ptr<TIntList> FSortRowXRef = std::make_unique<TIntList>();
   Integer FSwapCount = 0;
   Integer FSortRow = -1;
+
+ public:
+  // ---- Special editors placed over cells (made on first use, owned by the grid)
+  TGridSpin* SpinEdit();
+  TGridCombo* Combobox();
+  TGridEditBtn* EditBtn();
+  TGridCheckBox* EditCheck();
+  TGridButton* GridButton();
+  // A special editor is shown, and which control (none for the check box).
+  bool EditActive() const { return FEditActive; }
+  TWinControl* EditCtrl() const { return FEditCtrl; }
+  // Whether a control of this grid serves the kind (else the kind is edited as text).
+  static bool HasSpecialControl(TEditorType Kind);
+  void ShowSpecialEditor(Integer C, Integer R);
+  void HideSpecialEditor(Integer C, Integer R);
+  void HideCellEdit() { HideSpecialEditor(Col(), Row()); }
+  void ShowCellEdit();
+  // A special editor's text into the cell (ACol real).
+  virtual void StoreEditorValue(Integer ACol, Integer ARow, const String& Value);
+  virtual void DoGetEditorProp(Integer ACol, Integer ARow);
+  virtual void DoEllipsClick(Integer ACol, Integer ARow, String& S);
+  // The key protocol of the editor controls: the text into the current cell and validated
+  // (False: refused, the value to show is NewCellText); then the key that leaves the cell.
+  bool EditorStore(const String& Text);
+  void EditorLeave(Word& Key, TShiftState Shift, bool TabsOnly);
+  String NewCellText() const { return FNewCellText; }
+  // The item a combo starts on when no item equals the cell's text (-1: none).
+  Integer ComboIdx() const { return FComboIdx; }
+  void SetComboIdx(Integer Value) { FComboIdx = Value; }
+  Integer MaxComboLength() const { return FMaxComboLength; }
+  void SetMaxComboLength(Integer Value) { FMaxComboLength = Value; }
+  // Set by a refused store: the advance after this key is skipped.
+  bool NoAutoAdvance() const { return FNoAutoAdvance; }
+  void SetNoAutoAdvance(bool Value) { FNoAutoAdvance = Value; }
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, TObject* AEditLink)> OnGetEditorProp;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& S)> OnEllipsClick;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AItemIndex, const String& ASelection)>
+      OnComboChange;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AItemIndex, const String& ASelection,
+                     TObject* AObject)>
+      OnComboObjectChange;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AValue, bool UpDown)> OnSpinClick;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, double AValue, bool UpDown)> OnFloatSpinClick;
+
+ private:
+  friend class TGridSpin;
+  friend class TGridCombo;
+  friend class TGridEditBtn;
+  friend class TGridCheckBox;
+  friend class TGridButton;
+  bool FSpecialEditor = false;
+  bool FEditActive = false;
+  TWinControl* FEditCtrl = nullptr;
+  TGridSpin* FEditSpin = nullptr;
+  TGridCombo* FEditCombo = nullptr;
+  TGridEditBtn* FEditBtn = nullptr;
+  TGridCheckBox* FEditCheck = nullptr;
+  TGridButton* FGridButton = nullptr;
+  Integer FComboIdx = -1;
+  Integer FMaxComboLength = 0;
+  bool FNoAutoAdvance = false;
+  bool FSpinUpClick = false, FSpinDnClick = false;
 
  public:
   // Checks that every side list and every merged block is consistent with the cells; returns
