@@ -46,6 +46,12 @@ bool NumberKindAccepts(bool Float, Char Key, const String& Text, Integer SelStar
   return false;
 }
 
+// The keys an editor keeps from the dialog: Enter and Esc always, Tab when the grid moves on it.
+void KeepEditorKeys(TMessage& Message, TRavUvuzovOvaz* G, bool TabsOnly) {
+  Message.Result |= DLGC_WANTALLKEYS | DLGC_WANTARROWS;
+  if (G && (TabsOnly ? G->Options().Contains(goTabs) : G->EditorWantsTab())) Message.Result |= DLGC_WANTTAB;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -330,6 +336,11 @@ void TGridSpin::DoExit() {
   TSpinEdit::DoExit();
 }
 
+void TGridSpin::WMGetDlgCode(TMessage& Message) {
+  TSpinEdit::WMGetDlgCode(Message);
+  KeepEditorKeys(Message, Grid(), true);
+}
+
 void TGridSpin::Change() {
   TSpinEdit::Change();
   if (TRavUvuzovOvaz* g = Grid(); g && Visible()) g->DoEditChange(g->Col(), g->Row(), Text());
@@ -341,6 +352,12 @@ void TGridSpin::Change() {
 TGridCombo::TGridCombo(TComponent* AOwner) : TComboBox(AOwner) {}
 
 TRavUvuzovOvaz* TGridCombo::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
+
+String TGridCombo::StoreText() const {
+  TRavUvuzovOvaz* g = Grid();
+  if (Style() == csDropDownList && ItemIndex() < 0 && g) return g->CurrentCell();
+  return Text();
+}
 
 void TGridCombo::ShowCellText() {
   TRavUvuzovOvaz* g = Grid();
@@ -374,7 +391,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   // Up and Down move the grid's cursor unless the combo keeps them.
   if ((Key == VK_UP || Key == VK_DOWN) && !g->Navigation()->ComboGetUpDown() && !DroppedDown() &&
       !Shift.Contains(ssAlt)) {
-    if (!g->EditorStore(Text())) {
+    if (!g->EditorStore(StoreText())) {
       if (Style() != csDropDownList) SelectAll();
       g->FNoAutoAdvance = true;
       Key = 0;
@@ -409,7 +426,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN || Key == VK_TAB) {
     if (Key != VK_TAB || g->EditorWantsTab()) {
-      if (!g->EditorStore(Text())) {
+      if (!g->EditorStore(StoreText())) {
         if (Style() != csDropDownList) SelectAll();
         g->FNoAutoAdvance = true;
         Key = 0;
@@ -454,6 +471,11 @@ void TGridCombo::KeyPress(Char& Key) {
     return;
   }
   TComboBox::KeyPress(Key);
+}
+
+void TGridCombo::WMGetDlgCode(TMessage& Message) {
+  TComboBox::WMGetDlgCode(Message);
+  KeepEditorKeys(Message, Grid(), false);
 }
 
 void TGridCombo::Change() {
@@ -546,6 +568,11 @@ void TGridEditBtn::PlaceButton() {
 void TGridEditBtn::Dispatch(TMessage& Message) {
   TEdit::Dispatch(Message);
   if (Message.Msg == WM_SIZE || Message.Msg == CM_BIDIMODECHANGED) PlaceButton();
+}
+
+void TGridEditBtn::WMGetDlgCode(TMessage& Message) {
+  TEdit::WMGetDlgCode(Message);
+  KeepEditorKeys(Message, Grid(), false);
 }
 
 void TGridEditBtn::EllipsButtonClick() {
@@ -713,6 +740,11 @@ void TGridButton::KeyUp(Word& Key, TShiftState Shift) {
 void TGridButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TButton::MouseUp(Button, Shift, X, Y);
   if (Button == mbLeft && Grid()) Pressed();
+}
+
+void TGridButton::WMGetDlgCode(TMessage& Message) {
+  TButton::WMGetDlgCode(Message);
+  Message.Result |= DLGC_WANTARROWS;
 }
 
 void TGridButton::DoExit() {

@@ -73,6 +73,7 @@ class TGridSpin : public TSpinEdit {
   void CMExit(TMessage& Message) override;
   void DoExit() override;
   void Change() override;
+  void WMGetDlgCode(TMessage& Message) override;
 
  private:
   TRavUvuzovOvaz* Grid() const;
@@ -98,6 +99,9 @@ class TGridCombo : public TComboBox {
   // Sizes the list to its widest item.
   void SizeDropDownWidth();
   Integer ItemIdx() const { return FItemIdx; }
+  // The value the combo stands for: its text, or for a pick-only list with nothing picked the
+  // cell's own text (a list that offers no match never empties the cell).
+  String StoreText() const;
   TNotifyEvent OnReturnKey;
 
  protected:
@@ -106,6 +110,7 @@ class TGridCombo : public TComboBox {
   void KeyPress(Char& Key) override;
   void DoExit() override;
   void Change() override;
+  void WMGetDlgCode(TMessage& Message) override;
 
  private:
   TRavUvuzovOvaz* Grid() const;
@@ -134,6 +139,7 @@ class TGridEditBtn : public TEdit {
   void DoExit() override;
   void Change() override;
   void Dispatch(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
 
  private:
   TRavUvuzovOvaz* Grid() const;
@@ -167,6 +173,7 @@ class TGridButton : public TButton {
   void KeyUp(Word& Key, TShiftState Shift) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DoExit() override;
+  void WMGetDlgCode(TMessage& Message) override;
 
  private:
   TRavUvuzovOvaz* Grid() const;

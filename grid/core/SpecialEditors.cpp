@@ -244,7 +244,7 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
     }
     case edComboEdit:
     case edComboList:
-      if (FEditCombo && wasOpen) StoreEditorValue(rc, R, FEditCombo->Text());
+      if (FEditCombo && wasOpen) StoreEditorValue(rc, R, FEditCombo->StoreText());
       close(FEditCombo);
       break;
     case edEditBtn:
