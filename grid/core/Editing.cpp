@@ -247,11 +247,26 @@ bool TRavUvuzovOvaz::ValidateCell(const String& NewValue) {
         FModified = FOldModifiedValue;
         ShowInplaceEdit();
         FEditing = true;
+        ShowInvalidEntryBalloon();
       }
       FOldCellText = GridCells(c, r);
     }
   }
   return valid;
+}
+
+void TRavUvuzovOvaz::ShowInvalidEntryBalloon() {
+  if (FInvalidEntryText.empty() && FInvalidEntryTitle.empty()) return;
+  TWinControl* target = nullptr;
+  if (FEditMode && !FSpecialEditor)
+    target = NormalEdit();
+  else
+    target = FEditCtrl;
+  if (!target || !target->HandleAllocated() || !target->Visible()) return;
+  static constexpr Integer icons[] = {TTI_NONE, TTI_INFO, TTI_WARNING, TTI_ERROR};
+  EDITBALLOONTIP tip{DWORD(sizeof(EDITBALLOONTIP)), FInvalidEntryTitle.c_str(), FInvalidEntryText.c_str(),
+                     icons[size_t(FInvalidEntryIcon)]};
+  SendMessage(target->Handle(), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
 }
 
 void TRavUvuzovOvaz::CellValueChanged(Integer ACol, Integer) { CalcFooter(ACol); }

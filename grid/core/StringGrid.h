@@ -635,6 +635,8 @@ class TRavUvuzovOvaz : public TBaseGrid {
   // A special editor is shown, and which control (none for the check box).
   bool EditActive() const { return FEditActive; }
   TWinControl* EditCtrl() const { return FEditCtrl; }
+  // The invalid-entry balloon over the open editor (when a title or text is set).
+  void ShowInvalidEntryBalloon();
   // Whether a control of this grid serves the kind (else the kind is edited as text).
   static bool HasSpecialControl(TEditorType Kind);
   void ShowSpecialEditor(Integer C, Integer R);
