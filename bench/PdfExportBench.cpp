@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Startup.h"
 #include "bench/peers/QtPdfPeer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
@@ -32,18 +33,9 @@ void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  // The window layer makes the widget application Qt's writer also runs in.
-  InitClassesUnit();
-  InitUiUnit();
+  // Every unit the program brings up, in its order.
+  InitializeUnits();
   Application->Initialize();
-  InitializeTextEngine();
-  InitGraphicsUnit();
-  InitScriptEngineUnit();
-  frxrcClassInitialize();
-  InitReportLibrary();
-  InitPreparedPagesUnit();
-  InitExportStringsUnit();
-  InitPdfExportUnit();
 }
 
 constexpr int RowsPerPage = 30;

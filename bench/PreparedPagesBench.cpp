@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Startup.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
@@ -29,15 +30,9 @@ void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  InitClassesUnit();
-  InitUiUnit();
+  // Every unit the program brings up, in its order.
+  InitializeUnits();
   Application->Initialize();
-  InitializeTextEngine();
-  InitGraphicsUnit();
-  InitScriptEngineUnit();
-  frxrcClassInitialize();
-  InitReportLibrary();
-  InitPreparedPagesUnit();
 }
 
 // Resident memory of the process in megabytes.

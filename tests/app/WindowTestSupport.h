@@ -12,15 +12,15 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Forms.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserInput.h"
 
 namespace WindowTest {
 
-// Handles what is waiting, a few rounds.
-void Pump(Integer Rounds = 3);
-// Keys and text as typed on the keyboard, to the focused window.
-void TypeText(const String& Text);
-void PressKey(Word Vk, TShiftState Shift = TShiftState());
-void ShowAndActivate(TCustomForm* Form);
+// Input as the user gives it (tests/support/UserInput.h).
+using TestInput::Pump;
+using TestInput::TypeText;
+using TestInput::PressKey;
+using TestInput::ShowAndActivate;
 
 // Brings the units up for the test suite and gives each test its own settings and data
 // folders (XDG_CONFIG_HOME, XDG_DATA_HOME).

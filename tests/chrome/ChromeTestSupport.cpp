@@ -38,34 +38,6 @@ class ChromeEnvironment : public ::testing::Environment {
 
 }  // namespace
 
-void Pump(Integer Rounds) {
-  for (Integer i = 0; i < Rounds; ++i) Application->ProcessMessages();
-}
-
-void PressKey(Word Vk, TShiftState Shift) {
-  std::vector<INPUT> in;
-  auto key = [&](Word k, bool up) {
-    INPUT i;
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = k;
-    i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    in.push_back(i);
-  };
-  if (Shift.Contains(ssCtrl)) key(VK_CONTROL, false);
-  key(Vk, false);
-  key(Vk, true);
-  if (Shift.Contains(ssCtrl)) key(VK_CONTROL, true);
-  SendInput(UINT(in.size()), in.data());
-  Pump(1);
-}
-
-void ShowAndActivate(TCustomForm* Form) {
-  Form->Show();
-  Pump(3);
-  SetActiveWindow(Form->Handle());
-  Pump(2);
-}
-
 ScopedRegistry::ScopedRegistry() : FOld(RegistryStoreFile()) {
   SetRegistryStoreFile(FromUtf8((FDir / "registry").string()));
 }

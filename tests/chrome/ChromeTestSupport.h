@@ -7,12 +7,14 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserInput.h"
 
 namespace ChromeTest {
 
-void Pump(Integer Rounds = 3);
-void PressKey(Word Vk, TShiftState Shift = TShiftState());
-void ShowAndActivate(TCustomForm* Form);
+// Input as the user gives it (tests/support/UserInput.h).
+using TestInput::Pump;
+using TestInput::PressKey;
+using TestInput::ShowAndActivate;
 
 // A menu loop hook for the life of the object.
 class ScopedMenuHook {

@@ -9,6 +9,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Forms.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserInput.h"
 
 namespace GridTest {
 
@@ -27,10 +28,11 @@ struct Owned {
   T* get() const { return Ptr; }
 };
 
-void Pump(Integer Rounds = 3);
-void TypeText(const String& Text);
-void PressKey(Word Vk, TShiftState Shift = TShiftState());
-void ShowAndActivate(TCustomForm* Form);
+// Input as the user gives it (tests/support/UserInput.h).
+using TestInput::Pump;
+using TestInput::TypeText;
+using TestInput::PressKey;
+using TestInput::ShowAndActivate;
 
 inline std::string U8(const String& s) { return UTF8Encode(s); }
 

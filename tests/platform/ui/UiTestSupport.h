@@ -9,24 +9,20 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserInput.h"
 
 namespace UiTest {
 
 // Message boxes shown while no test captures them (they answer their default button).
 std::vector<TMessageDlgParams>& StrayBoxes();
 
-// Handles what is waiting, a few rounds (activation and focus arrive queued).
-void Pump(Integer Rounds = 3);
-
-// Keys and text as typed on the keyboard, to the focused window.
-void TypeText(const String& Text);
-void PressKey(Word Vk, TShiftState Shift = TShiftState());
-// A click of the left button at a point of a control (client coordinates).
-void ClickAt(TControl* Control, TPoint Point);
-void MoveMouseTo(TControl* Control, TPoint Point);
-
-// Shows the form and waits until it is active and has the focus.
-void ShowAndActivate(TCustomForm* Form);
+// Input as the user gives it (tests/support/UserInput.h).
+using TestInput::Pump;
+using TestInput::TypeText;
+using TestInput::PressKey;
+using TestInput::ClickAt;
+using TestInput::MoveMouseTo;
+using TestInput::ShowAndActivate;
 
 // A modal hook for the life of the object.
 class ScopedModalHook {
