@@ -81,6 +81,17 @@ void TRavUvuzovOvaz::SideListsDelete(Integer RealIndex, Integer Count) {
   });
 }
 
+void TRavUvuzovOvaz::SelectedCellsRemap(const std::function<bool(Integer& Col, Integer& Row)>& Map) {
+  if (FSelectedCells->Count() == 0 || !FMouseActions->DisjunctCellSelect()) return;
+  std::vector<Integer> kept;
+  for (Integer v : FSelectedCells->Values()) {
+    Integer c = v & 0xFFFF, r = v >> 16;
+    if (Map(c, r) && c >= 0 && r >= 0) kept.push_back(r * 65536 + c);
+  }
+  FSelectedCells->Clear();
+  for (Integer v : kept) FSelectedCells->Insert(FSelectedCells->Count(), v);
+}
+
 void TRavUvuzovOvaz::UndoRemap(const std::function<bool(Integer& Col, Integer& Row)>& Map) {
   if (FUndoRedo && FUndoRedo->Grid() == this) FUndoRedo->RemapCells(Map);
 }
@@ -100,6 +111,10 @@ void TRavUvuzovOvaz::ExchangeRowSideLists(Integer Index, Integer Index2, bool Fl
     swapIn(FEnabledRows.get());
   }
   if (Select) {
+    SelectedCellsRemap([&](Integer&, Integer& Row) {
+      Row = Row == Index ? Index2 : Row == Index2 ? Index : Row;
+      return true;
+    });
     swapIn(FRowSelect.get());
     std::vector<Integer> v(FSelectedRows->Values());
     for (Integer& x : v) x = x == r1 ? r2 : x == r2 ? r1 : x;
@@ -186,6 +201,10 @@ void TRavUvuzovOvaz::InsertRows(Integer RowIndex, Integer RCount, bool) {
   for (TGridItem& it : FGridItems)
     if (it.Idx >= real) it.Idx += RCount;
   SideListsInsert(real, RCount);
+  SelectedCellsRemap([&](Integer&, Integer& Row) {
+    if (Row >= RowIndex) Row += RCount;
+    return true;
+  });
   for (const TBlock& b : grow) MergeCells(b.Col, b.Row, b.SpanX + 1, b.SpanY + 1 + RCount);
   if (!FDestroying) DoCellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
 }
@@ -225,6 +244,11 @@ void TRavUvuzovOvaz::DeleteDisplayRows(Integer ARow, Integer ACount, bool KeepSi
   FreeCellPropsRect(0, ARow, totalCols, ARow + ACount - 1);
   DeleteRowHeights(ARow, ACount);
   DeleteStorageRows(ARow, ACount);
+  SelectedCellsRemap([&](Integer&, Integer& Row) {
+    if (Row >= ARow && Row < ARow + ACount) return false;
+    if (Row >= ARow + ACount) Row -= ACount;
+    return true;
+  });
   SetRowCountRaw(RowCount() - ACount);
   FMaxRowCount = std::max(FMaxRowCount - ACount, RowCount());
   for (const TBlock& b : rest) MergeCells(b.Col, b.Row, b.SpanX + 1, b.SpanY + 1);
@@ -454,6 +478,10 @@ void TRavUvuzovOvaz::RowMoved(Integer FromIndex, Integer ToIndex) {
   }
   FSelectedRows->Clear();
   for (Integer x : sel) FSelectedRows->Insert(FSelectedRows->Count(), x);
+  SelectedCellsRemap([&](Integer&, Integer& Row) {
+    if (Row >= lo && Row <= hi) Row = moved(Row);
+    return true;
+  });
   UndoRemap([&](Integer&, Integer& Row) {
     auto it = std::find(reals.begin(), reals.end(), Row);
     if (it != reals.end()) Row = reals[size_t(moved(lo + Integer(it - reals.begin())) - lo)];
@@ -494,6 +522,10 @@ void TRavUvuzovOvaz::InsertCols(Integer ColIndex, Integer CCount) {
   for (TGridItem& it : FGridItems) InsertItemCols(it.Items, ColIndex, CCount);
   Integer d = RealToDisplayCol(ColIndex);
   InsertColWidths(d, CCount);
+  SelectedCellsRemap([&](Integer& Col, Integer&) {
+    if (Col >= d) Col += CCount;
+    return true;
+  });
   // The visibility of real columns shifts with them.
   for (Integer c = 511; c >= ColIndex + CCount; --c) FVisibleCol[size_t(c)] = FVisibleCol[size_t(c - CCount)];
   for (Integer c = 511; c >= ColIndex + CCount; --c) FAllColWidths[size_t(c)] = FAllColWidths[size_t(c - CCount)];
@@ -537,6 +569,11 @@ void TRavUvuzovOvaz::RemoveCols(Integer ColIndex, Integer CCount) {
     TBaseGrid::SetColCount(1);
   }
   FColSelect->DeleteRange(d, shownRemoved);
+  SelectedCellsRemap([&](Integer& Col, Integer&) {
+    if (Col >= d && Col < d + shownRemoved) return false;
+    if (Col >= d + shownRemoved) Col -= shownRemoved;
+    return true;
+  });
   for (const TBlock& b : rest) MergeCells(b.Col, b.Row, b.SpanX + 1, b.SpanY + 1);
   UndoRemap([&](Integer& Col, Integer&) {
     if (Col >= ColIndex && Col < ColIndex + CCount) return false;
@@ -665,14 +702,14 @@ void TRavUvuzovOvaz::ClearRect(Integer ACol1, Integer ARow1, Integer ACol2, Inte
   ARow2 = std::min(ARow2, RowCount() - 1);
   if (ACol1 > ACol2 || ARow1 > ARow2) return;
   // A block partly inside the rectangle loses its encoding as a whole.
-  if (HasCellProps())
+  if (HasCellProps() && !FClearTextOnly)
     for (const TBlock& b : BlocksCrossingRows(ARow1, ARow2))
       if (b.Col + b.SpanX >= ACol1 && b.Col <= ACol2 &&
           (b.Col < ACol1 || b.Col + b.SpanX > ACol2 || b.Row < ARow1 || b.Row + b.SpanY > ARow2))
         SplitCells(b.Col, b.Row);
   for (Integer r = ARow1; r <= ARow2; ++r)
     for (Integer c = ACol1; c <= ACol2; ++c) {
-      if (HasCellProps()) {
+      if (HasCellProps() && !FClearTextOnly) {
         if (TCellProperties* p = FindCellProperties(c, r)) {
           if (p->GraphicObject() && p->GraphicObject()->ClassType() == TCellGraphic::StaticClass())
             TObject::Free(p->GraphicObject());
@@ -716,12 +753,15 @@ void TRavUvuzovOvaz::ClearSelection() {
 }
 
 void TRavUvuzovOvaz::ClearNormalCells() {
+  if (TBaseGrid::FixedCols() == 0 && HasNodes()) RemoveAllNodes();
   ClearRect(TBaseGrid::FixedCols(), TBaseGrid::FixedRows(), TotalColCount() - FFixedRightCols - 1,
             RowCount() - FFixedFooters - 1);
 }
 
 void TRavUvuzovOvaz::Clear() {
+  if (!FDestroying && HasNodes()) RemoveAllNodes();
   if (RowCount() > 0 && TotalColCount() > 0) ClearRect(0, 0, TotalColCount() - 1, RowCount() - 1);
+  SearchInc.clear();
   if (FNumHidden > 0) Invalidate();
 }
 

@@ -536,6 +536,7 @@ void InitGridUnit() {
     r.Property(u"ColumnHeaders", &G::ColumnHeaders, &G::SetColumnHeaders);
     r.Property(u"ColumnSize", &G::ColumnSize, &G::SetColumnSize);
     r.Property(u"CheckFalse", &G::CheckFalse, &G::SetCheckFalse);
+    r.Property(u"ClearTextOnly", &G::ClearTextOnly, &G::SetClearTextOnly).Default(false);
     r.Property(u"CheckTrue", &G::CheckTrue, &G::SetCheckTrue);
     r.Property(u"DragScrollOptions", &G::DragScrollOptions, &G::SetDragScrollOptions);
     r.Property(u"EnableBlink", &G::EnableBlink, &G::SetEnableBlink).Default(false);

@@ -604,6 +604,9 @@ class TRavUvuzovOvaz : public TBaseGrid {
   // Hides the shown rows of the real range as the row removal does; nothing when FromRow is
   // hidden already. A current row that goes moves to the first normal row.
   void HideRowsEx(Integer FromRow, Integer ToRow);
+  // Clearing cells empties their texts only; colours, merges, graphics stay.
+  bool ClearTextOnly() const { return FClearTextOnly; }
+  void SetClearTextOnly(bool Value) { FClearTextOnly = Value; }
   // Makes a cell visible, centring it when it lies outside the visible rows or columns.
   void ScrollInView(Integer ColIndex, Integer RowIndex);
   Integer ShownRowOfReal(Integer ARow) override { return IsHiddenRow(ARow) ? -1 : DisplRowIndex(ARow); }
@@ -619,11 +622,14 @@ class TRavUvuzovOvaz : public TBaseGrid {
  private:
   // Flags and undo entries of two display rows change places (modified, disabled, selected).
   void ExchangeRowSideLists(Integer Index, Integer Index2, bool Flags, bool Select);
+  // The disjunct cell selection (display cells) follows rows and columns that moved.
+  void SelectedCellsRemap(const std::function<bool(Integer& Col, Integer& Row)>& Map);
   // Undo entries follow rows and columns that moved; cells that went are dropped.
   void UndoRemap(const std::function<bool(Integer& Col, Integer& Row)>& Map);
   std::unique_ptr<TIntList> FSortRowXRef = std::make_unique<TIntList>();
   Integer FSwapCount = 0;
   Integer FSortRow = -1;
+  bool FClearTextOnly = false;
 
  public:
   // ---- Special editors placed over cells (made on first use, owned by the grid)

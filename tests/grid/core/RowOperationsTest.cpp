@@ -263,3 +263,50 @@ TEST(Selection, ScrollInViewCentresACellOutOfView) {
   g->ScrollInView(40, 5);  // outside the grid: nothing
   EXPECT_EQ(g->Col(), 30);
 }
+
+TEST(RowsInStep, SelectedCellsFollowRowsAndColumns) {
+  struct Case {
+    const char* Name;
+    std::function<void(TRavUvuzovOvaz*)> Op;
+    std::vector<TGridCoord> Want;  // the selected cells afterwards, in order
+  };
+  // Cells (2, 2) and (3, 4) are selected.
+  const std::vector<Case> cases = {
+      {"insert rows above", [](TRavUvuzovOvaz* g) { g->InsertRows(1, 2); }, {{2, 4}, {3, 6}}},
+      {"remove a selected row", [](TRavUvuzovOvaz* g) { g->RemoveRows(2, 1); }, {{3, 3}}},
+      {"swap", [](TRavUvuzovOvaz* g) { g->SwapRows(2, 5); }, {{2, 5}, {3, 4}}},
+      {"move", [](TRavUvuzovOvaz* g) { g->MoveRow(4, 1); }, {{2, 3}, {3, 1}}},
+      {"insert a column", [](TRavUvuzovOvaz* g) { g->InsertCols(1, 1); }, {{3, 2}, {4, 4}}},
+      {"remove a column", [](TRavUvuzovOvaz* g) { g->RemoveCols(2, 1); }, {{2, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Owned<TRavUvuzovOvaz> g(NewGrid(5, 7));
+    g->MouseActions()->SetDisjunctCellSelect(true);
+    g->SetSelectedCells(2, 2, true);
+    g->SetSelectedCells(3, 4, true);
+    c.Op(g.get());
+    std::vector<TGridCoord> got;
+    for (Integer i = 0; i < g->SelectedCellsCount(); ++i) got.push_back(g->SelectedCell(i));
+    EXPECT_EQ(got, c.Want);
+  }
+}
+
+TEST(RowOperations, ClearTextOnlyKeepsLooksAndClearDropsTreeNodes) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 6));
+  Tag(g.get());
+  g->SetColors(1, 2, clRed);
+  g->MergeCells(2, 3, 2, 2);
+  g->SetClearTextOnly(true);
+  g->ClearRect(0, 0, 3, 5);
+  EXPECT_EQ(g->Cells(1, 2), u"");
+  EXPECT_EQ(g->Colors(1, 2), clRed);
+  EXPECT_EQ(g->CellSpan(2, 3).X, 1);
+  g->SetClearTextOnly(false);
+  g->AddNode(1, 3);
+  ASSERT_TRUE(g->HasNodes());
+  g->Clear();
+  EXPECT_FALSE(g->HasNodes());
+  EXPECT_EQ(g->Colors(1, 2), clNone);
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
