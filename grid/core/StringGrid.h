@@ -604,6 +604,13 @@ class TRavUvuzovOvaz : public TBaseGrid {
   // Hides the shown rows of the real range as the row removal does; nothing when FromRow is
   // hidden already. A current row that goes moves to the first normal row.
   void HideRowsEx(Integer FromRow, Integer ToRow);
+  // The height is kept to whole rows (plus the border and a horizontal scroll bar).
+  bool IntegralHeight() const { return FIntegralHeight; }
+  void SetIntegralHeight(bool Value);
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  // Grows (or shrinks) every column width and row height by x pixels; the factor stays within
+  // -10 to 10.
+  void Zoom(Integer x);
   // Clearing cells empties their texts only; colours, merges, graphics stay.
   bool ClearTextOnly() const { return FClearTextOnly; }
   void SetClearTextOnly(bool Value) { FClearTextOnly = Value; }
@@ -630,6 +637,7 @@ class TRavUvuzovOvaz : public TBaseGrid {
   Integer FSwapCount = 0;
   Integer FSortRow = -1;
   bool FClearTextOnly = false;
+  bool FIntegralHeight = false;
 
  public:
   // ---- Special editors placed over cells (made on first use, owned by the grid)

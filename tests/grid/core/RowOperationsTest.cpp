@@ -310,3 +310,26 @@ TEST(RowOperations, ClearTextOnlyKeepsLooksAndClearDropsTreeNodes) {
   EXPECT_EQ(g->Colors(1, 2), clNone);
   EXPECT_EQ(g->CheckIntegrity(), u"");
 }
+
+TEST(GridDimensions, IntegralHeightKeepsWholeRowsAndZoomStaysInItsRange) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 40));
+  g->SetDefaultRowHeight(22);
+  g->SetBounds(0, 0, 400, 100);
+  g->SetIntegralHeight(true);
+  EXPECT_EQ(g->Height(), g->BorderStyle() == bsSingle ? 92 : 88);
+  g->SetIntegralHeight(false);
+  g->SetBounds(0, 0, 400, 100);
+  EXPECT_EQ(g->Height(), 100);
+  // Zoom: every size grows by the step; the factor stays within -10..10.
+  const Integer w = g->ColWidths(1), h = g->RowHeights(1);
+  g->Zoom(4);
+  EXPECT_EQ(g->ColWidths(1), w + 4);
+  EXPECT_EQ(g->RowHeights(1), h + 4);
+  g->Zoom(7);  // 11: out of range, nothing happens
+  EXPECT_EQ(g->ZoomFactor(), 4);
+  EXPECT_EQ(g->RowHeights(1), h + 4);
+  g->Zoom(-4);
+  EXPECT_EQ(g->ColWidths(1), w);
+  EXPECT_EQ(g->ZoomFactor(), 0);
+  EXPECT_EQ(g->UpdateCount(), 0);
+}
