@@ -26,7 +26,7 @@ bool TRavUvuzovOvaz::HasSpecialControl(TEditorType Kind) {
   switch (Kind) {
     case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit: case edComboEdit:
     case edComboList: case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: case edCheckBox: case edButton:
-    case edDataCheckBox:
+    case edDataCheckBox: case edDateEdit: case edDateEditUpDown: case edTimeEdit:
       return true;
     default:
       return false;

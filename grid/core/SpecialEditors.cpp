@@ -125,6 +125,24 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
       FEditCtrl = s;
       break;
     }
+    case edDateEdit:
+    case edDateEditUpDown:
+    case edTimeEdit: {
+      // The date and time kinds step their fields with the spin edit. The cell's text is shown as
+      // it is (an empty cell stays empty, no "today" appears), so closing the editor never
+      // changes what was not edited; a step starts from the text's value, or from now.
+      TGridSpin* s = SpinEdit();
+      s->ReCreate();
+      place(s);
+      const bool time = FEditControl == edTimeEdit;
+      s->SetSpinType(time ? sptTime : sptDate);
+      DoGetEditorProp(rc, R);
+      s->SetText(v);
+      focus(s);
+      if (!time) startKey(s);
+      FEditCtrl = s;
+      break;
+    }
     case edComboEdit:
     case edComboList: {
       TGridCombo* cb = Combobox();
@@ -218,8 +236,10 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
       G->FEditActive = false;
     }
   } unblock{this};
+  TWinControl* const shown = FEditCtrl;
+  FEditCtrl = nullptr;
   if (!InGrid(rc, R)) {
-    close(FEditCtrl);
+    close(shown);
     return;
   }
   switch (FEditControl) {
@@ -242,6 +262,12 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
       close(s);
       break;
     }
+    case edDateEdit:
+    case edDateEditUpDown:
+    case edTimeEdit:
+      if (FEditSpin && wasOpen) StoreEditorValue(rc, R, FEditSpin->Text());
+      close(FEditSpin);
+      break;
     case edComboEdit:
     case edComboList:
       if (FEditCombo && wasOpen) StoreEditorValue(rc, R, FEditCombo->StoreText());

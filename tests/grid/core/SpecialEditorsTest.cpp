@@ -66,8 +66,9 @@ TEST_F(SpecialEditorsTest, EachKindGetsItsControlOverTheCell) {
       {edComboEdit, "TGridCombo", false},     {edComboList, "TGridCombo", false},
       {edEditBtn, "TGridEditBtn", false},     {edNumericEditBtn, "TGridEditBtn", false},
       {edButton, "TGridButton", false},       {edCheckBox, "", false},
-      {edDataCheckBox, "", false},            {edDateEdit, "", true},
-      {edTimeEdit, "", true},                 {edMemoDropDown, "", true},
+      {edDataCheckBox, "", false},            {edDateEdit, "TGridSpin", false},
+      {edTimeEdit, "TGridSpin", false},       {edDateTimeEdit, "", true},
+      {edMemoDropDown, "", true},
       {edNumeric, "", true},
   };
   for (const Case& c : cases) {
@@ -211,6 +212,33 @@ TEST_F(SpecialEditorsTest, ButtonsGoThroughTheEllipsisEvent) {
   PressKey(VK_DOWN);  // leaves the button and moves the cursor
   EXPECT_FALSE(Grid->GridButton()->Visible());
   EXPECT_EQ(Grid->Row(), 2);
+}
+
+TEST_F(SpecialEditorsTest, DateCellsStepTheirFieldsAndAnEmptyCellStaysEmpty) {
+  Kind = edDateEdit;
+  // Opening and leaving an empty date cell stores nothing (no "today" appears).
+  for (Word leave : {Word(VK_RETURN), Word(VK_ESCAPE)}) {
+    Grid->SetCells(1, 1, u"");
+    Grid->GotoCell(1, 1);
+    Open();
+    EXPECT_EQ(Grid->SpinEdit()->Text(), u"");
+    PressKey(leave);
+    EXPECT_EQ(Grid->Cells(1, 1), u"");
+  }
+  // A date steps the field under the caret; the stepped value is stored.
+  Grid->SetCells(1, 2, u"2024/02/29");
+  Grid->GotoCell(1, 2);
+  Open();
+  Grid->SpinEdit()->SetSelStart(2);
+  Grid->SpinEdit()->UpClick();
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 2), u"2025/02/28");
+  // A text that is no date is left as it is.
+  Grid->SetCells(1, 3, u"soon");
+  Grid->GotoCell(1, 3);
+  Open();
+  Grid->HideInplaceEdit();
+  EXPECT_EQ(Grid->Cells(1, 3), u"soon");
 }
 
 TEST(SpinSteps, TypesStepByTheirFields) {
