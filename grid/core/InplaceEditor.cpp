@@ -154,7 +154,14 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
         Key = 0;
         return;
       }
-      break;
+      SetText(g->FNewCellText);
+      TInplaceEdit::KeyDown(Key, Shift);
+      // Left by an arrow: with disjunct rows, the row the cursor lands on is the selection.
+      if (g->MouseActions()->DisjunctRowSelect()) {
+        g->ClearRowSelect();
+        g->SetRowSelect(g->MouseActions()->RowSelectPersistent() ? g->RealRowIndex(g->Row()) : g->Row(), true);
+      }
+      return;
     case VK_RETURN:
       if (!g->Navigation()->LineFeedOnEnter() && !Shift.Contains(ssCtrl)) {
         if (!g->ValidateCell(text)) {

@@ -150,3 +150,18 @@ TEST(InvalidEntry, ARefusedValueShowsTheBalloonOverTheEditor) {
   EXPECT_EQ(balloons.size(), 1u);
   e->SetWindowProc(old);
 }
+
+TEST(CaretWalk, LeavingByArrowSelectsTheNewRowAlone) {
+  TWalkGrid g(false);
+  g.Grid->MouseActions()->SetDisjunctRowSelect(true);
+  g.Grid->SetRowSelect(3, true);
+  VUzeVizozazOzav* e = g.Open(0);
+  e->SetText(u"new");
+  PressKey(VK_DOWN);
+  EXPECT_EQ(g.Grid->Cells(2, 1), u"new");
+  EXPECT_EQ(g.Grid->Row(), 2);
+  EXPECT_TRUE(g.Grid->RowSelect(2));
+  EXPECT_FALSE(g.Grid->RowSelect(3));
+  EXPECT_EQ(g.Grid->RowSelectCount(), 1);
+  EXPECT_EQ(g.Grid->CheckIntegrity(), u"");
+}
