@@ -614,6 +614,9 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   TRavUvuzovOvaz* g = Grid();
   const bool handled = Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT ||
                        Key == VK_UP || Key == VK_DOWN;
+  FWorkMode = !(Key == VK_BACK || Key == VK_DELETE);
+  FSelKeyDown = SelStart();
+  FLenKeyDown = GetTextLen();
   if (!g || !handled) {
     if (g && g->OnKeyDown && Key != 0) g->OnKeyDown(g, Key, Shift);
     TEdit::KeyDown(Key, Shift);
@@ -639,6 +642,53 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   }
   g->EditorLeave(Key, Shift, false);
   Key = 0;
+}
+
+void TGridEditBtn::KeyUp(Word& Key, TShiftState Shift) {
+  TRavUvuzovOvaz* g = Grid();
+  if (g && g->OnKeyUp) g->OnKeyUp(g, Key, Shift);
+  if (g && (Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && SelLength() == 0 &&
+      g->Navigation()->CursorWalkEditor()) {
+    // As in the default editor: the key that cannot move the caret past an end walks out.
+    const Integer now = SelStart();
+    bool back = FLenKeyDown > 0 && FSelKeyDown == 0 && now == 0;
+    bool forward = FLenKeyDown > 0 && FSelKeyDown == FLenKeyDown && now == FLenKeyDown;
+    if (FLenKeyDown == 0) {
+      back = (Key == VK_LEFT) != UseRightToLeftAlignment();
+      forward = !back;
+    }
+    if (back || forward) {
+      Key = 0;
+      g->EditorWalk(forward, Text());
+      return;
+    }
+  }
+  if (Key != VK_RETURN) TEdit::KeyUp(Key, Shift);
+  LookupComplete();
+}
+
+void TGridEditBtn::LookupComplete() {
+  TRavUvuzovOvaz* g = Grid();
+  if (!g || !FWorkMode || SelLength() != 0 || !g->Lookup() || g->LookupItems()->Count() == 0) return;
+  const String text = Text();
+  const Integer caret = std::clamp(SelStart(), 0, Integer(text.size()));
+  if (caret == 0) return;
+  const bool cs = g->LookupCaseSensitive();
+  const String typed = text.substr(0, size_t(caret));
+  const String key = cs ? typed : AnsiUpperCase(typed);
+  TStrings* items = g->LookupItems();
+  for (Integer i = 0; i < items->Count(); ++i) {
+    const String item = items->Strings(i);
+    const String cmp = cs ? item : AnsiUpperCase(item);
+    if (cmp.size() >= key.size() && cmp.compare(0, key.size(), key) == 0) {
+      const String completed = typed + item.substr(typed.size(), 255);
+      if (completed == text) return;
+      SetText(completed);
+      SetSelStart(Integer(typed.size()));
+      SetSelLength(Integer(completed.size() - typed.size()));
+      return;
+    }
+  }
 }
 
 void TGridEditBtn::DoExit() {

@@ -132,9 +132,12 @@ class TGridEditBtn : public TEdit {
   bool StopEditAfterClick() const { return FStopEditAfterClick; }
   void SetStopEditAfterClick(bool Value) { FStopEditAfterClick = Value; }
   void ReCreate() { RecreateWnd(); }
+  // Completes the typed text from the grid's lookup list, the completed part selected.
+  void LookupComplete();
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
   void DoExit() override;
   void Change() override;
@@ -146,6 +149,8 @@ class TGridEditBtn : public TEdit {
   void PlaceButton();
   TButton* FButton = nullptr;
   bool FStopEditAfterClick = false;
+  bool FWorkMode = true;
+  Integer FSelKeyDown = 0, FLenKeyDown = 0;
 };
 
 class TGridCheckBox : public TCheckBox {

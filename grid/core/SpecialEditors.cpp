@@ -314,3 +314,30 @@ void TRavUvuzovOvaz::EditorLeave(Word& Key, TShiftState Shift, bool TabsOnly) {
   DoneInplaceEdit(Key, Shift);
   Key = 0;
 }
+
+void TRavUvuzovOvaz::EditorWalk(bool Forward, const String& Text) {
+  const Integer col = Col(), row = Row();
+  const Integer span = Forward ? std::max(CellSpan(DisplayToRealCol(col), row).X, 0) : 0;
+  const Integer next = Forward ? col + span + 1 : col - 1;
+  const bool inRange = Forward ? col < ColCount() - FFixedRightCols - 1 : col > FixedCols();
+  if (inRange && IsControlCell(next, row)) {
+    if (EditorStore(Text)) {
+      HideInplaceEdit();
+      if (HandleAllocated() && CanFocus()) SetFocus();
+      SetCol(next);
+    }
+    return;
+  }
+  if (!EditorStore(Text)) return;
+  HideInplaceEdit();
+  if (HandleAllocated() && CanFocus()) SetFocus();
+  const TAdvanceDirection dir = FNavigation->AdvanceDirection();
+  FNavigation->SetAdvanceDirection(adLeftRight);
+  try {
+    AutoAdvanceCell(col, row, FNavigation->CursorWalkAlwaysEdit(), false, Forward, true, true);
+  } catch (...) {
+    FNavigation->SetAdvanceDirection(dir);
+    throw;
+  }
+  FNavigation->SetAdvanceDirection(dir);
+}

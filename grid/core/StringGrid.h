@@ -666,6 +666,9 @@ class TRavUvuzovOvaz : public TBaseGrid {
   bool EditorStore(const String& Text);
   void EditorLeave(Word& Key, TShiftState Shift, bool TabsOnly);
   String NewCellText() const { return FNewCellText; }
+  // An editor's caret walked out of its text: the value is stored and the cursor moves to the
+  // cell before or after (onto a check box or button without opening it).
+  void EditorWalk(bool Forward, const String& Text);
   // The item a combo starts on when no item equals the cell's text (-1: none).
   Integer ComboIdx() const { return FComboIdx; }
   void SetComboIdx(Integer Value) { FComboIdx = Value; }

@@ -321,3 +321,34 @@ TEST_F(SpecialEditorsTest, TabStoresAndMovesOnAndTheEditEndsWithItsEvents) {
     EXPECT_TRUE(Grid->Focused());
   }
 }
+
+TEST_F(SpecialEditorsTest, EditButtonCompletesFromTheLookupListAndWalksOutAtItsEnds) {
+  Kind = edEditBtn;
+  Grid->SetLookup(true);
+  Grid->LookupItems()->SetCommaText(u"Apple,Apricot");
+  Grid->SetCells(1, 1, u"");
+  TypeText(u"apr");
+  TGridEditBtn* e = Grid->EditBtn();
+  EXPECT_EQ(e->Text(), u"apricot");  // the typed letters keep their case
+  EXPECT_EQ(e->SelText(), u"icot");
+  PressKey(VK_BACK);  // deletes the completion; no new one
+  EXPECT_EQ(e->Text(), u"apr");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"apr");
+  // Caret walking out of either end.
+  Grid->Navigation()->SetCursorWalkEditor(true);
+  Grid->SetLookup(false);
+  Grid->GotoCell(2, 1);
+  Grid->SetCells(2, 1, u"ab");
+  Open();
+  e->SetSelStart(2);
+  e->SetSelLength(0);
+  PressKey(VK_RIGHT);
+  EXPECT_EQ(Grid->Col(), 3);
+  EXPECT_TRUE(Grid->EditActive());  // the next cell opens for editing
+  e->SetSelStart(0);
+  e->SetSelLength(0);
+  PressKey(VK_LEFT);
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(Grid->Cells(2, 1), u"ab");
+}
