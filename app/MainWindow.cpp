@@ -30,6 +30,10 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabSets.h"
 #include "platform/ui/Timers.h"
+#include "report/engine/PreviewControl.h"
+#include "report/export/PdfExportFilter.h"
+#include "report/model/DataSets.h"
+#include "report/model/Report.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrmTessorMain, TForm)
 
@@ -199,6 +203,17 @@ void TfrmTessorMain::FormCreate(TObject*) {
   dlgOpen = Find<TOpenDialog>(this, u"dlgOpen");
   dlgPicture = Find<TOpenPictureDialog>(this, u"dlgPicture");
   ActionList1 = Find<TActionList>(this, u"ActionList1");
+  Report1 = Find<TfrxReport>(this, u"Report1");
+  ReportA5 = Find<TfrxReport>(this, u"ReportA5");
+  DataSet1 = Find<TfrxUserDataSet>(this, u"DataSet1");
+  Preview1 = Find<TfrxPreview>(this, u"Preview1");
+  frxPDFExport1 = Find<TfrxPDFExport>(this, u"frxPDFExport1");
+  LoadLayout(Report1, u"REPORT1");
+  LoadLayout(ReportA5, u"REPORTA5");
+  for (TfrxReport* r : {Report1, ReportA5})
+    r->OnGetValue = [this](const String& VarName, Variant& Value) { Report1GetValue(VarName, Value); };
+  Preview1->OnPageChanged = [this](TfrxPreview* Sender, Integer PageNo) { Preview1PageChanged(Sender, PageNo); };
+  RefreshPreviewControl();
 
   static const Integer widths[] = {40, 226, 44, 83, 96, 395};
   for (Integer c = 0; c < 6; ++c) Gride1->SetColWidths(c, widths[c]);
@@ -454,11 +469,6 @@ void TfrmTessorMain::UpdateClock() {
 }
 
 void TfrmTessorMain::tsMainChange(TObject*, Integer NewTab, bool&) { Notebook1->SetPageIndex(NewTab); }
-
-void TfrmTessorMain::Notebook1PageChanged(TObject*) {
-  // The preview's page text belongs to the preview page, which has no report yet.
-  statButtom->Panels()->Items(0)->SetText(String());
-}
 
 void TfrmTessorMain::DocChange(TObject*) {
   if (!FLoading) FDocModified = true;
@@ -895,7 +905,25 @@ void InitTessorWindowsUnit() {
     r.Method(u"mnuAddRowClick", &M::mnuAddRowClick);
     r.Method(u"mnuSelectAllClick", &M::mnuSelectAllClick);
     r.Method(u"mnuDeleteClick", &M::mnuDeleteClick);
+    r.Method(u"acPreviewExecute", &M::acPreviewExecute);
+    r.Method(u"acExitPreviewExecute", &M::acExitPreviewExecute);
+    r.Method(u"acPrintExecute", &M::acPrintExecute);
+    r.Method(u"actPDFExecute", &M::actPDFExecute);
+    r.Method(u"acZoomInExecute", &M::acZoomInExecute);
+    r.Method(u"acZoomOutExecute", &M::acZoomOutExecute);
+    r.Method(u"acSWidthExecute", &M::acSWidthExecute);
+    r.Method(u"acSHeightExecute", &M::acSHeightExecute);
+    r.Method(u"cbb1Change", &M::cbb1Change);
+    r.Method(u"cbb1Click", &M::cbb1Click);
+    r.Method(u"acFindExecute", &M::acFindExecute);
+    r.Method(u"acFindNextExecute", &M::acFindNextExecute);
+    r.Method(u"acPageFirstExecute", &M::acPageFirstExecute);
+    r.Method(u"acPagePrvExecute", &M::acPagePrvExecute);
+    r.Method(u"acPageNextExecute", &M::acPageNextExecute);
+    r.Method(u"acPageLastExecute", &M::acPageLastExecute);
   });
+  // The window's data set streams in from its description.
+  RegisterClass(TfrxUserDataSet::StaticClass());
   RegisterClasses({TZVPictures::StaticClass(), TZVImageBtn::StaticClass(), TfrmAbout::StaticClass(),
                    TfrmBank::StaticClass(), TfrmTessorMain::StaticClass()});
 }

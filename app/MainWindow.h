@@ -5,9 +5,10 @@
 // the document state.
 //
 // The file part of save and open is InvoiceFile.h, the goods store GoodsStoreDialog.h, the
-// calendar controls CalendarControls.h. The report commands (preview, print, exports, zoom,
-// page navigation and search) are in the window but stay disabled until the report binding
-// exists.
+// calendar controls CalendarControls.h. The invoice reaches its two report layouts through the
+// value callback Report1GetValue and the user data set DataSet1 (one record per item row); the
+// report commands (preview, print, PDF export, zoom, page navigation and search) work on the
+// embedded viewer Preview1. They are in MainWindowReports.cpp.
 #pragma once
 
 #include "app/InvoiceFile.h"
@@ -39,6 +40,11 @@ class TTabSet;
 class TTimer;
 class TZVCalendar;
 class TZVCalendarEdit;
+class TfrxPDFExport;
+class TfrxPreview;
+class TfrxReport;
+class TfrxUserDataSet;
+class Variant;
 
 class TfrmTessorMain : public TForm {
   TESSOR_CLASS(TfrmTessorMain, TForm)
@@ -108,6 +114,21 @@ class TfrmTessorMain : public TForm {
   TOpenPictureDialog* dlgPicture = nullptr;
   TActionList* ActionList1 = nullptr;
   TAction* Action(const String& Name) const;
+  // The report layouts (A4 and A5), their data set, the viewer on notebook page 3 and the PDF
+  // export filter.
+  TfrxReport *Report1 = nullptr, *ReportA5 = nullptr;
+  TfrxUserDataSet* DataSet1 = nullptr;
+  TfrxPreview* Preview1 = nullptr;
+  TfrxPDFExport* frxPDFExport1 = nullptr;
+
+  // ---- Report binding
+  // The layouts' value callback: a bracketed name of a memo to its text (see the rules in the
+  // source). A name it does not serve keeps the value the report passed.
+  void Report1GetValue(const String& VarName, Variant& Value);
+  // The layout the page-size choice names: Report1 for A4, ReportA5 for A5.
+  TfrxReport* ChosenReport() const;
+  // Writes the viewer's zoom into the zoom box.
+  void RefreshPreviewControl();
 
   // ---- Handlers named by the form description
   void FormCreate(TObject* Sender);
@@ -147,6 +168,23 @@ class TfrmTessorMain : public TForm {
   void mnuAddRowClick(TObject* Sender);
   void mnuSelectAllClick(TObject* Sender);
   void mnuDeleteClick(TObject* Sender);
+  void acPreviewExecute(TObject* Sender);
+  void acExitPreviewExecute(TObject* Sender);
+  void acPrintExecute(TObject* Sender);
+  void actPDFExecute(TObject* Sender);
+  void acZoomInExecute(TObject* Sender);
+  void acZoomOutExecute(TObject* Sender);
+  void acSWidthExecute(TObject* Sender);
+  void acSHeightExecute(TObject* Sender);
+  void cbb1Change(TObject* Sender);
+  void cbb1Click(TObject* Sender);
+  void acFindExecute(TObject* Sender);
+  void acFindNextExecute(TObject* Sender);
+  void acPageFirstExecute(TObject* Sender);
+  void acPagePrvExecute(TObject* Sender);
+  void acPageNextExecute(TObject* Sender);
+  void acPageLastExecute(TObject* Sender);
+  void Preview1PageChanged(TfrxPreview* Sender, Integer PageNo);
 
   // The guard flags of the two-way discount and tax fields.
   bool mmInEditTakhSpin = false;
@@ -166,6 +204,19 @@ class TfrmTessorMain : public TForm {
   void TaxFromPercent();
   void PercentFromAmount(TCustomEdit* Amount, TSpinEdit* Percent, Currency Base);
   void WarnCutFields(const std::vector<String>& Cut);
+  // Reads a layout from the program's report resources into Report.
+  void LoadLayout(TfrxReport* Report, const String& ResourceName);
+  // The preview's steps before showing: the data set's range, the logo and the margins from the
+  // window, then the chosen layout shown in the viewer (its preparation follows from the
+  // message loop).
+  TfrxReport* StartReport();
+  // The window's text of a component the layouts name: an edit's or a combo box's text, a
+  // memo's lines joined by line breaks, a label's caption. False when there is none.
+  bool ComponentText(const String& Name, String& Text);
+  // True while a layout is being prepared.
+  bool ReportBusy() const;
+  // Status panel 0: the viewer's page and page count while the preview page shows.
+  void UpdatePageText();
 
   String FCurrentFileName;
   bool FDocModified = false;
@@ -176,6 +227,7 @@ class TfrmTessorMain : public TForm {
   // than as a percentage (the amount follows).
   bool FTakhfifByAmount = false;
   bool FMalyatByAmount = false;
+  bool FRefreshingZoom = false;  // the zoom box is being written, not typed into
 };
 
 // The light red of an amount field that does not hold a whole number.

@@ -17,6 +17,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
+#include "report/engine/MessageLoop.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/ReportEngine.h"
 #include "report/engine/PreviewControl.h"
@@ -71,6 +72,8 @@ const TUnitStep Units[] = {
     {InitReportEngineUnit, DoneReportEngineUnit},
     {InitProgressWindowUnit, DoneProgressWindowUnit},
     {InitPreviewUnit, DonePreviewUnit},
+    // Reports prepare from the message loop and let it run during long work.
+    {InitMessageLoopUnit, DoneMessageLoopUnit},
     {InitPdfExportUnit, DonePdfExportUnit},
     // The application's own windows and controls.
     {InitTessorWindowsUnit, nullptr},

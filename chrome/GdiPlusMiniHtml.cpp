@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "graphics/MiniHtml.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Strings.h"
 
@@ -71,6 +72,7 @@ struct TContext {
   TCustomImageList* Images;
   Integer HitX, HitY, FocusAnchor, HoverAnchor, ShadowOffset;
   bool Printing, Selected, BlinkOn, HoverEnabled, WordWrap;
+  double ImageScale;
   TColor URLColor, HoverBackColor, HoverTextColor, ShadowColor;
   TGDIPPictureContainer* Container;
   String* HitHref;
@@ -326,10 +328,19 @@ void RenderLine(TContext& C, TState& S, String& Text, const TRect& R, bool Draw,
             Integer iw = 0, ih = 0;
             TAdvGDIPPicture* pic = nullptr;
             Integer idx = -1;
+            bool shell = false, large = false;
+            String shellPath;
             if (usrc.rfind(u"IDX:", 0) == 0) {
               idx = HTMLStrToIntGDIP(src.substr(4));
               if (C.Images && idx >= 0 && idx < C.Images->Count()) iw = C.Images->Width(), ih = C.Images->Height();
               else idx = -1;
+            } else if (usrc.rfind(u"SSYS:", 0) == 0 || usrc.rfind(u"LSYS:", 0) == 0) {
+              shell = true;
+              large = usrc[0] == u'L';
+              shellPath = src.substr(5);
+              TSize size;
+              HTMLDrawShellIconGDIP(nullptr, 0, 0, size, 1.0, false, false, large, shellPath);
+              iw = size.cx, ih = size.cy;
             } else if (src.find(u':') == String::npos && C.Container) {
               pic = C.Container->FindPicture(src);
               if (pic && !pic->Empty()) {
@@ -357,6 +368,16 @@ void RenderLine(TContext& C, TState& S, String& Text, const TRect& R, bool Draw,
                 }
               } else if (pic) {
                 pic->GDIPDraw(C.G, TRect(penX, R.Top, penX + iw, R.Top + ih));
+              } else if (shell) {
+                HDC dc = C.G->GetHDC();
+                if (dc) {
+                  TCanvas canvas;
+                  canvas.SetHandle(dc);
+                  TSize size;
+                  HTMLDrawShellIconGDIP(&canvas, penX, R.Top, size, C.ImageScale, C.Printing, true, large, shellPath);
+                  canvas.SetHandle(nullptr);
+                  C.G->ReleaseHDC(dc);
+                }
               }
             }
             if (S.InAnchor && C.HitX - R.Left > width && C.HitX - R.Left < width + iw && C.HitY > R.Top &&
@@ -639,7 +660,7 @@ String HTMLDecodeEntitiesGDIP(const String& S) {
 bool HTMLDrawGDIP(TGPGraphics* Graphics, TFont* Font, const String& Text, const TRect& Rect, TCustomImageList* Images,
                   Integer HitX, Integer HitY, Integer FocusAnchor, Integer HoverAnchor, Integer ShadowOffset,
                   bool CheckOnly, bool MeasureOnly, bool Printing, bool Selected, bool BlinkOn, bool HoverEnabled,
-                  bool WordWrap, double /*ImageScale*/, TColor URLColor, TColor HoverBackColor, TColor HoverTextColor,
+                  bool WordWrap, double ImageScale, TColor URLColor, TColor HoverBackColor, TColor HoverTextColor,
                   TColor ShadowColor, String& HitHref, String& PlainText, String& FocusHref, Integer& XSize,
                   Integer& YSize, Integer& AnchorCount, Integer& HitIndex, TRect& HitRect, void*,
                   TGDIPPictureContainer* PictureContainer, Integer LineSpacing) {
@@ -650,7 +671,7 @@ bool HTMLDrawGDIP(TGPGraphics* Graphics, TFont* Font, const String& Text, const 
   if (!Graphics || !Font) return false;
   MeasureOnly = MeasureOnly || CheckOnly;
   TContext C{Graphics, {}, Images, HitX, HitY, FocusAnchor, HoverAnchor, ShadowOffset, Printing, Selected, BlinkOn,
-             HoverEnabled, WordWrap, URLColor, HoverBackColor, HoverTextColor, ShadowColor, PictureContainer,
+             HoverEnabled, WordWrap, ImageScale, URLColor, HoverBackColor, HoverTextColor, ShadowColor, PictureContainer,
              &HitHref, &PlainText, &FocusHref, &XSize, &AnchorCount, &HitIndex, &HitRect, Rect, false, TRect()};
   C.Base.Name = Font->Name();
   C.Base.Size = Font->Size();
@@ -710,3 +731,12 @@ bool HTMLDrawGDIP(TGPGraphics* Graphics, TFont* Font, const String& Text, const 
   AnchorCount = state.Anchors;
   return result;
 }
+
+void HTMLDrawShellIconGDIP(TCanvas* Canvas, Integer X, Integer Y, TSize& Size, double Scale, bool Printing, bool Draw,
+                           bool Large, const String& Path) {
+  HTMLDrawShellIcon(Canvas, X, Y, Size, Scale, Printing, Draw, Large, Path);
+}
+
+void HTMLStretchBitmapGDIP(TCanvas* Canvas, const TRect& R, TBitmap* Bitmap) { HTMLStretchBitmap(Canvas, R, Bitmap); }
+
+bool HTMLIsDirectoryGDIP(const String& Path) { return HTMLIsDirectory(Path); }

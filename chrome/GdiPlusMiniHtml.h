@@ -7,6 +7,8 @@
 #include "graphics/GdiPlusWrappers.h"
 
 class TCustomImageList;
+class TCanvas;
+class TBitmap;
 
 // Lays Text out in Rect and draws it (or only measures it with MeasureOnly). True when
 // (HitX, HitY) lies over an anchor's text or an image inside an anchor.
@@ -29,3 +31,12 @@ String HTMLStripMarkersGDIP(const String& S);
 String HTMLLineBreaksToBRGDIP(const String& S);
 // The named entities decoded once, letters in any case (so "&amp;lt;" shows "&lt;").
 String HTMLDecodeEntitiesGDIP(const String& S);
+
+// System shell icons for "SSYS:" (small) and "LSYS:" (large) sources, as the GDI markup engine
+// finds them: by system image-list index or by the file type of the path, the disk never
+// searched. Size gets the icon size; with Draw the icon is drawn at (X, Y), and when Printing
+// stretched by Scale.
+void HTMLDrawShellIconGDIP(TCanvas* Canvas, Integer X, Integer Y, TSize& Size, double Scale, bool Printing, bool Draw,
+                           bool Large, const String& Path);
+void HTMLStretchBitmapGDIP(TCanvas* Canvas, const TRect& R, TBitmap* Bitmap);
+bool HTMLIsDirectoryGDIP(const String& Path);

@@ -50,8 +50,16 @@ void TSplashScreenWindow::Paint() {
   TForm::Paint();
   if (!FSplashScreen || FForcedTransparent) return;
   std::unique_ptr<TGPGraphics> g = CreateGraphics();
-  DrawFill(g.get());
+  DrawLayers(g.get());
   // The progress bar control paints itself here.
+}
+
+void TSplashScreenWindow::DrawLayers(TGPGraphics* Graphics) {
+  DrawFill(Graphics);
+  DrawProgramInfo(Graphics);
+  DrawListItems(Graphics);
+  DrawTopLayerItems(Graphics);
+  DrawItems(Graphics);
 }
 
 void TSplashScreenWindow::Refresh() {
@@ -125,7 +133,7 @@ void TSplashScreenWindow::RedrawLayered() {
     SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED | SWP_NOACTIVATE);
   {
     std::unique_ptr<TGPGraphics> g = CreateGraphics();
-    DrawFill(g.get());
+    DrawLayers(g.get());
     DrawProgressBar(g.get());
   }
   UpdateLayered();
@@ -245,7 +253,19 @@ TRect TSplashScreenWindow::InsetByRounding(Integer Rounding, const TRect& Rect) 
 // ---- Component ----------------------------------------------------------------------------
 
 TAdvSmoothSplashScreen::TAdvSmoothSplashScreen(TComponent* AOwner)
-    : TComponent(AOwner), FFill(std::make_unique<TGDIPFill>()), FProgressBar(std::make_unique<TGDIPSplashProgress>()) {
+    : TComponent(AOwner),
+      FFill(std::make_unique<TGDIPFill>()),
+      FProgressBar(std::make_unique<TGDIPSplashProgress>()),
+      FBasicProgramInfo(std::make_unique<TBasicProgramInfo>()),
+      FItems(std::make_unique<TSplashItems>(this)),
+      FListItems(std::make_unique<TSplashListItems>(this)),
+      FListItemsSettings(std::make_unique<TSplashListItemsSettings>(this)),
+      FTopLayerItems(std::make_unique<TAdvSplashTopLayerItems>(this)) {
+  FItems->FOnChange = [this](TObject*) { Refresh(); };
+  FListItems->FOnChange = [this](TObject*) { Refresh(); };
+  FBasicProgramInfo->OnChange = [this](TObject*) {
+    if (!ComponentState().Contains(csDesigning) && !ComponentState().Contains(csLoading)) Refresh();
+  };
   FFill->OnChange = [this](TObject* s) { FillChanged(s); };
   FProgressBar->OnChange = [this](TObject* s) { ProgressBarChanged(s); };
   auto timer = [this](Cardinal Interval, void (TAdvSmoothSplashScreen::*Tick)()) {
@@ -259,15 +279,20 @@ TAdvSmoothSplashScreen::TAdvSmoothSplashScreen(TComponent* AOwner)
   FFocusTimer = timer(20, &TAdvSmoothSplashScreen::FocusTimerTick);
   // The fades step with a timer, so the program goes on while the splash fades.
   FFadeTimer = timer(FadeInterval, &TAdvSmoothSplashScreen::FadeTimerTick);
+  FTopTimer = timer(100, &TAdvSmoothSplashScreen::TopTimerTick);
 }
 
 TAdvSmoothSplashScreen::~TAdvSmoothSplashScreen() {
   // No window may outlive the component it draws.
   FCloseTimer->SetEnabled(false);
   FFadeTimer->SetEnabled(false);
+  FTopTimer->SetEnabled(false);
   FFocusTimer->SetEnabled(false);
   Unhook();
   DestroySplashWindow();
+  FTopLayerItems.reset();
+  FItems.reset();
+  FListItems.reset();
 }
 
 String TAdvSmoothSplashScreen::Version() const {
@@ -286,13 +311,30 @@ GpTextRenderingHint TAdvSmoothSplashScreen::TextRenderingHint() const {
 
 void TAdvSmoothSplashScreen::Loaded() {
   TComponent::Loaded();
+  LoadProgramInfo();
   if (FAutoShow && !ComponentState().Contains(csDesigning)) Show();
 }
 
 void TAdvSmoothSplashScreen::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && !ComponentState().Contains(csDestroying) && AComponent == FPictureContainer)
-    FPictureContainer = nullptr;
+  if (Operation == opRemove && AComponent && AComponent == FSplashWindow) {
+    // The window's owner (the application) freed it first: nothing of it may be touched again.
+    FSplashWindow = nullptr;
+    FShowing = false;
+    FFadeTimer->SetEnabled(false);
+    FCloseTimer->SetEnabled(false);
+    FTopTimer->SetEnabled(false);
+    Unhook();
+    return;
+  }
+  if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
+  if (AComponent == FPictureContainer) FPictureContainer = nullptr;
+  if (AComponent == FImages) FImages = nullptr;
+}
+
+void TAdvSmoothSplashScreen::SetImages(TCustomImageList* Value) {
+  FImages = Value;
+  if (Value) Value->FreeNotification(this);
 }
 
 void TAdvSmoothSplashScreen::SetPictureContainer(TGDIPPictureContainer* Value) {
@@ -330,6 +372,7 @@ void TAdvSmoothSplashScreen::ShowSplashWindow() {
   FTranslucent = FFill->Opacity() < 255 || FFill->OpacityTo() < 255;
   auto* w = new TSplashScreenWindow(Application);
   FSplashWindow = w;
+  w->FreeNotification(this);
   w->SetVisible(false);
   w->FSplashScreen = this;
   w->SetBorderIcons(TBorderIcons{});
@@ -378,6 +421,7 @@ void TAdvSmoothSplashScreen::ShowSplashWindow() {
   }
   w->SetVisible(true);
   FShowing = true;
+  FTopTimer->SetEnabled(FStayOnTop);
   w->UpdateRegion();
   w->SetForcedTransparent(FTranslucent);
   w->PrepareLayered();
@@ -427,7 +471,18 @@ void TAdvSmoothSplashScreen::Hide() {
   FinishHide();
 }
 
+void TAdvSmoothSplashScreen::TopTimerTick() {
+  // Windows shown after the splash (the main form among them) go below it while it shows, also
+  // where the desktop keeps no stacking order of its own for windows that stay on top.
+  if (!FSplashWindow || !FStayOnTop) {
+    FTopTimer->SetEnabled(false);
+    return;
+  }
+  SetWindowPos(FSplashWindow->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
 void TAdvSmoothSplashScreen::FinishHide() {
+  FTopTimer->SetEnabled(false);
   DestroySplashWindow();
   if (OnClose) OnClose(this);
 }
@@ -531,10 +586,15 @@ void RegisterSplashScreenClasses() {
     r.Property(u"Version", &S::Version, &S::SetVersion);
     r.Property(u"AutoShow", &S::AutoShow, &S::SetAutoShow).Default(true);
     r.Property(u"AutoAdaptPictureSize", &S::AutoAdaptPictureSize, &S::SetAutoAdaptPictureSize).Default(true);
+    r.Property(u"BasicProgramInfo", &S::BasicProgramInfo, &S::SetBasicProgramInfo);
     r.Property(u"CloseOnMainFormShow", &S::CloseOnMainFormShow, &S::SetCloseOnMainFormShow).Default(true);
     r.Property(u"CloseOnTimeout", &S::CloseOnTimeout, &S::SetCloseOnTimeout).Default(false);
     r.Property(u"Fill", &S::Fill, &S::SetFill);
     r.Property(u"ProgressBar", &S::ProgressBar, &S::SetProgressBar);
+    r.Property(u"Items", &S::Items, &S::SetItems);
+    r.Property(u"PictureGap", &S::PictureGap, &S::SetPictureGap).Default(5);
+    r.Property(u"ListItems", &S::ListItems, &S::SetListItems);
+    r.Property(u"ListItemsSettings", &S::ListItemsSettings, &S::SetListItemsSettings);
     r.Property(u"TimeOut", &S::TimeOut, &S::SetTimeOut).Default(1000);
     r.Property(u"PictureContainer", &S::PictureContainer, &S::SetPictureContainer);
     r.Property(u"DisplayStyle", &S::DisplayStyle, &S::SetDisplayStyle).Default(dsFadeInOut);
@@ -543,6 +603,8 @@ void RegisterSplashScreenClasses() {
     r.Property(u"DisplayPosY", &S::DisplayPosY, &S::SetDisplayPosY).Default(0);
     r.Property(u"Width", &S::Width, &S::SetWidth).Default(600);
     r.Property(u"Height", &S::Height, &S::SetHeight).Default(400);
+    r.Property(u"Images", &S::Images, &S::SetImages);
+    r.Property(u"TopLayerItems", &S::TopLayerItems, &S::SetTopLayerItems);
     r.Property(u"MaxOpacity", &S::MaxOpacity, &S::SetMaxOpacity).Default(255);
     r.Property(u"TextRendering", &S::TextRendering, &S::SetTextRendering).Default(tClearType);
     r.Event(u"OnProgressChange", &S::OnProgressChange);
@@ -552,5 +614,6 @@ void RegisterSplashScreenClasses() {
     r.Event(u"OnClose", &S::OnClose);
   });
   RegisterSplashProgressClasses();
+  RegisterSplashContentClasses();
   RegisterClasses({TAdvSmoothSplashScreen::StaticClass()});
 }

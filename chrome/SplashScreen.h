@@ -1,14 +1,18 @@
 // TAdvSmoothSplashScreen, a component that shows a borderless splash window at start-up, and
-// TSplashScreenWindow, that window: a GDI+ fill (with its picture) drawn either on an ordinary
-// window or, when the fill is translucent, as a per-pixel-alpha layered window; fades in and out
-// driven by a timer, a close timer, and the main form's first showing.
+// TSplashScreenWindow, that window: a GDI+ fill (with its picture), the program's name, version
+// and copyright, markup list lines, panels over the content, free items and a progress bar,
+// drawn either on an ordinary window or, when the fill is translucent, as a per-pixel-alpha
+// layered window; fades in and out driven by a timer, a close timer, and the main form's first
+// showing. The splash takes the library's style presets and colour sets (IVIZStyle, IVIZTones).
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "graphics/GdiPlusFill.h"
+#include "chrome/SplashContent.h"
 #include "chrome/SplashProgress.h"
+#include "chrome/StylePresets.h"
 #include "graphics/GdiPlusPictureContainer.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"
@@ -50,6 +54,15 @@ class TSplashScreenWindow : public TForm {
   Integer GetShadowOffset();
   static TRect InsetByRounding(Integer Rounding, const TRect& Rect);
   void DrawFill(TGPGraphics* Graphics);
+  // The content layers, in painting order after the fill; each makes its own graphics when given
+  // none (the top layer always does).
+  void DrawProgramInfo(TGPGraphics* Graphics);
+  void DrawListItems(TGPGraphics* Graphics);
+  void DrawTopLayerItems(TGPGraphics* Graphics);
+  void DrawItems(TGPGraphics* Graphics);
+  void DrawItem(TGPGraphics* Graphics, TSplashItem* Item);
+  TRect MeasureListItem(TGPGraphics* Graphics, TSplashListItem* Item);
+  TPoint MeasureCopyright();
   // Layered mode: the bar painted into the image from the control's settings and position.
   void DrawProgressBar(TGPGraphics* Graphics);
   TAdvSplashProgressBar* SplashProgressBar() const { return FSplashProgressBar; }
@@ -70,12 +83,14 @@ class TSplashScreenWindow : public TForm {
   void CreateMainBuffer();
   void SetLayeredStyle();
   void ClearBuffer();
+  // All the layers but the progress bar control's own painting.
+  void DrawLayers(TGPGraphics* Graphics);
   bool FForcedTransparent = false;
   std::unique_ptr<TGPBitmap> FMainBuffer;
   Byte FOpacity = 5;
 };
 
-class TAdvSmoothSplashScreen : public TComponent {
+class TAdvSmoothSplashScreen : public TComponent, public IVIZStyle, public IVIZTones {
   TESSOR_CLASS(TAdvSmoothSplashScreen, TComponent)
  public:
   explicit TAdvSmoothSplashScreen(TComponent* AOwner);
@@ -90,6 +105,19 @@ class TAdvSmoothSplashScreen : public TComponent {
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
   String GetThemeID() const { return u"TAdvSmoothSplashScreen"; }
+  void SaveToTheme(const String&) {}
+  void LoadFromTheme(const String&) {}
+  // Style presets and colour sets for the fill; the progress bar and the texts keep theirs.
+  void SetComponentStyle(TVIZStyle AStyle) override;
+  void SetColorTones(const TColorTones& ATones) override;
+  void* QueryInterface(const TGUID& IID) override;
+  // Fills the program's name, version and copyright from the executable's version resource
+  // (with BasicProgramInfo.AutoLoad).
+  void LoadProgramInfo();
+  // The parts tell the splash that they changed.
+  void ItemChanged(TSplashItem* Item);
+  void InvalidateWindow();
+  void InvalidateSplash();
   static constexpr Cardinal GetVersionNr() { return 0x01030000; }
   String Version() const;
   void SetVersion(const String&) {}
@@ -108,6 +136,9 @@ class TAdvSmoothSplashScreen : public TComponent {
   void FadeTimerTick();
   void CloseTimerTick();
   void FocusTimerTick();
+  // While it shows, the splash stays above windows shown after it.
+  void TopTimerTick();
+  TTimer* TopTimer() const { return FTopTimer.get(); }
   TTimer* CloseTimer() const { return FCloseTimer.get(); }
 
   bool StayOnTop() const { return FStayOnTop; }
@@ -142,6 +173,22 @@ class TAdvSmoothSplashScreen : public TComponent {
   void SetHeight(Integer Value) { FHeight = Value; }
   Byte MaxOpacity() const { return FMaxOpacity; }
   void SetMaxOpacity(Byte Value) { FMaxOpacity = Value; }
+  TBasicProgramInfo* BasicProgramInfo() const { return FBasicProgramInfo.get(); }
+  void SetBasicProgramInfo(TBasicProgramInfo* Value) { FBasicProgramInfo->Assign(Value); }
+  TSplashItems* Items() const { return FItems.get(); }
+  void SetItems(TSplashItems* Value) { FItems->Assign(Value); }
+  Integer PictureGap() const { return FPictureGap; }
+  void SetPictureGap(Integer Value) { FPictureGap = Value; }
+  TSplashListItems* ListItems() const { return FListItems.get(); }
+  void SetListItems(TSplashListItems* Value) { FListItems->Assign(Value); }
+  TSplashListItemsSettings* ListItemsSettings() const { return FListItemsSettings.get(); }
+  void SetListItemsSettings(TSplashListItemsSettings* Value) { FListItemsSettings->Assign(Value); }
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  TAdvSplashTopLayerItems* TopLayerItems() const { return FTopLayerItems.get(); }
+  void SetTopLayerItems(TAdvSplashTopLayerItems* Value) {
+    if (Value != FTopLayerItems.get()) FTopLayerItems->Assign(Value);
+  }
   TAdvSmoothSplashScreenTextRenderingHint TextRendering() const { return FTextRendering; }
   void SetTextRendering(TAdvSmoothSplashScreenTextRenderingHint Value) { FTextRendering = Value; }
   GpTextRenderingHint TextRenderingHint() const;
@@ -172,6 +219,13 @@ class TAdvSmoothSplashScreen : public TComponent {
   bool FCloseOnTimeout = false;
   std::unique_ptr<TGDIPFill> FFill;
   std::unique_ptr<TGDIPSplashProgress> FProgressBar;
+  std::unique_ptr<TBasicProgramInfo> FBasicProgramInfo;
+  std::unique_ptr<TSplashItems> FItems;
+  std::unique_ptr<TSplashListItems> FListItems;
+  std::unique_ptr<TSplashListItemsSettings> FListItemsSettings;
+  std::unique_ptr<TAdvSplashTopLayerItems> FTopLayerItems;
+  Integer FPictureGap = 5;
+  TCustomImageList* FImages = nullptr;
   Integer FTimeOut = 1000;
   TGDIPPictureContainer* FPictureContainer = nullptr;
   TDisplayStyle FDisplayStyle = SplashScreen::dsFadeInOut;
@@ -188,7 +242,7 @@ class TAdvSmoothSplashScreen : public TComponent {
   bool FFadingIn = false;  // else fading out
   bool FTranslucent = false;
   TSplashScreenWindow* FSplashWindow = nullptr;
-  std::unique_ptr<TTimer> FCloseTimer, FFocusTimer, FFadeTimer, FFocusFormTimer;
+  std::unique_ptr<TTimer> FCloseTimer, FFocusTimer, FFadeTimer, FTopTimer, FFocusFormTimer;
   TCustomForm* FNewFocusForm = nullptr;
   Integer FUpdateCount = 0;
 };

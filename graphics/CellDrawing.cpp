@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Formatting.h"
@@ -25,6 +27,60 @@ TRgb Rgb(TColor c) {
 TColor MakeColor(Integer r, Integer g, Integer b) {
   auto clamp = [](Integer v) { return static_cast<Byte>(std::clamp(v, 0, 255)); };
   return static_cast<TColor>(RGB(clamp(r), clamp(g), clamp(b)));
+}
+
+struct TGradientRun {
+  TColor Color;
+  Integer From, To;  // rows or columns, end excluded
+};
+
+// A vertical gradient on a screen or bitmap device drawn as one picture: the rows of a band run
+// are uniform, so the picture is the same pixels as the band fills, whatever the reading order.
+// Pictures of recent gradients are kept (a grid paints many header cells of one size and look).
+// Printers and recordings get the fills.
+bool BlitVerticalGradient(TCanvas* Canvas, const TRect& R, const std::vector<TGradientRun>& Runs) {
+  const Integer w = R.Width(), h = R.Height();
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
+  HDC dc = Canvas->Handle();
+  if (GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY || GetMapMode(dc) != MM_TEXT) return false;
+  // The runs in rows of the picture; they must cover it whole.
+  std::vector<TGradientRun> rel;
+  Integer next = 0;
+  for (const TGradientRun& g : Runs) {
+    if (g.From - R.Top != next) return false;
+    rel.push_back({g.Color, g.From - R.Top, g.To - R.Top});
+    next = g.To - R.Top;
+  }
+  if (next != h) return false;
+  struct TEntry {
+    Integer W;
+    std::vector<TGradientRun> Runs;
+    std::unique_ptr<TBitmap> Picture;
+  };
+  thread_local std::vector<TEntry> cache;
+  auto same = [&](const TEntry& e) {
+    if (e.W != w || e.Runs.size() != rel.size()) return false;
+    for (size_t i = 0; i < rel.size(); ++i)
+      if (e.Runs[i].Color != rel[i].Color || e.Runs[i].From != rel[i].From || e.Runs[i].To != rel[i].To) return false;
+    return true;
+  };
+  auto it = std::find_if(cache.begin(), cache.end(), same);
+  if (it == cache.end()) {
+    if (cache.size() >= 32) cache.erase(cache.begin());
+    TEntry e{w, rel, std::make_unique<TBitmap>()};
+    e.Picture->SetPixelFormat(pf32bit);
+    e.Picture->SetSize(w, h);
+    TCanvas* pc = e.Picture->Canvas();
+    pc->Brush()->SetStyle(bsSolid);
+    for (const TGradientRun& g : rel) {
+      pc->Brush()->SetColor(g.Color);
+      pc->FillRect(TRect(0, g.From, w, g.To));
+    }
+    cache.push_back(std::move(e));
+    it = cache.end() - 1;
+  }
+  Canvas->Draw(R.Left, R.Top, it->Picture.get());
+  return true;
 }
 
 void PenBrush(TCanvas* Canvas, TColor c) {
@@ -53,18 +109,32 @@ void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   if (Steps <= 0) Steps = 1;
   const double e = double(std::max(size, 0)) / Steps;
   const double dr = double(b.R - a.R) / Steps, dg = double(b.G - a.G) / Steps, db = double(b.B - a.B) / Steps;
+  // Band i covers [start(i), start(i) + len) and the next band paints over its overlap, so a band
+  // shows from its start to the next one's; neighbouring bands of one colour are one run. Each
+  // band is a filled rectangle framed in its own colour: the same pixels as a plain fill.
+  const Integer len = static_cast<Integer>(std::trunc(e + 1));
+  const Integer origin = Horizontal ? r.Left : r.Top, limit = Horizontal ? r.Right : r.Bottom;
+  auto bandStart = [&](Integer i) { return origin + static_cast<Integer>(std::trunc(i * e)); };
+  std::vector<TGradientRun> runs;
   for (Integer i = 0; i <= Steps; ++i) {
-    PenBrush(Canvas, MakeColor(a.R + RoundI(i * dr), a.G + RoundI(i * dg), a.B + RoundI(i * db)));
-    Integer start = static_cast<Integer>(std::trunc(i * e));
-    Integer len = static_cast<Integer>(std::trunc(e + 1));
-    if (Horizontal) {
-      Integer x = r.Left + start;
-      Canvas->Rectangle(x, r.Top, std::min(r.Right, x + len), r.Bottom);
-    } else {
-      Integer y = r.Top + start;
-      Canvas->Rectangle(r.Left, y, r.Right, std::min(r.Bottom, y + len));
+    const TColor c = MakeColor(a.R + RoundI(i * dr), a.G + RoundI(i * dg), a.B + RoundI(i * db));
+    const Integer from = bandStart(i);
+    const Integer to = std::min(limit, i < Steps ? std::min(bandStart(i + 1), from + len) : from + len);
+    if (runs.empty() || c != runs.back().Color || from != runs.back().To) runs.push_back({c, from, from});
+    runs.back().To = std::max(runs.back().To, to);
+  }
+  std::erase_if(runs, [](const TGradientRun& g) { return g.To <= g.From; });
+  if (runs.empty()) return;
+  if (!Horizontal && BlitVerticalGradient(Canvas, r, runs)) {
+    Canvas->Brush()->SetColor(runs.back().Color);
+  } else {
+    for (const TGradientRun& g : runs) {
+      Canvas->Brush()->SetColor(g.Color);
+      Canvas->FillRect(Horizontal ? TRect(g.From, r.Top, g.To, r.Bottom) : TRect(r.Left, g.From, r.Right, g.To));
     }
   }
+  // Callers draw on with the last band's pen, as after framing each band.
+  Canvas->Pen()->SetColor(runs.back().Color);
 }
 
 void FillMirrorGradient(TCanvas* Canvas, TRect Rect, TColor Color, TColor ColorTo, TColor ColorMirror,
@@ -562,6 +632,43 @@ void DrawSpinButtons(TCanvas* Canvas, TRect R, Integer Style, Integer State, con
     else
       ClassicFace(Canvas, b, Style, State);
     ArrowGlyph(Canvas, b, isDown, State == 3);
+  }
+}
+
+void DrawCellScrollBar(TCanvas* Canvas, TRect R, Integer Range, Integer PageSize, Integer Position) {
+  const Integer h = R.Height();
+  if (R.Width() <= 0 || h <= 0) return;
+  // Arrow buttons are square while the bar is tall enough, else they share its height.
+  const Integer button = std::min(R.Width(), h / 2);
+  const TRect up(R.Left, R.Top, R.Right, R.Top + button), down(R.Left, R.Bottom - button, R.Right, R.Bottom);
+  const TRect track(R.Left, up.Bottom, R.Right, down.Top);
+  const bool themed = IsThemeActive() != 0;
+  if (!themed || !DrawThemed(Canvas, u"scrollbar", SBP_UPPERTRACKVERT, SCRBS_NORMAL, track)) {
+    Canvas->Brush()->SetStyle(bsSolid);
+    const TRgb f = Rgb(clBtnFace), l = Rgb(clBtnHighlight);
+    Canvas->Brush()->SetColor(MakeColor((f.R + l.R) / 2, (f.G + l.G) / 2, (f.B + l.B) / 2));
+    Canvas->FillRect(track);
+  }
+  TRect b = up;
+  if (!themed || !DrawThemed(Canvas, u"scrollbar", SBP_ARROWBTN, ABS_UPNORMAL, b))
+    DrawFrameControl(Canvas->Handle(), &b, DFC_SCROLL, DFCS_SCROLLUP);
+  b = down;
+  if (!themed || !DrawThemed(Canvas, u"scrollbar", SBP_ARROWBTN, ABS_DOWNNORMAL, b))
+    DrawFrameControl(Canvas->Handle(), &b, DFC_SCROLL, DFCS_SCROLLDOWN);
+  // The thumb: as long as the page is of the range, placed by the position within what the
+  // page leaves over; none when the track has no room for one.
+  const Integer trackLen = track.Height();
+  if (Range <= 0 || trackLen < 8) return;
+  const Integer page = std::clamp(PageSize, 0, Range);
+  const Integer thumb = std::clamp(Integer(Int64(trackLen) * page / Range), 8, trackLen);
+  const Integer room = Range - page;
+  const Integer pos = std::clamp(Position, 0, std::max(room, 0));
+  const Integer top = track.Top + (room > 0 ? Integer(Int64(trackLen - thumb) * pos / room) : 0);
+  TRect t(R.Left, top, R.Right, top + thumb);
+  if (!themed || !DrawThemed(Canvas, u"scrollbar", SBP_THUMBBTNVERT, SCRBS_NORMAL, t)) {
+    Canvas->Brush()->SetColor(clBtnFace);
+    Canvas->FillRect(t);
+    DrawEdge(Canvas->Handle(), &t, EDGE_RAISED, BF_RECT);
   }
 }
 

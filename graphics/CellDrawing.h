@@ -77,6 +77,9 @@ struct TButtonTones {
 void DrawButtonFace(TCanvas* Canvas, TRect R, Integer Style, Integer State, const TButtonTones& Tones = {});
 void DrawComboDropButton(TCanvas* Canvas, TRect R, Integer Style, Integer State, const TButtonTones& Tones = {});
 void DrawSpinButtons(TCanvas* Canvas, TRect R, Integer Style, Integer State, const TButtonTones& Tones = {});
+// A cell's vertical scroll bar in R: arrow buttons at both ends and a thumb that shows PageSize
+// of Range (pixels of the cell's text) scrolled by Position.
+void DrawCellScrollBar(TCanvas* Canvas, TRect R, Integer Range, Integer PageSize, Integer Position);
 
 // The layered-window functions where the window library offers them; True (and nothing
 // called) where it does not.

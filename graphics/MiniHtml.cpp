@@ -1177,6 +1177,10 @@ bool HTMLDrawCanvas(THTMLDrawParams& P) {
           }
           case PieceKind::Word:
           case PieceKind::Space: {
+            // A space leaves no ink unless a line runs through it: only its background shows.
+            const bool ink = pc.Kind == PieceKind::Word || st.Styles.Contains(fsUnderline) ||
+                             st.Styles.Contains(fsStrikeOut);
+            if (!ink && st.Back == clNone) break;
             ApplyFont(C, st, baseFont.get());
             if (st.Back != clNone) {
               C->Brush()->SetStyle(bsSolid);
@@ -1192,6 +1196,7 @@ bool HTMLDrawCanvas(THTMLDrawParams& P) {
               tx = box.Left + pc.RotX;
               ty = box.Top + pc.RotY;
             }
+            if (!ink) break;
             if (st.Shadow) {
               C->Font()->SetColor(P.ShadowColor);
               C->TextOut(tx + P.ShadowOffset, ty + P.ShadowOffset, pc.Text);

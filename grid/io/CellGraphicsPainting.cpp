@@ -53,6 +53,12 @@ void DrawResourceTransparent(TCanvas* C, const String& Name, Integer X, Integer 
 
 double ClampPercent(double X) { return std::clamp(X, 0.0, 100.0); }
 
+ICellDrawer* CellDrawerOf(TCellGraphic* Graphic) {
+  ICellDrawer* d = nullptr;
+  if (Graphic && Graphic->CellType() == ctInterface) Supports(Graphic->CellBitmap(), d);
+  return d;
+}
+
 TCellGraphicLayout GetCellGraphicLayout(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
   TCellGraphicLayout l;
   TCellGraphic* g = G->GetCellGraphic(ACol, ARow);
@@ -110,6 +116,9 @@ TCellGraphicLayout GetCellGraphicLayout(TRavUvuzovOvaz* G, Integer ACol, Integer
       l.Height = (g->CellIndex() >> 16) & 0xFFFF;
       break;
     case ctProgressPie: l.Width = l.Height = 20; break;
+    case ctInterface:
+      if (ICellDrawer* d = CellDrawerOf(g)) l.Width = d->GetWidth(), l.Height = d->GetHeight();
+      break;
     case ctRadioButton: l.Width = l.Height = cl->RadioSize() + 4; break;
     case ctShape: l.Width = l.Height = G->RowHeights(ARow) - 2 * G->XYOffset().Y; break;
     case ctRating:
@@ -199,8 +208,8 @@ void DrawCheck(TRavUvuzovOvaz* G, TCanvas* C, TRect R, bool Checked, TCheckBoxSt
 }
 
 void DrawRadio(TRavUvuzovOvaz* G, TCanvas* C, TRect R, bool Upward, double Scale, TCellControlStyle Style,
-               Integer, Integer, bool Selected, TStrings* Items, bool Disabled, bool Horizontal, Integer Index,
-               Integer Count) {
+               Integer ARow, Integer ACol, bool Selected, TStrings* Items, bool Disabled, bool Horizontal,
+               Integer Index, Integer Count) {
   TControlLook* cl = G->ControlLook();
   if (cl->NoDisabledCheckRadioLook() || cl->RadioAlwaysActive()) Disabled = false;
   if (Style == csTheme && !IsThemeActive()) Style = csClassic;
@@ -209,10 +218,17 @@ void DrawRadio(TRavUvuzovOvaz* G, TCanvas* C, TRect R, bool Upward, double Scale
   const bool classic = Style == csClassic || Style == csFlat;
   const Integer rs = cl->RadioSize();
   const Integer th = C->TextHeight(u"gh");
+  // Right to left the group is the mirror image of its left-to-right layout inside R: buttons at
+  // the right, each caption to the left of its button, horizontal items running leftwards.
+  const bool rtl = G->UseRightToLeftAlignment();
+  auto mx = [&](Integer x, Integer w) { return rtl ? R.Left + R.Right - x - w : x; };
+  const Integer savedFlags = C->TextFlags();
+  if (rtl) C->SetTextFlags(savedFlags | ETO_RTLREADING);
+  const String cellText = G->Cells(ACol, ARow);
   Integer runX = R.Left;
   for (Integer i = 1; i <= Count; ++i) {
     String text = Items && i - 1 < Items->Count() ? Items->Strings(i - 1) : String();
-    const bool on = (Index == -1 && Items && text == G->Cells(0, 0)) || i == Index + 1;
+    const bool on = (Index == -1 && Items && text == cellText) || i == Index + 1;
     Integer x, y;
     if (Horizontal) {
       x = classic ? (i - 1) * rs + runX + 2 : runX + i * 16 - 14;
@@ -224,6 +240,8 @@ void DrawRadio(TRavUvuzovOvaz* G, TCanvas* C, TRect R, bool Upward, double Scale
       x = R.Left;
       if (text.empty()) x = R.Left + (R.Width() - (classic ? rs : 16)) / 2;
     }
+    const Integer lx = x;  // the left-to-right place, for the caption
+    x = mx(x, classic ? RoundI((Style == csFlat ? rs + 2 : rs) * Scale) : 16);
     switch (Style) {
       case csBorland: {
         C->Brush()->SetStyle(bsSolid);
@@ -281,13 +299,17 @@ void DrawRadio(TRavUvuzovOvaz* G, TCanvas* C, TRect R, bool Upward, double Scale
       }
     }
     if (!text.empty()) {
-      Integer tx = Horizontal ? x + (classic ? RoundI(rs * Scale) : 16)
-                              : x + (classic ? RoundI((rs + 4) * Scale) : (Style == csTheme || Style == csBorland ? 20 : 18));
+      Integer tx = Horizontal ? lx + (classic ? RoundI(rs * Scale) : 16)
+                              : lx + (classic ? RoundI((rs + 4) * Scale) : (Style == csTheme || Style == csBorland ? 20 : 18));
+      const Integer tw = C->TextWidth(text);
       C->Brush()->SetStyle(bsClear);
-      C->TextOut(tx, y + ((classic ? rs : 16) - th) / 2, text);
-      if (Horizontal) runX = tx + C->TextWidth(text) - (i + 1) * 16 + 14 + 4;
+      C->TextOut(mx(tx, tw), y + ((classic ? rs : 16) - th) / 2, text);
+      // The next item's button starts 4 pixels after this caption (the item offsets above
+      // are taken back out of the running x).
+      if (Horizontal) runX = tx + tw + 4 - (classic ? i * rs + 2 : (i + 1) * 16 - 14);
     }
   }
+  C->SetTextFlags(savedFlags);
 }
 
 // ---- Rotated text
@@ -470,15 +492,16 @@ void DrawCellGraphic(TCellPaint& P, TRect R, TCellGraphic* Graphic, TVAlignment 
           break;
         case ctDataCheckBox:
         case ctVirtCheckBox:
-          DrawCheck(G, C, sr, G->Cells(P.RCol, P.ARow) == u"Y", cbUnchecked, false, cl->ControlStyle(), false, enabled);
+          DrawCheck(G, C, sr, G->Cells(P.RCol, P.ARow) == G->CheckTrue(), cbUnchecked, false, cl->ControlStyle(),
+                    false, enabled);
           break;
         case ctTriStateCheckBox:
           DrawCheck(G, C, sr, false, Graphic->CellCheckBoxState(), true, cl->ControlStyle(), Graphic->CellAngle() > 0,
                     enabled);
           break;
         default: {
-          TRect rr(sr.Left + G->XYOffset().X, sr.Top, sr.Left + G->XYOffset().X + cl->RadioSize(),
-                   sr.Top + cl->RadioSize());
+          const TRect rr = P.O.ToScreen(TRect(Gr.Left + G->XYOffset().X, Gr.Top,
+                                              Gr.Left + G->XYOffset().X + cl->RadioSize(), Gr.Top + cl->RadioSize()));
           DrawRadio(G, C, rr, false, 1.0, cl->ControlStyle(), P.ARow, P.RCol, false, nullptr, !enabled, false,
                     Graphic->CellBoolean() ? 0 : -1, 1);
           break;
@@ -734,6 +757,14 @@ void DrawCellGraphic(TCellPaint& P, TRect R, TCellGraphic* Graphic, TVAlignment 
       DrawCellShape(C, Gr.Left, Gr.Top, Gr.Width() - 1, Gr.Height() - 1,
                     static_cast<TCellShape>(std::clamp(Graphic->CellAngle(), 0, Integer(csHalfStar))),
                     static_cast<TColor>(Graphic->CellIndex()), SlotColor(Graphic->CellBitmap()));
+      break;
+    case ctInterface:
+      // A drawer that paints under the text has had its turn before the text.
+      if (ICellDrawer* d = CellDrawerOf(Graphic); d && !d->IsBeforeText()) {
+        P.O.DrawRect(TRect(Cr.Left - 1, Cr.Top - 1, Cr.Right, Cr.Bottom), [&](const TRect& r) {
+          d->Draw(C, r, G, P.State.Contains(gdSelected), P.ARow, P.RCol);
+        });
+      }
       break;
     case ctRating: {
       double v = 0;

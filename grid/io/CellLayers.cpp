@@ -1,9 +1,12 @@
 // DrawGridCell: the layers of one cell in their fixed order.
+#include <algorithm>
+
 #include "graphics/CellDrawing.h"
 #include "grid/io/CellPaintRecord.h"
 #include "grid/io/GridPainting.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Themes.h"
+#include "platform/ui/WindowFunctions.h"
 
 namespace {
 
@@ -23,6 +26,20 @@ void Line(TCanvas* C, Integer x1, Integer y1, Integer x2, Integer y2) {
 
 }  // namespace
 
+bool HasComboBoxCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
+  if (!G->ControlLook()->DropDownAlwaysVisible()) return false;
+  TEditorType e = G->DefaultEditor();
+  G->DoGetEditorType(ACol, ARow, e);
+  return e == edComboEdit || e == edComboList;
+}
+
+bool HasSpinEditCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
+  if (ACol < G->FixedCols() || ARow < G->FixedRows() || !G->ControlLook()->SpinButtonsAlwaysVisible()) return false;
+  TEditorType e = G->DefaultEditor();
+  G->DoGetEditorType(ACol, ARow, e);
+  return e == edSpinEdit || e == edFloatSpinEdit || e == edTimeSpinEdit || e == edDateSpinEdit;
+}
+
 void DrawGridCell(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) {
   TCellPaint P(G, C);
   P.ACol = ACol;
@@ -35,6 +52,15 @@ void DrawGridCell(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer ARow, TRe
   const bool persistent = G->MouseActions()->DisjunctRowSelect() && G->MouseActions()->RowSelectPersistent();
   P.SelRow = persistent ? G->RealRowIndex(ARow) : ARow;
   if (ARow == G->FilterDropDownRow()) P.FilterGlyph = G->HasFilterList(P.RCol);
+  // 3. A cell scroll bar shows while the cell's text is taller than its page.
+  Integer scrollBarWidth = 0;
+  if (TCellGraphic* sg = G->GetCellGraphic(P.RCol, ARow); sg && sg->CellType() == ctScrollbar) {
+    const Integer page = sg->CellAngle(), range = sg->CellErrFrom();
+    if (page < range) {
+      P.ScrollOffset = std::clamp(sg->CellIndex(), 0, range - std::max(page, 0));
+      scrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
+    }
+  }
   // 4.
   P.WW = G->WordWrap();
   GetVisualProperties(G, ACol, ARow, P.State, false, false, true, C->Brush(), P.ColorTo, P.MirrorColor,
@@ -54,6 +80,14 @@ void DrawGridCell(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer ARow, TRe
 
   // From here on geometry is drawn in the cell's own co-ordinates.
   TRect R = P.O.ToLogical(ARect);
+  if (scrollBarWidth > 0) {
+    TCellGraphic* sg = G->GetCellGraphic(P.RCol, ARow);
+    R.Right -= scrollBarWidth;
+    P.O.DrawRect(TRect(R.Right, R.Top, R.Right + scrollBarWidth, R.Bottom), [&](const TRect& r) {
+      DrawCellScrollBar(C, r, sg->CellErrFrom(), sg->CellAngle(), P.ScrollOffset);
+    });
+    C->Brush()->SetColor(P.BrushColor);
+  }
   const bool fixedLike = IsFixedLike(G, ACol, ARow);
   const TGridLook look = G->Look();
   const bool gradientLook = look == glVIZ || look == glXP || look == glVista || look == glWin7 || look == glOffice2007;
@@ -127,10 +161,33 @@ void DrawGridCell(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer ARow, TRe
   // 12.
   if (G->OnCustomCellBkgDraw) G->OnCustomCellBkgDraw(G, C, P.RCol, ARow, P.State, P.O.ToScreen(R), false);
   const Integer savedRight = R.Right;
-  // 13. Always-visible editor buttons: not part of this grid's looks without editors that show
-  // them (ControlLook's flags are kept for the editors).
-  // 14/20. Graphic before the text.
+  // 13. Always-visible editor buttons, at the cell's trailing edge.
+  TControlLook* cl = G->ControlLook();
+  if (!fixedLike && (cl->DropDownAlwaysVisible() || cl->SpinButtonsAlwaysVisible())) {
+    const Integer style = cl->FlatButton() ? 2 : (IsThemeActive() ? 0 : 1);
+    bool canEdit = true;
+    G->CheckCanEdit(P.RCol, ARow, canEdit);
+    const Integer state = canEdit ? 0 : 3;
+    // Buttons are pictures: drawn unmirrored at their mirrored place.
+    if (cl->DropDownAlwaysVisible() && HasComboBoxCell(G, P.RCol, ARow)) {
+      P.O.DrawRect(TRect(R.Right - 15, R.Top - 1, R.Right + 1, R.Bottom),
+                   [&](const TRect& r) { DrawComboDropButton(C, r, style, state); });
+      R.Right -= 16;
+    }
+    if (cl->SpinButtonsAlwaysVisible() && HasSpinEditCell(G, P.RCol, ARow)) {
+      P.O.DrawRect(TRect(R.Right - 16, R.Top, R.Right, R.Bottom),
+                   [&](const TRect& r) { DrawSpinButtons(C, r, style, state); });
+      R.Right -= 16;
+    }
+    C->Brush()->SetColor(P.BrushColor);
+  }
+  // 14. A self-drawing graphic that goes under the text.
   TCellGraphic* graphic = P.Layout.Graphic;
+  if (ICellDrawer* d = CellDrawerOf(graphic); d && d->IsBeforeText()) {
+    TRect ir = R;
+    InflateRect(&ir, 1, 1);
+    P.O.DrawRect(ir, [&](const TRect& r) { d->Draw(C, r, G, P.State.Contains(gdSelected), ARow, P.RCol); });
+  }
   // 15. Text.
   const bool userDraws = G->OnCustomCellDraw != nullptr;
   P.R = P.O.ToScreen(R);

@@ -8,6 +8,7 @@
 #include "graphics/GridNumbers.h"
 #include "graphics/GridText.h"
 #include "graphics/MiniHtml.h"
+#include "graphics/RichText.h"
 #include "grid/io/CellPaintRecord.h"
 #include "grid/io/GridPainting.h"
 #include "platform/graphics/Gdi.h"
@@ -221,6 +222,35 @@ bool IsDataBoundCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
   }
 }
 
+// ---- Rich text
+
+void DrawRichTextCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TRect ARect, TCanvas* C) {
+  if (G->ComponentState().Contains(csDesigning)) return;
+  const String text = G->Cells(ACol, ARow);
+  // Shown selected: inside the selection but not the focused current cell, or its row or column
+  // marked while rows or columns are selected one by one.
+  TMouseActions* ma = G->MouseActions();
+  bool selected;
+  if (ma->DisjunctRowSelect()) {
+    selected = G->RowSelect(ARow);
+  } else if (ma->DisjunctColSelect()) {
+    selected = G->ColSelect(ACol);
+  } else {
+    const TGridRect sel = G->Selection();
+    const Integer dc = G->DisplColIndex(ACol);
+    selected = dc >= sel.Left && dc <= sel.Right && ARow >= sel.Top && ARow <= sel.Bottom &&
+               !(dc == G->Col() && ARow == G->Row());
+  }
+  TColor textColor = clNone;
+  if (selected && !G->SelectionRTFKeep() && GetMapMode(C->Handle()) == MM_TEXT && G->ShowSelection())
+    textColor = G->SelectionTextColor();
+  const Integer ox = MulDiv(G->XYOffset().X, GetDeviceCaps(C->Handle(), LOGPIXELSX), 96);
+  const Integer oy = MulDiv(G->XYOffset().Y, GetDeviceCaps(C->Handle(), LOGPIXELSY), 96);
+  const TRect r(ARect.Left + ox, ARect.Top + oy, ARect.Right - ox, ARect.Bottom - oy);
+  // Paragraphs that do not say their reading order follow the grid's.
+  DrawRichText(C, ParseRichText(text), r, G->UseRightToLeftAlignment(), textColor);
+}
+
 // ---- Cell borders
 
 void DrawCellBorders(TCellPaint& P, Integer RCol, Integer ARow, TRect R) {
@@ -374,6 +404,26 @@ void DrawCellText(TCellPaint& P) {
   TRect TR = P.R;
   const Integer lw = G->GridLineWidth();
   if (fixedQ) TR.Left += lw, TR.Top += lw;
+  // A scrolled cell's text moves up under the cell's clip.
+  struct TClipGuard {
+    TCanvas* Canvas = nullptr;
+    Integer Saved = 0;
+    ~TClipGuard() {
+      if (!Canvas) return;
+      Canvas->Refresh();
+      RestoreDC(Canvas->Handle(), Saved);
+      Canvas->Refresh();
+    }
+  } clip;
+  if (P.ScrollOffset > 0) {
+    const TRect cell = P.O.ToLogical(P.R);
+    C->Refresh();
+    clip.Canvas = C;
+    clip.Saved = SaveDC(C->Handle());
+    HDC DC = C->Handle();
+    IntersectClipRect(DC, cell.Left, cell.Top, cell.Right, cell.Bottom);
+    TR.Top -= P.ScrollOffset;
+  }
   // 5. Filter glyph at the cell's trailing edge.
   if (P.FilterGlyph) {
     TBitmap* glyph = G->HasActiveFilter(P.RCol) ? G->FilterDropDown()->GlyphActive() : G->FilterDropDown()->Glyph();
@@ -492,20 +542,18 @@ void DrawCellText(TCellPaint& P) {
     P.O.On();
     textWidth = hp.ExtentX + 2;
   } else if (kind == 2) {
-    // Rich text: drawn as its plain text (the rich editor is not part of this grid's painting).
     if (!(P.State.Contains(gdSelected) && !P.State.Contains(gdFocused) && G->SelectionColor() == clNone)) {
       C->Pen()->SetColor(C->Brush()->Color());
+      C->Brush()->SetStyle(bsSolid);
+      C->Rectangle(L);
     }
-    String plain;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == u'\\') {
-        while (i < text.size() && text[i] != u' ' && text[i] != u'\r') ++i;
-        continue;
-      }
-      if (text[i] != u'{' && text[i] != u'}') plain += text[i];
-    }
-    shown = plain;
-    kind = 0;
+    C->Brush()->SetStyle(bsClear);
+    const TRect sr = P.O.ToScreen(L);
+    P.O.Off();
+    DrawRichTextCell(G, P.RCol, P.ARow, sr, C);
+    P.O.On();
+    C->Brush()->SetStyle(bsSolid);
+    C->Font()->SetColor(clBlack);
   }
   if (kind == 0) {
     const bool urlCell = G->URLShow() && IsURL(G->Cells(P.RCol, P.ARow));

@@ -7,6 +7,7 @@
 #include "graphics/GridText.h"
 #include "graphics/MiniHtml.h"
 #include "grid/io/CellPaintRecord.h"
+#include "grid/io/FocusWindow.h"
 #include "grid/io/GridPainting.h"
 #include "grid/io/HintWindow.h"
 #include "platform/graphics/Gdi.h"
@@ -446,6 +447,7 @@ class TVurAzurGridPainter : public TGridPainter {
     C->Pen()->SetColor(clBlack);
     if (!Grid->BackGround()->Bitmap()->Empty() || Grid->BackGround()->ColorTo() != clNone)
       PaintBackgroundOutsideCells(Grid, C);
+    UpdateFocusWindow(Grid);
     if (Grid->OnPainted) Grid->OnPainted(Grid);
   }
   void PaintFooter(TFooterPanel* Panel) override { PaintFooterPanel(Panel, Panel->Canvas()); }

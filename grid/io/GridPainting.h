@@ -15,6 +15,7 @@
 #pragma once
 
 #include "grid/core/StringGrid.h"
+#include "platform/classes/Interfaces.h"
 
 using TGridCanvas = TCanvas;
 
@@ -31,6 +32,32 @@ TColor MixSelectionColor(TColor Selection, TColor Cell, bool Mixer, Integer Fact
 void DrawGridCell(TRavUvuzovOvaz* Grid, TCanvas* Canvas, Integer ACol, Integer ARow, TRect ARect,
                   TGridDrawState AState);
 void DrawSortIndicator(TRavUvuzovOvaz* Grid, TCanvas* Canvas, Integer ACol, Integer X, Integer Y);
+// A rich-text cell (ACol a real column) drawn into ARect, inset by XYOffset, with its runs'
+// fonts, colours and paragraph alignment; a selected cell's text takes SelectionTextColor.
+void DrawRichTextCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, TRect ARect, TCanvas* Canvas);
+
+// The interface through which an object held by a ctInterface cell graphic draws the cell:
+// Draw paints into R (ACol the real column), Width and Height size the graphic, and
+// IsBeforeText tells whether it draws under the cell's text (else over it).
+struct ICellDrawer : IInterface {
+  static constexpr TGUID IID{0x0712BE3F, 0x5C9A, 0x4771, {0xBF, 0x71, 0x4C, 0x98, 0x7C, 0xDC, 0x39, 0xB3}};
+  virtual void Draw(TCanvas* Canvas, const TRect& R, TRavUvuzovOvaz* Grid, bool Selected, Integer ARow,
+                    Integer ACol) = 0;
+  virtual Integer GetWidth() = 0;
+  virtual Integer GetHeight() = 0;
+  virtual bool IsBeforeText() = 0;
+
+ protected:
+  ~ICellDrawer() = default;
+};
+// The drawing interface of a cell graphic's object; nullptr when it is not a ctInterface graphic
+// or its object does not offer the interface.
+ICellDrawer* CellDrawerOf(TCellGraphic* Graphic);
+
+// Whether a cell shows its editor's drop-down button or spin buttons while not edited (the
+// ControlLook switches on, and the cell's editor of that kind).
+bool HasComboBoxCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow);
+bool HasSpinEditCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow);
 
 // Cell graphics.
 struct TCellGraphicLayout {

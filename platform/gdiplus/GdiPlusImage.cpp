@@ -10,6 +10,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/gdiplus/internal/GdiPlusObjects.h"
+#include "platform/gdiplus/internal/TiffDecoder.h"
 #include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/graphics/internal/GdiInternal.h"
@@ -231,6 +232,21 @@ GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
       Image = NewImage(bmp.Image, raw, f);
       return Ok;
     } catch (const Exception&) {
+      return UnknownImageFormat;
+    }
+  }
+  if (raw == ImageFormatTIFF) {
+    // Our own reader: the first page of a baseline file.
+    try {
+      TTiffImage tiff = DecodeTiff(Bytes.data(), Bytes.size());
+      const GpPixelFormat f = tiff.Alpha                  ? PixelFormat32bppARGB
+                              : tiff.BitsPerPixel == 1     ? PixelFormat1bppIndexed
+                              : tiff.BitsPerPixel == 4     ? PixelFormat4bppIndexed
+                              : tiff.BitsPerPixel == 8     ? PixelFormat8bppIndexed
+                                                           : PixelFormat24bppRGB;
+      Image = NewImage(tiff.Pixels, raw, f);
+      return Ok;
+    } catch (const ETiffError&) {
       return UnknownImageFormat;
     }
   }

@@ -41,12 +41,15 @@ void TExportRun::RunExportFilter() {
   if (FFilter->OnBeginExport) FFilter->OnBeginExport(FFilter);
   if (!FFilter->Start()) return;
   const bool progress = FFilter->ShowProgress() && FReport;
+  TfrxCustomPreview* locked = nullptr;
   auto closing = [&] {
     if (progress) FReport->InternalOnProgressStop(ptExporting);
     FFilter->Finish();
+    // A viewer left locked would never lay out the next report it is given.
+    if (locked && locked == Viewer()) locked->Unlock();
   };
   try {
-    if (TfrxCustomPreview* viewer = Viewer()) viewer->Lock();
+    if ((locked = Viewer())) locked->Lock();
     if (progress) FReport->InternalOnProgressStart(ptExporting);
     const Integer count = FPages->Count();
     for (Integer i = 0; i < count; ++i) {

@@ -503,7 +503,10 @@ bool TfrxPreviewPages::Print() {
 
   bool result = false;
   TfrxPrintJob job(this, printer, dialogDuplex);
+  TfrxCustomPreview* locked = nullptr;
   auto closing = [&] {
+    // A viewer left locked would never lay out the next report it is given.
+    if (locked && locked == report->Preview()) locked->Unlock();
     if (report->OnAfterPrintReport) report->OnAfterPrintReport(report);
     FCopyNo = 0;
     FPrintScale = 1;
@@ -519,9 +522,9 @@ bool TfrxPreviewPages::Print() {
     }
     if (report->OnPrintReport) report->OnPrintReport(report);
     report->DoNotifyEvent(report, report->OnReportPrint(), !report->EngineOptions()->DestroyForms());
-    if (TfrxCustomPreview* viewer = report->Preview()) {
-      viewer->Lock();
-      viewer->Repaint();
+    if ((locked = report->Preview())) {
+      locked->Lock();
+      locked->Repaint();
     }
     if (printer->Initialized()) {
       job.ListGiven = !Trim(options->PageNumbers()).empty();

@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, ComesUpFromItsDescription) {
   EXPECT_EQ(W->rbn1->Caption(), u"نرم افزاری کوروین - تسور -");
 }
 
-TEST_F(MainWindowTest, EveryCommandHasItsCaptionAndShortcutAndTheReportOnesWait) {
+TEST_F(MainWindowTest, EveryCommandHasItsCaptionAndShortcutAndTheMissingExportsWait) {
   Open();
   ShowIt();  // the actions are updated while the application idles
   Application->ProcessMessages();
@@ -152,12 +152,17 @@ TEST_F(MainWindowTest, EveryCommandHasItsCaptionAndShortcutAndTheReportOnesWait)
       {u"actShowPeresent", u"نمایش درصد در تسور", 0, true},
       {u"actAutoMulti", u"ضرب خودکار ردیفها", 0, true},
       {u"actAbout", u"درباره نرم افزار", 0, true},
-      // The report commands stay off until the report binding exists.
-      {u"acPreview", u"پيش نمايش", 0, false}, {u"acPrint", u"چاپ", 16464, false},
-      {u"actPDF", u"PDF", 0, false},           {u"actDOC", u"RTF", 0, false},
-      {u"actXLS", u"XLS", 0, false},           {u"acExitPreview", u"بازگشت", 0, false},
-      {u"acZoomIn", u"بزرگنمايي", 0, false},   {u"acFind", u"جستجو", 16454, false},
-      {u"acPageLast", u"آخرين", 0, false},
+      {u"acPreview", u"پيش نمايش", 0, true},  {u"acPrint", u"چاپ", 16464, true},
+      {u"actPDF", u"PDF", 0, true},            {u"acExitPreview", u"بازگشت", 0, true},
+      {u"acZoomIn", u"بزرگنمايي", 0, true},    {u"acZoomOut", u"كوچكنمايي", 0, true},
+      {u"acSWidth", u"پهناي صفحه", 0, true},   {u"acSHeight", u"تمام صفحه", 0, true},
+      {u"acFind", u"جستجو", 16454, true},      {u"acFindNext", u"بعدي", 0, true},
+      {u"acPageFirst", u"اولين", 0, true},     {u"acPagePrv", u"قبلي", 0, true},
+      {u"acPageNext", u"بعدي", 0, true},       {u"acPageLast", u"آخرين", 0, true},
+      // The exports whose filters do not exist yet stay off.
+      {u"actDOC", u"RTF", 0, false},           {u"actXLS", u"XLS", 0, false},
+      {u"actGIF", u"GIF", 0, false},           {u"actBMP", u"BMP", 0, false},
+      {u"actJPG", u"JPG", 0, false},           {u"actHTML", u"HTML", 0, false},
   };
   for (const Case& c : cases) {
     TAction* a = W->Action(c.Name);
@@ -165,9 +170,6 @@ TEST_F(MainWindowTest, EveryCommandHasItsCaptionAndShortcutAndTheReportOnesWait)
     EXPECT_EQ(a->ShortCut(), c.ShortCut) << U8(c.Name);
     EXPECT_EQ(a->Enabled(), c.Enabled) << U8(c.Name);
   }
-  // Ctrl+P does not print while printing is off.
-  PressKey('P', TShiftState{ssCtrl});
-  EXPECT_FALSE(W->Action(u"acPrint")->Enabled());
   auto* cut = dynamic_cast<TEditCut*>(W->FindComponent(u"EditCut1"));
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(cut->Caption(), u"برش");

@@ -165,3 +165,51 @@ TEST_F(GdiPlusMiniHtml, BoldIsWider) {
   EXPECT_GT(Run(u"<B>Tessor Tessor</B>", true).XSize, Run(u"Tessor Tessor", true).XSize);
 }
 
+
+// System shell icons: small (16) and large (32) ones take their size in the line and are drawn
+// where the source stands, for a file type, a folder or an index into the system list.
+TEST_F(GdiPlusMiniHtml, ShellIconsTakeTheirPlaceAndShow) {
+  // The same two chunks around a source that shows nothing.
+  const Integer plain = Run(u"a<IMG src=\"NONE:x\">b", true).XSize;
+  struct TCase {
+    const char16_t* Markup;
+    Integer Size;
+  };
+  const TCase cases[] = {{u"a<IMG src=\"SSYS:report.pdf\">b", 16},
+                         {u"a<IMG src=\"lsys:report.pdf\">b", 32},
+                         {u"a<IMG src=\"SSYS:/no/such/folder/\">b", 16},
+                         {u"a<IMG src=\"LSYS:3\">b", 32}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.Markup));
+    const TResult m = Run(c.Markup, true);
+    EXPECT_EQ(m.XSize, plain + c.Size);
+    EXPECT_EQ(m.YSize, std::max(Gh(), c.Size) + 2);
+    EXPECT_EQ(m.PlainText, u"ab");
+  }
+  Graphics->Clear(0xFFFFFFFF);
+  Run(u"<IMG src=\"SSYS:invoice.txt\"> <IMG src=\"LSYS:invoice.txt\"> <IMG src=\"LSYS:folder\\\">", false,
+      TRect(0, 0, 340, 60));
+  const auto out = TestSupport::OutputPath("chrome/gdiplus-minihtml-shell.png");
+  std::filesystem::create_directories(out.parent_path());
+  UINT n = 0, size = 0;
+  GdipGetImageEncodersSize(&n, &size);
+  std::vector<Byte> buf(size);
+  auto* info = reinterpret_cast<ImageCodecInfo*>(buf.data());
+  GdipGetImageEncoders(n, size, info);
+  for (UINT i = 0; i < n; ++i)
+    if (String(info[i].MimeType) == u"image/png") Bitmap->Save(FromUtf8(out.string()), info[i].Clsid);
+  // Ink inside each icon's box (the small one at the line's left, the large one after it).
+  auto inked = [&](Integer L, Integer T, Integer W, Integer H) {
+    for (Integer y = T; y < T + H; ++y)
+      for (Integer x = L; x < L + W; ++x) {
+        ARGB c = 0;
+        Bitmap->GetPixel(x, y, c);
+        if ((c & 0xFFFFFF) != 0xFFFFFF) return true;
+      }
+    return false;
+  };
+  EXPECT_TRUE(inked(1, 0, 16, 16));
+  const Integer space = Run(u" ", true).XSize;
+  EXPECT_TRUE(inked(1 + 16 + space, 0, 32, 32));
+  EXPECT_FALSE(inked(1, 40, 300, 20)) << "nothing below the icons";
+}

@@ -2,11 +2,13 @@
 // timer), the close timer, the main form's hook, and a component destroyed while it shows.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "chrome/SplashScreen.h"
 #include "graphics/GdiPlusUnit.h"
 #include "platform/classes/FormText.h"
+#include "platform/classes/Resources.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/WindowFunctions.h"
@@ -317,4 +319,60 @@ TEST_F(Splash, ALayeredSplashPaintsItsProgressBar) {
   GdipGetImageEncoders(n, size, info);
   for (UINT i = 0; i < n; ++i)
     if (String(info[i].MimeType) == u"image/png") w->MainBuffer()->Save(FromUtf8(out.string()), info[i].Clsid);
+}
+
+// The invoice window's splash as its form description stores it: the start-up picture (the same
+// bytes as the picture kept beside the forms), a per-pixel-alpha window of the picture's size
+// that never takes the activation, stays on top and closes itself 2000 ms after fading in.
+TEST_F(Splash, TheInvoiceWindowsSplashShowsTheStartUpPicture) {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  ASSERT_TRUE(FindResource(u"TFRMTESSORMAIN", RT_FORMS, data, size));
+  const String form = FromUtf8(std::string(reinterpret_cast<const char*>(data), size));
+  const size_t from = form.find(u"  object advsmthsplshscrn1: TAdvSmoothSplashScreen");
+  ASSERT_NE(from, String::npos);
+  const size_t to = form.find(u"\n  end\n", from);
+  ASSERT_NE(to, String::npos);
+  // The splash's own block, read on its own (unindented by one level).
+  String block = form.substr(from, to + 7 - from);
+  TAdvSmoothSplashScreen s(nullptr);
+  s.SetAutoShow(false);
+  ReadComponentFromText(block, &s);
+  EXPECT_EQ(s.TimeOut(), 2000);
+  EXPECT_TRUE(s.CloseOnTimeout());
+  EXPECT_FALSE(s.CloseOnMainFormShow());
+  EXPECT_FALSE(s.BasicProgramInfo()->AutoLoad());
+  EXPECT_EQ(s.Items()->Count(), 0);
+  EXPECT_EQ(s.ListItems()->Count(), 0);
+  EXPECT_EQ(s.TopLayerItems()->Count(), 0);
+  EXPECT_FALSE(s.ProgressBar()->Visible());
+  const uint8_t* png = nullptr;
+  size_t pngSize = 0;
+  ASSERT_TRUE(FindResource(u"SPLASHSCREEN", RT_RCDATA, png, pngSize));
+  TMemoryStream* stored = s.Fill()->Picture()->DataStream();
+  ASSERT_EQ(size_t(stored->Size()), pngSize) << "the form keeps the start-up picture";
+  EXPECT_EQ(std::memcmp(stored->Memory(), png, pngSize), 0);
+
+  s.Show();
+  TSplashScreenWindow* w = s.SplashWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Width(), 616);
+  EXPECT_EQ(w->Height(), 310);
+  EXPECT_TRUE(w->ForcedTransparent());
+  EXPECT_TRUE(GetWindowLong(w->Handle(), GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+  EXPECT_TRUE(s.TopTimer()->Enabled()) << "kept above the windows shown after it";
+  // Transparent corners, the opaque card inside.
+  ARGB c = 0;
+  w->MainBuffer()->GetPixel(1, 1, c);
+  EXPECT_EQ(c >> 24, 0u);
+  w->MainBuffer()->GetPixel(308, 150, c);
+  EXPECT_EQ(c >> 24, 255u);
+  while (s.Fading()) s.FadeTimerTick();
+  EXPECT_EQ(w->Opacity(), 255);
+  EXPECT_TRUE(s.CloseTimer()->Enabled());
+  EXPECT_EQ(s.CloseTimer()->Interval(), 2000u);
+  s.CloseTimerTick();
+  while (s.Fading()) s.FadeTimerTick();
+  EXPECT_EQ(s.SplashWindow(), nullptr);
+  EXPECT_FALSE(s.TopTimer()->Enabled());
 }

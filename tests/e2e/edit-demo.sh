@@ -4,6 +4,7 @@
 # demo wrote out.
 # Usage: edit-demo.sh <edit_demo binary> <work folder>
 set -euo pipefail
+. "$(dirname "$0")/display-lib.sh"
 inner=0
 if [ "${1:-}" = --on-display ]; then
   inner=1
@@ -27,31 +28,14 @@ run() {
     -e "keycode 44 = Farsi_yeh"
   "$demo" "$out" "$ready" &
   local pid=$!
-  local wid=""
-  for _ in $(seq 1 300); do
-    wid=$(xdotool search --onlyvisible --name 'Persian edit demo' 2>/dev/null | head -n1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  if [ -z "$wid" ]; then
-    echo "the demo window did not show" >&2
-    kill "$pid" 2>/dev/null || true
-    return 1
-  fi
+  local wid
+  wid=$(wait_for_window 'Persian edit demo' 300 "$pid" "the demo window did not show") || return 1
   # No window manager runs here: the keyboard follows the pointer into the window.
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xdotool mousemove $((X + 20)) $((Y + 20))
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   # The demo says when its edit has the focus.
-  for _ in $(seq 1 300); do
-    [ -e "$ready" ] && break
-    sleep 0.1
-  done
-  if [ ! -e "$ready" ]; then
-    echo "the demo's edit never took the focus" >&2
-    kill "$pid" 2>/dev/null || true
-    return 1
-  fi
+  wait_for_path "$ready" 300 "$pid" "the demo's edit never took the focus" || return 1
   sleep 0.5
   xdotool key --delay 80 Arabic_seen Arabic_lam Arabic_alef Arabic_meem space Arabic_dal Arabic_noon \
     Farsi_yeh Arabic_alef

@@ -4,6 +4,7 @@
 # Escape), takes a screenshot, closes the form with F12 and checks the model the demo wrote out.
 # Usage: grid-demo.sh <grid_demo binary> <work folder>
 set -euo pipefail
+. "$(dirname "$0")/display-lib.sh"
 inner=0
 if [ "${1:-}" = --on-display ]; then
   inner=1
@@ -24,30 +25,13 @@ run() {
     -e "keycode 44 = Arabic_ra"
   "$demo" "$out" "$ready" &
   local pid=$!
-  local wid=""
-  for _ in $(seq 1 300); do
-    wid=$(xdotool search --onlyvisible --name 'Invoice grid demo' 2>/dev/null | head -n1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  if [ -z "$wid" ]; then
-    echo "the demo window did not show" >&2
-    kill "$pid" 2>/dev/null || true
-    return 1
-  fi
+  local wid
+  wid=$(wait_for_window 'Invoice grid demo' 300 "$pid" "the demo window did not show") || return 1
   # No window manager runs here: the keyboard follows the pointer into the window.
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xdotool mousemove $((X + 300)) $((Y + 150))
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  for _ in $(seq 1 300); do
-    [ -e "$ready" ] && break
-    sleep 0.1
-  done
-  if [ ! -e "$ready" ]; then
-    echo "the grid's editor never took the focus" >&2
-    kill "$pid" 2>/dev/null || true
-    return 1
-  fi
+  wait_for_path "$ready" 300 "$pid" "the grid's editor never took the focus" || return 1
   sleep 0.5
   local k="xdotool key --delay 120"
   # Description, Tab to the quantity, Enter to the price, arrow down appends a row.

@@ -4,6 +4,7 @@
 # map, saves with Ctrl+S, takes a screenshot, ends the program and checks the bytes written.
 # Usage: invoice-e2e.sh <tessor binary> <fixture .ZVT> <work folder>
 set -euo pipefail
+. "$(dirname "$0")/display-lib.sh"
 inner=0
 if [ "${1:-}" = --on-display ]; then
   inner=1
@@ -26,19 +27,11 @@ run() {
     -e "keycode 44 = Farsi_yeh" -e "keycode 45 = Arabic_dal"
   "$tessor" "$file" &
   local pid=$!
-  local wid=""
+  local wid
   # The window's caption names the file once it has been opened.
-  for _ in $(seq 1 600); do
-    wid=$(xdotool search --onlyvisible --name 'invoice\.ZVT' 2>/dev/null | head -n1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  if [ -z "$wid" ]; then
-    echo "the invoice window did not show" >&2
-    kill "$pid" 2>/dev/null || true
-    return 1
-  fi
-  sleep 2
+  wid=$(wait_for_window 'invoice\.ZVT' 600 "$pid" "the invoice window did not show") || return 1
+  wait_for_splash "$pid" || return 1
+  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # The description cell of the first item row: below the ribbon (146), the heading (34) and the
   # grid's header row; the description column is the second from the right edge.

@@ -1,0 +1,269 @@
+// The invoice window's report side: the layouts' value callback, the preview, print and PDF
+// export commands, and the viewer's zoom, navigation and search commands.
+#include <algorithm>
+#include <cmath>
+
+#include "app/MainWindow.h"
+#include "grid/core/StringGrid.h"
+#include "platform/classes/Streams.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MemoControl.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/SpinControls.h"
+#include "platform/ui/StatusBars.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/TabSets.h"
+#include "report/engine/PreviewControl.h"
+#include "report/export/PdfExportFilter.h"
+#include "report/model/DataSets.h"
+#include "report/model/EngineInterfaces.h"
+#include "report/model/PictureView.h"
+#include "report/model/Report.h"
+#include "report/model/ReportPages.h"
+#include "app/CalendarControls.h"
+
+namespace {
+
+constexpr Integer PreviewPage = 3;
+
+// An all-digit amount with thousands separators and no decimals; any other text as it is.
+String DigitRule(const String& S) {
+  Currency value;
+  if (IsAllDigits(S) && TryStrToCurr(S, value)) return FormatCurr(u",0", value);
+  return S;
+}
+
+// The column a name's second character gives, or -1 when it is no digit.
+Integer SecondDigit(const String& Name) {
+  if (Name.size() < 2 || Name[1] < u'0' || Name[1] > u'9') return -1;
+  return Name[1] - u'0';
+}
+
+String JoinLines(TStrings* Lines) {
+  String s;
+  for (Integer i = 0; i < Lines->Count(); ++i) {
+    if (i > 0) s += u"\r\n";
+    s += Lines->Strings(i);
+  }
+  return s;
+}
+
+// A zoom factor in whole percent. The factor comes from sums of tenths, which binary floats do
+// not hold exactly (1.1 * 100 is 110.00000000000001, 0.29 * 100 is 28.999999999999996): the
+// slack keeps 29 % from reading as 28 %.
+Integer ZoomPercent(Extended Zoom) { return Integer(std::floor(Zoom * 100 + 1e-6L)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Layouts and the value callback
+
+void TfrmTessorMain::LoadLayout(TfrxReport* Report, const String& ResourceName) {
+  TResourceStream stream(ResourceName, u"REPORTS");
+  Report->LoadFromStream(&stream);
+  // The layouts name their data set "UserDataSet1": it is this window's.
+  if (!Report->DataSets()->Find(DataSet1)) Report->DataSets()->Add(DataSet1);
+}
+
+bool TfrmTessorMain::ComponentText(const String& Name, String& Text) {
+  TComponent* c = FindComponent(Name);
+  if (auto* memo = dynamic_cast<TCustomMemo*>(c)) {
+    Text = JoinLines(memo->Lines());
+  } else if (auto* edit = dynamic_cast<TCustomEdit*>(c)) {
+    Text = edit->Text();
+  } else if (auto* combo = dynamic_cast<TCustomComboBox*>(c)) {
+    Text = combo->Text();
+  } else if (auto* label = dynamic_cast<TCustomLabel*>(c)) {
+    Text = label->Caption();
+  } else if (auto* date = dynamic_cast<TZVCalendarEdit*>(c)) {
+    Text = date->Date();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TfrmTessorMain::Report1GetValue(const String& VarName, Variant& Value) {
+  const String& n = VarName;
+  // A name that a rule takes but that names no component (or no column) prints nothing.
+  String text;
+  if (StartsStr(u"cmb", n)) {
+    if (!ComponentText(n, text)) text.clear();
+  } else if (StartsStr(u"C", n)) {
+    const Integer col = SecondDigit(n), row = DataSet1->RecNo() + 1;
+    if (col >= 0 && col < Gride1->ColCount() && row >= 1 && row <= Gride1->RowCount() - 2)
+      text = DigitRule(Gride1->Cells(col, row));
+  } else if (StartsStr(u"R", n)) {
+    if (n.size() >= 2 && ComponentText(u"txtRO" + n.substr(1, 1), text))
+      text = DigitRule(text);
+    else
+      text.clear();
+  } else if (StartsStr(u"se", n)) {
+    if (Action(u"actShowPeresent")->Checked() && ComponentText(n, text))
+      text = u"(%" + text + u")";
+    else
+      text.clear();
+  } else if (StartsStr(u"S", n)) {
+    const Integer col = SecondDigit(n), row = Gride1->RowCount() - 1;
+    if (col >= 0 && col < Gride1->ColCount() && row >= 1) text = DigitRule(Gride1->Cells(col, row));
+  } else if (n == u"txtDate") {
+    text = txtDate->Date();
+  } else if (n == u"MN") {
+    text = lblSamAll->Caption();
+  } else if (StartsStr(u"txt", n)) {
+    if (!ComponentText(n, text)) text.clear();
+  } else if (StartsStr(u"mem", n)) {
+    if (auto* memo = dynamic_cast<TCustomMemo*>(FindComponent(n)))
+      text = lblSamAllStr->Caption() + u"\r\n" + JoinLines(memo->Lines());
+  } else {
+    return;  // the report's own sources go on
+  }
+  Value = Variant(text);
+}
+
+TfrxReport* TfrmTessorMain::ChosenReport() const {
+  return Action(u"actPageA4")->Checked() ? Report1 : ReportA5;
+}
+
+TfrxReport* TfrmTessorMain::StartReport() {
+  DataSet1->SetRangeEnd(reCount);
+  DataSet1->SetRangeEndCount(std::max(0, Gride1->RowCount() - 2));
+  auto margins = [this](TfrxReport* Report) {
+    if (auto* page = dynamic_cast<TfrxReportPage*>(Report->FindObject(u"Page1"))) {
+      page->SetTopMargin(spnTop->Value());
+      page->SetBottomMargin(spnBotton->Value());
+      page->SetLeftMargin(spnLeft->Value());
+    }
+  };
+  if (auto* logo = dynamic_cast<TfrxPictureView*>(Report1->FindObject(u"imgArm")))
+    logo->SetFileLink(txtimgArm->Text());
+  margins(Report1);
+  TfrxReport* report = Report1;
+  if (!Action(u"actPageA4")->Checked()) {
+    margins(ReportA5);
+    report = ReportA5;
+  }
+  report->ShowReport(true);
+  // Showing sets the viewer's zoom from the report's options.
+  RefreshPreviewControl();
+  return report;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preview, print, export
+
+bool TfrmTessorMain::ReportBusy() const {
+  // The preparation lets the message loop run: a command that arrives meanwhile must not clear
+  // the pages being made.
+  for (TfrxReport* r : {Report1, ReportA5})
+    if (r->Engine() && r->Engine()->Running()) return true;
+  return false;
+}
+
+void TfrmTessorMain::acPreviewExecute(TObject*) {
+  if (ReportBusy()) return;
+  Action(u"acPreview")->SetEnabled(false);
+  StartReport();
+  Notebook1->SetPageIndex(PreviewPage);
+  tsMain->SetTabIndex(-1);
+  rbn1->SetTabIndex(3);
+}
+
+void TfrmTessorMain::acExitPreviewExecute(TObject*) {
+  Action(u"acPreview")->SetEnabled(true);
+  Notebook1->SetPageIndex(0);
+  tsMain->SetTabIndex(0);
+  rbn1->SetTabIndex(0);
+}
+
+void TfrmTessorMain::acPrintExecute(TObject*) {
+  if (ReportBusy()) return;
+  Action(u"acPreview")->SetEnabled(false);
+  struct TEnable {
+    TAction* A;
+    ~TEnable() { A->SetEnabled(true); }
+  } enable{Action(u"acPreview")};
+  TfrxReport* report = StartReport();
+  // The pages are complete before the print dialog opens, however quickly it is confirmed.
+  report->RunDeferredPreparation();
+  Preview1->Print();
+}
+
+void TfrmTessorMain::actPDFExecute(TObject*) {
+  if (ReportBusy()) return;
+  TfrxReport* report = ChosenReport();
+  // The viewer may show the other layout (the page size was changed while previewing).
+  if (Notebook1->PageIndex() != PreviewPage || Preview1->Report() != report) acPreviewExecute(nullptr);
+  // The filter gets complete pages, whether or not its dialog lets the message loop run.
+  report->RunDeferredPreparation();
+  report->Export(frxPDFExport1);
+  acExitPreviewExecute(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zoom, navigation, search
+
+void TfrmTessorMain::RefreshPreviewControl() {
+  FRefreshingZoom = true;
+  struct TReset {
+    bool& F;
+    ~TReset() { F = false; }
+  } reset{FRefreshingZoom};
+  cbb1->SetText(IntToStr(ZoomPercent(Preview1->Zoom())) + u" %");
+}
+
+void TfrmTessorMain::acZoomInExecute(TObject*) {
+  const Integer p = ZoomPercent(Preview1->Zoom());
+  if (p < 400) Preview1->SetZoom(p / 100.0L + 0.1L);
+  RefreshPreviewControl();
+}
+
+void TfrmTessorMain::acZoomOutExecute(TObject*) {
+  const Integer p = ZoomPercent(Preview1->Zoom());
+  if (p > 25) Preview1->SetZoom(p / 100.0L - 0.1L);
+  RefreshPreviewControl();
+}
+
+void TfrmTessorMain::acSWidthExecute(TObject*) {
+  Preview1->SetZoomMode(zmPageWidth);
+  RefreshPreviewControl();
+}
+
+void TfrmTessorMain::acSHeightExecute(TObject*) {
+  Preview1->SetZoomMode(zmWholePage);
+  RefreshPreviewControl();
+}
+
+void TfrmTessorMain::cbb1Change(TObject*) {
+  if (FRefreshingZoom) return;
+  Integer percent = 0;
+  // A text that is no number (being typed, or typed wrong) leaves the zoom as it is.
+  if (TryStrToInt(Trim(Copy(cbb1->Text(), 1, 3)), percent) && percent > 0) Preview1->SetZoom(percent / 100.0L);
+}
+
+void TfrmTessorMain::cbb1Click(TObject* Sender) { cbb1Change(Sender); }
+
+void TfrmTessorMain::acFindExecute(TObject*) { Preview1->Find(); }
+void TfrmTessorMain::acFindNextExecute(TObject*) { Preview1->FindNext(); }
+void TfrmTessorMain::acPageFirstExecute(TObject*) { Preview1->First(); }
+void TfrmTessorMain::acPagePrvExecute(TObject*) { Preview1->Prior(); }
+void TfrmTessorMain::acPageNextExecute(TObject*) { Preview1->Next(); }
+void TfrmTessorMain::acPageLastExecute(TObject*) { Preview1->Last(); }
+
+void TfrmTessorMain::Preview1PageChanged(TfrxPreview*, Integer) { UpdatePageText(); }
+
+void TfrmTessorMain::Notebook1PageChanged(TObject*) {
+  // Preview is off only while its page shows (the tab set also leaves it).
+  if (Notebook1->PageIndex() != PreviewPage && ActionList1) Action(u"acPreview")->SetEnabled(true);
+  UpdatePageText();
+}
+
+void TfrmTessorMain::UpdatePageText() {
+  String text;
+  if (Notebook1->PageIndex() == PreviewPage && Preview1)
+    text = u"صفحه " + IntToStr(Preview1->PageNo()) + u" از " + IntToStr(Preview1->PageCount());
+  statButtom->Panels()->Items(0)->SetText(text);
+}

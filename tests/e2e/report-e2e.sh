@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Starts the program on a virtual X display with an invoice file, previews it from the ribbon
+# (screenshot), exports it to PDF through the export's options and file dialogs, prints it with
+# Ctrl+P to the print-to-PDF-file printer, then checks the texts and totals of both files.
+# Usage: report-e2e.sh <tessor binary> <fixture .ZVT> <work folder>
+set -euo pipefail
+. "$(dirname "$0")/display-lib.sh"
+inner=0
+if [ "${1:-}" = --on-display ]; then
+  inner=1
+  shift
+fi
+tessor=$1
+fixture=$2
+work=$3
+mkdir -p "$work"
+file="$work/report.ZVT"
+exported="$work/report-exported.pdf"
+home="$work/report-home"
+preview_shot="$work/report-preview.png"
+final_shot="$work/report-after-print.png"
+
+# Waits up to $2 tenths of a second for a non-empty file.
+wait_for_file() {
+  for _ in $(seq 1 "$2"); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+run() {
+  # Settings, goods and printed files go to folders of this run.
+  export XDG_CONFIG_HOME="$work/report-config" XDG_DATA_HOME="$work/report-data" HOME="$home"
+  rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$home"
+  mkdir -p "$home"
+  "$tessor" "$file" &
+  local pid=$!
+  local wid
+  wid=$(wait_for_window 'report\.ZVT' 600 "$pid" "the invoice window did not show") || return 1
+  wait_for_splash "$pid" || return 1
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  # The ribbon's print tab, right to left after the application button and the home tab.
+  local tab_x=$((X + 741)) tab_y=$((Y + 42))
+  click() {
+    xdotool mousemove "$1" "$2"
+    xdotool click 1
+  }
+  # Preview: the first button of the print tab.
+  click "$tab_x" "$tab_y"
+  sleep 1
+  click $((X + 848)) $((Y + 85))
+  sleep 5
+  import -window root "$preview_shot"
+  # How light a strip across the viewer is: a shown page is white, an empty viewer grey.
+  local convert=convert
+  [ -x /usr/bin/convert ] && convert=/usr/bin/convert
+  "$convert" "$preview_shot" -crop 400x100+$((X + 200))+$((Y + 330)) -format '%[fx:mean]' info: \
+    >"$work/report-preview-lightness.txt" 2>/dev/null || true
+  # PDF: the export group's PDF button; its options dialog, then the file dialog.
+  click "$tab_x" "$tab_y"
+  sleep 1
+  click $((X + 506)) $((Y + 71))
+  sleep 3
+  xdotool key Return
+  sleep 3
+  xdotool key ctrl+a
+  xdotool type --delay 40 "$exported"
+  xdotool key Return
+  wait_for_file "$exported" 300 || echo "no exported file" >&2
+  sleep 2
+  # Print: Ctrl+P, the print dialog confirmed with the PDF printer chosen.
+  xdotool key ctrl+p
+  sleep 3
+  xdotool key Return
+  local printed=""
+  for _ in $(seq 1 300); do
+    printed=$(find "$home" -name '*.pdf' -size +0 2>/dev/null | head -n1)
+    [ -n "$printed" ] && break
+    sleep 0.1
+  done
+  sleep 2
+  import -window root "$final_shot"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+if [ "$inner" = 1 ]; then
+  run
+  exit $?
+fi
+rm -f "$file" "$exported" "$preview_shot" "$final_shot"
+cp "$fixture" "$file"
+chmod u+w "$file"
+xvfb-run -a -s "-screen 0 1024x700x24 -ardelay 60000 -arinterval 60000" "$0" --on-display "$tessor" "$fixture" "$work"
+
+fail=0
+for shot in "$preview_shot" "$final_shot"; do
+  [ -s "$shot" ] || { echo "no screenshot $shot" >&2; fail=1; }
+done
+lightness=$(cat "$work/report-preview-lightness.txt" 2>/dev/null || echo 0)
+awk -v l="$lightness" 'BEGIN { exit !(l > 0.75) }' || { echo "the preview shows no page (lightness $lightness)" >&2; fail=1; }
+# The exported file: one A4 page whose text layer gives the Persian texts and the amounts.
+if [ -s "$exported" ]; then
+  # (The invoice file keeps the Arabic kaf of its code page; pdftotext adds direction marks and
+  # moves the blanks around digits inside Persian text, so those are looked for word by word.)
+  text=$(pdftotext -enc UTF-8 "$exported" - | LC_ALL=C sed 's/\xe2\x80[\xaa-\xae]//g')
+  for want in "تسور فروش" "كاغذ A4" "خودكار آبی" "دفتر" "بسته" "برگی" "جلد سخت" "1,250,000" "1,676,000" \
+    "167,600" "1,508,400" "135,756" "1,644,656" "1024" "1405/09/21"; do
+    grep -qF -- "$want" <<<"$text" || { echo "the exported PDF lacks \"$want\"" >&2; fail=1; }
+  done
+  pdfinfo "$exported" | grep -Eq "Page size: *59[56](\.[0-9]+)? x 84[12](\.[0-9]+)?" || { echo "the exported page is not A4" >&2; fail=1; }
+  pdftoppm -r 60 -png -f 1 -l 1 "$exported" "$work/report-exported-page"
+else
+  echo "nothing was exported" >&2
+  fail=1
+fi
+# The printed file: the printer's text layer gives the letters in their presentation forms, so
+# the numbers are what is compared.
+printed=$(find "$home" -name '*.pdf' -size +0 2>/dev/null | head -n1)
+if [ -n "$printed" ]; then
+  text=$(pdftotext -enc UTF-8 "$printed" - | LC_ALL=C sed 's/\xe2\x80[\xaa-\xae]//g')
+  for want in "1,250,000" "1,676,000" "1,644,656" "1024" "1405/09/21"; do
+    grep -qF -- "$want" <<<"$text" || { echo "the printed PDF lacks \"$want\"" >&2; fail=1; }
+  done
+  [ "$(pdfinfo "$printed" | sed -n 's/^Pages: *//p')" = 1 ] || { echo "the printed PDF has not one page" >&2; fail=1; }
+  cp "$printed" "$work/report-printed.pdf"
+else
+  echo "nothing was printed" >&2
+  fail=1
+fi
+[ "$fail" = 0 ] || exit 1
+echo "previewed, exported and printed the invoice; pictures $preview_shot, $final_shot"
