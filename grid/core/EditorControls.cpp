@@ -473,6 +473,33 @@ void TGridCombo::KeyPress(Char& Key) {
   TComboBox::KeyPress(Key);
 }
 
+void TGridCombo::WndProc(TMessage& Message) {
+  TRavUvuzovOvaz* g = Grid();
+  if (Message.Msg == WM_MOUSEWHEEL && g && Visible() && Items()->Count() > 0) {
+    const SmallInt delta = GET_WHEEL_DELTA_WPARAM(Message.WParam);
+    Integer i = ItemIndex();
+    i = delta < 0 ? std::min(i + 1, Items()->Count() - 1) : std::max(i - 1, 0);
+    if (i != ItemIndex()) {
+      SetItemIndex(i);
+      g->DoEditChange(g->Col(), g->Row(), Text());
+      FireComboChange();
+    }
+    Message.Result = 1;
+    return;
+  }
+  TComboBox::WndProc(Message);
+}
+
+void TGridCombo::DoEnter() {
+  TComboBox::DoEnter();
+  TRavUvuzovOvaz* g = Grid();
+  // Without select-all an editable combo starts with the caret after its text.
+  if (g && !g->Navigation()->EditSelectAll() && Style() != csDropDownList) {
+    SetSelStart(GetTextLen());
+    SetSelLength(0);
+  }
+}
+
 void TGridCombo::WMGetDlgCode(TMessage& Message) {
   TComboBox::WMGetDlgCode(Message);
   KeepEditorKeys(Message, Grid(), false);

@@ -108,9 +108,12 @@ class TGridCombo : public TComboBox {
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
+  void DoEnter() override;
   void DoExit() override;
   void Change() override;
   void WMGetDlgCode(TMessage& Message) override;
+  // The wheel steps through the items (down: the next one), reporting the change.
+  void WndProc(TMessage& Message) override;
 
  private:
   TRavUvuzovOvaz* Grid() const;

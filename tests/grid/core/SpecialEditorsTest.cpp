@@ -352,3 +352,21 @@ TEST_F(SpecialEditorsTest, EditButtonCompletesFromTheLookupListAndWalksOutAtItsE
   EXPECT_EQ(Grid->Col(), 2);
   EXPECT_EQ(Grid->Cells(2, 1), u"ab");
 }
+
+TEST_F(SpecialEditorsTest, TheWheelStepsThroughAComboListsItems) {
+  Kind = edComboList;
+  std::vector<Integer> changes;
+  Grid->OnComboChange = [&](TObject*, Integer, Integer, Integer i, const String&) { changes.push_back(i); };
+  Grid->SetCells(1, 1, u"Apple");
+  Open();
+  TGridCombo* cb = Grid->Combobox();
+  auto wheel = [&](SmallInt delta) { cb->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(delta)), 0); };
+  wheel(-120);
+  wheel(-120);
+  wheel(-120);  // past the last item: stays
+  wheel(120);
+  EXPECT_EQ(cb->ItemIndex(), 1);
+  EXPECT_EQ(changes, (std::vector<Integer>{1, 2, 1}));
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"Apricot");
+}
