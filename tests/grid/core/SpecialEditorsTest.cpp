@@ -4,6 +4,7 @@
 #include "grid/core/EditorControls.h"
 #include "grid/core/InplaceEditor.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/grid/core/GridTestSupport.h"
 
@@ -369,4 +370,33 @@ TEST_F(SpecialEditorsTest, TheWheelStepsThroughAComboListsItems) {
   EXPECT_EQ(changes, (std::vector<Integer>{1, 2, 1}));
   PressKey(VK_RETURN);
   EXPECT_EQ(Grid->Cells(1, 1), u"Apricot");
+}
+
+TEST_F(SpecialEditorsTest, PictureOfEditorsOverTheirCells) {
+  Grid->SetColWidths(1, 140);
+  Grid->SetColWidths(2, 140);
+  Grid->SetDefaultRowHeight(24);
+  Kind = edSpinEdit;
+  Grid->SetCells(1, 1, u"42");
+  Open();
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetSize(600, 300);
+  Form->PaintTo(bmp->Canvas(), 0, 0);
+  TPngImage png;
+  png.Assign(bmp.get());
+  png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/spin-editor.png").string()));
+  // The editor covers its cell: its text area is the window colour, not a grid line.
+  TRect cell = Grid->CellRect(1, 1);
+  EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(cell.Left + 3, cell.Top + cell.Height() / 2 + 6)),
+            ColorToRGB(Grid->SpinEdit()->Color()));
+  PressKey(VK_ESCAPE);
+  Kind = edEditBtn;
+  Grid->SetCells(2, 1, u"ویرایش");
+  Grid->GotoCell(2, 1);
+  Open();
+  Form->PaintTo(bmp->Canvas(), 0, 0);
+  png.Assign(bmp.get());
+  png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/editbtn-editor.png").string()));
+  EXPECT_TRUE(Grid->EditBtn()->Button()->Visible());
 }
