@@ -226,10 +226,19 @@ void TGridSpin::StepDown(bool Page) { Step(false, Page); }
 void TGridSpin::FireSpinClick(bool Up) {
   TRavUvuzovOvaz* g = Grid();
   if (!g) return;
-  if (FSpinType == sptFloat) {
-    if (g->OnFloatSpinClick) g->OnFloatSpinClick(g, g->Col(), g->Row(), FloatValue(), Up);
-  } else if (FSpinType == sptNormal) {
-    if (g->OnSpinClick) g->OnSpinClick(g, g->Col(), g->Row(), Value(), Up);
+  switch (FSpinType) {
+    case sptFloat:
+      if (g->OnFloatSpinClick) g->OnFloatSpinClick(g, g->Col(), g->Row(), FloatValue(), Up);
+      break;
+    case sptNormal:
+      if (g->OnSpinClick) g->OnSpinClick(g, g->Col(), g->Row(), Value(), Up);
+      break;
+    case sptDate:
+      if (g->OnDateSpinClick) g->OnDateSpinClick(g, g->Col(), g->Row(), DateValue(), Up);
+      break;
+    case sptTime:
+      if (g->OnTimeSpinClick) g->OnTimeSpinClick(g, g->Col(), g->Row(), TimeValue(), Up);
+      break;
   }
 }
 

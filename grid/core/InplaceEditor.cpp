@@ -30,6 +30,7 @@ void VUzeVizozazOzav::UpdateContents() {
     FLengthLimit = SmallInt(std::clamp(g->MaxEditLength(), 0, 32767));
     if (FLengthLimit > 0) SetMaxLength(FLengthLimit);
     g->FNoEditChange = false;
+    g->DoGetEditorProp(g->Col(), g->Row());
   }
 }
 
@@ -113,6 +114,27 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
   FLenKeyDown = GetTextLen();
   const String text = Text();
   const String saved = g->FOldCellText;
+  // Shift with an arrow at the text's end the arrow points past (caret walking on): the value
+  // is stored and the grid takes the keys (to extend the selection).
+  if ((Key == VK_LEFT || Key == VK_RIGHT) && Shift == TShiftState{ssShift} && g->Navigation()->CursorWalkEditor() &&
+      SelLength() == 0) {
+    const bool towardStart = (Key == VK_LEFT) != UseRightToLeftAlignment();
+    if ((towardStart && FSelKeyDown == 0) || (!towardStart && FSelKeyDown == FLenKeyDown)) {
+      g->FValidating = true;
+      g->SetCurrentCell(text);
+      g->FValidating = false;
+      if (!g->ValidateCell(text)) {
+        Revert(saved);
+        Key = 0;
+        return;
+      }
+      SetText(g->FNewCellText);
+      g->HideInplaceEdit();
+      if (g->HandleAllocated() && g->CanFocus()) g->SetFocus();
+      Key = 0;
+      return;
+    }
+  }
   // With caret walking the arrow keys at the text's ends are the key-up's: the edit only moves
   // its caret here.
   if ((Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && g->Navigation()->CursorWalkEditor()) {

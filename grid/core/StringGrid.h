@@ -686,6 +686,8 @@ class TRavUvuzovOvaz : public TBaseGrid {
       OnComboObjectChange;
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AValue, bool UpDown)> OnSpinClick;
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, double AValue, bool UpDown)> OnFloatSpinClick;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, TDateTime AValue, bool UpDown)> OnDateSpinClick;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, TDateTime AValue, bool UpDown)> OnTimeSpinClick;
 
  private:
   friend class TGridSpin;

@@ -165,3 +165,19 @@ TEST(CaretWalk, LeavingByArrowSelectsTheNewRowAlone) {
   EXPECT_EQ(g.Grid->RowSelectCount(), 1);
   EXPECT_EQ(g.Grid->CheckIntegrity(), u"");
 }
+
+TEST(CaretWalk, ShiftArrowAtTheEndStoresAndHandsTheKeysToTheGrid) {
+  TWalkGrid g(false);
+  VUzeVizozazOzav* e = g.Open(2);
+  TypeText(u"z");
+  PressKeys(VK_RIGHT, TShiftState{ssShift});
+  EXPECT_EQ(g.Grid->Cells(2, 1), u"c2z");
+  EXPECT_FALSE(g.Grid->EditorMode());
+  EXPECT_TRUE(g.Grid->Focused());
+  EXPECT_EQ(g.Grid->Col(), 2);
+  // Inside the text Shift+arrow only selects characters.
+  e = g.Open(1);
+  PressKeys(VK_RIGHT, TShiftState{ssShift});
+  EXPECT_TRUE(g.Grid->EditorMode());
+  EXPECT_EQ(e->SelLength(), 1);
+}
