@@ -399,7 +399,7 @@ void TRavUvuzovOvaz::SortSwapRows(Integer Index, Integer Index2) {
     FSortRowXRef->SetInteger(Index2, a);
   }
   if (FSortSettings->SingleColumn()) {
-    const Integer c = DisplayToRealCol(FSortSettings->Column());
+    const Integer c = FSortSettings->Column();  // a real column
     if (c < 0 || c >= TotalColCount()) return;
     SwapCells(TGridCoord{c, Index}, TGridCoord{c, Index2});
     UndoRemap([&](Integer& Col, Integer& Row) {
@@ -640,10 +640,11 @@ void TRavUvuzovOvaz::SwapColumns(Integer Index, Integer Index2) {
     SetColWidths(d1, w2);
     SetColWidths(d2, w1);
   }
-  if (FSortSettings->Column() == d1)
-    FSortSettings->SetColumn(d2);
-  else if (FSortSettings->Column() == d2)
-    FSortSettings->SetColumn(d1);
+  // The sort column (a real column) follows its column.
+  if (FSortSettings->Column() == Index)
+    FSortSettings->SetColumn(Index2);
+  else if (FSortSettings->Column() == Index2)
+    FSortSettings->SetColumn(Index);
   UndoRemap([&](Integer& Col, Integer&) {
     Col = Col == Index ? Index2 : Col == Index2 ? Index : Col;
     return true;

@@ -333,3 +333,21 @@ TEST(GridDimensions, IntegralHeightKeepsWholeRowsAndZoomStaysInItsRange) {
   EXPECT_EQ(g->ZoomFactor(), 0);
   EXPECT_EQ(g->UpdateCount(), 0);
 }
+
+TEST(RowOperations, SortColumnFollowsSwappedColumnsWithHiddenOnes) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(6, 4));
+  g->HideColumn(1);
+  g->SortSettings()->SetColumn(3);  // real columns
+  g->SwapColumns(3, 5);
+  EXPECT_EQ(g->SortSettings()->Column(), 5);
+  g->SwapColumns(2, 5);
+  EXPECT_EQ(g->SortSettings()->Column(), 2);
+  // A single sort column swaps the cells of that real column only.
+  g->SetCells(2, 1, u"a");
+  g->SetCells(2, 2, u"b");
+  g->SetCells(3, 1, u"x");
+  g->SortSettings()->SetSingleColumn(true);
+  g->SortSwapRows(1, 2);
+  EXPECT_EQ(g->Cells(2, 1), u"b");
+  EXPECT_EQ(g->Cells(3, 1), u"x");
+}
