@@ -184,6 +184,8 @@ void TRavUvuzovOvaz::SetColCount(Integer Value) {
   if (FFixedColAlways && Value > FFixedColsMin && FFixedColsMin < ColCount()) TBaseGrid::SetFixedCols(FFixedColsMin);
   FMaxColCount = std::max(FMaxColCount, ColCount());
   UpdateFooter();
+  // A horizontal scroll bar may come or go: the whole-row height is worked out again.
+  if (FIntegralHeight) SetBounds(Left(), Top(), Width(), Height());
 }
 
 Integer TRavUvuzovOvaz::FixedRows() const {
@@ -540,6 +542,8 @@ void InitGridUnit() {
     r.Property(u"ColumnHeaders", &G::ColumnHeaders, &G::SetColumnHeaders);
     r.Property(u"ColumnSize", &G::ColumnSize, &G::SetColumnSize);
     r.Property(u"CheckFalse", &G::CheckFalse, &G::SetCheckFalse);
+    r.Property(u"ClearTextOnly", &G::ClearTextOnly, &G::SetClearTextOnly).Default(false);
+    r.Property(u"IntegralHeight", &G::IntegralHeight, &G::SetIntegralHeight).Default(false);
     r.Property(u"CheckTrue", &G::CheckTrue, &G::SetCheckTrue);
     r.Property(u"DragScrollOptions", &G::DragScrollOptions, &G::SetDragScrollOptions);
     r.Property(u"EnableBlink", &G::EnableBlink, &G::SetEnableBlink).Default(false);
