@@ -5,6 +5,7 @@
 
 #include "graphics/GridText.h"
 #include "graphics/MiniHtml.h"
+#include "grid/core/EditorControls.h"
 #include "grid/core/StringGrid.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -99,6 +100,63 @@ void TRavUvuzovOvaz::OwnerFormResize(TObject* Sender) {
     }
   }
   if (FColumnSize->Stretch() && FColumnSize->StretchColumn() < ColCount()) StretchColumn(FColumnSize->StretchColumn());
+}
+
+// ---- Combo item list
+
+void TRavUvuzovOvaz::ClearComboString() { Combobox()->Items()->Clear(); }
+
+void TRavUvuzovOvaz::AddComboString(const String& s) { Combobox()->Items()->Add(s); }
+
+void TRavUvuzovOvaz::AddComboStringObject(const String& s, TObject* AObject) {
+  Combobox()->Items()->AddObject(s, AObject);
+}
+
+bool TRavUvuzovOvaz::RemoveComboString(const String& s) {
+  TStrings* items = Combobox()->Items();
+  const Integer i = items->IndexOf(s);
+  if (i < 0) return false;
+  items->Delete(i);
+  // The pre-selected item keeps pointing at the same string (none when it was this one).
+  if (FComboIdx == i)
+    FComboIdx = -1;
+  else if (FComboIdx > i)
+    --FComboIdx;
+  return true;
+}
+
+bool TRavUvuzovOvaz::SetComboSelectionString(const String& s) {
+  const Integer i = Combobox()->Items()->IndexOf(s);
+  if (i < 0) return false;
+  FComboIdx = i;
+  return true;
+}
+
+Integer TRavUvuzovOvaz::GetComboCount() { return Combobox()->Items()->Count(); }
+
+void TRavUvuzovOvaz::SetComboIndex(Integer ACol, Integer ARow, Integer Value) {
+  DoGetEditorProp(ACol, ARow);
+  SetCells(ACol, ARow, Combobox()->Items()->Strings(Value));
+}
+
+Integer TRavUvuzovOvaz::GetComboIndex(Integer ACol, Integer ARow) {
+  DoGetEditorProp(ACol, ARow);
+  return Combobox()->Items()->IndexOf(Cells(ACol, ARow));
+}
+
+// ---- Move arrows
+
+TColor TRavUvuzovOvaz::GetArrowColor() const {
+  return FArrows[arrUp] ? FArrows[arrUp]->Color() : FArrowColor;
+}
+
+void TRavUvuzovOvaz::SetArrowColor(TColor Value) {
+  FArrowColor = Value;
+  for (TArrowWindow* a : FArrows)
+    if (a) {
+      a->SetColor(Value);
+      a->Invalidate();
+    }
 }
 
 // ---- Small hooks
@@ -279,6 +337,7 @@ void TRavUvuzovOvaz::HooksMouseLeave() {
 void RegisterGridHookProps(TPropRegistrar<TRavUvuzovOvaz>& r) {
   using G = TRavUvuzovOvaz;
   r.Property(u"AnchorHint", &G::AnchorHint, &G::SetAnchorHint).Default(false);
+  r.Property(u"ArrowColor", &G::GetArrowColor, &G::SetArrowColor).Type(ColorTypeInfo()).Default(0x00FF00);
   r.Property(u"HoverFixedCells", &G::HoverFixedCells, &G::SetHoverFixedCells).Default(hfNone);
   r.Property(u"SizeWithForm", &G::SizeWithForm, &G::SetSizeWithForm).Default(false);
   r.Property(u"OnAnchorHint", &G::OnAnchorHint, &G::OnAnchorHint);

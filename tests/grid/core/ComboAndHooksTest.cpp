@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "graphics/GridText.h"
+#include "grid/core/EditorControls.h"
 #include "platform/ui/Menus.h"
 #include "tests/grid/core/InputTestSupport.h"
 
@@ -427,4 +428,95 @@ TEST(GridHooks, AReleaseOnTheFixedDropDownButtonAsksOnceAndDoesNotSort) {
     EXPECT_EQ(sorts, 1);
     EXPECT_EQ(asked, std::vector<Integer>{2});
   }
+}
+
+// ---- Combo item list
+
+TEST(ComboItemList, ItemsAddRemoveAndThePreselectedItemFollowsItsString) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 6));
+  TObject tag;
+  struct Step {
+    const char* What;
+    std::function<String()> Do;
+    String Result;
+    String Items;  // the list after the step
+    Integer ComboIdx;
+  };
+  const std::vector<Step> steps = {
+      {"add", [&] { g->AddComboString(u"عدد"); g->AddComboString(u"کیلو"); g->AddComboString(u"متر"); return String(); },
+       u"", u"عدد,کیلو,متر", -1},
+      {"preselect by string", [&] { return String(g->SetComboSelectionString(u"متر") ? u"yes" : u"no"); }, u"yes",
+       u"عدد,کیلو,متر", 2},
+      {"preselect an absent string keeps the choice", [&] { return String(g->SetComboSelectionString(u"لیتر") ? u"yes" : u"no"); },
+       u"no", u"عدد,کیلو,متر", 2},
+      {"removing an earlier item keeps the preselected string",
+       [&] { return String(g->RemoveComboString(u"عدد") ? u"yes" : u"no"); }, u"yes", u"کیلو,متر", 1},
+      {"removing an absent string", [&] { return String(g->RemoveComboString(u"عدد") ? u"yes" : u"no"); }, u"no",
+       u"کیلو,متر", 1},
+      {"removing the preselected item leaves none", [&] { return String(g->RemoveComboString(u"متر") ? u"yes" : u"no"); },
+       u"yes", u"کیلو", -1},
+      {"an item with an object", [&] { g->AddComboStringObject(u"بسته", &tag); return String(); }, u"", u"کیلو,بسته",
+       -1},
+      {"preselect by index", [&] { g->SetComboSelection(0); return IntToStr(g->GetComboCount()); }, u"2", u"کیلو,بسته",
+       0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    EXPECT_EQ(s.Do(), s.Result);
+    EXPECT_EQ(g->Combobox()->Items()->CommaText(), s.Items);
+    EXPECT_EQ(g->ComboIdx(), s.ComboIdx);
+  }
+  EXPECT_EQ(g->Combobox()->Items()->Objects(1), &tag);
+  g->ClearComboString();
+  EXPECT_EQ(g->GetComboCount(), 0);
+}
+
+TEST(ComboItemList, CellsReadAndWriteItemIndexesOfTheirOwnLists) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 6));
+  std::vector<String> asked;
+  g->OnGetEditorProp = [&](TObject*, Integer c, Integer r, TObject*) {
+    asked.push_back(IntToStr(c) + u"," + IntToStr(r));
+    g->ClearComboString();
+    if (c == 1) {
+      g->AddComboString(u"کالا");
+      g->AddComboString(u"خدمات");
+    } else {
+      g->AddComboString(u"عدد");
+      g->AddComboString(u"کیلو");
+      g->AddComboString(u"متر");
+    }
+  };
+  g->SetComboIndex(2, 1, 1);
+  EXPECT_EQ(g->Cells(2, 1), u"کیلو");
+  g->SetComboIndex(1, 1, 1);
+  EXPECT_EQ(g->Cells(1, 1), u"خدمات");
+  EXPECT_EQ(g->GetComboIndex(2, 1), 1);
+  EXPECT_EQ(g->GetComboIndex(1, 1), 1);
+  g->SetCells(1, 2, u"کیلو");  // not an item of column 1
+  EXPECT_EQ(g->GetComboIndex(1, 2), -1);
+  EXPECT_EQ(asked, (std::vector<String>{u"2,1", u"1,1", u"2,1", u"1,1", u"1,2"}));
+  // An index beyond the list is refused with the list's error and leaves the cell.
+  EXPECT_THROW(g->SetComboIndex(2, 1, 3), Exception);
+  EXPECT_EQ(g->Cells(2, 1), u"کیلو");
+}
+
+TEST(MoveArrows, TheArrowColourReachesArrowsMadeLaterAndThoseThatExist) {
+  TShownGrid s(5, 5);
+  TRavUvuzovOvaz* g = s.Grid;
+  EXPECT_EQ(g->GetArrowColor(), TColor(0x00FF00));
+  g->SetArrowColor(clRed);
+  EXPECT_EQ(g->GetArrowColor(), clRed);
+  TGridOptions o = g->Options();
+  o.Include(goColMoving);
+  g->SetOptions(o);
+  LeftDown(g, CellCentre(g, 2, 0));
+  MouseTo(g, CellCentre(g, 3, 0), MK_LBUTTON);
+  for (Integer d = 0; d < 4; ++d) {
+    ASSERT_NE(g->MoveArrow(TArrowDirection(d)), nullptr);
+    EXPECT_EQ(g->MoveArrow(TArrowDirection(d))->Color(), clRed);
+  }
+  g->SetArrowColor(clBlue);
+  for (Integer d = 0; d < 4; ++d) EXPECT_EQ(g->MoveArrow(TArrowDirection(d))->Color(), clBlue);
+  EXPECT_EQ(g->GetArrowColor(), clBlue);
+  LeftUp(g, CellCentre(g, 3, 0));
 }
