@@ -338,6 +338,7 @@ void RegisterGridHookProps(TPropRegistrar<TRavUvuzovOvaz>& r) {
   using G = TRavUvuzovOvaz;
   r.Property(u"AnchorHint", &G::AnchorHint, &G::SetAnchorHint).Default(false);
   r.Property(u"ArrowColor", &G::GetArrowColor, &G::SetArrowColor).Type(ColorTypeInfo()).Default(0x00FF00);
+  r.Property(u"FixedDropDownMenu", &G::FixedDropDownMenu, &G::SetFixedDropDownMenu);
   r.Property(u"HoverFixedCells", &G::HoverFixedCells, &G::SetHoverFixedCells).Default(hfNone);
   r.Property(u"SizeWithForm", &G::SizeWithForm, &G::SetSizeWithForm).Default(false);
   r.Property(u"OnAnchorHint", &G::OnAnchorHint, &G::OnAnchorHint);

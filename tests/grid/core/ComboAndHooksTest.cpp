@@ -263,11 +263,11 @@ TEST_P(HoverAndHintTest, OnAnchorHintGetsRowThenRealColumnAndMayChangeTheHint) {
   };
   EXPECT_EQ(HintAt(shifted), u"پیوند: https://example.ir/a");
   EXPECT_EQ(calls, (std::vector<String>{u"1,1 https://example.ir/a"}));
-  // Moving over the same link again asks no more.
+  // Moving over the same link again asks no more (the point is the link's left edge).
   calls.clear();
   MouseTo(G, shifted);
-  MouseTo(G, TPoint(shifted.X + (GetParam() ? -1 : 1), shifted.Y));
-  EXPECT_LE(calls.size(), 1u);
+  MouseTo(G, TPoint(shifted.X + 1, shifted.Y));
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST_P(HoverAndHintTest, FixedCellsLightUpUnderThePointerAsTheModeSays) {
