@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "graphics/GridText.h"
-#include "graphics/MiniHtml.h"
 #include "grid/core/EditorControls.h"
 #include "grid/core/StringGrid.h"
 #include "platform/ui/Forms.h"
@@ -232,37 +231,13 @@ String TRavUvuzovOvaz::AnchorHitAt(Integer ACol, Integer ARow, Integer X, Intege
   Title.clear();
   HitRect = TRect();
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return String();
-  const Integer realCol = DisplayToRealCol(ACol);
-  const String text = Cells(realCol, ARow);
-  if (CellTextKind(text, EnableHTML()) != 1) return String();
-  // The text rectangle as the cell paints it, in the cell's own left-to-right co-ordinates.
-  const TRect cell = CellRect(ACol, ARow);
-  TRect L(0, 0, cell.Width(), cell.Height());
-  L.Left += XYOffset().X - 1;
-  L.Top += XYOffset().Y;
-  if (!XYOffsetTopLeftOnly()) L.Right -= XYOffset().X;
-  if (HasCheckBox(realCol, ARow)) L.Left += ControlLook()->CheckSize();
-  const bool rtl = UseRightToLeftAlignment();
-  const TRect shown = rtl ? TRect(cell.Right - L.Right, cell.Top + L.Top, cell.Right - L.Left, cell.Top + L.Bottom)
-                          : TRect(cell.Left + L.Left, cell.Top + L.Top, cell.Left + L.Right, cell.Top + L.Bottom);
-  TBitmap scratch;
-  scratch.SetSize(1, 1);
-  TCanvas* c = scratch.Canvas();
-  c->Font()->Assign(IsFixed(realCol, ARow) ? FixedFont() : Font());
-  THTMLDrawParams hp;
-  hp.Canvas = c;
-  hp.Text = text;
-  hp.Rect = shown;
-  hp.Images = GridImages();
-  hp.PictureContainer = PictureContainer();
-  hp.WordWrap = !EnhTextSize();
-  hp.BiDiMode = BiDiMode();
-  hp.HitX = X;
-  hp.HitY = Y;
-  if (!HTMLDrawCanvas(hp) || hp.HitHref.empty() || hp.HitHref == u"ctrl") return String();
-  Title = hp.HitTitle;
-  HitRect = hp.HitRect;
-  return hp.HitHref;
+  const String href = AnchorAt(ACol, ARow, X, Y, nullptr, nullptr, nullptr, nullptr, &Title, &HitRect);
+  // Form controls in markup are no links.
+  if (href == u"ctrl") {
+    Title.clear();
+    return String();
+  }
+  return href;
 }
 
 String TRavUvuzovOvaz::AnchorHintFor(Integer ACol, Integer ARow, const String& Anchor, const String& Title) {
