@@ -25,7 +25,7 @@ void TRavUvuzovOvaz::UnRegisterNotifier(TGridChangeNotifier* ANotifier) {
   auto it = std::find(FNotifierList.begin(), FNotifierList.end(), ANotifier);
   if (it == FNotifierList.end()) return;
   FNotifierList.erase(it);
-  if (ANotifier->Owner() != Owner() || !Owner()) ANotifier->RemoveFreeNotification(this);
+  ANotifier->RemoveFreeNotification(this);
 }
 
 void TRavUvuzovOvaz::NotifyCellsChanged(TRect R) {
