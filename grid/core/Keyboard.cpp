@@ -120,7 +120,7 @@ void TRavUvuzovOvaz::AutoAppendRow() {
 
 bool TRavUvuzovOvaz::KeyInsertRow() {
   bool can = true;
-  if (OnCanInsertRow) OnCanInsertRow(this, Row(), can);
+  DoCanInsertRow(Row(), can);
   if (!can) return false;
   Integer back = Row();
   Integer at;

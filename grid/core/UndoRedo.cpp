@@ -55,7 +55,7 @@ void TVurAzurUndoRedo::UndoEntry(const TUndoRedoItem& E) {
   if (E.Row >= FGrid->RowCount() || E.Col >= FGrid->TotalColCount()) return;
   const String orig = E.OrigValue;
   if (OnUndo) OnUndo(this, FGrid, E.Col, E.Row, FGrid->Cells(E.Col, E.Row), orig);
-  FGrid->SetCells(E.Col, E.Row, orig);
+  FGrid->UndoCellValue(E.Col, E.Row, orig);
   Integer dc = FGrid->DisplColIndex(E.Col);
   if (dc >= 0 && dc < FGrid->ColCount()) FGrid->SetCol(dc);
   FGrid->SetRow(E.Row);
@@ -66,7 +66,7 @@ void TVurAzurUndoRedo::RedoEntry(const TUndoRedoItem& E) {
   if (E.Row >= FGrid->RowCount() || E.Col >= FGrid->TotalColCount()) return;
   const String value = E.Value;
   if (OnRedo) OnRedo(this, FGrid, E.Col, E.Row, FGrid->Cells(E.Col, E.Row), value);
-  FGrid->SetCells(E.Col, E.Row, value);
+  FGrid->UndoCellValue(E.Col, E.Row, value);
   Integer dc = FGrid->DisplColIndex(E.Col);
   if (dc >= 0 && dc < FGrid->ColCount()) FGrid->SetCol(dc);
   FGrid->SetRow(E.Row);
