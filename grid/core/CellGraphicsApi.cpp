@@ -146,6 +146,23 @@ void TRavUvuzovOvaz::RemoveDataImage(Integer ACol, Integer ARow) {
   RepaintCell(ACol, ARow);
 }
 
+void TRavUvuzovOvaz::AddMultiImage(Integer ACol, Integer ARow, Integer Dir, TCellHAlign hal, TCellVAlign val) {
+  if (!GridImages()) return;
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  g->SetCellType(ctImages);
+  g->SetCellHAlign(hal);
+  g->SetCellVAlign(val);
+  g->SetCellBoolean(Dir == 0);
+  auto* list = new TIntList(ACol, ARow);
+  list->OnChange = [this](TObject*, Integer c, Integer r) { RepaintCell(c, r); };
+  g->SetObjects(list, nullptr, true);
+}
+
+TIntList* TRavUvuzovOvaz::CellImages(Integer ACol, Integer ARow) {
+  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  return g && g->CellType() == ctImages ? dynamic_cast<TIntList*>(g->CellBitmap()) : nullptr;
+}
+
 // ---- Progress, pies, ranges
 
 void TRavUvuzovOvaz::AddProgressFormatted(Integer ACol, Integer ARow, TColor FGColor, TColor FGTextColor,

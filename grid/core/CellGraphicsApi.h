@@ -57,6 +57,10 @@ TGridTextHeightQuery GridTextHeightQuery();
   void AddDataImage(Integer ACol, Integer ARow, Integer Aidx, TCellHAlign hal, TCellVAlign val);         \
   bool HasDataImage(Integer ACol, Integer ARow) { return HasGraphicOfKind(ACol, ARow, {ctDataImage}); }  \
   void RemoveDataImage(Integer ACol, Integer ARow);                                                      \
+  /* Several images of GridImages; Dir 0 side by side, else stacked. The list repaints the cell. */     \
+  void AddMultiImage(Integer ACol, Integer ARow, Integer Dir, TCellHAlign hal, TCellVAlign val);         \
+  void RemoveMultiImage(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctImages}); }     \
+  TIntList* CellImages(Integer ACol, Integer ARow);                                                      \
   void AddProgress(Integer ACol, Integer ARow, TColor FGColor, TColor BKColor);                          \
   void AddProgressEx(Integer ACol, Integer ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,     \
                      TColor BKTextColor);                                                               \

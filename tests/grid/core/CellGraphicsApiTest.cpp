@@ -340,6 +340,26 @@ TEST(CellFilePictures, ANameThatCannotBeReadGivesNoSizeAndDrawsNothing) {
   EXPECT_EQ(g->GetFilePicture(1, 1), nullptr);
 }
 
+TEST(CellImagesList, MultiImagesNeedGridImagesAndKeepTheirIndexList) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+  g->AddMultiImage(1, 1, 0, haLeft, vaTop);
+  EXPECT_EQ(g->CellImages(1, 1), nullptr);  // no image list: nothing added
+  TImageList images(nullptr);
+  g->SetGridImages(&images);
+  g->AddMultiImage(1, 1, 0, haLeft, vaTop);
+  g->AddMultiImage(2, 1, 1, haLeft, vaTop);
+  TIntList* list = g->CellImages(1, 1);
+  ASSERT_NE(list, nullptr);
+  list->Add(3);
+  list->Add(0);
+  EXPECT_EQ(list->StrValue(), u"3,0");
+  EXPECT_TRUE(g->GetCellGraphic(1, 1)->CellBoolean());   // side by side
+  EXPECT_FALSE(g->GetCellGraphic(2, 1)->CellBoolean());  // stacked
+  g->RemoveMultiImage(1, 1);
+  EXPECT_EQ(g->CellImages(1, 1), nullptr);
+  g->SetGridImages(nullptr);
+}
+
 TEST(CellGraphicsApi, ShapeColourDefaultsAndCanInsertRowAsksTheHook) {
   Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
   EXPECT_EQ(Integer(g->GetShapeColor(1, 1)), 0x1FFFFFFF);
