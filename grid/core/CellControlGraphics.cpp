@@ -145,6 +145,7 @@ bool TRavUvuzovOvaz::HasDataCheckBox(Integer ACol, Integer ARow) {
 bool TRavUvuzovOvaz::HasRadioButton(Integer ACol, Integer ARow) { return HasGraphicOfKind(ACol, ARow, {ctRadioButton}); }
 
 bool TRavUvuzovOvaz::GetCheckBoxState(Integer ACol, Integer ARow, bool& State) {
+  if (ACol < 0 || ARow < 0) return false;
   TCellGraphic* g = RealRowGraphic(ACol, ARow);
   switch (CheckKindOf(ACol, g)) {
     case ctCheckBox:
@@ -172,6 +173,7 @@ bool TRavUvuzovOvaz::IsChecked(Integer ACol, Integer ARow) {
 }
 
 bool TRavUvuzovOvaz::SetCheckBoxState(Integer ACol, Integer ARow, bool State) {
+  if (ACol < 0 || ARow < 0) return false;
   TCellGraphic* g = RealRowGraphic(ACol, ARow);
   switch (CheckKindOf(ACol, g)) {
     case ctCheckBox:

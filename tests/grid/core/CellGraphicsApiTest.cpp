@@ -134,6 +134,20 @@ TEST(CellCheckBoxes, ATriStateBoxOutsideANodeCyclesThroughGrayed) {
   EXPECT_TRUE(g->SetCheckBoxState(1, 1, cbChecked));
   EXPECT_TRUE(g->IsChecked(1, 1));
   EXPECT_FALSE(g->SetCheckBoxState(2, 2, cbChecked));  // no tri-state box there
+  // Cells without a box, or outside the grid, answer no state and change nothing.
+  g->MouseActions()->SetHotmailRowSelect(true);
+  bool state = true;
+  for (auto [c, r] : {std::pair{2, 2}, std::pair{-1, 1}, std::pair{0, -1}, std::pair{0, 99}, std::pair{9, 1}}) {
+    EXPECT_FALSE(g->GetCheckBoxState(c, r, state)) << c << "," << r;
+    EXPECT_FALSE(g->SetCheckBoxState(c, r, true)) << c << "," << r;
+    EXPECT_FALSE(g->ToggleCheckBox(c, r)) << c << "," << r;
+  }
+  // Column 0 of a row-select grid reports the row's selection flag.
+  g->SetRowSelect(2, true);
+  ASSERT_TRUE(g->GetCheckBoxState(0, 2, state));
+  EXPECT_TRUE(state);
+  EXPECT_TRUE(g->SetCheckBoxState(0, 2, false));
+  EXPECT_FALSE(g->RowSelect(2));
 }
 
 TEST(CellCheckBoxes, ChangeEventsFireOncePerRealChange) {
