@@ -383,6 +383,7 @@ void TRavUvuzovOvaz::AddRadioButton(Integer ACol, Integer ARow, bool State) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
   g->SetCellType(ctRadioButton);
   g->SetCellBoolean(State);
+  g->SetCellTransparent(true);  // flat
   g->SetCellHAlign(haBeforeText);
   g->SetCellVAlign(VAlignOf(VAlignment()));
 }
