@@ -303,7 +303,9 @@ bool TRavUvuzovOvaz::ToggleCheckBoxCell(Integer ACol, Integer ARow, bool CheckEd
   }
   // The change as the box's checked state before and after, so an undo gives the box back its
   // state whatever kind it is (UndoCellValue).
-  if (UndoRedo()) UndoRedo()->RegisterChange(ACol, ARow, was ? checkTrue : checkFalse, now ? checkTrue : checkFalse);
+  if (UndoRedo())
+    UndoRedo()->RegisterChange(ACol, DisplayToRealRow(ARow), was ? checkTrue : checkFalse,
+                               now ? checkTrue : checkFalse);
   return true;
 }
 
