@@ -251,6 +251,17 @@ TEST(CellCheckBoxes, UndoGivesEachKindOfBoxItsStateBack) {
     undo->Redo();
     EXPECT_TRUE(g->IsChecked(1, 2)) << data;
   }
+  // A row hidden above the box: the undo still finds the box's row.
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 5));
+  auto* undo = new TVurAzurUndoRedo(g.get());
+  g->SetUndoRedo(undo);
+  g->AddCheckBox(1, 3, false, false);
+  g->HideRow(1);
+  ASSERT_TRUE(g->ToggleCheckBox(1, 2));  // display row 2 is real row 3
+  g->UnHideRow(1);
+  ASSERT_TRUE(g->IsChecked(1, 3));
+  undo->Undo();
+  EXPECT_FALSE(g->IsChecked(1, 3));
 }
 
 // ---- Radio buttons
