@@ -82,6 +82,7 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   SetActiveRowShow(s->ActiveRowShow());
   FMouseActions->Assign(s->FMouseActions.get());
   FNavigation->Assign(s->FNavigation.get());
+  FGrouping->Assign(s->FGrouping.get());
   FBands->Assign(s->FBands.get());
   FSyncGrid->Assign(s->FSyncGrid.get());
   FFocusHelper->Assign(s->FFocusHelper.get());

@@ -216,6 +216,11 @@ TEST(CellCheckBoxes, AGroupNodeChecksItsChildrenAndAChildGraysItsNode) {
   g->AddNode(1, 4);  // node row 1, children 2..4
   g->AddCheckBoxColumn(2, false, false);
   ASSERT_EQ(g->GetCellType(2, 1), ctTriStateCheckBox);
+  {
+    Owned<TRavUvuzovOvaz> copy(NewGrid(3, 3));
+    copy->Assign(g.get());
+    EXPECT_TRUE(copy->Grouping()->AutoCheckGroup());
+  }
   ASSERT_TRUE(g->ToggleCheckBox(2, 1));
   EXPECT_EQ(g->GetCellGraphic(2, 1)->CellCheckBoxState(), cbChecked);
   for (Integer r = 2; r <= 4; ++r) EXPECT_TRUE(g->IsChecked(2, r)) << r;
