@@ -632,7 +632,7 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
       GetRadioIdx(realCol, Row(), idx);
       if (OnRadioClick) OnRadioClick(this, realCol, Row(), idx);
     }
-    if (key == VK_SPACE && mayAct && HasRadioButton(realCol, Row())) {
+    if (key == VK_SPACE && (mayAct || ControlLook()->RadioAlwaysActive()) && HasRadioButton(realCol, Row())) {
       SetRadioButtonColumnIndex(realCol, Row());
       if (OnRadioButtonClick) OnRadioButtonClick(this, realCol, Row());
     }
