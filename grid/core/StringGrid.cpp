@@ -299,7 +299,10 @@ void TRavUvuzovOvaz::SetAllCells(Integer ACol, Integer ARow, const String& Value
     it->Items.Cells[size_t(ACol)] = Value;
     return;
   }
-  SetCells(ACol, DisplRowIndex(ARow), Value);
+  const Integer d = DisplRowIndex(ARow);
+  SetCells(ACol, d, Value);
+  // With hidden columns the cell shows at another display column.
+  if (DisplColIndex(ACol) != ACol) RepaintCell(ACol, d);
 }
 
 String TRavUvuzovOvaz::AllGridCells(Integer ACol, Integer ARow) {
@@ -348,7 +351,10 @@ Integer TRavUvuzovOvaz::Ints(Integer ACol, Integer ARow) {
   return v;
 }
 
-void TRavUvuzovOvaz::SetInts(Integer ACol, Integer ARow, Integer Value) { SetCells(ACol, ARow, IntToStr(Value)); }
+void TRavUvuzovOvaz::SetInts(Integer ACol, Integer ARow, Integer Value) {
+  SetCells(ACol, ARow, IntToStr(Value));
+  if (NumHiddenColumns() > 0) RepaintCell(ACol, ARow);
+}
 
 String TRavUvuzovOvaz::CurrentCell() {
   Integer rc = DisplayToRealCol(Col());
