@@ -572,6 +572,8 @@ void InitGridUnit() {
         .Type(ColorTypeInfo())
         .Default(0x808080);
     r.Property(u"HoverRow", &G::HoverRow, &G::SetHoverRow).Default(false);
+    r.Property(u"HoverRowColor", &G::HoverRowColor, &G::SetHoverRowColor).Type(ColorTypeInfo()).Default(clInfoBk);
+    r.Property(u"HoverRowColorTo", &G::HoverRowColorTo, &G::SetHoverRowColorTo).Type(ColorTypeInfo()).Default(clNone);
     r.Property(u"InvalidEntryIcon", &G::InvalidEntryIcon, &G::SetInvalidEntryIcon).Default(ieWarning);
     r.Property(u"InvalidEntryText", &G::InvalidEntryText, &G::SetInvalidEntryText);
     r.Property(u"InvalidEntryTitle", &G::InvalidEntryTitle, &G::SetInvalidEntryTitle);

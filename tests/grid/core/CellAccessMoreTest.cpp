@@ -461,3 +461,31 @@ TEST(CellAccessMore, HTMLHintsSetTheApplicationsHintClass) {
   g->SetUseHTMLHints(false);
   EXPECT_FALSE(bool(Application->HintWindowClass));
 }
+
+TEST(CellAccessMore, TheActiveRowPaintsItsGradientAndMirrorColours) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+  g->SetActiveRowShow(true);
+  g->SetActiveRowColor(clRed);
+  g->SetActiveRowColorTo(clBlue);
+  g->SetActiveRowMirrorColor(clLime);
+  g->SetActiveRowMirrorColorTo(clYellow);
+  g->FocusCell(1, 1);
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetSize(300, 100);
+  bmp->Canvas()->Brush()->SetColor(clWhite);
+  bmp->Canvas()->FillRect(TRect(0, 0, 300, 100));
+  const TRect a(10, 10, 110, 50), b(150, 10, 250, 50);
+  g->PaintCellExt(bmp->Canvas(), 2, 1, a, TGridDrawState());  // active row, not the current cell
+  g->PaintCellExt(bmp->Canvas(), 2, 2, b, TGridDrawState());  // another row
+  TPngImage png;
+  png.Assign(bmp.get());
+  png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/active-row-mirror.png").string()));
+  auto px = [&](Integer x, Integer y) { return ColorToRGB(bmp->Canvas()->Pixels(x, y)); };
+  // Upper half: red to blue; lower half: lime to yellow.
+  EXPECT_EQ(px(50, a.Top), ColorToRGB(clRed));
+  EXPECT_EQ(px(50, a.Top + a.Height() / 2 + 1) & 0x00FF00, 0x00FF00u);
+  EXPECT_GT(GetBValue(px(50, a.Top + a.Height() / 2 - 2)), 180);
+  EXPECT_GT(GetRValue(px(50, a.Bottom - 3)), 200);  // towards yellow
+  EXPECT_EQ(px(200, b.Top + 5), ColorToRGB(g->Color()));
+}
