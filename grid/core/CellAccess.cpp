@@ -423,3 +423,26 @@ void TRavUvuzovOvaz::SetUseHTMLHints(bool Value) {
   else
     Application->HintWindowClass = nullptr;
 }
+
+// ---- Sort order
+
+Integer TRavUvuzovOvaz::SortedRowIndex(Integer ARow) {
+  const Integer r = ARow >= 0 && ARow < FSortRowXRef->Count() ? FSortRowXRef->Items(ARow) : ARow;
+  return DisplayToRealRow(r);
+}
+
+Integer TRavUvuzovOvaz::UnSortedRowIndex(Integer ARow) {
+  if (FSortRowXRef->Count() == 0) return ARow;
+  const Integer i = FSortRowXRef->IndexOf(ARow);
+  // A reference out of step with the rows does not know every row; such a row stays where it is
+  // rather than pointing past the grid.
+  return i >= 0 ? i : ARow;
+}
+
+String TRavUvuzovOvaz::UnSortedCells(Integer ACol, Integer ARow) {
+  return Cells(ACol, ARow < FSortRowXRef->Count() ? UnSortedRowIndex(ARow) : ARow);
+}
+
+void TRavUvuzovOvaz::SetUnSortedCells(Integer ACol, Integer ARow, const String& Value) {
+  SetCells(ACol, ARow < FSortRowXRef->Count() ? UnSortedRowIndex(ARow) : ARow, Value);
+}

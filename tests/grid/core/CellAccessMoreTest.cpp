@@ -489,3 +489,30 @@ TEST(CellAccessMore, TheActiveRowPaintsItsGradientAndMirrorColours) {
   EXPECT_GT(GetRValue(px(50, a.Bottom - 3)), 200);  // towards yellow
   EXPECT_EQ(px(200, b.Top + 5), ColorToRGB(g->Color()));
 }
+
+TEST(CellAccessMore, UnsortedCellsFollowTheSortCrossReference) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 6));
+  Fill(g.get());
+  // Without a cross-reference every row is its own.
+  EXPECT_EQ(g->UnSortedCells(1, 2), u"1,2");
+  EXPECT_EQ(g->UnSortedRowIndex(4), 4);
+  g->InitSortXRef();
+  g->SortSwapRows(1, 4);
+  g->SortSwapRows(2, 4);  // rows now hold 0 4 1 3 2 5
+  ASSERT_EQ(g->Cells(1, 2), u"1,1");
+  struct Case {
+    Integer Unsorted, Now;
+  } cases[] = {{0, 0}, {1, 2}, {2, 4}, {3, 3}, {4, 1}, {5, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Unsorted);
+    EXPECT_EQ(g->UnSortedRowIndex(c.Unsorted), c.Now);
+    EXPECT_EQ(g->SortedRowIndex(c.Now), c.Unsorted);
+    EXPECT_EQ(g->UnSortedCells(2, c.Unsorted), u"2," + IntToStr(c.Unsorted));
+  }
+  g->SetUnSortedCells(0, 4, u"was four");
+  EXPECT_EQ(g->Cells(0, 1), u"was four");
+  // A row the reference does not know stays where it is instead of pointing past the grid.
+  g->SortRowXRef()->Delete(5);
+  EXPECT_EQ(g->UnSortedRowIndex(5), 5);
+  EXPECT_EQ(g->UnSortedCells(2, 5), u"2,5");
+}
