@@ -456,6 +456,22 @@ void TRavUvuzovOvaz::SetRowFontColor(Integer ARow, TColor Value) {
 }
 
 TCellGraphic* TRavUvuzovOvaz::GetCellGraphic(Integer ACol, Integer ARow) {
+  if (ACol == 0 && ARow >= 0 && FMouseActions->HotmailRowSelect()) {
+    // One scratch graphic: the header's box tells whether all rows are selected (partly checked
+    // when some are), every other row's box whether that row is.
+    if (!FRowCheckGraphic) FRowCheckGraphic = std::make_unique<TCellGraphic>();
+    TCellGraphic* g = FRowCheckGraphic.get();
+    g->SetCellType(ctRowCheckBox);
+    if (ARow == 0) {
+      const Integer n = SelectedRowCount(), all = RowCount() - TBaseGrid::FixedRows();
+      g->SetCellBoolean(n >= all);
+      g->SetCellAngle(n > 0 && n < all ? 1 : 0);
+    } else {
+      g->SetCellBoolean(RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(ARow) : ARow));
+      g->SetCellAngle(0);
+    }
+    return g;
+  }
   TObject* g = GraphicObjects(ACol, ARow);
   return dynamic_cast<TCellGraphic*>(g);
 }

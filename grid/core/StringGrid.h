@@ -300,6 +300,8 @@ class TRavUvuzovOvaz : public TBaseGrid {
   TGridItem* HiddenItem(Integer ARow);
   bool FEditWithTags = false;
   bool FUseHTMLHints = false;
+  // Column 0's check box with hotmail-style row selection (one for every cell).
+  std::unique_ptr<TCellGraphic> FRowCheckGraphic;
   std::unique_ptr<TFont> FCellFont;
   std::unique_ptr<TIntList> FColumnOrder = std::make_unique<TIntList>();
 

@@ -516,3 +516,33 @@ TEST(CellAccessMore, UnsortedCellsFollowTheSortCrossReference) {
   EXPECT_EQ(g->UnSortedRowIndex(5), 5);
   EXPECT_EQ(g->UnSortedCells(2, 5), u"2,5");
 }
+
+TEST(CellAccessMore, HotmailRowSelectionShowsARowCheckBoxInColumnZero) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 5));
+  g->MouseActions()->SetDisjunctRowSelect(true);
+  g->MouseActions()->SetHotmailRowSelect(true);
+  g->SetRowSelect(2, true);
+  struct Case {
+    Integer Row;
+    bool Checked, Partial;
+  } cases[] = {{0, false, true}, {1, false, false}, {2, true, false}, {3, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Row);
+    TCellGraphic* cg = g->GetCellGraphic(0, c.Row);
+    ASSERT_NE(cg, nullptr);
+    EXPECT_EQ(cg->CellType(), ctRowCheckBox);
+    EXPECT_EQ(g->CellTypes(0, c.Row), ctRowCheckBox);
+    EXPECT_EQ(cg->CellBoolean(), c.Checked);
+    EXPECT_EQ(cg->CellAngle() > 0, c.Partial);
+  }
+  EXPECT_EQ(g->GetCellGraphic(0, 1), g->GetCellGraphic(0, 3));  // one shared graphic
+  for (Integer r = 1; r < 5; ++r) g->SetRowSelect(r, true);
+  EXPECT_TRUE(g->GetCellGraphic(0, 0)->CellBoolean());
+  EXPECT_EQ(g->GetCellGraphic(0, 0)->CellAngle(), 0);
+  // Putting or taking graphics in column 0 leaves the shared one alone (no double free).
+  g->AddCheckBox(0, 2, true, false);
+  g->RemoveGraphicOfKind(0, 2, {ctCheckBox, ctRowCheckBox});
+  g->RemoveGraphicOfKind(0, 3, {ctRowCheckBox});
+  EXPECT_EQ(g->GetCellGraphic(0, 3)->CellType(), ctRowCheckBox);
+  EXPECT_EQ(g->GetCellGraphic(1, 3), nullptr);
+}
