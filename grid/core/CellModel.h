@@ -33,7 +33,7 @@ TESSOR_ENUM(TEditorType, edNormal, edSpinEdit, edComboEdit, edComboList, edEditB
 TESSOR_DECLARE_EXCEPTION(EVurAzurError, Exception)
 
 using TGetDisplTextEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value)>;
-// The wide text handed to it is the decoded text (not the "|\\" escaped form).
+// The wide text handed to it is the decoded text (not the "|\" escaped form).
 using TGetDisplWideTextEvent = TGetDisplTextEvent;
 
 class TCellProperties : public TPersistent {

@@ -225,7 +225,7 @@ class TRavUvuzovOvaz : public TBaseGrid {
   void SetGridCellsEx(Integer ACol, Integer ARow, const String& Value) { SetAllGridCells(ACol, ARow, Value); }
   // A hidden row's texts are extended with empty items up to the column.
   void SetAllGridCells(Integer ACol, Integer ARow, const String& Value);
-  // AllCells with the "|\\" wide form decoded; written through AllCells.
+  // AllCells with the "|\" wide form decoded; written through AllCells.
   String AllWideCells(Integer ACol, Integer ARow);
   void SetAllWideCells(Integer ACol, Integer ARow, const String& Value);
   String GetWideCellsEx(Integer ACol, Integer ARow) { return AllWideCells(ACol, ARow); }
