@@ -280,6 +280,31 @@ void TRavUvuzovOvaz::GetDisplText(Integer ACol, Integer ARow, String& Value) {
       }
     }
   }
+  if (FGrouping->ShowGroupCount() && ACol == 1 && ARow >= 0 && ARow < RowCount() && IsNode(ARow)) {
+    const Integer n = GroupDataRows(ARow);
+    const String& fmt = FGrouping->GroupCountFormat();
+    Value += fmt.empty() ? u" (" + IntToStr(n) + u")" : Format(fmt, {n});
+  }
+}
+
+Integer TRavUvuzovOvaz::GroupDataRows(Integer ARow) {
+  // The node's span counts its own row; sub-nodes below it (shown or hidden) are not data rows.
+  const Integer span = GetNodeSpan(ARow);
+  if (span <= 1) return 0;
+  const Integer real = DisplayToRealRow(ARow);
+  Integer subNodes = 0;
+  for (Integer r = real + 1; r < real + span; ++r) {
+    auto* p = static_cast<TCellProperties*>(nullptr);
+    if (TGridItem* it = HiddenItem(r)) {
+      if (!it->Items.Objects.empty()) p = static_cast<TCellProperties*>(it->Items.Objects[0]);
+    } else {
+      const Integer d = DisplRowIndex(r);
+      if (d < RowCount()) p = FindCellProperties(0, d);
+    }
+    auto* g = p ? dynamic_cast<TCellGraphic*>(p->GraphicObject()) : nullptr;
+    if (g && g->CellType() == ctNode) ++subNodes;
+  }
+  return span - subNodes - 1;
 }
 
 String TRavUvuzovOvaz::AllCells(Integer ACol, Integer ARow) {

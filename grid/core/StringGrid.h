@@ -298,6 +298,8 @@ class TRavUvuzovOvaz : public TBaseGrid {
 
  private:
   TGridItem* HiddenItem(Integer ARow);
+  // The data rows of the group whose node is display row ARow.
+  Integer GroupDataRows(Integer ARow);
   bool FEditWithTags = false;
   bool FUseHTMLHints = false;
   // Column 0's check box with hotmail-style row selection (one for every cell).

@@ -546,3 +546,28 @@ TEST(CellAccessMore, HotmailRowSelectionShowsARowCheckBoxInColumnZero) {
   EXPECT_EQ(g->GetCellGraphic(0, 3)->CellType(), ctRowCheckBox);
   EXPECT_EQ(g->GetCellGraphic(1, 3), nullptr);
 }
+
+TEST(CellAccessMore, GroupHeadersShowTheirDataRowCountInColumnOne) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 8));
+  g->SetCells(1, 1, u"گروه");
+  g->SetCells(2, 1, u"other");
+  g->SetCells(1, 2, u"data");
+  g->AddNode(1, 4);  // rows 1..4: three data rows
+  EXPECT_EQ(g->Cells(1, 1), u"گروه");  // off by default
+  g->Grouping()->SetShowGroupCount(true);
+  EXPECT_EQ(g->Cells(1, 1), u"گروه (3)");
+  EXPECT_EQ(g->Cells(2, 1), u"other");  // column 1 only
+  EXPECT_EQ(g->Cells(1, 2), u"data");   // not a node row
+  g->AddNode(2, 2);  // a sub-node is not a data row
+  EXPECT_EQ(g->Cells(1, 1), u"گروه (2)");
+  EXPECT_EQ(g->Cells(1, 2), u"data (1)");
+  g->Grouping()->SetGroupCountFormat(u" [%d]");
+  EXPECT_EQ(g->Cells(1, 1), u"گروه [2]");
+  // Contracted, the sub-node is hidden but still not counted.
+  g->ContractNode(1);
+  EXPECT_EQ(g->Cells(1, 1), u"گروه [2]");
+  TGrouping copy;
+  copy.Assign(g->Grouping());
+  EXPECT_TRUE(copy.ShowGroupCount());
+  EXPECT_EQ(copy.GroupCountFormat(), u" [%d]");
+}
