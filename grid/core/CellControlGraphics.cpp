@@ -21,7 +21,8 @@ TStringList* BalloonList(TCellGraphic* g) { return dynamic_cast<TStringList*>(g-
 
 TCellGraphic* TRavUvuzovOvaz::MakeCellGraphic(Integer ACol, Integer ARow, TCellType AType) {
   TPoint b = BaseCell(ACol, ARow);
-  if (TCellGraphic* old = GetCellGraphic(b.X, b.Y)) {
+  // The cell's own graphic (not the shared row check box of column 0).
+  if (auto* old = dynamic_cast<TCellGraphic*>(GraphicObjects(b.X, b.Y))) {
     SetGraphicObjects(b.X, b.Y, nullptr);
     TObject::Free(old);
   }

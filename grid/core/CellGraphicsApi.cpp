@@ -26,7 +26,7 @@ TCellGraphic* TRavUvuzovOvaz::CreateCellGraphic(Integer ACol, Integer ARow) {
 }
 
 void TRavUvuzovOvaz::RemoveGraphicOfKind(Integer ACol, Integer ARow, std::initializer_list<TCellType> Kinds) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  auto* g = dynamic_cast<TCellGraphic*>(GraphicObjects(ACol, ARow));
   if (!g || std::find(Kinds.begin(), Kinds.end(), g->CellType()) == Kinds.end()) return;
   SetGraphicObjects(ACol, ARow, nullptr);
   TObject::Free(g);

@@ -259,6 +259,29 @@ void TBaseGrid::RepaintCell(Integer ACol, Integer ARow) {
   ::InvalidateRect(Handle(), &r, false);
 }
 
+void TBaseGrid::FreeCellProps(Integer ACol, Integer ARow) {
+  if (!FindCellProperties(ACol, ARow)) return;
+  if (IsMergedCell(ACol, ARow)) SplitCells(ACol, ARow);
+  FreeCellPropsRect(ACol, ARow, ACol, ARow);
+  RepaintCell(ACol, ARow);
+}
+
+void TBaseGrid::ResetCell(Integer ACol, Integer ARow) {
+  if (!InGrid(ACol, ARow)) OutOfRange();
+  TStringGrid::SetObjects(ACol, ARow, nullptr);
+  SetCells(ACol, ARow, String());
+}
+
+void TBaseGrid::ResetRow(Integer ARow) {
+  if (ARow < 0 || ARow >= RowCount()) OutOfRange();
+  for (Integer c = 0; c < TotalColCount(); ++c) ResetCell(c, ARow);
+}
+
+void TBaseGrid::ResetCol(Integer ACol) {
+  if (ACol < 0 || ACol >= TotalColCount()) OutOfRange();
+  for (Integer r = 0; r < RowCount(); ++r) ResetCell(ACol, r);
+}
+
 // ---- Merged cells
 
 void TBaseGrid::MergeCells(Integer c, Integer r, Integer spanx, Integer spany) {
@@ -546,15 +569,25 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
   const bool fixed = State.Contains(gdFixed);
   TColor back = fixed ? clBtnFace : Color();
   if (TCellProperties* p = FindCellProperties(ACol, ARow); p && p->FBrushColor != clNone) back = p->FBrushColor;
-  if (FHoverRow && ARow == FHoverRowIdx && !State.Contains(gdSelected)) back = FHoverRowColor;
-  if ((FActiveRowShow && ARow == Row() && ACol >= FixedCols() && (ACol != Col() || !FShowSel)) ||
-      (!UseBlockRect && State.Contains(gdSelected)))
-    back = FActiveRowColor;
   if (State.Contains(gdSelected) && FShowSel && !fixed) back = clHighlight;
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
   TCellGradientDirection gd = GradientVertical;
   TGridDrawState vs = State;
   if (GetPaintBackground(ACol, ARow, vs, back, colorTo, mirror, mirrorTo, gd)) State = vs;
+  // The hover row and then the active row paint over the cell's own look.
+  if (FHoverRow && ARow == FHoverRowIdx && !State.Contains(gdSelected)) {
+    back = FHoverRowColor;
+    colorTo = FHoverRowColorTo;
+    mirror = mirrorTo = clNone;
+    gd = GradientVertical;
+  }
+  if ((FActiveRowShow && ARow == Row() && ACol >= FixedCols() && (ACol != Col() || !FShowSel)) ||
+      (!UseBlockRect && State.Contains(gdSelected))) {
+    back = FActiveRowColor;
+    colorTo = FActiveRowColorTo;
+    mirror = FActiveRowMirrorColor;
+    mirrorTo = FActiveRowMirrorColorTo;
+  }
   Canvas->Pen()->SetWidth(1);
   Canvas->Font()->Assign(Font());
   Canvas->Brush()->SetStyle(bsSolid);
@@ -633,6 +666,24 @@ void TBaseGrid::SetBaseGridLineWidth(Integer Value) {
 void TBaseGrid::SetActiveRowShow(bool Value) {
   if (FActiveRowShow == Value) return;
   FActiveRowShow = Value;
+  Invalidate();
+}
+
+void TBaseGrid::SetActiveRowColorTo(TColor Value) {
+  if (FActiveRowColorTo == Value) return;
+  FActiveRowColorTo = Value;
+  Invalidate();
+}
+
+void TBaseGrid::SetActiveRowMirrorColor(TColor Value) {
+  if (FActiveRowMirrorColor == Value) return;
+  FActiveRowMirrorColor = Value;
+  Invalidate();
+}
+
+void TBaseGrid::SetActiveRowMirrorColorTo(TColor Value) {
+  if (FActiveRowMirrorColorTo == Value) return;
+  FActiveRowMirrorColorTo = Value;
   Invalidate();
 }
 

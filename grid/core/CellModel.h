@@ -33,6 +33,8 @@ TESSOR_ENUM(TEditorType, edNormal, edSpinEdit, edComboEdit, edComboList, edEditB
 TESSOR_DECLARE_EXCEPTION(EVurAzurError, Exception)
 
 using TGetDisplTextEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value)>;
+// The wide text handed to it is the decoded text (not the "|\" escaped form).
+using TGetDisplWideTextEvent = TGetDisplTextEvent;
 
 class TCellProperties : public TPersistent {
   TESSOR_CLASS(TCellProperties, TPersistent)
@@ -163,6 +165,14 @@ class TBaseGrid : public TObjStringGrid {
   TObject* GetGridObject(Integer ACol, Integer ARow) const { return TStringGrid::Objects(ACol, ARow); }
   void SetGridObject(Integer ACol, Integer ARow, TObject* Value) { TStringGrid::SetObjects(ACol, ARow, Value); }
   void RepaintCell(Integer ACol, Integer ARow);
+  // Frees one cell's properties and its own cell graphic; a merged block the cell belongs to is
+  // split first, so no block is left pointing at a cell without properties.
+  void FreeCellProps(Integer ACol, Integer ARow);
+  // Clear the object slot without freeing what it held (the caller moved it elsewhere), then
+  // the text. Indexes outside the grid raise EInvalidGridOperation.
+  void ResetCell(Integer ACol, Integer ARow);
+  void ResetRow(Integer ARow);
+  void ResetCol(Integer ACol);
 
   // ---- Merged cells
   // A span below 1, or a block reaching outside the grid, changes nothing. Blocks the new block
@@ -239,12 +249,20 @@ class TBaseGrid : public TObjStringGrid {
   void SetActiveRowShow(bool Value);
   TColor ActiveRowColor() const { return FActiveRowColor; }
   void SetActiveRowColor(TColor Value);
+  TColor ActiveRowColorTo() const { return FActiveRowColorTo; }
+  void SetActiveRowColorTo(TColor Value);
+  TColor ActiveRowMirrorColor() const { return FActiveRowMirrorColor; }
+  void SetActiveRowMirrorColor(TColor Value);
+  TColor ActiveRowMirrorColorTo() const { return FActiveRowMirrorColorTo; }
+  void SetActiveRowMirrorColorTo(TColor Value);
   TGridSelectionStyle SelectionStyle() const { return FSelectionStyle; }
   void SetSelectionStyle(TGridSelectionStyle Value);
   bool HoverRow() const { return FHoverRow; }
   void SetHoverRow(bool Value) { FHoverRow = Value; }
   TColor HoverRowColor() const { return FHoverRowColor; }
   void SetHoverRowColor(TColor Value) { FHoverRowColor = Value; }
+  TColor HoverRowColorTo() const { return FHoverRowColorTo; }
+  void SetHoverRowColorTo(TColor Value) { FHoverRowColorTo = Value; }
   bool HideLastRow() const { return FHideLastRow; }
   void SetHideLastRow(bool Value) { FHideLastRow = Value; }
   Integer NormalRowCount() const { return FNormalRowCount; }
@@ -253,7 +271,7 @@ class TBaseGrid : public TObjStringGrid {
   void SetUndoRedo(TVurAzurUndoRedo* Value);
 
   TGetDisplTextEvent OnGetDisplText;
-  TGetDisplTextEvent OnGetDisplWideText;
+  TGetDisplWideTextEvent OnGetDisplWideText;
 
  protected:
   friend class TCellProperties;
@@ -284,10 +302,13 @@ class TBaseGrid : public TObjStringGrid {
   bool FActiveRowShow = false;
   TColor FActiveRowColor = clInfoBk;
   TColor FActiveRowColorTo = clNone;
+  TColor FActiveRowMirrorColor = clNone;
+  TColor FActiveRowMirrorColorTo = clNone;
   TGridSelectionStyle FSelectionStyle = ssDefault;
   Integer FHoverRowIdx = -1;
   bool FHoverRow = false;
   TColor FHoverRowColor = clInfoBk;
+  TColor FHoverRowColorTo = clNone;
   bool FShowSel = true;
   bool FHasCellProps = false;
   Integer FMergeCount = 0;

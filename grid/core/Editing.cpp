@@ -3,6 +3,8 @@
 // next editable cell after Enter.
 #include <algorithm>
 
+#include "graphics/GridText.h"
+#include "graphics/MarkupText.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
@@ -163,6 +165,12 @@ String TRavUvuzovOvaz::GetEditText(Integer ACol, Integer ARow) {
   if (!InGrid(rc, ARow)) return String();
   TPoint b = BaseCell(rc, ARow);
   String v = GridCells(b.X, b.Y);
+  // The editor shows what the user reads; texts that only look like markup (a lone "<") stay.
+  if (!FEditWithTags && CellTextKind(v, true) == 1) {
+    String plain;
+    HTMLToPlainText(v, plain);
+    v = plain;
+  }
   if (OnGetEditText) OnGetEditText(this, ACol, ARow, v);
   return v;
 }

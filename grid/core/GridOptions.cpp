@@ -396,6 +396,8 @@ void RegisterGridOptionProps() {
   RegisterClassProps<TGrouping>([](TPropRegistrar<TGrouping>& r) {
     r.Property(u"AutoCheckGroup", &TGrouping::AutoCheckGroup, &TGrouping::SetAutoCheckGroup).Default(false);
     r.Property(u"AutoSelectGroup", &TGrouping::AutoSelectGroup, &TGrouping::SetAutoSelectGroup).Default(false);
+    r.Property(u"GroupCountFormat", &TGrouping::GroupCountFormat, &TGrouping::SetGroupCountFormat);
+    r.Property(u"ShowGroupCount", &TGrouping::ShowGroupCount, &TGrouping::SetShowGroupCount).Default(false);
   });
 }
 
@@ -404,4 +406,6 @@ void TGrouping::Assign(TPersistent* Source) {
   if (!s) return;
   FAutoCheckGroup = s->FAutoCheckGroup;
   FAutoSelectGroup = s->FAutoSelectGroup;
+  FShowGroupCount = s->FShowGroupCount;
+  FGroupCountFormat = s->FGroupCountFormat;
 }

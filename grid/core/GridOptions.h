@@ -312,8 +312,16 @@ class TGrouping : public TPersistent {
   void SetAutoCheckGroup(bool Value) { FAutoCheckGroup = Value; }
   bool AutoSelectGroup() const { return FAutoSelectGroup; }
   void SetAutoSelectGroup(bool Value) { FAutoSelectGroup = Value; }
+  // A group's header shows its number of data rows in column 1: " (n)", or formatted with
+  // GroupCountFormat (one integer) when that is set.
+  bool ShowGroupCount() const { return FShowGroupCount; }
+  void SetShowGroupCount(bool Value) { FShowGroupCount = Value; }
+  const String& GroupCountFormat() const { return FGroupCountFormat; }
+  void SetGroupCountFormat(const String& Value) { FGroupCountFormat = Value; }
 
  private:
   bool FAutoCheckGroup = false;
   bool FAutoSelectGroup = false;
+  bool FShowGroupCount = false;
+  String FGroupCountFormat;
 };

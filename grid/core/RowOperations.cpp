@@ -670,6 +670,11 @@ void TRavUvuzovOvaz::ColumnMoved(Integer FromIndex, Integer ToIndex) {
       for (Integer c = rf; c > rt; --c) ExchangeItemCols(it.Items, c, c - 1);
   }
   TBaseGrid::ColumnMoved(rf, rt);
+  if (rf < FColumnOrder->Count() && rt < FColumnOrder->Count()) {
+    const Integer v = FColumnOrder->Items(rf);
+    FColumnOrder->Delete(rf);
+    FColumnOrder->Insert(rt, v);
+  }
   UndoRemap([&](Integer& Col, Integer&) {
     if (Col == rf)
       Col = rt;

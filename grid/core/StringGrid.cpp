@@ -283,6 +283,31 @@ void TRavUvuzovOvaz::GetDisplText(Integer ACol, Integer ARow, String& Value) {
       }
     }
   }
+  if (FGrouping->ShowGroupCount() && ACol == 1 && ARow >= 0 && ARow < RowCount() && IsNode(ARow)) {
+    const Integer n = GroupDataRows(ARow);
+    const String& fmt = FGrouping->GroupCountFormat();
+    Value += fmt.empty() ? u" (" + IntToStr(n) + u")" : Format(fmt, {n});
+  }
+}
+
+Integer TRavUvuzovOvaz::GroupDataRows(Integer ARow) {
+  // The node's span counts its own row; sub-nodes below it (shown or hidden) are not data rows.
+  const Integer span = GetNodeSpan(ARow);
+  if (span <= 1) return 0;
+  const Integer real = DisplayToRealRow(ARow);
+  Integer subNodes = 0;
+  for (Integer r = real + 1; r < real + span; ++r) {
+    auto* p = static_cast<TCellProperties*>(nullptr);
+    if (TGridItem* it = HiddenItem(r)) {
+      if (!it->Items.Objects.empty()) p = static_cast<TCellProperties*>(it->Items.Objects[0]);
+    } else {
+      const Integer d = DisplRowIndex(r);
+      if (d < RowCount()) p = FindCellProperties(0, d);
+    }
+    auto* g = p ? dynamic_cast<TCellGraphic*>(p->GraphicObject()) : nullptr;
+    if (g && g->CellType() == ctNode) ++subNodes;
+  }
+  return span - subNodes - 1;
 }
 
 String TRavUvuzovOvaz::AllCells(Integer ACol, Integer ARow) {
@@ -308,7 +333,10 @@ void TRavUvuzovOvaz::SetAllCells(Integer ACol, Integer ARow, const String& Value
     it->Items.Cells[size_t(ACol)] = Value;
     return;
   }
-  SetCells(ACol, DisplRowIndex(ARow), Value);
+  const Integer d = DisplRowIndex(ARow);
+  SetCells(ACol, d, Value);
+  // With hidden columns the cell shows at another display column.
+  if (DisplColIndex(ACol) != ACol) RepaintCell(ACol, d);
 }
 
 String TRavUvuzovOvaz::AllGridCells(Integer ACol, Integer ARow) {
@@ -357,7 +385,10 @@ Integer TRavUvuzovOvaz::Ints(Integer ACol, Integer ARow) {
   return v;
 }
 
-void TRavUvuzovOvaz::SetInts(Integer ACol, Integer ARow, Integer Value) { SetCells(ACol, ARow, IntToStr(Value)); }
+void TRavUvuzovOvaz::SetInts(Integer ACol, Integer ARow, Integer Value) {
+  SetCells(ACol, ARow, IntToStr(Value));
+  if (NumHiddenColumns() > 0) RepaintCell(ACol, ARow);
+}
 
 String TRavUvuzovOvaz::CurrentCell() {
   Integer rc = DisplayToRealCol(Col());
@@ -454,6 +485,22 @@ void TRavUvuzovOvaz::SetRowFontColor(Integer ARow, TColor Value) {
 }
 
 TCellGraphic* TRavUvuzovOvaz::GetCellGraphic(Integer ACol, Integer ARow) {
+  if (ACol == 0 && ARow >= 0 && FMouseActions->HotmailRowSelect()) {
+    // One scratch graphic: the header's box tells whether all rows are selected (partly checked
+    // when some are), every other row's box whether that row is.
+    if (!FRowCheckGraphic) FRowCheckGraphic = std::make_unique<TCellGraphic>();
+    TCellGraphic* g = FRowCheckGraphic.get();
+    g->SetCellType(ctRowCheckBox);
+    if (ARow == 0) {
+      const Integer n = SelectedRowCount(), all = RowCount() - TBaseGrid::FixedRows();
+      g->SetCellBoolean(n >= all);
+      g->SetCellAngle(n > 0 && n < all ? 1 : 0);
+    } else {
+      g->SetCellBoolean(RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(ARow) : ARow));
+      g->SetCellAngle(0);
+    }
+    return g;
+  }
   TObject* g = GraphicObjects(ACol, ARow);
   return dynamic_cast<TCellGraphic*>(g);
 }
@@ -581,6 +628,8 @@ void InitGridUnit() {
         .Type(ColorTypeInfo())
         .Default(0x808080);
     r.Property(u"HoverRow", &G::HoverRow, &G::SetHoverRow).Default(false);
+    r.Property(u"HoverRowColor", &G::HoverRowColor, &G::SetHoverRowColor).Type(ColorTypeInfo()).Default(clInfoBk);
+    r.Property(u"HoverRowColorTo", &G::HoverRowColorTo, &G::SetHoverRowColorTo).Type(ColorTypeInfo()).Default(clNone);
     r.Property(u"InvalidEntryIcon", &G::InvalidEntryIcon, &G::SetInvalidEntryIcon).Default(ieWarning);
     r.Property(u"InvalidEntryText", &G::InvalidEntryText, &G::SetInvalidEntryText);
     r.Property(u"InvalidEntryTitle", &G::InvalidEntryTitle, &G::SetInvalidEntryTitle);

@@ -34,6 +34,7 @@
 
 class THintWindow;
 class TTimer;
+struct TRichTextDocument;
 class TGridSpin;
 class TGridCombo;
 class TGridEditBtn;
@@ -216,6 +217,98 @@ class TRavUvuzovOvaz : public TBaseGrid {
   void SetRowFontColor(Integer ARow, TColor Value);
   TCellType GetCellType(Integer ACol, Integer ARow);
   TCellGraphic* GetCellGraphic(Integer ACol, Integer ARow);
+
+  // ---- More cell access: real rows (hidden rows included), the sort and column orders,
+  // stripped, wide and rich forms, the current cell, and per-cell looks
+  String GetCellsEx(Integer ACol, Integer ARow) { return AllCells(ACol, ARow); }
+  void SetCellsEx(Integer ACol, Integer ARow, const String& Value) { SetAllCells(ACol, ARow, Value); }
+  String GetGridCellsEx(Integer ACol, Integer ARow) { return AllGridCells(ACol, ARow); }
+  void SetGridCellsEx(Integer ACol, Integer ARow, const String& Value) { SetAllGridCells(ACol, ARow, Value); }
+  // A hidden row's texts are extended with empty items up to the column.
+  void SetAllGridCells(Integer ACol, Integer ARow, const String& Value);
+  // AllCells with the "|\" wide form decoded; written through AllCells.
+  String AllWideCells(Integer ACol, Integer ARow);
+  void SetAllWideCells(Integer ACol, Integer ARow, const String& Value);
+  String GetWideCellsEx(Integer ACol, Integer ARow) { return AllWideCells(ACol, ARow); }
+  void SetWideCellsEx(Integer ACol, Integer ARow, const String& Value) { SetAllWideCells(ACol, ARow, Value); }
+  // The user object of a cell of a real row; for a hidden row it is kept in the row's stored
+  // cell properties (made when the row has none for the cell).
+  TObject* AllObjects(Integer ACol, Integer ARow);
+  void SetAllObjects(Integer ACol, Integer ARow, TObject* Value);
+  TObject* GetObjectsEx(Integer ACol, Integer ARow) { return AllObjects(ACol, ARow); }
+  void SetObjectsEx(Integer ACol, Integer ARow, TObject* Value) { SetAllObjects(ACol, ARow, Value); }
+  Integer AllInts(Integer ACol, Integer ARow);
+  void SetAllInts(Integer ACol, Integer ARow, Integer Value);
+  void SetAllFloats(Integer ACol, Integer ARow, double Value);
+  // Cells with the markup taken out ("<BR>" and "<HR>" become line breaks), and its line count.
+  String StrippedCells(Integer ACol, Integer ARow);
+  Integer LinesInCell(Integer ACol, Integer ARow);
+  // Cells of the column that was column ACol when the column order was recorded.
+  String OriginalCells(Integer ACol, Integer ARow);
+  void SetOriginalCells(Integer ACol, Integer ARow, const String& Value);
+  // Records the present order of the columns (moves keep it up to date).
+  void SetColumnOrder();
+  // Where the column that was ACol when the order was recorded stands now (ACol without one).
+  Integer ColumnPosition(Integer ACol);
+  String GetCurrentCell() { return CurrentCell(); }
+  // Cells of the current cell; writing goes through the edit path of its base cell.
+  String GetCurrentCellText();
+  void SetCurrentCellText(const String& Value);
+  TCellType CellTypes(Integer ACol, Integer ARow) { return GetCellType(ACol, ARow); }
+  // The image indexes of a ctImages cell, else null.
+  TIntList* GetCellImages(Integer ACol, Integer ARow);
+  TCustomImageList* GetCellImageList() { return GridImages(); }
+  // The room the cell's graphic takes beside its text.
+  TPoint GetCellGraphicSize(Integer ACol, Integer ARow);
+  TPoint CellGraphicSize(Integer ACol, Integer ARow) { return GetCellGraphicSize(ACol, ARow); }
+  TColor ColorsTo(Integer ACol, Integer ARow) const;
+  void SetColorsTo(Integer ACol, Integer ARow, TColor Value);
+  TCellGradientDirection Gradients(Integer ACol, Integer ARow) const;
+  void SetGradients(Integer ACol, Integer ARow, TCellGradientDirection Value);
+  // Reading makes the cell's properties (their word wrap starts from the grid's).
+  bool WordWraps(Integer ACol, Integer ARow);
+  void SetWordWraps(Integer ACol, Integer ARow, bool Value);
+  TFontStyles FontStyles(Integer ACol, Integer ARow) const;
+  void SetFontStyles(Integer ACol, Integer ARow, TFontStyles Value);
+  String FontNames(Integer ACol, Integer ARow) const;
+  void SetFontNames(Integer ACol, Integer ARow, const String& Value);
+  Integer FontSizes(Integer ACol, Integer ARow) const;
+  void SetFontSizes(Integer ACol, Integer ARow, Integer Value);
+  // One scratch font for every cell with properties (valid until the next read); the grid's
+  // font for a cell without.
+  TFont* Fonts(Integer ACol, Integer ARow);
+  void SetFonts(Integer ACol, Integer ARow, TFont* Value);
+  // Rich text in a cell: the cell holds the document written as RTF; CellToRich reads it back
+  // (a plain text becomes one run per line), RichToCell writes it.
+  void CellToRich(Integer ACol, Integer ARow, TRichTextDocument& RichEditor);
+  void RichToCell(Integer ACol, Integer ARow, const TRichTextDocument& RichEditor);
+  String RichToString(const TRichTextDocument& RichEditor);
+  // The editor gets the cell's markup as it stands (else the plain text).
+  bool EditWithTags() const { return FEditWithTags; }
+  void SetEditWithTags(bool Value) { FEditWithTags = Value; }
+  // Process-wide: the application's hints show markup.
+  bool UseHTMLHints() const { return FUseHTMLHints; }
+  void SetUseHTMLHints(bool Value);
+  // Through the sort cross-reference: the real row of the row now at ARow before sorting, and
+  // where the row that was ARow stands now (ARow itself when the reference does not know it).
+  Integer SortedRowIndex(Integer ARow);
+  Integer UnSortedRowIndex(Integer ARow);
+  // Cells of the row that was ARow before sorting.
+  String UnSortedCells(Integer ACol, Integer ARow);
+  void SetUnSortedCells(Integer ACol, Integer ARow, const String& Value);
+
+ private:
+  TGridItem* HiddenItem(Integer ARow);
+  // The data rows of the group whose node is display row ARow.
+  Integer GroupDataRows(Integer ARow);
+  bool FEditWithTags = false;
+  bool FUseHTMLHints = false;
+  // Column 0's check box with hotmail-style row selection (one for every cell).
+  std::unique_ptr<TCellGraphic> FRowCheckGraphic;
+  std::unique_ptr<TFont> FCellFont;
+  std::unique_ptr<TIntList> FColumnOrder = std::make_unique<TIntList>();
+
+ public:
 
   // ---- Hidden rows and columns
   void HideRow(Integer RowIndex) { HideRows(RowIndex, RowIndex); }

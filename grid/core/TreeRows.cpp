@@ -2,7 +2,8 @@
 
 TCellGraphic* TRavUvuzovOvaz::NodeGraphic(Integer ARow) {
   if (ARow < 0 || ARow >= RowCount()) return nullptr;
-  TCellGraphic* g = GetCellGraphic(0, ARow);
+  // The stored graphic: column 0 may show a row check box in its place.
+  auto* g = dynamic_cast<TCellGraphic*>(GraphicObjects(0, ARow));
   return g && g->CellType() == ctNode ? g : nullptr;
 }
 
