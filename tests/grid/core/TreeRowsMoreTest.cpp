@@ -357,3 +357,27 @@ INSTANTIATE_TEST_SUITE_P(Directions, ExpandClick, ::testing::Values(false, true)
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "RightToLeft" : "LeftToRight"; });
 
 }  // namespace
+
+namespace {
+
+TEST(TreeRowsMore, RowFlagsFollowTheirRowsThroughChildRowEdits) {
+  Owned<TRavUvuzovOvaz> g(TreeGrid());
+  g->MouseActions()->SetDisjunctRowSelect(true);
+  g->SetRowSelect(5, true);    // e
+  g->SetRowModified(6, true);  // f (real row)
+  g->InsertChildRow(3, 0);
+  EXPECT_TRUE(g->RowSelect(6));
+  EXPECT_FALSE(g->RowSelect(5));
+  EXPECT_TRUE(g->RowModified(7));
+  EXPECT_FALSE(g->RowModified(6));
+  g->RemoveChildRow(2);  // the nested node row and its node
+  g->RemoveChildRow(2);  // the row inserted above
+  EXPECT_EQ(U8(Dump(g.get())), "a+3/2@1 c@1 d@1 e@0 f@0 g@0 h@0 i@0");
+  EXPECT_TRUE(g->RowSelect(4));
+  EXPECT_TRUE(g->RowModified(5));
+  EXPECT_EQ(g->RowSelectCount(), 1);
+  EXPECT_EQ(g->ModifiedRowCount(), 1);
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+}  // namespace
