@@ -206,6 +206,8 @@ class TBaseGrid : public TObjStringGrid {
   virtual void CellTextChanged(Integer, Integer) {}
   virtual bool HasCustomCellBorders() { return false; }
   virtual Integer DisplColIndex(Integer ACol) { return ACol; }
+  // The shown row of a real row (rows may be hidden in descendants); -1 while it is hidden.
+  virtual Integer ShownRowOfReal(Integer ARow) { return ARow; }
   virtual Integer TotalColCount() { return ColCount(); }
   // Initial looks of new cell properties: alignment, vertical alignment, word wrap, gradient,
   // brush colour, gradient end colour, font colour, name, size and style.

@@ -22,6 +22,17 @@ bool IsDefaultEditorKind(TEditorType e) {
 
 }  // namespace
 
+bool TRavUvuzovOvaz::HasSpecialControl(TEditorType Kind) {
+  switch (Kind) {
+    case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit: case edComboEdit:
+    case edComboList: case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: case edCheckBox: case edButton:
+    case edDataCheckBox: case edDateEdit: case edDateEditUpDown: case edTimeEdit:
+      return true;
+    default:
+      return false;
+  }
+}
+
 VUzeVizozazOzav* TRavUvuzovOvaz::NormalEdit() const { return dynamic_cast<VUzeVizozazOzav*>(InplaceEditor()); }
 
 TInplaceEdit* TRavUvuzovOvaz::CreateEditor() {
@@ -101,14 +112,22 @@ bool TRavUvuzovOvaz::CanEditShow() {
     FCellCache = CurrentCell();
     FEditControl = FDefaultEditor;
     DoGetEditorType(b.X, b.Y, FEditControl);
-    if (FEditControl == edNone || !IsDefaultEditorKind(FEditControl)) {
-      // Editors placed over the cell are not part of this grid: such a cell is not edited.
+    if (FEditControl == edNone) {
       FNoEditChange = false;
       return false;
     }
-    FEditMode = true;
-    FShowEditProcess = true;
+    // Kinds whose control is not part of this grid (date and time pickers, drop-downs, the
+    // rich and external editors) are edited as text, so the cell stays editable.
+    if (!IsDefaultEditorKind(FEditControl) && !HasSpecialControl(FEditControl)) FEditControl = edNormal;
     if (FOldCol != Col() || FOldRow != Row()) StoreOldCellValue(Col(), Row());
+    FEditMode = true;
+    if (!IsDefaultEditorKind(FEditControl)) {
+      const Integer dc = RealToDisplayCol(b.X);
+      ShowSpecialEditor(dc, b.Y);
+      FEntered = true;
+      return false;
+    }
+    FShowEditProcess = true;
   }
   if (allow) {
     FEntered = true;
@@ -127,6 +146,7 @@ void TRavUvuzovOvaz::ShowInplaceEdit() {
 void TRavUvuzovOvaz::HideInplaceEdit() {
   if (!FEditMode) return;
   TBaseGrid::HideEditor();
+  if (FSpecialEditor) HideSpecialEditor(Col(), Row());
   FEditMode = false;
   SelectCell(Col(), Row());
 }
@@ -205,7 +225,7 @@ bool TRavUvuzovOvaz::ValidateCell(const String& NewValue) {
         if (TBaseGrid::FixedCols() > 0) SetRowModified(DisplayToRealRow(r), true);
       }
       if (valid) CellValueChanged(c, r);
-      if (valid && FUndoRedo) FUndoRedo->RegisterChange(c, r, FOldCellText, v);
+      if (valid && FUndoRedo) FUndoRedo->RegisterChange(c, DisplayToRealRow(r), FOldCellText, v);
       if (valid && FLookupHistory && !Trim(v).empty() && FLookupItems->IndexOf(v) < 0) FLookupItems->Add(v);
       if (valid && changed) DoCellsChanged(TRect(c, r, c, r));
       FNavigation->SetAdvanceOnEnter(advance);
@@ -227,11 +247,26 @@ bool TRavUvuzovOvaz::ValidateCell(const String& NewValue) {
         FModified = FOldModifiedValue;
         ShowInplaceEdit();
         FEditing = true;
+        ShowInvalidEntryBalloon();
       }
       FOldCellText = GridCells(c, r);
     }
   }
   return valid;
+}
+
+void TRavUvuzovOvaz::ShowInvalidEntryBalloon() {
+  if (FInvalidEntryText.empty() && FInvalidEntryTitle.empty()) return;
+  TWinControl* target = nullptr;
+  if (FEditMode && !FSpecialEditor)
+    target = NormalEdit();
+  else
+    target = FEditCtrl;
+  if (!target || !target->HandleAllocated() || !target->Visible()) return;
+  static constexpr Integer icons[] = {TTI_NONE, TTI_INFO, TTI_WARNING, TTI_ERROR};
+  EDITBALLOONTIP tip{DWORD(sizeof(EDITBALLOONTIP)), FInvalidEntryTitle.c_str(), FInvalidEntryText.c_str(),
+                     icons[size_t(FInvalidEntryIcon)]};
+  SendMessage(target->Handle(), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
 }
 
 void TRavUvuzovOvaz::CellValueChanged(Integer ACol, Integer) { CalcFooter(ACol); }
@@ -278,6 +313,8 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
   const bool moving = ACol != Col() || ARow != Row();
   // A value still under edit is settled before the cursor leaves its cell.
   if (moving && FEditing && !FValidating) {
+    // A special editor still open stores its value first.
+    if (FSpecialEditor) HideSpecialEditor(Col(), Row());
     VUzeVizozazOzav* e = NormalEdit();
     String text = e && e->Visible() ? e->Text() : CurrentCell();
     if (!ValidateCell(text)) return false;

@@ -95,6 +95,13 @@ void TNavigation::SetAdvanceDirection(TAdvanceDirection Value) {
 
 // ---- TMouseActions
 
+TMouseActions::TMouseActions() : FFixedComboValues(std::make_unique<TStringList>()) {}
+TMouseActions::~TMouseActions() = default;
+
+void TMouseActions::SetFixedComboValues(TStrings* Value) {
+  if (Value) FFixedComboValues->Assign(Value);
+}
+
 void TMouseActions::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TMouseActions*>(Source);
   if (!s) return;
@@ -112,6 +119,9 @@ void TMouseActions::Assign(TPersistent* Source) {
   FEditOnDblClickOnly = s->FEditOnDblClickOnly;
   FFixedRowsEdit = s->FFixedRowsEdit;
   FFixedColsEdit = s->FFixedColsEdit;
+  FFixedRowsEditor = s->FFixedRowsEditor;
+  FFixedColsEditor = s->FFixedColsEditor;
+  FFixedComboValues->Assign(s->FFixedComboValues.get());
   FWheelAction = s->FWheelAction;
   FWheelIncrement = s->FWheelIncrement;
   if (OnChange) OnChange(this);
@@ -333,6 +343,9 @@ void RegisterGridOptionProps() {
     for (const TMouseOption& o : MouseOptions) r.Property(o.Name, o.Get, o.Set).Default(o.Default);
     r.Property(u"FixedRowsEdit", &TMouseActions::FixedRowsEdit, &TMouseActions::SetFixedRowsEdit).Default(fceNone);
     r.Property(u"FixedColsEdit", &TMouseActions::FixedColsEdit, &TMouseActions::SetFixedColsEdit).Default(fceNone);
+    r.Property(u"FixedRowsEditor", &TMouseActions::FixedRowsEditor, &TMouseActions::SetFixedRowsEditor).Default(fceEdit);
+    r.Property(u"FixedColsEditor", &TMouseActions::FixedColsEditor, &TMouseActions::SetFixedColsEditor).Default(fceEdit);
+    r.Property(u"FixedComboValues", &TMouseActions::FixedComboValues, &TMouseActions::SetFixedComboValues);
     r.Property(u"WheelAction", &TMouseActions::WheelAction, &TMouseActions::SetWheelAction)
         .Default(waMoveSelection);
     r.Property(u"WheelIncrement", &TMouseActions::WheelIncrement, &TMouseActions::SetWheelIncrement).Default(0);

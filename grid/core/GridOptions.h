@@ -6,8 +6,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/classes/Object.h"
+#include "platform/classes/Lists.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Colors.h"
 #include "platform/ui/Grids.h"
@@ -20,6 +22,7 @@ TESSOR_ENUM(TInsertPosition, pInsertBefore, pInsertAfter)
 TESSOR_ENUM(TCursorAdvance, caDefault, caSnake, caLoop)
 TESSOR_ENUM(THomeEndAction, heFirstLastColumn, heFirstLastRow, heFirstLastCell)
 TESSOR_ENUM(TGridFixedCellEdit, fceNone, fceDblClick, fceLeftClick, fceRightClick)
+TESSOR_ENUM(TGridFixedCellEditor, fceEdit, fceComboEdit, fceComboList)
 TESSOR_ENUM(TWheelAction, waMoveSelection, waScroll)
 TESSOR_ENUM(TFooterStyle, fsFixedLastRow, fsColumnPreview, fsCustomPreview, fsCustomPaint)
 
@@ -130,7 +133,8 @@ class TMouseActions : public TPersistent {
   TESSOR_GRID_OPTION(SizeFixedCol, false)
   TESSOR_GRID_OPTION(SizeFixedRow, false)
  public:
-  TMouseActions() = default;
+  TMouseActions();
+  ~TMouseActions() override;
   void Assign(TPersistent* Source) override;
   // Switching one of the three disjunct modes on switches the other two off.
   bool DisjunctRowSelect() const { return FDisjunctRowSelect; }
@@ -148,6 +152,13 @@ class TMouseActions : public TPersistent {
   void SetFixedRowsEdit(TGridFixedCellEdit Value) { FFixedRowsEdit = Value; }
   TGridFixedCellEdit FixedColsEdit() const { return FFixedColsEdit; }
   void SetFixedColsEdit(TGridFixedCellEdit Value) { FFixedColsEdit = Value; }
+  // The editor of a fixed cell (header row, header column) and the items of its combo.
+  TGridFixedCellEditor FixedRowsEditor() const { return FFixedRowsEditor; }
+  void SetFixedRowsEditor(TGridFixedCellEditor Value) { FFixedRowsEditor = Value; }
+  TGridFixedCellEditor FixedColsEditor() const { return FFixedColsEditor; }
+  void SetFixedColsEditor(TGridFixedCellEditor Value) { FFixedColsEditor = Value; }
+  TStrings* FixedComboValues() const { return FFixedComboValues.get(); }
+  void SetFixedComboValues(TStrings* Value);
   TWheelAction WheelAction() const { return FWheelAction; }
   void SetWheelAction(TWheelAction Value) { FWheelAction = Value; }
   Integer WheelIncrement() const { return FWheelIncrement; }
@@ -164,6 +175,8 @@ class TMouseActions : public TPersistent {
   bool FEditOnDblClickOnly = false;
   TGridFixedCellEdit FFixedRowsEdit = fceNone;
   TGridFixedCellEdit FFixedColsEdit = fceNone;
+  TGridFixedCellEditor FFixedRowsEditor = fceEdit, FFixedColsEditor = fceEdit;
+  std::unique_ptr<TStringList> FFixedComboValues;
   TWheelAction FWheelAction = waMoveSelection;
   Integer FWheelIncrement = 0;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/core/SearchControls.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
@@ -27,6 +28,7 @@ String TRavUvuzovOvaz::GetVersionString() {
 void TRavUvuzovOvaz::CreateWnd() {
   TBaseGrid::CreateWnd();
   FGridTimerID = SetTimer(Handle(), GridTimerId, 500, nullptr);
+  if (FBalloon->Enable()) BalloonInit();
   // The window's client area (inside its border) is known from now on.
   if (FColumnSize->Stretch() && FColumnSize->StretchColumn() < ColCount()) StretchColumn(FColumnSize->StretchColumn());
 }
@@ -147,6 +149,7 @@ void TRavUvuzovOvaz::WndProc(TMessage& Message) {
   if (Message.Msg == WM_CANCELMODE && FEnhRowColMove && (FGridState == gsRowMoving || FGridState == gsColMoving)) {
     if (Screen) Screen->SetCursor(crDefault);
     StopDragScroll();
+    EndMoveFeedback();
     FGridState = gsNormal;
   }
   TBaseGrid::WndProc(Message);
@@ -197,6 +200,14 @@ void TRavUvuzovOvaz::DoExit() {
 
 void TRavUvuzovOvaz::WMSize(TMessage& Message) {
   TBaseGrid::WMSize(Message);
+  // The search bar keeps to the bottom edge; its controls follow a new width (mirrored ones
+  // are placed from the right edge).
+  if (FSearchPanel && FSearchFooter->Visible()) {
+    FSearchPanel->SetHeight(33);
+    FSearchPanel->SetHeight(32);
+    FSearchPanel->SetAlign(alBottom);
+    FSearchPanel->LayoutControls();
+  }
   if (FColumnSize->Stretch()) {
     const Integer idx = FColumnSize->StretchColumn();
     // A stretch column that no longer exists (columns were removed) is left alone.

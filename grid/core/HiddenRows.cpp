@@ -78,6 +78,22 @@ void TRavUvuzovOvaz::HideRows(Integer FromRow, Integer ToRow) {
   DeleteDisplayRows(d, n, false);
 }
 
+void TRavUvuzovOvaz::HideRowsEx(Integer FromRow, Integer ToRow) {
+  if (IsHiddenRow(FromRow)) return;
+  const Integer oldRow = Row();
+  const Integer before = RowCount();
+  // The rows go aside as HideRows puts them: in order of their real index, with their heights,
+  // so that showing them again puts each back in its own place.
+  HideRows(FromRow, ToRow);
+  const Integer removed = before - RowCount();
+  if (removed <= 0) return;
+  // A current row number that no longer exists goes to the first normal row.
+  if (oldRow >= RowCount() - FFixedFooters && !FSelHidden && TBaseGrid::FixedRows() < RowCount() - FFixedFooters) {
+    FocusCell(std::clamp(Col(), TBaseGrid::FixedCols(), ColCount() - 1), TBaseGrid::FixedRows());
+    SetTopRow(TBaseGrid::FixedRows());
+  }
+}
+
 void TRavUvuzovOvaz::UnHideRows(Integer FromRow, Integer ToRow) {
   if (!IsHiddenRow(FromRow)) return;
   auto first = LowerIdx(FGridItems, FromRow);

@@ -30,6 +30,7 @@ void VUzeVizozazOzav::UpdateContents() {
     FLengthLimit = SmallInt(std::clamp(g->MaxEditLength(), 0, 32767));
     if (FLengthLimit > 0) SetMaxLength(FLengthLimit);
     g->FNoEditChange = false;
+    g->DoGetEditorProp(g->Col(), g->Row());
   }
 }
 
@@ -109,8 +110,37 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   FWorkmode = !(Key == VK_BACK || Key == VK_DELETE);
+  FSelKeyDown = SelStart();
+  FLenKeyDown = GetTextLen();
   const String text = Text();
   const String saved = g->FOldCellText;
+  // Shift with an arrow at the text's end the arrow points past (caret walking on): the value
+  // is stored and the grid takes the keys (to extend the selection).
+  if ((Key == VK_LEFT || Key == VK_RIGHT) && Shift == TShiftState{ssShift} && g->Navigation()->CursorWalkEditor() &&
+      SelLength() == 0) {
+    const bool towardStart = (Key == VK_LEFT) != UseRightToLeftAlignment();
+    if ((towardStart && FSelKeyDown == 0) || (!towardStart && FSelKeyDown == FLenKeyDown)) {
+      g->FValidating = true;
+      g->SetCurrentCell(text);
+      g->FValidating = false;
+      if (!g->ValidateCell(text)) {
+        Revert(saved);
+        Key = 0;
+        return;
+      }
+      SetText(g->FNewCellText);
+      g->HideInplaceEdit();
+      if (g->HandleAllocated() && g->CanFocus()) g->SetFocus();
+      Key = 0;
+      return;
+    }
+  }
+  // With caret walking the arrow keys at the text's ends are the key-up's: the edit only moves
+  // its caret here.
+  if ((Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && g->Navigation()->CursorWalkEditor()) {
+    TCustomMaskEdit::KeyDown(Key, Shift);
+    return;
+  }
   switch (Key) {
     case VK_ESCAPE:
       SetText(g->FCellCache);
@@ -146,7 +176,14 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
         Key = 0;
         return;
       }
-      break;
+      SetText(g->FNewCellText);
+      TInplaceEdit::KeyDown(Key, Shift);
+      // Left by an arrow: with disjunct rows, the row the cursor lands on is the selection.
+      if (g->MouseActions()->DisjunctRowSelect()) {
+        g->ClearRowSelect();
+        g->SetRowSelect(g->MouseActions()->RowSelectPersistent() ? g->RealRowIndex(g->Row()) : g->Row(), true);
+      }
+      return;
     case VK_RETURN:
       if (!g->Navigation()->LineFeedOnEnter() && !Shift.Contains(ssCtrl)) {
         if (!g->ValidateCell(text)) {
@@ -200,7 +237,60 @@ void VUzeVizozazOzav::KeyPress(Char& Key) {
   TInplaceEdit::KeyPress(Key);
 }
 
+bool VUzeVizozazOzav::CaretWalk(bool Forward) {
+  TRavUvuzovOvaz* g = GridEx();
+  const Integer col = g->Col(), row = g->Row();
+  const Integer realCol = g->DisplayToRealCol(col);
+  const Integer span = Forward ? std::max(g->CellSpan(realCol, row).X, 0) : 0;
+  const Integer next = Forward ? col + span + 1 : col - 1;
+  const bool inRange = Forward ? col < g->ColCount() - g->FixedRightCols() - 1 : col > g->FixedCols();
+  // A check box or button beside the cell: the cursor steps onto it, no editor opens there.
+  if (inRange && g->IsControlCell(next, row)) {
+    if (g->ValidateCell(Text())) {
+      g->HideInplaceEdit();
+      g->SetCol(next);
+    }
+    return true;
+  }
+  // A refused value stays in its cell.
+  if (!g->ValidateCell(Text())) return true;
+  SetText(g->FNewCellText);
+  g->HideInplaceEdit();
+  const TAdvanceDirection dir = g->Navigation()->AdvanceDirection();
+  g->Navigation()->SetAdvanceDirection(adLeftRight);
+  try {
+    g->AutoAdvanceCell(col, row, g->Navigation()->CursorWalkAlwaysEdit(), false, Forward, true, true);
+  } catch (...) {
+    g->Navigation()->SetAdvanceDirection(dir);
+    throw;
+  }
+  g->Navigation()->SetAdvanceDirection(dir);
+  return true;
+}
+
 void VUzeVizozazOzav::KeyUp(Word& Key, TShiftState Shift) {
+  TRavUvuzovOvaz* g = GridEx();
+  if (g && (Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && g->Navigation()->CursorWalkEditor() &&
+      SelLength() == 0) {
+    // The key that cannot move the caret past an end of the text walks out there: past the
+    // start to the cell before, past the end to the cell after. Which key that is follows the
+    // text's reading order (right to left: Right at the start of Persian text). An empty text
+    // takes the key's own direction, mirrored under right-to-left alignment.
+    const Integer now = SelStart();
+    bool back = FLenKeyDown > 0 && FSelKeyDown == 0 && now == 0;
+    bool forward = FLenKeyDown > 0 && FSelKeyDown == FLenKeyDown && now == FLenKeyDown;
+    if (FLenKeyDown == 0) {
+      back = (Key == VK_LEFT) != UseRightToLeftAlignment();
+      forward = !back;
+    }
+    const bool walk = back || forward;
+    if (walk) {
+      Key = 0;
+      CaretWalk(forward);
+      return;
+    }
+    return;
+  }
   TInplaceEdit::KeyUp(Key, Shift);
   DoChange();
 }

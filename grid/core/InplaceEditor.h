@@ -41,5 +41,10 @@ class VUzeVizozazOzav : public TInplaceEdit {
   bool FWorkmode = true;
   bool FAltBack = false;
   bool FSwallowChar = false;  // the key-down refused the key: its character goes too
+  // Caret walking: the caret when the last key went down, and the walk into the cell before
+  // (Forward False) or after the current one.
+  Integer FSelKeyDown = 0;
+  Integer FLenKeyDown = 0;
+  bool CaretWalk(bool Forward);
   Integer FColE = 0, FRowE = 0;
 };

@@ -41,6 +41,7 @@ void TSortSettings::Assign(TPersistent* Source) {
   FInitSortDirection = s->FInitSortDirection;
   FUndoSort = s->FUndoSort;
   FSortFixedCols = s->FSortFixedCols;
+  FSingleColumn = s->FSingleColumn;
 }
 
 void TBalloonSettings::Assign(TPersistent* Source) {
@@ -103,6 +104,7 @@ void RegisterInputSettingsProps() {
         .Default(sdAscending);
     r.Property(u"Row", &TSortSettings::Row, &TSortSettings::SetRow).Default(0);
     r.Property(u"Show", &TSortSettings::Show, &TSortSettings::SetShow).Default(false);
+    r.Property(u"SingleColumn", &TSortSettings::SingleColumn, &TSortSettings::SetSingleColumn).Default(false);
     r.Property(u"SortFixedCols", &TSortSettings::SortFixedCols, &TSortSettings::SetSortFixedCols).Default(false);
     r.Property(u"UndoSort", &TSortSettings::UndoSort, &TSortSettings::SetUndoSort).Default(false);
   });

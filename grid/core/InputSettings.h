@@ -56,6 +56,9 @@ class TSortSettings : public TPersistent {
   void SetUndoSort(bool Value) { FUndoSort = Value; }
   bool SortFixedCols() const { return FSortFixedCols; }
   void SetSortFixedCols(bool Value) { FSortFixedCols = Value; }
+  // A sort exchanges only the sort column's cells, not whole rows.
+  bool SingleColumn() const { return FSingleColumn; }
+  void SetSingleColumn(bool Value) { FSingleColumn = Value; }
 
  private:
   bool FShow = false;
@@ -65,6 +68,7 @@ class TSortSettings : public TPersistent {
   TSortDirection FInitSortDirection = sdAscending;
   bool FUndoSort = false;
   bool FSortFixedCols = false;
+  bool FSingleColumn = false;
 };
 
 class TBalloonSettings : public TPersistent {

@@ -7,7 +7,9 @@
 
 #include "graphics/GridNumbers.h"
 #include "graphics/GridText.h"
+#include "graphics/MarkupText.h"
 #include "grid/core/InplaceEditor.h"
+#include "grid/core/SearchControls.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
@@ -592,6 +594,11 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
     SetOptions(o);
     ShowInplaceEdit();
   }
+  // 6. Ctrl+F takes the search bar's edit box.
+  if (ctrl && key == u'F' && FSearchFooter->Visible() && FSearchPanel && FSearchPanel->Visible()) {
+    TWinControl* edit = FSearchPanel->EditControl();
+    if (edit->CanFocus()) edit->SetFocus();
+  }
   // 7. Enter or F2 on a cell that cannot be edited; HTML form controls take their own keys.
   if (enterOrF2) {
     if (Options().Contains(goEditing) && !IsEditable(Col(), Row())) {
@@ -601,6 +608,11 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
     }
     String disp = Cells(realCol, Row());
     if (CellTextKind(disp, true) == 1 && AnsiUpperCase(disp).find(u"<CONTROL") != String::npos) {
+      // The cell's form controls take the keys: its first edit control opens.
+      if (Options().Contains(goEditing) && HTMLHasControls(disp)) {
+        StoreOldCellValue(Col(), Row());
+        EditNextCellControl(Col(), Row(), String());
+      }
       Message.Result = 1;
       return;
     }
@@ -647,6 +659,16 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
   if ((key == VK_HOME || key == VK_END) && !ctrl) {
     if (HomeEndKey(key, shift, Message, oldRow)) return;
   }
+  // 11. Left and Right open and close a node whose row is merged.
+  if ((key == VK_LEFT || key == VK_RIGHT) && Row() < RowCount() && IsNode(Row())) {
+    const TPoint b = BaseCell(realCol, Row());
+    if (IsMergedCell(b.X, b.Y)) {
+      if (key == VK_RIGHT)
+        ExpandNode(RealRowIndex(Row()));
+      else
+        ContractNode(RealRowIndex(Row()));
+    }
+  }
   // 12. Left and Right scroll in row-select mode.
   if ((key == VK_LEFT || key == VK_RIGHT) && Options().Contains(goRowSelect) && VisibleColCount() < ColCount()) {
     const bool act = FNavigation->LeftRightRowSelect() ? ctrl : true;
@@ -684,9 +706,54 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
     AutoAppendRow();
   }
 
+  // 16. A selection drawn as a rectangle repaints where it went.
+  if (SelectionRectangle() && !SameRect(Selection(), FMoveSelection)) {
+    const TGridRect sel = Selection();
+    TRect a = CellRect(sel.Left, sel.Top), b = CellRect(sel.Right, sel.Bottom), u;
+    UnionRect(&u, &a, &b);
+    if (HandleAllocated()) ::InvalidateRect(Handle(), &u, false);
+    FMoveSelection = sel;
+  }
+  // 17. The search bar covers the last rows: keys there keep them in view.
+  bool lockedForSearch = false;
+  const Integer topBefore = TopRow();
+  if (key != 0 && FSearchFooter->Visible() && TopRow() >= RowCount() - VisibleRowCount()) {
+    const bool lastRow = Row() >= RowCount() - 1;
+    if (key == VK_DOWN && lastRow) {
+      ScrollClearOfSearchPanel();
+      Message.Result = 1;
+      fireKeyDown();
+      Message.SetCharCode(0);
+      return;
+    }
+    if ((key == VK_RIGHT && lastRow && Col() == ColCount() - 1) ||
+        (key == VK_LEFT && lastRow && Col() == TBaseGrid::FixedCols())) {
+      Message.Result = 1;
+      fireKeyDown();
+      Message.SetCharCode(0);
+      return;
+    }
+    const bool navKey = key >= VK_PRIOR && key <= VK_DOWN;
+    if ((lastRow && (key == VK_NEXT || key == VK_END || key == VK_LEFT || key == VK_RIGHT || key == VK_DOWN)) ||
+        (!navKey && key != VK_SHIFT && key != VK_MENU))
+      lockedForSearch = true;
+  }
+
   // 18. The platform's navigation (through the key-down override).
   Message.SetCharCode(key);
-  if (key != 0) {
+  if (key != 0 && lockedForSearch) {
+    BeginUpdate();
+    try {
+      TBaseGrid::WMKeyDown(Message);
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+    const bool navKey = key >= VK_PRIOR && key <= VK_DOWN;
+    if (!navKey && key != VK_SHIFT && key != VK_MENU && TopRow() >= RowCount() - VisibleRowCount())
+      SetTopRow(topBefore);
+  } else if (key != 0) {
     if (keepHoriz) {
       BeginUpdate();
       try {
@@ -702,6 +769,10 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
     }
   }
 
+  // 19. Moves onto the last row end with it clear of the search bar.
+  if (FSearchFooter->Visible() && Row() == RowCount() - 1 &&
+      (key == VK_NEXT || key == VK_END || key == VK_LEFT || key == VK_RIGHT || key == VK_DOWN))
+    ScrollClearOfSearchPanel();
   // 20. Clipboard shortcuts.
   if (FNavigation->AllowClipboardShortCuts() && !alt) {
     auto ask = [&](const TClipboardEvent& e) {

@@ -10,6 +10,7 @@
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Timers.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   const TGridRect sel0 = Selection();
   // 1.
   FDoOnClick = FMouseDownMove = FMouseKeepDown = true;
+  // 2, 6. The selection's resize handle.
+  if (PressSelectionResizer(Message, X, Y)) return;
   // 3. A press outside the selection starts a range, not an edit.
   if (Options().Contains(goEditing) && FMouseActions->RangeSelectAndEdit() &&
       !(ACol >= sel0.Left && ACol <= sel0.Right && ARow >= sel0.Top && ARow <= sel0.Bottom)) {
@@ -144,6 +147,7 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     inFixed = true;
   }
   // 16. Cell graphics that take the press.
+  if (!ComponentState().Contains(csDesigning) && PressNodeOrRating(ACol, ARow, realCol, X, Y, shift)) return;
   if (IsRadio(realCol, ARow) && IsEditable(ACol, ARow)) {
     if (FEditMode) HideInplaceEdit();
     TStrings* sl = GetRadioStrings(realCol, ARow);
@@ -221,6 +225,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
       ClearColSelect();
     }
   }
+  // 21. Links and form controls in markup text.
+  if (PressAnchor(ACol, ARow, realCol, pressedCol, pressedRow, X, Y)) return;
   // 22. Header selection.
   Movecell = -1;
   HeaderSelect(ACol, ARow, shift, sel0);
@@ -278,6 +284,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     if (!onEdge &&
         !(FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1))
       if (OnClickCell) OnClickCell(this, ARow, ACol);
+    // A header cell edited on a single click.
+    if (FGridState != gsColSizing && FGridState != gsRowSizing) FixedEditOnPress(mbLeft, ACol, ARow, X, Y);
     return;
   }
   // 28. A normal cell.
@@ -348,6 +356,8 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   FMouseDown = FMouseKeepDown = FMouseDownMove = false;
   FMouseSelectMode = msNormal;
   FMouseSelectStart = -1;
+  ReleaseCellClicks();
+  HideMoveArrows();
   // R4. A held cell button.
   if (FPushedCellButton.X >= 0) {
     const TGridCoord held = FPushedCellButton;
@@ -410,6 +420,7 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
         refuse = refuse || !allow;
       }
     }
+    EndMoveFeedback();
     if (refuse) {
       FGridState = gsNormal;
       Invalidate();
@@ -419,6 +430,8 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   const TGridState before = FGridState;
   // R13.
   TBaseGrid::WMLButtonUp(Message);
+  // R14. The end of a drag of the selection's resize handle.
+  FinishSelectionResize();
   if (before == gsColMoving || before == gsRowMoving) ColMoveFlg = ColMoveFlg || before != FGridState;
   if (ACol >= 0 && ARow >= 0 && (ARow < TBaseGrid::FixedRows() || ACol < TBaseGrid::FixedCols()) &&
       OnFixedCellClick)
@@ -534,6 +547,10 @@ void TRavUvuzovOvaz::WMLButtonDblClk(TMessage& Message) {
     ShowInplaceEdit();
   }
   FForceSel = false;
+  // 8. Header cells edited on a double click.
+  if ((ARow < TBaseGrid::FixedRows() && FMouseActions->FixedRowsEdit() == fceDblClick) ||
+      (ACol < TBaseGrid::FixedCols() && FMouseActions->FixedColsEdit() == fceDblClick))
+    StartFixedEdit(ACol, ARow);
 }
 
 void TRavUvuzovOvaz::WMRButtonDown(TMessage& Message) {
@@ -541,6 +558,7 @@ void TRavUvuzovOvaz::WMRButtonDown(TMessage& Message) {
   const Integer X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
   TGridCoord hit = MouseCoord(X, Y);
   if (hit.X < 0 || hit.Y < 0) return;
+  if (FixedEditOnPress(mbRight, hit.X, hit.Y, X, Y)) return;
   const Integer realCol = DisplayToRealCol(hit.X);
   if (FMouseActions->SelectOnRightClick() && !IsFixed(realCol, hit.Y)) {
     const bool selected = IsSelected(hit.X, hit.Y);
@@ -613,11 +631,14 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     if (OnColumnMove) OnColumnMove(this, Movecell, allow);
     if (!allow) {
       FGridState = gsNormal;
+      EndMoveFeedback();
     } else {
+      MoveFeedbackStep(true, X, Y, ACol, ARow);
       FMoveColInd = ACol;
       FMoveRowInd = 0;
       bool allowed = true;
       if (OnColumnMoving && ACol >= 0) OnColumnMoving(this, ACol, allowed);
+      MoveFeedbackScroll(true, X, Y);
       if (Screen) Screen->SetCursor(allowed ? crDrag : crNoDrop);
     }
   } else if (FGridState == gsRowMoving && FEnhRowColMove && !(X == Clickposx && Y == Clickposy)) {
@@ -625,21 +646,24 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     if (OnRowMove) OnRowMove(this, Movecell, allow);
     if (!allow) {
       FGridState = gsNormal;
+      EndMoveFeedback();
     } else if (!(FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow &&
                  ARow == RowCount() - 1)) {
+      MoveFeedbackStep(false, X, Y, ACol, ARow);
       FMoveColInd = 0;
       FMoveRowInd = ARow;
       bool allowed = true;
       if (OnRowMoving && ARow >= 0) OnRowMoving(this, ARow, allowed);
+      MoveFeedbackScroll(false, X, Y);
       if (Screen) Screen->SetCursor(allowed ? crDrag : crNoDrop);
     }
   }
   // 13. What a press here would do.
-  if (!buttonDown || FMouseSelectStart < 0) {
-    FMouseSelectMode = msNormal;
+  if ((!buttonDown || FMouseSelectStart < 0) && !FMouseResize) {
+    FMouseSelectMode = InSelectionResizer(X, Y) ? msResize : msNormal;
     Integer sizeIndex = -1;
     const bool onBorder = CalcSizingState(X, Y, sizeIndex) != gsNormal;
-    if (ACol >= 0 && ARow >= 0 && !onBorder) {
+    if (ACol >= 0 && ARow >= 0 && !onBorder && FMouseSelectMode == msNormal) {
       const bool fixedRow = ARow < TBaseGrid::FixedRows(), fixedCol = ACol < TBaseGrid::FixedCols();
       const Integer last = FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow ? 2 : 1;
       if (fixedRow && fixedCol && FMouseActions->AllSelect())
@@ -650,6 +674,10 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
         FMouseSelectMode = msRow;
     }
   }
+  // 14. Links under the pointer.
+  if (!buttonDown) TrackAnchor(ACol, ARow, X, Y);
+  // 17. Balloons follow the pointer from cell to cell.
+  BalloonMouseMove(X, Y);
   // 19.
   TBaseGrid::MouseMove(Shift, X, Y);
   // 20.
@@ -688,6 +716,12 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TRavUvuzovOvaz::CMMouseLeave(TMessage& Message) {
   TBaseGrid::CMMouseLeave(Message);
   FMouseSelectMode = msNormal;
+  if (FBalloonWnd) {
+    FBalloonWnd->Pop();
+    FLastBalloonPos = {-1, -1};
+    FBalloonWaiting = false;
+    if (FBalloonTimer) FBalloonTimer->SetEnabled(false);
+  }
 }
 
 // The sizing hint, in the grid's markup hint window when one is provided.
@@ -750,22 +784,19 @@ void TRavUvuzovOvaz::CellHintText(String& HintStr, THintInfo& HintInfo) {
     HintStr = shown();
   }
   if (FHintShowLargeText && !raw.empty()) {
-    Canvas()->Font()->Assign(Font());
+    // Measured on a canvas of its own: the grid's canvas may be painting.
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    TCanvas* mc = scratch.Canvas();
+    mc->Font()->Assign(Font());
     const String text = shown();
-    if (Canvas()->TextWidth(text) > r.Width() || Canvas()->TextHeight(text) > r.Height()) {
+    if (mc->TextWidth(text) > r.Width() || mc->TextHeight(text) > r.Height()) {
       at.Y = r.Top;
       HintStr = text;
     }
   }
-  // A cell's balloon (title and text) replaces its text while balloons are on; the platform's
-  // hint window shows it until the grid has a balloon window of its own.
-  String title, text;
-  TBalloonIcon icon = biNone;
-  if (FBalloon->Enable() && IsBalloon(realCol, ARow, title, text, icon)) {
-    if (OnCellBalloon) OnCellBalloon(this, realCol, ARow, title, text, icon);
-    HintStr = title.empty() ? text : title + u"\r\n" + text;
-    at.Y = r.Bottom;
-  }
+  // While balloons are on, the balloon window shows the cell instead of the plain hint.
+  if (FBalloon->Enable() && FBalloonWnd) HintStr.clear();
   const bool footerRow = FFloatingFooter->Visible() && ARow == RowCount() - 1;
   if (!footerRow && OnGridHint) OnGridHint(this, ARow, ACol, HintStr);
   HintInfo.HintPos = ClientToScreen(at);

@@ -58,6 +58,10 @@ void TRavUvuzovOvaz::SideListsInsert(Integer RealIndex, Integer Count) {
     if (x >= RealIndex) x += Count;
   FSelectedRows->Clear();
   for (Integer x : v) FSelectedRows->Insert(FSelectedRows->Count(), x);
+  UndoRemap([&](Integer&, Integer& Row) {
+    if (Row >= RealIndex) Row += Count;
+    return true;
+  });
 }
 
 void TRavUvuzovOvaz::SideListsDelete(Integer RealIndex, Integer Count) {
@@ -70,6 +74,57 @@ void TRavUvuzovOvaz::SideListsDelete(Integer RealIndex, Integer Count) {
   }
   FSelectedRows->Clear();
   for (Integer v : kept) FSelectedRows->Insert(FSelectedRows->Count(), v);
+  UndoRemap([&](Integer&, Integer& Row) {
+    if (Row >= RealIndex && Row < RealIndex + Count) return false;
+    if (Row >= RealIndex + Count) Row -= Count;
+    return true;
+  });
+}
+
+void TRavUvuzovOvaz::SelectedCellsRemap(const std::function<bool(Integer& Col, Integer& Row)>& Map) {
+  if (FSelectedCells->Count() == 0 || !FMouseActions->DisjunctCellSelect()) return;
+  std::vector<Integer> kept;
+  for (Integer v : FSelectedCells->Values()) {
+    Integer c = v & 0xFFFF, r = v >> 16;
+    if (Map(c, r) && c >= 0 && r >= 0) kept.push_back(r * 65536 + c);
+  }
+  FSelectedCells->Clear();
+  for (Integer v : kept) FSelectedCells->Insert(FSelectedCells->Count(), v);
+}
+
+void TRavUvuzovOvaz::UndoRemap(const std::function<bool(Integer& Col, Integer& Row)>& Map) {
+  if (FUndoRedo && FUndoRedo->Grid() == this) FUndoRedo->RemapCells(Map);
+}
+
+void TRavUvuzovOvaz::ExchangeRowSideLists(Integer Index, Integer Index2, bool Flags, bool Select) {
+  const Integer r1 = DisplayToRealRow(Index), r2 = DisplayToRealRow(Index2);
+  auto swapIn = [&](TIntList* l) {
+    if (l->Count() <= std::min(r1, r2)) return;  // neither row has an entry
+    l->Grow(std::max(r1, r2) + 1);
+    Integer a = l->Items(r1), b = l->Items(r2);
+    if (a == b) return;
+    l->SetInteger(r1, b);
+    l->SetInteger(r2, a);
+  };
+  if (Flags) {
+    swapIn(FModifiedRows.get());
+    swapIn(FEnabledRows.get());
+  }
+  if (Select) {
+    SelectedCellsRemap([&](Integer&, Integer& Row) {
+      Row = Row == Index ? Index2 : Row == Index2 ? Index : Row;
+      return true;
+    });
+    swapIn(FRowSelect.get());
+    std::vector<Integer> v(FSelectedRows->Values());
+    for (Integer& x : v) x = x == r1 ? r2 : x == r2 ? r1 : x;
+    FSelectedRows->Clear();
+    for (Integer x : v) FSelectedRows->Insert(FSelectedRows->Count(), x);
+  }
+  UndoRemap([&](Integer&, Integer& Row) {
+    Row = Row == r1 ? r2 : Row == r2 ? r1 : Row;
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -146,6 +201,10 @@ void TRavUvuzovOvaz::InsertRows(Integer RowIndex, Integer RCount, bool) {
   for (TGridItem& it : FGridItems)
     if (it.Idx >= real) it.Idx += RCount;
   SideListsInsert(real, RCount);
+  SelectedCellsRemap([&](Integer&, Integer& Row) {
+    if (Row >= RowIndex) Row += RCount;
+    return true;
+  });
   for (const TBlock& b : grow) MergeCells(b.Col, b.Row, b.SpanX + 1, b.SpanY + 1 + RCount);
   if (!FDestroying) DoCellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
 }
@@ -188,6 +247,11 @@ void TRavUvuzovOvaz::DeleteDisplayRows(Integer ARow, Integer ACount, bool KeepSi
   FreeCellPropsRect(0, ARow, totalCols, ARow + ACount - 1);
   DeleteRowHeights(ARow, ACount);
   DeleteStorageRows(ARow, ACount);
+  SelectedCellsRemap([&](Integer&, Integer& Row) {
+    if (Row >= ARow && Row < ARow + ACount) return false;
+    if (Row >= ARow + ACount) Row -= ACount;
+    return true;
+  });
   SetRowCountRaw(RowCount() - ACount);
   FMaxRowCount = std::max(FMaxRowCount - ACount, RowCount());
   for (const TBlock& b : rest) MergeCells(b.Col, b.Row, b.SpanX + 1, b.SpanY + 1);
@@ -319,7 +383,66 @@ void TRavUvuzovOvaz::SwapRows(Integer Index, Integer Index2) {
     SetRowHeights(Index, h2);
     SetRowHeights(Index2, h1);
   }
+  // What marks a row's content (modified, disabled, selected, its edits) goes with it.
+  ExchangeRowSideLists(Index, Index2, true, true);
   Invalidate();
+}
+
+void TRavUvuzovOvaz::InitSortXRef() {
+  FSortRowXRef->Clear();
+  for (Integer r = 0; r < RowCount(); ++r) FSortRowXRef->Add(r);
+}
+
+void TRavUvuzovOvaz::SortSwapRows(Integer Index, Integer Index2) {
+  if (Index < 0 || Index2 < 0 || Index >= RowCount() || Index2 >= RowCount())
+    throw EVurAzurError(u"Invalid row accessed");
+  ++FSwapCount;
+  if (Index == Index2) return;
+  if (Index < FSortRowXRef->Count() && Index2 < FSortRowXRef->Count()) {
+    Integer a = FSortRowXRef->Items(Index), b = FSortRowXRef->Items(Index2);
+    FSortRowXRef->SetInteger(Index, b);
+    FSortRowXRef->SetInteger(Index2, a);
+  }
+  if (FSortSettings->SingleColumn()) {
+    const Integer c = FSortSettings->Column();  // a real column
+    if (c < 0 || c >= TotalColCount()) return;
+    SwapCells(TGridCoord{c, Index}, TGridCoord{c, Index2});
+    UndoRemap([&](Integer& Col, Integer& Row) {
+      const Integer r1 = DisplayToRealRow(Index), r2 = DisplayToRealRow(Index2);
+      if (Col == c) Row = Row == r1 ? r2 : Row == r2 ? r1 : Row;
+      return true;
+    });
+    return;
+  }
+  SplitBlocksInRows(Index, Index);
+  SplitBlocksInRows(Index2, Index2);
+  ExchangeStorageRows(Index, Index2);
+  Integer h1 = RowHeights(Index), h2 = RowHeights(Index2);
+  if (h1 != h2) {
+    SetRowHeights(Index, h2);
+    SetRowHeights(Index2, h1);
+  }
+  // The selection follows the rows only when asked to; modified and disabled marks always do.
+  ExchangeRowSideLists(Index, Index2, true,
+                       FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort());
+  if (FSortRow == Index)
+    FSortRow = Index2;
+  else if (FSortRow == Index2)
+    FSortRow = Index;
+}
+
+void TRavUvuzovOvaz::RemoveCheckedRows(Integer CheckBoxColumn, bool RemoveChecked) {
+  BeginUpdate();
+  try {
+    for (Integer r = RowCount() - 1; r >= TBaseGrid::FixedRows(); --r) {
+      bool state = false;
+      if (r < RowCount() && GetCheckBoxState(CheckBoxColumn, r, state) && state == RemoveChecked) RemoveRows(r, 1);
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TRavUvuzovOvaz::MoveRow(Integer FromIndex, Integer ToIndex) {
@@ -360,6 +483,15 @@ void TRavUvuzovOvaz::RowMoved(Integer FromIndex, Integer ToIndex) {
   }
   FSelectedRows->Clear();
   for (Integer x : sel) FSelectedRows->Insert(FSelectedRows->Count(), x);
+  SelectedCellsRemap([&](Integer&, Integer& Row) {
+    if (Row >= lo && Row <= hi) Row = moved(Row);
+    return true;
+  });
+  UndoRemap([&](Integer&, Integer& Row) {
+    auto it = std::find(reals.begin(), reals.end(), Row);
+    if (it != reals.end()) Row = reals[size_t(moved(lo + Integer(it - reals.begin())) - lo)];
+    return true;
+  });
   TBaseGrid::RowMoved(FromIndex, ToIndex);
   if (FEnhRowColMove) ColMoveFlg = true;
   DoCellsChanged(TRect(0, std::min(FromIndex, ToIndex), ColCount() - 1, std::max(FromIndex, ToIndex)));
@@ -395,11 +527,19 @@ void TRavUvuzovOvaz::InsertCols(Integer ColIndex, Integer CCount) {
   for (TGridItem& it : FGridItems) InsertItemCols(it.Items, ColIndex, CCount);
   Integer d = RealToDisplayCol(ColIndex);
   InsertColWidths(d, CCount);
+  SelectedCellsRemap([&](Integer& Col, Integer&) {
+    if (Col >= d) Col += CCount;
+    return true;
+  });
   // The visibility of real columns shifts with them.
   for (Integer c = 511; c >= ColIndex + CCount; --c) FVisibleCol[size_t(c)] = FVisibleCol[size_t(c - CCount)];
   for (Integer c = 511; c >= ColIndex + CCount; --c) FAllColWidths[size_t(c)] = FAllColWidths[size_t(c - CCount)];
   for (Integer c = ColIndex; c < ColIndex + CCount && c < 512; ++c) FVisibleCol[size_t(c)] = true;
   for (const TBlock& b : grow) MergeCells(b.Col, b.Row, b.SpanX + 1 + CCount, b.SpanY + 1);
+  UndoRemap([&](Integer& Col, Integer&) {
+    if (Col >= ColIndex) Col += CCount;
+    return true;
+  });
 }
 
 void TRavUvuzovOvaz::RemoveCols(Integer ColIndex, Integer CCount) {
@@ -434,8 +574,39 @@ void TRavUvuzovOvaz::RemoveCols(Integer ColIndex, Integer CCount) {
     TBaseGrid::SetColCount(1);
   }
   FColSelect->DeleteRange(d, shownRemoved);
+  SelectedCellsRemap([&](Integer& Col, Integer&) {
+    if (Col >= d && Col < d + shownRemoved) return false;
+    if (Col >= d + shownRemoved) Col -= shownRemoved;
+    return true;
+  });
   for (const TBlock& b : rest) MergeCells(b.Col, b.Row, b.SpanX + 1, b.SpanY + 1);
+  UndoRemap([&](Integer& Col, Integer&) {
+    if (Col >= ColIndex && Col < ColIndex + CCount) return false;
+    if (Col >= ColIndex + CCount) Col -= CCount;
+    return true;
+  });
   DoCellsChanged(TRect(ColIndex, 0, ColIndex + CCount, RowCount() - 1));
+}
+
+void TRavUvuzovOvaz::MergeCols(Integer ColIndex1, Integer ColIndex2, const String& Separator) {
+  if (ColIndex1 < 0 || ColIndex2 < 0 || ColIndex1 >= TotalColCount() || ColIndex2 >= TotalColCount())
+    throw EVurAzurError(u"Invalid column accessed");
+  if (ColIndex1 == ColIndex2) return;
+  if (EditorMode()) HideInplaceEdit();
+  for (Integer r = TBaseGrid::FixedRows(); r < RowCount(); ++r) {
+    String joined = Trim(Cells(ColIndex1, r) + Separator + Cells(ColIndex2, r));
+    if (joined != Cells(ColIndex1, r)) SetCells(ColIndex1, r, joined);
+  }
+  // Hidden rows keep their texts aside: they are joined too, or the second column's text
+  // would go with the column.
+  for (TGridItem& it : FGridItems) {
+    if (it.Idx < TBaseGrid::FixedRows()) continue;
+    std::vector<String>& t = it.Items.Cells;
+    const size_t need = size_t(std::max(ColIndex1, ColIndex2)) + 1;
+    if (t.size() < need) t.resize(need);
+    t[size_t(ColIndex1)] = Trim(t[size_t(ColIndex1)] + Separator + t[size_t(ColIndex2)]);
+  }
+  RemoveCols(ColIndex2, 1);
 }
 
 void TRavUvuzovOvaz::RemoveSelectedCols() {
@@ -474,6 +645,15 @@ void TRavUvuzovOvaz::SwapColumns(Integer Index, Integer Index2) {
     SetColWidths(d1, w2);
     SetColWidths(d2, w1);
   }
+  // The sort column (a real column) follows its column.
+  if (FSortSettings->Column() == Index)
+    FSortSettings->SetColumn(Index2);
+  else if (FSortSettings->Column() == Index2)
+    FSortSettings->SetColumn(Index);
+  UndoRemap([&](Integer& Col, Integer&) {
+    Col = Col == Index ? Index2 : Col == Index2 ? Index : Col;
+    return true;
+  });
   Invalidate();
 }
 
@@ -495,6 +675,15 @@ void TRavUvuzovOvaz::ColumnMoved(Integer FromIndex, Integer ToIndex) {
       for (Integer c = rf; c > rt; --c) ExchangeItemCols(it.Items, c, c - 1);
   }
   TBaseGrid::ColumnMoved(rf, rt);
+  UndoRemap([&](Integer& Col, Integer&) {
+    if (Col == rf)
+      Col = rt;
+    else if (rf < rt && Col > rf && Col <= rt)
+      --Col;
+    else if (rf > rt && Col >= rt && Col < rf)
+      ++Col;
+    return true;
+  });
   ColumnMoveFollow(FromIndex, ToIndex, rf, rt);
   DoCellsChanged(TRect(std::min(FromIndex, ToIndex), 0, std::max(FromIndex, ToIndex), RowCount() - 1));
 }
@@ -519,14 +708,14 @@ void TRavUvuzovOvaz::ClearRect(Integer ACol1, Integer ARow1, Integer ACol2, Inte
   ARow2 = std::min(ARow2, RowCount() - 1);
   if (ACol1 > ACol2 || ARow1 > ARow2) return;
   // A block partly inside the rectangle loses its encoding as a whole.
-  if (HasCellProps())
+  if (HasCellProps() && !FClearTextOnly)
     for (const TBlock& b : BlocksCrossingRows(ARow1, ARow2))
       if (b.Col + b.SpanX >= ACol1 && b.Col <= ACol2 &&
           (b.Col < ACol1 || b.Col + b.SpanX > ACol2 || b.Row < ARow1 || b.Row + b.SpanY > ARow2))
         SplitCells(b.Col, b.Row);
   for (Integer r = ARow1; r <= ARow2; ++r)
     for (Integer c = ACol1; c <= ACol2; ++c) {
-      if (HasCellProps()) {
+      if (HasCellProps() && !FClearTextOnly) {
         if (TCellProperties* p = FindCellProperties(c, r)) {
           if (p->GraphicObject() && p->GraphicObject()->ClassType() == TCellGraphic::StaticClass())
             TObject::Free(p->GraphicObject());
@@ -570,12 +759,15 @@ void TRavUvuzovOvaz::ClearSelection() {
 }
 
 void TRavUvuzovOvaz::ClearNormalCells() {
+  if (TBaseGrid::FixedCols() == 0 && HasNodes()) RemoveAllNodes();
   ClearRect(TBaseGrid::FixedCols(), TBaseGrid::FixedRows(), TotalColCount() - FFixedRightCols - 1,
             RowCount() - FFixedFooters - 1);
 }
 
 void TRavUvuzovOvaz::Clear() {
+  if (!FDestroying && HasNodes()) RemoveAllNodes();
   if (RowCount() > 0 && TotalColCount() > 0) ClearRect(0, 0, TotalColCount() - 1, RowCount() - 1);
+  SearchInc.clear();
   if (FNumHidden > 0) Invalidate();
 }
 

@@ -327,3 +327,22 @@ void TRavUvuzovOvaz::SetRowEnabled(Integer ARow, bool Value) {
   }
   InvalidateRow(ARow);
 }
+
+void TRavUvuzovOvaz::ScrollInView(Integer ColIndex, Integer RowIndex) {
+  if (ColIndex < 0 || RowIndex < 0 || ColIndex >= ColCount() || RowIndex >= RowCount()) return;
+  const Integer fc = TBaseGrid::FixedCols(), fr = TBaseGrid::FixedRows();
+  const Integer vc = VisibleColCount(), vr = VisibleRowCount();
+  if (ColIndex < LeftCol() || ColIndex >= LeftCol() + vc) {
+    SetCol(ColIndex);
+    // Centred where the columns allow it; never past the last full screen of columns.
+    Integer left = std::max(ColIndex - vc / 2, fc);
+    left = std::min(left, std::max(ColCount() - vc, fc));
+    if (fc + vc < ColCount()) SetLeftCol(left);
+  }
+  if (RowIndex < TopRow() || RowIndex >= TopRow() + vr) {
+    SetRow(RowIndex);
+    Integer top = std::max(RowIndex - vr / 2, fr);
+    top = std::min(top, std::max(RowCount() - vr, fr));
+    if (fr + vr < RowCount()) SetTopRow(top);
+  }
+}

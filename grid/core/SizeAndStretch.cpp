@@ -153,3 +153,36 @@ void TRavUvuzovOvaz::DragScrollTimer() {
   if (dir.Contains(dsdLeft) && LeftCol() > TBaseGrid::FixedCols()) SetLeftCol(LeftCol() - 1);
   if (dir.Contains(dsdRight) && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
 }
+
+void TRavUvuzovOvaz::SetIntegralHeight(bool Value) {
+  FIntegralHeight = Value;
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TRavUvuzovOvaz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  if (FIntegralHeight && FUpdateCount == 0 && DefaultRowHeight() > 0) {
+    const Integer s = VisibleColCount() + TBaseGrid::FixedCols() < ColCount() ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+    const Integer b = BorderStyle() == bsSingle ? 2 : 0;
+    const Integer rest = (AHeight - s - b) % DefaultRowHeight();
+    // A height below one row's stays as asked: the remainder of a negative span is no row.
+    if (rest > 0) AHeight = AHeight + b - rest;
+  }
+  TBaseGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TRavUvuzovOvaz::Zoom(Integer x) {
+  const Integer f = ZoomFactor() + x;
+  if (f < -10 || f > 10) return;
+  BeginUpdate();
+  try {
+    for (Integer c = 0; c < ColCount(); ++c)
+      if (ColWidths(c) > 0 && ColWidths(c) + x > 0) SetColWidths(c, ColWidths(c) + x);
+    for (Integer r = 0; r < RowCount(); ++r)
+      if (RowHeights(r) > 0 && RowHeights(r) + x > 0) SetRowHeights(r, RowHeights(r) + x);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  SetZoomFactor(f);
+  EndUpdate();
+}

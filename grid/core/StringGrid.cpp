@@ -7,6 +7,7 @@
 #include "graphics/GridNumbers.h"
 #include "graphics/GridText.h"
 #include "grid/core/InplaceEditor.h"
+#include "grid/core/SearchControls.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/GridRegistration.h"
@@ -56,6 +57,8 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
   FOldRowSel = TBaseGrid::Row();
   FEditDoneMessage = RegisterWindowMessage(u"GridEditDone");
   CreatePaintSettings();
+  CreateSearchFooter();
+  WireBalloon();
 }
 
 TRavUvuzovOvaz::~TRavUvuzovOvaz() {
@@ -181,6 +184,8 @@ void TRavUvuzovOvaz::SetColCount(Integer Value) {
   if (FFixedColAlways && Value > FFixedColsMin && FFixedColsMin < ColCount()) TBaseGrid::SetFixedCols(FFixedColsMin);
   FMaxColCount = std::max(FMaxColCount, ColCount());
   UpdateFooter();
+  // A horizontal scroll bar may come or go: the whole-row height is worked out again.
+  if (FIntegralHeight) SetBounds(Left(), Top(), Width(), Height());
 }
 
 Integer TRavUvuzovOvaz::FixedRows() const {
@@ -511,6 +516,7 @@ const std::initializer_list<TClass>& GridClasses() {
 void InitGridUnit() {
   RegisterGridOptionProps();
   RegisterInputSettingsProps();
+  RegisterSearchFooterProps();
   RegisterGridPaintSettingsProps();
   RegisterCellGraphicProps();
   RegisterClassProps<TVurAzurUndoRedo>([](TPropRegistrar<TVurAzurUndoRedo>& r) {
@@ -536,6 +542,8 @@ void InitGridUnit() {
     r.Property(u"ColumnHeaders", &G::ColumnHeaders, &G::SetColumnHeaders);
     r.Property(u"ColumnSize", &G::ColumnSize, &G::SetColumnSize);
     r.Property(u"CheckFalse", &G::CheckFalse, &G::SetCheckFalse);
+    r.Property(u"ClearTextOnly", &G::ClearTextOnly, &G::SetClearTextOnly).Default(false);
+    r.Property(u"IntegralHeight", &G::IntegralHeight, &G::SetIntegralHeight).Default(false);
     r.Property(u"CheckTrue", &G::CheckTrue, &G::SetCheckTrue);
     r.Property(u"DragScrollOptions", &G::DragScrollOptions, &G::SetDragScrollOptions);
     r.Property(u"EnableBlink", &G::EnableBlink, &G::SetEnableBlink).Default(false);
@@ -580,6 +588,7 @@ void InitGridUnit() {
     r.Property(u"SelectionStyle", &G::SelectionStyle, &G::SetSelectionStyle).Default(ssDefault);
     r.Property(u"SaveWithHTML", &G::SaveWithHTML, &G::SetSaveWithHTML).Default(true);
     r.Property(u"SaveWithRTF", &G::SaveWithRTF, &G::SetSaveWithRTF).Default(false);
+    r.Property(u"SearchFooter", &G::SearchFooter, &G::SetSearchFooter);
     r.Property(u"ShowModified", &G::ShowModified, &G::SetShowModified);
     r.Property(u"SortSettings", &G::SortSettings, &G::SetSortSettings);
     r.Property(u"SyncGrid", &G::SyncGrid, &G::SetSyncGrid);
@@ -605,9 +614,13 @@ void InitGridUnit() {
   });
   RegisterClasses(GridClasses());
   RegisterInputSettingsClasses();
+  RegisterClass(TSearchFooter::StaticClass());
+  RegisterSearchControlClasses();
 }
 
 void DoneGridUnit() {
+  UnRegisterSearchControlClasses();
+  UnRegisterClass(TSearchFooter::StaticClass());
   UnRegisterInputSettingsClasses();
   for (TClass c : GridClasses()) UnRegisterClass(c);
 }

@@ -20,6 +20,12 @@
 #include "grid/core/GridOptions.h"
 #include "grid/core/InputSettings.h"
 #include "grid/core/GridPaintSettings.h"
+#include "grid/core/BalloonWindow.h"
+#include "grid/core/CellClicks.h"
+#include "grid/core/ControlEdit.h"
+#include "grid/core/FixedCellEdit.h"
+#include "grid/core/MoveFeedback.h"
+#include "grid/core/SearchFooter.h"
 #include "grid/core/SupportClasses.h"
 #include "grid/core/TreeRows.h"
 #include "grid/core/UndoRedo.h"
@@ -27,6 +33,11 @@
 
 class THintWindow;
 class TTimer;
+class TGridSpin;
+class TGridCombo;
+class TGridEditBtn;
+class TGridCheckBox;
+class TGridButton;
 
 class VUzeVizozazOzav;
 
@@ -585,7 +596,131 @@ class TRavUvuzovOvaz : public TBaseGrid {
   TESSOR_GRID_PAINT_MEMBERS
   TESSOR_GRID_GRAPHICS_API
   TESSOR_GRID_TREE_API
+  TESSOR_GRID_SEARCH_API
+  TESSOR_GRID_CLICK_API
+  TESSOR_GRID_FIXEDEDIT_API
+  TESSOR_GRID_MOVE_API
+  TESSOR_GRID_BALLOON_API
+  TESSOR_GRID_CONTROLEDIT_API
 
+  // ---- More row and column operations, hiding through the row removal, scrolling to a cell
+  // Removes, from the last row up, each row whose check box in the column is checked (or, with
+  // RemoveChecked False, unchecked); rows without a check box stay.
+  void RemoveCheckedRows(Integer CheckBoxColumn, bool RemoveChecked);
+  // The sort engine's exchange of two rows: the cross-reference, heights and the flags that
+  // follow rows move with them (with SortSettings.SingleColumn only the sort column's cells).
+  virtual void SortSwapRows(Integer Index, Integer Index2);
+  // Column 1 gets "text1 Separator text2" (trimmed) in every row from FixedRows on, hidden rows
+  // included; then column 2 is removed.
+  void MergeCols(Integer ColIndex1, Integer ColIndex2, const String& Separator);
+  // Hides the shown rows of the real range as the row removal does; nothing when FromRow is
+  // hidden already. A current row that goes moves to the first normal row.
+  void HideRowsEx(Integer FromRow, Integer ToRow);
+  // The height is kept to whole rows (plus the border and a horizontal scroll bar).
+  bool IntegralHeight() const { return FIntegralHeight; }
+  void SetIntegralHeight(bool Value);
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  // Grows (or shrinks) every column width and row height by x pixels; the factor stays within
+  // -10 to 10.
+  void Zoom(Integer x);
+  // Clearing cells empties their texts only; colours, merges, graphics stay.
+  bool ClearTextOnly() const { return FClearTextOnly; }
+  void SetClearTextOnly(bool Value) { FClearTextOnly = Value; }
+  // Makes a cell visible, centring it when it lies outside the visible rows or columns.
+  void ScrollInView(Integer ColIndex, Integer RowIndex);
+  Integer ShownRowOfReal(Integer ARow) override { return IsHiddenRow(ARow) ? -1 : DisplRowIndex(ARow); }
+  // The number each row had before sorting (identity after InitSortXRef).
+  TIntList* SortRowXRef() const { return FSortRowXRef.get(); }
+  void InitSortXRef();
+  Integer SwapCount() const { return FSwapCount; }
+  void ResetSwapCount() { FSwapCount = 0; }
+  // The row the sort keeps its eye on (follows swaps), -1 for none.
+  Integer SortRow() const { return FSortRow; }
+  void SetSortRow(Integer Value) { FSortRow = Value; }
+
+ private:
+  // Flags and undo entries of two display rows change places (modified, disabled, selected).
+  void ExchangeRowSideLists(Integer Index, Integer Index2, bool Flags, bool Select);
+  // The disjunct cell selection (display cells) follows rows and columns that moved.
+  void SelectedCellsRemap(const std::function<bool(Integer& Col, Integer& Row)>& Map);
+  // Undo entries follow rows and columns that moved; cells that went are dropped.
+  void UndoRemap(const std::function<bool(Integer& Col, Integer& Row)>& Map);
+  std::unique_ptr<TIntList> FSortRowXRef = std::make_unique<TIntList>();
+  Integer FSwapCount = 0;
+  Integer FSortRow = -1;
+  bool FClearTextOnly = false;
+  bool FIntegralHeight = false;
+
+ public:
+  // ---- Special editors placed over cells (made on first use, owned by the grid)
+  TGridSpin* SpinEdit();
+  TGridCombo* Combobox();
+  TGridEditBtn* EditBtn();
+  TGridCheckBox* EditCheck();
+  TGridButton* GridButton();
+  // A special editor is shown, and which control (none for the check box).
+  bool EditActive() const { return FEditActive; }
+  TWinControl* EditCtrl() const { return FEditCtrl; }
+  // The invalid-entry balloon over the open editor (when a title or text is set).
+  void ShowInvalidEntryBalloon();
+  // Whether a control of this grid serves the kind (else the kind is edited as text).
+  static bool HasSpecialControl(TEditorType Kind);
+  void ShowSpecialEditor(Integer C, Integer R);
+  void HideSpecialEditor(Integer C, Integer R);
+  void HideCellEdit() { HideSpecialEditor(Col(), Row()); }
+  void ShowCellEdit();
+  // A special editor's text into the cell (ACol real).
+  virtual void StoreEditorValue(Integer ACol, Integer ARow, const String& Value);
+  virtual void DoGetEditorProp(Integer ACol, Integer ARow);
+  virtual void DoEllipsClick(Integer ACol, Integer ARow, String& S);
+  // The key protocol of the editor controls: the text into the current cell and validated
+  // (False: refused, the value to show is NewCellText); then the key that leaves the cell.
+  bool EditorStore(const String& Text);
+  void EditorLeave(Word& Key, TShiftState Shift, bool TabsOnly);
+  String NewCellText() const { return FNewCellText; }
+  // An editor's caret walked out of its text: the value is stored and the cursor moves to the
+  // cell before or after (onto a check box or button without opening it).
+  void EditorWalk(bool Forward, const String& Text);
+  // The item a combo starts on when no item equals the cell's text (-1: none).
+  Integer ComboIdx() const { return FComboIdx; }
+  void SetComboIdx(Integer Value) { FComboIdx = Value; }
+  Integer MaxComboLength() const { return FMaxComboLength; }
+  void SetMaxComboLength(Integer Value) { FMaxComboLength = Value; }
+  // Set by a refused store: the advance after this key is skipped.
+  bool NoAutoAdvance() const { return FNoAutoAdvance; }
+  void SetNoAutoAdvance(bool Value) { FNoAutoAdvance = Value; }
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, TObject* AEditLink)> OnGetEditorProp;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& S)> OnEllipsClick;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AItemIndex, const String& ASelection)>
+      OnComboChange;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AItemIndex, const String& ASelection,
+                     TObject* AObject)>
+      OnComboObjectChange;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AValue, bool UpDown)> OnSpinClick;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, double AValue, bool UpDown)> OnFloatSpinClick;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, TDateTime AValue, bool UpDown)> OnDateSpinClick;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, TDateTime AValue, bool UpDown)> OnTimeSpinClick;
+
+ private:
+  friend class TGridSpin;
+  friend class TGridCombo;
+  friend class TGridEditBtn;
+  friend class TGridCheckBox;
+  friend class TGridButton;
+  bool FSpecialEditor = false;
+  bool FEditActive = false;
+  TWinControl* FEditCtrl = nullptr;
+  TGridSpin* FEditSpin = nullptr;
+  TGridCombo* FEditCombo = nullptr;
+  TGridEditBtn* FEditBtn = nullptr;
+  TGridCheckBox* FEditCheck = nullptr;
+  TGridButton* FGridButton = nullptr;
+  Integer FComboIdx = -1;
+  Integer FMaxComboLength = 0;
+  bool FNoAutoAdvance = false;
+  bool FSpinUpClick = false, FSpinDnClick = false;
+
+ public:
   // Checks that every side list and every merged block is consistent with the cells; returns
   // an empty text when it is, else what is wrong (the tests run it after every step).
   String CheckIntegrity();

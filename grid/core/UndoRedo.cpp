@@ -51,25 +51,28 @@ bool IsMarker(const TUndoRedoItem& E) { return E.SequenceStart || E.SequenceStop
 
 void TVurAzurUndoRedo::UndoEntry(const TUndoRedoItem& E) {
   if (IsMarker(E) || !FGrid || E.Col < 0 || E.Row < 0) return;
-  // A cell that no longer exists (rows or columns removed since) is left alone.
-  if (E.Row >= FGrid->RowCount() || E.Col >= FGrid->TotalColCount()) return;
+  // Entries hold real rows; a row hidden meanwhile is left alone, as is a cell that no longer
+  // exists.
+  const Integer row = FGrid->ShownRowOfReal(E.Row);
+  if (row < 0 || row >= FGrid->RowCount() || E.Col >= FGrid->TotalColCount()) return;
   const String orig = E.OrigValue;
-  if (OnUndo) OnUndo(this, FGrid, E.Col, E.Row, FGrid->Cells(E.Col, E.Row), orig);
-  FGrid->SetCells(E.Col, E.Row, orig);
+  if (OnUndo) OnUndo(this, FGrid, E.Col, row, FGrid->Cells(E.Col, row), orig);
+  FGrid->SetCells(E.Col, row, orig);
   Integer dc = FGrid->DisplColIndex(E.Col);
   if (dc >= 0 && dc < FGrid->ColCount()) FGrid->SetCol(dc);
-  FGrid->SetRow(E.Row);
+  FGrid->SetRow(row);
 }
 
 void TVurAzurUndoRedo::RedoEntry(const TUndoRedoItem& E) {
   if (IsMarker(E) || !FGrid || E.Col < 0 || E.Row < 0) return;
-  if (E.Row >= FGrid->RowCount() || E.Col >= FGrid->TotalColCount()) return;
+  const Integer row = FGrid->ShownRowOfReal(E.Row);
+  if (row < 0 || row >= FGrid->RowCount() || E.Col >= FGrid->TotalColCount()) return;
   const String value = E.Value;
-  if (OnRedo) OnRedo(this, FGrid, E.Col, E.Row, FGrid->Cells(E.Col, E.Row), value);
-  FGrid->SetCells(E.Col, E.Row, value);
+  if (OnRedo) OnRedo(this, FGrid, E.Col, row, FGrid->Cells(E.Col, row), value);
+  FGrid->SetCells(E.Col, row, value);
   Integer dc = FGrid->DisplColIndex(E.Col);
   if (dc >= 0 && dc < FGrid->ColCount()) FGrid->SetCol(dc);
-  FGrid->SetRow(E.Row);
+  FGrid->SetRow(row);
 }
 
 void TVurAzurUndoRedo::Undo() {
@@ -102,6 +105,22 @@ void TVurAzurUndoRedo::Redo() {
   } else {
     RedoEntry(e);
   }
+}
+
+void TVurAzurUndoRedo::RemapCells(const std::function<bool(Integer& Col, Integer& Row)>& Map) {
+  std::vector<TUndoRedoItem> kept;
+  kept.reserve(FItems.size());
+  Integer level = FLevel;
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    TUndoRedoItem& e = FItems[i];
+    if (!e.SequenceStart && !e.SequenceStop && e.Col >= 0 && e.Row >= 0 && !Map(e.Col, e.Row)) {
+      if (Integer(i) < FLevel) --level;
+      continue;
+    }
+    kept.push_back(std::move(e));
+  }
+  FItems = std::move(kept);
+  FLevel = level;
 }
 
 void TVurAzurUndoRedo::Reset() {

@@ -14,6 +14,7 @@ class TBaseGrid;
 using TVurAzurUndoRedoEvent = std::function<void(TObject* Sender, TBaseGrid* Grid, Integer Col, Integer Row,
                                                  const String& OrigValue, const String& NewValue)>;
 
+// Row is the real row of the cell (hidden rows counted), Col its real column.
 struct TUndoRedoItem {
   Integer Row = -1;
   Integer Col = -1;
@@ -35,6 +36,10 @@ class TVurAzurUndoRedo : public TComponent {
   void Undo();
   void Redo();
   void Reset();
+  // Keeps the entries in step with rows and columns that moved: Map gets each entry's column
+  // and row and changes them, or answers False for a cell that no longer exists (the entry is
+  // dropped; what was undoable stays undoable).
+  void RemapCells(const std::function<bool(Integer& Col, Integer& Row)>& Map);
   bool CanUndo() const { return FLevel > 0; }
   bool CanRedo() const { return FLevel < Count(); }
 

@@ -523,8 +523,19 @@ constexpr UINT EM_GETMARGINS = 0x00D4;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 constexpr UINT EM_POSFROMCHAR = 0x00D6;     // wParam: character index; Result: MAKELONG(x, y)
 constexpr UINT EM_CHARFROMPOS = 0x00D7;     // lParam: MAKELPARAM(x, y); Result: low word the index
-constexpr UINT EM_SHOWBALLOONTIP = 0x1503;
+constexpr UINT EM_SHOWBALLOONTIP = 0x1503;  // lParam: EDITBALLOONTIP*; Result TRUE when shown
 constexpr UINT EM_HIDEBALLOONTIP = 0x1504;
+// The balloon of an edit: a title and a text beside the edit, with an icon (TTI_*).
+struct EDITBALLOONTIP {
+  DWORD cbStruct;
+  const Char* pszTitle;
+  const Char* pszText;
+  Integer ttiIcon;
+};
+constexpr Integer TTI_NONE = 0;
+constexpr Integer TTI_INFO = 1;
+constexpr Integer TTI_WARNING = 2;
+constexpr Integer TTI_ERROR = 3;
 // Edit styles.
 constexpr DWORD ES_LEFT = 0x0000;
 constexpr DWORD ES_CENTER = 0x0001;

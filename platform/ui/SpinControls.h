@@ -116,8 +116,8 @@ class TSpinEdit : public TCustomEdit {
   void SetEditorEnabled(bool Value) { FEditorEnabled = Value; }
   TUpDown* Button() const { return FButton; }
   // Steps the value (as the buttons and the Up and Down keys do).
-  void UpClick();
-  void DownClick();
+  virtual void UpClick();
+  virtual void DownClick();
 
  protected:
   void CreateWnd() override;

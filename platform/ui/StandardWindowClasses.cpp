@@ -12,6 +12,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QToolTip>
 #include <map>
 
 #include "platform/text/TextEngine.h"
@@ -290,8 +291,24 @@ bool EditMessage(TWindowHandle* h, TMessage& M) {
       e->setTextMargins(m);
       return true;
     }
-    case EM_SHOWBALLOONTIP:
-    case EM_HIDEBALLOONTIP: M.Result = 0; return true;
+    case EM_SHOWBALLOONTIP: {
+      // Shown as a tool tip under the edit: the title bold, the text below it.
+      const auto* b = reinterpret_cast<const EDITBALLOONTIP*>(M.LParam);
+      if (!b) {
+        M.Result = 0;
+        return true;
+      }
+      auto q = [](const Char* s) { return s ? QString::fromUtf16(s).toHtmlEscaped() : QString(); };
+      QString title = q(b->pszTitle), text = q(b->pszText);
+      QString html = title.isEmpty() ? text : QStringLiteral("<b>%1</b><br>%2").arg(title, text);
+      QToolTip::showText(e->mapToGlobal(QPoint(0, e->height())), html, e);
+      M.Result = 1;
+      return true;
+    }
+    case EM_HIDEBALLOONTIP:
+      QToolTip::hideText();
+      M.Result = 1;
+      return true;
     case WM_GETDLGCODE: M.Result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS; return true;
     case WM_SETFONT: e->setFont(QtFontOf(reinterpret_cast<HFONT>(M.WParam))); return true;
     case WM_CHAR: {

@@ -288,12 +288,19 @@ TEST(CellHints, CellTextsAndTheHintEvent) {
   g->AddBalloon(1, 2, u"راهنما", u"مبلغ را وارد کنید", biInfo);
   EXPECT_EQ(hintAt(1, 2), u"");  // balloons off
   g->Balloon()->SetEnable(true);
-  EXPECT_EQ(hintAt(1, 2), u"راهنما\r\nمبلغ را وارد کنید");
+  // With balloons on, the balloon window speaks for the cell and the plain hint stays quiet.
+  EXPECT_EQ(hintAt(1, 2), u"");
+  String title, text;
+  TBalloonIcon icon = biNone;
+  ASSERT_TRUE(g->BalloonText(1, 2, title, text, icon));
+  EXPECT_EQ(title, u"راهنما");
+  EXPECT_EQ(text, u"مبلغ را وارد کنید");
   g->OnCellBalloon = [](TObject*, Integer, Integer, String& t, String& x, TBalloonIcon&) {
     t.clear();
     x = u"!";
   };
-  EXPECT_EQ(hintAt(1, 2), u"!");
+  ASSERT_TRUE(g->BalloonText(1, 2, title, text, icon));
+  EXPECT_EQ(text, u"!");
 }
 
 namespace {

@@ -71,7 +71,7 @@ TEST(RandomizedOperations, SideListsAndMergesStayConsistent) {
     }
     for (Integer step = 0; step < 150; ++step) {
       const Integer rows = g->RowCount();
-      const Integer op = pick(0, 16);
+      const Integer op = pick(0, 18);
       String what;
       switch (op) {
         case 0: {  // insert (some counts not positive)
@@ -173,7 +173,14 @@ TEST(RandomizedOperations, SideListsAndMergesStayConsistent) {
           Integer a = pick(0, rows - 1), b = pick(0, rows - 1);
           what = u"SwapRows";
           g->SwapRows(a, b);
-          std::swap(m.Rows[size_t(m.RealOf(a))].Tag, m.Rows[size_t(m.RealOf(b))].Tag);
+          // A row's marks go with its content.
+          {
+            TModelRow& x = m.Rows[size_t(m.RealOf(a))];
+            TModelRow& y = m.Rows[size_t(m.RealOf(b))];
+            std::swap(x.Tag, y.Tag);
+            std::swap(x.Modified, y.Modified);
+            std::swap(x.Selected, y.Selected);
+          }
           break;
         }
         case 10: {
@@ -252,6 +259,40 @@ TEST(RandomizedOperations, SideListsAndMergesStayConsistent) {
           g->InsertRows(-5, 2);
           g->MergeCells(2, rows - 1, 1, 5);
           g->UnHideRows(-3, -1);
+          break;
+        }
+        case 17: {  // the sort engine's exchange: the selection follows only when asked
+          if (rows < 2) break;
+          Integer a = pick(0, rows - 1), b = pick(0, rows - 1);
+          const bool follow = pick(0, 1) == 1;
+          g->Navigation()->SetMoveRowOnSort(follow);
+          what = u"SortSwapRows";
+          g->SortSwapRows(a, b);
+          TModelRow& x = m.Rows[size_t(m.RealOf(a))];
+          TModelRow& y = m.Rows[size_t(m.RealOf(b))];
+          std::swap(x.Tag, y.Tag);
+          std::swap(x.Modified, y.Modified);
+          if (follow) std::swap(x.Selected, y.Selected);
+          break;
+        }
+        case 18: {  // hiding through the row removal: nothing when the first row is hidden
+          Integer total = Integer(m.Rows.size());
+          Integer a = pick(0, total - 1), b = a + pick(0, 3);
+          if (m.Rows[size_t(a)].Hidden) {
+            what = u"HideRowsEx (nothing)";
+            g->HideRowsEx(a, b);
+            break;
+          }
+          Integer shownInRange = 0;
+          for (Integer r = a; r <= std::min(b, total - 1); ++r) shownInRange += !m.Rows[size_t(r)].Hidden;
+          if (shownInRange >= rows) break;
+          what = u"HideRowsEx";
+          g->HideRowsEx(a, b);
+          for (Integer r = a; r <= std::min(b, total - 1); ++r)
+            if (!m.Rows[size_t(r)].Hidden) {
+              m.Rows[size_t(r)].Hidden = true;
+              m.Rows[size_t(r)].Level = -1;
+            }
           break;
         }
       }

@@ -1,0 +1,70 @@
+// The grid's balloon tooltip: TGridBalloonWindow, a popup with a rounded body and a stem that
+// points at the mouse, showing an icon, a bold title and the text (at most 300 pixels wide). While
+// the grid's Balloon.Enable is on, resting the mouse on a cell shows its text in it, or the
+// cell's own balloon (title, text, icon). The grid's side is declared by TESSOR_GRID_BALLOON_API,
+// expanded once inside TRavUvuzovOvaz.
+#pragma once
+
+#include "grid/core/InputSettings.h"
+#include "platform/ui/Controls.h"
+
+class TTimer;
+
+class TGridBalloonWindow : public TCustomControl {
+  TESSOR_CLASS(TGridBalloonWindow, TCustomControl)
+ public:
+  explicit TGridBalloonWindow(TComponent* AOwner);
+  ~TGridBalloonWindow() override;
+  // Lays the balloon out for the texts and shows it with its stem's tip at a screen point.
+  void Popup(TPoint ScreenPoint, const String& Title, const String& Text, TBalloonIcon Icon);
+  void Pop();
+  bool Shown() const { return FShown; }
+  String TipTitle() const { return FTitle; }
+  String TipText() const { return FText; }
+  TBalloonIcon TipIcon() const { return FIcon; }
+  // clNone keeps the tooltip colours (info background, info text).
+  TColor BackColor = clNone;
+  TColor TextColor = clNone;
+  Byte Transparency = 0;
+  static constexpr Integer MaxTipWidth = 300;
+  static constexpr Integer StemHeight = 12;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+
+ private:
+  TRect BodyRect() const;
+  TRect TextRect(TCanvas* C, TRect& TitleRect);
+  String FTitle, FText;
+  TBalloonIcon FIcon = biNone;
+  bool FShown = false;
+  bool FStemDown = false;  // the body is above the point
+  TPoint FStem[3];         // base corners and tip
+};
+
+#define TESSOR_GRID_BALLOON_API                                                                             \
+ public:                                                                                                    \
+  /* What the balloon shows for a cell (display column, row): its text made plain and cut to */            \
+  /* 2,048 characters, an information icon and a blank title, or the cell's own balloon, then */           \
+  /* OnCellBalloon. False outside the cells. */                                                            \
+  bool BalloonText(Integer ACol, Integer ARow, String& Title, String& Text, TBalloonIcon& Icon);            \
+  void BalloonInit();                                                                                      \
+  void BalloonDone();                                                                                      \
+  TGridBalloonWindow* BalloonWindow() const { return FBalloonWnd; }                                        \
+  TGridCoord LastBalloonPos() const { return FLastBalloonPos; }                                            \
+  /* Shows the balloon of the cell under a client point now (the delay's end). */                         \
+  void ShowBalloonAt(Integer X, Integer Y);                                                                \
+                                                                                                            \
+ private:                                                                                                   \
+  void WireBalloon();                                                                                      \
+  void BalloonMouseMove(Integer X, Integer Y);                                                             \
+  void BalloonTimerTick();                                                                                 \
+  TGridBalloonWindow* FBalloonWnd = nullptr;                                                               \
+  TTimer* FBalloonTimer = nullptr;                                                                         \
+  TGridCoord FLastBalloonPos{-1, -1};                                                                      \
+  TPoint FBalloonPoint;                                                                                    \
+  bool FBalloonWaiting = false;                                                                            \
+                                                                                                            \
+ public:

@@ -1,0 +1,70 @@
+// What the user sees while a column or row is dragged by its header: TArrowWindow (a small
+// popup shaped as an arrow that marks the drop position), TNoActiveForm (a popup form that never
+// takes the focus) and the grid's snapshot of the dragged cells that follows the pointer. The
+// grid's side is declared by TESSOR_GRID_MOVE_API, expanded once inside TRavUvuzovOvaz.
+#pragma once
+
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+
+TESSOR_ENUM(TArrowDirection, arrUp, arrDown, arrLeft, arrRight)
+
+class TArrowWindow : public TPanel {
+  TESSOR_CLASS(TArrowWindow, TPanel)
+ public:
+  TArrowWindow(TComponent* AOwner, TArrowDirection Direction);
+  TArrowDirection Dir() const { return FDir; }
+  // Shows the arrow with its top-left corner at a screen point, above everything, unfocused.
+  void ShowAt(Integer ScreenX, Integer ScreenY);
+  void Hide();
+  bool Shown() const { return FShown; }
+  TPoint ShownAt() const { return FShownAt; }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Paint() override;
+
+ private:
+  TArrowDirection FDir;
+  bool FShown = false;
+  TPoint FShownAt;
+};
+
+class TNoActiveForm : public TForm {
+  TESSOR_CLASS(TNoActiveForm, TForm)
+ public:
+  explicit TNoActiveForm(TComponent* AOwner);
+  // Shows it at a screen point without taking the focus.
+  void ShowAt(Integer ScreenX, Integer ScreenY);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
+};
+
+#define TESSOR_GRID_MOVE_API                                                                                \
+ public:                                                                                                    \
+  /* A floating, half-transparent picture of the cells of ARect (the caller owns the form). */             \
+  TForm* SelectionToForm(TGridRect ARect);                                                                 \
+  TArrowWindow* MoveArrow(TArrowDirection Dir) const;                                                      \
+  TForm* MoveForm() const { return FMoveForm; }                                                            \
+  virtual void DoStartBlockFocus() {                                                                       \
+    if (OnStartBlockFocus) OnStartBlockFocus(this);                                                        \
+  }                                                                                                        \
+  virtual void DoEndBlockFocus() {                                                                         \
+    if (OnEndBlockFocus) OnEndBlockFocus(this);                                                            \
+  }                                                                                                        \
+  TNotifyEvent OnStartBlockFocus;                                                                          \
+  TNotifyEvent OnEndBlockFocus;                                                                            \
+                                                                                                            \
+ private:                                                                                                   \
+  /* One step of the drag feedback (picture, arrows at the previous target, edge scrolling). */            \
+  void MoveFeedbackStep(bool Columns, Integer X, Integer Y, Integer ACol, Integer ARow);                   \
+  void MoveFeedbackScroll(bool Columns, Integer X, Integer Y);                                             \
+  void EndMoveFeedback();                                                                                  \
+  void HideMoveArrows();                                                                                   \
+  TArrowWindow* FArrows[4] = {nullptr, nullptr, nullptr, nullptr};                                         \
+  TForm* FMoveForm = nullptr;                                                                              \
+                                                                                                            \
+ public:

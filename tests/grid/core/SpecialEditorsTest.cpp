@@ -1,0 +1,402 @@
+// The editors placed over cells: the control each editor kind gets, driven by keys as the user
+// types them: values stored and validated on the keys that leave the cell, Escape, refused
+// values, and the spin edit's steps.
+#include "grid/core/EditorControls.h"
+#include "grid/core/InplaceEditor.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/grid/core/GridTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+class SpecialEditorsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = new TForm(nullptr);
+    Form->SetBounds(100, 100, 640, 400);
+    Grid = new TRavUvuzovOvaz(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(0, 0, 600, 300);
+    Grid->SetColCount(5);
+    Grid->SetRowCount(6);
+    TGridOptions o = Grid->Options();
+    o.Include(goEditing);
+    Grid->SetOptions(o);
+    Grid->Navigation()->SetAdvanceOnEnter(true);
+    Grid->OnGetEditorType = [this](TObject*, Integer, Integer, TEditorType& e) { e = Kind; };
+    Grid->OnCellValidate = [this](TObject*, Integer, Integer, String& v, bool& valid) {
+      Validated.push_back(v);
+      if (v == Refused) valid = false;
+    };
+    Grid->OnGetEditorProp = [this](TObject*, Integer, Integer, TObject*) {
+      Grid->Combobox()->Items()->SetCommaText(u"Apple,Apricot,Banana");
+    };
+    ShowAndActivate(Form);
+    Grid->SetFocus();
+    Pump();
+    Grid->GotoCell(1, 1);
+  }
+  void TearDown() override { TObject::Free(Form); }
+
+  // Opens the editor of the current cell as F2 does.
+  void Open() {
+    PressKey(VK_F2);
+    Pump(2);
+  }
+
+  TForm* Form = nullptr;
+  TRavUvuzovOvaz* Grid = nullptr;
+  TEditorType Kind = edNormal;
+  String Refused = u"-";
+  std::vector<String> Validated;
+};
+
+}  // namespace
+
+TEST_F(SpecialEditorsTest, EachKindGetsItsControlOverTheCell) {
+  struct Case {
+    TEditorType Kind;
+    const char* Control;  // class of EditCtrl ("" for none)
+    bool TextEditor;      // served by the default text editor
+  };
+  const std::vector<Case> cases = {
+      {edSpinEdit, "TGridSpin", false},       {edFloatSpinEdit, "TGridSpin", false},
+      {edComboEdit, "TGridCombo", false},     {edComboList, "TGridCombo", false},
+      {edEditBtn, "TGridEditBtn", false},     {edNumericEditBtn, "TGridEditBtn", false},
+      {edButton, "TGridButton", false},       {edCheckBox, "", false},
+      {edDataCheckBox, "", false},            {edDateEdit, "TGridSpin", false},
+      {edTimeEdit, "TGridSpin", false},       {edDateTimeEdit, "", true},
+      {edMemoDropDown, "", true},
+      {edNumeric, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(GetEnumName(TypeInfoOf<TEditorType>(), c.Kind)));
+    Kind = c.Kind;
+    Grid->SetCells(1, 1, u"7");
+    Open();
+    EXPECT_TRUE(Grid->EditMode());
+    TWinControl* ctl = Grid->EditCtrl();
+    if (*c.Control) {
+      ASSERT_NE(ctl, nullptr);
+      EXPECT_EQ(U8(ctl->ClassName()), c.Control);
+      EXPECT_TRUE(ctl->Visible());
+      EXPECT_TRUE(ctl->Focused());
+      // Placed over the cell.
+      TRect cell = Grid->CellRect(1, 1);
+      EXPECT_NEAR(ctl->Left(), cell.Left, 1);
+      EXPECT_NEAR(ctl->Top(), cell.Top, 1);
+    } else {
+      EXPECT_EQ(ctl, nullptr);
+    }
+    EXPECT_EQ(Grid->EditActive(), !c.TextEditor);
+    VUzeVizozazOzav* e = Grid->NormalEdit();
+    EXPECT_EQ(e && e->Visible(), c.TextEditor);
+    Grid->HideInplaceEdit();
+    EXPECT_FALSE(Grid->EditMode());
+    if (ctl) {
+      EXPECT_FALSE(ctl->Visible());
+    }
+    EXPECT_EQ(Grid->Cells(1, 1), u"7");  // nothing typed, nothing changed
+    Grid->SetFocus();
+    Pump();
+  }
+}
+
+TEST_F(SpecialEditorsTest, SpinStoresOnEnterRestoresOnEscapeAndKeepsARefusedValue) {
+  Kind = edSpinEdit;
+  Grid->SetCells(1, 1, u"5");
+  Open();
+  TGridSpin* s = Grid->SpinEdit();
+  ASSERT_TRUE(s->Focused());
+  PressKey(VK_PRIOR);  // + Increment
+  PressKey(VK_PRIOR);
+  EXPECT_EQ(s->Text(), u"7");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"7");
+  EXPECT_EQ(Grid->Col(), 2);  // advanced
+  EXPECT_FALSE(s->Visible());
+  EXPECT_EQ(Validated, std::vector<String>{u"7"});
+  // Escape puts the text back that the cell had when the cursor arrived.
+  Grid->GotoCell(1, 1);
+  Open();
+  PressKey(VK_HOME);  // the maximum
+  EXPECT_EQ(s->Text(), u"100");
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(Grid->Cells(1, 1), u"7");
+  EXPECT_FALSE(Grid->EditMode());
+  // A refused value keeps the editor open in the same cell.
+  Refused = u"0";
+  Grid->GotoCell(1, 1);
+  Open();
+  PressKey(VK_END);  // the minimum
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(s->Visible());
+  EXPECT_EQ(Grid->Col(), 1);
+  EXPECT_EQ(Grid->Cells(1, 1), u"7");
+  EXPECT_EQ(s->Text(), u"7");
+  // An empty spin cell with AllowEmptyValue stays empty.
+  PressKey(VK_ESCAPE);
+  Grid->SetCells(1, 2, u"");
+  Grid->GotoCell(1, 2);
+  s->SetAllowEmptyValue(true);
+  Open();
+  Grid->HideInplaceEdit();
+  EXPECT_EQ(Grid->Cells(1, 2), u"");
+}
+
+TEST_F(SpecialEditorsTest, TypingStartsTheEditorWithTheKey) {
+  struct Case {
+    TEditorType Kind;
+    String Typed, Stored;
+  };
+  const std::vector<Case> cases = {
+      {edSpinEdit, u"42", u"42"},
+      {edEditBtn, u"ab", u"ab"},
+      {edNumericEditBtn, u"1a-2", u"12"},  // letters and a late minus refused
+      {edFloatEditBtn, u"-1.5.2", u"-1.52"},
+      {edComboEdit, u"Ban", u"Banana"},  // completed from the list
+  };
+  Grid->SetLookup(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(GetEnumName(TypeInfoOf<TEditorType>(), c.Kind)));
+    Kind = c.Kind;
+    Grid->SetCells(1, 1, u"");
+    Grid->GotoCell(1, 1);
+    TypeText(c.Typed);
+    Pump(2);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(Grid->Cells(1, 1), c.Stored);
+    EXPECT_FALSE(Grid->EditMode());
+  }
+}
+
+TEST_F(SpecialEditorsTest, ComboListOffersItsItemsAndKeepsAnUnknownText) {
+  Kind = edComboList;
+  Integer changes = 0;
+  Grid->OnComboChange = [&](TObject*, Integer, Integer, Integer, const String&) { ++changes; };
+  Grid->SetCells(1, 1, u"Cherry");  // not an item
+  Open();
+  TGridCombo* cb = Grid->Combobox();
+  EXPECT_EQ(cb->Style(), csDropDownList);
+  EXPECT_EQ(cb->ItemIndex(), -1);
+  EXPECT_EQ(changes, 0);  // nothing is picked for the user
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"Cherry");
+  // A known text selects its item; picking another one stores it.
+  Grid->SetCells(1, 2, u"Apricot");
+  Grid->GotoCell(1, 2);
+  Open();
+  EXPECT_EQ(cb->ItemIndex(), 1);
+  cb->SetItemIndex(2);
+  Grid->HideInplaceEdit();
+  EXPECT_EQ(Grid->Cells(1, 2), u"Banana");
+}
+
+TEST_F(SpecialEditorsTest, ButtonsGoThroughTheEllipsisEvent) {
+  Grid->OnEllipsClick = [](TObject*, Integer, Integer, String& s) { s = u"[" + s + u"]"; };
+  Kind = edEditBtn;
+  Grid->SetCells(1, 1, u"x");
+  Open();
+  Grid->EditBtn()->EllipsButtonClick();
+  EXPECT_EQ(Grid->EditBtn()->Text(), u"[x]");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"[x]");
+  Kind = edButton;
+  Grid->GotoCell(1, 1);
+  Open();
+  ASSERT_TRUE(Grid->GridButton()->Focused());
+  PressKey(VK_SPACE);
+  EXPECT_EQ(Grid->Cells(1, 1), u"[[x]]");
+  PressKey(VK_DOWN);  // leaves the button and moves the cursor
+  EXPECT_FALSE(Grid->GridButton()->Visible());
+  EXPECT_EQ(Grid->Row(), 2);
+}
+
+TEST_F(SpecialEditorsTest, DateCellsStepTheirFieldsAndAnEmptyCellStaysEmpty) {
+  Kind = edDateEdit;
+  // Opening and leaving an empty date cell stores nothing (no "today" appears).
+  for (Word leave : {Word(VK_RETURN), Word(VK_ESCAPE)}) {
+    Grid->SetCells(1, 1, u"");
+    Grid->GotoCell(1, 1);
+    Open();
+    EXPECT_EQ(Grid->SpinEdit()->Text(), u"");
+    PressKey(leave);
+    EXPECT_EQ(Grid->Cells(1, 1), u"");
+  }
+  // A date steps the field under the caret; the stepped value is stored.
+  Grid->SetCells(1, 2, u"2024/02/29");
+  Grid->GotoCell(1, 2);
+  Open();
+  Grid->SpinEdit()->SetSelStart(2);
+  Grid->SpinEdit()->UpClick();
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 2), u"2025/02/28");
+  // A text that is no date is left as it is.
+  Grid->SetCells(1, 3, u"soon");
+  Grid->GotoCell(1, 3);
+  Open();
+  Grid->HideInplaceEdit();
+  EXPECT_EQ(Grid->Cells(1, 3), u"soon");
+}
+
+TEST(SpinSteps, TypesStepByTheirFields) {
+  TForm* form = new TForm(nullptr);
+  auto* s = new TGridSpin(form);
+  s->SetParent(form);
+  struct Case {
+    TVadSpinType Type;
+    String Text;
+    Integer Caret;
+    bool Up;
+    String Want;
+  };
+  // Dates are yyyy/mm/dd: the caret's field steps.
+  const std::vector<Case> cases = {
+      {sptNormal, u"5", 0, true, u"6"},
+      {sptNormal, u"100", 0, true, u"100"},  // capped at MaxValue
+      {sptFloat, u"1.5", 0, true, u"1.6"},
+      {sptFloat, u"0.05", 0, false, u"0"},  // floored at MinFloatValue
+      {sptDate, u"2024/02/29", 1, true, u"2025/02/28"},  // the year: 29 February steps to the 28th
+      {sptDate, u"2024/01/31", 6, true, u"2024/02/29"},  // the month keeps the day where it can
+      {sptDate, u"2024/12/31", 9, true, u"2025/01/01"},  // the day
+      {sptTime, u"00:00:00", 0, false, u"23:00:00"},     // wraps round midnight
+      {sptTime, u"23:59:30", 4, true, u"00:00:30"},
+      {sptTime, u"10:00:59", 7, true, u"10:01:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(c.Text));
+    s->SetSpinType(c.Type);
+    s->SetText(c.Text);
+    s->SetSelStart(c.Caret);
+    if (c.Up)
+      s->StepUp(false);
+    else
+      s->StepDown(false);
+    EXPECT_EQ(s->Text(), c.Want);
+  }
+  // Whole days in a time increment drop out instead of failing.
+  s->SetSpinType(sptTime);
+  s->SetText(u"10:00:00");
+  s->SetSelStart(0);
+  s->SetIncrementHours(25);
+  s->StepUp(false);
+  EXPECT_EQ(s->Text(), u"11:00:00");
+  // Unreadable text reads the float minimum, not the integer one.
+  s->SetSpinType(sptFloat);
+  s->SetMinFloatValue(-2.5);
+  s->SetText(u"abc");
+  EXPECT_EQ(s->FloatValue(), -2.5);
+  TObject::Free(form);
+}
+
+TEST_F(SpecialEditorsTest, TabStoresAndMovesOnAndTheEditEndsWithItsEvents) {
+  TGridOptions o = Grid->Options();
+  o.Include(goTabs);
+  Grid->SetOptions(o);
+  Integer done = 0, cellDone = 0;
+  Grid->OnEditingDone = [&](TObject*) { ++done; };
+  Grid->OnEditCellDone = [&](TObject*, Integer, Integer) { ++cellDone; };
+  for (TEditorType k : {edSpinEdit, edComboEdit, edEditBtn}) {
+    SCOPED_TRACE(U8(GetEnumName(TypeInfoOf<TEditorType>(), k)));
+    Kind = k;
+    Grid->SetCells(1, 1, u"");
+    Grid->GotoCell(1, 1);
+    Pump();
+    done = cellDone = 0;
+    TypeText(u"9");
+    PressKey(VK_TAB);
+    Pump(3);
+    EXPECT_EQ(Grid->Cells(1, 1), u"9");
+    // Tab lands in the next cell with its editor open.
+    EXPECT_EQ(Grid->Col(), 2);
+    EXPECT_TRUE(Grid->EditActive());
+    ASSERT_NE(Grid->EditCtrl(), nullptr);
+    EXPECT_TRUE(Grid->EditCtrl()->Focused());
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(cellDone, 1);
+    PressKey(VK_ESCAPE);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_TRUE(Grid->Focused());
+  }
+}
+
+TEST_F(SpecialEditorsTest, EditButtonCompletesFromTheLookupListAndWalksOutAtItsEnds) {
+  Kind = edEditBtn;
+  Grid->SetLookup(true);
+  Grid->LookupItems()->SetCommaText(u"Apple,Apricot");
+  Grid->SetCells(1, 1, u"");
+  TypeText(u"apr");
+  TGridEditBtn* e = Grid->EditBtn();
+  EXPECT_EQ(e->Text(), u"apricot");  // the typed letters keep their case
+  EXPECT_EQ(e->SelText(), u"icot");
+  PressKey(VK_BACK);  // deletes the completion; no new one
+  EXPECT_EQ(e->Text(), u"apr");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"apr");
+  // Caret walking out of either end.
+  Grid->Navigation()->SetCursorWalkEditor(true);
+  Grid->SetLookup(false);
+  Grid->GotoCell(2, 1);
+  Grid->SetCells(2, 1, u"ab");
+  Open();
+  e->SetSelStart(2);
+  e->SetSelLength(0);
+  PressKey(VK_RIGHT);
+  EXPECT_EQ(Grid->Col(), 3);
+  EXPECT_TRUE(Grid->EditActive());  // the next cell opens for editing
+  e->SetSelStart(0);
+  e->SetSelLength(0);
+  PressKey(VK_LEFT);
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(Grid->Cells(2, 1), u"ab");
+}
+
+TEST_F(SpecialEditorsTest, TheWheelStepsThroughAComboListsItems) {
+  Kind = edComboList;
+  std::vector<Integer> changes;
+  Grid->OnComboChange = [&](TObject*, Integer, Integer, Integer i, const String&) { changes.push_back(i); };
+  Grid->SetCells(1, 1, u"Apple");
+  Open();
+  TGridCombo* cb = Grid->Combobox();
+  auto wheel = [&](SmallInt delta) { cb->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(delta)), 0); };
+  wheel(-120);
+  wheel(-120);
+  wheel(-120);  // past the last item: stays
+  wheel(120);
+  EXPECT_EQ(cb->ItemIndex(), 1);
+  EXPECT_EQ(changes, (std::vector<Integer>{1, 2, 1}));
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"Apricot");
+}
+
+TEST_F(SpecialEditorsTest, PictureOfEditorsOverTheirCells) {
+  Grid->SetColWidths(1, 140);
+  Grid->SetColWidths(2, 140);
+  Grid->SetDefaultRowHeight(24);
+  Kind = edSpinEdit;
+  Grid->SetCells(1, 1, u"42");
+  Open();
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetSize(600, 300);
+  Form->PaintTo(bmp->Canvas(), 0, 0);
+  TPngImage png;
+  png.Assign(bmp.get());
+  png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/spin-editor.png").string()));
+  // The editor covers its cell: its text area is the window colour, not a grid line.
+  TRect cell = Grid->CellRect(1, 1);
+  EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(cell.Left + 3, cell.Top + cell.Height() / 2 + 6)),
+            ColorToRGB(Grid->SpinEdit()->Color()));
+  PressKey(VK_ESCAPE);
+  Kind = edEditBtn;
+  Grid->SetCells(2, 1, u"ویرایش");
+  Grid->GotoCell(2, 1);
+  Open();
+  Form->PaintTo(bmp->Canvas(), 0, 0);
+  png.Assign(bmp.get());
+  png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/editbtn-editor.png").string()));
+  EXPECT_TRUE(Grid->EditBtn()->Button()->Visible());
+}
