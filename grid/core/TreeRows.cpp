@@ -68,7 +68,8 @@ Integer TRavUvuzovOvaz::NodeEnd(Integer D) {
 std::vector<Integer> TRavUvuzovOvaz::CoveringNodes(Integer D) {
   std::vector<Integer> out;
   if (FNumNodes == 0) return out;
-  for (Integer r = std::min(D, RowCount() - 1); r >= 0; --r)
+  // A node in the header rows is the header's expand-all glyph, no node of rows.
+  for (Integer r = std::min(D, RowCount() - 1); r >= FixedRows(); --r)
     if (IsNode(r) && NodeEnd(r) > D) out.push_back(r);
   return out;
 }

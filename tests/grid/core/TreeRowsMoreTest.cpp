@@ -381,3 +381,27 @@ TEST(TreeRowsMore, RowFlagsFollowTheirRowsThroughChildRowEdits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Insert and Delete keys on a row inside a node add and take a child row of the node.
+TEST(TreeRowsMore, InsertAndDeleteKeysInsideANode) {
+  TShownGrid s(3, 10);
+  TRavUvuzovOvaz* g = s.Grid;
+  for (Integer r = 1; r < 10; ++r) g->SetCells(1, r, String(1, char16_t(u'a' + r - 1)));
+  g->AddNode(1, 4);
+  g->Navigation()->SetAllowInsertRow(true);
+  g->Navigation()->SetAllowDeleteRow(true);
+  g->GotoCell(1, 3);
+  s.Focus();
+  PressKeys(VK_INSERT);
+  EXPECT_EQ(U8(Dump(g)), "a+5/1@1 b@1 _@1 c@1 d@1 e@0 f@0 g@0 h@0 i@0");
+  g->GotoCell(1, 4);
+  PressKeys(VK_DELETE);
+  g->GotoCell(1, 3);
+  PressKeys(VK_DELETE);
+  EXPECT_EQ(U8(Dump(g)), "a+3/0@1 b@1 d@1 e@0 f@0 g@0 h@0 i@0");
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+}  // namespace
