@@ -1,7 +1,9 @@
 // Tree rows: child rows inserted and removed under expanded and contracted nodes (spans,
 // sub-node counts, levels and hidden rows kept in step), the plain row operations and the
 // keyboard hooks in a tree, summary rows, and expandable cells with their click.
+#include <algorithm>
 #include <functional>
+#include <random>
 
 #include "tests/grid/core/InputTestSupport.h"
 
@@ -402,6 +404,86 @@ TEST(TreeRowsMore, InsertAndDeleteKeysInsideANode) {
   PressKeys(VK_DELETE);
   EXPECT_EQ(U8(Dump(g)), "a+3/0@1 b@1 d@1 e@0 f@0 g@0 h@0 i@0");
   EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<String> RealOrder(TRavUvuzovOvaz* g) {
+  std::vector<String> v;
+  for (Integer r = 1; r < g->TotalRowCount(); ++r) v.push_back(g->AllCells(1, r));
+  return v;
+}
+
+// Random edits of a nested tree while nodes open and shut: every insertion adds exactly one row
+// and every removal takes the row asked for, wherever the rows are hidden, and once all nodes
+// are open each row's level is the number of spans that hold it.
+TEST(TreeRowsMore, RandomEditsKeepTheRowOrderAndTheLevels) {
+  std::mt19937 rng(20261212);
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 16));
+  for (Integer r = 1; r < 16; ++r) g->SetCells(1, r, u"r" + IntToStr(r));
+  g->AddNode(1, 8);
+  g->AddNode(2, 3);
+  g->AddNode(3, 2);
+  g->AddNode(6, 3);
+  g->AddNode(10, 4);
+  Integer next = 100, editsAmongHidden = 0;
+  for (Integer step = 0; step < 400; ++step) {
+    if (g->NumHiddenRows() > 0) ++editsAmongHidden;
+    const std::vector<String> before = RealOrder(g.get());
+    const Integer total = g->TotalRowCount();
+    const Integer row = 1 + Integer(rng() % uint32_t(total - 1));
+    const Integer op = Integer(rng() % 7);
+    std::string what = "step " + std::to_string(step) + " op " + std::to_string(op) + " row " + std::to_string(row);
+    switch (op) {
+      case 0:
+      case 1: {
+        g->InsertChildRow(row, Integer(rng() % 2));
+        std::vector<String> after = RealOrder(g.get());
+        ASSERT_EQ(after.size(), before.size() + 1) << what;
+        // The new row is the only unlabelled one (a node row gives its label to the row below).
+        auto blank = std::find(after.begin(), after.end(), String());
+        ASSERT_NE(blank, after.end()) << what;
+        const Integer at = Integer(blank - after.begin()) + 1;
+        const String label = u"n" + IntToStr(next++);
+        g->SetAllCells(1, at, label);
+        after[size_t(at - 1)] = label;
+        std::vector<String> rest(after);
+        rest.erase(rest.begin() + (at - 1));
+        ASSERT_EQ(rest, before) << what;
+        break;
+      }
+      case 2:
+        if (g->TotalRowCount() > 6) {
+          g->RemoveChildRow(row);
+          std::vector<String> want(before);
+          want.erase(want.begin() + (row - 1));
+          ASSERT_EQ(RealOrder(g.get()), want) << what;
+        }
+        break;
+      case 3:
+      case 4:
+        if (g->IsNode(g->DisplRowIndex(row)) && !g->IsHiddenRow(row)) g->ContractNode(row);
+        ASSERT_EQ(RealOrder(g.get()), before) << what;
+        break;
+      case 5:
+        g->ExpandNode(row);
+        ASSERT_EQ(RealOrder(g.get()), before) << what;
+        break;
+      default:
+        if (rng() % 4 == 0) g->ContractAll();
+        break;
+    }
+    ASSERT_EQ(g->CheckIntegrity(), u"") << what;
+    if (step % 50 == 49) {
+      ExpectLevelsFollowSpans(g.get());
+    }
+  }
+  ExpectLevelsFollowSpans(g.get());
+  EXPECT_EQ(g->NumHiddenRows(), 0);
+  EXPECT_GT(editsAmongHidden, 100);  // the sequence did work among hidden rows
+  EXPECT_GT(g->NumNodes(), 1);
 }
 
 }  // namespace
