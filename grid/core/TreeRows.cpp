@@ -81,12 +81,12 @@ void TRavUvuzovOvaz::RevealRow(Integer ARow) {
     TCellGraphic* g = NodeGraphic(above);
     if (!g || !g->CellBoolean()) return;
     if (ARow >= NodeRealEnd(above)) return;  // hidden by a filter
-    ExpandNode(RealRowIndex(above));
+    OpenNode(RealRowIndex(above));
   }
 }
 
 void TRavUvuzovOvaz::RemoveNode(Integer ARow) {
-  ExpandNode(ARow);
+  OpenNode(ARow);
   const Integer d = DisplRowIndex(ARow);
   if (!NodeGraphic(d)) return;
   for (Integer r = d; r < NodeEnd(d); ++r)
@@ -151,6 +151,20 @@ Integer TRavUvuzovOvaz::GetParentRow(Integer ARow) {
 
 void TRavUvuzovOvaz::ExpandNode(Integer ARow) {
   if (IsHiddenRow(ARow)) return;
+  if (CellNode()->ExpandOne() && IsNode(DisplRowIndex(ARow))) {
+    // The other open nodes shut first; the ones that hold this node stay open.
+    for (Integer r = FixedRows(); r < RowCount() - FixedFooters(); ++r) {
+      const Integer self = DisplRowIndex(ARow);
+      TCellGraphic* g = NodeGraphic(r);
+      if (!g || g->CellBoolean() || r == self || (r < self && NodeEnd(r) > self)) continue;
+      ContractNode(RealRowIndex(r));
+    }
+  }
+  OpenNode(ARow);
+}
+
+void TRavUvuzovOvaz::OpenNode(Integer ARow) {
+  if (IsHiddenRow(ARow)) return;
   const Integer d = DisplRowIndex(ARow);
   TCellGraphic* g = NodeGraphic(d);
   if (!g || !g->CellBoolean()) return;
@@ -176,7 +190,7 @@ void TRavUvuzovOvaz::ContractNode(Integer ARow) {
   const Integer end = NodeEnd(d);
   // Nodes inside are shown expanded again when their parent opens.
   for (Integer r = d + 1; r < end; ++r)
-    if (TCellGraphic* inner = NodeGraphic(r); inner && inner->CellBoolean()) ExpandNode(RealRowIndex(r));
+    if (TCellGraphic* inner = NodeGraphic(r); inner && inner->CellBoolean()) OpenNode(RealRowIndex(r));
   const Integer end2 = NodeEnd(d);
   g->SetCellBoolean(true);
   if (end2 > d + 1) HideRows(RealRowIndex(d + 1), RealRowIndex(end2 - 1));
@@ -186,7 +200,7 @@ void TRavUvuzovOvaz::ContractNode(Integer ARow) {
 void TRavUvuzovOvaz::ExpandAll() {
   BeginUpdate();
   for (Integer r = FixedRows(); r < RowCount(); ++r)
-    if (GetNodeState(r)) ExpandNode(RealRowIndex(r));
+    if (GetNodeState(r)) OpenNode(RealRowIndex(r));
   EndUpdate();
 }
 
@@ -240,7 +254,7 @@ void TRavUvuzovOvaz::InsertChildRow(Integer ARow, Integer InsertAt) {
   const Integer at = std::min(d + InsertAt, RowCount());
   // The new row joins the nodes of the row it follows (or, inserted before a row, of that row).
   const Integer anchor = InsertAt == 0 ? d : at - 1;
-  if (InsertAt > 0 && GetNodeState(anchor)) ExpandNode(RealRowIndex(anchor));
+  if (InsertAt > 0 && GetNodeState(anchor)) OpenNode(RealRowIndex(anchor));
   const std::vector<Integer> nodes = CoveringNodes(anchor);
   for (Integer n : nodes) {
     UpdateNodeSpan(n, 1);
@@ -278,7 +292,7 @@ void TRavUvuzovOvaz::RemoveChildRow(Integer ARow) {
   // A node row goes with its node: its rows stay, one level up.
   if (IsNode(d)) RemoveNode(ARow);
   for (Integer n : CoveringNodes(d)) {
-    ExpandNode(RealRowIndex(n));
+    OpenNode(RealRowIndex(n));
     UpdateNodeSpan(n, -1);
     UpdateSubNodeCount(n, -1);
   }

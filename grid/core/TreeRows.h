@@ -74,6 +74,8 @@ using TExpandClickEvent = std::function<void(TObject* Sender, Integer ACol, Inte
   Integer NodeEnd(Integer D);                                                                \
   /* The nodes whose rows include display row D (D itself when a node), innermost first. */ \
   std::vector<Integer> CoveringNodes(Integer D);                                             \
+  /* ExpandNode without CellNode.ExpandOne (for the grid's own walks). */                   \
+  void OpenNode(Integer ARow);                                                               \
   /* Expands the contracted nodes that hide the real row. */                                \
   void RevealRow(Integer ARow);                                                              \
   Integer FNumNodes = 0;                                                                     \

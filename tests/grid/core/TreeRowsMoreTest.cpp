@@ -487,3 +487,27 @@ TEST(TreeRowsMore, RandomEditsKeepTheRowOrderAndTheLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+// With ExpandOne, opening a node shuts the other open nodes but not the ones that hold it; the
+// grid's own walks (ExpandAll) open every node.
+TEST(TreeRowsMore, ExpandOneShutsTheOtherNodes) {
+  Owned<TRavUvuzovOvaz> g(TreeGrid());
+  g->AddNode(6, 2);
+  g->CellNode()->SetExpandOne(true);
+  g->ContractNode(2);
+  g->ExpandNode(2);
+  EXPECT_EQ(U8(Dump(g.get())), "a+4/3@1 b+2/1@2 c@2 d@1 e@0 f-2/0@1 h@0 i@0 | g");
+  g->SetNodeState(3, false);  // display row 3 is no node: nothing shuts
+  EXPECT_EQ(U8(Dump(g.get())), "a+4/3@1 b+2/1@2 c@2 d@1 e@0 f-2/0@1 h@0 i@0 | g");
+  g->SetNodeState(6, false);
+  EXPECT_EQ(U8(Dump(g.get())), "a-4/3@1 e@0 f+2/0@1 g@1 h@0 i@0 | b,c,d");
+  g->ExpandAll();
+  EXPECT_EQ(U8(Dump(g.get())), "a+4/3@1 b+2/1@2 c@2 d@1 e@0 f+2/0@1 g@1 h@0 i@0");
+  g->InsertChildRow(7, 1);  // inside an open node, nothing else shuts
+  EXPECT_EQ(U8(Dump(g.get())), "a+4/3@1 b+2/1@2 c@2 d@1 e@0 f+3/1@1 g@1 _@1 h@0 i@0");
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+}  // namespace
