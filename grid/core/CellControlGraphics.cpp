@@ -44,77 +44,319 @@ void TRavUvuzovOvaz::RemoveCellGraphicOfType(Integer ACol, Integer ARow, TCellTy
 
 // ---- Check boxes
 
+namespace {
+
+bool IsBoxKind(TCellType t) {
+  return t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox || t == ctTriStateCheckBox;
+}
+
+}  // namespace
+
+String TRavUvuzovOvaz::DoGetCheckTrue(Integer ACol, Integer ARow) {
+  String v = FCheckTrue;
+  if (OnGetCheckTrue) OnGetCheckTrue(this, ACol, ARow, v);
+  return v;
+}
+
+String TRavUvuzovOvaz::DoGetCheckFalse(Integer ACol, Integer ARow) {
+  String v = FCheckFalse;
+  if (OnGetCheckFalse) OnGetCheckFalse(this, ACol, ARow, v);
+  return v;
+}
+
+void TRavUvuzovOvaz::DoCheckBoxChange(Integer ACol, Integer ARow, bool State) {
+  if (OnCheckBoxChange) OnCheckBoxChange(this, ACol, ARow, State);
+}
+
+void TRavUvuzovOvaz::DoCanInsertRow(Integer ARow, bool& CanInsert) {
+  if (OnCanInsertRow) OnCanInsertRow(this, ARow, CanInsert);
+}
+
+TCellType TRavUvuzovOvaz::CheckKindOf(Integer ACol, TCellGraphic* g) {
+  if (ACol == 0 && FMouseActions->HotmailRowSelect()) return ctRowCheckBox;
+  return g ? g->CellType() : ctEmpty;
+}
+
+TCellGraphic* TRavUvuzovOvaz::RealRowGraphic(Integer ACol, Integer ARow) {
+  if (ACol < 0 || ARow < 0) return nullptr;
+  auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), ARow,
+                             [](const TGridItem& g, Integer v) { return g.Idx < v; });
+  if (it != FGridItems.end() && it->Idx == ARow) {
+    if (size_t(ACol) >= it->Items.Objects.size()) return nullptr;
+    auto* p = dynamic_cast<TCellProperties*>(it->Items.Objects[size_t(ACol)]);
+    return p ? dynamic_cast<TCellGraphic*>(p->GraphicObject()) : nullptr;
+  }
+  const Integer d = DisplRowIndex(ARow);
+  if (d < 0 || d >= RowCount() || ACol >= AllColCount()) return nullptr;
+  TPoint b = BaseCell(ACol, d);
+  return GetCellGraphic(b.X, b.Y);
+}
+
 void TRavUvuzovOvaz::AddCheckBox(Integer ACol, Integer ARow, bool State, bool Data) {
-  if (!InGrid(ACol, ARow)) throw EInvalidGridOperation(u"Grid index out of range");
-  TCellGraphic* g = MakeCellGraphic(ACol, ARow, Data ? ctDataCheckBox : ctCheckBox);
+  CheckGraphicCell(ACol, ARow);
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  g->SetCellType(Data ? ctDataCheckBox : ctCheckBox);
+  g->SetCellAngle(0);
   g->SetCellBoolean(State);
-  if (Data) SetCells(ACol, ARow, State ? FCheckTrue : FCheckFalse);
+  g->SetCellTransparent(true);  // flat
+  g->SetCellHAlign(haBeforeText);
+  g->SetCellVAlign(VAlignment() == vtaTop ? vaTop : VAlignment() == vtaCenter ? vaCenter : vaBottom);
+  if (Data) {
+    const String t = DoGetCheckTrue(ACol, ARow), f = DoGetCheckFalse(ACol, ARow);
+    const String cur = Cells(ACol, ARow);
+    // A cell that already says checked or unchecked keeps its word: the data decides.
+    if (cur != t && cur != f) SetCells(ACol, ARow, State ? t : f);
+  }
+  RepaintCell(ACol, ARow);
+}
+
+void TRavUvuzovOvaz::AddCheckBoxColumn(Integer ACol, bool DefaultState, bool DataCheckBox) {
+  const Integer first = FMouseActions->CheckAllCheck() ? 0 : FixedRows();
+  for (Integer r = first; r < RowCount(); ++r) {
+    if (GetCellType(0, r) == ctSummary) continue;
+    if (IsNode(r))
+      AddCheckBox(ACol, r, cbUnchecked);
+    else
+      AddCheckBox(ACol, r, DefaultState, DataCheckBox);
+  }
+}
+
+void TRavUvuzovOvaz::RemoveCheckBoxColumn(Integer ACol) {
+  const Integer first = FMouseActions->CheckAllCheck() ? 0 : FixedRows();
+  for (Integer r = first; r < RowCount(); ++r) {
+    if (GetCellType(0, r) == ctSummary) continue;
+    if (HasCheckBox(ACol, r)) RemoveCheckBox(ACol, r);
+  }
+}
+
+void TRavUvuzovOvaz::RemoveCheckBox(Integer ACol, Integer ARow) {
+  // A balloon attached to the box is owned by the graphic and goes with it.
+  RemoveGraphicOfKind(ACol, ARow, {ctCheckBox, ctDataCheckBox, ctTriStateCheckBox});
 }
 
 bool TRavUvuzovOvaz::HasCheckBox(Integer ACol, Integer ARow) {
-  if (!InGrid(ACol, ARow)) return false;
-  TPoint b = BaseCell(ACol, ARow);
-  TCellType t = GetCellType(b.X, b.Y);
-  return t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctTriStateCheckBox;
+  return HasGraphicOfKind(ACol, ARow, {ctCheckBox, ctDataCheckBox, ctVirtCheckBox, ctRowCheckBox, ctTriStateCheckBox});
 }
 
-bool TRavUvuzovOvaz::HasRadioButton(Integer ACol, Integer ARow) {
-  if (!InGrid(ACol, ARow)) return false;
-  TPoint b = BaseCell(ACol, ARow);
-  return GetCellType(b.X, b.Y) == ctRadioButton;
+bool TRavUvuzovOvaz::HasDataCheckBox(Integer ACol, Integer ARow) {
+  return HasGraphicOfKind(ACol, ARow, {ctDataCheckBox, ctVirtCheckBox, ctRowCheckBox});
 }
+
+bool TRavUvuzovOvaz::HasRadioButton(Integer ACol, Integer ARow) { return HasGraphicOfKind(ACol, ARow, {ctRadioButton}); }
 
 bool TRavUvuzovOvaz::GetCheckBoxState(Integer ACol, Integer ARow, bool& State) {
-  if (!InGrid(ACol, ARow)) return false;
-  TPoint b = BaseCell(ACol, ARow);
-  TCellGraphic* g = GetCellGraphic(b.X, b.Y);
-  if (!g) return false;
-  switch (g->CellType()) {
-    case ctDataCheckBox: State = GridCells(b.X, b.Y) == FCheckTrue; return true;
-    case ctCheckBox: case ctRadioButton: case ctVirtCheckBox: State = g->CellBoolean(); return true;
-    case ctTriStateCheckBox: State = g->CellCheckBoxState() == cbChecked; return true;
+  if (ACol < 0 || ARow < 0) return false;
+  TCellGraphic* g = RealRowGraphic(ACol, ARow);
+  switch (CheckKindOf(ACol, g)) {
+    case ctCheckBox:
+    case ctRadioButton:
+      if (!g) return false;
+      State = g->CellBoolean();
+      return true;
+    case ctDataCheckBox:
+    case ctVirtCheckBox: State = AllCells(ACol, ARow) == DoGetCheckTrue(ACol, ARow); return true;
+    case ctRowCheckBox:
+      if (ACol != 0 || ARow >= TotalRowCount()) return false;
+      State = RowSelect(ARow);
+      return true;
+    case ctTriStateCheckBox:
+      if (!g) return false;
+      State = g->CellCheckBoxState() == cbChecked;
+      return true;
     default: return false;
   }
+}
+
+bool TRavUvuzovOvaz::IsChecked(Integer ACol, Integer ARow) {
+  bool state = false;
+  return GetCheckBoxState(ACol, ARow, state) && state;
 }
 
 bool TRavUvuzovOvaz::SetCheckBoxState(Integer ACol, Integer ARow, bool State) {
-  if (!InGrid(ACol, ARow)) return false;
-  TPoint b = BaseCell(ACol, ARow);
-  TCellGraphic* g = GetCellGraphic(b.X, b.Y);
-  if (!g) return false;
-  switch (g->CellType()) {
-    case ctDataCheckBox: SetCells(b.X, b.Y, State ? FCheckTrue : FCheckFalse); break;
-    case ctCheckBox: case ctRadioButton: case ctVirtCheckBox: g->SetCellBoolean(State); break;
-    case ctTriStateCheckBox: g->SetCellCheckBoxState(State ? cbChecked : cbUnchecked); break;
+  if (ACol < 0 || ARow < 0) return false;
+  TCellGraphic* g = RealRowGraphic(ACol, ARow);
+  switch (CheckKindOf(ACol, g)) {
+    case ctCheckBox:
+      if (!g) return false;
+      g->SetCellBoolean(State);
+      if (!IsHiddenRow(ARow)) RepaintCell(ACol, DisplRowIndex(ARow));
+      return true;
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+      SetAllCells(ACol, ARow, State ? DoGetCheckTrue(ACol, ARow) : DoGetCheckFalse(ACol, ARow));
+      return true;
+    case ctRowCheckBox:
+      if (ACol != 0 || ARow >= TotalRowCount()) return false;
+      SetRowSelect(ARow, State);
+      return true;
     default: return false;
   }
-  RepaintCell(b.X, b.Y);
+}
+
+bool TRavUvuzovOvaz::SetCheckBoxStateEx(Integer ACol, Integer ARow, bool State) {
+  if (ARow < 0 || ARow >= RowCount()) return false;
+  const Integer real = DisplayToRealRow(ARow);
+  TCellGraphic* g = RealRowGraphic(ACol, real);
+  bool was = false;
+  switch (CheckKindOf(ACol, g)) {
+    case ctCheckBox:
+      if (!g) return false;
+      was = g->CellBoolean();
+      if (was != State) {
+        g->SetCellBoolean(State);
+        RepaintCell(ACol, ARow);
+      }
+      break;
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+      was = AllCells(ACol, real) == DoGetCheckTrue(ACol, real);
+      SetAllCells(ACol, real, State ? DoGetCheckTrue(ACol, real) : DoGetCheckFalse(ACol, real));
+      break;
+    case ctRowCheckBox:
+      if (ACol != 0) return false;
+      was = RowSelect(ARow);
+      SetRowSelect(ARow, State);
+      break;
+    default: return false;
+  }
+  if (was != State) DoCheckBoxChange(ACol, ARow, State);
   return true;
 }
 
-void TRavUvuzovOvaz::ToggleCheckBoxCell(Integer ACol, Integer ARow) {
-  bool state = false;
-  if (GetCheckBoxState(ACol, ARow, state)) SetCheckBoxState(ACol, ARow, !state);
+void TRavUvuzovOvaz::CheckAll(Integer ACol) {
+  for (Integer r = FixedRows(); r < RowCount(); ++r) SetCheckBoxStateEx(ACol, r, true);
+  if (NumHiddenColumns() > 0) Invalidate();
 }
 
-void TRavUvuzovOvaz::DoCheckBoxClick(Integer ACol, Integer ARow, bool State) {
-  if (OnCheckBoxClick) OnCheckBoxClick(this, ACol, ARow, State);
+void TRavUvuzovOvaz::UnCheckAll(Integer ACol) {
+  for (Integer r = FixedRows(); r < RowCount(); ++r) SetCheckBoxStateEx(ACol, r, false);
 }
 
-// ---- Buttons
-
-void TRavUvuzovOvaz::AddButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption) {
-  if (!InGrid(ACol, ARow)) throw EInvalidGridOperation(u"Grid index out of range");
-  TCellGraphic* g = MakeCellGraphic(ACol, ARow, ctButton);
-  g->SetCellText(Caption);
-  g->SetCellIndex((BW & 0xFFFF) | (BH << 16));
+bool TRavUvuzovOvaz::ToggleCheckBoxCell(Integer ACol, Integer ARow, bool CheckEdit) {
+  if (ACol < 0 || ARow < 0 || ACol >= AllColCount() || ARow >= RowCount()) return false;
+  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  if (!g || !IsBoxKind(g->CellType())) return false;
+  const bool group = FGrouping->AutoCheckGroup() && HasNodes();
+  const bool nodeRow = group && IsNode(ARow);
+  Integer span = 0, parent = -1;
+  bool contracted = false;
+  if (nodeRow) {
+    span = GetNodeSpan(ARow);
+    contracted = GetNodeState(ARow);
+  } else if (group) {
+    parent = GetParentRow(ARow);
+    if (parent >= 0) span = GetNodeSpan(parent);
+  }
+  if (CheckEdit && !ControlLook()->CheckAlwaysActive()) {
+    bool allowed = true;
+    CheckCanEdit(ACol, ARow, allowed);
+    if (!allowed) return false;
+  }
+  const String checkTrue = DoGetCheckTrue(ACol, ARow), checkFalse = DoGetCheckFalse(ACol, ARow);
+  bool was = false, now = false;
+  switch (g->CellType()) {
+    case ctCheckBox:
+      was = g->CellBoolean();
+      g->SetCellBoolean(!was);
+      now = !was;
+      break;
+    case ctTriStateCheckBox: {
+      const TCheckBoxState s = g->CellCheckBoxState();
+      was = s == cbChecked;
+      TCheckBoxState next;
+      if (nodeRow)
+        next = s == cbChecked ? cbUnchecked : cbChecked;
+      else
+        next = s == cbUnchecked ? cbGrayed : s == cbGrayed ? cbChecked : cbUnchecked;
+      g->SetCellCheckBoxState(next);
+      // The event tells whether the box is now checked, also for the grayed step.
+      now = next == cbChecked;
+      break;
+    }
+    default:
+      was = Cells(ACol, ARow) == checkTrue;
+      now = !was;
+      SetCells(ACol, ARow, now ? checkTrue : checkFalse);
+      break;
+  }
+  RepaintCell(ACol, ARow);
+  DoCheckBoxChange(ACol, ARow, now);
+  if (nodeRow && span > 1) {
+    const Integer realNode = DisplayToRealRow(ARow);
+    for (Integer i = 1; i < span; ++i) {
+      if (contracted)
+        SetCheckBoxState(ACol, realNode + i, now);
+      else if (ARow + i < RowCount())
+        SetCheckBoxState(ACol, DisplayToRealRow(ARow + i), now);
+    }
+  } else if (parent >= 0 && span > 1) {
+    bool first = false, all = true;
+    for (Integer i = 1; i < span && parent + i < RowCount(); ++i) {
+      bool s = false;
+      GetCheckBoxState(ACol, DisplayToRealRow(parent + i), s);
+      if (i == 1)
+        first = s;
+      else if (s != first)
+        all = false;
+    }
+    SetTriStateCheckBoxState(ACol, parent, all ? (first ? cbChecked : cbUnchecked) : cbGrayed);
+  }
+  // The change as the box's checked state before and after, so an undo gives the box back its
+  // state whatever kind it is (UndoCellValue).
+  if (UndoRedo())
+    UndoRedo()->RegisterChange(ACol, DisplayToRealRow(ARow), was ? checkTrue : checkFalse,
+                               now ? checkTrue : checkFalse);
+  return true;
 }
 
-bool TRavUvuzovOvaz::HasButton(Integer ACol, Integer ARow) {
-  if (!InGrid(ACol, ARow)) return false;
-  TPoint b = BaseCell(ACol, ARow);
-  return GetCellType(b.X, b.Y) == ctButton;
+void TRavUvuzovOvaz::UndoCellValue(Integer ACol, Integer ARow, const String& Value) {
+  if (ARow < RowCount() && HasCheckBox(ACol, ARow)) {
+    TPoint b = BaseCell(ACol, ARow);
+    TCellGraphic* g = GetCellGraphic(b.X, b.Y);
+    const bool checked = Value == DoGetCheckTrue(b.X, b.Y);
+    if (g && g->CellType() == ctTriStateCheckBox) {
+      SetTriStateCheckBoxState(b.X, b.Y, checked ? cbChecked : cbUnchecked);
+      return;
+    }
+    if (g && g->CellType() == ctCheckBox) {
+      g->SetCellBoolean(checked);
+      RepaintCell(b.X, b.Y);
+      return;
+    }
+  }
+  TBaseGrid::UndoCellValue(ACol, ARow, Value);
 }
+
+// ---- Radio buttons
+
+bool TRavUvuzovOvaz::ToggleRadioButtonCell(Integer ACol, Integer ARow, bool CheckEdit) {
+  if (ACol < 0 || ARow < 0 || ACol >= AllColCount() || ARow >= RowCount()) return false;
+  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  if (!g || g->CellType() != ctRadioButton) return false;
+  if (CheckEdit && !ControlLook()->CheckAlwaysActive()) {
+    bool allowed = true;
+    CheckCanEdit(ACol, ARow, allowed);
+    if (!allowed) return false;
+  }
+  if (g->CellBoolean()) return true;  // already the column's choice
+  g->SetCellBoolean(true);
+  RepaintCell(ACol, ARow);
+  for (Integer r = 0; r < RowCount(); ++r) {
+    if (r == ARow) continue;
+    TCellGraphic* o = GetCellGraphic(ACol, r);
+    if (o && o->CellType() == ctRadioButton && o->CellBoolean()) {
+      o->SetCellBoolean(false);
+      RepaintCell(ACol, r);
+    }
+  }
+  return true;
+}
+
+void TRavUvuzovOvaz::RemoveRadioButtonColumn(Integer ACol) {
+  for (Integer r = FixedRows(); r < RowCount(); ++r) RemoveRadioButton(ACol, r);
+}
+
+// ---- Buttons (see CellGraphicsApi.cpp for the rest)
 
 TRect TRavUvuzovOvaz::GetButtonRect(Integer ACol, Integer ARow) {
   if (!HasButton(ACol, ARow)) return TRect();
@@ -127,6 +369,10 @@ TRect TRavUvuzovOvaz::GetButtonRect(Integer ACol, Integer ARow) {
   const Integer top = r.Top + (r.Height() - bh) / 2;
   if (UseRightToLeftAlignment()) return TRect(r.Left + 2, top, r.Left + 2 + bw, top + bh);
   return TRect(r.Right - 2 - bw, top, r.Right - 2, top + bh);
+}
+
+void TRavUvuzovOvaz::DoCheckBoxClick(Integer ACol, Integer ARow, bool State) {
+  if (OnCheckBoxClick) OnCheckBoxClick(this, ACol, ARow, State);
 }
 
 void TRavUvuzovOvaz::DoButtonClick(Integer ACol, Integer ARow) {
@@ -292,9 +538,9 @@ void TRavUvuzovOvaz::SaveCell(Integer ACol, Integer ARow, String& Value) {
     TPoint b = BaseCell(ACol, ARow);
     TCellGraphic* g = GetCellGraphic(b.X, b.Y);
     if (g && g->CellType() == ctCheckBox)
-      Value = g->CellBoolean() ? FCheckTrue : FCheckFalse;
+      Value = g->CellBoolean() ? DoGetCheckTrue(ACol, ARow) : DoGetCheckFalse(ACol, ARow);
     else if (g && g->CellType() == ctTriStateCheckBox)
-      Value = g->CellCheckBoxState() == cbChecked ? FCheckTrue : FCheckFalse;
+      Value = g->CellCheckBoxState() == cbChecked ? DoGetCheckTrue(ACol, ARow) : DoGetCheckFalse(ACol, ARow);
   }
   switch (CellTextKind(Value, true)) {
     case 1:

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <memory>
+
 #include "grid/core/StringGrid.h"
 
 namespace {
@@ -6,14 +9,20 @@ TObject* ColourSlot(TColor c) { return reinterpret_cast<TObject*>(static_cast<in
 
 TCellVAlign VAlignOf(TVAlignment v) { return v == vtaTop ? vaTop : v == vtaCenter ? vaCenter : vaBottom; }
 
+TGridTextHeightQuery GTextHeightQuery = nullptr;
+
 }  // namespace
+
+void SetGridTextHeightQuery(TGridTextHeightQuery Query) { GTextHeightQuery = Query; }
+TGridTextHeightQuery GridTextHeightQuery() { return GTextHeightQuery; }
 
 TCellGraphic* TRavUvuzovOvaz::CreateCellGraphic(Integer ACol, Integer ARow) {
   TObject* old = GraphicObjects(ACol, ARow);
-  auto* g = new TCellGraphic();
-  SetGraphicObjects(ACol, ARow, g);
+  // Held until the cell takes it: a cell outside the grid raises and must not leak it.
+  std::unique_ptr<TCellGraphic> g(new TCellGraphic());
+  SetGraphicObjects(ACol, ARow, g.get());
   if (old && old->ClassType() == TCellGraphic::StaticClass()) TObject::Free(old);
-  return g;
+  return g.release();
 }
 
 void TRavUvuzovOvaz::RemoveGraphicOfKind(Integer ACol, Integer ARow, std::initializer_list<TCellType> Kinds) {
@@ -135,6 +144,23 @@ void TRavUvuzovOvaz::AddDataImage(Integer ACol, Integer ARow, Integer Aidx, TCel
 void TRavUvuzovOvaz::RemoveDataImage(Integer ACol, Integer ARow) {
   RemoveGraphicOfKind(ACol, ARow, {ctDataImage});
   RepaintCell(ACol, ARow);
+}
+
+void TRavUvuzovOvaz::AddMultiImage(Integer ACol, Integer ARow, Integer Dir, TCellHAlign hal, TCellVAlign val) {
+  if (!GridImages()) return;
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  g->SetCellType(ctImages);
+  g->SetCellHAlign(hal);
+  g->SetCellVAlign(val);
+  g->SetCellBoolean(Dir == 0);
+  auto* list = new TIntList(ACol, ARow);
+  list->OnChange = [this](TObject*, Integer c, Integer r) { RepaintCell(c, r); };
+  g->SetObjects(list, nullptr, true);
+}
+
+TIntList* TRavUvuzovOvaz::CellImages(Integer ACol, Integer ARow) {
+  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  return g && g->CellType() == ctImages ? dynamic_cast<TIntList*>(g->CellBitmap()) : nullptr;
 }
 
 // ---- Progress, pies, ranges
@@ -338,7 +364,8 @@ void TRavUvuzovOvaz::AddTriStateCheckBox(Integer ACol, Integer ARow, TCheckBoxSt
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
   g->SetCellType(ctTriStateCheckBox);
   g->SetCellCheckBoxState(State);
-  g->SetCellBoolean(true);  // flat
+  g->SetCellBoolean(false);
+  g->SetCellTransparent(true);  // flat
   g->SetCellHAlign(haBeforeText);
   g->SetCellVAlign(VAlignOf(VAlignment()));
 }
@@ -356,6 +383,7 @@ void TRavUvuzovOvaz::AddRadioButton(Integer ACol, Integer ARow, bool State) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
   g->SetCellType(ctRadioButton);
   g->SetCellBoolean(State);
+  g->SetCellTransparent(true);  // flat
   g->SetCellHAlign(haBeforeText);
   g->SetCellVAlign(VAlignOf(VAlignment()));
 }
@@ -389,4 +417,162 @@ Integer TRavUvuzovOvaz::GetRadioButtonColumnIndex(Integer ACol) {
 
 void TRavUvuzovOvaz::AddRadioButtonColumn(Integer ACol) {
   for (Integer r = FixedRows(); r < RowCount(); ++r) AddRadioButton(ACol, r, false);
+}
+
+// ---- Buttons
+
+void TRavUvuzovOvaz::AddButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,
+                               TCellHAlign hal, TCellVAlign val) {
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  g->SetCellType(ctButton);
+  g->SetCellHAlign(hal);
+  g->SetCellVAlign(val);
+  g->SetCellIndex(Integer((uint32_t(BH) << 16) | (uint32_t(BW) & 0xFFFF)));
+  g->SetCellBoolean(false);
+  g->SetCellText(Caption);
+  RepaintCell(ACol, ARow);
+}
+
+void TRavUvuzovOvaz::AddBitButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,
+                                  TBitmap* Glyph, TCellHAlign hal, TCellVAlign val) {
+  AddButton(ACol, ARow, BW, BH, Caption, hal, val);
+  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  g->SetCellType(ctBitButton);
+  g->SetObjects(Glyph, nullptr, false);
+}
+
+TBitmap* TRavUvuzovOvaz::CreateBitButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,
+                                         TCellHAlign hal, TCellVAlign val) {
+  auto* b = new TBitmap();
+  AddBitButton(ACol, ARow, BW, BH, Caption, b, hal, val);
+  GetCellGraphic(ACol, ARow)->SetObjects(b, nullptr, true);
+  return b;
+}
+
+void TRavUvuzovOvaz::SetButtonText(Integer ACol, Integer ARow, const String& Caption) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
+  const Integer rc = RealColIndex(ACol);
+  if (TCellGraphic* g = GetCellGraphic(rc, ARow)) {
+    g->SetCellText(Caption);
+    RepaintCell(rc, ARow);
+  }
+}
+
+String TRavUvuzovOvaz::GetButtonText(Integer ACol, Integer ARow) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return String();
+  TCellGraphic* g = GetCellGraphic(RealColIndex(ACol), ARow);
+  return g ? g->CellText() : String();
+}
+
+void TRavUvuzovOvaz::PushButton(Integer ACol, Integer ARow, bool Push) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
+  const Integer rc = RealColIndex(ACol);
+  TCellGraphic* g = GetCellGraphic(rc, ARow);
+  // A node keeps its expanded flag in the same field.
+  if (!g || g->CellType() == ctNode) return;
+  g->SetCellBoolean(Push);
+  RepaintCell(rc, ARow);
+}
+
+void TRavUvuzovOvaz::RemoveAllButtons() {
+  for (Integer c = 0; c < ColCount(); ++c)
+    for (Integer r = 0; r < RowCount(); ++r) RemoveButton(c, r);
+}
+
+// ---- Cell scroll bars
+
+void TRavUvuzovOvaz::AddScrollBar(Integer ACol, Integer ARow, bool AutoRange) {
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  g->SetCellType(ctScrollbar);
+  g->SetCellAngle(0);
+  g->SetCellErrFrom(100);
+  g->SetCellBoolean(AutoRange);
+  if (AutoRange) CellTextChanged(ACol, ARow);
+}
+
+bool TRavUvuzovOvaz::HasAutoRangeScrollBar(Integer ACol, Integer ARow) {
+  if (!HasScrollBar(ACol, ARow)) return false;
+  TPoint b = BaseCell(ACol, ARow);
+  return GetCellGraphic(b.X, b.Y)->CellBoolean();
+}
+
+void TRavUvuzovOvaz::CellTextChanged(Integer ACol, Integer ARow) {
+  if (!HasAutoRangeScrollBar(ACol, ARow)) return;
+  TPoint b = BaseCell(ACol, ARow);
+  TCellGraphic* g = GetCellGraphic(b.X, b.Y);
+  g->SetCellAngle(RowHeights(b.Y));
+  Integer h = 0;
+  if (GTextHeightQuery) {
+    h = GTextHeightQuery(this, b.X, b.Y);
+  } else {
+    const String t = Cells(b.X, b.Y);
+    h = Integer(std::count(t.begin(), t.end(), u'\n') + 1) * DefaultRowHeight();
+  }
+  g->SetCellErrFrom(h);
+}
+
+void TRavUvuzovOvaz::SetScrollPosition(Integer ACol, Integer ARow, Integer Pos) {
+  if (!HasScrollBar(ACol, ARow)) return;
+  TPoint b = BaseCell(ACol, ARow);
+  GetCellGraphic(b.X, b.Y)->SetCellIndex(Pos);
+  RepaintCell(b.X, b.Y);
+}
+
+Integer TRavUvuzovOvaz::GetScrollPosition(Integer ACol, Integer ARow) {
+  if (!HasScrollBar(ACol, ARow)) return -1;
+  TPoint b = BaseCell(ACol, ARow);
+  return GetCellGraphic(b.X, b.Y)->CellIndex();
+}
+
+void TRavUvuzovOvaz::SetScrollProp(Integer ACol, Integer ARow, TScrollProp Prop) {
+  if (!HasScrollBar(ACol, ARow)) return;
+  TPoint b = BaseCell(ACol, ARow);
+  TCellGraphic* g = GetCellGraphic(b.X, b.Y);
+  g->SetCellAngle(Prop.PageSize);
+  g->SetCellErrFrom(Prop.Range);
+}
+
+TScrollProp TRavUvuzovOvaz::GetScrollProp(Integer ACol, Integer ARow) {
+  if (!HasScrollBar(ACol, ARow)) return {-1, -1};
+  TPoint b = BaseCell(ACol, ARow);
+  TCellGraphic* g = GetCellGraphic(b.X, b.Y);
+  return {g->CellAngle(), g->CellErrFrom()};
+}
+
+// ---- Interfaced cells and file pictures
+
+void TRavUvuzovOvaz::AddInterfacedCell(Integer ACol, Integer ARow, TInterfacedPersistent* AObject) {
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  g->SetCellType(ctInterface);
+  g->SetObjects(AObject, nullptr, false);
+}
+
+TInterfacedPersistent* TRavUvuzovOvaz::GetInterfacedCell(Integer ACol, Integer ARow) {
+  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  return g && g->CellType() == ctInterface ? dynamic_cast<TInterfacedPersistent*>(g->CellBitmap()) : nullptr;
+}
+
+void TRavUvuzovOvaz::AddFilePicture(Integer ACol, Integer ARow, TFilePicture* AFilePicture, bool Transparent,
+                                    TStretchMode Mode, Integer Padding, TCellHAlign hal, TCellVAlign val) {
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  g->SetCellType(ctFilePicture);
+  g->SetObjects(AFilePicture, nullptr, false);
+  g->SetCellTransparent(Transparent);
+  g->SetCellAngle(Mode);
+  g->SetCellIndex(Padding);
+  g->SetCellHAlign(hal);
+  g->SetCellVAlign(val);
+}
+
+TFilePicture* TRavUvuzovOvaz::CreateFilePicture(Integer ACol, Integer ARow, bool Transparent, TStretchMode Mode,
+                                                Integer Padding, TCellHAlign hal, TCellVAlign val) {
+  auto* p = new TFilePicture();
+  AddFilePicture(ACol, ARow, p, Transparent, Mode, Padding, hal, val);
+  GetCellGraphic(ACol, ARow)->SetObjects(p, nullptr, true);
+  return p;
+}
+
+TFilePicture* TRavUvuzovOvaz::GetFilePicture(Integer ACol, Integer ARow) {
+  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  return g && g->CellType() == ctFilePicture ? dynamic_cast<TFilePicture*>(g->CellBitmap()) : nullptr;
 }

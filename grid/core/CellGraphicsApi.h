@@ -5,6 +5,28 @@
 // Expanded once inside TRavUvuzovOvaz.
 #pragma once
 
+#include <functional>
+
+#include "grid/core/FilePicture.h"
+#include "platform/classes/Interfaces.h"
+
+class TRavUvuzovOvaz;
+
+// Asks for the texts that stand for checked and unchecked in one cell of a data check box.
+using TGetCheckEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value)>;
+
+// Page size and range of a cell scroll bar.
+struct TScrollProp {
+  Integer PageSize = 0;
+  Integer Range = 0;
+};
+
+// The height in pixels of a cell's text as painted (ACol a real column), answered by the grid's
+// painter; without one a cell scroll bar sizes its range by lines of the row's height.
+using TGridTextHeightQuery = Integer (*)(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow);
+void SetGridTextHeightQuery(TGridTextHeightQuery Query);
+TGridTextHeightQuery GridTextHeightQuery();
+
 #define TESSOR_GRID_GRAPHICS_API                                                                        \
  public:                                                                                                \
   /* A new graphic of kind ctNone replacing the cell's graphic (and what that one owned). */           \
@@ -35,6 +57,10 @@
   void AddDataImage(Integer ACol, Integer ARow, Integer Aidx, TCellHAlign hal, TCellVAlign val);         \
   bool HasDataImage(Integer ACol, Integer ARow) { return HasGraphicOfKind(ACol, ARow, {ctDataImage}); }  \
   void RemoveDataImage(Integer ACol, Integer ARow);                                                      \
+  /* Several images of GridImages; Dir 0 side by side, else stacked. The list repaints the cell. */     \
+  void AddMultiImage(Integer ACol, Integer ARow, Integer Dir, TCellHAlign hal, TCellVAlign val);         \
+  void RemoveMultiImage(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctImages}); }     \
+  TIntList* CellImages(Integer ACol, Integer ARow);                                                      \
   void AddProgress(Integer ACol, Integer ARow, TColor FGColor, TColor BKColor);                          \
   void AddProgressEx(Integer ACol, Integer ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,     \
                      TColor BKTextColor);                                                               \
@@ -86,8 +112,83 @@
   void SetRadioButtonColumnIndex(Integer ACol, Integer Index);                                           \
   Integer GetRadioButtonColumnIndex(Integer ACol);                                                       \
   void AddRadioButtonColumn(Integer ACol);                                                               \
+  void RemoveRadioButtonColumn(Integer ACol);                                                            \
+  /* Checks the radio button and unchecks the column's others; CheckEdit asks CheckCanEdit. */          \
+  virtual bool ToggleRadioButtonCell(Integer ACol, Integer ARow, bool CheckEdit);                        \
+  /* ---- Check boxes (real columns; the texts of data check boxes through DoGetCheckTrue/False) */     \
+  void AddCheckBox(Integer ACol, Integer ARow, bool State, bool Data);                                   \
+  void AddCheckBox(Integer ACol, Integer ARow, TCheckBoxState State) { AddTriStateCheckBox(ACol, ARow, State); } \
+  void AddCheckBoxColumn(Integer ACol, bool DefaultState = false, bool DataCheckBox = false);             \
+  void RemoveCheckBoxColumn(Integer ACol);                                                               \
+  void RemoveCheckBox(Integer ACol, Integer ARow);                                                       \
+  bool HasCheckBox(Integer ACol, Integer ARow);                                                          \
+  bool HasDataCheckBox(Integer ACol, Integer ARow);                                                      \
+  /* ARow real while rows are hidden. */                                                                \
+  bool GetCheckBoxState(Integer ACol, Integer ARow, bool& State);                                        \
+  bool IsChecked(Integer ACol, Integer ARow);                                                            \
+  bool SetCheckBoxState(Integer ACol, Integer ARow, bool State);                                         \
+  bool SetCheckBoxState(Integer ACol, Integer ARow, TCheckBoxState State) {                              \
+    return SetTriStateCheckBoxState(ACol, ARow, State);                                                  \
+  }                                                                                                     \
+  /* ARow a display row; fires DoCheckBoxChange when the state really changes. */                      \
+  bool SetCheckBoxStateEx(Integer ACol, Integer ARow, bool State);                                       \
+  void CheckAll(Integer ACol);                                                                           \
+  void UnCheckAll(Integer ACol);                                                                         \
+  bool ToggleCheckBox(Integer ACol, Integer ARow) { return ToggleCheckBoxCell(ACol, ARow, false); }      \
+  /* ARow a display row. CheckEdit (a toggle by the user) lets CheckCanEdit refuse it. */              \
+  virtual bool ToggleCheckBoxCell(Integer ACol, Integer ARow, bool CheckEdit = true);                    \
+  virtual String DoGetCheckTrue(Integer ACol, Integer ARow);                                             \
+  virtual String DoGetCheckFalse(Integer ACol, Integer ARow);                                            \
+  virtual void DoCheckBoxChange(Integer ACol, Integer ARow, bool State);                                 \
+  virtual void DoCanInsertRow(Integer ARow, bool& CanInsert);                                            \
+  void UndoCellValue(Integer ACol, Integer ARow, const String& Value) override;                          \
+  TGetCheckEvent OnGetCheckTrue;                                                                         \
+  TGetCheckEvent OnGetCheckFalse;                                                                        \
+  TCheckBoxClickEvent OnCheckBoxChange;                                                                  \
+  TGrouping* Grouping() const { return FGrouping.get(); }                                                \
+  void SetGrouping(TGrouping* Value) { FGrouping->Assign(Value); }                                       \
+  /* ---- Buttons; the size is packed in CellIndex (width low, height high). */                         \
+  void AddButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,              \
+                 TCellHAlign hal = haLeft, TCellVAlign val = vaTop);                                     \
+  void AddBitButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,           \
+                    TBitmap* Glyph, TCellHAlign hal = haLeft, TCellVAlign val = vaTop);                  \
+  TBitmap* CreateBitButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,     \
+                           TCellHAlign hal = haLeft, TCellVAlign val = vaTop);                           \
+  /* These three take a display column. */                                                             \
+  void SetButtonText(Integer ACol, Integer ARow, const String& Caption);                                 \
+  String GetButtonText(Integer ACol, Integer ARow);                                                      \
+  void PushButton(Integer ACol, Integer ARow, bool Push);                                                \
+  bool HasButton(Integer ACol, Integer ARow) { return HasGraphicOfKind(ACol, ARow, {ctButton, ctBitButton}); } \
+  void RemoveButton(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctButton, ctBitButton}); } \
+  void RemoveAllButtons();                                                                               \
+  /* ---- Cell scroll bars: page size in CellAngle, range in CellErrFrom, position in CellIndex. */     \
+  void AddScrollBar(Integer ACol, Integer ARow, bool AutoRange);                                         \
+  bool HasScrollBar(Integer ACol, Integer ARow) { return HasGraphicOfKind(ACol, ARow, {ctScrollbar}); }   \
+  bool HasAutoRangeScrollBar(Integer ACol, Integer ARow);                                                \
+  void SetScrollPosition(Integer ACol, Integer ARow, Integer Pos);                                       \
+  Integer GetScrollPosition(Integer ACol, Integer ARow);                                                 \
+  void SetScrollProp(Integer ACol, Integer ARow, TScrollProp Prop);                                      \
+  TScrollProp GetScrollProp(Integer ACol, Integer ARow);                                                 \
+  void RemoveScrollBar(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctScrollbar}); }   \
+  void CellTextChanged(Integer ACol, Integer ARow) override;                                             \
+  /* ---- Cells drawn by an object of the caller (not owned) through its cell-drawing interface. */     \
+  void AddInterfacedCell(Integer ACol, Integer ARow, TInterfacedPersistent* AObject);                    \
+  TInterfacedPersistent* GetInterfacedCell(Integer ACol, Integer ARow);                                  \
+  void RemoveInterfacedCell(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctInterface}); } \
+  /* ---- Pictures read from their file at each painting. */                                           \
+  void AddFilePicture(Integer ACol, Integer ARow, TFilePicture* AFilePicture, bool Transparent,          \
+                      TStretchMode Mode, Integer Padding, TCellHAlign hal, TCellVAlign val);            \
+  TFilePicture* CreateFilePicture(Integer ACol, Integer ARow, bool Transparent, TStretchMode Mode,       \
+                                  Integer Padding, TCellHAlign hal, TCellVAlign val);                   \
+  TFilePicture* GetFilePicture(Integer ACol, Integer ARow);                                              \
+  void RemoveFilePicture(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctFilePicture}); } \
                                                                                                         \
  private:                                                                                               \
   void CheckGraphicCell(Integer ACol, Integer ARow);                                                     \
+  /* The graphic of a real row, from the hidden-row store when that row is hidden. */                  \
+  TCellGraphic* RealRowGraphic(Integer ACol, Integer ARow);                                              \
+  /* The kind of a cell's check box: column 0 of a row-select grid has its own. */                    \
+  TCellType CheckKindOf(Integer ACol, TCellGraphic* g);                                                  \
+  std::unique_ptr<TGrouping> FGrouping = std::make_unique<TGrouping>();                                  \
                                                                                                         \
  public:

@@ -204,6 +204,9 @@ class TBaseGrid : public TObjStringGrid {
   virtual void GetDisplText(Integer ACol, Integer ARow, String& Value);
   virtual void GetDisplWideText(Integer ACol, Integer ARow, String& Value);
   virtual void CellTextChanged(Integer, Integer) {}
+  // Writes a value the undo list gives back; a cell showing its value otherwise (a check box)
+  // takes it its own way.
+  virtual void UndoCellValue(Integer ACol, Integer ARow, const String& Value) { SetCells(ACol, ARow, Value); }
   virtual bool HasCustomCellBorders() { return false; }
   virtual Integer DisplColIndex(Integer ACol) { return ACol; }
   // The shown row of a real row (rows may be hidden in descendants); -1 while it is hidden.

@@ -9,6 +9,7 @@ TESSOR_IMPLEMENT_CLASS(TBands, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TFocusHelper, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TFloatingFooter, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TShowModified, TPersistent)
+TESSOR_IMPLEMENT_CLASS(TGrouping, TPersistent)
 
 // ---- TNavigation
 
@@ -392,4 +393,15 @@ void RegisterGridOptionProps() {
     r.Property(u"Color", &TShowModified::Color, &TShowModified::SetColor).Type(ColorTypeInfo()).Default(clHighlight);
     r.Property(u"Enabled", &TShowModified::Enabled, &TShowModified::SetEnabled).Default(false);
   });
+  RegisterClassProps<TGrouping>([](TPropRegistrar<TGrouping>& r) {
+    r.Property(u"AutoCheckGroup", &TGrouping::AutoCheckGroup, &TGrouping::SetAutoCheckGroup).Default(false);
+    r.Property(u"AutoSelectGroup", &TGrouping::AutoSelectGroup, &TGrouping::SetAutoSelectGroup).Default(false);
+  });
+}
+
+void TGrouping::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TGrouping*>(Source);
+  if (!s) return;
+  FAutoCheckGroup = s->FAutoCheckGroup;
+  FAutoSelectGroup = s->FAutoSelectGroup;
 }

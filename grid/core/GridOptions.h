@@ -301,3 +301,19 @@ class TShowModified : public TPersistent {
 
 // Published properties of the settings objects (called by the grid unit's start-up).
 void RegisterGridOptionProps();
+
+// Grouping settings the cell operations read (the grouping of rows itself keeps the rest).
+class TGrouping : public TPersistent {
+  TESSOR_CLASS(TGrouping, TPersistent)
+ public:
+  TGrouping() = default;
+  void Assign(TPersistent* Source) override;
+  bool AutoCheckGroup() const { return FAutoCheckGroup; }
+  void SetAutoCheckGroup(bool Value) { FAutoCheckGroup = Value; }
+  bool AutoSelectGroup() const { return FAutoSelectGroup; }
+  void SetAutoSelectGroup(bool Value) { FAutoSelectGroup = Value; }
+
+ private:
+  bool FAutoCheckGroup = false;
+  bool FAutoSelectGroup = false;
+};

@@ -139,7 +139,7 @@ void TRavUvuzovOvaz::AutoAppendRow() {
 
 bool TRavUvuzovOvaz::KeyInsertRow() {
   bool can = true;
-  if (OnCanInsertRow) OnCanInsertRow(this, Row(), can);
+  DoCanInsertRow(Row(), can);
   if (!can) return false;
   Integer back = Row();
   Integer at;
@@ -632,14 +632,15 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
   if ((key == VK_RETURN || key == VK_SPACE) && IsControlCell(Col(), Row())) {
     bool mayAct = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
     CheckCanEdit(realCol, Row(), mayAct);
-    if (key == VK_SPACE && mayAct && HasCheckBox(realCol, Row())) {
-      ToggleCheckBoxCell(realCol, Row());
+    if (key == VK_SPACE && (mayAct || ControlLook()->CheckAlwaysActive()) && HasCheckBox(realCol, Row())) {
+      ToggleCheckBoxCell(realCol, Row(), true);
       if (FShowModified->Enabled()) {
         SetRowModified(RealRowIndex(Row()), true);
         RepaintCell(0, Row());
       }
       bool state = false;
-      GetCheckBoxState(realCol, Row(), state);
+      // The state is asked of the real row (rows above may be hidden).
+      GetCheckBoxState(realCol, RealRowIndex(Row()), state);
       DoCheckBoxClick(realCol, Row(), state);
     }
     if (key == VK_SPACE && mayAct && IsRadio(realCol, Row())) {
@@ -648,7 +649,7 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
       GetRadioIdx(realCol, Row(), idx);
       if (OnRadioClick) OnRadioClick(this, realCol, Row(), idx);
     }
-    if (key == VK_SPACE && mayAct && HasRadioButton(realCol, Row())) {
+    if (key == VK_SPACE && (mayAct || ControlLook()->RadioAlwaysActive()) && HasRadioButton(realCol, Row())) {
       SetRadioButtonColumnIndex(realCol, Row());
       if (OnRadioButtonClick) OnRadioButtonClick(this, realCol, Row());
     }

@@ -239,12 +239,12 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   bool canEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
   CheckCanEdit(realCol, ARow, canEdit);
   // 24. Check boxes and radio buttons.
-  if ((canEdit || (ACol == 0 && FMouseActions->HotmailRowSelect())) &&
+  if ((canEdit || ControlLook()->CheckAlwaysActive() || (ACol == 0 && FMouseActions->HotmailRowSelect())) &&
       (HasCheckBox(realCol, ARow) || HasRadioButton(realCol, ARow)) && IsInCheckBox(realCol, ARow, X, Y)) {
     if (FEditMode) HideInplaceEdit();
     if (CanFocus() && HandleAllocated()) SetFocus();
     if (HasRadioButton(realCol, ARow)) {
-      SetRadioButtonColumnIndex(realCol, ARow);
+      ToggleRadioButtonCell(realCol, ARow, true);
       if (OnRadioButtonClick) OnRadioButtonClick(this, realCol, ARow);
     } else {
       ToggleCheckBoxCell(realCol, ARow);
@@ -254,7 +254,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
       RepaintCell(0, ARow);
     }
     bool state = false;
-    GetCheckBoxState(realCol, ARow, state);
+    // The state is asked of the real row (rows above may be hidden).
+    GetCheckBoxState(realCol, RealRowIndex(ARow), state);
     if (!FNavigation->AlwaysEdit() && !inFixed) {
       FForceSel = true;
       try {
@@ -442,7 +443,7 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   if (ACol >= TBaseGrid::FixedCols() || FSortSettings->SortFixedCols()) {
     if (HasCheckBox(realCol, ARow) && OnCheckBoxMouseUp) {
       bool state = false;
-      GetCheckBoxState(realCol, ARow, state);
+      GetCheckBoxState(realCol, RealRowIndex(ARow), state);
       OnCheckBoxMouseUp(this, realCol, ARow, state);
     }
     if (IsRadio(realCol, ARow) && OnRadioMouseUp) {

@@ -82,6 +82,7 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   SetActiveRowShow(s->ActiveRowShow());
   FMouseActions->Assign(s->FMouseActions.get());
   FNavigation->Assign(s->FNavigation.get());
+  FGrouping->Assign(s->FGrouping.get());
   FBands->Assign(s->FBands.get());
   FSyncGrid->Assign(s->FSyncGrid.get());
   FFocusHelper->Assign(s->FFocusHelper.get());
@@ -506,7 +507,8 @@ const std::initializer_list<TClass>& GridClasses() {
       TRavUvuzovOvaz::StaticClass(),  TVurAzurUndoRedo::StaticClass(), TNavigation::StaticClass(),
       TMouseActions::StaticClass(),   TSyncGrid::StaticClass(),       TBands::StaticClass(),
       TFocusHelper::StaticClass(),    TFloatingFooter::StaticClass(), TShowModified::StaticClass(),
-      TCellGraphic::StaticClass(),    VUzeVizozazOzav::StaticClass(),
+      TCellGraphic::StaticClass(),    VUzeVizozazOzav::StaticClass(), TGrouping::StaticClass(),
+      TFilePicture::StaticClass(),
   };
   return classes;
 }
@@ -519,6 +521,7 @@ void InitGridUnit() {
   RegisterSearchFooterProps();
   RegisterGridPaintSettingsProps();
   RegisterCellGraphicProps();
+  RegisterFilePictureProps();
   RegisterClassProps<TVurAzurUndoRedo>([](TPropRegistrar<TVurAzurUndoRedo>& r) {
     r.Property(u"MaxLevel", &TVurAzurUndoRedo::MaxLevel, &TVurAzurUndoRedo::SetMaxLevel).Default(0);
     r.Property(u"OnUndo", &TVurAzurUndoRedo::OnUndo, &TVurAzurUndoRedo::OnUndo);
@@ -551,6 +554,7 @@ void InitGridUnit() {
     r.Property(u"EnhRowColMove", &G::EnhRowColMove, &G::SetEnhRowColMove).Default(true);
     r.Property(u"ExcelStyleDecimalSeparator", &G::ExcelStyleDecimalSeparator, &G::SetExcelStyleDecimalSeparator)
         .Default(false);
+    r.Property(u"Grouping", &G::Grouping, &G::SetGrouping);
     r.Property(u"HintColor", &G::HintColor, &G::SetHintColor).Type(ColorTypeInfo()).Default(clInfoBk);
     r.Property(u"HintShowCells", &G::HintShowCells, &G::SetHintShowCells).Default(false);
     r.Property(u"HintShowLargeText", &G::HintShowLargeText, &G::SetHintShowLargeText).Default(false);

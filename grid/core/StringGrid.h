@@ -518,13 +518,6 @@ class TRavUvuzovOvaz : public TBaseGrid {
   virtual void GetCellCalcText(Integer ACol, Integer ARow, String& Value) { Value = Cells(ACol, ARow); }
 
   // Check boxes, buttons, balloons and radio groups in cells (real columns).
-  void AddCheckBox(Integer ACol, Integer ARow, bool State, bool Data);
-  bool HasCheckBox(Integer ACol, Integer ARow);
-  bool GetCheckBoxState(Integer ACol, Integer ARow, bool& State);
-  bool SetCheckBoxState(Integer ACol, Integer ARow, bool State);
-  virtual void ToggleCheckBoxCell(Integer ACol, Integer ARow);
-  void AddButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption);
-  bool HasButton(Integer ACol, Integer ARow);
   TRect GetButtonRect(Integer ACol, Integer ARow);
   bool HasRadioButton(Integer ACol, Integer ARow);
   void AddBalloon(Integer ACol, Integer ARow, const String& Title, const String& Text, TBalloonIcon Icon);

@@ -57,7 +57,7 @@ void TVurAzurUndoRedo::UndoEntry(const TUndoRedoItem& E) {
   if (row < 0 || row >= FGrid->RowCount() || E.Col >= FGrid->TotalColCount()) return;
   const String orig = E.OrigValue;
   if (OnUndo) OnUndo(this, FGrid, E.Col, row, FGrid->Cells(E.Col, row), orig);
-  FGrid->SetCells(E.Col, row, orig);
+  FGrid->UndoCellValue(E.Col, row, orig);
   Integer dc = FGrid->DisplColIndex(E.Col);
   if (dc >= 0 && dc < FGrid->ColCount()) FGrid->SetCol(dc);
   FGrid->SetRow(row);
@@ -69,7 +69,7 @@ void TVurAzurUndoRedo::RedoEntry(const TUndoRedoItem& E) {
   if (row < 0 || row >= FGrid->RowCount() || E.Col >= FGrid->TotalColCount()) return;
   const String value = E.Value;
   if (OnRedo) OnRedo(this, FGrid, E.Col, row, FGrid->Cells(E.Col, row), value);
-  FGrid->SetCells(E.Col, row, value);
+  FGrid->UndoCellValue(E.Col, row, value);
   Integer dc = FGrid->DisplColIndex(E.Col);
   if (dc >= 0 && dc < FGrid->ColCount()) FGrid->SetCol(dc);
   FGrid->SetRow(row);

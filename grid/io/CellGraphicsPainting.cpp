@@ -108,6 +108,10 @@ TCellGraphicLayout GetCellGraphicLayout(TRavUvuzovOvaz* G, Integer ACol, Integer
         TRect cr = G->CellRect(G->DisplColIndex(ACol), ARow);
         TPoint s = FittedPictureSize(gr->Width(), gr->Height(), cr.Width(), cr.Height(), g->CellAngle());
         l.Width = s.X, l.Height = s.Y;
+      } else if (auto* fp = dynamic_cast<TFilePicture*>(g->CellBitmap())) {
+        TRect cr = G->CellRect(G->DisplColIndex(ACol), ARow);
+        TPoint s = FittedPictureSize(fp->Width(), fp->Height(), cr.Width(), cr.Height(), g->CellAngle());
+        l.Width = s.X, l.Height = s.Y;
       }
       break;
     case ctButton:
@@ -453,6 +457,11 @@ void DrawCellGraphic(TCellPaint& P, TRect R, TCellGraphic* Graphic, TVAlignment 
     }
     case ctPicture:
     case ctFilePicture: {
+      // A file picture reads its file for each painting.
+      if (auto* fp = dynamic_cast<TFilePicture*>(Graphic->CellBitmap())) {
+        drawUnmirrored(Gr, [&](const TRect& r) { fp->DrawPicture(C, r); });
+        break;
+      }
       TGraphic* gr = PictureGraphic(Graphic->CellBitmap());
       if (!gr || gr->Empty()) break;
       drawUnmirrored(Gr, [&](const TRect& r) {

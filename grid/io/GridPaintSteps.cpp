@@ -475,9 +475,14 @@ void InitGridPaintUnit() {
   SetGridPainter(&GPainter);
   // The grid's own hints (the sizing hint's bold value) show their markup.
   GridHTMLHintWindowClass = CreateHTMLHintWindow;
+  // A cell scroll bar with an automatic range measures its text as painted beside the bar.
+  SetGridTextHeightQuery([](TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
+    return Integer(GetCellTextSize(G, ACol, ARow, true, true).cy);
+  });
 }
 void DoneGridPaintUnit() {
   GridHTMLHintWindowClass = nullptr;
+  SetGridTextHeightQuery(nullptr);
   SetGridPainter(nullptr);
   GPainter.Release();
 }

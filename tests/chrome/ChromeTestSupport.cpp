@@ -2,6 +2,8 @@
 
 #include "chrome/AdvPopupMenu.h"
 #include "chrome/EllipsisLabel.h"
+#include "chrome/SplashScreen.h"
+#include "graphics/GdiPlusUnit.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/os/Registry.h"
@@ -23,8 +25,11 @@ class ChromeEnvironment : public ::testing::Environment {
     RegisterEllipsLabel();
     InitAdvMenusUnit();
     Application->Initialize();
+    InitGdiPlusUnit();
+    RegisterSplashScreenClasses();
   }
   void TearDown() override {
+    DoneGdiPlusUnit();
     DoneAdvMenusUnit();
     DoneUiUnit();
     DoneGraphicsUnit();

@@ -20,19 +20,6 @@ using namespace SplashScreen;
 
 namespace {
 
-void EnsureUnits() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  InitClassesUnit();
-  InitializeTextEngine();
-  InitGraphicsUnit();
-  InitUiUnit();
-  Application->Initialize();
-  InitGdiPlusUnit();
-  RegisterSplashScreenClasses();
-}
-
 std::vector<Byte> Encode(TGPBitmap& Bmp, const String& Mime) {
   IStream* s = nullptr;
   CreateStreamOnHGlobal(nullptr, true, &s);
@@ -77,8 +64,6 @@ ARGB PixelAt(TSplashScreenWindow* W, Integer X, Integer Y) {
 
 class SplashContent : public ::testing::Test {
  protected:
-  void SetUp() override { EnsureUnits(); }
-
   // A layered 616 x 310 splash (fill just below opaque) that shows at once, without fading.
   std::unique_ptr<TAdvSmoothSplashScreen> Layered() {
     auto s = std::make_unique<TAdvSmoothSplashScreen>(nullptr);

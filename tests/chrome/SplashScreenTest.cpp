@@ -18,19 +18,6 @@ using namespace SplashScreen;
 
 namespace {
 
-void EnsureSplashUnits() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  InitClassesUnit();
-  InitializeTextEngine();
-  InitGraphicsUnit();
-  InitUiUnit();
-  Application->Initialize();
-  InitGdiPlusUnit();
-  RegisterSplashScreenClasses();
-}
-
 // A W x H picture with a transparent frame around an opaque blue middle.
 std::vector<Byte> Picture(Integer W, Integer H) {
   TGPBitmap bmp(W, H, PixelFormat32bppARGB);
@@ -64,8 +51,6 @@ void Load(TAdvGDIPPicture* P, const std::vector<Byte>& Bytes) {
 
 class Splash : public ::testing::Test {
  protected:
-  void SetUp() override { EnsureSplashUnits(); }
-
   // The invoice's splash: a picture on a fill of opacity 0, 2000 ms, closing on the time-out.
   std::unique_ptr<TAdvSmoothSplashScreen> InvoiceSplash(Integer BorderWidth = 0) {
     auto s = std::make_unique<TAdvSmoothSplashScreen>(nullptr);

@@ -58,6 +58,352 @@ TEST(CellGraphicsApi, ARadioColumnHasOneCheckedRow) {
   EXPECT_THROW(g->AddTriStateCheckBox(1, 99, cbGrayed), Exception);
 }
 
+// ---- Check boxes
+
+TEST(CellCheckBoxes, ADataCheckBoxKeepsACellThatAlreadySaysCheckedOrUnchecked) {
+  struct Case {
+    const char16_t* Before;
+    bool State;
+    const char16_t* After;
+    bool Checked;
+  } cases[] = {
+      {u"N", true, u"N", false},  // the data decides, not the default state
+      {u"Y", false, u"Y", true},
+      {u"قیمت", true, u"Y", true},
+      {u"", false, u"N", false},
+  };
+  for (const Case& c : cases) {
+    Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+    g->SetCells(1, 1, c.Before);
+    g->AddCheckBox(1, 1, c.State, true);
+    EXPECT_EQ(g->Cells(1, 1), c.After) << "before: " << UTF8Encode(c.Before);
+    EXPECT_EQ(g->IsChecked(1, 1), c.Checked) << "before: " << UTF8Encode(c.Before);
+    EXPECT_TRUE(g->HasDataCheckBox(1, 1));
+  }
+}
+
+TEST(CellCheckBoxes, TheCheckedTextsComeThroughTheEventsPerCell) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+  g->OnGetCheckTrue = [](TObject*, Integer c, Integer, String& v) {
+    if (c == 2) v = u"بله";
+  };
+  g->OnGetCheckFalse = [](TObject*, Integer c, Integer, String& v) {
+    if (c == 2) v = u"خیر";
+  };
+  g->AddCheckBox(1, 1, true, true);
+  g->AddCheckBox(2, 1, true, true);
+  EXPECT_EQ(g->Cells(1, 1), u"Y");
+  EXPECT_EQ(g->Cells(2, 1), u"بله");
+  EXPECT_TRUE(g->ToggleCheckBox(2, 1));
+  EXPECT_EQ(g->Cells(2, 1), u"خیر");
+  EXPECT_FALSE(g->IsChecked(2, 1));
+}
+
+TEST(CellCheckBoxes, ACheckBoxReplacesAPictureAndOutsideCellsAreRefused) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+  g->CreatePicture(1, 1, false, noStretch, 0, haLeft, vaTop);
+  g->AddCheckBox(1, 1, true, false);
+  EXPECT_FALSE(g->HasPicture(1, 1));
+  EXPECT_TRUE(g->HasCheckBox(1, 1));
+  EXPECT_EQ(g->GetCellGraphic(1, 1)->CellHAlign(), haBeforeText);
+  for (auto [c, r] : {std::pair{4, 1}, std::pair{1, 4}, std::pair{9, 9}}) {
+    try {
+      g->AddCheckBox(c, r, true, false);
+      ADD_FAILURE() << c << "," << r;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), u"Invalid cell");
+    }
+    EXPECT_THROW(g->AddCheckBox(c, r, cbGrayed), Exception);
+    EXPECT_THROW(g->AddRadioButton(c, r, false), Exception);
+  }
+  // Within the rows counting the hidden ones but beyond the shown ones: the grid refuses the
+  // cell and the new graphic is not leaked (the sanitizer checks).
+  g->HideRow(2);
+  EXPECT_THROW(g->AddCheckBox(1, 3, false, false), Exception);
+}
+
+TEST(CellCheckBoxes, ATriStateBoxOutsideANodeCyclesThroughGrayed) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+  g->AddCheckBox(1, 1, cbUnchecked);
+  std::vector<TCheckBoxState> seen;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(g->ToggleCheckBox(1, 1));
+    seen.push_back(g->GetCellGraphic(1, 1)->CellCheckBoxState());
+  }
+  EXPECT_EQ(seen, (std::vector<TCheckBoxState>{cbGrayed, cbChecked, cbUnchecked, cbGrayed}));
+  EXPECT_TRUE(g->SetCheckBoxState(1, 1, cbChecked));
+  EXPECT_TRUE(g->IsChecked(1, 1));
+  EXPECT_FALSE(g->SetCheckBoxState(2, 2, cbChecked));  // no tri-state box there
+  // Cells without a box, or outside the grid, answer no state and change nothing.
+  g->MouseActions()->SetHotmailRowSelect(true);
+  bool state = true;
+  for (auto [c, r] : {std::pair{2, 2}, std::pair{-1, 1}, std::pair{0, -1}, std::pair{0, 99}, std::pair{9, 1}}) {
+    EXPECT_FALSE(g->GetCheckBoxState(c, r, state)) << c << "," << r;
+    EXPECT_FALSE(g->SetCheckBoxState(c, r, true)) << c << "," << r;
+    EXPECT_FALSE(g->ToggleCheckBox(c, r)) << c << "," << r;
+  }
+  // Column 0 of a row-select grid reports the row's selection flag.
+  g->SetRowSelect(2, true);
+  ASSERT_TRUE(g->GetCheckBoxState(0, 2, state));
+  EXPECT_TRUE(state);
+  EXPECT_TRUE(g->SetCheckBoxState(0, 2, false));
+  EXPECT_FALSE(g->RowSelect(2));
+}
+
+TEST(CellCheckBoxes, ChangeEventsFireOncePerRealChange) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 6));
+  std::vector<String> log;
+  g->OnCheckBoxChange = [&](TObject*, Integer c, Integer r, bool s) {
+    log.push_back(IntToStr(c) + u"," + IntToStr(r) + u"=" + (s ? u"1" : u"0"));
+  };
+  g->AddCheckBoxColumn(1, false, false);
+  g->AddCheckBoxColumn(2, true, true);
+  EXPECT_TRUE(log.empty());
+  g->SetCheckBoxStateEx(1, 2, true);
+  g->SetCheckBoxStateEx(1, 2, true);   // no change
+  g->SetCheckBoxStateEx(2, 3, true);   // already "Y"
+  g->SetCheckBoxStateEx(2, 3, false);
+  g->SetCheckBoxState(1, 4, true);     // the plain setter is silent
+  EXPECT_EQ(log, (std::vector<String>{u"1,2=1", u"2,3=0"}));
+  log.clear();
+  g->CheckAll(1);
+  EXPECT_EQ(log, (std::vector<String>{u"1,1=1", u"1,3=1", u"1,5=1"}));
+  log.clear();
+  g->UnCheckAll(2);
+  EXPECT_EQ(log.size(), 4u);  // rows 1, 2, 4 and 5 were checked
+  EXPECT_EQ(g->Cells(2, 5), u"N");
+  g->RemoveCheckBoxColumn(1);
+  EXPECT_FALSE(g->HasCheckBox(1, 3));
+  EXPECT_TRUE(g->HasCheckBox(2, 3));
+}
+
+TEST(CellCheckBoxes, AUserToggleAsksWhetherTheCellMayBeEdited) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+  g->AddCheckBox(1, 1, false, false);
+  Integer changes = 0;
+  g->OnCheckBoxChange = [&](TObject*, Integer, Integer, bool) { ++changes; };
+  // Without editing the user's toggle is refused; the program's own toggle is not.
+  EXPECT_FALSE(g->ToggleCheckBoxCell(1, 1));
+  EXPECT_FALSE(g->IsChecked(1, 1));
+  EXPECT_TRUE(g->ToggleCheckBox(1, 1));
+  EXPECT_TRUE(g->IsChecked(1, 1));
+  g->ControlLook()->SetCheckAlwaysActive(true);
+  EXPECT_TRUE(g->ToggleCheckBoxCell(1, 1, true));
+  EXPECT_FALSE(g->IsChecked(1, 1));
+  EXPECT_EQ(changes, 2);
+  EXPECT_FALSE(g->ToggleCheckBox(2, 2));  // no box
+}
+
+TEST(CellCheckBoxes, StateOfAHiddenRowIsReadAndWrittenByItsRealIndex) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 6));
+  g->AddCheckBox(1, 3, true, false);
+  g->AddCheckBox(2, 3, false, true);
+  g->HideRow(3);
+  bool s = false;
+  ASSERT_TRUE(g->GetCheckBoxState(1, 3, s));
+  EXPECT_TRUE(s);
+  EXPECT_TRUE(g->SetCheckBoxState(2, 3, true));
+  EXPECT_EQ(g->AllCells(2, 3), u"Y");
+  EXPECT_TRUE(g->SetCheckBoxState(1, 3, false));
+  g->UnHideRow(3);
+  EXPECT_FALSE(g->IsChecked(1, 3));
+  EXPECT_TRUE(g->IsChecked(2, 3));
+}
+
+TEST(CellCheckBoxes, AGroupNodeChecksItsChildrenAndAChildGraysItsNode) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 8));
+  g->Grouping()->SetAutoCheckGroup(true);
+  g->AddNode(1, 4);  // node row 1, children 2..4
+  g->AddCheckBoxColumn(2, false, false);
+  ASSERT_EQ(g->GetCellType(2, 1), ctTriStateCheckBox);
+  {
+    Owned<TRavUvuzovOvaz> copy(NewGrid(3, 3));
+    copy->Assign(g.get());
+    EXPECT_TRUE(copy->Grouping()->AutoCheckGroup());
+  }
+  ASSERT_TRUE(g->ToggleCheckBox(2, 1));
+  EXPECT_EQ(g->GetCellGraphic(2, 1)->CellCheckBoxState(), cbChecked);
+  for (Integer r = 2; r <= 4; ++r) EXPECT_TRUE(g->IsChecked(2, r)) << r;
+  EXPECT_FALSE(g->IsChecked(2, 5));
+  ASSERT_TRUE(g->ToggleCheckBox(2, 3));
+  EXPECT_EQ(g->GetCellGraphic(2, 1)->CellCheckBoxState(), cbGrayed);
+  ASSERT_TRUE(g->ToggleCheckBox(2, 3));
+  EXPECT_EQ(g->GetCellGraphic(2, 1)->CellCheckBoxState(), cbChecked);
+  // A grayed node becomes checked; a contracted node reaches its hidden children.
+  g->ToggleCheckBox(2, 3);
+  g->ToggleCheckBox(2, 1);
+  EXPECT_EQ(g->GetCellGraphic(2, 1)->CellCheckBoxState(), cbChecked);
+  g->ContractNode(1);
+  g->ToggleCheckBox(2, 1);
+  for (Integer r = 2; r <= 4; ++r) EXPECT_FALSE(g->IsChecked(2, r)) << r;
+  g->ExpandNode(1);
+  EXPECT_FALSE(g->IsChecked(2, 3));
+}
+
+TEST(CellCheckBoxes, UndoGivesEachKindOfBoxItsStateBack) {
+  for (bool data : {false, true}) {
+    Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+    auto* undo = new TVurAzurUndoRedo(g.get());
+    g->SetUndoRedo(undo);
+    g->SetCells(1, 2, u"");
+    g->AddCheckBox(1, 2, false, data);
+    const String textBefore = g->Cells(1, 2);
+    ASSERT_TRUE(g->ToggleCheckBox(1, 2));
+    ASSERT_TRUE(g->IsChecked(1, 2));
+    undo->Undo();
+    EXPECT_FALSE(g->IsChecked(1, 2)) << data;
+    EXPECT_EQ(g->Cells(1, 2), textBefore) << data;  // a plain box's cell gets no "N"
+    undo->Redo();
+    EXPECT_TRUE(g->IsChecked(1, 2)) << data;
+  }
+  // A row hidden above the box: the undo still finds the box's row.
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 5));
+  auto* undo = new TVurAzurUndoRedo(g.get());
+  g->SetUndoRedo(undo);
+  g->AddCheckBox(1, 3, false, false);
+  g->HideRow(1);
+  ASSERT_TRUE(g->ToggleCheckBox(1, 2));  // display row 2 is real row 3
+  g->UnHideRow(1);
+  ASSERT_TRUE(g->IsChecked(1, 3));
+  undo->Undo();
+  EXPECT_FALSE(g->IsChecked(1, 3));
+}
+
+// ---- Radio buttons
+
+TEST(CellRadioButtons, ToggleChecksOneAndLeavesACheckedOneAlone) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 6));
+  g->AddRadioButtonColumn(2);
+  g->SetRadioButtonColumnIndex(2, 3);
+  ASSERT_TRUE(g->ToggleRadioButtonCell(2, 5, false));
+  EXPECT_EQ(g->GetRadioButtonColumnIndex(2), 5);
+  EXPECT_FALSE(g->IsRadioButtonChecked(2, 3));
+  EXPECT_TRUE(g->ToggleRadioButtonCell(2, 5, false));  // already checked: stays so
+  EXPECT_TRUE(g->IsRadioButtonChecked(2, 5));
+  EXPECT_FALSE(g->ToggleRadioButtonCell(2, 4, true));  // not editable
+  EXPECT_FALSE(g->ToggleRadioButtonCell(1, 4, false));  // no radio button
+  g->SetRadioButtonColumnIndex(2, -1);
+  EXPECT_EQ(g->GetRadioButtonColumnIndex(2), -1);
+  g->RemoveRadioButtonColumn(2);
+  EXPECT_FALSE(g->HasRadioButton(2, 3));
+}
+
+// ---- Buttons, scroll bars, interfaced cells, file pictures
+
+TEST(CellButtons, TextAndPushGoThroughTheDisplayColumn) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(5, 4));
+  g->AddButton(3, 1, 20, 16, u"...", haRight, vaCenter);
+  TBitmap* glyph = g->CreateBitButton(2, 2, 30, 18, u"چاپ");
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_EQ(g->GetCellGraphic(3, 1)->CellIndex(), (16 << 16) | 20);
+  EXPECT_TRUE(g->HasButton(3, 1));
+  EXPECT_TRUE(g->HasButton(2, 2));
+  g->HideColumn(2);  // display column 2 now shows real column 3
+  EXPECT_EQ(g->GetButtonText(2, 1), u"...");
+  g->SetButtonText(2, 1, u"انتخاب");
+  g->PushButton(2, 1, true);
+  EXPECT_EQ(g->GetCellGraphic(3, 1)->CellText(), u"انتخاب");
+  EXPECT_TRUE(g->GetCellGraphic(3, 1)->CellBoolean());
+  EXPECT_EQ(g->GetButtonText(1, 1), u"");
+  g->UnHideColumn(2);
+  g->RemoveAllButtons();
+  EXPECT_FALSE(g->HasButton(3, 1));
+  EXPECT_FALSE(g->HasButton(2, 2));  // the owned glyph went with its graphic
+}
+
+TEST(CellScrollBars, PropertiesAndAnAutomaticRangeFromTheText) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+  EXPECT_EQ(g->GetScrollPosition(1, 1), -1);
+  EXPECT_EQ(g->GetScrollProp(1, 1).Range, -1);
+  g->AddScrollBar(1, 1, false);
+  EXPECT_EQ(g->GetScrollProp(1, 1).PageSize, 0);
+  EXPECT_EQ(g->GetScrollProp(1, 1).Range, 100);
+  g->SetScrollProp(1, 1, {30, 200});
+  g->SetScrollPosition(1, 1, 12);
+  EXPECT_EQ(g->GetScrollPosition(1, 1), 12);
+  EXPECT_EQ(g->GetScrollProp(1, 1).Range, 200);
+  EXPECT_FALSE(g->HasAutoRangeScrollBar(1, 1));
+
+  TGridTextHeightQuery old = GridTextHeightQuery();
+  SetGridTextHeightQuery([](TRavUvuzovOvaz* G, Integer c, Integer r) { return Integer(G->Cells(c, r).size()) * 10; });
+  g->SetRowHeights(2, 40);
+  g->SetCells(2, 2, u"abc");
+  g->AddScrollBar(2, 2, true);
+  EXPECT_TRUE(g->HasAutoRangeScrollBar(2, 2));
+  EXPECT_EQ(g->GetScrollProp(2, 2).PageSize, 40);
+  EXPECT_EQ(g->GetScrollProp(2, 2).Range, 30);
+  g->SetCells(2, 2, u"abcdefgh");
+  EXPECT_EQ(g->GetScrollProp(2, 2).Range, 80);
+  SetGridTextHeightQuery(old);
+  g->RemoveScrollBar(2, 2);
+  EXPECT_FALSE(g->HasScrollBar(2, 2));
+}
+
+TEST(CellInterfaced, TheObjectIsNotOwnedByTheCell) {
+  TInterfacedPersistent obj;
+  {
+    Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+    g->AddInterfacedCell(1, 1, &obj);
+    EXPECT_EQ(g->GetInterfacedCell(1, 1), &obj);
+    EXPECT_EQ(g->GetInterfacedCell(1, 2), nullptr);
+    g->AddInterfacedCell(2, 2, &obj);
+    g->RemoveInterfacedCell(1, 1);
+    EXPECT_EQ(g->GetInterfacedCell(1, 1), nullptr);
+  }  // the grid frees its graphics, not obj (the sanitizer checks)
+  EXPECT_EQ(obj.ClassName(), u"TInterfacedPersistent");
+}
+
+TEST(CellFilePictures, ANameThatCannotBeReadGivesNoSizeAndDrawsNothing) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+  TFilePicture* fp = g->CreateFilePicture(1, 1, false, Stretch, 0, haLeft, vaTop);
+  ASSERT_EQ(g->GetFilePicture(1, 1), fp);
+  fp->SetFilename(u"/nonexistent/picture.bmp");
+  EXPECT_EQ(fp->Filename(), u"/nonexistent/picture.bmp");
+  EXPECT_EQ(fp->Width(), 0);
+  TBitmap bmp;
+  bmp.SetSize(20, 20);
+  EXPECT_NO_THROW(fp->DrawPicture(bmp.Canvas(), TRect(0, 0, 20, 20)));
+  TFilePicture copy;
+  copy.Assign(fp);
+  EXPECT_EQ(copy.Filename(), fp->Filename());
+  g->RemoveFilePicture(1, 1);
+  EXPECT_EQ(g->GetFilePicture(1, 1), nullptr);
+}
+
+TEST(CellImagesList, MultiImagesNeedGridImagesAndKeepTheirIndexList) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+  g->AddMultiImage(1, 1, 0, haLeft, vaTop);
+  EXPECT_EQ(g->CellImages(1, 1), nullptr);  // no image list: nothing added
+  TImageList images(nullptr);
+  g->SetGridImages(&images);
+  g->AddMultiImage(1, 1, 0, haLeft, vaTop);
+  g->AddMultiImage(2, 1, 1, haLeft, vaTop);
+  TIntList* list = g->CellImages(1, 1);
+  ASSERT_NE(list, nullptr);
+  list->Add(3);
+  list->Add(0);
+  EXPECT_EQ(list->StrValue(), u"3,0");
+  EXPECT_TRUE(g->GetCellGraphic(1, 1)->CellBoolean());   // side by side
+  EXPECT_FALSE(g->GetCellGraphic(2, 1)->CellBoolean());  // stacked
+  g->RemoveMultiImage(1, 1);
+  EXPECT_EQ(g->CellImages(1, 1), nullptr);
+  g->SetGridImages(nullptr);
+}
+
+TEST(CellGraphicsApi, ShapeColourDefaultsAndCanInsertRowAsksTheHook) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+  EXPECT_EQ(Integer(g->GetShapeColor(1, 1)), 0x1FFFFFFF);
+  bool asked = false;
+  g->OnCanInsertRow = [&](TObject*, Integer r, bool& can) {
+    asked = r == 2;
+    can = false;
+  };
+  bool can = true;
+  g->DoCanInsertRow(2, can);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(can);
+}
+
 TEST(TreeRows, ContractingANodeHidesItsSpanAndExpandingShowsItAgain) {
   Owned<TRavUvuzovOvaz> g(NewGrid(3, 10));
   for (Integer r = 1; r < 10; ++r) g->SetCells(1, r, IntToStr(r));

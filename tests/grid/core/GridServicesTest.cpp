@@ -194,7 +194,7 @@ TEST(SaveCell, CheckBoxesHtmlAndRichText) {
   String v;
   g->SaveCell(1, 1, v);
   EXPECT_EQ(v, u"N");
-  g->ToggleCheckBoxCell(1, 1);
+  g->ToggleCheckBox(1, 1);
   g->SaveCell(1, 1, v);
   EXPECT_EQ(v, u"Y");
   g->SetCells(2, 1, u"<B>قیمت</B>");

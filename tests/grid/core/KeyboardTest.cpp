@@ -152,6 +152,21 @@ const std::vector<TKeyCase>& KeyCases() {
        6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"CheckBox 2,2,1"}, {}},
       {"SpaceWithoutEditingLeavesTheCheckBox", [](TRavUvuzovOvaz* g) { g->AddCheckBox(2, 2, false, false); }, 6,
        {2, 2}, VK_SPACE, None, {2, 2}, -1, {}, {u"CheckBox 2,2,1"}},
+      {"SpaceTogglesAnAlwaysActiveCheckBoxWithoutEditing",
+       [](TRavUvuzovOvaz* g) {
+         g->ControlLook()->SetCheckAlwaysActive(true);
+         g->AddCheckBox(2, 2, false, false);
+       },
+       6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"CheckBox 2,2,1"}, {}},
+      {"SpaceReportsTheStateOfTheBoxBelowAHiddenRow",
+       [](TRavUvuzovOvaz* g) {
+         Editing(g);
+         g->SetReadOnly(2, 3, false);
+         g->AddCheckBox(2, 3, false, false);
+         g->AddCheckBox(2, 2, false, false);  // real row 2 stays unchecked
+         g->HideRow(1);                       // display row 2 shows real row 3
+       },
+       6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"CheckBox 2,2,1"}, {}},
       {"EnterNeverTogglesACheckBox",
        [](TRavUvuzovOvaz* g) {
          Editing(g);

@@ -102,6 +102,36 @@ TEST_P(MouseTest, CheckBoxesToggleOnlyWhenEditable) {
   EXPECT_EQ(G->Cells(2, 3), u"Y");  // a data check box keeps its state in the text
 }
 
+TEST_P(MouseTest, CheckAndRadioButtonsAnswerClicksAsTheirLookSays) {
+  std::vector<String> boxes, radios;
+  G->OnCheckBoxClick = [&](TObject*, Integer c, Integer r, bool s) {
+    boxes.push_back(IntToStr(c) + u"," + IntToStr(r) + u"=" + IntToStr(s ? 1 : 0));
+  };
+  G->OnRadioButtonClick = [&](TObject*, Integer c, Integer r) {
+    radios.push_back(IntToStr(c) + u"," + IntToStr(r));
+  };
+  // Not editable, but the look keeps check boxes active.
+  G->ControlLook()->SetCheckAlwaysActive(true);
+  G->AddCheckBox(2, 4, false, false);
+  G->HideRow(2);  // the clicked row's state is read from its real row
+  const Integer shown = 3;  // real row 4 shows as row 3
+  LeftClick(G, CellCentre(G, 2, shown));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], u"2," + IntToStr(shown) + u"=1");
+  EXPECT_TRUE(G->IsChecked(2, 4));
+  G->UnHideRow(2);
+  // A radio column: a click checks the pressed row and unchecks the others; a click on the
+  // checked one leaves it checked.
+  G->SetOptions(With(G->Options(), {goEditing}));
+  G->AddRadioButtonColumn(3);
+  LeftClick(G, CellCentre(G, 3, 2));
+  LeftClick(G, CellCentre(G, 3, 5));
+  LeftClick(G, CellCentre(G, 3, 5));
+  EXPECT_EQ(G->GetRadioButtonColumnIndex(3), 5);
+  EXPECT_FALSE(G->IsRadioButtonChecked(3, 2));
+  EXPECT_EQ(radios, (std::vector<String>{u"3,2", u"3,5", u"3,5"}));
+}
+
 TEST_P(MouseTest, RadioGroupsTakeTheCaptionUnderThePointer) {
   G->SetOptions(With(G->Options(), {goEditing}));
   G->SetRowHeights(2, 60);
