@@ -86,6 +86,8 @@ void TRavUvuzovOvaz::RevealRow(Integer ARow) {
 }
 
 void TRavUvuzovOvaz::RemoveNode(Integer ARow) {
+  // The display index of a hidden row is the next shown row's.
+  if (IsHiddenRow(ARow)) return;
   OpenNode(ARow);
   const Integer d = DisplRowIndex(ARow);
   if (!NodeGraphic(d)) return;

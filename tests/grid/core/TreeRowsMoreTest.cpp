@@ -192,6 +192,13 @@ TEST(TreeRowsMore, ANodeRowsCellsMoveWithItsTextsAndColumnZeroKeepsTheNode) {
 
 TEST(TreeRowsMore, RemovingANodeRowCountsTheNodeOff) {
   Owned<TRavUvuzovOvaz> g(TreeGrid());
+  g->AddNode(6, 2);
+  g->ContractNode(1);
+  g->RemoveNode(2);  // hidden: display row 2 is another row's
+  g->AddNode(3, 2);  // likewise
+  EXPECT_EQ(U8(Dump(g.get())), "a-4/3@1 e@0 f+2/0@1 g@1 h@0 i@0 | b,c,d");
+  g->RemoveNode(6);
+  g->ExpandAll();
   g->RemoveRows(2, 1);
   EXPECT_EQ(g->NumNodes(), 1);
   g->RemoveNormalRow(1);
