@@ -49,7 +49,7 @@ bool TRavUvuzovOvaz::DoRatingChange(Integer ACol, Integer ARow, double& NewRate)
 }
 
 String TRavUvuzovOvaz::AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y, String* CtrlID, String* CtrlType,
-                                String* CtrlVal, TRect* CtrlRect) {
+                                String* CtrlVal, TRect* CtrlRect, String* Title, TRect* HitRect) {
   const Integer realCol = DisplayToRealCol(ACol);
   const String text = Cells(realCol, ARow);
   if (CellTextKind(text, true) != 1) return String();
@@ -83,6 +83,8 @@ String TRavUvuzovOvaz::AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y
   hp.HitX = X;
   hp.HitY = Y;
   if (!HTMLDrawCanvas(hp)) return String();
+  if (Title) *Title = hp.HitTitle;
+  if (HitRect) *HitRect = hp.HitRect;
   if (hp.HitHref == u"ctrl") {
     if (CtrlID) *CtrlID = hp.ControlID;
     if (CtrlType) *CtrlType = AnsiUpperCase(hp.ControlType);

@@ -30,9 +30,11 @@ bool IsOpenableAnchor(const String& Anchor);
   bool IsNodeHit(Integer ARow, Integer X);                                                                 \
   /* Whether the new rating may be stored (OnRatingChange may change it or refuse). */                     \
   virtual bool DoRatingChange(Integer ACol, Integer ARow, double& NewRate);                                \
-  /* The link or form control under a client point of a cell with markup text ("" none). */                \
+  /* The link or form control under a client point of a cell with markup text ("" none), with */         \
+  /* the link's title and the client rectangle of what was hit. */                                         \
   String AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y, String* CtrlID = nullptr,                \
-                  String* CtrlType = nullptr, String* CtrlVal = nullptr, TRect* CtrlRect = nullptr);        \
+                  String* CtrlType = nullptr, String* CtrlVal = nullptr, TRect* CtrlRect = nullptr,         \
+                  String* Title = nullptr, TRect* HitRect = nullptr);                                       \
   /* Whether the point lies on the selection's 6 by 6 resize handle. */                                    \
   bool InSelectionResizer(Integer X, Integer Y);                                                           \
   bool SelectionResizing() const { return FMouseResize; }                                                  \

@@ -273,6 +273,7 @@ void TRavUvuzovOvaz::CellValueChanged(Integer ACol, Integer) { CalcFooter(ACol);
 
 void TRavUvuzovOvaz::DoCellsChanged(TRect R) {
   if (OnCellsChanged) OnCellsChanged(this, R);
+  NotifyCellsChanged(R);
   CalcFooter(-1);
 }
 

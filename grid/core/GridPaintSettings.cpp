@@ -256,7 +256,7 @@ void TRavUvuzovOvaz::Paint() {
 
 bool TRavUvuzovOvaz::IsPasswordCell(Integer ACol, Integer ARow) {
   bool p = false;
-  if (OnIsPasswordCell) OnIsPasswordCell(this, ACol, ARow, p);
+  DoIsPasswordCell(ACol, ARow, p);
   return p;
 }
 

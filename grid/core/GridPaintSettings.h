@@ -334,7 +334,7 @@ using TGridBorderEvent =
     std::function<void(TObject* Sender, Integer ARow, Integer ACol, TPen* APen, TCellBorders& Borders)>;
 using TGridBorderPropEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, TPen* LeftPen,
                                                 TPen* TopPen, TPen* RightPen, TPen* BottomPen)>;
-using TIsPasswordCellEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, bool& IsPassword)>;
+using TIsPasswordCellEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, bool& IsPassword)>;
 using TFooterPaintEvent = std::function<void(TObject* Sender, Integer AColumn, TCanvas* Canvas, TRect ARect)>;
 TESSOR_EVENT_TYPE(TGridColorEvent, void(TObject*, Integer, Integer, TGridDrawState, TBrush*, TFont*))
 TESSOR_EVENT_TYPE(TGridGradientEvent,

@@ -153,6 +153,7 @@ void TRavUvuzovOvaz::WndProc(TMessage& Message) {
     FGridState = gsNormal;
   }
   TBaseGrid::WndProc(Message);
+  if (Message.Msg == CM_MOUSELEAVE) HooksMouseLeave();
 }
 
 // ---- Focus

@@ -459,6 +459,9 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   }
   TRect r = CellRect(ACol, ARow);
   if (ARow == 0 && Options().Contains(goColSizing) && (X - r.Left < 4 || r.Right - X <= 4)) return;
+  if ((UseRightToLeftAlignment() ? X - r.Left : r.Right - X) <= 16 && ControlLook()->FixedDropDownButton() &&
+      ARow < TBaseGrid::FixedRows() && DoCanShowFixedDropDown(ACol))
+    return;
   // R17. A click on the sort row sorts by the column.
   const TGridCoord press = MouseCoord(Clickposx, Clickposy);
   if (ARow == FSortSettings->Row() && press.Y == ARow && TBaseGrid::FixedRows() > 0 && FSortSettings->Show() &&
@@ -505,7 +508,9 @@ void TRavUvuzovOvaz::WMLButtonDblClk(TMessage& Message) {
         Canvas()->Font()->Assign(Font());
         for (Integer rr = 0; rr < RowCount(); ++rr)
           w = std::max(w, Canvas()->TextWidth(Cells(DisplayToRealCol(target), rr)));
-        SetColWidths(target, std::max(w + 8, 8));
+        w = std::max(w + 8, 8);
+        DoUpdateColumnSizeAuto(target, w);
+        SetColWidths(target, w);
         if (OnEndColumnSize) OnEndColumnSize(this, target);
       }
       FForceSel = false;
@@ -608,6 +613,8 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TGridCoord hit = MouseCoord(X, Y);
   const Integer ACol = hit.X, ARow = hit.Y;
   const bool buttonDown = GetKeyState(VK_LBUTTON) < 0 || FMouseKeepDown;
+  // 4, 14. Hovered fixed cell and the anchor hint.
+  HooksMouseMove(ACol, ARow, X, Y);
   // 7, 8. Dragging along the row or column headers extends the header selection.
   if (FMouseSelectStart >= 0 && buttonDown) {
     if (FMouseActions->RowSelect() && FMouseSelectMode == msRow && ARow >= 0 && ARow < RowCount() - FFixedFooters) {
@@ -779,6 +786,7 @@ void TRavUvuzovOvaz::CellHintText(String& HintStr, THintInfo& HintInfo) {
     HTMLToPlainText(raw, plain);
     return plain;
   };
+  CellAnchorHint(ACol, ARow, HintInfo, HintStr, at);
   const bool normal = !IsFixed(realCol, ARow) && ACol < ColCount() - FFixedRightCols && ARow <= LastNormalRow();
   if (FHintShowCells && normal) {
     at.Y = r.Top;
@@ -799,7 +807,7 @@ void TRavUvuzovOvaz::CellHintText(String& HintStr, THintInfo& HintInfo) {
   // While balloons are on, the balloon window shows the cell instead of the plain hint.
   if (FBalloon->Enable() && FBalloonWnd) HintStr.clear();
   const bool footerRow = FFloatingFooter->Visible() && ARow == RowCount() - 1;
-  if (!footerRow && OnGridHint) OnGridHint(this, ARow, ACol, HintStr);
+  if (!footerRow) DoGridHint(ACol, ARow, HintStr);
   HintInfo.HintPos = ClientToScreen(at);
   HintInfo.HintColor = FHintColor;
 }

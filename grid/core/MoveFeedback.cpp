@@ -141,7 +141,10 @@ void TRavUvuzovOvaz::MoveFeedbackStep(bool Columns, Integer X, Integer Y, Intege
   if (ComponentState().Contains(csDesigning) || RowCount() <= 1) return;
   DoStartBlockFocus();
   for (Integer d = 0; d < 4; ++d)
-    if (!FArrows[d]) FArrows[d] = new TArrowWindow(this, TArrowDirection(d));
+    if (!FArrows[d]) {
+      FArrows[d] = new TArrowWindow(this, TArrowDirection(d));
+      FArrows[d]->SetColor(FArrowColor);
+    }
   const Integer fixedCols = TBaseGrid::FixedCols(), fixedRows = TBaseGrid::FixedRows();
   // 3. The picture of the dragged column or row.
   if (!FMoveForm) {

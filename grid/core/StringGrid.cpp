@@ -59,10 +59,12 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
   CreatePaintSettings();
   CreateSearchFooter();
   WireBalloon();
+  HookOwnerForm(AOwner);
 }
 
 TRavUvuzovOvaz::~TRavUvuzovOvaz() {
   FDestroying = true;
+  UnhookOwnerForm();
   // Hidden rows carry their cell properties with them.
   for (TGridItem& it : FGridItems)
     for (TObject*& o : it.Items.Objects) {
@@ -139,6 +141,7 @@ void TRavUvuzovOvaz::SetLookupItems(TStringList* Value) { FLookupItems->Assign(V
 
 void TRavUvuzovOvaz::ShowHeaders() {
   if (ComponentState().Contains(csLoading)) return;
+  ColumnHeadersChanged();
   for (Integer i = 0; i < FColumnHeaders->Count() && i < TotalColCount(); ++i)
     if (RowCount() > 0) SetGridCells(i, 0, FColumnHeaders->Strings(i));
   for (Integer i = 0; i < FRowHeaders->Count() && i < RowCount(); ++i) SetGridCells(0, i, FRowHeaders->Strings(i));
@@ -615,6 +618,7 @@ void InitGridUnit() {
     r.Property(u"OnCheckBoxClick", &G::OnCheckBoxClick, &G::OnCheckBoxClick);
     r.Property(u"OnUpdateColumnSize", &G::OnUpdateColumnSize, &G::OnUpdateColumnSize);
     RegisterGridPaintProps(r);
+    RegisterGridHookProps(r);
   });
   RegisterClasses(GridClasses());
   RegisterInputSettingsClasses();

@@ -26,6 +26,7 @@
 #include "grid/core/FixedCellEdit.h"
 #include "grid/core/MoveFeedback.h"
 #include "grid/core/SearchFooter.h"
+#include "grid/core/GridHooks.h"
 #include "grid/core/SupportClasses.h"
 #include "grid/core/TreeRows.h"
 #include "grid/core/UndoRedo.h"
@@ -511,6 +512,92 @@ class TRavUvuzovOvaz : public TBaseGrid {
   TDragScrollDirection DragScrollDirection() const { return FDragScrollDirection; }
   bool DragScrollTimerActive() const { return FDragTmr != nullptr; }
   Integer DragScrollInterval() const;
+
+  // ---- Change notifiers, sizing with the owner form, anchor hints, hover of fixed cells and
+  // the small hooks descendants override
+  // Notifiers are told of every changed block after OnCellsChanged, in registration order; a
+  // notifier is listed once, and one that is freed leaves the list.
+  void RegisterNotifier(TGridChangeNotifier* ANotifier);
+  void UnRegisterNotifier(TGridChangeNotifier* ANotifier);
+  Integer NotifierCount() const { return Integer(FNotifierList.size()); }
+  // With SizeWithForm the grid grows and shrinks with the form that owns it.
+  bool SizeWithForm() const { return FSizeWithForm; }
+  void SetSizeWithForm(bool Value) { FSizeWithForm = Value; }
+  void OwnerFormResize(TObject* Sender);
+  // A link under the pointer in markup text shows its title (or itself) as the hint.
+  bool AnchorHint() const { return FAnchorHint; }
+  void SetAnchorHint(bool Value) { FAnchorHint = Value; }
+  String LastAnchorHint() const { return FLastAnchorHint; }
+  THoverFixedCells HoverFixedCells() const { return FHoverFixedCells; }
+  void SetHoverFixedCells(THoverFixedCells Value);
+  // Whether the hover highlight applies to a cell (display indexes).
+  bool IsHoverFixedCell(Integer ACol, Integer ARow);
+  // Forgets and repaints the hovered fixed cell.
+  void ResetFixedCellHighlight();
+  TPopupMenu* FixedDropDownMenu() const { return FFixedDropDownMenu; }
+  void SetFixedDropDownMenu(TPopupMenu* Value);
+  // The items of the combo editor and the item it starts on (-1: none). Strings compare as
+  // the item list does (without regard to case).
+  void ClearComboString();
+  void AddComboString(const String& s);
+  void AddComboStringObject(const String& s, TObject* AObject);
+  bool RemoveComboString(const String& s);
+  bool SetComboSelectionString(const String& s);
+  void SetComboSelection(Integer idx) { FComboIdx = idx; }
+  Integer GetComboCount();
+  // The cell's item list (OnGetEditorProp fills it), then the cell takes item Value / the index
+  // of the cell's text among the items (-1 when absent). ACol real.
+  void SetComboIndex(Integer ACol, Integer ARow, Integer Value);
+  Integer GetComboIndex(Integer ACol, Integer ARow);
+  // Colour of the four arrows that show where a moved column or row goes.
+  TColor GetArrowColor() const;
+  void SetArrowColor(TColor Value);
+  virtual void DisableEditing();
+  virtual void DoIsPasswordCell(Integer ACol, Integer ARow, bool& IsPassword);
+  virtual void DoUpdateColumnSizeAuto(Integer ACol, Integer& AWidth);
+  virtual void ColumnHeadersChanged() {}
+  virtual void DoGridHint(Integer ACol, Integer ARow, String& HintStr);
+  // The cell's scroll bar moved (ACol real).
+  virtual void DoScrollCell(Integer ACol, Integer ARow, Integer ScrollPosition, Integer ScrollMin, Integer ScrollMax);
+  virtual bool DoCanShowFixedDropDown(Integer ACol);
+  virtual void DoFilterDone();
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  TAnchorHintEvent OnAnchorHint;
+  TGridWideHintEvent OnGridWideHint;
+  TScrollCellEvent OnScrollCell;
+  TCanShowFixedDropDownEvent OnCanShowFixedDropDown;
+  TNotifyEvent OnFilterDone;
+
+ private:
+  // Hover of fixed cells and the anchor hint while the pointer moves (display cell), and their
+  // end when it leaves.
+  void HooksMouseMove(Integer ACol, Integer ARow, Integer X, Integer Y);
+  void HooksMouseLeave();
+  // Step 3 of the cell hint: a link under the cursor gives the hint (True when it did).
+  bool CellAnchorHint(Integer ACol, Integer ARow, THintInfo& HintInfo, String& HintStr, TPoint& At);
+  String AnchorHintFor(Integer ACol, Integer ARow, const String& Anchor, const String& Title);
+  void NotifyCellsChanged(TRect R);
+  // Takes over the owner form's OnResize (construction) and gives it back (destruction).
+  void HookOwnerForm(TComponent* AOwner);
+  void UnhookOwnerForm();
+  // The link under a client point of a cell with markup text: its address, title and the
+  // client rectangle of the hit ("" when none).
+  String AnchorHitAt(Integer ACol, Integer ARow, Integer X, Integer Y, String& Title, TRect& HitRect);
+  std::vector<TGridChangeNotifier*> FNotifierList;
+  bool FSizeWithForm = false;
+  TCustomForm* FOwnerForm = nullptr;
+  TNotifyEvent ResizeAssigned;
+  Integer PrevSizeX = 0, PrevSizeY = 0;
+  TPopupMenu* FFixedDropDownMenu = nullptr;
+  bool FAnchorHint = false;
+  String FLastAnchorHint;
+  String FLastAnchor;  // the link the pointer was last over, and its cell
+  TGridCoord FLastAnchorCell{-1, -1};
+  THoverFixedCells FHoverFixedCells = hfNone;
+  bool FNoMouseLeave = false;
+  TColor FArrowColor = TColor(0x00FF00);
+
+ public:
 
   // Cell texts for the file writers and readers.
   virtual void SaveCell(Integer ACol, Integer ARow, String& Value);

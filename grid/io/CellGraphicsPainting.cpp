@@ -501,7 +501,7 @@ void DrawCellGraphic(TCellPaint& P, TRect R, TCellGraphic* Graphic, TVAlignment 
           break;
         case ctDataCheckBox:
         case ctVirtCheckBox:
-          DrawCheck(G, C, sr, G->Cells(P.RCol, P.ARow) == G->CheckTrue(), cbUnchecked, false, cl->ControlStyle(),
+          DrawCheck(G, C, sr, G->Cells(P.RCol, P.ARow) == G->DoGetCheckTrue(P.RCol, P.ARow), cbUnchecked, false, cl->ControlStyle(),
                     false, enabled);
           break;
         case ctTriStateCheckBox:

@@ -60,4 +60,23 @@ TEST(CellGraphicsApiPaint, BoxesRadiosAndButtonsShowInTheirCells) {
   EXPECT_GT(GreenIn(b.get(), G->CellRect(G->DisplColIndex(4), 2)), 30);
 }
 
+TEST(CellGraphicsApiPaint, DataCheckBoxesShowTheCheckedTextTheGridGivesTheirCell) {
+  TInvoiceGrid ig(true, 4, 720, 200);
+  TRavUvuzovOvaz* G = ig.Grid;
+  G->FloatingFooter()->SetVisible(false);
+  G->SetOptions(G->Options() + goEditing);
+  // Column 2 says yes in Persian; the other columns keep the grid's texts.
+  G->OnGetCheckTrue = [](TObject*, Integer ACol, Integer, String& Value) {
+    if (ACol == 2) Value = u"بله";
+  };
+  G->SetCells(2, 1, u"بله");
+  G->SetCells(2, 2, u"Y");
+  G->AddCheckBox(2, 1, false, true);
+  G->AddCheckBox(2, 2, false, true);
+  auto b = Render(G);
+  SavePng(b.get(), TestSupport::OutputPath("grid/io/data-check-texts.png").string());
+  const TRect checked = G->CellRect(G->DisplColIndex(2), 1), unchecked = G->CellRect(G->DisplColIndex(2), 2);
+  EXPECT_GT(InkIn(b.get(), checked), InkIn(b.get(), unchecked));
+}
+
 }  // namespace

@@ -139,7 +139,7 @@ TEST_P(TextKindsPaint, MatchesItsGoldenPicture) {
   G->SetURLShow(true);
   G->SetCells(1, 1, u"https://example.ir/فاکتور");
   G->SetCells(2, 1, u"secret");
-  G->OnIsPasswordCell = [](TObject*, Integer c, Integer r, bool& p) { p = c == 2 && r == 1; };
+  G->OnIsPasswordCell = [](TObject*, Integer r, Integer c, bool& p) { p = c == 2 && r == 1; };
   G->SetCells(3, 1, u"=2+3");
   G->SetCells(4, 1, u"{\\rtf1 متن غنی}");
   G->SetCells(5, 1, u"<FONT color=\"clRed\">قرمز</FONT> <U>خط</U>");

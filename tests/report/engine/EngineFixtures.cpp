@@ -1,5 +1,6 @@
 #include "tests/report/engine/EngineFixtures.h"
 #include "tests/report/engine/StoreFixtures.h"
+#include "tests/report/support/PreparedPagesDump.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -76,65 +77,7 @@ TfrxPreviewPages* PagesOf(TfrxReport* Report) {
   return dynamic_cast<TfrxPreviewPages*>(Report->PreviewPages());
 }
 
-namespace {
-
-// Two decimals are enough to tell positions apart and keep the dumps readable.
-String Num(Extended V) { return frxFloatToXMLText(std::nearbyint(V * 100) / 100); }
-
-String Escape(const String& S) {
-  String r;
-  for (Char c : S) {
-    switch (c) {
-      case u'&': r += u"&amp;"; break;
-      case u'<': r += u"&lt;"; break;
-      case u'>': r += u"&gt;"; break;
-      case u'"': r += u"&quot;"; break;
-      case u'\r': break;
-      case u'\n': r += u"|"; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
-
-void DumpObject(String& Out, TfrxComponent* Obj, const String& Indent) {
-  String name = Obj->Name();
-  Out += Indent + u"<" + Obj->ClassName() + u" name=\"" + name + u"\" l=\"" + Num(Obj->Left()) +
-         u"\" t=\"" + Num(Obj->Top()) + u"\" w=\"" + Num(Obj->Width()) + u"\" h=\"" +
-         Num(Obj->Height()) + u"\"";
-  String text;
-  if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(Obj)) {
-    text = memo->Text();
-    while (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0)
-      text.resize(text.size() - 2);
-  }
-  TListOf<TfrxComponent>* children = Obj->Objects();
-  if (children->Count() == 0) {
-    Out += text.empty() ? String(u"/>\n") : u">" + Escape(text) + u"</" + Obj->ClassName() + u">\n";
-    return;
-  }
-  Out += u">\n";
-  for (Integer i = 0; i < children->Count(); ++i)
-    DumpObject(Out, children->Items(i), Indent + u"  ");
-  Out += Indent + u"</" + Obj->ClassName() + u">\n";
-}
-
-}  // namespace
-
-std::string Dump(TfrxReport* Report) {
-  TfrxCustomPreviewPages* pages = Report->PreviewPages();
-  String out = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preparedpages>\n";
-  for (Integer i = 0; i < pages->Count(); ++i) {
-    TfrxReportPage* page = pages->GetPage(i);
-    out += u"  <page n=\"" + IntToStr(i + 1) + u"\">\n";
-    if (page)
-      for (Integer k = 0; k < page->Objects()->Count(); ++k)
-        DumpObject(out, page->Objects()->Items(k), u"    ");
-    out += u"  </page>\n";
-  }
-  out += u"</preparedpages>\n";
-  return UTF8Encode(out);
-}
+std::string Dump(TfrxReport* Report) { return DumpPreparedPages(Report); }
 
 TfrxEngine* EngineOf(TfrxReport* Report) { return dynamic_cast<TfrxEngine*>(Report->Engine()); }
 

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "tests/report/export/PdfFixtures.h"
+#include "tests/report/support/PreparedPagesDump.h"
 
 #include "platform/classes/Resources.h"
 #include "platform/classes/Streams.h"
@@ -220,25 +221,7 @@ std::string Letters(const std::string& Utf8Text) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Dump of prepared pages: class, name, bounds, fill colour and text of every object.
-
-String Num(Extended V) { return frxFloatToXMLText(std::nearbyint(V * 100) / 100); }
-
-String Escape(const String& S) {
-  String r;
-  for (Char c : S) {
-    switch (c) {
-      case u'&': r += u"&amp;"; break;
-      case u'<': r += u"&lt;"; break;
-      case u'>': r += u"&gt;"; break;
-      case u'"': r += u"&quot;"; break;
-      case u'\r': break;
-      case u'\n': r += u"|"; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
+// A memo's text without its trailing line breaks; prepared pages dumped with colours and pictures.
 
 String TextOf(TfrxComponent* Obj) {
   auto* memo = dynamic_cast<TfrxCustomMemoView*>(Obj);
@@ -249,38 +232,8 @@ String TextOf(TfrxComponent* Obj) {
   return text;
 }
 
-void DumpObject(String& Out, TfrxComponent* Obj, const String& Indent) {
-  Out += Indent + u"<" + Obj->ClassName() + u" name=\"" + Obj->Name() + u"\" l=\"" +
-         Num(Obj->Left()) + u"\" t=\"" + Num(Obj->Top()) + u"\" w=\"" + Num(Obj->Width()) +
-         u"\" h=\"" + Num(Obj->Height()) + u"\"";
-  if (auto* view = dynamic_cast<TfrxView*>(Obj))
-    if (view->Color() != clNone) Out += u" color=\"" + IntToHex(Integer(view->Color()), 6) + u"\"";
-  if (auto* pic = dynamic_cast<TfrxPictureView*>(Obj))
-    Out += u" picture=\"" + IntToStr(pic->ImageIndex()) + u"\"";
-  const String text = TextOf(Obj);
-  TListOf<TfrxComponent>* children = Obj->Objects();
-  if (children->Count() == 0) {
-    Out += text.empty() ? String(u"/>\n")
-                        : u">" + Escape(text) + u"</" + Obj->ClassName() + u">\n";
-    return;
-  }
-  Out += u">\n";
-  for (Integer i = 0; i < children->Count(); ++i)
-    DumpObject(Out, children->Items(i), Indent + u"  ");
-  Out += Indent + u"</" + Obj->ClassName() + u">\n";
-}
-
 std::string Dump(const TLayout& L) {
-  String out = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preparedpages>\n";
-  for (Integer i = 0; i < L.PageCount(); ++i) {
-    out += u"  <page n=\"" + IntToStr(i + 1) + u"\">\n";
-    if (TfrxReportPage* page = L.Page(i))
-      for (Integer k = 0; k < page->Objects()->Count(); ++k)
-        DumpObject(out, page->Objects()->Items(k), u"    ");
-    out += u"  </page>\n";
-  }
-  out += u"</preparedpages>\n";
-  return UTF8Encode(out);
+  return DumpPreparedPages(L.Report.get(), TDumpOptions{true, true});
 }
 
 std::string GoldenPath(const std::string& Name) {
