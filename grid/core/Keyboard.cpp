@@ -99,9 +99,26 @@ void TRavUvuzovOvaz::SimulateCellClick(Integer ACol, Integer ARow) {
 // ---------------------------------------------------------------------------------------------
 // Rows from the keyboard
 
-void TRavUvuzovOvaz::AutoInsertRow(Integer ARow) { InsertRows(ARow, 1, true); }
+// Takes a display row. In a tree a row inside a node joins the node.
+void TRavUvuzovOvaz::AutoInsertRow(Integer ARow) {
+  if (!HasNodes())
+    InsertRows(ARow, 1, true);
+  else if (GetParentRow(ARow) == -1)
+    InsertNormalRow(RealRowIndex(ARow));
+  else
+    InsertChildRow(RealRowIndex(ARow), 0);
+}
 
+// Takes a display row. In a tree a row inside a node leaves the node's span.
 void TRavUvuzovOvaz::AutoDeleteRow(Integer ARow) {
+  if (HasNodes()) {
+    if (GetParentRow(ARow) == -1)
+      RemoveNormalRow(ARow);
+    else
+      RemoveChildRow(RealRowIndex(ARow));
+    if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
+    return;
+  }
   const Integer normal = LastNormalRow() - TBaseGrid::FixedRows() + 1;
   if (normal != 1 || FFixedRowAlways)
     FreeAndDeleteRows(ARow, 1);

@@ -169,7 +169,7 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     if (CanFocus() && HandleAllocated()) SetFocus();
     return;
   }
-  if (HasButton(realCol, ARow)) {
+  if (HasButton(realCol, ARow) || HasExpand(realCol, ARow)) {
     if (FEditMode) HideInplaceEdit();
     if (!inFixed) {
       FForceSel = true;
@@ -181,7 +181,7 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
       }
       FForceSel = false;
     }
-    TRect br = GetButtonRect(realCol, ARow);
+    TRect br = HasExpand(realCol, ARow) ? GetCellExpandRect(realCol, ARow) : GetButtonRect(realCol, ARow);
     if (X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) {
       FPushedCellButton = {ACol, ARow};
       if (HandleAllocated()) SetCapture(Handle());
@@ -369,6 +369,11 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
       TRect br = GetButtonRect(DisplayToRealCol(ACol), ARow);
       if (X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) {
         DoButtonClick(hr, held.Y);
+        return;
+      }
+      TRect er = GetCellExpandRect(DisplayToRealCol(ACol), ARow);
+      if (X >= er.Left && X < er.Right && Y >= er.Top && Y < er.Bottom) {
+        DoExpandClick(hr, held.Y, ToggleExpand(hr, held.Y));
         return;
       }
     }

@@ -220,6 +220,9 @@ void TRavUvuzovOvaz::DeleteDisplayRows(Integer ARow, Integer ACount, bool KeepSi
     --ACount;
   }
   const Integer savedRow = Row();
+  if (KeepSideLists && FNumNodes > 0)
+    for (Integer d = ARow; d < ARow + ACount; ++d)
+      if (IsNode(d)) FNumNodes = std::max(0, FNumNodes - 1);
   if (KeepSideLists) {
     // Real indexes of the removed rows, and of the hidden rows after them.
     std::vector<Integer> reals;
@@ -292,10 +295,12 @@ void TRavUvuzovOvaz::AddRow() {
 
 void TRavUvuzovOvaz::AddEmptyRow() { SetRowCount(RowCount() + 1); }
 
+// Takes a real row: the new row comes before it, and the hidden rows after it keep their place
+// among the rows around them.
 void TRavUvuzovOvaz::InsertNormalRow(Integer ARow) {
-  if (ARow < 0 || ARow > RowCount()) throw EVurAzurError(u"Invalid row accessed");
+  if (ARow < 0 || ARow > TotalRowCount()) throw EVurAzurError(u"Invalid row accessed");
   const Integer old = Row();
-  InsertRows(ARow, 1, true);
+  InsertRows(DisplRowIndex(ARow), 1, true);
   if (OnRowUpdate && Row() != old) OnRowUpdate(this, old, Row());
 }
 
