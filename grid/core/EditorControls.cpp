@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/GridNumbers.h"
+#include "grid/core/InplaceEditor.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
@@ -704,27 +705,7 @@ void TGridEditBtn::KeyUp(Word& Key, TShiftState Shift) {
 }
 
 void TGridEditBtn::LookupComplete() {
-  TRavUvuzovOvaz* g = Grid();
-  if (!g || !FWorkMode || SelLength() != 0 || !g->Lookup() || g->LookupItems()->Count() == 0) return;
-  const String text = Text();
-  const Integer caret = std::clamp(SelStart(), 0, Integer(text.size()));
-  if (caret == 0) return;
-  const bool cs = g->LookupCaseSensitive();
-  const String typed = text.substr(0, size_t(caret));
-  const String key = cs ? typed : AnsiUpperCase(typed);
-  TStrings* items = g->LookupItems();
-  for (Integer i = 0; i < items->Count(); ++i) {
-    const String item = items->Strings(i);
-    const String cmp = cs ? item : AnsiUpperCase(item);
-    if (cmp.size() >= key.size() && cmp.compare(0, key.size(), key) == 0) {
-      const String completed = typed + item.substr(typed.size(), 255);
-      if (completed == text) return;
-      SetText(completed);
-      SetSelStart(Integer(typed.size()));
-      SetSelLength(Integer(completed.size() - typed.size()));
-      return;
-    }
-  }
+  if (TRavUvuzovOvaz* g = Grid(); g && FWorkMode) CompleteFromLookup(g, this);
 }
 
 void TGridEditBtn::DoExit() {

@@ -326,29 +326,31 @@ void VUzeVizozazOzav::WndProc(TMessage& Message) {
   TInplaceEdit::WndProc(Message);
 }
 
-void VUzeVizozazOzav::DoChange() {
-  TRavUvuzovOvaz* g = GridEx();
-  if (!g || !FWorkmode || !g->Lookup() || SelLength() != 0) return;
-  TStringList* items = g->LookupItems();
-  if (items->Count() == 0) return;
-  const String text = Text();
-  const Integer caret = SelStart();
-  String typed = text.substr(0, size_t(caret));
-  if (typed.empty()) return;
-  const bool cs = g->LookupCaseSensitive();
-  String key = cs ? typed : AnsiUpperCase(typed);
+void CompleteFromLookup(TRavUvuzovOvaz* Grid, TCustomEdit* Edit) {
+  TStringList* items = Grid->LookupItems();
+  if (!Grid->Lookup() || Edit->SelLength() != 0 || items->Count() == 0) return;
+  const String text = Edit->Text();
+  const Integer caret = std::clamp(Edit->SelStart(), 0, Integer(text.size()));
+  if (caret == 0) return;
+  const bool cs = Grid->LookupCaseSensitive();
+  const String typed = text.substr(0, size_t(caret));
+  const String key = cs ? typed : AnsiUpperCase(typed);
   for (Integer i = 0; i < items->Count(); ++i) {
-    String item = items->Strings(i);
-    String cmp = cs ? item : AnsiUpperCase(item);
+    const String item = items->Strings(i);
+    const String cmp = cs ? item : AnsiUpperCase(item);
     if (cmp.size() >= key.size() && cmp.compare(0, key.size(), key) == 0) {
-      String completed = typed + item.substr(typed.size(), 255);
+      const String completed = typed + item.substr(typed.size(), 255);
       if (completed == text) return;
-      SetText(completed);
-      SetSelStart(Integer(typed.size()));
-      SetSelLength(Integer(completed.size() - typed.size()));
+      Edit->SetText(completed);
+      Edit->SetSelStart(Integer(typed.size()));
+      Edit->SetSelLength(Integer(completed.size() - typed.size()));
       return;
     }
   }
+}
+
+void VUzeVizozazOzav::DoChange() {
+  if (TRavUvuzovOvaz* g = GridEx(); g && FWorkmode) CompleteFromLookup(g, this);
 }
 
 void VUzeVizozazOzav::PasteFromClipboardChecked() {

@@ -48,3 +48,8 @@ class VUzeVizozazOzav : public TInplaceEdit {
   bool CaretWalk(bool Forward);
   Integer FColE = 0, FRowE = 0;
 };
+
+// Completes the text typed before the caret from the grid's lookup list: the first item that
+// starts with it (case as the grid's lookup says) fills the rest, selected. Shared by the text
+// editors placed over cells.
+void CompleteFromLookup(TRavUvuzovOvaz* Grid, TCustomEdit* Edit);
