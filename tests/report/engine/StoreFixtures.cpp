@@ -13,6 +13,7 @@
 #include "report/model/LibraryStartup.h"
 #include "report/model/StringTable.h"
 #include "report/script/Grammars.h"
+#include "tests/report/support/ReportUnits.h"
 
 namespace StoreFixtures {
 
@@ -20,17 +21,7 @@ void EnsureUnits() {
   static bool done = false;
   if (done) return;
   done = true;
-  // The window layer makes the widget application the progress window needs.
-  InitClassesUnit();
-  InitUiUnit();
-  Application->Initialize();
-  InitializeTextEngine();
-  InitGraphicsUnit();
-  InitScriptEngineUnit();
-  frxrcClassInitialize();
-  InitReportLibrary();
-  InitPreparedPagesUnit();
-  InitProgressWindowUnit();
+  EnsureReportUnits();
   InitPreviewUnit();
 }
 

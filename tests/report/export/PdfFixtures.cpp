@@ -16,6 +16,7 @@
 #include "report/model/MemoText.h"
 #include "report/model/StringTable.h"
 #include "report/script/Grammars.h"
+#include "tests/report/support/ReportUnits.h"
 
 namespace PdfFixtures {
 
@@ -23,16 +24,7 @@ void EnsureUnits() {
   static bool done = false;
   if (done) return;
   done = true;
-  InitClassesUnit();
-  InitUiUnit();
-  Application->Initialize();
-  InitializeTextEngine();
-  InitGraphicsUnit();
-  InitScriptEngineUnit();
-  frxrcClassInitialize();
-  InitReportLibrary();
-  InitPreparedPagesUnit();
-  InitProgressWindowUnit();
+  EnsureReportUnits();
   // No engine: the pages are written by hand, as the store's own tests write them.
   InitExportStringsUnit();
   InitPdfExportUnit();

@@ -1,0 +1,27 @@
+#include "tests/report/support/ReportUnits.h"
+
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/text/TextEngine.h"
+#include "platform/ui/Forms.h"
+#include "report/engine/PreparedPages.h"
+#include "report/engine/ProgressWindow.h"
+#include "report/model/LibraryStartup.h"
+#include "report/model/StringTable.h"
+#include "report/script/Grammars.h"
+
+void EnsureReportUnits() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  InitClassesUnit();
+  InitUiUnit();
+  Application->Initialize();
+  InitializeTextEngine();
+  InitGraphicsUnit();
+  InitScriptEngineUnit();
+  frxrcClassInitialize();
+  InitReportLibrary();
+  InitPreparedPagesUnit();
+  InitProgressWindowUnit();
+}
