@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/Startup.h"
+#include "bench/support/HandWrittenInvoice.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
@@ -44,63 +45,11 @@ double ResidentMegabytes() {
   return 0;
 }
 
-constexpr int RowsPerPage = 30;
-
-struct TInvoice {
-  TfrxReport Report{nullptr};
-  TfrxReportPage* Page = new TfrxReportPage(&Report);
-  TfrxPageHeader* Header = new TfrxPageHeader(Page);
-  TfrxMasterData* Data = new TfrxMasterData(Page);
-  TfrxMemoView* Name = new TfrxMemoView(Data);
-  TfrxMemoView* Count = new TfrxMemoView(Data);
-  TfrxMemoView* Amount = new TfrxMemoView(Data);
-  TfrxPageFooter* Footer = new TfrxPageFooter(Page);
-  TfrxMemoView* PageNo = new TfrxMemoView(Footer);
-
+// The file cache on, with a small in-memory budget.
+struct TInvoice : THandWrittenInvoice {
   TInvoice() {
-    Page->SetName(u"Page1");
-    Header->SetName(u"PageHeader1");
-    Header->SetBounds(0, 0, 700, 40);
-    Data->SetName(u"MasterData1");
-    Data->SetBounds(0, 60, 700, 20);
-    Name->SetName(u"Name");
-    Name->SetBounds(400, 0, 300, 18);
-    Count->SetName(u"Count");
-    Count->SetBounds(250, 0, 100, 18);
-    Amount->SetName(u"Amount");
-    Amount->SetBounds(10, 0, 200, 18);
-    Footer->SetName(u"PageFooter1");
-    Footer->SetBounds(0, 1000, 700, 20);
-    PageNo->SetName(u"PageNo");
-    PageNo->SetBounds(300, 0, 100, 18);
     Report.EngineOptions()->SetUseFileCache(true);
     Report.EngineOptions()->SetMaxMemSize(4);
-  }
-
-  TfrxPreviewPages* Pages() { return static_cast<TfrxPreviewPages*>(Report.PreviewPages()); }
-
-  void Prepare(int PageCount) {
-    TfrxPreviewPages* pages = Pages();
-    pages->Clear();
-    pages->Initialize();
-    pages->AddSourcePage(Page);
-    pages->BeginPass();
-    int row = 0;
-    for (int p = 0; p < PageCount; ++p) {
-      pages->AddPage(Page);
-      pages->AddObject(Header);
-      for (int k = 0; k < RowsPerPage; ++k) {
-        ++row;
-        Data->SetTop(40 + 20 * k);
-        Name->SetText(u"کالای شماره " + IntToStr(row));
-        Count->SetText(IntToStr(row % 17 + 1));
-        Amount->SetText(FormatFloat(u"#,##0", row * 1250.0));
-        pages->AddObject(Data);
-      }
-      PageNo->SetText(u"صفحه " + IntToStr(p + 1));
-      pages->AddObject(Footer);
-    }
-    pages->Finish();
   }
 };
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/support/HandWrittenInvoice.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr int PageCount = 1000;
-constexpr int RowsPerPage = 30;
 
 int BoxesShown = 0;
 
@@ -58,70 +58,12 @@ void Setup() {
   });
 }
 
-String RowName(int Row) { return u"کالای شماره " + IntToStr(Row); }
-
-struct TInvoice {
-  TfrxReport Report{nullptr};
-  TfrxReportPage* Page = new TfrxReportPage(&Report);
-  TfrxPageHeader* Header = new TfrxPageHeader(Page);
-  TfrxMemoView* Title = new TfrxMemoView(Header);
-  TfrxMasterData* Data = new TfrxMasterData(Page);
-  TfrxMemoView* Name = new TfrxMemoView(Data);
-  TfrxMemoView* Count = new TfrxMemoView(Data);
-  TfrxMemoView* Amount = new TfrxMemoView(Data);
-  TfrxPageFooter* Footer = new TfrxPageFooter(Page);
-  TfrxMemoView* PageNo = new TfrxMemoView(Footer);
-
-  explicit TInvoice(bool FileCache) {
+// The titled invoice of PageCount pages, prepared once.
+struct TInvoice : THandWrittenInvoice {
+  explicit TInvoice(bool FileCache) : THandWrittenInvoice(true) {
     Report.EngineOptions()->SetNewSilentMode(simSilent);
     Report.EngineOptions()->SetUseFileCache(FileCache);
-    Page->SetName(u"Page1");
-    Header->SetName(u"PageHeader1");
-    Header->SetBounds(0, 0, 700, 40);
-    Title->SetName(u"Title");
-    Title->SetBounds(300, 5, 400, 28);
-    Title->SetText(u"فاکتور فروش");
-    Title->SetHAlign(haRight);
-    Data->SetName(u"MasterData1");
-    Data->SetBounds(0, 60, 700, 20);
-    Name->SetName(u"Name");
-    Name->SetBounds(400, 0, 300, 18);
-    Name->SetHAlign(haRight);
-    Count->SetName(u"Count");
-    Count->SetBounds(250, 0, 100, 18);
-    Amount->SetName(u"Amount");
-    Amount->SetBounds(10, 0, 200, 18);
-    Footer->SetName(u"PageFooter1");
-    Footer->SetBounds(0, 1000, 700, 20);
-    PageNo->SetName(u"PageNo");
-    PageNo->SetBounds(300, 0, 100, 18);
-    Prepare();
-  }
-
-  TfrxPreviewPages* Pages() { return static_cast<TfrxPreviewPages*>(Report.PreviewPages()); }
-
-  void Prepare() {
-    TfrxPreviewPages* pages = Pages();
-    pages->Clear();
-    pages->Initialize();
-    pages->AddSourcePage(Page);
-    pages->BeginPass();
-    int row = 0;
-    for (int p = 0; p < PageCount; ++p) {
-      pages->AddPage(Page);
-      pages->AddObject(Header);
-      for (int k = 0; k < RowsPerPage; ++k) {
-        ++row;
-        Data->SetTop(40 + 20 * k);
-        Name->SetText(RowName(row));
-        Count->SetText(IntToStr(row % 17 + 1));
-        Amount->SetText(FormatFloat(u"#,##0", row * 1250.0));
-        pages->AddObject(Data);
-      }
-      PageNo->SetText(u"صفحه " + IntToStr(p + 1));
-      pages->AddObject(Footer);
-    }
-    pages->Finish();
+    Prepare(PageCount);
   }
 };
 
@@ -246,7 +188,7 @@ BENCHMARK(BM_ZoomMode)->ArgName("mode")->DenseRange(0, 3)->Unit(benchmark::kMill
 void BM_FindInAllPages(benchmark::State& State) {
   TInvoice& invoice = Invoice(State.range(0) != 0);
   const bool present = State.range(1) != 0;
-  const String wanted = present ? RowName(PageCount * RowsPerPage) : String(u"کالای ناموجود");
+  const String wanted = present ? TInvoice::RowName(PageCount * TInvoice::RowsPerPage) : String(u"کالای ناموجود");
   TViewer viewer(&invoice);
   viewer.Attach();
   BoxesShown = 0;

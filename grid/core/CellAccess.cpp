@@ -396,7 +396,11 @@ void TRavUvuzovOvaz::CellToRich(Integer ACol, Integer ARow, TRichTextDocument& R
     size_t at = s.find_first_of(u"\r\n", from);
     TRichParagraph p;
     String line = s.substr(from, at == String::npos ? String::npos : at - from);
-    if (!line.empty()) p.Runs.push_back(TRichTextRun{line});
+    if (!line.empty()) {
+      TRichTextRun run;
+      run.Text = line;
+      p.Runs.push_back(std::move(run));
+    }
     RichEditor.Paragraphs.push_back(std::move(p));
     if (at == String::npos) break;
     from = at + (s[at] == u'\r' && at + 1 < s.size() && s[at + 1] == u'\n' ? 2 : 1);
