@@ -8,7 +8,7 @@
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 TESSOR_IMPLEMENT_CLASS(TZVColor2DOpenArray, TControl)
 TESSOR_IMPLEMENT_CLASS(TZVStringGrid, TStringGrid)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/SolarCalendar.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/SpinControls.h"
 

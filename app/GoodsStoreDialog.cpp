@@ -8,10 +8,10 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/TabControls.h"
 #include "platform/ui/Timers.h"
 

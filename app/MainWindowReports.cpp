@@ -14,7 +14,7 @@
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/SpinControls.h"
 #include "platform/ui/StatusBars.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/TabSets.h"
 #include "report/engine/PreviewControl.h"
 #include "report/export/PdfExportFilter.h"

@@ -8,9 +8,9 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/text/TextEngine.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 namespace {
 

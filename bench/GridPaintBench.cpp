@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "grid/core/StringGrid.h"
-#include "grid/io/GridPainting.h"
+#include "grid/paint/GridPainting.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "graphics/MiniHtml.h"
+#include "drawing/MiniHtml.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Strings.h"
 

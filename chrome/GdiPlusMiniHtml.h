@@ -3,8 +3,8 @@
 // testing; and its small text helpers.
 #pragma once
 
-#include "graphics/GdiPlusPictureContainer.h"
-#include "graphics/GdiPlusWrappers.h"
+#include "drawing/GdiPlusPictureContainer.h"
+#include "drawing/GdiPlusWrappers.h"
 
 class TCustomImageList;
 class TCanvas;

@@ -4,7 +4,7 @@
 
 #include "chrome/GdiPlusMiniHtml.h"
 #include "chrome/SplashScreen.h"
-#include "graphics/GdiPlusHelpers.h"
+#include "drawing/GdiPlusHelpers.h"
 #include "platform/classes/TypInfo.h"
 
 TESSOR_IMPLEMENT_CLASS(TSplashItem, TCollectionItem)

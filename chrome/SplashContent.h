@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "graphics/GdiPlusFill.h"
-#include "graphics/GdiPlusPicture.h"
+#include "drawing/GdiPlusFill.h"
+#include "drawing/GdiPlusPicture.h"
 #include "platform/classes/Collections.h"
 #include "platform/ui/Controls.h"
 

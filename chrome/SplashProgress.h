@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "graphics/GdiPlusFill.h"
+#include "drawing/GdiPlusFill.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Timers.h"
 

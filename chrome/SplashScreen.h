@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/GdiPlusFill.h"
+#include "drawing/GdiPlusFill.h"
 #include "chrome/SplashContent.h"
 #include "chrome/SplashProgress.h"
 #include "chrome/StylePresets.h"
-#include "graphics/GdiPlusPictureContainer.h"
+#include "drawing/GdiPlusPictureContainer.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graphics/MiniHtml.h"
+#include "drawing/MiniHtml.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"

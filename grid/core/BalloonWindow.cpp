@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "graphics/GridText.h"
-#include "graphics/MarkupText.h"
+#include "drawing/GridText.h"
+#include "drawing/MarkupText.h"
 #include "grid/core/StringGrid.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"

@@ -3,10 +3,10 @@
 // per-cell looks, the graphic's room in a cell, rich text and the hint class.
 #include <algorithm>
 
-#include "graphics/GridText.h"
-#include "graphics/MarkupText.h"
-#include "graphics/RichText.h"
-#include "graphics/RichTextWriter.h"
+#include "drawing/GridText.h"
+#include "drawing/MarkupText.h"
+#include "drawing/RichText.h"
+#include "drawing/RichTextWriter.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "graphics/GridText.h"
-#include "graphics/MarkupText.h"
-#include "graphics/MiniHtml.h"
+#include "drawing/GridText.h"
+#include "drawing/MarkupText.h"
+#include "drawing/MiniHtml.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Shell.h"

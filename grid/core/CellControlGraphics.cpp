@@ -3,8 +3,8 @@
 // cell texts the file writers store and the readers load.
 #include <algorithm>
 
-#include "graphics/GridText.h"
-#include "graphics/MarkupText.h"
+#include "drawing/GridText.h"
+#include "drawing/MarkupText.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 

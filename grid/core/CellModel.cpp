@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "grid/core/UndoRedo.h"
-#include "graphics/GridText.h"
+#include "drawing/GridText.h"
 
 TESSOR_IMPLEMENT_CLASS(TCellProperties, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TObjStringGrid, TStringGrid)

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "graphics/MarkupText.h"
-#include "graphics/MiniHtml.h"
+#include "drawing/MarkupText.h"
+#include "drawing/MiniHtml.h"
 #include "grid/core/StringGrid.h"
 
 TESSOR_IMPLEMENT_CLASS(TControlEdit, TMaskEdit)

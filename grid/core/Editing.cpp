@@ -3,8 +3,8 @@
 // next editable cell after Enter.
 #include <algorithm>
 
-#include "graphics/GridText.h"
-#include "graphics/MarkupText.h"
+#include "drawing/GridText.h"
+#include "drawing/MarkupText.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"

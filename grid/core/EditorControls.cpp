@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/GridNumbers.h"
+#include "drawing/GridNumbers.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/DateTime.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/SpinControls.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 class TRavUvuzovOvaz;
 

@@ -8,7 +8,7 @@
 
 #include "grid/core/GridOptions.h"
 #include "platform/ui/ListControls.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 class TRavUvuzovOvaz;
 

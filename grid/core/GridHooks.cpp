@@ -3,7 +3,7 @@
 // cell scroll bar, the fixed drop-down and the filter).
 #include <algorithm>
 
-#include "graphics/GridText.h"
+#include "drawing/GridText.h"
 #include "grid/core/EditorControls.h"
 #include "grid/core/StringGrid.h"
 #include "platform/ui/Forms.h"

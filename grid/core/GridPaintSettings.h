@@ -10,10 +10,10 @@
 
 #include <memory>
 
-#include "graphics/HtmlPictures.h"
+#include "drawing/HtmlPictures.h"
 #include "grid/core/CellModel.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 
 class TRavUvuzovOvaz;
 class TFooterPanel;

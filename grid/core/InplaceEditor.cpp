@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "graphics/GridNumbers.h"
-#include "graphics/GridText.h"
+#include "drawing/GridNumbers.h"
+#include "drawing/GridText.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Clipboard.h"

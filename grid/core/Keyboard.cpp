@@ -5,9 +5,9 @@
 // edit, and the Tab walk over the editable cells.
 #include <algorithm>
 
-#include "graphics/GridNumbers.h"
-#include "graphics/GridText.h"
-#include "graphics/MarkupText.h"
+#include "drawing/GridNumbers.h"
+#include "drawing/GridText.h"
+#include "drawing/MarkupText.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/SearchControls.h"
 #include "grid/core/StringGrid.h"

@@ -5,8 +5,8 @@
 // their headers are in HeaderDrag.cpp.
 #include <algorithm>
 
-#include "graphics/GridText.h"
-#include "graphics/MarkupText.h"
+#include "drawing/GridText.h"
+#include "drawing/MarkupText.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"

@@ -4,7 +4,7 @@
 // grid's side is declared by TESSOR_GRID_MOVE_API, expanded once inside TRavUvuzovOvaz.
 #pragma once
 
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Forms.h"
 
 TESSOR_ENUM(TArrowDirection, arrUp, arrDown, arrLeft, arrRight)

@@ -2,7 +2,7 @@
 // search of sorted grids, search highlighting, and the search bar's actions and accelerators.
 #include <algorithm>
 
-#include "graphics/MarkupText.h"
+#include "drawing/MarkupText.h"
 #include "grid/core/SearchControls.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/ui/ButtonControls.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/Panels.h"
+#include "platform/ui/StandardControls.h"
 
 class TRavUvuzovOvaz;
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/GridNumbers.h"
+#include "drawing/GridNumbers.h"
 #include "grid/core/EditorControls.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/DateTime.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "graphics/GridNumbers.h"
-#include "graphics/GridText.h"
+#include "drawing/GridNumbers.h"
+#include "drawing/GridText.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/SearchControls.h"
 #include "platform/rtl/Formatting.h"

@@ -4,7 +4,7 @@
 
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/internal/ControlsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TBasicActionLink, TObject)

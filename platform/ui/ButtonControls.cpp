@@ -1,7 +1,7 @@
 #include "platform/ui/ButtonControls.h"
 
 #include "platform/ui/ControlRegistration.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Forms.h"
 
 TESSOR_IMPLEMENT_CLASS(TCustomCheckBox, TButtonControl)

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/classes/Lists.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 TESSOR_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
 using TLeftRight = TAlignment;  // taLeftJustify or taRightJustify

@@ -10,7 +10,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 TESSOR_IMPLEMENT_CLASS(TCommonDialog, TComponent)
 TESSOR_IMPLEMENT_CLASS(TOpenDialog, TCommonDialog)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 bool InputQuery(const String& ACaption, const String& APrompt, String& Value) {
   if (!Application) return false;

@@ -3,7 +3,7 @@
 // into the mask, EditText is the text as shown, literals included.
 #pragma once
 
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 class TCustomMaskEdit : public TCustomEdit {
   TESSOR_CLASS(TCustomMaskEdit, TCustomEdit)

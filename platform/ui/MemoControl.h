@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/classes/Lists.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 class TCustomMemo;
 

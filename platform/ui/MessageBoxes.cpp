@@ -4,7 +4,7 @@
 
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 TESSOR_ENUM(TUDAlignButton, udLeft, udRight)
 TESSOR_ENUM(TUDOrientation, udHorizontal, udVertical)

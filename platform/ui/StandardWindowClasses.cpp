@@ -16,7 +16,7 @@
 #include <map>
 
 #include "platform/text/TextEngine.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/internal/NativeWidgets.h"
 #include "platform/ui/internal/WindowHandle.h"
 

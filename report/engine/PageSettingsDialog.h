@@ -7,7 +7,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/GraphicControls.h"
 #include "platform/ui/ListControls.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 class TfrxReport;
 class TfrxReportPage;

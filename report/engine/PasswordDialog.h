@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 class TfrxPasswordForm : public TForm {
   TESSOR_CLASS(TfrxPasswordForm, TForm)

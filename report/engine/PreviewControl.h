@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/GraphicControls.h"
 #include "platform/ui/Menus.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/TreeView.h"
 #include "report/engine/ScrollWindow.h"
 #include "report/model/EngineInterfaces.h"

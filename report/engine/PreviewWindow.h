@@ -8,7 +8,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StatusBars.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/ToolBars.h"
 #include "report/engine/PreviewControl.h"
 #include "report/model/ReportServices.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/GraphicControls.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/SpinControls.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "report/model/ReportOptions.h"
 
 class TfrxReport;

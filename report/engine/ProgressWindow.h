@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "report/model/ReportServices.h"
 
 // A sunken bar filled from the left (from the right for right-to-left) up to Position.

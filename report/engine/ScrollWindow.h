@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/ui/Controls.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ListControls.h"
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/ui/ButtonControls.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 class TfrxSearchDialog : public TForm {
   TESSOR_CLASS(TfrxSearchDialog, TForm)

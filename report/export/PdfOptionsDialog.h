@@ -5,11 +5,11 @@
 
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ButtonControls.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/GraphicControls.h"
 #include "platform/ui/TabControls.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 class TfrxPDFExportDialog : public TForm {
   TESSOR_CLASS(TfrxPDFExportDialog, TForm)

@@ -8,7 +8,7 @@
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/GraphicControls.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 
 class TfrxInheritErrorForm;
 

@@ -6,7 +6,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MemoControl.h"
 #include "platform/ui/ScrollControls.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "report/script/BindingSupport.h"
 #include "report/script/EventAdapters.h"
 #include "report/script/HostClasses.h"

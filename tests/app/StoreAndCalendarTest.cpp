@@ -20,7 +20,7 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/TabControls.h"
 #include "platform/ui/TabSets.h"
 #include "tests/app/WindowTestSupport.h"

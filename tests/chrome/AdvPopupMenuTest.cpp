@@ -9,7 +9,7 @@
 #include "chrome/AdvPopupMenu.h"
 #include "chrome/MenuPainting.h"
 #include "platform/classes/FormText.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/WindowFunctions.h"
 #include "tests/chrome/ChromeTestSupport.h"
 #include "tests/support/GoldenImage.h"

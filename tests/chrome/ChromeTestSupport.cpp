@@ -3,7 +3,7 @@
 #include "chrome/AdvPopupMenu.h"
 #include "chrome/EllipsisLabel.h"
 #include "chrome/SplashScreen.h"
-#include "graphics/GdiPlusUnit.h"
+#include "drawing/GdiPlusUnit.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/os/Registry.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "chrome/GdiPlusMiniHtml.h"
-#include "graphics/GdiPlusHelpers.h"
+#include "drawing/GdiPlusHelpers.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/Forms.h"
 #include "platform/rtl/Strings.h"

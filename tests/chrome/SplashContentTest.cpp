@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "chrome/SplashScreen.h"
-#include "graphics/GdiPlusHelpers.h"
-#include "graphics/GdiPlusUnit.h"
+#include "drawing/GdiPlusHelpers.h"
+#include "drawing/GdiPlusUnit.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/Interfaces.h"
 #include "platform/classes/TypInfo.h"

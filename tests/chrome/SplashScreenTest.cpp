@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "chrome/SplashScreen.h"
-#include "graphics/GdiPlusUnit.h"
+#include "drawing/GdiPlusUnit.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/Resources.h"
 #include "platform/classes/TypInfo.h"

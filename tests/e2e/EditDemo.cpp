@@ -10,7 +10,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/text/TextEngine.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/Timers.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // values, the recorded column order, stripped texts, the current cell of a merged block, the
 // per-cell looks, resets, the graphic's room in a cell, rich text round trips and the editor's
 // view of markup.
-#include "graphics/GridText.h"
-#include "graphics/RichText.h"
-#include "graphics/RichTextWriter.h"
+#include "drawing/GridText.h"
+#include "drawing/RichText.h"
+#include "drawing/RichTextWriter.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;

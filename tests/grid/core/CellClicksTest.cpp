@@ -3,7 +3,7 @@
 // node row.
 #include <vector>
 
-#include "graphics/MarkupText.h"
+#include "drawing/MarkupText.h"
 #include "platform/ui/Shell.h"
 #include "tests/grid/core/InputTestSupport.h"
 

@@ -3,7 +3,7 @@
 // reading directions), and the small hooks: each fires once, with its arguments in their order.
 #include <algorithm>
 
-#include "graphics/GridText.h"
+#include "drawing/GridText.h"
 #include "grid/core/EditorControls.h"
 #include "platform/ui/Menus.h"
 #include "tests/grid/core/InputTestSupport.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "grid/core/SearchControls.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/internal/WindowHandle.h"
 #include "tests/platform/ui/UiTestSupport.h"

@@ -8,7 +8,7 @@
 
 #include "platform/classes/SyncObjs.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Timers.h"
 #include "tests/platform/ui/UiTestSupport.h"
 

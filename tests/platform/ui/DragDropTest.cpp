@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "platform/ui/DragDrop.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/internal/DragDropInternal.h"
 #include "platform/ui/internal/WindowHandle.h"
 #include "tests/platform/ui/UiTestSupport.h"

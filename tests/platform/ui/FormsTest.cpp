@@ -10,7 +10,7 @@
 #include "platform/classes/FormText.h"
 #include "platform/classes/SyncObjs.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/internal/WindowHandle.h"
 #include "tests/platform/ui/UiTestSupport.h"

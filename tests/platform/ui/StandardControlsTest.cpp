@@ -11,7 +11,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/ButtonControls.h"
-#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/GraphicControls.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MemoControl.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"
 

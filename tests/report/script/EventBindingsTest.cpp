@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "report/script/EventAdapters.h"
 #include "tests/report/script/ScriptTestHost.h"
 

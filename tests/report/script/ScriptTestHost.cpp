@@ -9,7 +9,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/StandardControls.h"
 #include "report/script/Grammars.h"
 #include "report/script/Variables.h"
 

@@ -1,0 +1,696 @@
+#include "drawing/CellDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "platform/graphics/Gdi.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Math.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Libraries.h"
+#include "platform/ui/Themes.h"
+
+namespace {
+
+Integer RoundI(double v) { return static_cast<Integer>(Round(static_cast<Extended>(v))); }
+
+struct TRgb {
+  Integer R, G, B;
+};
+TRgb Rgb(TColor c) {
+  COLORREF v = ColorToRGB(c);
+  return {GetRValue(v), GetGValue(v), GetBValue(v)};
+}
+TColor MakeColor(Integer r, Integer g, Integer b) {
+  auto clamp = [](Integer v) { return static_cast<Byte>(std::clamp(v, 0, 255)); };
+  return static_cast<TColor>(RGB(clamp(r), clamp(g), clamp(b)));
+}
+
+struct TGradientRun {
+  TColor Color;
+  Integer From, To;  // rows or columns, end excluded
+};
+
+// A vertical gradient on a screen or bitmap device drawn as one picture: the rows of a band run
+// are uniform, so the picture is the same pixels as the band fills, whatever the reading order.
+// Pictures of recent gradients are kept (a grid paints many header cells of one size and look).
+// Printers and recordings get the fills.
+bool BlitVerticalGradient(TCanvas* Canvas, const TRect& R, const std::vector<TGradientRun>& Runs) {
+  const Integer w = R.Width(), h = R.Height();
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
+  HDC dc = Canvas->Handle();
+  if (GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY || GetMapMode(dc) != MM_TEXT) return false;
+  // The runs in rows of the picture; they must cover it whole.
+  std::vector<TGradientRun> rel;
+  Integer next = 0;
+  for (const TGradientRun& g : Runs) {
+    if (g.From - R.Top != next) return false;
+    rel.push_back({g.Color, g.From - R.Top, g.To - R.Top});
+    next = g.To - R.Top;
+  }
+  if (next != h) return false;
+  struct TEntry {
+    Integer W;
+    std::vector<TGradientRun> Runs;
+    std::unique_ptr<TBitmap> Picture;
+  };
+  thread_local std::vector<TEntry> cache;
+  auto same = [&](const TEntry& e) {
+    if (e.W != w || e.Runs.size() != rel.size()) return false;
+    for (size_t i = 0; i < rel.size(); ++i)
+      if (e.Runs[i].Color != rel[i].Color || e.Runs[i].From != rel[i].From || e.Runs[i].To != rel[i].To) return false;
+    return true;
+  };
+  auto it = std::find_if(cache.begin(), cache.end(), same);
+  if (it == cache.end()) {
+    if (cache.size() >= 32) cache.erase(cache.begin());
+    TEntry e{w, rel, std::make_unique<TBitmap>()};
+    e.Picture->SetPixelFormat(pf32bit);
+    e.Picture->SetSize(w, h);
+    TCanvas* pc = e.Picture->Canvas();
+    pc->Brush()->SetStyle(bsSolid);
+    for (const TGradientRun& g : rel) {
+      pc->Brush()->SetColor(g.Color);
+      pc->FillRect(TRect(0, g.From, w, g.To));
+    }
+    cache.push_back(std::move(e));
+    it = cache.end() - 1;
+  }
+  Canvas->Draw(R.Left, R.Top, it->Picture.get());
+  return true;
+}
+
+void PenBrush(TCanvas* Canvas, TColor c) {
+  Canvas->Pen()->SetColor(c);
+  Canvas->Brush()->SetColor(c);
+}
+
+}  // namespace
+
+void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Steps, TRect Rect, bool Horizontal) {
+  TRect r = Rect;
+  if (r.Top == r.Bottom) return;
+  if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
+  Canvas->Pen()->SetStyle(psSolid);
+  Canvas->Brush()->SetStyle(bsSolid);
+  if (FromColor == clNone || ToColor == clNone) {
+    TColor c = (FromColor == clNone && ToColor != clNone) ? ToColor : FromColor;
+    if (c == clNone) return;
+    PenBrush(Canvas, c);
+    Canvas->Rectangle(r);
+    return;
+  }
+  TRgb a = Rgb(FromColor), b = Rgb(ToColor);
+  Integer size = (Horizontal ? r.Width() : r.Height()) - 1;
+  if (Steps > size) Steps = size;
+  if (Steps <= 0) Steps = 1;
+  const double e = double(std::max(size, 0)) / Steps;
+  const double dr = double(b.R - a.R) / Steps, dg = double(b.G - a.G) / Steps, db = double(b.B - a.B) / Steps;
+  // Band i covers [start(i), start(i) + len) and the next band paints over its overlap, so a band
+  // shows from its start to the next one's; neighbouring bands of one colour are one run. Each
+  // band is a filled rectangle framed in its own colour: the same pixels as a plain fill.
+  const Integer len = static_cast<Integer>(std::trunc(e + 1));
+  const Integer origin = Horizontal ? r.Left : r.Top, limit = Horizontal ? r.Right : r.Bottom;
+  auto bandStart = [&](Integer i) { return origin + static_cast<Integer>(std::trunc(i * e)); };
+  std::vector<TGradientRun> runs;
+  for (Integer i = 0; i <= Steps; ++i) {
+    const TColor c = MakeColor(a.R + RoundI(i * dr), a.G + RoundI(i * dg), a.B + RoundI(i * db));
+    const Integer from = bandStart(i);
+    const Integer to = std::min(limit, i < Steps ? std::min(bandStart(i + 1), from + len) : from + len);
+    if (runs.empty() || c != runs.back().Color || from != runs.back().To) runs.push_back({c, from, from});
+    runs.back().To = std::max(runs.back().To, to);
+  }
+  std::erase_if(runs, [](const TGradientRun& g) { return g.To <= g.From; });
+  if (runs.empty()) return;
+  if (!Horizontal && BlitVerticalGradient(Canvas, r, runs)) {
+    Canvas->Brush()->SetColor(runs.back().Color);
+  } else {
+    for (const TGradientRun& g : runs) {
+      Canvas->Brush()->SetColor(g.Color);
+      Canvas->FillRect(Horizontal ? TRect(g.From, r.Top, g.To, r.Bottom) : TRect(r.Left, g.From, r.Right, g.To));
+    }
+  }
+  // Callers draw on with the last band's pen, as after framing each band.
+  Canvas->Pen()->SetColor(runs.back().Color);
+}
+
+void FillMirrorGradient(TCanvas* Canvas, TRect Rect, TColor Color, TColor ColorTo, TColor ColorMirror,
+                        TColor ColorMirrorTo, bool Vertical, TColor BorderColor, bool SideLinesOnly, bool Fill) {
+  if (Fill && Color != clNone) {
+    if (ColorMirror == clNone) {
+      if (ColorTo == clNone) {
+        Canvas->Brush()->SetStyle(bsSolid);
+        Canvas->Pen()->SetStyle(psSolid);
+        Canvas->Pen()->SetWidth(1);
+        PenBrush(Canvas, Color);
+        Rect.Bottom += 1;
+        Canvas->FillRect(Rect);
+      } else {
+        FillGradient(Canvas, Color, ColorTo, 128, Rect, !Vertical);
+      }
+    } else if (Vertical) {
+      Integer mid = Rect.Top + Rect.Height() / 2;
+      FillGradient(Canvas, Color, ColorTo, 128, TRect(Rect.Left, Rect.Top, Rect.Right, mid), false);
+      FillGradient(Canvas, ColorMirror, ColorMirrorTo, 128, TRect(Rect.Left, mid, Rect.Right, Rect.Bottom), false);
+    } else {
+      Integer mid = Rect.Left + Rect.Width() / 2;
+      FillGradient(Canvas, Color, ColorTo, 128, TRect(Rect.Left, Rect.Top, mid, Rect.Bottom), true);
+      FillGradient(Canvas, ColorMirror, ColorMirrorTo, 128, TRect(mid, Rect.Top, Rect.Right, Rect.Bottom), true);
+    }
+  }
+  if (BorderColor == clNone) return;
+  if (SideLinesOnly) {
+    Canvas->Pen()->SetColor(BorderColor);
+    Canvas->MoveTo(Rect.Left, Rect.Top);
+    Canvas->LineTo(Rect.Left, Rect.Bottom);
+    Canvas->MoveTo(Rect.Right - 1, Rect.Top);
+    Canvas->LineTo(Rect.Right - 1, Rect.Bottom);
+  } else {
+    Canvas->Brush()->SetColor(BorderColor);
+    Canvas->FrameRect(Rect);
+  }
+}
+
+TColor GradientColorAt(TColor FromColor, TColor ToColor, Integer Low, Integer High, Integer Pos) {
+  if (ToColor == clNone) return FromColor;
+  // An empty extent has no gradient to walk: its only colour is the start colour.
+  if (High == Low) return static_cast<TColor>(ColorToRGB(FromColor));
+  TRgb a = Rgb(FromColor), b = Rgb(ToColor);
+  const double span = High - Low;
+  return MakeColor(a.R + RoundI((b.R - a.R) / span * Pos), a.G + RoundI((b.G - a.G) / span * Pos),
+                 a.B + RoundI((b.B - a.B) / span * Pos));
+}
+
+void FillRectColor(TCanvas* Canvas, const TRect& Rect, TColor Color) {
+  Canvas->Brush()->SetStyle(bsSolid);
+  PenBrush(Canvas, Color);
+  Canvas->FillRect(Rect);
+}
+
+void DrawSelectionBox(TCanvas* Canvas, TColor Color, TColor ColorTo, TColor ColorMirror, TColor ColorMirrorTo,
+                      TColor InnerLightColor, TColor InnerDarkColor, TColor BorderColor, TColor CornerColor,
+                      TColor OuterCornerColor, TRect Rect, Integer SideCode) {
+  TRect r = Rect;
+  r.Bottom -= 2;
+  r.Right -= 1;
+  const Integer L = r.Left, T = r.Top, R = r.Right, B = r.Bottom;
+  const Integer mid = T + (B - T) / 2;
+  const bool left = SideCode == 0 || SideCode == 1, right = SideCode == 0 || SideCode == 2;
+  auto line = [&](Integer x1, Integer y1, Integer x2, Integer y2) {
+    Canvas->MoveTo(x1, y1);
+    Canvas->LineTo(x2, y2);
+  };
+  Canvas->Pen()->SetColor(InnerLightColor);
+  line(L, T + 1, R, T + 1);
+  if (left) line(L + 1, T + 1, L + 1, mid);
+  if (right) line(R - 2, T + 1, R - 2, mid);
+  Canvas->Pen()->SetColor(InnerDarkColor);
+  line(L, B - 1, R, B - 1);
+  if (left) line(L + 1, mid, L + 1, B - 1);
+  if (right) line(R - 2, mid, R - 2, B - 1);
+  Integer li = 2, ri = 2;
+  if (SideCode == 1 || SideCode >= 3) ri = 0;
+  if (SideCode == 2 || SideCode >= 3) li = 0;
+  Canvas->Pen()->SetColor(BorderColor);
+  line(L + li, T, R - ri, T);
+  line(L + li, B, R - ri, B);
+  if (right) line(R - 1, T + 2, R - 1, B - 1);
+  if (left) line(L, T + 2, L, B - 1);
+  if (left) {
+    for (TPoint p : {TPoint{L + 1, T}, {L + 1, T + 1}, {L, T + 1}, {L + 1, B}, {L + 1, B - 1}, {L, B - 1}})
+      Canvas->SetPixels(p.X, p.Y, CornerColor);
+    Canvas->SetPixels(L, T, OuterCornerColor);
+    Canvas->SetPixels(L, B, OuterCornerColor);
+  }
+  if (right) {
+    for (TPoint p : {TPoint{R - 2, T}, {R - 2, T + 1}, {R - 1, T + 1}, {R - 2, B}, {R - 2, B - 1}, {R - 1, B - 1}})
+      Canvas->SetPixels(p.X, p.Y, CornerColor);
+    Canvas->SetPixels(R - 1, T, OuterCornerColor);
+    Canvas->SetPixels(R - 1, B, OuterCornerColor);
+  }
+  TRect in(L + li, T + 2, R - ri, B - 1);
+  if (ColorTo == clNone) {
+    FillRectColor(Canvas, in, Color);
+  } else if (ColorMirror == clNone) {
+    FillGradient(Canvas, Color, ColorTo, 16, in, false);
+  } else {
+    Integer m = in.Top + in.Height() / 2;
+    FillGradient(Canvas, Color, ColorTo, 16, TRect(in.Left, in.Top, in.Right, m), false);
+    FillGradient(Canvas, ColorMirror, ColorMirrorTo, 16, TRect(in.Left, m, in.Right, in.Bottom), false);
+  }
+}
+
+Integer ProgressPercent(double Value, Integer Min, Integer Max) {
+  if (Max == Min) return Value < Min ? 0 : 100;
+  Int64 p = Round(static_cast<Extended>((Value - Min) * 100.0 / (Max - Min)));
+  return static_cast<Integer>(std::clamp<Int64>(p, 0, 100));
+}
+
+void DrawProgressBar(TCanvas* Canvas, TRect Rect, TColor FillColor, TColor FillTextColor, TColor EmptyColor,
+                     TColor EmptyTextColor, double Value, Integer HMargin, Integer VMargin, Integer Min, Integer Max,
+                     const String& Format, TColor BorderColor, bool InvertedY) {
+  const TColor saved = Canvas->Brush()->Color();
+  Canvas->Brush()->SetStyle(bsSolid);
+  PenBrush(Canvas, FillColor);
+  Canvas->Font()->SetColor(FillTextColor);
+  String text;
+  Integer perc;
+  if (Format.empty()) {
+    perc = static_cast<Integer>(std::clamp<Int64>(Round(static_cast<Extended>(Value)), 0, 100));
+    text = IntToStr(Round(static_cast<Extended>(Value))) + u"%";
+  } else {
+    try {
+      if (Format.find(u'd') != String::npos || Format.find(u'u') != String::npos)
+        text = ::Format(Format, {static_cast<Int64>(Round(static_cast<Extended>(Value)))});
+      else
+        text = ::Format(Format, {static_cast<Extended>(Value)});
+    } catch (const Exception&) {
+      // A format that does not fit the value shows the value as it is.
+      text = FloatToStr(Value);
+    }
+    perc = ProgressPercent(Value, Min, Max);
+  }
+  TRect r = Rect;
+  InflateRect(&r, -HMargin, -VMargin);
+  const Integer fillEnd = r.Left + RoundI(double(r.Width()) * perc / 100.0);
+  TSize ext = Canvas->TextExtent(text);
+  const Integer s = InvertedY ? -1 : 1;
+  const Integer tx = r.Left + (r.Width() - ext.cx) / 2;
+  const Integer ty = r.Top + (r.Height() - s * ext.cy) / 2;
+  Canvas->TextRect(TRect(r.Left, r.Top, fillEnd, r.Bottom), tx, ty, text);
+  PenBrush(Canvas, EmptyColor);
+  Canvas->Font()->SetColor(EmptyTextColor);
+  Canvas->TextRect(TRect(fillEnd, r.Top, r.Right, r.Bottom), tx, ty, text);
+  Canvas->Brush()->SetColor(BorderColor);
+  Canvas->Pen()->SetColor(saved);
+  InflateRect(&r, 1, 1);
+  if (BorderColor != clNone) Canvas->FrameRect(r);
+  Canvas->Brush()->SetColor(saved);
+  InflateRect(&r, 1, 1);
+  Canvas->FrameRect(r);
+}
+
+void DrawStyledProgressBar(TCanvas* Canvas, TRect Rect, Integer Percent, const TProgressAppearanceRec& Look) {
+  const Integer w = Rect.Width(), h = Rect.Height();
+  Integer size = Look.Vertical ? h : w;
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(Look.BackgroundColor);
+  Canvas->Pen()->SetColor(Look.ShowBorder ? Look.BorderColor : Look.BackgroundColor);
+  Canvas->Rectangle(Rect);
+  size -= 2;
+  if (size < 0) size = 0;
+  Integer pos = 0;  // running offset along the bar
+  auto box = [&](TColor c, TColor cto, Integer len) {
+    if (len <= 0) return;
+    TRect b = Look.Vertical ? TRect(Rect.Left + 1, Rect.Bottom - 1 - pos - len, Rect.Right - 1, Rect.Bottom - 1 - pos)
+                            : TRect(Rect.Left + 1 + pos, Rect.Top + 1, Rect.Left + 1 + pos + len, Rect.Bottom - 1);
+    pos += len;
+    if (Look.ShowGradient) {
+      if (Look.Vertical) {
+        Integer m = b.Left + b.Width() / 2;
+        FillGradient(Canvas, cto, c, Look.Steps, TRect(b.Left, b.Top, m, b.Bottom), true);
+        FillGradient(Canvas, c, cto, Look.Steps, TRect(m, b.Top, b.Right, b.Bottom), true);
+      } else {
+        Integer m = b.Top + b.Height() / 2;
+        FillGradient(Canvas, cto, c, Look.Steps, TRect(b.Left, b.Top, b.Right, m), false);
+        FillGradient(Canvas, c, cto, Look.Steps, TRect(b.Left, m, b.Right, b.Bottom), false);
+      }
+    } else {
+      FillRectColor(Canvas, b, c);
+    }
+  };
+  if (Percent > 0) {
+    if (Look.Stacked) {
+      Integer l1 = RoundI(std::min(Percent, Look.Level1Perc) / 100.0 * size);
+      box(Look.Level0Color, Look.Level0ColorTo, l1);
+      Integer l2 = 0;
+      if (Percent >= Look.Level1Perc) {
+        l2 = RoundI(size * (std::min(Percent, Look.Level2Perc) - Look.Level1Perc) / 100.0);
+        box(Look.Level1Color, Look.Level1ColorTo, l2);
+      }
+      if (Percent >= Look.Level2Perc) {
+        Integer l3 = Percent == 100 ? size - l1 - l2 : RoundI(size * (Percent - Look.Level2Perc) / 100.0);
+        box(Look.Level3Color, Look.Level3ColorTo, l3);
+      }
+    } else {
+      TColor c = Look.Level3Color, cto = Look.Level3ColorTo;
+      if (Percent < Look.Level1Perc) {
+        c = Look.Level0Color, cto = Look.Level0ColorTo;
+      } else if (Percent < Look.Level2Perc) {
+        c = Look.Level1Color, cto = Look.Level1ColorTo;
+      } else if (Percent < 100) {
+        c = Look.Level2Color, cto = Look.Level2ColorTo;
+      }
+      if (Look.CompletionSmooth) {
+        box(c, cto, RoundI(std::min(Percent, 100) / 100.0 * size));
+      } else {
+        Canvas->Brush()->SetColor(Look.BackgroundColor);
+        const Integer n = RoundI(std::min(Percent, 100) * double(size) / 100.0);
+        // Blocks inset by 2 on every side, 7 long with gaps of 2.
+        auto block = [&](Integer at, Integer len) {
+          TRect b = Look.Vertical ? TRect(Rect.Left + 2, Rect.Bottom - 2 - at - len, Rect.Right - 2, Rect.Bottom - 2 - at)
+                                  : TRect(Rect.Left + 2 + at, Rect.Top + 2, Rect.Left + 2 + at + len, Rect.Bottom - 2);
+          if (Look.ShowGradient) {
+            FillGradient(Canvas, cto, c, Look.Steps, b, Look.Vertical);
+          } else {
+            FillRectColor(Canvas, b, c);
+          }
+        };
+        if (n > 9) {
+          Integer at = 0;
+          for (Integer i = 0; i < n / 9; ++i, at += 9) block(at, 7);
+          if (n % 9 > 2) block(at, n % 9 - 1);
+          Canvas->Brush()->SetStyle(bsClear);
+        } else if (n > 1) {
+          block(0, n - 1);
+        }
+      }
+    }
+  }
+  if (Look.ShowPercentage) {
+    Canvas->Brush()->SetStyle(bsClear);
+    if (Look.Font) {
+      Canvas->Font()->SetName(Look.Font->Name());
+      Canvas->Font()->SetSize(Look.Font->Size());
+      Canvas->Font()->SetStyle(Look.Font->Style());
+    }
+    Canvas->Font()->SetColor(Look.CompleteFontColor);
+    const String text = IntToStr(Percent) + u"%";
+    const Integer cx = Rect.Left + w / 2, cy = Rect.Top + h / 2;
+    TSize ext = Canvas->TextExtent(text);
+    if (Look.Vertical) {
+      TFont saved;
+      saved.Assign(Canvas->Font());
+      if (Look.Font) Canvas->Font()->Assign(Look.Font);
+      Canvas->Font()->SetOrientation(900);
+      Canvas->TextOut(cx - ext.cy / 2, cy + ext.cx / 2, text);
+      Canvas->Font()->Assign(&saved);
+    } else {
+      Canvas->TextOut(cx - ext.cx / 2, cy - ext.cy / 2, text);
+    }
+  }
+  Canvas->Pen()->SetColor(Look.ShowBorder ? Look.BorderColor : Look.BackgroundColor);
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->Rectangle(Rect);
+  Canvas->Brush()->SetStyle(bsSolid);
+}
+
+void DrawProgressPie(TCanvas* Canvas, TRect Rect, TColor Color, Integer Percent, bool InvertedY) {
+  const Integer w = Rect.Width(), h = Rect.Height();
+  Canvas->Pen()->SetColor(0x808080);
+  Canvas->Pen()->SetWidth(1);
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->Ellipse(Rect);
+  const Integer cx = Rect.Left + w / 2, cy = Rect.Top + h / 2;
+  const double a = std::clamp(Percent, 0, 100) / 100.0 * 2 * std::numbers::pi;
+  if (Percent != 0 && Percent < 100) {
+    // The sector as a pie: the same area the flood fill of the outline reaches, on any device.
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(Color);
+    const Integer ex = cx + RoundI((w + 1) * 0.5 * std::sin(a)), ey = cy - RoundI((h + 1) * 0.5 * std::cos(a));
+    Canvas->Pie(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, ex, ey, cx, Rect.Top);
+  } else if (Percent >= 100) {
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(Color);
+    Canvas->Ellipse(Rect);
+  }
+  (void)InvertedY;
+  Canvas->MoveTo(cx, Rect.Top);
+  Canvas->LineTo(cx, cy);
+  Canvas->LineTo(cx + RoundI((w + 1) * 0.5 * std::sin(a)), cy - RoundI((h + 1) * 0.5 * std::cos(a)));
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(Color);
+}
+
+void DrawCenteredBar(TCanvas* Canvas, TRect Rect, Integer Value, Integer Limit, bool ShowValue, TColor NegColor,
+                     TColor PosColor) {
+  TRect r = Rect;
+  InflateRect(&r, -2, -2);
+  const Integer half = r.Width() / 2;
+  if (Limit > 0) {
+    Value = std::clamp(Value, -Limit, Limit);
+    const Integer x = RoundI(double(half) * Value / Limit);
+    Canvas->Brush()->SetStyle(bsSolid);
+    if (Value < 0) {
+      PenBrush(Canvas, NegColor);
+      Canvas->Rectangle(r.Left + half + x, r.Top, r.Left + half, r.Bottom);
+    } else if (x > 0) {
+      PenBrush(Canvas, PosColor);
+      Canvas->Rectangle(r.Left + half, r.Top, r.Left + half + x, r.Bottom);
+    }
+  } else {
+    // No range: there is no bar to draw; the value shows as it is.
+    Limit = 0;
+  }
+  if (ShowValue) {
+    SetBkMode(Canvas->Handle(), TRANSPARENT);
+    String t = IntToStr(Value);
+    DrawText(Canvas->Handle(), t.c_str(), Integer(t.size()), &r, DT_SINGLELINE | DT_CENTER);
+  }
+}
+
+void DrawCellShape(TCanvas* Canvas, Integer X, Integer Y, Integer Width, Integer Height, TCellShape Shape,
+                   TColor BrushColor, TColor PenColor) {
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(BrushColor);
+  Canvas->Pen()->SetColor(PenColor);
+  if (Shape == csCircle || Shape == csSquare || Shape == csRoundSquare) Width = Height = std::min(Width, Height);
+  const Integer w = Width, h = Height, hx = w / 2, hy = h / 2;
+  auto star = [&](std::initializer_list<std::pair<Integer, bool>> pts) {
+    std::vector<TPoint> p;
+    const double cx = X + hx, cy = Y + hy;
+    for (auto [deg, outer] : pts) {
+      double a = deg * std::numbers::pi / 180.0;
+      double rx = outer ? hx : hx / 3.0, ry = outer ? hy : hy / 3.0;
+      p.push_back({static_cast<Integer>(cx + RoundI(std::sin(a) * rx)), static_cast<Integer>(cy - RoundI(std::cos(a) * ry))});
+    }
+    Canvas->Polygon(p);
+  };
+  switch (Shape) {
+    case csRectangle:
+    case csSquare: Canvas->Rectangle(X + 1, Y + 1, X + w - 1, Y + h - 1); break;
+    case csCircle:
+    case csEllips: Canvas->Ellipse(X, Y, X + w, Y + h); break;
+    case csTriangleLeft: Canvas->Polygon({{X + w, Y}, {X + w, Y + h}, {X, Y + hy}}); break;
+    case csTriangleRight: Canvas->Polygon({{X, Y}, {X, Y + h}, {X + w, Y + hy}}); break;
+    case csTriangleUp: Canvas->Polygon({{X, Y + h}, {X + w, Y + h}, {X + hx, Y}}); break;
+    case csTriangleDown: Canvas->Polygon({{X, Y}, {X + w, Y}, {X + hx, Y + h}}); break;
+    case csDiamond: Canvas->Polygon({{X, Y + hy}, {X + hx, Y}, {X + 2 * hx, Y + hy}, {X + hx, Y + 2 * hy}}); break;
+    case csLineVert: Canvas->Rectangle(X + hx, Y, X + hx + 1, Y + h); break;
+    case csLineHorz: Canvas->Rectangle(X, Y + hy, X + w, Y + hy + 1); break;
+    case csRoundRect:
+    case csRoundSquare: Canvas->RoundRect(X, Y, X + w, Y + h, 10, 10); break;
+    case csStar:
+      star({{0, true}, {36, false}, {72, true}, {108, false}, {144, true}, {180, false}, {216, true}, {252, false},
+            {288, true}, {324, false}});
+      break;
+    case csHalfStar: star({{0, true}, {180, false}, {216, true}, {252, false}, {288, true}, {324, false}}); break;
+    case csArrowUp:
+    case csArrowDown: {
+      const Integer m = w & ~1, q = m / 4;
+      if (Shape == csArrowUp)
+        Canvas->Polygon({{X, Y + hy}, {X + m / 2, Y}, {X + m, Y + hy}, {X + 3 * q, Y + hy}, {X + 3 * q, Y + h},
+                         {X + q, Y + h}, {X + q, Y + hy}});
+      else
+        Canvas->Polygon({{X, Y + hy}, {X + m / 2, Y + h}, {X + m, Y + hy}, {X + 3 * q, Y + hy}, {X + 3 * q, Y},
+                         {X + q, Y}, {X + q, Y + hy}});
+      break;
+    }
+    case csArrowLeft:
+    case csArrowRight: {
+      const Integer g = h & ~1, q = g / 4;
+      if (Shape == csArrowLeft)
+        Canvas->Polygon({{X, Y + g / 2}, {X + hx, Y}, {X + hx, Y + q}, {X + w, Y + q}, {X + w, Y + 3 * q},
+                         {X + hx, Y + 3 * q}, {X + hx, Y + g}});
+      else
+        Canvas->Polygon({{X + w, Y + g / 2}, {X + hx, Y}, {X + hx, Y + q}, {X, Y + q}, {X, Y + 3 * q},
+                         {X + hx, Y + 3 * q}, {X + hx, Y + g}});
+      break;
+    }
+  }
+}
+
+void DrawErrorUnderline(TWinControl*, TCanvas* Canvas, const String& Text, TRect Rect, Integer YOffset,
+                        Integer Start, Integer Count) {
+  const Integer len = Integer(Text.size());
+  auto xAt = [&](Integer i) { return Canvas->TextWidth(Text.substr(0, std::clamp(i, 0, len))); };
+  Integer sx = len > Start ? xAt(Start) : xAt(len) + 4;
+  Integer ex = len > Start + Count ? xAt(Start + Count - 1) : xAt(len - 1) + 4;
+  const Integer y = Canvas->TextHeight(u"hg") - 2;
+  Canvas->Pen()->SetColor(clRed);
+  Canvas->Pen()->SetWidth(2);
+  Integer x = sx, phase = 3;
+  Canvas->MoveTo(Rect.Left + x, Rect.Top + y + YOffset + 3);
+  while (x <= ex) {
+    phase = phase == 3 ? 0 : 3;
+    Canvas->LineTo(Rect.Left + x + 3, Rect.Top + y + YOffset + phase);
+    x += 3;
+  }
+  phase = phase == 3 ? 0 : 3;
+  Canvas->LineTo(Rect.Left + x + 3, Rect.Top + y + YOffset + phase);
+  Canvas->Pen()->SetWidth(1);
+}
+
+void DrawKeyedBitmap(TCanvas* Canvas, TBitmap* Bitmap, TColor BackColor, TRect Rect) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  const Integer w = Bitmap->Width(), h = Bitmap->Height();
+  TBitmap tmp;
+  tmp.SetWidth(w);
+  tmp.SetHeight(h);
+  tmp.Canvas()->Brush()->SetColor(BackColor);
+  tmp.Canvas()->BrushCopy(TRect(0, 0, w, h), Bitmap, TRect(0, 0, w, h), Bitmap->Canvas()->Pixels(0, 0));
+  Canvas->CopyRect(TRect(Rect.Left, Rect.Top, Rect.Left + w, Rect.Top + h), tmp.Canvas(), TRect(0, 0, w, h));
+}
+
+void DrawKeyedResourceBitmap(TCanvas* Canvas, TColor BackColor, TRect Rect, const String& ResourceName) {
+  TBitmap b;
+  b.LoadFromResourceName(ResourceName);
+  DrawKeyedBitmap(Canvas, &b, BackColor, Rect);
+}
+
+void DrawSmallDownArrow(TCanvas* Canvas, Integer X, Integer Y, TColor Color) {
+  Canvas->Brush()->SetStyle(bsSolid);
+  PenBrush(Canvas, Color);
+  Canvas->Polygon({{X - 3, Y}, {X + 3, Y}, {X, Y + 3}});
+}
+
+// ---- Button faces
+
+namespace {
+
+bool DrawThemed(TCanvas* Canvas, const Char* Class, Integer Part, Integer State, const TRect& R) {
+  if (!IsThemeActive()) return false;
+  HTHEME th = OpenThemeData(nullptr, Class);
+  if (!th) return false;
+  HRESULT hr = DrawThemeBackground(th, Canvas->Handle(), Part, State, &R, nullptr);
+  CloseThemeData(th);
+  return hr == 0;
+}
+
+void ToneFace(TCanvas* Canvas, TRect R, Integer State, const TButtonTones& Tones) {
+  TColor face = Tones.Face, to = Tones.FaceTo;
+  if (State == 1) face = MakeColor(Rgb(face).R * 9 / 10 + 25, Rgb(face).G * 9 / 10 + 25, Rgb(face).B * 9 / 10 + 25);
+  if (State == 2) face = MakeColor(Rgb(face).R * 8 / 10, Rgb(face).G * 8 / 10, Rgb(face).B * 8 / 10);
+  if (to == clNone || State >= 2)
+    FillRectColor(Canvas, R, face);
+  else
+    FillGradient(Canvas, face, to, 16, R, false);
+  Canvas->Brush()->SetColor(Tones.Border == clNone ? clGray : Tones.Border);
+  Canvas->FrameRect(R);
+}
+
+void ArrowGlyph(TCanvas* Canvas, const TRect& R, bool Down, bool Disabled) {
+  const Integer cx = R.Left + R.Width() / 2, cy = R.Top + R.Height() / 2;
+  TColor c = Disabled ? clGray : clBlack;
+  Canvas->Brush()->SetStyle(bsSolid);
+  PenBrush(Canvas, c);
+  if (Down)
+    Canvas->Polygon({{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}});
+  else
+    Canvas->Polygon({{cx - 3, cy + 1}, {cx + 3, cy + 1}, {cx, cy - 2}});
+}
+
+void ClassicFace(TCanvas* Canvas, TRect R, Integer Style, Integer State) {
+  UINT st = DFCS_BUTTONPUSH;
+  if (State == 2) st |= DFCS_PUSHED;
+  if (State == 3) st |= DFCS_INACTIVE;
+  if (Style == 2) st |= DFCS_FLAT;
+  DrawFrameControl(Canvas->Handle(), &R, DFC_BUTTON, st);
+}
+
+}  // namespace
+
+void DrawButtonFace(TCanvas* Canvas, TRect R, Integer Style, Integer State, const TButtonTones& Tones) {
+  if (Style == 3 && Tones.Face != clNone) return ToneFace(Canvas, R, State, Tones);
+  if (Style == 0 && DrawThemed(Canvas, u"button", BP_PUSHBUTTON, State + 1, R)) return;
+  ClassicFace(Canvas, R, Style, State);
+}
+
+void DrawComboDropButton(TCanvas* Canvas, TRect R, Integer Style, Integer State, const TButtonTones& Tones) {
+  TRect b(R.Right - 16, R.Top, R.Right, R.Bottom);
+  if (Style == 3 && Tones.Face != clNone) {
+    ToneFace(Canvas, b, State, Tones);
+  } else if (Style == 0 && DrawThemed(Canvas, u"combobox", CP_DROPDOWNBUTTON, State + 1, b)) {
+    return;
+  } else {
+    ClassicFace(Canvas, b, Style, State);
+  }
+  ArrowGlyph(Canvas, b, true, State == 3);
+}
+
+void DrawSpinButtons(TCanvas* Canvas, TRect R, Integer Style, Integer State, const TButtonTones& Tones) {
+  const Integer mid = R.Top + R.Height() / 2;
+  TRect up(R.Right - 16, R.Top, R.Right, mid), down(R.Right - 16, mid, R.Right, R.Bottom);
+  for (auto [b, isDown] : {std::pair{up, false}, std::pair{down, true}}) {
+    if (Style == 3 && Tones.Face != clNone)
+      ToneFace(Canvas, b, State, Tones);
+    else if (Style == 0 && DrawThemed(Canvas, u"spin", isDown ? SPNP_DOWN : SPNP_UP, State + 1, b))
+      continue;
+    else
+      ClassicFace(Canvas, b, Style, State);
+    ArrowGlyph(Canvas, b, isDown, State == 3);
+  }
+}
+
+void DrawCellScrollBar(TCanvas* Canvas, TRect R, Integer Range, Integer PageSize, Integer Position) {
+  const Integer h = R.Height();
+  if (R.Width() <= 0 || h <= 0) return;
+  // Arrow buttons are square while the bar is tall enough, else they share its height.
+  const Integer button = std::min(R.Width(), h / 2);
+  const TRect up(R.Left, R.Top, R.Right, R.Top + button), down(R.Left, R.Bottom - button, R.Right, R.Bottom);
+  const TRect track(R.Left, up.Bottom, R.Right, down.Top);
+  const bool themed = IsThemeActive() != 0;
+  if (!themed || !DrawThemed(Canvas, u"scrollbar", SBP_UPPERTRACKVERT, SCRBS_NORMAL, track)) {
+    Canvas->Brush()->SetStyle(bsSolid);
+    const TRgb f = Rgb(clBtnFace), l = Rgb(clBtnHighlight);
+    Canvas->Brush()->SetColor(MakeColor((f.R + l.R) / 2, (f.G + l.G) / 2, (f.B + l.B) / 2));
+    Canvas->FillRect(track);
+  }
+  TRect b = up;
+  if (!themed || !DrawThemed(Canvas, u"scrollbar", SBP_ARROWBTN, ABS_UPNORMAL, b))
+    DrawFrameControl(Canvas->Handle(), &b, DFC_SCROLL, DFCS_SCROLLUP);
+  b = down;
+  if (!themed || !DrawThemed(Canvas, u"scrollbar", SBP_ARROWBTN, ABS_DOWNNORMAL, b))
+    DrawFrameControl(Canvas->Handle(), &b, DFC_SCROLL, DFCS_SCROLLDOWN);
+  // The thumb: as long as the page is of the range, placed by the position within what the
+  // page leaves over; none when the track has no room for one.
+  const Integer trackLen = track.Height();
+  if (Range <= 0 || trackLen < 8) return;
+  const Integer page = std::clamp(PageSize, 0, Range);
+  const Integer thumb = std::clamp(Integer(Int64(trackLen) * page / Range), 8, trackLen);
+  const Integer room = Range - page;
+  const Integer pos = std::clamp(Position, 0, std::max(room, 0));
+  const Integer top = track.Top + (room > 0 ? Integer(Int64(trackLen - thumb) * pos / room) : 0);
+  TRect t(R.Left, top, R.Right, top + thumb);
+  if (!themed || !DrawThemed(Canvas, u"scrollbar", SBP_THUMBBTNVERT, SCRBS_NORMAL, t)) {
+    Canvas->Brush()->SetColor(clBtnFace);
+    Canvas->FillRect(t);
+    DrawEdge(Canvas->Handle(), &t, EDGE_RAISED, BF_RECT);
+  }
+}
+
+// ---- Layered windows
+
+bool CallUpdateLayeredWindow(HWND Wnd, HDC DstDC, const TPoint* DstPt, const TSize* Size, HDC SrcDC,
+                             const TPoint* SrcPt, COLORREF Key, const BLENDFUNCTION* Blend, DWORD Flags) {
+  HMODULE m = GetModuleHandle(u"user32.dll");
+  if (!m) m = LoadLibrary(u"user32.dll");
+  if (!m) return true;
+  using Fn = decltype(&UpdateLayeredWindow);
+  auto f = reinterpret_cast<Fn>(GetProcAddress(m, "UpdateLayeredWindow"));
+  if (!f) return true;
+  return f(Wnd, DstDC, DstPt, Size, SrcDC, SrcPt, Key, Blend, Flags) != 0;
+}
+
+bool CallSetLayeredWindowAttributes(HWND Wnd, COLORREF Key, Byte Alpha, DWORD Flags) {
+  HMODULE m = GetModuleHandle(u"user32.dll");
+  if (!m) m = LoadLibrary(u"user32.dll");
+  if (!m) return true;
+  using Fn = decltype(&SetLayeredWindowAttributes);
+  auto f = reinterpret_cast<Fn>(GetProcAddress(m, "SetLayeredWindowAttributes"));
+  if (!f) return true;
+  return f(Wnd, Key, Alpha, Flags) != 0;
+}

@@ -1,7 +1,0 @@
-// Writes a rich text document as RTF that ParseRichText reads back to the same paragraphs and
-// runs (runs of the same looks next to each other read back as one run).
-#pragma once
-
-#include "graphics/RichText.h"
-
-String WriteRichText(const TRichTextDocument& Doc);

@@ -1,0 +1,634 @@
+// The cell painter: resolved looks of a cell and the layers DrawGridCell puts into it, with the
+// text layer.
+#include <algorithm>
+#include <cmath>
+
+#include "dropdown/DropDownDrawing.h"
+#include "drawing/CellDrawing.h"
+#include "drawing/GridNumbers.h"
+#include "drawing/GridText.h"
+#include "drawing/MiniHtml.h"
+#include "drawing/RichText.h"
+#include "grid/paint/CellPaintRecord.h"
+#include "grid/paint/GridPainting.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Math.h"
+
+namespace {
+
+bool IsFixedPos(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
+  return ACol < G->FixedCols() || ARow < G->FixedRows();
+}
+
+}  // namespace
+
+// ---- Colours
+
+TColor BlendColor(TColor C1, TColor C2, Integer Percent) {
+  if (Percent >= 100) return C1;
+  if (Percent < 1 || C1 == clNone) return C2;
+  if (C2 == clNone) return C1;
+  const COLORREF a = ColorToRGB(C1), b = ColorToRGB(C2);
+  const Extended p = Percent / 100.0L;
+  auto ch = [&](Byte x, Byte y) {
+    return static_cast<Byte>(std::min<Int64>(255, Round(p * x + (1 - p) * y)));
+  };
+  return static_cast<TColor>(
+      RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)), ch(GetBValue(a), GetBValue(b))));
+}
+
+TColor MixSelectionColor(TColor Selection, TColor Cell, bool Mixer, Integer Factor) {
+  return Mixer ? BlendColor(Selection, Cell, Factor) : Selection;
+}
+
+// ---- Looks of a cell
+
+void GetFontProperties(TRavUvuzovOvaz* G, Integer ACol, Integer RCol, Integer ARow, TGridDrawState& AState,
+                       TFont* AFont, TBrush* ABrush, bool Remap) {
+  const bool fixed = G->IsFixed(ACol, ARow) || ACol < G->FixedCols() || ARow < G->FixedRows();
+  AFont->Assign(fixed ? G->FixedFont() : G->Font());
+  const Integer c = Remap ? RCol : ACol;
+  if (TCellProperties* p = G->FindCellProperties(c, ARow)) {
+    if (p->FontColor() != clNone) AFont->SetColor(p->FontColor());
+    if (!p->FontStyle().Empty()) AFont->SetStyle(p->FontStyle());
+    if (p->FontSize() != 0) AFont->SetSize(p->FontSize());
+    if (!p->FontName().empty()) AFont->SetName(p->FontName());
+  }
+  G->DoGetCellColor(c, ARow, AState, ABrush, AFont);
+}
+
+void GetVisualProperties(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TGridDrawState& AState, bool Print,
+                         bool Select, bool Remap, TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor,
+                         TColor& AMirrorColorTo, TFont* AFont, TAlignment& HA, TVAlignment& VA, bool& WW,
+                         TCellGradientDirection& GD) {
+  const bool fixedPos = IsFixedPos(G, ACol, ARow);
+  // 1. Font.
+  AFont->Assign(fixedPos ? G->FixedFont() : G->Font());
+  // 2. Columns and selection row.
+  const Integer RCol = Remap ? G->RealColIndex(ACol) : ACol;
+  const bool persistent = G->MouseActions()->DisjunctRowSelect() && G->MouseActions()->RowSelectPersistent();
+  const Integer selRow = persistent ? G->RealRowIndex(ARow) : ARow;
+  // 3.
+  ABrush->SetColor(clNone);
+  AColorTo = AMirrorColor = AMirrorColorTo = clNone;
+  bool ownColor = false;
+  // 4. Cell properties (only when the cell has them).
+  if (TCellProperties* p = G->FindCellProperties(RCol, ARow)) {
+    switch (G->GetCellType(RCol, ARow)) {
+      case ctNone:
+      case ctRotated:
+      case ctEmpty:
+        if (p->BrushColor() != clNone) ABrush->SetColor(p->BrushColor()), ownColor = true;
+        break;
+      default:
+        ABrush->SetColor(p->BrushColor());
+        ownColor = p->BrushColor() != clNone;
+        break;
+    }
+    if (p->FontColor() != clNone) AFont->SetColor(p->FontColor());
+    if (!p->FontStyle().Empty()) AFont->SetStyle(p->FontStyle());
+    if (p->FontSize() != 0) AFont->SetSize(p->FontSize());
+    if (!p->FontName().empty()) AFont->SetName(p->FontName());
+    WW = p->WordWrap();
+    AColorTo = p->BrushColorTo();
+    GD = p->GradientDirection();
+  }
+  // 5.
+  if (AState.Contains(gdSelected)) GD = GradientVertical;
+  // 6. Plain colour, bands, fixed colour.
+  const Integer footerFrom = G->RowCount() - G->FixedFooters();
+  if (ABrush->Color() == clNone) {
+    ABrush->SetColor(G->Color());
+    TBands* b = G->Bands();
+    if (b->Active() && (!Print || b->Print()) && ACol >= G->FixedCols() &&
+        ACol < G->AllColCount() - G->FixedRightCols() && ARow >= G->FixedRows() && ARow < footerFrom) {
+      const Integer total = b->PrimaryLength() + b->SecondaryLength();
+      if (total > 0)
+        ABrush->SetColor((ARow - G->FixedRows()) % total < b->PrimaryLength() ? b->PrimaryColor() : b->SecondaryColor());
+    }
+    if (fixedPos || G->DisplColIndex(ACol) >= G->ColCount() - G->FixedRightCols() || ARow >= footerFrom)
+      ABrush->SetColor(G->FixedColor());
+  }
+  // 7. Fixed-like cells.
+  const bool fixedLike = G->IsFixed(ACol, ARow) || fixedPos;
+  if (fixedLike && !ownColor) {
+    if (!Print) {
+      ABrush->SetColor(G->FixedColor());
+      AFont->Assign(G->FixedFont());
+      AState.Include(gdFixed);
+    }
+    if (G->Look() >= glVIZ && G->Look() != glListView && G->Look() != glCustom) {
+      ABrush->SetColor(G->VIZGradientFrom());
+      AColorTo = G->VIZGradientTo();
+      AMirrorColor = G->VIZGradientMirrorFrom();
+      AMirrorColorTo = G->VIZGradientMirrorTo();
+    }
+  }
+  // 8. Colour hook.
+  if (Print)
+    G->DoGetCellPrintColor(RCol, ARow, AState, ABrush, AFont);
+  else
+    G->DoGetCellColor(RCol, ARow, AState, ABrush, AFont);
+  // 9.
+  if (G->OnGetCellGradient) {
+    TColor c = ABrush->Color();
+    G->OnGetCellGradient(G, ARow, RCol, c, AColorTo, AMirrorColor, AMirrorColorTo, GD);
+    ABrush->SetColor(c);
+  }
+  // 10.
+  const TColor savedBrush = ABrush->Color(), savedFont = AFont->Color();
+  auto selectColours = [&] {
+    ABrush->SetColor(G->SelectionColor());
+    AColorTo = G->SelectionColorTo();
+    AMirrorColor = G->SelectionMirrorColor();
+    AMirrorColorTo = G->SelectionMirrorColorTo();
+    if (G->SelectionTextColor() != clNone) AFont->SetColor(G->SelectionTextColor());
+  };
+  TMouseActions* ma = G->MouseActions();
+  const bool mayShow = Select && !Print && G->ShowSelection() && !fixedLike;
+  // 11. Disjunct rows and columns.
+  if (mayShow && ma->DisjunctRowSelect()) {
+    if (G->RowSelect(persistent ? selRow : ARow) || (AState.Contains(gdSelected) && GetAsyncKeyState(VK_LBUTTON) < 0)) {
+      AState = TGridDrawState{gdSelected};
+      selectColours();
+    } else {
+      AState.Exclude(gdSelected);
+    }
+  } else if (mayShow && ma->DisjunctColSelect() && ARow >= G->FixedRows()) {
+    if (G->ColSelect(ACol)) {
+      AState.Include(gdSelected);
+      selectColours();
+    }
+  } else if (mayShow && !ma->DisjunctCellSelect()) {
+    // 12. The selection rectangle; the current cell is drawn selected only with goDrawFocusSelected.
+    const TGridRect sel = G->Selection();
+    bool inSel = ACol >= sel.Left && ACol <= sel.Right && ARow >= sel.Top && ARow <= sel.Bottom;
+    if (inSel && ACol == G->Col() && ARow == G->Row() && !G->Options().Contains(goDrawFocusSelected)) inSel = false;
+    if (inSel) {
+      const TColor cell = ABrush->Color();
+      const TColor sc = cell == G->Color() ? G->SelectionColor()
+                                           : MixSelectionColor(G->SelectionColor(), cell, G->SelectionColorMixer(),
+                                                               G->SelectionColorMixerFactor());
+      selectColours();
+      ABrush->SetColor(sc);
+      AState.Include(gdSelected);
+    } else {
+      AState.Exclude(gdSelected);
+    }
+  }
+  // 13. Disjunct cells.
+  if (ma->DisjunctCellSelect() && G->ShowSelection() && !Print) {
+    if (G->SelectedCells(ACol, ARow)) {
+      selectColours();
+      AState.Include(gdSelected);
+    } else if (ACol == G->Col() && ARow == G->Row()) {
+      AState.Exclude(gdSelected);
+      ABrush->SetColor(savedBrush);
+      AFont->SetColor(savedFont);
+    }
+  }
+  // 14. Disabled rows and a disabled grid.
+  if ((!fixedLike && ARow >= G->FixedRows() && ARow < G->RowCount() && !G->RowEnabled(ARow)) || !G->Enabled())
+    AFont->SetColor(G->DisabledFontColor());
+  // 15. Wrapping and alignment.
+  if (G->OnGetWordWrap) G->OnGetWordWrap(G, RCol, ARow, WW);
+  G->GetCellAlign(RCol, ARow, HA, VA);
+}
+
+String GetFormattedCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
+  String s = G->Cells(ACol, ARow);
+  if (!G->OnGetFloatFormat || TextNumberKind(s) == 2) return s;
+  bool isFloat = true;
+  String fmt = G->FloatFormat();
+  G->OnGetFloatFormat(G, ACol, ARow, isFloat, fmt);
+  if (!isFloat || fmt.empty()) return s;
+  try {
+    if (fmt.find(u'd') != String::npos) return Format(fmt, {G->Ints(ACol, ARow)});
+    return Format(fmt, {static_cast<Extended>(G->Floats(ACol, ARow))});
+  } catch (const Exception&) {
+    return s;  // a format that does not fit shows the text as it is
+  }
+}
+
+bool IsDataBoundCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
+  TPoint b = G->BaseCell(ACol, ARow);
+  switch (G->GetCellType(b.X, b.Y)) {
+    case ctDataCheckBox:
+    case ctDataImage:
+    case ctVirtCheckBox:
+    case ctRowCheckBox: return true;
+    default: return false;
+  }
+}
+
+// ---- Rich text
+
+void DrawRichTextCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TRect ARect, TCanvas* C) {
+  if (G->ComponentState().Contains(csDesigning)) return;
+  const String text = G->Cells(ACol, ARow);
+  // Shown selected: inside the selection but not the focused current cell, or its row or column
+  // marked while rows or columns are selected one by one.
+  TMouseActions* ma = G->MouseActions();
+  bool selected;
+  if (ma->DisjunctRowSelect()) {
+    selected = G->RowSelect(ARow);
+  } else if (ma->DisjunctColSelect()) {
+    selected = G->ColSelect(ACol);
+  } else {
+    const TGridRect sel = G->Selection();
+    const Integer dc = G->DisplColIndex(ACol);
+    selected = dc >= sel.Left && dc <= sel.Right && ARow >= sel.Top && ARow <= sel.Bottom &&
+               !(dc == G->Col() && ARow == G->Row());
+  }
+  TColor textColor = clNone;
+  if (selected && !G->SelectionRTFKeep() && GetMapMode(C->Handle()) == MM_TEXT && G->ShowSelection())
+    textColor = G->SelectionTextColor();
+  const Integer ox = MulDiv(G->XYOffset().X, GetDeviceCaps(C->Handle(), LOGPIXELSX), 96);
+  const Integer oy = MulDiv(G->XYOffset().Y, GetDeviceCaps(C->Handle(), LOGPIXELSY), 96);
+  const TRect r(ARect.Left + ox, ARect.Top + oy, ARect.Right - ox, ARect.Bottom - oy);
+  // Paragraphs that do not say their reading order follow the grid's.
+  DrawRichText(C, ParseRichText(text), r, G->UseRightToLeftAlignment(), textColor);
+}
+
+// ---- Cell borders
+
+void DrawCellBorders(TCellPaint& P, Integer RCol, Integer ARow, TRect R) {
+  TRavUvuzovOvaz* G = P.Grid;
+  TCanvas* C = P.Canvas;
+  TPen saved;
+  saved.Assign(C->Pen());
+  TCellBorders borders;
+  G->DoGetCellBorder(RCol, ARow, C->Pen(), borders);
+  if (borders.Empty() && !G->OnGetCellBorderProp) {
+    C->Pen()->Assign(&saved);
+    return;
+  }
+  TPen lp, tp, rp, bp;
+  lp.Assign(C->Pen()), tp.Assign(C->Pen()), rp.Assign(C->Pen()), bp.Assign(C->Pen());
+  if (G->OnGetCellBorderProp) G->OnGetCellBorderProp(G, ARow, RCol, &lp, &tp, &rp, &bp);
+  const Integer lw = G->GridLineWidth();
+  Integer e = (C->Pen()->Width() + 1) / 2;
+  const Integer f = G->Options().Contains(goVertLine) ? e : 0;
+  if (!G->Options().Contains(goHorzLine)) e = 0;
+  R.Left += f;
+  R.Bottom -= e;
+  auto line = [&](TPen* pen, Integer x1, Integer y1, Integer x2, Integer y2) {
+    C->Pen()->Assign(pen);
+    C->MoveTo(x1, y1);
+    C->LineTo(x2, y2);
+  };
+  if (borders.Contains(cbLeft)) line(&lp, std::max(0, R.Left), R.Top, std::max(0, R.Left), R.Bottom);
+  R.Right -= f;
+  if (borders.Contains(cbRight)) line(&rp, R.Right - 1, R.Top, R.Right - 1, R.Bottom);
+  if (borders.Contains(cbTop)) {
+    Integer y = lw == 0 ? R.Top + e + 1 : std::max(0, R.Top + e - lw);
+    line(&tp, R.Left, y, R.Right, y);
+  }
+  if (borders.Contains(cbBottom)) line(&bp, R.Left - lw - 1, R.Bottom - 1, R.Right, R.Bottom - 1);
+  C->Pen()->Assign(&saved);
+}
+
+// ---- Sort indicator
+
+void DrawSortIndicator(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer X, Integer Y) {
+  TSortIndicatorLook* sl = G->SortIndicatorLook();
+  auto& idx = G->SortIndexes();
+  Integer pos = -1;
+  bool ascending = !G->PaintSortDescending();
+  for (size_t i = 0; i < idx.size(); ++i)
+    if (std::abs(idx[i]) - 1 == ACol) pos = Integer(i), ascending = idx[i] > 0;
+  const bool indexMode = sl->IndexShow() && pos >= 0;
+  TBitmap* up = indexMode ? sl->IndexUpGlyph() : sl->UpGlyph();
+  TBitmap* down = indexMode ? sl->IndexDownGlyph() : sl->DownGlyph();
+  TCellPaint::Orientation o(G, C);
+  if (o.Rtl) {
+    const bool empty = up->Empty() || down->Empty();
+    X = o.Width - X - 4 - (empty ? 7 : (ascending ? up : down)->Width() + 7);
+    o.Off();
+  }
+  auto tri = [&](std::initializer_list<TPoint> pts) {
+    C->Brush()->SetStyle(bsSolid);
+    C->Brush()->SetColor(indexMode ? sl->IndexColor() : clGray);
+    C->Pen()->SetColor(clGray);
+    C->Polygon(pts);
+  };
+  if (indexMode) {
+    C->Font()->SetColor(clBlack);
+    C->Font()->SetSize(6);
+    SetBkMode(C->Handle(), TRANSPARENT);
+    if (ascending) {
+      if (!up->Empty()) {
+        up->SetTransparent(true);
+        C->Draw(X - 7, Y - 7, up);
+      } else {
+        tri({{X - 7, Y - 5}, {X + 7, Y - 5}, {X, Y + 8}});
+      }
+      C->Brush()->SetStyle(bsClear);
+      C->TextOut(X - 2, Y - 4, IntToStr(pos + 1));
+    } else {
+      if (!down->Empty()) {
+        down->SetTransparent(true);
+        C->Draw(X - 7, Y - 7, down);
+      } else {
+        tri({{X - 6, Y + 8}, {X + 6, Y + 8}, {X, Y - 4}});
+      }
+      C->Brush()->SetStyle(bsClear);
+      C->TextOut(X - 2, Y - 2, IntToStr(pos + 1));
+    }
+  } else {
+    auto ln = [&](TColor c, Integer x1, Integer y1, Integer x2, Integer y2) {
+      C->Pen()->SetColor(c);
+      C->MoveTo(x1, y1);
+      C->LineTo(x2, y2);
+    };
+    if (!ascending) {
+      if (!down->Empty()) {
+        down->SetTransparent(true);
+        C->Draw(X - 4, Y - 4, down);
+      } else {
+        ln(clWhite, X + 4, Y - 4, X, Y + 4);
+        ln(clGray, X, Y + 4, X - 4, Y - 4);
+        ln(clGray, X - 4, Y - 4, X + 4, Y - 4);
+      }
+    } else {
+      if (!up->Empty()) {
+        up->SetTransparent(true);
+        C->Draw(X - 4, Y - 4, up);
+      } else {
+        ln(clWhite, X - 4, Y + 4, X + 4, Y + 4);
+        ln(clWhite, X + 4, Y + 4, X, Y - 4);
+        ln(clGray, X, Y - 4, X - 4, Y + 4);
+      }
+    }
+  }
+  SetBkColor(C->Handle(), ColorToRGB(G->FixedColor()));
+  o.On();
+}
+
+// ---- The text layer
+
+void DrawCellText(TCellPaint& P) {
+  TRavUvuzovOvaz* G = P.Grid;
+  TCanvas* C = P.Canvas;
+  TColor linkColor = G->URLColor();
+  const bool fixedQ = G->IsFixed(P.RCol, P.ARow);
+  // 1. Selection colours.
+  const bool rowSel = G->Options().Contains(goRowSelect) && G->RowSelect(P.SelRow) && P.ACol >= G->FixedCols() &&
+                      P.ACol < G->ColCount() - G->FixedRightCols();
+  if ((P.State.Contains(gdSelected) || rowSel) && !fixedQ) {
+    if (G->ShowSelection()) {
+      if (G->SelectionColor() != clNone) C->Brush()->SetColor(G->SelectionColor());
+      if (G->SelectionTextColor() != clNone) C->Font()->SetColor(G->SelectionTextColor());
+      linkColor = G->SelectionTextColor();
+    } else if (!G->Focused() || (P.Layout.Graphic && P.Layout.Graphic->CellType() == ctCheckBox)) {
+      C->Brush()->SetColor(P.BrushColor);
+      C->Font()->SetColor(P.FontColor);
+      linkColor = G->URLColor();
+    }
+  }
+  // 2. Text and kind.
+  String text = GetFormattedCell(G, P.RCol, P.ARow);
+  Integer kind = CellTextKind(text, G->EnableHTML());
+  if (kind == 3) {
+    // The grid has no formula engine of its own: a formula shows the cell's text.
+    text = G->Cells(P.RCol, P.ARow);
+    kind = CellTextKind(text, G->EnableHTML());
+    if (kind == 3) kind = 0;  // an uncalculated formula shows as its text
+  }
+  // 3. Marker and password.
+  Integer errFrom = 0, errLen = 0;
+  if (TCellGraphic* g = G->GetCellGraphic(P.RCol, P.ARow)) errFrom = g->CellErrFrom(), errLen = g->CellErrLen();
+  if (G->IsPasswordCell(P.RCol, P.ARow)) FillWithChar(text, G->PasswordChar());
+  // 4. Text rectangle (screen co-ordinates: text is drawn with the mirroring off).
+  TRect TR = P.R;
+  const Integer lw = G->GridLineWidth();
+  if (fixedQ) TR.Left += lw, TR.Top += lw;
+  // A scrolled cell's text moves up under the cell's clip.
+  struct TClipGuard {
+    TCanvas* Canvas = nullptr;
+    Integer Saved = 0;
+    ~TClipGuard() {
+      if (!Canvas) return;
+      Canvas->Refresh();
+      RestoreDC(Canvas->Handle(), Saved);
+      Canvas->Refresh();
+    }
+  } clip;
+  if (P.ScrollOffset > 0) {
+    const TRect cell = P.O.ToLogical(P.R);
+    C->Refresh();
+    clip.Canvas = C;
+    clip.Saved = SaveDC(C->Handle());
+    HDC DC = C->Handle();
+    IntersectClipRect(DC, cell.Left, cell.Top, cell.Right, cell.Bottom);
+    TR.Top -= P.ScrollOffset;
+  }
+  // 5. Filter glyph at the cell's trailing edge.
+  if (P.FilterGlyph) {
+    TBitmap* glyph = G->HasActiveFilter(P.RCol) ? G->FilterDropDown()->GlyphActive() : G->FilterDropDown()->Glyph();
+    TRect gr(TR.Right - 16, TR.Top, TR.Right, TR.Top + 16);
+    P.O.DrawRect(gr, [&](const TRect& r) {
+      if (glyph->Empty()) {
+        try {
+          DrawKeyedResourceBitmap(C, G->FixedColor(), r, u"ASGFILT");
+        } catch (const Exception&) {
+        }
+      } else {
+        glyph->SetTransparent(true);
+        C->Draw(r.Left, r.Top, glyph);
+      }
+    });
+  }
+  // 7. Background picture or gradient inside the cell.
+  TBackGround* bg = G->BackGround();
+  const bool cellOwnColour = G->Colors(P.RCol, P.ARow) == clNone;
+  const bool fixedState = P.State.Contains(gdFixed);
+  const bool cellsMatch = bg->Cells() == bcAll || (bg->Cells() == bcNormal && !fixedState) ||
+                          (bg->Cells() == bcFixed && fixedState);
+  if (cellOwnColour && cellsMatch) {
+    const bool gradient = bg->Display() == bdGradientHorz || bg->Display() == bdGradientVert;
+    if (!bg->Bitmap()->Empty() && !gradient && !(P.State.Contains(gdSelected) && G->ShowSelection())) {
+      TRect area(TR.Left - lw + 1, TR.Top - lw + 1, TR.Right, TR.Bottom);
+      P.O.DrawRect(area, [&](const TRect& r) {
+        TBitmap* b = bg->Bitmap();
+        HRGN rgn = CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom);
+        SelectClipRgn(C->Handle(), rgn);
+        if (bg->Display() == bdTile) {
+          for (Integer y = r.Top - 1; y < r.Bottom; y += b->Height())
+            for (Integer x = r.Left - 1; x < r.Right; x += b->Width()) C->Draw(x, y, b);
+        } else {
+          C->Draw(bg->Left(), bg->Top(), b);
+        }
+        SelectClipRgn(C->Handle(), nullptr);
+        DeleteObject(rgn);
+      });
+    } else if (gradient && !(P.State.Contains(gdSelected) && G->ShowSelection() && !P.State.Contains(gdFocused)) &&
+               bg->ColorTo() != clNone) {
+      TRect area(TR.Left - 1, TR.Top - lw, TR.Right, TR.Bottom + lw - 1);
+      const bool horz = bg->Display() == bdGradientHorz;
+      const Integer extent = horz ? G->ClientWidth() : G->ClientHeight();
+      const TColor from = GradientColorAt(bg->Color(), bg->ColorTo(), 0, extent, horz ? area.Left : area.Top);
+      const TColor to = GradientColorAt(bg->Color(), bg->ColorTo(), 0, extent, horz ? area.Right : area.Bottom);
+      P.O.DrawRect(area, [&](const TRect& r) { FillGradientBands(C, from, to, 128, r, horz); });
+    }
+  }
+  // 8. Selection rectangle.
+  if (G->SelectionRectangle() && !fixedQ) {
+    TGridRect sel = G->Selection();
+    TPoint b = G->BaseCell(sel.Left, sel.Top);
+    sel.Left = b.X, sel.Top = b.Y;
+    if (P.ACol >= sel.Left && P.ACol <= sel.Right && P.ARow >= sel.Top && P.ARow <= sel.Bottom) {
+      TRect lr = P.O.ToLogical(TR);
+      C->Pen()->SetColor(G->SelectionRectangleColor());
+      C->Pen()->SetWidth(2);
+      auto ln = [&](Integer x1, Integer y1, Integer x2, Integer y2) {
+        C->MoveTo(x1, y1);
+        C->LineTo(x2, y2);
+      };
+      const Integer right = P.ACol == sel.Right ? lr.Right - 1 : lr.Right;
+      if (P.ACol == sel.Left) ln(lr.Left - lw + 1, lr.Top - lw + 1, lr.Left - lw + 1, lr.Bottom);
+      if (P.ACol == sel.Right) ln(lr.Right - 1, lr.Top - lw + 1, lr.Right - 1, lr.Bottom);
+      if (P.ARow == sel.Top) ln(lr.Left - lw + 1, lr.Top - lw + 1, right, lr.Top - lw + 1);
+      if (P.ARow == sel.Bottom) ln(lr.Left - lw + 1, lr.Bottom, right, lr.Bottom);
+      if (G->SelectionResizer() && P.ACol == sel.Right && P.ARow == sel.Bottom) {
+        C->Brush()->SetColor(G->SelectionRectangleColor());
+        C->FillRect(TRect(lr.Right - 4, lr.Bottom - 4, lr.Right, lr.Bottom));
+      }
+      C->Pen()->SetWidth(1);
+    }
+  }
+  // 9. The text.
+  if (!P.Layout.ShowText) return;
+  // The text rectangle in the cell's own (left-to-right) co-ordinates, turned into window
+  // co-ordinates for drawing.
+  TRect L = P.O.ToLogical(TR);
+  L.Left += G->XYOffset().X;
+  L.Top += G->XYOffset().Y;
+  if (!G->XYOffsetTopLeftOnly()) L.Right -= G->XYOffset().X;
+  const Integer gw = P.Layout.Width, gh = P.Layout.Height;
+  Integer sortShift = 0;
+  if (P.Layout.Graphic) {
+    if (P.Layout.HAlign == haBeforeText) L.Left += gw;
+    if (P.Layout.HAlign == haAfterText) L.Right -= gw;
+    if (P.Layout.VAlign == vaAboveText) L.Top += gh;
+    if (P.Layout.VAlign == vaUnderText) L.Bottom -= gh;
+    if (P.Layout.HAlign == haLeft) sortShift = gw;
+  }
+  if (P.RCol == 0 && G->HasNodes() && !(G->GetCellType(0, P.ARow) == ctNode)) L.Left += G->GetRowIndent(P.ARow);
+  const bool sortCell = G->IsSortIndicatorCell(P.RCol, P.ARow) && P.RCol == G->PaintSortColumn() &&
+                        G->FixedRows() > 0 && P.ACol >= G->FixedCols();
+  String shown = text;
+  Integer textWidth = 0;
+  if (kind == 1) {
+    if (P.FilterGlyph) L.Right -= 18;
+    L.Left -= 1;
+    if (sortCell) L.Right -= 10;
+    THTMLDrawParams hp;
+    hp.Canvas = C;
+    hp.Images = G->GridImages();
+    hp.ImageCache = G->ImageCache();
+    hp.PictureContainer = G->PictureContainer();
+    hp.Text = text;
+    hp.Rect = P.O.ToScreen(L);
+    hp.LinkColor = linkColor;
+    hp.WordWrap = !G->EnhTextSize();
+    hp.BiDiMode = G->BiDiMode();
+    hp.Selected = P.State.Contains(gdSelected);
+    hp.FocusIndex = -1;
+    P.O.Off();
+    SetBkMode(C->Handle(), TRANSPARENT);
+    HTMLDrawCanvas(hp);
+    P.O.On();
+    textWidth = hp.ExtentX + 2;
+  } else if (kind == 2) {
+    if (!(P.State.Contains(gdSelected) && !P.State.Contains(gdFocused) && G->SelectionColor() == clNone)) {
+      C->Pen()->SetColor(C->Brush()->Color());
+      C->Brush()->SetStyle(bsSolid);
+      C->Rectangle(L);
+    }
+    C->Brush()->SetStyle(bsClear);
+    const TRect sr = P.O.ToScreen(L);
+    P.O.Off();
+    DrawRichTextCell(G, P.RCol, P.ARow, sr, C);
+    P.O.On();
+    C->Brush()->SetStyle(bsSolid);
+    C->Font()->SetColor(clBlack);
+  }
+  if (kind == 0) {
+    const bool urlCell = G->URLShow() && IsURL(G->Cells(P.RCol, P.ARow));
+    if (sortCell && P.HA == taCenter) L.Left += 10;
+    if (urlCell) {
+      if (!G->URLFull()) StripURLProtocol(shown);
+      C->Font()->SetStyle(C->Font()->Style() + fsUnderline);
+      C->Font()->SetColor(linkColor);
+    }
+    const Integer lines = LineCount(shown, G->Multilinecells());
+    UINT flags = 0;
+    if (lines == 1 && !P.WW) {
+      String first;
+      String rest = shown;
+      TakeFirstLine(rest, false, first);
+      shown = first;
+      flags = DT_SINGLELINE;
+      if (G->EnhTextSize()) flags |= DT_END_ELLIPSIS;
+    } else {
+      flags = DT_EDITCONTROL;
+    }
+    if (P.WW && !G->Multilinecells() && G->EnhTextSize()) flags |= DT_END_ELLIPSIS;
+    switch (P.VA) {
+      case vtaTop: flags |= DT_TOP; break;
+      case vtaCenter: flags |= DT_VCENTER; break;
+      case vtaBottom: flags |= DT_BOTTOM; break;
+    }
+    switch (P.HA) {
+      case taLeftJustify: flags |= DT_LEFT; break;
+      case taRightJustify: flags |= DT_RIGHT; break;
+      case taCenter: flags |= DT_CENTER; break;
+    }
+    flags |= DT_EXPANDTABS | DT_NOPREFIX;
+    if (P.WW || G->Multilinecells())
+      flags |= DT_WORDBREAK | DT_EDITCONTROL;
+    else
+      flags |= DT_SINGLELINE;
+    // A single line that is vertically placed needs the single-line flag to be placed.
+    if ((flags & DT_WORDBREAK) && lines == 1 && P.VA != vtaTop) {
+      TRect calc = P.O.ToScreen(L);
+      DrawText(C->Handle(), shown.c_str(), Integer(shown.size()), &calc, (flags | DT_CALCRECT) & ~DT_VCENTER & ~DT_BOTTOM);
+      if (calc.Height() <= C->TextHeight(u"hg")) flags = (flags & ~(DT_WORDBREAK | DT_EDITCONTROL)) | DT_SINGLELINE;
+    }
+    flags = G->DrawTextBiDiModeFlags(Integer(flags));
+    if (P.FilterGlyph) L.Right -= 16;
+    TRect sr = P.O.ToScreen(L);
+    P.O.Off();
+    SetBkMode(C->Handle(), TRANSPARENT);
+    if (P.Layout.Graphic && !shown.empty()) {
+      TRect calc = sr;
+      DrawText(C->Handle(), shown.c_str(), Integer(shown.size()), &calc, flags | DT_CALCRECT);
+      textWidth = calc.Width() + 2;
+    }
+    DrawText(C->Handle(), shown.c_str(), Integer(shown.size()), &sr, flags);
+    if (errLen > 0 && P.Layout.Graphic &&
+        (P.Layout.Graphic->CellType() == ctEmpty || P.Layout.Graphic->CellType() == ctValue))
+      DrawErrorUnderline(G, C, shown, sr, 0, errFrom, errLen);
+    P.O.On();
+    if (urlCell) C->Font()->SetStyle(C->Font()->Style() - fsUnderline);
+    if (sortCell) textWidth = std::max(textWidth, C->TextWidth(shown));
+  }
+  P.TextWidth = textWidth;
+  P.TextHeight = C->TextHeight(u"hg");
+  // Sort indicator.
+  if (sortCell && (G->SortIndexes().empty() || G->SortIndicatorLook()->IndexShow())) {
+    Integer y = P.VA == vtaTop ? L.Top + 8 : P.VA == vtaCenter ? L.Top + L.Height() / 2 : L.Bottom - 8;
+    Integer x;
+    if (kind == 1) {
+      x = L.Right + 2;
+    } else {
+      const Integer q = std::max(0, std::min(L.Width() - 16, textWidth));
+      // In a right-to-left grid the text's alignment is mirrored: a left-aligned text starts at the
+      // cell's right edge, and the indicator follows it there.
+      x = P.HA == taLeftJustify ? L.Left + q + sortShift + 10 : P.HA == taRightJustify ? L.Right - q - 10 : L.Left + 8;
+    }
+    DrawSortIndicator(G, C, P.RCol, x, y);
+  }
+}

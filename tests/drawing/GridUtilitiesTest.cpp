@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "drawing/GridNumbers.h"
+#include "drawing/GridText.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Formatting.h"
+#include "tests/support/TestSupport.h"
+
+TEST(GridNumbers, TextNumberKind) {
+  struct Case {
+    const char16_t* Text;
+    Integer Kind;
+  } cases[] = {{u"12", 0},  {u"1.5", 1},    {u"1e5", 5},   {u"1e", 2},  {u"--1", 2}, {u"-1e-5", 5},
+               {u"1,000", 1}, {u"", 2},     {u"-", 0},     {u"1.2.3", 2}, {u"1,00,0", 2}, {u"abc", 2},
+               {u"۱۲", 0},   {u"1,000.25", 1}};
+  for (const Case& c : cases) EXPECT_EQ(TextNumberKind(c.Text), c.Kind) << UTF8Encode(c.Text);
+}
+
+TEST(GridNumbers, NumericTextToFloatTextReducesDisplayTexts) {
+  struct Case {
+    const char16_t* Text;
+    const char16_t* Expected;
+  } cases[] = {{u"(1,234.50)", u"-1234.50"}, {u"$ 12abc", u"12"}, {u"", u""}, {u"-", u"-"},
+               {u"  42  ", u"42"},           {u"abc", u""},      {u"1.2.3", u"1.2.3"},
+               // Persian and Arabic-Indic digits come out as ASCII digits.
+               {u"۱۲۳", u"123"},             {u"٤٥.٥", u"45.5"},  {u"ریال ۲,۵۰۰", u"2500"}};
+  for (const Case& c : cases) {
+    String r;
+    NumericTextToFloatText(c.Text, r);
+    EXPECT_EQ(r, String(c.Expected)) << UTF8Encode(c.Text);
+  }
+}
+
+TEST(GridNumbers, LimitsAndColours) {
+  EXPECT_EQ(LimitToRange(5, 10, 0), 10);
+  EXPECT_EQ(LimitToRange(50, 0, 20), 20);
+  EXPECT_EQ(LimitToRange(7, 3, 3), 7);
+  EXPECT_EQ(HalveColor(0x00FF8040), 0x007F4020);
+  EXPECT_EQ(ChangeColorPercent(0x00646464, 50), 0x00969696);
+  EXPECT_EQ(ChangeColorPercent(0x00C8C8C8, 50), 0x002C2C2C);  // kept to the low 8 bits
+  String hex;
+  ColorToHTMLHex(0x00332211, hex);
+  EXPECT_EQ(hex, u"112233");
+}
+
+TEST(GridNumbers, Dates) {
+  TFormatSettings saved = FormatSettings;
+  FormatSettings.ShortDateFormat = u"d/m/yyyy";
+  TDateTime d = 0;
+  EXPECT_TRUE(ParseLocaleDateTime(u"5/3/2012 12:30", d));
+  EXPECT_DOUBLE_EQ(d, EncodeDate(2012, 3, 5) + 12.5 / 24);
+  EXPECT_FALSE(ParseLocaleDateTime(u"5/3/2012 25:00", d));
+  EXPECT_FALSE(ParseLocaleDateTime(u"32/3/2012", d));
+  FormatSettings = saved;
+  EXPECT_DOUBLE_EQ(ParseDateDMY(u"5.3.12"), EncodeDate(2012, 3, 5));
+  EXPECT_DOUBLE_EQ(ParseDateDMY(u"5.3.99"), EncodeDate(1999, 3, 5));
+  EXPECT_DOUBLE_EQ(ParseDateMDY(u"garbage"), 0);
+  EXPECT_DOUBLE_EQ(IncDateParts(0, 1, 0, EncodeDate(2011, 12, 15), 0), EncodeDate(2012, 1, 15));
+  EXPECT_DOUBLE_EQ(IncDateParts(0, -1, 0, EncodeDate(2012, 1, 15), 0), EncodeDate(2011, 12, 15));
+}
+
+TEST(GridText, LineBreaksAndQuoting) {
+  String t = u"a\r\nb";
+  QuoteMultiLine(t);
+  EXPECT_EQ(t, String(u"\"a") + Char(11) + u"b\"");
+  VTabToCRLF(t);
+  EXPECT_EQ(t, u"\"a\r\nb\"");
+  String r;
+  EncodeLineBreaks(u"a\nb", r);
+  EXPECT_EQ(r, u"a\nb");
+  EncodeLineBreaks(u"a\r\nb", r);
+  String back;
+  DecodeLineBreaks(r, true, back);
+  EXPECT_EQ(back, u"a\r\nb");
+  DecodeLineBreaks(r, false, back);
+  EXPECT_EQ(back, u"a");
+  String tilde = u"^";
+  TildeToLineBreaks(tilde);
+  EXPECT_EQ(tilde, u"");
+  EXPECT_EQ(LineCount(u"a\rb\rc", true), 3);
+  EXPECT_EQ(LineCount(u"a\rb\rc", false), 1);
+  UndoubleChar(u'"', u"a\"\"b\"\"\"\"c", r);
+  EXPECT_EQ(r, u"a\"b\"\"c");
+  Integer p = 0;
+  EXPECT_EQ(FindUnpairedChar(u'"', u"ab\"\"c\"d", p), 6);
+  EXPECT_EQ(CountUnpairedChars(u'"', u"a\"b\"c"), 2);
+}
+
+TEST(GridText, KindsLinksAndWideText) {
+  EXPECT_EQ(CellTextKind(u"", true), 0);
+  EXPECT_EQ(CellTextKind(u"=", true), 3);
+  EXPECT_EQ(CellTextKind(u"{\\rtf1}", true), 2);
+  EXPECT_EQ(CellTextKind(u"<B>x</B>", true), 1);
+  EXPECT_EQ(CellTextKind(u"<B>x</B>", false), 0);
+  String a;
+  EXPECT_TRUE(MakeURLAnchor(u"see http://x.org/a?b=1 now", u"HTTP://", a));
+  EXPECT_EQ(a, u"see <a href=\"http://x.org/a\">http://x.org/a</a>?b=1 now");
+  EXPECT_FALSE(MakeURLAnchor(u"plain", u"HTTP://", a));
+  String wide = u"سلام ab", esc, back;
+  EscapeWideText(wide, esc);
+  EXPECT_EQ(esc.substr(0, 2), u"|\\");
+  EXPECT_EQ(esc.size(), 2 + wide.size() * 2);
+  UnescapeWideText(esc, back);
+  EXPECT_EQ(back, wide);
+  UnescapeWideText(u"plain", back);
+  EXPECT_EQ(back, u"plain");
+  String m;
+  MixedCaseText(u"mcdonald", m);
+  EXPECT_EQ(m, u"McDonald");
+  MixedCaseText(u"john smith iii", m);
+  EXPECT_EQ(m, u"John Smith III");
+  TPoint cell;
+  EXPECT_TRUE(ParseRowColRef(u"r12c3", cell));
+  EXPECT_EQ(cell.X, 3);
+  EXPECT_EQ(cell.Y, 12);
+  EXPECT_FALSE(ParseRowColRef(u"x1c2", cell));
+}

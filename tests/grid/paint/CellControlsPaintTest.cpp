@@ -1,0 +1,148 @@
+// Rich-text cells, radio groups, always-visible editor buttons, a cell scroll bar and a
+// self-drawing cell, in both reading orders.
+#include <gtest/gtest.h>
+
+#include "tests/grid/paint/GridPaintSupport.h"
+
+using namespace GridPaintTest;
+
+namespace {
+
+// Draws a filled blue square with a caption, under or over the cell's text.
+class TBadgeDrawer : public TInterfacedPersistent, public ICellDrawer {
+ public:
+  explicit TBadgeDrawer(bool Before) : FBefore(Before) {}
+  void* QueryInterface(const TGUID& IID) override {
+    if (IID == ICellDrawer::IID) return static_cast<ICellDrawer*>(this);
+    return TInterfacedPersistent::QueryInterface(IID);
+  }
+  void Draw(TCanvas* Canvas, const TRect& R, TRavUvuzovOvaz*, bool, Integer ARow, Integer ACol) override {
+    ++Calls;
+    LastRow = ARow, LastCol = ACol;
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(FBefore ? TColor(0xFFE0C0) : clBlue);
+    Canvas->FillRect(TRect(R.Left + 2, R.Top + 2, R.Left + 2 + 14, R.Bottom - 2));
+  }
+  Integer GetWidth() override { return 16; }
+  Integer GetHeight() override { return 16; }
+  bool IsBeforeText() override { return FBefore; }
+  Integer Calls = 0, LastRow = -1, LastCol = -1;
+
+ private:
+  bool FBefore;
+};
+
+class CellControlsPaint : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CellControlsPaint, MatchesItsGoldenPicture) {
+  const bool rtl = GetParam();
+  // The grid's graphics refer to these without owning them: they outlive the grid.
+  TStringList vertical, horizontal;
+  TBadgeDrawer under(true), over(false);
+  TInvoiceGrid ig(rtl, 4, 720, 200);
+  TRavUvuzovOvaz* G = ig.Grid;
+  G->FloatingFooter()->SetVisible(false);
+  G->SetRowHeights(1, 52);
+  G->SetRowHeights(2, 30);
+  G->ControlLook()->SetControlStyle(csClassic);
+  // Rich text: coloured, bold and larger runs; a centred second paragraph; a Persian paragraph
+  // that says its own reading order.
+  G->SetCells(1, 1,
+              u"{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}{\\colortbl ;\\red200\\green0\\blue0;\\red0\\green128\\blue0;}"
+              u"\\f0\\fs16 Plain {\\b\\cf1 red bold} {\\fs24\\cf2 big}\\par\\qc {\\i centred}\\par}");
+  G->SetCells(5, 1,
+              u"{\\rtf1{\\colortbl ;\\red0\\green0\\blue200;}\\rtlpar\\fs18 \\u1601?\\u1575?\\u1705?\\u1578?\\u1608?\\u1585? "
+              u"{\\b\\cf1 \\u1601?\\u1585?\\u1608?\\u1588?}\\par}");
+  // Radio groups: three items one below the other, two side by side.
+  for (const Char* s : {u"نقد", u"چک", u"کارت"}) vertical.Add(s);
+  for (const Char* s : {u"بله", u"خیر"}) horizontal.Add(s);
+  G->AddRadio(3, 1, 0, 1, &vertical);
+  G->AddRadio(4, 1, 1, 0, &horizontal);
+  // Editor buttons shown while not editing: a list in column 2, spin buttons in column 3.
+  G->ControlLook()->SetDropDownAlwaysVisible(true);
+  G->ControlLook()->SetSpinButtonsAlwaysVisible(true);
+  G->OnGetEditorType = [](TObject*, Integer c, Integer r, TEditorType& e) {
+    if (r >= 2 && c == 2) e = edComboList;
+    if (r >= 2 && c == 3) e = edSpinEdit;
+  };
+  G->SetCells(2, 2, u"یک");
+  G->SetCells(3, 2, u"12");
+  // A cell whose text is taller than the row, scrolled down by 10 pixels.
+  TCellGraphic* sb = G->CreateCellGraphic(5, 2);
+  sb->SetCellType(ctScrollbar);
+  sb->SetCellAngle(30);   // page
+  sb->SetCellErrFrom(70);  // range
+  sb->SetCellIndex(10);   // position
+  G->SetCells(5, 2, u"سطر یکم\r\nسطر دوم\r\nسطر سوم\r\nسطر چهارم");
+  G->SetWordWrap(true);
+  // Self-drawing cells, under and over their text.
+  G->CreateCellGraphic(1, 3)->SetCellType(ctInterface);
+  G->GetCellGraphic(1, 3)->SetObjects(&over, nullptr, false);
+  G->CreateCellGraphic(1, 4)->SetCellType(ctInterface);
+  G->GetCellGraphic(1, 4)->SetObjects(&under, nullptr, false);
+  G->SetCells(1, 3, u"روی متن");
+  G->SetCells(1, 4, u"زیر متن");
+  G->FocusCell(4, 4);
+  auto b = Render(G);
+  EXPECT_GE(over.Calls, 1);
+  EXPECT_EQ(over.LastRow, 3);
+  EXPECT_EQ(over.LastCol, 1);
+  EXPECT_GE(under.Calls, 1);
+  std::string problem = CheckGolden(b.get(), rtl ? "controls-rtl" : "controls-ltr");
+  EXPECT_TRUE(problem.empty()) << problem;
+
+  // The drop-down button of an empty list cell sits at its trailing edge: the right edge left to
+  // right, the left edge right to left.
+  const TRect cr = G->CellRect(2, 4);
+  auto darkIn = [&](Integer x0, Integer x1) {
+    Integer n = 0;
+    for (Integer y = cr.Top; y < cr.Bottom; ++y)
+      for (Integer x = x0; x < x1; ++x) {
+        const COLORREF p = ColorToRGB(PixelAt(b.get(), x, y));
+        n += GetRValue(p) + GetGValue(p) + GetBValue(p) < 200;
+      }
+    return n;
+  };
+  const Integer right = darkIn(cr.Right - 17, cr.Right - 1), left = darkIn(cr.Left + 1, cr.Left + 17);
+  EXPECT_GT(rtl ? left : right, 5) << "no drop-down button at the trailing edge";
+  EXPECT_EQ(rtl ? right : left, 0);
+}
+
+// A selected rich cell (not the current one) shows its text in the selection text colour unless
+// SelectionRTFKeep keeps the runs' own colours.
+TEST(RichCellPaint, SelectedCellTakesTheSelectionTextColour) {
+  TInvoiceGrid ig(false, 3, 720, 200);
+  TRavUvuzovOvaz* G = ig.Grid;
+  G->FloatingFooter()->SetVisible(false);
+  G->SetSelectionTextColor(clYellow);
+  G->SetCells(1, 1, u"{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}\\cf1\\fs28 RED RED RED}");
+  G->FocusCell(2, 1);
+  TGridRect sel;
+  sel.Left = 1, sel.Top = 1, sel.Right = 2, sel.Bottom = 1;
+  G->SetSelection(sel);
+  const TRect cr = G->CellRect(1, 1);
+  auto count = [&](bool keep) {
+    G->SetSelectionRTFKeep(keep);
+    auto b = Render(G);
+    Integer red = 0, yellow = 0;
+    for (Integer y = cr.Top; y < cr.Bottom; ++y)
+      for (Integer x = cr.Left; x < cr.Right; ++x) {
+        const COLORREF p = ColorToRGB(PixelAt(b.get(), x, y));
+        const bool r = GetRValue(p) > 200, g = GetGValue(p) > 200, bl = GetBValue(p) < 60;
+        red += r && GetGValue(p) < 60 && bl;
+        yellow += r && g && bl;
+      }
+    return std::pair{red, yellow};
+  };
+  const auto [redPlain, yellowPlain] = count(false);
+  EXPECT_EQ(redPlain, 0);
+  EXPECT_GT(yellowPlain, 30);
+  const auto [redKept, yellowKept] = count(true);
+  EXPECT_GT(redKept, 30);
+  EXPECT_EQ(yellowKept, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, CellControlsPaint, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "RightToLeft" : "LeftToRight"; });
+
+}  // namespace

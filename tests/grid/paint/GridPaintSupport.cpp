@@ -1,0 +1,135 @@
+#include "tests/grid/paint/GridPaintSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/Strings.h"
+#include "platform/text/TextEngine.h"
+
+namespace GridPaintTest {
+
+namespace {
+
+class PaintEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    SetMessageDlgHandler([](const TMessageDlgParams& p) { return ModalResultOfButton(p.DefaultButton); });
+    InitClassesUnit();
+    InitializeTextEngine();
+    InitGraphicsUnit();
+    InitUiUnit();
+    InitGridUnit();
+    InitGridPaintUnit();
+    Application->Initialize();
+  }
+  void TearDown() override {
+    DoneGridPaintUnit();
+    DoneGridUnit();
+    DoneUiUnit();
+    DoneGraphicsUnit();
+    DoneClassesUnit();
+    SetMessageDlgHandler(nullptr);
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const Environment =
+    ::testing::AddGlobalTestEnvironment(new PaintEnvironment);
+
+const Byte* Row(TBitmap* B, Integer Y) { return static_cast<const Byte*>(B->ScanLine(Y)); }
+
+}  // namespace
+
+TInvoiceGrid::TInvoiceGrid(bool RightToLeft, Integer Items, Integer Width, Integer Height) {
+  Form = new TForm(nullptr);
+  Form->SetBounds(0, 0, Width + 40, Height + 60);
+  Grid = new TRavUvuzovOvaz(Form);
+  Grid->SetParent(Form);
+  Grid->SetBounds(0, 0, Width, Height);
+  if (RightToLeft) Grid->SetBiDiMode(bdRightToLeft);
+  // The platform grid lays a right-to-left client area out from the wrong edge while it keeps
+  // room for scroll bars; the invoice grid's rows fit, so none are asked for here.
+  Grid->SetScrollBars(ssNone);
+  Grid->SetColCount(6);
+  Grid->SetRowCount(Items + 2);
+  Grid->SetDefaultRowHeight(21);
+  Grid->Font()->SetName(u"Tahoma");
+  Grid->Font()->SetHeight(-11);
+  Grid->FixedFont()->SetName(u"Tahoma");
+  Grid->FixedFont()->SetHeight(-11);
+  const Integer widths[] = {40, 160, 44, 83, 96, 280};
+  for (Integer c = 0; c < 6; ++c) Grid->SetColWidths(c, widths[c]);
+  Grid->SetActiveRowShow(true);
+  Grid->SetActiveCellShow(true);
+  Grid->Bands()->SetActive(true);
+  Grid->ShowModified()->SetEnabled(true);
+  Grid->SetVAlignment(vtaBottom);
+  Grid->SetEnhTextSize(true);
+  Grid->SetLook(glXP);
+  const Char* headers[] = {u"رديف", u"شرح", u"تعداد", u"في", u"قيمت كل", u"ملاحظات"};
+  for (Integer c = 0; c < 6; ++c) Grid->SetCells(c, 0, headers[c]);
+  Grid->FloatingFooter()->SetVisible(true);
+  Form->Show();
+  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+}
+
+TInvoiceGrid::~TInvoiceGrid() { TObject::Free(Form); }
+
+std::unique_ptr<TBitmap> Render(TWinControl* Control) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(Control->Width(), Control->Height());
+  b->Canvas()->Brush()->SetColor(clWhite);
+  b->Canvas()->FillRect(TRect(0, 0, Control->Width(), Control->Height()));
+  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+  Control->PaintTo(b->Canvas(), 0, 0);
+  return b;
+}
+
+TColor PixelAt(TBitmap* Bitmap, Integer X, Integer Y) {
+  const Byte* p = Row(Bitmap, Y) + 4 * X;
+  return TColor(RGB(p[2], p[1], p[0]));
+}
+
+void SavePng(TBitmap* Bitmap, const std::string& Path) {
+  std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
+  TPngImage png;
+  png.Assign(Bitmap);
+  png.SaveToFile(FromUtf8(Path));
+}
+
+std::string CheckGolden(TBitmap* Actual, const std::string& Name, double MaxFraction) {
+  const std::string out = TestSupport::OutputPath("grid/paint/" + Name + ".png").string();
+  const std::string ref = TestSupport::SourcePath("tests/grid/paint/golden/" + Name + ".png").string();
+  SavePng(Actual, out);
+  if (TestSupport::UpdatingReferences()) {
+    SavePng(Actual, ref);
+    return {};
+  }
+  if (!std::filesystem::exists(ref)) return "no golden picture " + ref;
+  TPngImage png;
+  png.LoadFromFile(FromUtf8(ref));
+  TBitmap golden;
+  golden.Assign(&png);
+  golden.SetPixelFormat(pf32bit);
+  if (golden.Width() != Actual->Width() || golden.Height() != Actual->Height())
+    return Name + ": size differs from the golden picture";
+  Integer differ = 0;
+  for (Integer y = 0; y < golden.Height(); ++y) {
+    const Byte* a = Row(Actual, y);
+    const Byte* g = Row(&golden, y);
+    for (Integer x = 0; x < golden.Width(); ++x) {
+      Integer d = 0;
+      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(Integer(a[4 * x + c]) - Integer(g[4 * x + c])));
+      if (d > 16) ++differ;
+    }
+  }
+  const double fraction = double(differ) / (double(golden.Width()) * golden.Height());
+  if (fraction > MaxFraction)
+    return Name + ": " + std::to_string(differ) + " pixels differ from the golden picture (see " + out + ")";
+  return {};
+}
+
+}  // namespace GridPaintTest
