@@ -215,7 +215,7 @@ class TStrings : public TPersistent {
 // BeginUpdate now, EndUpdate when the scope ends, however it ends.
 class TStringsUpdateGuard {
  public:
-  explicit TStringsUpdateGuard(TStrings* S) : FStrings(S) { FStrings->BeginUpdate(); }
+  [[nodiscard]] explicit TStringsUpdateGuard(TStrings* S) : FStrings(S) { FStrings->BeginUpdate(); }
   ~TStringsUpdateGuard() { FStrings->EndUpdate(); }
   TStringsUpdateGuard(const TStringsUpdateGuard&) = delete;
   TStringsUpdateGuard& operator=(const TStringsUpdateGuard&) = delete;

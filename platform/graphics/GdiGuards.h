@@ -17,7 +17,7 @@
 
 class TSavedDC {
  public:
-  explicit TSavedDC(HDC DC) : FDC(DC), FLevel(DC ? SaveDC(DC) : 0) {}
+  [[nodiscard]] explicit TSavedDC(HDC DC) : FDC(DC), FLevel(DC ? SaveDC(DC) : 0) {}
   ~TSavedDC() {
     if (FLevel > 0) RestoreDC(FDC, FLevel);
   }
@@ -32,7 +32,7 @@ class TSavedDC {
 
 class TSelectObject {
  public:
-  TSelectObject(HDC DC, HGDIOBJ Obj) : FDC(DC), FOld(DC && Obj ? SelectObject(DC, Obj) : nullptr) {}
+  [[nodiscard]] TSelectObject(HDC DC, HGDIOBJ Obj) : FDC(DC), FOld(DC && Obj ? SelectObject(DC, Obj) : nullptr) {}
   ~TSelectObject() {
     if (FOld) SelectObject(FDC, FOld);
   }
@@ -49,7 +49,7 @@ template <class H>
 class TGdiHandle {
  public:
   TGdiHandle() = default;
-  explicit TGdiHandle(H Handle) : FHandle(Handle) {}
+  [[nodiscard]] explicit TGdiHandle(H Handle) : FHandle(Handle) {}
   ~TGdiHandle() { Reset(); }
   TGdiHandle(TGdiHandle&& Other) noexcept : FHandle(std::exchange(Other.FHandle, nullptr)) {}
   TGdiHandle& operator=(TGdiHandle&& Other) noexcept {
@@ -78,7 +78,7 @@ class TGdiHandle {
 class TDcHandle {
  public:
   TDcHandle() = default;
-  explicit TDcHandle(HDC DC) : FDC(DC) {}
+  [[nodiscard]] explicit TDcHandle(HDC DC) : FDC(DC) {}
   ~TDcHandle() {
     if (FDC) DeleteDC(FDC);
   }
