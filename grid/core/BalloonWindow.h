@@ -1,8 +1,8 @@
 // The grid's balloon tooltip: TGridBalloonWindow, a popup with a rounded body and a stem that
 // points at the mouse, showing an icon, a bold title and the text (at most 300 pixels wide). While
 // the grid's Balloon.Enable is on, resting the mouse on a cell shows its text in it, or the
-// cell's own balloon (title, text, icon). The grid's side is declared by TESSOR_GRID_BALLOON_API,
-// expanded once inside TRavUvuzovOvaz.
+// cell's own balloon (title, text, icon). The grid's side is declared with the grid
+// (StringGrid.h).
 #pragma once
 
 #include "grid/core/InputSettings.h"
@@ -43,28 +43,3 @@ class TGridBalloonWindow : public TCustomControl {
   bool FStemDown = false;  // the body is above the point
   TPoint FStem[3];         // base corners and tip
 };
-
-#define TESSOR_GRID_BALLOON_API                                                                             \
- public:                                                                                                    \
-  /* What the balloon shows for a cell (display column, row): its text made plain and cut to */            \
-  /* 2,048 characters, an information icon and a blank title, or the cell's own balloon, then */           \
-  /* OnCellBalloon. False outside the cells. */                                                            \
-  bool BalloonText(Integer ACol, Integer ARow, String& Title, String& Text, TBalloonIcon& Icon);            \
-  void BalloonInit();                                                                                      \
-  void BalloonDone();                                                                                      \
-  TGridBalloonWindow* BalloonWindow() const { return FBalloonWnd; }                                        \
-  TGridCoord LastBalloonPos() const { return FLastBalloonPos; }                                            \
-  /* Shows the balloon of the cell under a client point now (the delay's end). */                         \
-  void ShowBalloonAt(Integer X, Integer Y);                                                                \
-                                                                                                            \
- private:                                                                                                   \
-  void WireBalloon();                                                                                      \
-  void BalloonMouseMove(Integer X, Integer Y);                                                             \
-  void BalloonTimerTick();                                                                                 \
-  TGridBalloonWindow* FBalloonWnd = nullptr;                                                               \
-  TTimer* FBalloonTimer = nullptr;                                                                         \
-  TGridCoord FLastBalloonPos{-1, -1};                                                                      \
-  TPoint FBalloonPoint;                                                                                    \
-  bool FBalloonWaiting = false;                                                                            \
-                                                                                                            \
- public:

@@ -1,8 +1,8 @@
 // Editing the form controls written in a cell's markup (EDIT, PASSWORD, MASK and COMBO
 // elements): TControlEdit and TControlCombo are laid over the control, and what is typed or
 // chosen is written back into the cell's text as the control's value. Enter ends the edit, Tab
-// moves to the next such control of the cell. The grid's side is declared by
-// TESSOR_GRID_CONTROLEDIT_API, expanded once inside TRavUvuzovOvaz.
+// moves to the next such control of the cell. The grid's side is declared with the grid
+// (StringGrid.h).
 #pragma once
 
 #include <functional>
@@ -44,29 +44,3 @@ class TControlCombo : public TComboBox {
   void DoExit() override;
   void Select() override;
 };
-
-#define TESSOR_GRID_CONTROLEDIT_API                                                                         \
- public:                                                                                                    \
-  /* Opens the editor of an edit-type form control of a cell (real column) over its rectangle. */         \
-  void StartControlEdit(Integer ARow, Integer RealCol, Integer DisplCol, const TRect& CtrlRect,             \
-                        const String& CtrlType, const String& CtrlValue, const String& CtrlID);            \
-  /* Writes the open control editor's text into the cell's markup and closes it. */                        \
-  void ControlEditDone();                                                                                  \
-  /* Moves the editing to the next edit-type control after CtrlID ("" the first). */                       \
-  void EditNextCellControl(Integer ACol, Integer ARow, const String& CtrlID);                              \
-  bool ControlEditing() const { return FCtrlEditing; }                                                     \
-  TControlEdit* ControlEditor() const { return FControlEdit; }                                             \
-  TControlCombo* ControlComboEditor() const { return FControlCombo; }                                      \
-  TControlEditDoneEvent OnControlEditDone;                                                                 \
-  TControlComboListEvent OnControlComboList;                                                               \
-  TControlComboSelectEvent OnControlComboSelect;                                                           \
-                                                                                                            \
- private:                                                                                                   \
-  friend class TControlEdit;                                                                               \
-  friend class TControlCombo;                                                                              \
-  void ControlEditKey(Word& Key);                                                                          \
-  TControlEdit* FControlEdit = nullptr;                                                                    \
-  TControlCombo* FControlCombo = nullptr;                                                                  \
-  bool FCtrlEditing = false;                                                                               \
-                                                                                                            \
- public:

@@ -1,7 +1,7 @@
 // Editing fixed (header) cells in place: TGridTransEdit and TGridTransCombo, the edit and combo
 // box laid over a header cell when MouseActions.FixedRowsEdit or FixedColsEdit allow it. They
 // validate through the grid's OnCellValidate and store the value themselves. The grid's side is
-// declared by TESSOR_GRID_FIXEDEDIT_API, expanded once inside TRavUvuzovOvaz.
+// declared with the grid (StringGrid.h).
 #pragma once
 
 #include <functional>
@@ -54,22 +54,3 @@ class TGridTransCombo : public TComboBox {
   TRavUvuzovOvaz* FGrid;
   Integer FCol = -1, FRow = -1;
 };
-
-#define TESSOR_GRID_FIXEDEDIT_API                                                                           \
- public:                                                                                                    \
-  /* Opens the fixed cell's editor (display column, row); an open one that refuses to close blocks it. */ \
-  void StartFixedEdit(Integer ACol, Integer ARow);                                                         \
-  virtual void DoFixedEdit(Integer ACol, Integer ARow, TGridFixedCellEditor AEditor, TStrings* Values);    \
-  TGridTransEdit* EditTrans() const { return FEditTrans; }                                                 \
-  TGridTransCombo* ComboTrans() const { return FComboTrans; }                                              \
-  TFixedEditEvent OnFixedEdit;                                                                             \
-                                                                                                            \
- private:                                                                                                   \
-  friend class TGridTransEdit;                                                                             \
-  friend class TGridTransCombo;                                                                            \
-  /* The fixed-cell edits a press (or double click) opens, by the mouse settings. */                       \
-  bool FixedEditOnPress(TMouseButton Button, Integer ACol, Integer ARow, Integer X, Integer Y);            \
-  TGridTransEdit* FEditTrans = nullptr;                                                                    \
-  TGridTransCombo* FComboTrans = nullptr;                                                                  \
-                                                                                                            \
- public:

@@ -220,7 +220,7 @@ void TRavUvuzovOvaz::CreatePaintSettings() {
   FFooterPanel = panel;
 }
 
-void TRavUvuzovOvaz::SetRowIndicator(TBitmap* Value) {
+void TGridProperties::SetRowIndicator(TBitmap* Value) {
   CopyBitmap(FRowIndicator, Value);
   Invalidate();
 }

@@ -1,7 +1,7 @@
 // What the user sees while a column or row is dragged by its header: TArrowWindow (a small
 // popup shaped as an arrow that marks the drop position), TNoActiveForm (a popup form that never
 // takes the focus) and the grid's snapshot of the dragged cells that follows the pointer. The
-// grid's side is declared by TESSOR_GRID_MOVE_API, expanded once inside TRavUvuzovOvaz.
+// grid's side is declared with the grid (StringGrid.h).
 #pragma once
 
 #include "platform/ui/Panels.h"
@@ -42,29 +42,3 @@ class TNoActiveForm : public TForm {
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
 };
-
-#define TESSOR_GRID_MOVE_API                                                                                \
- public:                                                                                                    \
-  /* A floating, half-transparent picture of the cells of ARect (the caller owns the form). */             \
-  TForm* SelectionToForm(TGridRect ARect);                                                                 \
-  TArrowWindow* MoveArrow(TArrowDirection Dir) const;                                                      \
-  TForm* MoveForm() const { return FMoveForm; }                                                            \
-  virtual void DoStartBlockFocus() {                                                                       \
-    if (OnStartBlockFocus) OnStartBlockFocus(this);                                                        \
-  }                                                                                                        \
-  virtual void DoEndBlockFocus() {                                                                         \
-    if (OnEndBlockFocus) OnEndBlockFocus(this);                                                            \
-  }                                                                                                        \
-  TNotifyEvent OnStartBlockFocus;                                                                          \
-  TNotifyEvent OnEndBlockFocus;                                                                            \
-                                                                                                            \
- private:                                                                                                   \
-  /* One step of the drag feedback (picture, arrows at the previous target, edge scrolling). */            \
-  void MoveFeedbackStep(bool Columns, Integer X, Integer Y, Integer ACol, Integer ARow);                   \
-  void MoveFeedbackScroll(bool Columns, Integer X, Integer Y);                                             \
-  void EndMoveFeedback();                                                                                  \
-  void HideMoveArrows();                                                                                   \
-  TArrowWindow* FArrows[4] = {nullptr, nullptr, nullptr, nullptr};                                         \
-  TForm* FMoveForm = nullptr;                                                                              \
-                                                                                                            \
- public:

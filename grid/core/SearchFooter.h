@@ -1,7 +1,7 @@
 // Searching the grid: TFindParameters (how a search visits and compares cells) and
 // TSearchFooter (the settings of the search bar along the grid's bottom edge). The grid's own
-// search operations, the search bar's actions and the bar's accelerator keys are declared by
-// TESSOR_GRID_SEARCH_API, expanded once inside TRavUvuzovOvaz.
+// search operations, the search bar's actions and the bar's accelerator keys are declared with
+// the grid (StringGrid.h).
 #pragma once
 
 #include <functional>
@@ -118,66 +118,3 @@ class TSearchFooter : public TPersistent {
 
 // Published properties of TSearchFooter (called by the grid unit's start-up).
 void RegisterSearchFooterProps();
-
-#define TESSOR_GRID_SEARCH_API                                                                              \
- public:                                                                                                    \
-  TSearchFooter* SearchFooter() const { return FSearchFooter.get(); }                                      \
-  void SetSearchFooter(TSearchFooter* Value) { FSearchFooter->Assign(Value); }                             \
-  /* The search bar (made with the grid; shown while SearchFooter.Visible). */                             \
-  TSearchPanel* SearchPanel() const { return FSearchPanel; }                                               \
-  /* (-1, -1) when nothing is found; never wraps round. */                                                  \
-  TPoint Find(TPoint StartCell, const String& s, TFindParameters FindParams);                              \
-  TPoint FindFirst(const String& s, TFindParameters FindParams);                                           \
-  TPoint FindNext();                                                                                        \
-  /* Replaces OrigStr in every hit (letter case as FindParams say); returns the cells changed. */          \
-  Integer Replace(const String& OrigStr, const String& NewStr, TFindParameters FindParams);                \
-  /* The first row whose sort column starts with s (given in upper case); -1 when none. */                  \
-  Integer Search(const String& s);                                                                          \
-  TPoint SearchCell() const { return FSearchCell; }                                                        \
-  TFindParameters FindParams() const { return FFindParams; }                                               \
-  Integer FindCol() const { return FFindCol; }                                                             \
-  void SetFindCol(Integer Value) { FFindCol = Value; }                                                     \
-  Integer FindRow() const { return FFindRow; }                                                             \
-  void SetFindRow(Integer Value) { FFindRow = Value; }                                                     \
-  /* Search highlighting: matches wrapped in the "hi" tag (base cells only). */                            \
-  void HilightInCol(bool DoFixed, bool DoCase, Integer ACol, const String& HiText);                        \
-  void HilightInGrid(bool DoFixed, bool DoCase, const String& HiText);                                     \
-  void UnHilightInCol(bool DoFixed, Integer ACol);                                                         \
-  void UnHilightInGrid(bool DoFixed);                                                                      \
-  /* The search bar's actions, as its edit and buttons report them. */                                      \
-  void SearchEditChange(TObject* Sender);                                                                  \
-  void SearchForward(TObject* Sender);                                                                     \
-  void SearchBackward(TObject* Sender);                                                                    \
-  void SearchClose(TObject* Sender);                                                                       \
-  void SearchHighlight(TObject* Sender);                                                                   \
-  /* Export and import progress hooks (empty here). */                                                     \
-  virtual void ExportNotification(Integer, Integer) {}                                                     \
-  TSearchEditChangeEvent OnSearchEditChange;                                                               \
-  TSearchFooterActionEvent OnSearchFooterAction;                                                           \
-  TNotifyEvent OnSearchFooterClose;                                                                        \
-  TNotifyEvent OnCreatedSearchFooter;                                                                      \
-                                                                                                            \
- protected:                                                                                                 \
-  /* The search bar takes its settings from SearchFooter (every change of it). */                          \
-  void UpdateSearchPanel(TObject* Sender = nullptr);                                                       \
-  /* The bar's accelerators: find next, find previous, highlight. */                                       \
-  void CMDialogChar(TMessage& Message) override;                                                           \
-  /* Height of the bar while it shows, else 0. */                                                          \
-  Integer SearchPanelHeight();                                                                             \
-  /* Scrolls the current last row clear of the bar. */                                                     \
-  void ScrollClearOfSearchPanel();                                                                         \
-                                                                                                            \
- private:                                                                                                   \
-  void CreateSearchFooter();                                                                               \
-  bool FindCellMatches(Integer c, Integer r, const String& s, TFindParameters P);                          \
-  TFindParameters SearchPanelParams(bool Typing);                                                          \
-  void SearchStep(bool Backward);                                                                          \
-  std::unique_ptr<TSearchFooter> FSearchFooter;                                                            \
-  TSearchPanel* FSearchPanel = nullptr;                                                                    \
-  String FSearchCache, FLastSearch;                                                                        \
-  TPoint FSearchCell{-1, -1};                                                                              \
-  TFindParameters FFindParams;                                                                             \
-  Integer FFindCol = -1, FFindRow = -1;                                                                    \
-  bool FFindBusy = false;                                                                                  \
-                                                                                                            \
- public:

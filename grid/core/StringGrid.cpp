@@ -15,7 +15,7 @@
 TESSOR_IMPLEMENT_CLASS(TRavUvuzovOvaz, TBaseGrid)
 
 TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
-    : TBaseGrid(AOwner),
+    : TGridProperties(AOwner),
       FNavigation(std::make_unique<TNavigation>()),
       FMouseActions(std::make_unique<TMouseActions>()),
       FSyncGrid(std::make_unique<TSyncGrid>(this)),

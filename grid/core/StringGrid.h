@@ -1,8 +1,11 @@
-// TRavUvuzovOvaz: the string grid control (the invoice's item grid). On the base grid it adds
-// the settings objects, the row and column counts with fixed rows, columns and footers, hidden
-// rows and columns with the display/real index mappings, selection (a rectangle, or disjunct
-// rows, columns or cells), modified and disabled rows, row and column operations, calculations
-// with the floating footer, and the editing cycle over the inplace editor.
+// TRavUvuzovOvaz: the string grid control (the invoice's item grid). On the base grid and its
+// plain settings and events (TGridProperties, GridProperties.h) it adds the settings objects,
+// the row and column counts with fixed rows, columns and footers, hidden rows and columns with
+// the display/real index mappings, selection (a rectangle, or disjunct rows, columns or cells),
+// modified and disabled rows, row and column operations, calculations with the floating footer,
+// and the editing cycle over the inplace editor; then painting, cell graphics, tree rows,
+// searching, presses on what cells draw, fixed-cell editing, the feedback of moves, balloons,
+// the form controls in cells and the special editors. Each topic's own types are in its header.
 //
 // Index spaces: Row, Col, RowCount, ColCount and the row index of Cells count shown rows and
 // columns. Hidden rows are taken out of the grid and kept aside (in ascending order of their
@@ -20,6 +23,7 @@
 #include "grid/core/GridOptions.h"
 #include "grid/core/InputSettings.h"
 #include "grid/core/GridPaintSettings.h"
+#include "grid/core/GridProperties.h"
 #include "grid/core/BalloonWindow.h"
 #include "grid/core/CellClicks.h"
 #include "grid/core/ControlEdit.h"
@@ -43,70 +47,7 @@ class TGridButton;
 
 class VUzeVizozazOzav;
 
-TESSOR_ENUM(TInvalidEntryIcon, ieNone, ieInfo, ieWarning, ieError)
 TESSOR_ENUM(TScrollBarAlways, saNone, saVert, saHorz, saBoth)
-
-using TRowChangedEvent = std::function<void(TObject* Sender, Integer OldRow, Integer NewRow)>;
-using TCellsChangedEvent = std::function<void(TObject* Sender, TRect R)>;
-using TClickCellEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol)>;
-using TCanEditCellEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, bool& CanEdit)>;
-using TEditChangeEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, const String& Value)>;
-using TCellValidateEvent =
-    std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value, bool& Valid)>;
-using TGetEditorTypeEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, TEditorType& AEditor)>;
-using TEditCellDoneEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow)>;
-using TChangingEvent = std::function<void(TObject* Sender, Integer OldIndex, Integer NewIndex, bool& Allow)>;
-using TCellChangingEvent =
-    std::function<void(TObject* Sender, Integer OldRow, Integer OldCol, Integer NewRow, Integer NewCol, bool& Allow)>;
-using TAutoAdvanceEvent =
-    std::function<void(TObject* Sender, Integer OldRow, Integer OldCol, Integer& NewRow, Integer& NewCol, bool& Allow)>;
-using TCanAddRowEvent = std::function<void(TObject* Sender, bool& CanAdd)>;
-using TAutoAddRowEvent = std::function<void(TObject* Sender, Integer ARow)>;
-using TGroupCalcEvent =
-    std::function<void(TObject* Sender, Integer ACol, Integer FromRow, Integer ToRow, double& Res)>;
-using TRowDisjunctSelectEvent = std::function<void(TObject* Sender, Integer ARow, bool AState, bool& Allow)>;
-using TRowDisjunctSelectedEvent = std::function<void(TObject* Sender, Integer ARow)>;
-TESSOR_EVENT_TYPE(TCellsChangedEvent, void(TObject*, TRect))
-TESSOR_EVENT_TYPE(TCellValidateEvent, void(TObject*, Integer, Integer, String&, bool&))
-TESSOR_EVENT_TYPE(TGetEditorTypeEvent, void(TObject*, Integer, Integer, TEditorType&))
-TESSOR_EVENT_TYPE(TCellChangingEvent, void(TObject*, Integer, Integer, Integer, Integer, bool&))
-TESSOR_EVENT_TYPE(TAutoAdvanceEvent, void(TObject*, Integer, Integer, Integer&, Integer&, bool&))
-TESSOR_EVENT_TYPE(TGroupCalcEvent, void(TObject*, Integer, Integer, Integer, double&))
-TESSOR_EVENT_TYPE(TRowDisjunctSelectEvent, void(TObject*, Integer, bool, bool&))
-
-// ---- Events of the keyboard, the mouse and the window
-using TClipboardEvent = std::function<void(TObject* Sender, bool& Allow)>;
-using TCanInsertRowEvent = std::function<void(TObject* Sender, Integer ARow, bool& CanInsert)>;
-using TCanDeleteRowEvent = std::function<void(TObject* Sender, Integer ARow, bool& CanDelete)>;
-using TAutoInsertRowEvent = std::function<void(TObject* Sender, Integer ARow)>;
-using TSelectionChangedEvent =
-    std::function<void(TObject* Sender, Integer ALeft, Integer ATop, Integer ARight, Integer ABottom)>;
-using TCheckBoxClickEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, bool State)>;
-using TRadioClickEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AIdx)>;
-using TCellEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow)>;
-using TCanClickCellEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, bool& Allow)>;
-using TColumnSizeEvent = std::function<void(TObject* Sender, Integer ACol, bool& Allow)>;
-using TEndColumnSizeEvent = std::function<void(TObject* Sender, Integer ACol)>;
-using TUpdateColumnSizeEvent = std::function<void(TObject* Sender, Integer ACol, Integer& AWidth)>;
-using TColumnSizingEvent = std::function<void(TObject* Sender, Integer ACol, Integer ColumnSize)>;
-using TCanSortEvent = std::function<void(TObject* Sender, Integer ACol, bool& DoSort)>;
-using TLineMoveEvent = std::function<void(TObject* Sender, Integer Index, bool& Allow)>;
-// The directions of drag scrolling.
-TESSOR_ENUM(TDragScrollDirections, dsdUp, dsdDown, dsdLeft, dsdRight)
-TESSOR_SET(TDragScrollDirection, TDragScrollDirections)
-using TDragScrollEvent = std::function<void(TObject* Sender, Integer TopRow, Integer LeftCol,
-                                            TDragScrollDirection& DragScrollDir, bool& CanScroll)>;
-using TGridHintEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, String& HintStr)>;
-using TSaveCellEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value)>;
-using TGridBalloonEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& ATitle,
-                                             String& AText, TBalloonIcon& AIcon)>;
-TESSOR_EVENT_TYPE(TSelectionChangedEvent, void(TObject*, Integer, Integer, Integer, Integer))
-TESSOR_EVENT_TYPE(TCheckBoxClickEvent, void(TObject*, Integer, Integer, bool))
-TESSOR_EVENT_TYPE(TUpdateColumnSizeEvent, void(TObject*, Integer, Integer&))
-TESSOR_EVENT_TYPE(TGridBalloonEvent, void(TObject*, Integer, Integer, String&, String&, TBalloonIcon&))
-
-// Middle-button panning: which directions it moves in.
-TESSOR_ENUM(TIntelliPan, ipVertical, ipHorizontal, ipBoth, ipNone)
 
 // The press state of the left button: what a press at the pointer would do.
 TESSOR_ENUM(TMouseSelectMode, msNormal, msColumn, msRow, msAll, msURL, msResize)
@@ -127,7 +68,8 @@ class ITRavUvuzovOvazSelect {
   virtual void SelectionChanged(Integer ACol, Integer ARow) = 0;
 };
 
-class TRavUvuzovOvaz : public TBaseGrid {
+// The class registry lists TBaseGrid as the parent: TGridProperties is a layer of C++ only.
+class TRavUvuzovOvaz : public TGridProperties {
   TESSOR_CLASS(TRavUvuzovOvaz, TBaseGrid)
  public:
   explicit TRavUvuzovOvaz(TComponent* AOwner);
@@ -445,27 +387,9 @@ class TRavUvuzovOvaz : public TBaseGrid {
   TColumnCalcType ColumnCalc(Integer ACol);
   void SetColumnCalc(Integer ACol, TColumnCalcType Value);
 
-  // ---- Editing
-  TEditorType DefaultEditor() const { return FDefaultEditor; }
-  void SetDefaultEditor(TEditorType Value) { FDefaultEditor = Value; }
+  // ---- Editing (the plain editing settings are in TGridProperties)
   bool EditMode() const { return FEditMode; }
   String OriginalCellValue() const { return FCellCache; }
-  bool AlwaysValidate() const { return FAlwaysValidate; }
-  void SetAlwaysValidate(bool Value) { FAlwaysValidate = Value; }
-  Integer MaxEditLength() const { return FMaxEditLength; }
-  void SetMaxEditLength(Integer Value) { FMaxEditLength = Value; }
-  bool Lookup() const { return FLookup; }
-  void SetLookup(bool Value) { FLookup = Value; }
-  bool LookupCaseSensitive() const { return FLookupCaseSensitive; }
-  void SetLookupCaseSensitive(bool Value) { FLookupCaseSensitive = Value; }
-  bool LookupHistory() const { return FLookupHistory; }
-  void SetLookupHistory(bool Value) { FLookupHistory = Value; }
-  String InvalidEntryTitle() const { return FInvalidEntryTitle; }
-  void SetInvalidEntryTitle(const String& Value) { FInvalidEntryTitle = Value; }
-  String InvalidEntryText() const { return FInvalidEntryText; }
-  void SetInvalidEntryText(const String& Value) { FInvalidEntryText = Value; }
-  TInvalidEntryIcon InvalidEntryIcon() const { return FInvalidEntryIcon; }
-  void SetInvalidEntryIcon(TInvalidEntryIcon Value) { FInvalidEntryIcon = Value; }
   bool GridModified() const { return FGridModified; }
   void ShowInplaceEdit();
   void HideInplaceEdit();
@@ -501,30 +425,7 @@ class TRavUvuzovOvaz : public TBaseGrid {
   void HiddenLastRowChanged() override;
   void GetCellDefaults(Integer ACol, Integer ARow, TCellDefaults& Defaults) override;
 
-  // ---- Events
-  TRowChangedEvent OnRowUpdate;
-  TCellsChangedEvent OnCellsChanged;
-  TClickCellEvent OnClickCell;
-  TClickCellEvent OnDblClickCell;
-  TCanEditCellEvent OnCanEditCell;
-  TCanEditCellEvent OnIsFixedCell;
-  TEditChangeEvent OnEditChange;
-  TCellValidateEvent OnCellValidate;
-  TGetEditorTypeEvent OnGetEditorType;
-  TNotifyEvent OnEditingDone;
-  TEditCellDoneEvent OnEditCellDone;
-  TChangingEvent OnRowChanging;
-  TChangingEvent OnColChanging;
-  TCellChangingEvent OnCellChanging;
-  TAutoAdvanceEvent OnAutoAdvance;
-  TCanAddRowEvent OnCanAddRow;
-  TAutoAddRowEvent OnAutoAddRow;
-  TGroupCalcEvent OnColumnCalc;
-  TCalcFooterEvent OnFooterCalc;
-  TRowDisjunctSelectEvent OnRowDisjunctSelect;
-  TRowDisjunctSelectedEvent OnRowDisjunctSelected;
-
-  // ---- Keyboard, mouse and window
+  // ---- Keyboard, mouse and window (the plain settings are in TGridProperties)
   TColumnSize* ColumnSize() const { return FColumnSize.get(); }
   void SetColumnSize(TColumnSize* Value) { FColumnSize->Assign(Value); }
   TSortSettings* SortSettings() const { return FSortSettings.get(); }
@@ -533,39 +434,9 @@ class TRavUvuzovOvaz : public TBaseGrid {
   void SetBalloon(TBalloonSettings* Value) { FBalloon->Assign(Value); }
   TDragScrollOptions* DragScrollOptions() const { return FDragScrollOptions.get(); }
   void SetDragScrollOptions(TDragScrollOptions* Value) { FDragScrollOptions->Assign(Value); }
-  bool EnhRowColMove() const { return FEnhRowColMove; }
-  void SetEnhRowColMove(bool Value) { FEnhRowColMove = Value; }
-  bool HintShowSizing() const { return FHintShowSizing; }
-  void SetHintShowSizing(bool Value) { FHintShowSizing = Value; }
-  bool ExcelStyleDecimalSeparator() const { return FExcelStyleDecimalSeparator; }
-  void SetExcelStyleDecimalSeparator(bool Value) { FExcelStyleDecimalSeparator = Value; }
-  bool HintShowCells() const { return FHintShowCells; }
-  void SetHintShowCells(bool Value) { FHintShowCells = Value; }
-  bool HintShowLargeText() const { return FHintShowLargeText; }
-  void SetHintShowLargeText(bool Value) { FHintShowLargeText = Value; }
-  bool HTMLHint() const { return FHTMLHint; }
-  void SetHTMLHint(bool Value) { FHTMLHint = Value; }
-  TColor HintColor() const { return FHintColor; }
-  void SetHintColor(TColor Value) { FHintColor = Value; }
   // The hint of the cell under the pointer: its text and where it shows.
   void CellHintText(String& HintStr, THintInfo& HintInfo);
-  TIntelliPan IntelliPan() const { return FIntelliPan; }
-  void SetIntelliPan(TIntelliPan Value) { FIntelliPan = Value; }
   bool Panning() const { return wheelpan; }
-  bool EnableWheel() const { return FEnableWheel; }
-  void SetEnableWheel(bool Value) { FEnableWheel = Value; }
-  bool EnableBlink() const { return FEnableBlink; }
-  void SetEnableBlink(bool Value) { FEnableBlink = Value; }
-  bool Hovering() const { return FHovering; }
-  void SetHovering(bool Value) { FHovering = Value; }
-  String CheckTrue() const { return FCheckTrue; }
-  void SetCheckTrue(const String& Value) { FCheckTrue = Value; }
-  String CheckFalse() const { return FCheckFalse; }
-  void SetCheckFalse(const String& Value) { FCheckFalse = Value; }
-  bool SaveWithHTML() const { return FSaveWithHTML; }
-  void SetSaveWithHTML(bool Value) { FSaveWithHTML = Value; }
-  bool SaveWithRTF() const { return FSaveWithRTF; }
-  void SetSaveWithRTF(bool Value) { FSaveWithRTF = Value; }
   TMouseSelectMode MouseSelectMode() const { return FMouseSelectMode; }
   // The sizing hint's text while a column or row is sized with HintShowSizing ("" when none).
   String SizingHintText() const { return FSizingHintText; }
@@ -655,11 +526,6 @@ class TRavUvuzovOvaz : public TBaseGrid {
   virtual bool DoCanShowFixedDropDown(Integer ACol);
   virtual void DoFilterDone();
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  TAnchorHintEvent OnAnchorHint;
-  TGridWideHintEvent OnGridWideHint;
-  TScrollCellEvent OnScrollCell;
-  TCanShowFixedDropDownEvent OnCanShowFixedDropDown;
-  TNotifyEvent OnFilterDone;
 
  private:
   // Hover of fixed cells and the anchor hint while the pointer moves (display cell), and their
@@ -727,54 +593,450 @@ class TRavUvuzovOvaz : public TBaseGrid {
   virtual void QUnSort() {}
   bool IsCellEnabled(Integer ACol, Integer ARow);
 
-  TClipboardEvent OnClipboardCopy;
-  TClipboardEvent OnClipboardCut;
-  TClipboardEvent OnClipboardPaste;
-  // Around a paste into the inplace editor: the text may be changed or refused, then the value.
-  std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value, bool& Allow)>
-      OnClipboardBeforePasteCell;
-  std::function<void(TObject* Sender, Integer ACol, Integer ARow, const String& Value)> OnClipboardAfterPasteCell;
-  TCanInsertRowEvent OnCanInsertRow;
-  TAutoInsertRowEvent OnAutoInsertRow;
-  TCanDeleteRowEvent OnCanDeleteRow;
-  TAutoInsertRowEvent OnAutoDeleteRow;
-  TSelectionChangedEvent OnSelectionChanged;
-  TCheckBoxClickEvent OnCheckBoxClick;
-  TCheckBoxClickEvent OnCheckBoxMouseUp;
-  TRadioClickEvent OnRadioClick;
-  TRadioClickEvent OnRadioMouseUp;
-  TCellEvent OnRadioButtonClick;
-  TCellEvent OnButtonClick;
-  TCellEvent OnFixedCellClick;
-  TClickCellEvent OnRightClickCell;
-  TCanClickCellEvent OnCanClickCell;
-  TColumnSizeEvent OnColumnSize;
-  TEndColumnSizeEvent OnEndColumnSize;
-  TEndColumnSizeEvent OnEndRowSize;
-  TUpdateColumnSizeEvent OnUpdateColumnSize;
-  TColumnSizingEvent OnColumnSizing;
-  TColumnSizingEvent OnRowSizing;
-  TCanSortEvent OnCanSort;
-  TEndColumnSizeEvent OnClickSort;
-  TLineMoveEvent OnColumnMove;
-  TLineMoveEvent OnRowMove;
-  TLineMoveEvent OnColumnMoving;
-  TLineMoveEvent OnRowMoving;
-  TDragScrollEvent OnDragScroll;
-  TGridHintEvent OnGridHint;
-  TSaveCellEvent OnSaveCell;
-  TSaveCellEvent OnLoadCell;
-  TGridBalloonEvent OnCellBalloon;
-  // ---- Painting: looks, colours and queries the grid's rendering reads
-  TESSOR_GRID_PAINT_MEMBERS
-  TESSOR_GRID_GRAPHICS_API
-  TESSOR_GRID_TREE_API
-  TESSOR_GRID_SEARCH_API
-  TESSOR_GRID_CLICK_API
-  TESSOR_GRID_FIXEDEDIT_API
-  TESSOR_GRID_MOVE_API
-  TESSOR_GRID_BALLOON_API
-  TESSOR_GRID_CONTROLEDIT_API
+  // ---- Painting: the look, the painter's entry points and the queries painting makes (the
+  // looks themselves are settings of TGridProperties)
+  TGridLook Look() const { return FStoredLook; }
+  void SetLook(TGridLook Value) {
+    if (TGridLookSetter set = GridLookSetter()) set(this, Value);
+    else SetStoredLook(Value);
+  }
+  void* QueryInterface(const TGUID& IID) override {
+    if (TGridInterfaceQuery q = GridInterfaceQuery())
+      if (void* r = q(this, IID)) return r;
+    return TBaseGrid::QueryInterface(IID);
+  }
+  // Painting goes to the installed painter (the base look without one).
+  void DrawGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
+  bool GetPaintBackground(Integer ACol, Integer ARow, TGridDrawState& AState, TColor& Back, TColor& ColorTo,
+                          TColor& MirrorColor, TColor& MirrorColorTo, TCellGradientDirection& GD) override;
+  void Paint() override;
+  // The grid's virtual queries of painting.
+  virtual bool IsPasswordCell(Integer ACol, Integer ARow);
+  virtual bool IsSortIndicatorCell(Integer ACol, Integer ARow);
+  virtual bool HasFilterList(Integer ACol);
+  virtual bool HasActiveFilter(Integer ACol);
+  virtual void DoGetCellColor(Integer ACol, Integer ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont);
+  virtual void DoGetCellPrintColor(Integer ACol, Integer ARow, TGridDrawState AState, TBrush* ABrush,
+                                   TFont* AFont);
+  virtual void GetCellAlign(Integer ACol, Integer ARow, TAlignment& HAlign, TVAlignment& VAlign);
+  virtual void DoGetCellBorder(Integer ACol, Integer ARow, TPen* APen, TCellBorders& Borders);
+
+ private:
+  void CreatePaintSettings();
+
+ public:
+
+  // ---- Cell graphics: pictures, bitmaps, icons, image-list images, progress bars and pies, range
+  // indicators, comments, shapes, ratings, error markers, rotated text, check boxes, radio buttons,
+  // buttons, scroll bars, interfaced cells and file pictures. Colours of a graphic are kept in its
+  // object slots (CellBitmap, CellIcon) as values.
+  // A new graphic of kind ctNone replacing the cell's graphic (and what that one owned).
+  TCellGraphic* CreateCellGraphic(Integer ACol, Integer ARow);
+  // Removes the cell's graphic when it is of that kind.
+  void RemoveGraphicOfKind(Integer ACol, Integer ARow, std::initializer_list<TCellType> Kinds);
+  bool HasGraphicOfKind(Integer ACol, Integer ARow, std::initializer_list<TCellType> Kinds);
+  void AddPicture(Integer ACol, Integer ARow, TPicture* APicture, bool Transparent, TStretchMode Mode,
+                  Integer Padding, TCellHAlign hal, TCellVAlign val);
+  TPicture* CreatePicture(Integer ACol, Integer ARow, bool Transparent, TStretchMode Mode,
+                          Integer Padding, TCellHAlign hal, TCellVAlign val);
+  TPicture* GetPicture(Integer ACol, Integer ARow);
+  bool HasPicture(Integer ACol, Integer ARow) { return GetPicture(ACol, ARow) != nullptr; }
+  void RemovePicture(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctPicture}); }
+  void AddBitmap(Integer ACol, Integer ARow, TBitmap* ABmp, bool Transparent, TCellHAlign hal,
+                 TCellVAlign val);
+  TBitmap* CreateBitmap(Integer ACol, Integer ARow, bool Transparent, TCellHAlign hal, TCellVAlign val);
+  TBitmap* GetBitmap(Integer ACol, Integer ARow);
+  bool HasBitmap(Integer ACol, Integer ARow) { return GetBitmap(ACol, ARow) != nullptr; }
+  void RemoveBitmap(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctBitmap}); }
+  void AddIcon(Integer ACol, Integer ARow, TIcon* AIcon, TCellHAlign hal, TCellVAlign val);
+  TIcon* CreateIcon(Integer ACol, Integer ARow, TCellHAlign hal, TCellVAlign val);
+  void RemoveIcon(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctIcon}); }
+  void AddImageIdx(Integer ACol, Integer ARow, Integer Aidx, TCellHAlign hal, TCellVAlign val);
+  bool GetImageIdx(Integer ACol, Integer ARow, Integer& idx);
+  void SetImageIdx(Integer ACol, Integer ARow, Integer idx);
+  void RemoveImageIdx(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctImageList}); }
+  void AddDataImage(Integer ACol, Integer ARow, Integer Aidx, TCellHAlign hal, TCellVAlign val);
+  bool HasDataImage(Integer ACol, Integer ARow) { return HasGraphicOfKind(ACol, ARow, {ctDataImage}); }
+  void RemoveDataImage(Integer ACol, Integer ARow);
+  // Several images of GridImages; Dir 0 side by side, else stacked. The list repaints the cell.
+  void AddMultiImage(Integer ACol, Integer ARow, Integer Dir, TCellHAlign hal, TCellVAlign val);
+  void RemoveMultiImage(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctImages}); }
+  TIntList* CellImages(Integer ACol, Integer ARow);
+  void AddProgress(Integer ACol, Integer ARow, TColor FGColor, TColor BKColor);
+  void AddProgressEx(Integer ACol, Integer ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,
+                     TColor BKTextColor);
+  void AddProgressFormatted(Integer ACol, Integer ARow, TColor FGColor, TColor FGTextColor,
+                            TColor BKColor, TColor BKTextColor, const String& Fmt, Integer Min,
+                            Integer Max);
+  bool HasProgress(Integer ACol, Integer ARow) { return HasGraphicOfKind(ACol, ARow, {ctProgress}); }
+  void RemoveProgress(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctProgress}); }
+  void AddAdvProgress(Integer ACol, Integer ARow, Integer Min, Integer Max);
+  void RemoveAdvProgress(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctXPProgress}); }
+  void AddProgressPie(Integer ACol, Integer ARow, TColor Color, Integer Value);
+  void SetProgressPie(Integer ACol, Integer ARow, Integer Value);
+  void RemoveProgressPie(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctProgressPie}); }
+  void AddRangeIndicator(Integer ACol, Integer ARow, Integer Range, TColor NegColor, TColor PosColor,
+                         bool ShowValue);
+  void RemoveRangeIndicator(Integer ACol, Integer ARow) {
+    RemoveGraphicOfKind(ACol, ARow, {ctRangeIndicator});
+  }
+  void AddComment(Integer ACol, Integer ARow, const String& Comment);
+  void AddColorComment(Integer ACol, Integer ARow, const String& Comment, TColor Color);
+  void SetComment(Integer ACol, Integer ARow, const String& Value);
+  bool IsComment(Integer ACol, Integer ARow, String& Comment);
+  String GetComment(Integer ACol, Integer ARow);
+  void RemoveComment(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctComment}); }
+  void RemoveAllComments();
+  void AddShape(Integer ACol, Integer ARow, Integer Shape, TColor FillColor, TColor LineColor,
+                TCellHAlign hal, TCellVAlign val);
+  void SetShapeColor(Integer ACol, Integer ARow, TColor FillColor);
+  TColor GetShapeColor(Integer ACol, Integer ARow);
+  void RemoveShape(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctShape}); }
+  void AddRating(Integer ACol, Integer ARow, Integer Scale, TColor FillColor, TColor EmptyColor);
+  bool HasRating(Integer ACol, Integer ARow) { return HasGraphicOfKind(ACol, ARow, {ctRating}); }
+  void RemoveRating(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctRating}); }
+  void AddMarker(Integer ACol, Integer ARow, Integer ErrPos, Integer ErrLen);
+  void GetMarker(Integer ACol, Integer ARow, Integer& ErrPos, Integer& ErrLen);
+  void RemoveMarker(Integer ACol, Integer ARow);
+  void RemoveAllMarkers();
+  void AddRotated(Integer ACol, Integer ARow, Integer AAngle, const String& s);
+  void SetRotated(Integer ACol, Integer ARow, Integer AAngle);
+  bool IsRotated(Integer ACol, Integer ARow, Integer& aAngle);
+  void RemoveRotated(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctRotated}); }
+  // A three-state check box; raises "Invalid cell" outside the grid.
+  void AddTriStateCheckBox(Integer ACol, Integer ARow, TCheckBoxState State);
+  bool SetTriStateCheckBoxState(Integer ACol, Integer ARow, TCheckBoxState State);
+  void AddRadioButton(Integer ACol, Integer ARow, bool State);
+  void RemoveRadioButton(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctRadioButton}); }
+  bool IsRadioButtonChecked(Integer ACol, Integer ARow);
+  bool SetRadioButtonState(Integer ACol, Integer ARow, bool State);
+  void SetRadioButtonColumnIndex(Integer ACol, Integer Index);
+  Integer GetRadioButtonColumnIndex(Integer ACol);
+  void AddRadioButtonColumn(Integer ACol);
+  void RemoveRadioButtonColumn(Integer ACol);
+  // Checks the radio button and unchecks the column's others; CheckEdit asks CheckCanEdit.
+  virtual bool ToggleRadioButtonCell(Integer ACol, Integer ARow, bool CheckEdit);
+  // ---- Check boxes (real columns; the texts of data check boxes through DoGetCheckTrue/False)
+  void AddCheckBox(Integer ACol, Integer ARow, bool State, bool Data);
+  void AddCheckBox(Integer ACol, Integer ARow, TCheckBoxState State) { AddTriStateCheckBox(ACol, ARow, State); }
+  void AddCheckBoxColumn(Integer ACol, bool DefaultState = false, bool DataCheckBox = false);
+  void RemoveCheckBoxColumn(Integer ACol);
+  void RemoveCheckBox(Integer ACol, Integer ARow);
+  bool HasCheckBox(Integer ACol, Integer ARow);
+  bool HasDataCheckBox(Integer ACol, Integer ARow);
+  // ARow real while rows are hidden.
+  bool GetCheckBoxState(Integer ACol, Integer ARow, bool& State);
+  bool IsChecked(Integer ACol, Integer ARow);
+  bool SetCheckBoxState(Integer ACol, Integer ARow, bool State);
+  bool SetCheckBoxState(Integer ACol, Integer ARow, TCheckBoxState State) {
+    return SetTriStateCheckBoxState(ACol, ARow, State);
+  }
+  // ARow a display row; fires DoCheckBoxChange when the state really changes.
+  bool SetCheckBoxStateEx(Integer ACol, Integer ARow, bool State);
+  void CheckAll(Integer ACol);
+  void UnCheckAll(Integer ACol);
+  bool ToggleCheckBox(Integer ACol, Integer ARow) { return ToggleCheckBoxCell(ACol, ARow, false); }
+  // ARow a display row. CheckEdit (a toggle by the user) lets CheckCanEdit refuse it.
+  virtual bool ToggleCheckBoxCell(Integer ACol, Integer ARow, bool CheckEdit = true);
+  virtual String DoGetCheckTrue(Integer ACol, Integer ARow);
+  virtual String DoGetCheckFalse(Integer ACol, Integer ARow);
+  virtual void DoCheckBoxChange(Integer ACol, Integer ARow, bool State);
+  virtual void DoCanInsertRow(Integer ARow, bool& CanInsert);
+  void UndoCellValue(Integer ACol, Integer ARow, const String& Value) override;
+  TGrouping* Grouping() const { return FGrouping.get(); }
+  void SetGrouping(TGrouping* Value) { FGrouping->Assign(Value); }
+  // ---- Buttons; the size is packed in CellIndex (width low, height high).
+  void AddButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,
+                 TCellHAlign hal = haLeft, TCellVAlign val = vaTop);
+  void AddBitButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,
+                    TBitmap* Glyph, TCellHAlign hal = haLeft, TCellVAlign val = vaTop);
+  TBitmap* CreateBitButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,
+                           TCellHAlign hal = haLeft, TCellVAlign val = vaTop);
+  // These three take a display column.
+  void SetButtonText(Integer ACol, Integer ARow, const String& Caption);
+  String GetButtonText(Integer ACol, Integer ARow);
+  void PushButton(Integer ACol, Integer ARow, bool Push);
+  bool HasButton(Integer ACol, Integer ARow) { return HasGraphicOfKind(ACol, ARow, {ctButton, ctBitButton}); }
+  void RemoveButton(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctButton, ctBitButton}); }
+  void RemoveAllButtons();
+  // ---- Cell scroll bars: page size in CellAngle, range in CellErrFrom, position in CellIndex.
+  void AddScrollBar(Integer ACol, Integer ARow, bool AutoRange);
+  bool HasScrollBar(Integer ACol, Integer ARow) { return HasGraphicOfKind(ACol, ARow, {ctScrollbar}); }
+  bool HasAutoRangeScrollBar(Integer ACol, Integer ARow);
+  void SetScrollPosition(Integer ACol, Integer ARow, Integer Pos);
+  Integer GetScrollPosition(Integer ACol, Integer ARow);
+  void SetScrollProp(Integer ACol, Integer ARow, TScrollProp Prop);
+  TScrollProp GetScrollProp(Integer ACol, Integer ARow);
+  void RemoveScrollBar(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctScrollbar}); }
+  void CellTextChanged(Integer ACol, Integer ARow) override;
+  // ---- Cells drawn by an object of the caller (not owned) through its cell-drawing interface.
+  void AddInterfacedCell(Integer ACol, Integer ARow, TInterfacedPersistent* AObject);
+  TInterfacedPersistent* GetInterfacedCell(Integer ACol, Integer ARow);
+  void RemoveInterfacedCell(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctInterface}); }
+  // ---- Pictures read from their file at each painting.
+  void AddFilePicture(Integer ACol, Integer ARow, TFilePicture* AFilePicture, bool Transparent,
+                      TStretchMode Mode, Integer Padding, TCellHAlign hal, TCellVAlign val);
+  TFilePicture* CreateFilePicture(Integer ACol, Integer ARow, bool Transparent, TStretchMode Mode,
+                                  Integer Padding, TCellHAlign hal, TCellVAlign val);
+  TFilePicture* GetFilePicture(Integer ACol, Integer ARow);
+  void RemoveFilePicture(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctFilePicture}); }
+
+ private:
+  void CheckGraphicCell(Integer ACol, Integer ARow);
+  // The graphic of a real row, from the hidden-row store when that row is hidden.
+  TCellGraphic* RealRowGraphic(Integer ACol, Integer ARow);
+  // The kind of a cell's check box: column 0 of a row-select grid has its own.
+  TCellType CheckKindOf(Integer ACol, TCellGraphic* g);
+  std::unique_ptr<TGrouping> FGrouping = std::make_unique<TGrouping>();
+
+ public:
+
+  // ---- Tree rows: node rows in column 0 covering a span of rows below them, contracted and
+  // expanded, with the insertions and removals that keep nodes in step, summary rows and
+  // expandable cells
+  // Real row.
+  void AddNode(Integer ARow, Integer Span);
+  void RemoveNode(Integer ARow);
+  void RemoveAllNodes();
+  // Display rows.
+  bool IsNode(Integer ARow);
+  bool IsSummary(Integer ARow);
+  bool GetNodeState(Integer ARow);
+  void SetNodeState(Integer ARow, bool Value);
+  Integer GetNodeLevel(Integer ARow);
+  Integer GetNodeSpan(Integer ARow);
+  void SetNodeSpan(Integer ARow, Integer Span);
+  // A span of 0 (up to the next node row) stays open; a counted span stays at least 1.
+  void UpdateNodeSpan(Integer ARow, Integer Delta);
+  Integer GetSubNodeCount(Integer ARow);
+  void UpdateSubNodeCount(Integer ARow, Integer Delta);
+  Integer GetNodeSpanType(Integer ARow);
+  Integer GetParentRow(Integer ARow);
+  // Real rows.
+  void ExpandNode(Integer ARow);
+  void ContractNode(Integer ARow);
+  void ExpandAll();
+  void ContractAll();
+  Integer NumNodes() const { return FNumNodes; }
+  bool HasNodes() override { return FNumNodes > 0; }
+  Integer GetRowIndent(Integer ARow) override;
+  // Real rows: a row inside the nodes that cover ARow (InsertAt 0: before it, 1: after
+  // it; at a node row with 0 the node's texts move into the new row below it), and the
+  // removal of such a row. Raise EVurAzurError "Invalid row accessed" outside the grid.
+  void InsertChildRow(Integer ARow, Integer InsertAt);
+  void RemoveChildRow(Integer ARow);
+  // Display row.
+  void RemoveNormalRow(Integer ARow);
+  // Real row.
+  void MarkSummaryRow(Integer ARow);
+  // Expandable cells (real column, display row). AddExpand raises EInvalidGridOperation
+  // "Grid index out of range" outside the grid.
+  void AddExpand(Integer ACol, Integer ARow, Integer ExpandedHeight);
+  void RemoveExpand(Integer ACol, Integer ARow);
+  bool HasExpand(Integer ACol, Integer ARow);
+  bool ToggleExpand(Integer ACol, Integer ARow);
+  bool GetExpandState(Integer ACol, Integer ARow);
+  Integer GetExpandHeight(Integer ACol, Integer ARow, bool Expanded);
+  // The glyph's hit square; empty without an expand glyph.
+  TRect GetCellExpandRect(Integer ACol, Integer ARow);
+  // Fires OnExpandClick, then gives the row the height of that state.
+  virtual void DoExpandClick(Integer ACol, Integer ARow, bool Expanded);
+
+ private:
+  TCellGraphic* NodeGraphic(Integer ARow);
+  TCellGraphic* ExpandGraphic(Integer ACol, Integer ARow);
+  // The first node row below display row D, or RowCount.
+  Integer NextNodeRow(Integer D);
+  // The end (exclusive, real rows) of the node at display row D.
+  Integer NodeRealEnd(Integer D);
+  // The end (exclusive, display rows) of the node at display row D.
+  Integer NodeEnd(Integer D);
+  // The nodes whose rows include display row D (D itself when a node), innermost first.
+  std::vector<Integer> CoveringNodes(Integer D);
+  // ExpandNode without CellNode.ExpandOne (for the grid's own walks).
+  void OpenNode(Integer ARow);
+  // Expands the contracted nodes that hide the real row.
+  void RevealRow(Integer ARow);
+  Integer FNumNodes = 0;
+
+ public:
+
+  // ---- Searching, replacing, highlighting and the search bar
+  TSearchFooter* SearchFooter() const { return FSearchFooter.get(); }
+  void SetSearchFooter(TSearchFooter* Value) { FSearchFooter->Assign(Value); }
+  // The search bar (made with the grid; shown while SearchFooter.Visible).
+  TSearchPanel* SearchPanel() const { return FSearchPanel; }
+  // (-1, -1) when nothing is found; never wraps round.
+  TPoint Find(TPoint StartCell, const String& s, TFindParameters FindParams);
+  TPoint FindFirst(const String& s, TFindParameters FindParams);
+  TPoint FindNext();
+  // Replaces OrigStr in every hit (letter case as FindParams say); returns the cells changed.
+  Integer Replace(const String& OrigStr, const String& NewStr, TFindParameters FindParams);
+  // The first row whose sort column starts with s (given in upper case); -1 when none.
+  Integer Search(const String& s);
+  TPoint SearchCell() const { return FSearchCell; }
+  TFindParameters FindParams() const { return FFindParams; }
+  Integer FindCol() const { return FFindCol; }
+  void SetFindCol(Integer Value) { FFindCol = Value; }
+  Integer FindRow() const { return FFindRow; }
+  void SetFindRow(Integer Value) { FFindRow = Value; }
+  // Search highlighting: matches wrapped in the "hi" tag (base cells only).
+  void HilightInCol(bool DoFixed, bool DoCase, Integer ACol, const String& HiText);
+  void HilightInGrid(bool DoFixed, bool DoCase, const String& HiText);
+  void UnHilightInCol(bool DoFixed, Integer ACol);
+  void UnHilightInGrid(bool DoFixed);
+  // The search bar's actions, as its edit and buttons report them.
+  void SearchEditChange(TObject* Sender);
+  void SearchForward(TObject* Sender);
+  void SearchBackward(TObject* Sender);
+  void SearchClose(TObject* Sender);
+  void SearchHighlight(TObject* Sender);
+  // Export and import progress hooks (empty here).
+  virtual void ExportNotification(Integer, Integer) {}
+
+ protected:
+  // The search bar takes its settings from SearchFooter (every change of it).
+  void UpdateSearchPanel(TObject* Sender = nullptr);
+  // The bar's accelerators: find next, find previous, highlight.
+  void CMDialogChar(TMessage& Message) override;
+  // Height of the bar while it shows, else 0.
+  Integer SearchPanelHeight();
+  // Scrolls the current last row clear of the bar.
+  void ScrollClearOfSearchPanel();
+
+ private:
+  void CreateSearchFooter();
+  bool FindCellMatches(Integer c, Integer r, const String& s, TFindParameters P);
+  TFindParameters SearchPanelParams(bool Typing);
+  void SearchStep(bool Backward);
+  std::unique_ptr<TSearchFooter> FSearchFooter;
+  TSearchPanel* FSearchPanel = nullptr;
+  String FSearchCache, FLastSearch;
+  TPoint FSearchCell{-1, -1};
+  TFindParameters FFindParams;
+  Integer FFindCol = -1, FFindRow = -1;
+  bool FFindBusy = false;
+
+ public:
+
+  // ---- What a press does to what is drawn in a cell: node glyphs, rating stars, links and form
+  // controls in markup text, and the selection's resize handle
+  // A press at X on the node glyph of display row ARow (always with PreciseNodeClick off).
+  bool IsNodeHit(Integer ARow, Integer X);
+  // Whether the new rating may be stored (OnRatingChange may change it or refuse).
+  virtual bool DoRatingChange(Integer ACol, Integer ARow, double& NewRate);
+  // The link or form control under a client point of a cell with markup text ("" none), with
+  // the link's title and the client rectangle of what was hit.
+  String AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y, String* CtrlID = nullptr,
+                  String* CtrlType = nullptr, String* CtrlVal = nullptr, TRect* CtrlRect = nullptr,
+                  String* Title = nullptr, TRect* HitRect = nullptr);
+  // Whether the point lies on the selection's 6 by 6 resize handle.
+  bool InSelectionResizer(Integer X, Integer Y);
+  bool SelectionResizing() const { return FMouseResize; }
+
+ private:
+  // The parts of a left press these handle; true when the press was taken.
+  bool PressSelectionResizer(TMessage& Message, Integer X, Integer Y);
+  bool PressNodeOrRating(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y, TShiftState Shift);
+  bool PressAnchor(Integer ACol, Integer ARow, Integer RealCol, Integer PressedCol, Integer PressedRow,
+                   Integer X, Integer Y);
+  void ReleaseCellClicks();
+  void FinishSelectionResize();
+  void TrackAnchor(Integer ACol, Integer ARow, Integer X, Integer Y);
+  bool FMouseResize = false;
+  TGridRect FDropSelection{};
+  TGridCoord FCtrlXY{-1, -1};
+  String FCtrlID, FCtrlType;
+  bool FCtrlDown = false;
+  String FAnchorHover;
+
+ public:
+
+  // ---- Editing fixed cells in place
+  // Opens the fixed cell's editor (display column, row); an open one that refuses to close blocks it.
+  void StartFixedEdit(Integer ACol, Integer ARow);
+  virtual void DoFixedEdit(Integer ACol, Integer ARow, TGridFixedCellEditor AEditor, TStrings* Values);
+  TGridTransEdit* EditTrans() const { return FEditTrans; }
+  TGridTransCombo* ComboTrans() const { return FComboTrans; }
+
+ private:
+  friend class TGridTransEdit;
+  friend class TGridTransCombo;
+  // The fixed-cell edits a press (or double click) opens, by the mouse settings.
+  bool FixedEditOnPress(TMouseButton Button, Integer ACol, Integer ARow, Integer X, Integer Y);
+  TGridTransEdit* FEditTrans = nullptr;
+  TGridTransCombo* FComboTrans = nullptr;
+
+ public:
+
+  // ---- Feedback while a column or row is dragged by its header
+  // A floating, half-transparent picture of the cells of ARect (the caller owns the form).
+  TForm* SelectionToForm(TGridRect ARect);
+  TArrowWindow* MoveArrow(TArrowDirection Dir) const;
+  TForm* MoveForm() const { return FMoveForm; }
+  virtual void DoStartBlockFocus() {
+    if (OnStartBlockFocus) OnStartBlockFocus(this);
+  }
+  virtual void DoEndBlockFocus() {
+    if (OnEndBlockFocus) OnEndBlockFocus(this);
+  }
+
+ private:
+  // One step of the drag feedback (picture, arrows at the previous target, edge scrolling).
+  void MoveFeedbackStep(bool Columns, Integer X, Integer Y, Integer ACol, Integer ARow);
+  void MoveFeedbackScroll(bool Columns, Integer X, Integer Y);
+  void EndMoveFeedback();
+  void HideMoveArrows();
+  TArrowWindow* FArrows[4] = {nullptr, nullptr, nullptr, nullptr};
+  TForm* FMoveForm = nullptr;
+
+ public:
+
+  // ---- The balloon tooltip of cells
+  // What the balloon shows for a cell (display column, row): its text made plain and cut to
+  // 2,048 characters, an information icon and a blank title, or the cell's own balloon, then
+  // OnCellBalloon. False outside the cells.
+  bool BalloonText(Integer ACol, Integer ARow, String& Title, String& Text, TBalloonIcon& Icon);
+  void BalloonInit();
+  void BalloonDone();
+  TGridBalloonWindow* BalloonWindow() const { return FBalloonWnd; }
+  TGridCoord LastBalloonPos() const { return FLastBalloonPos; }
+  // Shows the balloon of the cell under a client point now (the delay's end).
+  void ShowBalloonAt(Integer X, Integer Y);
+
+ private:
+  void WireBalloon();
+  void BalloonMouseMove(Integer X, Integer Y);
+  void BalloonTimerTick();
+  TGridBalloonWindow* FBalloonWnd = nullptr;
+  TTimer* FBalloonTimer = nullptr;
+  TGridCoord FLastBalloonPos{-1, -1};
+  TPoint FBalloonPoint;
+  bool FBalloonWaiting = false;
+
+ public:
+
+  // ---- Editing the form controls in a cell's markup
+  // Opens the editor of an edit-type form control of a cell (real column) over its rectangle.
+  void StartControlEdit(Integer ARow, Integer RealCol, Integer DisplCol, const TRect& CtrlRect,
+                        const String& CtrlType, const String& CtrlValue, const String& CtrlID);
+  // Writes the open control editor's text into the cell's markup and closes it.
+  void ControlEditDone();
+  // Moves the editing to the next edit-type control after CtrlID ("" the first).
+  void EditNextCellControl(Integer ACol, Integer ARow, const String& CtrlID);
+  bool ControlEditing() const { return FCtrlEditing; }
+  TControlEdit* ControlEditor() const { return FControlEdit; }
+  TControlCombo* ControlComboEditor() const { return FControlCombo; }
+
+ private:
+  friend class TControlEdit;
+  friend class TControlCombo;
+  void ControlEditKey(Word& Key);
+  TControlEdit* FControlEdit = nullptr;
+  TControlCombo* FControlCombo = nullptr;
+  bool FCtrlEditing = false;
+
+ public:
 
   // ---- More row and column operations, hiding through the row removal, scrolling to a cell
   // Removes, from the last row up, each row whose check box in the column is checked (or, with
@@ -862,17 +1124,6 @@ class TRavUvuzovOvaz : public TBaseGrid {
   // Set by a refused store: the advance after this key is skipped.
   bool NoAutoAdvance() const { return FNoAutoAdvance; }
   void SetNoAutoAdvance(bool Value) { FNoAutoAdvance = Value; }
-  std::function<void(TObject* Sender, Integer ACol, Integer ARow, TObject* AEditLink)> OnGetEditorProp;
-  std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& S)> OnEllipsClick;
-  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AItemIndex, const String& ASelection)>
-      OnComboChange;
-  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AItemIndex, const String& ASelection,
-                     TObject* AObject)>
-      OnComboObjectChange;
-  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AValue, bool UpDown)> OnSpinClick;
-  std::function<void(TObject* Sender, Integer ACol, Integer ARow, double AValue, bool UpDown)> OnFloatSpinClick;
-  std::function<void(TObject* Sender, Integer ACol, Integer ARow, TDateTime AValue, bool UpDown)> OnDateSpinClick;
-  std::function<void(TObject* Sender, Integer ACol, Integer ARow, TDateTime AValue, bool UpDown)> OnTimeSpinClick;
 
  private:
   friend class TGridSpin;
@@ -1012,7 +1263,6 @@ class TRavUvuzovOvaz : public TBaseGrid {
   bool FUseEnabledRows = false;
 
   // Editing cycle.
-  TEditorType FDefaultEditor = edNormal;
   TEditorType FEditControl = edNormal;
   bool FEditMode = false;
   bool FEditing = false;
@@ -1026,17 +1276,12 @@ class TRavUvuzovOvaz : public TBaseGrid {
   bool FModified = false;
   bool FNoEditChange = false;
   bool FShowEditProcess = false;
-  bool FAlwaysValidate = false;
   bool FEditDisable = false, FEditChange = false;
   Integer FAECol = 0, FAERow = 0;
   bool FDisableChange = false;
   bool FBlockFocus = false;
   bool FGridModified = false;
   bool FForceSel = false;
-  Integer FMaxEditLength = 0;
-  bool FLookup = false, FLookupCaseSensitive = false, FLookupHistory = false;
-  String FInvalidEntryTitle, FInvalidEntryText;
-  TInvalidEntryIcon FInvalidEntryIcon = ieWarning;
   UINT FEditDoneMessage = 0;
 
   // ---- Keyboard, mouse and window
@@ -1063,23 +1308,13 @@ class TRavUvuzovOvaz : public TBaseGrid {
   std::unique_ptr<TSortSettings> FSortSettings;
   std::unique_ptr<TBalloonSettings> FBalloon;
   std::unique_ptr<TDragScrollOptions> FDragScrollOptions;
-  bool FEnhRowColMove = true;
-  bool FHintShowSizing = false;
-  bool FExcelStyleDecimalSeparator = false;
-  bool FHovering = false;
-  bool FEnableBlink = false;
-  bool FEnableWheel = true;
-  TIntelliPan FIntelliPan = ipVertical;
   bool wheelpan = false;
   TPoint wheelpanpos;
   void StartPanning(TPoint Origin);
   void StopPanning();
   void PanTick();
-  bool FHintShowCells = false, FHintShowLargeText = false, FHTMLHint = false;
-  TColor FHintColor = clInfoBk;
   TGridCoord FLastHintPos{-1, -1};
-  String FCheckTrue = u"Y", FCheckFalse = u"N";
-  bool FSaveWithHTML = true, FSaveWithRTF = false, FSaveVirtCells = false;
+  bool FSaveVirtCells = false;
   bool FInKeyMessage = false;
   TGridRect FMoveSelection{};
   TGridCoord FLastKeyCell{-1, -1};
