@@ -11,33 +11,6 @@ TESSOR_IMPLEMENT_CLASS(TSaver, TComponent)
 
 namespace {
 
-// Keeps the caller's clip: whatever a painting step clips to, the clip the graphics had before
-// comes back afterwards.
-class TClipKeeper {
- public:
-  explicit TClipKeeper(TGPGraphics* G) : FGraphics(G) { GdipSaveGraphics(G->nativeGraphics, &FState); }
-  ~TClipKeeper() { GdipRestoreGraphics(FGraphics->nativeGraphics, FState); }
-  TClipKeeper(const TClipKeeper&) = delete;
-  TClipKeeper& operator=(const TClipKeeper&) = delete;
-
- private:
-  TGPGraphics* FGraphics;
-  UINT FState = 0;
-};
-
-// Smoothing set for a step and put back after it.
-class TSmoothing {
- public:
-  TSmoothing(TGPGraphics* G, SmoothingMode Mode) : FGraphics(G), FOld(G->GetSmoothingMode()) { G->SetSmoothingMode(Mode); }
-  ~TSmoothing() {
-    if (FOld != SmoothingModeInvalid) FGraphics->SetSmoothingMode(FOld);
-  }
-
- private:
-  TGPGraphics* FGraphics;
-  SmoothingMode FOld;
-};
-
 Integer Rnd(double V) { return Integer(Round(V)); }
 
 }  // namespace
@@ -152,7 +125,7 @@ void FillRadialGradient(TGPGraphics* Graphics, const TGPRectF& R, TColor ColorA,
     TGPSolidBrush solid(Top ? ColorToAlphaARGB(OpacityA, ColorA) : ColorToAlphaARGB(OpacityB, ColorB));
     Graphics->FillPath(&solid, rounded.get());
   }
-  TClipKeeper keep(Graphics);
+  TSavedGraphics keep(Graphics);
   TGPRegion region(rounded.get());
   Graphics->SetClip(&region, CombineModeIntersect);
   TGPGraphicsPath ellipse;
@@ -372,7 +345,7 @@ void TGDIPFill::DrawGradientBackGround(TGPGraphics* Graphics, const TGPRectF& R,
   p.BorderStyle = DashStyleSolid;
   p.Mirror = Mirror;
   if (path) {
-    TSmoothing aa(Graphics, SmoothingModeAntiAlias);
+    TGraphicsSmoothing aa(Graphics, SmoothingModeAntiAlias);
     PaintFillKind(p);
   } else {
     PaintFillKind(p);
@@ -381,7 +354,7 @@ void TGDIPFill::DrawGradientBackGround(TGPGraphics* Graphics, const TGPRectF& R,
 
 void TGDIPFill::DrawGlow(TGPGraphics* Graphics, const TGPRectF& R) {
   if (FGlow == gmNone) return;
-  TClipKeeper keep(Graphics);
+  TSavedGraphics keep(Graphics);
   {
     TGPRegion region(R);
     Graphics->SetClip(&region, CombineModeIntersect);
@@ -502,7 +475,7 @@ TGPRectF TGDIPFill::Fill(TGPGraphics* Graphics, const TGPRectF& ARect, Byte ABor
     if (FBackGroundPictureMode == pmInsideFill && !FBackGroundPicture->Empty() && FGradientType == gtTexture) {
       FBackGroundPicture->GetImageSizes();
       const TRect box(Rnd(R.X), Rnd(R.Y), Rnd(R.X) + Rnd(R.Width), Rnd(R.Y) + Rnd(R.Height));
-      TClipKeeper keep(Graphics);
+      TSavedGraphics keep(Graphics);
       std::unique_ptr<TGPGraphicsPath> path(CreateRoundedRectPath(R, FRounding, FRoundingType));
       TGPRegion region(path.get());
       Graphics->SetClip(&region, CombineModeIntersect);
@@ -526,7 +499,7 @@ TGPRectF TGDIPFill::Fill(TGPGraphics* Graphics, const TGPRectF& ARect, Byte ABor
     std::unique_ptr<TGPGraphicsPath> path(CreateRoundedRectPath(FFocusRect, FRounding - FBorderWidth, FRoundingType));
     TGPPen pen(ColorToAlphaARGB(o, FFocusColor), 1);
     pen.SetDashStyle(DashStyleDot);
-    TSmoothing plain(Graphics, SmoothingModeDefault);
+    TGraphicsSmoothing plain(Graphics, SmoothingModeDefault);
     Graphics->DrawPath(&pen, path.get());
   }
   const TRect box(Rnd(R.X), Rnd(R.Y), Rnd(R.X) + Rnd(R.Width), Rnd(R.Y) + Rnd(R.Height));

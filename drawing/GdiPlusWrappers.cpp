@@ -935,3 +935,30 @@ Integer TGPGraphics::DrawText(const String& Text, Integer Len, TRect& Rect, TFon
   delete font;
   return Rect.Bottom - Rect.Top;
 }
+
+// ---- Guards -------------------------------------------------------------------------------
+
+TSavedGraphics::TSavedGraphics(TGPGraphics* Graphics) : FGraphics(Graphics) {
+  GdipSaveGraphics(Graphics->nativeGraphics, &FState);
+}
+
+TSavedGraphics::~TSavedGraphics() { GdipRestoreGraphics(FGraphics->nativeGraphics, FState); }
+
+TGraphicsSmoothing::TGraphicsSmoothing(TGPGraphics* Graphics, SmoothingMode Mode)
+    : FGraphics(Graphics), FOld(Graphics->GetSmoothingMode()) {
+  Graphics->SetSmoothingMode(Mode);
+}
+
+TGraphicsSmoothing::~TGraphicsSmoothing() {
+  if (FOld != SmoothingModeInvalid) FGraphics->SetSmoothingMode(FOld);
+}
+
+TGraphicsCanvas::TGraphicsCanvas(TGPGraphics* Graphics) : FGraphics(Graphics), FDC(Graphics->GetHDC()) {
+  if (FDC) FCanvas.SetHandle(FDC);
+}
+
+TGraphicsCanvas::~TGraphicsCanvas() {
+  if (!FDC) return;
+  FCanvas.SetHandle(nullptr);
+  FGraphics->ReleaseHDC(FDC);
+}
