@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "drawing/MarkupText.h"
 #include "drawing/MiniHtml.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Strings.h"
@@ -12,18 +13,6 @@ namespace {
 // "&amp;" decoded before layout stands in as this character until a chunk is drawn, so that
 // what it produces ("&lt;" and the like) is never decoded a second time.
 constexpr Char AmpMark = 0xE000;
-
-String Upper(String S) {
-  for (Char& c : S)
-    if (c >= u'a' && c <= u'z') c = Char(c - 32);
-  return S;
-}
-
-String Lower(String S) {
-  for (Char& c : S)
-    if (c >= u'A' && c <= u'Z') c = Char(c + 32);
-  return S;
-}
 
 struct TFontState {
   String Name;
@@ -103,7 +92,7 @@ String DecodeChunk(String S) {
   String out;
   for (size_t i = 0; i < S.size();) {
     if (S[i] == u'&') {
-      const String rest = Upper(S.substr(i, 6));
+      const String rest = UpperCase(S.substr(i, 6));
       if (rest.rfind(u"&NBSP;", 0) == 0) {
         out += u' ';
         i += 6;
@@ -134,11 +123,6 @@ String Attribute(const String& Tag, const String& UpperTag, const String& Name) 
   if (q1 == String::npos) return String();
   const size_t q2 = Tag.find(u'"', q1 + 1);
   return Tag.substr(q1 + 1, q2 == String::npos ? String::npos : q2 - q1 - 1);
-}
-
-TColor ColorValue(const String& V) {
-  if (!V.empty() && V[0] == u'#') return HTMLHexToColorGDIP(V);
-  return HTMLColorFromNameGDIP(Lower(V));
 }
 
 // A picture of an IMG tag: from the image list ("IDX:n"), a shell icon ("SSYS:"/"LSYS:") or the
@@ -272,7 +256,7 @@ Integer TLineRenderer::DrawChunk(const String& Shown, size_t Len) {
     String drawn = Shown;
     // An underline runs on under the gap to the next word of the same anchor.
     if ((S.Font.Style & 4) && !drawn.empty() && drawn.back() == u' ') {
-      const String rest = Upper(Text.substr(Len));
+      const String rest = UpperCase(Text.substr(Len));
       const size_t sp = rest.find(u' '), close = rest.find(u"</A");
       if (sp != String::npos && close != String::npos && sp < close) drawn += u'_';
     }
@@ -299,7 +283,7 @@ void TLineRenderer::TakeTag() {
   }
   const size_t gt = Text.find(u'>');
   const String tag = gt == String::npos ? Text : Text.substr(0, gt + 1);
-  const String up = Upper(tag);
+  const String up = UpperCase(tag);
   const bool closing = Text[1] == u'/' && Text.size() > 3;
   const Char c1 = closing ? (up.size() > 2 ? up[2] : 0) : up[1];
   const Char c2 = closing ? (up.size() > 3 ? up[3] : 0) : (up.size() > 2 ? up[2] : 0);
@@ -355,7 +339,7 @@ void TLineRenderer::Open(const String& Tag, const String& Up, Char C1, Char C2) 
       }
       break;
     case u'P': {
-      const String align = Upper(Attribute(Tag, Up, u"ALIGN"));
+      const String align = UpperCase(Attribute(Tag, Up, u"ALIGN"));
       if (align == u"RIGHT") S.Align = 1;
       else if (align == u"LEFT") S.Align = 0;
       else if (align == u"CENTER") S.Align = 2;
@@ -470,18 +454,18 @@ void TLineRenderer::OpenBody(const String& Tag, const String& Up) {
     return;
   }
   const String bg = Attribute(Tag, Up, u"BGCOLOR");
-  if (!bg.empty()) S.SavedBk = S.Bk, S.Bk = ColorValue(bg);
+  if (!bg.empty()) S.SavedBk = S.Bk, S.Bk = HTMLColorFromNameGDIP(bg);
 }
 
 void TLineRenderer::OpenFont(const String& Tag) {
   const String attrs = Tag.size() > 5 ? Tag.substr(5) : String();
-  const String uattrs = Upper(attrs);
+  const String uattrs = UpperCase(attrs);
   const String face = Attribute(attrs, uattrs, u"FACE");
   if (!face.empty()) S.Font.Name = face;
   const String color = Attribute(attrs, uattrs, u" COLOR");
-  if (!color.empty() && !C.Selected) S.Font.Color = ColorValue(color);
+  if (!color.empty() && !C.Selected) S.Font.Color = HTMLColorFromNameGDIP(color);
   const String bg = Attribute(attrs, uattrs, u"BGCOLOR");
-  if (!bg.empty() && Draw && !C.Selected) S.SavedBk = S.Bk, S.Bk = ColorValue(bg);
+  if (!bg.empty() && Draw && !C.Selected) S.SavedBk = S.Bk, S.Bk = HTMLColorFromNameGDIP(bg);
   const String size = Attribute(attrs, uattrs, u"SIZE");
   if (!size.empty()) {
     const Integer n = HTMLStrToIntGDIP(size);
@@ -510,7 +494,7 @@ void TLineRenderer::OpenTab(const String& Tag, const String& Up) {
 TInlineImage TLineRenderer::FindImage(const String& Tag, const String& Up) {
   TInlineImage img;
   const String src = Attribute(Tag, Up, u"SRC");
-  const String usrc = Upper(src);
+  const String usrc = UpperCase(src);
   const Integer w = HTMLStrToIntGDIP(Attribute(Tag, Up, u"WIDTH")), h = HTMLStrToIntGDIP(Attribute(Tag, Up, u"HEIGHT"));
   if (usrc.rfind(u"IDX:", 0) == 0) {
     img.Index = HTMLStrToIntGDIP(src.substr(4));
@@ -577,13 +561,13 @@ void TLineRenderer::OpenImage(const String& Tag, const String& Up) {
 // LI: a second item in a line starts the next one; the pen moves to the list depth's indent,
 // where the bullet is drawn (COLOR, TYPE square, circle or a container picture NAME).
 void TLineRenderer::OpenListItem(const String& Tag, const String& Up) {
-  if (L.Text.find(u"<LI") != String::npos || Upper(L.Text).find(u"<LI") != String::npos) {
+  if (L.Text.find(u"<LI") != String::npos || UpperCase(L.Text).find(u"<LI") != String::npos) {
     Full = true;
     return;
   }
   TColor bullet = clNone;
   const String color = Attribute(Tag, Up, u"COLOR");
-  if (!color.empty()) bullet = ColorValue(color);
+  if (!color.empty()) bullet = HTMLColorFromNameGDIP(color);
   Width += S.ListDepth * 12;
   PenX = R.Left + S.ListDepth * 12 - 12;
   if (Draw && !S.Hidden) DrawBullet(Tag, Up, bullet);
@@ -591,7 +575,7 @@ void TLineRenderer::OpenListItem(const String& Tag, const String& Up) {
 }
 
 void TLineRenderer::DrawBullet(const String& Tag, const String& Up, TColor Bullet) {
-  const String type = Upper(Attribute(Tag, Up, u"TYPE"));
+  const String type = UpperCase(Attribute(Tag, Up, u"TYPE"));
   const ARGB argb = ColorToOpaqueARGB(Bullet == clNone ? S.Font.Color : Bullet);
   if (type == u"SQUARE") {
     TGPSolidBrush b(argb);
@@ -620,47 +604,16 @@ void TLineRenderer::DrawBullet(const String& Tag, const String& Up, TColor Bulle
 
 // ---- Helpers ------------------------------------------------------------------------------
 
+// The colour readers are the markup engine's, with this engine's reading of "#" values.
 TColor HTMLColorFromNameGDIP(const String& Name) {
-  static const struct {
-    const char16_t* Name;
-    Cardinal Value;
-  } table[] = {{u"clred", 0x0000FF},          {u"clblack", 0x000000},       {u"clblue", 0xFF0000},
-               {u"clgreen", 0x008000},        {u"claqua", 0xFFFF00},        {u"clyellow", 0x00FFFF},
-               {u"clfuchsia", 0xFF00FF},      {u"clwhite", 0xFFFFFF},       {u"cllime", 0x00FF00},
-               {u"clsilver", 0xC0C0C0},       {u"clgray", 0x808080},        {u"clolive", 0x008080},
-               {u"clnavy", 0x800000},         {u"clpurple", 0x800080},      {u"clteal", 0x808000},
-               {u"clmaroon", 0x000080},       {u"clbackground", 0xFF000001}, {u"clactivecaption", 0xFF000002},
-               {u"clinactivecaption", 0xFF000003}, {u"clmenu", 0xFF000004}, {u"clwindow", 0xFF000005},
-               {u"clwindowframe", 0xFF000006}, {u"clmenutext", 0xFF000007}, {u"clwindowtext", 0xFF000008},
-               {u"clcaptiontext", 0xFF000009}, {u"clactiveborder", 0xFF00000A}, {u"clinactiveborder", 0xFF00000B},
-               {u"clappworkspace", 0xFF00000C}, {u"clhighlight", 0xFF00000D}, {u"clhighlighttext", 0xFF00000E},
-               {u"clbtnface", 0xFF00000F},    {u"clbtnshadow", 0xFF000010}, {u"clgraytext", 0xFF000011},
-               {u"clbtntext", 0xFF000012},    {u"clinactivecaptiontext", 0xFF000013},
-               {u"clbtnhighlight", 0xFF000014}, {u"cl3ddkshadow", 0xFF000015}, {u"cl3dlight", 0xFF000016},
-               {u"clinfotext", 0xFF000017},   {u"clinfobk", 0xFF000018}};
-  for (const auto& e : table)
-    if (Name == e.Name) return TColor(e.Value);
-  return 0;
+  return HTMLColorFromName(UpperCase(Name), THexColorReading::WholeValue);
 }
 
-Integer HTMLHexPairToIntGDIP(const String& S) {
-  if (S.size() < 2) return 0;
-  auto d = [](Char c) { return c < u'A' ? Integer(c) - 48 : Integer(c) - 55; };
-  return 16 * d(S[0]) + d(S[1]);
-}
+Integer HTMLHexPairToIntGDIP(const String& S) { return HTMLHexPairToInt(S); }
 
-TColor HTMLHexToColorGDIP(const String& S) {
-  const String u = Upper(S);
-  if (u.size() < 7) return 0;
-  const Integer r = HTMLHexPairToIntGDIP(u.substr(1, 2)), g = HTMLHexPairToIntGDIP(u.substr(3, 2)),
-                b = HTMLHexPairToIntGDIP(u.substr(5, 2));
-  return r + g * 256 + b * 65536;
-}
+TColor HTMLHexToColorGDIP(const String& S) { return HTMLHexToColor(UpperCase(S), THexColorReading::WholeValue); }
 
-Integer HTMLPosNoCaseGDIP(const String& Sub, const String& S) {
-  const size_t p = Upper(S).find(Upper(Sub));
-  return p == String::npos ? 0 : Integer(p) + 1;
-}
+Integer HTMLPosNoCaseGDIP(const String& Sub, const String& S) { return Sub.empty() ? 1 : HTMLPosNoCase(Sub, S); }
 
 Integer HTMLStrToIntGDIP(const String& S) {
   size_t i = 0;
@@ -684,13 +637,7 @@ Integer HTMLStrToIntGDIP(const String& S) {
   return Integer(neg ? -v : v);
 }
 
-bool HTMLReplaceNoCaseGDIP(const String& Old, const String& New, String& S) {
-  if (Old.empty()) return false;
-  const size_t p = Upper(S).find(Upper(Old));
-  if (p == String::npos) return false;
-  S.replace(p, Old.size(), New);
-  return true;
-}
+bool HTMLReplaceNoCaseGDIP(const String& Old, const String& New, String& S) { return HTMLReplaceNoCase(Old, New, S); }
 
 String HTMLStripMarkersGDIP(const String& S) {
   const size_t m = S.find(u"<#");
@@ -704,10 +651,7 @@ String HTMLStripMarkersGDIP(const String& S) {
 
 String HTMLLineBreaksToBRGDIP(const String& S) {
   String out;
-  for (Char c : S) {
-    if (c == 13) out += u"<BR>";
-    else if (c != 10) out += c;
-  }
+  HTMLLineBreaksToBR(S, true, out);
   return out;
 }
 
@@ -722,7 +666,7 @@ String HTMLDecodeEntitiesGDIP(const String& S) {
   for (size_t i = 0; i < S.size();) {
     bool done = false;
     if (S[i] == u'&') {
-      const String ahead = Upper(S.substr(i, 8));
+      const String ahead = UpperCase(S.substr(i, 8));
       for (const auto& e : entities) {
         const String name(e.Name);
         if (ahead.rfind(name, 0) == 0) {

@@ -435,7 +435,12 @@ Integer HTMLHexPairToInt(const String& Text) {
   return v(Text[0]) * 16 + v(Text[1]);
 }
 
-TColor HTMLHexToColor(const String& Text) {
+TColor HTMLHexToColor(const String& Text, THexColorReading Reading) {
+  if (Reading == THexColorReading::WholeValue) {
+    if (Text.size() < 7) return 0;
+    return HTMLHexPairToInt(Text.substr(1, 2)) + HTMLHexPairToInt(Text.substr(3, 2)) * 256 +
+           HTMLHexPairToInt(Text.substr(5, 2)) * 65536;
+  }
   auto pair = [&](size_t at) {
     Integer v = at + 2 <= Text.size() ? HTMLHexPairToInt(Text.substr(at, 2)) : 0;
     return std::clamp(v, 0, 255);  // a stray character never carries into the next channel
@@ -443,7 +448,7 @@ TColor HTMLHexToColor(const String& Text) {
   return TColor(pair(1) + pair(3) * 256 + pair(5) * 65536);
 }
 
-TColor HTMLColorFromName(const String& Name) {
+TColor HTMLColorFromName(const String& Name, THexColorReading Reading) {
   static const std::map<String, uint32_t> names = {
       {u"clred", 0x0000FF},          {u"clblack", 0x000000},           {u"clblue", 0xFF0000},
       {u"clgreen", 0x008000},        {u"claqua", 0xFFFF00},            {u"clyellow", 0x00FFFF},
@@ -459,7 +464,7 @@ TColor HTMLColorFromName(const String& Name) {
       {u"clbtntext", 0xFF000012},    {u"clinactivecaptiontext", 0xFF000013},
       {u"clbtnhighlight", 0xFF000014}, {u"cl3ddkshadow", 0xFF000015},  {u"cl3dlight", 0xFF000016},
       {u"clinfotext", 0xFF000017},   {u"clinfobk", 0xFF000018}};
-  if (!Name.empty() && Name[0] == u'#') return HTMLHexToColor(Name);
+  if (!Name.empty() && Name[0] == u'#') return HTMLHexToColor(Name, Reading);
   auto it = names.find(LowerCase(Name));
   return it == names.end() ? TColor(0) : TColor(it->second);
 }
