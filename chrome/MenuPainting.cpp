@@ -3,27 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/CellDrawing.h"
 #include "platform/graphics/Gdi.h"
 
 using namespace AdvMenus;
 
 namespace {
-
-struct TRgb {
-  Integer R, G, B;
-};
-
-TRgb Split(TColor C) {
-  COLORREF c = ColorToRGB(C);
-  return TRgb{Integer(GetRValue(c)), Integer(GetGValue(c)), Integer(GetBValue(c))};
-}
-
-TColor Pack(const TRgb& C) { return TColor(RGB(Byte(C.R), Byte(C.G), Byte(C.B))); }
-
-// The colour at step i of n from S to E.
-TRgb Step(const TRgb& S, const TRgb& E, Integer i, Integer n) {
-  return TRgb{S.R + (i * (E.R - S.R)) / n, S.G + (i * (E.G - S.G)) / n, S.B + (i * (E.B - S.B)) / n};
-}
 
 void Fill(TCanvas* Canvas, const TRect& R, TColor C) {
   Canvas->Brush()->SetStyle(bsSolid);
@@ -55,12 +40,7 @@ void FillGradientRect(TCanvas* Canvas, const TRect& R, TGradientDirection Direct
   }
   Integer n = Direction == gdVertical ? RectHeight(R) : RectWidth(R);
   if (RectHeight(R) <= 0 || n <= 0) return;
-  TRgb s = Split(StartColor), e = Split(EndColor);
-  for (Integer i = 0; i < n; ++i) {
-    TColor c = Pack(Step(s, e, i, n));
-    if (Direction == gdVertical) Fill(Canvas, TRect(R.Left, R.Top + i, R.Right, R.Top + i + 1), c);
-    else Fill(Canvas, TRect(R.Left + i, R.Top, R.Left + i + 1, R.Bottom), c);
-  }
+  FillLineGradient(Canvas, StartColor, EndColor, R, Direction == gdHorizontal);
 }
 
 void FillGradientSlice(TCanvas* Canvas, const TRect& Full, TGradientDirection Direction, TColor EndColor,
@@ -74,8 +54,7 @@ void FillGradientSlice(TCanvas* Canvas, const TRect& Full, TGradientDirection Di
   Integer n = h ? RectWidth(Full) : RectHeight(Full);
   if (n <= 0) return;
   Integer p0 = h ? c.Left : c.Top, p1 = h ? c.Right : c.Bottom;
-  TRgb a = Split(StartColor), b = Split(EndColor);
-  TColor c0 = Pack(Step(a, b, p0 - s, n)), c1 = Pack(Step(a, b, p1 - s, n));
+  TColor c0 = LineGradientColor(StartColor, EndColor, p0 - s, n), c1 = LineGradientColor(StartColor, EndColor, p1 - s, n);
   FillGradientRect(Canvas, c, Direction, c1, c0);
 }
 

@@ -104,12 +104,10 @@ void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
     Canvas->Rectangle(r);
     return;
   }
-  TRgb a = Rgb(FromColor), b = Rgb(ToColor);
   Integer size = (Horizontal ? r.Width() : r.Height()) - 1;
   if (Steps > size) Steps = size;
   if (Steps <= 0) Steps = 1;
   const double e = double(std::max(size, 0)) / Steps;
-  const double dr = double(b.R - a.R) / Steps, dg = double(b.G - a.G) / Steps, db = double(b.B - a.B) / Steps;
   // Band i covers [start(i), start(i) + len) and the next band paints over its overlap, so a band
   // shows from its start to the next one's; neighbouring bands of one colour are one run. Each
   // band is a filled rectangle framed in its own colour: the same pixels as a plain fill.
@@ -118,7 +116,7 @@ void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   auto bandStart = [&](Integer i) { return origin + static_cast<Integer>(std::trunc(i * e)); };
   std::vector<TGradientRun> runs;
   for (Integer i = 0; i <= Steps; ++i) {
-    const TColor c = MakeColor(a.R + RoundI(i * dr), a.G + RoundI(i * dg), a.B + RoundI(i * db));
+    const TColor c = GradientColorAt(FromColor, ToColor, 0, Steps, i);
     const Integer from = bandStart(i);
     const Integer to = std::min(limit, i < Steps ? std::min(bandStart(i + 1), from + len) : from + len);
     if (runs.empty() || c != runs.back().Color || from != runs.back().To) runs.push_back({c, from, from});
@@ -136,6 +134,24 @@ void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   }
   // Callers draw on with the last band's pen, as after framing each band.
   Canvas->Pen()->SetColor(runs.back().Color);
+}
+
+TColor LineGradientColor(TColor From, TColor To, Integer I, Integer N) {
+  const COLORREF a = ColorToRGB(From), b = ColorToRGB(To);
+  auto ch = [&](Byte x, Byte y) { return static_cast<Byte>(x + (Integer(y) - Integer(x)) * I / N); };
+  return static_cast<TColor>(RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)),
+                                 ch(GetBValue(a), GetBValue(b))));
+}
+
+void FillLineGradient(TCanvas* Canvas, TColor From, TColor To, const TRect& R, bool Horizontal) {
+  if (To == clNone) To = From;
+  const Integer n = std::max(1, Horizontal ? R.Width() : R.Height());
+  Canvas->Brush()->SetStyle(bsSolid);
+  for (Integer i = 0; i < n; ++i) {
+    Canvas->Brush()->SetColor(LineGradientColor(From, To, i, n));
+    Canvas->FillRect(Horizontal ? TRect(R.Left + i, R.Top, R.Left + i + 1, R.Bottom)
+                                : TRect(R.Left, R.Top + i, R.Right, R.Top + i + 1));
+  }
 }
 
 void FillMirrorGradient(TCanvas* Canvas, TRect Rect, TColor Color, TColor ColorTo, TColor ColorMirror,
