@@ -5,6 +5,7 @@
 
 #include "drawing/CellDrawing.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/GdiGuards.h"
 
 using namespace AdvMenus;
 
@@ -186,9 +187,9 @@ void DrawSideBarCaption(TCustomAdvMenuStyler* Styler, TCanvas* Canvas, const TRe
   Canvas->Font()->Assign(f);
   TSize ext = Canvas->TextExtent(text);
   Integer w = ext.cx, h = ext.cy;
-  HFONT turned = CreateRotatedFont(f, sb->Direction() == dUpToDown ? -90 : 90);
-  Integer saved = SaveDC(dc);
-  HGDIOBJ old = SelectObject(dc, turned);
+  TGdiHandle<HFONT> turned(CreateRotatedFont(f, sb->Direction() == dUpToDown ? -90 : 90));
+  TSavedDC saved(dc);
+  TSelectObject select(dc, turned);
   Integer x = Integer(std::nearbyint((sb->Size() - h) / 2.0 - 0.5));
   Integer H = RectHeight(R);
   Integer y;
@@ -221,9 +222,6 @@ void DrawSideBarCaption(TCustomAdvMenuStyler* Styler, TCanvas* Canvas, const TRe
     if (sb->ShadowColor() != clNone) write(x + d, y - d, sb->ShadowColor());
     write(x, y, f->Color());
   }
-  SelectObject(dc, old);
-  RestoreDC(dc, saved);
-  DeleteObject(turned);
 }
 
 void DrawSideBarBorder(TCustomAdvMenuStyler* Styler, TCanvas* Canvas, const TRect& R) {

@@ -6,10 +6,10 @@
 #include <numbers>
 #include <vector>
 
+#include "drawing/CanvasGuards.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
-#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Libraries.h"
 #include "platform/ui/Themes.h"
@@ -395,9 +395,7 @@ void DrawProgressText(TCanvas* Canvas, const TRect& Rect, Integer Percent, const
     Canvas->TextOut(cx - ext.cx / 2, cy - ext.cy / 2, text);
     return;
   }
-  TFont saved;
-  saved.Assign(Canvas->Font());
-  TScopeExit restore([&] { Canvas->Font()->Assign(&saved); });
+  TSavedCanvasFont saved(Canvas);
   if (Look.Font) Canvas->Font()->Assign(Look.Font);
   Canvas->Font()->SetOrientation(900);
   Canvas->TextOut(cx - ext.cy / 2, cy + ext.cx / 2, text);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Formatting.h"
 
 EdxGdipException::EdxGdipException(GpStatus AStatus)
@@ -304,7 +305,7 @@ bool ReadBitmapBits(TBitmap* Bitmap, bool TopDown, std::vector<RGBQUAD>& Bits) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  HDC dc = CreateCompatibleDC(nullptr);
+  TDcHandle dc(CreateCompatibleDC(nullptr));
   HBITMAP bmp = Bitmap->Handle();
   bool ok = GetDIBits(dc, bmp, 0, UINT(h), Bits.data(), &info, DIB_RGB_COLORS) == h;
   if (!ok) {
@@ -318,6 +319,5 @@ bool ReadBitmapBits(TBitmap* Bitmap, bool TopDown, std::vector<RGBQUAD>& Bits) {
       else ok = false;
     }
   }
-  DeleteDC(dc);
   return ok;
 }

@@ -7,6 +7,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Math.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(TAdvGDIPPicture, TGraphic)
@@ -363,11 +364,7 @@ void TAdvGDIPPicture::GDIPDraw(TGPGraphics* Graphics, const TRect& Rect) {
 
 void TAdvGDIPPicture::GDIPDraw(TGPGraphics* Graphics, const TGPRectF& Rect) {
   if (FDrawing || !HasBytes() || !Graphics) return;
-  struct TGuard {
-    bool& Flag;
-    ~TGuard() { Flag = false; }
-  } guard{FDrawing};
-  FDrawing = true;
+  const TRestoreValue<bool> drawing(FDrawing, true);
   TDecodedImage d(FDatastream.get());
   if (!d.Image()) return;
   TakeImageFacts(d.Image());

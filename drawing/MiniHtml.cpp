@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "drawing/CanvasGuards.h"
 #include "drawing/MarkupText.h"
 #include "drawing/MiniHtmlReader.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
@@ -576,14 +576,10 @@ void TLayout::DrawBody(const Body& Bd) {
   }
   THTMLPicture* tile = Bd.Background;
   if (!tile || tile->Empty() || tile->Width() <= 0 || tile->Height() <= 0) return;
-  C->Refresh();
-  {
-    TSavedDC saved(C->Handle());
-    IntersectClipRect(C->Handle(), P.Rect.Left, P.Rect.Top, P.Rect.Right, P.Rect.Bottom);
-    for (Integer ty = P.Rect.Top; ty < P.Rect.Bottom; ty += tile->Height())
-      for (Integer tx = P.Rect.Left; tx < P.Rect.Right; tx += tile->Width()) C->Draw(tx, ty, tile);
-  }
-  C->Refresh();
+  TSavedCanvasDC saved(C);
+  IntersectClipRect(C->Handle(), P.Rect.Left, P.Rect.Top, P.Rect.Right, P.Rect.Bottom);
+  for (Integer ty = P.Rect.Top; ty < P.Rect.Bottom; ty += tile->Height())
+    for (Integer tx = P.Rect.Left; tx < P.Rect.Right; tx += tile->Width()) C->Draw(tx, ty, tile);
 }
 
 void TLayout::DrawLine(const Line& L, Integer Y) {
