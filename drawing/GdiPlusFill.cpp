@@ -52,9 +52,9 @@ void AddRoundedRectToPath(TGPGraphicsPath* Path, const TGPRectF& R, Integer Radi
   }
 }
 
-TGPGraphicsPath* CreateRoundedRectPath(const TGPRectF& R, Integer Radius, TFillRoundingType Type) {
-  auto* path = new TGPGraphicsPath(FillModeAlternate);
-  AddRoundedRectToPath(path, R, Radius, Type);
+std::unique_ptr<TGPGraphicsPath> CreateRoundedRectPath(const TGPRectF& R, Integer Radius, TFillRoundingType Type) {
+  auto path = std::make_unique<TGPGraphicsPath>(FillModeAlternate);
+  AddRoundedRectToPath(path.get(), R, Radius, Type);
   path->CloseFigure();
   return path;
 }
@@ -120,7 +120,7 @@ void PaintFillKind(const TFillKindParams& P) {
 
 void FillRadialGradient(TGPGraphics* Graphics, const TGPRectF& R, TColor ColorA, TColor ColorB, Byte OpacityA,
                         Byte OpacityB, TFillRoundingType RoundingType, Integer Radius, bool Top) {
-  std::unique_ptr<TGPGraphicsPath> rounded(CreateRoundedRectPath(R, Radius, RoundingType));
+  std::unique_ptr<TGPGraphicsPath> rounded = CreateRoundedRectPath(R, Radius, RoundingType);
   {
     TGPSolidBrush solid(Top ? ColorToAlphaARGB(OpacityA, ColorA) : ColorToAlphaARGB(OpacityB, ColorB));
     Graphics->FillPath(&solid, rounded.get());
@@ -325,7 +325,7 @@ void TGDIPFill::DrawGradientBackGround(TGPGraphics* Graphics, const TGPRectF& R,
       if (Mirror) rt = (rt == rtNone || rt == rtTop) ? rtNone : (rt == rtBottom || rt == rtBoth) ? rtBottom : rt;
       else rt = (rt == rtNone || rt == rtBottom) ? rtNone : (rt == rtTop || rt == rtBoth) ? rtTop : rt;
     }
-    path.reset(CreateRoundedRectPath(R, FRounding, rt));
+    path = CreateRoundedRectPath(R, FRounding, rt);
   }
   TFillKindParams p;
   p.Graphics = Graphics;
@@ -363,7 +363,7 @@ void TGDIPFill::DrawGlow(TGPGraphics* Graphics, const TGPRectF& R) {
   const REAL Ir = I.X + I.Width, Ib = I.Y + I.Height;
   if (FGlow == gmGradient || FGlow == gmRadialGradient) {
     {
-      std::unique_ptr<TGPGraphicsPath> path(CreateRoundedRectPath(I, FRounding, FRoundingType));
+      std::unique_ptr<TGPGraphicsPath> path = CreateRoundedRectPath(I, FRounding, FRoundingType);
       TGPPen pen(ColorToAlphaARGB(200, FGlowGradientColor), 1);
       Graphics->DrawPath(&pen, path.get());
     }
@@ -487,7 +487,7 @@ void TGDIPFill::DrawBody(TGPGraphics* Graphics, const TGPRectF& R, Byte o, Byte 
 
 void TGDIPFill::DrawBorder(TGPGraphics* Graphics, const TGPRectF& R, Byte bo) {
   if (FBorderWidth <= 0 || FBorderColor == clNone) return;
-  std::unique_ptr<TGPGraphicsPath> path(CreateRoundedRectPath(R, FRounding, FRoundingType));
+  std::unique_ptr<TGPGraphicsPath> path = CreateRoundedRectPath(R, FRounding, FRoundingType);
   TGPPen pen(ColorToAlphaARGB(bo, FBorderColor), REAL(FBorderWidth));
   pen.SetDashStyle(DashStyleSolid);
   Graphics->DrawPath(&pen, path.get());
@@ -498,7 +498,7 @@ void TGDIPFill::DrawFocus(TGPGraphics* Graphics, const TGPRectF& R, Byte o) {
   const REAL b = REAL(FBorderWidth);
   FFocusRect = TGPRectF{R.X + b, R.Y + b, R.Width - 2 * b, R.Height - 2 * b};
   if (!FFocus) return;
-  std::unique_ptr<TGPGraphicsPath> path(CreateRoundedRectPath(FFocusRect, FRounding - FBorderWidth, FRoundingType));
+  std::unique_ptr<TGPGraphicsPath> path = CreateRoundedRectPath(FFocusRect, FRounding - FBorderWidth, FRoundingType);
   TGPPen pen(ColorToAlphaARGB(o, FFocusColor), 1);
   pen.SetDashStyle(DashStyleDot);
   TGraphicsSmoothing plain(Graphics, SmoothingModeDefault);
@@ -521,7 +521,7 @@ void TGDIPFill::DrawBackGroundPicture(TGPGraphics* Graphics, const TGPRectF& R, 
     return;
   }
   TSavedGraphics keep(Graphics);
-  std::unique_ptr<TGPGraphicsPath> path(CreateRoundedRectPath(R, FRounding, FRoundingType));
+  std::unique_ptr<TGPGraphicsPath> path = CreateRoundedRectPath(R, FRounding, FRoundingType);
   TGPRegion region(path.get());
   Graphics->SetClip(&region, CombineModeIntersect);
   draw();

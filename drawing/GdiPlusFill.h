@@ -41,7 +41,8 @@ struct TFillKindParams {
 };
 
 // A rounded-rectangle path (the caller frees it).
-TGPGraphicsPath* CreateRoundedRectPath(const TGPRectF& R, Integer Radius, TFillRoundingType RoundingType);
+std::unique_ptr<TGPGraphicsPath> CreateRoundedRectPath(const TGPRectF& R, Integer Radius,
+                                                       TFillRoundingType RoundingType);
 void AddRoundedRectToPath(TGPGraphicsPath* Path, const TGPRectF& R, Integer Radius, TFillRoundingType RoundingType);
 void PaintFillKind(const TFillKindParams& P);
 void FillRadialGradient(TGPGraphics* Graphics, const TGPRectF& R, TColor ColorA, TColor ColorB, Byte OpacityA,

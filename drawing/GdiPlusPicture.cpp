@@ -28,11 +28,11 @@ TDecodedImage::TDecodedImage(TMemoryStream* Data) {
   ULONG done = 0;
   s->Write(Data->Memory(), ULONG(size), &done);
   s->Seek(0, 0, nullptr);
-  FImage = new TGPImage(s, false);
+  FImage = std::make_unique<TGPImage>(s, false);
 }
 
 TDecodedImage::~TDecodedImage() {
-  delete FImage;
+  FImage.reset();  // before the stream it reads
   if (FStream) FStream->Release();
 }
 

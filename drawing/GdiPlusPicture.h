@@ -18,12 +18,12 @@ class TDecodedImage {
   ~TDecodedImage();
   TDecodedImage(const TDecodedImage&) = delete;
   TDecodedImage& operator=(const TDecodedImage&) = delete;
-  TGPImage* Image() const { return FImage; }
+  TGPImage* Image() const { return FImage.get(); }
   IStream* Stream() const { return FStream; }
 
  private:
   IStream* FStream = nullptr;
-  TGPImage* FImage = nullptr;
+  std::unique_ptr<TGPImage> FImage;
 };
 
 // Header sniffers: width and height from a file's first bytes (0 and 0 when the header check

@@ -9,6 +9,8 @@
 // started (EOutOfMemory).
 #pragma once
 
+#include <memory>
+
 #include "drawing/GdiPlusHelpers.h"
 #include "platform/graphics/Graphics.h"
 
@@ -464,7 +466,7 @@ class TGPGraphics : public TGdiplusBase {
 
   // Text through a platform font: a GDI+ font of the same face (Arial when it is missing), size
   // and style (bold, italic, underline).
-  TGPFont* MakeFont(TFont* AFont);
+  std::unique_ptr<TGPFont> MakeFont(TFont* AFont);
   Integer TextWidth(const String& Text, TFont* AFont);
   Integer TextHeight(const String& Text, TFont* AFont);
   // Draws (or, with DT_CALCRECT, measures into Rect) Len characters of Text; BkColor clNone
