@@ -4,6 +4,7 @@
 
 #include "chrome/MenuPainting.h"
 #include "drawing/CanvasGuards.h"
+#include "drawing/ComponentVersion.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -214,11 +215,7 @@ void TAdvPopupMenu::SetDisabledImages(TCustomImageList* Value) {
   if (Value) Value->FreeNotification(this);
 }
 
-String TAdvPopupMenu::Version() const {
-  Cardinal v = Cardinal(GetVersionNr());
-  return IntToStr(Integer(v >> 24)) + u"." + IntToStr(Integer((v >> 16) & 0xFF)) + u"." +
-         IntToStr(Integer((v >> 8) & 0xFF)) + u"." + IntToStr(Integer(v & 0xFF));
-}
+String TAdvPopupMenu::Version() const { return VersionNumberText(Cardinal(GetVersionNr())); }
 
 Integer TAdvPopupMenu::GetVersionNr() const { return 0x02050400; }
 

@@ -1,5 +1,6 @@
 #include "chrome/SplashScreen.h"
 
+#include "drawing/ComponentVersion.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Strings.h"
@@ -158,31 +159,30 @@ void TSplashScreenWindow::UpdateLayered() {
   UpdateLayeredWindow(Handle(), d1, &dst, &size, d2, &src, 0, &blend, ULW_ALPHA);
 }
 
-bool TSplashScreenWindow::FadeInStep(Integer Step, Integer Max) {
-  Integer value = FForcedTransparent ? FOpacity : AlphaBlendValue();
-  if (value >= Max) return false;
-  const bool last = value + Step >= Max;
-  value = last ? Max : value + Step;
+Integer TSplashScreenWindow::FadeValue() const { return FForcedTransparent ? FOpacity : AlphaBlendValue(); }
+
+void TSplashScreenWindow::SetFadeValue(Integer Value) {
   if (FForcedTransparent) {
-    FOpacity = Byte(value);
+    FOpacity = Byte(Value);
     UpdateLayered();
   } else {
-    SetAlphaBlendValue(Byte(value));
+    SetAlphaBlendValue(Byte(Value));
   }
+}
+
+bool TSplashScreenWindow::FadeInStep(Integer Step, Integer Max) {
+  const Integer value = FadeValue();
+  if (value >= Max) return false;
+  const bool last = value + Step >= Max;
+  SetFadeValue(last ? Max : value + Step);
   return !last;
 }
 
 bool TSplashScreenWindow::FadeOutStep(Integer Step, Integer Min) {
-  Integer value = FForcedTransparent ? FOpacity : AlphaBlendValue();
+  const Integer value = FadeValue();
   if (value <= Min) return false;
   const bool last = value - Step <= Min;
-  value = last ? Min : value - Step;
-  if (FForcedTransparent) {
-    FOpacity = Byte(value);
-    UpdateLayered();
-  } else {
-    SetAlphaBlendValue(Byte(value));
-  }
+  SetFadeValue(last ? Min : value - Step);
   return !last;
 }
 
@@ -291,11 +291,7 @@ TAdvSmoothSplashScreen::~TAdvSmoothSplashScreen() {
   FListItems.reset();
 }
 
-String TAdvSmoothSplashScreen::Version() const {
-  const Cardinal v = GetVersionNr();
-  return IntToStr(Integer(v >> 24)) + u"." + IntToStr(Integer((v >> 16) & 0xFF)) + u"." +
-         IntToStr(Integer((v >> 8) & 0xFF)) + u"." + IntToStr(Integer(v & 0xFF));
-}
+String TAdvSmoothSplashScreen::Version() const { return VersionNumberText(GetVersionNr()); }
 
 GpTextRenderingHint TAdvSmoothSplashScreen::TextRenderingHint() const {
   switch (FTextRendering) {

@@ -188,56 +188,59 @@ void TdxGPCanvas::DrawBitmap(TBitmap* ABitmap, const TRect& R, Byte AAlpha) {
   Draw(img.get(), R, AAlpha);
 }
 
+namespace {
+
+// A shape filled with a solid brush of the brush colour, then outlined with a pen of the pen
+// colour, either skipped for clNone; Fill and Outline make the GDI+ calls.
+template <class TFill, class TOutline>
+void FillThenOutline(TColor BrushColor, Byte BrushAlpha, TColor PenColor, Integer PenWidth, TPenStyle PenStyle,
+                     Byte PenAlpha, TFill Fill, TOutline Outline) {
+  if (BrushColor != clNone) {
+    const TGpOwned<GpBrush> b = CreateSolid(BrushColor, BrushAlpha);
+    CheckGdipStatus(Fill(b.get()));
+  }
+  if (PenColor != clNone) {
+    const TGpOwned<GpPen> p = CreateDashedPen(PenColor, PenWidth, PenStyle, PenAlpha);
+    CheckGdipStatus(Outline(p.get()));
+  }
+}
+
+}  // namespace
+
 void TdxGPCanvas::Rectangle(const TRect& R, TColor APenColor, TColor ABrushColor, Integer APenWidth, TPenStyle APenStyle,
                             Byte APenColorAlpha, Byte ABrushColorAlpha) {
-  if (ABrushColor != clNone) {
-    const TGpOwned<GpBrush> b = CreateSolid(ABrushColor, ABrushColorAlpha);
-    CheckGdipStatus(GP(GdipFillRectangleI)(FHandle, b.get(), R.Left, R.Top, R.Width(), R.Height()));
-  }
-  if (APenColor != clNone) {
-    const TGpOwned<GpPen> p = CreateDashedPen(APenColor, APenWidth, APenStyle, APenColorAlpha);
-    CheckGdipStatus(GP(GdipDrawRectangleI)(FHandle, p.get(), R.Left, R.Top, R.Width(), R.Height()));
-  }
+  FillThenOutline(
+      ABrushColor, ABrushColorAlpha, APenColor, APenWidth, APenStyle, APenColorAlpha,
+      [&](GpBrush* b) { return GP(GdipFillRectangleI)(FHandle, b, R.Left, R.Top, R.Width(), R.Height()); },
+      [&](GpPen* p) { return GP(GdipDrawRectangleI)(FHandle, p, R.Left, R.Top, R.Width(), R.Height()); });
 }
 
 void TdxGPCanvas::Ellipse(const TRect& R, TColor APenColor, TColor ABrushColor, Integer APenWidth, TPenStyle APenStyle,
                           Byte APenColorAlpha, Byte ABrushColorAlpha) {
-  if (ABrushColor != clNone) {
-    const TGpOwned<GpBrush> b = CreateSolid(ABrushColor, ABrushColorAlpha);
-    CheckGdipStatus(GP(GdipFillEllipseI)(FHandle, b.get(), R.Left, R.Top, R.Width(), R.Height()));
-  }
-  if (APenColor != clNone) {
-    const TGpOwned<GpPen> p = CreateDashedPen(APenColor, APenWidth, APenStyle, APenColorAlpha);
-    CheckGdipStatus(GP(GdipDrawEllipseI)(FHandle, p.get(), R.Left, R.Top, R.Width(), R.Height()));
-  }
+  FillThenOutline(
+      ABrushColor, ABrushColorAlpha, APenColor, APenWidth, APenStyle, APenColorAlpha,
+      [&](GpBrush* b) { return GP(GdipFillEllipseI)(FHandle, b, R.Left, R.Top, R.Width(), R.Height()); },
+      [&](GpPen* p) { return GP(GdipDrawEllipseI)(FHandle, p, R.Left, R.Top, R.Width(), R.Height()); });
 }
 
 void TdxGPCanvas::Pie(const TRect& R, Integer AStartAngle, Integer ASweepAngle, TColor APenColor, TColor ABrushColor,
                       Integer APenWidth, TPenStyle APenStyle, Byte APenColorAlpha, Byte ABrushColorAlpha) {
   // Counter-clockwise angles, as the canvas takes them.
-  if (ABrushColor != clNone) {
-    const TGpOwned<GpBrush> b = CreateSolid(ABrushColor, ABrushColorAlpha);
-    CheckGdipStatus(GP(GdipFillPieI)(FHandle, b.get(), R.Left, R.Top, R.Width(), R.Height(), REAL(-AStartAngle),
-                                     REAL(-ASweepAngle)));
-  }
-  if (APenColor != clNone) {
-    const TGpOwned<GpPen> p = CreateDashedPen(APenColor, APenWidth, APenStyle, APenColorAlpha);
-    CheckGdipStatus(GP(GdipDrawPieI)(FHandle, p.get(), R.Left, R.Top, R.Width(), R.Height(), REAL(-AStartAngle),
-                                     REAL(-ASweepAngle)));
-  }
+  const REAL start = REAL(-AStartAngle), sweep = REAL(-ASweepAngle);
+  FillThenOutline(
+      ABrushColor, ABrushColorAlpha, APenColor, APenWidth, APenStyle, APenColorAlpha,
+      [&](GpBrush* b) { return GP(GdipFillPieI)(FHandle, b, R.Left, R.Top, R.Width(), R.Height(), start, sweep); },
+      [&](GpPen* p) { return GP(GdipDrawPieI)(FHandle, p, R.Left, R.Top, R.Width(), R.Height(), start, sweep); });
 }
 
 void TdxGPCanvas::Polygon(const std::vector<TPoint>& Points, TColor APenColor, TColor ABrushColor, Integer APenWidth,
                           TPenStyle APenStyle, Byte APenColorAlpha, Byte ABrushColorAlpha) {
   const std::vector<GpPoint> pts = ToGp(Points);
-  if (ABrushColor != clNone) {
-    const TGpOwned<GpBrush> b = CreateSolid(ABrushColor, ABrushColorAlpha);
-    CheckGdipStatus(GP(GdipFillPolygonI)(FHandle, b.get(), pts.data(), Integer(pts.size()), FillModeWinding));
-  }
-  if (APenColor != clNone) {
-    const TGpOwned<GpPen> p = CreateDashedPen(APenColor, APenWidth, APenStyle, APenColorAlpha);
-    CheckGdipStatus(GP(GdipDrawPolygonI)(FHandle, p.get(), pts.data(), Integer(pts.size())));
-  }
+  const Integer n = Integer(pts.size());
+  FillThenOutline(
+      ABrushColor, ABrushColorAlpha, APenColor, APenWidth, APenStyle, APenColorAlpha,
+      [&](GpBrush* b) { return GP(GdipFillPolygonI)(FHandle, b, pts.data(), n, FillModeWinding); },
+      [&](GpPen* p) { return GP(GdipDrawPolygonI)(FHandle, p, pts.data(), n); });
 }
 
 void TdxGPCanvas::Polyline(const std::vector<TPoint>& Points, TColor APenColor, Integer APenWidth, TPenStyle APenStyle,

@@ -26,6 +26,24 @@ class TDecodedImage {
   std::unique_ptr<TGPImage> FImage;
 };
 
+// Steps the GDI+ pictures (TAdvGDIPPicture here, TGDIPPicture in HintInfo.h) share.
+//
+// Loads the program's raw-data resource Name into Picture through its LoadFromStream; false, and
+// nothing loaded, when the program has no such resource.
+bool LoadPictureResource(TGraphic* Picture, const String& Name);
+// A picture address: "RES://name" names a resource of the program, "FILE://path" a file (the
+// prefix in any letter case); Rest gets what follows the prefix.
+enum class TPictureAddress { Other, Resource, File };
+TPictureAddress SplitPictureAddress(const String& Url, String& Rest);
+// The size of the image in the stored file bytes; false (and the sizes untouched) when they do
+// not decode.
+bool DecodedImageSize(TMemoryStream* Data, Integer& Width, Integer& Height);
+// Draws the stored file bytes into Rect on the canvas: a bitmap with its bottom-left colour
+// transparent (stretched to Rect, or at its corner), any other image through GDI+ stretched to
+// Rect, its decoded size then stored in Width and Height.
+void DrawPictureBytes(TCanvas* Canvas, TMemoryStream* Data, const TRect& Rect, bool StretchBitmap, Integer& Width,
+                      Integer& Height);
+
 // Header sniffers: width and height from a file's first bytes (0 and 0 when the header check
 // fails). Sizes are 16-bit, as the sniffers read them.
 struct TSniffedSize {
