@@ -48,6 +48,10 @@ bool LoadPictureResource(TGraphic* Picture, const String& Name) {
   return true;
 }
 
+void LoadPictureResourceID(TGraphic* Picture, Integer ID) {
+  if (!LoadPictureResource(Picture, IntToStr(ID))) throw EResNotFound(u"Resource " + IntToStr(ID) + u" not found");
+}
+
 TPictureAddress SplitPictureAddress(const String& Url, String& Rest) {
   const String upper = UpperCase(Url);
   if (upper.rfind(u"RES://", 0) == 0) {
@@ -295,17 +299,9 @@ void TAdvGDIPPicture::LoadFromFile(const String& FileName) {
 
 void TAdvGDIPPicture::LoadFromResourceName(uintptr_t, const String& ResName) { LoadPictureResource(this, ResName); }
 
-void TAdvGDIPPicture::LoadFromResourceID(uintptr_t, Integer ResID) {
-  if (!LoadPictureResource(this, IntToStr(ResID))) throw EResNotFound(u"Resource " + IntToStr(ResID) + u" not found");
-}
+void TAdvGDIPPicture::LoadFromResourceID(uintptr_t, Integer ResID) { LoadPictureResourceID(this, ResID); }
 
-void TAdvGDIPPicture::LoadFromURL(const String& Url) {
-  String rest;
-  const TPictureAddress kind = SplitPictureAddress(Url, rest);
-  if (rest.empty()) return;
-  if (kind == TPictureAddress::Resource) LoadFromResourceName(0, rest);
-  else if (kind == TPictureAddress::File) LoadFromFile(rest);
-}
+void TAdvGDIPPicture::LoadFromURL(const String& Url) { LoadPictureFromAddress(this, Url); }
 
 bool TAdvGDIPPicture::GetImageSizes() { return HasBytes() && DecodedImageSize(FDatastream.get(), FWidth, FHeight); }
 

@@ -31,10 +31,22 @@ class TDecodedImage {
 // Loads the program's raw-data resource Name into Picture through its LoadFromStream; false, and
 // nothing loaded, when the program has no such resource.
 bool LoadPictureResource(TGraphic* Picture, const String& Name);
+// The same for the resource named by the number; raises EResNotFound when there is none.
+void LoadPictureResourceID(TGraphic* Picture, Integer ID);
 // A picture address: "RES://name" names a resource of the program, "FILE://path" a file (the
 // prefix in any letter case); Rest gets what follows the prefix.
 enum class TPictureAddress { Other, Resource, File };
 TPictureAddress SplitPictureAddress(const String& Url, String& Rest);
+// Loads a "RES://" or "FILE://" address through the picture's own loaders; an empty name or path,
+// or another address, loads nothing.
+template <class TPicture>
+void LoadPictureFromAddress(TPicture* Picture, const String& Url) {
+  String rest;
+  const TPictureAddress kind = SplitPictureAddress(Url, rest);
+  if (rest.empty()) return;
+  if (kind == TPictureAddress::Resource) Picture->LoadFromResourceName(0, rest);
+  else if (kind == TPictureAddress::File) Picture->LoadFromFile(rest);
+}
 // The size of the image in the stored file bytes; false (and the sizes untouched) when they do
 // not decode.
 bool DecodedImageSize(TMemoryStream* Data, Integer& Width, Integer& Height);

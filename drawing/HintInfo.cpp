@@ -1,6 +1,5 @@
 #include "drawing/HintInfo.h"
 
-#include "platform/classes/Resources.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
 
@@ -77,17 +76,9 @@ void TGDIPPicture::LoadFromFile(const String& FileName) {
 
 void TGDIPPicture::LoadFromResourceName(uintptr_t, const String& ResName) { LoadPictureResource(this, ResName); }
 
-void TGDIPPicture::LoadFromResourceID(uintptr_t, Integer ResID) {
-  if (!LoadPictureResource(this, IntToStr(ResID))) throw EResNotFound(u"Resource " + IntToStr(ResID) + u" not found");
-}
+void TGDIPPicture::LoadFromResourceID(uintptr_t, Integer ResID) { LoadPictureResourceID(this, ResID); }
 
-void TGDIPPicture::LoadFromURL(const String& Url) {
-  String rest;
-  const TPictureAddress kind = SplitPictureAddress(Url, rest);
-  if (rest.empty()) return;
-  if (kind == TPictureAddress::Resource) LoadFromResourceName(0, rest);
-  else if (kind == TPictureAddress::File) LoadFromFile(rest);
-}
+void TGDIPPicture::LoadFromURL(const String& Url) { LoadPictureFromAddress(this, Url); }
 
 bool TGDIPPicture::GetImageSizes() { return HasBytes() && DecodedImageSize(FDatastream.get(), FWidth, FHeight); }
 
