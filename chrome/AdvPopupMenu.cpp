@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "chrome/MenuPainting.h"
-#include "drawing/CanvasGuards.h"
+#include "drawing/DrawingGuards.h"
 #include "drawing/ComponentVersion.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Gdi.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "drawing/CanvasGuards.h"
+#include "drawing/DrawingGuards.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
@@ -600,11 +600,8 @@ namespace {
 
 bool DrawThemed(TCanvas* Canvas, const Char* Class, Integer Part, Integer State, const TRect& R) {
   if (!IsThemeActive()) return false;
-  HTHEME th = OpenThemeData(nullptr, Class);
-  if (!th) return false;
-  HRESULT hr = DrawThemeBackground(th, Canvas->Handle(), Part, State, &R, nullptr);
-  CloseThemeData(th);
-  return hr == 0;
+  const TThemeData theme(nullptr, Class);
+  return theme.Get() && DrawThemeBackground(theme.Get(), Canvas->Handle(), Part, State, &R, nullptr) == 0;
 }
 
 void ToneFace(TCanvas* Canvas, TRect R, Integer State, const TButtonTones& Tones) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "drawing/CanvasGuards.h"
+#include "drawing/DrawingGuards.h"
 #include "drawing/MarkupText.h"
 #include "drawing/MiniHtmlReader.h"
 #include "platform/graphics/Gdi.h"
@@ -138,10 +138,9 @@ void DrawControl(TCanvas* C, const THTMLDrawParams& P, const Piece& Pc, Integer 
   const TColor frame = Themed ? TColor(0xB99D7F) : TColor(0x808080);
   auto themed = [&](const Char* Class, Integer Part, Integer State, const TRect& R) {
     if (!Themed) return false;
-    HTHEME th = OpenThemeData(P.ThemeWindow, Class);
-    if (!th) return false;  // no theme data: drawn the classic way
-    DrawThemeBackground(th, dc, Part, State, &R, nullptr);
-    CloseThemeData(th);
+    const TThemeData theme(P.ThemeWindow, Class);
+    if (!theme.Get()) return false;  // no theme data: drawn the classic way
+    DrawThemeBackground(theme.Get(), dc, Part, State, &R, nullptr);
     return true;
   };
   auto drawText = [&](const String& S, TRect R, UINT Flags) {

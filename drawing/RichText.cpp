@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "drawing/CanvasGuards.h"
+#include "drawing/DrawingGuards.h"
 #include "drawing/MiniHtml.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/CodePages.h"

@@ -1,4 +1,4 @@
-#include "drawing/CanvasGuards.h"
+#include "drawing/DrawingGuards.h"
 
 #include "platform/graphics/Gdi.h"
 
