@@ -498,8 +498,12 @@ TInlineImage TLineRenderer::FindImage(const String& Tag, const String& Up) {
   const Integer w = HTMLStrToIntGDIP(Attribute(Tag, Up, u"WIDTH")), h = HTMLStrToIntGDIP(Attribute(Tag, Up, u"HEIGHT"));
   if (usrc.rfind(u"IDX:", 0) == 0) {
     img.Index = HTMLStrToIntGDIP(src.substr(4));
-    if (C.Images && img.Index >= 0 && img.Index < C.Images->Count()) img.Width = C.Images->Width(), img.Height = C.Images->Height();
-    else img.Index = -1;
+    if (C.Images && img.Index >= 0 && img.Index < C.Images->Count()) {
+      img.Width = C.Images->Width();
+      img.Height = C.Images->Height();
+    } else {
+      img.Index = -1;
+    }
   } else if (usrc.rfind(u"SSYS:", 0) == 0 || usrc.rfind(u"LSYS:", 0) == 0) {
     img.Shell = true;
     img.Large = usrc[0] == u'L';

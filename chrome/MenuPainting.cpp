@@ -55,7 +55,8 @@ void FillGradientSlice(TCanvas* Canvas, const TRect& Full, TGradientDirection Di
   Integer n = h ? RectWidth(Full) : RectHeight(Full);
   if (n <= 0) return;
   Integer p0 = h ? c.Left : c.Top, p1 = h ? c.Right : c.Bottom;
-  TColor c0 = LineGradientColor(StartColor, EndColor, p0 - s, n), c1 = LineGradientColor(StartColor, EndColor, p1 - s, n);
+  const TColor c0 = LineGradientColor(StartColor, EndColor, p0 - s, n);
+  const TColor c1 = LineGradientColor(StartColor, EndColor, p1 - s, n);
   FillGradientRect(Canvas, c, Direction, c1, c0);
 }
 
