@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "chrome/MenuPainting.h"
+#include "drawing/DrawingGuards.h"
+#include "drawing/ComponentVersion.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WindowFunctions.h"
@@ -150,11 +153,11 @@ void DecorateMenuWindow(TMenuItem* Item, TCanvas* ACanvas) {
   }
   HDC dc = GetWindowDC(wnd);
   if (!dc) return;
+  TScopeExit release([&] { ReleaseDC(wnd, dc); });
   TCanvas c;
   c.SetHandle(dc);
   DrawMenuWindowFrame(&c, wr.Width(), wr.Height(), depth, right, styler);
   c.SetHandle(nullptr);
-  ReleaseDC(wnd, dc);
 }
 
 }  // namespace
@@ -212,11 +215,7 @@ void TAdvPopupMenu::SetDisabledImages(TCustomImageList* Value) {
   if (Value) Value->FreeNotification(this);
 }
 
-String TAdvPopupMenu::Version() const {
-  Cardinal v = Cardinal(GetVersionNr());
-  return IntToStr(Integer(v >> 24)) + u"." + IntToStr(Integer((v >> 16) & 0xFF)) + u"." +
-         IntToStr(Integer((v >> 8) & 0xFF)) + u"." + IntToStr(Integer(v & 0xFF));
-}
+String TAdvPopupMenu::Version() const { return VersionNumberText(Cardinal(GetVersionNr())); }
 
 Integer TAdvPopupMenu::GetVersionNr() const { return 0x02050400; }
 
@@ -396,8 +395,7 @@ void MeasureAdvMenuItem(TMenuItem* Item, TCanvas* ACanvas, Integer& Width, bool 
   Width += OwnerDrawExtra;
   Integer L = 0, notes = 0;
   if (HasNotes(Item)) {
-    TFont saved;
-    saved.Assign(ACanvas->Font());
+    TSavedCanvasFont saved(ACanvas);
     ACanvas->Font()->Assign(s->NotesFont());
     L = ACanvas->TextHeight(u"gh");
     std::vector<String> pieces = SplitNotes(Item->Caption());
@@ -405,7 +403,6 @@ void MeasureAdvMenuItem(TMenuItem* Item, TCanvas* ACanvas, Integer& Width, bool 
     Integer widest = 0;
     for (const String& p : pieces) widest = std::max(widest, ACanvas->TextWidth(p));
     if (widest > 0) Width = std::max(Width, widest + s->IconBar()->Size() + 25);
-    ACanvas->Font()->Assign(&saved);
   }
   Height = std::max(Height, h + 6 + L * notes);
 }

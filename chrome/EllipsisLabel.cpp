@@ -1,5 +1,6 @@
 #include "chrome/EllipsisLabel.h"
 
+#include "drawing/ComponentVersion.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Formatting.h"
@@ -14,11 +15,7 @@ void TEllipsLabel::SetEllipsType(TEllipsType Value) {
   Invalidate();
 }
 
-String TEllipsLabel::Version() {
-  const Cardinal v = static_cast<Cardinal>(GetVersionNr());
-  return IntToStr(v >> 24) + u"." + IntToStr((v >> 16) & 0xFF) + u"." + IntToStr((v >> 8) & 0xFF) + u"." +
-         IntToStr(v & 0xFF);
-}
+String TEllipsLabel::Version() { return VersionNumberText(static_cast<Cardinal>(GetVersionNr())); }
 
 Integer TEllipsLabel::DrawFlags() const {
   Integer f = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "drawing/MarkupText.h"
 #include "drawing/MiniHtml.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Strings.h"
@@ -12,18 +13,6 @@ namespace {
 // "&amp;" decoded before layout stands in as this character until a chunk is drawn, so that
 // what it produces ("&lt;" and the like) is never decoded a second time.
 constexpr Char AmpMark = 0xE000;
-
-String Upper(String S) {
-  for (Char& c : S)
-    if (c >= u'a' && c <= u'z') c = Char(c - 32);
-  return S;
-}
-
-String Lower(String S) {
-  for (Char& c : S)
-    if (c >= u'A' && c <= u'Z') c = Char(c + 32);
-  return S;
-}
 
 struct TFontState {
   String Name;
@@ -103,7 +92,7 @@ String DecodeChunk(String S) {
   String out;
   for (size_t i = 0; i < S.size();) {
     if (S[i] == u'&') {
-      const String rest = Upper(S.substr(i, 6));
+      const String rest = UpperCase(S.substr(i, 6));
       if (rest.rfind(u"&NBSP;", 0) == 0) {
         out += u' ';
         i += 6;
@@ -136,448 +125,499 @@ String Attribute(const String& Tag, const String& UpperTag, const String& Name) 
   return Tag.substr(q1 + 1, q2 == String::npos ? String::npos : q2 - q1 - 1);
 }
 
-TColor ColorValue(const String& V) {
-  if (!V.empty() && V[0] == u'#') return HTMLHexToColorGDIP(V);
-  return HTMLColorFromNameGDIP(Lower(V));
+// A picture of an IMG tag: from the image list ("IDX:n"), a shell icon ("SSYS:"/"LSYS:") or the
+// picture container (a name), with the size it takes.
+struct TInlineImage {
+  Integer Width = 0, Height = 0;
+  Integer Index = -1;  // in the image list
+  TAdvGDIPPicture* Pic = nullptr;
+  bool Shell = false, Large = false;
+  String ShellPath;
+};
+
+// One line of the markup taken from the front of Text, measured (Draw false: sizes, plain text
+// and hit test) or drawn in R. Stops after a line break, before what does not fit, or at the
+// end of the text; what it took is in L.Text and no longer in Text.
+class TLineRenderer {
+ public:
+  TLineRenderer(TContext& AC, TState& AS, String& AText, const TRect& AR, bool ADraw, TLine& AL)
+      : C(AC), S(AS), Text(AText), R(AR), Draw(ADraw), L(AL), Gh(TextHeightOf(AC, AS.Font, u"gh")), PenX(AR.Left) {}
+
+  void Run() {
+    while (!Text.empty() && !Ended && !Full) {
+      if (Text[0] != u'<') TakeText();
+      else TakeTag();
+    }
+    L.Width = PenX - R.Left;
+    if (L.Width > *C.XSize) *C.XSize = L.Width + 2;
+    S.AnchorOnThisLine = false;
+  }
+
+ private:
+  void TakeText();
+  Integer MeasureChunk(const String& Shown);
+  Integer DrawChunk(const String& Shown, size_t Len);
+  void TakeTag();
+  void Open(const String& Tag, const String& Up, Char C1, Char C2);
+  void Close(const String& Up, Char C1, Char C2);
+  void OpenAnchor(const String& Tag);
+  void CloseAnchor();
+  void OpenBody(const String& Tag, const String& Up);
+  void OpenFont(const String& Tag);
+  void OpenRule();
+  void OpenTab(const String& Tag, const String& Up);
+  void OpenImage(const String& Tag, const String& Up);
+  TInlineImage FindImage(const String& Tag, const String& Up);
+  void DrawImage(const TInlineImage& Img);
+  void OpenListItem(const String& Tag, const String& Up);
+  void DrawBullet(const String& Tag, const String& Up, TColor Bullet);
+
+  TContext& C;
+  TState& S;
+  String& Text;
+  const TRect& R;
+  const bool Draw;
+  TLine& L;
+  const Integer Gh;
+  Integer PenX;
+  Integer Width = 0;
+  bool Ended = false;  // a line break was taken
+  bool Full = false;   // the next piece does not fit: it starts the next line
+};
+
+// Text up to the next tag (with word wrap, up to and with the next space).
+void TLineRenderer::TakeText() {
+  const size_t lt = Text.find(u'<');
+  size_t len = lt == String::npos ? Text.size() : lt;
+  if (C.WordWrap) {
+    const size_t sp = Text.find(u' ');
+    if (sp != String::npos && (lt == String::npos || sp < lt)) len = sp + 1;
+  }
+  const String chunk = Text.substr(0, len);
+  const String shown = DecodeChunk(chunk);
+  if (shown.empty()) {
+    Text.erase(0, len);
+    return;
+  }
+  const Integer h = TextHeightOf(C, S.Font, shown);
+  L.Height = std::max(L.Height, h);
+  if (S.Sub && L.SubExtra < h / 4) L.SubExtra = h / 2;
+  if (S.Sup && L.SupExtra < h / 4) L.SupExtra = h / 2;
+  if (!Draw) *C.PlainText += shown;
+  if (S.Hidden) {
+    Text.erase(0, len);
+    return;
+  }
+  const Integer cw = Draw ? DrawChunk(shown, len) : MeasureChunk(shown);
+  PenX += cw;
+  Width += cw;
+  const Integer available = R.Width() - S.Indent;
+  const bool fits = !(Width > available && cw < available);
+  const bool gluedOn = L.Text.empty() || L.Text.back() != u' ';
+  if (fits || gluedOn || !C.WordWrap) {
+    Text.erase(0, len);
+    L.Text += chunk;
+  } else {
+    Width -= cw;
+    Full = true;
+  }
 }
 
-void RenderLine(TContext& C, TState& S, String& Text, const TRect& R, bool Draw, TLine& L) {
-  const Integer gh = TextHeightOf(C, S.Font, u"gh");
-  Integer penX = R.Left;
-  Integer width = 0;
-  bool ended = false, full = false;
-  while (!Text.empty() && !ended && !full) {
-    if (Text[0] != u'<') {
-      const size_t lt = Text.find(u'<');
-      size_t len = lt == String::npos ? Text.size() : lt;
-      if (C.WordWrap) {
-        const size_t sp = Text.find(u' ');
-        if (sp != String::npos && (lt == String::npos || sp < lt)) len = sp + 1;
-      }
-      const String chunk = Text.substr(0, len);
-      const String shown = DecodeChunk(chunk);
-      if (shown.empty()) {
-        Text.erase(0, len);
-        continue;
-      }
-      const Integer h = TextHeightOf(C, S.Font, shown);
-      L.Height = std::max(L.Height, h);
-      if (S.Sub && L.SubExtra < h / 4) L.SubExtra = h / 2;
-      if (S.Sup && L.SupExtra < h / 4) L.SupExtra = h / 2;
-      if (!Draw) *C.PlainText += shown;
-      if (S.Hidden) {
-        Text.erase(0, len);
-        continue;
-      }
-      Integer cw;
-      if (!Draw) {
-        cw = shown == u" " ? 0 : TextWidthOf(C, S.Font, shown);
-        if (S.InAnchor && C.HitX - R.Left >= width && C.HitX - R.Left < width + cw) {
-          L.HitText = true;
-          if (C.HitY >= R.Top && C.HitY < R.Top + gh) {
-            *C.HitHref = S.Href;
-            C.HitPending = true;
-          }
-        }
-      } else {
-        cw = TextWidthOf(C, S.Font, shown);
-        Integer top = R.Top;
-        if (S.Sup) top -= L.SupExtra / 2;
-        if (S.Sub) top += L.SubExtra / 2;
-        auto font = MakeFont(S.Font);
-        if (S.Shad) {
-          TFontState sh = S.Font;
-          sh.Color = C.ShadowColor;
-          auto sf = MakeFont(sh);
-          TRect sr(penX + C.ShadowOffset, top + C.ShadowOffset, R.Right + C.ShadowOffset, R.Bottom + C.ShadowOffset);
-          C.G->DrawText(shown, -1, sr, sf.get(), 0, S.Bk);
-        }
-        if (shown != u" ") {
-          String drawn = shown;
-          // An underline runs on under the gap to the next word of the same anchor.
-          if ((S.Font.Style & 4) && !drawn.empty() && drawn.back() == u' ') {
-            const String rest = Upper(Text.substr(len));
-            const size_t sp = rest.find(u' '), close = rest.find(u"</A");
-            if (sp != String::npos && close != String::npos && sp < close) drawn += u'_';
-          }
-          TRect tr(penX, top, R.Right, R.Bottom);
-          C.G->DrawText(drawn, -1, tr, font.get(), 0, S.Bk);
-        }
-        if (S.InAnchor && S.Anchors == C.FocusAnchor + 1) *C.FocusHref = S.Href;
-        if (S.Err) {
-          TGPPen red(ColorToOpaqueARGB(clRed), 1);
-          bool up = false;
-          for (Integer x = (penX / 2) * 2; x < penX + cw; x += 2, up = !up) {
-            const REAL y1 = REAL(R.Bottom - (up ? 4 : 2)), y2 = REAL(R.Bottom - (up ? 2 : 4));
-            C.G->DrawLine(&red, REAL(x), y1, REAL(x + 2), y2);
-          }
-        }
-      }
-      penX += cw;
-      width += cw;
-      const Integer available = R.Width() - S.Indent;
-      const bool fits = !(width > available && cw < available);
-      const bool gluedOn = L.Text.empty() || L.Text.back() != u' ';
-      if (fits || gluedOn || !C.WordWrap) {
-        Text.erase(0, len);
-        L.Text += chunk;
-      } else {
-        width -= cw;
-        full = true;
-      }
-      continue;
-    }
-    // A tag.
-    if (Text.size() <= 2) {
-      Text.clear();
-      break;
-    }
-    const size_t gt = Text.find(u'>');
-    const String tag = gt == String::npos ? Text : Text.substr(0, gt + 1);
-    const String up = Upper(tag);
-    const bool closing = Text[1] == u'/' && Text.size() > 3;
-    const Char c1 = closing ? (up.size() > 2 ? up[2] : 0) : up[1];
-    const Char c2 = closing ? (up.size() > 3 ? up[3] : 0) : (up.size() > 2 ? up[2] : 0);
-    if (!closing) {
-      switch (c1) {
-        case u'A':
-          ++S.Anchors;
-          if (S.Anchors == C.FocusAnchor) C.FocusRect = TRect(penX, R.Top, penX, R.Bottom);
-          if (Draw && (!C.HoverEnabled || S.Anchors == C.HoverAnchor)) {
-            S.Font.Style |= 4;
-            if (C.HoverBackColor != clNone) S.HoverBk = S.Bk, S.Bk = C.HoverBackColor;
-            if (C.HoverTextColor != clNone) S.Font.Color = C.HoverTextColor;
-          }
-          if (Draw && !C.Selected && !(S.Anchors == C.HoverAnchor && C.HoverTextColor != clNone && C.HoverEnabled))
-            S.Font.Color = C.URLColor;
-          S.InAnchor = true;
-          {
-            const size_t q1 = tag.find(u'"');
-            const size_t q2 = q1 == String::npos ? q1 : tag.find(u'"', q1 + 1);
-            S.Href = q1 == String::npos ? String() : tag.substr(q1 + 1, q2 == String::npos ? String::npos : q2 - q1 - 1);
-          }
-          S.AnchorX = width;
-          S.AnchorTop = R.Top;
-          S.AnchorOnThisLine = true;
-          break;
-        case u'B':
-          if (c2 == u'>') {
-            S.Font.Style |= 1;
-          } else if (c2 == u'L') {
-            if (Draw && !C.BlinkOn) S.Font.Color = clWhite;  // the brush's original colour
-          } else if (c2 == u'O') {
-            if (Draw && !C.Selected) {
-              const String to = Attribute(tag, up, u"BGCOLORTO");
-              if (to.empty()) {
-                const String bg = Attribute(tag, up, u"BGCOLOR");
-                if (!bg.empty()) S.SavedBk = S.Bk, S.Bk = ColorValue(bg);
-              } else {
-                S.Bk = clNone;
-              }
-            }
-          } else if (c2 == u'R') {
-            ended = true;
-            if (!Draw) *C.PlainText += u"\r";
-          }
-          break;
-        case u'E': S.Err = true; break;
-        case u'F': {
-          const String attrs = tag.size() > 5 ? tag.substr(5) : String();
-          const String uattrs = Upper(attrs);
-          const String face = Attribute(attrs, uattrs, u"FACE");
-          if (!face.empty()) S.Font.Name = face;
-          const String color = Attribute(attrs, uattrs, u" COLOR");
-          if (!color.empty() && !C.Selected) S.Font.Color = ColorValue(color);
-          const String bg = Attribute(attrs, uattrs, u"BGCOLOR");
-          if (!bg.empty() && Draw && !C.Selected) S.SavedBk = S.Bk, S.Bk = ColorValue(bg);
-          const String size = Attribute(attrs, uattrs, u"SIZE");
-          if (!size.empty()) {
-            const Integer n = HTMLStrToIntGDIP(size);
-            static const Integer sizes[] = {8, 10, 12, 14, 16};
-            S.Font.Size = n >= 1 && n <= 5 ? sizes[n - 1] : n;
-          }
-          break;
-        }
-        case u'H':
-          if (c2 == u'I') {
-            S.HiColor = S.Font.Color, S.HiBk = S.Bk;
-            S.Bk = TColor(0xFF00000D);
-            S.Font.Color = TColor(0xFF00000E);
-          } else if (c2 == u'R') {
-            ended = true;
-            if (Draw) {
-              TGPPen black(0xFF000000, 1);
-              C.G->DrawLine(&black, REAL(C.Layout.Left), REAL(R.Bottom + 1), REAL(C.Layout.Right), REAL(R.Bottom + 1));
-            }
-          }
-          break;
-        case u'I':
-          if (c2 == u'>') {
-            S.Font.Style |= 2;
-          } else if (c2 == u'N') {
-            const Integer n = HTMLStrToIntGDIP(Attribute(tag, up, u"X"));
-            if (n > width) {
-              width = n;
-              penX = C.Layout.Left + n;
-            }
-          } else if (c2 == u'M') {
-            ++S.Images;
-            const String src = Attribute(tag, up, u"SRC");
-            const String usrc = Upper(src);
-            Integer w = HTMLStrToIntGDIP(Attribute(tag, up, u"WIDTH")), h = HTMLStrToIntGDIP(Attribute(tag, up, u"HEIGHT"));
-            Integer iw = 0, ih = 0;
-            TAdvGDIPPicture* pic = nullptr;
-            Integer idx = -1;
-            bool shell = false, large = false;
-            String shellPath;
-            if (usrc.rfind(u"IDX:", 0) == 0) {
-              idx = HTMLStrToIntGDIP(src.substr(4));
-              if (C.Images && idx >= 0 && idx < C.Images->Count()) iw = C.Images->Width(), ih = C.Images->Height();
-              else idx = -1;
-            } else if (usrc.rfind(u"SSYS:", 0) == 0 || usrc.rfind(u"LSYS:", 0) == 0) {
-              shell = true;
-              large = usrc[0] == u'L';
-              shellPath = src.substr(5);
-              TSize size;
-              HTMLDrawShellIconGDIP(nullptr, 0, 0, size, 1.0, false, false, large, shellPath);
-              iw = size.cx, ih = size.cy;
-            } else if (src.find(u':') == String::npos && C.Container) {
-              pic = C.Container->FindPicture(src);
-              if (pic && !pic->Empty()) {
-                pic->GetImageSizes();
-                iw = w >= 1 && h >= 1 ? w : pic->Width();
-                ih = w >= 1 && h >= 1 ? h : pic->Height();
-              } else {
-                pic = nullptr;
-              }
-            }
-            const Integer available = R.Width() - S.Indent;
-            if (iw < available && width + iw > available) {
-              full = true;
-              break;
-            }
-            if (Draw) {
-              if (idx >= 0 && !C.Printing) {
-                HDC dc = C.G->GetHDC();
-                if (dc) {
-                  TCanvas canvas;
-                  canvas.SetHandle(dc);
-                  C.Images->Draw(&canvas, penX, R.Top, idx);
-                  canvas.SetHandle(nullptr);
-                  C.G->ReleaseHDC(dc);
-                }
-              } else if (pic) {
-                pic->GDIPDraw(C.G, TRect(penX, R.Top, penX + iw, R.Top + ih));
-              } else if (shell) {
-                HDC dc = C.G->GetHDC();
-                if (dc) {
-                  TCanvas canvas;
-                  canvas.SetHandle(dc);
-                  TSize size;
-                  HTMLDrawShellIconGDIP(&canvas, penX, R.Top, size, C.ImageScale, C.Printing, true, large, shellPath);
-                  canvas.SetHandle(nullptr);
-                  C.G->ReleaseHDC(dc);
-                }
-              }
-            }
-            if (S.InAnchor && C.HitX - R.Left > width && C.HitX - R.Left < width + iw && C.HitY > R.Top &&
-                C.HitY < R.Top + ih) {
-              L.HitImage = true;
-              *C.HitHref = S.Href;
-            }
-            width += iw;
-            penX += iw;
-            L.Height = std::max(L.Height, ih);
-            if (up.find(u"\"TOP") != String::npos) L.ImgExtra = L.Height - gh;
-            else if (up.find(u"\"MIDDLE") != String::npos) L.ImgExtra = (L.Height - gh) / 2;
-            if (up.find(u"WRAP") != String::npos) L.Height = gh, L.ImgExtra = 0;
-          }
-          break;
-        case u'L': {
-          if (L.Text.find(u"<LI") != String::npos || Upper(L.Text).find(u"<LI") != String::npos) {
-            full = true;
-            break;
-          }
-          TColor bullet = clNone;
-          const String color = Attribute(tag, up, u"COLOR");
-          if (!color.empty()) bullet = ColorValue(color);
-          width += S.ListDepth * 12;
-          penX = R.Left + S.ListDepth * 12 - 12;
-          if (Draw && !S.Hidden) {
-            const String type = Upper(Attribute(tag, up, u"TYPE"));
-            const ARGB argb = ColorToOpaqueARGB(bullet == clNone ? S.Font.Color : bullet);
-            if (type == u"SQUARE") {
-              TGPSolidBrush b(argb);
-              C.G->FillRectangle(&b, REAL(penX), REAL(R.Top + 2), 8, 8);
-            } else if (type == u"CIRCLE") {
-              TGPSolidBrush b(argb);
-              C.G->FillEllipse(&b, REAL(penX), REAL(R.Top + 2), REAL(8), REAL(8));
-            } else if (type == u"IMAGE") {
-              TAdvGDIPPicture* p = C.Container ? C.Container->FindPicture(Attribute(tag, up, u"NAME")) : nullptr;
-              if (p && !p->Empty()) {
-                p->GetImageSizes();
-                p->GDIPDraw(C.G, TRect(penX, R.Top + 2, penX + p->Width(), R.Top + 2 + p->Height()));
-                if (p->Width() > 12) penX += p->Width() - 12;
-              }
-            } else {
-              TFontState f = S.Font;
-              f.Name = u"Symbol";
-              if (bullet != clNone) f.Color = bullet;
-              auto font = MakeFont(f);
-              TRect br(penX, R.Top, R.Right, R.Bottom);
-              C.G->DrawText(S.ListDepth % 2 ? u"\u00B7" : u"o", 1, br, font.get(), 0, clNone);
-            }
-          }
-          penX += 12;
-          break;
-        }
-        case u'O':
-          if (c2 == u'F') {
-            const Integer n = HTMLStrToIntGDIP(Attribute(tag, up, u"X"));
-            penX = n;
-            width = n;
-            S.Offset = n;
-          }
-          break;
-        case u'P': {
-          const String align = Upper(Attribute(tag, up, u"ALIGN"));
-          if (align == u"RIGHT") S.Align = 1;
-          else if (align == u"LEFT") S.Align = 0;
-          else if (align == u"CENTER") S.Align = 2;
-          const String indent = Attribute(tag, up, u"INDENT");
-          if (!indent.empty()) S.Indent = HTMLStrToIntGDIP(indent);
-          break;
-        }
-        case u'S':
-          if (up.rfind(u"<SUB>", 0) == 0) S.Sub = true;
-          else if (up.rfind(u"<SUP>", 0) == 0) S.Sup = true;
-          else if (c2 == u'H') S.Shad = true;
-          else if (c2 == u'>') S.Font.Style |= 8;
-          break;
-        case u'U':
-          if (c2 == u'>') {
-            S.Font.Style |= 4;
-          } else {
-            ++S.ListDepth;
-            ended = true;
-          }
-          break;
-        case u'Z': S.Hidden = true; break;
-        default: break;
-      }
-    } else {
-      switch (c1) {
-        case u'A':
-          if (Draw && (!C.HoverEnabled || S.Anchors == C.HoverAnchor)) {
-            S.Font.Style &= ~4;
-            if (C.HoverBackColor != clNone) S.Bk = S.HoverBk;
-            if (C.HoverTextColor != clNone) S.Font.Color = C.HoverTextColor;
-          }
-          if (Draw && !C.Selected) S.Font.Color = C.Base.Color;
-          S.InAnchor = false;
-          if (C.HitPending) {
-            *C.HitRect = TRect(S.AnchorOnThisLine ? R.Left + S.AnchorX : R.Left, S.AnchorTop, R.Left + width, R.Bottom);
-            *C.HitIndex = S.Anchors;
-            C.HitPending = false;
-          }
-          if (S.Anchors == C.FocusAnchor) C.FocusRect.Right = penX;
-          break;
-        case u'B':
-          if (c2 == u'>') S.Font.Style &= ~1;
-          else S.Font.Color = C.Base.Color;
-          break;
-        case u'E': S.Err = false; break;
-        case u'F':
-          S.Font.Name = C.Base.Name;
-          S.Font.Size = C.Base.Size;
-          if (Draw && !C.Selected) {
-            S.Font.Color = C.Base.Color;
-            S.Bk = S.SavedBk;
-          }
-          break;
-        case u'H':
-          S.Font.Color = S.HiColor == clNone ? C.Base.Color : S.HiColor;
-          S.Bk = S.HiBk;
-          break;
-        case u'I': S.Font.Style &= ~2; break;
-        case u'L': ended = true; break;
-        case u'O': S.Offset = 0; break;
-        case u'P':
-          ended = true;
-          S.Bk = clNone;
-          break;
-        case u'S':
-          if (c2 == u'U') S.Sub = S.Sup = false;
-          else if (c2 == u'H') S.Shad = false;
-          else S.Font.Style &= ~8;
-          break;
-        case u'U':
-          if (up.rfind(u"</U>", 0) == 0) S.Font.Style &= ~4;
-          else if (S.ListDepth >= 1) --S.ListDepth;
-          else S.Font.Style &= ~4;
-          break;
-        case u'Z': S.Hidden = false; break;
-        default: break;
-      }
-    }
-    if (full) break;
-    if (gt == String::npos) {
-      Text.clear();
-    } else {
-      L.Text += Text.substr(0, gt + 1);
-      Text.erase(0, gt + 1);
+// The chunk's width (a lone space takes none when measuring), and whether the point lies on it
+// inside an anchor.
+Integer TLineRenderer::MeasureChunk(const String& Shown) {
+  const Integer cw = Shown == u" " ? 0 : TextWidthOf(C, S.Font, Shown);
+  if (S.InAnchor && C.HitX - R.Left >= Width && C.HitX - R.Left < Width + cw) {
+    L.HitText = true;
+    if (C.HitY >= R.Top && C.HitY < R.Top + Gh) {
+      *C.HitHref = S.Href;
+      C.HitPending = true;
     }
   }
-  L.Width = penX - R.Left;
-  if (L.Width > *C.XSize) *C.XSize = L.Width + 2;
-  S.AnchorOnThisLine = false;
+  return cw;
+}
+
+// Draws the chunk at the pen (its shadow first, a red zig-zag under error text) and gives its
+// width.
+Integer TLineRenderer::DrawChunk(const String& Shown, size_t Len) {
+  const Integer cw = TextWidthOf(C, S.Font, Shown);
+  Integer top = R.Top;
+  if (S.Sup) top -= L.SupExtra / 2;
+  if (S.Sub) top += L.SubExtra / 2;
+  auto font = MakeFont(S.Font);
+  if (S.Shad) {
+    TFontState sh = S.Font;
+    sh.Color = C.ShadowColor;
+    auto sf = MakeFont(sh);
+    TRect sr(PenX + C.ShadowOffset, top + C.ShadowOffset, R.Right + C.ShadowOffset, R.Bottom + C.ShadowOffset);
+    C.G->DrawText(Shown, -1, sr, sf.get(), 0, S.Bk);
+  }
+  if (Shown != u" ") {
+    String drawn = Shown;
+    // An underline runs on under the gap to the next word of the same anchor.
+    if ((S.Font.Style & 4) && !drawn.empty() && drawn.back() == u' ') {
+      const String rest = UpperCase(Text.substr(Len));
+      const size_t sp = rest.find(u' '), close = rest.find(u"</A");
+      if (sp != String::npos && close != String::npos && sp < close) drawn += u'_';
+    }
+    TRect tr(PenX, top, R.Right, R.Bottom);
+    C.G->DrawText(drawn, -1, tr, font.get(), 0, S.Bk);
+  }
+  if (S.InAnchor && S.Anchors == C.FocusAnchor + 1) *C.FocusHref = S.Href;
+  if (S.Err) {
+    TGPPen red(ColorToOpaqueARGB(clRed), 1);
+    bool up = false;
+    for (Integer x = (PenX / 2) * 2; x < PenX + cw; x += 2, up = !up) {
+      const REAL y1 = REAL(R.Bottom - (up ? 4 : 2)), y2 = REAL(R.Bottom - (up ? 2 : 4));
+      C.G->DrawLine(&red, REAL(x), y1, REAL(x + 2), y2);
+    }
+  }
+  return cw;
+}
+
+// A tag: its effect, then it is taken into the line (unless it starts the next line).
+void TLineRenderer::TakeTag() {
+  if (Text.size() <= 2) {
+    Text.clear();
+    return;
+  }
+  const size_t gt = Text.find(u'>');
+  const String tag = gt == String::npos ? Text : Text.substr(0, gt + 1);
+  const String up = UpperCase(tag);
+  const bool closing = Text[1] == u'/' && Text.size() > 3;
+  const Char c1 = closing ? (up.size() > 2 ? up[2] : 0) : up[1];
+  const Char c2 = closing ? (up.size() > 3 ? up[3] : 0) : (up.size() > 2 ? up[2] : 0);
+  if (closing) Close(up, c1, c2);
+  else Open(tag, up, c1, c2);
+  if (Full) return;
+  if (gt == String::npos) {
+    Text.clear();
+  } else {
+    L.Text += Text.substr(0, gt + 1);
+    Text.erase(0, gt + 1);
+  }
+}
+
+void TLineRenderer::Open(const String& Tag, const String& Up, Char C1, Char C2) {
+  switch (C1) {
+    case u'A': OpenAnchor(Tag); break;
+    case u'B':
+      if (C2 == u'>') {
+        S.Font.Style |= 1;
+      } else if (C2 == u'L') {
+        if (Draw && !C.BlinkOn) S.Font.Color = clWhite;  // the brush's original colour
+      } else if (C2 == u'O') {
+        OpenBody(Tag, Up);
+      } else if (C2 == u'R') {
+        Ended = true;
+        if (!Draw) *C.PlainText += u"\r";
+      }
+      break;
+    case u'E': S.Err = true; break;
+    case u'F': OpenFont(Tag); break;
+    case u'H':
+      if (C2 == u'I') {
+        S.HiColor = S.Font.Color, S.HiBk = S.Bk;
+        S.Bk = TColor(0xFF00000D);
+        S.Font.Color = TColor(0xFF00000E);
+      } else if (C2 == u'R') {
+        OpenRule();
+      }
+      break;
+    case u'I':
+      if (C2 == u'>') S.Font.Style |= 2;
+      else if (C2 == u'N') OpenTab(Tag, Up);
+      else if (C2 == u'M') OpenImage(Tag, Up);
+      break;
+    case u'L': OpenListItem(Tag, Up); break;
+    case u'O':
+      if (C2 == u'F') {
+        const Integer n = HTMLStrToIntGDIP(Attribute(Tag, Up, u"X"));
+        PenX = n;
+        Width = n;
+        S.Offset = n;
+      }
+      break;
+    case u'P': {
+      const String align = UpperCase(Attribute(Tag, Up, u"ALIGN"));
+      if (align == u"RIGHT") S.Align = 1;
+      else if (align == u"LEFT") S.Align = 0;
+      else if (align == u"CENTER") S.Align = 2;
+      const String indent = Attribute(Tag, Up, u"INDENT");
+      if (!indent.empty()) S.Indent = HTMLStrToIntGDIP(indent);
+      break;
+    }
+    case u'S':
+      if (Up.rfind(u"<SUB>", 0) == 0) S.Sub = true;
+      else if (Up.rfind(u"<SUP>", 0) == 0) S.Sup = true;
+      else if (C2 == u'H') S.Shad = true;
+      else if (C2 == u'>') S.Font.Style |= 8;
+      break;
+    case u'U':
+      if (C2 == u'>') {
+        S.Font.Style |= 4;
+      } else {
+        ++S.ListDepth;
+        Ended = true;
+      }
+      break;
+    case u'Z': S.Hidden = true; break;
+    default: break;
+  }
+}
+
+void TLineRenderer::Close(const String& Up, Char C1, Char C2) {
+  switch (C1) {
+    case u'A': CloseAnchor(); break;
+    case u'B':
+      if (C2 == u'>') S.Font.Style &= ~1;
+      else S.Font.Color = C.Base.Color;
+      break;
+    case u'E': S.Err = false; break;
+    case u'F':
+      S.Font.Name = C.Base.Name;
+      S.Font.Size = C.Base.Size;
+      if (Draw && !C.Selected) {
+        S.Font.Color = C.Base.Color;
+        S.Bk = S.SavedBk;
+      }
+      break;
+    case u'H':
+      S.Font.Color = S.HiColor == clNone ? C.Base.Color : S.HiColor;
+      S.Bk = S.HiBk;
+      break;
+    case u'I': S.Font.Style &= ~2; break;
+    case u'L': Ended = true; break;
+    case u'O': S.Offset = 0; break;
+    case u'P':
+      Ended = true;
+      S.Bk = clNone;
+      break;
+    case u'S':
+      if (C2 == u'U') S.Sub = S.Sup = false;
+      else if (C2 == u'H') S.Shad = false;
+      else S.Font.Style &= ~8;
+      break;
+    case u'U':
+      if (Up.rfind(u"</U>", 0) == 0) S.Font.Style &= ~4;
+      else if (S.ListDepth >= 1) --S.ListDepth;
+      else S.Font.Style &= ~4;
+      break;
+    case u'Z': S.Hidden = false; break;
+    default: break;
+  }
+}
+
+// An anchor: its address (the first quoted value), the hover and link looks when drawing, and
+// where it starts for its hit rectangle and focus rectangle.
+void TLineRenderer::OpenAnchor(const String& Tag) {
+  ++S.Anchors;
+  if (S.Anchors == C.FocusAnchor) C.FocusRect = TRect(PenX, R.Top, PenX, R.Bottom);
+  if (Draw && (!C.HoverEnabled || S.Anchors == C.HoverAnchor)) {
+    S.Font.Style |= 4;
+    if (C.HoverBackColor != clNone) S.HoverBk = S.Bk, S.Bk = C.HoverBackColor;
+    if (C.HoverTextColor != clNone) S.Font.Color = C.HoverTextColor;
+  }
+  if (Draw && !C.Selected && !(S.Anchors == C.HoverAnchor && C.HoverTextColor != clNone && C.HoverEnabled))
+    S.Font.Color = C.URLColor;
+  S.InAnchor = true;
+  const size_t q1 = Tag.find(u'"');
+  const size_t q2 = q1 == String::npos ? q1 : Tag.find(u'"', q1 + 1);
+  S.Href = q1 == String::npos ? String() : Tag.substr(q1 + 1, q2 == String::npos ? String::npos : q2 - q1 - 1);
+  S.AnchorX = Width;
+  S.AnchorTop = R.Top;
+  S.AnchorOnThisLine = true;
+}
+
+void TLineRenderer::CloseAnchor() {
+  if (Draw && (!C.HoverEnabled || S.Anchors == C.HoverAnchor)) {
+    S.Font.Style &= ~4;
+    if (C.HoverBackColor != clNone) S.Bk = S.HoverBk;
+    if (C.HoverTextColor != clNone) S.Font.Color = C.HoverTextColor;
+  }
+  if (Draw && !C.Selected) S.Font.Color = C.Base.Color;
+  S.InAnchor = false;
+  if (C.HitPending) {
+    *C.HitRect = TRect(S.AnchorOnThisLine ? R.Left + S.AnchorX : R.Left, S.AnchorTop, R.Left + Width, R.Bottom);
+    *C.HitIndex = S.Anchors;
+    C.HitPending = false;
+  }
+  if (S.Anchors == C.FocusAnchor) C.FocusRect.Right = PenX;
+}
+
+// BODY: a background colour behind the text that follows (none with a gradient's BGCOLORTO).
+void TLineRenderer::OpenBody(const String& Tag, const String& Up) {
+  if (!Draw || C.Selected) return;
+  const String to = Attribute(Tag, Up, u"BGCOLORTO");
+  if (!to.empty()) {
+    S.Bk = clNone;
+    return;
+  }
+  const String bg = Attribute(Tag, Up, u"BGCOLOR");
+  if (!bg.empty()) S.SavedBk = S.Bk, S.Bk = HTMLColorFromNameGDIP(bg);
+}
+
+void TLineRenderer::OpenFont(const String& Tag) {
+  const String attrs = Tag.size() > 5 ? Tag.substr(5) : String();
+  const String uattrs = UpperCase(attrs);
+  const String face = Attribute(attrs, uattrs, u"FACE");
+  if (!face.empty()) S.Font.Name = face;
+  const String color = Attribute(attrs, uattrs, u" COLOR");
+  if (!color.empty() && !C.Selected) S.Font.Color = HTMLColorFromNameGDIP(color);
+  const String bg = Attribute(attrs, uattrs, u"BGCOLOR");
+  if (!bg.empty() && Draw && !C.Selected) S.SavedBk = S.Bk, S.Bk = HTMLColorFromNameGDIP(bg);
+  const String size = Attribute(attrs, uattrs, u"SIZE");
+  if (!size.empty()) {
+    const Integer n = HTMLStrToIntGDIP(size);
+    static const Integer sizes[] = {8, 10, 12, 14, 16};
+    S.Font.Size = n >= 1 && n <= 5 ? sizes[n - 1] : n;
+  }
+}
+
+// HR: a line across the whole layout under this one, which it ends.
+void TLineRenderer::OpenRule() {
+  Ended = true;
+  if (!Draw) return;
+  TGPPen black(0xFF000000, 1);
+  C.G->DrawLine(&black, REAL(C.Layout.Left), REAL(R.Bottom + 1), REAL(C.Layout.Right), REAL(R.Bottom + 1));
+}
+
+// IND: the pen moves on to X from the layout's left edge (never back).
+void TLineRenderer::OpenTab(const String& Tag, const String& Up) {
+  const Integer n = HTMLStrToIntGDIP(Attribute(Tag, Up, u"X"));
+  if (n > Width) {
+    Width = n;
+    PenX = C.Layout.Left + n;
+  }
+}
+
+TInlineImage TLineRenderer::FindImage(const String& Tag, const String& Up) {
+  TInlineImage img;
+  const String src = Attribute(Tag, Up, u"SRC");
+  const String usrc = UpperCase(src);
+  const Integer w = HTMLStrToIntGDIP(Attribute(Tag, Up, u"WIDTH")), h = HTMLStrToIntGDIP(Attribute(Tag, Up, u"HEIGHT"));
+  if (usrc.rfind(u"IDX:", 0) == 0) {
+    img.Index = HTMLStrToIntGDIP(src.substr(4));
+    if (C.Images && img.Index >= 0 && img.Index < C.Images->Count()) {
+      img.Width = C.Images->Width();
+      img.Height = C.Images->Height();
+    } else {
+      img.Index = -1;
+    }
+  } else if (usrc.rfind(u"SSYS:", 0) == 0 || usrc.rfind(u"LSYS:", 0) == 0) {
+    img.Shell = true;
+    img.Large = usrc[0] == u'L';
+    img.ShellPath = src.substr(5);
+    TSize size;
+    HTMLDrawShellIcon(nullptr, 0, 0, size, 1.0, false, false, img.Large, img.ShellPath);
+    img.Width = size.cx, img.Height = size.cy;
+  } else if (src.find(u':') == String::npos && C.Container) {
+    img.Pic = C.Container->FindPicture(src);
+    if (img.Pic && !img.Pic->Empty()) {
+      img.Pic->GetImageSizes();
+      img.Width = w >= 1 && h >= 1 ? w : img.Pic->Width();
+      img.Height = w >= 1 && h >= 1 ? h : img.Pic->Height();
+    } else {
+      img.Pic = nullptr;
+    }
+  }
+  return img;
+}
+
+void TLineRenderer::DrawImage(const TInlineImage& Img) {
+  if (Img.Index >= 0 && !C.Printing) {
+    TGraphicsCanvas dc(C.G);
+    if (dc.Canvas()) C.Images->Draw(dc.Canvas(), PenX, R.Top, Img.Index);
+  } else if (Img.Pic) {
+    Img.Pic->GDIPDraw(C.G, TRect(PenX, R.Top, PenX + Img.Width, R.Top + Img.Height));
+  } else if (Img.Shell) {
+    TGraphicsCanvas dc(C.G);
+    TSize size;
+    if (dc.Canvas())
+      HTMLDrawShellIcon(dc.Canvas(), PenX, R.Top, size, C.ImageScale, C.Printing, true, Img.Large, Img.ShellPath);
+  }
+}
+
+// IMG: the picture at the pen (unless it does not fit in what is left of the line), hit inside an
+// anchor, the line as high as it (TOP and MIDDLE raise the text, WRAP keeps the line's height).
+void TLineRenderer::OpenImage(const String& Tag, const String& Up) {
+  ++S.Images;
+  const TInlineImage img = FindImage(Tag, Up);
+  const Integer available = R.Width() - S.Indent;
+  if (img.Width < available && Width + img.Width > available) {
+    Full = true;
+    return;
+  }
+  if (Draw) DrawImage(img);
+  if (S.InAnchor && C.HitX - R.Left > Width && C.HitX - R.Left < Width + img.Width && C.HitY > R.Top &&
+      C.HitY < R.Top + img.Height) {
+    L.HitImage = true;
+    *C.HitHref = S.Href;
+  }
+  Width += img.Width;
+  PenX += img.Width;
+  L.Height = std::max(L.Height, img.Height);
+  if (Up.find(u"\"TOP") != String::npos) L.ImgExtra = L.Height - Gh;
+  else if (Up.find(u"\"MIDDLE") != String::npos) L.ImgExtra = (L.Height - Gh) / 2;
+  if (Up.find(u"WRAP") != String::npos) L.Height = Gh, L.ImgExtra = 0;
+}
+
+// LI: a second item in a line starts the next one; the pen moves to the list depth's indent,
+// where the bullet is drawn (COLOR, TYPE square, circle or a container picture NAME).
+void TLineRenderer::OpenListItem(const String& Tag, const String& Up) {
+  if (L.Text.find(u"<LI") != String::npos || UpperCase(L.Text).find(u"<LI") != String::npos) {
+    Full = true;
+    return;
+  }
+  TColor bullet = clNone;
+  const String color = Attribute(Tag, Up, u"COLOR");
+  if (!color.empty()) bullet = HTMLColorFromNameGDIP(color);
+  Width += S.ListDepth * 12;
+  PenX = R.Left + S.ListDepth * 12 - 12;
+  if (Draw && !S.Hidden) DrawBullet(Tag, Up, bullet);
+  PenX += 12;
+}
+
+void TLineRenderer::DrawBullet(const String& Tag, const String& Up, TColor Bullet) {
+  const String type = UpperCase(Attribute(Tag, Up, u"TYPE"));
+  const ARGB argb = ColorToOpaqueARGB(Bullet == clNone ? S.Font.Color : Bullet);
+  if (type == u"SQUARE") {
+    TGPSolidBrush b(argb);
+    C.G->FillRectangle(&b, REAL(PenX), REAL(R.Top + 2), 8, 8);
+  } else if (type == u"CIRCLE") {
+    TGPSolidBrush b(argb);
+    C.G->FillEllipse(&b, REAL(PenX), REAL(R.Top + 2), REAL(8), REAL(8));
+  } else if (type == u"IMAGE") {
+    TAdvGDIPPicture* p = C.Container ? C.Container->FindPicture(Attribute(Tag, Up, u"NAME")) : nullptr;
+    if (p && !p->Empty()) {
+      p->GetImageSizes();
+      p->GDIPDraw(C.G, TRect(PenX, R.Top + 2, PenX + p->Width(), R.Top + 2 + p->Height()));
+      if (p->Width() > 12) PenX += p->Width() - 12;
+    }
+  } else {
+    TFontState f = S.Font;
+    f.Name = u"Symbol";
+    if (Bullet != clNone) f.Color = Bullet;
+    auto font = MakeFont(f);
+    TRect br(PenX, R.Top, R.Right, R.Bottom);
+    C.G->DrawText(S.ListDepth % 2 ? u"\u00B7" : u"o", 1, br, font.get(), 0, clNone);
+  }
 }
 
 }  // namespace
 
 // ---- Helpers ------------------------------------------------------------------------------
 
+// The colour readers are the markup engine's, with this engine's reading of "#" values.
 TColor HTMLColorFromNameGDIP(const String& Name) {
-  static const struct {
-    const char16_t* Name;
-    Cardinal Value;
-  } table[] = {{u"clred", 0x0000FF},          {u"clblack", 0x000000},       {u"clblue", 0xFF0000},
-               {u"clgreen", 0x008000},        {u"claqua", 0xFFFF00},        {u"clyellow", 0x00FFFF},
-               {u"clfuchsia", 0xFF00FF},      {u"clwhite", 0xFFFFFF},       {u"cllime", 0x00FF00},
-               {u"clsilver", 0xC0C0C0},       {u"clgray", 0x808080},        {u"clolive", 0x008080},
-               {u"clnavy", 0x800000},         {u"clpurple", 0x800080},      {u"clteal", 0x808000},
-               {u"clmaroon", 0x000080},       {u"clbackground", 0xFF000001}, {u"clactivecaption", 0xFF000002},
-               {u"clinactivecaption", 0xFF000003}, {u"clmenu", 0xFF000004}, {u"clwindow", 0xFF000005},
-               {u"clwindowframe", 0xFF000006}, {u"clmenutext", 0xFF000007}, {u"clwindowtext", 0xFF000008},
-               {u"clcaptiontext", 0xFF000009}, {u"clactiveborder", 0xFF00000A}, {u"clinactiveborder", 0xFF00000B},
-               {u"clappworkspace", 0xFF00000C}, {u"clhighlight", 0xFF00000D}, {u"clhighlighttext", 0xFF00000E},
-               {u"clbtnface", 0xFF00000F},    {u"clbtnshadow", 0xFF000010}, {u"clgraytext", 0xFF000011},
-               {u"clbtntext", 0xFF000012},    {u"clinactivecaptiontext", 0xFF000013},
-               {u"clbtnhighlight", 0xFF000014}, {u"cl3ddkshadow", 0xFF000015}, {u"cl3dlight", 0xFF000016},
-               {u"clinfotext", 0xFF000017},   {u"clinfobk", 0xFF000018}};
-  for (const auto& e : table)
-    if (Name == e.Name) return TColor(e.Value);
-  return 0;
+  return HTMLColorFromName(UpperCase(Name), THexColorReading::WholeValue);
 }
 
-Integer HTMLHexPairToIntGDIP(const String& S) {
-  if (S.size() < 2) return 0;
-  auto d = [](Char c) { return c < u'A' ? Integer(c) - 48 : Integer(c) - 55; };
-  return 16 * d(S[0]) + d(S[1]);
-}
+Integer HTMLHexPairToIntGDIP(const String& S) { return HTMLHexPairToInt(S); }
 
-TColor HTMLHexToColorGDIP(const String& S) {
-  const String u = Upper(S);
-  if (u.size() < 7) return 0;
-  const Integer r = HTMLHexPairToIntGDIP(u.substr(1, 2)), g = HTMLHexPairToIntGDIP(u.substr(3, 2)),
-                b = HTMLHexPairToIntGDIP(u.substr(5, 2));
-  return r + g * 256 + b * 65536;
-}
+TColor HTMLHexToColorGDIP(const String& S) { return HTMLHexToColor(UpperCase(S), THexColorReading::WholeValue); }
 
-Integer HTMLPosNoCaseGDIP(const String& Sub, const String& S) {
-  const size_t p = Upper(S).find(Upper(Sub));
-  return p == String::npos ? 0 : Integer(p) + 1;
-}
+Integer HTMLPosNoCaseGDIP(const String& Sub, const String& S) { return Sub.empty() ? 1 : HTMLPosNoCase(Sub, S); }
 
 Integer HTMLStrToIntGDIP(const String& S) {
   size_t i = 0;
@@ -601,13 +641,7 @@ Integer HTMLStrToIntGDIP(const String& S) {
   return Integer(neg ? -v : v);
 }
 
-bool HTMLReplaceNoCaseGDIP(const String& Old, const String& New, String& S) {
-  if (Old.empty()) return false;
-  const size_t p = Upper(S).find(Upper(Old));
-  if (p == String::npos) return false;
-  S.replace(p, Old.size(), New);
-  return true;
-}
+bool HTMLReplaceNoCaseGDIP(const String& Old, const String& New, String& S) { return HTMLReplaceNoCase(Old, New, S); }
 
 String HTMLStripMarkersGDIP(const String& S) {
   const size_t m = S.find(u"<#");
@@ -621,10 +655,7 @@ String HTMLStripMarkersGDIP(const String& S) {
 
 String HTMLLineBreaksToBRGDIP(const String& S) {
   String out;
-  for (Char c : S) {
-    if (c == 13) out += u"<BR>";
-    else if (c != 10) out += c;
-  }
+  HTMLLineBreaksToBR(S, true, out);
   return out;
 }
 
@@ -639,7 +670,7 @@ String HTMLDecodeEntitiesGDIP(const String& S) {
   for (size_t i = 0; i < S.size();) {
     bool done = false;
     if (S[i] == u'&') {
-      const String ahead = Upper(S.substr(i, 8));
+      const String ahead = UpperCase(S.substr(i, 8));
       for (const auto& e : entities) {
         const String name(e.Name);
         if (ahead.rfind(name, 0) == 0) {
@@ -692,7 +723,7 @@ bool HTMLDrawGDIP(TGPGraphics* Graphics, TFont* Font, const String& Text, const 
     TLine L;
     L.Height = h0;
     String rest = text;
-    RenderLine(C, state, rest, line, false, L);
+    TLineRenderer(C, state, rest, line, false, L).Run();
     if (L.Text.empty() && rest.size() == text.size()) {
       // Nothing could be taken (cannot happen with sound markup): stop rather than loop.
       break;
@@ -713,7 +744,7 @@ bool HTMLDrawGDIP(TGPGraphics* Graphics, TFont* Font, const String& Text, const 
       D.SubExtra = L.SubExtra;
       D.SupExtra = L.SupExtra;
       TRect placed(left + before.Offset, line.Top, line.Right, bottom);
-      RenderLine(C, drawState, drawText, placed, true, D);
+      TLineRenderer(C, drawState, drawText, placed, true, D).Run();
       if ((L.HitText && HitY > bottom - L.ImgExtra - h0 && HitY < bottom - L.ImgExtra) || D.HitImage) result = true;
       // The next line starts from the state the drawing left (colours are restored there).
       drawState.Anchors = state.Anchors;

@@ -20,13 +20,18 @@ bool HTMLDrawGDIP(TGPGraphics* Graphics, TFont* Font, const String& Text, const 
                   Integer& YSize, Integer& AnchorCount, Integer& HitIndex, TRect& HitRect, void* Reserved,
                   TGDIPPictureContainer* PictureContainer, Integer LineSpacing);
 
+// The markup engine's colour readers (drawing/MiniHtml.h): names and "#RRGGBB" in any letter
+// case, the value read as this engine reads it (THexColorReading::WholeValue).
 TColor HTMLColorFromNameGDIP(const String& Name);
 TColor HTMLHexToColorGDIP(const String& S);
 Integer HTMLHexPairToIntGDIP(const String& S);
-// 1-based position (0 when absent), letters compared in upper case.
+// 1-based position (0 when absent; an empty Sub stands at 1), letters compared in upper case.
 Integer HTMLPosNoCaseGDIP(const String& Sub, const String& S);
+// Unlike HTMLStrToInt: no "x" prefix, a minus counts before any trailing text, and reading stops
+// at the digit that overflows.
 Integer HTMLStrToIntGDIP(const String& S);
 bool HTMLReplaceNoCaseGDIP(const String& Old, const String& New, String& S);
+// Only the first "<#...>" marker loses its brackets (HTMLStripMarkers takes every one).
 String HTMLStripMarkersGDIP(const String& S);
 String HTMLLineBreaksToBRGDIP(const String& S);
 // The named entities decoded once, letters in any case (so "&amp;lt;" shows "&lt;").

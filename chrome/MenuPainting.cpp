@@ -3,27 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/CellDrawing.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/GdiGuards.h"
 
 using namespace AdvMenus;
 
 namespace {
-
-struct TRgb {
-  Integer R, G, B;
-};
-
-TRgb Split(TColor C) {
-  COLORREF c = ColorToRGB(C);
-  return TRgb{Integer(GetRValue(c)), Integer(GetGValue(c)), Integer(GetBValue(c))};
-}
-
-TColor Pack(const TRgb& C) { return TColor(RGB(Byte(C.R), Byte(C.G), Byte(C.B))); }
-
-// The colour at step i of n from S to E.
-TRgb Step(const TRgb& S, const TRgb& E, Integer i, Integer n) {
-  return TRgb{S.R + (i * (E.R - S.R)) / n, S.G + (i * (E.G - S.G)) / n, S.B + (i * (E.B - S.B)) / n};
-}
 
 void Fill(TCanvas* Canvas, const TRect& R, TColor C) {
   Canvas->Brush()->SetStyle(bsSolid);
@@ -55,12 +41,7 @@ void FillGradientRect(TCanvas* Canvas, const TRect& R, TGradientDirection Direct
   }
   Integer n = Direction == gdVertical ? RectHeight(R) : RectWidth(R);
   if (RectHeight(R) <= 0 || n <= 0) return;
-  TRgb s = Split(StartColor), e = Split(EndColor);
-  for (Integer i = 0; i < n; ++i) {
-    TColor c = Pack(Step(s, e, i, n));
-    if (Direction == gdVertical) Fill(Canvas, TRect(R.Left, R.Top + i, R.Right, R.Top + i + 1), c);
-    else Fill(Canvas, TRect(R.Left + i, R.Top, R.Left + i + 1, R.Bottom), c);
-  }
+  FillLineGradient(Canvas, StartColor, EndColor, R, Direction == gdHorizontal);
 }
 
 void FillGradientSlice(TCanvas* Canvas, const TRect& Full, TGradientDirection Direction, TColor EndColor,
@@ -74,8 +55,8 @@ void FillGradientSlice(TCanvas* Canvas, const TRect& Full, TGradientDirection Di
   Integer n = h ? RectWidth(Full) : RectHeight(Full);
   if (n <= 0) return;
   Integer p0 = h ? c.Left : c.Top, p1 = h ? c.Right : c.Bottom;
-  TRgb a = Split(StartColor), b = Split(EndColor);
-  TColor c0 = Pack(Step(a, b, p0 - s, n)), c1 = Pack(Step(a, b, p1 - s, n));
+  const TColor c0 = LineGradientColor(StartColor, EndColor, p0 - s, n);
+  const TColor c1 = LineGradientColor(StartColor, EndColor, p1 - s, n);
   FillGradientRect(Canvas, c, Direction, c1, c0);
 }
 
@@ -207,9 +188,9 @@ void DrawSideBarCaption(TCustomAdvMenuStyler* Styler, TCanvas* Canvas, const TRe
   Canvas->Font()->Assign(f);
   TSize ext = Canvas->TextExtent(text);
   Integer w = ext.cx, h = ext.cy;
-  HFONT turned = CreateRotatedFont(f, sb->Direction() == dUpToDown ? -90 : 90);
-  Integer saved = SaveDC(dc);
-  HGDIOBJ old = SelectObject(dc, turned);
+  TGdiHandle<HFONT> turned(CreateRotatedFont(f, sb->Direction() == dUpToDown ? -90 : 90));
+  TSavedDC saved(dc);
+  TSelectObject select(dc, turned);
   Integer x = Integer(std::nearbyint((sb->Size() - h) / 2.0 - 0.5));
   Integer H = RectHeight(R);
   Integer y;
@@ -242,9 +223,6 @@ void DrawSideBarCaption(TCustomAdvMenuStyler* Styler, TCanvas* Canvas, const TRe
     if (sb->ShadowColor() != clNone) write(x + d, y - d, sb->ShadowColor());
     write(x, y, f->Color());
   }
-  SelectObject(dc, old);
-  RestoreDC(dc, saved);
-  DeleteObject(turned);
 }
 
 void DrawSideBarBorder(TCustomAdvMenuStyler* Styler, TCanvas* Canvas, const TRect& R) {

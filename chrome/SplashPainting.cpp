@@ -228,13 +228,8 @@ void TSplashScreenWindow::DrawItem(TGPGraphics* Graphics, TSplashItem* Item) {
     x += Item->Picture()->Width() + FSplashScreen->PictureGap();
   } else if (images && Item->ImageIndex() >= 0) {
     // Through the graphics' own device context, so the image lands in the layered picture too.
-    if (HDC dc = Graphics->GetHDC()) {
-      TCanvas canvas;
-      canvas.SetHandle(dc);
-      images->Draw(&canvas, Item->PosX(), Item->PosY(), Item->ImageIndex(), true);
-      canvas.SetHandle(nullptr);
-      Graphics->ReleaseHDC(dc);
-    }
+    TGraphicsCanvas dc(Graphics);
+    if (dc.Canvas()) images->Draw(dc.Canvas(), Item->PosX(), Item->PosY(), Item->ImageIndex(), true);
     x += images->Width() + FSplashScreen->PictureGap();
   }
   if (!Item->Text().empty()) {

@@ -234,23 +234,22 @@ bool TAdvSplashProgressBar::AnimationInProgress() const {
   return EasingActive() && std::abs(FPositionTemp - FPositionTo) >= 0.001;
 }
 
+void TAdvSplashProgressBar::MovePositionTo(double Value) {
+  FPositionTo = Value;
+  if (!EasingActive()) FPosition = FPositionTemp = Value;
+}
+
 void TAdvSplashProgressBar::SetMaximum(double Value) {
   if (FMaximum == Value) return;
   FMaximum = Value;
-  if (Value < FPosition) {
-    FPositionTo = Value;
-    if (!EasingActive()) FPosition = FPositionTemp = Value;
-  }
+  if (Value < FPosition) MovePositionTo(Value);
   Invalidate();
 }
 
 void TAdvSplashProgressBar::SetMinimum(double Value) {
   if (FMinimum == Value) return;
   FMinimum = Value;
-  if (Value > FPosition) {
-    FPositionTo = Value;
-    if (!EasingActive()) FPosition = FPositionTemp = Value;
-  }
+  if (Value > FPosition) MovePositionTo(Value);
   Invalidate();
 }
 

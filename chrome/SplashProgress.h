@@ -125,6 +125,8 @@ class TAdvSplashProgressBar : public TGraphicControl {
 
  private:
   bool EasingActive() const;
+  // A new limit the position lies beyond: the position goes to it (eased while easing runs).
+  void MovePositionTo(double Value);
   void AppearanceChanged(TObject*);
   double FStep = 10, FMinimum = 0, FMaximum = 100, FPosition = 0;
   double FPositionTo = 0, FPositionTemp = 0;

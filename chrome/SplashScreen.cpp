@@ -1,6 +1,8 @@
 #include "chrome/SplashScreen.h"
 
+#include "drawing/ComponentVersion.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowFunctions.h"
@@ -141,11 +143,12 @@ void TSplashScreenWindow::RedrawLayered() {
 
 void TSplashScreenWindow::UpdateLayered() {
   if (!FForcedTransparent || !FSplashScreen || !FMainBuffer) return;
-  HDC d1 = CreateCompatibleDC(nullptr);
-  HDC d2 = CreateCompatibleDC(d1);
-  HBITMAP b = nullptr;
-  FMainBuffer->GetHBITMAP(0, b);
-  HGDIOBJ old = SelectObject(d2, b);
+  TDcHandle d1(CreateCompatibleDC(nullptr));
+  TDcHandle d2(CreateCompatibleDC(d1));
+  HBITMAP picture = nullptr;
+  FMainBuffer->GetHBITMAP(0, picture);
+  TGdiHandle<HBITMAP> b(picture);
+  TSelectObject select(d2, b);
   const TPoint dst(Left(), Top()), src(0, 0);
   const TSize size(Width(), Height());
   BLENDFUNCTION blend;
@@ -154,37 +157,32 @@ void TSplashScreenWindow::UpdateLayered() {
   blend.SourceConstantAlpha = FOpacity;
   blend.AlphaFormat = AC_SRC_ALPHA;
   UpdateLayeredWindow(Handle(), d1, &dst, &size, d2, &src, 0, &blend, ULW_ALPHA);
-  SelectObject(d2, old);
-  DeleteObject(b);
-  DeleteDC(d2);
-  DeleteDC(d1);
+}
+
+Integer TSplashScreenWindow::FadeValue() const { return FForcedTransparent ? FOpacity : AlphaBlendValue(); }
+
+void TSplashScreenWindow::SetFadeValue(Integer Value) {
+  if (FForcedTransparent) {
+    FOpacity = Byte(Value);
+    UpdateLayered();
+  } else {
+    SetAlphaBlendValue(Byte(Value));
+  }
 }
 
 bool TSplashScreenWindow::FadeInStep(Integer Step, Integer Max) {
-  Integer value = FForcedTransparent ? FOpacity : AlphaBlendValue();
+  const Integer value = FadeValue();
   if (value >= Max) return false;
   const bool last = value + Step >= Max;
-  value = last ? Max : value + Step;
-  if (FForcedTransparent) {
-    FOpacity = Byte(value);
-    UpdateLayered();
-  } else {
-    SetAlphaBlendValue(Byte(value));
-  }
+  SetFadeValue(last ? Max : value + Step);
   return !last;
 }
 
 bool TSplashScreenWindow::FadeOutStep(Integer Step, Integer Min) {
-  Integer value = FForcedTransparent ? FOpacity : AlphaBlendValue();
+  const Integer value = FadeValue();
   if (value <= Min) return false;
   const bool last = value - Step <= Min;
-  value = last ? Min : value - Step;
-  if (FForcedTransparent) {
-    FOpacity = Byte(value);
-    UpdateLayered();
-  } else {
-    SetAlphaBlendValue(Byte(value));
-  }
+  SetFadeValue(last ? Min : value - Step);
   return !last;
 }
 
@@ -194,32 +192,30 @@ void TSplashScreenWindow::UpdateRegion() {
   if (f->Rounding() <= 0 || f->RoundingType() == rtNone) return;
   const TRect c = ClientRect();
   const Integer d = 2 * f->Rounding();
-  HRGN rgn = nullptr, extra = nullptr;
+  TGdiHandle<HRGN> rgn, extra;
   switch (f->RoundingType()) {
     case rtTop:
-      rgn = CreateRoundRectRgn(c.Left, c.Top, c.Right + 1, c.Bottom, d, d);
-      extra = CreateRectRgn(c.Left, c.Top + d, c.Right, c.Bottom);
+      rgn.Reset(CreateRoundRectRgn(c.Left, c.Top, c.Right + 1, c.Bottom, d, d));
+      extra.Reset(CreateRectRgn(c.Left, c.Top + d, c.Right, c.Bottom));
       break;
     case rtBottom:
-      rgn = CreateRectRgn(c.Left, c.Top, c.Right, c.Bottom - d);
-      extra = CreateRoundRectRgn(c.Left, c.Top, c.Right + 1, c.Bottom, d, d);
+      rgn.Reset(CreateRectRgn(c.Left, c.Top, c.Right, c.Bottom - d));
+      extra.Reset(CreateRoundRectRgn(c.Left, c.Top, c.Right + 1, c.Bottom, d, d));
       break;
-    case rtBoth: rgn = CreateRoundRectRgn(0, 0, c.Width(), c.Height(), d, d); break;
+    case rtBoth: rgn.Reset(CreateRoundRectRgn(0, 0, c.Width(), c.Height(), d, d)); break;
     case rtLeft:
-      rgn = CreateRoundRectRgn(c.Left, c.Top, c.Right, c.Bottom + 1, d, d);
-      extra = CreateRectRgn(c.Left + d, c.Top, c.Right, c.Bottom);
+      rgn.Reset(CreateRoundRectRgn(c.Left, c.Top, c.Right, c.Bottom + 1, d, d));
+      extra.Reset(CreateRectRgn(c.Left + d, c.Top, c.Right, c.Bottom));
       break;
     case rtRight:
-      rgn = CreateRoundRectRgn(c.Left, c.Top, c.Right, c.Bottom + 1, d, d);
-      extra = CreateRectRgn(c.Left, c.Top, c.Right - d, c.Bottom);
+      rgn.Reset(CreateRoundRectRgn(c.Left, c.Top, c.Right, c.Bottom + 1, d, d));
+      extra.Reset(CreateRectRgn(c.Left, c.Top, c.Right - d, c.Bottom));
       break;
     default: return;
   }
-  if (extra) {
-    CombineRgn(rgn, rgn, extra, RGN_OR);
-    DeleteObject(extra);
-  }
-  SetWindowRgn(Handle(), rgn, true);
+  if (extra) CombineRgn(rgn, rgn, extra, RGN_OR);
+  // The window owns its region from here on.
+  SetWindowRgn(Handle(), rgn.Release(), true);
 }
 
 TRect TSplashScreenWindow::GetFillRect() {
@@ -295,11 +291,7 @@ TAdvSmoothSplashScreen::~TAdvSmoothSplashScreen() {
   FListItems.reset();
 }
 
-String TAdvSmoothSplashScreen::Version() const {
-  const Cardinal v = GetVersionNr();
-  return IntToStr(Integer(v >> 24)) + u"." + IntToStr(Integer((v >> 16) & 0xFF)) + u"." +
-         IntToStr(Integer((v >> 8) & 0xFF)) + u"." + IntToStr(Integer(v & 0xFF));
-}
+String TAdvSmoothSplashScreen::Version() const { return VersionNumberText(GetVersionNr()); }
 
 GpTextRenderingHint TAdvSmoothSplashScreen::TextRenderingHint() const {
   switch (FTextRendering) {

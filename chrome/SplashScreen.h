@@ -85,6 +85,9 @@ class TSplashScreenWindow : public TForm {
   void ClearBuffer();
   // All the layers but the progress bar control's own painting.
   void DrawLayers(TGPGraphics* Graphics);
+  // The opacity a fade steps: the layered picture's, or the form's alpha blending.
+  Integer FadeValue() const;
+  void SetFadeValue(Integer Value);
   bool FForcedTransparent = false;
   std::unique_ptr<TGPBitmap> FMainBuffer;
   Byte FOpacity = 5;

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "drawing/DrawingGuards.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
@@ -103,12 +104,10 @@ void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
     Canvas->Rectangle(r);
     return;
   }
-  TRgb a = Rgb(FromColor), b = Rgb(ToColor);
   Integer size = (Horizontal ? r.Width() : r.Height()) - 1;
   if (Steps > size) Steps = size;
   if (Steps <= 0) Steps = 1;
   const double e = double(std::max(size, 0)) / Steps;
-  const double dr = double(b.R - a.R) / Steps, dg = double(b.G - a.G) / Steps, db = double(b.B - a.B) / Steps;
   // Band i covers [start(i), start(i) + len) and the next band paints over its overlap, so a band
   // shows from its start to the next one's; neighbouring bands of one colour are one run. Each
   // band is a filled rectangle framed in its own colour: the same pixels as a plain fill.
@@ -117,7 +116,7 @@ void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   auto bandStart = [&](Integer i) { return origin + static_cast<Integer>(std::trunc(i * e)); };
   std::vector<TGradientRun> runs;
   for (Integer i = 0; i <= Steps; ++i) {
-    const TColor c = MakeColor(a.R + RoundI(i * dr), a.G + RoundI(i * dg), a.B + RoundI(i * db));
+    const TColor c = GradientColorAt(FromColor, ToColor, 0, Steps, i);
     const Integer from = bandStart(i);
     const Integer to = std::min(limit, i < Steps ? std::min(bandStart(i + 1), from + len) : from + len);
     if (runs.empty() || c != runs.back().Color || from != runs.back().To) runs.push_back({c, from, from});
@@ -135,6 +134,24 @@ void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   }
   // Callers draw on with the last band's pen, as after framing each band.
   Canvas->Pen()->SetColor(runs.back().Color);
+}
+
+TColor LineGradientColor(TColor From, TColor To, Integer I, Integer N) {
+  const COLORREF a = ColorToRGB(From), b = ColorToRGB(To);
+  auto ch = [&](Byte x, Byte y) { return static_cast<Byte>(x + (Integer(y) - Integer(x)) * I / N); };
+  return static_cast<TColor>(RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)),
+                                 ch(GetBValue(a), GetBValue(b))));
+}
+
+void FillLineGradient(TCanvas* Canvas, TColor From, TColor To, const TRect& R, bool Horizontal) {
+  if (To == clNone) To = From;
+  const Integer n = std::max(1, Horizontal ? R.Width() : R.Height());
+  Canvas->Brush()->SetStyle(bsSolid);
+  for (Integer i = 0; i < n; ++i) {
+    Canvas->Brush()->SetColor(LineGradientColor(From, To, i, n));
+    Canvas->FillRect(Horizontal ? TRect(R.Left + i, R.Top, R.Left + i + 1, R.Bottom)
+                                : TRect(R.Left, R.Top + i, R.Right, R.Top + i + 1));
+  }
 }
 
 void FillMirrorGradient(TCanvas* Canvas, TRect Rect, TColor Color, TColor ColorTo, TColor ColorMirror,
@@ -293,48 +310,111 @@ void DrawProgressBar(TCanvas* Canvas, TRect Rect, TColor FillColor, TColor FillT
   Canvas->FrameRect(r);
 }
 
+namespace {
+
+// The filled part of a styled progress bar, laid along the bar from its start (the bottom of a
+// vertical one) inside a frame of one pixel.
+class TProgressFill {
+ public:
+  TProgressFill(TCanvas* ACanvas, const TRect& ARect, const TProgressAppearanceRec& ALook)
+      : Canvas(ACanvas), Rect(ARect), Look(ALook) {}
+
+  // The next Len pixels in one colour pair: two gradients meeting in the middle across the bar.
+  void Segment(TColor C, TColor CTo, Integer Len) {
+    if (Len <= 0) return;
+    TRect b = Look.Vertical ? TRect(Rect.Left + 1, Rect.Bottom - 1 - Pos - Len, Rect.Right - 1, Rect.Bottom - 1 - Pos)
+                            : TRect(Rect.Left + 1 + Pos, Rect.Top + 1, Rect.Left + 1 + Pos + Len, Rect.Bottom - 1);
+    Pos += Len;
+    if (!Look.ShowGradient) {
+      FillRectColor(Canvas, b, C);
+    } else if (Look.Vertical) {
+      Integer m = b.Left + b.Width() / 2;
+      FillGradient(Canvas, CTo, C, Look.Steps, TRect(b.Left, b.Top, m, b.Bottom), true);
+      FillGradient(Canvas, C, CTo, Look.Steps, TRect(m, b.Top, b.Right, b.Bottom), true);
+    } else {
+      Integer m = b.Top + b.Height() / 2;
+      FillGradient(Canvas, CTo, C, Look.Steps, TRect(b.Left, b.Top, b.Right, m), false);
+      FillGradient(Canvas, C, CTo, Look.Steps, TRect(b.Left, m, b.Right, b.Bottom), false);
+    }
+  }
+
+  // Each level in its own colours up to the percentage, of a bar Size long.
+  void Stacked(Integer Percent, Integer Size) {
+    Integer l1 = RoundI(std::min(Percent, Look.Level1Perc) / 100.0 * Size);
+    Segment(Look.Level0Color, Look.Level0ColorTo, l1);
+    Integer l2 = 0;
+    if (Percent >= Look.Level1Perc) {
+      l2 = RoundI(Size * (std::min(Percent, Look.Level2Perc) - Look.Level1Perc) / 100.0);
+      Segment(Look.Level1Color, Look.Level1ColorTo, l2);
+    }
+    if (Percent >= Look.Level2Perc) {
+      Integer l3 = Percent == 100 ? Size - l1 - l2 : RoundI(Size * (Percent - Look.Level2Perc) / 100.0);
+      Segment(Look.Level3Color, Look.Level3ColorTo, l3);
+    }
+  }
+
+  // N pixels as blocks inset by 2 on every side, 7 long with gaps of 2.
+  void Blocks(TColor C, TColor CTo, Integer N) {
+    Canvas->Brush()->SetColor(Look.BackgroundColor);
+    auto block = [&](Integer at, Integer len) {
+      TRect b = Look.Vertical ? TRect(Rect.Left + 2, Rect.Bottom - 2 - at - len, Rect.Right - 2, Rect.Bottom - 2 - at)
+                              : TRect(Rect.Left + 2 + at, Rect.Top + 2, Rect.Left + 2 + at + len, Rect.Bottom - 2);
+      if (Look.ShowGradient) FillGradient(Canvas, CTo, C, Look.Steps, b, Look.Vertical);
+      else FillRectColor(Canvas, b, C);
+    };
+    if (N > 9) {
+      Integer at = 0;
+      for (Integer i = 0; i < N / 9; ++i, at += 9) block(at, 7);
+      if (N % 9 > 2) block(at, N % 9 - 1);
+      Canvas->Brush()->SetStyle(bsClear);
+    } else if (N > 1) {
+      block(0, N - 1);
+    }
+  }
+
+ private:
+  TCanvas* Canvas;
+  const TRect& Rect;
+  const TProgressAppearanceRec& Look;
+  Integer Pos = 0;  // running offset along the bar
+};
+
+// The percentage in the middle of the bar, turned up a vertical one.
+void DrawProgressText(TCanvas* Canvas, const TRect& Rect, Integer Percent, const TProgressAppearanceRec& Look) {
+  Canvas->Brush()->SetStyle(bsClear);
+  if (Look.Font) {
+    Canvas->Font()->SetName(Look.Font->Name());
+    Canvas->Font()->SetSize(Look.Font->Size());
+    Canvas->Font()->SetStyle(Look.Font->Style());
+  }
+  Canvas->Font()->SetColor(Look.CompleteFontColor);
+  const String text = IntToStr(Percent) + u"%";
+  const Integer cx = Rect.Left + Rect.Width() / 2, cy = Rect.Top + Rect.Height() / 2;
+  TSize ext = Canvas->TextExtent(text);
+  if (!Look.Vertical) {
+    Canvas->TextOut(cx - ext.cx / 2, cy - ext.cy / 2, text);
+    return;
+  }
+  TSavedCanvasFont saved(Canvas);
+  if (Look.Font) Canvas->Font()->Assign(Look.Font);
+  Canvas->Font()->SetOrientation(900);
+  Canvas->TextOut(cx - ext.cy / 2, cy + ext.cx / 2, text);
+}
+
+}  // namespace
+
 void DrawStyledProgressBar(TCanvas* Canvas, TRect Rect, Integer Percent, const TProgressAppearanceRec& Look) {
-  const Integer w = Rect.Width(), h = Rect.Height();
-  Integer size = Look.Vertical ? h : w;
+  Integer size = Look.Vertical ? Rect.Height() : Rect.Width();
   Canvas->Brush()->SetStyle(bsSolid);
   Canvas->Brush()->SetColor(Look.BackgroundColor);
   Canvas->Pen()->SetColor(Look.ShowBorder ? Look.BorderColor : Look.BackgroundColor);
   Canvas->Rectangle(Rect);
   size -= 2;
   if (size < 0) size = 0;
-  Integer pos = 0;  // running offset along the bar
-  auto box = [&](TColor c, TColor cto, Integer len) {
-    if (len <= 0) return;
-    TRect b = Look.Vertical ? TRect(Rect.Left + 1, Rect.Bottom - 1 - pos - len, Rect.Right - 1, Rect.Bottom - 1 - pos)
-                            : TRect(Rect.Left + 1 + pos, Rect.Top + 1, Rect.Left + 1 + pos + len, Rect.Bottom - 1);
-    pos += len;
-    if (Look.ShowGradient) {
-      if (Look.Vertical) {
-        Integer m = b.Left + b.Width() / 2;
-        FillGradient(Canvas, cto, c, Look.Steps, TRect(b.Left, b.Top, m, b.Bottom), true);
-        FillGradient(Canvas, c, cto, Look.Steps, TRect(m, b.Top, b.Right, b.Bottom), true);
-      } else {
-        Integer m = b.Top + b.Height() / 2;
-        FillGradient(Canvas, cto, c, Look.Steps, TRect(b.Left, b.Top, b.Right, m), false);
-        FillGradient(Canvas, c, cto, Look.Steps, TRect(b.Left, m, b.Right, b.Bottom), false);
-      }
-    } else {
-      FillRectColor(Canvas, b, c);
-    }
-  };
   if (Percent > 0) {
+    TProgressFill fill(Canvas, Rect, Look);
     if (Look.Stacked) {
-      Integer l1 = RoundI(std::min(Percent, Look.Level1Perc) / 100.0 * size);
-      box(Look.Level0Color, Look.Level0ColorTo, l1);
-      Integer l2 = 0;
-      if (Percent >= Look.Level1Perc) {
-        l2 = RoundI(size * (std::min(Percent, Look.Level2Perc) - Look.Level1Perc) / 100.0);
-        box(Look.Level1Color, Look.Level1ColorTo, l2);
-      }
-      if (Percent >= Look.Level2Perc) {
-        Integer l3 = Percent == 100 ? size - l1 - l2 : RoundI(size * (Percent - Look.Level2Perc) / 100.0);
-        box(Look.Level3Color, Look.Level3ColorTo, l3);
-      }
+      fill.Stacked(Percent, size);
     } else {
       TColor c = Look.Level3Color, cto = Look.Level3ColorTo;
       if (Percent < Look.Level1Perc) {
@@ -344,54 +424,11 @@ void DrawStyledProgressBar(TCanvas* Canvas, TRect Rect, Integer Percent, const T
       } else if (Percent < 100) {
         c = Look.Level2Color, cto = Look.Level2ColorTo;
       }
-      if (Look.CompletionSmooth) {
-        box(c, cto, RoundI(std::min(Percent, 100) / 100.0 * size));
-      } else {
-        Canvas->Brush()->SetColor(Look.BackgroundColor);
-        const Integer n = RoundI(std::min(Percent, 100) * double(size) / 100.0);
-        // Blocks inset by 2 on every side, 7 long with gaps of 2.
-        auto block = [&](Integer at, Integer len) {
-          TRect b = Look.Vertical ? TRect(Rect.Left + 2, Rect.Bottom - 2 - at - len, Rect.Right - 2, Rect.Bottom - 2 - at)
-                                  : TRect(Rect.Left + 2 + at, Rect.Top + 2, Rect.Left + 2 + at + len, Rect.Bottom - 2);
-          if (Look.ShowGradient) {
-            FillGradient(Canvas, cto, c, Look.Steps, b, Look.Vertical);
-          } else {
-            FillRectColor(Canvas, b, c);
-          }
-        };
-        if (n > 9) {
-          Integer at = 0;
-          for (Integer i = 0; i < n / 9; ++i, at += 9) block(at, 7);
-          if (n % 9 > 2) block(at, n % 9 - 1);
-          Canvas->Brush()->SetStyle(bsClear);
-        } else if (n > 1) {
-          block(0, n - 1);
-        }
-      }
+      if (Look.CompletionSmooth) fill.Segment(c, cto, RoundI(std::min(Percent, 100) / 100.0 * size));
+      else fill.Blocks(c, cto, RoundI(std::min(Percent, 100) * double(size) / 100.0));
     }
   }
-  if (Look.ShowPercentage) {
-    Canvas->Brush()->SetStyle(bsClear);
-    if (Look.Font) {
-      Canvas->Font()->SetName(Look.Font->Name());
-      Canvas->Font()->SetSize(Look.Font->Size());
-      Canvas->Font()->SetStyle(Look.Font->Style());
-    }
-    Canvas->Font()->SetColor(Look.CompleteFontColor);
-    const String text = IntToStr(Percent) + u"%";
-    const Integer cx = Rect.Left + w / 2, cy = Rect.Top + h / 2;
-    TSize ext = Canvas->TextExtent(text);
-    if (Look.Vertical) {
-      TFont saved;
-      saved.Assign(Canvas->Font());
-      if (Look.Font) Canvas->Font()->Assign(Look.Font);
-      Canvas->Font()->SetOrientation(900);
-      Canvas->TextOut(cx - ext.cy / 2, cy + ext.cx / 2, text);
-      Canvas->Font()->Assign(&saved);
-    } else {
-      Canvas->TextOut(cx - ext.cx / 2, cy - ext.cy / 2, text);
-    }
-  }
+  if (Look.ShowPercentage) DrawProgressText(Canvas, Rect, Percent, Look);
   Canvas->Pen()->SetColor(Look.ShowBorder ? Look.BorderColor : Look.BackgroundColor);
   Canvas->Brush()->SetStyle(bsClear);
   Canvas->Rectangle(Rect);
@@ -563,11 +600,8 @@ namespace {
 
 bool DrawThemed(TCanvas* Canvas, const Char* Class, Integer Part, Integer State, const TRect& R) {
   if (!IsThemeActive()) return false;
-  HTHEME th = OpenThemeData(nullptr, Class);
-  if (!th) return false;
-  HRESULT hr = DrawThemeBackground(th, Canvas->Handle(), Part, State, &R, nullptr);
-  CloseThemeData(th);
-  return hr == 0;
+  const TThemeData theme(nullptr, Class);
+  return theme.Get() && DrawThemeBackground(theme.Get(), Canvas->Handle(), Part, State, &R, nullptr) == 0;
 }
 
 void ToneFace(TCanvas* Canvas, TRect R, Integer State, const TButtonTones& Tones) {

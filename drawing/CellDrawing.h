@@ -1,5 +1,5 @@
 // Drawing routines the grid paints the insides of its cells with, and the drop-down controls
-// their selection: FillGradient, FillMirrorGradient, GradientColorAt, FillRectColor,
+// their selection: FillGradient, FillLineGradient, FillMirrorGradient, GradientColorAt, FillRectColor,
 // DrawSelectionBox, DrawProgressBar, DrawStyledProgressBar (TProgressAppearanceRec),
 // DrawProgressPie, DrawCenteredBar, DrawCellShape (TCellShape), DrawErrorUnderline,
 // DrawKeyedBitmap, DrawKeyedResourceBitmap, DrawSmallDownArrow, the button faces of cell
@@ -38,6 +38,13 @@ struct TProgressAppearanceRec {
 };
 
 void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Steps, TRect Rect, bool Horizontal);
+// Line I of N of a gradient drawn a pixel line at a time: From + I * (To - From) div N per
+// channel, so To itself is first reached at I = N.
+TColor LineGradientColor(TColor From, TColor To, Integer I, Integer N);
+// A gradient a pixel line at a time across R (columns when Horizontal, else rows), line i of n in
+// LineGradientColor(From, To, i, n); To clNone is From. There is at least one line: an empty R
+// still gets its first.
+void FillLineGradient(TCanvas* Canvas, TColor From, TColor To, const TRect& R, bool Horizontal);
 void FillMirrorGradient(TCanvas* Canvas, TRect Rect, TColor Color, TColor ColorTo, TColor ColorMirror,
                         TColor ColorMirrorTo, bool Vertical, TColor BorderColor, bool SideLinesOnly, bool Fill);
 // The colour at Pos of a gradient over Low..High; FromColor when the extent is empty.

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 
 EdxGdipException::EdxGdipException(GpStatus AStatus)
     : EdxException(Format(u"Invalid operation in GDI+ (Code: %d)", {Integer(AStatus)})), FStatus(AStatus) {}
@@ -200,16 +202,6 @@ bool Zero(const CLSID& C) {
   return std::memcmp(&C, zero, 8) == 0;
 }
 
-bool SameAscii(const String& A, const String& B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i) {
-    Char a = A[i], b = B[i];
-    if (a >= u'A' && a <= u'Z') a = Char(a + 32);
-    if (b >= u'A' && b <= u'Z') b = Char(b + 32);
-    if (a != b) return false;
-  }
-  return true;
-}
 }  // namespace
 
 CLSID FindEncoderClsid(const String& MimeType) {
@@ -220,7 +212,7 @@ CLSID FindEncoderClsid(const String& MimeType) {
   auto* info = reinterpret_cast<ImageCodecInfo*>(buf.data());
   if (GP(GdipGetImageEncoders)(count, size, info) != Ok) return CLSID{};
   for (UINT i = 0; i < count; ++i)
-    if (info[i].MimeType && SameAscii(info[i].MimeType, MimeType)) return info[i].Clsid;
+    if (info[i].MimeType && SameText(info[i].MimeType, MimeType)) return info[i].Clsid;
   return CLSID{};
 }
 
@@ -304,7 +296,7 @@ bool ReadBitmapBits(TBitmap* Bitmap, bool TopDown, std::vector<RGBQUAD>& Bits) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  HDC dc = CreateCompatibleDC(nullptr);
+  TDcHandle dc(CreateCompatibleDC(nullptr));
   HBITMAP bmp = Bitmap->Handle();
   bool ok = GetDIBits(dc, bmp, 0, UINT(h), Bits.data(), &info, DIB_RGB_COLORS) == h;
   if (!ok) {
@@ -318,6 +310,5 @@ bool ReadBitmapBits(TBitmap* Bitmap, bool TopDown, std::vector<RGBQUAD>& Bits) {
       else ok = false;
     }
   }
-  DeleteDC(dc);
   return ok;
 }

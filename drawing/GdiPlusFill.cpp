@@ -11,33 +11,6 @@ TESSOR_IMPLEMENT_CLASS(TSaver, TComponent)
 
 namespace {
 
-// Keeps the caller's clip: whatever a painting step clips to, the clip the graphics had before
-// comes back afterwards.
-class TClipKeeper {
- public:
-  explicit TClipKeeper(TGPGraphics* G) : FGraphics(G) { GdipSaveGraphics(G->nativeGraphics, &FState); }
-  ~TClipKeeper() { GdipRestoreGraphics(FGraphics->nativeGraphics, FState); }
-  TClipKeeper(const TClipKeeper&) = delete;
-  TClipKeeper& operator=(const TClipKeeper&) = delete;
-
- private:
-  TGPGraphics* FGraphics;
-  UINT FState = 0;
-};
-
-// Smoothing set for a step and put back after it.
-class TSmoothing {
- public:
-  TSmoothing(TGPGraphics* G, SmoothingMode Mode) : FGraphics(G), FOld(G->GetSmoothingMode()) { G->SetSmoothingMode(Mode); }
-  ~TSmoothing() {
-    if (FOld != SmoothingModeInvalid) FGraphics->SetSmoothingMode(FOld);
-  }
-
- private:
-  TGPGraphics* FGraphics;
-  SmoothingMode FOld;
-};
-
 Integer Rnd(double V) { return Integer(Round(V)); }
 
 }  // namespace
@@ -79,9 +52,9 @@ void AddRoundedRectToPath(TGPGraphicsPath* Path, const TGPRectF& R, Integer Radi
   }
 }
 
-TGPGraphicsPath* CreateRoundedRectPath(const TGPRectF& R, Integer Radius, TFillRoundingType Type) {
-  auto* path = new TGPGraphicsPath(FillModeAlternate);
-  AddRoundedRectToPath(path, R, Radius, Type);
+std::unique_ptr<TGPGraphicsPath> CreateRoundedRectPath(const TGPRectF& R, Integer Radius, TFillRoundingType Type) {
+  auto path = std::make_unique<TGPGraphicsPath>(FillModeAlternate);
+  AddRoundedRectToPath(path.get(), R, Radius, Type);
   path->CloseFigure();
   return path;
 }
@@ -147,12 +120,12 @@ void PaintFillKind(const TFillKindParams& P) {
 
 void FillRadialGradient(TGPGraphics* Graphics, const TGPRectF& R, TColor ColorA, TColor ColorB, Byte OpacityA,
                         Byte OpacityB, TFillRoundingType RoundingType, Integer Radius, bool Top) {
-  std::unique_ptr<TGPGraphicsPath> rounded(CreateRoundedRectPath(R, Radius, RoundingType));
+  std::unique_ptr<TGPGraphicsPath> rounded = CreateRoundedRectPath(R, Radius, RoundingType);
   {
     TGPSolidBrush solid(Top ? ColorToAlphaARGB(OpacityA, ColorA) : ColorToAlphaARGB(OpacityB, ColorB));
     Graphics->FillPath(&solid, rounded.get());
   }
-  TClipKeeper keep(Graphics);
+  TSavedGraphics keep(Graphics);
   TGPRegion region(rounded.get());
   Graphics->SetClip(&region, CombineModeIntersect);
   TGPGraphicsPath ellipse;
@@ -352,7 +325,7 @@ void TGDIPFill::DrawGradientBackGround(TGPGraphics* Graphics, const TGPRectF& R,
       if (Mirror) rt = (rt == rtNone || rt == rtTop) ? rtNone : (rt == rtBottom || rt == rtBoth) ? rtBottom : rt;
       else rt = (rt == rtNone || rt == rtBottom) ? rtNone : (rt == rtTop || rt == rtBoth) ? rtTop : rt;
     }
-    path.reset(CreateRoundedRectPath(R, FRounding, rt));
+    path = CreateRoundedRectPath(R, FRounding, rt);
   }
   TFillKindParams p;
   p.Graphics = Graphics;
@@ -372,7 +345,7 @@ void TGDIPFill::DrawGradientBackGround(TGPGraphics* Graphics, const TGPRectF& R,
   p.BorderStyle = DashStyleSolid;
   p.Mirror = Mirror;
   if (path) {
-    TSmoothing aa(Graphics, SmoothingModeAntiAlias);
+    TGraphicsSmoothing aa(Graphics, SmoothingModeAntiAlias);
     PaintFillKind(p);
   } else {
     PaintFillKind(p);
@@ -381,7 +354,7 @@ void TGDIPFill::DrawGradientBackGround(TGPGraphics* Graphics, const TGPRectF& R,
 
 void TGDIPFill::DrawGlow(TGPGraphics* Graphics, const TGPRectF& R) {
   if (FGlow == gmNone) return;
-  TClipKeeper keep(Graphics);
+  TSavedGraphics keep(Graphics);
   {
     TGPRegion region(R);
     Graphics->SetClip(&region, CombineModeIntersect);
@@ -390,7 +363,7 @@ void TGDIPFill::DrawGlow(TGPGraphics* Graphics, const TGPRectF& R) {
   const REAL Ir = I.X + I.Width, Ib = I.Y + I.Height;
   if (FGlow == gmGradient || FGlow == gmRadialGradient) {
     {
-      std::unique_ptr<TGPGraphicsPath> path(CreateRoundedRectPath(I, FRounding, FRoundingType));
+      std::unique_ptr<TGPGraphicsPath> path = CreateRoundedRectPath(I, FRounding, FRoundingType);
       TGPPen pen(ColorToAlphaARGB(200, FGlowGradientColor), 1);
       Graphics->DrawPath(&pen, path.get());
     }
@@ -440,108 +413,127 @@ TGPRectF TGDIPFill::Fill(TGPGraphics* Graphics, const TGPRectF& ARect, Byte ABor
   const Byte omto = AOpacityMirrorTo != 255 ? AOpacityMirrorTo : FOpacityMirrorTo;
   TGPRectF R = ARect;
   if (!Graphics) return R;
-  const bool line = R.Width == 1 || R.Height == 1;
-  if (line) {
+  if (R.Width == 1 || R.Height == 1) {
+    // A one-pixel line: only the border's colour.
     if (FBorderWidth > 0 && FBorderColor != clNone) {
       TGPPen pen(ColorToAlphaARGB(bo, FBorderColor), REAL(FBorderWidth));
       Graphics->DrawLine(&pen, R.X, R.Y, R.X + R.Width, R.Y + R.Height);
     }
   } else {
-    // Shadow.
-    if (FShadowOffset > 0 && FShadowColor != clNone) {
-      const REAL off = REAL(FShadowOffset);
-      if (FShadowType == stRightBottom || FShadowType == stSurround) {
-        std::unique_ptr<TGPGraphicsPath> path(FShadowType == stRightBottom
-                                                  ? CreateRoundedRectPath(R, FRounding, FRoundingType)
-                                                  : CreateRoundedRectPath(R, FShadowOffset, rtBoth));
-        TGPPathGradientBrush b(path.get());
-        b.SetWrapMode(WrapModeClamp);
-        const ARGB colors[3] = {0, ColorToAlphaARGB(180, FShadowColor), ColorToAlphaARGB(180, FShadowColor)};
-        const REAL positions[3] = {0, 0.1f, 1.0f};
-        b.SetInterpolationColors(colors, positions, 3);
-        Graphics->FillPath(&b, path.get());
-        if (FShadowType == stRightBottom) {
-          R.Width -= off;
-          R.Height -= off;
-        } else {
-          R = TGPRectF{R.X + off, R.Y + off, R.Width - 2 * off, R.Height - 2 * off};
-        }
-      } else {
-        FillRadialGradient(Graphics, TGPRectF{R.X, R.Y + R.Height - 2 * off, R.Width, 2 * off}, FShadowColor,
-                           FShadowColor, 0, 255, rtBottom, FRounding, true);
-        R.Height -= off;
-      }
-    }
-    // Body.
-    if (FGradientType == gtHatch || FGradientType == gtTexture || FColorMirror == clNone) {
-      if (FGradientType == gtRadial) {
-        if (FColor != clNone)
-          FillRadialGradient(Graphics, R, FColor, FColorTo != clNone ? FColorTo : FColor, o, oto, FRoundingType,
-                             FRounding, true);
-      } else {
-        DrawGradientBackGround(Graphics, R, false, o, oto, om, omto);
-      }
-    } else {
-      const REAL h = R.Height / 2;
-      const TGPRectF U{R.X, R.Y, R.Width, R.Height - h + 1}, D{R.X, R.Y + h - 1, R.Width, R.Height - h + 1};
-      if (FGradientType == gtRadial) {
-        if (FColor != clNone)
-          FillRadialGradient(Graphics, U, FColor, FColorTo != clNone ? FColorTo : FColor, o, oto, rtTop, FRounding, true);
-      } else {
-        DrawGradientBackGround(Graphics, U, false, o, oto, om, omto);
-      }
-      if (FGradientMirrorType == gtRadial) {
-        if (FColorMirror != clNone)
-          FillRadialGradient(Graphics, D, FColorMirror, FColorMirrorTo != clNone ? FColorMirrorTo : FColorMirror, om,
-                             omto, rtBottom, FRounding, false);
-      } else {
-        DrawGradientBackGround(Graphics, D, true, o, oto, om, omto);
-      }
-    }
-    // Background picture inside the fill.
-    if (FBackGroundPictureMode == pmInsideFill && !FBackGroundPicture->Empty() && FGradientType == gtTexture) {
-      FBackGroundPicture->GetImageSizes();
-      const TRect box(Rnd(R.X), Rnd(R.Y), Rnd(R.X) + Rnd(R.Width), Rnd(R.Y) + Rnd(R.Height));
-      TClipKeeper keep(Graphics);
-      std::unique_ptr<TGPGraphicsPath> path(CreateRoundedRectPath(R, FRounding, FRoundingType));
-      TGPRegion region(path.get());
-      Graphics->SetClip(&region, CombineModeIntersect);
-      DrawFillPicture(Graphics, FBackGroundPictureAspectRatio, FBackGroundPictureAspectMode, FBackGroundPicture.get(),
-                      FBackGroundPicturePosition, FBackGroundPicture->Width(), FBackGroundPicture->Height(), box,
-                      FBackGroundPictureLeft, FBackGroundPictureTop);
-    }
-    // Border.
-    if (FBorderWidth > 0 && FBorderColor != clNone) {
-      std::unique_ptr<TGPGraphicsPath> path(CreateRoundedRectPath(R, FRounding, FRoundingType));
-      TGPPen pen(ColorToAlphaARGB(bo, FBorderColor), REAL(FBorderWidth));
-      pen.SetDashStyle(DashStyleSolid);
-      Graphics->DrawPath(&pen, path.get());
-    }
+    DrawShadow(Graphics, R);
+    DrawBody(Graphics, R, o, oto, om, omto);
+    DrawBackGroundPicture(Graphics, R, pmInsideFill);
+    DrawBorder(Graphics, R, bo);
   }
   // Glow, focus and pictures are painted for a one-pixel line too.
   DrawGlow(Graphics, R);
+  DrawFocus(Graphics, R, o);
+  DrawBackGroundPicture(Graphics, R, pmOutsideFill);
+  DrawPicture(Graphics, R);
+  return R;
+}
+
+void TGDIPFill::DrawShadow(TGPGraphics* Graphics, TGPRectF& R) {
+  if (FShadowOffset <= 0 || FShadowColor == clNone) return;
+  const REAL off = REAL(FShadowOffset);
+  if (FShadowType == stBottom) {
+    FillRadialGradient(Graphics, TGPRectF{R.X, R.Y + R.Height - 2 * off, R.Width, 2 * off}, FShadowColor,
+                       FShadowColor, 0, 255, rtBottom, FRounding, true);
+    R.Height -= off;
+    return;
+  }
+  std::unique_ptr<TGPGraphicsPath> path(FShadowType == stRightBottom
+                                            ? CreateRoundedRectPath(R, FRounding, FRoundingType)
+                                            : CreateRoundedRectPath(R, FShadowOffset, rtBoth));
+  TGPPathGradientBrush b(path.get());
+  b.SetWrapMode(WrapModeClamp);
+  const ARGB colors[3] = {0, ColorToAlphaARGB(180, FShadowColor), ColorToAlphaARGB(180, FShadowColor)};
+  const REAL positions[3] = {0, 0.1f, 1.0f};
+  b.SetInterpolationColors(colors, positions, 3);
+  Graphics->FillPath(&b, path.get());
+  if (FShadowType == stRightBottom) {
+    R.Width -= off;
+    R.Height -= off;
+  } else {
+    R = TGPRectF{R.X + off, R.Y + off, R.Width - 2 * off, R.Height - 2 * off};
+  }
+}
+
+// One gradient, or an upper half and a mirrored lower half.
+void TGDIPFill::DrawBody(TGPGraphics* Graphics, const TGPRectF& R, Byte o, Byte oto, Byte om, Byte omto) {
+  if (FGradientType == gtHatch || FGradientType == gtTexture || FColorMirror == clNone) {
+    if (FGradientType != gtRadial) {
+      DrawGradientBackGround(Graphics, R, false, o, oto, om, omto);
+    } else if (FColor != clNone) {
+      FillRadialGradient(Graphics, R, FColor, FColorTo != clNone ? FColorTo : FColor, o, oto, FRoundingType, FRounding,
+                         true);
+    }
+    return;
+  }
+  const REAL h = R.Height / 2;
+  const TGPRectF U{R.X, R.Y, R.Width, R.Height - h + 1}, D{R.X, R.Y + h - 1, R.Width, R.Height - h + 1};
+  if (FGradientType != gtRadial) {
+    DrawGradientBackGround(Graphics, U, false, o, oto, om, omto);
+  } else if (FColor != clNone) {
+    FillRadialGradient(Graphics, U, FColor, FColorTo != clNone ? FColorTo : FColor, o, oto, rtTop, FRounding, true);
+  }
+  if (FGradientMirrorType != gtRadial) {
+    DrawGradientBackGround(Graphics, D, true, o, oto, om, omto);
+  } else if (FColorMirror != clNone) {
+    FillRadialGradient(Graphics, D, FColorMirror, FColorMirrorTo != clNone ? FColorMirrorTo : FColorMirror, om, omto,
+                       rtBottom, FRounding, false);
+  }
+}
+
+void TGDIPFill::DrawBorder(TGPGraphics* Graphics, const TGPRectF& R, Byte bo) {
+  if (FBorderWidth <= 0 || FBorderColor == clNone) return;
+  std::unique_ptr<TGPGraphicsPath> path = CreateRoundedRectPath(R, FRounding, FRoundingType);
+  TGPPen pen(ColorToAlphaARGB(bo, FBorderColor), REAL(FBorderWidth));
+  pen.SetDashStyle(DashStyleSolid);
+  Graphics->DrawPath(&pen, path.get());
+}
+
+// The focus rectangle inside the border (kept for callers), dotted when the fill has the focus.
+void TGDIPFill::DrawFocus(TGPGraphics* Graphics, const TGPRectF& R, Byte o) {
   const REAL b = REAL(FBorderWidth);
   FFocusRect = TGPRectF{R.X + b, R.Y + b, R.Width - 2 * b, R.Height - 2 * b};
-  if (FFocus) {
-    std::unique_ptr<TGPGraphicsPath> path(CreateRoundedRectPath(FFocusRect, FRounding - FBorderWidth, FRoundingType));
-    TGPPen pen(ColorToAlphaARGB(o, FFocusColor), 1);
-    pen.SetDashStyle(DashStyleDot);
-    TSmoothing plain(Graphics, SmoothingModeDefault);
-    Graphics->DrawPath(&pen, path.get());
-  }
+  if (!FFocus) return;
+  std::unique_ptr<TGPGraphicsPath> path = CreateRoundedRectPath(FFocusRect, FRounding - FBorderWidth, FRoundingType);
+  TGPPen pen(ColorToAlphaARGB(o, FFocusColor), 1);
+  pen.SetDashStyle(DashStyleDot);
+  TGraphicsSmoothing plain(Graphics, SmoothingModeDefault);
+  Graphics->DrawPath(&pen, path.get());
+}
+
+// The background picture of a texture fill where its mode puts it: inside the fill's outline
+// (clipped to it) or over the whole fill.
+void TGDIPFill::DrawBackGroundPicture(TGPGraphics* Graphics, const TGPRectF& R, TFillPictureMode Mode) {
+  if (FBackGroundPictureMode != Mode || FBackGroundPicture->Empty() || FGradientType != gtTexture) return;
+  FBackGroundPicture->GetImageSizes();
   const TRect box(Rnd(R.X), Rnd(R.Y), Rnd(R.X) + Rnd(R.Width), Rnd(R.Y) + Rnd(R.Height));
-  if (FBackGroundPictureMode == pmOutsideFill && !FBackGroundPicture->Empty() && FGradientType == gtTexture) {
-    FBackGroundPicture->GetImageSizes();
+  auto draw = [&] {
     DrawFillPicture(Graphics, FBackGroundPictureAspectRatio, FBackGroundPictureAspectMode, FBackGroundPicture.get(),
                     FBackGroundPicturePosition, FBackGroundPicture->Width(), FBackGroundPicture->Height(), box,
                     FBackGroundPictureLeft, FBackGroundPictureTop);
+  };
+  if (Mode == pmOutsideFill) {
+    draw();
+    return;
   }
-  if (!FPicture->Empty()) {
-    FPicture->GetImageSizes();
-    const Integer w = FPictureSize == psOriginal ? FPicture->Width() : FPictureWidth;
-    const Integer h = FPictureSize == psOriginal ? FPicture->Height() : FPictureHeight;
-    DrawFillPicture(Graphics, FPictureAspectRatio, FPictureAspectMode, FPicture.get(), FPicturePosition, w, h, box,
-                    FPictureLeft, FPictureTop);
-  }
-  return R;
+  TSavedGraphics keep(Graphics);
+  std::unique_ptr<TGPGraphicsPath> path = CreateRoundedRectPath(R, FRounding, FRoundingType);
+  TGPRegion region(path.get());
+  Graphics->SetClip(&region, CombineModeIntersect);
+  draw();
+}
+
+// The picture in front of the fill.
+void TGDIPFill::DrawPicture(TGPGraphics* Graphics, const TGPRectF& R) {
+  if (FPicture->Empty()) return;
+  FPicture->GetImageSizes();
+  const TRect box(Rnd(R.X), Rnd(R.Y), Rnd(R.X) + Rnd(R.Width), Rnd(R.Y) + Rnd(R.Height));
+  const Integer w = FPictureSize == psOriginal ? FPicture->Width() : FPictureWidth;
+  const Integer h = FPictureSize == psOriginal ? FPicture->Height() : FPictureHeight;
+  DrawFillPicture(Graphics, FPictureAspectRatio, FPictureAspectMode, FPicture.get(), FPicturePosition, w, h, box,
+                  FPictureLeft, FPictureTop);
 }

@@ -41,7 +41,8 @@ struct TFillKindParams {
 };
 
 // A rounded-rectangle path (the caller frees it).
-TGPGraphicsPath* CreateRoundedRectPath(const TGPRectF& R, Integer Radius, TFillRoundingType RoundingType);
+std::unique_ptr<TGPGraphicsPath> CreateRoundedRectPath(const TGPRectF& R, Integer Radius,
+                                                       TFillRoundingType RoundingType);
 void AddRoundedRectToPath(TGPGraphicsPath* Path, const TGPRectF& R, Integer Radius, TFillRoundingType RoundingType);
 void PaintFillKind(const TFillKindParams& P);
 void FillRadialGradient(TGPGraphics* Graphics, const TGPRectF& R, TColor ColorA, TColor ColorB, Byte OpacityA,
@@ -141,6 +142,14 @@ class TGDIPFill : public TPersistent {
   void Changed();
 
  private:
+  // The steps of Fill. The shadow takes its room from R.
+  void DrawShadow(TGPGraphics* Graphics, TGPRectF& R);
+  void DrawBody(TGPGraphics* Graphics, const TGPRectF& R, Byte o, Byte oto, Byte om, Byte omto);
+  void DrawBorder(TGPGraphics* Graphics, const TGPRectF& R, Byte bo);
+  void DrawFocus(TGPGraphics* Graphics, const TGPRectF& R, Byte o);
+  void DrawBackGroundPicture(TGPGraphics* Graphics, const TGPRectF& R, TFillPictureMode Mode);
+  void DrawPicture(TGPGraphics* Graphics, const TGPRectF& R);
+
   TColor FColor = clSilver, FColorTo = clGray, FColorMirror = clNone, FColorMirrorTo = clNone;
   TAdvGradientType FGradientType = gtVertical, FGradientMirrorType = gtSolid;
   GpHatchStyle FHatchStyle = HatchStyleHorizontal, FHatchStyleMirror = HatchStyleHorizontal;

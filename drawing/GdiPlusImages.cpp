@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/classes/Resources.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeGuards.h"
 
 TESSOR_IMPLEMENT_CLASS(TdxGPImage, TGraphic)
 TESSOR_IMPLEMENT_CLASS(TdxPNGImage, TdxGPImage)
@@ -19,9 +21,25 @@ bool Registered = false;
 // clNone is fully transparent wherever the canvas converts a colour.
 ARGB CanvasColor(TColor C, Byte A) { return C == clNone ? 0 : PackColorWithAlpha(C, A); }
 
-GpPen* CreateDashedPen(TColor Color, Integer Width, TPenStyle Style, Byte Alpha) {
+// Native objects this unit makes, freed through the loaded library when they go.
+struct TGpDelete {
+  void operator()(GpPen* P) const { GP(GdipDeletePen)(P); }
+  void operator()(GpBrush* B) const { GP(GdipDeleteBrush)(B); }
+  void operator()(GpPath* P) const { GP(GdipDeletePath)(P); }
+  void operator()(GpGraphics* G) const { GP(GdipDeleteGraphics)(G); }
+  void operator()(GpImage* I) const { GP(GdipDisposeImage)(I); }
+};
+template <class T>
+using TGpOwned = std::unique_ptr<T, TGpDelete>;
+
+TGpOwned<GpPen> CreatePen(TColor Color, Integer Width, Byte Alpha) {
   GpPen* pen = nullptr;
   CheckGdipStatus(GP(GdipCreatePen1)(CanvasColor(Color, Alpha), REAL(Width), UnitPixel, &pen));
+  return TGpOwned<GpPen>(pen);
+}
+
+TGpOwned<GpPen> CreateDashedPen(TColor Color, Integer Width, TPenStyle Style, Byte Alpha) {
+  TGpOwned<GpPen> pen = CreatePen(Color, Width, Alpha);
   GpDashStyle dash = DashStyleSolid;
   switch (Style) {
     case psDash: dash = DashStyleDash; break;
@@ -32,38 +50,22 @@ GpPen* CreateDashedPen(TColor Color, Integer Width, TPenStyle Style, Byte Alpha)
     case psInsideFrame: dash = DashStyleCustom; break;
     default: break;
   }
-  const GpStatus s = GP(GdipSetPenDashStyle)(pen, dash);
-  if (s != Ok) {
-    GP(GdipDeletePen)(pen);
-    CheckGdipStatus(s);
-  }
+  CheckGdipStatus(GP(GdipSetPenDashStyle)(pen.get(), dash));
   return pen;
 }
 
-GpBrush* CreateSolid(TColor Color, Byte Alpha) {
+TGpOwned<GpBrush> CreateSolid(TColor Color, Byte Alpha) {
   GpSolidFill* b = nullptr;
   CheckGdipStatus(GP(GdipCreateSolidFill)(CanvasColor(Color, Alpha), &b));
-  return b;
+  return TGpOwned<GpBrush>(b);
 }
 
-struct TPenGuard {
-  GpPen* P;
-  ~TPenGuard() {
-    if (P) GP(GdipDeletePen)(P);
-  }
-};
-struct TBrushGuard {
-  GpBrush* B;
-  ~TBrushGuard() {
-    if (B) GP(GdipDeleteBrush)(B);
-  }
-};
-struct TPathGuard {
-  GpPath* P;
-  ~TPathGuard() {
-    if (P) GP(GdipDeletePath)(P);
-  }
-};
+// A graphics drawing on Image, deleted when it goes.
+TGpOwned<GpGraphics> ImageGraphics(GpImage* Image) {
+  GpGraphics* g = nullptr;
+  CheckGdipStatus(GP(GdipGetImageGraphicsContext)(Image, &g));
+  return TGpOwned<GpGraphics>(g);
+}
 
 std::vector<GpPoint> ToGp(const std::vector<TPoint>& Points) {
   std::vector<GpPoint> out;
@@ -71,10 +73,12 @@ std::vector<GpPoint> ToGp(const std::vector<TPoint>& Points) {
   return out;
 }
 
-GpPath* BuildRoundRectPath(const TRect& R, Integer RX, Integer RY) {
+TGpOwned<GpPath> BuildRoundRectPath(const TRect& R, Integer RX, Integer RY) {
   const Integer rx = std::min(RX, R.Width() / 3), ry = std::min(RY, R.Height() / 3);
-  GpPath* p = nullptr;
-  CheckGdipStatus(GP(GdipCreatePath)(FillModeAlternate, &p));
+  GpPath* raw = nullptr;
+  CheckGdipStatus(GP(GdipCreatePath)(FillModeAlternate, &raw));
+  TGpOwned<GpPath> path(raw);
+  GpPath* p = raw;
   const REAL L = REAL(R.Left), T = REAL(R.Top), Rt = REAL(R.Right), B = REAL(R.Bottom);
   const REAL x = REAL(rx), y = REAL(ry);
   GP(GdipAddPathLine)(p, L + x, T, Rt - 2 * x, T);
@@ -86,7 +90,7 @@ GpPath* BuildRoundRectPath(const TRect& R, Integer RX, Integer RY) {
   GP(GdipAddPathLine)(p, L, B - 2 * y, L, T + y);
   GP(GdipAddPathArc)(p, L, T, 2 * x, 2 * y, 180, 90);
   GP(GdipClosePathFigure)(p);
-  return p;
+  return path;
 }
 
 TdxImageDataFormat FormatOf(GpImage* Image) {
@@ -184,85 +188,86 @@ void TdxGPCanvas::DrawBitmap(TBitmap* ABitmap, const TRect& R, Byte AAlpha) {
   Draw(img.get(), R, AAlpha);
 }
 
+namespace {
+
+// A shape filled with a solid brush of the brush colour, then outlined with a pen of the pen
+// colour, either skipped for clNone; Fill and Outline make the GDI+ calls.
+template <class TFill, class TOutline>
+void FillThenOutline(TColor BrushColor, Byte BrushAlpha, TColor PenColor, Integer PenWidth, TPenStyle PenStyle,
+                     Byte PenAlpha, TFill Fill, TOutline Outline) {
+  if (BrushColor != clNone) {
+    const TGpOwned<GpBrush> b = CreateSolid(BrushColor, BrushAlpha);
+    CheckGdipStatus(Fill(b.get()));
+  }
+  if (PenColor != clNone) {
+    const TGpOwned<GpPen> p = CreateDashedPen(PenColor, PenWidth, PenStyle, PenAlpha);
+    CheckGdipStatus(Outline(p.get()));
+  }
+}
+
+}  // namespace
+
 void TdxGPCanvas::Rectangle(const TRect& R, TColor APenColor, TColor ABrushColor, Integer APenWidth, TPenStyle APenStyle,
                             Byte APenColorAlpha, Byte ABrushColorAlpha) {
-  if (ABrushColor != clNone) {
-    TBrushGuard b{CreateSolid(ABrushColor, ABrushColorAlpha)};
-    CheckGdipStatus(GP(GdipFillRectangleI)(FHandle, b.B, R.Left, R.Top, R.Width(), R.Height()));
-  }
-  if (APenColor != clNone) {
-    TPenGuard p{CreateDashedPen(APenColor, APenWidth, APenStyle, APenColorAlpha)};
-    CheckGdipStatus(GP(GdipDrawRectangleI)(FHandle, p.P, R.Left, R.Top, R.Width(), R.Height()));
-  }
+  FillThenOutline(
+      ABrushColor, ABrushColorAlpha, APenColor, APenWidth, APenStyle, APenColorAlpha,
+      [&](GpBrush* b) { return GP(GdipFillRectangleI)(FHandle, b, R.Left, R.Top, R.Width(), R.Height()); },
+      [&](GpPen* p) { return GP(GdipDrawRectangleI)(FHandle, p, R.Left, R.Top, R.Width(), R.Height()); });
 }
 
 void TdxGPCanvas::Ellipse(const TRect& R, TColor APenColor, TColor ABrushColor, Integer APenWidth, TPenStyle APenStyle,
                           Byte APenColorAlpha, Byte ABrushColorAlpha) {
-  if (ABrushColor != clNone) {
-    TBrushGuard b{CreateSolid(ABrushColor, ABrushColorAlpha)};
-    CheckGdipStatus(GP(GdipFillEllipseI)(FHandle, b.B, R.Left, R.Top, R.Width(), R.Height()));
-  }
-  if (APenColor != clNone) {
-    TPenGuard p{CreateDashedPen(APenColor, APenWidth, APenStyle, APenColorAlpha)};
-    CheckGdipStatus(GP(GdipDrawEllipseI)(FHandle, p.P, R.Left, R.Top, R.Width(), R.Height()));
-  }
+  FillThenOutline(
+      ABrushColor, ABrushColorAlpha, APenColor, APenWidth, APenStyle, APenColorAlpha,
+      [&](GpBrush* b) { return GP(GdipFillEllipseI)(FHandle, b, R.Left, R.Top, R.Width(), R.Height()); },
+      [&](GpPen* p) { return GP(GdipDrawEllipseI)(FHandle, p, R.Left, R.Top, R.Width(), R.Height()); });
 }
 
 void TdxGPCanvas::Pie(const TRect& R, Integer AStartAngle, Integer ASweepAngle, TColor APenColor, TColor ABrushColor,
                       Integer APenWidth, TPenStyle APenStyle, Byte APenColorAlpha, Byte ABrushColorAlpha) {
   // Counter-clockwise angles, as the canvas takes them.
-  if (ABrushColor != clNone) {
-    TBrushGuard b{CreateSolid(ABrushColor, ABrushColorAlpha)};
-    CheckGdipStatus(GP(GdipFillPieI)(FHandle, b.B, R.Left, R.Top, R.Width(), R.Height(), REAL(-AStartAngle),
-                                     REAL(-ASweepAngle)));
-  }
-  if (APenColor != clNone) {
-    TPenGuard p{CreateDashedPen(APenColor, APenWidth, APenStyle, APenColorAlpha)};
-    CheckGdipStatus(GP(GdipDrawPieI)(FHandle, p.P, R.Left, R.Top, R.Width(), R.Height(), REAL(-AStartAngle),
-                                     REAL(-ASweepAngle)));
-  }
+  const REAL start = REAL(-AStartAngle), sweep = REAL(-ASweepAngle);
+  FillThenOutline(
+      ABrushColor, ABrushColorAlpha, APenColor, APenWidth, APenStyle, APenColorAlpha,
+      [&](GpBrush* b) { return GP(GdipFillPieI)(FHandle, b, R.Left, R.Top, R.Width(), R.Height(), start, sweep); },
+      [&](GpPen* p) { return GP(GdipDrawPieI)(FHandle, p, R.Left, R.Top, R.Width(), R.Height(), start, sweep); });
 }
 
 void TdxGPCanvas::Polygon(const std::vector<TPoint>& Points, TColor APenColor, TColor ABrushColor, Integer APenWidth,
                           TPenStyle APenStyle, Byte APenColorAlpha, Byte ABrushColorAlpha) {
   const std::vector<GpPoint> pts = ToGp(Points);
-  if (ABrushColor != clNone) {
-    TBrushGuard b{CreateSolid(ABrushColor, ABrushColorAlpha)};
-    CheckGdipStatus(GP(GdipFillPolygonI)(FHandle, b.B, pts.data(), Integer(pts.size()), FillModeWinding));
-  }
-  if (APenColor != clNone) {
-    TPenGuard p{CreateDashedPen(APenColor, APenWidth, APenStyle, APenColorAlpha)};
-    CheckGdipStatus(GP(GdipDrawPolygonI)(FHandle, p.P, pts.data(), Integer(pts.size())));
-  }
+  const Integer n = Integer(pts.size());
+  FillThenOutline(
+      ABrushColor, ABrushColorAlpha, APenColor, APenWidth, APenStyle, APenColorAlpha,
+      [&](GpBrush* b) { return GP(GdipFillPolygonI)(FHandle, b, pts.data(), n, FillModeWinding); },
+      [&](GpPen* p) { return GP(GdipDrawPolygonI)(FHandle, p, pts.data(), n); });
 }
 
 void TdxGPCanvas::Polyline(const std::vector<TPoint>& Points, TColor APenColor, Integer APenWidth, TPenStyle APenStyle,
                            Byte APenColorAlpha) {
   if (APenColor == clNone) return;
   const std::vector<GpPoint> pts = ToGp(Points);
-  TPenGuard p{CreateDashedPen(APenColor, APenWidth, APenStyle, APenColorAlpha)};
-  CheckGdipStatus(GP(GdipDrawLinesI)(FHandle, p.P, pts.data(), Integer(pts.size())));
+  const TGpOwned<GpPen> p = CreateDashedPen(APenColor, APenWidth, APenStyle, APenColorAlpha);
+  CheckGdipStatus(GP(GdipDrawLinesI)(FHandle, p.get(), pts.data(), Integer(pts.size())));
 }
 
 void TdxGPCanvas::Line(Integer X1, Integer Y1, Integer X2, Integer Y2, TColor APenColor, Integer APenWidth,
                        TPenStyle APenStyle, Byte APenColorAlpha) {
   if (APenColor == clNone) return;
-  TPenGuard p{CreateDashedPen(APenColor, APenWidth, APenStyle, APenColorAlpha)};
-  CheckGdipStatus(GP(GdipDrawLineI)(FHandle, p.P, X1, Y1, X2, Y2));
+  const TGpOwned<GpPen> p = CreateDashedPen(APenColor, APenWidth, APenStyle, APenColorAlpha);
+  CheckGdipStatus(GP(GdipDrawLineI)(FHandle, p.get(), X1, Y1, X2, Y2));
 }
 
 void TdxGPCanvas::RoundRect(const TRect& R, TColor APenColor, TColor ABrushColor, Integer ARadiusX, Integer ARadiusY,
                             Integer APenWidth, Byte APenColorAlpha, Byte ABrushColorAlpha) {
-  TPathGuard path{BuildRoundRectPath(R, ARadiusX, ARadiusY)};
+  const TGpOwned<GpPath> path = BuildRoundRectPath(R, ARadiusX, ARadiusY);
   if (ABrushColor != clNone) {
-    TBrushGuard b{CreateSolid(ABrushColor, ABrushColorAlpha)};
-    CheckGdipStatus(GP(GdipFillPath)(FHandle, b.B, path.P));
+    const TGpOwned<GpBrush> b = CreateSolid(ABrushColor, ABrushColorAlpha);
+    CheckGdipStatus(GP(GdipFillPath)(FHandle, b.get(), path.get()));
   }
   if (APenColor != clNone) {
-    GpPen* pen = nullptr;
-    CheckGdipStatus(GP(GdipCreatePen1)(CanvasColor(APenColor, APenColorAlpha), REAL(APenWidth), UnitPixel, &pen));
-    TPenGuard p{pen};
-    CheckGdipStatus(GP(GdipDrawPath)(FHandle, p.P, path.P));
+    const TGpOwned<GpPen> p = CreatePen(APenColor, APenWidth, APenColorAlpha);
+    CheckGdipStatus(GP(GdipDrawPath)(FHandle, p.get(), path.get()));
   }
 }
 
@@ -603,25 +608,23 @@ std::unique_ptr<TdxGPImage> TdxGPImage::MakeComposition(TdxGPImage* AOverlayImag
   const Integer w = Width(), h = Height();
   std::unique_ptr<TdxGPImage> result = CreateFromBits(w, h, std::vector<RGBQUAD>(size_t(w) * size_t(h)), true);
   if (!result->GetEmpty()) {
-    GpGraphics* g = nullptr;
-    CheckGdipStatus(GP(GdipGetImageGraphicsContext)(result->Handle(), &g));
-    SharedPaintCanvas()->BeginPaint(g);
+    const TGpOwned<GpGraphics> g = ImageGraphics(result->Handle());
+    SharedPaintCanvas()->BeginPaint(g.get());
+    TScopeExit endPaint([] { SharedPaintCanvas()->EndPaint(); });
     SharedPaintCanvas()->Draw(this, ClientRect(), ASourceAlpha);
     if (AOverlayImage) SharedPaintCanvas()->Draw(AOverlayImage, ClientRect(), AOverlayImage->ClientRect(), AOverlayAlpha);
-    SharedPaintCanvas()->EndPaint();
-    GP(GdipDeleteGraphics)(g);
   }
   return result;
 }
 
 void TdxGPImage::Resize(Integer AWidth, Integer AHeight) {
-  GpBitmap* b = CreateARGBBitmap(AWidth, AHeight);
-  GpGraphics* g = nullptr;
-  CheckGdipStatus(GP(GdipGetImageGraphicsContext)(b, &g));
-  GP(GdipDrawImageRectI)(g, FHandle, 0, 0, AWidth, AHeight);
-  GP(GdipDeleteGraphics)(g);
+  TGpOwned<GpImage> b(CreateARGBBitmap(AWidth, AHeight));
+  {
+    const TGpOwned<GpGraphics> g = ImageGraphics(b.get());
+    GP(GdipDrawImageRectI)(g.get(), FHandle, 0, 0, AWidth, AHeight);
+  }
   FreeHandle();
-  SetHandle(b);
+  SetHandle(b.release());
   Changed();
 }
 

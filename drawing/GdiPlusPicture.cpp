@@ -7,6 +7,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Math.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(TAdvGDIPPicture, TGraphic)
@@ -27,12 +28,71 @@ TDecodedImage::TDecodedImage(TMemoryStream* Data) {
   ULONG done = 0;
   s->Write(Data->Memory(), ULONG(size), &done);
   s->Seek(0, 0, nullptr);
-  FImage = new TGPImage(s, false);
+  FImage = std::make_unique<TGPImage>(s, false);
 }
 
 TDecodedImage::~TDecodedImage() {
-  delete FImage;
+  FImage.reset();  // before the stream it reads
   if (FStream) FStream->Release();
+}
+
+// ---- Shared steps ---------------------------------------------------------------------------
+
+bool LoadPictureResource(TGraphic* Picture, const String& Name) {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  if (!FindResource(Name, RT_RCDATA, data, size)) return false;
+  TMemoryStream s;
+  s.WriteBuffer(data, Int64(size));
+  Picture->LoadFromStream(&s);
+  return true;
+}
+
+void LoadPictureResourceID(TGraphic* Picture, Integer ID) {
+  if (!LoadPictureResource(Picture, IntToStr(ID))) throw EResNotFound(u"Resource " + IntToStr(ID) + u" not found");
+}
+
+TPictureAddress SplitPictureAddress(const String& Url, String& Rest) {
+  const String upper = UpperCase(Url);
+  if (upper.rfind(u"RES://", 0) == 0) {
+    Rest = Url.substr(6);
+    return TPictureAddress::Resource;
+  }
+  if (upper.rfind(u"FILE://", 0) == 0) {
+    Rest = Url.substr(7);
+    return TPictureAddress::File;
+  }
+  Rest.clear();
+  return TPictureAddress::Other;
+}
+
+bool DecodedImageSize(TMemoryStream* Data, Integer& Width, Integer& Height) {
+  TDecodedImage d(Data);
+  if (!d.Image()) return false;
+  Width = Integer(d.Image()->GetWidth());
+  Height = Integer(d.Image()->GetHeight());
+  return true;
+}
+
+void DrawPictureBytes(TCanvas* Canvas, TMemoryStream* Data, const TRect& Rect, bool StretchBitmap, Integer& Width,
+                      Integer& Height) {
+  TGPGraphics graphics(Canvas->Handle());
+  TDecodedImage d(Data);
+  if (!d.Image()) return;
+  if (d.Image()->GetFormat() == ifBMP) {
+    TBitmap bmp;
+    Data->SetPosition(0);
+    bmp.LoadFromStream(Data);
+    bmp.SetTransparentMode(tmAuto);
+    bmp.SetTransparent(true);
+    graphics.Flush();
+    if (StretchBitmap) Canvas->StretchDraw(Rect, &bmp);
+    else Canvas->Draw(Rect.Left, Rect.Top, &bmp);
+    return;
+  }
+  Width = Integer(d.Image()->GetWidth());
+  Height = Integer(d.Image()->GetHeight());
+  graphics.DrawImageRect(d.Image(), Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top);
 }
 
 // ---- Sniffers -----------------------------------------------------------------------------
@@ -237,58 +297,17 @@ void TAdvGDIPPicture::LoadFromFile(const String& FileName) {
   }
 }
 
-void TAdvGDIPPicture::LoadFromResourceName(uintptr_t, const String& ResName) {
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  if (!FindResource(ResName, RT_RCDATA, data, size)) return;
-  TMemoryStream s;
-  s.WriteBuffer(data, Int64(size));
-  LoadFromStream(&s);
-}
+void TAdvGDIPPicture::LoadFromResourceName(uintptr_t, const String& ResName) { LoadPictureResource(this, ResName); }
 
-void TAdvGDIPPicture::LoadFromResourceID(uintptr_t Instance, Integer ResID) {
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  if (!FindResource(IntToStr(ResID), RT_RCDATA, data, size))
-    throw EResNotFound(u"Resource " + IntToStr(ResID) + u" not found");
-  (void)Instance;
-  TMemoryStream s;
-  s.WriteBuffer(data, Int64(size));
-  LoadFromStream(&s);
-}
+void TAdvGDIPPicture::LoadFromResourceID(uintptr_t, Integer ResID) { LoadPictureResourceID(this, ResID); }
 
-namespace {
-String AsciiUpper(const String& S) {
-  String u = S;
-  for (Char& c : u)
-    if (c >= u'a' && c <= u'z') c = Char(c - 32);
-  return u;
-}
-}  // namespace
+void TAdvGDIPPicture::LoadFromURL(const String& Url) { LoadPictureFromAddress(this, Url); }
 
-void TAdvGDIPPicture::LoadFromURL(const String& Url) {
-  const String upper = AsciiUpper(Url);
-  if (upper.rfind(u"RES://", 0) == 0) {
-    const String rest = Url.substr(6);
-    if (!rest.empty()) LoadFromResourceName(0, rest);
-  } else if (upper.rfind(u"FILE://", 0) == 0) {
-    const String rest = Url.substr(7);
-    if (!rest.empty()) LoadFromFile(rest);
-  }
-}
-
-bool TAdvGDIPPicture::GetImageSizes() {
-  if (!HasBytes()) return false;
-  TDecodedImage d(FDatastream.get());
-  if (!d.Image()) return false;
-  FWidth = Integer(d.Image()->GetWidth());
-  FHeight = Integer(d.Image()->GetHeight());
-  return true;
-}
+bool TAdvGDIPPicture::GetImageSizes() { return HasBytes() && DecodedImageSize(FDatastream.get(), FWidth, FHeight); }
 
 bool TAdvGDIPPicture::GetImageSizesFromFileName(const String& FileName) {
   if (!HasBytes()) return false;
-  const String ext = AsciiUpper(ExtractFileExt(FileName));
+  const String ext = UpperCase(ExtractFileExt(FileName));
   TSniffedSize size;
   try {
     TFileStream f(FileName, fmOpenRead | fmShareDenyWrite);
@@ -315,23 +334,7 @@ void TAdvGDIPPicture::TakeImageFacts(TGPImage* Image) {
 }
 
 void TAdvGDIPPicture::Draw(TCanvas* ACanvas, const TRect& Rect) {
-  if (!HasBytes()) return;
-  TGPGraphics graphics(ACanvas->Handle());
-  TDecodedImage d(FDatastream.get());
-  if (!d.Image()) return;
-  if (d.Image()->GetFormat() == ifBMP) {
-    TBitmap bmp;
-    FDatastream->SetPosition(0);
-    bmp.LoadFromStream(FDatastream.get());
-    bmp.SetTransparentMode(tmAuto);
-    bmp.SetTransparent(true);
-    graphics.Flush();
-    ACanvas->Draw(Rect.Left, Rect.Top, &bmp);
-    return;
-  }
-  FWidth = Integer(d.Image()->GetWidth());
-  FHeight = Integer(d.Image()->GetHeight());
-  graphics.DrawImageRect(d.Image(), Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top);
+  if (HasBytes()) DrawPictureBytes(ACanvas, FDatastream.get(), Rect, false, FWidth, FHeight);
 }
 
 void TAdvGDIPPicture::DrawKeyed(TGPGraphics* Graphics, TDecodedImage& D, const TGPRectF& Dest) {
@@ -363,11 +366,7 @@ void TAdvGDIPPicture::GDIPDraw(TGPGraphics* Graphics, const TRect& Rect) {
 
 void TAdvGDIPPicture::GDIPDraw(TGPGraphics* Graphics, const TGPRectF& Rect) {
   if (FDrawing || !HasBytes() || !Graphics) return;
-  struct TGuard {
-    bool& Flag;
-    ~TGuard() { Flag = false; }
-  } guard{FDrawing};
-  FDrawing = true;
+  const TRestoreValue<bool> drawing(FDrawing, true);
   TDecodedImage d(FDatastream.get());
   if (!d.Image()) return;
   TakeImageFacts(d.Image());

@@ -18,13 +18,43 @@ class TDecodedImage {
   ~TDecodedImage();
   TDecodedImage(const TDecodedImage&) = delete;
   TDecodedImage& operator=(const TDecodedImage&) = delete;
-  TGPImage* Image() const { return FImage; }
+  TGPImage* Image() const { return FImage.get(); }
   IStream* Stream() const { return FStream; }
 
  private:
   IStream* FStream = nullptr;
-  TGPImage* FImage = nullptr;
+  std::unique_ptr<TGPImage> FImage;
 };
+
+// Steps the GDI+ pictures (TAdvGDIPPicture here, TGDIPPicture in HintInfo.h) share.
+//
+// Loads the program's raw-data resource Name into Picture through its LoadFromStream; false, and
+// nothing loaded, when the program has no such resource.
+bool LoadPictureResource(TGraphic* Picture, const String& Name);
+// The same for the resource named by the number; raises EResNotFound when there is none.
+void LoadPictureResourceID(TGraphic* Picture, Integer ID);
+// A picture address: "RES://name" names a resource of the program, "FILE://path" a file (the
+// prefix in any letter case); Rest gets what follows the prefix.
+enum class TPictureAddress { Other, Resource, File };
+TPictureAddress SplitPictureAddress(const String& Url, String& Rest);
+// Loads a "RES://" or "FILE://" address through the picture's own loaders; an empty name or path,
+// or another address, loads nothing.
+template <class TPicture>
+void LoadPictureFromAddress(TPicture* Picture, const String& Url) {
+  String rest;
+  const TPictureAddress kind = SplitPictureAddress(Url, rest);
+  if (rest.empty()) return;
+  if (kind == TPictureAddress::Resource) Picture->LoadFromResourceName(0, rest);
+  else if (kind == TPictureAddress::File) Picture->LoadFromFile(rest);
+}
+// The size of the image in the stored file bytes; false (and the sizes untouched) when they do
+// not decode.
+bool DecodedImageSize(TMemoryStream* Data, Integer& Width, Integer& Height);
+// Draws the stored file bytes into Rect on the canvas: a bitmap with its bottom-left colour
+// transparent (stretched to Rect, or at its corner), any other image through GDI+ stretched to
+// Rect, its decoded size then stored in Width and Height.
+void DrawPictureBytes(TCanvas* Canvas, TMemoryStream* Data, const TRect& Rect, bool StretchBitmap, Integer& Width,
+                      Integer& Height);
 
 // Header sniffers: width and height from a file's first bytes (0 and 0 when the header check
 // fails). Sizes are 16-bit, as the sniffers read them.

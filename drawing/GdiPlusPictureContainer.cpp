@@ -1,5 +1,6 @@
 #include "drawing/GdiPlusPictureContainer.h"
 
+#include "drawing/ComponentVersion.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
 
@@ -28,26 +29,13 @@ TGDIPPictureContainer::TGDIPPictureContainer(TComponent* AOwner)
 
 TGDIPPictureContainer::~TGDIPPictureContainer() = default;
 
-namespace {
-String AsciiUpper(String S) {
-  for (Char& c : S)
-    if (c >= u'a' && c <= u'z') c = Char(c - 32);
-  return S;
-}
-}  // namespace
-
 TAdvGDIPPicture* TGDIPPictureContainer::FindPicture(const String& S) {
-  const String want = AsciiUpper(S);
   for (Integer i = 0; i < FItems->Count(); ++i)
-    if (AsciiUpper(FItems->Items(i)->Name()) == want) return FItems->Items(i)->Picture();
+    if (SameText(FItems->Items(i)->Name(), S)) return FItems->Items(i)->Picture();
   return nullptr;
 }
 
-String TGDIPPictureContainer::Version() const {
-  const Cardinal v = 0x01000000;
-  return IntToStr(Integer(v >> 24)) + u"." + IntToStr(Integer((v >> 16) & 0xFF)) + u"." +
-         IntToStr(Integer((v >> 8) & 0xFF)) + u"." + IntToStr(Integer(v & 0xFF));
-}
+String TGDIPPictureContainer::Version() const { return VersionNumberText(0x01000000); }
 
 void RegisterPictureContainerClasses() {
   RegisterClassProps<TPictureItem>([](TPropRegistrar<TPictureItem>& r) {

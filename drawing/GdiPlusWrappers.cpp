@@ -876,40 +876,34 @@ Status TGPGraphics::GetLastStatus() {
   return s;
 }
 
-TGPFont* TGPGraphics::MakeFont(TFont* AFont) {
-  TGPFontFamily* family = new TGPFontFamily(AFont->Name());
-  if (family->lastResult == FontFamilyNotFound || family->lastResult == FontStyleNotFound) {
-    delete family;
-    family = new TGPFontFamily(u"Arial");
-  }
+std::unique_ptr<TGPFont> TGPGraphics::MakeFont(TFont* AFont) {
+  auto family = std::make_unique<TGPFontFamily>(AFont->Name());
+  if (family->lastResult == FontFamilyNotFound || family->lastResult == FontStyleNotFound)
+    family = std::make_unique<TGPFontFamily>(u"Arial");
   Integer style = FontStyleRegular;
   const TFontStyles s = AFont->Style();
   if (s.Contains(fsBold)) style |= FontStyleBold;
   if (s.Contains(fsItalic)) style |= FontStyleItalic;
   if (s.Contains(fsUnderline)) style |= FontStyleUnderline;
-  TGPFont* font = new TGPFont(family, REAL(AFont->Size()), style, UnitPoint);
-  delete family;
-  return font;
+  return std::make_unique<TGPFont>(family.get(), REAL(AFont->Size()), style, UnitPoint);
 }
 
 Integer TGPGraphics::TextWidth(const String& Text, TFont* AFont) {
-  TGPFont* font = MakeFont(AFont);
+  const std::unique_ptr<TGPFont> font = MakeFont(AFont);
   TGPRectF box;
-  MeasureString(Text, Integer(Text.size()), font, TGPRectF{0, 0, 10000, 10000}, box);
-  delete font;
+  MeasureString(Text, Integer(Text.size()), font.get(), TGPRectF{0, 0, 10000, 10000}, box);
   return Integer(Round(box.Width));
 }
 
 Integer TGPGraphics::TextHeight(const String& Text, TFont* AFont) {
-  TGPFont* font = MakeFont(AFont);
+  const std::unique_ptr<TGPFont> font = MakeFont(AFont);
   TGPRectF box;
-  MeasureString(Text, Integer(Text.size()), font, TGPRectF{0, 0, 10000, 10000}, box);
-  delete font;
+  MeasureString(Text, Integer(Text.size()), font.get(), TGPRectF{0, 0, 10000, 10000}, box);
   return Integer(Round(box.Height));
 }
 
 Integer TGPGraphics::DrawText(const String& Text, Integer Len, TRect& Rect, TFont* AFont, UINT Style, TColor BkColor) {
-  TGPFont* font = MakeFont(AFont);
+  const std::unique_ptr<TGPFont> font = MakeFont(AFont);
   const bool calc = (Style & DT_CALCRECT) != 0;
   if (calc || BkColor != clNone) {
     const Integer size = AFont->Size();
@@ -918,7 +912,7 @@ Integer TGPGraphics::DrawText(const String& Text, Integer Len, TRect& Rect, TFon
     // Trailing blanks are measured: the last one stands in as a letter.
     if (copy.size() > 1 && copy.back() == u' ') copy.back() = u'i';
     TGPRectF box;
-    MeasureString(copy, Len, font,
+    MeasureString(copy, Len, font.get(),
                   TGPRectF{REAL(Rect.Left), REAL(Rect.Top), REAL(Rect.Right - Rect.Left + 1000), REAL(Rect.Bottom - Rect.Top)},
                   box);
     Rect.Right = Rect.Left + Integer(Round(box.Width - c));
@@ -930,8 +924,34 @@ Integer TGPGraphics::DrawText(const String& Text, Integer Len, TRect& Rect, TFon
   }
   if (!calc) {
     TGPSolidBrush brush(ColorToOpaqueARGB(AFont->Color()));
-    DrawString(Text, Len, font, TGPPointF{REAL(Rect.Left), REAL(Rect.Top)}, &brush);
+    DrawString(Text, Len, font.get(), TGPPointF{REAL(Rect.Left), REAL(Rect.Top)}, &brush);
   }
-  delete font;
   return Rect.Bottom - Rect.Top;
+}
+
+// ---- Guards -------------------------------------------------------------------------------
+
+TSavedGraphics::TSavedGraphics(TGPGraphics* Graphics) : FGraphics(Graphics) {
+  GdipSaveGraphics(Graphics->nativeGraphics, &FState);
+}
+
+TSavedGraphics::~TSavedGraphics() { GdipRestoreGraphics(FGraphics->nativeGraphics, FState); }
+
+TGraphicsSmoothing::TGraphicsSmoothing(TGPGraphics* Graphics, SmoothingMode Mode)
+    : FGraphics(Graphics), FOld(Graphics->GetSmoothingMode()) {
+  Graphics->SetSmoothingMode(Mode);
+}
+
+TGraphicsSmoothing::~TGraphicsSmoothing() {
+  if (FOld != SmoothingModeInvalid) FGraphics->SetSmoothingMode(FOld);
+}
+
+TGraphicsCanvas::TGraphicsCanvas(TGPGraphics* Graphics) : FGraphics(Graphics), FDC(Graphics->GetHDC()) {
+  if (FDC) FCanvas.SetHandle(FDC);
+}
+
+TGraphicsCanvas::~TGraphicsCanvas() {
+  if (!FDC) return;
+  FCanvas.SetHandle(nullptr);
+  FGraphics->ReleaseHDC(FDC);
 }

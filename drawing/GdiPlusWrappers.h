@@ -9,6 +9,8 @@
 // started (EOutOfMemory).
 #pragma once
 
+#include <memory>
+
 #include "drawing/GdiPlusHelpers.h"
 #include "platform/graphics/Graphics.h"
 
@@ -464,7 +466,7 @@ class TGPGraphics : public TGdiplusBase {
 
   // Text through a platform font: a GDI+ font of the same face (Arial when it is missing), size
   // and style (bold, italic, underline).
-  TGPFont* MakeFont(TFont* AFont);
+  std::unique_ptr<TGPFont> MakeFont(TFont* AFont);
   Integer TextWidth(const String& Text, TFont* AFont);
   Integer TextHeight(const String& Text, TFont* AFont);
   // Draws (or, with DT_CALCRECT, measures into Rect) Len characters of Text; BkColor clNone
@@ -476,4 +478,51 @@ class TGPGraphics : public TGdiplusBase {
 
  protected:
   Status SetStatus(Status S);
+};
+
+// Scoped guards over a graphics, as platform/graphics/GdiGuards.h has them for device contexts:
+// what a step changes comes back when it leaves, also by an exception.
+//
+//   TSavedGraphics      the whole state (clip, transform, modes) saved now, restored on leaving
+//   TGraphicsSmoothing  a smoothing mode set now, the one before put back on leaving
+//   TGraphicsCanvas     a canvas over the graphics' own device context, for GDI drawing that
+//                       must land in the same picture; the context goes back on leaving
+
+class TSavedGraphics {
+ public:
+  [[nodiscard]] explicit TSavedGraphics(TGPGraphics* Graphics);
+  ~TSavedGraphics();
+  TSavedGraphics(const TSavedGraphics&) = delete;
+  TSavedGraphics& operator=(const TSavedGraphics&) = delete;
+
+ private:
+  TGPGraphics* FGraphics;
+  UINT FState = 0;
+};
+
+class TGraphicsSmoothing {
+ public:
+  [[nodiscard]] TGraphicsSmoothing(TGPGraphics* Graphics, SmoothingMode Mode);
+  ~TGraphicsSmoothing();
+  TGraphicsSmoothing(const TGraphicsSmoothing&) = delete;
+  TGraphicsSmoothing& operator=(const TGraphicsSmoothing&) = delete;
+
+ private:
+  TGPGraphics* FGraphics;
+  SmoothingMode FOld;
+};
+
+class TGraphicsCanvas {
+ public:
+  [[nodiscard]] explicit TGraphicsCanvas(TGPGraphics* Graphics);
+  ~TGraphicsCanvas();
+  TGraphicsCanvas(const TGraphicsCanvas&) = delete;
+  TGraphicsCanvas& operator=(const TGraphicsCanvas&) = delete;
+  // Null when the graphics gives no device context.
+  TCanvas* Canvas() { return FDC ? &FCanvas : nullptr; }
+
+ private:
+  TGPGraphics* FGraphics;
+  HDC FDC;
+  TCanvas FCanvas;
 };

@@ -1,6 +1,5 @@
 #include "drawing/HintInfo.h"
 
-#include "platform/classes/Resources.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
 
@@ -75,64 +74,17 @@ void TGDIPPicture::LoadFromFile(const String& FileName) {
   }
 }
 
-void TGDIPPicture::LoadFromResourceName(uintptr_t, const String& ResName) {
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  if (!FindResource(ResName, RT_RCDATA, data, size)) return;
-  TMemoryStream s;
-  s.WriteBuffer(data, Int64(size));
-  LoadFromStream(&s);
-}
+void TGDIPPicture::LoadFromResourceName(uintptr_t, const String& ResName) { LoadPictureResource(this, ResName); }
 
-void TGDIPPicture::LoadFromResourceID(uintptr_t, Integer ResID) {
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  if (!FindResource(IntToStr(ResID), RT_RCDATA, data, size))
-    throw EResNotFound(u"Resource " + IntToStr(ResID) + u" not found");
-  TMemoryStream s;
-  s.WriteBuffer(data, Int64(size));
-  LoadFromStream(&s);
-}
+void TGDIPPicture::LoadFromResourceID(uintptr_t, Integer ResID) { LoadPictureResourceID(this, ResID); }
 
-void TGDIPPicture::LoadFromURL(const String& Url) {
-  String upper = Url;
-  for (Char& c : upper)
-    if (c >= u'a' && c <= u'z') c = Char(c - 32);
-  if (upper.rfind(u"RES://", 0) == 0) {
-    if (Url.size() > 6) LoadFromResourceName(0, Url.substr(6));
-  } else if (upper.rfind(u"FILE://", 0) == 0) {
-    if (Url.size() > 7) LoadFromFile(Url.substr(7));
-  }
-}
+void TGDIPPicture::LoadFromURL(const String& Url) { LoadPictureFromAddress(this, Url); }
 
-bool TGDIPPicture::GetImageSizes() {
-  if (!HasBytes()) return false;
-  TDecodedImage d(FDatastream.get());
-  if (!d.Image()) return false;
-  FWidth = Integer(d.Image()->GetWidth());
-  FHeight = Integer(d.Image()->GetHeight());
-  return true;
-}
+bool TGDIPPicture::GetImageSizes() { return HasBytes() && DecodedImageSize(FDatastream.get(), FWidth, FHeight); }
 
+// Stretched, with the bottom-left colour of a bitmap transparent.
 void TGDIPPicture::Draw(TCanvas* ACanvas, const TRect& Rect) {
-  if (!HasBytes()) return;
-  TGPGraphics graphics(ACanvas->Handle());
-  TDecodedImage d(FDatastream.get());
-  if (!d.Image()) return;
-  if (d.Image()->GetFormat() == ifBMP) {
-    // Stretched, with the bottom-left colour transparent.
-    TBitmap bmp;
-    FDatastream->SetPosition(0);
-    bmp.LoadFromStream(FDatastream.get());
-    bmp.SetTransparentMode(tmAuto);
-    bmp.SetTransparent(true);
-    graphics.Flush();
-    ACanvas->StretchDraw(Rect, &bmp);
-    return;
-  }
-  FWidth = Integer(d.Image()->GetWidth());
-  FHeight = Integer(d.Image()->GetHeight());
-  graphics.DrawImageRect(d.Image(), Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top);
+  if (HasBytes()) DrawPictureBytes(ACanvas, FDatastream.get(), Rect, true, FWidth, FHeight);
 }
 
 void TGDIPPicture::DrawImage(TGPGraphics* Graphics, Integer X, Integer Y) {

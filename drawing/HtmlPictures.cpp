@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "drawing/ComponentVersion.h"
+#include "drawing/GdiPlusPicture.h"
 #include "platform/classes/Resources.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Gdi.h"
@@ -23,24 +25,6 @@ Word ReadWord(const Byte* P) { return Word(P[0] | (P[1] << 8)); }
 void WriteWord(Byte* P, Word V) {
   P[0] = Byte(V & 0xFF);
   P[1] = Byte(V >> 8);
-}
-
-bool StartsNoCase(const String& S, const String& Prefix) {
-  if (S.size() < Prefix.size()) return false;
-  for (size_t i = 0; i < Prefix.size(); ++i) {
-    Char a = S[i], b = Prefix[i];
-    if (a >= u'a' && a <= u'z') a = Char(a - 32);
-    if (b >= u'a' && b <= u'z') b = Char(b - 32);
-    if (a != b) return false;
-  }
-  return true;
-}
-
-String AsciiUpper(const String& S) {
-  String r = S;
-  for (Char& c : r)
-    if (c >= u'a' && c <= u'z') c = Char(c - 32);
-  return r;
 }
 
 }  // namespace
@@ -260,17 +244,18 @@ void THTMLPicture::LoadFromResourceID(const void*, Integer ResID) {
 }
 
 void THTMLPicture::LoadFromURL(const String& url) {
-  if (StartsNoCase(url, u"RES://")) {
-    FID = url;
-    const String name = url.substr(6);
-    if (!name.empty()) LoadFromResourceName(nullptr, name);
-    return;
-  }
-  if (StartsNoCase(url, u"FILE://")) {
-    FID = url;
-    const String name = url.substr(7);
-    if (!name.empty() && FAllowFiles) LoadFromFile(name);
-    return;
+  String name;
+  switch (SplitPictureAddress(url, name)) {
+    case TPictureAddress::Resource:
+      FID = url;
+      if (!name.empty()) LoadFromResourceName(nullptr, name);
+      return;
+    case TPictureAddress::File:
+      FID = url;
+      if (!name.empty() && FAllowFiles) LoadFromFile(name);
+      return;
+    default:
+      break;
   }
   if (!FAsynch) {
     FURL = url;
@@ -438,16 +423,11 @@ void TPictureContainer::SetItems(TPictureCollection* Value) {
   if (Value && Value != FItems.get()) FItems->Assign(Value);
 }
 
-String TPictureContainer::Version() const {
-  const Cardinal v = 0x01000000;
-  return IntToStr(Integer(v >> 24)) + u"." + IntToStr(Integer((v >> 16) & 0xFF)) + u"." +
-         IntToStr(Integer((v >> 8) & 0xFF)) + u"." + IntToStr(Integer(v & 0xFF));
-}
+String TPictureContainer::Version() const { return VersionNumberText(0x01000000); }
 
 THTMLPicture* TPictureContainer::FindPicture(const String& Name) {
-  const String key = AsciiUpper(Name);
   for (Integer i = 0; i < FItems->Count(); ++i)
-    if (AsciiUpper(FItems->Items(i)->Name()) == key) return FItems->Items(i)->Picture();
+    if (SameText(FItems->Items(i)->Name(), Name)) return FItems->Items(i)->Picture();
   return nullptr;
 }
 

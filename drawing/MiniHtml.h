@@ -69,9 +69,17 @@ bool HTMLDrawCanvas(THTMLDrawParams& Params);
 // Highlight colours of the HI tag, shared by every call.
 void SetHTMLHighlightColors(TColor BackColor, TColor TextColor);
 
-TColor HTMLColorFromName(const String& Name);
+// How a "#RRGGBB" value that is short or holds a character other than an upper-case
+// hexadecimal digit reads. This engine reads each channel alone, a missing one as 0, and clamps
+// each to 0..255; the GDI+ engine (chrome/GdiPlusMiniHtml.h) takes a value shorter than seven
+// characters as black and lets a stray digit's value carry into the next channel.
+enum class THexColorReading { PerChannel, WholeValue };
+
+// A colour name ("clRed", "clBtnFace": letter case ignored) or a "#RRGGBB" value; 0 for an
+// unknown name.
+TColor HTMLColorFromName(const String& Name, THexColorReading Reading = THexColorReading::PerChannel);
 // "#RRGGBB" in upper case.
-TColor HTMLHexToColor(const String& Text);
+TColor HTMLHexToColor(const String& Text, THexColorReading Reading = THexColorReading::PerChannel);
 Integer HTMLHexPairToInt(const String& Text);
 // The leading integer of a text (decimal, or hexadecimal after "$", "x" or "0x"); 0 when none.
 Integer HTMLStrToInt(const String& Text);

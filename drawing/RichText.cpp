@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "drawing/DrawingGuards.h"
 #include "drawing/MiniHtml.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/CodePages.h"
@@ -403,12 +405,13 @@ TRichTextDocument ParseRichText(const String& Text) { return TRichTextReader(Tex
 Integer DrawRichText(TCanvas* Canvas, const TRichTextDocument& Doc, const TRect& R, bool RightToLeft,
                      TColor TextColor, bool Draw) {
   if (!Canvas || R.Right <= R.Left) return 0;
-  TFont base;
-  base.Assign(Canvas->Font());
+  TSavedCanvasFont base(Canvas);
   if (TextColor != clNone) Canvas->Font()->SetColor(TextColor);
-  if (Draw) Canvas->Refresh();  // the canvas reselects its objects after the DC is restored
-  const Integer saved = Draw ? SaveDC(Canvas->Handle()) : 0;
-  if (Draw) IntersectClipRect(Canvas->Handle(), R.Left, R.Top, R.Right, R.Bottom);
+  std::optional<TSavedCanvasDC> clip;
+  if (Draw) {
+    clip.emplace(Canvas);
+    IntersectClipRect(Canvas->Handle(), R.Left, R.Top, R.Right, R.Bottom);
+  }
   Integer y = R.Top;
   for (const TRichParagraph& p : Doc.Paragraphs) {
     if (Draw && y >= R.Bottom) break;
@@ -434,15 +437,9 @@ Integer DrawRichText(TCanvas* Canvas, const TRichTextDocument& Doc, const TRect&
     }
     hp.Text = body;
     HTMLDrawCanvas(hp);
-    Canvas->Font()->Assign(&base);
+    Canvas->Font()->Assign(base.Saved());
     if (TextColor != clNone) Canvas->Font()->SetColor(TextColor);
     y += std::max(hp.ExtentY, 1);
   }
-  if (Draw) {
-    Canvas->Refresh();
-    RestoreDC(Canvas->Handle(), saved);
-    Canvas->Refresh();
-  }
-  Canvas->Font()->Assign(&base);
   return y - R.Top;
 }

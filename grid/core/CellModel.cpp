@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/core/UndoRedo.h"
+#include "drawing/CellDrawing.h"
 #include "drawing/GridText.h"
 
 TESSOR_IMPLEMENT_CLASS(TCellProperties, TPersistent)
@@ -529,21 +530,6 @@ void TBaseGrid::Paint() {
   ++FPaintID;
 }
 
-namespace {
-void PaintGradient(TCanvas* Canvas, TColor From, TColor To, const TRect& R, bool Horizontal) {
-  if (To == clNone) To = From;
-  const COLORREF a = ColorToRGB(From), b = ColorToRGB(To);
-  const Integer n = std::max(1, Horizontal ? R.Width() : R.Height());
-  for (Integer i = 0; i < n; ++i) {
-    auto ch = [&](Byte x, Byte y) { return static_cast<Byte>(x + (Integer(y) - Integer(x)) * i / n); };
-    Canvas->Brush()->SetColor(static_cast<TColor>(
-        RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)), ch(GetBValue(a), GetBValue(b)))));
-    Canvas->FillRect(Horizontal ? TRect(R.Left + i, R.Top, R.Left + i + 1, R.Bottom)
-                                : TRect(R.Left, R.Top + i, R.Right, R.Top + i + 1));
-  }
-}
-}  // namespace
-
 void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect Rect, TGridDrawState State,
                               bool UseBlockRect) {
   if (FHideLastRow && ARow == RowCount() - 1) {
@@ -597,15 +583,15 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
     // A gradient background: plain two colours, or two halves with the mirror pair.
     const bool horz = gd == GradientHorizontal;
     if (mirror == clNone) {
-      PaintGradient(Canvas, back, colorTo, Rect, horz);
+      FillLineGradient(Canvas, back, colorTo, Rect, horz);
     } else if (horz) {
       Integer mid = Rect.Left + Rect.Width() / 2;
-      PaintGradient(Canvas, back, colorTo, TRect(Rect.Left, Rect.Top, mid, Rect.Bottom), true);
-      PaintGradient(Canvas, mirror, mirrorTo, TRect(mid, Rect.Top, Rect.Right, Rect.Bottom), true);
+      FillLineGradient(Canvas, back, colorTo, TRect(Rect.Left, Rect.Top, mid, Rect.Bottom), true);
+      FillLineGradient(Canvas, mirror, mirrorTo, TRect(mid, Rect.Top, Rect.Right, Rect.Bottom), true);
     } else {
       Integer mid = Rect.Top + Rect.Height() / 2;
-      PaintGradient(Canvas, back, colorTo, TRect(Rect.Left, Rect.Top, Rect.Right, mid), false);
-      PaintGradient(Canvas, mirror, mirrorTo, TRect(Rect.Left, mid, Rect.Right, Rect.Bottom), false);
+      FillLineGradient(Canvas, back, colorTo, TRect(Rect.Left, Rect.Top, Rect.Right, mid), false);
+      FillLineGradient(Canvas, mirror, mirrorTo, TRect(Rect.Left, mid, Rect.Right, Rect.Bottom), false);
     }
     Canvas->Brush()->SetColor(back);
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/ComponentVersion.h"
 #include "grid/core/SearchControls.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
@@ -20,9 +21,7 @@ constexpr Integer PanDeadZone = 5;
 Integer TRavUvuzovOvaz::GetVersionNr() { return 100664324; }
 
 String TRavUvuzovOvaz::GetVersionString() {
-  const Integer v = GetVersionNr();
-  return IntToStr((v >> 24) & 0xFF) + u"." + IntToStr((v >> 16) & 0xFF) + u"." + IntToStr((v >> 8) & 0xFF) + u"." +
-         IntToStr(v & 0xFF) + u" Mar, 2012";
+  return VersionNumberText(Cardinal(GetVersionNr())) + u" Mar, 2012";
 }
 
 void TRavUvuzovOvaz::CreateWnd() {
