@@ -1051,12 +1051,45 @@ class TRavUvuzovOvaz : public TBaseGrid {
   void StopDragScroll();
   void ClickSort(Integer ACol);
   void HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift, const TGridRect& Sel0);
+  // The steps of WMLButtonDown, WMLButtonUp and MouseMove; those returning bool say whether the
+  // press or release ends there.
+  void StartPress(Integer ACol, Integer ARow, Integer X, Integer Y);
+  void PressRadioGroup(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y);
+  bool PressCellButton(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y, bool InFixed);
+  bool PressDisjunct(TMessage& Message, Integer ACol, Integer ARow, TShiftState Shift, const TGridRect& Sel0);
+  void PressCheckBox(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y, TShiftState Shift,
+                     bool InFixed);
+  void PressFixedCell(TMessage& Message, Integer ACol, Integer ARow, Integer X, Integer Y);
+  void PressNormalCell(TMessage& Message, Integer ACol, Integer ARow, Integer PressedCol, Integer PressedRow,
+                       Integer X, bool CanEdit);
+  bool ReleaseCellButton(Integer ACol, Integer ARow, Integer X, Integer Y);
+  void ReleaseDisjunct(Integer ACol, Integer ARow);
+  void EndHeaderMove(Integer ACol, Integer ARow);
+  void DragHeaderSelection(Integer ACol, Integer ARow, Integer Y);
+  void HeaderMoveStep(Integer ACol, Integer ARow, Integer X, Integer Y);
+  void UpdatePressMode(Integer ACol, Integer ARow, Integer X, Integer Y);
+  void SizingStep(Integer X, Integer Y);
   void SetRowFlagsFromSelection();
   void ApplyDisjunctKeySelection(Word Key, bool ShiftDown, bool CtrlDown);
   bool KeyInsertRow();
   bool KeyDeleteRow();
   bool HomeEndKey(Word Key, TShiftState Shift, TMessage& Message, Integer OldRow);
   bool SkipFixedKey(Word& Key);
+  // The key groups of WMKeyDown and the steps of TabAdvance; those returning bool say whether
+  // the key's handling ends there.
+  void FireKeyDown(Word Key, TShiftState Shift);
+  void SelectionMoved();
+  void ScrollOnlyKey(Word Key);
+  bool EnterOrF2Key(Word Key, TShiftState Shift, Integer RealCol, TMessage& Message);
+  void ControlCellKey(Word Key, Integer RealCol);
+  bool LeftRightKey(Word Key, TShiftState Shift, Integer RealCol, TMessage& Message);
+  bool NavigationKey(Word Key, TShiftState Shift, TMessage& Message, bool KeepHoriz, Integer OldLeft);
+  bool ClipboardKey(Word Key, TShiftState Shift);
+  void SelectAllKey();
+  bool IsTabStop(Integer ACol, Integer ARow, bool Editing);
+  void TabMoveTo(Integer ACol, Integer ARow);
+  void TabBackward(bool Editing);
+  bool TabForward(bool Editing);
   TCellGraphic* MakeCellGraphic(Integer ACol, Integer ARow, TCellType AType);
   void RemoveCellGraphicOfType(Integer ACol, Integer ARow, TCellType AType);
   std::unique_ptr<TColumnSize> FColumnSize;
