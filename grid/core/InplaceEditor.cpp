@@ -6,6 +6,7 @@
 #include "drawing/GridText.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Clipboard.h"
 
 TESSOR_IMPLEMENT_CLASS(VUzeVizozazOzav, TInplaceEdit)
@@ -92,55 +93,55 @@ void VUzeVizozazOzav::Revert(const String& Saved) {
   g->FOldCellText = Saved;
 }
 
-void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
-  TRavUvuzovOvaz* g = GridEx();
-  if (!g) {
-    TInplaceEdit::KeyDown(Key, Shift);
-    return;
-  }
-  // The clipboard keys go through the clipboard messages, where the grid's events decide.
+// The clipboard keys go through the clipboard messages, where the grid's events decide.
+bool VUzeVizozazOzav::ClipboardKey(Word& Key, TShiftState Shift) {
   const bool ctrlOnly = Shift == TShiftState{ssCtrl}, shiftOnly = Shift == TShiftState{ssShift};
   UINT clip = 0;
   if ((ctrlOnly && Key == u'V') || (shiftOnly && Key == VK_INSERT)) clip = WM_PASTE;
   if ((ctrlOnly && Key == u'C') || (ctrlOnly && Key == VK_INSERT)) clip = WM_COPY;
   if ((ctrlOnly && Key == u'X') || (shiftOnly && Key == VK_DELETE)) clip = WM_CUT;
-  if (clip) {
-    Perform(clip, 0, 0);
+  if (!clip) return false;
+  Perform(clip, 0, 0);
+  Key = 0;
+  return true;
+}
+
+// Shift with an arrow at the text's end the arrow points past (caret walking on): the value is
+// stored and the grid takes the keys (to extend the selection).
+bool VUzeVizozazOzav::ShiftArrowPastEnd(Word& Key, TShiftState Shift, const String& Text, const String& Saved) {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!((Key == VK_LEFT || Key == VK_RIGHT) && Shift == TShiftState{ssShift} && g->Navigation()->CursorWalkEditor() &&
+        SelLength() == 0))
+    return false;
+  const bool towardStart = (Key == VK_LEFT) != UseRightToLeftAlignment();
+  if (!((towardStart && FSelKeyDown == 0) || (!towardStart && FSelKeyDown == FLenKeyDown))) return false;
+  {
+    g->FValidating = true;
+    TScopeExit validated([g] { g->FValidating = false; });
+    g->SetCurrentCell(Text);
+  }
+  if (!g->ValidateCell(Text)) {
+    Revert(Saved);
     Key = 0;
-    return;
+    return true;
   }
-  FWorkmode = !(Key == VK_BACK || Key == VK_DELETE);
-  FSelKeyDown = SelStart();
-  FLenKeyDown = GetTextLen();
-  const String text = Text();
-  const String saved = g->FOldCellText;
-  // Shift with an arrow at the text's end the arrow points past (caret walking on): the value
-  // is stored and the grid takes the keys (to extend the selection).
-  if ((Key == VK_LEFT || Key == VK_RIGHT) && Shift == TShiftState{ssShift} && g->Navigation()->CursorWalkEditor() &&
-      SelLength() == 0) {
-    const bool towardStart = (Key == VK_LEFT) != UseRightToLeftAlignment();
-    if ((towardStart && FSelKeyDown == 0) || (!towardStart && FSelKeyDown == FLenKeyDown)) {
-      g->FValidating = true;
-      g->SetCurrentCell(text);
-      g->FValidating = false;
-      if (!g->ValidateCell(text)) {
-        Revert(saved);
-        Key = 0;
-        return;
-      }
-      SetText(g->FNewCellText);
-      g->HideInplaceEdit();
-      if (g->HandleAllocated() && g->CanFocus()) g->SetFocus();
-      Key = 0;
-      return;
-    }
-  }
-  // With caret walking the arrow keys at the text's ends are the key-up's: the edit only moves
-  // its caret here.
-  if ((Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && g->Navigation()->CursorWalkEditor()) {
-    TCustomMaskEdit::KeyDown(Key, Shift);
-    return;
-  }
+  SetText(g->FNewCellText);
+  g->HideInplaceEdit();
+  if (g->HandleAllocated() && g->CanFocus()) g->SetFocus();
+  Key = 0;
+  return true;
+}
+
+// The keys that cancel the edit or leave the cell validate it first (a refused value is put
+// back and the key goes, its character with it); Home and End move the caret within the text.
+bool VUzeVizozazOzav::LeaveOrCaretKey(Word& Key, TShiftState Shift, const String& Text, const String& Saved) {
+  TRavUvuzovOvaz* g = GridEx();
+  auto refuse = [&](bool SwallowChar) {
+    Revert(Saved);
+    Key = 0;
+    if (SwallowChar) FSwallowChar = true;
+    return true;
+  };
   switch (Key) {
     case VK_ESCAPE:
       SetText(g->FCellCache);
@@ -149,33 +150,22 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
       g->HideInplaceEdit();
       Key = 0;
       FSwallowChar = true;
-      return;
+      return true;
     case VK_TAB:
-      if (g->EditorWantsTab()) {
-        if (!g->ValidateCell(text)) {
-          Revert(saved);
-          Key = 0;
-          FSwallowChar = true;
-          return;
-        }
-        SetText(g->FNewCellText);
-        g->HideInplaceEdit();
-        if (g->Options().Contains(goTabs)) {
-          Word k = VK_TAB;
-          g->KeyDown(k, Shift);
-        }
-        Key = 0;
-        FSwallowChar = true;
-        return;
+      if (!g->EditorWantsTab()) return false;
+      if (!g->ValidateCell(Text)) return refuse(true);
+      SetText(g->FNewCellText);
+      g->HideInplaceEdit();
+      if (g->Options().Contains(goTabs)) {
+        Word k = VK_TAB;
+        g->KeyDown(k, Shift);
       }
-      break;
+      Key = 0;
+      FSwallowChar = true;
+      return true;
     case VK_UP:
     case VK_DOWN:
-      if (!g->ValidateCell(text)) {
-        Revert(saved);
-        Key = 0;
-        return;
-      }
+      if (!g->ValidateCell(Text)) return refuse(false);
       SetText(g->FNewCellText);
       TInplaceEdit::KeyDown(Key, Shift);
       // Left by an arrow: with disjunct rows, the row the cursor lands on is the selection.
@@ -183,34 +173,40 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
         g->ClearRowSelect();
         g->SetRowSelect(g->MouseActions()->RowSelectPersistent() ? g->RealRowIndex(g->Row()) : g->Row(), true);
       }
-      return;
+      return true;
     case VK_RETURN:
-      if (!g->Navigation()->LineFeedOnEnter() && !Shift.Contains(ssCtrl)) {
-        if (!g->ValidateCell(text)) {
-          Revert(saved);
-          Key = 0;
-          FSwallowChar = true;
-          return;
-        }
-      }
-      break;
+      if (!g->Navigation()->LineFeedOnEnter() && !Shift.Contains(ssCtrl) && !g->ValidateCell(Text)) return refuse(true);
+      return false;
     case VK_HOME:
-      if (!Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) {
-        SetSelStart(0);
-        Key = 0;
-        return;
-      }
-      break;
     case VK_END:
-      if (!Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) {
-        SetSelStart(GetTextLen());
-        Key = 0;
-        return;
-      }
-      break;
-    default:
-      break;
+      if (Shift.Contains(ssCtrl) || Shift.Contains(ssShift)) return false;
+      SetSelStart(Key == VK_HOME ? 0 : GetTextLen());
+      Key = 0;
+      return true;
+    default: return false;
   }
+}
+
+void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) {
+    TInplaceEdit::KeyDown(Key, Shift);
+    return;
+  }
+  if (ClipboardKey(Key, Shift)) return;
+  FWorkmode = !(Key == VK_BACK || Key == VK_DELETE);
+  FSelKeyDown = SelStart();
+  FLenKeyDown = GetTextLen();
+  const String text = Text();
+  const String saved = g->FOldCellText;
+  if (ShiftArrowPastEnd(Key, Shift, text, saved)) return;
+  // With caret walking the arrow keys at the text's ends are the key-up's: the edit only moves
+  // its caret here.
+  if ((Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && g->Navigation()->CursorWalkEditor()) {
+    TCustomMaskEdit::KeyDown(Key, Shift);
+    return;
+  }
+  if (LeaveOrCaretKey(Key, Shift, text, saved)) return;
   TInplaceEdit::KeyDown(Key, Shift);
 }
 

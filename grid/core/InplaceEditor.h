@@ -35,6 +35,10 @@ class VUzeVizozazOzav : public TInplaceEdit {
   // Whether the editor kind accepts the character (and how it is turned).
   bool FilterChar(Char& Key);
   void Revert(const String& Saved);
+  // The key groups of KeyDown; True when the key's handling ends there.
+  bool ClipboardKey(Word& Key, TShiftState Shift);
+  bool ShiftArrowPastEnd(Word& Key, TShiftState Shift, const String& Text, const String& Saved);
+  bool LeaveOrCaretKey(Word& Key, TShiftState Shift, const String& Text, const String& Saved);
   // The clipboard's text pasted into the selection, as far as the cell's kind takes it.
   void PasteFromClipboardChecked();
   SmallInt FLengthLimit = 0;

@@ -880,6 +880,15 @@ class TRavUvuzovOvaz : public TBaseGrid {
   friend class TGridEditBtn;
   friend class TGridCheckBox;
   friend class TGridButton;
+  // The steps of ShowSpecialEditor: a control placed over the cell's rectangle in the cell's
+  // colour, focused, given the character that started the edit; the controls of the kinds
+  // opened on the cell's text.
+  void PlaceSpecialEditor(TWinControl* Ctl, const TRect& Rect, TColor Color);
+  void FocusSpecialEditor(TWinControl* Ctl);
+  void SendStartChar(TWinControl* Ctl);
+  TWinControl* OpenSpinEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
+  TWinControl* OpenDateTimeEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
+  TWinControl* OpenComboEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
   bool FSpecialEditor = false;
   bool FEditActive = false;
   TWinControl* FEditCtrl = nullptr;
