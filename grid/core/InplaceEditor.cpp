@@ -17,22 +17,22 @@ TRavUvuzovOvaz* VUzeVizozazOzav::GridEx() const { return dynamic_cast<TRavUvuzov
 
 void VUzeVizozazOzav::UpdateContents() {
   TRavUvuzovOvaz* g = GridEx();
-  if (g) g->FNoEditChange = true;
-  try {
+  {
+    // Filling and setting up the editor is no edit.
+    if (g) g->FNoEditChange = true;
+    TScopeExit filled([g] {
+      if (g) g->FNoEditChange = false;
+    });
     TInplaceEdit::UpdateContents();
-  } catch (...) {
-    if (g) g->FNoEditChange = false;
-    throw;
+    if (g) {
+      FColE = g->Col();
+      FRowE = g->Row();
+      SetPasswordChar(g->EditControl() == edPassword ? u'*' : Char(0));
+      FLengthLimit = SmallInt(std::clamp(g->MaxEditLength(), 0, 32767));
+      if (FLengthLimit > 0) SetMaxLength(FLengthLimit);
+    }
   }
-  if (g) {
-    FColE = g->Col();
-    FRowE = g->Row();
-    SetPasswordChar(g->EditControl() == edPassword ? u'*' : Char(0));
-    FLengthLimit = SmallInt(std::clamp(g->MaxEditLength(), 0, 32767));
-    if (FLengthLimit > 0) SetMaxLength(FLengthLimit);
-    g->FNoEditChange = false;
-    g->DoGetEditorProp(g->Col(), g->Row());
-  }
+  if (g) g->DoGetEditorProp(g->Col(), g->Row());
 }
 
 bool VUzeVizozazOzav::TurnChar(TEditorType Kind, Char& Key) {
@@ -254,13 +254,8 @@ bool VUzeVizozazOzav::CaretWalk(bool Forward) {
   g->HideInplaceEdit();
   const TAdvanceDirection dir = g->Navigation()->AdvanceDirection();
   g->Navigation()->SetAdvanceDirection(adLeftRight);
-  try {
-    g->AutoAdvanceCell(col, row, g->Navigation()->CursorWalkAlwaysEdit(), false, Forward, true, true);
-  } catch (...) {
-    g->Navigation()->SetAdvanceDirection(dir);
-    throw;
-  }
-  g->Navigation()->SetAdvanceDirection(dir);
+  TScopeExit restore([&] { g->Navigation()->SetAdvanceDirection(dir); });
+  g->AutoAdvanceCell(col, row, g->Navigation()->CursorWalkAlwaysEdit(), false, Forward, true, true);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 
@@ -250,13 +251,10 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
     ctl->SetVisible(false);
     if (hadFocus && HandleAllocated() && CanFocus()) SetFocus();
   };
-  struct Unblock {
-    TRavUvuzovOvaz* G;
-    ~Unblock() {
-      G->FBlockKill = false;
-      G->FEditActive = false;
-    }
-  } unblock{this};
+  TScopeExit unblock([this] {
+    FBlockKill = false;
+    FEditActive = false;
+  });
   TWinControl* const shown = FEditCtrl;
   FEditCtrl = nullptr;
   if (!InGrid(rc, R)) {
@@ -354,11 +352,6 @@ void TRavUvuzovOvaz::EditorWalk(bool Forward, const String& Text) {
   if (HandleAllocated() && CanFocus()) SetFocus();
   const TAdvanceDirection dir = FNavigation->AdvanceDirection();
   FNavigation->SetAdvanceDirection(adLeftRight);
-  try {
-    AutoAdvanceCell(col, row, FNavigation->CursorWalkAlwaysEdit(), false, Forward, true, true);
-  } catch (...) {
-    FNavigation->SetAdvanceDirection(dir);
-    throw;
-  }
-  FNavigation->SetAdvanceDirection(dir);
+  TScopeExit restore([&] { FNavigation->SetAdvanceDirection(dir); });
+  AutoAdvanceCell(col, row, FNavigation->CursorWalkAlwaysEdit(), false, Forward, true, true);
 }
