@@ -145,9 +145,7 @@ bool VUzeVizozazOzav::LeaveOrCaretKey(Word& Key, TShiftState Shift, const String
   switch (Key) {
     case VK_ESCAPE:
       SetText(g->FCellCache);
-      g->FEditing = false;
-      g->RestoreCachedCell();
-      g->HideInplaceEdit();
+      g->EditorCancel(false);
       Key = 0;
       FSwallowChar = true;
       return true;
@@ -263,22 +261,10 @@ void VUzeVizozazOzav::KeyUp(Word& Key, TShiftState Shift) {
   TRavUvuzovOvaz* g = GridEx();
   if (g && (Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && g->Navigation()->CursorWalkEditor() &&
       SelLength() == 0) {
-    // The key that cannot move the caret past an end of the text walks out there: past the
-    // start to the cell before, past the end to the cell after. Which key that is follows the
-    // text's reading order (right to left: Right at the start of Persian text). An empty text
-    // takes the key's own direction, mirrored under right-to-left alignment.
-    const Integer now = SelStart();
-    bool back = FLenKeyDown > 0 && FSelKeyDown == 0 && now == 0;
-    bool forward = FLenKeyDown > 0 && FSelKeyDown == FLenKeyDown && now == FLenKeyDown;
-    if (FLenKeyDown == 0) {
-      back = (Key == VK_LEFT) != UseRightToLeftAlignment();
-      forward = !back;
-    }
-    const bool walk = back || forward;
-    if (walk) {
+    bool forward = false;
+    if (CaretWalksOut(Key, FSelKeyDown, FLenKeyDown, SelStart(), UseRightToLeftAlignment(), forward)) {
       Key = 0;
       CaretWalk(forward);
-      return;
     }
     return;
   }
@@ -315,6 +301,18 @@ void VUzeVizozazOzav::WndProc(TMessage& Message) {
     }
   }
   TInplaceEdit::WndProc(Message);
+}
+
+bool CaretWalksOut(Word Key, Integer SelAtKeyDown, Integer LenAtKeyDown, Integer SelNow, bool RightToLeft,
+                   bool& Forward) {
+  // Past the start to the cell before, past the end to the cell after.
+  bool back = LenAtKeyDown > 0 && SelAtKeyDown == 0 && SelNow == 0;
+  Forward = LenAtKeyDown > 0 && SelAtKeyDown == LenAtKeyDown && SelNow == LenAtKeyDown;
+  if (LenAtKeyDown == 0) {
+    back = (Key == VK_LEFT) != RightToLeft;
+    Forward = !back;
+  }
+  return back || Forward;
 }
 
 void CompleteFromLookup(TRavUvuzovOvaz* Grid, TCustomEdit* Edit) {

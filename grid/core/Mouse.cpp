@@ -512,6 +512,9 @@ void TRavUvuzovOvaz::WMLButtonDblClk(TMessage& Message) {
   TGridCoord hit = MouseCoord(X, Y);
   Integer ACol = hit.X, ARow = hit.Y;
   if (FMouseActions->RangeSelectAndEdit() && !IsControlCell(ACol, ARow)) FForceSel = true;
+  // The forced selection ends with the double click at the latest; the platform grid's own
+  // handling of a press it does not take runs without it.
+  TScopeExit endForce([this] { FForceSel = false; });
   if (ACol < 0 || ARow < 0) {
     if (FFixedRowAlways) {
       FForceSel = false;
@@ -553,10 +556,7 @@ void TRavUvuzovOvaz::WMLButtonDblClk(TMessage& Message) {
   // 4.
   const Integer realCol = DisplayToRealCol(ACol);
   TRect br = GetButtonRect(realCol, ARow);
-  if (HasButton(realCol, ARow) && X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) {
-    FForceSel = false;
-    return;
-  }
+  if (HasButton(realCol, ARow) && X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) return;
   if (IsControlCell(ACol, ARow)) {
     FForceSel = false;
     TBaseGrid::WMLButtonDblClk(Message);

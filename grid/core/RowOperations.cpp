@@ -348,10 +348,8 @@ void TRavUvuzovOvaz::RemoveDuplicates(Integer ACol, bool DoCase) {
   }
 }
 
-void TRavUvuzovOvaz::SwapRows(Integer Index, Integer Index2) {
-  if (Index < 0 || Index2 < 0 || Index >= RowCount() || Index2 >= RowCount())
-    throw EVurAzurError(u"Invalid row accessed");
-  if (Index == Index2) return;
+// Two display rows trade their cells and heights (merged blocks across them are split first).
+void TRavUvuzovOvaz::ExchangeRowContents(Integer Index, Integer Index2) {
   SplitBlocksInRows(Index, Index);
   SplitBlocksInRows(Index2, Index2);
   ExchangeStorageRows(Index, Index2);
@@ -360,6 +358,13 @@ void TRavUvuzovOvaz::SwapRows(Integer Index, Integer Index2) {
     SetRowHeights(Index, h2);
     SetRowHeights(Index2, h1);
   }
+}
+
+void TRavUvuzovOvaz::SwapRows(Integer Index, Integer Index2) {
+  if (Index < 0 || Index2 < 0 || Index >= RowCount() || Index2 >= RowCount())
+    throw EVurAzurError(u"Invalid row accessed");
+  if (Index == Index2) return;
+  ExchangeRowContents(Index, Index2);
   // What marks a row's content (modified, disabled, selected, its edits) goes with it.
   ExchangeRowSideLists(Index, Index2, true, true);
   Invalidate();
@@ -391,14 +396,7 @@ void TRavUvuzovOvaz::SortSwapRows(Integer Index, Integer Index2) {
     });
     return;
   }
-  SplitBlocksInRows(Index, Index);
-  SplitBlocksInRows(Index2, Index2);
-  ExchangeStorageRows(Index, Index2);
-  Integer h1 = RowHeights(Index), h2 = RowHeights(Index2);
-  if (h1 != h2) {
-    SetRowHeights(Index, h2);
-    SetRowHeights(Index2, h1);
-  }
+  ExchangeRowContents(Index, Index2);
   // The selection follows the rows only when asked to; modified and disabled marks always do.
   ExchangeRowSideLists(Index, Index2, true,
                        FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort());

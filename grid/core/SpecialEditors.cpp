@@ -305,6 +305,13 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
   if (FEditControl != edNormal && FEditActive) DoEditingDone(rc, R);
 }
 
+void TRavUvuzovOvaz::EditorCancel(bool TakeFocus) {
+  FEditing = false;
+  RestoreCachedCell();
+  HideInplaceEdit();
+  if (TakeFocus && HandleAllocated() && CanFocus()) SetFocus();
+}
+
 bool TRavUvuzovOvaz::EditorStore(const String& Text) {
   SetCurrentCell(Text);
   return ValidateCell(Text);

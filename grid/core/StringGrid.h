@@ -850,6 +850,9 @@ class TRavUvuzovOvaz : public TBaseGrid {
   // (False: refused, the value to show is NewCellText); then the key that leaves the cell.
   bool EditorStore(const String& Text);
   void EditorLeave(Word& Key, TShiftState Shift, bool TabsOnly);
+  // Escape: the edit is dropped and the cell keeps the text it had (TakeFocus: the grid takes
+  // the focus back from the editor).
+  void EditorCancel(bool TakeFocus);
   String NewCellText() const { return FNewCellText; }
   // An editor's caret walked out of its text: the value is stored and the cursor moves to the
   // cell before or after (onto a check box or button without opening it).
@@ -973,8 +976,11 @@ class TRavUvuzovOvaz : public TBaseGrid {
   std::vector<TBlock> BlocksCrossingRows(Integer From, Integer To);
   std::vector<TBlock> BlocksCrossingCols(Integer From, Integer To);
   void SplitBlocksInRows(Integer From, Integer To);
+  void ExchangeRowContents(Integer Index, Integer Index2);
   bool FloatOf(const String& Text, double& Value);
   double CellFloat(Integer ACol, Integer ARow, bool AllRows);
+  // The numbers of a column range's counting cells (those whose text is a number), in row order.
+  std::vector<double> ColumnNumbers(Integer ACol, Integer FromRow, Integer ToRow);
   void DefaultRange(Integer& FromRow, Integer& ToRow);
   Integer GetVisibleColCount() { return VisibleColCount(); }
   void ShowHeaders();
