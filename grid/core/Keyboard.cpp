@@ -517,14 +517,17 @@ void TRavUvuzovOvaz::ScrollOnlyKey(Word Key) {
   }
 }
 
+bool TRavUvuzovOvaz::EditableOnRequest(Integer ACol, Integer ARow) {
+  const bool rangeEdit = FMouseActions->RangeSelectAndEdit();
+  FMouseActions->SetRangeSelectAndEdit(true);
+  TScopeExit restore([&] { FMouseActions->SetRangeSelectAndEdit(rangeEdit); });
+  return IsEditable(ACol, ARow);
+}
+
 bool TRavUvuzovOvaz::EnterOrF2Key(Word Key, TShiftState Shift, Integer RealCol, TMessage& Message) {
   // Editing only on double click: Enter and F2 may still open an editable cell.
   if (FMouseActions->EditOnDblClickOnly() && !Options().Contains(goEditing)) {
-    const bool rse = FMouseActions->RangeSelectAndEdit();
-    FMouseActions->SetRangeSelectAndEdit(true);
-    const bool can = IsEditable(Col(), Row());
-    FMouseActions->SetRangeSelectAndEdit(rse);
-    if (can) {
+    if (EditableOnRequest(Col(), Row())) {
       TGridOptions o = Options();
       o.Include(goEditing);
       SetOptions(o);
@@ -732,12 +735,14 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
   const bool keepHoriz = (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) &&
                          Options().Contains(goRowSelect) && LeftCol() != TBaseGrid::FixedCols() &&
                          FNavigation->KeepHorizScroll();
+  // Scroll-only mode: the view moves, the current cell stays.
   if (FNavigation->MoveScrollOnly() &&
       (key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_UP || key == VK_DOWN)) {
     ScrollOnlyKey(key);
     ConsumeKey(Message);
     return;
   }
+  // Enter and F2 open the cell, or are refused by it.
   if ((key == VK_RETURN || key == VK_F2) && EnterOrF2Key(key, shift, realCol, Message)) return;
   // Ctrl+F takes the search bar's edit box.
   if (ctrl && key == u'F' && FSearchFooter->Visible() && FSearchPanel && FSearchPanel->Visible()) {
@@ -747,6 +752,7 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
   // Enter or Space on a control cell.
   if ((key == VK_RETURN || key == VK_SPACE) && IsControlCell(Col(), Row())) ControlCellKey(key, realCol);
   if ((key == VK_HOME || key == VK_END) && !ctrl && HomeEndKey(key, shift, Message, oldRow)) return;
+  // Left and Right open and close merged nodes and scroll in row-select mode.
   if ((key == VK_LEFT || key == VK_RIGHT) && LeftRightKey(key, shift, realCol, Message)) return;
   if (key == VK_TAB && Options().Contains(goTabs)) {
     TabAdvance(shiftDown);
@@ -771,7 +777,9 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
     if (HandleAllocated()) ::InvalidateRect(Handle(), &u, false);
     FMoveSelection = sel;
   }
+  // The platform grid's navigation, clear of the search bar.
   if (NavigationKey(key, shift, Message, keepHoriz, oldLeft)) return;
+  // Clipboard shortcuts, each allowed by its event.
   if (FNavigation->AllowClipboardShortCuts() && !alt && ClipboardKey(key, shift)) return;
   if (key == VK_INSERT && FNavigation->AllowInsertRow() && !ctrl && !shiftDown && !alt) {
     KeyInsertRow();
@@ -781,6 +789,7 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
     SelectAllKey();
     return;
   }
+  // The other keys: disjunct selection, deleting a row, and Enter and F2 remembering the cell.
   ApplyDisjunctKeySelection(key, shiftDown, ctrl);
   if (key == VK_DELETE && FNavigation->AllowDeleteRow() && !alt) KeyDeleteRow();
   if (key == VK_RETURN || key == VK_F2) {

@@ -567,11 +567,7 @@ void TRavUvuzovOvaz::WMLButtonDblClk(TMessage& Message) {
   if (OnDblClickCell) OnDblClickCell(this, ARow, ACol);
   // 6, 7.
   if (FMouseActions->EditOnDblClickOnly()) {
-    const bool rse = FMouseActions->RangeSelectAndEdit();
-    FMouseActions->SetRangeSelectAndEdit(true);
-    const bool can = IsEditable(ACol, ARow);
-    FMouseActions->SetRangeSelectAndEdit(rse);
-    if (can) {
+    if (EditableOnRequest(ACol, ARow)) {
       TGridOptions o = Options();
       o.Include(goEditing);
       SetOptions(o);

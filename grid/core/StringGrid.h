@@ -1093,6 +1093,9 @@ class TRavUvuzovOvaz : public TBaseGrid {
   // The key groups of WMKeyDown and the steps of TabAdvance; those returning bool say whether
   // the key's handling ends there.
   void FireKeyDown(Word Key, TShiftState Shift);
+  // Whether the cell could be edited once editing is asked for (with editing only on double
+  // click, Enter, F2 and the double click ask).
+  bool EditableOnRequest(Integer ACol, Integer ARow);
   void SelectionMoved();
   void ScrollOnlyKey(Word Key);
   bool EnterOrF2Key(Word Key, TShiftState Shift, Integer RealCol, TMessage& Message);
