@@ -5,6 +5,7 @@
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
 #include "grid/core/StringGrid.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/WindowFunctions.h"
@@ -97,7 +98,7 @@ void TGridBalloonWindow::Popup(TPoint ScreenPoint, const String& Title, const St
   SetBounds(left, top, w, h);
   // The shape: a rounded body and a stem whose tip is the point.
   const TRect body = BodyRect();
-  HRGN rgn = CreateRoundRectRgn(body.Left, body.Top, body.Right + 1, body.Bottom + 1, Corner, Corner);
+  TGdiHandle<HRGN> rgn(CreateRoundRectRgn(body.Left, body.Top, body.Right + 1, body.Bottom + 1, Corner, Corner));
   const Integer tipX = std::clamp(ScreenPoint.X - left, 1, w - 2);
   const Integer baseX = std::clamp(tipX + (UseRightToLeftAlignment() ? -StemWidth : 0), Corner / 2,
                                    std::max(Corner / 2, w - StemWidth - Corner / 2));
@@ -112,10 +113,10 @@ void TGridBalloonWindow::Popup(TPoint ScreenPoint, const String& Title, const St
     pts[2] = TPoint(tipX, 0);
   }
   std::copy(pts, pts + 3, FStem);
-  HRGN tail = CreatePolygonRgn(pts, 3, WINDING);
+  TGdiHandle<HRGN> tail(CreatePolygonRgn(pts, 3, WINDING));
   CombineRgn(rgn, rgn, tail, RGN_OR);
-  DeleteObject(tail);
-  SetWindowRgn(Handle(), rgn, false);
+  // The window owns its region from here on.
+  SetWindowRgn(Handle(), rgn.Release(), false);
   if (Transparency > 0) SetLayeredWindowAttributes(Handle(), 0, Byte(255 - Transparency), LWA_ALPHA);
   SetWindowPos(Handle(), HWND_TOPMOST, left, top, w, h, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   FShown = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Formatting.h"
@@ -41,65 +42,40 @@ void ForCountingRows(TRavUvuzovOvaz* G, Integer ACol, Integer FromRow, Integer T
 
 }  // namespace
 
-double TRavUvuzovOvaz::ColumnSum(Integer ACol, Integer FromRow, Integer ToRow) {
+std::vector<double> TRavUvuzovOvaz::ColumnNumbers(Integer ACol, Integer FromRow, Integer ToRow) {
   if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
   DefaultRange(FromRow, ToRow);
+  // A range past the shown rows reaches into the hidden ones.
   const bool allRows = FFloatingFooter->Visible() ? ToRow > RowCount() - 1 : ToRow > RowCount();
-  double sum = 0;
+  std::vector<double> numbers;
   ForCountingRows(this, ACol, FromRow, ToRow, allRows, [&](Integer r) {
     double v;
-    if (FloatOf(allRows ? AllCells(ACol, r) : Cells(ACol, r), v)) sum += v;
+    if (FloatOf(allRows ? AllCells(ACol, r) : Cells(ACol, r), v)) numbers.push_back(v);
   });
+  return numbers;
+}
+
+double TRavUvuzovOvaz::ColumnSum(Integer ACol, Integer FromRow, Integer ToRow) {
+  double sum = 0;
+  for (const double v : ColumnNumbers(ACol, FromRow, ToRow)) sum += v;
   return sum;
 }
 
 double TRavUvuzovOvaz::ColumnAvg(Integer ACol, Integer FromRow, Integer ToRow) {
-  if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
-  DefaultRange(FromRow, ToRow);
-  if (ToRow < FromRow) return 0;
-  const bool allRows = FFloatingFooter->Visible() ? ToRow > RowCount() - 1 : ToRow > RowCount();
+  const std::vector<double> numbers = ColumnNumbers(ACol, FromRow, ToRow);
   double sum = 0;
-  Integer n = 0;
-  ForCountingRows(this, ACol, FromRow, ToRow, allRows, [&](Integer r) {
-    double v;
-    if (FloatOf(allRows ? AllCells(ACol, r) : Cells(ACol, r), v)) {
-      sum += v;
-      ++n;
-    }
-  });
-  return n ? sum / n : 0;
+  for (const double v : numbers) sum += v;
+  return numbers.empty() ? 0 : sum / Integer(numbers.size());
 }
 
 double TRavUvuzovOvaz::ColumnMin(Integer ACol, Integer FromRow, Integer ToRow) {
-  if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
-  DefaultRange(FromRow, ToRow);
-  const bool allRows = FFloatingFooter->Visible() ? ToRow > RowCount() - 1 : ToRow > RowCount();
-  bool any = false;
-  double best = 0;
-  ForCountingRows(this, ACol, FromRow, ToRow, allRows, [&](Integer r) {
-    double v;
-    if (FloatOf(allRows ? AllCells(ACol, r) : Cells(ACol, r), v) && (!any || v < best)) {
-      best = v;
-      any = true;
-    }
-  });
-  return best;
+  const std::vector<double> numbers = ColumnNumbers(ACol, FromRow, ToRow);
+  return numbers.empty() ? 0 : *std::min_element(numbers.begin(), numbers.end());
 }
 
 double TRavUvuzovOvaz::ColumnMax(Integer ACol, Integer FromRow, Integer ToRow) {
-  if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
-  DefaultRange(FromRow, ToRow);
-  const bool allRows = FFloatingFooter->Visible() ? ToRow > RowCount() - 1 : ToRow > RowCount();
-  bool any = false;
-  double best = 0;
-  ForCountingRows(this, ACol, FromRow, ToRow, allRows, [&](Integer r) {
-    double v;
-    if (FloatOf(allRows ? AllCells(ACol, r) : Cells(ACol, r), v) && (!any || v > best)) {
-      best = v;
-      any = true;
-    }
-  });
-  return best;
+  const std::vector<double> numbers = ColumnNumbers(ACol, FromRow, ToRow);
+  return numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
 }
 
 double TRavUvuzovOvaz::ColumnStdDev(Integer ACol, Integer FromRow, Integer ToRow) {

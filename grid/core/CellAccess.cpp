@@ -89,14 +89,6 @@ void TRavUvuzovOvaz::SetAllObjects(Integer ACol, Integer ARow, TObject* Value) {
   SetObjects(ACol, DisplRowIndex(ARow), Value);
 }
 
-Integer TRavUvuzovOvaz::AllInts(Integer ACol, Integer ARow) {
-  String s = Trim(AllCells(ACol, ARow));
-  if (s.empty() || s == u"-") return 0;
-  Integer v = 0;
-  if (!TryStrToInt(s, v)) throw EVurAzurError(u"Cell does not contain integer value");
-  return v;
-}
-
 void TRavUvuzovOvaz::SetAllInts(Integer ACol, Integer ARow, Integer Value) {
   SetAllCells(ACol, ARow, IntToStr(Value));
 }

@@ -7,6 +7,7 @@
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
 #include "drawing/MiniHtml.h"
+#include "grid/core/GridGuards.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Shell.h"
@@ -116,11 +117,12 @@ bool TRavUvuzovOvaz::PressSelectionResizer(TMessage& Message, Integer X, Integer
   const bool editing = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
   if (inHandle ? !editing : !Options().Contains(goEditing)) TBaseGrid::WMLButtonDown(Message);
   // The press starts a range from the selection's top-left corner over the handle's cell.
-  FForceSel = true;
-  FAnchor = {sel.Left, sel.Top};
-  FCurrent = {col, row};
-  SetSelection(sel);
-  FForceSel = false;
+  {
+    auto force = ForcedSelection(FForceSel);
+    FAnchor = {sel.Left, sel.Top};
+    FCurrent = {col, row};
+    SetSelection(sel);
+  }
   FGridState = gsSelecting;
   MouseMove(TShiftState(), X, Y);
   if (inHandle) Message.Result = 1;
@@ -132,16 +134,8 @@ void TRavUvuzovOvaz::FinishSelectionResize() {
   const TGridRect orig = FDropSelection, now = Selection();
   if (OnSelectionResize) OnSelectionResize(this, orig, now);
   // The copied cells repeat over the enlarged selection; editing checks stay out of it.
-  const bool disable = FEditDisable;
-  FEditDisable = true;
-  struct Restore {
-    TRavUvuzovOvaz* G;
-    bool D;
-    ~Restore() {
-      G->FEditDisable = D;
-      G->FMouseResize = false;
-    }
-  } restore{this, disable};
+  TScopeExit endResize([this] { FMouseResize = false; });
+  TRestoreValue<bool> disable(FEditDisable, true);
   // The copied block is repeated over the whole enlarged selection (a single paste would only
   // cover the block's own cells again). Fixed and read-only cells keep what they have.
   const Integer w = orig.Right - orig.Left + 1, h = orig.Bottom - orig.Top + 1;
@@ -302,14 +296,8 @@ bool TRavUvuzovOvaz::PressAnchor(Integer ACol, Integer ARow, Integer RealCol, In
   if (kind == 1 && AnsiUpperCase(text).find(u"<CONTROL") != String::npos) {
     if (OnClickCell) OnClickCell(this, PressedRow, PressedCol);
     if (FEditMode) HideInplaceEdit();
-    FForceSel = true;
-    try {
-      GotoCell(ACol, ARow);
-    } catch (...) {
-      FForceSel = false;
-      throw;
-    }
-    FForceSel = false;
+    auto force = ForcedSelection(FForceSel);
+    GotoCell(ACol, ARow);
     return true;
   }
   return false;

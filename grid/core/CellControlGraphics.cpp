@@ -2,6 +2,7 @@
 // in the cell text for data check boxes), buttons, balloon hints and radio groups; and the
 // cell texts the file writers store and the readers load.
 #include <algorithm>
+#include <memory>
 
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
@@ -17,6 +18,15 @@ bool IsCheckKind(TCellType t) { return t == ctCheckBox || t == ctDataCheckBox ||
 // that the check box's own objects stay untouched.
 TStringList* BalloonList(TCellGraphic* g) { return dynamic_cast<TStringList*>(g->CellIcon()); }
 
+// A balloon's list: its title, then its text; the graphic takes it over.
+void SetBalloonList(TCellGraphic* g, const String& Title, const String& Text) {
+  auto sl = std::make_unique<TStringList>();
+  sl->Add(Title);
+  sl->Add(Text);
+  g->SetObjects(nullptr, sl.get(), true);
+  sl.release();
+}
+
 }  // namespace
 
 TCellGraphic* TRavUvuzovOvaz::MakeCellGraphic(Integer ACol, Integer ARow, TCellType AType) {
@@ -26,9 +36,11 @@ TCellGraphic* TRavUvuzovOvaz::MakeCellGraphic(Integer ACol, Integer ARow, TCellT
     SetGraphicObjects(b.X, b.Y, nullptr);
     TObject::Free(old);
   }
-  auto* g = new TCellGraphic();
-  g->SetCellType(AType);
-  SetGraphicObjects(b.X, b.Y, g);
+  // Held until the cell takes it.
+  std::unique_ptr<TCellGraphic> held(new TCellGraphic());
+  held->SetCellType(AType);
+  SetGraphicObjects(b.X, b.Y, held.get());
+  TCellGraphic* g = held.release();
   RepaintCell(b.X, b.Y);
   return g;
 }
@@ -399,19 +411,13 @@ void TRavUvuzovOvaz::AddBalloon(Integer ACol, Integer ARow, const String& Title,
   if (g) {
     // Attached to a check box or radio button; a second balloon replaces nothing.
     if (!IsCheckKind(g->CellType()) || g->CellAngle() == 1 || g->CellBitmap()) return;
-    auto* sl = new TStringList();
-    sl->Add(Title);
-    sl->Add(Text);
     g->SetCellAngle(1);
     g->SetCellIndex(Integer(Icon));
-    g->SetObjects(nullptr, sl, true);
+    SetBalloonList(g, Title, Text);
     return;
   }
   g = MakeCellGraphic(b.X, b.Y, ctBalloon);
-  auto* sl = new TStringList();
-  sl->Add(Title);
-  sl->Add(Text);
-  g->SetObjects(nullptr, sl, true);
+  SetBalloonList(g, Title, Text);
   g->SetCellIndex(Integer(Icon));
   g->SetCellAngle(0);
 }

@@ -9,6 +9,19 @@ TObject* ColourSlot(TColor c) { return reinterpret_cast<TObject*>(static_cast<in
 
 TCellVAlign VAlignOf(TVAlignment v) { return v == vtaTop ? vaTop : v == vtaCenter ? vaCenter : vaBottom; }
 
+// A picture graphic (ctPicture or ctFilePicture) drawn by its stretch mode with its padding; the
+// cell does not own the picture.
+void SetPictureGraphic(TCellGraphic* g, TCellType Kind, TObject* Picture, bool Transparent, TStretchMode Mode,
+                       Integer Padding, TCellHAlign hal, TCellVAlign val) {
+  g->SetCellType(Kind);
+  g->SetObjects(Picture, nullptr, false);
+  g->SetCellTransparent(Transparent);
+  g->SetCellAngle(Mode);
+  g->SetCellIndex(Padding);
+  g->SetCellHAlign(hal);
+  g->SetCellVAlign(val);
+}
+
 TGridTextHeightQuery GTextHeightQuery = nullptr;
 
 }  // namespace
@@ -48,22 +61,15 @@ void TRavUvuzovOvaz::CheckGraphicCell(Integer ACol, Integer ARow) {
 
 void TRavUvuzovOvaz::AddPicture(Integer ACol, Integer ARow, TPicture* APicture, bool Transparent, TStretchMode Mode,
                                 Integer Padding, TCellHAlign hal, TCellVAlign val) {
-  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-  g->SetCellType(ctPicture);
-  g->SetObjects(APicture, nullptr, false);
-  g->SetCellTransparent(Transparent);
-  g->SetCellAngle(Mode);
-  g->SetCellIndex(Padding);
-  g->SetCellHAlign(hal);
-  g->SetCellVAlign(val);
+  SetPictureGraphic(CreateCellGraphic(ACol, ARow), ctPicture, APicture, Transparent, Mode, Padding, hal, val);
 }
 
 TPicture* TRavUvuzovOvaz::CreatePicture(Integer ACol, Integer ARow, bool Transparent, TStretchMode Mode,
                                         Integer Padding, TCellHAlign hal, TCellVAlign val) {
-  auto* p = new TPicture();
-  AddPicture(ACol, ARow, p, Transparent, Mode, Padding, hal, val);
-  GetCellGraphic(ACol, ARow)->SetObjects(p, nullptr, true);
-  return p;
+  auto p = std::make_unique<TPicture>();
+  AddPicture(ACol, ARow, p.get(), Transparent, Mode, Padding, hal, val);
+  GetCellGraphic(ACol, ARow)->SetObjects(p.get(), nullptr, true);
+  return p.release();
 }
 
 TPicture* TRavUvuzovOvaz::GetPicture(Integer ACol, Integer ARow) {
@@ -82,10 +88,10 @@ void TRavUvuzovOvaz::AddBitmap(Integer ACol, Integer ARow, TBitmap* ABmp, bool T
 }
 
 TBitmap* TRavUvuzovOvaz::CreateBitmap(Integer ACol, Integer ARow, bool Transparent, TCellHAlign hal, TCellVAlign val) {
-  auto* b = new TBitmap();
-  AddBitmap(ACol, ARow, b, Transparent, hal, val);
-  GetCellGraphic(ACol, ARow)->SetObjects(b, nullptr, true);
-  return b;
+  auto b = std::make_unique<TBitmap>();
+  AddBitmap(ACol, ARow, b.get(), Transparent, hal, val);
+  GetCellGraphic(ACol, ARow)->SetObjects(b.get(), nullptr, true);
+  return b.release();
 }
 
 TBitmap* TRavUvuzovOvaz::GetBitmap(Integer ACol, Integer ARow) {
@@ -102,10 +108,10 @@ void TRavUvuzovOvaz::AddIcon(Integer ACol, Integer ARow, TIcon* AIcon, TCellHAli
 }
 
 TIcon* TRavUvuzovOvaz::CreateIcon(Integer ACol, Integer ARow, TCellHAlign hal, TCellVAlign val) {
-  auto* i = new TIcon();
-  AddIcon(ACol, ARow, i, hal, val);
-  GetCellGraphic(ACol, ARow)->SetObjects(nullptr, i, true);
-  return i;
+  auto i = std::make_unique<TIcon>();
+  AddIcon(ACol, ARow, i.get(), hal, val);
+  GetCellGraphic(ACol, ARow)->SetObjects(nullptr, i.get(), true);
+  return i.release();
 }
 
 void TRavUvuzovOvaz::AddImageIdx(Integer ACol, Integer ARow, Integer Aidx, TCellHAlign hal, TCellVAlign val) {
@@ -443,10 +449,10 @@ void TRavUvuzovOvaz::AddBitButton(Integer ACol, Integer ARow, Integer BW, Intege
 
 TBitmap* TRavUvuzovOvaz::CreateBitButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,
                                          TCellHAlign hal, TCellVAlign val) {
-  auto* b = new TBitmap();
-  AddBitButton(ACol, ARow, BW, BH, Caption, b, hal, val);
-  GetCellGraphic(ACol, ARow)->SetObjects(b, nullptr, true);
-  return b;
+  auto b = std::make_unique<TBitmap>();
+  AddBitButton(ACol, ARow, BW, BH, Caption, b.get(), hal, val);
+  GetCellGraphic(ACol, ARow)->SetObjects(b.get(), nullptr, true);
+  return b.release();
 }
 
 void TRavUvuzovOvaz::SetButtonText(Integer ACol, Integer ARow, const String& Caption) {
@@ -554,22 +560,15 @@ TInterfacedPersistent* TRavUvuzovOvaz::GetInterfacedCell(Integer ACol, Integer A
 
 void TRavUvuzovOvaz::AddFilePicture(Integer ACol, Integer ARow, TFilePicture* AFilePicture, bool Transparent,
                                     TStretchMode Mode, Integer Padding, TCellHAlign hal, TCellVAlign val) {
-  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-  g->SetCellType(ctFilePicture);
-  g->SetObjects(AFilePicture, nullptr, false);
-  g->SetCellTransparent(Transparent);
-  g->SetCellAngle(Mode);
-  g->SetCellIndex(Padding);
-  g->SetCellHAlign(hal);
-  g->SetCellVAlign(val);
+  SetPictureGraphic(CreateCellGraphic(ACol, ARow), ctFilePicture, AFilePicture, Transparent, Mode, Padding, hal, val);
 }
 
 TFilePicture* TRavUvuzovOvaz::CreateFilePicture(Integer ACol, Integer ARow, bool Transparent, TStretchMode Mode,
                                                 Integer Padding, TCellHAlign hal, TCellVAlign val) {
-  auto* p = new TFilePicture();
-  AddFilePicture(ACol, ARow, p, Transparent, Mode, Padding, hal, val);
-  GetCellGraphic(ACol, ARow)->SetObjects(p, nullptr, true);
-  return p;
+  auto p = std::make_unique<TFilePicture>();
+  AddFilePicture(ACol, ARow, p.get(), Transparent, Mode, Padding, hal, val);
+  GetCellGraphic(ACol, ARow)->SetObjects(p.get(), nullptr, true);
+  return p.release();
 }
 
 TFilePicture* TRavUvuzovOvaz::GetFilePicture(Integer ACol, Integer ARow) {

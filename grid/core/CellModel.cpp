@@ -1,6 +1,7 @@
 #include "grid/core/CellModel.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "grid/core/UndoRedo.h"
 #include "drawing/CellDrawing.h"
@@ -127,16 +128,13 @@ bool TBaseGrid::HasCellProperties(Integer ACol, Integer ARow) const {
 }
 
 TCellProperties* TBaseGrid::MakeCellProperties(Integer ACol, Integer ARow) {
-  auto* p = new TCellProperties(this, ACol, ARow);
+  // Held until the cell takes it: defaults that raise must not leak it.
+  std::unique_ptr<TCellProperties> held(new TCellProperties(this, ACol, ARow));
   TCellDefaults d;
   d.WW = FWordWrap;
-  try {
-    GetCellDefaults(ACol, ARow, d);
-  } catch (...) {
-    TObject::Free(p);
-    throw;
-  }
-  TStringGrid::SetObjects(ACol, ARow, p);
+  GetCellDefaults(ACol, ARow, d);
+  TStringGrid::SetObjects(ACol, ARow, held.get());
+  TCellProperties* p = held.release();
   p->FAlignment = d.HA;
   p->FVAlignment = d.VA;
   p->FWordWrap = d.WW;

@@ -7,6 +7,7 @@
 #include "drawing/MarkupText.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/StringGrid.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 
@@ -206,37 +207,31 @@ bool TRavUvuzovOvaz::ValidateCell(const String& NewValue) {
   bool valid = true;
   const Integer c = DisplayToRealCol(FOldCol), r = FOldRow;
   FNewCellText = NewValue;
-  struct Finally {
-    TRavUvuzovOvaz* G;
-    ~Finally() {
-      G->StoreOldCellValue(G->Col(), G->Row());
-      G->FValidating = false;
-    }
-  };
   {
-    Finally fin{this};
+    TScopeExit done([this] {
+      StoreOldCellValue(Col(), Row());
+      FValidating = false;
+    });
     if (!InGrid(c, r)) return true;
     if (NewValue != FOldCellText || FAlwaysValidate) {
       const bool changed = NewValue != FOldCellText;
-      const bool advance = FNavigation->AdvanceOnEnter();
-      FNavigation->SetAdvanceOnEnter(false);
       String v = NewValue;
-      try {
+      {
+        // The validation event and what follows a valid value do not advance on Enter.
+        const bool advance = FNavigation->AdvanceOnEnter();
+        FNavigation->SetAdvanceOnEnter(false);
+        TScopeExit restoreAdvance([&] { FNavigation->SetAdvanceOnEnter(advance); });
         if (OnCellValidate) OnCellValidate(this, c, r, v, valid);
-      } catch (...) {
-        FNavigation->SetAdvanceOnEnter(advance);
-        throw;
+        // A refused value leaves neither its text nor a modified mark behind.
+        if (valid && v != FOldCellText) {
+          FGridModified = true;
+          if (TBaseGrid::FixedCols() > 0) SetRowModified(DisplayToRealRow(r), true);
+        }
+        if (valid) CellValueChanged(c, r);
+        if (valid && FUndoRedo) FUndoRedo->RegisterChange(c, DisplayToRealRow(r), FOldCellText, v);
+        if (valid && FLookupHistory && !Trim(v).empty() && FLookupItems->IndexOf(v) < 0) FLookupItems->Add(v);
+        if (valid && changed) DoCellsChanged(TRect(c, r, c, r));
       }
-      // A refused value leaves neither its text nor a modified mark behind.
-      if (valid && v != FOldCellText) {
-        FGridModified = true;
-        if (TBaseGrid::FixedCols() > 0) SetRowModified(DisplayToRealRow(r), true);
-      }
-      if (valid) CellValueChanged(c, r);
-      if (valid && FUndoRedo) FUndoRedo->RegisterChange(c, DisplayToRealRow(r), FOldCellText, v);
-      if (valid && FLookupHistory && !Trim(v).empty() && FLookupItems->IndexOf(v) < 0) FLookupItems->Add(v);
-      if (valid && changed) DoCellsChanged(TRect(c, r, c, r));
-      FNavigation->SetAdvanceOnEnter(advance);
       FNewCellText = v;
       if (valid) {
         SetCells(c, r, v);
@@ -453,14 +448,9 @@ void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter,
     if (allow && OnCellChanging) OnCellChanging(this, FAERow, FAECol, newRow, newCol, allow);
     if (allow && newRow >= 0 && newRow < RowCount() && newCol >= 0 && newCol < ColCount()) {
       FDisableChange = true;
-      try {
-        SetCol(newCol);
-        SetRowEx(newRow);
-      } catch (...) {
-        FDisableChange = false;
-        throw;
-      }
-      FDisableChange = false;
+      TScopeExit enable([this] { FDisableChange = false; });
+      SetCol(newCol);
+      SetRowEx(newRow);
     }
     if (EditAfter && allow && (!AutoEdit || FNavigation->AdvanceAutoEdit()) && IsEditable(Col(), Row()) &&
         !IsControlCell(Col(), Row()))

@@ -283,10 +283,7 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (Key == VK_ESCAPE) {
     SetText(g->OriginalCellValue());
-    g->FEditing = false;
-    g->RestoreCachedCell();
-    g->HideInplaceEdit();
-    if (g->HandleAllocated() && g->CanFocus()) g->SetFocus();
+    g->EditorCancel(true);
     Key = 0;
     return;
   }
@@ -661,10 +658,7 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (Key == VK_ESCAPE) {
     SetText(g->OriginalCellValue());
-    g->FEditing = false;
-    g->RestoreCachedCell();
-    g->HideInplaceEdit();
-    if (g->HandleAllocated() && g->CanFocus()) g->SetFocus();
+    g->EditorCancel(true);
     Key = 0;
     return;
   }
@@ -687,14 +681,8 @@ void TGridEditBtn::KeyUp(Word& Key, TShiftState Shift) {
   if (g && (Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && SelLength() == 0 &&
       g->Navigation()->CursorWalkEditor()) {
     // As in the default editor: the key that cannot move the caret past an end walks out.
-    const Integer now = SelStart();
-    bool back = FLenKeyDown > 0 && FSelKeyDown == 0 && now == 0;
-    bool forward = FLenKeyDown > 0 && FSelKeyDown == FLenKeyDown && now == FLenKeyDown;
-    if (FLenKeyDown == 0) {
-      back = (Key == VK_LEFT) != UseRightToLeftAlignment();
-      forward = !back;
-    }
-    if (back || forward) {
+    bool forward = false;
+    if (CaretWalksOut(Key, FSelKeyDown, FLenKeyDown, SelStart(), UseRightToLeftAlignment(), forward)) {
       Key = 0;
       g->EditorWalk(forward, Text());
       return;

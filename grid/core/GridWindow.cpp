@@ -7,6 +7,7 @@
 #include "drawing/ComponentVersion.h"
 #include "grid/core/SearchControls.h"
 #include "grid/core/StringGrid.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 
@@ -182,12 +183,9 @@ void TRavUvuzovOvaz::WMKillFocus(TMessage& Message) {
 
 void TRavUvuzovOvaz::DoEnter() {
   if (FBlockFocus) return;
-  struct Remember {
-    TRavUvuzovOvaz* G;
-    ~Remember() {
-      if (G->Col() < G->ColCount() && G->Row() < G->RowCount()) G->StoreOldCellValue(G->Col(), G->Row());
-    }
-  } remember{this};
+  TScopeExit remember([this] {
+    if (Col() < ColCount() && Row() < RowCount()) StoreOldCellValue(Col(), Row());
+  });
   TBaseGrid::DoEnter();
   if (Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit()) SelectCell(Col(), Row());
 }
@@ -265,8 +263,9 @@ void TRavUvuzovOvaz::WMMouseWheel(TMessage& Message) {
     const Integer target =
         std::clamp(Row() + (towardUser ? step : -step), TBaseGrid::FixedRows(), std::max(LastNormalRow(), 0));
     const Integer left = LeftCol();
-    StartUpdate();
-    try {
+    {
+      StartUpdate();
+      TScopeExit reset([this] { ResetUpdate(); });
       if (FMouseActions->DisjunctRowSelect()) ClearRowSelect();
       if (target != Row() && target < RowCount()) SetRow(target);
       // Stopped short (a row refused the cursor): halfway, rounded to even.
@@ -275,11 +274,7 @@ void TRavUvuzovOvaz::WMMouseWheel(TMessage& Message) {
         if (half != Row() && half >= TBaseGrid::FixedRows() && half < RowCount()) SetRow(half);
       }
       if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) SetLeftCol(left);
-    } catch (...) {
-      ResetUpdate();
-      throw;
     }
-    ResetUpdate();
     Invalidate();
   }
   bool handled = true;

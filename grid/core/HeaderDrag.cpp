@@ -1,6 +1,7 @@
 // What follows a column moved by dragging its header (or by MoveColumn): the sort column, the
 // current column and a synchronised grid.
 #include "grid/core/StringGrid.h"
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 
@@ -27,13 +28,9 @@ void TRavUvuzovOvaz::ColumnMoveFollow(Integer FromIndex, Integer ToIndex, Intege
   if (FFloatingFooter->Visible()) InvalidateRow(RowCount() - 1);
   TRavUvuzovOvaz* sync = FSyncGrid->Grid();
   if (sync && FSyncGrid->MoveColumn() && !FSyncedMove && FromIndex < sync->ColCount() && ToIndex < sync->ColCount()) {
+    // The other grid follows without being followed in turn.
     sync->FSyncedMove = true;
-    try {
-      sync->MoveColumn(FromIndex, ToIndex);
-    } catch (...) {
-      sync->FSyncedMove = false;
-      throw;
-    }
-    sync->FSyncedMove = false;
+    TScopeExit followed([sync] { sync->FSyncedMove = false; });
+    sync->MoveColumn(FromIndex, ToIndex);
   }
 }

@@ -5,6 +5,7 @@
 // would lose a row to hiding is split first: a block never has cells both in and out of the grid.
 #include <algorithm>
 
+#include "grid/core/GridGuards.h"
 #include "grid/core/StringGrid.h"
 
 namespace {
@@ -263,32 +264,20 @@ void TRavUvuzovOvaz::UnHideRowList() {
 }
 
 void TRavUvuzovOvaz::HideSelectedRows() {
-  BeginUpdate();
-  try {
-    for (Integer r = RowCount() - 1; r >= TBaseGrid::FixedRows(); --r)
-      if (RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r)) HideRow(DisplayToRealRow(r));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto updates = HoldUpdates(this);
+  for (Integer r = RowCount() - 1; r >= TBaseGrid::FixedRows(); --r)
+    if (RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r)) HideRow(DisplayToRealRow(r));
 }
 
 void TRavUvuzovOvaz::HideUnSelectedRows() {
-  BeginUpdate();
-  try {
-    Integer r = TBaseGrid::FixedRows();
-    while (r < RowCount()) {
-      if (!RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r) && RowCount() > 1)
-        HideRow(DisplayToRealRow(r));
-      else
-        ++r;
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  auto updates = HoldUpdates(this);
+  Integer r = TBaseGrid::FixedRows();
+  while (r < RowCount()) {
+    if (!RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r) && RowCount() > 1)
+      HideRow(DisplayToRealRow(r));
+    else
+      ++r;
   }
-  EndUpdate();
 }
 
 // ---- Columns

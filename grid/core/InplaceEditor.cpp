@@ -6,6 +6,7 @@
 #include "drawing/GridText.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Clipboard.h"
 
 TESSOR_IMPLEMENT_CLASS(VUzeVizozazOzav, TInplaceEdit)
@@ -16,22 +17,22 @@ TRavUvuzovOvaz* VUzeVizozazOzav::GridEx() const { return dynamic_cast<TRavUvuzov
 
 void VUzeVizozazOzav::UpdateContents() {
   TRavUvuzovOvaz* g = GridEx();
-  if (g) g->FNoEditChange = true;
-  try {
+  {
+    // Filling and setting up the editor is no edit.
+    if (g) g->FNoEditChange = true;
+    TScopeExit filled([g] {
+      if (g) g->FNoEditChange = false;
+    });
     TInplaceEdit::UpdateContents();
-  } catch (...) {
-    if (g) g->FNoEditChange = false;
-    throw;
+    if (g) {
+      FColE = g->Col();
+      FRowE = g->Row();
+      SetPasswordChar(g->EditControl() == edPassword ? u'*' : Char(0));
+      FLengthLimit = SmallInt(std::clamp(g->MaxEditLength(), 0, 32767));
+      if (FLengthLimit > 0) SetMaxLength(FLengthLimit);
+    }
   }
-  if (g) {
-    FColE = g->Col();
-    FRowE = g->Row();
-    SetPasswordChar(g->EditControl() == edPassword ? u'*' : Char(0));
-    FLengthLimit = SmallInt(std::clamp(g->MaxEditLength(), 0, 32767));
-    if (FLengthLimit > 0) SetMaxLength(FLengthLimit);
-    g->FNoEditChange = false;
-    g->DoGetEditorProp(g->Col(), g->Row());
-  }
+  if (g) g->DoGetEditorProp(g->Col(), g->Row());
 }
 
 bool VUzeVizozazOzav::TurnChar(TEditorType Kind, Char& Key) {
@@ -92,90 +93,77 @@ void VUzeVizozazOzav::Revert(const String& Saved) {
   g->FOldCellText = Saved;
 }
 
-void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
-  TRavUvuzovOvaz* g = GridEx();
-  if (!g) {
-    TInplaceEdit::KeyDown(Key, Shift);
-    return;
-  }
-  // The clipboard keys go through the clipboard messages, where the grid's events decide.
+// The clipboard keys go through the clipboard messages, where the grid's events decide.
+bool VUzeVizozazOzav::ClipboardKey(Word& Key, TShiftState Shift) {
   const bool ctrlOnly = Shift == TShiftState{ssCtrl}, shiftOnly = Shift == TShiftState{ssShift};
   UINT clip = 0;
   if ((ctrlOnly && Key == u'V') || (shiftOnly && Key == VK_INSERT)) clip = WM_PASTE;
   if ((ctrlOnly && Key == u'C') || (ctrlOnly && Key == VK_INSERT)) clip = WM_COPY;
   if ((ctrlOnly && Key == u'X') || (shiftOnly && Key == VK_DELETE)) clip = WM_CUT;
-  if (clip) {
-    Perform(clip, 0, 0);
+  if (!clip) return false;
+  Perform(clip, 0, 0);
+  Key = 0;
+  return true;
+}
+
+// Shift with an arrow at the text's end the arrow points past (caret walking on): the value is
+// stored and the grid takes the keys (to extend the selection).
+bool VUzeVizozazOzav::ShiftArrowPastEnd(Word& Key, TShiftState Shift, const String& Text, const String& Saved) {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!((Key == VK_LEFT || Key == VK_RIGHT) && Shift == TShiftState{ssShift} && g->Navigation()->CursorWalkEditor() &&
+        SelLength() == 0))
+    return false;
+  const bool towardStart = (Key == VK_LEFT) != UseRightToLeftAlignment();
+  if (!((towardStart && FSelKeyDown == 0) || (!towardStart && FSelKeyDown == FLenKeyDown))) return false;
+  {
+    g->FValidating = true;
+    TScopeExit validated([g] { g->FValidating = false; });
+    g->SetCurrentCell(Text);
+  }
+  if (!g->ValidateCell(Text)) {
+    Revert(Saved);
     Key = 0;
-    return;
+    return true;
   }
-  FWorkmode = !(Key == VK_BACK || Key == VK_DELETE);
-  FSelKeyDown = SelStart();
-  FLenKeyDown = GetTextLen();
-  const String text = Text();
-  const String saved = g->FOldCellText;
-  // Shift with an arrow at the text's end the arrow points past (caret walking on): the value
-  // is stored and the grid takes the keys (to extend the selection).
-  if ((Key == VK_LEFT || Key == VK_RIGHT) && Shift == TShiftState{ssShift} && g->Navigation()->CursorWalkEditor() &&
-      SelLength() == 0) {
-    const bool towardStart = (Key == VK_LEFT) != UseRightToLeftAlignment();
-    if ((towardStart && FSelKeyDown == 0) || (!towardStart && FSelKeyDown == FLenKeyDown)) {
-      g->FValidating = true;
-      g->SetCurrentCell(text);
-      g->FValidating = false;
-      if (!g->ValidateCell(text)) {
-        Revert(saved);
-        Key = 0;
-        return;
-      }
-      SetText(g->FNewCellText);
-      g->HideInplaceEdit();
-      if (g->HandleAllocated() && g->CanFocus()) g->SetFocus();
-      Key = 0;
-      return;
-    }
-  }
-  // With caret walking the arrow keys at the text's ends are the key-up's: the edit only moves
-  // its caret here.
-  if ((Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && g->Navigation()->CursorWalkEditor()) {
-    TCustomMaskEdit::KeyDown(Key, Shift);
-    return;
-  }
+  SetText(g->FNewCellText);
+  g->HideInplaceEdit();
+  if (g->HandleAllocated() && g->CanFocus()) g->SetFocus();
+  Key = 0;
+  return true;
+}
+
+// The keys that cancel the edit or leave the cell validate it first (a refused value is put
+// back and the key goes, its character with it); Home and End move the caret within the text.
+bool VUzeVizozazOzav::LeaveOrCaretKey(Word& Key, TShiftState Shift, const String& Text, const String& Saved) {
+  TRavUvuzovOvaz* g = GridEx();
+  auto refuse = [&](bool SwallowChar) {
+    Revert(Saved);
+    Key = 0;
+    if (SwallowChar) FSwallowChar = true;
+    return true;
+  };
   switch (Key) {
     case VK_ESCAPE:
       SetText(g->FCellCache);
-      g->FEditing = false;
-      g->RestoreCachedCell();
-      g->HideInplaceEdit();
+      g->EditorCancel(false);
       Key = 0;
       FSwallowChar = true;
-      return;
+      return true;
     case VK_TAB:
-      if (g->EditorWantsTab()) {
-        if (!g->ValidateCell(text)) {
-          Revert(saved);
-          Key = 0;
-          FSwallowChar = true;
-          return;
-        }
-        SetText(g->FNewCellText);
-        g->HideInplaceEdit();
-        if (g->Options().Contains(goTabs)) {
-          Word k = VK_TAB;
-          g->KeyDown(k, Shift);
-        }
-        Key = 0;
-        FSwallowChar = true;
-        return;
+      if (!g->EditorWantsTab()) return false;
+      if (!g->ValidateCell(Text)) return refuse(true);
+      SetText(g->FNewCellText);
+      g->HideInplaceEdit();
+      if (g->Options().Contains(goTabs)) {
+        Word k = VK_TAB;
+        g->KeyDown(k, Shift);
       }
-      break;
+      Key = 0;
+      FSwallowChar = true;
+      return true;
     case VK_UP:
     case VK_DOWN:
-      if (!g->ValidateCell(text)) {
-        Revert(saved);
-        Key = 0;
-        return;
-      }
+      if (!g->ValidateCell(Text)) return refuse(false);
       SetText(g->FNewCellText);
       TInplaceEdit::KeyDown(Key, Shift);
       // Left by an arrow: with disjunct rows, the row the cursor lands on is the selection.
@@ -183,34 +171,40 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
         g->ClearRowSelect();
         g->SetRowSelect(g->MouseActions()->RowSelectPersistent() ? g->RealRowIndex(g->Row()) : g->Row(), true);
       }
-      return;
+      return true;
     case VK_RETURN:
-      if (!g->Navigation()->LineFeedOnEnter() && !Shift.Contains(ssCtrl)) {
-        if (!g->ValidateCell(text)) {
-          Revert(saved);
-          Key = 0;
-          FSwallowChar = true;
-          return;
-        }
-      }
-      break;
+      if (!g->Navigation()->LineFeedOnEnter() && !Shift.Contains(ssCtrl) && !g->ValidateCell(Text)) return refuse(true);
+      return false;
     case VK_HOME:
-      if (!Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) {
-        SetSelStart(0);
-        Key = 0;
-        return;
-      }
-      break;
     case VK_END:
-      if (!Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) {
-        SetSelStart(GetTextLen());
-        Key = 0;
-        return;
-      }
-      break;
-    default:
-      break;
+      if (Shift.Contains(ssCtrl) || Shift.Contains(ssShift)) return false;
+      SetSelStart(Key == VK_HOME ? 0 : GetTextLen());
+      Key = 0;
+      return true;
+    default: return false;
   }
+}
+
+void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) {
+    TInplaceEdit::KeyDown(Key, Shift);
+    return;
+  }
+  if (ClipboardKey(Key, Shift)) return;
+  FWorkmode = !(Key == VK_BACK || Key == VK_DELETE);
+  FSelKeyDown = SelStart();
+  FLenKeyDown = GetTextLen();
+  const String text = Text();
+  const String saved = g->FOldCellText;
+  if (ShiftArrowPastEnd(Key, Shift, text, saved)) return;
+  // With caret walking the arrow keys at the text's ends are the key-up's: the edit only moves
+  // its caret here.
+  if ((Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && g->Navigation()->CursorWalkEditor()) {
+    TCustomMaskEdit::KeyDown(Key, Shift);
+    return;
+  }
+  if (LeaveOrCaretKey(Key, Shift, text, saved)) return;
   TInplaceEdit::KeyDown(Key, Shift);
 }
 
@@ -258,13 +252,8 @@ bool VUzeVizozazOzav::CaretWalk(bool Forward) {
   g->HideInplaceEdit();
   const TAdvanceDirection dir = g->Navigation()->AdvanceDirection();
   g->Navigation()->SetAdvanceDirection(adLeftRight);
-  try {
-    g->AutoAdvanceCell(col, row, g->Navigation()->CursorWalkAlwaysEdit(), false, Forward, true, true);
-  } catch (...) {
-    g->Navigation()->SetAdvanceDirection(dir);
-    throw;
-  }
-  g->Navigation()->SetAdvanceDirection(dir);
+  TScopeExit restore([&] { g->Navigation()->SetAdvanceDirection(dir); });
+  g->AutoAdvanceCell(col, row, g->Navigation()->CursorWalkAlwaysEdit(), false, Forward, true, true);
   return true;
 }
 
@@ -272,22 +261,10 @@ void VUzeVizozazOzav::KeyUp(Word& Key, TShiftState Shift) {
   TRavUvuzovOvaz* g = GridEx();
   if (g && (Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && g->Navigation()->CursorWalkEditor() &&
       SelLength() == 0) {
-    // The key that cannot move the caret past an end of the text walks out there: past the
-    // start to the cell before, past the end to the cell after. Which key that is follows the
-    // text's reading order (right to left: Right at the start of Persian text). An empty text
-    // takes the key's own direction, mirrored under right-to-left alignment.
-    const Integer now = SelStart();
-    bool back = FLenKeyDown > 0 && FSelKeyDown == 0 && now == 0;
-    bool forward = FLenKeyDown > 0 && FSelKeyDown == FLenKeyDown && now == FLenKeyDown;
-    if (FLenKeyDown == 0) {
-      back = (Key == VK_LEFT) != UseRightToLeftAlignment();
-      forward = !back;
-    }
-    const bool walk = back || forward;
-    if (walk) {
+    bool forward = false;
+    if (CaretWalksOut(Key, FSelKeyDown, FLenKeyDown, SelStart(), UseRightToLeftAlignment(), forward)) {
       Key = 0;
       CaretWalk(forward);
-      return;
     }
     return;
   }
@@ -324,6 +301,18 @@ void VUzeVizozazOzav::WndProc(TMessage& Message) {
     }
   }
   TInplaceEdit::WndProc(Message);
+}
+
+bool CaretWalksOut(Word Key, Integer SelAtKeyDown, Integer LenAtKeyDown, Integer SelNow, bool RightToLeft,
+                   bool& Forward) {
+  // Past the start to the cell before, past the end to the cell after.
+  bool back = LenAtKeyDown > 0 && SelAtKeyDown == 0 && SelNow == 0;
+  Forward = LenAtKeyDown > 0 && SelAtKeyDown == LenAtKeyDown && SelNow == LenAtKeyDown;
+  if (LenAtKeyDown == 0) {
+    back = (Key == VK_LEFT) != RightToLeft;
+    Forward = !back;
+  }
+  return back || Forward;
 }
 
 void CompleteFromLookup(TRavUvuzovOvaz* Grid, TCustomEdit* Edit) {

@@ -35,6 +35,10 @@ class VUzeVizozazOzav : public TInplaceEdit {
   // Whether the editor kind accepts the character (and how it is turned).
   bool FilterChar(Char& Key);
   void Revert(const String& Saved);
+  // The key groups of KeyDown; True when the key's handling ends there.
+  bool ClipboardKey(Word& Key, TShiftState Shift);
+  bool ShiftArrowPastEnd(Word& Key, TShiftState Shift, const String& Text, const String& Saved);
+  bool LeaveOrCaretKey(Word& Key, TShiftState Shift, const String& Text, const String& Saved);
   // The clipboard's text pasted into the selection, as far as the cell's kind takes it.
   void PasteFromClipboardChecked();
   SmallInt FLengthLimit = 0;
@@ -53,3 +57,12 @@ class VUzeVizozazOzav : public TInplaceEdit {
 // starts with it (case as the grid's lookup says) fills the rest, selected. Shared by the text
 // editors placed over cells.
 void CompleteFromLookup(TRavUvuzovOvaz* Grid, TCustomEdit* Edit);
+
+// Whether the release of Left or Right walks out of a text editor: the key that could not move
+// the caret past an end of the text (SelAtKeyDown and LenAtKeyDown the caret and the text's
+// length when the key went down, SelNow the caret now) walks to the cell before or after
+// (Forward). Which key that is follows the text's reading order (right to left: Right at the
+// start of Persian text); an empty text takes the key's own direction, mirrored under
+// right-to-left alignment.
+bool CaretWalksOut(Word Key, Integer SelAtKeyDown, Integer LenAtKeyDown, Integer SelNow, bool RightToLeft,
+                   bool& Forward);

@@ -8,6 +8,7 @@
 #include "drawing/GridNumbers.h"
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
+#include "grid/core/GridGuards.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/SearchControls.h"
 #include "grid/core/StringGrid.h"
@@ -26,7 +27,19 @@ TShiftState LiveShift() {
 
 bool IsNavKey(Word Key) { return Key >= VK_PRIOR && Key <= VK_DOWN; }
 
-bool SameRect(const TGridRect& a, const TGridRect& b) { return a == b; }
+// Left and Right as the user sees them: in a right-to-left grid Left goes to higher columns.
+Word VisualArrow(Word Key, bool Rtl) {
+  if (!Rtl) return Key;
+  if (Key == VK_LEFT) return VK_RIGHT;
+  if (Key == VK_RIGHT) return VK_LEFT;
+  return Key;
+}
+
+// The key is used up: no character follows it, and the message counts as handled.
+void ConsumeKey(TMessage& Message) {
+  Message.SetCharCode(0);
+  Message.Result = 1;
+}
 
 // A character that may start an edit: anything printable (Persian digits, ZWNJ and the
 // direction marks included); control characters never.
@@ -61,33 +74,18 @@ void TRavUvuzovOvaz::SimulateCellClick(Integer ACol, Integer ARow) {
   TRect r = CellRect(ACol, ARow);
   if (r.Width() <= 0) {
     // Not in view: the click cannot be placed, the cell becomes current instead.
-    FForceSel = true;
-    try {
+    {
+      auto force = ForcedSelection(FForceSel);
       GotoCell(ACol, ARow);
-    } catch (...) {
-      FForceSel = false;
-      throw;
     }
-    FForceSel = false;
     if (IsEditable(ACol, ARow)) ShowInplaceEdit();
     return;
   }
   const Integer x = UseRightToLeftAlignment() ? r.Right - 3 : r.Left + 2, y = r.Top + 2;
-  auto down = OnMouseDown;
-  auto up = OnMouseUp;
-  OnMouseDown = nullptr;
-  OnMouseUp = nullptr;
-  FForceSel = true;
-  struct Restore {
-    TRavUvuzovOvaz* G;
-    decltype(down)& D;
-    decltype(up)& U;
-    ~Restore() {
-      G->OnMouseDown = D;
-      G->OnMouseUp = U;
-      G->FForceSel = false;
-    }
-  } restore{this, down, up};
+  // The press and release are the grid's own: the user's mouse events do not hear them.
+  TRestoreValue<TMouseEvent> down(OnMouseDown, nullptr);
+  TRestoreValue<TMouseEvent> up(OnMouseUp, nullptr);
+  auto force = ForcedSelection(FForceSel);
   const bool wasCurrent = Col() == ACol && Row() == ARow;
   TBaseGrid::MouseDown(mbLeft, TShiftState(), x, y);
   TBaseGrid::MouseUp(mbLeft, TShiftState(), x, y);
@@ -157,14 +155,10 @@ bool TRavUvuzovOvaz::KeyInsertRow() {
   FGridModified = true;
   if (back >= RowCount()) back = RowCount() - 1;
   // The new row may lie where the footer was: the cursor goes to the inserted row itself.
-  FForceSel = IsFixed(DisplayToRealCol(Col()), back);
-  try {
+  {
+    auto force = ForcedSelection(FForceSel, IsFixed(DisplayToRealCol(Col()), back));
     SetRow(back);
-  } catch (...) {
-    FForceSel = false;
-    throw;
   }
-  FForceSel = false;
   CalcFooter(-1);
   return true;
 }
@@ -183,14 +177,8 @@ bool TRavUvuzovOvaz::KeyDeleteRow() {
   }
   AutoDeleteRow(DisplRowIndex(real));
   if (FFloatingFooter->Visible() && Row() >= RowCount() - 1 && RowCount() >= 2) {
-    FForceSel = true;
-    try {
-      SetRow(std::max(RowCount() - 2, TBaseGrid::FixedRows()));
-    } catch (...) {
-      FForceSel = false;
-      throw;
-    }
-    FForceSel = false;
+    auto force = ForcedSelection(FForceSel);
+    SetRow(std::max(RowCount() - 2, TBaseGrid::FixedRows()));
   }
   StoreOldCellValue(Col(), Row());
   FGridModified = true;
@@ -201,6 +189,105 @@ bool TRavUvuzovOvaz::KeyDeleteRow() {
 // ---------------------------------------------------------------------------------------------
 // Tab
 
+bool TRavUvuzovOvaz::IsTabStop(Integer ACol, Integer ARow, bool Editing) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
+  return Editing ? IsEditable(ACol, ARow) : !IsFixed(DisplayToRealCol(ACol), ARow);
+}
+
+void TRavUvuzovOvaz::TabMoveTo(Integer ACol, Integer ARow) {
+  auto force = ForcedSelection(FForceSel);
+  if (ACol != Col()) SetCol(ACol);
+  if (ARow != Row()) SetRow(ARow);
+}
+
+// Shift+Tab: up the column, or to the previous tab stop in the row, else to the last one of the
+// row before (from the first row, of the last row).
+void TRavUvuzovOvaz::TabBackward(bool Editing) {
+  const Integer fixedRows = TBaseGrid::FixedRows();
+  const Integer lastCol = ColCount() - VisibleFixedRightCols() - 1;
+  const Integer lastRow = LastNormalRow();
+  if (FNavigation->TabAdvanceDirection() == adTopBottom) {
+    if (Row() > fixedRows)
+      TabMoveTo(Col(), Row() - 1);
+    else
+      TabMoveTo(Col() > FirstNormalCol() ? Col() - 1 : lastCol, lastRow);
+    return;
+  }
+  for (Integer c = Col() - 1; c >= FirstNormalCol(); --c)
+    if (IsTabStop(c, Row(), Editing) && IsBaseCell(DisplayToRealCol(c), Row())) {
+      TabMoveTo(c, Row());
+      return;
+    }
+  // The previous row's last tab stop, or from the first row the last row's.
+  for (Integer tries = 0, r = Row(); tries < RowCount(); ++tries) {
+    r = r > fixedRows ? r - 1 : lastRow;
+    Integer c = -1;
+    for (Integer k = lastCol; k >= FirstNormalCol() && c < 0; --k)
+      if (IsTabStop(k, r, Editing)) c = k;
+    if (c >= 0) {
+      TPoint b = BaseCell(DisplayToRealCol(c), r);
+      TabMoveTo(RealToDisplayCol(b.X), b.Y);
+      break;
+    }
+    if (r == Row()) break;
+  }
+}
+
+// Tab: to the next tab stop in the row, else the first one of a row below (the row change
+// asked of the events), else at the end to the start again, or to a row appended. Returns
+// whether the focus passes on to the next control.
+bool TRavUvuzovOvaz::TabForward(bool Editing) {
+  const Integer lastCol = ColCount() - VisibleFixedRightCols() - 1;
+  const Integer lastRow = LastNormalRow();
+  auto firstStopIn = [&](Integer r) {
+    for (Integer c = FirstNormalCol(); c <= lastCol; ++c)
+      if (IsTabStop(c, r, Editing) && IsBaseCell(DisplayToRealCol(c), r)) return c;
+    return -1;
+  };
+  const Integer span = std::max(CellSpan(DisplayToRealCol(Col()), Row()).X, 0);
+  for (Integer c = Col() + span + 1; c <= lastCol; ++c)
+    if (IsTabStop(c, Row(), Editing) && IsBaseCell(DisplayToRealCol(c), Row())) {
+      TabMoveTo(c, Row());
+      return false;
+    }
+  if (Row() < lastRow) {
+    for (Integer r = Row() + 1; r <= lastRow; ++r) {
+      Integer c = firstStopIn(r);
+      if (c < 0) continue;
+      bool allow = true;
+      if (OnRowChanging) OnRowChanging(this, Row(), r, allow);
+      if (OnCellChanging) OnCellChanging(this, Row(), Col(), r, c, allow);
+      if (OnColChanging && c != Col()) OnColChanging(this, Col(), c, allow);
+      if (allow) TabMoveTo(c, r);
+      break;
+    }
+    return false;
+  }
+  if (FNavigation->TabToNextAtEnd() || !FNavigation->AdvanceInsert()) {
+    GotoFirstRow();
+    Integer c = firstStopIn(Row());
+    TabMoveTo(c >= 0 ? c : TBaseGrid::FixedCols(), Row());
+    return true;
+  }
+  if (DoCanAddRow()) {
+    Integer newRow;
+    if (FFloatingFooter->Visible()) {
+      AddRow();
+      newRow = RowCount() - 2;
+    } else {
+      AddRow();
+      newRow = RowCount() - 1 - FFixedFooters;
+    }
+    if (FFloatingFooter->Visible()) CalcFooter(-1);
+    TabMoveTo(TBaseGrid::FixedCols(), newRow);
+    if (OnAutoAddRow) OnAutoAddRow(this, LastNormalRow());
+  } else {
+    GotoFirstRow();
+    TabMoveTo(TBaseGrid::FixedCols(), Row());
+  }
+  return true;
+}
+
 void TRavUvuzovOvaz::TabAdvance(bool Backward) {
   if (OnKeyDown) {
     Word k = VK_TAB;
@@ -210,139 +297,36 @@ void TRavUvuzovOvaz::TabAdvance(bool Backward) {
     if (k != VK_TAB) return;
   }
   if (Col() == FLastTabCol && Row() == FLastTabRow) return;
+  // The outer call remembers where the walk started; the calls that skip cells that cannot be
+  // edited stop when they come back there.
   const bool outer = FLastTabCol < 0;
   FLastTabCol = Col();
   FLastTabRow = Row();
-  struct EndTab {
-    TRavUvuzovOvaz* G;
-    bool Outer;
-    ~EndTab() {
-      if (Outer) G->FLastTabCol = G->FLastTabRow = -1;
-    }
-  } endTab{this, outer};
+  TScopeExit endTab([&] {
+    if (outer) FLastTabCol = FLastTabRow = -1;
+  });
 
   const bool editing = Options().Contains(goEditing);
-  auto tabStop = [&](Integer c, Integer r) {
-    if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount()) return false;
-    return editing ? IsEditable(c, r) : !IsFixed(DisplayToRealCol(c), r);
-  };
-  auto baseCell = [&](Integer c, Integer r) { return IsBaseCell(DisplayToRealCol(c), r); };
-  const Integer fixedRows = TBaseGrid::FixedRows();
-  const Integer lastCol = ColCount() - VisibleFixedRightCols() - 1;
-  const Integer lastRow = LastNormalRow();
-  auto moveTo = [&](Integer c, Integer r) {
-    FForceSel = true;
-    try {
-      if (c != Col()) SetCol(c);
-      if (r != Row()) SetRow(r);
-    } catch (...) {
-      FForceSel = false;
-      throw;
-    }
-    FForceSel = false;
-  };
-  auto lastStopIn = [&](Integer r) {
-    for (Integer c = lastCol; c >= FirstNormalCol(); --c)
-      if (tabStop(c, r)) return c;
-    return -1;
-  };
-  auto firstStopIn = [&](Integer r) {
-    for (Integer c = FirstNormalCol(); c <= lastCol; ++c)
-      if (tabStop(c, r) && baseCell(c, r)) return c;
-    return -1;
-  };
   bool passFocus = false;
-
   if (Backward) {
-    if (FNavigation->TabAdvanceDirection() == adTopBottom) {
-      if (Row() > fixedRows) {
-        moveTo(Col(), Row() - 1);
-      } else {
-        moveTo(Col() > FirstNormalCol() ? Col() - 1 : lastCol, lastRow);
-      }
-    } else {
-      bool found = false;
-      for (Integer c = Col() - 1; c >= FirstNormalCol(); --c)
-        if (tabStop(c, Row()) && baseCell(c, Row())) {
-          moveTo(c, Row());
-          found = true;
-          break;
-        }
-      if (!found) {
-        // The previous row's last tab stop, or from the first row the last row's.
-        for (Integer tries = 0, r = Row(); tries < RowCount(); ++tries) {
-          r = r > fixedRows ? r - 1 : lastRow;
-          Integer c = lastStopIn(r);
-          if (c >= 0) {
-            TPoint b = BaseCell(DisplayToRealCol(c), r);
-            moveTo(RealToDisplayCol(b.X), b.Y);
-            break;
-          }
-          if (r == Row()) break;
-        }
-      }
-    }
+    TabBackward(editing);
   } else if (FNavigation->TabAdvanceDirection() == adTopBottom) {
+    // Down the column; from its end to the next column's top.
+    const Integer lastCol = ColCount() - VisibleFixedRightCols() - 1;
     const Integer span = std::max(CellSpan(DisplayToRealCol(Col()), Row()).Y, 0);
     if (Row() + span + 1 < RowCount() - FFixedFooters - (FFloatingFooter->Visible() ? 1 : 0)) {
-      moveTo(Col(), Row() + span + 1);
+      TabMoveTo(Col(), Row() + span + 1);
     } else {
       GotoFirstRow();
       if (Col() < lastCol) {
-        moveTo(Col() + 1, Row());
+        TabMoveTo(Col() + 1, Row());
       } else {
-        moveTo(FirstNormalCol(), Row());
+        TabMoveTo(FirstNormalCol(), Row());
         passFocus = true;
       }
     }
   } else {
-    const Integer span = std::max(CellSpan(DisplayToRealCol(Col()), Row()).X, 0);
-    bool moved = false;
-    for (Integer c = Col() + span + 1; c <= lastCol; ++c)
-      if (tabStop(c, Row()) && baseCell(c, Row())) {
-        moveTo(c, Row());
-        moved = true;
-        break;
-      }
-    if (!moved) {
-      if (Row() < lastRow) {
-        for (Integer r = Row() + 1; r <= lastRow && !moved; ++r) {
-          Integer c = firstStopIn(r);
-          if (c < 0) continue;
-          bool allow = true;
-          if (OnRowChanging) OnRowChanging(this, Row(), r, allow);
-          if (OnCellChanging) OnCellChanging(this, Row(), Col(), r, c, allow);
-          if (OnColChanging && c != Col()) OnColChanging(this, Col(), c, allow);
-          if (allow) moveTo(c, r);
-          moved = true;
-        }
-      } else if (FNavigation->TabToNextAtEnd() || !FNavigation->AdvanceInsert()) {
-        GotoFirstRow();
-        Integer c = firstStopIn(Row());
-        moveTo(c >= 0 ? c : TBaseGrid::FixedCols(), Row());
-        passFocus = true;
-        moved = true;
-      } else {
-        if (DoCanAddRow()) {
-          Integer newRow;
-          if (FFloatingFooter->Visible()) {
-            AddRow();
-            newRow = RowCount() - 2;
-          } else {
-            AddRow();
-            newRow = RowCount() - 1 - FFixedFooters;
-          }
-          if (FFloatingFooter->Visible()) CalcFooter(-1);
-          moveTo(TBaseGrid::FixedCols(), newRow);
-          if (OnAutoAddRow) OnAutoAddRow(this, LastNormalRow());
-        } else {
-          GotoFirstRow();
-          moveTo(TBaseGrid::FixedCols(), Row());
-        }
-        passFocus = true;
-        moved = true;
-      }
-    }
+    passFocus = TabForward(editing);
   }
   if (editing && !IsEditable(Col(), Row()) && !(Col() == FLastTabCol && Row() == FLastTabRow)) TabAdvance(Backward);
   if (passFocus && Parent() && FNavigation->TabToNextAtEnd() && Parent()->HandleAllocated())
@@ -362,8 +346,7 @@ bool TRavUvuzovOvaz::HomeEndKey(Word Key, TShiftState Shift, TMessage& Message, 
   const bool rowSelect = Options().Contains(goRowSelect);
   auto finish = [&] {
     MoveToBaseCell();
-    Word k = Key;
-    if (OnKeyDown) OnKeyDown(this, k, Shift);
+    FireKeyDown(Key, Shift);
     Message.Result = 0;
     Message.SetCharCode(0);
     return true;
@@ -429,14 +412,7 @@ bool TRavUvuzovOvaz::HomeEndKey(Word Key, TShiftState Shift, TMessage& Message, 
 }
 
 bool TRavUvuzovOvaz::SkipFixedKey(Word& Key) {
-  // Left and Right by what the user sees: in a right-to-left grid Left goes to higher columns.
-  Word k = Key;
-  if (UseRightToLeftAlignment()) {
-    if (k == VK_LEFT)
-      k = VK_RIGHT;
-    else if (k == VK_RIGHT)
-      k = VK_LEFT;
-  }
+  const Word k = VisualArrow(Key, UseRightToLeftAlignment());
   auto fixed = [&](Integer c, Integer r) { return IsFixed(DisplayToRealCol(c), r); };
   const Integer rightBound = ColCount() - FFixedRightCols;
   bool applied = false;
@@ -457,9 +433,8 @@ bool TRavUvuzovOvaz::SkipFixedKey(Word& Key) {
   } else if (k == VK_UP) {
     if (Row() > TBaseGrid::FixedRows() && fixed(Col(), Row() - 1)) {
       if (Options().Contains(goRowSelect)) {
-        FForceSel = true;
+        auto force = ForcedSelection(FForceSel);
         SetRow(Row() - 1);
-        FForceSel = false;
       } else {
         Integer r = Row() - 1;
         while (r - 1 >= TBaseGrid::FixedRows() && fixed(Col(), r)) --r;
@@ -478,8 +453,7 @@ bool TRavUvuzovOvaz::SkipFixedKey(Word& Key) {
     }
   }
   if (applied) {
-    Word kk = Key;
-    if (OnKeyDown) OnKeyDown(this, kk, LiveShift());
+    FireKeyDown(Key, LiveShift());
     Key = 0;
   }
   return applied;
@@ -512,15 +486,243 @@ void TRavUvuzovOvaz::ApplyDisjunctKeySelection(Word Key, bool ShiftDown, bool Ct
   }
 }
 
-void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
-  struct InKey {
-    bool& F;
-    bool Old;
-    explicit InKey(bool& f) : F(f), Old(f) { F = true; }
-    ~InKey() { F = Old; }
-  } inKey(FInKeyMessage);
+void TRavUvuzovOvaz::FireKeyDown(Word Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
 
-  // 1. The state before the key.
+void TRavUvuzovOvaz::SelectionMoved() {
+  if (Selection() == FMoveSelection) return;
+  TGridRect s = Selection();
+  DoSelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
+  FMoveSelection = s;
+}
+
+// Scroll-only mode: the view moves, the current cell stays.
+void TRavUvuzovOvaz::ScrollOnlyKey(Word Key) {
+  const Integer fr = TBaseGrid::FixedRows(), vis = VisibleRowCount();
+  switch (Key) {
+    case VK_PRIOR: SetTopRow(vis + fr >= TopRow() ? fr : TopRow() - vis); break;
+    case VK_NEXT:
+      if (TopRow() + vis < RowCount()) SetTopRow(TopRow() + vis);
+      break;
+    case VK_END: SetTopRow(RowCount() - vis); break;
+    case VK_HOME: SetTopRow(fr); break;
+    case VK_UP:
+      if (TopRow() > fr) SetTopRow(TopRow() - 1);
+      break;
+    case VK_DOWN:
+      if (TopRow() + vis < RowCount()) SetTopRow(TopRow() + 1);
+      break;
+    default: break;
+  }
+}
+
+bool TRavUvuzovOvaz::EditableOnRequest(Integer ACol, Integer ARow) {
+  const bool rangeEdit = FMouseActions->RangeSelectAndEdit();
+  FMouseActions->SetRangeSelectAndEdit(true);
+  TScopeExit restore([&] { FMouseActions->SetRangeSelectAndEdit(rangeEdit); });
+  return IsEditable(ACol, ARow);
+}
+
+bool TRavUvuzovOvaz::EnterOrF2Key(Word Key, TShiftState Shift, Integer RealCol, TMessage& Message) {
+  // Editing only on double click: Enter and F2 may still open an editable cell.
+  if (FMouseActions->EditOnDblClickOnly() && !Options().Contains(goEditing)) {
+    if (EditableOnRequest(Col(), Row())) {
+      TGridOptions o = Options();
+      o.Include(goEditing);
+      SetOptions(o);
+    }
+  }
+  // Range select and edit.
+  if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing)) {
+    if (!IsEditable(Col(), Row())) {
+      FireKeyDown(Key, Shift);
+      ConsumeKey(Message);
+      return true;
+    }
+    TGridOptions o = Options();
+    o.Include(goEditing);
+    SetOptions(o);
+    ShowInplaceEdit();
+  }
+  // A cell that cannot be edited; HTML form controls take their own keys.
+  if (Options().Contains(goEditing) && !IsEditable(Col(), Row())) {
+    FireKeyDown(Key, Shift);
+    ConsumeKey(Message);
+    return true;
+  }
+  String disp = Cells(RealCol, Row());
+  if (CellTextKind(disp, true) == 1 && AnsiUpperCase(disp).find(u"<CONTROL") != String::npos) {
+    // The cell's form controls take the keys: its first edit control opens.
+    if (Options().Contains(goEditing) && HTMLHasControls(disp)) {
+      StoreOldCellValue(Col(), Row());
+      EditNextCellControl(Col(), Row(), String());
+    }
+    Message.Result = 1;
+    return true;
+  }
+  // Enter on a cell that is not editable (goEditing off): a form that previews keys has it.
+  if (Key == VK_RETURN && !Options().Contains(goEditing) && !IsEditable(Col(), Row())) {
+    TCustomForm* f = GetParentForm(this);
+    if (f && f->KeyPreview()) {
+      TBaseGrid::WMKeyDown(Message);
+      return true;
+    }
+    FireKeyDown(Key, Shift);
+    ConsumeKey(Message);
+    return true;
+  }
+  return false;
+}
+
+void TRavUvuzovOvaz::ControlCellKey(Word Key, Integer RealCol) {
+  bool mayAct = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+  CheckCanEdit(RealCol, Row(), mayAct);
+  if (Key == VK_SPACE && (mayAct || ControlLook()->CheckAlwaysActive()) && HasCheckBox(RealCol, Row())) {
+    ToggleCheckBoxCell(RealCol, Row(), true);
+    if (FShowModified->Enabled()) {
+      SetRowModified(RealRowIndex(Row()), true);
+      RepaintCell(0, Row());
+    }
+    bool state = false;
+    // The state is asked of the real row (rows above may be hidden).
+    GetCheckBoxState(RealCol, RealRowIndex(Row()), state);
+    DoCheckBoxClick(RealCol, Row(), state);
+  }
+  if (Key == VK_SPACE && mayAct && IsRadio(RealCol, Row())) {
+    AdvanceRadioIndex(RealCol, Row(), false);
+    Integer idx = -1;
+    GetRadioIdx(RealCol, Row(), idx);
+    if (OnRadioClick) OnRadioClick(this, RealCol, Row(), idx);
+  }
+  if (Key == VK_SPACE && (mayAct || ControlLook()->RadioAlwaysActive()) && HasRadioButton(RealCol, Row())) {
+    SetRadioButtonColumnIndex(RealCol, Row());
+    if (OnRadioButtonClick) OnRadioButtonClick(this, RealCol, Row());
+  }
+  if (mayAct && HasButton(RealCol, Row())) DoButtonClick(RealCol, Row());
+  RepaintCell(RealCol, Row());
+}
+
+bool TRavUvuzovOvaz::LeftRightKey(Word Key, TShiftState Shift, Integer RealCol, TMessage& Message) {
+  // A node whose row is merged opens and closes.
+  if (Row() < RowCount() && IsNode(Row())) {
+    const TPoint b = BaseCell(RealCol, Row());
+    if (IsMergedCell(b.X, b.Y)) {
+      if (Key == VK_RIGHT)
+        ExpandNode(RealRowIndex(Row()));
+      else
+        ContractNode(RealRowIndex(Row()));
+    }
+  }
+  // Row-select mode scrolls (with LeftRightRowSelect only with Ctrl, and the key goes on).
+  if (Options().Contains(goRowSelect) && VisibleColCount() < ColCount()) {
+    const bool act = FNavigation->LeftRightRowSelect() ? Shift.Contains(ssCtrl) : true;
+    if (act) {
+      const Word k = VisualArrow(Key, UseRightToLeftAlignment());
+      if (k == VK_LEFT && LeftCol() > TBaseGrid::FixedCols()) SetLeftCol(LeftCol() - 1);
+      if (k == VK_RIGHT && VisibleColCount() + LeftCol() < ColCount()) SetLeftCol(LeftCol() + 1);
+      if (!FNavigation->LeftRightRowSelect()) {
+        FireKeyDown(Key, Shift);
+        Message.Result = 0;
+        Message.SetCharCode(0);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool TRavUvuzovOvaz::NavigationKey(Word Key, TShiftState Shift, TMessage& Message, bool KeepHoriz, Integer OldLeft) {
+  // The search bar covers the last rows: keys there keep them in view.
+  bool lockedForSearch = false;
+  const Integer topBefore = TopRow();
+  if (Key != 0 && FSearchFooter->Visible() && TopRow() >= RowCount() - VisibleRowCount()) {
+    const bool lastRow = Row() >= RowCount() - 1;
+    if (Key == VK_DOWN && lastRow) {
+      ScrollClearOfSearchPanel();
+      FireKeyDown(Key, Shift);
+      ConsumeKey(Message);
+      return true;
+    }
+    if ((Key == VK_RIGHT && lastRow && Col() == ColCount() - 1) ||
+        (Key == VK_LEFT && lastRow && Col() == TBaseGrid::FixedCols())) {
+      FireKeyDown(Key, Shift);
+      ConsumeKey(Message);
+      return true;
+    }
+    if ((lastRow && (Key == VK_NEXT || Key == VK_END || Key == VK_LEFT || Key == VK_RIGHT || Key == VK_DOWN)) ||
+        (!IsNavKey(Key) && Key != VK_SHIFT && Key != VK_MENU))
+      lockedForSearch = true;
+  }
+  // The platform's navigation (through the key-down override).
+  Message.SetCharCode(Key);
+  if (Key != 0 && lockedForSearch) {
+    {
+      auto updates = HoldUpdates(this);
+      TBaseGrid::WMKeyDown(Message);
+    }
+    if (!IsNavKey(Key) && Key != VK_SHIFT && Key != VK_MENU && TopRow() >= RowCount() - VisibleRowCount())
+      SetTopRow(topBefore);
+  } else if (Key != 0) {
+    if (KeepHoriz) {
+      auto updates = HoldUpdates(this);
+      TBaseGrid::WMKeyDown(Message);
+      SetLeftCol(OldLeft);
+    } else {
+      TBaseGrid::WMKeyDown(Message);
+    }
+  }
+  // Moves onto the last row end with it clear of the search bar.
+  if (FSearchFooter->Visible() && Row() == RowCount() - 1 &&
+      (Key == VK_NEXT || Key == VK_END || Key == VK_LEFT || Key == VK_RIGHT || Key == VK_DOWN))
+    ScrollClearOfSearchPanel();
+  return false;
+}
+
+bool TRavUvuzovOvaz::ClipboardKey(Word Key, TShiftState Shift) {
+  const bool ctrl = Shift.Contains(ssCtrl), shiftDown = Shift.Contains(ssShift);
+  auto ask = [&](const TClipboardEvent& e) {
+    bool allow = true;
+    if (e) e(this, allow);
+    return allow;
+  };
+  if (ctrl && Key == u'X') {
+    if (ask(OnClipboardCut)) CutSelectionToClipboard();
+  } else if (ctrl && Key == u'V') {
+    if (ask(OnClipboardPaste)) PasteSelectionFromClipboard();
+  } else if (ctrl && (Key == VK_INSERT || Key == u'C')) {
+    if (ask(OnClipboardCopy)) CopySelectionToClipboard();
+  } else if (shiftDown && !ctrl && Key == VK_INSERT) {
+    if (ask(OnClipboardPaste)) PasteSelectionFromClipboard();
+  } else if (shiftDown && !ctrl && Key == VK_DELETE) {
+    if (ask(OnClipboardCut)) CutSelectionToClipboard();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Ctrl+A selects every normal cell (with range or row selection).
+void TRavUvuzovOvaz::SelectAllKey() {
+  if (!Options().Contains(goRowSelect) && !Options().Contains(goRangeSelect)) return;
+  const Integer lastNormal = LastNormalRow();
+  TGridRect all{FirstNormalCol(), TBaseGrid::FixedRows(), ColCount() - FFixedRightCols - 1, lastNormal};
+  if (all.Bottom < all.Top || all.Right < all.Left) return;
+  if (FMouseActions->DisjunctRowSelect())
+    for (Integer r = all.Top; r <= all.Bottom; ++r) SetRowSelect(r, true);
+  KeySelectionChanging(all);
+  {
+    auto force = ForcedSelection(FForceSel);
+    FocusCell(all.Right, all.Bottom);
+    SetSelection(all);
+  }
+  if (!(Selection() == FMoveSelection)) DoSelectionChanged(all.Left, all.Top, all.Right, all.Bottom);
+  FMoveSelection = Selection();
+}
+
+void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
+  TRestoreValue<bool> inKey(FInKeyMessage, true);
+  // The state before the key.
   Word key = Message.CharCode();
   const TShiftState shift = LiveShift();
   const bool ctrl = shift.Contains(ssCtrl), shiftDown = shift.Contains(ssShift), alt = shift.Contains(ssAlt);
@@ -529,315 +731,72 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
   const Integer oldRow = Row();
   const Integer realCol = DisplayToRealCol(Col());
   const bool isDown = key == VK_DOWN;
-  auto fireKeyDown = [&] {
-    Word k = key;
-    if (OnKeyDown) OnKeyDown(this, k, shift);
-  };
-  auto consume = [&] {
-    Message.SetCharCode(0);
-    Message.Result = 1;
-  };
-
-  // 2. Keep the horizontal scroll position on vertical moves in row-select mode.
+  // Keep the horizontal scroll position on vertical moves in row-select mode.
   const bool keepHoriz = (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) &&
                          Options().Contains(goRowSelect) && LeftCol() != TBaseGrid::FixedCols() &&
                          FNavigation->KeepHorizScroll();
-
-  // 3. Scroll-only mode: the view moves, the current cell stays.
+  // Scroll-only mode: the view moves, the current cell stays.
   if (FNavigation->MoveScrollOnly() &&
       (key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_UP || key == VK_DOWN)) {
-    const Integer fr = TBaseGrid::FixedRows(), vis = VisibleRowCount();
-    switch (key) {
-      case VK_PRIOR:
-        SetTopRow(vis + fr >= TopRow() ? fr : TopRow() - vis);
-        break;
-      case VK_NEXT:
-        if (TopRow() + vis < RowCount()) SetTopRow(TopRow() + vis);
-        break;
-      case VK_END: SetTopRow(RowCount() - vis); break;
-      case VK_HOME: SetTopRow(fr); break;
-      case VK_UP:
-        if (TopRow() > fr) SetTopRow(TopRow() - 1);
-        break;
-      case VK_DOWN:
-        if (TopRow() + vis < RowCount()) SetTopRow(TopRow() + 1);
-        break;
-      default: break;
-    }
-    Message.Result = 1;
-    Message.SetCharCode(0);
+    ScrollOnlyKey(key);
+    ConsumeKey(Message);
     return;
   }
-
-  const bool enterOrF2 = key == VK_RETURN || key == VK_F2;
-  // 4. Editing only on double click: Enter and F2 may still open an editable cell.
-  if (FMouseActions->EditOnDblClickOnly() && enterOrF2 && !Options().Contains(goEditing)) {
-    const bool rse = FMouseActions->RangeSelectAndEdit();
-    FMouseActions->SetRangeSelectAndEdit(true);
-    const bool can = IsEditable(Col(), Row());
-    FMouseActions->SetRangeSelectAndEdit(rse);
-    if (can) {
-      TGridOptions o = Options();
-      o.Include(goEditing);
-      SetOptions(o);
-    }
-  }
-  // 5. Range select and edit.
-  if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && enterOrF2) {
-    if (!IsEditable(Col(), Row())) {
-      fireKeyDown();
-      consume();
-      return;
-    }
-    TGridOptions o = Options();
-    o.Include(goEditing);
-    SetOptions(o);
-    ShowInplaceEdit();
-  }
-  // 6. Ctrl+F takes the search bar's edit box.
+  // Enter and F2 open the cell, or are refused by it.
+  if ((key == VK_RETURN || key == VK_F2) && EnterOrF2Key(key, shift, realCol, Message)) return;
+  // Ctrl+F takes the search bar's edit box.
   if (ctrl && key == u'F' && FSearchFooter->Visible() && FSearchPanel && FSearchPanel->Visible()) {
     TWinControl* edit = FSearchPanel->EditControl();
     if (edit->CanFocus()) edit->SetFocus();
   }
-  // 7. Enter or F2 on a cell that cannot be edited; HTML form controls take their own keys.
-  if (enterOrF2) {
-    if (Options().Contains(goEditing) && !IsEditable(Col(), Row())) {
-      fireKeyDown();
-      consume();
-      return;
-    }
-    String disp = Cells(realCol, Row());
-    if (CellTextKind(disp, true) == 1 && AnsiUpperCase(disp).find(u"<CONTROL") != String::npos) {
-      // The cell's form controls take the keys: its first edit control opens.
-      if (Options().Contains(goEditing) && HTMLHasControls(disp)) {
-        StoreOldCellValue(Col(), Row());
-        EditNextCellControl(Col(), Row(), String());
-      }
-      Message.Result = 1;
-      return;
-    }
-  }
-  // 8. Enter on a cell that is not editable (goEditing off).
-  if (key == VK_RETURN && !Options().Contains(goEditing) && !IsEditable(Col(), Row())) {
-    TCustomForm* f = GetParentForm(this);
-    if (f && f->KeyPreview()) {
-      TBaseGrid::WMKeyDown(Message);
-      return;
-    }
-    fireKeyDown();
-    consume();
-    return;
-  }
-  // 9. Enter or Space on a control cell.
-  if ((key == VK_RETURN || key == VK_SPACE) && IsControlCell(Col(), Row())) {
-    bool mayAct = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
-    CheckCanEdit(realCol, Row(), mayAct);
-    if (key == VK_SPACE && (mayAct || ControlLook()->CheckAlwaysActive()) && HasCheckBox(realCol, Row())) {
-      ToggleCheckBoxCell(realCol, Row(), true);
-      if (FShowModified->Enabled()) {
-        SetRowModified(RealRowIndex(Row()), true);
-        RepaintCell(0, Row());
-      }
-      bool state = false;
-      // The state is asked of the real row (rows above may be hidden).
-      GetCheckBoxState(realCol, RealRowIndex(Row()), state);
-      DoCheckBoxClick(realCol, Row(), state);
-    }
-    if (key == VK_SPACE && mayAct && IsRadio(realCol, Row())) {
-      AdvanceRadioIndex(realCol, Row(), false);
-      Integer idx = -1;
-      GetRadioIdx(realCol, Row(), idx);
-      if (OnRadioClick) OnRadioClick(this, realCol, Row(), idx);
-    }
-    if (key == VK_SPACE && (mayAct || ControlLook()->RadioAlwaysActive()) && HasRadioButton(realCol, Row())) {
-      SetRadioButtonColumnIndex(realCol, Row());
-      if (OnRadioButtonClick) OnRadioButtonClick(this, realCol, Row());
-    }
-    if (mayAct && HasButton(realCol, Row())) DoButtonClick(realCol, Row());
-    RepaintCell(realCol, Row());
-  }
-  // 10. Home and End.
-  if ((key == VK_HOME || key == VK_END) && !ctrl) {
-    if (HomeEndKey(key, shift, Message, oldRow)) return;
-  }
-  // 11. Left and Right open and close a node whose row is merged.
-  if ((key == VK_LEFT || key == VK_RIGHT) && Row() < RowCount() && IsNode(Row())) {
-    const TPoint b = BaseCell(realCol, Row());
-    if (IsMergedCell(b.X, b.Y)) {
-      if (key == VK_RIGHT)
-        ExpandNode(RealRowIndex(Row()));
-      else
-        ContractNode(RealRowIndex(Row()));
-    }
-  }
-  // 12. Left and Right scroll in row-select mode.
-  if ((key == VK_LEFT || key == VK_RIGHT) && Options().Contains(goRowSelect) && VisibleColCount() < ColCount()) {
-    const bool act = FNavigation->LeftRightRowSelect() ? ctrl : true;
-    if (act) {
-      Word k = key;
-      if (UseRightToLeftAlignment()) k = k == VK_LEFT ? VK_RIGHT : VK_LEFT;
-      if (k == VK_LEFT && LeftCol() > TBaseGrid::FixedCols()) SetLeftCol(LeftCol() - 1);
-      if (k == VK_RIGHT && VisibleColCount() + LeftCol() < ColCount()) SetLeftCol(LeftCol() + 1);
-      if (!FNavigation->LeftRightRowSelect()) {
-        fireKeyDown();
-        Message.Result = 0;
-        Message.SetCharCode(0);
-        return;
-      }
-    }
-  }
-  // 13. Tab.
+  // Enter or Space on a control cell.
+  if ((key == VK_RETURN || key == VK_SPACE) && IsControlCell(Col(), Row())) ControlCellKey(key, realCol);
+  if ((key == VK_HOME || key == VK_END) && !ctrl && HomeEndKey(key, shift, Message, oldRow)) return;
+  // Left and Right open and close merged nodes and scroll in row-select mode.
+  if ((key == VK_LEFT || key == VK_RIGHT) && LeftRightKey(key, shift, realCol, Message)) return;
   if (key == VK_TAB && Options().Contains(goTabs)) {
     TabAdvance(shiftDown);
-    if (!SameRect(Selection(), FMoveSelection)) {
-      TGridRect s = Selection();
-      DoSelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
-      FMoveSelection = s;
-    }
+    SelectionMoved();
     Message.SetCharCode(0);
     return;
   }
-  // 14. Arrows jump over runs of fixed cells.
+  // Arrows jump over runs of fixed cells.
   if (FNavigation->SkipFixedCells() && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) &&
       !ctrl)
     SkipFixedKey(key);
-  // 15. Arrow down from the last normal row appends a row.
+  // Arrow down from the last normal row appends a row.
   if (isDown && key == VK_DOWN && FNavigation->AppendOnArrowDown() && Row() >= TBaseGrid::FixedRows() &&
       (Row() + FFixedFooters == RowCount() - 1 || (FFloatingFooter->Visible() && Row() == RowCount() - 2))) {
     AutoAppendRow();
   }
-
-  // 16. A selection drawn as a rectangle repaints where it went.
-  if (SelectionRectangle() && !SameRect(Selection(), FMoveSelection)) {
+  // A selection drawn as a rectangle repaints where it went.
+  if (SelectionRectangle() && !(Selection() == FMoveSelection)) {
     const TGridRect sel = Selection();
     TRect a = CellRect(sel.Left, sel.Top), b = CellRect(sel.Right, sel.Bottom), u;
     UnionRect(&u, &a, &b);
     if (HandleAllocated()) ::InvalidateRect(Handle(), &u, false);
     FMoveSelection = sel;
   }
-  // 17. The search bar covers the last rows: keys there keep them in view.
-  bool lockedForSearch = false;
-  const Integer topBefore = TopRow();
-  if (key != 0 && FSearchFooter->Visible() && TopRow() >= RowCount() - VisibleRowCount()) {
-    const bool lastRow = Row() >= RowCount() - 1;
-    if (key == VK_DOWN && lastRow) {
-      ScrollClearOfSearchPanel();
-      Message.Result = 1;
-      fireKeyDown();
-      Message.SetCharCode(0);
-      return;
-    }
-    if ((key == VK_RIGHT && lastRow && Col() == ColCount() - 1) ||
-        (key == VK_LEFT && lastRow && Col() == TBaseGrid::FixedCols())) {
-      Message.Result = 1;
-      fireKeyDown();
-      Message.SetCharCode(0);
-      return;
-    }
-    const bool navKey = key >= VK_PRIOR && key <= VK_DOWN;
-    if ((lastRow && (key == VK_NEXT || key == VK_END || key == VK_LEFT || key == VK_RIGHT || key == VK_DOWN)) ||
-        (!navKey && key != VK_SHIFT && key != VK_MENU))
-      lockedForSearch = true;
-  }
-
-  // 18. The platform's navigation (through the key-down override).
-  Message.SetCharCode(key);
-  if (key != 0 && lockedForSearch) {
-    BeginUpdate();
-    try {
-      TBaseGrid::WMKeyDown(Message);
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
-    const bool navKey = key >= VK_PRIOR && key <= VK_DOWN;
-    if (!navKey && key != VK_SHIFT && key != VK_MENU && TopRow() >= RowCount() - VisibleRowCount())
-      SetTopRow(topBefore);
-  } else if (key != 0) {
-    if (keepHoriz) {
-      BeginUpdate();
-      try {
-        TBaseGrid::WMKeyDown(Message);
-      } catch (...) {
-        EndUpdate();
-        throw;
-      }
-      SetLeftCol(oldLeft);
-      EndUpdate();
-    } else {
-      TBaseGrid::WMKeyDown(Message);
-    }
-  }
-
-  // 19. Moves onto the last row end with it clear of the search bar.
-  if (FSearchFooter->Visible() && Row() == RowCount() - 1 &&
-      (key == VK_NEXT || key == VK_END || key == VK_LEFT || key == VK_RIGHT || key == VK_DOWN))
-    ScrollClearOfSearchPanel();
-  // 20. Clipboard shortcuts.
-  if (FNavigation->AllowClipboardShortCuts() && !alt) {
-    auto ask = [&](const TClipboardEvent& e) {
-      bool allow = true;
-      if (e) e(this, allow);
-      return allow;
-    };
-    bool done = true;
-    if (ctrl && key == u'X') {
-      if (ask(OnClipboardCut)) CutSelectionToClipboard();
-    } else if (ctrl && key == u'V') {
-      if (ask(OnClipboardPaste)) PasteSelectionFromClipboard();
-    } else if (ctrl && (key == VK_INSERT || key == u'C')) {
-      if (ask(OnClipboardCopy)) CopySelectionToClipboard();
-    } else if (shiftDown && !ctrl && key == VK_INSERT) {
-      if (ask(OnClipboardPaste)) PasteSelectionFromClipboard();
-    } else if (shiftDown && !ctrl && key == VK_DELETE) {
-      if (ask(OnClipboardCut)) CutSelectionToClipboard();
-    } else {
-      done = false;
-    }
-    if (done) return;
-  }
-  // 21. Insert a row.
+  // The platform grid's navigation, clear of the search bar.
+  if (NavigationKey(key, shift, Message, keepHoriz, oldLeft)) return;
+  // Clipboard shortcuts, each allowed by its event.
+  if (FNavigation->AllowClipboardShortCuts() && !alt && ClipboardKey(key, shift)) return;
   if (key == VK_INSERT && FNavigation->AllowInsertRow() && !ctrl && !shiftDown && !alt) {
     KeyInsertRow();
     return;
   }
-  const bool ctrlA = ctrl && key == u'A';
-  // 22.
-  if (!ctrlA) {
-    ApplyDisjunctKeySelection(key, shiftDown, ctrl);
-    if (key == VK_DELETE && FNavigation->AllowDeleteRow() && !alt) KeyDeleteRow();
-    if (key == VK_RETURN || key == VK_F2) {
-      StoreOldCellValue(Col(), Row());
-      if (key == VK_F2) KeyF2Pressed();
-    }
-    if (!SameRect(Selection(), FMoveSelection)) {
-      TGridRect s = Selection();
-      DoSelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
-      FMoveSelection = s;
-    }
+  if (ctrl && key == u'A') {
+    SelectAllKey();
     return;
   }
-  // 23. Ctrl+A selects every normal cell.
-  if (Options().Contains(goRowSelect) || Options().Contains(goRangeSelect)) {
-    const Integer lastNormal = LastNormalRow();
-    TGridRect all{FirstNormalCol(), TBaseGrid::FixedRows(), ColCount() - FFixedRightCols - 1, lastNormal};
-    if (all.Bottom < all.Top || all.Right < all.Left) return;
-    if (FMouseActions->DisjunctRowSelect())
-      for (Integer r = all.Top; r <= all.Bottom; ++r) SetRowSelect(r, true);
-    KeySelectionChanging(all);
-    FForceSel = true;
-    try {
-      FocusCell(all.Right, all.Bottom);
-      SetSelection(all);
-    } catch (...) {
-      FForceSel = false;
-      throw;
-    }
-    FForceSel = false;
-    if (!SameRect(Selection(), FMoveSelection)) DoSelectionChanged(all.Left, all.Top, all.Right, all.Bottom);
-    FMoveSelection = Selection();
+  // The other keys: disjunct selection, deleting a row, and Enter and F2 remembering the cell.
+  ApplyDisjunctKeySelection(key, shiftDown, ctrl);
+  if (key == VK_DELETE && FNavigation->AllowDeleteRow() && !alt) KeyDeleteRow();
+  if (key == VK_RETURN || key == VK_F2) {
+    StoreOldCellValue(Col(), Row());
+    if (key == VK_F2) KeyF2Pressed();
   }
+  SelectionMoved();
 }
 
 void TRavUvuzovOvaz::KeyDown(Word& Key, TShiftState Shift) {
@@ -860,13 +819,7 @@ void TRavUvuzovOvaz::KeyDown(Word& Key, TShiftState Shift) {
   TBaseGrid::KeyDown(Key, Shift);
   // Wrapping at the edges.
   if (FNavigation->CursorAdvance() != caDefault && key != 0) {
-    Word k = key;
-    if (UseRightToLeftAlignment()) {
-      if (k == VK_LEFT)
-        k = VK_RIGHT;
-      else if (k == VK_RIGHT)
-        k = VK_LEFT;
-    }
+    const Word k = VisualArrow(key, UseRightToLeftAlignment());
     const bool snake = FNavigation->CursorAdvance() == caSnake;
     const Integer lastNormal = RowCount() - FFixedFooters - 1;
     const Integer lastCol = ColCount() - FFixedRightCols - 1;
@@ -925,11 +878,7 @@ void TRavUvuzovOvaz::KeyUp(Word& Key, TShiftState Shift) {
   if (FNavigation->AlwaysEdit() && (arrow || (key == VK_TAB && Options().Contains(goTabs))) &&
       !IsControlCell(Col(), Row()) && !EditorMode() && IsEditable(Col(), Row()))
     ShowInplaceEdit();
-  if ((arrow || key == VK_TAB) && !SameRect(Selection(), FMoveSelection)) {
-    TGridRect s = Selection();
-    DoSelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
-    FMoveSelection = s;
-  }
+  if (arrow || key == VK_TAB) SelectionMoved();
   // Disjunct cells: Shift extends, Space picks.
   if (FMouseActions->DisjunctCellSelect() && !Options().Contains(goEditing)) {
     if (Shift.Contains(ssShift)) {

@@ -7,6 +7,7 @@
 
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
+#include "grid/core/GridGuards.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
@@ -44,9 +45,8 @@ void TRavUvuzovOvaz::HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift,
       if (CanFocus() && HandleAllocated()) SetFocus();
       TGridRect all{fixedCols, fixedRows, ColCount() - 1, RowCount() - 1};
       MouseSelectionChanging(all);
-      FForceSel = true;
+      auto force = ForcedSelection(FForceSel);
       SetSelection(all);
-      FForceSel = false;
     }
     return;
   }
@@ -55,9 +55,10 @@ void TRavUvuzovOvaz::HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift,
     if (FMouseActions->DisjunctCellSelect()) ClearSelectedCells();
     // With Shift the rows from the selection's top row on.
     const Integer anchor = Shift.Contains(ssShift) ? Sel0.Top : ARow;
-    FForceSel = true;
-    SetSelection(TGridRect{fixedCols, anchor, ColCount() - 1, ARow});
-    FForceSel = false;
+    {
+      auto force = ForcedSelection(FForceSel);
+      SetSelection(TGridRect{fixedCols, anchor, ColCount() - 1, ARow});
+    }
     FMouseSelectStart = anchor;
   } else if (inFixedRows && !inFixedCols && FMouseActions->ColSelect() && Options().Contains(goRangeSelect) &&
              FMouseSelectMode == msColumn) {
@@ -65,15 +66,171 @@ void TRavUvuzovOvaz::HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift,
     if (FMouseActions->DisjunctCellSelect()) ClearSelectedCells();
     Integer from = ACol;
     if (Shift.Contains(ssShift)) from = ACol < Sel0.Left ? Sel0.Right : Sel0.Left;
-    FForceSel = true;
-    SetSelection(TGridRect{from, fixedRows, ACol, RowCount() - 1});
-    FForceSel = false;
+    {
+      auto force = ForcedSelection(FForceSel);
+      SetSelection(TGridRect{from, fixedRows, ACol, RowCount() - 1});
+    }
     FMouseSelectStart = from;
   }
   if (inFixedRows && !inFixedCols)
     Movecell = ACol;
   else if (inFixedCols && !inFixedRows)
     Movecell = ARow;
+}
+
+// The state of a new press, and the cell whose trailing edge a sizing drag would move: the one
+// just before the press.
+void TRavUvuzovOvaz::StartPress(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  SearchInc.clear();
+  FMoveColInd = FMoveRowInd = -1;
+  FSelectionClick = false;
+  FPushedCellButton = {-1, -1};
+  FOldKeepLeftCol = LeftCol();
+  FOldTopRowPress = TopRow();
+  const Integer back = UseRightToLeftAlignment() ? 5 : -5;
+  TGridCoord sizing = ARow == 0 ? MouseCoord(X + back, Y) : (ACol == 0 ? MouseCoord(X, Y - 4) : MouseCoord(X + back, Y - 4));
+  Colclicked = sizing.X;
+  Rowclicked = sizing.Y;
+  if (Colclicked >= 0 && Rowclicked >= 0) {
+    Colclickedsize = ColWidths(Colclicked);
+    Rowclickedsize = RowHeights(Rowclicked);
+  }
+  Clickposx = X;
+  Clickposy = Y;
+}
+
+// A radio group takes the press: the item under the pointer (along the group's direction)
+// becomes the cell's.
+void TRavUvuzovOvaz::PressRadioGroup(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y) {
+  if (FEditMode) HideInplaceEdit();
+  TStrings* sl = GetRadioStrings(RealCol, ARow);
+  TCellGraphic* g = GetCellGraphic(BaseCell(RealCol, ARow).X, ARow);
+  if (sl && sl->Count() > 0 && g) {
+    TRect r = CellRect(ACol, ARow);
+    Integer idx;
+    if (g->CellBoolean()) {
+      const Integer along = UseRightToLeftAlignment() ? r.Right - 1 - X : X - r.Left;
+      idx = along * sl->Count() / std::max(r.Width(), 1);
+    } else {
+      idx = (Y - r.Top) * sl->Count() / std::max(r.Height(), 1);
+    }
+    idx = std::clamp(idx, 0, sl->Count() - 1);
+    g->SetCellIndex(idx);
+    SetCells(RealCol, ARow, sl->Strings(idx));
+    if (OnRadioClick) OnRadioClick(this, RealCol, ARow, idx);
+  }
+  if (CanFocus() && HandleAllocated()) SetFocus();
+}
+
+// A cell with a button or an expand button becomes current; a press on the button holds it
+// (until the release). Returns whether the press was on the button.
+bool TRavUvuzovOvaz::PressCellButton(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y, bool InFixed) {
+  if (FEditMode) HideInplaceEdit();
+  if (!InFixed) {
+    auto force = ForcedSelection(FForceSel);
+    GotoCell(ACol, ARow);
+  }
+  TRect br = HasExpand(RealCol, ARow) ? GetCellExpandRect(RealCol, ARow) : GetButtonRect(RealCol, ARow);
+  if (!(X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom)) return false;
+  FPushedCellButton = {ACol, ARow};
+  if (HandleAllocated()) SetCapture(Handle());
+  if (OnClickCell) OnClickCell(this, ARow, ACol);
+  return true;
+}
+
+// Disjunct rows and columns: Ctrl (or the no-Ctrl mode) toggles, a plain press starts anew.
+// Shift on a row extends the selection from its anchor; the press ends there (returns True).
+bool TRavUvuzovOvaz::PressDisjunct(TMessage& Message, Integer ACol, Integer ARow, TShiftState Shift,
+                                   const TGridRect& Sel0) {
+  const bool normalRow = ARow >= TBaseGrid::FixedRows() && ARow <= LastNormalRow();
+  if (FMouseActions->DisjunctRowSelect() && normalRow) {
+    if (Shift.Contains(ssShift)) {
+      TBaseGrid::WMLButtonDown(Message);
+      SetSelection(TGridRect{ACol, ARow, Sel0.Left, Sel0.Top});
+      return true;
+    }
+    if (Shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
+      if (RowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow)) FDeselectState = true;
+    } else {
+      FMouseDown = true;
+      if (!Shift.Contains(ssAlt)) ClearRowSelect();
+    }
+  }
+  if (FMouseActions->DisjunctColSelect() && ACol >= TBaseGrid::FixedCols()) {
+    if (Shift.Contains(ssCtrl)) {
+      if (ColSelect(ACol)) FDeselectState = true;
+    } else {
+      FMouseDown = true;
+      ClearColSelect();
+    }
+  }
+  return false;
+}
+
+// A check box or radio button cell toggled by a press inside its box.
+void TRavUvuzovOvaz::PressCheckBox(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y, TShiftState Shift,
+                                   bool InFixed) {
+  if (FEditMode) HideInplaceEdit();
+  if (CanFocus() && HandleAllocated()) SetFocus();
+  if (HasRadioButton(RealCol, ARow)) {
+    ToggleRadioButtonCell(RealCol, ARow, true);
+    if (OnRadioButtonClick) OnRadioButtonClick(this, RealCol, ARow);
+  } else {
+    ToggleCheckBoxCell(RealCol, ARow);
+  }
+  if (FShowModified->Enabled()) {
+    SetRowModified(RealRowIndex(ARow), true);
+    RepaintCell(0, ARow);
+  }
+  bool state = false;
+  // The state is asked of the real row (rows above may be hidden).
+  GetCheckBoxState(RealCol, RealRowIndex(ARow), state);
+  if (!FNavigation->AlwaysEdit() && !InFixed) {
+    auto force = ForcedSelection(FForceSel);
+    GotoCell(ACol, ARow);
+  }
+  DoCheckBoxClick(ACol, ARow, state);
+  if (OnMouseDown) OnMouseDown(this, mbLeft, Shift, X, Y);
+}
+
+// Header presses also reach the platform grid: sizing and moving start there.
+void TRavUvuzovOvaz::PressFixedCell(TMessage& Message, Integer ACol, Integer ARow, Integer X, Integer Y) {
+  TBaseGrid::WMLButtonDown(Message);
+  // A press on a header's sizing edge is no click on the header.
+  TRect hr = CellRect(ACol, ARow);
+  const bool onEdge =
+      ARow < TBaseGrid::FixedRows() && Options().Contains(goColSizing) && (X - hr.Left < 4 || hr.Right - 1 - X < 4);
+  if (!onEdge && !(FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1))
+    if (OnClickCell) OnClickCell(this, ARow, ACol);
+  // A header cell edited on a single click.
+  if (FGridState != gsColSizing && FGridState != gsRowSizing) FixedEditOnPress(mbLeft, ACol, ARow, X, Y);
+}
+
+// A normal cell: the platform grid's press (AlwaysEdit held off), the click, and the direct
+// edit of the pressed cell (the cell change asked of the events).
+void TRavUvuzovOvaz::PressNormalCell(TMessage& Message, Integer ACol, Integer ARow, Integer PressedCol,
+                                     Integer PressedRow, Integer X, bool CanEdit) {
+  {
+    const bool always = FNavigation->AlwaysEdit();
+    FNavigation->SetAlwaysEdit(false);
+    TScopeExit restore([&] { FNavigation->SetAlwaysEdit(always); });
+    if (!FSelHidden) TBaseGrid::WMLButtonDown(Message);
+  }
+  if (OnClickCell) OnClickCell(this, ARow, ACol);
+  if (OnCellValidate) StoreOldCellValue(Col(), Row());
+  TRect cr = CellRect(ACol, ARow);
+  if (CanEdit && FMouseActions->DirectEdit() && X > cr.Left + 3 && X < cr.Right - 3 && !IsControlCell(ACol, ARow)) {
+    bool allow = true;
+    if (ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, allow);
+    if (ACol != Col() && OnColChanging) OnColChanging(this, Col(), ACol, allow);
+    if ((ARow != Row() || ACol != Col()) && OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, allow);
+    if (allow) {
+      const Integer c = IsBaseCell(DisplayToRealCol(PressedCol), PressedRow) ? PressedCol : ACol;
+      GotoCell(c, PressedRow == ARow ? PressedRow : ARow);
+      StoreOldCellValue(Col(), Row());
+      ShowInplaceEdit();
+    }
+  }
 }
 
 void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
@@ -105,24 +262,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     ClearSelectedCells();
     Invalidate();
   }
-  // 8.
-  SearchInc.clear();
-  FMoveColInd = FMoveRowInd = -1;
-  FSelectionClick = false;
-  FPushedCellButton = {-1, -1};
-  FOldKeepLeftCol = LeftCol();
-  FOldTopRowPress = TopRow();
-  // 9. The cell whose trailing edge a sizing drag would move: the one just before the press.
-  const Integer back = UseRightToLeftAlignment() ? 5 : -5;
-  TGridCoord sizing = ARow == 0 ? MouseCoord(X + back, Y) : (ACol == 0 ? MouseCoord(X, Y - 4) : MouseCoord(X + back, Y - 4));
-  Colclicked = sizing.X;
-  Rowclicked = sizing.Y;
-  if (Colclicked >= 0 && Rowclicked >= 0) {
-    Colclickedsize = ColWidths(Colclicked);
-    Rowclickedsize = RowHeights(Rowclicked);
-  }
-  Clickposx = X;
-  Clickposy = Y;
+  // 8, 9.
+  StartPress(ACol, ARow, X, Y);
   // The press mode of a pointer that arrives without moving first.
   if (FMouseSelectMode == msNormal) MouseMove(TShiftState(), X, Y);
   // 10.
@@ -149,46 +290,11 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   // 16. Cell graphics that take the press.
   if (!ComponentState().Contains(csDesigning) && PressNodeOrRating(ACol, ARow, realCol, X, Y, shift)) return;
   if (IsRadio(realCol, ARow) && IsEditable(ACol, ARow)) {
-    if (FEditMode) HideInplaceEdit();
-    TStrings* sl = GetRadioStrings(realCol, ARow);
-    TCellGraphic* g = GetCellGraphic(BaseCell(realCol, ARow).X, ARow);
-    if (sl && sl->Count() > 0 && g) {
-      TRect r = CellRect(ACol, ARow);
-      Integer idx;
-      if (g->CellBoolean()) {
-        const Integer along = UseRightToLeftAlignment() ? r.Right - 1 - X : X - r.Left;
-        idx = along * sl->Count() / std::max(r.Width(), 1);
-      } else {
-        idx = (Y - r.Top) * sl->Count() / std::max(r.Height(), 1);
-      }
-      idx = std::clamp(idx, 0, sl->Count() - 1);
-      g->SetCellIndex(idx);
-      SetCells(realCol, ARow, sl->Strings(idx));
-      if (OnRadioClick) OnRadioClick(this, realCol, ARow, idx);
-    }
-    if (CanFocus() && HandleAllocated()) SetFocus();
+    PressRadioGroup(ACol, ARow, realCol, X, Y);
     return;
   }
-  if (HasButton(realCol, ARow) || HasExpand(realCol, ARow)) {
-    if (FEditMode) HideInplaceEdit();
-    if (!inFixed) {
-      FForceSel = true;
-      try {
-        GotoCell(ACol, ARow);
-      } catch (...) {
-        FForceSel = false;
-        throw;
-      }
-      FForceSel = false;
-    }
-    TRect br = HasExpand(realCol, ARow) ? GetCellExpandRect(realCol, ARow) : GetButtonRect(realCol, ARow);
-    if (X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) {
-      FPushedCellButton = {ACol, ARow};
-      if (HandleAllocated()) SetCapture(Handle());
-      if (OnClickCell) OnClickCell(this, ARow, ACol);
-      return;
-    }
-  }
+  if ((HasButton(realCol, ARow) || HasExpand(realCol, ARow)) && PressCellButton(ACol, ARow, realCol, X, Y, inFixed))
+    return;
   // 17.
   if (ACol >= ColCount()) return;
   if (ARow >= RowCount()) {
@@ -201,30 +307,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     Clickposdx = X - (UseRightToLeftAlignment() ? rs.Left : rs.Right);
     Clickposdy = Y - rs.Bottom;
   }
-  const bool normalRow = ARow >= TBaseGrid::FixedRows() && ARow <= LastNormalRow();
-  // 19. Disjunct rows.
-  if (FMouseActions->DisjunctRowSelect() && normalRow) {
-    if (shift.Contains(ssShift)) {
-      TBaseGrid::WMLButtonDown(Message);
-      SetSelection(TGridRect{ACol, ARow, sel0.Left, sel0.Top});
-      return;
-    }
-    if (shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
-      if (RowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow)) FDeselectState = true;
-    } else {
-      FMouseDown = true;
-      if (!shift.Contains(ssAlt)) ClearRowSelect();
-    }
-  }
-  // 20. Disjunct columns.
-  if (FMouseActions->DisjunctColSelect() && ACol >= TBaseGrid::FixedCols()) {
-    if (shift.Contains(ssCtrl)) {
-      if (ColSelect(ACol)) FDeselectState = true;
-    } else {
-      FMouseDown = true;
-      ClearColSelect();
-    }
-  }
+  // 19, 20. Disjunct rows and columns.
+  if (PressDisjunct(Message, ACol, ARow, shift, sel0)) return;
   // 21. Links and form controls in markup text.
   if (PressAnchor(ACol, ARow, realCol, pressedCol, pressedRow, X, Y)) return;
   // 22. Header selection.
@@ -241,33 +325,7 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   // 24. Check boxes and radio buttons.
   if ((canEdit || ControlLook()->CheckAlwaysActive() || (ACol == 0 && FMouseActions->HotmailRowSelect())) &&
       (HasCheckBox(realCol, ARow) || HasRadioButton(realCol, ARow)) && IsInCheckBox(realCol, ARow, X, Y)) {
-    if (FEditMode) HideInplaceEdit();
-    if (CanFocus() && HandleAllocated()) SetFocus();
-    if (HasRadioButton(realCol, ARow)) {
-      ToggleRadioButtonCell(realCol, ARow, true);
-      if (OnRadioButtonClick) OnRadioButtonClick(this, realCol, ARow);
-    } else {
-      ToggleCheckBoxCell(realCol, ARow);
-    }
-    if (FShowModified->Enabled()) {
-      SetRowModified(RealRowIndex(ARow), true);
-      RepaintCell(0, ARow);
-    }
-    bool state = false;
-    // The state is asked of the real row (rows above may be hidden).
-    GetCheckBoxState(realCol, RealRowIndex(ARow), state);
-    if (!FNavigation->AlwaysEdit() && !inFixed) {
-      FForceSel = true;
-      try {
-        GotoCell(ACol, ARow);
-      } catch (...) {
-        FForceSel = false;
-        throw;
-      }
-      FForceSel = false;
-    }
-    DoCheckBoxClick(ACol, ARow, state);
-    if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    PressCheckBox(ACol, ARow, realCol, X, Y, shift, inFixed);
     return;
   }
   // 25.
@@ -275,48 +333,11 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     if (FEditMode) HideInplaceEdit();
     if (CanFocus() && HandleAllocated()) SetFocus();
   }
-  if (inFixed) {
-    // 27. Header presses also reach the platform grid: sizing and moving start there.
-    TBaseGrid::WMLButtonDown(Message);
-    // A press on a header's sizing edge is no click on the header.
-    TRect hr = CellRect(ACol, ARow);
-    const bool onEdge = ARow < TBaseGrid::FixedRows() && Options().Contains(goColSizing) &&
-                        (X - hr.Left < 4 || hr.Right - 1 - X < 4);
-    if (!onEdge &&
-        !(FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1))
-      if (OnClickCell) OnClickCell(this, ARow, ACol);
-    // A header cell edited on a single click.
-    if (FGridState != gsColSizing && FGridState != gsRowSizing) FixedEditOnPress(mbLeft, ACol, ARow, X, Y);
-    return;
-  }
-  // 28. A normal cell.
-  {
-    const bool always = FNavigation->AlwaysEdit();
-    FNavigation->SetAlwaysEdit(false);
-    try {
-      if (!FSelHidden) TBaseGrid::WMLButtonDown(Message);
-    } catch (...) {
-      FNavigation->SetAlwaysEdit(always);
-      throw;
-    }
-    FNavigation->SetAlwaysEdit(always);
-  }
-  if (OnClickCell) OnClickCell(this, ARow, ACol);
-  if (OnCellValidate) StoreOldCellValue(Col(), Row());
-  // 29. Direct edit.
-  TRect cr = CellRect(ACol, ARow);
-  if (canEdit && FMouseActions->DirectEdit() && X > cr.Left + 3 && X < cr.Right - 3 && !IsControlCell(ACol, ARow)) {
-    bool allow = true;
-    if (ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, allow);
-    if (ACol != Col() && OnColChanging) OnColChanging(this, Col(), ACol, allow);
-    if ((ARow != Row() || ACol != Col()) && OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, allow);
-    if (allow) {
-      const Integer c = IsBaseCell(DisplayToRealCol(pressedCol), pressedRow) ? pressedCol : ACol;
-      GotoCell(c, pressedRow == ARow ? pressedRow : ARow);
-      StoreOldCellValue(Col(), Row());
-      ShowInplaceEdit();
-    }
-  }
+  // 27, 28, 29.
+  if (inFixed)
+    PressFixedCell(Message, ACol, ARow, X, Y);
+  else
+    PressNormalCell(Message, ACol, ARow, pressedCol, pressedRow, X, canEdit);
 }
 
 void TRavUvuzovOvaz::ClickSort(Integer ACol) {
@@ -348,6 +369,77 @@ void TRavUvuzovOvaz::ClickSort(Integer ACol) {
 // The sort routine of the sorting settings replaces this entry point.
 void TRavUvuzovOvaz::QSort() {}
 
+// A held cell button released over its cell's button (or expand button) clicks it. Returns
+// whether it did.
+bool TRavUvuzovOvaz::ReleaseCellButton(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  const TGridCoord held = FPushedCellButton;
+  FPushedCellButton = {-1, -1};
+  ReleaseCapture();
+  const Integer hr = DisplayToRealCol(held.X);
+  if (!(ACol >= 0 && ARow >= 0 && (Options().Contains(goEditing) || IsCellEnabled(hr, held.Y)))) return false;
+  TRect br = GetButtonRect(DisplayToRealCol(ACol), ARow);
+  if (X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) {
+    DoButtonClick(hr, held.Y);
+    return true;
+  }
+  TRect er = GetCellExpandRect(DisplayToRealCol(ACol), ARow);
+  if (X >= er.Left && X < er.Right && Y >= er.Top && Y < er.Bottom) {
+    DoExpandClick(hr, held.Y, ToggleExpand(hr, held.Y));
+    return true;
+  }
+  return false;
+}
+
+// Disjunct rows and columns take those of the selection; a Ctrl press on a selected one drops
+// it.
+void TRavUvuzovOvaz::ReleaseDisjunct(Integer ACol, Integer ARow) {
+  if (FMouseActions->DisjunctRowSelect() && ACol >= 0) {
+    const TGridRect s = Selection();
+    const bool persistent = FMouseActions->RowSelectPersistent();
+    if (!(ACol == 0 && FMouseActions->HotmailRowSelect()))
+      for (Integer r = std::max(s.Top, TBaseGrid::FixedRows()); r <= std::min(s.Bottom, LastNormalRow()); ++r)
+        if (!FDeselectState || r != ARow) SetRowSelect(persistent ? RealRowIndex(r) : r, true);
+    if (FDeselectState && ARow >= TBaseGrid::FixedRows() && ARow <= LastNormalRow())
+      SetRowSelect(persistent ? RealRowIndex(ARow) : ARow, false);
+    FDeselectState = false;
+  }
+  if (FMouseActions->DisjunctColSelect() && ACol >= 0) {
+    const TGridRect s = Selection();
+    for (Integer c = std::max(s.Left, TBaseGrid::FixedCols()); c <= std::min(s.Right, ColCount() - FFixedRightCols - 1);
+         ++c)
+      if (!FDeselectState || c != ACol) SetColSelect(c, true);
+    if (FDeselectState && ACol >= TBaseGrid::FixedCols() && ACol < ColCount() - FFixedRightCols)
+      SetColSelect(ACol, false);
+    FDeselectState = false;
+  }
+}
+
+// A header move that was refused, or that would land on the floating footer, moves nothing.
+void TRavUvuzovOvaz::EndHeaderMove(Integer ACol, Integer ARow) {
+  bool refuse = false;
+  if (FGridState == gsColMoving) {
+    if (ACol < TBaseGrid::FixedCols() || ACol == Movecell) refuse = true;
+    if (OnColumnMoving && ACol >= 0) {
+      bool allow = true;
+      OnColumnMoving(this, ACol, allow);
+      refuse = refuse || !allow;
+    }
+  } else {
+    if (ARow < TBaseGrid::FixedRows() || ARow == Movecell || ARow > LastNormalRow()) refuse = true;
+    if (OnRowMoving && ARow >= 0) {
+      bool allow = true;
+      OnRowMoving(this, ARow, allow);
+      refuse = refuse || !allow;
+    }
+  }
+  EndMoveFeedback();
+  if (refuse) {
+    FGridState = gsNormal;
+    Invalidate();
+  }
+  if (Screen) Screen->SetCursor(crDefault);
+}
+
 void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   const Integer X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
   TGridCoord hit = MouseCoord(X, Y);
@@ -360,74 +452,14 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   ReleaseCellClicks();
   HideMoveArrows();
   // R4. A held cell button.
-  if (FPushedCellButton.X >= 0) {
-    const TGridCoord held = FPushedCellButton;
-    FPushedCellButton = {-1, -1};
-    ReleaseCapture();
-    const Integer hr = DisplayToRealCol(held.X);
-    if (ACol >= 0 && ARow >= 0 && (Options().Contains(goEditing) || IsCellEnabled(hr, held.Y))) {
-      TRect br = GetButtonRect(DisplayToRealCol(ACol), ARow);
-      if (X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) {
-        DoButtonClick(hr, held.Y);
-        return;
-      }
-      TRect er = GetCellExpandRect(DisplayToRealCol(ACol), ARow);
-      if (X >= er.Left && X < er.Right && Y >= er.Top && Y < er.Bottom) {
-        DoExpandClick(hr, held.Y, ToggleExpand(hr, held.Y));
-        return;
-      }
-    }
-  }
+  if (FPushedCellButton.X >= 0 && ReleaseCellButton(ACol, ARow, X, Y)) return;
   // R5.
   HideSizingHint();
   FDoOnClick = false;
-  // R9. Disjunct rows take the rows of the selection; a Ctrl press on a selected row drops it.
-  if (FMouseActions->DisjunctRowSelect() && ACol >= 0) {
-    const TGridRect s = Selection();
-    const bool persistent = FMouseActions->RowSelectPersistent();
-    if (!(ACol == 0 && FMouseActions->HotmailRowSelect()))
-      for (Integer r = std::max(s.Top, TBaseGrid::FixedRows()); r <= std::min(s.Bottom, LastNormalRow()); ++r)
-        if (!FDeselectState || r != ARow) SetRowSelect(persistent ? RealRowIndex(r) : r, true);
-    if (FDeselectState && ARow >= TBaseGrid::FixedRows() && ARow <= LastNormalRow())
-      SetRowSelect(persistent ? RealRowIndex(ARow) : ARow, false);
-    FDeselectState = false;
-  }
-  // R11. Disjunct columns likewise.
-  if (FMouseActions->DisjunctColSelect() && ACol >= 0) {
-    const TGridRect s = Selection();
-    for (Integer c = std::max(s.Left, TBaseGrid::FixedCols()); c <= std::min(s.Right, ColCount() - FFixedRightCols - 1);
-         ++c)
-      if (!FDeselectState || c != ACol) SetColSelect(c, true);
-    if (FDeselectState && ACol >= TBaseGrid::FixedCols() && ACol < ColCount() - FFixedRightCols)
-      SetColSelect(ACol, false);
-    FDeselectState = false;
-  }
-  // R12. A header move that was refused, or that would land on the floating footer, moves
-  // nothing.
-  if ((FGridState == gsColMoving || FGridState == gsRowMoving) && FEnhRowColMove) {
-    bool refuse = false;
-    if (FGridState == gsColMoving) {
-      if (ACol < TBaseGrid::FixedCols() || ACol == Movecell) refuse = true;
-      if (OnColumnMoving && ACol >= 0) {
-        bool allow = true;
-        OnColumnMoving(this, ACol, allow);
-        refuse = refuse || !allow;
-      }
-    } else {
-      if (ARow < TBaseGrid::FixedRows() || ARow == Movecell || ARow > LastNormalRow()) refuse = true;
-      if (OnRowMoving && ARow >= 0) {
-        bool allow = true;
-        OnRowMoving(this, ARow, allow);
-        refuse = refuse || !allow;
-      }
-    }
-    EndMoveFeedback();
-    if (refuse) {
-      FGridState = gsNormal;
-      Invalidate();
-    }
-    if (Screen) Screen->SetCursor(crDefault);
-  }
+  // R9, R11.
+  ReleaseDisjunct(ACol, ARow);
+  // R12.
+  if ((FGridState == gsColMoving || FGridState == gsRowMoving) && FEnhRowColMove) EndHeaderMove(ACol, ARow);
   const TGridState before = FGridState;
   // R13.
   TBaseGrid::WMLButtonUp(Message);
@@ -480,6 +512,9 @@ void TRavUvuzovOvaz::WMLButtonDblClk(TMessage& Message) {
   TGridCoord hit = MouseCoord(X, Y);
   Integer ACol = hit.X, ARow = hit.Y;
   if (FMouseActions->RangeSelectAndEdit() && !IsControlCell(ACol, ARow)) FForceSel = true;
+  // The forced selection ends with the double click at the latest; the platform grid's own
+  // handling of a press it does not take runs without it.
+  TScopeExit endForce([this] { FForceSel = false; });
   if (ACol < 0 || ARow < 0) {
     if (FFixedRowAlways) {
       FForceSel = false;
@@ -521,10 +556,7 @@ void TRavUvuzovOvaz::WMLButtonDblClk(TMessage& Message) {
   // 4.
   const Integer realCol = DisplayToRealCol(ACol);
   TRect br = GetButtonRect(realCol, ARow);
-  if (HasButton(realCol, ARow) && X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) {
-    FForceSel = false;
-    return;
-  }
+  if (HasButton(realCol, ARow) && X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) return;
   if (IsControlCell(ACol, ARow)) {
     FForceSel = false;
     TBaseGrid::WMLButtonDblClk(Message);
@@ -535,11 +567,7 @@ void TRavUvuzovOvaz::WMLButtonDblClk(TMessage& Message) {
   if (OnDblClickCell) OnDblClickCell(this, ARow, ACol);
   // 6, 7.
   if (FMouseActions->EditOnDblClickOnly()) {
-    const bool rse = FMouseActions->RangeSelectAndEdit();
-    FMouseActions->SetRangeSelectAndEdit(true);
-    const bool can = IsEditable(ACol, ARow);
-    FMouseActions->SetRangeSelectAndEdit(rse);
-    if (can) {
+    if (EditableOnRequest(ACol, ARow)) {
       TGridOptions o = Options();
       o.Include(goEditing);
       SetOptions(o);
@@ -601,6 +629,88 @@ void TRavUvuzovOvaz::WMRButtonUp(TMessage& Message) {
 // ---------------------------------------------------------------------------------------------
 // Pointer movement
 
+// Dragging along the row or column headers extends the header selection (scrolling at the
+// grid's edges).
+void TRavUvuzovOvaz::DragHeaderSelection(Integer ACol, Integer ARow, Integer Y) {
+  if (FMouseActions->RowSelect() && FMouseSelectMode == msRow && ARow >= 0 && ARow < RowCount() - FFixedFooters) {
+    const Integer to = std::max(TBaseGrid::FixedRows(), ARow);
+    {
+      auto force = ForcedSelection(FForceSel);
+      SetSelection(TGridRect{TBaseGrid::FixedCols(), FMouseSelectStart, ColCount() - 1, to});
+    }
+    if (ARow == 0 && TopRow() > TBaseGrid::FixedRows()) SetTopRow(TopRow() - 1);
+    if (Y > ClientHeight() - 4 && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
+  } else if (FMouseActions->ColSelect() && FMouseSelectMode == msColumn && ACol >= 0) {
+    const Integer to = std::max(TBaseGrid::FixedCols(), ACol);
+    auto force = ForcedSelection(FForceSel);
+    SetSelection(TGridRect{FMouseSelectStart, TBaseGrid::FixedRows(), to, RowCount() - 1});
+  }
+}
+
+// A step of a header move: asked of the move event, then the feedback, the scrolling and the
+// cursor that says whether the drop is allowed there.
+void TRavUvuzovOvaz::HeaderMoveStep(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  const bool cols = FGridState == gsColMoving;
+  bool allow = true;
+  if (cols && OnColumnMove) OnColumnMove(this, Movecell, allow);
+  if (!cols && OnRowMove) OnRowMove(this, Movecell, allow);
+  if (!allow) {
+    FGridState = gsNormal;
+    EndMoveFeedback();
+    return;
+  }
+  if (!cols && FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1)
+    return;
+  MoveFeedbackStep(cols, X, Y, ACol, ARow);
+  FMoveColInd = cols ? ACol : 0;
+  FMoveRowInd = cols ? 0 : ARow;
+  bool allowed = true;
+  if (cols && OnColumnMoving && ACol >= 0) OnColumnMoving(this, ACol, allowed);
+  if (!cols && OnRowMoving && ARow >= 0) OnRowMoving(this, ARow, allowed);
+  MoveFeedbackScroll(cols, X, Y);
+  if (Screen) Screen->SetCursor(allowed ? crDrag : crNoDrop);
+}
+
+// What a press at the pointer would do: resize the selection, select all, a column or a row.
+void TRavUvuzovOvaz::UpdatePressMode(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  FMouseSelectMode = InSelectionResizer(X, Y) ? msResize : msNormal;
+  Integer sizeIndex = -1;
+  const bool onBorder = CalcSizingState(X, Y, sizeIndex) != gsNormal;
+  if (ACol < 0 || ARow < 0 || onBorder || FMouseSelectMode != msNormal) return;
+  const bool fixedRow = ARow < TBaseGrid::FixedRows(), fixedCol = ACol < TBaseGrid::FixedCols();
+  const Integer last = FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow ? 2 : 1;
+  if (fixedRow && fixedCol && FMouseActions->AllSelect())
+    FMouseSelectMode = msAll;
+  else if (fixedRow && !fixedCol && FMouseActions->ColSelect())
+    FMouseSelectMode = msColumn;
+  else if (fixedCol && !fixedRow && ARow <= RowCount() - last && FMouseActions->RowSelect())
+    FMouseSelectMode = msRow;
+}
+
+// While a column or row is sized: its sizing event with the new size, and the sizing hint.
+void TRavUvuzovOvaz::SizingStep(Integer X, Integer Y) {
+  Integer index = SizingIndex();
+  if (FGridState == gsColSizing) {
+    Colclicked = index;
+    const Integer delta = UseRightToLeftAlignment() ? Clickposx - X : X - Clickposx;
+    const Integer value = std::max(Colclickedsize + delta, 1);
+    if (OnColumnSizing) OnColumnSizing(this, index, value);
+    if (FHintShowSizing || ComponentState().Contains(csDesigning)) {
+      TRect r = CellRect(index, 0);
+      ShowSizingHint(u"cw=<b>" + IntToStr(value) + u"</b>",
+                     ClientToScreen(TPoint(UseRightToLeftAlignment() ? r.Right : r.Left, r.Top)));
+    }
+  } else {
+    Rowclicked = index;
+    const Integer value = std::max(Rowclickedsize + (Y - Clickposy), 1);
+    if (OnRowSizing) OnRowSizing(this, index, value);
+    if (FHintShowSizing || ComponentState().Contains(csDesigning)) {
+      TRect r = CellRect(0, index);
+      ShowSizingHint(u"rh=<b>" + IntToStr(value) + u"</b>", ClientToScreen(TPoint(r.Left, r.Top)));
+    }
+  }
+}
+
 void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   // 1. A drag makes a range, not an edit.
   if (FMouseDownMove && FMouseActions->RangeSelectAndEdit() && Options().Contains(goEditing) && !EditorMode()) {
@@ -615,73 +725,15 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   const bool buttonDown = GetKeyState(VK_LBUTTON) < 0 || FMouseKeepDown;
   // 4, 14. Hovered fixed cell and the anchor hint.
   HooksMouseMove(ACol, ARow, X, Y);
-  // 7, 8. Dragging along the row or column headers extends the header selection.
-  if (FMouseSelectStart >= 0 && buttonDown) {
-    if (FMouseActions->RowSelect() && FMouseSelectMode == msRow && ARow >= 0 && ARow < RowCount() - FFixedFooters) {
-      const Integer to = std::max(TBaseGrid::FixedRows(), ARow);
-      FForceSel = true;
-      SetSelection(TGridRect{TBaseGrid::FixedCols(), FMouseSelectStart, ColCount() - 1, to});
-      FForceSel = false;
-      if (ARow == 0 && TopRow() > TBaseGrid::FixedRows()) SetTopRow(TopRow() - 1);
-      if (Y > ClientHeight() - 4 && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
-    } else if (FMouseActions->ColSelect() && FMouseSelectMode == msColumn && ACol >= 0) {
-      const Integer to = std::max(TBaseGrid::FixedCols(), ACol);
-      FForceSel = true;
-      SetSelection(TGridRect{FMouseSelectStart, TBaseGrid::FixedRows(), to, RowCount() - 1});
-      FForceSel = false;
-    }
-  }
+  // 7, 8.
+  if (FMouseSelectStart >= 0 && buttonDown) DragHeaderSelection(ACol, ARow, Y);
   // 12. Sizing and moving.
   if (FGridState == gsColSizing) ColSized = true;
   if (FGridState == gsRowSizing) Rowsized = true;
-  if (FGridState == gsColMoving && FEnhRowColMove && !(X == Clickposx && Y == Clickposy)) {
-    bool allow = true;
-    if (OnColumnMove) OnColumnMove(this, Movecell, allow);
-    if (!allow) {
-      FGridState = gsNormal;
-      EndMoveFeedback();
-    } else {
-      MoveFeedbackStep(true, X, Y, ACol, ARow);
-      FMoveColInd = ACol;
-      FMoveRowInd = 0;
-      bool allowed = true;
-      if (OnColumnMoving && ACol >= 0) OnColumnMoving(this, ACol, allowed);
-      MoveFeedbackScroll(true, X, Y);
-      if (Screen) Screen->SetCursor(allowed ? crDrag : crNoDrop);
-    }
-  } else if (FGridState == gsRowMoving && FEnhRowColMove && !(X == Clickposx && Y == Clickposy)) {
-    bool allow = true;
-    if (OnRowMove) OnRowMove(this, Movecell, allow);
-    if (!allow) {
-      FGridState = gsNormal;
-      EndMoveFeedback();
-    } else if (!(FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow &&
-                 ARow == RowCount() - 1)) {
-      MoveFeedbackStep(false, X, Y, ACol, ARow);
-      FMoveColInd = 0;
-      FMoveRowInd = ARow;
-      bool allowed = true;
-      if (OnRowMoving && ARow >= 0) OnRowMoving(this, ARow, allowed);
-      MoveFeedbackScroll(false, X, Y);
-      if (Screen) Screen->SetCursor(allowed ? crDrag : crNoDrop);
-    }
-  }
+  if ((FGridState == gsColMoving || FGridState == gsRowMoving) && FEnhRowColMove && !(X == Clickposx && Y == Clickposy))
+    HeaderMoveStep(ACol, ARow, X, Y);
   // 13. What a press here would do.
-  if ((!buttonDown || FMouseSelectStart < 0) && !FMouseResize) {
-    FMouseSelectMode = InSelectionResizer(X, Y) ? msResize : msNormal;
-    Integer sizeIndex = -1;
-    const bool onBorder = CalcSizingState(X, Y, sizeIndex) != gsNormal;
-    if (ACol >= 0 && ARow >= 0 && !onBorder && FMouseSelectMode == msNormal) {
-      const bool fixedRow = ARow < TBaseGrid::FixedRows(), fixedCol = ACol < TBaseGrid::FixedCols();
-      const Integer last = FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow ? 2 : 1;
-      if (fixedRow && fixedCol && FMouseActions->AllSelect())
-        FMouseSelectMode = msAll;
-      else if (fixedRow && !fixedCol && FMouseActions->ColSelect())
-        FMouseSelectMode = msColumn;
-      else if (fixedCol && !fixedRow && ARow <= RowCount() - last && FMouseActions->RowSelect())
-        FMouseSelectMode = msRow;
-    }
-  }
+  if ((!buttonDown || FMouseSelectStart < 0) && !FMouseResize) UpdatePressMode(ACol, ARow, X, Y);
   // 14. Links under the pointer.
   if (!buttonDown) TrackAnchor(ACol, ARow, X, Y);
   // 17. Balloons follow the pointer from cell to cell.
@@ -693,29 +745,7 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       FMouseDownMove)
     SetLeftCol(FOldKeepLeftCol);
   // 21, 22. Sizing events and the sizing hint.
-  if (FGridState == gsColSizing || FGridState == gsRowSizing) {
-    const bool cols = FGridState == gsColSizing;
-    Integer index = SizingIndex();
-    if (cols) {
-      Colclicked = index;
-      const Integer delta = UseRightToLeftAlignment() ? Clickposx - X : X - Clickposx;
-      const Integer value = std::max(Colclickedsize + delta, 1);
-      if (OnColumnSizing) OnColumnSizing(this, index, value);
-      if (FHintShowSizing || ComponentState().Contains(csDesigning)) {
-        TRect r = CellRect(index, 0);
-        ShowSizingHint(u"cw=<b>" + IntToStr(value) + u"</b>",
-                       ClientToScreen(TPoint(UseRightToLeftAlignment() ? r.Right : r.Left, r.Top)));
-      }
-    } else {
-      Rowclicked = index;
-      const Integer value = std::max(Rowclickedsize + (Y - Clickposy), 1);
-      if (OnRowSizing) OnRowSizing(this, index, value);
-      if (FHintShowSizing || ComponentState().Contains(csDesigning)) {
-        TRect r = CellRect(0, index);
-        ShowSizingHint(u"rh=<b>" + IntToStr(value) + u"</b>", ClientToScreen(TPoint(r.Left, r.Top)));
-      }
-    }
-  }
+  if (FGridState == gsColSizing || FGridState == gsRowSizing) SizingStep(X, Y);
   // 24.
   const TGridRect now = Selection();
   if (!(now == selEntry)) DoSelectionChanged(now.Left, now.Top, now.Right, now.Bottom);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "grid/core/GridGuards.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
 
@@ -269,14 +270,8 @@ void TRavUvuzovOvaz::DeleteDisplayRows(Integer ARow, Integer ACount, bool KeepSi
 void TRavUvuzovOvaz::RemoveRows(Integer RowIndex, Integer RCount) {
   if (RowIndex < 0 || RowIndex >= RowCount() || RCount <= 0) return;
   if (EditorMode()) HideInplaceEdit();
-  BeginUpdate();
-  try {
-    DeleteDisplayRows(RowIndex, RCount, true);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto updates = HoldUpdates(this);
+  DeleteDisplayRows(RowIndex, RCount, true);
 }
 
 void TRavUvuzovOvaz::FreeAndDeleteRows(Integer RowIndex, Integer RCount) { RemoveRows(RowIndex, RCount); }
@@ -305,76 +300,56 @@ void TRavUvuzovOvaz::InsertNormalRow(Integer ARow) {
 }
 
 void TRavUvuzovOvaz::RemoveSelectedRows() {
-  BeginUpdate();
-  try {
-    const Integer first = TBaseGrid::FixedRows(), last = RowCount() - FFixedFooters - 1;
-    std::vector<Integer> rows;  // display rows, ascending
-    if (FMouseActions->DisjunctRowSelect()) {
-      for (Integer r = first; r <= last; ++r)
-        if (RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r)) rows.push_back(r);
-    } else {
-      TGridRect s = Selection();
-      for (Integer r = std::max(s.Top, first); r <= std::min(s.Bottom, last); ++r) rows.push_back(r);
-    }
-    // Bottom up, each run of neighbours in one go.
-    for (size_t i = rows.size(); i > 0;) {
-      size_t j = i - 1;
-      while (j > 0 && rows[j - 1] == rows[j] - 1) --j;
-      FreeAndDeleteRows(rows[j], Integer(i - j));
-      i = j;
-    }
-    if (FMouseActions->DisjunctRowSelect()) ClearRowSelect();
-  } catch (...) {
-    EndUpdate();
-    throw;
+  auto updates = HoldUpdates(this);
+  const Integer first = TBaseGrid::FixedRows(), last = RowCount() - FFixedFooters - 1;
+  std::vector<Integer> rows;  // display rows, ascending
+  if (FMouseActions->DisjunctRowSelect()) {
+    for (Integer r = first; r <= last; ++r)
+      if (RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r)) rows.push_back(r);
+  } else {
+    TGridRect s = Selection();
+    for (Integer r = std::max(s.Top, first); r <= std::min(s.Bottom, last); ++r) rows.push_back(r);
   }
-  EndUpdate();
+  // Bottom up, each run of neighbours in one go.
+  for (size_t i = rows.size(); i > 0;) {
+    size_t j = i - 1;
+    while (j > 0 && rows[j - 1] == rows[j] - 1) --j;
+    FreeAndDeleteRows(rows[j], Integer(i - j));
+    i = j;
+  }
+  if (FMouseActions->DisjunctRowSelect()) ClearRowSelect();
 }
 
 void TRavUvuzovOvaz::RemoveUnSelectedRows() {
-  BeginUpdate();
-  try {
-    for (Integer r = RowCount() - FFixedFooters - 1; r >= TBaseGrid::FixedRows(); --r)
-      if (!RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r)) FreeAndDeleteRows(r, 1);
-    if (FMouseActions->RowSelectPersistent())
-      SelectRows(TBaseGrid::FixedRows(), RowCount() - TBaseGrid::FixedRows());
-    else
-      ClearRowSelect();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  auto updates = HoldUpdates(this);
+  for (Integer r = RowCount() - FFixedFooters - 1; r >= TBaseGrid::FixedRows(); --r)
+    if (!RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r)) FreeAndDeleteRows(r, 1);
+  if (FMouseActions->RowSelectPersistent())
+    SelectRows(TBaseGrid::FixedRows(), RowCount() - TBaseGrid::FixedRows());
+  else
+    ClearRowSelect();
 }
 
 void TRavUvuzovOvaz::RemoveDuplicates(Integer ACol, bool DoCase) {
   const Integer c = DisplayToRealCol(ACol);
   if (c < 0 || c >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
-  BeginUpdate();
-  try {
-    // Texts that differ only in letter case are duplicates only when case is ignored.
-    std::set<String> seen;
-    Integer r = TBaseGrid::FixedRows();
-    while (r < RowCount() - FFixedFooters) {
-      String t = Cells(c, r);
-      if (!DoCase) t = AnsiUpperCase(t);
-      if (!seen.insert(t).second) {
-        FreeAndDeleteRows(r, 1);
-      } else {
-        ++r;
-      }
+  auto updates = HoldUpdates(this);
+  // Texts that differ only in letter case are duplicates only when case is ignored.
+  std::set<String> seen;
+  Integer r = TBaseGrid::FixedRows();
+  while (r < RowCount() - FFixedFooters) {
+    String t = Cells(c, r);
+    if (!DoCase) t = AnsiUpperCase(t);
+    if (!seen.insert(t).second) {
+      FreeAndDeleteRows(r, 1);
+    } else {
+      ++r;
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
-void TRavUvuzovOvaz::SwapRows(Integer Index, Integer Index2) {
-  if (Index < 0 || Index2 < 0 || Index >= RowCount() || Index2 >= RowCount())
-    throw EVurAzurError(u"Invalid row accessed");
-  if (Index == Index2) return;
+// Two display rows trade their cells and heights (merged blocks across them are split first).
+void TRavUvuzovOvaz::ExchangeRowContents(Integer Index, Integer Index2) {
   SplitBlocksInRows(Index, Index);
   SplitBlocksInRows(Index2, Index2);
   ExchangeStorageRows(Index, Index2);
@@ -383,6 +358,13 @@ void TRavUvuzovOvaz::SwapRows(Integer Index, Integer Index2) {
     SetRowHeights(Index, h2);
     SetRowHeights(Index2, h1);
   }
+}
+
+void TRavUvuzovOvaz::SwapRows(Integer Index, Integer Index2) {
+  if (Index < 0 || Index2 < 0 || Index >= RowCount() || Index2 >= RowCount())
+    throw EVurAzurError(u"Invalid row accessed");
+  if (Index == Index2) return;
+  ExchangeRowContents(Index, Index2);
   // What marks a row's content (modified, disabled, selected, its edits) goes with it.
   ExchangeRowSideLists(Index, Index2, true, true);
   Invalidate();
@@ -414,14 +396,7 @@ void TRavUvuzovOvaz::SortSwapRows(Integer Index, Integer Index2) {
     });
     return;
   }
-  SplitBlocksInRows(Index, Index);
-  SplitBlocksInRows(Index2, Index2);
-  ExchangeStorageRows(Index, Index2);
-  Integer h1 = RowHeights(Index), h2 = RowHeights(Index2);
-  if (h1 != h2) {
-    SetRowHeights(Index, h2);
-    SetRowHeights(Index2, h1);
-  }
+  ExchangeRowContents(Index, Index2);
   // The selection follows the rows only when asked to; modified and disabled marks always do.
   ExchangeRowSideLists(Index, Index2, true,
                        FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort());
@@ -432,17 +407,11 @@ void TRavUvuzovOvaz::SortSwapRows(Integer Index, Integer Index2) {
 }
 
 void TRavUvuzovOvaz::RemoveCheckedRows(Integer CheckBoxColumn, bool RemoveChecked) {
-  BeginUpdate();
-  try {
-    for (Integer r = RowCount() - 1; r >= TBaseGrid::FixedRows(); --r) {
-      bool state = false;
-      if (r < RowCount() && GetCheckBoxState(CheckBoxColumn, r, state) && state == RemoveChecked) RemoveRows(r, 1);
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  auto updates = HoldUpdates(this);
+  for (Integer r = RowCount() - 1; r >= TBaseGrid::FixedRows(); --r) {
+    bool state = false;
+    if (r < RowCount() && GetCheckBoxState(CheckBoxColumn, r, state) && state == RemoveChecked) RemoveRows(r, 1);
   }
-  EndUpdate();
 }
 
 void TRavUvuzovOvaz::MoveRow(Integer FromIndex, Integer ToIndex) {

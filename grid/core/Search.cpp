@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "drawing/MarkupText.h"
+#include "grid/core/GridGuards.h"
 #include "grid/core/SearchControls.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
@@ -227,6 +228,59 @@ bool TRavUvuzovOvaz::FindCellMatches(Integer c, Integer r, const String& s, TFin
   return m1 && m2;
 }
 
+namespace {
+
+// The cells a search visits: columns C0 to C1 and rows R0 to R1, along the columns first
+// (ByRow) or down the rows first, forwards or backwards (D), without wrapping round.
+struct TFindWalk {
+  Integer C0, C1, R0, R1, D;
+  bool ByRow;
+
+  bool InRange(Integer c, Integer r) const { return c >= C0 && c <= C1 && r >= R0 && r <= R1; }
+
+  void Step(Integer& c, Integer& r) const {
+    if (ByRow) {
+      c += D;
+      if (c < C0 || c > C1) {
+        c = D > 0 ? C0 : C1;
+        r += D;
+      }
+    } else {
+      r += D;
+      if (r < R0 || r > R1) {
+        r = D > 0 ? R0 : R1;
+        c += D;
+      }
+    }
+  }
+
+  // The first cell: the one after StartCell, or without a start (-1, -1) the range's start
+  // corner. A start outside the range takes one step on within its line when that lands
+  // inside, else the start corner.
+  void First(TPoint StartCell, Integer& c, Integer& r) const {
+    const bool noStart = StartCell.X == -1 && StartCell.Y == -1;
+    if (!noStart && InRange(StartCell.X, StartCell.Y)) {
+      c = StartCell.X;
+      r = StartCell.Y;
+      Step(c, r);
+      return;
+    }
+    c = D < 0 ? C1 : C0;
+    r = D < 0 ? R1 : R0;
+    if (noStart) return;
+    const Integer sc = StartCell.X, sr = StartCell.Y;
+    if (ByRow && sr >= R0 && sr <= R1 && sc + D >= C0 && sc + D <= C1) {
+      c = sc + D;
+      r = sr;
+    } else if (!ByRow && sc >= C0 && sc <= C1 && sr + D >= R0 && sr + D <= R1) {
+      c = sc;
+      r = sr + D;
+    }
+  }
+};
+
+}  // namespace
+
 TPoint TRavUvuzovOvaz::Find(TPoint StartCell, const String& s, TFindParameters FindParams) {
   ExportNotification(0, -1);
   FFindParams = FindParams;
@@ -255,54 +309,18 @@ TPoint TRavUvuzovOvaz::Find(TPoint StartCell, const String& s, TFindParameters F
   }
   if (P.Contains(fnIncludeHiddenColumns)) c1 += NumHiddenColumns();
   if (hiddenRows) r1 += NumHiddenRows();
-  const bool backward = P.Contains(fnBackward), byRow = P.Contains(fnDirectionLeftRight);
-  const Integer d = backward ? -1 : 1;
   // 3. Restrictions (later ones win).
   if (P.Contains(fnFindInCurrentRow)) r0 = r1 = Row();
   if (P.Contains(fnFindInPresetRow)) r0 = r1 = FFindRow;
   if (P.Contains(fnFindInCurrentCol)) c0 = c1 = Col();
   if (P.Contains(fnFindInPresetCol)) c0 = c1 = FFindCol;
-  auto inRange = [&](Integer c, Integer r) { return c >= c0 && c <= c1 && r >= r0 && r <= r1; };
-  auto step = [&](Integer& c, Integer& r) {
-    if (byRow) {
-      c += d;
-      if (c < c0 || c > c1) {
-        c = d > 0 ? c0 : c1;
-        r += d;
-      }
-    } else {
-      r += d;
-      if (r < r0 || r > r1) {
-        r = d > 0 ? r0 : r1;
-        c += d;
-      }
-    }
-  };
+  const TFindWalk walk{c0, c1, r0, r1, P.Contains(fnBackward) ? -1 : 1, P.Contains(fnDirectionLeftRight)};
   // 2. The first cell.
   Integer c, r;
-  if ((StartCell.X == -1 && StartCell.Y == -1) || !inRange(StartCell.X, StartCell.Y)) {
-    c = backward ? c1 : c0;
-    r = backward ? r1 : r0;
-    if (!(StartCell.X == -1 && StartCell.Y == -1) && !inRange(StartCell.X, StartCell.Y)) {
-      // A start outside the (restricted) range: one step on within its line when that lands
-      // inside, else the range's start corner.
-      Integer sc = StartCell.X, sr = StartCell.Y;
-      if (byRow && sr >= r0 && sr <= r1 && sc + d >= c0 && sc + d <= c1) {
-        c = sc + d;
-        r = sr;
-      } else if (!byRow && sc >= c0 && sc <= c1 && sr + d >= r0 && sr + d <= r1) {
-        c = sc;
-        r = sr + d;
-      }
-    }
-  } else {
-    c = StartCell.X;
-    r = StartCell.Y;
-    step(c, r);
-  }
+  walk.First(StartCell, c, r);
   // 4. Visiting; no wrap-around.
   const Integer maxSteps = (c1 - c0 + 1) * (r1 - r0 + 1) + 1;
-  for (Integer n = 0; n < maxSteps && inRange(c, r); ++n, step(c, r)) {
+  for (Integer n = 0; n < maxSteps && walk.InRange(c, r); ++n, walk.Step(c, r)) {
     ExportNotification(1, r);
     if (FindCellMatches(c, r, FSearchCache, P)) {
       result = TPoint(c, r);
@@ -337,14 +355,8 @@ TPoint TRavUvuzovOvaz::Find(TPoint StartCell, const String& s, TFindParameters F
         SetRowSelect(hitRow, true);
         SetRow(hitRow);
       } else {
-        FForceSel = true;
-        try {
-          GotoCell(hitCol, hitRow);
-        } catch (...) {
-          FForceSel = false;
-          throw;
-        }
-        FForceSel = false;
+        auto force = ForcedSelection(FForceSel);
+        GotoCell(hitCol, hitRow);
       }
     }
   }

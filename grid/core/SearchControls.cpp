@@ -349,6 +349,188 @@ void TVurAzurButton::Dispatch(TMessage& Message) {
   TGraphicControl::Dispatch(Message);
 }
 
+namespace {
+
+// A face in one colour (To clNone) or banded from From to To, with its border; a rounded face
+// takes its own colour as its outline.
+void FillButtonFace(TCanvas* c, const TRect& fr, TColor from, TColor to, TColor border, bool rounded) {
+  if (to == clNone) {
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(from);
+    c->Pen()->SetColor(border == clNone ? from : border);
+    if (rounded) {
+      c->Pen()->SetColor(from);
+      c->RoundRect(fr.Left, fr.Top, fr.Right, fr.Bottom, 8, 8);
+    } else {
+      c->Rectangle(fr);
+    }
+  } else {
+    FillBands(c, fr, from, to, 16);
+    if (border != clNone && !rounded) {
+      c->Brush()->SetColor(border);
+      c->FrameRect(fr);
+    }
+  }
+}
+
+// The places of the glyph (gw by gh) and the caption (tw by th) in R by the layout; a margin or
+// spacing of -1 shares the free room out evenly. Without a caption the glyph is centred.
+void PlaceGlyphAndCaption(TButtonLayout layout, const TRect& r, Integer gw, Integer gh, Integer tw, Integer th,
+                          bool hasCaption, Integer margin, Integer spacing, TPoint& gp, TPoint& tp) {
+  const bool horizontal = layout == blGlyphLeft || layout == blGlyphRight;
+  const Integer total = horizontal ? r.Width() : r.Height();
+  const Integer gsz = horizontal ? gw : gh, tsz = horizontal ? tw : th;
+  if (margin == -1 && spacing == -1) {
+    margin = spacing = (total - gsz - tsz) / 3;
+  } else if (margin == -1) {
+    margin = (total - gsz - tsz - spacing) / 2;
+  } else if (spacing == -1) {
+    spacing = (total - margin - gsz - tsz) / 2;
+  }
+  if (!hasCaption) {
+    gp = TPoint(r.Left + (r.Width() - gw) / 2, r.Top + (r.Height() - gh) / 2);
+    return;
+  }
+  switch (layout) {
+    case blGlyphLeft:
+      gp = TPoint(r.Left + margin, r.Top + (r.Height() - gh) / 2);
+      tp = TPoint(gp.X + gw + spacing, r.Top + (r.Height() - th) / 2);
+      break;
+    case blGlyphRight:
+      gp = TPoint(r.Right - margin - gw, r.Top + (r.Height() - gh) / 2);
+      tp = TPoint(gp.X - spacing - tw, r.Top + (r.Height() - th) / 2);
+      break;
+    case blGlyphTop:
+      gp = TPoint(r.Left + (r.Width() - gw) / 2, r.Top + margin);
+      tp = TPoint(r.Left + (r.Width() - tw) / 2, gp.Y + gh + spacing);
+      break;
+    case blGlyphBottom:
+      gp = TPoint(r.Left + (r.Width() - gw) / 2, r.Bottom - margin - gh);
+      tp = TPoint(r.Left + (r.Width() - tw) / 2, gp.Y - spacing - th);
+      break;
+  }
+}
+
+}  // namespace
+
+// The flat look: the face in the colours of the state (checked, hot, pressed), its border and
+// the drop-down part's separator; R shrinks to the content.
+void TVurAzurButton::PaintFlatFace(TRect& R, bool Hot) {
+  TCanvas* c = Canvas();
+  if (FBorderDownColor == clNone || FRounded) InflateRect(&R, -1, -1);
+  if (!Hot) {
+    if (FDown && FStyle == tasCheck) {
+      FillButtonFace(c, R, FColorChecked, FColorCheckedTo, FBorderDownColor == clNone ? FColorChecked : FBorderDownColor,
+                     FRounded);
+    } else {
+      FillButtonFace(c, R, FColor, FColorTo, FDown ? FBorderDownColor : FBorderColor, FRounded);
+      if (FBorderColor != clNone) {
+        c->Brush()->SetStyle(bsClear);
+        c->Pen()->SetColor(FBorderColor);
+        if (FRounded)
+          c->RoundRect(R.Left - 1, R.Top - 1, R.Right + 1, R.Bottom + 1, 8, 8);
+        else
+          c->Rectangle(R);
+      }
+    }
+  } else {
+    TColor from = FColorHot, to = FColorHotTo, border = FBorderHotColor;
+    if (FState == bsDown && !(FDown && FStyle == tasCheck && !FDragging)) {
+      from = FColorDown;
+      to = FColorDownTo;
+      border = FBorderDownColor;
+    } else if (FDown && FStyle == tasCheck) {
+      from = FColorChecked;
+      to = FColorCheckedTo;
+      border = FBorderDownColor;
+    }
+    FillButtonFace(c, R, from, to, border, FRounded);
+    if (FRounded && border != clNone) {
+      c->Brush()->SetStyle(bsClear);
+      c->Pen()->SetColor(border);
+      c->RoundRect(R.Left - 1, R.Top - 1, R.Right + 1, R.Bottom + 1, 8, 8);
+    }
+    if (FDropDownButton) {
+      c->Pen()->SetColor(border == clNone ? from : border);
+      c->MoveTo(R.Right - 12, R.Top);
+      c->LineTo(R.Right - 12, R.Bottom);
+    }
+  }
+  InflateRect(&R, -1, -1);
+}
+
+// The push-button look, themed where the theme is active; R shrinks to the content.
+void TVurAzurButton::PaintPushFace(TRect& R, bool Hot, bool Pressed) {
+  TCanvas* c = Canvas();
+  bool themed = false;
+  if (FAutoXPStyle && IsThemeActive()) {
+    if (HTHEME t = OpenThemeData(Parent() ? Parent()->Handle() : nullptr, u"button")) {
+      const Integer st = !Enabled() ? PBS_DISABLED : (Pressed ? PBS_PRESSED : (Hot ? PBS_HOT : PBS_NORMAL));
+      DrawThemeBackground(t, c->Handle(), BP_PUSHBUTTON, st, &R, nullptr);
+      CloseThemeData(t);
+      themed = true;
+    }
+  }
+  if (!themed) {
+    TRect fr = R;
+    DrawFrameControl(c->Handle(), &fr, DFC_BUTTON, DFCS_BUTTONPUSH | (Pressed ? DFCS_PUSHED : 0));
+  }
+  InflateRect(&R, -2, -2);
+}
+
+// The glyph of the state (disabled, down, hot, else the plain one) and the caption, moved by
+// (ox, oy); a shaded glyph has its shadow under it, a disabled caption its embossing.
+void TVurAzurButton::PaintGlyphAndCaption(const TRect& R, bool Hot, bool Pressed, Integer OX, Integer OY) {
+  TCanvas* c = Canvas();
+  TBitmap* glyph = FGlyph.get();
+  if (!Enabled()) {
+    if (!FGlyphDisabled->Empty()) glyph = FGlyphDisabled.get();
+  } else if (Pressed || FDown) {
+    if (!FGlyphDown->Empty()) glyph = FGlyphDown.get();
+  } else if (Hot) {
+    if (!FGlyphHot->Empty()) glyph = FGlyphHot.get();
+  }
+  const String caption = FShowCaption ? Caption() : String();
+  c->Font()->Assign(Font());
+  const Integer gw = glyph->Empty() ? 0 : glyph->Width(), gh = glyph->Empty() ? 0 : glyph->Height();
+  TRect textBox(0, 0, R.Width(), 0);
+  if (!caption.empty())
+    DrawText(c->Handle(), caption.c_str(), Integer(caption.size()), &textBox, DT_CALCRECT | DT_SINGLELINE);
+  const Integer tw = textBox.Width(), th = textBox.Height();
+  TButtonLayout layout = FLayout;
+  if (UseRightToLeftAlignment()) {
+    if (layout == blGlyphLeft)
+      layout = blGlyphRight;
+    else if (layout == blGlyphRight)
+      layout = blGlyphLeft;
+  }
+  const bool horizontal = layout == blGlyphLeft || layout == blGlyphRight;
+  const Integer gsz = horizontal ? gw : gh;
+  TPoint gp, tp;
+  PlaceGlyphAndCaption(layout, R, gw, gh, tw, th, !caption.empty(), FMargin,
+                       caption.empty() || gsz == 0 ? 0 : FSpacing, gp, tp);
+  if (gw > 0) {
+    if (FFlat && Hot && FShaded && !Pressed && Enabled() && !FGlyphShade->Empty())
+      DrawGlyph(c, gp.X + OX + 2, gp.Y + OY + 2, FGlyphShade.get());
+    DrawGlyph(c, gp.X + OX, gp.Y + OY, glyph);
+  }
+  if (caption.empty()) return;
+  // The caption keeps its place while a shaded glyph rises.
+  Integer cx = OX, cy = OY;
+  if (OX < 0) cx = cy = 0;
+  TRect tr(tp.X + cx, tp.Y + cy, tp.X + cx + tw, tp.Y + cy + th);
+  c->Brush()->SetStyle(bsClear);
+  const UINT flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | (UseRightToLeftReading() ? DT_RTLREADING : 0);
+  if (!Enabled()) {
+    TRect sh = tr;
+    OffsetRect(&sh, 1, 1);
+    c->Font()->SetColor(clBtnHighlight);
+    DrawText(c->Handle(), caption.c_str(), Integer(caption.size()), &sh, flags);
+    c->Font()->SetColor(clBtnShadow);
+  }
+  DrawText(c->Handle(), caption.c_str(), Integer(caption.size()), &tr, flags);
+}
+
 void TVurAzurButton::Paint() {
   TCanvas* c = Canvas();
   // The state at paint time.
@@ -363,84 +545,10 @@ void TVurAzurButton::Paint() {
   const bool hot = FMouseInControl && Enabled() && !designing;
   const bool pressed = FState == bsDown || FState == bsExclusive;
   TRect r = ClientRect();
-
-  auto fill = [&](const TRect& fr, TColor from, TColor to, TColor border) {
-    if (to == clNone) {
-      c->Brush()->SetStyle(bsSolid);
-      c->Brush()->SetColor(from);
-      c->Pen()->SetColor(border == clNone ? from : border);
-      if (FRounded) {
-        c->Pen()->SetColor(from);
-        c->RoundRect(fr.Left, fr.Top, fr.Right, fr.Bottom, 8, 8);
-      } else {
-        c->Rectangle(fr);
-      }
-    } else {
-      FillBands(c, fr, from, to, 16);
-      if (border != clNone && !FRounded) {
-        c->Brush()->SetColor(border);
-        c->FrameRect(fr);
-      }
-    }
-  };
-
-  if (FFlat) {
-    if (FBorderDownColor == clNone || FRounded) InflateRect(&r, -1, -1);
-    if (!hot) {
-      if (FDown && FStyle == tasCheck) {
-        fill(r, FColorChecked, FColorCheckedTo, FBorderDownColor == clNone ? FColorChecked : FBorderDownColor);
-      } else {
-        fill(r, FColor, FColorTo, FDown ? FBorderDownColor : FBorderColor);
-        if (FBorderColor != clNone) {
-          c->Brush()->SetStyle(bsClear);
-          c->Pen()->SetColor(FBorderColor);
-          if (FRounded)
-            c->RoundRect(r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1, 8, 8);
-          else
-            c->Rectangle(r);
-        }
-      }
-    } else {
-      TColor from = FColorHot, to = FColorHotTo, border = FBorderHotColor;
-      if (FState == bsDown && !(FDown && FStyle == tasCheck && !FDragging)) {
-        from = FColorDown;
-        to = FColorDownTo;
-        border = FBorderDownColor;
-      } else if (FDown && FStyle == tasCheck) {
-        from = FColorChecked;
-        to = FColorCheckedTo;
-        border = FBorderDownColor;
-      }
-      fill(r, from, to, border);
-      if (FRounded && border != clNone) {
-        c->Brush()->SetStyle(bsClear);
-        c->Pen()->SetColor(border);
-        c->RoundRect(r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1, 8, 8);
-      }
-      if (FDropDownButton) {
-        c->Pen()->SetColor(border == clNone ? from : border);
-        c->MoveTo(r.Right - 12, r.Top);
-        c->LineTo(r.Right - 12, r.Bottom);
-      }
-    }
-    InflateRect(&r, -1, -1);
-  } else {
-    bool themed = false;
-    if (FAutoXPStyle && IsThemeActive()) {
-      if (HTHEME t = OpenThemeData(Parent() ? Parent()->Handle() : nullptr, u"button")) {
-        const Integer st = !Enabled() ? PBS_DISABLED : (pressed ? PBS_PRESSED : (hot ? PBS_HOT : PBS_NORMAL));
-        DrawThemeBackground(t, c->Handle(), BP_PUSHBUTTON, st, &r, nullptr);
-        CloseThemeData(t);
-        themed = true;
-      }
-    }
-    if (!themed) {
-      TRect fr = r;
-      DrawFrameControl(c->Handle(), &fr, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
-    }
-    InflateRect(&r, -2, -2);
-  }
-
+  if (FFlat)
+    PaintFlatFace(r, hot);
+  else
+    PaintPushFace(r, hot, pressed);
   // Content offset.
   Integer ox = 0, oy = 0;
   if (pressed) {
@@ -457,85 +565,7 @@ void TVurAzurButton::Paint() {
     c->Polygon({TPoint(r.Right - 8, mid - 1), TPoint(r.Right - 4, mid - 1), TPoint(r.Right - 6, mid + 1)});
     r.Right -= 12;
   }
-
-  // Glyph and caption.
-  TBitmap* glyph = FGlyph.get();
-  if (!Enabled()) {
-    if (!FGlyphDisabled->Empty()) glyph = FGlyphDisabled.get();
-  } else if (pressed || FDown) {
-    if (!FGlyphDown->Empty()) glyph = FGlyphDown.get();
-  } else if (hot) {
-    if (!FGlyphHot->Empty()) glyph = FGlyphHot.get();
-  }
-  const String caption = FShowCaption ? Caption() : String();
-  c->Font()->Assign(Font());
-  const Integer gw = glyph->Empty() ? 0 : glyph->Width(), gh = glyph->Empty() ? 0 : glyph->Height();
-  TRect textBox(0, 0, r.Width(), 0);
-  if (!caption.empty())
-    DrawText(c->Handle(), caption.c_str(), Integer(caption.size()), &textBox, DT_CALCRECT | DT_SINGLELINE);
-  const Integer tw = textBox.Width(), th = textBox.Height();
-  TButtonLayout layout = FLayout;
-  if (UseRightToLeftAlignment()) {
-    if (layout == blGlyphLeft)
-      layout = blGlyphRight;
-    else if (layout == blGlyphRight)
-      layout = blGlyphLeft;
-  }
-  const bool horizontal = layout == blGlyphLeft || layout == blGlyphRight;
-  const Integer total = horizontal ? r.Width() : r.Height();
-  const Integer gsz = horizontal ? gw : gh, tsz = horizontal ? tw : th;
-  Integer spacing = caption.empty() || gsz == 0 ? 0 : FSpacing, margin = FMargin;
-  if (margin == -1 && spacing == -1) {
-    margin = spacing = (total - gsz - tsz) / 3;
-  } else if (margin == -1) {
-    margin = (total - gsz - tsz - spacing) / 2;
-  } else if (spacing == -1) {
-    spacing = (total - margin - gsz - tsz) / 2;
-  }
-  TPoint gp, tp;
-  if (caption.empty()) {
-    gp = TPoint(r.Left + (r.Width() - gw) / 2, r.Top + (r.Height() - gh) / 2);
-  } else {
-    switch (layout) {
-      case blGlyphLeft:
-        gp = TPoint(r.Left + margin, r.Top + (r.Height() - gh) / 2);
-        tp = TPoint(gp.X + gw + spacing, r.Top + (r.Height() - th) / 2);
-        break;
-      case blGlyphRight:
-        gp = TPoint(r.Right - margin - gw, r.Top + (r.Height() - gh) / 2);
-        tp = TPoint(gp.X - spacing - tw, r.Top + (r.Height() - th) / 2);
-        break;
-      case blGlyphTop:
-        gp = TPoint(r.Left + (r.Width() - gw) / 2, r.Top + margin);
-        tp = TPoint(r.Left + (r.Width() - tw) / 2, gp.Y + gh + spacing);
-        break;
-      case blGlyphBottom:
-        gp = TPoint(r.Left + (r.Width() - gw) / 2, r.Bottom - margin - gh);
-        tp = TPoint(r.Left + (r.Width() - tw) / 2, gp.Y - spacing - th);
-        break;
-    }
-  }
-  if (gw > 0) {
-    if (FFlat && hot && FShaded && !pressed && Enabled() && !FGlyphShade->Empty())
-      DrawGlyph(c, gp.X + ox + 2, gp.Y + oy + 2, FGlyphShade.get());
-    DrawGlyph(c, gp.X + ox, gp.Y + oy, glyph);
-  }
-  if (!caption.empty()) {
-    // The caption keeps its place while a shaded glyph rises.
-    Integer cx = ox, cy = oy;
-    if (ox < 0) cx = cy = 0;
-    TRect tr(tp.X + cx, tp.Y + cy, tp.X + cx + tw, tp.Y + cy + th);
-    c->Brush()->SetStyle(bsClear);
-    const UINT flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | (UseRightToLeftReading() ? DT_RTLREADING : 0);
-    if (!Enabled()) {
-      TRect sh = tr;
-      OffsetRect(&sh, 1, 1);
-      c->Font()->SetColor(clBtnHighlight);
-      DrawText(c->Handle(), caption.c_str(), Integer(caption.size()), &sh, flags);
-      c->Font()->SetColor(clBtnShadow);
-    }
-    DrawText(c->Handle(), caption.c_str(), Integer(caption.size()), &tr, flags);
-  }
+  PaintGlyphAndCaption(r, hot, pressed, ox, oy);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -101,6 +101,10 @@ class TVurAzurButton : public TGraphicControl {
   void NotifyGroup();
   void BuildShade();
   void FollowTheme();
+  // The steps of Paint.
+  void PaintFlatFace(TRect& R, bool Hot);
+  void PaintPushFace(TRect& R, bool Hot, bool Pressed);
+  void PaintGlyphAndCaption(const TRect& R, bool Hot, bool Pressed, Integer OX, Integer OY);
   std::unique_ptr<TBitmap> FGlyph, FGlyphHot, FGlyphDown, FGlyphDisabled, FGlyphShade;
   TButtonLayout FLayout = blGlyphLeft;
   Integer FMargin = -1, FSpacing = 4;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/core/GridGuards.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Formatting.h"
 
@@ -34,14 +35,8 @@ void TRavUvuzovOvaz::GotoCell(Integer ACol, Integer ARow) {
 }
 
 void TRavUvuzovOvaz::FocusCell(Integer ACol, Integer ARow) {
-  FForceSel = true;
-  try {
-    SetSelection({ACol, ARow, ACol, ARow});
-  } catch (...) {
-    FForceSel = false;
-    throw;
-  }
-  FForceSel = false;
+  auto force = ForcedSelection(FForceSel);
+  SetSelection({ACol, ARow, ACol, ARow});
 }
 
 void TRavUvuzovOvaz::SelectCells(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow) {

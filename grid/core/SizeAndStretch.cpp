@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/core/GridGuards.h"
 #include "grid/core/StringGrid.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"
@@ -15,13 +16,10 @@ void TRavUvuzovOvaz::StretchColumn(Integer Index) {
   if (ColCount() == 0 || !FColumnSize->Stretch() || FIsColChanging || Index < 0) return;
   FIsColChanging = true;
   ColchgFlg = false;
-  struct Done {
-    TRavUvuzovOvaz* G;
-    ~Done() {
-      G->FIsColChanging = false;
-      G->ColchgFlg = true;
-    }
-  } done{this};
+  TScopeExit done([this] {
+    FIsColChanging = false;
+    ColchgFlg = true;
+  });
   const Integer client = ClientWidth();
   if (ColCount() == 1) {
     SetColWidths(Index, client);
@@ -173,16 +171,10 @@ void TRavUvuzovOvaz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Inte
 void TRavUvuzovOvaz::Zoom(Integer x) {
   const Integer f = ZoomFactor() + x;
   if (f < -10 || f > 10) return;
-  BeginUpdate();
-  try {
-    for (Integer c = 0; c < ColCount(); ++c)
-      if (ColWidths(c) > 0 && ColWidths(c) + x > 0) SetColWidths(c, ColWidths(c) + x);
-    for (Integer r = 0; r < RowCount(); ++r)
-      if (RowHeights(r) > 0 && RowHeights(r) + x > 0) SetRowHeights(r, RowHeights(r) + x);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
+  auto updates = HoldUpdates(this);
+  for (Integer c = 0; c < ColCount(); ++c)
+    if (ColWidths(c) > 0 && ColWidths(c) + x > 0) SetColWidths(c, ColWidths(c) + x);
+  for (Integer r = 0; r < RowCount(); ++r)
+    if (RowHeights(r) > 0 && RowHeights(r) + x > 0) SetRowHeights(r, RowHeights(r) + x);
   SetZoomFactor(f);
-  EndUpdate();
 }

@@ -9,6 +9,7 @@
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 
@@ -54,6 +55,123 @@ void TRavUvuzovOvaz::ShowCellEdit() {
   if (HandleAllocated()) Perform(WM_KEYDOWN, VK_F2, 0);
 }
 
+namespace {
+
+// The cell's text as the spin edit's value by its kind; an empty text stays empty where the
+// edit allows an empty value (a date without one starts from now).
+void SetSpinValue(TGridSpin* s, TEditorType Kind, const String& v) {
+  if (Kind == edSpinEdit) {
+    Integer n = 0;
+    s->SetSpinType(sptNormal);
+    if (s->AllowEmptyValue() && Trim(v).empty())
+      s->SetText(String());
+    else
+      s->SetValue(TryStrToInt(Trim(v), n) ? n : 0);
+  } else if (Kind == edFloatSpinEdit) {
+    double f = 0;
+    String num;
+    NumericTextToFloatText(v, num);
+    s->SetSpinType(sptFloat);
+    if (s->AllowEmptyValue() && Trim(v).empty())
+      s->SetText(String());
+    else
+      s->SetFloatValue(TryStrToFloat(num, f) ? f : 0);
+  } else if (Kind == edTimeSpinEdit) {
+    s->SetText(v);
+    s->SetSpinType(sptTime);
+    if (Trim(v).empty() && s->AllowEmptyValue()) s->SetText(String());
+  } else {
+    TDateTime d = 0;
+    s->SetSpinType(sptDate);
+    if (s->AllowEmptyValue() && Trim(v).empty())
+      s->SetText(String());
+    else
+      s->SetDateValue(!Trim(v).empty() && TryStrToDate(Trim(v), d) ? d : Now());
+  }
+}
+
+}  // namespace
+
+void TRavUvuzovOvaz::PlaceSpecialEditor(TWinControl* Ctl, const TRect& Rect, TColor Color) {
+  Ctl->SetBounds(Rect.Left, Rect.Top, Rect.Right - Rect.Left - 1, Rect.Bottom - Rect.Top - 1);
+  Ctl->SetVisible(true);
+  Ctl->SetEnabled(true);
+  Ctl->SetColor(Color);
+  FEditMode = true;
+}
+
+void TRavUvuzovOvaz::FocusSpecialEditor(TWinControl* Ctl) {
+  if (Ctl->CanFocus()) Ctl->SetFocus();
+}
+
+// The character typed on the cell that opened the editor goes on to the editor.
+void TRavUvuzovOvaz::SendStartChar(TWinControl* Ctl) {
+  if (FStartEditChar && Ctl->HandleAllocated()) Ctl->Perform(WM_CHAR, WPARAM(FStartEditChar), 0);
+}
+
+// The spin edit of the number, date and time kinds; a spin button pressed on the cell steps it.
+TWinControl* TRavUvuzovOvaz::OpenSpinEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow,
+                                           const String& Value) {
+  TGridSpin* s = SpinEdit();
+  s->ReCreate();
+  PlaceSpecialEditor(s, Rect, Color);
+  s->SetExcelStyleDecimalSeparator(FExcelStyleDecimalSeparator);
+  DoGetEditorProp(RealCol, ARow);
+  SetSpinValue(s, FEditControl, Value);
+  FocusSpecialEditor(s);
+  SendStartChar(s);
+  if (FSpinUpClick) s->UpClick();
+  if (FSpinDnClick) s->DownClick();
+  FSpinUpClick = FSpinDnClick = false;
+  return s;
+}
+
+// The date and time kinds step their fields with the spin edit. The cell's text is shown as it
+// is (an empty cell stays empty, no "today" appears), so closing the editor never changes what
+// was not edited; a step starts from the text's value, or from now.
+TWinControl* TRavUvuzovOvaz::OpenDateTimeEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow,
+                                               const String& Value) {
+  TGridSpin* s = SpinEdit();
+  s->ReCreate();
+  PlaceSpecialEditor(s, Rect, Color);
+  const bool time = FEditControl == edTimeEdit;
+  s->SetSpinType(time ? sptTime : sptDate);
+  DoGetEditorProp(RealCol, ARow);
+  s->SetText(Value);
+  FocusSpecialEditor(s);
+  if (!time) SendStartChar(s);
+  return s;
+}
+
+TWinControl* TRavUvuzovOvaz::OpenComboEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow,
+                                            const String& Value) {
+  TGridCombo* cb = Combobox();
+  DoGetEditorProp(RealCol, ARow);
+  cb->SetStyle(FEditControl == edComboList ? csDropDownList : csDropDown);
+  cb->SetBounds(Rect.Left, Rect.Top, Rect.Right - Rect.Left - 1, Rect.Bottom - Rect.Top - 1);
+  cb->SetEnabled(true);
+  cb->SetDroppedDown(false);
+  if (FEditControl == edComboList) {
+    // A text that is no item leaves the list without a choice: nothing is picked, reported
+    // or stored for the user.
+    Integer i = cb->Items()->IndexOf(GridCells(BaseCell(RealCol, ARow).X, BaseCell(RealCol, ARow).Y));
+    if (i < 0 && FComboIdx >= 0 && FComboIdx < cb->Items()->Count()) i = FComboIdx;
+    cb->SetItemIndex(i);
+  } else {
+    cb->SetText(Value);
+    if (FComboIdx >= 0 && cb->ItemIndex() < 0 && FComboIdx < cb->Items()->Count()) cb->SetItemIndex(FComboIdx);
+  }
+  cb->SetColor(Color);
+  cb->SetMaxLength(FMaxComboLength);
+  cb->SetVisible(true);
+  FEditMode = true;
+  if (FNavigation->AutoComboDropSize()) cb->SizeDropDownWidth();
+  FocusSpecialEditor(cb);
+  if (FMouseActions->DirectComboDrop()) cb->SetDroppedDown(true);
+  SendStartChar(cb);
+  return cb;
+}
+
 void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
   FEditing = true;
   FSpecialEditor = true;
@@ -66,132 +184,36 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
   const String v = GetEditText(C, R);
   FNoEditChange = false;
   const TColor color = Colors(rc, R) != clNone ? Colors(rc, R) : Color();
-  auto place = [&](TWinControl* ctl) {
-    ctl->SetBounds(rect.Left, rect.Top, w, h);
-    ctl->SetVisible(true);
-    ctl->SetEnabled(true);
-    ctl->SetColor(color);
-    FEditMode = true;
-  };
-  auto focus = [&](TWinControl* ctl) {
-    if (ctl->CanFocus()) ctl->SetFocus();
-  };
-  auto startKey = [&](TWinControl* ctl) {
-    if (FStartEditChar && ctl->HandleAllocated()) ctl->Perform(WM_CHAR, WPARAM(FStartEditChar), 0);
-  };
   switch (FEditControl) {
     case edSpinEdit:
     case edFloatSpinEdit:
     case edTimeSpinEdit:
-    case edDateSpinEdit: {
-      TGridSpin* s = SpinEdit();
-      s->ReCreate();
-      place(s);
-      s->SetExcelStyleDecimalSeparator(FExcelStyleDecimalSeparator);
-      DoGetEditorProp(rc, R);
-      if (FEditControl == edSpinEdit) {
-        Integer n = 0;
-        s->SetSpinType(sptNormal);
-        if (s->AllowEmptyValue() && Trim(v).empty())
-          s->SetText(String());
-        else
-          s->SetValue(TryStrToInt(Trim(v), n) ? n : 0);
-      } else if (FEditControl == edFloatSpinEdit) {
-        double f = 0;
-        String num;
-        NumericTextToFloatText(v, num);
-        s->SetSpinType(sptFloat);
-        if (s->AllowEmptyValue() && Trim(v).empty())
-          s->SetText(String());
-        else
-          s->SetFloatValue(TryStrToFloat(num, f) ? f : 0);
-      } else if (FEditControl == edTimeSpinEdit) {
-        s->SetText(v);
-        s->SetSpinType(sptTime);
-        if (Trim(v).empty() && s->AllowEmptyValue()) s->SetText(String());
-      } else {
-        TDateTime d = 0;
-        s->SetSpinType(sptDate);
-        if (s->AllowEmptyValue() && Trim(v).empty())
-          s->SetText(String());
-        else
-          s->SetDateValue(!Trim(v).empty() && TryStrToDate(Trim(v), d) ? d : Now());
-      }
-      focus(s);
-      startKey(s);
-      if (FSpinUpClick) s->UpClick();
-      if (FSpinDnClick) s->DownClick();
-      FSpinUpClick = FSpinDnClick = false;
-      FEditCtrl = s;
-      break;
-    }
+    case edDateSpinEdit: FEditCtrl = OpenSpinEditor(rect, color, rc, R, v); break;
     case edDateEdit:
     case edDateEditUpDown:
-    case edTimeEdit: {
-      // The date and time kinds step their fields with the spin edit. The cell's text is shown as
-      // it is (an empty cell stays empty, no "today" appears), so closing the editor never
-      // changes what was not edited; a step starts from the text's value, or from now.
-      TGridSpin* s = SpinEdit();
-      s->ReCreate();
-      place(s);
-      const bool time = FEditControl == edTimeEdit;
-      s->SetSpinType(time ? sptTime : sptDate);
-      DoGetEditorProp(rc, R);
-      s->SetText(v);
-      focus(s);
-      if (!time) startKey(s);
-      FEditCtrl = s;
-      break;
-    }
+    case edTimeEdit: FEditCtrl = OpenDateTimeEditor(rect, color, rc, R, v); break;
     case edComboEdit:
-    case edComboList: {
-      TGridCombo* cb = Combobox();
-      DoGetEditorProp(rc, R);
-      cb->SetStyle(FEditControl == edComboList ? csDropDownList : csDropDown);
-      cb->SetBounds(rect.Left, rect.Top, w, h);
-      cb->SetEnabled(true);
-      cb->SetDroppedDown(false);
-      if (FEditControl == edComboList) {
-        // A text that is no item leaves the list without a choice: nothing is picked, reported
-        // or stored for the user.
-        Integer i = cb->Items()->IndexOf(GridCells(BaseCell(rc, R).X, BaseCell(rc, R).Y));
-        if (i < 0 && FComboIdx >= 0 && FComboIdx < cb->Items()->Count()) i = FComboIdx;
-        cb->SetItemIndex(i);
-      } else {
-        cb->SetText(v);
-        if (FComboIdx >= 0 && cb->ItemIndex() < 0 && FComboIdx < cb->Items()->Count()) cb->SetItemIndex(FComboIdx);
-      }
-      cb->SetColor(color);
-      cb->SetMaxLength(FMaxComboLength);
-      cb->SetVisible(true);
-      FEditMode = true;
-      if (FNavigation->AutoComboDropSize()) cb->SizeDropDownWidth();
-      focus(cb);
-      if (FMouseActions->DirectComboDrop()) cb->SetDroppedDown(true);
-      startKey(cb);
-      FEditCtrl = cb;
-      break;
-    }
+    case edComboList: FEditCtrl = OpenComboEditor(rect, color, rc, R, v); break;
     case edEditBtn:
     case edNumericEditBtn:
     case edFloatEditBtn: {
       TGridEditBtn* e = EditBtn();
       e->ReCreate();
-      place(e);
+      PlaceSpecialEditor(e, rect, color);
       e->SetText(v);
       e->SetMaxLength(GetEditLimit());
       DoGetEditorProp(rc, R);
-      focus(e);
-      startKey(e);
+      FocusSpecialEditor(e);
+      SendStartChar(e);
       FEditCtrl = e;
       break;
     }
     case edCheckBox: {
       TGridCheckBox* c = EditCheck();
-      place(c);
+      PlaceSpecialEditor(c, rect, color);
       c->SetCaption(v);
       c->SetState(cbUnchecked);
-      focus(c);
+      FocusSpecialEditor(c);
       break;
     }
     case edButton: {
@@ -201,7 +223,7 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
       b->SetVisible(true);
       b->SetEnabled(true);
       FEditMode = true;
-      focus(b);
+      FocusSpecialEditor(b);
       FEditCtrl = b;
       break;
     }
@@ -229,13 +251,10 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
     ctl->SetVisible(false);
     if (hadFocus && HandleAllocated() && CanFocus()) SetFocus();
   };
-  struct Unblock {
-    TRavUvuzovOvaz* G;
-    ~Unblock() {
-      G->FBlockKill = false;
-      G->FEditActive = false;
-    }
-  } unblock{this};
+  TScopeExit unblock([this] {
+    FBlockKill = false;
+    FEditActive = false;
+  });
   TWinControl* const shown = FEditCtrl;
   FEditCtrl = nullptr;
   if (!InGrid(rc, R)) {
@@ -286,6 +305,13 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
   if (FEditControl != edNormal && FEditActive) DoEditingDone(rc, R);
 }
 
+void TRavUvuzovOvaz::EditorCancel(bool TakeFocus) {
+  FEditing = false;
+  RestoreCachedCell();
+  HideInplaceEdit();
+  if (TakeFocus && HandleAllocated() && CanFocus()) SetFocus();
+}
+
 bool TRavUvuzovOvaz::EditorStore(const String& Text) {
   SetCurrentCell(Text);
   return ValidateCell(Text);
@@ -333,11 +359,6 @@ void TRavUvuzovOvaz::EditorWalk(bool Forward, const String& Text) {
   if (HandleAllocated() && CanFocus()) SetFocus();
   const TAdvanceDirection dir = FNavigation->AdvanceDirection();
   FNavigation->SetAdvanceDirection(adLeftRight);
-  try {
-    AutoAdvanceCell(col, row, FNavigation->CursorWalkAlwaysEdit(), false, Forward, true, true);
-  } catch (...) {
-    FNavigation->SetAdvanceDirection(dir);
-    throw;
-  }
-  FNavigation->SetAdvanceDirection(dir);
+  TScopeExit restore([&] { FNavigation->SetAdvanceDirection(dir); });
+  AutoAdvanceCell(col, row, FNavigation->CursorWalkAlwaysEdit(), false, Forward, true, true);
 }

@@ -377,13 +377,22 @@ void TRavUvuzovOvaz::SetFloats(Integer ACol, Integer ARow, double Value) {
   SetCells(ACol, ARow, Format(FFloatFormat, {Value}));
 }
 
-Integer TRavUvuzovOvaz::Ints(Integer ACol, Integer ARow) {
-  String s = Trim(Cells(ACol, ARow));
+namespace {
+
+// A cell's text as an integer: empty or a lone minus sign is 0.
+Integer IntOfCellText(const String& Text) {
+  String s = Trim(Text);
   if (s.empty() || s == u"-") return 0;
   Integer v = 0;
   if (!TryStrToInt(s, v)) throw EVurAzurError(u"Cell does not contain integer value");
   return v;
 }
+
+}  // namespace
+
+Integer TRavUvuzovOvaz::Ints(Integer ACol, Integer ARow) { return IntOfCellText(Cells(ACol, ARow)); }
+
+Integer TRavUvuzovOvaz::AllInts(Integer ACol, Integer ARow) { return IntOfCellText(AllCells(ACol, ARow)); }
 
 void TRavUvuzovOvaz::SetInts(Integer ACol, Integer ARow, Integer Value) {
   SetCells(ACol, ARow, IntToStr(Value));

@@ -1112,6 +1112,9 @@ class TRavUvuzovOvaz : public TGridProperties {
   // (False: refused, the value to show is NewCellText); then the key that leaves the cell.
   bool EditorStore(const String& Text);
   void EditorLeave(Word& Key, TShiftState Shift, bool TabsOnly);
+  // Escape: the edit is dropped and the cell keeps the text it had (TakeFocus: the grid takes
+  // the focus back from the editor).
+  void EditorCancel(bool TakeFocus);
   String NewCellText() const { return FNewCellText; }
   // An editor's caret walked out of its text: the value is stored and the cursor moves to the
   // cell before or after (onto a check box or button without opening it).
@@ -1131,6 +1134,15 @@ class TRavUvuzovOvaz : public TGridProperties {
   friend class TGridEditBtn;
   friend class TGridCheckBox;
   friend class TGridButton;
+  // The steps of ShowSpecialEditor: a control placed over the cell's rectangle in the cell's
+  // colour, focused, given the character that started the edit; the controls of the kinds
+  // opened on the cell's text.
+  void PlaceSpecialEditor(TWinControl* Ctl, const TRect& Rect, TColor Color);
+  void FocusSpecialEditor(TWinControl* Ctl);
+  void SendStartChar(TWinControl* Ctl);
+  TWinControl* OpenSpinEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
+  TWinControl* OpenDateTimeEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
+  TWinControl* OpenComboEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
   bool FSpecialEditor = false;
   bool FEditActive = false;
   TWinControl* FEditCtrl = nullptr;
@@ -1215,8 +1227,11 @@ class TRavUvuzovOvaz : public TGridProperties {
   std::vector<TBlock> BlocksCrossingRows(Integer From, Integer To);
   std::vector<TBlock> BlocksCrossingCols(Integer From, Integer To);
   void SplitBlocksInRows(Integer From, Integer To);
+  void ExchangeRowContents(Integer Index, Integer Index2);
   bool FloatOf(const String& Text, double& Value);
   double CellFloat(Integer ACol, Integer ARow, bool AllRows);
+  // The numbers of a column range's counting cells (those whose text is a number), in row order.
+  std::vector<double> ColumnNumbers(Integer ACol, Integer FromRow, Integer ToRow);
   void DefaultRange(Integer& FromRow, Integer& ToRow);
   Integer GetVisibleColCount() { return VisibleColCount(); }
   void ShowHeaders();
@@ -1296,12 +1311,48 @@ class TRavUvuzovOvaz : public TGridProperties {
   void StopDragScroll();
   void ClickSort(Integer ACol);
   void HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift, const TGridRect& Sel0);
+  // The steps of WMLButtonDown, WMLButtonUp and MouseMove; those returning bool say whether the
+  // press or release ends there.
+  void StartPress(Integer ACol, Integer ARow, Integer X, Integer Y);
+  void PressRadioGroup(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y);
+  bool PressCellButton(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y, bool InFixed);
+  bool PressDisjunct(TMessage& Message, Integer ACol, Integer ARow, TShiftState Shift, const TGridRect& Sel0);
+  void PressCheckBox(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y, TShiftState Shift,
+                     bool InFixed);
+  void PressFixedCell(TMessage& Message, Integer ACol, Integer ARow, Integer X, Integer Y);
+  void PressNormalCell(TMessage& Message, Integer ACol, Integer ARow, Integer PressedCol, Integer PressedRow,
+                       Integer X, bool CanEdit);
+  bool ReleaseCellButton(Integer ACol, Integer ARow, Integer X, Integer Y);
+  void ReleaseDisjunct(Integer ACol, Integer ARow);
+  void EndHeaderMove(Integer ACol, Integer ARow);
+  void DragHeaderSelection(Integer ACol, Integer ARow, Integer Y);
+  void HeaderMoveStep(Integer ACol, Integer ARow, Integer X, Integer Y);
+  void UpdatePressMode(Integer ACol, Integer ARow, Integer X, Integer Y);
+  void SizingStep(Integer X, Integer Y);
   void SetRowFlagsFromSelection();
   void ApplyDisjunctKeySelection(Word Key, bool ShiftDown, bool CtrlDown);
   bool KeyInsertRow();
   bool KeyDeleteRow();
   bool HomeEndKey(Word Key, TShiftState Shift, TMessage& Message, Integer OldRow);
   bool SkipFixedKey(Word& Key);
+  // The key groups of WMKeyDown and the steps of TabAdvance; those returning bool say whether
+  // the key's handling ends there.
+  void FireKeyDown(Word Key, TShiftState Shift);
+  // Whether the cell could be edited once editing is asked for (with editing only on double
+  // click, Enter, F2 and the double click ask).
+  bool EditableOnRequest(Integer ACol, Integer ARow);
+  void SelectionMoved();
+  void ScrollOnlyKey(Word Key);
+  bool EnterOrF2Key(Word Key, TShiftState Shift, Integer RealCol, TMessage& Message);
+  void ControlCellKey(Word Key, Integer RealCol);
+  bool LeftRightKey(Word Key, TShiftState Shift, Integer RealCol, TMessage& Message);
+  bool NavigationKey(Word Key, TShiftState Shift, TMessage& Message, bool KeepHoriz, Integer OldLeft);
+  bool ClipboardKey(Word Key, TShiftState Shift);
+  void SelectAllKey();
+  bool IsTabStop(Integer ACol, Integer ARow, bool Editing);
+  void TabMoveTo(Integer ACol, Integer ARow);
+  void TabBackward(bool Editing);
+  bool TabForward(bool Editing);
   TCellGraphic* MakeCellGraphic(Integer ACol, Integer ARow, TCellType AType);
   void RemoveCellGraphicOfType(Integer ACol, Integer ARow, TCellType AType);
   std::unique_ptr<TColumnSize> FColumnSize;

@@ -3,6 +3,7 @@
 // are contracted.
 #include <algorithm>
 
+#include "grid/core/GridGuards.h"
 #include "grid/core/StringGrid.h"
 
 TCellGraphic* TRavUvuzovOvaz::NodeGraphic(Integer ARow) {
@@ -174,14 +175,10 @@ void TRavUvuzovOvaz::OpenNode(Integer ARow) {
   g->SetCellBoolean(false);
   // Only the rows the node covers come back: a span of 1 covers the node row alone.
   const Integer end = NodeRealEnd(d);
-  BeginUpdate();
-  try {
+  {
+    auto updates = HoldUpdates(this);
     if (end > ARow + 1) UnHideRows(ARow + 1, end - 1);
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   CalcFooter(-1);
 }
 
@@ -201,18 +198,16 @@ void TRavUvuzovOvaz::ContractNode(Integer ARow) {
 }
 
 void TRavUvuzovOvaz::ExpandAll() {
-  BeginUpdate();
+  auto updates = HoldUpdates(this);
   for (Integer r = FixedRows(); r < RowCount(); ++r)
     if (GetNodeState(r)) OpenNode(RealRowIndex(r));
-  EndUpdate();
 }
 
 void TRavUvuzovOvaz::ContractAll() {
-  BeginUpdate();
+  auto updates = HoldUpdates(this);
   ExpandAll();
   for (Integer r = RowCount() - 1; r >= FixedRows(); --r)
     if (IsNode(r) && GetNodeLevel(r) == 1) ContractNode(RealRowIndex(r));
-  EndUpdate();
 }
 
 // ---------------------------------------------------------------------------------------------

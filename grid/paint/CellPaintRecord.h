@@ -1,12 +1,15 @@
 // What one cell paint shares between its steps (the text step writes the drawn text's width,
-// the graphic step reads it), and the switch between the cell's mirrored drawing and the
-// unmirrored drawing of text and pictures in right-to-left grids.
+// the graphic step reads it), the switch between the cell's mirrored drawing and the unmirrored
+// drawing of text and pictures in right-to-left grids, and the drawing helpers the steps share
+// (clipped drawing, tiled pictures, the grid's markup parameters).
 #pragma once
 
 #include <functional>
 
+#include "drawing/MiniHtml.h"
 #include "grid/paint/GridPainting.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/rtl/ScopeGuards.h"
 
 struct TCellPaint {
   // Right to left: geometry is drawn in the cell's own left-to-right co-ordinates on a mirrored
@@ -38,14 +41,18 @@ struct TCellPaint {
     void Off() {
       if (Rtl) SetLayout(Canvas->Handle(), 0);
     }
+    // The mirroring off until the returned guard goes out of scope.
+    [[nodiscard]] auto Unmirrored() {
+      Off();
+      return TScopeExit([this] { On(); });
+    }
     TRect ToLogical(const TRect& R) const { return Rtl ? TRect(Width - R.Right, R.Top, Width - R.Left, R.Bottom) : R; }
     TRect ToScreen(const TRect& R) const { return ToLogical(R); }
     Integer X(Integer x) const { return Rtl ? Width - x : x; }
     // Draws with the mirroring off into the window rectangle of a logical rectangle.
     void DrawRect(const TRect& Logical, const std::function<void(const TRect&)>& Draw) {
-      Off();
+      auto unmirrored = Unmirrored();
       Draw(ToScreen(Logical));
-      On();
     }
     TCanvas* Canvas;
     bool Rtl = false;
@@ -72,6 +79,13 @@ struct TCellPaint {
   bool FilterGlyph = false;
   Integer ScrollOffset = 0;
 };
+
+// Draw runs with the device clipped to R; afterwards the device has no clip region.
+void DrawClipped(TCanvas* Canvas, const TRect& R, const std::function<void()>& Draw);
+// The bitmap repeated over R, from one pixel above and left of its corner.
+void TileBitmap(TCanvas* Canvas, TBitmap* Bitmap, const TRect& R);
+// Markup drawing parameters with the grid's canvas, images and pictures.
+THTMLDrawParams GridHTMLParams(TRavUvuzovOvaz* Grid, TCanvas* Canvas);
 
 void DrawCellText(TCellPaint& P);
 void DrawCellBorders(TCellPaint& P, Integer RCol, Integer ARow, TRect R);

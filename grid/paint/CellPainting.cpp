@@ -12,6 +12,7 @@
 #include "grid/paint/CellPaintRecord.h"
 #include "grid/paint/GridPainting.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
 
@@ -44,17 +45,148 @@ TColor MixSelectionColor(TColor Selection, TColor Cell, bool Mixer, Integer Fact
 
 // ---- Looks of a cell
 
+namespace {
+
+// A cell's own font settings over the font it starts from.
+void ApplyCellFont(TCellProperties* p, TFont* AFont) {
+  if (p->FontColor() != clNone) AFont->SetColor(p->FontColor());
+  if (!p->FontStyle().Empty()) AFont->SetStyle(p->FontStyle());
+  if (p->FontSize() != 0) AFont->SetSize(p->FontSize());
+  if (!p->FontName().empty()) AFont->SetName(p->FontName());
+}
+
+// What GetVisualProperties fills in.
+struct TCellLooks {
+  TGridDrawState& State;
+  TBrush* Brush;
+  TFont* Font;
+  TColor& ColorTo;
+  TColor& MirrorColor;
+  TColor& MirrorColorTo;
+};
+
+// The cell's own properties (only when it has them): colour, font, wrapping and gradient.
+// Returns whether the cell has a colour of its own.
+bool ApplyCellProperties(TRavUvuzovOvaz* G, Integer RCol, Integer ARow, const TCellLooks& L, bool& WW,
+                         TCellGradientDirection& GD) {
+  TCellProperties* p = G->FindCellProperties(RCol, ARow);
+  if (!p) return false;
+  bool ownColor = false;
+  switch (G->GetCellType(RCol, ARow)) {
+    case ctNone:
+    case ctRotated:
+    case ctEmpty:
+      if (p->BrushColor() != clNone) L.Brush->SetColor(p->BrushColor()), ownColor = true;
+      break;
+    default:
+      L.Brush->SetColor(p->BrushColor());
+      ownColor = p->BrushColor() != clNone;
+      break;
+  }
+  ApplyCellFont(p, L.Font);
+  WW = p->WordWrap();
+  L.ColorTo = p->BrushColorTo();
+  GD = p->GradientDirection();
+  return ownColor;
+}
+
+// A cell without a colour: the grid's, or its band's, or the fixed colour for fixed and footer
+// cells.
+void ApplyPlainColour(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, bool Print, bool FixedPos, TBrush* ABrush) {
+  const Integer footerFrom = G->RowCount() - G->FixedFooters();
+  ABrush->SetColor(G->Color());
+  TBands* b = G->Bands();
+  if (b->Active() && (!Print || b->Print()) && ACol >= G->FixedCols() && ACol < G->AllColCount() - G->FixedRightCols() &&
+      ARow >= G->FixedRows() && ARow < footerFrom) {
+    const Integer total = b->PrimaryLength() + b->SecondaryLength();
+    if (total > 0)
+      ABrush->SetColor((ARow - G->FixedRows()) % total < b->PrimaryLength() ? b->PrimaryColor() : b->SecondaryColor());
+  }
+  if (FixedPos || G->DisplColIndex(ACol) >= G->ColCount() - G->FixedRightCols() || ARow >= footerFrom)
+    ABrush->SetColor(G->FixedColor());
+}
+
+// Fixed-like cells without a colour of their own: the fixed look, and the gradient of the
+// gradient looks.
+void ApplyFixedLook(TRavUvuzovOvaz* G, bool Print, const TCellLooks& L) {
+  if (!Print) {
+    L.Brush->SetColor(G->FixedColor());
+    L.Font->Assign(G->FixedFont());
+    L.State.Include(gdFixed);
+  }
+  if (G->Look() >= glVIZ && G->Look() != glListView && G->Look() != glCustom) {
+    L.Brush->SetColor(G->VIZGradientFrom());
+    L.ColorTo = G->VIZGradientTo();
+    L.MirrorColor = G->VIZGradientMirrorFrom();
+    L.MirrorColorTo = G->VIZGradientMirrorTo();
+  }
+}
+
+void SelectionLooks(TRavUvuzovOvaz* G, const TCellLooks& L) {
+  L.Brush->SetColor(G->SelectionColor());
+  L.ColorTo = G->SelectionColorTo();
+  L.MirrorColor = G->SelectionMirrorColor();
+  L.MirrorColorTo = G->SelectionMirrorColorTo();
+  if (G->SelectionTextColor() != clNone) L.Font->SetColor(G->SelectionTextColor());
+}
+
+// Whether the cell shows selected, and its selection looks: by disjunct rows or columns, by the
+// selection rectangle (the current cell only with goDrawFocusSelected), by disjunct cells.
+void ApplySelection(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, Integer SelRow, bool Persistent, bool MayShow,
+                    bool Print, const TCellLooks& L) {
+  const TColor savedBrush = L.Brush->Color(), savedFont = L.Font->Color();
+  TMouseActions* ma = G->MouseActions();
+  // 11. Disjunct rows and columns.
+  if (MayShow && ma->DisjunctRowSelect()) {
+    if (G->RowSelect(Persistent ? SelRow : ARow) || (L.State.Contains(gdSelected) && GetAsyncKeyState(VK_LBUTTON) < 0)) {
+      L.State = TGridDrawState{gdSelected};
+      SelectionLooks(G, L);
+    } else {
+      L.State.Exclude(gdSelected);
+    }
+  } else if (MayShow && ma->DisjunctColSelect() && ARow >= G->FixedRows()) {
+    if (G->ColSelect(ACol)) {
+      L.State.Include(gdSelected);
+      SelectionLooks(G, L);
+    }
+  } else if (MayShow && !ma->DisjunctCellSelect()) {
+    // 12. The selection rectangle; the current cell is drawn selected only with goDrawFocusSelected.
+    const TGridRect sel = G->Selection();
+    bool inSel = ACol >= sel.Left && ACol <= sel.Right && ARow >= sel.Top && ARow <= sel.Bottom;
+    if (inSel && ACol == G->Col() && ARow == G->Row() && !G->Options().Contains(goDrawFocusSelected)) inSel = false;
+    if (inSel) {
+      const TColor cell = L.Brush->Color();
+      const TColor sc = cell == G->Color() ? G->SelectionColor()
+                                           : MixSelectionColor(G->SelectionColor(), cell, G->SelectionColorMixer(),
+                                                               G->SelectionColorMixerFactor());
+      SelectionLooks(G, L);
+      L.Brush->SetColor(sc);
+      L.State.Include(gdSelected);
+    } else {
+      L.State.Exclude(gdSelected);
+    }
+  }
+  // 13. Disjunct cells.
+  if (ma->DisjunctCellSelect() && G->ShowSelection() && !Print) {
+    if (G->SelectedCells(ACol, ARow)) {
+      SelectionLooks(G, L);
+      L.State.Include(gdSelected);
+    } else if (ACol == G->Col() && ARow == G->Row()) {
+      L.State.Exclude(gdSelected);
+      L.Brush->SetColor(savedBrush);
+      L.Font->SetColor(savedFont);
+    }
+  }
+}
+
+}  // namespace
+
 void GetFontProperties(TRavUvuzovOvaz* G, Integer ACol, Integer RCol, Integer ARow, TGridDrawState& AState,
                        TFont* AFont, TBrush* ABrush, bool Remap) {
   const bool fixed = G->IsFixed(ACol, ARow) || ACol < G->FixedCols() || ARow < G->FixedRows();
   AFont->Assign(fixed ? G->FixedFont() : G->Font());
   const Integer c = Remap ? RCol : ACol;
-  if (TCellProperties* p = G->FindCellProperties(c, ARow)) {
-    if (p->FontColor() != clNone) AFont->SetColor(p->FontColor());
-    if (!p->FontStyle().Empty()) AFont->SetStyle(p->FontStyle());
-    if (p->FontSize() != 0) AFont->SetSize(p->FontSize());
-    if (!p->FontName().empty()) AFont->SetName(p->FontName());
-  }
+  if (TCellProperties* p = G->FindCellProperties(c, ARow)) ApplyCellFont(p, AFont);
   G->DoGetCellColor(c, ARow, AState, ABrush, AFont);
 }
 
@@ -62,6 +194,7 @@ void GetVisualProperties(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TGridDra
                          bool Select, bool Remap, TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor,
                          TColor& AMirrorColorTo, TFont* AFont, TAlignment& HA, TVAlignment& VA, bool& WW,
                          TCellGradientDirection& GD) {
+  const TCellLooks looks{AState, ABrush, AFont, AColorTo, AMirrorColor, AMirrorColorTo};
   const bool fixedPos = IsFixedPos(G, ACol, ARow);
   // 1. Font.
   AFont->Assign(fixedPos ? G->FixedFont() : G->Font());
@@ -72,59 +205,15 @@ void GetVisualProperties(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TGridDra
   // 3.
   ABrush->SetColor(clNone);
   AColorTo = AMirrorColor = AMirrorColorTo = clNone;
-  bool ownColor = false;
   // 4. Cell properties (only when the cell has them).
-  if (TCellProperties* p = G->FindCellProperties(RCol, ARow)) {
-    switch (G->GetCellType(RCol, ARow)) {
-      case ctNone:
-      case ctRotated:
-      case ctEmpty:
-        if (p->BrushColor() != clNone) ABrush->SetColor(p->BrushColor()), ownColor = true;
-        break;
-      default:
-        ABrush->SetColor(p->BrushColor());
-        ownColor = p->BrushColor() != clNone;
-        break;
-    }
-    if (p->FontColor() != clNone) AFont->SetColor(p->FontColor());
-    if (!p->FontStyle().Empty()) AFont->SetStyle(p->FontStyle());
-    if (p->FontSize() != 0) AFont->SetSize(p->FontSize());
-    if (!p->FontName().empty()) AFont->SetName(p->FontName());
-    WW = p->WordWrap();
-    AColorTo = p->BrushColorTo();
-    GD = p->GradientDirection();
-  }
+  const bool ownColor = ApplyCellProperties(G, RCol, ARow, looks, WW, GD);
   // 5.
   if (AState.Contains(gdSelected)) GD = GradientVertical;
   // 6. Plain colour, bands, fixed colour.
-  const Integer footerFrom = G->RowCount() - G->FixedFooters();
-  if (ABrush->Color() == clNone) {
-    ABrush->SetColor(G->Color());
-    TBands* b = G->Bands();
-    if (b->Active() && (!Print || b->Print()) && ACol >= G->FixedCols() &&
-        ACol < G->AllColCount() - G->FixedRightCols() && ARow >= G->FixedRows() && ARow < footerFrom) {
-      const Integer total = b->PrimaryLength() + b->SecondaryLength();
-      if (total > 0)
-        ABrush->SetColor((ARow - G->FixedRows()) % total < b->PrimaryLength() ? b->PrimaryColor() : b->SecondaryColor());
-    }
-    if (fixedPos || G->DisplColIndex(ACol) >= G->ColCount() - G->FixedRightCols() || ARow >= footerFrom)
-      ABrush->SetColor(G->FixedColor());
-  }
+  if (ABrush->Color() == clNone) ApplyPlainColour(G, ACol, ARow, Print, fixedPos, ABrush);
   // 7. Fixed-like cells.
   const bool fixedLike = G->IsFixed(ACol, ARow) || fixedPos;
-  if (fixedLike && !ownColor) {
-    if (!Print) {
-      ABrush->SetColor(G->FixedColor());
-      AFont->Assign(G->FixedFont());
-      AState.Include(gdFixed);
-    }
-    if (G->Look() >= glVIZ && G->Look() != glListView && G->Look() != glCustom) {
-      ABrush->SetColor(G->VIZGradientFrom());
-      AColorTo = G->VIZGradientTo();
-      AMirrorColor = G->VIZGradientMirrorFrom();
-      AMirrorColorTo = G->VIZGradientMirrorTo();
-    }
-  }
+  if (fixedLike && !ownColor) ApplyFixedLook(G, Print, looks);
   // 8. Colour hook.
   if (Print)
     G->DoGetCellPrintColor(RCol, ARow, AState, ABrush, AFont);
@@ -136,58 +225,9 @@ void GetVisualProperties(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TGridDra
     G->OnGetCellGradient(G, ARow, RCol, c, AColorTo, AMirrorColor, AMirrorColorTo, GD);
     ABrush->SetColor(c);
   }
-  // 10.
-  const TColor savedBrush = ABrush->Color(), savedFont = AFont->Color();
-  auto selectColours = [&] {
-    ABrush->SetColor(G->SelectionColor());
-    AColorTo = G->SelectionColorTo();
-    AMirrorColor = G->SelectionMirrorColor();
-    AMirrorColorTo = G->SelectionMirrorColorTo();
-    if (G->SelectionTextColor() != clNone) AFont->SetColor(G->SelectionTextColor());
-  };
-  TMouseActions* ma = G->MouseActions();
+  // 10 to 13. Selection.
   const bool mayShow = Select && !Print && G->ShowSelection() && !fixedLike;
-  // 11. Disjunct rows and columns.
-  if (mayShow && ma->DisjunctRowSelect()) {
-    if (G->RowSelect(persistent ? selRow : ARow) || (AState.Contains(gdSelected) && GetAsyncKeyState(VK_LBUTTON) < 0)) {
-      AState = TGridDrawState{gdSelected};
-      selectColours();
-    } else {
-      AState.Exclude(gdSelected);
-    }
-  } else if (mayShow && ma->DisjunctColSelect() && ARow >= G->FixedRows()) {
-    if (G->ColSelect(ACol)) {
-      AState.Include(gdSelected);
-      selectColours();
-    }
-  } else if (mayShow && !ma->DisjunctCellSelect()) {
-    // 12. The selection rectangle; the current cell is drawn selected only with goDrawFocusSelected.
-    const TGridRect sel = G->Selection();
-    bool inSel = ACol >= sel.Left && ACol <= sel.Right && ARow >= sel.Top && ARow <= sel.Bottom;
-    if (inSel && ACol == G->Col() && ARow == G->Row() && !G->Options().Contains(goDrawFocusSelected)) inSel = false;
-    if (inSel) {
-      const TColor cell = ABrush->Color();
-      const TColor sc = cell == G->Color() ? G->SelectionColor()
-                                           : MixSelectionColor(G->SelectionColor(), cell, G->SelectionColorMixer(),
-                                                               G->SelectionColorMixerFactor());
-      selectColours();
-      ABrush->SetColor(sc);
-      AState.Include(gdSelected);
-    } else {
-      AState.Exclude(gdSelected);
-    }
-  }
-  // 13. Disjunct cells.
-  if (ma->DisjunctCellSelect() && G->ShowSelection() && !Print) {
-    if (G->SelectedCells(ACol, ARow)) {
-      selectColours();
-      AState.Include(gdSelected);
-    } else if (ACol == G->Col() && ARow == G->Row()) {
-      AState.Exclude(gdSelected);
-      ABrush->SetColor(savedBrush);
-      AFont->SetColor(savedFont);
-    }
-  }
+  ApplySelection(G, ACol, ARow, selRow, persistent, mayShow, Print, looks);
   // 14. Disabled rows and a disabled grid.
   if ((!fixedLike && ARow >= G->FixedRows() && ARow < G->RowCount() && !G->RowEnabled(ARow)) || !G->Enabled())
     AFont->SetColor(G->DisabledFontColor());
@@ -258,12 +298,10 @@ void DrawCellBorders(TCellPaint& P, Integer RCol, Integer ARow, TRect R) {
   TCanvas* C = P.Canvas;
   TPen saved;
   saved.Assign(C->Pen());
+  TScopeExit restorePen([&] { C->Pen()->Assign(&saved); });
   TCellBorders borders;
   G->DoGetCellBorder(RCol, ARow, C->Pen(), borders);
-  if (borders.Empty() && !G->OnGetCellBorderProp) {
-    C->Pen()->Assign(&saved);
-    return;
-  }
+  if (borders.Empty() && !G->OnGetCellBorderProp) return;
   TPen lp, tp, rp, bp;
   lp.Assign(C->Pen()), tp.Assign(C->Pen()), rp.Assign(C->Pen()), bp.Assign(C->Pen());
   if (G->OnGetCellBorderProp) G->OnGetCellBorderProp(G, ARow, RCol, &lp, &tp, &rp, &bp);
@@ -286,7 +324,6 @@ void DrawCellBorders(TCellPaint& P, Integer RCol, Integer ARow, TRect R) {
     line(&tp, R.Left, y, R.Right, y);
   }
   if (borders.Contains(cbBottom)) line(&bp, R.Left - lw - 1, R.Bottom - 1, R.Right, R.Bottom - 1);
-  C->Pen()->Assign(&saved);
 }
 
 // ---- Sort indicator
@@ -366,17 +403,42 @@ void DrawSortIndicator(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer X, I
   o.On();
 }
 
+// ---- Drawing helpers of the cell steps
+
+void DrawClipped(TCanvas* C, const TRect& R, const std::function<void()>& Draw) {
+  TGdiHandle<HRGN> rgn(CreateRectRgn(R.Left, R.Top, R.Right, R.Bottom));
+  SelectClipRgn(C->Handle(), rgn);
+  TScopeExit unclip([&] { SelectClipRgn(C->Handle(), nullptr); });
+  Draw();
+}
+
+void TileBitmap(TCanvas* C, TBitmap* B, const TRect& R) {
+  for (Integer y = R.Top - 1; y < R.Bottom; y += B->Height())
+    for (Integer x = R.Left - 1; x < R.Right; x += B->Width()) C->Draw(x, y, B);
+}
+
+THTMLDrawParams GridHTMLParams(TRavUvuzovOvaz* G, TCanvas* C) {
+  THTMLDrawParams hp;
+  hp.Canvas = C;
+  hp.Images = G->GridImages();
+  hp.ImageCache = G->ImageCache();
+  hp.PictureContainer = G->PictureContainer();
+  return hp;
+}
+
 // ---- The text layer
 
-void DrawCellText(TCellPaint& P) {
+namespace {
+
+// Selected cells take the selection colours (without ShowSelection an unfocused grid keeps the
+// cell's own). Returns the colour of links in the text.
+TColor ApplySelectionColours(TCellPaint& P, bool FixedQ) {
   TRavUvuzovOvaz* G = P.Grid;
   TCanvas* C = P.Canvas;
   TColor linkColor = G->URLColor();
-  const bool fixedQ = G->IsFixed(P.RCol, P.ARow);
-  // 1. Selection colours.
   const bool rowSel = G->Options().Contains(goRowSelect) && G->RowSelect(P.SelRow) && P.ACol >= G->FixedCols() &&
                       P.ACol < G->ColCount() - G->FixedRightCols();
-  if ((P.State.Contains(gdSelected) || rowSel) && !fixedQ) {
+  if ((P.State.Contains(gdSelected) || rowSel) && !FixedQ) {
     if (G->ShowSelection()) {
       if (G->SelectionColor() != clNone) C->Brush()->SetColor(G->SelectionColor());
       if (G->SelectionTextColor() != clNone) C->Font()->SetColor(G->SelectionTextColor());
@@ -387,15 +449,253 @@ void DrawCellText(TCellPaint& P) {
       linkColor = G->URLColor();
     }
   }
-  // 2. Text and kind.
-  String text = GetFormattedCell(G, P.RCol, P.ARow);
-  Integer kind = CellTextKind(text, G->EnableHTML());
-  if (kind == 3) {
+  return linkColor;
+}
+
+// The text the cell shows and its kind (CellTextKind: 0 plain, 1 markup, 2 rich text).
+String ShownCellText(TRavUvuzovOvaz* G, Integer RCol, Integer ARow, Integer& Kind) {
+  String text = GetFormattedCell(G, RCol, ARow);
+  Kind = CellTextKind(text, G->EnableHTML());
+  if (Kind == 3) {
     // The grid has no formula engine of its own: a formula shows the cell's text.
-    text = G->Cells(P.RCol, P.ARow);
-    kind = CellTextKind(text, G->EnableHTML());
-    if (kind == 3) kind = 0;  // an uncalculated formula shows as its text
+    text = G->Cells(RCol, ARow);
+    Kind = CellTextKind(text, G->EnableHTML());
+    if (Kind == 3) Kind = 0;  // an uncalculated formula shows as its text
   }
+  return text;
+}
+
+// The filter drop-down's glyph at the cell's trailing edge.
+void DrawFilterGlyph(TCellPaint& P, const TRect& TR) {
+  TRavUvuzovOvaz* G = P.Grid;
+  TCanvas* C = P.Canvas;
+  TBitmap* glyph = G->HasActiveFilter(P.RCol) ? G->FilterDropDown()->GlyphActive() : G->FilterDropDown()->Glyph();
+  TRect gr(TR.Right - 16, TR.Top, TR.Right, TR.Top + 16);
+  P.O.DrawRect(gr, [&](const TRect& r) {
+    if (glyph->Empty()) {
+      try {
+        DrawKeyedResourceBitmap(C, G->FixedColor(), r, u"ASGFILT");
+      } catch (const Exception&) {
+      }
+    } else {
+      glyph->SetTransparent(true);
+      C->Draw(r.Left, r.Top, glyph);
+    }
+  });
+}
+
+// The grid's background picture or gradient inside a cell without a colour of its own, in the
+// cells the background is for.
+void DrawCellBackground(TCellPaint& P, const TRect& TR) {
+  TRavUvuzovOvaz* G = P.Grid;
+  TCanvas* C = P.Canvas;
+  const Integer lw = G->GridLineWidth();
+  TBackGround* bg = G->BackGround();
+  const bool cellOwnColour = G->Colors(P.RCol, P.ARow) == clNone;
+  const bool fixedState = P.State.Contains(gdFixed);
+  const bool cellsMatch = bg->Cells() == bcAll || (bg->Cells() == bcNormal && !fixedState) ||
+                          (bg->Cells() == bcFixed && fixedState);
+  if (!cellOwnColour || !cellsMatch) return;
+  const bool gradient = bg->Display() == bdGradientHorz || bg->Display() == bdGradientVert;
+  if (!bg->Bitmap()->Empty() && !gradient && !(P.State.Contains(gdSelected) && G->ShowSelection())) {
+    TRect area(TR.Left - lw + 1, TR.Top - lw + 1, TR.Right, TR.Bottom);
+    P.O.DrawRect(area, [&](const TRect& r) {
+      DrawClipped(C, r, [&] {
+        TBitmap* b = bg->Bitmap();
+        if (bg->Display() == bdTile)
+          TileBitmap(C, b, r);
+        else
+          C->Draw(bg->Left(), bg->Top(), b);
+      });
+    });
+  } else if (gradient && !(P.State.Contains(gdSelected) && G->ShowSelection() && !P.State.Contains(gdFocused)) &&
+             bg->ColorTo() != clNone) {
+    TRect area(TR.Left - 1, TR.Top - lw, TR.Right, TR.Bottom + lw - 1);
+    const bool horz = bg->Display() == bdGradientHorz;
+    const Integer extent = horz ? G->ClientWidth() : G->ClientHeight();
+    const TColor from = GradientColorAt(bg->Color(), bg->ColorTo(), 0, extent, horz ? area.Left : area.Top);
+    const TColor to = GradientColorAt(bg->Color(), bg->ColorTo(), 0, extent, horz ? area.Right : area.Bottom);
+    P.O.DrawRect(area, [&](const TRect& r) { FillGradientBands(C, from, to, 128, r, horz); });
+  }
+}
+
+// The selection's outline where the cell lies on its edge, with the resize handle in its
+// bottom trailing corner.
+void DrawSelectionRectangle(TCellPaint& P, const TRect& TR) {
+  TRavUvuzovOvaz* G = P.Grid;
+  TCanvas* C = P.Canvas;
+  const Integer lw = G->GridLineWidth();
+  TGridRect sel = G->Selection();
+  TPoint b = G->BaseCell(sel.Left, sel.Top);
+  sel.Left = b.X, sel.Top = b.Y;
+  if (!(P.ACol >= sel.Left && P.ACol <= sel.Right && P.ARow >= sel.Top && P.ARow <= sel.Bottom)) return;
+  TRect lr = P.O.ToLogical(TR);
+  C->Pen()->SetColor(G->SelectionRectangleColor());
+  C->Pen()->SetWidth(2);
+  auto ln = [&](Integer x1, Integer y1, Integer x2, Integer y2) {
+    C->MoveTo(x1, y1);
+    C->LineTo(x2, y2);
+  };
+  const Integer right = P.ACol == sel.Right ? lr.Right - 1 : lr.Right;
+  if (P.ACol == sel.Left) ln(lr.Left - lw + 1, lr.Top - lw + 1, lr.Left - lw + 1, lr.Bottom);
+  if (P.ACol == sel.Right) ln(lr.Right - 1, lr.Top - lw + 1, lr.Right - 1, lr.Bottom);
+  if (P.ARow == sel.Top) ln(lr.Left - lw + 1, lr.Top - lw + 1, right, lr.Top - lw + 1);
+  if (P.ARow == sel.Bottom) ln(lr.Left - lw + 1, lr.Bottom, right, lr.Bottom);
+  if (G->SelectionResizer() && P.ACol == sel.Right && P.ARow == sel.Bottom) {
+    C->Brush()->SetColor(G->SelectionRectangleColor());
+    C->FillRect(TRect(lr.Right - 4, lr.Bottom - 4, lr.Right, lr.Bottom));
+  }
+  C->Pen()->SetWidth(1);
+}
+
+// Markup text; L (logical) gives up room to the filter glyph and the sort indicator. Returns the
+// drawn width.
+Integer DrawMarkupCellText(TCellPaint& P, TRect& L, const String& Text, TColor LinkColor, bool SortCell) {
+  TRavUvuzovOvaz* G = P.Grid;
+  TCanvas* C = P.Canvas;
+  if (P.FilterGlyph) L.Right -= 18;
+  L.Left -= 1;
+  if (SortCell) L.Right -= 10;
+  THTMLDrawParams hp = GridHTMLParams(G, C);
+  hp.Text = Text;
+  hp.Rect = P.O.ToScreen(L);
+  hp.LinkColor = LinkColor;
+  hp.WordWrap = !G->EnhTextSize();
+  hp.BiDiMode = G->BiDiMode();
+  hp.Selected = P.State.Contains(gdSelected);
+  hp.FocusIndex = -1;
+  {
+    auto unmirrored = P.O.Unmirrored();
+    SetBkMode(C->Handle(), TRANSPARENT);
+    HTMLDrawCanvas(hp);
+  }
+  return hp.ExtentX + 2;
+}
+
+// Rich text on the cell's colour (unless the selection is shown without a colour).
+void DrawRichCellText(TCellPaint& P, const TRect& L) {
+  TRavUvuzovOvaz* G = P.Grid;
+  TCanvas* C = P.Canvas;
+  if (!(P.State.Contains(gdSelected) && !P.State.Contains(gdFocused) && G->SelectionColor() == clNone)) {
+    C->Pen()->SetColor(C->Brush()->Color());
+    C->Brush()->SetStyle(bsSolid);
+    C->Rectangle(L);
+  }
+  C->Brush()->SetStyle(bsClear);
+  const TRect sr = P.O.ToScreen(L);
+  {
+    auto unmirrored = P.O.Unmirrored();
+    DrawRichTextCell(G, P.RCol, P.ARow, sr, C);
+  }
+  C->Brush()->SetStyle(bsSolid);
+  C->Font()->SetColor(clBlack);
+}
+
+// The DrawText flags of a plain text of the given line count, by the cell's wrapping and
+// alignment. Shown becomes its first line where only that shows.
+UINT PlainTextFlags(TCellPaint& P, String& Shown, Integer Lines) {
+  TRavUvuzovOvaz* G = P.Grid;
+  UINT flags = 0;
+  if (Lines == 1 && !P.WW) {
+    String first;
+    String rest = Shown;
+    TakeFirstLine(rest, false, first);
+    Shown = first;
+    flags = DT_SINGLELINE;
+    if (G->EnhTextSize()) flags |= DT_END_ELLIPSIS;
+  } else {
+    flags = DT_EDITCONTROL;
+  }
+  if (P.WW && !G->Multilinecells() && G->EnhTextSize()) flags |= DT_END_ELLIPSIS;
+  switch (P.VA) {
+    case vtaTop: flags |= DT_TOP; break;
+    case vtaCenter: flags |= DT_VCENTER; break;
+    case vtaBottom: flags |= DT_BOTTOM; break;
+  }
+  switch (P.HA) {
+    case taLeftJustify: flags |= DT_LEFT; break;
+    case taRightJustify: flags |= DT_RIGHT; break;
+    case taCenter: flags |= DT_CENTER; break;
+  }
+  flags |= DT_EXPANDTABS | DT_NOPREFIX;
+  if (P.WW || G->Multilinecells())
+    flags |= DT_WORDBREAK | DT_EDITCONTROL;
+  else
+    flags |= DT_SINGLELINE;
+  return flags;
+}
+
+// Plain text (a link underlined in the link colour), with the error marker under a value cell's
+// text; L (logical) gives up room to the filter glyph and the sort indicator. Returns the drawn
+// width where a graphic or the sort indicator needs it.
+Integer DrawPlainCellText(TCellPaint& P, TRect& L, const String& Text, TColor LinkColor, bool SortCell,
+                          Integer ErrFrom, Integer ErrLen) {
+  TRavUvuzovOvaz* G = P.Grid;
+  TCanvas* C = P.Canvas;
+  String shown = Text;
+  Integer textWidth = 0;
+  const bool urlCell = G->URLShow() && IsURL(G->Cells(P.RCol, P.ARow));
+  if (SortCell && P.HA == taCenter) L.Left += 10;
+  if (urlCell) {
+    if (!G->URLFull()) StripURLProtocol(shown);
+    C->Font()->SetStyle(C->Font()->Style() + fsUnderline);
+    C->Font()->SetColor(LinkColor);
+  }
+  const Integer lines = LineCount(shown, G->Multilinecells());
+  UINT flags = PlainTextFlags(P, shown, lines);
+  // A single line that is vertically placed needs the single-line flag to be placed.
+  if ((flags & DT_WORDBREAK) && lines == 1 && P.VA != vtaTop) {
+    TRect calc = P.O.ToScreen(L);
+    DrawText(C->Handle(), shown.c_str(), Integer(shown.size()), &calc, (flags | DT_CALCRECT) & ~DT_VCENTER & ~DT_BOTTOM);
+    if (calc.Height() <= C->TextHeight(u"hg")) flags = (flags & ~(DT_WORDBREAK | DT_EDITCONTROL)) | DT_SINGLELINE;
+  }
+  flags = G->DrawTextBiDiModeFlags(Integer(flags));
+  if (P.FilterGlyph) L.Right -= 16;
+  TRect sr = P.O.ToScreen(L);
+  {
+    auto unmirrored = P.O.Unmirrored();
+    SetBkMode(C->Handle(), TRANSPARENT);
+    if (P.Layout.Graphic && !shown.empty()) {
+      TRect calc = sr;
+      DrawText(C->Handle(), shown.c_str(), Integer(shown.size()), &calc, flags | DT_CALCRECT);
+      textWidth = calc.Width() + 2;
+    }
+    DrawText(C->Handle(), shown.c_str(), Integer(shown.size()), &sr, flags);
+    if (ErrLen > 0 && P.Layout.Graphic &&
+        (P.Layout.Graphic->CellType() == ctEmpty || P.Layout.Graphic->CellType() == ctValue))
+      DrawErrorUnderline(G, C, shown, sr, 0, ErrFrom, ErrLen);
+  }
+  if (urlCell) C->Font()->SetStyle(C->Font()->Style() - fsUnderline);
+  if (SortCell) textWidth = std::max(textWidth, C->TextWidth(shown));
+  return textWidth;
+}
+
+// The sort indicator beside the text (after markup text at its end).
+void DrawCellSortIndicator(TCellPaint& P, const TRect& L, Integer Kind, Integer TextWidth, Integer SortShift) {
+  Integer y = P.VA == vtaTop ? L.Top + 8 : P.VA == vtaCenter ? L.Top + L.Height() / 2 : L.Bottom - 8;
+  Integer x;
+  if (Kind == 1) {
+    x = L.Right + 2;
+  } else {
+    const Integer q = std::max(0, std::min(L.Width() - 16, TextWidth));
+    // In a right-to-left grid the text's alignment is mirrored: a left-aligned text starts at the
+    // cell's right edge, and the indicator follows it there.
+    x = P.HA == taLeftJustify ? L.Left + q + SortShift + 10 : P.HA == taRightJustify ? L.Right - q - 10 : L.Left + 8;
+  }
+  DrawSortIndicator(P.Grid, P.Canvas, P.RCol, x, y);
+}
+
+}  // namespace
+
+void DrawCellText(TCellPaint& P) {
+  TRavUvuzovOvaz* G = P.Grid;
+  TCanvas* C = P.Canvas;
+  const bool fixedQ = G->IsFixed(P.RCol, P.ARow);
+  // 1. Selection colours.
+  const TColor linkColor = ApplySelectionColours(P, fixedQ);
+  // 2. Text and kind.
+  Integer kind = 0;
+  String text = ShownCellText(G, P.RCol, P.ARow, kind);
   // 3. Marker and password.
   Integer errFrom = 0, errLen = 0;
   if (TCellGraphic* g = G->GetCellGraphic(P.RCol, P.ARow)) errFrom = g->CellErrFrom(), errLen = g->CellErrLen();
@@ -404,100 +704,28 @@ void DrawCellText(TCellPaint& P) {
   TRect TR = P.R;
   const Integer lw = G->GridLineWidth();
   if (fixedQ) TR.Left += lw, TR.Top += lw;
-  // A scrolled cell's text moves up under the cell's clip.
-  struct TClipGuard {
-    TCanvas* Canvas = nullptr;
-    Integer Saved = 0;
-    ~TClipGuard() {
-      if (!Canvas) return;
-      Canvas->Refresh();
-      RestoreDC(Canvas->Handle(), Saved);
-      Canvas->Refresh();
-    }
-  } clip;
+  // A scrolled cell's text moves up under the cell's clip. The canvas selects its objects anew
+  // on both sides of the saved state.
+  Integer clipLevel = 0;
+  TScopeExit unclip([&] {
+    if (clipLevel == 0) return;
+    C->Refresh();
+    RestoreDC(C->Handle(), clipLevel);
+    C->Refresh();
+  });
   if (P.ScrollOffset > 0) {
     const TRect cell = P.O.ToLogical(P.R);
     C->Refresh();
-    clip.Canvas = C;
-    clip.Saved = SaveDC(C->Handle());
-    HDC DC = C->Handle();
-    IntersectClipRect(DC, cell.Left, cell.Top, cell.Right, cell.Bottom);
+    clipLevel = SaveDC(C->Handle());
+    IntersectClipRect(C->Handle(), cell.Left, cell.Top, cell.Right, cell.Bottom);
     TR.Top -= P.ScrollOffset;
   }
   // 5. Filter glyph at the cell's trailing edge.
-  if (P.FilterGlyph) {
-    TBitmap* glyph = G->HasActiveFilter(P.RCol) ? G->FilterDropDown()->GlyphActive() : G->FilterDropDown()->Glyph();
-    TRect gr(TR.Right - 16, TR.Top, TR.Right, TR.Top + 16);
-    P.O.DrawRect(gr, [&](const TRect& r) {
-      if (glyph->Empty()) {
-        try {
-          DrawKeyedResourceBitmap(C, G->FixedColor(), r, u"ASGFILT");
-        } catch (const Exception&) {
-        }
-      } else {
-        glyph->SetTransparent(true);
-        C->Draw(r.Left, r.Top, glyph);
-      }
-    });
-  }
+  if (P.FilterGlyph) DrawFilterGlyph(P, TR);
   // 7. Background picture or gradient inside the cell.
-  TBackGround* bg = G->BackGround();
-  const bool cellOwnColour = G->Colors(P.RCol, P.ARow) == clNone;
-  const bool fixedState = P.State.Contains(gdFixed);
-  const bool cellsMatch = bg->Cells() == bcAll || (bg->Cells() == bcNormal && !fixedState) ||
-                          (bg->Cells() == bcFixed && fixedState);
-  if (cellOwnColour && cellsMatch) {
-    const bool gradient = bg->Display() == bdGradientHorz || bg->Display() == bdGradientVert;
-    if (!bg->Bitmap()->Empty() && !gradient && !(P.State.Contains(gdSelected) && G->ShowSelection())) {
-      TRect area(TR.Left - lw + 1, TR.Top - lw + 1, TR.Right, TR.Bottom);
-      P.O.DrawRect(area, [&](const TRect& r) {
-        TBitmap* b = bg->Bitmap();
-        HRGN rgn = CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom);
-        SelectClipRgn(C->Handle(), rgn);
-        if (bg->Display() == bdTile) {
-          for (Integer y = r.Top - 1; y < r.Bottom; y += b->Height())
-            for (Integer x = r.Left - 1; x < r.Right; x += b->Width()) C->Draw(x, y, b);
-        } else {
-          C->Draw(bg->Left(), bg->Top(), b);
-        }
-        SelectClipRgn(C->Handle(), nullptr);
-        DeleteObject(rgn);
-      });
-    } else if (gradient && !(P.State.Contains(gdSelected) && G->ShowSelection() && !P.State.Contains(gdFocused)) &&
-               bg->ColorTo() != clNone) {
-      TRect area(TR.Left - 1, TR.Top - lw, TR.Right, TR.Bottom + lw - 1);
-      const bool horz = bg->Display() == bdGradientHorz;
-      const Integer extent = horz ? G->ClientWidth() : G->ClientHeight();
-      const TColor from = GradientColorAt(bg->Color(), bg->ColorTo(), 0, extent, horz ? area.Left : area.Top);
-      const TColor to = GradientColorAt(bg->Color(), bg->ColorTo(), 0, extent, horz ? area.Right : area.Bottom);
-      P.O.DrawRect(area, [&](const TRect& r) { FillGradientBands(C, from, to, 128, r, horz); });
-    }
-  }
+  DrawCellBackground(P, TR);
   // 8. Selection rectangle.
-  if (G->SelectionRectangle() && !fixedQ) {
-    TGridRect sel = G->Selection();
-    TPoint b = G->BaseCell(sel.Left, sel.Top);
-    sel.Left = b.X, sel.Top = b.Y;
-    if (P.ACol >= sel.Left && P.ACol <= sel.Right && P.ARow >= sel.Top && P.ARow <= sel.Bottom) {
-      TRect lr = P.O.ToLogical(TR);
-      C->Pen()->SetColor(G->SelectionRectangleColor());
-      C->Pen()->SetWidth(2);
-      auto ln = [&](Integer x1, Integer y1, Integer x2, Integer y2) {
-        C->MoveTo(x1, y1);
-        C->LineTo(x2, y2);
-      };
-      const Integer right = P.ACol == sel.Right ? lr.Right - 1 : lr.Right;
-      if (P.ACol == sel.Left) ln(lr.Left - lw + 1, lr.Top - lw + 1, lr.Left - lw + 1, lr.Bottom);
-      if (P.ACol == sel.Right) ln(lr.Right - 1, lr.Top - lw + 1, lr.Right - 1, lr.Bottom);
-      if (P.ARow == sel.Top) ln(lr.Left - lw + 1, lr.Top - lw + 1, right, lr.Top - lw + 1);
-      if (P.ARow == sel.Bottom) ln(lr.Left - lw + 1, lr.Bottom, right, lr.Bottom);
-      if (G->SelectionResizer() && P.ACol == sel.Right && P.ARow == sel.Bottom) {
-        C->Brush()->SetColor(G->SelectionRectangleColor());
-        C->FillRect(TRect(lr.Right - 4, lr.Bottom - 4, lr.Right, lr.Bottom));
-      }
-      C->Pen()->SetWidth(1);
-    }
-  }
+  if (G->SelectionRectangle() && !fixedQ) DrawSelectionRectangle(P, TR);
   // 9. The text.
   if (!P.Layout.ShowText) return;
   // The text rectangle in the cell's own (left-to-right) co-ordinates, turned into window
@@ -518,117 +746,16 @@ void DrawCellText(TCellPaint& P) {
   if (P.RCol == 0 && G->HasNodes() && !(G->GetCellType(0, P.ARow) == ctNode)) L.Left += G->GetRowIndent(P.ARow);
   const bool sortCell = G->IsSortIndicatorCell(P.RCol, P.ARow) && P.RCol == G->PaintSortColumn() &&
                         G->FixedRows() > 0 && P.ACol >= G->FixedCols();
-  String shown = text;
   Integer textWidth = 0;
-  if (kind == 1) {
-    if (P.FilterGlyph) L.Right -= 18;
-    L.Left -= 1;
-    if (sortCell) L.Right -= 10;
-    THTMLDrawParams hp;
-    hp.Canvas = C;
-    hp.Images = G->GridImages();
-    hp.ImageCache = G->ImageCache();
-    hp.PictureContainer = G->PictureContainer();
-    hp.Text = text;
-    hp.Rect = P.O.ToScreen(L);
-    hp.LinkColor = linkColor;
-    hp.WordWrap = !G->EnhTextSize();
-    hp.BiDiMode = G->BiDiMode();
-    hp.Selected = P.State.Contains(gdSelected);
-    hp.FocusIndex = -1;
-    P.O.Off();
-    SetBkMode(C->Handle(), TRANSPARENT);
-    HTMLDrawCanvas(hp);
-    P.O.On();
-    textWidth = hp.ExtentX + 2;
-  } else if (kind == 2) {
-    if (!(P.State.Contains(gdSelected) && !P.State.Contains(gdFocused) && G->SelectionColor() == clNone)) {
-      C->Pen()->SetColor(C->Brush()->Color());
-      C->Brush()->SetStyle(bsSolid);
-      C->Rectangle(L);
-    }
-    C->Brush()->SetStyle(bsClear);
-    const TRect sr = P.O.ToScreen(L);
-    P.O.Off();
-    DrawRichTextCell(G, P.RCol, P.ARow, sr, C);
-    P.O.On();
-    C->Brush()->SetStyle(bsSolid);
-    C->Font()->SetColor(clBlack);
-  }
-  if (kind == 0) {
-    const bool urlCell = G->URLShow() && IsURL(G->Cells(P.RCol, P.ARow));
-    if (sortCell && P.HA == taCenter) L.Left += 10;
-    if (urlCell) {
-      if (!G->URLFull()) StripURLProtocol(shown);
-      C->Font()->SetStyle(C->Font()->Style() + fsUnderline);
-      C->Font()->SetColor(linkColor);
-    }
-    const Integer lines = LineCount(shown, G->Multilinecells());
-    UINT flags = 0;
-    if (lines == 1 && !P.WW) {
-      String first;
-      String rest = shown;
-      TakeFirstLine(rest, false, first);
-      shown = first;
-      flags = DT_SINGLELINE;
-      if (G->EnhTextSize()) flags |= DT_END_ELLIPSIS;
-    } else {
-      flags = DT_EDITCONTROL;
-    }
-    if (P.WW && !G->Multilinecells() && G->EnhTextSize()) flags |= DT_END_ELLIPSIS;
-    switch (P.VA) {
-      case vtaTop: flags |= DT_TOP; break;
-      case vtaCenter: flags |= DT_VCENTER; break;
-      case vtaBottom: flags |= DT_BOTTOM; break;
-    }
-    switch (P.HA) {
-      case taLeftJustify: flags |= DT_LEFT; break;
-      case taRightJustify: flags |= DT_RIGHT; break;
-      case taCenter: flags |= DT_CENTER; break;
-    }
-    flags |= DT_EXPANDTABS | DT_NOPREFIX;
-    if (P.WW || G->Multilinecells())
-      flags |= DT_WORDBREAK | DT_EDITCONTROL;
-    else
-      flags |= DT_SINGLELINE;
-    // A single line that is vertically placed needs the single-line flag to be placed.
-    if ((flags & DT_WORDBREAK) && lines == 1 && P.VA != vtaTop) {
-      TRect calc = P.O.ToScreen(L);
-      DrawText(C->Handle(), shown.c_str(), Integer(shown.size()), &calc, (flags | DT_CALCRECT) & ~DT_VCENTER & ~DT_BOTTOM);
-      if (calc.Height() <= C->TextHeight(u"hg")) flags = (flags & ~(DT_WORDBREAK | DT_EDITCONTROL)) | DT_SINGLELINE;
-    }
-    flags = G->DrawTextBiDiModeFlags(Integer(flags));
-    if (P.FilterGlyph) L.Right -= 16;
-    TRect sr = P.O.ToScreen(L);
-    P.O.Off();
-    SetBkMode(C->Handle(), TRANSPARENT);
-    if (P.Layout.Graphic && !shown.empty()) {
-      TRect calc = sr;
-      DrawText(C->Handle(), shown.c_str(), Integer(shown.size()), &calc, flags | DT_CALCRECT);
-      textWidth = calc.Width() + 2;
-    }
-    DrawText(C->Handle(), shown.c_str(), Integer(shown.size()), &sr, flags);
-    if (errLen > 0 && P.Layout.Graphic &&
-        (P.Layout.Graphic->CellType() == ctEmpty || P.Layout.Graphic->CellType() == ctValue))
-      DrawErrorUnderline(G, C, shown, sr, 0, errFrom, errLen);
-    P.O.On();
-    if (urlCell) C->Font()->SetStyle(C->Font()->Style() - fsUnderline);
-    if (sortCell) textWidth = std::max(textWidth, C->TextWidth(shown));
-  }
+  if (kind == 1)
+    textWidth = DrawMarkupCellText(P, L, text, linkColor, sortCell);
+  else if (kind == 2)
+    DrawRichCellText(P, L);
+  else if (kind == 0)
+    textWidth = DrawPlainCellText(P, L, text, linkColor, sortCell, errFrom, errLen);
   P.TextWidth = textWidth;
   P.TextHeight = C->TextHeight(u"hg");
   // Sort indicator.
-  if (sortCell && (G->SortIndexes().empty() || G->SortIndicatorLook()->IndexShow())) {
-    Integer y = P.VA == vtaTop ? L.Top + 8 : P.VA == vtaCenter ? L.Top + L.Height() / 2 : L.Bottom - 8;
-    Integer x;
-    if (kind == 1) {
-      x = L.Right + 2;
-    } else {
-      const Integer q = std::max(0, std::min(L.Width() - 16, textWidth));
-      // In a right-to-left grid the text's alignment is mirrored: a left-aligned text starts at the
-      // cell's right edge, and the indicator follows it there.
-      x = P.HA == taLeftJustify ? L.Left + q + sortShift + 10 : P.HA == taRightJustify ? L.Right - q - 10 : L.Left + 8;
-    }
-    DrawSortIndicator(G, C, P.RCol, x, y);
-  }
+  if (sortCell && (G->SortIndexes().empty() || G->SortIndicatorLook()->IndexShow()))
+    DrawCellSortIndicator(P, L, kind, textWidth, sortShift);
 }

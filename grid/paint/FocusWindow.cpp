@@ -8,6 +8,8 @@
 
 #include "drawing/CellDrawing.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/GdiGuards.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridFocusWindow, TCustomControl)
@@ -198,8 +200,8 @@ void ApplyAlphaMask(HWND Window, TGridAlphaMask* Mask) {
   blend.SourceConstantAlpha = Mask->Opacity();
   blend.AlphaFormat = AC_SRC_ALPHA;
   HDC screen = GetDC(nullptr);
+  TScopeExit release([&] { ReleaseDC(nullptr, screen); });
   CallUpdateLayeredWindow(Window, screen, &dst, &size, Mask->Canvas()->Handle(), &src, 0, &blend, ULW_ALPHA);
-  ReleaseDC(nullptr, screen);
 }
 
 void ShowFocusWindow(TRavUvuzovOvaz* G, TRect CellRect) {
@@ -220,11 +222,11 @@ void ShowFocusWindow(TRavUvuzovOvaz* G, TRect CellRect) {
   HWND h = fw->Handle();
   ApplyAlphaMask(h, &am);
   // A frame: the window less the cell, 4 pixels on the left and top and 5 on the right and bottom.
-  HRGN outer = CreateRectRgn(0, 0, W, H);
-  HRGN inner = CreateRectRgn(4, 4, 4 + CellRect.Width(), 4 + CellRect.Height());
+  TGdiHandle<HRGN> outer(CreateRectRgn(0, 0, W, H));
+  TGdiHandle<HRGN> inner(CreateRectRgn(4, 4, 4 + CellRect.Width(), 4 + CellRect.Height()));
   CombineRgn(outer, outer, inner, RGN_XOR);
-  DeleteObject(inner);
-  SetWindowRgn(h, outer, true);
+  // The window owns its region from here on.
+  SetWindowRgn(h, outer.Release(), true);
   TPoint p(CellRect.Left, CellRect.Top);
   ClientToScreen(G->Handle(), &p);
   SetWindowPos(h, HWND_TOPMOST, p.X - 4, p.Y - 4, W, H, SWP_NOACTIVATE);

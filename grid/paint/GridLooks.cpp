@@ -195,48 +195,116 @@ void SetLook(TRavUvuzovOvaz* G, TGridLook Value) {
   if (!Loading(G)) G->UpdateFooter();
 }
 
+namespace {
+
+void FixedGradient(TRavUvuzovOvaz* G, TColor From, TColor To) {
+  G->ControlLook()->SetFixedGradientFrom(From);
+  G->ControlLook()->SetFixedGradientTo(To);
+}
+
+void FixedMirrorGradient(TRavUvuzovOvaz* G, TColor From, TColor To) {
+  G->ControlLook()->SetFixedGradientMirrorFrom(From);
+  G->ControlLook()->SetFixedGradientMirrorTo(To);
+}
+
+// A selection of the style's colours, with black text.
+void SelectionColours(TRavUvuzovOvaz* G, TColor C, TColor CTo) {
+  G->SetSelectionColor(C);
+  G->SetSelectionColorTo(CTo);
+  G->SetSelectionTextColor(clBlack);
+}
+
+void Office2003Style(TRavUvuzovOvaz* G, TColor From, TColor To) {
+  SetLook(G, glXP);
+  GridGradient(G, From, To, clNone, clNone);
+  FixedGradient(G, From, To);
+  ActiveCell(G, TColor(9758459), TColor(1414638));
+  SelectionColours(G, TColor(9758459), TColor(1414638));
+  Lines(G, TColor(12632256), TColor(8421504));
+}
+
+// Luna, Obsidian and Silver: the tones of the fixed cells, the active cell and the selection;
+// Luna has its hover and pressed colours and the Office selection style.
+void Office2007Style(TRavUvuzovOvaz* G, TVurAzurStyle AStyle) {
+  SetLook(G, glOffice2007);
+  TColor from = AStyle == gsOffice2007Luna       ? TColor(16513526)
+                : AStyle == gsOffice2007Obsidian ? TColor(16250871)
+                                                 : TColor(15987697);
+  TColor to = AStyle == gsOffice2007Luna       ? TColor(15260626)
+              : AStyle == gsOffice2007Obsidian ? TColor(14606046)
+                                               : TColor(13289928);
+  G->SetVIZGradientFrom(Rgb(from));
+  G->SetVIZGradientTo(Rgb(to));
+  if (AStyle != gsOffice2007Silver) {
+    G->SetVIZGradientMirrorFrom(clNone);
+    G->SetVIZGradientMirrorTo(clNone);
+  }
+  FixedGradient(G, from, to);
+  if (AStyle == gsOffice2007Silver) {
+    ActiveCell(G, TColor(10079487), TColor(6921471));
+    SelectionColours(G, TColor(9816053), clNone);
+  } else {
+    ActiveCell(G, TColor(10344697), TColor(6210033));
+    SelectionColours(G, TColor(6210033), clNone);
+  }
+  Lines(G, AStyle == gsOffice2007Luna ? TColor(15855083) : TColor(15062992),
+        AStyle == gsOffice2007Luna ? TColor(13745060) : TColor(8421504));
+  if (AStyle == gsOffice2007Luna) {
+    HoverAndPressed(G, {TColor(15000287), TColor(14406605), TColor(14406605), TColor(13813180), TColor(12033927)},
+                    {TColor(14991773), TColor(14991773), TColor(14991773), TColor(14991773), TColor(14991773)});
+    if (G->Look() == glOffice2007) G->SetSelectionStyle(ssOffice2007);
+  }
+}
+
+void Office2010Style(TRavUvuzovOvaz* G, TColor Tone, TColor Fixed, TColor Sort) {
+  SetLook(G, glOffice2007);
+  GridGradient(G, Tone, Tone, Tone, Tone);
+  FixedMirrorGradient(G, Tone, Tone);
+  ActiveCell(G, TColor(6018559), TColor(7467007));
+  SelectionColours(G, TColor(16767927), clNone);
+  G->SetSelectionStyle(ssDefault);
+  Lines(G, TColor(12632256), Fixed);
+  HoverAndPressed(G, {TColor(7069695), TColor(11530239), TColor(11530239), TColor(15138047), TColor(3850216)},
+                  {TColor(6018559), TColor(6611199), TColor(6611199), TColor(7467007), TColor(3181250)});
+  SortHeader(G, Sort, Sort, Sort, Sort);
+}
+
+void WindowsVistaOr7Style(TRavUvuzovOvaz* G, bool Vista) {
+  SetLook(G, Vista ? glVista : glWin7);
+  TColor mf = Vista ? TColor(16447735) : TColor(16049884), mt = Vista ? TColor(16052977) : TColor(16247261);
+  GridGradient(G, Vista ? clWhite : TColor(16645370), Vista ? clWhite : TColor(16445670), mf, mt);
+  FixedMirrorGradient(G, mf, mt);
+  if (Vista)
+    ActiveCell(G, TColor(16644337), TColor(16576469));
+  else
+    ActiveCell(G, TColor(16575452), TColor(16571329));
+  SelectionColours(G, TColor(15387318), clNone);
+  G->SetSelectionStyle(Vista ? ssVista : ssWin7);
+  Lines(G, TColor(15527152), TColor(13947601));
+  if (Vista)
+    HoverAndPressed(G, {TColor(16775139), TColor(16775139), TColor(16772541), TColor(16508855), TColor(14928275)},
+                    {TColor(16377020), TColor(16377020), TColor(16242317), TColor(16109962), TColor(11440207)},
+                    true);
+  else
+    HoverAndPressed(G, {TColor(16710648), TColor(16446189), TColor(16049367), TColor(15258305), TColor(15657187)},
+                    {TColor(15853789), TColor(15852760), TColor(15522767), TColor(15588559), TColor(14007466)},
+                    true);
+  SortHeader(G, TColor(16579058), TColor(16579058), TColor(16380385), TColor(16182488));
+}
+
+}  // namespace
+
 void SetStyle(TRavUvuzovOvaz* G, TVurAzurStyle AStyle) {
-  TControlLook* cl = G->ControlLook();
   G->SetSelectionColor(clHighlight);
   G->SetSelectionColorTo(clNone);
   G->SetSelectionTextColor(clHighlightText);
   G->SetSelectionStyle(ssDefault);
   SortHeader(G, clNone, clNone, clNone, clNone);
-  cl->Init();
-  auto same = [&](TColor From, TColor To) {
-    cl->SetFixedGradientFrom(From);
-    cl->SetFixedGradientTo(To);
-  };
-  auto selection = [&](TColor C, TColor CTo) {
-    G->SetSelectionColor(C);
-    G->SetSelectionColorTo(CTo);
-    G->SetSelectionTextColor(clBlack);
-  };
-  auto office2003 = [&](TColor From, TColor To) {
-    SetLook(G, glXP);
-    GridGradient(G, From, To, clNone, clNone);
-    same(From, To);
-    ActiveCell(G, TColor(9758459), TColor(1414638));
-    selection(TColor(9758459), TColor(1414638));
-    Lines(G, TColor(12632256), TColor(8421504));
-  };
-  auto office2010 = [&](TColor Tone, TColor Fixed, TColor Sort) {
-    SetLook(G, glOffice2007);
-    GridGradient(G, Tone, Tone, Tone, Tone);
-    cl->SetFixedGradientMirrorFrom(Tone);
-    cl->SetFixedGradientMirrorTo(Tone);
-    ActiveCell(G, TColor(6018559), TColor(7467007));
-    selection(TColor(16767927), clNone);
-    G->SetSelectionStyle(ssDefault);
-    Lines(G, TColor(12632256), Fixed);
-    HoverAndPressed(G, {TColor(7069695), TColor(11530239), TColor(11530239), TColor(15138047), TColor(3850216)},
-                    {TColor(6018559), TColor(6611199), TColor(6611199), TColor(7467007), TColor(3181250)});
-    SortHeader(G, Sort, Sort, Sort, Sort);
-  };
+  G->ControlLook()->Init();
   switch (AStyle) {
-    case gsOffice2003Blue: office2003(TColor(16572875), TColor(14722429)); break;
-    case gsOffice2003Silver: office2003(TColor(15524577), TColor(11769496)); break;
-    case gsOffice2003Olive: office2003(TColor(13627626), TColor(9224369)); break;
+    case gsOffice2003Blue: Office2003Style(G, TColor(16572875), TColor(14722429)); break;
+    case gsOffice2003Silver: Office2003Style(G, TColor(15524577), TColor(11769496)); break;
+    case gsOffice2003Olive: Office2003Style(G, TColor(13627626), TColor(9224369)); break;
     case gsOffice2003Classic:
       SetLook(G, glXP);
       GridGradient(G, clWhite, TColor(13423832), clNone, clNone);
@@ -245,35 +313,7 @@ void SetStyle(TRavUvuzovOvaz* G, TVurAzurStyle AStyle) {
       break;
     case gsOffice2007Luna:
     case gsOffice2007Obsidian:
-    case gsOffice2007Silver: {
-      SetLook(G, glOffice2007);
-      TColor from = AStyle == gsOffice2007Luna ? TColor(16513526)
-                    : AStyle == gsOffice2007Obsidian ? TColor(16250871) : TColor(15987697);
-      TColor to = AStyle == gsOffice2007Luna ? TColor(15260626)
-                  : AStyle == gsOffice2007Obsidian ? TColor(14606046) : TColor(13289928);
-      G->SetVIZGradientFrom(Rgb(from));
-      G->SetVIZGradientTo(Rgb(to));
-      if (AStyle != gsOffice2007Silver) {
-        G->SetVIZGradientMirrorFrom(clNone);
-        G->SetVIZGradientMirrorTo(clNone);
-      }
-      same(from, to);
-      if (AStyle == gsOffice2007Silver) {
-        ActiveCell(G, TColor(10079487), TColor(6921471));
-        selection(TColor(9816053), clNone);
-      } else {
-        ActiveCell(G, TColor(10344697), TColor(6210033));
-        selection(TColor(6210033), clNone);
-      }
-      Lines(G, AStyle == gsOffice2007Luna ? TColor(15855083) : TColor(15062992),
-            AStyle == gsOffice2007Luna ? TColor(13745060) : TColor(8421504));
-      if (AStyle == gsOffice2007Luna) {
-        HoverAndPressed(G, {TColor(15000287), TColor(14406605), TColor(14406605), TColor(13813180), TColor(12033927)},
-                        {TColor(14991773), TColor(14991773), TColor(14991773), TColor(14991773), TColor(14991773)});
-        if (G->Look() == glOffice2007) G->SetSelectionStyle(ssOffice2007);
-      }
-      break;
-    }
+    case gsOffice2007Silver: Office2007Style(G, AStyle); break;
     case gsWindowsXP:
       SetLook(G, glXP);
       GridGradient(G, clBtnFace, clBtnFace, clNone, clNone);
@@ -287,33 +327,11 @@ void SetStyle(TRavUvuzovOvaz* G, TVurAzurStyle AStyle) {
       break;
     case gsCustom: break;
     case gsWindowsVista:
-    case gsWindows7: {
-      bool vista = AStyle == gsWindowsVista;
-      SetLook(G, vista ? glVista : glWin7);
-      TColor mf = vista ? TColor(16447735) : TColor(16049884), mt = vista ? TColor(16052977) : TColor(16247261);
-      GridGradient(G, vista ? clWhite : TColor(16645370), vista ? clWhite : TColor(16445670), mf, mt);
-      cl->SetFixedGradientMirrorFrom(mf);
-      cl->SetFixedGradientMirrorTo(mt);
-      if (vista) ActiveCell(G, TColor(16644337), TColor(16576469));
-      else ActiveCell(G, TColor(16575452), TColor(16571329));
-      selection(TColor(15387318), clNone);
-      G->SetSelectionStyle(vista ? ssVista : ssWin7);
-      Lines(G, TColor(15527152), TColor(13947601));
-      if (vista)
-        HoverAndPressed(G, {TColor(16775139), TColor(16775139), TColor(16772541), TColor(16508855), TColor(14928275)},
-                        {TColor(16377020), TColor(16377020), TColor(16242317), TColor(16109962), TColor(11440207)},
-                        true);
-      else
-        HoverAndPressed(G, {TColor(16710648), TColor(16446189), TColor(16049367), TColor(15258305), TColor(15657187)},
-                        {TColor(15853789), TColor(15852760), TColor(15522767), TColor(15588559), TColor(14007466)},
-                        true);
-      SortHeader(G, TColor(16579058), TColor(16579058), TColor(16380385), TColor(16182488));
-      break;
-    }
+    case gsWindows7: WindowsVistaOr7Style(G, AStyle == gsWindowsVista); break;
     case gsTerminal: SetLook(G, glStandard); break;
-    case gsOffice2010Blue: office2010(TColor(16115674), TColor(13086880), TColor(14077639)); break;
-    case gsOffice2010Silver: office2010(TColor(15262687), TColor(12236209), TColor(11184810)); break;
-    case gsOffice2010Black: office2010(TColor(6974058), TColor(4473924), TColor(12237498)); break;
+    case gsOffice2010Blue: Office2010Style(G, TColor(16115674), TColor(13086880), TColor(14077639)); break;
+    case gsOffice2010Silver: Office2010Style(G, TColor(15262687), TColor(12236209), TColor(11184810)); break;
+    case gsOffice2010Black: Office2010Style(G, TColor(6974058), TColor(4473924), TColor(12237498)); break;
   }
   if (AStyle != gsCustom && AStyle != gsTerminal) SearchFooterFromGradient(G);
   G->Invalidate();

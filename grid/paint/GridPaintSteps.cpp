@@ -11,6 +11,7 @@
 #include "grid/paint/GridPainting.h"
 #include "grid/paint/HintWindow.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
 
@@ -47,21 +48,15 @@ void PaintBackgroundOutsideCells(TRavUvuzovOvaz* G, TCanvas* C) {
     TRect r(std::max(s.Left, area.Left), std::max(s.Top, area.Top), std::min(s.Right, area.Right),
             std::min(s.Bottom, area.Bottom));
     if (r.IsEmpty()) continue;
-    HRGN rgn = CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom);
-    SelectClipRgn(C->Handle(), rgn);
-    if (bg->Bitmap()->Empty()) {
-      FillGradientBands(C, bg->Color(), bg->ColorTo(), 128, area, bg->Display() == bdGradientHorz);
-    } else if (bg->Display() == bdTile) {
-      if (bg->Cells() != bcFixed) {
-        TBitmap* b = bg->Bitmap();
-        for (Integer y = area.Top - 1; y < area.Bottom; y += b->Height())
-          for (Integer x = area.Left - 1; x < area.Right; x += b->Width()) C->Draw(x, y, b);
+    DrawClipped(C, r, [&] {
+      if (bg->Bitmap()->Empty()) {
+        FillGradientBands(C, bg->Color(), bg->ColorTo(), 128, area, bg->Display() == bdGradientHorz);
+      } else if (bg->Display() == bdTile) {
+        if (bg->Cells() != bcFixed) TileBitmap(C, bg->Bitmap(), area);
+      } else {
+        C->Draw(bg->Left(), bg->Top(), bg->Bitmap());
       }
-    } else {
-      C->Draw(bg->Left(), bg->Top(), bg->Bitmap());
-    }
-    SelectClipRgn(C->Handle(), nullptr);
-    DeleteObject(rgn);
+    });
   }
 }
 
@@ -74,6 +69,10 @@ void DrawLookBorder(TRavUvuzovOvaz* G) {
   if (!dc) return;
   TCanvas c;
   c.SetHandle(dc);
+  TScopeExit release([&] {
+    c.SetHandle(nullptr);
+    ReleaseDC(G->Handle(), dc);
+  });
   c.Pen()->SetColor(G->BorderColor());
   const Integer w = G->Width(), h = G->Height();
   c.Polyline({{1, h}, {1, 1}, {w - 2, 1}, {w - 2, h - 2}, {1, h - 2}});
@@ -81,8 +80,6 @@ void DrawLookBorder(TRavUvuzovOvaz* G) {
     c.Pen()->SetColor(G->Parent()->Brush()->Color());
     c.Polyline({{0, h}, {0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}});
   }
-  c.SetHandle(nullptr);
-  ReleaseDC(G->Handle(), dc);
 }
 
 namespace {
@@ -90,13 +87,13 @@ void SizingLine(TRavUvuzovOvaz* G, Integer x1, Integer y1, Integer x2, Integer y
   TCanvas* C = G->Canvas();
   TPen saved;
   saved.Assign(C->Pen());
+  TScopeExit restorePen([&] { C->Pen()->Assign(&saved); });
   C->Pen()->SetColor(clBlack);
   C->Pen()->SetStyle(psDot);
   C->Pen()->SetMode(pmXor);
   C->Pen()->SetWidth(1);
   C->MoveTo(x1, y1);
   C->LineTo(x2, y2);
-  C->Pen()->Assign(&saved);
 }
 }  // namespace
 
@@ -177,6 +174,134 @@ String ExpandTemplate(TRavUvuzovOvaz* G, String T) {
   return out + T;
 }
 
+namespace {
+
+// The column separators of the totals row, with the look's light lines.
+void PaintFooterSeparators(TFooterPanel* Panel, TCanvas* C, const std::vector<Integer>& Cols) {
+  TRavUvuzovOvaz* G = Panel->Grid();
+  const bool rtl = G->UseRightToLeftAlignment();
+  const Integer cw = Panel->ClientWidth(), ch = Panel->ClientHeight();
+  const TGridOptions opt = G->Options();
+  const TGridLook look = G->Look();
+  const bool lookLines = (look == glSoft || look == glVIZ || look == glXP || look == glVista) && !G->Flat();
+  auto X = [&](Integer v) { return rtl ? cw - v : v; };
+  Integer x = 0;
+  for (const Integer c : Cols) {
+    C->Pen()->SetColor(clWhite);
+    C->MoveTo(X(x), ch);
+    if (opt.Contains(goFixedVertLine) && lookLines) C->LineTo(X(x), 0);
+    x += G->ColWidths(c);
+    C->Pen()->SetColor(G->GridLineColor());
+    if (opt.Contains(goFixedHorzLine)) {
+      C->MoveTo(X(x - G->ColWidths(c)), 0);
+      C->LineTo(X(x - 1), 0);
+    }
+    if (c >= G->FixedCols() && look != glVista) C->Pen()->SetColor(clGray);
+    if (opt.Contains(goFixedVertLine)) {
+      C->MoveTo(X(x - 1), 0);
+      C->LineTo(X(x - 1), ch);
+    }
+  }
+}
+
+// The fill of a totals cell: its colour event's or its own colour; none leaves the strip's.
+void FillFooterCell(TFooterPanel* Panel, TCanvas* C, Integer Col, Integer LastRow, const TRect& Screen) {
+  TRavUvuzovOvaz* G = Panel->Grid();
+  const Integer rc = G->RealColIndex(Col);
+  TColor fill = clNone;
+  if (G->OnGetCellColor) {
+    TBrush b;
+    b.SetColor(clNone);
+    TFont f;
+    f.Assign(Panel->Font());
+    G->OnGetCellColor(G, LastRow, rc, TGridDrawState{gdFixed}, &b, &f);
+    fill = b.Color();
+  }
+  if (G->Colors(rc, LastRow) != clNone) fill = G->Colors(rc, LastRow);
+  if (fill != clNone) {
+    C->Brush()->SetColor(fill);
+    C->FillRect(Screen);
+  }
+}
+
+// The grid's last row painted as the strip, cell by cell (merged cells across their columns).
+// Returns the width it covers.
+Integer PaintTotalsRowFooter(TFooterPanel* Panel, TCanvas* C, Integer Width) {
+  TRavUvuzovOvaz* G = Panel->Grid();
+  const bool rtl = G->UseRightToLeftAlignment();
+  const Integer cw = Panel->ClientWidth(), ch = Panel->ClientHeight();
+  TRect area = FooterArea(Panel, C, Width);
+  const TGridOptions opt = G->Options();
+  const TGridLook look = G->Look();
+  const bool lookLines = (look == glSoft || look == glVIZ || look == glXP || look == glVista) && !G->Flat();
+  const std::vector<Integer> cols = FooterColumns(G);
+  PaintFooterSeparators(Panel, C, cols);
+  const Integer lastRow = G->RowCount() - 1;
+  Integer left = 0;
+  {
+    G->SetNoRTLOrientation(true);
+    TScopeExit orient([&] { G->SetNoRTLOrientation(false); });
+    for (Integer c : cols) {
+      Integer right = left + G->ColWidths(c) - 1;
+      if (G->IsMergedCell(c, lastRow)) {
+        TPoint ext = G->CellExt(c, lastRow);
+        Integer wsum = 0;
+        for (Integer k = c; k <= c + ext.X && k < G->ColCount(); ++k) wsum += G->ColWidths(k);
+        right = left + wsum - 1;
+      }
+      TRect cell(left, opt.Contains(goFixedHorzLine) ? 1 : 0, right, ch);
+      if (opt.Contains(goFixedHorzLine) && lookLines) cell.Left += 1;
+      TRect scr = rtl ? TRect(cw - cell.Right, cell.Top, cw - cell.Left, cell.Bottom) : cell;
+      const bool fixedCol = c < G->FixedCols();
+      if (!fixedCol) FillFooterCell(Panel, C, c, lastRow, scr);
+      if (G->IsBaseCell(c, lastRow)) {
+        if (G->OnFooterPaint && !fixedCol)
+          G->OnFooterPaint(Panel, c, C, scr);
+        else
+          DrawGridCell(G, C, c, lastRow, scr, TGridDrawState{gdFixed});
+      }
+      left = right + 1;
+    }
+  }
+  FillRest(Panel, C, area);
+  return left;
+}
+
+// The footer's column of the current row, as its cell.
+void PaintColumnPreviewFooter(TFooterPanel* Panel, TCanvas* C, Integer Width) {
+  TRavUvuzovOvaz* G = Panel->Grid();
+  TFloatingFooter* ff = G->FloatingFooter();
+  TRect area = FooterArea(Panel, C, Width);
+  Frame3D(C, area);
+  {
+    G->SetNoRTLOrientation(true);
+    TScopeExit orient([&] { G->SetNoRTLOrientation(false); });
+    if (G->OnFooterPaint)
+      G->OnFooterPaint(Panel, ff->Column(), C, area);
+    else if (ff->Column() >= 0 && ff->Column() < G->ColCount())
+      DrawGridCell(G, C, ff->Column(), G->Row(), area, TGridDrawState());
+  }
+  FillRest(Panel, C, area);
+}
+
+// The footer's markup template with the current row's cells filled in.
+void PaintCustomPreviewFooter(TFooterPanel* Panel, TCanvas* C, Integer Width) {
+  TRavUvuzovOvaz* G = Panel->Grid();
+  TRect area = FooterArea(Panel, C, Width);
+  Frame3D(C, area);
+  THTMLDrawParams hp = GridHTMLParams(G, C);
+  hp.Text = ExpandTemplate(G, G->FloatingFooter()->CustomTemplate());
+  hp.Rect = TRect(area.Left, area.Top + 2, area.Right, area.Bottom);
+  hp.LinkColor = G->URLColor();
+  hp.WordWrap = !G->EnhTextSize();
+  hp.BiDiMode = G->BiDiMode();
+  SetBkMode(C->Handle(), TRANSPARENT);
+  HTMLDrawCanvas(hp);
+  FillRest(Panel, C, area);
+}
+
+}  // namespace
+
 Integer PaintFooterPanel(TFooterPanel* Panel, TCanvas* C) {
   TRavUvuzovOvaz* G = Panel->Grid();
   TFloatingFooter* ff = G->FloatingFooter();
@@ -185,115 +310,15 @@ Integer PaintFooterPanel(TFooterPanel* Panel, TCanvas* C) {
   const Integer cw = Panel->ClientWidth(), ch = Panel->ClientHeight();
   Integer covered = 0;
   switch (ff->FooterStyle()) {
-    case fsFixedLastRow: {
-      TRect area = FooterArea(Panel, C, w);
-      const TGridOptions opt = G->Options();
-      const TGridLook look = G->Look();
-      const bool lookLines = (look == glSoft || look == glVIZ || look == glXP || look == glVista) && !G->Flat();
-      const std::vector<Integer> cols = FooterColumns(G);
-      // Column separators.
-      Integer x = 0;
-      for (size_t i = 0; i < cols.size(); ++i) {
-        const Integer c = cols[i];
-        auto X = [&](Integer v) { return rtl ? cw - v : v; };
-        C->Pen()->SetColor(clWhite);
-        C->MoveTo(X(x), ch);
-        if (opt.Contains(goFixedVertLine) && lookLines) C->LineTo(X(x), 0);
-        x += G->ColWidths(c);
-        C->Pen()->SetColor(G->GridLineColor());
-        if (opt.Contains(goFixedHorzLine)) {
-          C->MoveTo(X(x - G->ColWidths(c)), 0);
-          C->LineTo(X(x - 1), 0);
-        }
-        if (c >= G->FixedCols() && look != glVista) C->Pen()->SetColor(clGray);
-        if (opt.Contains(goFixedVertLine)) {
-          C->MoveTo(X(x - 1), 0);
-          C->LineTo(X(x - 1), ch);
-        }
-      }
-      // Cells.
-      const Integer lastRow = G->RowCount() - 1;
-      G->SetNoRTLOrientation(true);
-      Integer left = 0;
-      for (Integer c : cols) {
-        Integer right = left + G->ColWidths(c) - 1;
-        if (G->IsMergedCell(c, lastRow)) {
-          TPoint ext = G->CellExt(c, lastRow);
-          Integer wsum = 0;
-          for (Integer k = c; k <= c + ext.X && k < G->ColCount(); ++k) wsum += G->ColWidths(k);
-          right = left + wsum - 1;
-        }
-        TRect cell(left, opt.Contains(goFixedHorzLine) ? 1 : 0, right, ch);
-        if (opt.Contains(goFixedHorzLine) && lookLines) cell.Left += 1;
-        TRect scr = rtl ? TRect(cw - cell.Right, cell.Top, cw - cell.Left, cell.Bottom) : cell;
-        const bool fixedCol = c < G->FixedCols();
-        if (!fixedCol) {
-          const Integer rc = G->RealColIndex(c);
-          TColor fill = clNone;
-          if (G->OnGetCellColor) {
-            TBrush b;
-            b.SetColor(clNone);
-            TFont f;
-            f.Assign(Panel->Font());
-            G->OnGetCellColor(G, lastRow, rc, TGridDrawState{gdFixed}, &b, &f);
-            fill = b.Color();
-          }
-          if (G->Colors(rc, lastRow) != clNone) fill = G->Colors(rc, lastRow);
-          if (fill != clNone) {
-            C->Brush()->SetColor(fill);
-            C->FillRect(scr);
-          }
-        }
-        if (G->IsBaseCell(c, lastRow)) {
-          if (G->OnFooterPaint && !fixedCol)
-            G->OnFooterPaint(Panel, c, C, scr);
-          else
-            DrawGridCell(G, C, c, lastRow, scr, TGridDrawState{gdFixed});
-        }
-        left = right + 1;
-      }
-      G->SetNoRTLOrientation(false);
-      FillRest(Panel, C, area);
-      covered = left;
-      break;
-    }
-    case fsColumnPreview: {
-      TRect area = FooterArea(Panel, C, w);
-      Frame3D(C, area);
-      const TColor saved = G->SelectionTextColor();
-      G->SetNoRTLOrientation(true);
-      if (G->OnFooterPaint)
-        G->OnFooterPaint(Panel, ff->Column(), C, area);
-      else if (ff->Column() >= 0 && ff->Column() < G->ColCount())
-        DrawGridCell(G, C, ff->Column(), G->Row(), area, TGridDrawState());
-      G->SetNoRTLOrientation(false);
-      (void)saved;
-      FillRest(Panel, C, area);
+    case fsFixedLastRow: covered = PaintTotalsRowFooter(Panel, C, w); break;
+    case fsColumnPreview:
+      PaintColumnPreviewFooter(Panel, C, w);
       covered = w;
       break;
-    }
-    case fsCustomPreview: {
-      TRect area = FooterArea(Panel, C, w);
-      Frame3D(C, area);
-      THTMLDrawParams hp;
-      hp.Canvas = C;
-      hp.Images = G->GridImages();
-      hp.ImageCache = G->ImageCache();
-      hp.PictureContainer = G->PictureContainer();
-    hp.Images = G->GridImages();
-    hp.ImageCache = G->ImageCache();
-    hp.PictureContainer = G->PictureContainer();
-      hp.Text = ExpandTemplate(G, ff->CustomTemplate());
-      hp.Rect = TRect(area.Left, area.Top + 2, area.Right, area.Bottom);
-      hp.LinkColor = G->URLColor();
-      hp.WordWrap = !G->EnhTextSize();
-      hp.BiDiMode = G->BiDiMode();
-      SetBkMode(C->Handle(), TRANSPARENT);
-      HTMLDrawCanvas(hp);
-      FillRest(Panel, C, area);
+    case fsCustomPreview:
+      PaintCustomPreviewFooter(Panel, C, w);
       covered = w;
       break;
-    }
     case fsCustomPaint:
       if (G->OnFooterPaint) G->OnFooterPaint(Panel, ff->Column(), C, TRect(0, 0, cw, ch));
       covered = w;
@@ -343,11 +368,7 @@ TSize MeasureCellText(TRavUvuzovOvaz* G, Integer ACol, Integer DCol, Integer ARo
   if (kind == 1) {
     if (!SB) r.Right = 65535;
     r.Bottom = 65535;
-    THTMLDrawParams hp;
-    hp.Canvas = C;
-    hp.Images = G->GridImages();
-    hp.ImageCache = G->ImageCache();
-    hp.PictureContainer = G->PictureContainer();
+    THTMLDrawParams hp = GridHTMLParams(G, C);
     hp.Text = text;
     hp.Rect = r;
     hp.MeasureOnly = true;

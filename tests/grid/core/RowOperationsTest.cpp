@@ -7,17 +7,6 @@ using namespace GridTest;
 
 namespace {
 
-// Column 1 of rows 1.. holds "r1", "r2", ...
-void Tag(TRavUvuzovOvaz* g) {
-  for (Integer r = 1; r < g->RowCount(); ++r) g->SetCells(1, r, u"r" + IntToStr(r));
-}
-
-std::vector<String> Column(TRavUvuzovOvaz* g, Integer c) {
-  std::vector<String> v;
-  for (Integer r = 0; r < g->RowCount(); ++r) v.push_back(g->GridCells(c, r));
-  return v;
-}
-
 // The display row that holds the tag.
 Integer RowOf(TRavUvuzovOvaz* g, const String& Tag) {
   for (Integer r = 0; r < g->RowCount(); ++r)

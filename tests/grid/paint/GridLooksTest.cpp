@@ -11,28 +11,14 @@
 #include "platform/classes/SyncObjs.h"
 #include "platform/os/Registry.h"
 #include "tests/grid/paint/GridPaintSupport.h"
+#include "tests/grid/support/GridUnits.h"
 
 namespace {
 
 using namespace GridPaintTest;
 
-template <class T>
-struct Owned {
-  T* Ptr;
-  explicit Owned(T* p) : Ptr(p) {}
-  ~Owned() { TObject::Free(Ptr); }
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  T* operator->() const { return Ptr; }
-  T* get() const { return Ptr; }
-};
-
-TRavUvuzovOvaz* NewGrid(Integer Cols, Integer Rows) {
-  auto* g = new TRavUvuzovOvaz(nullptr);
-  g->SetColCount(Cols);
-  g->SetRowCount(Rows);
-  return g;
-}
+using GridTest::NewGrid;
+using GridTest::Owned;
 
 // The registry at an empty store of the test's own.
 class ScopedRegistry {

@@ -4,39 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/classes/TypInfo.h"
-#include "platform/graphics/Graphics.h"
 #include "platform/rtl/Strings.h"
-#include "platform/text/TextEngine.h"
+#include "tests/grid/support/GridUnits.h"
 
 namespace GridPaintTest {
 
 namespace {
 
-class PaintEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    SetMessageDlgHandler([](const TMessageDlgParams& p) { return ModalResultOfButton(p.DefaultButton); });
-    InitClassesUnit();
-    InitializeTextEngine();
-    InitGraphicsUnit();
-    InitUiUnit();
-    InitGridUnit();
-    InitGridPaintUnit();
-    Application->Initialize();
-  }
-  void TearDown() override {
-    DoneGridPaintUnit();
-    DoneGridUnit();
-    DoneUiUnit();
-    DoneGraphicsUnit();
-    DoneClassesUnit();
-    SetMessageDlgHandler(nullptr);
-  }
-};
-
 [[maybe_unused]] ::testing::Environment* const Environment =
-    ::testing::AddGlobalTestEnvironment(new PaintEnvironment);
+    ::testing::AddGlobalTestEnvironment(new GridTest::TGridUnits(InitGridPaintUnit, DoneGridPaintUnit));
 
 const Byte* Row(TBitmap* B, Integer Y) { return static_cast<const Byte*>(B->ScanLine(Y)); }
 
