@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/ControlRegistration.h"
@@ -266,10 +267,12 @@ void ZVSunCalendar::DrawMonth() {
     put(day, IsOffDay(DateText(FSal, FMah, day)) ? FOffDayColor : FEnableColor);
   }
   for (Integer day = 1; k < 42; ++day) put(day, IsOffDay(DateText(ny, nm, day)) ? FOffDayColor : FDisableColor);
-  DrawGridForcesExit = true;
-  FStringGrid->SetCol(curCol);
-  FStringGrid->SetRow(curRow);
-  DrawGridForcesExit = false;
+  {
+    DrawGridForcesExit = true;
+    TScopeExit forcesExit([this] { DrawGridForcesExit = false; });
+    FStringGrid->SetCol(curCol);
+    FStringGrid->SetRow(curRow);
+  }
   if (FTodayLabel) FTodayLabel->SetCaption(FToday);
   if (FMonthLabel) FMonthLabel->SetCaption(MonthNames[size_t(FMah - 1)]);
   if (FYearLabel) FYearLabel->SetCaption(IntToStr(FSal));
