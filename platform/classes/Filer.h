@@ -215,7 +215,13 @@ class TReader : public TFiler {
   virtual TClass FindComponentClass(const String& ClassName);
 
  private:
-  struct TFixup;
+  // A reference read by name, set when the whole stream has been read.
+  struct TFixup {
+    TPersistent* Instance;
+    const TPropInfo* Prop;
+    TComponent* Component;
+    String Name;
+  };
   // Reading goes through FBuffer, which holds the stream's bytes from FBufStart on; the reader
   // has consumed FBufPos of its FBufEnd bytes, and the stream stands at FBufStart + FBufEnd.
   // Until the first read (and after FlushBuffer) the stream's position is not known yet.
@@ -251,7 +257,7 @@ class TReader : public TFiler {
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;
   std::vector<TComponent*> FLoaded;  // components read, in reading order
-  std::vector<TFixup*> FFixups;
+  std::vector<TFixup> FFixups;
   String FPropName;                  // the property DefineProperty is asked about
   bool FDefinedFound = false;
   String FInstanceName;              // the component being read, for messages

@@ -741,12 +741,9 @@ TComponent* ReadComponentFromText(const String& Text, TComponent* Instance, TCom
     throw;
   }
   if (!Instance && Owner) {
-    try {
-      Owner->InsertComponent(result);
-    } catch (...) {
-      delete result;
-      throw;
-    }
+    std::unique_ptr<TComponent> made(result);
+    Owner->InsertComponent(result);
+    made.release();  // the owner frees it now
   }
   return result;
 }

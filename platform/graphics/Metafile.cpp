@@ -8,6 +8,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/GdiInternal.h"
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 
@@ -194,20 +195,6 @@ BOOL GetEnhMetaFileHeader(HENHMETAFILE Mf, TEnhMetaHeader* Header) {
 // ---- Playback ------------------------------------------------------------------------------
 
 namespace {
-
-// Counts a playback onto a DC while it lasts: the DC records nothing meanwhile.
-class TPlayDepth {
- public:
-  explicit TPlayDepth(TDeviceContext* DC) : FDC(DC) { ++FDC->PlayDepth; }
-  ~TPlayDepth() {
-    if (IsLiveDC(FDC)) --FDC->PlayDepth;
-  }
-  TPlayDepth(const TPlayDepth&) = delete;
-  TPlayDepth& operator=(const TPlayDepth&) = delete;
-
- private:
-  TDeviceContext* FDC;
-};
 
 struct TPlayer {
   HDC DC;
@@ -454,7 +441,11 @@ bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
   }
   // Whatever way the playback ends (a callback may raise EAbort), the DC gets its state and
   // depth back and the objects the records made are freed, in that order.
-  TPlayDepth depth(dc);
+  // The DC counts the playbacks onto it while they last: it records nothing meanwhile.
+  ++dc->PlayDepth;
+  TScopeExit depth([dc] {
+    if (IsLiveDC(dc)) --dc->PlayDepth;
+  });
   TPlayer player{DC, 0, {}};
   TSavedDC saved(DC);
   player.BaseLevel = saved.Level();

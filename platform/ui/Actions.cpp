@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/internal/ControlsInternal.h"
@@ -80,12 +81,9 @@ void TBasicActionLink::SetAction(TBasicAction* Value) {
 bool TBasicActionLink::Execute(TComponent* AComponent) {
   if (!FAction) return false;
   FAction->SetActionComponent(AComponent);
-  struct Reset {
-    TBasicAction*& A;
-    ~Reset() {
-      if (A) A->SetActionComponent(nullptr);
-    }
-  } reset{FAction};
+  TScopeExit reset([this] {
+    if (FAction) FAction->SetActionComponent(nullptr);
+  });
   return FAction->Execute();
 }
 
@@ -278,11 +276,7 @@ void TCustomAction::SetCaption(const String& Value) {
 
 void TCustomAction::SetChecked(bool Value) {
   if (FChecked == Value || FChecking) return;
-  FChecking = true;
-  struct Done {
-    bool& F;
-    ~Done() { F = false; }
-  } done{FChecking};
+  TRestoreValue<bool> checking(FChecking, true);
   FChecked = Value;
   TESSOR_ACTION_TELL(SetChecked, Value);
   if (Value && FGroupIndex > 0 && ActionList()) {

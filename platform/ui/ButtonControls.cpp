@@ -1,8 +1,10 @@
 #include "platform/ui/ButtonControls.h"
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/internal/ControlsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TCustomCheckBox, TButtonControl)
 TESSOR_IMPLEMENT_CLASS(TCheckBox, TCustomCheckBox)
@@ -23,18 +25,6 @@ namespace {
 DWORD BoxSideStyle(TControl* Control, TLeftRight Alignment) {
   bool captionLeft = Alignment == taLeftJustify;
   return captionLeft != Control->UseRightToLeftAlignment() ? BS_LEFTTEXT : 0;
-}
-
-// The height of a line of text in Font, measured on the screen (layout runs outside painting,
-// and sometimes during it, when the control's own canvas is busy).
-Integer LineHeight(TFont* Font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font->Handle());
-  TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return tm.tmHeight;
 }
 
 }  // namespace
@@ -183,7 +173,7 @@ TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
 
 void TCustomGroupBox::AdjustClientRect(TRect& Rect) {
   TCustomControl::AdjustClientRect(Rect);
-  Rect.Top += LineHeight(Font());
+  Rect.Top += ScreenLineHeight(Font());
   InflateRect(&Rect, -1, -1);
   if (Ctl3D()) InflateRect(&Rect, -1, -1);
 }
@@ -280,9 +270,10 @@ void TCustomRadioGroup::UpdateButtons() {
     TRadioButton* b = FButtons[i];
     b->SetBiDiMode(BiDiMode());
     b->SetCaption(FItems->Strings(Integer(i)));
-    b->FClicksDisabled = true;
-    b->SetChecked(Integer(i) == FItemIndex);
-    b->FClicksDisabled = false;
+    {
+      TRestoreValue<bool> quiet(b->FClicksDisabled, true);
+      b->SetChecked(Integer(i) == FItemIndex);
+    }
     b->SetTabStop(Integer(i) == FItemIndex || (FItemIndex < 0 && i == 0));
     b->SetEnabled(Enabled());
   }
@@ -293,7 +284,7 @@ void TCustomRadioGroup::UpdateButtons() {
 
 void TCustomRadioGroup::ArrangeButtons() {
   if (FButtons.empty()) return;
-  Integer textHeight = LineHeight(Font());
+  Integer textHeight = ScreenLineHeight(Font());
   Integer columns = std::max(1, FColumns);
   Integer perColumn = (Integer(FButtons.size()) + columns - 1) / columns;
   Integer width = (Width() - 10) / columns;
@@ -332,16 +323,17 @@ void TCustomRadioGroup::SetItemIndex(Integer Value) {
   if (Value < -1) Value = -1;
   if (Value >= FItems->Count()) Value = FItems->Count() - 1;
   if (FItemIndex == Value) return;
-  FUpdating = true;
-  if (FItemIndex >= 0 && FItemIndex < Integer(FButtons.size())) FButtons[size_t(FItemIndex)]->SetChecked(false);
-  FItemIndex = Value;
-  if (Value >= 0 && Value < Integer(FButtons.size())) {
-    FButtons[size_t(Value)]->FClicksDisabled = true;
-    FButtons[size_t(Value)]->SetChecked(true);
-    FButtons[size_t(Value)]->FClicksDisabled = false;
+  {
+    TRestoreValue<bool> updating(FUpdating, true);
+    if (FItemIndex >= 0 && FItemIndex < Integer(FButtons.size())) FButtons[size_t(FItemIndex)]->SetChecked(false);
+    FItemIndex = Value;
+    if (Value >= 0 && Value < Integer(FButtons.size())) {
+      TRadioButton* b = FButtons[size_t(Value)];
+      TRestoreValue<bool> quiet(b->FClicksDisabled, true);
+      b->SetChecked(true);
+    }
+    for (size_t j = 0; j < FButtons.size(); ++j) FButtons[j]->SetTabStop(Integer(j) == Value || (Value < 0 && j == 0));
   }
-  for (size_t j = 0; j < FButtons.size(); ++j) FButtons[j]->SetTabStop(Integer(j) == Value || (Value < 0 && j == 0));
-  FUpdating = false;
   Click();
 }
 
@@ -430,13 +422,9 @@ void TCustomStaticText::Loaded() {
 
 bool TCustomStaticText::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
   if (ComponentState().Contains(csLoading)) return false;
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font()->Handle());
   String text = Caption().empty() ? String(u" ") : Caption();
   TRect r(0, 0, 32767, 0);
-  DrawText(dc, text.c_str(), Integer(text.size()), &r, DT_CALCRECT | DT_SINGLELINE | (FShowAccelChar ? 0 : DT_NOPREFIX));
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  ScreenTextRect(Font(), text, r, DT_CALCRECT | DT_SINGLELINE | (FShowAccelChar ? 0 : DT_NOPREFIX));
   Integer border = FBorderStyle == sbsNone ? 0 : FBorderStyle == sbsSingle ? 1 : 2;
   NewWidth = r.Width() + 2 * border;
   NewHeight = r.Height() + 2 * border;

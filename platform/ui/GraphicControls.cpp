@@ -1,5 +1,6 @@
 #include "platform/ui/GraphicControls.h"
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ControlRegistration.h"
 
 TESSOR_IMPLEMENT_CLASS(TBevel, TGraphicControl)
@@ -207,9 +208,8 @@ void TImage::PictureChanged(TObject*) {
   if (TGraphic* g = FPicture->Graphic()) {
     // The picture's transparency follows the image's setting.
     if (g->Transparent() != FTransparent) {
-      FDrawing = true;
+      TRestoreValue<bool> drawing(FDrawing, true);
       g->SetTransparent(FTransparent);
-      FDrawing = false;
     }
   }
   if (FTransparent) FControlStyle.Exclude(csOpaque);
@@ -266,14 +266,9 @@ void TImage::Paint() {
   TGraphic* g = FPicture->Graphic();
   if (!g || g->Empty()) return;
   FDrawing = true;
-  try {
-    if (g->Transparent() != FTransparent) g->SetTransparent(FTransparent);
-    c->StretchDraw(DestRect(), g);
-  } catch (...) {
-    FDrawing = false;
-    throw;
-  }
-  FDrawing = false;
+  TScopeExit drawn([this] { FDrawing = false; });
+  if (g->Transparent() != FTransparent) g->SetTransparent(FTransparent);
+  c->StretchDraw(DestRect(), g);
 }
 
 // ---------------------------------------------------------------------------------------------

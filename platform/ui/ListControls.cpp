@@ -1,6 +1,7 @@
 #include "platform/ui/ListControls.h"
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/ListMessages.h"
@@ -56,14 +57,11 @@ void ReflectDrawItem(TMessage& Message, TCanvas* Canvas, TFont* Font, TBrush* Br
     Canvas->Brush()->SetColor(clHighlight);
     Canvas->Font()->SetColor(clHighlightText);
   }
-  try {
+  {
+    TScopeExit release([Canvas] { Canvas->SetHandle(nullptr); });
     if (Integer(dis->itemID) >= 0) Draw(Integer(dis->itemID), dis->rcItem, state);
     else Canvas->FillRect(dis->rcItem);
-  } catch (...) {
-    Canvas->SetHandle(nullptr);
-    throw;
   }
-  Canvas->SetHandle(nullptr);
   Message.Result = 1;
 }
 

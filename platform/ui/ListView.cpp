@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/internal/ControlsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TListColumn, TCollectionItem)
 TESSOR_IMPLEMENT_CLASS(TListColumns, TOwnedCollection)
@@ -343,7 +345,6 @@ void TCustomListView::SortIfAsked() {
 
 bool TCustomListView::AlphaSort() {
   if (FSorting || !FItems) return false;
-  FSorting = true;
   auto compare = [this](TListItem* a, TListItem* b) {
     Integer r = 0;
     if (OnCompare) {
@@ -355,9 +356,11 @@ bool TCustomListView::AlphaSort() {
     }
     return r;
   };
-  std::stable_sort(FItems->FItems.begin(), FItems->FItems.end(),
-                   [&](const auto& a, const auto& b) { return compare(a.get(), b.get()) < 0; });
-  FSorting = false;
+  {
+    TRestoreValue<bool> sorting(FSorting, true);
+    std::stable_sort(FItems->FItems.begin(), FItems->FItems.end(),
+                     [&](const auto& a, const auto& b) { return compare(a.get(), b.get()) < 0; });
+  }
   FAnchor = -1;
   Invalidate();
   return true;
@@ -375,15 +378,7 @@ bool TCustomListView::CustomSort(TLVCompare SortProc, NativeInt Data) {
 // ---- Geometry ------------------------------------------------------------------------------
 
 // Measured on the screen, not on the control's canvas: input handlers ask outside painting.
-Integer TextHeightOf(TFont* Font) {
-  HDC dc = GetScreenDC();
-  HGDIOBJ old = SelectObject(dc, Font->Handle());
-  TSize size;
-  GetTextExtentPoint32(dc, u"Wگ", 2, &size);
-  SelectObject(dc, old);
-  ReleaseScreenDC(dc);
-  return size.cy;
-}
+Integer TextHeightOf(TFont* Font) { return ScreenTextExtent(Font, u"Wگ").cy; }
 
 Integer TCustomListView::RowHeight() {
   Integer h = TextHeightOf(Font()) + 6;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/internal/CommonControlsPaint.h"
 
@@ -350,8 +351,8 @@ Integer TToolBar::WidthOf(TControl* Control) {
 
 void TToolBar::ArrangeButtons() {
   if (FArranging || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
-  FArranging = true;
-  try {
+  {
+    TRestoreValue<bool> arranging(FArranging, true);
     Integer avail = ClientWidth();
     Integer x = FIndent, y = 0, rows = 1;
     bool rtl = UseRightToLeftAlignment();
@@ -379,11 +380,7 @@ void TToolBar::ArrangeButtons() {
       }
     }
     FRowCount = rows;
-  } catch (...) {
-    FArranging = false;
-    throw;
   }
-  FArranging = false;
   if (AutoSize()) AdjustSize();
   Invalidate();
 }

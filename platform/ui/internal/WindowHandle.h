@@ -201,8 +201,10 @@ void SetOverrideCursor(HCURSOR Cursor);
 // the stack, so widgets queued for deletion can go.
 extern Integer DispatchDepth;
 struct TDispatchScope {
-  TDispatchScope() { ++DispatchDepth; }
+  [[nodiscard]] TDispatchScope() { ++DispatchDepth; }
   ~TDispatchScope() { --DispatchDepth; }
+  TDispatchScope(const TDispatchScope&) = delete;
+  TDispatchScope& operator=(const TDispatchScope&) = delete;
 };
 // Deletes the widgets of destroyed windows when nothing of ours is on the stack.
 void FlushDestroyedWidgets();
