@@ -330,6 +330,11 @@ class TWriter : public TFiler {
   void WriteByte(Byte B);
   void WritePropName(const String& Name);
   void WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo);
+  // The kinds of WriteProperty: an event's handler name, a sub-object (a reference, a
+  // collection or a persistent's own properties), and a value.
+  void WriteMethodProperty(TPersistent* Instance, const TPropInfo* PropInfo, TObject* Ancestor);
+  void WriteObjectProperty(TPersistent* Instance, const TPropInfo* PropInfo, TObject* Ancestor);
+  void WriteValueProperty(TPersistent* Instance, const TPropInfo* PropInfo);
   void WriteData(TComponent* Instance);
   // Prefix, class, name and data of a component written against AAncestor.
   void WriteComponentEntry(TComponent* Component, TComponent* AAncestor, TFilerFlags Flags,

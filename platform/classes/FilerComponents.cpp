@@ -633,66 +633,70 @@ bool SameCollection(TCollection* a, TCollection* b) {
 
 void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo) {
   TObject* ancestor = FAncestor && FAncestor->ClassType() == Instance->ClassType() ? FAncestor : nullptr;
-  PTypeInfo type = PropInfo->PropType;
   switch (PropInfo->Kind()) {
-    case tkMethod: {
-      TMethod m = GetMethodProp(Instance, PropInfo);
-      String name = m.Assigned() ? m.Name : String();
-      String ancestorName;
-      if (ancestor) {
-        TMethod am = GetMethodProp(ancestor, PropInfo);
-        if (am.Assigned()) ancestorName = am.Name;
-      }
-      if (SameIdent(name, ancestorName)) return;
-      WritePropName(PropInfo->Name);
-      if (name.empty()) WriteValue(vaNil);
-      else WriteIdent(name);
+    case tkMethod: WriteMethodProperty(Instance, PropInfo, ancestor); return;
+    case tkClass: WriteObjectProperty(Instance, PropInfo, ancestor); return;
+    default:
+      if (!IsDefaultPropValue(Instance, PropInfo, ancestor)) WriteValueProperty(Instance, PropInfo);
       return;
-    }
-    case tkClass: {
-      TObject* obj = GetObjectProp(Instance, PropInfo);
-      TObject* ancestorObj = ancestor ? GetObjectProp(ancestor, PropInfo) : nullptr;
-      TClass propClass = GetObjectPropClass(PropInfo);
-      bool isReference = (propClass && propClass->InheritsFrom(TComponent::StaticClass())) ||
-                         dynamic_cast<TComponent*>(obj);
-      if (isReference) {
-        String name = ComponentReferenceName(dynamic_cast<TComponent*>(obj));
-        String ancestorName;
-        if (auto* ac = dynamic_cast<TComponent*>(ancestorObj))
-          ancestorName = FAncestorRoot && (ac == FAncestorRoot || ac->Owner() == FAncestorRoot)
-                             ? ac->Name()
-                             : ComponentReferenceName(ac);
-        if (!obj) {
-          if (ancestorObj) {
-            WritePropName(PropInfo->Name);
-            WriteValue(vaNil);
-          }
-          return;
-        }
-        if (name.empty() || SameIdent(name, ancestorName)) return;
-        WritePropName(PropInfo->Name);
-        WriteIdent(name);
-        return;
-      }
-      if (auto* collection = dynamic_cast<TCollection*>(obj)) {
-        auto* ancestorCollection = dynamic_cast<TCollection*>(ancestorObj);
-        if (ancestorCollection ? SameCollection(collection, ancestorCollection)
-                               : collection->Count() == 0)
-          return;
-        WritePropName(PropInfo->Name);
-        WriteCollection(collection);
-        return;
-      }
-      if (auto* sub = dynamic_cast<TPersistent*>(obj)) {
-        TRestoreValue<String> path(FPropPath, FPropPath + PropInfo->Name + u".");
-        TRestoreValue<TPersistent*> ancestor(FAncestor, dynamic_cast<TPersistent*>(ancestorObj));
-        WriteProperties(sub);
-      }
-      return;
-    }
-    default: break;
   }
-  if (IsDefaultPropValue(Instance, PropInfo, ancestor)) return;
+}
+
+void TWriter::WriteMethodProperty(TPersistent* Instance, const TPropInfo* PropInfo, TObject* Ancestor) {
+  TMethod m = GetMethodProp(Instance, PropInfo);
+  String name = m.Assigned() ? m.Name : String();
+  String ancestorName;
+  if (Ancestor) {
+    TMethod am = GetMethodProp(Ancestor, PropInfo);
+    if (am.Assigned()) ancestorName = am.Name;
+  }
+  if (SameIdent(name, ancestorName)) return;
+  WritePropName(PropInfo->Name);
+  if (name.empty()) WriteValue(vaNil);
+  else WriteIdent(name);
+}
+
+void TWriter::WriteObjectProperty(TPersistent* Instance, const TPropInfo* PropInfo, TObject* Ancestor) {
+  TObject* obj = GetObjectProp(Instance, PropInfo);
+  TObject* ancestorObj = Ancestor ? GetObjectProp(Ancestor, PropInfo) : nullptr;
+  TClass propClass = GetObjectPropClass(PropInfo);
+  bool isReference = (propClass && propClass->InheritsFrom(TComponent::StaticClass())) ||
+                     dynamic_cast<TComponent*>(obj);
+  if (isReference) {
+    String name = ComponentReferenceName(dynamic_cast<TComponent*>(obj));
+    String ancestorName;
+    if (auto* ac = dynamic_cast<TComponent*>(ancestorObj))
+      ancestorName = FAncestorRoot && (ac == FAncestorRoot || ac->Owner() == FAncestorRoot)
+                         ? ac->Name()
+                         : ComponentReferenceName(ac);
+    if (!obj) {
+      if (ancestorObj) {
+        WritePropName(PropInfo->Name);
+        WriteValue(vaNil);
+      }
+      return;
+    }
+    if (name.empty() || SameIdent(name, ancestorName)) return;
+    WritePropName(PropInfo->Name);
+    WriteIdent(name);
+    return;
+  }
+  if (auto* collection = dynamic_cast<TCollection*>(obj)) {
+    auto* ancestorCollection = dynamic_cast<TCollection*>(ancestorObj);
+    if (ancestorCollection ? SameCollection(collection, ancestorCollection) : collection->Count() == 0) return;
+    WritePropName(PropInfo->Name);
+    WriteCollection(collection);
+    return;
+  }
+  if (auto* sub = dynamic_cast<TPersistent*>(obj)) {
+    TRestoreValue<String> path(FPropPath, FPropPath + PropInfo->Name + u".");
+    TRestoreValue<TPersistent*> ancestor(FAncestor, dynamic_cast<TPersistent*>(ancestorObj));
+    WriteProperties(sub);
+  }
+}
+
+void TWriter::WriteValueProperty(TPersistent* Instance, const TPropInfo* PropInfo) {
+  PTypeInfo type = PropInfo->PropType;
   switch (PropInfo->Kind()) {
     case tkInteger: {
       Int64 v = GetOrdProp(Instance, PropInfo);

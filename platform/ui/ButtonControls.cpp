@@ -1015,7 +1015,9 @@ const std::initializer_list<TClass>& ButtonClasses() {
 }
 }  // namespace
 
-void InitButtonControls() {
+namespace {
+
+void RegisterCheckProps() {
   RegisterClassProps<TCheckBox>([](TPropRegistrar<TCheckBox>& r) {
     PublishControlProps(r, {cpAlign});
     r.Property(u"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment).Default(taRightJustify);
@@ -1044,6 +1046,9 @@ void InitButtonControls() {
     PublishControlProps(r, {cpOnClick, cpOnContextPopup, cpOnDblClick, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress,
                             cpOnKeyUp, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp});
   });
+}
+
+void RegisterGroupProps() {
   RegisterClassProps<TGroupBox>([](TPropRegistrar<TGroupBox>& r) {
     PublishControlProps(r, {cpAlign, cpAnchors, cpBiDiMode, cpCaption, cpColor, cpConstraints, cpCtl3D,
                             cpDoubleBuffered, cpEnabled, cpFont, cpParentBiDiMode, cpParentColor, cpParentCtl3D,
@@ -1061,6 +1066,9 @@ void InitButtonControls() {
     PublishControlProps(r, {cpParentBiDiMode, cpParentColor, cpParentCtl3D, cpParentFont, cpParentShowHint, cpShowHint,
                             cpTabOrder, cpTabStop, cpVisible, cpOnClick, cpOnContextPopup, cpOnEnter, cpOnExit});
   });
+}
+
+void RegisterStaticTextProps() {
   RegisterClassProps<TStaticText>([](TPropRegistrar<TStaticText>& r) {
     PublishControlProps(r, {cpAlign});
     r.Property(u"Alignment", &TCustomStaticText::Alignment, &TCustomStaticText::SetAlignment).Default(taLeftJustify);
@@ -1075,6 +1083,10 @@ void InitButtonControls() {
     PublishControlProps(r, {cpShowHint, cpTabOrder, cpTabStop, cpVisible, cpOnClick, cpOnContextPopup, cpOnDblClick,
                             cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp});
   });
+}
+
+// The speed button and the button with a glyph.
+void RegisterGlyphButtonProps() {
   RegisterClassProps<TSpeedButton>([](TPropRegistrar<TSpeedButton>& r) {
     PublishControlProps(r, {cpAlign});
     r.Property(u"AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp).Default(false);
@@ -1115,6 +1127,15 @@ void InitButtonControls() {
     PublishControlProps(r, {cpVisible, cpOnClick, cpOnContextPopup, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress,
                             cpOnKeyUp, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp});
   });
+}
+
+}  // namespace
+
+void InitButtonControls() {
+  RegisterCheckProps();
+  RegisterGroupProps();
+  RegisterStaticTextProps();
+  RegisterGlyphButtonProps();
   RegisterClasses(ButtonClasses());
 }
 
