@@ -405,12 +405,7 @@ TZVCalendarEdit::TZVCalendarEdit(TComponent* AOwner) : TCustomPanel(AOwner) {
   txtDate->SetText(TDateChecker().TodayDate());
 }
 
-TZVCalendarEdit::~TZVCalendarEdit() {
-  if (frmParent) {
-    delete frmParent;
-    frmParent = nullptr;
-  }
-}
+TZVCalendarEdit::~TZVCalendarEdit() = default;
 
 String TZVCalendarEdit::Date() const { return txtDate->Text().substr(0, 10); }
 
@@ -448,14 +443,14 @@ void TZVCalendarEdit::BtnClick(TObject*) { DropDown(); }
 
 void TZVCalendarEdit::DropDown() {
   if (frmParent) return;
-  frmParent = new TForm(nullptr);
+  frmParent.reset(new TForm(nullptr));
   frmParent->SetBorderStyle(bsNone);
   frmParent->SetBiDiMode(bdRightToLeft);
   frmParent->Font()->SetName(u"Tahoma");
   frmParent->SetKeyPreview(true);
   frmParent->SetPosition(poDesigned);
-  ZVCalc = new TZVCalendar(frmParent);
-  ZVCalc->SetParent(frmParent);
+  ZVCalc = new TZVCalendar(frmParent.get());
+  ZVCalc->SetParent(frmParent.get());
   ZVCalc->SetLeft(0);
   ZVCalc->SetTop(0);
   ZVCalc->SetExitOnSelect(false);
@@ -483,8 +478,7 @@ void TZVCalendarEdit::DropDown() {
 
 void TZVCalendarEdit::CloseUp() {
   if (!frmParent) return;
-  TForm* f = frmParent;
-  frmParent = nullptr;
+  TForm* f = frmParent.release();  // freed by Release once its messages are done
   ZVCalc = nullptr;
   f->Hide();
   f->Release();

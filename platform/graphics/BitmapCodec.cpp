@@ -13,8 +13,6 @@ const char16_t* const BitmapInvalid = u"Bitmap image is not valid";
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic(BitmapInvalid); }
 
-Cardinal U32(const Byte* p) { return p[0] | p[1] << 8 | p[2] << 16 | Cardinal(p[3]) << 24; }
-Word U16(const Byte* p) { return Word(p[0] | p[1] << 8); }
 void Put32(std::vector<Byte>& v, Cardinal x) {
   for (int i = 0; i < 4; ++i) v.push_back(Byte(x >> (8 * i)));
 }
@@ -94,33 +92,33 @@ struct TBmpHeader {
 TBmpHeader ReadBmpHeader(const Byte* Data, size_t Size) {
   if (!Data || Size < 14 + 12 || Data[0] != 'B' || Data[1] != 'M') Invalid();
   TBmpHeader b;
-  b.OffBits = U32(Data + 10);
+  b.OffBits = LittleU32(Data + 10);
   const Byte* ih = Data + 14;
   size_t avail = Size - 14;
-  b.HeaderSize = U32(ih);
+  b.HeaderSize = LittleU32(ih);
   Int64 w, h;
   if (b.HeaderSize == 12) {
-    w = U16(ih + 4);
-    h = int16_t(U16(ih + 6));
-    b.Bits = U16(ih + 10);
+    w = LittleU16(ih + 4);
+    h = int16_t(LittleU16(ih + 6));
+    b.Bits = LittleU16(ih + 10);
     b.PalEntry = 3;
   } else if (b.HeaderSize >= 40 && b.HeaderSize <= avail) {
-    w = int32_t(U32(ih + 4));
-    h = int32_t(U32(ih + 8));
-    b.Bits = U16(ih + 14);
-    b.Compression = U32(ih + 16);
-    b.ClrUsed = U32(ih + 32);
-    if (U16(ih + 12) != 1) Invalid();
+    w = int32_t(LittleU32(ih + 4));
+    h = int32_t(LittleU32(ih + 8));
+    b.Bits = LittleU16(ih + 14);
+    b.Compression = LittleU32(ih + 16);
+    b.ClrUsed = LittleU32(ih + 32);
+    if (LittleU16(ih + 12) != 1) Invalid();
     if (b.Compression == BI_BITFIELDS) {
       // Masks follow a 40-byte header, or are part of a larger one.
       if (b.HeaderSize >= 52) {
-        for (int k = 0; k < 3; ++k) b.Masks[k] = U32(ih + 40 + 4 * k);
+        for (int k = 0; k < 3; ++k) b.Masks[k] = LittleU32(ih + 40 + 4 * k);
       } else {
         if (avail < 40 + 12) Invalid();
-        for (int k = 0; k < 3; ++k) b.Masks[k] = U32(ih + 40 + 4 * k);
+        for (int k = 0; k < 3; ++k) b.Masks[k] = LittleU32(ih + 40 + 4 * k);
         b.HeaderSize += 12;
       }
-      if (b.HeaderSize >= 56 && avail >= 56) b.Masks[3] = U32(ih + 52);
+      if (b.HeaderSize >= 56 && avail >= 56) b.Masks[3] = LittleU32(ih + 52);
     }
   } else {
     Invalid();
@@ -171,12 +169,12 @@ void ReadBmpRows(const TBmpHeader& B, const Byte* Px, size_t PxSize, const std::
         case 8: line[x] = palColor(row[x]); break;
         case 24: line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
         case 16: {
-          Cardinal v = U16(row + 2 * x);
+          Cardinal v = LittleU16(row + 2 * x);
           line[x] = qRgb(Channel(v, masks[0]), Channel(v, masks[1]), Channel(v, masks[2]));
           break;
         }
         default: {
-          Cardinal v = U32(row + 4 * x);
+          Cardinal v = LittleU32(row + 4 * x);
           Byte a = masks[3] ? Channel(v, masks[3]) : 0;
           if (a) AnyAlpha = true;
           if (a != 255) AnyTranslucent = true;

@@ -157,10 +157,7 @@ void TBasicAction::UpdateTarget(TObject*) {}
 void TBasicAction::ExecuteTarget(TObject*) {}
 
 void TBasicAction::SetActionComponent(TComponent* Value) {
-  if (FActionComponent == Value) return;
-  if (FActionComponent) FActionComponent->RemoveFreeNotification(this);
-  FActionComponent = Value;
-  if (FActionComponent) FActionComponent->FreeNotification(this);
+  SetComponentReference(this, FActionComponent, Value);
 }
 
 void TBasicAction::RegisterChanges(TBasicActionLink* Value) {
@@ -424,11 +421,7 @@ Integer TCustomActionList::IndexOfAction(const TContainedAction* Action) const {
 }
 
 void TCustomActionList::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
-  Change();
+  if (SetComponentReference(this, FImages, Value)) Change();
 }
 
 void TCustomActionList::SetState(TActionListState Value) {
@@ -538,10 +531,7 @@ TEditAction::TEditAction(TComponent* AOwner) : TAction(AOwner) { SetDisableIfNoH
 TEditAction::~TEditAction() = default;
 
 void TEditAction::SetControl(TCustomEdit* Value) {
-  if (FControl == Value) return;
-  if (FControl) FControl->RemoveFreeNotification(this);
-  FControl = Value;
-  if (FControl) FControl->FreeNotification(this);
+  SetComponentReference(this, FControl, Value);
 }
 
 bool TEditAction::HandlesTarget(TObject* Target) {

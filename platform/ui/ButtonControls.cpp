@@ -238,7 +238,6 @@ TCustomRadioGroup::~TCustomRadioGroup() {
   FItems->OnChange = nullptr;
   // The buttons are owned (and freed) by the group as components; forget them first.
   FButtons.clear();
-  delete FItems;
 }
 
 void TCustomRadioGroup::ItemsChange(TObject*) {
@@ -392,10 +391,7 @@ void TCustomStaticText::SetBorderStyle(TStaticBorderStyle Value) {
 }
 
 void TCustomStaticText::SetFocusControl(TWinControl* Value) {
-  if (FFocusControl == Value) return;
-  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-  FFocusControl = Value;
-  if (Value) Value->FreeNotification(this);
+  SetComponentReference(this, FFocusControl, Value);
 }
 
 void TCustomStaticText::SetShowAccelChar(bool Value) {
@@ -568,7 +564,6 @@ TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph
 
 TSpeedButton::~TSpeedButton() {
   FGlyph->OnChange = nullptr;
-  delete FGlyph;
 }
 
 void TSpeedButton::GlyphChanged(TObject*) {
@@ -764,7 +759,7 @@ void TSpeedButton::Paint() {
     DrawEdge(c->Handle(), &edge, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
   }
   InflateRect(&r, -2, -2);
-  DrawButtonGlyphAndCaption(c, r, FGlyph, FNumGlyphs, state, Caption(), FLayout, FMargin, FSpacing,
+  DrawButtonGlyphAndCaption(c, r, FGlyph.get(), FNumGlyphs, state, Caption(), FLayout, FMargin, FSpacing,
                             UseRightToLeftAlignment(), Font());
 }
 
@@ -885,7 +880,6 @@ TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph(new TBitmap()) {
 
 TBitBtn::~TBitBtn() {
   FGlyph->OnChange = nullptr;
-  delete FGlyph;
 }
 
 void TBitBtn::GlyphChanged(TObject*) {
@@ -990,7 +984,7 @@ void TBitBtn::WMPaint(TMessage& Message) {
   TButtonState bs = !Enabled() ? bsDisabled : pressed ? bsDown : bsUp;
   // A kind without a picture of its own shows the kind's.
   TBitmap* kindGlyph = FGlyph->Empty() ? KindGlyph(FKind) : nullptr;
-  DrawButtonGlyphAndCaption(&canvas, r, kindGlyph ? kindGlyph : FGlyph, kindGlyph ? 1 : FNumGlyphs, bs, Caption(),
+  DrawButtonGlyphAndCaption(&canvas, r, kindGlyph ? kindGlyph : FGlyph.get(), kindGlyph ? 1 : FNumGlyphs, bs, Caption(),
                             FLayout, FMargin, FSpacing, UseRightToLeftAlignment(), Font());
   if (Focused()) {
     TRect focus = r;

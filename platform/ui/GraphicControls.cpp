@@ -104,8 +104,6 @@ TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner), FBrush(new TBrush(
 TShape::~TShape() {
   FBrush->OnChange = nullptr;
   FPen->OnChange = nullptr;
-  delete FBrush;
-  delete FPen;
 }
 
 void TShape::SetShape(TShapeType Value) {
@@ -116,8 +114,8 @@ void TShape::SetShape(TShapeType Value) {
 
 void TShape::Paint() {
   TCanvas* c = TGraphicControl::Canvas();
-  c->Pen()->Assign(FPen);
-  c->Brush()->Assign(FBrush);
+  c->Pen()->Assign(FPen.get());
+  c->Brush()->Assign(FBrush.get());
   Integer pw = FPen->Width();
   Integer half = pw / 2;
   Integer x = half, y = half;
@@ -163,7 +161,6 @@ TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(new TPict
 
 TImage::~TImage() {
   FPicture->OnChange = nullptr;
-  delete FPicture;
 }
 
 TCanvas* TImage::Canvas() {

@@ -248,11 +248,7 @@ void TCustomListView::SetSortType(TSortType Value) {
 }
 
 void TCustomListView::SetSmallImages(TCustomImageList* Value) {
-  if (FSmallImages == Value) return;
-  if (FSmallImages) FSmallImages->RemoveFreeNotification(this);
-  FSmallImages = Value;
-  if (Value) Value->FreeNotification(this);
-  Invalidate();
+  if (SetComponentReference(this, FSmallImages, Value)) Invalidate();
 }
 
 void TCustomListView::Notification(TComponent* AComponent, TOperation Operation) {

@@ -246,11 +246,7 @@ void TMenuItem::SetBitmap(TBitmap* Value) {
 bool TMenuItem::HasBitmap() const { return FBitmap && !FBitmap->Empty(); }
 
 void TMenuItem::SetSubMenuImages(TCustomImageList* Value) {
-  if (FSubMenuImages == Value) return;
-  if (FSubMenuImages) FSubMenuImages->RemoveFreeNotification(this);
-  FSubMenuImages = Value;
-  if (FSubMenuImages) FSubMenuImages->FreeNotification(this);
-  MenuChanged(true);
+  if (SetComponentReference(this, FSubMenuImages, Value)) MenuChanged(true);
 }
 
 TBasicAction* TMenuItem::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
@@ -555,11 +551,7 @@ TMenu::~TMenu() {
 void TMenu::BeforeDestruction() { TComponent::BeforeDestruction(); }
 
 void TMenu::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
-  MenuChanged(this, nullptr, true);
+  if (SetComponentReference(this, FImages, Value)) MenuChanged(this, nullptr, true);
 }
 
 void TMenu::SetOwnerDraw(bool Value) {
@@ -1069,10 +1061,7 @@ void TPopupMenu::BeforeDestruction() {
 }
 
 void TPopupMenu::SetPopupComponent(TComponent* Value) {
-  if (FPopupComponent == Value) return;
-  if (FPopupComponent) FPopupComponent->RemoveFreeNotification(this);
-  FPopupComponent = Value;
-  if (FPopupComponent) FPopupComponent->FreeNotification(this);
+  SetComponentReference(this, FPopupComponent, Value);
 }
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {

@@ -255,11 +255,7 @@ void TRibbon::SetTabIndex(Integer Value) {
 }
 
 void TRibbon::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
-  Changed();
+  if (SetComponentReference(this, FImages, Value)) Changed();
 }
 
 void TRibbon::SetApplicationButtonCaption(const String& Value) {

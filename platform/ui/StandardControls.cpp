@@ -316,10 +316,7 @@ void TCustomLabel::SetAlignment(TAlignment Value) {
 }
 
 void TCustomLabel::SetFocusControl(TWinControl* Value) {
-  if (FFocusControl == Value) return;
-  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-  FFocusControl = Value;
-  if (Value) Value->FreeNotification(this);
+  SetComponentReference(this, FFocusControl, Value);
 }
 
 void TCustomLabel::SetLayout(TTextLayout Value) {

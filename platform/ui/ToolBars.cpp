@@ -100,10 +100,7 @@ void TToolButton::Click() {
 }
 
 void TToolButton::SetDropdownMenu(TPopupMenu* Value) {
-  if (FDropdownMenu == Value) return;
-  if (FDropdownMenu) FDropdownMenu->RemoveFreeNotification(this);
-  FDropdownMenu = Value;
-  if (FDropdownMenu) FDropdownMenu->FreeNotification(this);
+  SetComponentReference(this, FDropdownMenu, Value);
 }
 
 void TToolButton::Notification(TComponent* AComponent, TOperation Operation) {
@@ -290,20 +287,13 @@ void TToolBar::SetButtonWidth(Integer Value) {
 }
 
 void TToolBar::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
+  if (!SetComponentReference(this, FImages, Value)) return;
   ArrangeButtons();
   Invalidate();
 }
 
 void TToolBar::SetDisabledImages(TCustomImageList* Value) {
-  if (FDisabledImages == Value) return;
-  if (FDisabledImages) FDisabledImages->RemoveFreeNotification(this);
-  FDisabledImages = Value;
-  if (FDisabledImages) FDisabledImages->FreeNotification(this);
-  Invalidate();
+  if (SetComponentReference(this, FDisabledImages, Value)) Invalidate();
 }
 
 void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {

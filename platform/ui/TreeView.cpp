@@ -355,11 +355,7 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
 }
 
 void TCustomTreeView::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (Value) Value->FreeNotification(this);
-  Invalidate();
+  if (SetComponentReference(this, FImages, Value)) Invalidate();
 }
 
 void TCustomTreeView::Notification(TComponent* AComponent, TOperation Operation) {

@@ -90,6 +90,9 @@ struct TScrollBarState {
   bool Enabled = true;
   QScrollBar* Bar = nullptr;  // created when first shown
 };
+// The scroll code (SB_LINEDOWN ...) a scroll bar's slider action stands for; SB_ENDSCROLL for an
+// action that has none (WindowGeometry.cpp).
+Word ScrollCodeOfAction(int Action);
 
 // The object behind an HWND.
 class TWindowHandle {
