@@ -560,6 +560,19 @@ const TPropInfo* ItemProperty(const TRzPropertyItem* Item) {
   return p && p->HasGetter() ? p : nullptr;
 }
 
+// Calls Visit with each item's component, property and key (component name, dot, property
+// name), skipping items that name no property.
+template <class F>
+void ForEachStoredProperty(const TRzPropertyCollection* Properties, F Visit) {
+  for (Integer i = 0; i < Properties->Count(); ++i) {
+    const TRzPropertyItem* item = Properties->Items(i);
+    const TPropInfo* p = ItemProperty(item);
+    if (!p) continue;
+    TComponent* c = item->Component();
+    Visit(c, p, c->Name() + u"." + item->PropertyName());
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -614,17 +627,10 @@ void TRzPropertyStore::Save() {
   ini.BeginUpdate();
   // On a failure the update ends without writing the store out.
   TScopeExit cancel([&ini] { ini.CancelUpdate(); });
-  for (Integer i = 0; i < FProperties->Count(); ++i) {
-    const TRzPropertyItem* item = FProperties->Items(i);
-    const TPropInfo* p = ItemProperty(item);
-    if (!p) continue;
-    TComponent* c = item->Component();
-    const String key = c->Name() + u"." + item->PropertyName();
-    if (p->Kind() == tkClass)
-      SaveObject(ini, keys, section, key, GetObjectProp(c, p));
-    else
-      WriteSimple(ini, section, key, c, p);
-  }
+  ForEachStoredProperty(FProperties.get(), [&](TComponent* c, const TPropInfo* p, const String& key) {
+    if (p->Kind() == tkClass) SaveObject(ini, keys, section, key, GetObjectProp(c, p));
+    else WriteSimple(ini, section, key, c, p);
+  });
   cancel.Dismiss();
   ini.EndUpdate();
 }
@@ -645,17 +651,10 @@ void TRzPropertyStore::Load() {
   }
   const String section = SectionName();
   TSectionKeys keys(ini, section);
-  for (Integer i = 0; i < FProperties->Count(); ++i) {
-    const TRzPropertyItem* item = FProperties->Items(i);
-    const TPropInfo* p = ItemProperty(item);
-    if (!p) continue;
-    TComponent* c = item->Component();
-    const String key = c->Name() + u"." + item->PropertyName();
-    if (p->Kind() == tkClass)
-      LoadObject(ini, keys, section, key, GetObjectProp(c, p));
-    else
-      ReadSimple(ini, section, key, c, p);
-  }
+  ForEachStoredProperty(FProperties.get(), [&](TComponent* c, const TPropInfo* p, const String& key) {
+    if (p->Kind() == tkClass) LoadObject(ini, keys, section, key, GetObjectProp(c, p));
+    else ReadSimple(ini, section, key, c, p);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

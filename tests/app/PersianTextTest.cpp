@@ -18,7 +18,7 @@ TEST(PersianText, PersianAndArabicIndicDigitsBecomeAscii) {
   EXPECT_EQ(AsciiDigit(u'\u0660'), u'0');
   EXPECT_EQ(AsciiDigit(u'\u0669'), u'9');
   EXPECT_EQ(AsciiDigit(u'\u06FA'), u'\u06FA');
-  EXPECT_EQ(AsciiDigits(u"\u06F1\u06F2a\u0663 "), u"123a3 ");
+  EXPECT_EQ(AsciiDigits(u"\u06F1\u06F2a\u0663 "), u"12a3 ");
 }
 
 TEST(PersianText, ArabicYehBecomesPersianYeh) {
