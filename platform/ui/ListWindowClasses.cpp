@@ -14,6 +14,8 @@
 #include <QStylePainter>
 
 #include "platform/graphics/internal/DcQt.h"
+#include "platform/graphics/GdiGuards.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ListMessages.h"
 #include "platform/ui/internal/NativeWidgets.h"
 
@@ -37,7 +39,8 @@ void DrawOwnerItem(TWindowHandle* h, bool Combo, QPainter* Painter, const QRect&
   HWND parent = GetParent(wnd);
   if (!parent) return;
   Painter->save();
-  HDC dc = CreatePainterDC(Painter, TDcKind::Window, TSize(DeviceSize.width(), DeviceSize.height()));
+  TScopeExit restore([Painter] { Painter->restore(); });
+  TDcHandle dc(CreatePainterDC(Painter, TDcKind::Window, TSize(DeviceSize.width(), DeviceSize.height())));
   DRAWITEMSTRUCT dis;
   dis.CtlType = Combo ? ODT_COMBOBOX : ODT_LISTBOX;
   dis.CtlID = UINT(h->Id);
@@ -49,8 +52,6 @@ void DrawOwnerItem(TWindowHandle* h, bool Combo, QPainter* Painter, const QRect&
   dis.rcItem = TRect(Rect.left(), Rect.top(), Rect.right() + 1, Rect.bottom() + 1);
   dis.itemData = Data;
   SendMessage(parent, WM_DRAWITEM, WPARAM(h->Id), reinterpret_cast<LPARAM>(&dis));
-  DeleteDC(dc);
-  Painter->restore();
 }
 
 // Asks the parent for the height of an item of a variable owner-drawn list.

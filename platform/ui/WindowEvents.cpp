@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/graphics/internal/DcQt.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/internal/WindowHandle.h"
@@ -319,14 +320,12 @@ HDC MakeFrameDc(TPaintFrame* f, bool Client) {
     TPoint o = h->ClientOffset();
     SetDcDeviceOrigin(dc, o);
     QRegion r = f->Region.translated(-o.X, -o.Y).intersected(QRect(0, 0, size.cx, size.cy));
-    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    TGdiHandle<HRGN> rgn(CreateRectRgn(0, 0, 0, 0));
     for (const QRect& q : r) {
-      HRGN part = CreateRectRgn(q.left(), q.top(), q.left() + q.width(), q.top() + q.height());
+      TGdiHandle<HRGN> part(CreateRectRgn(q.left(), q.top(), q.left() + q.width(), q.top() + q.height()));
       CombineRgn(rgn, rgn, part, RGN_OR);
-      DeleteObject(part);
     }
     SelectClipRgn(dc, rgn);
-    DeleteObject(rgn);
     SetMetaRgn(dc);
   }
   WindowDcs()[dc] = TWindowDc{h, f, nullptr};
@@ -1005,9 +1004,8 @@ HDC GetDCEx(HWND Wnd, HRGN Clip, DWORD Flags) {
       TPoint o = h->ClientOffset();
       TSize s = h->ClientSize();
       SetDcDeviceOrigin(dc, o);
-      HRGN rgn = CreateRectRgn(0, 0, s.cx, s.cy);
+      TGdiHandle<HRGN> rgn(CreateRectRgn(0, 0, s.cx, s.cy));
       SelectClipRgn(dc, rgn);
-      DeleteObject(rgn);
       SetMetaRgn(dc);
     }
     WindowDcs()[dc] = TWindowDc{h, nullptr, nullptr};
@@ -1132,9 +1130,8 @@ Integer ScrollWindowEx(HWND Wnd, Integer dx, Integer dy, const TRect* Scroll, co
   if (Update) {
     SetRectRgn(Update, 0, 0, 0, 0);
     for (const QRect& r : uncovered) {
-      HRGN part = CreateRectRgn(r.left() - o.X, r.top() - o.Y, r.left() - o.X + r.width(), r.top() - o.Y + r.height());
+      TGdiHandle<HRGN> part(CreateRectRgn(r.left() - o.X, r.top() - o.Y, r.left() - o.X + r.width(), r.top() - o.Y + r.height()));
       CombineRgn(Update, Update, part, RGN_OR);
-      DeleteObject(part);
     }
   }
   if (Flags & SW_INVALIDATE) h->Widget->update(uncovered);
