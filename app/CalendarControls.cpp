@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/ControlRegistration.h"
@@ -266,10 +267,12 @@ void ZVSunCalendar::DrawMonth() {
     put(day, IsOffDay(DateText(FSal, FMah, day)) ? FOffDayColor : FEnableColor);
   }
   for (Integer day = 1; k < 42; ++day) put(day, IsOffDay(DateText(ny, nm, day)) ? FOffDayColor : FDisableColor);
-  DrawGridForcesExit = true;
-  FStringGrid->SetCol(curCol);
-  FStringGrid->SetRow(curRow);
-  DrawGridForcesExit = false;
+  {
+    DrawGridForcesExit = true;
+    TScopeExit forcesExit([this] { DrawGridForcesExit = false; });
+    FStringGrid->SetCol(curCol);
+    FStringGrid->SetRow(curRow);
+  }
   if (FTodayLabel) FTodayLabel->SetCaption(FToday);
   if (FMonthLabel) FMonthLabel->SetCaption(MonthNames[size_t(FMah - 1)]);
   if (FYearLabel) FYearLabel->SetCaption(IntToStr(FSal));
@@ -402,12 +405,7 @@ TZVCalendarEdit::TZVCalendarEdit(TComponent* AOwner) : TCustomPanel(AOwner) {
   txtDate->SetText(TDateChecker().TodayDate());
 }
 
-TZVCalendarEdit::~TZVCalendarEdit() {
-  if (frmParent) {
-    delete frmParent;
-    frmParent = nullptr;
-  }
-}
+TZVCalendarEdit::~TZVCalendarEdit() = default;
 
 String TZVCalendarEdit::Date() const { return txtDate->Text().substr(0, 10); }
 
@@ -445,14 +443,14 @@ void TZVCalendarEdit::BtnClick(TObject*) { DropDown(); }
 
 void TZVCalendarEdit::DropDown() {
   if (frmParent) return;
-  frmParent = new TForm(nullptr);
+  frmParent.reset(new TForm(nullptr));
   frmParent->SetBorderStyle(bsNone);
   frmParent->SetBiDiMode(bdRightToLeft);
   frmParent->Font()->SetName(u"Tahoma");
   frmParent->SetKeyPreview(true);
   frmParent->SetPosition(poDesigned);
-  ZVCalc = new TZVCalendar(frmParent);
-  ZVCalc->SetParent(frmParent);
+  ZVCalc = new TZVCalendar(frmParent.get());
+  ZVCalc->SetParent(frmParent.get());
   ZVCalc->SetLeft(0);
   ZVCalc->SetTop(0);
   ZVCalc->SetExitOnSelect(false);
@@ -480,8 +478,7 @@ void TZVCalendarEdit::DropDown() {
 
 void TZVCalendarEdit::CloseUp() {
   if (!frmParent) return;
-  TForm* f = frmParent;
-  frmParent = nullptr;
+  TForm* f = frmParent.release();  // freed by Release once its messages are done
   ZVCalc = nullptr;
   f->Hide();
   f->Release();

@@ -159,7 +159,7 @@ class TZVCalendarEdit : public TCustomPanel {
   // activation. Returns once it is shown.
   void DropDown();
   void CloseUp();
-  TForm* DropDownForm() const { return frmParent; }
+  TForm* DropDownForm() const { return frmParent.get(); }
   TZVCalendar* DropDownCalendar() const { return ZVCalc; }
 
   TKeyEvent OnKeyDownEx;
@@ -174,7 +174,7 @@ class TZVCalendarEdit : public TCustomPanel {
   void BtnClick(TObject* Sender);
   TSpeedButton* Btn = nullptr;
   TEdit* txtDate = nullptr;
-  TForm* frmParent = nullptr;
+  std::unique_ptr<TForm> frmParent;  // the drop-down, while it is open
   TZVCalendar* ZVCalc = nullptr;
 };
 

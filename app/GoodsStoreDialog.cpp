@@ -4,9 +4,10 @@
 #include <memory>
 
 #include "app/ImageButton.h"
-#include "app/MainWindow.h"
+#include "app/PersianText.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/ListView.h"
@@ -146,20 +147,24 @@ void TfrmBank::AddRowFor(Integer Index) {
 }
 
 void TfrmBank::ShowStoreItems(bool All) {
-  lv1->Items()->BeginUpdate();
-  lv1->Items()->Clear();
-  for (size_t i = 0; i < memData.size(); ++i)
-    if (All || memData[i].Count > 0) AddRowFor(Integer(i));
-  lv1->Items()->EndUpdate();
+  {
+    lv1->Items()->BeginUpdate();
+    TScopeExit endUpdate([this] { lv1->Items()->EndUpdate(); });
+    lv1->Items()->Clear();
+    for (size_t i = 0; i < memData.size(); ++i)
+      if (All || memData[i].Count > 0) AddRowFor(Integer(i));
+  }
   PageSel->SetTabIndex(All ? 0 : 1);
 }
 
 void TfrmBank::SearchStoreItems(const String& Text) {
-  lv1->Items()->BeginUpdate();
-  lv1->Items()->Clear();
-  for (size_t i = 0; i < memData.size(); ++i)
-    if (StoreItemMatches(memData[i], Text)) AddRowFor(Integer(i));
-  lv1->Items()->EndUpdate();
+  {
+    lv1->Items()->BeginUpdate();
+    TScopeExit endUpdate([this] { lv1->Items()->EndUpdate(); });
+    lv1->Items()->Clear();
+    for (size_t i = 0; i < memData.size(); ++i)
+      if (StoreItemMatches(memData[i], Text)) AddRowFor(Integer(i));
+  }
   PageSel->SetTabIndex(2);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/PersianText.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
@@ -58,10 +59,6 @@ template <size_t N>
 String FieldText(const TShortStringField<N>& F, const String& FileName) {
   if (F.Length > N) Damaged(FileName);
   return FromAnsi(std::string_view(F.Chars, F.Length));
-}
-
-bool IsAllDigits(const String& S) {
-  return !S.empty() && std::all_of(S.begin(), S.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
 }
 
 // A percentage as the spin edit takes it: a whole number from 0 to 100, else "0".

@@ -8,6 +8,7 @@
 #include "app/CalendarControls.h"
 #include "app/GoodsStoreDialog.h"
 #include "app/ImageButton.h"
+#include "app/PersianText.h"
 #include "app/Program.h"
 #include "platform/ui/ControlRegistration.h"
 #include "app/RecentFiles.h"
@@ -16,6 +17,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/CommonDialogs.h"
@@ -47,19 +49,6 @@ const String OpenError = u"خطا در فراخواني فايل تسور";
 const String TessorFilter = u"فايل تسور |*.ZVT";
 const String RibbonCaptionPrefix = u"نرم افزاری کوروین - تسور -";
 const String TotalsCaption = u"مجموع";
-
-// Sets a flag for the life of the guard.
-class TFlagGuard {
- public:
-  explicit TFlagGuard(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-  ~TFlagGuard() { FFlag = FOld; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
 
 // Floor of A / B for a positive B, without overflow for 64-bit products.
 Int64 FloorDiv128(__int128 A, __int128 B) {
@@ -98,29 +87,6 @@ String CutFieldCaption(const String& Name) {
 }
 
 }  // namespace
-
-Char AsciiDigit(Char C) {
-  if (C >= u'\u06F0' && C <= u'\u06F9') return Char(u'0' + (C - u'\u06F0'));
-  if (C >= u'\u0660' && C <= u'\u0669') return Char(u'0' + (C - u'\u0660'));
-  return C;
-}
-
-String AsciiDigits(String S) {
-  for (Char& c : S) c = AsciiDigit(c);
-  return S;
-}
-
-String PersianYeh(String S) {
-  std::replace(S.begin(), S.end(), u'\u064A', u'\u06CC');
-  return S;
-}
-
-bool IsAllDigits(const String& S) {
-  if (S.empty()) return false;
-  for (Char c : S)
-    if (c < u'0' || c > u'9') return false;
-  return true;
-}
 
 Currency EditToCurrency(TCustomEdit* Edit, Int64 Default) {
   const String s = Edit->Text();
@@ -319,7 +285,7 @@ void TfrmTessorMain::NewTessor() {
 
 void TfrmTessorMain::ClearInvoice() {
   {
-    TFlagGuard loading(FLoading);
+    TRestoreValue<bool> loading(FLoading, true);
     Gride1->SetRowCount(3);
     Gride1->SetRow(1);
     for (Integer r = 1; r < Gride1->RowCount(); ++r)
@@ -411,10 +377,7 @@ void TfrmTessorMain::actBankExecute(TObject*) {
   std::vector<TDataMem>& items = bank->memData;
   {
     Gride1->BeginUpdate();
-    struct TEnd {
-      TRavUvuzovOvaz* G;
-      ~TEnd() { G->EndUpdate(); }
-    } end{Gride1};
+    TScopeExit endUpdate([this] { Gride1->EndUpdate(); });
     for (const TDataMem& m : items) {
       if (m.Count <= 0) continue;
       Gride1->AddRow();
@@ -530,7 +493,7 @@ Currency TfrmTessorMain::ItemsSum() {
 
 void TfrmTessorMain::DiscountFromPercent() {
   if (mmInEditTakhText || seTakhfif->Text().empty()) return;
-  TFlagGuard spin(mmInEditTakhSpin);
+  TRestoreValue<bool> spin(mmInEditTakhSpin, true);
   const Currency s = ItemsSum();
   // A percentage being typed may pass 100 before the box brings it back when left.
   const Int64 pct = std::clamp(seTakhfif->Value(), 0, 100);
@@ -540,7 +503,7 @@ void TfrmTessorMain::DiscountFromPercent() {
 
 void TfrmTessorMain::TaxFromPercent() {
   if (mmInEditTakhText || seMalyat->Text().empty()) return;
-  TFlagGuard spin(mmInEditTakhSpin);
+  TRestoreValue<bool> spin(mmInEditTakhSpin, true);
   const Currency a = EditToCurrency(txtRO2, 0);
   const Int64 pct = std::clamp(seMalyat->Value(), 0, 100);
   const Int64 tax = FloorDiv128(__int128(pct) * a.Value, __int128(100) * 10000);
@@ -548,7 +511,7 @@ void TfrmTessorMain::TaxFromPercent() {
 }
 
 void TfrmTessorMain::PercentFromAmount(TCustomEdit* Amount, TSpinEdit* Percent, Currency Base) {
-  TFlagGuard text(mmInEditTakhText);
+  TRestoreValue<bool> text(mmInEditTakhText, true);
   Int64 p = 0;
   if (Base.Value != 0) {
     const Currency amount = EditToCurrency(Amount, 0);
@@ -603,7 +566,7 @@ void TfrmTessorMain::txtRO4Change(TObject*) {
 
 void TfrmTessorMain::CalcAll() {
   if (FInCalcAll || !Gride1) return;
-  TFlagGuard busy(FInCalcAll);
+  TRestoreValue<bool> busy(FInCalcAll, true);
   const Integer n = Gride1->RowCount() - 2, t = Gride1->RowCount() - 1;
   if (t < 1) return;
   const bool autoMulti = Action(u"actAutoMulti")->Checked();
@@ -641,7 +604,7 @@ void TfrmTessorMain::CalcAll() {
   } else {
     const Currency d = EditToCurrency(txtRO1, 0);
     if (d > s && IsAllDigits(txtRO1->Text())) {
-      TFlagGuard spin(mmInEditTakhSpin);
+      TRestoreValue<bool> spin(mmInEditTakhSpin, true);
       txtRO1->SetText(CurrToStr(s.Value < 0 ? Currency() : s));
     }
     PercentFromAmount(txtRO1, seTakhfif, s);
@@ -720,7 +683,7 @@ void TfrmTessorMain::DocumentToWindow(const TTessorDocument& Source) {
   for (TTessorItem& it : Doc.Items)
     for (String* s : {&it.Description, &it.Quantity, &it.Price, &it.Total, &it.Remarks}) *s = PersianYeh(*s);
   {
-    TFlagGuard loading(FLoading);
+    TRestoreValue<bool> loading(FLoading, true);
     txtNumber->SetText(Doc.Number);
     txtDate->SetDate(Doc.Date);
     txtCustName->SetText(Doc.CustName);
@@ -729,18 +692,20 @@ void TfrmTessorMain::DocumentToWindow(const TTessorDocument& Source) {
     txtCustTell->SetText(Doc.CustTell);
     txtCustAdr->SetText(Doc.CustAdr);
     memNote->SetText(Doc.Note);
-    Gride1->BeginUpdate();
-    Gride1->SetRowCount(Integer(Doc.Items.size()) + 2);
-    for (size_t i = 0; i < Doc.Items.size(); ++i) {
-      const Integer r = Integer(i) + 1;
-      const TTessorItem& it = Doc.Items[i];
-      Gride1->SetCells(1, r, it.Description);
-      Gride1->SetCells(2, r, it.Quantity);
-      Gride1->SetCells(3, r, it.Price);
-      Gride1->SetCells(4, r, it.Total);
-      Gride1->SetCells(5, r, it.Remarks);
+    {
+      Gride1->BeginUpdate();
+      TScopeExit endUpdate([this] { Gride1->EndUpdate(); });
+      Gride1->SetRowCount(Integer(Doc.Items.size()) + 2);
+      for (size_t i = 0; i < Doc.Items.size(); ++i) {
+        const Integer r = Integer(i) + 1;
+        const TTessorItem& it = Doc.Items[i];
+        Gride1->SetCells(1, r, it.Description);
+        Gride1->SetCells(2, r, it.Quantity);
+        Gride1->SetCells(3, r, it.Price);
+        Gride1->SetCells(4, r, it.Total);
+        Gride1->SetCells(5, r, it.Remarks);
+      }
     }
-    Gride1->EndUpdate();
     Gride1->ClearModifiedRows();
     txtRO4->SetText(Doc.Levies);
     FTakhfifByAmount = false;

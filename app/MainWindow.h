@@ -233,20 +233,9 @@ class TfrmTessorMain : public TForm {
 // The light red of an amount field that does not hold a whole number.
 constexpr TColor InvalidAmountColor = TColor(11184895);
 
-// True iff S is non-empty and all ASCII digits.
-bool IsAllDigits(const String& S);
 // The money value of an edit's digits (the edit turns the window colour), or Default when the
 // text is not all digits or beyond the money range (the edit turns light red).
 Currency EditToCurrency(TCustomEdit* Edit, Int64 Default);
-
-// Persian (U+06F0..) and Arabic-Indic (U+0660..) digits as ASCII digits; other characters as
-// they are.
-Char AsciiDigit(Char C);
-String AsciiDigits(String S);
-
-// The system code page has one letter yeh, which reads back as the Arabic one; Persian text
-// means the Persian yeh, so texts read from the program's files get it back.
-String PersianYeh(String S);
 
 // Registers the window classes of the application (the main window, the goods store, the about
 // box, the calendar controls, the image button) with their published properties and handlers.

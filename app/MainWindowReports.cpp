@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "app/MainWindow.h"
+#include "app/PersianText.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/ListControls.h"
@@ -181,11 +183,9 @@ void TfrmTessorMain::acExitPreviewExecute(TObject*) {
 
 void TfrmTessorMain::acPrintExecute(TObject*) {
   if (ReportBusy()) return;
-  Action(u"acPreview")->SetEnabled(false);
-  struct TEnable {
-    TAction* A;
-    ~TEnable() { A->SetEnabled(true); }
-  } enable{Action(u"acPreview")};
+  TAction* preview = Action(u"acPreview");
+  preview->SetEnabled(false);
+  TScopeExit enable([preview] { preview->SetEnabled(true); });
   TfrxReport* report = StartReport();
   // The pages are complete before the print dialog opens, however quickly it is confirmed.
   report->RunDeferredPreparation();
@@ -207,11 +207,7 @@ void TfrmTessorMain::actPDFExecute(TObject*) {
 // Zoom, navigation, search
 
 void TfrmTessorMain::RefreshPreviewControl() {
-  FRefreshingZoom = true;
-  struct TReset {
-    bool& F;
-    ~TReset() { F = false; }
-  } reset{FRefreshingZoom};
+  TRestoreValue<bool> refreshing(FRefreshingZoom, true);
   cbb1->SetText(IntToStr(ZoomPercent(Preview1->Zoom())) + u" %");
 }
 

@@ -10,18 +10,12 @@ void AddtoRecentList(TStrings* Items, const String& FileName) {
       found = i;
       break;
     }
-  Items->BeginUpdate();
-  try {
-    if (found >= 0) {
-      Items->Delete(found);
-      Items->Add(FileName);
-    } else if (!FileName.empty()) {
-      Items->Add(FileName);
-    }
-    while (Items->Count() > MaxRecentFiles) Items->Delete(0);
-  } catch (...) {
-    Items->EndUpdate();
-    throw;
+  TStringsUpdateGuard update(Items);
+  if (found >= 0) {
+    Items->Delete(found);
+    Items->Add(FileName);
+  } else if (!FileName.empty()) {
+    Items->Add(FileName);
   }
-  Items->EndUpdate();
+  while (Items->Count() > MaxRecentFiles) Items->Delete(0);
 }

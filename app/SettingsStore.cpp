@@ -12,6 +12,7 @@
 #include "platform/os/SpecialFolders.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
 
@@ -290,42 +291,36 @@ void TRzRegIniFile::ReadSectionValues(const String& Section, TStrings* Strings) 
     store->ReadSectionValues(Section, Strings);
     return;
   }
-  Strings->BeginUpdate();
-  try {
-    Strings->Clear();
-    TRegistry reg(KEY_READ);
-    reg.SetRootKey(RootOf(FRegKey));
-    String key = FPath;
-    if (!EndsStr(u"\\", key)) key += u"\\";
-    if (reg.OpenKeyReadOnly(key + Section)) {
-      TStringList names;
-      reg.GetValueNames(&names);
-      names.Sort();
-      for (Integer i = 0; i < names.Count(); ++i) {
-        const String name = names.Strings(i);
-        const String shown = name.empty() ? String(u"Default") : name;
-        switch (reg.GetDataType(name)) {
-          case rdString:
-          case rdExpandString: Strings->Add(shown + u"=" + reg.ReadString(name)); break;
-          case rdInteger: Strings->Add(shown + u"=" + IntToStr(reg.ReadInteger(name))); break;
-          case rdBinary: {
-            const Integer size = reg.GetDataSize(name);
-            std::vector<Byte> data(size_t(size > 0 ? size : 0));
-            if (!data.empty()) reg.ReadBinaryData(name, data.data(), size);
-            String line = shown + u"=";
-            for (Byte b : data) line += IntToHex(Integer(b), 2) + u" ";
-            Strings->Add(line);
-            break;
-          }
-          default: Strings->Add(shown + u"=Unknown Data Type"); break;
+  TStringsUpdateGuard update(Strings);
+  Strings->Clear();
+  TRegistry reg(KEY_READ);
+  reg.SetRootKey(RootOf(FRegKey));
+  String key = FPath;
+  if (!EndsStr(u"\\", key)) key += u"\\";
+  if (reg.OpenKeyReadOnly(key + Section)) {
+    TStringList names;
+    reg.GetValueNames(&names);
+    names.Sort();
+    for (Integer i = 0; i < names.Count(); ++i) {
+      const String name = names.Strings(i);
+      const String shown = name.empty() ? String(u"Default") : name;
+      switch (reg.GetDataType(name)) {
+        case rdString:
+        case rdExpandString: Strings->Add(shown + u"=" + reg.ReadString(name)); break;
+        case rdInteger: Strings->Add(shown + u"=" + IntToStr(reg.ReadInteger(name))); break;
+        case rdBinary: {
+          const Integer size = reg.GetDataSize(name);
+          std::vector<Byte> data(size_t(size > 0 ? size : 0));
+          if (!data.empty()) reg.ReadBinaryData(name, data.data(), size);
+          String line = shown + u"=";
+          for (Byte b : data) line += IntToHex(Integer(b), 2) + u" ";
+          Strings->Add(line);
+          break;
         }
+        default: Strings->Add(shown + u"=Unknown Data Type"); break;
       }
     }
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
   }
-  Strings->EndUpdate();
 }
 
 void TRzRegIniFile::EraseSection(const String& Section) {
@@ -534,15 +529,9 @@ void LoadObject(TRzRegIniFile& Ini, TSectionKeys& Keys, const String& Section, c
     std::vector<String> lines;
     lines.reserve(size_t(count));
     for (Integer i = 0; i < count; ++i) lines.push_back(Ini.ReadString(Section, IndexedKey(Key, i), String()));
-    list->BeginUpdate();
-    try {
-      list->Clear();
-      for (const String& l : lines) list->Add(l);
-    } catch (...) {
-      list->EndUpdate();
-      throw;
-    }
-    list->EndUpdate();
+    TStringsUpdateGuard update(list);
+    list->Clear();
+    for (const String& l : lines) list->Add(l);
   } else if (auto* collection = dynamic_cast<TCollection*>(Obj)) {
     const Integer count = ReadCount(Ini, Keys, Section, Key);
     if (count < 0) return;
@@ -569,6 +558,19 @@ const TPropInfo* ItemProperty(const TRzPropertyItem* Item) {
   if (!Item->Component() || Item->PropertyName().empty()) return nullptr;
   const TPropInfo* p = GetPropInfo(Item->Component(), Item->PropertyName());
   return p && p->HasGetter() ? p : nullptr;
+}
+
+// Calls Visit with each item's component, property and key (component name, dot, property
+// name), skipping items that name no property.
+template <class F>
+void ForEachStoredProperty(const TRzPropertyCollection* Properties, F Visit) {
+  for (Integer i = 0; i < Properties->Count(); ++i) {
+    const TRzPropertyItem* item = Properties->Items(i);
+    const TPropInfo* p = ItemProperty(item);
+    if (!p) continue;
+    TComponent* c = item->Component();
+    Visit(c, p, c->Name() + u"." + item->PropertyName());
+  }
 }
 
 }  // namespace
@@ -623,22 +625,13 @@ void TRzPropertyStore::Save() {
   const String section = SectionName();
   TSectionKeys keys(ini, section);
   ini.BeginUpdate();
-  try {
-    for (Integer i = 0; i < FProperties->Count(); ++i) {
-      const TRzPropertyItem* item = FProperties->Items(i);
-      const TPropInfo* p = ItemProperty(item);
-      if (!p) continue;
-      TComponent* c = item->Component();
-      const String key = c->Name() + u"." + item->PropertyName();
-      if (p->Kind() == tkClass)
-        SaveObject(ini, keys, section, key, GetObjectProp(c, p));
-      else
-        WriteSimple(ini, section, key, c, p);
-    }
-  } catch (...) {
-    ini.CancelUpdate();
-    throw;
-  }
+  // On a failure the update ends without writing the store out.
+  TScopeExit cancel([&ini] { ini.CancelUpdate(); });
+  ForEachStoredProperty(FProperties.get(), [&](TComponent* c, const TPropInfo* p, const String& key) {
+    if (p->Kind() == tkClass) SaveObject(ini, keys, section, key, GetObjectProp(c, p));
+    else WriteSimple(ini, section, key, c, p);
+  });
+  cancel.Dismiss();
   ini.EndUpdate();
 }
 
@@ -658,17 +651,10 @@ void TRzPropertyStore::Load() {
   }
   const String section = SectionName();
   TSectionKeys keys(ini, section);
-  for (Integer i = 0; i < FProperties->Count(); ++i) {
-    const TRzPropertyItem* item = FProperties->Items(i);
-    const TPropInfo* p = ItemProperty(item);
-    if (!p) continue;
-    TComponent* c = item->Component();
-    const String key = c->Name() + u"." + item->PropertyName();
-    if (p->Kind() == tkClass)
-      LoadObject(ini, keys, section, key, GetObjectProp(c, p));
-    else
-      ReadSimple(ini, section, key, c, p);
-  }
+  ForEachStoredProperty(FProperties.get(), [&](TComponent* c, const TPropInfo* p, const String& key) {
+    if (p->Kind() == tkClass) LoadObject(ini, keys, section, key, GetObjectProp(c, p));
+    else ReadSimple(ini, section, key, c, p);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

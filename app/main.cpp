@@ -6,14 +6,13 @@
 #include "app/Program.h"
 #include "app/Startup.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuards.h"
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   return RunReportingFatalErrors([] {
     InitializeUnits();  // finalizes what it started when it fails
-    struct TFinalize {
-      ~TFinalize() { FinalizeUnits(); }
-    } finalize;
+    TScopeExit finalize([] { FinalizeUnits(); });
     std::vector<String> args;
     for (Integer i = 1; i <= ParamCount(); ++i) args.push_back(ParamStr(i));
     return RunTessor(args);

@@ -1,6 +1,7 @@
 #include "platform/classes/Collections.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/rtl/Formatting.h"
 
@@ -90,18 +91,11 @@ TCollectionItem* TCollection::Add() {
     throw EInvalidOperation(u"Cannot create an item of class " +
                             (FItemClass ? FItemClass->Name : String(u"nil")));
   // Built first, inserted second: Notify and SetItemName then see the finished item.
-  TObject* created = FItemClass->Create(nullptr);
-  auto* item = dynamic_cast<TCollectionItem*>(created);
-  if (!item) {
-    delete created;
-    throw EInvalidCast(u"Invalid class typecast");
-  }
-  try {
-    item->SetCollection(this);
-  } catch (...) {
-    delete item;
-    throw;
-  }
+  std::unique_ptr<TObject> created(FItemClass->Create(nullptr));
+  auto* item = dynamic_cast<TCollectionItem*>(created.get());
+  if (!item) throw EInvalidCast(u"Invalid class typecast");
+  item->SetCollection(this);
+  created.release();  // the collection owns it now
   return item;
 }
 

@@ -171,6 +171,18 @@ class TComponent : public TPersistent {
   bool FHearsInserts = false;
 };
 
+// Points Field, a reference Holder keeps to a component it does not own, at Value, moving
+// Holder's free notification from the old component to the new one (so that Holder's
+// Notification can clear Field when that component goes). False when Field already is Value.
+template <class T>
+bool SetComponentReference(TComponent* Holder, T*& Field, T* Value) {
+  if (Field == Value) return false;
+  if (Field) Field->RemoveFreeNotification(Holder);
+  Field = Value;
+  if (Value) Value->FreeNotification(Holder);
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Global components (forms and data modules) by name, for references across roots such as
 // "Form1.Button1" in the component streams.

@@ -215,7 +215,13 @@ class TReader : public TFiler {
   virtual TClass FindComponentClass(const String& ClassName);
 
  private:
-  struct TFixup;
+  // A reference read by name, set when the whole stream has been read.
+  struct TFixup {
+    TPersistent* Instance;
+    const TPropInfo* Prop;
+    TComponent* Component;
+    String Name;
+  };
   // Reading goes through FBuffer, which holds the stream's bytes from FBufStart on; the reader
   // has consumed FBufPos of its FBufEnd bytes, and the stream stands at FBufStart + FBufEnd.
   // Until the first read (and after FlushBuffer) the stream's position is not known yet.
@@ -251,7 +257,7 @@ class TReader : public TFiler {
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;
   std::vector<TComponent*> FLoaded;  // components read, in reading order
-  std::vector<TFixup*> FFixups;
+  std::vector<TFixup> FFixups;
   String FPropName;                  // the property DefineProperty is asked about
   bool FDefinedFound = false;
   String FInstanceName;              // the component being read, for messages
@@ -324,6 +330,11 @@ class TWriter : public TFiler {
   void WriteByte(Byte B);
   void WritePropName(const String& Name);
   void WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo);
+  // The kinds of WriteProperty: an event's handler name, a sub-object (a reference, a
+  // collection or a persistent's own properties), and a value.
+  void WriteMethodProperty(TPersistent* Instance, const TPropInfo* PropInfo, TObject* Ancestor);
+  void WriteObjectProperty(TPersistent* Instance, const TPropInfo* PropInfo, TObject* Ancestor);
+  void WriteValueProperty(TPersistent* Instance, const TPropInfo* PropInfo);
   void WriteData(TComponent* Instance);
   // Prefix, class, name and data of a component written against AAncestor.
   void WriteComponentEntry(TComponent* Component, TComponent* AAncestor, TFilerFlags Flags,

@@ -12,6 +12,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/classes/Variants.h"
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 
@@ -106,13 +107,6 @@ void AddGlobalFixup(const TGlobalFixup& f) {
 
 }  // namespace
 
-struct TReader::TFixup {
-  TPersistent* Instance;
-  const TPropInfo* Prop;
-  TComponent* Component;
-  String Name;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Global fix-ups
 
@@ -170,7 +164,6 @@ void RemoveAllFixupReferences() {
 // TReader: properties
 
 TReader::~TReader() {
-  for (TFixup* f : FFixups) delete f;
   try {
     FlushBuffer();
   } catch (...) {
@@ -236,20 +229,10 @@ void TReader::ReadProperty(TPersistent* Instance) {
     } else {
       bool found = false;
       if (target) {
-        String savedName = FPropName;
-        bool savedFound = FDefinedFound;
-        FPropName = parts.back();
-        FDefinedFound = false;
-        try {
-          target->DefineProperties(this);
-        } catch (...) {
-          FPropName = savedName;
-          FDefinedFound = savedFound;
-          throw;
-        }
+        TRestoreValue<String> asked(FPropName, parts.back());
+        TRestoreValue<bool> defined(FDefinedFound, false);
+        target->DefineProperties(this);
         found = FDefinedFound;
-        FPropName = savedName;
-        FDefinedFound = savedFound;
       }
       if (!found) throw EReadError(u"Property " + path + u" does not exist");
     }
@@ -355,7 +338,7 @@ void TReader::ReadComponentProperty(TPersistent* Instance, const TPropInfo* Prop
     if (OnReferenceName) OnReferenceName(this, name);
     TComponent* component = dynamic_cast<TComponent*>(Instance);
     if (!component) component = FLoaded.empty() ? FRoot : FLoaded.back();
-    FFixups.push_back(new TFixup{Instance, PropInfo, component, name});
+    FFixups.push_back(TFixup{Instance, PropInfo, component, name});
   } else if (t == vaCollection) {
     auto* collection = dynamic_cast<TCollection*>(GetObjectProp(Instance, PropInfo));
     if (!collection) throw EReadError(u"Invalid property value");
@@ -395,25 +378,21 @@ void TReader::ReadPropertiesOf(TPersistent* Instance) {
 }
 
 void TReader::FixupReferences() {
-  std::vector<TFixup*> fixups = std::move(FFixups);
+  std::vector<TFixup> fixups = std::move(FFixups);
   FFixups.clear();
-  for (TFixup* f : fixups) {
-    TComponent* target = ResolveReference(FRoot, f->Name);
+  for (const TFixup& f : fixups) {
+    TComponent* target = ResolveReference(FRoot, f.Name);
     if (target) {
       try {
-        SetObjectProp(f->Instance, f->Prop, target);
+        SetObjectProp(f.Instance, f.Prop, target);
       } catch (const Exception& e) {
-        String message = u"Error reading " + f->Prop->Name + u": " + e.Message();
-        if (!Error(message)) {
-          for (TFixup* g : fixups) delete g;
-          throw EReadPropertyError(message);
-        }
+        String message = u"Error reading " + f.Prop->Name + u": " + e.Message();
+        if (!Error(message)) throw EReadPropertyError(message);
       }
     } else {
-      AddGlobalFixup(TGlobalFixup{f->Instance, f->Prop, f->Component, FRoot, f->Name});
+      AddGlobalFixup(TGlobalFixup{f.Instance, f.Prop, f.Component, FRoot, f.Name});
     }
   }
-  for (TFixup* f : fixups) delete f;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -437,28 +416,15 @@ void TReader::SkipComponent(bool SkipHeader) {
 
 void TReader::ReadData(TComponent* Instance) {
   if (++FDepth > MaxNesting) throw EReadError(u"Invalid stream format");
-  String savedName = FInstanceName;
-  FInstanceName = Instance->Name().empty() ? Instance->ClassName() : Instance->Name();
+  TScopeExit left([this] { --FDepth; });
+  TRestoreValue<String> instanceName(FInstanceName, Instance->Name().empty() ? Instance->ClassName() : Instance->Name());
   ReadPropertiesOf(Instance);
-  TComponent* savedOwner = FOwner;
-  TComponent* savedParent = FParent;
-  FOwner = Instance->GetChildOwner();
+  // The children belong to the component's child owner and parent.
+  TRestoreValue<TComponent*> owner(FOwner, Instance->GetChildOwner());
   if (!FOwner) FOwner = FRoot;
-  FParent = Instance->GetChildParent();
-  try {
-    while (!EndOfList()) ReadComponent(nullptr);
-    ReadListEnd();
-  } catch (...) {
-    FOwner = savedOwner;
-    FParent = savedParent;
-    FInstanceName = savedName;
-    --FDepth;
-    throw;
-  }
-  FOwner = savedOwner;
-  FParent = savedParent;
-  FInstanceName = savedName;
-  --FDepth;
+  TRestoreValue<TComponent*> parent(FParent, Instance->GetChildParent());
+  while (!EndOfList()) ReadComponent(nullptr);
+  ReadListEnd();
 }
 
 TComponent* TReader::ReadComponent(TComponent* Component) {
@@ -479,12 +445,10 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
         TClass cls = FindComponentClass(className);
         if (OnCreateComponent) OnCreateComponent(this, cls, result);
         if (!result) {
-          TObject* obj = CreateObject(cls, FOwner);
-          result = dynamic_cast<TComponent*>(obj);
-          if (!result) {
-            delete obj;
-            throw EReadError(u"Class " + className + u" is not a component class");
-          }
+          std::unique_ptr<TObject> obj(CreateObject(cls, FOwner));
+          result = dynamic_cast<TComponent*>(obj.get());
+          if (!result) throw EReadError(u"Class " + className + u" is not a component class");
+          obj.release();  // its owner's, or freed below when reading it fails
         }
         created = true;
       }
@@ -494,48 +458,40 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
       return nullptr;
     }
   }
-  try {
-    if (!(flags & ffInherited) && (created || result->Name().empty())) {
-      if (OnSetName) OnSetName(this, result, name);
-      result->SetName(name);
-    }
-    if (FParent && result != FParent && result->HasParent()) result->SetParentComponent(FParent);
-    if ((flags & ffChildPos) && FParent) FParent->SetChildOrder(result, childPos);
-    if (flags & ffInline) result->SetInline(true);
-    result->FComponentState.Include(csLoading).Include(csReading);
-    if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
-    ReadData(result);
-  } catch (...) {
+  // A component made here that no owner took goes again when reading it fails.
+  TScopeExit discard([&] {
     if (created && !result->Owner()) {
       std::erase(FLoaded, result);
       delete result;
     }
-    throw;
+  });
+  if (!(flags & ffInherited) && (created || result->Name().empty())) {
+    if (OnSetName) OnSetName(this, result, name);
+    result->SetName(name);
   }
+  if (FParent && result != FParent && result->HasParent()) result->SetParentComponent(FParent);
+  if ((flags & ffChildPos) && FParent) FParent->SetChildOrder(result, childPos);
+  if (flags & ffInline) result->SetInline(true);
+  result->FComponentState.Include(csLoading).Include(csReading);
+  if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
+  ReadData(result);
+  discard.Dismiss();
   result->FComponentState.Exclude(csReading);
   return result;
 }
 
 void TReader::ReadComponents(TComponent* AOwner, TComponent* AParent,
                              const std::function<void(TComponent*)>& Proc) {
-  TComponent* savedOwner = FOwner;
-  TComponent* savedParent = FParent;
-  FOwner = AOwner;
-  FParent = AParent;
-  try {
+  {
+    TRestoreValue<TComponent*> owner(FOwner, AOwner);
+    TRestoreValue<TComponent*> parent(FParent, AParent);
     while (!EndOfList()) {
       TComponent* c = ReadComponent(nullptr);
       if (c && Proc) Proc(c);
     }
     ReadListEnd();
     FixupReferences();
-  } catch (...) {
-    FOwner = savedOwner;
-    FParent = savedParent;
-    throw;
   }
-  FOwner = savedOwner;
-  FParent = savedParent;
   LoadedAll();
 }
 
@@ -561,17 +517,17 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
   ReadPrefix(flags, childPos);
   String className = ReadStr();
   String name = ReadStr();
-  bool created = false;
+  // A root made here goes again when reading it fails.
+  std::unique_ptr<TComponent> made;
   if (!Root) {
     TClass cls = FindComponentClass(className);
-    TObject* obj = CreateObject(cls, nullptr);
-    Root = dynamic_cast<TComponent*>(obj);
-    if (!Root) {
-      delete obj;
-      throw EReadError(u"Class " + className + u" is not a component class");
-    }
-    created = true;
+    std::unique_ptr<TObject> obj(CreateObject(cls, nullptr));
+    Root = dynamic_cast<TComponent*>(obj.get());
+    if (!Root) throw EReadError(u"Class " + className + u" is not a component class");
+    made.reset(Root);
+    obj.release();
   }
+  const bool created = made != nullptr;
   try {
     SetRoot(Root);
     FOwner = Root;
@@ -596,11 +552,10 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     for (TComponent* c : FLoaded)
       c->FComponentState.Exclude(csReading).Exclude(csLoading);
     FLoaded.clear();
-    for (TFixup* f : FFixups) delete f;
     FFixups.clear();
-    if (created) delete Root;
     throw;
   }
+  made.release();  // the caller's now, also when a Loaded below fails
   LoadedAll();
   return Root;
 }
@@ -678,76 +633,70 @@ bool SameCollection(TCollection* a, TCollection* b) {
 
 void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo) {
   TObject* ancestor = FAncestor && FAncestor->ClassType() == Instance->ClassType() ? FAncestor : nullptr;
-  PTypeInfo type = PropInfo->PropType;
   switch (PropInfo->Kind()) {
-    case tkMethod: {
-      TMethod m = GetMethodProp(Instance, PropInfo);
-      String name = m.Assigned() ? m.Name : String();
-      String ancestorName;
-      if (ancestor) {
-        TMethod am = GetMethodProp(ancestor, PropInfo);
-        if (am.Assigned()) ancestorName = am.Name;
-      }
-      if (SameIdent(name, ancestorName)) return;
-      WritePropName(PropInfo->Name);
-      if (name.empty()) WriteValue(vaNil);
-      else WriteIdent(name);
+    case tkMethod: WriteMethodProperty(Instance, PropInfo, ancestor); return;
+    case tkClass: WriteObjectProperty(Instance, PropInfo, ancestor); return;
+    default:
+      if (!IsDefaultPropValue(Instance, PropInfo, ancestor)) WriteValueProperty(Instance, PropInfo);
       return;
-    }
-    case tkClass: {
-      TObject* obj = GetObjectProp(Instance, PropInfo);
-      TObject* ancestorObj = ancestor ? GetObjectProp(ancestor, PropInfo) : nullptr;
-      TClass propClass = GetObjectPropClass(PropInfo);
-      bool isReference = (propClass && propClass->InheritsFrom(TComponent::StaticClass())) ||
-                         dynamic_cast<TComponent*>(obj);
-      if (isReference) {
-        String name = ComponentReferenceName(dynamic_cast<TComponent*>(obj));
-        String ancestorName;
-        if (auto* ac = dynamic_cast<TComponent*>(ancestorObj))
-          ancestorName = FAncestorRoot && (ac == FAncestorRoot || ac->Owner() == FAncestorRoot)
-                             ? ac->Name()
-                             : ComponentReferenceName(ac);
-        if (!obj) {
-          if (ancestorObj) {
-            WritePropName(PropInfo->Name);
-            WriteValue(vaNil);
-          }
-          return;
-        }
-        if (name.empty() || SameIdent(name, ancestorName)) return;
-        WritePropName(PropInfo->Name);
-        WriteIdent(name);
-        return;
-      }
-      if (auto* collection = dynamic_cast<TCollection*>(obj)) {
-        auto* ancestorCollection = dynamic_cast<TCollection*>(ancestorObj);
-        if (ancestorCollection ? SameCollection(collection, ancestorCollection)
-                               : collection->Count() == 0)
-          return;
-        WritePropName(PropInfo->Name);
-        WriteCollection(collection);
-        return;
-      }
-      if (auto* sub = dynamic_cast<TPersistent*>(obj)) {
-        String savedPath = FPropPath;
-        TPersistent* savedAncestor = FAncestor;
-        FPropPath += PropInfo->Name + u".";
-        FAncestor = dynamic_cast<TPersistent*>(ancestorObj);
-        try {
-          WriteProperties(sub);
-        } catch (...) {
-          FPropPath = savedPath;
-          FAncestor = savedAncestor;
-          throw;
-        }
-        FPropPath = savedPath;
-        FAncestor = savedAncestor;
-      }
-      return;
-    }
-    default: break;
   }
-  if (IsDefaultPropValue(Instance, PropInfo, ancestor)) return;
+}
+
+void TWriter::WriteMethodProperty(TPersistent* Instance, const TPropInfo* PropInfo, TObject* Ancestor) {
+  TMethod m = GetMethodProp(Instance, PropInfo);
+  String name = m.Assigned() ? m.Name : String();
+  String ancestorName;
+  if (Ancestor) {
+    TMethod am = GetMethodProp(Ancestor, PropInfo);
+    if (am.Assigned()) ancestorName = am.Name;
+  }
+  if (SameIdent(name, ancestorName)) return;
+  WritePropName(PropInfo->Name);
+  if (name.empty()) WriteValue(vaNil);
+  else WriteIdent(name);
+}
+
+void TWriter::WriteObjectProperty(TPersistent* Instance, const TPropInfo* PropInfo, TObject* Ancestor) {
+  TObject* obj = GetObjectProp(Instance, PropInfo);
+  TObject* ancestorObj = Ancestor ? GetObjectProp(Ancestor, PropInfo) : nullptr;
+  TClass propClass = GetObjectPropClass(PropInfo);
+  bool isReference = (propClass && propClass->InheritsFrom(TComponent::StaticClass())) ||
+                     dynamic_cast<TComponent*>(obj);
+  if (isReference) {
+    String name = ComponentReferenceName(dynamic_cast<TComponent*>(obj));
+    String ancestorName;
+    if (auto* ac = dynamic_cast<TComponent*>(ancestorObj))
+      ancestorName = FAncestorRoot && (ac == FAncestorRoot || ac->Owner() == FAncestorRoot)
+                         ? ac->Name()
+                         : ComponentReferenceName(ac);
+    if (!obj) {
+      if (ancestorObj) {
+        WritePropName(PropInfo->Name);
+        WriteValue(vaNil);
+      }
+      return;
+    }
+    if (name.empty() || SameIdent(name, ancestorName)) return;
+    WritePropName(PropInfo->Name);
+    WriteIdent(name);
+    return;
+  }
+  if (auto* collection = dynamic_cast<TCollection*>(obj)) {
+    auto* ancestorCollection = dynamic_cast<TCollection*>(ancestorObj);
+    if (ancestorCollection ? SameCollection(collection, ancestorCollection) : collection->Count() == 0) return;
+    WritePropName(PropInfo->Name);
+    WriteCollection(collection);
+    return;
+  }
+  if (auto* sub = dynamic_cast<TPersistent*>(obj)) {
+    TRestoreValue<String> path(FPropPath, FPropPath + PropInfo->Name + u".");
+    TRestoreValue<TPersistent*> ancestor(FAncestor, dynamic_cast<TPersistent*>(ancestorObj));
+    WriteProperties(sub);
+  }
+}
+
+void TWriter::WriteValueProperty(TPersistent* Instance, const TPropInfo* PropInfo) {
+  PTypeInfo type = PropInfo->PropType;
   switch (PropInfo->Kind()) {
     case tkInteger: {
       Int64 v = GetOrdProp(Instance, PropInfo);
@@ -804,23 +753,13 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo) {
 void TWriter::WriteCollection(TCollection* Value) {
   WriteValue(vaCollection);
   if (Value) {
-    String savedPath = FPropPath;
-    TPersistent* savedAncestor = FAncestor;
-    FPropPath.clear();
-    FAncestor = nullptr;
-    try {
-      for (Integer i = 0; i < Value->Count(); ++i) {
-        WriteListBegin();
-        WriteProperties(Value->Items(i));
-        WriteListEnd();
-      }
-    } catch (...) {
-      FPropPath = savedPath;
-      FAncestor = savedAncestor;
-      throw;
+    TRestoreValue<String> path(FPropPath, String());
+    TRestoreValue<TPersistent*> ancestor(FAncestor, nullptr);
+    for (Integer i = 0; i < Value->Count(); ++i) {
+      WriteListBegin();
+      WriteProperties(Value->Items(i));
+      WriteListEnd();
     }
-    FPropPath = savedPath;
-    FAncestor = savedAncestor;
   }
   WriteListEnd();
 }
@@ -829,11 +768,11 @@ void TWriter::WriteCollection(TCollection* Value) {
 // TWriter: components
 
 void TWriter::WriteData(TComponent* Instance) {
-  String savedPath = FPropPath;
-  FPropPath.clear();
-  WriteProperties(Instance);
-  WriteListEnd();
-  FPropPath = savedPath;
+  {
+    TRestoreValue<String> path(FPropPath, String());
+    WriteProperties(Instance);
+    WriteListEnd();
+  }
   if (!FIgnoreChildren) {
     auto* ancestorComponent = dynamic_cast<TComponent*>(FAncestor);
     std::vector<TComponent*> ancestorChildren;
@@ -867,19 +806,13 @@ void TWriter::WriteComponentEntry(TComponent* Component, TComponent* AAncestor, 
   WritePrefix(Flags, ChildPos);
   WriteStr(Component->ClassName());
   WriteStr(Component->Name());
-  TPersistent* savedAncestor = FAncestor;
-  FAncestor = AAncestor;
+  TRestoreValue<TPersistent*> ancestor(FAncestor, AAncestor);
   bool wasWriting = Component->ComponentState().Contains(csWriting);
   Component->FComponentState.Include(csWriting);
-  try {
-    WriteData(Component);
-  } catch (...) {
+  TScopeExit written([Component, wasWriting] {
     if (!wasWriting) Component->FComponentState.Exclude(csWriting);
-    FAncestor = savedAncestor;
-    throw;
-  }
-  if (!wasWriting) Component->FComponentState.Exclude(csWriting);
-  FAncestor = savedAncestor;
+  });
+  WriteData(Component);
 }
 
 void TWriter::WriteComponent(TComponent* Component) {
@@ -893,13 +826,8 @@ void TWriter::WriteDescendent(TComponent* Root, TComponent* AAncestor) {
   SetRoot(Root);
   FAncestorRoot = AAncestor;
   WriteSignature();
-  try {
-    WriteComponentEntry(Root, AAncestor, 0, 0);
-  } catch (...) {
-    FAncestorRoot = nullptr;
-    throw;
-  }
-  FAncestorRoot = nullptr;
+  TScopeExit written([this] { FAncestorRoot = nullptr; });
+  WriteComponentEntry(Root, AAncestor, 0, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

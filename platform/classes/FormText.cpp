@@ -348,33 +348,119 @@ class TTextParser {
     Next();
   }
 
+  // A string, pieces joined with '+' included.
+  void ParseString() {
+    String s = FValue;
+    Next();
+    while (IsChar('+')) {
+      Next();
+      if (FKind != tString) Expected(u"String");
+      s += FValue;
+      Next();
+    }
+    FWriter.WriteString(s);
+  }
+
+  // An identifier, dotted names included.
+  void ParseIdent() {
+    if (IsSymbol(u"end")) Expected(u"Value");
+    String ident = FToken;
+    Next();
+    while (IsChar('.')) {
+      Next();
+      ident += u"." + ExpectIdent();
+    }
+    FWriter.WriteIdent(ident);
+  }
+
+  // [a, b]: a set's element names.
+  void ParseSet() {
+    Next();
+    std::vector<String> names;
+    if (!IsChar(']')) {
+      names.push_back(ExpectIdent());
+      while (IsChar(',')) {
+        Next();
+        names.push_back(ExpectIdent());
+      }
+    }
+    ExpectChar(']');
+    FWriter.WriteSetNames(names);
+  }
+
+  // (a b c): a list of values.
+  void ParseList() {
+    Enter();
+    Next();
+    FWriter.WriteListBegin();
+    while (!IsChar(')')) {
+      if (FKind == tEnd) Expected(u"')'");
+      ParseValue();
+    }
+    FWriter.WriteListEnd();
+    Next();
+    --FDepth;
+  }
+
+  // <item ... end item[n] ... end>: a collection's items with their properties.
+  void ParseCollection() {
+    Enter();
+    Next();
+    FWriter.WriteValue(vaCollection);
+    while (!IsChar('>')) {
+      if (!IsSymbol(u"item")) Expected(u"'item'");
+      Next();
+      if (IsChar('[')) {
+        Next();
+        if (FKind != tInteger || FInt > uint64_t(INT32_MAX)) Expected(u"Item index");
+        FWriter.WriteInteger(Integer(FInt));
+        Next();
+        ExpectChar(']');
+      }
+      FWriter.WriteListBegin();
+      while (FKind == tSymbol && !IsSymbol(u"end")) ParseProperty();
+      if (!IsSymbol(u"end")) Expected(u"'end'");
+      FWriter.WriteListEnd();
+      Next();
+    }
+    FWriter.WriteListEnd();
+    Next();
+    --FDepth;
+  }
+
+  // {...}: hexadecimal digits up to the closing brace, blanks and line breaks allowed.
+  void ParseBinary() {
+    TBytes data;
+    int high = -1;
+    Integer startLine = FTokenLine;
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) Fail(u"Unterminated binary data", startLine);
+      Char c = FText[FPos++];
+      if (c == '}') break;
+      int v = HexValue(c);
+      if (v < 0) {
+        FTokenLine = FLine;
+        Fail(u"Invalid binary data");
+      }
+      if (high < 0) {
+        high = v;
+      } else {
+        data.push_back(Byte(high * 16 + v));
+        high = -1;
+      }
+    }
+    if (high >= 0) Fail(u"Odd number of digits in binary data", startLine);
+    FWriter.WriteBinary(data.data(), Int64(data.size()));
+    Next();
+  }
+
   void ParseValue() {
     switch (FKind) {
       case tInteger:
       case tFloat: WriteNumber(false); return;
-      case tString: {
-        String s = FValue;
-        Next();
-        while (IsChar('+')) {
-          Next();
-          if (FKind != tString) Expected(u"String");
-          s += FValue;
-          Next();
-        }
-        FWriter.WriteString(s);
-        return;
-      }
-      case tSymbol: {
-        if (IsSymbol(u"end")) Expected(u"Value");
-        String ident = FToken;
-        Next();
-        while (IsChar('.')) {
-          Next();
-          ident += u"." + ExpectIdent();
-        }
-        FWriter.WriteIdent(ident);
-        return;
-      }
+      case tString: ParseString(); return;
+      case tSymbol: ParseIdent(); return;
       case tChar: break;
       case tEnd: Expected(u"Value");
     }
@@ -384,85 +470,10 @@ class TTextParser {
         if (FKind != tInteger && FKind != tFloat) Expected(u"Number");
         WriteNumber(true);
         return;
-      case '[': {
-        Next();
-        std::vector<String> names;
-        if (!IsChar(']')) {
-          names.push_back(ExpectIdent());
-          while (IsChar(',')) {
-            Next();
-            names.push_back(ExpectIdent());
-          }
-        }
-        ExpectChar(']');
-        FWriter.WriteSetNames(names);
-        return;
-      }
-      case '(': {
-        Enter();
-        Next();
-        FWriter.WriteListBegin();
-        while (!IsChar(')')) {
-          if (FKind == tEnd) Expected(u"')'");
-          ParseValue();
-        }
-        FWriter.WriteListEnd();
-        Next();
-        --FDepth;
-        return;
-      }
-      case '<': {
-        Enter();
-        Next();
-        FWriter.WriteValue(vaCollection);
-        while (!IsChar('>')) {
-          if (!IsSymbol(u"item")) Expected(u"'item'");
-          Next();
-          if (IsChar('[')) {
-            Next();
-            if (FKind != tInteger || FInt > uint64_t(INT32_MAX)) Expected(u"Item index");
-            FWriter.WriteInteger(Integer(FInt));
-            Next();
-            ExpectChar(']');
-          }
-          FWriter.WriteListBegin();
-          while (FKind == tSymbol && !IsSymbol(u"end")) ParseProperty();
-          if (!IsSymbol(u"end")) Expected(u"'end'");
-          FWriter.WriteListEnd();
-          Next();
-        }
-        FWriter.WriteListEnd();
-        Next();
-        --FDepth;
-        return;
-      }
-      case '{': {
-        // Hexadecimal digits up to the closing brace, blanks and line breaks allowed.
-        TBytes data;
-        int high = -1;
-        Integer startLine = FTokenLine;
-        for (;;) {
-          SkipBlanks();
-          if (AtEnd()) Fail(u"Unterminated binary data", startLine);
-          Char c = FText[FPos++];
-          if (c == '}') break;
-          int v = HexValue(c);
-          if (v < 0) {
-            FTokenLine = FLine;
-            Fail(u"Invalid binary data");
-          }
-          if (high < 0) {
-            high = v;
-          } else {
-            data.push_back(Byte(high * 16 + v));
-            high = -1;
-          }
-        }
-        if (high >= 0) Fail(u"Odd number of digits in binary data", startLine);
-        FWriter.WriteBinary(data.data(), Int64(data.size()));
-        Next();
-        return;
-      }
+      case '[': ParseSet(); return;
+      case '(': ParseList(); return;
+      case '<': ParseCollection(); return;
+      case '{': ParseBinary(); return;
       default: Expected(u"Value");
     }
   }
@@ -741,12 +752,9 @@ TComponent* ReadComponentFromText(const String& Text, TComponent* Instance, TCom
     throw;
   }
   if (!Instance && Owner) {
-    try {
-      Owner->InsertComponent(result);
-    } catch (...) {
-      delete result;
-      throw;
-    }
+    std::unique_ptr<TComponent> made(result);
+    Owner->InsertComponent(result);
+    made.release();  // the owner frees it now
   }
   return result;
 }

@@ -304,6 +304,37 @@ void BeginClassProps(TClassInfo& Info);
 void EndClassProps(TClassInfo& Info);
 void AbortClassProps(TClassInfo& Info);  // keeps what was registered before
 
+// The class a property's accessors are called on. Accessors that are members of one class
+// (derived from TObject) are called on that class, so that a property every control publishes
+// binds once however many classes publish it; other accessors are called on the registering
+// class C.
+template <class M>
+struct MemberClassOf {
+  using type = void;
+};
+template <class T, class B>
+struct MemberClassOf<T B::*> {
+  using type = B;
+};
+template <class C, class G, class S>
+consteval auto AccessClassTag() {
+  using GB = typename MemberClassOf<G>::type;
+  using SB = typename MemberClassOf<S>::type;
+  using X = std::conditional_t<std::is_null_pointer_v<S>, GB,
+                               std::conditional_t<std::is_void_v<SB>, void,
+                                                  std::conditional_t<std::is_base_of_v<SB, GB>, GB,
+                                                                     std::conditional_t<std::is_base_of_v<GB, SB>, SB, void>>>>;
+  if constexpr (std::is_void_v<GB> || std::is_void_v<X>) {
+    return std::type_identity<C>();
+  } else if constexpr (std::is_base_of_v<TObject, X> && std::is_base_of_v<X, C>) {
+    return std::type_identity<X>();
+  } else {
+    return std::type_identity<C>();
+  }
+}
+template <class C, class G, class S>
+using AccessClass = typename decltype(AccessClassTag<C, G, S>())::type;
+
 template <class C, class R, class G, class S>
 void Bind(TPropInfo* p, G g, S s) {
   auto get = [g](TObject* o) -> decltype(auto) { return std::invoke(g, static_cast<C*>(o)); };
@@ -411,12 +442,14 @@ template <class C>
 class TPropRegistrar {
  public:
   explicit TPropRegistrar(TClassInfo& Info) : FInfo(Info) {}
+  // The class being registered (for registration helpers compiled once, outside the template).
+  TClassInfo& ClassInfo() const { return FInfo; }
 
   template <class G, class S>
   TPropBuilder<C> Property(const String& Name, G Getter, S Setter) {
     using R = std::remove_cvref_t<std::invoke_result_t<G&, C*>>;
     TPropInfo* p = TypInfoDetail::AddOwnProp(FInfo, Name, TypeInfoOf<R>());
-    TypInfoDetail::Bind<C, R>(p, Getter, Setter);
+    TypInfoDetail::Bind<TypInfoDetail::AccessClass<C, G, S>, R>(p, Getter, Setter);
     return TPropBuilder<C>(p);
   }
   // A read-only property.
@@ -424,9 +457,10 @@ class TPropRegistrar {
   TPropBuilder<C> Property(const String& Name, G Getter) {
     return Property(Name, Getter, nullptr);
   }
-  // An event: a std::function data member, read and written directly.
-  template <class F>
-  TPropBuilder<C> Event(const String& Name, F C::*Field) {
+  // An event: a std::function data member (of C or an ancestor), read and written directly.
+  template <class F, class B>
+    requires std::is_base_of_v<B, C>
+  TPropBuilder<C> Event(const String& Name, F B::*Field) {
     static_assert(TypInfoDetail::IsFunction<F>, "an event is a std::function member");
     return Property(Name, Field, Field);
   }

@@ -38,10 +38,6 @@ K KindOf(const Variant& V) {
   }
 }
 
-String TextOf(const Variant& V) {
-  return V.VType() == varString ? FromAnsi(A::Ansi(V)) : A::Str(V);
-}
-
 // A number taking part in an operation: an integer, a float, or Currency (raw ten-thousandths).
 struct Num {
   K Kind;  // Int, Int64, Double, Currency or Date
@@ -62,7 +58,7 @@ Num ToNum(const Variant& V, K Kind) {
     case K::Date: return {K::Date, 0, A::F64(V)};
     case K::Str: {
       Extended e = 0;
-      if (!TryStrToFloat(TextOf(V), e)) VarCastError(V.VType(), varDouble);
+      if (!TryStrToFloat(VarText(V), e)) VarCastError(V.VType(), varDouble);
       return {K::Double, 0, e};
     }
     default: VarInvalidOpError();
@@ -124,8 +120,8 @@ Variant Concat(const Variant& L, K LK, const Variant& R, K RK) {
     if (RK == K::Str) s += A::Ansi(R);
     return Variant(s);
   }
-  String s = LK == K::Str ? TextOf(L) : String();
-  if (RK == K::Str) s += TextOf(R);
+  String s = LK == K::Str ? VarText(L) : String();
+  if (RK == K::Str) s += VarText(R);
   return A::MakeStr(lt == rt ? lt : varUString, std::move(s));
 }
 
@@ -201,7 +197,7 @@ Variant Arith(const Variant& L, const Variant& R, Op O) {
 bool ToLogical(const Variant& V, K Kind) {
   if (Kind == K::Bool) return A::I64(V) != 0;
   bool b = false;
-  if (!TryStrToBool(TextOf(V), b)) VarCastError(V.VType(), varBoolean);
+  if (!TryStrToBool(VarText(V), b)) VarCastError(V.VType(), varBoolean);
   return b;
 }
 
@@ -299,9 +295,9 @@ Rel Compare(const Variant& L, const Variant& R, bool Equality) {
     return lk == K::Empty ? Rel::Less : Rel::Greater;
   }
   if (lk == K::Invalid || rk == K::Invalid) VarInvalidOpError();
-  if (lk == K::Str && rk == K::Str) return CompareTexts(TextOf(L), TextOf(R));
-  if (lk == K::Bool && rk == K::Str) return CompareTexts(VarToStr(L), TextOf(R));
-  if (lk == K::Str && rk == K::Bool) return CompareTexts(TextOf(L), VarToStr(R));
+  if (lk == K::Str && rk == K::Str) return CompareTexts(VarText(L), VarText(R));
+  if (lk == K::Bool && rk == K::Str) return CompareTexts(VarToStr(L), VarText(R));
+  if (lk == K::Str && rk == K::Bool) return CompareTexts(VarText(L), VarToStr(R));
   return CompareNumbers(ToNum(L, lk), ToNum(R, rk));
 }
 
@@ -342,7 +338,7 @@ Variant VarNot(const Variant& V) {
   if (k == K::Bool) return Variant(A::I64(V) == 0);
   if (k == K::Str) {
     Extended e = 0;
-    if (!TryStrToFloat(TextOf(V), e)) return Variant(!ToLogical(V, k));
+    if (!TryStrToFloat(VarText(V), e)) return Variant(!ToLogical(V, k));
   }
   bool wide = k == K::Int64;
   Int64 i = ToOrdinal(ToNum(V, k), wide);

@@ -258,10 +258,6 @@ bool TextToExtended(const String& S, long double& Value) {
   return true;
 }
 
-String TextOf(const Variant& V) {
-  return V.VType() == varString ? FromAnsi(A::Ansi(V)) : A::Str(V);
-}
-
 // The value as a 64-bit integer for the integer targets (range checks are the caller's).
 Int64 ToInt64(const Variant& V, TVarType To) {
   TVarType t = V.VType();
@@ -285,7 +281,7 @@ Int64 ToInt64(const Variant& V, TVarType To) {
     case varOleStr:
     case varString:
     case varUString: {
-      String s = TextOf(V);
+      String s = VarText(V);
       Int64 i = 0;
       if (TryStrToInt64(s, i)) return i;
       long double x = 0;
@@ -331,7 +327,7 @@ long double ToExtended(const Variant& V, TVarType To) {
     case varString:
     case varUString: {
       long double x = 0;
-      if (!TextToExtended(TextOf(V), x)) VarCastError(t, To);
+      if (!TextToExtended(VarText(V), x)) VarCastError(t, To);
       return x;
     }
     default: VarCastError(t, To);
@@ -343,7 +339,7 @@ Currency ToCurrency(const Variant& V) {
   if (t == varCurrency) return Currency{A::I64(V)};
   if (IsTextType(t)) {
     Currency c;
-    if (TryStrToCurr(TextOf(V), c)) return c;
+    if (TryStrToCurr(VarText(V), c)) return c;
   }
   long double x = ToExtended(V, varCurrency);
   if (std::isnan(x) || std::fabs(x) >= 922337203685477.5808L) VarOverflowError(t, varCurrency);
@@ -360,9 +356,9 @@ TDateTime ToDate(const Variant& V) {
   if (IsTextType(t)) {
     // A number text is a day count, as in the operators ("12" is not noon nor a day of the
     // current month); anything else must be a date, a time or both.
-    if (!TextToExtended(TextOf(V), x)) {
+    if (!TextToExtended(VarText(V), x)) {
       TDateTime d = 0;
-      if (TryStrToDateTime(TextOf(V), d)) return d;
+      if (TryStrToDateTime(VarText(V), d)) return d;
       VarCastError(t, varDate);
     }
   } else {
@@ -381,7 +377,7 @@ bool ToBoolean(const Variant& V) {
     case varString:
     case varUString: {
       bool b = false;
-      if (!TryStrToBool(TextOf(V), b)) VarCastError(t, varBoolean);
+      if (!TryStrToBool(VarText(V), b)) VarCastError(t, varBoolean);
       return b;
     }
     default: return ToExtended(V, varBoolean) != 0;
@@ -394,6 +390,10 @@ Int64 CheckedRange(Int64 Value, Int64 Lo, Int64 Hi, TVarType From, TVarType To) 
 }
 
 }  // namespace
+
+String VarText(const Variant& V) {
+  return V.VType() == varString ? FromAnsi(TVariantAccess::Ansi(V)) : TVariantAccess::Str(V);
+}
 
 String VarScalarToStr(const Variant& V) {
   TVarType t = V.VType();

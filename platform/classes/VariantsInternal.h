@@ -72,6 +72,8 @@ inline bool IsTextType(TVarType T) { return T == varOleStr || T == varString || 
 
 // Text of a scalar: what VarToStr gives, except that Null raises.
 String VarScalarToStr(const Variant& V);
+// The text of a text value (an AnsiString one through the system code page).
+String VarText(const Variant& V);
 
 // Round to nearest, ties to even, without depending on the floating-point environment.
 inline long double RoundEven(long double X) {

@@ -284,6 +284,119 @@ StringView TrimEnd(StringView S) {
   return S;
 }
 
+// A paragraph of the source (prefixes taken out) and where each of its characters came from.
+struct TParagraph {
+  String Text;
+  std::vector<Integer> Source;  // source index of each character of Text
+  Integer Mark = -1;            // the underlined hot key, -1 when none
+  Integer Start = 0, Next = 0;  // where it begins in the source, and where the next one does
+};
+
+// The hot-key prefix: "&&" is "&", "&x" marks x (shown underlined, or hidden).
+TParagraph ReadParagraph(StringView Source, size_t Pos, size_t End, size_t Next, Integer Prefix) {
+  TParagraph p;
+  p.Start = Integer(Pos);
+  p.Next = Integer(Next);
+  for (size_t i = Pos; i < End; ++i) {
+    if (Prefix != HotkeyPrefixNone && Source[i] == u'&' && i + 1 < End) {
+      ++i;
+      if (Source[i] != u'&' && p.Mark < 0 && Prefix == HotkeyPrefixShow) p.Mark = Integer(p.Text.size());
+    }
+    p.Text.push_back(Source[i]);
+    p.Source.push_back(Integer(i));
+  }
+  return p;
+}
+
+// Greedy wrapping at break opportunities (a word longer than the line is cut); Avail < 0: no
+// room is set.
+void WrapParagraph(const TTextFont* Font, const TParagraph& P, bool Wrap, double Avail, bool MeasureTrailing,
+                   TLayout& L) {
+  const String& para = P.Text;
+  size_t start = 0;
+  const std::vector<bool> breaks = LineBreakOpportunities(para);
+  do {
+    size_t stop = para.size();
+    if (Wrap && Avail >= 0 && start < para.size()) {
+      std::vector<Integer> ext;
+      Integer fit = 0;
+      StringView rest = StringView(para).substr(start);
+      TextExtentEx(Font, rest, -1, &fit, &ext, L.Rtl);
+      // Characters that fit, trailing blanks allowed to hang past the edge.
+      size_t fitCount = 0;
+      while (fitCount < rest.size() && ext[fitCount] <= Avail + 0.01) ++fitCount;
+      if (fitCount < rest.size()) {
+        size_t cut = 0;
+        for (size_t k = fitCount; k > 0; --k)
+          if (breaks[start + k]) {
+            cut = k;
+            break;
+          }
+        // Blanks at the break belong to the line.
+        if (cut == 0 && (rest[fitCount] == u' ' || rest[fitCount] == u'\t')) cut = fitCount;
+        if (cut == 0) cut = std::max<size_t>(1, fitCount);
+        while (start + cut < para.size() && (para[start + cut] == u' ' || para[start + cut] == u'\t')) ++cut;
+        stop = start + cut;
+      }
+    }
+    TLine line;
+    line.Text = para.substr(start, stop - start);
+    if (P.Mark >= Integer(start) && P.Mark < Integer(stop)) line.Underline = P.Mark - Integer(start);
+    StringView measured = MeasureTrailing ? StringView(line.Text) : TrimEnd(line.Text);
+    line.Width = WidthOf(Font, measured, L.Rtl);
+    const Integer srcStart = start < P.Source.size() ? P.Source[start] : P.Start;
+    const Integer srcStop = stop < P.Source.size() ? P.Source[stop] : P.Next;
+    line.SourceChars = srcStop - srcStart;
+    L.Lines.push_back(std::move(line));
+    start = stop;
+  } while (start < para.size());
+}
+
+// Lines that show: all of them without a height; with one, those that begin inside it (or,
+// with the line limit, those that end inside it); never fewer than one. The last shown line is
+// trimmed where text goes on beyond it.
+void KeepShownLines(const TTextFont* Font, double Height, Integer Flags, GpStringTrimming Trim, double Avail,
+                    TLayout& L) {
+  size_t show = 0;
+  const bool limit = (Flags & StringFormatFlagsLineLimit) != 0;
+  while (show < L.Lines.size()) {
+    const double top = double(show) * L.LineHeight;
+    if (limit ? top + L.LineHeight > Height + 0.01 : top >= Height) break;
+    ++show;
+  }
+  show = std::max<size_t>(show, limit ? 0 : 1);
+  if (show >= L.Lines.size()) return;
+  L.Lines.resize(show);
+  if (L.Lines.empty() || Trim < StringTrimmingEllipsisCharacter) return;
+  TLine& last = L.Lines.back();
+  String t(TrimEnd(last.Text));
+  t += u"\u2026";
+  while (Avail >= 0 && t.size() > 1 && WidthOf(Font, t, L.Rtl) > Avail) t.erase(t.size() - 2, 1);
+  last.Text = t;
+  last.Width = WidthOf(Font, t, L.Rtl);
+  if (last.Underline >= Integer(t.size()) - 1) last.Underline = -1;
+}
+
+// A line wider than the room (no wrapping) is trimmed as the format says.
+void TrimWideLines(const TTextFont* Font, GpStringTrimming Trim, double Avail, TLayout& L) {
+  for (TLine& line : L.Lines) {
+    if (line.Width <= Avail + 0.01) continue;
+    const bool ellipsis = Trim >= StringTrimmingEllipsisCharacter;
+    String t = line.Text;
+    while (!t.empty() && WidthOf(Font, ellipsis ? t + u"\u2026" : t, L.Rtl) > Avail) {
+      t.pop_back();
+      if (Trim == StringTrimmingWord || Trim == StringTrimmingEllipsisWord) {
+        size_t sp = t.find_last_of(u" \t");
+        t = sp == String::npos ? String() : String(TrimEnd(t.substr(0, sp)));
+      }
+    }
+    if (ellipsis) t += u"\u2026";
+    line.Text = t;
+    line.Width = WidthOf(Font, t, L.Rtl);
+    if (line.Underline >= Integer(t.size())) line.Underline = -1;
+  }
+}
+
 TLayout Layout(const TTextFont* Font, StringView Source, const GpRectF& R, const GpStringFormat* F, double EmPx) {
   TLayout L;
   const Integer flags = F ? F->Flags : 0;
@@ -297,6 +410,7 @@ TLayout Layout(const TTextFont* Font, StringView Source, const GpRectF& R, const
   const bool wrap = !(flags & StringFormatFlagsNoWrap) && R.Width > 0;
   const double avail = R.Width > 0 ? std::max(0.0, R.Width - 2 * L.Padding) : -1;
   const Integer prefix = F ? F->HotkeyPrefix : HotkeyPrefixNone;
+  const GpStringTrimming trim = F ? F->Trimming : StringTrimmingCharacter;
 
   // Paragraphs split at line breaks; each keeps where it came from.
   size_t pos = 0;
@@ -305,56 +419,7 @@ TLayout Layout(const TTextFont* Font, StringView Source, const GpRectF& R, const
     while (end < Source.size() && Source[end] != u'\r' && Source[end] != u'\n') ++end;
     size_t next = end;
     if (next < Source.size()) next += (Source[next] == u'\r' && next + 1 < Source.size() && Source[next + 1] == u'\n') ? 2 : 1;
-    // The hot-key prefix: "&&" is "&", "&x" marks x (shown underlined, or hidden).
-    String para;
-    std::vector<Integer> srcOf;  // source index of each character of para
-    Integer mark = -1;
-    for (size_t i = pos; i < end; ++i) {
-      if (prefix != HotkeyPrefixNone && Source[i] == u'&' && i + 1 < end) {
-        ++i;
-        if (Source[i] != u'&' && mark < 0 && prefix == HotkeyPrefixShow) mark = Integer(para.size());
-      }
-      para.push_back(Source[i]);
-      srcOf.push_back(Integer(i));
-    }
-    // Greedy wrapping at break opportunities (a word longer than the line is cut).
-    size_t start = 0;
-    const std::vector<bool> breaks = LineBreakOpportunities(para);
-    do {
-      size_t stop = para.size();
-      if (wrap && avail >= 0 && start < para.size()) {
-        std::vector<Integer> ext;
-        Integer fit = 0;
-        StringView rest = StringView(para).substr(start);
-        TextExtentEx(Font, rest, -1, &fit, &ext, L.Rtl);
-        // Characters that fit, trailing blanks allowed to hang past the edge.
-        size_t fitCount = 0;
-        while (fitCount < rest.size() && ext[fitCount] <= avail + 0.01) ++fitCount;
-        if (fitCount < rest.size()) {
-          size_t cut = 0;
-          for (size_t k = fitCount; k > 0; --k)
-            if (breaks[start + k]) {
-              cut = k;
-              break;
-            }
-          // Blanks at the break belong to the line.
-          if (cut == 0 && (rest[fitCount] == u' ' || rest[fitCount] == u'\t')) cut = fitCount;
-          if (cut == 0) cut = std::max<size_t>(1, fitCount);
-          while (start + cut < para.size() && (para[start + cut] == u' ' || para[start + cut] == u'\t')) ++cut;
-          stop = start + cut;
-        }
-      }
-      TLine line;
-      line.Text = para.substr(start, stop - start);
-      if (mark >= Integer(start) && mark < Integer(stop)) line.Underline = mark - Integer(start);
-      StringView measured = measureTrailing ? StringView(line.Text) : TrimEnd(line.Text);
-      line.Width = WidthOf(Font, measured, L.Rtl);
-      const Integer srcStart = start < srcOf.size() ? srcOf[start] : Integer(pos);
-      const Integer srcStop = stop < srcOf.size() ? srcOf[stop] : Integer(next);
-      line.SourceChars = srcStop - srcStart;
-      L.Lines.push_back(std::move(line));
-      start = stop;
-    } while (start < para.size());
+    WrapParagraph(Font, ReadParagraph(Source, pos, end, next, prefix), wrap, avail, measureTrailing, L);
     if (end >= Source.size()) break;
     pos = next;
     if (pos == Source.size()) {
@@ -363,53 +428,8 @@ TLayout Layout(const TTextFont* Font, StringView Source, const GpRectF& R, const
       break;
     }
   }
-
-  // Lines that show: all of them without a height; with one, those that begin inside it (or,
-  // with the line limit, those that end inside it); never fewer than one.
-  if (R.Height > 0) {
-    size_t show = 0;
-    const bool limit = (flags & StringFormatFlagsLineLimit) != 0;
-    while (show < L.Lines.size()) {
-      const double top = double(show) * L.LineHeight;
-      if (limit ? top + L.LineHeight > R.Height + 0.01 : top >= R.Height) break;
-      ++show;
-    }
-    show = std::max<size_t>(show, limit ? 0 : 1);
-    if (show < L.Lines.size()) {
-      L.Lines.resize(show);
-      // Trimming the last shown line where text goes on beyond it.
-      const GpStringTrimming trim = F ? F->Trimming : StringTrimmingCharacter;
-      if (!L.Lines.empty() && trim >= StringTrimmingEllipsisCharacter) {
-        TLine& last = L.Lines.back();
-        String t(TrimEnd(last.Text));
-        t += u"\u2026";
-        while (avail >= 0 && t.size() > 1 && WidthOf(Font, t, L.Rtl) > avail) t.erase(t.size() - 2, 1);
-        last.Text = t;
-        last.Width = WidthOf(Font, t, L.Rtl);
-        if (last.Underline >= Integer(t.size()) - 1) last.Underline = -1;
-      }
-    }
-  }
-  // A line wider than the room (no wrapping) is trimmed as the format says.
-  const GpStringTrimming trim = F ? F->Trimming : StringTrimmingCharacter;
-  if (avail >= 0 && !wrap && trim != StringTrimmingNone) {
-    for (TLine& line : L.Lines) {
-      if (line.Width <= avail + 0.01) continue;
-      const bool ellipsis = trim >= StringTrimmingEllipsisCharacter;
-      String t = line.Text;
-      while (!t.empty() && WidthOf(Font, ellipsis ? t + u"\u2026" : t, L.Rtl) > avail) {
-        t.pop_back();
-        if (trim == StringTrimmingWord || trim == StringTrimmingEllipsisWord) {
-          size_t sp = t.find_last_of(u" \t");
-          t = sp == String::npos ? String() : String(TrimEnd(t.substr(0, sp)));
-        }
-      }
-      if (ellipsis) t += u"\u2026";
-      line.Text = t;
-      line.Width = WidthOf(Font, t, L.Rtl);
-      if (line.Underline >= Integer(t.size())) line.Underline = -1;
-    }
-  }
+  if (R.Height > 0) KeepShownLines(Font, R.Height, flags, trim, avail, L);
+  if (avail >= 0 && !wrap && trim != StringTrimmingNone) TrimWideLines(Font, trim, avail, L);
   for (const TLine& line : L.Lines) L.Fitted += line.SourceChars;
   L.Fitted = std::min<Integer>(L.Fitted, Integer(Source.size()));
   return L;

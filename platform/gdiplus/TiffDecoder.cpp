@@ -200,114 +200,135 @@ Byte Reverse(Byte B) {
   return Byte((B & 0xAA) >> 1 | (B & 0x55) << 1);
 }
 
-}  // namespace
+// What the directory says of the picture, checked for what this reader takes.
+struct TLayout {
+  Cardinal Width = 0, Height = 0;
+  Cardinal Compression = 1;  // 1 none, 5 LZW, 32773 PackBits
+  Cardinal Photometric = 1;  // 0 white is zero, 1 black is zero, 2 RGB, 3 palette
+  Cardinal Samples = 1;      // per pixel
+  Cardinal Bits = 1;         // per sample
+  Cardinal Predictor = 1;
+  bool Reversed = false;     // bits filled from the least significant
+  bool Alpha = false, Premultiplied = false;
+  size_t RowBytes() const { return (size_t(Width) * Samples * Bits + 7) / 8; }
+};
 
-TTiffImage DecodeTiff(const Byte* Data, size_t Size) {
-  if (!Data && Size) Fail(u"no data");
-  TReader r(Data, Size);
-  TDirectory dir(r, r.U32(4));
-
-  const Cardinal width = dir.Get(TagWidth, 0), height = dir.Get(TagHeight, 0);
-  if (!width || !height) Fail(u"the picture has no width or height");
-  if (width > 65535 || height > 65535 || (long long)width * height > TiffMaxPixels)
-    Fail(u"the picture is too large (" + IntToStr(Int64(width)) + u" x " + IntToStr(Int64(height)) + u")");
-  if (dir.Find(TagTileWidth)) Fail(u"tiled pictures are not supported");
-  const Cardinal compression = dir.Get(TagCompression, 1);
-  if (compression != 1 && compression != 5 && compression != 32773)
-    Fail(u"compression " + IntToStr(Int64(compression)) + u" is not supported");
-  const Cardinal photometric = dir.Get(TagPhotometric, 1);
-  const Cardinal spp = dir.Get(TagSamplesPerPixel, 1);
-  if (dir.Get(TagPlanar, 1) != 1 && spp > 1) Fail(u"separate colour planes are not supported");
-  if (dir.Get(TagSampleFormat, 1) != 1) Fail(u"only unsigned integer samples are supported");
-  std::vector<Cardinal> bps = dir.List(TagBitsPerSample);
+TLayout ReadLayout(const TDirectory& Dir) {
+  TLayout l;
+  l.Width = Dir.Get(TagWidth, 0);
+  l.Height = Dir.Get(TagHeight, 0);
+  if (!l.Width || !l.Height) Fail(u"the picture has no width or height");
+  if (l.Width > 65535 || l.Height > 65535 || (long long)l.Width * l.Height > TiffMaxPixels)
+    Fail(u"the picture is too large (" + IntToStr(Int64(l.Width)) + u" x " + IntToStr(Int64(l.Height)) + u")");
+  if (Dir.Find(TagTileWidth)) Fail(u"tiled pictures are not supported");
+  l.Compression = Dir.Get(TagCompression, 1);
+  if (l.Compression != 1 && l.Compression != 5 && l.Compression != 32773)
+    Fail(u"compression " + IntToStr(Int64(l.Compression)) + u" is not supported");
+  l.Photometric = Dir.Get(TagPhotometric, 1);
+  l.Samples = Dir.Get(TagSamplesPerPixel, 1);
+  if (Dir.Get(TagPlanar, 1) != 1 && l.Samples > 1) Fail(u"separate colour planes are not supported");
+  if (Dir.Get(TagSampleFormat, 1) != 1) Fail(u"only unsigned integer samples are supported");
+  std::vector<Cardinal> bps = Dir.List(TagBitsPerSample);
   if (bps.empty()) bps.push_back(1);
-  const Cardinal bits = bps[0];
+  l.Bits = bps[0];
   for (Cardinal b : bps)
-    if (b != bits) Fail(u"samples of different sizes are not supported");
-  const Cardinal predictor = dir.Get(TagPredictor, 1);
-  const bool reversed = dir.Get(TagFillOrder, 1) == 2;
-
-  TTiffImage out;
-  bool alpha = false, premultiplied = false;
-  switch (photometric) {
+    if (b != l.Bits) Fail(u"samples of different sizes are not supported");
+  l.Predictor = Dir.Get(TagPredictor, 1);
+  l.Reversed = Dir.Get(TagFillOrder, 1) == 2;
+  switch (l.Photometric) {
     case 0:
     case 1:
     case 3:
-      if (bits != 1 && bits != 2 && bits != 4 && bits != 8) Fail(u"grey and palette pictures take 1, 2, 4 or 8 bits per sample");
-      if (spp != 1 && !(spp == 2 && bits == 8 && photometric != 3))
+      if (l.Bits != 1 && l.Bits != 2 && l.Bits != 4 && l.Bits != 8)
+        Fail(u"grey and palette pictures take 1, 2, 4 or 8 bits per sample");
+      if (l.Samples != 1 && !(l.Samples == 2 && l.Bits == 8 && l.Photometric != 3))
         Fail(u"unexpected samples per pixel for a grey or palette picture");
-      alpha = spp == 2;
+      l.Alpha = l.Samples == 2;
       break;
     case 2:
-      if (bits != 8) Fail(u"colour pictures take 8 bits per sample");
-      if (spp != 3 && spp != 4) Fail(u"colour pictures take 3 or 4 samples per pixel");
-      alpha = spp == 4;
+      if (l.Bits != 8) Fail(u"colour pictures take 8 bits per sample");
+      if (l.Samples != 3 && l.Samples != 4) Fail(u"colour pictures take 3 or 4 samples per pixel");
+      l.Alpha = l.Samples == 4;
       break;
-    default: Fail(u"photometric interpretation " + IntToStr(Int64(photometric)) + u" is not supported");
+    default: Fail(u"photometric interpretation " + IntToStr(Int64(l.Photometric)) + u" is not supported");
   }
-  if (alpha) premultiplied = dir.Get(TagExtraSamples, 2) == 1;
-  if (predictor != 1 && !(predictor == 2 && bits == 8)) Fail(u"predictor " + IntToStr(Int64(predictor)) + u" is not supported");
+  if (l.Alpha) l.Premultiplied = Dir.Get(TagExtraSamples, 2) == 1;
+  if (l.Predictor != 1 && !(l.Predictor == 2 && l.Bits == 8))
+    Fail(u"predictor " + IntToStr(Int64(l.Predictor)) + u" is not supported");
+  return l;
+}
 
+// The colours of a palette picture (its map holds 16-bit red, green and blue tables).
+std::vector<QRgb> ReadPalette(const TDirectory& Dir, const TLayout& L) {
   std::vector<QRgb> palette;
-  if (photometric == 3) {
-    const std::vector<Cardinal> map = dir.List(TagColorMap);
-    const size_t n = size_t(1) << bits;
-    if (map.size() != 3 * n) Fail(u"the colour map does not match the bits per sample");
-    for (size_t i = 0; i < n; ++i) palette.push_back(qRgb(int(map[i] >> 8), int(map[n + i] >> 8), int(map[2 * n + i] >> 8)));
-  }
+  if (L.Photometric != 3) return palette;
+  const std::vector<Cardinal> map = Dir.List(TagColorMap);
+  const size_t n = size_t(1) << L.Bits;
+  if (map.size() != 3 * n) Fail(u"the colour map does not match the bits per sample");
+  for (size_t i = 0; i < n; ++i) palette.push_back(qRgb(int(map[i] >> 8), int(map[n + i] >> 8), int(map[2 * n + i] >> 8)));
+  return palette;
+}
 
-  const size_t rowBytes = (size_t(width) * spp * bits + 7) / 8;
-  const Cardinal rowsPerStrip = std::max<Cardinal>(1, std::min(dir.Get(TagRowsPerStrip, height), height));
-  const std::vector<Cardinal> offsets = dir.List(TagStripOffsets);
-  std::vector<Cardinal> counts = dir.List(TagStripByteCounts);
-  const size_t strips = (size_t(height) + rowsPerStrip - 1) / rowsPerStrip;
+// The picture's rows, unpacked from its strips, the predictor undone.
+std::vector<Byte> ReadRows(const TReader& R, const TDirectory& Dir, const TLayout& L) {
+  const size_t rowBytes = L.RowBytes();
+  const Cardinal rowsPerStrip = std::max<Cardinal>(1, std::min(Dir.Get(TagRowsPerStrip, L.Height), L.Height));
+  const std::vector<Cardinal> offsets = Dir.List(TagStripOffsets);
+  std::vector<Cardinal> counts = Dir.List(TagStripByteCounts);
+  const size_t strips = (size_t(L.Height) + rowsPerStrip - 1) / rowsPerStrip;
   if (offsets.size() < strips) Fail(u"strip offsets are missing");
-  if (counts.empty() && compression == 1 && strips == 1) counts.push_back(Cardinal(rowBytes * height));
+  if (counts.empty() && L.Compression == 1 && strips == 1) counts.push_back(Cardinal(rowBytes * L.Height));
   if (counts.size() < strips) Fail(u"strip byte counts are missing");
 
   // A picture the strips cannot fill even at the method's best ratio is refused before its
   // memory is taken (a small file claiming a huge picture).
   unsigned long long given = 0;
   for (size_t s = 0; s < strips; ++s) given += counts[s];
-  const unsigned long long ratio = compression == 1 ? 1 : compression == 32773 ? 64 : 3000;
-  if (given * ratio < (unsigned long long)rowBytes * height) Fail(u"the strips hold too little data for the picture");
+  const unsigned long long ratio = L.Compression == 1 ? 1 : L.Compression == 32773 ? 64 : 3000;
+  if (given * ratio < (unsigned long long)rowBytes * L.Height) Fail(u"the strips hold too little data for the picture");
 
-  std::vector<Byte> raw(rowBytes * height);
+  std::vector<Byte> raw(rowBytes * L.Height);
   for (size_t s = 0; s < strips; ++s) {
-    const size_t rows = std::min<size_t>(rowsPerStrip, height - s * rowsPerStrip);
-    r.Need(offsets[s], counts[s]);
-    const Byte* in = Data + offsets[s];
+    const size_t rows = std::min<size_t>(rowsPerStrip, L.Height - s * rowsPerStrip);
+    R.Need(offsets[s], counts[s]);
+    const Byte* in = R.D + offsets[s];
     std::vector<Byte> strip(rows * rowBytes);
     std::vector<Byte> flipped;
-    if (reversed) {
+    if (L.Reversed) {
       flipped.assign(in, in + counts[s]);
       for (Byte& b : flipped) b = Reverse(b);
       in = flipped.data();
     }
-    if (compression == 1) std::memcpy(strip.data(), in, std::min<size_t>(counts[s], strip.size()));
-    else if (compression == 32773) UnpackBits(in, counts[s], strip);
+    if (L.Compression == 1) std::memcpy(strip.data(), in, std::min<size_t>(counts[s], strip.size()));
+    else if (L.Compression == 32773) UnpackBits(in, counts[s], strip);
     else Unlzw(in, counts[s], strip);
     std::memcpy(&raw[s * rowsPerStrip * rowBytes], strip.data(), strip.size());
   }
-  if (predictor == 2) {
-    for (size_t y = 0; y < height; ++y) {
+  if (L.Predictor == 2) {
+    const size_t spp = L.Samples;
+    for (size_t y = 0; y < L.Height; ++y) {
       Byte* row = &raw[y * rowBytes];
-      for (size_t x = spp; x < size_t(width) * spp; ++x) row[x] = Byte(row[x] + row[x - spp]);
+      for (size_t x = spp; x < size_t(L.Width) * spp; ++x) row[x] = Byte(row[x] + row[x - spp]);
     }
   }
+  return raw;
+}
 
-  QImage img(int(width), int(height), QImage::Format_ARGB32);
+// The rows as 32-bit pixels (premultiplied samples taken back to straight ones).
+QImage ToPixels(const std::vector<Byte>& Raw, const TLayout& L, const std::vector<QRgb>& Palette) {
+  QImage img(int(L.Width), int(L.Height), QImage::Format_ARGB32);
   if (img.isNull()) Fail(u"not enough memory for the picture");
-  const Cardinal maxValue = (1u << bits) - 1;
-  for (size_t y = 0; y < height; ++y) {
-    const Byte* row = &raw[y * rowBytes];
+  const size_t rowBytes = L.RowBytes(), spp = L.Samples;
+  const Cardinal bits = L.Bits, maxValue = (1u << bits) - 1;
+  for (size_t y = 0; y < L.Height; ++y) {
+    const Byte* row = &Raw[y * rowBytes];
     auto* line = reinterpret_cast<QRgb*>(img.scanLine(int(y)));
-    for (size_t x = 0; x < width; ++x) {
-      if (photometric == 2) {
+    for (size_t x = 0; x < L.Width; ++x) {
+      if (L.Photometric == 2) {
         const Byte* p = row + x * spp;
-        int a = alpha ? p[3] : 255;
+        int a = L.Alpha ? p[3] : 255;
         int R = p[0], G = p[1], B = p[2];
-        if (premultiplied && a > 0 && a < 255) {
+        if (L.Premultiplied && a > 0 && a < 255) {
           R = std::min(255, R * 255 / a), G = std::min(255, G * 255 / a), B = std::min(255, B * 255 / a);
         }
         line[x] = qRgba(R, G, B, a);
@@ -317,24 +338,37 @@ TTiffImage DecodeTiff(const Byte* Data, size_t Size) {
       int a = 255;
       if (bits == 8) {
         v = row[x * spp];
-        if (alpha) a = row[x * spp + 1];
+        if (L.Alpha) a = row[x * spp + 1];
       } else {
         const size_t bit = x * bits;
         v = (row[bit / 8] >> (8 - bits - bit % 8)) & maxValue;
       }
-      if (photometric == 3) {
-        line[x] = palette[v];
+      if (L.Photometric == 3) {
+        line[x] = Palette[v];
         continue;
       }
       int g = int(v * 255 / maxValue);
-      if (photometric == 0) g = 255 - g;
-      if (premultiplied && a > 0 && a < 255) g = std::min(255, g * 255 / a);
+      if (L.Photometric == 0) g = 255 - g;
+      if (L.Premultiplied && a > 0 && a < 255) g = std::min(255, g * 255 / a);
       line[x] = qRgba(g, g, g, a);
     }
   }
-  out.Pixels = std::move(img);
-  out.BitsPerPixel = int(bits * spp);
-  out.Palette = photometric == 3 || (bits == 1 && !alpha);
-  out.Alpha = alpha;
+  return img;
+}
+
+}  // namespace
+
+TTiffImage DecodeTiff(const Byte* Data, size_t Size) {
+  if (!Data && Size) Fail(u"no data");
+  TReader r(Data, Size);
+  TDirectory dir(r, r.U32(4));
+  const TLayout layout = ReadLayout(dir);
+  const std::vector<QRgb> palette = ReadPalette(dir, layout);
+  const std::vector<Byte> raw = ReadRows(r, dir, layout);
+  TTiffImage out;
+  out.Pixels = ToPixels(raw, layout, palette);
+  out.BitsPerPixel = int(layout.Bits * layout.Samples);
+  out.Palette = layout.Photometric == 3 || (layout.Bits == 1 && !layout.Alpha);
+  out.Alpha = layout.Alpha;
   return out;
 }

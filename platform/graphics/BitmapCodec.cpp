@@ -13,8 +13,6 @@ const char16_t* const BitmapInvalid = u"Bitmap image is not valid";
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic(BitmapInvalid); }
 
-Cardinal U32(const Byte* p) { return p[0] | p[1] << 8 | p[2] << 16 | Cardinal(p[3]) << 24; }
-Word U16(const Byte* p) { return Word(p[0] | p[1] << 8); }
 void Put32(std::vector<Byte>& v, Cardinal x) {
   for (int i = 0; i < 4; ++i) v.push_back(Byte(x >> (8 * i)));
 }
@@ -75,121 +73,156 @@ void CheckGraphicSize(Int64 Width, Int64 Height, const char16_t* What) {
     throw EInvalidGraphic(What);
 }
 
-TBmpImage DecodeBmp(const Byte* Data, size_t Size) {
+namespace {
+
+// What a BMP file's headers say of its pixels, checked for what this reader takes.
+struct TBmpHeader {
+  Cardinal OffBits = 0;   // where the pixels start, as the file header says
+  Cardinal HeaderSize = 0;  // with the bit-field masks that follow a 40-byte header
+  Integer Width = 0, Height = 0;
+  bool BottomUp = true;
+  Integer Bits = 0;
+  Cardinal Compression = BI_RGB, ClrUsed = 0;
+  Cardinal Masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
+  size_t PalEntry = 4;    // bytes per palette entry (3 in the old core header)
+  bool Paletted() const { return Bits == 1 || Bits == 4 || Bits == 8; }
+  bool Rle() const { return Compression == BI_RLE8 || Compression == BI_RLE4; }
+};
+
+TBmpHeader ReadBmpHeader(const Byte* Data, size_t Size) {
   if (!Data || Size < 14 + 12 || Data[0] != 'B' || Data[1] != 'M') Invalid();
-  Cardinal offBits = U32(Data + 10);
+  TBmpHeader b;
+  b.OffBits = LittleU32(Data + 10);
   const Byte* ih = Data + 14;
   size_t avail = Size - 14;
-  Cardinal hdrSize = U32(ih);
+  b.HeaderSize = LittleU32(ih);
   Int64 w, h;
-  Integer bits;
-  Cardinal compression = BI_RGB, clrUsed = 0;
-  Cardinal masks[4] = {0, 0, 0, 0};
-  size_t palEntry = 4;
-  if (hdrSize == 12) {
-    w = U16(ih + 4);
-    h = int16_t(U16(ih + 6));
-    bits = U16(ih + 10);
-    palEntry = 3;
-  } else if (hdrSize >= 40 && hdrSize <= avail) {
-    w = int32_t(U32(ih + 4));
-    h = int32_t(U32(ih + 8));
-    bits = U16(ih + 14);
-    compression = U32(ih + 16);
-    clrUsed = U32(ih + 32);
-    if (U16(ih + 12) != 1) Invalid();
-    if (compression == BI_BITFIELDS) {
+  if (b.HeaderSize == 12) {
+    w = LittleU16(ih + 4);
+    h = int16_t(LittleU16(ih + 6));
+    b.Bits = LittleU16(ih + 10);
+    b.PalEntry = 3;
+  } else if (b.HeaderSize >= 40 && b.HeaderSize <= avail) {
+    w = int32_t(LittleU32(ih + 4));
+    h = int32_t(LittleU32(ih + 8));
+    b.Bits = LittleU16(ih + 14);
+    b.Compression = LittleU32(ih + 16);
+    b.ClrUsed = LittleU32(ih + 32);
+    if (LittleU16(ih + 12) != 1) Invalid();
+    if (b.Compression == BI_BITFIELDS) {
       // Masks follow a 40-byte header, or are part of a larger one.
-      if (hdrSize >= 52) {
-        for (int k = 0; k < 3; ++k) masks[k] = U32(ih + 40 + 4 * k);
+      if (b.HeaderSize >= 52) {
+        for (int k = 0; k < 3; ++k) b.Masks[k] = LittleU32(ih + 40 + 4 * k);
       } else {
         if (avail < 40 + 12) Invalid();
-        for (int k = 0; k < 3; ++k) masks[k] = U32(ih + 40 + 4 * k);
-        hdrSize += 12;
+        for (int k = 0; k < 3; ++k) b.Masks[k] = LittleU32(ih + 40 + 4 * k);
+        b.HeaderSize += 12;
       }
-      if (hdrSize >= 56 && avail >= 56) masks[3] = U32(ih + 52);
+      if (b.HeaderSize >= 56 && avail >= 56) b.Masks[3] = LittleU32(ih + 52);
     }
   } else {
     Invalid();
   }
-  bool bottomUp = h > 0;
+  b.BottomUp = h > 0;
   h = h < 0 ? -h : h;
   CheckGraphicSize(w, h, BitmapInvalid);
-  bool paletted = bits == 1 || bits == 4 || bits == 8;
-  if (!paletted && bits != 16 && bits != 24 && bits != 32) Invalid();
+  b.Width = Integer(w);
+  b.Height = Integer(h);
+  const Integer bits = b.Bits;
+  const Cardinal compression = b.Compression;
+  if (!b.Paletted() && bits != 16 && bits != 24 && bits != 32) Invalid();
   if (compression == BI_RLE8 && bits != 8) Invalid();
   if (compression == BI_RLE4 && bits != 4) Invalid();
   if (compression == BI_BITFIELDS && bits != 16 && bits != 32) Invalid();
   if (compression > BI_BITFIELDS) Invalid();
-  if ((compression == BI_RLE8 || compression == BI_RLE4) && !bottomUp) Invalid();
+  if (b.Rle() && !b.BottomUp) Invalid();
+  return b;
+}
 
+// A palette entry's colour; black past the palette's end.
+QRgb PaletteColor(const std::vector<RGBQUAD>& Palette, Byte I) {
+  if (I >= Palette.size()) return qRgb(0, 0, 0);
+  const RGBQUAD& q = Palette[I];
+  return qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
+}
+
+// Uncompressed rows (bit fields included) into Pixels; tells whether some pixel has alpha and
+// whether some is not opaque.
+void ReadBmpRows(const TBmpHeader& B, const Byte* Px, size_t PxSize, const std::vector<RGBQUAD>& Palette,
+                 QImage& Pixels, bool& AnyAlpha, bool& AnyTranslucent) {
+  auto palColor = [&Palette](Byte I) { return PaletteColor(Palette, I); };
+  const Integer W = B.Width, H = B.Height, bits = B.Bits;
+  size_t rowBytes = size_t(DibRowBytes(W, bits));
+  if (rowBytes * H > PxSize) Invalid();  // truncated pixel data
+  Cardinal masks[4] = {B.Masks[0], B.Masks[1], B.Masks[2], B.Masks[3]};
+  if (B.Compression != BI_BITFIELDS) {
+    if (bits == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+    if (bits == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF, masks[3] = 0xFF000000;
+  }
+  for (Integer y = 0; y < H; ++y) {
+    const Byte* row = Px + rowBytes * (B.BottomUp ? H - 1 - y : y);
+    auto* line = reinterpret_cast<QRgb*>(Pixels.scanLine(y));
+    for (Integer x = 0; x < W; ++x) {
+      switch (bits) {
+        case 1: line[x] = palColor((row[x / 8] >> (7 - x % 8)) & 1); break;
+        case 4: line[x] = palColor((row[x / 2] >> (x % 2 ? 0 : 4)) & 15); break;
+        case 8: line[x] = palColor(row[x]); break;
+        case 24: line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
+        case 16: {
+          Cardinal v = LittleU16(row + 2 * x);
+          line[x] = qRgb(Channel(v, masks[0]), Channel(v, masks[1]), Channel(v, masks[2]));
+          break;
+        }
+        default: {
+          Cardinal v = LittleU32(row + 4 * x);
+          Byte a = masks[3] ? Channel(v, masks[3]) : 0;
+          if (a) AnyAlpha = true;
+          if (a != 255) AnyTranslucent = true;
+          line[x] = qRgba(Channel(v, masks[0]), Channel(v, masks[1]), Channel(v, masks[2]), a);
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TBmpImage DecodeBmp(const Byte* Data, size_t Size) {
+  const TBmpHeader b = ReadBmpHeader(Data, Size);
+  const Integer bits = b.Bits;
   TBmpImage out;
   out.BitCount = bits;
-  size_t pos = 14 + hdrSize;
-  if (paletted) {
-    Cardinal n = clrUsed ? clrUsed : (1u << bits);
+  size_t pos = 14 + b.HeaderSize;
+  if (b.Paletted()) {
+    Cardinal n = b.ClrUsed ? b.ClrUsed : (1u << bits);
     if (n > (1u << bits)) Invalid();
-    if (pos + size_t(n) * palEntry > Size) Invalid();
+    if (pos + size_t(n) * b.PalEntry > Size) Invalid();
     for (Cardinal k = 0; k < n; ++k) {
-      const Byte* q = Data + pos + k * palEntry;
+      const Byte* q = Data + pos + k * b.PalEntry;
       out.Palette.push_back(RGBQUAD{q[0], q[1], q[2], 0});
     }
-    pos += size_t(n) * palEntry;
+    pos += size_t(n) * b.PalEntry;
   }
-  if (offBits >= pos && offBits < Size) pos = offBits;
+  if (b.OffBits >= pos && b.OffBits < Size) pos = b.OffBits;
   if (pos >= Size) Invalid();
   const Byte* px = Data + pos;
   size_t pxSize = Size - pos;
 
-  Integer W = Integer(w), H = Integer(h);
+  const Integer W = b.Width, H = b.Height;
   // Alpha counts when some pixels have it and not all are opaque (writers leave it 0 or 255).
   bool anyAlpha = false, anyTranslucent = false;
   QImage pixels(W, H, QImage::Format_ARGB32);
   if (pixels.isNull()) throw EOutOfMemory(u"Out of memory");
-  auto palColor = [&](Byte i) -> QRgb {
-    if (i >= out.Palette.size()) return qRgb(0, 0, 0);
-    const RGBQUAD& q = out.Palette[i];
-    return qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
-  };
-  if (compression == BI_RLE8 || compression == BI_RLE4) {
+  if (b.Rle()) {
     std::vector<Byte> idx;
     if (!DecodeRle(px, pxSize, W, H, bits, idx)) Invalid();
     for (Integer y = 0; y < H; ++y) {
       auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(H - 1 - y));
-      for (Integer x = 0; x < W; ++x) line[x] = palColor(idx[size_t(y) * W + x]);
+      for (Integer x = 0; x < W; ++x) line[x] = PaletteColor(out.Palette, idx[size_t(y) * W + x]);
     }
   } else {
-    size_t rowBytes = size_t(DibRowBytes(W, bits));
-    if (rowBytes * H > pxSize) Invalid();  // truncated pixel data
-    if (compression != BI_BITFIELDS) {
-      if (bits == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
-      if (bits == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF, masks[3] = 0xFF000000;
-    }
-    for (Integer y = 0; y < H; ++y) {
-      const Byte* row = px + rowBytes * (bottomUp ? H - 1 - y : y);
-      auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
-      for (Integer x = 0; x < W; ++x) {
-        switch (bits) {
-          case 1: line[x] = palColor((row[x / 8] >> (7 - x % 8)) & 1); break;
-          case 4: line[x] = palColor((row[x / 2] >> (x % 2 ? 0 : 4)) & 15); break;
-          case 8: line[x] = palColor(row[x]); break;
-          case 24: line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
-          case 16: {
-            Cardinal v = U16(row + 2 * x);
-            line[x] = qRgb(Channel(v, masks[0]), Channel(v, masks[1]), Channel(v, masks[2]));
-            break;
-          }
-          default: {
-            Cardinal v = U32(row + 4 * x);
-            Byte a = masks[3] ? Channel(v, masks[3]) : 0;
-            if (a) anyAlpha = true;
-            if (a != 255) anyTranslucent = true;
-            line[x] = qRgba(Channel(v, masks[0]), Channel(v, masks[1]), Channel(v, masks[2]), a);
-            break;
-          }
-        }
-      }
-    }
+    ReadBmpRows(b, px, pxSize, out.Palette, pixels, anyAlpha, anyTranslucent);
   }
   if (bits == 32 && anyAlpha && anyTranslucent) {
     out.Image = std::move(pixels);

@@ -815,103 +815,117 @@ BOOL DrawEdge(HDC DC, TRect* R, UINT Edge, UINT Flags) {
   return true;
 }
 
+namespace {
+
+void SolidPolygon(HDC DC, std::initializer_list<TPoint> Pts, COLORREF C) {
+  TGdiHandle<HBRUSH> b(CreateSolidBrush(C));
+  TGdiHandle<HPEN> p(CreatePen(PS_SOLID, 1, C));
+  TSelectObject sb(DC, b), sp(DC, p);
+  Polygon(DC, Pts.begin(), static_cast<Integer>(Pts.size()));
+}
+
+void SolidEllipse(HDC DC, const TRect& R, COLORREF Fill, COLORREF Border) {
+  TGdiHandle<HBRUSH> b(CreateSolidBrush(Fill));
+  TGdiHandle<HPEN> p(CreatePen(PS_SOLID, 1, Border));
+  TSelectObject sb(DC, b), sp(DC, p);
+  Ellipse(DC, R.Left, R.Top, R.Right, R.Bottom);
+}
+
+void CheckMark(HDC DC, const TRect& Box, COLORREF C) {
+  Integer w = Box.Width(), h = Box.Height();
+  Integer x = Box.Left + w / 4, y = Box.Top + h / 2;
+  for (Integer i = 0; i < 3; ++i) FillSolid(DC, TRect(x, y + i - 1, x + w / 5, y + i), C);
+  SolidPolygon(DC,
+               {TPoint(x, y), TPoint(x + w / 5, y + h / 5), TPoint(Box.Right - w / 5, Box.Top + h / 4),
+                TPoint(Box.Right - w / 5, Box.Top + h / 4 + 2), TPoint(x + w / 5, y + h / 5 + 2), TPoint(x, y + 2)},
+               C);
+}
+
+// A push button's face, a radio button's circle or a check box (DFC_BUTTON).
+void DrawButtonFrame(HDC DC, TRect* R, UINT State, COLORREF Mark) {
+  TRect r = *R;
+  bool pushed = State & (DFCS_PUSHED | DFCS_CHECKED);
+  if (State & DFCS_BUTTONPUSH) {
+    TRect in = r;
+    DrawEdge(DC, &in, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST | (State & DFCS_FLAT ? BF_FLAT : 0));
+    if (State & DFCS_ADJUSTRECT) *R = in;
+  } else if (State & DFCS_BUTTONRADIO) {
+    SolidEllipse(DC, r, GetSysColor((State & DFCS_INACTIVE) ? COLOR_BTNFACE : COLOR_WINDOW), GetSysColor(COLOR_BTNSHADOW));
+    if (State & DFCS_CHECKED) {
+      TRect dot = r;
+      InflateRect(&dot, -r.Width() * 3 / 10, -r.Height() * 3 / 10);
+      SolidEllipse(DC, dot, Mark, Mark);
+    }
+  } else {
+    TRect in = r;
+    DrawEdge(DC, &in, EDGE_SUNKEN, BF_RECT | BF_ADJUST | (State & DFCS_FLAT ? BF_FLAT : 0) | (State & DFCS_MONO ? BF_MONO : 0));
+    // A three-state box that is checked shows the third state: a grey mark on the face colour.
+    const bool mixed = (State & DFCS_BUTTON3STATE) && (State & DFCS_CHECKED);
+    FillSolid(DC, in, GetSysColor((mixed || (State & (DFCS_INACTIVE | DFCS_PUSHED))) ? COLOR_BTNFACE : COLOR_WINDOW));
+    if (State & DFCS_CHECKED) CheckMark(DC, in, mixed ? GetSysColor(COLOR_GRAYTEXT) : Mark);
+  }
+}
+
+// The glyph of a scroll arrow, a caption button or a menu mark, centred in In (pushed: one
+// pixel down and right).
+void DrawFrameGlyph(HDC DC, const TRect& In, UINT Type, UINT State, COLORREF Mark) {
+  bool pushed = State & (DFCS_PUSHED | DFCS_CHECKED);
+  Integer cx = (In.Left + In.Right) / 2, cy = (In.Top + In.Bottom) / 2;
+  Integer s = std::max(2, std::min(In.Width(), In.Height()) / 4);
+  if (pushed) {
+    ++cx;
+    ++cy;
+  }
+  UINT kind = State & 0xFF;
+  if (Type == DFC_SCROLL) {
+    switch (kind) {
+      case DFCS_SCROLLUP: SolidPolygon(DC, {TPoint(cx - s, cy + s / 2), TPoint(cx + s, cy + s / 2), TPoint(cx, cy - s / 2)}, Mark); break;
+      case DFCS_SCROLLDOWN:
+      case DFCS_SCROLLCOMBOBOX: SolidPolygon(DC, {TPoint(cx - s, cy - s / 2), TPoint(cx + s, cy - s / 2), TPoint(cx, cy + s / 2)}, Mark); break;
+      case DFCS_SCROLLLEFT: SolidPolygon(DC, {TPoint(cx + s / 2, cy - s), TPoint(cx + s / 2, cy + s), TPoint(cx - s / 2, cy)}, Mark); break;
+      case DFCS_SCROLLRIGHT: SolidPolygon(DC, {TPoint(cx - s / 2, cy - s), TPoint(cx - s / 2, cy + s), TPoint(cx + s / 2, cy)}, Mark); break;
+      default: break;
+    }
+  } else if (Type == DFC_CAPTION) {
+    TGdiHandle<HPEN> p(CreatePen(PS_SOLID, std::max(1, s / 2), Mark));
+    TSelectObject sp(DC, p);
+    switch (kind) {
+      case DFCS_CAPTIONCLOSE:
+        MoveToEx(DC, cx - s, cy - s, nullptr);
+        LineTo(DC, cx + s, cy + s);
+        MoveToEx(DC, cx + s, cy - s, nullptr);
+        LineTo(DC, cx - s, cy + s);
+        break;
+      case DFCS_CAPTIONMIN: FillSolid(DC, TRect(cx - s, cy + s - 2, cx + s, cy + s), Mark); break;
+      default: FrameRect(DC, &In, GetSysColorBrush(COLOR_BTNTEXT)); break;
+    }
+  } else if (kind == DFCS_MENUCHECK) {
+    CheckMark(DC, In, Mark);
+  } else if (kind == DFCS_MENUBULLET) {
+    TGdiHandle<HBRUSH> mb(CreateSolidBrush(Mark));
+    TSelectObject sb(DC, mb);
+    Ellipse(DC, cx - s / 2, cy - s / 2, cx + s / 2 + 1, cy + s / 2 + 1);
+  } else {
+    SolidPolygon(DC, {TPoint(cx - s / 2, cy - s), TPoint(cx - s / 2, cy + s), TPoint(cx + s / 2, cy)}, Mark);
+  }
+}
+
+}  // namespace
+
 BOOL DrawFrameControl(HDC DC, TRect* R, UINT Type, UINT State) {
   TDeviceContext* dc = Live(DC);
   if (!dc || !R) return false;
-  TRect r = *R;
-  bool pushed = State & (DFCS_PUSHED | DFCS_CHECKED);
   COLORREF mark = GetSysColor((State & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
-  auto polygon = [&](std::initializer_list<TPoint> pts, COLORREF c) {
-    TGdiHandle<HBRUSH> b(CreateSolidBrush(c));
-    TGdiHandle<HPEN> p(CreatePen(PS_SOLID, 1, c));
-    TSelectObject sb(DC, b), sp(DC, p);
-    Polygon(DC, pts.begin(), static_cast<Integer>(pts.size()));
-  };
-  auto checkMark = [&](const TRect& box, COLORREF c) {
-    Integer w = box.Width(), h = box.Height();
-    Integer x = box.Left + w / 4, y = box.Top + h / 2;
-    for (Integer i = 0; i < 3; ++i) {
-      FillSolid(DC, TRect(x, y + i - 1, x + w / 5, y + i), c);
-    }
-    polygon({TPoint(x, y), TPoint(x + w / 5, y + h / 5), TPoint(box.Right - w / 5, box.Top + h / 4),
-             TPoint(box.Right - w / 5, box.Top + h / 4 + 2), TPoint(x + w / 5, y + h / 5 + 2), TPoint(x, y + 2)},
-            c);
-  };
   switch (Type) {
-    case DFC_BUTTON:
-      if (State & DFCS_BUTTONPUSH) {
-        TRect in = r;
-        DrawEdge(DC, &in, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST | (State & DFCS_FLAT ? BF_FLAT : 0));
-        if (State & DFCS_ADJUSTRECT) *R = in;
-      } else if (State & DFCS_BUTTONRADIO) {
-        {
-          TGdiHandle<HBRUSH> b(CreateSolidBrush(GetSysColor((State & DFCS_INACTIVE) ? COLOR_BTNFACE : COLOR_WINDOW)));
-          TGdiHandle<HPEN> p(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
-          TSelectObject sb(DC, b), sp(DC, p);
-          Ellipse(DC, r.Left, r.Top, r.Right, r.Bottom);
-        }
-        if (State & DFCS_CHECKED) {
-          TRect dot = r;
-          InflateRect(&dot, -r.Width() * 3 / 10, -r.Height() * 3 / 10);
-          TGdiHandle<HBRUSH> mb(CreateSolidBrush(mark));
-          TGdiHandle<HPEN> mp(CreatePen(PS_SOLID, 1, mark));
-          TSelectObject sb(DC, mb), sp(DC, mp);
-          Ellipse(DC, dot.Left, dot.Top, dot.Right, dot.Bottom);
-        }
-      } else {
-        TRect in = r;
-        DrawEdge(DC, &in, EDGE_SUNKEN, BF_RECT | BF_ADJUST | (State & DFCS_FLAT ? BF_FLAT : 0) | (State & DFCS_MONO ? BF_MONO : 0));
-        // A three-state box that is checked shows the third state: a grey mark on the face colour.
-        const bool mixed = (State & DFCS_BUTTON3STATE) && (State & DFCS_CHECKED);
-        FillSolid(DC, in, GetSysColor((mixed || (State & (DFCS_INACTIVE | DFCS_PUSHED))) ? COLOR_BTNFACE : COLOR_WINDOW));
-        if (State & DFCS_CHECKED) checkMark(in, mixed ? GetSysColor(COLOR_GRAYTEXT) : mark);
-      }
-      return true;
+    case DFC_BUTTON: DrawButtonFrame(DC, R, State, mark); return true;
     case DFC_SCROLL:
     case DFC_CAPTION:
     case DFC_MENU: {
-      TRect in = r;
+      TRect in = *R;
+      bool pushed = State & (DFCS_PUSHED | DFCS_CHECKED);
       if (Type != DFC_MENU)
         DrawEdge(DC, &in, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST | (State & DFCS_FLAT ? BF_FLAT : 0));
-      Integer cx = (in.Left + in.Right) / 2, cy = (in.Top + in.Bottom) / 2;
-      Integer s = std::max(2, std::min(in.Width(), in.Height()) / 4);
-      if (pushed) {
-        ++cx;
-        ++cy;
-      }
-      UINT kind = State & 0xFF;
-      if (Type == DFC_SCROLL) {
-        switch (kind) {
-          case DFCS_SCROLLUP: polygon({TPoint(cx - s, cy + s / 2), TPoint(cx + s, cy + s / 2), TPoint(cx, cy - s / 2)}, mark); break;
-          case DFCS_SCROLLDOWN:
-          case DFCS_SCROLLCOMBOBOX: polygon({TPoint(cx - s, cy - s / 2), TPoint(cx + s, cy - s / 2), TPoint(cx, cy + s / 2)}, mark); break;
-          case DFCS_SCROLLLEFT: polygon({TPoint(cx + s / 2, cy - s), TPoint(cx + s / 2, cy + s), TPoint(cx - s / 2, cy)}, mark); break;
-          case DFCS_SCROLLRIGHT: polygon({TPoint(cx - s / 2, cy - s), TPoint(cx - s / 2, cy + s), TPoint(cx + s / 2, cy)}, mark); break;
-          default: break;
-        }
-      } else if (Type == DFC_CAPTION) {
-        TGdiHandle<HPEN> p(CreatePen(PS_SOLID, std::max(1, s / 2), mark));
-        TSelectObject sp(DC, p);
-        switch (kind) {
-          case DFCS_CAPTIONCLOSE:
-            MoveToEx(DC, cx - s, cy - s, nullptr);
-            LineTo(DC, cx + s, cy + s);
-            MoveToEx(DC, cx + s, cy - s, nullptr);
-            LineTo(DC, cx - s, cy + s);
-            break;
-          case DFCS_CAPTIONMIN: FillSolid(DC, TRect(cx - s, cy + s - 2, cx + s, cy + s), mark); break;
-          default: FrameRect(DC, &in, GetSysColorBrush(COLOR_BTNTEXT)); break;
-        }
-      } else {
-        if (kind == DFCS_MENUCHECK) checkMark(in, mark);
-        else if (kind == DFCS_MENUBULLET) {
-          TGdiHandle<HBRUSH> mb(CreateSolidBrush(mark));
-          TSelectObject sb(DC, mb);
-          Ellipse(DC, cx - s / 2, cy - s / 2, cx + s / 2 + 1, cy + s / 2 + 1);
-        } else {
-          polygon({TPoint(cx - s / 2, cy - s), TPoint(cx - s / 2, cy + s), TPoint(cx + s / 2, cy)}, mark);
-        }
-      }
+      DrawFrameGlyph(DC, in, Type, State, mark);
       return true;
     }
     default: return false;

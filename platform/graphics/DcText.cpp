@@ -8,6 +8,7 @@
 #include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/text/FontData.h"
 #include "platform/text/internal/QtGlyphs.h"
 #include "platform/text/internal/ShapeCache.h"
@@ -160,60 +161,89 @@ void PaintLine(TDeviceContext* dc, const TTextPlacement& P, const TShapedLine& L
   if (lf.lfStrikeOut) bar(om.otmsStrikeoutPosition, om.otmsStrikeoutSize);
 }
 
+// The caller's advances (logical units, every second one with ETO_PDY) in device pixels,
+// rounded as they add up; empty without Dx.
+std::vector<Integer> DeviceAdvances(TDeviceContext* dc, size_t Count, const Integer* Dx, UINT Options) {
+  std::vector<Integer> dx;
+  if (!Dx) return dx;
+  double sx = std::abs(dc->ScaleX());
+  Integer step = (Options & ETO_PDY) ? 2 : 1;
+  double acc = 0;
+  Integer placed = 0;
+  for (size_t i = 0; i < Count; ++i) {
+    // Kept within what 26.6 positions can hold.
+    acc = std::clamp(acc + Dx[i * step] * sx, -1e6, 1e6);
+    Integer to = static_cast<Integer>(std::lround(acc));
+    dx.push_back(to - placed);
+    placed = to;
+  }
+  return dx;
+}
+
+// The line ExtTextOut draws: glyph indexes as given, the text shaped with the caller's advances,
+// or the line as the cache holds it (Cached), copied into Own when the character extra spaces
+// it out. Returns Own or the cached line.
+const TShapedLine& LineToDraw(TDeviceContext* dc, StringView Text, UINT Options, bool Rtl, std::vector<Integer> Dx,
+                              std::shared_ptr<const TShapedLine>& Cached, TShapedLine& Own) {
+  const TTextFont* font = dc->TextFont();
+  if (Options & ETO_GLYPH_INDEX) {
+    Own = GlyphLine(font, Text, Dx);
+    return Own;
+  }
+  if (!Dx.empty()) {
+    Own = ShapeText(font, Text, Rtl, Dx);
+    return Own;
+  }
+  Cached = CachedShapedLine(font, Text, Rtl);
+  double sx = std::abs(dc->ScaleX());
+  Integer extra = static_cast<Integer>(std::clamp(std::lround(dc->S.CharExtra * sx), -10000L, 10000L));
+  if (extra == 0) return *Cached;
+  // Each character's whole-pixel share of the rounded partial extents plus the extra: the
+  // line is as wide as the extents report it.
+  std::vector<Integer> partial = Cached->PartialExtents();
+  Integer prev = 0;
+  for (Integer v : partial) {
+    Dx.push_back(Px26ToPx(v) - prev + extra);
+    prev = Px26ToPx(v);
+  }
+  Own = *Cached;
+  SetCharAdvances(Own, Dx);
+  return Own;
+}
+
+// The text's record on a recording DC, with the device bounds it covers.
+void RecordTextOut(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, StringView Text, const Integer* Dx,
+                   const QRectF& Bounds) {
+  TEnhMetaRecord rec;
+  rec.iType = EMR_EXTTEXTOUT;
+  rec.Params = {X, Y, static_cast<Integer>(Options), R ? 1 : 0};
+  TRect rr = R ? *R : TRect();
+  rec.Params.insert(rec.Params.end(), {rr.Left, rr.Top, rr.Right, rr.Bottom});
+  if (Dx) {
+    Integer step = (Options & ETO_PDY) ? 2 : 1;
+    for (size_t i = 0; i < Text.size(); ++i) rec.Params.push_back(Dx[i * step]);
+  }
+  rec.Text = String(Text);
+  rec.Bounds = FromQRect(Bounds.toAlignedRect());
+  RecordRecord(DC, std::move(rec));
+  RecordBounds(DC, Bounds);
+  if (R && (Options & ETO_OPAQUE)) RecordBounds(DC, Live(DC)->DeviceRect(*R));
+}
+
 bool ExtTextOutImpl(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, StringView Text, const Integer* Dx,
                     TRect* DeviceBounds) {
   TDeviceContext* dc = Live(DC);
   if (!dc) return false;
-  const TTextFont* font = dc->TextFont();
   UINT align = dc->S.TextAlign;
   bool updateCP = align & TA_UPDATECP;
   if (updateCP) {
     X = dc->S.CurPos.X;
     Y = dc->S.CurPos.Y;
   }
-  // Advances in device pixels.
-  std::vector<Integer> dx;
-  double sx = std::abs(dc->ScaleX());
-  Integer extra = static_cast<Integer>(std::clamp(std::lround(dc->S.CharExtra * sx), -10000L, 10000L));
-  if (Dx) {
-    Integer step = (Options & ETO_PDY) ? 2 : 1;
-    double acc = 0;
-    Integer placed = 0;
-    for (size_t i = 0; i < Text.size(); ++i) {
-      // Kept within what 26.6 positions can hold.
-      acc = std::clamp(acc + Dx[i * step] * sx, -1e6, 1e6);
-      Integer to = static_cast<Integer>(std::lround(acc));
-      dx.push_back(to - placed);
-      placed = to;
-    }
-  }
   bool rtl = (Options & ETO_RTLREADING) || (align & TA_RTLREADING);
-  // The line as the cache holds it, or a copy of its own when the advances are the caller's.
   std::shared_ptr<const TShapedLine> cached;
   TShapedLine own;
-  const TShapedLine* shaped = &own;
-  if (Options & ETO_GLYPH_INDEX) {
-    own = GlyphLine(font, Text, dx);
-  } else if (!dx.empty()) {
-    own = ShapeText(font, Text, rtl, dx);
-  } else {
-    cached = CachedShapedLine(font, Text, rtl);
-    shaped = cached.get();
-    if (extra != 0) {
-      // Each character's whole-pixel share of the rounded partial extents plus the extra: the
-      // line is as wide as the extents report it.
-      std::vector<Integer> partial = cached->PartialExtents();
-      Integer prev = 0;
-      for (Integer v : partial) {
-        dx.push_back(Px26ToPx(v) - prev + extra);
-        prev = Px26ToPx(v);
-      }
-      own = *cached;
-      SetCharAdvances(own, dx);
-      shaped = &own;
-    }
-  }
-  const TShapedLine& line = *shaped;
+  const TShapedLine& line = LineToDraw(dc, Text, Options, rtl, DeviceAdvances(dc, Text.size(), Dx, Options), cached, own);
   // Whole pixels, as the extents report them.
   double width = Px26ToPx(line.Width);
   TTextPlacement pl = PlaceText(dc, dc->ToDevice(X, Y), width, align);
@@ -226,22 +256,7 @@ bool ExtTextOutImpl(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, 
     bounds = t.mapRect(pl.Box);
   }
   if (DeviceBounds) *DeviceBounds = FromQRect(bounds.toAlignedRect());
-  if (RecorderOf(DC)) {
-    TEnhMetaRecord rec;
-    rec.iType = EMR_EXTTEXTOUT;
-    rec.Params = {X, Y, static_cast<Integer>(Options), R ? 1 : 0};
-    TRect rr = R ? *R : TRect();
-    rec.Params.insert(rec.Params.end(), {rr.Left, rr.Top, rr.Right, rr.Bottom});
-    if (Dx) {
-      Integer step = (Options & ETO_PDY) ? 2 : 1;
-      for (size_t i = 0; i < Text.size(); ++i) rec.Params.push_back(Dx[i * step]);
-    }
-    rec.Text = String(Text);
-    rec.Bounds = FromQRect(bounds.toAlignedRect());
-    RecordRecord(DC, std::move(rec));
-    RecordBounds(DC, bounds);
-    if (R && (Options & ETO_OPAQUE)) RecordBounds(DC, dc->DeviceRect(*R));
-  }
+  if (RecorderOf(DC)) RecordTextOut(DC, X, Y, Options, R, Text, Dx, bounds);
   if (updateCP) {
     // The current position moves past the text in its writing direction.
     Int64 lw = ToLogicalX(dc, width);
@@ -256,11 +271,7 @@ bool ExtTextOutImpl(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, 
     dc->Painter->fillRect(dc->DevicePixels(*R), dc->DevColor(dc->S.BkColor));
   }
   // The clip of ETO_CLIPPED holds for this text only, also when drawing it fails.
-  struct TClipBack {
-    TDeviceContext* DC;
-    std::optional<QRegion> Saved;
-    ~TClipBack() { DC->S.Clip = std::move(Saved); }
-  } clipBack{dc, dc->S.Clip};
+  TRestoreValue<std::optional<QRegion>> clip(dc->S.Clip);
   if (R && (Options & ETO_CLIPPED)) {
     QRegion r(dc->DevicePixels(*R));
     dc->S.Clip = dc->S.Clip ? dc->S.Clip->intersected(r) : r;
@@ -507,6 +518,150 @@ String ExpandTabs(StringView S, Integer TabChars) {
   return out;
 }
 
+// The paragraphs of a text: one line for DT_SINGLELINE (line breaks become blanks), else split
+// at CR, LF and CR LF.
+std::vector<String> Paragraphs(StringView Text, bool Single) {
+  std::vector<String> paras;
+  if (Single) {
+    String s;
+    for (Char c : Text) s += (c == u'\r' || c == u'\n') ? u' ' : c;
+    paras.push_back(s);
+    return paras;
+  }
+  String cur;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    Char c = Text[i];
+    if (c == u'\r' || c == u'\n') {
+      paras.push_back(cur);
+      cur.clear();
+      if (c == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') ++i;
+    } else {
+      cur += c;
+    }
+  }
+  paras.push_back(cur);
+  return paras;
+}
+
+// Greedy word wrap of a paragraph (prefixes already taken out; Prefix: the underlined index)
+// at the engine's break opportunities, over the paragraph shaped once.
+void WrapParagraph(HDC DC, const String& Plain, Integer Prefix, Integer MaxWidth, UINT Format, bool Rtl,
+                   std::vector<TDrawLine>& Lines) {
+  TDeviceContext* dc = Live(DC);
+  std::vector<bool> breaks = LineBreakOpportunities(Plain);
+  TLogicalExtents extents = LogicalExtents(dc, Plain);
+  auto fitsAlone = [&](size_t From, size_t To) {
+    return LineWidth(DC, TrimmedRight(StringView(Plain).substr(From, To - From)), Rtl) <= MaxWidth;
+  };
+  // The same for a line one word longer than one that fits, which mostly does not: measured
+  // without being laid out or cached.
+  auto longerFitsAlone = [&](size_t From, size_t To) {
+    const Integer w = ShapedWidth(dc->TextFont(), TrimmedRight(StringView(Plain).substr(From, To - From)), Rtl);
+    return ToLogicalX(dc, Px26ToPx(w)) <= MaxWidth;
+  };
+  // Break positions after / before B (the paragraph's end counts as one; B itself when none).
+  auto nextBreak = [&](size_t B) {
+    if (B >= Plain.size()) return B;
+    size_t n = B + 1;
+    while (n < Plain.size() && !breaks[n]) ++n;
+    return n;
+  };
+  auto prevBreak = [&](size_t Start, size_t B) {
+    size_t n = B - 1;
+    while (n > Start && !breaks[n]) --n;
+    return n;
+  };
+  size_t start = 0;
+  if (Plain.empty()) Lines.push_back(TDrawLine{String(), -1, 0});
+  while (start < Plain.size()) {
+    Integer fit = extents.FitFrom(start, MaxWidth);
+    size_t end;
+    if (fit >= static_cast<Integer>(Plain.size() - start) && fitsAlone(start, Plain.size())) {
+      end = Plain.size();
+    } else {
+      // The last break at or before the fit; trailing spaces may hang past the edge.
+      size_t cut = start + static_cast<size_t>(fit);
+      while (cut < Plain.size() && (Plain[cut] == u' ' || Plain[cut] == u'\t')) ++cut;
+      size_t b = cut;
+      while (b > start && !(b < breaks.size() && breaks[b])) --b;
+      // Settled on the line as it is drawn, shaped on its own: it fits, one more word does not.
+      while (b > start && !fitsAlone(start, b)) b = prevBreak(start, b);
+      if (b > start)
+        for (size_t nb = nextBreak(b); nb > b && longerFitsAlone(start, nb); nb = nextBreak(nb)) b = nb;
+      if (b > start) {
+        end = b;
+      } else if (Format & DT_EDITCONTROL) {
+        // An edit control breaks a word longer than the line inside it.
+        end = start + std::max<size_t>(1, static_cast<size_t>(fit));
+      } else {
+        // Otherwise the word stays whole on a line of its own.
+        size_t nb = start + 1;
+        while (nb < Plain.size() && !breaks[nb]) ++nb;
+        end = nb;
+      }
+    }
+    TDrawLine l;
+    l.Text = TrimRightSpaces(StringView(Plain).substr(start, end - start));
+    if (Prefix >= static_cast<Integer>(start) && Prefix < static_cast<Integer>(end)) l.Prefix = Prefix - static_cast<Integer>(start);
+    Lines.push_back(std::move(l));
+    start = end;
+    // Spaces at the start of a wrapped line are dropped.
+    while (start < Plain.size() && Plain[start] == u' ') ++start;
+  }
+}
+
+// The lines DrawTextEx draws, with their widths: paragraphs with their tabs expanded and their
+// prefixes taken out, wrapped and shortened with an ellipsis as Format asks.
+std::vector<TDrawLine> DrawTextLines(HDC DC, StringView Text, Integer MaxWidth, UINT Format, Integer TabChars) {
+  const bool rtl = Format & DT_RTLREADING;
+  const bool single = Format & DT_SINGLELINE;
+  const bool prefixes = !(Format & DT_NOPREFIX);
+  std::vector<TDrawLine> lines;
+  for (String& para : Paragraphs(Text, single)) {
+    if (Format & DT_EXPANDTABS) para = ExpandTabs(para, TabChars);
+    Integer prefix = -1;
+    String plain = prefixes ? StripPrefixes(para, prefix, !(Format & DT_HIDEPREFIX)) : para;
+    if (!(Format & DT_WORDBREAK) || single) lines.push_back(TDrawLine{plain, prefix, 0});
+    else WrapParagraph(DC, plain, prefix, MaxWidth, Format, rtl, lines);
+  }
+  const bool ellipsis = Format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS);
+  for (TDrawLine& l : lines) {
+    if (ellipsis) {
+      String shortened = Ellipsize(DC, l.Text, MaxWidth, Format, rtl);
+      if (shortened != l.Text) {
+        if (l.Prefix >= static_cast<Integer>(shortened.size()) - 3) l.Prefix = -1;
+        l.Text = shortened;
+      }
+    }
+    l.Width = LineWidth(DC, l.Text, rtl);
+  }
+  return lines;
+}
+
+// Underlines the marked character of a line drawn at X, Y, where the shaper put it. The brush
+// is made on the first use and serves the rest of the call.
+void UnderlinePrefix(HDC DC, const TDrawLine& L, Integer X, Integer Y, Integer Dir, Integer Ascent, bool Rtl,
+                     TGdiHandle<HBRUSH>& Brush) {
+  TDeviceContext* dc = Live(DC);
+  const auto shaped = CachedShapedLine(dc->TextFont(), L.Text, Rtl);
+  for (const TGlyphRun& run : shaped->Runs)
+    for (size_t g = 0; g < run.Glyphs.size(); ++g) {
+      if (run.Clusters[g] != L.Prefix) continue;
+      Integer gx0 = ToLogicalX(dc, run.Positions[g].X);
+      Integer gx1 = ToLogicalX(dc, run.Positions[g].X + run.Advances[g] / 64.0);
+      Integer ux0 = X + gx0, ux1 = X + gx1;
+      if (dc->Mirrored()) {
+        // The line's box is mirrored as a whole; the glyph's place in it is not.
+        ux0 = X + L.Width - gx1;
+        ux1 = X + L.Width - gx0;
+      }
+      Integer uy = Y + Dir * (Ascent + 1);
+      TRect u(ux0, uy, ux1, uy + Dir);
+      if (!Brush) Brush.Reset(CreateSolidBrush(dc->S.TextColor));
+      FillRect(DC, &u, Brush);
+    }
+}
+
 }  // namespace
 
 Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Format, DRAWTEXTPARAMS* Params) {
@@ -530,115 +685,10 @@ Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Forma
     box.Left += Params->iLeftMargin;
     box.Right -= Params->iRightMargin;
   }
-  Integer maxWidth = box.Width();
   TEXTMETRIC tm;
   GetTextMetrics(DC, &tm);
   Integer lineHeight = tm.tmHeight + ((Format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
-
-  // Paragraphs.
-  std::vector<String> paras;
-  if (single) {
-    String s;
-    for (Char c : text) s += (c == u'\r' || c == u'\n') ? u' ' : c;
-    paras.push_back(s);
-  } else {
-    String cur;
-    for (size_t i = 0; i < text.size(); ++i) {
-      Char c = text[i];
-      if (c == u'\r' || c == u'\n') {
-        paras.push_back(cur);
-        cur.clear();
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      } else {
-        cur += c;
-      }
-    }
-    paras.push_back(cur);
-  }
-
-  bool prefixes = !(Format & DT_NOPREFIX);
-  std::vector<TDrawLine> lines;
-  for (String& para : paras) {
-    if (Format & DT_EXPANDTABS) para = ExpandTabs(para, tabChars);
-    Integer prefix = -1;
-    String plain = prefixes ? StripPrefixes(para, prefix, !(Format & DT_HIDEPREFIX)) : para;
-    if (!(Format & DT_WORDBREAK) || single) {
-      lines.push_back(TDrawLine{plain, prefix, 0});
-      continue;
-    }
-    // Greedy word wrap at the engine's break opportunities, over the paragraph shaped once.
-    std::vector<bool> breaks = LineBreakOpportunities(plain);
-    TLogicalExtents extents = LogicalExtents(dc, plain);
-    auto fitsAlone = [&](size_t From, size_t To) {
-      return LineWidth(DC, TrimmedRight(StringView(plain).substr(From, To - From)), rtl) <= maxWidth;
-    };
-    // The same for a line one word longer than one that fits, which mostly does not: measured
-    // without being laid out or cached.
-    auto longerFitsAlone = [&](size_t From, size_t To) {
-      const Integer w = ShapedWidth(dc->TextFont(), TrimmedRight(StringView(plain).substr(From, To - From)), rtl);
-      return ToLogicalX(dc, Px26ToPx(w)) <= maxWidth;
-    };
-    // Break positions after / before B (the paragraph's end counts as one; B itself when none).
-    auto nextBreak = [&](size_t B) {
-      if (B >= plain.size()) return B;
-      size_t n = B + 1;
-      while (n < plain.size() && !breaks[n]) ++n;
-      return n;
-    };
-    auto prevBreak = [&](size_t Start, size_t B) {
-      size_t n = B - 1;
-      while (n > Start && !breaks[n]) --n;
-      return n;
-    };
-    size_t start = 0;
-    if (plain.empty()) lines.push_back(TDrawLine{String(), -1, 0});
-    while (start < plain.size()) {
-      Integer fit = extents.FitFrom(start, maxWidth);
-      size_t end;
-      if (fit >= static_cast<Integer>(plain.size() - start) && fitsAlone(start, plain.size())) {
-        end = plain.size();
-      } else {
-        // The last break at or before the fit; trailing spaces may hang past the edge.
-        size_t cut = start + static_cast<size_t>(fit);
-        while (cut < plain.size() && (plain[cut] == u' ' || plain[cut] == u'\t')) ++cut;
-        size_t b = cut;
-        while (b > start && !(b < breaks.size() && breaks[b])) --b;
-        // Settled on the line as it is drawn, shaped on its own: it fits, one more word does not.
-        while (b > start && !fitsAlone(start, b)) b = prevBreak(start, b);
-        if (b > start)
-          for (size_t nb = nextBreak(b); nb > b && longerFitsAlone(start, nb); nb = nextBreak(nb)) b = nb;
-        if (b > start) {
-          end = b;
-        } else if (Format & DT_EDITCONTROL) {
-          // An edit control breaks a word longer than the line inside it.
-          end = start + std::max<size_t>(1, static_cast<size_t>(fit));
-        } else {
-          // Otherwise the word stays whole on a line of its own.
-          size_t nb = start + 1;
-          while (nb < plain.size() && !breaks[nb]) ++nb;
-          end = nb;
-        }
-      }
-      TDrawLine l;
-      l.Text = TrimRightSpaces(StringView(plain).substr(start, end - start));
-      if (prefix >= static_cast<Integer>(start) && prefix < static_cast<Integer>(end)) l.Prefix = prefix - static_cast<Integer>(start);
-      lines.push_back(std::move(l));
-      start = end;
-      // Spaces at the start of a wrapped line are dropped.
-      while (start < plain.size() && plain[start] == u' ') ++start;
-    }
-  }
-  bool ellipsis = Format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS);
-  for (TDrawLine& l : lines) {
-    if (ellipsis) {
-      String shortened = Ellipsize(DC, l.Text, maxWidth, Format, rtl);
-      if (shortened != l.Text) {
-        if (l.Prefix >= static_cast<Integer>(shortened.size()) - 3) l.Prefix = -1;
-        l.Text = shortened;
-      }
-    }
-    l.Width = LineWidth(DC, l.Text, rtl);
-  }
+  std::vector<TDrawLine> lines = DrawTextLines(DC, text, box.Width(), Format, tabChars);
   if (Params) Params->uiLengthDrawn = static_cast<UINT>(len);
 
   Integer total = lineHeight * static_cast<Integer>(lines.size());
@@ -678,26 +728,8 @@ Integer DrawTextEx(HDC DC, const Char* Text, Integer Count, TRect* R, UINT Forma
     }
     if (!(Format & DT_PREFIXONLY))
       ExtTextOutImpl(DC, ref, y, rtl ? ETO_RTLREADING : 0, nullptr, l.Text, nullptr, nullptr);
-    if (l.Prefix >= 0 && l.Prefix < static_cast<Integer>(l.Text.size())) {
-      // Underline the marked character where the shaper put it.
-      const auto shaped = CachedShapedLine(dc->TextFont(), l.Text, rtl);
-      for (const TGlyphRun& run : shaped->Runs)
-        for (size_t g = 0; g < run.Glyphs.size(); ++g) {
-          if (run.Clusters[g] != l.Prefix) continue;
-          Integer gx0 = ToLogicalX(dc, run.Positions[g].X);
-          Integer gx1 = ToLogicalX(dc, run.Positions[g].X + run.Advances[g] / 64.0);
-          Integer ux0 = x + gx0, ux1 = x + gx1;
-          if (dc->Mirrored()) {
-            // The line's box is mirrored as a whole; the glyph's place in it is not.
-            ux0 = x + l.Width - gx1;
-            ux1 = x + l.Width - gx0;
-          }
-          Integer uy = y + dir * (tm.tmAscent + 1);
-          TRect u(ux0, uy, ux1, uy + dir);
-          if (!prefixBrush) prefixBrush.Reset(CreateSolidBrush(dc->S.TextColor));
-          FillRect(DC, &u, prefixBrush);
-        }
-    }
+    if (l.Prefix >= 0 && l.Prefix < static_cast<Integer>(l.Text.size()))
+      UnderlinePrefix(DC, l, x, y, dir, tm.tmAscent, rtl, prefixBrush);
     y += dir * lineHeight;
   }
   if (single && (Format & (DT_VCENTER | DT_BOTTOM))) return (top - box.Top) * dir + total;

@@ -14,15 +14,12 @@ namespace {
 
 const char16_t* const IconInvalid = u"Icon image is not valid";
 
-Cardinal U32(const Byte* p) { return p[0] | p[1] << 8 | p[2] << 16 | Cardinal(p[3]) << 24; }
-Word U16(const Byte* p) { return Word(p[0] | p[1] << 8); }
-
 QImage DecodeDibEntry(const Byte* D, size_t N) {
-  if (N < 40 || U32(D) < 40 || U32(D) > N) throw EInvalidGraphic(IconInvalid);
-  Cardinal hdr = U32(D);
-  Int64 w = int32_t(U32(D + 4)), h2 = int32_t(U32(D + 8));
-  Integer bits = U16(D + 14);
-  Cardinal clrUsed = U32(D + 32);
+  if (N < 40 || LittleU32(D) < 40 || LittleU32(D) > N) throw EInvalidGraphic(IconInvalid);
+  Cardinal hdr = LittleU32(D);
+  Int64 w = int32_t(LittleU32(D + 4)), h2 = int32_t(LittleU32(D + 8));
+  Integer bits = LittleU16(D + 14);
+  Cardinal clrUsed = LittleU32(D + 32);
   if (h2 <= 0 || h2 % 2) throw EInvalidGraphic(IconInvalid);
   Int64 h = h2 / 2;
   CheckGraphicSize(w, h, IconInvalid);
@@ -100,9 +97,9 @@ Integer TIcon::GetHeight() const { return FBitmap ? FBitmap->Height() : 0; }
 
 void TIcon::LoadFromStream(TStream* Stream) {
   std::vector<Byte> data = ReadRest(Stream);
-  if (data.size() < 6 || U16(data.data()) != 0 || (U16(data.data() + 2) != 1 && U16(data.data() + 2) != 2))
+  if (data.size() < 6 || LittleU16(data.data()) != 0 || (LittleU16(data.data() + 2) != 1 && LittleU16(data.data() + 2) != 2))
     throw EInvalidGraphic(IconInvalid);
-  Integer count = U16(data.data() + 4);
+  Integer count = LittleU16(data.data() + 4);
   if (count == 0 || data.size() < 6 + size_t(count) * 16) throw EInvalidGraphic(IconInvalid);
   // The largest entry, the deepest of equal ones.
   Integer best = -1;
@@ -111,11 +108,11 @@ void TIcon::LoadFromStream(TStream* Stream) {
   for (Integer i = 0; i < count; ++i) {
     const Byte* e = data.data() + 6 + size_t(i) * 16;
     Int64 w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
-    Integer bits = U16(e + 6);
+    Integer bits = LittleU16(e + 6);
     if (w * h > bestArea || (w * h == bestArea && bits > bestBits)) best = i, bestArea = w * h, bestBits = bits;
   }
   const Byte* e = data.data() + 6 + size_t(best) * 16;
-  Cardinal size = U32(e + 8), offset = U32(e + 12);
+  Cardinal size = LittleU32(e + 8), offset = LittleU32(e + 12);
   if (offset >= data.size() || size > data.size() - offset || size < 8) throw EInvalidGraphic(IconInvalid);
   const Byte* d = data.data() + offset;
   QImage img;

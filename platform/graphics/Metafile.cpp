@@ -8,6 +8,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/GdiInternal.h"
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 
@@ -195,20 +196,6 @@ BOOL GetEnhMetaFileHeader(HENHMETAFILE Mf, TEnhMetaHeader* Header) {
 
 namespace {
 
-// Counts a playback onto a DC while it lasts: the DC records nothing meanwhile.
-class TPlayDepth {
- public:
-  explicit TPlayDepth(TDeviceContext* DC) : FDC(DC) { ++FDC->PlayDepth; }
-  ~TPlayDepth() {
-    if (IsLiveDC(FDC)) --FDC->PlayDepth;
-  }
-  TPlayDepth(const TPlayDepth&) = delete;
-  TPlayDepth& operator=(const TPlayDepth&) = delete;
-
- private:
-  TDeviceContext* FDC;
-};
-
 struct TPlayer {
   HDC DC;
   Integer BaseLevel = 0;
@@ -244,56 +231,119 @@ struct TPlayer {
 
   Integer P(const TEnhMetaRecord& R, size_t i) const { return i < R.Params.size() ? R.Params[i] : 0; }
 
-  void Play(const TEnhMetaRecord& R) {
+  HPEN PenOf(const TEnhMetaRecord& R) {
+    const auto& p = R.Params;
+    if (R.Pen.elpBrushStyle == 1) {
+      LOGBRUSH lb{(R.Pen.elpPenStyle & PS_STYLE_MASK) == PS_NULL ? BS_NULL : BS_SOLID, R.Pen.elpColor, 0};
+      std::vector<DWORD> style(p.begin(), p.end());
+      return ExtCreatePen(R.Pen.elpPenStyle, (R.Pen.elpPenStyle & PS_TYPE_MASK) == PS_GEOMETRIC ? R.Pen.elpWidth : 1,
+                          &lb, static_cast<DWORD>(style.size()), style.empty() ? nullptr : style.data());
+    }
+    return CreatePen(static_cast<Integer>(R.Pen.elpPenStyle), static_cast<Integer>(R.Pen.elpWidth), R.Pen.elpColor);
+  }
+
+  void RestoreLevel(Integer Level) {
+    // Absolute levels count from the state the playback started in.
+    // Relative levels are made absolute first, so that no record restores below that state.
+    if (Level > 0) Level += BaseLevel;
+    else if (Level < 0) Level += static_cast<Integer>(DC->Saved.size()) + 1;
+    if (Level > BaseLevel) RestoreDC(DC, Level);
+  }
+
+  void PlayEmbedded(const TEnhMetaRecord& R) {
+    const auto& p = R.Params;
+    // Nesting deeper than any picture needs is hostile data: skipped.
+    if (p.size() < 4 || DC->PlayDepth > 8) return;
+    std::unique_ptr<TEnhMetaFile> inner;
+    try {
+      inner.reset(Deserialize(R.Data.data(), R.Data.size()));
+    } catch (const EInvalidImage&) {
+      return;
+    }
+    TRect r(p[0], p[1], p[2], p[3]);
+    PlayNested(inner.get(), r);
+  }
+
+  void SelectClip(const TEnhMetaRecord& R) {
+    const auto& p = R.Params;
+    if (p.empty() || p[0] == 0) {
+      SelectClipRgn(DC, nullptr);
+      return;
+    }
+    TGdiHandle<HRGN> rgn(CreateRectRgn(0, 0, 0, 0));
+    for (size_t i = 1; i + 3 < p.size(); i += 4) {
+      TGdiHandle<HRGN> part(CreateRectRgn(p[i], p[i + 1], p[i + 2], p[i + 3]));
+      CombineRgn(rgn, rgn, part, RGN_OR);
+    }
+    ExtSelectClipRgn(DC, rgn, p[0]);
+  }
+
+  // Polylines, polygons and Bézier curves: their points follow the record's first parameters.
+  void PlayPoints(const TEnhMetaRecord& R) {
     const auto& p = R.Params;
     auto pts = [&](size_t from) {
       std::vector<TPoint> v;
       for (size_t i = from; i + 1 < p.size(); i += 2) v.emplace_back(p[i], p[i + 1]);
       return v;
     };
+    if (R.iType != EMR_POLYPOLYGON) {
+      auto v = pts(0);
+      if (R.iType == EMR_POLYLINE) Polyline(DC, v.data(), static_cast<Integer>(v.size()));
+      else if (R.iType == EMR_POLYGON) Polygon(DC, v.data(), static_cast<Integer>(v.size()));
+      else PolyBezier(DC, v.data(), static_cast<DWORD>(v.size()));
+      return;
+    }
+    Integer n = P(R, 0);
+    if (n <= 0 || static_cast<size_t>(n) + 1 > p.size()) return;
+    std::vector<Integer> counts(p.begin() + 1, p.begin() + 1 + n);
+    auto v = pts(static_cast<size_t>(n) + 1);
+    Int64 total = 0;
+    for (Integer c : counts) total += c;
+    if (total != static_cast<Int64>(v.size())) return;
+    PolyPolygon(DC, v.data(), counts.data(), n);
+  }
+
+  void PlayRectBrush(const TEnhMetaRecord& R) {
+    TGdiHandle<HBRUSH> b(BrushOf(R, 4));
+    TRect r(P(R, 0), P(R, 1), P(R, 2), P(R, 3));
+    if (!b) return;
+    if (R.iType == EMR_FILLRECT) FillRect(DC, &r, b);
+    else FrameRect(DC, &r, b);
+  }
+
+  void PlayStretch(const TEnhMetaRecord& R) {
+    Integer w = P(R, 5), h = P(R, 6);
+    if (w <= 0 || h <= 0 || R.Data.size() != static_cast<size_t>(w) * h * 4) return;
+    bool blend = P(R, 7) == 1;
+    // Wraps the record's pixels without copying them (the record outlives the drawing).
+    QImage img(R.Data.data(), w, h, w * 4, blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (blend) BlendImage(DC, TRect(P(R, 0), P(R, 1), P(R, 0) + P(R, 2), P(R, 1) + P(R, 3)), img);
+    else StretchImage(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), img, static_cast<DWORD>(P(R, 4)));
+  }
+
+  void PlayText(const TEnhMetaRecord& R) {
+    const auto& p = R.Params;
+    if (p.size() < 8) return;
+    TRect r(p[4], p[5], p[6], p[7]);
+    std::vector<Integer> dx(p.begin() + 8, p.end());
+    UINT options = static_cast<UINT>(p[2]) & ~ETO_PDY;
+    bool hasDx = dx.size() == R.Text.size() && !dx.empty();
+    ExtTextOut(DC, p[0], p[1], options, p[3] ? &r : nullptr, R.Text.data(), static_cast<UINT>(R.Text.size()),
+               hasDx ? dx.data() : nullptr);
+  }
+
+  void Play(const TEnhMetaRecord& R) {
     switch (R.iType) {
       case EMR_SELECTFONT: Select(CreateFontIndirect(&R.Font)); break;
-      case EMR_SELECTPEN: {
-        HPEN pen;
-        if (R.Pen.elpBrushStyle == 1) {
-          LOGBRUSH lb{(R.Pen.elpPenStyle & PS_STYLE_MASK) == PS_NULL ? BS_NULL : BS_SOLID, R.Pen.elpColor, 0};
-          std::vector<DWORD> style(p.begin(), p.end());
-          pen = ExtCreatePen(R.Pen.elpPenStyle, (R.Pen.elpPenStyle & PS_TYPE_MASK) == PS_GEOMETRIC ? R.Pen.elpWidth : 1,
-                             &lb, static_cast<DWORD>(style.size()), style.empty() ? nullptr : style.data());
-        } else {
-          pen = CreatePen(static_cast<Integer>(R.Pen.elpPenStyle), static_cast<Integer>(R.Pen.elpWidth), R.Pen.elpColor);
-        }
-        Select(pen);
-        break;
-      }
+      case EMR_SELECTPEN: Select(PenOf(R)); break;
       case EMR_SELECTBRUSH: Select(BrushOf(R, 0)); break;
       case EMR_SELECTSTOCK: SelectObject(DC, GetStockObject(P(R, 0))); break;
       case EMR_SAVEDC: SaveDC(DC); break;
-      case EMR_RESTOREDC: {
-        Integer level = P(R, 0);
-        // Absolute levels count from the state the playback started in.
-        // Relative levels are made absolute first, so that no record restores below that state.
-        if (level > 0) level += BaseLevel;
-        else if (level < 0) level += static_cast<Integer>(DC->Saved.size()) + 1;
-        if (level > BaseLevel) RestoreDC(DC, level);
-        break;
-      }
+      case EMR_RESTOREDC: RestoreLevel(P(R, 0)); break;
       case EMR_OFFSETCLIPRGN: OffsetClipRgn(DC, P(R, 0), P(R, 1)); break;
       case EMR_SETDCBRUSHCOLOR: SetDCBrushColor(DC, static_cast<COLORREF>(P(R, 0))); break;
       case EMR_SETDCPENCOLOR: SetDCPenColor(DC, static_cast<COLORREF>(P(R, 0))); break;
-      case EMR_PLAYMETAFILE: {
-        // Nesting deeper than any picture needs is hostile data: skipped.
-        if (p.size() < 4 || DC->PlayDepth > 8) break;
-        std::unique_ptr<TEnhMetaFile> inner;
-        try {
-          inner.reset(Deserialize(R.Data.data(), R.Data.size()));
-        } catch (const EInvalidImage&) {
-          break;
-        }
-        TRect r(p[0], p[1], p[2], p[3]);
-        PlayNested(inner.get(), r);
-        break;
-      }
+      case EMR_PLAYMETAFILE: PlayEmbedded(R); break;
       case EMR_SETBKMODE: SetBkMode(DC, P(R, 0)); break;
       case EMR_SETBKCOLOR: SetBkColor(DC, static_cast<COLORREF>(P(R, 0))); break;
       case EMR_SETTEXTCOLOR: SetTextColor(DC, static_cast<COLORREF>(P(R, 0))); break;
@@ -309,50 +359,16 @@ struct TPlayer {
       case EMR_SETLAYOUT: SetLayout(DC, static_cast<DWORD>(P(R, 0))); break;
       case EMR_SETTEXTCHAREXTRA: SetTextCharacterExtra(DC, P(R, 0)); break;
       case EMR_SETBRUSHORGEX: SetBrushOrgEx(DC, P(R, 0), P(R, 1), nullptr); break;
-      case EMR_SELECTCLIPRGN: {
-        if (p.empty() || p[0] == 0) {
-          SelectClipRgn(DC, nullptr);
-          break;
-        }
-        TGdiHandle<HRGN> rgn(CreateRectRgn(0, 0, 0, 0));
-        for (size_t i = 1; i + 3 < p.size(); i += 4) {
-          TGdiHandle<HRGN> part(CreateRectRgn(p[i], p[i + 1], p[i + 2], p[i + 3]));
-          CombineRgn(rgn, rgn, part, RGN_OR);
-        }
-        ExtSelectClipRgn(DC, rgn, p[0]);
-        break;
-      }
+      case EMR_SELECTCLIPRGN: SelectClip(R); break;
       case EMR_INTERSECTCLIPRECT: IntersectClipRect(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3)); break;
       case EMR_EXCLUDECLIPRECT: ExcludeClipRect(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3)); break;
       case EMR_SETMETARGN: SetMetaRgn(DC); break;
       case EMR_MOVETOEX: MoveToEx(DC, P(R, 0), P(R, 1), nullptr); break;
       case EMR_LINETO: LineTo(DC, P(R, 0), P(R, 1)); break;
-      case EMR_POLYLINE: {
-        auto v = pts(0);
-        Polyline(DC, v.data(), static_cast<Integer>(v.size()));
-        break;
-      }
-      case EMR_POLYGON: {
-        auto v = pts(0);
-        Polygon(DC, v.data(), static_cast<Integer>(v.size()));
-        break;
-      }
-      case EMR_POLYBEZIER: {
-        auto v = pts(0);
-        PolyBezier(DC, v.data(), static_cast<DWORD>(v.size()));
-        break;
-      }
-      case EMR_POLYPOLYGON: {
-        Integer n = P(R, 0);
-        if (n <= 0 || static_cast<size_t>(n) + 1 > p.size()) break;
-        std::vector<Integer> counts(p.begin() + 1, p.begin() + 1 + n);
-        auto v = pts(static_cast<size_t>(n) + 1);
-        Int64 total = 0;
-        for (Integer c : counts) total += c;
-        if (total != static_cast<Int64>(v.size())) break;
-        PolyPolygon(DC, v.data(), counts.data(), n);
-        break;
-      }
+      case EMR_POLYLINE:
+      case EMR_POLYGON:
+      case EMR_POLYBEZIER:
+      case EMR_POLYPOLYGON: PlayPoints(R); break;
       case EMR_RECTANGLE: Rectangle(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3)); break;
       case EMR_ROUNDRECT: RoundRect(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), P(R, 4), P(R, 5)); break;
       case EMR_ELLIPSE: Ellipse(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3)); break;
@@ -360,15 +376,7 @@ struct TPlayer {
       case EMR_PIE: Pie(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), P(R, 4), P(R, 5), P(R, 6), P(R, 7)); break;
       case EMR_CHORD: Chord(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), P(R, 4), P(R, 5), P(R, 6), P(R, 7)); break;
       case EMR_FILLRECT:
-      case EMR_FRAMERECT: {
-        TGdiHandle<HBRUSH> b(BrushOf(R, 4));
-        TRect r(P(R, 0), P(R, 1), P(R, 2), P(R, 3));
-        if (b) {
-          if (R.iType == EMR_FILLRECT) FillRect(DC, &r, b);
-          else FrameRect(DC, &r, b);
-        }
-        break;
-      }
+      case EMR_FRAMERECT: PlayRectBrush(R); break;
       case EMR_INVERTRECT: {
         TRect r(P(R, 0), P(R, 1), P(R, 2), P(R, 3));
         InvertRect(DC, &r);
@@ -377,26 +385,8 @@ struct TPlayer {
       case EMR_SETPIXEL:
       case EMR_SETPIXELV: SetPixel(DC, P(R, 0), P(R, 1), static_cast<COLORREF>(P(R, 2))); break;
       case EMR_PATBLT: PatBlt(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), static_cast<DWORD>(P(R, 4))); break;
-      case EMR_STRETCHBLT: {
-        Integer w = P(R, 5), h = P(R, 6);
-        if (w <= 0 || h <= 0 || R.Data.size() != static_cast<size_t>(w) * h * 4) break;
-        bool blend = P(R, 7) == 1;
-        // Wraps the record's pixels without copying them (the record outlives the drawing).
-        QImage img(R.Data.data(), w, h, w * 4, blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-        if (blend) BlendImage(DC, TRect(P(R, 0), P(R, 1), P(R, 0) + P(R, 2), P(R, 1) + P(R, 3)), img);
-        else StretchImage(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), img, static_cast<DWORD>(P(R, 4)));
-        break;
-      }
-      case EMR_EXTTEXTOUT: {
-        if (p.size() < 8) break;
-        TRect r(p[4], p[5], p[6], p[7]);
-        std::vector<Integer> dx(p.begin() + 8, p.end());
-        UINT options = static_cast<UINT>(p[2]) & ~ETO_PDY;
-        bool hasDx = dx.size() == R.Text.size() && !dx.empty();
-        ExtTextOut(DC, p[0], p[1], options, p[3] ? &r : nullptr, R.Text.data(), static_cast<UINT>(R.Text.size()),
-                   hasDx ? dx.data() : nullptr);
-        break;
-      }
+      case EMR_STRETCHBLT: PlayStretch(R); break;
+      case EMR_EXTTEXTOUT: PlayText(R); break;
       default: break;
     }
   }
@@ -454,7 +444,11 @@ bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
   }
   // Whatever way the playback ends (a callback may raise EAbort), the DC gets its state and
   // depth back and the objects the records made are freed, in that order.
-  TPlayDepth depth(dc);
+  // The DC counts the playbacks onto it while they last: it records nothing meanwhile.
+  ++dc->PlayDepth;
+  TScopeExit depth([dc] {
+    if (IsLiveDC(dc)) --dc->PlayDepth;
+  });
   TPlayer player{DC, 0, {}};
   TSavedDC saved(DC);
   player.BaseLevel = saved.Level();

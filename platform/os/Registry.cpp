@@ -29,6 +29,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(TRegistry, TObject)
@@ -370,12 +371,9 @@ class TStore {
       while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
       }
     }
-    struct Unlock {
-      int Fd;
-      ~Unlock() {
-        if (Fd >= 0) ::close(Fd);
-      }
-    } unlock{lockFd};
+    TScopeExit unlock([lockFd] {
+      if (lockFd >= 0) ::close(lockFd);
+    });
     TRoots roots;
     Load(file, roots);
     for (const TRegOp& op : Pending) Apply(roots, op);

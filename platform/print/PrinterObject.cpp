@@ -11,8 +11,7 @@ TPrinter::TPrinter() : FPrinters(std::make_unique<TStringList>()), FCanvas(std::
 }
 
 TPrinter::~TPrinter() {
-  FCanvas->SetHandle(nullptr);
-  if (FDC) DeleteDC(FDC);  // an open job is discarded
+  FCanvas->SetHandle(nullptr);  // the DC goes after it; an open job is discarded
 }
 
 void TPrinter::Refresh() {
@@ -102,9 +101,9 @@ void TPrinter::Check(bool Ok) {
 // An information DC for the current settings; a printer that is gone leaves none.
 void TPrinter::Recreate() {
   FCanvas->SetHandle(nullptr);
-  if (FDC) DeleteDC(FDC);
+  FDC = TDcHandle();
   DEVMODE m = Mode();
-  FDC = CreateIC(String(), PrinterName(), String(), &m);
+  FDC = TDcHandle(CreateIC(String(), PrinterName(), String(), &m));
   Check(FDC != nullptr);
 }
 
@@ -126,10 +125,9 @@ Integer TPrinter::PageHeight() { return GetDeviceCaps(Handle(), VERTRES); }
 void TPrinter::BeginDoc() {
   if (FPrinting) throw EPrinter(u"Printing in progress");
   FCanvas->SetHandle(nullptr);
-  if (FDC) DeleteDC(FDC);
-  FDC = nullptr;
+  FDC = TDcHandle();
   DEVMODE m = Mode();
-  HDC dc = CreateDC(String(), PrinterName(), String(), &m);
+  TDcHandle dc(CreateDC(String(), PrinterName(), String(), &m));
   Check(dc != nullptr);
   DOCINFO di;
   String title = FTitle.empty() ? String(DefaultTitle) : FTitle;
@@ -137,11 +135,11 @@ void TPrinter::BeginDoc() {
   di.lpszOutput = FFileName.empty() ? nullptr : FFileName.c_str();
   if (StartDoc(dc, &di) <= 0 || StartPage(dc) <= 0) {
     String msg = PrintErrorMessage();
-    DeleteDC(dc);
+    dc = TDcHandle();
     Recreate();
     throw EPrinter(msg.empty() ? String(u"The printer could not start the document") : msg);
   }
-  FDC = dc;
+  FDC = std::move(dc);
   FPrinting = true;
   FAborted = false;
   FPageNumber = 1;

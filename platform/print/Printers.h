@@ -12,6 +12,7 @@
 
 #include "platform/classes/Lists.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Dialogs.h"  // IDOK, IDCANCEL
 
@@ -232,7 +233,7 @@ class TPrinter : public TObject {
   Integer FPaperWidth = 0, FPaperHeight = 0;
   Integer FCopies = 1;
   String FTitle, FFileName;
-  HDC FDC = nullptr;
+  TDcHandle FDC;
   bool FPrinting = false, FAborted = false;
   Integer FPageNumber = 0;
 };

@@ -306,6 +306,77 @@ class TDateFormatter {
   }
 
  private:
+  // The length of the run of Start that began at f[i - 1]; i moves past it.
+  static int RunLength(const String& f, size_t& i, Char Start) {
+    int c = 1;
+    while (i < f.size() && f[i] == Start) ++i, ++c;
+    return c;
+  }
+
+  // y, m and d runs: the year, the month and the day as numbers or names, or (ddddd, dddddd)
+  // the settings' short or long date format.
+  void AppendDatePart(Char Token, int Count, int Level) {
+    switch (Token) {
+      case u'Y': FOut += Count <= 2 ? Pad(FYear % 100, 2) : Pad(FYear, 4); break;
+      case u'M':
+        if (Count == 1)
+          FOut += IntToStr(FMonth);
+        else if (Count == 2)
+          FOut += Pad(FMonth, 2);
+        else if (FMonth >= 1)
+          FOut += Count == 3 ? FSettings.ShortMonthNames[FMonth - 1] : FSettings.LongMonthNames[FMonth - 1];
+        break;
+      default:
+        switch (Count) {
+          case 1: FOut += IntToStr(FDay); break;
+          case 2: FOut += Pad(FDay, 2); break;
+          case 3: FOut += FSettings.ShortDayNames[size_t(FDow)]; break;
+          case 4: FOut += FSettings.LongDayNames[size_t(FDow)]; break;
+          case 5: Append(FSettings.ShortDateFormat, Level + 1); break;
+          default: Append(FSettings.LongDateFormat, Level + 1); break;
+        }
+        break;
+    }
+  }
+
+  // h, n (an m after an h), s and z runs.
+  void AppendTimePart(Char Token, int Count, bool TwelveHour) {
+    switch (Token) {
+      case u'H': {
+        Word h = FHour;
+        if (TwelveHour) {
+          if (h == 0)
+            h = 12;
+          else if (h > 12)
+            h = Word(h - 12);
+        }
+        FOut += Count == 1 ? IntToStr(h) : Pad(h, 2);
+        break;
+      }
+      case u'N': FOut += Count == 1 ? IntToStr(FMin) : Pad(FMin, 2); break;
+      case u'S': FOut += Count == 1 ? IntToStr(FSec) : Pad(FSec, 2); break;
+      default: FOut += Count == 1 ? IntToStr(FMSec) : Pad(FMSec, 3); break;
+    }
+  }
+
+  // am/pm, a/p or ampm at f[i - 1] (any case); another a stands for itself. i moves past it.
+  void AppendAmPm(const String& f, size_t& i, Char Start) {
+    size_t at = i - 1;
+    bool pm = FHour >= 12;
+    if (StartsWithNoCase(f, at, u"AM/PM")) {
+      FOut += f.substr(pm ? at + 3 : at, 2);
+      i = at + 5;
+    } else if (StartsWithNoCase(f, at, u"A/P")) {
+      FOut += f[pm ? at + 2 : at];
+      i = at + 3;
+    } else if (StartsWithNoCase(f, at, u"AMPM")) {
+      FOut += pm ? FSettings.TimePMString : FSettings.TimeAMString;
+      i = at + 4;
+    } else {
+      FOut += Start;
+    }
+  }
+
   void Append(const String& f, int level) {
     if (level >= 2) return;  // a format naming itself through the settings stops here
     Char lastToken = u' ';
@@ -318,97 +389,30 @@ class TDateFormatter {
         if (token == u'M' && lastToken == u'H') token = u'N';
         lastToken = token;
       }
-      auto count = [&]() {
-        int c = 1;
-        while (i < n && f[i] == start) ++i, ++c;
-        return c;
-      };
       switch (token) {
-        case u'Y': {
-          int c = count();
-          FOut += c <= 2 ? Pad(FYear % 100, 2) : Pad(FYear, 4);
-          break;
-        }
-        case u'M': {
-          int c = count();
-          if (c == 1)
-            FOut += IntToStr(FMonth);
-          else if (c == 2)
-            FOut += Pad(FMonth, 2);
-          else if (FMonth >= 1)
-            FOut += c == 3 ? FSettings.ShortMonthNames[FMonth - 1]
-                           : FSettings.LongMonthNames[FMonth - 1];
-          break;
-        }
-        case u'D': {
-          int c = count();
-          switch (c) {
-            case 1: FOut += IntToStr(FDay); break;
-            case 2: FOut += Pad(FDay, 2); break;
-            case 3: FOut += FSettings.ShortDayNames[size_t(FDow)]; break;
-            case 4: FOut += FSettings.LongDayNames[size_t(FDow)]; break;
-            case 5: Append(FSettings.ShortDateFormat, level + 1); break;
-            default: Append(FSettings.LongDateFormat, level + 1); break;
-          }
-          break;
-        }
-        case u'H': {
-          int c = count();
-          Word h = FHour;
-          if (TwelveHourAhead(f, i)) {
-            if (h == 0)
-              h = 12;
-            else if (h > 12)
-              h = Word(h - 12);
-          }
-          FOut += c == 1 ? IntToStr(h) : Pad(h, 2);
-          break;
-        }
-        case u'N': {
-          int c = count();
-          FOut += c == 1 ? IntToStr(FMin) : Pad(FMin, 2);
-          break;
-        }
-        case u'S': {
-          int c = count();
-          FOut += c == 1 ? IntToStr(FSec) : Pad(FSec, 2);
-          break;
-        }
+        case u'Y':
+        case u'M':
+        case u'D': AppendDatePart(token, RunLength(f, i, start), level); break;
+        case u'H':
+        case u'N':
+        case u'S':
         case u'Z': {
-          int c = count();
-          FOut += c == 1 ? IntToStr(FMSec) : Pad(FMSec, 3);
+          int c = RunLength(f, i, start);
+          AppendTimePart(token, c, token == u'H' && TwelveHourAhead(f, i));
           break;
         }
-        case u'T': {
-          int c = count();
-          Append(c == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat, level + 1);
+        case u'T':
+          Append(RunLength(f, i, start) == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat, level + 1);
           break;
-        }
         case u'C':
-          count();
+          RunLength(f, i, start);
           Append(FSettings.ShortDateFormat, level + 1);
           if (FHour || FMin || FSec) {
             FOut += u' ';
             Append(FSettings.LongTimeFormat, level + 1);
           }
           break;
-        case u'A': {
-          size_t at = i - 1;
-          bool pm = FHour >= 12;
-          if (StartsWithNoCase(f, at, u"AM/PM")) {
-            FOut += f.substr(pm ? at + 3 : at, 2);
-            i = at + 5;
-          } else if (StartsWithNoCase(f, at, u"A/P")) {
-            FOut += f[pm ? at + 2 : at];
-            i = at + 3;
-          } else if (StartsWithNoCase(f, at, u"AMPM")) {
-            FOut += pm ? FSettings.TimePMString : FSettings.TimeAMString;
-            i = at + 4;
-          } else {
-            FOut += start;
-          }
-          break;
-        }
+        case u'A': AppendAmPm(f, i, start); break;
         case u'/':
           if (FSettings.DateSeparator) FOut += FSettings.DateSeparator;
           break;

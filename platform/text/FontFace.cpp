@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 
@@ -160,6 +161,100 @@ TFontFace::TWordShaping WordShapingOf(hb_face_t* face, hb_font_t* font) {
   return mode;
 }
 
+// The design metrics of the face's head, hhea, OS/2 and post tables, with what stands for those
+// a font leaves out.
+void ReadMetrics(TFontFace& f, FT_Face ft) {
+  auto* head = static_cast<TT_Header*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HEAD));
+  auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+  auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
+  f.XMin = ft->bbox.xMin;
+  f.YMin = ft->bbox.yMin;
+  f.XMax = ft->bbox.xMax;
+  f.YMax = ft->bbox.yMax;
+  if (head) f.MinimumPPEM = head->Lowest_Rec_PPEM;
+  if (hhea) {
+    f.HheaAscender = hhea->Ascender;
+    f.HheaDescender = hhea->Descender;
+    f.HheaLineGap = hhea->Line_Gap;
+    f.MaxAdvance = hhea->advance_Width_Max;
+    f.CaretRise = hhea->caret_Slope_Rise;
+    f.CaretRun = hhea->caret_Slope_Run;
+  }
+  f.WinAscent = f.HheaAscender;
+  f.WinDescent = -f.HheaDescender;
+  f.TypoAscender = f.HheaAscender;
+  f.TypoDescender = f.HheaDescender;
+  f.TypoLineGap = f.HheaLineGap;
+  f.Italic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  f.Weight = (ft->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL;
+  f.StrikeoutSize = f.UnitsPerEm / 20;
+  f.StrikeoutPosition = f.UnitsPerEm / 4;
+  if (os2 && os2->version != 0xFFFF) {
+    f.WinAscent = os2->usWinAscent;
+    f.WinDescent = os2->usWinDescent;
+    f.TypoAscender = os2->sTypoAscender;
+    f.TypoDescender = os2->sTypoDescender;
+    f.TypoLineGap = os2->sTypoLineGap;
+    f.AvgCharWidth = os2->xAvgCharWidth;
+    f.Weight = os2->usWeightClass ? os2->usWeightClass : f.Weight;
+    f.FsSelection = os2->fsSelection;
+    f.FsType = os2->fsType;
+    f.FirstChar = os2->usFirstCharIndex;
+    f.LastChar = os2->usLastCharIndex;
+    f.StrikeoutSize = os2->yStrikeoutSize;
+    f.StrikeoutPosition = os2->yStrikeoutPosition;
+    std::memcpy(f.Panose, os2->panose, sizeof f.Panose);
+    if (os2->version >= 2) {
+      f.CapHeight = os2->sCapHeight;
+      f.XHeight = os2->sxHeight;
+      f.DefaultChar = os2->usDefaultChar;
+      if (os2->usBreakChar) f.BreakChar = os2->usBreakChar;
+    }
+  }
+  if (f.WinAscent + f.WinDescent <= 0) {
+    f.WinAscent = f.YMax;
+    f.WinDescent = -f.YMin;
+  }
+  if (post) {
+    f.ItalicAngle = post->italicAngle / 65536.0;
+    f.UnderlinePosition = post->underlinePosition;
+    f.UnderlineThickness = post->underlineThickness;
+    f.FixedPitch = post->isFixedPitch != 0;
+  }
+}
+
+// Heights the tables do not give: the tops of H and x, else a guess from the ascender.
+void FillMissingHeights(TFontFace& f) {
+  auto glyphTop = [&](char32_t ch) -> Integer {
+    hb_codepoint_t g = 0;
+    hb_glyph_extents_t e{};
+    if (hb_font_get_nominal_glyph(f.HbFont, ch, &g) && hb_font_get_glyph_extents(f.HbFont, g, &e))
+      return e.y_bearing;
+    return 0;
+  };
+  if (f.CapHeight <= 0) f.CapHeight = glyphTop(U'H');
+  if (f.CapHeight <= 0) f.CapHeight = f.TypoAscender;
+  if (f.XHeight <= 0) f.XHeight = glyphTop(U'x');
+  if (f.XHeight <= 0) f.XHeight = f.CapHeight / 2;
+}
+
+// The family, style, full and PostScript names (one made of the full name when the font has
+// none).
+void ReadNames(TFontFace& f, FT_Face ft) {
+  f.FamilyName = FromFtString(ft->family_name);
+  f.StyleName = FromFtString(ft->style_name);
+  f.PostScriptName = FromFtString(FT_Get_Postscript_Name(ft));
+  f.FullName = f.FamilyName;
+  if (!f.StyleName.empty() && f.StyleName != u"Regular") f.FullName += u" " + f.StyleName;
+  if (f.PostScriptName.empty()) {
+    for (Char c : f.FullName)
+      if (c > 0x20 && c < 0x7F && c != u'(' && c != u')' && c != u'/' && c != u'%' && c != u'[' &&
+          c != u']' && c != u'{' && c != u'}' && c != u'<' && c != u'>')
+        f.PostScriptName += c;
+  }
+}
+
 std::unique_ptr<TFontFace> OpenFace(const std::string& fileName, Integer index) {
   auto fail = [&](const char* why) {
     return EFOpenError(u"Cannot open font \"" + FromUtf8(fileName) + u"\": " + FromAscii(why));
@@ -168,20 +263,19 @@ std::unique_ptr<TFontFace> OpenFace(const std::string& fileName, Integer index) 
   if (!FtLibrary && FT_Init_FreeType(&FtLibrary) != 0) throw fail("FreeType cannot start");
   hb_blob_t* blob = hb_blob_create_from_file_or_fail(fileName.c_str());
   if (!blob) throw fail("the file cannot be read");
-  if (static_cast<unsigned>(index) >= hb_face_count(blob)) {
-    hb_blob_destroy(blob);
-    throw fail("no such face in the file");
-  }
+  // The file and its FreeType face go again unless a face is made of them.
+  TScopeExit dropBlob([blob] { hb_blob_destroy(blob); });
+  if (static_cast<unsigned>(index) >= hb_face_count(blob)) throw fail("no such face in the file");
   unsigned length = 0;
   const char* data = hb_blob_get_data(blob, &length);
   FT_Face ft = nullptr;
+  TScopeExit dropFt([&ft] {
+    if (ft) FT_Done_Face(ft);
+  });
   if (FT_New_Memory_Face(FtLibrary, reinterpret_cast<const FT_Byte*>(data), static_cast<FT_Long>(length),
                          index, &ft) != 0 ||
-      !FT_IS_SFNT(ft) || !FT_IS_SCALABLE(ft)) {
-    if (ft) FT_Done_Face(ft);
-    hb_blob_destroy(blob);
+      !FT_IS_SFNT(ft) || !FT_IS_SCALABLE(ft))
     throw fail("not a scalable font");
-  }
 
   auto f = std::make_unique<TFontFace>();
   f->FileName = fileName;
@@ -195,90 +289,13 @@ std::unique_ptr<TFontFace> OpenFace(const std::string& fileName, Integer index) 
   f->UnitsPerEm = ft->units_per_EM ? ft->units_per_EM : 1000;
   hb_font_set_scale(f->HbFont, f->UnitsPerEm, f->UnitsPerEm);
   hb_font_make_immutable(f->HbFont);  // shared by every thread that shapes
-
-  auto* head = static_cast<TT_Header*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HEAD));
-  auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
-  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-  auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
-  f->XMin = ft->bbox.xMin;
-  f->YMin = ft->bbox.yMin;
-  f->XMax = ft->bbox.xMax;
-  f->YMax = ft->bbox.yMax;
-  if (head) f->MinimumPPEM = head->Lowest_Rec_PPEM;
-  if (hhea) {
-    f->HheaAscender = hhea->Ascender;
-    f->HheaDescender = hhea->Descender;
-    f->HheaLineGap = hhea->Line_Gap;
-    f->MaxAdvance = hhea->advance_Width_Max;
-    f->CaretRise = hhea->caret_Slope_Rise;
-    f->CaretRun = hhea->caret_Slope_Run;
-  }
-  f->WinAscent = f->HheaAscender;
-  f->WinDescent = -f->HheaDescender;
-  f->TypoAscender = f->HheaAscender;
-  f->TypoDescender = f->HheaDescender;
-  f->TypoLineGap = f->HheaLineGap;
-  f->Italic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-  f->Weight = (ft->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL;
-  f->StrikeoutSize = f->UnitsPerEm / 20;
-  f->StrikeoutPosition = f->UnitsPerEm / 4;
-  if (os2 && os2->version != 0xFFFF) {
-    f->WinAscent = os2->usWinAscent;
-    f->WinDescent = os2->usWinDescent;
-    f->TypoAscender = os2->sTypoAscender;
-    f->TypoDescender = os2->sTypoDescender;
-    f->TypoLineGap = os2->sTypoLineGap;
-    f->AvgCharWidth = os2->xAvgCharWidth;
-    f->Weight = os2->usWeightClass ? os2->usWeightClass : f->Weight;
-    f->FsSelection = os2->fsSelection;
-    f->FsType = os2->fsType;
-    f->FirstChar = os2->usFirstCharIndex;
-    f->LastChar = os2->usLastCharIndex;
-    f->StrikeoutSize = os2->yStrikeoutSize;
-    f->StrikeoutPosition = os2->yStrikeoutPosition;
-    std::memcpy(f->Panose, os2->panose, sizeof f->Panose);
-    if (os2->version >= 2) {
-      f->CapHeight = os2->sCapHeight;
-      f->XHeight = os2->sxHeight;
-      f->DefaultChar = os2->usDefaultChar;
-      if (os2->usBreakChar) f->BreakChar = os2->usBreakChar;
-    }
-  }
-  if (f->WinAscent + f->WinDescent <= 0) {
-    f->WinAscent = f->YMax;
-    f->WinDescent = -f->YMin;
-  }
-  if (post) {
-    f->ItalicAngle = post->italicAngle / 65536.0;
-    f->UnderlinePosition = post->underlinePosition;
-    f->UnderlineThickness = post->underlineThickness;
-    f->FixedPitch = post->isFixedPitch != 0;
-  }
-  auto glyphTop = [&](char32_t ch) -> Integer {
-    hb_codepoint_t g = 0;
-    hb_glyph_extents_t e{};
-    if (hb_font_get_nominal_glyph(f->HbFont, ch, &g) && hb_font_get_glyph_extents(f->HbFont, g, &e))
-      return e.y_bearing;
-    return 0;
-  };
-  if (f->CapHeight <= 0) f->CapHeight = glyphTop(U'H');
-  if (f->CapHeight <= 0) f->CapHeight = f->TypoAscender;
-  if (f->XHeight <= 0) f->XHeight = glyphTop(U'x');
-  if (f->XHeight <= 0) f->XHeight = f->CapHeight / 2;
-
+  ReadMetrics(*f, ft);
+  FillMissingHeights(*f);
   f->WordShaping = WordShapingOf(f->HbFace, f->HbFont);
-
-  f->FamilyName = FromFtString(ft->family_name);
-  f->StyleName = FromFtString(ft->style_name);
-  f->PostScriptName = FromFtString(FT_Get_Postscript_Name(ft));
-  f->FullName = f->FamilyName;
-  if (!f->StyleName.empty() && f->StyleName != u"Regular") f->FullName += u" " + f->StyleName;
-  if (f->PostScriptName.empty()) {
-    for (Char c : f->FullName)
-      if (c > 0x20 && c < 0x7F && c != u'(' && c != u')' && c != u'/' && c != u'%' && c != u'[' &&
-          c != u']' && c != u'{' && c != u'}' && c != u'<' && c != u'>')
-        f->PostScriptName += c;
-  }
+  ReadNames(*f, ft);
+  // Faces live as long as the process (see FontFace.h): they keep the file and FreeType face.
+  dropBlob.Dismiss();
+  dropFt.Dismiss();
   return f;
 }
 

@@ -575,27 +575,10 @@ bool MovesOffLevel(FriBidiCharType t, bool RightToLeft) {
   }
 }
 
-// The levels of a line without explicit embeddings, isolates, paired brackets or paragraph
-// separators (after which the bidi library starts a paragraph of its own), by the
-// weak, neutral and implicit rules alone (the only rules such a paragraph needs). Characters
-// the rules remove (BN) take the level of the character before them. False when the paragraph
-// has any of those.
-bool ResolveSimpleLevels(const FriBidiCharType* Types, const FriBidiBracketType* Brackets, size_t N, bool RightToLeft,
-                         Byte* Levels) {
-  thread_local std::vector<FriBidiCharType> t;
-  thread_local std::vector<size_t> at;  // positions of the characters that count (not BN)
-  t.clear();
-  at.clear();
-  for (size_t i = 0; i < N; ++i) {
-    const FriBidiCharType c = Types[i];
-    if (FRIBIDI_IS_EXPLICIT(c) || FRIBIDI_IS_ISOLATE(c) || c == FRIBIDI_TYPE_BS || Brackets[i] != FRIBIDI_NO_BRACKET)
-      return false;
-    if (c == FRIBIDI_TYPE_BN) continue;
-    t.push_back(c);
-    at.push_back(i);
-  }
+// The weak rules (W1-W7) over the types of the characters that count; Edge: the type of the
+// start and end of the sequence.
+void ResolveWeakTypes(std::vector<FriBidiCharType>& t, FriBidiCharType edge) {
   const size_t n = t.size();
-  const FriBidiCharType edge = RightToLeft ? FRIBIDI_TYPE_RTL : FRIBIDI_TYPE_LTR;  // sos and eos
   // W1-W3.
   FriBidiCharType prev = edge, strong = edge;
   for (size_t i = 0; i < n; ++i) {
@@ -633,6 +616,11 @@ bool ResolveSimpleLevels(const FriBidiCharType* Types, const FriBidiBracketType*
     if (t[i] == FRIBIDI_TYPE_EN && strong == FRIBIDI_TYPE_LTR) t[i] = FRIBIDI_TYPE_LTR;
     else if (t[i] == FRIBIDI_TYPE_LTR || t[i] == FRIBIDI_TYPE_RTL) strong = t[i];
   }
+}
+
+// The neutral rules (N1, N2) over the types the weak rules left.
+void ResolveNeutralTypes(std::vector<FriBidiCharType>& t, FriBidiCharType edge) {
+  const size_t n = t.size();
   // N1, N2: neutrals between two of one direction take it (numbers count as right to left),
   // the others the paragraph's.
   auto direction = [](FriBidiCharType c) {
@@ -653,6 +641,31 @@ bool ResolveSimpleLevels(const FriBidiCharType* Types, const FriBidiBracketType*
     for (size_t k = i; k < j; ++k) t[k] = d;
     i = j;
   }
+}
+
+// The levels of a line without explicit embeddings, isolates, paired brackets or paragraph
+// separators (after which the bidi library starts a paragraph of its own), by the
+// weak, neutral and implicit rules alone (the only rules such a paragraph needs). Characters
+// the rules remove (BN) take the level of the character before them. False when the paragraph
+// has any of those.
+bool ResolveSimpleLevels(const FriBidiCharType* Types, const FriBidiBracketType* Brackets, size_t N, bool RightToLeft,
+                         Byte* Levels) {
+  thread_local std::vector<FriBidiCharType> t;
+  thread_local std::vector<size_t> at;  // positions of the characters that count (not BN)
+  t.clear();
+  at.clear();
+  for (size_t i = 0; i < N; ++i) {
+    const FriBidiCharType c = Types[i];
+    if (FRIBIDI_IS_EXPLICIT(c) || FRIBIDI_IS_ISOLATE(c) || c == FRIBIDI_TYPE_BS || Brackets[i] != FRIBIDI_NO_BRACKET)
+      return false;
+    if (c == FRIBIDI_TYPE_BN) continue;
+    t.push_back(c);
+    at.push_back(i);
+  }
+  const size_t n = t.size();
+  const FriBidiCharType edge = RightToLeft ? FRIBIDI_TYPE_RTL : FRIBIDI_TYPE_LTR;  // sos and eos
+  ResolveWeakTypes(t, edge);
+  ResolveNeutralTypes(t, edge);
   // I1, I2.
   const Byte base = RightToLeft ? 1 : 0;
   for (size_t i = 0; i < n; ++i) {

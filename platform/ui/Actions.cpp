@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/internal/ControlsInternal.h"
@@ -80,12 +81,9 @@ void TBasicActionLink::SetAction(TBasicAction* Value) {
 bool TBasicActionLink::Execute(TComponent* AComponent) {
   if (!FAction) return false;
   FAction->SetActionComponent(AComponent);
-  struct Reset {
-    TBasicAction*& A;
-    ~Reset() {
-      if (A) A->SetActionComponent(nullptr);
-    }
-  } reset{FAction};
+  TScopeExit reset([this] {
+    if (FAction) FAction->SetActionComponent(nullptr);
+  });
   return FAction->Execute();
 }
 
@@ -159,10 +157,7 @@ void TBasicAction::UpdateTarget(TObject*) {}
 void TBasicAction::ExecuteTarget(TObject*) {}
 
 void TBasicAction::SetActionComponent(TComponent* Value) {
-  if (FActionComponent == Value) return;
-  if (FActionComponent) FActionComponent->RemoveFreeNotification(this);
-  FActionComponent = Value;
-  if (FActionComponent) FActionComponent->FreeNotification(this);
+  SetComponentReference(this, FActionComponent, Value);
 }
 
 void TBasicAction::RegisterChanges(TBasicActionLink* Value) {
@@ -278,11 +273,7 @@ void TCustomAction::SetCaption(const String& Value) {
 
 void TCustomAction::SetChecked(bool Value) {
   if (FChecked == Value || FChecking) return;
-  FChecking = true;
-  struct Done {
-    bool& F;
-    ~Done() { F = false; }
-  } done{FChecking};
+  TRestoreValue<bool> checking(FChecking, true);
   FChecked = Value;
   TESSOR_ACTION_TELL(SetChecked, Value);
   if (Value && FGroupIndex > 0 && ActionList()) {
@@ -430,11 +421,7 @@ Integer TCustomActionList::IndexOfAction(const TContainedAction* Action) const {
 }
 
 void TCustomActionList::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
-  Change();
+  if (SetComponentReference(this, FImages, Value)) Change();
 }
 
 void TCustomActionList::SetState(TActionListState Value) {
@@ -544,10 +531,7 @@ TEditAction::TEditAction(TComponent* AOwner) : TAction(AOwner) { SetDisableIfNoH
 TEditAction::~TEditAction() = default;
 
 void TEditAction::SetControl(TCustomEdit* Value) {
-  if (FControl == Value) return;
-  if (FControl) FControl->RemoveFreeNotification(this);
-  FControl = Value;
-  if (FControl) FControl->FreeNotification(this);
+  SetComponentReference(this, FControl, Value);
 }
 
 bool TEditAction::HandlesTarget(TObject* Target) {

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/internal/ControlsInternal.h"
@@ -342,9 +343,9 @@ void TApplication::Run() {
   // Without a main form there is nothing to run for.
   if (!FMainForm) return;
   FRunning = true;
+  TScopeExit done([this] { FRunning = false; });
   if (FShowMainForm) FMainForm->Show();
   while (!FTerminated && FMainForm) HandleMessage();
-  FRunning = false;
 }
 
 void TApplication::Terminate() {

@@ -1,8 +1,10 @@
 #include "platform/ui/ButtonControls.h"
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/internal/ControlsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TCustomCheckBox, TButtonControl)
 TESSOR_IMPLEMENT_CLASS(TCheckBox, TCustomCheckBox)
@@ -23,18 +25,6 @@ namespace {
 DWORD BoxSideStyle(TControl* Control, TLeftRight Alignment) {
   bool captionLeft = Alignment == taLeftJustify;
   return captionLeft != Control->UseRightToLeftAlignment() ? BS_LEFTTEXT : 0;
-}
-
-// The height of a line of text in Font, measured on the screen (layout runs outside painting,
-// and sometimes during it, when the control's own canvas is busy).
-Integer LineHeight(TFont* Font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font->Handle());
-  TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return tm.tmHeight;
 }
 
 }  // namespace
@@ -183,7 +173,7 @@ TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
 
 void TCustomGroupBox::AdjustClientRect(TRect& Rect) {
   TCustomControl::AdjustClientRect(Rect);
-  Rect.Top += LineHeight(Font());
+  Rect.Top += ScreenLineHeight(Font());
   InflateRect(&Rect, -1, -1);
   if (Ctl3D()) InflateRect(&Rect, -1, -1);
 }
@@ -248,7 +238,6 @@ TCustomRadioGroup::~TCustomRadioGroup() {
   FItems->OnChange = nullptr;
   // The buttons are owned (and freed) by the group as components; forget them first.
   FButtons.clear();
-  delete FItems;
 }
 
 void TCustomRadioGroup::ItemsChange(TObject*) {
@@ -280,9 +269,10 @@ void TCustomRadioGroup::UpdateButtons() {
     TRadioButton* b = FButtons[i];
     b->SetBiDiMode(BiDiMode());
     b->SetCaption(FItems->Strings(Integer(i)));
-    b->FClicksDisabled = true;
-    b->SetChecked(Integer(i) == FItemIndex);
-    b->FClicksDisabled = false;
+    {
+      TRestoreValue<bool> quiet(b->FClicksDisabled, true);
+      b->SetChecked(Integer(i) == FItemIndex);
+    }
     b->SetTabStop(Integer(i) == FItemIndex || (FItemIndex < 0 && i == 0));
     b->SetEnabled(Enabled());
   }
@@ -293,7 +283,7 @@ void TCustomRadioGroup::UpdateButtons() {
 
 void TCustomRadioGroup::ArrangeButtons() {
   if (FButtons.empty()) return;
-  Integer textHeight = LineHeight(Font());
+  Integer textHeight = ScreenLineHeight(Font());
   Integer columns = std::max(1, FColumns);
   Integer perColumn = (Integer(FButtons.size()) + columns - 1) / columns;
   Integer width = (Width() - 10) / columns;
@@ -332,16 +322,17 @@ void TCustomRadioGroup::SetItemIndex(Integer Value) {
   if (Value < -1) Value = -1;
   if (Value >= FItems->Count()) Value = FItems->Count() - 1;
   if (FItemIndex == Value) return;
-  FUpdating = true;
-  if (FItemIndex >= 0 && FItemIndex < Integer(FButtons.size())) FButtons[size_t(FItemIndex)]->SetChecked(false);
-  FItemIndex = Value;
-  if (Value >= 0 && Value < Integer(FButtons.size())) {
-    FButtons[size_t(Value)]->FClicksDisabled = true;
-    FButtons[size_t(Value)]->SetChecked(true);
-    FButtons[size_t(Value)]->FClicksDisabled = false;
+  {
+    TRestoreValue<bool> updating(FUpdating, true);
+    if (FItemIndex >= 0 && FItemIndex < Integer(FButtons.size())) FButtons[size_t(FItemIndex)]->SetChecked(false);
+    FItemIndex = Value;
+    if (Value >= 0 && Value < Integer(FButtons.size())) {
+      TRadioButton* b = FButtons[size_t(Value)];
+      TRestoreValue<bool> quiet(b->FClicksDisabled, true);
+      b->SetChecked(true);
+    }
+    for (size_t j = 0; j < FButtons.size(); ++j) FButtons[j]->SetTabStop(Integer(j) == Value || (Value < 0 && j == 0));
   }
-  for (size_t j = 0; j < FButtons.size(); ++j) FButtons[j]->SetTabStop(Integer(j) == Value || (Value < 0 && j == 0));
-  FUpdating = false;
   Click();
 }
 
@@ -400,10 +391,7 @@ void TCustomStaticText::SetBorderStyle(TStaticBorderStyle Value) {
 }
 
 void TCustomStaticText::SetFocusControl(TWinControl* Value) {
-  if (FFocusControl == Value) return;
-  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-  FFocusControl = Value;
-  if (Value) Value->FreeNotification(this);
+  SetComponentReference(this, FFocusControl, Value);
 }
 
 void TCustomStaticText::SetShowAccelChar(bool Value) {
@@ -430,13 +418,9 @@ void TCustomStaticText::Loaded() {
 
 bool TCustomStaticText::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
   if (ComponentState().Contains(csLoading)) return false;
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font()->Handle());
   String text = Caption().empty() ? String(u" ") : Caption();
   TRect r(0, 0, 32767, 0);
-  DrawText(dc, text.c_str(), Integer(text.size()), &r, DT_CALCRECT | DT_SINGLELINE | (FShowAccelChar ? 0 : DT_NOPREFIX));
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  ScreenTextRect(Font(), text, r, DT_CALCRECT | DT_SINGLELINE | (FShowAccelChar ? 0 : DT_NOPREFIX));
   Integer border = FBorderStyle == sbsNone ? 0 : FBorderStyle == sbsSingle ? 1 : 2;
   NewWidth = r.Width() + 2 * border;
   NewHeight = r.Height() + 2 * border;
@@ -580,7 +564,6 @@ TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph
 
 TSpeedButton::~TSpeedButton() {
   FGlyph->OnChange = nullptr;
-  delete FGlyph;
 }
 
 void TSpeedButton::GlyphChanged(TObject*) {
@@ -776,7 +759,7 @@ void TSpeedButton::Paint() {
     DrawEdge(c->Handle(), &edge, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
   }
   InflateRect(&r, -2, -2);
-  DrawButtonGlyphAndCaption(c, r, FGlyph, FNumGlyphs, state, Caption(), FLayout, FMargin, FSpacing,
+  DrawButtonGlyphAndCaption(c, r, FGlyph.get(), FNumGlyphs, state, Caption(), FLayout, FMargin, FSpacing,
                             UseRightToLeftAlignment(), Font());
 }
 
@@ -897,7 +880,6 @@ TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph(new TBitmap()) {
 
 TBitBtn::~TBitBtn() {
   FGlyph->OnChange = nullptr;
-  delete FGlyph;
 }
 
 void TBitBtn::GlyphChanged(TObject*) {
@@ -1002,7 +984,7 @@ void TBitBtn::WMPaint(TMessage& Message) {
   TButtonState bs = !Enabled() ? bsDisabled : pressed ? bsDown : bsUp;
   // A kind without a picture of its own shows the kind's.
   TBitmap* kindGlyph = FGlyph->Empty() ? KindGlyph(FKind) : nullptr;
-  DrawButtonGlyphAndCaption(&canvas, r, kindGlyph ? kindGlyph : FGlyph, kindGlyph ? 1 : FNumGlyphs, bs, Caption(),
+  DrawButtonGlyphAndCaption(&canvas, r, kindGlyph ? kindGlyph : FGlyph.get(), kindGlyph ? 1 : FNumGlyphs, bs, Caption(),
                             FLayout, FMargin, FSpacing, UseRightToLeftAlignment(), Font());
   if (Focused()) {
     TRect focus = r;
@@ -1027,7 +1009,9 @@ const std::initializer_list<TClass>& ButtonClasses() {
 }
 }  // namespace
 
-void InitButtonControls() {
+namespace {
+
+void RegisterCheckProps() {
   RegisterClassProps<TCheckBox>([](TPropRegistrar<TCheckBox>& r) {
     PublishControlProps(r, {cpAlign});
     r.Property(u"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment).Default(taRightJustify);
@@ -1056,6 +1040,9 @@ void InitButtonControls() {
     PublishControlProps(r, {cpOnClick, cpOnContextPopup, cpOnDblClick, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress,
                             cpOnKeyUp, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp});
   });
+}
+
+void RegisterGroupProps() {
   RegisterClassProps<TGroupBox>([](TPropRegistrar<TGroupBox>& r) {
     PublishControlProps(r, {cpAlign, cpAnchors, cpBiDiMode, cpCaption, cpColor, cpConstraints, cpCtl3D,
                             cpDoubleBuffered, cpEnabled, cpFont, cpParentBiDiMode, cpParentColor, cpParentCtl3D,
@@ -1073,6 +1060,9 @@ void InitButtonControls() {
     PublishControlProps(r, {cpParentBiDiMode, cpParentColor, cpParentCtl3D, cpParentFont, cpParentShowHint, cpShowHint,
                             cpTabOrder, cpTabStop, cpVisible, cpOnClick, cpOnContextPopup, cpOnEnter, cpOnExit});
   });
+}
+
+void RegisterStaticTextProps() {
   RegisterClassProps<TStaticText>([](TPropRegistrar<TStaticText>& r) {
     PublishControlProps(r, {cpAlign});
     r.Property(u"Alignment", &TCustomStaticText::Alignment, &TCustomStaticText::SetAlignment).Default(taLeftJustify);
@@ -1087,6 +1077,10 @@ void InitButtonControls() {
     PublishControlProps(r, {cpShowHint, cpTabOrder, cpTabStop, cpVisible, cpOnClick, cpOnContextPopup, cpOnDblClick,
                             cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp});
   });
+}
+
+// The speed button and the button with a glyph.
+void RegisterGlyphButtonProps() {
   RegisterClassProps<TSpeedButton>([](TPropRegistrar<TSpeedButton>& r) {
     PublishControlProps(r, {cpAlign});
     r.Property(u"AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp).Default(false);
@@ -1127,6 +1121,15 @@ void InitButtonControls() {
     PublishControlProps(r, {cpVisible, cpOnClick, cpOnContextPopup, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress,
                             cpOnKeyUp, cpOnMouseDown, cpOnMouseEnter, cpOnMouseLeave, cpOnMouseMove, cpOnMouseUp});
   });
+}
+
+}  // namespace
+
+void InitButtonControls() {
+  RegisterCheckProps();
+  RegisterGroupProps();
+  RegisterStaticTextProps();
+  RegisterGlyphButtonProps();
   RegisterClasses(ButtonClasses());
 }
 

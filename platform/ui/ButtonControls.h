@@ -8,6 +8,8 @@
 // right.
 #pragma once
 
+#include <memory>
+
 #include "platform/classes/Lists.h"
 #include "platform/ui/StandardControls.h"
 
@@ -96,7 +98,7 @@ class TCustomRadioGroup : public TCustomGroupBox {
  public:
   explicit TCustomRadioGroup(TComponent* AOwner);
   ~TCustomRadioGroup() override;
-  TStrings* Items() const { return FItems; }
+  TStrings* Items() const { return FItems.get(); }
   void SetItems(TStrings* Value) { FItems->Assign(Value); }
   Integer ItemIndex() const { return FItemIndex; }
   // Checks the item's button (-1: none) and runs OnClick when the index changes.
@@ -117,7 +119,7 @@ class TCustomRadioGroup : public TCustomGroupBox {
   void UpdateButtons();
   void ArrangeButtons();
   void ButtonClick(TObject* Sender);
-  TStringList* FItems;
+  std::unique_ptr<TStringList> FItems;
   std::vector<TRadioButton*> FButtons;
   Integer FItemIndex = -1;
   Integer FColumns = 1;
@@ -193,7 +195,7 @@ class TSpeedButton : public TGraphicControl {
   void SetDown(bool Value);
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
-  TBitmap* Glyph() const { return FGlyph; }
+  TBitmap* Glyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap* Value);
   TNumGlyphs NumGlyphs() const { return FNumGlyphs; }
   void SetNumGlyphs(TNumGlyphs Value);
@@ -218,7 +220,7 @@ class TSpeedButton : public TGraphicControl {
  private:
   void UpdateExclusive();
   void GlyphChanged(TObject* Sender);
-  TBitmap* FGlyph;
+  std::unique_ptr<TBitmap> FGlyph;
   Integer FGroupIndex = 0;
   bool FAllowAllUp = false;
   bool FDown = false;
@@ -244,7 +246,7 @@ class TBitBtn : public TButton {
   ~TBitBtn() override;
   TBitBtnKind Kind() const { return FKind; }
   void SetKind(TBitBtnKind Value);
-  TBitmap* Glyph() const { return FGlyph; }
+  TBitmap* Glyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap* Value);
   TNumGlyphs NumGlyphs() const { return FNumGlyphs; }
   void SetNumGlyphs(TNumGlyphs Value);
@@ -263,7 +265,7 @@ class TBitBtn : public TButton {
 
  private:
   void GlyphChanged(TObject* Sender);
-  TBitmap* FGlyph;
+  std::unique_ptr<TBitmap> FGlyph;
   TBitBtnKind FKind = bkCustom;
   TNumGlyphs FNumGlyphs = 1;
   TButtonLayout FLayout = blGlyphLeft;

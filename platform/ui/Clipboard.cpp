@@ -9,12 +9,14 @@
 #include <map>
 #include <memory>
 
+#include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/System.h"
 #include "platform/ui/internal/WindowHandle.h"
@@ -459,9 +461,9 @@ void TClipboard::Close() {
 
 void TClipboard::Clear() {
   Open();
+  TScopeExit close([this] { Close(); });
   EmptyClipboard();
   FEmptied = true;
-  Close();
 }
 
 void TClipboard::Adding() {
@@ -483,14 +485,14 @@ Word TClipboard::Formats(Integer Index) const {
 
 String TClipboard::AsText() {
   Open();
+  TScopeExit close([this] { Close(); });
   String text;
   if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
     auto* p = static_cast<const Char*>(GlobalLock(static_cast<HGLOBAL>(h)));
+    TScopeExit unlock([h] { GlobalUnlock(static_cast<HGLOBAL>(h)); });
     const size_t units = GlobalSize(static_cast<HGLOBAL>(h)) / 2;
     if (p) text.assign(p, std::find(p, p + units, u'\0'));
-    GlobalUnlock(static_cast<HGLOBAL>(h));
   }
-  Close();
   return text;
 }
 
@@ -500,41 +502,33 @@ void TClipboard::SetAsText(const String& Value) {
 
 HANDLE TClipboard::GetAsHandle(Word Format) {
   Open();
-  HANDLE h = GetClipboardData(Format);
-  Close();
-  return h;
+  TScopeExit close([this] { Close(); });
+  return GetClipboardData(Format);
 }
 
 void TClipboard::SetAsHandle(Word Format, HANDLE Value) {
   Open();
-  try {
-    Adding();
-    if (!SetClipboardData(Format, Value)) throw Exception(u"Cannot put the data on the clipboard");
-  } catch (...) {
-    Close();
-    throw;
-  }
-  Close();
+  TScopeExit close([this] { Close(); });
+  Adding();
+  if (!SetClipboardData(Format, Value)) throw Exception(u"Cannot put the data on the clipboard");
 }
 
 std::vector<Byte> TClipboard::AsBytes(Word Format) {
   Open();
+  TScopeExit close([this] { Close(); });
   std::vector<Byte> bytes;
   if (Format != CF_BITMAP && Format != CF_ENHMETAFILE)  // handles, not blocks
     if (HANDLE h = GetClipboardData(Format)) bytes = BlockBytes(static_cast<HGLOBAL>(h));
-  Close();
   return bytes;
 }
 
 void TClipboard::SetAsBytes(Word Format, const std::vector<Byte>& Value) {
   HGLOBAL mem = BlockOf(Value.data(), Value.size());
   if (!mem) throw EOutOfMemory(u"Out of memory");
-  try {
-    SetAsHandle(Format, mem);
-  } catch (...) {
-    GlobalFree(mem);
-    throw;
-  }
+  // The clipboard owns the block once it has taken it.
+  TScopeExit freeBlock([mem] { GlobalFree(mem); });
+  SetAsHandle(Format, mem);
+  freeBlock.Dismiss();
 }
 
 void TClipboard::Assign(TPersistent* Source) {
@@ -562,13 +556,10 @@ void TClipboard::Assign(TPersistent* Source) {
     else bmp.Assign(g);
     const QImage& img = BitmapPixels(bmp);
     if (img.isNull()) return;
-    HBITMAP h = CreateBitmapFromImage(img);
-    try {
-      SetAsHandle(CF_BITMAP, h);
-    } catch (...) {
-      DeleteObject(h);
-      throw;
-    }
+    // The clipboard owns the bitmap once it has taken it.
+    TGdiHandle<HBITMAP> bitmap(CreateBitmapFromImage(img));
+    SetAsHandle(CF_BITMAP, bitmap);
+    bitmap.Release();
     return;
   }
   TPersistent::Assign(Source);
@@ -584,16 +575,22 @@ void TClipboard::AssignTo(TPersistent* Dest) {
     return m && m->hasImage() ? qvariant_cast<QImage>(m->imageData()) : QImage();
   };
   if (auto* mf = dynamic_cast<TMetafile*>(Dest)) {
-    Open();
-    HENHMETAFILE h = metafile();
-    Close();
+    HENHMETAFILE h = nullptr;
+    {
+      Open();
+      TScopeExit close([this] { Close(); });
+      h = metafile();
+    }
     mf->SetHandle(h);
     return;
   }
   if (auto* b = dynamic_cast<TBitmap*>(Dest)) {
-    Open();
-    QImage img = picture();
-    Close();
+    QImage img;
+    {
+      Open();
+      TScopeExit close([this] { Close(); });
+      img = picture();
+    }
     SetBitmapPixels(*b, img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32));
     return;
   }
@@ -612,12 +609,12 @@ void TClipboard::AssignTo(TPersistent* Dest) {
   // A picture class of another kind reads the first format it takes.
   if (auto* g = dynamic_cast<TGraphic*>(Dest)) {
     Open();
+    TScopeExit close([this] { Close(); });
     for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f))
       if (HANDLE h = GetClipboardData(f)) {
         g->LoadFromClipboardFormat(Word(f), h, nullptr);
         if (!g->Empty()) break;
       }
-    Close();
     return;
   }
   TPersistent::AssignTo(Dest);

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Actions.h"
@@ -899,14 +900,10 @@ void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 
 void TControl::CMParentFontChanged(TMessage& Message) {
   if (!FParentFont || !FParent) return;
-  FUpdatingFont = true;
-  try {
+  {
+    TRestoreValue<bool> updating(FUpdatingFont, true);
     FFont->Assign(Message.WParam ? reinterpret_cast<TFont*>(Message.LParam) : FParent->Font());
-  } catch (...) {
-    FUpdatingFont = false;
-    throw;
   }
-  FUpdatingFont = false;
   FParentFont = true;
 }
 

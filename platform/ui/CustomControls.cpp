@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/graphics/GdiGuards.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/internal/ControlsInternal.h"
@@ -77,6 +79,36 @@ void TControlCanvas::FreeHandle() {
   RemoveDeviceContextCanvas(this);
 }
 
+Integer ScreenLineHeight(TFont* Font) {
+  TDcHandle dc(GetScreenDC());
+  TSelectObject font(dc, Font->Handle());
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  return tm.tmHeight;
+}
+
+TSize ScreenTextExtent(TFont* Font, const String& Text) {
+  TDcHandle dc(GetScreenDC());
+  TSelectObject font(dc, Font->Handle());
+  TSize size;
+  GetTextExtentPoint32(dc, Text.c_str(), Integer(Text.size()), &size);
+  return size;
+}
+
+void ScreenTextRect(TFont* Font, const String& Text, TRect& R, UINT Flags) {
+  TDcHandle dc(GetScreenDC());
+  TSelectObject font(dc, Font->Handle());
+  DrawText(dc, Text.c_str(), Integer(Text.size()), &R, Flags);
+}
+
+void DrawClearText(HDC DC, HFONT Font, TRect R, const String& S, UINT Flags, TColor Color) {
+  TSavedDC saved(DC);
+  SelectObject(DC, Font);
+  SetTextColor(DC, ColorToRGB(Color));
+  SetBkMode(DC, TRANSPARENT);
+  DrawText(DC, S.c_str(), Integer(S.size()), &R, Flags);
+}
+
 void TControlCanvas::UpdateTextFlags() {
   if (!FControl) return;
   if (FControl->UseRightToLeftReading()) SetTextFlags(TextFlags() | Integer(ETO_RTLREADING));
@@ -105,8 +137,8 @@ void TCustomControl::PaintWindow(HDC DC) { PaintOnDC(FCanvas.get(), DC, [this] {
 
 void TCustomControl::WMPaint(TMessage& Message) {
   FControlState.Include(csCustomPaint);
+  TScopeExit painted([this] { FControlState.Exclude(csCustomPaint); });
   TWinControl::WMPaint(Message);
-  FControlState.Exclude(csCustomPaint);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,22 +166,7 @@ void TGraphicControl::Dispatch(TMessage& Message) {
 void TGraphicControl::WMPaint(TMessage& Message) {
   HDC dc = reinterpret_cast<HDC>(Message.WParam);
   if (!dc) return;
-  FCanvas->Lock();
-  try {
-    FCanvas->SetHandle(dc);
-    FCanvas->UpdateTextFlags();
-    try {
-      Paint();
-    } catch (...) {
-      FCanvas->SetHandle(nullptr);
-      throw;
-    }
-    FCanvas->SetHandle(nullptr);
-  } catch (...) {
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->Unlock();
+  PaintOnDC(FCanvas.get(), dc, [this] { Paint(); });
 }
 
 // ---------------------------------------------------------------------------------------------

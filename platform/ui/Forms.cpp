@@ -11,6 +11,7 @@
 #include "platform/classes/Resources.h"
 #include "platform/classes/Encoding.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Actions.h"
@@ -237,15 +238,9 @@ void TScrollingWinControl::CalcAutoRange() {
 
 void TScrollingWinControl::UpdateScrollBars() {
   if (FUpdatingScrollBars || !HandleAllocated()) return;
-  FUpdatingScrollBars = true;
-  try {
-    FHorzScrollBar->Update(false, true);
-    FVertScrollBar->Update(true, false);
-  } catch (...) {
-    FUpdatingScrollBars = false;
-    throw;
-  }
-  FUpdatingScrollBars = false;
+  TRestoreValue<bool> updating(FUpdatingScrollBars, true);
+  FHorzScrollBar->Update(false, true);
+  FVertScrollBar->Update(true, false);
 }
 
 void TScrollingWinControl::ScrollBarsChanged() {
@@ -400,14 +395,11 @@ void TCustomForm::ReadFormText(const String& Text) {
       SetName(unique);
     }
   }
-  FFormState.Include(fsCreating);
-  try {
+  {
+    FFormState.Include(fsCreating);
+    TScopeExit created([this] { FFormState.Exclude(fsCreating); });
     ReadComponentFromText(Text, this);
-  } catch (...) {
-    FFormState.Exclude(fsCreating);
-    throw;
   }
-  FFormState.Exclude(fsCreating);
   if (!FCreated) {
     FCreated = true;
     DoCreate();
@@ -675,14 +667,11 @@ void TCustomForm::CMShowingChanged(TMessage&) {
       FPositioned = true;
       MoveToPosition();
     }
-    FFormState.Include(fsShowing);
-    try {
+    {
+      FFormState.Include(fsShowing);
+      TScopeExit shown([this] { FFormState.Exclude(fsShowing); });
       DoShow();
-    } catch (...) {
-      FFormState.Exclude(fsShowing);
-      throw;
     }
-    FFormState.Exclude(fsShowing);
     if (!LiveWindow(h)) return;
     Integer cmd = SW_SHOWNORMAL;
     if (FWindowState == wsMaximized) cmd = SW_SHOWMAXIMIZED;
@@ -876,46 +865,39 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   if (Screen) Screen->SetActiveState(this, Control);
   if (Control->ControlState().Contains(csFocusing)) return false;
   Control->SetControlState(Control->ControlState() + csFocusing);
-  auto done = [&](bool r) {
-    Control->SetControlState(Control->ControlState() - csFocusing);
-    return r;
-  };
+  TScopeExit focused([Control] { Control->SetControlState(Control->ControlState() - csFocusing); });
+  // False when the message moved the focus elsewhere meanwhile.
   auto send = [&](TWinControl* target, UINT msg) {
     Integer count = FFocusCount;
     target->Perform(msg, 0, 0);
     return FFocusCount == count;
   };
-  try {
-    if (Screen && Screen->FFocusedForm != this) {
-      if (TCustomForm* old = Screen->FFocusedForm) {
-        Screen->FFocusedForm = nullptr;
-        if (!send(old, CM_DEACTIVATE)) return done(false);
-      }
-      Screen->FFocusedForm = this;
-      if (!send(this, CM_ACTIVATE)) return done(false);
+  if (Screen && Screen->FFocusedForm != this) {
+    if (TCustomForm* old = Screen->FFocusedForm) {
+      Screen->FFocusedForm = nullptr;
+      if (!send(old, CM_DEACTIVATE)) return false;
     }
-    if (!FFocusedControl) FFocusedControl = this;
-    if (FFocusedControl != Control) {
-      while (FFocusedControl && !FFocusedControl->ContainsControl(Control)) {
-        TWinControl* leaving = FFocusedControl;
-        FFocusedControl = FFocusedControl->Parent();
-        if (!send(leaving, CM_EXIT)) return done(false);
-      }
-      while (FFocusedControl != Control) {
-        TWinControl* entering = Control;
-        while (entering->Parent() != FFocusedControl) entering = entering->Parent();
-        FFocusedControl = entering;
-        if (!send(entering, CM_ENTER)) return done(false);
-      }
-      for (TWinControl* p = Control->Parent(); p; p = p->Parent())
-        if (auto* s = dynamic_cast<TScrollingWinControl*>(p)) s->AutoScrollInView(Control);
-      Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
-    }
-  } catch (...) {
-    Control->SetControlState(Control->ControlState() - csFocusing);
-    throw;
+    Screen->FFocusedForm = this;
+    if (!send(this, CM_ACTIVATE)) return false;
   }
-  return done(true);
+  if (!FFocusedControl) FFocusedControl = this;
+  if (FFocusedControl != Control) {
+    while (FFocusedControl && !FFocusedControl->ContainsControl(Control)) {
+      TWinControl* leaving = FFocusedControl;
+      FFocusedControl = FFocusedControl->Parent();
+      if (!send(leaving, CM_EXIT)) return false;
+    }
+    while (FFocusedControl != Control) {
+      TWinControl* entering = Control;
+      while (entering->Parent() != FFocusedControl) entering = entering->Parent();
+      FFocusedControl = entering;
+      if (!send(entering, CM_ENTER)) return false;
+    }
+    for (TWinControl* p = Control->Parent(); p; p = p->Parent())
+      if (auto* s = dynamic_cast<TScrollingWinControl*>(p)) s->AutoScrollInView(Control);
+    Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
+  }
+  return true;
 }
 
 void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
@@ -1042,8 +1024,8 @@ void TCustomForm::PaintWindow(HDC DC) { PaintOnDC(FCanvas.get(), DC, [this] { Pa
 
 void TCustomForm::WMPaint(TMessage& Message) {
   FControlState.Include(csCustomPaint);
+  TScopeExit painted([this] { FControlState.Exclude(csCustomPaint); });
   TScrollingWinControl::WMPaint(Message);
-  FControlState.Exclude(csCustomPaint);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1075,11 +1057,7 @@ void THintWindow::CreateParams(TCreateParams& Params) {
 
 TRect THintWindow::CalcHintRect(Integer MaxWidth, const String& AHint, void*) {
   TRect r(0, 0, MaxWidth, 0);
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font()->Handle());
-  DrawText(dc, AHint.c_str(), Integer(AHint.size()), &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DrawTextBiDiModeFlagsReadingOnly());
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  ScreenTextRect(Font(), AHint, r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DrawTextBiDiModeFlagsReadingOnly());
   r.Right += 6;
   r.Bottom += 2;
   return r;

@@ -1,5 +1,6 @@
 #include "platform/ui/GraphicControls.h"
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ControlRegistration.h"
 
 TESSOR_IMPLEMENT_CLASS(TBevel, TGraphicControl)
@@ -103,8 +104,6 @@ TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner), FBrush(new TBrush(
 TShape::~TShape() {
   FBrush->OnChange = nullptr;
   FPen->OnChange = nullptr;
-  delete FBrush;
-  delete FPen;
 }
 
 void TShape::SetShape(TShapeType Value) {
@@ -115,8 +114,8 @@ void TShape::SetShape(TShapeType Value) {
 
 void TShape::Paint() {
   TCanvas* c = TGraphicControl::Canvas();
-  c->Pen()->Assign(FPen);
-  c->Brush()->Assign(FBrush);
+  c->Pen()->Assign(FPen.get());
+  c->Brush()->Assign(FBrush.get());
   Integer pw = FPen->Width();
   Integer half = pw / 2;
   Integer x = half, y = half;
@@ -162,7 +161,6 @@ TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(new TPict
 
 TImage::~TImage() {
   FPicture->OnChange = nullptr;
-  delete FPicture;
 }
 
 TCanvas* TImage::Canvas() {
@@ -207,9 +205,8 @@ void TImage::PictureChanged(TObject*) {
   if (TGraphic* g = FPicture->Graphic()) {
     // The picture's transparency follows the image's setting.
     if (g->Transparent() != FTransparent) {
-      FDrawing = true;
+      TRestoreValue<bool> drawing(FDrawing, true);
       g->SetTransparent(FTransparent);
-      FDrawing = false;
     }
   }
   if (FTransparent) FControlStyle.Exclude(csOpaque);
@@ -266,14 +263,9 @@ void TImage::Paint() {
   TGraphic* g = FPicture->Graphic();
   if (!g || g->Empty()) return;
   FDrawing = true;
-  try {
-    if (g->Transparent() != FTransparent) g->SetTransparent(FTransparent);
-    c->StretchDraw(DestRect(), g);
-  } catch (...) {
-    FDrawing = false;
-    throw;
-  }
-  FDrawing = false;
+  TScopeExit drawn([this] { FDrawing = false; });
+  if (g->Transparent() != FTransparent) g->SetTransparent(FTransparent);
+  c->StretchDraw(DestRect(), g);
 }
 
 // ---------------------------------------------------------------------------------------------

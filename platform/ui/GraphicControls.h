@@ -4,6 +4,8 @@
 // resizes the control aligned beside it).
 #pragma once
 
+#include <memory>
+
 #include "platform/ui/Controls.h"
 
 TESSOR_ENUM(TBevelShape, bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer)
@@ -34,9 +36,9 @@ class TShape : public TGraphicControl {
  public:
   explicit TShape(TComponent* AOwner);
   ~TShape() override;
-  TBrush* Brush() const { return FBrush; }
+  TBrush* Brush() const { return FBrush.get(); }
   void SetBrush(TBrush* Value) { FBrush->Assign(Value); }
-  TPen* Pen() const { return FPen; }
+  TPen* Pen() const { return FPen.get(); }
   void SetPen(TPen* Value) { FPen->Assign(Value); }
   TShapeType Shape() const { return FShape; }
   void SetShape(TShapeType Value);
@@ -45,8 +47,8 @@ class TShape : public TGraphicControl {
   void Paint() override;
 
  private:
-  TBrush* FBrush;
-  TPen* FPen;
+  std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<TPen> FPen;
   TShapeType FShape = stRectangle;
 };
 
@@ -55,7 +57,7 @@ class TImage : public TGraphicControl {
  public:
   explicit TImage(TComponent* AOwner);
   ~TImage() override;
-  TPicture* Picture() const { return FPicture; }
+  TPicture* Picture() const { return FPicture.get(); }
   void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
   // The canvas of the picture: an image without one gets a bitmap of its size to draw on.
   // Raises EInvalidOperation for a picture that is not a bitmap.
@@ -79,7 +81,7 @@ class TImage : public TGraphicControl {
 
  private:
   void PictureChanged(TObject* Sender);
-  TPicture* FPicture;
+  std::unique_ptr<TPicture> FPicture;
   bool FCenter = false;
   bool FProportional = false;
   bool FStretch = false;

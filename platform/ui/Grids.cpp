@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/GridRegistration.h"
 #include "platform/ui/Forms.h"
@@ -39,16 +40,13 @@ void TInplaceEdit::CreateParams(TCreateParams& Params) {
 
 void TInplaceEdit::UpdateContents() {
   if (!FGrid) return;
-  FLoading = true;
-  try {
+  {
+    FLoading = true;
+    TScopeExit loaded([this] { FLoading = false; });
     SetEditMask(FGrid->GetEditMask(FGrid->Col(), FGrid->Row()));
     SetEditText(FGrid->GetEditText(FGrid->Col(), FGrid->Row()));
     SetMaxLength(FGrid->GetEditLimit());
-  } catch (...) {
-    FLoading = false;
-    throw;
   }
-  FLoading = false;
 }
 
 void TInplaceEdit::Move(const TRect& Loc) {

@@ -1,6 +1,7 @@
 #include "platform/ui/ListControls.h"
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ControlRegistration.h"
 #include "platform/ui/ListMessages.h"
@@ -56,14 +57,11 @@ void ReflectDrawItem(TMessage& Message, TCanvas* Canvas, TFont* Font, TBrush* Br
     Canvas->Brush()->SetColor(clHighlight);
     Canvas->Font()->SetColor(clHighlightText);
   }
-  try {
+  {
+    TScopeExit release([Canvas] { Canvas->SetHandle(nullptr); });
     if (Integer(dis->itemID) >= 0) Draw(Integer(dis->itemID), dis->rcItem, state);
     else Canvas->FillRect(dis->rcItem);
-  } catch (...) {
-    Canvas->SetHandle(nullptr);
-    throw;
   }
-  Canvas->SetHandle(nullptr);
   Message.Result = 1;
 }
 
@@ -88,7 +86,7 @@ TListControlItems::TListControlItems(TWinControl* Control, const TMessages& Mess
   FSaved->SetDuplicates(dupAccept);
 }
 
-TListControlItems::~TListControlItems() { delete FSaved; }
+TListControlItems::~TListControlItems() = default;
 
 bool TListControlItems::InWindow() const { return FControl->HandleAllocated(); }
 
@@ -228,8 +226,6 @@ TCustomListBox::TCustomListBox(TComponent* AOwner)
 
 TCustomListBox::~TCustomListBox() {
   DestroyHandle();
-  delete FItems;
-  delete FCanvas;
 }
 
 void TCustomListBox::CreateParams(TCreateParams& Params) {
@@ -469,7 +465,7 @@ void TCustomListBox::CNCommand(TMessage& Message) {
 }
 
 void TCustomListBox::CNDrawItem(TMessage& Message) {
-  ReflectDrawItem(Message, FCanvas, Font(), Brush(),
+  ReflectDrawItem(Message, FCanvas.get(), Font(), Brush(),
                   [this](Integer Index, const TRect& Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
 }
 
@@ -483,7 +479,7 @@ void TCustomListBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState 
     OnDrawItem(this, Index, Rect, State);
     return;
   }
-  DrawPlainItem(FCanvas, FItems->Strings(Index), Rect, UseRightToLeftAlignment());
+  DrawPlainItem(FCanvas.get(), FItems->Strings(Index), Rect, UseRightToLeftAlignment());
 }
 
 void TCustomListBox::MeasureItem(Integer Index, Integer& Height) {
@@ -506,8 +502,6 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
 
 TCustomComboBox::~TCustomComboBox() {
   DestroyHandle();
-  delete FItems;
-  delete FCanvas;
 }
 
 void TCustomComboBox::CreateParams(TCreateParams& Params) {
@@ -694,7 +688,7 @@ void TCustomComboBox::CNCommand(TMessage& Message) {
 }
 
 void TCustomComboBox::CNDrawItem(TMessage& Message) {
-  ReflectDrawItem(Message, FCanvas, Font(), Brush(),
+  ReflectDrawItem(Message, FCanvas.get(), Font(), Brush(),
                   [this](Integer Index, const TRect& Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
 }
 
@@ -708,7 +702,7 @@ void TCustomComboBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState
     OnDrawItem(this, Index, Rect, State);
     return;
   }
-  DrawPlainItem(FCanvas, FItems->Strings(Index), Rect, UseRightToLeftAlignment());
+  DrawPlainItem(FCanvas.get(), FItems->Strings(Index), Rect, UseRightToLeftAlignment());
 }
 
 void TCustomComboBox::MeasureItem(Integer Index, Integer& Height) {

@@ -8,6 +8,8 @@
 // height when it is added.
 #pragma once
 
+#include <memory>
+
 #include "platform/classes/Lists.h"
 #include "platform/ui/Controls.h"
 
@@ -53,7 +55,7 @@ class TListControlItems : public TStrings {
   void CheckIndex(Integer Index) const;
   TWinControl* FControl;
   TMessages FMsg;
-  TStringList* FSaved;
+  std::unique_ptr<TStringList> FSaved;
 };
 
 class TCustomListBox : public TWinControl {
@@ -62,7 +64,7 @@ class TCustomListBox : public TWinControl {
   explicit TCustomListBox(TComponent* AOwner);
   ~TCustomListBox() override;
 
-  TStrings* Items() const { return FItems; }
+  TStrings* Items() const { return FItems.get(); }
   void SetItems(TStrings* Value) { FItems->Assign(Value); }
   // The focused item (multi-select) or the selected one; -1 when none.
   Integer ItemIndex() const;
@@ -98,7 +100,7 @@ class TCustomListBox : public TWinControl {
   void SelectAll();
   void DeleteSelected();
 
-  TCanvas* Canvas() const { return FCanvas; }
+  TCanvas* Canvas() const { return FCanvas.get(); }
 
   TDrawItemEvent OnDrawItem;
   TMeasureItemEvent OnMeasureItem;
@@ -115,8 +117,8 @@ class TCustomListBox : public TWinControl {
   virtual void CNMeasureItem(TMessage& Message);
 
  private:
-  TListControlItems* FItems;
-  TCanvas* FCanvas;
+  std::unique_ptr<TListControlItems> FItems;
+  std::unique_ptr<TCanvas> FCanvas;
   TBorderStyle FBorderStyle = bsSingle;
   bool FExtendedSelect = true;
   bool FMultiSelect = false;
@@ -141,7 +143,7 @@ class TCustomComboBox : public TWinControl {
   explicit TCustomComboBox(TComponent* AOwner);
   ~TCustomComboBox() override;
 
-  TStrings* Items() const { return FItems; }
+  TStrings* Items() const { return FItems.get(); }
   void SetItems(TStrings* Value) { FItems->Assign(Value); }
   Integer ItemIndex() const;
   void SetItemIndex(Integer Value);
@@ -168,7 +170,7 @@ class TCustomComboBox : public TWinControl {
   void SelectAll();
   void Clear();
 
-  TCanvas* Canvas() const { return FCanvas; }
+  TCanvas* Canvas() const { return FCanvas.get(); }
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;
@@ -194,8 +196,8 @@ class TCustomComboBox : public TWinControl {
   virtual void CNMeasureItem(TMessage& Message);
 
  private:
-  TListControlItems* FItems;
-  TCanvas* FCanvas;
+  std::unique_ptr<TListControlItems> FItems;
+  std::unique_ptr<TCanvas> FCanvas;
   TComboBoxStyle FStyle = csDropDown;
   Integer FDropDownCount = 8;
   Integer FItemHeight = 16;

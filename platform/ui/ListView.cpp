@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/internal/ControlsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TListColumn, TCollectionItem)
 TESSOR_IMPLEMENT_CLASS(TListColumns, TOwnedCollection)
@@ -246,11 +248,7 @@ void TCustomListView::SetSortType(TSortType Value) {
 }
 
 void TCustomListView::SetSmallImages(TCustomImageList* Value) {
-  if (FSmallImages == Value) return;
-  if (FSmallImages) FSmallImages->RemoveFreeNotification(this);
-  FSmallImages = Value;
-  if (Value) Value->FreeNotification(this);
-  Invalidate();
+  if (SetComponentReference(this, FSmallImages, Value)) Invalidate();
 }
 
 void TCustomListView::Notification(TComponent* AComponent, TOperation Operation) {
@@ -343,7 +341,6 @@ void TCustomListView::SortIfAsked() {
 
 bool TCustomListView::AlphaSort() {
   if (FSorting || !FItems) return false;
-  FSorting = true;
   auto compare = [this](TListItem* a, TListItem* b) {
     Integer r = 0;
     if (OnCompare) {
@@ -355,9 +352,11 @@ bool TCustomListView::AlphaSort() {
     }
     return r;
   };
-  std::stable_sort(FItems->FItems.begin(), FItems->FItems.end(),
-                   [&](const auto& a, const auto& b) { return compare(a.get(), b.get()) < 0; });
-  FSorting = false;
+  {
+    TRestoreValue<bool> sorting(FSorting, true);
+    std::stable_sort(FItems->FItems.begin(), FItems->FItems.end(),
+                     [&](const auto& a, const auto& b) { return compare(a.get(), b.get()) < 0; });
+  }
   FAnchor = -1;
   Invalidate();
   return true;
@@ -375,15 +374,7 @@ bool TCustomListView::CustomSort(TLVCompare SortProc, NativeInt Data) {
 // ---- Geometry ------------------------------------------------------------------------------
 
 // Measured on the screen, not on the control's canvas: input handlers ask outside painting.
-Integer TextHeightOf(TFont* Font) {
-  HDC dc = GetScreenDC();
-  HGDIOBJ old = SelectObject(dc, Font->Handle());
-  TSize size;
-  GetTextExtentPoint32(dc, u"Wگ", 2, &size);
-  SelectObject(dc, old);
-  ReleaseScreenDC(dc);
-  return size.cy;
-}
+Integer TextHeightOf(TFont* Font) { return ScreenTextExtent(Font, u"Wگ").cy; }
 
 Integer TCustomListView::RowHeight() {
   Integer h = TextHeightOf(Font()) + 6;
@@ -468,6 +459,95 @@ void TCustomListView::MakeRowVisible(Integer Index) {
 
 // ---- Painting ------------------------------------------------------------------------------
 
+std::vector<TCustomListView::TPaintColumn> TCustomListView::PaintColumns(const TRect& Client) {
+  std::vector<TPaintColumn> cols;
+  if (FViewStyle != vsReport) {
+    cols.push_back({0, TRect(Client.Left, 0, Client.Right, 0), taLeftJustify});
+    return cols;
+  }
+  for (Integer i = 0; i < FColumns->Count(); ++i) {
+    TRect r = ColumnRect(i);
+    if (!r.IsEmpty()) cols.push_back({i, r, i == 0 ? taLeftJustify : FColumns->Items(i)->Alignment()});
+  }
+  return cols;
+}
+
+// Text of a cell or header, kept off the edges, aligned as the column says (mirrored right to
+// left).
+void TCustomListView::PaintCellText(HDC DC, const String& S, TRect R, TAlignment A, TColor Colour) {
+  R.Left += 6;
+  R.Right -= 6;
+  if (R.Right <= R.Left) return;
+  const bool right = (A == taRightJustify) != UseRightToLeftAlignment();
+  const UINT align = A == taCenter ? DT_CENTER : right ? DT_RIGHT : DT_LEFT;
+  const UINT base = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | (UseRightToLeftReading() ? DT_RTLREADING : 0);
+  SetBkMode(DC, TRANSPARENT);  // the canvas sets it again as its brush changes
+  SetTextColor(DC, ColorToRGB(Colour));
+  DrawText(DC, S.c_str(), Integer(S.size()), &R, base | align);
+}
+
+void TCustomListView::PaintHeader(HDC DC, const std::vector<TPaintColumn>& Columns) {
+  TCanvas* c = Canvas();
+  const bool rtl = UseRightToLeftAlignment();
+  for (const TPaintColumn& col : Columns) {
+    TRect r = col.R;
+    c->Brush()->SetColor(clBtnFace);
+    c->FillRect(r);
+    c->Pen()->SetColor(clBtnShadow);
+    c->MoveTo(r.Left, r.Bottom - 1);
+    c->LineTo(r.Right, r.Bottom - 1);
+    Integer edge = rtl ? r.Left : r.Right - 1;
+    c->MoveTo(edge, r.Top + 3);
+    c->LineTo(edge, r.Bottom - 3);
+    PaintCellText(DC, FColumns->Items(col.Index)->Caption(), r, FColumns->Items(col.Index)->Alignment(), clBtnText);
+  }
+}
+
+// A row in R: its cells (the selection's colours where selected, the item's small image before
+// its caption), its focus rectangle and its grid line.
+void TCustomListView::PaintRow(HDC DC, Integer Row, const TRect& R, const std::vector<TPaintColumn>& Columns) {
+  TCanvas* c = Canvas();
+  const bool rtl = UseRightToLeftAlignment();
+  const bool report = FViewStyle == vsReport;
+  const Integer rh = RowHeight();
+  TListItem* item = FItems->Item(Row);
+  bool sel = item->FSelected && (Focused() || !FHideSelection);
+  TColor selBack = Focused() ? clHighlight : clBtnFace;
+  TColor selText = Focused() ? clHighlightText : clBtnText;
+  for (const TPaintColumn& col : Columns) {
+    TRect cell(col.R.Left, R.Top, col.R.Right, R.Bottom);
+    bool fill = sel && (FRowSelect || col.Index == 0);
+    if (fill) {
+      c->Brush()->SetColor(selBack);
+      c->FillRect(cell);
+    }
+    String s;
+    if (col.Index == 0) {
+      s = item->FCaption;
+      if (FSmallImages && item->FImageIndex >= 0 && item->FImageIndex < FSmallImages->Count()) {
+        Integer iw = FSmallImages->Width();
+        Integer y = cell.Top + (rh - FSmallImages->Height()) / 2;
+        FSmallImages->Draw(c, rtl ? cell.Right - 3 - iw : cell.Left + 3, y, item->FImageIndex, Enabled());
+        if (rtl) cell.Right -= iw + 3;
+        else cell.Left += iw + 3;
+      }
+    } else if (col.Index - 1 < item->FSubItems->Count()) {
+      s = item->FSubItems->Strings(col.Index - 1);
+    }
+    PaintCellText(DC, s, cell, col.A, fill ? selText : (Enabled() ? Font()->Color() : clGrayText));
+  }
+  if (FFocused == item && Focused()) {
+    TRect f = FRowSelect || !report ? R : TRect(Columns.empty() ? R.Left : Columns[0].R.Left, R.Top,
+                                                Columns.empty() ? R.Right : Columns[0].R.Right, R.Bottom);
+    c->DrawFocusRect(f);
+  }
+  if (FGridLines) {
+    c->Pen()->SetColor(clBtnFace);
+    c->MoveTo(R.Left, R.Bottom - 1);
+    c->LineTo(R.Right, R.Bottom - 1);
+  }
+}
+
 void TCustomListView::Paint() {
   TCanvas* c = Canvas();
   TRect client = ClientRect();
@@ -478,99 +558,19 @@ void TCustomListView::Paint() {
   c->FillRect(client);
   c->TextHeight(u"W");  // selects the canvas font into the DC for the DrawText calls below
   SetBkMode(dc, TRANSPARENT);
-  const bool rtl = UseRightToLeftAlignment();
-  const bool reading = UseRightToLeftReading();
-  const UINT base = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | (reading ? DT_RTLREADING : 0);
-  auto align = [&](TAlignment a) -> UINT {
-    if (a == taCenter) return DT_CENTER;
-    bool right = (a == taRightJustify) != rtl;
-    return right ? DT_RIGHT : DT_LEFT;
-  };
-  auto text = [&](const String& s, TRect r, UINT flags, TColor colour) {
-    r.Left += 6;
-    r.Right -= 6;
-    if (r.Right <= r.Left) return;
-    SetBkMode(dc, TRANSPARENT);  // the canvas sets it again as its brush changes
-    SetTextColor(dc, ColorToRGB(colour));
-    DrawText(dc, s.c_str(), Integer(s.size()), &r, base | flags);
-  };
   const bool report = FViewStyle == vsReport;
-  // Columns as drawn: the report's visible columns, or one column over the whole width.
-  struct Col {
-    Integer Index;
-    TRect R;
-    TAlignment A;
-  };
-  std::vector<Col> cols;
-  if (report) {
-    for (Integer i = 0; i < FColumns->Count(); ++i) {
-      TRect r = ColumnRect(i);
-      if (!r.IsEmpty()) cols.push_back({i, r, i == 0 ? taLeftJustify : FColumns->Items(i)->Alignment()});
-    }
-  } else {
-    cols.push_back({0, TRect(client.Left, 0, client.Right, 0), taLeftJustify});
-  }
+  const std::vector<TPaintColumn> cols = PaintColumns(client);
   Integer hh = HeaderHeight();
-  if (report && hh > 0) {
-    for (const Col& col : cols) {
-      TRect r = col.R;
-      c->Brush()->SetColor(clBtnFace);
-      c->FillRect(r);
-      c->Pen()->SetColor(clBtnShadow);
-      c->MoveTo(r.Left, r.Bottom - 1);
-      c->LineTo(r.Right, r.Bottom - 1);
-      Integer edge = rtl ? r.Left : r.Right - 1;
-      c->MoveTo(edge, r.Top + 3);
-      c->LineTo(edge, r.Bottom - 3);
-      text(FColumns->Items(col.Index)->Caption(), r, align(FColumns->Items(col.Index)->Alignment()), clBtnText);
-    }
-  }
-  const bool showSel = Focused() || !FHideSelection;
-  const Integer rh = RowHeight();
+  if (report && hh > 0) PaintHeader(dc, cols);
   for (Integer row = FTopIndex; row < FItems->Count(); ++row) {
     TRect rr = RowRect(row);
     if (rr.IsEmpty()) break;
-    TListItem* item = FItems->Item(row);
-    bool sel = item->FSelected && showSel;
-    TColor selBack = Focused() ? clHighlight : clBtnFace;
-    TColor selText = Focused() ? clHighlightText : clBtnText;
-    for (size_t k = 0; k < cols.size(); ++k) {
-      const Col& col = cols[k];
-      TRect cell(col.R.Left, rr.Top, col.R.Right, rr.Bottom);
-      bool fill = sel && (FRowSelect || col.Index == 0);
-      if (fill) {
-        c->Brush()->SetColor(selBack);
-        c->FillRect(cell);
-      }
-      String s;
-      if (col.Index == 0) {
-        s = item->FCaption;
-        if (FSmallImages && item->FImageIndex >= 0 && item->FImageIndex < FSmallImages->Count()) {
-          Integer iw = FSmallImages->Width();
-          Integer y = cell.Top + (rh - FSmallImages->Height()) / 2;
-          FSmallImages->Draw(c, rtl ? cell.Right - 3 - iw : cell.Left + 3, y, item->FImageIndex, Enabled());
-          if (rtl) cell.Right -= iw + 3;
-          else cell.Left += iw + 3;
-        }
-      } else if (col.Index - 1 < item->FSubItems->Count()) {
-        s = item->FSubItems->Strings(col.Index - 1);
-      }
-      text(s, cell, align(col.A), fill ? selText : (Enabled() ? Font()->Color() : clGrayText));
-    }
-    if (FFocused == item && Focused()) {
-      TRect f = FRowSelect || !report ? rr : TRect(cols.empty() ? rr.Left : cols[0].R.Left, rr.Top,
-                                                   cols.empty() ? rr.Right : cols[0].R.Right, rr.Bottom);
-      c->DrawFocusRect(f);
-    }
-    if (FGridLines) {
-      c->Pen()->SetColor(clBtnFace);
-      c->MoveTo(rr.Left, rr.Bottom - 1);
-      c->LineTo(rr.Right, rr.Bottom - 1);
-    }
+    PaintRow(dc, row, rr, cols);
   }
   if (FGridLines && report) {
+    const bool rtl = UseRightToLeftAlignment();
     c->Pen()->SetColor(clBtnFace);
-    for (const Col& col : cols) {
+    for (const TPaintColumn& col : cols) {
       Integer edge = rtl ? col.R.Left : col.R.Right - 1;
       c->MoveTo(edge, hh);
       c->LineTo(edge, client.Bottom);

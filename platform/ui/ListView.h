@@ -206,6 +206,16 @@ class TCustomListView : public TCustomControl {
   void MakeRowVisible(Integer Index);
   Integer RowsTop();
   TRect RowRect(Integer Index);
+  // A column as Paint draws it: the report's visible columns, or one over the whole width.
+  struct TPaintColumn {
+    Integer Index;
+    TRect R;
+    TAlignment A;
+  };
+  std::vector<TPaintColumn> PaintColumns(const TRect& Client);
+  void PaintHeader(HDC DC, const std::vector<TPaintColumn>& Columns);
+  void PaintRow(HDC DC, Integer Row, const TRect& R, const std::vector<TPaintColumn>& Columns);
+  void PaintCellText(HDC DC, const String& S, TRect R, TAlignment A, TColor Colour);
 
   std::unique_ptr<TListColumns> FColumns;
   std::unique_ptr<TListItems> FItems;

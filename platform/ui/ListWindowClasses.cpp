@@ -14,6 +14,8 @@
 #include <QStylePainter>
 
 #include "platform/graphics/internal/DcQt.h"
+#include "platform/graphics/GdiGuards.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ListMessages.h"
 #include "platform/ui/internal/NativeWidgets.h"
 
@@ -21,10 +23,6 @@ namespace {
 
 constexpr int DataRole = Qt::UserRole + 1;
 constexpr int HeightRole = Qt::UserRole + 2;  // measured height of a variable owner-drawn item
-
-Qt::LayoutDirection DirectionOf(DWORD ExStyle) {
-  return (ExStyle & (WS_EX_RTLREADING | WS_EX_LAYOUTRTL)) ? Qt::RightToLeft : Qt::LeftToRight;
-}
 
 bool IsOwnerDraw(TWindowHandle* h, bool Combo) {
   return (h->Style & (Combo ? (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE) : (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))) != 0;
@@ -41,7 +39,8 @@ void DrawOwnerItem(TWindowHandle* h, bool Combo, QPainter* Painter, const QRect&
   HWND parent = GetParent(wnd);
   if (!parent) return;
   Painter->save();
-  HDC dc = CreatePainterDC(Painter, TDcKind::Window, TSize(DeviceSize.width(), DeviceSize.height()));
+  TScopeExit restore([Painter] { Painter->restore(); });
+  TDcHandle dc(CreatePainterDC(Painter, TDcKind::Window, TSize(DeviceSize.width(), DeviceSize.height())));
   DRAWITEMSTRUCT dis;
   dis.CtlType = Combo ? ODT_COMBOBOX : ODT_LISTBOX;
   dis.CtlID = UINT(h->Id);
@@ -53,8 +52,6 @@ void DrawOwnerItem(TWindowHandle* h, bool Combo, QPainter* Painter, const QRect&
   dis.rcItem = TRect(Rect.left(), Rect.top(), Rect.right() + 1, Rect.bottom() + 1);
   dis.itemData = Data;
   SendMessage(parent, WM_DRAWITEM, WPARAM(h->Id), reinterpret_cast<LPARAM>(&dis));
-  DeleteDC(dc);
-  Painter->restore();
 }
 
 // Asks the parent for the height of an item of a variable owner-drawn list.
@@ -199,148 +196,183 @@ int ListInsert(TWindowHandle* h, TListBoxWidget* l, int Index, const QString& Te
   return Index;
 }
 
-bool ListBoxMessage(TWindowHandle* h, TMessage& M) {
-  TListBoxWidget* l = ListOf(h);
-  if (!l) return false;
-  TDispatchScope scope;
-  QSignalBlocker block(l);
-  int count = l->count();
-  auto valid = [&](WPARAM i) { return Integer(i) >= 0 && Integer(i) < count; };
-  bool single = l->selectionMode() == QAbstractItemView::SingleSelection;
+// What the parts of a list box's message handling share: the window, its widget, the item
+// count when the message came.
+struct TListCall {
+  TWindowHandle* h;
+  TListBoxWidget* l;
+  int Count;
+  bool Single;  // one item selected at most
+  bool Valid(WPARAM Index) const { return Integer(Index) >= 0 && Integer(Index) < Count; }
+};
+
+// The items, their texts and data.
+bool ListItemMessage(const TListCall& L, TMessage& M) {
   switch (M.Msg) {
-    case LB_ADDSTRING: M.Result = ListInsert(h, l, -1, MessageString(M.LParam)); return true;
+    case LB_ADDSTRING: M.Result = ListInsert(L.h, L.l, -1, MessageString(M.LParam)); return true;
     case LB_INSERTSTRING:
-      if (Integer(M.WParam) > count) M.Result = LB_ERR;
-      else M.Result = ListInsert(h, l, Integer(M.WParam), MessageString(M.LParam));
+      if (Integer(M.WParam) > L.Count) M.Result = LB_ERR;
+      else M.Result = ListInsert(L.h, L.l, Integer(M.WParam), MessageString(M.LParam));
       return true;
     case LB_DELETESTRING:
-      if (!valid(M.WParam)) {
+      if (!L.Valid(M.WParam)) {
         M.Result = LB_ERR;
         return true;
       }
-      delete l->takeItem(int(M.WParam));
-      M.Result = l->count();
+      delete L.l->takeItem(int(M.WParam));
+      M.Result = L.l->count();
       return true;
-    case LB_RESETCONTENT: l->clear(); return true;
-    case LB_GETCOUNT: M.Result = count; return true;
+    case LB_RESETCONTENT: L.l->clear(); return true;
+    case LB_GETCOUNT: M.Result = L.Count; return true;
     case LB_GETTEXT:
-      M.Result = valid(M.WParam) ? ReturnText(M, l->item(int(M.WParam))->text()) : LB_ERR;
+      M.Result = L.Valid(M.WParam) ? ReturnText(M, L.l->item(int(M.WParam))->text()) : LB_ERR;
       return true;
-    case LB_GETTEXTLEN: M.Result = valid(M.WParam) ? l->item(int(M.WParam))->text().size() : LB_ERR; return true;
+    case LB_GETTEXTLEN: M.Result = L.Valid(M.WParam) ? L.l->item(int(M.WParam))->text().size() : LB_ERR; return true;
     case LB_GETITEMDATA:
-      M.Result = valid(M.WParam) ? LRESULT(l->item(int(M.WParam))->data(DataRole).toULongLong()) : LB_ERR;
+      M.Result = L.Valid(M.WParam) ? LRESULT(L.l->item(int(M.WParam))->data(DataRole).toULongLong()) : LB_ERR;
       return true;
     case LB_SETITEMDATA:
-      if (!valid(M.WParam)) {
+      if (!L.Valid(M.WParam)) {
         M.Result = LB_ERR;
         return true;
       }
-      l->item(int(M.WParam))->setData(DataRole, qulonglong(M.LParam));
+      L.l->item(int(M.WParam))->setData(DataRole, qulonglong(M.LParam));
       return true;
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+      M.Result = FindItem(MessageString(M.LParam), L.Count, Integer(M.WParam), M.Msg == LB_FINDSTRINGEXACT,
+                          [&L](int i) { return L.l->item(i)->text(); });
+      return true;
+    default: return false;
+  }
+}
+
+// The selection and the caret.
+bool ListSelectionMessage(const TListCall& L, TMessage& M) {
+  switch (M.Msg) {
     case LB_GETCURSEL:
-      if (!single) M.Result = l->currentRow();
+      if (!L.Single) M.Result = L.l->currentRow();
       else {
-        QList<QListWidgetItem*> sel = l->selectedItems();
-        M.Result = sel.isEmpty() ? LB_ERR : l->row(sel.front());
+        QList<QListWidgetItem*> sel = L.l->selectedItems();
+        M.Result = sel.isEmpty() ? LB_ERR : L.l->row(sel.front());
       }
       return true;
     case LB_SETCURSEL:
-      if (!single) {
+      if (!L.Single) {
         M.Result = LB_ERR;
         return true;
       }
-      if (!valid(M.WParam)) {
-        l->clearSelection();
-        l->setCurrentRow(-1, QItemSelectionModel::Clear);
+      if (!L.Valid(M.WParam)) {
+        L.l->clearSelection();
+        L.l->setCurrentRow(-1, QItemSelectionModel::Clear);
         M.Result = Integer(M.WParam) == -1 ? 0 : LB_ERR;
         return true;
       }
-      l->setCurrentRow(int(M.WParam), QItemSelectionModel::ClearAndSelect);
-      l->scrollToItem(l->item(int(M.WParam)));
+      L.l->setCurrentRow(int(M.WParam), QItemSelectionModel::ClearAndSelect);
+      L.l->scrollToItem(L.l->item(int(M.WParam)));
       M.Result = LRESULT(M.WParam);
       return true;
-    case LB_GETSEL: M.Result = valid(M.WParam) ? (l->item(int(M.WParam))->isSelected() ? 1 : 0) : LB_ERR; return true;
+    case LB_GETSEL: M.Result = L.Valid(M.WParam) ? (L.l->item(int(M.WParam))->isSelected() ? 1 : 0) : LB_ERR; return true;
     case LB_SETSEL: {
-      if (single) {
+      if (L.Single) {
         M.Result = LB_ERR;
         return true;
       }
       Integer i = Integer(M.LParam);
       if (i == -1) {
-        for (int r = 0; r < count; ++r) l->item(r)->setSelected(M.WParam != 0);
-      } else if (i >= 0 && i < count) {
-        l->item(int(i))->setSelected(M.WParam != 0);
+        for (int r = 0; r < L.Count; ++r) L.l->item(r)->setSelected(M.WParam != 0);
+      } else if (i >= 0 && i < L.Count) {
+        L.l->item(int(i))->setSelected(M.WParam != 0);
       } else {
         M.Result = LB_ERR;
       }
       return true;
     }
-    case LB_GETSELCOUNT: M.Result = single ? LB_ERR : l->selectedItems().size(); return true;
-    case LB_GETCARETINDEX: M.Result = l->currentRow() < 0 ? 0 : l->currentRow(); return true;
+    case LB_GETSELCOUNT: M.Result = L.Single ? LB_ERR : L.l->selectedItems().size(); return true;
+    case LB_GETCARETINDEX: M.Result = L.l->currentRow() < 0 ? 0 : L.l->currentRow(); return true;
     case LB_SETCARETINDEX:
-      if (valid(M.WParam)) l->setCurrentRow(int(M.WParam), QItemSelectionModel::NoUpdate);
+      if (L.Valid(M.WParam)) L.l->setCurrentRow(int(M.WParam), QItemSelectionModel::NoUpdate);
       return true;
+    default: return false;
+  }
+}
+
+// Scrolling, the items' places and heights.
+bool ListGeometryMessage(const TListCall& L, TMessage& M) {
+  switch (M.Msg) {
     case LB_GETTOPINDEX: {
-      QModelIndex top = l->indexAt(QPoint(2, 2));
+      QModelIndex top = L.l->indexAt(QPoint(2, 2));
       M.Result = top.isValid() ? top.row() : 0;
       return true;
     }
     case LB_SETTOPINDEX:
-      if (!valid(M.WParam)) {
-        M.Result = count == 0 && M.WParam == 0 ? 0 : LB_ERR;
+      if (!L.Valid(M.WParam)) {
+        M.Result = L.Count == 0 && M.WParam == 0 ? 0 : LB_ERR;
         return true;
       }
-      l->scrollToItem(l->item(int(M.WParam)), QAbstractItemView::PositionAtTop);
+      L.l->scrollToItem(L.l->item(int(M.WParam)), QAbstractItemView::PositionAtTop);
       return true;
     case LB_GETITEMRECT: {
       auto* r = reinterpret_cast<TRect*>(M.LParam);
-      if (!valid(M.WParam) || !r) {
+      if (!L.Valid(M.WParam) || !r) {
         M.Result = LB_ERR;
         return true;
       }
-      QRect q = l->visualItemRect(l->item(int(M.WParam)));
-      q.translate(l->viewport()->mapTo(l, QPoint(0, 0)));
+      QRect q = L.l->visualItemRect(L.l->item(int(M.WParam)));
+      q.translate(L.l->viewport()->mapTo(L.l, QPoint(0, 0)));
       *r = TRect(q.left(), q.top(), q.right() + 1, q.bottom() + 1);
       M.Result = 1;
       return true;
     }
     case LB_ITEMFROMPOINT: {
       QPoint p(GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam));
-      QPoint vp = l->viewport()->mapFrom(l, p);
-      QModelIndex i = l->indexAt(vp);
-      bool outside = !i.isValid() || !l->viewport()->rect().contains(vp);
-      int row = i.isValid() ? i.row() : std::max(0, count - 1);
+      QPoint vp = L.l->viewport()->mapFrom(L.l, p);
+      QModelIndex i = L.l->indexAt(vp);
+      bool outside = !i.isValid() || !L.l->viewport()->rect().contains(vp);
+      int row = i.isValid() ? i.row() : std::max(0, L.Count - 1);
       M.Result = LRESULT(MAKELONG(row, outside ? 1 : 0));
       return true;
     }
     case LB_SETITEMHEIGHT:
-      if (h->Style & LBS_OWNERDRAWVARIABLE) {
-        if (valid(M.WParam)) l->item(int(M.WParam))->setData(HeightRole, std::max(1, int(LOWORD(M.LParam))));
+      if (L.h->Style & LBS_OWNERDRAWVARIABLE) {
+        if (L.Valid(M.WParam)) L.l->item(int(M.WParam))->setData(HeightRole, std::max(1, int(LOWORD(M.LParam))));
       } else {
-        l->ItemHeight = std::max(1, int(LOWORD(M.LParam)));
+        L.l->ItemHeight = std::max(1, int(LOWORD(M.LParam)));
       }
-      l->doItemsLayout();
+      L.l->doItemsLayout();
       return true;
     case LB_GETITEMHEIGHT:
-      if ((h->Style & LBS_OWNERDRAWVARIABLE) && valid(M.WParam))
-        M.Result = l->item(int(M.WParam))->data(HeightRole).toInt();
-      else if (h->Style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))
-        M.Result = l->ItemHeight;
+      if ((L.h->Style & LBS_OWNERDRAWVARIABLE) && L.Valid(M.WParam))
+        M.Result = L.l->item(int(M.WParam))->data(HeightRole).toInt();
+      else if (L.h->Style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))
+        M.Result = L.l->ItemHeight;
       else
-        M.Result = count > 0 ? l->sizeHintForRow(0) : l->fontMetrics().height() + 2;
+        M.Result = L.Count > 0 ? L.l->sizeHintForRow(0) : L.l->fontMetrics().height() + 2;
       return true;
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-      M.Result = FindItem(MessageString(M.LParam), count, Integer(M.WParam), M.Msg == LB_FINDSTRINGEXACT,
-                          [l](int i) { return l->item(i)->text(); });
-      return true;
-    case WM_GETDLGCODE: M.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
-    case WM_SETFONT:
-      l->setFont(NativeWidgetFont(reinterpret_cast<HFONT>(M.WParam)));
-      return true;
-    case WM_STYLECHANGED: ApplyListStyle(h, l); return true;
     default: return false;
   }
+}
+
+// What the list takes of the keyboard, its font and its styles.
+bool ListWindowMessage(const TListCall& L, TMessage& M) {
+  switch (M.Msg) {
+    case WM_GETDLGCODE: M.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
+    case WM_SETFONT:
+      L.l->setFont(NativeWidgetFont(reinterpret_cast<HFONT>(M.WParam)));
+      return true;
+    case WM_STYLECHANGED: ApplyListStyle(L.h, L.l); return true;
+    default: return false;
+  }
+}
+
+bool ListBoxMessage(TWindowHandle* h, TMessage& M) {
+  TListBoxWidget* l = ListOf(h);
+  if (!l) return false;
+  TDispatchScope scope;
+  QSignalBlocker block(l);
+  const TListCall call{h, l, l->count(), l->selectionMode() == QAbstractItemView::SingleSelection};
+  return ListItemMessage(call, M) || ListSelectionMessage(call, M) || ListGeometryMessage(call, M) ||
+         ListWindowMessage(call, M);
 }
 
 // ---- COMBOBOX
@@ -477,123 +509,136 @@ int ComboInsert(TWindowHandle* h, TComboWidget* c, int Index, const QString& Tex
   return Index;
 }
 
-bool ComboBoxMessage(TWindowHandle* h, TMessage& M) {
-  TComboWidget* c = ComboOf(h);
-  if (!c) return false;
-  TDispatchScope scope;
-  QSignalBlocker block(c);
-  int count = c->count();
-  auto valid = [&](WPARAM i) { return Integer(i) >= 0 && Integer(i) < count; };
+// What the parts of a combo box's message handling share: the window, its widget, the item
+// count when the message came.
+struct TComboCall {
+  TWindowHandle* h;
+  TComboWidget* c;
+  int Count;
+  bool Valid(WPARAM Index) const { return Integer(Index) >= 0 && Integer(Index) < Count; }
+};
+
+// The text the box shows: an editable box's own, else the chosen item's.
+bool ComboTextMessage(const TComboCall& C, TMessage& M) {
   switch (M.Msg) {
     case WM_SETTEXT:
-      if (c->isEditable()) {
-        c->setEditText(MessageString(M.LParam));
+      if (C.c->isEditable()) {
+        C.c->setEditText(MessageString(M.LParam));
         M.Result = 1;
       } else {
-        int i = c->findText(MessageString(M.LParam), Qt::MatchFixedString);
-        if (i >= 0) c->setCurrentIndex(i);
+        int i = C.c->findText(MessageString(M.LParam), Qt::MatchFixedString);
+        if (i >= 0) C.c->setCurrentIndex(i);
         M.Result = i >= 0 ? 1 : CB_ERR;
       }
       return true;
-    case WM_GETTEXTLENGTH: M.Result = c->currentText().size(); return true;
-    case WM_GETTEXT: {
-      Char* buf = reinterpret_cast<Char*>(M.LParam);
-      if (!buf || M.WParam == 0) {
-        M.Result = 0;
-        return true;
-      }
-      QString t = c->currentText();
-      size_t n = std::min<size_t>(size_t(t.size()), size_t(M.WParam) - 1);
-      std::copy_n(reinterpret_cast<const Char*>(t.utf16()), n, buf);
-      buf[n] = 0;
-      M.Result = LRESULT(n);
-      return true;
-    }
-    case CB_ADDSTRING: M.Result = ComboInsert(h, c, -1, MessageString(M.LParam)); return true;
+    case WM_GETTEXTLENGTH:
+    case WM_GETTEXT: return NativeTextMessage(M, C.c->currentText(), nullptr);
+    default: return false;
+  }
+}
+
+// The items, their texts and data, and the chosen one.
+bool ComboItemMessage(const TComboCall& C, TMessage& M) {
+  switch (M.Msg) {
+    case CB_ADDSTRING: M.Result = ComboInsert(C.h, C.c, -1, MessageString(M.LParam)); return true;
     case CB_INSERTSTRING:
-      M.Result = Integer(M.WParam) > count ? CB_ERR : ComboInsert(h, c, Integer(M.WParam), MessageString(M.LParam));
+      M.Result = Integer(M.WParam) > C.Count ? CB_ERR : ComboInsert(C.h, C.c, Integer(M.WParam), MessageString(M.LParam));
       return true;
     case CB_DELETESTRING:
-      if (!valid(M.WParam)) {
+      if (!C.Valid(M.WParam)) {
         M.Result = CB_ERR;
         return true;
       }
-      c->removeItem(int(M.WParam));
-      M.Result = c->count();
+      C.c->removeItem(int(M.WParam));
+      M.Result = C.c->count();
       return true;
     case CB_RESETCONTENT: {
-      QString edit = c->isEditable() ? c->currentText() : QString();
-      c->clear();
-      if (c->isEditable()) c->setEditText(edit);
+      QString edit = C.c->isEditable() ? C.c->currentText() : QString();
+      C.c->clear();
+      if (C.c->isEditable()) C.c->setEditText(edit);
       return true;
     }
-    case CB_GETCOUNT: M.Result = count; return true;
-    case CB_GETCURSEL: M.Result = c->currentIndex(); return true;
+    case CB_GETCOUNT: M.Result = C.Count; return true;
+    case CB_GETCURSEL: M.Result = C.c->currentIndex(); return true;
     case CB_SETCURSEL:
-      if (!valid(M.WParam)) {
-        c->setCurrentIndex(-1);
-        if (c->isEditable()) c->setEditText(QString());
+      if (!C.Valid(M.WParam)) {
+        C.c->setCurrentIndex(-1);
+        if (C.c->isEditable()) C.c->setEditText(QString());
         M.Result = CB_ERR;
         return true;
       }
-      c->setCurrentIndex(int(M.WParam));
+      C.c->setCurrentIndex(int(M.WParam));
       M.Result = LRESULT(M.WParam);
       return true;
-    case CB_GETLBTEXT: M.Result = valid(M.WParam) ? ReturnText(M, c->itemText(int(M.WParam))) : CB_ERR; return true;
-    case CB_GETLBTEXTLEN: M.Result = valid(M.WParam) ? c->itemText(int(M.WParam)).size() : CB_ERR; return true;
+    case CB_GETLBTEXT: M.Result = C.Valid(M.WParam) ? ReturnText(M, C.c->itemText(int(M.WParam))) : CB_ERR; return true;
+    case CB_GETLBTEXTLEN: M.Result = C.Valid(M.WParam) ? C.c->itemText(int(M.WParam)).size() : CB_ERR; return true;
     case CB_GETITEMDATA:
-      M.Result = valid(M.WParam) ? LRESULT(c->itemData(int(M.WParam), DataRole).toULongLong()) : CB_ERR;
+      M.Result = C.Valid(M.WParam) ? LRESULT(C.c->itemData(int(M.WParam), DataRole).toULongLong()) : CB_ERR;
       return true;
     case CB_SETITEMDATA:
-      if (!valid(M.WParam)) M.Result = CB_ERR;
-      else c->setItemData(int(M.WParam), qulonglong(M.LParam), DataRole);
+      if (!C.Valid(M.WParam)) M.Result = CB_ERR;
+      else C.c->setItemData(int(M.WParam), qulonglong(M.LParam), DataRole);
       return true;
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
-      M.Result = FindItem(MessageString(M.LParam), count, Integer(M.WParam), M.Msg == CB_FINDSTRINGEXACT,
-                          [c](int i) { return c->itemText(i); });
+      M.Result = FindItem(MessageString(M.LParam), C.Count, Integer(M.WParam), M.Msg == CB_FINDSTRINGEXACT,
+                          [&C](int i) { return C.c->itemText(i); });
       return true;
+    default: return false;
+  }
+}
+
+// The drop-down list: shown or not, its items' heights, its length and width.
+bool ComboDropDownMessage(const TComboCall& C, TMessage& M) {
+  switch (M.Msg) {
     case CB_SHOWDROPDOWN:
-      if (M.WParam) c->showPopup();
-      else c->hidePopup();
+      if (M.WParam) C.c->showPopup();
+      else C.c->hidePopup();
       M.Result = 1;
       return true;
-    case CB_GETDROPPEDSTATE: M.Result = c->view() && c->view()->isVisible() ? 1 : 0; return true;
+    case CB_GETDROPPEDSTATE: M.Result = C.c->view() && C.c->view()->isVisible() ? 1 : 0; return true;
     case CB_SETITEMHEIGHT:
       if (Integer(M.WParam) == -1) {
-        c->EditHeight = std::max(1, int(LOWORD(M.LParam)));
-        c->updateGeometry();
-      } else if ((h->Style & CBS_OWNERDRAWVARIABLE) && valid(M.WParam)) {
-        c->setItemData(int(M.WParam), std::max(1, int(LOWORD(M.LParam))), HeightRole);
+        C.c->EditHeight = std::max(1, int(LOWORD(M.LParam)));
+        C.c->updateGeometry();
+      } else if ((C.h->Style & CBS_OWNERDRAWVARIABLE) && C.Valid(M.WParam)) {
+        C.c->setItemData(int(M.WParam), std::max(1, int(LOWORD(M.LParam))), HeightRole);
       } else {
-        c->ItemHeight = std::max(1, int(LOWORD(M.LParam)));
+        C.c->ItemHeight = std::max(1, int(LOWORD(M.LParam)));
       }
       return true;
     case CB_GETITEMHEIGHT:
-      if (Integer(M.WParam) == -1) M.Result = c->EditHeight > 0 ? c->EditHeight : c->fontMetrics().height() + 2;
-      else if ((h->Style & CBS_OWNERDRAWVARIABLE) && valid(M.WParam)) M.Result = c->itemData(int(M.WParam), HeightRole).toInt();
-      else M.Result = (h->Style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ? c->ItemHeight : c->fontMetrics().height() + 2;
+      if (Integer(M.WParam) == -1) M.Result = C.c->EditHeight > 0 ? C.c->EditHeight : C.c->fontMetrics().height() + 2;
+      else if ((C.h->Style & CBS_OWNERDRAWVARIABLE) && C.Valid(M.WParam)) M.Result = C.c->itemData(int(M.WParam), HeightRole).toInt();
+      else M.Result = (C.h->Style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ? C.c->ItemHeight : C.c->fontMetrics().height() + 2;
       return true;
     case CB_SETMINVISIBLE:
       if (Integer(M.WParam) < 1) {
         M.Result = 0;
         return true;
       }
-      c->setMaxVisibleItems(int(M.WParam));
+      C.c->setMaxVisibleItems(int(M.WParam));
       M.Result = 1;
       return true;
-    case CB_GETMINVISIBLE: M.Result = c->maxVisibleItems(); return true;
+    case CB_GETMINVISIBLE: M.Result = C.c->maxVisibleItems(); return true;
     case CB_SETDROPPEDWIDTH:
-      c->DroppedWidth = int(M.WParam);
-      M.Result = std::max(c->DroppedWidth, c->width());
+      C.c->DroppedWidth = int(M.WParam);
+      M.Result = std::max(C.c->DroppedWidth, C.c->width());
       return true;
-    case CB_GETDROPPEDWIDTH: M.Result = std::max(c->DroppedWidth, c->width()); return true;
+    case CB_GETDROPPEDWIDTH: M.Result = std::max(C.c->DroppedWidth, C.c->width()); return true;
+    default: return false;
+  }
+}
+
+// The edit part: its length limit and selection.
+bool ComboEditMessage(const TComboCall& C, TMessage& M) {
+  switch (M.Msg) {
     case CB_LIMITTEXT:
-      if (c->lineEdit()) c->lineEdit()->setMaxLength(M.WParam == 0 ? 0x7FFFFFFE : int(std::min<WPARAM>(M.WParam, 0x7FFFFFFE)));
+      if (C.c->lineEdit()) C.c->lineEdit()->setMaxLength(M.WParam == 0 ? 0x7FFFFFFE : int(std::min<WPARAM>(M.WParam, 0x7FFFFFFE)));
       M.Result = 1;
       return true;
     case CB_GETEDITSEL: {
-      QLineEdit* e = c->lineEdit();
+      QLineEdit* e = C.c->lineEdit();
       int start = e && e->hasSelectedText() ? e->selectionStart() : e ? e->cursorPosition() : 0;
       int end = e && e->hasSelectedText() ? e->selectionEnd() : start;
       if (M.WParam) *reinterpret_cast<DWORD*>(M.WParam) = DWORD(start);
@@ -602,7 +647,7 @@ bool ComboBoxMessage(TWindowHandle* h, TMessage& M) {
       return true;
     }
     case CB_SETEDITSEL: {
-      QLineEdit* e = c->lineEdit();
+      QLineEdit* e = C.c->lineEdit();
       if (!e) {
         M.Result = CB_ERR;
         return true;
@@ -619,15 +664,32 @@ bool ComboBoxMessage(TWindowHandle* h, TMessage& M) {
       M.Result = 1;
       return true;
     }
+    default: return false;
+  }
+}
+
+// What the box takes of the keyboard, and its font.
+bool ComboWindowMessage(const TComboCall& C, TMessage& M) {
+  switch (M.Msg) {
     case WM_GETDLGCODE: M.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
     case WM_SETFONT: {
       QFont f = NativeWidgetFont(reinterpret_cast<HFONT>(M.WParam));
-      c->setFont(f);
-      if (c->view()) c->view()->setFont(f);
+      C.c->setFont(f);
+      if (C.c->view()) C.c->view()->setFont(f);
       return true;
     }
     default: return false;
   }
+}
+
+bool ComboBoxMessage(TWindowHandle* h, TMessage& M) {
+  TComboWidget* c = ComboOf(h);
+  if (!c) return false;
+  TDispatchScope scope;
+  QSignalBlocker block(c);
+  const TComboCall call{h, c, c->count()};
+  return ComboTextMessage(call, M) || ComboItemMessage(call, M) || ComboDropDownMessage(call, M) ||
+         ComboEditMessage(call, M) || ComboWindowMessage(call, M);
 }
 
 }  // namespace

@@ -91,7 +91,6 @@ TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(new T
 
 TCustomMemo::~TCustomMemo() {
   DestroyHandle();
-  delete FLines;
 }
 
 void TCustomMemo::CreateParams(TCreateParams& Params) {

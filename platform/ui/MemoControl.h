@@ -2,6 +2,8 @@
 // CR or LF); word wrapping changes how they show, never what they hold.
 #pragma once
 
+#include <memory>
+
 #include "platform/classes/Lists.h"
 #include "platform/ui/StandardControls.h"
 
@@ -36,7 +38,7 @@ class TCustomMemo : public TCustomEdit {
   explicit TCustomMemo(TComponent* AOwner);
   ~TCustomMemo() override;
 
-  TStrings* Lines() const { return FLines; }
+  TStrings* Lines() const { return FLines.get(); }
   void SetLines(TStrings* Value) { FLines->Assign(Value); }
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
@@ -58,7 +60,7 @@ class TCustomMemo : public TCustomEdit {
   bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) override;
 
  private:
-  TMemoStrings* FLines;
+  std::unique_ptr<TMemoStrings> FLines;
   TScrollStyle FScrollBars = ssNone;
   bool FWantReturns = true;
   bool FWantTabs = false;

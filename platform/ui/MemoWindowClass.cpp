@@ -23,10 +23,6 @@ class TMemoWidget : public TScrollAreaWidget<QPlainTextEdit> {
 
 TMemoWidget* MemoOf(TWindowHandle* h) { return static_cast<TMemoWidget*>(h->Widget); }
 
-Qt::LayoutDirection DirectionOf(DWORD ExStyle) {
-  return (ExStyle & (WS_EX_RTLREADING | WS_EX_LAYOUTRTL)) ? Qt::RightToLeft : Qt::LeftToRight;
-}
-
 // The editor's line breaks as CR LF.
 QString WinText(const QString& Plain) {
   QString t = Plain;
@@ -104,31 +100,10 @@ QWidget* CreateMemo(TWindowHandle* h, QWidget* Parent, const CREATESTRUCT& Cs) {
   return e;
 }
 
-bool MemoMessage(TWindowHandle* h, TMessage& M) {
-  TMemoWidget* e = MemoOf(h);
-  if (!e) return false;
-  TDispatchScope scope;
+// The selection and what replaces it, in the caller's positions.
+bool MemoSelectionMessage(TMemoWidget* e, TMessage& M) {
   QTextDocument* d = e->document();
   switch (M.Msg) {
-    case WM_SETTEXT:
-      e->setPlainText(PlainText(ToQString(reinterpret_cast<const Char*>(M.LParam) ? String(reinterpret_cast<const Char*>(M.LParam)) : String())));
-      d->setModified(false);
-      M.Result = 1;
-      return true;
-    case WM_GETTEXTLENGTH: M.Result = WinText(e->toPlainText()).size(); return true;
-    case WM_GETTEXT: {
-      Char* buf = reinterpret_cast<Char*>(M.LParam);
-      if (!buf || M.WParam == 0) {
-        M.Result = 0;
-        return true;
-      }
-      QString t = WinText(e->toPlainText());
-      size_t n = std::min<size_t>(size_t(t.size()), size_t(M.WParam) - 1);
-      std::copy_n(reinterpret_cast<const Char*>(t.utf16()), n, buf);
-      buf[n] = 0;
-      M.Result = LRESULT(n);
-      return true;
-    }
     case EM_GETSEL: {
       QTextCursor c = e->textCursor();
       int start = ToWin(d, c.selectionStart()), end = ToWin(d, c.selectionEnd());
@@ -160,6 +135,14 @@ bool MemoMessage(TWindowHandle* h, TMessage& M) {
       e->setReadOnly(readOnly);
       return true;
     }
+    default: return false;
+  }
+}
+
+// The modified flag, the length limit, read-only, undo and the clipboard.
+bool MemoStateMessage(TWindowHandle* h, TMemoWidget* e, TMessage& M) {
+  QTextDocument* d = e->document();
+  switch (M.Msg) {
     case EM_GETMODIFY: M.Result = d->isModified() ? 1 : 0; return true;
     case EM_SETMODIFY: d->setModified(M.WParam != 0); return true;
     case EM_LIMITTEXT: e->MaxLength = int(std::min<WPARAM>(M.WParam, 0x7FFFFFFE)); return true;
@@ -186,6 +169,14 @@ bool MemoMessage(TWindowHandle* h, TMessage& M) {
       return true;
     }
     case WM_CLEAR: e->textCursor().removeSelectedText(); return true;
+    default: return false;
+  }
+}
+
+// Lines, and the positions of characters on the screen.
+bool MemoLineMessage(TMemoWidget* e, TMessage& M) {
+  QTextDocument* d = e->document();
+  switch (M.Msg) {
     case EM_SCROLLCARET: e->ensureCursorVisible(); return true;
     case EM_GETLINECOUNT: M.Result = d->blockCount(); return true;
     case EM_LINEINDEX: {
@@ -240,6 +231,13 @@ bool MemoMessage(TWindowHandle* h, TMessage& M) {
       M.Result = LRESULT(MAKELONG(ToWin(d, c.position()), c.blockNumber()));
       return true;
     }
+    default: return false;
+  }
+}
+
+// What the editor takes of the keyboard, its font and its styles.
+bool MemoInputMessage(TWindowHandle* h, TMemoWidget* e, TMessage& M) {
+  switch (M.Msg) {
     case WM_GETDLGCODE: M.Result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTALLKEYS; return true;
     case WM_SETFONT: e->setFont(NativeWidgetFont(reinterpret_cast<HFONT>(M.WParam))); return true;
     case WM_CHAR: {
@@ -262,6 +260,24 @@ bool MemoMessage(TWindowHandle* h, TMessage& M) {
     }
     case WM_STYLECHANGED: ApplyMemoStyle(h, e); return true;
     default: return false;
+  }
+}
+
+bool MemoMessage(TWindowHandle* h, TMessage& M) {
+  TMemoWidget* e = MemoOf(h);
+  if (!e) return false;
+  TDispatchScope scope;
+  switch (M.Msg) {
+    case WM_SETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_GETTEXT:
+      return NativeTextMessage(M, WinText(e->toPlainText()), [e](const QString& t) {
+        e->setPlainText(PlainText(t));
+        e->document()->setModified(false);
+      });
+    default:
+      return MemoSelectionMessage(e, M) || MemoStateMessage(h, e, M) || MemoLineMessage(e, M) ||
+             MemoInputMessage(h, e, M);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "platform/graphics/GdiGuards.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Forms.h"
@@ -100,13 +102,7 @@ bool HasShownChildren(TMenuItem* Item) { return !ShownItems(Item).empty(); }
 // Text in the canvas's font and colour on a clear background.
 void DrawMenuText(TCanvas* C, TRect R, const String& S, UINT Flags) {
   HDC dc = C->Handle();
-  HGDIOBJ oldFont = SelectObject(dc, C->Font()->Handle());
-  COLORREF oldColor = SetTextColor(dc, ColorToRGB(C->Font()->Color()));
-  Integer oldMode = SetBkMode(dc, TRANSPARENT);
-  DrawText(dc, S.c_str(), Integer(S.size()), &R, Flags);
-  SetBkMode(dc, oldMode);
-  SetTextColor(dc, oldColor);
-  SelectObject(dc, oldFont);
+  DrawClearText(dc, C->Font()->Handle(), R, S, Flags, C->Font()->Color());
 }
 
 }  // namespace
@@ -250,11 +246,7 @@ void TMenuItem::SetBitmap(TBitmap* Value) {
 bool TMenuItem::HasBitmap() const { return FBitmap && !FBitmap->Empty(); }
 
 void TMenuItem::SetSubMenuImages(TCustomImageList* Value) {
-  if (FSubMenuImages == Value) return;
-  if (FSubMenuImages) FSubMenuImages->RemoveFreeNotification(this);
-  FSubMenuImages = Value;
-  if (FSubMenuImages) FSubMenuImages->FreeNotification(this);
-  MenuChanged(true);
+  if (SetComponentReference(this, FSubMenuImages, Value)) MenuChanged(true);
 }
 
 TBasicAction* TMenuItem::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
@@ -559,11 +551,7 @@ TMenu::~TMenu() {
 void TMenu::BeforeDestruction() { TComponent::BeforeDestruction(); }
 
 void TMenu::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
-  MenuChanged(this, nullptr, true);
+  if (SetComponentReference(this, FImages, Value)) MenuChanged(this, nullptr, true);
 }
 
 void TMenu::SetOwnerDraw(bool Value) {
@@ -724,19 +712,16 @@ TMenuItem* RunMenuLoop(TMenuItem* Root, bool RightToLeft, TPopupAlignment Alignm
   loop.OldHook = ApplicationMessageHook;
   ActiveLoop = &loop;
   ApplicationMessageHook = MenuLoopMessageHook;
-  struct Restore {
-    TMenuLoop& L;
-    ~Restore() {
-      ApplicationMessageHook = L.OldHook;
-      ActiveLoop = nullptr;
-      for (TMenuWindow* w = L.Root; w;) {
-        TMenuWindow* next = w->SubMenuWindow();
-        L.Closed.push_back(w);
-        w = next;
-      }
-      for (TMenuWindow* w : L.Closed) delete w;
+  TScopeExit restore([&loop] {
+    ApplicationMessageHook = loop.OldHook;
+    ActiveLoop = nullptr;
+    for (TMenuWindow* w = loop.Root; w;) {
+      TMenuWindow* next = w->SubMenuWindow();
+      loop.Closed.push_back(w);
+      w = next;
     }
-  } restore{loop};
+    for (TMenuWindow* w : loop.Closed) delete w;
+  });
   if (Application) Application->CancelHint();
   loop.Root = new TMenuWindow(nullptr, Root, nullptr, RightToLeft);
   loop.Root->PopupAt(X, Y, Alignment);
@@ -797,8 +782,8 @@ void TMenuWindow::LayoutItems() {
   Integer n = FParentItem->Count();
   FRects.assign(size_t(n), TRect());
   std::vector<Integer> shown = ShownItems(FParentItem);
+  TDcHandle dc(GetScreenDC());
   TCanvas canvas;
-  HDC dc = GetDC(nullptr);
   canvas.SetHandle(dc);
   canvas.Font()->Assign(Font());
   struct Col {
@@ -819,8 +804,6 @@ void TMenuWindow::LayoutItems() {
     cols.back().Items.push_back(i);
     cols.back().Width = std::max(cols.back().Width, w);
   }
-  canvas.SetHandle(nullptr);
-  ReleaseDC(nullptr, dc);
   Integer x = 1, height = 0;
   for (Col& c : cols) {
     Integer y = 1;
@@ -1078,10 +1061,7 @@ void TPopupMenu::BeforeDestruction() {
 }
 
 void TPopupMenu::SetPopupComponent(TComponent* Value) {
-  if (FPopupComponent == Value) return;
-  if (FPopupComponent) FPopupComponent->RemoveFreeNotification(this);
-  FPopupComponent = Value;
-  if (FPopupComponent) FPopupComponent->FreeNotification(this);
+  SetComponentReference(this, FPopupComponent, Value);
 }
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
@@ -1155,20 +1135,14 @@ void TPopupList::WndProc(TMessage& Message) {
       auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
       auto f = Commands().find(Word(mis->itemID));
       if (mis->CtlType == ODT_MENU && f != Commands().end()) {
-        TCanvas canvas;
-        HDC dc = GetDC(nullptr);
-        canvas.SetHandle(dc);
-        if (Screen) canvas.Font()->Assign(Screen->MenuFont());
         Integer w = Integer(mis->itemWidth), h = Integer(mis->itemHeight);
-        try {
+        {
+          TDcHandle dc(GetScreenDC());
+          TCanvas canvas;
+          canvas.SetHandle(dc);
+          if (Screen) canvas.Font()->Assign(Screen->MenuFont());
           f->second->MeasureItem(&canvas, w, h);
-        } catch (...) {
-          canvas.SetHandle(nullptr);
-          ReleaseDC(nullptr, dc);
-          throw;
         }
-        canvas.SetHandle(nullptr);
-        ReleaseDC(nullptr, dc);
         mis->itemWidth = UINT(std::max(0, w));
         mis->itemHeight = UINT(std::max(0, h));
         Message.Result = 1;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Forms.h"
@@ -46,14 +48,10 @@ void DrawLabel(TCanvas* C, TRect R, const String& S, UINT Flags, TColor Color, b
   HDC dc = C->Handle();
   TFontStyles old = C->Font()->Style();
   if (Bold) C->Font()->SetStyle(old + TFontStyles{fsBold});
-  HGDIOBJ oldFont = SelectObject(dc, C->Font()->Handle());
-  COLORREF oldColor = SetTextColor(dc, ColorToRGB(Color));
-  Integer oldMode = SetBkMode(dc, TRANSPARENT);
-  DrawText(dc, S.c_str(), Integer(S.size()), &R, Flags);
-  SetBkMode(dc, oldMode);
-  SetTextColor(dc, oldColor);
-  SelectObject(dc, oldFont);
-  if (Bold) C->Font()->SetStyle(old);
+  TScopeExit plain([C, old, Bold] {
+    if (Bold) C->Font()->SetStyle(old);
+  });
+  DrawClearText(dc, C->Font()->Handle(), R, S, Flags, Color);
 }
 
 bool SameTip(const String& Tip, Char Key) {
@@ -257,11 +255,7 @@ void TRibbon::SetTabIndex(Integer Value) {
 }
 
 void TRibbon::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
-  Changed();
+  if (SetComponentReference(this, FImages, Value)) Changed();
 }
 
 void TRibbon::SetApplicationButtonCaption(const String& Value) {
@@ -352,16 +346,12 @@ TRect TRibbon::Mirror(const TRect& R) const {
 }
 
 Integer TRibbon::TextWidth(const String& S, bool Bold) {
+  TDcHandle dc(GetScreenDC());
   TCanvas c;
-  HDC dc = GetDC(nullptr);
   c.SetHandle(dc);
   c.Font()->Assign(Font());
   if (Bold) c.Font()->SetStyle(TFontStyles{fsBold});
-  String t = StripHotkey(S);
-  Integer w = c.TextWidth(t);
-  c.SetHandle(nullptr);
-  ReleaseDC(nullptr, dc);
-  return w;
+  return c.TextWidth(StripHotkey(S));
 }
 
 void TRibbon::Layout() {

@@ -44,23 +44,14 @@ void NotifyScroll(TWindowHandle* h, Word Code, Integer Pos) {
 QWidget* CreateScrollBarWidget(TWindowHandle* h, QWidget* Parent, const CREATESTRUCT& Cs) {
   auto* b = new TScrollBarWidget(h, Parent);
   b->setOrientation((Cs.style & SBS_VERT_STYLE) ? Qt::Vertical : Qt::Horizontal);
-  b->setLayoutDirection((Cs.dwExStyle & (WS_EX_RTLREADING | WS_EX_LAYOUTRTL)) ? Qt::RightToLeft : Qt::LeftToRight);
+  b->setLayoutDirection(DirectionOf(Cs.dwExStyle));
   ApplyRange(b);
   HWND wnd = h;
   QObject::connect(b, &QAbstractSlider::actionTriggered, b, [wnd, b](int Action) {
     TWindowHandle* x = LiveWindow(wnd);
     if (!x) return;
-    Word code = SB_ENDSCROLL;
-    switch (Action) {
-      case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-      case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-      case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-      case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-      case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-      case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-      case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-      default: return;
-    }
+    const Word code = ScrollCodeOfAction(Action);
+    if (code == SB_ENDSCROLL) return;
     NotifyScroll(x, code, b->sliderPosition());
   });
   QObject::connect(b, &QAbstractSlider::sliderReleased, b, [wnd, b] {

@@ -2,6 +2,8 @@
 // widgets behind the edit and the button are in StandardWindowClasses.cpp).
 #include "platform/ui/StandardControls.h"
 
+#include "platform/graphics/GdiGuards.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/internal/ControlsInternal.h"
 
@@ -44,14 +46,10 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomEdit::CreateWnd() {
-  FCreating = true;
-  try {
+  {
+    TRestoreValue<bool> creating(FCreating, true);
     TWinControl::CreateWnd();
-  } catch (...) {
-    FCreating = false;
-    throw;
   }
-  FCreating = false;
   SendMessage(Handle(), EM_LIMITTEXT, WPARAM(FMaxLength), 0);
   SendMessage(Handle(), EM_SETMODIFY, FModified ? 1 : 0, 0);
   if (FPasswordChar) SendMessage(Handle(), EM_SETPASSWORDCHAR, WPARAM(FPasswordChar), 0);
@@ -203,13 +201,7 @@ void TCustomEdit::CMFontChanged(TMessage& Message) {
 
 bool TCustomEdit::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
   if (FBorderStyle != bsSingle) return false;
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font()->Handle());
-  TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  NewHeight = tm.tmHeight + GetSystemMetrics(SM_CYBORDER) * 8;
+  NewHeight = ScreenLineHeight(Font()) + GetSystemMetrics(SM_CYBORDER) * 8;
   (void)NewWidth;
   return true;
 }
@@ -324,10 +316,7 @@ void TCustomLabel::SetAlignment(TAlignment Value) {
 }
 
 void TCustomLabel::SetFocusControl(TWinControl* Value) {
-  if (FFocusControl == Value) return;
-  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-  FFocusControl = Value;
-  if (Value) Value->FreeNotification(this);
+  SetComponentReference(this, FFocusControl, Value);
 }
 
 void TCustomLabel::SetLayout(TTextLayout Value) {
@@ -422,11 +411,12 @@ bool TCustomLabel::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
   if (ComponentState().Contains(csLoading)) return false;
   TRect r = ClientRect();
   if (!FWordWrap) r.Right = r.Left + 32767;
-  HDC dc = GetDC(nullptr);
-  Canvas()->SetHandle(dc);
-  DoDrawText(r, Integer(DT_EXPANDTABS | DT_CALCRECT) | (FWordWrap ? Integer(DT_WORDBREAK) : 0));
-  Canvas()->SetHandle(nullptr);
-  ReleaseDC(nullptr, dc);
+  {
+    TDcHandle dc(GetScreenDC());
+    Canvas()->SetHandle(dc);
+    TScopeExit release([this] { Canvas()->SetHandle(nullptr); });
+    DoDrawText(r, Integer(DT_EXPANDTABS | DT_CALCRECT) | (FWordWrap ? Integer(DT_WORDBREAK) : 0));
+  }
   NewWidth = r.Right;
   NewHeight = r.Bottom;
   return true;

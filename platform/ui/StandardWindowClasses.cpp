@@ -20,13 +20,9 @@
 #include "platform/ui/internal/NativeWidgets.h"
 #include "platform/ui/internal/WindowHandle.h"
 
-namespace {
-
-QString ToQ(const String& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
-
-// The Qt font of a GDI font, resolved through the platform's face substitution so widgets
-// show the same faces as everything drawn through the text engine.
-QFont QtFontOf(HFONT Font) {
+// Resolved through the platform's face substitution, so widgets show the same faces as
+// everything drawn through the text engine.
+QFont NativeWidgetFont(HFONT Font) {
   LOGFONT lf{};
   if (!Font || !GetObject(Font, sizeof(lf), &lf)) return QFont();
   TFontDesc desc;
@@ -41,9 +37,9 @@ QFont QtFontOf(HFONT Font) {
     static std::map<String, QString> families;
     auto it = families.find(tf->FileName());
     if (it == families.end()) {
-      int id = QFontDatabase::addApplicationFont(ToQ(tf->FileName()));
+      int id = QFontDatabase::addApplicationFont(ToQString(tf->FileName()));
       QStringList names = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-      it = families.emplace(tf->FileName(), names.isEmpty() ? ToQ(tf->FamilyName()) : names.front()).first;
+      it = families.emplace(tf->FileName(), names.isEmpty() ? ToQString(tf->FamilyName()) : names.front()).first;
     }
     f.setFamily(it->second);
     f.setPixelSize(std::max(1, int(tf->PixelSize() + 0.5)));
@@ -57,7 +53,7 @@ QFont QtFontOf(HFONT Font) {
   return f;
 }
 
-void Notify(TWindowHandle* h, Word Code) {
+void NotifyParent(TWindowHandle* h, Word Code) {
   HWND wnd = h;
   HWND parent = GetParent(wnd);
   if (!parent || !h->IsChild()) return;
@@ -65,16 +61,11 @@ void Notify(TWindowHandle* h, Word Code) {
   DeliverMessage(parent, WM_COMMAND, MAKEWPARAM(Integer(h->Id), Code), reinterpret_cast<LPARAM>(wnd));
 }
 
-Qt::LayoutDirection DirectionOf(DWORD ExStyle) {
-  return (ExStyle & (WS_EX_RTLREADING | WS_EX_LAYOUTRTL)) ? Qt::RightToLeft : Qt::LeftToRight;
-}
-
-// Text messages shared by the classes.
-bool TextMessage(TMessage& M, const QString& Text, const std::function<void(const QString&)>& Set) {
+bool NativeTextMessage(TMessage& M, const QString& Text, const std::function<void(const QString&)>& Set) {
   switch (M.Msg) {
     case WM_SETTEXT: {
       const Char* s = reinterpret_cast<const Char*>(M.LParam);
-      Set(s ? ToQ(String(s)) : QString());
+      Set(s ? ToQString(String(s)) : QString());
       M.Result = 1;
       return true;
     }
@@ -94,6 +85,8 @@ bool TextMessage(TMessage& M, const QString& Text, const std::function<void(cons
     default: return false;
   }
 }
+
+namespace {
 
 // ---- EDIT
 
@@ -148,30 +141,22 @@ void ApplyEditStyle(TWindowHandle* h, QLineEdit* e) {
 QWidget* CreateEdit(TWindowHandle* h, QWidget* Parent, const CREATESTRUCT& Cs) {
   if (Cs.style & ES_MULTILINE) return CreateMultiLineEdit(h, Parent, Cs);
   auto* e = new TEditWidget(h, Parent);
-  e->setText(ToQ(Cs.lpszName));
+  e->setText(ToQString(Cs.lpszName));
   e->setMaxLength(0x7FFFFFFE);
   e->setModified(false);
   ApplyEditStyle(h, e);
   HWND wnd = h;
   QObject::connect(e, &QLineEdit::textChanged, e, [wnd](const QString&) {
     if (TWindowHandle* x = LiveWindow(wnd)) {
-      Notify(x, EN_UPDATE);
-      if ((x = LiveWindow(wnd))) Notify(x, EN_CHANGE);
+      NotifyParent(x, EN_UPDATE);
+      if ((x = LiveWindow(wnd))) NotifyParent(x, EN_CHANGE);
     }
   });
   return e;
 }
 
-bool EditMessage(TWindowHandle* h, TMessage& M) {
-  if (h->Style & ES_MULTILINE) return MultiLineEditMessage(h, M);
-  TEditWidget* e = EditOf(h);
-  if (!e) return false;
-  TDispatchScope scope;
-  if (TextMessage(M, e->text(), [e](const QString& t) {
-        e->setText(t);
-        e->setModified(false);
-      }))
-    return true;
+// The selection and what replaces it.
+bool EditSelectionMessage(TEditWidget* e, TMessage& M) {
   switch (M.Msg) {
     case EM_GETSEL: {
       int start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
@@ -199,10 +184,18 @@ bool EditMessage(TWindowHandle* h, TMessage& M) {
       const Char* s = reinterpret_cast<const Char*>(M.LParam);
       bool readOnly = e->isReadOnly();
       e->setReadOnly(false);
-      e->insert(s ? ToQ(String(s)) : QString());
+      e->insert(s ? ToQString(String(s)) : QString());
       e->setReadOnly(readOnly);
       return true;
     }
+    default: return false;
+  }
+}
+
+// The modified flag, the length limit, read-only, the password character, undo and the
+// clipboard.
+bool EditStateMessage(TWindowHandle* h, TEditWidget* e, TMessage& M) {
+  switch (M.Msg) {
     case EM_GETMODIFY: M.Result = e->isModified() ? 1 : 0; return true;
     case EM_SETMODIFY: e->setModified(M.WParam != 0); return true;
     case EM_LIMITTEXT: e->setMaxLength(M.WParam == 0 ? 0x7FFFFFFE : int(std::min<WPARAM>(M.WParam, 0x7FFFFFFE))); return true;
@@ -252,6 +245,13 @@ bool EditMessage(TWindowHandle* h, TMessage& M) {
     case WM_COPY: e->copy(); return true;
     case WM_PASTE: e->paste(); return true;
     case WM_CLEAR: e->del(); return true;
+    default: return false;
+  }
+}
+
+// Lines (an edit has one), positions of characters and the formatting rectangle.
+bool EditGeometryMessage(TEditWidget* e, TMessage& M) {
+  switch (M.Msg) {
     case EM_SCROLLCARET: return true;
     case EM_GETLINECOUNT: M.Result = 1; return true;
     case EM_LINEINDEX:
@@ -291,6 +291,12 @@ bool EditMessage(TWindowHandle* h, TMessage& M) {
       e->setTextMargins(m);
       return true;
     }
+    default: return false;
+  }
+}
+
+bool EditBalloonMessage(TEditWidget* e, TMessage& M) {
+  switch (M.Msg) {
     case EM_SHOWBALLOONTIP: {
       // Shown as a tool tip under the edit: the title bold, the text below it.
       const auto* b = reinterpret_cast<const EDITBALLOONTIP*>(M.LParam);
@@ -309,8 +315,15 @@ bool EditMessage(TWindowHandle* h, TMessage& M) {
       QToolTip::hideText();
       M.Result = 1;
       return true;
+    default: return false;
+  }
+}
+
+// What the edit takes of the keyboard, its font and its styles.
+bool EditInputMessage(TWindowHandle* h, TEditWidget* e, TMessage& M) {
+  switch (M.Msg) {
     case WM_GETDLGCODE: M.Result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS; return true;
-    case WM_SETFONT: e->setFont(QtFontOf(reinterpret_cast<HFONT>(M.WParam))); return true;
+    case WM_SETFONT: e->setFont(NativeWidgetFont(reinterpret_cast<HFONT>(M.WParam))); return true;
     case WM_CHAR: {
       // The case styles change what is typed before the edit takes it.
       Char c = Char(M.WParam);
@@ -322,6 +335,19 @@ bool EditMessage(TWindowHandle* h, TMessage& M) {
     case WM_STYLECHANGED: ApplyEditStyle(h, e); return true;
     default: return false;
   }
+}
+
+bool EditMessage(TWindowHandle* h, TMessage& M) {
+  if (h->Style & ES_MULTILINE) return MultiLineEditMessage(h, M);
+  TEditWidget* e = EditOf(h);
+  if (!e) return false;
+  TDispatchScope scope;
+  auto setText = [e](const QString& t) {
+    e->setText(t);
+    e->setModified(false);
+  };
+  return NativeTextMessage(M, e->text(), setText) || EditSelectionMessage(e, M) || EditStateMessage(h, e, M) ||
+         EditGeometryMessage(e, M) || EditBalloonMessage(e, M) || EditInputMessage(h, e, M);
 }
 
 // ---- BUTTON
@@ -393,11 +419,11 @@ QWidget* CreateButton(TWindowHandle* h, QWidget* Parent, const CREATESTRUCT& Cs)
   // The box of a check box or radio button: right of the caption with BS_LEFTTEXT, else left.
   if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
     w->setLayoutDirection((Cs.style & BS_LEFTTEXT) ? Qt::RightToLeft : Qt::LeftToRight);
-  SetButtonText(w, ToQ(Cs.lpszName));
+  SetButtonText(w, ToQString(Cs.lpszName));
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     HWND wnd = h;
     QObject::connect(b, &QAbstractButton::clicked, b, [wnd] {
-      if (TWindowHandle* x = LiveWindow(wnd)) Notify(x, BN_CLICKED);
+      if (TWindowHandle* x = LiveWindow(wnd)) NotifyParent(x, BN_CLICKED);
     });
   }
   return w;
@@ -407,7 +433,7 @@ bool ButtonMessage(TWindowHandle* h, TMessage& M) {
   QWidget* w = h->Widget;
   if (!w) return false;
   TDispatchScope scope;
-  if (TextMessage(M, ButtonText(w), [w](const QString& t) { SetButtonText(w, t); })) return true;
+  if (NativeTextMessage(M, ButtonText(w), [w](const QString& t) { SetButtonText(w, t); })) return true;
   QAbstractButton* b = ButtonOf(h);
   DWORD type = h->Style & BS_TYPEMASK;
   switch (M.Msg) {
@@ -458,15 +484,13 @@ bool ButtonMessage(TWindowHandle* h, TMessage& M) {
         default: M.Result = DLGC_BUTTON | (type == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON); break;
       }
       return true;
-    case WM_SETFONT: w->setFont(QtFontOf(reinterpret_cast<HFONT>(M.WParam))); return true;
+    case WM_SETFONT: w->setFont(NativeWidgetFont(reinterpret_cast<HFONT>(M.WParam))); return true;
     default: return false;
   }
 }
 
 }  // namespace
 
-QFont NativeWidgetFont(HFONT Font) { return QtFontOf(Font); }
-void NotifyParent(TWindowHandle* Wnd, Word Code) { Notify(Wnd, Code); }
 
 void SetNativeColors(HWND Wnd, COLORREF Text, COLORREF Back) {
   TWindowHandle* h = LiveWindow(Wnd);

@@ -285,14 +285,7 @@ void TCustomTabControl::KeyDown(Word& Key, TShiftState Shift) {
   Integer n = TabCount();
   if (n == 0) return;
   Integer target = -1;
-  bool rtl = UseRightToLeftAlignment();
-  switch (Key) {
-    case VK_LEFT: target = FTabIndex + (rtl ? 1 : -1); break;
-    case VK_RIGHT: target = FTabIndex + (rtl ? -1 : 1); break;
-    case VK_HOME: target = 0; break;
-    case VK_END: target = n - 1; break;
-    default: return;
-  }
+  if (!TabKeyTarget(Key, FTabIndex, n, UseRightToLeftAlignment(), target)) return;
   Key = 0;
   // Disabled tabs are stepped over.
   Integer step = target < FTabIndex ? -1 : 1;

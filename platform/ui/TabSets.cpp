@@ -206,15 +206,8 @@ void TTabSet::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integ
 void TTabSet::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   if (!ControlExists(this)) return;
-  bool rtl = UseRightToLeftAlignment();
-  Integer target;
-  switch (Key) {
-    case VK_LEFT: target = FTabIndex + (rtl ? 1 : -1); break;
-    case VK_RIGHT: target = FTabIndex + (rtl ? -1 : 1); break;
-    case VK_HOME: target = 0; break;
-    case VK_END: target = FTabs->Count() - 1; break;
-    default: return;
-  }
+  Integer target = -1;
+  if (!TabKeyTarget(Key, FTabIndex, FTabs->Count(), UseRightToLeftAlignment(), target)) return;
   Key = 0;
   UserSelect(target);
 }

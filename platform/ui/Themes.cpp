@@ -70,129 +70,153 @@ TLook Tick(Integer State) {
   }
 }
 
+bool ButtonLook(Integer Part, Integer State, TLook& Look) {
+  switch (Part) {
+    case BP_PUSHBUTTON:
+      Look = Face(State);
+      if (State == PBS_DEFAULTED) Look.Border = Accent;
+      return State >= 1 && State <= 6;
+    case BP_RADIOBUTTON: Look = Tick(State); return State >= 1 && State <= 8;
+    case BP_CHECKBOX: Look = Tick(State); return State >= 1 && State <= 20;
+    case BP_GROUPBOX:
+      Look = {None, Rgb(220, 220, 220), State == GBS_DISABLED ? GrayText : Text, Glyph};
+      return true;
+    default: return false;
+  }
+}
+
+bool ComboBoxLook(Integer Part, Integer State, TLook& Look) {
+  switch (Part) {
+    case CP_DROPDOWNBUTTON:
+    case CP_DROPDOWNBUTTONRIGHT:
+    case CP_DROPDOWNBUTTONLEFT:
+      Look = Face(State);
+      if (State == CBXS_NORMAL) Look.Fill = Look.Border = None;  // the arrow alone on the field
+      return State >= 1 && State <= 4;
+    case CP_BORDER:
+    case CP_READONLY:
+      Look = Face(State);
+      if (Part == CP_BORDER) Look.Fill = State == 4 ? Rgb(240, 240, 240) : White;
+      return State >= 1 && State <= 4;
+    default: return false;
+  }
+}
+
+bool HeaderLook(Integer Part, Integer State, TLook& Look) {
+  switch (Part) {
+    case HP_HEADERITEM:
+    case HP_HEADERITEMLEFT:
+    case HP_HEADERITEMRIGHT:
+      Look = {State == HIS_HOT ? Rgb(217, 235, 249) : State == HIS_PRESSED ? Rgb(188, 220, 244) : White,
+              Rgb(229, 229, 229), Rgb(76, 96, 122), Glyph};
+      return State >= 1 && State <= 6;
+    case HP_HEADERSORTARROW: Look = {None, None, Text, Rgb(86, 125, 176)}; return State == 1 || State == 2;
+    default: return false;
+  }
+}
+
+bool ProgressLook(Integer Part, TLook& Look) {
+  switch (Part) {
+    case PP_BAR:
+    case PP_BARVERT: Look = {Rgb(230, 230, 230), Rgb(188, 188, 188), Text, Glyph}; return true;
+    case PP_CHUNK:
+    case PP_CHUNKVERT:
+    case PP_FILL:
+    case PP_FILLVERT: Look = {Rgb(6, 176, 37), None, Text, Glyph}; return true;
+    default: return false;
+  }
+}
+
+bool ScrollBarLook(Integer Part, Integer State, TLook& Look) {
+  switch (Part) {
+    case SBP_ARROWBTN:
+      Look = Face((State - 1) % 4 + 1);
+      if ((State - 1) % 4 == 0) Look.Fill = Rgb(240, 240, 240), Look.Border = None;
+      return State >= 1 && State <= 20;
+    case SBP_THUMBBTNHORZ:
+    case SBP_THUMBBTNVERT:
+      Look = {State == SCRBS_HOT ? Rgb(166, 166, 166) : State == SCRBS_PRESSED ? Rgb(96, 96, 96)
+                                                                               : Rgb(205, 205, 205),
+              None, Text, Glyph};
+      return State >= 1 && State <= 5;
+    case SBP_LOWERTRACKHORZ:
+    case SBP_UPPERTRACKHORZ:
+    case SBP_LOWERTRACKVERT:
+    case SBP_UPPERTRACKVERT:
+    case SBP_SIZEBOX: Look = {Rgb(240, 240, 240), None, Text, Glyph}; return true;
+    case SBP_GRIPPERHORZ:
+    case SBP_GRIPPERVERT: Look = {None, None, Text, Glyph}; return true;
+    default: return false;
+  }
+}
+
+bool EditLook(Integer Part, Integer State, TLook& Look) {
+  if (Part != EP_EDITTEXT && Part != EP_BACKGROUND && Part != EP_EDITBORDER_NOSCROLL) return false;
+  switch (State) {
+    case ETS_HOT: Look = {White, Rgb(23, 23, 23), Text, Glyph}; break;
+    case ETS_SELECTED:
+    case ETS_FOCUSED: Look = {White, Accent, Text, Glyph}; break;
+    case ETS_DISABLED: Look = {Rgb(240, 240, 240), Rgb(204, 204, 204), GrayText, GrayText}; break;
+    case ETS_READONLY: Look = {Rgb(240, 240, 240), Rgb(122, 122, 122), Text, Glyph}; break;
+    default: Look = {White, Rgb(122, 122, 122), Text, Glyph}; break;
+  }
+  if (Part == EP_BACKGROUND) Look.Border = None;
+  return State >= 1 && State <= 7;
+}
+
+bool TabLook(Integer Part, Integer State, TLook& Look) {
+  if (Part >= TABP_TABITEM && Part <= TABP_TOPTABITEMBOTHEDGE) {
+    switch (State) {
+      case TIS_HOT: Look = {Rgb(216, 234, 249), Rgb(126, 180, 234), Text, Glyph}; break;
+      case TIS_SELECTED:
+      case TIS_FOCUSED: Look = {White, Rgb(217, 217, 217), Text, Glyph}; break;
+      case TIS_DISABLED: Look = {Rgb(240, 240, 240), Rgb(217, 217, 217), GrayText, GrayText}; break;
+      default: Look = {Rgb(240, 240, 240), Rgb(217, 217, 217), Text, Glyph}; break;
+    }
+    return State >= 1 && State <= 5;
+  }
+  if (Part == TABP_PANE) {
+    Look = {White, Rgb(217, 217, 217), Text, Glyph};
+    return true;
+  }
+  if (Part == TABP_BODY) {
+    Look = {White, None, Text, Glyph};
+    return true;
+  }
+  return false;
+}
+
+bool ToolBarLook(Integer Part, Integer State, TLook& Look) {
+  if (Part < TP_BUTTON || Part > TP_SEPARATORVERT) return false;
+  switch (State) {
+    case TS_HOT: Look = {Rgb(229, 243, 255), Rgb(204, 232, 255), Text, Glyph}; break;
+    case TS_PRESSED:
+    case TS_CHECKED: Look = {Rgb(204, 232, 255), Rgb(153, 209, 255), Text, Glyph}; break;
+    case TS_HOTCHECKED: Look = {Rgb(204, 232, 255), Accent, Text, Glyph}; break;
+    case TS_DISABLED: Look = {None, None, GrayText, GrayText}; break;
+    default: Look = {None, None, Text, Glyph}; break;
+  }
+  if (Part >= TP_SEPARATOR) Look = {None, Rgb(189, 189, 189), Text, Glyph};
+  return State >= 1 && State <= 8;
+}
+
 // Whether the part exists, and its look in the state.
 bool LookOf(TThemeClass Class, Integer Part, Integer State, TLook& Look) {
   switch (Class) {
-    case TThemeClass::Button:
-      switch (Part) {
-        case BP_PUSHBUTTON:
-          Look = Face(State);
-          if (State == PBS_DEFAULTED) Look.Border = Accent;
-          return State >= 1 && State <= 6;
-        case BP_RADIOBUTTON: Look = Tick(State); return State >= 1 && State <= 8;
-        case BP_CHECKBOX: Look = Tick(State); return State >= 1 && State <= 20;
-        case BP_GROUPBOX:
-          Look = {None, Rgb(220, 220, 220), State == GBS_DISABLED ? GrayText : Text, Glyph};
-          return true;
-        default: return false;
-      }
-    case TThemeClass::ComboBox:
-      switch (Part) {
-        case CP_DROPDOWNBUTTON:
-        case CP_DROPDOWNBUTTONRIGHT:
-        case CP_DROPDOWNBUTTONLEFT:
-          Look = Face(State);
-          if (State == CBXS_NORMAL) Look.Fill = Look.Border = None;  // the arrow alone on the field
-          return State >= 1 && State <= 4;
-        case CP_BORDER:
-        case CP_READONLY:
-          Look = Face(State);
-          if (Part == CP_BORDER) Look.Fill = State == 4 ? Rgb(240, 240, 240) : White;
-          return State >= 1 && State <= 4;
-        default: return false;
-      }
-    case TThemeClass::Header:
-      switch (Part) {
-        case HP_HEADERITEM:
-        case HP_HEADERITEMLEFT:
-        case HP_HEADERITEMRIGHT:
-          Look = {State == HIS_HOT ? Rgb(217, 235, 249) : State == HIS_PRESSED ? Rgb(188, 220, 244) : White,
-                  Rgb(229, 229, 229), Rgb(76, 96, 122), Glyph};
-          return State >= 1 && State <= 6;
-        case HP_HEADERSORTARROW: Look = {None, None, Text, Rgb(86, 125, 176)}; return State == 1 || State == 2;
-        default: return false;
-      }
-    case TThemeClass::Progress:
-      switch (Part) {
-        case PP_BAR:
-        case PP_BARVERT: Look = {Rgb(230, 230, 230), Rgb(188, 188, 188), Text, Glyph}; return true;
-        case PP_CHUNK:
-        case PP_CHUNKVERT:
-        case PP_FILL:
-        case PP_FILLVERT: Look = {Rgb(6, 176, 37), None, Text, Glyph}; return true;
-        default: return false;
-      }
+    case TThemeClass::Button: return ButtonLook(Part, State, Look);
+    case TThemeClass::ComboBox: return ComboBoxLook(Part, State, Look);
+    case TThemeClass::Header: return HeaderLook(Part, State, Look);
+    case TThemeClass::Progress: return ProgressLook(Part, Look);
     case TThemeClass::Spin:
       Look = Face(State);
       return Part >= SPNP_UP && Part <= SPNP_DOWNHORZ && State >= 1 && State <= 4;
-    case TThemeClass::ScrollBar:
-      switch (Part) {
-        case SBP_ARROWBTN:
-          Look = Face((State - 1) % 4 + 1);
-          if ((State - 1) % 4 == 0) Look.Fill = Rgb(240, 240, 240), Look.Border = None;
-          return State >= 1 && State <= 20;
-        case SBP_THUMBBTNHORZ:
-        case SBP_THUMBBTNVERT:
-          Look = {State == SCRBS_HOT ? Rgb(166, 166, 166) : State == SCRBS_PRESSED ? Rgb(96, 96, 96)
-                                                                                   : Rgb(205, 205, 205),
-                  None, Text, Glyph};
-          return State >= 1 && State <= 5;
-        case SBP_LOWERTRACKHORZ:
-        case SBP_UPPERTRACKHORZ:
-        case SBP_LOWERTRACKVERT:
-        case SBP_UPPERTRACKVERT:
-        case SBP_SIZEBOX: Look = {Rgb(240, 240, 240), None, Text, Glyph}; return true;
-        case SBP_GRIPPERHORZ:
-        case SBP_GRIPPERVERT: Look = {None, None, Text, Glyph}; return true;
-        default: return false;
-      }
-    case TThemeClass::Edit:
-      if (Part != EP_EDITTEXT && Part != EP_BACKGROUND && Part != EP_EDITBORDER_NOSCROLL) return false;
-      switch (State) {
-        case ETS_HOT: Look = {White, Rgb(23, 23, 23), Text, Glyph}; break;
-        case ETS_SELECTED:
-        case ETS_FOCUSED: Look = {White, Accent, Text, Glyph}; break;
-        case ETS_DISABLED: Look = {Rgb(240, 240, 240), Rgb(204, 204, 204), GrayText, GrayText}; break;
-        case ETS_READONLY: Look = {Rgb(240, 240, 240), Rgb(122, 122, 122), Text, Glyph}; break;
-        default: Look = {White, Rgb(122, 122, 122), Text, Glyph}; break;
-      }
-      if (Part == EP_BACKGROUND) Look.Border = None;
-      return State >= 1 && State <= 7;
-    case TThemeClass::Tab:
-      if (Part >= TABP_TABITEM && Part <= TABP_TOPTABITEMBOTHEDGE) {
-        switch (State) {
-          case TIS_HOT: Look = {Rgb(216, 234, 249), Rgb(126, 180, 234), Text, Glyph}; break;
-          case TIS_SELECTED:
-          case TIS_FOCUSED: Look = {White, Rgb(217, 217, 217), Text, Glyph}; break;
-          case TIS_DISABLED: Look = {Rgb(240, 240, 240), Rgb(217, 217, 217), GrayText, GrayText}; break;
-          default: Look = {Rgb(240, 240, 240), Rgb(217, 217, 217), Text, Glyph}; break;
-        }
-        return State >= 1 && State <= 5;
-      }
-      if (Part == TABP_PANE) {
-        Look = {White, Rgb(217, 217, 217), Text, Glyph};
-        return true;
-      }
-      if (Part == TABP_BODY) {
-        Look = {White, None, Text, Glyph};
-        return true;
-      }
-      return false;
+    case TThemeClass::ScrollBar: return ScrollBarLook(Part, State, Look);
+    case TThemeClass::Edit: return EditLook(Part, State, Look);
+    case TThemeClass::Tab: return TabLook(Part, State, Look);
     case TThemeClass::ToolTip:
       Look = {White, Rgb(118, 118, 118), Rgb(87, 87, 87), Glyph};
       return Part >= TTP_STANDARD && Part <= TTP_BALLOON;
-    case TThemeClass::ToolBar:
-      if (Part < TP_BUTTON || Part > TP_SEPARATORVERT) return false;
-      switch (State) {
-        case TS_HOT: Look = {Rgb(229, 243, 255), Rgb(204, 232, 255), Text, Glyph}; break;
-        case TS_PRESSED:
-        case TS_CHECKED: Look = {Rgb(204, 232, 255), Rgb(153, 209, 255), Text, Glyph}; break;
-        case TS_HOTCHECKED: Look = {Rgb(204, 232, 255), Accent, Text, Glyph}; break;
-        case TS_DISABLED: Look = {None, None, GrayText, GrayText}; break;
-        default: Look = {None, None, Text, Glyph}; break;
-      }
-      if (Part >= TP_SEPARATOR) Look = {None, Rgb(189, 189, 189), Text, Glyph};
-      return State >= 1 && State <= 8;
+    case TThemeClass::ToolBar: return ToolBarLook(Part, State, Look);
   }
   return false;
 }
@@ -249,57 +273,89 @@ TRect TickBox(const TRect& R) {
   return TRect(left, top, left + s, top + s);
 }
 
+// A filled circle (or ellipse) in R.
+void Disc(HDC DC, const TRect& R, COLORREF Fill, COLORREF Border) {
+  TGdiHandle<HPEN> p(CreatePen(PS_SOLID, 1, Border));
+  TGdiHandle<HBRUSH> b(CreateSolidBrush(Fill));
+  TSelectObject sp(DC, p), sb(DC, b);
+  Ellipse(DC, R.Left, R.Top, R.Right, R.Bottom);
+}
+
+void PaintButton(HDC DC, Integer Part, Integer State, const TRect& R, const TLook& L) {
+  if (Part == BP_PUSHBUTTON) {
+    Box(DC, R, L.Fill, L.Border, 3);
+    if (State == PBS_DEFAULTED) {
+      TRect in = R;
+      InflateRect(&in, -1, -1);
+      Box(DC, in, None, Accent, 2);
+    }
+  } else if (Part == BP_RADIOBUTTON) {
+    const TRect c = TickBox(R);
+    Disc(DC, c, L.Fill, L.Border);
+    if (State >= RBS_CHECKEDNORMAL) {
+      TRect dot = c;
+      InflateRect(&dot, -3, -3);
+      Disc(DC, dot, L.Mark, L.Mark);
+    }
+  } else if (Part == BP_CHECKBOX) {
+    const TRect c = TickBox(R);
+    Box(DC, c, L.Fill, L.Border);
+    const Integer kind = (State - 1) / 4;  // 0 unchecked, 1 checked, 2 mixed, 3+ as unchecked
+    if (kind == 1) {
+      TGdiHandle<HPEN> p(CreatePen(PS_SOLID, 2, L.Mark));
+      TSelectObject sp(DC, p);
+      const TPoint tick[3] = {{c.Left + 3, c.Top + 6}, {c.Left + 5, c.Top + 9}, {c.Left + 10, c.Top + 3}};
+      Polyline(DC, tick, 3);
+    } else if (kind == 2) {
+      TRect in = c;
+      InflateRect(&in, -3, -3);
+      Box(DC, in, L.Mark, None);
+    }
+  } else {  // group box: a light frame
+    Box(DC, R, None, L.Border, 2);
+  }
+}
+
+void PaintScrollBar(HDC DC, Integer Part, Integer State, const TRect& R, const TLook& L) {
+  if (Part == SBP_ARROWBTN) {
+    Box(DC, R, L.Fill, L.Border);
+    static const TArrow dirs[4] = {arUp, arDown, arLeft, arRight};
+    Arrow(DC, R, dirs[((State - 1) / 4) % 4], L.Mark);
+  } else if (Part == SBP_THUMBBTNHORZ || Part == SBP_THUMBBTNVERT) {
+    TRect in = R;
+    if (Part == SBP_THUMBBTNVERT) InflateRect(&in, -2, 0);
+    else InflateRect(&in, 0, -2);
+    Box(DC, in, L.Fill, None);
+  } else {
+    Box(DC, R, L.Fill, L.Border);
+  }
+}
+
+void PaintToolBar(HDC DC, Integer Part, const TRect& R, const TLook& L) {
+  if (Part == TP_SEPARATOR) {
+    const Integer x = (R.Left + R.Right) / 2;
+    Line(DC, x, R.Top + 2, x, R.Bottom - 2, L.Border);
+    return;
+  }
+  if (Part == TP_SEPARATORVERT) {
+    const Integer y = (R.Top + R.Bottom) / 2;
+    Line(DC, R.Left + 2, y, R.Right - 2, y, L.Border);
+    return;
+  }
+  Box(DC, R, L.Fill, L.Border, 2);
+  if (Part == TP_DROPDOWNBUTTON || Part == TP_SPLITBUTTONDROPDOWN) {
+    TRect a = R;
+    if (Part == TP_DROPDOWNBUTTON) a.Left = std::max(a.Left, a.Right - 12);
+    Arrow(DC, a, arDown, L.Mark);
+  }
+}
+
 void PaintPart(HDC DC, TThemeClass Class, Integer Part, Integer State, const TRect& R, const TLook& L) {
   switch (Class) {
-    case TThemeClass::Button:
-      if (Part == BP_PUSHBUTTON) {
-        Box(DC, R, L.Fill, L.Border, 3);
-        if (State == PBS_DEFAULTED) {
-          TRect in = R;
-          InflateRect(&in, -1, -1);
-          Box(DC, in, None, Accent, 2);
-        }
-      } else if (Part == BP_RADIOBUTTON) {
-        const TRect c = TickBox(R);
-        {
-          TGdiHandle<HPEN> p(CreatePen(PS_SOLID, 1, L.Border));
-          TGdiHandle<HBRUSH> b(CreateSolidBrush(L.Fill));
-          TSelectObject sp(DC, p), sb(DC, b);
-          Ellipse(DC, c.Left, c.Top, c.Right, c.Bottom);
-        }
-        if (State >= RBS_CHECKEDNORMAL) {
-          TRect dot = c;
-          InflateRect(&dot, -3, -3);
-          TGdiHandle<HPEN> p(CreatePen(PS_SOLID, 1, L.Mark));
-          TGdiHandle<HBRUSH> b(CreateSolidBrush(L.Mark));
-          TSelectObject sp(DC, p), sb(DC, b);
-          Ellipse(DC, dot.Left, dot.Top, dot.Right, dot.Bottom);
-        }
-      } else if (Part == BP_CHECKBOX) {
-        const TRect c = TickBox(R);
-        Box(DC, c, L.Fill, L.Border);
-        const Integer kind = (State - 1) / 4;  // 0 unchecked, 1 checked, 2 mixed, 3+ as unchecked
-        if (kind == 1) {
-          TGdiHandle<HPEN> p(CreatePen(PS_SOLID, 2, L.Mark));
-          TSelectObject sp(DC, p);
-          const TPoint tick[3] = {{c.Left + 3, c.Top + 6}, {c.Left + 5, c.Top + 9}, {c.Left + 10, c.Top + 3}};
-          Polyline(DC, tick, 3);
-        } else if (kind == 2) {
-          TRect in = c;
-          InflateRect(&in, -3, -3);
-          Box(DC, in, L.Mark, None);
-        }
-      } else {  // group box: a light frame
-        Box(DC, R, None, L.Border, 2);
-      }
-      return;
+    case TThemeClass::Button: PaintButton(DC, Part, State, R, L); return;
     case TThemeClass::ComboBox:
-      if (Part == CP_BORDER || Part == CP_READONLY) {
-        Box(DC, R, L.Fill, L.Border);
-        return;
-      }
       Box(DC, R, L.Fill, L.Border);
-      Arrow(DC, R, arDown, L.Mark);
+      if (Part != CP_BORDER && Part != CP_READONLY) Arrow(DC, R, arDown, L.Mark);
       return;
     case TThemeClass::Header:
       if (Part == HP_HEADERSORTARROW) {
@@ -315,47 +371,14 @@ void PaintPart(HDC DC, TThemeClass Class, Integer Part, Integer State, const TRe
       Box(DC, R, L.Fill, L.Border);
       Arrow(DC, R, Part == SPNP_UP ? arUp : Part == SPNP_DOWN ? arDown : Part == SPNP_UPHORZ ? arRight : arLeft, L.Mark);
       return;
-    case TThemeClass::ScrollBar:
-      if (Part == SBP_ARROWBTN) {
-        Box(DC, R, L.Fill, L.Border);
-        static const TArrow dirs[4] = {arUp, arDown, arLeft, arRight};
-        Arrow(DC, R, dirs[((State - 1) / 4) % 4], L.Mark);
-      } else if (Part == SBP_THUMBBTNHORZ || Part == SBP_THUMBBTNVERT) {
-        TRect in = R;
-        if (Part == SBP_THUMBBTNVERT) InflateRect(&in, -2, 0);
-        else InflateRect(&in, 0, -2);
-        Box(DC, in, L.Fill, None);
-      } else {
-        Box(DC, R, L.Fill, L.Border);
-      }
-      return;
+    case TThemeClass::ScrollBar: PaintScrollBar(DC, Part, State, R, L); return;
     case TThemeClass::Tab:
-      if (Part >= TABP_TABITEM && Part <= TABP_TOPTABITEMBOTHEDGE) {
-        Box(DC, R, L.Fill, L.Border);
-        // The chosen tab opens into the pane below it.
-        if (State == TIS_SELECTED || State == TIS_FOCUSED) Line(DC, R.Left + 1, R.Bottom - 1, R.Right - 1, R.Bottom - 1, L.Fill);
-        return;
-      }
       Box(DC, R, L.Fill, L.Border);
+      // The chosen tab opens into the pane below it.
+      if (Part >= TABP_TABITEM && Part <= TABP_TOPTABITEMBOTHEDGE && (State == TIS_SELECTED || State == TIS_FOCUSED))
+        Line(DC, R.Left + 1, R.Bottom - 1, R.Right - 1, R.Bottom - 1, L.Fill);
       return;
-    case TThemeClass::ToolBar:
-      if (Part == TP_SEPARATOR) {
-        const Integer x = (R.Left + R.Right) / 2;
-        Line(DC, x, R.Top + 2, x, R.Bottom - 2, L.Border);
-        return;
-      }
-      if (Part == TP_SEPARATORVERT) {
-        const Integer y = (R.Top + R.Bottom) / 2;
-        Line(DC, R.Left + 2, y, R.Right - 2, y, L.Border);
-        return;
-      }
-      Box(DC, R, L.Fill, L.Border, 2);
-      if (Part == TP_DROPDOWNBUTTON || Part == TP_SPLITBUTTONDROPDOWN) {
-        TRect a = R;
-        if (Part == TP_DROPDOWNBUTTON) a.Left = std::max(a.Left, a.Right - 12);
-        Arrow(DC, a, arDown, L.Mark);
-      }
-      return;
+    case TThemeClass::ToolBar: PaintToolBar(DC, Part, R, L); return;
     case TThemeClass::Edit:
     case TThemeClass::ToolTip: Box(DC, R, L.Fill, L.Border); return;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/internal/CommonControlsPaint.h"
 
@@ -99,10 +100,7 @@ void TToolButton::Click() {
 }
 
 void TToolButton::SetDropdownMenu(TPopupMenu* Value) {
-  if (FDropdownMenu == Value) return;
-  if (FDropdownMenu) FDropdownMenu->RemoveFreeNotification(this);
-  FDropdownMenu = Value;
-  if (FDropdownMenu) FDropdownMenu->FreeNotification(this);
+  SetComponentReference(this, FDropdownMenu, Value);
 }
 
 void TToolButton::Notification(TComponent* AComponent, TOperation Operation) {
@@ -289,20 +287,13 @@ void TToolBar::SetButtonWidth(Integer Value) {
 }
 
 void TToolBar::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
+  if (!SetComponentReference(this, FImages, Value)) return;
   ArrangeButtons();
   Invalidate();
 }
 
 void TToolBar::SetDisabledImages(TCustomImageList* Value) {
-  if (FDisabledImages == Value) return;
-  if (FDisabledImages) FDisabledImages->RemoveFreeNotification(this);
-  FDisabledImages = Value;
-  if (FDisabledImages) FDisabledImages->FreeNotification(this);
-  Invalidate();
+  if (SetComponentReference(this, FDisabledImages, Value)) Invalidate();
 }
 
 void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
@@ -350,8 +341,8 @@ Integer TToolBar::WidthOf(TControl* Control) {
 
 void TToolBar::ArrangeButtons() {
   if (FArranging || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
-  FArranging = true;
-  try {
+  {
+    TRestoreValue<bool> arranging(FArranging, true);
     Integer avail = ClientWidth();
     Integer x = FIndent, y = 0, rows = 1;
     bool rtl = UseRightToLeftAlignment();
@@ -379,11 +370,7 @@ void TToolBar::ArrangeButtons() {
       }
     }
     FRowCount = rows;
-  } catch (...) {
-    FArranging = false;
-    throw;
   }
-  FArranging = false;
   if (AutoSize()) AdjustSize();
   Invalidate();
 }

@@ -6,6 +6,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/ListView.h"  // TextHeightOf
 #include "platform/ui/Messages.h"
+#include "platform/ui/internal/ControlsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TTreeNode, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TTreeNodes, TPersistent)
@@ -354,11 +355,7 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
 }
 
 void TCustomTreeView::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (Value) Value->FreeNotification(this);
-  Invalidate();
+  if (SetComponentReference(this, FImages, Value)) Invalidate();
 }
 
 void TCustomTreeView::Notification(TComponent* AComponent, TOperation Operation) {
@@ -474,12 +471,7 @@ TRect TCustomTreeView::TextRect(const TTreeNode* Node, Integer Row) {
   Integer top = RowsTop() + (Row - FTopRow) * h;
   Integer x = SlotStart(Node) + FIndent;
   if (FImages) x += FImages->Width() + 3;
-  HDC dc = GetScreenDC();
-  HGDIOBJ old = SelectObject(dc, Font()->Handle());
-  TSize size;
-  GetTextExtentPoint32(dc, Node->FText.c_str(), Integer(Node->FText.size()), &size);
-  SelectObject(dc, old);
-  ReleaseScreenDC(dc);
+  TSize size = ScreenTextExtent(Font(), Node->FText);
   return Mirror(TRect(x, top, x + size.cx + 6, top + h));
 }
 

@@ -61,11 +61,8 @@ const std::initializer_list<TClass>& UnitClasses() {
 
 bool ClientSizeStored(TCustomForm*) { return true; }
 
-}  // namespace
-
-void InitControlsUnit() {
-  RegisterIntegerConsts(CursorTypeInfo(), IdentToCursor, CursorToIdent);
-
+// What every control and scrolling window publishes.
+void RegisterControlProps() {
   RegisterClassProps<TSizeConstraints>([](TPropRegistrar<TSizeConstraints>& r) {
     r.Property(u"MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
     r.Property(u"MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
@@ -96,7 +93,9 @@ void InitControlsUnit() {
     r.Property(u"HorzScrollBar", &TScrollingWinControl::HorzScrollBar, &TScrollingWinControl::SetHorzScrollBar);
     r.Property(u"VertScrollBar", &TScrollingWinControl::VertScrollBar, &TScrollingWinControl::SetVertScrollBar);
   });
+}
 
+void RegisterFormProps() {
   RegisterClassProps<TForm>([](TPropRegistrar<TForm>& r) {
     // A form's size is its client area's; the frame is the system's.
     r.Inherit(u"Width").Stored(false);
@@ -150,7 +149,10 @@ void InitControlsUnit() {
     r.Property(u"OnShow", &TCustomForm::OnShow, &TCustomForm::OnShow);
     PublishControlProps(r, {cpPopupMenu});
   });
+}
 
+// The edit, button, label and panel.
+void RegisterStandardControlProps() {
   RegisterClassProps<TEdit>([](TPropRegistrar<TEdit>& r) {
     PublishControlProps(r, {cpAlign});
     r.Property(u"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment).Default(taLeftJustify);
@@ -247,13 +249,24 @@ void InitControlsUnit() {
     PublishControlProps(r, {cpAction});
     PublishControlProps(r, {cpPopupMenu});
   });
+}
 
+void RegisterTimerProps() {
   RegisterClassProps<TTimer>([](TPropRegistrar<TTimer>& r) {
     r.Property(u"Enabled", &TTimer::Enabled, &TTimer::SetEnabled).Default(true);
     r.Property(u"Interval", &TTimer::Interval, &TTimer::SetInterval).Default(Cardinal(1000));
     r.Property(u"OnTimer", &TTimer::OnTimer, &TTimer::OnTimer);
   });
+}
 
+}  // namespace
+
+void InitControlsUnit() {
+  RegisterIntegerConsts(CursorTypeInfo(), IdentToCursor, CursorToIdent);
+  RegisterControlProps();
+  RegisterFormProps();
+  RegisterStandardControlProps();
+  RegisterTimerProps();
   RegisterClasses(UnitClasses());
   InitListControls();
   InitButtonControls();

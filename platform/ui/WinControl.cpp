@@ -7,7 +7,9 @@
 #include <QWidget>
 
 #include "platform/graphics/internal/DcQt.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
@@ -172,14 +174,11 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
 
 void TWinControl::CreateHandle() {
   if (FHandle) return;
-  FControlState.Include(csCreating);
-  try {
+  {
+    FControlState.Include(csCreating);
+    TScopeExit created([this] { FControlState.Exclude(csCreating); });
     CreateWnd();
-  } catch (...) {
-    FControlState.Exclude(csCreating);
-    throw;
   }
-  FControlState.Exclude(csCreating);
   // The window keeps its place among its windowed siblings.
   if (FParent) {
     auto& siblings = FParent->FControls;
@@ -203,20 +202,19 @@ void TWinControl::DestroyWnd() {
 
 void TWinControl::DestroyWindowHandle() {
   FControlState.Include(csDestroyingHandle);
+  TScopeExit destroyed([this] { FControlState.Exclude(csDestroyingHandle); });
   HWND h = FHandle;
   if (h) DestroyWindow(h);
   FHandle = nullptr;
   FShowing = false;
-  FControlState.Exclude(csDestroyingHandle);
 }
 
 void TWinControl::DestroyHandle() {
   if (!FHandle || FDestroyingHandle) return;
-  FDestroyingHandle = true;
+  TRestoreValue<bool> destroying(FDestroyingHandle, true);
   for (TControl* c : std::vector<TControl*>(FControls))
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
   DestroyWnd();
-  FDestroyingHandle = false;
 }
 
 void TWinControl::RecreateWnd() {
@@ -225,10 +223,12 @@ void TWinControl::RecreateWnd() {
 
 void TWinControl::CMRecreateWnd(TMessage&) {
   bool wasFocused = Focused();
-  FControlState.Include(csRecreating);
-  DestroyHandle();
-  UpdateControlState();
-  FControlState.Exclude(csRecreating);
+  {
+    FControlState.Include(csRecreating);
+    TScopeExit recreated([this] { FControlState.Exclude(csRecreating); });
+    DestroyHandle();
+    UpdateControlState();
+  }
   if (wasFocused && FHandle) ::SetFocus(FHandle);
 }
 
@@ -246,12 +246,9 @@ void TWinControl::UpdateShowing() {
   }
   if (FHandle && FShowing != show) {
     FShowing = show;
-    try {
-      Perform(CM_SHOWINGCHANGED, 0, 0);
-    } catch (...) {
-      FShowing = !show;
-      throw;
-    }
+    TScopeExit undo([this, show] { FShowing = !show; });
+    Perform(CM_SHOWINGCHANGED, 0, 0);
+    undo.Dismiss();
   }
 }
 
@@ -535,14 +532,11 @@ void TWinControl::DoAlign(TAlign AAlign, TRect& Rect, std::vector<TControl*>& Or
         break;
       default: break;
     }
-    c->FAnchorMove = true;
-    try {
+    {
+      c->FAnchorMove = true;
+      TScopeExit moved([c] { c->FAnchorMove = false; });
       c->SetBounds(x, y, w, h);
-    } catch (...) {
-      c->FAnchorMove = false;
-      throw;
     }
-    c->FAnchorMove = false;
     // Constraints may have kept another size: the space taken follows it.
     if (c->Width() != w || c->Height() != h) {
       switch (AAlign) {
@@ -580,13 +574,8 @@ void TWinControl::AlignAnchored(const TRect& Client) {
       }
     }
     c->FAnchorMove = true;
-    try {
-      c->SetBounds(x, y, std::max(0, w), std::max(0, h));
-    } catch (...) {
-      c->FAnchorMove = false;
-      throw;
-    }
-    c->FAnchorMove = false;
+    TScopeExit moved([c] { c->FAnchorMove = false; });
+    c->SetBounds(x, y, std::max(0, w), std::max(0, h));
   }
 }
 
@@ -1274,13 +1263,12 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     if (dynamic_cast<TWinControl*>(c) || !c->Visible()) continue;
     TRect r = c->BoundsRect();
     if (!RectVisible(DC, &r)) continue;
-    Integer saved = SaveDC(DC);
+    TSavedDC saved(DC);
     TPoint org;
     GetWindowOrgEx(DC, &org);
     SetWindowOrgEx(DC, org.X - c->Left(), org.Y - c->Top(), nullptr);
     IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
     c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-    RestoreDC(DC, saved);
   }
 }
 
@@ -1289,9 +1277,13 @@ void TWinControl::PaintHandler(TMessage& Message) {
   PAINTSTRUCT ps;
   if (!dc) dc = BeginPaint(FHandle, &ps);
   if (!dc) return;
-  try {
+  TScopeExit endPaint([&] {
+    if (!Message.WParam) EndPaint(FHandle, &ps);
+  });
+  {
+    // The opaque graphic controls are left out of the window's own painting.
+    TSavedDC saved(dc);
     bool paintWindow = true;
-    Integer saved = SaveDC(dc);
     for (TControl* c : FControls) {
       if (dynamic_cast<TWinControl*>(c) || !c->Visible() || !c->ControlStyle().Contains(csOpaque)) continue;
       if (ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()) == NULLREGION) {
@@ -1300,13 +1292,8 @@ void TWinControl::PaintHandler(TMessage& Message) {
       }
     }
     if (paintWindow) PaintWindow(dc);
-    RestoreDC(dc, saved);
-    PaintControls(dc, nullptr);
-  } catch (...) {
-    if (!Message.WParam) EndPaint(FHandle, &ps);
-    throw;
   }
-  if (!Message.WParam) EndPaint(FHandle, &ps);
+  PaintControls(dc, nullptr);
 }
 
 void TWinControl::WMPaint(TMessage& Message) {
@@ -1359,11 +1346,6 @@ void TWinControl::PaintTo(HDC DC, Integer X, Integer Y) {
 void TWinControl::PaintTo(TCanvas* Canvas, Integer X, Integer Y) {
   if (!Canvas) return;
   Canvas->Lock();
-  try {
-    PaintTo(Canvas->Handle(), X, Y);
-  } catch (...) {
-    Canvas->Unlock();
-    throw;
-  }
-  Canvas->Unlock();
+  TScopeExit unlock([Canvas] { Canvas->Unlock(); });
+  PaintTo(Canvas->Handle(), X, Y);
 }

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/classes/SyncObjs.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/internal/WindowHandle.h"
 
@@ -474,12 +475,10 @@ BOOL DestroyWindow(HWND Wnd) {
   h->Destroying = true;
   // Handles and widgets are freed once the outermost call is done.
   static Integer nesting = 0;
-  struct TNesting {
-    TNesting() { ++nesting; }
-    ~TNesting() {
-      if (--nesting == 0) FlushDestroyedWidgets();
-    }
-  } scope;
+  ++nesting;
+  TScopeExit outermost([] {
+    if (--nesting == 0) FlushDestroyedWidgets();
+  });
   if (GetCapture() == Wnd) ReleaseCapture();
   // Owned windows go first, then the window itself is told, then its children.
   for (TWindowHandle* o : TopLevelList())

@@ -17,7 +17,9 @@
 #include <unordered_map>
 
 #include "platform/graphics/internal/DcQt.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/internal/WindowHandle.h"
 
 namespace {
@@ -36,10 +38,12 @@ std::vector<TEventFrame>& EventFrames() {
   return f;
 }
 struct TEventFrameScope {
-  TEventFrameScope(TWindowHandle* Wnd, UINT Msg, QEvent* Event, WPARAM wParam = 0, LPARAM lParam = 0) {
+  [[nodiscard]] TEventFrameScope(TWindowHandle* Wnd, UINT Msg, QEvent* Event, WPARAM wParam = 0, LPARAM lParam = 0) {
     EventFrames().push_back({Wnd, Msg, wParam, lParam, Event});
   }
   ~TEventFrameScope() { EventFrames().pop_back(); }
+  TEventFrameScope(const TEventFrameScope&) = delete;
+  TEventFrameScope& operator=(const TEventFrameScope&) = delete;
 };
 
 std::vector<TPaintFrame*>& PaintFrames() {
@@ -316,14 +320,12 @@ HDC MakeFrameDc(TPaintFrame* f, bool Client) {
     TPoint o = h->ClientOffset();
     SetDcDeviceOrigin(dc, o);
     QRegion r = f->Region.translated(-o.X, -o.Y).intersected(QRect(0, 0, size.cx, size.cy));
-    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    TGdiHandle<HRGN> rgn(CreateRectRgn(0, 0, 0, 0));
     for (const QRect& q : r) {
-      HRGN part = CreateRectRgn(q.left(), q.top(), q.left() + q.width(), q.top() + q.height());
+      TGdiHandle<HRGN> part(CreateRectRgn(q.left(), q.top(), q.left() + q.width(), q.top() + q.height()));
       CombineRgn(rgn, rgn, part, RGN_OR);
-      DeleteObject(part);
     }
     SelectClipRgn(dc, rgn);
-    DeleteObject(rgn);
     SetMetaRgn(dc);
   }
   WindowDcs()[dc] = TWindowDc{h, f, nullptr};
@@ -695,6 +697,168 @@ LRESULT NativeClassProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 // ---------------------------------------------------------------------------------------------
 // The default window procedure
 
+namespace {
+
+// The window was moved or resized: it is told where its client area now is and how large.
+LRESULT DefWindowPosChanged(HWND Wnd, TWindowHandle* h) {
+  if (!h->Widget) return 0;
+  TRect r = h->Reported;
+  TPoint o = h->ClientOffset();
+  if (h->IsChild()) {
+    SendMessage(Wnd, WM_MOVE, 0, MAKELPARAM(r.Left + o.X, r.Top + o.Y));
+  } else {
+    QPoint g = h->Widget->mapToGlobal(QPoint(o.X, o.Y));
+    SendMessage(Wnd, WM_MOVE, 0, MAKELPARAM(g.x(), g.y()));
+  }
+  if (!(h = LiveWindow(Wnd))) return 0;
+  TSize s = h->ClientSize();
+  WPARAM kind = IsIconic(Wnd) ? SIZE_MINIMIZED : IsZoomed(Wnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+  SendMessage(Wnd, WM_SIZE, kind, MAKELPARAM(s.cx, s.cy));
+  return 0;
+}
+
+// The class's background brush (a system colour index + 1 names a system colour's brush).
+LRESULT DefEraseBackground(HWND Wnd, TWindowHandle* h, HDC DC) {
+  HBRUSH brush = h->Class->Background;
+  if (!brush || !DC) return 0;
+  if (reinterpret_cast<uintptr_t>(brush) <= 31) brush = GetSysColorBrush(Integer(reinterpret_cast<uintptr_t>(brush)) - 1);
+  TRect r;
+  GetClientRect(Wnd, &r);
+  FillRect(DC, &r, brush);
+  return 1;
+}
+
+// The frame and edges a window without a system frame draws itself, and the square where two
+// scroll bars meet.
+void DefNcPaint(HWND Wnd, TWindowHandle* h) {
+  HDC dc = GetWindowDC(Wnd);
+  if (!dc) return;
+  TScopeExit release([Wnd, dc] { ReleaseDC(Wnd, dc); });
+  TRect r(0, 0, h->Widget->width(), h->Widget->height());
+  if (!h->HasSystemFrame()) {
+    if (h->Style & WS_THICKFRAME) {
+      DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+      FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+      InflateRect(&r, -1, -1);
+      FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+      InflateRect(&r, -1, -1);
+    } else if (h->Style & WS_DLGFRAME) {
+      DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+      FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+      InflateRect(&r, -1, -1);
+    } else if (h->Style & WS_BORDER) {
+      FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+      InflateRect(&r, -1, -1);
+    }
+    if (h->ExStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    if (h->ExStyle & WS_EX_STATICEDGE) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  }
+  if (h->Scroll[SB_HORZ].Shown && h->Scroll[SB_VERT].Shown) {
+    Integer cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+    TRect m = h->NonClientMargins();
+    TSize s = h->ClientSize();
+    Integer x = (h->ExStyle & WS_EX_LEFTSCROLLBAR) ? m.Left - cx : m.Left + s.cx;
+    TRect corner = Bounds(x, m.Top + s.cy, cx, cy);
+    FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
+  }
+}
+
+// Which part of the window a screen point is on.
+LRESULT DefNcHitTest(TWindowHandle* h, LPARAM lParam) {
+  if (!h->Widget) return HTNOWHERE;
+  QPoint local = h->Widget->mapFromGlobal(QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+  TRect m = h->NonClientMargins();
+  TSize s = h->ClientSize();
+  if (local.x() >= m.Left && local.y() >= m.Top && local.x() < m.Left + s.cx && local.y() < m.Top + s.cy)
+    return HTCLIENT;
+  if (!QRect(QPoint(0, 0), h->Widget->size()).contains(local)) return HTNOWHERE;
+  if (h->Scroll[SB_VERT].Shown && local.y() < m.Top + s.cy) return HTVSCROLL;
+  if (h->Scroll[SB_HORZ].Shown && local.y() >= m.Top + s.cy) return HTHSCROLL;
+  if (h->Style & WS_THICKFRAME) {
+    bool l = local.x() < 4, r = local.x() >= h->Widget->width() - 4;
+    bool t = local.y() < 4, b = local.y() >= h->Widget->height() - 4;
+    if (t && l) return HTTOPLEFT;
+    if (t && r) return HTTOPRIGHT;
+    if (b && l) return HTBOTTOMLEFT;
+    if (b && r) return HTBOTTOMRIGHT;
+    if (l) return HTLEFT;
+    if (r) return HTRIGHT;
+    if (t) return HTTOP;
+    if (b) return HTBOTTOM;
+  }
+  return HTBORDER;
+}
+
+// A press on the caption or a border moves or sizes the window through the window system.
+void DefNcButtonDown(HWND Wnd, TWindowHandle* h, WPARAM Hit) {
+  QWindow* win = h->Widget && h->Widget->window() ? h->Widget->window()->windowHandle() : nullptr;
+  if (!win) return;
+  switch (Hit) {
+    case HTCAPTION: win->startSystemMove(); break;
+    case HTLEFT: win->startSystemResize(Qt::LeftEdge); break;
+    case HTRIGHT: win->startSystemResize(Qt::RightEdge); break;
+    case HTTOP: win->startSystemResize(Qt::TopEdge); break;
+    case HTBOTTOM: win->startSystemResize(Qt::BottomEdge); break;
+    case HTTOPLEFT: win->startSystemResize(Qt::TopEdge | Qt::LeftEdge); break;
+    case HTTOPRIGHT: win->startSystemResize(Qt::TopEdge | Qt::RightEdge); break;
+    case HTBOTTOMLEFT: win->startSystemResize(Qt::BottomEdge | Qt::LeftEdge); break;
+    case HTBOTTOMRIGHT: win->startSystemResize(Qt::BottomEdge | Qt::RightEdge); break;
+    case HTCLOSE: SendMessage(GetAncestor(Wnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    default: break;
+  }
+}
+
+void DefSysCommand(HWND Wnd, WPARAM Command) {
+  switch (Command & 0xFFF0) {
+    case SC_CLOSE: SendMessage(Wnd, WM_CLOSE, 0, 0); break;
+    case SC_MINIMIZE: ShowWindow(Wnd, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(Wnd, SW_MAXIMIZE); break;
+    case SC_RESTORE: ShowWindow(Wnd, SW_RESTORE); break;
+    case SC_MOVE: DefWindowProc(Wnd, WM_NCLBUTTONDOWN, HTCAPTION, 0); break;
+    case SC_SIZE: DefWindowProc(Wnd, WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, 0); break;
+    default: break;
+  }
+}
+
+// A child asks its parent first; borders get the sizing cursors, the client area the class's.
+LRESULT DefSetCursor(HWND Wnd, TWindowHandle* h, WPARAM wParam, LPARAM lParam) {
+  if (h->IsChild()) {
+    if (SendMessage(GetParent(Wnd), WM_SETCURSOR, wParam, lParam)) return 1;
+    if (!(h = LiveWindow(Wnd))) return 0;
+  }
+  Integer hit = Integer(SmallInt(LOWORD(uintptr_t(lParam))));
+  uintptr_t id = 0;
+  switch (hit) {
+    case HTLEFT:
+    case HTRIGHT: id = IDC_SIZEWE; break;
+    case HTTOP:
+    case HTBOTTOM: id = IDC_SIZENS; break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: id = IDC_SIZENWSE; break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: id = IDC_SIZENESW; break;
+    default: break;
+  }
+  if (id) {
+    SetCursor(LoadCursor(0, id));
+    return 1;
+  }
+  if (hit == HTCLIENT && reinterpret_cast<HWND>(wParam) == Wnd) {
+    SetCursor(h->Class->Cursor ? h->Class->Cursor : LoadCursor(0, h->Class->CursorId ? h->Class->CursorId : IDC_ARROW));
+    return 1;
+  }
+  return 0;
+}
+
+// The colours a control draws with on DC, and the brush of its background.
+LRESULT DefCtlColor(HDC DC, Integer Background) {
+  SetBkColor(DC, GetSysColor(Background));
+  SetTextColor(DC, GetSysColor(COLOR_WINDOWTEXT));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(Background));
+}
+
+}  // namespace
+
 LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   TWindowHandle* h = LiveWindow(Wnd);
   if (!h) return 0;
@@ -717,123 +881,17 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       buf[n] = 0;
       return LRESULT(n);
     }
-    case WM_WINDOWPOSCHANGED: {
-      if (!h->Widget) return 0;
-      TRect r = h->Reported;
-      TPoint o = h->ClientOffset();
-      if (h->IsChild()) {
-        SendMessage(Wnd, WM_MOVE, 0, MAKELPARAM(r.Left + o.X, r.Top + o.Y));
-      } else {
-        QPoint g = h->Widget->mapToGlobal(QPoint(o.X, o.Y));
-        SendMessage(Wnd, WM_MOVE, 0, MAKELPARAM(g.x(), g.y()));
-      }
-      if (!(h = LiveWindow(Wnd))) return 0;
-      TSize s = h->ClientSize();
-      WPARAM kind = IsIconic(Wnd) ? SIZE_MINIMIZED : IsZoomed(Wnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-      SendMessage(Wnd, WM_SIZE, kind, MAKELPARAM(s.cx, s.cy));
-      return 0;
-    }
+    case WM_WINDOWPOSCHANGED: return DefWindowPosChanged(Wnd, h);
     case WM_PAINT: {
       PAINTSTRUCT ps;
       if (BeginPaint(Wnd, &ps)) EndPaint(Wnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND: {
-      HBRUSH brush = h->Class->Background;
-      if (!brush || !wParam) return 0;
-      if (reinterpret_cast<uintptr_t>(brush) <= 31) brush = GetSysColorBrush(Integer(reinterpret_cast<uintptr_t>(brush)) - 1);
-      TRect r;
-      GetClientRect(Wnd, &r);
-      FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
-      return 1;
-    }
-    case WM_NCPAINT: {
-      HDC dc = GetWindowDC(Wnd);
-      if (!dc) return 0;
-      TRect r(0, 0, h->Widget->width(), h->Widget->height());
-      if (!h->HasSystemFrame()) {
-        if (h->Style & WS_THICKFRAME) {
-          DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
-          FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-          InflateRect(&r, -1, -1);
-          FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-          InflateRect(&r, -1, -1);
-        } else if (h->Style & WS_DLGFRAME) {
-          DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
-          FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-          InflateRect(&r, -1, -1);
-        } else if (h->Style & WS_BORDER) {
-          FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-          InflateRect(&r, -1, -1);
-        }
-        if (h->ExStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-        if (h->ExStyle & WS_EX_STATICEDGE) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-      }
-      if (h->Scroll[SB_HORZ].Shown && h->Scroll[SB_VERT].Shown) {
-        // The square where the two bars meet.
-        Integer cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
-        TRect m = h->NonClientMargins();
-        TSize s = h->ClientSize();
-        Integer x = (h->ExStyle & WS_EX_LEFTSCROLLBAR) ? m.Left - cx : m.Left + s.cx;
-        TRect corner = Bounds(x, m.Top + s.cy, cx, cy);
-        FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
-      }
-      ReleaseDC(Wnd, dc);
-      return 0;
-    }
-    case WM_NCHITTEST: {
-      if (!h->Widget) return HTNOWHERE;
-      QPoint local = h->Widget->mapFromGlobal(QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-      TRect m = h->NonClientMargins();
-      TSize s = h->ClientSize();
-      if (local.x() >= m.Left && local.y() >= m.Top && local.x() < m.Left + s.cx && local.y() < m.Top + s.cy)
-        return HTCLIENT;
-      if (!QRect(QPoint(0, 0), h->Widget->size()).contains(local)) return HTNOWHERE;
-      if (h->Scroll[SB_VERT].Shown && local.y() < m.Top + s.cy) return HTVSCROLL;
-      if (h->Scroll[SB_HORZ].Shown && local.y() >= m.Top + s.cy) return HTHSCROLL;
-      if (h->Style & WS_THICKFRAME) {
-        bool l = local.x() < 4, r = local.x() >= h->Widget->width() - 4;
-        bool t = local.y() < 4, b = local.y() >= h->Widget->height() - 4;
-        if (t && l) return HTTOPLEFT;
-        if (t && r) return HTTOPRIGHT;
-        if (b && l) return HTBOTTOMLEFT;
-        if (b && r) return HTBOTTOMRIGHT;
-        if (l) return HTLEFT;
-        if (r) return HTRIGHT;
-        if (t) return HTTOP;
-        if (b) return HTBOTTOM;
-      }
-      return HTBORDER;
-    }
-    case WM_NCLBUTTONDOWN: {
-      QWindow* win = h->Widget && h->Widget->window() ? h->Widget->window()->windowHandle() : nullptr;
-      if (!win) return 0;
-      switch (wParam) {
-        case HTCAPTION: win->startSystemMove(); break;
-        case HTLEFT: win->startSystemResize(Qt::LeftEdge); break;
-        case HTRIGHT: win->startSystemResize(Qt::RightEdge); break;
-        case HTTOP: win->startSystemResize(Qt::TopEdge); break;
-        case HTBOTTOM: win->startSystemResize(Qt::BottomEdge); break;
-        case HTTOPLEFT: win->startSystemResize(Qt::TopEdge | Qt::LeftEdge); break;
-        case HTTOPRIGHT: win->startSystemResize(Qt::TopEdge | Qt::RightEdge); break;
-        case HTBOTTOMLEFT: win->startSystemResize(Qt::BottomEdge | Qt::LeftEdge); break;
-        case HTBOTTOMRIGHT: win->startSystemResize(Qt::BottomEdge | Qt::RightEdge); break;
-        case HTCLOSE: SendMessage(GetAncestor(Wnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0); break;
-        default: break;
-      }
-      return 0;
-    }
-    case WM_SYSCOMMAND:
-      switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessage(Wnd, WM_CLOSE, 0, 0); break;
-        case SC_MINIMIZE: ShowWindow(Wnd, SW_MINIMIZE); break;
-        case SC_MAXIMIZE: ShowWindow(Wnd, SW_MAXIMIZE); break;
-        case SC_RESTORE: ShowWindow(Wnd, SW_RESTORE); break;
-        case SC_MOVE: DefWindowProc(Wnd, WM_NCLBUTTONDOWN, HTCAPTION, 0); break;
-        case SC_SIZE: DefWindowProc(Wnd, WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, 0); break;
-        default: break;
-      }
-      return 0;
+    case WM_ERASEBKGND: return DefEraseBackground(Wnd, h, reinterpret_cast<HDC>(wParam));
+    case WM_NCPAINT: DefNcPaint(Wnd, h); return 0;
+    case WM_NCHITTEST: return DefNcHitTest(h, lParam);
+    case WM_NCLBUTTONDOWN: DefNcButtonDown(Wnd, h, wParam); return 0;
+    case WM_SYSCOMMAND: DefSysCommand(Wnd, wParam); return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT)) SendMessage(GetAncestor(Wnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
@@ -844,34 +902,7 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       // Unhandled, they go up to the parent.
       if (h->IsChild()) return SendMessage(GetParent(Wnd), Msg, wParam, lParam);
       return 0;
-    case WM_SETCURSOR: {
-      if (h->IsChild()) {
-        if (SendMessage(GetParent(Wnd), WM_SETCURSOR, wParam, lParam)) return 1;
-        if (!(h = LiveWindow(Wnd))) return 0;
-      }
-      Integer hit = Integer(SmallInt(LOWORD(uintptr_t(lParam))));
-      uintptr_t id = 0;
-      switch (hit) {
-        case HTLEFT:
-        case HTRIGHT: id = IDC_SIZEWE; break;
-        case HTTOP:
-        case HTBOTTOM: id = IDC_SIZENS; break;
-        case HTTOPLEFT:
-        case HTBOTTOMRIGHT: id = IDC_SIZENWSE; break;
-        case HTTOPRIGHT:
-        case HTBOTTOMLEFT: id = IDC_SIZENESW; break;
-        default: break;
-      }
-      if (id) {
-        SetCursor(LoadCursor(0, id));
-        return 1;
-      }
-      if (hit == HTCLIENT && reinterpret_cast<HWND>(wParam) == Wnd) {
-        SetCursor(h->Class->Cursor ? h->Class->Cursor : LoadCursor(0, h->Class->CursorId ? h->Class->CursorId : IDC_ARROW));
-        return 1;
-      }
-      return 0;
-    }
+    case WM_SETCURSOR: return DefSetCursor(Wnd, h, wParam, lParam);
     case WM_MOUSEACTIVATE:
       if (h->IsChild()) {
         LRESULT r = SendMessage(GetParent(Wnd), WM_MOUSEACTIVATE, wParam, lParam);
@@ -892,18 +923,12 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-      SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
-      SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    case WM_CTLCOLORLISTBOX: return DefCtlColor(reinterpret_cast<HDC>(wParam), COLOR_WINDOW);
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORMSGBOX:
-      SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-      SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_CTLCOLORMSGBOX: return DefCtlColor(reinterpret_cast<HDC>(wParam), COLOR_BTNFACE);
     case WM_GETMINMAXINFO: {
       auto* mm = reinterpret_cast<MINMAXINFO*>(lParam);
       if (!mm) return 0;
@@ -979,9 +1004,8 @@ HDC GetDCEx(HWND Wnd, HRGN Clip, DWORD Flags) {
       TPoint o = h->ClientOffset();
       TSize s = h->ClientSize();
       SetDcDeviceOrigin(dc, o);
-      HRGN rgn = CreateRectRgn(0, 0, s.cx, s.cy);
+      TGdiHandle<HRGN> rgn(CreateRectRgn(0, 0, s.cx, s.cy));
       SelectClipRgn(dc, rgn);
-      DeleteObject(rgn);
       SetMetaRgn(dc);
     }
     WindowDcs()[dc] = TWindowDc{h, nullptr, nullptr};
@@ -1106,9 +1130,8 @@ Integer ScrollWindowEx(HWND Wnd, Integer dx, Integer dy, const TRect* Scroll, co
   if (Update) {
     SetRectRgn(Update, 0, 0, 0, 0);
     for (const QRect& r : uncovered) {
-      HRGN part = CreateRectRgn(r.left() - o.X, r.top() - o.Y, r.left() - o.X + r.width(), r.top() - o.Y + r.height());
+      TGdiHandle<HRGN> part(CreateRectRgn(r.left() - o.X, r.top() - o.Y, r.left() - o.X + r.width(), r.top() - o.Y + r.height()));
       CombineRgn(Update, Update, part, RGN_OR);
-      DeleteObject(part);
     }
   }
   if (Flags & SW_INVALIDATE) h->Widget->update(uncovered);

@@ -11,6 +11,19 @@
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/ui/internal/WindowHandle.h"
 
+Word ScrollCodeOfAction(int Action) {
+  switch (Action) {
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum: return SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+    case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
+    default: return SB_ENDSCROLL;
+  }
+}
+
 namespace {
 
 HWND CaptureWnd = nullptr;
@@ -89,17 +102,8 @@ void EnsureBar(TWindowHandle* h, Integer Bar) {
     TWindowHandle* w = LiveWindow(wnd);
     if (!w) return;
     TDispatchScope scope;
-    Word code = SB_ENDSCROLL;
-    switch (action) {
-      case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-      case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-      case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-      case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-      case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-      case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-      case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-      default: return;
-    }
+    const Word code = ScrollCodeOfAction(action);
+    if (code == SB_ENDSCROLL) return;
     if (code == SB_THUMBTRACK) {
       w->Scroll[Bar].Info.nTrackPos = bar->sliderPosition();
       SendScroll(wnd, Bar, code, bar->sliderPosition());

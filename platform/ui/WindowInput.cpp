@@ -17,6 +17,7 @@
 #include <map>
 
 #include "platform/classes/Resources.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Files.h"
@@ -641,20 +642,22 @@ HCURSOR CreateCursor(HINSTANCE, Integer XHotSpot, Integer YHotSpot, Integer Widt
 HCURSOR CreateCursorFromIcon(HICON Icon, Integer XHotSpot, Integer YHotSpot) {
   ICONINFO info;
   if (!GetIconInfo(Icon, &info)) return nullptr;
-  EnsureWindowLayer();
-  QImage* color = info.hbmColor ? BitmapImage(info.hbmColor) : nullptr;
-  QImage* mask = info.hbmMask ? BitmapImage(info.hbmMask) : nullptr;
   QImage img;
-  if (color) {
-    img = color->convertToFormat(QImage::Format_ARGB32);
-    bool hasAlpha = color->hasAlphaChannel();
-    if (!hasAlpha && mask && mask->size() == img.size())
-      for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-          if (qRed(mask->pixel(x, y)) > 127) img.setPixel(x, y, 0);
+  {
+    // The icon's bitmaps are copies of their own, freed once read.
+    TGdiHandle<HBITMAP> colorBitmap(info.hbmColor), maskBitmap(info.hbmMask);
+    EnsureWindowLayer();
+    QImage* color = info.hbmColor ? BitmapImage(info.hbmColor) : nullptr;
+    QImage* mask = info.hbmMask ? BitmapImage(info.hbmMask) : nullptr;
+    if (color) {
+      img = color->convertToFormat(QImage::Format_ARGB32);
+      bool hasAlpha = color->hasAlphaChannel();
+      if (!hasAlpha && mask && mask->size() == img.size())
+        for (int y = 0; y < img.height(); ++y)
+          for (int x = 0; x < img.width(); ++x)
+            if (qRed(mask->pixel(x, y)) > 127) img.setPixel(x, y, 0);
+    }
   }
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  if (info.hbmMask) DeleteObject(info.hbmMask);
   if (img.isNull()) return nullptr;
   auto* c = new TCursorHandle();
   c->Cursor = QCursor(QPixmap::fromImage(img), XHotSpot, YHotSpot);

@@ -8,6 +8,10 @@
 
 #include "platform/graphics/Graphics.h"
 
+// Little-endian numbers of the picture formats' headers.
+inline Cardinal LittleU32(const Byte* p) { return p[0] | p[1] << 8 | p[2] << 16 | Cardinal(p[3]) << 24; }
+inline Word LittleU16(const Byte* p) { return Word(p[0] | p[1] << 8); }
+
 namespace GraphicsDetail {
 
 // The rest of the stream from its position, refusing more than Limit bytes.

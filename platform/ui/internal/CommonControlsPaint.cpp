@@ -47,3 +47,13 @@ void DrawArrow(TCanvas* Canvas, const TRect& R, UINT Direction, TColor Color, In
   Canvas->Brush()->SetColor(Color);
   Canvas->Polygon(p);
 }
+
+bool TabKeyTarget(Word Key, Integer Current, Integer Count, bool RightToLeft, Integer& Target) {
+  switch (Key) {
+    case VK_LEFT: Target = Current + (RightToLeft ? 1 : -1); return true;
+    case VK_RIGHT: Target = Current + (RightToLeft ? -1 : 1); return true;
+    case VK_HOME: Target = 0; return true;
+    case VK_END: Target = Count - 1; return true;
+    default: return false;
+  }
+}

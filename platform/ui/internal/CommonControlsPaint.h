@@ -13,5 +13,8 @@ void DrawDisabledCaption(TCanvas* Canvas, TRect R, const String& Text, UINT Flag
 // A solid triangle pointing the way (DFCS_SCROLLUP, DFCS_SCROLLDOWN, DFCS_SCROLLLEFT,
 // DFCS_SCROLLRIGHT) centred in R.
 void DrawArrow(TCanvas* Canvas, const TRect& R, UINT Direction, TColor Color, Integer Size = 3);
+// The tab the Left, Right, Home or End key moves to from Current among Count tabs (the arrows
+// mirrored right to left); false for other keys.
+bool TabKeyTarget(Word Key, Integer Current, Integer Count, bool RightToLeft, Integer& Target);
 // Mirrors a rectangle within a width (right-to-left layout).
 inline TRect MirrorRect(const TRect& R, Integer Width) { return TRect(Width - R.Right, R.Top, Width - R.Left, R.Bottom); }

@@ -2,6 +2,7 @@
 // tracking, hints, exceptions and cursors, and window-class registration for controls.
 #pragma once
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Controls.h"
 
 // Forms.cpp / Application.cpp
@@ -16,21 +17,26 @@ LRESULT ControlWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 void AddDeviceContextCanvas(TControlCanvas* Canvas);
 void RemoveDeviceContextCanvas(TControlCanvas* Canvas);
 void FreeDeviceContexts();
-// Text with accelerators drawn as the labels and buttons draw it.
+
+// Text in Font measured on the screen, not on a control's canvas: layout runs outside painting,
+// and sometimes during it, when the control's own canvas is busy (CustomControls.cpp).
+Integer ScreenLineHeight(TFont* Font);  // the font's tmHeight
+TSize ScreenTextExtent(TFont* Font, const String& Text);
+// DrawText with DT_CALCRECT among Flags: R grows or shrinks to the text.
+void ScreenTextRect(TFont* Font, const String& Text, TRect& R, UINT Flags);
+// Draws S in R with DrawText Flags, in Font and Color on a clear background; DC is left as it
+// was (menus and the ribbon).
+void DrawClearText(HDC DC, HFONT Font, TRect R, const String& S, UINT Flags, TColor Color);
 
 // Runs Paint with Canvas locked on DC; the canvas lets go of the DC and its lock whatever
 // Paint does.
 template <class TPaint>
 void PaintOnDC(TControlCanvas* Canvas, HDC DC, TPaint Paint) {
-  struct Hold {
-    TControlCanvas* c;
-    ~Hold() {
-      c->SetHandle(nullptr);
-      c->Unlock();
-    }
-  };
   Canvas->Lock();
-  Hold hold{Canvas};
+  TScopeExit release([Canvas] {
+    Canvas->SetHandle(nullptr);
+    Canvas->Unlock();
+  });
   Canvas->SetHandle(DC);
   Canvas->UpdateTextFlags();
   Paint();

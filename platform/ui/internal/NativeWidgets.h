@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <functional>
 #include <QFont>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -13,6 +14,13 @@
 QFont NativeWidgetFont(HFONT Font);
 // Sends WM_COMMAND with Code to the parent of a child window.
 void NotifyParent(TWindowHandle* Wnd, Word Code);
+// WM_SETTEXT, WM_GETTEXTLENGTH and WM_GETTEXT answered from a widget's Text (Set puts a new one
+// in); false for other messages.
+bool NativeTextMessage(TMessage& M, const QString& Text, const std::function<void(const QString&)>& Set);
+// The layout direction of a widget whose window has the extended styles ExStyle.
+inline Qt::LayoutDirection DirectionOf(DWORD ExStyle) {
+  return (ExStyle & (WS_EX_RTLREADING | WS_EX_LAYOUTRTL)) ? Qt::RightToLeft : Qt::LeftToRight;
+}
 
 // The multi-line edit (MemoWindowClass.cpp), made by the "EDIT" class for ES_MULTILINE.
 QWidget* CreateMultiLineEdit(TWindowHandle* Wnd, QWidget* Parent, const CREATESTRUCT& Cs);

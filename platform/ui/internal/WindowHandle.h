@@ -90,6 +90,9 @@ struct TScrollBarState {
   bool Enabled = true;
   QScrollBar* Bar = nullptr;  // created when first shown
 };
+// The scroll code (SB_LINEDOWN ...) a scroll bar's slider action stands for; SB_ENDSCROLL for an
+// action that has none (WindowGeometry.cpp).
+Word ScrollCodeOfAction(int Action);
 
 // The object behind an HWND.
 class TWindowHandle {
@@ -201,8 +204,10 @@ void SetOverrideCursor(HCURSOR Cursor);
 // the stack, so widgets queued for deletion can go.
 extern Integer DispatchDepth;
 struct TDispatchScope {
-  TDispatchScope() { ++DispatchDepth; }
+  [[nodiscard]] TDispatchScope() { ++DispatchDepth; }
   ~TDispatchScope() { --DispatchDepth; }
+  TDispatchScope(const TDispatchScope&) = delete;
+  TDispatchScope& operator=(const TDispatchScope&) = delete;
 };
 // Deletes the widgets of destroyed windows when nothing of ours is on the stack.
 void FlushDestroyedWidgets();

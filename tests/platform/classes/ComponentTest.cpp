@@ -236,6 +236,25 @@ TEST_F(ComponentTest, FreeNotificationReachesComponentsOfOtherOwners) {
   EXPECT_FALSE(Heard(u"W2", t3, opRemove));
 }
 
+TEST_F(ComponentTest, ComponentReferenceMovesTheFreeNotificationAlong) {
+  TComponent formA(nullptr), formB(nullptr);
+  auto* holder = Make(&formA, u"Holder");
+  auto* first = Make(&formB, u"First");
+  auto* second = Make(&formB, u"Second");
+  EXPECT_TRUE(SetComponentReference(holder, holder->Watched, static_cast<TComponent*>(first)));
+  EXPECT_FALSE(SetComponentReference(holder, holder->Watched, static_cast<TComponent*>(first)));
+  EXPECT_TRUE(SetComponentReference(holder, holder->Watched, static_cast<TComponent*>(second)));
+  EXPECT_EQ(holder->Watched, second);
+  // The old component no longer tells the holder of its going; the new one does.
+  GEvents.clear();
+  delete first;
+  EXPECT_FALSE(Heard(u"Holder", first, opRemove));
+  delete second;
+  EXPECT_TRUE(Heard(u"Holder", second, opRemove));
+  EXPECT_EQ(holder->Watched, nullptr);
+  EXPECT_FALSE(SetComponentReference(holder, holder->Watched, static_cast<TComponent*>(nullptr)));
+}
+
 TEST_F(ComponentTest, DestroyingStateIsVisibleWhileComponentsAreFreed) {
   auto* owner = Make(nullptr, u"Owner");
   auto* child = Make(owner, u"Child");

@@ -1,0 +1,17 @@
+// Small helpers for the Persian text the windows and files of the program exchange: digits
+// typed in Persian, and the letter yeh of the system code page.
+#pragma once
+
+#include "platform/rtl/System.h"
+
+// True iff S is non-empty and all ASCII digits.
+bool IsAllDigits(const String& S);
+
+// Persian (U+06F0..) and Arabic-Indic (U+0660..) digits as ASCII digits; other characters as
+// they are.
+Char AsciiDigit(Char C);
+String AsciiDigits(String S);
+
+// The system code page has one letter yeh, which reads back as the Arabic one; Persian text
+// means the Persian yeh, so texts read from the program's files get it back.
+String PersianYeh(String S);
