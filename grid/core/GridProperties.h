@@ -254,7 +254,18 @@ class TGridProperties : public TBaseGrid {
   // Fixed cell under the pointer (-1 none), read by the hover look of fixed cells.
   Integer HoverFixedX = -1, HoverFixedY = -1;
 
+  // ---- Fixed rows and columns that stay; links shown in plain text
+  bool FixedRowAlways() const { return FFixedRowAlways; }
+  void SetFixedRowAlways(bool Value) { FFixedRowAlways = Value; }
+  bool FixedColAlways() const { return FFixedColAlways; }
+  void SetFixedColAlways(bool Value) { FFixedColAlways = Value; }
+  bool URLShowInText() const { return FURLShowInText; }
+  void SetURLShowInText(bool Value) { FURLShowInText = Value; }
+
   // ---- Editing settings
+  // The editor gets the cell's markup as it stands (else the plain text).
+  bool EditWithTags() const { return FEditWithTags; }
+  void SetEditWithTags(bool Value) { FEditWithTags = Value; }
   TEditorType DefaultEditor() const { return FDefaultEditor; }
   void SetDefaultEditor(TEditorType Value) { FDefaultEditor = Value; }
   bool AlwaysValidate() const { return FAlwaysValidate; }
@@ -523,7 +534,11 @@ class TGridProperties : public TBaseGrid {
   bool FPaintSortShow = false;
   std::vector<Integer> FSortIndexes;
 
+  bool FFixedRowAlways = false, FFixedColAlways = false;
+  bool FURLShowInText = false;
+
   // Editing.
+  bool FEditWithTags = false;
   TEditorType FDefaultEditor = edNormal;
   bool FAlwaysValidate = false;
   Integer FMaxEditLength = 0;

@@ -105,10 +105,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   void SetFixedRows(Integer Value);
   Integer FixedCols() const;
   void SetFixedCols(Integer Value);
-  bool FixedRowAlways() const { return FFixedRowAlways; }
-  void SetFixedRowAlways(bool Value) { FFixedRowAlways = Value; }
-  bool FixedColAlways() const { return FFixedColAlways; }
-  void SetFixedColAlways(bool Value) { FFixedColAlways = Value; }
   Integer FixedFooters() const { return FFixedFooters; }
   void SetFixedFooters(Integer Value);
   Integer FixedRightCols() const { return FFixedRightCols; }
@@ -140,8 +136,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   void SetCurrentCell(const String& Value);
   String FloatFormat() const { return FFloatFormat; }
   void SetFloatFormat(const String& Value) { FFloatFormat = Value; }
-  bool URLShowInText() const { return FURLShowInText; }
-  void SetURLShowInText(bool Value) { FURLShowInText = Value; }
 
   // ---- Per-cell looks (read without making properties; written by making them)
   TColor Colors(Integer ACol, Integer ARow) const;
@@ -225,9 +219,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   void CellToRich(Integer ACol, Integer ARow, TRichTextDocument& RichEditor);
   void RichToCell(Integer ACol, Integer ARow, const TRichTextDocument& RichEditor);
   String RichToString(const TRichTextDocument& RichEditor);
-  // The editor gets the cell's markup as it stands (else the plain text).
-  bool EditWithTags() const { return FEditWithTags; }
-  void SetEditWithTags(bool Value) { FEditWithTags = Value; }
   // Process-wide: the application's hints show markup.
   bool UseHTMLHints() const { return FUseHTMLHints; }
   void SetUseHTMLHints(bool Value);
@@ -243,7 +234,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   TGridItem* HiddenItem(Integer ARow);
   // The data rows of the group whose node is display row ARow.
   Integer GroupDataRows(Integer ARow);
-  bool FEditWithTags = false;
   bool FUseHTMLHints = false;
   // Column 0's check box with hotmail-style row selection (one for every cell).
   std::unique_ptr<TCellGraphic> FRowCheckGraphic;
@@ -1260,7 +1250,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   Integer FNumHidden = 0;
   Integer FFilterLevel = 0;
 
-  bool FFixedRowAlways = false, FFixedColAlways = false;
   Integer FFixedRowsMin = 1, FFixedColsMin = 1;
   Integer FMaxRowCount = 0, FMaxColCount = 0;
   Integer FFixedFooters = 0, FFixedRightCols = 0;
@@ -1268,7 +1257,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   Integer FFixedRowHeight = 22;
   bool FWordWrapEx = true;
   String FFloatFormat = u"%.2f";
-  bool FURLShowInText = false;
   Integer FUpdateCount = 0;
   bool FLoadedGrid = false;
 

@@ -5,6 +5,7 @@
 // "List index out of bounds (<index>)".
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -216,12 +217,24 @@ class TStrings : public TPersistent {
 class TStringsUpdateGuard {
  public:
   [[nodiscard]] explicit TStringsUpdateGuard(TStrings* S) : FStrings(S) { FStrings->BeginUpdate(); }
-  ~TStringsUpdateGuard() { FStrings->EndUpdate(); }
+  // As a finally block: an OnChange that raises reaches the caller unless an exception is
+  // already on its way.
+  ~TStringsUpdateGuard() noexcept(false) {
+    if (std::uncaught_exceptions() == FUncaught) {
+      FStrings->EndUpdate();
+      return;
+    }
+    try {
+      FStrings->EndUpdate();
+    } catch (...) {
+    }
+  }
   TStringsUpdateGuard(const TStringsUpdateGuard&) = delete;
   TStringsUpdateGuard& operator=(const TStringsUpdateGuard&) = delete;
 
  private:
   TStrings* FStrings;
+  int FUncaught = std::uncaught_exceptions();
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -6,8 +6,13 @@
 //
 // Both act also when the scope is left by an exception. Their constructors are [[nodiscard]]:
 // a guard made as a temporary would undo at once.
+//
+// TScopeExit behaves as a finally block: an exception its function raises while the scope ends
+// normally reaches the caller; while the scope is already left by an exception, that one is
+// kept and the function's own is dropped (throwing then would end the program).
 #pragma once
 
+#include <exception>
 #include <utility>
 
 template <class T>
@@ -31,8 +36,16 @@ template <class F>
 class TScopeExit {
  public:
   [[nodiscard]] explicit TScopeExit(F Fn) : FFn(std::move(Fn)) {}
-  ~TScopeExit() {
-    if (FActive) FFn();
+  ~TScopeExit() noexcept(false) {
+    if (!FActive) return;
+    if (std::uncaught_exceptions() == FUncaught) {
+      FFn();
+      return;
+    }
+    try {
+      FFn();
+    } catch (...) {
+    }
   }
   TScopeExit(const TScopeExit&) = delete;
   TScopeExit& operator=(const TScopeExit&) = delete;
@@ -41,5 +54,6 @@ class TScopeExit {
 
  private:
   F FFn;
+  int FUncaught = std::uncaught_exceptions();
   bool FActive = true;
 };

@@ -40,4 +40,20 @@ TEST(ScopeGuards, ScopeExitRunsOnceUnlessDismissed) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST(ScopeGuards, ScopeExitActsAsAFinallyBlock) {
+  // Left normally: the clean-up's own exception reaches the caller.
+  EXPECT_THROW(
+      {
+        TScopeExit done([] { throw std::logic_error("clean-up"); });
+      },
+      std::logic_error);
+  // Left by an exception: that one is kept, the clean-up's is dropped.
+  try {
+    TScopeExit done([] { throw std::logic_error("clean-up"); });
+    throw std::runtime_error("first");
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "first");
+  }
+}
+
 }  // namespace
