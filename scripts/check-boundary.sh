@@ -4,6 +4,11 @@
 #  - only platform/ and its tests include a platform internal/ header;
 #  - a public platform header (one not under an internal/ folder) includes neither, and names
 #    no backend type, not even in a comment.
+# The layers: a file of a library includes only headers of its own library and of the libraries
+# it links, directly or through others, as CMakeLists.txt links them (platform/rtl below
+# platform/classes ... below drawing/ below grid/ below report/ below app/). Every library sees
+# the whole source root, so without this only discipline would keep a lower layer from reaching
+# up. Tests and benchmarks may include anything.
 # With a build folder it also checks, from its compile_commands.json, that nothing outside
 # platform/ and those tests is compiled with a backend's include path.
 #
@@ -59,6 +64,58 @@ bad=$(printf '%s\n' "$public" | scan "$backend_include|$internal_include")
 [ -z "$bad" ] || report "public platform headers including backend or internal/ headers:" "$bad"
 bad=$(printf '%s\n' "$public" | scan "$backend_name")
 [ -z "$bad" ] || report "backend names in public platform headers:" "$bad"
+
+if [ ! -f CMakeLists.txt ]; then
+  echo "no CMakeLists.txt in $(pwd): the layers cannot be checked" >&2
+  exit 2
+fi
+# Each library's folder and what it links, read from the tessor_library(<target> <folder>
+# <links>...), add_library and target_link_libraries calls of CMakeLists.txt; names that are no
+# library of this tree (Qt6::Gui, ZLIB::ZLIB ...) do not matter here.
+layers=$(cat <<'EOF'
+import re, sys
+text = re.sub(r"#[^\n]*", "", open("CMakeLists.txt").read())
+folder_of, links = {}, {}
+for call, args in re.findall(r"\b(tessor_library|add_library|target_link_libraries)\s*\(([^)]*)\)", text):
+    words = args.split()
+    if not words or words[0].startswith("$"):
+        continue
+    target, rest = words[0], words[1:]
+    if call == "tessor_library":
+        folder_of[target] = rest[0].rstrip("/") + "/"
+        rest = rest[1:]
+    links.setdefault(target, set()).update(w for w in rest if w not in ("PUBLIC", "PRIVATE", "INTERFACE", "STATIC"))
+def below(target):
+    seen, todo = set(), [target]
+    while todo:
+        for t in links.get(todo.pop(), ()):
+            if t not in seen:
+                seen.add(t)
+                todo.append(t)
+    return seen
+# A file belongs to the library of the longest folder holding it.
+folders = sorted(folder_of.items(), key=lambda kv: -len(kv[1]))
+def library(path):
+    return next((t for t, f in folders if path.startswith(f)), None)
+# Headers named from the source root; tests/ and bench/ are no library's to include.
+roots = {f.split("/")[0] for f in folder_of.values()} | {"tests", "bench"}
+include = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
+for f in sys.stdin.read().split("\n"):
+    lib = library(f) if f else None
+    if not lib:
+        continue
+    allowed = below(lib) | {lib}
+    for n, line in enumerate(open(f, errors="replace"), 1):
+        m = include.match(line)
+        if not m or m.group(1).split("/")[0] not in roots:
+            continue
+        other = library(m.group(1))
+        if other not in allowed:
+            print("%s:%d:%s (%s is not below %s)" % (f, n, line.rstrip("\n"), other or m.group(1).split("/")[0] + "/", lib))
+EOF
+)
+bad=$(printf '%s\n' "$files" | python3 -c "$layers")
+[ -z "$bad" ] || report "headers included from a library that is not below the including one:" "$bad"
 
 if [ -n "$build" ]; then
   db="$build/compile_commands.json"

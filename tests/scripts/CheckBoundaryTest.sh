@@ -12,11 +12,13 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 # A tree that passes: a public header, an internal one, platform code and tests that may see
-# the backends, a subsystem that uses only the public header, a benchmark peer on Qt.
+# the backends, a subsystem that uses only the public header, a benchmark peer on Qt; its
+# libraries and their links are the real ones.
 base() {
   local t="$1"
   mkdir -p "$t"/platform/graphics/internal "$t"/report/model "$t"/tests/platform/graphics \
            "$t"/tests/report/model "$t"/bench/peers
+  cp "$src/CMakeLists.txt" "$t"/
   printf '%s\n' '#pragma once' '// Pixels stay behind a private implementation.' \
     'class TBitmap { struct TImpl; TImpl* FImpl; };' > "$t"/platform/graphics/Graphics.h
   printf '%s\n' '#pragma once' '#include <QImage>' '#include "platform/graphics/Graphics.h"' \
@@ -86,6 +88,39 @@ expect qt-include-in-platform-test pass "boundary check passed" \
 expect plain-words-in-public-header pass "boundary check passed" \
   platform/graphics/Graphics.h "// Qt's AlignRight means the left edge on a right-to-left painter."
 
+# The layers: only headers of the file's own library and of those below it.
+expect rtl-including-report fail "platform/rtl/Clock.cpp:1:#include \"report/model/Report.h\" (report_model is not below platform_rtl)" \
+  platform/rtl/Clock.cpp '#include "report/model/Report.h"'
+expect os-including-graphics fail "platform/os/Registry.cpp:1:" \
+  platform/os/Registry.cpp '#include "platform/graphics/Graphics.h"'
+expect classes-header-including-ui fail "platform/classes/Lists.h:1:" \
+  platform/classes/Lists.h '#include "platform/ui/Forms.h"'
+expect drawing-including-grid fail "drawing/MarkupText.cpp:1:" \
+  drawing/MarkupText.cpp '#include "grid/core/StringGrid.h"'
+expect chrome-including-dropdown fail "(dropdown is not below chrome)" \
+  chrome/Ribbon.cpp '#include "dropdown/DropDown.h"'
+expect grid-core-including-grid-paint fail "grid/core/StringGrid.h:1:" \
+  grid/core/StringGrid.h '#include "grid/paint/GridPainting.h"'
+expect report-script-including-report-model fail "(report_model is not below report_script)" \
+  report/script/Parser.cpp '#include "report/model/Report.h"'
+expect report-including-grid fail "report/engine/Engine.cpp:1:" \
+  report/engine/Engine.cpp '#include <grid/core/StringGrid.h>'
+expect report-including-app fail "report/model/Picture.cpp:2:" \
+  report/model/Picture.cpp '#include "app/MainWindow.h"'
+expect library-including-tests fail "(tests/ is not below app_core)" \
+  app/Program.cpp '#include "tests/support/TestSupport.h"'
+expect report-model-including-report-script pass "boundary check passed" \
+  report/model/Picture.cpp '#include "report/script/Parser.h"'
+expect grid-paint-including-dropdown-and-platform pass "boundary check passed" \
+  grid/paint/Cells.cpp "$(printf '%s\n' '#include "dropdown/DropDown.h"' '#include "chrome/Ribbon.h"' \
+                                       '#include "platform/print/Printers.h"')"
+expect app-including-every-layer pass "boundary check passed" \
+  app/Program.cpp "$(printf '%s\n' '#include "report/export/PdfExport.h"' '#include "grid/paint/GridPainting.h"' \
+                                     '#include "drawing/MarkupText.h"' '#include "platform/rtl/Strings.h"')"
+expect test-including-app pass "boundary check passed" \
+  tests/report/model/PictureTest.cpp '#include "app/MainWindow.h"'
+expect bench-including-app pass "boundary check passed" bench/StartupBench.cpp '#include "app/Program.h"'
+
 # Include paths, from a build folder's compile commands.
 commands() {
   local dir="$1" file="$2" flags="$3"
@@ -103,8 +138,9 @@ expect include-path-in-platform pass "boundary check passed" "" "" --build "$wor
 # The real tree, copied, passes; with one planted violation it fails.
 real="$work/real"
 mkdir -p "$real"
-(cd "$src" && find platform report app bench tests -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) \
-   -print0 2>/dev/null | xargs -0 cp --parents -t "$real")
+(cd "$src" && find platform drawing grid chrome dropdown report app bench tests -type f \
+   \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 2>/dev/null | xargs -0 cp --parents -t "$real")
+cp "$src/CMakeLists.txt" "$real"/
 if out=$(bash "$check" --root "$real" 2>&1); then
   echo "ok   real-tree"
 else
@@ -117,6 +153,15 @@ elif grep -qF "platform/graphics/Graphics.h" <<<"$out"; then
   echo "ok   real-tree-with-planted-name"
 else
   echo "FAIL real-tree-with-planted-name"; sed 's/^/     /' <<<"$out"; failures=$((failures + 1))
+fi
+
+echo '#include "grid/core/StringGrid.h"' >> "$real/drawing/MiniHtml.cpp"
+if out=$(bash "$check" --root "$real" 2>&1); then
+  echo "FAIL real-tree-with-planted-upward-include (passed)"; failures=$((failures + 1))
+elif grep -qF "drawing/MiniHtml.cpp" <<<"$out"; then
+  echo "ok   real-tree-with-planted-upward-include"
+else
+  echo "FAIL real-tree-with-planted-upward-include"; sed 's/^/     /' <<<"$out"; failures=$((failures + 1))
 fi
 
 if [ "$failures" -ne 0 ]; then
