@@ -124,7 +124,8 @@ if [ -n "$build" ]; then
     exit 2
   fi
   # Translation units of this tree outside platform/, its tests and bench/peers/, with the
-  # backend include paths they are compiled with.
+  # backend include paths they are compiled with. A unity unit of the build compiles the files it
+  # includes; a precompiled-header unit goes with its target's files.
   src=$(pwd -P)
   bad=$(python3 - "$db" "$src" <<'EOF'
 import json, os, re, sys
@@ -133,23 +134,36 @@ allowed = ("platform/", "tests/platform/", "bench/peers/")
 backend = re.compile(r"(-I|-isystem\s*)\S*(qt6|QtCore|QtGui|harfbuzz|fribidi|freetype2|fontconfig)\b")
 entries = json.load(open(db))
 target_of = lambda e: (re.search(r"CMakeFiles/([^/]+)\.dir/", e.get("output", "") + " " + e["file"]) or [None, None])[1]
+path_of = lambda e: os.path.realpath(os.path.join(e.get("directory", ""), e["file"]))
+rel = lambda p: os.path.relpath(p, src)
+def sources(entry):
+    """The files an entry compiles: a unity unit's are the files it includes."""
+    path = path_of(entry)
+    if not re.search(r"/Unity/unity_[^/]*$", path):
+        return [path]
+    try:
+        text = open(path, errors="replace").read()
+    except OSError:
+        return []
+    return [os.path.realpath(os.path.join(os.path.dirname(path), f)) for f in re.findall(r'#\s*include\s*"([^"]+)"', text)]
+def outside_files(entry):
+    return [r for r in map(rel, sources(entry))
+            if not r.startswith("..") and not r.startswith(allowed) and "cmake_pch" not in r]
 # A target's precompiled-header unit is as allowed as the target's own sources.
-outside = set()
+outside = {target_of(e) for e in entries if outside_files(e)}
 for entry in entries:
-    rel = os.path.relpath(os.path.realpath(os.path.join(entry.get("directory", ""), entry["file"])), src)
-    if not rel.startswith("..") and not rel.startswith(allowed) and "cmake_pch" not in rel:
-        outside.add(target_of(entry))
-for entry in entries:
-    path = os.path.realpath(os.path.join(entry.get("directory", ""), entry["file"]))
-    rel = os.path.relpath(path, src)
-    if "cmake_pch" in rel and target_of(entry) not in outside:
-        continue
-    if rel.startswith("..") or rel.startswith(allowed):
-        continue
+    if "cmake_pch" in path_of(entry):
+        if target_of(entry) not in outside:
+            continue
+        names = [rel(path_of(entry))]
+    else:
+        names = outside_files(entry)
+        if not names:
+            continue
     command = entry.get("command") or " ".join(entry.get("arguments", []))
     found = sorted(set(m.group(0) for m in backend.finditer(command)))
-    if found:
-        print(rel + ": " + " ".join(found))
+    for name in names if found else []:
+        print(name + ": " + " ".join(found))
 EOF
 )
   [ -z "$bad" ] || report "compiled with a backend's include path outside platform/:" "$bad"

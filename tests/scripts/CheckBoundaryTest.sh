@@ -121,19 +121,47 @@ expect test-including-app pass "boundary check passed" \
   tests/report/model/PictureTest.cpp '#include "app/MainWindow.h"'
 expect bench-including-app pass "boundary check passed" bench/StartupBench.cpp '#include "app/Program.h"'
 
-# Include paths, from a build folder's compile commands.
+# Include paths, from a build folder's compile commands: one entry per <target> <file> <flags>.
 commands() {
-  local dir="$1" file="$2" flags="$3"
+  local dir="$1" sep=""
+  shift
   mkdir -p "$dir"
-  printf '[\n{\n  "directory": "%s",\n  "command": "/usr/bin/c++ -I%s %s -c %s",\n  "file": "%s"\n}\n]\n' \
-    "$dir" "$work" "$flags" "$file" "$file" > "$dir/compile_commands.json"
+  {
+    echo "["
+    while [ $# -gt 0 ]; do
+      printf '%s{\n  "directory": "%s",\n  "command": "/usr/bin/c++ -I%s %s -c %s",\n  "file": "%s",\n  "output": "%s"\n}\n' \
+        "$sep" "$dir" "$work" "$3" "$2" "$2" "CMakeFiles/$1.dir/$(basename "$2").o"
+      sep=","
+      shift 3
+    done
+    echo "]"
+  } > "$dir/compile_commands.json"
+}
+# A unity unit of Target in the build folder Dir that includes Files; prints its path.
+unity() {
+  local dir="$1" target="$2"
+  shift 2
+  mkdir -p "$dir/CMakeFiles/$target.dir/Unity"
+  printf '#include "%s"\n' "$@" > "$dir/CMakeFiles/$target.dir/Unity/unity_0_cxx.cxx"
+  echo "$dir/CMakeFiles/$target.dir/Unity/unity_0_cxx.cxx"
 }
 qt=/usr/include/x86_64-linux-gnu/qt6
-commands "$work/build-report" "$work/include-path-in-report/report/model/Picture.cpp" "-isystem $qt/QtGui"
+commands "$work/build-report" report_model "$work/include-path-in-report/report/model/Picture.cpp" "-isystem $qt/QtGui"
 expect include-path-in-report fail "report/model/Picture.cpp: -isystem $qt" "" "" --build "$work/build-report"
-commands "$work/build-platform" "$work/include-path-in-platform/platform/graphics/Bitmap.cpp" \
+commands "$work/build-platform" platform_graphics "$work/include-path-in-platform/platform/graphics/Bitmap.cpp" \
   "-I/usr/include/harfbuzz -isystem $qt/QtGui"
 expect include-path-in-platform pass "boundary check passed" "" "" --build "$work/build-platform"
+b="$work/build-unity-report"
+commands "$b" report_model "$(unity "$b" report_model "$work/unity-unit-of-report/report/model/Picture.cpp")" "-isystem $qt/QtGui"
+expect unity-unit-of-report fail "report/model/Picture.cpp: -isystem $qt" "" "" --build "$b"
+b="$work/build-unity-platform"
+commands "$b" platform_graphics "$(unity "$b" platform_graphics "$work/unity-unit-of-platform/platform/graphics/Bitmap.cpp")" \
+  "-isystem $qt/QtGui" platform_graphics "$b/CMakeFiles/platform_graphics.dir/cmake_pch.hxx.cxx" "-isystem $qt/QtGui"
+expect unity-and-pch-units-of-platform pass "boundary check passed" "" "" --build "$b"
+b="$work/build-pch-report"
+commands "$b" report_model "$work/pch-unit-of-report/report/model/Picture.cpp" "" \
+  report_model "$b/CMakeFiles/report_model.dir/cmake_pch.hxx.cxx" "-isystem $qt/QtGui"
+expect pch-unit-of-report fail "CMakeFiles/report_model.dir/cmake_pch.hxx.cxx: -isystem $qt" "" "" --build "$b"
 
 # The real tree, copied, passes; with one planted violation it fails.
 real="$work/real"

@@ -178,7 +178,9 @@ TEST(CellAccessMore, OriginalCellsFollowTheRecordedColumnOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Original);
     EXPECT_EQ(g->ColumnPosition(c.Original), c.Position);
-    if (c.Original < 5) EXPECT_EQ(g->OriginalCells(c.Original, 1), IntToStr(c.Original) + u",1");
+    if (c.Original < 5) {
+      EXPECT_EQ(g->OriginalCells(c.Original, 1), IntToStr(c.Original) + u",1");
+    }
   }
   g->SetOriginalCells(1, 2, u"moved");
   EXPECT_EQ(g->Cells(3, 2), u"moved");
