@@ -16,6 +16,16 @@ import xml.etree.ElementTree as ET
 
 build = sys.argv[1] if len(sys.argv) > 1 else "."
 results = os.path.join(build, "test-results")
+source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def short(where):
+    """file:line with the file named from the source folder when it lies there."""
+    path, colon, line = where.rpartition(":")
+    if not colon or not os.path.isabs(path):
+        return where
+    relative = os.path.relpath(path, source)
+    return (path if relative.startswith("..") else relative) + ":" + line
 
 
 def failed_ctest_tests():
@@ -34,7 +44,7 @@ def failed_cases(report):
         for failure in case.findall("failure"):
             text = failure.get("message") or failure.text or ""
             where, _, message = text.partition("\n")
-            problems.append((where.strip(), " ".join(message.split())))
+            problems.append((short(where.strip()), " ".join(message.split())))
         if problems:
             out.append(("%s.%s" % (case.get("classname"), case.get("name")), problems))
     return out
