@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "bench/support/BenchSupport.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
@@ -14,18 +15,7 @@
 
 namespace {
 
-void StartUi() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  SetMessageDlgHandler([](const TMessageDlgParams& p) { return ModalResultOfButton(p.DefaultButton); });
-  InitClassesUnit();
-  InitializeTextEngine();
-  InitGraphicsUnit();
-  InitUiUnit();
-  Application->Initialize();
-}
+void StartUi() { BenchSupport::StartWindows(); }
 
 // 50 each of panels, labels, edits and buttons, in rows, with Persian captions.
 String DescriptionOf200Controls() {

@@ -8,10 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 
+#include "bench/support/BenchSupport.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
@@ -21,28 +20,7 @@
 
 namespace {
 
-void StartUi() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  SetMessageDlgHandler([](const TMessageDlgParams& p) { return ModalResultOfButton(p.DefaultButton); });
-  InitClassesUnit();
-  InitializeTextEngine();
-  InitGraphicsUnit();
-  InitUiUnit();
-  InitGridUnit();
-  Application->Initialize();
-}
-
-// Resident and peak resident size of the process, in bytes.
-long StatusKb(const char* Field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(Field, 0) == 0) return std::atol(line.c_str() + std::strlen(Field));
-  return 0;
-}
+void StartUi() { BenchSupport::StartWindows({InitGridUnit}); }
 
 double Seconds(std::chrono::steady_clock::time_point Since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - Since).count();
@@ -55,7 +33,7 @@ void BM_MillionRowGrid(benchmark::State& state) {
   for (auto _ : state) {
     auto* g = new TRavUvuzovOvaz(nullptr);
     g->SetColCount(Cols);
-    const long before = StatusKb("VmRSS:");
+    const long before = BenchSupport::StatusKb("VmRSS");
     auto t = std::chrono::steady_clock::now();
     g->SetRowCount(Rows + 1);
     double textBytes = 0;
@@ -69,7 +47,7 @@ void BM_MillionRowGrid(benchmark::State& state) {
       }
     }
     state.counters["fill_s"] = Seconds(t);
-    const long after = StatusKb("VmRSS:");
+    const long after = BenchSupport::StatusKb("VmRSS");
     state.counters["bytes_per_cell"] = double(after - before) * 1024.0 / (double(Rows) * Cols);
     state.counters["text_bytes_per_cell"] = textBytes / (double(Rows) * Cols);
 
@@ -100,7 +78,7 @@ void BM_MillionRowGrid(benchmark::State& state) {
     TObject::Free(g);
     state.counters["free_s"] = Seconds(t);
   }
-  state.counters["peak_mb"] = double(StatusKb("VmHWM:")) / 1024.0;
+  state.counters["peak_mb"] = double(BenchSupport::StatusKb("VmHWM")) / 1024.0;
 }
 BENCHMARK(BM_MillionRowGrid)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "bench/support/BenchSupport.h"
 #include "grid/core/StringGrid.h"
 #include "grid/paint/GridPainting.h"
 #include "platform/classes/TypInfo.h"
@@ -16,20 +17,7 @@
 
 namespace {
 
-void StartUi() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  SetMessageDlgHandler([](const TMessageDlgParams& p) { return ModalResultOfButton(p.DefaultButton); });
-  InitClassesUnit();
-  InitializeTextEngine();
-  InitGraphicsUnit();
-  InitUiUnit();
-  InitGridUnit();
-  InitGridPaintUnit();
-  Application->Initialize();
-}
+void StartUi() { BenchSupport::StartWindows({InitGridUnit, InitGridPaintUnit}); }
 
 struct TScene {
   TForm* Form;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GuiApplication.h"
@@ -24,16 +25,7 @@ constexpr int MemoCount = 10000;
 constexpr int Columns = 4, Rows = 12;  // memos on a page
 constexpr double MemoW = 180, MemoH = 84;
 
-void Setup() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  EnsureGuiApplication();
-  InitClassesUnit();
-  InitGraphicsUnit();
-  frxrcClassInitialize();
-  InitReportLibrary();
-}
+void Setup() { BenchSupport::StartReportLibrary(); }
 
 // Every memo has a text of its own: the words repeat, the numbers and their order do not.
 String MemoText(int i) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
+#include "bench/support/BenchSupport.h"
 #include "bench/peers/QtPdfPeer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
@@ -29,14 +29,7 @@
 
 namespace {
 
-void Setup() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  // Every unit the program brings up, in its order.
-  InitializeUnits();
-  Application->Initialize();
-}
+void Setup() { BenchSupport::StartProgram(); }
 
 constexpr int RowsPerPage = 30;
 

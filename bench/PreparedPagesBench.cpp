@@ -5,11 +5,10 @@
 // (which stays bounded by the page cache and the in-memory budget, not by the page count).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "app/Startup.h"
+#include "bench/support/BenchSupport.h"
 #include "bench/support/HandWrittenInvoice.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
@@ -27,23 +26,10 @@
 
 namespace {
 
-void Setup() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  // Every unit the program brings up, in its order.
-  InitializeUnits();
-  Application->Initialize();
-}
+void Setup() { BenchSupport::StartProgram(); }
 
 // Resident memory of the process in megabytes.
-double ResidentMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
+double ResidentMegabytes() { return double(BenchSupport::StatusKb("VmRSS")) / 1024.0; }
 
 // The file cache on, with a small in-memory budget.
 struct TInvoice : THandWrittenInvoice {

@@ -120,16 +120,21 @@ void BM_FirstPageShown(benchmark::State& State) {
 }
 BENCHMARK(BM_FirstPageShown)->ArgName("file_cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Page 1 shown and painted again, outside the timing.
+void BackToFirstPage(benchmark::State& State, TViewer& Viewer) {
+  State.PauseTiming();
+  Viewer.Preview->First();
+  Viewer.Paint();
+  State.ResumeTiming();
+}
+
 // From page 1 to the last page in one jump.
 void BM_JumpToLastPage(benchmark::State& State) {
   TInvoice& invoice = Invoice(State.range(0) != 0);
   TViewer viewer(&invoice);
   viewer.Attach();
   for (auto _ : State) {
-    State.PauseTiming();
-    viewer.Preview->First();
-    viewer.Paint();
-    State.ResumeTiming();
+    BackToFirstPage(State, viewer);
     viewer.Preview->Last();
     viewer.Paint();
   }
@@ -143,10 +148,7 @@ void BM_PageThroughAll(benchmark::State& State) {
   TViewer viewer(&invoice);
   viewer.Attach();
   for (auto _ : State) {
-    State.PauseTiming();
-    viewer.Preview->First();
-    viewer.Paint();
-    State.ResumeTiming();
+    BackToFirstPage(State, viewer);
     for (int p = 1; p < PageCount; ++p) {
       viewer.Preview->Next();
       viewer.Paint();

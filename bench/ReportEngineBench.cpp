@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
@@ -35,26 +36,7 @@ constexpr int OrdersPerCustomer = 9;
 constexpr int Regions = 10;
 
 void Setup() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  EnsureGuiApplication();
-  InitClassesUnit();
-  InitGraphicsUnit();
-  frxrcClassInitialize();
-  InitReportLibrary();
-  InitScriptEngineUnit();
-  InitPreparedPagesUnit();
-  InitReportEngineUnit();
-}
-
-// Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
-long StatusKb(const std::string& Key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.compare(0, Key.size() + 1, Key + ":") == 0) return std::stol(line.substr(Key.size() + 1));
-  return 0;
+  BenchSupport::StartReportLibrary({InitScriptEngineUnit, InitPreparedPagesUnit, InitReportEngineUnit});
 }
 
 // Starts a new peak: the resident high-water mark falls back to the current size.
@@ -178,10 +160,10 @@ void BM_PrepareMasterDetail(benchmark::State& State) {
   Integer pages = 0;
   for (auto _ : State) {
     r.Report->PreviewPages()->Clear();
-    const long before = StatusKb("VmRSS");
+    const long before = BenchSupport::StatusKb("VmRSS");
     ResetPeak();
     if (!r.Report->PrepareReport()) State.SkipWithError("the run failed");
-    peak = std::max(peak, StatusKb("VmHWM") - before);
+    peak = std::max(peak, BenchSupport::StatusKb("VmHWM") - before);
     pages = r.Report->PreviewPages()->Count();
   }
   // The pages hold what the template asks for: the last page ends with the grand totals.

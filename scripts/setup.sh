@@ -34,5 +34,8 @@ fi
 
 [ "$deps_only" = 1 ] && exit 0
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOR_BUILD_TESTS=OFF
+# Optimised, with line tables only (enough for a crash's stack to name files and lines; full
+# debug information would make the program several times larger), built in batches of files.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-g1" -DTESSOR_BUILD_TESTS=OFF \
+      -DTESSOR_UNITY=ON
 cmake --build build

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs
-# them all. Installs the test dependencies first when they are missing.
+# them all. Installs the test dependencies first when they are missing. Arguments go to ctest.
+# When a test fails, the failed cases are listed by name after ctest's own report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --deps-only --tests
@@ -13,4 +14,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cd build-asan
-ctest --output-on-failure -j "$jobs" "$@"
+rc=0
+ctest --output-on-failure -j "$jobs" "$@" || rc=$?
+[ "$rc" = 0 ] || python3 ../scripts/failed-tests.py .
+exit "$rc"

@@ -10,6 +10,7 @@
 #include "platform/graphics/GuiApplication.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
 
 namespace GdiPlusTest {
@@ -99,6 +100,22 @@ bool Near(ARGB A, ARGB B, Integer Tol) {
   return true;
 }
 
+namespace {
+
+GoldenImage::TPicture PictureOf(TGPBitmap& Bitmap) {
+  GoldenImage::TPicture p;
+  p.Width = Integer(Bitmap.GetWidth());
+  p.Height = Integer(Bitmap.GetHeight());
+  p.Pixel = [&Bitmap](Integer X, Integer Y) {
+    ARGB c = 0;
+    Bitmap.GetPixel(X, Y, c);
+    return uint32_t(c);
+  };
+  return p;
+}
+
+}  // namespace
+
 std::string MatchesGolden(TSurface& S, const std::string& Name) {
   const std::filesystem::path out = TestSupport::OutputPath("drawing/" + Name);
   std::filesystem::create_directories(out.parent_path());
@@ -110,23 +127,11 @@ std::string MatchesGolden(TSurface& S, const std::string& Name) {
     std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
     return "";
   }
-  TGPBitmap* ref = nullptr;
   GpBitmap* native = nullptr;
   if (GdipCreateBitmapFromFile(FromUtf8(golden.string()).c_str(), &native) != Ok) return "no golden " + golden.string();
-  ref = new TGPBitmap(native);
-  std::unique_ptr<TGPBitmap> keep(ref);
-  const UINT w = S.Bitmap->GetWidth(), h = S.Bitmap->GetHeight();
-  if (ref->GetWidth() != w || ref->GetHeight() != h) return "size differs from " + golden.string();
-  size_t bad = 0;
-  for (UINT y = 0; y < h; ++y)
-    for (UINT x = 0; x < w; ++x) {
-      ARGB a = 0, b = 0;
-      S.Bitmap->GetPixel(Integer(x), Integer(y), a);
-      ref->GetPixel(Integer(x), Integer(y), b);
-      if (!Near(a, b, 24)) ++bad;
-    }
-  if (bad * 200 > size_t(w) * h) return std::to_string(bad) + " pixels differ from " + golden.string();
-  return "";
+  TGPBitmap ref(native);
+  const std::string problem = GoldenImage::Check(PictureOf(*S.Bitmap), PictureOf(ref), {24, 0.005});
+  return problem.empty() ? problem : golden.string() + ": " + problem;
 }
 
 }  // namespace GdiPlusTest

@@ -2,16 +2,12 @@
 // of the edit is written (UTF-8) to the file named by the first argument when the form closes
 // (Esc or the close button). With a second argument, that file is created once the form is
 // active with the focus in its edit: typing may begin.
-#include <cstdio>
 #include <fstream>
 
 #include "platform/classes/TypInfo.h"
-#include "platform/graphics/Graphics.h"
-#include "platform/rtl/Files.h"
-#include "platform/text/TextEngine.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StandardControls.h"
-#include "platform/ui/Timers.h"
+#include "tests/e2e/DemoProgram.h"
 
 namespace {
 
@@ -20,19 +16,6 @@ class TDemoForm : public TForm {
  public:
   explicit TDemoForm(TComponent* AOwner) : TForm(AOwner) {}
   String OutputFile;
-  String ReadyFile;
-
-  // Tells the test when the edit can take keys.
-  void WatchReadiness() {
-    auto* timer = new TTimer(this);
-    timer->SetInterval(50);
-    timer->OnTimer = [this, timer](TObject*) {
-      auto* edit = dynamic_cast<TEdit*>(FindComponent(u"edName"));
-      if (!edit || !Active() || !edit->Focused()) return;
-      timer->SetEnabled(false);
-      std::ofstream(ToUtf8(ReadyFile)) << "ready\n";
-    };
-  }
 
   void btnCloseClick(TObject*) { Close(); }
   void FormClose(TObject*, TCloseAction&) {
@@ -81,39 +64,25 @@ end
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: edit_demo <output file>\n");
-    return 2;
-  }
-  SetCommandLine(argc, argv);
-  InitClassesUnit();
-  InitializeTextEngine();
-  InitGraphicsUnit();
-  InitUiUnit();
-  int rc = 0;
-  try {
+  DemoProgram::TDemo demo;
+  demo.Usage = "edit_demo <output file> [<ready file>]";
+  demo.Title = u"Persian edit demo";
+  demo.ShowForm = [](const String& OutputFile, const String& ReadyFile) {
     RegisterClassProps<TDemoForm>([](TPropRegistrar<TDemoForm>& r) {
       r.Method(u"FormClose", &TDemoForm::FormClose);
       r.Method(u"btnCloseClick", &TDemoForm::btnCloseClick);
     });
     RegisterClass(TDemoForm::StaticClass());
-    Application->Initialize();
-    Application->SetTitle(u"Persian edit demo");
     TDemoForm* form = nullptr;
     Application->CreateForm(form);
-    form->OutputFile = FromUtf8(argv[1]);
+    form->OutputFile = OutputFile;
     form->ReadFormText(DemoFormText);
-    if (argc > 2) {
-      form->ReadyFile = FromUtf8(argv[2]);
-      form->WatchReadiness();
-    }
-    Application->Run();
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    rc = 1;
-  }
-  DoneUiUnit();
-  DoneGraphicsUnit();
-  DoneClassesUnit();
-  return rc;
+    if (ReadyFile.empty()) return;
+    // The edit can take keys.
+    DemoProgram::WatchReadiness(form, ReadyFile, [form] {
+      auto* edit = dynamic_cast<TEdit*>(form->FindComponent(u"edName"));
+      return edit && form->Active() && edit->Focused();
+    });
+  };
+  return DemoProgram::Run(argc, argv, demo);
 }

@@ -3,19 +3,15 @@
 // file named by the first argument: "RowCount=n", then "row,col=text" for every non-empty cell
 // below the header. With a second argument, that file is created once the grid's editor has
 // the focus: typing may begin.
-#include <cstdio>
 #include <fstream>
 
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/graphics/Graphics.h"
-#include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/text/TextEngine.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/Timers.h"
+#include "tests/e2e/DemoProgram.h"
 
 namespace {
 
@@ -24,7 +20,6 @@ class TGridDemoForm : public TForm {
  public:
   explicit TGridDemoForm(TComponent* AOwner) : TForm(AOwner) {}
   String OutputFile;
-  String ReadyFile;
 
   TRavUvuzovOvaz* Grid() { return dynamic_cast<TRavUvuzovOvaz*>(FindComponent(u"Gride1")); }
 
@@ -47,16 +42,11 @@ class TGridDemoForm : public TForm {
     for (Integer r = 1; r <= n; ++r) g->SetCells(0, r, IntToStr(r));
   }
 
-  void WatchReadiness() {
-    auto* timer = new TTimer(this);
-    timer->SetInterval(50);
-    timer->OnTimer = [this, timer](TObject*) {
-      TRavUvuzovOvaz* g = Grid();
-      VUzeVizozazOzav* e = g ? g->NormalEdit() : nullptr;
-      if (!Active() || !e || !e->Visible() || !e->Focused()) return;
-      timer->SetEnabled(false);
-      std::ofstream(ToUtf8(ReadyFile)) << "ready\n";
-    };
+  // The grid's editor can take keys.
+  bool ReadyToType() {
+    TRavUvuzovOvaz* g = Grid();
+    VUzeVizozazOzav* e = g ? g->NormalEdit() : nullptr;
+    return Active() && e && e->Visible() && e->Focused();
   }
 
   void FormKeyDown(TObject*, Word& Key, TShiftState) {
@@ -127,42 +117,23 @@ end
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: grid_demo <output file> [<ready file>]\n");
-    return 2;
-  }
-  SetCommandLine(argc, argv);
-  InitClassesUnit();
-  InitializeTextEngine();
-  InitGraphicsUnit();
-  InitUiUnit();
-  InitGridUnit();
-  int rc = 0;
-  try {
+  DemoProgram::TDemo demo;
+  demo.Usage = "grid_demo <output file> [<ready file>]";
+  demo.Title = u"Invoice grid demo";
+  demo.InitUnits = InitGridUnit;
+  demo.DoneUnits = DoneGridUnit;
+  demo.ShowForm = [](const String& OutputFile, const String& ReadyFile) {
     RegisterClassProps<TGridDemoForm>([](TPropRegistrar<TGridDemoForm>& r) {
       r.Method(u"FormClose", &TGridDemoForm::FormClose);
       r.Method(u"FormKeyDown", &TGridDemoForm::FormKeyDown);
     });
     RegisterClass(TGridDemoForm::StaticClass());
-    Application->Initialize();
-    Application->SetTitle(u"Invoice grid demo");
     TGridDemoForm* form = nullptr;
     Application->CreateForm(form);
-    form->OutputFile = FromUtf8(argv[1]);
+    form->OutputFile = OutputFile;
     form->ReadFormText(DemoFormText);
     form->Setup();
-    if (argc > 2) {
-      form->ReadyFile = FromUtf8(argv[2]);
-      form->WatchReadiness();
-    }
-    Application->Run();
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    rc = 1;
-  }
-  DoneGridUnit();
-  DoneUiUnit();
-  DoneGraphicsUnit();
-  DoneClassesUnit();
-  return rc;
+    if (!ReadyFile.empty()) DemoProgram::WatchReadiness(form, ReadyFile, [form] { return form->ReadyToType(); });
+  };
+  return DemoProgram::Run(argc, argv, demo);
 }

@@ -1,50 +1,122 @@
 # Shared by the scripts that drive a program on a virtual X display (sourced, not run).
 
+# The part of a script that needs the display: called as is, the script runs itself again, with
+# the same arguments, under a virtual X display of the size Screen (WxHxDepth, with key repeat
+# off) and goes on after it with that run's status (a failure ends the script under set -e); in
+# that second run this calls Function and exits with its status.
+# Usage: on_display <function> <screen> "$@"
+on_display() {
+  local fn=$1 screen=$2
+  shift 2
+  if [ -n "${E2E_ON_DISPLAY:-}" ]; then
+    "$fn"
+    exit $?
+  fi
+  E2E_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 $screen -ardelay 60000 -arinterval 60000" "$0" "$@"
+}
+
+# Runs Command every tenth of a second until it succeeds, at most Tenths times; on time-out says
+# Missing (unless ""), ends the program Pid (none when "") and fails.
+# Usage: wait_until <tenths> <pid> <missing text> <command>...
+wait_until() {
+  local tenths=$1 pid=$2 missing=$3
+  shift 3
+  for _ in $(seq 1 "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  [ -z "$missing" ] || echo "$missing" >&2
+  [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+  return 1
+}
+
+# Prints the id of a visible window whose name matches Pattern; fails when there is none.
+visible_window() {
+  local w
+  w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+  [ -n "$w" ] && echo "$w"
+}
+
 # Waits up to Tenths tenths of a second for a visible window whose name matches Pattern and
 # prints its id; on time-out says Missing, ends the program Pid and fails.
 # Usage: wid=$(wait_for_window <pattern> <tenths> <pid> <missing text>) || return 1
-wait_for_window() {
-  local w=""
-  for _ in $(seq 1 "$2"); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  echo "$4" >&2
-  kill "$3" 2>/dev/null || true
-  return 1
-}
+wait_for_window() { wait_until "$2" "$3" "$4" visible_window "$1"; }
 
 # Waits up to Tenths tenths of a second for Path to exist; on time-out says Missing, ends the
 # program Pid and fails.
 # Usage: wait_for_path <path> <tenths> <pid> <missing text> || return 1
-wait_for_path() {
-  for _ in $(seq 1 "$2"); do
-    [ -e "$1" ] && return 0
-    sleep 0.1
-  done
-  echo "$4" >&2
-  kill "$3" 2>/dev/null || true
-  return 1
-}
+wait_for_path() { wait_until "$2" "$3" "$4" test -e "$1"; }
 
 # The program's start-up splash lies over its window for two seconds: clicks wait until it has
 # closed. It is the program's one window without a caption of its own, so it goes by the
 # program's name.
 # Usage: wait_for_splash <pid> || return 1
 wait_for_splash() {
-  splash_up() {
+  splash_closed() {
     local w
     for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = tessor ] && return 0
+      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = tessor ] && return 1
     done
-    return 1
+    return 0
   }
-  for _ in $(seq 1 150); do
-    splash_up || return 0
+  wait_until 150 "$1" "the start-up splash did not close" splash_closed
+}
+
+# Gives each keysym a key of its own (keycodes from 38 on) before typing starts, so nothing is
+# remapped while the program reads its keys (xdotool would borrow one spare key per letter and
+# put it back at once, and a slow client reads some letters after that).
+# Usage: map_keys <keysym>...
+map_keys() {
+  local code=38 k
+  local args=()
+  for k in "$@"; do
+    args+=(-e "keycode $code = $k")
+    code=$((code + 1))
+  done
+  xmodmap "${args[@]}"
+}
+
+# Starts a demo program of the tests with its output and ready files, waits for its window
+# (named Title), puts the pointer DX, DY into the window and gives it the focus (no window
+# manager runs here: the keyboard follows the pointer), then waits until the demo says that its
+# control to type into has the focus. Sets pid (the demo's) and wid (its window's).
+# Usage: start_demo <demo> <output> <ready> <title> <dx> <dy> || return 1
+start_demo() {
+  "$1" "$2" "$3" &
+  pid=$!
+  wid=$(wait_for_window "$4" 300 "$pid" "the demo window did not show") || return 1
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool mousemove $((X + $5)) $((Y + $6))
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  wait_for_path "$3" 300 "$pid" "the demo's control to type into never took the focus" || return 1
+  sleep 0.5
+}
+
+# Gives the program Pid up to five seconds to end, then its exit status.
+# Usage: wait_for_exit <pid>
+wait_for_exit() {
+  for _ in $(seq 1 50); do
+    kill -0 "$1" 2>/dev/null || break
     sleep 0.1
   done
-  echo "the start-up splash did not close" >&2
+  wait "$1"
+}
+
+# Starts the program with an invoice file (settings and goods under XDG folders the caller has
+# set) and waits until its window (named after the file, Pattern) shows and the splash has
+# closed. Sets pid (the program's) and wid (its window's).
+# Usage: start_program <tessor> <invoice file> <pattern> || return 1
+start_program() {
+  "$1" "$2" &
+  pid=$!
+  wid=$(wait_for_window "$3" 600 "$pid" "the invoice window did not show") || return 1
+  wait_for_splash "$pid" || return 1
+  sleep 1
+}
+
+# Ends the program Pid, if it still runs, and collects it.
+# Usage: stop_program <pid>
+stop_program() {
   kill "$1" 2>/dev/null || true
-  return 1
+  wait "$1" 2>/dev/null || true
 }

@@ -5,11 +5,6 @@
 # Usage: grid-demo.sh <grid_demo binary> <work folder>
 set -euo pipefail
 . "$(dirname "$0")/display-lib.sh"
-inner=0
-if [ "${1:-}" = --on-display ]; then
-  inner=1
-  shift
-fi
 demo=$1
 work=$2
 mkdir -p "$work"
@@ -19,20 +14,8 @@ shot="$work/grid-demo.png"
 rm -f "$out" "$shot" "$ready"
 
 run() {
-  # The Persian letters get keys of their own before typing starts (see edit-demo.sh).
-  xmodmap -e "keycode 38 = Arabic_qaf" -e "keycode 39 = Arabic_lam" -e "keycode 40 = Arabic_meem" \
-    -e "keycode 41 = Arabic_dal" -e "keycode 42 = Arabic_feh" -e "keycode 43 = Arabic_teh" \
-    -e "keycode 44 = Arabic_ra"
-  "$demo" "$out" "$ready" &
-  local pid=$!
-  local wid
-  wid=$(wait_for_window 'Invoice grid demo' 300 "$pid" "the demo window did not show") || return 1
-  # No window manager runs here: the keyboard follows the pointer into the window.
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  xdotool mousemove $((X + 300)) $((Y + 150))
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  wait_for_path "$ready" 300 "$pid" "the grid's editor never took the focus" || return 1
-  sleep 0.5
+  map_keys Arabic_qaf Arabic_lam Arabic_meem Arabic_dal Arabic_feh Arabic_teh Arabic_ra
+  start_demo "$demo" "$out" "$ready" 'Invoice grid demo' 300 150 || return 1
   local k="xdotool key --delay 120"
   # Description, Tab to the quantity, Enter to the price, arrow down appends a row.
   $k Arabic_qaf Arabic_lam Arabic_meem Tab
@@ -47,17 +30,9 @@ run() {
   sleep 0.5
   import -window root "$shot"
   $k F12
-  for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  wait "$pid"
+  wait_for_exit "$pid"
 }
-if [ "$inner" = 1 ]; then
-  run
-  exit $?
-fi
-xvfb-run -a -s "-screen 0 640x480x24 -ardelay 60000 -arinterval 60000" "$0" --on-display "$demo" "$work"
+on_display run 640x480x24 "$@"
 
 [ -s "$shot" ] || { echo "no screenshot" >&2; exit 1; }
 expected=$(printf '%s\n' 'RowCount=4' '1,1=قلم' '1,2=2' '1,3=1500' '2,1=دفتر' '2,3=900' '3,1=مجموع' '3,2=2')

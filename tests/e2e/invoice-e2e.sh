@@ -5,33 +5,24 @@
 # Usage: invoice-e2e.sh <tessor binary> <fixture .ZVT> <work folder>
 set -euo pipefail
 . "$(dirname "$0")/display-lib.sh"
-inner=0
-if [ "${1:-}" = --on-display ]; then
-  inner=1
-  shift
-fi
 tessor=$1
 fixture=$2
 work=$3
 mkdir -p "$work"
 file="$work/invoice.ZVT"
 shot="$work/invoice-window.png"
+rm -f "$file" "$shot"
+cp "$fixture" "$file"
+chmod u+w "$file"
+before=$(od -An -tx1 "$file" | tr -d ' \n')
 
 run() {
   # The program's settings and goods go to a home of this run.
   export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
   rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-  # The Persian letters get keys of their own before typing starts.
-  xmodmap -e "keycode 38 = Arabic_keheh" -e "keycode 39 = Arabic_alef" -e "keycode 40 = Arabic_ghain" \
-    -e "keycode 41 = Arabic_thal" -e "keycode 42 = Arabic_seen" -e "keycode 43 = Arabic_feh" \
-    -e "keycode 44 = Farsi_yeh" -e "keycode 45 = Arabic_dal"
-  "$tessor" "$file" &
-  local pid=$!
-  local wid
+  map_keys Arabic_keheh Arabic_alef Arabic_ghain Arabic_thal Arabic_seen Arabic_feh Farsi_yeh Arabic_dal
   # The window's caption names the file once it has been opened.
-  wid=$(wait_for_window 'invoice\.ZVT' 600 "$pid" "the invoice window did not show") || return 1
-  wait_for_splash "$pid" || return 1
-  sleep 1
+  start_program "$tessor" "$file" 'invoice\.ZVT' || return 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # The description cell of the first item row: below the ribbon (146), the heading (34) and the
   # grid's header row; the description column is the second from the right edge.
@@ -43,27 +34,16 @@ run() {
     Farsi_yeh Arabic_dal
   xdotool key --delay 150 Return 3 Return 2 5 0 0 Return
   sleep 0.5
-  local before
-  before=$(md5sum < "$file")
+  local unsaved
+  unsaved=$(md5sum < "$file")
+  saved() { [ "$(md5sum < "$file")" != "$unsaved" ]; }
   xdotool key ctrl+s
-  for _ in $(seq 1 100); do
-    [ "$(md5sum < "$file")" != "$before" ] && break
-    sleep 0.1
-  done
+  wait_until 100 "" "" saved || true
   sleep 0.5
   import -window root "$shot"
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  stop_program "$pid"
 }
-if [ "$inner" = 1 ]; then
-  run
-  exit $?
-fi
-rm -f "$file" "$shot"
-cp "$fixture" "$file"
-chmod u+w "$file"
-before=$(od -An -tx1 "$file" | tr -d ' \n')
-xvfb-run -a -s "-screen 0 1024x700x24 -ardelay 60000 -arinterval 60000" "$0" --on-display "$tessor" "$fixture" "$work"
+on_display run 1024x700x24 "$@"
 
 [ -s "$shot" ] || { echo "no screenshot" >&2; exit 1; }
 field() { od -An -tx1 -j "$1" -N "$2" "$file" | tr -d ' \n'; }

@@ -5,11 +5,6 @@
 # Usage: report-e2e.sh <tessor binary> <fixture .ZVT> <work folder>
 set -euo pipefail
 . "$(dirname "$0")/display-lib.sh"
-inner=0
-if [ "${1:-}" = --on-display ]; then
-  inner=1
-  shift
-fi
 tessor=$1
 fixture=$2
 work=$3
@@ -20,26 +15,16 @@ home="$work/report-home"
 preview_shot="$work/report-preview.png"
 final_shot="$work/report-after-print.png"
 
-# Waits up to $2 tenths of a second for a non-empty file.
-wait_for_file() {
-  for _ in $(seq 1 "$2"); do
-    [ -s "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+rm -f "$file" "$exported" "$preview_shot" "$final_shot"
+cp "$fixture" "$file"
+chmod u+w "$file"
 
 run() {
   # Settings, goods and printed files go to folders of this run.
   export XDG_CONFIG_HOME="$work/report-config" XDG_DATA_HOME="$work/report-data" HOME="$home"
   rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$home"
   mkdir -p "$home"
-  "$tessor" "$file" &
-  local pid=$!
-  local wid
-  wid=$(wait_for_window 'report\.ZVT' 600 "$pid" "the invoice window did not show") || return 1
-  wait_for_splash "$pid" || return 1
-  sleep 1
+  start_program "$tessor" "$file" 'report\.ZVT' || return 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # The ribbon's print tab, right to left after the application button and the home tab.
   local tab_x=$((X + 741)) tab_y=$((Y + 42))
@@ -68,31 +53,19 @@ run() {
   xdotool key ctrl+a
   xdotool type --delay 40 "$exported"
   xdotool key Return
-  wait_for_file "$exported" 300 || echo "no exported file" >&2
+  wait_until 300 "" "no exported file" test -s "$exported" || true
   sleep 2
   # Print: Ctrl+P, the print dialog confirmed with the PDF printer chosen.
   xdotool key ctrl+p
   sleep 3
   xdotool key Return
-  local printed=""
-  for _ in $(seq 1 300); do
-    printed=$(find "$home" -name '*.pdf' -size +0 2>/dev/null | head -n1)
-    [ -n "$printed" ] && break
-    sleep 0.1
-  done
+  printed() { [ -n "$(find "$home" -name '*.pdf' -size +0 2>/dev/null | head -n1)" ]; }
+  wait_until 300 "" "" printed || true
   sleep 2
   import -window root "$final_shot"
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  stop_program "$pid"
 }
-if [ "$inner" = 1 ]; then
-  run
-  exit $?
-fi
-rm -f "$file" "$exported" "$preview_shot" "$final_shot"
-cp "$fixture" "$file"
-chmod u+w "$file"
-xvfb-run -a -s "-screen 0 1024x700x24 -ardelay 60000 -arinterval 60000" "$0" --on-display "$tessor" "$fixture" "$work"
+on_display run 1024x700x24 "$@"
 
 fail=0
 for shot in "$preview_shot" "$final_shot"; do

@@ -12,11 +12,13 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 # A tree that passes: a public header, an internal one, platform code and tests that may see
-# the backends, a subsystem that uses only the public header, a benchmark peer on Qt.
+# the backends, a subsystem that uses only the public header, a benchmark peer on Qt; its
+# libraries and their links are the real ones.
 base() {
   local t="$1"
   mkdir -p "$t"/platform/graphics/internal "$t"/report/model "$t"/tests/platform/graphics \
            "$t"/tests/report/model "$t"/bench/peers
+  cp "$src/CMakeLists.txt" "$t"/
   printf '%s\n' '#pragma once' '// Pixels stay behind a private implementation.' \
     'class TBitmap { struct TImpl; TImpl* FImpl; };' > "$t"/platform/graphics/Graphics.h
   printf '%s\n' '#pragma once' '#include <QImage>' '#include "platform/graphics/Graphics.h"' \
@@ -86,25 +88,87 @@ expect qt-include-in-platform-test pass "boundary check passed" \
 expect plain-words-in-public-header pass "boundary check passed" \
   platform/graphics/Graphics.h "// Qt's AlignRight means the left edge on a right-to-left painter."
 
-# Include paths, from a build folder's compile commands.
+# The layers: only headers of the file's own library and of those below it.
+expect rtl-including-report fail "platform/rtl/Clock.cpp:1:#include \"report/model/Report.h\" (report_model is not below platform_rtl)" \
+  platform/rtl/Clock.cpp '#include "report/model/Report.h"'
+expect os-including-graphics fail "platform/os/Registry.cpp:1:" \
+  platform/os/Registry.cpp '#include "platform/graphics/Graphics.h"'
+expect classes-header-including-ui fail "platform/classes/Lists.h:1:" \
+  platform/classes/Lists.h '#include "platform/ui/Forms.h"'
+expect drawing-including-grid fail "drawing/MarkupText.cpp:1:" \
+  drawing/MarkupText.cpp '#include "grid/core/StringGrid.h"'
+expect chrome-including-dropdown fail "(dropdown is not below chrome)" \
+  chrome/Ribbon.cpp '#include "dropdown/DropDown.h"'
+expect grid-core-including-grid-paint fail "grid/core/StringGrid.h:1:" \
+  grid/core/StringGrid.h '#include "grid/paint/GridPainting.h"'
+expect report-script-including-report-model fail "(report_model is not below report_script)" \
+  report/script/Parser.cpp '#include "report/model/Report.h"'
+expect report-including-grid fail "report/engine/Engine.cpp:1:" \
+  report/engine/Engine.cpp '#include <grid/core/StringGrid.h>'
+expect report-including-app fail "report/model/Picture.cpp:2:" \
+  report/model/Picture.cpp '#include "app/MainWindow.h"'
+expect library-including-tests fail "(tests/ is not below app_core)" \
+  app/Program.cpp '#include "tests/support/TestSupport.h"'
+expect report-model-including-report-script pass "boundary check passed" \
+  report/model/Picture.cpp '#include "report/script/Parser.h"'
+expect grid-paint-including-dropdown-and-platform pass "boundary check passed" \
+  grid/paint/Cells.cpp "$(printf '%s\n' '#include "dropdown/DropDown.h"' '#include "chrome/Ribbon.h"' \
+                                       '#include "platform/print/Printers.h"')"
+expect app-including-every-layer pass "boundary check passed" \
+  app/Program.cpp "$(printf '%s\n' '#include "report/export/PdfExport.h"' '#include "grid/paint/GridPainting.h"' \
+                                     '#include "drawing/MarkupText.h"' '#include "platform/rtl/Strings.h"')"
+expect test-including-app pass "boundary check passed" \
+  tests/report/model/PictureTest.cpp '#include "app/MainWindow.h"'
+expect bench-including-app pass "boundary check passed" bench/StartupBench.cpp '#include "app/Program.h"'
+
+# Include paths, from a build folder's compile commands: one entry per <target> <file> <flags>.
 commands() {
-  local dir="$1" file="$2" flags="$3"
+  local dir="$1" sep=""
+  shift
   mkdir -p "$dir"
-  printf '[\n{\n  "directory": "%s",\n  "command": "/usr/bin/c++ -I%s %s -c %s",\n  "file": "%s"\n}\n]\n' \
-    "$dir" "$work" "$flags" "$file" "$file" > "$dir/compile_commands.json"
+  {
+    echo "["
+    while [ $# -gt 0 ]; do
+      printf '%s{\n  "directory": "%s",\n  "command": "/usr/bin/c++ -I%s %s -c %s",\n  "file": "%s",\n  "output": "%s"\n}\n' \
+        "$sep" "$dir" "$work" "$3" "$2" "$2" "CMakeFiles/$1.dir/$(basename "$2").o"
+      sep=","
+      shift 3
+    done
+    echo "]"
+  } > "$dir/compile_commands.json"
+}
+# A unity unit of Target in the build folder Dir that includes Files; prints its path.
+unity() {
+  local dir="$1" target="$2"
+  shift 2
+  mkdir -p "$dir/CMakeFiles/$target.dir/Unity"
+  printf '#include "%s"\n' "$@" > "$dir/CMakeFiles/$target.dir/Unity/unity_0_cxx.cxx"
+  echo "$dir/CMakeFiles/$target.dir/Unity/unity_0_cxx.cxx"
 }
 qt=/usr/include/x86_64-linux-gnu/qt6
-commands "$work/build-report" "$work/include-path-in-report/report/model/Picture.cpp" "-isystem $qt/QtGui"
+commands "$work/build-report" report_model "$work/include-path-in-report/report/model/Picture.cpp" "-isystem $qt/QtGui"
 expect include-path-in-report fail "report/model/Picture.cpp: -isystem $qt" "" "" --build "$work/build-report"
-commands "$work/build-platform" "$work/include-path-in-platform/platform/graphics/Bitmap.cpp" \
+commands "$work/build-platform" platform_graphics "$work/include-path-in-platform/platform/graphics/Bitmap.cpp" \
   "-I/usr/include/harfbuzz -isystem $qt/QtGui"
 expect include-path-in-platform pass "boundary check passed" "" "" --build "$work/build-platform"
+b="$work/build-unity-report"
+commands "$b" report_model "$(unity "$b" report_model "$work/unity-unit-of-report/report/model/Picture.cpp")" "-isystem $qt/QtGui"
+expect unity-unit-of-report fail "report/model/Picture.cpp: -isystem $qt" "" "" --build "$b"
+b="$work/build-unity-platform"
+commands "$b" platform_graphics "$(unity "$b" platform_graphics "$work/unity-unit-of-platform/platform/graphics/Bitmap.cpp")" \
+  "-isystem $qt/QtGui" platform_graphics "$b/CMakeFiles/platform_graphics.dir/cmake_pch.hxx.cxx" "-isystem $qt/QtGui"
+expect unity-and-pch-units-of-platform pass "boundary check passed" "" "" --build "$b"
+b="$work/build-pch-report"
+commands "$b" report_model "$work/pch-unit-of-report/report/model/Picture.cpp" "" \
+  report_model "$b/CMakeFiles/report_model.dir/cmake_pch.hxx.cxx" "-isystem $qt/QtGui"
+expect pch-unit-of-report fail "CMakeFiles/report_model.dir/cmake_pch.hxx.cxx: -isystem $qt" "" "" --build "$b"
 
 # The real tree, copied, passes; with one planted violation it fails.
 real="$work/real"
 mkdir -p "$real"
-(cd "$src" && find platform report app bench tests -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) \
-   -print0 2>/dev/null | xargs -0 cp --parents -t "$real")
+(cd "$src" && find platform drawing grid chrome dropdown report app bench tests -type f \
+   \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 2>/dev/null | xargs -0 cp --parents -t "$real")
+cp "$src/CMakeLists.txt" "$real"/
 if out=$(bash "$check" --root "$real" 2>&1); then
   echo "ok   real-tree"
 else
@@ -117,6 +181,15 @@ elif grep -qF "platform/graphics/Graphics.h" <<<"$out"; then
   echo "ok   real-tree-with-planted-name"
 else
   echo "FAIL real-tree-with-planted-name"; sed 's/^/     /' <<<"$out"; failures=$((failures + 1))
+fi
+
+echo '#include "grid/core/StringGrid.h"' >> "$real/drawing/MiniHtml.cpp"
+if out=$(bash "$check" --root "$real" 2>&1); then
+  echo "FAIL real-tree-with-planted-upward-include (passed)"; failures=$((failures + 1))
+elif grep -qF "drawing/MiniHtml.cpp" <<<"$out"; then
+  echo "ok   real-tree-with-planted-upward-include"
+else
+  echo "FAIL real-tree-with-planted-upward-include"; sed 's/^/     /' <<<"$out"; failures=$((failures + 1))
 fi
 
 if [ "$failures" -ne 0 ]; then

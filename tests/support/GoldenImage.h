@@ -1,58 +1,68 @@
-// Pictures compared with checked-in references within a small tolerance. A test renders a
-// bitmap, writes it to the test output folder (to look at) and compares it with
-// tests/<area>/golden/<name>.png: the sizes must agree, and at most MaxShare of the pixels may
-// differ by more than ChannelTolerance in any channel (antialiasing and hinting move a few edge
-// pixels between font versions). With TESSOR_UPDATE_GOLDEN=1 in the environment the reference
-// is written instead (then look at it before checking it in).
+// Pictures compared with checked-in references within a tolerance. A test renders a picture,
+// writes it to the test output folder (to look at) and compares it with its reference: the
+// sizes must agree, and at most a share of the pixels may differ by more than a channel
+// tolerance in any channel (antialiasing and hinting move a few edge pixels between font
+// versions). Each kind of picture keeps the tolerance its tests were written for. With
+// TESSOR_UPDATE_GOLDEN=1 in the environment the reference is written instead (then look at it
+// before checking it in).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/graphics/Graphics.h"
-#include "tests/support/TestSupport.h"
 
 namespace GoldenImage {
 
-inline void SaveBitmapPng(TBitmap* Bitmap, const std::filesystem::path& Path) {
-  std::filesystem::create_directories(Path.parent_path());
-  TPngImage png;
-  png.Assign(Bitmap);
-  png.SaveToFile(FromUtf8(Path.string()));
-}
+// How far a picture may stray from its reference: a pixel differs when one of its channels
+// differs by more than Channel; more than Share of all pixels differing fails.
+struct TTolerance {
+  int Channel;
+  double Share;
+};
 
-// Writes the picture to the output folder under Area/Name and compares it with the reference.
-inline ::testing::AssertionResult Matches(TBitmap* Bitmap, const std::string& Area, const std::string& Name,
-                                          int ChannelTolerance = 40, double MaxShare = 0.01) {
-  SaveBitmapPng(Bitmap, TestSupport::OutputPath(Area + "/" + Name));
-  std::filesystem::path ref = TestSupport::SourcePath("tests/" + Area + "/golden/" + Name);
-  if (TestSupport::UpdatingReferences()) {
-    SaveBitmapPng(Bitmap, ref);
-    return ::testing::AssertionSuccess() << "reference written";
-  }
-  if (!std::filesystem::exists(ref)) return ::testing::AssertionFailure() << "no reference picture " << ref;
-  TPngImage png;
-  png.LoadFromFile(FromUtf8(ref.string()));
-  TBitmap* want = png.Bitmap();
-  if (want->Width() != Bitmap->Width() || want->Height() != Bitmap->Height())
-    return ::testing::AssertionFailure() << Name << ": size " << Bitmap->Width() << "x" << Bitmap->Height()
-                                         << ", reference " << want->Width() << "x" << want->Height();
-  long differ = 0;
-  for (Integer y = 0; y < want->Height(); ++y)
-    for (Integer x = 0; x < want->Width(); ++x) {
-      COLORREF a = ColorToRGB(Bitmap->Canvas()->Pixels(x, y)), b = ColorToRGB(want->Canvas()->Pixels(x, y));
-      int d = std::max({std::abs(int(GetRValue(a)) - int(GetRValue(b))), std::abs(int(GetGValue(a)) - int(GetGValue(b))),
-                        std::abs(int(GetBValue(a)) - int(GetBValue(b)))});
-      if (d > ChannelTolerance) ++differ;
-    }
-  long total = long(want->Width()) * want->Height();
-  if (differ > long(double(total) * MaxShare))
-    return ::testing::AssertionFailure() << Name << ": " << differ << " of " << total
-                                         << " pixels differ from the reference";
-  return ::testing::AssertionSuccess();
-}
+// A picture as the comparer reads it: its size and the colour of each pixel as 0xAARRGGBB (with
+// the alpha 0 where a kind of picture leaves it out).
+struct TPicture {
+  Integer Width = 0;
+  Integer Height = 0;
+  std::function<uint32_t(Integer X, Integer Y)> Pixel;
+};
+// The colours of a bitmap (its alpha left out).
+TPicture PictureOf(TBitmap* Bitmap);
+
+struct TDifference {
+  bool SameSize = false;
+  long Pixels = 0;  // pixels with a channel that differs by more than the tolerance
+  long Total = 0;   // pixels of each picture
+  double Fraction() const { return Total ? double(Pixels) / double(Total) : 0; }
+};
+TDifference Compare(const TPicture& A, const TPicture& B, int ChannelTolerance);
+
+// "" when Actual has Reference's size and differs from it within Tolerance; else what differs.
+std::string Check(const TPicture& Actual, const TPicture& Reference, TTolerance Tolerance);
+
+// A picture of where A and B differ (red) over a faint copy of A.
+std::unique_ptr<TBitmap> DifferenceImage(TBitmap* A, TBitmap* B, int ChannelTolerance);
+
+void SaveBitmapPng(TBitmap* Bitmap, const std::filesystem::path& Path);
+// nullptr when the file does not exist.
+std::unique_ptr<TBitmap> LoadBitmapPng(const std::filesystem::path& Path);
+
+// The whole round for a bitmap: saves it as the PNG Output (to look at); when the references are
+// being written, writes it as Reference too; else compares it with Reference and, when they
+// differ, leaves a picture of where beside Output (<name>-difference.png). "" when it matches,
+// else what differs.
+std::string CheckFile(TBitmap* Actual, const std::filesystem::path& Reference,
+                      const std::filesystem::path& Output, TTolerance Tolerance);
+
+// CheckFile with the output under Area/Name and the reference tests/<Area>/golden/<Name>.
+::testing::AssertionResult Matches(TBitmap* Bitmap, const std::string& Area, const std::string& Name,
+                                   TTolerance Tolerance = {40, 0.01});
 
 }  // namespace GoldenImage

@@ -1,11 +1,8 @@
 #include "tests/grid/paint/GridPaintSupport.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-
 #include "platform/rtl/Strings.h"
 #include "tests/grid/support/GridUnits.h"
+#include "tests/support/GoldenImage.h"
 
 namespace GridPaintTest {
 
@@ -69,43 +66,11 @@ TColor PixelAt(TBitmap* Bitmap, Integer X, Integer Y) {
   return TColor(RGB(p[2], p[1], p[0]));
 }
 
-void SavePng(TBitmap* Bitmap, const std::string& Path) {
-  std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
-  TPngImage png;
-  png.Assign(Bitmap);
-  png.SaveToFile(FromUtf8(Path));
-}
+void SavePng(TBitmap* Bitmap, const std::string& Path) { GoldenImage::SaveBitmapPng(Bitmap, Path); }
 
 std::string CheckGolden(TBitmap* Actual, const std::string& Name, double MaxFraction) {
-  const std::string out = TestSupport::OutputPath("grid/paint/" + Name + ".png").string();
-  const std::string ref = TestSupport::SourcePath("tests/grid/paint/golden/" + Name + ".png").string();
-  SavePng(Actual, out);
-  if (TestSupport::UpdatingReferences()) {
-    SavePng(Actual, ref);
-    return {};
-  }
-  if (!std::filesystem::exists(ref)) return "no golden picture " + ref;
-  TPngImage png;
-  png.LoadFromFile(FromUtf8(ref));
-  TBitmap golden;
-  golden.Assign(&png);
-  golden.SetPixelFormat(pf32bit);
-  if (golden.Width() != Actual->Width() || golden.Height() != Actual->Height())
-    return Name + ": size differs from the golden picture";
-  Integer differ = 0;
-  for (Integer y = 0; y < golden.Height(); ++y) {
-    const Byte* a = Row(Actual, y);
-    const Byte* g = Row(&golden, y);
-    for (Integer x = 0; x < golden.Width(); ++x) {
-      Integer d = 0;
-      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(Integer(a[4 * x + c]) - Integer(g[4 * x + c])));
-      if (d > 16) ++differ;
-    }
-  }
-  const double fraction = double(differ) / (double(golden.Width()) * golden.Height());
-  if (fraction > MaxFraction)
-    return Name + ": " + std::to_string(differ) + " pixels differ from the golden picture (see " + out + ")";
-  return {};
+  return GoldenImage::CheckFile(Actual, TestSupport::SourcePath("tests/grid/paint/golden/" + Name + ".png"),
+                                TestSupport::OutputPath("grid/paint/" + Name + ".png"), {16, MaxFraction});
 }
 
 }  // namespace GridPaintTest

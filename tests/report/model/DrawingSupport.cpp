@@ -6,6 +6,7 @@
 
 #include "platform/graphics/PdfPrinter.h"
 #include "platform/rtl/Strings.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
 
 namespace DrawingSupport {
@@ -33,21 +34,9 @@ std::unique_ptr<TBitmap> NewSheet(Integer Width, Integer Height) {
   return b;
 }
 
-void SavePng(TBitmap* Bitmap, const std::string& Path) {
-  TPngImage png;
-  png.Assign(Bitmap);
-  png.SaveToFile(Native(Path));
-}
+void SavePng(TBitmap* Bitmap, const std::string& Path) { GoldenImage::SaveBitmapPng(Bitmap, Path); }
 
-std::unique_ptr<TBitmap> LoadPng(const std::string& Path) {
-  if (!std::filesystem::exists(Path)) return nullptr;
-  TPngImage png;
-  png.LoadFromFile(Native(Path));
-  auto b = std::make_unique<TBitmap>();
-  b->Assign(&png);
-  b->SetPixelFormat(pf32bit);
-  return b;
-}
+std::unique_ptr<TBitmap> LoadPng(const std::string& Path) { return GoldenImage::LoadBitmapPng(Path); }
 
 std::unique_ptr<TBitmap> DrawThroughPdf(Integer Width, Integer Height,
                                         const std::function<void(TCanvas*)>& Draw,
@@ -89,17 +78,8 @@ std::unique_ptr<TBitmap> DrawThroughPdf(Integer Width, Integer Height,
 }
 
 TDifference Compare(TBitmap* A, TBitmap* B, Integer Threshold) {
-  TDifference d;
-  if (!A || !B || A->Width() != B->Width() || A->Height() != B->Height()) return d;
-  d.SameSize = true;
-  for (Integer y = 0; y < A->Height(); ++y) {
-    const Byte* a = Row(A, y);
-    const Byte* b = Row(B, y);
-    for (Integer x = 0; x < A->Width(); ++x)
-      if (ChannelDifference(a + 4 * x, b + 4 * x) > Threshold) ++d.Pixels;
-  }
-  d.Fraction = double(d.Pixels) / (double(A->Width()) * A->Height());
-  return d;
+  if (!A || !B) return {};
+  return GoldenImage::Compare(GoldenImage::PictureOf(A), GoldenImage::PictureOf(B), Threshold);
 }
 
 TRect InkBounds(TBitmap* B, const TRect& R) {
@@ -139,26 +119,6 @@ bool HasColour(TBitmap* B, const TRect& R, TColor Colour, Integer Threshold) {
   return false;
 }
 
-std::unique_ptr<TBitmap> DifferenceImage(TBitmap* A, TBitmap* B, Integer Threshold) {
-  auto out = NewSheet(A->Width(), A->Height());
-  for (Integer y = 0; y < A->Height(); ++y) {
-    const Byte* a = Row(A, y);
-    const Byte* b = y < B->Height() ? Row(B, y) : nullptr;
-    auto* o = static_cast<Byte*>(out->ScanLine(y));
-    for (Integer x = 0; x < A->Width(); ++x) {
-      const bool differs =
-          !b || x >= B->Width() || ChannelDifference(a + 4 * x, b + 4 * x) > Threshold;
-      for (int c = 0; c < 3; ++c) o[4 * x + c] = Byte(255 - (255 - a[4 * x + c]) / 4);
-      if (differs) {
-        o[4 * x + 0] = 0;
-        o[4 * x + 1] = 0;
-        o[4 * x + 2] = 255;
-      }
-    }
-  }
-  return out;
-}
-
 std::string ReferencePath(const std::string& Name) {
   return TestSupport::SourcePath("tests/report/model/fixtures/drawing/" + Name + ".png").string();
 }
@@ -170,25 +130,7 @@ std::string OutputPath(const std::string& Name) {
 bool UpdatingReferences() { return TestSupport::UpdatingReferences(); }
 
 std::string CheckAgainstReference(TBitmap* Actual, const std::string& Name, double MaxFraction) {
-  SavePng(Actual, OutputPath(Name));
-  if (UpdatingReferences()) {
-    std::filesystem::create_directories(std::filesystem::path(ReferencePath(Name)).parent_path());
-    SavePng(Actual, ReferencePath(Name));
-    return std::string();
-  }
-  auto reference = LoadPng(ReferencePath(Name));
-  if (!reference) return "no reference picture " + ReferencePath(Name);
-  TDifference d = Compare(Actual, reference.get());
-  if (!d.SameSize)
-    return Name + ": size " + std::to_string(Actual->Width()) + "x" +
-           std::to_string(Actual->Height()) + " differs from the reference's " +
-           std::to_string(reference->Width()) + "x" + std::to_string(reference->Height());
-  if (d.Fraction > MaxFraction) {
-    SavePng(DifferenceImage(Actual, reference.get()).get(), OutputPath(Name + "-difference"));
-    return Name + ": " + std::to_string(d.Pixels) + " pixels differ from the reference (" +
-           std::to_string(d.Fraction * 100) + " %); see " + OutputPath(Name + "-difference");
-  }
-  return std::string();
+  return GoldenImage::CheckFile(Actual, ReferencePath(Name), OutputPath(Name), {48, MaxFraction});
 }
 
 TColor PixelAt(TBitmap* Bitmap, Integer X, Integer Y) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/graphics/Graphics.h"
+#include "tests/support/GoldenImage.h"
 
 namespace DrawingSupport {
 
@@ -24,19 +25,13 @@ std::unique_ptr<TBitmap> DrawThroughPdf(Integer Width, Integer Height,
                                         const std::function<void(TCanvas*)>& Draw,
                                         std::string& Error, const std::string& KeepAs = "");
 
-struct TDifference {
-  bool SameSize = false;
-  Integer Pixels = 0;      // pixels whose channels differ by more than the threshold
-  double Fraction = 0;     // of all pixels
-};
-// Pixels differing by more than Threshold in some channel.
+// Whether the sizes agree and how many pixels differ by more than Threshold in some channel.
+using TDifference = GoldenImage::TDifference;
 TDifference Compare(TBitmap* A, TBitmap* B, Integer Threshold = 48);
 // The bounds of the pixels in R that are not white; empty when there are none.
 TRect InkBounds(TBitmap* B, const TRect& R);
 // Whether some pixel in R has Colour (within Threshold in every channel).
 bool HasColour(TBitmap* B, const TRect& R, TColor Colour, Integer Threshold = 48);
-// A picture of where A and B differ (red) over a faint copy of A.
-std::unique_ptr<TBitmap> DifferenceImage(TBitmap* A, TBitmap* B, Integer Threshold = 48);
 
 // The checked-in reference of that name (tests/report/model/fixtures/drawing/<Name>.png).
 std::string ReferencePath(const std::string& Name);
@@ -46,8 +41,8 @@ std::string OutputPath(const std::string& Name);
 bool UpdatingReferences();
 
 // Saves Actual under the output folder and compares it with the reference Name: at most
-// MaxFraction of the pixels may differ. With updating on, writes the reference instead. The
-// answer explains a failure (empty on success).
+// MaxFraction of the pixels may differ by more than 48 in a channel. With updating on, writes
+// the reference instead. The answer explains a failure (empty on success).
 std::string CheckAgainstReference(TBitmap* Actual, const std::string& Name, double MaxFraction);
 
 // The colour at a pixel as RGB.
