@@ -73,7 +73,7 @@ void TfsDesignator::Finalize() {
       TfsCustomVariable* A = L->GetArg(j);
       if (auto* E = dynamic_cast<TfsExpression*>(A); E && E->FNode) {
         TfsCustomVariable* Single = E->SingleItem();
-        A = Single ? Single : E->FNode;
+        A = Single ? Single : E->FNode.get();
       }
       L->FArgEval.push_back(A);
     }
