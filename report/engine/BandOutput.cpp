@@ -2,6 +2,7 @@
 // grown one, the fit test, splitting across columns and pages, and subreports.
 #include <algorithm>
 
+#include "platform/rtl/ScopeGuards.h"
 #include "report/engine/ReportEngine.h"
 #include "report/model/DotMatrix.h"
 #include "report/model/MemoViews.h"
@@ -305,17 +306,8 @@ void TfrxEngine::RunSideSubreports(TfrxBand* Band) {
   const Integer page = PreviewPages()->CurPage(), column = CurColumn();
   // A band printed from the header list runs its subreports as ordinary output: every row of
   // them is stored, not only the first.
-  const bool fromAddPage = FCallFromAddPage, fromPHeader = FCallFromPHeader;
-  FCallFromAddPage = false;
-  FCallFromPHeader = false;
-  struct TRestore {
-    TfrxEngine* E;
-    bool A, P;
-    ~TRestore() {
-      E->FCallFromAddPage = A;
-      E->FCallFromPHeader = P;
-    }
-  } restoreFlags{this, fromAddPage, fromPHeader};
+  TRestoreValue<bool> fromAddPage(FCallFromAddPage, false);
+  TRestoreValue<bool> fromPHeader(FCallFromPHeader, false);
   Integer bestPage = page, bestColumn = column;
   Extended bestY = y;
   for (TfrxSubreport* s : subreports) {

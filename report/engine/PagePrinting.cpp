@@ -10,6 +10,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/PrintDialog.h"
@@ -155,10 +156,7 @@ void TfrxPrintJob::AfterSheet(Integer Progress) {
 bool TfrxPrintJob::PrintCopies() {
   FReport->SetTerminated(false);
   FReport->InternalOnProgressStart(ptPrinting);
-  struct TStop {
-    TfrxReport* Report;
-    ~TStop() { Report->InternalOnProgressStop(ptPrinting); }
-  } stop{FReport};
+  TScopeExit stop([this] { FReport->InternalOnProgressStop(ptPrinting); });
 
   String title = FReport->ReportOptions()->Name();
   if (title.empty()) title = FReport->FileName();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/Bands.h"
 #include "report/model/ExpressionCache.h"
@@ -134,9 +135,7 @@ bool TfrxReport::ResolveValueName(const String& Name, Variant& Value) {
       if (AnsiSameText(n, Name))
         throw Exception(u"The report variable " + Name + u" refers to itself");
     VariablesInEvaluation.push_back(Name);
-    struct TPop {
-      ~TPop() { VariablesInEvaluation.pop_back(); }
-    } pop;
+    TScopeExit pop([] { VariablesInEvaluation.pop_back(); });
     Value = Calc(VarToStr(v), FScript.get());
     return true;
   }
@@ -168,11 +167,9 @@ bool TfrxReport::PrepareScript() {
   FLocalValue = nullptr;
   FSelfVariable = nullptr;
   FScript->ClearItems(this);
+  // What is added from here on is the report's, until the script is ready.
+  TScopeExit reset([this] { FScript->AddedBy = nullptr; });
   FScript->AddedBy = this;
-  struct TReset {
-    TfsScript* S;
-    ~TReset() { S->AddedBy = nullptr; }
-  } reset{FScript.get()};
   FScript->MainProg = true;
 
   TListOf<TfrxComponent>* listed = AllObjects();

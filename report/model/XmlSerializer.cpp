@@ -7,6 +7,7 @@
 #include "platform/classes/Variants.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/MemoViews.h"
 #include "report/model/Report.h"
@@ -26,25 +27,16 @@ const TFormatSettings& XMLFormat() {
   return settings;
 }
 
-// Sets a flag for the life of the guard and puts the old value back.
-class TWritingGuard {
- public:
-  explicit TWritingGuard(TPersistent* Obj) : FObj(dynamic_cast<TfrxComponent*>(Obj)) {
-    if (FObj) {
-      FOld = FObj->IsWriting();
-      FObj->SetIsWriting(true);
-    }
-  }
-  ~TWritingGuard() {
-    if (FObj) FObj->SetIsWriting(FOld);
-  }
-  TWritingGuard(const TWritingGuard&) = delete;
-  TWritingGuard& operator=(const TWritingGuard&) = delete;
-
- private:
-  TfrxComponent* FObj;
-  bool FOld = false;
-};
+// Marks a report object as being written until the returned guard goes; other objects are
+// left alone.
+[[nodiscard]] auto WritingScope(TPersistent* Obj) {
+  auto* c = dynamic_cast<TfrxComponent*>(Obj);
+  const bool old = c && c->IsWriting();
+  if (c) c->SetIsWriting(true);
+  return TScopeExit([c, old] {
+    if (c) c->SetIsWriting(old);
+  });
+}
 
 // The text of a string list with one trailing line break removed.
 String ListText(const String& Text) {
@@ -97,13 +89,13 @@ void TfrxXMLSerializer::ResetReader() {
 String TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const String& Add, TPersistent* Ancestor) {
   String result;
   if (!Obj) return result;
-  TWritingGuard writing(Obj);
+  auto writing = WritingScope(Obj);
   if (!Ancestor && OnGetAncestor) {
     if (auto* c = dynamic_cast<TfrxComponent*>(Obj)) OnGetAncestor(c->Name(), Ancestor);
   }
   // Only an object of the same class can be compared property by property.
   if (Ancestor && Ancestor->ClassType() != Obj->ClassType()) Ancestor = nullptr;
-  TWritingGuard ancestorWriting(Ancestor);
+  auto ancestorWriting = WritingScope(Ancestor);
 
   auto attr = [&](const String& Name, const String& Value) {
     if (Value.empty()) return;
@@ -479,12 +471,9 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
   FReader->SetRoot(FOwner);
   std::vector<TfrxComponent*> loaded;
   // Objects read so far are finished also when the read fails.
-  struct TFinish {
-    std::vector<TfrxComponent*>& Objects;
-    ~TFinish() {
-      for (TfrxComponent* c : Objects) c->SetIsLoading(false);
-    }
-  } finish{loaded};
+  TScopeExit finish([&loaded] {
+    for (TfrxComponent* c : loaded) c->SetIsLoading(false);
+  });
   ReadItem(XMLItem, Root, nullptr, loaded);
   FixupReferences();
   for (TfrxComponent* c : loaded) {
