@@ -319,6 +319,10 @@ class TfrxReport : public TfrxComponent {
 
  private:
   void ShowErrors();
+  // The preparation proper: the script, then the engine; errors go to Errors.
+  bool RunPreparation();
+  // With DestroyForms: the document is saved, prepared and read back from its saved copy.
+  bool RunAndReload();
   void OnTimerTick(TObject* Sender);
   void ClosePreviewForm();
   Variant GetHandler(const Variant& Params);
