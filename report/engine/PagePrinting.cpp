@@ -357,27 +357,17 @@ bool TfrxPrintJob::PrintPageOnSheets(Integer Position) {
     for (Integer col = 0; col < x; ++col) {
       {
         TSavedDC saved(dc);
-        HRGN oldClip = CreateRectRgn(0, 0, 0, 0);
+        TGdiHandle<HRGN> oldClip(CreateRectRgn(0, 0, 0, 0));
         const bool hadClip = GetClipRgn(dc, oldClip) == 1;
-        HRGN clip = CreateRectRgn(RoundPx(ml + shiftX), RoundPx(mt + shiftY),
-                                  RoundPx(page->PaperWidth() * fr01cm * dpi.X / 96.0L - mr - 1),
-                                  RoundPx(page->PaperHeight() * fr01cm * dpi.Y / 96.0L - mb - 1));
+        TGdiHandle<HRGN> clip(CreateRectRgn(RoundPx(ml + shiftX), RoundPx(mt + shiftY),
+                                            RoundPx(page->PaperWidth() * fr01cm * dpi.X / 96.0L - mr - 1),
+                                            RoundPx(page->PaperHeight() * fr01cm * dpi.Y / 96.0L - mb - 1)));
         SelectClipRgn(dc, clip);
         SetMetaRgn(dc);
-        auto release = [&] {
-          SelectClipRgn(dc, hadClip ? oldClip : nullptr);
-          DeleteObject(clip);
-          DeleteObject(oldClip);
-        };
-        try {
-          FPrinter->BeginPage();
-          FPages->DrawPage(index, FPrinter->Canvas(), dpi.X / 96.0L, dpi.Y / 96.0L, offX, offY);
-          FPrinter->EndPage();
-        } catch (...) {
-          release();
-          throw;
-        }
-        release();
+        TScopeExit unclip([&] { SelectClipRgn(dc, hadClip ? oldClip.Get() : nullptr); });
+        FPrinter->BeginPage();
+        FPages->DrawPage(index, FPrinter->Canvas(), dpi.X / 96.0L, dpi.Y / 96.0L, offX, offY);
+        FPrinter->EndPage();
       }
       shiftX = FSplicing * dpi.X / 25.4L;
       posX = posX + (sw - ml - mr) - shiftX;

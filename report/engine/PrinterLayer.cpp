@@ -115,8 +115,7 @@ void TfrxPrinter::OpenDevModeBlock() {
 
 void TfrxPrinter::CloseDevModeBlock() {
   FCanvas->SetHandle(nullptr);
-  if (FDC) DeleteDC(FDC);
-  FDC = nullptr;
+  FDC = TDcHandle();
   if (FHandle) ClosePrinter(FHandle);
   FHandle = nullptr;
   FMode.reset();
@@ -124,7 +123,8 @@ void TfrxPrinter::CloseDevModeBlock() {
 
 void TfrxPrinter::EnsureDC() {
   if (FDC || !FMode) return;
-  FDC = FPrinting ? CreateDC(FDriver, FName, FPort, FMode.get()) : CreateIC(FDriver, FName, FPort, FMode.get());
+  FDC = TDcHandle(FPrinting ? CreateDC(FDriver, FName, FPort, FMode.get())
+                            : CreateIC(FDriver, FName, FPort, FMode.get()));
   if (!FDC) FLastError = PrintErrorMessage();
   FCanvas->SetHandle(FDC);
   FCanvas->UpdateFont();
@@ -132,8 +132,7 @@ void TfrxPrinter::EnsureDC() {
 
 void TfrxPrinter::RecreateDC() {
   FCanvas->SetHandle(nullptr);
-  if (FDC) DeleteDC(FDC);
-  FDC = nullptr;
+  FDC = TDcHandle();
   EnsureDC();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/classes/Lists.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/print/Printers.h"
 #include "report/model/PaperSizes.h"
@@ -147,7 +148,7 @@ class TfrxPrinter : public TfrxCustomPrinter {
   void ResetDeviceContext();
 
   std::unique_ptr<DEVMODE> FMode;
-  HDC FDC = nullptr;
+  TDcHandle FDC;
   HPRINTER FHandle = nullptr;
   String FDriver;
 };

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/text/FontData.h"
 #include "report/export/PdfExportFilter.h"
@@ -49,8 +50,10 @@ String ReversedCodePoints(const String& S) {
 // Canvas lock for the font queries on the font's own bitmap.
 class TCanvasLock {
  public:
-  explicit TCanvasLock(TCanvas* C) : FC(C) { FC->Lock(); }
+  [[nodiscard]] explicit TCanvasLock(TCanvas* C) : FC(C) { FC->Lock(); }
   ~TCanvasLock() { FC->Unlock(); }
+  TCanvasLock(const TCanvasLock&) = delete;
+  TCanvasLock& operator=(const TCanvasLock&) = delete;
 
  private:
   TCanvas* FC;
@@ -129,10 +132,9 @@ void TfrxPDFFont::FillOutlineTextMetrix() {
     TFont arial;
     arial.Assign(FSourceFont.get());
     arial.SetName(u"Arial");
-    SelectObject(dc, arial.Handle());
+    TSelectObject useArial(dc, arial.Handle());
     size = GetOutlineTextMetrics(dc, 0, nullptr);
     if (size > 0) HasTextMetric = GetOutlineTextMetricsA(dc, size, &TextMetric) != 0;
-    SelectObject(dc, FSourceFont->Handle());
   } else {
     HasTextMetric = GetOutlineTextMetricsA(dc, size, &TextMetric) != 0;
   }

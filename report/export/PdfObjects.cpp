@@ -8,6 +8,7 @@
 #include "platform/classes/SyncObjs.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/text/TextEngine.h"
 #include "report/engine/PreparedPages.h"
 #include "report/export/PdfExportFilter.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-TCriticalSection* PDFDrawLock = nullptr;
+std::unique_ptr<TCriticalSection> PDFDrawLock;
 
 enum { cX1, cY1, cX2, cY2, cW, cH };
 
@@ -40,13 +41,10 @@ String Pt(Extended x, Extended y) { return PDFNumber(x) + u" " + PDFNumber(y); }
 }  // namespace
 
 void InitPdfExportLock() {
-  if (!PDFDrawLock) PDFDrawLock = new TCriticalSection();
+  if (!PDFDrawLock) PDFDrawLock = std::make_unique<TCriticalSection>();
 }
 
-void DonePdfExportLock() {
-  delete PDFDrawLock;
-  PDFDrawLock = nullptr;
-}
+void DonePdfExportLock() { PDFDrawLock.reset(); }
 
 String PDFDashPattern(TfrxFrameStyle Style, Extended Width) {
   const String a = PDFNumber(6 * Width) + u" ", b = PDFNumber(2 * Width) + u" ";
@@ -118,9 +116,10 @@ void TfrxPDFExport::StrokeFrameSides(TfrxFrame* Frame, const String Coords[6]) {
 
 namespace {
 
+// The memo drawer's lock and the export's own, held while a memo's text is laid out and written.
 class TPdfDrawLocks {
  public:
-  explicit TPdfDrawLocks(TfrxDrawText* Drawer) : FDrawer(Drawer) {
+  [[nodiscard]] explicit TPdfDrawLocks(TfrxDrawText* Drawer) : FDrawer(Drawer) {
     FDrawer->Lock();
     if (PDFDrawLock) PDFDrawLock->Enter();
   }
@@ -128,6 +127,8 @@ class TPdfDrawLocks {
     FDrawer->Unlock();
     if (PDFDrawLock) PDFDrawLock->Leave();
   }
+  TPdfDrawLocks(const TPdfDrawLocks&) = delete;
+  TPdfDrawLocks& operator=(const TPdfDrawLocks&) = delete;
 
  private:
   TfrxDrawText* FDrawer;
@@ -601,22 +602,13 @@ void TfrxPDFExport::DrawRasterImage(TfrxView* Obj, TStream* s) {
   const Extended frameWidth = frame->Width();
   // The frame is drawn as vectors afterwards; the picture is rendered without it. Its sides are
   // put back as they were (the frame's width setter also sets every side).
-  Extended sideWidths[4] = {frame->LeftLine()->Width(), frame->TopLine()->Width(), frame->RightLine()->Width(),
-                            frame->BottomLine()->Width()};
-  struct TRestore {
-    TfrxFrame* F;
-    Extended W;
-    Extended* Sides;
-    bool Active;
-    ~TRestore() {
-      if (!Active) return;
-      F->SetWidth(W);
-      F->LeftLine()->SetWidth(Sides[0]);
-      F->TopLine()->SetWidth(Sides[1]);
-      F->RightLine()->SetWidth(Sides[2]);
-      F->BottomLine()->SetWidth(Sides[3]);
-    }
-  } restore{frame, frameWidth, sideWidths, frameWidth > 0};
+  TfrxFrameLine* const sides[] = {frame->LeftLine(), frame->TopLine(), frame->RightLine(), frame->BottomLine()};
+  const Extended sideWidths[] = {sides[0]->Width(), sides[1]->Width(), sides[2]->Width(), sides[3]->Width()};
+  TScopeExit restore([&] {
+    if (frameWidth <= 0) return;
+    frame->SetWidth(frameWidth);
+    for (int i = 0; i < 4; ++i) sides[i]->SetWidth(sideWidths[i]);
+  });
   if (frameWidth > 0) frame->SetWidth(0);
 
   const TfrxRect b = Obj->GetRealBounds();

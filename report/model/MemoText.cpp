@@ -85,17 +85,15 @@ std::vector<Integer> WordBreakPositions(const String& W) {
 
 class TfrxDrawText::TFontCache {
  public:
-  ~TFontCache() { Clear(); }
   HFONT Get(const LOGFONT& F) {
     for (auto& e : FItems)
       if (Same(e.first, F)) return e.second;
-    HFONT h = CreateFontIndirect(&F);
-    FItems.emplace_back(F, h);
-    return h;
+    FItems.emplace_back(F, TGdiHandle<HFONT>(CreateFontIndirect(&F)));
+    return FItems.back().second;
   }
   // Only while none of them is selected anywhere.
   void Trim() {
-    if (FItems.size() > 64) Clear();
+    if (FItems.size() > 64) FItems.clear();
   }
 
  private:
@@ -106,11 +104,7 @@ class TfrxDrawText::TFontCache {
            a.lfCharSet == b.lfCharSet && a.lfPitchAndFamily == b.lfPitchAndFamily &&
            std::memcmp(a.lfFaceName, b.lfFaceName, sizeof a.lfFaceName) == 0;
   }
-  void Clear() {
-    for (auto& e : FItems) DeleteObject(e.second);
-    FItems.clear();
-  }
-  std::vector<std::pair<LOGFONT, HFONT>> FItems;
+  std::vector<std::pair<LOGFONT, TGdiHandle<HFONT>>> FItems;
 };
 
 // A DC measured or drawn on with a font that changes style, size and colour; everything it

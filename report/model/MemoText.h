@@ -151,7 +151,7 @@ void DoneDrawTextUnit();
 // Holds a drawer's lock for a scope.
 class TfrxDrawTextLock {
  public:
-  explicit TfrxDrawTextLock(TfrxDrawText* Drawer) : FDrawer(Drawer) { FDrawer->Lock(); }
+  [[nodiscard]] explicit TfrxDrawTextLock(TfrxDrawText* Drawer) : FDrawer(Drawer) { FDrawer->Lock(); }
   ~TfrxDrawTextLock() { FDrawer->Unlock(); }
   TfrxDrawTextLock(const TfrxDrawTextLock&) = delete;
   TfrxDrawTextLock& operator=(const TfrxDrawTextLock&) = delete;

@@ -400,7 +400,7 @@ namespace {
 // Puts the memo's colour back when a drawing operation ends, also by an exception.
 class TColorKeeper {
  public:
-  explicit TColorKeeper(TfrxView* View) : FView(View), FColor(View->Color()) {}
+  [[nodiscard]] explicit TColorKeeper(TfrxView* View) : FView(View), FColor(View->Color()) {}
   ~TColorKeeper() { FView->SetColor(FColor); }
   TColorKeeper(const TColorKeeper&) = delete;
   TColorKeeper& operator=(const TColorKeeper&) = delete;

@@ -7,6 +7,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Messages.h"
 #include "report/model/Bands.h"
@@ -295,28 +296,13 @@ void TfrxComponent::LoadFromStream(TStream* Stream) {
   TfrxReport* report = Report();
   TfrxXMLSerializer serializer(Stream);
   serializer.SetOwner(report);
-  struct TPublish {
-    TfrxReport* R;
-    TfrxXMLSerializer* Saved;
-    TPublish(TfrxReport* r, TfrxXMLSerializer* s) : R(r), Saved(r ? r->XMLSerializer() : nullptr) {
-      if (R) R->SetXMLSerializer(s);
-    }
-    ~TPublish() {
-      if (R) R->SetXMLSerializer(Saved);
-    }
-  } publish(report, &serializer);
-  struct TLoadLock {
-    bool Held = false;
-    explicit TLoadLock(bool Take) {
-      if (Take && ReportLoadLock) {
-        ReportLoadLock->Enter();
-        Held = true;
-      }
-    }
-    ~TLoadLock() {
-      if (Held) ReportLoadLock->Leave();
-    }
-  } lock(report && report->EngineOptions()->EnableThreadSafe());
+  // The report knows the serializer of the load in progress.
+  TfrxXMLSerializer* const outerSerializer = report ? report->XMLSerializer() : nullptr;
+  if (report) report->SetXMLSerializer(&serializer);
+  TScopeExit publish([&] {
+    if (report) report->SetXMLSerializer(outerSerializer);
+  });
+  TReportLoadLock lock(report && report->EngineOptions()->EnableThreadSafe());
   try {
     serializer.ReadRootComponent(this, nullptr);
   } catch (...) {

@@ -5,6 +5,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
 #include "report/model/LibraryStartup.h"
@@ -246,14 +247,7 @@ TfrxDialogPage::TfrxDialogPage(TComponent* AOwner) : TfrxPage(AOwner) {
 }
 
 TfrxDialogPage::~TfrxDialogPage() {
-  struct TLoadLock {
-    TLoadLock() {
-      if (ReportLoadLock) ReportLoadLock->Enter();
-    }
-    ~TLoadLock() {
-      if (ReportLoadLock) ReportLoadLock->Leave();
-    }
-  } lock;
+  TReportLoadLock lock;
   Clear();
   FForm.reset();
 }
@@ -428,10 +422,8 @@ TModalResult TfrxDialogPage::ShowModal() {
   FForm->SetBorderStyle(FBorderStyle);
   FForm->SetStayOnTop(false);
   FForm->OnChange = [this](TObject*) { TakeWindowBounds(); };
-  struct TOnTop {
-    TfrxDialogWindow* W;
-    ~TOnTop() { W->SetStayOnTop(true); }
-  } onTop{FForm.get()};
+  // Shown modal it is an ordinary window; after it stays on top again.
+  TScopeExit onTop([window = FForm.get()] { window->SetStayOnTop(true); });
   return FForm->ShowModal();
 }
 

@@ -269,10 +269,7 @@ void TfsMethodHelper::SetValue(const Variant& AValue) {
     OnCall(Inst, Cls, MethodName, Args);
   } else if (OnCallNew) {
     FSetValue = AValue;
-    struct TClear {
-      Variant& V;
-      ~TClear() { V = Null(); }
-    } Clear{FSetValue};
+    TScopeExit clear([this] { FSetValue = Null(); });
     OnCallNew(Inst, Cls, MethodName, this);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/MemoViews.h"
 #include "report/model/ReportPages.h"
@@ -43,10 +44,7 @@ bool TRunTestEngine::Run() {
   ++Runs;
   TfrxReport* report = Report();
   SetRunning(true);
-  struct TStop {
-    TRunTestEngine* E;
-    ~TStop() { E->SetRunning(false); }
-  } stop{this};
+  TScopeExit stop([this] { SetRunning(false); });
   SetStartDate(Date());
   SetStartTime(Time());
   SetFinalPass(true);
