@@ -142,6 +142,9 @@ class TfrxPrinter : public TfrxCustomPrinter {
  private:
   void RecreateDC();
   bool UpdateDeviceCaps();
+  // The changed mode goes to the device (through a new DC or the printing one); a device that
+  // refuses it gets Saved back. False when refused, with the refusal's error.
+  bool TakeModeOrRevert(const DEVMODE& Saved, bool NewDC);
   void OpenDevModeBlock();
   void CloseDevModeBlock();
   void EnsureDC();

@@ -461,30 +461,20 @@ void TfrxView::AfterPrint() {
 
 namespace {
 
-void AddAttr(String& s, const String& Name, const String& Value) {
-  s += u' ';
-  s += Name;
-  s += u"=\"";
-  s += Value;
-  s += u'"';
-}
-
-String BoolText(bool V) { return V ? u"1" : u"0"; }
-
 void FrameDiff(String& s, TfrxFrame* f, TfrxFrame* rf) {
   const bool colour = f->Color() != rf->Color();
-  if (colour) AddAttr(s, u"Frame.Color", IntToStr(Integer(f->Color())));
+  if (colour) AddDiffAttr(s, u"Frame.Color", IntToStr(Integer(f->Color())));
   if (f->DropShadow() != rf->DropShadow())
-    AddAttr(s, u"Frame.DropShadow", BoolText(f->DropShadow()));
+    AddDiffAttr(s, u"Frame.DropShadow", DiffBoolText(f->DropShadow()));
   if (f->ShadowColor() != rf->ShadowColor())
-    AddAttr(s, u"Frame.ShadowColor", IntToStr(Integer(f->ShadowColor())));
+    AddDiffAttr(s, u"Frame.ShadowColor", IntToStr(Integer(f->ShadowColor())));
   if (FloatsDiffer(f->ShadowWidth(), rf->ShadowWidth()))
-    AddAttr(s, u"Frame.ShadowWidth", frxFloatToXMLText(f->ShadowWidth()));
+    AddDiffAttr(s, u"Frame.ShadowWidth", frxFloatToXMLText(f->ShadowWidth()));
   const bool style = f->Style() != rf->Style();
-  if (style) AddAttr(s, u"Frame.Style", IntToStr(Integer(f->Style())));
-  if (f->Typ() != rf->Typ()) AddAttr(s, u"Frame.Typ", IntToStr(Int64(f->Typ().Bits())));
+  if (style) AddDiffAttr(s, u"Frame.Style", IntToStr(Integer(f->Style())));
+  if (f->Typ() != rf->Typ()) AddDiffAttr(s, u"Frame.Typ", IntToStr(Int64(f->Typ().Bits())));
   const bool width = FloatsDiffer(f->Width(), rf->Width());
-  if (width) AddAttr(s, u"Frame.Width", frxFloatToXMLText(f->Width()));
+  if (width) AddDiffAttr(s, u"Frame.Width", frxFloatToXMLText(f->Width()));
   const struct {
     const char16_t* Prefix;
     TfrxFrameLine* Line;
@@ -499,11 +489,11 @@ void FrameDiff(String& s, TfrxFrame* f, TfrxFrame* rf) {
     const String prefix = side.Prefix;
     TfrxFrameLine* l = side.Line;
     if (colour ? l->Color() != f->Color() : l->Color() != side.Ref->Color())
-      AddAttr(s, prefix + u".Color", IntToStr(Integer(l->Color())));
+      AddDiffAttr(s, prefix + u".Color", IntToStr(Integer(l->Color())));
     if (style ? l->Style() != f->Style() : l->Style() != side.Ref->Style())
-      AddAttr(s, prefix + u".Style", IntToStr(Integer(l->Style())));
+      AddDiffAttr(s, prefix + u".Style", IntToStr(Integer(l->Style())));
     if (width ? FloatsDiffer(l->Width(), f->Width()) : FloatsDiffer(l->Width(), side.Ref->Width()))
-      AddAttr(s, prefix + u".Width", frxFloatToXMLText(l->Width()));
+      AddDiffAttr(s, prefix + u".Width", frxFloatToXMLText(l->Width()));
   }
 }
 
@@ -513,14 +503,14 @@ String TfrxView::Diff(TfrxComponent* AComponent) {
   String s = BaseComponentDiff(this, AComponent);
   auto* v = dynamic_cast<TfrxView*>(AComponent);
   if (!v) return s;
-  if (FBrushStyle != v->FBrushStyle) AddAttr(s, u"BrushStyle", IntToStr(Integer(FBrushStyle)));
-  if (FAlign != v->FAlign) AddAttr(s, u"Align", IntToStr(Integer(FAlign)));
-  if (FColor != v->FColor) AddAttr(s, u"Color", IntToStr(Integer(FColor)));
+  if (FBrushStyle != v->FBrushStyle) AddDiffAttr(s, u"BrushStyle", IntToStr(Integer(FBrushStyle)));
+  if (FAlign != v->FAlign) AddDiffAttr(s, u"Align", IntToStr(Integer(FAlign)));
+  if (FColor != v->FColor) AddDiffAttr(s, u"Color", IntToStr(Integer(FColor)));
   FrameDiff(s, FFrame.get(), v->FFrame.get());
-  if (FCursor != v->FCursor) AddAttr(s, u"Cursor", IntToStr(Integer(FCursor)));
-  if (FPrintable != v->FPrintable) AddAttr(s, u"Printable", BoolText(FPrintable));
-  if (FTagStr != v->FTagStr) AddAttr(s, u"TagStr", XMLEscapeText(FTagStr));
-  if (FURL != v->FURL) AddAttr(s, u"URL", XMLEscapeText(FURL));
+  if (FCursor != v->FCursor) AddDiffAttr(s, u"Cursor", IntToStr(Integer(FCursor)));
+  if (FPrintable != v->FPrintable) AddDiffAttr(s, u"Printable", DiffBoolText(FPrintable));
+  if (FTagStr != v->FTagStr) AddDiffAttr(s, u"TagStr", XMLEscapeText(FTagStr));
+  if (FURL != v->FURL) AddDiffAttr(s, u"URL", XMLEscapeText(FURL));
   return s;
 }
 

@@ -579,6 +579,27 @@ TComponent* FindComponentByPath(TComponent* Root, const String& Name) {
 // ---------------------------------------------------------------------------------------------
 // Collections in form data
 
+void SaveCollectionItemsToXML(TCollection* Collection, TfrxXMLItem* Item) {
+  TfrxXMLSerializer serializer(nullptr);
+  for (Integer i = 0; i < Collection->Count(); ++i) {
+    TfrxXMLItem* child = Item->Add(u"item");
+    String text = serializer.ObjToXML(Collection->Items(i));
+    // The element's attribute text starts after the blank that ends its name.
+    if (!text.empty() && text[0] == u' ') text.erase(0, 1);
+    child->SetText(text);
+  }
+}
+
+void LoadCollectionItemsFromXML(TCollection* Collection, TfrxXMLItem* Item, bool OldXMLFormat) {
+  TfrxXMLSerializer serializer(nullptr);
+  serializer.SetOldFormat(OldXMLFormat);
+  for (Integer i = 0; i < Item->Count(); ++i) {
+    TfrxXMLItem* child = Item->Items(i);
+    if (!AnsiSameText(child->Name(), u"item")) continue;
+    serializer.XMLToObj(child->Text(), Collection->Add());
+  }
+}
+
 void WriteCollectionAsXML(TCollection* Collection, TWriter* Writer, TfrxReport* Report) {
   if (Report && Report->IsWriting()) {
     TfrxXMLSerializer serializer(nullptr);

@@ -120,6 +120,11 @@ TComponent* FindComponentByPath(TComponent* Root, const String& Name);
 // otherwise in the standard collection form. Reading takes either form.
 void WriteCollectionAsXML(TCollection* Collection, TWriter* Writer, TfrxReport* Report);
 void ReadCollectionFromXML(TCollection* Collection, TReader* Reader, TfrxReport* Report);
+// Collections in report XML (the style sheet, the variables): an "item" child of Item per
+// collection item, its properties as the child's attributes. Reading adds an item for each
+// "item" child and passes over other children.
+void SaveCollectionItemsToXML(TCollection* Collection, TfrxXMLItem* Item);
+void LoadCollectionItemsFromXML(TCollection* Collection, TfrxXMLItem* Item, bool OldXMLFormat);
 // Each pair of character 1 and a character c in the item's 8-bit and wide string properties (and
 // text variants) becomes the character c + 128.
 void DecodeCollectionItemStrings(TCollectionItem* Item);
