@@ -118,7 +118,7 @@ void TfrxPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX,
 }
 
 void TfrxPreviewPages::ObjectOver(Integer Index, Integer X, Integer Y,
-                                  WindowTypes::TMouseButton Button, WindowTypes::TShiftState Shift,
+                                  TMouseButton Button, TShiftState Shift,
                                   Extended Scale, Extended OffsetX, Extended OffsetY, bool Click,
                                   TCursor& Cursor, bool DBClick) {
   if (Index < 0 || Index >= GetCount() || EngineRunning()) return;
@@ -186,7 +186,7 @@ void TfrxPreviewPages::ObjectOver(Integer Index, Integer X, Integer Y,
 
   if (drill) {
     Cursor = crHandPoint;
-    if (Click && Button == WindowTypes::mbLeft) {
+    if (Click && Button == mbLeft) {
       TStringList* state = report->DrillState();
       const Integer at = state->IndexOf(drill->DrillName());
       if (at == -1)

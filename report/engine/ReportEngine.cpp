@@ -7,6 +7,7 @@
 #include "platform/rtl/Strings.h"
 #include "report/engine/PreparedPages.h"
 #include "report/model/DataSets.h"
+#include "report/model/DialogPage.h"
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
 #include "report/model/ReportServices.h"

@@ -124,8 +124,8 @@ void TfrxCustomPreviewPages::ModifyPage(Integer, TfrxReportPage*) { Abstract(); 
 void TfrxCustomPreviewPages::DrawPage(Integer, TCanvas*, Extended, Extended, Extended, Extended) {
   Abstract();
 }
-void TfrxCustomPreviewPages::ObjectOver(Integer, Integer, Integer, WindowTypes::TMouseButton,
-                                        WindowTypes::TShiftState, Extended, Extended, Extended,
+void TfrxCustomPreviewPages::ObjectOver(Integer, Integer, Integer, TMouseButton,
+                                        TShiftState, Extended, Extended, Extended,
                                         bool, TCursor&, bool) {
   Abstract();
 }

@@ -42,8 +42,8 @@ using TfrxUserFunctionEvent = std::function<Variant(const String& MethodName, Va
 using TfrxProgressEvent =
     std::function<void(TfrxReport* Sender, TfrxProgressType ProgressType, Integer Progress)>;
 using TfrxClickObjectEvent =
-    std::function<void(TfrxView* Sender, WindowTypes::TMouseButton Button,
-                       WindowTypes::TShiftState Shift, bool& Modified)>;
+    std::function<void(TfrxView* Sender, TMouseButton Button,
+                       TShiftState Shift, bool& Modified)>;
 using TfrxMouseOverObjectEvent = std::function<void(TfrxView* Sender)>;
 using TfrxPrintPageEvent = std::function<void(TfrxReportPage* Page, Integer CopyNo)>;
 using TfrxLoadTemplateEvent = std::function<void(TfrxReport* Report, const String& TemplateName)>;
@@ -156,8 +156,8 @@ class TfrxReport : public TfrxComponent {
   virtual void DoParamEvent(const String& EventName, Variant& Params, bool RunAlways = false);
   void DoBeforePrint(TfrxReportComponent* c);
   void DoAfterPrint(TfrxReportComponent* c);
-  void DoPreviewClick(TfrxView* v, WindowTypes::TMouseButton Button,
-                      WindowTypes::TShiftState Shift, bool& Modified, bool DblClick);
+  void DoPreviewClick(TfrxView* v, TMouseButton Button,
+                      TShiftState Shift, bool& Modified, bool DblClick);
 
   // A stop request for a run, print or export; true also stops the running script.
   bool Terminated() const { return FTerminated; }

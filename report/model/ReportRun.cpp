@@ -3,6 +3,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "report/model/DialogWindow.h"
 #include "report/model/Report.h"
 #include "report/model/ReportServices.h"
 #include "report/model/ReportUtils.h"
@@ -281,8 +282,8 @@ void TfrxReport::DoAfterPrint(TfrxReportComponent* c) {
   DoNotifyEvent(c, c->OnAfterPrint(), false);
 }
 
-void TfrxReport::DoPreviewClick(TfrxView* v, WindowTypes::TMouseButton Button,
-                                WindowTypes::TShiftState Shift, bool& Modified, bool DblClick) {
+void TfrxReport::DoPreviewClick(TfrxView* v, TMouseButton Button,
+                                TShiftState Shift, bool& Modified, bool DblClick) {
   Variant params = VarArrayOf({VarFromObject(v), Variant(Integer(Button)),
                                Variant(Integer(ShiftStateToByte(Shift))), Variant(Modified)});
   DoParamEvent(DblClick ? v->OnPreviewDblClick() : v->OnPreviewClick(), params, true);

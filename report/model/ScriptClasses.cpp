@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
+#include "report/model/DialogPage.h"
 #include "report/model/DotMatrix.h"
 #include "report/model/EngineInterfaces.h"
 #include "report/model/LibraryStartup.h"

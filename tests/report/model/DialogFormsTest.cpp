@@ -7,6 +7,7 @@
 
 #include "platform/ui/Messages.h"
 #include "report/model/DialogForms.h"
+#include "report/model/DialogPage.h"
 #include "report/model/DialogWindow.h"
 #include "report/model/Report.h"
 #include "report/model/ReportDialogs.h"
