@@ -57,6 +57,12 @@ class TfsILParser : public TObject {
   struct TWalkState;
   bool Walk(const TfsGrammarElement& E, TWalkState& S, Integer Depth);
   bool WalkChildren(const TfsGrammarElement& E, TWalkState& S, Integer Depth);
+  // The token a terminal element reads (a bracketed report expression also writes its call).
+  String ReadToken(const TfsGrammarElement& E, TWalkState& S);
+  // The first alternative that matches; an optional switch matches nothing as well.
+  bool WalkSwitch(const TfsGrammarElement& E, TWalkState& S, Integer Depth, Integer Start);
+  // The children again and again (with the element's text between passes) while they match.
+  bool WalkLoop(const TfsGrammarElement& E, TWalkState& S, Integer Depth, Integer Start);
   bool Translate(const String& Text, TWalkState& S);
   void AppendTypes(TfsXMLItem* X, std::vector<TLine>& Out);
   String StartPosAfterSkip(Integer Position);
