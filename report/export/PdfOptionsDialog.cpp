@@ -5,6 +5,7 @@
 #include "platform/ui/Messages.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/model/Report.h"
+#include "report/model/ReportOptions.h"
 #include "report/model/ReportUtils.h"
 #include "report/model/StringTable.h"
 

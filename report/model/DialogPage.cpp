@@ -5,6 +5,7 @@
 #include "report/model/Report.h"
 #include "report/model/ReportUtils.h"
 #include "report/model/StringTable.h"
+#include "report/model/Views.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxDialogPage, TfrxPage)
 TESSOR_IMPLEMENT_CLASS(TfrxDialogWindow, TObject)

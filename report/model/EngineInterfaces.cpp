@@ -2,6 +2,7 @@
 
 #include "report/model/Bands.h"
 #include "report/model/Report.h"
+#include "report/model/ReportOptions.h"
 #include "report/model/ReportRegistries.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxCustomEngine, TPersistent)

@@ -18,6 +18,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "report/model/ReportComponents.h"
+#include "report/model/ReportEvents.h"
 #include "report/model/Views.h"
 
 class TfrxBand;
@@ -29,7 +30,6 @@ class TfrxPictureView;
 class TfrxReportPage;
 class TfrxXMLItem;
 
-TESSOR_ENUM(TfrxProgressType, ptRunning, ptExporting, ptPrinting)
 TESSOR_ENUM(TfrxAddPageAction, apWriteOver, apAdd)
 
 using TfrxRunDialogEvent = std::function<void(TfrxDialogPage* Page)>;

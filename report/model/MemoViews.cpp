@@ -13,6 +13,7 @@
 #include "report/model/ReportStyles.h"
 #include "report/model/ReportVariables.h"
 #include "report/model/StringTable.h"
+#include "report/model/ViewProperties.h"
 #include "report/model/XmlDocument.h"
 #include "report/model/XmlSerializer.h"
 

@@ -3,16 +3,21 @@
 #include "report/model/Report.h"
 
 #include "platform/classes/Filer.h"
+#include "platform/classes/IniFiles.h"
 #include "platform/os/Registry.h"
-#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
+#include "report/model/DataSets.h"
+#include "report/model/EngineInterfaces.h"
 #include "report/model/ExpressionCache.h"
 #include "report/model/LibraryStartup.h"
+#include "report/model/ReportOptions.h"
 #include "report/model/ReportPages.h"
 #include "report/model/ReportPlugins.h"
 #include "report/model/ReportServices.h"
+#include "report/model/ReportStyles.h"
 #include "report/model/ReportVariables.h"
 #include "report/model/StringTable.h"
 #include "report/model/Views.h"
@@ -249,6 +254,11 @@ TStrings* TfrxReport::ScriptText() const {
 }
 
 void TfrxReport::SetScriptText(TStrings* Value) { FScriptText->Assign(Value); }
+
+void TfrxReport::SetEngineOptions(TfrxEngineOptions* Value) { FEngineOptions->Assign(Value); }
+void TfrxReport::SetPreviewOptions(TfrxPreviewOptions* Value) { FPreviewOptions->Assign(Value); }
+void TfrxReport::SetPrintOptions(TfrxPrintOptions* Value) { FPrintOptions->Assign(Value); }
+void TfrxReport::SetReportOptions(TfrxReportOptions* Value) { FReportOptions->Assign(Value); }
 
 void TfrxReport::SetStyles(TfrxStyles* Value) {
   if (!Value) {

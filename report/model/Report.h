@@ -13,24 +13,35 @@
 #include <functional>
 #include <memory>
 
-#include "platform/classes/IniFiles.h"
 #include "platform/classes/Variants.h"
-#include "report/model/DataSets.h"
-#include "report/model/EngineInterfaces.h"
+#include "platform/ui/Controls.h"
+#include "report/model/ReportEvents.h"
 #include "report/model/ReportComponents.h"
-#include "report/model/ReportOptions.h"
-#include "report/model/ReportStyles.h"
 
+class TCustomIniFile;
 class TfsCustomVariable;
 class TfsScript;
+class TfrxCustomDatabase;
+class TfrxCustomEngine;
+class TfrxCustomExportFilter;
+class TfrxCustomPreview;
+class TfrxCustomPreviewPages;
+class TfrxDataSet;
+class TfrxEngineOptions;
 class TfrxExpressionCache;
 class TfrxPage;
+class TfrxPreviewOptions;
 class TfrxPreviewWindow;
+class TfrxPrintOptions;
 class TfrxProgressWindow;
+class TfrxReportDataSets;
+class TfrxReportOptions;
 class TfrxReportPage;
 class TfrxReportTimer;
+class TfrxStyles;
 class TfrxVariables;
 class TfrxView;
+class TfrxXMLSerializer;
 
 TESSOR_ENUM(TfrxInheriteMode, imDefault, imDelete, imRename)
 
@@ -198,13 +209,13 @@ class TfrxReport : public TfrxComponent {
   TStringList* Errors() const { return FErrors.get(); }
   // Writing an option object copies the values its Assign copies.
   TfrxEngineOptions* EngineOptions() const { return FEngineOptions.get(); }
-  void SetEngineOptions(TfrxEngineOptions* Value) { FEngineOptions->Assign(Value); }
+  void SetEngineOptions(TfrxEngineOptions* Value);
   TfrxPreviewOptions* PreviewOptions() const { return FPreviewOptions.get(); }
-  void SetPreviewOptions(TfrxPreviewOptions* Value) { FPreviewOptions->Assign(Value); }
+  void SetPreviewOptions(TfrxPreviewOptions* Value);
   TfrxPrintOptions* PrintOptions() const { return FPrintOptions.get(); }
-  void SetPrintOptions(TfrxPrintOptions* Value) { FPrintOptions->Assign(Value); }
+  void SetPrintOptions(TfrxPrintOptions* Value);
   TfrxReportOptions* ReportOptions() const { return FReportOptions.get(); }
-  void SetReportOptions(TfrxReportOptions* Value) { FReportOptions->Assign(Value); }
+  void SetReportOptions(TfrxReportOptions* Value);
   TfrxStyles* Styles() const { return FStyles.get(); }
   // nullptr empties the sheet; otherwise the sheet is copied and applied to the memos.
   void SetStyles(TfrxStyles* Value);

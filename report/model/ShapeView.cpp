@@ -7,6 +7,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "report/model/DataSets.h"
 #include "report/model/StringTable.h"
+#include "report/model/ViewProperties.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxShapeView, TfrxView)
 

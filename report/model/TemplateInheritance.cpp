@@ -7,6 +7,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/Bands.h"
+#include "report/model/DataSets.h"
 #include "report/model/Report.h"
 #include "report/model/ReportDialogs.h"
 #include "report/model/ReportPages.h"

@@ -14,7 +14,7 @@
 #include "report/model/ReportOptions.h"
 #include "report/model/ReportPages.h"
 #include "report/model/StringTable.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 
 namespace {
 

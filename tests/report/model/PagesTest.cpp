@@ -10,10 +10,11 @@
 #include "report/model/DialogPage.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/PictureView.h"
+#include "report/model/Report.h"
 #include "report/model/ReportPages.h"
 #include "tests/report/model/DrawingSupport.h"
 #include "tests/report/model/ModelFixtures.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 #include "tests/report/model/PropertyCompare.h"
 
 using namespace ModelFixtures;

@@ -12,7 +12,7 @@
 #include "report/model/XmlSerializer.h"
 #include "report/script/Grammars.h"
 #include "report/script/HostClasses.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 
 TESSOR_IMPLEMENT_CLASS(TRunTestEngine, TfrxCustomEngine)
 TESSOR_IMPLEMENT_CLASS(TRunTestPages, TfrxCustomPreviewPages)
