@@ -121,6 +121,7 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   TfrxPDFFont* FindOrAddFallbackFont(const TTextFont* Face);
   // Names the font in the current page's resources; its position among them.
   Integer PageFontIndex(TfrxPDFFont* Font);
+  // The font's objects: its file, descriptor, text map and CID font, then the font itself.
   void WriteFonts(TfrxPDFFont* Font);
 
   // ---- Security
@@ -169,6 +170,17 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   void WriteURILink(TfrxView* Obj, const String& URL);
   void WriteOutline(Integer& OutlineRoot);
   void WriteDestinations(Integer& DestsObject);
+  // The closing objects of the document: the page tree, the information dictionary and the
+  // catalog (each answering its object number), then the cross-reference table and trailer.
+  void WritePageTree();
+  Integer WriteInfo();
+  Integer WriteCatalog(Integer OutlineRoot, Integer Dests);
+  void WriteTrailer(Integer Catalog, Integer Info);
+  // The steps of WriteFonts; each answers the number of the object it wrote (0: none).
+  Integer WriteFontFile(TfrxPDFFont* Font);
+  Integer WriteFontDescriptor(TfrxPDFFont* Font, const AnsiString& Name, Integer FontFile);
+  Integer WriteToUnicodeMap(TfrxPDFFont* Font, const AnsiString& Name);
+  Integer WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, Integer Descriptor);
 
   // Settings.
   bool FCompressed = true;

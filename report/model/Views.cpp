@@ -246,7 +246,6 @@ void TfrxView::DrawFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxF
   const Integer w = std::max(frxDeviceRound(Line->Width() * FScaleX), 0);
   const bool vertical = Side == ftLeft || Side == ftRight;
   const TfrxFrameStyle style = Line->Style();
-  HDC dc = FCanvas->Handle();
 
   if (style == fsSolid || style == fsDouble) {
     // An end that meets no drawn side is pulled in so the line does not stick out.
@@ -260,91 +259,101 @@ void TfrxView::DrawFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxF
   }
 
   switch (style) {
-    case fsSolid: {
-      LOGBRUSH lb;
-      lb.lbStyle = BS_SOLID;
-      lb.lbColor = ColorToRGB(Line->Color());
-      TGdiHandle<HPEN> pen(
-          ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, DWORD(w), &lb, 0, nullptr));
-      if (!pen) {
-        FCanvas->MoveTo(x, y);
-        FCanvas->LineTo(x1, y1);
-        return;
-      }
-      TSelectObject select(dc, pen);
-      MoveToEx(dc, x, y, nullptr);
-      ::LineTo(dc, x1, y1);
-      return;
-    }
-    case fsDouble: {
-      const Integer e1 = StartDrawn ? w : 0, e2 = EndDrawn ? w : 0;
-      const bool farSide = Side == ftRight || Side == ftBottom;
-      // The outer line runs on past the ends, the inner one stops short of them.
-      const Integer a1 = farSide ? e1 : -e1, a2 = farSide ? e2 : -e2;
-      const Integer b1 = -a1, b2 = -a2;
-      TPen* pen = FCanvas->Pen();
-      if (vertical) {
-        FCanvas->MoveTo(x - w, y + a1);
-        FCanvas->LineTo(x1 - w, y1 - a2);
-      } else {
-        FCanvas->MoveTo(x + a1, y - w);
-        FCanvas->LineTo(x1 - a2, y1 - w);
-      }
-      if (FColor != clNone) {
-        pen->SetColor(FColor);
-        FCanvas->MoveTo(x, y);
-        FCanvas->LineTo(x1, y1);
-      }
-      pen->SetColor(Line->Color());
-      if (vertical) {
-        FCanvas->MoveTo(x + w, y + b1);
-        FCanvas->LineTo(x1 + w, y1 - b2);
-      } else {
-        FCanvas->MoveTo(x + b1, y + w);
-        FCanvas->LineTo(x1 - b2, y1 + w);
-      }
-      return;
-    }
+    case fsSolid: DrawSolidFrameLine(x, y, x1, y1, Line, w); return;
+    case fsDouble: DrawDoubleFrameLine(x, y, x1, y1, Line, Side, w, StartDrawn, EndDrawn); return;
     case fsAltDot:
-    case fsSquare: {
-      if (FColor != clNone) {
-        TPen* pen = FCanvas->Pen();
-        TColor old = pen->Color();
-        pen->SetColor(FColor);
-        DrawThickLine(x, y, x1, y1, w);
-        pen->SetColor(old);
-      }
-      DWORD pattern[2];
-      DWORD caps = PS_ENDCAP_FLAT;
-      if (w <= 1) {
-        pattern[0] = pattern[1] = 1;
-      } else if (style == fsSquare) {
-        pattern[0] = pattern[1] = DWORD(w);
-      } else {
-        // Round dots of diameter w every 2w.
-        pattern[0] = 0;
-        pattern[1] = DWORD(2 * w);
-        caps = PS_ENDCAP_ROUND;
-      }
-      LOGBRUSH lb;
-      lb.lbStyle = BS_SOLID;
-      lb.lbColor = ColorToRGB(Line->Color());
-      TGdiHandle<HPEN> pen(ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | caps,
-                                        DWORD(std::max(w, 1)), &lb, 2, pattern));
-      if (!pen) {
-        DrawDottedLineMask(dc, x, y, x1, y1, w, style, Line->Color());
-        return;
-      }
-      TSelectObject select(dc, pen);
-      MoveToEx(dc, x, y, nullptr);
-      ::LineTo(dc, x1, y1);
-      return;
-    }
+    case fsSquare: DrawDottedFrameLine(x, y, x1, y1, Line, w); return;
     default:
       // Dashes: w parallel lines of the one-pixel dashed canvas pen.
       DrawThickLine(x, y, x1, y1, w);
       return;
   }
+}
+
+void TfrxView::DrawSolidFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line,
+                                  Integer w) {
+  HDC dc = FCanvas->Handle();
+  LOGBRUSH lb;
+  lb.lbStyle = BS_SOLID;
+  lb.lbColor = ColorToRGB(Line->Color());
+  TGdiHandle<HPEN> pen(
+      ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, DWORD(w), &lb, 0, nullptr));
+  if (!pen) {
+    FCanvas->MoveTo(x, y);
+    FCanvas->LineTo(x1, y1);
+    return;
+  }
+  TSelectObject select(dc, pen);
+  MoveToEx(dc, x, y, nullptr);
+  ::LineTo(dc, x1, y1);
+}
+
+void TfrxView::DrawDoubleFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line,
+                                   TfrxFrameType Side, Integer w, bool StartDrawn, bool EndDrawn) {
+  const bool vertical = Side == ftLeft || Side == ftRight;
+  const Integer e1 = StartDrawn ? w : 0, e2 = EndDrawn ? w : 0;
+  const bool farSide = Side == ftRight || Side == ftBottom;
+  // The outer line runs on past the ends, the inner one stops short of them.
+  const Integer a1 = farSide ? e1 : -e1, a2 = farSide ? e2 : -e2;
+  const Integer b1 = -a1, b2 = -a2;
+  TPen* pen = FCanvas->Pen();
+  if (vertical) {
+    FCanvas->MoveTo(x - w, y + a1);
+    FCanvas->LineTo(x1 - w, y1 - a2);
+  } else {
+    FCanvas->MoveTo(x + a1, y - w);
+    FCanvas->LineTo(x1 - a2, y1 - w);
+  }
+  if (FColor != clNone) {
+    pen->SetColor(FColor);
+    FCanvas->MoveTo(x, y);
+    FCanvas->LineTo(x1, y1);
+  }
+  pen->SetColor(Line->Color());
+  if (vertical) {
+    FCanvas->MoveTo(x + w, y + b1);
+    FCanvas->LineTo(x1 + w, y1 - b2);
+  } else {
+    FCanvas->MoveTo(x + b1, y + w);
+    FCanvas->LineTo(x1 - b2, y1 + w);
+  }
+}
+
+void TfrxView::DrawDottedFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line,
+                                   Integer w) {
+  HDC dc = FCanvas->Handle();
+  const TfrxFrameStyle style = Line->Style();
+  if (FColor != clNone) {
+    TPen* pen = FCanvas->Pen();
+    TColor old = pen->Color();
+    pen->SetColor(FColor);
+    DrawThickLine(x, y, x1, y1, w);
+    pen->SetColor(old);
+  }
+  DWORD pattern[2];
+  DWORD caps = PS_ENDCAP_FLAT;
+  if (w <= 1) {
+    pattern[0] = pattern[1] = 1;
+  } else if (style == fsSquare) {
+    pattern[0] = pattern[1] = DWORD(w);
+  } else {
+    // Round dots of diameter w every 2w.
+    pattern[0] = 0;
+    pattern[1] = DWORD(2 * w);
+    caps = PS_ENDCAP_ROUND;
+  }
+  LOGBRUSH lb;
+  lb.lbStyle = BS_SOLID;
+  lb.lbColor = ColorToRGB(Line->Color());
+  TGdiHandle<HPEN> pen(ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | caps,
+                                    DWORD(std::max(w, 1)), &lb, 2, pattern));
+  if (!pen) {
+    DrawDottedLineMask(dc, x, y, x1, y1, w, style, Line->Color());
+    return;
+  }
+  TSelectObject select(dc, pen);
+  MoveToEx(dc, x, y, nullptr);
+  ::LineTo(dc, x1, y1);
 }
 
 void TfrxView::PaintFrame() {

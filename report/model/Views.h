@@ -139,6 +139,11 @@ class TfrxView : public TfrxReportComponent {
   // meet its ends are drawn.
   void DrawFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line,
                      TfrxFrameType Side, bool StartDrawn, bool EndDrawn);
+  // The styles of DrawFrameLine, w pixels wide.
+  void DrawSolidFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line, Integer w);
+  void DrawDoubleFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line,
+                           TfrxFrameType Side, Integer w, bool StartDrawn, bool EndDrawn);
+  void DrawDottedFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line, Integer w);
 
   TfrxAlign Align() const { return FAlign; }
   void SetAlign(TfrxAlign Value) { FAlign = Value; }

@@ -97,92 +97,15 @@ String TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const String& Add, TPersist
   if (Ancestor && Ancestor->ClassType() != Obj->ClassType()) Ancestor = nullptr;
   auto ancestorWriting = WritingScope(Ancestor);
 
-  auto attr = [&](const String& Name, const String& Value) {
-    if (Value.empty()) return;
-    result += u' ';
-    result += Add;
-    result += Name;
-    result += u"=\"";
-    result += Value;
-    result += u'"';
-  };
-
   for (const TPropInfo* p : GetPropList(Obj)) {
     if (!p->HasGetter() || !IsStoredProp(Obj, p)) continue;
-    switch (p->Kind()) {
-      case tkInteger:
-      case tkChar:
-      case tkEnumeration:
-      case tkSet:
-      case tkWChar:
-      case tkInt64: {
-        Int64 v = GetOrdProp(Obj, p);
-        if (!FSerializeDefaultValues) {
-          if (Ancestor) {
-            if (v == GetOrdProp(Ancestor, p)) continue;
-          } else if (p->HasDefault && v == p->Default) {
-            continue;
-          }
-        }
-        attr(p->Name, OrdinalText(p, v));
-        break;
-      }
-      case tkFloat: {
-        Extended v = GetFloatProp(Obj, p);
-        if (Ancestor && !FSerializeDefaultValues &&
-            std::fabs(v - GetFloatProp(Ancestor, p)) < 1e-6L)
-          continue;
-        attr(p->Name, frxFloatToXMLText(v));
-        break;
-      }
-      case tkString:
-      case tkLString:
-      case tkWString:
-      case tkUString: {
-        String v = GetStrProp(Obj, p);
-        if (!FSerializeDefaultValues) {
-          if (Ancestor ? v == GetStrProp(Ancestor, p) : v.empty()) continue;
-        }
-        attr(p->Name, XMLEscapeText(v));
-        break;
-      }
-      case tkVariant: {
-        Variant v = GetVariantProp(Obj, p);
-        if (Ancestor && !FSerializeDefaultValues && v == GetVariantProp(Ancestor, p)) continue;
-        attr(p->Name, XMLEscapeText(VarToStr(v)));
-        break;
-      }
-      case tkClass: {
-        TObject* o = GetObjectProp(Obj, p);
-        TClass cls = GetObjectPropClass(p);
-        if (cls && cls->InheritsFrom(TComponent::StaticClass())) {
-          auto* c = dynamic_cast<TComponent*>(o);
-          if (!Ancestor) {
-            if (c) attr(p->Name, ComponentReferenceName(c, FOwner));
-          } else {
-            auto* a = dynamic_cast<TComponent*>(GetObjectProp(Ancestor, p));
-            bool differ = (c == nullptr) != (a == nullptr) ||
-                          (c && a && !AnsiSameText(c->Name(), a->Name()));
-            if (differ) attr(p->Name, c ? ComponentReferenceName(c, FOwner) : String(u"nil"));
-          }
-        } else if (auto* sub = dynamic_cast<TPersistent*>(o)) {
-          TPersistent* ancestorSub =
-              Ancestor ? dynamic_cast<TPersistent*>(GetObjectProp(Ancestor, p)) : nullptr;
-          if (dynamic_cast<TfrxWideStrings*>(sub)) {
-            // Wide lists store their own form data (memo texts are written as Text below).
-          } else if (auto* list = dynamic_cast<TStrings*>(sub)) {
-            auto* ancestorList = dynamic_cast<TStrings*>(ancestorSub);
-            if (ancestorList && ancestorList->Text() == list->Text()) continue;
-            result += u' ' + Add + p->Name + u".Text=\"" + XMLEscapeText(ListText(list->Text())) +
-                      u'"';
-          } else {
-            result += ObjToXML(sub, Add + p->Name + u".", ancestorSub);
-          }
-        }
-        break;
-      }
-      default: break;
+    if (p->Kind() == tkClass && !IsComponentProp(p)) {
+      result += SubObjectToXML(Obj, p, Add, Ancestor);
+      continue;
     }
+    String value;
+    if (PropToXMLText(Obj, p, Ancestor, value) && !value.empty())
+      result += u' ' + Add + p->Name + u"=\"" + value + u'"';
   }
 
   if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(Obj)) {
@@ -190,27 +113,105 @@ String TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const String& Add, TPersist
     if (!ancestorMemo || ancestorMemo->Text() != memo->Text())
       result += u" Text=\"" + XMLEscapeText(ListText(memo->Text())) + u'"';
   }
-
-  TMemoryStream data;
-  {
-    TWriter writer(&data, 4096);
-    writer.SetRoot(FOwner);
-    writer.WriteDefinedProperties(Obj);
-  }
-  if (data.Size() > 0) {
-    bool same = false;
-    if (Ancestor) {
-      TMemoryStream ancestorData;
-      {
-        TWriter writer(&ancestorData, 4096);
-        writer.SetRoot(FOwner);
-        writer.WriteDefinedProperties(Ancestor);
-      }
-      same = CRC32OfStream(&data) == CRC32OfStream(&ancestorData);
-    }
-    if (!same) result += u' ' + Add + u"PropData=\"" + StreamToHexString(&data) + u'"';
-  }
+  result += DefinedPropsToXML(Obj, Add, Ancestor);
   return result;
+}
+
+bool TfrxXMLSerializer::PropToXMLText(TPersistent* Obj, const TPropInfo* p, TPersistent* Ancestor,
+                                      String& Value) {
+  const bool all = FSerializeDefaultValues;
+  switch (p->Kind()) {
+    case tkInteger:
+    case tkChar:
+    case tkEnumeration:
+    case tkSet:
+    case tkWChar:
+    case tkInt64: {
+      const Int64 v = GetOrdProp(Obj, p);
+      if (!all) {
+        if (Ancestor) {
+          if (v == GetOrdProp(Ancestor, p)) return false;
+        } else if (p->HasDefault && v == p->Default) {
+          return false;
+        }
+      }
+      Value = OrdinalText(p, v);
+      return true;
+    }
+    case tkFloat: {
+      const Extended v = GetFloatProp(Obj, p);
+      if (Ancestor && !all && std::fabs(v - GetFloatProp(Ancestor, p)) < 1e-6L) return false;
+      Value = frxFloatToXMLText(v);
+      return true;
+    }
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString: {
+      const String v = GetStrProp(Obj, p);
+      if (!all && (Ancestor ? v == GetStrProp(Ancestor, p) : v.empty())) return false;
+      Value = XMLEscapeText(v);
+      return true;
+    }
+    case tkVariant: {
+      const Variant v = GetVariantProp(Obj, p);
+      if (Ancestor && !all && v == GetVariantProp(Ancestor, p)) return false;
+      Value = XMLEscapeText(VarToStr(v));
+      return true;
+    }
+    case tkClass: {
+      // A reference to a component, by name.
+      auto* c = dynamic_cast<TComponent*>(GetObjectProp(Obj, p));
+      if (!Ancestor) {
+        if (!c) return false;
+        Value = ComponentReferenceName(c, FOwner);
+        return true;
+      }
+      auto* a = dynamic_cast<TComponent*>(GetObjectProp(Ancestor, p));
+      const bool differ = (c == nullptr) != (a == nullptr) || (c && a && !AnsiSameText(c->Name(), a->Name()));
+      if (!differ) return false;
+      Value = c ? ComponentReferenceName(c, FOwner) : String(u"nil");
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool TfrxXMLSerializer::IsComponentProp(const TPropInfo* p) {
+  TClass cls = GetObjectPropClass(p);
+  return cls && cls->InheritsFrom(TComponent::StaticClass());
+}
+
+String TfrxXMLSerializer::SubObjectToXML(TPersistent* Obj, const TPropInfo* p, const String& Add,
+                                         TPersistent* Ancestor) {
+  auto* sub = dynamic_cast<TPersistent*>(GetObjectProp(Obj, p));
+  if (!sub) return String();
+  TPersistent* ancestorSub = Ancestor ? dynamic_cast<TPersistent*>(GetObjectProp(Ancestor, p)) : nullptr;
+  // Wide lists store their own form data (memo texts are written as Text).
+  if (dynamic_cast<TfrxWideStrings*>(sub)) return String();
+  if (auto* list = dynamic_cast<TStrings*>(sub)) {
+    auto* ancestorList = dynamic_cast<TStrings*>(ancestorSub);
+    if (ancestorList && ancestorList->Text() == list->Text()) return String();
+    return u' ' + Add + p->Name + u".Text=\"" + XMLEscapeText(ListText(list->Text())) + u'"';
+  }
+  return ObjToXML(sub, Add + p->Name + u".", ancestorSub);
+}
+
+String TfrxXMLSerializer::DefinedPropsToXML(TPersistent* Obj, const String& Add, TPersistent* Ancestor) {
+  auto writeDefined = [this](TPersistent* Source, TMemoryStream& Data) {
+    TWriter writer(&Data, 4096);
+    writer.SetRoot(FOwner);
+    writer.WriteDefinedProperties(Source);
+  };
+  TMemoryStream data;
+  writeDefined(Obj, data);
+  if (data.Size() == 0) return String();
+  if (Ancestor) {
+    TMemoryStream ancestorData;
+    writeDefined(Ancestor, ancestorData);
+    if (CRC32OfStream(&data) == CRC32OfStream(&ancestorData)) return String();
+  }
+  return u' ' + Add + u"PropData=\"" + StreamToHexString(&data) + u'"';
 }
 
 void TfrxXMLSerializer::WriteItem(TfrxXMLItem* Item, TfrxComponent* c, TfrxComponent* Root,

@@ -90,6 +90,12 @@ class TfrxXMLSerializer : public TObject {
   TfrxGetAncestorEvent OnGetAncestor;
 
  private:
+  // The steps of ObjToXML: a property's attribute value (false when it is not written: equal to
+  // the ancestor's or the default), a sub-object's attributes, the form data attribute.
+  bool PropToXMLText(TPersistent* Obj, const TPropInfo* p, TPersistent* Ancestor, String& Value);
+  static bool IsComponentProp(const TPropInfo* p);
+  String SubObjectToXML(TPersistent* Obj, const TPropInfo* p, const String& Add, TPersistent* Ancestor);
+  String DefinedPropsToXML(TPersistent* Obj, const String& Add, TPersistent* Ancestor);
   void AddFixup(TPersistent* Obj, const TPropInfo* PropInfo, const String& Value);
   void ApplyAttribute(TPersistent* Obj, const String& Name, const String& Value);
   void ReadPropData(TPersistent* Target, const String& Value);

@@ -103,6 +103,13 @@ class TfsILParser : public TObject {
   void BuildUses(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
   TfsCustomVariable* CreateVar(TfsXMLItem* E, TfsScript* P, const String& Name,
                                TfsStatement* InitList, bool IsParam, bool IsVarParam);
+  // The array and init parts a var element gives Name (names first: after the type, else
+  // between the name and the next one).
+  void PartsOfName(TfsXMLItem* E, const String& Name, bool NamesFirst, TfsXMLItem*& ArrayE,
+                   TfsXMLItem*& InitE);
+  // The array's bounds from its dim parts: its helper, and the empty array in Value.
+  std::unique_ptr<TfsArrayHelper> BuildArray(TfsXMLItem* ArrayE, TfsScript* P, TfsVarType Typ,
+                                             const String& TypeName, Variant& Value);
   std::unique_ptr<TfsExpression> BuildExpression(TfsXMLItem* E, TfsScript* P);
   void ReadExpression(TfsXMLItem* E, TfsExpression* Expr, TfsScript* P);
   std::unique_ptr<TfsSetExpression> BuildSet(TfsXMLItem* E, TfsScript* P);

@@ -1,6 +1,7 @@
 #include "report/script/Expressions.h"
 
 #include <climits>
+#include <optional>
 
 #include "platform/rtl/Strings.h"
 #include "report/script/HostClasses.h"
@@ -185,6 +186,94 @@ void TfsOperatorNode::Prepare() {
   FPrepared = true;
 }
 
+namespace {
+
+// Both operands whole numbers, both numbers or both booleans: worked out without Variant
+// arithmetic; false for a case the Variant operators decide.
+std::optional<Variant> FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
+  if (IsInt(L) && IsInt(R)) {
+    const Int64 a = L.UncheckedInteger(), b = R.UncheckedInteger();
+    switch (Op) {
+      case opPlus: return FromInt64(a + b);
+      case opMinus: return FromInt64(a - b);
+      case opMul: return FromInt64(a * b);
+      case opDivFloat:
+        if (b != 0) return Variant(double(a) / double(b));
+        break;
+      case opDivInt:
+        if (b != 0) return FromInt64(a / b);
+        break;
+      case opMod:
+        if (b != 0) return FromInt64(a % b);
+        break;
+      case opAnd: return Variant(Integer(a & b));
+      case opOr: return Variant(Integer(a | b));
+      case opXor: return Variant(Integer(a ^ b));
+      case opGreat: return Variant(a > b);
+      case opLess: return Variant(a < b);
+      case opLessEq: return Variant(a <= b);
+      case opGreatEq: return Variant(a >= b);
+      case opNonEq: return Variant(a != b);
+      case opEq: return Variant(a == b);
+      default: break;
+    }
+  } else if ((IsDbl(L) || IsInt(L)) && (IsDbl(R) || IsInt(R))) {
+    const double a = IsDbl(L) ? L.UncheckedDouble() : double(L.UncheckedInteger());
+    const double b = IsDbl(R) ? R.UncheckedDouble() : double(R.UncheckedInteger());
+    switch (Op) {
+      case opPlus: return Variant(a + b);
+      case opMinus: return Variant(a - b);
+      case opMul: return Variant(a * b);
+      case opDivFloat:
+        if (b != 0) return Variant(a / b);
+        break;
+      case opGreat: return Variant(a > b);
+      case opLess: return Variant(a < b);
+      case opLessEq: return Variant(a <= b);
+      case opGreatEq: return Variant(a >= b);
+      case opNonEq: return Variant(a != b);
+      case opEq: return Variant(a == b);
+      default: break;
+    }
+  } else if (IsBool(L) && IsBool(R)) {
+    const bool a = L.UncheckedBoolean(), b = R.UncheckedBoolean();
+    switch (Op) {
+      case opAnd: return Variant(a && b);
+      case opOr: return Variant(a || b);
+      case opXor: return Variant(a != b);
+      default: break;
+    }
+  }
+  return std::nullopt;
+}
+
+// A binary operator's value: the fast cases, else the Variant operators.
+Variant BinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
+  if (std::optional<Variant> Fast = FastBinaryValue(Op, L, R)) return std::move(*Fast);
+  switch (Op) {
+    case opPlus: return L + R;
+    case opMinus: return L - R;
+    case opMul: return L * R;
+    case opDivFloat: return L / R;
+    case opDivInt: return VarIntDiv(L, R);
+    case opMod: return VarMod(L, R);
+    case opAnd: return VarAnd(L, R);
+    case opOr: return VarOr(L, R);
+    case opXor: return VarXor(L, R);
+    case opShl: return VarShl(L, R);
+    case opShr: return VarShr(L, R);
+    case opGreat: return Variant(L > R);
+    case opLess: return Variant(L < R);
+    case opLessEq: return Variant(L <= R);
+    case opGreatEq: return Variant(L >= R);
+    case opNonEq: return Variant(!(L == R));
+    case opEq: return Variant(L == R);
+    default: return Null();
+  }
+}
+
+}  // namespace
+
 Variant TfsOperatorNode::GetValue() {
   if (!FPrepared) Prepare();
   switch (FOp) {
@@ -242,81 +331,7 @@ Variant TfsOperatorNode::GetValue() {
   const Variant& R = *RP;
 
   if (FStrCat) return Variant(VarToStr(L) + VarToStr(R));
-
-  if (IsInt(L) && IsInt(R)) {
-    const Int64 a = L.UncheckedInteger(), b = R.UncheckedInteger();
-    switch (FOp) {
-      case opPlus: return FromInt64(a + b);
-      case opMinus: return FromInt64(a - b);
-      case opMul: return FromInt64(a * b);
-      case opDivFloat:
-        if (b != 0) return Variant(double(a) / double(b));
-        break;
-      case opDivInt:
-        if (b != 0) return FromInt64(a / b);
-        break;
-      case opMod:
-        if (b != 0) return FromInt64(a % b);
-        break;
-      case opAnd: return Variant(Integer(a & b));
-      case opOr: return Variant(Integer(a | b));
-      case opXor: return Variant(Integer(a ^ b));
-      case opGreat: return Variant(a > b);
-      case opLess: return Variant(a < b);
-      case opLessEq: return Variant(a <= b);
-      case opGreatEq: return Variant(a >= b);
-      case opNonEq: return Variant(a != b);
-      case opEq: return Variant(a == b);
-      default: break;
-    }
-  } else if ((IsDbl(L) || IsInt(L)) && (IsDbl(R) || IsInt(R))) {
-    const double a = IsDbl(L) ? L.UncheckedDouble() : double(L.UncheckedInteger());
-    const double b = IsDbl(R) ? R.UncheckedDouble() : double(R.UncheckedInteger());
-    switch (FOp) {
-      case opPlus: return Variant(a + b);
-      case opMinus: return Variant(a - b);
-      case opMul: return Variant(a * b);
-      case opDivFloat:
-        if (b != 0) return Variant(a / b);
-        break;
-      case opGreat: return Variant(a > b);
-      case opLess: return Variant(a < b);
-      case opLessEq: return Variant(a <= b);
-      case opGreatEq: return Variant(a >= b);
-      case opNonEq: return Variant(a != b);
-      case opEq: return Variant(a == b);
-      default: break;
-    }
-  } else if (IsBool(L) && IsBool(R)) {
-    const bool a = L.UncheckedBoolean(), b = R.UncheckedBoolean();
-    switch (FOp) {
-      case opAnd: return Variant(a && b);
-      case opOr: return Variant(a || b);
-      case opXor: return Variant(a != b);
-      default: break;
-    }
-  }
-
-  switch (FOp) {
-    case opPlus: return L + R;
-    case opMinus: return L - R;
-    case opMul: return L * R;
-    case opDivFloat: return L / R;
-    case opDivInt: return VarIntDiv(L, R);
-    case opMod: return VarMod(L, R);
-    case opAnd: return VarAnd(L, R);
-    case opOr: return VarOr(L, R);
-    case opXor: return VarXor(L, R);
-    case opShl: return VarShl(L, R);
-    case opShr: return VarShr(L, R);
-    case opGreat: return Variant(L > R);
-    case opLess: return Variant(L < R);
-    case opLessEq: return Variant(L <= R);
-    case opGreatEq: return Variant(L >= R);
-    case opNonEq: return Variant(!(L == R));
-    case opEq: return Variant(L == R);
-    default: return Null();
-  }
+  return BinaryValue(FOp, L, R);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -458,6 +458,60 @@ void TfsILParser::BuildWith(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
   if (n > 0) BuildStatement(E->Items(n - 1), Target, P);
 }
 
+void TfsILParser::PartsOfName(TfsXMLItem* E, const String& Name, bool NamesFirst, TfsXMLItem*& ArrayE,
+                              TfsXMLItem*& InitE) {
+  // The parts that belong to this name: after the type when names come first, else between
+  // the name and the next name.
+  Integer From = 0, To = E->Count();
+  if (NamesFirst) {
+    // Names first: every part after the names belongs to all of them.
+    while (From < E->Count() && NameOf(E->Items(From)) == u"ident") ++From;
+  } else {
+    for (Integer i = 0; i < E->Count(); ++i)
+      if (NameOf(E->Items(i)) == u"ident" && AnsiSameText(E->Items(i)->Prop(u"text"), Name)) {
+        From = i + 1;
+        break;
+      }
+    for (Integer i = From; i < E->Count(); ++i)
+      if (NameOf(E->Items(i)) == u"ident") {
+        To = i;
+        break;
+      }
+  }
+  for (Integer i = From; i < To; ++i) {
+    const String CN = NameOf(E->Items(i));
+    if (CN == u"array") ArrayE = E->Items(i);
+    else if (CN == u"init") InitE = E->Items(i);
+  }
+}
+
+std::unique_ptr<TfsArrayHelper> TfsILParser::BuildArray(TfsXMLItem* ArrayE, TfsScript* P, TfsVarType Typ,
+                                                        const String& TypeName, Variant& Value) {
+  std::vector<Integer> Bounds;
+  Int64 Elements = 1;
+  for (Integer d = 0; d < ArrayE->Count(); ++d) {
+    TfsXMLItem* Dim = ArrayE->Items(d);
+    if (NameOf(Dim) != u"dim") continue;
+    std::unique_ptr<TfsExpression> A = BuildExpression(ChildAt(Dim, 0), P);
+    Integer Low = 0, High;
+    if (Dim->Count() > 1) {
+      std::unique_ptr<TfsExpression> B = BuildExpression(Dim->Items(1), P);
+      Low = A->GetValue().AsInteger();
+      High = B->GetValue().AsInteger();
+    } else {
+      High = A->GetValue().AsInteger() - 1;
+    }
+    if (High < Low - 1) throw EfsScriptError(u"Invalid array bounds");
+    Elements *= Int64(High) - Low + 1;
+    if (Elements > MaxArrayElements) throw EfsScriptError(u"Array too large");
+    Bounds.push_back(Low);
+    Bounds.push_back(High);
+  }
+  if (Bounds.empty()) Bounds = {0, 0};
+  Value = VarArrayCreate(std::span<const Integer>(Bounds), varVariant);
+  return std::make_unique<TfsArrayHelper>(String(), Integer(Bounds.size() / 2), Typ, TypeName);
+}
+
 TfsCustomVariable* TfsILParser::CreateVar(TfsXMLItem* E, TfsScript* P, const String& Name,
                                           TfsStatement* InitList, bool IsParam, bool IsVarParam) {
   const String StartPos = FErrorPos;
@@ -475,31 +529,9 @@ TfsCustomVariable* TfsILParser::CreateVar(TfsXMLItem* E, TfsScript* P, const Str
   String Resolved = TypeName;
   TfsVarType Typ = FindType(Resolved);
 
-  // The parts that belong to this name: after the type when names come first, else between
-  // the name and the next name.
-  Integer From = 0, To = E->Count();
-  if (TypeIndex > 0) {
-    // Names first: every part after the names belongs to all of them.
-    while (From < E->Count() && NameOf(E->Items(From)) == u"ident") ++From;
-  } else {
-    for (Integer i = 0; i < E->Count(); ++i)
-      if (NameOf(E->Items(i)) == u"ident" && AnsiSameText(E->Items(i)->Prop(u"text"), Name)) {
-        From = i + 1;
-        break;
-      }
-    for (Integer i = From; i < E->Count(); ++i)
-      if (NameOf(E->Items(i)) == u"ident") {
-        To = i;
-        break;
-      }
-  }
   TfsXMLItem* ArrayE = nullptr;
   TfsXMLItem* InitE = nullptr;
-  for (Integer i = From; i < To; ++i) {
-    const String CN = NameOf(E->Items(i));
-    if (CN == u"array") ArrayE = E->Items(i);
-    else if (CN == u"init") InitE = E->Items(i);
-  }
+  PartsOfName(E, Name, TypeIndex > 0, ArrayE, InitE);
 
   Variant Value = InitialValue(Typ);
   std::unique_ptr<TfsExpression> Init;
@@ -507,29 +539,7 @@ TfsCustomVariable* TfsILParser::CreateVar(TfsXMLItem* E, TfsScript* P, const Str
 
   std::unique_ptr<TfsArrayHelper> Helper;
   if (ArrayE) {
-    std::vector<Integer> Bounds;
-    Int64 Elements = 1;
-    for (Integer d = 0; d < ArrayE->Count(); ++d) {
-      TfsXMLItem* Dim = ArrayE->Items(d);
-      if (NameOf(Dim) != u"dim") continue;
-      std::unique_ptr<TfsExpression> A = BuildExpression(ChildAt(Dim, 0), P);
-      Integer Low = 0, High;
-      if (Dim->Count() > 1) {
-        std::unique_ptr<TfsExpression> B = BuildExpression(Dim->Items(1), P);
-        Low = A->GetValue().AsInteger();
-        High = B->GetValue().AsInteger();
-      } else {
-        High = A->GetValue().AsInteger() - 1;
-      }
-      if (High < Low - 1) throw EfsScriptError(u"Invalid array bounds");
-      Elements *= Int64(High) - Low + 1;
-      if (Elements > MaxArrayElements) throw EfsScriptError(u"Array too large");
-      Bounds.push_back(Low);
-      Bounds.push_back(High);
-    }
-    if (Bounds.empty()) Bounds = {0, 0};
-    Value = VarArrayCreate(std::span<const Integer>(Bounds), varVariant);
-    Helper = std::make_unique<TfsArrayHelper>(String(), Integer(Bounds.size() / 2), Typ, TypeName);
+    Helper = BuildArray(ArrayE, P, Typ, TypeName, Value);
     Typ = fvtArray;
   }
 
