@@ -1,6 +1,7 @@
 #include "report/engine/Aggregates.h"
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/DataSets.h"
 #include "report/model/MemoViews.h"
@@ -197,11 +198,7 @@ bool IsTerminator(Char c) {
 void TfrxAggregateList::ScanExpressionText(const String& Text) {
   // Variables may refer to each other; a cycle must not recurse for ever.
   if (FScanDepth > 64) return;
-  ++FScanDepth;
-  struct TDepth {
-    Integer& D;
-    ~TDepth() { --D; }
-  } depth{FScanDepth};
+  TRestoreValue<Integer> depth(FScanDepth, FScanDepth + 1);
   if (ScanVariableOrField(Trim(Text))) return;
   const Integer length = Integer(Text.size());
   Integer i = 1;

@@ -2,6 +2,7 @@
 // grown one, the fit test, splitting across columns and pages, and subreports.
 #include <algorithm>
 
+#include "platform/rtl/ScopeGuards.h"
 #include "report/engine/ReportEngine.h"
 #include "report/model/DotMatrix.h"
 #include "report/model/MemoViews.h"
@@ -305,17 +306,8 @@ void TfrxEngine::RunSideSubreports(TfrxBand* Band) {
   const Integer page = PreviewPages()->CurPage(), column = CurColumn();
   // A band printed from the header list runs its subreports as ordinary output: every row of
   // them is stored, not only the first.
-  const bool fromAddPage = FCallFromAddPage, fromPHeader = FCallFromPHeader;
-  FCallFromAddPage = false;
-  FCallFromPHeader = false;
-  struct TRestore {
-    TfrxEngine* E;
-    bool A, P;
-    ~TRestore() {
-      E->FCallFromAddPage = A;
-      E->FCallFromPHeader = P;
-    }
-  } restoreFlags{this, fromAddPage, fromPHeader};
+  TRestoreValue<bool> fromAddPage(FCallFromAddPage, false);
+  TRestoreValue<bool> fromPHeader(FCallFromPHeader, false);
   Integer bestPage = page, bestColumn = column;
   Extended bestY = y;
   for (TfrxSubreport* s : subreports) {
@@ -362,6 +354,94 @@ void TfrxEngine::RefreshSuppressedValues(TfrxBand* Band) {
   SetSecondScriptCall(false);
 }
 
+namespace {
+
+// Lays out what of the pending objects fits above Space (the page body ends at Body): whole
+// objects and parts of stretching ones go to Part; what does not fit stays pending, moved down
+// to the next page with the objects below it. True when a stretching object was cut.
+bool FitBandPart(std::vector<TfrxComponent*>& Pending, TListOf<TfrxComponent>* Part,
+                 Extended Space, Extended Body) {
+  bool partial = false;
+  std::vector<TfrxComponent*> moved;
+  auto pushDownBelow = [&](TfrxComponent* o, Extended amount) {
+    for (TfrxComponent* x : Pending) {
+      if (x == o || std::find(moved.begin(), moved.end(), x) != moved.end()) continue;
+      if (x->Top() >= o->Top() + o->Height() && !(o->Left() + o->Width() - x->Left() <= 0.0001) &&
+          !(x->Left() + x->Width() - o->Left() <= 0.0001)) {
+        x->SetTop(x->Top() + amount);
+        moved.push_back(x);
+      }
+    }
+  };
+  for (size_t i = 0; i < Pending.size();) {
+    TfrxComponent* o = Pending[i];
+    auto* s = dynamic_cast<TfrxStretcheable*>(o);
+    Extended spare = 0, need = o->Height();
+    bool more = false;
+    if (s) {
+      s->FSavedTop = s->Top();
+      s->SetHeight(Space - s->Top());
+      if (s->Top() < Space) spare = s->DrawPart();
+      need = s->FSaveHeight;
+      more = s->HasNextDataPart();
+    }
+    if (Space >= o->Top() + need && !more) {
+      o->SetHeight(need);
+      Part->Add(o);
+      Pending.erase(Pending.begin() + Integer(i));
+      continue;
+    }
+    if (!s) {
+      if (o->Height() <= Body) {
+        if (o->Top() < Space) {
+          pushDownBelow(o, Space - o->Top());
+          o->SetTop(Space);
+        }
+        ++i;
+      } else {
+        Part->Add(o);
+        Pending.erase(Pending.begin() + Integer(i));
+      }
+      continue;
+    }
+    if (s->Top() < Space) {
+      pushDownBelow(s, spare);
+      if (std::abs(spare - s->Height()) >= 0.0001) {
+        Part->Add(s);
+        s->FSaveHeight = spare + (s->FSaveHeight - s->Height());
+        partial = true;
+      } else {
+        s->SetTop(Space);
+        s->SetHeight(s->FSaveHeight);
+      }
+    }
+    ++i;
+  }
+  return partial;
+}
+
+// The part's height is what its objects take; the last part also aligns its objects to the
+// bottom and stretches those that take the whole height.
+void SizeBandPart(TfrxBand* Band, bool Last) {
+  TListOf<TfrxComponent>* objects = Band->Objects();
+  Extended height = 0;
+  for (Integer i = 0; i < objects->Count(); ++i) {
+    TfrxComponent* c = objects->Items(i);
+    height = std::max(height, c->Top() + c->Height());
+  }
+  Band->SetHeight(height);
+  if (!Last) return;
+  for (Integer i = 0; i < objects->Count(); ++i) {
+    TfrxComponent* c = objects->Items(i);
+    if (auto* v = dynamic_cast<TfrxView*>(c))
+      if (v->Align() == baBottom) v->SetTop(height - v->Height());
+    if (auto* st = dynamic_cast<TfrxStretcheable*>(c))
+      if (st->StretchMode() == smMaxHeight) st->SetHeight(height - st->Top());
+  }
+}
+
+}  // namespace
+
 void TfrxEngine::SplitBandAcrossPages(TfrxBand* Band) {
   TfrxReport* report = Report();
   TListOf<TfrxComponent>* objects = Band->Objects();
@@ -376,120 +456,45 @@ void TfrxEngine::SplitBandAcrossPages(TfrxBand* Band) {
       s->InitPart();
       s->FSaveHeight = s->Height();
     }
+  // The band gets all its objects back at the end; meanwhile it holds one part at a time.
+  TScopeExit restore([&] {
+    objects->Clear();
+    for (TfrxComponent* c : all) objects->Add(c);
+  });
   objects->Clear();
   const size_t n0 = pending.size();
   bool partial = false;
   Extended space = FreeSpace();
-  std::vector<TfrxComponent*> moved;
-  auto restore = [&] {
-    objects->Clear();
-    for (TfrxComponent* c : all) objects->Add(c);
-  };
-  try {
-    while (!pending.empty() && !report->Terminated()) {
-      ProcessMessages();
-      moved.clear();
-      auto pushDownBelow = [&](TfrxComponent* o, Extended amount) {
-        for (TfrxComponent* x : pending) {
-          if (x == o || std::find(moved.begin(), moved.end(), x) != moved.end()) continue;
-          if (x->Top() >= o->Top() + o->Height() &&
-              !(o->Left() + o->Width() - x->Left() <= 0.0001) &&
-              !(x->Left() + x->Width() - o->Left() <= 0.0001)) {
-            x->SetTop(x->Top() + amount);
-            moved.push_back(x);
-          }
-        }
-      };
-      const Extended body = GetPageHeight() - FooterHeight();
-      for (size_t i = 0; i < pending.size();) {
-        TfrxComponent* o = pending[i];
-        auto* s = dynamic_cast<TfrxStretcheable*>(o);
-        Extended spare = 0, need = o->Height();
-        bool more = false;
-        if (s) {
-          s->FSavedTop = s->Top();
-          s->SetHeight(space - s->Top());
-          if (s->Top() < space) spare = s->DrawPart();
-          need = s->FSaveHeight;
-          more = s->HasNextDataPart();
-        }
-        if (space >= o->Top() + need && !more) {
-          o->SetHeight(need);
-          objects->Add(o);
-          pending.erase(pending.begin() + Integer(i));
-          continue;
-        }
-        if (!s) {
-          if (o->Height() <= body) {
-            if (o->Top() < space) {
-              pushDownBelow(o, space - o->Top());
-              o->SetTop(space);
-            }
-            ++i;
-          } else {
-            objects->Add(o);
-            pending.erase(pending.begin() + Integer(i));
-          }
-          continue;
-        }
-        if (s->Top() < space) {
-          pushDownBelow(s, spare);
-          if (std::abs(spare - s->Height()) >= 0.0001) {
-            objects->Add(s);
-            s->FSaveHeight = spare + (s->FSaveHeight - s->Height());
-            partial = true;
-          } else {
-            s->SetTop(space);
-            s->SetHeight(s->FSaveHeight);
-          }
-        }
-        ++i;
-      }
-      // Nothing fits even a whole column: print what is left, cut off by the page, rather
-      // than loop for ever.
-      if (objects->Count() == 0 && space >= body - 0.0001) {
-        for (TfrxComponent* c : pending) {
-          if (auto* st = dynamic_cast<TfrxStretcheable*>(c)) st->SetHeight(space - st->Top());
-          objects->Add(c);
-        }
-        pending.clear();
-      }
-      // The part's height.
-      Extended height = 0;
-      for (Integer i = 0; i < objects->Count(); ++i) {
-        TfrxComponent* c = objects->Items(i);
-        height = std::max(height, c->Top() + c->Height());
-      }
-      Band->SetHeight(height);
-      if (pending.empty())
-        for (Integer i = 0; i < objects->Count(); ++i) {
-          TfrxComponent* c = objects->Items(i);
-          if (auto* v = dynamic_cast<TfrxView*>(c))
-            if (v->Align() == baBottom) v->SetTop(height - v->Height());
-          if (auto* st = dynamic_cast<TfrxStretcheable*>(c))
-            if (st->StretchMode() == smMaxHeight) st->SetHeight(height - st->Top());
-        }
-      // The part goes out.
-      Band->SetLeft(CurX());
-      Band->SetTop(CurY());
-      PreviewPages()->AddObject(Band);
-      SetCurY(CurY() + Band->Height());
-      FCurBand = Band;
-      if (!pending.empty()) NewColumn();
-      objects->Clear();
+  while (!pending.empty() && !report->Terminated()) {
+    ProcessMessages();
+    const Extended body = GetPageHeight() - FooterHeight();
+    partial |= FitBandPart(pending, objects, space, body);
+    // Nothing fits even a whole column: print what is left, cut off by the page, rather than
+    // loop for ever.
+    if (objects->Count() == 0 && space >= body - 0.0001) {
       for (TfrxComponent* c : pending) {
-        c->SetTop(c->Top() - space);
-        if (auto* st = dynamic_cast<TfrxStretcheable*>(c)) {
-          if (!partial && pending.size() == n0) st->SetTop(st->FSavedTop);
-          if (st->Top() < 0) st->SetTop(0);
-          st->SetHeight(st->FSaveHeight);
-        }
+        if (auto* st = dynamic_cast<TfrxStretcheable*>(c)) st->SetHeight(space - st->Top());
+        objects->Add(c);
       }
-      space = FreeSpace();
+      pending.clear();
     }
-  } catch (...) {
-    restore();
-    throw;
+    SizeBandPart(Band, pending.empty());
+    // The part goes out.
+    Band->SetLeft(CurX());
+    Band->SetTop(CurY());
+    PreviewPages()->AddObject(Band);
+    SetCurY(CurY() + Band->Height());
+    FCurBand = Band;
+    if (!pending.empty()) NewColumn();
+    objects->Clear();
+    for (TfrxComponent* c : pending) {
+      c->SetTop(c->Top() - space);
+      if (auto* st = dynamic_cast<TfrxStretcheable*>(c)) {
+        if (!partial && pending.size() == n0) st->SetTop(st->FSavedTop);
+        if (st->Top() < 0) st->SetTop(0);
+        st->SetHeight(st->FSaveHeight);
+      }
+    }
+    space = FreeSpace();
   }
-  restore();
 }

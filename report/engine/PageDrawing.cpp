@@ -5,8 +5,9 @@
 
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiGuards.h"
-#include "platform/rtl/Strings.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/WindowFunctions.h"
 #include "report/engine/PreparedPages.h"
@@ -57,6 +58,10 @@ void TfrxPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX,
 
   const Extended savedLeft = page->LeftMargin();
   const Extended savedRight = page->RightMargin();
+  TScopeExit restoreMargins([&] {
+    page->SetLeftMargin(savedLeft);
+    page->SetRightMargin(savedRight);
+  });
   if (page->MirrorMargins() && Index % 2 == 1) {
     page->SetLeftMargin(savedRight);
     page->SetRightMargin(savedLeft);
@@ -66,70 +71,54 @@ void TfrxPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX,
   HDC dc = Canvas->Handle();
 
   // The screen is clipped to the paper, so nothing spills into the gaps between pages.
-  HRGN savedClip = nullptr;
+  TGdiHandle<HRGN> savedClip;
   bool hadClip = false;
   if (!printing) {
-    savedClip = CreateRectRgn(0, 0, 10000, 10000);
+    savedClip.Reset(CreateRectRgn(0, 0, 10000, 10000));
     hadClip = GetClipRgn(dc, savedClip) == 1;
     IntersectClipRect(dc, RoundPx(OffsetX), RoundPx(OffsetY),
                       RoundPx(page->PaperWidth() * fr01cm * ScaleX + OffsetX - 1),
                       RoundPx(page->PaperHeight() * fr01cm * ScaleY + OffsetY - 1));
   }
+  TScopeExit restoreClip([&] {
+    if (!printing) SelectClipRgn(dc, hadClip ? savedClip.Get() : nullptr);
+  });
 
-  auto restore = [&] {
-    page->SetLeftMargin(savedLeft);
-    page->SetRightMargin(savedRight);
-    if (!printing) {
-      SelectClipRgn(dc, hadClip ? savedClip : nullptr);
-      DeleteObject(savedClip);
-    }
-  };
-
-  try {
+  {
     page->SetIsPrinting(printing);
+    TScopeExit pageDone([page] { page->SetIsPrinting(false); });
     page->Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
-    page->SetIsPrinting(false);
-
-    OffsetX = page->LeftMargin() * fr01cm * ScaleX + OffsetX;
-    OffsetY = page->TopMargin() * fr01cm * ScaleY + OffsetY;
-    const Integer ox = RoundPx(OffsetX), oy = RoundPx(OffsetY);
-
-    TListOf<TfrxComponent>* all = page->AllObjects();
-    for (Integer i = 0; i < all->Count(); ++i) {
-      auto* view = dynamic_cast<TfrxView*>(all->Items(i));
-      if (!view) continue;
-      if (printing && !view->Printable()) continue;
-      if (!metafile) {
-        TRect r(RoundPx(view->AbsLeft() * ScaleX) - 20, RoundPx(view->AbsTop() * ScaleY) - 20,
-                RoundPx((view->AbsLeft() + view->Width()) * ScaleX) + 20,
-                RoundPx((view->AbsTop() + view->Height()) * ScaleY) + 20);
-        OffsetRect(&r, ox, oy);
-        if (!RectVisible(dc, &r)) continue;
-      }
-      view->SetIsPrinting(printing);
-      if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view)) {
-        memo->FTotalPages = GetCount();
-        memo->FCopyNo = FCopyNo;
-        memo->FPrintScale = FPrintScale;
-      }
-      try {
-        view->Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
-      } catch (...) {
-        view->SetIsPrinting(false);
-        throw;
-      }
-      view->SetIsPrinting(false);
-    }
-  } catch (...) {
-    page->SetIsPrinting(false);
-    restore();
-    throw;
   }
-  restore();
+
+  OffsetX = page->LeftMargin() * fr01cm * ScaleX + OffsetX;
+  OffsetY = page->TopMargin() * fr01cm * ScaleY + OffsetY;
+  const Integer ox = RoundPx(OffsetX), oy = RoundPx(OffsetY);
+
+  TListOf<TfrxComponent>* all = page->AllObjects();
+  for (Integer i = 0; i < all->Count(); ++i) {
+    auto* view = dynamic_cast<TfrxView*>(all->Items(i));
+    if (!view) continue;
+    if (printing && !view->Printable()) continue;
+    if (!metafile) {
+      TRect r(RoundPx(view->AbsLeft() * ScaleX) - 20, RoundPx(view->AbsTop() * ScaleY) - 20,
+              RoundPx((view->AbsLeft() + view->Width()) * ScaleX) + 20,
+              RoundPx((view->AbsTop() + view->Height()) * ScaleY) + 20);
+      OffsetRect(&r, ox, oy);
+      if (!RectVisible(dc, &r)) continue;
+    }
+    view->SetIsPrinting(printing);
+    TScopeExit viewDone([view] { view->SetIsPrinting(false); });
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view)) {
+      memo->FTotalPages = GetCount();
+      memo->FCopyNo = FCopyNo;
+      memo->FPrintScale = FPrintScale;
+    }
+    view->Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+  }
 }
 
 void TfrxPreviewPages::ObjectOver(Integer Index, Integer X, Integer Y,
-                                  WindowTypes::TMouseButton Button, WindowTypes::TShiftState Shift,
+                                  TMouseButton Button, TShiftState Shift,
                                   Extended Scale, Extended OffsetX, Extended OffsetY, bool Click,
                                   TCursor& Cursor, bool DBClick) {
   if (Index < 0 || Index >= GetCount() || EngineRunning()) return;
@@ -197,7 +186,7 @@ void TfrxPreviewPages::ObjectOver(Integer Index, Integer X, Integer Y,
 
   if (drill) {
     Cursor = crHandPoint;
-    if (Click && Button == WindowTypes::mbLeft) {
+    if (Click && Button == mbLeft) {
       TStringList* state = report->DrillState();
       const Integer at = state->IndexOf(drill->DrillName());
       if (at == -1)

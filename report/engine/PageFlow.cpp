@@ -3,6 +3,7 @@
 // keep-together blocks, which move a group of bands that does not fit as a whole.
 #include <cmath>
 
+#include "platform/rtl/ScopeGuards.h"
 #include "report/engine/ReportEngine.h"
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
@@ -16,14 +17,6 @@ bool IsA(TObject* Obj) {
 }
 
 Extended BandHeight(TfrxBand* Band) { return Band ? Band->Height() : 0; }
-
-// Sets a flag for the life of the guard.
-struct TFlagGuard {
-  bool& Flag;
-  bool Saved;
-  TFlagGuard(bool& AFlag, bool Value) : Flag(AFlag), Saved(AFlag) { Flag = Value; }
-  ~TFlagGuard() { Flag = Saved; }
-};
 
 }  // namespace
 
@@ -116,7 +109,7 @@ void TfrxEngine::EndPage() {
   }
   const bool nested = FCallFromEndPage;
   if (FIsLastPage && !nested) {
-    TFlagGuard guard(FCallFromEndPage, true);
+    TRestoreValue<bool> fromEndPage(FCallFromEndPage, true);
     const Extended y0 = CurY();
     TfrxBand* summary = FPage->FindBand(TfrxReportSummary::StaticClass());
     ShowBand(summary);

@@ -10,6 +10,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/PrintDialog.h"
@@ -155,10 +156,7 @@ void TfrxPrintJob::AfterSheet(Integer Progress) {
 bool TfrxPrintJob::PrintCopies() {
   FReport->SetTerminated(false);
   FReport->InternalOnProgressStart(ptPrinting);
-  struct TStop {
-    TfrxReport* Report;
-    ~TStop() { Report->InternalOnProgressStop(ptPrinting); }
-  } stop{FReport};
+  TScopeExit stop([this] { FReport->InternalOnProgressStop(ptPrinting); });
 
   String title = FReport->ReportOptions()->Name();
   if (title.empty()) title = FReport->FileName();
@@ -359,27 +357,17 @@ bool TfrxPrintJob::PrintPageOnSheets(Integer Position) {
     for (Integer col = 0; col < x; ++col) {
       {
         TSavedDC saved(dc);
-        HRGN oldClip = CreateRectRgn(0, 0, 0, 0);
+        TGdiHandle<HRGN> oldClip(CreateRectRgn(0, 0, 0, 0));
         const bool hadClip = GetClipRgn(dc, oldClip) == 1;
-        HRGN clip = CreateRectRgn(RoundPx(ml + shiftX), RoundPx(mt + shiftY),
-                                  RoundPx(page->PaperWidth() * fr01cm * dpi.X / 96.0L - mr - 1),
-                                  RoundPx(page->PaperHeight() * fr01cm * dpi.Y / 96.0L - mb - 1));
+        TGdiHandle<HRGN> clip(CreateRectRgn(RoundPx(ml + shiftX), RoundPx(mt + shiftY),
+                                            RoundPx(page->PaperWidth() * fr01cm * dpi.X / 96.0L - mr - 1),
+                                            RoundPx(page->PaperHeight() * fr01cm * dpi.Y / 96.0L - mb - 1)));
         SelectClipRgn(dc, clip);
         SetMetaRgn(dc);
-        auto release = [&] {
-          SelectClipRgn(dc, hadClip ? oldClip : nullptr);
-          DeleteObject(clip);
-          DeleteObject(oldClip);
-        };
-        try {
-          FPrinter->BeginPage();
-          FPages->DrawPage(index, FPrinter->Canvas(), dpi.X / 96.0L, dpi.Y / 96.0L, offX, offY);
-          FPrinter->EndPage();
-        } catch (...) {
-          release();
-          throw;
-        }
-        release();
+        TScopeExit unclip([&] { SelectClipRgn(dc, hadClip ? oldClip.Get() : nullptr); });
+        FPrinter->BeginPage();
+        FPages->DrawPage(index, FPrinter->Canvas(), dpi.X / 96.0L, dpi.Y / 96.0L, offX, offY);
+        FPrinter->EndPage();
       }
       shiftX = FSplicing * dpi.X / 25.4L;
       posX = posX + (sw - ml - mr) - shiftX;

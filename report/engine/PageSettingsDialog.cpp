@@ -5,6 +5,7 @@
 
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "report/engine/PrinterLayer.h"
@@ -123,11 +124,7 @@ void TfrxPageSettingsForm::SizeCBClick(TObject*) {
   if (FUpdating) return;
   TfrxCustomPrinter* printer = CurrentPrinter();
   if (!printer) return;
-  FUpdating = true;
-  struct TDone {
-    bool& Flag;
-    ~TDone() { Flag = false; }
-  } done{FUpdating};
+  TRestoreValue<bool> updating(FUpdating, true);
   Integer paper = 256;
   const Integer index = SizeCB->ItemIndex();
   if (index >= 0 && index < printer->Papers()->Count()) paper = ObjectId(printer->Papers()->Objects(index));

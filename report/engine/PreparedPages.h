@@ -118,8 +118,8 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   // The object under (X, Y) of page Index as drawn with Scale and the offsets: the cursor to
   // show, the status and hint texts, and with Click its link, its click events and the
   // expanding or collapsing of a drill-down group.
-  void ObjectOver(Integer Index, Integer X, Integer Y, WindowTypes::TMouseButton Button,
-                  WindowTypes::TShiftState Shift, Extended Scale, Extended OffsetX,
+  void ObjectOver(Integer Index, Integer X, Integer Y, TMouseButton Button,
+                  TShiftState Shift, Extended Scale, Extended OffsetX,
                   Extended OffsetY, bool Click, TCursor& Cursor, bool DBClick) override;
   // A view's link: "@" and a page number shows that page, "#" and a name scrolls to that
   // anchor, an http, https or mailto link opens in the desktop's program for it; anything else

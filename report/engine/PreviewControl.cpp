@@ -43,10 +43,6 @@ Integer RoundPx(Extended v) { return Integer(std::nearbyint(v)); }
 // The space a vertical scroll bar takes.
 Integer VScrollWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
-// The report's mouse types mirror the window layer's, item for item.
-WindowTypes::TMouseButton ReportButton(TMouseButton Button) { return WindowTypes::TMouseButton(Integer(Button)); }
-WindowTypes::TShiftState ReportShift(TShiftState Shift) { return WindowTypes::TShiftState::FromBits(Shift.Bits()); }
-
 }  // namespace
 
 // ---- Page list -----------------------------------------------------------------------------
@@ -388,7 +384,7 @@ void TfrxPreviewWorkspace::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCursor cursor = FDefaultCursor;
   if (page != -1) {
     const TRect r = ClientPageBounds(page);
-    FPreviewPages->ObjectOver(page, X, Y, WindowTypes::mbLeft, WindowTypes::TShiftState(), FZoom, r.Left, r.Top, false,
+    FPreviewPages->ObjectOver(page, X, Y, mbLeft, TShiftState(), FZoom, r.Left, r.Top, false,
                               cursor, false);
   }
   SetCursor(cursor);
@@ -418,7 +414,7 @@ void TfrxPreviewWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, Integ
   }
   const TRect r = ClientPageBounds(page);
   TCursor cursor = FDefaultCursor;
-  FPreviewPages->ObjectOver(page, X, Y, ReportButton(Button), ReportShift(Shift), FZoom, r.Left, r.Top, true, cursor,
+  FPreviewPages->ObjectOver(page, X, Y, Button, Shift, FZoom, r.Left, r.Top, true, cursor,
                             dblClick);
 }
 

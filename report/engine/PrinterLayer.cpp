@@ -115,8 +115,7 @@ void TfrxPrinter::OpenDevModeBlock() {
 
 void TfrxPrinter::CloseDevModeBlock() {
   FCanvas->SetHandle(nullptr);
-  if (FDC) DeleteDC(FDC);
-  FDC = nullptr;
+  FDC = TDcHandle();
   if (FHandle) ClosePrinter(FHandle);
   FHandle = nullptr;
   FMode.reset();
@@ -124,7 +123,8 @@ void TfrxPrinter::CloseDevModeBlock() {
 
 void TfrxPrinter::EnsureDC() {
   if (FDC || !FMode) return;
-  FDC = FPrinting ? CreateDC(FDriver, FName, FPort, FMode.get()) : CreateIC(FDriver, FName, FPort, FMode.get());
+  FDC = TDcHandle(FPrinting ? CreateDC(FDriver, FName, FPort, FMode.get())
+                            : CreateIC(FDriver, FName, FPort, FMode.get()));
   if (!FDC) FLastError = PrintErrorMessage();
   FCanvas->SetHandle(FDC);
   FCanvas->UpdateFont();
@@ -132,8 +132,7 @@ void TfrxPrinter::EnsureDC() {
 
 void TfrxPrinter::RecreateDC() {
   FCanvas->SetHandle(nullptr);
-  if (FDC) DeleteDC(FDC);
-  FDC = nullptr;
+  FDC = TDcHandle();
   EnsureDC();
 }
 
@@ -219,6 +218,22 @@ void TfrxPrinter::Init() {
   FLastError.clear();
 }
 
+bool TfrxPrinter::TakeModeOrRevert(const DEVMODE& Saved, bool NewDC) {
+  auto apply = [&] {
+    if (NewDC) RecreateDC();
+    else ResetDeviceContext();
+  };
+  apply();
+  if (UpdateDeviceCaps()) return true;
+  // The device refused the settings: go back to what worked, keeping the reason.
+  const String why = FLastError;
+  *FMode = Saved;
+  apply();
+  UpdateDeviceCaps();
+  FLastError = why;
+  return false;
+}
+
 bool TfrxPrinter::SetViewParams(Integer APaperSize, Extended APaperWidth, Extended APaperHeight,
                                 TPrinterOrientation AOrientation) {
   if (!FMode) {
@@ -234,16 +249,7 @@ bool TfrxPrinter::SetViewParams(Integer APaperSize, Extended APaperWidth, Extend
     FMode->dmFields = DM_ORIENTATION | DM_PAPERSIZE;
     FMode->dmPaperSize = SHORT(APaperSize);
     FMode->dmOrientation = AOrientation == poPortrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
-    RecreateDC();
-    if (!UpdateDeviceCaps()) {
-      // The device refused the paper: go back to what worked.
-      String why = FLastError;
-      *FMode = saved;
-      RecreateDC();
-      UpdateDeviceCaps();
-      FLastError = why;
-      return false;
-    }
+    if (!TakeModeOrRevert(saved, true)) return false;
   }
   FPaper = APaperSize;
   FOrientation = AOrientation;
@@ -282,15 +288,7 @@ bool TfrxPrinter::SetPrintParams(Integer APaperSize, Extended APaperWidth, Exten
   if (duplex != DMDUP_SIMPLEX) FMode->dmFields |= DM_DUPLEX;
   FMode->dmDuplex = SHORT(duplex);
 
-  ResetDeviceContext();
-  if (!UpdateDeviceCaps()) {
-    String why = FLastError;
-    *FMode = saved;
-    ResetDeviceContext();
-    UpdateDeviceCaps();
-    FLastError = why;
-    return false;
-  }
+  if (!TakeModeOrRevert(saved, false)) return false;
   FPaper = APaperSize;
   FOrientation = AOrientation;
   return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/classes/Lists.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/print/Printers.h"
 #include "report/model/PaperSizes.h"
@@ -141,13 +142,16 @@ class TfrxPrinter : public TfrxCustomPrinter {
  private:
   void RecreateDC();
   bool UpdateDeviceCaps();
+  // The changed mode goes to the device (through a new DC or the printing one); a device that
+  // refuses it gets Saved back. False when refused, with the refusal's error.
+  bool TakeModeOrRevert(const DEVMODE& Saved, bool NewDC);
   void OpenDevModeBlock();
   void CloseDevModeBlock();
   void EnsureDC();
   void ResetDeviceContext();
 
   std::unique_ptr<DEVMODE> FMode;
-  HDC FDC = nullptr;
+  TDcHandle FDC;
   HPRINTER FHandle = nullptr;
   String FDriver;
 };

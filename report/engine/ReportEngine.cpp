@@ -7,6 +7,7 @@
 #include "platform/rtl/Strings.h"
 #include "report/engine/PreparedPages.h"
 #include "report/model/DataSets.h"
+#include "report/model/DialogPage.h"
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
 #include "report/model/ReportServices.h"
@@ -366,6 +367,138 @@ void TfrxEngine::PrintLooseObjects() {
 // ---------------------------------------------------------------------------------------------
 // Band trees
 
+namespace {
+
+void Compact(std::vector<TfrxBand*>& List) {
+  List.erase(std::remove(List.begin(), List.end(), nullptr), List.end());
+}
+
+// The objects of a horizontal band that lie inside a vertical band's strip become that band's
+// cells.
+void MoveCellsToVerticalBands(TfrxBand* Band, const std::vector<TfrxBand*>& VBands) {
+  for (Integer i = 0; i < Band->Objects()->Count();) {
+    TfrxComponent* obj = Band->Objects()->Items(i);
+    TfrxBand* target = nullptr;
+    for (TfrxBand* v : VBands)
+      if (obj->Left() >= v->Left() - 0.0001 &&
+          obj->Left() + obj->Width() <= v->Left() + v->Width() + 0.0001) {
+        target = v;
+        break;
+      }
+    if (!target) {
+      ++i;
+      continue;
+    }
+    Band->FHasVBands = true;
+    obj->SetParent(target);
+    obj->FOriginalBand = Band;
+    obj->SetLeft(obj->Left() - target->Left());
+  }
+  // Cells moved by an earlier run on the same objects still belong to this band.
+  for (TfrxBand* v : VBands)
+    for (Integer i = 0; i < v->Objects()->Count() && !Band->FHasVBands; ++i)
+      if (v->Objects()->Items(i)->FOriginalBand == Band) Band->FHasVBands = true;
+}
+
+// A chain of group headers belongs to the data band below it; a group footer closes the nearest
+// header above that has none. Both leave the list; one without a partner is an error.
+void LinkGroups(std::vector<TfrxBand*>& List, TStrings* Errors, TfrxReport* Report) {
+  for (size_t i = 0; i < List.size();) {
+    auto* head = dynamic_cast<TfrxGroupHeader*>(List[i]);
+    if (!head) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < List.size() && IsA<TfrxGroupHeader>(List[j])) head->FSubBands->Add(List[j++]);
+    size_t k = j;
+    while (k < List.size() && !IsA<TfrxDataBand>(List[k])) ++k;
+    if (k < List.size())
+      List[k]->FGroup = head;
+    else
+      Errors->Add(TextOf(Report, u"enUnconnGroup") + u" " + head->Name());
+    i = j;
+  }
+  std::vector<bool> paired(List.size(), false);
+  for (size_t i = 0; i < List.size(); ++i) {
+    if (!IsA<TfrxGroupFooter>(List[i])) continue;
+    for (size_t k = i; k-- > 0;)
+      if (List[k] && IsA<TfrxGroupHeader>(List[k]) && !paired[k]) {
+        List[k]->FFooter = List[i];
+        paired[k] = true;
+        List[k] = nullptr;
+        List[i] = nullptr;
+        break;
+      }
+  }
+  for (auto& b : List) {
+    if (IsA<TfrxGroupHeader>(b)) b = nullptr;
+    if (IsA<TfrxGroupFooter>(b)) {
+      Errors->Add(TextOf(Report, u"enUnconnGFooter") + u" " + b->Name());
+      b = nullptr;
+    }
+  }
+  Compact(List);
+}
+
+// A header just above a data band and a footer just below it are the band's; both leave the
+// list, and any other header or footer is an error.
+void LinkHeadersAndFooters(std::vector<TfrxBand*>& List, TStrings* Errors, TfrxReport* Report) {
+  std::vector<TfrxBand*> taken;
+  for (size_t i = 0; i < List.size(); ++i) {
+    if (!IsA<TfrxDataBand>(List[i])) continue;
+    if (i > 0 && IsA<TfrxHeader>(List[i - 1]) && !List[i]->FHeader) {
+      List[i]->FHeader = List[i - 1];
+      taken.push_back(List[i - 1]);
+    }
+    if (i + 1 < List.size() && IsA<TfrxFooter>(List[i + 1]) && !List[i]->FFooter) {
+      List[i]->FFooter = List[i + 1];
+      taken.push_back(List[i + 1]);
+    }
+  }
+  for (auto& b : List) {
+    if (std::find(taken.begin(), taken.end(), b) != taken.end()) {
+      b = nullptr;
+      continue;
+    }
+    if (IsA<TfrxHeader>(b) || IsA<TfrxFooter>(b)) {
+      Errors->Add(TextOf(Report, u"enUnconnHeader") + u" " + b->Name());
+      b = nullptr;
+    }
+  }
+  Compact(List);
+}
+
+// Each master band with its detail levels below it (a level one deeper each); masters and
+// details with a data set enter the tree. A band left over stands where no master leads to it.
+void LinkMastersAndDetails(std::vector<TfrxBand*>& List, TList* PageList, TStrings* Errors,
+                           TfrxReport* Report) {
+  std::function<void(TfrxBand*, size_t)> linkDetails = [&](TfrxBand* band, size_t at) {
+    const Integer n = band->BandNumber();
+    for (size_t j = at + 1; j < List.size(); ++j) {
+      TfrxBand* b = List[j];
+      if (!b) continue;
+      const Integer bn = b->BandNumber();
+      if (bn <= n) break;
+      if (bn != n + 1) continue;
+      List[j] = nullptr;
+      if (static_cast<TfrxDataBand*>(b)->DataSet()) band->FSubBands->Add(b);
+      if (!IsA<TfrxDataBand6>(b)) linkDetails(b, j);
+    }
+  };
+  for (size_t i = 0; i < List.size(); ++i) {
+    auto* master = dynamic_cast<TfrxMasterData*>(List[i]);
+    if (!master) continue;
+    List[i] = nullptr;
+    if (master->DataSet()) PageList->Add(master);
+    linkDetails(master, i);
+  }
+  for (TfrxBand* b : List)
+    if (b) Errors->Add(TextOf(Report, u"enBandPos") + u" " + b->Name());
+}
+
+}  // namespace
+
 void TfrxEngine::BuildBandTree(TStrings* Errors, bool Vertical) {
   TfrxReportPage* page = FPage;
   page->AlignChildren();
@@ -389,29 +522,7 @@ void TfrxEngine::BuildBandTree(TStrings* Errors, bool Vertical) {
         data->SetDataSet(data->VirtualDataSet());
         data->DataSet()->Initialize();
       }
-    if (Vertical || IsA<TfrxOverlay>(band)) continue;
-    for (Integer i = 0; i < band->Objects()->Count();) {
-      TfrxComponent* obj = band->Objects()->Items(i);
-      TfrxBand* target = nullptr;
-      for (TfrxBand* v : vbands)
-        if (obj->Left() >= v->Left() - 0.0001 &&
-            obj->Left() + obj->Width() <= v->Left() + v->Width() + 0.0001) {
-          target = v;
-          break;
-        }
-      if (!target) {
-        ++i;
-        continue;
-      }
-      band->FHasVBands = true;
-      obj->SetParent(target);
-      obj->FOriginalBand = band;
-      obj->SetLeft(obj->Left() - target->Left());
-    }
-    // Cells moved by an earlier run on the same objects still belong to this band.
-    for (TfrxBand* v : vbands)
-      for (Integer i = 0; i < v->Objects()->Count() && !band->FHasVBands; ++i)
-        if (v->Objects()->Items(i)->FOriginalBand == band) band->FHasVBands = true;
+    if (!Vertical && !IsA<TfrxOverlay>(band)) MoveCellsToVerticalBands(band, vbands);
   }
 
   // Order by position; bands at the same position keep their page order, so none is lost.
@@ -426,94 +537,9 @@ void TfrxEngine::BuildBandTree(TStrings* Errors, bool Vertical) {
   std::stable_sort(list.begin(), list.end(),
                    [&](TfrxBand* a, TfrxBand* b) { return key(a) < key(b); });
 
-  auto compact = [&] { list.erase(std::remove(list.begin(), list.end(), nullptr), list.end()); };
-
-  // Group chains.
-  for (size_t i = 0; i < list.size();) {
-    auto* head = dynamic_cast<TfrxGroupHeader*>(list[i]);
-    if (!head) {
-      ++i;
-      continue;
-    }
-    size_t j = i;
-    while (j < list.size() && IsA<TfrxGroupHeader>(list[j])) head->FSubBands->Add(list[j++]);
-    size_t k = j;
-    while (k < list.size() && !IsA<TfrxDataBand>(list[k])) ++k;
-    if (k < list.size())
-      list[k]->FGroup = head;
-    else
-      Errors->Add(TextOf(Report(), u"enUnconnGroup") + u" " + head->Name());
-    i = j;
-  }
-  std::vector<bool> paired(list.size(), false);
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!IsA<TfrxGroupFooter>(list[i])) continue;
-    for (size_t k = i; k-- > 0;)
-      if (list[k] && IsA<TfrxGroupHeader>(list[k]) && !paired[k]) {
-        list[k]->FFooter = list[i];
-        paired[k] = true;
-        list[k] = nullptr;
-        list[i] = nullptr;
-        break;
-      }
-  }
-  for (auto& b : list) {
-    if (IsA<TfrxGroupHeader>(b)) b = nullptr;
-    if (IsA<TfrxGroupFooter>(b)) {
-      Errors->Add(TextOf(Report(), u"enUnconnGFooter") + u" " + b->Name());
-      b = nullptr;
-    }
-  }
-  compact();
-
-  // Headers and footers of data bands.
-  std::vector<TfrxBand*> taken;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!IsA<TfrxDataBand>(list[i])) continue;
-    if (i > 0 && IsA<TfrxHeader>(list[i - 1]) && !list[i]->FHeader) {
-      list[i]->FHeader = list[i - 1];
-      taken.push_back(list[i - 1]);
-    }
-    if (i + 1 < list.size() && IsA<TfrxFooter>(list[i + 1]) && !list[i]->FFooter) {
-      list[i]->FFooter = list[i + 1];
-      taken.push_back(list[i + 1]);
-    }
-  }
-  for (auto& b : list) {
-    if (std::find(taken.begin(), taken.end(), b) != taken.end()) {
-      b = nullptr;
-      continue;
-    }
-    if (IsA<TfrxHeader>(b) || IsA<TfrxFooter>(b)) {
-      Errors->Add(TextOf(Report(), u"enUnconnHeader") + u" " + b->Name());
-      b = nullptr;
-    }
-  }
-  compact();
-
-  // Master and detail levels.
-  std::function<void(TfrxBand*, size_t)> linkDetails = [&](TfrxBand* band, size_t at) {
-    const Integer n = band->BandNumber();
-    for (size_t j = at + 1; j < list.size(); ++j) {
-      TfrxBand* b = list[j];
-      if (!b) continue;
-      const Integer bn = b->BandNumber();
-      if (bn <= n) break;
-      if (bn != n + 1) continue;
-      list[j] = nullptr;
-      if (static_cast<TfrxDataBand*>(b)->DataSet()) band->FSubBands->Add(b);
-      if (!IsA<TfrxDataBand6>(b)) linkDetails(b, j);
-    }
-  };
-  for (size_t i = 0; i < list.size(); ++i) {
-    auto* master = dynamic_cast<TfrxMasterData*>(list[i]);
-    if (!master) continue;
-    list[i] = nullptr;
-    if (master->DataSet()) pageList->Add(master);
-    linkDetails(master, i);
-  }
-  for (TfrxBand* b : list)
-    if (b) Errors->Add(TextOf(Report(), u"enBandPos") + u" " + b->Name());
+  LinkGroups(list, Errors, Report());
+  LinkHeadersAndFooters(list, Errors, Report());
+  LinkMastersAndDetails(list, pageList, Errors, Report());
 }
 
 void TfrxEngine::ComputeShiftLinks(TfrxBand* Band) {

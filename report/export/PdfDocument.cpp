@@ -304,90 +304,14 @@ void TfrxPDFExport::Finish() {
   try {
     for (auto& f : FFonts)
       if (f->Saved) WriteFonts(f.get());
-
-    FPagesNumber = 1;
-    FXRef[0] = PDFOffsetText(pdf->Position());
-    WriteLineA(pdf, PDFObjectHeader(1));
-    WriteLineA(pdf, "<<");
-    WriteLineA(pdf, "/Type /Pages");
-    WriteA(pdf, "/Kids [");
-    for (Integer ref : FPagesRef) WriteA(pdf, std::to_string(ref) + " 0 R ");
-    WriteLineA(pdf, "]");
-    WriteLineA(pdf, "/Count " + std::to_string(FPagesRef.size()));
-    WriteLineA(pdf, ">>");
-    WriteLineA(pdf, "endobj");
-
-    const Integer i = AddObject();
-    WriteLineA(pdf, PDFObjectHeader(i));
-    WriteLineA(pdf, "<<");
-    WriteLineA(pdf, "/Title " + EncodeTextString(FTitle, i));
-    WriteLineA(pdf, "/Author " + EncodeTextString(FAuthor, i));
-    WriteLineA(pdf, "/Subject " + EncodeTextString(FSubject, i));
-    WriteLineA(pdf, "/Keywords " + EncodeTextString(FKeywords, i));
-    WriteLineA(pdf, "/Creator " + EncodeTextString(FCreator, i));
-    WriteLineA(pdf, "/Producer " + EncodeTextString(FProducer, i));
-    Word y, mo, d, h, mi, s, ms;
-    const TDateTime now = Now();
-    DecodeDate(now, y, mo, d);
-    DecodeTime(now, h, mi, s, ms);
-    const String date = u"D:" + Two(y / 100) + Two(y) + Two(mo) + Two(d) + Two(h) + Two(mi) + Two(s);
-    if (FProtection) {
-      // Dates are text strings: encrypted like the others.
-      WriteLineA(pdf, "/CreationDate (" + FSecurity.EncryptString(AnsiOf(date), i) + ")");
-      WriteLineA(pdf, "/ModDate (" + FSecurity.EncryptString(AnsiOf(date), i) + ")");
-    } else {
-      WriteLine(pdf, u"/CreationDate (" + date + u")");
-      WriteLine(pdf, u"/ModDate (" + date + u")");
-    }
-    WriteLineA(pdf, ">>");
-    WriteLineA(pdf, "endobj");
-
+    WritePageTree();
+    const Integer info = WriteInfo();
     Integer outlineRoot = 0;
     if (FOutline) WriteOutline(outlineRoot);
     Integer dests = 0;
     WriteDestinations(dests);
-
-    const Integer r = AddObject();
-    WriteLineA(pdf, PDFObjectHeader(r));
-    WriteLineA(pdf, "<<");
-    WriteLineA(pdf, "/Type /Catalog");
-    WriteLineA(pdf, "/Pages " + PDFObjectRef(FPagesNumber));
-    // An outline without entries is not named: a reference to object 0 is no object.
-    WriteLineA(pdf, outlineRoot ? "/PageMode /UseOutlines" : "/PageMode /UseNone");
-    if (outlineRoot) WriteLineA(pdf, "/Outlines " + PDFObjectRef(outlineRoot));
-    if (dests) WriteLineA(pdf, "/Dests " + PDFObjectRef(dests));
-    WriteLineA(pdf, "/ViewerPreferences <<");
-    if (!FTitle.empty()) WriteLineA(pdf, "/DisplayDocTitle true");
-    if (FHideToolbar) WriteLineA(pdf, "/HideToolbar true");
-    if (FHideMenubar) WriteLineA(pdf, "/HideMenubar true");
-    if (FHideWindowUI) WriteLineA(pdf, "/HideWindowUI true");
-    if (FFitWindow) WriteLineA(pdf, "/FitWindow true");
-    if (FCenterWindow) WriteLineA(pdf, "/CenterWindow true");
-    if (!FPrintScaling) WriteLineA(pdf, "/PrintScaling /None");
-    WriteLineA(pdf, ">>");
-    WriteLineA(pdf, ">>");
-    WriteLineA(pdf, "endobj");
-
-    FStartXRef = pdf->Position();
-    WriteLineA(pdf, "xref");
-    WriteLineA(pdf, "0 " + std::to_string(FXRef.size() + 1));
-    // Each entry is 20 bytes with its two-byte line end.
-    WriteA(pdf, "0000000000 65535 f\r\n");
-    AnsiString table;
-    table.reserve(FXRef.size() * 20);
-    for (const AnsiString& e : FXRef) table += e + " 00000 n\r\n";
-    WriteA(pdf, table);
-    WriteLineA(pdf, "trailer");
-    WriteLineA(pdf, "<<");
-    WriteLineA(pdf, "/Size " + std::to_string(FXRef.size() + 1));
-    WriteLineA(pdf, "/Root " + PDFObjectRef(r));
-    WriteLineA(pdf, "/Info " + PDFObjectRef(i));
-    WriteLineA(pdf, "/ID [<" + FFileID + "><" + FFileID + ">]");
-    if (FProtection) WriteA(pdf, FSecurity.EncryptionDictionary());
-    WriteLineA(pdf, ">>");
-    WriteLineA(pdf, "startxref");
-    WriteLineA(pdf, std::to_string(FStartXRef));
-    WriteLineA(pdf, "%%EOF");
+    const Integer catalog = WriteCatalog(outlineRoot, dests);
+    WriteTrailer(catalog, info);
   } catch (...) {
     ResetDocument();
     OutStream.reset();
@@ -413,4 +337,93 @@ void TfrxPDFExport::Finish() {
   FOwnStream.reset();
   pdf = nullptr;
   if (opened && FOpenAfterExport && !Stream()) ShellOpenDocument(FileName());
+}
+
+void TfrxPDFExport::WritePageTree() {
+  FPagesNumber = 1;
+  FXRef[0] = PDFOffsetText(pdf->Position());
+  WriteLineA(pdf, PDFObjectHeader(1));
+  WriteLineA(pdf, "<<");
+  WriteLineA(pdf, "/Type /Pages");
+  WriteA(pdf, "/Kids [");
+  for (Integer ref : FPagesRef) WriteA(pdf, std::to_string(ref) + " 0 R ");
+  WriteLineA(pdf, "]");
+  WriteLineA(pdf, "/Count " + std::to_string(FPagesRef.size()));
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, "endobj");
+}
+
+Integer TfrxPDFExport::WriteInfo() {
+  const Integer i = AddObject();
+  WriteLineA(pdf, PDFObjectHeader(i));
+  WriteLineA(pdf, "<<");
+  WriteLineA(pdf, "/Title " + EncodeTextString(FTitle, i));
+  WriteLineA(pdf, "/Author " + EncodeTextString(FAuthor, i));
+  WriteLineA(pdf, "/Subject " + EncodeTextString(FSubject, i));
+  WriteLineA(pdf, "/Keywords " + EncodeTextString(FKeywords, i));
+  WriteLineA(pdf, "/Creator " + EncodeTextString(FCreator, i));
+  WriteLineA(pdf, "/Producer " + EncodeTextString(FProducer, i));
+  Word y, mo, d, h, mi, s, ms;
+  const TDateTime now = Now();
+  DecodeDate(now, y, mo, d);
+  DecodeTime(now, h, mi, s, ms);
+  const String date = u"D:" + Two(y / 100) + Two(y) + Two(mo) + Two(d) + Two(h) + Two(mi) + Two(s);
+  if (FProtection) {
+    // Dates are text strings: encrypted like the others.
+    WriteLineA(pdf, "/CreationDate (" + FSecurity.EncryptString(AnsiOf(date), i) + ")");
+    WriteLineA(pdf, "/ModDate (" + FSecurity.EncryptString(AnsiOf(date), i) + ")");
+  } else {
+    WriteLine(pdf, u"/CreationDate (" + date + u")");
+    WriteLine(pdf, u"/ModDate (" + date + u")");
+  }
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, "endobj");
+  return i;
+}
+
+Integer TfrxPDFExport::WriteCatalog(Integer OutlineRoot, Integer Dests) {
+  const Integer r = AddObject();
+  WriteLineA(pdf, PDFObjectHeader(r));
+  WriteLineA(pdf, "<<");
+  WriteLineA(pdf, "/Type /Catalog");
+  WriteLineA(pdf, "/Pages " + PDFObjectRef(FPagesNumber));
+  // An outline without entries is not named: a reference to object 0 is no object.
+  WriteLineA(pdf, OutlineRoot ? "/PageMode /UseOutlines" : "/PageMode /UseNone");
+  if (OutlineRoot) WriteLineA(pdf, "/Outlines " + PDFObjectRef(OutlineRoot));
+  if (Dests) WriteLineA(pdf, "/Dests " + PDFObjectRef(Dests));
+  WriteLineA(pdf, "/ViewerPreferences <<");
+  if (!FTitle.empty()) WriteLineA(pdf, "/DisplayDocTitle true");
+  if (FHideToolbar) WriteLineA(pdf, "/HideToolbar true");
+  if (FHideMenubar) WriteLineA(pdf, "/HideMenubar true");
+  if (FHideWindowUI) WriteLineA(pdf, "/HideWindowUI true");
+  if (FFitWindow) WriteLineA(pdf, "/FitWindow true");
+  if (FCenterWindow) WriteLineA(pdf, "/CenterWindow true");
+  if (!FPrintScaling) WriteLineA(pdf, "/PrintScaling /None");
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, "endobj");
+  return r;
+}
+
+void TfrxPDFExport::WriteTrailer(Integer Catalog, Integer Info) {
+  FStartXRef = pdf->Position();
+  WriteLineA(pdf, "xref");
+  WriteLineA(pdf, "0 " + std::to_string(FXRef.size() + 1));
+  // Each entry is 20 bytes with its two-byte line end.
+  WriteA(pdf, "0000000000 65535 f\r\n");
+  AnsiString table;
+  table.reserve(FXRef.size() * 20);
+  for (const AnsiString& e : FXRef) table += e + " 00000 n\r\n";
+  WriteA(pdf, table);
+  WriteLineA(pdf, "trailer");
+  WriteLineA(pdf, "<<");
+  WriteLineA(pdf, "/Size " + std::to_string(FXRef.size() + 1));
+  WriteLineA(pdf, "/Root " + PDFObjectRef(Catalog));
+  WriteLineA(pdf, "/Info " + PDFObjectRef(Info));
+  WriteLineA(pdf, "/ID [<" + FFileID + "><" + FFileID + ">]");
+  if (FProtection) WriteA(pdf, FSecurity.EncryptionDictionary());
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, "startxref");
+  WriteLineA(pdf, std::to_string(FStartXRef));
+  WriteLineA(pdf, "%%EOF");
 }

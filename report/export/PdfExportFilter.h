@@ -18,6 +18,7 @@ TESSOR_ENUM_INFO(TfrxPDFEncBit, ePrint, eModify, eCopy, eAnnot)
 TESSOR_SET(TfrxPDFEncBitSet, TfrxPDFEncBit)
 
 class TfrxPDFFont;
+struct TfrxPDFShapedLine;
 class TfrxPDFOutlineNode;
 class TfrxCustomMemoView;
 class TfrxCustomLineView;
@@ -120,6 +121,7 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   TfrxPDFFont* FindOrAddFallbackFont(const TTextFont* Face);
   // Names the font in the current page's resources; its position among them.
   Integer PageFontIndex(TfrxPDFFont* Font);
+  // The font's objects: its file, descriptor, text map and CID font, then the font itself.
   void WriteFonts(TfrxPDFFont* Font);
 
   // ---- Security
@@ -141,6 +143,21 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   void PageBackgroundPath(TfrxReportPage* Page);
   // Object drawing steps.
   void DrawMemo(TfrxCustomMemoView* Memo, const String Coords[6]);
+  struct TMemoBox;
+  void DrawMemoShadow(const TMemoBox& Box, String Coords[6]);
+  void LayOutMemoText(TMemoBox& Box);
+  // Turns the page's coordinates about the memo's centre for rotated text.
+  void RotateMemoText(const TMemoBox& Box);
+  // The lines ruled under each text line of the memo (Underlines).
+  void DrawMemoRuledLines(const TMemoBox& Box, const String Coords[6]);
+  void DrawMemoLines(const TMemoBox& Box);
+  // Where the text line Index of Count, W pixels wide, starts (PDF units).
+  void MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer Count, Extended W, Integer Size,
+                      Extended& X, Extended& Y) const;
+  void DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine& Shaped, Integer Size,
+                     const String& ColorText, Extended X, Extended Y);
+  // An underline or strike-out rule of a text line.
+  void StrokeTextRule(const String& ColorText, Integer Size, Extended X, Extended Y, Extended Length);
   void DrawLine(TfrxCustomLineView* Line, const String Coords[6]);
   void DrawShape(TfrxShapeView* Shape, const String Coords[6]);
   void DrawRaster(TfrxView* Obj, const String Coords[6]);
@@ -153,6 +170,17 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   void WriteURILink(TfrxView* Obj, const String& URL);
   void WriteOutline(Integer& OutlineRoot);
   void WriteDestinations(Integer& DestsObject);
+  // The closing objects of the document: the page tree, the information dictionary and the
+  // catalog (each answering its object number), then the cross-reference table and trailer.
+  void WritePageTree();
+  Integer WriteInfo();
+  Integer WriteCatalog(Integer OutlineRoot, Integer Dests);
+  void WriteTrailer(Integer Catalog, Integer Info);
+  // The steps of WriteFonts; each answers the number of the object it wrote (0: none).
+  Integer WriteFontFile(TfrxPDFFont* Font);
+  Integer WriteFontDescriptor(TfrxPDFFont* Font, const AnsiString& Name, Integer FontFile);
+  Integer WriteToUnicodeMap(TfrxPDFFont* Font, const AnsiString& Name);
+  Integer WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, Integer Descriptor);
 
   // Settings.
   bool FCompressed = true;

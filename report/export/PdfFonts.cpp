@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/text/FontData.h"
 #include "report/export/PdfExportFilter.h"
@@ -49,8 +50,10 @@ String ReversedCodePoints(const String& S) {
 // Canvas lock for the font queries on the font's own bitmap.
 class TCanvasLock {
  public:
-  explicit TCanvasLock(TCanvas* C) : FC(C) { FC->Lock(); }
+  [[nodiscard]] explicit TCanvasLock(TCanvas* C) : FC(C) { FC->Lock(); }
   ~TCanvasLock() { FC->Unlock(); }
+  TCanvasLock(const TCanvasLock&) = delete;
+  TCanvasLock& operator=(const TCanvasLock&) = delete;
 
  private:
   TCanvas* FC;
@@ -129,10 +132,9 @@ void TfrxPDFFont::FillOutlineTextMetrix() {
     TFont arial;
     arial.Assign(FSourceFont.get());
     arial.SetName(u"Arial");
-    SelectObject(dc, arial.Handle());
+    TSelectObject useArial(dc, arial.Handle());
     size = GetOutlineTextMetrics(dc, 0, nullptr);
     if (size > 0) HasTextMetric = GetOutlineTextMetricsA(dc, size, &TextMetric) != 0;
-    SelectObject(dc, FSourceFont->Handle());
   } else {
     HasTextMetric = GetOutlineTextMetricsA(dc, size, &TextMetric) != 0;
   }
@@ -539,9 +541,25 @@ const TDeflatedFontFile& DeflatedFontFile(TfrxPDFFont* Font) {
 
 void TfrxPDFExport::WriteFonts(TfrxPDFFont* Font) {
   const AnsiString name = Font->GetFontName();
-  const TOutlineTextMetric& m = Font->TextMetric;
-  const TTextMetric& tm = m.otmTextMetrics;
+  const Integer f = WriteFontFile(Font);
+  const Integer d = WriteFontDescriptor(Font, name, f);
+  const Integer u = WriteToUnicodeMap(Font, name);
+  const Integer c = WriteCIDFont(Font, name, d);
 
+  FXRef[size_t(Font->Reference - 1)] = PDFOffsetText(pdf->Position());
+  WriteLineA(pdf, PDFObjectHeader(Font->Reference));
+  WriteLineA(pdf, "<<");
+  WriteLineA(pdf, "/Type /Font");
+  WriteLineA(pdf, "/Subtype /Type0");
+  WriteLineA(pdf, "/BaseFont /" + name);
+  WriteLineA(pdf, "/Encoding /Identity-H");
+  WriteLineA(pdf, "/DescendantFonts [" + PDFObjectRef(c) + "]");
+  WriteLineA(pdf, "/ToUnicode " + PDFObjectRef(u));
+  WriteLineA(pdf, ">>");
+  WriteLineA(pdf, "endobj");
+}
+
+Integer TfrxPDFExport::WriteFontFile(TfrxPDFFont* Font) {
   // Glyph ids are the ids of the face's own file, so the file always goes with the document:
   // without it a reader would show the ids in some other font.
   Integer f = 0;
@@ -577,13 +595,18 @@ void TfrxPDFExport::WriteFonts(TfrxPDFFont* Font) {
     WriteLineA(pdf, "endstream");
     WriteLineA(pdf, "endobj");
   }
+  return f;
+}
 
+Integer TfrxPDFExport::WriteFontDescriptor(TfrxPDFFont* Font, const AnsiString& Name, Integer FontFile) {
+  const TOutlineTextMetric& m = Font->TextMetric;
+  const TTextMetric& tm = m.otmTextMetrics;
   const Integer d = AddObject();
   WriteLineA(pdf, PDFObjectHeader(d));
   WriteLineA(pdf, "<<");
   WriteLineA(pdf, "/Type /FontDescriptor");
-  WriteLineA(pdf, "/FontName /" + name);
-  WriteLineA(pdf, "/FontFamily /" + name);
+  WriteLineA(pdf, "/FontName /" + Name);
+  WriteLineA(pdf, "/FontFamily /" + Name);
   Integer flags = 32;  // non-symbolic
   if (!(tm.tmPitchAndFamily & TMPF_FIXED_PITCH)) flags |= 1;
   if (m.otmItalicAngle != 0 || tm.tmItalic) flags |= 64;
@@ -604,13 +627,16 @@ void TfrxPDFExport::WriteFonts(TfrxPDFFont* Font) {
   WriteLineA(pdf, "/AvgWidth " + std::to_string(tm.tmAveCharWidth));
   WriteLineA(pdf, "/MaxWidth " + std::to_string(tm.tmMaxCharWidth));
   WriteLineA(pdf, "/MissingWidth " + std::to_string(tm.tmAveCharWidth));
-  if (f) WriteLineA(pdf, "/FontFile2 " + PDFObjectRef(f));
+  if (FontFile) WriteLineA(pdf, "/FontFile2 " + PDFObjectRef(FontFile));
   WriteLineA(pdf, ">>");
   WriteLineA(pdf, "endobj");
+  return d;
+}
 
-  // ToUnicode map: each used glyph with the text it stands for (glyphs that stand for no text
-  // of their own, such as the later glyphs of a split cluster, are left out).
-  AnsiString cmapName = name;
+Integer TfrxPDFExport::WriteToUnicodeMap(TfrxPDFFont* Font, const AnsiString& Name) {
+  // Each used glyph with the text it stands for (glyphs that stand for no text of their own,
+  // such as the later glyphs of a split cluster, are left out).
+  AnsiString cmapName = Name;
   std::replace(cmapName.begin(), cmapName.end(), ',', '+');
   AnsiString map;
   map += "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n/CIDSystemInfo\r\n";
@@ -637,7 +663,10 @@ void TfrxPDFExport::WriteFonts(TfrxPDFFont* Font) {
   if (FCompressed || FProtection) WriteLineA(pdf, "");
   WriteLineA(pdf, "endstream");
   WriteLineA(pdf, "endobj");
+  return u;
+}
 
+Integer TfrxPDFExport::WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, Integer Descriptor) {
   const Integer s = AddObject();
   WriteLineA(pdf, PDFObjectHeader(s));
   WriteLineA(pdf, "<<");
@@ -650,10 +679,10 @@ void TfrxPDFExport::WriteFonts(TfrxPDFFont* Font) {
   WriteLineA(pdf, "<<");
   WriteLineA(pdf, "/Type /Font");
   WriteLineA(pdf, "/Subtype /CIDFontType2");
-  WriteLineA(pdf, "/BaseFont /" + name);
+  WriteLineA(pdf, "/BaseFont /" + Name);
   WriteLineA(pdf, "/CIDSystemInfo " + PDFObjectRef(s));
-  WriteLineA(pdf, "/FontDescriptor " + PDFObjectRef(d));
-  WriteLineA(pdf, "/DW " + std::to_string(tm.tmAveCharWidth));
+  WriteLineA(pdf, "/FontDescriptor " + PDFObjectRef(Descriptor));
+  WriteLineA(pdf, "/DW " + std::to_string(Font->TextMetric.otmTextMetrics.tmAveCharWidth));
   AnsiString w = "/W [ ";
   for (size_t i = 0; i < Font->UsedAlphabet.size(); ++i)
     w += std::to_string(Font->UsedAlphabet[i]) + " [" + std::to_string(Font->Widths[i]) + "] ";
@@ -663,16 +692,5 @@ void TfrxPDFExport::WriteFonts(TfrxPDFFont* Font) {
   WriteLineA(pdf, "/CIDToGIDMap /Identity");
   WriteLineA(pdf, ">>");
   WriteLineA(pdf, "endobj");
-
-  FXRef[size_t(Font->Reference - 1)] = PDFOffsetText(pdf->Position());
-  WriteLineA(pdf, PDFObjectHeader(Font->Reference));
-  WriteLineA(pdf, "<<");
-  WriteLineA(pdf, "/Type /Font");
-  WriteLineA(pdf, "/Subtype /Type0");
-  WriteLineA(pdf, "/BaseFont /" + name);
-  WriteLineA(pdf, "/Encoding /Identity-H");
-  WriteLineA(pdf, "/DescendantFonts [" + PDFObjectRef(c) + "]");
-  WriteLineA(pdf, "/ToUnicode " + PDFObjectRef(u));
-  WriteLineA(pdf, ">>");
-  WriteLineA(pdf, "endobj");
+  return c;
 }

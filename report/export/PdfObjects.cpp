@@ -8,6 +8,7 @@
 #include "platform/classes/SyncObjs.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/text/TextEngine.h"
 #include "report/engine/PreparedPages.h"
 #include "report/export/PdfExportFilter.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-TCriticalSection* PDFDrawLock = nullptr;
+std::unique_ptr<TCriticalSection> PDFDrawLock;
 
 enum { cX1, cY1, cX2, cY2, cW, cH };
 
@@ -40,13 +41,10 @@ String Pt(Extended x, Extended y) { return PDFNumber(x) + u" " + PDFNumber(y); }
 }  // namespace
 
 void InitPdfExportLock() {
-  if (!PDFDrawLock) PDFDrawLock = new TCriticalSection();
+  if (!PDFDrawLock) PDFDrawLock = std::make_unique<TCriticalSection>();
 }
 
-void DonePdfExportLock() {
-  delete PDFDrawLock;
-  PDFDrawLock = nullptr;
-}
+void DonePdfExportLock() { PDFDrawLock.reset(); }
 
 String PDFDashPattern(TfrxFrameStyle Style, Extended Width) {
   const String a = PDFNumber(6 * Width) + u" ", b = PDFNumber(2 * Width) + u" ";
@@ -118,9 +116,10 @@ void TfrxPDFExport::StrokeFrameSides(TfrxFrame* Frame, const String Coords[6]) {
 
 namespace {
 
+// The memo drawer's lock and the export's own, held while a memo's text is laid out and written.
 class TPdfDrawLocks {
  public:
-  explicit TPdfDrawLocks(TfrxDrawText* Drawer) : FDrawer(Drawer) {
+  [[nodiscard]] explicit TPdfDrawLocks(TfrxDrawText* Drawer) : FDrawer(Drawer) {
     FDrawer->Lock();
     if (PDFDrawLock) PDFDrawLock->Enter();
   }
@@ -128,6 +127,8 @@ class TPdfDrawLocks {
     FDrawer->Unlock();
     if (PDFDrawLock) PDFDrawLock->Leave();
   }
+  TPdfDrawLocks(const TPdfDrawLocks&) = delete;
+  TPdfDrawLocks& operator=(const TPdfDrawLocks&) = delete;
 
  private:
   TfrxDrawText* FDrawer;
@@ -140,7 +141,38 @@ String GlyphHexText(const std::vector<Word>& Glyphs, size_t From, size_t To) {
   return s;
 }
 
+// The show operator of a piece: glyphs whose advance here differs from their recorded width
+// (kerning) are moved into place.
+String GlyphShowText(const TfrxPDFGlyphPiece& Piece) {
+  String tj;
+  bool adjusted = false;
+  size_t from = 0;
+  for (size_t k = 0; k < Piece.Glyphs.size(); ++k) {
+    const Integer recorded = Piece.Font->WidthOf(Piece.Glyphs[k]);
+    const Integer diff = recorded - Piece.Advances[k];
+    if (diff != 0 && k + 1 < Piece.Glyphs.size()) {
+      tj += GlyphHexText(Piece.Glyphs, from, k + 1) + u" " + IntToStr(diff) + u" ";
+      from = k + 1;
+      adjusted = true;
+    }
+  }
+  if (!adjusted) return GlyphHexText(Piece.Glyphs, 0, Piece.Glyphs.size()) + u" Tj";
+  tj += GlyphHexText(Piece.Glyphs, from, Piece.Glyphs.size());
+  return u"[" + tj + u"] TJ";
+}
+
 }  // namespace
+
+// A memo's box on the page in report pixels, and its laid-out text.
+struct TfrxPDFExport::TMemoBox {
+  TfrxCustomMemoView* Memo;
+  TfrxDrawText* Drawer;
+  Extended Left, Top, Width, Height;
+  // The box without its drop shadow.
+  Extended BW, BH;
+  Extended LineHeight = 0;
+  Integer Rotation = 0;
+};
 
 void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const String CoordsIn[6]) {
   String c[6];
@@ -148,239 +180,256 @@ void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const String CoordsIn[6])
   TStream* s = OutStream.get();
   TfrxFrame* frame = Memo->Frame();
   const Extended fw = frame->Width();
-  const Extended left = Memo->AbsLeft(), top = Memo->AbsTop();
-  const Extended width = Memo->Width(), height = Memo->Height();
+  TMemoBox box{Memo, Memo->GetDrawText(), Memo->AbsLeft(), Memo->AbsTop(), Memo->Width(), Memo->Height(),
+               0, 0};
 
   WriteLine(s, u"q");
-  WriteLine(s, Pt(PDFX(left - fw), PDFY(top + height + fw)) + u" " + PDFNumber((2 * fw + width) * 0.75L) + u" " +
-                   PDFNumber((2 * fw + height) * 0.75L) + u" re");
+  WriteLine(s, Pt(PDFX(box.Left - fw), PDFY(box.Top + box.Height + fw)) + u" " +
+                   PDFNumber((2 * fw + box.Width) * 0.75L) + u" " + PDFNumber((2 * fw + box.Height) * 0.75L) +
+                   u" re");
   WriteLine(s, u"W");
   WriteLine(s, u"n");
 
   const Extended sw = frame->ShadowWidth();
-  const Extended BW = width - sw, BH = height - sw;
-  if (frame->DropShadow()) {
-    c[cW] = PDFNumber(BW * 0.75L);
-    c[cH] = PDFNumber(BH * 0.75L);
-    c[cX2] = PDFNumber(PDFX(left + BW));
-    c[cY2] = PDFNumber(PDFY(top + BH));
-    const String sc = GetPDFColor(frame->ShadowColor());
-    WriteLine(s, sc + u" rg");
-    WriteLine(s, sc + u" RG");
-    WriteLine(s, Pt(PDFX(left + BW), PDFY(top + BH + sw)) + u" " + PDFNumber(sw * 0.75L) + u" " +
-                     PDFNumber(BH * 0.75L) + u" re");
-    WriteLine(s, u"B");
-    WriteLine(s, Pt(PDFX(left + sw), PDFY(top + BH + sw)) + u" " + PDFNumber(BW * 0.75L) + u" " +
-                     PDFNumber(sw * 0.75L) + u" re");
-    WriteLine(s, u"B");
-  }
+  box.BW = box.Width - sw;
+  box.BH = box.Height - sw;
+  if (frame->DropShadow()) DrawMemoShadow(box, c);
 
-  TfrxDrawText* drawer = Memo->GetDrawText();
   {
-    TPdfDrawLocks locks(drawer);
+    TPdfDrawLocks locks(box.Drawer);
     if (Memo->Highlight()->Active() && Memo->Highlight()->Font()) {
       Memo->SetFont(Memo->Highlight()->Font());
       Memo->SetColor(Memo->Highlight()->Color());
     }
-    TFont* font = Memo->Font();
-    drawer->SetFont(font);
-    drawer->SetOptions(Memo->WordWrap(), Memo->AllowHTMLTags(), Memo->RTLReading(), Memo->WordBreak(),
-                       Memo->Clipped(), Memo->Wysiwyg(), Memo->Rotation());
-    drawer->SetGaps(Memo->ParagraphGap(), Memo->CharSpacing(), Memo->LineSpacing());
-    Integer rl = Integer(std::nearbyint(double(left))), rt = Integer(std::nearbyint(double(top)));
-    Integer rr = Integer(std::nearbyint(double(left + width))), rb = Integer(std::nearbyint(double(top + height)));
-    const TfrxFrameTypes typ = frame->Typ();
-    if (typ.Contains(ftLeft)) rl += Integer(std::nearbyint(double((fw - 1) / 2)));
-    if (typ.Contains(ftRight)) rr -= Integer(std::nearbyint(double(fw / 2)));
-    if (typ.Contains(ftTop)) rt += Integer(std::nearbyint(double((fw - 1) / 2)));
-    if (typ.Contains(ftBottom)) rb -= Integer(std::nearbyint(double(fw / 2)));
-    const Integer gx = Integer(std::nearbyint(double(Memo->GapX()))), gy = Integer(std::nearbyint(double(Memo->GapY())));
-    const TRect r(rl + gx, rt + gy, rr - gx + 1, rb - gy + 1);
-    drawer->SetDimensions(1, 1, 1, r, r);
-    drawer->SetText(Memo->Memo());
-    const Extended LH = drawer->LineHeight();
-
+    LayOutMemoText(box);
     if (Memo->Color() != clNone) {
       WriteLine(s, GetPDFColor(Memo->Color()) + u" rg");
       WriteLine(s, c[cX1] + u" " + c[cY2] + u" " + c[cW] + u" " + c[cH] + u" re");
       WriteLine(s, u"f");
     }
     StrokeFrameSides(frame, c);
-
-    const Integer rotation = Memo->Rotation();
-    if (rotation > 0) {
-      const long double phi = rotation * std::numbers::pi_v<long double> / 180;
-      Extended cx, cy;
-      if (rotation == 90 || rotation == 180 || rotation == 270) {
-        cx = left + width / 2;
-        cy = top + height / 2;
-      } else {
-        const bool swap = (rotation >= 45 && rotation <= 135) || (rotation >= 225 && rotation <= 315);
-        const Extended u = swap ? height : width, v = swap ? width : height;
-        cx = left + (u * std::cos(phi) + v * std::sin(phi)) / 2;
-        cy = top + (u * std::sin(phi) + v * std::cos(phi)) / 2;
-      }
-      WriteLine(s, PDFNumber(std::cos(phi)) + u" " + PDFNumber(std::sin(phi)) + u" " + PDFNumber(-std::sin(phi)) +
-                       u" " + PDFNumber(std::cos(phi)) + u" " + Pt(PDFX(cx), PDFY(cy)) + u" cm");
-    }
-
-    if (Memo->Underlines() && LH > 0) {
-      const Integer n = Integer(height / LH);
-      for (Integer k = 1; k <= n; ++k) {
-        const Extended y = PDFY(top + Memo->GapY() + 1 + k * LH);
-        WriteLine(s, u"[] 0 d");
-        WriteLine(s, GetPDFColor(frame->Color()) + u" RG");
-        WriteLine(s, PDFNumber(fw * 0.75L) + u" w");
-        WriteLine(s, c[cX1] + u" " + PDFNumber(y) + u" m");
-        WriteLine(s, c[cX2] + u" " + PDFNumber(y) + u" l");
-        WriteLine(s, u"S");
-      }
-    }
-
-    // The laid-out lines.
-    std::vector<String> lines;
-    for (Integer i = 0; i < drawer->LineCount(); ++i) lines.push_back(drawer->Lines(i));
-    if (!lines.empty()) {
-      TfrxPDFFont* pdfFont = FindOrAddFont(font);
-      const Integer size = font->Size();
-      const TColor fontColor = font->Color() == clNone ? clBlack : font->Color();
-      const String colorText = GetPDFColor(fontColor);
-      WriteA(s, pdfFont->Name);
-      WriteLine(s, u" " + IntToStr(size) + u" Tf");
-      PageFontIndex(pdfFont);
-      WriteLine(s, colorText + u" rg");
-      const Extended spacing = Memo->CharSpacing() * 0.75L;
-      if (spacing != 0) WriteLine(s, PDFNumber(spacing) + u" Tc");
-      const Extended cs = Memo->HAlign() == haRight ? spacing : 0;
-      drawer->SetGaps(0, Memo->CharSpacing(), Memo->LineSpacing());
-      const Integer count = Integer(lines.size());
-      TStringList one;
-      for (Integer i = 0; i < count; ++i) {
-        const String& line = lines[size_t(i)];
-        if (line.empty()) continue;
-        const Extended g = i == 0 ? Memo->ParagraphGap() : 0;
-        one.Clear();
-        one.Add(line);
-        drawer->SetText(&one);
-        const Extended w = drawer->CalcWidth();
-        Extended x, y;
-        if (rotation < 1) {
-          const Extended P = left + Memo->GapX() + 0.01L * size + Memo->GapX() / 2 + g;
-          const Extended A = BW - 2 * Memo->GapX() - g;
-          Extended x0 = P;
-          if (Memo->HAlign() == haRight)
-            x0 = P + A - w;
-          else if (Memo->HAlign() == haCenter)
-            x0 = P + (A - w) / 2;
-          x = PDFX(x0) + cs;
-          const Extended Q = top + Memo->GapY() - 0.1L * size;
-          const Extended V = BH - 2 * Memo->GapY();
-          Extended y0;
-          if (Memo->VAlign() == vaBottom)
-            y0 = Q + V - (count - i - 1) * LH;
-          else if (Memo->VAlign() == vaCenter)
-            y0 = Q + (V - count * LH) / 2 + (i + 1) * LH;
-          else
-            y0 = Q + (i + 1) * LH;
-          y = PDFY(y0);
-        } else {
-          const bool swap = (rotation > 44 && rotation < 136) || (rotation > 224 && rotation <= 315);
-          const Extended u = swap ? BH : BW, v = swap ? BW : BH;
-          Extended xr = -u / 2;
-          if (Memo->HAlign() == haRight)
-            xr = u / 2 - w;
-          else if (Memo->HAlign() == haCenter)
-            xr = -w / 2;
-          x = xr * 0.75L + cs;
-          Extended t;
-          if (Memo->VAlign() == vaBottom)
-            t = v / 2 - (count - i - 1) * LH;
-          else if (Memo->VAlign() == vaCenter)
-            t = (i + 1) * LH - count * LH / 2;
-          else
-            t = (i + 1) * LH - v / 2;
-          y = -t * 0.75L + 0.4L * size;
-        }
-        const TfrxPDFShapedLine shaped = pdfFont->RemapString(line, Memo->RTLReading());
-        WriteLine(s, u"BT");
-        // A style the family has no face for is drawn as the devices draw it: slanted, or
-        // with its outline widened.
-        const TTextFont* face = pdfFont->TextFont();
-        if (face && face->SyntheticItalic())
-          WriteLine(s, u"1 0 " + PDFNumber(SyntheticItalicShear) + u" 1 " + Pt(x, y) + u" Tm");
-        else
-          WriteLine(s, Pt(x, y) + u" Td");
-        if (face && face->SyntheticBold()) {
-          WriteLine(s, u"2 Tr");
-          WriteLine(s, colorText + u" RG");
-          WriteLine(s, PDFNumber(face->EmboldenOffset() / face->PixelSize() * size) + u" w");
-        }
-        if (shaped.NeedsActualText) {
-          // The line's text where its glyphs alone cannot give it back (joined or split
-          // clusters), in the order the characters are shown, as extractors read a line before
-          // they put right-to-left text into reading order.
-          AnsiString span = "/Span << /ActualText <FEFF";
-          for (Char ch : shaped.VisualText) span += AnsiOf(Hex4(Word(ch)));
-          span += "> >> BDC";
-          WriteLineA(s, span);
-        }
-        TfrxPDFFont* current = pdfFont;
-        for (const TfrxPDFGlyphPiece& piece : shaped.Pieces) {
-          if (piece.Glyphs.empty()) continue;
-          if (piece.Font != current) {
-            PageFontIndex(piece.Font);
-            WriteLineA(s, piece.Font->Name + " " + std::to_string(size) + " Tf");
-            current = piece.Font;
-          }
-          // Glyphs whose advance here differs from their recorded width (kerning) are moved
-          // into place.
-          String tj;
-          bool adjusted = false;
-          size_t from = 0;
-          for (size_t k = 0; k < piece.Glyphs.size(); ++k) {
-            const Integer recorded = piece.Font->WidthOf(piece.Glyphs[k]);
-            const Integer diff = recorded - piece.Advances[k];
-            if (diff != 0 && k + 1 < piece.Glyphs.size()) {
-              tj += GlyphHexText(piece.Glyphs, from, k + 1) + u" " + IntToStr(diff) + u" ";
-              from = k + 1;
-              adjusted = true;
-            }
-          }
-          if (adjusted) {
-            tj += GlyphHexText(piece.Glyphs, from, piece.Glyphs.size());
-            WriteLine(s, u"[" + tj + u"] TJ");
-          } else {
-            WriteLine(s, GlyphHexText(piece.Glyphs, 0, piece.Glyphs.size()) + u" Tj");
-          }
-        }
-        if (current != pdfFont) WriteLineA(s, pdfFont->Name + " " + std::to_string(size) + " Tf");
-        if (shaped.NeedsActualText) WriteLine(s, u"EMC");
-        WriteLine(s, u"ET");
-        const TFontStyles st = font->Style();
-        const Extended lw = w * 0.75L;
-        if (st.Contains(fsUnderline)) {
-          const Extended uy = y - 0.12L * size;
-          // Solid, whatever dash a shape or line drawn before left set.
-          WriteLine(s, u"[] 0 d");
-          WriteLine(s, colorText + u" RG");
-          WriteLine(s, PDFNumber(size * 0.08L) + u" w");
-          WriteLine(s, Pt(x, uy) + u" m");
-          WriteLine(s, Pt(x + lw, uy) + u" l");
-          WriteLine(s, u"S");
-        }
-        if (st.Contains(fsStrikeOut)) {
-          const Extended sy = y + 0.28L * size;
-          WriteLine(s, u"[] 0 d");
-          WriteLine(s, colorText + u" RG");
-          WriteLine(s, PDFNumber(size * 0.08L) + u" w");
-          WriteLine(s, Pt(x, sy) + u" m");
-          WriteLine(s, Pt(x + lw, sy) + u" l");
-          WriteLine(s, u"S");
-        }
-      }
-    }
+    if (box.Rotation > 0) RotateMemoText(box);
+    if (Memo->Underlines() && box.LineHeight > 0) DrawMemoRuledLines(box, c);
+    DrawMemoLines(box);
   }
   WriteLine(s, u"Q");
+}
+
+void TfrxPDFExport::DrawMemoShadow(const TMemoBox& Box, String Coords[6]) {
+  TStream* s = OutStream.get();
+  TfrxFrame* frame = Box.Memo->Frame();
+  const Extended sw = frame->ShadowWidth();
+  const Extended left = Box.Left, top = Box.Top, BW = Box.BW, BH = Box.BH;
+  Coords[cW] = PDFNumber(BW * 0.75L);
+  Coords[cH] = PDFNumber(BH * 0.75L);
+  Coords[cX2] = PDFNumber(PDFX(left + BW));
+  Coords[cY2] = PDFNumber(PDFY(top + BH));
+  const String sc = GetPDFColor(frame->ShadowColor());
+  WriteLine(s, sc + u" rg");
+  WriteLine(s, sc + u" RG");
+  WriteLine(s, Pt(PDFX(left + BW), PDFY(top + BH + sw)) + u" " + PDFNumber(sw * 0.75L) + u" " +
+                   PDFNumber(BH * 0.75L) + u" re");
+  WriteLine(s, u"B");
+  WriteLine(s, Pt(PDFX(left + sw), PDFY(top + BH + sw)) + u" " + PDFNumber(BW * 0.75L) + u" " +
+                   PDFNumber(sw * 0.75L) + u" re");
+  WriteLine(s, u"B");
+}
+
+void TfrxPDFExport::LayOutMemoText(TMemoBox& Box) {
+  TfrxCustomMemoView* Memo = Box.Memo;
+  TfrxDrawText* drawer = Box.Drawer;
+  TfrxFrame* frame = Memo->Frame();
+  const Extended fw = frame->Width();
+  drawer->SetFont(Memo->Font());
+  drawer->SetOptions(Memo->WordWrap(), Memo->AllowHTMLTags(), Memo->RTLReading(), Memo->WordBreak(),
+                     Memo->Clipped(), Memo->Wysiwyg(), Memo->Rotation());
+  drawer->SetGaps(Memo->ParagraphGap(), Memo->CharSpacing(), Memo->LineSpacing());
+  auto round = [](Extended v) { return Integer(std::nearbyint(double(v))); };
+  Integer rl = round(Box.Left), rt = round(Box.Top);
+  Integer rr = round(Box.Left + Box.Width), rb = round(Box.Top + Box.Height);
+  const TfrxFrameTypes typ = frame->Typ();
+  if (typ.Contains(ftLeft)) rl += round((fw - 1) / 2);
+  if (typ.Contains(ftRight)) rr -= round(fw / 2);
+  if (typ.Contains(ftTop)) rt += round((fw - 1) / 2);
+  if (typ.Contains(ftBottom)) rb -= round(fw / 2);
+  const Integer gx = round(Memo->GapX()), gy = round(Memo->GapY());
+  const TRect r(rl + gx, rt + gy, rr - gx + 1, rb - gy + 1);
+  drawer->SetDimensions(1, 1, 1, r, r);
+  drawer->SetText(Memo->Memo());
+  Box.LineHeight = drawer->LineHeight();
+  Box.Rotation = Memo->Rotation();
+}
+
+void TfrxPDFExport::RotateMemoText(const TMemoBox& Box) {
+  const Integer rotation = Box.Rotation;
+  const long double phi = rotation * std::numbers::pi_v<long double> / 180;
+  Extended cx, cy;
+  if (rotation == 90 || rotation == 180 || rotation == 270) {
+    cx = Box.Left + Box.Width / 2;
+    cy = Box.Top + Box.Height / 2;
+  } else {
+    const bool swap = (rotation >= 45 && rotation <= 135) || (rotation >= 225 && rotation <= 315);
+    const Extended u = swap ? Box.Height : Box.Width, v = swap ? Box.Width : Box.Height;
+    cx = Box.Left + (u * std::cos(phi) + v * std::sin(phi)) / 2;
+    cy = Box.Top + (u * std::sin(phi) + v * std::cos(phi)) / 2;
+  }
+  WriteLine(OutStream.get(), PDFNumber(std::cos(phi)) + u" " + PDFNumber(std::sin(phi)) + u" " +
+                                 PDFNumber(-std::sin(phi)) + u" " + PDFNumber(std::cos(phi)) + u" " +
+                                 Pt(PDFX(cx), PDFY(cy)) + u" cm");
+}
+
+void TfrxPDFExport::DrawMemoRuledLines(const TMemoBox& Box, const String Coords[6]) {
+  TStream* s = OutStream.get();
+  TfrxFrame* frame = Box.Memo->Frame();
+  const Integer n = Integer(Box.Height / Box.LineHeight);
+  for (Integer k = 1; k <= n; ++k) {
+    const Extended y = PDFY(Box.Top + Box.Memo->GapY() + 1 + k * Box.LineHeight);
+    WriteLine(s, u"[] 0 d");
+    WriteLine(s, GetPDFColor(frame->Color()) + u" RG");
+    WriteLine(s, PDFNumber(frame->Width() * 0.75L) + u" w");
+    WriteLine(s, Coords[cX1] + u" " + PDFNumber(y) + u" m");
+    WriteLine(s, Coords[cX2] + u" " + PDFNumber(y) + u" l");
+    WriteLine(s, u"S");
+  }
+}
+
+void TfrxPDFExport::DrawMemoLines(const TMemoBox& Box) {
+  TfrxCustomMemoView* Memo = Box.Memo;
+  TfrxDrawText* drawer = Box.Drawer;
+  std::vector<String> lines;
+  for (Integer i = 0; i < drawer->LineCount(); ++i) lines.push_back(drawer->Lines(i));
+  if (lines.empty()) return;
+  TStream* s = OutStream.get();
+  TFont* font = Memo->Font();
+  TfrxPDFFont* pdfFont = FindOrAddFont(font);
+  const Integer size = font->Size();
+  const TColor fontColor = font->Color() == clNone ? clBlack : font->Color();
+  const String colorText = GetPDFColor(fontColor);
+  WriteA(s, pdfFont->Name);
+  WriteLine(s, u" " + IntToStr(size) + u" Tf");
+  PageFontIndex(pdfFont);
+  WriteLine(s, colorText + u" rg");
+  const Extended spacing = Memo->CharSpacing() * 0.75L;
+  if (spacing != 0) WriteLine(s, PDFNumber(spacing) + u" Tc");
+  const Extended cs = Memo->HAlign() == haRight ? spacing : 0;
+  drawer->SetGaps(0, Memo->CharSpacing(), Memo->LineSpacing());
+  const Integer count = Integer(lines.size());
+  TStringList one;
+  for (Integer i = 0; i < count; ++i) {
+    const String& line = lines[size_t(i)];
+    if (line.empty()) continue;
+    one.Clear();
+    one.Add(line);
+    drawer->SetText(&one);
+    const Extended w = drawer->CalcWidth();
+    Extended x, y;
+    MemoLineOrigin(Box, i, count, w, size, x, y);
+    x += cs;
+    DrawGlyphLine(pdfFont, pdfFont->RemapString(line, Memo->RTLReading()), size, colorText, x, y);
+    const TFontStyles st = font->Style();
+    // Solid, whatever dash a shape or line drawn before left set.
+    if (st.Contains(fsUnderline)) StrokeTextRule(colorText, size, x, y - 0.12L * size, w * 0.75L);
+    if (st.Contains(fsStrikeOut)) StrokeTextRule(colorText, size, x, y + 0.28L * size, w * 0.75L);
+  }
+}
+
+void TfrxPDFExport::MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer Count, Extended W,
+                                   Integer Size, Extended& X, Extended& Y) const {
+  TfrxCustomMemoView* Memo = Box.Memo;
+  const Extended LH = Box.LineHeight;
+  const TfrxHAlign hAlign = Memo->HAlign();
+  const TfrxVAlign vAlign = Memo->VAlign();
+  if (Box.Rotation < 1) {
+    const Extended g = Index == 0 ? Memo->ParagraphGap() : 0;
+    const Extended P = Box.Left + Memo->GapX() + 0.01L * Size + Memo->GapX() / 2 + g;
+    const Extended A = Box.BW - 2 * Memo->GapX() - g;
+    Extended x0 = P;
+    if (hAlign == haRight)
+      x0 = P + A - W;
+    else if (hAlign == haCenter)
+      x0 = P + (A - W) / 2;
+    X = PDFX(x0);
+    const Extended Q = Box.Top + Memo->GapY() - 0.1L * Size;
+    const Extended V = Box.BH - 2 * Memo->GapY();
+    Extended y0;
+    if (vAlign == vaBottom)
+      y0 = Q + V - (Count - Index - 1) * LH;
+    else if (vAlign == vaCenter)
+      y0 = Q + (V - Count * LH) / 2 + (Index + 1) * LH;
+    else
+      y0 = Q + (Index + 1) * LH;
+    Y = PDFY(y0);
+    return;
+  }
+  // Rotated text is placed around the box's centre (the rotation moved the origin there).
+  const Integer rotation = Box.Rotation;
+  const bool swap = (rotation > 44 && rotation < 136) || (rotation > 224 && rotation <= 315);
+  const Extended u = swap ? Box.BH : Box.BW, v = swap ? Box.BW : Box.BH;
+  Extended xr = -u / 2;
+  if (hAlign == haRight)
+    xr = u / 2 - W;
+  else if (hAlign == haCenter)
+    xr = -W / 2;
+  X = xr * 0.75L;
+  Extended t;
+  if (vAlign == vaBottom)
+    t = v / 2 - (Count - Index - 1) * LH;
+  else if (vAlign == vaCenter)
+    t = (Index + 1) * LH - Count * LH / 2;
+  else
+    t = (Index + 1) * LH - v / 2;
+  Y = -t * 0.75L + 0.4L * Size;
+}
+
+void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine& Shaped, Integer Size,
+                                  const String& ColorText, Extended X, Extended Y) {
+  TStream* s = OutStream.get();
+  WriteLine(s, u"BT");
+  // A style the family has no face for is drawn as the devices draw it: slanted, or with its
+  // outline widened.
+  const TTextFont* face = PdfFont->TextFont();
+  if (face && face->SyntheticItalic())
+    WriteLine(s, u"1 0 " + PDFNumber(SyntheticItalicShear) + u" 1 " + Pt(X, Y) + u" Tm");
+  else
+    WriteLine(s, Pt(X, Y) + u" Td");
+  if (face && face->SyntheticBold()) {
+    WriteLine(s, u"2 Tr");
+    WriteLine(s, ColorText + u" RG");
+    WriteLine(s, PDFNumber(face->EmboldenOffset() / face->PixelSize() * Size) + u" w");
+  }
+  if (Shaped.NeedsActualText) {
+    // The line's text where its glyphs alone cannot give it back (joined or split clusters),
+    // in the order the characters are shown, as extractors read a line before they put
+    // right-to-left text into reading order.
+    AnsiString span = "/Span << /ActualText <FEFF";
+    for (Char ch : Shaped.VisualText) span += AnsiOf(Hex4(Word(ch)));
+    span += "> >> BDC";
+    WriteLineA(s, span);
+  }
+  TfrxPDFFont* current = PdfFont;
+  for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces) {
+    if (piece.Glyphs.empty()) continue;
+    if (piece.Font != current) {
+      PageFontIndex(piece.Font);
+      WriteLineA(s, piece.Font->Name + " " + std::to_string(Size) + " Tf");
+      current = piece.Font;
+    }
+    WriteLine(s, GlyphShowText(piece));
+  }
+  if (current != PdfFont) WriteLineA(s, PdfFont->Name + " " + std::to_string(Size) + " Tf");
+  if (Shaped.NeedsActualText) WriteLine(s, u"EMC");
+  WriteLine(s, u"ET");
+}
+
+void TfrxPDFExport::StrokeTextRule(const String& ColorText, Integer Size, Extended X, Extended Y,
+                                   Extended Length) {
+  TStream* s = OutStream.get();
+  WriteLine(s, u"[] 0 d");
+  WriteLine(s, ColorText + u" RG");
+  WriteLine(s, PDFNumber(Size * 0.08L) + u" w");
+  WriteLine(s, Pt(X, Y) + u" m");
+  WriteLine(s, Pt(X + Length, Y) + u" l");
+  WriteLine(s, u"S");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -553,22 +602,13 @@ void TfrxPDFExport::DrawRasterImage(TfrxView* Obj, TStream* s) {
   const Extended frameWidth = frame->Width();
   // The frame is drawn as vectors afterwards; the picture is rendered without it. Its sides are
   // put back as they were (the frame's width setter also sets every side).
-  Extended sideWidths[4] = {frame->LeftLine()->Width(), frame->TopLine()->Width(), frame->RightLine()->Width(),
-                            frame->BottomLine()->Width()};
-  struct TRestore {
-    TfrxFrame* F;
-    Extended W;
-    Extended* Sides;
-    bool Active;
-    ~TRestore() {
-      if (!Active) return;
-      F->SetWidth(W);
-      F->LeftLine()->SetWidth(Sides[0]);
-      F->TopLine()->SetWidth(Sides[1]);
-      F->RightLine()->SetWidth(Sides[2]);
-      F->BottomLine()->SetWidth(Sides[3]);
-    }
-  } restore{frame, frameWidth, sideWidths, frameWidth > 0};
+  TfrxFrameLine* const sides[] = {frame->LeftLine(), frame->TopLine(), frame->RightLine(), frame->BottomLine()};
+  const Extended sideWidths[] = {sides[0]->Width(), sides[1]->Width(), sides[2]->Width(), sides[3]->Width()};
+  TScopeExit restore([&] {
+    if (frameWidth <= 0) return;
+    frame->SetWidth(frameWidth);
+    for (int i = 0; i < 4; ++i) sides[i]->SetWidth(sideWidths[i]);
+  });
   if (frameWidth > 0) frame->SetWidth(0);
 
   const TfrxRect b = Obj->GetRealBounds();

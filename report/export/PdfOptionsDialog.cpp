@@ -5,6 +5,7 @@
 #include "platform/ui/Messages.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/model/Report.h"
+#include "report/model/ReportOptions.h"
 #include "report/model/ReportUtils.h"
 #include "report/model/StringTable.h"
 
@@ -24,6 +25,19 @@ TfrxPDFExportDialog::TfrxPDFExportDialog(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TfrxPDFExportDialog::FormCreate(TObject*) {
+  FindControls();
+  SetTexts();
+  if (UseRightToLeftAlignment()) {
+    // The sheets take their size from the page control only when shown: give them that size
+    // first, so that their children are mirrored within their real width.
+    const TRect r = PageControl1->DisplayRect();
+    for (Integer i = 0; i < PageControl1->PageCount(); ++i)
+      PageControl1->Pages(i)->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    FlipChildren(true);
+  }
+}
+
+void TfrxPDFExportDialog::FindControls() {
   OkB = Find<TButton>(this, u"OkB");
   CancelB = Find<TButton>(this, u"CancelB");
   PageControl1 = Find<TPageControl>(this, u"PageControl1");
@@ -75,7 +89,9 @@ void TfrxPDFExportDialog::FormCreate(TObject*) {
   CenterWindowCB = Find<TCheckBox>(this, u"CenterWindowCB");
   PrintScalingCB = Find<TCheckBox>(this, u"PrintScalingCB");
   SaveDialog1 = Find<TSaveDialog>(this, u"SaveDialog1");
+}
 
+void TfrxPDFExportDialog::SetTexts() {
   SetCaption(ResourceStringById(8700));
   OkB->SetCaption(ResourceStringById(1));
   CancelB->SetCaption(ResourceStringById(2));
@@ -119,14 +135,6 @@ void TfrxPDFExportDialog::FormCreate(TObject*) {
   PrintScalingCB->SetCaption(ResourceStringById(8988));
   SaveDialog1->SetFilter(ResourceStringById(8707));
   SaveDialog1->SetDefaultExt(ResourceStringById(8708));
-  if (UseRightToLeftAlignment()) {
-    // The sheets take their size from the page control only when shown: give them that size
-    // first, so that their children are mirrored within their real width.
-    const TRect r = PageControl1->DisplayRect();
-    for (Integer i = 0; i < PageControl1->PageCount(); ++i)
-      PageControl1->Pages(i)->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    FlipChildren(true);
-  }
 }
 
 void TfrxPDFExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }

@@ -55,6 +55,12 @@ class TfrxPDFExportDialog : public TForm {
   TCheckBox *HideToolbarCB = nullptr, *HideMenubarCB = nullptr, *HideWindowUICB = nullptr, *FitWindowCB = nullptr,
             *CenterWindowCB = nullptr, *PrintScalingCB = nullptr;
   TSaveDialog* SaveDialog1 = nullptr;
+
+ private:
+  // The controls of the form description into the fields, and the texts of the string table
+  // onto them.
+  void FindControls();
+  void SetTexts();
 };
 
 void InitPdfExportDialogUnit();

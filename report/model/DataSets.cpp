@@ -16,13 +16,20 @@ TESSOR_IMPLEMENT_CLASS(TfrxReportDataSets, TOwnedCollection)
 TESSOR_IMPLEMENT_CLASS(TfrxGlobalDataSetList, TList)
 
 namespace {
-struct TGlobalListLock {
-  TGlobalListLock() {
-    if (GlobalDataSetList) GlobalDataSetList->Lock();
+// Holds the process-wide list's lock, when the list exists, until the scope ends.
+class TGlobalListLock {
+ public:
+  [[nodiscard]] TGlobalListLock() : FList(GlobalDataSetList) {
+    if (FList) FList->Lock();
   }
   ~TGlobalListLock() {
-    if (GlobalDataSetList) GlobalDataSetList->Unlock();
+    if (FList) FList->Unlock();
   }
+  TGlobalListLock(const TGlobalListLock&) = delete;
+  TGlobalListLock& operator=(const TGlobalListLock&) = delete;
+
+ private:
+  TfrxGlobalDataSetList* FList;
 };
 }  // namespace
 

@@ -13,15 +13,13 @@
 #include "platform/classes/SyncObjs.h"
 #include "platform/classes/Variants.h"
 #include "report/model/ReportComponents.h"
+#include "report/model/ReportEvents.h"
 
 TESSOR_ENUM(TfrxRangeBegin, rbFirst, rbCurrent)
 TESSOR_ENUM(TfrxRangeEnd, reLast, reCurrent, reCount)
 TESSOR_ENUM(TfrxFieldType, fftNumeric, fftString, fftBoolean)
 
 using TfrxCheckEOFEvent = std::function<void(TObject* Sender, bool& Eof)>;
-using TfrxGetValueEvent = std::function<void(const String& VarName, Variant& Value)>;
-using TfrxNewGetValueEvent =
-    std::function<void(TObject* Sender, const String& VarName, Variant& Value)>;
 
 class TfrxDataSet : public TfrxDialogComponent {
   TESSOR_CLASS(TfrxDataSet, TfrxDialogComponent)

@@ -5,6 +5,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/Messages.h"
+#include "report/model/DialogPage.h"
 #include "report/model/DialogWindow.h"
 #include "report/model/ReportDialogs.h"
 #include "report/model/ReportPages.h"
@@ -72,10 +73,6 @@ void TfrxDialogForm::WndProc(TMessage& Message) {
 
 namespace {
 
-WindowTypes::TShiftState PageShift(TShiftState Shift) {
-  return WindowTypes::TShiftState::FromBits(Shift.Bits());
-}
-
 // What a dialog page drives: the page's settings go to the form, the form's events come back
 // with the form as their sender.
 class TDialogFormWindow : public TfrxDialogWindow {
@@ -97,16 +94,16 @@ class TDialogFormWindow : public TfrxDialogWindow {
         refuse(Sender, CanClose);
     };
     FForm->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) {
-      if (OnKeyDown) OnKeyDown(Sender, Key, PageShift(Shift));
+      if (OnKeyDown) OnKeyDown(Sender, Key, Shift);
     };
     FForm->OnKeyUp = [this](TObject* Sender, Word& Key, TShiftState Shift) {
-      if (OnKeyUp) OnKeyUp(Sender, Key, PageShift(Shift));
+      if (OnKeyUp) OnKeyUp(Sender, Key, Shift);
     };
     FForm->OnKeyPress = [this](TObject* Sender, Char& Key) {
       if (OnKeyPress) OnKeyPress(Sender, Key);
     };
     FForm->OnMouseMove = [this](TObject* Sender, TShiftState Shift, Integer X, Integer Y) {
-      if (OnMouseMove) OnMouseMove(Sender, PageShift(Shift), X, Y);
+      if (OnMouseMove) OnMouseMove(Sender, Shift, X, Y);
     };
   }
   ~TDialogFormWindow() override { delete FForm; }
@@ -129,16 +126,10 @@ class TDialogFormWindow : public TfrxDialogWindow {
   void SetCaption(const String& Value) override { FForm->SetCaption(Value); }
   void SetColor(TColor Value) override { FForm->SetColor(Value); }
   void SetFont(TFont* Value) override { FForm->Font()->Assign(Value); }
-  void SetBorderStyle(WindowTypes::TFormBorderStyle Value) override {
-    FForm->SetBorderStyle(TFormBorderStyle(Integer(Value)));
-  }
+  void SetBorderStyle(TFormBorderStyle Value) override { FForm->SetBorderStyle(Value); }
   void SetStayOnTop(bool Value) override { FForm->SetFormStyle(Value ? fsStayOnTop : fsNormal); }
-  void SetPosition(WindowTypes::TPosition Value) override {
-    FForm->SetPosition(TPosition(Integer(Value)));
-  }
-  void SetWindowState(WindowTypes::TWindowState Value) override {
-    FForm->SetWindowState(TWindowState(Integer(Value)));
-  }
+  void SetPosition(TPosition Value) override { FForm->SetPosition(Value); }
+  void SetWindowState(TWindowState Value) override { FForm->SetWindowState(Value); }
   void SetKeyPreview(bool Value) override { FForm->SetKeyPreview(Value); }
   void SetShowHint(bool Value) override { FForm->SetShowHint(Value); }
 

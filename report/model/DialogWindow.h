@@ -4,7 +4,7 @@
 // Without a factory a page has no window: it keeps its settings and cannot be shown.
 //
 // The window types the page publishes (border style, position, window state) and the shift
-// state of key events live in WindowTypes until the window layer declares them.
+// state of key events are the window layer's own.
 #pragma once
 
 #include <functional>
@@ -14,23 +14,14 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Colors.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 
 class TFont;
 class TWinControl;
 class TfrxDialogPage;
 
-namespace WindowTypes {
-TESSOR_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
-TESSOR_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
-            poDesktopCenter, poMainFormCenter, poOwnerFormCenter)
-TESSOR_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized)
-TESSOR_ENUM(TShiftStateItem, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)
-TESSOR_SET(TShiftState, TShiftStateItem)
-TESSOR_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle)
-}  // namespace WindowTypes
-
 // The low byte of a shift state, as scripts receive it.
-inline Byte ShiftStateToByte(WindowTypes::TShiftState Shift) { return Byte(Shift.Bits() & 0xFF); }
+inline Byte ShiftStateToByte(TShiftState Shift) { return Byte(Shift.Bits() & 0xFF); }
 
 class TfrxDialogWindow : public TObject {
   TESSOR_CLASS(TfrxDialogWindow, TObject)
@@ -54,11 +45,11 @@ class TfrxDialogWindow : public TObject {
   virtual void SetCaption(const String& Value) = 0;
   virtual void SetColor(TColor Value) = 0;
   virtual void SetFont(TFont* Value) = 0;
-  virtual void SetBorderStyle(WindowTypes::TFormBorderStyle Value) = 0;
+  virtual void SetBorderStyle(TFormBorderStyle Value) = 0;
   // Normal or stay-on-top.
   virtual void SetStayOnTop(bool Value) = 0;
-  virtual void SetPosition(WindowTypes::TPosition Value) = 0;
-  virtual void SetWindowState(WindowTypes::TWindowState Value) = 0;
+  virtual void SetPosition(TPosition Value) = 0;
+  virtual void SetWindowState(TWindowState Value) = 0;
   // Keys reach the window before its controls.
   virtual void SetKeyPreview(bool Value) = 0;
   virtual void SetShowHint(bool Value) = 0;
@@ -81,10 +72,10 @@ class TfrxDialogWindow : public TObject {
   TNotifyEvent OnShow;
   TNotifyEvent OnResize;
   std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
-  std::function<void(TObject* Sender, Word& Key, WindowTypes::TShiftState Shift)> OnKeyDown;
-  std::function<void(TObject* Sender, Word& Key, WindowTypes::TShiftState Shift)> OnKeyUp;
+  std::function<void(TObject* Sender, Word& Key, TShiftState Shift)> OnKeyDown;
+  std::function<void(TObject* Sender, Word& Key, TShiftState Shift)> OnKeyUp;
   std::function<void(TObject* Sender, Char& Key)> OnKeyPress;
-  std::function<void(TObject* Sender, WindowTypes::TShiftState Shift, Integer X, Integer Y)>
+  std::function<void(TObject* Sender, TShiftState Shift, Integer X, Integer Y)>
       OnMouseMove;
   // After the window moved or changed its size.
   TNotifyEvent OnChange;

@@ -8,6 +8,7 @@
 #include "report/model/LibraryStartup.h"
 #include "report/model/ReportRegistries.h"
 #include "report/model/StringTable.h"
+#include "report/model/ViewProperties.h"
 #include "report/model/XmlDocument.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxDMPMemoView, TfrxCustomMemoView)

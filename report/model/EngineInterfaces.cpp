@@ -2,6 +2,7 @@
 
 #include "report/model/Bands.h"
 #include "report/model/Report.h"
+#include "report/model/ReportOptions.h"
 #include "report/model/ReportRegistries.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxCustomEngine, TPersistent)
@@ -124,8 +125,8 @@ void TfrxCustomPreviewPages::ModifyPage(Integer, TfrxReportPage*) { Abstract(); 
 void TfrxCustomPreviewPages::DrawPage(Integer, TCanvas*, Extended, Extended, Extended, Extended) {
   Abstract();
 }
-void TfrxCustomPreviewPages::ObjectOver(Integer, Integer, Integer, WindowTypes::TMouseButton,
-                                        WindowTypes::TShiftState, Extended, Extended, Extended,
+void TfrxCustomPreviewPages::ObjectOver(Integer, Integer, Integer, TMouseButton,
+                                        TShiftState, Extended, Extended, Extended,
                                         bool, TCursor&, bool) {
   Abstract();
 }

@@ -17,8 +17,8 @@
 #include "platform/classes/Variants.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "report/model/DialogWindow.h"
 #include "report/model/ReportComponents.h"
+#include "report/model/ReportEvents.h"
 #include "report/model/Views.h"
 
 class TfrxBand;
@@ -30,7 +30,6 @@ class TfrxPictureView;
 class TfrxReportPage;
 class TfrxXMLItem;
 
-TESSOR_ENUM(TfrxProgressType, ptRunning, ptExporting, ptPrinting)
 TESSOR_ENUM(TfrxAddPageAction, apWriteOver, apAdd)
 
 using TfrxRunDialogEvent = std::function<void(TfrxDialogPage* Page)>;
@@ -198,8 +197,8 @@ class TfrxCustomPreviewPages : public TObject {
   virtual void ModifyPage(Integer Index, TfrxReportPage* Page);
   virtual void DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX, Extended ScaleY,
                         Extended OffsetX, Extended OffsetY);
-  virtual void ObjectOver(Integer Index, Integer X, Integer Y, WindowTypes::TMouseButton Button,
-                          WindowTypes::TShiftState Shift, Extended Scale, Extended OffsetX,
+  virtual void ObjectOver(Integer Index, Integer X, Integer Y, TMouseButton Button,
+                          TShiftState Shift, Extended Scale, Extended OffsetX,
                           Extended OffsetY, bool Click, TCursor& Cursor, bool DBClick);
   virtual void AddFrom(TfrxReport* Report);
   virtual void LoadFromStream(TStream* Stream, bool AllowPartialLoading = false);

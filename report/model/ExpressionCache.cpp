@@ -1,6 +1,9 @@
 #include "report/model/ExpressionCache.h"
 
+#include <optional>
+
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/StringTable.h"
 #include "report/script/ScriptProgram.h"
@@ -36,21 +39,12 @@ Variant TfrxExpressionCache::Calc(const String& Expression, String& ErrorMsg, Tf
                                   TfrxExpressionError* Error) {
   ErrorMsg.clear();
   TfrxExpressionError kind = TfrxExpressionError::None;
-  struct TReport {
-    TfrxExpressionError& Kind;
-    TfrxExpressionError* Out;
-    ~TReport() {
-      if (Out) *Out = Kind;
-    }
-  } report{kind, Error};
+  TScopeExit report([&] {
+    if (Error) *Error = kind;
+  });
   // The wrappers see the asking script while they are made and run. An evaluation inside
   // another one (IIF in a bracket) gives the outer one its scope back.
-  struct TScope {
-    TfsScript* S;
-    TfsScript* Outer;
-    ~TScope() { S->Parent = Outer; }
-  } scope{FScript.get(), FScript->Parent};
-  FScript->Parent = AScript;
+  TRestoreValue<TfsScript*> scope(FScript->Parent, AScript);
 
   TfsCustomVariable* wrapper = nullptr;
   Integer index;
@@ -82,7 +76,7 @@ Variant TfrxExpressionCache::Calc(const String& Expression, String& ErrorMsg, Tf
     if (!compiled) {
       if (wrapper) {
         FScript->Remove(wrapper);
-        delete wrapper;
+        std::unique_ptr<TfsCustomVariable> failed(wrapper);
       }
       kind = TfrxExpressionError::Compile;
       ErrorMsg = ResourceTable()->Get(u"clExprError") + u" '" + Expression + u"': " +
@@ -99,15 +93,8 @@ Variant TfrxExpressionCache::Calc(const String& Expression, String& ErrorMsg, Tf
 
   // The report script does not count as the running main program while the wrapper runs, so
   // what a running procedure set as running stays so.
-  const bool mainProg = FMainScript ? FMainScript->MainProg : false;
-  if (FMainScript) FMainScript->MainProg = false;
-  struct TRestoreMain {
-    TfsScript* S;
-    bool V;
-    ~TRestoreMain() {
-      if (S) S->MainProg = V;
-    }
-  } restoreMain{FMainScript, mainProg};
+  std::optional<TRestoreValue<bool>> notMain;
+  if (FMainScript) notMain.emplace(FMainScript->MainProg, false);
   try {
     TfsRunScope run(FScript.get());
     return wrapper->GetValue();

@@ -6,6 +6,7 @@
 #include "platform/classes/TypInfo.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
+#include "report/model/DialogPage.h"
 #include "report/model/EngineInterfaces.h"
 #include "report/model/DotMatrix.h"
 #include "report/model/LineView.h"
@@ -82,6 +83,7 @@ void InitReportLibrary() {
   RegisterLineProps();
   RegisterBandProps();
   RegisterPageProps();
+  RegisterDialogPageProps();
   RegisterReportOptionsProps();
   RegisterStyleProps();
   RegisterReportProps();

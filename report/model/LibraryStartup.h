@@ -30,6 +30,22 @@ class TfrxFR2Events : public TObject {
 
 // Held while a report is read with thread-safe loading, and while a dialog page is destroyed.
 extern TCriticalSection* ReportLoadLock;
+
+// Holds ReportLoadLock, when it exists and Take asks for it, until the scope ends.
+class TReportLoadLock {
+ public:
+  [[nodiscard]] explicit TReportLoadLock(bool Take = true) : FLock(Take ? ReportLoadLock : nullptr) {
+    if (FLock) FLock->Enter();
+  }
+  ~TReportLoadLock() {
+    if (FLock) FLock->Leave();
+  }
+  TReportLoadLock(const TReportLoadLock&) = delete;
+  TReportLoadLock& operator=(const TReportLoadLock&) = delete;
+
+ private:
+  TCriticalSection* FLock;
+};
 extern TfrxGlobalDataSetList* GlobalDataSetList;
 // The last source of variable values; empty.
 extern TfrxVariables* GlobalVariables;

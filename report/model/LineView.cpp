@@ -5,6 +5,7 @@
 
 #include "report/model/DataSets.h"
 #include "report/model/StringTable.h"
+#include "report/model/ViewProperties.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxCustomLineView, TfrxStretcheable)
 TESSOR_IMPLEMENT_CLASS(TfrxLineView, TfrxCustomLineView)

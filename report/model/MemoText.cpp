@@ -85,17 +85,15 @@ std::vector<Integer> WordBreakPositions(const String& W) {
 
 class TfrxDrawText::TFontCache {
  public:
-  ~TFontCache() { Clear(); }
   HFONT Get(const LOGFONT& F) {
     for (auto& e : FItems)
       if (Same(e.first, F)) return e.second;
-    HFONT h = CreateFontIndirect(&F);
-    FItems.emplace_back(F, h);
-    return h;
+    FItems.emplace_back(F, TGdiHandle<HFONT>(CreateFontIndirect(&F)));
+    return FItems.back().second;
   }
   // Only while none of them is selected anywhere.
   void Trim() {
-    if (FItems.size() > 64) Clear();
+    if (FItems.size() > 64) FItems.clear();
   }
 
  private:
@@ -106,11 +104,7 @@ class TfrxDrawText::TFontCache {
            a.lfCharSet == b.lfCharSet && a.lfPitchAndFamily == b.lfPitchAndFamily &&
            std::memcmp(a.lfFaceName, b.lfFaceName, sizeof a.lfFaceName) == 0;
   }
-  void Clear() {
-    for (auto& e : FItems) DeleteObject(e.second);
-    FItems.clear();
-  }
-  std::vector<std::pair<LOGFONT, HFONT>> FItems;
+  std::vector<std::pair<LOGFONT, TGdiHandle<HFONT>>> FItems;
 };
 
 // A DC measured or drawn on with a font that changes style, size and colour; everything it
@@ -558,20 +552,42 @@ void TfrxDrawText::DrawText(TCanvas* C, TfrxHAlign HAlign, TfrxVAlign VAlign) {
   SetBkMode(dc, TRANSPARENT);
   SetTextAlign(dc, TA_LEFT | TA_TOP);
 
-  // Line pitch: whole device pixels whose sum keeps the block as tall as the layout says.
   const Integer n = Integer(FText.size());
-  const Integer hd = std::abs(deviceHeight(FFontSize));
-  const Extended h600 = LayoutFontHeight();
-  Integer total;
-  if (printer) {
-    const Extended k = 600.0L / dpiY / FPrintScale;
-    total = R((FLineSpacing * FScaleY * k * n + h600 * n) / k);
-  } else {
-    total = R((FLineSpacing * LayoutFactor * n + h600 * n) / LayoutFactor * FScaleY);
+  Integer total = 0;
+  const std::vector<Integer> steps = LineSteps(printer, dpiY, std::abs(deviceHeight(FFontSize)), total);
+  Integer X = 0, Y = 0, W = 0;
+  PlaceBlock(VAlign, total, X, Y, W);
+  const Extended angle = FRotation * std::numbers::pi_v<Extended> / 180;
+  const Extended cs = std::cos(angle), sn = std::sin(angle);
+
+  for (Integer i = 0; i < n; ++i) {
+    const Integer marks = FText[size_t(i)].Marks;
+    const Integer indent = (marks & 1) && (HAlign == haLeft || HAlign == haBlock)
+                               ? R(FParagraphGap * FScaleX)
+                               : 0;
+    TfrxHAlign align = HAlign;
+    if ((marks & 2) && HAlign == haBlock) align = FRTLReading ? haRight : haLeft;
+    DrawWrappedLine(dev, layout, printer, i, align, X + indent, Y, W - indent);
+    if (i < n - 1) {
+      Y += R(steps[size_t(i)] * cs);
+      X += R(steps[size_t(i)] * sn);
+    }
   }
-  const Integer pitch = R(FLineSpacing * FScaleY) + hd;
+}
+
+std::vector<Integer> TfrxDrawText::LineSteps(bool Printer, Integer DpiY, Integer DeviceHeight,
+                                             Integer& Total) {
+  const Integer n = Integer(FText.size());
+  const Extended h600 = LayoutFontHeight();
+  if (Printer) {
+    const Extended k = 600.0L / DpiY / FPrintScale;
+    Total = R((FLineSpacing * FScaleY * k * n + h600 * n) / k);
+  } else {
+    Total = R((FLineSpacing * LayoutFactor * n + h600 * n) / LayoutFactor * FScaleY);
+  }
+  const Integer pitch = R(FLineSpacing * FScaleY) + DeviceHeight;
   std::vector<Integer> steps(size_t(std::max(n - 1, 0)), pitch);
-  Integer excess = FWysiwyg ? total - n * pitch : 0;
+  Integer excess = FWysiwyg ? Total - n * pitch : 0;
   if (n > 1 && excess != 0) {
     const Integer unit = excess < 0 ? -1 : 1;
     Integer e = std::abs(excess);
@@ -581,16 +597,18 @@ void TfrxDrawText::DrawText(TCanvas* C, TfrxHAlign HAlign, TfrxVAlign VAlign) {
     }
     SpreadIncrements(steps, 0, n - 2, unit, e);
   }
+  return steps;
+}
 
-  // Where the block starts, how long its lines are and how much room it leaves.
+void TfrxDrawText::PlaceBlock(TfrxVAlign VAlign, Integer Total, Integer& X, Integer& Y, Integer& W) {
   FRotation = ((FRotation % 360) + 360) % 360;
   const Extended angle = FRotation * std::numbers::pi_v<Extended> / 180;
   const Extended cs = std::cos(angle), sn = std::sin(angle);
   const Extended c = std::fabs(cs), s = std::fabs(sn);
   const Integer x1 = FScaledRect.Left, y1 = FScaledRect.Top, x2 = FScaledRect.Right,
                 y2 = FScaledRect.Bottom;
-  const Integer H = total;
-  Integer X = 0, Y = 0, W = 0, M = 0;
+  const Integer H = Total;
+  Integer M = 0;
   Extended shiftCos = cs, shiftSin = sn;
   const Integer rot = FRotation;
   if (rot == 0 || rot == 180 || rot == 90 || rot == 270) {
@@ -627,52 +645,63 @@ void TfrxDrawText::DrawText(TCanvas* C, TfrxHAlign HAlign, TfrxVAlign VAlign) {
     Y += R(amount * shiftCos);
     X += R(amount * shiftSin);
   }
+}
 
-  for (Integer i = 0; i < n; ++i) {
-    const Integer marks = FText[size_t(i)].Marks;
-    const Integer indent = (marks & 1) && (HAlign == haLeft || HAlign == haBlock)
-                               ? R(FParagraphGap * FScaleX)
-                               : 0;
-    TfrxHAlign align = HAlign;
-    if ((marks & 2) && HAlign == haBlock) align = FRTLReading ? haRight : haLeft;
-    DrawWrappedLine(dev, layout, printer, i, align, X + indent, Y, W - indent);
-    if (i < n - 1) {
-      Y += R(steps[size_t(i)] * cs);
-      X += R(steps[size_t(i)] * sn);
+// A run of one font on a line, cut where the tags change it.
+struct TfrxDrawText::TFontRun {
+  Integer Start, End;
+  LOGFONT Font;
+  TColor Color;
+  Integer Lower;  // a subscript's offset below the line
+};
+
+// A piece of a run in one direction.
+struct TfrxDrawText::TRunPiece {
+  size_t Run;
+  Integer Start, End;
+  Byte Level;
+};
+
+namespace {
+
+bool IsSpace(Char C) { return C == u' ' || C == u'\u00A0'; }
+
+// The difference between the width a line must take and its characters' widths goes to the
+// spaces of a justified line, else evenly over all characters.
+void SpreadLineDifference(std::vector<Integer>& Dx, const String& Line, Integer Diff,
+                          Integer Spaces) {
+  const Integer n = Integer(Line.size());
+  const Integer unit = Diff < 0 ? -1 : 1;
+  Integer amount = std::abs(Diff);
+  if (Spaces > 0) {
+    const Integer each = amount / Spaces, more = amount % Spaces;
+    Integer k = 0;
+    for (Integer i = 0; i < n; ++i)
+      if (IsSpace(Line[size_t(i)])) {
+        Dx[size_t(i)] += unit * (each + (k < more ? 1 : 0));
+        ++k;
+      }
+  } else if (amount > 0) {
+    if (amount >= n) {
+      for (Integer i = 0; i < n; ++i) Dx[size_t(i)] += unit * (amount / n);
+      amount %= n;
     }
+    SpreadIncrements(Dx, 0, n - 1, unit, amount);
   }
 }
+
+}  // namespace
 
 void TfrxDrawText::DrawWrappedLine(TDevice& Dev, TDevice& Layout, bool Printer, Integer Index,
                                    TfrxHAlign Align, Integer X, Integer Y, Integer W) {
   const String& line = FText[size_t(Index)].Text;
-  const Integer n = Integer(line.size());
-  if (n == 0) return;
-
-  // The line's width in the layout (as the wrap measured it, when it did), and its characters'
-  // natural widths on the device.
+  if (line.empty()) return;
   const TFontStyles style = Dev.Style();
-  const Integer cs600 = R(FCharSpacing * LayoutFactor);
-  const Integer csDev = R(FCharSpacing * FScaleX);
-  const std::vector<Integer>& measured = FText[size_t(Index)].LayoutWidths;
-  Integer e;
-  if (Integer(measured.size()) == n) {
-    e = -cs600;
-    for (Integer w : measured) e += w;
-  } else {
-    Layout.SetStyle(style);
-    e = MeasureLineWidths(FTempArray, line, Layout, Index, cs600, false) - cs600;
-  }
-  const Integer f = MeasureLineWidths(FDeviceWidths, line, Dev, Index, csDev, false) - csDev;
-  Dev.SetStyle(style);
-  std::vector<Integer>& dx = FDeviceWidths;
-
   Integer dpiX = GetDeviceCaps(Dev.DC, LOGPIXELSX);
   if (dpiX == 0) dpiX = 96;
-  Integer wt = Printer ? R(Extended(e) * FPrintScale / (600.0L / dpiX))
-                       : R(Extended(e) / LayoutFactor * FScaleX);
-  if (!FWysiwyg) wt = f;
-  Integer diff = wt - f;
+  Integer natural = 0;
+  const Integer wt = FitLineWidths(Dev, Layout, Printer, Index, dpiX, natural);
+  Integer diff = wt - natural;
 
   const Extended angle = FRotation * std::numbers::pi_v<Extended> / 180;
   const Extended cs = std::cos(angle), sn = std::sin(angle);
@@ -688,47 +717,53 @@ void TfrxDrawText::DrawWrappedLine(TDevice& Dev, TDevice& Layout, bool Printer, 
       Y -= R(Extended(W - wt) / 2 * sn);
       break;
     case haBlock:
-      for (Char ch : line)
-        if (ch == u' ' || ch == u'\u00A0') ++spaces;
-      if (spaces > 0) diff = std::abs(W) - f;
+      spaces = Integer(std::count_if(line.begin(), line.end(), IsSpace));
+      if (spaces > 0) diff = std::abs(W) - natural;
       break;
     default: break;
   }
+  SpreadLineDifference(FDeviceWidths, line, diff, spaces);
 
-  // The difference goes to the spaces of a justified line, else evenly over all characters.
-  const Integer unit = diff < 0 ? -1 : 1;
-  Integer amount = std::abs(diff);
-  if (spaces > 0) {
-    const Integer each = amount / spaces, more = amount % spaces;
-    Integer k = 0;
-    for (Integer i = 0; i < n; ++i)
-      if (line[size_t(i)] == u' ' || line[size_t(i)] == u'\u00A0') {
-        dx[size_t(i)] += unit * (each + (k < more ? 1 : 0));
-        ++k;
-      }
-  } else if (amount > 0) {
-    if (amount >= n) {
-      for (Integer i = 0; i < n; ++i) dx[size_t(i)] += unit * (amount / n);
-      amount %= n;
-    }
-    SpreadIncrements(dx, 0, n - 1, unit, amount);
+  const std::vector<TFontRun> runs = FontRuns(Dev, Printer, Index, dpiX);
+  bool visual = false;
+  const std::vector<TRunPiece> pieces = PiecesInLineOrder(line, runs, visual);
+  DrawPieces(Dev, line, runs, pieces, visual, X, Y);
+}
+
+Integer TfrxDrawText::FitLineWidths(TDevice& Dev, TDevice& Layout, bool Printer, Integer Index,
+                                    Integer DpiX, Integer& Natural) {
+  // The line's width in the layout (as the wrap measured it, when it did), and its characters'
+  // natural widths on the device.
+  const String& line = FText[size_t(Index)].Text;
+  const TFontStyles style = Dev.Style();
+  const Integer cs600 = R(FCharSpacing * LayoutFactor);
+  const Integer csDev = R(FCharSpacing * FScaleX);
+  const std::vector<Integer>& measured = FText[size_t(Index)].LayoutWidths;
+  Integer e;
+  if (measured.size() == line.size()) {
+    e = -cs600;
+    for (Integer w : measured) e += w;
+  } else {
+    Layout.SetStyle(style);
+    e = MeasureLineWidths(FTempArray, line, Layout, Index, cs600, false) - cs600;
   }
+  Natural = MeasureLineWidths(FDeviceWidths, line, Dev, Index, csDev, false) - csDev;
+  Dev.SetStyle(style);
+  if (!FWysiwyg) return Natural;
+  return Printer ? R(Extended(e) * FPrintScale / (600.0L / DpiX)) : R(Extended(e) / LayoutFactor * FScaleX);
+}
 
-  // Runs of one font, cut where the tags change it.
-  struct TRun {
-    Integer Start, End;
-    LOGFONT Font;
-    TColor Color;
-    Integer Lower;  // a subscript's offset below the line
-  };
-  std::vector<TRun> runs;
+std::vector<TfrxDrawText::TFontRun> TfrxDrawText::FontRuns(TDevice& Dev, bool Printer, Integer Index,
+                                                           Integer DpiX) {
+  const Integer n = Integer(FText[size_t(Index)].Text.size());
+  std::vector<TFontRun> runs;
   TfrxHTMLTags* tags = Index < FHTMLTags->Count() ? FHTMLTags->Items(Index) : nullptr;
   const Integer states = tags ? tags->Count() : 0;
   auto lowerOf = [&](const TfrxHTMLTag* t) {
     return t ? R(Extended(t->AddY) * t->Size * FScaleY) : 0;
   };
   auto heightOf = [&](Integer Size) {
-    return Printer ? -R(Extended(Size) * dpiX * FPrintScale / 72)
+    return Printer ? -R(Extended(Size) * DpiX * FPrintScale / 72)
                    : -R(Extended(Size) * FScaleY * 96 / 72);
   };
   Integer lower = lowerOf(states > 0 ? tags->Items(0) : nullptr);
@@ -737,7 +772,7 @@ void TfrxDrawText::DrawWrappedLine(TDevice& Dev, TDevice& Layout, bool Printer, 
     TfrxHTMLTag* state = j < n && j < states ? tags->Items(j) : nullptr;
     const bool change = state && !state->Default;
     if (j < n && !change) continue;
-    if (j > runStart) runs.push_back(TRun{runStart, j, Dev.Font, Dev.Color, lower});
+    if (j > runStart) runs.push_back(TFontRun{runStart, j, Dev.Font, Dev.Color, lower});
     if (change) {
       Dev.Font.lfHeight = heightOf(state->Size);
       Dev.SetStyle(state->Style);
@@ -747,65 +782,68 @@ void TfrxDrawText::DrawWrappedLine(TDevice& Dev, TDevice& Layout, bool Printer, 
     }
     runStart = j;
   }
+  return runs;
+}
 
-  // Pieces in the order they stand on the line: with several runs in mixed directions, each
-  // run is cut where the direction changes and the pieces are ordered as the bidi levels say.
-  struct TPiece {
-    size_t Run;
-    Integer Start, End;
-    Byte Level;
-  };
-  std::vector<TPiece> pieces;
-  bool visual = false;
-  if (runs.size() > 1) {
+std::vector<TfrxDrawText::TRunPiece> TfrxDrawText::PiecesInLineOrder(
+    const String& Line, const std::vector<TFontRun>& Runs, bool& Visual) const {
+  const Integer n = Integer(Line.size());
+  std::vector<TRunPiece> pieces;
+  Visual = false;
+  if (Runs.size() > 1) {
     std::vector<SCRIPT_ITEM> items(size_t(n) + 1);
     SCRIPT_CONTROL control{};
     SCRIPT_STATE state{};
     state.uBidiLevel = FRTLReading ? 1 : 0;
     Integer count = 0;
-    if (ScriptItemize(line.data(), n, n + 1, &control, &state, items.data(), &count) == S_OK) {
-      for (Integer k = 0; k < count; ++k) visual |= items[size_t(k)].a.s.uBidiLevel != 0;
-      if (visual) {
-        for (size_t r = 0; r < runs.size(); ++r)
+    if (ScriptItemize(Line.data(), n, n + 1, &control, &state, items.data(), &count) == S_OK) {
+      for (Integer k = 0; k < count; ++k) Visual |= items[size_t(k)].a.s.uBidiLevel != 0;
+      if (Visual) {
+        for (size_t r = 0; r < Runs.size(); ++r)
           for (Integer k = 0; k < count; ++k) {
-            const Integer a = std::max(runs[r].Start, items[size_t(k)].iCharPos);
-            const Integer b = std::min(runs[r].End, items[size_t(k) + 1].iCharPos);
+            const Integer a = std::max(Runs[r].Start, items[size_t(k)].iCharPos);
+            const Integer b = std::min(Runs[r].End, items[size_t(k) + 1].iCharPos);
             if (a >= b) continue;
             const Byte level = Byte(items[size_t(k)].a.s.uBidiLevel);
             if (!pieces.empty() && pieces.back().Run == r && pieces.back().Level == level &&
                 pieces.back().End == a)
               pieces.back().End = b;
             else
-              pieces.push_back(TPiece{r, a, b, level});
+              pieces.push_back(TRunPiece{r, a, b, level});
           }
         std::vector<Byte> levels;
-        for (const TPiece& p : pieces) levels.push_back(p.Level);
+        for (const TRunPiece& p : pieces) levels.push_back(p.Level);
         std::vector<Integer> order(pieces.size());
         ScriptLayout(Integer(pieces.size()), levels.data(), order.data(), nullptr);
-        std::vector<TPiece> sorted;
+        std::vector<TRunPiece> sorted;
         for (Integer o : order) sorted.push_back(pieces[size_t(o)]);
-        pieces = std::move(sorted);
+        return sorted;
       }
     }
   }
-  if (!visual) {
-    for (size_t r = 0; r < runs.size(); ++r)
-      pieces.push_back(TPiece{r, runs[r].Start, runs[r].End, Byte(FRTLReading ? 1 : 0)});
-  }
+  for (size_t r = 0; r < Runs.size(); ++r)
+    pieces.push_back(TRunPiece{r, Runs[r].Start, Runs[r].End, Byte(FRTLReading ? 1 : 0)});
+  return pieces;
+}
 
+void TfrxDrawText::DrawPieces(TDevice& Dev, const String& Line, const std::vector<TFontRun>& Runs,
+                              const std::vector<TRunPiece>& Pieces, bool Visual, Integer X,
+                              Integer Y) {
+  const Extended angle = FRotation * std::numbers::pi_v<Extended> / 180;
+  const Extended cs = std::cos(angle), sn = std::sin(angle);
+  const std::vector<Integer>& dx = FDeviceWidths;
   const TRect* clip = &FScaledRect;
-  for (const TPiece& p : pieces) {
-    const TRun& run = runs[p.Run];
+  for (const TRunPiece& p : Pieces) {
+    const TFontRun& run = Runs[p.Run];
     const LOGFONT saved = Dev.Font;
     const TColor savedColor = Dev.Color;
     Dev.Font = run.Font;
     Dev.Color = run.Color;
     HDC dc = Dev.Use();
     UINT options = UINT(FOptions);
-    if (visual)
-      options = (options & ~ETO_RTLREADING) | ((p.Level & 1) ? ETO_RTLREADING : 0);
+    if (Visual) options = (options & ~ETO_RTLREADING) | ((p.Level & 1) ? ETO_RTLREADING : 0);
     ExtTextOut(dc, X + R(run.Lower * sn), Y + R(run.Lower * cs), options, clip,
-               line.data() + p.Start, UINT(p.End - p.Start), dx.data() + p.Start);
+               Line.data() + p.Start, UINT(p.End - p.Start), dx.data() + p.Start);
     Dev.Font = saved;
     Dev.Color = savedColor;
     Int64 width = 0;

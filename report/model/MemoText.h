@@ -109,8 +109,28 @@ class TfrxDrawText : public TObject {
   String FindHyphenPoint(const String& S, Integer Start, Integer Stop, Integer Last) const;
   Integer MeasureLineWidths(std::vector<Integer>& Widths, const String& Line, TDevice& Dev,
                             Integer LineIndex, Integer CharSpacing, bool RunningSums);
+  // Line pitch: the steps between lines in whole device pixels, whose sum keeps the block as
+  // tall as the layout says (Total).
+  std::vector<Integer> LineSteps(bool Printer, Integer DpiY, Integer DeviceHeight, Integer& Total);
+  // Where the block of Total pixels starts (X, Y) and how long its lines are (W), after the
+  // rotation is brought into 0..359.
+  void PlaceBlock(TfrxVAlign VAlign, Integer Total, Integer& X, Integer& Y, Integer& W);
   void DrawWrappedLine(TDevice& Dev, TDevice& Layout, bool Printer, Integer Index,
                        TfrxHAlign Align, Integer X, Integer Y, Integer W);
+  // Measures the line (FDeviceWidths: its characters on the device; Natural: their sum) and
+  // answers the width it takes on the device.
+  Integer FitLineWidths(TDevice& Dev, TDevice& Layout, bool Printer, Integer Index, Integer DpiX,
+                        Integer& Natural);
+  struct TFontRun;
+  struct TRunPiece;
+  std::vector<TFontRun> FontRuns(TDevice& Dev, bool Printer, Integer Index, Integer DpiX);
+  // The runs' pieces in the order they stand on the line: with several runs in mixed
+  // directions, each run is cut where the direction changes and the pieces are ordered as the
+  // bidi levels say (Visual tells).
+  std::vector<TRunPiece> PiecesInLineOrder(const String& Line, const std::vector<TFontRun>& Runs,
+                                           bool& Visual) const;
+  void DrawPieces(TDevice& Dev, const String& Line, const std::vector<TFontRun>& Runs,
+                  const std::vector<TRunPiece>& Pieces, bool Visual, Integer X, Integer Y);
   Integer LayoutFontHeight() const;
 
   std::unique_ptr<TBitmap> FBMP;
@@ -151,7 +171,7 @@ void DoneDrawTextUnit();
 // Holds a drawer's lock for a scope.
 class TfrxDrawTextLock {
  public:
-  explicit TfrxDrawTextLock(TfrxDrawText* Drawer) : FDrawer(Drawer) { FDrawer->Lock(); }
+  [[nodiscard]] explicit TfrxDrawTextLock(TfrxDrawText* Drawer) : FDrawer(Drawer) { FDrawer->Lock(); }
   ~TfrxDrawTextLock() { FDrawer->Unlock(); }
   TfrxDrawTextLock(const TfrxDrawTextLock&) = delete;
   TfrxDrawTextLock& operator=(const TfrxDrawTextLock&) = delete;

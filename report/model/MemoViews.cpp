@@ -13,6 +13,7 @@
 #include "report/model/ReportStyles.h"
 #include "report/model/ReportVariables.h"
 #include "report/model/StringTable.h"
+#include "report/model/ViewProperties.h"
 #include "report/model/XmlDocument.h"
 #include "report/model/XmlSerializer.h"
 
@@ -400,7 +401,7 @@ namespace {
 // Puts the memo's colour back when a drawing operation ends, also by an exception.
 class TColorKeeper {
  public:
-  explicit TColorKeeper(TfrxView* View) : FView(View), FColor(View->Color()) {}
+  [[nodiscard]] explicit TColorKeeper(TfrxView* View) : FView(View), FColor(View->Color()) {}
   ~TColorKeeper() { FView->SetColor(FColor); }
   TColorKeeper(const TColorKeeper&) = delete;
   TColorKeeper& operator=(const TColorKeeper&) = delete;
@@ -502,60 +503,46 @@ String TfrxCustomMemoView::WrapText(bool WrapWords) {
 // ---------------------------------------------------------------------------------------------
 // Difference texts
 
-namespace {
-
-void AddAttr(String& s, const String& Name, const String& Value) {
-  s += u' ';
-  s += Name;
-  s += u"=\"";
-  s += Value;
-  s += u'"';
-}
-
-String BoolText(bool V) { return V ? u"1" : u"0"; }
-
-}  // namespace
-
 String TfrxCustomMemoView::Diff(TfrxComponent* AComponent) {
   String s = TfrxStretcheable::Diff(AComponent);
   auto* m = dynamic_cast<TfrxCustomMemoView*>(AComponent);
   if (!m) return s;
-  if (FAutoWidth != m->FAutoWidth) AddAttr(s, u"AutoWidth", BoolText(FAutoWidth));
+  if (FAutoWidth != m->FAutoWidth) AddDiffAttr(s, u"AutoWidth", DiffBoolText(FAutoWidth));
   if (FloatsDiffer(FCharSpacing, m->FCharSpacing))
-    AddAttr(s, u"CharSpacing", frxFloatToXMLText(FCharSpacing));
-  if (FloatsDiffer(FGapX, m->FGapX)) AddAttr(s, u"GapX", frxFloatToXMLText(FGapX));
-  if (FloatsDiffer(FGapY, m->FGapY)) AddAttr(s, u"GapY", frxFloatToXMLText(FGapY));
-  if (FHAlign != m->FHAlign) AddAttr(s, u"HAlign", IntToStr(Integer(FHAlign)));
+    AddDiffAttr(s, u"CharSpacing", frxFloatToXMLText(FCharSpacing));
+  if (FloatsDiffer(FGapX, m->FGapX)) AddDiffAttr(s, u"GapX", frxFloatToXMLText(FGapX));
+  if (FloatsDiffer(FGapY, m->FGapY)) AddDiffAttr(s, u"GapY", frxFloatToXMLText(FGapY));
+  if (FHAlign != m->FHAlign) AddDiffAttr(s, u"HAlign", IntToStr(Integer(FHAlign)));
   if (FHighlight->Active() != m->FHighlight->Active())
-    AddAttr(s, u"Highlight.Active", BoolText(FHighlight->Active()));
+    AddDiffAttr(s, u"Highlight.Active", DiffBoolText(FHighlight->Active()));
   if (FloatsDiffer(FLineSpacing, m->FLineSpacing))
-    AddAttr(s, u"LineSpacing", frxFloatToXMLText(FLineSpacing));
+    AddDiffAttr(s, u"LineSpacing", frxFloatToXMLText(FLineSpacing));
   if (FUseDefaultCharset != m->FUseDefaultCharset)
-    AddAttr(s, u"UseDefaultCharset", BoolText(FUseDefaultCharset));
+    AddDiffAttr(s, u"UseDefaultCharset", DiffBoolText(FUseDefaultCharset));
   String text;
   for (Integer i = 0; i < FMemo->Count(); ++i) {
     if (i > 0) text += u"\r\n";
     text += FMemo->Strings(i);
   }
-  AddAttr(s, u"u", XMLEscapeText(text));
+  AddDiffAttr(s, u"u", XMLEscapeText(text));
   if (FloatsDiffer(FParagraphGap, m->FParagraphGap))
-    AddAttr(s, u"ParagraphGap", frxFloatToXMLText(FParagraphGap));
-  if (FRotation != m->FRotation) AddAttr(s, u"Rotation", IntToStr(FRotation));
-  if (FRTLReading != m->FRTLReading) AddAttr(s, u"RTLReading", BoolText(FRTLReading));
-  if (FUnderlines != m->FUnderlines) AddAttr(s, u"Underlines", BoolText(FUnderlines));
-  if (FVAlign != m->FVAlign) AddAttr(s, u"VAlign", IntToStr(Integer(FVAlign)));
-  if (FWordWrap != m->FWordWrap) AddAttr(s, u"WordWrap", BoolText(FWordWrap));
+    AddDiffAttr(s, u"ParagraphGap", frxFloatToXMLText(FParagraphGap));
+  if (FRotation != m->FRotation) AddDiffAttr(s, u"Rotation", IntToStr(FRotation));
+  if (FRTLReading != m->FRTLReading) AddDiffAttr(s, u"RTLReading", DiffBoolText(FRTLReading));
+  if (FUnderlines != m->FUnderlines) AddDiffAttr(s, u"Underlines", DiffBoolText(FUnderlines));
+  if (FVAlign != m->FVAlign) AddDiffAttr(s, u"VAlign", IntToStr(Integer(FVAlign)));
+  if (FWordWrap != m->FWordWrap) AddDiffAttr(s, u"WordWrap", DiffBoolText(FWordWrap));
   TfrxFormat* f = FDisplayFormat.get();
   TfrxFormat* rf = m->FDisplayFormat.get();
-  if (f->Kind() != rf->Kind()) AddAttr(s, u"DisplayFormat.Kind", IntToStr(Integer(f->Kind())));
+  if (f->Kind() != rf->Kind()) AddDiffAttr(s, u"DisplayFormat.Kind", IntToStr(Integer(f->Kind())));
   if (f->DecimalSeparator() != rf->DecimalSeparator())
-    AddAttr(s, u"DisplayFormat.DecimalSeparator", XMLEscapeText(f->DecimalSeparator()));
+    AddDiffAttr(s, u"DisplayFormat.DecimalSeparator", XMLEscapeText(f->DecimalSeparator()));
   if (f->ThousandSeparator() != rf->ThousandSeparator())
-    AddAttr(s, u"DisplayFormat.ThousandSeparator", XMLEscapeText(f->ThousandSeparator()));
+    AddDiffAttr(s, u"DisplayFormat.ThousandSeparator", XMLEscapeText(f->ThousandSeparator()));
   if (f->FormatStr() != rf->FormatStr())
-    AddAttr(s, u"DisplayFormat.FormatStr", XMLEscapeText(f->FormatStr()));
-  if (FFirstParaBreak) AddAttr(s, u"FirstParaBreak", u"1");
-  if (FLastParaBreak) AddAttr(s, u"LastParaBreak", u"1");
+    AddDiffAttr(s, u"DisplayFormat.FormatStr", XMLEscapeText(f->FormatStr()));
+  if (FFirstParaBreak) AddDiffAttr(s, u"FirstParaBreak", u"1");
+  if (FLastParaBreak) AddDiffAttr(s, u"LastParaBreak", u"1");
   // The next part of the same memo starts inside the paragraph this one ended in.
   FFirstParaBreak = FLastParaBreak;
   FLastParaBreak = false;

@@ -1,5 +1,6 @@
-// The paper table: the sizes of the 66 standard paper ids (letter 1, A4 9, A5 11 ...) in
-// millimetres, and the defaults of the current printer that new report pages take.
+// The paper table as the report uses it: the sizes of the 66 standard paper ids (letter 1, A4 9,
+// A5 11 ...), read from the printing platform's table, and the defaults of the current printer
+// that new report pages take.
 #pragma once
 
 #include <functional>
@@ -17,7 +18,7 @@ struct TPaperInfo {
   Integer Y;    // height, tenths of a millimetre
 };
 
-// The 66 entries in id order (ids 48, 49 and 256 are not among them).
+// The 66 entries of the platform's table, in id order (ids 48, 49 and 256 are not among them).
 const TPaperInfo* PaperTable(Integer& Count);
 // Width and height of a paper id in millimetres; false (sizes unchanged) for an id the table
 // lacks.

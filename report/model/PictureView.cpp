@@ -9,6 +9,7 @@
 #include "report/model/Report.h"
 #include "report/model/ReportUtils.h"
 #include "report/model/StringTable.h"
+#include "report/model/ViewProperties.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxPictureView, TfrxView)
 

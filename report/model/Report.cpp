@@ -3,15 +3,21 @@
 #include "report/model/Report.h"
 
 #include "platform/classes/Filer.h"
+#include "platform/classes/IniFiles.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
+#include "report/model/DataSets.h"
+#include "report/model/EngineInterfaces.h"
 #include "report/model/ExpressionCache.h"
 #include "report/model/LibraryStartup.h"
+#include "report/model/ReportOptions.h"
 #include "report/model/ReportPages.h"
 #include "report/model/ReportPlugins.h"
 #include "report/model/ReportServices.h"
+#include "report/model/ReportStyles.h"
 #include "report/model/ReportVariables.h"
 #include "report/model/StringTable.h"
 #include "report/model/Views.h"
@@ -32,11 +38,99 @@ String ShiftPassword(const String& Password, int Delta) {
   return s;
 }
 
-// Frees a plug-in object when the scope ends.
+// A plug-in of the class a unit registered; none when no class is registered.
 template <class T>
-struct TPluginHolder {
-  T* Obj = nullptr;
-  ~TPluginHolder() { delete Obj; }
+std::unique_ptr<T> CreatePlugin(TClass Ref) {
+  if (!Ref) return nullptr;
+  return std::unique_ptr<T>(static_cast<T*>(CreateObject(Ref)));
+}
+
+// The registered compressor over Source, if any: a compressed document is read from its
+// unpacked copy from now on, any other from where it starts.
+std::unique_ptr<TfrxCustomCompressor> OpenCompressed(TfrxReport* Report, TStream*& Source) {
+  auto compressor = CreatePlugin<TfrxCustomCompressor>(CompressorClassRef);
+  if (!compressor) return nullptr;
+  compressor->Report = Report;
+  compressor->IsFR3File = true;
+  compressor->CreateStream();
+  const Int64 start = Source->Position();
+  if (compressor->Decompress(Source)) {
+    Source = compressor->Stream();
+    Source->SetPosition(0);
+  } else {
+    Source->SetPosition(start);
+  }
+  return compressor;
+}
+
+// The registered crypter over Source, if any: an encrypted document is read from its
+// decrypted copy from now on (Decrypted tells), any other from where it starts.
+std::unique_ptr<TfrxCustomCrypter> OpenEncrypted(TStream*& Source, const AnsiString& Key,
+                                                 bool& Decrypted) {
+  auto crypter = CreatePlugin<TfrxCustomCrypter>(CrypterClassRef);
+  if (!crypter) return nullptr;
+  crypter->CreateStream();
+  const Int64 start = Source->Position();
+  if (crypter->Decrypt(Source, Key)) {
+    Decrypted = true;
+    Source = crypter->Stream();
+    Source->SetPosition(0);
+  } else {
+    Source->SetPosition(start);
+  }
+  return crypter;
+}
+
+// What the host set up and a document must not change, saved before a load and put back
+// after it; of the engine and preview options, the few a document carries stay as loaded.
+class THostSettings {
+ public:
+  explicit THostSettings(TfrxReport* Report)
+      : FIniFile(Report->IniFile()),
+        FViewer(Report->Preview()),
+        FOldStyleProgress(Report->OldStyleProgress()),
+        FShowProgress(Report->ShowProgress()),
+        FStoreInDFM(Report->StoreInDFM()) {
+    FEngine.Assign(Report->EngineOptions());
+    FPreview.Assign(Report->PreviewOptions());
+  }
+
+  void Restore(TfrxReport* Report) {
+    TfrxEngineOptions* engine = Report->EngineOptions();
+    const bool convertNulls = engine->ConvertNulls();
+    const bool ignoreDevByZero = engine->IgnoreDevByZero();
+    const bool doublePass = engine->DoublePass();
+    engine->Assign(&FEngine);
+    engine->SetConvertNulls(convertNulls);
+    engine->SetIgnoreDevByZero(ignoreDevByZero);
+    engine->SetDoublePass(doublePass);
+    TfrxPreviewOptions* preview = Report->PreviewOptions();
+    const bool outlineVisible = preview->OutlineVisible();
+    const Integer outlineWidth = preview->OutlineWidth();
+    const bool outlineExpand = preview->OutlineExpand();
+    const Integer pagesInCache = preview->PagesInCache();
+    const bool thumbnails = preview->ThumbnailVisible();
+    preview->Assign(&FPreview);
+    preview->SetOutlineVisible(outlineVisible);
+    preview->SetOutlineWidth(outlineWidth);
+    preview->SetOutlineExpand(outlineExpand);
+    preview->SetPagesInCache(pagesInCache);
+    preview->SetThumbnailVisible(thumbnails);
+    Report->SetIniFile(FIniFile);
+    if (Report->Preview() != FViewer) Report->SetPreview(FViewer);
+    Report->SetOldStyleProgress(FOldStyleProgress);
+    Report->SetShowProgress(FShowProgress);
+    Report->SetStoreInDFM(FStoreInDFM);
+  }
+
+ private:
+  TfrxEngineOptions FEngine;
+  TfrxPreviewOptions FPreview;
+  String FIniFile;
+  TfrxCustomPreview* FViewer;
+  bool FOldStyleProgress;
+  bool FShowProgress;
+  bool FStoreInDFM;
 };
 
 }  // namespace
@@ -161,6 +255,11 @@ TStrings* TfrxReport::ScriptText() const {
 
 void TfrxReport::SetScriptText(TStrings* Value) { FScriptText->Assign(Value); }
 
+void TfrxReport::SetEngineOptions(TfrxEngineOptions* Value) { FEngineOptions->Assign(Value); }
+void TfrxReport::SetPreviewOptions(TfrxPreviewOptions* Value) { FPreviewOptions->Assign(Value); }
+void TfrxReport::SetPrintOptions(TfrxPrintOptions* Value) { FPrintOptions->Assign(Value); }
+void TfrxReport::SetReportOptions(TfrxReportOptions* Value) { FReportOptions->Assign(Value); }
+
 void TfrxReport::SetStyles(TfrxStyles* Value) {
   if (!Value) {
     FStyles->Clear();
@@ -233,90 +332,29 @@ void TfrxReport::ShowErrors() {
 void TfrxReport::LoadFromStream(TStream* Stream) {
   FErrors->Clear();
   TStream* source = Stream;
-
-  TPluginHolder<TfrxCustomCompressor> compressor;
-  if (CompressorClassRef) {
-    try {
-      compressor.Obj = static_cast<TfrxCustomCompressor*>(CreateObject(CompressorClassRef));
-      compressor.Obj->Report = this;
-      compressor.Obj->IsFR3File = true;
-      compressor.Obj->CreateStream();
-      // A document that is not compressed is read from where it starts.
-      const Int64 start = source->Position();
-      if (compressor.Obj->Decompress(source)) {
-        source = compressor.Obj->Stream();
-        source->SetPosition(0);
-      } else {
-        source->SetPosition(start);
-      }
-    } catch (const Exception&) {
-      delete compressor.Obj;
-      compressor.Obj = nullptr;
-      FErrors->Add(ResourceTable()->Get(u"clDecompressError"));
-      ShowErrors();
-      return;
-    }
+  std::unique_ptr<TfrxCustomCompressor> compressor;
+  try {
+    compressor = OpenCompressed(this, source);
+  } catch (const Exception&) {
+    FErrors->Add(ResourceTable()->Get(u"clDecompressError"));
+    ShowErrors();
+    return;
   }
-
   FReportOptions->SetPassword(FReportOptions->HiddenPassword());
   bool decrypted = false;
-  TPluginHolder<TfrxCustomCrypter> crypter;
-  if (CrypterClassRef) {
-    try {
-      crypter.Obj = static_cast<TfrxCustomCrypter*>(CreateObject(CrypterClassRef));
-      crypter.Obj->CreateStream();
-      const Int64 start = source->Position();
-      if (crypter.Obj->Decrypt(source, AnsiOf(FReportOptions->Password()))) {
-        decrypted = true;
-        source = crypter.Obj->Stream();
-        source->SetPosition(0);
-      } else {
-        source->SetPosition(start);
-      }
-    } catch (const Exception&) {
-      delete crypter.Obj;
-      crypter.Obj = nullptr;
-      FErrors->Add(ResourceTable()->Get(u"clDecryptError"));
-      ShowErrors();
-      return;
-    }
+  std::unique_ptr<TfrxCustomCrypter> crypter;
+  try {
+    crypter = OpenEncrypted(source, AnsiOf(FReportOptions->Password()), decrypted);
+  } catch (const Exception&) {
+    FErrors->Add(ResourceTable()->Get(u"clDecryptError"));
+    ShowErrors();
+    return;
   }
 
-  // What the host set up and a document must not change.
-  TfrxEngineOptions savedEngine;
-  savedEngine.Assign(FEngineOptions.get());
-  TfrxPreviewOptions savedPreview;
-  savedPreview.Assign(FPreviewOptions.get());
-  const String savedIniFile = FIniFile;
-  TfrxCustomPreview* const savedViewer = FPreview;
-  const bool savedOldStyle = FOldStyleProgress;
-  const bool savedShowProgress = FShowProgress;
-  const bool savedStoreInDFM = FStoreInDFM;
-
+  THostSettings host(this);
   auto restore = [&] {
-    const bool convertNulls = FEngineOptions->ConvertNulls();
-    const bool ignoreDevByZero = FEngineOptions->IgnoreDevByZero();
-    const bool doublePass = FEngineOptions->DoublePass();
-    FEngineOptions->Assign(&savedEngine);
-    FEngineOptions->SetConvertNulls(convertNulls);
-    FEngineOptions->SetIgnoreDevByZero(ignoreDevByZero);
-    FEngineOptions->SetDoublePass(doublePass);
-    const bool outlineVisible = FPreviewOptions->OutlineVisible();
-    const Integer outlineWidth = FPreviewOptions->OutlineWidth();
-    const bool outlineExpand = FPreviewOptions->OutlineExpand();
-    const Integer pagesInCache = FPreviewOptions->PagesInCache();
-    const bool thumbnails = FPreviewOptions->ThumbnailVisible();
-    FPreviewOptions->Assign(&savedPreview);
-    FPreviewOptions->SetOutlineVisible(outlineVisible);
-    FPreviewOptions->SetOutlineWidth(outlineWidth);
-    FPreviewOptions->SetOutlineExpand(outlineExpand);
-    FPreviewOptions->SetPagesInCache(pagesInCache);
-    FPreviewOptions->SetThumbnailVisible(thumbnails);
-    FIniFile = savedIniFile;
-    if (FPreview != savedViewer) SetPreview(savedViewer);
-    FOldStyleProgress = savedOldStyle;
-    FShowProgress = savedShowProgress;
-    FStoreInDFM = savedStoreInDFM;
+    CheckDataPage();
+    host.Restore(this);
     // The document's password comes stored shifted unless a crypter handled it.
     if (!decrypted) FReportOptions->SetPassword(ShiftPassword(FReportOptions->Password(), 10));
   };
@@ -339,16 +377,12 @@ void TfrxReport::LoadFromStream(TStream* Stream) {
       FErrors->Add(e.Message());
   } catch (...) {
     FLoadStream = nullptr;
-    CheckDataPage();
     restore();
     throw;
   }
   FLoadStream = nullptr;
-  delete crypter.Obj;
-  crypter.Obj = nullptr;
-  delete compressor.Obj;
-  compressor.Obj = nullptr;
-  CheckDataPage();
+  crypter.reset();
+  compressor.reset();
   restore();
 
   if (FReportOptions->Info()) {
@@ -363,46 +397,37 @@ void TfrxReport::LoadFromStream(TStream* Stream) {
 
 void TfrxReport::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaultValues,
                               bool UseGetAncestor) {
-  TPluginHolder<TfrxCustomCompressor> compressor;
-  TPluginHolder<TfrxCustomCrypter> crypter;
+  std::unique_ptr<TfrxCustomCompressor> compressor;
+  std::unique_ptr<TfrxCustomCrypter> crypter;
   TStream* target = Stream;
   if (FReportOptions->Compressed() && CompressorClassRef) {
-    compressor.Obj = static_cast<TfrxCustomCompressor*>(CreateObject(CompressorClassRef));
-    compressor.Obj->Report = this;
-    compressor.Obj->IsFR3File = true;
-    compressor.Obj->CreateStream();
-    target = compressor.Obj->Stream();
+    compressor = CreatePlugin<TfrxCustomCompressor>(CompressorClassRef);
+    compressor->Report = this;
+    compressor->IsFR3File = true;
+    compressor->CreateStream();
+    target = compressor->Stream();
   }
   if (!FReportOptions->Password().empty() && CrypterClassRef) {
-    crypter.Obj = static_cast<TfrxCustomCrypter*>(CreateObject(CrypterClassRef));
-    crypter.Obj->CreateStream();
-    target = crypter.Obj->Stream();
+    crypter = CreatePlugin<TfrxCustomCrypter>(CrypterClassRef);
+    crypter->CreateStream();
+    target = crypter->Stream();
   }
 
   const String password = FReportOptions->Password();
   FReportOptions->SetPrevPassword(password);
-  if (!crypter.Obj) FReportOptions->SetPassword(ShiftPassword(password, -10));
+  TScopeExit restorePassword([&] { FReportOptions->SetPassword(password); });
+  if (!crypter) FReportOptions->SetPassword(ShiftPassword(password, -10));
   // The viewer is the host's, not the document's: it is not stored.
-  TfrxCustomPreview* const viewer = FPreview;
-  FPreview = nullptr;
-  struct TRestore {
-    TfrxReport* R;
-    TfrxCustomPreview* Viewer;
-    String Password;
-    ~TRestore() {
-      R->FPreview = Viewer;
-      R->FReportOptions->SetPassword(Password);
-    }
-  } restore{this, viewer, password};
+  TRestoreValue<TfrxCustomPreview*> viewer(FPreview, nullptr);
   TfrxComponent::SaveToStream(target, SaveChildren, SaveDefaultValues, UseGetAncestor);
 
-  if (crypter.Obj) {
-    crypter.Obj->Stream()->SetPosition(0);
-    crypter.Obj->Crypt(compressor.Obj ? compressor.Obj->Stream() : Stream, UTF8Encode(password));
+  if (crypter) {
+    crypter->Stream()->SetPosition(0);
+    crypter->Crypt(compressor ? compressor->Stream() : Stream, UTF8Encode(password));
   }
-  if (compressor.Obj) {
-    compressor.Obj->Stream()->SetPosition(0);
-    compressor.Obj->Compress(Stream);
+  if (compressor) {
+    compressor->Stream()->SetPosition(0);
+    compressor->Compress(Stream);
   }
 }
 

@@ -13,24 +13,35 @@
 #include <functional>
 #include <memory>
 
-#include "platform/classes/IniFiles.h"
 #include "platform/classes/Variants.h"
-#include "report/model/DataSets.h"
-#include "report/model/EngineInterfaces.h"
+#include "platform/ui/Controls.h"
+#include "report/model/ReportEvents.h"
 #include "report/model/ReportComponents.h"
-#include "report/model/ReportOptions.h"
-#include "report/model/ReportStyles.h"
 
+class TCustomIniFile;
 class TfsCustomVariable;
 class TfsScript;
+class TfrxCustomDatabase;
+class TfrxCustomEngine;
+class TfrxCustomExportFilter;
+class TfrxCustomPreview;
+class TfrxCustomPreviewPages;
+class TfrxDataSet;
+class TfrxEngineOptions;
 class TfrxExpressionCache;
 class TfrxPage;
+class TfrxPreviewOptions;
 class TfrxPreviewWindow;
+class TfrxPrintOptions;
 class TfrxProgressWindow;
+class TfrxReportDataSets;
+class TfrxReportOptions;
 class TfrxReportPage;
 class TfrxReportTimer;
+class TfrxStyles;
 class TfrxVariables;
 class TfrxView;
+class TfrxXMLSerializer;
 
 TESSOR_ENUM(TfrxInheriteMode, imDefault, imDelete, imRename)
 
@@ -42,8 +53,8 @@ using TfrxUserFunctionEvent = std::function<Variant(const String& MethodName, Va
 using TfrxProgressEvent =
     std::function<void(TfrxReport* Sender, TfrxProgressType ProgressType, Integer Progress)>;
 using TfrxClickObjectEvent =
-    std::function<void(TfrxView* Sender, WindowTypes::TMouseButton Button,
-                       WindowTypes::TShiftState Shift, bool& Modified)>;
+    std::function<void(TfrxView* Sender, TMouseButton Button,
+                       TShiftState Shift, bool& Modified)>;
 using TfrxMouseOverObjectEvent = std::function<void(TfrxView* Sender)>;
 using TfrxPrintPageEvent = std::function<void(TfrxReportPage* Page, Integer CopyNo)>;
 using TfrxLoadTemplateEvent = std::function<void(TfrxReport* Report, const String& TemplateName)>;
@@ -156,8 +167,8 @@ class TfrxReport : public TfrxComponent {
   virtual void DoParamEvent(const String& EventName, Variant& Params, bool RunAlways = false);
   void DoBeforePrint(TfrxReportComponent* c);
   void DoAfterPrint(TfrxReportComponent* c);
-  void DoPreviewClick(TfrxView* v, WindowTypes::TMouseButton Button,
-                      WindowTypes::TShiftState Shift, bool& Modified, bool DblClick);
+  void DoPreviewClick(TfrxView* v, TMouseButton Button,
+                      TShiftState Shift, bool& Modified, bool DblClick);
 
   // A stop request for a run, print or export; true also stops the running script.
   bool Terminated() const { return FTerminated; }
@@ -198,13 +209,13 @@ class TfrxReport : public TfrxComponent {
   TStringList* Errors() const { return FErrors.get(); }
   // Writing an option object copies the values its Assign copies.
   TfrxEngineOptions* EngineOptions() const { return FEngineOptions.get(); }
-  void SetEngineOptions(TfrxEngineOptions* Value) { FEngineOptions->Assign(Value); }
+  void SetEngineOptions(TfrxEngineOptions* Value);
   TfrxPreviewOptions* PreviewOptions() const { return FPreviewOptions.get(); }
-  void SetPreviewOptions(TfrxPreviewOptions* Value) { FPreviewOptions->Assign(Value); }
+  void SetPreviewOptions(TfrxPreviewOptions* Value);
   TfrxPrintOptions* PrintOptions() const { return FPrintOptions.get(); }
-  void SetPrintOptions(TfrxPrintOptions* Value) { FPrintOptions->Assign(Value); }
+  void SetPrintOptions(TfrxPrintOptions* Value);
   TfrxReportOptions* ReportOptions() const { return FReportOptions.get(); }
-  void SetReportOptions(TfrxReportOptions* Value) { FReportOptions->Assign(Value); }
+  void SetReportOptions(TfrxReportOptions* Value);
   TfrxStyles* Styles() const { return FStyles.get(); }
   // nullptr empties the sheet; otherwise the sheet is copied and applied to the memos.
   void SetStyles(TfrxStyles* Value);
@@ -319,6 +330,10 @@ class TfrxReport : public TfrxComponent {
 
  private:
   void ShowErrors();
+  // The preparation proper: the script, then the engine; errors go to Errors.
+  bool RunPreparation();
+  // With DestroyForms: the document is saved, prepared and read back from its saved copy.
+  bool RunAndReload();
   void OnTimerTick(TObject* Sender);
   void ClosePreviewForm();
   Variant GetHandler(const Variant& Params);

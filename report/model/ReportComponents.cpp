@@ -7,11 +7,13 @@
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Messages.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
 #include "report/model/DialogForms.h"
+#include "report/model/DialogPage.h"
 #include "report/model/DialogWindow.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/MemoViews.h"
@@ -295,28 +297,13 @@ void TfrxComponent::LoadFromStream(TStream* Stream) {
   TfrxReport* report = Report();
   TfrxXMLSerializer serializer(Stream);
   serializer.SetOwner(report);
-  struct TPublish {
-    TfrxReport* R;
-    TfrxXMLSerializer* Saved;
-    TPublish(TfrxReport* r, TfrxXMLSerializer* s) : R(r), Saved(r ? r->XMLSerializer() : nullptr) {
-      if (R) R->SetXMLSerializer(s);
-    }
-    ~TPublish() {
-      if (R) R->SetXMLSerializer(Saved);
-    }
-  } publish(report, &serializer);
-  struct TLoadLock {
-    bool Held = false;
-    explicit TLoadLock(bool Take) {
-      if (Take && ReportLoadLock) {
-        ReportLoadLock->Enter();
-        Held = true;
-      }
-    }
-    ~TLoadLock() {
-      if (Held) ReportLoadLock->Leave();
-    }
-  } lock(report && report->EngineOptions()->EnableThreadSafe());
+  // The report knows the serializer of the load in progress.
+  TfrxXMLSerializer* const outerSerializer = report ? report->XMLSerializer() : nullptr;
+  if (report) report->SetXMLSerializer(&serializer);
+  TScopeExit publish([&] {
+    if (report) report->SetXMLSerializer(outerSerializer);
+  });
+  TReportLoadLock lock(report && report->EngineOptions()->EnableThreadSafe());
   try {
     serializer.ReadRootComponent(this, nullptr);
   } catch (...) {
@@ -424,41 +411,37 @@ void TfrxComponent::AlignChildren() {
 // ---------------------------------------------------------------------------------------------
 // Difference texts
 
-namespace {
-
-void AddAttr(String& s, const Char* Name, const String& Value) {
-  s += u' ';
-  s += Name;
-  s += u"=\"";
-  s += Value;
-  s += u'"';
+void AddDiffAttr(String& S, const String& Name, const String& Value) {
+  S += u' ';
+  S += Name;
+  S += u"=\"";
+  S += Value;
+  S += u'"';
 }
 
-String BoolText(bool V) { return V ? u"1" : u"0"; }
-
-}  // namespace
+String DiffBoolText(bool V) { return V ? u"1" : u"0"; }
 
 String BaseComponentDiff(TfrxComponent* C, TfrxComponent* Ref) {
   String s;
-  if (FloatsDiffer(C->Left(), Ref->Left())) AddAttr(s, u"l", frxFloatToXMLText(C->Left()));
+  if (FloatsDiffer(C->Left(), Ref->Left())) AddDiffAttr(s, u"l", frxFloatToXMLText(C->Left()));
   if (C->Is<TfrxBand>() || FloatsDiffer(C->Top(), Ref->Top()))
-    AddAttr(s, u"t", frxFloatToXMLText(C->Top()));
+    AddDiffAttr(s, u"t", frxFloatToXMLText(C->Top()));
   auto* memo = dynamic_cast<TfrxCustomMemoView*>(C);
   if (!(memo && memo->AutoWidth()) && FloatsDiffer(C->Width(), Ref->Width()))
-    AddAttr(s, u"w", frxFloatToXMLText(C->Width()));
-  if (FloatsDiffer(C->Height(), Ref->Height())) AddAttr(s, u"h", frxFloatToXMLText(C->Height()));
-  if (C->Visible() != Ref->Visible()) AddAttr(s, u"Visible", BoolText(C->Visible()));
+    AddDiffAttr(s, u"w", frxFloatToXMLText(C->Width()));
+  if (FloatsDiffer(C->Height(), Ref->Height())) AddDiffAttr(s, u"h", frxFloatToXMLText(C->Height()));
+  if (C->Visible() != Ref->Visible()) AddDiffAttr(s, u"Visible", DiffBoolText(C->Visible()));
   if (!C->ParentFont()) {
     TFont* f = C->Font();
     TFont* rf = Ref->Font();
-    if (f->Name() != rf->Name()) AddAttr(s, u"Font.Name", XMLEscapeText(f->Name()));
-    if (f->Size() != rf->Size()) AddAttr(s, u"Font.Size", IntToStr(f->Size()));
-    if (f->Color() != rf->Color()) AddAttr(s, u"Font.Color", IntToStr(Integer(f->Color())));
-    if (f->Style() != rf->Style()) AddAttr(s, u"Font.Style", IntToStr(Int64(f->Style().Bits())));
-    if (f->Charset() != rf->Charset()) AddAttr(s, u"Font.Charset", IntToStr(f->Charset()));
+    if (f->Name() != rf->Name()) AddDiffAttr(s, u"Font.Name", XMLEscapeText(f->Name()));
+    if (f->Size() != rf->Size()) AddDiffAttr(s, u"Font.Size", IntToStr(f->Size()));
+    if (f->Color() != rf->Color()) AddDiffAttr(s, u"Font.Color", IntToStr(Integer(f->Color())));
+    if (f->Style() != rf->Style()) AddDiffAttr(s, u"Font.Style", IntToStr(Int64(f->Style().Bits())));
+    if (f->Charset() != rf->Charset()) AddDiffAttr(s, u"Font.Charset", IntToStr(f->Charset()));
   }
-  if (C->ParentFont() != Ref->ParentFont()) AddAttr(s, u"ParentFont", BoolText(C->ParentFont()));
-  if (C->Tag() != Ref->Tag()) AddAttr(s, u"Tag", IntToStr(Int64(C->Tag())));
+  if (C->ParentFont() != Ref->ParentFont()) AddDiffAttr(s, u"ParentFont", DiffBoolText(C->ParentFont()));
+  if (C->Tag() != Ref->Tag()) AddDiffAttr(s, u"Tag", IntToStr(Int64(C->Tag())));
   return s;
 }
 
@@ -481,8 +464,8 @@ String TfrxComponent::AllDiff(TfrxComponent* AComponent) {
   }
   if (AComponent) result += u" " + BaseComponentDiff(this, AComponent);
   if (Is<TfrxNullBand>()) {
-    AddAttr(result, u"l", frxFloatToXMLText(Left()));
-    AddAttr(result, u"t", frxFloatToXMLText(Top()));
+    AddDiffAttr(result, u"l", frxFloatToXMLText(Left()));
+    AddDiffAttr(result, u"t", frxFloatToXMLText(Top()));
   }
   return result;
 }

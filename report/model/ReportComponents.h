@@ -188,6 +188,10 @@ class TfrxComponent : public TComponent {
 // How C differs from Ref: geometry, visibility, font (when C has its own), ParentFont and Tag,
 // as attribute text (" l=\"10\" ...").
 String BaseComponentDiff(TfrxComponent* C, TfrxComponent* Ref);
+// The pieces of a difference text: one attribute ' Name="Value"' added to S, and a boolean as
+// "1" or "0".
+void AddDiffAttr(String& S, const String& Name, const String& Value);
+String DiffBoolText(bool V);
 
 class TfrxReportComponent : public TfrxComponent {
   TESSOR_CLASS(TfrxReportComponent, TfrxComponent)

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Files.h"
 #include "report/model/Report.h"
+#include "report/model/ReportOptions.h"
 #include "report/model/ReportUtils.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxCustomCompressor, TComponent)

@@ -2,7 +2,12 @@
 // exporting them, relaying progress and running the script events.
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "report/model/DataSets.h"
+#include "report/model/DialogWindow.h"
+#include "report/model/EngineInterfaces.h"
 #include "report/model/Report.h"
+#include "report/model/ReportOptions.h"
 #include "report/model/ReportServices.h"
 #include "report/model/ReportUtils.h"
 #include "report/model/StringTable.h"
@@ -28,92 +33,75 @@ bool TfrxReport::PrepareReport(bool ClearLastReport) {
     if (!item->DataSet())
       FErrors->Add(Format(ResourceTable()->Get(u"clDSNotExist"), {item->DataSetName()}));
   }
-
-  if (FErrors->Count() == 0) {
-    const String password = FReportOptions->Password();
-    const bool destroyForms = FEngineOptions->DestroyForms();
-    std::unique_ptr<TStream> saved;
-    String tempFile;
-    Integer splicingLine = FPrintOptions->SplicingLine();
-    bool savedOk = true;
-    if (destroyForms) {
-      try {
-        if (FEngineOptions->UseFileCache()) {
-          tempFile = TempFileNameIn(FEngineOptions->TempDir());
-          saved = std::make_unique<TFileStream>(tempFile, fmCreate);
-        } else {
-          saved = std::make_unique<TMemoryStream>();
-        }
-        FReportOptions->SetPassword(String());
-        SaveToStream(saved.get(), true, false, false);
-      } catch (const Exception& e) {
-        // Without its saved copy the report could not be restored: it is not run.
-        savedOk = false;
-        FErrors->Add(e.Message());
-        FReportOptions->SetPassword(password);
-        saved.reset();
-        if (!tempFile.empty()) DeleteFile(tempFile);
-      }
-    }
-
-    if (savedOk) {
-      FPreparing = true;
-      try {
-        if (OnBeginDoc) OnBeginDoc(this);
-        if (PrepareScript()) {
-          if (OnAfterScriptCompile) OnAfterScriptCompile(this);
-          if (FScript->Statement()->Count() > 0) FScript->Execute();
-          bool completed = false;
-          if (!FTerminated) {
-            if (!FEngine) {
-              FErrors->Add(u"The report has no engine to prepare its pages");
-            } else if (FEngine->Run()) {
-              if (OnEndDoc) OnEndDoc(this);
-              result = true;
-              completed = true;
-            }
-          }
-          if (!completed) ClosePreviewForm();
-        }
-      } catch (const Exception& e) {
-        FErrors->Add(e.Message());
-      } catch (...) {
-        FPreparing = false;
-        FProgress.reset();
-        throw;
-      }
-      FPreparing = false;
-      // A run that failed on the way did not stop its progress: its window goes now.
-      FProgress.reset();
-
-      if (destroyForms) {
-        const String errors = FErrors->Text();
-        saved->SetPosition(0);
-        FReloading = true;
-        struct TRestore {
-          TfrxReport* R;
-          String Password;
-          Integer SplicingLine;
-          std::unique_ptr<TStream>& Saved;
-          String TempFile;
-          ~TRestore() {
-            R->FReloading = false;
-            R->FReportOptions->SetPassword(Password);
-            R->FPrintOptions->SetSplicingLine(SplicingLine);
-            Saved.reset();
-            if (!TempFile.empty()) DeleteFile(TempFile);
-          }
-        } restore{this, password, splicingLine, saved, tempFile};
-        LoadFromStream(saved.get());
-        FErrors->SetText(errors);
-      }
-    }
-  }
+  if (FErrors->Count() == 0)
+    result = FEngineOptions->DestroyForms() ? RunAndReload() : RunPreparation();
 
   if (FErrors->Count() > 0) {
     result = false;
     ShowErrors();
   }
+  return result;
+}
+
+bool TfrxReport::RunPreparation() {
+  // A run that failed on the way did not stop its progress: its window goes at the end.
+  TScopeExit dropProgress([this] { FProgress.reset(); });
+  TRestoreValue<bool> preparing(FPreparing, true);
+  try {
+    if (OnBeginDoc) OnBeginDoc(this);
+    if (!PrepareScript()) return false;
+    if (OnAfterScriptCompile) OnAfterScriptCompile(this);
+    if (FScript->Statement()->Count() > 0) FScript->Execute();
+    if (!FTerminated) {
+      if (!FEngine) {
+        FErrors->Add(u"The report has no engine to prepare its pages");
+      } else if (FEngine->Run()) {
+        if (OnEndDoc) OnEndDoc(this);
+        return true;
+      }
+    }
+    ClosePreviewForm();
+  } catch (const Exception& e) {
+    FErrors->Add(e.Message());
+  }
+  return false;
+}
+
+bool TfrxReport::RunAndReload() {
+  const String password = FReportOptions->Password();
+  const Integer splicingLine = FPrintOptions->SplicingLine();
+  std::unique_ptr<TStream> saved;
+  String tempFile;
+  TScopeExit dropCopy([&] {
+    saved.reset();
+    if (!tempFile.empty()) DeleteFile(tempFile);
+  });
+  try {
+    if (FEngineOptions->UseFileCache()) {
+      tempFile = TempFileNameIn(FEngineOptions->TempDir());
+      saved = std::make_unique<TFileStream>(tempFile, fmCreate);
+    } else {
+      saved = std::make_unique<TMemoryStream>();
+    }
+    FReportOptions->SetPassword(String());
+    SaveToStream(saved.get(), true, false, false);
+  } catch (const Exception& e) {
+    // Without its saved copy the report could not be restored: it is not run.
+    FErrors->Add(e.Message());
+    FReportOptions->SetPassword(password);
+    return false;
+  }
+
+  const bool result = RunPreparation();
+  const String errors = FErrors->Text();
+  saved->SetPosition(0);
+  TScopeExit restoreOptions([&] {
+    FReportOptions->SetPassword(password);
+    FPrintOptions->SetSplicingLine(splicingLine);
+  });
+  TRestoreValue<bool> reloading(FReloading, true);
+  LoadFromStream(saved.get());
+  FErrors->SetText(errors);
   return result;
 }
 
@@ -297,8 +285,8 @@ void TfrxReport::DoAfterPrint(TfrxReportComponent* c) {
   DoNotifyEvent(c, c->OnAfterPrint(), false);
 }
 
-void TfrxReport::DoPreviewClick(TfrxView* v, WindowTypes::TMouseButton Button,
-                                WindowTypes::TShiftState Shift, bool& Modified, bool DblClick) {
+void TfrxReport::DoPreviewClick(TfrxView* v, TMouseButton Button,
+                                TShiftState Shift, bool& Modified, bool DblClick) {
   Variant params = VarArrayOf({VarFromObject(v), Variant(Integer(Button)),
                                Variant(Integer(ShiftStateToByte(Shift))), Variant(Modified)});
   DoParamEvent(DblClick ? v->OnPreviewDblClick() : v->OnPreviewClick(), params, true);

@@ -96,14 +96,7 @@ void TfrxStyles::Apply() {
 void TfrxStyles::SaveToXMLItem(TfrxXMLItem* Item) {
   Item->SetName(u"style");
   Item->SetProp(u"Name", FName);
-  TfrxXMLSerializer serializer(nullptr);
-  for (Integer i = 0; i < Count(); ++i) {
-    TfrxXMLItem* child = Item->Add(u"item");
-    String text = serializer.ObjToXML(Items(i));
-    // The element's attribute text starts after the blank that ends its name.
-    if (!text.empty() && text[0] == u' ') text.erase(0, 1);
-    child->SetText(text);
-  }
+  SaveCollectionItemsToXML(this, Item);
 }
 
 void TfrxStyles::SaveToStream(TStream* Stream) {
@@ -122,13 +115,7 @@ void TfrxStyles::SaveToFile(const String& FileName) {
 void TfrxStyles::LoadFromXMLItem(TfrxXMLItem* Item, bool OldXMLFormat) {
   Clear();
   FName = Item->Prop(u"Name");
-  TfrxXMLSerializer serializer(nullptr);
-  serializer.SetOldFormat(OldXMLFormat);
-  for (Integer i = 0; i < Item->Count(); ++i) {
-    TfrxXMLItem* child = Item->Items(i);
-    if (!AnsiSameText(child->Name(), u"item")) continue;
-    serializer.XMLToObj(child->Text(), Add());
-  }
+  LoadCollectionItemsFromXML(this, Item, OldXMLFormat);
   Apply();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "report/model/Report.h"
 #include "report/model/ReportComponents.h"
+#include "report/model/ReportOptions.h"
 #include "report/model/StringTable.h"
 
 // ---------------------------------------------------------------------------------------------

@@ -122,25 +122,10 @@ void TfrxVariables::LoadFromFile(const String& FileName) {
 
 void TfrxVariables::LoadFromXMLItem(TfrxXMLItem* Item, bool OldXMLFormat) {
   Clear();
-  TfrxXMLSerializer serializer(nullptr);
-  serializer.SetOldFormat(OldXMLFormat);
-  for (Integer i = 0; i < Item->Count(); ++i) {
-    TfrxXMLItem* child = Item->Items(i);
-    if (!AnsiSameText(child->Name(), u"item")) continue;
-    serializer.XMLToObj(child->Text(), Add());
-  }
+  LoadCollectionItemsFromXML(this, Item, OldXMLFormat);
 }
 
-void TfrxVariables::SaveToXMLItem(TfrxXMLItem* Item) {
-  TfrxXMLSerializer serializer(nullptr);
-  for (Integer i = 0; i < Count(); ++i) {
-    TfrxXMLItem* child = Item->Add(u"item");
-    String text = serializer.ObjToXML(Items(i));
-    // The element's attribute text starts after the blank that ends its name.
-    if (!text.empty() && text[0] == u' ') text.erase(0, 1);
-    child->SetText(text);
-  }
-}
+void TfrxVariables::SaveToXMLItem(TfrxXMLItem* Item) { SaveCollectionItemsToXML(this, Item); }
 
 void TfrxVariables::SaveToStream(TStream* Stream) {
   TfrxXMLDocument doc;

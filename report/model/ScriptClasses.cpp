@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
+#include "report/model/DialogPage.h"
 #include "report/model/DotMatrix.h"
 #include "report/model/EngineInterfaces.h"
 #include "report/model/LibraryStartup.h"
@@ -42,57 +43,123 @@ namespace {
 
 bool Is(TClass C, TClass Registered) { return C == Registered; }
 
+Variant WideStringsMethod(TfrxWideStrings* W, const String& M, TfsMethodHelper* Caller) {
+  if (M == u"ADD") return Variant(W->Add(PStr(Caller, 0)));
+  if (M == u"ADDOBJECT") {
+    const String S = PStr(Caller, 0);
+    return Variant(W->AddObject(S, ScriptObjectParam(Caller, 1)));
+  }
+  if (M == u"CLEAR") W->Clear();
+  else if (M == u"DELETE") W->Delete(PInt(Caller, 0));
+  else if (M == u"INDEXOF") return Variant(W->IndexOf(PStr(Caller, 0)));
+  else if (M == u"INSERT") W->Insert(PInt(Caller, 0), PStr(Caller, 1));
+  else if (M == u"LOADFROMFILE") W->LoadFromFile(PStr(Caller, 0));
+  else if (M == u"LOADFROMSTREAM") W->LoadFromStream(PObj<TStream>(Caller, 0));
+  else if (M == u"SAVETOFILE") W->SaveToFile(PStr(Caller, 0));
+  else if (M == u"SAVETOSTREAM") W->SaveToStream(PObj<TStream>(Caller, 0));
+  else if (M == u"OBJECTS.GET") return ScriptObjectOfPointer(W->Objects(PInt(Caller, 0)));
+  else if (M == u"OBJECTS.SET") {
+    const Integer Index = PInt(Caller, 0);
+    W->SetObjects(Index, ScriptObjectParam(Caller, 1));
+  } else if (M == u"STRINGS.GET") return Variant(W->Strings(PInt(Caller, 0)));
+  else if (M == u"STRINGS.SET") W->SetStrings(PInt(Caller, 0), PStr(Caller, 1));
+  return Variant(0);
+}
+
+Variant DataSetMethod(TfrxDataSet* D, const String& M, TfsMethodHelper* Caller) {
+  if (M == u"OPEN") D->Open();
+  else if (M == u"CLOSE") D->Close();
+  else if (M == u"FIRST") D->First();
+  else if (M == u"NEXT") D->Next();
+  else if (M == u"PRIOR") D->Prior();
+  else if (M == u"EOF") return Variant(D->Eof());
+  else if (M == u"FIELDSCOUNT") return Variant(D->FieldsCount());
+  else if (M == u"RECORDCOUNT") return Variant(D->RecordCount());
+  else if (M == u"HASFIELD") return Variant(D->HasField(PStr(Caller, 0)));
+  else if (M == u"ISBLOBFIELD") return Variant(D->IsBlobField(PStr(Caller, 0)));
+  else if (M == u"GETFIELDLIST") D->GetFieldList(PObj<TStrings>(Caller, 0));
+  else if (M == u"DISPLAYTEXT.GET") return Variant(D->GetDisplayText(PStr(Caller, 0)));
+  else if (M == u"DISPLAYWIDTH.GET") return Variant(D->GetDisplayWidth(PStr(Caller, 0)));
+  else if (M == u"FIELDTYPE.GET") return Variant(Integer(D->GetFieldType(PStr(Caller, 0))));
+  else if (M == u"VALUE.GET") return D->GetValue(PStr(Caller, 0));
+  return Variant(0);
+}
+
+Variant ComponentMethod(TfrxComponent* Comp, const String& M, TfsMethodHelper* Caller) {
+  if (M == u"CLEAR") Comp->Clear();
+  else if (M == u"FINDOBJECT") return Obj(Comp->FindObject(PStr(Caller, 0)));
+  else if (M == u"LOADFROMSTREAM") Comp->LoadFromStream(PObj<TStream>(Caller, 0));
+  else if (M == u"SAVETOSTREAM") {
+    TStream* S = PObj<TStream>(Caller, 0);
+    Comp->SaveToStream(S, PBool(Caller, 1), false, false);
+  } else if (M == u"SETBOUNDS")
+    Comp->SetBounds(PFloat(Caller, 0), PFloat(Caller, 1), PFloat(Caller, 2), PFloat(Caller, 3));
+  return Variant(0);
+}
+
+Variant StylesMethod(TfrxStyles* S, const String& M, TfsMethodHelper* Caller) {
+  // Assigning to an item through the index does nothing.
+  if (M == u"ITEMS.GET") {
+    const Integer Index = PInt(Caller, 0);
+    if (Index < 0 || Index >= S->Count())
+      throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
+    return Obj(S->Items(Index));
+  }
+  if (M == u"ADD") return Obj(S->Add());
+  if (M == u"FIND") return Obj(S->Find(PStr(Caller, 0)));
+  if (M == u"APPLY") S->Apply();
+  else if (M == u"GETLIST") S->GetList(PObj<TStrings>(Caller, 0));
+  else if (M == u"LOADFROMFILE") S->LoadFromFile(PStr(Caller, 0));
+  else if (M == u"LOADFROMSTREAM") S->LoadFromStream(PObj<TStream>(Caller, 0));
+  else if (M == u"SAVETOFILE") S->SaveToFile(PStr(Caller, 0));
+  else if (M == u"SAVETOSTREAM") S->SaveToStream(PObj<TStream>(Caller, 0));
+  return Variant(0);
+}
+
+Variant ReportMethod(TfrxReport* R, const String& M, TfsMethodHelper* Caller) {
+  if (M == u"CALC") return R->Calc(PStr(Caller, 0), nullptr, true);
+  if (M == u"GETDATASET") return Obj(R->GetDataset(PStr(Caller, 0)));
+  if (M == u"LOADFROMFILE") return Variant(R->LoadFromFile(PStr(Caller, 0), false));
+  if (M == u"SAVETOFILE") R->SaveToFile(PStr(Caller, 0));
+  else if (M == u"SHOWREPORT") R->ShowReport(true);
+  return Variant(0);
+}
+
+Variant EngineMethod(TfrxCustomEngine* E, const String& M, TfsMethodHelper* Caller) {
+  auto Pages = [E]() {
+    if (!E->PreviewPages()) throw EfsScriptError(u"The engine has no prepared pages");
+    return E->PreviewPages();
+  };
+  if (M == u"ADDANCHOR") Pages()->AddAnchor(PStr(Caller, 0));
+  else if (M == u"GETANCHORPAGE") return Variant(Pages()->GetAnchorPage(PStr(Caller, 0)));
+  else if (M == u"NEWPAGE") E->NewPage();
+  else if (M == u"NEWCOLUMN") E->NewColumn();
+  else if (M == u"SHOWBAND")
+    E->ShowBand(static_cast<TfrxBand*>(ScriptObjectParam(Caller, 0, TfrxBand::StaticClass())));
+  else if (M == u"STOPREPORT") E->StopReport();
+  else if (M == u"FREESPACE") return Variant(double(E->FreeSpace()));
+  return Variant(0);
+}
+
+Variant OutlineMethod(TfrxCustomOutline* O, const String& M, TfsMethodHelper* Caller) {
+  if (M == u"ADDITEM") {
+    TfrxCustomEngine* E = O->Engine();
+    const Integer Top = E ? Integer(Round(E->CurY())) : 0;
+    O->AddItem(PStr(Caller, 0), Top);
+  } else if (M == u"LEVELROOT") O->LevelRoot();
+  else if (M == u"LEVELUP") O->LevelUp();
+  return Variant(0);
+}
+
+// The methods of the classes the module registers, by the class that declares them.
 Variant CallReportMethod(TObject* I, TClass C, const String& M, TfsMethodHelper* Caller) {
   if (Is(C, TfrxWideStrings::StaticClass())) {
     if (M == u"CREATE") return Obj(new TfrxWideStrings);
-    auto* W = static_cast<TfrxWideStrings*>(I);
-    if (M == u"ADD") return Variant(W->Add(PStr(Caller, 0)));
-    if (M == u"ADDOBJECT") {
-      const String S = PStr(Caller, 0);
-      return Variant(W->AddObject(S, ScriptObjectParam(Caller, 1)));
-    }
-    if (M == u"CLEAR") W->Clear();
-    else if (M == u"DELETE") W->Delete(PInt(Caller, 0));
-    else if (M == u"INDEXOF") return Variant(W->IndexOf(PStr(Caller, 0)));
-    else if (M == u"INSERT") W->Insert(PInt(Caller, 0), PStr(Caller, 1));
-    else if (M == u"LOADFROMFILE") W->LoadFromFile(PStr(Caller, 0));
-    else if (M == u"LOADFROMSTREAM") W->LoadFromStream(PObj<TStream>(Caller, 0));
-    else if (M == u"SAVETOFILE") W->SaveToFile(PStr(Caller, 0));
-    else if (M == u"SAVETOSTREAM") W->SaveToStream(PObj<TStream>(Caller, 0));
-    else if (M == u"OBJECTS.GET") return ScriptObjectOfPointer(W->Objects(PInt(Caller, 0)));
-    else if (M == u"OBJECTS.SET") {
-      const Integer Index = PInt(Caller, 0);
-      W->SetObjects(Index, ScriptObjectParam(Caller, 1));
-    } else if (M == u"STRINGS.GET") return Variant(W->Strings(PInt(Caller, 0)));
-    else if (M == u"STRINGS.SET") W->SetStrings(PInt(Caller, 0), PStr(Caller, 1));
-  } else if (Is(C, TfrxDataSet::StaticClass())) {
-    auto* D = static_cast<TfrxDataSet*>(I);
-    if (M == u"OPEN") D->Open();
-    else if (M == u"CLOSE") D->Close();
-    else if (M == u"FIRST") D->First();
-    else if (M == u"NEXT") D->Next();
-    else if (M == u"PRIOR") D->Prior();
-    else if (M == u"EOF") return Variant(D->Eof());
-    else if (M == u"FIELDSCOUNT") return Variant(D->FieldsCount());
-    else if (M == u"RECORDCOUNT") return Variant(D->RecordCount());
-    else if (M == u"HASFIELD") return Variant(D->HasField(PStr(Caller, 0)));
-    else if (M == u"ISBLOBFIELD") return Variant(D->IsBlobField(PStr(Caller, 0)));
-    else if (M == u"GETFIELDLIST") D->GetFieldList(PObj<TStrings>(Caller, 0));
-    else if (M == u"DISPLAYTEXT.GET") return Variant(D->GetDisplayText(PStr(Caller, 0)));
-    else if (M == u"DISPLAYWIDTH.GET") return Variant(D->GetDisplayWidth(PStr(Caller, 0)));
-    else if (M == u"FIELDTYPE.GET") return Variant(Integer(D->GetFieldType(PStr(Caller, 0))));
-    else if (M == u"VALUE.GET") return D->GetValue(PStr(Caller, 0));
-  } else if (Is(C, TfrxComponent::StaticClass())) {
-    auto* Comp = static_cast<TfrxComponent*>(I);
-    if (M == u"CLEAR") Comp->Clear();
-    else if (M == u"FINDOBJECT") return Obj(Comp->FindObject(PStr(Caller, 0)));
-    else if (M == u"LOADFROMSTREAM") Comp->LoadFromStream(PObj<TStream>(Caller, 0));
-    else if (M == u"SAVETOSTREAM") {
-      TStream* S = PObj<TStream>(Caller, 0);
-      Comp->SaveToStream(S, PBool(Caller, 1), false, false);
-    } else if (M == u"SETBOUNDS")
-      Comp->SetBounds(PFloat(Caller, 0), PFloat(Caller, 1), PFloat(Caller, 2), PFloat(Caller, 3));
-  } else if (Is(C, TfrxDialogControl::StaticClass())) {
+    return WideStringsMethod(static_cast<TfrxWideStrings*>(I), M, Caller);
+  }
+  if (Is(C, TfrxDataSet::StaticClass())) return DataSetMethod(static_cast<TfrxDataSet*>(I), M, Caller);
+  if (Is(C, TfrxComponent::StaticClass())) return ComponentMethod(static_cast<TfrxComponent*>(I), M, Caller);
+  if (Is(C, TfrxDialogControl::StaticClass())) {
     if (M == u"SETFOCUS")
       if (auto* W = dynamic_cast<TWinControl*>(static_cast<TfrxDialogControl*>(I)->Control()))
         W->SetFocus();
@@ -118,51 +185,13 @@ Variant CallReportMethod(TObject* I, TClass C, const String& M, TfsMethodHelper*
     if (M == u"CREATE")
       return Obj(new TfrxStyles(static_cast<TfrxReport*>(
           ScriptObjectParam(Caller, 0, TfrxReport::StaticClass()))));
-    auto* S = static_cast<TfrxStyles*>(I);
-    // Assigning to an item through the index does nothing.
-    if (M == u"ITEMS.GET") {
-      const Integer Index = PInt(Caller, 0);
-      if (Index < 0 || Index >= S->Count())
-        throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
-      return Obj(S->Items(Index));
-    }
-    if (M == u"ADD") return Obj(S->Add());
-    if (M == u"FIND") return Obj(S->Find(PStr(Caller, 0)));
-    if (M == u"APPLY") S->Apply();
-    else if (M == u"GETLIST") S->GetList(PObj<TStrings>(Caller, 0));
-    else if (M == u"LOADFROMFILE") S->LoadFromFile(PStr(Caller, 0));
-    else if (M == u"LOADFROMSTREAM") S->LoadFromStream(PObj<TStream>(Caller, 0));
-    else if (M == u"SAVETOFILE") S->SaveToFile(PStr(Caller, 0));
-    else if (M == u"SAVETOSTREAM") S->SaveToStream(PObj<TStream>(Caller, 0));
+    return StylesMethod(static_cast<TfrxStyles*>(I), M, Caller);
   } else if (Is(C, TfrxReport::StaticClass())) {
-    auto* R = static_cast<TfrxReport*>(I);
-    if (M == u"CALC") return R->Calc(PStr(Caller, 0), nullptr, true);
-    if (M == u"GETDATASET") return Obj(R->GetDataset(PStr(Caller, 0)));
-    if (M == u"LOADFROMFILE") return Variant(R->LoadFromFile(PStr(Caller, 0), false));
-    if (M == u"SAVETOFILE") R->SaveToFile(PStr(Caller, 0));
-    else if (M == u"SHOWREPORT") R->ShowReport(true);
+    return ReportMethod(static_cast<TfrxReport*>(I), M, Caller);
   } else if (Is(C, TfrxCustomEngine::StaticClass())) {
-    auto* E = static_cast<TfrxCustomEngine*>(I);
-    auto Pages = [E]() {
-      if (!E->PreviewPages()) throw EfsScriptError(u"The engine has no prepared pages");
-      return E->PreviewPages();
-    };
-    if (M == u"ADDANCHOR") Pages()->AddAnchor(PStr(Caller, 0));
-    else if (M == u"GETANCHORPAGE") return Variant(Pages()->GetAnchorPage(PStr(Caller, 0)));
-    else if (M == u"NEWPAGE") E->NewPage();
-    else if (M == u"NEWCOLUMN") E->NewColumn();
-    else if (M == u"SHOWBAND")
-      E->ShowBand(static_cast<TfrxBand*>(ScriptObjectParam(Caller, 0, TfrxBand::StaticClass())));
-    else if (M == u"STOPREPORT") E->StopReport();
-    else if (M == u"FREESPACE") return Variant(double(E->FreeSpace()));
+    return EngineMethod(static_cast<TfrxCustomEngine*>(I), M, Caller);
   } else if (Is(C, TfrxCustomOutline::StaticClass())) {
-    auto* O = static_cast<TfrxCustomOutline*>(I);
-    if (M == u"ADDITEM") {
-      TfrxCustomEngine* E = O->Engine();
-      const Integer Top = E ? Integer(Round(E->CurY())) : 0;
-      O->AddItem(PStr(Caller, 0), Top);
-    } else if (M == u"LEVELROOT") O->LevelRoot();
-    else if (M == u"LEVELUP") O->LevelUp();
+    return OutlineMethod(static_cast<TfrxCustomOutline*>(I), M, Caller);
   } else if (!C) {
     // The module's functions; its IIF and aggregates answer only in scripts no report
     // prepared (the report registers working ones after the modules).
@@ -244,10 +273,10 @@ void SetReportProperty(TObject* I, TClass C, const String& N, const Variant& V) 
   }
 }
 
-}  // namespace
+// The classes, constants and functions the module publishes, by topic. Classes are added after
+// their ancestors.
 
-TfrxScriptClassesFunctions::TfrxScriptClassesFunctions(TfsScript* AScript) : TfsRTTIModule(AScript) {
-  TfsScript* S = AScript;
+void AddReportConstants(TfsScript* S) {
   S->AddConst(u"fr01cm", u"Extended", Variant(3.77953));
   S->AddConst(u"fr1cm", u"Extended", Variant(37.7953));
   S->AddConst(u"fr01in", u"Extended", Variant(9.6));
@@ -284,28 +313,21 @@ TfrxScriptClassesFunctions::TfrxScriptClassesFunctions(TfsScript* AScript) : Tfs
   S->AddEnum(u"TfrxRangeEnd", u"reLast, reCurrent, reCount");
   S->AddEnum(u"TfrxFieldType", u"fftNumeric, fftString, fftBoolean");
   S->AddEnum(u"TfrxFormatKind", u"fkText, fkNumeric, fkDateTime, fkBoolean");
+}
 
-  auto AddClass = [S](TClass C, const Char* Ancestor) {
-    TfsClassVariable* Cls = S->AddClass(C, Ancestor);
-    return Cls ? Cls : S->FindClass(C->Name);
-  };
+// The picture formats and the line list of memos.
+void AddBaseClasses(TfsScript* S) {
   const auto Call = Method(CallReportMethod);
-  auto Get = [](TObject* I, TClass C, const String& N) { return GetReportProperty(I, C, N); };
-  auto Set = [](TObject* I, TClass C, const String& N, const Variant& V) {
-    SetReportProperty(I, C, N, V);
-  };
-
-  AddClass(TJPEGImage::StaticClass(), u"TGraphic");
-  AddClass(TPngImage::StaticClass(), u"TGraphic");
-  TfsClassVariable* C = nullptr;
+  AddClass(S, TJPEGImage::StaticClass(), u"TGraphic");
+  AddClass(S, TPngImage::StaticClass(), u"TGraphic");
   if (S->FindClass(u"TPersistent") && !S->Find(u"TWideStrings")) {
     // Scripts know the line list as TWideStrings; its objects' own class name leads there.
-    C = new TfsClassVariable(TfrxWideStrings::StaticClass(), u"TPersistent");
+    auto* C = new TfsClassVariable(TfrxWideStrings::StaticClass(), u"TPersistent");
     C->Name = C->TypeName = u"TWideStrings";
     C->UppercaseName = u"TWIDESTRINGS";
     C->FProgram = S;
     S->Add(C->Name, C);
-    AddClass(TfrxWideStrings::StaticClass(), u"TWideStrings");
+    AddClass(S, TfrxWideStrings::StaticClass(), u"TWideStrings");
     C->AddConstructor(u"constructor Create", Call);
     for (const Char* Syntax :
          {u"function Add(const S: string): Integer",
@@ -317,13 +339,16 @@ TfrxScriptClassesFunctions::TfrxScriptClassesFunctions(TfsScript* AScript) : Tfs
           u"procedure SaveToFile(const FileName: string)",
           u"procedure SaveToStream(Stream: TStream)"})
       C->AddMethod(Syntax, Call);
-    C->AddProperty(u"Count", u"Integer", Get);
+    C->AddProperty(u"Count", u"Integer", GetReportProperty);
     C->AddIndexProperty(u"Objects", u"Integer", u"TObject", Call);
     C->AddDefaultProperty(u"Strings", u"Integer", u"string", Call);
-    C->AddProperty(u"Text", u"string", Get, Set);
+    C->AddProperty(u"Text", u"string", GetReportProperty, SetReportProperty);
   }
+}
 
-  C = AddClass(TfrxDataSet::StaticClass(), u"TComponent");
+void AddDataSetClasses(TfsScript* S) {
+  const auto Call = Method(CallReportMethod);
+  TfsClassVariable* C = AddClass(S, TfrxDataSet::StaticClass(), u"TComponent");
   for (const Char* Syntax :
        {u"procedure Open", u"procedure Close", u"procedure First", u"procedure Next",
         u"procedure Prior", u"function Eof: Boolean", u"function FieldsCount: Integer",
@@ -331,83 +356,92 @@ TfrxScriptClassesFunctions::TfrxScriptClassesFunctions(TfsScript* AScript) : Tfs
         u"function IsBlobField(const fName: String): Boolean", u"function RecordCount: Integer",
         u"procedure GetFieldList(List: TStrings)"})
     C->AddMethod(Syntax, Call);
-  C->AddProperty(u"RecNo", u"Integer", Get);
+  C->AddProperty(u"RecNo", u"Integer", GetReportProperty);
   C->AddIndexProperty(u"DisplayText", u"String", u"String", Call, true);
   C->AddIndexProperty(u"DisplayWidth", u"String", u"Integer", Call, true);
   C->AddIndexProperty(u"FieldType", u"String", u"TfrxFieldType", Call, true);
   C->AddIndexProperty(u"Value", u"String", u"Variant", Call, true);
-  AddClass(TfrxUserDataSet::StaticClass(), u"TfrxDataSet");
-  AddClass(TfrxCustomDBDataSet::StaticClass(), u"TfrxDataSet");
+  AddClass(S, TfrxUserDataSet::StaticClass(), u"TfrxDataSet");
+  AddClass(S, TfrxCustomDBDataSet::StaticClass(), u"TfrxDataSet");
+}
 
-  C = AddClass(TfrxComponent::StaticClass(), u"TComponent");
+// Report objects: components, views, bands and pages.
+void AddObjectClasses(TfsScript* S) {
+  const auto Call = Method(CallReportMethod);
+  TfsClassVariable* C = AddClass(S, TfrxComponent::StaticClass(), u"TComponent");
   for (const Char* Syntax :
        {u"procedure Clear", u"function FindObject(s: String): TfrxComponent",
         u"procedure LoadFromStream(Stream: TStream)",
         u"procedure SaveToStream(Stream: TStream; SaveChildren: Boolean = True)",
         u"procedure SetBounds(ALeft, ATop, AWidth, AHeight: Extended)"})
     C->AddMethod(Syntax, Call);
-  C->AddProperty(u"Objects", u"TList", Get);
-  C->AddProperty(u"AllObjects", u"TList", Get);
-  C->AddProperty(u"Parent", u"TfrxComponent", Get, Set);
-  C->AddProperty(u"Page", u"TfrxPage", Get);
-  C->AddProperty(u"AbsLeft", u"Extended", Get);
-  C->AddProperty(u"AbsTop", u"Extended", Get);
+  C->AddProperty(u"Objects", u"TList", GetReportProperty);
+  C->AddProperty(u"AllObjects", u"TList", GetReportProperty);
+  C->AddProperty(u"Parent", u"TfrxComponent", GetReportProperty, SetReportProperty);
+  C->AddProperty(u"Page", u"TfrxPage", GetReportProperty);
+  C->AddProperty(u"AbsLeft", u"Extended", GetReportProperty);
+  C->AddProperty(u"AbsTop", u"Extended", GetReportProperty);
 
-  AddClass(TfrxReportComponent::StaticClass(), u"TfrxComponent");
-  AddClass(TfrxDialogComponent::StaticClass(), u"TfrxReportComponent");
-  AddClass(TfrxDialogControl::StaticClass(), u"TfrxReportComponent")->AddMethod(u"procedure SetFocus", Call);
-  AddClass(TfrxFrameLine::StaticClass(), u"TPersistent");
-  AddClass(TfrxFrame::StaticClass(), u"TPersistent");
-  AddClass(TfrxView::StaticClass(), u"TfrxReportComponent")->AddProperty(u"TagStr", u"String", Get, Set);
-  AddClass(TfrxShapeView::StaticClass(), u"TfrxView");
-  AddClass(TfrxStretcheable::StaticClass(), u"TfrxView")->AddMethod(u"function CalcHeight: Extended", Call);
-  AddClass(TfrxHighlight::StaticClass(), u"TPersistent");
-  AddClass(TfrxFormat::StaticClass(), u"TPersistent");
-  C = AddClass(TfrxCustomMemoView::StaticClass(), u"TfrxStretcheable");
+  AddClass(S, TfrxReportComponent::StaticClass(), u"TfrxComponent");
+  AddClass(S, TfrxDialogComponent::StaticClass(), u"TfrxReportComponent");
+  AddClass(S, TfrxDialogControl::StaticClass(), u"TfrxReportComponent")->AddMethod(u"procedure SetFocus", Call);
+  AddClass(S, TfrxFrameLine::StaticClass(), u"TPersistent");
+  AddClass(S, TfrxFrame::StaticClass(), u"TPersistent");
+  AddClass(S, TfrxView::StaticClass(), u"TfrxReportComponent")->AddProperty(u"TagStr", u"String", GetReportProperty, SetReportProperty);
+  AddClass(S, TfrxShapeView::StaticClass(), u"TfrxView");
+  AddClass(S, TfrxStretcheable::StaticClass(), u"TfrxView")->AddMethod(u"function CalcHeight: Extended", Call);
+  AddClass(S, TfrxHighlight::StaticClass(), u"TPersistent");
+  AddClass(S, TfrxFormat::StaticClass(), u"TPersistent");
+  C = AddClass(S, TfrxCustomMemoView::StaticClass(), u"TfrxStretcheable");
   C->AddMethod(u"function CalcWidth: Extended", Call);
-  C->AddProperty(u"Text", u"String", Get, Set);
-  C->AddProperty(u"AnsiText", u"String", Get, Set);
-  C->AddProperty(u"Lines", u"TWideStrings", Get, Set);
-  C->AddProperty(u"Value", u"Variant", Get);
+  C->AddProperty(u"Text", u"String", GetReportProperty, SetReportProperty);
+  C->AddProperty(u"AnsiText", u"String", GetReportProperty, SetReportProperty);
+  C->AddProperty(u"Lines", u"TWideStrings", GetReportProperty, SetReportProperty);
+  C->AddProperty(u"Value", u"Variant", GetReportProperty);
   for (TClass M : {TfrxMemoView::StaticClass(), TfrxSysMemoView::StaticClass(), TfrxDMPMemoView::StaticClass()})
-    AddClass(M, u"TfrxCustomMemoView");
-  AddClass(TfrxCustomLineView::StaticClass(), u"TfrxStretcheable");
-  AddClass(TfrxLineView::StaticClass(), u"TfrxCustomLineView");
-  AddClass(TfrxDMPLineView::StaticClass(), u"TfrxCustomLineView");
-  AddClass(TfrxDMPCommand::StaticClass(), u"TfrxView");
-  AddClass(TfrxPictureView::StaticClass(), u"TfrxView")->AddMethod(u"procedure LoadFromFile(filename: String)", Call);
-  AddClass(TfrxSubreport::StaticClass(), u"TfrxView");
-  AddClass(TfrxBand::StaticClass(), u"TfrxReportComponent")->AddProperty(u"Overflow", u"Boolean", Get);
+    AddClass(S, M, u"TfrxCustomMemoView");
+  AddClass(S, TfrxCustomLineView::StaticClass(), u"TfrxStretcheable");
+  AddClass(S, TfrxLineView::StaticClass(), u"TfrxCustomLineView");
+  AddClass(S, TfrxDMPLineView::StaticClass(), u"TfrxCustomLineView");
+  AddClass(S, TfrxDMPCommand::StaticClass(), u"TfrxView");
+  AddClass(S, TfrxPictureView::StaticClass(), u"TfrxView")->AddMethod(u"procedure LoadFromFile(filename: String)", Call);
+  AddClass(S, TfrxSubreport::StaticClass(), u"TfrxView");
+  AddClass(S, TfrxBand::StaticClass(), u"TfrxReportComponent")->AddProperty(u"Overflow", u"Boolean", GetReportProperty);
   for (TClass B : {TfrxDataBand::StaticClass(), TfrxHeader::StaticClass(), TfrxFooter::StaticClass()})
-    AddClass(B, u"TfrxBand");
+    AddClass(S, B, u"TfrxBand");
   for (TClass B : {TfrxMasterData::StaticClass(), TfrxDetailData::StaticClass(),
                    TfrxSubdetailData::StaticClass(), TfrxDataBand4::StaticClass(),
                    TfrxDataBand5::StaticClass(), TfrxDataBand6::StaticClass()})
-    AddClass(B, u"TfrxDataBand");
+    AddClass(S, B, u"TfrxDataBand");
   for (TClass B : {TfrxPageHeader::StaticClass(), TfrxPageFooter::StaticClass(),
                    TfrxColumnHeader::StaticClass(), TfrxColumnFooter::StaticClass(),
                    TfrxGroupHeader::StaticClass(), TfrxGroupFooter::StaticClass(),
                    TfrxReportTitle::StaticClass(), TfrxReportSummary::StaticClass(),
                    TfrxChild::StaticClass(), TfrxOverlay::StaticClass()})
-    AddClass(B, u"TfrxBand");
-  AddClass(TfrxPage::StaticClass(), u"TfrxComponent");
-  AddClass(TfrxReportPage::StaticClass(), u"TfrxPage");
-  C = AddClass(TfrxDialogPage::StaticClass(), u"TfrxPage");
+    AddClass(S, B, u"TfrxBand");
+  AddClass(S, TfrxPage::StaticClass(), u"TfrxComponent");
+  AddClass(S, TfrxReportPage::StaticClass(), u"TfrxPage");
+  C = AddClass(S, TfrxDialogPage::StaticClass(), u"TfrxPage");
   C->AddMethod(u"function ShowModal: Integer", Call);
-  C->AddProperty(u"ModalResult", u"Integer", Get, Set);
-  AddClass(TfrxDMPPage::StaticClass(), u"TfrxReportPage");
-  AddClass(TfrxDataPage::StaticClass(), u"TfrxPage");
-  AddClass(TfrxEngineOptions::StaticClass(), u"TPersistent")
-      ->AddProperty(u"DestroyForms", u"Boolean", Get, Set);
+  C->AddProperty(u"ModalResult", u"Integer", GetReportProperty, SetReportProperty);
+  AddClass(S, TfrxDMPPage::StaticClass(), u"TfrxReportPage");
+  AddClass(S, TfrxDataPage::StaticClass(), u"TfrxPage");
+}
+
+// The report document: its options, variables, style sheets, the report, its engine and outline.
+void AddDocumentClasses(TfsScript* S) {
+  const auto Call = Method(CallReportMethod);
+  AddClass(S, TfrxEngineOptions::StaticClass(), u"TPersistent")
+      ->AddProperty(u"DestroyForms", u"Boolean", GetReportProperty, SetReportProperty);
   for (TClass O : {TfrxPrintOptions::StaticClass(), TfrxPreviewOptions::StaticClass(),
                    TfrxReportOptions::StaticClass()})
-    AddClass(O, u"TPersistent");
-  AddClass(TfrxVariable::StaticClass(), u"TCollectionItem");
-  C = AddClass(TfrxVariables::StaticClass(), u"TCollection");
+    AddClass(S, O, u"TPersistent");
+  AddClass(S, TfrxVariable::StaticClass(), u"TCollectionItem");
+  TfsClassVariable* C = AddClass(S, TfrxVariables::StaticClass(), u"TCollection");
   C->AddConstructor(u"constructor Create", Call);
   C->AddDefaultProperty(u"Variables", u"String", u"Variant", Call);
-  AddClass(TfrxStyleItem::StaticClass(), u"TCollectionItem");
-  C = AddClass(TfrxStyles::StaticClass(), u"TCollection");
+  AddClass(S, TfrxStyleItem::StaticClass(), u"TCollectionItem");
+  C = AddClass(S, TfrxStyles::StaticClass(), u"TCollection");
   C->AddConstructor(u"constructor Create(AReport: TfrxReport)", Call);
   C->AddDefaultProperty(u"Items", u"Integer", u"TfrxStyleItem", Call);
   for (const Char* Syntax :
@@ -417,32 +451,35 @@ TfrxScriptClassesFunctions::TfrxScriptClassesFunctions(TfsScript* AScript) : Tfs
         u"procedure LoadFromStream(Stream: TStream)", u"procedure SaveToFile(const FileName: String)",
         u"procedure SaveToStream(Stream: TStream)"})
     C->AddMethod(Syntax, Call);
-  C = AddClass(TfrxArray::StaticClass(), u"TCollection");
+  C = AddClass(S, TfrxArray::StaticClass(), u"TCollection");
   C->AddConstructor(u"constructor Create", Call);
   C->AddDefaultProperty(u"Variables", u"Variant", u"Variant", Call);
   S->AddObject(u"frxGlobalVariables", GlobalVariables);
 
-  C = AddClass(TfrxReport::StaticClass(), u"TfrxComponent");
+  C = AddClass(S, TfrxReport::StaticClass(), u"TfrxComponent");
   for (const Char* Syntax :
        {u"function Calc(const Expr: String): Variant",
         u"function GetDataset(const Alias: String): TfrxDataset",
         u"function LoadFromFile(const FileName: String): Boolean",
         u"procedure SaveToFile(const FileName: String)", u"procedure ShowReport"})
     C->AddMethod(Syntax, Call);
-  C->AddProperty(u"Terminated", u"Boolean", Get, Set);
-  C->AddProperty(u"Variables", u"TfrxVariables", Get);
-  C->AddProperty(u"Styles", u"TfrxStyles", Get);
+  C->AddProperty(u"Terminated", u"Boolean", GetReportProperty, SetReportProperty);
+  C->AddProperty(u"Variables", u"TfrxVariables", GetReportProperty);
+  C->AddProperty(u"Styles", u"TfrxStyles", GetReportProperty);
 
-  C = AddClass(TfrxCustomEngine::StaticClass(), u"TPersistent");
+  C = AddClass(S, TfrxCustomEngine::StaticClass(), u"TPersistent");
   for (const Char* Syntax :
        {u"procedure AddAnchor(const Text: String)", u"procedure NewPage", u"procedure NewColumn",
         u"procedure ShowBand(Band: TfrxBand)", u"procedure StopReport",
         u"function FreeSpace: Extended", u"function GetAnchorPage(const Text: String): Integer"})
     C->AddMethod(Syntax, Call);
-  C = AddClass(TfrxCustomOutline::StaticClass(), u"TPersistent");
+  C = AddClass(S, TfrxCustomOutline::StaticClass(), u"TPersistent");
   for (const Char* Syntax : {u"procedure AddItem(const Text: String)", u"procedure LevelRoot", u"procedure LevelUp"})
     C->AddMethod(Syntax, Call);
+}
 
+void AddReportFunctions(TfsScript* S) {
+  const auto Call = Method(CallReportMethod);
   for (const Char* Syntax : {u"function DayOf(Date: TDateTime): Integer",
                              u"function MonthOf(Date: TDateTime): Integer",
                              u"function YearOf(Date: TDateTime): Integer"})
@@ -455,4 +492,15 @@ TfrxScriptClassesFunctions::TfrxScriptClassesFunctions(TfsScript* AScript) : Tfs
         u"function MAX(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
         u"function COUNT(Band: Variant = 0; Flags: Integer = 0): Variant"})
     S->AddMethod(Syntax, Call, u"ctAggregate");
+}
+
+}  // namespace
+
+TfrxScriptClassesFunctions::TfrxScriptClassesFunctions(TfsScript* AScript) : TfsRTTIModule(AScript) {
+  AddReportConstants(AScript);
+  AddBaseClasses(AScript);
+  AddDataSetClasses(AScript);
+  AddObjectClasses(AScript);
+  AddDocumentClasses(AScript);
+  AddReportFunctions(AScript);
 }

@@ -4,8 +4,10 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "report/model/DataSets.h"
 #include "report/model/StringTable.h"
+#include "report/model/ViewProperties.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxShapeView, TfrxView)
 
@@ -106,23 +108,18 @@ void TfrxShapeView::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Exte
   }
   // The outer figure, then a smaller one inside it, both solid. Drawing leaves the object as
   // it was: bounds, frame style and the style of every side.
-  struct TRestore {
-    TfrxShapeView* V;
-    Extended L, T, W, H;
-    TfrxFrameStyle Sides[4];
-    ~TRestore() {
-      TfrxFrame* f = V->Frame();
-      f->SetStyle(fsDouble);
-      TfrxFrameLine* lines[] = {f->LeftLine(), f->TopLine(), f->RightLine(), f->BottomLine()};
-      for (int i = 0; i < 4; ++i) lines[i]->SetStyle(Sides[i]);
-      V->SetLeft(L);
-      V->SetTop(T);
-      V->SetWidth(W);
-      V->SetHeight(H);
-    }
-  } restore{this, Left(), Top(), Width(), Height(),
-            {f->LeftLine()->Style(), f->TopLine()->Style(), f->RightLine()->Style(),
-             f->BottomLine()->Style()}};
+  TfrxFrameLine* const lines[] = {f->LeftLine(), f->TopLine(), f->RightLine(), f->BottomLine()};
+  const TfrxFrameStyle sides[] = {lines[0]->Style(), lines[1]->Style(), lines[2]->Style(),
+                                  lines[3]->Style()};
+  const Extended left = Left(), top = Top(), width = Width(), height = Height();
+  TScopeExit restore([&] {
+    f->SetStyle(fsDouble);
+    for (int i = 0; i < 4; ++i) lines[i]->SetStyle(sides[i]);
+    SetLeft(left);
+    SetTop(top);
+    SetWidth(width);
+    SetHeight(height);
+  });
   f->SetStyle(fsSolid);
   SetupDrawArea(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
   DrawPass();

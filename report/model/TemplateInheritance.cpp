@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/Bands.h"
+#include "report/model/DataSets.h"
 #include "report/model/Report.h"
 #include "report/model/ReportDialogs.h"
 #include "report/model/ReportPages.h"
@@ -73,10 +75,7 @@ void TfrxReport::SetParentReport(const String& Value) {
   const size_t depth = TemplatesInLoad.size();
   if (first && !FFileName.empty()) TemplatesInLoad.push_back(FullName(FFileName));
   TemplatesInLoad.push_back(key);
-  struct TPop {
-    size_t Depth;
-    ~TPop() { TemplatesInLoad.resize(Depth); }
-  } pop{depth};
+  TScopeExit pop([depth] { TemplatesInLoad.resize(depth); });
 
   const String savedFileName = FFileName;
   TfrxXMLSerializer* const savedSerializer = FXMLSerializer;

@@ -12,6 +12,8 @@ void TfrxHTMLTag::Assign(const TfrxHTMLTag* Tag) {
   Small = Tag->Small;
 }
 
+void TfrxHTMLTags::AddState(const TfrxHTMLTag& Tag) { FItems.push_back(Tag); }
+
 void TfrxHTMLTagsList::SetDefaults(TColor DefColor, Integer DefSize, TFontStyles DefStyle) {
   FDefColor = DefColor;
   FDefSize = DefSize;

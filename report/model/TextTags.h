@@ -38,7 +38,7 @@ class TfrxHTMLTags {
   Integer Count() const { return Integer(FItems.size()); }
   TfrxHTMLTag* Items(Integer Index) { return &FItems[size_t(Index)]; }
   const TfrxHTMLTag* Items(Integer Index) const { return &FItems[size_t(Index)]; }
-  void AddState(const TfrxHTMLTag& Tag) { FItems.push_back(Tag); }
+  void AddState(const TfrxHTMLTag& Tag);
 
  private:
   friend class TfrxHTMLTagsList;

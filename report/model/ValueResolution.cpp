@@ -3,12 +3,16 @@
 #include <vector>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/Bands.h"
+#include "report/model/DataSets.h"
+#include "report/model/EngineInterfaces.h"
 #include "report/model/ExpressionCache.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/PictureView.h"
 #include "report/model/Report.h"
+#include "report/model/ReportOptions.h"
 #include "report/model/ReportVariables.h"
 #include "report/model/StringTable.h"
 #include "report/model/Views.h"
@@ -134,9 +138,7 @@ bool TfrxReport::ResolveValueName(const String& Name, Variant& Value) {
       if (AnsiSameText(n, Name))
         throw Exception(u"The report variable " + Name + u" refers to itself");
     VariablesInEvaluation.push_back(Name);
-    struct TPop {
-      ~TPop() { VariablesInEvaluation.pop_back(); }
-    } pop;
+    TScopeExit pop([] { VariablesInEvaluation.pop_back(); });
     Value = Calc(VarToStr(v), FScript.get());
     return true;
   }
@@ -168,11 +170,9 @@ bool TfrxReport::PrepareScript() {
   FLocalValue = nullptr;
   FSelfVariable = nullptr;
   FScript->ClearItems(this);
+  // What is added from here on is the report's, until the script is ready.
+  TScopeExit reset([this] { FScript->AddedBy = nullptr; });
   FScript->AddedBy = this;
-  struct TReset {
-    TfsScript* S;
-    ~TReset() { S->AddedBy = nullptr; }
-  } reset{FScript.get()};
   FScript->MainProg = true;
 
   TListOf<TfrxComponent>* listed = AllObjects();

@@ -246,7 +246,6 @@ void TfrxView::DrawFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxF
   const Integer w = std::max(frxDeviceRound(Line->Width() * FScaleX), 0);
   const bool vertical = Side == ftLeft || Side == ftRight;
   const TfrxFrameStyle style = Line->Style();
-  HDC dc = FCanvas->Handle();
 
   if (style == fsSolid || style == fsDouble) {
     // An end that meets no drawn side is pulled in so the line does not stick out.
@@ -260,91 +259,101 @@ void TfrxView::DrawFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxF
   }
 
   switch (style) {
-    case fsSolid: {
-      LOGBRUSH lb;
-      lb.lbStyle = BS_SOLID;
-      lb.lbColor = ColorToRGB(Line->Color());
-      TGdiHandle<HPEN> pen(
-          ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, DWORD(w), &lb, 0, nullptr));
-      if (!pen) {
-        FCanvas->MoveTo(x, y);
-        FCanvas->LineTo(x1, y1);
-        return;
-      }
-      TSelectObject select(dc, pen);
-      MoveToEx(dc, x, y, nullptr);
-      ::LineTo(dc, x1, y1);
-      return;
-    }
-    case fsDouble: {
-      const Integer e1 = StartDrawn ? w : 0, e2 = EndDrawn ? w : 0;
-      const bool farSide = Side == ftRight || Side == ftBottom;
-      // The outer line runs on past the ends, the inner one stops short of them.
-      const Integer a1 = farSide ? e1 : -e1, a2 = farSide ? e2 : -e2;
-      const Integer b1 = -a1, b2 = -a2;
-      TPen* pen = FCanvas->Pen();
-      if (vertical) {
-        FCanvas->MoveTo(x - w, y + a1);
-        FCanvas->LineTo(x1 - w, y1 - a2);
-      } else {
-        FCanvas->MoveTo(x + a1, y - w);
-        FCanvas->LineTo(x1 - a2, y1 - w);
-      }
-      if (FColor != clNone) {
-        pen->SetColor(FColor);
-        FCanvas->MoveTo(x, y);
-        FCanvas->LineTo(x1, y1);
-      }
-      pen->SetColor(Line->Color());
-      if (vertical) {
-        FCanvas->MoveTo(x + w, y + b1);
-        FCanvas->LineTo(x1 + w, y1 - b2);
-      } else {
-        FCanvas->MoveTo(x + b1, y + w);
-        FCanvas->LineTo(x1 - b2, y1 + w);
-      }
-      return;
-    }
+    case fsSolid: DrawSolidFrameLine(x, y, x1, y1, Line, w); return;
+    case fsDouble: DrawDoubleFrameLine(x, y, x1, y1, Line, Side, w, StartDrawn, EndDrawn); return;
     case fsAltDot:
-    case fsSquare: {
-      if (FColor != clNone) {
-        TPen* pen = FCanvas->Pen();
-        TColor old = pen->Color();
-        pen->SetColor(FColor);
-        DrawThickLine(x, y, x1, y1, w);
-        pen->SetColor(old);
-      }
-      DWORD pattern[2];
-      DWORD caps = PS_ENDCAP_FLAT;
-      if (w <= 1) {
-        pattern[0] = pattern[1] = 1;
-      } else if (style == fsSquare) {
-        pattern[0] = pattern[1] = DWORD(w);
-      } else {
-        // Round dots of diameter w every 2w.
-        pattern[0] = 0;
-        pattern[1] = DWORD(2 * w);
-        caps = PS_ENDCAP_ROUND;
-      }
-      LOGBRUSH lb;
-      lb.lbStyle = BS_SOLID;
-      lb.lbColor = ColorToRGB(Line->Color());
-      TGdiHandle<HPEN> pen(ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | caps,
-                                        DWORD(std::max(w, 1)), &lb, 2, pattern));
-      if (!pen) {
-        DrawDottedLineMask(dc, x, y, x1, y1, w, style, Line->Color());
-        return;
-      }
-      TSelectObject select(dc, pen);
-      MoveToEx(dc, x, y, nullptr);
-      ::LineTo(dc, x1, y1);
-      return;
-    }
+    case fsSquare: DrawDottedFrameLine(x, y, x1, y1, Line, w); return;
     default:
       // Dashes: w parallel lines of the one-pixel dashed canvas pen.
       DrawThickLine(x, y, x1, y1, w);
       return;
   }
+}
+
+void TfrxView::DrawSolidFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line,
+                                  Integer w) {
+  HDC dc = FCanvas->Handle();
+  LOGBRUSH lb;
+  lb.lbStyle = BS_SOLID;
+  lb.lbColor = ColorToRGB(Line->Color());
+  TGdiHandle<HPEN> pen(
+      ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, DWORD(w), &lb, 0, nullptr));
+  if (!pen) {
+    FCanvas->MoveTo(x, y);
+    FCanvas->LineTo(x1, y1);
+    return;
+  }
+  TSelectObject select(dc, pen);
+  MoveToEx(dc, x, y, nullptr);
+  ::LineTo(dc, x1, y1);
+}
+
+void TfrxView::DrawDoubleFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line,
+                                   TfrxFrameType Side, Integer w, bool StartDrawn, bool EndDrawn) {
+  const bool vertical = Side == ftLeft || Side == ftRight;
+  const Integer e1 = StartDrawn ? w : 0, e2 = EndDrawn ? w : 0;
+  const bool farSide = Side == ftRight || Side == ftBottom;
+  // The outer line runs on past the ends, the inner one stops short of them.
+  const Integer a1 = farSide ? e1 : -e1, a2 = farSide ? e2 : -e2;
+  const Integer b1 = -a1, b2 = -a2;
+  TPen* pen = FCanvas->Pen();
+  if (vertical) {
+    FCanvas->MoveTo(x - w, y + a1);
+    FCanvas->LineTo(x1 - w, y1 - a2);
+  } else {
+    FCanvas->MoveTo(x + a1, y - w);
+    FCanvas->LineTo(x1 - a2, y1 - w);
+  }
+  if (FColor != clNone) {
+    pen->SetColor(FColor);
+    FCanvas->MoveTo(x, y);
+    FCanvas->LineTo(x1, y1);
+  }
+  pen->SetColor(Line->Color());
+  if (vertical) {
+    FCanvas->MoveTo(x + w, y + b1);
+    FCanvas->LineTo(x1 + w, y1 - b2);
+  } else {
+    FCanvas->MoveTo(x + b1, y + w);
+    FCanvas->LineTo(x1 - b2, y1 + w);
+  }
+}
+
+void TfrxView::DrawDottedFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line,
+                                   Integer w) {
+  HDC dc = FCanvas->Handle();
+  const TfrxFrameStyle style = Line->Style();
+  if (FColor != clNone) {
+    TPen* pen = FCanvas->Pen();
+    TColor old = pen->Color();
+    pen->SetColor(FColor);
+    DrawThickLine(x, y, x1, y1, w);
+    pen->SetColor(old);
+  }
+  DWORD pattern[2];
+  DWORD caps = PS_ENDCAP_FLAT;
+  if (w <= 1) {
+    pattern[0] = pattern[1] = 1;
+  } else if (style == fsSquare) {
+    pattern[0] = pattern[1] = DWORD(w);
+  } else {
+    // Round dots of diameter w every 2w.
+    pattern[0] = 0;
+    pattern[1] = DWORD(2 * w);
+    caps = PS_ENDCAP_ROUND;
+  }
+  LOGBRUSH lb;
+  lb.lbStyle = BS_SOLID;
+  lb.lbColor = ColorToRGB(Line->Color());
+  TGdiHandle<HPEN> pen(ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | caps,
+                                    DWORD(std::max(w, 1)), &lb, 2, pattern));
+  if (!pen) {
+    DrawDottedLineMask(dc, x, y, x1, y1, w, style, Line->Color());
+    return;
+  }
+  TSelectObject select(dc, pen);
+  MoveToEx(dc, x, y, nullptr);
+  ::LineTo(dc, x1, y1);
 }
 
 void TfrxView::PaintFrame() {
@@ -461,30 +470,20 @@ void TfrxView::AfterPrint() {
 
 namespace {
 
-void AddAttr(String& s, const String& Name, const String& Value) {
-  s += u' ';
-  s += Name;
-  s += u"=\"";
-  s += Value;
-  s += u'"';
-}
-
-String BoolText(bool V) { return V ? u"1" : u"0"; }
-
 void FrameDiff(String& s, TfrxFrame* f, TfrxFrame* rf) {
   const bool colour = f->Color() != rf->Color();
-  if (colour) AddAttr(s, u"Frame.Color", IntToStr(Integer(f->Color())));
+  if (colour) AddDiffAttr(s, u"Frame.Color", IntToStr(Integer(f->Color())));
   if (f->DropShadow() != rf->DropShadow())
-    AddAttr(s, u"Frame.DropShadow", BoolText(f->DropShadow()));
+    AddDiffAttr(s, u"Frame.DropShadow", DiffBoolText(f->DropShadow()));
   if (f->ShadowColor() != rf->ShadowColor())
-    AddAttr(s, u"Frame.ShadowColor", IntToStr(Integer(f->ShadowColor())));
+    AddDiffAttr(s, u"Frame.ShadowColor", IntToStr(Integer(f->ShadowColor())));
   if (FloatsDiffer(f->ShadowWidth(), rf->ShadowWidth()))
-    AddAttr(s, u"Frame.ShadowWidth", frxFloatToXMLText(f->ShadowWidth()));
+    AddDiffAttr(s, u"Frame.ShadowWidth", frxFloatToXMLText(f->ShadowWidth()));
   const bool style = f->Style() != rf->Style();
-  if (style) AddAttr(s, u"Frame.Style", IntToStr(Integer(f->Style())));
-  if (f->Typ() != rf->Typ()) AddAttr(s, u"Frame.Typ", IntToStr(Int64(f->Typ().Bits())));
+  if (style) AddDiffAttr(s, u"Frame.Style", IntToStr(Integer(f->Style())));
+  if (f->Typ() != rf->Typ()) AddDiffAttr(s, u"Frame.Typ", IntToStr(Int64(f->Typ().Bits())));
   const bool width = FloatsDiffer(f->Width(), rf->Width());
-  if (width) AddAttr(s, u"Frame.Width", frxFloatToXMLText(f->Width()));
+  if (width) AddDiffAttr(s, u"Frame.Width", frxFloatToXMLText(f->Width()));
   const struct {
     const char16_t* Prefix;
     TfrxFrameLine* Line;
@@ -499,11 +498,11 @@ void FrameDiff(String& s, TfrxFrame* f, TfrxFrame* rf) {
     const String prefix = side.Prefix;
     TfrxFrameLine* l = side.Line;
     if (colour ? l->Color() != f->Color() : l->Color() != side.Ref->Color())
-      AddAttr(s, prefix + u".Color", IntToStr(Integer(l->Color())));
+      AddDiffAttr(s, prefix + u".Color", IntToStr(Integer(l->Color())));
     if (style ? l->Style() != f->Style() : l->Style() != side.Ref->Style())
-      AddAttr(s, prefix + u".Style", IntToStr(Integer(l->Style())));
+      AddDiffAttr(s, prefix + u".Style", IntToStr(Integer(l->Style())));
     if (width ? FloatsDiffer(l->Width(), f->Width()) : FloatsDiffer(l->Width(), side.Ref->Width()))
-      AddAttr(s, prefix + u".Width", frxFloatToXMLText(l->Width()));
+      AddDiffAttr(s, prefix + u".Width", frxFloatToXMLText(l->Width()));
   }
 }
 
@@ -513,14 +512,14 @@ String TfrxView::Diff(TfrxComponent* AComponent) {
   String s = BaseComponentDiff(this, AComponent);
   auto* v = dynamic_cast<TfrxView*>(AComponent);
   if (!v) return s;
-  if (FBrushStyle != v->FBrushStyle) AddAttr(s, u"BrushStyle", IntToStr(Integer(FBrushStyle)));
-  if (FAlign != v->FAlign) AddAttr(s, u"Align", IntToStr(Integer(FAlign)));
-  if (FColor != v->FColor) AddAttr(s, u"Color", IntToStr(Integer(FColor)));
+  if (FBrushStyle != v->FBrushStyle) AddDiffAttr(s, u"BrushStyle", IntToStr(Integer(FBrushStyle)));
+  if (FAlign != v->FAlign) AddDiffAttr(s, u"Align", IntToStr(Integer(FAlign)));
+  if (FColor != v->FColor) AddDiffAttr(s, u"Color", IntToStr(Integer(FColor)));
   FrameDiff(s, FFrame.get(), v->FFrame.get());
-  if (FCursor != v->FCursor) AddAttr(s, u"Cursor", IntToStr(Integer(FCursor)));
-  if (FPrintable != v->FPrintable) AddAttr(s, u"Printable", BoolText(FPrintable));
-  if (FTagStr != v->FTagStr) AddAttr(s, u"TagStr", XMLEscapeText(FTagStr));
-  if (FURL != v->FURL) AddAttr(s, u"URL", XMLEscapeText(FURL));
+  if (FCursor != v->FCursor) AddDiffAttr(s, u"Cursor", IntToStr(Integer(FCursor)));
+  if (FPrintable != v->FPrintable) AddDiffAttr(s, u"Printable", DiffBoolText(FPrintable));
+  if (FTagStr != v->FTagStr) AddDiffAttr(s, u"TagStr", XMLEscapeText(FTagStr));
+  if (FURL != v->FURL) AddDiffAttr(s, u"URL", XMLEscapeText(FURL));
   return s;
 }
 

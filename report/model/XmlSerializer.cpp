@@ -7,6 +7,7 @@
 #include "platform/classes/Variants.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/MemoViews.h"
 #include "report/model/Report.h"
@@ -26,25 +27,16 @@ const TFormatSettings& XMLFormat() {
   return settings;
 }
 
-// Sets a flag for the life of the guard and puts the old value back.
-class TWritingGuard {
- public:
-  explicit TWritingGuard(TPersistent* Obj) : FObj(dynamic_cast<TfrxComponent*>(Obj)) {
-    if (FObj) {
-      FOld = FObj->IsWriting();
-      FObj->SetIsWriting(true);
-    }
-  }
-  ~TWritingGuard() {
-    if (FObj) FObj->SetIsWriting(FOld);
-  }
-  TWritingGuard(const TWritingGuard&) = delete;
-  TWritingGuard& operator=(const TWritingGuard&) = delete;
-
- private:
-  TfrxComponent* FObj;
-  bool FOld = false;
-};
+// Marks a report object as being written until the returned guard goes; other objects are
+// left alone.
+[[nodiscard]] auto WritingScope(TPersistent* Obj) {
+  auto* c = dynamic_cast<TfrxComponent*>(Obj);
+  const bool old = c && c->IsWriting();
+  if (c) c->SetIsWriting(true);
+  return TScopeExit([c, old] {
+    if (c) c->SetIsWriting(old);
+  });
+}
 
 // The text of a string list with one trailing line break removed.
 String ListText(const String& Text) {
@@ -97,100 +89,23 @@ void TfrxXMLSerializer::ResetReader() {
 String TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const String& Add, TPersistent* Ancestor) {
   String result;
   if (!Obj) return result;
-  TWritingGuard writing(Obj);
+  auto writing = WritingScope(Obj);
   if (!Ancestor && OnGetAncestor) {
     if (auto* c = dynamic_cast<TfrxComponent*>(Obj)) OnGetAncestor(c->Name(), Ancestor);
   }
   // Only an object of the same class can be compared property by property.
   if (Ancestor && Ancestor->ClassType() != Obj->ClassType()) Ancestor = nullptr;
-  TWritingGuard ancestorWriting(Ancestor);
-
-  auto attr = [&](const String& Name, const String& Value) {
-    if (Value.empty()) return;
-    result += u' ';
-    result += Add;
-    result += Name;
-    result += u"=\"";
-    result += Value;
-    result += u'"';
-  };
+  auto ancestorWriting = WritingScope(Ancestor);
 
   for (const TPropInfo* p : GetPropList(Obj)) {
     if (!p->HasGetter() || !IsStoredProp(Obj, p)) continue;
-    switch (p->Kind()) {
-      case tkInteger:
-      case tkChar:
-      case tkEnumeration:
-      case tkSet:
-      case tkWChar:
-      case tkInt64: {
-        Int64 v = GetOrdProp(Obj, p);
-        if (!FSerializeDefaultValues) {
-          if (Ancestor) {
-            if (v == GetOrdProp(Ancestor, p)) continue;
-          } else if (p->HasDefault && v == p->Default) {
-            continue;
-          }
-        }
-        attr(p->Name, OrdinalText(p, v));
-        break;
-      }
-      case tkFloat: {
-        Extended v = GetFloatProp(Obj, p);
-        if (Ancestor && !FSerializeDefaultValues &&
-            std::fabs(v - GetFloatProp(Ancestor, p)) < 1e-6L)
-          continue;
-        attr(p->Name, frxFloatToXMLText(v));
-        break;
-      }
-      case tkString:
-      case tkLString:
-      case tkWString:
-      case tkUString: {
-        String v = GetStrProp(Obj, p);
-        if (!FSerializeDefaultValues) {
-          if (Ancestor ? v == GetStrProp(Ancestor, p) : v.empty()) continue;
-        }
-        attr(p->Name, XMLEscapeText(v));
-        break;
-      }
-      case tkVariant: {
-        Variant v = GetVariantProp(Obj, p);
-        if (Ancestor && !FSerializeDefaultValues && v == GetVariantProp(Ancestor, p)) continue;
-        attr(p->Name, XMLEscapeText(VarToStr(v)));
-        break;
-      }
-      case tkClass: {
-        TObject* o = GetObjectProp(Obj, p);
-        TClass cls = GetObjectPropClass(p);
-        if (cls && cls->InheritsFrom(TComponent::StaticClass())) {
-          auto* c = dynamic_cast<TComponent*>(o);
-          if (!Ancestor) {
-            if (c) attr(p->Name, ComponentReferenceName(c, FOwner));
-          } else {
-            auto* a = dynamic_cast<TComponent*>(GetObjectProp(Ancestor, p));
-            bool differ = (c == nullptr) != (a == nullptr) ||
-                          (c && a && !AnsiSameText(c->Name(), a->Name()));
-            if (differ) attr(p->Name, c ? ComponentReferenceName(c, FOwner) : String(u"nil"));
-          }
-        } else if (auto* sub = dynamic_cast<TPersistent*>(o)) {
-          TPersistent* ancestorSub =
-              Ancestor ? dynamic_cast<TPersistent*>(GetObjectProp(Ancestor, p)) : nullptr;
-          if (dynamic_cast<TfrxWideStrings*>(sub)) {
-            // Wide lists store their own form data (memo texts are written as Text below).
-          } else if (auto* list = dynamic_cast<TStrings*>(sub)) {
-            auto* ancestorList = dynamic_cast<TStrings*>(ancestorSub);
-            if (ancestorList && ancestorList->Text() == list->Text()) continue;
-            result += u' ' + Add + p->Name + u".Text=\"" + XMLEscapeText(ListText(list->Text())) +
-                      u'"';
-          } else {
-            result += ObjToXML(sub, Add + p->Name + u".", ancestorSub);
-          }
-        }
-        break;
-      }
-      default: break;
+    if (p->Kind() == tkClass && !IsComponentProp(p)) {
+      result += SubObjectToXML(Obj, p, Add, Ancestor);
+      continue;
     }
+    String value;
+    if (PropToXMLText(Obj, p, Ancestor, value) && !value.empty())
+      result += u' ' + Add + p->Name + u"=\"" + value + u'"';
   }
 
   if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(Obj)) {
@@ -198,27 +113,105 @@ String TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const String& Add, TPersist
     if (!ancestorMemo || ancestorMemo->Text() != memo->Text())
       result += u" Text=\"" + XMLEscapeText(ListText(memo->Text())) + u'"';
   }
-
-  TMemoryStream data;
-  {
-    TWriter writer(&data, 4096);
-    writer.SetRoot(FOwner);
-    writer.WriteDefinedProperties(Obj);
-  }
-  if (data.Size() > 0) {
-    bool same = false;
-    if (Ancestor) {
-      TMemoryStream ancestorData;
-      {
-        TWriter writer(&ancestorData, 4096);
-        writer.SetRoot(FOwner);
-        writer.WriteDefinedProperties(Ancestor);
-      }
-      same = CRC32OfStream(&data) == CRC32OfStream(&ancestorData);
-    }
-    if (!same) result += u' ' + Add + u"PropData=\"" + StreamToHexString(&data) + u'"';
-  }
+  result += DefinedPropsToXML(Obj, Add, Ancestor);
   return result;
+}
+
+bool TfrxXMLSerializer::PropToXMLText(TPersistent* Obj, const TPropInfo* p, TPersistent* Ancestor,
+                                      String& Value) {
+  const bool all = FSerializeDefaultValues;
+  switch (p->Kind()) {
+    case tkInteger:
+    case tkChar:
+    case tkEnumeration:
+    case tkSet:
+    case tkWChar:
+    case tkInt64: {
+      const Int64 v = GetOrdProp(Obj, p);
+      if (!all) {
+        if (Ancestor) {
+          if (v == GetOrdProp(Ancestor, p)) return false;
+        } else if (p->HasDefault && v == p->Default) {
+          return false;
+        }
+      }
+      Value = OrdinalText(p, v);
+      return true;
+    }
+    case tkFloat: {
+      const Extended v = GetFloatProp(Obj, p);
+      if (Ancestor && !all && std::fabs(v - GetFloatProp(Ancestor, p)) < 1e-6L) return false;
+      Value = frxFloatToXMLText(v);
+      return true;
+    }
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString: {
+      const String v = GetStrProp(Obj, p);
+      if (!all && (Ancestor ? v == GetStrProp(Ancestor, p) : v.empty())) return false;
+      Value = XMLEscapeText(v);
+      return true;
+    }
+    case tkVariant: {
+      const Variant v = GetVariantProp(Obj, p);
+      if (Ancestor && !all && v == GetVariantProp(Ancestor, p)) return false;
+      Value = XMLEscapeText(VarToStr(v));
+      return true;
+    }
+    case tkClass: {
+      // A reference to a component, by name.
+      auto* c = dynamic_cast<TComponent*>(GetObjectProp(Obj, p));
+      if (!Ancestor) {
+        if (!c) return false;
+        Value = ComponentReferenceName(c, FOwner);
+        return true;
+      }
+      auto* a = dynamic_cast<TComponent*>(GetObjectProp(Ancestor, p));
+      const bool differ = (c == nullptr) != (a == nullptr) || (c && a && !AnsiSameText(c->Name(), a->Name()));
+      if (!differ) return false;
+      Value = c ? ComponentReferenceName(c, FOwner) : String(u"nil");
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool TfrxXMLSerializer::IsComponentProp(const TPropInfo* p) {
+  TClass cls = GetObjectPropClass(p);
+  return cls && cls->InheritsFrom(TComponent::StaticClass());
+}
+
+String TfrxXMLSerializer::SubObjectToXML(TPersistent* Obj, const TPropInfo* p, const String& Add,
+                                         TPersistent* Ancestor) {
+  auto* sub = dynamic_cast<TPersistent*>(GetObjectProp(Obj, p));
+  if (!sub) return String();
+  TPersistent* ancestorSub = Ancestor ? dynamic_cast<TPersistent*>(GetObjectProp(Ancestor, p)) : nullptr;
+  // Wide lists store their own form data (memo texts are written as Text).
+  if (dynamic_cast<TfrxWideStrings*>(sub)) return String();
+  if (auto* list = dynamic_cast<TStrings*>(sub)) {
+    auto* ancestorList = dynamic_cast<TStrings*>(ancestorSub);
+    if (ancestorList && ancestorList->Text() == list->Text()) return String();
+    return u' ' + Add + p->Name + u".Text=\"" + XMLEscapeText(ListText(list->Text())) + u'"';
+  }
+  return ObjToXML(sub, Add + p->Name + u".", ancestorSub);
+}
+
+String TfrxXMLSerializer::DefinedPropsToXML(TPersistent* Obj, const String& Add, TPersistent* Ancestor) {
+  auto writeDefined = [this](TPersistent* Source, TMemoryStream& Data) {
+    TWriter writer(&Data, 4096);
+    writer.SetRoot(FOwner);
+    writer.WriteDefinedProperties(Source);
+  };
+  TMemoryStream data;
+  writeDefined(Obj, data);
+  if (data.Size() == 0) return String();
+  if (Ancestor) {
+    TMemoryStream ancestorData;
+    writeDefined(Ancestor, ancestorData);
+    if (CRC32OfStream(&data) == CRC32OfStream(&ancestorData)) return String();
+  }
+  return u' ' + Add + u"PropData=\"" + StreamToHexString(&data) + u'"';
 }
 
 void TfrxXMLSerializer::WriteItem(TfrxXMLItem* Item, TfrxComponent* c, TfrxComponent* Root,
@@ -479,12 +472,9 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
   FReader->SetRoot(FOwner);
   std::vector<TfrxComponent*> loaded;
   // Objects read so far are finished also when the read fails.
-  struct TFinish {
-    std::vector<TfrxComponent*>& Objects;
-    ~TFinish() {
-      for (TfrxComponent* c : Objects) c->SetIsLoading(false);
-    }
-  } finish{loaded};
+  TScopeExit finish([&loaded] {
+    for (TfrxComponent* c : loaded) c->SetIsLoading(false);
+  });
   ReadItem(XMLItem, Root, nullptr, loaded);
   FixupReferences();
   for (TfrxComponent* c : loaded) {
@@ -589,6 +579,27 @@ TComponent* FindComponentByPath(TComponent* Root, const String& Name) {
 
 // ---------------------------------------------------------------------------------------------
 // Collections in form data
+
+void SaveCollectionItemsToXML(TCollection* Collection, TfrxXMLItem* Item) {
+  TfrxXMLSerializer serializer(nullptr);
+  for (Integer i = 0; i < Collection->Count(); ++i) {
+    TfrxXMLItem* child = Item->Add(u"item");
+    String text = serializer.ObjToXML(Collection->Items(i));
+    // The element's attribute text starts after the blank that ends its name.
+    if (!text.empty() && text[0] == u' ') text.erase(0, 1);
+    child->SetText(text);
+  }
+}
+
+void LoadCollectionItemsFromXML(TCollection* Collection, TfrxXMLItem* Item, bool OldXMLFormat) {
+  TfrxXMLSerializer serializer(nullptr);
+  serializer.SetOldFormat(OldXMLFormat);
+  for (Integer i = 0; i < Item->Count(); ++i) {
+    TfrxXMLItem* child = Item->Items(i);
+    if (!AnsiSameText(child->Name(), u"item")) continue;
+    serializer.XMLToObj(child->Text(), Collection->Add());
+  }
+}
 
 void WriteCollectionAsXML(TCollection* Collection, TWriter* Writer, TfrxReport* Report) {
   if (Report && Report->IsWriting()) {

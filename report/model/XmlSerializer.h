@@ -90,6 +90,12 @@ class TfrxXMLSerializer : public TObject {
   TfrxGetAncestorEvent OnGetAncestor;
 
  private:
+  // The steps of ObjToXML: a property's attribute value (false when it is not written: equal to
+  // the ancestor's or the default), a sub-object's attributes, the form data attribute.
+  bool PropToXMLText(TPersistent* Obj, const TPropInfo* p, TPersistent* Ancestor, String& Value);
+  static bool IsComponentProp(const TPropInfo* p);
+  String SubObjectToXML(TPersistent* Obj, const TPropInfo* p, const String& Add, TPersistent* Ancestor);
+  String DefinedPropsToXML(TPersistent* Obj, const String& Add, TPersistent* Ancestor);
   void AddFixup(TPersistent* Obj, const TPropInfo* PropInfo, const String& Value);
   void ApplyAttribute(TPersistent* Obj, const String& Name, const String& Value);
   void ReadPropData(TPersistent* Target, const String& Value);
@@ -120,6 +126,11 @@ TComponent* FindComponentByPath(TComponent* Root, const String& Name);
 // otherwise in the standard collection form. Reading takes either form.
 void WriteCollectionAsXML(TCollection* Collection, TWriter* Writer, TfrxReport* Report);
 void ReadCollectionFromXML(TCollection* Collection, TReader* Reader, TfrxReport* Report);
+// Collections in report XML (the style sheet, the variables): an "item" child of Item per
+// collection item, its properties as the child's attributes. Reading adds an item for each
+// "item" child and passes over other children.
+void SaveCollectionItemsToXML(TCollection* Collection, TfrxXMLItem* Item);
+void LoadCollectionItemsFromXML(TCollection* Collection, TfrxXMLItem* Item, bool OldXMLFormat);
 // Each pair of character 1 and a character c in the item's 8-bit and wide string properties (and
 // text variants) becomes the character c + 128.
 void DecodeCollectionItemStrings(TCollectionItem* Item);

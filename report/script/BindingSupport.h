@@ -29,6 +29,13 @@ inline TObject* Construct(TClass C, TClass Registered, TObject* Owner = nullptr)
   return CreateObject(C, Owner);
 }
 
+// Publishes C to the script as a class derived from Ancestor; the class a module added before
+// when it is there already.
+inline TfsClassVariable* AddClass(TfsScript* S, TClass C, const Char* Ancestor) {
+  TfsClassVariable* Cls = S->AddClass(C, Ancestor);
+  return Cls ? Cls : S->FindClass(C->Name);
+}
+
 inline TfsCallMethodNewEvent Method(Variant (*Fn)(TObject*, TClass, const String&,
                                                   TfsMethodHelper*)) {
   return TfsCallMethodNewEvent(Fn);

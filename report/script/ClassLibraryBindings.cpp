@@ -12,6 +12,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "report/script/BindingSupport.h"
 #include "report/script/HostClasses.h"
 #include "report/script/ScriptXml.h"
 
@@ -380,6 +381,8 @@ TObject* ScriptObjectParam(TfsMethodHelper* Caller, Integer Index, TClass Class)
   return O;
 }
 
+using binding::AddClass;
+
 TfsClassesFunctions::TfsClassesFunctions(TfsScript* AScript) : TfsRTTIModule(AScript) {
   TfsScript* S = AScript;
   const struct {
@@ -394,31 +397,27 @@ TfsClassesFunctions::TfsClassesFunctions(TfsScript* AScript) : TfsRTTIModule(ASc
   S->AddEnum(u"TPrinterOrientation", u"poPortrait, poLandscape");
 
   // A class already registered (by a host that came first) keeps its registration.
-  auto AddClass = [S](TClass C, const Char* Ancestor) {
-    TfsClassVariable* Cls = S->AddClass(C, Ancestor);
-    return Cls ? Cls : S->FindClass(C->Name);
-  };
   auto Get = [](TObject* I, TClass C, const String& N) { return ReadClassProp(I, C, N); };
   auto Set = [](TObject* I, TClass C, const String& N, const Variant& V) {
     WriteClassProp(I, C, N, V);
   };
 
-  TfsClassVariable* C = AddClass(TObject::StaticClass(), u"");
+  TfsClassVariable* C = AddClass(S, TObject::StaticClass(), u"");
   C->AddConstructor(u"constructor Create", Method(ObjectMethods));
   C->AddMethod(u"procedure Free", Method(ObjectMethods));
   C->AddMethod(u"function ClassName: String", Method(ObjectMethods));
 
-  C = AddClass(TPersistent::StaticClass(), u"TObject");
+  C = AddClass(S, TPersistent::StaticClass(), u"TObject");
   C->AddMethod(u"procedure Assign(Source: TPersistent)", Method(PersistentMethods));
 
-  AddClass(TCollectionItem::StaticClass(), u"TPersistent");
+  AddClass(S, TCollectionItem::StaticClass(), u"TPersistent");
 
-  C = AddClass(TCollection::StaticClass(), u"TPersistent");
+  C = AddClass(S, TCollection::StaticClass(), u"TPersistent");
   C->AddMethod(u"procedure Clear", Method(CollectionMethods));
   C->AddProperty(u"Count", u"Integer", Get);
   C->AddDefaultProperty(u"Items", u"Integer", u"TCollectionItem", Method(CollectionMethods), true);
 
-  C = AddClass(TList::StaticClass(), u"TObject");
+  C = AddClass(S, TList::StaticClass(), u"TObject");
   for (const Char* Syntax :
        {u"function Add(Item: TObject): Integer", u"procedure Clear",
         u"procedure Delete(Index: Integer)", u"function IndexOf(Item: TObject): Integer",
@@ -428,7 +427,7 @@ TfsClassesFunctions::TfsClassesFunctions(TfsScript* AScript) : TfsRTTIModule(ASc
   C->AddProperty(u"Count", u"Integer", Get);
   C->AddDefaultProperty(u"Items", u"Integer", u"TObject", Method(ListMethods));
 
-  C = AddClass(TStrings::StaticClass(), u"TPersistent");
+  C = AddClass(S, TStrings::StaticClass(), u"TPersistent");
   C->AddConstructor(u"constructor Create", Method(StringsMethods));
   for (const Char* Syntax :
        {u"function Add(const S: string): Integer",
@@ -452,13 +451,13 @@ TfsClassesFunctions::TfsClassesFunctions(TfsScript* AScript) : TfsRTTIModule(ASc
   C->AddDefaultProperty(u"Strings", u"Integer", u"string", Method(StringsMethods));
   C->AddProperty(u"Text", u"string", Get, Set);
 
-  C = AddClass(TStringList::StaticClass(), u"TStrings");
+  C = AddClass(S, TStringList::StaticClass(), u"TStrings");
   C->AddMethod(u"function Find(s: String; var Index: Integer): Boolean", Method(StringListMethods));
   C->AddMethod(u"procedure Sort", Method(StringListMethods));
   C->AddProperty(u"Duplicates", u"TDuplicates", Get, Set);
   C->AddProperty(u"Sorted", u"Boolean", Get, Set);
 
-  C = AddClass(TStream::StaticClass(), u"TObject");
+  C = AddClass(S, TStream::StaticClass(), u"TObject");
   for (const Char* Syntax : {u"function Read(var Buffer: string; Count: Longint): Longint",
                              u"function Write(Buffer: string; Count: Longint): Longint",
                              u"function Seek(Offset: Longint; Origin: Word): Longint",
@@ -467,21 +466,21 @@ TfsClassesFunctions::TfsClassesFunctions(TfsScript* AScript) : TfsRTTIModule(ASc
   C->AddProperty(u"Position", u"Longint", Get, Set);
   C->AddProperty(u"Size", u"Longint", Get);
 
-  C = AddClass(TFileStream::StaticClass(), u"TStream");
+  C = AddClass(S, TFileStream::StaticClass(), u"TStream");
   C->AddConstructor(u"constructor Create(Filename: String; Mode: Word)", Method(FileStreamMethods));
 
-  C = AddClass(TMemoryStream::StaticClass(), u"TStream");
+  C = AddClass(S, TMemoryStream::StaticClass(), u"TStream");
   for (const Char* Syntax :
        {u"procedure Clear", u"procedure LoadFromStream(Stream: TStream)",
         u"procedure LoadFromFile(Filename: String)", u"procedure SaveToStream(Stream: TStream)",
         u"procedure SaveToFile(Filename: String)"})
     C->AddMethod(Syntax, Method(MemoryStreamMethods));
 
-  C = AddClass(TComponent::StaticClass(), u"TPersistent");
+  C = AddClass(S, TComponent::StaticClass(), u"TPersistent");
   C->AddConstructor(u"constructor Create(AOwner: TComponent)", Method(ComponentMethods));
   C->AddProperty(u"Owner", u"TComponent", Get);
 
-  C = AddClass(TfsXMLItem::StaticClass(), u"TObject");
+  C = AddClass(S, TfsXMLItem::StaticClass(), u"TObject");
   C->AddConstructor(u"constructor Create", Method(XmlItemMethods));
   for (const Char* Syntax :
        {u"procedure AddItem(Item: TfsXMLItem)", u"procedure Clear",
@@ -497,7 +496,7 @@ TfsClassesFunctions::TfsClassesFunctions(TfsScript* AScript) : TfsRTTIModule(ASc
   C->AddProperty(u"Parent", u"TfsXMLItem", Get);
   C->AddProperty(u"Text", u"String", Get, Set);
 
-  C = AddClass(TfsXMLDocument::StaticClass(), u"TObject");
+  C = AddClass(S, TfsXMLDocument::StaticClass(), u"TObject");
   C->AddConstructor(u"constructor Create", Method(XmlDocumentMethods));
   for (const Char* Syntax :
        {u"procedure SaveToStream(Stream: TStream)", u"procedure LoadFromStream(Stream: TStream)",

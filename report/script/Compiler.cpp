@@ -310,48 +310,14 @@ bool TfsILParser::Walk(const TfsGrammarElement& E, TWalkState& S, Integer Depth)
       if (E.Node == u"uses") IncludeUnits(S, StartLines);
       break;
     }
-    case K::gkChar: {
-      ErrCounts = true;
-      if (E.Skip != 0) FParser->SkipSpaces();
-      const String T = FParser->GetChar();
-      Ok = TextMatches(T) && Matched(T);
-      break;
-    }
-    case K::gkKeyword: {
-      ErrCounts = true;
-      const String T = FParser->GetWord();
-      Ok = TextMatches(T) && Matched(T);
-      break;
-    }
-    case K::gkIdent: {
-      ErrCounts = true;
-      const String T = FParser->GetIdent();
-      Ok = TextMatches(T) && Matched(T);
-      break;
-    }
-    case K::gkNumber: {
-      ErrCounts = true;
-      const String T = FParser->GetNumber();
-      Ok = TextMatches(T) && Matched(T);
-      break;
-    }
-    case K::gkString: {
-      ErrCounts = true;
-      const String T = FParser->GetString();
-      Ok = TextMatches(T) && Matched(T);
-      break;
-    }
+    case K::gkChar:
+    case K::gkKeyword:
+    case K::gkIdent:
+    case K::gkNumber:
+    case K::gkString:
     case K::gkFRString: {
       ErrCounts = true;
-      const String T = FParser->GetFRString();
-      // A bracketed report expression is a call of Get with the bracket's text.
-      const String Pos = Attr(u"pos", FParser->GetXYPosition());
-      S.Lines.push_back(TLine{TLine::Open, u"dsgn", Pos});
-      S.Lines.push_back(TLine{TLine::Leaf, u"node", Attr(u"text", u"Get") + u" " + Pos});
-      S.Lines.push_back(TLine{TLine::Open, u"expr", Pos});
-      S.Lines.push_back(TLine{TLine::Leaf, u"string", Attr(u"text", u"'" + T + u"'") + u" " + Pos});
-      S.Lines.push_back(TLine{TLine::Close, u"expr", String()});
-      S.Lines.push_back(TLine{TLine::Close, u"dsgn", String()});
+      const String T = ReadToken(E, S);
       Ok = TextMatches(T) && Matched(T);
       break;
     }
@@ -364,20 +330,12 @@ bool TfsILParser::Walk(const TfsGrammarElement& E, TWalkState& S, Integer Depth)
       Ok = Matched(String());
       break;
     case K::gkSwitch:
-    case K::gkOptionalSwitch: {
+    case K::gkOptionalSwitch:
       ErrCounts = E.Kind == K::gkSwitch;
-      for (const auto& C : E.Children)
-        if (Walk(C, S, Depth + 1)) {
-          Ok = true;
-          break;
-        }
-      if (!Ok && E.Kind == K::gkOptionalSwitch) {
-        FParser->SetPosition(Start);
-        Ok = true;
-      }
+      Ok = WalkSwitch(E, S, Depth, Start);
       break;
-    }
-    case K::gkOptional: {
+    case K::gkOptional:
+      // As far as its children match; whatever does not match is left unread.
       for (const auto& C : E.Children)
         if (!Walk(C, S, Depth + 1)) {
           FParser->SetPosition(Start);
@@ -385,48 +343,10 @@ bool TfsILParser::Walk(const TfsGrammarElement& E, TWalkState& S, Integer Depth)
         }
       Ok = true;
       break;
-    }
     case K::gkLoop:
-    case K::gkOptionalLoop: {
-      Integer Iterations = 0;
-      bool LastFailed = false;
-      for (;;) {
-        const Integer IterStart = FParser->Position();
-        ++Iterations;
-        bool IterOk = true;
-        for (const auto& C : E.Children)
-          if (!Walk(C, S, Depth + 1)) {
-            IterOk = false;
-            break;
-          }
-        if (!IterOk) {
-          LastFailed = true;
-          break;
-        }
-        if (E.HasText) {
-          const Integer Before = FParser->Position();
-          FParser->SkipSpaces();
-          if (FParser->GetChar() != E.Text) {
-            FParser->SetPosition(Before);
-            break;
-          }
-        }
-        if (FParser->Position() == IterStart) break;
-      }
-      if (Iterations > 1) {
-        Ok = true;
-        if (E.Skip == 1 || S.ErrorTerm) {
-          S.HasError = false;
-          S.ErrorTerm = false;
-        }
-      } else if (LastFailed) {
-        Ok = E.Kind == K::gkOptionalLoop;
-        FParser->SetPosition(Start);
-      } else {
-        Ok = true;
-      }
+    case K::gkOptionalLoop:
+      Ok = WalkLoop(E, S, Depth, Start);
       break;
-    }
     case K::gkRef: {
       ErrCounts = true;
       if (!E.Target) throw Exception(SInvalidLanguage);
@@ -439,6 +359,77 @@ bool TfsILParser::Walk(const TfsGrammarElement& E, TWalkState& S, Integer Depth)
     if (E.HasErr && ErrCounts) RecordError(E, S, Start);
   }
   return Ok;
+}
+
+String TfsILParser::ReadToken(const TfsGrammarElement& E, TWalkState& S) {
+  using K = TfsGrammarElement;
+  switch (E.Kind) {
+    case K::gkChar:
+      if (E.Skip != 0) FParser->SkipSpaces();
+      return FParser->GetChar();
+    case K::gkKeyword: return FParser->GetWord();
+    case K::gkIdent: return FParser->GetIdent();
+    case K::gkNumber: return FParser->GetNumber();
+    case K::gkString: return FParser->GetString();
+    case K::gkFRString: {
+      const String T = FParser->GetFRString();
+      // A bracketed report expression is a call of Get with the bracket's text.
+      const String Pos = Attr(u"pos", FParser->GetXYPosition());
+      S.Lines.push_back(TLine{TLine::Open, u"dsgn", Pos});
+      S.Lines.push_back(TLine{TLine::Leaf, u"node", Attr(u"text", u"Get") + u" " + Pos});
+      S.Lines.push_back(TLine{TLine::Open, u"expr", Pos});
+      S.Lines.push_back(TLine{TLine::Leaf, u"string", Attr(u"text", u"'" + T + u"'") + u" " + Pos});
+      S.Lines.push_back(TLine{TLine::Close, u"expr", String()});
+      S.Lines.push_back(TLine{TLine::Close, u"dsgn", String()});
+      return T;
+    }
+    default: return String();
+  }
+}
+
+bool TfsILParser::WalkSwitch(const TfsGrammarElement& E, TWalkState& S, Integer Depth,
+                             Integer Start) {
+  for (const auto& C : E.Children)
+    if (Walk(C, S, Depth + 1)) return true;
+  if (E.Kind != TfsGrammarElement::gkOptionalSwitch) return false;
+  FParser->SetPosition(Start);
+  return true;
+}
+
+bool TfsILParser::WalkLoop(const TfsGrammarElement& E, TWalkState& S, Integer Depth,
+                           Integer Start) {
+  Integer Iterations = 0;
+  bool LastFailed = false;
+  for (;;) {
+    const Integer IterStart = FParser->Position();
+    ++Iterations;
+    if (!WalkChildren(E, S, Depth)) {
+      LastFailed = true;
+      break;
+    }
+    if (E.HasText) {
+      // The separator between passes.
+      const Integer Before = FParser->Position();
+      FParser->SkipSpaces();
+      if (FParser->GetChar() != E.Text) {
+        FParser->SetPosition(Before);
+        break;
+      }
+    }
+    if (FParser->Position() == IterStart) break;
+  }
+  if (Iterations > 1) {
+    if (E.Skip == 1 || S.ErrorTerm) {
+      S.HasError = false;
+      S.ErrorTerm = false;
+    }
+    return true;
+  }
+  if (LastFailed) {
+    FParser->SetPosition(Start);
+    return E.Kind == TfsGrammarElement::gkOptionalLoop;
+  }
+  return true;
 }
 
 void TfsILParser::IncludeUnits(TWalkState& S, size_t StartLine) {

@@ -35,7 +35,8 @@ class TfsILParser : public TObject {
   // Builds ILScript into the program; errors go to the program's ErrorMsg/ErrorPos/ErrorUnit.
   void ParseILScript();
   // A designator for a dsgn element (raises on error).
-  TfsDesignator* DoDesignator(TfsXMLItem* xi, TfsScript* Prog, TfsEmitOp EmitOp = emNone);
+  std::unique_ptr<TfsDesignator> DoDesignator(TfsXMLItem* xi, TfsScript* Prog,
+                                              TfsEmitOp EmitOp = emNone);
 
   TfsXMLDocument* ILScript() const { return FILScript.get(); }
   const String& LangName() const { return FLangName; }
@@ -56,6 +57,12 @@ class TfsILParser : public TObject {
   struct TWalkState;
   bool Walk(const TfsGrammarElement& E, TWalkState& S, Integer Depth);
   bool WalkChildren(const TfsGrammarElement& E, TWalkState& S, Integer Depth);
+  // The token a terminal element reads (a bracketed report expression also writes its call).
+  String ReadToken(const TfsGrammarElement& E, TWalkState& S);
+  // The first alternative that matches; an optional switch matches nothing as well.
+  bool WalkSwitch(const TfsGrammarElement& E, TWalkState& S, Integer Depth, Integer Start);
+  // The children again and again (with the element's text between passes) while they match.
+  bool WalkLoop(const TfsGrammarElement& E, TWalkState& S, Integer Depth, Integer Start);
   bool Translate(const String& Text, TWalkState& S);
   void AppendTypes(TfsXMLItem* X, std::vector<TLine>& Out);
   String StartPosAfterSkip(Integer Position);
@@ -74,8 +81,21 @@ class TfsILParser : public TObject {
   void DeclareProc(TfsXMLItem* E, TfsScript* P);
   void BuildStatement(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
   void BuildChildren(TfsXMLItem* E, TfsStatement* Target, TfsScript* P, Integer From = 0);
+  // A built statement goes after Target's others; its source line becomes a code line.
+  void Append(TfsStatement* Target, std::unique_ptr<TfsStatement> S, TfsXMLItem* E);
+  // One builder per kind of statement.
   void BuildAssign(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
+  void BuildCall(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
+  void BuildIf(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
+  void BuildCase(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
   void BuildFor(TfsXMLItem* E, TfsStatement* Target, TfsScript* P, bool Vb);
+  void BuildCppFor(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
+  void BuildWhile(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
+  void BuildRepeat(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
+  void BuildTry(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
+  void BuildJump(TfsXMLItem* E, TfsStatement* Target, TfsScript* P, bool IsBreak);
+  void BuildReturn(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
+  void BuildDelete(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
   void BuildWith(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
   void BuildVars(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
   void BuildConst(TfsXMLItem* E, TfsScript* P);
@@ -83,9 +103,16 @@ class TfsILParser : public TObject {
   void BuildUses(TfsXMLItem* E, TfsStatement* Target, TfsScript* P);
   TfsCustomVariable* CreateVar(TfsXMLItem* E, TfsScript* P, const String& Name,
                                TfsStatement* InitList, bool IsParam, bool IsVarParam);
-  TfsExpression* BuildExpression(TfsXMLItem* E, TfsScript* P);
+  // The array and init parts a var element gives Name (names first: after the type, else
+  // between the name and the next one).
+  void PartsOfName(TfsXMLItem* E, const String& Name, bool NamesFirst, TfsXMLItem*& ArrayE,
+                   TfsXMLItem*& InitE);
+  // The array's bounds from its dim parts: its helper, and the empty array in Value.
+  std::unique_ptr<TfsArrayHelper> BuildArray(TfsXMLItem* ArrayE, TfsScript* P, TfsVarType Typ,
+                                             const String& TypeName, Variant& Value);
+  std::unique_ptr<TfsExpression> BuildExpression(TfsXMLItem* E, TfsScript* P);
   void ReadExpression(TfsXMLItem* E, TfsExpression* Expr, TfsScript* P);
-  TfsSetExpression* BuildSet(TfsXMLItem* E, TfsScript* P);
+  std::unique_ptr<TfsSetExpression> BuildSet(TfsXMLItem* E, TfsScript* P);
   void CheckRedeclaration(TfsScript* P, const String& Name);
   TfsCustomVariable* FindVar(TfsScript* P, const String& Name);
   TfsVarType FindType(String& TypeName);
@@ -95,6 +122,21 @@ class TfsILParser : public TObject {
   void UseDialectOf(TfsXMLItem* ProgramElement);
 
   // --- Designator resolution (DesignatorResolution.cpp)
+  // Each resolver below answers true when the designator is complete: its rest is bound late
+  // or at run time.
+  bool ResolveFirstLink(TfsDesignator* D, TfsXMLItem* xi, TfsScript* Prog, const String& Text,
+                        TfsEmitOp EmitOp);
+  bool ResolveNextLink(TfsDesignator* D, TfsXMLItem* xi, Integer Index, TfsScript* Prog,
+                       const String& Text);
+  bool ResolveClassMember(TfsDesignator* D, TfsDesignatorItem* Link, TfsCustomVariable* R,
+                          const String& RTypeName, TfsXMLItem* xi, TfsScript* Prog,
+                          const String& Text);
+  // @Name: the name as a text.
+  void AddAddressLink(TfsDesignator* D, TfsXMLItem* xi, TfsScript* Prog);
+  // delete x: a call of x.Free.
+  void AddFreeLink(TfsDesignator* D, TfsScript* Prog);
+  // The designator kind that reads and writes its target directly.
+  std::unique_ptr<TfsDesignator> Specialized(std::unique_ptr<TfsDesignator> D, TfsScript* Prog);
   bool ResolveWith(TfsDesignator* D, TfsDesignatorItem* Link, TfsXMLItem* xi, TfsScript* Prog,
                    const String& Name);
   void LateBind(TfsDesignator* D, TfsXMLItem* xi);

@@ -24,7 +24,8 @@ Variant CompileTimeValue(TfsCustomVariable* R) {
 
 }  // namespace
 
-TfsDesignator* TfsILParser::DoDesignator(TfsXMLItem* xi, TfsScript* Prog, TfsEmitOp EmitOp) {
+std::unique_ptr<TfsDesignator> TfsILParser::DoDesignator(TfsXMLItem* xi, TfsScript* Prog,
+                                                         TfsEmitOp EmitOp) {
   auto D = std::make_unique<TfsDesignator>(Prog);
   D->LateBindingLanguage = FLangName;
   D->LateBindingNeedDeclareVars = FNeedDeclareVars;
@@ -35,163 +36,187 @@ TfsDesignator* TfsILParser::DoDesignator(TfsXMLItem* xi, TfsScript* Prog, TfsEmi
     const String N = AnsiLowerCase(C->Name());
     const String Text = C->Prop(u"text");
     if (N == u"node" && D->Count() == 0) {
-      TfsDesignatorItem* Link = D->AddLink();
-      Link->SourcePos = FErrorPos;
-      if (!ResolveWith(D.get(), Link, xi, Prog, Text)) Link->Ref = FindVar(Prog, Text);
-      if (FLateBinding) {
-        FLateBinding = false;
-        return D.release();
-      }
-      if (EmitOp == emCreate) {
-        auto* Cls = dynamic_cast<TfsClassVariable*>(Link->Ref);
-        if (!Cls) throw EfsScriptError(SClassRequired);
-        TfsDesignatorItem* Ctor = D->AddLink();
-        Ctor->SourcePos = FErrorPos;
-        Ctor->Ref = Cls->Find(u"Create");
-        if (!Ctor->Ref) throw EfsScriptError(SIdUndeclared + u"'Create'");
-      }
+      if (ResolveFirstLink(D.get(), xi, Prog, Text, EmitOp)) return D;
     } else if (N == u"node") {
-      TfsDesignatorItem* Prev = D->GetItem(D->Count() - 1);
-      TfsDesignatorItem* Link = D->AddLink();
-      Link->SourcePos = FErrorPos;
-      TfsCustomVariable* R = Prev->Ref;
-      auto* RM = dynamic_cast<TfsMethodHelper*>(R);
-      const bool IsIndexProp = RM && RM->IndexMethod && !Prev->Flag;
-      TfsVarType T = R->Typ;
-      String RTypeName = R->TypeName;
-      if (T == fvtVariant && !IsIndexProp) {
-        const Variant V = CompileTimeValue(R);
-        if (VarIsNull(V) || VarIsEmpty(V)) {
-          D->DeleteLastLink();
-          LateBind(D.get(), xi);
-          return D.release();
-        }
-        if (VarIsStr(V)) {
-          T = fvtString;
-        } else if (VarType(V) == varDispatch) {
-          D->DeleteLastLink();
-          ReadAutomationLinks(D.get(), xi, i, Prog);
-          D->Finalize();
-          return D.release();
-        } else if (VarIsArray(V)) {
-          if (Text != u"[") throw EfsScriptError(SIndexRequired);
-          Link->Ref = FindVar(Prog, u"__ArrayHelper");
-          continue;
-        } else {
-          // Only a live object handle is an object: a plain number never is.
-          TObject* Obj = nullptr;
-          try {
-            Obj = VarToObject(V);
-          } catch (const Exception&) {
-            Obj = nullptr;
-          }
-          if (!Obj) throw EfsScriptError(SClassRequired);
-          T = fvtClass;
-          RTypeName = Obj->ClassName();
-        }
-      }
-      if (IsIndexProp) {
-        Prev->Flag = true;
-        D->DeleteLastLink();
-        FErrorPos = Prev->SourcePos;
-        if (Text != u"[") throw EfsScriptError(SIndexRequired);
-        continue;
-      }
-      if (T == fvtString) {
-        if (Text != u"[") throw EfsScriptError(SStringError);
-        Link->Ref = FindVar(Prog, u"__StringHelper");
-        continue;
-      }
-      if (T == fvtClass) {
-        TfsClassVariable* Cls = Prog->FindClass(RTypeName);
-        if (!Cls) throw EfsScriptError(SUnknownType + u"'" + RTypeName + u"'");
-        if (Text == u"[") {
-          Link->Flag = true;
-          Link->Ref = Cls->DefProperty;
-          if (!Link->Ref) throw EfsScriptError(Format(SClassError, {RTypeName}));
-          continue;
-        }
-        Link->Ref = Cls->Find(Text);
-        if (!Link->Ref) {
-          const Variant V = CompileTimeValue(R);
-          const bool NoObject = VarIsNull(V) || VarIsEmpty(V) || (VarIsOrdinal(V) && V.AsInt64() == 0);
-          if (NoObject && !Prog->IsRunning() && Prog->UseClassLateBinding) {
-            while (D->Count() > 1) D->DeleteLastLink();
-            LateBind(D.get(), xi);
-            D->Typ = fvtVariant;
-            return D.release();
-          }
-          TComponent* Owner = nullptr;
-          if (!NoObject) {
-            try {
-              Owner = dynamic_cast<TComponent*>(VarToObject(V));
-            } catch (const Exception&) {
-              Owner = nullptr;
-            }
-          }
-          if (Owner) {
-            if (TComponent* Comp = Owner->FindComponent(Text)) {
-              auto* W = new TfsCustomVariable(Text, fvtClass, Comp->ClassName());
-              W->Value = VarFromObject(Comp);
-              Prog->Add(String(), W);
-              Link->Ref = W;
-            }
-          }
-        }
-        if (!Link->Ref) throw EfsScriptError(SIdUndeclared + u"'" + Text + u"'");
-        continue;
-      }
-      if (T == fvtArray) {
-        Link->Ref = R->RefItem ? R->RefItem : FindVar(Prog, u"__ArrayHelper");
-        continue;
-      }
-      throw EfsScriptError(SArrayRequired);
+      if (ResolveNextLink(D.get(), xi, i, Prog, Text)) return D;
     } else if (N == u"expr") {
       if (D->Count() == 0) throw EfsScriptError(u"Invalid intermediate program: argument without a name");
       TfsDesignatorItem* Link = D->GetItem(D->Count() - 1);
-      Link->Add(BuildExpression(C, Prog));
+      Link->Add(BuildExpression(C, Prog).release());
     } else if (N == u"addr") {
-      if (xi->Count() != 2) throw EfsScriptError(SVarRequired);
-      TfsXMLItem* Name = xi->Items(1);
-      TfsDesignatorItem* Link = D->AddLink();
-      FErrorPos = Name->Prop(u"pos");
-      Link->SourcePos = FErrorPos;
-      auto* S = new TfsStringVariable(String(), fvtString, String());
-      S->Value = Name->Prop(u"text");
-      Prog->Add(String(), S);
-      Link->Ref = S;
+      AddAddressLink(D.get(), xi, Prog);
       break;
     }
   }
   if (D->Count() == 0) throw EfsScriptError(u"Invalid intermediate program: empty designator");
-
-  if (EmitOp == emFree) {
-    TfsCustomVariable* Last = D->GetItem(D->Count() - 1)->Ref;
-    if (Last->Typ != fvtClass && Last->Typ != fvtVariant) throw EfsScriptError(SClassRequired);
-    TfsClassVariable* Obj = Prog->FindClass(u"TObject");
-    TfsCustomHelper* Free = Obj ? Obj->Find(u"Free") : nullptr;
-    if (!Free) throw EfsScriptError(SIdUndeclared + u"'Free'");
-    TfsDesignatorItem* Link = D->AddLink();
-    Link->SourcePos = FErrorPos;
-    Link->Ref = Free;
-  }
-
+  if (EmitOp == emFree) AddFreeLink(D.get(), Prog);
   D->Finalize();
-  if (D->Kind != dkOther) {
-    std::unique_ptr<TfsDesignator> S;
-    switch (D->Kind) {
-      case dkVariable: S = std::make_unique<TfsVariableDesignator>(Prog); break;
-      case dkStringArray: S = std::make_unique<TfsStringDesignator>(Prog); break;
-      default: S = std::make_unique<TfsArrayDesignator>(Prog); break;
-    }
-    S->LateBindingLanguage = D->LateBindingLanguage;
-    S->LateBindingNeedDeclareVars = D->LateBindingNeedDeclareVars;
-    S->Borrow(D.get());
-    D = std::move(S);
-    D->Finalize();
-  }
+  if (D->Kind != dkOther) D = Specialized(std::move(D), Prog);
   CheckArguments(D.get());
-  return D.release();
+  return D;
+}
+
+bool TfsILParser::ResolveFirstLink(TfsDesignator* D, TfsXMLItem* xi, TfsScript* Prog,
+                                   const String& Text, TfsEmitOp EmitOp) {
+  TfsDesignatorItem* Link = D->AddLink();
+  Link->SourcePos = FErrorPos;
+  if (!ResolveWith(D, Link, xi, Prog, Text)) Link->Ref = FindVar(Prog, Text);
+  if (FLateBinding) {
+    FLateBinding = false;
+    return true;
+  }
+  if (EmitOp == emCreate) {
+    auto* Cls = dynamic_cast<TfsClassVariable*>(Link->Ref);
+    if (!Cls) throw EfsScriptError(SClassRequired);
+    TfsDesignatorItem* Ctor = D->AddLink();
+    Ctor->SourcePos = FErrorPos;
+    Ctor->Ref = Cls->Find(u"Create");
+    if (!Ctor->Ref) throw EfsScriptError(SIdUndeclared + u"'Create'");
+  }
+  return false;
+}
+
+bool TfsILParser::ResolveNextLink(TfsDesignator* D, TfsXMLItem* xi, Integer Index,
+                                  TfsScript* Prog, const String& Text) {
+  TfsDesignatorItem* Prev = D->GetItem(D->Count() - 1);
+  TfsDesignatorItem* Link = D->AddLink();
+  Link->SourcePos = FErrorPos;
+  TfsCustomVariable* R = Prev->Ref;
+  auto* RM = dynamic_cast<TfsMethodHelper*>(R);
+  const bool IsIndexProp = RM && RM->IndexMethod && !Prev->Flag;
+  TfsVarType T = R->Typ;
+  String RTypeName = R->TypeName;
+  if (T == fvtVariant && !IsIndexProp) {
+    // A variant is typed by what it holds now.
+    const Variant V = CompileTimeValue(R);
+    if (VarIsNull(V) || VarIsEmpty(V)) {
+      D->DeleteLastLink();
+      LateBind(D, xi);
+      return true;
+    }
+    if (VarIsStr(V)) {
+      T = fvtString;
+    } else if (VarType(V) == varDispatch) {
+      D->DeleteLastLink();
+      ReadAutomationLinks(D, xi, Index, Prog);
+      D->Finalize();
+      return true;
+    } else if (VarIsArray(V)) {
+      if (Text != u"[") throw EfsScriptError(SIndexRequired);
+      Link->Ref = FindVar(Prog, u"__ArrayHelper");
+      return false;
+    } else {
+      // Only a live object handle is an object: a plain number never is.
+      TObject* Obj = nullptr;
+      try {
+        Obj = VarToObject(V);
+      } catch (const Exception&) {
+        Obj = nullptr;
+      }
+      if (!Obj) throw EfsScriptError(SClassRequired);
+      T = fvtClass;
+      RTypeName = Obj->ClassName();
+    }
+  }
+  if (IsIndexProp) {
+    Prev->Flag = true;
+    D->DeleteLastLink();
+    FErrorPos = Prev->SourcePos;
+    if (Text != u"[") throw EfsScriptError(SIndexRequired);
+    return false;
+  }
+  if (T == fvtString) {
+    if (Text != u"[") throw EfsScriptError(SStringError);
+    Link->Ref = FindVar(Prog, u"__StringHelper");
+    return false;
+  }
+  if (T == fvtClass) return ResolveClassMember(D, Link, R, RTypeName, xi, Prog, Text);
+  if (T == fvtArray) {
+    Link->Ref = R->RefItem ? R->RefItem : FindVar(Prog, u"__ArrayHelper");
+    return false;
+  }
+  throw EfsScriptError(SArrayRequired);
+}
+
+bool TfsILParser::ResolveClassMember(TfsDesignator* D, TfsDesignatorItem* Link,
+                                     TfsCustomVariable* R, const String& RTypeName,
+                                     TfsXMLItem* xi, TfsScript* Prog, const String& Text) {
+  TfsClassVariable* Cls = Prog->FindClass(RTypeName);
+  if (!Cls) throw EfsScriptError(SUnknownType + u"'" + RTypeName + u"'");
+  if (Text == u"[") {
+    Link->Flag = true;
+    Link->Ref = Cls->DefProperty;
+    if (!Link->Ref) throw EfsScriptError(Format(SClassError, {RTypeName}));
+    return false;
+  }
+  Link->Ref = Cls->Find(Text);
+  if (!Link->Ref) {
+    const Variant V = CompileTimeValue(R);
+    const bool NoObject = VarIsNull(V) || VarIsEmpty(V) || (VarIsOrdinal(V) && V.AsInt64() == 0);
+    if (NoObject && !Prog->IsRunning() && Prog->UseClassLateBinding) {
+      while (D->Count() > 1) D->DeleteLastLink();
+      LateBind(D, xi);
+      D->Typ = fvtVariant;
+      return true;
+    }
+    // An object that owns a component of that name: the component.
+    TComponent* Owner = nullptr;
+    if (!NoObject) {
+      try {
+        Owner = dynamic_cast<TComponent*>(VarToObject(V));
+      } catch (const Exception&) {
+        Owner = nullptr;
+      }
+    }
+    if (Owner) {
+      if (TComponent* Comp = Owner->FindComponent(Text)) {
+        auto W = std::make_unique<TfsCustomVariable>(Text, fvtClass, Comp->ClassName());
+        W->Value = VarFromObject(Comp);
+        Link->Ref = W.get();
+        Prog->Add(String(), W.release());
+      }
+    }
+  }
+  if (!Link->Ref) throw EfsScriptError(SIdUndeclared + u"'" + Text + u"'");
+  return false;
+}
+
+void TfsILParser::AddAddressLink(TfsDesignator* D, TfsXMLItem* xi, TfsScript* Prog) {
+  if (xi->Count() != 2) throw EfsScriptError(SVarRequired);
+  TfsXMLItem* Name = xi->Items(1);
+  TfsDesignatorItem* Link = D->AddLink();
+  FErrorPos = Name->Prop(u"pos");
+  Link->SourcePos = FErrorPos;
+  auto S = std::make_unique<TfsStringVariable>(String(), fvtString, String());
+  S->Value = Name->Prop(u"text");
+  Link->Ref = S.get();
+  Prog->Add(String(), S.release());
+}
+
+void TfsILParser::AddFreeLink(TfsDesignator* D, TfsScript* Prog) {
+  TfsCustomVariable* Last = D->GetItem(D->Count() - 1)->Ref;
+  if (Last->Typ != fvtClass && Last->Typ != fvtVariant) throw EfsScriptError(SClassRequired);
+  TfsClassVariable* Obj = Prog->FindClass(u"TObject");
+  TfsCustomHelper* Free = Obj ? Obj->Find(u"Free") : nullptr;
+  if (!Free) throw EfsScriptError(SIdUndeclared + u"'Free'");
+  TfsDesignatorItem* Link = D->AddLink();
+  Link->SourcePos = FErrorPos;
+  Link->Ref = Free;
+}
+
+std::unique_ptr<TfsDesignator> TfsILParser::Specialized(std::unique_ptr<TfsDesignator> D,
+                                                        TfsScript* Prog) {
+  std::unique_ptr<TfsDesignator> S;
+  switch (D->Kind) {
+    case dkVariable: S = std::make_unique<TfsVariableDesignator>(Prog); break;
+    case dkStringArray: S = std::make_unique<TfsStringDesignator>(Prog); break;
+    default: S = std::make_unique<TfsArrayDesignator>(Prog); break;
+  }
+  S->LateBindingLanguage = D->LateBindingLanguage;
+  S->LateBindingNeedDeclareVars = D->LateBindingNeedDeclareVars;
+  S->Borrow(D.get());
+  S->Finalize();
+  return S;
 }
 
 void TfsILParser::LateBind(TfsDesignator* D, TfsXMLItem* xi) {
@@ -281,7 +306,7 @@ void TfsILParser::ReadAutomationLinks(TfsDesignator* D, TfsXMLItem* xi, Integer 
       Link->SourcePos = FErrorPos;
     } else if (N == u"expr" && Member) {
       if (Member->Count() >= MaxAutomationArgs) throw EfsScriptError(STooManyParams);
-      Link->Add(BuildExpression(C, Prog));
+      Link->Add(BuildExpression(C, Prog).release());
       Member->Add(new TfsParamItem(String(), fvtVariant, String(), false, false));
     } else {
       throw EfsScriptError(u"Invalid intermediate program: unexpected '" + C->Name() +

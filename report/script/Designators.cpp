@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/Compiler.h"
 #include "report/script/Expressions.h"
@@ -73,7 +74,7 @@ void TfsDesignator::Finalize() {
       TfsCustomVariable* A = L->GetArg(j);
       if (auto* E = dynamic_cast<TfsExpression*>(A); E && E->FNode) {
         TfsCustomVariable* Single = E->SingleItem();
-        A = Single ? Single : E->FNode;
+        A = Single ? Single : E->FNode.get();
       }
       L->FArgEval.push_back(A);
     }
@@ -162,13 +163,9 @@ Variant TfsDesignator::CallProc(TfsDesignatorItem* Link) {
     // Every argument is computed before any parameter is assigned.
     std::vector<Variant>& Stack = FProgram->ValueStack();
     const size_t Base = Stack.size();
-    struct TPop {
-      std::vector<Variant>& S;
-      size_t B;
-      ~TPop() {
-        if (S.size() > B) S.resize(B);
-      }
-    } Pop{Stack, Base};
+    TScopeExit Pop([&Stack, Base] {
+      if (Stack.size() > Base) Stack.resize(Base);
+    });
     for (Integer j = 0; j < ArgCount; ++j) Stack.push_back(Link->FArgEval[size_t(j)]->GetValue());
     for (Integer j = 0; j < ArgCount; ++j)
       static_cast<TfsParamItem*>(Proc->Child(j))->Value = std::move(Stack[Base + size_t(j)]);
@@ -197,13 +194,9 @@ Variant TfsDesignator::DoCalc(const Variant* AValue) {
     if (Link->FProc && Link->FProc->Executing) Guard.emplace(Link->FProc);
     std::vector<Variant>& Stack = FProgram->ValueStack();
     const size_t Base = Stack.size();
-    struct TPop {
-      std::vector<Variant>& S;
-      size_t B;
-      ~TPop() {
-        if (S.size() > B) S.resize(B);
-      }
-    } Pop{Stack, Base};
+    TScopeExit Pop([&Stack, Base] {
+      if (Stack.size() > Base) Stack.resize(Base);
+    });
     if (ArgCount > 0) {
       // Every argument is computed before any parameter is assigned.
       if (Ref->IsMacro) {

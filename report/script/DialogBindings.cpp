@@ -66,16 +66,12 @@ TfsDialogsFunctions::TfsDialogsFunctions(TfsScript* AScript) : TfsRTTIModule(ASc
                 u"mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, "
                 u"mbYesToAll, mbHelp");
 
-  auto AddClass = [S](TClass C, const Char* Ancestor) {
-    TfsClassVariable* Cls = S->AddClass(C, Ancestor);
-    return Cls ? Cls : S->FindClass(C->Name);
-  };
-  AddClass(TCommonDialog::StaticClass(), u"TComponent")
+  AddClass(S, TCommonDialog::StaticClass(), u"TComponent")
       ->AddMethod(u"function Execute: Boolean", Method(DialogMethods));
   for (TClass C : {TOpenDialog::StaticClass(), TSaveDialog::StaticClass(),
                    TColorDialog::StaticClass(), TFontDialog::StaticClass(),
                    TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass()})
-    AddClass(C, u"TCommonDialog");
+    AddClass(S, C, u"TCommonDialog");
 
   S->AddMethod(u"function MessageDlg(Msg: string; DlgType: TMsgDlgType; Buttons: TMsgDlgButtons; "
                u"HelpCtx: Longint): Integer",

@@ -1,6 +1,7 @@
 #include "report/script/Expressions.h"
 
 #include <climits>
+#include <optional>
 
 #include "platform/rtl/Strings.h"
 #include "report/script/HostClasses.h"
@@ -52,6 +53,13 @@ bool IsPlainVarDesignator(const TfsExpressionNode* N, const TfsCustomVariable* V
   return D && D->FDesignator->Kind == dkVariable && D->FDesignator->RefItem == Var;
 }
 
+// Hangs an operand under its operator.
+void Adopt(TfsExpressionNode* Parent, std::unique_ptr<TfsExpressionNode>& Slot,
+           std::unique_ptr<TfsExpressionNode> Child) {
+  Child->FParent = Parent;
+  Slot = std::move(Child);
+}
+
 }  // namespace
 
 const TfsOperatorPriorities* OperatorPrioritiesFor(const String& Dialect) {
@@ -92,14 +100,14 @@ bool OperatorFromText(const String& Text, TfsOperatorType& Op, bool& StrCat) {
 
 bool ScriptNodeIsPure(TfsExpressionNode* N) {
   if (!N) return true;
-  if (auto* D = dynamic_cast<TfsDesignatorNode*>(N)) return ScriptExpressionIsPure(D->FDesignator);
+  if (auto* D = dynamic_cast<TfsDesignatorNode*>(N)) return ScriptExpressionIsPure(D->FDesignator.get());
   if (dynamic_cast<TfsSetNode*>(N)) return false;
-  return ScriptNodeIsPure(N->FLeft) && ScriptNodeIsPure(N->FRight);
+  return ScriptNodeIsPure(N->FLeft.get()) && ScriptNodeIsPure(N->FRight.get());
 }
 
 bool ScriptExpressionIsPure(TfsCustomVariable* V) {
   if (!V) return true;
-  if (auto* E = dynamic_cast<TfsExpression*>(V)) return ScriptNodeIsPure(E->FNode);
+  if (auto* E = dynamic_cast<TfsExpression*>(V)) return ScriptNodeIsPure(E->FNode.get());
   if (auto* D = dynamic_cast<TfsDesignator*>(V)) {
     if (D->LateBindingXmlSource) return false;
     for (Integer i = 0; i < D->Count(); ++i) {
@@ -118,10 +126,7 @@ bool ScriptExpressionIsPure(TfsCustomVariable* V) {
 // ---------------------------------------------------------------------------------------------
 // Nodes
 
-TfsExpressionNode::~TfsExpressionNode() {
-  delete FLeft;
-  delete FRight;
-}
+TfsExpressionNode::~TfsExpressionNode() = default;
 
 TfsOperandNode::TfsOperandNode(const Variant& AValue) : TfsExpressionNode(fvtInt) {
   Value = AValue;
@@ -138,20 +143,21 @@ TfsOperandNode::TfsOperandNode(const Variant& AValue) : TfsExpressionNode(fvtInt
   }
 }
 
-TfsDesignatorNode::TfsDesignatorNode(TfsDesignator* ADesignator)
-    : TfsOperandNode(Null()), FDesignator(ADesignator) {
-  Typ = ADesignator->Typ;
-  TypeName = ADesignator->TypeName;
-  FVar = ADesignator->Kind == dkVariable ? ADesignator->RefItem : ADesignator;
+TfsDesignatorNode::TfsDesignatorNode(std::unique_ptr<TfsDesignator> ADesignator)
+    : TfsOperandNode(Null()), FDesignator(std::move(ADesignator)) {
+  Typ = FDesignator->Typ;
+  TypeName = FDesignator->TypeName;
+  FVar = FDesignator->Kind == dkVariable ? FDesignator->RefItem : FDesignator.get();
 }
 
-TfsDesignatorNode::~TfsDesignatorNode() { delete FDesignator; }
+TfsDesignatorNode::~TfsDesignatorNode() = default;
 
-TfsSetNode::TfsSetNode(TfsSetExpression* ASet) : TfsOperandNode(Null()), FSetExpression(ASet) {
+TfsSetNode::TfsSetNode(std::unique_ptr<TfsSetExpression> ASet)
+    : TfsOperandNode(Null()), FSetExpression(std::move(ASet)) {
   Typ = fvtVariant;
 }
 
-TfsSetNode::~TfsSetNode() { delete FSetExpression; }
+TfsSetNode::~TfsSetNode() = default;
 
 Variant TfsSetNode::GetValue() { return FSetExpression->GetValue(); }
 
@@ -174,11 +180,99 @@ TfsCustomVariable* DirectOperand(TfsExpressionNode* N) {
 }  // namespace
 
 void TfsOperatorNode::Prepare() {
-  FLeftDirect = DirectOperand(FLeft);
-  FRightDirect = DirectOperand(FRight);
-  FRightPure = ScriptNodeIsPure(FRight);
+  FLeftDirect = DirectOperand(FLeft.get());
+  FRightDirect = DirectOperand(FRight.get());
+  FRightPure = ScriptNodeIsPure(FRight.get());
   FPrepared = true;
 }
+
+namespace {
+
+// Both operands whole numbers, both numbers or both booleans: worked out without Variant
+// arithmetic; false for a case the Variant operators decide.
+std::optional<Variant> FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
+  if (IsInt(L) && IsInt(R)) {
+    const Int64 a = L.UncheckedInteger(), b = R.UncheckedInteger();
+    switch (Op) {
+      case opPlus: return FromInt64(a + b);
+      case opMinus: return FromInt64(a - b);
+      case opMul: return FromInt64(a * b);
+      case opDivFloat:
+        if (b != 0) return Variant(double(a) / double(b));
+        break;
+      case opDivInt:
+        if (b != 0) return FromInt64(a / b);
+        break;
+      case opMod:
+        if (b != 0) return FromInt64(a % b);
+        break;
+      case opAnd: return Variant(Integer(a & b));
+      case opOr: return Variant(Integer(a | b));
+      case opXor: return Variant(Integer(a ^ b));
+      case opGreat: return Variant(a > b);
+      case opLess: return Variant(a < b);
+      case opLessEq: return Variant(a <= b);
+      case opGreatEq: return Variant(a >= b);
+      case opNonEq: return Variant(a != b);
+      case opEq: return Variant(a == b);
+      default: break;
+    }
+  } else if ((IsDbl(L) || IsInt(L)) && (IsDbl(R) || IsInt(R))) {
+    const double a = IsDbl(L) ? L.UncheckedDouble() : double(L.UncheckedInteger());
+    const double b = IsDbl(R) ? R.UncheckedDouble() : double(R.UncheckedInteger());
+    switch (Op) {
+      case opPlus: return Variant(a + b);
+      case opMinus: return Variant(a - b);
+      case opMul: return Variant(a * b);
+      case opDivFloat:
+        if (b != 0) return Variant(a / b);
+        break;
+      case opGreat: return Variant(a > b);
+      case opLess: return Variant(a < b);
+      case opLessEq: return Variant(a <= b);
+      case opGreatEq: return Variant(a >= b);
+      case opNonEq: return Variant(a != b);
+      case opEq: return Variant(a == b);
+      default: break;
+    }
+  } else if (IsBool(L) && IsBool(R)) {
+    const bool a = L.UncheckedBoolean(), b = R.UncheckedBoolean();
+    switch (Op) {
+      case opAnd: return Variant(a && b);
+      case opOr: return Variant(a || b);
+      case opXor: return Variant(a != b);
+      default: break;
+    }
+  }
+  return std::nullopt;
+}
+
+// A binary operator's value: the fast cases, else the Variant operators.
+Variant BinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
+  if (std::optional<Variant> Fast = FastBinaryValue(Op, L, R)) return std::move(*Fast);
+  switch (Op) {
+    case opPlus: return L + R;
+    case opMinus: return L - R;
+    case opMul: return L * R;
+    case opDivFloat: return L / R;
+    case opDivInt: return VarIntDiv(L, R);
+    case opMod: return VarMod(L, R);
+    case opAnd: return VarAnd(L, R);
+    case opOr: return VarOr(L, R);
+    case opXor: return VarXor(L, R);
+    case opShl: return VarShl(L, R);
+    case opShr: return VarShr(L, R);
+    case opGreat: return Variant(L > R);
+    case opLess: return Variant(L < R);
+    case opLessEq: return Variant(L <= R);
+    case opGreatEq: return Variant(L >= R);
+    case opNonEq: return Variant(!(L == R));
+    case opEq: return Variant(L == R);
+    default: return Null();
+  }
+}
+
+}  // namespace
 
 Variant TfsOperatorNode::GetValue() {
   if (!FPrepared) Prepare();
@@ -217,12 +311,12 @@ Variant TfsOperatorNode::GetValue() {
     if (FOp == opOr ? b : !b) return L;
   }
   if (FOp == opIn) {
-    if (auto* S = dynamic_cast<TfsSetNode*>(FRight)) return Variant(S->FSetExpression->Check(L));
+    if (auto* S = dynamic_cast<TfsSetNode*>(FRight.get())) return Variant(S->FSetExpression->Check(L));
     return Variant(ScriptSetArrayContains(FRight->GetValue(), L));
   }
   if (FOp == opIs) {
     TObject* Obj = VarToObject(L);
-    auto* D = dynamic_cast<TfsDesignatorNode*>(FRight);
+    auto* D = dynamic_cast<TfsDesignatorNode*>(FRight.get());
     TfsClassVariable* C = nullptr;
     if (D && D->FDesignator->Count() == 1) C = dynamic_cast<TfsClassVariable*>(D->FDesignator->GetItem(0)->Ref);
     return Variant(Obj && C && C->ClassRef && Obj->InheritsFrom(C->ClassRef));
@@ -237,81 +331,7 @@ Variant TfsOperatorNode::GetValue() {
   const Variant& R = *RP;
 
   if (FStrCat) return Variant(VarToStr(L) + VarToStr(R));
-
-  if (IsInt(L) && IsInt(R)) {
-    const Int64 a = L.UncheckedInteger(), b = R.UncheckedInteger();
-    switch (FOp) {
-      case opPlus: return FromInt64(a + b);
-      case opMinus: return FromInt64(a - b);
-      case opMul: return FromInt64(a * b);
-      case opDivFloat:
-        if (b != 0) return Variant(double(a) / double(b));
-        break;
-      case opDivInt:
-        if (b != 0) return FromInt64(a / b);
-        break;
-      case opMod:
-        if (b != 0) return FromInt64(a % b);
-        break;
-      case opAnd: return Variant(Integer(a & b));
-      case opOr: return Variant(Integer(a | b));
-      case opXor: return Variant(Integer(a ^ b));
-      case opGreat: return Variant(a > b);
-      case opLess: return Variant(a < b);
-      case opLessEq: return Variant(a <= b);
-      case opGreatEq: return Variant(a >= b);
-      case opNonEq: return Variant(a != b);
-      case opEq: return Variant(a == b);
-      default: break;
-    }
-  } else if ((IsDbl(L) || IsInt(L)) && (IsDbl(R) || IsInt(R))) {
-    const double a = IsDbl(L) ? L.UncheckedDouble() : double(L.UncheckedInteger());
-    const double b = IsDbl(R) ? R.UncheckedDouble() : double(R.UncheckedInteger());
-    switch (FOp) {
-      case opPlus: return Variant(a + b);
-      case opMinus: return Variant(a - b);
-      case opMul: return Variant(a * b);
-      case opDivFloat:
-        if (b != 0) return Variant(a / b);
-        break;
-      case opGreat: return Variant(a > b);
-      case opLess: return Variant(a < b);
-      case opLessEq: return Variant(a <= b);
-      case opGreatEq: return Variant(a >= b);
-      case opNonEq: return Variant(a != b);
-      case opEq: return Variant(a == b);
-      default: break;
-    }
-  } else if (IsBool(L) && IsBool(R)) {
-    const bool a = L.UncheckedBoolean(), b = R.UncheckedBoolean();
-    switch (FOp) {
-      case opAnd: return Variant(a && b);
-      case opOr: return Variant(a || b);
-      case opXor: return Variant(a != b);
-      default: break;
-    }
-  }
-
-  switch (FOp) {
-    case opPlus: return L + R;
-    case opMinus: return L - R;
-    case opMul: return L * R;
-    case opDivFloat: return L / R;
-    case opDivInt: return VarIntDiv(L, R);
-    case opMod: return VarMod(L, R);
-    case opAnd: return VarAnd(L, R);
-    case opOr: return VarOr(L, R);
-    case opXor: return VarXor(L, R);
-    case opShl: return VarShl(L, R);
-    case opShr: return VarShr(L, R);
-    case opGreat: return Variant(L > R);
-    case opLess: return Variant(L < R);
-    case opLessEq: return Variant(L <= R);
-    case opGreatEq: return Variant(L >= R);
-    case opNonEq: return Variant(!(L == R));
-    case opEq: return Variant(L == R);
-    default: return Null();
-  }
+  return BinaryValue(FOp, L, R);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -322,30 +342,25 @@ TfsExpression::TfsExpression(TfsScript* Script)
       FScript(Script),
       Priorities(OperatorPrioritiesFor(String())) {}
 
-TfsExpression::~TfsExpression() {
-  delete FNode;
-  for (TToken& T : FTokens) delete T.Node;
+TfsExpression::~TfsExpression() = default;
+
+void TfsExpression::AddOperand(std::unique_ptr<TfsExpressionNode> Node) {
+  TToken T;
+  T.Operand = std::move(Node);
+  T.Pos = SourcePos;
+  FTokens.push_back(std::move(T));
 }
 
 void TfsExpression::AddConst(const Variant& AValue) {
-  TToken T;
-  T.Node = new TfsOperandNode(AValue);
-  T.Pos = SourcePos;
-  FTokens.push_back(std::move(T));
+  AddOperand(std::make_unique<TfsOperandNode>(AValue));
 }
 
-void TfsExpression::AddDesignator(TfsDesignator* ADesignator) {
-  TToken T;
-  T.Node = new TfsDesignatorNode(ADesignator);
-  T.Pos = SourcePos;
-  FTokens.push_back(std::move(T));
+void TfsExpression::AddDesignator(std::unique_ptr<TfsDesignator> ADesignator) {
+  AddOperand(std::make_unique<TfsDesignatorNode>(std::move(ADesignator)));
 }
 
-void TfsExpression::AddSet(TfsSetExpression* ASet) {
-  TToken T;
-  T.Node = new TfsSetNode(ASet);
-  T.Pos = SourcePos;
-  FTokens.push_back(std::move(T));
+void TfsExpression::AddSet(std::unique_ptr<TfsSetExpression> ASet) {
+  AddOperand(std::make_unique<TfsSetNode>(std::move(ASet)));
 }
 
 void TfsExpression::AddOperator(const String& Op) {
@@ -359,11 +374,9 @@ void TfsExpression::AddOperator(const String& Op) {
   } else if (O == opRightBracket) {
     T.IsCloseBracket = true;
   } else {
-    auto* N = new TfsOperatorNode(O, StrCat);
-    N->SourcePos = SourcePos;
-    N->FScript = FScript;
-    T.Node = N;
-    T.IsOperator = true;
+    T.Operator = std::make_unique<TfsOperatorNode>(O, StrCat);
+    T.Operator->SourcePos = SourcePos;
+    T.Operator->FScript = FScript;
     T.IsPrefix = O == opNot || O == opUnMinus;
   }
   FTokens.push_back(std::move(T));
@@ -373,62 +386,32 @@ Integer TfsExpression::PriorityOf(const TfsOperatorNode* Node) const {
   return Node->FStrCat ? Priorities->StrCat : Priorities->Of[Node->FOp];
 }
 
-TfsExpressionNode* TfsExpression::Build() {
+std::unique_ptr<TfsExpressionNode> TfsExpression::Build() {
   // Operator precedence parsing over the tokens in source order. Nodes move out of the token
-  // list into the tree as they are placed, so an error frees exactly what is left.
+  // list into the tree as they are placed; on an error whatever is left frees itself.
   struct TOp {
-    TfsOperatorNode* Node;  // nullptr for "("
+    std::unique_ptr<TfsOperatorNode> Node;  // null for "("
     Integer Prio;
     bool Prefix;
   };
-  std::vector<TfsExpressionNode*> Out;
+  std::vector<std::unique_ptr<TfsExpressionNode>> Out;
   std::vector<TOp> Ops;
-  auto FreeAll = [&] {
-    for (auto* n : Out) delete n;
-    for (auto& o : Ops) delete o.Node;
-  };
-  auto Malformed = [&]() {
-    FreeAll();
-    Out.clear();
-    Ops.clear();
-    throw EfsScriptError(u"Malformed expression");
-  };
+  auto Malformed = [] { throw EfsScriptError(u"Malformed expression"); };
   auto Reduce = [&]() {
-    TOp o = Ops.back();
+    TOp o = std::move(Ops.back());
     Ops.pop_back();
-    if (o.Prefix) {
-      if (Out.empty()) {
-        delete o.Node;
-        Malformed();
-      }
-      o.Node->FLeft = Out.back();
-      o.Node->FLeft->FParent = o.Node;
-      Out.back() = o.Node;
-    } else {
-      if (Out.size() < 2) {
-        delete o.Node;
-        Malformed();
-      }
-      TfsExpressionNode* R = Out.back();
+    if (Out.size() < (o.Prefix ? 1u : 2u)) Malformed();
+    if (!o.Prefix) {
+      Adopt(o.Node.get(), o.Node->FRight, std::move(Out.back()));
       Out.pop_back();
-      o.Node->FLeft = Out.back();
-      o.Node->FRight = R;
-      o.Node->FLeft->FParent = o.Node;
-      R->FParent = o.Node;
-      Out.back() = o.Node;
     }
+    Adopt(o.Node.get(), o.Node->FLeft, std::move(Out.back()));
+    Out.back() = std::move(o.Node);
   };
   std::vector<TToken> Tokens;
   Tokens.swap(FTokens);
-  struct TLeftovers {
-    std::vector<TToken>& T;
-    ~TLeftovers() {
-      for (TToken& t : T) delete t.Node;
-    }
-  } Leftovers{Tokens};
   bool ExpectOperand = true;
-  for (size_t i = 0; i < Tokens.size(); ++i) {
-    TToken& T = Tokens[i];
+  for (TToken& T : Tokens) {
     if (T.IsOpenBracket) {
       Ops.push_back({nullptr, 1000, false});
       ExpectOperand = true;
@@ -436,24 +419,18 @@ TfsExpressionNode* TfsExpression::Build() {
       while (!Ops.empty() && Ops.back().Node) Reduce();
       if (!Ops.empty()) Ops.pop_back();
       ExpectOperand = false;
-    } else if (T.IsOperator) {
-      auto* N = static_cast<TfsOperatorNode*>(T.Node);
-      T.Node = nullptr;
-      const Integer P = PriorityOf(N);
+    } else if (T.Operator) {
+      const Integer P = PriorityOf(T.Operator.get());
       if (T.IsPrefix) {
-        Ops.push_back({N, P, true});
+        Ops.push_back({std::move(T.Operator), P, true});
       } else {
-        if (ExpectOperand) {
-          delete N;
-          Malformed();
-        }
+        if (ExpectOperand) Malformed();
         while (!Ops.empty() && Ops.back().Node && Ops.back().Prio <= P) Reduce();
-        Ops.push_back({N, P, false});
+        Ops.push_back({std::move(T.Operator), P, false});
       }
       ExpectOperand = true;
     } else {
-      Out.push_back(T.Node);
-      T.Node = nullptr;
+      Out.push_back(std::move(T.Operand));
       ExpectOperand = false;
     }
   }
@@ -462,7 +439,7 @@ TfsExpressionNode* TfsExpression::Build() {
     else Ops.pop_back();
   }
   if (Out.size() != 1) Malformed();
-  return Out.front();
+  return std::move(Out.front());
 }
 
 namespace {
@@ -476,8 +453,8 @@ Integer TreeDepth(const TfsExpressionNode* N) {
     if (!n) continue;
     Max = std::max(Max, d);
     if (Max > MaxExpressionDepth) return Max;
-    Stack.push_back({n->FLeft, d + 1});
-    Stack.push_back({n->FRight, d + 1});
+    Stack.push_back({n->FLeft.get(), d + 1});
+    Stack.push_back({n->FRight.get(), d + 1});
   }
   return Max;
 }
@@ -488,11 +465,11 @@ void TfsExpression::Infer(TfsExpressionNode* Node, String& ErrorPos) {
   if (!Op) return;  // operands carry their type
   TfsTypeRec L, R;
   if (Op->FLeft) {
-    Infer(Op->FLeft, ErrorPos);
+    Infer(Op->FLeft.get(), ErrorPos);
     L = {Op->FLeft->Typ, Op->FLeft->TypeName};
   }
   if (Op->FRight) {
-    Infer(Op->FRight, ErrorPos);
+    Infer(Op->FRight.get(), ErrorPos);
     R = {Op->FRight->Typ, Op->FRight->TypeName};
   }
   const TfsOperatorType o = Op->FOp;
@@ -538,22 +515,21 @@ void TfsExpression::Infer(TfsExpressionNode* Node, String& ErrorPos) {
 }
 
 String TfsExpression::Finalize() {
-  delete FNode;
-  FNode = nullptr;
+  FNode.reset();
   FNode = Build();
-  if (TreeDepth(FNode) > MaxExpressionDepth) throw EfsScriptError(SNestingTooDeep);
+  if (TreeDepth(FNode.get()) > MaxExpressionDepth) throw EfsScriptError(SNestingTooDeep);
   String ErrorPos;
-  Infer(FNode, ErrorPos);
+  Infer(FNode.get(), ErrorPos);
   Typ = FNode->Typ;
   TypeName = FNode->TypeName;
-  auto* D = dynamic_cast<TfsDesignatorNode*>(FNode);
+  auto* D = dynamic_cast<TfsDesignatorNode*>(FNode.get());
   IsReadOnly = !(D && !D->FDesignator->IsReadOnly);
   return ErrorPos;
 }
 
 String TfsExpression::Optimize(TfsDesignator* Designator) {
   if (!Designator || Designator->Kind != dkVariable) return u" ";
-  auto* Root = dynamic_cast<TfsOperatorNode*>(FNode);
+  auto* Root = dynamic_cast<TfsOperatorNode*>(FNode.get());
   // Basic's "&" stays a concatenation: it is never turned into a numeric add-assignment.
   if (!Root || Root->FStrCat) return u" ";
   const TfsOperatorType o = Root->FOp;
@@ -561,33 +537,29 @@ String TfsExpression::Optimize(TfsDesignator* Designator) {
   if (!Root->FLeft || !Root->FRight) return u" ";
   TfsCustomVariable* Var = Designator->RefItem;
   const String Result = o == opPlus ? u"+" : o == opMinus ? u"-" : o == opMul ? u"*" : u"/";
-  if (IsPlainVarDesignator(Root->FLeft, Var)) {
-    FNode = Root->FRight;
-    Root->FRight = nullptr;
-    FNode->FParent = nullptr;
-    delete Root;
+  // The other operand becomes the root; the old root goes with the target's side.
+  auto KeepOnly = [&](std::unique_ptr<TfsExpressionNode>& Side) {
+    std::unique_ptr<TfsExpressionNode> Kept = std::move(Side);
+    Kept->FParent = nullptr;
+    FNode = std::move(Kept);
     return Result;
-  }
-  if ((o == opPlus || o == opMul) && IsPlainVarDesignator(Root->FRight, Var) &&
-      Var->Typ != fvtString && Var->Typ != fvtVariant) {
-    FNode = Root->FLeft;
-    Root->FLeft = nullptr;
-    FNode->FParent = nullptr;
-    delete Root;
-    return Result;
-  }
+  };
+  if (IsPlainVarDesignator(Root->FLeft.get(), Var)) return KeepOnly(Root->FRight);
+  if ((o == opPlus || o == opMul) && IsPlainVarDesignator(Root->FRight.get(), Var) &&
+      Var->Typ != fvtString && Var->Typ != fvtVariant)
+    return KeepOnly(Root->FLeft);
   return u" ";
 }
 
 TfsCustomVariable* TfsExpression::SingleItem() {
-  if (auto* D = dynamic_cast<TfsDesignatorNode*>(FNode)) return D->FVar;
-  if (dynamic_cast<TfsOperatorNode*>(FNode)) return nullptr;
-  return FNode;
+  if (auto* D = dynamic_cast<TfsDesignatorNode*>(FNode.get())) return D->FVar;
+  if (dynamic_cast<TfsOperatorNode*>(FNode.get())) return nullptr;
+  return FNode.get();
 }
 
 void TfsExpression::SetValue(const Variant& AValue) {
   if (IsReadOnly) return;
-  if (auto* D = dynamic_cast<TfsDesignatorNode*>(FNode)) D->FDesignator->SetValue(AValue);
+  if (auto* D = dynamic_cast<TfsDesignatorNode*>(FNode.get())) D->FDesignator->SetValue(AValue);
 }
 
 // ---------------------------------------------------------------------------------------------

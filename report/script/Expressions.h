@@ -56,8 +56,9 @@ class TfsExpressionNode : public TfsCustomVariable {
   TfsExpressionNode(TfsVarType ATyp) : TfsCustomVariable(String(), ATyp, String()) {}
   ~TfsExpressionNode() override;
 
-  TfsExpressionNode* FLeft = nullptr;
-  TfsExpressionNode* FRight = nullptr;
+  // A node owns its operands; the link up is an observer.
+  std::unique_ptr<TfsExpressionNode> FLeft;
+  std::unique_ptr<TfsExpressionNode> FRight;
   TfsExpressionNode* FParent = nullptr;
 };
 
@@ -72,11 +73,11 @@ class TfsOperandNode : public TfsExpressionNode {
 class TfsDesignatorNode : public TfsOperandNode {
   TESSOR_CLASS(TfsDesignatorNode, TfsOperandNode)
  public:
-  explicit TfsDesignatorNode(TfsDesignator* ADesignator);
+  explicit TfsDesignatorNode(std::unique_ptr<TfsDesignator> ADesignator);
   ~TfsDesignatorNode() override;
   Variant GetValue() override { return FVar->GetValue(); }
 
-  TfsDesignator* FDesignator;
+  std::unique_ptr<TfsDesignator> FDesignator;
   TfsCustomVariable* FVar;
 };
 
@@ -85,11 +86,11 @@ class TfsSetExpression;
 class TfsSetNode : public TfsOperandNode {
   TESSOR_CLASS(TfsSetNode, TfsOperandNode)
  public:
-  explicit TfsSetNode(TfsSetExpression* ASet);
+  explicit TfsSetNode(std::unique_ptr<TfsSetExpression> ASet);
   ~TfsSetNode() override;
   Variant GetValue() override;
 
-  TfsSetExpression* FSetExpression;
+  std::unique_ptr<TfsSetExpression> FSetExpression;
 };
 
 class TfsOperatorNode : public TfsExpressionNode {
@@ -127,8 +128,8 @@ class TfsExpression : public TfsCustomExpression {
   ~TfsExpression() override;
 
   void AddConst(const Variant& AValue);
-  void AddDesignator(TfsDesignator* ADesignator);
-  void AddSet(TfsSetExpression* ASet);
+  void AddDesignator(std::unique_ptr<TfsDesignator> ADesignator);
+  void AddSet(std::unique_ptr<TfsSetExpression> ASet);
   // An operator, a bracket or a prefix operator, by its text.
   void AddOperator(const String& Op);
   // Arranges and types the tree: the row:col of the first type error, or "".
@@ -141,21 +142,22 @@ class TfsExpression : public TfsCustomExpression {
   Variant GetValue() override { return FNode->GetValue(); }
   void SetValue(const Variant& AValue) override;
 
-  TfsExpressionNode* FNode = nullptr;  // the root, after Finalize
+  std::unique_ptr<TfsExpressionNode> FNode;  // the root, after Finalize
   TfsScript* FScript;
   String Source;
   const TfsOperatorPriorities* Priorities;
 
  private:
   struct TToken {
-    TfsExpressionNode* Node = nullptr;  // an operand, or an operator node
-    bool IsOperator = false;
+    std::unique_ptr<TfsExpressionNode> Operand;
+    std::unique_ptr<TfsOperatorNode> Operator;
     bool IsPrefix = false;
     bool IsOpenBracket = false;
     bool IsCloseBracket = false;
     String Pos;
   };
-  TfsExpressionNode* Build();
+  void AddOperand(std::unique_ptr<TfsExpressionNode> Node);
+  std::unique_ptr<TfsExpressionNode> Build();
   void Infer(TfsExpressionNode* Node, String& ErrorPos);
   Integer PriorityOf(const TfsOperatorNode* Node) const;
   std::vector<TToken> FTokens;

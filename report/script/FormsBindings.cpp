@@ -160,16 +160,12 @@ TfsFormsFunctions::TfsFormsFunctions(TfsScript* AScript) : TfsRTTIModule(AScript
              u"poDesktopCenter");
   S->AddEnum(u"TCloseAction", u"caNone, caHide, caFree, caMinimize");
 
-  auto AddClass = [S](TClass C, const Char* Ancestor) {
-    TfsClassVariable* Cls = S->AddClass(C, Ancestor);
-    return Cls ? Cls : S->FindClass(C->Name);
-  };
   auto Get = [](TObject* I, TClass C, const String& N) { return ReadClassProp(I, C, N); };
   auto Set = [](TObject* I, TClass C, const String& N, const Variant& V) {
     WriteClassProp(I, C, N, V);
   };
 
-  TfsClassVariable* C = AddClass(TControl::StaticClass(), u"TComponent");
+  TfsClassVariable* C = AddClass(S, TControl::StaticClass(), u"TComponent");
   C->AddProperty(u"Parent", u"TWinControl", Get, Set);
   C->AddMethod(u"procedure Hide", Method(ControlMethods));
   C->AddMethod(u"procedure Show", Method(ControlMethods));
@@ -182,7 +178,7 @@ TfsFormsFunctions::TfsFormsFunctions(TfsScript* AScript) : TfsRTTIModule(AScript
   C->AddEvent(u"OnMouseUp", TfsMouseEvent::New);
   C->AddEvent(u"OnResize", TfsNotifyEvent::New);
 
-  C = AddClass(TWinControl::StaticClass(), u"TControl");
+  C = AddClass(S, TWinControl::StaticClass(), u"TControl");
   C->AddMethod(u"procedure SetFocus", Method(WinControlMethods));
   C->AddEvent(u"OnEnter", TfsNotifyEvent::New);
   C->AddEvent(u"OnExit", TfsNotifyEvent::New);
@@ -190,36 +186,36 @@ TfsFormsFunctions::TfsFormsFunctions(TfsScript* AScript) : TfsRTTIModule(AScript
   C->AddEvent(u"OnKeyPress", TfsKeyPressEvent::New);
   C->AddEvent(u"OnKeyUp", TfsKeyEvent::New);
 
-  AddClass(TCustomControl::StaticClass(), u"TWinControl");
-  AddClass(TGraphicControl::StaticClass(), u"TControl");
-  AddClass(TGroupBox::StaticClass(), u"TWinControl");
-  AddClass(TLabel::StaticClass(), u"TControl");
-  AddClass(TEdit::StaticClass(), u"TWinControl");
-  AddClass(TMemo::StaticClass(), u"TWinControl");
+  AddClass(S, TCustomControl::StaticClass(), u"TWinControl");
+  AddClass(S, TGraphicControl::StaticClass(), u"TControl");
+  AddClass(S, TGroupBox::StaticClass(), u"TWinControl");
+  AddClass(S, TLabel::StaticClass(), u"TControl");
+  AddClass(S, TEdit::StaticClass(), u"TWinControl");
+  AddClass(S, TMemo::StaticClass(), u"TWinControl");
 
-  C = AddClass(TCustomComboBox::StaticClass(), u"TWinControl");
+  C = AddClass(S, TCustomComboBox::StaticClass(), u"TWinControl");
   C->AddProperty(u"DroppedDown", u"Boolean", Get, Set);
   C->AddProperty(u"ItemIndex", u"Integer", Get, Set);
   C->AddEvent(u"OnChange", TfsNotifyEvent::New);
   C->AddEvent(u"OnDropDown", TfsNotifyEvent::New);
   C->AddEvent(u"OnCloseUp", TfsNotifyEvent::New);
-  AddClass(TComboBox::StaticClass(), u"TCustomComboBox");
+  AddClass(S, TComboBox::StaticClass(), u"TCustomComboBox");
 
-  AddClass(TButton::StaticClass(), u"TWinControl");
-  AddClass(TCheckBox::StaticClass(), u"TWinControl");
-  AddClass(TRadioButton::StaticClass(), u"TWinControl");
+  AddClass(S, TButton::StaticClass(), u"TWinControl");
+  AddClass(S, TCheckBox::StaticClass(), u"TWinControl");
+  AddClass(S, TRadioButton::StaticClass(), u"TWinControl");
 
-  C = AddClass(TCustomListBox::StaticClass(), u"TWinControl");
+  C = AddClass(S, TCustomListBox::StaticClass(), u"TWinControl");
   C->AddProperty(u"ItemIndex", u"Integer", Get, Set);
   C->AddProperty(u"SelCount", u"Integer", Get);
   C->AddIndexProperty(u"Selected", u"Integer", u"Boolean", Method(ListBoxMethods));
-  AddClass(TListBox::StaticClass(), u"TCustomListBox");
+  AddClass(S, TListBox::StaticClass(), u"TCustomListBox");
 
-  AddClass(TControlScrollBar::StaticClass(), u"TPersistent");
-  AddClass(TScrollingWinControl::StaticClass(), u"TWinControl");
-  AddClass(TScrollBox::StaticClass(), u"TScrollingWinControl");
+  AddClass(S, TControlScrollBar::StaticClass(), u"TPersistent");
+  AddClass(S, TScrollingWinControl::StaticClass(), u"TWinControl");
+  AddClass(S, TScrollBox::StaticClass(), u"TScrollingWinControl");
 
-  C = AddClass(TCustomForm::StaticClass(), u"TScrollingWinControl");
+  C = AddClass(S, TCustomForm::StaticClass(), u"TScrollingWinControl");
   C->AddMethod(u"procedure Close", Method(FormMethods));
   C->AddMethod(u"procedure Hide", Method(FormMethods));
   C->AddMethod(u"procedure Show", Method(FormMethods));
@@ -231,9 +227,9 @@ TfsFormsFunctions::TfsFormsFunctions(TfsScript* AScript) : TfsRTTIModule(AScript
     C->AddEvent(E, TfsNotifyEvent::New);
   C->AddProperty(u"Canvas", u"TCanvas", Get);
   C->AddProperty(u"ModalResult", u"Integer", Get, Set);
-  AddClass(TForm::StaticClass(), u"TCustomForm");
+  AddClass(S, TForm::StaticClass(), u"TCustomForm");
 
-  C = AddClass(TApplication::StaticClass(), u"TComponent");
+  C = AddClass(S, TApplication::StaticClass(), u"TComponent");
   C->AddMethod(u"procedure Minimize", Method(ApplicationMethods));
   C->AddMethod(u"procedure ProcessMessages", Method(ApplicationMethods));
   C->AddMethod(u"procedure Restore", Method(ApplicationMethods));

@@ -115,19 +115,15 @@ TfsGraphicsFunctions::TfsGraphicsFunctions(TfsScript* AScript) : TfsRTTIModule(A
   S->AddEnum(u"TBrushStyle",
              u"bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross");
 
-  auto AddClass = [S](TClass C, const Char* Ancestor) {
-    TfsClassVariable* Cls = S->AddClass(C, Ancestor);
-    return Cls ? Cls : S->FindClass(C->Name);
-  };
   auto Get = [](TObject* I, TClass C, const String& N) { return ReadClassProp(I, C, N); };
   auto Set = [](TObject* I, TClass C, const String& N, const Variant& V) {
     WriteClassProp(I, C, N, V);
   };
 
   for (TClass C : {TFont::StaticClass(), TPen::StaticClass(), TBrush::StaticClass()})
-    AddClass(C, u"TPersistent")->AddConstructor(u"constructor Create", Method(GraphicsObjectMethods));
+    AddClass(S, C, u"TPersistent")->AddConstructor(u"constructor Create", Method(GraphicsObjectMethods));
 
-  TfsClassVariable* C = AddClass(TCanvas::StaticClass(), u"TPersistent");
+  TfsClassVariable* C = AddClass(S, TCanvas::StaticClass(), u"TPersistent");
   C->AddConstructor(u"constructor Create", Method(CanvasMethods));
   for (const Char* Syntax :
        {u"procedure Draw(X, Y: Integer; Graphic: TGraphic)",
@@ -141,23 +137,23 @@ TfsGraphicsFunctions::TfsGraphicsFunctions(TfsScript* AScript) : TfsRTTIModule(A
     C->AddMethod(Syntax, Method(CanvasMethods));
   C->AddIndexProperty(u"Pixels", u"Integer, Integer", u"TColor", Method(CanvasMethods));
 
-  C = AddClass(TGraphic::StaticClass(), u"TPersistent");
+  C = AddClass(S, TGraphic::StaticClass(), u"TPersistent");
   C->AddConstructor(u"constructor Create", Method(GraphicMethods));
   C->AddMethod(u"procedure LoadFromFile(const Filename: string)", Method(GraphicMethods));
   C->AddMethod(u"procedure SaveToFile(const Filename: string)", Method(GraphicMethods));
   C->AddProperty(u"Height", u"Integer", Get, Set);
   C->AddProperty(u"Width", u"Integer", Get, Set);
 
-  C = AddClass(TPicture::StaticClass(), u"TPersistent");
+  C = AddClass(S, TPicture::StaticClass(), u"TPersistent");
   C->AddMethod(u"procedure LoadFromFile(const Filename: string)", Method(PictureMethods));
   C->AddMethod(u"procedure SaveToFile(const Filename: string)", Method(PictureMethods));
   C->AddProperty(u"Height", u"Integer", Get);
   C->AddProperty(u"Width", u"Integer", Get);
 
-  AddClass(TMetafile::StaticClass(), u"TGraphic");
-  C = AddClass(TMetafileCanvas::StaticClass(), u"TCanvas");
+  AddClass(S, TMetafile::StaticClass(), u"TGraphic");
+  C = AddClass(S, TMetafileCanvas::StaticClass(), u"TCanvas");
   C->AddConstructor(u"constructor Create(AMetafile: TMetafile; ReferenceDevice: Integer)",
                     Method(MetafileCanvasMethods));
-  C = AddClass(TBitmap::StaticClass(), u"TGraphic");
+  C = AddClass(S, TBitmap::StaticClass(), u"TGraphic");
   C->AddProperty(u"Canvas", u"TCanvas", Get);
 }

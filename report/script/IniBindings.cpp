@@ -119,11 +119,7 @@ Variant ReadClassProp(TObject* I, TClass, const String& N) {
 
 TfsIniFunctions::TfsIniFunctions(TfsScript* AScript) : TfsRTTIModule(AScript) {
   TfsScript* S = AScript;
-  auto AddClass = [S](TClass C, const Char* Ancestor) {
-    TfsClassVariable* Cls = S->AddClass(C, Ancestor);
-    return Cls ? Cls : S->FindClass(C->Name);
-  };
-  TfsClassVariable* C = AddClass(TCustomIniFile::StaticClass(), u"TObject");
+  TfsClassVariable* C = AddClass(S, TCustomIniFile::StaticClass(), u"TObject");
   C->AddConstructor(u"constructor Create(const FileName: String)", Method(IniMethods));
   for (const Char* Syntax : {
            u"function ReadInteger(const Section, Ident: String; Default: LongInt): LongInt",
@@ -159,12 +155,12 @@ TfsIniFunctions::TfsIniFunctions(TfsScript* AScript) : TfsRTTIModule(AScript) {
       u"procedure EraseSection(const Section: String)",
       u"procedure SaveIniFileToStream(oStream: TStream)",
       u"procedure LoadIniFileFromStream(oStream: TStream)"};
-  C = AddClass(TMemIniFile::StaticClass(), u"TCustomIniFile");
+  C = AddClass(S, TMemIniFile::StaticClass(), u"TCustomIniFile");
   C->AddConstructor(u"constructor Create(const FileName: String)", Method(IniMethods));
   for (const Char* Syntax : Shared) C->AddMethod(Syntax, Method(IniMethods));
   for (const Char* Syntax : {u"procedure Clear", u"procedure GetStrings(List: TStrings)",
                              u"procedure SetStrings(List: TStrings)"})
     C->AddMethod(Syntax, Method(IniMethods));
-  C = AddClass(TIniFile::StaticClass(), u"TCustomIniFile");
+  C = AddClass(S, TIniFile::StaticClass(), u"TCustomIniFile");
   for (const Char* Syntax : Shared) C->AddMethod(Syntax, Method(IniMethods));
 }

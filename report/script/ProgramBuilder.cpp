@@ -2,11 +2,10 @@
 // expressions, with the semantic checks (redeclaration, undeclared names, types, loops).
 #include <algorithm>
 #include <exception>
-#include <optional>
 
 #include "platform/classes/Streams.h"
-
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/Compiler.h"
 #include "report/script/HostClasses.h"
@@ -77,25 +76,14 @@ void TfsILParser::UseDialectOf(TfsXMLItem* ProgramElement) {
 }
 
 void TfsILParser::BuildProgram(TfsXMLItem* E, TfsScript* P) {
-  if (++FBuildDepth > 200) {
-    --FBuildDepth;
-    throw EfsScriptError(SNestingTooDeep);
-  }
-  struct TRestore {
-    TfsILParser* Self;
-    TfsXMLItem* Root;
-    const TfsOperatorPriorities* Prio;
-    bool CLike;
-    bool Declare;
-    ~TRestore() {
-      Self->FProgRoot = Root;
-      Self->FPriorities = Prio;
-      Self->FCLikeSwitch = CLike;
-      Self->FNeedDeclareVars = Declare;
-      --Self->FBuildDepth;
-    }
-  } Restore{this, FProgRoot, FPriorities, FCLikeSwitch, FNeedDeclareVars};
-  FProgRoot = E;
+  if (FBuildDepth >= 200) throw EfsScriptError(SNestingTooDeep);
+  // A nested program (a unit, a procedure) may be of another dialect: the enclosing one's
+  // settings come back after it.
+  TRestoreValue<Integer> Depth(FBuildDepth, FBuildDepth + 1);
+  TRestoreValue<TfsXMLItem*> Root(FProgRoot, E);
+  TRestoreValue<const TfsOperatorPriorities*> Priorities(FPriorities);
+  TRestoreValue<bool> CLikeSwitch(FCLikeSwitch);
+  TRestoreValue<bool> DeclareVars(FNeedDeclareVars);
   if (SameText(E->Name(), u"program")) UseDialectOf(E);
   if (!FPriorities) FPriorities = OperatorPrioritiesFor(FLangName);
   DeclareProcs(E, P);
@@ -189,175 +177,189 @@ void TfsILParser::BuildChildren(TfsXMLItem* E, TfsStatement* Target, TfsScript* 
 
 void TfsILParser::BuildStatement(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
   const String N = NameOf(E);
-  const String Pos = E->Prop(u"pos");
-  auto Append = [&](TfsStatement* S) {
-    Target->Add(S);
-    FProgram->AddCodeLine(FUnitName, Pos);
-  };
-  struct TDepth {
-    Integer& D;
-    explicit TDepth(Integer& AD) : D(AD) { ++D; }
-    ~TDepth() { --D; }
-  };
+  if (N == u"assignstmt") BuildAssign(E, Target, P);
+  else if (N == u"callstmt") BuildCall(E, Target, P);
+  else if (N == u"ifstmt") BuildIf(E, Target, P);
+  else if (N == u"casestmt") BuildCase(E, Target, P);
+  else if (N == u"forstmt" || N == u"vbforstmt") BuildFor(E, Target, P, N == u"vbforstmt");
+  else if (N == u"cppforstmt") BuildCppFor(E, Target, P);
+  else if (N == u"whilestmt") BuildWhile(E, Target, P);
+  else if (N == u"repeatstmt") BuildRepeat(E, Target, P);
+  else if (N == u"trystmt") BuildTry(E, Target, P);
+  else if (N == u"break" || N == u"continue") BuildJump(E, Target, P, N == u"break");
+  else if (N == u"exit") Append(Target, std::make_unique<TfsExitStmt>(P, FUnitName, E->Prop(u"pos")), E);
+  else if (N == u"return") BuildReturn(E, Target, P);
+  else if (N == u"with") BuildWith(E, Target, P);
+  else if (N == u"delete") BuildDelete(E, Target, P);
+  else if (N == u"compoundstmt") BuildChildren(E, Target, P);
+  else if (N == u"uses") BuildUses(E, Target, P);
+  else if (N == u"var") BuildVars(E, Target, P);
+  else if (N == u"const") BuildConst(E, P);
+  else if (N == u"procedure" || N == u"function") BuildProcBody(E, P);
+  else if (N == u"program") BuildProgram(E, P);
+}
 
-  if (N == u"assignstmt") {
-    BuildAssign(E, Target, P);
-  } else if (N == u"callstmt") {
-    FErrorPos = Pos;
-    auto S = std::make_unique<TfsCallStmt>(P, FUnitName, Pos);
-    S->Designator = DoDesignator(ChildAt(E, 0), P);
-    if (E->Count() > 1 && NameOf(E->Items(1)) == u"modificator") {
-      S->Modificator = E->Items(1)->Prop(u"text");
-      if (S->Designator->IsReadOnly) {
-        FErrorPos = E->Items(1)->Prop(u"pos");
-        throw EfsScriptError(SLeftCantAssigned);
-      }
+void TfsILParser::Append(TfsStatement* Target, std::unique_ptr<TfsStatement> S, TfsXMLItem* E) {
+  Target->Add(S.release());
+  FProgram->AddCodeLine(FUnitName, E->Prop(u"pos"));
+}
+
+void TfsILParser::BuildCall(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
+  FErrorPos = E->Prop(u"pos");
+  auto S = std::make_unique<TfsCallStmt>(P, FUnitName, FErrorPos);
+  S->Designator = DoDesignator(ChildAt(E, 0), P);
+  if (E->Count() > 1 && NameOf(E->Items(1)) == u"modificator") {
+    S->Modificator = E->Items(1)->Prop(u"text");
+    if (S->Designator->IsReadOnly) {
+      FErrorPos = E->Items(1)->Prop(u"pos");
+      throw EfsScriptError(SLeftCantAssigned);
     }
-    Append(S.release());
-  } else if (N == u"ifstmt") {
-    FErrorPos = Pos;
-    auto S = std::make_unique<TfsIfStmt>(P, FUnitName, Pos);
-    S->Condition = BuildExpression(ChildAt(E, 0), P);
-    for (Integer i = 1; i < E->Count(); ++i) {
-      TfsXMLItem* C = E->Items(i);
-      if (NameOf(C) == u"thenstmt") BuildChildren(C, S.get(), P);
-      else if (NameOf(C) == u"elsestmt") BuildChildren(C, S->ElseStmt.get(), P);
-    }
-    Append(S.release());
-  } else if (N == u"casestmt") {
-    FErrorPos = Pos;
-    auto S = std::make_unique<TfsCaseStmt>(P, FUnitName, Pos);
-    S->FallThrough = FCLikeSwitch;
-    S->Condition = BuildExpression(ChildAt(E, 0), P);
-    std::optional<TDepth> Switch;
-    if (FCLikeSwitch) Switch.emplace(FSwitchDepth);
-    for (Integer i = 1; i < E->Count(); ++i) {
-      TfsXMLItem* C = E->Items(i);
-      if (NameOf(C) == u"caseselector") {
-        if (C->Count() < 1) continue;
-        // A selector without a statement is kept: its values do nothing rather than falling
-        // to the else part.
-        auto Sel = std::make_unique<TfsCaseSelector>(P, FUnitName, C->Prop(u"pos"));
-        Sel->SetExpression = BuildSet(C->Items(0), P);
-        if (C->Count() > 1) BuildStatement(C->Items(1), Sel.get(), P);
-        S->Add(Sel.release());
-      } else if (i == E->Count() - 1) {
-        BuildStatement(C, S->ElseStmt.get(), P);
-      }
-    }
-    Append(S.release());
-  } else if (N == u"forstmt" || N == u"vbforstmt") {
-    BuildFor(E, Target, P, N == u"vbforstmt");
-  } else if (N == u"cppforstmt") {
-    FErrorPos = Pos;
-    auto S = std::make_unique<TfsCppForStmt>(P, FUnitName, Pos);
-    BuildStatement(ChildAt(E, 0), S->FirstStmt.get(), P);
-    S->Expression = BuildExpression(ChildAt(E, 1), P);
-    BuildStatement(ChildAt(E, 2), S->SecondStmt.get(), P);
-    if (E->Count() > 3) {
-      TDepth Loop(FLoopDepth);
-      BuildStatement(E->Items(3), S.get(), P);
-    }
-    Append(S.release());
-  } else if (N == u"whilestmt") {
-    FErrorPos = Pos;
-    auto S = std::make_unique<TfsWhileStmt>(P, FUnitName, Pos);
-    S->Condition = BuildExpression(ChildAt(E, 0), P);
-    {
-      TDepth Loop(FLoopDepth);
-      BuildChildren(E, S.get(), P, 1);
-    }
-    Append(S.release());
-  } else if (N == u"repeatstmt") {
-    FErrorPos = Pos;
-    auto S = std::make_unique<TfsRepeatStmt>(P, FUnitName, Pos);
-    Integer CondIndex = E->Count() - 1;
-    if (CondIndex >= 0 && NameOf(E->Items(CondIndex)) == u"inverse") {
-      S->InverseCondition = true;
-      --CondIndex;
-    }
-    {
-      TDepth Loop(FLoopDepth);
-      for (Integer i = 0; i < CondIndex; ++i) BuildStatement(E->Items(i), S.get(), P);
-    }
-    S->Condition = BuildExpression(ChildAt(E, CondIndex), P);
-    Append(S.release());
-  } else if (N == u"trystmt") {
-    FErrorPos = Pos;
-    auto S = std::make_unique<TfsTryStmt>(P, FUnitName, Pos);
-    for (Integer i = 0; i < E->Count(); ++i) {
-      TfsXMLItem* C = E->Items(i);
-      const String CN = NameOf(C);
-      if (CN == u"exceptstmt") {
-        S->IsExcept = true;
-        BuildChildren(C, S->ExceptStmt.get(), P);
-      } else if (CN == u"finallystmt") {
-        BuildChildren(C, S->ExceptStmt.get(), P);
-      } else {
-        BuildStatement(C, S.get(), P);
-      }
-    }
-    Append(S.release());
-  } else if (N == u"break" || N == u"continue") {
-    FErrorPos = Pos;
-    const bool InSwitch = N == u"break" && FSwitchDepth > 0;
-    if (FLoopDepth == 0 && !InSwitch) throw EfsScriptError(SBreakOutsideLoop);
-    if (N == u"break") Append(new TfsBreakStmt(P, FUnitName, Pos));
-    else Append(new TfsContinueStmt(P, FUnitName, Pos));
-  } else if (N == u"exit") {
-    Append(new TfsExitStmt(P, FUnitName, Pos));
-  } else if (N == u"return") {
-    if (E->Count() == 1) {
-      TfsXMLItem* Value = E->Items(0);
-      auto* Assign = new TfsXMLItem;
-      Assign->SetName(u"assignstmt");
-      Assign->SetProp(u"pos", Value->Prop(u"pos"));
-      TfsXMLItem* D = Assign->Add();
-      D->SetName(u"dsgn");
-      D->SetProp(u"pos", Value->Prop(u"pos"));
-      TfsXMLItem* Node = D->Add();
-      Node->SetName(u"node");
-      Node->SetProp(u"text", u"Result");
-      Node->SetProp(u"pos", Value->Prop(u"pos"));
-      TfsXMLItem* V = Assign->Add();
-      V->Assign(Value);
-      std::unique_ptr<TfsXMLItem> Guard(Assign);
-      BuildAssign(Assign, Target, P);
-    }
-    Append(new TfsExitStmt(P, FUnitName, Pos));
-  } else if (N == u"with") {
-    BuildWith(E, Target, P);
-  } else if (N == u"delete") {
-    FErrorPos = Pos;
-    auto S = std::make_unique<TfsCallStmt>(P, FUnitName, Pos);
-    S->Designator = DoDesignator(ChildAt(E, 0), P, emFree);
-    Append(S.release());
-  } else if (N == u"compoundstmt") {
-    BuildChildren(E, Target, P);
-  } else if (N == u"uses") {
-    BuildUses(E, Target, P);
-  } else if (N == u"var") {
-    BuildVars(E, Target, P);
-  } else if (N == u"const") {
-    BuildConst(E, P);
-  } else if (N == u"procedure" || N == u"function") {
-    BuildProcBody(E, P);
-  } else if (N == u"program") {
-    BuildProgram(E, P);
   }
+  Append(Target, std::move(S), E);
+}
+
+void TfsILParser::BuildIf(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
+  FErrorPos = E->Prop(u"pos");
+  auto S = std::make_unique<TfsIfStmt>(P, FUnitName, FErrorPos);
+  S->Condition = BuildExpression(ChildAt(E, 0), P);
+  for (Integer i = 1; i < E->Count(); ++i) {
+    TfsXMLItem* C = E->Items(i);
+    if (NameOf(C) == u"thenstmt") BuildChildren(C, S.get(), P);
+    else if (NameOf(C) == u"elsestmt") BuildChildren(C, S->ElseStmt.get(), P);
+  }
+  Append(Target, std::move(S), E);
+}
+
+void TfsILParser::BuildCase(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
+  FErrorPos = E->Prop(u"pos");
+  auto S = std::make_unique<TfsCaseStmt>(P, FUnitName, FErrorPos);
+  S->FallThrough = FCLikeSwitch;
+  S->Condition = BuildExpression(ChildAt(E, 0), P);
+  // A C-like switch is what a break inside it ends.
+  TRestoreValue<Integer> Switch(FSwitchDepth, FSwitchDepth + (FCLikeSwitch ? 1 : 0));
+  for (Integer i = 1; i < E->Count(); ++i) {
+    TfsXMLItem* C = E->Items(i);
+    if (NameOf(C) == u"caseselector") {
+      if (C->Count() < 1) continue;
+      // A selector without a statement is kept: its values do nothing rather than falling
+      // to the else part.
+      auto Sel = std::make_unique<TfsCaseSelector>(P, FUnitName, C->Prop(u"pos"));
+      Sel->SetExpression = BuildSet(C->Items(0), P);
+      if (C->Count() > 1) BuildStatement(C->Items(1), Sel.get(), P);
+      S->Add(Sel.release());
+    } else if (i == E->Count() - 1) {
+      BuildStatement(C, S->ElseStmt.get(), P);
+    }
+  }
+  Append(Target, std::move(S), E);
+}
+
+void TfsILParser::BuildCppFor(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
+  FErrorPos = E->Prop(u"pos");
+  auto S = std::make_unique<TfsCppForStmt>(P, FUnitName, FErrorPos);
+  BuildStatement(ChildAt(E, 0), S->FirstStmt.get(), P);
+  S->Expression = BuildExpression(ChildAt(E, 1), P);
+  BuildStatement(ChildAt(E, 2), S->SecondStmt.get(), P);
+  if (E->Count() > 3) {
+    TRestoreValue<Integer> Loop(FLoopDepth, FLoopDepth + 1);
+    BuildStatement(E->Items(3), S.get(), P);
+  }
+  Append(Target, std::move(S), E);
+}
+
+void TfsILParser::BuildWhile(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
+  FErrorPos = E->Prop(u"pos");
+  auto S = std::make_unique<TfsWhileStmt>(P, FUnitName, FErrorPos);
+  S->Condition = BuildExpression(ChildAt(E, 0), P);
+  {
+    TRestoreValue<Integer> Loop(FLoopDepth, FLoopDepth + 1);
+    BuildChildren(E, S.get(), P, 1);
+  }
+  Append(Target, std::move(S), E);
+}
+
+void TfsILParser::BuildRepeat(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
+  FErrorPos = E->Prop(u"pos");
+  auto S = std::make_unique<TfsRepeatStmt>(P, FUnitName, FErrorPos);
+  Integer CondIndex = E->Count() - 1;
+  if (CondIndex >= 0 && NameOf(E->Items(CondIndex)) == u"inverse") {
+    S->InverseCondition = true;
+    --CondIndex;
+  }
+  {
+    TRestoreValue<Integer> Loop(FLoopDepth, FLoopDepth + 1);
+    for (Integer i = 0; i < CondIndex; ++i) BuildStatement(E->Items(i), S.get(), P);
+  }
+  S->Condition = BuildExpression(ChildAt(E, CondIndex), P);
+  Append(Target, std::move(S), E);
+}
+
+void TfsILParser::BuildTry(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
+  FErrorPos = E->Prop(u"pos");
+  auto S = std::make_unique<TfsTryStmt>(P, FUnitName, FErrorPos);
+  for (Integer i = 0; i < E->Count(); ++i) {
+    TfsXMLItem* C = E->Items(i);
+    const String CN = NameOf(C);
+    if (CN == u"exceptstmt") {
+      S->IsExcept = true;
+      BuildChildren(C, S->ExceptStmt.get(), P);
+    } else if (CN == u"finallystmt") {
+      BuildChildren(C, S->ExceptStmt.get(), P);
+    } else {
+      BuildStatement(C, S.get(), P);
+    }
+  }
+  Append(Target, std::move(S), E);
+}
+
+void TfsILParser::BuildJump(TfsXMLItem* E, TfsStatement* Target, TfsScript* P, bool IsBreak) {
+  const String Pos = E->Prop(u"pos");
+  FErrorPos = Pos;
+  const bool InSwitch = IsBreak && FSwitchDepth > 0;
+  if (FLoopDepth == 0 && !InSwitch) throw EfsScriptError(SBreakOutsideLoop);
+  if (IsBreak) Append(Target, std::make_unique<TfsBreakStmt>(P, FUnitName, Pos), E);
+  else Append(Target, std::make_unique<TfsContinueStmt>(P, FUnitName, Pos), E);
+}
+
+void TfsILParser::BuildReturn(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
+  if (E->Count() == 1) {
+    // return x: Result := x, then exit.
+    TfsXMLItem* Value = E->Items(0);
+    const String ValuePos = Value->Prop(u"pos");
+    TfsXMLItem Assignment;
+    Assignment.SetName(u"assignstmt");
+    Assignment.SetProp(u"pos", ValuePos);
+    TfsXMLItem* D = Assignment.Add();
+    D->SetName(u"dsgn");
+    D->SetProp(u"pos", ValuePos);
+    TfsXMLItem* Node = D->Add();
+    Node->SetName(u"node");
+    Node->SetProp(u"text", u"Result");
+    Node->SetProp(u"pos", ValuePos);
+    Assignment.Add()->Assign(Value);
+    BuildAssign(&Assignment, Target, P);
+  }
+  Append(Target, std::make_unique<TfsExitStmt>(P, FUnitName, E->Prop(u"pos")), E);
+}
+
+void TfsILParser::BuildDelete(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
+  FErrorPos = E->Prop(u"pos");
+  auto S = std::make_unique<TfsCallStmt>(P, FUnitName, FErrorPos);
+  S->Designator = DoDesignator(ChildAt(E, 0), P, emFree);
+  Append(Target, std::move(S), E);
 }
 
 void TfsILParser::BuildAssign(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
   TfsXMLItem* DE = ChildAt(E, 0);
   FErrorPos = DE->Prop(u"pos");
-  std::unique_ptr<TfsDesignator> D(DoDesignator(DE, P));
+  std::unique_ptr<TfsDesignator> D = DoDesignator(DE, P);
   String Op;
   Integer ValueIndex = 1;
   if (E->Count() > 1 && NameOf(E->Items(1)) == u"modificator") {
     Op = E->Items(1)->Prop(u"text");
     ValueIndex = 2;
   }
-  std::unique_ptr<TfsExpression> X(BuildExpression(ChildAt(E, ValueIndex), P));
+  std::unique_ptr<TfsExpression> X = BuildExpression(ChildAt(E, ValueIndex), P);
   if (D->IsReadOnly) {
     FErrorPos = DE->Prop(u"pos");
     throw EfsScriptError(SLeftCantAssigned);
@@ -368,18 +370,17 @@ void TfsILParser::BuildAssign(TfsXMLItem* E, TfsStatement* Target, TfsScript* P)
     if (Op == u" ") Op.clear();
   }
   const String Pos = E->Prop(u"pos");
-  TfsAssignmentStmt* S;
+  std::unique_ptr<TfsAssignmentStmt> S;
   const Char C = Op.empty() ? u' ' : Op[0];
-  if (C == u'*') S = new TfsAssignMulStmt(P, FUnitName, Pos);
-  else if (C == u'+') S = new TfsAssignPlusStmt(P, FUnitName, Pos);
-  else if (C == u'-') S = new TfsAssignMinusStmt(P, FUnitName, Pos);
-  else if (C == u'/') S = new TfsAssignDivStmt(P, FUnitName, Pos);
-  else S = new TfsAssignmentStmt(P, FUnitName, Pos);
-  S->Designator = D.release();
-  S->Expression = X.release();
+  if (C == u'*') S = std::make_unique<TfsAssignMulStmt>(P, FUnitName, Pos);
+  else if (C == u'+') S = std::make_unique<TfsAssignPlusStmt>(P, FUnitName, Pos);
+  else if (C == u'-') S = std::make_unique<TfsAssignMinusStmt>(P, FUnitName, Pos);
+  else if (C == u'/') S = std::make_unique<TfsAssignDivStmt>(P, FUnitName, Pos);
+  else S = std::make_unique<TfsAssignmentStmt>(P, FUnitName, Pos);
+  S->Designator = std::move(D);
+  S->Expression = std::move(X);
   S->Optimize();
-  Target->Add(S);
-  FProgram->AddCodeLine(FUnitName, Pos);
+  Append(Target, std::move(S), E);
 }
 
 void TfsILParser::BuildFor(TfsXMLItem* E, TfsStatement* Target, TfsScript* P, bool Vb) {
@@ -391,61 +392,52 @@ void TfsILParser::BuildFor(TfsXMLItem* E, TfsStatement* Target, TfsScript* P, bo
       !(V->Typ == fvtInt || V->Typ == fvtFloat || V->Typ == fvtVariant || V->Typ == fvtInt64))
     throw EfsScriptError(SForError);
   Integer Body;
-  TfsStatement* Built;
+  std::unique_ptr<TfsStatement> Built;
   if (!Vb) {
     auto S = std::make_unique<TfsForStmt>(P, FUnitName, Pos);
     S->Variable = V;
     S->BeginValue = BuildExpression(ChildAt(E, 1), P);
-    CheckAssignment(V, S->BeginValue);
+    CheckAssignment(V, S->BeginValue.get());
     Integer EndIndex = 2;
     if (NameOf(ChildAt(E, 2)) == u"downto") {
       S->Down = true;
       EndIndex = 3;
     }
     S->EndValue = BuildExpression(ChildAt(E, EndIndex), P);
-    CheckAssignment(V, S->EndValue);
+    CheckAssignment(V, S->EndValue.get());
     Body = EndIndex + 1;
-    Built = S.release();
+    Built = std::move(S);
   } else {
     auto S = std::make_unique<TfsVbForStmt>(P, FUnitName, Pos);
     S->Variable = V;
     S->BeginValue = BuildExpression(ChildAt(E, 1), P);
-    CheckAssignment(V, S->BeginValue);
+    CheckAssignment(V, S->BeginValue.get());
     S->EndValue = BuildExpression(ChildAt(E, 2), P);
-    CheckAssignment(V, S->EndValue);
+    CheckAssignment(V, S->EndValue.get());
     Body = 3;
     if (E->Count() >= 4 && NameOf(E->Items(3)) == u"expr") {
       S->Step = BuildExpression(E->Items(3), P);
-      CheckAssignment(V, S->Step);
+      CheckAssignment(V, S->Step.get());
       Body = 4;
     }
-    Built = S.release();
+    Built = std::move(S);
   }
-  std::unique_ptr<TfsStatement> Guard(Built);
-  ++FLoopDepth;
-  try {
-    for (Integer i = Body; i < E->Count(); ++i) BuildStatement(E->Items(i), Built, P);
-  } catch (...) {
-    --FLoopDepth;
-    throw;
+  {
+    TRestoreValue<Integer> Loop(FLoopDepth, FLoopDepth + 1);
+    for (Integer i = Body; i < E->Count(); ++i) BuildStatement(E->Items(i), Built.get(), P);
   }
-  --FLoopDepth;
-  Target->Add(Guard.release());
-  FProgram->AddCodeLine(FUnitName, Pos);
+  Append(Target, std::move(Built), E);
 }
 
 void TfsILParser::BuildWith(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
+  // The with-objects are known to the statement inside, and forgotten after it.
   const size_t Pushed = FWithList.size();
-  struct TPop {
-    std::vector<TWithEntry>& L;
-    size_t N;
-    ~TPop() { L.resize(N); }
-  } Pop{FWithList, Pushed};
+  TScopeExit Pop([&] { FWithList.resize(Pushed); });
   const Integer n = E->Count();
   for (Integer i = 0; i + 1 < n; ++i) {
     TfsXMLItem* DE = E->Items(i);
     FErrorPos = DE->Prop(u"pos");
-    std::unique_ptr<TfsDesignator> D(DoDesignator(DE, P));
+    std::unique_ptr<TfsDesignator> D = DoDesignator(DE, P);
     if (D->Typ != fvtClass && D->Typ != fvtVariant) throw EfsScriptError(SClassRequired);
     String Name;
     for (Integer k = 0;; ++k) {
@@ -457,13 +449,67 @@ void TfsILParser::BuildWith(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
     }
     auto* V = new TfsVariable(Name, D->Typ, D->TypeName);
     P->Add(Name, V);
-    auto* S = new TfsWithStmt(P, FUnitName, DE->Prop(u"pos"));
+    auto S = std::make_unique<TfsWithStmt>(P, FUnitName, DE->Prop(u"pos"));
     S->Variable = V;
-    S->Designator = D.release();
-    Target->Add(S);
-    FWithList.push_back({Name, S});
+    S->Designator = std::move(D);
+    FWithList.push_back({Name, S.get()});
+    Target->Add(S.release());
   }
   if (n > 0) BuildStatement(E->Items(n - 1), Target, P);
+}
+
+void TfsILParser::PartsOfName(TfsXMLItem* E, const String& Name, bool NamesFirst, TfsXMLItem*& ArrayE,
+                              TfsXMLItem*& InitE) {
+  // The parts that belong to this name: after the type when names come first, else between
+  // the name and the next name.
+  Integer From = 0, To = E->Count();
+  if (NamesFirst) {
+    // Names first: every part after the names belongs to all of them.
+    while (From < E->Count() && NameOf(E->Items(From)) == u"ident") ++From;
+  } else {
+    for (Integer i = 0; i < E->Count(); ++i)
+      if (NameOf(E->Items(i)) == u"ident" && AnsiSameText(E->Items(i)->Prop(u"text"), Name)) {
+        From = i + 1;
+        break;
+      }
+    for (Integer i = From; i < E->Count(); ++i)
+      if (NameOf(E->Items(i)) == u"ident") {
+        To = i;
+        break;
+      }
+  }
+  for (Integer i = From; i < To; ++i) {
+    const String CN = NameOf(E->Items(i));
+    if (CN == u"array") ArrayE = E->Items(i);
+    else if (CN == u"init") InitE = E->Items(i);
+  }
+}
+
+std::unique_ptr<TfsArrayHelper> TfsILParser::BuildArray(TfsXMLItem* ArrayE, TfsScript* P, TfsVarType Typ,
+                                                        const String& TypeName, Variant& Value) {
+  std::vector<Integer> Bounds;
+  Int64 Elements = 1;
+  for (Integer d = 0; d < ArrayE->Count(); ++d) {
+    TfsXMLItem* Dim = ArrayE->Items(d);
+    if (NameOf(Dim) != u"dim") continue;
+    std::unique_ptr<TfsExpression> A = BuildExpression(ChildAt(Dim, 0), P);
+    Integer Low = 0, High;
+    if (Dim->Count() > 1) {
+      std::unique_ptr<TfsExpression> B = BuildExpression(Dim->Items(1), P);
+      Low = A->GetValue().AsInteger();
+      High = B->GetValue().AsInteger();
+    } else {
+      High = A->GetValue().AsInteger() - 1;
+    }
+    if (High < Low - 1) throw EfsScriptError(u"Invalid array bounds");
+    Elements *= Int64(High) - Low + 1;
+    if (Elements > MaxArrayElements) throw EfsScriptError(u"Array too large");
+    Bounds.push_back(Low);
+    Bounds.push_back(High);
+  }
+  if (Bounds.empty()) Bounds = {0, 0};
+  Value = VarArrayCreate(std::span<const Integer>(Bounds), varVariant);
+  return std::make_unique<TfsArrayHelper>(String(), Integer(Bounds.size() / 2), Typ, TypeName);
 }
 
 TfsCustomVariable* TfsILParser::CreateVar(TfsXMLItem* E, TfsScript* P, const String& Name,
@@ -483,61 +529,17 @@ TfsCustomVariable* TfsILParser::CreateVar(TfsXMLItem* E, TfsScript* P, const Str
   String Resolved = TypeName;
   TfsVarType Typ = FindType(Resolved);
 
-  // The parts that belong to this name: after the type when names come first, else between
-  // the name and the next name.
-  Integer From = 0, To = E->Count();
-  if (TypeIndex > 0) {
-    // Names first: every part after the names belongs to all of them.
-    while (From < E->Count() && NameOf(E->Items(From)) == u"ident") ++From;
-  } else {
-    for (Integer i = 0; i < E->Count(); ++i)
-      if (NameOf(E->Items(i)) == u"ident" && AnsiSameText(E->Items(i)->Prop(u"text"), Name)) {
-        From = i + 1;
-        break;
-      }
-    for (Integer i = From; i < E->Count(); ++i)
-      if (NameOf(E->Items(i)) == u"ident") {
-        To = i;
-        break;
-      }
-  }
   TfsXMLItem* ArrayE = nullptr;
   TfsXMLItem* InitE = nullptr;
-  for (Integer i = From; i < To; ++i) {
-    const String CN = NameOf(E->Items(i));
-    if (CN == u"array") ArrayE = E->Items(i);
-    else if (CN == u"init") InitE = E->Items(i);
-  }
+  PartsOfName(E, Name, TypeIndex > 0, ArrayE, InitE);
 
   Variant Value = InitialValue(Typ);
   std::unique_ptr<TfsExpression> Init;
-  if (InitE) Init.reset(BuildExpression(ChildAt(InitE, 0), P));
+  if (InitE) Init = BuildExpression(ChildAt(InitE, 0), P);
 
   std::unique_ptr<TfsArrayHelper> Helper;
   if (ArrayE) {
-    std::vector<Integer> Bounds;
-    Int64 Elements = 1;
-    for (Integer d = 0; d < ArrayE->Count(); ++d) {
-      TfsXMLItem* Dim = ArrayE->Items(d);
-      if (NameOf(Dim) != u"dim") continue;
-      std::unique_ptr<TfsExpression> A(BuildExpression(ChildAt(Dim, 0), P));
-      Integer Low = 0, High;
-      if (Dim->Count() > 1) {
-        std::unique_ptr<TfsExpression> B(BuildExpression(Dim->Items(1), P));
-        Low = A->GetValue().AsInteger();
-        High = B->GetValue().AsInteger();
-      } else {
-        High = A->GetValue().AsInteger() - 1;
-      }
-      if (High < Low - 1) throw EfsScriptError(u"Invalid array bounds");
-      Elements *= Int64(High) - Low + 1;
-      if (Elements > MaxArrayElements) throw EfsScriptError(u"Array too large");
-      Bounds.push_back(Low);
-      Bounds.push_back(High);
-    }
-    if (Bounds.empty()) Bounds = {0, 0};
-    Value = VarArrayCreate(std::span<const Integer>(Bounds), varVariant);
-    Helper = std::make_unique<TfsArrayHelper>(String(), Integer(Bounds.size() / 2), Typ, TypeName);
+    Helper = BuildArray(ArrayE, P, Typ, TypeName, Value);
     Typ = fvtArray;
   }
 
@@ -566,16 +568,14 @@ TfsCustomVariable* TfsILParser::CreateVar(TfsXMLItem* E, TfsScript* P, const Str
 
   if (Init && InitList) {
     CheckAssignment(V.get(), Init.get());
-    auto* D = new TfsVariableDesignator(P);
-    std::unique_ptr<TfsDesignator> DGuard(D);
+    auto D = std::make_unique<TfsVariableDesignator>(P);
     D->AddLink()->Ref = V.get();
     D->Finalize();
-    auto* S = new TfsAssignmentStmt(P, FUnitName, E->Prop(u"pos"));
-    S->Designator = DGuard.release();
-    S->Expression = Init.release();
+    auto S = std::make_unique<TfsAssignmentStmt>(P, FUnitName, E->Prop(u"pos"));
+    S->Designator = std::move(D);
+    S->Expression = std::move(Init);
     S->Optimize();
-    InitList->Add(S);
-    FProgram->AddCodeLine(FUnitName, E->Prop(u"pos"));
+    Append(InitList, std::move(S), E);
   }
   return V.release();
 }
@@ -597,7 +597,7 @@ void TfsILParser::BuildConst(TfsXMLItem* E, TfsScript* P) {
   FErrorPos = N->Prop(u"pos");
   const String Name = N->Prop(u"text");
   CheckRedeclaration(P, Name);
-  std::unique_ptr<TfsExpression> X(BuildExpression(ChildAt(E, 1), P));
+  std::unique_ptr<TfsExpression> X = BuildExpression(ChildAt(E, 1), P);
   auto V = std::make_unique<TfsVariable>(Name, X->Typ, X->TypeName);
   V->Value = X->GetValue();
   V->IsReadOnly = true;
@@ -619,36 +619,20 @@ void TfsILParser::BuildProcBody(TfsXMLItem* E, TfsScript* P) {
   auto* Proc = dynamic_cast<TfsProcVariable*>(P->FindLocal(NameE->Prop(u"text")));
   if (!Proc) Proc = dynamic_cast<TfsProcVariable*>(FindVar(P, NameE->Prop(u"text")));
   if (!Proc) throw EfsScriptError(SIdUndeclared + u"'" + NameE->Prop(u"text") + u"'");
-  const Integer Loops = FLoopDepth, Switches = FSwitchDepth;
-  FLoopDepth = 0;
-  FSwitchDepth = 0;
-  struct TRestore {
-    TfsILParser* S;
-    Integer L, W;
-    ~TRestore() {
-      S->FLoopDepth = L;
-      S->FSwitchDepth = W;
-    }
-  } Restore{this, Loops, Switches};
+  // A procedure's body is outside the loops and switches around its declaration.
+  TRestoreValue<Integer> Loops(FLoopDepth, 0);
+  TRestoreValue<Integer> Switches(FSwitchDepth, 0);
   BuildProgram(E, Proc->Prog.get());
 }
 
 void TfsILParser::BuildUses(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
   (void)Target;
-  const String SavedUnit = FUnitName;
-  struct TRestore {
-    String& U;
-    String Saved;
-    ~TRestore() { U = Saved; }
-  } Restore{FUnitName, SavedUnit};
-  FUnitName = E->Prop(u"unit");
+  TRestoreValue<String> Unit(FUnitName, E->Prop(u"unit"));
   // The innermost unit an error comes from, before the names are restored on the way out.
-  struct TNoteUnit {
-    TfsILParser* S;
-    ~TNoteUnit() {
-      if (std::uncaught_exceptions() > 0 && S->FErrorUnit.empty()) S->FErrorUnit = S->FUnitName;
-    }
-  } NoteUnit{this};
+  const int Uncaught = std::uncaught_exceptions();
+  TScopeExit NoteUnit([&] {
+    if (std::uncaught_exceptions() > Uncaught && FErrorUnit.empty()) FErrorUnit = FUnitName;
+  });
   if (FProgram->OnGetILUnit) {
     String Text;
     FProgram->OnGetILUnit(FProgram, FUnitName, Text);
@@ -670,7 +654,7 @@ void TfsILParser::BuildUses(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
   }
 }
 
-TfsExpression* TfsILParser::BuildExpression(TfsXMLItem* E, TfsScript* P) {
+std::unique_ptr<TfsExpression> TfsILParser::BuildExpression(TfsXMLItem* E, TfsScript* P) {
   if (NameOf(E) != u"expr")
     throw EfsScriptError(u"Invalid intermediate program: expression expected");
   auto X = std::make_unique<TfsExpression>(P);
@@ -683,18 +667,12 @@ TfsExpression* TfsILParser::BuildExpression(TfsXMLItem* E, TfsScript* P) {
     FErrorPos = Err;
     throw EfsScriptError(SIncompatibleTypes);
   }
-  return X.release();
+  return X;
 }
 
 void TfsILParser::ReadExpression(TfsXMLItem* E, TfsExpression* Expr, TfsScript* P) {
-  if (++FBuildDepth > 1000) {
-    --FBuildDepth;
-    throw EfsScriptError(SNestingTooDeep);
-  }
-  struct TDec {
-    Integer& D;
-    ~TDec() { --D; }
-  } Dec{FBuildDepth};
+  if (FBuildDepth >= 1000) throw EfsScriptError(SNestingTooDeep);
+  TRestoreValue<Integer> Depth(FBuildDepth, FBuildDepth + 1);
   const Integer n = E->Count();
   for (Integer i = 0; i < n; ++i) {
     TfsXMLItem* C = E->Items(i);
@@ -719,16 +697,16 @@ void TfsILParser::ReadExpression(TfsXMLItem* E, TfsExpression* Expr, TfsScript* 
   }
 }
 
-TfsSetExpression* TfsILParser::BuildSet(TfsXMLItem* E, TfsScript* P) {
+std::unique_ptr<TfsSetExpression> TfsILParser::BuildSet(TfsXMLItem* E, TfsScript* P) {
   auto S = std::make_unique<TfsSetExpression>();
   for (Integer i = 0; i < E->Count(); ++i) {
     TfsXMLItem* C = E->Items(i);
     const String N = NameOf(C);
     FErrorPos = C->Prop(u"pos");
-    if (N == u"expr") S->Add(BuildExpression(C, P));
+    if (N == u"expr") S->Add(BuildExpression(C, P).release());
     else if (N == u"range") S->Add(nullptr);
   }
-  return S.release();
+  return S;
 }
 
 void TfsILParser::CheckRedeclaration(TfsScript* P, const String& Name) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/Compiler.h"
 #include "report/script/HostClasses.h"
@@ -431,22 +432,13 @@ void TfsScript::ApplyTerminate() {
 
 void TfsScript::Execute() {
   TfsRunScope Scope(this);
-  FBreakCalled = false;
-  FContinueCalled = false;
-  FExitCalled = false;
-  FTerminated = false;
+  ClearJumpFlags();
   FIsRunning = true;
   MainProg = true;
-  struct TReset {
-    TfsScript* S;
-    ~TReset() {
-      S->FExitCalled = false;
-      S->FTerminated = false;
-      S->FBreakCalled = false;
-      S->FContinueCalled = false;
-      S->FIsRunning = false;
-    }
-  } Reset{this};
+  TScopeExit Reset([this] {
+    ClearJumpFlags();
+    FIsRunning = false;
+  });
   FStatement->Execute();
 }
 
@@ -464,13 +456,8 @@ Variant TfsScript::Evaluate(const String& Expression) {
   if (!Base->FRTTIAdded) Temp.AddRTTI();
   Temp.Parent = Base;
   Temp.OnGetVarValue = Base->OnGetVarValue;
-  TfsRunLineEvent SavedRunLine = OnRunLine;
-  OnRunLine = nullptr;
-  struct TRestore {
-    TfsScript* S;
-    TfsRunLineEvent& Saved;
-    ~TRestore() { S->OnRunLine = std::move(Saved); }
-  } Restore{this, SavedRunLine};
+  // The evaluation's own lines are not the script's.
+  TRestoreValue<TfsRunLineEvent> RunLine(OnRunLine, nullptr);
 
   Temp.SyntaxType = SyntaxType;
   String Text;

@@ -274,6 +274,8 @@ class TfsScript : public TComponent {
   }
   // Sets IsRunning; the run-time bookkeeping of procedure calls.
   void SetIsRunning(bool Value) { FIsRunning = Value; }
+  // No break, continue, exit or termination pending: how a run starts and is left.
+  void ClearJumpFlags() { FBreakCalled = FContinueCalled = FExitCalled = FTerminated = false; }
   void SetProgRunning(TfsScript* Value) { FProgRunning = Value; }
   void EnterCall() {
     TfsScript* Root = RootScript();
@@ -329,7 +331,7 @@ class TfsScript : public TComponent {
 // counts start with the first one, and Terminate from another thread knows the run's thread.
 class TfsRunScope {
  public:
-  explicit TfsRunScope(TfsScript* Script);
+  [[nodiscard]] explicit TfsRunScope(TfsScript* Script);
   ~TfsRunScope();
   TfsRunScope(const TfsRunScope&) = delete;
   TfsRunScope& operator=(const TfsRunScope&) = delete;

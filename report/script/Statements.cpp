@@ -39,7 +39,7 @@ bool IsTextType(TVarType T) { return T == varUString || T == varString || T == v
 TfsCustomVariable* ExpressionReader(TfsCustomExpression* E) {
   if (auto* X = dynamic_cast<TfsExpression*>(E); X && X->FNode) {
     if (TfsCustomVariable* Single = X->SingleItem()) return Single;
-    return X->FNode;
+    return X->FNode.get();
   }
   return E;
 }
@@ -59,26 +59,23 @@ void TfsStatement::Execute() {
 // ---------------------------------------------------------------------------------------------
 // Assignments
 
-TfsAssignmentStmt::~TfsAssignmentStmt() {
-  delete Designator;
-  delete Expression;
-}
+TfsAssignmentStmt::~TfsAssignmentStmt() = default;
 
 void TfsAssignmentStmt::Optimize() {
-  FVar = Designator;
+  FVar = Designator.get();
   if (Designator->Kind == dkVariable) FVar = Designator->RefItem;
-  FExpr = Expression;
-  auto* E = dynamic_cast<TfsExpression*>(Expression);
+  FExpr = Expression.get();
+  auto* E = dynamic_cast<TfsExpression*>(Expression.get());
   if (E)
     if (TfsCustomVariable* Single = E->SingleItem()) FExpr = Single;
-  FExprPure = ScriptExpressionIsPure(Expression);
+  FExprPure = ScriptExpressionIsPure(Expression.get());
   FAppendTail = nullptr;
   if (E && Designator->Kind == dkVariable)
-    if (auto* Root = dynamic_cast<TfsOperatorNode*>(E->FNode))
-      if (Root->FStrCat && Root->FRight && ScriptNodeIsPure(Root->FRight)) {
-        auto* L = dynamic_cast<TfsDesignatorNode*>(Root->FLeft);
+    if (auto* Root = dynamic_cast<TfsOperatorNode*>(E->FNode.get()))
+      if (Root->FStrCat && Root->FRight && ScriptNodeIsPure(Root->FRight.get())) {
+        auto* L = dynamic_cast<TfsDesignatorNode*>(Root->FLeft.get());
         if (L && L->FDesignator->Kind == dkVariable && L->FDesignator->RefItem == Designator->RefItem)
-          FAppendTail = Root->FRight;
+          FAppendTail = Root->FRight.get();
       }
 }
 
@@ -164,7 +161,7 @@ void TfsAssignDivStmt::Execute() {
 
 // ---------------------------------------------------------------------------------------------
 
-TfsCallStmt::~TfsCallStmt() { delete Designator; }
+TfsCallStmt::~TfsCallStmt() = default;
 
 void TfsCallStmt::Execute() {
   NotifyRunLine();
@@ -194,17 +191,17 @@ TfsIfStmt::TfsIfStmt(TfsScript* AProgram, const String& UnitName, const String& 
     : TfsStatement(AProgram, UnitName, SourcePos),
       ElseStmt(std::make_unique<TfsStatement>(AProgram, UnitName, SourcePos)) {}
 
-TfsIfStmt::~TfsIfStmt() { delete Condition; }
+TfsIfStmt::~TfsIfStmt() = default;
 
 void TfsIfStmt::Execute() {
   NotifyRunLine();
   if (FProgram->FTerminated) return;
-  if (!FCond) FCond = ExpressionReader(Condition);
+  if (!FCond) FCond = ExpressionReader(Condition.get());
   if (Truth(FCond->GetValue())) TfsStatement::Execute();
   else ElseStmt->Execute();
 }
 
-TfsCaseSelector::~TfsCaseSelector() { delete SetExpression; }
+TfsCaseSelector::~TfsCaseSelector() = default;
 
 bool TfsCaseSelector::Check(const Variant& AValue) { return SetExpression->Check(AValue); }
 
@@ -212,7 +209,7 @@ TfsCaseStmt::TfsCaseStmt(TfsScript* AProgram, const String& UnitName, const Stri
     : TfsStatement(AProgram, UnitName, SourcePos),
       ElseStmt(std::make_unique<TfsStatement>(AProgram, UnitName, SourcePos)) {}
 
-TfsCaseStmt::~TfsCaseStmt() { delete Condition; }
+TfsCaseStmt::~TfsCaseStmt() = default;
 
 void TfsCaseStmt::Execute() {
   const Variant V = Condition->GetValue();
@@ -246,13 +243,13 @@ void TfsCaseStmt::Execute() {
 // ---------------------------------------------------------------------------------------------
 // Loops
 
-TfsRepeatStmt::~TfsRepeatStmt() { delete Condition; }
+TfsRepeatStmt::~TfsRepeatStmt() = default;
 
 void TfsRepeatStmt::Execute() {
   NotifyRunLine();
   TfsScript* P = FProgram;
   if (P->FTerminated) return;
-  if (!FCond) FCond = ExpressionReader(Condition);
+  if (!FCond) FCond = ExpressionReader(Condition.get());
   for (;;) {
     TfsStatement::Execute();
     if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
@@ -264,13 +261,13 @@ void TfsRepeatStmt::Execute() {
   P->FBreakCalled = false;
 }
 
-TfsWhileStmt::~TfsWhileStmt() { delete Condition; }
+TfsWhileStmt::~TfsWhileStmt() = default;
 
 void TfsWhileStmt::Execute() {
   NotifyRunLine();
   TfsScript* P = FProgram;
   if (P->FTerminated) return;
-  if (!FCond) FCond = ExpressionReader(Condition);
+  if (!FCond) FCond = ExpressionReader(Condition.get());
   for (;;) {
     if (!Truth(FCond->GetValue())) break;
     TfsStatement::Execute();
@@ -282,10 +279,7 @@ void TfsWhileStmt::Execute() {
   P->FBreakCalled = false;
 }
 
-TfsForStmt::~TfsForStmt() {
-  delete BeginValue;
-  delete EndValue;
-}
+TfsForStmt::~TfsForStmt() = default;
 
 void TfsForStmt::Execute() {
   const Integer B = BeginValue->GetValue().AsInteger();
@@ -307,11 +301,7 @@ void TfsForStmt::Execute() {
   P->FBreakCalled = false;
 }
 
-TfsVbForStmt::~TfsVbForStmt() {
-  delete BeginValue;
-  delete EndValue;
-  delete Step;
-}
+TfsVbForStmt::~TfsVbForStmt() = default;
 
 void TfsVbForStmt::Execute() {
   Variant Current = BeginValue->GetValue();
@@ -355,7 +345,7 @@ TfsCppForStmt::TfsCppForStmt(TfsScript* AProgram, const String& UnitName,
       FirstStmt(std::make_unique<TfsStatement>(AProgram, UnitName, SourcePos)),
       SecondStmt(std::make_unique<TfsStatement>(AProgram, UnitName, SourcePos)) {}
 
-TfsCppForStmt::~TfsCppForStmt() { delete Expression; }
+TfsCppForStmt::~TfsCppForStmt() = default;
 
 void TfsCppForStmt::Execute() {
   NotifyRunLine();
@@ -363,7 +353,7 @@ void TfsCppForStmt::Execute() {
   if (P->FTerminated) return;
   FirstStmt->Execute();
   if (P->FTerminated) return;
-  if (!FCond && Expression) FCond = ExpressionReader(Expression);
+  if (!FCond && Expression) FCond = ExpressionReader(Expression.get());
   for (;;) {
     if (FCond && !Truth(FCond->GetValue())) break;
     TfsStatement::Execute();
@@ -420,7 +410,7 @@ void TfsExitStmt::Execute() {
   FProgram->FExitCalled = true;
 }
 
-TfsWithStmt::~TfsWithStmt() { delete Designator; }
+TfsWithStmt::~TfsWithStmt() = default;
 
 void TfsWithStmt::Execute() {
   TfsStatement::Execute();

@@ -36,8 +36,8 @@ class TfsAssignmentStmt : public TfsStatement {
   // Fixes the run-time target and source.
   void Optimize();
 
-  TfsDesignator* Designator = nullptr;
-  TfsCustomExpression* Expression = nullptr;
+  std::unique_ptr<TfsDesignator> Designator;
+  std::unique_ptr<TfsCustomExpression> Expression;
   TfsCustomVariable* FVar = nullptr;
   TfsCustomVariable* FExpr = nullptr;
 
@@ -85,7 +85,7 @@ class TfsCallStmt : public TfsStatement {
   ~TfsCallStmt() override;
   void Execute() override;
 
-  TfsDesignator* Designator = nullptr;
+  std::unique_ptr<TfsDesignator> Designator;
   String Modificator;  // "", "+" or "-"
 };
 
@@ -96,7 +96,7 @@ class TfsIfStmt : public TfsStatement {
   ~TfsIfStmt() override;
   void Execute() override;
 
-  TfsCustomExpression* Condition = nullptr;
+  std::unique_ptr<TfsCustomExpression> Condition;
   std::unique_ptr<TfsStatement> ElseStmt;
 
  private:
@@ -110,7 +110,7 @@ class TfsCaseSelector : public TfsStatement {
   ~TfsCaseSelector() override;
   bool Check(const Variant& AValue);
 
-  TfsSetExpression* SetExpression = nullptr;
+  std::unique_ptr<TfsSetExpression> SetExpression;
 };
 
 class TfsCaseStmt : public TfsStatement {
@@ -120,7 +120,7 @@ class TfsCaseStmt : public TfsStatement {
   ~TfsCaseStmt() override;
   void Execute() override;
 
-  TfsCustomExpression* Condition = nullptr;
+  std::unique_ptr<TfsCustomExpression> Condition;
   std::unique_ptr<TfsStatement> ElseStmt;
   // The C-like switch: the matching branch falls through into the following ones (and the
   // default) until a break, and the break ends the switch.
@@ -134,7 +134,7 @@ class TfsRepeatStmt : public TfsStatement {
   ~TfsRepeatStmt() override;
   void Execute() override;
 
-  TfsCustomExpression* Condition = nullptr;
+  std::unique_ptr<TfsCustomExpression> Condition;
   bool InverseCondition = false;
 
  private:
@@ -148,7 +148,7 @@ class TfsWhileStmt : public TfsStatement {
   ~TfsWhileStmt() override;
   void Execute() override;
 
-  TfsCustomExpression* Condition = nullptr;
+  std::unique_ptr<TfsCustomExpression> Condition;
 
  private:
   TfsCustomVariable* FCond = nullptr;
@@ -161,9 +161,9 @@ class TfsForStmt : public TfsStatement {
   ~TfsForStmt() override;
   void Execute() override;
 
-  TfsCustomExpression* BeginValue = nullptr;
+  std::unique_ptr<TfsCustomExpression> BeginValue;
   bool Down = false;
-  TfsCustomExpression* EndValue = nullptr;
+  std::unique_ptr<TfsCustomExpression> EndValue;
   TfsCustomVariable* Variable = nullptr;
 };
 
@@ -174,9 +174,9 @@ class TfsVbForStmt : public TfsStatement {
   ~TfsVbForStmt() override;
   void Execute() override;
 
-  TfsCustomExpression* BeginValue = nullptr;
-  TfsCustomExpression* EndValue = nullptr;
-  TfsCustomExpression* Step = nullptr;
+  std::unique_ptr<TfsCustomExpression> BeginValue;
+  std::unique_ptr<TfsCustomExpression> EndValue;
+  std::unique_ptr<TfsCustomExpression> Step;
   TfsCustomVariable* Variable = nullptr;
 };
 
@@ -188,7 +188,7 @@ class TfsCppForStmt : public TfsStatement {
   void Execute() override;
 
   std::unique_ptr<TfsStatement> FirstStmt;
-  TfsCustomExpression* Expression = nullptr;
+  std::unique_ptr<TfsCustomExpression> Expression;
   std::unique_ptr<TfsStatement> SecondStmt;
 
  private:
@@ -234,6 +234,6 @@ class TfsWithStmt : public TfsStatement {
   ~TfsWithStmt() override;
   void Execute() override;
 
-  TfsDesignator* Designator = nullptr;
+  std::unique_ptr<TfsDesignator> Designator;
   TfsCustomVariable* Variable = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/ClassLibraryBindings.h"
 #include "report/script/DialogBindings.h"
@@ -140,23 +141,13 @@ Variant TfsProcVariable::GetValue() {
   if (!Main) Main = P;
   TfsScript* SavedRunning = Main->ProgRunning();
   Main->SetProgRunning(P);
-  struct TReset {
-    TfsProcVariable* Self;
-    TfsScript* P;
-    TfsScript* Main;
-    TfsScript* SavedRunning;
-    bool WasExecuting;
-    ~TReset() {
-      P->FExitCalled = false;
-      P->FTerminated = false;
-      P->FBreakCalled = false;
-      P->FContinueCalled = false;
-      P->SetIsRunning(false);
-      Main->SetProgRunning(SavedRunning);
-      Self->Executing = WasExecuting;
-      P->LeaveCall();
-    }
-  } Reset{this, P, Main, SavedRunning, WasExecuting};
+  TScopeExit Reset([&] {
+    P->ClearJumpFlags();
+    P->SetIsRunning(false);
+    Main->SetProgRunning(SavedRunning);
+    Executing = WasExecuting;
+    P->LeaveCall();
+  });
   if (IsFunc) {
     // The empty value converted to the result's type, worked out once.
     if (!FResultInitDone) {
@@ -169,10 +160,7 @@ Variant TfsProcVariable::GetValue() {
       RefItem->Value = FResultInit;
     }
   }
-  P->FExitCalled = false;
-  P->FTerminated = false;
-  P->FBreakCalled = false;
-  P->FContinueCalled = false;
+  P->ClearJumpFlags();
   P->SetIsRunning(true);
   P->Statement()->Execute();
   return IsFunc ? RefItem->GetValue() : Null();
@@ -281,10 +269,7 @@ void TfsMethodHelper::SetValue(const Variant& AValue) {
     OnCall(Inst, Cls, MethodName, Args);
   } else if (OnCallNew) {
     FSetValue = AValue;
-    struct TClear {
-      Variant& V;
-      ~TClear() { V = Null(); }
-    } Clear{FSetValue};
+    TScopeExit clear([this] { FSetValue = Null(); });
     OnCallNew(Inst, Cls, MethodName, this);
   }
 }

@@ -81,7 +81,7 @@ class TfsProcVariable : public TfsCustomVariable {
 class TfsLocalsGuard {
  public:
   // Saves only when Proc is running already.
-  explicit TfsLocalsGuard(TfsProcVariable* Proc);
+  [[nodiscard]] explicit TfsLocalsGuard(TfsProcVariable* Proc);
   ~TfsLocalsGuard() { Restore(); }
   TfsLocalsGuard(const TfsLocalsGuard&) = delete;
   TfsLocalsGuard& operator=(const TfsLocalsGuard&) = delete;

@@ -70,9 +70,9 @@ class PageDrawingTest : public ::testing::Test {
                   Integer(std::nearbyint(R.Page->TopMargin() * fr01cm + Y)));
   }
   TCursor Over(Integer Index, TPoint P, bool Click = false,
-               WindowTypes::TMouseButton Button = WindowTypes::mbLeft) {
+               TMouseButton Button = mbLeft) {
     TCursor cursor = crDefault;
-    R.Pages()->ObjectOver(Index, P.X, P.Y, Button, WindowTypes::TShiftState(), 1, 0, 0, Click, cursor, false);
+    R.Pages()->ObjectOver(Index, P.X, P.Y, Button, TShiftState(), 1, 0, 0, Click, cursor, false);
     return cursor;
   }
 
@@ -215,7 +215,7 @@ TEST_F(PageDrawingTest, ALeftClickInADrillDownHeaderTogglesItsGroup) {
   EXPECT_EQ(Over(0, At(15, 105)), crHandPoint);   // on the memo inside it
   EXPECT_EQ(R.Report->DrillState()->Count(), 0);
 
-  Over(0, At(300, 110), true, WindowTypes::mbRight);
+  Over(0, At(300, 110), true, mbRight);
   EXPECT_EQ(R.Report->DrillState()->Count(), 0);
   EXPECT_EQ(Preview->Refreshes, 0);
 

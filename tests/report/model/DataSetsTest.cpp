@@ -8,10 +8,11 @@
 
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
+#include "report/model/Report.h"
 #include "report/model/ReportPages.h"
 #include "report/model/StringTable.h"
 #include "tests/report/model/ModelFixtures.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 #include "tests/report/model/PropertyCompare.h"
 
 using namespace ModelFixtures;

@@ -7,13 +7,14 @@
 
 #include "platform/ui/Messages.h"
 #include "report/model/DialogForms.h"
+#include "report/model/DialogPage.h"
 #include "report/model/DialogWindow.h"
 #include "report/model/Report.h"
 #include "report/model/ReportDialogs.h"
 #include "report/model/ReportOptions.h"
 #include "report/model/ReportPages.h"
 #include "report/model/StringTable.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 #include <cmath>
 
 #include "report/model/DotMatrix.h"
+#include "report/model/Report.h"
 #include "report/model/ReportRegistries.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 
 namespace {
 

@@ -13,11 +13,12 @@
 #include "report/model/EngineInterfaces.h"
 #include "report/model/LineView.h"
 #include "report/model/PictureView.h"
+#include "report/model/Report.h"
 #include "report/model/ReportPages.h"
 #include "report/model/ReportServices.h"
 #include "tests/report/model/DrawingSupport.h"
 #include "tests/report/model/ModelFixtures.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 #include "tests/support/TestSupport.h"
 
 using namespace DrawingSupport;

@@ -15,10 +15,11 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/MemoViews.h"
+#include "report/model/Report.h"
 #include "report/model/ReportPages.h"
 #include "tests/report/model/DrawingSupport.h"
 #include "tests/report/model/ModelFixtures.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 #include "tests/support/TestSupport.h"
 
 using namespace DrawingSupport;

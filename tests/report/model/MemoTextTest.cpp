@@ -13,7 +13,7 @@
 #include "platform/rtl/Strings.h"
 #include "report/model/MemoText.h"
 #include "report/model/WideStrings.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 
 namespace {
 

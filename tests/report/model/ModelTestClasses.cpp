@@ -6,7 +6,9 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Forms.h"
+#include "report/model/DataSets.h"
 #include "report/model/LibraryStartup.h"
+#include "report/model/ReportVariables.h"
 #include "report/model/StringTable.h"
 #include "report/model/XmlSerializer.h"
 

@@ -1,18 +1,20 @@
 // Stand-in report object classes for the model tests: a page, a band and a memo publishing the
 // usual selection of properties, and an object publishing a property of every kind, with form
-// data and a collection. EnsureModelUnits brings up the units they need (once per process).
+// data and a collection. ModelUnits.h brings up the units they need.
 #pragma once
 
 #include <memory>
 
 #include "platform/classes/Variants.h"
 #include "report/model/Bands.h"
-#include "report/model/DataSets.h"
 #include "report/model/MemoViews.h"
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
-#include "report/model/ReportVariables.h"
 #include "report/model/Views.h"
+#include "tests/report/model/ModelUnits.h"
+
+class TfrxDataSet;
+class TfrxVariables;
 
 class TTestPage : public TfrxPage {
   TESSOR_CLASS(TTestPage, TfrxPage)
@@ -104,7 +106,3 @@ class TTestReport : public TfrxReport {
  public:
   explicit TTestReport(TComponent* AOwner) : TfrxReport(AOwner) {}
 };
-
-// Brings up the backend's application object, the class library, graphics, the string table and
-// the report library, and registers the stand-in classes.
-void EnsureModelUnits();

@@ -10,6 +10,7 @@
 #include "platform/os/Registry.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/ReportPages.h"
+#include "report/model/ReportStyles.h"
 #include "report/model/StringTable.h"
 #include "tests/report/model/ModelFixtures.h"
 #include "tests/report/model/ModelTestClasses.h"

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "report/model/Bands.h"
+#include "report/model/DialogPage.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/PictureView.h"
+#include "report/model/Report.h"
 #include "report/model/ReportPages.h"
 #include "tests/report/model/DrawingSupport.h"
 #include "tests/report/model/ModelFixtures.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 #include "tests/report/model/PropertyCompare.h"
 
 using namespace ModelFixtures;
@@ -53,10 +55,10 @@ class TTestDialogWindow : public TfrxDialogWindow {
   void SetCaption(const String& V) override { Caption = V; }
   void SetColor(TColor V) override { Color = V; }
   void SetFont(TFont* V) override { FontName = V->Name(); }
-  void SetBorderStyle(WindowTypes::TFormBorderStyle V) override { BorderStyle = V; }
+  void SetBorderStyle(TFormBorderStyle V) override { BorderStyle = V; }
   void SetStayOnTop(bool V) override { StayOnTop.push_back(V); }
-  void SetPosition(WindowTypes::TPosition V) override { Position = V; }
-  void SetWindowState(WindowTypes::TWindowState V) override { State = V; }
+  void SetPosition(TPosition V) override { Position = V; }
+  void SetWindowState(TWindowState V) override { State = V; }
   void SetKeyPreview(bool V) override { KeyPreview = V; }
   void SetShowHint(bool V) override { ShowHint = V; }
   bool Visible() const override { return FVisible; }
@@ -76,10 +78,10 @@ class TTestDialogWindow : public TfrxDialogWindow {
   TModalResult FModalResult = mrNone;
   String Caption, FontName;
   TColor Color = clNone;
-  WindowTypes::TFormBorderStyle BorderStyle = WindowTypes::bsNone;
+  TFormBorderStyle BorderStyle = bsNone;
   std::vector<bool> StayOnTop;
-  WindowTypes::TPosition Position = WindowTypes::poDesigned;
-  WindowTypes::TWindowState State = WindowTypes::wsMinimized;
+  TPosition Position = poDesigned;
+  TWindowState State = wsMinimized;
   bool KeyPreview = false, ShowHint = false;
   Integer FocusChanges = 0;
   NativeInt TagWhileMade = -1;
@@ -372,8 +374,8 @@ TEST_F(PagesTest, PagesRoundTripThroughReportXml) {
   auto* dialog = new TfrxDialogPage(&report);
   dialog->SetName(u"Dialog1");
   dialog->SetCaption(u"پرسش");
-  dialog->SetBorderStyle(WindowTypes::bsDialog);
-  dialog->SetPosition(WindowTypes::poDesigned);
+  dialog->SetBorderStyle(bsDialog);
+  dialog->SetPosition(poDesigned);
   dialog->SetBounds(10, 20, 300, 200);
   dialog->FOnShow = u"Dialog1OnShow";
   auto* data = new TfrxDataPage(&report);
@@ -423,8 +425,8 @@ TEST_F(PagesTest, DialogPageDrivesItsWindow) {
   EXPECT_EQ(w->FontName, u"Tahoma");
   EXPECT_EQ(page->Font()->Size(), 8);
   EXPECT_EQ(w->Color, clBtnFace);
-  EXPECT_EQ(page->BorderStyle(), WindowTypes::bsSizeable);
-  EXPECT_EQ(page->Position(), WindowTypes::poScreenCenter);
+  EXPECT_EQ(page->BorderStyle(), bsSizeable);
+  EXPECT_EQ(page->Position(), poScreenCenter);
 
   page->SetBounds(10.4L, 20.6L, 300, 200);
   EXPECT_EQ(w->FLeft, 10);
@@ -440,7 +442,7 @@ TEST_F(PagesTest, DialogPageDrivesItsWindow) {
   EXPECT_EQ(w->Color, clWhite);
 
   // Shown modally: style and border applied, events reach the report's script.
-  page->SetBorderStyle(WindowTypes::bsDialog);
+  page->SetBorderStyle(bsDialog);
   page->FOnActivate = u"Activate";
   page->FOnShow = u"Show";
   page->FOnClick = u"Click";
@@ -457,18 +459,18 @@ TEST_F(PagesTest, DialogPageDrivesItsWindow) {
     w->OnShow(w);
     w->OnActivate(w);
     w->OnClick(w);
-    w->OnKeyDown(w, key, WindowTypes::TShiftState{WindowTypes::ssShift, WindowTypes::ssCtrl});
+    w->OnKeyDown(w, key, TShiftState{ssShift, ssCtrl});
     w->OnKeyPress(w, ch);
-    w->OnKeyUp(w, up, WindowTypes::TShiftState{});
+    w->OnKeyUp(w, up, TShiftState{});
     w->OnCloseQuery(w, canClose);
-    w->OnMouseMove(w, WindowTypes::TShiftState{}, 1, 2);
+    w->OnMouseMove(w, TShiftState{}, 1, 2);
     w->OnChange(w);
     w->FModalResult = mrOk;
   };
   EXPECT_EQ(page->ShowModal(), mrOk);
-  EXPECT_EQ(w->BorderStyle, WindowTypes::bsDialog);
-  EXPECT_EQ(w->Position, WindowTypes::poScreenCenter);
-  EXPECT_EQ(w->State, WindowTypes::wsNormal);
+  EXPECT_EQ(w->BorderStyle, bsDialog);
+  EXPECT_EQ(w->Position, poScreenCenter);
+  EXPECT_EQ(w->State, wsNormal);
   EXPECT_EQ(w->StayOnTop, (std::vector<bool>{false, true}));
   EXPECT_EQ(w->FocusChanges, 1);
   EXPECT_EQ(page->Left(), 40);

@@ -5,6 +5,8 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/rtl/Formatting.h"
+#include "report/model/DataSets.h"
+#include "report/model/DialogPage.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/StringTable.h"
 #include "report/model/XmlSerializer.h"

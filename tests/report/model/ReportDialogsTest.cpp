@@ -7,7 +7,7 @@
 #include "platform/classes/Streams.h"
 #include "report/model/ReportDialogs.h"
 #include "report/model/StringTable.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 
 namespace {
 

@@ -11,11 +11,12 @@
 #include "report/model/ReportPages.h"
 #include "report/model/ReportPlugins.h"
 #include "report/model/ReportServices.h"
+#include "report/model/ReportStyles.h"
 #include "report/model/ReportVariables.h"
 #include "report/model/StringTable.h"
 #include "report/model/XmlDocument.h"
 #include "report/script/ScriptProgram.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 #include "tests/report/model/RunFixtures.h"
 
 using namespace RunFixtures;

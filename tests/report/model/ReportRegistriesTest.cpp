@@ -5,10 +5,12 @@
 #include <thread>
 
 #include "platform/graphics/Graphics.h"
+#include "report/model/DataSets.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/PropertyEditors.h"
 #include "report/model/ReportRegistries.h"
 #include "report/model/ReportUtils.h"
+#include "report/model/ReportVariables.h"
 #include "report/model/XmlDocument.h"
 #include "tests/report/model/ModelFixtures.h"
 #include "tests/report/model/ModelTestClasses.h"

@@ -334,12 +334,12 @@ TEST_F(ReportRunServicesTest, ScriptEventsRunOnlyWhenTheyMay) {
   memo->SetOnPreviewClick(u"Click");
   bool modified = false;
   bool hostSaw = false;
-  report->OnClickObject = [&](TfrxView* Sender, WindowTypes::TMouseButton Button,
-                              WindowTypes::TShiftState, bool& Modified) {
-    hostSaw = Sender == memo && Button == WindowTypes::mbRight && Modified;
+  report->OnClickObject = [&](TfrxView* Sender, TMouseButton Button,
+                              TShiftState, bool& Modified) {
+    hostSaw = Sender == memo && Button == mbRight && Modified;
   };
-  report->DoPreviewClick(memo, WindowTypes::mbRight,
-                         WindowTypes::TShiftState{WindowTypes::ssShift, WindowTypes::ssCtrl},
+  report->DoPreviewClick(memo, mbRight,
+                         TShiftState{ssShift, ssCtrl},
                          modified, false);
   EXPECT_TRUE(modified);
   EXPECT_TRUE(hostSaw);

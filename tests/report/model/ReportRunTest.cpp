@@ -4,6 +4,7 @@
 
 #include "report/model/ExpressionCache.h"
 #include "report/model/MemoViews.h"
+#include "report/model/ReportOptions.h"
 #include "report/model/ReportServices.h"
 #include "report/script/ScriptProgram.h"
 #include "tests/report/model/RunFixtures.h"

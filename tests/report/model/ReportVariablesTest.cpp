@@ -4,7 +4,7 @@
 #include "report/model/ReportVariables.h"
 #include "report/model/XmlDocument.h"
 #include "tests/report/model/ModelFixtures.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 
 namespace {
 

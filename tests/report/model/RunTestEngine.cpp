@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/MemoViews.h"
 #include "report/model/ReportPages.h"
@@ -11,7 +12,7 @@
 #include "report/model/XmlSerializer.h"
 #include "report/script/Grammars.h"
 #include "report/script/HostClasses.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 
 TESSOR_IMPLEMENT_CLASS(TRunTestEngine, TfrxCustomEngine)
 TESSOR_IMPLEMENT_CLASS(TRunTestPages, TfrxCustomPreviewPages)
@@ -43,10 +44,7 @@ bool TRunTestEngine::Run() {
   ++Runs;
   TfrxReport* report = Report();
   SetRunning(true);
-  struct TStop {
-    TRunTestEngine* E;
-    ~TStop() { E->SetRunning(false); }
-  } stop{this};
+  TScopeExit stop([this] { SetRunning(false); });
   SetStartDate(Date());
   SetStartTime(Time());
   SetFinalPass(true);

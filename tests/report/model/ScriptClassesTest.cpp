@@ -13,7 +13,7 @@
 #include "report/model/ReportPages.h"
 #include "report/model/ReportStyles.h"
 #include "report/script/ScriptProgram.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 #include "tests/report/model/RunFixtures.h"
 
 using namespace RunFixtures;

@@ -9,10 +9,11 @@
 
 #include "platform/graphics/Gdi.h"
 #include "report/model/Bands.h"
+#include "report/model/Report.h"
 #include "report/model/ReportPages.h"
 #include "report/model/ShapeView.h"
 #include "tests/report/model/DrawingSupport.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 #include "tests/support/TestSupport.h"
 
 using namespace DrawingSupport;

@@ -10,10 +10,12 @@
 #include "report/model/DataSets.h"
 #include "report/model/EngineInterfaces.h"
 #include "report/model/PictureView.h"
+#include "report/model/Report.h"
 #include "report/model/ReportPages.h"
 #include "report/model/ReportRegistries.h"
+#include "report/model/ReportStyles.h"
 #include "report/model/ShapeView.h"
-#include "tests/report/model/ModelTestClasses.h"
+#include "tests/report/model/ModelUnits.h"
 #include "tests/report/model/PropertyCompare.h"
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/rtl/Formatting.h"
+#include "report/model/DataSets.h"
+#include "report/model/ReportVariables.h"
 #include "report/model/StringTable.h"
 #include "report/model/XmlSerializer.h"
 #include "tests/report/model/ModelFixtures.h"

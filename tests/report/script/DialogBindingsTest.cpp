@@ -2,6 +2,7 @@
 // typed text when confirmed, and InputQuery writes its Value back either way.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StandardControls.h"
 #include "tests/report/script/ScriptTestHost.h"
@@ -23,10 +24,7 @@ TEST_P(DialogBindingsTest, ConfirmedInputBoxesGiveTheTypedText) {
       if (auto* E = dynamic_cast<TEdit*>(Form->Components(i))) E->SetText(u"نام تازه");
     Form->SetModalResult(mrOk);
   });
-  struct TRestore {
-    TModalHook& H;
-    ~TRestore() { SetModalHook(std::move(H)); }
-  } Restore{Saved};
+  TScopeExit Restore([&Saved] { SetModalHook(std::move(Saved)); });
   ASSERT_TRUE(Host.Run(FromUtf8(GetParam().Source)))
       << ToUtf8(Host.Script()->ErrorMsg) << " at " << ToUtf8(Host.Script()->ErrorPos);
   EXPECT_EQ(ToUtf8(Host.Output()), "True\nنام تازه\nنام تازه\n");
