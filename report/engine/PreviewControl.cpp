@@ -129,12 +129,30 @@ TfrxPreviewWorkspace::TfrxPreviewWorkspace(TComponent* AOwner) : TfrxScrollWin(A
 
 TfrxPreviewWorkspace::~TfrxPreviewWorkspace() = default;
 
-Integer TfrxPreviewWorkspace::LayoutWidth() { return ClientWidth(); }
+Integer TfrxPreviewWorkspace::LayoutWidth() {
+  return FRTLLanguage ? std::max(ClientWidth(), HorzRange()) : ClientWidth();
+}
+
+TRect TfrxPreviewWorkspace::WorkspacePageBounds(Integer Index) {
+  return FPageList.GetPageBounds(Index, LayoutWidth(), FZoom, FRTLLanguage);
+}
 
 TRect TfrxPreviewWorkspace::ClientPageBounds(Integer Index) {
-  TRect r = FPageList.GetPageBounds(Index, LayoutWidth(), FZoom, FRTLLanguage);
-  OffsetRect(&r, FRTLLanguage ? FOffset.X : -FOffset.X, -FOffset.Y);
+  TRect r = WorkspacePageBounds(Index);
+  OffsetRect(&r, -FOffset.X, -FOffset.Y);
   return r;
+}
+
+Integer TfrxPreviewWorkspace::PageListX(Integer X) {
+  // Right to left the list's x runs from the right end of the mirrored extent.
+  return FRTLLanguage ? LayoutWidth() - 1 - (X + FOffset.X) : X + FOffset.X;
+}
+
+void TfrxPreviewWorkspace::KeepRightEdge() {
+  if (!FRTLLanguage) return;
+  const Integer fromRight = FFromRight;
+  SetHorzPosition(HorzRange() - HorzPage() - fromRight);
+  FFromRight = std::max(0, HorzRange() - HorzPage() - HorzPosition());
 }
 
 void TfrxPreviewWorkspace::AddPage(Integer AWidth, Integer AHeight) { FPageList.AddPage(AWidth, AHeight, FZoom); }
@@ -147,22 +165,29 @@ void TfrxPreviewWorkspace::FitScrollRanges() {
   const TPoint max = FPageList.GetMaxBounds();
   SetHorzRange(max.X + 10);
   SetVertRange(max.Y + 10);
+  KeepRightEdge();
 }
 
 void TfrxPreviewWorkspace::Resize() {
   TfrxScrollWin::Resize();
   SetHorzPage(ClientWidth());
   SetVertPage(ClientHeight());
+  KeepRightEdge();
+}
+
+void TfrxPreviewWorkspace::KeyDown(Word& Key, TShiftState Shift) {
+  TfrxScrollWin::KeyDown(Key, Shift);
+  if (Key != 0 && FPreview) FPreview->KeyDown(Key, Shift);
 }
 
 void TfrxPreviewWorkspace::HorzPositionChanged() {
   const Integer dx = HorzPosition() - FOffset.X;
   FOffset.X = HorzPosition();
-  if (HandleAllocated()) {
-    // Right to left, pages are laid out from the right edge: they move the other way.
-    ScrollWindowEx(Handle(), FRTLLanguage ? dx : -dx, 0, nullptr, nullptr, nullptr, nullptr,
-                   SW_INVALIDATE | SW_ERASE);
-  }
+  // Right to left the pages are mirrored in the scrolled extent, so the bar keeps its sense:
+  // its right end shows the right end of the pages.
+  if (FRTLLanguage) FFromRight = std::max(0, HorzRange() - HorzPage() - HorzPosition());
+  if (HandleAllocated())
+    ScrollWindowEx(Handle(), -dx, 0, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
 }
 
 void TfrxPreviewWorkspace::VertPositionChanged() {
@@ -341,14 +366,14 @@ bool TfrxPreviewWorkspace::FindInPages() {
     }
     if (search.Found) {
       if (page < FPageList.Count()) {
-        const TfrxPageItem& item = FPageList.Items(page);
+        const TRect item = WorkspacePageBounds(page);
         const TRect& f = search.FoundRect;
         const Integer top = RoundPx(f.Top * FZoom), bottom = RoundPx(f.Bottom * FZoom);
         const Integer left = RoundPx(f.Left * FZoom), right = RoundPx(f.Right * FZoom);
-        if (item.OffsetY + top < VertPosition() || item.OffsetY + bottom > VertPosition() + ClientHeight())
-          SetVertPosition(item.OffsetY + bottom - ClientHeight() + 20);
-        if (item.OffsetX + left < HorzPosition() || item.OffsetX + right > HorzPosition() + ClientWidth())
-          SetHorzPosition(item.OffsetX + right - ClientWidth() + 20);
+        if (item.Top + top < VertPosition() || item.Top + bottom > VertPosition() + ClientHeight())
+          SetVertPosition(item.Top + bottom - ClientHeight() + 20);
+        if (item.Left + left < HorzPosition() || item.Left + right > HorzPosition() + ClientWidth())
+          SetHorzPosition(item.Left + right - ClientWidth() + 20);
       }
       if (FPreview) FPreview->SetPageNo(page + 1);
       Invalidate();
@@ -364,6 +389,8 @@ bool TfrxPreviewWorkspace::FindInPages() {
 void TfrxPreviewWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TfrxScrollWin::MouseDown(Button, Shift, X, Y);
   if (OnMouseDownForward) OnMouseDownForward(this, Button, Shift, X, Y);
+  // A click gives the keys to the viewer: they page and scroll it.
+  if (!Focused() && CanFocus()) SetFocus();
   if (FPreviewPages && FPageList.Count() > 0 && !FLocked && Button == mbLeft) {
     FDown = true;
     FLastPoint = TPoint(X, Y);
@@ -374,13 +401,12 @@ void TfrxPreviewWorkspace::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TfrxScrollWin::MouseMove(Shift, X, Y);
   if (!FPreviewPages || FPageList.Count() == 0 || FLocked || FIsThumbnail) return;
   if (FDown) {
-    SetHorzPosition(HorzPosition() - (FRTLLanguage ? FLastPoint.X - X : X - FLastPoint.X));
+    SetHorzPosition(HorzPosition() - (X - FLastPoint.X));
     SetVertPosition(VertPosition() - (Y - FLastPoint.Y));
     FLastPoint = TPoint(X, Y);
     return;
   }
-  const Integer px = FRTLLanguage ? ClientWidth() - 1 - X + FOffset.X : X + FOffset.X;
-  const Integer page = FPageList.FindPage(Y + FOffset.Y, std::max(1, px));
+  const Integer page = FPageList.FindPage(Y + FOffset.Y, std::max(1, PageListX(X)));
   TCursor cursor = FDefaultCursor;
   if (page != -1) {
     const TRect r = ClientPageBounds(page);
@@ -395,8 +421,7 @@ void TfrxPreviewWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, Integ
   if (!FIsThumbnail && FPreview && FPreview->OnClick) FPreview->OnClick(FPreview);
   if (!FPreviewPages || FPageList.Count() == 0 || FLocked) return;
   FDown = false;
-  const Integer px = FRTLLanguage ? ClientWidth() - 1 - X + FOffset.X : X + FOffset.X;
-  const Integer page = FPageList.FindPage(Y + FOffset.Y, std::max(1, px));
+  const Integer page = FPageList.FindPage(Y + FOffset.Y, std::max(1, PageListX(X)));
   if (page == -1) return;
   if (FPreview) {
     FDisableUpdate = !FIsThumbnail;
@@ -530,10 +555,14 @@ void TfrxPreview::Init() {
   FWorkspace->FLastFoundPage = 0;
   FAllowF3 = false;
   FWorkspace->SetDoubleBuffered(true);
+  // Embedded in a right-to-left window the pages read right to left too: a row begins on the
+  // right and a page wider than the view opens at its right edge. (The preview window sets
+  // its own choice afterwards.)
+  const bool rtl = (Report() && Report()->PreviewOptions()->RTLPreview()) || (!HostForm() && UseRightToLeftAlignment());
+  FWorkspace->SetRTLLanguage(rtl);
+  FThumbnail->SetRTLLanguage(rtl);
   if (TfrxReport* report = Report()) {
     TfrxPreviewOptions* o = report->PreviewOptions();
-    FWorkspace->SetRTLLanguage(o->RTLPreview());
-    FThumbnail->SetRTLLanguage(o->RTLPreview());
     SetOutlineWidth(o->OutlineWidth());
     SetOutlineVisible(o->OutlineVisible());
     SetThumbnailVisible(o->ThumbnailVisible());
@@ -573,6 +602,7 @@ void TfrxPreview::UpdatePages() {
       break;
   }
   if (FZoom <= 0) FZoom = 0.25;
+  const bool zoomChanged = FWorkspace->Zoom() != FZoom;
   FWorkspace->SetZoom(FZoom);
   FThumbnail->SetZoom(0.1);
   FThumbnail->SetDoubleBuffered(true);
@@ -597,6 +627,7 @@ void TfrxPreview::UpdatePages() {
     FThumbnail->Invalidate();
   }
   if (TfrxPreviewForm* form = HostForm()) form->RefreshZoomText();
+  if (zoomChanged && OnZoomChanged) OnZoomChanged(this);
 }
 
 void TfrxPreview::SetPageNo(Integer Value) {
@@ -731,6 +762,12 @@ void TfrxPreview::MouseWheelScroll(Integer Delta, bool Horz, bool Zoom) {
     FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() - sign * 20);
   else
     FWorkspace->SetVertPosition(FWorkspace->VertPosition() - sign * 20);
+}
+
+bool TfrxPreview::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  if (TfrxCustomPreview::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  MouseWheelScroll(WheelDelta, false, Shift.Contains(ssCtrl));
+  return true;
 }
 
 void TfrxPreview::KeyDown(Word& Key, TShiftState Shift) {
@@ -1107,6 +1144,8 @@ void TfrxPreview::Clear() {
   SetPageNo(1);
   FWorkspace->SetHorzRange(0);
   FWorkspace->SetVertRange(0);
+  // The next pages open at the start of their rows again.
+  FWorkspace->FFromRight = 0;
   if (FThumbnailShown) {
     FThumbnail->SetHorzRange(0);
     FThumbnail->SetVertRange(0);

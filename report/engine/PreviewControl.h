@@ -98,6 +98,9 @@ class TfrxPreviewWorkspace : public TfrxScrollWin {
   TCursor FDefaultCursor = crHandPoint;
   bool FDisableUpdate = false;
   bool FScrollingToPage = false;
+  // Right to left: how far the view's right edge is from the right end of the pages; a new
+  // layout keeps it, so a page wider than the view opens at its right edge.
+  Integer FFromRight = 0;
   Integer FLastFoundPage = 0;
   Integer FEMFImagePage = -1;
   TfrxPreview* FPreview = nullptr;
@@ -111,11 +114,21 @@ class TfrxPreviewWorkspace : public TfrxScrollWin {
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void Resize() override;
+  // Keys pressed in a workspace page the viewer that holds it.
+  void KeyDown(Word& Key, TShiftState Shift) override;
 
  private:
-  // Page rectangle in client pixels (scroll offset applied).
+  // Page rectangle in workspace pixels (mirrored right to left) and in client pixels (scroll
+  // offset applied).
+  TRect WorkspacePageBounds(Integer Index);
   TRect ClientPageBounds(Integer Index);
+  // The width pages are mirrored in: right to left the scrolled extent when it is wider than
+  // the view, so that position 0 still shows the left end.
   Integer LayoutWidth();
+  // The page list's x of a client point.
+  Integer PageListX(Integer X);
+  // Right to left: puts the view back at FFromRight from the right end after the ranges changed.
+  void KeepRightEdge();
 
   TColor FActiveFrameColor = TColor(0x804020);
   TColor FBackColor = TColor(0x808080);
@@ -234,9 +247,14 @@ class TfrxPreview : public TfrxCustomPreview {
 
   TfrxPageChangedEvent OnPageChanged;
   TMouseEvent OnWorkspaceMouseDown;
+  // After a relayout that changed the zoom (a zoom mode following the window, the wheel with
+  // Ctrl): an embedding window's zoom box follows, as the preview window's does.
+  TNotifyEvent OnZoomChanged;
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // The wheel over the viewer scrolls it, with Ctrl it zooms.
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void Resize() override;
   void WndProc(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
