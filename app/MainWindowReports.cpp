@@ -60,6 +60,12 @@ String JoinLines(TStrings* Lines) {
 // slack keeps 29 % from reading as 28 %.
 Integer ZoomPercent(Extended Zoom) { return Integer(std::floor(Zoom * 100 + 1e-6L)); }
 
+// Gives the viewer's pages the keys, when they are on the screen.
+void FocusPages(TfrxPreview* Preview) {
+  TWinControl* pages = Preview->Workspace();
+  if (pages->Showing() && pages->CanFocus()) pages->SetFocus();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -175,7 +181,7 @@ void TfrmTessorMain::acPreviewExecute(TObject*) {
   tsMain->SetTabIndex(-1);
   rbn1->SetTabIndex(3);
   // The keys page and scroll the pages at once (the control that had them is hidden now).
-  if (Preview1->Workspace()->CanFocus()) Preview1->Workspace()->SetFocus();
+  FocusPages(Preview1);
 }
 
 void TfrmTessorMain::acExitPreviewExecute(TObject*) {
@@ -351,5 +357,5 @@ void TfrmTessorMain::edtPreviewPageKeyDown(TObject*, Word& Key, TShiftState) {
   if (Key == VK_RETURN && TryStrToInt(Trim(AsciiDigits(edtPreviewPage->Text())), page)) Preview1->SetPageNo(page);
   Key = 0;
   edtPreviewPage->SetText(IntToStr(Preview1->PageNo()));
-  if (Preview1->Workspace()->CanFocus()) Preview1->Workspace()->SetFocus();
+  FocusPages(Preview1);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Gdi.h"
@@ -390,7 +391,7 @@ void TfrxPreviewWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, Int
   TfrxScrollWin::MouseDown(Button, Shift, X, Y);
   if (OnMouseDownForward) OnMouseDownForward(this, Button, Shift, X, Y);
   // A click gives the keys to the viewer: they page and scroll it.
-  if (!Focused() && CanFocus()) SetFocus();
+  if (!Focused() && Showing() && CanFocus()) SetFocus();
   if (FPreviewPages && FPageList.Count() > 0 && !FLocked && Button == mbLeft) {
     FDown = true;
     FLastPoint = TPoint(X, Y);
@@ -758,10 +759,12 @@ void TfrxPreview::MouseWheelScroll(Integer Delta, bool Horz, bool Zoom) {
     SetZoom(std::max<Extended>(0.3, FZoom + sign / 10.0L));
     return;
   }
+  // Twenty pixels a notch; a quick turn comes as one delta of several notches.
+  const Integer step = sign * 20 * std::max(1, std::abs(Delta) / WHEEL_DELTA);
   if (Horz)
-    FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() - sign * 20);
+    FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() - step);
   else
-    FWorkspace->SetVertPosition(FWorkspace->VertPosition() - sign * 20);
+    FWorkspace->SetVertPosition(FWorkspace->VertPosition() - step);
 }
 
 bool TfrxPreview::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {

@@ -365,10 +365,12 @@ TEST_F(PreviewControlTest, TheWheelOverTheViewerScrollsItAndZoomsWithCtrl) {
   TfrxPreviewWorkspace* ws = Preview->Workspace();
   const TPoint over(ws->ClientWidth() / 2, ws->ClientHeight() / 2);
   ws->SetVertPosition(100);
-  TurnWheel(ws, over, -3);  // towards the user: down
+  TurnWheel(ws, over, -3);  // towards the user: down, 20 pixels a notch
   EXPECT_EQ(ws->VertPosition(), 160);
   TurnWheel(ws, over, 1);
   EXPECT_EQ(ws->VertPosition(), 140);
+  TurnWheel(ws, over, -1);
+  EXPECT_EQ(ws->VertPosition(), 160);
   // Far enough down the next page becomes the current one.
   for (int i = 0; i < 80 && Preview->PageNo() == 1; ++i) TurnWheel(ws, over, -1);
   EXPECT_EQ(Preview->PageNo(), 2);
@@ -390,7 +392,9 @@ TEST_F(PreviewControlTest, TheWheelOverTheViewerScrollsItAndZoomsWithCtrl) {
 TEST_F(PreviewControlTest, ARightToLeftPageWiderThanTheViewOpensAtItsRightEdge) {
   for (bool rtl : {true, false}) {
     SCOPED_TRACE(rtl ? "right-to-left window" : "left-to-right window");
+    // A viewer of its own each time.
     R.Report->SetPreview(nullptr);
+    SetUp();
     // Embedded in a right-to-left window the pages read right to left without being told.
     Form->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
     R.Report->PreviewOptions()->SetZoom(2);
