@@ -130,30 +130,18 @@ TfrxPreviewWorkspace::TfrxPreviewWorkspace(TComponent* AOwner) : TfrxScrollWin(A
 
 TfrxPreviewWorkspace::~TfrxPreviewWorkspace() = default;
 
-Integer TfrxPreviewWorkspace::LayoutWidth() {
-  return FRTLLanguage ? std::max(ClientWidth(), HorzRange()) : ClientWidth();
-}
-
-TRect TfrxPreviewWorkspace::WorkspacePageBounds(Integer Index) {
-  return FPageList.GetPageBounds(Index, LayoutWidth(), FZoom, FRTLLanguage);
-}
+Integer TfrxPreviewWorkspace::LayoutWidth() { return ClientWidth(); }
 
 TRect TfrxPreviewWorkspace::ClientPageBounds(Integer Index) {
-  TRect r = WorkspacePageBounds(Index);
-  OffsetRect(&r, -FOffset.X, -FOffset.Y);
+  TRect r = FPageList.GetPageBounds(Index, LayoutWidth(), FZoom, FRTLLanguage);
+  // Right to left the horizontal position counts from the right edge (the bar runs that way
+  // too), so position 0 shows the right edge of a page wider than the view.
+  OffsetRect(&r, FRTLLanguage ? FOffset.X : -FOffset.X, -FOffset.Y);
   return r;
 }
 
 Integer TfrxPreviewWorkspace::PageListX(Integer X) {
-  // Right to left the list's x runs from the right end of the mirrored extent.
-  return FRTLLanguage ? LayoutWidth() - 1 - (X + FOffset.X) : X + FOffset.X;
-}
-
-void TfrxPreviewWorkspace::KeepRightEdge() {
-  if (!FRTLLanguage) return;
-  const Integer fromRight = FFromRight;
-  SetHorzPosition(HorzRange() - HorzPage() - fromRight);
-  FFromRight = std::max(0, HorzRange() - HorzPage() - HorzPosition());
+  return FRTLLanguage ? LayoutWidth() - 1 - X + FOffset.X : X + FOffset.X;
 }
 
 void TfrxPreviewWorkspace::AddPage(Integer AWidth, Integer AHeight) { FPageList.AddPage(AWidth, AHeight, FZoom); }
@@ -166,14 +154,12 @@ void TfrxPreviewWorkspace::FitScrollRanges() {
   const TPoint max = FPageList.GetMaxBounds();
   SetHorzRange(max.X + 10);
   SetVertRange(max.Y + 10);
-  KeepRightEdge();
 }
 
 void TfrxPreviewWorkspace::Resize() {
   TfrxScrollWin::Resize();
   SetHorzPage(ClientWidth());
   SetVertPage(ClientHeight());
-  KeepRightEdge();
 }
 
 void TfrxPreviewWorkspace::KeyDown(Word& Key, TShiftState Shift) {
@@ -184,11 +170,11 @@ void TfrxPreviewWorkspace::KeyDown(Word& Key, TShiftState Shift) {
 void TfrxPreviewWorkspace::HorzPositionChanged() {
   const Integer dx = HorzPosition() - FOffset.X;
   FOffset.X = HorzPosition();
-  // Right to left the pages are mirrored in the scrolled extent, so the bar keeps its sense:
-  // its right end shows the right end of the pages.
-  if (FRTLLanguage) FFromRight = std::max(0, HorzRange() - HorzPage() - HorzPosition());
-  if (HandleAllocated())
-    ScrollWindowEx(Handle(), -dx, 0, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  if (HandleAllocated()) {
+    // Right to left, pages are laid out from the right edge: they move the other way.
+    ScrollWindowEx(Handle(), FRTLLanguage ? dx : -dx, 0, nullptr, nullptr, nullptr, nullptr,
+                   SW_INVALIDATE | SW_ERASE);
+  }
 }
 
 void TfrxPreviewWorkspace::VertPositionChanged() {
@@ -367,14 +353,18 @@ bool TfrxPreviewWorkspace::FindInPages() {
     }
     if (search.Found) {
       if (page < FPageList.Count()) {
-        const TRect item = WorkspacePageBounds(page);
+        // The found text is brought into view with its end 20 pixels inside the view; right to
+        // left the page moves with the position rather than against it.
+        const TRect r = ClientPageBounds(page);
         const TRect& f = search.FoundRect;
         const Integer top = RoundPx(f.Top * FZoom), bottom = RoundPx(f.Bottom * FZoom);
         const Integer left = RoundPx(f.Left * FZoom), right = RoundPx(f.Right * FZoom);
-        if (item.Top + top < VertPosition() || item.Top + bottom > VertPosition() + ClientHeight())
-          SetVertPosition(item.Top + bottom - ClientHeight() + 20);
-        if (item.Left + left < HorzPosition() || item.Left + right > HorzPosition() + ClientWidth())
-          SetHorzPosition(item.Left + right - ClientWidth() + 20);
+        if (r.Top + top < 0 || r.Top + bottom > ClientHeight())
+          SetVertPosition(VertPosition() + r.Top + bottom - ClientHeight() + 20);
+        if (r.Left + left < 0 || r.Left + right > ClientWidth()) {
+          const Integer shift = r.Left + right - ClientWidth() + 20;
+          SetHorzPosition(HorzPosition() + (FRTLLanguage ? -shift : shift));
+        }
       }
       if (FPreview) FPreview->SetPageNo(page + 1);
       Invalidate();
@@ -402,7 +392,7 @@ void TfrxPreviewWorkspace::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TfrxScrollWin::MouseMove(Shift, X, Y);
   if (!FPreviewPages || FPageList.Count() == 0 || FLocked || FIsThumbnail) return;
   if (FDown) {
-    SetHorzPosition(HorzPosition() - (X - FLastPoint.X));
+    SetHorzPosition(HorzPosition() - (FRTLLanguage ? FLastPoint.X - X : X - FLastPoint.X));
     SetVertPosition(VertPosition() - (Y - FLastPoint.Y));
     FLastPoint = TPoint(X, Y);
     return;
@@ -781,8 +771,10 @@ void TfrxPreview::KeyDown(Word& Key, TShiftState Shift) {
   switch (Key) {
     case VK_UP: FWorkspace->SetVertPosition(FWorkspace->VertPosition() - 8); break;
     case VK_DOWN: FWorkspace->SetVertPosition(FWorkspace->VertPosition() + 8); break;
-    case VK_LEFT: FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() - 8); break;
-    case VK_RIGHT: FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() + 8); break;
+    // The view moves the way the arrow points, also right to left, where positions count from
+    // the right edge.
+    case VK_LEFT: FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() + (FWorkspace->RTLLanguage() ? 8 : -8)); break;
+    case VK_RIGHT: FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() + (FWorkspace->RTLLanguage() ? -8 : 8)); break;
     case VK_PRIOR:
       if (ctrl) Prior();
       else FWorkspace->SetVertPosition(FWorkspace->VertPosition() - 300);
@@ -1147,8 +1139,8 @@ void TfrxPreview::Clear() {
   SetPageNo(1);
   FWorkspace->SetHorzRange(0);
   FWorkspace->SetVertRange(0);
-  // The next pages open at the start of their rows again.
-  FWorkspace->FFromRight = 0;
+  // Without pages there is nothing to scroll to: the next pages open at their reading edge.
+  FWorkspace->SetHorzPosition(0);
   if (FThumbnailShown) {
     FThumbnail->SetHorzRange(0);
     FThumbnail->SetVertRange(0);

@@ -98,9 +98,6 @@ class TfrxPreviewWorkspace : public TfrxScrollWin {
   TCursor FDefaultCursor = crHandPoint;
   bool FDisableUpdate = false;
   bool FScrollingToPage = false;
-  // Right to left: how far the view's right edge is from the right end of the pages; a new
-  // layout keeps it, so a page wider than the view opens at its right edge.
-  Integer FFromRight = 0;
   Integer FLastFoundPage = 0;
   Integer FEMFImagePage = -1;
   TfrxPreview* FPreview = nullptr;
@@ -118,17 +115,11 @@ class TfrxPreviewWorkspace : public TfrxScrollWin {
   void KeyDown(Word& Key, TShiftState Shift) override;
 
  private:
-  // Page rectangle in workspace pixels (mirrored right to left) and in client pixels (scroll
-  // offset applied).
-  TRect WorkspacePageBounds(Integer Index);
+  // Page rectangle in client pixels (scroll offset applied).
   TRect ClientPageBounds(Integer Index);
-  // The width pages are mirrored in: right to left the scrolled extent when it is wider than
-  // the view, so that position 0 still shows the left end.
   Integer LayoutWidth();
-  // The page list's x of a client point.
+  // The page list's x of a client point (mirrored back right to left).
   Integer PageListX(Integer X);
-  // Right to left: puts the view back at FFromRight from the right end after the ranges changed.
-  void KeepRightEdge();
 
   TColor FActiveFrameColor = TColor(0x804020);
   TColor FBackColor = TColor(0x808080);

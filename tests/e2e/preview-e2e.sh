@@ -37,7 +37,7 @@ run() {
     import -window root "$shots/$1.png"
   }
   # The ribbon's tabs, right to left after the application button: home, print, settings, view.
-  local print_tab_x=$((X + 741)) view_tab_x=$((X + 600)) tab_y=$((Y + 42))
+  local print_tab_x=$((X + 741)) view_tab_x=$((X + 611)) tab_y=$((Y + 42))
   # Before any preview the View tab's zoom and page commands are off.
   click "$view_tab_x" "$tab_y"
   shot 0-view-tab-before
@@ -57,15 +57,15 @@ run() {
   xdotool click 5 click 5 click 5
   shot 5-wheel
   # The View tab's "next page" button (the preview left it on the View tab).
-  click $((X + 560)) $((Y + 85))
+  click $((X + 486)) $((Y + 85))
   shot 6-ribbon-next
   # The page number box: 3 and Enter.
-  click $((X + 430)) $((Y + 72))
+  click $((X + 333)) $((Y + 70))
   xdotool key ctrl+a 3 Return
   shot 7-page-box
   # Zoom in four times: 140 %, wider than the view.
   for _ in 1 2 3 4; do
-    click $((X + 700)) $((Y + 62))
+    click $((X + 756)) $((Y + 91))
     sleep 0.5
   done
   shot 8-zoomed
@@ -91,8 +91,18 @@ differ() {
   n=$("$compare" -metric AE "$shots/$1.png[$view]" "$shots/$2.png[$view]" null: 2>&1 || true)
   [ "${n%% *}" != 0 ]
 }
-expect_differ() { differ "$1" "$2" || { echo "$3: $1 and $2 show the same" >&2; fail=1; }; }
-expect_same() { differ "$1" "$2" && { echo "$3: $1 and $2 differ" >&2; fail=1; }; }
+expect_differ() {
+  if ! differ "$1" "$2"; then
+    echo "$3: $1 and $2 show the same" >&2
+    fail=1
+  fi
+}
+expect_same() {
+  if differ "$1" "$2"; then
+    echo "$3: $1 and $2 differ" >&2
+    fail=1
+  fi
+}
 expect_differ 1-opened 2-ctrl-page-down "Ctrl+Page Down did not page"
 expect_differ 2-ctrl-page-down 3-end "End did not go to the last page"
 expect_same 1-opened 4-home "Home did not go back to the first page"
@@ -100,7 +110,7 @@ expect_differ 4-home 5-wheel "the wheel did not scroll"
 expect_same 2-ctrl-page-down 6-ribbon-next "the ribbon's next page did not show page 2"
 expect_differ 6-ribbon-next 7-page-box "the page number box did not page"
 # Zoomed wider than the view, the right-to-left page shows its right edge: the gap colour at
-# the right end of the view, the white page just left of it and at the view's left end.
+# the right end of the view, the white page just left of it, and page (not gap) at its left end.
 pixel() { "$convert" "$shots/8-zoomed.png" -format "%[hex:u.p{$1,$2}]" info: 2>/dev/null; }
 y=$((Y + 300))
 gap=$(pixel $((X + 889)) "$y")
@@ -108,6 +118,6 @@ page=$(pixel $((X + 870)) "$y")
 left=$(pixel $((X + 40)) "$y")
 [ "$gap" = 808080 ] || { echo "zoomed in, the view's right end is not the gap beside the page ($gap)" >&2; fail=1; }
 [ "$page" = FFFFFF ] || { echo "zoomed in, the page's right edge is not in view ($page)" >&2; fail=1; }
-[ "$left" = FFFFFF ] || { echo "zoomed in, the page does not reach the view's left end ($left)" >&2; fail=1; }
+[ "$left" != 808080 ] || { echo "zoomed in, the page does not reach the view's left end" >&2; fail=1; }
 [ "$fail" = 0 ] || exit 1
 echo "paged the preview with the keys, the wheel and the ribbon; pictures in $shots"

@@ -404,26 +404,32 @@ TEST_F(PreviewControlTest, ARightToLeftPageWiderThanTheViewOpensAtItsRightEdge) 
     ASSERT_EQ(ws->RTLLanguage(), rtl);
     ASSERT_GT(ws->HorzRange(), ws->HorzPage());
     const Integer end = ws->HorzRange() - ws->HorzPage();
+    // Right to left the position counts from the right edge, as the bar does.
     auto pageOnScreen = [&] {
-      TRect r = ws->PageList()->GetPageBounds(0, rtl ? ws->HorzRange() : ws->ClientWidth(), ws->Zoom(), rtl);
-      OffsetRect(&r, -ws->HorzPosition(), 0);
+      TRect r = ws->PageList()->GetPageBounds(0, ws->ClientWidth(), ws->Zoom(), rtl);
+      OffsetRect(&r, rtl ? ws->HorzPosition() : -ws->HorzPosition(), 0);
       return r;
     };
-    // The reading edge of the page is in view, ten pixels in.
-    EXPECT_EQ(ws->HorzPosition(), rtl ? end : 0);
+    // The reading edge of the page is in view, ten pixels in; the other end of the bar shows
+    // the other edge.
+    EXPECT_EQ(ws->HorzPosition(), 0);
     if (rtl) {
       EXPECT_EQ(pageOnScreen().Right, ws->ClientWidth() - 10);
+      ws->SetHorzPosition(end);
+      EXPECT_EQ(pageOnScreen().Left, 10);
     } else {
       EXPECT_EQ(pageOnScreen().Left, 10);
+      ws->SetHorzPosition(end);
+      EXPECT_EQ(pageOnScreen().Right, ws->ClientWidth() - 10);
     }
-    // The bar keeps its sense: scrolling left shows the left of the page.
-    ws->SetHorzPosition(0);
-    EXPECT_EQ(pageOnScreen().Left, 10);
-    // Another zoom keeps the view as far from the reading edge as it was.
-    ws->SetHorzPosition(rtl ? end - 30 : 30);
-    Preview->SetZoom(2.5);
-    const Integer end2 = ws->HorzRange() - ws->HorzPage();
-    EXPECT_EQ(ws->HorzPosition(), rtl ? end2 - 30 : 30);
+    // The arrow keys move the view the way they point.
+    ws->SetHorzPosition(100);
+    const Integer before = pageOnScreen().Left;
+    Preview->Perform(WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(pageOnScreen().Left, before - 8);
+    Preview->Perform(WM_KEYDOWN, VK_LEFT, 0);
+    Preview->Perform(WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(pageOnScreen().Left, before + 8);
     // A click on the part of the page in view makes it the current page (the point is mirrored
     // back before the page is looked for).
     Preview->SetPageNo(2);
@@ -434,13 +440,21 @@ TEST_F(PreviewControlTest, ARightToLeftPageWiderThanTheViewOpensAtItsRightEdge) 
     ws->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
     ws->Perform(WM_LBUTTONUP, 0, MAKELPARAM(at.X, at.Y));
     EXPECT_EQ(Preview->PageNo(), 1);
+    // Text found beyond the view is brought into it.
+    ws->SetHorzPosition(rtl ? 0 : end);
+    EXPECT_TRUE(Preview->FindText(u"Item 1", true, true));
+    {
+      const TRect r = pageOnScreen();
+      const TRect f = PreviewSearch().FoundRect;
+      EXPECT_GE(r.Left + Integer(f.Left * ws->Zoom()), 0);
+      EXPECT_LE(r.Left + Integer(f.Right * ws->Zoom()), ws->ClientWidth());
+    }
     // A new preview opens at the reading edge again.
+    ws->SetHorzPosition(end);
     Preview->Clear();
     R.Report->SetPreview(nullptr);
     Fill(2, 1);
-    if (rtl) {
-      EXPECT_EQ(ws->HorzPosition(), ws->HorzRange() - ws->HorzPage());
-    }
+    EXPECT_EQ(ws->HorzPosition(), 0);
     Form->Hide();
   }
 }
