@@ -254,6 +254,7 @@ void TfrmTessorMain::BuildRibbon() {
   for (const char16_t* n : {u"acExitPreview", u"acZoomOut", u"acSWidth", u"acSHeight", u"acZoomIn"})
     zoom->AddAction(Action(n), risSmall);
   zoom->AddControl(cbb1, u"بزرگنمايي");
+  BuildPreviewPageGroup(view);
 
   for (const char16_t* n : {u"acNew", u"acOpen", u"acSave", u"acSaveAs", u"acExit"})
     rbn1->AddApplicationMenuAction(Action(n));

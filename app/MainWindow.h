@@ -31,6 +31,7 @@ class TPanel;
 class TPopupMenu;
 class TRavUvuzovOvaz;
 class TRibbon;
+class TRibbonTab;
 class TRzPropertyStore;
 class TRzRegIniFile;
 class TSaveDialog;
@@ -120,6 +121,9 @@ class TfrmTessorMain : public TForm {
   TfrxUserDataSet* DataSet1 = nullptr;
   TfrxPreview* Preview1 = nullptr;
   TfrxPDFExport* frxPDFExport1 = nullptr;
+  // The page number box of the ribbon's page group and the page count beside it.
+  TEdit* edtPreviewPage = nullptr;
+  TLabel* lblPreviewPages = nullptr;
 
   // ---- Report binding
   // The layouts' value callback: a bracketed name of a memo to its text (see the rules in the
@@ -217,6 +221,12 @@ class TfrmTessorMain : public TForm {
   bool ReportBusy() const;
   // Status panel 0: the viewer's page and page count while the preview page shows.
   void UpdatePageText();
+  // The View tab's page group: first, previous, next and last page and the page number box.
+  void BuildPreviewPageGroup(TRibbonTab* View);
+  // Zoom, page and search commands are on only while the preview shows pages. The page number
+  // box shows the current page, unless the user is typing into it and KeepTyped says so.
+  void UpdatePreviewCommands(bool KeepTyped = true);
+  void edtPreviewPageKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   String FCurrentFileName;
   bool FDocModified = false;

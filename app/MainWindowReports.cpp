@@ -1,5 +1,6 @@
 // The invoice window's report side: the layouts' value callback, the preview, print and PDF
-// export commands, and the viewer's zoom, navigation and search commands.
+// export commands, and the viewer's zoom, navigation and search commands with the ribbon's page
+// group.
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MemoControl.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/SpinControls.h"
 #include "platform/ui/StatusBars.h"
@@ -57,6 +59,12 @@ String JoinLines(TStrings* Lines) {
 // not hold exactly (1.1 * 100 is 110.00000000000001, 0.29 * 100 is 28.999999999999996): the
 // slack keeps 29 % from reading as 28 %.
 Integer ZoomPercent(Extended Zoom) { return Integer(std::floor(Zoom * 100 + 1e-6L)); }
+
+// Gives the viewer's pages the keys, when they are on the screen.
+void FocusPages(TfrxPreview* Preview) {
+  TWinControl* pages = Preview->Workspace();
+  if (pages->Showing() && pages->CanFocus()) pages->SetFocus();
+}
 
 }  // namespace
 
@@ -172,6 +180,8 @@ void TfrmTessorMain::acPreviewExecute(TObject*) {
   Notebook1->SetPageIndex(PreviewPage);
   tsMain->SetTabIndex(-1);
   rbn1->SetTabIndex(3);
+  // The keys page and scroll the pages at once (the control that had them is hidden now).
+  FocusPages(Preview1);
 }
 
 void TfrmTessorMain::acExitPreviewExecute(TObject*) {
@@ -262,4 +272,90 @@ void TfrmTessorMain::UpdatePageText() {
   if (Notebook1->PageIndex() == PreviewPage && Preview1)
     text = u"صفحه " + IntToStr(Preview1->PageNo()) + u" از " + IntToStr(Preview1->PageCount());
   statButtom->Panels()->Items(0)->SetText(text);
+  UpdatePreviewCommands();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The View tab's page group
+
+namespace {
+
+struct TPageCommand {
+  const char16_t* Name;
+  const char16_t* Caption;
+  void (TfrmTessorMain::*Execute)(TObject*);
+};
+
+// The ribbon's page commands run the form's own navigation handlers.
+const TPageCommand PageCommands[] = {
+    {u"acFirstPage", u"صفحه اول", &TfrmTessorMain::acPageFirstExecute},
+    {u"acPriorPage", u"صفحه قبل", &TfrmTessorMain::acPagePrvExecute},
+    {u"acNextPage", u"صفحه بعد", &TfrmTessorMain::acPageNextExecute},
+    {u"acLastPage", u"صفحه آخر", &TfrmTessorMain::acPageLastExecute},
+};
+
+}  // namespace
+
+void TfrmTessorMain::BuildPreviewPageGroup(TRibbonTab* View) {
+  TRibbonGroup* group = View->AddGroup(u"صفحه ها");
+  for (const TPageCommand& c : PageCommands) {
+    auto* action = dynamic_cast<TAction*>(FindComponent(c.Name));
+    if (!action) {
+      action = new TAction(this);
+      action->SetName(c.Name);
+      action->SetCaption(c.Caption);
+      action->SetHint(c.Caption);
+      action->SetCategory(u"Preview");
+      action->SetActionList(ActionList1);
+      action->OnExecute = [this, run = c.Execute](TObject* Sender) { (this->*run)(Sender); };
+    }
+    group->AddAction(action);
+  }
+  edtPreviewPage = new TEdit(this);
+  edtPreviewPage->SetName(u"edtPreviewPage");
+  edtPreviewPage->SetWidth(44);
+  edtPreviewPage->SetHint(u"شماره صفحه");
+  edtPreviewPage->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) {
+    edtPreviewPageKeyDown(Sender, Key, Shift);
+  };
+  // A number typed but not confirmed gives way to the page shown.
+  edtPreviewPage->OnExit = [this](TObject*) { UpdatePreviewCommands(false); };
+  group->AddControl(edtPreviewPage, u"صفحه");
+  lblPreviewPages = new TLabel(this);
+  lblPreviewPages->SetName(u"lblPreviewPages");
+  lblPreviewPages->SetAutoSize(false);
+  lblPreviewPages->SetWidth(64);
+  lblPreviewPages->SetLayout(tlCenter);
+  group->AddControl(lblPreviewPages, String());
+  // The zoom box follows a zoom the viewer chose itself (a zoom mode on a resize, Ctrl and the
+  // wheel), unless the user is typing into it.
+  Preview1->OnZoomChanged = [this](TObject*) {
+    if (!cbb1->Focused()) RefreshPreviewControl();
+  };
+}
+
+void TfrmTessorMain::UpdatePreviewCommands(bool KeepTyped) {
+  if (!edtPreviewPage) return;  // the ribbon is not built yet
+  const Integer count = Preview1->PageCount(), page = Preview1->PageNo();
+  const bool shown = Notebook1->PageIndex() == PreviewPage && count > 0;
+  for (const char16_t* n : {u"acZoomIn", u"acZoomOut", u"acSWidth", u"acSHeight", u"acFind", u"acFindNext"})
+    Action(n)->SetEnabled(shown);
+  cbb1->SetEnabled(shown);
+  for (const char16_t* n : {u"acFirstPage", u"acPriorPage", u"acPageFirst", u"acPagePrv"})
+    Action(n)->SetEnabled(shown && page > 1);
+  for (const char16_t* n : {u"acNextPage", u"acLastPage", u"acPageNext", u"acPageLast"})
+    Action(n)->SetEnabled(shown && page < count);
+  edtPreviewPage->SetEnabled(shown);
+  if (!KeepTyped || !edtPreviewPage->Focused()) edtPreviewPage->SetText(shown ? IntToStr(page) : String());
+  lblPreviewPages->SetCaption(shown ? u"از " + IntToStr(count) : String());
+}
+
+void TfrmTessorMain::edtPreviewPageKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key != VK_RETURN && Key != VK_ESCAPE) return;
+  Integer page = 0;
+  // Persian digits are the same number; a box that holds no page number leaves the page as it is.
+  if (Key == VK_RETURN && TryStrToInt(Trim(AsciiDigits(edtPreviewPage->Text())), page)) Preview1->SetPageNo(page);
+  Key = 0;
+  edtPreviewPage->SetText(IntToStr(Preview1->PageNo()));
+  FocusPages(Preview1);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Gdi.h"
@@ -133,8 +134,14 @@ Integer TfrxPreviewWorkspace::LayoutWidth() { return ClientWidth(); }
 
 TRect TfrxPreviewWorkspace::ClientPageBounds(Integer Index) {
   TRect r = FPageList.GetPageBounds(Index, LayoutWidth(), FZoom, FRTLLanguage);
+  // Right to left the horizontal position counts from the right edge (the bar runs that way
+  // too), so position 0 shows the right edge of a page wider than the view.
   OffsetRect(&r, FRTLLanguage ? FOffset.X : -FOffset.X, -FOffset.Y);
   return r;
+}
+
+Integer TfrxPreviewWorkspace::PageListX(Integer X) {
+  return FRTLLanguage ? LayoutWidth() - 1 - X + FOffset.X : X + FOffset.X;
 }
 
 void TfrxPreviewWorkspace::AddPage(Integer AWidth, Integer AHeight) { FPageList.AddPage(AWidth, AHeight, FZoom); }
@@ -153,6 +160,11 @@ void TfrxPreviewWorkspace::Resize() {
   TfrxScrollWin::Resize();
   SetHorzPage(ClientWidth());
   SetVertPage(ClientHeight());
+}
+
+void TfrxPreviewWorkspace::KeyDown(Word& Key, TShiftState Shift) {
+  TfrxScrollWin::KeyDown(Key, Shift);
+  if (Key != 0 && FPreview) FPreview->KeyDown(Key, Shift);
 }
 
 void TfrxPreviewWorkspace::HorzPositionChanged() {
@@ -341,14 +353,18 @@ bool TfrxPreviewWorkspace::FindInPages() {
     }
     if (search.Found) {
       if (page < FPageList.Count()) {
-        const TfrxPageItem& item = FPageList.Items(page);
+        // The found text is brought into view with its end 20 pixels inside the view; right to
+        // left the page moves with the position rather than against it.
+        const TRect r = ClientPageBounds(page);
         const TRect& f = search.FoundRect;
         const Integer top = RoundPx(f.Top * FZoom), bottom = RoundPx(f.Bottom * FZoom);
         const Integer left = RoundPx(f.Left * FZoom), right = RoundPx(f.Right * FZoom);
-        if (item.OffsetY + top < VertPosition() || item.OffsetY + bottom > VertPosition() + ClientHeight())
-          SetVertPosition(item.OffsetY + bottom - ClientHeight() + 20);
-        if (item.OffsetX + left < HorzPosition() || item.OffsetX + right > HorzPosition() + ClientWidth())
-          SetHorzPosition(item.OffsetX + right - ClientWidth() + 20);
+        if (r.Top + top < 0 || r.Top + bottom > ClientHeight())
+          SetVertPosition(VertPosition() + r.Top + bottom - ClientHeight() + 20);
+        if (r.Left + left < 0 || r.Left + right > ClientWidth()) {
+          const Integer shift = r.Left + right - ClientWidth() + 20;
+          SetHorzPosition(HorzPosition() + (FRTLLanguage ? -shift : shift));
+        }
       }
       if (FPreview) FPreview->SetPageNo(page + 1);
       Invalidate();
@@ -364,6 +380,8 @@ bool TfrxPreviewWorkspace::FindInPages() {
 void TfrxPreviewWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TfrxScrollWin::MouseDown(Button, Shift, X, Y);
   if (OnMouseDownForward) OnMouseDownForward(this, Button, Shift, X, Y);
+  // A click gives the keys to the viewer: they page and scroll it.
+  if (!Focused() && Showing() && CanFocus()) SetFocus();
   if (FPreviewPages && FPageList.Count() > 0 && !FLocked && Button == mbLeft) {
     FDown = true;
     FLastPoint = TPoint(X, Y);
@@ -379,8 +397,7 @@ void TfrxPreviewWorkspace::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     FLastPoint = TPoint(X, Y);
     return;
   }
-  const Integer px = FRTLLanguage ? ClientWidth() - 1 - X + FOffset.X : X + FOffset.X;
-  const Integer page = FPageList.FindPage(Y + FOffset.Y, std::max(1, px));
+  const Integer page = FPageList.FindPage(Y + FOffset.Y, std::max(1, PageListX(X)));
   TCursor cursor = FDefaultCursor;
   if (page != -1) {
     const TRect r = ClientPageBounds(page);
@@ -395,8 +412,7 @@ void TfrxPreviewWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, Integ
   if (!FIsThumbnail && FPreview && FPreview->OnClick) FPreview->OnClick(FPreview);
   if (!FPreviewPages || FPageList.Count() == 0 || FLocked) return;
   FDown = false;
-  const Integer px = FRTLLanguage ? ClientWidth() - 1 - X + FOffset.X : X + FOffset.X;
-  const Integer page = FPageList.FindPage(Y + FOffset.Y, std::max(1, px));
+  const Integer page = FPageList.FindPage(Y + FOffset.Y, std::max(1, PageListX(X)));
   if (page == -1) return;
   if (FPreview) {
     FDisableUpdate = !FIsThumbnail;
@@ -530,10 +546,14 @@ void TfrxPreview::Init() {
   FWorkspace->FLastFoundPage = 0;
   FAllowF3 = false;
   FWorkspace->SetDoubleBuffered(true);
+  // Embedded in a right-to-left window the pages read right to left too: a row begins on the
+  // right and a page wider than the view opens at its right edge. (The preview window sets
+  // its own choice afterwards.)
+  const bool rtl = (Report() && Report()->PreviewOptions()->RTLPreview()) || (!HostForm() && UseRightToLeftAlignment());
+  FWorkspace->SetRTLLanguage(rtl);
+  FThumbnail->SetRTLLanguage(rtl);
   if (TfrxReport* report = Report()) {
     TfrxPreviewOptions* o = report->PreviewOptions();
-    FWorkspace->SetRTLLanguage(o->RTLPreview());
-    FThumbnail->SetRTLLanguage(o->RTLPreview());
     SetOutlineWidth(o->OutlineWidth());
     SetOutlineVisible(o->OutlineVisible());
     SetThumbnailVisible(o->ThumbnailVisible());
@@ -573,6 +593,7 @@ void TfrxPreview::UpdatePages() {
       break;
   }
   if (FZoom <= 0) FZoom = 0.25;
+  const bool zoomChanged = FWorkspace->Zoom() != FZoom;
   FWorkspace->SetZoom(FZoom);
   FThumbnail->SetZoom(0.1);
   FThumbnail->SetDoubleBuffered(true);
@@ -597,6 +618,7 @@ void TfrxPreview::UpdatePages() {
     FThumbnail->Invalidate();
   }
   if (TfrxPreviewForm* form = HostForm()) form->RefreshZoomText();
+  if (zoomChanged && OnZoomChanged) OnZoomChanged(this);
 }
 
 void TfrxPreview::SetPageNo(Integer Value) {
@@ -727,10 +749,18 @@ void TfrxPreview::MouseWheelScroll(Integer Delta, bool Horz, bool Zoom) {
     SetZoom(std::max<Extended>(0.3, FZoom + sign / 10.0L));
     return;
   }
+  // Twenty pixels a notch; a quick turn comes as one delta of several notches.
+  const Integer step = sign * 20 * std::max(1, std::abs(Delta) / WHEEL_DELTA);
   if (Horz)
-    FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() - sign * 20);
+    FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() - step);
   else
-    FWorkspace->SetVertPosition(FWorkspace->VertPosition() - sign * 20);
+    FWorkspace->SetVertPosition(FWorkspace->VertPosition() - step);
+}
+
+bool TfrxPreview::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  if (TfrxCustomPreview::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  MouseWheelScroll(WheelDelta, false, Shift.Contains(ssCtrl));
+  return true;
 }
 
 void TfrxPreview::KeyDown(Word& Key, TShiftState Shift) {
@@ -741,8 +771,10 @@ void TfrxPreview::KeyDown(Word& Key, TShiftState Shift) {
   switch (Key) {
     case VK_UP: FWorkspace->SetVertPosition(FWorkspace->VertPosition() - 8); break;
     case VK_DOWN: FWorkspace->SetVertPosition(FWorkspace->VertPosition() + 8); break;
-    case VK_LEFT: FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() - 8); break;
-    case VK_RIGHT: FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() + 8); break;
+    // The view moves the way the arrow points, also right to left, where positions count from
+    // the right edge.
+    case VK_LEFT: FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() + (FWorkspace->RTLLanguage() ? 8 : -8)); break;
+    case VK_RIGHT: FWorkspace->SetHorzPosition(FWorkspace->HorzPosition() + (FWorkspace->RTLLanguage() ? -8 : 8)); break;
     case VK_PRIOR:
       if (ctrl) Prior();
       else FWorkspace->SetVertPosition(FWorkspace->VertPosition() - 300);
@@ -1107,6 +1139,8 @@ void TfrxPreview::Clear() {
   SetPageNo(1);
   FWorkspace->SetHorzRange(0);
   FWorkspace->SetVertRange(0);
+  // Without pages there is nothing to scroll to: the next pages open at their reading edge.
+  FWorkspace->SetHorzPosition(0);
   if (FThumbnailShown) {
     FThumbnail->SetHorzRange(0);
     FThumbnail->SetVertRange(0);

@@ -111,11 +111,15 @@ class TfrxPreviewWorkspace : public TfrxScrollWin {
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void Resize() override;
+  // Keys pressed in a workspace page the viewer that holds it.
+  void KeyDown(Word& Key, TShiftState Shift) override;
 
  private:
   // Page rectangle in client pixels (scroll offset applied).
   TRect ClientPageBounds(Integer Index);
   Integer LayoutWidth();
+  // The page list's x of a client point (mirrored back right to left).
+  Integer PageListX(Integer X);
 
   TColor FActiveFrameColor = TColor(0x804020);
   TColor FBackColor = TColor(0x808080);
@@ -234,9 +238,14 @@ class TfrxPreview : public TfrxCustomPreview {
 
   TfrxPageChangedEvent OnPageChanged;
   TMouseEvent OnWorkspaceMouseDown;
+  // After a relayout that changed the zoom (a zoom mode following the window, the wheel with
+  // Ctrl): an embedding window's zoom box follows, as the preview window's does.
+  TNotifyEvent OnZoomChanged;
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // The wheel over the viewer scrolls it, with Ctrl it zooms.
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void Resize() override;
   void WndProc(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -457,6 +457,133 @@ TEST_F(ReportBindingTest, PageCommandsMoveThroughThePagesAndTheStatusBarFollows)
   EXPECT_EQ(StatusPage(), u"");
 }
 
+// The preview's commands, as their state should be: Zoom is zoom in, zoom out, page width, whole
+// page, the box, find and find next; Back and Forth are first/previous and next/last page.
+struct TCommandsState {
+  bool Zoom, Back, Forth;
+};
+
+void ExpectCommands(TfrmTessorMain* W, TCommandsState Want) {
+  for (const char16_t* n : {u"acZoomIn", u"acZoomOut", u"acSWidth", u"acSHeight", u"acFind", u"acFindNext"})
+    EXPECT_EQ(W->Action(n)->Enabled(), Want.Zoom) << U8(n);
+  EXPECT_EQ(W->cbb1->Enabled(), Want.Zoom);
+  EXPECT_EQ(W->edtPreviewPage->Enabled(), Want.Zoom);
+  for (const char16_t* n : {u"acFirstPage", u"acPriorPage", u"acPageFirst", u"acPagePrv"})
+    EXPECT_EQ(W->Action(n)->Enabled(), Want.Back) << U8(n);
+  for (const char16_t* n : {u"acNextPage", u"acLastPage", u"acPageNext", u"acPageLast"})
+    EXPECT_EQ(W->Action(n)->Enabled(), Want.Forth) << U8(n);
+}
+
+TEST_F(ReportBindingTest, TheViewTabPagesThePreviewAndItsCommandsWaitForIt) {
+  ManyItems(130);
+  ShowAndActivate(W.get());
+  // The View tab's page group: the four commands, then the page number and the page count.
+  TRibbonTab* view = W->rbn1->Tabs(3);
+  ASSERT_EQ(view->GroupCount(), 2);
+  TRibbonGroup* pages = view->Groups(1);
+  EXPECT_EQ(U8(pages->Caption()), U8(u"صفحه ها"));
+  ASSERT_EQ(pages->Count(), 6);
+  const char16_t* names[] = {u"acFirstPage", u"acPriorPage", u"acNextPage", u"acLastPage"};
+  const char16_t* captions[] = {u"صفحه اول", u"صفحه قبل", u"صفحه بعد", u"صفحه آخر"};
+  for (Integer i = 0; i < 4; ++i) {
+    EXPECT_EQ(pages->Items(i)->Action(), W->Action(names[i]));
+    EXPECT_EQ(U8(W->Action(names[i])->Caption()), U8(captions[i]));
+  }
+  EXPECT_EQ(pages->Items(4)->Control(), W->edtPreviewPage);
+  EXPECT_EQ(U8(pages->Items(4)->Caption()), U8(u"صفحه"));
+  EXPECT_EQ(pages->Items(5)->Control(), W->lblPreviewPages);
+
+  // Nothing to zoom or page before the preview shows.
+  ExpectCommands(W.get(), {false, false, false});
+  EXPECT_EQ(W->edtPreviewPage->Text(), u"");
+  EXPECT_FALSE(pages->Items(2)->Click());
+  Preview();
+  const Integer count = W->Preview1->PageCount();
+  ASSERT_GE(count, 3);
+  ExpectCommands(W.get(), {true, false, true});
+  EXPECT_EQ(W->edtPreviewPage->Text(), u"1");
+  EXPECT_EQ(U8(W->lblPreviewPages->Caption()), U8(u"از " + IntToStr(count)));
+
+  // The ribbon's buttons.
+  W->rbn1->SetTabIndex(3);
+  EXPECT_TRUE(pages->Items(2)->Click());
+  EXPECT_EQ(W->Preview1->PageNo(), 2);
+  EXPECT_EQ(W->edtPreviewPage->Text(), u"2");
+  ExpectCommands(W.get(), {true, true, true});
+  EXPECT_TRUE(pages->Items(3)->Click());
+  EXPECT_EQ(W->Preview1->PageNo(), count);
+  ExpectCommands(W.get(), {true, true, false});
+  EXPECT_TRUE(pages->Items(1)->Click());
+  EXPECT_EQ(W->Preview1->PageNo(), count - 1);
+  EXPECT_TRUE(pages->Items(0)->Click());
+  EXPECT_EQ(W->Preview1->PageNo(), 1);
+
+  // A page number typed into the box, in either kind of digits, and Enter; the keys go back to
+  // the pages. Text that is no page number, or Escape, leaves the page shown.
+  struct Typed {
+    const char16_t* Text;
+    Word Key;
+    Integer Page;
+  } typed[] = {{u"۳", VK_RETURN, 3}, {u"2", VK_RETURN, 2}, {u"abc", VK_RETURN, 2}, {u"1", VK_ESCAPE, 2},
+               {u"999", VK_RETURN, count}, {u"0", VK_RETURN, 1}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(U8(t.Text));
+    W->edtPreviewPage->SetFocus();
+    W->edtPreviewPage->SelectAll();
+    TypeText(t.Text);
+    PressKey(t.Key);
+    EXPECT_EQ(W->Preview1->PageNo(), t.Page);
+    EXPECT_EQ(W->edtPreviewPage->Text(), IntToStr(t.Page));
+    EXPECT_TRUE(W->Preview1->Workspace()->Focused());
+  }
+  // A number typed and left without Enter gives way to the page shown.
+  W->edtPreviewPage->SetFocus();
+  W->edtPreviewPage->SelectAll();
+  TypeText(u"3");
+  W->Preview1->Workspace()->SetFocus();
+  Pump();
+  EXPECT_EQ(W->edtPreviewPage->Text(), u"1");
+
+  // Leaving the preview turns them off again.
+  W->acExitPreviewExecute(nullptr);
+  ExpectCommands(W.get(), {false, false, false});
+  EXPECT_EQ(W->edtPreviewPage->Text(), u"");
+  EXPECT_EQ(W->lblPreviewPages->Caption(), u"");
+}
+
+TEST_F(ReportBindingTest, TheKeysReachThePreviewOnceItShows) {
+  ManyItems(130);
+  ShowAndActivate(W.get());
+  // The user was typing in the grid and previews from the ribbon: the keys that the grid had
+  // go to the pages now.
+  W->Gride1->SetFocus();
+  Pump();
+  Preview();
+  const Integer count = W->Preview1->PageCount();
+  ASSERT_GE(count, 3);
+  struct Case {
+    Word Key;
+    TShiftState Shift;
+    Integer Page;
+  } cases[] = {{VK_NEXT, TShiftState{ssCtrl}, 2}, {VK_END, TShiftState(), count},
+               {VK_PRIOR, TShiftState{ssCtrl}, count - 1}, {VK_HOME, TShiftState(), 1}};
+  for (const Case& c : cases) {
+    PressKey(c.Key, c.Shift);
+    EXPECT_EQ(W->Preview1->PageNo(), c.Page) << c.Key;
+    EXPECT_EQ(StatusPage(), u"صفحه " + IntToStr(c.Page) + u" از " + IntToStr(count));
+  }
+  // Page Down scrolls, and far enough down the next page is the current one.
+  const Integer before = W->Preview1->Workspace()->VertPosition();
+  PressKey(VK_NEXT);
+  EXPECT_EQ(W->Preview1->Workspace()->VertPosition(), before + 300);
+  for (int i = 0; i < 10 && W->Preview1->PageNo() == 1; ++i) PressKey(VK_NEXT);
+  EXPECT_EQ(W->Preview1->PageNo(), 2);
+  // Ctrl and the wheel zoom, and the zoom box says so.
+  W->Preview1->Workspace()->Perform(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA), 0);
+  EXPECT_NEAR(double(W->Preview1->Zoom()), 1.1, 1e-9);
+  EXPECT_EQ(W->cbb1->Text(), IntToStr(Integer(std::floor(W->Preview1->Zoom() * 100 + 1e-6L))) + u" %");
+}
+
 TEST_F(ReportBindingTest, FindAndFindNextSearchThePreview) {
   SetItems({{u"خودکار آبی", u"1", u"100"}, {u"کاغذ", u"1", u"100"}, {u"خودکار قرمز", u"1", u"100"}});
   ShowAndActivate(W.get());

@@ -1,6 +1,7 @@
 // The preview control: the page layout, zoom and its modes, navigation, the text search over
-// the pages' recorded text, filling while a report runs, page editing, and a picture of a
-// right-to-left Persian preview to look at.
+// the pages' recorded text, filling while a report runs, page editing, the keys and the wheel as
+// a user gives them, right-to-left pages wider than the view, and a picture of a right-to-left
+// Persian preview to look at.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "report/model/StringTable.h"
 #include "tests/report/engine/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserInput.h"
 
 using StoreFixtures::TStoreReport;
 using StoreFixtures::Utf8;
@@ -281,5 +283,178 @@ TEST_F(PreviewControlTest, AClickOnALinkInTheWorkspaceFollowsItInEitherReadingOr
     ws->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.Left + 5, first.Bottom - 5));
     ws->Perform(WM_LBUTTONUP, 0, MAKELPARAM(first.Left + 5, first.Bottom - 5));
     EXPECT_EQ(Preview->PageNo(), 1);
+  }
+}
+
+namespace {
+
+// The wheel turned by Notches over a point of a control, with Ctrl held when asked.
+void TurnWheel(TControl* Control, TPoint Point, Integer Notches, bool Ctrl = false) {
+  const TPoint s = Control->ClientToScreen(Point);
+  SetCursorPos(s.X, s.Y);
+  std::vector<INPUT> in;
+  auto key = [&](bool up) {
+    INPUT i;
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = VK_CONTROL;
+    i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    in.push_back(i);
+  };
+  if (Ctrl) key(false);
+  INPUT w;
+  w.type = INPUT_MOUSE;
+  w.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_WHEEL;
+  w.mi.mouseData = DWORD(Word(SmallInt(Notches * WHEEL_DELTA)));
+  in.push_back(w);
+  if (Ctrl) key(true);
+  SendInput(UINT(in.size()), in.data());
+  TestInput::Pump(1);
+}
+
+}  // namespace
+
+TEST_F(PreviewControlTest, KeysTypedIntoTheWorkspacePageAndScrollTheViewer) {
+  Fill(4, 2);
+  TestInput::ShowAndActivate(Form.get());
+  Preview->SetZoom(1.5);  // wider and taller than the view
+  TfrxPreviewWorkspace* ws = Preview->Workspace();
+  // A click on a page gives the workspace the keys (before, they went to whatever control had
+  // them and never reached the viewer).
+  TestInput::ClickAt(ws, TPoint(ws->ClientWidth() / 2, 60));
+  ASSERT_TRUE(ws->Focused());
+  ASSERT_GT(ws->HorzRange(), ws->HorzPage());
+  auto top = [ws](Integer Page) { return ws->PageList()->Items(Page - 1).OffsetY - 10; };
+  const TShiftState none, ctrl{ssCtrl};
+  struct Case {
+    Word Key;
+    TShiftState Shift;
+    Integer Page;              // the current page after the key
+    std::function<Integer()> Vert, Horz;  // the positions it gives, from the ones before
+  };
+  Integer v = 0, h = 0;
+  const Case cases[] = {
+      {VK_NEXT, ctrl, 2, [&] { return top(2); }, [&] { return h; }},
+      {VK_DOWN, none, 2, [&] { return v + 8; }, [&] { return h; }},
+      {VK_NEXT, none, 2, [&] { return v + 300; }, [&] { return h; }},
+      {VK_UP, none, 2, [&] { return v - 8; }, [&] { return h; }},
+      {VK_PRIOR, none, 2, [&] { return v - 300; }, [&] { return h; }},
+      {VK_RIGHT, none, 2, [&] { return v; }, [&] { return h + 8; }},
+      {VK_LEFT, none, 2, [&] { return v; }, [&] { return h - 8; }},
+      {VK_END, none, 4, [&] { return std::min(top(4), ws->VertRange() - ws->VertPage()); }, [&] { return h; }},
+      {VK_PRIOR, ctrl, 3, [&] { return top(3); }, [&] { return h; }},
+      {VK_HOME, none, 1, [&] { return 0; }, [&] { return h; }},
+      {VK_PRIOR, ctrl, 1, [&] { return 0; }, [&] { return h; }},
+  };
+  ws->SetHorzPosition(20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.Key << (c.Shift.Contains(ssCtrl) ? " with Ctrl" : ""));
+    v = ws->VertPosition();
+    h = ws->HorzPosition();
+    const Integer wantV = c.Vert(), wantH = c.Horz();
+    TestInput::PressKey(c.Key, c.Shift);
+    EXPECT_EQ(Preview->PageNo(), c.Page);
+    EXPECT_EQ(ws->VertPosition(), wantV);
+    EXPECT_EQ(ws->HorzPosition(), wantH);
+  }
+}
+
+TEST_F(PreviewControlTest, TheWheelOverTheViewerScrollsItAndZoomsWithCtrl) {
+  Fill(3, 2);
+  TestInput::ShowAndActivate(Form.get());
+  Preview->SetZoom(1);
+  TfrxPreviewWorkspace* ws = Preview->Workspace();
+  const TPoint over(ws->ClientWidth() / 2, ws->ClientHeight() / 2);
+  ws->SetVertPosition(100);
+  TurnWheel(ws, over, -3);  // towards the user: down, 20 pixels a notch
+  EXPECT_EQ(ws->VertPosition(), 160);
+  TurnWheel(ws, over, 1);
+  EXPECT_EQ(ws->VertPosition(), 140);
+  TurnWheel(ws, over, -1);
+  EXPECT_EQ(ws->VertPosition(), 160);
+  // Far enough down the next page becomes the current one.
+  for (int i = 0; i < 80 && Preview->PageNo() == 1; ++i) TurnWheel(ws, over, -1);
+  EXPECT_EQ(Preview->PageNo(), 2);
+  // With Ctrl a tenth more or less, never below 0.3; the embedding window hears of it.
+  Integer told = 0;
+  Preview->OnZoomChanged = [&](TObject*) { ++told; };
+  TurnWheel(ws, over, 1, true);
+  EXPECT_NEAR(double(Preview->Zoom()), 1.1, 1e-9);
+  EXPECT_EQ(told, 1);
+  Preview->SetZoom(0.35);
+  TurnWheel(ws, over, -1, true);
+  EXPECT_NEAR(double(Preview->Zoom()), 0.3, 1e-9);
+  // A relayout at the same zoom is not a change.
+  told = 0;
+  Preview->UpdatePages();
+  EXPECT_EQ(told, 0);
+}
+
+TEST_F(PreviewControlTest, ARightToLeftPageWiderThanTheViewOpensAtItsRightEdge) {
+  for (bool rtl : {true, false}) {
+    SCOPED_TRACE(rtl ? "right-to-left window" : "left-to-right window");
+    // A viewer of its own each time.
+    R.Report->SetPreview(nullptr);
+    SetUp();
+    // Embedded in a right-to-left window the pages read right to left without being told.
+    Form->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    R.Report->PreviewOptions()->SetZoom(2);
+    Fill(3, 2);
+    TestInput::ShowAndActivate(Form.get());
+    TfrxPreviewWorkspace* ws = Preview->Workspace();
+    ASSERT_EQ(ws->RTLLanguage(), rtl);
+    ASSERT_GT(ws->HorzRange(), ws->HorzPage());
+    const Integer end = ws->HorzRange() - ws->HorzPage();
+    // Right to left the position counts from the right edge, as the bar does.
+    auto pageOnScreen = [&] {
+      TRect r = ws->PageList()->GetPageBounds(0, ws->ClientWidth(), ws->Zoom(), rtl);
+      OffsetRect(&r, rtl ? ws->HorzPosition() : -ws->HorzPosition(), 0);
+      return r;
+    };
+    // The reading edge of the page is in view, ten pixels in; the other end of the bar shows
+    // the other edge.
+    EXPECT_EQ(ws->HorzPosition(), 0);
+    if (rtl) {
+      EXPECT_EQ(pageOnScreen().Right, ws->ClientWidth() - 10);
+      ws->SetHorzPosition(end);
+      EXPECT_EQ(pageOnScreen().Left, 10);
+    } else {
+      EXPECT_EQ(pageOnScreen().Left, 10);
+      ws->SetHorzPosition(end);
+      EXPECT_EQ(pageOnScreen().Right, ws->ClientWidth() - 10);
+    }
+    // The arrow keys move the view the way they point.
+    ws->SetHorzPosition(100);
+    const Integer before = pageOnScreen().Left;
+    Preview->Perform(WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(pageOnScreen().Left, before - 8);
+    Preview->Perform(WM_KEYDOWN, VK_LEFT, 0);
+    Preview->Perform(WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(pageOnScreen().Left, before + 8);
+    // A click on the part of the page in view makes it the current page (the point is mirrored
+    // back before the page is looked for).
+    Preview->SetPageNo(2);
+    ws->SetVertPosition(0);
+    Application->ProcessMessages();
+    const TRect page = pageOnScreen();
+    const TPoint at(std::clamp(page.Right - 40, 5, ws->ClientWidth() - 5), page.Top + 40);
+    ws->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
+    ws->Perform(WM_LBUTTONUP, 0, MAKELPARAM(at.X, at.Y));
+    EXPECT_EQ(Preview->PageNo(), 1);
+    // Text found beyond the view is brought into it.
+    ws->SetHorzPosition(rtl ? 0 : end);
+    EXPECT_TRUE(Preview->FindText(u"Item 1", true, true));
+    {
+      const TRect r = pageOnScreen();
+      const TRect f = PreviewSearch().FoundRect;
+      EXPECT_GE(r.Left + Integer(f.Left * ws->Zoom()), 0);
+      EXPECT_LE(r.Left + Integer(f.Right * ws->Zoom()), ws->ClientWidth());
+    }
+    // A new preview opens at the reading edge again.
+    ws->SetHorzPosition(end);
+    Preview->Clear();
+    R.Report->SetPreview(nullptr);
+    Fill(2, 1);
+    EXPECT_EQ(ws->HorzPosition(), 0);
+    Form->Hide();
   }
 }
