@@ -683,6 +683,7 @@ object frmTessorMain: TfrmTessorMain
     Width = 90
     Height = 21
     TabOrder = 5
+    Text = 'ریال'
     Items.Strings = (
       'ریال'
       'تومان'
