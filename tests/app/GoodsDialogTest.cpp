@@ -51,6 +51,8 @@ struct LeaveCase {
   TLeave How;
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.What; }
+
 class LeavingTheStore : public GoodsDialogTest, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(LeavingTheStore, ChangesNeitherTheInvoiceNorTheGoodsFile) {
@@ -153,6 +155,8 @@ struct LandingCase {
   std::vector<String> Before;  // descriptions of the item rows ("" for an empty row)
   std::vector<String> After;
 };
+
+void PrintTo(const LandingCase& c, std::ostream* os) { *os << c.What; }
 
 class GoodsLanding : public GoodsDialogTest, public ::testing::WithParamInterface<LandingCase> {};
 
