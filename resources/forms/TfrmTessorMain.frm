@@ -6,8 +6,8 @@ object frmTessorMain: TfrmTessorMain
   ClientHeight = 543
   ClientWidth = 895
   Color = clBtnFace
-  Constraints.MinHeight = 450
-  Constraints.MinWidth = 500
+  Constraints.MinHeight = 490
+  Constraints.MinWidth = 905
   Font.Color = clWindowText
   Font.Height = -11
   Font.Name = 'Tahoma'
