@@ -13,20 +13,12 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/WindowFunctions.h"
+#include "tests/app/GoodsFixtures.h"
 #include "tests/app/WindowTestSupport.h"
 
 using namespace WindowTest;
 
 namespace {
-
-TDataMem Goods(Cardinal Code, const String& Name, Int64 Price, Integer Stock) {
-  TDataMem m;
-  m.Code = Code;
-  m.Name = Name;
-  m.Price = Currency::FromRaw(Price * 10000);
-  m.CountEx = Stock;
-  return m;
-}
 
 class GoodsDialogTest : public WindowTestBase {
  protected:

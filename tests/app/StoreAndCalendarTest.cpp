@@ -23,6 +23,7 @@
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/TabControls.h"
 #include "platform/ui/TabSets.h"
+#include "tests/app/GoodsFixtures.h"
 #include "tests/app/WindowTestSupport.h"
 
 using namespace WindowTest;
@@ -38,15 +39,6 @@ void SavePng(TWinControl* Control, const std::string& Name) {
   TPngImage png;
   png.Assign(&bmp);
   png.SaveToFile(FromUtf8(TestSupport::OutputPath("app/" + Name).string()));
-}
-
-TDataMem Goods(Cardinal Code, const String& Name, Int64 Price, Integer Stock) {
-  TDataMem m;
-  m.Code = Code;
-  m.Name = Name;
-  m.Price = Currency::FromRaw(Price * 10000);
-  m.CountEx = Stock;
-  return m;
 }
 
 class StoreTest : public WindowTestBase {

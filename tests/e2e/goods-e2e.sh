@@ -15,7 +15,7 @@ file="$work/goods.ZVT"
 store="$work/goods-data/QuorvinSoftware/Tessor2/Data.zvdf"
 shots=(goods-dialog goods-left-by-back goods-left-by-escape goods-dialog-ordered goods-confirmed)
 for s in "${shots[@]}"; do rm -f "$work/$s.png"; done
-rm -f "$file" "$work/goods-steps.txt"
+rm -f "$file" "$work/goods-steps.txt" "$work"/goods-grid-*.png
 cp "$fixture" "$file"
 chmod u+w "$file"
 
@@ -49,30 +49,23 @@ run() {
     eval "$(xdotool getwindowgeometry --shell "$w")"
     dx=$X dy=$Y
   }
-  grid before
-  # 1. The back button, after an order was chosen on the first good.
-  open_store || return 1
-  shot goods-dialog
-  click $((dx + 400)) $((dy + 67))
-  sleep 0.5
-  click $((dx + 68)) $((dy + 405))
-  if wait_until 50 "" "" store_closed; then echo "back: closed" >>"$steps"; else echo "back: still open" >>"$steps"; fi
-  sleep 0.5
-  shot goods-left-by-back
-  grid after-back
-  cmp -s "$goods_fixture" "$store" && echo "back: goods file unchanged" >>"$steps"
-  # 2. Escape.
-  if store_closed; then
+  # Opens the store, orders one of the first good, leaves with Way ("back": the back button,
+  # "escape": the key) and records whether the dialog closed and the goods file stayed.
+  leave_store() {
     open_store || return 1
+    [ "$1" = back ] && shot goods-dialog
     click $((dx + 400)) $((dy + 67))
     sleep 0.5
-    xdotool key Escape
-    if wait_until 50 "" "" store_closed; then echo "escape: closed" >>"$steps"; else echo "escape: still open" >>"$steps"; fi
+    if [ "$1" = back ]; then click $((dx + 68)) $((dy + 405)); else xdotool key Escape; fi
+    if wait_until 50 "" "" store_closed; then echo "$1: closed" >>"$steps"; else echo "$1: still open" >>"$steps"; fi
     sleep 0.5
-    shot goods-left-by-escape
-    grid after-escape
-    cmp -s "$goods_fixture" "$store" && echo "escape: goods file unchanged" >>"$steps"
-  fi
+    shot "goods-left-by-$1"
+    grid "after-$1"
+    if cmp -s "$goods_fixture" "$store"; then echo "$1: goods file unchanged" >>"$steps"; fi
+  }
+  grid before
+  leave_store back || return 1
+  if store_closed; then leave_store escape || return 1; fi
   # 3. One of the first good ordered and confirmed, then the invoice saved.
   if store_closed; then
     open_store || return 1
