@@ -1,53 +1,49 @@
 #include "app/AmountInWords.h"
 
 #include <array>
-
-#include "platform/rtl/Strings.h"
+#include <vector>
 
 namespace {
 
-// Indexed by position x 10 + digit: hundreds, tens (1 is never used: teens), units.
-// The unit word for 2 ends in an extra "و" that the trailing-"و" removal turns into "دو".
-const std::array<const char16_t*, 30> W = {
-    u"",        u"يكصد و",  u"دويست و", u"سيصد و",  u"چهارصد و",
-    u"پانصد و", u"ششصد و",  u"هفتصد و", u"هشتصد و", u"نهصد و",
-    u"",        u"",        u"بيست و",  u"سي و",    u"چهل و",
-    u"پنجاه و", u"شصت و",   u"هفتاد و", u"هشتاد و", u"نود و",
-    u"",        u"يك",      u"دوو",     u"سه",      u"چهار",
-    u"پنج",     u"شش",      u"هفت",     u"هشت",     u"نه"};
-
+// The words use the Arabic letters ي and ك, as the printed invoices always have.
+const std::array<const char16_t*, 10> Hundreds = {u"",       u"يكصد",  u"دويست", u"سيصد",  u"چهارصد",
+                                                  u"پانصد",  u"ششصد",  u"هفتصد", u"هشتصد", u"نهصد"};
+// Index 1 is never used: a tens digit of 1 goes to the teens.
+const std::array<const char16_t*, 10> Tens = {u"",     u"",     u"بيست",  u"سي",    u"چهل",
+                                              u"پنجاه", u"شصت",  u"هفتاد", u"هشتاد", u"نود"};
+const std::array<const char16_t*, 10> Units = {u"",     u"يك",  u"دو",  u"سه",  u"چهار",
+                                               u"پنج",  u"شش",  u"هفت", u"هشت", u"نه"};
 // 10 to 19.
-const std::array<const char16_t*, 10> T = {
-    u"ده",    u"يازده", u"دوازده", u"سيزده", u"چهارده",
-    u"پانزده", u"شانزده", u"هفده",  u"هجده",  u"نوزده"};
+const std::array<const char16_t*, 10> Teens = {u"ده",    u"يازده",  u"دوازده", u"سيزده", u"چهارده",
+                                               u"پانزده", u"شانزده", u"هفده",   u"هجده",  u"نوزده"};
 
 // Scale words from the largest down to the units group. A number of k groups uses the last
-// k entries; 10^12 was added so that any money amount can be spelled.
-const std::array<const char16_t*, 5> C = {u"تريليون و", u"ميليارد و", u"ميليون و", u"هزار و", u""};
+// k entries; 10^12 is there so that any money amount can be spelled.
+const std::array<const char16_t*, 5> Scales = {u"تريليون", u"ميليارد", u"ميليون", u"هزار", u""};
 
-constexpr Char Vav = u'\u0648';
+const String Zero = u"صفر";
+const String And = u" و ";
 
-void DropTrailingVav(String& s) {
-  if (!s.empty() && s.back() == Vav) s.pop_back();
+String Joined(const std::vector<String>& Parts) {
+  String s;
+  for (const String& p : Parts) {
+    if (!s.empty()) s += And;
+    s += p;
+  }
+  return s;
 }
 
-// One group of exactly three digits, with its single trailing blank.
+// One group of exactly three digits; empty for "000".
 String GroupToWords(const Char* g) {
-  String acc;
-  acc += W[g[0] - u'0'];
-  acc += u' ';
+  std::vector<String> parts;
+  if (g[0] != u'0') parts.emplace_back(Hundreds[size_t(g[0] - u'0')]);
   if (g[1] == u'1') {
-    acc += T[g[2] - u'0'];
-    acc += u' ';
+    parts.emplace_back(Teens[size_t(g[2] - u'0')]);
   } else {
-    acc += W[10 + (g[1] - u'0')];
-    acc += u' ';
-    acc += W[20 + (g[2] - u'0')];
-    acc += u' ';
+    if (g[1] != u'0') parts.emplace_back(Tens[size_t(g[1] - u'0')]);
+    if (g[2] != u'0') parts.emplace_back(Units[size_t(g[2] - u'0')]);
   }
-  acc = Trim(acc);
-  DropTrailingVav(acc);
-  return acc + u' ';
+  return Joined(parts);
 }
 
 }  // namespace
@@ -63,22 +59,16 @@ String NumberToWords(const String& S) {
   else if (s.size() % 3 == 2) s.insert(0, u"0");
 
   const size_t k = s.size() / 3;
-  if (k == 1) return GroupToWords(s.data());
-
-  String acc;
+  std::vector<String> groups;
   for (size_t j = 0; j < k; ++j) {
     String w = GroupToWords(s.data() + 3 * j);
-    if (Trim(w).empty()) continue;
-    // Index of the scale word; leading groups beyond the largest scale must be zeros.
-    const std::ptrdiff_t ci = static_cast<std::ptrdiff_t>(C.size()) - static_cast<std::ptrdiff_t>(k) +
-                              static_cast<std::ptrdiff_t>(j);
-    if (ci < 0)
+    if (w.empty()) continue;
+    // Leading groups beyond the largest scale must be zeros.
+    if (k - j > Scales.size())
       throw EConvertError(u"مبلغ " + S + u" برای نوشتن به حروف بیش از حد بزرگ است");
-    acc += w;
-    acc += C[static_cast<size_t>(ci)];
-    acc += u' ';
+    const String scale = Scales[Scales.size() - (k - j)];
+    if (!scale.empty()) w += u' ' + scale;
+    groups.push_back(std::move(w));
   }
-  acc = Trim(acc);
-  if (s.back() != u'2') DropTrailingVav(acc);
-  return acc;
+  return groups.empty() ? Zero : Joined(groups);
 }

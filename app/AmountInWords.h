@@ -4,9 +4,8 @@
 #include "platform/rtl/System.h"
 
 // Spells a text of ASCII decimal digits (no sign, no separator) in Persian words, three
-// digits at a time. Empty text gives empty text. The trailing blanks of the result vary
-// with the number (one after a single group, none or one after several) and the layouts
-// print the text as it is, so callers must not rely on trimming.
+// digits at a time, the words joined by " و " with single blanks and no blank at either end;
+// zero is "صفر". Empty text gives empty text.
 // Scales go up to 10^12, which covers every money amount (at most 15 digits); a longer
 // text is accepted only when its extra leading digits are zeros. Raises EConvertError for
 // a character that is not a digit and for a number beyond the scales.

@@ -101,7 +101,16 @@ TZVStringGrid::~TZVStringGrid() = default;
 
 void TZVStringGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) {
   if (ARow == 0) {
-    TStringGrid::DrawCell(ACol, ARow, ARect, AState);
+    // The day names are centred like the days under them. Set against the cell's edge, the
+    // Saturday letter of the outermost column reached past its advance and was cut off.
+    TCanvas* c = Canvas();
+    c->Font()->Assign(Font());
+    c->Brush()->SetStyle(bsClear);
+    TRect r = ARect;
+    String text = Cells(ACol, ARow);
+    c->TextRect(r, text, TTextFormat{tfSingleLine, tfVerticalCenter, tfCenter, tfRtlReading, tfNoClip});
+    c->Brush()->SetStyle(bsSolid);
+    TDrawGrid::DrawCell(ACol, ARow, ARect, AState);
     return;
   }
   TCanvas* c = Canvas();

@@ -5,6 +5,7 @@
 
 #include "app/ImageButton.h"
 #include "app/PersianText.h"
+#include "grid/core/StringGrid.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -64,6 +65,10 @@ std::unique_ptr<TPicture> ButtonFace(Integer W, Integer H, TColor Face, TColor B
   p->Assign(&b);
   return p;
 }
+
+// A price as the invoice shows amounts: digits grouped by thousands, a fraction only when
+// there is one.
+String StorePriceText(Currency Price) { return FormatCurr(u"#,##0.####", Price); }
 
 void ErrorBox(const String& Text) {
   MessageBox(Text, Application->Title(), MB_OK | MB_ICONERROR | MB_RTLREADING | MB_RIGHT);
@@ -129,9 +134,19 @@ void TfrmBank::FormCreate(TObject*) {
 }
 
 void TfrmBank::WndProc(TMessage& Message) {
+  // Escape leaves the dialog as the back button does.
+  if (Message.Msg == CM_DIALOGKEY && Message.WParam == VK_ESCAPE && KeyDataToShiftState(Message.LParam).Empty()) {
+    btnBackClick(this);
+    Message.Result = 1;
+    return;
+  }
   TForm::WndProc(Message);
-  // The dialog has no caption bar of its own use: its body drags it.
-  if (Message.Msg == WM_NCHITTEST && Message.Result == HTCLIENT) Message.Result = HTCAPTION;
+  // The dialog has no caption bar of its own use: its body drags it. The back button is a
+  // picture, not a window of its own, so the hit test must leave it its clicks.
+  if (Message.Msg == WM_NCHITTEST && Message.Result == HTCLIENT) {
+    const TPoint p = ScreenToClient(PointOfLParam(Message.LParam));
+    if (!btnBack || ControlAtPos(p, false) != btnBack) Message.Result = HTCAPTION;
+  }
 }
 
 void TfrmBank::AddRowFor(Integer Index) {
@@ -141,7 +156,7 @@ void TfrmBank::AddRowFor(Integer Index) {
   TStrings* sub = item->SubItems();
   sub->Add(IntToStr(m.Count));
   sub->Add(IntToStr(m.CountEx));
-  sub->Add(CurrToStr(m.Price));
+  sub->Add(StorePriceText(m.Price));
   sub->Add(m.Name);
   sub->Add(IntToStr(Int64(m.Code)));
 }
@@ -189,7 +204,12 @@ void TfrmBank::lv1SelectItem(TObject*, TListItem* Item, bool Selected) {
   if (!Item || !Selected || InAddNew) return;
   edtCount->SetText(Item->SubItems()->Strings(siOrder));
   edtCountEx->SetText(Item->SubItems()->Strings(siStock));
-  edtPrice->SetText(Item->SubItems()->Strings(siPrice));
+  // The list shows the price grouped; the edit takes the plain number.
+  Integer i = -1;
+  if (TryStrToInt(Item->Caption(), i) && i >= 0 && i < Integer(memData.size()))
+    edtPrice->SetText(CurrToStr(memData[size_t(i)].Price));
+  else
+    edtPrice->SetText(String());
   edtName->SetText(Item->SubItems()->Strings(siName));
   edtCode->SetText(Item->SubItems()->Strings(siCode));
   ud1->SetPosition(SmallInt(std::clamp(SubInt(Item, siOrder), 0, 32767)));
@@ -284,7 +304,7 @@ void TfrmBank::btnADDClick(TObject*) {
   TStrings* sub = item->SubItems();
   sub->SetStrings(siOrder, IntToStr(m.Count));
   sub->SetStrings(siStock, IntToStr(m.CountEx));
-  sub->SetStrings(siPrice, CurrToStr(m.Price));
+  sub->SetStrings(siPrice, StorePriceText(m.Price));
   sub->SetStrings(siName, m.Name);
   sub->SetStrings(siCode, IntToStr(Int64(m.Code)));
 }
@@ -355,3 +375,23 @@ void TfrmBank::tmrSUMTimer(TObject*) {
 void TfrmBank::btn1Click(TObject*) { SetModalResult(mrOk); }
 
 void TfrmBank::btnBackClick(TObject*) { SetModalResult(mrCancel); }
+
+void AddOrderedGoods(TRavUvuzovOvaz* Grid, const std::vector<TDataMem>& Items) {
+  // The item row before the totals row, when it holds nothing yet (a new invoice has one).
+  const auto emptyLastItemRow = [Grid]() {
+    const Integer r = Grid->RowCount() - 2;
+    if (r < 1) return false;
+    for (Integer c = 1; c < Grid->ColCount(); ++c)
+      if (!Trim(Grid->Cells(c, r)).empty()) return false;
+    return true;
+  };
+  for (const TDataMem& m : Items) {
+    if (m.Count <= 0) continue;
+    if (!emptyLastItemRow()) Grid->AddRow();
+    const Integer r = Grid->RowCount() - 2;
+    Grid->SetCells(1, r, m.Name);
+    Grid->SetCells(2, r, IntToStr(m.Count));
+    Grid->SetCells(3, r, CurrToStr(m.Price));
+    Grid->SetCells(4, r, IntToStr(StoreLineTotal(m)));
+  }
+}

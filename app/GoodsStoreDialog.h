@@ -14,6 +14,7 @@ class TEdit;
 class TListItem;
 class TListView;
 class TPanel;
+class TRavUvuzovOvaz;
 class TTabControl;
 class TTimer;
 class TZVImageBtn;
@@ -76,3 +77,8 @@ class TfrmBank : public TForm {
   void ClearEdits();
   bool FStoreLoaded = false;
 };
+
+// Puts the ordered goods (order above 0), in order, into the invoice grid before its totals
+// row: into its last item row while that is empty (so a new invoice's empty first row is
+// filled, not left above the goods), else into a new row.
+void AddOrderedGoods(TRavUvuzovOvaz* Grid, const std::vector<TDataMem>& Items);

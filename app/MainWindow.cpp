@@ -6,6 +6,7 @@
 #include "app/AboutBox.h"
 #include "app/AmountInWords.h"
 #include "app/CalendarControls.h"
+#include "app/FileNameCaptions.h"
 #include "app/GoodsStoreDialog.h"
 #include "app/ImageButton.h"
 #include "app/PersianText.h"
@@ -47,7 +48,6 @@ const String SaveQuestion = u"فايل كنوني تغيير كرده است. آ
 const String SaveError = u"خطا در ذخيره";
 const String OpenError = u"خطا در فراخواني فايل تسور";
 const String TessorFilter = u"فايل تسور |*.ZVT";
-const String RibbonCaptionPrefix = u"نرم افزاری کوروین - تسور -";
 const String TotalsCaption = u"مجموع";
 
 // Floor of A / B for a positive B, without overflow for 64-bit products.
@@ -219,7 +219,7 @@ void TfrmTessorMain::FormCreate(TObject*) {
 
 void TfrmTessorMain::BuildRibbon() {
   rbn1->SetAlign(alTop);
-  rbn1->SetCaption(RibbonCaptionPrefix);
+  rbn1->SetCaption(TessorRibbonCaption(String()));
   rbn1->SetApplicationMenuCaption(u"آخرین پرونده ها");
   TRibbonTab* home = rbn1->AddTab(u"خانه");
   TRibbonGroup* edit = home->AddGroup(u"ویرایش");
@@ -266,7 +266,9 @@ void TfrmTessorMain::BuildRibbon() {
   rbn1->SetTabIndex(0);
 }
 
-void TfrmTessorMain::RecentItemClick(TObject*, const String& FileName, Integer) { OpenTessor(FileName); }
+void TfrmTessorMain::RecentItemClick(TObject*, const String& FileName, Integer) {
+  OpenTessor(PathFromLeftToRight(FileName));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Document state, new invoice, save question, close
@@ -308,6 +310,7 @@ void TfrmTessorMain::ClearInvoice() {
     if (IsAllDigits(number) && TryStrToInt64(number, n) && n < INT64_MAX) txtNumber->SetText(IntToStr(n + 1));
   }
   FCurrentFileName.clear();
+  SetCaption(TessorWindowCaption(FCurrentFileName));
   CalcAll();
   FDocModified = false;
 }
@@ -339,7 +342,7 @@ void TfrmTessorMain::StoreSettings(TRzPropertyStore* Store, bool Save) {
 
 void TfrmTessorMain::AddtoRecent(const String& FileName) {
   AddtoRecentList(lstRecents->Items(), FileName);
-  rbn1->RecentItems()->Assign(lstRecents->Items());
+  ShowRecentFiles(rbn1->RecentItems(), lstRecents->Items());
   StoreSettings(PropertyRecents, true);
 }
 
@@ -379,15 +382,7 @@ void TfrmTessorMain::actBankExecute(TObject*) {
   {
     Gride1->BeginUpdate();
     TScopeExit endUpdate([this] { Gride1->EndUpdate(); });
-    for (const TDataMem& m : items) {
-      if (m.Count <= 0) continue;
-      Gride1->AddRow();
-      const Integer r = Gride1->RowCount() - 2;
-      Gride1->SetCells(1, r, m.Name);
-      Gride1->SetCells(2, r, IntToStr(m.Count));
-      Gride1->SetCells(3, r, CurrToStr(m.Price));
-      Gride1->SetCells(4, r, IntToStr(StoreLineTotal(m)));
-    }
+    AddOrderedGoods(Gride1, items);
   }
   try {
     DoBuy(items, bank->StoreFileName);
@@ -651,7 +646,7 @@ void TfrmTessorMain::CalcAll() {
 }
 
 void TfrmTessorMain::UpdateRibbonCaption() {
-  rbn1->SetCaption(RibbonCaptionPrefix + ExtractFileName(FCurrentFileName));
+  rbn1->SetCaption(TessorRibbonCaption(FCurrentFileName));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -748,7 +743,7 @@ bool TfrmTessorMain::SaveTessor(bool SaveAs) {
   }
   FCurrentFileName = name;
   FDocModified = false;
-  SetCaption(u"تسور  - " + name);
+  SetCaption(TessorWindowCaption(name));
   UpdateRibbonCaption();
   StoreSettings(PropertyActive, true);
   AddtoRecent(name);
@@ -791,7 +786,7 @@ bool TfrmTessorMain::OpenTessor(const String& FileName) {
   ClearInvoice();
   DocumentToWindow(doc);
   FCurrentFileName = ExpandFileName(name);
-  SetCaption(u"تسور  - " + FCurrentFileName);
+  SetCaption(TessorWindowCaption(FCurrentFileName));
   FDocModified = false;
   AddtoRecent(FCurrentFileName);
   CalcAll();

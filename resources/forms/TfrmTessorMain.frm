@@ -6,8 +6,8 @@ object frmTessorMain: TfrmTessorMain
   ClientHeight = 543
   ClientWidth = 895
   Color = clBtnFace
-  Constraints.MinHeight = 450
-  Constraints.MinWidth = 500
+  Constraints.MinHeight = 490
+  Constraints.MinWidth = 905
   Font.Color = clWindowText
   Font.Height = -11
   Font.Name = 'Tahoma'
@@ -683,6 +683,7 @@ object frmTessorMain: TfrmTessorMain
     Width = 90
     Height = 21
     TabOrder = 5
+    Text = 'ریال'
     Items.Strings = (
       'ریال'
       'تومان'

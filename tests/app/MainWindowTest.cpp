@@ -130,7 +130,11 @@ TEST_F(MainWindowTest, ComesUpFromItsDescription) {
   EXPECT_FALSE(W->DocModified());
   EXPECT_EQ(W->CurrentFileName(), u"");
   EXPECT_EQ(W->rbn1->TabCount(), 4);
-  EXPECT_EQ(W->rbn1->Caption(), u"نرم افزاری کوروین - تسور -");
+  // Without a file no caption ends in a dash; the currency has its first-start default.
+  EXPECT_EQ(U8(W->rbn1->Caption()), U8(u"نرم افزاری کوروین - تسور"));
+  EXPECT_EQ(U8(W->Caption()), U8(u"تسور"));
+  EXPECT_EQ(U8(W->cmbPriceUnit->Text()), U8(u"ریال"));
+  EXPECT_EQ(U8(W->lblSamAllStr->Caption()), U8(u"صفر ریال"));
 }
 
 TEST_F(MainWindowTest, EveryCommandHasItsCaptionAndShortcutAndTheMissingExportsWait) {
@@ -327,8 +331,10 @@ TEST_F(MainWindowTest, SaveWritesTheRecordsAndNewStartsFromTheSavedNumber) {
     EXPECT_EQ(Field(f, c.Rec, c.Offset), std::string(UnicodeToCodePage(c.Text, 1256))) << c.Rec << ":" << c.Offset;
   // The recent list and the captions know the file.
   EXPECT_EQ(W->lstRecents->Items()->Count(), 1);
-  EXPECT_EQ(W->rbn1->RecentItems()->Strings(0), name);
-  EXPECT_EQ(U8(W->rbn1->Caption()), U8(u"نرم افزاری کوروین - تسور -x.zvt"));
+  EXPECT_EQ(W->lstRecents->Items()->Strings(0), name);
+  EXPECT_EQ(U8(W->rbn1->RecentItems()->Strings(0)), U8(u"\u2066" + name + u"\u2069"));
+  EXPECT_EQ(U8(W->rbn1->Caption()), U8(u"نرم افزاری کوروین - تسور - \u2066x.zvt\u2069"));
+  EXPECT_EQ(U8(W->Caption()), U8(u"تسور - \u2066" + name + u"\u2069"));
   // Saving a titled invoice asks for no name.
   W->txtRO4->SetText(u"600");
   ASSERT_TRUE(W->SaveTessor(false));
@@ -343,6 +349,8 @@ TEST_F(MainWindowTest, SaveWritesTheRecordsAndNewStartsFromTheSavedNumber) {
   EXPECT_EQ(W->txtRO4->Text(), u"0");
   EXPECT_EQ(W->seTakhfif->Value(), 0);
   EXPECT_EQ(W->CurrentFileName(), u"");
+  EXPECT_EQ(U8(W->Caption()), U8(u"تسور"));
+  EXPECT_EQ(U8(W->rbn1->Caption()), U8(u"نرم افزاری کوروین - تسور"));
   EXPECT_FALSE(W->DocModified());
 }
 
@@ -362,7 +370,7 @@ TEST_F(MainWindowTest, OpenPutsTheFileBackAndATrickyFileReadsAsTheRulesSay) {
   (void)WriteTessorFile(name, d);
   Open(name);  // the command-line argument
   EXPECT_EQ(W->CurrentFileName(), name);
-  EXPECT_EQ(U8(W->Caption()), U8(u"تسور  - " + name));
+  EXPECT_EQ(U8(W->Caption()), U8(u"تسور - \u2066" + name + u"\u2069"));
   EXPECT_EQ(W->Gride1->RowCount(), 5);
   EXPECT_EQ(U8(W->Gride1->Cells(1, 1)), U8(u"الف"));
   EXPECT_EQ(W->Gride1->Cells(5, 1), u"-");
@@ -542,6 +550,12 @@ TEST_F(MainWindowTest, RecentFilesKeepTheLastTenAndOpenWhenChosen) {
   // The ribbon's recent item opens its file.
   ASSERT_TRUE(W->rbn1->OnRecentItemClick);
   W->rbn1->OnRecentItemClick(W->rbn1, names[5], 0);
+  EXPECT_EQ(W->CurrentFileName(), names[5]);
+  // The menu shows each path isolated; what it hands back opens the file itself.
+  EXPECT_EQ(U8(W->rbn1->RecentItems()->Strings(9)), U8(u"\u2066" + names[5] + u"\u2069"));
+  W->rbn1->OnRecentItemClick(W->rbn1, W->rbn1->RecentItems()->Strings(8), 8);
+  EXPECT_EQ(W->CurrentFileName(), names[3]);
+  W->rbn1->OnRecentItemClick(W->rbn1, W->rbn1->RecentItems()->Strings(8), 8);
   EXPECT_EQ(W->CurrentFileName(), names[5]);
   EXPECT_EQ(W->txtNumber->Text(), u"5");
   // The list survives a restart through the settings.

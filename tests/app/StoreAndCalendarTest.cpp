@@ -23,6 +23,7 @@
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/TabControls.h"
 #include "platform/ui/TabSets.h"
+#include "tests/app/GoodsFixtures.h"
 #include "tests/app/WindowTestSupport.h"
 
 using namespace WindowTest;
@@ -38,15 +39,6 @@ void SavePng(TWinControl* Control, const std::string& Name) {
   TPngImage png;
   png.Assign(&bmp);
   png.SaveToFile(FromUtf8(TestSupport::OutputPath("app/" + Name).string()));
-}
-
-TDataMem Goods(Cardinal Code, const String& Name, Int64 Price, Integer Stock) {
-  TDataMem m;
-  m.Code = Code;
-  m.Name = Name;
-  m.Price = Currency::FromRaw(Price * 10000);
-  m.CountEx = Stock;
-  return m;
 }
 
 class StoreTest : public WindowTestBase {
@@ -157,13 +149,14 @@ TEST_F(StoreTest, ConfirmedOrdersBecomeInvoiceRowsAndLowerTheStock) {
     });
     w->actBankExecute(nullptr);
   }
-  ASSERT_EQ(w->Gride1->RowCount(), 5);
-  EXPECT_EQ(U8(w->Gride1->Cells(1, 2)), U8(u"کاغذ"));
-  EXPECT_EQ(w->Gride1->Cells(2, 2), u"2");
-  EXPECT_EQ(w->Gride1->Cells(3, 2), u"12500");
-  EXPECT_EQ(w->Gride1->Cells(4, 2), u"25000");
-  EXPECT_EQ(w->Gride1->Cells(4, 3), u"800");
-  EXPECT_EQ(w->Gride1->Cells(4, 4), u"25800");
+  // The new invoice's empty first row takes the first good.
+  ASSERT_EQ(w->Gride1->RowCount(), 4);
+  EXPECT_EQ(U8(w->Gride1->Cells(1, 1)), U8(u"کاغذ"));
+  EXPECT_EQ(w->Gride1->Cells(2, 1), u"2");
+  EXPECT_EQ(w->Gride1->Cells(3, 1), u"12500");
+  EXPECT_EQ(w->Gride1->Cells(4, 1), u"25000");
+  EXPECT_EQ(w->Gride1->Cells(4, 2), u"800");
+  EXPECT_EQ(w->Gride1->Cells(4, 3), u"25800");
   EXPECT_EQ(w->lblSamAll->Caption(), u"25,800");
   EXPECT_TRUE(w->DocModified());
   std::vector<TDataMem> after;

@@ -1,0 +1,194 @@
+// Leaving the goods store dialog without changes (its back button clicked with the mouse, and
+// Escape), the prices of its list, and where confirmed goods land in the invoice.
+#include <gtest/gtest.h>
+
+#include "app/GoodsStore.h"
+#include "app/GoodsStoreDialog.h"
+#include "app/ImageButton.h"
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "grid/core/StringGrid.h"
+#include "platform/rtl/Files.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/StandardControls.h"
+#include "platform/ui/WindowFunctions.h"
+#include "tests/app/GoodsFixtures.h"
+#include "tests/app/WindowTestSupport.h"
+
+using namespace WindowTest;
+
+namespace {
+
+class GoodsDialogTest : public WindowTestBase {
+ protected:
+  void SetUp() override {
+    WindowTestBase::SetUp();
+    StoreFile = DefaultStoreFileName();
+    TessorStartupArgument.clear();
+  }
+  std::string StoreBytes() const { return TestSupport::ReadFile(ToUtf8(StoreFile)); }
+  static void Select(TfrmBank* B, Integer Index) {
+    B->lv1->SetItemIndex(Index);
+    Pump(1);
+  }
+  String StoreFile;
+};
+
+// How the user leaves the dialog in each case; every way must end it with Cancel.
+enum class TLeave { BackButton, Escape, EscapeInAnEdit };
+
+struct LeaveCase {
+  const char* What;
+  TLeave How;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.What; }
+
+class LeavingTheStore : public GoodsDialogTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingTheStore, ChangesNeitherTheInvoiceNorTheGoodsFile) {
+  const LeaveCase& c = GetParam();
+  SaveStore(StoreFile, {Goods(1, u"کاغذ", 12500, 5), Goods(2, u"قلم", 800, 2)});
+  const std::string before = StoreBytes();
+  std::unique_ptr<TfrmTessorMain> w(new TfrmTessorMain(nullptr));
+  ShowAndActivate(w.get());
+  bool stuck = false;
+  TModalResult result = mrNone;
+  {
+    ScopedModalHook hook([&](TCustomForm* f) {
+      auto* b = dynamic_cast<TfrmBank*>(f);
+      if (!b) return;
+      SetActiveWindow(b->Handle());
+      Pump();
+      // An order chosen, then given up with the dialog.
+      Select(b, 0);
+      b->ChangeOrder(true);
+      switch (c.How) {
+        case TLeave::BackButton:
+          TestInput::ClickAt(b->btnBack, TPoint(b->btnBack->Width() / 2, b->btnBack->Height() / 2));
+          break;
+        case TLeave::Escape:
+          b->lv1->SetFocus();
+          Pump(1);
+          PressKey(VK_ESCAPE);
+          break;
+        case TLeave::EscapeInAnEdit:
+          b->edtName->SetFocus();
+          Pump(1);
+          PressKey(VK_ESCAPE);
+          break;
+      }
+      result = b->ModalResult();
+      // A dialog that ignored the user would wait for ever: end it so that the test fails.
+      if (result == mrNone) {
+        stuck = true;
+        b->SetModalResult(mrAbort);
+      }
+    });
+    w->actBankExecute(nullptr);
+  }
+  EXPECT_FALSE(stuck) << c.What << " did not close the dialog";
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_EQ(w->Gride1->RowCount(), 3);
+  EXPECT_EQ(w->Gride1->Cells(1, 1), u"");
+  EXPECT_FALSE(w->DocModified());
+  EXPECT_EQ(StoreBytes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheStore,
+                         ::testing::Values(LeaveCase{"a click on the back button", TLeave::BackButton},
+                                           LeaveCase{"Escape in the list", TLeave::Escape},
+                                           LeaveCase{"Escape in the name edit", TLeave::EscapeInAnEdit}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& i) {
+                           switch (i.param.How) {
+                             case TLeave::BackButton: return std::string("BackButton");
+                             case TLeave::Escape: return std::string("EscapeInTheList");
+                             case TLeave::EscapeInAnEdit: return std::string("EscapeInAnEdit");
+                           }
+                           return std::string();
+                         });
+
+TEST_F(GoodsDialogTest, TheBodyStillDragsTheDialogButNotOverTheBackButton) {
+  std::unique_ptr<TfrmBank> b(new TfrmBank(nullptr));
+  ShowAndActivate(b.get());
+  auto hit = [&](TControl* Over, TPoint P) {
+    const TPoint s = Over->ClientToScreen(P);
+    return b->Perform(WM_NCHITTEST, 0, MAKELPARAM(s.X, s.Y));
+  };
+  EXPECT_EQ(hit(b->btnBack, TPoint(10, 10)), HTCLIENT);
+  EXPECT_EQ(hit(b.get(), TPoint(300, 380)), HTCAPTION);
+}
+
+TEST_F(GoodsDialogTest, PricesAreGroupedInTheListAndPlainInTheEdit) {
+  SaveStore(StoreFile, {Goods(1, u"میز", 12500000, 2), Goods(2, u"قلم", 800, 9)});
+  std::unique_ptr<TfrmBank> b(new TfrmBank(nullptr));
+  ShowAndActivate(b.get());
+  ASSERT_EQ(b->lv1->Items()->Count(), 2);
+  EXPECT_EQ(b->lv1->Items()->Item(0)->SubItems()->Strings(2), u"12,500,000");
+  EXPECT_EQ(b->lv1->Items()->Item(1)->SubItems()->Strings(2), u"800");
+  Select(b.get(), 0);
+  EXPECT_EQ(b->edtPrice->Text(), u"12500000");
+  // Saving the row with a changed stock keeps the price and shows it grouped again.
+  b->edtCountEx->SetText(u"4");
+  b->EditsChange(nullptr);
+  b->btnADDClick(nullptr);
+  std::vector<TDataMem> after;
+  LoadStore(StoreFile, after);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0].Price.Value, 12500000LL * 10000);
+  EXPECT_EQ(after[0].CountEx, 4);
+  EXPECT_EQ(b->lv1->Items()->Item(0)->SubItems()->Strings(2), u"12,500,000");
+}
+
+// Where confirmed goods land: the grid before, the goods ordered, the item rows after.
+struct LandingCase {
+  const char* What;
+  std::vector<String> Before;  // descriptions of the item rows ("" for an empty row)
+  std::vector<String> After;
+};
+
+void PrintTo(const LandingCase& c, std::ostream* os) { *os << c.What; }
+
+class GoodsLanding : public GoodsDialogTest, public ::testing::WithParamInterface<LandingCase> {};
+
+TEST_P(GoodsLanding, FillTheEmptyLastItemRowFirst) {
+  const LandingCase& c = GetParam();
+  std::unique_ptr<TfrmTessorMain> w(new TfrmTessorMain(nullptr));
+  TRavUvuzovOvaz* g = w->Gride1;
+  for (size_t i = 0; i < c.Before.size(); ++i) {
+    if (i > 0) g->AddRow();
+    g->SetCells(1, Integer(i) + 1, c.Before[i]);
+  }
+  TDataMem a = Goods(1, u"کاغذ", 12500, 5), b = Goods(2, u"قلم", 800, 2), none = Goods(3, u"پوشه", 10, 9);
+  a.Count = 2;
+  b.Count = 1;
+  AddOrderedGoods(g, {a, none, b});
+  ASSERT_EQ(g->RowCount(), Integer(c.After.size()) + 2) << c.What;
+  for (size_t i = 0; i < c.After.size(); ++i) EXPECT_EQ(ToUtf8(g->Cells(1, Integer(i) + 1)), ToUtf8(c.After[i])) << c.What;
+  const Integer first = Integer(c.After.size()) - 1;  // the row of the first good
+  EXPECT_EQ(g->Cells(2, first), u"2");
+  EXPECT_EQ(g->Cells(3, first), u"12500");
+  EXPECT_EQ(g->Cells(4, first), u"25000");
+  EXPECT_EQ(g->Cells(4, first + 1), u"800");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, GoodsLanding,
+    ::testing::Values(LandingCase{"a new invoice", {u""}, {u"کاغذ", u"قلم"}},
+                      LandingCase{"after a typed item", {u"میز"}, {u"میز", u"کاغذ", u"قلم"}},
+                      LandingCase{"an empty row at the end", {u"میز", u""}, {u"میز", u"کاغذ", u"قلم"}},
+                      LandingCase{"an empty row in the middle stays", {u"", u"میز"}, {u"", u"میز", u"کاغذ", u"قلم"}}));
+
+TEST_F(GoodsDialogTest, ARowWithOnlyARemarkIsNotEmpty) {
+  std::unique_ptr<TfrmTessorMain> w(new TfrmTessorMain(nullptr));
+  w->Gride1->SetCells(5, 1, u"یادداشت");
+  TDataMem a = Goods(1, u"کاغذ", 100, 5);
+  a.Count = 1;
+  AddOrderedGoods(w->Gride1, {a});
+  ASSERT_EQ(w->Gride1->RowCount(), 4);
+  EXPECT_EQ(ToUtf8(w->Gride1->Cells(5, 1)), ToUtf8(u"یادداشت"));
+  EXPECT_EQ(ToUtf8(w->Gride1->Cells(1, 2)), ToUtf8(u"کاغذ"));
+}
+
+}  // namespace
