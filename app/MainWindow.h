@@ -258,6 +258,11 @@ class TfrmTessorMain : public TForm {
   bool FRestoringRows = false;
   // Per grid row: it holds an amount that is not a number (painted light red, counted nowhere).
   std::vector<bool> FInvalidRows;
+  // The cell the editor was opened on and what it held then.
+  struct {
+    Integer Col = -1, Row = -1;
+    String Text;
+  } FEditOrigin;
 };
 
 // The light red of an amount field that does not hold a whole number.

@@ -44,8 +44,10 @@ void TfrmTessorMain::HookItemGrid() {
   Gride1->OnRightClickCell = [this](TObject* Sender, Integer ARow, Integer ACol) {
     Gride1ClickCell(Sender, ARow, ACol);
   };
-  Gride1->OnGetEditorType = [](TObject*, Integer ACol, Integer, TEditorType& Kind) {
+  Gride1->OnGetEditorType = [this](TObject*, Integer ACol, Integer ARow, TEditorType& Kind) {
     if (IsAmountColumn(ACol)) Kind = AmountColumnAllowsDecimal(ACol) ? edPositiveFloat : edPositiveNumeric;
+    // The editor writes into its cell as it is typed into: what the cell held comes from here.
+    FEditOrigin = {ACol, ARow, Gride1->Cells(ACol, ARow)};
   };
   Gride1->OnCellValidate = [this](TObject*, Integer ACol, Integer ARow, String& Value, bool& Valid) {
     ValidateItemCell(ACol, ARow, Value, Valid);
@@ -104,7 +106,17 @@ void TfrmTessorMain::ValidateItemCell(Integer ACol, Integer ARow, String& Value,
     }
     Value = check.Value;
   }
-  if (Value != Gride1->Cells(ACol, ARow)) RecordItemRows();
+  if (FRestoringRows || FLoading || !FRowsHistory) return;
+  TItemRowsState before = ItemRowsState();
+  String was = Gride1->Cells(ACol, ARow);
+  if (FEditOrigin.Col == ACol && FEditOrigin.Row == ARow) was = FEditOrigin.Text;
+  if (Value == was) return;
+  if (ARow >= 1 && size_t(ARow) <= before.Rows.size() && ACol >= FirstKeptColumn && ACol <= LastKeptColumn)
+    before.Rows[size_t(ARow - 1)][size_t(ACol - FirstKeptColumn)] = was;
+  before.Col = ACol;
+  before.Row = ARow;
+  FRowsHistory->Record(std::move(before));
+  FEditOrigin.Text = Value;
 }
 
 void TfrmTessorMain::RefuseAmount(const String& Text, TAmountError Error) {

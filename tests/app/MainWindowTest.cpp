@@ -17,6 +17,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MemoControl.h"
 #include "platform/ui/Messages.h"
@@ -205,9 +206,9 @@ TEST_F(MainWindowTest, TypedItemsAreMultipliedAndTotalledAndSpelledOut) {
   EXPECT_EQ(W->Gride1->Cells(4, 2), u"2400");
   TypeCell(5, 3, u"کا");
   EXPECT_EQ(U8(W->Gride1->Cells(5, 3)), U8(u"کاغذ A4"));
-  // A quantity that is not all digits leaves the line total as typed.
+  // A quantity may have a fraction; the line total is rounded to a whole amount.
   TypeCell(2, 1, u"2.5");
-  EXPECT_EQ(W->Gride1->Cells(4, 1), u"7500");
+  EXPECT_EQ(W->Gride1->Cells(4, 1), u"6250");
   // With automatic multiplication off, a typed line total stays.
   W->Action(u"actAutoMulti")->Execute();
   ASSERT_FALSE(W->Action(u"actAutoMulti")->Checked());
@@ -363,8 +364,11 @@ TEST_F(MainWindowTest, OpenPutsTheFileBackAndATrickyFileReadsAsTheRulesSay) {
   EXPECT_EQ(W->Gride1->RowCount(), 5);
   EXPECT_EQ(U8(W->Gride1->Cells(1, 1)), U8(u"الف"));
   EXPECT_EQ(W->Gride1->Cells(5, 1), u"-");
-  EXPECT_EQ(W->Gride1->Cells(4, 3), u"9");  // "x" is no quantity: the total stays as stored
-  EXPECT_EQ(W->Gride1->Cells(4, 4), u"259");
+  // "x" is no quantity: the row keeps what it holds, is marked and counts in no sum.
+  EXPECT_EQ(W->Gride1->Cells(4, 3), u"9");
+  EXPECT_TRUE(W->ItemRowInvalid(3));
+  EXPECT_EQ(W->Gride1->Cells(2, 4), u"3");
+  EXPECT_EQ(W->Gride1->Cells(4, 4), u"250");
   EXPECT_EQ(W->txtNumber->Text(), u"7");
   EXPECT_EQ(W->txtDate->Date(), u"1402/12/29");
   EXPECT_EQ(U8(W->txtCustName->Text()), U8(u"بهرام"));
@@ -373,7 +377,7 @@ TEST_F(MainWindowTest, OpenPutsTheFileBackAndATrickyFileReadsAsTheRulesSay) {
   EXPECT_EQ(W->seMalyat->Text(), u"20");
   EXPECT_EQ(W->txtRO4->Text(), u"0");
   EXPECT_EQ(U8(W->memNote->Text()), U8(u"یادداشت 12a"));
-  EXPECT_EQ(W->txtRO3->Text(), u"51");  // 20 % of 259 rounded down
+  EXPECT_EQ(W->txtRO3->Text(), u"50");  // 20 % of 250
   EXPECT_FALSE(W->DocModified());
   EXPECT_EQ(W->lstRecents->Items()->Count(), 1);
   // A file of two records is an invoice without items.
