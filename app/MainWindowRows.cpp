@@ -75,9 +75,12 @@ void TfrmTessorMain::HookItemGrid() {
   Gride1->OnCanDeleteRow = [this](TObject*, Integer, bool&) { RecordItemRows(); };
   Gride1->OnCanAddRow = [this](TObject*, bool&) { RecordItemRows(); };
   Gride1->OnRowMove = [this](TObject*, Integer, bool&) { RecordItemRows(); };
-  Gride1->OnGetCellColor = [this](TObject*, Integer ARow, Integer ACol, TGridDrawState, TBrush* ABrush, TFont*) {
-    if (IsAmountColumn(ACol) && ARow >= 0 && size_t(ARow) < FInvalidRows.size() && FInvalidRows[size_t(ARow)])
-      ABrush->SetColor(InvalidAmountColor);
+  // The light red of an invalid amount; the current row takes the active row's colour over
+  // it, so the text turns dark red as well.
+  Gride1->OnGetCellColor = [this](TObject*, Integer ARow, Integer ACol, TGridDrawState, TBrush* ABrush, TFont* AFont) {
+    if (!IsAmountColumn(ACol) || !ItemRowInvalid(ARow)) return;
+    ABrush->SetColor(InvalidAmountColor);
+    AFont->SetColor(clMaroon);
   };
   // Undo: the focused edit's typing first, then the item rows' last change.
   auto* undo = dynamic_cast<TEditUndo*>(FindComponent(u"EditUndo1"));

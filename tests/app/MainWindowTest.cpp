@@ -781,6 +781,25 @@ TEST_F(MainWindowTest, InsertedAndMovedRowsAndKeptCellsAreUndoneInTurn) {
   ASSERT_TRUE(W->UndoItemRows());
   EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3"}));
   EXPECT_FALSE(W->UndoItemRows());
+  // The keys: Insert adds a row before the current one, Ctrl+Del deletes the current row; each
+  // is undone with Ctrl+Z.
+  W->Gride1->GotoCell(1, 2);
+  W->Gride1->SetFocus();
+  Pump(1);
+  PressKey(VK_INSERT);
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "", "r2", "r3"}));
+  PressKey('Z', TShiftState{ssCtrl});
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3"}));
+  W->Gride1->GotoCell(1, 2);
+  Pump(1);
+  PressKey(VK_DELETE, TShiftState{ssCtrl});
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r3"}));
+  PressKey('Z', TShiftState{ssCtrl});
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3"}));
   // A new invoice starts a new history.
   W->mnuAddRowClick(nullptr);
   ScopedBoxes boxes({mrNo});
