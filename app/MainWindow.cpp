@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/AboutBox.h"
 #include "app/AmountInWords.h"

@@ -8,7 +8,9 @@
 // calendar controls CalendarControls.h. The invoice reaches its two report layouts through the
 // value callback Report1GetValue and the user data set DataSet1 (one record per item row); the
 // report commands (preview, print, PDF export, zoom, page navigation and search) work on the
-// embedded viewer Preview1. They are in MainWindowReports.cpp.
+// embedded viewer Preview1. They are in MainWindowReports.cpp. The item rows' amount checks,
+// the marks of rows whose amounts are no numbers, the totals computed from the cells and the
+// undo of changes to the rows are in MainWindowRows.cpp.
 #pragma once
 
 #include <memory>

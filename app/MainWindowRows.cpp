@@ -12,8 +12,8 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/Panels.h"
 #include "platform/ui/StandardControls.h"
+#include "platform/ui/TabSets.h"
 
 namespace {
 
