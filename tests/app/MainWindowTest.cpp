@@ -720,11 +720,22 @@ std::vector<std::string> Descriptions(TfrmTessorMain* W) {
   return d;
 }
 
-void RightClickCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
+LPARAM CellCentre(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
   const TRect r = G->CellRect(ACol, ARow);
-  const TPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  SendMessage(G->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.X, p.Y));
-  SendMessage(G->Handle(), WM_RBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  return MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+void RightClickCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
+  SendMessage(G->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, CellCentre(G, ACol, ARow));
+  SendMessage(G->Handle(), WM_RBUTTONUP, 0, CellCentre(G, ACol, ARow));
+}
+
+// Drags a row by its number to another row's place, as the mouse does.
+void DragRow(TRavUvuzovOvaz* G, Integer From, Integer To) {
+  SendMessage(G->Handle(), WM_MOUSEMOVE, 0, CellCentre(G, 0, From));
+  SendMessage(G->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, CellCentre(G, 0, From));
+  for (Integer r = From + 1; r <= To; ++r) SendMessage(G->Handle(), WM_MOUSEMOVE, MK_LBUTTON, CellCentre(G, 0, r));
+  SendMessage(G->Handle(), WM_LBUTTONUP, 0, CellCentre(G, 0, To));
 }
 
 }  // namespace
@@ -799,6 +810,13 @@ TEST_F(MainWindowTest, InsertedAndMovedRowsAndKeptCellsAreUndoneInTurn) {
   EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r3"}));
   PressKey('Z', TShiftState{ssCtrl});
   Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3"}));
+  // A row dragged by its number to another place.
+  DragRow(W->Gride1, 1, 3);
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r2", "r3", "r1"}));
+  EXPECT_EQ(W->Gride1->Cells(0, 3), u"3");
+  ASSERT_TRUE(W->UndoItemRows());
   EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3"}));
   // A new invoice starts a new history.
   W->mnuAddRowClick(nullptr);
