@@ -105,8 +105,12 @@ TAmountCheck CheckAmount(const String& Text, bool AllowDecimal) {
     r.Error = aeTooManyDecimals;
     return r;
   }
+  // The money type's largest value is 922337203685477.5807.
   const String max = IntToStr(MaxAmount);
-  if (whole.size() > max.size() || (whole.size() == max.size() && whole > max)) {
+  String tenThousandths = fraction;
+  tenThousandths.resize(size_t(MaxAmountDecimals), u'0');
+  if (whole.size() > max.size() || (whole.size() == max.size() && whole > max) ||
+      (whole == max && tenThousandths > u"5807")) {
     r.Error = aeTooLarge;
     return r;
   }

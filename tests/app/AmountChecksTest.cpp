@@ -53,6 +53,8 @@ const CheckCase CheckCases[] = {
     // The money range.
     {u"922337203685477", false, true, u"922337203685477", aeNone},
     {u"922337203685478", false, false, u"", aeTooLarge},
+    {u"922337203685477.5807", true, true, u"922337203685477.5807", aeNone},
+    {u"922337203685477.5808", true, false, u"", aeTooLarge},
     {u"99999999999999999999", false, false, u"", aeTooLarge},
 };
 
