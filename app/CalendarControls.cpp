@@ -411,20 +411,45 @@ TZVCalendarEdit::TZVCalendarEdit(TComponent* AOwner) : TCustomPanel(AOwner) {
   txtDate->SetMaxLength(10);
   txtDate->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { EditKeyDown(s, k, sh); };
   txtDate->OnChange = [this](TObject* s) { EditChange(s); };
-  txtDate->SetText(TDateChecker().TodayDate());
+  // Leaving the edit for the drop-down's calendar is no leaving: the calendar fills it.
+  txtDate->OnExit = [this](TObject*) {
+    if (!frmParent) CheckTypedDate();
+  };
+  FLastDate = TDateChecker().TodayDate();
+  txtDate->SetText(FLastDate);
 }
 
 TZVCalendarEdit::~TZVCalendarEdit() = default;
 
 String TZVCalendarEdit::Date() const { return txtDate->Text().substr(0, 10); }
 
-void TZVCalendarEdit::SetDate(const String& Value) { txtDate->SetText(Value.substr(0, 10)); }
+void TZVCalendarEdit::SetDate(const String& Value) {
+  const String date = Value.substr(0, 10);
+  String checked = date;
+  if (ZVSunCalendarArithmetic().CheckDate(checked)) FLastDate = checked;
+  txtDate->SetText(date);
+}
 
 bool TZVCalendarEdit::CorrectDate() {
   String t = txtDate->Text();
   TDateChecker checker;
   if (!checker.CheckDate(t)) return false;
   return true;
+}
+
+bool TZVCalendarEdit::CheckTypedDate() {
+  if (FCheckingDate) return true;
+  TRestoreValue<bool> checking(FCheckingDate, true);
+  String t = txtDate->Text();
+  if (t.empty()) return true;
+  if (TDateChecker().CheckDate(t)) {
+    FLastDate = t;
+    if (txtDate->Text() != t) txtDate->SetText(t);
+    return true;
+  }
+  txtDate->SetText(FLastDate);
+  if (txtDate->Focused()) txtDate->SelectAll();
+  return false;
 }
 
 void TZVCalendarEdit::Dispatch(TMessage& Message) {
@@ -441,6 +466,7 @@ void TZVCalendarEdit::EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift)
   // F4 or Alt+Down; the Control key alone would open it at the start of every Ctrl shortcut
   // (Ctrl+S, Ctrl+C ...) typed in the date.
   if (Key == VK_F4 || (Key == VK_DOWN && Shift.Contains(ssAlt))) DropDown();
+  if (Key == VK_RETURN) CheckTypedDate();
   if (OnKeyDownEx) OnKeyDownEx(Sender, Key, Shift);
 }
 
@@ -452,6 +478,8 @@ void TZVCalendarEdit::BtnClick(TObject*) { DropDown(); }
 
 void TZVCalendarEdit::DropDown() {
   if (frmParent) return;
+  // A wrong date typed before is refused first; the calendar opens on the date that stays.
+  if (txtDate->Text().size() > 5) CheckTypedDate();
   frmParent.reset(new TForm(nullptr));
   frmParent->SetBorderStyle(bsNone);
   frmParent->SetBiDiMode(bdRightToLeft);
@@ -465,7 +493,10 @@ void TZVCalendarEdit::DropDown() {
   ZVCalc->SetExitOnSelect(false);
   frmParent->SetClientWidth(ZVCalc->Width());
   frmParent->SetClientHeight(ZVCalc->Height());
-  ZVCalc->OnClickDay = [this](TObject*) { txtDate->SetText(ZVCalc->DayOnGrid()); };
+  ZVCalc->OnClickDay = [this](TObject*) {
+    FLastDate = ZVCalc->DayOnGrid();
+    txtDate->SetText(FLastDate);
+  };
   ZVCalc->OnDblClickDay = [this](TObject*) { CloseUp(); };
   frmParent->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
     if (Key == VK_ESCAPE || Key == VK_RETURN) {
@@ -475,10 +506,7 @@ void TZVCalendarEdit::DropDown() {
   };
   frmParent->OnDeactivate = [this](TObject*) { CloseUp(); };
   String t = txtDate->Text();
-  if (t.size() > 5) {
-    TDateChecker checker;
-    if (checker.CheckDate(t)) ZVCalc->SetDay(t);
-  }
+  if (t.size() > 5 && ZVSunCalendarArithmetic().CheckDate(t)) ZVCalc->SetDay(t);
   const TPoint p = ClientToScreen(TPoint(0, Height()));
   frmParent->SetBounds(p.X, p.Y, frmParent->Width(), frmParent->Height());
   frmParent->Show();

@@ -153,6 +153,11 @@ class TZVCalendarEdit : public TCustomPanel {
   void SetDate(const String& Value);
   // Checks the text as a date and normalises it (the refused date's message is shown).
   bool CorrectDate();
+  // The check of a typed date, run when the edit is left and on Enter: an accepted date is
+  // written in its normal form ("91/1/5" becomes 1391/01/05); a refused one shows the
+  // calendar's message and the last accepted date comes back, so a wrong date is never kept.
+  // An empty text is left as it is. True when the text was accepted.
+  bool CheckTypedDate();
   TEdit* Edit() const { return txtDate; }
 
   // Opens the drop-down calendar; it closes on Esc, Enter, a double-click or when it loses the
@@ -176,6 +181,8 @@ class TZVCalendarEdit : public TCustomPanel {
   TEdit* txtDate = nullptr;
   std::unique_ptr<TForm> frmParent;  // the drop-down, while it is open
   TZVCalendar* ZVCalc = nullptr;
+  String FLastDate;           // the last date the check accepted
+  bool FCheckingDate = false;  // the refusal's message takes the focus away: no second check
 };
 
 void InitCalendarControlsUnit();

@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/AboutBox.h"
 #include "app/AmountInWords.h"
@@ -9,6 +8,7 @@
 #include "app/FileNameCaptions.h"
 #include "app/GoodsStoreDialog.h"
 #include "app/ImageButton.h"
+#include "app/ItemRowsHistory.h"
 #include "app/PersianText.h"
 #include "app/Program.h"
 #include "platform/ui/ControlRegistration.h"
@@ -195,9 +195,7 @@ void TfrmTessorMain::FormCreate(TObject*) {
   // Amounts typed with Persian or Arabic-Indic digits are the same numbers.
   for (TEdit* e : {txtRO1, txtRO3, txtRO4})
     e->OnKeyPress = [](TObject*, Char& Key) { Key = AsciiDigit(Key); };
-  Gride1->OnCellValidate = [](TObject*, Integer ACol, Integer, String& Value, bool&) {
-    if (ACol >= 2 && ACol <= 4) Value = AsciiDigits(Value);
-  };
+  HookItemGrid();
   BuildRibbon();
 
   // Start-up, in order.
@@ -294,6 +292,7 @@ void TfrmTessorMain::ClearInvoice() {
     for (Integer r = 1; r < Gride1->RowCount(); ++r)
       for (Integer c = 1; c < Gride1->ColCount(); ++c) Gride1->SetCells(c, r, String());
     Gride1->ClearModifiedRows();
+    ClearItemRowsHistory();
     FTakhfifByAmount = false;
     FMalyatByAmount = false;
     txtRO1->SetText(u"0");
@@ -379,6 +378,7 @@ void TfrmTessorMain::actBankExecute(TObject*) {
   if (!bank->StoreLoaded()) return;
   if (bank->ShowModal() != mrOk) return;
   std::vector<TDataMem>& items = bank->memData;
+  RecordItemRows();
   {
     Gride1->BeginUpdate();
     TScopeExit endUpdate([this] { Gride1->EndUpdate(); });
@@ -456,6 +456,7 @@ void TfrmTessorMain::Gride1EditChange(TObject*, Integer, Integer, const String&)
 }
 
 void TfrmTessorMain::mnuAddRowClick(TObject*) {
+  RecordItemRows();
   Gride1->InsertNormalRow(std::min(2, Gride1->RowCount() - 1));
   FDocModified = true;
 }
@@ -471,6 +472,7 @@ void TfrmTessorMain::mnuDeleteClick(TObject*) {
   if (from > to) return;
   if (to - from + 1 >= last) ++from;
   if (from > to) return;
+  RecordItemRows();
   Gride1->RemoveRows(from, to - from + 1);
   FDocModified = true;
   CalcAll();
@@ -478,14 +480,6 @@ void TfrmTessorMain::mnuDeleteClick(TObject*) {
 
 // ---------------------------------------------------------------------------------------------
 // Totals
-
-Currency TfrmTessorMain::ItemsSum() {
-  const Integer n = Gride1->RowCount() - 2;
-  const double s = n >= 1 ? Gride1->ColumnSum(4, 1, n) : 0.0;
-  const double raw = std::nearbyint(s * 10000.0);
-  if (!(std::fabs(raw) < 9.2e18)) throw EOverflow(u"جمع مبالغ تسور بیش از حد مجاز است");
-  return Currency::FromRaw(Int64(raw));
-}
 
 void TfrmTessorMain::DiscountFromPercent() {
   if (mmInEditTakhText || seTakhfif->Text().empty()) return;
@@ -567,32 +561,11 @@ void TfrmTessorMain::CalcAll() {
   if (t < 1) return;
   const bool autoMulti = Action(u"actAutoMulti")->Checked();
 
-  // Numbers typed with Persian or Arabic-Indic digits count as the same numbers.
-  for (Integer r = 1; r <= n; ++r)
-    for (Integer c = 2; c <= 4; ++c) {
-      const String v = Gride1->Cells(c, r), a = AsciiDigits(v);
-      if (a != v) Gride1->SetCells(c, r, a);
-    }
-
-  // 1. Line totals.
-  for (Integer r = 1; r <= n; ++r) {
-    const String q = Gride1->Cells(2, r), p = Gride1->Cells(3, r);
-    if (!autoMulti || !IsAllDigits(q) || !IsAllDigits(p)) continue;
-    Int64 qi = 0, pi = 0, prod = 0;
-    String total;
-    if (TryStrToInt64(q, qi) && TryStrToInt64(p, pi) && !__builtin_mul_overflow(qi, pi, &prod))
-      total = IntToStr(prod);
-    else
-      total = FloatToStr(StrToFloat(q) * StrToFloat(p));
-    if (Gride1->Cells(4, r) != total) Gride1->SetCells(4, r, total);
-  }
-
-  // 2. The totals row.
-  const Currency s = ItemsSum();
+  // 1, 2. Line totals and the totals row, from what the cells hold: a row with an amount that
+  // is not a number is marked and counts in no sum.
+  const Currency s = ApplyItemTotals(autoMulti);
   Gride1->SetCells(0, t, IntToStr(n));
   Gride1->SetCells(1, t, TotalsCaption);
-  Gride1->SetCells(2, t, FloatToStr(n >= 1 ? Gride1->ColumnSum(2, 1, n) : 0.0));
-  Gride1->SetCells(4, t, FloatToStr(n >= 1 ? Gride1->ColumnSum(4, 1, n) : 0.0));
 
   // 3. Discount: from the percentage, or the typed amount (never more than the sum).
   if (!FTakhfifByAmount) {
@@ -715,6 +688,8 @@ void TfrmTessorMain::DocumentToWindow(const TTessorDocument& Source) {
 }
 
 bool TfrmTessorMain::SaveTessor(bool SaveAs) {
+  // A wrong date typed and not yet left is refused here too, never written.
+  if (!txtDate->CheckTypedDate()) return false;
   dlgSave->SetFilter(TessorFilter);
   dlgSave->SetFileName(ProposedTessorFileName(txtDate->Date(), txtCustName->Text()));
   String name;

@@ -8,9 +8,15 @@
 // calendar controls CalendarControls.h. The invoice reaches its two report layouts through the
 // value callback Report1GetValue and the user data set DataSet1 (one record per item row); the
 // report commands (preview, print, PDF export, zoom, page navigation and search) work on the
-// embedded viewer Preview1. They are in MainWindowReports.cpp.
+// embedded viewer Preview1. They are in MainWindowReports.cpp. The item rows' amount checks,
+// the marks of rows whose amounts are no numbers, the totals computed from the cells and the
+// undo of changes to the rows are in MainWindowRows.cpp.
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "app/AmountChecks.h"
 #include "app/InvoiceFile.h"
 #include "platform/ui/Forms.h"
 
@@ -45,7 +51,9 @@ class TfrxPDFExport;
 class TfrxPreview;
 class TfrxReport;
 class TfrxUserDataSet;
+class TItemRowsHistory;
 class Variant;
+struct TItemRowsState;
 
 class TfrmTessorMain : public TForm {
   TESSOR_CLASS(TfrmTessorMain, TForm)
@@ -72,6 +80,11 @@ class TfrmTessorMain : public TForm {
   bool OpenTessor(const String& FileName);
   // The new-invoice command (asks the save question first).
   void NewTessor();
+  // Puts the item rows back as they were before their last change (a cell kept, a paste, a row
+  // inserted, deleted or moved); false when there is nothing to undo.
+  bool UndoItemRows();
+  // Whether item row ARow holds an amount that is not a number.
+  bool ItemRowInvalid(Integer ARow) const;
 
   // What the file holds of the window, and putting it back.
   TTessorDocument DocumentFromWindow();
@@ -202,8 +215,23 @@ class TfrmTessorMain : public TForm {
   void SaveSettings();
   void StoreSettings(TRzPropertyStore* Store, bool Save);
   void UpdateRibbonCaption();
-  // The sum of line totals (column 4 of the item rows) as money, rounded to ten-thousandths.
+  // The sum of the valid rows' line totals as money (MainWindowRows.cpp, with the rest of the
+  // item rows' checks, marks and undo).
   Currency ItemsSum();
+  // Line totals, the stored form of the amounts, the marks of invalid rows and the totals row;
+  // answers the sum of line totals.
+  Currency ApplyItemTotals(bool AutoMulti);
+  std::vector<TItemAmounts> ItemAmounts() const;
+  void HookItemGrid();
+  void ValidateItemCell(Integer ACol, Integer ARow, String& Value, bool& Valid);
+  void RefuseAmount(const String& Text, TAmountError Error);
+  bool GridPasteAllowed();
+  TItemRowsState ItemRowsState() const;
+  // Records the item rows before a change (not while they are loaded or put back by an undo).
+  void RecordItemRows();
+  void ClearItemRowsHistory();
+  bool CanUndoItemRows() const;
+  bool FocusedEditCanUndo() const;
   void DiscountFromPercent();
   void TaxFromPercent();
   void PercentFromAmount(TCustomEdit* Amount, TSpinEdit* Percent, Currency Base);
@@ -238,6 +266,15 @@ class TfrmTessorMain : public TForm {
   bool FTakhfifByAmount = false;
   bool FMalyatByAmount = false;
   bool FRefreshingZoom = false;  // the zoom box is being written, not typed into
+  std::unique_ptr<TItemRowsHistory> FRowsHistory;
+  bool FRestoringRows = false;
+  // Per grid row: it holds an amount that is not a number (painted light red, counted nowhere).
+  std::vector<bool> FInvalidRows;
+  // The cell the editor was opened on and what it held then.
+  struct {
+    Integer Col = -1, Row = -1;
+    String Text;
+  } FEditOrigin;
 };
 
 // The light red of an amount field that does not hold a whole number.

@@ -17,6 +17,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MemoControl.h"
 #include "platform/ui/Messages.h"
@@ -212,9 +213,9 @@ TEST_F(MainWindowTest, TypedItemsAreMultipliedAndTotalledAndSpelledOut) {
   EXPECT_EQ(W->Gride1->Cells(4, 2), u"2400");
   TypeCell(5, 3, u"کا");
   EXPECT_EQ(U8(W->Gride1->Cells(5, 3)), U8(u"کاغذ A4"));
-  // A quantity that is not all digits leaves the line total as typed.
+  // A quantity may have a fraction; the line total is rounded to a whole amount.
   TypeCell(2, 1, u"2.5");
-  EXPECT_EQ(W->Gride1->Cells(4, 1), u"7500");
+  EXPECT_EQ(W->Gride1->Cells(4, 1), u"6250");
   // With automatic multiplication off, a typed line total stays.
   W->Action(u"actAutoMulti")->Execute();
   ASSERT_FALSE(W->Action(u"actAutoMulti")->Checked());
@@ -374,8 +375,11 @@ TEST_F(MainWindowTest, OpenPutsTheFileBackAndATrickyFileReadsAsTheRulesSay) {
   EXPECT_EQ(W->Gride1->RowCount(), 5);
   EXPECT_EQ(U8(W->Gride1->Cells(1, 1)), U8(u"الف"));
   EXPECT_EQ(W->Gride1->Cells(5, 1), u"-");
-  EXPECT_EQ(W->Gride1->Cells(4, 3), u"9");  // "x" is no quantity: the total stays as stored
-  EXPECT_EQ(W->Gride1->Cells(4, 4), u"259");
+  // "x" is no quantity: the row keeps what it holds, is marked and counts in no sum.
+  EXPECT_EQ(W->Gride1->Cells(4, 3), u"9");
+  EXPECT_TRUE(W->ItemRowInvalid(3));
+  EXPECT_EQ(W->Gride1->Cells(2, 4), u"3");
+  EXPECT_EQ(W->Gride1->Cells(4, 4), u"250");
   EXPECT_EQ(W->txtNumber->Text(), u"7");
   EXPECT_EQ(W->txtDate->Date(), u"1402/12/29");
   EXPECT_EQ(U8(W->txtCustName->Text()), U8(u"بهرام"));
@@ -384,7 +388,7 @@ TEST_F(MainWindowTest, OpenPutsTheFileBackAndATrickyFileReadsAsTheRulesSay) {
   EXPECT_EQ(W->seMalyat->Text(), u"20");
   EXPECT_EQ(W->txtRO4->Text(), u"0");
   EXPECT_EQ(U8(W->memNote->Text()), U8(u"یادداشت 12a"));
-  EXPECT_EQ(W->txtRO3->Text(), u"51");  // 20 % of 259 rounded down
+  EXPECT_EQ(W->txtRO3->Text(), u"50");  // 20 % of 250
   EXPECT_FALSE(W->DocModified());
   EXPECT_EQ(W->lstRecents->Items()->Count(), 1);
   // A file of two records is an invoice without items.
@@ -712,4 +716,251 @@ TEST_F(MainWindowTest, PersianDigitsAreTheSameNumbers) {
   TypeText(u"۵۰");
   EXPECT_EQ(W->txtRO4->Text(), u"50");
   EXPECT_EQ(W->lblSamAll->Caption(), u"7,550");
+}
+
+namespace {
+
+// Rows "r1".."rN" with quantity i and price 100 each.
+void FillRows(TfrmTessorMain* W, Integer N) {
+  W->Gride1->SetRowCount(N + 2);
+  for (Integer r = 1; r <= N; ++r) {
+    W->Gride1->SetCells(1, r, u"r" + IntToStr(r));
+    W->Gride1->SetCells(2, r, IntToStr(r));
+    W->Gride1->SetCells(3, r, u"100");
+  }
+  W->CalcAll();
+}
+
+std::vector<std::string> Descriptions(TfrmTessorMain* W) {
+  std::vector<std::string> d;
+  for (Integer r = 1; r <= W->Gride1->RowCount() - 2; ++r) d.push_back(U8(W->Gride1->Cells(1, r)));
+  return d;
+}
+
+LPARAM CellCentre(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
+  const TRect r = G->CellRect(ACol, ARow);
+  return MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+void RightClickCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
+  SendMessage(G->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, CellCentre(G, ACol, ARow));
+  SendMessage(G->Handle(), WM_RBUTTONUP, 0, CellCentre(G, ACol, ARow));
+}
+
+// Drags a row by its number to another row's place, as the mouse does.
+void DragRow(TRavUvuzovOvaz* G, Integer From, Integer To) {
+  SendMessage(G->Handle(), WM_MOUSEMOVE, 0, CellCentre(G, 0, From));
+  SendMessage(G->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, CellCentre(G, 0, From));
+  for (Integer r = From + 1; r <= To; ++r) SendMessage(G->Handle(), WM_MOUSEMOVE, MK_LBUTTON, CellCentre(G, 0, r));
+  SendMessage(G->Handle(), WM_LBUTTONUP, 0, CellCentre(G, 0, To));
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, ARightClickMakesItsRowCurrentAndTheMenuDeletesThatRowUndoably) {
+  Open();
+  ShowIt();
+  FillRows(W.get(), 6);
+  W->Gride1->GotoCell(1, 1);
+  Pump(1);
+  RightClickCell(W->Gride1, 3, 4);
+  EXPECT_EQ(W->Gride1->Row(), 4);
+  EXPECT_EQ(W->Gride1->Selection().Top, 4);
+  W->mnuDeleteClick(nullptr);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3", "r5", "r6"}));
+  EXPECT_EQ(W->Gride1->Cells(2, 6), u"17");  // the quantity sum without row 4
+  // Ctrl+Z brings the row back with its totals.
+  W->Gride1->SetFocus();
+  Pump(1);
+  PressKey('Z', TShiftState{ssCtrl});
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3", "r4", "r5", "r6"}));
+  EXPECT_EQ(W->Gride1->Cells(4, 4), u"400");
+  EXPECT_EQ(W->Gride1->Cells(2, 7), u"21");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"2,100");
+  EXPECT_EQ(W->Gride1->Row(), 4);
+  // A right click on a row number selects that row too.
+  RightClickCell(W->Gride1, 0, 2);
+  W->mnuDeleteClick(nullptr);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r3", "r4", "r5", "r6"}));
+  // The ribbon's undo does the same.
+  TBasicAction* undo = dynamic_cast<TBasicAction*>(W->FindComponent(u"EditUndo1"));
+  ASSERT_NE(undo, nullptr);
+  undo->Update();
+  EXPECT_TRUE(dynamic_cast<TCustomAction*>(undo)->Enabled());
+  EXPECT_TRUE(undo->Execute());
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3", "r4", "r5", "r6"}));
+  EXPECT_TRUE(W->DocModified());
+}
+
+TEST_F(MainWindowTest, InsertedAndMovedRowsAndKeptCellsAreUndoneInTurn) {
+  Open();
+  ShowIt();
+  FillRows(W.get(), 3);
+  W->mnuAddRowClick(nullptr);  // an empty row at index 2
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "", "r2", "r3"}));
+  TypeCell(1, 3, u"دوم");
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "", "دوم", "r3"}));
+  W->Gride1->MoveRow(4, 1);
+  W->Gride1->SetFocus();
+  Pump(1);
+  ASSERT_TRUE(W->UndoItemRows());  // the move (made here without the mouse) is not a step
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "", "r2", "r3"}));
+  ASSERT_TRUE(W->UndoItemRows());
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3"}));
+  EXPECT_FALSE(W->UndoItemRows());
+  // The keys: Insert adds a row before the current one, Ctrl+Del deletes the current row; each
+  // is undone with Ctrl+Z.
+  W->Gride1->GotoCell(1, 2);
+  W->Gride1->SetFocus();
+  Pump(1);
+  PressKey(VK_INSERT);
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "", "r2", "r3"}));
+  PressKey('Z', TShiftState{ssCtrl});
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3"}));
+  W->Gride1->GotoCell(1, 2);
+  Pump(1);
+  PressKey(VK_DELETE, TShiftState{ssCtrl});
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r3"}));
+  PressKey('Z', TShiftState{ssCtrl});
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3"}));
+  // A row dragged by its number to another place.
+  DragRow(W->Gride1, 1, 3);
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r2", "r3", "r1"}));
+  EXPECT_EQ(W->Gride1->Cells(0, 3), u"3");
+  ASSERT_TRUE(W->UndoItemRows());
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3"}));
+  // A new invoice starts a new history.
+  W->mnuAddRowClick(nullptr);
+  ScopedBoxes boxes({mrNo});
+  W->NewTessor();
+  EXPECT_FALSE(W->UndoItemRows());
+}
+
+TEST_F(MainWindowTest, TypedAndPastedAmountsThatAreNoNumbersAreRefused) {
+  Open();
+  ShowIt();
+  TypeCell(1, 1, u"کالا");
+  TypeCell(2, 1, u"3");
+  TypeCell(3, 1, u"2500");
+  ASSERT_EQ(W->Gride1->Cells(4, 1), u"7500");
+  // Letters typed into the quantity go nowhere; the quantity keeps its value.
+  TypeCell(2, 1, u"abc");
+  EXPECT_EQ(W->Gride1->Cells(2, 1), u"3");
+  // A price with a letter inside is kept without it; a decimal separator has no place there.
+  TypeCell(3, 1, u"12x00");
+  EXPECT_EQ(W->Gride1->Cells(3, 1), u"1200");
+  TypeCell(3, 1, u"12.5");
+  EXPECT_EQ(W->Gride1->Cells(3, 1), u"125");
+  // Quantities take one separator, Persian digits are stored as Latin ones.
+  TypeCell(2, 1, u"۲.۵");
+  EXPECT_EQ(W->Gride1->Cells(2, 1), u"2.5");
+  EXPECT_EQ(W->Gride1->Cells(4, 1), u"312");  // 312.5 rounded to the even neighbour
+  // Values refused when the cell is left: the cell keeps what it held and says why.
+  struct Case {
+    Integer Col;
+    const char16_t* Typed;
+    const char16_t* Kept;
+  };
+  const Case refused[] = {{2, u"1.23456", u"2.5"}, {3, u"9999999999999999", u"125"}};
+  for (const Case& c : refused) {
+    TypeCell(c.Col, 1, c.Typed);
+    EXPECT_EQ(U8(W->Gride1->Cells(c.Col, 1)), U8(c.Kept)) << U8(c.Typed);
+    EXPECT_FALSE(W->Gride1->InvalidEntryText().empty());
+    PressKey(VK_ESCAPE);
+  }
+  // Pasted: a value with letters is refused, Persian digits are taken.
+  struct Paste {
+    const char16_t* Clip;
+    const char16_t* Stored;
+  };
+  const Paste pastes[] = {{u"12x00", u"125"}, {u"-500", u"125"}, {u"۳۰۰", u"300"}, {u"٤٠٠\r\n", u"400"}};
+  for (const Paste& p : pastes) {
+    W->Gride1->GotoCell(3, 1);
+    Pump(1);
+    PressKey('A', TShiftState{ssCtrl});
+    Clipboard()->SetAsText(p.Clip);
+    PressKey('V', TShiftState{ssCtrl});
+    PressKey(VK_RETURN);
+    EXPECT_EQ(U8(W->Gride1->Cells(3, 1)), U8(p.Stored)) << U8(p.Clip);
+  }
+}
+
+TEST_F(MainWindowTest, ARowWhoseAmountsAreNoNumbersCountsInNoSumAndIsMarked) {
+  TTessorDocument doc;
+  doc.Items = {{u"یک", u"abc", u"2500", u"7500", u""},
+               {u"دو", u"4", u"12x00", u"4800", u""},
+               {u"سه", u"2", u"1000", u"", u""}};
+  const String name = Path("bad-amounts.ZVT");
+  (void)WriteTessorFile(name, doc);
+  Open(name);
+  EXPECT_TRUE(W->ItemRowInvalid(1));
+  EXPECT_TRUE(W->ItemRowInvalid(2));
+  EXPECT_FALSE(W->ItemRowInvalid(3));
+  const Integer t = W->Gride1->RowCount() - 1;
+  EXPECT_EQ(W->Gride1->Cells(2, t), u"2");
+  EXPECT_EQ(W->Gride1->Cells(4, t), u"2000");
+  EXPECT_EQ(W->txtRO2->Text(), u"2000");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"2,000");
+  // What the file held stays, to be corrected.
+  EXPECT_EQ(W->Gride1->Cells(2, 1), u"abc");
+  EXPECT_EQ(W->Gride1->Cells(4, 2), u"4800");
+  // Corrected, the row counts again and loses its mark.
+  ShowIt();
+  TypeCell(2, 1, u"1");
+  EXPECT_FALSE(W->ItemRowInvalid(1));
+  EXPECT_EQ(W->Gride1->Cells(4, 1), u"2500");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"4,500");
+}
+
+TEST_F(MainWindowTest, ATypedDateIsCheckedAsTheCalendarChecksIt) {
+  TestSupport::ScopedClock clock(EncodeDate(2026, 12, 12) + EncodeTime(9, 5, 0, 0));
+  Open();
+  ShowIt();
+  TEdit* date = W->txtDate->Edit();
+  struct Case {
+    const char16_t* Typed;
+    const char16_t* Kept;
+    const char16_t* Message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {u"1405/13/40", u"1405/09/21", u".ماه اشتباه وارد شده است"},
+      {u"1405/7/31", u"1405/09/21", u".روز اشتباه وارد شده است"},
+      {u"1403/12/30", u"1403/12/30", u""},  // 1403 is a leap year
+      {u"1404/12/30", u"1403/12/30", u".ماه اسفند فقط در سالهاي كبيسه 30 روزه است"},
+      {u"05/1/5", u"1405/01/05", u""},
+      {u"abc", u"1405/01/05", u".سال اشتباه وارد شده است"},
+  };
+  for (const Case& c : cases) {
+    date->SetFocus();
+    Pump(1);
+    date->SelectAll();
+    TypeText(c.Typed);
+    ScopedBoxes boxes;
+    W->txtNumber->SetFocus();  // leaving the date checks it
+    Pump(1);
+    EXPECT_EQ(U8(W->txtDate->Date()), U8(c.Kept)) << U8(c.Typed);
+    if (*c.Message) {
+      ASSERT_EQ(boxes.Shown.size(), 1u) << U8(c.Typed);
+      EXPECT_EQ(U8(boxes.Shown[0].Text), U8(c.Message));
+    } else {
+      EXPECT_TRUE(boxes.Shown.empty()) << U8(c.Typed);
+    }
+  }
+  // Enter checks too, and a save never writes a refused date.
+  date->SetFocus();
+  Pump(1);
+  date->SelectAll();
+  TypeText(u"1405/0/1");
+  {
+    ScopedBoxes boxes;
+    EXPECT_FALSE(W->SaveTessor(false));
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+  }
+  EXPECT_EQ(U8(W->txtDate->Date()), "1405/01/05");
 }

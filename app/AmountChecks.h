@@ -1,0 +1,76 @@
+// The amounts of the invoice's item grid: which texts a quantity, a unit price and a line total
+// may hold (TAmountCheck, CheckAmount), and the line totals and sums computed
+// from what the cells hold (TItemAmounts, TItemTotals, ComputeItemTotals).
+//
+// An amount is written with Latin, Persian or Arabic-Indic digits and is stored with Latin
+// ones. A quantity may have a fraction (2.5 metres) after one decimal separator, "." or the
+// Arabic "٫"; unit prices and line totals are whole amounts, as the summary below them
+// (discount, tax and grand total) counts only whole money. No sign, no thousands separator and
+// no blank inside: a negative price has no place on the invoice. A row with a text that is not
+// such an amount counts in no sum and is marked, so the totals never disagree with each other.
+#pragma once
+
+#include <vector>
+
+#include "platform/rtl/System.h"
+
+// The item grid's amount columns.
+constexpr Integer QuantityColumn = 2;
+constexpr Integer PriceColumn = 3;
+constexpr Integer LineTotalColumn = 4;
+
+bool IsAmountColumn(Integer ACol);
+// Only the quantity may have a fraction.
+bool AmountColumnAllowsDecimal(Integer ACol);
+
+// The largest whole part an amount may have: the money type's range.
+constexpr Int64 MaxAmount = 922337203685477;
+// Fraction digits an amount may have: the money type keeps four.
+constexpr Integer MaxAmountDecimals = 4;
+
+enum TAmountError {
+  aeNone,
+  aeNotANumber,      // a character that is no digit and no separator
+  aeNegative,        // a sign
+  aeSeparators,      // a second decimal separator, or a separator with no digit
+  aeNoFraction,      // a decimal separator in a column of whole amounts
+  aeTooManyDecimals,
+  aeTooLarge,
+};
+
+struct TAmountCheck {
+  bool Valid = false;
+  String Value;  // the amount with Latin digits and "." (empty for an empty text)
+  TAmountError Error = aeNone;
+};
+
+// Checks a text typed or pasted into an amount cell. Blanks around it are dropped; an empty
+// text is valid and stays empty.
+TAmountCheck CheckAmount(const String& Text, bool AllowDecimal);
+// The Persian sentence that says why a text is no amount.
+String AmountErrorText(TAmountError Error);
+
+// What the amount cells of one item row hold.
+struct TItemAmounts {
+  String Quantity, Price, Total;
+};
+
+struct TItemTotals {
+  // Per row: it holds a text that is no amount (or a line total beyond the money range) and
+  // counts in no sum.
+  std::vector<bool> Invalid;
+  // Per row: what its amount cells show. A valid row's amounts in their stored form, and its
+  // line total computed (quantity times price, rounded to a whole amount, ties to even) when
+  // both are given and multiplication is on; an invalid row's texts as they were.
+  std::vector<TItemAmounts> Shown;
+  // The sums of the valid rows, in ten-thousandths.
+  Int64 QuantitySum = 0;
+  Int64 TotalSum = 0;
+  // A sum passed the money range.
+  bool Overflow = false;
+};
+
+TItemTotals ComputeItemTotals(const std::vector<TItemAmounts>& Rows, bool AutoMulti);
+
+// A value in ten-thousandths as the shortest decimal text ("12.5", "0").
+String AmountText(Int64 TenThousandths);

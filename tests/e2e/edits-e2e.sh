@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Starts the program on a virtual X display with a six-item invoice, right-clicks item row 4
+# while row 1 is current and deletes it from the context menu, saves, undoes with Ctrl+Z and
+# saves again; types letters into a quantity (refused) and a date that does not exist (refused
+# with the calendar's message), saves, and checks the bytes of each saved file. A screenshot of
+# every step goes to the work folder.
+# Usage: edits-e2e.sh <tessor binary> <fixture .ZVT> <work folder>
+set -euo pipefail
+. "$(dirname "$0")/display-lib.sh"
+tessor=$1
+fixture=$2
+work=$3
+mkdir -p "$work"
+file="$work/edits.ZVT"
+shots="$work/edits"
+mkdir -p "$shots"
+rm -f "$file" "$shots"/*.png "$work"/edits-*.ZVT
+cp "$fixture" "$file"
+chmod u+w "$file"
+
+run() {
+  export XDG_CONFIG_HOME="$work/edits-config" XDG_DATA_HOME="$work/edits-data"
+  rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+  start_program "$tessor" "$file" 'edits\.ZVT' || return 1
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  # Cells: below the ribbon (146), the heading (34) and the header row, 22 pixels a row; the
+  # columns from the right edge: row number 40, description 226, quantity 44.
+  row_y() { echo $((Y + 146 + 34 + 22 * $1 + 10)); }
+  local desc_x=$((X + 895 - 40 - 113)) qty_x=$((X + 895 - 40 - 226 - 22))
+  save_as() {
+    local before
+    before=$(md5sum < "$file")
+    xdotool key ctrl+s
+    changed() { [ "$(md5sum < "$file")" != "$before" ]; }
+    wait_until 100 "" "" changed || true
+    sleep 0.5
+    cp "$file" "$work/edits-$1.ZVT"
+  }
+  shot() { import -window root "$shots/$1.png"; }
+  # Row 1 is current; row 4 is right-clicked and deleted from the menu.
+  xdotool mousemove "$desc_x" "$(row_y 1)" click 1
+  sleep 0.5
+  xdotool mousemove "$desc_x" "$(row_y 4)" click 3
+  sleep 1
+  shot 1-menu-on-row-4
+  xdotool key End Return
+  sleep 1
+  shot 2-row-4-deleted
+  save_as deleted
+  # Undone with Ctrl+Z.
+  xdotool key ctrl+z
+  sleep 1
+  shot 3-row-4-back
+  save_as undone
+  # Letters typed into the quantity of row 1 go nowhere.
+  xdotool mousemove "$qty_x" "$(row_y 1)" click 1
+  sleep 0.5
+  xdotool key --delay 100 ctrl+a a b c
+  sleep 0.3
+  shot 4-letters-in-quantity
+  xdotool key Return
+  sleep 0.5
+  # A date that does not exist: the calendar's message, then the date as it was.
+  xdotool mousemove $((X + 488 + 70)) $((Y + 146 + 6 + 10)) click 1
+  sleep 0.5
+  xdotool key --delay 100 ctrl+a 1 4 0 5 slash 1 3 slash 4 0 Tab
+  sleep 1.5
+  shot 5-date-refused
+  xdotool key Return
+  sleep 1
+  shot 6-date-restored
+  save_as checked
+  stop_program "$pid"
+}
+on_display run 1024x700x24 "$@"
+
+fail=0
+# The description of item Index (from 1) in a saved file, and its quantity.
+item() { local at=$(((1 + $2) * 265)); dd if="$1" bs=1 skip=$((at + 1)) count="$(od -An -tu1 -j "$at" -N 1 "$1" | tr -d ' ')" 2>/dev/null; }
+qty() { local at=$(((1 + $2) * 265 + 142)); dd if="$1" bs=1 skip=$((at + 1)) count="$(od -An -tu1 -j "$at" -N 1 "$1" | tr -d ' ')" 2>/dev/null; }
+expect() {
+  if [ "$2" != "$3" ]; then
+    echo "$1: got '$2', expected '$3'" >&2
+    fail=1
+  fi
+}
+for f in deleted undone checked; do
+  [ -s "$work/edits-$f.ZVT" ] || { echo "the $f invoice was not saved" >&2; exit 1; }
+done
+expect "items after the delete" "$(stat -c %s "$work/edits-deleted.ZVT")" $((265 * 7))
+expect "item 4 after the delete" "$(item "$work/edits-deleted.ZVT" 4)" kala5
+expect "item 3 after the delete" "$(item "$work/edits-deleted.ZVT" 3)" kala3
+expect "items after the undo" "$(stat -c %s "$work/edits-undone.ZVT")" $((265 * 8))
+expect "item 4 after the undo" "$(item "$work/edits-undone.ZVT" 4)" kala4
+expect "the quantity after letters" "$(qty "$work/edits-checked.ZVT" 1)" 1
+expect "the date after a wrong one" "$(dd if="$work/edits-checked.ZVT" bs=1 skip=184 count=10 2>/dev/null)" 1405/09/21
+for s in 1-menu-on-row-4 2-row-4-deleted 3-row-4-back 4-letters-in-quantity 5-date-refused 6-date-restored; do
+  [ -s "$shots/$s.png" ] || { echo "no screenshot $s" >&2; fail=1; }
+done
+[ "$fail" = 0 ] || exit 1
+echo "deleted the right-clicked row, undid it, refused letters and a wrong date; screenshots in $shots"
