@@ -69,8 +69,22 @@ void TCustomGrid::SetScrollBar(Integer Bar, bool Needed, Integer Shown, Integer 
 }
 
 void TCustomGrid::UpdateScrollRange() {
-  if (!HandleAllocated() || FUpdatingScrollBars) return;
+  if (!HandleAllocated()) return;
+  if (FUpdatingScrollBars) {
+    // Asked again while a bar sized the client (a descendant fitting its columns to the new
+    // width, say): the pass under way starts over when it ends.
+    FScrollRangeStale = true;
+    return;
+  }
   TRestoreValue<bool> busy(FUpdatingScrollBars, true);
+  // Sizes can change as the bars come and go; a few passes settle them.
+  for (int pass = 0; pass < 3; ++pass) {
+    FScrollRangeStale = false;
+    if (!UpdateScrollRangeOnce() || !FScrollRangeStale) return;
+  }
+}
+
+bool TCustomGrid::UpdateScrollRangeOnce() {
   const Integer cxv = GetSystemMetrics(SM_CXVSCROLL), cyh = GetSystemMetrics(SM_CYHSCROLL);
   const LONG_PTR style = GetWindowLongPtr(Handle(), GWL_STYLE);
   // The client area without the bars, and what each bar would take from it.
@@ -90,10 +104,11 @@ void TCustomGrid::UpdateScrollRange() {
   const Integer shownW = w - (needV ? cxv : 0) - fixedW, shownH = h - (needH ? cyh : 0) - fixedH;
   // Showing a bar sizes the client area: the positions are taken after both bars stand.
   SetScrollBar(SB_VERT, needV, shownH, gh - fixedH, 0);
-  if (!HandleAllocated()) return;
+  if (!HandleAllocated()) return false;
   SetScrollBar(SB_HORZ, needH, shownW, gw - fixedW, 0);
-  if (!HandleAllocated()) return;
+  if (!HandleAllocated()) return false;
   UpdateScrollPos();
+  return true;
 }
 
 void TCustomGrid::UpdateScrollPos() {

@@ -446,7 +446,7 @@ void TCustomGrid::ClampInView(const TGridCoord& Coord) {
       SetTopRow(Coord.Y);
     } else {
       // Scrolls until the row's bottom fits.
-      Integer avail = ClientHeight();
+      Integer avail = ClientRowsHeight();
       for (Integer r = 0; r < FFixedRows; ++r) avail -= RowHeights(r);
       Integer top = FTopLeft.Y, used = 0;
       for (Integer r = top; r <= Coord.Y; ++r) used += RowHeights(r);

@@ -192,6 +192,10 @@ class TCustomGrid : public TCustomControl {
   virtual void ColWidthsChanged();
   virtual void RowHeightsChanged();
   virtual bool IsActiveControl();
+  // The height from the client's top in which a row counts as shown: the whole client area,
+  // less what a descendant lays over the grid's foot (a totals strip, say). Moves that keep
+  // the current cell in view keep it inside this height.
+  virtual Integer ClientRowsHeight() { return ClientHeight(); }
   // Whether a press at (X, Y) would size a column (gsColSizing, goColSizing, in the fixed rows
   // within 3 pixels of a column's trailing edge) or a row (gsRowSizing, goRowSizing, in the fixed
   // columns within 3 pixels of a row's bottom edge); Index is the line sized. gsNormal otherwise.
@@ -279,6 +283,8 @@ class TCustomGrid : public TCustomControl {
   static Integer ScaledScrollPos(Integer Value, Integer Min, Integer Max);
   static Integer UnscaledScrollPos(Integer Pos, Integer Min, Integer Max);
   void SetScrollBar(Integer Bar, bool Needed, Integer Shown, Integer Total, Integer Pos);
+  // One pass of UpdateScrollRange; false when the window went away meanwhile.
+  bool UpdateScrollRangeOnce();
 
   Integer FColCount = 5;
   Integer FRowCount = 5;
@@ -302,6 +308,7 @@ class TCustomGrid : public TCustomControl {
   Integer FMovePos = -1;
   bool FCanEditModify = true;
   bool FUpdatingScrollBars = false;
+  bool FScrollRangeStale = false;
 };
 
 class TDrawGrid : public TCustomGrid {

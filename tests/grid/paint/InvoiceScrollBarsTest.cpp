@@ -53,6 +53,26 @@ TEST(InvoiceScrollBars, SixtyItemsScrollToTheLastWithTheLeftBar) {
   EXPECT_LE(last.Bottom, g->ClientHeight() - g->FooterPanel()->Height());
 }
 
+// Moving down the items one by one, and back up, the current row shows whole above the totals
+// strip that lies over the grid's foot.
+TEST(InvoiceScrollBars, TheCurrentRowStaysAboveTheTotalsStrip) {
+  TInvoiceGrid ig(true, 60, 720, 200);
+  TRavUvuzovOvaz* g = ig.Grid;
+  FillItems(g, 60);
+  const Integer strip = g->FooterPanel()->Height();
+  ASSERT_GT(strip, 0);
+  auto check = [&](Integer r) {
+    g->SetRow(r);
+    const TRect cell = g->CellRect(1, r);
+    ASSERT_GT(cell.Height(), 0) << r;
+    EXPECT_LE(cell.Bottom, g->ClientHeight() - strip) << r;
+  };
+  for (Integer r = 1; r <= 60; ++r) check(r);
+  EXPECT_EQ(GetScrollPos(g->Handle(), SB_VERT), 127);
+  for (Integer r = 60; r >= 1; --r) check(r);
+  EXPECT_EQ(GetScrollPos(g->Handle(), SB_VERT), 0);
+}
+
 TEST(InvoiceScrollBars, ItemsThatFitShowNoBar) {
   TInvoiceGrid ig(true, 3, 720, 200);
   EXPECT_FALSE(Shows(ig.Grid, WS_VSCROLL));
