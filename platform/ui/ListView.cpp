@@ -480,17 +480,12 @@ void TCustomListView::Resize() {
 }
 
 void TCustomListView::WMScroll(TMessage& Message) {
-  if (Message.LParam != 0 || Message.Msg != WM_VSCROLL) {
+  const Integer old = FTopIndex;
+  if (!RowScrollMessage(Handle(), Message, FTopIndex, std::max(1, VisibleRowCount()), FItems->Count())) {
     TCustomControl::WMScroll(Message);
     return;
   }
-  const Integer top = RowScrollTarget(Message.WParamLo(), Integer(SmallInt(Message.WParamHi())), FTopIndex,
-                                      std::max(1, VisibleRowCount()), FItems->Count());
-  if (top != FTopIndex) {
-    FTopIndex = top;
-    Invalidate();
-  }
-  UpdateScrollBar();
+  if (FTopIndex != old) Invalidate();
 }
 
 // ---- Painting ------------------------------------------------------------------------------

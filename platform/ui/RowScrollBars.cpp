@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/ui/Messages.h"
 
 void SetRowScrollBar(HWND Wnd, Integer Count, Integer Page, Integer Top) {
   if (!Wnd) return;
@@ -37,4 +36,11 @@ Integer RowScrollTarget(Word Code, Integer Pos, Integer Top, Integer Page, Integ
     default: break;
   }
   return std::clamp(Top, 0, last);
+}
+
+bool RowScrollMessage(HWND Wnd, const TMessage& Message, Integer& Top, Integer Page, Integer Count) {
+  if (Message.LParam != 0 || Message.Msg != WM_VSCROLL) return false;
+  Top = RowScrollTarget(Message.WParamLo(), Integer(SmallInt(Message.WParamHi())), Top, Page, Count);
+  SetRowScrollBar(Wnd, Count, Page, Top);
+  return true;
 }

@@ -470,17 +470,12 @@ void TCustomTreeView::Resize() {
 }
 
 void TCustomTreeView::WMScroll(TMessage& Message) {
-  if (Message.LParam != 0 || Message.Msg != WM_VSCROLL) {
+  const Integer old = FTopRow;
+  if (!RowScrollMessage(Handle(), Message, FTopRow, std::max(1, VisibleRowCount()), Integer(Rows().size()))) {
     TCustomControl::WMScroll(Message);
     return;
   }
-  const Integer top = RowScrollTarget(Message.WParamLo(), Integer(SmallInt(Message.WParamHi())), FTopRow,
-                                      std::max(1, VisibleRowCount()), Integer(Rows().size()));
-  if (top != FTopRow) {
-    FTopRow = top;
-    Invalidate();
-  }
-  UpdateScrollBar();
+  if (FTopRow != old) Invalidate();
 }
 
 Integer TCustomTreeView::SlotStart(const TTreeNode* Node) const {
