@@ -50,7 +50,7 @@ TGridCoord TCustomGrid::MaxTopLeft() {
   return m;
 }
 
-void TCustomGrid::SetScrollBar(Integer Bar, bool Needed, Integer Shown, Integer Total, Integer Pos) {
+void TCustomGrid::SetScrollBar(Integer Bar, bool Needed, Integer Shown, Integer Total) {
   SCROLLINFO info;
   info.fMask = SIF_ALL;
   info.nMin = 0;
@@ -59,7 +59,7 @@ void TCustomGrid::SetScrollBar(Integer Bar, bool Needed, Integer Shown, Integer 
     const Int64 page = std::max<Int64>(1, (Int64(GridScrollScale) * std::max(Shown, 0) + (Total - Shown) / 2) / (Total - Shown));
     info.nPage = UINT(std::min<Int64>(page, 1 << 24));
     info.nMax = GridScrollScale + Integer(info.nPage) - 1;
-    info.nPos = Pos;
+    info.nPos = GetScrollPos(Handle(), Bar);
   } else {
     info.nMax = 0;
     info.nPage = 0;
@@ -103,9 +103,9 @@ bool TCustomGrid::UpdateScrollRangeOnce() {
   for (Integer r = 0; r < FFixedRows; ++r) fixedH += RowHeights(r);
   const Integer shownW = w - (needV ? cxv : 0) - fixedW, shownH = h - (needH ? cyh : 0) - fixedH;
   // Showing a bar sizes the client area: the positions are taken after both bars stand.
-  SetScrollBar(SB_VERT, needV, shownH, gh - fixedH, 0);
+  SetScrollBar(SB_VERT, needV, shownH, gh - fixedH);
   if (!HandleAllocated()) return false;
-  SetScrollBar(SB_HORZ, needH, shownW, gw - fixedW, 0);
+  SetScrollBar(SB_HORZ, needH, shownW, gw - fixedW);
   if (!HandleAllocated()) return false;
   UpdateScrollPos();
   return true;

@@ -282,7 +282,8 @@ class TCustomGrid : public TCustomControl {
   // Scroll bar position (0..127) of a top-left index between Min and Max, and back.
   static Integer ScaledScrollPos(Integer Value, Integer Min, Integer Max);
   static Integer UnscaledScrollPos(Integer Pos, Integer Min, Integer Max);
-  void SetScrollBar(Integer Bar, bool Needed, Integer Shown, Integer Total, Integer Pos);
+  // Shows a bar (Needed) with a thumb for Shown of Total pixels, or hides it.
+  void SetScrollBar(Integer Bar, bool Needed, Integer Shown, Integer Total);
   // One pass of UpdateScrollRange; false when the window went away meanwhile.
   bool UpdateScrollRangeOnce();
 
