@@ -223,6 +223,12 @@ void TRavUvuzovOvaz::TopLeftChanged() {
   }
 }
 
+Integer TRavUvuzovOvaz::ClientRowsHeight() {
+  const Integer h = TBaseGrid::ClientRowsHeight();
+  if (!FFloatingFooter->Visible() || !FooterPanel() || !FooterPanel()->Visible()) return h;
+  return std::max(0, h - FooterPanel()->Height());
+}
+
 void TRavUvuzovOvaz::WMSetCursor(TMessage& Message) { TBaseGrid::WMSetCursor(Message); }
 
 // ---- Painting and the wheel

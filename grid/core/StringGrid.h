@@ -1195,6 +1195,8 @@ class TRavUvuzovOvaz : public TGridProperties {
   void RowHeightsChanged() override;
   void SizeChanged(Integer OldColCount, Integer OldRowCount) override;
   void TopLeftChanged() override;
+  // The floating footer's strip lies over the grid's foot: rows moved into view stay above it.
+  Integer ClientRowsHeight() override;
   bool IsInCheckBox(Integer ACol, Integer ARow, Integer X, Integer Y);
 
  private:

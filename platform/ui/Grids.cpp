@@ -176,12 +176,14 @@ void TCustomGrid::ChangeSize(Integer NewColCount, Integer NewRowCount) {
   clampCoord(FTopLeft);
   SizeChanged(oldCols, oldRows);
   InvalidateGrid();
+  UpdateScrollRange();
 }
 
 void TCustomGrid::InsertRowHeights(Integer Index, Integer Count) {
   if (FRowHeights.empty() || Count <= 0 || Index < 0 || size_t(Index) > FRowHeights.size()) return;
   FRowHeights.insert(FRowHeights.begin() + Index, size_t(Count), FDefaultRowHeight);
   FRowHeights.resize(size_t(FRowCount), FDefaultRowHeight);
+  UpdateScrollRange();
 }
 
 void TCustomGrid::DeleteRowHeights(Integer Index, Integer Count) {
@@ -190,12 +192,14 @@ void TCustomGrid::DeleteRowHeights(Integer Index, Integer Count) {
   size_t n = end - size_t(Index);
   FRowHeights.erase(FRowHeights.begin() + Index, FRowHeights.begin() + Integer(end));
   FRowHeights.insert(FRowHeights.end(), n, FDefaultRowHeight);
+  UpdateScrollRange();
 }
 
 void TCustomGrid::InsertColWidths(Integer Index, Integer Count) {
   if (Count <= 0 || Index < 0 || size_t(Index) > FColWidths.size()) return;
   FColWidths.insert(FColWidths.begin() + Index, size_t(Count), FDefaultColWidth);
   FColWidths.resize(size_t(FColCount), FDefaultColWidth);
+  UpdateScrollRange();
 }
 
 void TCustomGrid::DeleteColWidths(Integer Index, Integer Count) {
@@ -204,6 +208,7 @@ void TCustomGrid::DeleteColWidths(Integer Index, Integer Count) {
   size_t n = end - size_t(Index);
   FColWidths.erase(FColWidths.begin() + Index, FColWidths.begin() + Integer(end));
   FColWidths.insert(FColWidths.end(), n, FDefaultColWidth);
+  UpdateScrollRange();
 }
 
 void TCustomGrid::SetColCount(Integer Value) {
@@ -229,6 +234,7 @@ void TCustomGrid::SetFixedCols(Integer Value) {
   FAnchor.X = std::max(FAnchor.X, Value);
   FTopLeft.X = std::max(FTopLeft.X, Value);
   InvalidateGrid();
+  UpdateScrollRange();
 }
 
 void TCustomGrid::SetFixedRows(Integer Value) {
@@ -240,6 +246,7 @@ void TCustomGrid::SetFixedRows(Integer Value) {
   FAnchor.Y = std::max(FAnchor.Y, Value);
   FTopLeft.Y = std::max(FTopLeft.Y, Value);
   InvalidateGrid();
+  UpdateScrollRange();
 }
 
 void TCustomGrid::SetDefaultColWidth(Integer Value) {
@@ -247,6 +254,7 @@ void TCustomGrid::SetDefaultColWidth(Integer Value) {
   std::fill(FColWidths.begin(), FColWidths.end(), Value);
   ColWidthsChanged();
   InvalidateGrid();
+  UpdateScrollRange();
 }
 
 void TCustomGrid::SetDefaultRowHeight(Integer Value) {
@@ -254,6 +262,7 @@ void TCustomGrid::SetDefaultRowHeight(Integer Value) {
   FRowHeights.clear();
   RowHeightsChanged();
   InvalidateGrid();
+  UpdateScrollRange();
 }
 
 Integer TCustomGrid::ColWidths(Integer Index) const {
@@ -267,6 +276,7 @@ void TCustomGrid::SetColWidths(Integer Index, Integer Value) {
   FColWidths[size_t(Index)] = Value;
   ColWidthsChanged();
   InvalidateGrid();
+  UpdateScrollRange();
 }
 
 Integer TCustomGrid::RowHeights(Integer Index) const {
@@ -281,6 +291,7 @@ void TCustomGrid::SetRowHeights(Integer Index, Integer Value) {
   FRowHeights[size_t(Index)] = Value;
   RowHeightsChanged();
   InvalidateGrid();
+  UpdateScrollRange();
 }
 
 void TCustomGrid::SetGridLineWidth(Integer Value) {
@@ -299,6 +310,7 @@ void TCustomGrid::SetScrollBars(TScrollStyle Value) {
   if (FScrollBars == Value) return;
   FScrollBars = Value;
   InvalidateGrid();
+  UpdateScrollRange();
 }
 
 void TCustomGrid::SetBorderStyle(TBorderStyle Value) {
@@ -415,6 +427,7 @@ void TCustomGrid::SetTopRow(Integer Value) {
   TopLeftChanged();
   InvalidateGrid();
   UpdateEdit();
+  UpdateScrollPos();
 }
 
 void TCustomGrid::SetLeftCol(Integer Value) {
@@ -424,6 +437,7 @@ void TCustomGrid::SetLeftCol(Integer Value) {
   TopLeftChanged();
   InvalidateGrid();
   UpdateEdit();
+  UpdateScrollPos();
 }
 
 void TCustomGrid::ClampInView(const TGridCoord& Coord) {
@@ -432,7 +446,7 @@ void TCustomGrid::ClampInView(const TGridCoord& Coord) {
       SetTopRow(Coord.Y);
     } else {
       // Scrolls until the row's bottom fits.
-      Integer avail = ClientHeight();
+      Integer avail = ClientRowsHeight();
       for (Integer r = 0; r < FFixedRows; ++r) avail -= RowHeights(r);
       Integer top = FTopLeft.Y, used = 0;
       for (Integer r = top; r <= Coord.Y; ++r) used += RowHeights(r);
@@ -971,6 +985,7 @@ void TCustomGrid::DblClick() {
 
 void TCustomGrid::Resize() {
   TCustomControl::Resize();
+  UpdateScrollRange();
   UpdateEdit();
 }
 

@@ -14,6 +14,12 @@
 //
 // Right to left: with right-to-left alignment column 0 stands at the right edge; CellRect,
 // MouseCoord and painting mirror, and Left and Right arrows move by what the user sees.
+//
+// Scroll bars: with a window, the bars ScrollBars allows show while the rows or columns do not
+// fit. Their positions run from 0 to 127 whatever the number of rows (what grids built on this
+// one expect in their scroll messages); the page makes the thumb as long as the visible share.
+// The vertical bar stands on the left of a right-to-left grid, and the horizontal bar's thumb
+// starts at the right edge there, where the first column is.
 #pragma once
 
 #include <memory>
@@ -142,6 +148,9 @@ class TCustomGrid : public TCustomControl {
   void SetLeftCol(Integer Value);
   Integer VisibleColCount() const;
   Integer VisibleRowCount() const;
+  // The furthest the view scrolls: the top-left normal cell from which the last column and row
+  // show whole.
+  TGridCoord MaxTopLeft();
   TGridOptions Options() const { return FOptions; }
   void SetOptions(TGridOptions Value);
   TGridState GridState() const { return FGridState; }
@@ -183,6 +192,10 @@ class TCustomGrid : public TCustomControl {
   virtual void ColWidthsChanged();
   virtual void RowHeightsChanged();
   virtual bool IsActiveControl();
+  // The height from the client's top in which a row counts as shown: the whole client area,
+  // less what a descendant lays over the grid's foot (a totals strip, say). Moves that keep
+  // the current cell in view keep it inside this height.
+  virtual Integer ClientRowsHeight() { return ClientHeight(); }
   // Whether a press at (X, Y) would size a column (gsColSizing, goColSizing, in the fixed rows
   // within 3 pixels of a column's trailing edge) or a row (gsRowSizing, goRowSizing, in the fixed
   // columns within 3 pixels of a row's bottom edge); Index is the line sized. gsNormal otherwise.
@@ -219,6 +232,18 @@ class TCustomGrid : public TCustomControl {
   void InvalidateGrid();
   void InvalidateRect(const TGridRect& ARect);
 
+  // ---- Scroll bars
+  // Shows or hides the bars for the content and the client size, and sets their thumbs.
+  void UpdateScrollRange();
+  // Moves the thumbs to the top-left cell.
+  void UpdateScrollPos();
+  // One scroll message of a bar (SB_HORZ or SB_VERT): moves the view.
+  void ModifyScrollBar(Integer ScrollBar, Word ScrollCode, Integer Pos);
+  void WMScroll(TMessage& Message) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void CreateWnd() override;
+
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
@@ -254,6 +279,13 @@ class TCustomGrid : public TCustomControl {
   Integer RowTop(Integer ARow) const;
   void SelectionMoved(const TGridRect& OldSel);
   Integer PageRows(bool Down) const;
+  // Scroll bar position (0..127) of a top-left index between Min and Max, and back.
+  static Integer ScaledScrollPos(Integer Value, Integer Min, Integer Max);
+  static Integer UnscaledScrollPos(Integer Pos, Integer Min, Integer Max);
+  // Shows a bar (Needed) with a thumb for Shown of Total pixels, or hides it.
+  void SetScrollBar(Integer Bar, bool Needed, Integer Shown, Integer Total);
+  // One pass of UpdateScrollRange; false when the window went away meanwhile.
+  bool UpdateScrollRangeOnce();
 
   Integer FColCount = 5;
   Integer FRowCount = 5;
@@ -276,6 +308,8 @@ class TCustomGrid : public TCustomControl {
   Integer FSizingOfs = 0;
   Integer FMovePos = -1;
   bool FCanEditModify = true;
+  bool FUpdatingScrollBars = false;
+  bool FScrollRangeStale = false;
 };
 
 class TDrawGrid : public TCustomGrid {

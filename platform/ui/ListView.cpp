@@ -7,6 +7,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/RowScrollBars.h"
 #include "platform/ui/internal/ControlsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TListColumn, TCollectionItem)
@@ -200,6 +201,7 @@ TCustomListView::~TCustomListView() {
 void TCustomListView::SetViewStyle(TViewStyle Value) {
   FViewStyle = Value;
   Invalidate();
+  UpdateScrollBar();
 }
 
 void TCustomListView::SetMultiSelect(bool Value) {
@@ -234,11 +236,13 @@ void TCustomListView::SetGridLines(bool Value) {
 void TCustomListView::SetShowColumnHeaders(bool Value) {
   FShowColumnHeaders = Value;
   Invalidate();
+  UpdateScrollBar();
 }
 
 void TCustomListView::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
   FBorderStyle = Value;
-  Invalidate();
+  if (HandleAllocated()) RecreateWnd();
 }
 
 void TCustomListView::SetSortType(TSortType Value) {
@@ -259,6 +263,7 @@ void TCustomListView::Notification(TComponent* AComponent, TOperation Operation)
 void TCustomListView::CMFontChanged(TMessage& Message) {
   TCustomControl::CMFontChanged(Message);
   Invalidate();
+  UpdateScrollBar();
 }
 
 void TCustomListView::CMBiDiModeChanged(TMessage& Message) {
@@ -333,6 +338,7 @@ void TCustomListView::ItemsChanged() {
   if (FItems && FItems->FUpdateCount > 0) return;
   FTopIndex = std::clamp(FTopIndex, 0, std::max(0, FItems ? FItems->Count() - 1 : 0));
   Invalidate();
+  UpdateScrollBar();
 }
 
 void TCustomListView::SortIfAsked() {
@@ -387,24 +393,20 @@ Integer TCustomListView::HeaderHeight() {
   return TextHeightOf(Font()) + 8;
 }
 
-Integer TCustomListView::RowsTop() { return HeaderHeight() + (FBorderStyle == bsSingle ? 1 : 0); }
+Integer TCustomListView::RowsTop() { return HeaderHeight(); }
 
-Integer TCustomListView::VisibleRowCount() {
-  Integer h = ClientHeight() - RowsTop() - (FBorderStyle == bsSingle ? 1 : 0);
-  return std::max(0, h / RowHeight());
-}
+Integer TCustomListView::VisibleRowCount() { return std::max(0, (ClientHeight() - RowsTop()) / RowHeight()); }
 
 TRect TCustomListView::ColumnRect(Integer Index) {
   TRect client = ClientRect();
-  Integer inset = FBorderStyle == bsSingle ? 1 : 0;
   bool rtl = UseRightToLeftAlignment();
-  Integer x = inset;
+  Integer x = 0;
   for (Integer i = 0; i < FColumns->Count(); ++i) {
     Integer w = FColumns->Items(i)->Width();
     if (i == Index) {
       if (w == 0) return TRect();
-      if (rtl) return TRect(client.Right - x - w, inset, client.Right - x, inset + HeaderHeight());
-      return TRect(x, inset, x + w, inset + HeaderHeight());
+      if (rtl) return TRect(client.Right - x - w, 0, client.Right - x, HeaderHeight());
+      return TRect(x, 0, x + w, HeaderHeight());
     }
     x += w;
   }
@@ -424,8 +426,7 @@ TRect TCustomListView::RowRect(Integer Index) {
   Integer h = RowHeight();
   Integer top = RowsTop() + (Index - FTopIndex) * h;
   if (top >= ClientHeight()) return TRect();
-  Integer inset = FBorderStyle == bsSingle ? 1 : 0;
-  return TRect(inset, top, ClientWidth() - inset, top + h);
+  return TRect(0, top, ClientWidth(), top + h);
 }
 
 TListItem* TCustomListView::TopItem() const {
@@ -447,6 +448,7 @@ void TCustomListView::Scroll(Integer, Integer DY) {
   Integer last = std::max(0, FItems->Count() - std::max(1, VisibleRowCount()));
   FTopIndex = std::clamp(FTopIndex + rows, 0, last);
   Invalidate();
+  UpdateScrollBar();
 }
 
 void TCustomListView::MakeRowVisible(Integer Index) {
@@ -455,6 +457,35 @@ void TCustomListView::MakeRowVisible(Integer Index) {
   if (Index < FTopIndex) FTopIndex = Index;
   else if (Index >= FTopIndex + visible) FTopIndex = Index - visible + 1;
   Invalidate();
+  UpdateScrollBar();
+}
+
+void TCustomListView::UpdateScrollBar() {
+  if (HandleAllocated() && FItems) SetRowScrollBar(Handle(), FItems->Count(), VisibleRowCount(), FTopIndex);
+}
+
+void TCustomListView::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  if (FBorderStyle == bsSingle) Params.Style |= WS_BORDER;
+}
+
+void TCustomListView::CreateWnd() {
+  TCustomControl::CreateWnd();
+  UpdateScrollBar();
+}
+
+void TCustomListView::Resize() {
+  TCustomControl::Resize();
+  UpdateScrollBar();
+}
+
+void TCustomListView::WMScroll(TMessage& Message) {
+  const Integer old = FTopIndex;
+  if (!RowScrollMessage(Handle(), Message, FTopIndex, std::max(1, VisibleRowCount()), FItems->Count())) {
+    TCustomControl::WMScroll(Message);
+    return;
+  }
+  if (FTopIndex != old) Invalidate();
 }
 
 // ---- Painting ------------------------------------------------------------------------------
@@ -575,10 +606,6 @@ void TCustomListView::Paint() {
       c->MoveTo(edge, hh);
       c->LineTo(edge, client.Bottom);
     }
-  }
-  if (FBorderStyle == bsSingle) {
-    c->Brush()->SetColor(clBtnShadow);
-    c->FrameRect(client);
   }
 }
 

@@ -4,7 +4,9 @@
 // them), TListItem and TListItems (the rows: caption, sub-items, data, image, selection).
 //
 // A column of zero width is hidden. With right-to-left alignment (BiDiMode bdRightToLeft) the
-// first column is at the right edge and the columns run leftwards.
+// first column is at the right edge and the columns run leftwards. The single border is the
+// window's frame, so the vertical scroll bar (shown while the rows do not fit, on the left of a
+// right-to-left view) stands inside it.
 #pragma once
 
 #include <memory>
@@ -193,6 +195,10 @@ class TCustomListView : public TCustomControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CMFontChanged(TMessage& Message) override;
   void CMBiDiModeChanged(TMessage& Message) override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Resize() override;
+  void WMScroll(TMessage& Message) override;
 
  private:
   friend class TListItem;
@@ -204,6 +210,7 @@ class TCustomListView : public TCustomControl {
   void SortIfAsked();
   void FocusRow(Integer Index, TShiftState Shift);
   void MakeRowVisible(Integer Index);
+  void UpdateScrollBar();
   Integer RowsTop();
   TRect RowRect(Integer Index);
   // A column as Paint draws it: the report's visible columns, or one over the whole width.

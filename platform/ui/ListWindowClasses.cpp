@@ -67,12 +67,25 @@ int MeasureOwnerItem(TWindowHandle* h, bool Combo, int Row, int Default, ULONG_P
   return std::max(1, int(mis.itemHeight));
 }
 
+// The height of a line of text in Font as the text layer sets it: the face's full ascent and
+// descent, which Persian letters reach (a backend's own metrics may stop at the Latin ones).
+int LineHeightOf(HFONT Font) {
+  if (!Font) return 0;
+  TDcHandle dc(GetScreenDC());
+  TSelectObject selected(dc, Font);
+  TEXTMETRIC tm{};
+  if (!GetTextMetrics(dc, &tm)) return 0;
+  return int(tm.tmAscent + tm.tmDescent);
+}
+
 // Draws or measures the items of an owner-drawn list through the parent; other lists draw as Qt
-// draws them.
+// draws them, in rows tall enough for a line of the list's font.
 class TOwnerDrawDelegate : public QStyledItemDelegate {
  public:
   TOwnerDrawDelegate(HWND Wnd, bool Combo, QObject* Parent, std::function<int()> ItemHeight)
       : QStyledItemDelegate(Parent), FWnd(Wnd), FCombo(Combo), FItemHeight(std::move(ItemHeight)) {}
+  // The line height of the list's font (0: none set).
+  int TextHeight = 0;
 
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
     TWindowHandle* h = LiveWindow(FWnd);
@@ -92,7 +105,7 @@ class TOwnerDrawDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
     QSize s = QStyledItemDelegate::sizeHint(Option, Index);
     TWindowHandle* h = LiveWindow(FWnd);
-    if (!h || !IsOwnerDraw(h, FCombo)) return s;
+    if (!h || !IsOwnerDraw(h, FCombo)) return QSize(s.width(), std::max(s.height(), TextHeight + 4));
     int height = FItemHeight();
     if (IsVariable(h, FCombo)) {
       QVariant measured = Index.data(HeightRole);
@@ -359,6 +372,9 @@ bool ListWindowMessage(const TListCall& L, TMessage& M) {
     case WM_GETDLGCODE: M.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
     case WM_SETFONT:
       L.l->setFont(NativeWidgetFont(reinterpret_cast<HFONT>(M.WParam)));
+      if (auto* d = dynamic_cast<TOwnerDrawDelegate*>(L.l->itemDelegate()))
+        d->TextHeight = LineHeightOf(reinterpret_cast<HFONT>(M.WParam));
+      L.l->doItemsLayout();
       return true;
     case WM_STYLECHANGED: ApplyListStyle(L.h, L.l); return true;
     default: return false;
@@ -382,6 +398,7 @@ class TComboWidget : public TBridgedWidget<QComboBox> {
   TComboWidget(TWindowHandle* Wnd, QWidget* Parent) : TBridgedWidget<QComboBox>(Wnd, Parent), FWnd(Wnd) {}
   int ItemHeight = 16;
   int EditHeight = 0;  // 0: as the font needs
+  int TextHeight = 0;  // line height of the box's font (0: none set)
   int DroppedWidth = 0;
 
   void AttachEdit() {
@@ -469,6 +486,10 @@ class TComboWidget : public TBridgedWidget<QComboBox> {
 };
 
 TComboWidget* ComboOf(TWindowHandle* h) { return static_cast<TComboWidget*>(h->Widget); }
+
+// A line of the box's font and Room pixels around it (a row of the drop-down list has 4, as
+// the list's rows are drawn).
+int ListRowHeight(TComboWidget* c, int Room) { return std::max(c->fontMetrics().height() + 2, c->TextHeight + Room); }
 
 void MeasureComboItem(TWindowHandle* h, TComboWidget* c, int Row) {
   if (!(h->Style & CBS_OWNERDRAWVARIABLE)) return;
@@ -608,9 +629,9 @@ bool ComboDropDownMessage(const TComboCall& C, TMessage& M) {
       }
       return true;
     case CB_GETITEMHEIGHT:
-      if (Integer(M.WParam) == -1) M.Result = C.c->EditHeight > 0 ? C.c->EditHeight : C.c->fontMetrics().height() + 2;
+      if (Integer(M.WParam) == -1) M.Result = C.c->EditHeight > 0 ? C.c->EditHeight : ListRowHeight(C.c, 2);
       else if ((C.h->Style & CBS_OWNERDRAWVARIABLE) && C.Valid(M.WParam)) M.Result = C.c->itemData(int(M.WParam), HeightRole).toInt();
-      else M.Result = (C.h->Style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ? C.c->ItemHeight : C.c->fontMetrics().height() + 2;
+      else M.Result = (C.h->Style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ? C.c->ItemHeight : ListRowHeight(C.c, 4);
       return true;
     case CB_SETMINVISIBLE:
       if (Integer(M.WParam) < 1) {
@@ -676,6 +697,8 @@ bool ComboWindowMessage(const TComboCall& C, TMessage& M) {
       QFont f = NativeWidgetFont(reinterpret_cast<HFONT>(M.WParam));
       C.c->setFont(f);
       if (C.c->view()) C.c->view()->setFont(f);
+      C.c->TextHeight = LineHeightOf(reinterpret_cast<HFONT>(M.WParam));
+      if (auto* d = dynamic_cast<TOwnerDrawDelegate*>(C.c->itemDelegate())) d->TextHeight = C.c->TextHeight;
       return true;
     }
     default: return false;

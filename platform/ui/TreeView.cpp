@@ -6,6 +6,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/ListView.h"  // TextHeightOf
 #include "platform/ui/Messages.h"
+#include "platform/ui/RowScrollBars.h"
 #include "platform/ui/internal/ControlsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TTreeNode, TPersistent)
@@ -90,11 +91,10 @@ TRect TTreeNode::DisplayRect(bool TextOnly) const {
   Integer row = v->RowOf(this);
   if (row < v->FTopRow) return TRect();
   Integer h = v->RowHeight();
-  Integer top = v->RowsTop() + (row - v->FTopRow) * h;
+  Integer top = (row - v->FTopRow) * h;
   if (row < 0 || top >= v->ClientHeight()) return TRect();
   if (TextOnly) return v->TextRect(this, row);
-  Integer inset = v->RowsTop();
-  return TRect(inset, top, v->ClientWidth() - inset, top + h);
+  return TRect(0, top, v->ClientWidth(), top + h);
 }
 
 TTreeNode* TTreeNode::Item(Integer Index) const {
@@ -287,6 +287,7 @@ void TCustomTreeView::Changed() {
   Integer rows = Integer(Rows().size());
   FTopRow = std::clamp(FTopRow, 0, std::max(0, rows - 1));
   Invalidate();
+  UpdateScrollBar();
 }
 
 const std::vector<TTreeNode*>& TCustomTreeView::Rows() {
@@ -366,6 +367,7 @@ void TCustomTreeView::Notification(TComponent* AComponent, TOperation Operation)
 void TCustomTreeView::CMFontChanged(TMessage& Message) {
   TCustomControl::CMFontChanged(Message);
   Invalidate();
+  UpdateScrollBar();
 }
 
 void TCustomTreeView::CMBiDiModeChanged(TMessage& Message) {
@@ -394,8 +396,9 @@ void TCustomTreeView::SetRowSelect(bool Value) {
   Invalidate();
 }
 void TCustomTreeView::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
   FBorderStyle = Value;
-  Invalidate();
+  if (HandleAllocated()) RecreateWnd();
 }
 void TCustomTreeView::SetIndent(Integer Value) {
   FIndent = std::max(4, Value);
@@ -426,6 +429,7 @@ void TCustomTreeView::SetTopItem(TTreeNode* Value) {
   Integer row = RowOf(Value);
   if (row >= 0) FTopRow = row;
   Invalidate();
+  UpdateScrollBar();
 }
 
 Integer TCustomTreeView::RowHeight() {
@@ -434,7 +438,7 @@ Integer TCustomTreeView::RowHeight() {
   return std::max(h, 16);
 }
 
-Integer TCustomTreeView::VisibleRowCount() { return std::max(0, (ClientHeight() - 2 * RowsTop()) / RowHeight()); }
+Integer TCustomTreeView::VisibleRowCount() { return std::max(0, ClientHeight() / RowHeight()); }
 
 void TCustomTreeView::MakeRowVisible(Integer Row) {
   if (Row < 0) return;
@@ -442,11 +446,41 @@ void TCustomTreeView::MakeRowVisible(Integer Row) {
   if (Row < FTopRow) FTopRow = Row;
   else if (Row >= FTopRow + visible) FTopRow = Row - visible + 1;
   Invalidate();
+  UpdateScrollBar();
+}
+
+void TCustomTreeView::UpdateScrollBar() {
+  if (!HandleAllocated() || !FNodes || FNodes->FUpdateCount > 0) return;
+  SetRowScrollBar(Handle(), Integer(Rows().size()), VisibleRowCount(), FTopRow);
+}
+
+void TCustomTreeView::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  if (FBorderStyle == bsSingle) Params.Style |= WS_BORDER;
+}
+
+void TCustomTreeView::CreateWnd() {
+  TCustomControl::CreateWnd();
+  UpdateScrollBar();
+}
+
+void TCustomTreeView::Resize() {
+  TCustomControl::Resize();
+  UpdateScrollBar();
+}
+
+void TCustomTreeView::WMScroll(TMessage& Message) {
+  const Integer old = FTopRow;
+  if (!RowScrollMessage(Handle(), Message, FTopRow, std::max(1, VisibleRowCount()), Integer(Rows().size()))) {
+    TCustomControl::WMScroll(Message);
+    return;
+  }
+  if (FTopRow != old) Invalidate();
 }
 
 Integer TCustomTreeView::SlotStart(const TTreeNode* Node) const {
   Integer depth = Node->Level() + (FShowRoot && (FShowButtons || FShowLines) ? 1 : 0);
-  return RowsTop() + 2 + (depth - 1) * FIndent;
+  return 2 + (depth - 1) * FIndent;
 }
 
 TRect TCustomTreeView::Mirror(TRect R) {
@@ -461,14 +495,14 @@ TRect TCustomTreeView::ButtonRect(const TTreeNode* Node) {
   Integer row = RowOf(Node);
   if (row < FTopRow) return TRect();
   Integer h = RowHeight();
-  Integer top = RowsTop() + (row - FTopRow) * h;
+  Integer top = (row - FTopRow) * h;
   Integer cx = SlotStart(Node) + FIndent / 2, cy = top + h / 2;
   return Mirror(TRect(cx - 4, cy - 4, cx + 5, cy + 5));
 }
 
 TRect TCustomTreeView::TextRect(const TTreeNode* Node, Integer Row) {
   Integer h = RowHeight();
-  Integer top = RowsTop() + (Row - FTopRow) * h;
+  Integer top = (Row - FTopRow) * h;
   Integer x = SlotStart(Node) + FIndent;
   if (FImages) x += FImages->Width() + 3;
   TSize size = ScreenTextExtent(Font(), Node->FText);
@@ -476,8 +510,8 @@ TRect TCustomTreeView::TextRect(const TTreeNode* Node, Integer Row) {
 }
 
 TTreeNode* TCustomTreeView::GetNodeAt(Integer X, Integer Y) {
-  if (Y < RowsTop()) return nullptr;
-  Integer row = FTopRow + (Y - RowsTop()) / RowHeight();
+  if (Y < 0) return nullptr;
+  Integer row = FTopRow + Y / RowHeight();
   const auto& rows = Rows();
   if (row >= Integer(rows.size()) || X < 0 || X >= ClientWidth()) return nullptr;
   return rows[row];
@@ -504,7 +538,7 @@ void TCustomTreeView::Paint() {
     c->FillRect(r);
   };
   for (Integer row = FTopRow; row < Integer(rows.size()); ++row) {
-    Integer top = RowsTop() + (row - FTopRow) * h;
+    Integer top = (row - FTopRow) * h;
     if (top >= client.Bottom) break;
     TTreeNode* node = rows[row];
     Integer slot = SlotStart(node);
@@ -544,7 +578,7 @@ void TCustomTreeView::Paint() {
       }
     }
     TRect tr = TextRect(node, row);
-    if (FRowSelect && selected) tr = TRect(client.Left + RowsTop(), top, client.Right - RowsTop(), top + h);
+    if (FRowSelect && selected) tr = TRect(client.Left, top, client.Right, top + h);
     if (selected) {
       c->Brush()->SetColor(Focused() ? clHighlight : clBtnFace);
       c->FillRect(tr);
@@ -559,10 +593,6 @@ void TCustomTreeView::Paint() {
                  (UseRightToLeftAlignment() ? DT_RIGHT : DT_LEFT);
     DrawText(dc, node->FText.c_str(), Integer(node->FText.size()), &text, flags);
     if (node == FSelected && Focused()) c->DrawFocusRect(tr);
-  }
-  if (FBorderStyle == bsSingle) {
-    c->Brush()->SetColor(clBtnShadow);
-    c->FrameRect(client);
   }
 }
 
@@ -625,6 +655,7 @@ bool TCustomTreeView::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint
   Integer rows = Integer(Rows().size());
   FTopRow = std::clamp(FTopRow - (WheelDelta / 120) * 3, 0, std::max(0, rows - std::max(1, VisibleRowCount())));
   Invalidate();
+  UpdateScrollBar();
   return true;
 }
 

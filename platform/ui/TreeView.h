@@ -1,6 +1,8 @@
 // TTreeView: nodes in a hierarchy that the user expands, collapses and selects, drawn by the
 // control itself through the platform's GDI (Persian text shaped, the tree mirrored right to
-// left with BiDiMode bdRightToLeft). Holds TTreeNode and TTreeNodes.
+// left with BiDiMode bdRightToLeft). Holds TTreeNode and TTreeNodes. The single border is the
+// window's frame, so the vertical scroll bar (shown while the rows do not fit, on the left of a
+// right-to-left tree) stands inside it.
 #pragma once
 
 #include <memory>
@@ -177,6 +179,10 @@ class TCustomTreeView : public TCustomControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CMFontChanged(TMessage& Message) override;
   void CMBiDiModeChanged(TMessage& Message) override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Resize() override;
+  void WMScroll(TMessage& Message) override;
 
  private:
   friend class TTreeNode;
@@ -187,7 +193,7 @@ class TCustomTreeView : public TCustomControl {
   const std::vector<TTreeNode*>& Rows();
   Integer RowOf(const TTreeNode* Node);
   void MakeRowVisible(Integer Row);
-  Integer RowsTop() const { return FBorderStyle == bsSingle ? 1 : 0; }
+  void UpdateScrollBar();
   // The node's horizontal layout from the leading edge: start of its button slot and of its text.
   Integer SlotStart(const TTreeNode* Node) const;
   TRect Mirror(TRect R);

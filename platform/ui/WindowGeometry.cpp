@@ -96,6 +96,9 @@ void EnsureBar(TWindowHandle* h, Integer Bar) {
   auto* bar = new QScrollBar(Bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, h->Widget);
   bar->setObjectName(QStringLiteral("window-scroll-bar"));
   bar->setFocusPolicy(Qt::NoFocus);
+  // A window's own bars run left to right whatever the application's direction; a right-to-left
+  // control mirrors its positions itself.
+  bar->setLayoutDirection(Qt::LeftToRight);
   s.Bar = bar;
   HWND wnd = h;
   QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [wnd, Bar, bar](int action) {

@@ -22,9 +22,6 @@ TInvoiceGrid::TInvoiceGrid(bool RightToLeft, Integer Items, Integer Width, Integ
   Grid->SetParent(Form);
   Grid->SetBounds(0, 0, Width, Height);
   if (RightToLeft) Grid->SetBiDiMode(bdRightToLeft);
-  // The platform grid lays a right-to-left client area out from the wrong edge while it keeps
-  // room for scroll bars; the invoice grid's rows fit, so none are asked for here.
-  Grid->SetScrollBars(ssNone);
   Grid->SetColCount(6);
   Grid->SetRowCount(Items + 2);
   Grid->SetDefaultRowHeight(21);

@@ -336,3 +336,42 @@ TEST_F(ListControlsTest, OwnerDrawnVariableListMeasuresEachItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line of Persian text in Font as the text layer measures it (ascent and descent).
+Integer PersianLineHeight(TFont* Font) {
+  TBitmap b;
+  b.SetSize(8, 8);
+  b.Canvas()->Font()->Assign(Font);
+  TEXTMETRIC tm{};
+  b.Canvas()->TextHeight(u"W");
+  GetTextMetrics(b.Canvas()->Handle(), &tm);
+  return tm.tmAscent + tm.tmDescent;
+}
+
+// The rows of a drop-down list hold a line of their Persian text, in every size of Tahoma.
+TEST_F(ListControlsTest, DropDownRowsAreTallEnoughForPersianText) {
+  for (Integer height : {-11, -13, -16, -20}) {
+    SCOPED_TRACE(height);
+    Owned<TListForm> f(MakeForm(true));
+    TComboBox* kind = f->Combo(u"cmbKind");
+    kind->Font()->SetName(u"Tahoma");
+    kind->Font()->SetHeight(height);
+    kind->Items()->Add(u"پیش فاکتور");
+    ShowAndActivate(f.get());
+    const Integer line = PersianLineHeight(kind->Font());
+    EXPECT_GE(Integer(SendMessage(kind->Handle(), CB_GETITEMHEIGHT, 0, 0)), line + 2);
+    kind->SetDroppedDown(true);
+    Pump();
+    auto* box = static_cast<QComboBox*>(LiveWindow(kind->Handle())->Widget);
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(view->isVisible());
+    for (int row = 0; row < box->count(); ++row)
+      EXPECT_GE(view->visualRect(box->model()->index(row, 0)).height(), line + 2) << row;
+    kind->SetDroppedDown(false);
+    Pump();
+  }
+}
+
+}  // namespace

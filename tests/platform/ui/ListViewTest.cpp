@@ -110,7 +110,7 @@ TEST_F(ListViewTest, ColumnsRunFromTheRightAndZeroWidthOnesAreHidden) {
   ShowAndActivate(Form);
   const Integer w = View->ClientWidth();
   TRect first = View->ColumnRect(0);
-  EXPECT_EQ(first.Right, w - 1);  // inside the border
+  EXPECT_EQ(first.Right, w);  // the border is the window's frame, outside the client
   EXPECT_EQ(first.Width(), 140);
   EXPECT_TRUE(View->ColumnRect(1).IsEmpty());
   EXPECT_EQ(View->ColumnRect(2).Right, first.Left);
