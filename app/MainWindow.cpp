@@ -6,6 +6,7 @@
 #include "app/AboutBox.h"
 #include "app/AmountInWords.h"
 #include "app/CalendarControls.h"
+#include "app/CommandIcons.h"
 #include "app/GoodsStoreDialog.h"
 #include "app/ImageButton.h"
 #include "app/PersianText.h"
@@ -263,6 +264,7 @@ void TfrmTessorMain::BuildRibbon() {
     rbn1->AddQuickAccessAction(Action(n));
   rbn1->OnRecentItemClick = [this](TObject* s, const String& f, Integer i) { RecentItemClick(s, f, i); };
   rbn1->SetTabIndex(0);
+  AttachCommandIcons(this, rbn1, rbn1->IsRightToLeft());
 }
 
 void TfrmTessorMain::RecentItemClick(TObject*, const String& FileName, Integer) { OpenTessor(FileName); }
