@@ -67,7 +67,9 @@ TEST(CommandIcons, TheListNamesEachIconOnce) {
   std::set<String> seen(names.begin(), names.end());
   EXPECT_EQ(seen.size(), names.size());
   for (const IconCase& c : IconCases)
-    if (c.Icon[0]) EXPECT_TRUE(seen.count(c.Icon)) << U8(c.Icon);
+    if (c.Icon[0]) {
+      EXPECT_TRUE(seen.count(c.Icon)) << U8(c.Icon);
+    }
 }
 
 // Draws image Index of List on magenta; the corners stay magenta (transparent) and the picture
