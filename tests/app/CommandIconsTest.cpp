@@ -4,6 +4,7 @@
 // quick-access bar, and every item of the grid's and the export's menus has a picture.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "app/CommandIcons.h"
@@ -72,19 +73,26 @@ TEST(CommandIcons, TheListNamesEachIconOnce) {
     }
 }
 
-// Draws image Index of List on magenta; the corners stay magenta (transparent) and the picture
-// covers a good share of the square.
+// Draws image Index of List on black and on white: where the two differ the picture lets the
+// background through (its soft edges at least), and it covers a good share of the square.
 void ExpectAPicture(TCustomImageList* List, Integer Index, const String& Name) {
   const Integer n = List->Width();
-  TBitmap back(n, n);
-  back.SetPixelFormat(pf24bit);
-  back.Canvas()->Brush()->SetColor(clFuchsia);
-  back.Canvas()->FillRect(TRect(0, 0, n, n));
-  List->Draw(back.Canvas(), 0, 0, Index);
-  EXPECT_EQ(back.Canvas()->Pixels(0, 0), clFuchsia) << U8(Name) << " at " << n;
-  Integer drawn = 0;
+  auto drawOn = [&](TColor Back) {
+    auto b = std::make_unique<TBitmap>(n, n);
+    b->SetPixelFormat(pf24bit);
+    b->Canvas()->Brush()->SetColor(Back);
+    b->Canvas()->FillRect(TRect(0, 0, n, n));
+    List->Draw(b->Canvas(), 0, 0, Index);
+    return b;
+  };
+  auto black = drawOn(clBlack), white = drawOn(clWhite);
+  Integer seeThrough = 0, drawn = 0;
   for (Integer y = 0; y < n; ++y)
-    for (Integer x = 0; x < n; ++x) drawn += back.Canvas()->Pixels(x, y) != clFuchsia;
+    for (Integer x = 0; x < n; ++x) {
+      seeThrough += black->Canvas()->Pixels(x, y) != white->Canvas()->Pixels(x, y);
+      drawn += white->Canvas()->Pixels(x, y) != clWhite;
+    }
+  EXPECT_GT(seeThrough, 0) << U8(Name) << " at " << n;
   EXPECT_GT(drawn, n * n / 5) << U8(Name) << " at " << n;
 }
 
@@ -108,7 +116,8 @@ TEST(CommandIcons, AMissingIconKeepsItsPlaceWithABlank) {
   back.Canvas()->Brush()->SetColor(clFuchsia);
   back.Canvas()->FillRect(TRect(0, 0, 16, 16));
   list.Draw(back.Canvas(), 0, 0, 0);
-  EXPECT_EQ(back.Canvas()->Pixels(8, 8), clFuchsia);
+  for (Integer y = 0; y < 16; ++y)
+    for (Integer x = 0; x < 16; ++x) ASSERT_EQ(back.Canvas()->Pixels(x, y), clFuchsia) << x << "," << y;
   EXPECT_EQ(AddCommandIcon(&list, u"document-new", 16), 2);
 }
 
