@@ -61,11 +61,11 @@ count() {
   "$convert" "$1" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
     -format '%[fx:round(mean*w*h)]' info:
 }
-# How many strongly coloured pixels a region holds (icons; captions and frames are grey or
-# pale).
+# How many strongly coloured pixels a region holds: icons are, captions, frames, the grid's
+# pale row colours and the ribbon's pale blue are not.
 coloured() {
-  "$convert" "$1" -crop "$2" +repage -colorspace HSL -channel G -separate +channel \
-    -threshold 45% -format '%[fx:round(mean*w*h)]' info:
+  "$convert" "$1" -crop "$2" +repage -fx 'max(max(r,g),b)-min(min(r,g),b)' -threshold 35% \
+    -format '%[fx:round(mean*w*h)]' info:
 }
 fail=0
 for shot in "${tabs[@]/#/$work/icons-tab-}" ; do
@@ -85,13 +85,17 @@ for t in "${tabs[@]}"; do
   echo "$t tab: $colour coloured pixels, $tiles tile pixels"
 done
 [ "$(coloured "$work/icons-tab-home.png" "$ribbon")" -gt 1500 ] || { echo "the home tab shows no pictures" >&2; fail=1; }
-# The menus: icons add coloured pixels to the window's part of the screen.
-window="895x543+$X+$Y"
-base=$(coloured "$work/icons-before-menu.png" "$window")
-for m in application-menu context-menu; do
-  more=$(($(coloured "$work/icons-$m.png" "$window") - base))
-  echo "$m: $more more coloured pixels"
-  [ "$more" -gt 300 ] || { echo "the $m shows no pictures ($more more coloured pixels)" >&2; fail=1; }
+# The menus: the application menu's picture column at the window's right edge below its button,
+# the context menu's left of and below the pointer (a right-to-left menu hangs from it there).
+# Each is measured before the menu opened and with it open.
+click_x=$((X + 895 - 40 - 113)) click_y=$((Y + 146 + 34 + 22 + 10 + 22))
+regions=("26x180+$((X + 864))+$((Y + 62))" "160x150+$((click_x - 160))+$click_y")
+menus=(application-menu context-menu)
+for i in 0 1; do
+  before=$(coloured "$work/icons-before-menu.png" "${regions[$i]}")
+  open=$(coloured "$work/icons-${menus[$i]}.png" "${regions[$i]}")
+  echo "${menus[$i]}: $open coloured pixels, $before before"
+  [ "$open" -gt $((before + 100)) ] || { echo "the ${menus[$i]} shows no pictures" >&2; fail=1; }
 done
 [ "$fail" = 0 ] || exit 1
 echo "the ribbon and the menus show their commands' icons; pictures in $work/icons-*.png"
