@@ -5,13 +5,13 @@
 #include "app/AboutBox.h"
 #include "app/AmountInWords.h"
 #include "app/CalendarControls.h"
+#include "app/CommandIcons.h"
 #include "app/FileNameCaptions.h"
 #include "app/GoodsStoreDialog.h"
 #include "app/ImageButton.h"
 #include "app/ItemRowsHistory.h"
 #include "app/PersianText.h"
 #include "app/Program.h"
-#include "platform/ui/ControlRegistration.h"
 #include "app/RecentFiles.h"
 #include "app/SettingsStore.h"
 #include "grid/core/StringGrid.h"
@@ -22,15 +22,16 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/CommonDialogs.h"
-#include "platform/ui/Panels.h"
+#include "platform/ui/ControlRegistration.h"
 #include "platform/ui/GraphicControls.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MemoControl.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/SpinControls.h"
-#include "platform/ui/StatusBars.h"
 #include "platform/ui/StandardControls.h"
+#include "platform/ui/StatusBars.h"
 #include "platform/ui/TabSets.h"
 #include "platform/ui/Timers.h"
 #include "report/engine/PreviewControl.h"
@@ -262,6 +263,7 @@ void TfrmTessorMain::BuildRibbon() {
     rbn1->AddQuickAccessAction(Action(n));
   rbn1->OnRecentItemClick = [this](TObject* s, const String& f, Integer i) { RecentItemClick(s, f, i); };
   rbn1->SetTabIndex(0);
+  AttachCommandIcons(this, rbn1, rbn1->IsRightToLeft());
 }
 
 void TfrmTessorMain::RecentItemClick(TObject*, const String& FileName, Integer) {

@@ -258,6 +258,10 @@ void TRibbon::SetImages(TCustomImageList* Value) {
   if (SetComponentReference(this, FImages, Value)) Changed();
 }
 
+void TRibbon::SetLargeImages(TCustomImageList* Value) {
+  if (SetComponentReference(this, FLargeImages, Value)) Changed();
+}
+
 void TRibbon::SetApplicationButtonCaption(const String& Value) {
   FAppButtonCaption = Value;
   Changed();
@@ -296,6 +300,7 @@ void TRibbon::ShowApplicationMenu() {
     FAppMenu = new TPopupMenu(this);
     FAppMenu->SetParentBiDiMode(true);
   }
+  FAppMenu->SetImages(FImages);
   TMenuItem* root = FAppMenu->Items();
   root->Clear();
   for (auto& i : FAppMenuItems) {
@@ -486,9 +491,9 @@ void TRibbon::PaintItem(TCanvas* C, TRibbonItem* It) {
   TColor ink = enabled ? Ink : Grey;
   auto* ca = dynamic_cast<TCustomAction*>(It->Action());
   Integer image = ca ? ca->ImageIndex() : -1;
-  auto glyph = [&](const TRect& g, Integer FontPx) {
-    if (FImages && image >= 0 && image < FImages->Count()) {
-      FImages->Draw(C, (g.Left + g.Right - FImages->Width()) / 2, (g.Top + g.Bottom - FImages->Height()) / 2, image, enabled);
+  auto glyph = [&](const TRect& g, Integer FontPx, TCustomImageList* il) {
+    if (il && image >= 0 && image < il->Count()) {
+      il->Draw(C, (g.Left + g.Right - il->Width()) / 2, (g.Top + g.Bottom - il->Height()) / 2, image, enabled);
       return;
     }
     // No picture: a soft tile with the caption's first letter.
@@ -506,12 +511,12 @@ void TRibbon::PaintItem(TCanvas* C, TRibbonItem* It) {
   };
   if (It->FGroup == nullptr) {  // quick-access button: a small tile
     TRect g(r.Left + 3, r.Top + 2, r.Right - 3, r.Bottom - 2);
-    glyph(g, 11);
+    glyph(g, 11, FImages);
     return;
   }
   if (It->FSize == risLarge) {
     Integer cx = (r.Left + r.Right) / 2;
-    glyph(TRect(cx - 16, r.Top + 4, cx + 16, r.Top + 36), 18);
+    glyph(TRect(cx - 16, r.Top + 4, cx + 16, r.Top + 36), 18, FLargeImages ? FLargeImages : FImages);
     TRect t(r.Left + 2, r.Top + 38, r.Right - 2, r.Bottom);
     DrawLabel(C, t, cap, DT_CENTER | DT_WORDBREAK | (rtl ? DT_RTLREADING : 0), ink);
     return;
@@ -535,7 +540,7 @@ void TRibbon::PaintItem(TCanvas* C, TRibbonItem* It) {
       C->Pen()->SetWidth(1);
     }
   } else {
-    glyph(g, 10);
+    glyph(g, 10, FImages);
   }
   TRect t = rtl ? TRect(r.Left + 2, r.Top, g.Left - 6, r.Bottom) : TRect(g.Right + 6, r.Top, r.Right - 2, r.Bottom);
   DrawLabel(C, t, cap, DT_SINGLELINE | DT_VCENTER | (rtl ? DT_RIGHT | DT_RTLREADING : DT_LEFT), ink);
@@ -552,6 +557,24 @@ void TRibbon::PaintKeyTip(TCanvas* C, const TRect& Near, const String& Tip, bool
   C->Pen()->SetColor(TipBack);
   C->RoundRect(r.Left, r.Top, r.Right, r.Bottom, 4, 4);
   DrawLabel(C, r, Tip, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX, clWhite, true);
+}
+
+void TRibbon::PaintHelpButton(TCanvas* C) {
+  // The help action's picture, else a question mark in a circle.
+  TRect h = FHelpRect;
+  Integer d = std::min(h.Width(), h.Height()) - 6;
+  Integer cx = (h.Left + h.Right) / 2, cy = (h.Top + h.Bottom) / 2;
+  auto* ca = FHelp ? dynamic_cast<TCustomAction*>(FHelp->Action()) : nullptr;
+  Integer image = ca ? ca->ImageIndex() : -1;
+  C->Brush()->SetColor(FHotHelp ? Hot : Band);
+  if (FImages && image >= 0 && image < FImages->Count()) {
+    if (FHotHelp) C->FillRect(h);
+    FImages->Draw(C, cx - FImages->Width() / 2, cy - FImages->Height() / 2, image, FHelp->Enabled());
+  } else {
+    C->Pen()->SetColor(Muted);
+    C->Ellipse(cx - d / 2, cy - d / 2, cx - d / 2 + d, cy - d / 2 + d);
+    DrawLabel(C, TRect(cx - d / 2, cy - d / 2, cx - d / 2 + d, cy - d / 2 + d), u"?", DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX, Muted, true);
+  }
 }
 
 void TRibbon::Paint() {
@@ -598,15 +621,7 @@ void TRibbon::Paint() {
     DrawLabel(C, TRect(r.Left, r.Top, r.Right, r.Bottom - 3), t->FCaption,
               DT_SINGLELINE | DT_VCENTER | DT_CENTER | (rtl ? DT_RTLREADING : 0), active ? Accent : Ink, active);
   }
-  {
-    TRect h = FHelpRect;
-    Integer d = std::min(h.Width(), h.Height()) - 6;
-    Integer cx = (h.Left + h.Right) / 2, cy = (h.Top + h.Bottom) / 2;
-    C->Brush()->SetColor(FHotHelp ? Hot : Band);
-    C->Pen()->SetColor(Muted);
-    C->Ellipse(cx - d / 2, cy - d / 2, cx - d / 2 + d, cy - d / 2 + d);
-    DrawLabel(C, TRect(cx - d / 2, cy - d / 2, cx - d / 2 + d, cy - d / 2 + d), u"?", DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX, Muted, true);
-  }
+  PaintHelpButton(C);
   // The groups of the active tab.
   if (FTabIndex < TabCount()) {
     for (auto& g : Tabs(FTabIndex)->FGroups) {
@@ -763,6 +778,7 @@ void TRibbon::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FImages) FImages = nullptr;
+  if (AComponent == FLargeImages) FLargeImages = nullptr;
   if (AComponent == FAppMenu) FAppMenu = nullptr;
   for (auto& t : FTabs)
     for (auto& g : t->FGroups)

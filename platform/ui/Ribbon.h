@@ -7,7 +7,10 @@
 // right-to-left ribbon the application menu, the first tab, the first group and the quick-access
 // bar start at the right edge. Buttons show their action's caption, enabled state and check
 // state and run the action when clicked; a check action shows a check box, a checked action of
-// a group a pressed button.
+// a group a pressed button. A button's picture is its action's ImageIndex in Images (small
+// buttons, the quick-access bar, the help button and the application menu) or LargeImages
+// (large buttons; Images when there is none); a button without a picture shows a tile with its
+// caption's first letter.
 //
 // Keyboard: pressing and releasing Alt shows key tips over the application menu, the tabs and the
 // quick-access buttons; typing one (a tab's tip is the first letter of its caption, or its KeyTip)
@@ -137,6 +140,8 @@ class TRibbon : public TCustomControl {
   void SetTabIndex(Integer Value);
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
+  TCustomImageList* LargeImages() const { return FLargeImages; }
+  void SetLargeImages(TCustomImageList* Value);
 
   // ---- The application menu
   const String& ApplicationMenuCaption() const { return FAppMenuCaption; }
@@ -203,6 +208,7 @@ class TRibbon : public TCustomControl {
   std::unique_ptr<TRibbonItem> NewLooseItem(TBasicAction* Action);
   void PaintItem(TCanvas* C, TRibbonItem* Item);
   void PaintKeyTip(TCanvas* C, const TRect& Near, const String& Tip, bool Below);
+  void PaintHelpButton(TCanvas* C);
   void PlaceControls();
   TRect Mirror(const TRect& R) const;
   Integer TextWidth(const String& S, bool Bold = false);
@@ -210,6 +216,7 @@ class TRibbon : public TCustomControl {
   std::vector<std::unique_ptr<TRibbonTab>> FTabs;
   Integer FTabIndex = 0;
   TCustomImageList* FImages = nullptr;
+  TCustomImageList* FLargeImages = nullptr;
   String FAppMenuCaption;
   String FAppButtonCaption;
   std::vector<std::unique_ptr<TRibbonItem>> FAppMenuItems;

@@ -2,8 +2,9 @@
 // check and radio actions, hosted boxes, the application menu with recent files and an option
 // item, the quick-access bar and the help button), driven by clicks and keys: tabs switch and
 // show their controls, buttons run their actions, the application menu reports the recent file
-// chosen, and Alt shows key tips that choose tabs and commands. Its pictures go to the test
-// output folder to look at.
+// chosen, and Alt shows key tips that choose tabs and commands; buttons, the quick-access bar,
+// the help button and the application menu show their actions' pictures. Its pictures go to the
+// test output folder to look at.
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Graphics.h"
@@ -282,6 +283,60 @@ TEST_F(RibbonTest, AltShowsKeyTipsThatChooseTabsAndCommands) {
   PressKey(VK_MENU);
   TypeText(u"3");
   EXPECT_EQ(Log, std::vector<String>{u"acSave"});
+}
+
+TEST_F(RibbonTest, ButtonsShowTheirActionsPicturesAtTheirSize) {
+  // Solid squares: red small pictures, green large ones.
+  auto solid = [&](Integer Size, TColor Colour) {
+    auto* l = new TImageList(Form);
+    l->SetWidth(Size);
+    l->SetHeight(Size);
+    TBitmap b(Size, Size);
+    b.Canvas()->Brush()->SetColor(Colour);
+    b.Canvas()->FillRect(TRect(0, 0, Size, Size));
+    l->Add(&b, nullptr);
+    return l;
+  };
+  TImageList* small = solid(16, clRed);
+  TImageList* large = solid(32, clLime);
+  for (auto n : {u"acNew", u"EditCut1", u"actAbout"}) A[n]->SetImageIndex(0);
+  Ribbon->SetImages(small);
+  Ribbon->SetLargeImages(large);
+  auto shoot = [&] {
+    std::unique_ptr<TBitmap> shot;
+    Ribbon->Repaint();
+    SavePng(Ribbon, "ribbon-pictures-rtl.png", &shot);
+    return shot;
+  };
+  auto colourAt = [](TBitmap* B, TPoint P) { return B->Canvas()->Pixels(P.X, P.Y); };
+  // A large button's picture under its top edge, a small one's at the reading side, centred.
+  auto largeAt = [&](TRibbonItem* It) { return TPoint(Centre(It->BoundsRect()).X, It->BoundsRect().Top + 20); };
+  auto smallAt = [&](TRibbonItem* It) {
+    TRect r = It->BoundsRect();
+    return TPoint(r.Right - 12, r.Top + 10 + (r.Height() - 16) / 2 - 2);
+  };
+  auto shot = shoot();
+  EXPECT_EQ(colourAt(shot.get(), largeAt(Item(0, 1, 0))), clLime);  // acNew, large
+  EXPECT_EQ(colourAt(shot.get(), smallAt(Item(0, 0, 0))), clRed);   // EditCut1, small
+  EXPECT_NE(colourAt(shot.get(), smallAt(Item(0, 0, 1))), clRed);   // EditCopy1: its tile
+  EXPECT_EQ(colourAt(shot.get(), Centre(Ribbon->QuickAccessItems(0)->BoundsRect())), clRed);
+  EXPECT_EQ(colourAt(shot.get(), Centre(Ribbon->HelpButtonRect())), clRed);
+  // Without large pictures a large button shows the small one.
+  large->Free();
+  EXPECT_EQ(Ribbon->LargeImages(), nullptr);
+  shot = shoot();
+  EXPECT_EQ(colourAt(shot.get(), largeAt(Item(0, 1, 0))), clRed);
+  // The application menu shows the small pictures.
+  TCustomImageList* menuImages = nullptr;
+  {
+    ScopedMenuHook hook([&](TMenuWindow* w) {
+      menuImages = w->ParentItem()->GetParentMenu()->Images();
+      PressKey(VK_ESCAPE);
+    });
+    Ribbon->ShowApplicationMenu();
+  }
+  Pump();
+  EXPECT_EQ(menuImages, small);
 }
 
 TEST_F(RibbonTest, APersianRibbonLooksRight) {
