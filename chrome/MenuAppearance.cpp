@@ -2,6 +2,7 @@
 
 #include "chrome/StylePresets.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 

@@ -2,6 +2,7 @@
 
 #include "chrome/StylePresets.h"
 #include "platform/classes/Lists.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/ui/Forms.h"
 
 TESSOR_IMPLEMENT_CLASS(TRegMonitorThread, TThread)

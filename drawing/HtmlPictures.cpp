@@ -9,6 +9,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/OlePicture.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(THTMLPicture, TGraphic)

@@ -6,6 +6,7 @@
 #include "drawing/MarkupText.h"
 #include "grid/core/StringGrid.h"
 #include "platform/graphics/GdiGuards.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/WindowFunctions.h"

@@ -5,6 +5,7 @@
 #include "drawing/MarkupText.h"
 #include "drawing/MiniHtml.h"
 #include "grid/core/StringGrid.h"
+#include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(TControlEdit, TMaskEdit)
 TESSOR_IMPLEMENT_CLASS(TControlCombo, TComboBox)

@@ -5,6 +5,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/Messages.h"
 #include "report/engine/PrinterLayer.h"
 #include "report/model/EngineInterfaces.h"

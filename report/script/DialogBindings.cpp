@@ -1,5 +1,6 @@
 #include "report/script/DialogBindings.h"
 
+#include "platform/rtl/Formatting.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialogs.h"
 #include "report/script/BindingSupport.h"

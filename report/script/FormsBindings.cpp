@@ -1,5 +1,6 @@
 #include "report/script/FormsBindings.h"
 
+#include "platform/rtl/Formatting.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"

@@ -4,6 +4,7 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
 #include "report/script/BindingSupport.h"
 #include "report/script/HostClasses.h"
 
