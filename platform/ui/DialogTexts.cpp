@@ -66,6 +66,13 @@ class TMissingBackendTexts : public QTranslator {
     };
     static const TEntry entries[] = {
         {"QFileDialog", "Computer", u"رایانه"},
+        // The kinds the file list gives folders and other entries that are not files.
+        {"QAbstractFileIconProvider", "Folder", u"پوشه"},
+        {"QAbstractFileIconProvider", "File Folder", u"پوشه"},
+        {"QAbstractFileIconProvider", "Drive", u"درایو"},
+        {"QAbstractFileIconProvider", "Alias", u"نام مستعار"},
+        {"QAbstractFileIconProvider", "Shortcut", u"میانبر"},
+        {"QAbstractFileIconProvider", "Unknown", u"ناشناخته"},
         {"QFileSystemModel",
          "<b>The name \"%1\" cannot be used.</b><p>Try using another name, with fewer characters or no "
          "punctuation marks.",

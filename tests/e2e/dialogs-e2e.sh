@@ -34,6 +34,19 @@ has_colour() {
   awk -v n="$n" 'BEGIN { exit !(n >= 20) }'
 }
 
+# Puts the pointer into the window Id and gives it the focus: without a window manager the keys
+# go where the pointer is. Leaves X, Y of the main window alone.
+point_into() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$1")
+  local wx wy
+  wx=$(sed -n 's/^X=//p' <<<"$geometry")
+  wy=$(sed -n 's/^Y=//p' <<<"$geometry")
+  xdotool mousemove $((wx + 20)) $((wy + 10))
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  sleep 0.3
+}
+
 fail=0
 if [ -z "${E2E_ON_DISPLAY:-}" ]; then
   rm -f "$missing" "$error_shot" "$question_shot" "$open_shot" "$printed_shot" "$box_colours"
@@ -70,6 +83,7 @@ run() {
   import -window "$box" "$error_shot"
   # The error icon's red disc.
   has_colour "$error_shot" '#C82020' || { echo "the error box has no error icon" >&2; status=1; }
+  point_into "$box"
   xdotool key Return
   wid=$(wait_for_window '^تسور$' 100 "$pid" "the invoice window did not show after the box") || return 1
   stop_program "$pid"
@@ -89,25 +103,41 @@ run() {
     import -window "$box" "$question_shot"
     # The question icon's blue disc.
     has_colour "$question_shot" '#2070C0' || { echo "the save question has no icon" >&2; status=1; }
+    point_into "$box"
     xdotool key Escape
     sleep 1
+    if visible_window '^ZVTessor$' >/dev/null; then
+      echo "Escape did not cancel the save question" >&2
+      status=1
+    fi
   fi
+  xdotool mousemove $((X + 300)) $((Y + 300))
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
-  # 3. The open dialog.
+  # 3. The open dialog (the change saved first, so that no question comes before it).
+  xdotool key ctrl+s
+  sleep 1
   xdotool key ctrl+o
   local dialog
   dialog=$(wait_for_window '^فراخواني$' 100 "" "no open dialog titled فراخواني") || status=1
   if [ -n "$dialog" ]; then
     sleep 2
     import -window "$dialog" "$open_shot"
+    point_into "$dialog"
     xdotool key Escape
     sleep 1
   fi
+  xdotool mousemove $((X + 300)) $((Y + 300))
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
-  # 4. Printing to the PDF printer: the box names the file.
+  # 4. Printing to the PDF printer (the print dialog confirmed): the box names the file.
   xdotool key ctrl+p
-  sleep 3
-  xdotool key Return
+  dialog=$(wait_for_window '^چاپ$' 100 "" "no print dialog") || status=1
+  if [ -n "$dialog" ]; then
+    sleep 1
+    point_into "$dialog"
+    xdotool key Return
+  fi
   printed() { [ -n "$(find "$home" -name '*.pdf' -size +0 2>/dev/null | head -n1)" ]; }
   wait_until 300 "" "nothing was printed" printed || status=1
   box=$(wait_for_window '^اطلاع$' 100 "" "no box names the printed file") || status=1
@@ -115,6 +145,7 @@ run() {
     sleep 1
     import -window "$box" "$printed_shot"
     has_colour "$printed_shot" '#2070C0' || { echo "the printed-file box has no icon" >&2; status=1; }
+    point_into "$box"
     xdotool key Return
   fi
   stop_program "$pid"

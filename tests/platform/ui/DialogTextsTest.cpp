@@ -175,6 +175,8 @@ TEST_F(DialogTextsTest, TheBackendsDialogsSpeakPersianInAPersianApplication) {
   EXPECT_TRUE(QCoreApplication::translate("QFileDialog", "Files of type:").contains(QString::fromUtf16(u"از نوع")));
   // Where the backend's translation has nothing, ours answers.
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Computer"), QString::fromUtf16(u"رایانه"));
+  EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+            QString::fromUtf16(u"پوشه"));
   // Our windows keep the backend's layout direction.
   EXPECT_EQ(QGuiApplication::layoutDirection(), direction);
   Application->SetBiDiMode(bdLeftToRight);
