@@ -103,7 +103,8 @@ TEST_F(DialogTextsTest, PersianBoxesShowPersianButtonsAndTheirIcon) {
       {"yesno-warning", MB_YESNO | MB_ICONWARNING, {u"خیر", u"بله"}, TColor(0x00C0F0)},
       {"abortretryignore", MB_ABORTRETRYIGNORE | MB_ICONERROR, {u"نادیده گرفتن", u"تلاش دوباره", u"قطع"},
        TColor(0x2020C8)},
-      {"retrycancel", MB_RETRYCANCEL, {u"انصراف", u"تلاش دوباره"}, clNone},
+      // Boxes lay their buttons out in the order of TMsgDlgBtn: Cancel before Retry.
+      {"retrycancel", MB_RETRYCANCEL, {u"تلاش دوباره", u"انصراف"}, clNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
