@@ -1,6 +1,6 @@
 // The platform's own words in its message boxes and dialogs (button captions, box captions,
 // the file dialogs' checks, the find dialog), in English or Persian, and the backend's own
-// dialog texts (Qt's translation of its file, colour and font dialogs) in the same language.
+// dialog texts (the backend's translation of its file, colour and font dialogs) in the same language.
 //
 // The language follows the application's reading order: a right-to-left application is a
 // Persian one. Texts that carry a file name keep the name left to right inside the sentence

@@ -5,8 +5,9 @@
 #include "platform/rtl/System.h"
 
 // Why windows cannot be shown with these settings of the environment, or "" when they can.
-// Platform is QT_QPA_PLATFORM (a list separated by ";", each entry optionally followed by ":"
-// and options; empty: the desktop's default, X11 or Wayland). X11 needs Display (DISPLAY),
+// Platform is the backend's platform setting from the environment (a list separated by ";",
+// each entry optionally followed by ":" and options; empty: the desktop's default, X11 or
+// Wayland). X11 needs Display (DISPLAY),
 // Wayland needs WaylandDisplay (WAYLAND_DISPLAY); other platforms (offscreen, vnc, eglfs ...)
 // need neither. One usable entry of the list is enough.
 String MissingDisplayReason(const String& Platform, const String& Display, const String& WaylandDisplay);
