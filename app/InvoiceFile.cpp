@@ -1,5 +1,7 @@
 #include "app/InvoiceFile.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -8,7 +10,9 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/ui/DialogTexts.h"
 
 namespace {
 
@@ -208,4 +212,56 @@ String TessorFileNameWithExt(const String& FileName) {
     if (ext == u".ZVT") return FileName;
   }
   return FileName + u".ZVT";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Why a file could not be read or written
+
+namespace {
+
+bool MayAccess(const String& Path, int Mode) { return ::access(ToUtf8(Path).c_str(), Mode) == 0; }
+
+String ProblemReason(TTessorFileProblem Problem, bool Saving, const String& Detail) {
+  switch (Problem) {
+    case TTessorFileProblem::NotFound: return u"چنین پرونده‌ای وجود ندارد.";
+    case TTessorFileProblem::IsFolder: return u"این نام، نام یک پوشه است، نه یک پرونده.";
+    case TTessorFileProblem::NoPermission:
+      return Saving ? u"اجازه نوشتن این پرونده یا نوشتن در پوشه آن را ندارید."
+                    : u"اجازه خواندن این پرونده را ندارید.";
+    case TTessorFileProblem::NotAnInvoice:
+      return u"این پرونده یک تسور خوانا نیست: اندازه یا محتوای آن با پرونده تسور نمی‌خواند.";
+    case TTessorFileProblem::FolderMissing: return u"پوشه‌ای که پرونده باید در آن ذخیره شود وجود ندارد.";
+    case TTessorFileProblem::Other: break;
+  }
+  return (Saving ? u"نوشتن پرونده ممکن نشد: " : u"خواندن پرونده ممکن نشد: ") + IsolateLeftToRight(Detail);
+}
+
+}  // namespace
+
+TTessorFileProblem TessorOpenProblem(const String& FileName, const Exception& E) {
+  if (DirectoryExists(FileName)) return TTessorFileProblem::IsFolder;
+  if (!FileExists(FileName)) return TTessorFileProblem::NotFound;
+  if (dynamic_cast<const ETessorFileError*>(&E)) return TTessorFileProblem::NotAnInvoice;
+  if (!MayAccess(FileName, R_OK)) return TTessorFileProblem::NoPermission;
+  return TTessorFileProblem::Other;
+}
+
+TTessorFileProblem TessorSaveProblem(const String& FileName) {
+  if (DirectoryExists(FileName)) return TTessorFileProblem::IsFolder;
+  const String folder = ExtractFileDir(ExpandFileName(FileName));
+  if (!DirectoryExists(folder)) return TTessorFileProblem::FolderMissing;
+  // The file is replaced through a new one beside it: the folder must take it.
+  if (!MayAccess(folder, W_OK | X_OK) || (FileExists(FileName) && !MayAccess(FileName, W_OK)))
+    return TTessorFileProblem::NoPermission;
+  return TTessorFileProblem::Other;
+}
+
+String TessorOpenErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail) {
+  return u"خطا در فراخواني فايل تسور:\n" + IsolateLeftToRight(FileName) + u"\n" +
+         ProblemReason(Problem, false, Detail);
+}
+
+String TessorSaveErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail) {
+  return u"خطا در ذخيره:\n" + IsolateLeftToRight(FileName) + u"\n" + ProblemReason(Problem, true, Detail) +
+         u"\nتسور در پنجره همان‌گونه که بود مانده است.";
 }

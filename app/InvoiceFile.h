@@ -87,6 +87,25 @@ struct TTessorDocument {
 // a missing file raises EFOpenError, a short or damaged one ETessorFileError.
 void ReadTessorFile(const String& FileName, TTessorDocument& Doc);
 
+// Why an invoice file could not be opened or saved.
+enum class TTessorFileProblem {
+  NotFound,       // no such file
+  IsFolder,       // the name is a folder's
+  NoPermission,   // the file (or, for saving, its folder) may not be read or written
+  NotAnInvoice,   // read, but its size or fields do not make an invoice
+  FolderMissing,  // saving: the folder it would go into does not exist
+  Other,          // anything else (the system's message says what)
+};
+
+// What stood in the way of reading FileName, looked up after ReadTessorFile raised E.
+TTessorFileProblem TessorOpenProblem(const String& FileName, const Exception& E);
+// What stood in the way of writing FileName, looked up after WriteTessorFile raised.
+TTessorFileProblem TessorSaveProblem(const String& FileName);
+// The messages the window shows: what failed, the file (kept left to right inside the Persian
+// text), and why; Detail (the system's message) is added for TTessorFileProblem::Other.
+String TessorOpenErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail);
+String TessorSaveErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail);
+
 // Name proposed by the save dialog: the date with "/" replaced by "-", "-", the customer name
 // (characters that cannot stand in a file name replaced by "-").
 String ProposedTessorFileName(const String& DateText, const String& CustName);

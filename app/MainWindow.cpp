@@ -46,8 +46,6 @@ String TessorStartupArgument;  // declared in Program.h
 namespace {
 
 const String SaveQuestion = u"فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟";
-const String SaveError = u"خطا در ذخيره";
-const String OpenError = u"خطا در فراخواني فايل تسور";
 const String TessorFilter = u"فايل تسور |*.ZVT";
 const String TotalsCaption = u"مجموع";
 
@@ -714,8 +712,9 @@ bool TfrmTessorMain::SaveTessor(bool SaveAs) {
     cut = WriteTessorFile(name, DocumentFromWindow());
   } catch (const EAbort&) {
     throw;
-  } catch (const Exception&) {
-    MessageBox(SaveError, Application->Title(), MB_OK | MB_RTLREADING | MB_RIGHT);
+  } catch (const Exception& e) {
+    MessageBox(TessorSaveErrorText(name, TessorSaveProblem(name), e.Message()), Application->Title(),
+               MB_OK | MB_ICONERROR | MB_RTLREADING | MB_RIGHT);
     return false;
   }
   FCurrentFileName = name;
@@ -754,7 +753,7 @@ bool TfrmTessorMain::OpenTessor(const String& FileName) {
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {
-    MessageBox(OpenError + u":\n" + name, Application->Title(),
+    MessageBox(TessorOpenErrorText(name, TessorOpenProblem(name, e), e.Message()), Application->Title(),
                MB_OK | MB_ICONERROR | MB_RTLREADING | MB_RIGHT);
     return false;
   }

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/InvoiceFile.h"
 #include "app/MainWindow.h"
 #include "app/PersianText.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
@@ -209,6 +211,14 @@ void TfrmTessorMain::actPDFExecute(TObject*) {
   if (Notebook1->PageIndex() != PreviewPage || Preview1->Report() != report) acPreviewExecute(nullptr);
   // The filter gets complete pages, whether or not its dialog lets the message loop run.
   report->RunDeferredPreparation();
+  // The file dialog proposes the invoice's own name: beside its file, or after its date and buyer
+  // (without the dialog, the filter's own file name stands).
+  if (frxPDFExport1->ShowDialog()) {
+    String name = FCurrentFileName.empty() ? ProposedTessorFileName(txtDate->Date(), txtCustName->Text())
+                                           : ChangeFileExt(FCurrentFileName, String());
+    while (!name.empty() && (name.back() == u'-' || name.back() == u' ')) name.pop_back();
+    frxPDFExport1->SetFileName((name.empty() ? String(u"تسور") : name) + u".pdf");
+  }
   report->Export(frxPDFExport1);
   acExitPreviewExecute(nullptr);
 }

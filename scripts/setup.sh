@@ -12,7 +12,7 @@ for a in "$@"; do
   esac
 done
 
-run_packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6svg6 qt6-qpa-plugins
+run_packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
   libharfbuzz-dev libfribidi-dev libfreetype-dev libfontconfig-dev zlib1g-dev libjpeg62-turbo-dev
   fonts-wine fonts-farsiweb fonts-noto-ui-core fonts-noto-core fonts-liberation2 fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-xserver-utils fp-compiler

@@ -9,6 +9,7 @@
 #include "platform/print/internal/PrintSystem.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/DialogTexts.h"
 
 const Char* const PdfPrinterName = u"Print to PDF file";
 
@@ -16,6 +17,13 @@ namespace {
 
 String gError;
 void Fail(const String& Message) { gError = Message; }
+
+String gLastPdfFile;
+
+void TellPdfFileWritten(const String& File) {
+  gLastPdfFile = File;
+  MessageDlg(DialogTextWithName(TDialogText::PdfWritten, File), mtInformation, {mbOK}, 0);
+}
 
 constexpr DWORD AllFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES |
                             DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_DUPLEX | DM_YRESOLUTION | DM_COLLATE;
@@ -145,6 +153,7 @@ struct TDcState {
   TJobPage Page;
   bool Info = false;
   std::unique_ptr<TPrintJob> Job;
+  String ChosenPdfFile;  // where the PDF printer writes a document given no output file
 };
 
 HDC MakeDC(const String& Device, const DEVMODE* Mode, bool Info) {
@@ -166,7 +175,8 @@ HDC MakeDC(const String& Device, const DEVMODE* Mode, bool Info) {
     gError.clear();
     String err;
     if (st->Printer.Pdf) {
-      st->Job = CreatePdfJob(Output.empty() ? DefaultPdfFile(DocName) : Output, st->Page, DocName, err);
+      st->ChosenPdfFile = Output.empty() ? DefaultPdfFile(DocName) : String();
+      st->Job = CreatePdfJob(Output.empty() ? st->ChosenPdfFile : Output, st->Page, DocName, err);
     } else if (!FindPrinter(st->Printer.Name)) {
       err = u"The printer \"" + st->Printer.Name + u"\" is no longer available";
     } else {
@@ -187,11 +197,15 @@ HDC MakeDC(const String& Device, const DEVMODE* Mode, bool Info) {
     bool ok = st->Job && st->Job->End();
     st->Job.reset();
     if (!ok) Fail(u"The document could not be finished");
+    // The user chose no file: the file chosen for them is named, or the document is lost to them.
+    if (ok && !st->ChosenPdfFile.empty()) TellPdfFileWritten(st->ChosenPdfFile);
+    st->ChosenPdfFile.clear();
     return ok;
   };
   h.Abort = [st]() {
     if (st->Job) st->Job->Abort();
     st->Job.reset();
+    st->ChosenPdfFile.clear();
   };
   h.Reset = [st](const void* DevMode, TPrinterPage& Page) {
     if (st->Job) {
@@ -219,6 +233,8 @@ void CopyName(const String& Name, Char* Out, Integer Length) {
 }  // namespace
 
 String PrintErrorMessage() { return gError; }
+
+String LastPdfPrinterFile() { return gLastPdfFile; }
 
 // ---- The list ------------------------------------------------------------------------------
 

@@ -90,6 +90,11 @@ struct DEVMODE {
 
 // Name of the printer that writes PDF files; it is always in the list.
 extern const Char* const PdfPrinterName;
+// The file the PDF printer last wrote a document to that was given no output file ("" before
+// any). It chooses that file itself (the user's documents folder, named after the document,
+// never over an existing file) and, once the document is complete, tells the user where it is
+// in an information box.
+String LastPdfPrinterFile();
 
 constexpr DWORD PRINTER_ENUM_LOCAL = 2;
 constexpr DWORD PRINTER_ENUM_CONNECTIONS = 4;

@@ -10,6 +10,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/DialogTexts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/internal/ControlsInternal.h"
 #include "platform/ui/internal/WindowHandle.h"
@@ -303,7 +304,15 @@ TApplication::~TApplication() {
   if (LiveWindow(FHandle)) DeallocateHWnd(FHandle);
 }
 
-void TApplication::Initialize() { EnsureWindowLayer(); }
+void TApplication::Initialize() {
+  EnsureWindowLayer();
+  UpdateBackendLanguage(UseRightToLeftReading());
+}
+
+void TApplication::SetBiDiMode(TBiDiMode Value) {
+  FBiDiMode = Value;
+  UpdateBackendLanguage(UseRightToLeftReading());
+}
 
 HWND TApplication::Handle() {
   if (!LiveWindow(FHandle)) {

@@ -9,6 +9,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/DialogTexts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StandardControls.h"
 
@@ -41,9 +42,10 @@ TPrintDialogHandler& PrintHandlerSlot() {
 QString ToQ(const String& S) { return QString::fromUtf16(S.data(), qsizetype(S.size())); }
 String FromQ(const QString& S) { return String(reinterpret_cast<const Char*>(S.utf16()), size_t(S.size())); }
 
-// The answer boxes of the file dialogs, in the application's reading order.
-TModalResult Ask(const String& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
-  return MessageDlg(Text, Type, Buttons, 0);
+// The answer boxes of the file dialogs, in the application's reading order and language, the
+// file's name kept left to right.
+TModalResult Ask(const String& Name, TDialogText Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
+  return MessageDlg(DialogTextWithName(Text, Name), Type, Buttons, 0);
 }
 
 }  // namespace
@@ -126,30 +128,30 @@ bool TOpenDialog::AcceptAnswer() {
   for (const String& name : names) {
     if (name.empty()) return false;
     if (DirectoryExists(name)) {
-      Ask(name + u"\nThis is a folder. Choose a file.", mtWarning, {mbOK});
+      Ask(name, TDialogText::IsFolder, mtWarning, {mbOK});
       return false;
     }
     const String dir = ExtractFileDir(name);
     const bool exists = FileExists(name);
     if ((FOptions.Contains(ofPathMustExist) || FOptions.Contains(ofFileMustExist)) && !DirectoryExists(dir)) {
-      Ask(name + u"\nPath does not exist.\nCheck the path and try again.", mtWarning, {mbOK});
+      Ask(name, TDialogText::PathMissing, mtWarning, {mbOK});
       return false;
     }
     if (!exists && !IsSaveDialog()) {
       if (FOptions.Contains(ofFileMustExist)) {
-        Ask(name + u"\nFile not found.\nCheck the file name and try again.", mtWarning, {mbOK});
+        Ask(name, TDialogText::FileMissing, mtWarning, {mbOK});
         return false;
       }
       if (FOptions.Contains(ofCreatePrompt) &&
-          Ask(name + u"\nThis file does not exist.\nDo you want to create it?", mtConfirmation, {mbYes, mbNo}) != mrYes)
+          Ask(name, TDialogText::CreateAsk, mtConfirmation, {mbYes, mbNo}) != mrYes)
         return false;
     }
     if (exists && FOptions.Contains(ofNoReadOnlyReturn) && (FileGetAttr(name) & faReadOnly)) {
-      Ask(name + u"\nThis file is set to read-only.\nTry again with a different file name.", mtWarning, {mbOK});
+      Ask(name, TDialogText::ReadOnlyRefused, mtWarning, {mbOK});
       return false;
     }
     if (exists && IsSaveDialog() && FOptions.Contains(ofOverwritePrompt) &&
-        Ask(name + u" already exists.\nDo you want to replace it?", mtWarning, {mbYes, mbNo}) != mrYes)
+        Ask(name, TDialogText::ReplaceAsk, mtWarning, {mbYes, mbNo}) != mrYes)
       return false;
   }
   FFiles->Clear();
@@ -202,7 +204,8 @@ bool TOpenDialog::Run() {
                                                           : description + u" (" + p + u")");
   }
   for (;;) {
-    QFileDialog dialog(nullptr, ToQ(Title().empty() ? String(IsSaveDialog() ? u"Save As" : u"Open") : Title()));
+    QFileDialog dialog(nullptr, ToQ(Title().empty() ? DialogText(IsSaveDialog() ? TDialogText::SaveTitle : TDialogText::OpenTitle)
+                                                     : Title()));
     dialog.setLayoutDirection(RightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(IsSaveDialog()                               ? QFileDialog::AnyFile
@@ -352,7 +355,7 @@ bool TFindDialog::Run() {
     label->SetParent(FForm);
     label->SetAutoSize(false);
     label->SetBounds(10, 14, 70, 13);
-    label->SetCaption(u"Fi&nd what:");
+    label->SetCaption(DialogText(TDialogText::FindWhat));
     auto* edit = new TEdit(FForm);
     edit->SetName(u"FindEdit");
     edit->SetParent(FForm);
@@ -362,14 +365,14 @@ bool TFindDialog::Run() {
     next->SetName(u"FindNextButton");
     next->SetParent(FForm);
     next->SetBounds(265, 8, 75, 25);
-    next->SetCaption(u"&Find Next");
+    next->SetCaption(DialogText(TDialogText::FindNext));
     next->SetDefault(true);
     next->OnClick = [this](TObject* Sender) { FindNextClick(Sender); };
     auto* cancel = new TButton(FForm);
     cancel->SetName(u"CancelButton");
     cancel->SetParent(FForm);
     cancel->SetBounds(265, 40, 75, 25);
-    cancel->SetCaption(u"Cancel");
+    cancel->SetCaption(DialogText(TDialogText::Cancel));
     cancel->SetCancel(true);
     cancel->OnClick = [this](TObject* Sender) { CancelClick(Sender); };
     if (RightToLeft()) {
@@ -378,7 +381,7 @@ bool TFindDialog::Run() {
     }
     FForm->SetActiveControl(edit);
   }
-  FForm->SetCaption(Title().empty() ? String(u"Find") : Title());
+  FForm->SetCaption(Title().empty() ? DialogText(TDialogText::FindTitle) : Title());
   if (auto* edit = dynamic_cast<TEdit*>(FForm->FindComponent(u"FindEdit"))) edit->SetText(FFindText);
   if (OnShow) OnShow(this);
   FForm->Show();

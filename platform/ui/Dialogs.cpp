@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/rtl/Files.h"
+#include "platform/ui/DialogTexts.h"
 #include "platform/ui/Forms.h"
 
 namespace {
@@ -34,10 +35,10 @@ bool ApplicationReadsRightToLeft() { return Application && Application->UseRight
 
 String CaptionOfType(TMsgDlgType DlgType) {
   switch (DlgType) {
-    case mtWarning: return u"Warning";
-    case mtError: return u"Error";
-    case mtInformation: return u"Information";
-    case mtConfirmation: return u"Confirm";
+    case mtWarning: return DialogText(TDialogText::Warning);
+    case mtError: return DialogText(TDialogText::Error);
+    case mtInformation: return DialogText(TDialogText::Information);
+    case mtConfirmation: return DialogText(TDialogText::Confirm);
     case mtCustom: break;
   }
   return ApplicationName();

@@ -95,8 +95,8 @@ TModalResult DefaultMessageDlgHandler(const TMessageDlgParams& Params);
 // The modal result a button gives (mrNone for mbHelp, which does not close the box).
 TModalResult ModalResultOfButton(TMsgDlgBtn Button);
 
-// A box with the type's caption ("Warning", "Error", "Information", "Confirm"; the
-// application's name for mtCustom). The default button is mbOK when shown, else mbYes, else
+// A box with the type's caption ("Warning", "Error", "Information", "Confirm", in Persian in a
+// right-to-left application; the application's name for mtCustom). The default button is mbOK when shown, else mbYes, else
 // mbRetry, else the first button in the order of TMsgDlgBtn; no buttons at all show mbOK.
 TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                         Integer HelpCtx);

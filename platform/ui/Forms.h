@@ -502,7 +502,9 @@ class TApplication : public TComponent {
   THintWindow* HintWindow() const { return FHintWindow; }
 
   TBiDiMode BiDiMode() const { return FBiDiMode; }
-  void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
+  // A right-to-left application is a Persian one: its message boxes and dialogs speak Persian
+  // (platform/ui/DialogTexts.h).
+  void SetBiDiMode(TBiDiMode Value);
   bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
   bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
 

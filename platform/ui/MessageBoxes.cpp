@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Strings.h"
+#include "platform/ui/DialogTexts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StandardControls.h"
 
@@ -44,21 +45,9 @@ class TMessageIcon : public TGraphicControl {
   TMsgDlgType FType;
 };
 
-const Char* ButtonCaption(TMsgDlgBtn B) {
-  switch (B) {
-    case mbYes: return u"&Yes";
-    case mbNo: return u"&No";
-    case mbOK: return u"OK";
-    case mbCancel: return u"Cancel";
-    case mbAbort: return u"&Abort";
-    case mbRetry: return u"&Retry";
-    case mbIgnore: return u"&Ignore";
-    case mbAll: return u"&All";
-    case mbNoToAll: return u"N&o to All";
-    case mbYesToAll: return u"Yes to &All";
-    case mbHelp: return u"&Help";
-  }
-  return u"";
+// Captions follow the box's language: a right-to-left box is a Persian one.
+String ButtonCaption(TMsgDlgBtn B, bool Persian) {
+  return DialogText(TDialogText(Integer(TDialogText::Yes) + Integer(B)), Persian);
 }
 
 }  // namespace
@@ -71,7 +60,7 @@ TModalResult ShowMessageBoxWindow(const TMessageDlgParams& Params) {
   form->SetCaption(Params.Caption);
   // The reading order first, so the controls measure their text in it.
   if (Params.RightToLeft) form->SetBiDiMode(bdRightToLeft);
-  constexpr Integer margin = 12, spacing = 8, buttonWidth = 75, buttonHeight = 25;
+  constexpr Integer margin = 12, spacing = 8, minButtonWidth = 75, buttonHeight = 25;
 
   Integer iconWidth = 0;
   if (Params.DlgType != mtCustom) {
@@ -103,6 +92,13 @@ TModalResult ShowMessageBoxWindow(const TMessageDlgParams& Params) {
   TMsgDlgBtn cancel = Params.Buttons.Contains(mbCancel) ? mbCancel
                       : Params.Buttons.Contains(mbNo)   ? mbNo
                                                         : mbOK;
+  // Every button as wide as the widest caption needs (Persian ones are longer than 75 pixels).
+  Integer buttonWidth = minButtonWidth;
+  label->Canvas()->Font()->Assign(label->Font());
+  for (TMsgDlgBtn b : buttons) {
+    const String caption = StringReplace(ButtonCaption(b, Params.RightToLeft), u"&", u"", {rfReplaceAll});
+    buttonWidth = std::max(buttonWidth, label->Canvas()->TextWidth(caption) + 24);
+  }
   Integer rowWidth = Integer(buttons.size()) * buttonWidth + Integer(buttons.size() - 1) * spacing;
   Integer textBottom = std::max(label->Top() + label->Height(), Params.DlgType != mtCustom ? margin + 32 : 0);
   Integer clientWidth = std::max(rowWidth + 2 * margin, label->Left() + label->Width() + margin);
@@ -114,7 +110,7 @@ TModalResult ShowMessageBoxWindow(const TMessageDlgParams& Params) {
   for (TMsgDlgBtn b : buttons) {
     auto* button = new TButton(form.get());
     button->SetParent(form.get());
-    button->SetCaption(ButtonCaption(b));
+    button->SetCaption(ButtonCaption(b, Params.RightToLeft));
     button->SetModalResult(ModalResultOfButton(b));
     button->SetBounds(x, textBottom + margin, buttonWidth, buttonHeight);
     if (b == Params.DefaultButton) {

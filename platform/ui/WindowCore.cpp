@@ -20,6 +20,7 @@
 #include "platform/classes/SyncObjs.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/DisplayCheck.h"
 #include "platform/ui/internal/WindowHandle.h"
 
 Integer DispatchDepth = 0;
@@ -189,10 +190,7 @@ std::vector<TWindowHandle*> TopLevelList() {
 void EnsureWindowLayer() {
   if (Dispatcher) return;
   if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "tessor";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives as long as the process
+    StartWidgetApplication();
     OwnApplication = true;
   } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     throw EInvalidOperation(u"The window layer needs a widget application");

@@ -593,12 +593,13 @@ HCURSOR CursorOfShape(int Shape) {
 
 void SetOverrideCursor(HCURSOR Cursor) {
   static bool active = false;
-  EnsureWindowLayer();
+  // Taking a cursor away needs no window layer (none may have started: no display).
   if (!Cursor) {
     if (active) QApplication::restoreOverrideCursor();
     active = false;
     return;
   }
+  EnsureWindowLayer();
   if (active) QApplication::changeOverrideCursor(Cursor->Cursor);
   else QApplication::setOverrideCursor(Cursor->Cursor);
   active = true;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include "app/InvoiceFile.h"
 #include "platform/classes/Lists.h"
@@ -396,6 +397,102 @@ TEST(TessorFile, AFailedSaveLeavesTheOldFile) {
   }
   EXPECT_EQ(TestSupport::ReadFile(dir / "a.ZVT"), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(TessorFile, AFailedOpenOrSaveSaysWhichFileAndWhy) {
+  TestSupport::TempDir dir;
+  WriteAll(dir / "short.ZVT", Bytes(300, 'x'));
+  std::filesystem::create_directories(dir / "folder.ZVT");
+  std::filesystem::copy_file(GoldenPath(), dir / "locked.ZVT");
+  std::filesystem::permissions(dir / "locked.ZVT", std::filesystem::perms::none);
+  // A superuser reads and writes whatever the permissions say: that case is checked only for
+  // an ordinary user.
+  const bool superuser = geteuid() == 0;
+  struct Case {
+    const char* File;
+    TTessorFileProblem Problem;
+  };
+  std::vector<Case> opens = {
+      {"missing.ZVT", TTessorFileProblem::NotFound},
+      {"folder.ZVT", TTessorFileProblem::IsFolder},
+      {"short.ZVT", TTessorFileProblem::NotAnInvoice},
+  };
+  if (!superuser) opens.push_back({"locked.ZVT", TTessorFileProblem::NoPermission});
+  for (const Case& c : opens) {
+    SCOPED_TRACE(c.File);
+    const String name = S(dir / c.File);
+    TTessorDocument d;
+    try {
+      ReadTessorFile(name, d);
+      ADD_FAILURE() << "the file was read";
+    } catch (const Exception& e) {
+      EXPECT_EQ(TessorOpenProblem(name, e), c.Problem);
+    }
+  }
+
+  std::filesystem::create_directories(dir / "readonly");
+  std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::vector<Case> saves = {
+      {"no-such-folder/a.ZVT", TTessorFileProblem::FolderMissing},
+      {"folder.ZVT", TTessorFileProblem::IsFolder},
+  };
+  if (!superuser) saves.push_back({"readonly/a.ZVT", TTessorFileProblem::NoPermission});
+  for (const Case& c : saves) {
+    SCOPED_TRACE(c.File);
+    const String name = S(dir / c.File);
+    try {
+      (void)WriteTessorFile(name, GoldenDocument());
+      ADD_FAILURE() << "the file was written";
+    } catch (const Exception&) {
+      EXPECT_EQ(TessorSaveProblem(name), c.Problem);
+    }
+  }
+  {
+    // A disk that fills up: the system's own words say why.
+    FileSizeLimit limit(600);
+    try {
+      (void)WriteTessorFile(S(dir / "big.ZVT"), GoldenDocument());
+      ADD_FAILURE() << "the file was written";
+    } catch (const Exception&) {
+      EXPECT_EQ(TessorSaveProblem(S(dir / "big.ZVT")), TTessorFileProblem::Other);
+    }
+  }
+  std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_all);
+  std::filesystem::permissions(dir / "locked.ZVT", std::filesystem::perms::owner_all);
+}
+
+TEST(TessorFile, ErrorMessagesNameTheFileLeftToRightAndTheReason) {
+  const String file = u"/home/علی/فاکتور 1.ZVT";
+  const String isolated = u"\u2066" + file + u"\u2069";
+  struct Case {
+    TTessorFileProblem Problem;
+    const char16_t* Open;  // "" where opening cannot meet the problem
+    const char16_t* Save;
+  };
+  const Case cases[] = {
+      {TTessorFileProblem::NotFound, u"چنین پرونده‌ای وجود ندارد.", u"چنین پرونده‌ای وجود ندارد."},
+      {TTessorFileProblem::IsFolder, u"این نام، نام یک پوشه است، نه یک پرونده.", u"این نام، نام یک پوشه است، نه یک پرونده."},
+      {TTessorFileProblem::NoPermission, u"اجازه خواندن این پرونده را ندارید.",
+       u"اجازه نوشتن این پرونده یا نوشتن در پوشه آن را ندارید."},
+      {TTessorFileProblem::NotAnInvoice, u"این پرونده یک تسور خوانا نیست", u"این پرونده یک تسور خوانا نیست"},
+      {TTessorFileProblem::FolderMissing, u"پوشه‌ای که پرونده باید در آن ذخیره شود وجود ندارد.",
+       u"پوشه‌ای که پرونده باید در آن ذخیره شود وجود ندارد."},
+      {TTessorFileProblem::Other, u"خواندن پرونده ممکن نشد: \u2066No space left\u2069",
+       u"نوشتن پرونده ممکن نشد: \u2066No space left\u2069"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Problem));
+    const String open = TessorOpenErrorText(file, c.Problem, u"No space left");
+    EXPECT_EQ(open.substr(0, 26), u"خطا در فراخواني فايل تسور:");
+    EXPECT_NE(open.find(u"\n" + isolated + u"\n"), String::npos);
+    EXPECT_NE(open.find(c.Open), String::npos) << ToUtf8(open);
+    const String save = TessorSaveErrorText(file, c.Problem, u"No space left");
+    EXPECT_EQ(save.substr(0, 13), u"خطا در ذخيره:");
+    EXPECT_NE(save.find(u"\n" + isolated + u"\n"), String::npos);
+    EXPECT_NE(save.find(c.Save), String::npos) << ToUtf8(save);
+    // Saving never loses what the window holds, and says so.
+    EXPECT_NE(save.find(u"تسور در پنجره همان‌گونه که بود مانده است."), String::npos);
+  }
 }
 
 TEST(TessorFile, FileNames) {

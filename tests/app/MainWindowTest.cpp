@@ -471,18 +471,29 @@ TEST_F(MainWindowTest, AFailedOpenSaysSoAndLeavesTheInvoiceAsItWas) {
     std::ofstream out(ToUtf8(damaged), std::ios::binary);
     out << std::string(265 + 100, 'x');
   }
+  fs::create_directories(Home->path() / "folder.ZVT");
   struct Case {
     const char* What;
     String File;
+    String Why;  // the reason the message gives
   };
-  const Case cases[] = {{"a short file", damaged}, {"a missing file", Path("missing.ZVT")}};
+  const Case cases[] = {
+      {"a short file", damaged, u"این پرونده یک تسور خوانا نیست"},
+      {"a missing file", Path("missing.ZVT"), u"چنین پرونده‌ای وجود ندارد."},
+      {"a folder", Path("folder.ZVT"), u"نام یک پوشه است"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     ScopedBoxes boxes({mrNo});  // the save question: go on without saving
     EXPECT_FALSE(W->OpenTessor(c.File));
     ASSERT_EQ(boxes.Shown.size(), 2u);
-    EXPECT_NE(boxes.Shown[1].Text.find(u"خطا در فراخواني"), String::npos);
-    EXPECT_EQ(boxes.Shown[1].Text.find(u"خطا در ذخيره"), String::npos);
+    const String& text = boxes.Shown[1].Text;
+    EXPECT_NE(text.find(u"خطا در فراخواني"), String::npos);
+    EXPECT_EQ(text.find(u"خطا در ذخيره"), String::npos);
+    // Which file, drawn left to right inside the Persian text, and why.
+    EXPECT_NE(text.find(u"\u2066" + c.File + u"\u2069"), String::npos) << U8(text);
+    EXPECT_NE(text.find(c.Why), String::npos) << U8(text);
+    EXPECT_EQ(boxes.Shown[1].DlgType, mtError);
     EXPECT_EQ(U8(W->Gride1->Cells(1, 1)), U8(u"بماند"));
     EXPECT_EQ(U8(W->txtCustName->Text()), U8(u"مشتری"));
     EXPECT_TRUE(W->DocModified());
@@ -511,7 +522,13 @@ TEST_F(MainWindowTest, AReadOnlyInvoiceOpensAndAFailedSaveKeepsTheOldFile) {
   W->txtCustName->SetText(u"تغییر");
   EXPECT_FALSE(W->SaveTessor(true));
   ASSERT_EQ(boxes.Shown.size(), 1u);
-  EXPECT_EQ(U8(boxes.Shown[0].Text), U8(u"خطا در ذخيره"));
+  // Which file and why, and that the window's invoice is still there.
+  EXPECT_EQ(U8(boxes.Shown[0].Text.substr(0, 12)), U8(u"خطا در ذخيره"));
+  EXPECT_NE(boxes.Shown[0].Text.find(u"\u2066" + Path("taken.ZVT") + u"\u2069"), String::npos) << U8(boxes.Shown[0].Text);
+  EXPECT_NE(boxes.Shown[0].Text.find(u"نام یک پوشه است"), String::npos);
+  EXPECT_NE(boxes.Shown[0].Text.find(u"همان‌گونه که بود"), String::npos);
+  EXPECT_EQ(boxes.Shown[0].DlgType, mtError);
+  EXPECT_EQ(U8(W->txtCustName->Text()), U8(u"تغییر"));
   EXPECT_EQ(W->CurrentFileName(), name);
   EXPECT_TRUE(W->DocModified());
   EXPECT_EQ(Bytes(name), before);

@@ -679,6 +679,34 @@ TEST_F(ReportOutputTest, PdfExportHoldsThePersianTextsAndTheTotals) {
   EXPECT_NE(info.find("ViduZozora PDF export"), std::string::npos) << info;
 }
 
+TEST_F(ReportOutputTest, ThePdfFileDialogProposesTheInvoicesOwnName) {
+  ThreeItems();
+  W->txtDate->SetDate(u"1405/09/21");
+  W->txtCustName->SetText(u"شرکت آلفا");
+  auto proposed = [this] {
+    ScopedFileDialogs files({u""});  // cancelled: nothing is written
+    ScopedModalHook hook([](TCustomForm* f) {
+      if (dynamic_cast<TfrxPDFExportDialog*>(f)) f->SetModalResult(mrOk);
+    });
+    W->actPDFExecute(nullptr);
+    return files.Proposed.empty() ? String(u"(no dialog)") : files.Proposed.front();
+  };
+  // Untitled: after the date and the buyer, as the invoice's own save dialog proposes.
+  EXPECT_EQ(U8(proposed()), U8(u"1405-09-21-شرکت آلفا.pdf"));
+  W->txtCustName->SetText(u"");
+  EXPECT_EQ(U8(proposed()), "1405-09-21.pdf");
+  // Saved: beside the invoice's file, under its name.
+  TTessorDocument d;
+  d.Items = {{u"یک", u"1", u"1", u"1", u""}};
+  const fs::path invoice = Out / "فاکتور آلفا.ZVT";
+  (void)WriteTessorFile(S(invoice), d);
+  {
+    ScopedBoxes boxes({mrNo});  // the typed invoice is not saved first
+    ASSERT_TRUE(W->OpenTessor(S(invoice)));
+  }
+  EXPECT_EQ(U8(proposed()), (Out / "فاکتور آلفا.pdf").string());
+}
+
 TEST_F(ReportOutputTest, WithA5ChosenTheA5InvoiceIsExported) {
   REQUIRE_TOOLS("pdftotext", "pdfinfo");
   ThreeItems();

@@ -40,6 +40,7 @@ ScopedFileDialogs::ScopedFileDialogs(std::vector<String> Answers) : FAnswers(std
     if (!f) return false;
     Titles.push_back(f->Title());
     Filters.push_back(f->Filter());
+    Proposed.push_back(f->FileName());
     const String answer = Asked < FAnswers.size() ? FAnswers[Asked] : String();
     ++Asked;
     if (answer.empty()) return false;

@@ -39,14 +39,14 @@ class WindowTestBase : public ::testing::Test {
 };
 
 // Answers every file dialog with the next of Answers (an empty name cancels it) and records
-// each dialog's title and filter.
+// each dialog's title, filter and the file name it proposed.
 class ScopedFileDialogs {
  public:
   explicit ScopedFileDialogs(std::vector<String> Answers);
   ~ScopedFileDialogs();
   ScopedFileDialogs(const ScopedFileDialogs&) = delete;
   ScopedFileDialogs& operator=(const ScopedFileDialogs&) = delete;
-  std::vector<String> Titles, Filters;
+  std::vector<String> Titles, Filters, Proposed;
   size_t Asked = 0;
 
  private:

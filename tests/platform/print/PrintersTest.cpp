@@ -397,6 +397,49 @@ TEST_F(PrintersTest, AbortLeavesNoFileAndRawDataGoesToTheFileUnchanged) {
   EXPECT_FALSE(WritePrinter(h, bytes.data(), 1, &written));  // a closed handle is refused
 }
 
+TEST_F(PrintersTest, ThePdfPrinterNamesTheFileItChoseItself) {
+  // The documents folder of a home of this test.
+  TestSupport::ScopedEnv home("HOME", Tmp.path().string().c_str());
+  TestSupport::ScopedEnv docs("XDG_DOCUMENTS_DIR", (Tmp.path() / "Documents").string().c_str());
+  std::filesystem::create_directories(Tmp / "Documents");
+  auto print = [](const String& File) {
+    TPrinter p;
+    p.SetPrinterIndex(p.Printers()->IndexOf(PdfPrinterName));
+    p.SetTitle(u"فاکتور 12");
+    p.SetFileName(File);
+    p.BeginDoc();
+    p.Canvas()->TextOut(100, 100, u"x");
+    p.EndDoc();
+  };
+  {
+    // Given no file: it writes one of its own and says where, in a box of its own.
+    TestSupport::TCapture boxes;
+    print(String());
+    const String file = LastPdfPrinterFile();
+    ASSERT_FALSE(file.empty());
+    EXPECT_TRUE(std::filesystem::exists(ToUtf8(file)));
+    EXPECT_NE(file.find(u"فاکتور 12"), String::npos);
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].DlgType, mtInformation);
+    EXPECT_NE(boxes.Shown[0].Text.find(file), String::npos) << ToUtf8(boxes.Shown[0].Text);
+    // A second document never replaces the first.
+    print(String());
+    EXPECT_NE(LastPdfPrinterFile(), file);
+    EXPECT_TRUE(std::filesystem::exists(ToUtf8(file)));
+    EXPECT_EQ(boxes.Shown.size(), 2u);
+  }
+  {
+    // Given a file, the user chose it: nothing to tell.
+    TestSupport::TCapture boxes;
+    const String chosen = Native(Tmp / "chosen.pdf");
+    const String before = LastPdfPrinterFile();
+    print(chosen);
+    EXPECT_TRUE(std::filesystem::exists(Tmp / "chosen.pdf"));
+    EXPECT_TRUE(boxes.Shown.empty());
+    EXPECT_EQ(LastPdfPrinterFile(), before);
+  }
+}
+
 // Three pages of Persian and Latin text printed to the PDF printer, per paper and orientation.
 struct PdfCase {
   const char* Name;

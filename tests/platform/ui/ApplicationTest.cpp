@@ -37,17 +37,18 @@ TEST_F(ApplicationTest, MessageBoxesAreWindowsWithTheButtonsAsked) {
   {
     ScopedModalHook hook([&](TCustomForm* box) {
       captions.push_back(box->Caption());
-      // Mirrored as a whole: the icon and the text on the right, Yes at the right end.
-      TButton* yes = ButtonCaptioned(box, u"&Yes");
+      // Mirrored as a whole: the icon and the text on the right, Yes at the right end; a
+      // right-to-left box speaks Persian.
+      TButton* yes = ButtonCaptioned(box, u"بله");
       ASSERT_NE(yes, nullptr);
       EXPECT_EQ(yes->Left() + yes->Width(), box->ClientWidth() - 12);
       for (Integer i = 0; i < box->ControlCount(); ++i) EXPECT_GE(box->Controls(i)->Left(), 0);
       for (Integer i = 0; i < box->ControlCount(); ++i)
         if (auto* l = dynamic_cast<TLabel*>(box->Controls(i))) text = l->Caption();
       rightToLeft = box->BiDiMode() == bdRightToLeft;
-      EXPECT_TRUE(ButtonCaptioned(box, u"&Yes"));
-      EXPECT_TRUE(ButtonCaptioned(box, u"Cancel"));
-      TButton* no = ButtonCaptioned(box, u"&No");
+      EXPECT_TRUE(ButtonCaptioned(box, u"بله"));
+      EXPECT_TRUE(ButtonCaptioned(box, u"انصراف"));
+      TButton* no = ButtonCaptioned(box, u"خیر");
       ASSERT_NE(no, nullptr);
       ClickAt(no, TPoint(5, 5));
     });

@@ -123,7 +123,9 @@ TEST_F(CommonDialogsTest, QuestionsNameTheFileAndFollowTheReadingOrder) {
   ASSERT_EQ(capture.Shown.size(), 1u);
   EXPECT_EQ(capture.Shown[0].DlgType, mtWarning);
   EXPECT_EQ(capture.Shown[0].Buttons, (TMsgDlgButtons{mbYes, mbNo}));
-  EXPECT_NE(capture.Shown[0].Text.find(u"فاکتور.fp3 already exists"), String::npos);
+  // In Persian, the name kept left to right on its own line.
+  EXPECT_EQ(capture.Shown[0].Text.substr(0, 1), u"\u2066");
+  EXPECT_NE(capture.Shown[0].Text.find(u"فاکتور.fp3\u2069\nاین پرونده از پیش وجود دارد."), String::npos);
   EXPECT_TRUE(capture.Shown[0].RightToLeft);
 }
 

@@ -1,0 +1,48 @@
+// The platform's own words in its message boxes and dialogs (button captions, box captions,
+// the file dialogs' checks, the find dialog), in English or Persian, and the backend's own
+// dialog texts (the backend's translation of its file, colour and font dialogs) in the same language.
+//
+// The language follows the application's reading order: a right-to-left application is a
+// Persian one. Texts that carry a file name keep the name left to right inside the sentence
+// (IsolateLeftToRight), so a path such as "/home/ali/1.ZVT" is not reordered by the Persian
+// around it.
+#pragma once
+
+#include "platform/rtl/System.h"
+
+enum class TDialogText {
+  // Buttons, in the order of TMsgDlgBtn.
+  Yes, No, OK, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help,
+  // Captions of MessageDlg by type.
+  Warning, Error, Information, Confirm,
+  // File dialogs: default titles and the answer checks (with the file's name at "%0").
+  OpenTitle, SaveTitle, IsFolder, PathMissing, FileMissing, CreateAsk, ReadOnlyRefused, ReplaceAsk,
+  // The find dialog.
+  FindTitle, FindWhat, FindNext,
+  // The PDF printer's notice (with the file's name at "%0").
+  PdfWritten,
+};
+
+// Whether the platform speaks Persian now: an application exists and reads right to left.
+bool PersianDialogs();
+// The text in the current language.
+String DialogText(TDialogText Id);
+// The text in the language asked for.
+String DialogText(TDialogText Id, bool Persian);
+
+// The text in the current language with Name in place of its "%0", isolated left to right when
+// the text is Persian.
+String DialogTextWithName(TDialogText Id, const String& Name);
+
+// Text between LEFT-TO-RIGHT ISOLATE (U+2066) and POP DIRECTIONAL ISOLATE (U+2069): it keeps
+// its own left-to-right order wherever it stands, and leaves the order around it alone.
+String IsolateLeftToRight(const String& Text);
+
+// Installs the backend's Persian translation (qtbase_fa) when Persian is true and removes it
+// otherwise, together with our Persian for the few backend texts it lacks. Does nothing before
+// the window layer exists or when the translation file is not installed (the backend's dialogs
+// then stay English). Called when the application's reading order changes and when the window
+// layer starts. The backend's own layout direction is not changed by it.
+void UpdateBackendLanguage(bool Persian);
+// Whether the backend's Persian translation is installed now.
+bool BackendSpeaksPersian();
