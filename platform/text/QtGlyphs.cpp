@@ -39,8 +39,8 @@ QRawFont DatabaseRawFont(const TFontFace* Face, const QByteArray& Data, const QR
   font.setStyleName(QString::fromStdU16String(Face->StyleName));
   font.setPixelSize(100);
   font.setStyleStrategy(QFont::NoFontMerging);
-  // Outlines as the bytes' raw font draws them: unhinted.
-  font.setHintingPreference(QFont::PreferNoHinting);
+  // Hinted as the bytes' raw font is (see MakeRawFont).
+  font.setHintingPreference(QFont::PreferVerticalHinting);
   QRawFont raw = QRawFont::fromFont(font);
   if (!raw.isValid()) return QRawFont();
   raw.setPixelSize(PixelSize);
@@ -61,7 +61,11 @@ QRawFont MakeRawFont(const TTextFont* Font) {
     size = own.size();
   }
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
-  QRawFont raw(data, Font->PixelSize(), QFont::PreferNoHinting);
+  // Hinted vertically only. Unhinted, a small dot above a letter (about 1 px at 8 pt) falls
+  // across two pixel rows and is drawn as two faint grey rows that read as nothing; snapped to
+  // the rows it is drawn dark. Nothing is snapped across, so glyphs keep their sub-pixel
+  // positions and advances: only heights change, by less than a pixel.
+  QRawFont raw(data, Font->PixelSize(), QFont::PreferVerticalHinting);
   QRawFont shared = DatabaseRawFont(face, data, raw, Font->PixelSize());
   return shared.isValid() ? shared : raw;
 }
