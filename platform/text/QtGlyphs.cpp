@@ -24,7 +24,7 @@ namespace {
 // its raw font is taken from there, when the database gives back the very same face (same
 // header, glyph count and glyph ids); otherwise the raw font of the bytes is kept.
 QRawFont DatabaseRawFont(const TFontFace* Face, const QByteArray& Data, const QRawFont& Bytes,
-                         double PixelSize) {
+                         double PixelSize, QFont::HintingPreference Hinting) {
   if (!QGuiApplication::instance()) return QRawFont();
   static auto* families = new std::map<const TFontFace*, QString>();  // lives as long as the process
   auto it = families->find(Face);
@@ -39,8 +39,8 @@ QRawFont DatabaseRawFont(const TFontFace* Face, const QByteArray& Data, const QR
   font.setStyleName(QString::fromStdU16String(Face->StyleName));
   font.setPixelSize(100);
   font.setStyleStrategy(QFont::NoFontMerging);
-  // Outlines as the bytes' raw font draws them: unhinted.
-  font.setHintingPreference(QFont::PreferNoHinting);
+  // Hinted as the bytes' raw font is.
+  font.setHintingPreference(Hinting);
   QRawFont raw = QRawFont::fromFont(font);
   if (!raw.isValid()) return QRawFont();
   raw.setPixelSize(PixelSize);
@@ -49,7 +49,7 @@ QRawFont DatabaseRawFont(const TFontFace* Face, const QByteArray& Data, const QR
   return raw;
 }
 
-QRawFont MakeRawFont(const TTextFont* Font) {
+QRawFont MakeRawFont(const TTextFont* Font, QFont::HintingPreference Hinting) {
   const TFontFace* face = Font->Face();
   // The font file (or, for a face of a collection, its standalone copy) lives as long as the
   // face; Qt reads it without a copy.
@@ -61,27 +61,39 @@ QRawFont MakeRawFont(const TTextFont* Font) {
     size = own.size();
   }
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
-  QRawFont raw(data, Font->PixelSize(), QFont::PreferNoHinting);
-  QRawFont shared = DatabaseRawFont(face, data, raw, Font->PixelSize());
+  QRawFont raw(data, Font->PixelSize(), Hinting);
+  QRawFont shared = DatabaseRawFont(face, data, raw, Font->PixelSize(), Hinting);
   return shared.isValid() ? shared : raw;
 }
 
-// Each font's Qt font is made once and kept as long as the process (font objects live as long);
-// every thread remembers the ones it met, so drawing a run takes no lock.
-const QRawFont& ThreadRawFont(const TTextFont* Font) {
-  thread_local std::unordered_map<const TTextFont*, const QRawFont*> known;
-  auto it = known.find(Font);
-  if (it != known.end()) return *it->second;
+// Each font's Qt fonts are made once and kept as long as the process (font objects live as
+// long); every thread remembers the ones it met, so drawing a run takes no lock.
+//
+// Glyphs are drawn unhinted, at their sub-pixel positions, except right-to-left runs (Persian,
+// Arabic, Hebrew), which are hinted vertically: unhinted, a dot above a letter (about a pixel
+// at 8 pt) falls across two pixel rows and is drawn as two faint grey rows that read as nothing,
+// and te, nun, khe and the like lose their dots; snapped to the rows it is drawn dark. Nothing is
+// snapped across, so positions and advances stay as they are; only heights move, by less than
+// a pixel. Left-to-right text has no such marks and keeps its unhinted look.
+const QRawFont& ThreadRawFont(const TTextFont* Font, bool Hinted = false) {
+  using TFonts = std::unordered_map<const TTextFont*, const QRawFont*>;
+  thread_local TFonts known[2];
+  TFonts& mine = known[Hinted];
+  auto it = mine.find(Font);
+  if (it != mine.end()) return *it->second;
   static std::mutex mutex;
-  static auto* all = new std::unordered_map<const TTextFont*, std::unique_ptr<QRawFont>>();  // never freed
+  using TOwned = std::unordered_map<const TTextFont*, std::unique_ptr<QRawFont>>;
+  static auto* all = new TOwned[2];  // never freed
   const QRawFont* raw = nullptr;
   {
     std::lock_guard lock(mutex);
-    auto& slot = (*all)[Font];
-    if (!slot) slot = std::make_unique<QRawFont>(MakeRawFont(Font));
+    auto& slot = all[Hinted][Font];
+    if (!slot)
+      slot = std::make_unique<QRawFont>(
+          MakeRawFont(Font, Hinted ? QFont::PreferVerticalHinting : QFont::PreferNoHinting));
     raw = slot.get();
   }
-  known.emplace(Font, raw);
+  mine.emplace(Font, raw);
   return *raw;
 }
 
@@ -182,7 +194,7 @@ void DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF& O
       positions[static_cast<qsizetype>(i)] = QPointF(run.Positions[i].X, run.Positions[i].Y);
     }
     QGlyphRun glyphs;
-    glyphs.setRawFont(ThreadRawFont(run.Font));
+    glyphs.setRawFont(ThreadRawFont(run.Font, run.RightToLeft()));
     glyphs.setGlyphIndexes(ids);
     glyphs.setPositions(positions);
     const double bold = run.Font->SyntheticBold() ? run.Font->EmboldenOffset() : 0;

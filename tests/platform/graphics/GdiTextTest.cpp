@@ -6,6 +6,7 @@
 
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/text/TextEngine.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -491,4 +492,38 @@ TEST(GdiText, PdfPrinterTextCanBeReadBack) {
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(all.find("Tahoma Invoice 12,500"), std::string::npos) << all;
   EXPECT_NE(all.find("Arial Invoice 12,500"), std::string::npos) << all;
+}
+
+// Small Persian text keeps the dots above its letters. Between two kashidas, be, te, the and nun
+// take their medial forms, one tooth: ink above the top of the dotless-above be is the others' dots.
+TEST(GdiText, SmallPersianTextShowsItsDotsAbove) {
+  EnsureGraphics();
+  const String skeleton = u"ـبـ", dotted[] = {u"ـتـ", u"ـثـ", u"ـنـ"};
+  for (int height : {-11, -13, -16}) {
+    SCOPED_TRACE("height " + std::to_string(height));
+    TGdiHandle<HFONT> font(CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma"));
+    auto draw = [&](const String& Text) {
+      auto m = std::make_unique<TMemDC>(60, 30);
+      {
+        TSelectObject selected(m->DC, font);
+        SetBkMode(m->DC, TRANSPARENT);
+        SetTextColor(m->DC, RGB(0, 0, 0));
+        TextOut(m->DC, 10, 5, Text.data(), static_cast<int>(Text.size()));
+      }
+      return m;
+    };
+    const auto plain = draw(skeleton);
+    const int top = InkOf(plain->Image()).top();
+    ASSERT_GT(top, 0);
+    for (const String& text : dotted) {
+      const auto m = draw(text);
+      Save(m->Image(), "gdi-text-dots-above" + std::to_string(-height) + "-" + std::to_string(&text - dotted) + ".png");
+      const QImage& img = m->Image();
+      int dark = 0;
+      for (int y = 0; y < top; ++y)
+        for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 128;
+      // Plainly dark, not a faint grey smear across two pixel rows.
+      EXPECT_GE(dark, 1) << ToUtf8(text);
+    }
+  }
 }
