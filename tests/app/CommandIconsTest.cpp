@@ -186,9 +186,10 @@ TEST_F(CommandIconsWindowTest, EveryItemOfTheGridsAndTheExportMenuHasAPicture) {
     }
   }
   // Commands added after the window was built get theirs on another call, and the lists are
-  // not made twice.
-  auto* late = new TAction(W.get());
-  late->SetName(u"acNextPage");
+  // not made twice (the page commands are made in code, so one stands in for a late one).
+  auto* late = dynamic_cast<TAction*>(W->FindComponent(u"acNextPage"));
+  ASSERT_NE(late, nullptr);
+  late->SetImageIndex(-1);
   Integer lists = 0;
   for (Integer i = 0; i < W->ComponentCount(); ++i) lists += dynamic_cast<TCustomImageList*>(W->Components(i)) != nullptr;
   AttachCommandIcons(W.get(), W->rbn1, true);
