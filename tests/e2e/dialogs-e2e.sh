@@ -67,8 +67,7 @@ run() {
   export XDG_CONFIG_HOME="$work/dialogs-config" XDG_DATA_HOME="$work/dialogs-data" HOME="$home"
   rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$home"
   mkdir -p "$home/Documents"
-  cp "$fixture" "$file"
-  chmod u+w "$file"
+  working_copy "$fixture" "$file"
   local status=0
   # 1. The missing invoice: the error box comes up while the window starts.
   "$tessor" "$missing" &

@@ -120,3 +120,12 @@ stop_program() {
   kill "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
 }
+
+# A copy of a fixture the program may write to.
+working_copy() { cp "$1" "$2" && chmod u+w "$2"; }
+
+# Settings and data folders of the program's own, empty at every start.
+fresh_settings() {
+  export XDG_CONFIG_HOME=$1 XDG_DATA_HOME=$2
+  rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+}

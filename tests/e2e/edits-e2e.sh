@@ -15,12 +15,10 @@ file="$work/edits.ZVT"
 shots="$work/edits"
 mkdir -p "$shots"
 rm -f "$file" "$shots"/*.png "$work"/edits-*.ZVT
-cp "$fixture" "$file"
-chmod u+w "$file"
+working_copy "$fixture" "$file"
 
 run() {
-  export XDG_CONFIG_HOME="$work/edits-config" XDG_DATA_HOME="$work/edits-data"
-  rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+  fresh_settings "$work/edits-config" "$work/edits-data"
   start_program "$tessor" "$file" 'edits\.ZVT' || return 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # Cells: below the ribbon (146), the heading (34) and the header row, 22 pixels a row; the

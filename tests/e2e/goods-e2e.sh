@@ -16,16 +16,13 @@ store="$work/goods-data/QuorvinSoftware/Tessor2/Data.zvdf"
 shots=(goods-dialog goods-left-by-back goods-left-by-escape goods-dialog-ordered goods-confirmed)
 for s in "${shots[@]}"; do rm -f "$work/$s.png"; done
 rm -f "$file" "$work/goods-steps.txt" "$work"/goods-grid-*.png
-cp "$fixture" "$file"
-chmod u+w "$file"
+working_copy "$fixture" "$file"
 
 run() {
   # The program's settings and goods go to a home of this run.
-  export XDG_CONFIG_HOME="$work/goods-config" XDG_DATA_HOME="$work/goods-data"
-  rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+  fresh_settings "$work/goods-config" "$work/goods-data"
   mkdir -p "$(dirname "$store")"
-  cp "$goods_fixture" "$store"
-  chmod u+w "$store"
+  working_copy "$goods_fixture" "$store"
   local steps="$work/goods-steps.txt"
   start_program "$tessor" "$file" 'goods\.ZVT' || return 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"

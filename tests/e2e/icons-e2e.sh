@@ -13,12 +13,10 @@ mkdir -p "$work"
 file="$work/icons.ZVT"
 tabs=(home print settings view)
 rm -f "$file" "$work"/icons-*.png "$work"/icons-geometry.txt
-cp "$fixture" "$file"
-chmod u+w "$file"
+working_copy "$fixture" "$file"
 
 run() {
-  export XDG_CONFIG_HOME="$work/icons-config" XDG_DATA_HOME="$work/icons-data"
-  rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+  fresh_settings "$work/icons-config" "$work/icons-data"
   start_program "$tessor" "$file" 'icons\.ZVT' || return 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   echo "X=$X Y=$Y" >"$work/icons-geometry.txt"

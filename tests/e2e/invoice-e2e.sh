@@ -12,14 +12,12 @@ mkdir -p "$work"
 file="$work/invoice.ZVT"
 shot="$work/invoice-window.png"
 rm -f "$file" "$shot"
-cp "$fixture" "$file"
-chmod u+w "$file"
+working_copy "$fixture" "$file"
 before=$(od -An -tx1 "$file" | tr -d ' \n')
 
 run() {
   # The program's settings and goods go to a home of this run.
-  export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-  rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+  fresh_settings "$work/config" "$work/data"
   map_keys Arabic_keheh Arabic_alef Arabic_ghain Arabic_thal Arabic_seen Arabic_feh Farsi_yeh Arabic_dal
   # The window's caption names the file once it has been opened.
   start_program "$tessor" "$file" 'invoice\.ZVT' || return 1

@@ -24,8 +24,7 @@ mkdir -p "$shots"
 } >"$file"
 
 run() {
-  export XDG_CONFIG_HOME="$work/preview-config" XDG_DATA_HOME="$work/preview-data"
-  rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+  fresh_settings "$work/preview-config" "$work/preview-data"
   start_program "$tessor" "$file" 'preview-60\.ZVT' || return 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   click() {

@@ -16,8 +16,7 @@ preview_shot="$work/report-preview.png"
 final_shot="$work/report-after-print.png"
 
 rm -f "$file" "$exported" "$preview_shot" "$final_shot"
-cp "$fixture" "$file"
-chmod u+w "$file"
+working_copy "$fixture" "$file"
 
 run() {
   # Settings, goods and printed files go to folders of this run.

@@ -14,15 +14,13 @@ mkdir -p "$work"
 file="$work/sixty.ZVT"
 report="$work/scroll-e2e.txt"
 rm -f "$file" "$report" "$work"/scroll-*.png
-cp "$fixture" "$file"
-chmod u+w "$file"
+working_copy "$fixture" "$file"
 
 # The colour of a pixel of a screenshot, as ImageMagick names it.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n1 | grep -oE '#[0-9A-F]{6}'; }
 
 run() {
-  export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-  rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+  fresh_settings "$work/config" "$work/data"
   start_program "$tessor" "$file" 'sixty\.ZVT' || return 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # The items grid: below the ribbon (146) and the heading (34), from the window's left edge;
