@@ -34,6 +34,20 @@ void PutChunk(std::vector<Byte>& out, const char* Type, const std::vector<Byte>&
   PutBe32(out, Cardinal(crc));
 }
 
+// The bit depths the format allows for each colour type; compression and filter method 0,
+// interlace none or Adam7. Anything else is refused before a sample is scaled by its depth.
+bool ValidHeader(Byte BitDepth, Byte ColorType, Byte Compression, Byte Filter, Byte Interlace) {
+  if (Compression != 0 || Filter != 0 || Interlace > 1) return false;
+  switch (ColorType) {
+    case 0: return BitDepth == 1 || BitDepth == 2 || BitDepth == 4 || BitDepth == 8 || BitDepth == 16;
+    case 3: return BitDepth == 1 || BitDepth == 2 || BitDepth == 4 || BitDepth == 8;
+    case 2:
+    case 4:
+    case 6: return BitDepth == 8 || BitDepth == 16;
+    default: return false;
+  }
+}
+
 struct TPngInfo {
   Cardinal Width = 0, Height = 0;
   Byte BitDepth = 0, ColorType = 0;
@@ -58,6 +72,8 @@ TPngInfo ScanChunks(const std::vector<Byte>& D) {
       info.Height = Be32(data + 4);
       info.BitDepth = data[8];
       info.ColorType = data[9];
+      if (!ValidHeader(info.BitDepth, info.ColorType, data[10], data[11], data[12]))
+        throw EInvalidGraphic(PngInvalid);
       CheckGraphicSize(info.Width, info.Height, PngInvalid);
       first = false;
     } else if (std::memcmp(type, "tRNS", 4) == 0) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cstring>
+#include <fstream>
 
 #include "platform/classes/Classes.h"
 #include "platform/graphics/Graphics.h"
@@ -123,6 +124,41 @@ TEST_F(PngTest, HostileFilesRaise) {
       EXPECT_EQ(e.Message(), u"PNG image is not valid") << f;
     }
     EXPECT_EQ(png.Width(), 8) << f;
+  }
+}
+
+// Header fields the format does not allow are refused before any sample is read: a depth of 0
+// with a colour key once divided by zero.
+TEST_F(PngTest, HeadersTheFormatDoesNotAllowRaise) {
+  struct Case {
+    const char* File;
+    size_t Offset;  // into the header chunk's data
+    Byte Value;
+  };
+  const Case cases[] = {
+      {"trns.png", 8, 0},      // depth 0 with a colour key
+      {"trns.png", 8, 3},      // depth 3
+      {"trns.png", 8, 4},      // RGB at depth 4
+      {"palette.png", 8, 16},  // palette at depth 16
+      {"gray8.png", 9, 5},     // no such colour type
+      {"gray8.png", 10, 1},    // compression method
+      {"gray8.png", 11, 1},    // filter method
+      {"gray8.png", 12, 2},    // interlace method
+  };
+  TestSupport::TempDir dir;
+  for (const Case& c : cases) {
+    std::string bytes = TestSupport::ReadFile(TestSupport::SourcePath(std::string("tests/platform/graphics/fixtures/") + c.File));
+    ASSERT_GT(bytes.size(), 33u) << c.File;
+    bytes[16 + c.Offset] = char(c.Value);  // signature 8, length 4, type 4
+    const std::string file = (dir / "hostile.png").string();
+    std::ofstream(file, std::ios::binary) << bytes;
+    TPngImage png;
+    try {
+      png.LoadFromFile(FromUtf8(file));
+      ADD_FAILURE() << c.File << " offset " << c.Offset << " value " << int(c.Value) << " loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), u"PNG image is not valid") << c.File << " offset " << c.Offset;
+    }
   }
 }
 
