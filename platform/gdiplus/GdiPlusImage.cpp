@@ -250,10 +250,20 @@ GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
       return UnknownImageFormat;
     }
   }
+  // The backend's reader sees only files whose headers and sizes we checked.
+  try {
+    if (raw == ImageFormatPNG) CheckPngBytes(Bytes.data(), Bytes.size());
+    else if (raw == ImageFormatJPEG) CheckJpegBytes(Bytes.data(), Bytes.size());
+    else if (raw == ImageFormatGIF) CheckGifBytes(Bytes.data(), Bytes.size());
+    else if (raw == ImageFormatIcon) CheckIconBytes(Bytes.data(), Bytes.size());
+  } catch (const Exception&) {
+    return UnknownImageFormat;
+  }
   QByteArray data(reinterpret_cast<const char*>(Bytes.data()), qsizetype(Bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, qtFormat);
+  LimitImageReader(reader);
   QImage img;
   if (!reader.canRead() || !reader.read(&img) || img.isNull()) return UnknownImageFormat;
   GpPixelFormat f = FormatOf(img);

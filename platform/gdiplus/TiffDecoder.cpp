@@ -299,7 +299,8 @@ std::vector<Byte> ReadRows(const TReader& R, const TDirectory& Dir, const TLayou
       for (Byte& b : flipped) b = Reverse(b);
       in = flipped.data();
     }
-    if (L.Compression == 1) std::memcpy(strip.data(), in, std::min<size_t>(counts[s], strip.size()));
+    // An empty strip leaves its rows blank (its copy may have no buffer at all).
+    if (L.Compression == 1 && counts[s]) std::memcpy(strip.data(), in, std::min<size_t>(counts[s], strip.size()));
     else if (L.Compression == 32773) UnpackBits(in, counts[s], strip);
     else Unlzw(in, counts[s], strip);
     std::memcpy(&raw[s * rowsPerStrip * rowBytes], strip.data(), strip.size());

@@ -28,41 +28,71 @@ Byte Channel(Cardinal Pixel, Cardinal Mask) {
   while (!((Mask >> shift) & 1)) ++shift;
   Cardinal m = Mask >> shift;
   Cardinal v = (Pixel & Mask) >> shift;
-  return Byte(m == 255 ? v : (v * 255 + m / 2) / m);
+  return Byte(m == 255 ? v : (uint64_t(v) * 255 + m / 2) / m);
 }
 
-// RLE8/RLE4 into an index buffer (bottom-up rows as stored); false on damaged data.
-bool DecodeRle(const Byte* p, size_t n, Integer W, Integer H, int Bits, std::vector<Byte>& Idx) {
-  Idx.assign(size_t(W) * H, 0);
+// Pixels an RLE picture may leave to no run (end-of-line, delta and an early end of bitmap skip
+// them): real writers store a run for every pixel they mean, so a picture that leaves more than
+// this is refused before its memory is taken (a few bytes must not make a huge blank picture).
+constexpr Int64 MaxRleSkippedPixels = Int64(1) << 22;
+
+// Walks the RLE8/RLE4 operations of a W x H picture, calling Put(x, y, count, fetch) for every
+// run (fetch(k) gives its k-th index) and telling how many pixels of the picture the runs wrote;
+// -1 on damaged data (an operation cut short, a row or move past the picture, no end mark).
+template <class TPut>
+Int64 WalkRle(const Byte* p, size_t n, Integer W, Integer H, int Bits, TPut&& Put) {
   size_t i = 0;
-  Integer x = 0, y = 0;
-  auto put = [&](Byte v) {
-    if (x < W && y < H) Idx[size_t(y) * W + x] = v;
-    ++x;
+  Int64 x = 0, y = 0, written = 0;
+  auto run = [&](Int64 count, auto&& fetch) {
+    if (y < H && x < W) written += std::min<Int64>(count, W - x);
+    Put(x, y, count, fetch);
+    x += count;
   };
   while (i + 1 < n) {
     Byte a = p[i++], b = p[i++];
     if (a) {
-      for (int k = 0; k < a; ++k) put(Bits == 8 ? b : Byte(k % 2 ? b & 15 : b >> 4));
+      run(a, [b, Bits](int k) { return Bits == 8 ? b : Byte(k % 2 ? b & 15 : b >> 4); });
     } else if (b == 0) {
       x = 0;
-      if (++y > H) return false;
+      if (++y > H) return -1;
     } else if (b == 1) {
-      return true;
+      return written;
     } else if (b == 2) {
-      if (i + 2 > n) return false;
+      if (i + 2 > n) return -1;
       x += p[i];
       y += p[i + 1];
       i += 2;
-      if (y > H) return false;
+      if (y > H) return -1;
     } else {
       size_t bytes = Bits == 8 ? b : (size_t(b) + 1) / 2;
-      if (i + bytes > n) return false;
-      for (int k = 0; k < b; ++k) put(Bits == 8 ? p[i + k] : Byte(k % 2 ? p[i + k / 2] & 15 : p[i + k / 2] >> 4));
+      if (i + bytes > n) return -1;
+      const Byte* q = p + i;
+      run(b, [q, Bits](int k) { return Bits == 8 ? q[k] : Byte(k % 2 ? q[k / 2] & 15 : q[k / 2] >> 4); });
       i += (bytes + 1) & ~size_t(1);
     }
   }
-  return false;  // no end-of-bitmap mark: truncated
+  return -1;  // no end-of-bitmap mark: truncated
+}
+
+// RLE8/RLE4 into an index buffer (bottom-up rows as stored); false on damaged data or on a
+// picture its runs leave mostly unwritten.
+bool DecodeRle(const Byte* p, size_t n, Integer W, Integer H, int Bits, std::vector<Byte>& Idx) {
+  const Int64 written = WalkRle(p, n, W, H, Bits, [](Int64, Int64, Int64, auto&&) {});
+  if (written < 0 || Int64(W) * H - written > MaxRleSkippedPixels) return false;
+  Idx.assign(size_t(W) * H, 0);
+  WalkRle(p, n, W, H, Bits, [&](Int64 x, Int64 y, Int64 count, auto&& fetch) {
+    if (y >= H) return;
+    for (Int64 k = 0; k < count && x + k < W; ++k) Idx[size_t(y) * W + size_t(x + k)] = fetch(int(k));
+  });
+  return true;
+}
+
+// A bit-field mask is one run of bits inside the pixel's size.
+bool ValidMask(Cardinal Mask, Integer Bits) {
+  if (Bits < 32 && (Mask >> Bits)) return false;
+  if (!Mask) return true;
+  while (!(Mask & 1)) Mask >>= 1;
+  return (Mask & (Mask + 1)) == 0;
 }
 
 }  // namespace
@@ -134,6 +164,8 @@ TBmpHeader ReadBmpHeader(const Byte* Data, size_t Size) {
   if (compression == BI_RLE8 && bits != 8) Invalid();
   if (compression == BI_RLE4 && bits != 4) Invalid();
   if (compression == BI_BITFIELDS && bits != 16 && bits != 32) Invalid();
+  for (Cardinal m : b.Masks)
+    if (!ValidMask(m, bits)) Invalid();
   if (compression > BI_BITFIELDS) Invalid();
   if (b.Rle() && !b.BottomUp) Invalid();
   return b;

@@ -217,6 +217,55 @@ QRect BlitRect(const TDeviceContext* dc, Integer X, Integer Y, Integer W, Intege
                       static_cast<int>(std::lround(std::max(a.y(), b.y()))) - 1));
 }
 
+// Where a blit to the device rectangle Dr can show: inside the surface and the clip.
+QRect ShownPart(TDeviceContext* dc, const QImage& Surface, const QRect& Dr) {
+  QRect vis = Dr & QRect(QPoint(0, 0), Surface.size()).translated(-dc->DeviceOrigin.toPoint());
+  if (auto clip = dc->EffectiveClip()) vis &= clip->boundingRect();
+  return vis;
+}
+
+// An enlarging stretch that lies mostly off the surface makes only the part that shows: scaling
+// the whole picture first would cost the full destination's pixels.
+bool StretchOnlyShown(const QImage& Src, const QRect& Dr, const QRect& Vis) {
+  const Int64 area = static_cast<Int64>(Dr.width()) * Dr.height();
+  return area > static_cast<Int64>(Src.width()) * Src.height() &&
+         area > 4 * static_cast<Int64>(Vis.width()) * Vis.height();
+}
+
+// The part Vis of Src stretched onto Dest, each pixel taken from the source pixel under its
+// centre.
+QImage StretchedPart(const QImage& Src, const QRect& Dest, const QRect& Vis) {
+  QImage out(Vis.size(), QImage::Format_RGB32);
+  if (out.isNull() || Vis.isEmpty()) return out;
+  auto from = [](Int64 At, Integer Span, Integer SrcSpan) {
+    return static_cast<int>(std::min<Int64>(SrcSpan - 1, (2 * At + 1) * SrcSpan / (2 * static_cast<Int64>(Span))));
+  };
+  std::vector<int> cols(static_cast<size_t>(Vis.width()));
+  for (int x = 0; x < Vis.width(); ++x) cols[static_cast<size_t>(x)] = from(Vis.left() - Dest.left() + x, Dest.width(), Src.width());
+  for (int y = 0; y < Vis.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(Src.constScanLine(from(Vis.top() - Dest.top() + y, Dest.height(), Src.height())));
+    auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < Vis.width(); ++x) o[x] = in[cols[static_cast<size_t>(x)]];
+  }
+  return out;
+}
+
+// Src fitted to the device rectangle Dr for drawing at At: scaled whole, or only the part that
+// shows when that is far smaller; false when the whole would be absurdly large.
+bool FitSource(TDeviceContext* dc, const QImage& Surface, const QRect& Dr, QImage& Src, QPoint& At) {
+  At = Dr.topLeft();
+  if (Src.isNull() || Src.size() == Dr.size()) return true;
+  const QRect vis = ShownPart(dc, Surface, Dr);
+  if (StretchOnlyShown(Src, Dr, vis)) {
+    Src = StretchedPart(Src, Dr, vis);
+    At = vis.topLeft();
+    return true;
+  }
+  if (static_cast<Int64>(Dr.width()) * Dr.height() > (Int64(1) << 28)) return false;
+  Src = Resized(Src, Dr.size(), dc->S.StretchMode);
+  return true;
+}
+
 void RecordBlit(HDC DC, TDeviceContext* dc, Integer X, Integer Y, Integer W, Integer H, const QImage* Src, DWORD Rop,
                 bool Blend) {
   QPointF a = dc->ToDevice(X, Y), b = dc->ToDevice(static_cast<double>(X) + W, static_cast<double>(Y) + H);
@@ -262,11 +311,9 @@ bool BlitImage(HDC DC, Integer X, Integer Y, Integer W, Integer H, const QImage*
       QPainter& p = *dc->Painter;
       p.setCompositionMode(QPainter::CompositionMode_Source);
       if (rop == 0xCC) {
-        if (src.size() != dr.size()) {
-          if (static_cast<Int64>(dr.width()) * dr.height() > (Int64(1) << 28)) return false;
-          src = Resized(src, dr.size(), dc->S.StretchMode);
-        }
-        p.drawImage(dr.topLeft(), src);
+        QPoint at;
+        if (!FitSource(dc, *img, dr, src, at)) return false;
+        p.drawImage(at, src);
       } else {
         QBrush brush;
         MakeQBrush(dc, dc->S.Brush, brush);
@@ -277,11 +324,12 @@ bool BlitImage(HDC DC, Integer X, Integer Y, Integer W, Integer H, const QImage*
     }
   }
   if (img) {
-    // A stretched source is built at the destination's size: refuse absurd sizes.
-    if (useSrc && static_cast<Int64>(dr.width()) * dr.height() > (Int64(1) << 28)) return false;
-    if (!src.isNull() && src.size() != dr.size()) src = Resized(src, dr.size(), dc->S.StretchMode);
+    // A stretched source is built at the size that shows.
+    QPoint at;
+    if (!FitSource(dc, *img, dr, src, at)) return false;
     // Bit by bit, inside the image and the clip.
     QRegion area = QRegion(dr).intersected(QRect(QPoint(0, 0), img->size()).translated(-dc->DeviceOrigin.toPoint()));
+    if (!src.isNull()) area = area.intersected(QRect(at, src.size()));
     if (auto clip = dc->EffectiveClip()) area = area.intersected(*clip);
     TPatternSource pat;
     if (RopUsesPattern(rop)) pat = PatternOf(dc);
@@ -289,10 +337,10 @@ bool BlitImage(HDC DC, Integer X, Integer Y, Integer W, Integer H, const QImage*
     for (const QRect& r : area) {
       for (int y = r.top(); y <= r.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img->scanLine(y + o.y()));
-        const QRgb* sline = src.isNull() ? nullptr : reinterpret_cast<const QRgb*>(src.constScanLine(y - dr.top()));
+        const QRgb* sline = src.isNull() ? nullptr : reinterpret_cast<const QRgb*>(src.constScanLine(y - at.y()));
         for (int x = r.left(); x <= r.right(); ++x) {
           Cardinal d = line[x + o.x()] & 0xFFFFFF;
-          Cardinal s = sline ? sline[x - dr.left()] & 0xFFFFFF : 0;
+          Cardinal s = sline ? sline[x - at.x()] & 0xFFFFFF : 0;
           Cardinal p = RopUsesPattern(rop) ? pat.At(x, y) & 0xFFFFFF : 0;
           Cardinal v = Ternary(rop, p, s, d);
           if (mono) v = qGray(static_cast<QRgb>(v)) >= 128 ? 0xFFFFFF : 0;

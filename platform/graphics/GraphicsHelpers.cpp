@@ -1,4 +1,6 @@
 // Helpers shared by the picture classes.
+#include <QImageReader>
+
 #include "platform/classes/Streams.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
@@ -39,3 +41,8 @@ void DrawImage(TCanvas* Canvas, const TRect& R, const QImage& Img, bool Blend, D
 }
 
 }  // namespace GraphicsDetail
+
+// The backend's reader may take no more memory for one picture than our largest picture needs.
+void LimitImageReader(QImageReader& Reader) {
+  Reader.setAllocationLimit(int(MaxGraphicPixels * 4 / (1024 * 1024)) + 1);
+}

@@ -14,21 +14,39 @@ namespace {
 
 const char16_t* const IconInvalid = u"Icon image is not valid";
 
-QImage DecodeDibEntry(const Byte* D, size_t N) {
+// What an icon's DIB entry holds, checked against the entry's size.
+struct TDibEntry {
+  Cardinal Header = 0;
+  Int64 Width = 0, Height = 0;
+  size_t PalBytes = 0, XorBytes = 0, AndRow = 0, AndBytes = 0;
+};
+
+TDibEntry CheckDibEntry(const Byte* D, size_t N) {
   if (N < 40 || LittleU32(D) < 40 || LittleU32(D) > N) throw EInvalidGraphic(IconInvalid);
-  Cardinal hdr = LittleU32(D);
-  Int64 w = int32_t(LittleU32(D + 4)), h2 = int32_t(LittleU32(D + 8));
-  Integer bits = LittleU16(D + 14);
-  Cardinal clrUsed = LittleU32(D + 32);
+  TDibEntry e;
+  e.Header = LittleU32(D);
+  e.Width = int32_t(LittleU32(D + 4));
+  const Int64 h2 = int32_t(LittleU32(D + 8));
+  const Integer bits = LittleU16(D + 14);
+  const Cardinal clrUsed = LittleU32(D + 32);
   if (h2 <= 0 || h2 % 2) throw EInvalidGraphic(IconInvalid);
-  Int64 h = h2 / 2;
-  CheckGraphicSize(w, h, IconInvalid);
-  size_t palBytes = bits <= 8 ? size_t(clrUsed ? clrUsed : (1u << bits)) * 4 : 0;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) throw EInvalidGraphic(IconInvalid);
+  e.Height = h2 / 2;
+  CheckGraphicSize(e.Width, e.Height, IconInvalid);
+  e.PalBytes = bits <= 8 ? size_t(clrUsed ? clrUsed : (1u << bits)) * 4 : 0;
   if (bits <= 8 && clrUsed > (1u << bits)) throw EInvalidGraphic(IconInvalid);
-  size_t xorBytes = size_t(DibRowBytes(Integer(w), bits)) * size_t(h);
-  size_t andRow = size_t(DibRowBytes(Integer(w), 1));
-  size_t andBytes = andRow * size_t(h);
-  if (hdr + palBytes + xorBytes > N) throw EInvalidGraphic(IconInvalid);
+  e.XorBytes = size_t(DibRowBytes(Integer(e.Width), bits)) * size_t(e.Height);
+  e.AndRow = size_t(DibRowBytes(Integer(e.Width), 1));
+  e.AndBytes = e.AndRow * size_t(e.Height);
+  if (e.Header + e.PalBytes + e.XorBytes > N) throw EInvalidGraphic(IconInvalid);
+  return e;
+}
+
+QImage DecodeDibEntry(const Byte* D, size_t N) {
+  const TDibEntry e = CheckDibEntry(D, N);
+  const Cardinal hdr = e.Header;
+  const Int64 w = e.Width, h = e.Height;
+  const size_t palBytes = e.PalBytes, xorBytes = e.XorBytes, andRow = e.AndRow, andBytes = e.AndBytes;
   // The colour part as a BMP file of half the height.
   std::vector<Byte> bmp(14, 0);
   bmp[0] = 'B';
@@ -95,12 +113,44 @@ void TIcon::Assign(TPersistent* Source) {
 Integer TIcon::GetWidth() const { return FBitmap ? FBitmap->Width() : 0; }
 Integer TIcon::GetHeight() const { return FBitmap ? FBitmap->Height() : 0; }
 
-void TIcon::LoadFromStream(TStream* Stream) {
-  std::vector<Byte> data = ReadRest(Stream);
+namespace {
+
+// The entry count of an icon or cursor file's directory, checked against the file.
+Integer IconCount(const std::vector<Byte>& data) {
   if (data.size() < 6 || LittleU16(data.data()) != 0 || (LittleU16(data.data() + 2) != 1 && LittleU16(data.data() + 2) != 2))
     throw EInvalidGraphic(IconInvalid);
   Integer count = LittleU16(data.data() + 4);
   if (count == 0 || data.size() < 6 + size_t(count) * 16) throw EInvalidGraphic(IconInvalid);
+  return count;
+}
+
+// An entry's bytes, inside the file.
+const Byte* IconEntry(const std::vector<Byte>& data, Integer I, Cardinal& Size) {
+  const Byte* e = data.data() + 6 + size_t(I) * 16;
+  Cardinal offset = LittleU32(e + 12);
+  Size = LittleU32(e + 8);
+  if (offset >= data.size() || Size > data.size() - offset || Size < 8) throw EInvalidGraphic(IconInvalid);
+  return data.data() + offset;
+}
+
+bool IsPngEntry(const Byte* d) { return d[0] == 0x89 && d[1] == 'P' && d[2] == 'N' && d[3] == 'G'; }
+
+}  // namespace
+
+void CheckIconBytes(const Byte* Data, size_t Size) {
+  const std::vector<Byte> data(Data, Data + Size);
+  const Integer count = IconCount(data);
+  for (Integer i = 0; i < count; ++i) {
+    Cardinal size = 0;
+    const Byte* d = IconEntry(data, i, size);
+    if (IsPngEntry(d)) CheckPngBytes(d, size);
+    else CheckDibEntry(d, size);
+  }
+}
+
+void TIcon::LoadFromStream(TStream* Stream) {
+  std::vector<Byte> data = ReadRest(Stream);
+  const Integer count = IconCount(data);
   // The largest entry, the deepest of equal ones.
   Integer best = -1;
   Int64 bestArea = -1;
@@ -111,12 +161,10 @@ void TIcon::LoadFromStream(TStream* Stream) {
     Integer bits = LittleU16(e + 6);
     if (w * h > bestArea || (w * h == bestArea && bits > bestBits)) best = i, bestArea = w * h, bestBits = bits;
   }
-  const Byte* e = data.data() + 6 + size_t(best) * 16;
-  Cardinal size = LittleU32(e + 8), offset = LittleU32(e + 12);
-  if (offset >= data.size() || size > data.size() - offset || size < 8) throw EInvalidGraphic(IconInvalid);
-  const Byte* d = data.data() + offset;
+  Cardinal size = 0;
+  const Byte* d = IconEntry(data, best, size);
   QImage img;
-  if (d[0] == 0x89 && d[1] == 'P' && d[2] == 'N' && d[3] == 'G') {
+  if (IsPngEntry(d)) {
     TMemoryStream ms;
     ms.WriteBuffer(d, size);
     ms.SetPosition(0);

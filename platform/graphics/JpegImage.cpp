@@ -1,4 +1,5 @@
 // TJPEGImage over libjpeg.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +45,22 @@ struct TDecodeResult {
   std::string Error;  // empty on success
 };
 
-void DecodeJpeg(const std::vector<Byte>& Data, Integer ScaleDenom, bool Gray, bool Fast, TDecodeResult& R) {
+// Can the data after the header fill the picture? With Huffman coding every block of a component
+// costs at least one bit (its DC code, in the first scan that holds it), so a component's blocks
+// bound the pixels a byte can describe. Arithmetic coding has no such floor: it is left to the
+// size limits alone.
+bool DataCanFill(const jpeg_decompress_struct& C) {
+  if (C.arith_code) return true;
+  unsigned long long blocks = 0;
+  for (int i = 0; i < C.num_components; ++i)
+    blocks = std::max<unsigned long long>(blocks, (unsigned long long)C.comp_info[i].width_in_blocks *
+                                                      C.comp_info[i].height_in_blocks);
+  return blocks <= (unsigned long long)C.src->bytes_in_buffer * 8;
+}
+
+// Decodes Data (or only checks its header and size when HeaderOnly).
+void DecodeJpeg(const std::vector<Byte>& Data, Integer ScaleDenom, bool Gray, bool Fast, TDecodeResult& R,
+                bool HeaderOnly = false) {
   jpeg_decompress_struct cinfo;
   TJpegError err;
   volatile bool created = false;
@@ -70,6 +86,14 @@ void DecodeJpeg(const std::vector<Byte>& Data, Integer ScaleDenom, bool Gray, bo
       Int64(cinfo.image_width) * cinfo.image_height > MaxGraphicPixels) {
     std::strcpy(err.Message, "image size out of range");
     std::longjmp(err.Jump, 1);
+  }
+  if (!DataCanFill(cinfo)) {
+    std::strcpy(err.Message, "too little data for the image size");
+    std::longjmp(err.Jump, 1);
+  }
+  if (HeaderOnly) {
+    jpeg_destroy_decompress(&cinfo);
+    return;
   }
   bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = Gray ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
@@ -167,6 +191,12 @@ bool EncodeJpeg(const QImage& Img, Integer Quality, bool Progressive, bool Gray,
 }
 
 }  // namespace
+
+void CheckJpegBytes(const Byte* Data, size_t Size) {
+  TDecodeResult r;
+  DecodeJpeg(std::vector<Byte>(Data, Data + Size), 1, false, false, r, true);
+  if (!r.Error.empty()) throw EInvalidGraphic(String(JpegInvalid) + u" (" + FromUtf8(r.Error) + u")");
+}
 
 TJPEGImage::TJPEGImage() = default;
 TJPEGImage::~TJPEGImage() = default;

@@ -1,6 +1,7 @@
 // Recording metafiles: the recording DC, replay on any DC, enumeration and the stream form.
 #include <QFile>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -652,6 +653,11 @@ TEnhMetaFile* Deserialize(const Byte* Data, size_t Size) {
   h.DpiX = r.I32();
   h.DpiY = r.I32();
   if (h.DpiX <= 0 || h.DpiY <= 0) TReader::Fail();
+  // A rectangle's width and height must be Integers: a frame from far left to far right is no
+  // picture anyone drew.
+  for (const TRect& rc : {h.rclBounds, h.rclFrame})
+    if (std::abs(Int64(rc.Right) - rc.Left) > INT32_MAX || std::abs(Int64(rc.Bottom) - rc.Top) > INT32_MAX)
+      TReader::Fail();
   h.Description = r.Str();
   Cardinal count = r.U32();
   if (count > Size / 16) TReader::Fail();

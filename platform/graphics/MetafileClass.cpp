@@ -1,4 +1,7 @@
 // TMetafile and TMetafileCanvas over the GDI layer's recording metafiles.
+#include <algorithm>
+#include <cmath>
+
 #include "platform/classes/Streams.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
@@ -66,13 +69,19 @@ void TMetafile::SetHandle(HENHMETAFILE Value) {
     TEnhMetaHeader h;
     if (GetEnhMetaFileHeader(FHandle, &h)) {
       FDpi = h.DpiX > 0 ? h.DpiX : 96;
-      TRect frame = h.rclFrame;
-      if (!frame.IsEmpty()) {
-        FWidth = MulDiv(frame.Width(), FDpi, 2540);
-        FHeight = MulDiv(frame.Height(), h.DpiY > 0 ? h.DpiY : 96, 2540);
+      // Spans in 64 bits: a frame from far left to far right does not fit an Integer.
+      const TRect& frame = h.rclFrame;
+      const Int64 fw = Int64(frame.Right) - frame.Left, fh = Int64(frame.Bottom) - frame.Top;
+      auto pixels = [](Int64 Span, Integer Dpi) {
+        const double v = std::floor(double(Span) * (Dpi > 0 ? Dpi : 96) / 2540.0 + 0.5);
+        return Integer(std::clamp(v, 0.0, double(MaxGraphicSide)));
+      };
+      if (fw > 0 && fh > 0) {
+        FWidth = pixels(fw, FDpi);
+        FHeight = pixels(fh, h.DpiY);
       } else {
-        FWidth = h.rclBounds.Right;
-        FHeight = h.rclBounds.Bottom;
+        FWidth = std::clamp<Integer>(h.rclBounds.Right, 0, MaxGraphicSide);
+        FHeight = std::clamp<Integer>(h.rclBounds.Bottom, 0, MaxGraphicSide);
       }
       if (!h.Description.empty()) FDescription = h.Description;
     }

@@ -55,16 +55,22 @@ struct TPngInfo {
   QRgb Key = 0;
 };
 
-// Walks the chunks: checks the header and finds a tRNS colour key of grey or RGB pictures.
-TPngInfo ScanChunks(const std::vector<Byte>& D) {
-  if (D.size() < 8 + 25 || std::memcmp(D.data(), Signature, 8) != 0) throw EInvalidGraphic(PngInvalid);
+// Deflate writes at most this many bytes per byte it stores (258 bytes in a code of under two
+// bits, rounded up).
+constexpr unsigned long long MaxDeflateRatio = 1100;
+
+// Walks the chunks: checks the header, that every chunk lies inside the file and that the
+// image data can fill the picture, and finds a tRNS colour key of grey or RGB pictures.
+TPngInfo ScanChunks(const Byte* D, size_t Size) {
+  if (!D || Size < 8 + 25 || std::memcmp(D, Signature, 8) != 0) throw EInvalidGraphic(PngInvalid);
   TPngInfo info;
   size_t pos = 8;
   bool first = true, sawData = false, sawEnd = false;
-  while (pos + 12 <= D.size()) {
-    Cardinal len = Be32(D.data() + pos);
-    const Byte* type = D.data() + pos + 4;
-    if (len > D.size() - pos - 12) throw EInvalidGraphic(PngInvalid);  // truncated chunk
+  unsigned long long dataBytes = 0;
+  while (pos + 12 <= Size) {
+    Cardinal len = Be32(D + pos);
+    const Byte* type = D + pos + 4;
+    if (len > Size - pos - 12) throw EInvalidGraphic(PngInvalid);  // truncated chunk
     const Byte* data = type + 4;
     if (first) {
       if (std::memcmp(type, "IHDR", 4) != 0 || len != 13) throw EInvalidGraphic(PngInvalid);
@@ -90,6 +96,7 @@ TPngInfo ScanChunks(const std::vector<Byte>& D) {
       }
     } else if (std::memcmp(type, "IDAT", 4) == 0) {
       sawData = true;
+      dataBytes += len;
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       sawEnd = true;
       break;
@@ -97,6 +104,10 @@ TPngInfo ScanChunks(const std::vector<Byte>& D) {
     pos += 12 + size_t(len);
   }
   if (!sawData || !sawEnd) throw EInvalidGraphic(PngInvalid);
+  const unsigned channels = info.ColorType == 2 ? 3 : info.ColorType == 4 ? 2 : info.ColorType == 6 ? 4 : 1;
+  const unsigned long long pixelBytes =
+      (unsigned long long)info.Width * info.Height * channels * info.BitDepth / 8;
+  if (dataBytes * MaxDeflateRatio < pixelBytes) throw EInvalidGraphic(PngInvalid);
   return info;
 }
 
@@ -143,6 +154,8 @@ std::vector<Byte> EncodePng(const QImage& Img, bool Alpha, bool HasKey, QRgb Key
 }
 
 }  // namespace
+
+void CheckPngBytes(const Byte* Data, size_t Size) { ScanChunks(Data, Size); }
 
 TPngImage::TPngImage() : FBitmap(std::make_unique<TBitmap>()) {
   FBitmap->OnChange = [this](TObject*) { Changed(); };
@@ -198,11 +211,12 @@ void TPngImage::SetHeightImpl(Integer Value) { SetSize(FBitmap->Width(), Value);
 
 void TPngImage::LoadFromStream(TStream* Stream) {
   std::vector<Byte> data = ReadRest(Stream);
-  TPngInfo info = ScanChunks(data);
+  TPngInfo info = ScanChunks(data.data(), data.size());
   QByteArray bytes(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "png");
+  LimitImageReader(reader);
   QImage img;
   if (!reader.read(&img) || img.isNull() || img.width() != Integer(info.Width) ||
       img.height() != Integer(info.Height))

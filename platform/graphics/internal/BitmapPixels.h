@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QImageReader>
 #include <vector>
 
 #include "platform/graphics/Graphics.h"
@@ -35,3 +36,13 @@ TBmpImage DecodeBmp(const Byte* Data, size_t Size);
 std::vector<Byte> EncodeBmp(const QImage& Image, Integer BitCount, const std::vector<RGBQUAD>& Palette);
 // At most MaxColors colours chosen for Image (exactly its colours when it has no more).
 std::vector<RGBQUAD> ReducePalette(const QImage& Image, Integer MaxColors);
+
+// Checks of the files the backend's reader decodes, made before it sees them: each raises
+// EInvalidGraphic when a header field is not one the format allows, a part lies outside the
+// file, or the data is too short to fill the declared picture.
+void CheckPngBytes(const Byte* Data, size_t Size);
+void CheckJpegBytes(const Byte* Data, size_t Size);
+void CheckGifBytes(const Byte* Data, size_t Size);
+void CheckIconBytes(const Byte* Data, size_t Size);
+// Caps what the backend's reader may allocate for one picture.
+void LimitImageReader(QImageReader& Reader);

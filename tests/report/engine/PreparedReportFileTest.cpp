@@ -109,6 +109,37 @@ TEST(PreparedReportFile, PicturesOutlineAndAnchorsComeBack) {
   EXPECT_EQ(Utf8(title), "سطرها");
 }
 
+// A hostile picture in the picture cache (a PNG of bit depth 0 with a colour key, an RLE bitmap
+// or a JPEG declaring far more pixels than their data holds) is an error when its page is read,
+// never a crash or a huge allocation.
+TEST(PreparedReportFile, HostilePicturesInTheCacheGiveAnError) {
+  TStoreReport r;
+  PrepareWithPictures(r);
+  const std::string text = SaveToText(r.Pages());
+  auto picture = [](const char* Name) {
+    return TestSupport::ReadFile(TestSupport::SourcePath(std::string("tests/platform/graphics/fixtures/") + Name));
+  };
+  std::string depth0 = picture("trns.png");
+  depth0[24] = 0;
+  for (const std::string& bytes : {depth0, picture("rle-sparse.bmp"), picture("sparse.jpg")}) {
+    std::string hex;
+    for (unsigned char c : bytes) hex += {"0123456789ABCDEF"[c >> 4], "0123456789ABCDEF"[c & 15]};
+    const size_t at = text.find("<item stream=\"");
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = at + 14, to = text.find('"', from);
+    const std::string hostile = text.substr(0, from) + hex + text.substr(to);
+    TStoreReport other;
+    bool failed = false;
+    try {
+      LoadText(other.Pages(), hostile);
+      DumpAll(other.Pages());
+    } catch (const Exception&) {
+      failed = true;
+    }
+    EXPECT_TRUE(failed) << bytes.size();
+  }
+}
+
 TEST(PreparedReportFile, PagedOutPagesAreWrittenInFullAndPartialLoadingReadsThemLater) {
   TStoreReport r;
   r.Report->EngineOptions()->SetUseFileCache(true);

@@ -1,0 +1,73 @@
+// The check of a GIF file's blocks made before the backend's reader decodes it.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graphics/internal/BitmapPixels.h"
+#include "platform/graphics/internal/GraphicsInternal.h"
+
+namespace {
+
+const char16_t* const GifInvalid = u"GIF image is not valid";
+
+[[noreturn]] void GifFail() { throw EInvalidGraphic(GifInvalid); }
+
+// The most pixels Codes LZW codes can give: after a clear, the k-th code stands for at most k
+// pixels (each new table entry is one longer than an earlier one), and never for more than the
+// table's 4,096 entries.
+unsigned long long MaxLzwPixels(unsigned long long Codes) {
+  const unsigned long long full = std::min<unsigned long long>(Codes, 4096);
+  return full * (full + 1) / 2 + (Codes - full) * 4096;
+}
+
+// Skips the data sub-blocks from Pos; tells how many bytes they hold.
+unsigned long long SkipSubBlocks(const Byte* Data, size_t Size, size_t& Pos) {
+  unsigned long long bytes = 0;
+  while (true) {
+    if (Pos >= Size) GifFail();
+    const Byte n = Data[Pos++];
+    if (!n) return bytes;
+    if (n > Size - Pos) GifFail();
+    Pos += n;
+    bytes += n;
+  }
+}
+
+}  // namespace
+
+void CheckGifBytes(const Byte* Data, size_t Size) {
+  if (!Data || Size < 13 || std::memcmp(Data, "GIF8", 4) != 0 || (Data[4] != '7' && Data[4] != '9') ||
+      Data[5] != 'a')
+    GifFail();
+  const Integer screenW = LittleU16(Data + 6), screenH = LittleU16(Data + 8);
+  if (screenW && screenH) CheckGraphicSize(screenW, screenH, GifInvalid);
+  size_t pos = 13;
+  if (Data[10] & 0x80) pos += size_t(3) << ((Data[10] & 7) + 1);
+  if (pos > Size) GifFail();
+  bool frame = false;
+  while (pos < Size) {
+    const Byte kind = Data[pos++];
+    if (kind == 0x3B) break;  // trailer
+    if (kind == 0x21) {       // extension: label, then sub-blocks
+      if (pos >= Size) GifFail();
+      ++pos;
+      SkipSubBlocks(Data, Size, pos);
+      continue;
+    }
+    if (kind != 0x2C || Size - pos < 10) GifFail();
+    const Integer w = LittleU16(Data + pos + 4), h = LittleU16(Data + pos + 6);
+    const Byte packed = Data[pos + 8];
+    pos += 9;
+    if (packed & 0x80) pos += size_t(3) << ((packed & 7) + 1);
+    if (pos >= Size) GifFail();
+    const Byte minCode = Data[pos++];
+    if (minCode < 1 || minCode > 11) GifFail();
+    const unsigned long long bytes = SkipSubBlocks(Data, Size, pos);
+    if (w && h) {
+      CheckGraphicSize(w, h, GifInvalid);
+      // Codes are at least one bit wider than the smallest code size.
+      if (MaxLzwPixels(bytes * 8 / (minCode + 1u)) < (unsigned long long)w * h) GifFail();
+    }
+    frame = true;
+  }
+  if (!frame) GifFail();
+}
