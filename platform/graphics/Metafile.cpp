@@ -125,8 +125,12 @@ HDC CreateEnhMetaFile(HDC Ref, const Char* FileName, const TRect* Frame, const C
   TSize size = ReferenceScreen;
   if (Frame) {
     if (Frame->Right <= Frame->Left || Frame->Bottom <= Frame->Top) return nullptr;
-    size = TSize(static_cast<Integer>(std::lround(Frame->Width() * dpiX / 2540.0)),
-                 static_cast<Integer>(std::lround(Frame->Height() * dpiY / 2540.0)));
+    // In doubles: a frame from far left to far right is wider than an Integer.
+    auto pixels = [](Integer From, Integer To, Integer Dpi) {
+      const double v = std::round((static_cast<double>(To) - From) * Dpi / 2540.0);
+      return static_cast<Integer>(std::min(v, static_cast<double>(INT32_MAX)));
+    };
+    size = TSize(pixels(Frame->Left, Frame->Right, dpiX), pixels(Frame->Top, Frame->Bottom, dpiY));
   }
   auto* dc = new TDeviceContext(TDcKind::Metafile, size, dpiX, dpiY);
   dc->Recorder = std::make_unique<TMetaRecorder>();
@@ -495,7 +499,7 @@ constexpr Byte Magic[4] = {'T', 'E', 'M', 'F'};
 constexpr Cardinal FormatVersion = 1;
 constexpr Byte HasFont = 1, HasPen = 2, HasBrush = 4;
 
-class TWriter {
+class TMetaWriter {
  public:
   std::vector<Byte> Out;
   void U32(Cardinal v) {
@@ -525,9 +529,9 @@ class TWriter {
   }
 };
 
-class TReader {
+class TMetaReader {
  public:
-  TReader(const Byte* Data, size_t Size) : FData(Data), FSize(Size) {}
+  TMetaReader(const Byte* Data, size_t Size) : FData(Data), FSize(Size) {}
   [[noreturn]] static void Fail() { throw EInvalidImage(u"The metafile data is damaged"); }
   void Need(size_t n) const {
     if (n > FSize - FPos) Fail();
@@ -582,7 +586,7 @@ class TReader {
 };
 
 std::vector<Byte> Serialize(const TEnhMetaFile& Mf) {
-  TWriter w;
+  TMetaWriter w;
   w.Out.insert(w.Out.end(), Magic, Magic + 4);
   w.U32(0);  // total size, patched below
   w.U32(FormatVersion);
@@ -635,12 +639,12 @@ std::vector<Byte> Serialize(const TEnhMetaFile& Mf) {
 }
 
 TEnhMetaFile* Deserialize(const Byte* Data, size_t Size) {
-  TReader r(Data, Size);
+  TMetaReader r(Data, Size);
   r.Need(8);
-  if (std::memcmp(Data, Magic, 4) != 0) TReader::Fail();
+  if (std::memcmp(Data, Magic, 4) != 0) TMetaReader::Fail();
   for (int i = 0; i < 4; ++i) r.U8();
   Cardinal total = r.U32();
-  if (total != Size) TReader::Fail();
+  if (total != Size) TMetaReader::Fail();
   if (r.U32() != FormatVersion) throw EInvalidImage(u"Unsupported metafile format version");
   auto mf = std::make_unique<TEnhMetaFile>();
   TEnhMetaHeader& h = mf->Header;
@@ -652,20 +656,20 @@ TEnhMetaFile* Deserialize(const Byte* Data, size_t Size) {
   h.szlMillimeters.cy = r.I32();
   h.DpiX = r.I32();
   h.DpiY = r.I32();
-  if (h.DpiX <= 0 || h.DpiY <= 0) TReader::Fail();
+  if (h.DpiX <= 0 || h.DpiY <= 0) TMetaReader::Fail();
   // A rectangle's width and height must be Integers: a frame from far left to far right is no
   // picture anyone drew.
   for (const TRect& rc : {h.rclBounds, h.rclFrame})
     if (std::abs(Int64(rc.Right) - rc.Left) > INT32_MAX || std::abs(Int64(rc.Bottom) - rc.Top) > INT32_MAX)
-      TReader::Fail();
+      TMetaReader::Fail();
   h.Description = r.Str();
   Cardinal count = r.U32();
-  if (count > Size / 16) TReader::Fail();
+  if (count > Size / 16) TMetaReader::Fail();
   mf->Records.reserve(count);
   for (Cardinal k = 0; k < count; ++k) {
     TEnhMetaRecord rec;
     Cardinal type = r.U32();
-    if (type < EMR_HEADER || type > EMR_PLAYMETAFILE) TReader::Fail();
+    if (type < EMR_HEADER || type > EMR_PLAYMETAFILE) TMetaReader::Fail();
     rec.iType = static_cast<TEmrType>(type);
     Cardinal n = r.U32();
     r.Need(static_cast<size_t>(n) * 4);
@@ -705,7 +709,7 @@ TEnhMetaFile* Deserialize(const Byte* Data, size_t Size) {
     rec.Data = r.Bytes();
     mf->Records.push_back(std::move(rec));
   }
-  if (r.Pos() != Size) TReader::Fail();
+  if (r.Pos() != Size) TMetaReader::Fail();
   h.nRecords = count;
   return mf.release();
 }

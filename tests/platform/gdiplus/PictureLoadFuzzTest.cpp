@@ -100,6 +100,8 @@ TEST_F(PictureLoadFuzz, MutatedPicturesFromAStream) {
     const std::vector<Byte> input = Mutate(seeds[size_t(i) % seeds.size()], r);
     UINT w = 0, h = 0;
     const GpStatus s = LoadThroughStream(input, w, h);
-    if (s == Ok) EXPECT_LE(Int64(w) * h, MaxGraphicPixels) << i;
+    if (s == Ok) {
+      EXPECT_LE(Int64(w) * h, MaxGraphicPixels) << i;
+    }
   }
 }

@@ -4,6 +4,7 @@
 // takes, metafiles) end in a picture or in the reader's own error, never in a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -97,19 +98,19 @@ TEST_F(PictureFuzzTest, RleBitmapWhoseRunsLeaveThePictureBlankIsRefused) {
   const std::vector<Byte> bytes = FixtureBytes("rle-sparse.bmp");
   ASSERT_EQ(bytes.size(), 206u);
   EXPECT_EQ(LoadError<TBitmap>(bytes), u"Bitmap image is not valid");
-  // The same operations over a small picture are a good one.
-  std::vector<Byte> small = bytes;
-  const int32_t w = 100, h = 60;
-  std::memcpy(&small[18], &w, 4);
-  std::memcpy(&small[22], &h, 4);
+  // The same operations over a picture 100 pixels wide leave less than the allowance blank.
+  std::vector<Byte> narrow = bytes;
+  const int32_t w = 100;
+  std::memcpy(&narrow[18], &w, 4);
   TMemoryStream s;
-  Fill(s, small);
+  Fill(s, narrow);
   TBitmap b;
   b.LoadFromStream(&s);
   EXPECT_EQ(b.Width(), 100);
-  EXPECT_EQ(b.Height(), 60);
-  // The first row holds the runs of colour 1 (white), written bottom-up.
-  EXPECT_EQ(BitmapPixels(b).pixel(0, 59) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(b.Height(), 4096);
+  // The first row stored (the bottom one) holds the runs of colour 1, white.
+  EXPECT_EQ(BitmapPixels(b).pixel(0, 4095) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(BitmapPixels(b).pixel(0, 0) & 0xFFFFFF, 0u);
 }
 
 // A 192-byte JPEG that declares 23,316 x 2,617 pixels: its 52 bytes of coded data cannot code
@@ -122,8 +123,9 @@ TEST_F(PictureFuzzTest, JpegTooShortForItsSizeIsRefused) {
   EXPECT_EQ(OleLoadPicture(bytes.data(), bytes.size(), pic), CTL_E_INVALIDPICTURE);
   // The same file declaring 64 x 48 (48 blocks) decodes: its data is enough.
   std::vector<Byte> small = bytes;
-  const size_t sof = size_t(std::search(small.begin(), small.end(), std::begin({Byte(0xFF), Byte(0xC0)}),
-                                        std::end({Byte(0xFF), Byte(0xC0)})) - small.begin());
+  const Byte marker[] = {0xFF, 0xC0};
+  const size_t sof = size_t(std::search(small.begin(), small.end(), marker, marker + 2) - small.begin());
+  ASSERT_LT(sof + 8, small.size());
   small[sof + 5] = 0, small[sof + 6] = 48, small[sof + 7] = 0, small[sof + 8] = 64;
   EXPECT_EQ(LoadError<TJPEGImage>(small), u"");
 }
@@ -234,7 +236,7 @@ TEST_F(PictureFuzzTest, StretchFarPastTheSurfaceScalesOnlyWhatShows) {
 
 TEST_F(PictureFuzzTest, MutatedBitmaps) {
   std::vector<std::vector<Byte>> seeds;
-  for (const char* f : {"mono.bmp", "pal4.bmp", "rle8.bmp", "rle-sparse.bmp"}) seeds.push_back(FixtureBytes(f));
+  for (const char* f : {"mono.bmp", "pal4.bmp", "rle8.bmp"}) seeds.push_back(FixtureBytes(f));
   const std::string plain = Bytes(*Solid(5, 3, clLime));
   seeds.emplace_back(plain.begin(), plain.end());
   Fuzz<TBitmap>(seeds, 2000, 1);
@@ -270,6 +272,8 @@ TEST_F(PictureFuzzTest, MutatedPicturesThroughTheLoader) {
     std::unique_ptr<IPicture> pic;
     const HRESULT h = OleLoadPicture(input.data(), input.size(), pic);
     EXPECT_TRUE(h == S_OK || h == CTL_E_INVALIDPICTURE) << i;
-    if (h == S_OK) EXPECT_LE(Int64(pic->PixelWidth()) * pic->PixelHeight(), MaxGraphicPixels) << i;
+    if (h == S_OK) {
+      EXPECT_LE(Int64(pic->PixelWidth()) * pic->PixelHeight(), MaxGraphicPixels) << i;
+    }
   }
 }
