@@ -5,6 +5,7 @@
 #include "platform/classes/Collections.h"
 #include "platform/classes/Component.h"
 #include "platform/classes/Variants.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -365,8 +366,10 @@ void TfrxXMLSerializer::ReadPropData(TPersistent* Target, const String& Value) {
   FReader->FlushBuffer();
   try {
     while (!FReader->EndOfStream()) FReader->ReadProperty(Target);
-  } catch (const Exception&) {
-    // Custom data ends at its first unreadable property.
+  } catch (const Exception& e) {
+    // Custom data ends at its first unreadable property; a picture that cannot be read is
+    // left out, and the load says so.
+    if (dynamic_cast<TPicture*>(Target)) FErrors->Add(e.Message());
   }
   FReader->FlushBuffer();
 }

@@ -1,11 +1,12 @@
 // A report document holding a hostile picture (a PNG of bit depth 0 with a colour key, an RLE
-// bitmap or a JPEG that declare far more pixels than their data holds) loads with an error for
-// that picture, never a crash or a huge allocation.
+// bitmap or a JPEG that declare far more pixels than their data holds) loads without that
+// picture and with an error that says why, never a crash or a huge allocation.
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/CodePages.h"
 #include "report/model/PictureView.h"
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
@@ -78,14 +79,9 @@ TEST(BadPicture, HostilePicturesInADocumentGiveALoadError) {
     const std::string xml = DocumentWith(c.Prop);
     TfrxReport read(nullptr);
     auto s = ModelFixtures::StreamOf(xml);
-    bool failed = false;
-    try {
-      read.LoadFromStream(s.get());
-      failed = read.Errors()->Count() > 0;
-    } catch (const Exception&) {
-      failed = true;
-    }
-    EXPECT_TRUE(failed);
+    read.LoadFromStream(s.get());
+    ASSERT_GT(read.Errors()->Count(), 0);
+    EXPECT_NE(read.Errors()->Text().find(u"image is not valid"), String::npos) << UTF8Encode(read.Errors()->Text());
     if (auto* view = dynamic_cast<TfrxPictureView*>(read.FindObject(u"Picture1"))) {
       TGraphic* g = view->Picture()->Graphic();
       EXPECT_TRUE(!g || g->Empty() || Int64(g->Width()) * g->Height() <= 9);
