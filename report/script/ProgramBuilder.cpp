@@ -233,7 +233,7 @@ void TfsILParser::BuildIf(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
 void TfsILParser::BuildCase(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
   FErrorPos = E->Prop(u"pos");
   auto S = std::make_unique<TfsCaseStmt>(P, FUnitName, FErrorPos);
-  S->FallThrough = FCLikeSwitch;
+  S->BreakEndsCase = FCLikeSwitch;
   S->Condition = BuildExpression(ChildAt(E, 0), P);
   // A C-like switch is what a break inside it ends.
   TRestoreValue<Integer> Switch(FSwitchDepth, FSwitchDepth + (FCLikeSwitch ? 1 : 0));

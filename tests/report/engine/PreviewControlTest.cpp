@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -255,6 +256,58 @@ TEST_F(PreviewControlTest, PreparedReportsGoToFilesAndComeBackThroughTheViewer) 
   EXPECT_EQ(Preview->PageNo(), 3);
   Preview->Perform(WM_KEYDOWN, VK_HOME, 0);
   EXPECT_EQ(Preview->PageNo(), 1);
+}
+
+// A damaged prepared report does not take away what the viewer shows: the error names the file
+// and what is wrong with it, and the same pages stay, with the page the user was on.
+TEST_F(PreviewControlTest, AFailedOpenKeepsThePagesShown) {
+  Fill(3, 2);
+  Show();
+  Preview->SetPageNo(2);
+  const std::string before = StoreFixtures::DumpAll(R.Pages());
+  TestSupport::TempDir tmp;
+  const String good = FromUtf8((tmp / "good.fp3").string());
+  Preview->SaveToFile(good);
+  std::string text;
+  {
+    std::ifstream in((tmp / "good.fp3").string(), std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(text.size(), 200u);
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"truncated", text.substr(0, text.size() / 2)},
+      {"garbage", std::string("\x01\xff garbage \x00 not a report", 26)},
+      {"empty", ""},
+      {"another root", "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport/>"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string name = std::string(c.Name) + ".fp3";
+    std::ofstream((tmp / name).string(), std::ios::binary) << c.Bytes;
+    const String file = FromUtf8((tmp / name).string());
+    try {
+      Preview->LoadFromFile(file);
+      ADD_FAILURE() << "the damaged file was taken";
+    } catch (const Exception& E) {
+      const std::string message = Utf8(E.Message());
+      EXPECT_NE(message.find(Utf8(file)), std::string::npos) << message;
+      // The reason follows the name.
+      EXPECT_GT(message.size(), Utf8(file).size() + 25) << message;
+    }
+    EXPECT_FALSE(Preview->Locked());
+    EXPECT_FALSE(Preview->MessagePanel()->Visible());
+    EXPECT_EQ(Preview->PageCount(), 3);
+    EXPECT_EQ(Preview->PageNo(), 2);
+    EXPECT_EQ(StoreFixtures::DumpAll(R.Pages()), before);
+  }
+  // A good file still opens after them.
+  Preview->LoadFromFile(good);
+  EXPECT_EQ(Preview->PageCount(), 3);
+  EXPECT_EQ(Preview->PageNo(), 1);
+  EXPECT_EQ(StoreFixtures::DumpAll(R.Pages()), before);
 }
 
 TEST_F(PreviewControlTest, AClickOnALinkInTheWorkspaceFollowsItInEitherReadingOrder) {
