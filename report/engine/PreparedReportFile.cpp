@@ -4,8 +4,8 @@
 // page and alias it names must exist, and a file that fails any check leaves the store as it
 // was (it is read into a fresh store that takes the place of the old content only when whole).
 #include "platform/rtl/Files.h"
-#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/engine/PictureCache.h"
 #include "report/engine/PreparedPages.h"

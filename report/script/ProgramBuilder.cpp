@@ -247,7 +247,9 @@ void TfsILParser::BuildCase(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
       Sel->SetExpression = BuildSet(C->Items(0), P);
       if (C->Count() > 1) BuildStatement(C->Items(1), Sel.get(), P);
       S->Add(Sel.release());
-    } else if (i == E->Count() - 1) {
+    } else {
+      // The else part; a C-like default may stand before cases, and still runs only when
+      // none of them matched.
       BuildStatement(C, S->ElseStmt.get(), P);
     }
   }

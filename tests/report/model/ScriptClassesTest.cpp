@@ -59,6 +59,16 @@ String Dialect(const std::string& Folder) {
   return u"JScript";
 }
 
+// Gives the report's script a Print procedure that adds a line to Output.
+void AddPrint(TfrxReport* Report, String& Output) {
+  Report->AddFunction(u"procedure Print(Value: Variant)");
+  Report->OnUserFunction = [&Output](const String&, Variant& Params) {
+    const Integer First[] = {0};
+    Output += VarToStr(Params.GetElement(First)) + u"\n";
+    return Null();
+  };
+}
+
 class ScriptClassesCase : public RunTest, public ::testing::WithParamInterface<TCase> {};
 
 TEST_P(ScriptClassesCase, GivesItsExpectedOutput) {
@@ -72,12 +82,7 @@ TEST_P(ScriptClassesCase, GivesItsExpectedOutput) {
   Report->Variables()->SetVariable(u"V1", Variant(u"'seven'"));
   Report->Styles()->Add()->SetName(u"Heading");
   String Output;
-  Report->AddFunction(u"procedure Print(Value: Variant)");
-  Report->OnUserFunction = [&Output](const String&, Variant& Params) {
-    const Integer First[] = {0};
-    Output += VarToStr(Params.GetElement(First)) + u"\n";
-    return Null();
-  };
+  AddPrint(Report.get(), Output);
   Report->SetScriptLanguage(Dialect(C.Folder));
   Report->ScriptText()->SetText(FromUtf8(ReadFile(C.Source)));
   ASSERT_TRUE(Report->PrepareScript()) << ErrorsOf(Report.get());
@@ -175,12 +180,7 @@ TEST_F(ScriptClassesTest, ScriptsCannotFreeTheHostsObjects) {
     auto* Data = new TfrxUserDataSet(Report.get());
     Data->SetName(u"UserData1");
     String Output;
-    Report->AddFunction(u"procedure Print(Value: Variant)");
-    Report->OnUserFunction = [&Output](const String&, Variant& Params) {
-      const Integer First[] = {0};
-      Output += VarToStr(Params.GetElement(First)) + u"\n";
-      return Null();
-    };
+    AddPrint(Report.get(), Output);
     Report->SetScriptLanguage(Dialect(Folder));
     Report->ScriptText()->SetText(HostObjectsScript(Folder, Names));
     ASSERT_TRUE(Report->PrepareScript()) << ErrorsOf(Report.get());

@@ -56,6 +56,16 @@ const TSwitchCase SwitchCases[] = {
      u"switch (9) { case 1: Print(\"a\"); default: Print(\"d\"); Print(\"e\"); }"
      u" switch (9) { case 1: Print(\"a\"); } Print(\"end\");",
      "d\ne\nend\n"},
+    // A default before the cases (or between them) still runs only when no case matched.
+    {"cpp default first", Cpp,
+     u"int i; { for (i = 0; i <= 2; i++) switch (i) { default: Print(\"d\"); case 1: Print(\"one\"); } }",
+     "d\none\nd\n"},
+    {"js default between", Js,
+     u"var i; for (i = 0; i <= 2; i++) switch (i) { case 0: Print(\"zero\"); default: Print(\"d\");"
+     u" case 1: Print(\"one\"); }",
+     "zero\none\nd\n"},
+    {"js default alone", Js, u"switch (5) { default: Print(\"d\"); } switch (5) { } Print(\"end\");",
+     "d\nend\n"},
     // Value lists and ranges; where they overlap the first match wins.
     {"cpp lists and ranges", Cpp,
      u"int i; { for (i = 0; i <= 7; i++) switch (i) { case 1, 2: Print(\"few\");"
@@ -161,27 +171,33 @@ TEST(SwitchStatements, RunTheFirstMatchingBranchOnly) {
 }
 
 // A break needs a loop or a C-like switch around it; a continue needs a loop, also inside a
-// switch; a switch outside the procedure does not count inside it.
-TEST(SwitchStatements, BreakAndContinueNeedSomethingToLeave) {
+// switch. Two defaults, or a case without its colon, are refused where they stand.
+TEST(SwitchStatements, MisplacedJumpsAndMalformedSwitchesAreRefused) {
+  const char* Outside = "BREAK or CONTINUE outside of a loop";
   struct TCase {
     const char* Name;
     const char16_t* Dialect;
     const char16_t* Source;
+    const char* Message;
     const char* Pos;
   } Cases[] = {
-      {"cpp break", Cpp, u"{\n  break;\n}", "2:3"},
-      {"js break", Js, u"Print(1);\nbreak;", "2:1"},
-      {"cpp continue in a switch", Cpp, u"{ switch (1) { case 1: continue; } }", "1:24"},
-      {"js continue in a switch", Js, u"switch (1) { case 1: continue; }", "1:22"},
-      {"pascal break in a case", Pascal, u"begin case 1 of 1: break; end; end.", "1:20"},
+      {"cpp break", Cpp, u"{\n  break;\n}", Outside, "2:3"},
+      {"js break", Js, u"Print(1);\nbreak;", Outside, "2:1"},
+      {"cpp continue in a switch", Cpp, u"{ switch (1) { case 1: continue; } }", Outside, "1:24"},
+      {"js continue in a switch", Js, u"switch (1) { case 1: continue; }", Outside, "1:22"},
+      {"pascal break in a case", Pascal, u"begin case 1 of 1: break; end; end.", Outside, "1:20"},
       {"basic break in a select", Basic, u"Select Case 1\n  Case 1:\n    Break\nEnd Select\n",
-       "3:5"},
+       Outside, "3:5"},
+      {"cpp two defaults", Cpp,
+       u"{ switch (1) { default: Print(1); case 1: Print(2); default: Print(3); } }",
+       "'}' expected", "1:52"},
+      {"js case without colon", Js, u"switch (1) { case 1 Print(1); }", "':' expected", "1:21"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     TScriptTestHost H(C.Dialect);
     EXPECT_FALSE(H.Compile(C.Source));
-    EXPECT_EQ(ToUtf8(H.Script()->ErrorMsg), "BREAK or CONTINUE outside of a loop");
+    EXPECT_EQ(ToUtf8(H.Script()->ErrorMsg), C.Message);
     EXPECT_EQ(ToUtf8(H.Script()->ErrorPos), C.Pos);
   }
 }
