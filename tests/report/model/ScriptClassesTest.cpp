@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Forms.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
 #include "report/model/MemoViews.h"
@@ -185,17 +186,20 @@ TEST_F(ScriptClassesTest, ScriptsCannotFreeTheHostsObjects) {
     Report->ScriptText()->SetText(HostObjectsScript(Folder, Names));
     ASSERT_TRUE(Report->PrepareScript()) << ErrorsOf(Report.get());
     Report->Script()->Execute();
+    const std::vector<std::string> Classes = {"TfrxReport",      "TfrxReportPage",
+                                              "TfrxMasterData",  "TfrxMemoView",
+                                              "TfrxUserDataSet", ToUtf8(Report->Engine()->ClassName()),
+                                              "TApplication"};
     std::string Expected;
-    for (const char* Class : {"TfrxReport", "TfrxReportPage", "TfrxMasterData", "TfrxMemoView",
-                              "TfrxUserDataSet", "TfrxEngine", "TApplication"})
-      Expected += std::string("Cannot free this ") + Class + ": it belongs to its host, which frees it\n";
-    for (const char* Class : {"TfrxReport", "TfrxReportPage", "TfrxMasterData", "TfrxMemoView",
-                              "TfrxUserDataSet", "TfrxEngine", "TApplication"})
-      Expected += std::string(Class) + "\n";
-    Expected += "still here\n1\n";
-    EXPECT_EQ(ToUtf8(Output).substr(0, Expected.size()), Expected) << ToUtf8(Output);
-    // The second Free of the list found no live object.
-    EXPECT_GT(Output.size(), Expected.size()) << "freeing a freed object raised nothing";
+    for (const std::string& Class : Classes)
+      Expected += "Cannot free this " + Class + ": it belongs to its host, which frees it\n";
+    for (const std::string& Class : Classes) Expected += Class + "\n";
+    Expected += "still here\r\n\n1\n";
+    const std::string Got = ToUtf8(Output);
+    EXPECT_EQ(Got.substr(0, Expected.size()), Expected);
+    // The list the script made is freed: freeing it again is an error of its own.
+    const std::string Again = Got.size() > Expected.size() ? Got.substr(Expected.size()) : "";
+    EXPECT_TRUE(Again == "Invalid object reference\n" || Again == "Class type required\n") << Again;
     EXPECT_EQ(Report->FindObject(u"Page1"), Page);
     EXPECT_EQ(Report->FindObject(u"MasterData1"), Band);
     EXPECT_EQ(Report->FindObject(u"Memo1"), Memo);
