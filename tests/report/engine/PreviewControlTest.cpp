@@ -50,6 +50,20 @@ class PreviewControlTest : public ::testing::Test {
     Application->ProcessMessages();
   }
 
+  // The form as painted now, also written to the test output under Name to look at.
+  std::unique_ptr<TBitmap> Picture(const std::string& Name) {
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetPixelFormat(pf32bit);
+    bmp->SetSize(Form->ClientWidth(), Form->ClientHeight());
+    Form->PaintTo(bmp->Canvas(), 0, 0);
+    TPngImage png;
+    png.Assign(bmp.get());
+    const auto file = TestSupport::OutputPath("report/engine/" + Name);
+    std::filesystem::create_directories(file.parent_path());
+    png.SaveToFile(FromUtf8(file.string()));
+    return bmp;
+  }
+
   TStoreReport R;
   std::unique_ptr<TForm> Form;
   TfrxPreview* Preview = nullptr;
@@ -212,15 +226,7 @@ TEST_F(PreviewControlTest, APersianReportRightToLeftLooksRight) {
   Preview->SetZoom(0.5);
   Preview->SetPageNo(2);
   Application->ProcessMessages();
-  auto bmp = std::make_unique<TBitmap>();
-  bmp->SetPixelFormat(pf32bit);
-  bmp->SetSize(Form->ClientWidth(), Form->ClientHeight());
-  Form->PaintTo(bmp->Canvas(), 0, 0);
-  TPngImage png;
-  png.Assign(bmp.get());
-  const auto file = TestSupport::OutputPath("report/engine/preview-rtl.png");
-  std::filesystem::create_directories(file.parent_path());
-  png.SaveToFile(FromUtf8(file.string()));
+  auto bmp = Picture("preview-rtl.png");
 
   // The thumbnails sit on the right; the gaps between pages show the back colour; the page is
   // white; the first page of a row is the right-most one.
@@ -303,6 +309,13 @@ TEST_F(PreviewControlTest, AFailedOpenKeepsThePagesShown) {
     EXPECT_EQ(Preview->PageNo(), 2);
     EXPECT_EQ(StoreFixtures::DumpAll(R.Pages()), before);
   }
+  // The viewer still draws the page it showed.
+  Application->ProcessMessages();
+  auto bmp = Picture("preview-after-failed-open.png");
+  TfrxPreviewWorkspace* ws = Preview->Workspace();
+  EXPECT_EQ(bmp->Canvas()->Pixels(ws->Left() + Preview->Left() + ws->Width() / 2,
+                                  ws->Top() + Preview->Top() + 200),
+            clWhite);
   // A good file still opens after them.
   Preview->LoadFromFile(good);
   EXPECT_EQ(Preview->PageCount(), 3);
