@@ -94,9 +94,11 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   void AddFrom(TfrxReport* Report) override;
   // Reads a prepared report. A file that is not one, or that names classes or objects it may
   // not, raises EfrxPreparedPagesError (or the XML layer's format error) and leaves the store
-  // empty.
+  // (and the report's preview settings) as they were.
   void LoadFromStream(TStream* Stream, bool AllowPartialLoading = false) override;
   void SaveToStream(TStream* Stream) override;
+  // False for a missing file (an EFOpenError with ExceptionIfNotFound). A file that cannot be
+  // read raises EfrxPreparedPagesError naming it and the reason; the store stays as it was.
   bool LoadFromFile(const String& FileName, bool ExceptionIfNotFound = false) override;
   void SaveToFile(const String& FileName) override;
   // Hands the pages to the filter. True only when the export ran to its end: false when there
@@ -174,7 +176,13 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   TfrxComponent* SourceOf(TfrxXMLItem* Item) const;
   TfrxXMLItem* CurPageItem();
   void WritePreparedReport();
+  // Reads Stream into this store, which must be fresh; FTempStream is Stream meanwhile.
+  void ReadStream(TStream* Stream, bool AllowPartialLoading);
   void ReadPreparedReport();
+  // The report's preview settings from the loaded file.
+  void ReadReportSettings();
+  // Exchanges the loaded content (document, source pages, aliases, pictures, positions).
+  void SwapContent(TfrxPreviewPages& Other);
   void CheckPreparedReport();
   TfrxReportPage* ReadWholePage(TfrxXMLItem* Item);
 

@@ -1,9 +1,11 @@
 // Writing and reading prepared reports: the store's document with the report's preview
 // settings, the source pages, the alias dictionary and the picture cache refreshed into it.
 // A prepared-report file is untrusted input: only report components are made from it, every
-// page and alias it names must exist, and a file that fails any check leaves the store empty.
+// page and alias it names must exist, and a file that fails any check leaves the store as it
+// was (it is read into a fresh store that takes the place of the old content only when whole).
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/engine/PictureCache.h"
 #include "report/engine/PreparedPages.h"
@@ -73,22 +75,21 @@ void TfrxPreviewPages::SaveToFile(const String& FileName) {
   stream.SaveToFile(FileName);
 }
 
+void TfrxPreviewPages::ReadReportSettings() {
+  TfrxReport* r = Report();
+  TfrxXMLItem* report = RootChild(u"report");
+  if (!r || !report || report->Count() == 0) return;
+  // Only the four preview settings are taken; nothing else of the report changes.
+  TfrxXMLItem* item = report->Items(0);
+  r->SetDotMatrixReport(item->Prop(u"DotMatrixReport") == u"1");
+  r->PreviewOptions()->SetOutlineVisible(item->Prop(u"PreviewOptions.OutlineVisible") == u"1");
+  r->PreviewOptions()->SetOutlineWidth(
+      std::clamp(IntProp(item, u"PreviewOptions.OutlineWidth", 120), 0, 10000));
+  r->ReportOptions()->SetName(item->Prop(u"ReportOptions.Name"));
+}
+
 void TfrxPreviewPages::ReadPreparedReport() {
   PagesItem();
-  TfrxXMLItem* report = RootChild(u"report");
-  if (report->Count() > 0) {
-    // Only the four preview settings are taken; nothing else of the report changes.
-    if (TfrxReport* r = Report()) {
-      TfrxXMLItem* item = report->Items(0);
-      r->SetDotMatrixReport(item->Prop(u"DotMatrixReport") == u"1");
-      r->PreviewOptions()->SetOutlineVisible(item->Prop(u"PreviewOptions.OutlineVisible") ==
-                                             u"1");
-      r->PreviewOptions()->SetOutlineWidth(
-          std::clamp(IntProp(item, u"PreviewOptions.OutlineWidth", 120), 0, 10000));
-      r->ReportOptions()->SetName(item->Prop(u"ReportOptions.Name"));
-    }
-  }
-
   FreeSourcePages();
   TfrxXMLItem* sources = RootChild(u"sourcepages");
   for (Integer i = 0; i < sources->Count(); ++i) {
@@ -153,44 +154,75 @@ void TfrxPreviewPages::CheckPreparedReport() {
   }
 }
 
-void TfrxPreviewPages::LoadFromStream(TStream* Stream, bool AllowPartialLoading) {
-  Clear();
+void TfrxPreviewPages::ReadStream(TStream* Stream, bool AllowPartialLoading) {
   FTempStream = Stream;
   FAllowPartialLoading = AllowPartialLoading;
-  try {
-    if (AllowPartialLoading) {
-      // The document keeps the stream it reads pages from later: it gets a stream of its own,
-      // so the caller's stays the caller's.
-      std::unique_ptr<TStream> own;
-      if (auto* file = dynamic_cast<TFileStream*>(Stream)) {
-        own = std::make_unique<TFileStream>(file->FileName(), fmOpenRead | fmShareDenyWrite);
-        own->SetPosition(Stream->Position());
-      } else {
-        auto memory = std::make_unique<TMemoryStream>();
-        memory->CopyFrom(Stream, Stream->Size() - Stream->Position());
-        memory->SetPosition(0);
-        own = std::move(memory);
-      }
-      FXMLDoc->LoadFromStream(own.release(), true);
+  TScopeExit noStream([this] { FTempStream = nullptr; });
+  if (AllowPartialLoading) {
+    // The document keeps the stream it reads pages from later: it gets a stream of its own,
+    // so the caller's stays the caller's.
+    std::unique_ptr<TStream> own;
+    if (auto* file = dynamic_cast<TFileStream*>(Stream)) {
+      own = std::make_unique<TFileStream>(file->FileName(), fmOpenRead | fmShareDenyWrite);
+      own->SetPosition(Stream->Position());
     } else {
-      FXMLDoc->LoadFromStream(Stream, false);
+      auto memory = std::make_unique<TMemoryStream>();
+      memory->CopyFrom(Stream, Stream->Size() - Stream->Position());
+      memory->SetPosition(0);
+      own = std::move(memory);
     }
-    if (!SameText(FXMLDoc->Root()->Name(), u"preparedreport"))
-      throw EfrxPreparedPagesError(u"The file holds no prepared report");
-    ReadPreparedReport();
-  } catch (...) {
-    FTempStream = nullptr;
-    Clear();
-    throw;
+    FXMLDoc->LoadFromStream(own.release(), true);
+  } else {
+    FXMLDoc->LoadFromStream(Stream, false);
   }
-  FTempStream = nullptr;
+  if (!SameText(FXMLDoc->Root()->Name(), u"preparedreport"))
+    throw EfrxPreparedPagesError(u"The file holds no prepared report");
+  ReadPreparedReport();
+}
+
+void TfrxPreviewPages::SwapContent(TfrxPreviewPages& Other) {
+  std::swap(FXMLDoc, Other.FXMLDoc);
+  std::swap(FPagesItem, Other.FPagesItem);
+  std::swap(FSourcePages, Other.FSourcePages);
+  std::swap(FBaseTexts, Other.FBaseTexts);
+  std::swap(FDictionary, Other.FDictionary);
+  std::swap(FPageCache, Other.FPageCache);
+  std::swap(FPictureCache, Other.FPictureCache);
+  std::swap(FXMLSize, Other.FXMLSize);
+  std::swap(FLogicalPageN, Other.FLogicalPageN);
+  std::swap(FFirstPageIndex, Other.FFirstPageIndex);
+  std::swap(FFirstObjectIndex, Other.FFirstObjectIndex);
+  std::swap(FFirstOutlineIndex, Other.FFirstOutlineIndex);
+  std::swap(FLastY, Other.FLastY);
+  std::swap(FAllowPartialLoading, Other.FAllowPartialLoading);
+}
+
+void TfrxPreviewPages::LoadFromStream(TStream* Stream, bool AllowPartialLoading) {
+  // The pages held now stay until the whole file has been read into a store of its own.
+  TfrxPreviewPages fresh(nullptr);
+  fresh.FXMLDoc->SetTempDir(FXMLDoc->TempDir());
+  fresh.FPictureCache->SetUseFileCache(FPictureCache->UseFileCache());
+  fresh.FPictureCache->SetTempDir(FPictureCache->TempDir());
+  fresh.ReadStream(Stream, AllowPartialLoading);
+  SwapContent(fresh);
+  // The outline's cursor pointed into the old document, which leaves with the fresh store.
+  if (Outline()) Outline()->SetCurItem(nullptr);
+  SetCurPage(-1);
+  ReadReportSettings();
 }
 
 bool TfrxPreviewPages::LoadFromFile(const String& FileName, bool ExceptionIfNotFound) {
   const bool exists = FileExists(FileName);
   if (exists || ExceptionIfNotFound) {
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
-    LoadFromStream(&stream, false);
+    try {
+      LoadFromStream(&stream, false);
+    } catch (const EAbort&) {
+      throw;
+    } catch (const Exception& E) {
+      throw EfrxPreparedPagesError(u"Cannot open the prepared report " + FileName + u": " +
+                                   E.Message());
+    }
   }
   return exists;
 }

@@ -1059,20 +1059,18 @@ void TfrxPreview::LoadFromFile(const String& FileName) {
   TfrxPreviewPages* pages = Pages();
   if (FRunning || !pages) return;
   Lock();
-  auto after = [&] {
-    FPageNo = 1;
-    UpdateOutline();
-    Unlock();
-    SetPageNo(1);
-  };
   try {
     ShowMessage(ResourceTable()->Get(u"clLoading"));
     pages->LoadFromFile(FileName, false);
   } catch (...) {
-    after();
+    // The store kept the pages shown, and the viewer stays where it was.
+    Unlock();
     throw;
   }
-  after();
+  FPageNo = 1;
+  UpdateOutline();
+  Unlock();
+  SetPageNo(1);
 }
 
 void TfrxPreview::PageSetupDlg() {

@@ -233,7 +233,7 @@ void TfsILParser::BuildIf(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
 void TfsILParser::BuildCase(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
   FErrorPos = E->Prop(u"pos");
   auto S = std::make_unique<TfsCaseStmt>(P, FUnitName, FErrorPos);
-  S->FallThrough = FCLikeSwitch;
+  S->BreakEndsCase = FCLikeSwitch;
   S->Condition = BuildExpression(ChildAt(E, 0), P);
   // A C-like switch is what a break inside it ends.
   TRestoreValue<Integer> Switch(FSwitchDepth, FSwitchDepth + (FCLikeSwitch ? 1 : 0));
@@ -247,7 +247,9 @@ void TfsILParser::BuildCase(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
       Sel->SetExpression = BuildSet(C->Items(0), P);
       if (C->Count() > 1) BuildStatement(C->Items(1), Sel.get(), P);
       S->Add(Sel.release());
-    } else if (i == E->Count() - 1) {
+    } else {
+      // The else part; a C-like default may stand before cases, and still runs only when
+      // none of them matched.
       BuildStatement(C, S->ElseStmt.get(), P);
     }
   }

@@ -216,28 +216,14 @@ void TfsCaseStmt::Execute() {
   NotifyRunLine();
   TfsScript* P = FProgram;
   if (P->FTerminated) return;
-  const Integer n = Count();
-  Integer Match = n;
-  for (Integer i = 0; i < n; ++i)
+  TfsStatement* Branch = ElseStmt.get();
+  for (Integer i = 0, n = Count(); i < n; ++i)
     if (static_cast<TfsCaseSelector*>(GetItem(i))->Check(V)) {
-      Match = i;
+      Branch = GetItem(i);
       break;
     }
-  if (!FallThrough) {
-    if (Match < n) GetItem(Match)->Execute();
-    else ElseStmt->Execute();
-    return;
-  }
-  // C-like: from the matching branch on through the default, until a break.
-  for (Integer i = Match; i <= n; ++i) {
-    if (i < n) GetItem(i)->Execute();
-    else ElseStmt->Execute();
-    if (P->FBreakCalled) {
-      P->FBreakCalled = false;
-      break;
-    }
-    if (P->FContinueCalled || P->FExitCalled || P->FTerminated) break;
-  }
+  Branch->Execute();
+  if (BreakEndsCase) P->FBreakCalled = false;
 }
 
 // ---------------------------------------------------------------------------------------------

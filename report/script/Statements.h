@@ -122,9 +122,9 @@ class TfsCaseStmt : public TfsStatement {
 
   std::unique_ptr<TfsCustomExpression> Condition;
   std::unique_ptr<TfsStatement> ElseStmt;
-  // The C-like switch: the matching branch falls through into the following ones (and the
-  // default) until a break, and the break ends the switch.
-  bool FallThrough = false;
+  // The C-like switch: a break inside a branch ends the switch (not a loop around it). Every
+  // dialect runs only the first matching branch, or the default when none matches.
+  bool BreakEndsCase = false;
 };
 
 class TfsRepeatStmt : public TfsStatement {

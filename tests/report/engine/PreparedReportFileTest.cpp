@@ -181,6 +181,19 @@ TEST(PreparedReportFile, FilesOnDisk) {
   EXPECT_FALSE(other.Pages()->LoadFromFile(missing));
   EXPECT_EQ(other.Pages()->Count(), 2);  // left as it was
   EXPECT_THROW(other.Pages()->LoadFromFile(missing, true), EFOpenError);
+
+  // A file that is no prepared report: the error names it and says why; the pages stay.
+  const auto damagedPath = TestSupport::OutputPath("report-engine/" "damaged.fp3");
+  std::ofstream(damagedPath, std::ios::binary) << "<?xml version=\"1.0\"?><TfrxReport/>";
+  const String damaged = UTF8Decode(damagedPath.string());
+  try {
+    other.Pages()->LoadFromFile(damaged);
+    ADD_FAILURE() << "a damaged file was taken";
+  } catch (const EfrxPreparedPagesError& E) {
+    EXPECT_EQ(E.Message(), u"Cannot open the prepared report " + damaged +
+                               u": The file holds no prepared report");
+  }
+  EXPECT_EQ(DumpAll(other.Pages()), DumpAll(r.Pages()));
 }
 
 TEST(PreparedReportFile, CraftedFilesAreRefusedWithoutHarm) {
@@ -229,6 +242,14 @@ TEST(PreparedReportFile, CraftedFilesAreRefusedWithoutHarm) {
       EXPECT_THROW(LoadText(pages, c.Text), Exception);
       EXPECT_EQ(pages->Count(), 0);
       EXPECT_EQ(pages->SourcePageCount(), 0);
+      // A store that held pages keeps them, with the report's preview settings.
+      LoadText(pages, good);
+      other.Report->ReportOptions()->SetName(u"kept");
+      const std::string held = DumpAll(pages);
+      EXPECT_THROW(LoadText(pages, c.Text), Exception);
+      EXPECT_EQ(DumpAll(pages), held);
+      EXPECT_EQ(pages->SourcePageCount(), 1);
+      EXPECT_EQ(other.Report->ReportOptions()->Name(), u"kept");
     } else {
       LoadText(pages, c.Text);
       EXPECT_THROW(pages->GetPage(0), Exception);

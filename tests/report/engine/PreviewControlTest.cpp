@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,6 +48,20 @@ class PreviewControlTest : public ::testing::Test {
   void Show() {
     Form->Show();
     Application->ProcessMessages();
+  }
+
+  // The form as painted now, also written to the test output under Name to look at.
+  std::unique_ptr<TBitmap> Picture(const std::string& Name) {
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetPixelFormat(pf32bit);
+    bmp->SetSize(Form->ClientWidth(), Form->ClientHeight());
+    Form->PaintTo(bmp->Canvas(), 0, 0);
+    TPngImage png;
+    png.Assign(bmp.get());
+    const auto file = TestSupport::OutputPath("report/engine/" + Name);
+    std::filesystem::create_directories(file.parent_path());
+    png.SaveToFile(FromUtf8(file.string()));
+    return bmp;
   }
 
   TStoreReport R;
@@ -211,15 +226,7 @@ TEST_F(PreviewControlTest, APersianReportRightToLeftLooksRight) {
   Preview->SetZoom(0.5);
   Preview->SetPageNo(2);
   Application->ProcessMessages();
-  auto bmp = std::make_unique<TBitmap>();
-  bmp->SetPixelFormat(pf32bit);
-  bmp->SetSize(Form->ClientWidth(), Form->ClientHeight());
-  Form->PaintTo(bmp->Canvas(), 0, 0);
-  TPngImage png;
-  png.Assign(bmp.get());
-  const auto file = TestSupport::OutputPath("report/engine/preview-rtl.png");
-  std::filesystem::create_directories(file.parent_path());
-  png.SaveToFile(FromUtf8(file.string()));
+  auto bmp = Picture("preview-rtl.png");
 
   // The thumbnails sit on the right; the gaps between pages show the back colour; the page is
   // white; the first page of a row is the right-most one.
@@ -255,6 +262,65 @@ TEST_F(PreviewControlTest, PreparedReportsGoToFilesAndComeBackThroughTheViewer) 
   EXPECT_EQ(Preview->PageNo(), 3);
   Preview->Perform(WM_KEYDOWN, VK_HOME, 0);
   EXPECT_EQ(Preview->PageNo(), 1);
+}
+
+// A damaged prepared report does not take away what the viewer shows: the error names the file
+// and what is wrong with it, and the same pages stay, with the page the user was on.
+TEST_F(PreviewControlTest, AFailedOpenKeepsThePagesShown) {
+  Fill(3, 2);
+  Show();
+  Preview->SetPageNo(2);
+  const std::string before = StoreFixtures::DumpAll(R.Pages());
+  TestSupport::TempDir tmp;
+  const String good = FromUtf8((tmp / "good.fp3").string());
+  Preview->SaveToFile(good);
+  std::string text;
+  {
+    std::ifstream in((tmp / "good.fp3").string(), std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(text.size(), 200u);
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"truncated", text.substr(0, text.size() / 2)},
+      {"garbage", std::string("\x01\xff garbage \x00 not a report", 26)},
+      {"empty", ""},
+      {"another root", "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport/>"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string name = std::string(c.Name) + ".fp3";
+    std::ofstream((tmp / name).string(), std::ios::binary) << c.Bytes;
+    const String file = FromUtf8((tmp / name).string());
+    try {
+      Preview->LoadFromFile(file);
+      ADD_FAILURE() << "the damaged file was taken";
+    } catch (const Exception& E) {
+      const std::string message = Utf8(E.Message());
+      EXPECT_NE(message.find(Utf8(file)), std::string::npos) << message;
+      // The reason follows the name.
+      EXPECT_GT(message.size(), Utf8(file).size() + 25) << message;
+    }
+    EXPECT_FALSE(Preview->Locked());
+    EXPECT_FALSE(Preview->MessagePanel()->Visible());
+    EXPECT_EQ(Preview->PageCount(), 3);
+    EXPECT_EQ(Preview->PageNo(), 2);
+    EXPECT_EQ(StoreFixtures::DumpAll(R.Pages()), before);
+  }
+  // The viewer still draws the page it showed.
+  Application->ProcessMessages();
+  auto bmp = Picture("preview-after-failed-open.png");
+  TfrxPreviewWorkspace* ws = Preview->Workspace();
+  EXPECT_EQ(bmp->Canvas()->Pixels(ws->Left() + Preview->Left() + ws->Width() / 2,
+                                  ws->Top() + Preview->Top() + 200),
+            clWhite);
+  // A good file still opens after them.
+  Preview->LoadFromFile(good);
+  EXPECT_EQ(Preview->PageCount(), 3);
+  EXPECT_EQ(Preview->PageNo(), 1);
+  EXPECT_EQ(StoreFixtures::DumpAll(R.Pages()), before);
 }
 
 TEST_F(PreviewControlTest, AClickOnALinkInTheWorkspaceFollowsItInEitherReadingOrder) {
