@@ -244,10 +244,10 @@ TEST_F(EngineRunTest, FailuresFromOutsideTheEngineEndTheRunAsReportErrors) {
   const struct {
     const char* Kind;
     const char* Error;
-  } Cases[] = {{"bad_alloc", "Out of memory\n"},
-               {"runtime_error", "the host ran out of patience\n"},
+  } Cases[] = {{"bad_alloc", "Out of memory\r\n"},
+               {"runtime_error", "the host ran out of patience\r\n"},
                {"budget", "Script stopped: out of memory budget (its strings and arrays need "
-                          "more than 1 MB)\n"}};
+                          "more than 1 MB)\r\n"}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Kind);
     auto notes = NotesData(20);
@@ -275,7 +275,7 @@ TEST_F(EngineRunTest, FailuresFromOutsideTheEngineEndTheRunAsReportErrors) {
     EXPECT_FALSE(report->Engine()->Running());
 
     report->OnBeforePrint = nullptr;
-    report->ScriptText()->Clear();
+    report->ScriptText()->SetText(u"begin end.");
     RowMemo(report.get())->SetOnBeforePrint(String());
     ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
     EXPECT_EQ(report->PreviewPages()->Count(), 7);

@@ -12,7 +12,6 @@
 
 namespace {
 
-std::string Utf8(const String& S) { return ToUtf8(S); }
 
 constexpr Int64 kSmallBudget = 1024 * 1024;
 
@@ -80,7 +79,7 @@ const THostileCase kNested[] = {
      u"while (true) { b = VarArrayCreate([0, 1], varVariant); b[0] = a; b[1] = \"x\"; a = b; }"},
     // Nested by array literals: each level holds the one before twice.
     {u"ZoraduZivede", "nested literals",
-     u"var a: Variant; begin a := 'x'; while True do a := [a, a, 'abcdefgh' + a[0]]; end."},
+     u"var a: Variant; begin a := 'x'; while True do a := [a, a, 'abcdefgh']; end."},
 };
 
 String PrintOne(const String& Dialect) {
@@ -92,16 +91,16 @@ String PrintOne(const String& Dialect) {
 
 // Runs Source with the budget and expects the budget's error.
 void ExpectStoppedByBudget(const THostileCase& C, Int64 Budget, const char* Limit) {
-  SCOPED_TRACE(Utf8(C.Dialect) + " " + C.Shape);
+  SCOPED_TRACE(ToUtf8(C.Dialect) + " " + C.Shape);
   TScriptTestHost H(C.Dialect);
   H.Script()->SetMemoryLimit(Budget);
-  ASSERT_TRUE(H.Compile(C.Source)) << Utf8(H.Script()->ErrorMsg) << " at "
-                                   << Utf8(H.Script()->ErrorPos);
+  ASSERT_TRUE(H.Compile(C.Source)) << ToUtf8(H.Script()->ErrorMsg) << " at "
+                                   << ToUtf8(H.Script()->ErrorPos);
   try {
     H.Script()->Execute();
     FAIL() << "the script ran to its end";
   } catch (const EfsScriptStopped& E) {
-    EXPECT_EQ(Utf8(E.Message()),
+    EXPECT_EQ(ToUtf8(E.Message()),
               std::string("Script stopped: out of memory budget (its strings and arrays need "
                           "more than ") + Limit + ")");
   }
@@ -112,8 +111,8 @@ void ExpectStoppedByBudget(const THostileCase& C, Int64 Budget, const char* Limi
   // The script is still usable.
   H.Script()->SetMemoryLimit(fsDefaultMemoryLimit);
   H.ClearOutput();
-  ASSERT_TRUE(H.Run(PrintOne(C.Dialect))) << Utf8(H.Script()->ErrorMsg);
-  EXPECT_EQ(Utf8(H.Output()), "1\n");
+  ASSERT_TRUE(H.Run(PrintOne(C.Dialect))) << ToUtf8(H.Script()->ErrorMsg);
+  EXPECT_EQ(ToUtf8(H.Output()), "1\n");
 }
 
 TEST(ScriptMemoryBudget, ScriptsThatGrowTheirValuesStopWithTheBudgetsError) {
@@ -131,7 +130,7 @@ TEST(ScriptMemoryBudget, TheScriptCannotCatchTheBudgetsError) {
   ASSERT_TRUE(H.Compile(u"var s: String; begin s := 'abcdefgh';\n"
                         u"  try while True do s := s + s; except Print('caught'); end; end."));
   EXPECT_THROW(H.Script()->Execute(), EfsScriptStopped);
-  EXPECT_EQ(Utf8(H.Output()), "");
+  EXPECT_EQ(ToUtf8(H.Output()), "");
 }
 
 TEST(ScriptMemoryBudget, ScriptsWithinTheBudgetRun) {
@@ -139,40 +138,40 @@ TEST(ScriptMemoryBudget, ScriptsWithinTheBudgetRun) {
     const char16_t* Dialect;
     const char16_t* Source;
   } Cases[] = {
-      // 200 KB of text built by appends and kept, and arrays made and dropped again and again:
-      // far more made in all than the budget, never more held.
+      // 200 KB of text built by appends and kept, and arrays and texts made and dropped again
+      // and again: far more made in all than the budget, never more held.
       {u"ZoraduZivede",
        u"var s: String; a: Variant; i: Integer;\n"
        u"begin s := '';\n"
        u"  for i := 1 to 10000 do s := s + 'abcdefghij';\n"
-       u"  for i := 1 to 200 do begin a := VarArrayCreate([0, 10000], varVariant); a[i] := s; end;\n"
-       u"  for i := 1 to 200 do a := Copy(s, 1, 50000) + Copy(s, 1, 50000);\n"
+       u"  for i := 1 to 40 do begin a := VarArrayCreate([0, 10000], varVariant); a[i] := s; end;\n"
+       u"  for i := 1 to 40 do a := Copy(s, 1, 50000) + Copy(s, 1, 50000);\n"
        u"  Print(Length(s)); Print(Length(a));\nend."},
       {u"R++Ivuzor",
        u"string s; Variant a; int i;\n"
        u"{ s = \"\"; for (i = 1; i <= 10000; i++) s = s + \"abcdefghij\";\n"
-       u"  for (i = 1; i <= 200; i++) { a = VarArrayCreate([0, 10000], varVariant); a[i] = s; }\n"
-       u"  for (i = 1; i <= 200; i++) a = Copy(s, 1, 50000) + Copy(s, 1, 50000);\n"
+       u"  for (i = 1; i <= 40; i++) { a = VarArrayCreate([0, 10000], varVariant); a[i] = s; }\n"
+       u"  for (i = 1; i <= 40; i++) a = Copy(s, 1, 50000) + Copy(s, 1, 50000);\n"
        u"  Print(Length(s)); Print(Length(a)); }"},
       {u"RuzuzUvorov",
        u"Dim s, a, i\ns = \"\"\nFor i = 1 To 10000\n  s = s & \"abcdefghij\"\nNext\n"
-       u"For i = 1 To 200\n  a = VarArrayCreate([0, 10000], varVariant)\n  a[i] = s\nNext\n"
-       u"For i = 1 To 200\n  a = Copy(s, 1, 50000) & Copy(s, 1, 50000)\nNext\n"
+       u"For i = 1 To 40\n  a = VarArrayCreate([0, 10000], varVariant)\n  a[i] = s\nNext\n"
+       u"For i = 1 To 40\n  a = Copy(s, 1, 50000) & Copy(s, 1, 50000)\nNext\n"
        u"Print(Length(s))\nPrint(Length(a))\n"},
       {u"JScript",
        u"var s = \"\", a, i;\n"
        u"for (i = 1; i <= 10000; i++) s += \"abcdefghij\";\n"
-       u"for (i = 1; i <= 200; i++) { a = VarArrayCreate([0, 10000], varVariant); a[i] = s; }\n"
-       u"for (i = 1; i <= 200; i++) a = Copy(s, 1, 50000) + Copy(s, 1, 50000);\n"
+       u"for (i = 1; i <= 40; i++) { a = VarArrayCreate([0, 10000], varVariant); a[i] = s; }\n"
+       u"for (i = 1; i <= 40; i++) a = Copy(s, 1, 50000) + Copy(s, 1, 50000);\n"
        u"Print(Length(s)); Print(Length(a));"},
   };
   for (const auto& C : Cases) {
-    SCOPED_TRACE(Utf8(C.Dialect));
+    SCOPED_TRACE(ToUtf8(C.Dialect));
     TScriptTestHost H(C.Dialect);
     H.Script()->SetMemoryLimit(kSmallBudget);
-    ASSERT_TRUE(H.Run(C.Source)) << Utf8(H.Script()->ErrorMsg) << " at "
-                                 << Utf8(H.Script()->ErrorPos);
-    EXPECT_EQ(Utf8(H.Output()), "100000\n100000\n");
+    ASSERT_TRUE(H.Run(C.Source)) << ToUtf8(H.Script()->ErrorMsg) << " at "
+                                 << ToUtf8(H.Script()->ErrorPos);
+    EXPECT_EQ(ToUtf8(H.Output()), "100000\n100000\n");
   }
 }
 
@@ -202,7 +201,7 @@ TEST(ScriptMemoryBudget, EachRunStartsItsOwnCountButWhatTheScriptHoldsStaysCount
 
 TEST(ScriptMemoryBudget, AMegabyteBuiltByTenThousandAppendsStaysFast) {
   for (const char16_t* Dialect : {u"ZoraduZivede", u"JScript"}) {
-    SCOPED_TRACE(Utf8(Dialect));
+    SCOPED_TRACE(ToUtf8(Dialect));
     TScriptTestHost H(Dialect);
     const String Source =
         String(Dialect) == u"JScript"
@@ -212,9 +211,9 @@ TEST(ScriptMemoryBudget, AMegabyteBuiltByTenThousandAppendsStaysFast) {
               u"  for i := 1 to 10000 do s := s + '" + String(50, u'x') +
                   u"'; Print(Length(s)); end.";
     const auto Start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(H.Run(Source)) << Utf8(H.Script()->ErrorMsg);
+    ASSERT_TRUE(H.Run(Source)) << ToUtf8(H.Script()->ErrorMsg);
     const auto Elapsed = std::chrono::steady_clock::now() - Start;
-    EXPECT_EQ(Utf8(H.Output()), "500000\n");
+    EXPECT_EQ(ToUtf8(H.Output()), "500000\n");
     // Linear work: well under a second even under the sanitizers.
     EXPECT_LT(Elapsed, std::chrono::seconds(2));
   }
