@@ -39,6 +39,8 @@ struct TVariantAccess {
   static const String& Str(const Variant& V) { return V.FData.Str->Value; }
   static const AnsiString& Ansi(const Variant& V) { return V.FData.Ansi->Value; }
   static const TVarArrayBlock& Arr(const Variant& V) { return *V.FData.Arr; }
+  static const TVarStrBlock* StrBlock(const Variant& V) { return V.FData.Str; }
+  static const TVarAnsiBlock* AnsiBlock(const Variant& V) { return V.FData.Ansi; }
   static TVarArrayBlock& UniqueArr(Variant& V) { return V.UniqueArray(); }
   static String& UniqueStr(Variant& V) { return V.UniqueString().Value; }
   static IDispatch* Disp(const Variant& V) { return V.FData.Disp; }

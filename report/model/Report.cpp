@@ -145,6 +145,7 @@ TfrxReport::TfrxReport(TComponent* AOwner) : TfrxComponent(AOwner) {
   FScript->ExtendedCharset = true;
   FScript->AddRTTI();
   FScript->SetRunLimits(frxDefaultScriptMaxSteps, frxDefaultScriptMaxMilliseconds);
+  FScript->SetMemoryLimit(frxDefaultScriptMaxMemory);
   FTimer = NewReportTimer();
   FTimer->SetInterval(50);
   FTimer->SetEnabled(false);
@@ -286,6 +287,8 @@ void TfrxReport::SetDataSetName(const String& Value) {
 void TfrxReport::SetScriptRunLimits(Int64 MaxSteps, Cardinal MaxMilliseconds) {
   FScript->SetRunLimits(MaxSteps, MaxMilliseconds);
 }
+
+void TfrxReport::SetScriptMemoryLimit(Int64 MaxBytes) { FScript->SetMemoryLimit(MaxBytes); }
 
 // ---------------------------------------------------------------------------------------------
 // Data sets

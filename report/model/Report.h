@@ -64,9 +64,11 @@ using TfrxAfterDisconnectEvent = std::function<void(TfrxCustomDatabase* Sender)>
 
 // Limits a report puts on its script for each outermost run (the main block, one event, one
 // expression): statements and loop passes, and wall time. A report from an outside hand may
-// loop forever; these stop it.
+// loop forever; these stop it. The memory budget bounds what the script's strings and arrays
+// hold, so that such a report cannot take all memory either.
 constexpr Int64 frxDefaultScriptMaxSteps = 50000000;
 constexpr Cardinal frxDefaultScriptMaxMilliseconds = 10000;
+constexpr Int64 frxDefaultScriptMaxMemory = Int64(256) * 1024 * 1024;
 
 class TfrxReport : public TfrxComponent {
   TESSOR_CLASS(TfrxReport, TfrxComponent)
@@ -282,6 +284,8 @@ class TfrxReport : public TfrxComponent {
   void SetXMLSerializer(TfrxXMLSerializer* Value) { FXMLSerializer = Value; }
   // The limits of each outermost script run (0: none).
   void SetScriptRunLimits(Int64 MaxSteps, Cardinal MaxMilliseconds);
+  // The memory budget of the script's strings and arrays, in bytes (0: none).
+  void SetScriptMemoryLimit(Int64 MaxBytes);
 
   // Script event names of the report.
   const String& OnRunDialogs() const { return FOnRunDialogs; }

@@ -1,5 +1,8 @@
 // Running a report: preparing its pages through the engine, showing them, printing and
 // exporting them, relaying progress and running the script events.
+#include <exception>
+#include <new>
+
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -63,6 +66,14 @@ bool TfrxReport::RunPreparation() {
     ClosePreviewForm();
   } catch (const Exception& e) {
     FErrors->Add(e.Message());
+  } catch (const std::bad_alloc&) {
+    // A report or script that asked for more than the machine has: this run fails, the
+    // program goes on.
+    FErrors->Add(u"Out of memory");
+  } catch (const std::exception& e) {
+    FErrors->Add(*e.what() ? FromUtf8(e.what()) : String(u"Unknown error"));
+  } catch (...) {
+    FErrors->Add(u"Unknown error");
   }
   return false;
 }

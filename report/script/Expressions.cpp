@@ -3,6 +3,7 @@
 #include <climits>
 #include <optional>
 
+#include "platform/classes/VariantMemory.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/HostClasses.h"
 #include "report/script/TypeTools.h"
@@ -251,7 +252,10 @@ std::optional<Variant> FastBinaryValue(TfsOperatorType Op, const Variant& L, con
 Variant BinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
   if (std::optional<Variant> Fast = FastBinaryValue(Op, L, R)) return std::move(*Fast);
   switch (Op) {
-    case opPlus: return L + R;
+    case opPlus:
+      // Two texts join into a new one.
+      if (VarIsStr(L) || VarIsStr(R)) ChargeScriptMemory(VarOwnBytes(L) + VarOwnBytes(R));
+      return L + R;
     case opMinus: return L - R;
     case opMul: return L * R;
     case opDivFloat: return L / R;
@@ -330,7 +334,10 @@ Variant TfsOperatorNode::GetValue() {
   }
   const Variant& R = *RP;
 
-  if (FStrCat) return Variant(VarToStr(L) + VarToStr(R));
+  if (FStrCat) {
+    ChargeScriptMemory(VarOwnBytes(L) + VarOwnBytes(R));
+    return Variant(VarToStr(L) + VarToStr(R));
+  }
   return BinaryValue(FOp, L, R);
 }
 
@@ -583,6 +590,7 @@ bool TfsSetExpression::Check(const Variant& AValue) {
 Variant TfsSetExpression::GetValue() {
   const Integer n = Count();
   if (n == 0) return VarArrayCreate({0, -1}, varVariant);
+  ChargeScriptMemory(VarArrayBytes(n));
   Variant Result = VarArrayCreate({0, n - 1}, varVariant);
   for (Integer i = 0; i < n; ++i) {
     const Integer Index[] = {i};

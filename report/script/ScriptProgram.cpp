@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/VariantMemory.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
@@ -338,11 +339,14 @@ TfsScript* TfsScript::FindRoot() {
   return s;
 }
 
-TfsRunScope::TfsRunScope(TfsScript* Script) : FRoot(Script->RootScript()) {
+TfsRunScope::TfsRunScope(TfsScript* Script)
+    : FRoot(Script->RootScript()), FOuterMemory(GScriptMemory) {
   if (FRoot->FRunDepth++ == 0) FRoot->BeginOuterRun();
+  GScriptMemory = &FRoot->FMemory;
 }
 
 TfsRunScope::~TfsRunScope() {
+  GScriptMemory = FOuterMemory;
   if (--FRoot->FRunDepth == 0) FRoot->EndOuterRun();
 }
 
@@ -354,6 +358,7 @@ void TfsScript::BeginOuterRun() {
     FDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FMaxMilliseconds);
     FNextCheck = std::min<Int64>(FNextCheck, 1024);
   }
+  FMemory.BeginRun();
   FRunThread = std::this_thread::get_id();
   FRunning.store(true, std::memory_order_release);
 }
@@ -367,6 +372,27 @@ void TfsScript::SetRunLimits(Int64 MaxSteps, Cardinal MaxMilliseconds) {
   TfsScript* Root = RootScript();
   Root->FMaxSteps = std::max<Int64>(MaxSteps, 0);
   Root->FMaxMilliseconds = MaxMilliseconds;
+}
+
+void TfsScript::SetMemoryLimit(Int64 MaxBytes) { RootScript()->FMemory.SetLimit(MaxBytes); }
+
+void TfsScript::MeasureMemory(TVarMemoryMeter& Meter) const {
+  // Procedures nest their programs: walked with a list, not by recursion.
+  std::vector<const TfsScript*> Scripts{this};
+  while (!Scripts.empty()) {
+    const TfsScript* S = Scripts.back();
+    Scripts.pop_back();
+    for (Integer i = 0; i < S->FItems->Count(); ++i) {
+      auto* V = dynamic_cast<TfsCustomVariable*>(S->FItems->Objects(i));
+      if (!V) continue;
+      Meter.Add(V->Value);
+      for (Integer j = 0; j < V->Count(); ++j)
+        if (auto* P = dynamic_cast<TfsCustomVariable*>(V->Child(j))) Meter.Add(P->Value);
+      if (auto* Proc = dynamic_cast<TfsProcVariable*>(V); Proc && Proc->Prog)
+        Scripts.push_back(Proc->Prog.get());
+    }
+    for (const Variant& V : S->FValueStack) Meter.Add(V);
+  }
 }
 
 void TfsScript::CheckLimits() {

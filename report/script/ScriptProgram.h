@@ -17,12 +17,14 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Variants.h"
+#include "report/script/MemoryBudget.h"
 
 class TfsScript;
 class TfsStatement;
 class TfsClassVariable;
 class TfsMethodHelper;
 class TfsProcVariable;
+class TVarMemoryMeter;
 
 // Type code of every item.
 enum TfsVarType {
@@ -213,6 +215,14 @@ class TfsScript : public TComponent {
   // EfsScriptStopped.
   void SetRunLimits(Int64 MaxSteps, Cardinal MaxMilliseconds);
   Integer MaxCallDepth = 512;
+  // The memory budget of the strings and arrays of a run, in bytes (0: no limit), kept by the
+  // outermost script like the limits above (MemoryBudget.h). Past it the run stops with
+  // EfsScriptStopped.
+  void SetMemoryLimit(Int64 MaxBytes);
+  Int64 MemoryLimit() { return RootScript()->FMemory.Limit(); }
+  // Adds the values of this script's variables and parameters, of its procedures' locals and of
+  // the run's value stack to Meter.
+  void MeasureMemory(TVarMemoryMeter& Meter) const;
 
   // --- Registration
   virtual void AddType(const String& TypeName, TfsVarType ParentType);
@@ -315,6 +325,7 @@ class TfsScript : public TComponent {
   TfsScript* FRootCacheParent = nullptr;
 
   // Run control, meaningful on the outermost script.
+  TfsMemoryBudget FMemory{this};
   std::atomic<bool> FTerminateRequest{false};
   Int64 FMaxSteps = 0;
   Cardinal FMaxMilliseconds = 0;
@@ -327,8 +338,9 @@ class TfsScript : public TComponent {
   std::atomic<bool> FRunning{false};
 };
 
-// Marks an outermost run (Execute, CallFunction, Evaluate) of a script: the step and time
-// counts start with the first one, and Terminate from another thread knows the run's thread.
+// Marks an outermost run (Execute, CallFunction, Evaluate) of a script: the step, time and
+// memory counts start with the first one, Terminate from another thread knows the run's
+// thread, and what the run makes is charged to its budget.
 class TfsRunScope {
  public:
   [[nodiscard]] explicit TfsRunScope(TfsScript* Script);
@@ -338,4 +350,5 @@ class TfsRunScope {
 
  private:
   TfsScript* FRoot;
+  TfsMemoryBudget* FOuterMemory;
 };

@@ -1,7 +1,9 @@
 #include "report/script/Statements.h"
 
+#include <algorithm>
 #include <climits>
 
+#include "platform/classes/VariantMemory.h"
 #include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(TfsStatement, TfsItemList)
@@ -33,6 +35,17 @@ bool Truth(const Variant& V) {
 }
 
 bool IsTextType(TVarType T) { return T == varUString || T == varString || T == varOleStr; }
+
+// Appends to a text value in place, charging the run's memory budget for what the text grows
+// by: a copy when other values share it, a larger buffer when it is full.
+void AppendText(Variant& V, const String& Tail) {
+  ChargeScriptMemory(VarSharedBytes(V));
+  String& S = *VarUniqueStr(V);
+  const size_t Need = S.size() + Tail.size();
+  if (Need > S.capacity())
+    ChargeScriptMemory(Int64(std::max(Need, 2 * S.capacity()) * sizeof(Char)));
+  S.append(Tail);
+}
 
 }  // namespace
 
@@ -96,7 +109,7 @@ void TfsAssignmentStmt::Execute() {
       // Appends in place: building a text piece by piece stays linear.
       const String Tail = VarToStr(FAppendTail->GetValue());
       if (T->Value.VType() == varUString) {
-        VarUniqueStr(T->Value)->append(Tail);
+        AppendText(T->Value, Tail);
         return;
       }
     }
@@ -127,7 +140,7 @@ void TfsAssignPlusStmt::Execute() {
       // Appends in place: building a text piece by piece stays linear.
       const Variant R = FExpr->GetValue();
       if (IsTextType(R.VType()) && V.VType() == varUString) {
-        VarUniqueStr(V)->append(R.AsString());
+        AppendText(V, R.AsString());
         return;
       }
       FVar->SetValue(FVar->GetValue() + R);

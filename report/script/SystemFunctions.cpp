@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "platform/classes/VariantMemory.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
@@ -28,6 +29,14 @@ Integer CheckedInt32(Int64 V, const Char* Function) {
 }
 
 Variant P(TfsMethodHelper* Caller, Integer Index) { return Caller->GetVParam(Index); }
+
+// Elements of one step of an array's last dimension (1 with one dimension).
+Int64 SliceElements(const Variant& A) {
+  Int64 n = 1;
+  for (Integer d = 1; d < VarArrayDimCount(A); ++d)
+    n *= Int64(VarArrayHighBound(A, d)) - VarArrayLowBound(A, d) + 1;
+  return n;
+}
 
 String NameCase(const String& S) {
   if (S.empty()) return S;
@@ -289,10 +298,12 @@ Variant TfsSysFunctions::CallString(const String& N, TfsMethodHelper* Caller) {
     if (T == varUString || T == varString || T == varOleStr) {
       String Text = VarToStr(S);
       if (L > 1 << 28) throw ERangeError(u"SetLength: length too large");
+      ChargeScriptMemory(VarTextBytes(L));
       Text.resize(size_t(L), u' ');
       Caller->SetVParam(0, Text);
     } else {
       if (L > MaxArrayElements) throw ERangeError(u"SetLength: length too large");
+      ChargeScriptMemory(VarArrayBytes(Int64(L) * SliceElements(S)));
       VarArrayRedim(S, L - 1);
       Caller->SetVParam(0, S);
     }
@@ -370,6 +381,7 @@ Variant TfsSysFunctions::CallOther(const String& N, TfsMethodHelper* Caller) {
       Elements *= std::max<Int64>(0, Int64(Bounds[i + 1]) - Bounds[i] + 1);
       if (Elements > MaxArrayElements) throw EVariantArrayCreateError(u"VarArrayCreate: array too large");
     }
+    ChargeScriptMemory(VarArrayBytes(Elements));
     return VarArrayCreate(std::span<const Integer>(Bounds), TVarType(P(Caller, 1).AsInteger()));
   }
   if (N == u"VARTYPE") return Integer(VarType(P(Caller, 0)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/VariantMemory.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
@@ -88,6 +89,7 @@ Variant TfsStringVariable::GetValue() {
 
 String& TfsStringVariable::FStr() {
   if (Value.VType() != varUString) Value = VarToStr(Value);
+  ChargeScriptMemory(VarSharedBytes(Value));
   return *VarUniqueStr(Value);
 }
 
@@ -237,6 +239,7 @@ Variant TfsMethodHelper::GetValue() {
       FVarArray.PutElement(Index, GetParam(i)->Value);
     }
     Variant Result = OnCall(Inst, Cls, MethodName, FVarArray);
+    ChargeScriptValue(Result);
     if (Typ == fvtConstructor) MarkScriptCreated(Result);
     for (Integer i = 0; i < Count(); ++i) {
       if (!GetParam(i)->IsVarParam || !VarIsArray(FVarArray)) continue;
@@ -247,6 +250,7 @@ Variant TfsMethodHelper::GetValue() {
   }
   if (OnCallNew) {
     Variant Result = OnCallNew(Inst, Cls, MethodName, this);
+    ChargeScriptValue(Result);
     if (Typ == fvtConstructor) MarkScriptCreated(Result);
     return Result;
   }
@@ -282,6 +286,7 @@ Variant TfsMethodHelper::GetVParam(Integer Index) {
 
 void TfsMethodHelper::SetVParam(Integer Index, const Variant& AValue) {
   if (Index < 0 || Index >= Count()) throw EfsScriptError(u"Parameter index out of bounds");
+  ChargeScriptValue(AValue);
   GetParam(Index)->Value = AValue;
 }
 
@@ -319,6 +324,8 @@ Variant TfsArrayHelper::Get(const Variant& Arr, const Integer* Idx, Integer Coun
 void TfsArrayHelper::Put(Variant& Arr, const Integer* Idx, Integer Count, const Variant& AValue) {
   if (Count < 1 || Count > 3) return;
   if (!VarIsArray(Arr)) throw EfsScriptError(SArrayRequired);
+  // An array other values share is copied before it changes.
+  ChargeScriptMemory(VarSharedBytes(Arr));
   Arr.PutElement(std::span<const Integer>(Idx, size_t(Count)), AValue);
 }
 

@@ -1,6 +1,8 @@
 // The run as a whole: passes, cancelling, errors of the band tree, and state that must not leak
 // from one run into the next.
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "platform/rtl/Formatting.h"
 #include "report/model/MemoViews.h"
@@ -225,6 +227,59 @@ TEST_F(EngineRunTest, AnEndlessPageGrowsToFitItsRows) {
   EXPECT_EQ(TextsOn(report.get(), 0, u"MemoRow").size(), 30u);
   // Thirty rows of 50 pixels and the 20-pixel footer.
   EXPECT_NEAR(report->PreviewPages()->GetPage(0)->PaperHeight() * fr01cm, 30 * 50 + 20, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+TfrxReportComponent* RowMemo(TfrxReport* Report) {
+  return dynamic_cast<TfrxReportComponent*>(Report->FindObject(u"MemoRow"));
+}
+
+// A failure from outside the engine halfway through a run: memory the host could not get, a
+// standard library error, a script past its memory budget in a band event. Each ends the run
+// with the error in the report's list, the engine stopped, and the next run goes through.
+TEST_F(EngineRunTest, FailuresFromOutsideTheEngineEndTheRunAsReportErrors) {
+  const struct {
+    const char* Kind;
+    const char* Error;
+  } Cases[] = {{"bad_alloc", "Out of memory\r\n"},
+               {"runtime_error", "the host ran out of patience\r\n"},
+               {"budget", "Script stopped: out of memory budget (its strings and arrays need "
+                          "more than 1 MB)\r\n"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Kind);
+    auto notes = NotesData(20);
+    auto report = Load("doublepass.xml", {notes.get()});
+    report->EngineOptions()->SetNewSilentMode(simSilent);
+    const std::string kind = C.Kind;
+    Integer printed = 0;
+    if (kind == "budget") {
+      report->SetScriptMemoryLimit(1024 * 1024);
+      report->ScriptText()->SetText(
+          u"var s: String;\n"
+          u"procedure RowOnBeforePrint(Sender: TfrxComponent);\n"
+          u"begin if Length(s) = 0 then s := 'abcdefgh'; s := s + s; end;\n"
+          u"begin end.");
+      RowMemo(report.get())->SetOnBeforePrint(u"RowOnBeforePrint");
+    } else {
+      report->OnBeforePrint = [&](TfrxReportComponent*) {
+        if (++printed < 7) return;
+        if (kind == "bad_alloc") throw std::bad_alloc();
+        throw std::runtime_error("the host ran out of patience");
+      };
+    }
+    EXPECT_FALSE(report->PrepareReport());
+    EXPECT_EQ(ErrorsOf(report.get()), C.Error);
+    EXPECT_FALSE(report->Engine()->Running());
+
+    report->OnBeforePrint = nullptr;
+    report->ScriptText()->SetText(u"begin end.");
+    RowMemo(report.get())->SetOnBeforePrint(String());
+    ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+    EXPECT_EQ(report->PreviewPages()->Count(), 7);
+  }
 }
 
 }  // namespace
