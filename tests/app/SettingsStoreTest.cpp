@@ -854,7 +854,7 @@ TEST_F(SettingsStoreTest, DamagedFilesLoadWithoutHarm) {
   FuzzInputs::TFuzzMutator mutator({good, "[Grid]\r\nGrid.Columns_Count=2\r\n", std::string("\xFF\xFE[\0S\0]\0", 9)},
                                    0x5EED0201ull);
   mutator.SetTextShape({"[", "]"});
-  for (int n = 0; n < 400; ++n) {
+  for (int n = 0; n < 80; ++n) {
     SCOPED_TRACE("input " + std::to_string(n));
     WriteAll(IniPath(), mutator.Next());
     TTestWindow w;

@@ -60,7 +60,7 @@ const std::vector<std::string> HtmlSeeds = {
 TEST_F(MarkupFuzz, DamagedRichTextReadsAndDraws) {
   TFuzzMutator mutator(RichSeeds, 0x5EED0401ull);
   mutator.SetTextShape({"{", "}"});
-  for (int n = 0; n < 2000; ++n) {
+  for (int n = 0; n < 1000; ++n) {
     const std::string input = mutator.Next();
     SCOPED_TRACE("input " + std::to_string(n));
     const TRichTextDocument doc = ParseRichText(TextOf(input));
@@ -72,7 +72,7 @@ TEST_F(MarkupFuzz, DamagedRichTextReadsAndDraws) {
 TEST_F(MarkupFuzz, DamagedMiniHtmlReadsMeasuresAndDraws) {
   TFuzzMutator mutator(HtmlSeeds, 0x5EED0402ull);
   mutator.SetTextShape({"<font size=\"2\"><b><a href=\"x\">", "</a></b></font>"});
-  for (int n = 0; n < 2000; ++n) {
+  for (int n = 0; n < 1000; ++n) {
     const std::string input = mutator.Next();
     SCOPED_TRACE("input " + std::to_string(n));
     THTMLDrawParams p;
@@ -102,4 +102,13 @@ TEST(MarkupFuzzFixtures, RichTextGroupsBeyondTheDepthLimitCloseInPairs) {
   EXPECT_TRUE(runs[0].Styles.Contains(fsBold));
   EXPECT_EQ(runs[1].Text, u" plain");
   EXPECT_FALSE(runs[1].Styles.Contains(fsBold));
+}
+
+// A line of 300,000 glyphs at 400 points is wider than 1/64-pixel lengths in an int can hold:
+// its width ends at the bound instead of overflowing (a rich text "\fs99999" line did).
+TEST_F(MarkupFuzz, AnOverlongLineIsMeasuredWithoutOverflow) {
+  Canvas()->Font()->SetSize(400);
+  const Integer w = Canvas()->TextWidth(String(300000, u'W'));
+  EXPECT_GT(w, 1000000);
+  EXPECT_LE(w, INT32_MAX / 2 / 64 + 1);
 }

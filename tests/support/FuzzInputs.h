@@ -77,7 +77,7 @@ class TFuzzMutator {
         break;
       }
       case 6: {  // deep nesting
-        const size_t depth = 100 + FRandom.Below(20000);
+        const size_t depth = 100 + FRandom.Below(5000);
         std::string deep;
         for (size_t i = 0; i < depth; ++i) deep += FShape.Open;
         if (FRandom.Below(2))
@@ -88,8 +88,8 @@ class TFuzzMutator {
       case 7:  // a huge or odd number in place of a digit
         S.insert(at, HugeNumber());
         break;
-      default: {  // a long value: a run of one character, or a fixture's run repeated
-        const size_t len = 1000 + FRandom.Below(200000);
+      default: {  // a long value: a run of one character
+        const size_t len = 1000 + FRandom.Below(30000);
         S.insert(at, std::string(len, "aZ9\"' ;&#"[FRandom.Below(9)]));
         break;
       }

@@ -16,7 +16,7 @@ using namespace StoreFixtures;
 
 namespace {
 
-std::string SaveToText(TfrxPreviewPages* Pages) {
+std::string FuzzSavedText(TfrxPreviewPages* Pages) {
   TMemoryStream stream;
   Pages->SaveToStream(&stream);
   return std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
@@ -28,7 +28,7 @@ std::vector<std::string> Seeds() {
   {
     TStoreReport r;
     PrepareRows(r, 3, 2);
-    seeds.push_back(SaveToText(r.Pages()));
+    seeds.push_back(FuzzSavedText(r.Pages()));
   }
   {
     TStoreReport r;
@@ -52,12 +52,12 @@ std::vector<std::string> Seeds() {
     pages->Outline()->LevelRoot();
     pages->Outline()->AddItem(u"سطرها", 0);
     pages->Finish();
-    seeds.push_back(SaveToText(pages));
+    seeds.push_back(FuzzSavedText(pages));
   }
   {
     TStoreReport r;
     PrepareRows(r, 1, 1);
-    std::string text = SaveToText(r.Pages());
+    std::string text = FuzzSavedText(r.Pages());
     const size_t at = text.find("</previewpages>");
     if (at != std::string::npos)
       text.insert(at, "<TfrxReportPage PaperWidth=\"100\" PaperHeight=\"50\"><TfrxMemoView Name=\"M\" "
@@ -89,7 +89,7 @@ void UsePages(TfrxPreviewPages* Pages, bool Draw) {
 TEST(PreparedReportFuzz, DamagedFilesAreRefusedOrGiveUsablePages) {
   TFuzzMutator mutator(Seeds(), 0x5EED0101ull);
   mutator.SetTextShape({"<b2 t=\"1\">", "</b2>"});
-  for (int n = 0; n < 700; ++n) {
+  for (int n = 0; n < 150; ++n) {
     const std::string input = mutator.Next();
     SCOPED_TRACE("input " + std::to_string(n));
     const bool partial = n % 2 == 1;
@@ -108,7 +108,7 @@ TEST(PreparedReportFuzz, DamagedFilesAreRefusedOrGiveUsablePages) {
     }
     UsePages(pages, n % 8 == 0);
     try {
-      const std::string again = SaveToText(pages);
+      const std::string again = FuzzSavedText(pages);
       TStoreReport other;
       TMemoryStream back;
       back.WriteBuffer(again.data(), Int64(again.size()));

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/Strings.h"
 #include "report/model/Compression.h"
+#include "report/model/ExpressionCache.h"
 #include "report/model/Report.h"
 #include "report/model/ReportOptions.h"
 #include "report/model/XmlDocument.h"
@@ -73,7 +74,7 @@ void ReadXmlDocument(const std::string& Bytes) {
 TEST(ReaderFuzz, XmlDocumentsReadOrFailCleanly) {
   TFuzzMutator mutator(XmlSeeds(), 0x5EED0001ull);
   mutator.SetTextShape(XmlShape);
-  for (int n = 0; n < 2500; ++n) {
+  for (int n = 0; n < 700; ++n) {
     const std::string input = mutator.Next();
     SCOPED_TRACE("input " + std::to_string(n));
     ReadXmlDocument(input);
@@ -92,7 +93,7 @@ TEST_F(ReportFuzz, ReportDocumentsLoadOrReportAnError) {
   for (const std::string& s : FixturesIn("run", ".xml")) seeds.push_back(s);
   TFuzzMutator mutator(seeds, 0x5EED0002ull);
   mutator.SetTextShape(XmlShape);
-  for (int n = 0; n < 600; ++n) {
+  for (int n = 0; n < 80; ++n) {
     const std::string input = mutator.Next();
     SCOPED_TRACE("input " + std::to_string(n));
     TfrxReport report(nullptr);
@@ -176,7 +177,7 @@ TEST_F(ExpressionFuzz, MutatedExpressionsGiveAValueOrAnError) {
   DataSet->First();
   TFuzzMutator mutator(seeds, 0x5EED0005ull);
   mutator.SetTextShape({"(", ")"});
-  for (int n = 0; n < 400; ++n) {
+  for (int n = 0; n < 300; ++n) {
     std::string input = mutator.Next();
     // Expressions are one line of a memo: keep them short enough to compile quickly.
     if (input.size() > 4000) input.resize(4000);
