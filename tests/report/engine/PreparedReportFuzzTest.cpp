@@ -16,48 +16,23 @@ using namespace StoreFixtures;
 
 namespace {
 
-std::string FuzzSavedText(TfrxPreviewPages* Pages) {
-  TMemoryStream stream;
-  Pages->SaveToStream(&stream);
-  return std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
-}
-
 // Prepared reports of rows, of pictures, of a page stored whole.
 std::vector<std::string> Seeds() {
   std::vector<std::string> seeds;
   {
     TStoreReport r;
     PrepareRows(r, 3, 2);
-    seeds.push_back(FuzzSavedText(r.Pages()));
+    seeds.push_back(SaveToText(r.Pages()));
   }
   {
     TStoreReport r;
-    auto* picture = new TfrxPictureView(r.Data);
-    picture->SetName(u"Logo");
-    picture->SetBounds(450, 0, 40, 18);
-    TfrxPreviewPages* pages = r.Pages();
-    pages->Initialize();
-    pages->AddSourcePage(r.Page);
-    pages->BeginPass();
-    pages->AddPage(r.Page);
-    for (Integer i = 0; i < 2; ++i) {
-      TBitmap bitmap(6 + 4 * i, 5);
-      picture->Picture()->Assign(&bitmap);
-      picture->SetPictureChanged(true);
-      r.Data->SetTop(20 * i);
-      r.Name->SetText(u"ردیف " + IntToStr(i));
-      pages->AddObject(r.Data);
-    }
-    pages->AddAnchor(u"end");
-    pages->Outline()->LevelRoot();
-    pages->Outline()->AddItem(u"سطرها", 0);
-    pages->Finish();
-    seeds.push_back(FuzzSavedText(pages));
+    PrepareWithPictures(r);
+    seeds.push_back(SaveToText(r.Pages()));
   }
   {
     TStoreReport r;
     PrepareRows(r, 1, 1);
-    std::string text = FuzzSavedText(r.Pages());
+    std::string text = SaveToText(r.Pages());
     const size_t at = text.find("</previewpages>");
     if (at != std::string::npos)
       text.insert(at, "<TfrxReportPage PaperWidth=\"100\" PaperHeight=\"50\"><TfrxMemoView Name=\"M\" "
@@ -108,7 +83,7 @@ TEST(PreparedReportFuzz, DamagedFilesAreRefusedOrGiveUsablePages) {
     }
     UsePages(pages, n % 8 == 0);
     try {
-      const std::string again = FuzzSavedText(pages);
+      const std::string again = SaveToText(pages);
       TStoreReport other;
       TMemoryStream back;
       back.WriteBuffer(again.data(), Int64(again.size()));
