@@ -77,6 +77,9 @@ Integer LoadStore(const String& FileName, std::vector<TDataMem>& memData) {
   TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
   const Int64 size = in.Size();
   const Int64 whole = size / DataMemSize;
+  if (whole > MaxDataMemCount)
+    throw EReadError(u"پرونده انبار بیش از " + IntToStr(MaxDataMemCount) + u" کالا دارد و خوانده نمی‌شود: " +
+                     FileName);
   std::vector<TDataMem> loaded;
   loaded.reserve(static_cast<size_t>(whole));
   for (Int64 i = 0; i < whole; ++i) {

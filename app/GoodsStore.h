@@ -15,6 +15,9 @@
 #include "platform/rtl/System.h"
 
 constexpr Integer DataMemSize = 48;
+// Records a goods file may hold: far beyond any store, and a bound on what a damaged or hostile
+// file can make the reader allocate.
+constexpr Integer MaxDataMemCount = 1000000;
 
 // One kind of goods. Stock and order are wider in memory than in the file; SaveStore refuses
 // a stock the file cannot hold.
@@ -32,7 +35,8 @@ String DefaultStoreFileName();
 // Appends the records of FileName to memData with Count 0; a missing file adds nothing.
 // A trailing partial record is left out; the result is the number of its bytes (0 when the
 // file is whole), so the dialog can say so. A file that cannot be read, or a folder of that
-// name, raises EFOpenError (EReadError); on any error memData is unchanged.
+// name, raises EFOpenError (EReadError); a file of more than MaxDataMemCount records raises
+// EReadError before anything is allocated for them. On any error memData is unchanged.
 Integer LoadStore(const String& FileName, std::vector<TDataMem>& memData);
 // Writes every element in order, creating the folder when needed. The old file is replaced
 // only when the new one is complete. Raises ERangeError, writing nothing, when a stock lies

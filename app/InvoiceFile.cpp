@@ -144,6 +144,9 @@ void ReadTessorFile(const String& FileName, TTessorDocument& Doc) {
     TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
     const Int64 size = in.Size();
     if (size < 2 * TessorRecordSize || size % TessorRecordSize != 0) Damaged(FileName);
+    if (size / TessorRecordSize > 2 + MaxTessorItems)
+      throw ETessorFileError(u"پرونده تسور بیش از " + IntToStr(MaxTessorItems) +
+                             u" ردیف دارد و خوانده نمی‌شود: " + FileName);
     records.resize(static_cast<size_t>(size / TessorRecordSize));
     try {
       in.ReadBuffer(records.data(), size);

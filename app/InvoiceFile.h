@@ -37,6 +37,9 @@ struct TTessorRecord {
 };
 static_assert(sizeof(TTessorRecord) == 265, "invoice records are 265 bytes");
 constexpr Integer TessorRecordSize = 265;
+// Item rows a file may hold: far beyond any invoice, and a bound on what a damaged or hostile
+// file can make the reader allocate.
+constexpr Integer MaxTessorItems = 100000;
 
 // Raised for a file that is too short or whose records are damaged.
 TESSOR_DECLARE_EXCEPTION(ETessorFileError, EInOutError)
@@ -84,7 +87,8 @@ struct TTessorDocument {
 // A percentage that is not a whole number from 0 to 100 reads as "0"; empty levies read as
 // "0"; levies that are not all digits go to the end of the note (after a blank) and read as "0".
 // The file is opened for reading only. Doc is changed only when the whole file was read;
-// a missing file raises EFOpenError, a short or damaged one ETessorFileError.
+// a missing file raises EFOpenError, a short or damaged one, or one of more than
+// MaxTessorItems rows, ETessorFileError (before anything is allocated for its rows).
 void ReadTessorFile(const String& FileName, TTessorDocument& Doc);
 
 // Why an invoice file could not be opened or saved.

@@ -50,6 +50,7 @@ class TRichTextReader {
       if (c == u'{') {
         ++Pos;
         if (Stack.size() < kMaxDepth) Stack.push_back(Stack.back());
+        else ++Unstacked;
       } else if (c == u'}') {
         ++Pos;
         EndGroup();
@@ -79,6 +80,7 @@ class TRichTextReader {
   const String& Text;
   size_t Pos = 0;
   std::vector<TState> Stack;
+  size_t Unstacked = 0;  // groups open beyond kMaxDepth
   std::map<Integer, TFontEntry> Fonts;
   std::vector<TColor> Colors;  // colour table; entry 0 is usually "automatic"
   bool ColorTableSeen = false;
@@ -103,7 +105,9 @@ class TRichTextReader {
   void EndGroup() {
     FlushBytes();
     if (St().FontTable && PendingFont >= 0) EndFontEntry();
-    if (Stack.size() > 1) Stack.pop_back();
+    // A group opened beyond the limit shares the deepest state: its end gives nothing back.
+    if (Unstacked > 0) --Unstacked;
+    else if (Stack.size() > 1) Stack.pop_back();
   }
 
   void EndFontEntry() {

@@ -51,6 +51,12 @@ Integer SumDx(std::span<const Integer> dx, Integer from, Integer to) {
   return static_cast<Integer>(std::clamp<Int64>(s, INT32_MIN / 2, INT32_MAX / 2));
 }
 
+// Lengths in 1/64 pixel are summed within half the int range, as SumDx does: a line of
+// hundreds of thousands of large glyphs ends at the bound instead of overflowing.
+Integer PenAdd(Integer a, Int64 b) {
+  return static_cast<Integer>(std::clamp<Int64>(Int64(a) + b, INT32_MIN / 2, INT32_MAX / 2));
+}
+
 // Splits a cluster's width over its characters; the first ones take the remainder.
 void SplitWidth(std::vector<Integer>& widths, Integer from, Integer to, Integer width) {
   Integer n = to - from;
@@ -80,17 +86,17 @@ void LayoutRunAnyOrder(TGlyphRun& out, std::span<const Integer> Dx, TShapedLine&
   for (size_t i = 0; i < out.Glyphs.size();) {
     size_t j = i;
     Integer natural = 0;
-    while (j < out.Glyphs.size() && out.Clusters[j] == out.Clusters[i]) natural += out.Advances[j++];
+    while (j < out.Glyphs.size() && out.Clusters[j] == out.Clusters[i]) natural = PenAdd(natural, out.Advances[j++]);
     const Integer v = out.Clusters[i];
     const Integer width = Dx.empty() ? natural : SumDx(Dx, v, clusterEnd(v));
-    Integer x = pen + (rtl && !Dx.empty() ? width - natural : 0);
+    Integer x = PenAdd(pen, rtl && !Dx.empty() ? Int64(width) - natural : 0);
     for (size_t k = i; k < j; ++k) {
-      out.Positions[k] = {static_cast<float>((x + out.OffsetsX[k]) / 64.0),
+      out.Positions[k] = {static_cast<float>((double(x) + out.OffsetsX[k]) / 64.0),
                           static_cast<float>(-out.OffsetsY[k] / 64.0)};
-      x += out.Advances[k];
+      x = PenAdd(x, out.Advances[k]);
     }
-    clusterWidth[v] += width;
-    pen += width;
+    clusterWidth[v] = PenAdd(clusterWidth[v], width);
+    pen = PenAdd(pen, width);
     i = j;
   }
   for (auto [v, width] : clusterWidth) {
@@ -119,18 +125,18 @@ void LayoutRun(TGlyphRun& out, std::span<const Integer> Dx, TShapedLine& line, I
     const Integer v = out.Clusters[i];
     size_t j = i;
     Integer natural = 0;
-    while (j < n && out.Clusters[j] == v) natural += out.Advances[j++];
+    while (j < n && out.Clusters[j] == v) natural = PenAdd(natural, out.Advances[j++]);
     const Integer vEnd = rtl ? (i > 0 ? out.Clusters[i - 1] : end) : (j < n ? out.Clusters[j] : end);
     const Integer width = Dx.empty() ? natural : SumDx(Dx, v, vEnd);
-    Integer x = pen + (rtl && !Dx.empty() ? width - natural : 0);
+    Integer x = PenAdd(pen, rtl && !Dx.empty() ? Int64(width) - natural : 0);
     for (size_t k = i; k < j; ++k) {
-      out.Positions[k] = {static_cast<float>((x + out.OffsetsX[k]) / 64.0),
+      out.Positions[k] = {static_cast<float>((double(x) + out.OffsetsX[k]) / 64.0),
                           static_cast<float>(-out.OffsetsY[k] / 64.0)};
-      x += out.Advances[k];
+      x = PenAdd(x, out.Advances[k]);
     }
     SplitWidth(line.CharWidths, v, vEnd, width);
     line.ClusterStarts[static_cast<size_t>(v)] = true;
-    pen += width;
+    pen = PenAdd(pen, width);
     i = j;
   }
   out.Width = pen - out.X;
@@ -851,7 +857,7 @@ const TTextFont* FontForChar(const TTextFont* Font, char32_t Ch) {
 std::vector<Integer> TShapedLine::PartialExtents() const {
   std::vector<Integer> r(CharWidths.size());
   Integer sum = 0;
-  for (size_t i = 0; i < CharWidths.size(); ++i) r[i] = sum += CharWidths[i];
+  for (size_t i = 0; i < CharWidths.size(); ++i) r[i] = sum = PenAdd(sum, CharWidths[i]);
   return r;
 }
 
@@ -969,7 +975,7 @@ Integer ShapedWidth(const TTextFont* Font, StringView Text, bool RTLReading) {
   // Each cluster is as wide as its glyphs' advances, so the line is as wide as all of them.
   for (const TLineRun& r : SplitIntoRuns(Font, Text, RTLReading, p)) {
     ShapeLineRun(run, r, p, Text, false);
-    for (Integer a : run.Advances) width += a;
+    for (Integer a : run.Advances) width = PenAdd(width, a);
   }
   return width;
 }

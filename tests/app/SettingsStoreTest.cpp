@@ -17,6 +17,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/support/FuzzInputs.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -830,6 +831,41 @@ TEST_P(StoreKinds, ACancelledBatchReachesTheDiskWithTheNextChange) {
   EXPECT_EQ(again->ReadString(u"S", u"A", u""), u"1");
   EXPECT_EQ(again->ReadString(u"S", u"B", u""), u"2");
   EXPECT_EQ(again->ReadString(u"S", u"C", u""), u"3");
+}
+
+// Damaged copies of a full settings file (flipped bytes, cut-off ends, repeated and deleted
+// runs, long values, huge numbers and counts), with a fixed seed: every one loads without a
+// crash, keeps the values it cannot read, and the window saves and loads again after it.
+TEST_F(SettingsStoreTest, DamagedFilesLoadWithoutHarm) {
+  {
+    TTestWindow w;
+    w.txtComTell->Text = u"021-5555";
+    SetLines(w.txtComName->Lines(), {u"شرکت", u"", u"Co."});
+    SetLines(w.lstRecents->Items(), {u"/docs/a.ZVT", u"/docs/ب.ZVT"});
+    static_cast<TTestColumn*>(w.Grid->Columns()->Add())->Caption = u"شرح";
+    static_cast<TTestColumn*>(w.Grid->Columns()->Add())->Width = 7;
+    w.Grid->Font()->Style = {tsBold};
+    w.Grid->Align = taRight;
+    w.Grid->Ratio = 2.25;
+    w.SaveAll();
+  }
+  const std::string good = TestSupport::ReadFile(IniPath());
+  ASSERT_FALSE(good.empty());
+  FuzzInputs::TFuzzMutator mutator({good, "[Grid]\r\nGrid.Columns_Count=2\r\n", std::string("\xFF\xFE[\0S\0]\0", 9)},
+                                   0x5EED0201ull);
+  mutator.SetTextShape({"[", "]"});
+  for (int n = 0; n < 80; ++n) {
+    SCOPED_TRACE("input " + std::to_string(n));
+    WriteAll(IniPath(), mutator.Next());
+    TTestWindow w;
+    w.LoadAll();
+    EXPECT_LE(w.Grid->Columns()->Count(), 100000);
+    w.SaveAll();
+    TTestWindow again;
+    again.LoadAll();
+    EXPECT_EQ(again.txtComTell->Text, w.txtComTell->Text);
+    EXPECT_EQ(LinesOf(again.lstRecents->Items()), LinesOf(w.lstRecents->Items()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, StoreKinds, ::testing::Values(ptIniFile, ptRegistry),

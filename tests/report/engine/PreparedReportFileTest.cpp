@@ -18,12 +18,6 @@ using namespace StoreFixtures;
 
 namespace {
 
-std::string SaveToText(TfrxPreviewPages* Pages) {
-  TMemoryStream stream;
-  Pages->SaveToStream(&stream);
-  return std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
-}
-
 void LoadText(TfrxPreviewPages* Pages, const std::string& Text, bool Partial = false) {
   TMemoryStream stream;
   stream.WriteBuffer(Text.data(), Int64(Text.size()));
@@ -35,30 +29,6 @@ std::string Replace(std::string Text, const std::string& What, const std::string
   size_t at = Text.find(What);
   if (at == std::string::npos) throw std::runtime_error("fixture text not found: " + What);
   return Text.replace(at, What.size(), By);
-}
-
-// A run with a picture view on the data band: rows with pictures of two sizes.
-void PrepareWithPictures(TStoreReport& R) {
-  auto* picture = new TfrxPictureView(R.Data);
-  picture->SetName(u"Logo");
-  picture->SetBounds(450, 0, 40, 18);
-  TfrxPreviewPages* pages = R.Pages();
-  pages->Initialize();
-  pages->AddSourcePage(R.Page);
-  pages->BeginPass();
-  pages->AddPage(R.Page);
-  for (Integer i = 0; i < 3; ++i) {
-    TBitmap bitmap(10 + 10 * (i % 2), 7);
-    picture->Picture()->Assign(&bitmap);
-    picture->SetPictureChanged(true);
-    R.Data->SetTop(20 * i);
-    R.Name->SetText(u"Row " + IntToStr(i));
-    pages->AddObject(R.Data);
-  }
-  pages->AddAnchor(u"end");
-  pages->Outline()->LevelRoot();
-  pages->Outline()->AddItem(u"سطرها", 0);
-  pages->Finish();
 }
 
 }  // namespace

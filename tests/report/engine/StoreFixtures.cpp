@@ -85,6 +85,36 @@ void PrepareRows(TStoreReport& R, Integer Pages, Integer RowsPerPage) {
   pages->Finish();
 }
 
+std::string SaveToText(TfrxPreviewPages* Pages) {
+  TMemoryStream stream;
+  Pages->SaveToStream(&stream);
+  return std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+}
+
+// A run with a picture view on the data band: rows with pictures of two sizes.
+void PrepareWithPictures(TStoreReport& R) {
+  auto* picture = new TfrxPictureView(R.Data);
+  picture->SetName(u"Logo");
+  picture->SetBounds(450, 0, 40, 18);
+  TfrxPreviewPages* pages = R.Pages();
+  pages->Initialize();
+  pages->AddSourcePage(R.Page);
+  pages->BeginPass();
+  pages->AddPage(R.Page);
+  for (Integer i = 0; i < 3; ++i) {
+    TBitmap bitmap(10 + 10 * (i % 2), 7);
+    picture->Picture()->Assign(&bitmap);
+    picture->SetPictureChanged(true);
+    R.Data->SetTop(20 * i);
+    R.Name->SetText(u"Row " + IntToStr(i));
+    pages->AddObject(R.Data);
+  }
+  pages->AddAnchor(u"end");
+  pages->Outline()->LevelRoot();
+  pages->Outline()->AddItem(u"سطرها", 0);
+  pages->Finish();
+}
+
 std::string Utf8(const String& S) { return UTF8Encode(S); }
 
 namespace {

@@ -40,6 +40,11 @@ struct TStoreReport {
 // Writes Pages pages of RowsPerPage rows each, as the engine would: the header, the rows
 // ("Item <n>", amount n * 1.5) one below the other, the footer with "Page <p>".
 void PrepareRows(TStoreReport& R, Integer Pages, Integer RowsPerPage);
+// The store saved as a prepared-report file.
+std::string SaveToText(TfrxPreviewPages* Pages);
+// One page of three rows with a picture view on the data band (pictures of two sizes), an
+// anchor and an outline item.
+void PrepareWithPictures(TStoreReport& R);
 
 // One line per object of the page, depth-first: indentation, class, name, bounds and, for
 // memos, the text; then picture sizes.

@@ -8,22 +8,13 @@
 #include <vector>
 
 #include "tests/report/export/PdfFixtures.h"
+#include "tests/support/FuzzInputs.h"
 
 using namespace PdfFixtures;
 
 namespace {
 
-// Small, fully specified generator, so the cases are the same with every standard library.
-struct TSplitMix {
-  uint64_t State;
-  uint64_t Next() {
-    uint64_t z = (State += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  size_t Below(size_t N) { return size_t(Next() % N); }
-};
+using TSplitMix = FuzzInputs::TFuzzRandom;
 
 // Each kind of piece a text is made of, and in which kinds of text it appears.
 enum TKind { kMixed, kLatin, kPersian };
