@@ -41,11 +41,17 @@ thread_local std::vector<String> VariablesInEvaluation;
 
 Variant TfrxReport::Calc(const String& Expr, TfsScript* AScript, bool FromScript) {
   if (!AScript) AScript = FScript.get();
-  Variant value;
-  if (ResolveValueName(Expr, value)) return value;
   String error;
   TfrxExpressionError kind = TfrxExpressionError::None;
-  Variant result = FExpressionCache->Calc(Expr, error, AScript, &kind);
+  Variant result;
+  // Variables whose expressions name other variables nest evaluations on the native stack.
+  if (StackIsLow()) {
+    error = SNestingTooDeep;
+    kind = TfrxExpressionError::Run;
+  } else {
+    if (ResolveValueName(Expr, result)) return result;
+    result = FExpressionCache->Calc(Expr, error, AScript, &kind);
+  }
   if (kind == TfrxExpressionError::None) return result;
   // Told by the error's type, not by its message text.
   if (kind == TfrxExpressionError::DivByZero && FEngineOptions->IgnoreDevByZero()) return result;

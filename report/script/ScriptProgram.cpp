@@ -431,6 +431,12 @@ void TfsScript::NotifyRunLine(const String& UnitName, const String& SourcePos) {
   RootScript()->TickRoot();
 }
 
+void ScriptNestingTooDeep() { throw EfsScriptError(SNestingTooDeep); }
+
+void ScriptRunTooDeep() {
+  throw EfsScriptStopped(u"Script stopped: calls and expressions nested too deeply for the stack");
+}
+
 void TfsScript::CallTooDeep(TfsScript* Root) {
   --Root->FCallDepth;
   throw EfsScriptStopped(Format(u"Script stopped: procedure calls nested more than %d deep",
