@@ -264,9 +264,17 @@ class TfsScript : public TComponent {
   // --- Used by statements, procedures and the front end
   // Reports a statement to the nearest OnRunLine handler of the chain, counts the step and
   // applies a termination asked for from another thread.
-  void NotifyRunLine(const String& UnitName, const String& SourcePos);
+  // Inline: every statement of a run passes here.
+  void NotifyRunLine(const String& UnitName, const String& SourcePos) {
+    for (TfsScript* s = this; s; s = s->Parent)
+      if (s->OnRunLine) {
+        s->OnRunLine(this, UnitName, SourcePos);
+        break;
+      }
+    RootScript()->TickRoot();
+  }
   // One loop pass: counts the step and applies a pending termination.
-  void Tick();
+  void Tick() { RootScript()->TickRoot(); }
   // The outermost script of the Parent chain (cached while Parent stays the same).
   TfsScript* RootScript() {
     if (FRootCache && FRootCacheParent == Parent && !FRootCache->Parent) return FRootCache;
@@ -295,7 +303,11 @@ class TfsScript : public TComponent {
   void ApplyTerminate();
   TfsScript* FindRoot();
   [[noreturn]] static void CallTooDeep(TfsScript* Root);
-  void TickRoot();
+  void TickRoot() {
+    if (++FSteps >= FNextCheck) CheckLimits();
+    if (FTerminateRequest.load(std::memory_order_relaxed)) TakeTerminateRequest();
+  }
+  void TakeTerminateRequest();
   void CheckLimits();
   void BeginOuterRun();
   void EndOuterRun();

@@ -27,11 +27,6 @@ TESSOR_IMPLEMENT_CLASS(TfsWithStmt, TfsStatement)
 
 namespace {
 
-bool Truth(const Variant& V) {
-  if (V.VType() == varBoolean) return V.UncheckedBoolean();
-  return V.AsBoolean();
-}
-
 bool IsTextType(TVarType T) { return T == varUString || T == varString || T == varOleStr; }
 
 }  // namespace
@@ -64,10 +59,8 @@ TfsAssignmentStmt::~TfsAssignmentStmt() = default;
 void TfsAssignmentStmt::Optimize() {
   FVar = Designator.get();
   if (Designator->Kind == dkVariable) FVar = Designator->RefItem;
-  FExpr = Expression.get();
+  FExpr = ExpressionReader(Expression.get());
   auto* E = dynamic_cast<TfsExpression*>(Expression.get());
-  if (E)
-    if (TfsCustomVariable* Single = E->SingleItem()) FExpr = Single;
   FExprPure = ScriptExpressionIsPure(Expression.get());
   FAppendTail = nullptr;
   if (E && Designator->Kind == dkVariable)
@@ -170,7 +163,7 @@ void TfsCallStmt::Execute() {
     Designator->NeedResult = false;
     Designator->GetValue();
   } else {
-    const Integer Step = Modificator == u"+" ? 1 : -1;
+    const Integer Step = Modificator[0] == u'+' ? 1 : -1;
     if (Designator->Kind == dkVariable) {
       // x++ on a plain integer variable: in place.
       TfsCustomVariable* V = Designator->RefItem;
@@ -196,8 +189,7 @@ TfsIfStmt::~TfsIfStmt() = default;
 void TfsIfStmt::Execute() {
   NotifyRunLine();
   if (FProgram->FTerminated) return;
-  if (!FCond) FCond = ExpressionReader(Condition.get());
-  if (Truth(FCond->GetValue())) TfsStatement::Execute();
+  if (FCond.Holds(Condition.get())) TfsStatement::Execute();
   else ElseStmt->Execute();
 }
 
@@ -249,12 +241,11 @@ void TfsRepeatStmt::Execute() {
   NotifyRunLine();
   TfsScript* P = FProgram;
   if (P->FTerminated) return;
-  if (!FCond) FCond = ExpressionReader(Condition.get());
   for (;;) {
     TfsStatement::Execute();
     if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
     P->FContinueCalled = false;
-    if (Truth(FCond->GetValue()) == !InverseCondition) break;
+    if (FCond.Holds(Condition.get()) == !InverseCondition) break;
     P->Tick();
     if (P->FTerminated) break;
   }
@@ -267,9 +258,8 @@ void TfsWhileStmt::Execute() {
   NotifyRunLine();
   TfsScript* P = FProgram;
   if (P->FTerminated) return;
-  if (!FCond) FCond = ExpressionReader(Condition.get());
   for (;;) {
-    if (!Truth(FCond->GetValue())) break;
+    if (!FCond.Holds(Condition.get())) break;
     TfsStatement::Execute();
     if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
     P->FContinueCalled = false;
@@ -353,13 +343,14 @@ void TfsCppForStmt::Execute() {
   if (P->FTerminated) return;
   FirstStmt->Execute();
   if (P->FTerminated) return;
-  if (!FCond && Expression) FCond = ExpressionReader(Expression.get());
+  if (!FStep && SecondStmt->Count() == 1) FStep = SecondStmt->GetItem(0);
+  TfsStatement* Step = FStep ? FStep : SecondStmt.get();
   for (;;) {
-    if (FCond && !Truth(FCond->GetValue())) break;
+    if (Expression && !FCond.Holds(Expression.get())) break;
     TfsStatement::Execute();
     if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
     P->FContinueCalled = false;
-    SecondStmt->Execute();
+    Step->Execute();
     P->Tick();
     if (P->FTerminated) break;
   }
