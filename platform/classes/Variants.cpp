@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "platform/classes/VariantsInternal.h"
 #include "platform/rtl/CodePages.h"
@@ -48,9 +49,27 @@ void Ref(Block* B) noexcept {
 
 }  // namespace
 
+// Frees an array whose last reference went away. Arrays held by its elements are freed from a
+// list rather than by recursion: an array nested a million levels deep would otherwise take a
+// million frames.
+void TVariantAccess::FreeArray(TVarArrayBlock* Block) noexcept {
+  std::vector<TVarArrayBlock*> Work{Block};
+  while (!Work.empty()) {
+    TVarArrayBlock* B = Work.back();
+    Work.pop_back();
+    for (Variant& Item : B->Items) {
+      if (!(Item.FType & varArray)) continue;
+      TVarArrayBlock* Inner = std::exchange(Item.FData.Arr, nullptr);
+      Item.FType = varEmpty;
+      if (Inner && Inner->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) Work.push_back(Inner);
+    }
+    delete B;
+  }
+}
+
 void Variant::ReleaseData() noexcept {
   if (FType & varArray) {
-    Unref(FData.Arr);
+    TVariantAccess::ReleaseArray(FData.Arr);
   } else {
     switch (FType) {
       case varOleStr:
@@ -136,7 +155,7 @@ TVarArrayBlock& Variant::UniqueArray() {
     copy->ElemType = FData.Arr->ElemType;
     copy->Bounds = FData.Arr->Bounds;
     copy->Items = FData.Arr->Items;
-    Unref(FData.Arr);
+    TVariantAccess::ReleaseArray(FData.Arr);
     FData.Arr = copy;
   }
   return *FData.Arr;

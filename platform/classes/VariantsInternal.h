@@ -58,6 +58,11 @@ struct TVariantAccess {
   }
   static Variant MakeStr(TVarType Type, String Value);
   static Variant MakeArray(TVarType ElemType, std::vector<TVarArrayBound> Bounds);
+  // Drops a reference to an array block, freeing it (and what only it holds) with the last.
+  static void ReleaseArray(TVarArrayBlock* Block) noexcept {
+    if (Block && Block->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeArray(Block);
+  }
+  static void FreeArray(TVarArrayBlock* Block) noexcept;
 };
 
 [[noreturn]] void VarCastError(TVarType From, TVarType To);

@@ -45,7 +45,14 @@ Variant TfrxReport::Calc(const String& Expr, TfsScript* AScript, bool FromScript
   if (ResolveValueName(Expr, value)) return value;
   String error;
   TfrxExpressionError kind = TfrxExpressionError::None;
-  Variant result = FExpressionCache->Calc(Expr, error, AScript, &kind);
+  Variant result;
+  // Variables whose expressions name other variables nest evaluations on the native stack.
+  if (StackIsLow()) {
+    error = SNestingTooDeep;
+    kind = TfrxExpressionError::Run;
+  } else {
+    result = FExpressionCache->Calc(Expr, error, AScript, &kind);
+  }
   if (kind == TfrxExpressionError::None) return result;
   // Told by the error's type, not by its message text.
   if (kind == TfrxExpressionError::DivByZero && FEngineOptions->IgnoreDevByZero()) return result;

@@ -270,7 +270,7 @@ bool TfsILParser::WalkChildren(const TfsGrammarElement& E, TWalkState& S, Intege
 
 bool TfsILParser::Walk(const TfsGrammarElement& E, TWalkState& S, Integer Depth) {
   using K = TfsGrammarElement;
-  if (Depth > MaxWalkDepth) throw TNestingTooDeep();
+  if (Depth > MaxWalkDepth || StackIsLow()) throw TNestingTooDeep();
   const Integer Start = FParser->Position();
   const size_t StartLines = S.Lines.size();
 

@@ -175,6 +175,7 @@ Variant TfsDesignator::CallProc(TfsDesignatorItem* Link) {
 }
 
 Variant TfsDesignator::DoCalc(const Variant* AValue) {
+  if (StackIsLow()) ScriptRunTooDeep();
   if (LateBindingXmlSource) ResolveLateBinding();
   if (FFastCall && !AValue) return CallProc(FFastCall);
   Variant Val = NullValue;

@@ -99,6 +99,7 @@ bool OperatorFromText(const String& Text, TfsOperatorType& Op, bool& StrCat) {
 
 bool ScriptNodeIsPure(TfsExpressionNode* N) {
   if (!N) return true;
+  if (StackIsLow()) ScriptNestingTooDeep();
   if (auto* D = dynamic_cast<TfsDesignatorNode*>(N)) return ScriptExpressionIsPure(D->FDesignator.get());
   if (dynamic_cast<TfsSetNode*>(N)) return false;
   return ScriptNodeIsPure(N->FLeft.get()) && ScriptNodeIsPure(N->FRight.get());
@@ -106,6 +107,7 @@ bool ScriptNodeIsPure(TfsExpressionNode* N) {
 
 bool ScriptExpressionIsPure(TfsCustomVariable* V) {
   if (!V) return true;
+  if (StackIsLow()) ScriptNestingTooDeep();
   if (auto* E = dynamic_cast<TfsExpression*>(V)) return ScriptNodeIsPure(E->FNode.get());
   if (auto* D = dynamic_cast<TfsDesignator*>(V)) {
     if (D->LateBindingXmlSource) return false;
@@ -125,7 +127,20 @@ bool ScriptExpressionIsPure(TfsCustomVariable* V) {
 // ---------------------------------------------------------------------------------------------
 // Nodes
 
-TfsExpressionNode::~TfsExpressionNode() = default;
+TfsExpressionNode::~TfsExpressionNode() {
+  if (!FLeft && !FRight) return;
+  // Operands are freed from a list, not by recursion: a refused degenerate tree (a line of
+  // 200,000 additions) is as deep as it is long.
+  std::vector<std::unique_ptr<TfsExpressionNode>> Work;
+  if (FLeft) Work.push_back(std::move(FLeft));
+  if (FRight) Work.push_back(std::move(FRight));
+  while (!Work.empty()) {
+    std::unique_ptr<TfsExpressionNode> N = std::move(Work.back());
+    Work.pop_back();
+    if (N->FLeft) Work.push_back(std::move(N->FLeft));
+    if (N->FRight) Work.push_back(std::move(N->FRight));
+  }
+}
 
 TfsOperandNode::TfsOperandNode(const Variant& AValue) : TfsExpressionNode(fvtInt) {
   Value = AValue;
@@ -305,6 +320,7 @@ Variant BinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
 }  // namespace
 
 Variant TfsOperatorNode::GetValue() {
+  if (StackIsLow()) ScriptRunTooDeep();
   if (!FPrepared) Prepare();
   if (FDirectBinary && !FLeftDirect->OnGetVarValue && !FRightDirect->OnGetVarValue) {
     // Both operands read in place (n - 1, i mod 7): no copies of them.
@@ -423,25 +439,35 @@ Integer TfsExpression::PriorityOf(const TfsOperatorNode* Node) const {
 
 std::unique_ptr<TfsExpressionNode> TfsExpression::Build() {
   // Operator precedence parsing over the tokens in source order. Nodes move out of the token
-  // list into the tree as they are placed; on an error whatever is left frees itself.
+  // list into the tree as they are placed; on an error whatever is left frees itself. Each
+  // placed subtree carries its depth, so a tree too deep to evaluate is refused as soon as it
+  // grows past the limit, in time linear in the tokens.
   struct TOp {
     std::unique_ptr<TfsOperatorNode> Node;  // null for "("
     Integer Prio;
     bool Prefix;
   };
-  std::vector<std::unique_ptr<TfsExpressionNode>> Out;
+  struct TTree {
+    std::unique_ptr<TfsExpressionNode> Node;
+    Integer Depth;
+  };
+  std::vector<TTree> Out;
   std::vector<TOp> Ops;
   auto Malformed = [] { throw EfsScriptError(u"Malformed expression"); };
   auto Reduce = [&]() {
     TOp o = std::move(Ops.back());
     Ops.pop_back();
     if (Out.size() < (o.Prefix ? 1u : 2u)) Malformed();
+    Integer Depth = 0;
     if (!o.Prefix) {
-      Adopt(o.Node.get(), o.Node->FRight, std::move(Out.back()));
+      Depth = Out.back().Depth;
+      Adopt(o.Node.get(), o.Node->FRight, std::move(Out.back().Node));
       Out.pop_back();
     }
-    Adopt(o.Node.get(), o.Node->FLeft, std::move(Out.back()));
-    Out.back() = std::move(o.Node);
+    Depth = std::max(Depth, Out.back().Depth) + 1;
+    if (Depth > MaxExpressionDepth) throw EfsScriptError(SNestingTooDeep);
+    Adopt(o.Node.get(), o.Node->FLeft, std::move(Out.back().Node));
+    Out.back() = {std::move(o.Node), Depth};
   };
   std::vector<TToken> Tokens;
   Tokens.swap(FTokens);
@@ -465,7 +491,7 @@ std::unique_ptr<TfsExpressionNode> TfsExpression::Build() {
       }
       ExpectOperand = true;
     } else {
-      Out.push_back(std::move(T.Operand));
+      Out.push_back({std::move(T.Operand), 1});
       ExpectOperand = false;
     }
   }
@@ -474,30 +500,13 @@ std::unique_ptr<TfsExpressionNode> TfsExpression::Build() {
     else Ops.pop_back();
   }
   if (Out.size() != 1) Malformed();
-  return std::move(Out.front());
+  return std::move(Out.front().Node);
 }
-
-namespace {
-Integer TreeDepth(const TfsExpressionNode* N) {
-  // Iterative, so that measuring a degenerate tree cannot overflow the stack.
-  Integer Max = 0;
-  std::vector<std::pair<const TfsExpressionNode*, Integer>> Stack{{N, 1}};
-  while (!Stack.empty()) {
-    auto [n, d] = Stack.back();
-    Stack.pop_back();
-    if (!n) continue;
-    Max = std::max(Max, d);
-    if (Max > MaxExpressionDepth) return Max;
-    Stack.push_back({n->FLeft.get(), d + 1});
-    Stack.push_back({n->FRight.get(), d + 1});
-  }
-  return Max;
-}
-}  // namespace
 
 void TfsExpression::Infer(TfsExpressionNode* Node, String& ErrorPos) {
   auto* Op = dynamic_cast<TfsOperatorNode*>(Node);
   if (!Op) return;  // operands carry their type
+  if (StackIsLow()) ScriptNestingTooDeep();
   TfsTypeRec L, R;
   if (Op->FLeft) {
     Infer(Op->FLeft.get(), ErrorPos);
@@ -552,7 +561,6 @@ void TfsExpression::Infer(TfsExpressionNode* Node, String& ErrorPos) {
 String TfsExpression::Finalize() {
   FNode.reset();
   FNode = Build();
-  if (TreeDepth(FNode.get()) > MaxExpressionDepth) throw EfsScriptError(SNestingTooDeep);
   String ErrorPos;
   Infer(FNode.get(), ErrorPos);
   Typ = FNode->Typ;

@@ -76,7 +76,7 @@ void TfsILParser::UseDialectOf(TfsXMLItem* ProgramElement) {
 }
 
 void TfsILParser::BuildProgram(TfsXMLItem* E, TfsScript* P) {
-  if (FBuildDepth >= 200) throw EfsScriptError(SNestingTooDeep);
+  if (FBuildDepth >= 200 || StackIsLow()) ScriptNestingTooDeep();
   // A nested program (a unit, a procedure) may be of another dialect: the enclosing one's
   // settings come back after it.
   TRestoreValue<Integer> Depth(FBuildDepth, FBuildDepth + 1);
@@ -176,6 +176,10 @@ void TfsILParser::BuildChildren(TfsXMLItem* E, TfsStatement* Target, TfsScript* 
 }
 
 void TfsILParser::BuildStatement(TfsXMLItem* E, TfsStatement* Target, TfsScript* P) {
+  if (StackIsLow()) {
+    FErrorPos = E->Prop(u"pos");
+    ScriptNestingTooDeep();
+  }
   const String N = NameOf(E);
   if (N == u"assignstmt") BuildAssign(E, Target, P);
   else if (N == u"callstmt") BuildCall(E, Target, P);
@@ -671,7 +675,10 @@ std::unique_ptr<TfsExpression> TfsILParser::BuildExpression(TfsXMLItem* E, TfsSc
 }
 
 void TfsILParser::ReadExpression(TfsXMLItem* E, TfsExpression* Expr, TfsScript* P) {
-  if (FBuildDepth >= 1000) throw EfsScriptError(SNestingTooDeep);
+  if (FBuildDepth >= 1000 || StackIsLow()) {
+    FErrorPos = E->Prop(u"pos");
+    ScriptNestingTooDeep();
+  }
   TRestoreValue<Integer> Depth(FBuildDepth, FBuildDepth + 1);
   const Integer n = E->Count();
   for (Integer i = 0; i < n; ++i) {

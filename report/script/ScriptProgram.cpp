@@ -387,6 +387,12 @@ void TfsScript::TakeTerminateRequest() {
   ApplyTerminate();
 }
 
+void ScriptNestingTooDeep() { throw EfsScriptError(SNestingTooDeep); }
+
+void ScriptRunTooDeep() {
+  throw EfsScriptStopped(u"Script stopped: calls and expressions nested too deeply for the stack");
+}
+
 void TfsScript::CallTooDeep(TfsScript* Root) {
   --Root->FCallDepth;
   throw EfsScriptStopped(Format(u"Script stopped: procedure calls nested more than %d deep",

@@ -17,6 +17,7 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Variants.h"
+#include "platform/rtl/StackGuard.h"
 
 class TfsScript;
 class TfsStatement;
@@ -78,6 +79,12 @@ bool SetScriptMessageText(const String& Key, const String& Text);
 TESSOR_DECLARE_EXCEPTION(EfsScriptStopped, Exception)
 // A run-time error the engine raises itself (bad index, wrong argument count ...).
 TESSOR_DECLARE_EXCEPTION(EfsScriptError, Exception)
+
+// What the engine raises when the thread's native stack runs low (platform/rtl/StackGuard.h):
+// while a program is compiled, an EfsScriptError with SNestingTooDeep (the compiler adds the
+// position); while it runs, an EfsScriptStopped, which a script's try cannot swallow.
+[[noreturn]] void ScriptNestingTooDeep();
+[[noreturn]] void ScriptRunTooDeep();
 
 // An owned list of child objects: base of items and statements.
 class TfsItemList : public TObject {
@@ -288,6 +295,10 @@ class TfsScript : public TComponent {
   void EnterCall() {
     TfsScript* Root = RootScript();
     if (++Root->FCallDepth > Root->MaxCallDepth) CallTooDeep(Root);
+    if (StackIsLow()) {
+      --Root->FCallDepth;
+      ScriptRunTooDeep();
+    }
   }
   void LeaveCall() { --RootScript()->FCallDepth; }
   // The run's value stack (kept by the outermost script): saved locals and argument values,

@@ -5,6 +5,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/StackGuard.h"
 #include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(TfsXMLItem, TObject)
@@ -153,13 +154,29 @@ void TfsXMLItem::SetParent(TfsXMLItem* Value) {
 
 void TfsXMLItem::Clear() {
   if (!FItems) return;
-  while (FItems && !FItems->empty()) delete FItems->front();  // each child leaves the list
-  FItems.reset();
+  // Descendants are freed from a list, not by recursion (an intermediate program nests as
+  // deep as its source), and each is unhooked first, so that none searches its parent's list.
+  std::vector<TfsXMLItem*> Work;
+  auto Detach = [&Work](std::unique_ptr<std::vector<TfsXMLItem*>>& Items) {
+    std::unique_ptr<std::vector<TfsXMLItem*>> Taken = std::move(Items);
+    for (TfsXMLItem* C : *Taken) {
+      C->FParent = nullptr;
+      Work.push_back(C);
+    }
+  };
+  Detach(FItems);
+  while (!Work.empty()) {
+    TfsXMLItem* I = Work.back();
+    Work.pop_back();
+    if (I->FItems) Detach(I->FItems);
+    delete I;
+  }
 }
 
 void TfsXMLItem::Assign(TfsXMLItem* Item) {
   Clear();
   if (!Item || Item == this) return;
+  if (StackIsLow()) throw Exception(u"Elements nested too deeply to copy");
   FName = Item->FName;
   FText = Item->FText;
   FData = Item->FData;
@@ -366,7 +383,8 @@ void TfsXMLReader::ReadHeader() {
 void TfsXMLReader::ReadRootItem(TfsXMLItem* Item) { ReadElement(Item, 0); }
 
 bool TfsXMLReader::ReadElement(TfsXMLItem* Item, Integer Depth) {
-  if (Depth > MaxDepth) throw Exception(u"Invalid file format: elements nested too deeply");
+  if (Depth > MaxDepth || StackIsLow())
+    throw Exception(u"Invalid file format: elements nested too deeply");
   String Name, Text;
   ReadItem(Name, Text);
   if (Name.empty() || Name[0] == u'/') {
@@ -415,6 +433,7 @@ void TfsXMLWriter::WriteLn(const std::string& Line) {
 void TfsXMLWriter::WriteHeader() { WriteLn("<?xml version=\"1.0\"?>"); }
 
 void TfsXMLWriter::WriteItem(TfsXMLItem* Item, Integer Level) {
+  if (StackIsLow()) throw Exception(u"Elements nested too deeply to write");
   const std::string Indent = FAutoIndent ? std::string(size_t(Level), ' ') : std::string();
   const AnsiString Name = AnsiOf(Item->Name());
   std::string Line = Indent + "<" + Name;

@@ -43,6 +43,7 @@ TfsStatement::TfsStatement(TfsScript* AProgram, const String& UnitName, const St
     : FProgram(AProgram), FSourcePos(SourcePos), FUnitName(UnitName) {}
 
 void TfsStatement::Execute() {
+  if (StackIsLow()) ScriptRunTooDeep();
   TfsScript* P = FProgram;
   for (TObject* Item : FItems) {
     if (P->FTerminated) break;

@@ -1,12 +1,15 @@
 #include "tests/support/TestSupport.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
+#include <stdexcept>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -90,6 +93,33 @@ std::filesystem::path OutputPath(const std::string& relative) {
   auto p = std::filesystem::path(TESSOR_BINARY_DIR) / "test-output" / relative;
   std::filesystem::create_directories(p.parent_path());
   return p;
+}
+
+void RunWithStack(size_t StackBytes, const std::function<void()>& Fn) {
+  struct TJob {
+    const std::function<void()>* Fn;
+    std::exception_ptr Error;
+  } Job{&Fn, nullptr};
+  pthread_attr_t Attr;
+  pthread_attr_init(&Attr);
+  pthread_attr_setstacksize(&Attr, StackBytes);
+  pthread_t Thread;
+  const int Failed = pthread_create(
+      &Thread, &Attr,
+      [](void* Arg) -> void* {
+        auto* J = static_cast<TJob*>(Arg);
+        try {
+          (*J->Fn)();
+        } catch (...) {
+          J->Error = std::current_exception();
+        }
+        return nullptr;
+      },
+      &Job);
+  pthread_attr_destroy(&Attr);
+  if (Failed) throw std::runtime_error("RunWithStack: no thread");
+  pthread_join(Thread, nullptr);
+  if (Job.Error) std::rethrow_exception(Job.Error);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

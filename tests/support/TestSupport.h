@@ -40,6 +40,11 @@ bool ToolsRequired();
 // produce instead of comparing with them: TESSOR_UPDATE_GOLDEN set to "1".
 bool UpdatingReferences();
 
+// Runs Fn on a thread of its own whose stack is StackBytes (the room a report's preparation
+// thread or a process started under a small stack limit has), waits for it and raises again
+// what Fn raised.
+void RunWithStack(size_t StackBytes, const std::function<void()>& Fn);
+
 // A fresh temporary folder removed when the object goes out of scope.
 class TempDir {
  public:

@@ -6,6 +6,7 @@
 #include "report/model/MemoViews.h"
 #include "report/model/ReportPages.h"
 #include "tests/report/engine/EngineFixtures.h"
+#include "tests/report/script/HostileSources.h"
 
 using namespace EngineFixtures;
 
@@ -225,6 +226,52 @@ TEST_F(EngineRunTest, AnEndlessPageGrowsToFitItsRows) {
   EXPECT_EQ(TextsOn(report.get(), 0, u"MemoRow").size(), 30u);
   // Thirty rows of 50 pixels and the 20-pixel footer.
   EXPECT_NEAR(report->PreviewPages()->GetPage(0)->PaperHeight() * fr01cm, 30 * 50 + 20, 0.01);
+}
+
+// A report whose script nests deeper than the stack allows, prepared on a thread with a 1 MB
+// stack: the run ends with the error in the report's error list, the program goes on.
+class HostileReportScript : public EngineTest {
+ protected:
+  // Prepares the fixture report with Script as its script; gives the error list.
+  std::string Prepare(TScriptDialect D, const std::string& Script, bool& Prepared) {
+    std::vector<std::vector<Variant>> Rows;
+    for (Integer i = 1; i <= 3; ++i) Rows.push_back({Variant(u"n" + IntToStr(i))});
+    TRowsDataSet Notes(u"Notes", {u"Text"}, Rows);
+    auto Report = Load("doublepass.xml", {&Notes});
+    Report->SetScriptLanguage(FromUtf8(DialectNames[D]));
+    // A report has no Print: the value is computed and dropped.
+    std::string Text = Script;
+    for (size_t At; (At = Text.find("Print(")) != std::string::npos;) Text.replace(At, 5, "IntToStr");
+    Report->ScriptText()->SetText(FromUtf8(Text));
+    Report->EngineOptions()->SetSilentMode(true);
+    Prepared = false;
+    TestSupport::RunWithStack(1024 * 1024, [&] { Prepared = Report->PrepareReport(); });
+    return ErrorsOf(Report.get());
+  }
+};
+
+TEST_F(HostileReportScript, DeepNestingEndsInTheErrorList) {
+  for (TScriptDialect D : {dPascal, dCpp, dBasic, dJScript}) {
+    SCOPED_TRACE(DialectNames[D]);
+    bool Prepared = true;
+    std::string Errors = Prepare(D, NestedCalls(D, 80, 512), Prepared);
+    EXPECT_FALSE(Prepared);
+    EXPECT_NE(Errors.find("Script stopped"), std::string::npos) << Errors;
+
+    Errors = Prepare(D, NestedIfs(D, 5000), Prepared);
+    EXPECT_FALSE(Prepared);
+    EXPECT_NE(Errors.find("nested too deeply"), std::string::npos) << Errors;
+
+    Errors = Prepare(D, LongSum(D, 50000), Prepared);
+    EXPECT_FALSE(Prepared);
+    EXPECT_NE(Errors.find("nested too deeply"), std::string::npos) << Errors;
+  }
+}
+
+TEST_F(HostileReportScript, ADeeplyNestedArrayIsFreedWithTheReport) {
+  bool Prepared = false;
+  const std::string Errors = Prepare(dPascal, NestedArrays(dPascal, 200000), Prepared);
+  EXPECT_TRUE(Prepared) << Errors;
 }
 
 }  // namespace

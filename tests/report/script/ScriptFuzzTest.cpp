@@ -10,6 +10,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "tests/report/script/HostileSources.h"
 #include "tests/report/script/ScriptTestHost.h"
 
 namespace {
@@ -103,11 +104,20 @@ TEST_P(ScriptFuzz, RandomAndMutatedSourcesNeverCrash) {
   ASSERT_FALSE(Seeds.empty());
   for (int n = 0; n < MutatedInputs; ++n) Exercise(H, Mutate(Seeds[Rng() % Seeds.size()], Rng));
 
-  // Deep nesting is refused with an error, not a stack overflow.
-  Exercise(H, std::string(20000, '(') + "1");
-  std::string Chain = "x = 1";
-  for (int i = 0; i < 20000; ++i) Chain += " + 1";
-  Exercise(H, Chain);
+  // Deep nesting, valid in the dialect, reaches the compiler's deepest paths and is refused
+  // there with an error (not at the first character, not by a stack overflow); cut short or
+  // mutated it must still fail cleanly.
+  const TScriptDialect D = DialectOfCaseFolder(Folder);
+  const std::string Deep[] = {NestedParentheses(D, 20000), NestedIfs(D, 20000),
+                              LongSum(D, 20000), NestedCalls(D, 3000, 2)};
+  for (const std::string& S : Deep) {
+    SCOPED_TRACE(S.substr(0, 80));
+    EXPECT_FALSE(H.Compile(FromUtf8(S)));
+    EXPECT_EQ(ToUtf8(H.Script()->ErrorMsg), ToUtf8(SNestingTooDeep));
+    EXPECT_NE(ToUtf8(H.Script()->ErrorPos), "1:1");
+    Exercise(H, S.substr(0, S.size() / 2));
+    for (int n = 0; n < 3; ++n) Exercise(H, Mutate(S, Rng));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, ScriptFuzz,
