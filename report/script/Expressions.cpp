@@ -320,13 +320,13 @@ Variant BinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
 }  // namespace
 
 Variant TfsOperatorNode::GetValue() {
-  if (StackIsLow()) ScriptRunTooDeep();
   if (!FPrepared) Prepare();
   if (FDirectBinary && !FLeftDirect->OnGetVarValue && !FRightDirect->OnGetVarValue) {
-    // Both operands read in place (n - 1, i mod 7): no copies of them.
+    // Both operands read in place (n - 1, i mod 7): no copies of them, and no recursion.
     Variant Fast;
     if (FastBinaryValue(FOp, FLeftDirect->Value, FRightDirect->Value, Fast)) return Fast;
   }
+  if (StackIsLow()) ScriptRunTooDeep();
   switch (FOp) {
     case opNot: {
       Variant A = FLeft->GetValue();

@@ -269,9 +269,14 @@ class TfsScript : public TComponent {
   TfsStatement* Statement() const { return FStatement.get(); }
 
   // --- Used by statements, procedures and the front end
+  // Whether an OnRunLine handler is set on this script or a parent.
+  bool HasRunLineHandler() const {
+    for (const TfsScript* s = this; s; s = s->Parent)
+      if (s->OnRunLine) return true;
+    return false;
+  }
   // Reports a statement to the nearest OnRunLine handler of the chain, counts the step and
-  // applies a termination asked for from another thread.
-  // Inline: every statement of a run passes here.
+  // applies a termination asked for from another thread. Inline: every statement passes here.
   void NotifyRunLine(const String& UnitName, const String& SourcePos) {
     for (TfsScript* s = this; s; s = s->Parent)
       if (s->OnRunLine) {

@@ -109,7 +109,7 @@ void TfsAssignPlusStmt::Execute() {
       if (R.VType() == varInteger) {
         const Int64 Sum = Int64(Old) + R.UncheckedInteger();
         if (Sum >= INT32_MIN && Sum <= INT32_MAX) {
-          FVar->SetValue(Variant(Integer(Sum)));
+          V = Variant(Integer(Sum));  // what SetValue stores for a whole number here
           return;
         }
       }
@@ -163,22 +163,22 @@ void TfsCallStmt::Execute() {
   if (Modificator.empty()) {
     Designator->NeedResult = false;
     Designator->GetValue();
-  } else {
+  } else if (!StepInPlace()) {
     const Integer Step = Modificator[0] == u'+' ? 1 : -1;
-    if (Designator->Kind == dkVariable) {
-      // x++ on a plain integer variable: in place.
-      TfsCustomVariable* V = Designator->RefItem;
-      if (!V->OnGetVarValue && !V->IsReadOnly && V->Value.VType() == varInteger &&
-          (V->Typ == fvtInt || V->Typ == fvtVariant)) {
-        const Int64 X = Int64(V->Value.UncheckedInteger()) + Step;
-        if (X >= INT32_MIN && X <= INT32_MAX) {
-          V->Value = Variant(Integer(X));
-          return;
-        }
-      }
-    }
     Designator->SetValue(Designator->GetValue() + Variant(Step));
   }
+}
+
+bool TfsCallStmt::StepInPlace() {
+  if (Modificator.empty() || Designator->Kind != dkVariable) return false;
+  TfsCustomVariable* V = Designator->RefItem;
+  if (V->OnGetVarValue || V->IsReadOnly || V->Value.VType() != varInteger ||
+      (V->Typ != fvtInt && V->Typ != fvtVariant))
+    return false;
+  const Int64 X = Int64(V->Value.UncheckedInteger()) + (Modificator[0] == u'+' ? 1 : -1);
+  if (X < INT32_MIN || X > INT32_MAX) return false;
+  V->Value = Variant(Integer(X));
+  return true;
 }
 
 TfsIfStmt::TfsIfStmt(TfsScript* AProgram, const String& UnitName, const String& SourcePos)
@@ -344,14 +344,18 @@ void TfsCppForStmt::Execute() {
   if (P->FTerminated) return;
   FirstStmt->Execute();
   if (P->FTerminated) return;
-  if (!FStep && SecondStmt->Count() == 1) FStep = SecondStmt->GetItem(0);
+  if (!FStep && SecondStmt->Count() == 1) {
+    FStep = SecondStmt->GetItem(0);
+    FCountStep = dynamic_cast<TfsCallStmt*>(FStep);
+  }
   TfsStatement* Step = FStep ? FStep : SecondStmt.get();
   for (;;) {
     if (Expression && !FCond.Holds(Expression.get())) break;
     TfsStatement::Execute();
     if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
     P->FContinueCalled = false;
-    Step->Execute();
+    // Without a line handler to tell, i++ is part of the pass like a counted for's step.
+    if (!FCountStep || P->HasRunLineHandler() || !FCountStep->StepInPlace()) Step->Execute();
     P->Tick();
     if (P->FTerminated) break;
   }

@@ -102,6 +102,8 @@ class TfsCallStmt : public TfsStatement {
   using TfsStatement::TfsStatement;
   ~TfsCallStmt() override;
   void Execute() override;
+  // x++ or x-- on a plain whole-number variable, done in place; false for anything else.
+  bool StepInPlace();
 
   std::unique_ptr<TfsDesignator> Designator;
   String Modificator;  // "", "+" or "-"
@@ -211,8 +213,10 @@ class TfsCppForStmt : public TfsStatement {
 
  private:
   TfsCondition FCond;
-  // The step when it is one call statement (i++): run without the list around it.
+  // The step when it is one statement: run without the list around it.
   TfsStatement* FStep = nullptr;
+  // ... when it is i++ or i--: counted by the loop's pass, as a counted for counts its own.
+  TfsCallStmt* FCountStep = nullptr;
 };
 
 class TfsTryStmt : public TfsStatement {
