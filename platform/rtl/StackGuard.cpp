@@ -13,7 +13,10 @@ thread_local std::uintptr_t GFloor = 0;
 
 namespace {
 
-// Instrumented builds have much larger frames (and the sanitizer's own reports need room).
+// What may run below the last check: the refusal and its unwinding (measured at under 8 KB in
+// the instrumented build for the script engine's deepest paths), and whatever a host call made
+// between two checks needs (fonts, shaping, painting). Instrumented frames are several times
+// larger.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t Reserve = 256 * 1024;
 #else

@@ -41,8 +41,6 @@ thread_local std::vector<String> VariablesInEvaluation;
 
 Variant TfrxReport::Calc(const String& Expr, TfsScript* AScript, bool FromScript) {
   if (!AScript) AScript = FScript.get();
-  Variant value;
-  if (ResolveValueName(Expr, value)) return value;
   String error;
   TfrxExpressionError kind = TfrxExpressionError::None;
   Variant result;
@@ -51,6 +49,7 @@ Variant TfrxReport::Calc(const String& Expr, TfsScript* AScript, bool FromScript
     error = SNestingTooDeep;
     kind = TfrxExpressionError::Run;
   } else {
+    if (ResolveValueName(Expr, result)) return result;
     result = FExpressionCache->Calc(Expr, error, AScript, &kind);
   }
   if (kind == TfrxExpressionError::None) return result;

@@ -5,6 +5,7 @@
 #include "platform/rtl/Formatting.h"
 #include "report/model/MemoViews.h"
 #include "report/model/ReportPages.h"
+#include "report/model/ReportVariables.h"
 #include "tests/report/engine/EngineFixtures.h"
 #include "tests/report/script/HostileSources.h"
 
@@ -272,6 +273,27 @@ TEST_F(HostileReportScript, ADeeplyNestedArrayIsFreedWithTheReport) {
   bool Prepared = false;
   const std::string Errors = Prepare(dPascal, NestedArrays(dPascal, 200000), Prepared);
   EXPECT_TRUE(Prepared) << Errors;
+}
+
+// Report variables whose expressions each name the next one nest evaluations far deeper than
+// the stack: the memo that starts the chain ends in the error list.
+TEST_F(HostileReportScript, AChainOfVariablesDeeperThanTheStackIsAnError) {
+  std::vector<std::vector<Variant>> Rows = {{Variant(u"n1")}};
+  TRowsDataSet Notes(u"Notes", {u"Text"}, Rows);
+  auto Report = Load("doublepass.xml", {&Notes});
+  constexpr Integer Chain = 20000;
+  for (Integer i = 0; i < Chain; ++i) {
+    TfrxVariable* V = Report->Variables()->Add();
+    V->SetName(u"v" + IntToStr(i));
+    V->SetValue(Variant(i + 1 < Chain ? u"v" + IntToStr(i + 1) : String(u"1")));
+  }
+  auto* Memo = dynamic_cast<TfrxCustomMemoView*>(Report->FindObject(u"MemoRow"));
+  ASSERT_NE(Memo, nullptr);
+  Memo->SetText(u"[v0]");
+  Report->EngineOptions()->SetSilentMode(true);
+  TestSupport::RunWithStack(1024 * 1024, [&] { Report->PrepareReport(); });
+  EXPECT_NE(ErrorsOf(Report.get()).find("nested too deeply"), std::string::npos)
+      << ErrorsOf(Report.get());
 }
 
 }  // namespace
