@@ -47,6 +47,19 @@ bool IsComparison(TfsOperatorType Op) {
          Op == opEq;
 }
 
+// A comparison operator applied to two numbers of one kind.
+template <class T>
+bool Compares(TfsOperatorType Op, T a, T b) {
+  switch (Op) {
+    case opGreat: return a > b;
+    case opLess: return a < b;
+    case opLessEq: return a <= b;
+    case opGreatEq: return a >= b;
+    case opNonEq: return a != b;
+    default: return a == b;
+  }
+}
+
 bool IsPlainVarDesignator(const TfsExpressionNode* N, const TfsCustomVariable* Var) {
   auto* D = dynamic_cast<const TfsDesignatorNode*>(N);
   return D && D->FDesignator->Kind == dkVariable && D->FDesignator->RefItem == Var;
@@ -208,18 +221,7 @@ bool TfsOperatorNode::IsTrue() {
   if (FDirectCompare && !FLeftDirect->OnGetVarValue && !FRightDirect->OnGetVarValue) {
     const Variant& L = FLeftDirect->Value;
     const Variant& R = FRightDirect->Value;
-    if (IsInt(L) && IsInt(R)) {
-      const Integer a = L.UncheckedInteger(), b = R.UncheckedInteger();
-      switch (FOp) {
-        case opGreat: return a > b;
-        case opLess: return a < b;
-        case opLessEq: return a <= b;
-        case opGreatEq: return a >= b;
-        case opNonEq: return a != b;
-        case opEq: return a == b;
-        default: break;
-      }
-    }
+    if (IsInt(L) && IsInt(R)) return Compares(FOp, L.UncheckedInteger(), R.UncheckedInteger());
   }
   const Variant V = GetValue();
   return IsBool(V) ? V.UncheckedBoolean() : V.AsBoolean();
@@ -237,6 +239,7 @@ inline bool FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant&
   };
   if (IsInt(L) && IsInt(R)) {
     const Int64 a = L.UncheckedInteger(), b = R.UncheckedInteger();
+    if (IsComparison(Op)) return Set(Variant(Compares(Op, a, b)));
     switch (Op) {
       case opPlus: return Set(FromInt64(a + b));
       case opMinus: return Set(FromInt64(a - b));
@@ -253,17 +256,12 @@ inline bool FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant&
       case opAnd: return Set(Variant(Integer(a & b)));
       case opOr: return Set(Variant(Integer(a | b)));
       case opXor: return Set(Variant(Integer(a ^ b)));
-      case opGreat: return Set(Variant(a > b));
-      case opLess: return Set(Variant(a < b));
-      case opLessEq: return Set(Variant(a <= b));
-      case opGreatEq: return Set(Variant(a >= b));
-      case opNonEq: return Set(Variant(a != b));
-      case opEq: return Set(Variant(a == b));
       default: break;
     }
   } else if ((IsDbl(L) || IsInt(L)) && (IsDbl(R) || IsInt(R))) {
     const double a = IsDbl(L) ? L.UncheckedDouble() : double(L.UncheckedInteger());
     const double b = IsDbl(R) ? R.UncheckedDouble() : double(R.UncheckedInteger());
+    if (IsComparison(Op)) return Set(Variant(Compares(Op, a, b)));
     switch (Op) {
       case opPlus: return Set(Variant(a + b));
       case opMinus: return Set(Variant(a - b));
@@ -271,12 +269,6 @@ inline bool FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant&
       case opDivFloat:
         if (b != 0) return Set(Variant(a / b));
         break;
-      case opGreat: return Set(Variant(a > b));
-      case opLess: return Set(Variant(a < b));
-      case opLessEq: return Set(Variant(a <= b));
-      case opGreatEq: return Set(Variant(a >= b));
-      case opNonEq: return Set(Variant(a != b));
-      case opEq: return Set(Variant(a == b));
       default: break;
     }
   } else if (IsBool(L) && IsBool(R)) {
