@@ -8,7 +8,7 @@
 #include <algorithm>
 
 namespace stack_guard_detail {
-thread_local std::uintptr_t GFloor = 0;
+constinit thread_local std::uintptr_t GFloor = 0;
 }
 
 namespace {

@@ -16,12 +16,24 @@
 
 namespace stack_guard_detail {
 // The lowest address a checked frame may reach on this thread; 0 until first asked.
-extern thread_local std::uintptr_t GFloor;
+// constinit: no dynamic initialisation, so reading it needs no per-access wrapper call.
+extern thread_local constinit std::uintptr_t GFloor;
 std::uintptr_t ComputeFloor();
+
+// The current stack position, read without making the caller set up a frame pointer.
+inline std::uintptr_t CurrentStackAddress() {
+#if defined(__x86_64__)
+  std::uintptr_t Sp;
+  asm("mov %%rsp, %0" : "=r"(Sp));
+  return Sp;
+#else
+  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+#endif
+}
 }  // namespace stack_guard_detail
 
 inline bool StackIsLow() {
-  const auto Here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  const std::uintptr_t Here = stack_guard_detail::CurrentStackAddress();
   std::uintptr_t Floor = stack_guard_detail::GFloor;
   if (__builtin_expect(Floor == 0, 0)) Floor = stack_guard_detail::ComputeFloor();
   return Here < Floor;
