@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
@@ -18,6 +19,17 @@ struct TProgram {
   const char* Dialect;
   const char* Source;
 };
+
+// What each run must leave behind: the variable and its value (for the text, its length).
+struct TWorkload {
+  const char* Variable;
+  bool Length;
+  Int64 Expected;
+};
+
+const TWorkload FibCheck = {"r", false, 196418};
+const TWorkload LoopCheck = {"s", false, 29999994};
+const TWorkload TextCheck = {"s", true, 1000000};
 
 const TProgram Fib[] = {
     {"ZoraduZivede",
@@ -43,47 +55,54 @@ const TProgram Fib[] = {
      "var r = fib(27);\n"},
 };
 
+// Ten million passes, each adding into a global.
 const TProgram Loop[] = {
     {"ZoraduZivede",
      "var i, s: Integer;\n"
      "begin\n"
      "  s := 0;\n"
-     "  for i := 0 to 999999 do s := s + i mod 7;\n"
+     "  for i := 0 to 9999999 do s := s + i mod 7;\n"
      "end.\n"},
     {"R++Ivuzor",
      "int i, s;\n"
-     "{ s = 0; for (i = 0; i < 1000000; i++) s = s + i % 7; }\n"},
+     "{ s = 0; for (i = 0; i < 10000000; i++) s = s + i % 7; }\n"},
     {"RuzuzUvorov",
      "Dim i, s\n"
      "s = 0\n"
-     "For i = 0 To 999999\n"
+     "For i = 0 To 9999999\n"
      "  s = s + i Mod 7\n"
      "Next\n"},
     {"JScript",
      "var s = 0;\n"
-     "for (var i = 0; i < 1000000; i++) s = s + i % 7;\n"},
+     "for (var i = 0; i < 10000000; i++) s = s + i % 7;\n"},
 };
 
+// A text of a million characters, built by ten thousand appends of a hundred.
+#define TEXT_PIECE "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
 const TProgram Text[] = {
     {"ZoraduZivede",
-     "var i: Integer; s: String;\n"
+     "var i: Integer; s, p: String;\n"
      "begin\n"
+     "  p := '" TEXT_PIECE "';\n"
      "  s := '';\n"
-     "  for i := 1 to 100000 do s := s + 'x';\n"
+     "  for i := 1 to 10000 do s := s + p;\n"
      "end.\n"},
     {"R++Ivuzor",
-     "int i; string s;\n"
-     "{ s = \"\"; for (i = 0; i < 100000; i++) s = s + \"x\"; }\n"},
+     "int i; string s, p;\n"
+     "{ p = \"" TEXT_PIECE "\"; s = \"\"; for (i = 0; i < 10000; i++) s = s + p; }\n"},
     {"RuzuzUvorov",
-     "Dim i, s\n"
+     "Dim i, s, p\n"
+     "p = \"" TEXT_PIECE "\"\n"
      "s = \"\"\n"
-     "For i = 1 To 100000\n"
-     "  s = s & \"x\"\n"
+     "For i = 1 To 10000\n"
+     "  s = s & p\n"
      "Next\n"},
     {"JScript",
+     "var p = \"" TEXT_PIECE "\";\n"
      "var s = \"\";\n"
-     "for (var i = 0; i < 100000; i++) s = s + \"x\";\n"},
+     "for (var i = 0; i < 10000; i++) s = s + p;\n"},
 };
+#undef TEXT_PIECE
 
 std::unique_ptr<TfsScript> NewScript(const char* Dialect) {
   static bool Ready = [] {
@@ -98,14 +117,25 @@ std::unique_ptr<TfsScript> NewScript(const char* Dialect) {
   return S;
 }
 
-void RunProgram(benchmark::State& State, const TProgram& P) {
+// Compiles once, then times Execute alone, and checks that each run did the whole work.
+void RunProgram(benchmark::State& State, const TProgram& P, const TWorkload& W) {
   auto S = NewScript(P.Dialect);
   S->Lines()->SetText(FromUtf8(P.Source));
   if (!S->Compile()) {
     State.SkipWithError(ToUtf8(S->ErrorMsg + u" at " + S->ErrorPos).c_str());
     return;
   }
-  for (auto _ : State) S->Execute();
+  for (auto _ : State) {
+    S->Execute();
+    State.PauseTiming();
+    const Variant V = S->GetVariables(FromUtf8(W.Variable));
+    const Int64 Got = W.Length ? Int64(VarToStr(V).size()) : V.AsInt64();
+    if (Got != W.Expected) {
+      State.SkipWithError(("wrong result " + std::to_string(Got)).c_str());
+      return;
+    }
+    State.ResumeTiming();
+  }
 }
 
 // A long report script: many procedures, each with locals, loops, conditions and calls.
@@ -152,20 +182,25 @@ void BM_Compile5000Lines(benchmark::State& State) {
   }
 }
 
+// Each run is long enough to time alone; five of them give the median.
+void OneRunEach(benchmark::internal::Benchmark* B) {
+  B->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(RunProgram, Fib27_ZoraduZivede, Fib[0])->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunProgram, Fib27_RppIvuzor, Fib[1])->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunProgram, Fib27_RuzuzUvorov, Fib[2])->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunProgram, Fib27_JScript, Fib[3])->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunProgram, LoopMod7_ZoraduZivede, Loop[0])->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunProgram, LoopMod7_RppIvuzor, Loop[1])->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunProgram, LoopMod7_RuzuzUvorov, Loop[2])->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunProgram, LoopMod7_JScript, Loop[3])->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunProgram, Text100k_ZoraduZivede, Text[0])->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunProgram, Text100k_RppIvuzor, Text[1])->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunProgram, Text100k_RuzuzUvorov, Text[2])->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunProgram, Text100k_JScript, Text[3])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunProgram, Fib27_ZoraduZivede, Fib[0], FibCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Fib27_RppIvuzor, Fib[1], FibCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Fib27_RuzuzUvorov, Fib[2], FibCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Fib27_JScript, Fib[3], FibCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Loop10M_ZoraduZivede, Loop[0], LoopCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Loop10M_RppIvuzor, Loop[1], LoopCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Loop10M_RuzuzUvorov, Loop[2], LoopCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Loop10M_JScript, Loop[3], LoopCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Text1MB_ZoraduZivede, Text[0], TextCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Text1MB_RppIvuzor, Text[1], TextCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Text1MB_RuzuzUvorov, Text[2], TextCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Text1MB_JScript, Text[3], TextCheck)->Apply(OneRunEach);
 BENCHMARK(BM_Compile5000Lines)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

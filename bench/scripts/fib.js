@@ -1,4 +1,3 @@
 function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }
-var t = Date.now();
 var r = fib(27);
-print(Date.now() - t);
+print(r);

@@ -1,7 +1,6 @@
 #include "report/script/Expressions.h"
 
 #include <climits>
-#include <optional>
 
 #include "platform/classes/VariantMemory.h"
 #include "platform/rtl/Strings.h"
@@ -47,6 +46,19 @@ Variant FromInt64(Int64 V) {
 bool IsComparison(TfsOperatorType Op) {
   return Op == opGreat || Op == opLess || Op == opLessEq || Op == opGreatEq || Op == opNonEq ||
          Op == opEq;
+}
+
+// A comparison operator applied to two numbers of one kind.
+template <class T>
+bool Compares(TfsOperatorType Op, T a, T b) {
+  switch (Op) {
+    case opGreat: return a > b;
+    case opLess: return a < b;
+    case opLessEq: return a <= b;
+    case opGreatEq: return a >= b;
+    case opNonEq: return a != b;
+    default: return a == b;
+  }
 }
 
 bool IsPlainVarDesignator(const TfsExpressionNode* N, const TfsCustomVariable* Var) {
@@ -199,73 +211,83 @@ void TfsOperatorNode::Prepare() {
   FLeftDirect = DirectOperand(FLeft.get());
   FRightDirect = DirectOperand(FRight.get());
   FRightPure = ScriptNodeIsPure(FRight.get());
+  FDirectBinary = FLeftDirect && FRightDirect && FRightPure && !FStrCat && FOp != opIn &&
+                  FOp != opIs && FOp != opNot && FOp != opUnMinus && FOp != opNone;
+  FDirectCompare = FDirectBinary && IsComparison(FOp);
   FPrepared = true;
+}
+
+bool TfsOperatorNode::IsTrue() {
+  if (!FPrepared) Prepare();
+  if (FDirectCompare && !FLeftDirect->OnGetVarValue && !FRightDirect->OnGetVarValue) {
+    const Variant& L = FLeftDirect->Value;
+    const Variant& R = FRightDirect->Value;
+    if (IsInt(L) && IsInt(R)) return Compares(FOp, L.UncheckedInteger(), R.UncheckedInteger());
+  }
+  const Variant V = GetValue();
+  return IsBool(V) ? V.UncheckedBoolean() : V.AsBoolean();
 }
 
 namespace {
 
 // Both operands whole numbers, both numbers or both booleans: worked out without Variant
-// arithmetic; false for a case the Variant operators decide.
-std::optional<Variant> FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
+// arithmetic into Out; false for a case the Variant operators decide.
+inline bool FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R,
+                            Variant& Out) {
+  const auto Set = [&Out](Variant&& V) {
+    Out = std::move(V);
+    return true;
+  };
   if (IsInt(L) && IsInt(R)) {
     const Int64 a = L.UncheckedInteger(), b = R.UncheckedInteger();
+    if (IsComparison(Op)) return Set(Variant(Compares(Op, a, b)));
     switch (Op) {
-      case opPlus: return FromInt64(a + b);
-      case opMinus: return FromInt64(a - b);
-      case opMul: return FromInt64(a * b);
+      case opPlus: return Set(FromInt64(a + b));
+      case opMinus: return Set(FromInt64(a - b));
+      case opMul: return Set(FromInt64(a * b));
       case opDivFloat:
-        if (b != 0) return Variant(double(a) / double(b));
+        if (b != 0) return Set(Variant(double(a) / double(b)));
         break;
       case opDivInt:
-        if (b != 0) return FromInt64(a / b);
+        if (b != 0) return Set(FromInt64(a / b));
         break;
       case opMod:
-        if (b != 0) return FromInt64(a % b);
+        if (b != 0) return Set(FromInt64(a % b));
         break;
-      case opAnd: return Variant(Integer(a & b));
-      case opOr: return Variant(Integer(a | b));
-      case opXor: return Variant(Integer(a ^ b));
-      case opGreat: return Variant(a > b);
-      case opLess: return Variant(a < b);
-      case opLessEq: return Variant(a <= b);
-      case opGreatEq: return Variant(a >= b);
-      case opNonEq: return Variant(a != b);
-      case opEq: return Variant(a == b);
+      case opAnd: return Set(Variant(Integer(a & b)));
+      case opOr: return Set(Variant(Integer(a | b)));
+      case opXor: return Set(Variant(Integer(a ^ b)));
       default: break;
     }
   } else if ((IsDbl(L) || IsInt(L)) && (IsDbl(R) || IsInt(R))) {
     const double a = IsDbl(L) ? L.UncheckedDouble() : double(L.UncheckedInteger());
     const double b = IsDbl(R) ? R.UncheckedDouble() : double(R.UncheckedInteger());
+    if (IsComparison(Op)) return Set(Variant(Compares(Op, a, b)));
     switch (Op) {
-      case opPlus: return Variant(a + b);
-      case opMinus: return Variant(a - b);
-      case opMul: return Variant(a * b);
+      case opPlus: return Set(Variant(a + b));
+      case opMinus: return Set(Variant(a - b));
+      case opMul: return Set(Variant(a * b));
       case opDivFloat:
-        if (b != 0) return Variant(a / b);
+        if (b != 0) return Set(Variant(a / b));
         break;
-      case opGreat: return Variant(a > b);
-      case opLess: return Variant(a < b);
-      case opLessEq: return Variant(a <= b);
-      case opGreatEq: return Variant(a >= b);
-      case opNonEq: return Variant(a != b);
-      case opEq: return Variant(a == b);
       default: break;
     }
   } else if (IsBool(L) && IsBool(R)) {
     const bool a = L.UncheckedBoolean(), b = R.UncheckedBoolean();
     switch (Op) {
-      case opAnd: return Variant(a && b);
-      case opOr: return Variant(a || b);
-      case opXor: return Variant(a != b);
+      case opAnd: return Set(Variant(a && b));
+      case opOr: return Set(Variant(a || b));
+      case opXor: return Set(Variant(a != b));
       default: break;
     }
   }
-  return std::nullopt;
+  return false;
 }
 
 // A binary operator's value: the fast cases, else the Variant operators.
 Variant BinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
-  if (std::optional<Variant> Fast = FastBinaryValue(Op, L, R)) return std::move(*Fast);
+  Variant Fast;
+  if (FastBinaryValue(Op, L, R, Fast)) return Fast;
   switch (Op) {
     case opPlus:
       // Two texts join into a new one.
@@ -294,8 +316,13 @@ Variant BinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
 }  // namespace
 
 Variant TfsOperatorNode::GetValue() {
-  if (StackIsLow()) ScriptRunTooDeep();
   if (!FPrepared) Prepare();
+  if (FDirectBinary && !FLeftDirect->OnGetVarValue && !FRightDirect->OnGetVarValue) {
+    // Both operands read in place (n - 1, i mod 7): no copies of them, and no recursion.
+    Variant Fast;
+    if (FastBinaryValue(FOp, FLeftDirect->Value, FRightDirect->Value, Fast)) return Fast;
+  }
+  if (StackIsLow()) ScriptRunTooDeep();
   switch (FOp) {
     case opNot: {
       Variant A = FLeft->GetValue();

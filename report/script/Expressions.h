@@ -98,6 +98,9 @@ class TfsOperatorNode : public TfsExpressionNode {
  public:
   TfsOperatorNode(TfsOperatorType AOp, bool AStrCat);
   Variant GetValue() override;
+  // The value as a condition: a comparison of two whole numbers read in place is decided
+  // without building a Variant.
+  bool IsTrue();
 
   TfsOperatorType FOp;
   bool FStrCat;  // "&" of Basic: joins texts
@@ -108,6 +111,8 @@ class TfsOperatorNode : public TfsExpressionNode {
   void Prepare();
   bool FPrepared = false;
   bool FRightPure = false;
+  bool FDirectBinary = false;   // a binary operator on two operands read in place
+  bool FDirectCompare = false;  // ... that compares them
   TfsCustomVariable* FLeftDirect = nullptr;
   TfsCustomVariable* FRightDirect = nullptr;
 };

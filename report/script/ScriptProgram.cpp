@@ -408,27 +408,9 @@ void TfsScript::CheckLimits() {
   FNextCheck = Next;
 }
 
-void TfsScript::Tick() { RootScript()->TickRoot(); }
-
-void TfsScript::TickRoot() {
-  if (++FSteps >= FNextCheck) CheckLimits();
-  if (FTerminateRequest.load(std::memory_order_relaxed)) {
-    FTerminateRequest.store(false, std::memory_order_relaxed);
-    ApplyTerminate();
-  }
-}
-
-void TfsScript::NotifyRunLine(const String& UnitName, const String& SourcePos) {
-  TfsScript* s = this;
-  for (;;) {
-    if (s->OnRunLine) {
-      s->OnRunLine(this, UnitName, SourcePos);
-      break;
-    }
-    if (!s->Parent) break;
-    s = s->Parent;
-  }
-  RootScript()->TickRoot();
+void TfsScript::TakeTerminateRequest() {
+  FTerminateRequest.store(false, std::memory_order_relaxed);
+  ApplyTerminate();
 }
 
 void ScriptNestingTooDeep() { throw EfsScriptError(SNestingTooDeep); }

@@ -279,11 +279,24 @@ class TfsScript : public TComponent {
   TfsStatement* Statement() const { return FStatement.get(); }
 
   // --- Used by statements, procedures and the front end
+  // Whether an OnRunLine handler is set on this script or a parent.
+  bool HasRunLineHandler() const {
+    for (const TfsScript* s = this; s; s = s->Parent)
+      if (s->OnRunLine) return true;
+    return false;
+  }
   // Reports a statement to the nearest OnRunLine handler of the chain, counts the step and
-  // applies a termination asked for from another thread.
-  void NotifyRunLine(const String& UnitName, const String& SourcePos);
+  // applies a termination asked for from another thread. Inline: every statement passes here.
+  void NotifyRunLine(const String& UnitName, const String& SourcePos) {
+    for (TfsScript* s = this; s; s = s->Parent)
+      if (s->OnRunLine) {
+        s->OnRunLine(this, UnitName, SourcePos);
+        break;
+      }
+    RootScript()->TickRoot();
+  }
   // One loop pass: counts the step and applies a pending termination.
-  void Tick();
+  void Tick() { RootScript()->TickRoot(); }
   // The outermost script of the Parent chain (cached while Parent stays the same).
   TfsScript* RootScript() {
     if (FRootCache && FRootCacheParent == Parent && !FRootCache->Parent) return FRootCache;
@@ -316,7 +329,11 @@ class TfsScript : public TComponent {
   void ApplyTerminate();
   TfsScript* FindRoot();
   [[noreturn]] static void CallTooDeep(TfsScript* Root);
-  void TickRoot();
+  void TickRoot() {
+    if (++FSteps >= FNextCheck) CheckLimits();
+    if (FTerminateRequest.load(std::memory_order_relaxed)) TakeTerminateRequest();
+  }
+  void TakeTerminateRequest();
   void CheckLimits();
   void BeginOuterRun();
   void EndOuterRun();

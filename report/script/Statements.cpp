@@ -29,11 +29,6 @@ TESSOR_IMPLEMENT_CLASS(TfsWithStmt, TfsStatement)
 
 namespace {
 
-bool Truth(const Variant& V) {
-  if (V.VType() == varBoolean) return V.UncheckedBoolean();
-  return V.AsBoolean();
-}
-
 bool IsTextType(TVarType T) { return T == varUString || T == varString || T == varOleStr; }
 
 // Appends to a text value in place, charging the run's memory budget for what the text grows
@@ -78,10 +73,8 @@ TfsAssignmentStmt::~TfsAssignmentStmt() = default;
 void TfsAssignmentStmt::Optimize() {
   FVar = Designator.get();
   if (Designator->Kind == dkVariable) FVar = Designator->RefItem;
-  FExpr = Expression.get();
+  FExpr = ExpressionReader(Expression.get());
   auto* E = dynamic_cast<TfsExpression*>(Expression.get());
-  if (E)
-    if (TfsCustomVariable* Single = E->SingleItem()) FExpr = Single;
   FExprPure = ScriptExpressionIsPure(Expression.get());
   FAppendTail = nullptr;
   if (E && Designator->Kind == dkVariable)
@@ -129,7 +122,7 @@ void TfsAssignPlusStmt::Execute() {
       if (R.VType() == varInteger) {
         const Int64 Sum = Int64(Old) + R.UncheckedInteger();
         if (Sum >= INT32_MIN && Sum <= INT32_MAX) {
-          FVar->SetValue(Variant(Integer(Sum)));
+          V = Variant(Integer(Sum));  // what SetValue stores for a whole number here
           return;
         }
       }
@@ -183,22 +176,22 @@ void TfsCallStmt::Execute() {
   if (Modificator.empty()) {
     Designator->NeedResult = false;
     Designator->GetValue();
-  } else {
-    const Integer Step = Modificator == u"+" ? 1 : -1;
-    if (Designator->Kind == dkVariable) {
-      // x++ on a plain integer variable: in place.
-      TfsCustomVariable* V = Designator->RefItem;
-      if (!V->OnGetVarValue && !V->IsReadOnly && V->Value.VType() == varInteger &&
-          (V->Typ == fvtInt || V->Typ == fvtVariant)) {
-        const Int64 X = Int64(V->Value.UncheckedInteger()) + Step;
-        if (X >= INT32_MIN && X <= INT32_MAX) {
-          V->Value = Variant(Integer(X));
-          return;
-        }
-      }
-    }
+  } else if (!StepInPlace()) {
+    const Integer Step = Modificator[0] == u'+' ? 1 : -1;
     Designator->SetValue(Designator->GetValue() + Variant(Step));
   }
+}
+
+bool TfsCallStmt::StepInPlace() {
+  if (Modificator.empty() || Designator->Kind != dkVariable) return false;
+  TfsCustomVariable* V = Designator->RefItem;
+  if (V->OnGetVarValue || V->IsReadOnly || V->Value.VType() != varInteger ||
+      (V->Typ != fvtInt && V->Typ != fvtVariant))
+    return false;
+  const Int64 X = Int64(V->Value.UncheckedInteger()) + (Modificator[0] == u'+' ? 1 : -1);
+  if (X < INT32_MIN || X > INT32_MAX) return false;
+  V->Value = Variant(Integer(X));
+  return true;
 }
 
 TfsIfStmt::TfsIfStmt(TfsScript* AProgram, const String& UnitName, const String& SourcePos)
@@ -210,8 +203,7 @@ TfsIfStmt::~TfsIfStmt() = default;
 void TfsIfStmt::Execute() {
   NotifyRunLine();
   if (FProgram->FTerminated) return;
-  if (!FCond) FCond = ExpressionReader(Condition.get());
-  if (Truth(FCond->GetValue())) TfsStatement::Execute();
+  if (FCond.Holds(Condition.get())) TfsStatement::Execute();
   else ElseStmt->Execute();
 }
 
@@ -249,12 +241,11 @@ void TfsRepeatStmt::Execute() {
   NotifyRunLine();
   TfsScript* P = FProgram;
   if (P->FTerminated) return;
-  if (!FCond) FCond = ExpressionReader(Condition.get());
   for (;;) {
     TfsStatement::Execute();
     if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
     P->FContinueCalled = false;
-    if (Truth(FCond->GetValue()) == !InverseCondition) break;
+    if (FCond.Holds(Condition.get()) == !InverseCondition) break;
     P->Tick();
     if (P->FTerminated) break;
   }
@@ -267,9 +258,8 @@ void TfsWhileStmt::Execute() {
   NotifyRunLine();
   TfsScript* P = FProgram;
   if (P->FTerminated) return;
-  if (!FCond) FCond = ExpressionReader(Condition.get());
   for (;;) {
-    if (!Truth(FCond->GetValue())) break;
+    if (!FCond.Holds(Condition.get())) break;
     TfsStatement::Execute();
     if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
     P->FContinueCalled = false;
@@ -353,13 +343,18 @@ void TfsCppForStmt::Execute() {
   if (P->FTerminated) return;
   FirstStmt->Execute();
   if (P->FTerminated) return;
-  if (!FCond && Expression) FCond = ExpressionReader(Expression.get());
+  if (!FStep && SecondStmt->Count() == 1) {
+    FStep = SecondStmt->GetItem(0);
+    FCountStep = dynamic_cast<TfsCallStmt*>(FStep);
+  }
+  TfsStatement* Step = FStep ? FStep : SecondStmt.get();
   for (;;) {
-    if (FCond && !Truth(FCond->GetValue())) break;
+    if (Expression && !FCond.Holds(Expression.get())) break;
     TfsStatement::Execute();
     if (P->FBreakCalled || P->FExitCalled || P->FTerminated) break;
     P->FContinueCalled = false;
-    SecondStmt->Execute();
+    // Without a line handler to tell, i++ is part of the pass like a counted for's step.
+    if (!FCountStep || P->HasRunLineHandler() || !FCountStep->StepInPlace()) Step->Execute();
     P->Tick();
     if (P->FTerminated) break;
   }

@@ -13,6 +13,24 @@
 // What to read for an expression: its single item or its tree (skips the expression object).
 TfsCustomVariable* ExpressionReader(TfsCustomExpression* E);
 
+// A loop's or an if's condition, read once it is first needed.
+class TfsCondition {
+ public:
+  bool Holds(TfsCustomExpression* Expression) {
+    if (!FReader) {
+      FReader = ExpressionReader(Expression);
+      FOperator = dynamic_cast<TfsOperatorNode*>(FReader);
+    }
+    if (FOperator) return FOperator->IsTrue();
+    const Variant V = FReader->GetValue();
+    return V.VType() == varBoolean ? V.UncheckedBoolean() : V.AsBoolean();
+  }
+
+ private:
+  TfsCustomVariable* FReader = nullptr;
+  TfsOperatorNode* FOperator = nullptr;  // FReader when it is an operator
+};
+
 class TfsStatement : public TfsItemList {
   TESSOR_CLASS(TfsStatement, TfsItemList)
  public:
@@ -84,6 +102,8 @@ class TfsCallStmt : public TfsStatement {
   using TfsStatement::TfsStatement;
   ~TfsCallStmt() override;
   void Execute() override;
+  // x++ or x-- on a plain whole-number variable, done in place; false for anything else.
+  bool StepInPlace();
 
   std::unique_ptr<TfsDesignator> Designator;
   String Modificator;  // "", "+" or "-"
@@ -100,7 +120,7 @@ class TfsIfStmt : public TfsStatement {
   std::unique_ptr<TfsStatement> ElseStmt;
 
  private:
-  TfsCustomVariable* FCond = nullptr;
+  TfsCondition FCond;
 };
 
 class TfsCaseSelector : public TfsStatement {
@@ -138,7 +158,7 @@ class TfsRepeatStmt : public TfsStatement {
   bool InverseCondition = false;
 
  private:
-  TfsCustomVariable* FCond = nullptr;
+  TfsCondition FCond;
 };
 
 class TfsWhileStmt : public TfsStatement {
@@ -151,7 +171,7 @@ class TfsWhileStmt : public TfsStatement {
   std::unique_ptr<TfsCustomExpression> Condition;
 
  private:
-  TfsCustomVariable* FCond = nullptr;
+  TfsCondition FCond;
 };
 
 class TfsForStmt : public TfsStatement {
@@ -192,7 +212,11 @@ class TfsCppForStmt : public TfsStatement {
   std::unique_ptr<TfsStatement> SecondStmt;
 
  private:
-  TfsCustomVariable* FCond = nullptr;
+  TfsCondition FCond;
+  // The step when it is one statement: run without the list around it.
+  TfsStatement* FStep = nullptr;
+  // ... when it is i++ or i--: counted by the loop's pass, as a counted for counts its own.
+  TfsCallStmt* FCountStep = nullptr;
 };
 
 class TfsTryStmt : public TfsStatement {

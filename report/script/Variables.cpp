@@ -143,55 +143,57 @@ Variant TfsProcVariable::GetValue() {
   if (!Main) Main = P;
   TfsScript* SavedRunning = Main->ProgRunning();
   Main->SetProgRunning(P);
-  TScopeExit Reset([&] {
+  // Left on return and on an exception alike. Not a scope guard: that one counts the
+  // exceptions in flight each way, a thread-local look-up that tells on every script call.
+  auto Leave = [&]() noexcept {
     P->ClearJumpFlags();
     P->SetIsRunning(false);
     Main->SetProgRunning(SavedRunning);
     Executing = WasExecuting;
     P->LeaveCall();
-  });
-  if (IsFunc) {
-    // The empty value converted to the result's type, worked out once.
-    if (!FResultInitDone) {
-      RefItem->SetValue(Unassigned());
-      FResultInit = RefItem->Value;
-      FResultInitDone = true;
-    } else if (RefItem->IsReadOnly || RefItem->OnGetVarValue) {
-      RefItem->SetValue(Unassigned());
-    } else {
-      RefItem->Value = FResultInit;
+  };
+  try {
+    if (IsFunc) {
+      // The empty value converted to the result's type, worked out once.
+      if (!FResultInitDone) {
+        RefItem->SetValue(Unassigned());
+        FResultInit = RefItem->Value;
+        FResultInitDone = true;
+      } else if (RefItem->IsReadOnly || RefItem->OnGetVarValue) {
+        RefItem->SetValue(Unassigned());
+      } else {
+        RefItem->Value = FResultInit;
+      }
     }
+    P->ClearJumpFlags();
+    P->SetIsRunning(true);
+    P->Statement()->Execute();
+    Variant R = IsFunc ? RefItem->GetValue() : Null();
+    Leave();
+    return R;
+  } catch (...) {
+    Leave();
+    throw;
   }
-  P->ClearJumpFlags();
-  P->SetIsRunning(true);
-  P->Statement()->Execute();
-  return IsFunc ? RefItem->GetValue() : Null();
 }
 
 // ---------------------------------------------------------------------------------------------
 // TfsLocalsGuard
 
-TfsLocalsGuard::TfsLocalsGuard(TfsProcVariable* Proc) {
-  if (!Proc || !Proc->Executing) return;
-  const std::vector<TfsCustomVariable*>& L = Proc->Locals();
-  FCount = L.size();
-  if (FCount <= std::size(FInline)) {
-    for (size_t i = 0; i < FCount; ++i) FInline[i] = L[i]->Value;
-  } else {
-    FMore.reserve(FCount);
-    for (TfsCustomVariable* v : L) FMore.push_back(v->Value);
-  }
-  FLocals = &L;
-  FProc = Proc;
-}
-
-void TfsLocalsGuard::Restore() noexcept {
-  if (!FProc) return;
+void TfsLocalsGuard::RestoreSaved() noexcept {
   // The list cannot change while the procedure runs: its items are fixed once compiled.
   const std::vector<TfsCustomVariable*>& L = *FLocals;
-  Variant* Saved = FCount <= std::size(FInline) ? FInline : FMore.data();
-  for (size_t i = 0; i < FCount && i < L.size(); ++i) L[i]->Value = std::move(Saved[i]);
-  FProc = nullptr;
+  std::vector<Variant>& S = *FStack;
+  FStack = nullptr;
+  if (S.size() != FBase + L.size()) {
+    // Something above was not popped (an exception between a push and its pop).
+    if (S.size() < FBase + L.size()) return;
+    S.resize(FBase + L.size());
+  }
+  for (size_t i = L.size(); i-- > 0;) {
+    L[i]->Value = std::move(S.back());
+    S.pop_back();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

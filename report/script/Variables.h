@@ -80,20 +80,28 @@ class TfsProcVariable : public TfsCustomVariable {
 // of the scope, also when the call fails.
 class TfsLocalsGuard {
  public:
-  // Saves only when Proc is running already.
-  [[nodiscard]] explicit TfsLocalsGuard(TfsProcVariable* Proc);
+  // Saves only when Proc is running already. The values go on the run's value stack: calls
+  // nest, so the saves of inner calls sit above and are gone before this one restores.
+  [[nodiscard]] explicit TfsLocalsGuard(TfsProcVariable* Proc) {
+    if (!Proc || !Proc->Executing) return;
+    FLocals = &Proc->Locals();
+    FStack = &Proc->Prog->ValueStack();
+    FBase = FStack->size();
+    for (TfsCustomVariable* v : *FLocals) FStack->push_back(v->Value);
+  }
   ~TfsLocalsGuard() { Restore(); }
   TfsLocalsGuard(const TfsLocalsGuard&) = delete;
   TfsLocalsGuard& operator=(const TfsLocalsGuard&) = delete;
   // Restores now (the destructor then does nothing).
-  void Restore() noexcept;
+  void Restore() noexcept {
+    if (FStack) RestoreSaved();
+  }
 
  private:
-  TfsProcVariable* FProc = nullptr;
+  void RestoreSaved() noexcept;
   const std::vector<TfsCustomVariable*>* FLocals = nullptr;
-  Variant FInline[4];  // enough for most procedures
-  std::vector<Variant> FMore;
-  size_t FCount = 0;
+  std::vector<Variant>* FStack = nullptr;
+  size_t FBase = 0;
 };
 
 

@@ -391,3 +391,39 @@ TEST(ScriptUnits, UnitsFromTheIncludeFoldersAndAClearErrorForAMissingOne) {
 }
 
 }  // namespace
+
+TEST(ScriptCalls, ARecursiveCallGetsItsLocalsBackAlsoWhenAnInnerCallFails) {
+  TScriptTestHost H(u"ZoraduZivede");
+  ASSERT_TRUE(H.Run(u"function F(n: Integer): Integer;\n"
+                    u"var k: Integer;\n"
+                    u"begin\n"
+                    u"  k := n * 10;\n"
+                    u"  if n = 0 then k := 1 div n;\n"
+                    u"  try Result := F(n - 1); except Result := 0; end;\n"
+                    u"  Result := Result + k;\n"
+                    u"end;\n"
+                    u"begin Print(F(3)); end."))
+      << Utf8(H.Script()->ErrorMsg);
+  // F(0) fails; F(1), F(2) and F(3) each add their own k: 10 + 20 + 30.
+  EXPECT_EQ(Utf8(H.Output()), "60\n");
+}
+
+TEST(ScriptLoops, TheCStyleForStepsTheVariableTheBodyChangesWithOrWithoutALineHandler) {
+  const String Loop = u"for (i = 0; i < 10; i++) { i = i + 1; s = s + i; } Print(s); Print(i);";
+  for (const char16_t* Dialect : {u"R++Ivuzor", u"JScript"}) {
+    for (bool Handler : {false, true}) {
+      TScriptTestHost H(Dialect);
+      int Lines = 0;
+      if (Handler)
+        H.Script()->OnRunLine = [&](TfsScript*, const String&, const String&) { ++Lines; };
+      const String Source = String(Dialect) == u"JScript" ? u"var i, s = 0; " + Loop
+                                                           : u"int i, s; { s = 0; " + Loop + u" }";
+      ASSERT_TRUE(H.Run(Source)) << Utf8(Dialect) << ": " << Utf8(H.Script()->ErrorMsg);
+      EXPECT_EQ(Utf8(H.Output()), "25\n10\n") << Utf8(Dialect);
+      // Five passes, each with its step, are shown to a handler.
+      if (Handler) {
+        EXPECT_GE(Lines, 15) << Utf8(Dialect);
+      }
+    }
+  }
+}
