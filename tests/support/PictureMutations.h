@@ -8,20 +8,11 @@
 #include <vector>
 
 #include "platform/rtl/System.h"
+#include "tests/support/FuzzInputs.h"
 
 namespace PictureMutations {
 
-// Small, fully specified generator, so the inputs are the same with every standard library.
-struct TSplitMix {
-  uint64_t State;
-  uint64_t Next() {
-    uint64_t z = (State += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  size_t Below(size_t N) { return N ? size_t(Next() % N) : 0; }
-};
+using TSplitMix = FuzzInputs::TFuzzRandom;
 
 // A position, most often among the first bytes (the headers).
 inline size_t Where(TSplitMix& R, size_t Size) {
