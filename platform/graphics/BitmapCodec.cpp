@@ -407,7 +407,11 @@ std::vector<RGBQUAD> ReducePalette(const QImage& Image, Integer MaxColors) {
     TBox b = *it;
     int ch = b.Channel;
     std::sort(cs.begin() + Int64(b.Begin), cs.begin() + Int64(b.End),
-              [ch](const TColorCount& x, const TColorCount& y) { return ChannelOf(x.Rgb, ch) < ChannelOf(y.Rgb, ch); });
+              [ch](const TColorCount& x, const TColorCount& y) {
+                // The whole colour breaks ties, so the split is the same with every library.
+                const int cx = ChannelOf(x.Rgb, ch), cy = ChannelOf(y.Rgb, ch);
+                return cx != cy ? cx < cy : x.Rgb < y.Rgb;
+              });
     Int64 total = 0;
     for (size_t i = b.Begin; i < b.End; ++i) total += cs[i].Count;
     Int64 acc = 0;
