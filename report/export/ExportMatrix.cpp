@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "report/model/Bands.h"
+#include "report/model/EngineInterfaces.h"
 #include "report/model/LineView.h"
+#include "report/model/Report.h"
 #include "report/model/ShapeView.h"
 
 namespace {
@@ -94,11 +98,31 @@ Integer TfrxIEMatrix::AddPlacement(std::unique_ptr<TfrxIEMObject> Obj, Integer x
   return Integer(FIEMObjectList.size()) - 1;
 }
 
+size_t TfrxIEMStyle::Hash() const {
+  size_t h = std::hash<String>()(Font->Name());
+  auto mix = [&h](uint64_t v) { h ^= std::hash<uint64_t>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  mix(uint64_t(Font->Size()));
+  mix(uint64_t(Font->Color()));
+  mix(Font->Style().Bits());
+  mix(uint64_t(HAlign) << 8 | uint64_t(VAlign));
+  mix(FrameTyp.Bits());
+  mix(uint64_t(Color));
+  mix(uint64_t(FrameColor));
+  mix(uint64_t(Rotation));
+  return h;
+}
+
+// The table never holds two equal styles, so the index finds the one match there is without a
+// scan of the whole table: long reports with many styles stay linear.
 Integer TfrxIEMatrix::FindEqualStyle(std::unique_ptr<TfrxIEMStyle> Style) {
-  for (size_t i = 0; i < FIEMStyleList.size(); ++i)
-    if (FIEMStyleList[i]->SameAs(*Style)) return Integer(i);
+  const size_t hash = Style->Hash();
+  auto [from, to] = FStyleIndex.equal_range(hash);
+  for (auto it = from; it != to; ++it)
+    if (FIEMStyleList[size_t(it->second)]->SameAs(*Style)) return it->second;
   FIEMStyleList.push_back(std::move(Style));
-  return Integer(FIEMStyleList.size()) - 1;
+  const Integer index = Integer(FIEMStyleList.size()) - 1;
+  FStyleIndex.emplace(hash, index);
+  return index;
 }
 
 void TfrxIEMatrix::SetObjectStyle(TfrxIEMObject* Obj, Integer Index) {
@@ -320,6 +344,11 @@ void TfrxIEMatrix::AddObject(TfrxView* Obj) {
   item->Name = Obj->Name();
   SetObjectStyle(item.get(), AddStyle(Obj));
   item->URL = Obj->URL();
+  if (Report && Report->PreviewPages() && !item->URL.empty() && item->URL[0] == u'#') {
+    // A link to an anchor becomes a link to the page that holds it.
+    const Integer page = Report->PreviewPages()->GetAnchorPage(item->URL.substr(1));
+    item->URL = u"@" + IntToStr(page);
+  }
   const Extended absLeft = Obj->AbsLeft(), absTop = Obj->AbsTop();
   item->Left = absLeft < 0 ? 0 : absLeft;
   item->Top = absTop < 0 ? FDeltaY : absTop + FDeltaY;
@@ -330,6 +359,22 @@ void TfrxIEMatrix::AddObject(TfrxView* Obj) {
     item->Header = Obj->Parent() == FHeader;
     item->Footer = Obj->Parent() == FFooter;
   }
+  AddExtents(item.get());
+  AddPlacement(std::move(item), 0, 0, 1, 1);
+}
+
+void TfrxIEMatrix::AddDialogObject(TfrxReportComponent* Obj) {
+  auto* control = dynamic_cast<TfrxDialogControl*>(Obj);
+  if (!control) return;
+  auto item = std::make_unique<TfrxIEMObject>();
+  item->StyleIndex = 0;
+  item->Left = control->AbsLeft();
+  item->Top = control->AbsTop();
+  item->Width = control->Width();
+  item->Height = control->Height();
+  item->IsText = false;
+  item->IsRichText = false;
+  item->Link = control;
   AddExtents(item.get());
   AddPlacement(std::move(item), 0, 0, 1, 1);
 }
@@ -354,6 +399,7 @@ void TfrxIEMatrix::AddPage(TPrinterOrientation Orientation, Extended Width, Exte
 void TfrxIEMatrix::Clear() {
   FIEMObjectList.clear();
   FIEMStyleList.clear();
+  FStyleIndex.clear();
   FXPos.clear();
   FYPos.clear();
   FPages.clear();

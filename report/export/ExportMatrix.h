@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/Graphics.h"
@@ -28,6 +29,8 @@ class TfrxIEMStyle {
   // Equal in everything the style table compares (not the font's character set nor the
   // thousands separator).
   bool SameAs(const TfrxIEMStyle& Other) const;
+  // Equal styles have equal hashes.
+  size_t Hash() const;
 
   std::unique_ptr<TFont> Font;
   Extended LineSpacing = 0;
@@ -114,6 +117,8 @@ class TfrxIEMatrix {
 
   // Building.
   void AddObject(TfrxView* Obj);
+  // A dialog control, kept as a link to it; any other component is ignored.
+  void AddDialogObject(TfrxReportComponent* Obj);
   void AddPage(TPrinterOrientation Orientation, Extended Width, Extended Height, Extended LeftMargin,
                Extended TopMargin, Extended RightMargin, Extended BottomMargin, bool MirrorMargins,
                Integer Index);
@@ -193,6 +198,7 @@ class TfrxIEMatrix {
   static Integer FindPosition(const std::vector<TfrxIEMPos>& List, Extended Value);
   static Integer SpanTo(const std::vector<TfrxIEMPos>& List, Integer From, Extended Value);
   void FillCells();
+  void DeleteEmptyLines();
   void FillArea(Integer x, Integer y, Integer dx, Integer dy, Integer Value);
   void SetCell(Integer x, Integer y, Integer Value);
   void SplitOverlaps();
@@ -205,6 +211,7 @@ class TfrxIEMatrix {
 
   std::vector<std::unique_ptr<TfrxIEMObjectList>> FIEMObjectList;
   std::vector<std::unique_ptr<TfrxIEMStyle>> FIEMStyleList;
+  std::unordered_multimap<size_t, Integer> FStyleIndex;  // style hash to table index
   std::vector<TfrxIEMPos> FXPos;
   std::vector<TfrxIEMPos> FYPos;
   std::vector<std::unique_ptr<TfrxIEMPage>> FPages;

@@ -10,17 +10,7 @@ void TfrxIEMatrix::Prepare() {
   FWidth = Integer(FXPos.size());
   FHeight = Integer(FYPos.size());
   FillCells();
-  if (!EmptyLines) {
-    Integer r = 0;
-    while (r < FHeight - 1) {
-      bool empty = true;
-      for (Integer x = 0; x < FWidth && empty; ++x) empty = GetCell(x, r) == -1;
-      if (empty)
-        DeleteMatrixLine(r);
-      else
-        ++r;
-    }
-  }
+  if (!EmptyLines) DeleteEmptyLines();
   SplitOverlaps();
   if (FramesOptimization) OptimizeFrames();
 }
@@ -62,9 +52,8 @@ Integer TfrxIEMatrix::FindPosition(const std::vector<TfrxIEMPos>& List, Extended
 // Steps from edge From to the first edge at or past Value, stopping at the last edge.
 Integer TfrxIEMatrix::SpanTo(const std::vector<TfrxIEMPos>& List, Integer From, Extended Value) {
   const Integer last = Integer(List.size()) - 1;
-  Integer i = From;
-  while (i < last && List[i].Value < Value) ++i;
-  return i - From;
+  const Integer i = std::min(FindPosition(List, Value), last);
+  return std::max(0, i - From);
 }
 
 void TfrxIEMatrix::AssignCellSpans() {
@@ -149,6 +138,29 @@ void TfrxIEMatrix::DeleteMatrixLine(Integer y) {
   std::copy(FMatrix.begin() + (size_t(y) + 1) * w, FMatrix.begin() + size_t(FHeight) * w,
             FMatrix.begin() + size_t(y) * w);
   --FHeight;
+}
+
+// Removes every empty row but the last in one pass, as DeleteMatrixLine row by row would: the
+// edges below a removed row move up by its height. One pass keeps long reports linear.
+void TfrxIEMatrix::DeleteEmptyLines() {
+  const size_t w = size_t(FWidth);
+  std::vector<TfrxIEMPos> edges;
+  edges.reserve(FYPos.size());
+  Extended removed = 0;
+  Integer kept = 0;
+  for (Integer y = 0; y < FHeight; ++y) {
+    const auto row = FMatrix.begin() + ptrdiff_t(size_t(y) * w);
+    const bool empty = y < FHeight - 1 && std::all_of(row, row + ptrdiff_t(w), [](Integer c) { return c == -1; });
+    if (empty) {
+      removed += FYPos[y + 1].Value - FYPos[y].Value;
+      continue;
+    }
+    edges.push_back(TfrxIEMPos{FYPos[y].Value - removed});
+    if (kept != y) std::copy(row, row + ptrdiff_t(w), FMatrix.begin() + ptrdiff_t(size_t(kept) * w));
+    ++kept;
+  }
+  FYPos.swap(edges);
+  FHeight = kept;
 }
 
 void TfrxIEMatrix::FindRect(Integer x, Integer y, Integer& dx, Integer& dy) const {

@@ -2,6 +2,7 @@
 // turned into framed objects, and the grid that Prepare builds (edges merged and split, empty
 // rows removed, overlaps cut, transparent objects coloured, doubled frames removed), each grid
 // checked against the invariants the exports rely on.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -70,7 +71,52 @@ Integer ShownObjects(const TfrxIEMatrix& M) {
   return n;
 }
 
+// An export filter that only fills a matrix, as the table-shaped exports do.
+class TMatrixFilter : public TfrxCustomExportFilter {
+ public:
+  TMatrixFilter() : TfrxCustomExportFilter(nullptr) {
+    SetShowDialog(false);
+    SetShowProgress(false);
+  }
+  void ExportObject(TfrxComponent* Obj) override {
+    if (auto* view = dynamic_cast<TfrxView*>(Obj)) Matrix.AddObject(view);
+  }
+  void FinishPage(TfrxReportPage* Page, Integer Index) override {
+    Matrix.AddPage(Page->Orientation(), Page->Width(), Page->Height(), Page->LeftMargin(),
+                   Page->TopMargin(), Page->RightMargin(), Page->BottomMargin(), Page->MirrorMargins(),
+                   Index);
+  }
+  TfrxIEMatrix Matrix;
+};
+
 }  // namespace
+
+TEST_F(ExportMatrix, PreparedReportBecomesOneGrid) {
+  PdfFixtures::TInvoiceReport r;
+  r.Prepare(3, 4);
+  TMatrixFilter f;
+  ASSERT_TRUE(static_cast<TfrxPreviewPages*>(r.Pages())->Export(&f));
+  TfrxIEMatrix& m = f.Matrix;
+  m.Prepare();
+  ExpectInvariants(m);
+  ASSERT_EQ(m.GetPagesCount(), 3);
+  EXPECT_LT(m.GetPageBreak(0), m.GetPageBreak(1));
+  EXPECT_LT(m.GetPageBreak(1), m.GetPageBreak(2));
+  EXPECT_EQ(m.GetPageBreak(2), m.MaxHeight());
+  // Every row's text is in the grid once, in page order.
+  std::vector<Extended> tops;
+  for (Integer row = 1; row <= 12; ++row) {
+    const String text = PdfFixtures::RowText(row);
+    Integer found = 0;
+    for (Integer i = 0; i < m.GetObjectsCount(); ++i)
+      if (m.GetObjectById(i)->Memo()->Text().find(text) != String::npos) {
+        ++found;
+        tops.push_back(m.GetObjectById(i)->Top);
+      }
+    EXPECT_EQ(found, 1) << PdfFixtures::Utf8(text);
+  }
+  EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
+}
 
 TEST_F(ExportMatrix, SecondPageBeginsBelowTheFirstPagesLowestObject) {
   TfrxIEMatrix m;
@@ -89,6 +135,37 @@ TEST_F(ExportMatrix, SecondPageBeginsBelowTheFirstPagesLowestObject) {
   EXPECT_EQ(m.GetIEPages(1)->RightMargin, 10);
   EXPECT_EQ(m.GetIEPages(2), nullptr);
   EXPECT_EQ(m.GetPageBreak(2), 0);
+}
+
+TEST_F(ExportMatrix, LinkToAnAnchorBecomesItsPage) {
+  PdfFixtures::TInvoiceReport r;
+  r.Prepare(3, 2);
+  r.Pages()->SetCurPage(2);
+  r.Pages()->AddAnchor(u"جمع");
+  TfrxIEMatrix m;
+  m.Report = r.Report.get();
+  TfrxMemoView* anchored = Memo(0, 0, 10, 10);
+  anchored->SetURL(u"#جمع");
+  TfrxMemoView* web = Memo(0, 20, 10, 10);
+  web->SetURL(u"https://example.com/#top");
+  m.AddObject(anchored);
+  m.AddObject(web);
+  EXPECT_EQ(m.GetObjectById(0)->URL, u"@3");
+  EXPECT_EQ(m.GetObjectById(1)->URL, u"https://example.com/#top");
+}
+
+TEST_F(ExportMatrix, HeaderAndFooterBandsMarkTheirObjects) {
+  PdfFixtures::TInvoiceReport r;
+  TfrxIEMatrix m;
+  m.SetPageHeader(r.Header);
+  m.SetPageFooter(r.Footer);
+  m.AddObject(r.Title);
+  m.AddObject(r.PageNo);
+  m.AddObject(r.Desc);
+  EXPECT_TRUE(m.GetObjectById(0)->Header);
+  EXPECT_FALSE(m.GetObjectById(0)->Footer);
+  EXPECT_TRUE(m.GetObjectById(1)->Footer);
+  EXPECT_FALSE(m.GetObjectById(2)->Header || m.GetObjectById(2)->Footer);
 }
 
 TEST_F(ExportMatrix, EqualMemosShareOneStyle) {
@@ -357,6 +434,50 @@ TEST_F(ExportMatrix, EmptyRowRemovalMovesLowerObjectsUp) {
   EXPECT_EQ(m.GetStyle(0, 1)->Color, clBlue);
   EXPECT_EQ(m.GetCellYPos(1), 10);
   EXPECT_EQ(m.GetCellYPos(2), 20);
+}
+
+TEST_F(ExportMatrix, DialogControlIsKeptAsALinkWithoutStyle) {
+  TfrxIEMatrix m;
+  TfrxDialogControl control(nullptr);
+  control.SetBounds(0, 0, 40, 20);
+  m.AddDialogObject(&control);
+  m.AddDialogObject(Memo(0, 0, 5, 5));  // not a dialog control: ignored
+  ASSERT_EQ(m.GetObjectsCount(), 1);
+  EXPECT_EQ(m.GetObjectById(0)->Link, &control);
+  EXPECT_FALSE(m.GetObjectById(0)->IsText);
+  // A transparent memo over it takes no colour from it.
+  m.AddObject(Memo(0, 0, 10, 10, clNone, u"x"));
+  m.Prepare();
+  ExpectInvariants(m);
+  EXPECT_EQ(m.GetObjectById(1)->Style->Color, clNone);
+}
+
+TEST_F(ExportMatrix, RemovingEmptyRowsInOnePassEqualsRemovingThemOneByOne) {
+  const std::vector<TRect4> rects = {{0, 0, 10, 10}, {0, 30, 10, 10}, {20, 70, 10, 5}, {0, 100, 30, 10}};
+  TfrxIEMatrix batch, single;
+  batch.EmptyLines = false;
+  for (const TRect4& r : rects) {
+    batch.AddObject(Memo(r.L, r.T, r.W, r.H, clRed));
+    single.AddObject(Memo(r.L, r.T, r.W, r.H, clRed));
+  }
+  batch.Prepare();
+  single.Prepare();
+  // Rows by one: delete the empty ones from the bottom up so the indexes stay put.
+  for (Integer y = single.Height() - 2; y >= 0; --y) {
+    bool empty = true;
+    for (Integer x = 0; x < single.Width(); ++x) empty = empty && single.GetCell(x, y) == -1;
+    if (empty) single.DeleteMatrixLine(y);
+  }
+  single.DeleteMatrixLine(-1);
+  single.DeleteMatrixLine(single.Height());
+  ASSERT_EQ(batch.Height(), single.Height());
+  EXPECT_EQ(batch.Height(), 5);
+  for (Integer y = 0; y < batch.Height(); ++y) {
+    EXPECT_EQ(batch.GetCellYPos(y), single.GetCellYPos(y));
+    for (Integer x = 0; x < batch.Width(); ++x)
+      EXPECT_EQ(batch.GetCell(x, y) == -1, single.GetCell(x, y) == -1) << x << "," << y;
+  }
+  ExpectInvariants(batch);
 }
 
 TEST_F(ExportMatrix, ClearEmptiesButKeepsTheExtents) {
