@@ -492,3 +492,31 @@ TEST_F(ExportMatrix, ClearEmptiesButKeepsTheExtents) {
   EXPECT_EQ(m.MaxHeight(), 30);
   EXPECT_EQ(m.GetCell(0, 0), -1);
 }
+
+TEST_F(ExportMatrix, ThousandPagesOfRowsMakeOneGrid) {
+  TfrxIEMatrix m;
+  m.AreaFill = true;
+  m.EmptyLines = false;
+  m.FramesOptimization = true;
+  // One set of views reused on every page, as the export driver hands each page's copies.
+  TfrxMemoView* title = Memo(20, 10, 700, 40, clSilver, u"فاکتور");
+  std::vector<TfrxMemoView*> cells;
+  for (Integer c = 0; c < 4; ++c) {
+    TfrxMemoView* v = Memo(20 + 175 * c, 0, 175, 24, clNone, u"x");
+    v->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+    cells.push_back(v);
+  }
+  for (Integer page = 0; page < 1000; ++page) {
+    m.AddObject(title);
+    for (Integer row = 0; row < 20; ++row)
+      for (TfrxMemoView* v : cells) {
+        v->SetTop(60 + 24 * row);
+        m.AddObject(v);
+      }
+    m.AddPage(poPortrait, 794, 1123, 10, 10, 10, 10, false, page);
+  }
+  m.Prepare();
+  EXPECT_GE(m.GetObjectsCount(), 1 + 1000 * 81);  // and the pieces cut from the fill
+  EXPECT_EQ(m.GetPagesCount(), 1000);
+  ExpectInvariants(m);
+}
