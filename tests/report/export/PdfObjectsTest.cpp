@@ -4,6 +4,7 @@
 // document.
 #include <regex>
 
+#include "platform/rtl/Formatting.h"
 #include "report/model/PictureView.h"
 #include "tests/report/export/PdfFixtures.h"
 
