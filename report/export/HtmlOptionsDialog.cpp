@@ -1,0 +1,195 @@
+#include "report/export/HtmlOptionsDialog.h"
+
+#include <memory>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/Files.h"
+#include "platform/ui/Messages.h"
+#include "report/export/HtmlExport.h"
+#include "report/model/Report.h"
+#include "report/model/ReportUtils.h"
+#include "report/model/StringTable.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrxHTMLExportDialog, TForm)
+
+namespace {
+
+template <class T>
+T* Find(TComponent* Owner, const char16_t* Name) {
+  return dynamic_cast<T*>(Owner->FindComponent(Name));
+}
+
+// The list's items after "none", in order.
+constexpr TfrxPictureType ListedPictureTypes[] = {gpJPG, gpBMP, gpGIF, gpPNG};
+
+}  // namespace
+
+TfrxHTMLExportDialog::TfrxHTMLExportDialog(TComponent* AOwner) : TForm(AOwner) {
+  LoadFormDescription(u"HtmlExportDialog");
+}
+
+void TfrxHTMLExportDialog::FormCreate(TObject*) {
+  FindControls();
+  SetTexts();
+  if (UseRightToLeftAlignment()) FlipChildren(true);
+}
+
+void TfrxHTMLExportDialog::FindControls() {
+  OkB = Find<TButton>(this, u"OkB");
+  CancelB = Find<TButton>(this, u"CancelB");
+  GroupPageRange = Find<TGroupBox>(this, u"GroupPageRange");
+  AllRB = Find<TRadioButton>(this, u"AllRB");
+  CurPageRB = Find<TRadioButton>(this, u"CurPageRB");
+  PageNumbersRB = Find<TRadioButton>(this, u"PageNumbersRB");
+  PageNumbersE = Find<TEdit>(this, u"PageNumbersE");
+  DescrL = Find<TLabel>(this, u"DescrL");
+  GroupQuality = Find<TGroupBox>(this, u"GroupQuality");
+  StylesCB = Find<TCheckBox>(this, u"StylesCB");
+  PicsSameCB = Find<TCheckBox>(this, u"PicsSameCB");
+  FixedWidthCB = Find<TCheckBox>(this, u"FixedWidthCB");
+  NavigatorCB = Find<TCheckBox>(this, u"NavigatorCB");
+  MultipageCB = Find<TCheckBox>(this, u"MultipageCB");
+  BackgrCB = Find<TCheckBox>(this, u"BackgrCB");
+  PicturesL = Find<TLabel>(this, u"PicturesL");
+  PicturesCB = Find<TComboBox>(this, u"PicturesCB");
+  OpenCB = Find<TCheckBox>(this, u"OpenCB");
+  SaveDialog1 = Find<TSaveDialog>(this, u"SaveDialog1");
+}
+
+void TfrxHTMLExportDialog::SetTexts() {
+  SetCaption(ResourceStringById(8200));
+  OkB->SetCaption(ResourceStringById(1));
+  CancelB->SetCaption(ResourceStringById(2));
+  GroupPageRange->SetCaption(ResourceStringById(7));
+  AllRB->SetCaption(ResourceStringById(3));
+  CurPageRB->SetCaption(ResourceStringById(4));
+  PageNumbersRB->SetCaption(ResourceStringById(5));
+  DescrL->SetCaption(ResourceStringById(9));
+  GroupQuality->SetCaption(ResourceStringById(8));
+  OpenCB->SetCaption(ResourceStringById(8201));
+  StylesCB->SetCaption(ResourceStringById(8202));
+  PicturesL->SetCaption(ResourceStringById(8203));
+  PicsSameCB->SetCaption(ResourceStringById(8204));
+  FixedWidthCB->SetCaption(ResourceStringById(8205));
+  NavigatorCB->SetCaption(ResourceStringById(8206));
+  MultipageCB->SetCaption(ResourceStringById(8207));
+  BackgrCB->SetCaption(ResourceStringById(8209));
+  SaveDialog1->SetFilter(ResourceStringById(8210));
+  SaveDialog1->SetDefaultExt(ResourceStringById(8211));
+  TStrings* items = PicturesCB->Items();
+  items->Clear();
+  items->Add(ResourceStringById(8313));
+  items->Add(u"JPEG");
+  items->Add(u"BMP");
+  items->Add(u"GIF");
+  items->Add(u"PNG");
+}
+
+void TfrxHTMLExportDialog::ShowPictures(bool Export, TfrxPictureType Type) {
+  Integer index = 0;
+  if (Export) {
+    // Metafile types cannot be written as picture files; PNG stands in for them.
+    index = 4;
+    for (Integer i = 0; i < 4; ++i)
+      if (ListedPictureTypes[i] == Type) index = i + 1;
+  }
+  PicturesCB->SetItemIndex(index);
+}
+
+bool TfrxHTMLExportDialog::PicturesChosen() const { return PicturesCB->ItemIndex() > 0; }
+
+TfrxPictureType TfrxHTMLExportDialog::ChosenPictureType() const {
+  const Integer i = PicturesCB->ItemIndex();
+  return i >= 1 && i <= 4 ? ListedPictureTypes[i - 1] : gpPNG;
+}
+
+void TfrxHTMLExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }
+
+void TfrxHTMLExportDialog::PageNumbersEKeyPress(TObject*, Char& Key) {
+  if (!((Key >= u'0' && Key <= u'9') || Key == u',' || Key == u'-' || Key == Char(VK_BACK))) Key = 0;
+}
+
+void TfrxHTMLExportDialog::FormKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_F1) ResourceTable()->Help(this);
+}
+
+void InitHtmlExportDialogUnit() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClassProps<TfrxHTMLExportDialog>([](TPropRegistrar<TfrxHTMLExportDialog>& r) {
+    r.Method(u"FormCreate", &TfrxHTMLExportDialog::FormCreate);
+    r.Method(u"PageNumbersEChange", &TfrxHTMLExportDialog::PageNumbersEChange);
+    r.Method(u"PageNumbersEKeyPress", &TfrxHTMLExportDialog::PageNumbersEKeyPress);
+    r.Method(u"FormKeyDown", &TfrxHTMLExportDialog::FormKeyDown);
+  });
+  RegisterClass(TfrxHTMLExportDialog::StaticClass());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfrxHTMLExport::ShowModal
+
+TModalResult TfrxHTMLExport::ShowModal() {
+  if (Stream()) return mrOk;
+  InitHtmlExportDialogUnit();
+  auto dlg = std::make_unique<TfrxHTMLExportDialog>(nullptr);
+  TfrxHTMLExportDialog* d = dlg.get();
+  if (SlaveExport()) {
+    d->OpenCB->SetVisible(false);
+    d->MultipageCB->SetEnabled(false);
+    d->BackgrCB->SetEnabled(false);
+    d->NavigatorCB->SetEnabled(false);
+    d->PicsSameCB->SetEnabled(false);
+    FOpenAfterExport = FNavigator = FMultipage = FBackground = false;
+    FExportPictures = FPicsInSameFolder = true;
+  }
+  if (OverwritePrompt()) {
+    TOpenOptions o = d->SaveDialog1->Options();
+    o.Include(ofOverwritePrompt);
+    d->SaveDialog1->SetOptions(o);
+  }
+  if (!FileName().empty() || SlaveExport())
+    d->SaveDialog1->SetFileName(FileName());
+  else if (Report())
+    d->SaveDialog1->SetFileName(
+        ChangeFileExt(ExtractFileName(Report()->FileName()), d->SaveDialog1->DefaultExt()));
+  d->StylesCB->SetChecked(FExportStyles);
+  d->PicsSameCB->SetChecked(FPicsInSameFolder);
+  d->OpenCB->SetChecked(FOpenAfterExport);
+  d->FixedWidthCB->SetChecked(FFixedWidth);
+  d->NavigatorCB->SetChecked(FNavigator);
+  d->MultipageCB->SetChecked(FMultipage);
+  d->BackgrCB->SetChecked(FBackground);
+  d->ShowPictures(FExportPictures, FPictureType);
+  if (!PageNumbers().empty()) {
+    d->PageNumbersE->SetText(PageNumbers());
+    d->PageNumbersRB->SetChecked(true);
+  }
+
+  TModalResult result = d->ShowModal();
+  if (result == mrOk) {
+    SetPageNumbers(String());
+    SetCurPage(false);
+    if (d->CurPageRB->Checked())
+      SetCurPage(true);
+    else if (d->PageNumbersRB->Checked())
+      SetPageNumbers(d->PageNumbersE->Text());
+    FExportStyles = d->StylesCB->Checked();
+    FPicsInSameFolder = d->PicsSameCB->Checked();
+    FOpenAfterExport = d->OpenCB->Checked();
+    FFixedWidth = d->FixedWidthCB->Checked();
+    FNavigator = d->NavigatorCB->Checked();
+    FMultipage = d->MultipageCB->Checked();
+    FBackground = d->BackgrCB->Checked();
+    FExportPictures = d->PicturesChosen();
+    if (FExportPictures) FPictureType = d->ChosenPictureType();
+    if (!SlaveExport()) {
+      if (!DefaultPath().empty()) d->SaveDialog1->SetInitialDir(DefaultPath());
+      if (d->SaveDialog1->Execute())
+        SetFileName(d->SaveDialog1->FileName());
+      else
+        result = mrCancel;
+    }
+  }
+  return result;
+}

@@ -1,0 +1,55 @@
+// TfrxHTMLExportDialog, the options window of the HTML export: page range, layout (styles,
+// one folder, fixed width, navigator, one file per page, background), picture format and
+// opening the result. TfrxHTMLExport::ShowModal fills it from the filter and copies the
+// answers back.
+#pragma once
+
+#include "platform/ui/ButtonControls.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/GraphicControls.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/StandardControls.h"
+#include "report/export/PictureConversion.h"
+
+class TfrxHTMLExportDialog : public TForm {
+  TESSOR_CLASS(TfrxHTMLExportDialog, TForm)
+ public:
+  explicit TfrxHTMLExportDialog(TComponent* AOwner);
+
+  void FormCreate(TObject* Sender);
+  void PageNumbersEChange(TObject* Sender);
+  void PageNumbersEKeyPress(TObject* Sender, Char& Key);
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+
+  // The picture list: item 0 is no pictures, then JPEG, BMP, GIF and PNG.
+  void ShowPictures(bool Export, TfrxPictureType Type);
+  bool PicturesChosen() const;
+  TfrxPictureType ChosenPictureType() const;
+
+  TButton* OkB = nullptr;
+  TButton* CancelB = nullptr;
+  TGroupBox* GroupPageRange = nullptr;
+  TRadioButton* AllRB = nullptr;
+  TRadioButton* CurPageRB = nullptr;
+  TRadioButton* PageNumbersRB = nullptr;
+  TEdit* PageNumbersE = nullptr;
+  TLabel* DescrL = nullptr;
+  TGroupBox* GroupQuality = nullptr;
+  TCheckBox* StylesCB = nullptr;
+  TCheckBox* PicsSameCB = nullptr;
+  TCheckBox* FixedWidthCB = nullptr;
+  TCheckBox* NavigatorCB = nullptr;
+  TCheckBox* MultipageCB = nullptr;
+  TCheckBox* BackgrCB = nullptr;
+  TLabel* PicturesL = nullptr;
+  TComboBox* PicturesCB = nullptr;
+  TCheckBox* OpenCB = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
+
+ private:
+  void FindControls();
+  void SetTexts();
+};
+
+void InitHtmlExportDialogUnit();
