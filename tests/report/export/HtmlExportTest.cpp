@@ -40,6 +40,8 @@ struct THtmlInvoice : TInvoiceReport {
     bmp.Canvas()->Brush()->SetColor(TColor(0x3366CC));
     bmp.Canvas()->FillRect(TRect(0, 0, 40, 30));
     pic->Picture()->SetGraphic(&bmp);
+    // A link to the second page.
+    PageNo->SetURL(u"@2");
   }
 };
 
@@ -522,6 +524,50 @@ TEST(HtmlExport, ACancelledExportWritesNothing) {
   }
 }
 
+TEST(HtmlExport, EachPageKeepsItsOwnBackground) {
+  for (bool multipage : {false, true}) {
+    SCOPED_TRACE(multipage);
+    THtmlInvoice r;
+    r.Page->SetColor(TColor(0xE0F0FF));
+    r.Prepare(2, 1);
+    TfrxHTMLExport f(nullptr);
+    f.SetReport(r.Report.get());
+    f.SetBackground(true);
+    f.SetMultipage(multipage);
+    TestSupport::TempDir dir;
+    ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html"));
+    const auto files = FilesIn(dir.path());
+    EXPECT_EQ(files.count("R.files/backgrnd1.png"), 1u);
+    EXPECT_EQ(files.count("R.files/backgrnd2.png"), 1u);
+    std::string html;
+    for (auto& [name, bytes] : files)
+      if (name.find(".html") != std::string::npos) html += bytes;
+    const std::string prefix = multipage ? "" : "R.files/";
+    EXPECT_NE(html.find("background-image: url(" + prefix + "backgrnd1.png)"), std::string::npos);
+    EXPECT_NE(html.find("background-image: url(" + prefix + "backgrnd2.png)"), std::string::npos);
+  }
+}
+
+TEST(HtmlExport, PageLinksPointIntoTheDocumentOrThePageFiles) {
+  for (bool multipage : {false, true}) {
+    THtmlInvoice r;
+    r.Prepare(2, 1);
+    TfrxHTMLExport f(nullptr);
+    f.SetReport(r.Report.get());
+    f.SetMultipage(multipage);
+    f.SetURLTarget(u"_blank");
+    TestSupport::TempDir dir;
+    ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html"));
+    std::string html;
+    for (auto& [name, bytes] : FilesIn(dir.path()))
+      if (name.find(".html") != std::string::npos) html += bytes;
+    EXPECT_NE(html.find(multipage ? "<a href=\"2.html\" target=\"_blank\">Page 1</a>"
+                                  : "<a href=\"#PageN2\" target=\"_blank\">Page 1</a>"),
+              std::string::npos)
+        << multipage;
+  }
+}
+
 TEST(HtmlExport, AStreamGetsOneDocumentWithoutPictureFiles) {
   THtmlInvoice r;
   r.Prepare(2, 1);
@@ -539,4 +585,18 @@ TEST(HtmlExport, AStreamGetsOneDocumentWithoutPictureFiles) {
   EXPECT_EQ(html.find("<img"), std::string::npos);
   EXPECT_NE(html.find("<a name=\"PageN2\"></a>"), std::string::npos);
   EXPECT_EQ(f.Files()->Count(), 0);
+}
+
+TEST(HtmlExport, InvoiceIsWrittenForALook) {
+  THtmlInvoice r;
+  r.AddDecorations();
+  r.Latin->SetText(u"Invoice No. 1403/125 - فاکتور شماره ۱۲۵ (2 items)");
+  r.Prepare(2, 6);
+  TfrxHTMLExport f(nullptr);
+  f.SetReport(r.Report.get());
+  const fs::path dir = TestSupport::OutputPath("html/invoice");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  ASSERT_TRUE(Export(r.Report.get(), f, dir / "invoice.html"));
+  EXPECT_TRUE(fs::exists(dir / "invoice.files" / "img0.png"));
 }
