@@ -111,6 +111,8 @@ class TfrxHTMLExport : public TfrxCustomExportFilter {
   void WriteNavigator();
   void WriteFrameset();
   String NavigatorText();
+  // The report's file name without ReportPath, percent-encoded, for the navigation page.
+  String NavReportName() const;
   // The picture file for a picture cell or page background; its link in the documents.
   String SavePicture(TGraphic* Graphic, const String& Name);
 

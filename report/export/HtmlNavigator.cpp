@@ -23,12 +23,16 @@ String NavButton(const char16_t* Name, const char16_t* Handler, const String& La
 
 }  // namespace
 
-String TfrxHTMLExport::NavigatorText() {
-  String reportName = Report() ? Report()->FileName() : String();
+String TfrxHTMLExport::NavReportName() const {
+  String name = Report() ? Report()->FileName() : String();
   if (!ReportPath.empty()) {
-    const size_t at = reportName.find(ReportPath);
-    if (at != String::npos) reportName.erase(at, ReportPath.size());
+    const size_t at = name.find(ReportPath);
+    if (at != String::npos) name.erase(at, ReportPath.size());
   }
+  return URLEncodeText(name);
+}
+
+String TfrxHTMLExport::NavigatorText() {
   const String prefix = FPicsInSameFolder ? BaseName() + u"." : String();
   const String refresh =
       RefreshLink.empty()
@@ -50,7 +54,7 @@ String TfrxHTMLExport::NavigatorText() {
   s += u"--></style>\r\n";
   s += u"<script language=\"javascript\" type=\"text/javascript\"><!--\r\n";
   s += u"  var frPgCnt = " + IntToStr(FCurrentPage) + u";\r\n";
-  s += u"  var frRepName = " + JSStringText(URLEncodeText(reportName)) + u";\r\n";
+  s += u"  var frRepName = " + JSStringText(NavReportName()) + u";\r\n";
   s += String(u"  var frMultipage = ") + (FMultipage ? u"1" : u"0") + u";\r\n";
   s += u"  var frPrefix = " + JSStringText(prefix) + u";\r\n";
   s += u"  function DoPage(PgN) {\r\n"
@@ -101,14 +105,9 @@ void TfrxHTMLExport::WriteNavigator() {
     WriteUtf8(s, NavigatorText() + u"\r\n");
     return;
   }
-  String reportName = Report() ? Report()->FileName() : String();
-  if (!ReportPath.empty()) {
-    const size_t at = reportName.find(ReportPath);
-    if (at != String::npos) reportName.erase(at, ReportPath.size());
-  }
   String text;
   if (OnGetNavTemplate)
-    OnGetNavTemplate(URLEncodeText(reportName), FMultipage, FPicsInSameFolder, BaseName() + u".", FCurrentPage,
+    OnGetNavTemplate(NavReportName(), FMultipage, FPicsInSameFolder, BaseName() + u".", FCurrentPage,
                      text);
   WriteUtf8(s, text);
 }

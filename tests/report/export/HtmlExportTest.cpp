@@ -568,6 +568,27 @@ TEST(HtmlExport, PageLinksPointIntoTheDocumentOrThePageFiles) {
   }
 }
 
+TEST(HtmlExport, PersianFileNamesArePercentEncodedInLinks) {
+  THtmlInvoice r;
+  r.Prepare(1, 1);
+  TfrxHTMLExport f(nullptr);
+  f.SetReport(r.Report.get());
+  f.SetNavigator(true);
+  TestSupport::TempDir dir;
+  const std::string name = UTF8Encode(u"فاکتور ۱");
+  ASSERT_TRUE(Export(r.Report.get(), f, dir / (name + ".html")));
+  const auto files = FilesIn(dir.path());
+  EXPECT_EQ(files.count(name + ".files/img0.png"), 1u);
+  EXPECT_EQ(files.count(name + ".files/main.html"), 1u);
+  const std::string encoded = UTF8Encode(URLPathText(UTF8Decode(name)));
+  EXPECT_EQ(encoded, "%D9%81%D8%A7%DA%A9%D8%AA%D9%88%D8%B1%20%DB%B1");
+  const std::string& frameset = files.at(name + ".html");
+  EXPECT_NE(frameset.find("src=\"" + encoded + ".files/nav.html\""), std::string::npos);
+  EXPECT_NE(frameset.find("<title>" + name + "</title>"), std::string::npos);
+  // Inside the folder the pictures are named without a prefix.
+  EXPECT_NE(files.at(name + ".files/main.html").find("<img src=\"img0.png\""), std::string::npos);
+}
+
 TEST(HtmlExport, AStreamGetsOneDocumentWithoutPictureFiles) {
   THtmlInvoice r;
   r.Prepare(2, 1);
