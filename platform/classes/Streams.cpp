@@ -406,23 +406,40 @@ TSafeFileStream::~TSafeFileStream() {
   if (!FCommitted && !FTempName.empty()) ::unlink(FTempName.c_str());
 }
 
+void TSafeFileStream::Seal() {
+  if (FSealed || FCommitted) return;
+  auto fail = [&](int err) -> void {
+    throw EWriteError(u"Cannot write file \"" + FFileName + u"\". " + SysErrorMessage(err));
+  };
+  if (::fsync(FHandle) != 0) fail(errno);
+  const int closed = ::close(FHandle);
+  FHandle = -1;
+  if (closed != 0) fail(errno);
+  FSealed = true;
+}
+
 void TSafeFileStream::Commit() {
   if (FCommitted) return;
   auto fail = [&](int err) -> void {
     throw EWriteError(u"Cannot write file \"" + FFileName + u"\". " + SysErrorMessage(err));
   };
-  if (::fsync(FHandle) != 0) fail(errno);
+  // A sealed file is already durable and closed: its mode is set through its name.
+  if (!FSealed && ::fsync(FHandle) != 0) fail(errno);
+  auto setMode = [&](mode_t Mode) {
+    return FSealed ? ::chmod(FTempName.c_str(), Mode) : ::fchmod(FHandle, Mode);
+  };
   struct stat st {};
   if (::stat(FTarget.c_str(), &st) == 0) {
-    if (::fchmod(FHandle, st.st_mode & 07777) != 0) fail(errno);
+    if (setMode(st.st_mode & 07777) != 0) fail(errno);
     // Only the superuser may give the file away; otherwise it stays ours.
-    [[maybe_unused]] int ignored = ::fchown(FHandle, st.st_uid, st.st_gid);
+    [[maybe_unused]] int ignored = FSealed ? ::lchown(FTempName.c_str(), st.st_uid, st.st_gid)
+                                           : ::fchown(FHandle, st.st_uid, st.st_gid);
   } else {
-    if (::fchmod(FHandle, 0666 & ~CurrentUmask()) != 0) fail(errno);
+    if (setMode(0666 & ~CurrentUmask()) != 0) fail(errno);
   }
   if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) fail(errno);
   FCommitted = true;
-  ::close(FHandle);
+  if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
   // Make the rename itself durable.
   std::string dir = std::filesystem::path(FTarget).parent_path().string();

@@ -180,6 +180,12 @@ class TSafeFileStream : public THandleStream {
   // Raises EWriteError when the data cannot be made durable or the target not replaced; the
   // target is then unchanged and the stream stays uncommitted.
   void Commit();
+  // Makes the data durable and closes the temporary file without replacing the target yet, so
+  // that a writer of many files holds no handle per finished file; a later Commit() replaces
+  // the target, destruction without it removes the temporary file. Writes after it move
+  // nothing. Raises EWriteError when the data cannot be made durable.
+  void Seal();
+  bool Sealed() const { return FSealed; }
   bool Committed() const { return FCommitted; }
   const String& FileName() const { return FFileName; }
 
@@ -187,6 +193,7 @@ class TSafeFileStream : public THandleStream {
   String FFileName;
   std::string FTarget;  // the file to replace (symbolic links resolved), in the OS encoding
   std::string FTempName;
+  bool FSealed = false;
   bool FCommitted = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "report/export/BitmapLimits.h"
 #include "report/model/Bands.h"
 #include "report/model/EngineInterfaces.h"
 #include "report/model/LineView.h"
@@ -14,10 +15,6 @@
 #include "report/model/ShapeView.h"
 
 namespace {
-
-// Pictures of views are drawn at most this large per side: a view of absurd size must not
-// make the export allocate without bound.
-constexpr Integer MaxPictureSide = 20000;
 
 bool IsLine(TfrxView* Obj) {
   return dynamic_cast<TfrxCustomLineView*>(Obj) && (Obj->Width() == 0 || Obj->Height() == 0);
@@ -305,8 +302,11 @@ void TfrxIEMatrix::SetContent(TfrxView* Obj, TfrxIEMObject* Item) {
   }
   Item->Width = dw;
   Item->Height = dh;
-  const Integer bw = Integer(std::min<Extended>(std::round(dw) + 1, MaxPictureSide));
-  const Integer bh = Integer(std::min<Extended>(std::round(dh) + 1, MaxPictureSide));
+  // A view of absurd size is refused with its name rather than drawn in part.
+  CheckExportBitmapSize(std::round(dw) + 1, std::round(dh) + 1, u"The picture of \"" + Obj->Name() + u"\"",
+                        u"Make the object smaller.");
+  const Integer bw = Integer(std::round(dw) + 1);
+  const Integer bh = Integer(std::round(dh) + 1);
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetPixelFormat(pf24bit);
   bitmap->SetSize(bw, bh);

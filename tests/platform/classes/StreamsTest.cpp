@@ -215,6 +215,31 @@ TEST(SafeFileStream, WithoutCommitTheOldFileStays) {
   EXPECT_FALSE(fs::exists(dir / "fresh.txt"));
 }
 
+TEST(SafeFileStream, ASealedFileHoldsNoHandleAndCommitsLater) {
+  TestSupport::TempDir dir;
+  fs::path kept = dir / "kept.txt", dropped = dir / "dropped.txt";
+  Spit(kept, "old");
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+  Spit(dropped, "old");
+  {
+    TSafeFileStream a(Name(kept)), b(Name(dropped));
+    a.WriteBuffer("new", 3);
+    b.WriteBuffer("new", 3);
+    a.Seal();
+    b.Seal();
+    EXPECT_TRUE(a.Sealed());
+    EXPECT_EQ(a.Write("x", 1), 0);  // closed: the sealed data stays as it was
+    EXPECT_EQ(TestSupport::ReadFile(kept), "old");
+    a.Commit();
+    EXPECT_TRUE(a.Committed());
+    // b goes without a commit.
+  }
+  EXPECT_EQ(TestSupport::ReadFile(kept), "new");
+  EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(TestSupport::ReadFile(dropped), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
 TEST(SafeFileStream, AFailedCommitLeavesTheTargetIntact) {
   TestSupport::TempDir dir;
   fs::path target = dir / "t";

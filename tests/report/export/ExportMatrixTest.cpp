@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "report/export/BitmapLimits.h"
 #include "report/export/ExportMatrix.h"
 #include "tests/report/export/PdfFixtures.h"
 
@@ -270,6 +271,26 @@ TEST_F(ExportMatrix, HatchedMemoIsAPictureOnlyWithBrushAsBitmap) {
     if (asBitmap) {
       EXPECT_EQ(o->Image()->Width(), 41);
       EXPECT_EQ(o->Image()->Height(), 21);
+    }
+  }
+}
+
+TEST_F(ExportMatrix, APictureBeyondTheBitmapLimitIsRefusedByName) {
+  TfrxIEMatrix m;
+  m.BrushAsBitmap = true;
+  TfrxMemoView* fits = Memo(0, 0, 29999, 20, clRed, u"x");
+  fits->SetBrushStyle(bsCross);
+  m.AddObject(fits);
+  EXPECT_EQ(m.GetObjectById(0)->Image()->Width(), 30000);
+  for (const TRect4& r : {TRect4{0, 0, 30000, 20}, TRect4{0, 0, 20, 40000}, TRect4{0, 0, 10000, 10000}}) {
+    TfrxMemoView* v = Memo(r.L, r.T, r.W, r.H, clRed, u"x");
+    v->SetName(u"Huge");
+    v->SetBrushStyle(bsCross);
+    try {
+      m.AddObject(v);
+      ADD_FAILURE() << r.W << " x " << r.H;
+    } catch (const EExportBitmapTooLarge& e) {
+      EXPECT_EQ(e.Message().rfind(u"The picture of \"Huge\" would be ", 0), 0u) << PdfFixtures::Utf8(e.Message());
     }
   }
 }

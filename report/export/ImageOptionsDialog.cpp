@@ -1,0 +1,151 @@
+#include "report/export/ImageOptionsDialog.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/ui/Messages.h"
+#include "report/export/ImageExport.h"
+#include "report/model/Report.h"
+#include "report/model/ReportUtils.h"
+#include "report/model/StringTable.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrxIMGExportDialog, TForm)
+
+TfrxIMGExportDialog::TfrxIMGExportDialog(TComponent* AOwner) : TForm(AOwner) {
+  LoadFormDescription(u"ImageExportDialog");
+}
+
+void TfrxIMGExportDialog::FormCreate(TObject*) {
+  FindControls();
+  SetTexts();
+  if (UseRightToLeftAlignment()) FlipChildren(true);
+}
+
+void TfrxIMGExportDialog::FindControls() {
+  Bind(OkB, u"OkB");
+  Bind(CancelB, u"CancelB");
+  Bind(GroupPageRange, u"GroupPageRange");
+  Bind(AllRB, u"AllRB");
+  Bind(CurPageRB, u"CurPageRB");
+  Bind(PageNumbersRB, u"PageNumbersRB");
+  Bind(PageNumbersE, u"PageNumbersE");
+  Bind(DescrL, u"DescrL");
+  Bind(GroupImage, u"GroupImage");
+  Bind(QualityL, u"QualityL");
+  Bind(QualityE, u"QualityE");
+  Bind(ResolutionL, u"ResolutionL");
+  Bind(ResolutionE, u"ResolutionE");
+  Bind(SeparateCB, u"SeparateCB");
+  Bind(CropCB, u"CropCB");
+  Bind(MonoCB, u"MonoCB");
+  Bind(SaveDialog1, u"SaveDialog1");
+}
+
+void TfrxIMGExportDialog::SetTexts() {
+  SetCaption(ResourceStringById(8600));
+  OkB->SetCaption(ResourceStringById(1));
+  CancelB->SetCaption(ResourceStringById(2));
+  GroupPageRange->SetCaption(ResourceStringById(7));
+  AllRB->SetCaption(ResourceStringById(3));
+  CurPageRB->SetCaption(ResourceStringById(4));
+  PageNumbersRB->SetCaption(ResourceStringById(5));
+  DescrL->SetCaption(ResourceStringById(9));
+  GroupImage->SetCaption(ResourceStringById(8601));
+  QualityL->SetCaption(ResourceStringById(8602));
+  ResolutionL->SetCaption(ResourceStringById(8603));
+  SeparateCB->SetCaption(ResourceStringById(8604));
+  CropCB->SetCaption(ResourceStringById(8605));
+  MonoCB->SetCaption(ResourceStringById(8606));
+}
+
+void TfrxIMGExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }
+
+void TfrxIMGExportDialog::PageNumbersEKeyPress(TObject*, Char& Key) {
+  if (!((Key >= u'0' && Key <= u'9') || Key == u',' || Key == u'-' || Key == Char(VK_BACK))) Key = 0;
+}
+
+void TfrxIMGExportDialog::FormKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_F1) ResourceTable()->Help(this);
+}
+
+void InitImageExportDialogUnit() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClassProps<TfrxIMGExportDialog>([](TPropRegistrar<TfrxIMGExportDialog>& r) {
+    r.Method(u"FormCreate", &TfrxIMGExportDialog::FormCreate);
+    r.Method(u"PageNumbersEChange", &TfrxIMGExportDialog::PageNumbersEChange);
+    r.Method(u"PageNumbersEKeyPress", &TfrxIMGExportDialog::PageNumbersEKeyPress);
+    r.Method(u"FormKeyDown", &TfrxIMGExportDialog::FormKeyDown);
+  });
+  RegisterClass(TfrxIMGExportDialog::StaticClass());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfrxCustomImageExport::ShowModal
+
+TModalResult TfrxCustomImageExport::ShowModal() {
+  InitImageExportDialogUnit();
+  auto dlg = std::make_unique<TfrxIMGExportDialog>(nullptr);
+  TfrxIMGExportDialog* d = dlg.get();
+  d->SaveDialog1->SetFilter(FilterDesc());
+  d->SaveDialog1->SetDefaultExt(DefaultExt());
+  d->QualityE->SetText(IntToStr(FJPEGQuality));
+  d->QualityE->SetEnabled(Is<TfrxJPEGExport>());
+  d->CropCB->SetChecked(FCrop);
+  d->MonoCB->SetChecked(FMonochrome);
+  d->MonoCB->SetEnabled(!Is<TfrxGIFExport>());
+  d->ResolutionE->SetText(IntToStr(FResolution));
+  if (OverwritePrompt()) {
+    TOpenOptions o = d->SaveDialog1->Options();
+    o.Include(ofOverwritePrompt);
+    d->SaveDialog1->SetOptions(o);
+  }
+  if (SlaveExport()) {
+    d->SeparateCB->SetChecked(false);
+    d->SeparateCB->SetVisible(false);
+  } else {
+    d->SeparateCB->SetChecked(FSeparate);
+  }
+  if (!FileName().empty() || SlaveExport())
+    d->SaveDialog1->SetFileName(FileName());
+  else if (Report()) {
+    // Without its folder, whichever separator the report's name was stored with.
+    String name = Report()->FileName();
+    std::replace(name.begin(), name.end(), u'\\', u'/');
+    d->SaveDialog1->SetFileName(ChangeFileExt(ExtractFileName(name), DefaultExt()));
+  }
+  if (!PageNumbers().empty()) {
+    d->PageNumbersE->SetText(PageNumbers());
+    d->PageNumbersRB->SetChecked(true);
+  }
+
+  TModalResult result = d->ShowModal();
+  if (result == mrOk) {
+    // Text that is not a whole number raises here: the export does not start.
+    const Integer quality = StrToInt(d->QualityE->Text());
+    const Integer resolution = StrToInt(d->ResolutionE->Text());
+    FJPEGQuality = quality;
+    FResolution = resolution;
+    FCrop = d->CropCB->Checked();
+    FMonochrome = d->MonoCB->Checked();
+    FSeparate = d->SeparateCB->Checked();
+    SetPageNumbers(String());
+    SetCurPage(false);
+    if (d->CurPageRB->Checked())
+      SetCurPage(true);
+    else if (d->PageNumbersRB->Checked())
+      SetPageNumbers(d->PageNumbersE->Text());
+    if (!SlaveExport()) {
+      if (!DefaultPath().empty()) d->SaveDialog1->SetInitialDir(DefaultPath());
+      if (d->SaveDialog1->Execute())
+        SetFileName(d->SaveDialog1->FileName());
+      else
+        result = mrCancel;
+    }
+  }
+  return result;
+}

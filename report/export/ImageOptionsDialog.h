@@ -1,0 +1,48 @@
+// TfrxIMGExportDialog, the options window of the picture exports: page range, JPEG quality,
+// resolution, separate files, cropping and black and white. TfrxCustomImageExport::ShowModal
+// fills it from the filter's settings and copies the answers back.
+#pragma once
+
+#include "platform/ui/ButtonControls.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StandardControls.h"
+
+class TfrxIMGExportDialog : public TForm {
+  TESSOR_CLASS(TfrxIMGExportDialog, TForm)
+ public:
+  explicit TfrxIMGExportDialog(TComponent* AOwner);
+
+  void FormCreate(TObject* Sender);
+  void PageNumbersEChange(TObject* Sender);
+  void PageNumbersEKeyPress(TObject* Sender, Char& Key);
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+
+  TButton* OkB = nullptr;
+  TButton* CancelB = nullptr;
+  TGroupBox* GroupPageRange = nullptr;
+  TRadioButton* AllRB = nullptr;
+  TRadioButton* CurPageRB = nullptr;
+  TRadioButton* PageNumbersRB = nullptr;
+  TEdit* PageNumbersE = nullptr;
+  TLabel* DescrL = nullptr;
+  TGroupBox* GroupImage = nullptr;
+  TLabel* QualityL = nullptr;
+  TEdit* QualityE = nullptr;
+  TLabel* ResolutionL = nullptr;
+  TEdit* ResolutionE = nullptr;
+  TCheckBox* SeparateCB = nullptr;
+  TCheckBox* CropCB = nullptr;
+  TCheckBox* MonoCB = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
+
+ private:
+  template <class T>
+  void Bind(T*& Field, const char16_t* Name) {
+    Field = dynamic_cast<T*>(FindComponent(Name));
+  }
+  void FindControls();
+  void SetTexts();
+};
+
+void InitImageExportDialogUnit();
