@@ -35,6 +35,8 @@
 #include "platform/ui/TabSets.h"
 #include "platform/ui/Timers.h"
 #include "report/engine/PreviewControl.h"
+#include "report/export/HtmlExport.h"
+#include "report/export/ImageExport.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/model/DataSets.h"
 #include "report/model/Report.h"
@@ -173,6 +175,10 @@ void TfrmTessorMain::FormCreate(TObject*) {
   DataSet1 = Find<TfrxUserDataSet>(this, u"DataSet1");
   Preview1 = Find<TfrxPreview>(this, u"Preview1");
   frxPDFExport1 = Find<TfrxPDFExport>(this, u"frxPDFExport1");
+  frxHTMLExport1 = Find<TfrxHTMLExport>(this, u"frxHTMLExport1");
+  frxJPEGExport1 = Find<TfrxJPEGExport>(this, u"frxJPEGExport1");
+  frxGIFExport1 = Find<TfrxGIFExport>(this, u"frxGIFExport1");
+  frxBMPExport1 = Find<TfrxBMPExport>(this, u"frxBMPExport1");
   LoadLayout(Report1, u"REPORT1");
   LoadLayout(ReportA5, u"REPORTA5");
   for (TfrxReport* r : {Report1, ReportA5})
@@ -846,6 +852,10 @@ void InitTessorWindowsUnit() {
     r.Method(u"acExitPreviewExecute", &M::acExitPreviewExecute);
     r.Method(u"acPrintExecute", &M::acPrintExecute);
     r.Method(u"actPDFExecute", &M::actPDFExecute);
+    r.Method(u"actHTMLExecute", &M::actHTMLExecute);
+    r.Method(u"actJPGExecute", &M::actJPGExecute);
+    r.Method(u"actGIFExecute", &M::actGIFExecute);
+    r.Method(u"actBMPExecute", &M::actBMPExecute);
     r.Method(u"acZoomInExecute", &M::acZoomInExecute);
     r.Method(u"acZoomOutExecute", &M::acZoomOutExecute);
     r.Method(u"acSWidthExecute", &M::acSWidthExecute);

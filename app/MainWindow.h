@@ -47,6 +47,11 @@ class TTabSet;
 class TTimer;
 class TZVCalendar;
 class TZVCalendarEdit;
+class TfrxBMPExport;
+class TfrxCustomExportFilter;
+class TfrxGIFExport;
+class TfrxHTMLExport;
+class TfrxJPEGExport;
 class TfrxPDFExport;
 class TfrxPreview;
 class TfrxReport;
@@ -128,12 +133,16 @@ class TfrmTessorMain : public TForm {
   TOpenPictureDialog* dlgPicture = nullptr;
   TActionList* ActionList1 = nullptr;
   TAction* Action(const String& Name) const;
-  // The report layouts (A4 and A5), their data set, the viewer on notebook page 3 and the PDF
-  // export filter.
+  // The report layouts (A4 and A5), their data set, the viewer on notebook page 3 and the export
+  // filters.
   TfrxReport *Report1 = nullptr, *ReportA5 = nullptr;
   TfrxUserDataSet* DataSet1 = nullptr;
   TfrxPreview* Preview1 = nullptr;
   TfrxPDFExport* frxPDFExport1 = nullptr;
+  TfrxHTMLExport* frxHTMLExport1 = nullptr;
+  TfrxJPEGExport* frxJPEGExport1 = nullptr;
+  TfrxGIFExport* frxGIFExport1 = nullptr;
+  TfrxBMPExport* frxBMPExport1 = nullptr;
   // The page number box of the ribbon's page group and the page count beside it.
   TEdit* edtPreviewPage = nullptr;
   TLabel* lblPreviewPages = nullptr;
@@ -189,6 +198,13 @@ class TfrmTessorMain : public TForm {
   void acExitPreviewExecute(TObject* Sender);
   void acPrintExecute(TObject* Sender);
   void actPDFExecute(TObject* Sender);
+  void actHTMLExecute(TObject* Sender);
+  void actJPGExecute(TObject* Sender);
+  void actGIFExecute(TObject* Sender);
+  void actBMPExecute(TObject* Sender);
+  // The export commands' common road: the chosen layout's pages through Filter, the file named
+  // after the invoice with Extension.
+  void ExportReport(TfrxCustomExportFilter* Filter, const String& Extension);
   void acZoomInExecute(TObject* Sender);
   void acZoomOutExecute(TObject* Sender);
   void acSWidthExecute(TObject* Sender);

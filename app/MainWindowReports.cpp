@@ -1,4 +1,4 @@
-// The invoice window's report side: the layouts' value callback, the preview, print and PDF
+// The invoice window's report side: the layouts' value callback, the preview, print and
 // export commands, and the viewer's zoom, navigation and search commands with the ribbon's page
 // group.
 #include <algorithm>
@@ -23,6 +23,8 @@
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/TabSets.h"
 #include "report/engine/PreviewControl.h"
+#include "report/export/HtmlExport.h"
+#include "report/export/ImageExport.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/model/DataSets.h"
 #include "report/model/EngineInterfaces.h"
@@ -204,7 +206,13 @@ void TfrmTessorMain::acPrintExecute(TObject*) {
   Preview1->Print();
 }
 
-void TfrmTessorMain::actPDFExecute(TObject*) {
+void TfrmTessorMain::actPDFExecute(TObject*) { ExportReport(frxPDFExport1, u".pdf"); }
+void TfrmTessorMain::actHTMLExecute(TObject*) { ExportReport(frxHTMLExport1, u".html"); }
+void TfrmTessorMain::actJPGExecute(TObject*) { ExportReport(frxJPEGExport1, u".jpg"); }
+void TfrmTessorMain::actGIFExecute(TObject*) { ExportReport(frxGIFExport1, u".gif"); }
+void TfrmTessorMain::actBMPExecute(TObject*) { ExportReport(frxBMPExport1, u".bmp"); }
+
+void TfrmTessorMain::ExportReport(TfrxCustomExportFilter* Filter, const String& Extension) {
   if (ReportBusy()) return;
   TfrxReport* report = ChosenReport();
   // The viewer may show the other layout (the page size was changed while previewing).
@@ -213,13 +221,13 @@ void TfrmTessorMain::actPDFExecute(TObject*) {
   report->RunDeferredPreparation();
   // The file dialog proposes the invoice's own name: beside its file, or after its date and buyer
   // (without the dialog, the filter's own file name stands).
-  if (frxPDFExport1->ShowDialog()) {
+  if (Filter->ShowDialog()) {
     String name = FCurrentFileName.empty() ? ProposedTessorFileName(txtDate->Date(), txtCustName->Text())
                                            : ChangeFileExt(FCurrentFileName, String());
     while (!name.empty() && (name.back() == u'-' || name.back() == u' ')) name.pop_back();
-    frxPDFExport1->SetFileName((name.empty() ? String(u"تسور") : name) + u".pdf");
+    Filter->SetFileName((name.empty() ? String(u"تسور") : name) + Extension);
   }
-  report->Export(frxPDFExport1);
+  report->Export(Filter);
   acExitPreviewExecute(nullptr);
 }
 

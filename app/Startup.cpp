@@ -24,6 +24,8 @@
 #include "report/engine/ProgressWindow.h"
 #include "report/model/DialogForms.h"
 #include "report/export/ExportStrings.h"
+#include "report/export/HtmlExport.h"
+#include "report/export/ImageExport.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
@@ -75,6 +77,8 @@ const TUnitStep Units[] = {
     // Reports prepare from the message loop and let it run during long work.
     {InitMessageLoopUnit, DoneMessageLoopUnit},
     {InitPdfExportUnit, DonePdfExportUnit},
+    {InitHtmlExportUnit, DoneHtmlExportUnit},
+    {InitImageExportUnit, DoneImageExportUnit},
     // The application's own windows and controls.
     {InitTessorWindowsUnit, nullptr},
 };

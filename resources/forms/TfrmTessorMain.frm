@@ -780,6 +780,36 @@ object frmTessorMain: TfrmTessorMain
     CenterWindow = False
     PrintScaling = False
   end
+  object frxHTMLExport1: TfrxHTMLExport
+    UseFileCache = True
+    ShowProgress = True
+    OverwritePrompt = False
+    DataOnly = False
+    FixedWidth = True
+    Background = False
+    Centered = False
+    EmptyLines = True
+    Print = False
+    PictureType = gpPNG
+  end
+  object frxJPEGExport1: TfrxJPEGExport
+    UseFileCache = True
+    ShowProgress = True
+    OverwritePrompt = False
+    DataOnly = False
+  end
+  object frxGIFExport1: TfrxGIFExport
+    UseFileCache = True
+    ShowProgress = True
+    OverwritePrompt = False
+    DataOnly = False
+  end
+  object frxBMPExport1: TfrxBMPExport
+    UseFileCache = True
+    ShowProgress = True
+    OverwritePrompt = False
+    DataOnly = False
+  end
   object ActionList1: TActionList
     object EditCut1: TEditCut
       Category = 'Edit'
@@ -883,22 +913,22 @@ object frmTessorMain: TfrmTessorMain
     object actGIF: TAction
       Category = 'Export'
       Caption = 'GIF'
-      Enabled = False
+      OnExecute = actGIFExecute
     end
     object actBMP: TAction
       Category = 'Export'
       Caption = 'BMP'
-      Enabled = False
+      OnExecute = actBMPExecute
     end
     object actJPG: TAction
       Category = 'Export'
       Caption = 'JPG'
-      Enabled = False
+      OnExecute = actJPGExecute
     end
     object actHTML: TAction
       Category = 'Export'
       Caption = 'HTML'
-      Enabled = False
+      OnExecute = actHTMLExecute
     end
     object actPDF: TAction
       Category = 'Export'

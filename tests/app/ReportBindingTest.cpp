@@ -32,6 +32,10 @@
 #include "report/engine/PrintDialog.h"
 #include "report/engine/PrinterLayer.h"
 #include "report/engine/SearchDialog.h"
+#include "report/export/HtmlExport.h"
+#include "report/export/HtmlOptionsDialog.h"
+#include "report/export/ImageExport.h"
+#include "report/export/ImageOptionsDialog.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/PdfOptionsDialog.h"
 #include "report/model/DataSets.h"
@@ -677,6 +681,56 @@ TEST_F(ReportOutputTest, PdfExportHoldsThePersianTextsAndTheTotals) {
   EXPECT_EQ(f->ProtectionFlagSet(), (TfrxPDFEncBitSet{ePrint, eModify, eCopy, eAnnot}));
   const std::string info = RunCommand("pdfinfo '" + file.string() + "' 2>/dev/null");
   EXPECT_NE(info.find("ViduZozora PDF export"), std::string::npos) << info;
+}
+
+TEST_F(ReportOutputTest, HtmlAndPageImageCommandsWriteTheirFiles) {
+  REQUIRE_TOOLS("identify");
+  ThreeItems();
+  W->txtCustName->SetText(u"شرکت آلفا");
+  auto run = [this](void (TfrmTessorMain::*Command)(TObject*), const fs::path& File) {
+    ScopedFileDialogs files({S(File)});
+    ScopedModalHook hook([](TCustomForm* f) {
+      if (dynamic_cast<TfrxHTMLExportDialog*>(f) || dynamic_cast<TfrxIMGExportDialog*>(f)) f->SetModalResult(mrOk);
+    });
+    (W.get()->*Command)(nullptr);
+    // Every command leaves the preview.
+    EXPECT_EQ(W->Notebook1->PageIndex(), 0);
+  };
+  // HTML: one document in UTF-8 with the Persian texts in logical order.
+  const fs::path html = Out / "invoice.html";
+  run(&TfrmTessorMain::actHTMLExecute, html);
+  ASSERT_TRUE(fs::exists(html));
+  Keep(html, "invoice.html");
+  const std::string doc = TestSupport::ReadFile(html);
+  for (const char16_t* part : {u"خودکار آبی", u"شرکت آلفا", u"12b", u"3,000,000"})
+    EXPECT_NE(doc.find(U8(part)), std::string::npos) << U8(part);
+  EXPECT_TRUE(W->frxHTMLExport1->FixedWidth());
+  EXPECT_EQ(W->frxHTMLExport1->PictureType(), gpPNG);
+  EXPECT_FALSE(W->frxHTMLExport1->Print());
+  // The page images: one A4 page each, at the filters' resolution.
+  struct Case {
+    void (TfrmTessorMain::*Command)(TObject*);
+    const char* Extension;
+    const char* Format;
+  };
+  for (const Case& c : {Case{&TfrmTessorMain::actJPGExecute, ".jpg", "JPEG"},
+                        Case{&TfrmTessorMain::actGIFExecute, ".gif", "GIF"},
+                        Case{&TfrmTessorMain::actBMPExecute, ".bmp", "BMP"}}) {
+    const fs::path asked = Out / (std::string("page") + c.Extension);
+    run(c.Command, asked);
+    std::vector<fs::path> written;
+    for (const auto& e : fs::directory_iterator(Out.path()))
+      if (e.path().extension() == c.Extension) written.push_back(e.path());
+    ASSERT_EQ(written.size(), 1u) << c.Extension;
+    Keep(written.front(), std::string("invoice-page") + c.Extension);
+    const std::string info = RunCommand("identify -format '%m %w %h' '" + written.front().string() + "'");
+    EXPECT_EQ(info.substr(0, info.find(' ')), c.Format) << info;
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(info.c_str() + info.find(' '), "%d %d", &w, &h), 2) << info;
+    // A4 at 96 dpi.
+    EXPECT_NEAR(w, 794, 2) << c.Extension;
+    EXPECT_NEAR(h, 1123, 2) << c.Extension;
+  }
 }
 
 TEST_F(ReportOutputTest, ThePdfFileDialogProposesTheInvoicesOwnName) {
