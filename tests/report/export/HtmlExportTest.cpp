@@ -679,3 +679,19 @@ TEST(HtmlExport, InvoiceIsWrittenForALook) {
   ASSERT_TRUE(Export(r.Report.get(), f, dir / "invoice.html"));
   EXPECT_TRUE(fs::exists(dir / "invoice.files" / "img0.png"));
 }
+
+TEST(HtmlExport, AnEmptyReportGivesAnEmptyTable) {
+  THtmlInvoice r;
+  TfrxPreviewPages* pages = r.Pages();
+  pages->Initialize();
+  pages->AddSourcePage(r.Page);
+  pages->BeginPass();
+  pages->AddPage(r.Page);
+  pages->Finish();
+  TfrxHTMLExport f(nullptr);
+  f.SetReport(r.Report.get());
+  TestSupport::TempDir dir;
+  ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html"));
+  const std::string html = TestSupport::ReadFile(dir / "R.html");
+  EXPECT_NE(html.find("<tr style=\"height: 1px\"><td/></tr>\r\n</table>\r\n</body></html>"), std::string::npos) << html;
+}
