@@ -103,7 +103,7 @@ String CSSStringText(const String& Text) {
 String JSStringText(const String& Text) {
   String out = u"\"";
   for (Char c : Text) {
-    if (IsAsciiAlnum(c) || c == u' ' || c == u'.' || c == u'_' || c == u'-') {
+    if (IsAsciiAlnum(c) || c == u' ' || c == u'.' || c == u'_' || c == u'-' || c == u'%') {
       out += c;
     } else {
       out += u"\\u";

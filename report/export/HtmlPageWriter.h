@@ -22,7 +22,7 @@ String EscapeHTMLAttribute(const String& Text);
 // as hexadecimal escapes, so it can end neither the string nor the style element.
 String CSSStringText(const String& Text);
 // A double-quoted JavaScript string that may stand inside a script element: every character
-// but ASCII letters, digits, blank, "." , "_" and "-" as a \uXXXX escape.
+// but ASCII letters, digits, blank, ".", "_", "-" and "%" as a \uXXXX escape.
 String JSStringText(const String& Text);
 // Every byte of the text's UTF-8 form that is no ASCII letter or digit as "%XX".
 String URLEncodeText(const String& Text);

@@ -589,6 +589,64 @@ TEST(HtmlExport, PersianFileNamesArePercentEncodedInLinks) {
   EXPECT_NE(files.at(name + ".files/main.html").find("<img src=\"img0.png\""), std::string::npos);
 }
 
+TEST(HtmlExport, NavigationSlotsAreEscapedAndTemplatesReplaceThePages) {
+  THtmlInvoice r;
+  r.Report->SetFileName(u"/reports/فاکتور \"x\".fr3");
+  r.Prepare(2, 1);
+  {
+    TfrxHTMLExport f(nullptr);
+    f.SetReport(r.Report.get());
+    f.SetNavigator(true);
+    f.Server = true;
+    f.PrintLink = u"print\"; alert(1); \"</script>";
+    f.ReportPath = u"/reports/";
+    TestSupport::TempDir dir;
+    ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html"));
+    const std::string nav = TestSupport::ReadFile(dir / "R.files" / "nav.html");
+    EXPECT_NE(nav.find("var frRepName = \"%D9%81%D8%A7%DA%A9%D8%AA%D9%88%D8%B1%20%22x%22%2Efr3\";"), std::string::npos);
+    EXPECT_NE(nav.find("parent.location = \"print\\u0022\\u003B alert\\u00281\\u0029\\u003B "
+                       "\\u0022\\u003C\\u002Fscript\\u003E\";"),
+              std::string::npos);
+    EXPECT_EQ(nav.find("</script>\";"), std::string::npos);
+    EXPECT_NE(nav.find("name=\"bPrint\""), std::string::npos);
+  }
+  {
+    TfrxHTMLExport f(nullptr);
+    f.SetReport(r.Report.get());
+    f.SetNavigator(true);
+    f.SetMultipage(true);
+    f.UseTemplates = true;
+    f.OnGetNavTemplate = [](const String& Name, bool Multipage, bool, const String& Prefix, Integer Total,
+                            String& Template) {
+      Template = u"nav " + Name + u" " + (Multipage ? u"1 " : u"0 ") + Prefix + u" " + IntToStr(Total);
+    };
+    f.OnGetMainTemplate = [](const String& Title, const String& Folder, bool, String& Template) {
+      Template = u"main " + Title + u" " + Folder;
+    };
+    TestSupport::TempDir dir;
+    ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html"));
+    EXPECT_EQ(TestSupport::ReadFile(dir / "R.files" / "nav.html"),
+              "nav %2Freports%2F%D9%81%D8%A7%DA%A9%D8%AA%D9%88%D8%B1%20%22x%22%2Efr3 1 R. 2");
+    EXPECT_EQ(TestSupport::ReadFile(dir / "R.html"), UTF8Encode(u"main فاکتور \"x\" R.files/"));
+  }
+}
+
+TEST(HtmlExport, ShowingProgressWritesTheSameDocument) {
+  THtmlInvoice r;
+  r.Prepare(2, 1);
+  TestSupport::TempDir dir, other;
+  TfrxHTMLExport quiet(nullptr);
+  quiet.SetReport(r.Report.get());
+  ASSERT_TRUE(Export(r.Report.get(), quiet, other / "R.html"));
+  TfrxHTMLExport shown(nullptr);
+  shown.SetReport(r.Report.get());
+  shown.SetShowDialog(false);
+  shown.SetShowProgress(true);
+  shown.SetFileName(UTF8Decode((dir / "R.html").string()));
+  ASSERT_TRUE(r.Pages()->Export(&shown));
+  EXPECT_EQ(TestSupport::ReadFile(other / "R.html"), TestSupport::ReadFile(dir / "R.html"));
+}
+
 TEST(HtmlExport, AStreamGetsOneDocumentWithoutPictureFiles) {
   THtmlInvoice r;
   r.Prepare(2, 1);
@@ -620,4 +678,20 @@ TEST(HtmlExport, InvoiceIsWrittenForALook) {
   fs::create_directories(dir);
   ASSERT_TRUE(Export(r.Report.get(), f, dir / "invoice.html"));
   EXPECT_TRUE(fs::exists(dir / "invoice.files" / "img0.png"));
+}
+
+TEST(HtmlExport, AnEmptyReportGivesAnEmptyTable) {
+  THtmlInvoice r;
+  TfrxPreviewPages* pages = r.Pages();
+  pages->Initialize();
+  pages->AddSourcePage(r.Page);
+  pages->BeginPass();
+  pages->AddPage(r.Page);
+  pages->Finish();
+  TfrxHTMLExport f(nullptr);
+  f.SetReport(r.Report.get());
+  TestSupport::TempDir dir;
+  ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html"));
+  const std::string html = TestSupport::ReadFile(dir / "R.html");
+  EXPECT_NE(html.find("<tr style=\"height: 1px\"><td/></tr>\r\n</table>\r\n</body></html>"), std::string::npos) << html;
 }
