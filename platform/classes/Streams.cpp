@@ -39,6 +39,21 @@ Int64 MemoryLimit() {
   return limit;
 }
 
+// Writes Count bytes to the descriptor; the number written, fewer when the system refused the
+// rest (Error then holds its reason, else 0).
+Int64 WriteAll(int Handle, const void* Buffer, Int64 Count, int& Error) {
+  Error = 0;
+  Int64 done = 0;
+  while (done < Count) {
+    ssize_t n = ::write(Handle, static_cast<const Byte*>(Buffer) + done, size_t(std::min(Count - done, MaxIoChunk)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Error = errno;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
 [[noreturn]] void OutOfMemory() {
   throw EStreamError(u"Out of memory while expanding memory stream");
 }
@@ -143,15 +158,8 @@ Int64 THandleStream::Read(void* Buffer, Int64 Count) {
 
 Int64 THandleStream::Write(const void* Buffer, Int64 Count) {
   if (FHandle < 0 || Count <= 0) return 0;
-  Int64 done = 0;
-  while (done < Count) {
-    ssize_t n =
-        ::write(FHandle, static_cast<const Byte*>(Buffer) + done, size_t(std::min(Count - done, MaxIoChunk)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
+  int error = 0;
+  return WriteAll(FHandle, Buffer, Count, error);
 }
 
 Int64 THandleStream::Seek(Int64 Offset, TSeekOrigin Origin) {
@@ -427,16 +435,9 @@ TSafeFileStream::~TSafeFileStream() {
 
 Int64 TSafeFileStream::Write(const void* Buffer, Int64 Count) {
   if (FHandle < 0 || Count <= 0) return 0;
-  Int64 done = 0;
-  while (done < Count) {
-    ssize_t n =
-        ::write(FHandle, static_cast<const Byte*>(Buffer) + done, size_t(std::min(Count - done, MaxIoChunk)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0)
-      throw EWriteError(u"Cannot write file \"" + FFileName + u"\". " + SysErrorMessage(errno));
-    if (n == 0) break;
-    done += n;
-  }
+  int error = 0;
+  const Int64 done = WriteAll(FHandle, Buffer, Count, error);
+  if (error != 0) throw EWriteError(u"Cannot write file \"" + FFileName + u"\". " + SysErrorMessage(error));
   return done;
 }
 
