@@ -8,6 +8,7 @@
 #include "app/ItemRowsHistory.h"
 #include "app/MainWindow.h"
 #include "grid/core/StringGrid.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Actions.h"

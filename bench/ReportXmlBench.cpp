@@ -1,7 +1,11 @@
-// Writing and reading a report of 10,000 objects as report XML: 10 pages of 20 bands with 49
-// memos each, every object with its geometry, the memos with a font of their own and a text.
+// Writing and reading reports as report XML: pages of 20 bands with 49 memos each (about 1,000
+// objects a page), every object with its geometry and name, every other memo with a font of its
+// own, all with a text. Writing takes 10,000 objects; loading and freeing take 5,000 to 40,000,
+// so their times show whether they grow in step with the objects (they should double from one
+// size to the next).
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -10,6 +14,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
 #include "report/model/Bands.h"
+#include "report/model/DataSets.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/MemoViews.h"
 #include "report/model/Report.h"
@@ -71,14 +76,15 @@ void Setup() {
   RegisterClasses({TBenchPage::StaticClass(), TBenchBand::StaticClass(), TBenchMemo::StaticClass()});
 }
 
-std::unique_ptr<TfrxReport> BuildReport() {
+// Pages * 1,000 objects (a page, its 20 bands and their 980 memos), named Page1, Band2, Memo3 ...
+std::unique_ptr<TfrxReport> BuildReport(int Pages) {
   auto report = std::make_unique<TfrxReport>(nullptr);
   TFont own;
   own.SetName(u"Tahoma");
   own.SetSize(9);
   own.SetStyle(TFontStyles{fsBold});
   int n = 0;
-  for (int p = 0; p < 10; ++p) {
+  for (int p = 0; p < Pages; ++p) {
     auto* page = new TBenchPage(report.get());
     page->SetName(u"Page" + IntToStr(p + 1));
     for (int b = 0; b < 20; ++b) {
@@ -97,9 +103,33 @@ std::unique_ptr<TfrxReport> BuildReport() {
   return report;
 }
 
+// The report XML of a report of Objects objects, made once per size.
+TMemoryStream& StoredReport(int Objects) {
+  static std::map<int, std::unique_ptr<TMemoryStream>> stored;
+  auto& ms = stored[Objects];
+  if (!ms) {
+    ms = std::make_unique<TMemoryStream>();
+    BuildReport(Objects / 1000)->SaveToStream(ms.get());
+  }
+  return *ms;
+}
+
+std::unique_ptr<TfrxReport> LoadReport(benchmark::State& State, TMemoryStream& Stored) {
+  auto report = std::make_unique<TfrxReport>(nullptr);
+  Stored.SetPosition(0);
+  report->LoadFromStream(&Stored);
+  if (report->Errors()->Count() != 0) State.SkipWithError("the report did not read cleanly");
+  return report;
+}
+
+void ReportSizes(benchmark::internal::Benchmark* B) {
+  for (int objects : {5000, 10000, 20000, 40000}) B->Arg(objects);
+  B->Unit(benchmark::kMillisecond);
+}
+
 void BM_WriteReport10000(benchmark::State& state) {
   Setup();
-  auto report = BuildReport();
+  auto report = BuildReport(10);
   Int64 bytes = 0;
   for (auto _ : state) {
     TMemoryStream ms;
@@ -112,19 +142,45 @@ void BM_WriteReport10000(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteReport10000)->Unit(benchmark::kMillisecond);
 
-void BM_ReadReport10000(benchmark::State& state) {
+// Reading a report: every object is created, named (each name checked against the whole report)
+// and put in its place in the tree.
+void BM_LoadReport(benchmark::State& state) {
   Setup();
-  TMemoryStream ms;
-  BuildReport()->SaveToStream(&ms);
+  TMemoryStream& stored = StoredReport(int(state.range(0)));
+  Integer objects = 0;
   for (auto _ : state) {
-    TfrxReport report(nullptr);
-    ms.SetPosition(0);
-    report.LoadFromStream(&ms);
-    if (report.Errors()->Count() != 0) state.SkipWithError("the report did not read cleanly");
-    benchmark::DoNotOptimize(report.Objects()->Count());
+    auto report = LoadReport(state, stored);
+    state.PauseTiming();
+    objects = report->AllObjects()->Count();
+    report.reset();
+    state.ResumeTiming();
   }
+  if (objects < state.range(0)) state.SkipWithError("the report lost objects");
+  state.counters["objects"] = double(objects);
 }
-BENCHMARK(BM_ReadReport10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadReport)->Apply(ReportSizes);
+
+// Freeing a loaded report whose memos all refer to one data set: each object leaves the report,
+// and the data set and every object referring to a freed one must hear of it.
+void BM_FreeReport(benchmark::State& state) {
+  Setup();
+  TMemoryStream& stored = StoredReport(int(state.range(0)));
+  Integer objects = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto report = LoadReport(state, stored);
+    auto* data = new TfrxUserDataSet(report.get());
+    data->SetUserName(u"Rows");
+    TListOf<TfrxComponent>* all = report->AllObjects();
+    objects = all->Count();
+    for (Integer i = 0; i < all->Count(); ++i)
+      if (auto* memo = dynamic_cast<TBenchMemo*>(all->Items(i))) memo->SetDataSet(data);
+    state.ResumeTiming();
+    report.reset();
+  }
+  state.counters["objects"] = double(objects);
+}
+BENCHMARK(BM_FreeReport)->Apply(ReportSizes);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/classes/Resources.h"
+#include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
 

@@ -6,6 +6,7 @@
 #include "platform/classes/Resources.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"

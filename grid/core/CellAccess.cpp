@@ -8,6 +8,7 @@
 #include "drawing/RichText.h"
 #include "drawing/RichTextWriter.h"
 #include "grid/core/StringGrid.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 

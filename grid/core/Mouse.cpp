@@ -9,6 +9,7 @@
 #include "drawing/MarkupText.h"
 #include "grid/core/GridGuards.h"
 #include "grid/core/StringGrid.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/classes/internal/TextKeys.h"
 #include "platform/rtl/Formatting.h"
@@ -20,6 +22,8 @@ namespace {
 
 // Below this many components a search of the list is as quick as the index.
 constexpr size_t kNameIndexFrom = 16;
+// A list with holes is compacted once it has more than this many and they are half of it.
+constexpr size_t kHolesBeforeCompacting = 16;
 
 bool IsIdentStart(Char c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; }
 bool IsIdentChar(Char c) { return IsIdentStart(c) || (c >= u'0' && c <= u'9'); }
@@ -31,6 +35,91 @@ bool IsValidComponentName(const String& s) {
 
 }  // namespace
 
+// The components registered with FreeNotification, in order of registration. A data set that
+// thousands of views refer to has thousands: past a few, their places are kept in a hash and a
+// dropped one leaves a hole, so registering and dropping cost O(1).
+struct TComponent::TFreeNotifyList {
+  static constexpr size_t kNone = size_t(-1);
+  static constexpr size_t kIndexFrom = 16;
+
+  std::vector<TComponent*> Items;  // nullptr where one was dropped; the last is never one
+  std::unordered_map<TComponent*, size_t> Places;
+  bool Indexed = false;
+  size_t Dropped = 0;
+
+  bool Empty() const { return Items.empty(); }
+
+  size_t Find(TComponent* C) const {
+    if (Indexed) {
+      auto it = Places.find(C);
+      return it == Places.end() ? kNone : it->second;
+    }
+    for (size_t i = Items.size(); i-- > 0;)
+      if (Items[i] == C) return i;
+    return kNone;
+  }
+
+  void Add(TComponent* C) {
+    if (Find(C) != kNone) return;
+    if (Indexed) Places.emplace(C, Items.size());
+    Items.push_back(C);
+    if (!Indexed && Items.size() > kIndexFrom) {
+      Indexed = true;
+      for (size_t i = 0; i < Items.size(); ++i)
+        if (Items[i]) Places.emplace(Items[i], i);
+    }
+  }
+
+  void Drop(TComponent* C) {
+    const size_t i = Find(C);
+    if (i == kNone) return;
+    if (Indexed) Places.erase(C);
+    if (i + 1 == Items.size()) {
+      Items.pop_back();
+      TrimTail();
+      return;
+    }
+    Items[i] = nullptr;
+    if (++Dropped > kHolesBeforeCompacting && Dropped * 2 > Items.size()) Compact();
+  }
+
+  TComponent* TakeLast() {
+    TComponent* c = Items.back();
+    Items.pop_back();
+    if (Indexed) Places.erase(c);
+    TrimTail();
+    return c;
+  }
+
+  // The registered components, holes left out.
+  std::vector<TComponent*> Snapshot() const {
+    std::vector<TComponent*> r;
+    r.reserve(Items.size() - Dropped);
+    for (TComponent* c : Items)
+      if (c) r.push_back(c);
+    return r;
+  }
+
+ private:
+  void TrimTail() {
+    while (!Items.empty() && !Items.back()) {
+      Items.pop_back();
+      --Dropped;
+    }
+  }
+
+  void Compact() {
+    size_t j = 0;
+    for (TComponent* c : Items) {
+      if (!c) continue;
+      if (Indexed) Places[c] = j;
+      Items[j++] = c;
+    }
+    Items.resize(j);
+    Dropped = 0;
+  }
+};
+
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner) AOwner->InsertComponent(this);
 }
@@ -38,10 +127,11 @@ TComponent::TComponent(TComponent* AOwner) {
 TComponent::~TComponent() {
   Destroying();
   // Receivers may throw; a destructor must not, and the rest of the teardown must still run.
-  while (!FFreeNotifies.empty()) {
-    TComponent* other = FFreeNotifies.back();
-    FFreeNotifies.pop_back();
+  while (FFreeNotifies && !FFreeNotifies->Empty()) {
+    TComponent* other = FFreeNotifies->TakeLast();
     other->DropFreeNotify(this);
+    // Those the owner's news reaches hear of it when this one leaves the owner below.
+    if (FOwner && other->HearsNewsOf(FOwner, this)) continue;
     try {
       other->Notification(this, opRemove);
     } catch (...) {
@@ -60,12 +150,27 @@ TComponent::~TComponent() {
 TComponent* TComponent::Components(Integer Index) const {
   if (Index < 0 || Index >= ComponentCount())
     throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
+  Compact();
   return FComponents[size_t(Index)];
+}
+
+void TComponent::Compact() const {
+  if (FHoles == 0) return;
+  size_t j = 0;
+  for (TComponent* c : FComponents) {
+    if (!c) continue;
+    c->FSlot = j;
+    FComponents[j++] = c;
+  }
+  FComponents.resize(j);
+  FHoles = 0;
 }
 
 Integer TComponent::ComponentIndex() const {
   if (!FOwner) return -1;
+  FOwner->Compact();
   auto& list = FOwner->FComponents;
+  if (FSlot < list.size() && list[FSlot] == this) return Integer(FSlot);
   auto it = std::find(list.begin(), list.end(), this);
   return it == list.end() ? -1 : Integer(it - list.begin());
 }
@@ -80,7 +185,8 @@ void TComponent::SetComponentIndex(Integer Value) {
   if (Value == cur) return;
   list.erase(list.begin() + cur);
   list.insert(list.begin() + Value, this);
-  if (FHearsInserts) FOwner->RebuildListeners();
+  for (Integer i = std::min(cur, Value); i <= std::max(cur, Value); ++i) list[size_t(i)]->FSlot = size_t(i);
+  if (FHearsNews) FOwner->RebuildListeners();
 }
 
 TComponent* TComponent::FindComponent(const String& AName) const {
@@ -92,16 +198,19 @@ TComponent* TComponent::FindComponent(const String& AName) const {
     // Several of that name: the first in the list, as the search below finds.
   }
   for (TComponent* c : FComponents)
-    if (SameText(c->FName, AName)) return c;
+    if (c && SameText(c->FName, AName)) return c;
   return nullptr;
 }
 
 void TComponent::ChangeName(const String& NewName) {
   TComponent* owner = FOwner && FOwner->FNameIndex ? FOwner : nullptr;
   if (owner) owner->UnindexName(this);
-  FName = NewName;
+  const String oldName = std::exchange(FName, NewName);
   if (owner) owner->IndexName(this);
+  if (oldName != FName) NameChanged(oldName);
 }
+
+void TComponent::NameChanged(const String&) {}
 
 void TComponent::IndexName(TComponent* AComponent) {
   if (!AComponent->FName.empty()) FNameIndex->Names.emplace(AComponent->FName, AComponent);
@@ -138,17 +247,19 @@ void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, c
 }
 
 void TComponent::Insert(TComponent* AComponent) {
+  AComponent->FSlot = FComponents.size();
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;
   if (FNameIndex) {
     IndexName(AComponent);
-  } else if (FComponents.size() >= kNameIndexFrom) {
+  } else if (ComponentCount() >= Integer(kNameIndexFrom)) {
     FNameIndex = std::make_unique<TNameIndex>();
-    for (TComponent* c : FComponents) IndexName(c);
+    for (TComponent* c : FComponents)
+      if (c) IndexName(c);
   }
-  if (AComponent->FHearsInserts) {
+  if (AComponent->FHearsNews) {
     FListeners.push_back(AComponent);
-    HearInserts();
+    HearNews();
   }
 }
 
@@ -162,15 +273,31 @@ void EraseLast(std::vector<T*>& List, T* Item) {
 }  // namespace
 
 void TComponent::Remove(TComponent* AComponent) {
-  EraseLast(FComponents, AComponent);
-  if (AComponent->FHearsInserts) EraseLast(FListeners, AComponent);
+  const size_t slot = AComponent->FSlot;
+  if (slot < FComponents.size() && FComponents[slot] == AComponent) {
+    if (slot + 1 == FComponents.size()) {
+      FComponents.pop_back();
+      while (!FComponents.empty() && !FComponents.back()) {
+        FComponents.pop_back();
+        --FHoles;
+      }
+    } else {
+      FComponents[slot] = nullptr;
+      if (++FHoles > kHolesBeforeCompacting && FHoles * 2 > FComponents.size()) Compact();
+    }
+  } else {
+    Compact();
+    EraseLast(FComponents, AComponent);
+    for (size_t i = 0; i < FComponents.size(); ++i) FComponents[i]->FSlot = i;
+  }
+  if (AComponent->FHearsNews) EraseLast(FListeners, AComponent);
   if (FNameIndex) UnindexName(AComponent);
   AComponent->FOwner = nullptr;
 }
 
-void TComponent::HearInserts() {
-  if (FHearsInserts) return;
-  FHearsInserts = true;
+void TComponent::HearNews() {
+  if (FHearsNews) return;
+  FHearsNews = true;
   if (!FOwner) return;
   // Newly constructed components are the last of their owner's list.
   if (!FOwner->FComponents.empty() && FOwner->FComponents.back() == this)
@@ -178,13 +305,19 @@ void TComponent::HearInserts() {
   else
     FOwner->RebuildListeners();
   // The owner passes the news on to this one now.
-  FOwner->HearInserts();
+  FOwner->HearNews();
+}
+
+bool TComponent::HearsNewsOf(const TComponent* Owner, const TComponent* Leaving) const {
+  for (const TComponent* c = this; c != Owner; c = c->FOwner)
+    if (!c || c == Leaving || !c->FHearsNews) return false;
+  return true;
 }
 
 void TComponent::RebuildListeners() {
   FListeners.clear();
   for (TComponent* c : FComponents)
-    if (c->FHearsInserts) FListeners.push_back(c);
+    if (c && c->FHearsNews) FListeners.push_back(c);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -210,8 +343,23 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
   if (AComponent->FOwner != this)
     throw EComponentError(u"Component " + AComponent->GetNamePath() + u" is not owned by " + GetNamePath());
   Notification(AComponent, opRemove);
-  // The notification may already have moved it.
+  TellUnreached(AComponent);
+  // The notifications may already have moved it.
   if (AComponent->FOwner == this) Remove(AComponent);
+}
+
+void TComponent::TellUnreached(TComponent* AComponent) {
+  if (!AComponent->FFreeNotifies) return;
+  for (TComponent* other : AComponent->FFreeNotifies->Snapshot()) {
+    // An earlier receiver may have ended the registration (or freed the other).
+    if (!AComponent->FFreeNotifies || AComponent->FFreeNotifies->Find(other) == TFreeNotifyList::kNone)
+      continue;
+    if (other == this || other->HearsNewsOf(this, AComponent)) continue;
+    // Components of other owners hear only of its end, from its destructor.
+    bool inside = false;
+    for (const TComponent* c = other->FOwner; c && !inside; c = c->FOwner) inside = c == this;
+    if (inside) other->Notification(AComponent, opRemove);
+  }
 }
 
 void TComponent::DestroyComponents() {
@@ -235,25 +383,26 @@ void TComponent::DestroyComponents() {
 void TComponent::Destroying() {
   if (FComponentState.Contains(csDestroying)) return;
   FComponentState.Include(csDestroying);
-  for (TComponent* c : FComponents) c->Destroying();
+  for (TComponent* c : FComponents)
+    if (c) c->Destroying();
 }
 
 void TComponent::BeforeDestruction() { Destroying(); }
 
 void TComponent::AddFreeNotify(TComponent* AComponent) {
-  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
-    FFreeNotifies.push_back(AComponent);
+  if (!FFreeNotifies) FFreeNotifies = std::make_unique<TFreeNotifyList>();
+  FFreeNotifies->Add(AComponent);
   FComponentState.Include(csFreeNotification);
 }
 
 void TComponent::DropFreeNotify(TComponent* AComponent) {
-  auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent);
-  if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
+  if (FFreeNotifies) FFreeNotifies->Drop(AComponent);
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
-  if (!FOwner || AComponent->FOwner != FOwner) {
+  // The owner's news is enough only where it reaches both.
+  if (!FOwner || AComponent->FOwner != FOwner || !FHearsNews || !AComponent->FHearsNews) {
     AddFreeNotify(AComponent);
     AComponent->AddFreeNotify(this);
   } else {
@@ -274,13 +423,13 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TComponent::NotifyAll(TComponent* AComponent, TOperation Operation) {
-  // The others cannot act on an insertion: their Notification is TComponent's and they own
-  // nothing that could.
-  std::vector<TComponent*>& list = Operation == opInsert ? FListeners : FComponents;
+  // The others cannot act on the news: their Notification is TComponent's or acts only on free
+  // notifications, and they own nothing that could. RemoveComponent tells those of them that
+  // registered with a leaving component.
   // Receivers may free or move components: re-check the index each step.
-  for (size_t i = list.size(); i-- > 0;) {
-    if (i >= list.size()) continue;
-    list[i]->Notification(AComponent, Operation);
+  for (size_t i = FListeners.size(); i-- > 0;) {
+    if (i >= FListeners.size()) continue;
+    FListeners[i]->Notification(AComponent, Operation);
   }
 }
 
@@ -292,7 +441,8 @@ void TComponent::SetDesigning(bool Value, bool SetChildren) {
   else
     FComponentState.Exclude(csDesigning);
   if (SetChildren)
-    for (TComponent* c : FComponents) c->SetDesigning(Value, true);
+    for (TComponent* c : FComponents)
+      if (c) c->SetDesigning(Value, true);
 }
 
 void TComponent::SetInline(bool Value) {
@@ -307,7 +457,8 @@ void TComponent::SetAncestor(bool Value) {
     FComponentState.Include(csAncestor);
   else
     FComponentState.Exclude(csAncestor);
-  for (TComponent* c : FComponents) c->SetAncestor(Value);
+  for (TComponent* c : FComponents)
+    if (c) c->SetAncestor(Value);
 }
 
 void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}

@@ -5,16 +5,19 @@
 //   leaves its owner's list first.
 // - Names are unique among the components of one owner (compared without regard to case) and
 //   must be identifiers; the empty name is always allowed.
-// - Notification(AComponent, opRemove) tells the owner and all its components that AComponent
-//   is leaving; FreeNotification extends that to a component of another owner. When the
+// - Notification(AComponent, opRemove) tells the owner and its components that AComponent is
+//   leaving; FreeNotification extends that to a component of another owner. When the
 //   component is being freed, receivers may only compare the pointer: its destructor runs.
 // - Notification(AComponent, opInsert) is sent from TComponent's constructor when the component
 //   is created with an owner, before a descendant's constructor has run: receivers of opInsert
-//   too may only compare the pointer (or use TComponent's own members). The owner passes it on
-//   only to the components that can act on it: those whose class overrides Notification (every
-//   component class is declared with TESSOR_CLASS, which tells) and those that own such
-//   components. So inserting n components costs O(n), not O(n^2). opRemove reaches every
-//   component.
+//   too may only compare the pointer (or use TComponent's own members).
+// - The owner passes both kinds of news on only to the components that can act on them: those
+//   whose class overrides Notification (every component class is declared with TESSOR_CLASS,
+//   which tells) and those that own such components. A class whose Notification acts only on
+//   components it registered with FreeNotification says so with TESSOR_FREE_NOTIFIED_ONLY and
+//   hears just those. A component that does not hear the news but registered with the one
+//   leaving is told directly. So an owner of n components inserts and frees them in O(n), not
+//   O(n^2).
 // - Components are created by class reference: CreateObject(Class, Owner) (TypInfo.h) or
 //   Class->Create(Owner); a descendant only needs a constructor taking its owner.
 //
@@ -39,6 +42,21 @@ enum TComponentStateItem {
 using TComponentState = TSet<TComponentStateItem>;
 
 class TComponent;
+
+// Declares, inside a component class, that its Notification acts only on components it
+// registered with FreeNotification: the class then does not hear its owner's news of every other
+// component (see above), unless an ancestor's Notification needs the news. A descendant that
+// overrides Notification again hears the news unless it says the same.
+#define TESSOR_FREE_NOTIFIED_ONLY(Class) using TessorFreeNotifiedOnly = Class
+
+template <class D>
+consteval bool TessorHearsOnlyFreeNotifications() {
+  if constexpr (requires { typename D::TessorFreeNotifiedOnly; })
+    return std::is_same_v<typename D::TessorFreeNotifiedOnly, D>;
+  else
+    return false;
+}
+
 // Called by GetChildren for each child a component streams.
 using TGetChildProc = std::function<void(TComponent* Child)>;
 
@@ -65,7 +83,7 @@ class TComponent : public TPersistent {
   void SetTag(NativeInt Value) { FTag = Value; }
 
   // Owned components, in order of insertion.
-  Integer ComponentCount() const { return Integer(FComponents.size()); }
+  Integer ComponentCount() const { return Integer(FComponents.size() - FHoles); }
   // EListError "List index out of bounds (<i>)" outside 0..ComponentCount-1.
   TComponent* Components(Integer Index) const;
   // Position in the owner's list, -1 without an owner. Setting moves it (clamped to the list).
@@ -87,8 +105,8 @@ class TComponent : public TPersistent {
   void Destroying();
 
   // AComponent gets Notification(this, opRemove) when this component is freed, and this one
-  // when AComponent is; the registration ends when either is freed. Components of one owner
-  // hear of each other anyway.
+  // when AComponent is, or leaves an owner of this one; the registration ends when either is
+  // freed. Each hears of it once.
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
 
@@ -131,6 +149,9 @@ class TComponent : public TPersistent {
   virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);
   // Stores the new name without checks.
   void ChangeName(const String& NewName);
+  // Runs after every change of the name (ChangeName makes them all), for indexes kept outside
+  // the owner's.
+  virtual void NameChanged(const String& OldName);
   TPersistent* GetOwner() const override;
 
   TComponentState FComponentState;
@@ -144,31 +165,47 @@ class TComponent : public TPersistent {
   void NotifyAll(TComponent* AComponent, TOperation Operation);
   void AddFreeNotify(TComponent* AComponent);
   void DropFreeNotify(TComponent* AComponent);
-  // This component hears of its siblings' arrival from now on.
-  void HearInserts();
+  // Tells the components this one owns (at any depth) that registered with AComponent and that
+  // the news of its removal does not reach.
+  void TellUnreached(TComponent* AComponent);
+  // Whether news Owner is told of reaches this component (not through Leaving).
+  bool HearsNewsOf(const TComponent* Owner, const TComponent* Leaving) const;
+  // This component hears its owner's news from now on.
+  void HearNews();
   void RebuildListeners();
   void IndexName(TComponent* AComponent);
   void UnindexName(TComponent* AComponent);
+  // Drops the holes that removals left in FComponents.
+  void Compact() const;
 
   // Run for each class level of a component as it is constructed; D is the class that declares
   // the Notification the level sees.
   template <class S, class D>
   friend void TessorNotificationDeclaredBy(S* Self, void (D::*)(TComponent*, TOperation)) {
-    if constexpr (!std::is_same_v<D, TComponent>) Self->TComponent::HearInserts();
+    if constexpr (!std::is_same_v<D, TComponent> && !TessorHearsOnlyFreeNotifications<D>())
+      Self->TComponent::HearNews();
   }
 
   struct TNameIndex;
+  struct TFreeNotifyList;
 
   TComponent* FOwner = nullptr;
   String FName;
   NativeInt FTag = 0;
-  std::vector<TComponent*> FComponents;
-  // The owned components that hear opInsert, in the order of FComponents.
+  // Owned components; a removal leaves a hole (nullptr) that the next read in order drops, so
+  // freeing many components one by one does not shift the list each time. The last entry is
+  // never a hole.
+  mutable std::vector<TComponent*> FComponents;
+  mutable size_t FHoles = 0;
+  // This component's place in its owner's FComponents (holes keep the places of the others).
+  mutable size_t FSlot = 0;
+  // The owned components that hear the news, in the order of FComponents.
   std::vector<TComponent*> FListeners;
   // Owned components by name, once there are enough of them to be worth it.
   std::unique_ptr<TNameIndex> FNameIndex;
-  std::vector<TComponent*> FFreeNotifies;
-  bool FHearsInserts = false;
+  // Made on the first registration.
+  std::unique_ptr<TFreeNotifyList> FFreeNotifies;
+  bool FHearsNews = false;
 };
 
 // Points Field, a reference Holder keeps to a component it does not own, at Value, moving

@@ -39,8 +39,34 @@ Int64 MemoryLimit() {
   return limit;
 }
 
+// Writes Count bytes to the descriptor; the number written, fewer when the system refused the
+// rest (Error then holds its reason, else 0).
+Int64 WriteAll(int Handle, const void* Buffer, Int64 Count, int& Error) {
+  Error = 0;
+  Int64 done = 0;
+  while (done < Count) {
+    ssize_t n = ::write(Handle, static_cast<const Byte*>(Buffer) + done, size_t(std::min(Count - done, MaxIoChunk)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Error = errno;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
 [[noreturn]] void OutOfMemory() {
   throw EStreamError(u"Out of memory while expanding memory stream");
+}
+
+// Why a target that exists cannot be replaced by a file, or empty when it can (a regular file).
+String NotAFileReason(const struct stat& St) {
+  if (S_ISREG(St.st_mode)) return String();
+  if (S_ISDIR(St.st_mode)) return u"a folder";
+  if (S_ISCHR(St.st_mode) || S_ISBLK(St.st_mode)) return u"a device";
+  if (S_ISFIFO(St.st_mode)) return u"a FIFO (named pipe)";
+  if (S_ISSOCK(St.st_mode)) return u"a socket";
+  if (S_ISLNK(St.st_mode)) return u"a chain of symbolic links too long to follow";
+  return u"not a regular file";
 }
 
 mode_t CurrentUmask() {
@@ -132,15 +158,8 @@ Int64 THandleStream::Read(void* Buffer, Int64 Count) {
 
 Int64 THandleStream::Write(const void* Buffer, Int64 Count) {
   if (FHandle < 0 || Count <= 0) return 0;
-  Int64 done = 0;
-  while (done < Count) {
-    ssize_t n =
-        ::write(FHandle, static_cast<const Byte*>(Buffer) + done, size_t(std::min(Count - done, MaxIoChunk)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
+  int error = 0;
+  return WriteAll(FHandle, Buffer, Count, error);
 }
 
 Int64 THandleStream::Seek(Int64 Offset, TSeekOrigin Origin) {
@@ -390,8 +409,16 @@ TSafeFileStream::TSafeFileStream(const String& AFileName) : THandleStream(-1), F
     if (ec) break;
     target = link.is_absolute() ? link : target.parent_path() / link;
   }
-  if (fs::is_directory(target, ec)) fail(SysErrorMessage(EISDIR));
   FTarget = target.string();
+  if (struct stat st {}; ::lstat(FTarget.c_str(), &st) == 0) {
+    const String what = NotAFileReason(st);
+    if (!what.empty()) {
+      const String path = FromUtf8(FTarget) == AFileName ? String(u"It") : u"\"" + FromUtf8(FTarget) + u"\"";
+      fail(path + u" is " + what + u", not a regular file.");
+    }
+  } else if (errno != ENOENT) {
+    fail(SysErrorMessage(errno));
+  }
   fs::path dir = target.parent_path();
   std::string name = target.filename().string();
   if (name.empty()) fail(SysErrorMessage(EISDIR));
@@ -418,6 +445,14 @@ void TSafeFileStream::Seal() {
   FSealed = true;
 }
 
+Int64 TSafeFileStream::Write(const void* Buffer, Int64 Count) {
+  if (FHandle < 0 || Count <= 0) return 0;
+  int error = 0;
+  const Int64 done = WriteAll(FHandle, Buffer, Count, error);
+  if (error != 0) throw EWriteError(u"Cannot write file \"" + FFileName + u"\". " + SysErrorMessage(error));
+  return done;
+}
+
 void TSafeFileStream::Commit() {
   if (FCommitted) return;
   auto fail = [&](int err) -> void {
@@ -425,6 +460,12 @@ void TSafeFileStream::Commit() {
   };
   // A sealed file is already durable and closed: its mode is set through its name.
   if (!FSealed && ::fsync(FHandle) != 0) fail(errno);
+  // Something else may have taken the target's place since the stream was made.
+  // (A link put there is replaced itself, which harms nothing.)
+  if (struct stat lst {}; ::lstat(FTarget.c_str(), &lst) == 0 && !S_ISLNK(lst.st_mode) &&
+                          !NotAFileReason(lst).empty())
+    throw EWriteError(u"Cannot write file \"" + FFileName + u"\". \"" + FromUtf8(FTarget) + u"\" is " +
+                      NotAFileReason(lst) + u", not a regular file.");
   auto setMode = [&](mode_t Mode) {
     return FSealed ? ::chmod(FTempName.c_str(), Mode) : ::fchmod(FHandle, Mode);
   };

@@ -171,14 +171,20 @@ class TStringStream : public TBytesStream {
 // permissions; a symbolic link is followed and kept). Destroyed without Commit(), the
 // temporary file is removed and the target is left as it was. After Commit() the stream is
 // closed: reads and writes move nothing.
+// Only a regular file (or a new one) is replaced: a folder, device, FIFO or socket at the
+// target, or at the end of its links, is refused, so that a device node is never swapped for a
+// file. Errors name the file and the system's reason.
 class TSafeFileStream : public THandleStream {
   TESSOR_CLASS(TSafeFileStream, THandleStream)
  public:
-  // EFCreateError when the temporary file cannot be made or the target is a directory.
+  // EFCreateError "Cannot create file "<name>". <reason>" when the temporary file cannot be
+  // made or the target is not a regular file.
   explicit TSafeFileStream(const String& AFileName);
   ~TSafeFileStream() override;
-  // Raises EWriteError when the data cannot be made durable or the target not replaced; the
-  // target is then unchanged and the stream stays uncommitted.
+  // A failed write raises EWriteError "Cannot write file "<name>". <reason>".
+  Int64 Write(const void* Buffer, Int64 Count) override;
+  // Raises EWriteError when the data cannot be made durable, the target is no longer a regular
+  // file or cannot be replaced; the target is then unchanged and the stream stays uncommitted.
   void Commit();
   // Makes the data durable and closes the temporary file without replacing the target yet, so
   // that a writer of many files holds no handle per finished file; a later Commit() replaces

@@ -1,6 +1,8 @@
 // TfrxPreviewPages::Export: hands the prepared pages to an export filter, page by page and
 // object by object: OnBeginExport, Start, then per page StartPage, the page background object
-// "_pagebackground", every band and its children, FinishPage, and at the end Finish.
+// "_pagebackground", every band and its children, FinishPage, and at the end Finish. A filter
+// that refuses to start ends the export quietly, unless it had no file name and no stream: then
+// nothing could be written and the export fails with a message.
 #include "report/engine/ExportDriver.h"
 
 #include "platform/graphics/Graphics.h"
@@ -39,7 +41,12 @@ class TExportRun {
 
 void TExportRun::RunExportFilter() {
   if (FFilter->OnBeginExport) FFilter->OnBeginExport(FFilter);
-  if (!FFilter->Start()) return;
+  if (!FFilter->Start()) {
+    // A filter refuses to start when it has nowhere to write: that is a failure, not an export.
+    if (FFilter->FileName().empty() && !FFilter->Stream())
+      throw Exception(u"Nothing was exported: no file name was given for the export.");
+    return;
+  }
   const bool progress = FFilter->ShowProgress() && FReport;
   TfrxCustomPreview* locked = nullptr;
   auto closing = [&] {

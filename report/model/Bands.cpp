@@ -113,7 +113,7 @@ void TfrxBand::SetChild(TfrxChild* Value) {
       throw Exception(ResourceTable()->Get(u"clCirRefNotAllow"));
   }
   FChild = Value;
-  // Told when a child of another owner goes away.
+  // Told when the child goes away (this class hears of no other).
   if (Value) Value->FreeNotification(this);
 }
 

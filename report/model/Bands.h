@@ -19,6 +19,8 @@ class TfrxUserDataSet;
 class TfrxBand : public TfrxReportComponent {
   TESSOR_CLASS(TfrxBand, TfrxReportComponent)
  public:
+  // Hears only of the components it refers to, each registered with FreeNotification.
+  TESSOR_FREE_NOTIFIED_ONLY(TfrxBand);
   explicit TfrxBand(TComponent* AOwner);
   ~TfrxBand() override;
 
@@ -92,6 +94,8 @@ class TfrxBand : public TfrxReportComponent {
 class TfrxDataBand : public TfrxBand {
   TESSOR_CLASS(TfrxDataBand, TfrxBand)
  public:
+  // Hears only of the components it refers to, each registered with FreeNotification.
+  TESSOR_FREE_NOTIFIED_ONLY(TfrxDataBand);
   explicit TfrxDataBand(TComponent* AOwner);
   ~TfrxDataBand() override;
 
@@ -289,6 +293,8 @@ const std::vector<TClass>& BandClassList();
 class TfrxSubreport : public TfrxView {
   TESSOR_CLASS(TfrxSubreport, TfrxView)
  public:
+  // Hears only of the components it refers to, each registered with FreeNotification.
+  TESSOR_FREE_NOTIFIED_ONLY(TfrxSubreport);
   // All four sides framed, Tahoma 8, silver fill.
   explicit TfrxSubreport(TComponent* AOwner);
   // The page no longer has a subreport.

@@ -69,6 +69,8 @@ class TfrxHighlight : public TPersistent {
 class TfrxCustomMemoView : public TfrxStretcheable {
   TESSOR_CLASS(TfrxCustomMemoView, TfrxStretcheable)
  public:
+  // Hears only of the components it refers to, each registered with FreeNotification.
+  TESSOR_FREE_NOTIFIED_ONLY(TfrxCustomMemoView);
   // Takes its parent's font; printed copies are recorded with their difference text.
   explicit TfrxCustomMemoView(TComponent* AOwner);
   ~TfrxCustomMemoView() override;

@@ -139,6 +139,8 @@ class THostSettings {
 // Construction and destruction
 
 TfrxReport::TfrxReport(TComponent* AOwner) : TfrxComponent(AOwner) {
+  // Names are unique across the report: renames look them up here.
+  KeepNameIndex();
   FDataSets = std::make_unique<TfrxReportDataSets>(this);
   FVariables = std::make_unique<TfrxVariables>();
   FScript = std::make_unique<TfsScript>(nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
@@ -59,6 +60,27 @@ String RemoveFirst(const String& S, const String& What) {
 // ---------------------------------------------------------------------------------------------
 // TfrxComponent
 
+// Names are keyed in lower case letter by letter, which makes two keys equal exactly when
+// AnsiSameText finds the names equal. Names may repeat (a descendant of the platform's
+// component may store one without the checks).
+struct TfrxComponent::TNameIndex {
+  std::unordered_multimap<String, TfrxComponent*> Names;
+
+  void Add(TfrxComponent* C, const String& Name) {
+    if (!Name.empty()) Names.emplace(AnsiLowerCase(Name), C);
+  }
+
+  void Remove(TfrxComponent* C, const String& Name) {
+    if (Name.empty()) return;
+    auto [first, last] = Names.equal_range(AnsiLowerCase(Name));
+    for (auto it = first; it != last; ++it)
+      if (it->second == C) {
+        Names.erase(it);
+        return;
+      }
+  }
+};
+
 TfrxComponent::TfrxComponent(TComponent* AOwner)
     : TComponent(PlatformOwner(AOwner)),
       FFont(std::make_unique<TFont>()),
@@ -108,10 +130,53 @@ void TfrxComponent::SetParent(TfrxComponent* Value) {
   // A tree never holds an object below itself.
   for (TfrxComponent* p = Value; p; p = p->FParent)
     if (p == this) throw EInvalidOperation(u"Cannot make an object a child of itself");
-  if (FParent) FParent->FObjects->Remove(this);
+  if (FParent) {
+    IndexSubtree(false);
+    FParent->FObjects->Remove(this);
+  }
   if (Value) Value->FObjects->Add(this);
   FParent = Value;
-  if (Value) SetParentFont(FParentFont);
+  if (Value) {
+    IndexSubtree(true);
+    SetParentFont(FParentFont);
+  }
+}
+
+void TfrxComponent::KeepNameIndex() {
+  if (FNameIndex) return;
+  FNameIndex = std::make_unique<TNameIndex>();
+  TListOf<TfrxComponent>* all = AllObjects();
+  for (Integer i = 0; i < all->Count(); ++i) FNameIndex->Add(all->Items(i), all->Items(i)->Name());
+  all->Clear();
+}
+
+void TfrxComponent::IndexSubtree(bool Add) {
+  std::vector<TNameIndex*> indexes;
+  for (TfrxComponent* p = FParent; p; p = p->FParent)
+    if (p->FNameIndex) indexes.push_back(p->FNameIndex.get());
+  if (indexes.empty()) return;
+  // Pre-order without recursion, this object first.
+  std::vector<TfrxComponent*> pending{this};
+  while (!pending.empty()) {
+    TfrxComponent* c = pending.back();
+    pending.pop_back();
+    for (TNameIndex* index : indexes) {
+      if (Add)
+        index->Add(c, c->Name());
+      else
+        index->Remove(c, c->Name());
+    }
+    for (Integer i = c->FObjects->Count(); i-- > 0;) pending.push_back(c->FObjects->Items(i));
+  }
+}
+
+void TfrxComponent::NameChanged(const String& OldName) {
+  TComponent::NameChanged(OldName);
+  for (TfrxComponent* p = FParent; p; p = p->FParent)
+    if (p->FNameIndex) {
+      p->FNameIndex->Remove(this, OldName);
+      p->FNameIndex->Add(this, Name());
+    }
 }
 
 void TfrxComponent::SetLeft(Extended Value) {
@@ -209,7 +274,13 @@ TListOf<TfrxComponent>* TfrxComponent::AllObjects() {
 }
 
 TfrxComponent* TfrxComponent::FindObject(const String& AName) {
-  // The order of AllObjects, without filling the list: this runs for every rename.
+  if (FNameIndex && !AName.empty()) {
+    auto [first, last] = FNameIndex->Names.equal_range(AnsiLowerCase(AName));
+    if (first == last) return nullptr;
+    if (std::next(first) == last) return first->second;
+    // Several of that name: the first in the order of AllObjects, as the walk below finds.
+  }
+  // The order of AllObjects, without filling the list.
   std::vector<std::pair<const TfrxComponent*, Integer>> stack{{this, 0}};
   while (!stack.empty()) {
     auto& [node, index] = stack.back();
@@ -243,6 +314,18 @@ void TfrxComponent::CreateUniqueName() {
   TfrxComponent* scope = Report();
   if (!scope) scope = FParent;
   if (!scope) throw EInvalidOperation(u"An object needs a report or a parent to be named");
+  const String base = BaseName();
+  if (scope->FNameIndex) {
+    // The names of the report's objects are at hand: each candidate is one look-up.
+    for (Int64 i = 1;; ++i) {
+      String candidate = base + IntToStr(i);
+      if (!scope->FNameIndex->Names.contains(AnsiLowerCase(candidate)) &&
+          !AnsiSameText(candidate, scope->Name())) {
+        SetName(candidate);
+        return;
+      }
+    }
+  }
   TStringList names;
   names.SetSorted(true);
   names.SetDuplicates(dupIgnore);
@@ -250,7 +333,6 @@ void TfrxComponent::CreateUniqueName() {
   for (Integer i = 0; i < all->Count(); ++i) names.Add(all->Items(i)->Name());
   names.Add(scope->Name());
   Integer dummy = 0;
-  const String base = BaseName();
   for (Int64 i = 1;; ++i) {
     String candidate = base + IntToStr(i);
     if (!names.Find(candidate, dummy)) {

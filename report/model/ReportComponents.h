@@ -162,12 +162,19 @@ class TfrxComponent : public TComponent {
   TComponent* GetChildOwner() override { return this; }
 
  protected:
+  // From now on this object keeps an index of its descendants' names, so that renames and
+  // lookups by name do not walk the tree (a report does).
+  void KeepNameIndex();
+  void NameChanged(const String& OldName) override;
   // The stem BaseName drops after "Tfrx".
   const Char* FBaseNameSuffix = u"View";
   TfrxComponentStyle FComponentStyle;
 
  private:
   friend class TfrxXMLSerializer;
+  struct TNameIndex;
+  // Adds this object's subtree to, or takes it out of, the name indexes of its ancestors.
+  void IndexSubtree(bool Add);
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TListOf<TfrxComponent>> FObjects;
   std::unique_ptr<TListOf<TfrxComponent>> FAllObjects;
@@ -183,6 +190,8 @@ class TfrxComponent : public TComponent {
   bool FVisible = true;
   String FDescription;
   bool FAncestor = false;
+  // The descendants by name, case ignored; see KeepNameIndex.
+  std::unique_ptr<TNameIndex> FNameIndex;
 };
 
 // How C differs from Ref: geometry, visibility, font (when C has its own), ParentFont and Tag,

@@ -26,6 +26,8 @@ class TfrxPage : public TfrxComponent {
 class TfrxReportPage : public TfrxPage {
   TESSOR_CLASS(TfrxReportPage, TfrxPage)
  public:
+  // Hears only of the components it refers to, each registered with FreeNotification.
+  TESSOR_FREE_NOTIFIED_ONLY(TfrxReportPage);
   // Portrait A4 (paper id 9), automatic bins, one page, the background transparent.
   explicit TfrxReportPage(TComponent* AOwner);
   // A subreport showing the page loses it.

@@ -101,7 +101,7 @@ bool TfrxView::IsDataField() const { return FDataSet && !FDataField.empty(); }
 void TfrxView::SetDataSet(TfrxDataSet* Value) {
   FDataSet = Value;
   FDataSetName = Value ? Value->UserName() : String();
-  // Told when a data set of another owner goes away.
+  // Told when the data set goes away (this class hears of no other).
   if (Value) Value->FreeNotification(this);
 }
 

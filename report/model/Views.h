@@ -107,6 +107,8 @@ class TfrxFrame : public TPersistent {
 class TfrxView : public TfrxReportComponent {
   TESSOR_CLASS(TfrxView, TfrxReportComponent)
  public:
+  // Hears only of the components it refers to, each registered with FreeNotification.
+  TESSOR_FREE_NOTIFIED_ONLY(TfrxView);
   // Printed copies are recorded with all their attributes unless the class knows better.
   explicit TfrxView(TComponent* AOwner);
   ~TfrxView() override;

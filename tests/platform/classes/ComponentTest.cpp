@@ -1,6 +1,7 @@
 // TComponent: ownership, names, notifications, free notifications across owners, states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -60,10 +61,45 @@ class TRenamer : public TWatcher {
   void ForceName(const String& NewName) { ChangeName(NewName); }
 };
 
+// A watcher that hears only of the components it registered with FreeNotification. (Its
+// ancestors must not hear the news themselves, or it would hear it for them.)
+class TQuietWatcher : public TComponent {
+  TESSOR_CLASS(TQuietWatcher, TComponent)
+ public:
+  TESSOR_FREE_NOTIFIED_ONLY(TQuietWatcher);
+  using TComponent::TComponent;
+  TComponent* Watched = nullptr;
+  void Watch(TComponent* C) {
+    Watched = C;
+    C->FreeNotification(this);
+  }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    GEvents.push_back({Name(), AComponent, Operation});
+    if (Operation == opRemove && AComponent == Watched) Watched = nullptr;
+    TComponent::Notification(AComponent, Operation);
+  }
+};
+
+// Its descendant overrides Notification again without saying the same: it hears everything.
+class TLoudWatcher : public TQuietWatcher {
+  TESSOR_CLASS(TLoudWatcher, TQuietWatcher)
+ public:
+  using TQuietWatcher::TQuietWatcher;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TQuietWatcher::Notification(AComponent, Operation);
+  }
+};
+
 }  // namespace
 
 TESSOR_IMPLEMENT_CLASS(TWatcher, TComponent)
 TESSOR_IMPLEMENT_CLASS(TRenamer, TWatcher)
+TESSOR_IMPLEMENT_CLASS(TQuietWatcher, TComponent)
+TESSOR_IMPLEMENT_CLASS(TLoudWatcher, TQuietWatcher)
 
 namespace {
 
@@ -488,6 +524,102 @@ TEST_F(ComponentTest, ArrivalsReachTheComponentsThatListenAtAnyDepth) {
   GEvents.clear();
   auto* y = new TComponent(&form);
   EXPECT_EQ(HeardArrival(y), (std::vector<String>{u"A", u"Moved", u"Inner", u"B"}));
+}
+
+// A component that hears only what it registered for learns of those components leaving (freed
+// or moved to another owner) and of nothing else; each receiver hears of a removal once.
+TEST_F(ComponentTest, FreeNotifiedOnlyComponentsHearJustWhatTheyRegisteredFor) {
+  TComponent form(nullptr), other(nullptr);
+  auto* quiet = new TQuietWatcher(&form);
+  quiet->SetName(u"Quiet");
+  auto* loud = new TLoudWatcher(&form);
+  loud->SetName(u"Loud");
+  auto* plain = Make(&form, u"Plain");
+  auto* target = Make(&form, u"Target");
+  auto* bystander = Make(&form, u"Bystander");
+  quiet->Watch(target);
+  plain->Watched = target;
+  target->FreeNotification(plain);
+
+  GEvents.clear();
+  auto* late = new TComponent(&form);
+  EXPECT_EQ(HeardArrival(late), (std::vector<String>{u"Bystander", u"Target", u"Plain", u"Loud"}));
+  GEvents.clear();
+  delete bystander;
+  EXPECT_FALSE(Heard(u"Quiet", bystander, opRemove));
+  EXPECT_TRUE(Heard(u"Loud", bystander, opRemove));
+
+  GEvents.clear();
+  delete target;
+  EXPECT_EQ(quiet->Watched, nullptr);
+  EXPECT_EQ(plain->Watched, nullptr);
+  auto count = [&](const String& Receiver) {
+    return std::count_if(GEvents.begin(), GEvents.end(), [&](const TEvent& e) { return e.Receiver == Receiver; });
+  };
+  EXPECT_EQ(count(u"Quiet"), 1);
+  EXPECT_EQ(count(u"Plain"), 1);
+
+  // Moved to another owner, a watched component is gone for the watchers of its first one.
+  auto* mover = Make(&form, u"Mover");
+  quiet->Watch(mover);
+  GEvents.clear();
+  other.InsertComponent(mover);
+  EXPECT_EQ(quiet->Watched, nullptr);
+  EXPECT_EQ(count(u"Quiet"), 1);
+  // The registration ended with it: freeing it later tells the watcher nothing more.
+  GEvents.clear();
+  delete mover;
+  EXPECT_EQ(count(u"Quiet"), 0);
+
+  // One watched by many, freed after some of them.
+  std::vector<TQuietWatcher*> many;
+  auto* shared = Make(&form, u"Shared");
+  for (int i = 0; i < 50; ++i) {
+    many.push_back(new TQuietWatcher(&form));
+    many.back()->Watch(shared);
+  }
+  for (int i = 0; i < 50; i += 2) delete many[size_t(i)];
+  delete shared;
+  for (int i = 1; i < 50; i += 2) EXPECT_EQ(many[size_t(i)]->Watched, nullptr) << i;
+}
+
+// Freeing components out of order leaves the owner's list in order, searchable and indexable.
+TEST_F(ComponentTest, ManyFreesInAnyOrderKeepTheListRight) {
+  TComponent owner(nullptr);
+  std::vector<TWatcher*> items;
+  for (int i = 0; i < 200; ++i) items.push_back(Make(&owner, u"Item" + IntToStr(i)));
+  std::vector<int> kept;
+  for (int i = 0; i < 200; ++i) {
+    if (i % 3 == 0 || i == 199) {
+      delete items[size_t(i)];
+      items[size_t(i)] = nullptr;
+    } else {
+      kept.push_back(i);
+    }
+    if (i == 100) {
+      // Reads between the frees see the list as it is.
+      EXPECT_EQ(owner.Components(0), items[1]);
+      EXPECT_EQ(items[100]->ComponentIndex(), 66);
+    }
+  }
+  ASSERT_EQ(owner.ComponentCount(), Integer(kept.size()));
+  for (size_t k = 0; k < kept.size(); ++k) {
+    EXPECT_EQ(owner.Components(Integer(k)), items[size_t(kept[k])]);
+    EXPECT_EQ(items[size_t(kept[k])]->ComponentIndex(), Integer(k));
+  }
+  EXPECT_EQ(owner.FindComponent(u"item3"), nullptr);
+  EXPECT_EQ(owner.FindComponent(u"ITEM4"), items[4]);
+  items[4]->SetComponentIndex(Integer(kept.size()) - 1);
+  EXPECT_EQ(owner.Components(Integer(kept.size()) - 1), items[4]);
+  EXPECT_EQ(items[5]->ComponentIndex(), 2);
+  delete items[4];
+  auto* added = Make(&owner, u"Added");
+  EXPECT_EQ(added->ComponentIndex(), Integer(kept.size()) - 1);
+  GDestroyed.clear();
+  owner.DestroyComponents();
+  EXPECT_EQ(owner.ComponentCount(), 0);
+  EXPECT_EQ(GDestroyed.front(), u"Added");
+  EXPECT_EQ(GDestroyed.back(), u"Item1");
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -265,6 +267,67 @@ TEST(SafeFileStream, ALinkStaysALink) {
   s.Commit();
   EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
   EXPECT_EQ(TestSupport::ReadFile(dir / "real.txt"), "new");
+}
+
+// Only a regular file is replaced: a FIFO, a folder or a socket in the target's place (or at the
+// end of its links) is refused with the path and what is there, and stays as it was. A device
+// node is refused the same way (not tried here: tests write to no device).
+TEST(SafeFileStream, ATargetThatIsNotARegularFileIsRefused) {
+  TestSupport::TempDir dir;
+  const fs::path fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ErrorOf([&] { TSafeFileStream s(Name(fifo)); }),
+            "EFCreateError: Cannot create file \"" + fifo.string() +
+                "\". It is a FIFO (named pipe), not a regular file.");
+  fs::create_symlink("pipe", dir / "to-pipe");
+  EXPECT_EQ(ErrorOf([&] { TSafeFileStream s(Name(dir / "to-pipe")); }),
+            "EFCreateError: Cannot create file \"" + (dir / "to-pipe").string() + "\". \"" + fifo.string() +
+                "\" is a FIFO (named pipe), not a regular file.");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+  EXPECT_TRUE(fs::is_symlink(dir / "to-pipe"));
+  EXPECT_EQ(ErrorOf([&] { TSafeFileStream s(Name(dir.path())); }),
+            "EFCreateError: Cannot create file \"" + dir.path().string() + "\". It is a folder, not a regular file.");
+  // A loop of links leads to no file.
+  fs::create_symlink("loop-b", dir / "loop-a");
+  fs::create_symlink("loop-a", dir / "loop-b");
+  EXPECT_NE(ErrorOf([&] { TSafeFileStream s(Name(dir / "loop-a")); }).find("symbolic links"), std::string::npos);
+  // Nothing was left beside them.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 4);
+
+  // Something else put in the target's place before the commit is not replaced either.
+  const fs::path target = dir / "doc";
+  TSafeFileStream s(Name(target));
+  s.WriteBuffer("data", 4);
+  ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+  EXPECT_EQ(ErrorOf([&] { s.Commit(); }), "EWriteError: Cannot write file \"" + target.string() + "\". \"" +
+                                              target.string() + "\" is a FIFO (named pipe), not a regular file.");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(target)));
+}
+
+// A write that the system refuses names the file and the system's reason.
+TEST(SafeFileStream, AFailedWriteNamesTheFileAndTheReason) {
+  TestSupport::TempDir dir;
+  const fs::path target = dir / "big.bin";
+  TSafeFileStream s(Name(target));
+  // A file size limit makes the system refuse the write (EFBIG) instead of stopping the process.
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string error = ErrorOf([&] {
+    std::string block(4096, 'x');
+    s.WriteBuffer(block.data(), Int64(block.size()));
+    s.WriteBuffer(block.data(), Int64(block.size()));
+  });
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error.rfind("EWriteError: Cannot write file \"" + target.string() + "\". ", 0), 0u) << error;
+  EXPECT_GT(error.size(), ("EWriteError: Cannot write file \"" + target.string() + "\". ").size()) << error;
+  EXPECT_FALSE(fs::exists(target));
 }
 
 // ---------------------------------------------------------------------------------------------

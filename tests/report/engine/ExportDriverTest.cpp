@@ -166,10 +166,23 @@ TEST(ExportDriver, EmptyStoreRefusedDialogAndRefusedStart) {
     EXPECT_EQ(f.Calls, (Calls{"dialog"}));
   }
   {
+    // A filter with a file that refuses to start ends the export quietly.
     TRecordingFilter f(nullptr);
+    f.SetFileName(u"out.dat");
     f.StartResult = false;
     EXPECT_TRUE(r.Pages()->Export(&f));
     EXPECT_EQ(f.Calls, (Calls{"begin", "start"}));
+    EXPECT_EQ(r.Report->Errors()->Count(), 0);
+  }
+  {
+    // Without a file name or stream nothing can be written: a failure with a message, not a
+    // success.
+    TRecordingFilter f(nullptr);
+    f.StartResult = false;
+    EXPECT_FALSE(r.Pages()->Export(&f));
+    EXPECT_EQ(f.Calls, (Calls{"begin", "start"}));
+    ASSERT_EQ(r.Report->Errors()->Count(), 1);
+    EXPECT_NE(r.Report->Errors()->Text().find(u"no file name"), String::npos);
   }
 }
 

@@ -111,6 +111,180 @@ TEST_F(ReportComponentsTest, NamesAreUniqueInTheReport) {
   EXPECT_EQ(m4->Name(), u"TTestMemo4");
 }
 
+// The report keeps its objects' names at hand; what it answers follows every way a name comes
+// or goes: renames, frees, moves between parents and reports, loading, copying and clearing.
+TEST_F(ReportComponentsTest, NamesStayUniqueThroughRenamesFreesMovesAndLoads) {
+  TfrxReport report(nullptr);
+  auto* page = new TTestPage(&report);
+  page->SetName(u"Page1");
+  auto* band = new TTestBand(page);
+  band->SetName(u"Band1");
+  std::vector<TTestMemo*> memos;
+  for (int i = 1; i <= 40; ++i) {
+    memos.push_back(new TTestMemo(band));
+    memos.back()->SetName(u"Memo" + IntToStr(i));
+  }
+  EXPECT_EQ(report.FindObject(u"MEMO40"), memos[39]);
+  EXPECT_THROW(memos[1]->SetName(u"memo1"), EDuplicateName);
+  EXPECT_THROW(memos[1]->SetName(u"BAND1"), EDuplicateName);
+  EXPECT_EQ(memos[1]->Name(), u"Memo2");
+
+  // A rename frees the old name and takes the new one.
+  memos[0]->SetName(u"Total");
+  EXPECT_EQ(report.FindObject(u"memo1"), nullptr);
+  EXPECT_EQ(report.FindObject(u"total"), memos[0]);
+  EXPECT_THROW(memos[1]->SetName(u"TOTAL"), EDuplicateName);
+  memos[1]->SetName(u"mEMO1");
+  EXPECT_EQ(report.FindObject(u"Memo1"), memos[1]);
+  memos[1]->SetName(String());
+  EXPECT_EQ(report.FindObject(u"Memo1"), nullptr);
+
+  // A freed object's name is free again, with those of its children.
+  delete memos[0];
+  EXPECT_EQ(report.FindObject(u"Total"), nullptr);
+  memos[2]->SetName(u"total");
+  EXPECT_EQ(report.FindObject(u"TOTAL"), memos[2]);
+  auto* sub = new TTestMemo(memos[3]);
+  sub->SetName(u"Inner");
+  delete memos[3];
+  EXPECT_EQ(report.FindObject(u"inner"), nullptr);
+  EXPECT_EQ(report.FindObject(u"memo4"), nullptr);
+
+  // A band taken out of the tree takes its names along; put back, they count again.
+  auto* loose = new TTestBand(page);
+  loose->SetName(u"Loose");
+  auto* looseMemo = new TTestMemo(loose);
+  looseMemo->SetName(u"Kept");
+  loose->SetParent(nullptr);
+  EXPECT_EQ(report.FindObject(u"kept"), nullptr);
+  EXPECT_EQ(report.FindObject(u"loose"), nullptr);
+  loose->SetParent(page);
+  EXPECT_EQ(report.FindObject(u"KEPT"), looseMemo);
+  EXPECT_THROW(memos[5]->SetName(u"kept"), EDuplicateName);
+
+  // Moved into another report, an object is named there.
+  TfrxReport other(nullptr);
+  auto* otherPage = new TTestPage(&other);
+  loose->SetParent(otherPage);
+  EXPECT_EQ(report.FindObject(u"Kept"), nullptr);
+  EXPECT_EQ(other.FindObject(u"kept"), looseMemo);
+  auto* otherMemo = new TTestMemo(otherPage);
+  EXPECT_THROW(otherMemo->SetName(u"KEPT"), EDuplicateName);
+  EXPECT_THROW(looseMemo->SetName(u"Memo7"), EDuplicateName);  // still owned here, named there
+  looseMemo->SetName(u"Kept2");
+  EXPECT_EQ(other.FindObject(u"KEPT2"), looseMemo);
+  delete loose;
+  EXPECT_EQ(other.FindObject(u"Kept2"), nullptr);
+
+  // Names read back from report XML are checked alike; a copy has its own names.
+  TMemoryStream ms;
+  report.SaveToStream(&ms);
+  TfrxReport loaded(nullptr);
+  ms.SetPosition(0);
+  loaded.LoadFromStream(&ms);
+  EXPECT_EQ(loaded.Errors()->Count(), 0);
+  auto* loadedMemo = dynamic_cast<TTestMemo*>(loaded.FindObject(u"memo40"));
+  ASSERT_NE(loadedMemo, nullptr);
+  EXPECT_THROW(loadedMemo->SetName(u"TOTAL"), EDuplicateName);
+  TfrxReport copy(nullptr);
+  copy.AssignAll(&loaded);
+  EXPECT_NE(copy.FindObject(u"Memo40"), nullptr);
+  EXPECT_NE(copy.FindObject(u"Memo40"), loadedMemo);
+  EXPECT_THROW(copy.FindObject(u"Memo40")->SetName(u"total"), EDuplicateName);
+  auto* fresh = new TTestMemo(copy.FindObject(u"Band1"));
+  fresh->CreateUniqueName();
+  EXPECT_EQ(fresh->Name(), u"TTestMemo1");
+  copy.Clear();
+  EXPECT_EQ(copy.FindObject(u"Memo40"), nullptr);
+  auto* again = new TTestPage(&copy);
+  again->SetName(u"Memo40");
+  EXPECT_EQ(copy.FindObject(u"memo40"), again);
+
+  // A name given twice without the checks: the first in tree order is found, and once one of
+  // them goes the other still is.
+  auto* twin = new TTestMemo(band);
+  twin->TComponent::SetName(u"Twin");
+  auto* early = new TTestBand(nullptr);
+  auto* twin2 = new TTestMemo(early);
+  twin2->SetName(u"TWIN");
+  early->SetParent(page);
+  page->Objects()->Move(page->Objects()->IndexOf(early), 0);
+  EXPECT_EQ(report.FindObject(u"twin"), twin2);
+  delete early;
+  EXPECT_EQ(report.FindObject(u"twin"), twin);
+}
+
+// Objects of a report hear only of the objects they refer to, yet each reference is cleared
+// when its target goes: freed, or freed with its report.
+TEST_F(ReportComponentsTest, ReferencesAreClearedWhenTheirTargetIsFreed) {
+  TfrxReport report(nullptr);
+  auto* page = new TfrxReportPage(&report);
+  auto* band = new TfrxMasterData(page);
+  auto* child = new TfrxChild(page);
+  band->SetChild(child);
+  auto* data = new TfrxUserDataSet(&report);
+  band->SetDataSet(data);
+  page->SetDataSet(data);
+  report.SetDataSet(data);
+  std::vector<TTestMemo*> memos;
+  for (int i = 0; i < 60; ++i) {
+    memos.push_back(new TTestMemo(band));
+    memos.back()->SetDataSet(data);
+  }
+  memos[0]->SetFlowTo(memos[1]);
+  auto* subPage = new TfrxReportPage(&report);
+  auto* subreport = new TfrxSubreport(band);
+  subreport->SetPage(subPage);
+  // A data set of no report, and one the views stop referring to before it goes.
+  auto* global = new TfrxUserDataSet(nullptr);
+  memos[2]->SetDataSet(global);
+  auto* dropped = new TfrxUserDataSet(&report);
+  memos[3]->SetDataSet(dropped);
+  memos[3]->SetDataSet(data);
+
+  delete memos[1];
+  EXPECT_EQ(memos[0]->FlowTo(), nullptr);
+  delete child;
+  EXPECT_EQ(band->Child(), nullptr);
+  delete subPage;
+  EXPECT_EQ(subreport->Page(), nullptr);
+  delete global;
+  EXPECT_EQ(memos[2]->DataSet(), nullptr);
+  delete dropped;
+  EXPECT_EQ(memos[3]->DataSet(), data);
+
+  // Half the views go first; the data set then leaves the others and the band without it.
+  for (int i = 59; i >= 30; --i) delete memos[size_t(i)];
+  delete data;
+  EXPECT_EQ(band->DataSet(), nullptr);
+  EXPECT_EQ(page->DataSet(), nullptr);
+  EXPECT_EQ(report.DataSet(), nullptr);
+  for (int i = 3; i < 30; ++i) EXPECT_EQ(memos[size_t(i)]->DataSet(), nullptr) << i;
+
+  // The other way round: a page whose subreport goes no longer has one.
+  auto* page2 = new TfrxReportPage(&report);
+  auto* sub2 = new TfrxSubreport(band);
+  sub2->SetPage(page2);
+  EXPECT_EQ(page2->SubReport(), sub2);
+  delete sub2;
+  EXPECT_EQ(page2->SubReport(), nullptr);
+
+  // A report freed with objects referring to each other and to a data set of another owner.
+  auto* globalData = new TfrxUserDataSet(nullptr);
+  {
+    TfrxReport doomed(nullptr);
+    auto* p = new TfrxReportPage(&doomed);
+    auto* b = new TfrxMasterData(p);
+    for (int i = 0; i < 30; ++i) (new TTestMemo(b))->SetDataSet(globalData);
+    b->SetDataSet(globalData);
+    auto* first = new TTestMemo(b);
+    auto* last = new TTestMemo(p);
+    first->SetFlowTo(last);
+  }
+  // The data set no longer tells the freed views of its own end.
+  delete globalData;
+}
+
 TEST_F(ReportComponentsTest, AllObjectsIsPreOrderAndFindObjectIgnoresCase) {
   TfrxReport report(nullptr);
   auto* page = new TTestPage(&report);
