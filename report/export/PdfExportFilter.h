@@ -11,7 +11,6 @@
 #include "platform/classes/Streams.h"
 #include "report/export/PdfSecurity.h"
 #include "report/model/EngineInterfaces.h"
-#include "report/model/MemoText.h"
 #include "report/model/Views.h"
 
 TESSOR_ENUM_INFO(TfrxPDFEncBit, ePrint, eModify, eCopy, eAnnot)
@@ -152,9 +151,10 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // The lines ruled under each text line of the memo (Underlines).
   void DrawMemoRuledLines(const TMemoBox& Box, const String Coords[6]);
   void DrawMemoLines(const TMemoBox& Box);
-  // Where the text line Index of Count, W pixels wide, aligned as HAlign says, starts (PDF units).
-  void MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer Count, Extended W, Integer Size,
-                      TfrxHAlign HAlign, Extended& X, Extended& Y) const;
+  // Where the text line Index of Count, W pixels wide, starts (PDF units); Marks are the line's
+  // paragraph marks (a justified paragraph's last line stands on its reading side).
+  void MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer Count, Integer Marks, Extended W, Integer Size,
+                      Extended& X, Extended& Y) const;
   // Text is the line's source text; Extra (points) is spread over its spaces (justified lines).
   void DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine& Shaped, const String& Text, Integer Size,
                      const String& ColorText, Extended X, Extended Y, Extended Extra = 0);

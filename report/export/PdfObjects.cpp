@@ -136,6 +136,14 @@ class TPdfDrawLocks {
   TfrxDrawText* FDrawer;
 };
 
+// How a line of the memo is aligned: a justified paragraph's last line stands on its reading
+// side, as the preview shows it.
+TfrxHAlign LineAlign(TfrxCustomMemoView* Memo, Integer Marks) {
+  const TfrxHAlign align = Memo->HAlign();
+  if (align == haBlock && (Marks & 2)) return Memo->RTLReading() ? haRight : haLeft;
+  return align;
+}
+
 String GlyphHexText(const std::vector<Word>& Glyphs, size_t From, size_t To) {
   String s = u"<";
   for (size_t i = From; i < To; ++i) s += Hex4(Glyphs[i]);
@@ -329,11 +337,9 @@ void TfrxPDFExport::DrawMemoLines(const TMemoBox& Box) {
     one.Add(line);
     drawer->SetText(&one);
     const Extended w = drawer->CalcWidth();
-    // A justified paragraph's last line stands on its reading side, as the preview shows it.
-    TfrxHAlign align = Memo->HAlign();
-    if (align == haBlock && (marks[size_t(i)] & 2)) align = Memo->RTLReading() ? haRight : haLeft;
+    const TfrxHAlign align = LineAlign(Memo, marks[size_t(i)]);
     Extended x, y;
-    MemoLineOrigin(Box, i, count, w, size, align, x, y);
+    MemoLineOrigin(Box, i, count, marks[size_t(i)], w, size, x, y);
     if (align == haRight) x += spacing;
     const TfrxPDFShapedLine shaped = pdfFont->RemapString(line, Memo->RTLReading());
     // The other lines of a justified paragraph fill the text's width, the room left spread
@@ -354,10 +360,11 @@ void TfrxPDFExport::DrawMemoLines(const TMemoBox& Box) {
   }
 }
 
-void TfrxPDFExport::MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer Count, Extended W,
-                                   Integer Size, TfrxHAlign hAlign, Extended& X, Extended& Y) const {
+void TfrxPDFExport::MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer Count, Integer Marks, Extended W,
+                                   Integer Size, Extended& X, Extended& Y) const {
   TfrxCustomMemoView* Memo = Box.Memo;
   const Extended LH = Box.LineHeight;
+  const TfrxHAlign hAlign = LineAlign(Memo, Marks);
   const TfrxVAlign vAlign = Memo->VAlign();
   if (Box.Rotation < 1) {
     const Extended g = Index == 0 ? Memo->ParagraphGap() : 0;
