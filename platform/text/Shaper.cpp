@@ -1,4 +1,5 @@
 #include "platform/text/internal/Shaper.h"
+#include "platform/text/BidiClass.h"
 
 #include <fribidi.h>
 #include <hb-ot.h>
@@ -985,4 +986,18 @@ void SetCharAdvances(TShapedLine& Line, std::span<const Integer> Dx) {
   Integer pen = 0;
   for (TGlyphRun& run : Line.Runs) LayoutRun(run, Dx, Line, pen);
   Line.Width = pen;
+}
+
+TBidiStrength CharBidiStrength(char32_t Ch) {
+  switch (fribidi_get_bidi_type(static_cast<FriBidiChar>(Ch))) {
+    case FRIBIDI_TYPE_LTR: return TBidiStrength::Left;
+    case FRIBIDI_TYPE_RTL:
+    case FRIBIDI_TYPE_AL: return TBidiStrength::Right;
+    case FRIBIDI_TYPE_EN:
+    case FRIBIDI_TYPE_AN:
+    case FRIBIDI_TYPE_ES:
+    case FRIBIDI_TYPE_ET:
+    case FRIBIDI_TYPE_CS: return TBidiStrength::Number;
+    default: return TBidiStrength::Neutral;
+  }
 }

@@ -218,6 +218,8 @@ void TfrxPDFExport::StartPage(TfrxReportPage* Page, Integer Index) {
   FMarginLeft = 0;
   FMarginTop = 0;
   OutStream = std::make_unique<TMemoryStream>();
+  FPageLines.clear();
+  FPageLetterBalance = 0;
   if (Page->Color() != clNone) PageBackgroundPath(Page);
 }
 
@@ -231,6 +233,7 @@ void TfrxPDFExport::FinishPage(TfrxReportPage*, Integer) {
   const Integer c = AddObject();
   WriteLineA(pdf, PDFObjectHeader(c));
   WriteA(pdf, "<< ");
+  SettlePageText();
   TMemoryStream* content = OutStream.get();
   content->SetPosition(0);
   if (FCompressed) {

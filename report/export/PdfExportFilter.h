@@ -151,11 +151,16 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // The lines ruled under each text line of the memo (Underlines).
   void DrawMemoRuledLines(const TMemoBox& Box, const String Coords[6]);
   void DrawMemoLines(const TMemoBox& Box);
-  // Where the text line Index of Count, W pixels wide, starts (PDF units).
-  void MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer Count, Extended W, Integer Size,
+  // Where the text line Index of Count, W pixels wide, starts (PDF units); Marks are the line's
+  // paragraph marks (a justified paragraph's last line stands on its reading side).
+  void MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer Count, Integer Marks, Extended W, Integer Size,
                       Extended& X, Extended& Y) const;
-  void DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine& Shaped, Integer Size,
-                     const String& ColorText, Extended X, Extended Y);
+  // Text is the line's source text; Extra (points) is spread over its spaces (justified lines).
+  void DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine& Shaped, const String& Text, Integer Size,
+                     const String& ColorText, Extended X, Extended Y, Extended Extra = 0);
+  // Gives the page's text lines their text for extractors, once the page's reading direction is
+  // known (when the page is complete).
+  void SettlePageText();
   // An underline or strike-out rule of a text line.
   void StrokeTextRule(const String& ColorText, Integer Size, Extended X, Extended Y, Extended Length);
   void DrawLine(TfrxCustomLineView* Line, const String Coords[6]);
@@ -207,6 +212,15 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   Extended FWidth = 0, FHeight = 0;
   Extended FMarginLeft = 0, FMarginTop = 0;
   std::unique_ptr<TMemoryStream> OutStream;
+  // The text lines drawn on the page: where in OutStream a span carrying their text would open
+  // and close, their source text and the text their glyphs give.
+  struct TPageTextLine {
+    Int64 SpanAt, EndAt;
+    String Text, Visual;
+    bool GlyphsFallShort;
+  };
+  std::vector<TPageTextLine> FPageLines;
+  Integer FPageLetterBalance = 0;
   std::unique_ptr<TMemoryStream> FAnnots;
   bool FProtection = false;
   TfrxPDFSecurity FSecurity;

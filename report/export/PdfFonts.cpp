@@ -413,6 +413,7 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
         if (!font->AddGlyph(g, adv, texts[size_t(k)])) Line.NeedsActualText = true;
         piece.Glyphs.push_back(g);
         piece.Advances.push_back(adv);
+        piece.Spaces.push_back(texts[size_t(k)] == u" " || texts[size_t(k)] == u"\u00A0");
       }
     }
   }

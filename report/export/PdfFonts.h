@@ -31,6 +31,8 @@ struct TfrxPDFGlyphPiece {
   std::vector<Word> Glyphs;
   // Advance of each glyph where it stands, in 1/1000 em (kerning and joining included).
   std::vector<Integer> Advances;
+  // Which glyphs are spaces (a justified line widens them).
+  std::vector<bool> Spaces;
 };
 
 // A line as glyph pieces, left to right, and whether the glyphs' character mapping alone gives

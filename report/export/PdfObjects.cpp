@@ -1,6 +1,7 @@
 // Drawing of report views into a PDF page: memo text as shaped glyphs, lines with arrow heads,
 // shapes, frames, fills and drop shadows as vector paths, every other view as an inline JPEG
 // image, and the view's link as a link annotation.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "report/engine/PreparedPages.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/PdfFonts.h"
+#include "report/export/PdfTextOrder.h"
 #include "report/model/LineView.h"
 #include "report/model/MemoViews.h"
 #include "report/model/Report.h"
@@ -134,6 +136,14 @@ class TPdfDrawLocks {
   TfrxDrawText* FDrawer;
 };
 
+// How a line of the memo is aligned: a justified paragraph's last line stands on its reading
+// side, as the preview shows it.
+TfrxHAlign LineAlign(TfrxCustomMemoView* Memo, Integer Marks) {
+  const TfrxHAlign align = Memo->HAlign();
+  if (align == haBlock && (Marks & 2)) return Memo->RTLReading() ? haRight : haLeft;
+  return align;
+}
+
 String GlyphHexText(const std::vector<Word>& Glyphs, size_t From, size_t To) {
   String s = u"<";
   for (size_t i = From; i < To; ++i) s += Hex4(Glyphs[i]);
@@ -142,22 +152,26 @@ String GlyphHexText(const std::vector<Word>& Glyphs, size_t From, size_t To) {
 }
 
 // The show operator of a piece: glyphs whose advance here differs from their recorded width
-// (kerning) are moved into place.
-String GlyphShowText(const TfrxPDFGlyphPiece& Piece) {
+// (kerning) are moved into place, and each space moves the rest of the line on by SpaceShift
+// (thousandths of an em: a justified line's room spread over its spaces).
+String GlyphShowText(const TfrxPDFGlyphPiece& Piece, Extended SpaceShift) {
   String tj;
   bool adjusted = false;
   size_t from = 0;
-  for (size_t k = 0; k < Piece.Glyphs.size(); ++k) {
+  const size_t n = Piece.Glyphs.size();
+  for (size_t k = 0; k < n; ++k) {
     const Integer recorded = Piece.Font->WidthOf(Piece.Glyphs[k]);
     const Integer diff = recorded - Piece.Advances[k];
-    if (diff != 0 && k + 1 < Piece.Glyphs.size()) {
-      tj += GlyphHexText(Piece.Glyphs, from, k + 1) + u" " + IntToStr(diff) + u" ";
+    const bool spread = SpaceShift != 0 && k < Piece.Spaces.size() && Piece.Spaces[k];
+    if (spread || (diff != 0 && k + 1 < n)) {
+      tj += GlyphHexText(Piece.Glyphs, from, k + 1) + u" " + (spread ? PDFNumber(diff - SpaceShift) : IntToStr(diff)) +
+            u" ";
       from = k + 1;
       adjusted = true;
     }
   }
-  if (!adjusted) return GlyphHexText(Piece.Glyphs, 0, Piece.Glyphs.size()) + u" Tj";
-  tj += GlyphHexText(Piece.Glyphs, from, Piece.Glyphs.size());
+  if (!adjusted) return GlyphHexText(Piece.Glyphs, 0, n) + u" Tj";
+  if (from < n) tj += GlyphHexText(Piece.Glyphs, from, n);
   return u"[" + tj + u"] TJ";
 }
 
@@ -311,7 +325,8 @@ void TfrxPDFExport::DrawMemoLines(const TMemoBox& Box) {
   WriteLine(s, colorText + u" rg");
   const Extended spacing = Memo->CharSpacing() * 0.75L;
   if (spacing != 0) WriteLine(s, PDFNumber(spacing) + u" Tc");
-  const Extended cs = Memo->HAlign() == haRight ? spacing : 0;
+  std::vector<Integer> marks;
+  for (Integer i = 0; i < drawer->LineCount(); ++i) marks.push_back(drawer->LineMarks(i));
   drawer->SetGaps(0, Memo->CharSpacing(), Memo->LineSpacing());
   const Integer count = Integer(lines.size());
   TStringList one;
@@ -322,22 +337,34 @@ void TfrxPDFExport::DrawMemoLines(const TMemoBox& Box) {
     one.Add(line);
     drawer->SetText(&one);
     const Extended w = drawer->CalcWidth();
+    const TfrxHAlign align = LineAlign(Memo, marks[size_t(i)]);
     Extended x, y;
-    MemoLineOrigin(Box, i, count, w, size, x, y);
-    x += cs;
-    DrawGlyphLine(pdfFont, pdfFont->RemapString(line, Memo->RTLReading()), size, colorText, x, y);
+    MemoLineOrigin(Box, i, count, marks[size_t(i)], w, size, x, y);
+    if (align == haRight) x += spacing;
+    const TfrxPDFShapedLine shaped = pdfFont->RemapString(line, Memo->RTLReading());
+    // The other lines of a justified paragraph fill the text's width, the room left spread
+    // over their spaces.
+    Extended extra = 0;
+    if (align == haBlock && Box.Rotation < 1) {
+      const Extended room = Box.BW - 2 * Memo->GapX() - (i == 0 ? Memo->ParagraphGap() : 0);
+      size_t glyphs = 0;
+      for (const TfrxPDFGlyphPiece& piece : shaped.Pieces) glyphs += piece.Glyphs.size();
+      extra = room * 0.75L - (shaped.Width() * Extended(size) / 1000 + spacing * Extended(glyphs));
+    }
+    DrawGlyphLine(pdfFont, shaped, line, size, colorText, x, y, extra);
     const TFontStyles st = font->Style();
     // Solid, whatever dash a shape or line drawn before left set.
-    if (st.Contains(fsUnderline)) StrokeTextRule(colorText, size, x, y - 0.12L * size, w * 0.75L);
-    if (st.Contains(fsStrikeOut)) StrokeTextRule(colorText, size, x, y + 0.28L * size, w * 0.75L);
+    const Extended length = w * 0.75L + extra;
+    if (st.Contains(fsUnderline)) StrokeTextRule(colorText, size, x, y - 0.12L * size, length);
+    if (st.Contains(fsStrikeOut)) StrokeTextRule(colorText, size, x, y + 0.28L * size, length);
   }
 }
 
-void TfrxPDFExport::MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer Count, Extended W,
+void TfrxPDFExport::MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer Count, Integer Marks, Extended W,
                                    Integer Size, Extended& X, Extended& Y) const {
   TfrxCustomMemoView* Memo = Box.Memo;
   const Extended LH = Box.LineHeight;
-  const TfrxHAlign hAlign = Memo->HAlign();
+  const TfrxHAlign hAlign = LineAlign(Memo, Marks);
   const TfrxVAlign vAlign = Memo->VAlign();
   if (Box.Rotation < 1) {
     const Extended g = Index == 0 ? Memo->ParagraphGap() : 0;
@@ -381,8 +408,8 @@ void TfrxPDFExport::MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer C
   Y = -t * 0.75L + 0.4L * Size;
 }
 
-void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine& Shaped, Integer Size,
-                                  const String& ColorText, Extended X, Extended Y) {
+void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine& Shaped, const String& Text,
+                                  Integer Size, const String& ColorText, Extended X, Extended Y, Extended Extra) {
   TStream* s = OutStream.get();
   WriteLine(s, u"BT");
   // A style the family has no face for is drawn as the devices draw it: slanted, or with its
@@ -397,15 +424,11 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine&
     WriteLine(s, ColorText + u" RG");
     WriteLine(s, PDFNumber(face->EmboldenOffset() / face->PixelSize() * Size) + u" w");
   }
-  if (Shaped.NeedsActualText) {
-    // The line's text where its glyphs alone cannot give it back (joined or split clusters),
-    // in the order the characters are shown, as extractors read a line before they put
-    // right-to-left text into reading order.
-    AnsiString span = "/Span << /ActualText <FEFF";
-    for (Char ch : Shaped.VisualText) span += AnsiOf(Hex4(Word(ch)));
-    span += "> >> BDC";
-    WriteLineA(s, span);
-  }
+  const Int64 spanAt = s->Position();
+  Integer spaces = 0;
+  for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces)
+    spaces += Integer(std::count(piece.Spaces.begin(), piece.Spaces.end(), true));
+  const Extended shift = spaces > 0 && Size > 0 ? Extra / spaces * 1000 / Size : 0;
   TfrxPDFFont* current = PdfFont;
   for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces) {
     if (piece.Glyphs.empty()) continue;
@@ -414,11 +437,36 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine&
       WriteLineA(s, piece.Font->Name + " " + std::to_string(Size) + " Tf");
       current = piece.Font;
     }
-    WriteLine(s, GlyphShowText(piece));
+    WriteLine(s, GlyphShowText(piece, shift));
   }
   if (current != PdfFont) WriteLineA(s, PdfFont->Name + " " + std::to_string(Size) + " Tf");
-  if (Shaped.NeedsActualText) WriteLine(s, u"EMC");
+  FPageLines.push_back(TPageTextLine{spanAt, s->Position(), Text, Shaped.VisualText, Shaped.NeedsActualText});
+  FPageLetterBalance += StrongLetterBalance(Text);
   WriteLine(s, u"ET");
+}
+
+void TfrxPDFExport::SettlePageText() {
+  if (!OutStream || FPageLines.empty()) return;
+  const bool rightToLeft = FPageLetterBalance < 0;
+  auto content = std::make_unique<TMemoryStream>();
+  const char* bytes = static_cast<const char*>(OutStream->Memory());
+  Int64 copied = 0;
+  for (const TPageTextLine& line : FPageLines) {
+    // Glyphs that give back their line as extractors read the page need nothing more.
+    if (!line.GlyphsFallShort && ExtractorReading(line.Visual, rightToLeft) == line.Text) continue;
+    content->WriteBuffer(bytes + copied, line.SpanAt - copied);
+    AnsiString span = "/Span << /ActualText <FEFF";
+    for (Char ch : ExtractorPlacement(line.Text, rightToLeft)) span += AnsiOf(Hex4(Word(ch)));
+    span += "> >> BDC";
+    WriteLineA(content.get(), span);
+    content->WriteBuffer(bytes + line.SpanAt, line.EndAt - line.SpanAt);
+    WriteLineA(content.get(), "EMC");
+    copied = line.EndAt;
+  }
+  if (copied == 0) return;
+  content->WriteBuffer(bytes + copied, OutStream->Size() - copied);
+  OutStream = std::move(content);
+  FPageLines.clear();
 }
 
 void TfrxPDFExport::StrokeTextRule(const String& ColorText, Integer Size, Extended X, Extended Y,

@@ -150,6 +150,57 @@ void TInvoiceReport::Prepare(Integer PageCount, Integer Rows) {
   pages->Finish();
 }
 
+void TInvoiceReport::PrepareLines(const std::vector<String>& Lines, TfrxHAlign Align) {
+  Desc->SetBounds(18, 0, 700, 24);
+  Desc->SetHAlign(Align);
+  Amount->SetText(u"");
+  Amount->SetVisible(false);
+  TfrxPreviewPages* pages = Pages();
+  pages->Initialize();
+  pages->AddSourcePage(Page);
+  pages->BeginPass();
+  const size_t perPage = 36;
+  for (size_t from = 0, page = 0; from < Lines.size(); from += perPage, ++page) {
+    pages->AddPage(Page);
+    Header->SetTop(0);
+    pages->AddObject(Header);
+    for (size_t k = from; k < std::min(Lines.size(), from + perPage); ++k) {
+      Data->SetTop(100 + 24 * Extended(k - from));
+      Desc->SetText(Lines[k]);
+      pages->AddObject(Data);
+    }
+    Footer->SetTop(1000);
+    PageNo->SetText(u"Page " + IntToStr(Integer(page) + 1));
+    pages->AddObject(Footer);
+  }
+  pages->Finish();
+}
+
+size_t EditDistance(const String& A, const String& B) {
+  std::vector<size_t> row(B.size() + 1);
+  for (size_t j = 0; j <= B.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= A.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= B.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (A[i - 1] == B[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[B.size()];
+}
+
+String WithoutMarks(const String& Text, bool NoSpaces) {
+  String out;
+  for (Char c : Text) {
+    if (c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) continue;
+    if (NoSpaces && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == 0xA0)) continue;
+    out += c;
+  }
+  return out;
+}
+
 std::string ExportToBytes(TfrxReport* Report, TfrxPDFExport& Filter) {
   TMemoryStream out;
   Filter.SetShowDialog(false);

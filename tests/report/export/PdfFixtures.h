@@ -44,6 +44,9 @@ struct TInvoiceReport {
 
   // Pages pages of Rows rows.
   void Prepare(Integer PageCount, Integer Rows);
+  // One page per 36 lines, each line alone on its row in a full-width memo read right to left
+  // and aligned right (Align), the header above.
+  void PrepareLines(const std::vector<String>& Lines, TfrxHAlign Align = haRight);
   // Adds to the header a line with arrows, an ellipse, a rounded rectangle and a memo with a
   // dashed frame and a drop shadow.
   void AddDecorations();
@@ -56,6 +59,11 @@ String RowText(Integer Row);
 std::string ExportToBytes(TfrxReport* Report, TfrxPDFExport& Filter);
 // Exports into a file; false when the driver reports failure.
 bool ExportToFile(TfrxReport* Report, TfrxPDFExport& Filter, const std::string& Path);
+
+// The Levenshtein distance between A and B, counted in UTF-16 units.
+size_t EditDistance(const String& A, const String& B);
+// Text without the direction marks an extractor adds (and, with NoSpaces, without white space).
+String WithoutMarks(const String& Text, bool NoSpaces = false);
 
 // Runs a command; its standard output, and its exit code in Code.
 std::string RunTool(const std::string& Command, int* Code = nullptr);

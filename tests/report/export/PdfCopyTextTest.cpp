@@ -1,0 +1,226 @@
+// Copying text out of an exported PDF: mixed Persian, Latin and digit lines read right to left
+// come back from a text extractor as they were typed, numbers, punctuation and spaces where the
+// source has them, in plain and in layout mode; the order extractors apply is checked on its
+// own; justified right-to-left memos stand where the preview draws them.
+#include <cmath>
+#include <sstream>
+
+#include "report/export/PdfTextOrder.h"
+#include "tests/report/export/PdfFixtures.h"
+
+using namespace PdfFixtures;
+
+namespace {
+
+const std::vector<String>& MixedLines() {
+  static const std::vector<String> lines = {
+      u"تلفن: ۱۳۱۴۵-۶۷۸",
+      u"شماره تماس ۰۲۱-۸۸۷۷۶۶۵۵ داخلی ۲۳",
+      u"تاریخ ۱۴۰۳/۰۵/۱۲ ساعت ۱۰:۳۰",
+      u"مبلغ کل 1,250,000 ریال",
+      u"فاکتور شماره 1403/125 صادر شد",
+      u"پرداخت با کارت Visa انجام شد",
+      u"نرم‌افزار Tessor نسخه 2.1",
+      u"(مالیات بر ارزش افزوده ۹٪)",
+      u"قیمت واحد: ۴۵۰٬۰۰۰ تومان",
+      u"کد پستی 13145-678 تهران",
+      u"ایمیل info@example.com برای پشتیبانی",
+      u"سفارش #4521 در تاریخ 2024-03-15",
+      u"تخفیف ۱۰ درصد (فقط امروز)",
+      u"جمع: ۱۲۳٬۴۵۶ + ۷۸۹ = ۱۲۴٬۲۴۵",
+      u"مدل iPhone 15 Pro با گارانتی",
+      u"آدرس: خیابان ولیعصر، پلاک ۱۲، واحد ۳",
+      u"موبایل ۰۹۱۲-۳۴۵-۶۷۸۹",
+      u"وزن خالص 2.5 kg",
+      u"شناسه ملی 10103456789 ثبت شده",
+      u"ساعت کاری ۸ تا ۱۶",
+      u"کالا (کد A-102) موجود است",
+      u"مانده حساب: -۳۵۰٬۰۰۰ ریال",
+      u"فروشگاه «آفتاب» شعبه ۲",
+      u"تحویل در 3 روز کاری",
+      u"شماره حساب 0102-3344-5566-77",
+      u"نسخه PDF این فاکتور",
+      u"بارکد 6260100012345 کالا",
+      u"ارسال با پست پیشتاز (۲ تا ۴ روز)",
+      u"قیمت: $12.50 یا €11",
+      u"می‌توانید از www.example.ir خرید کنید",
+      u"تعداد: ۵ عدد × ۲۰٬۰۰۰ = ۱۰۰٬۰۰۰",
+      u"صفحه ۳ از ۱۲",
+      u"کد تخفیف SALE2024 فعال است",
+      u"تاریخ صدور: 1403/01/15",
+      u"ابعاد 30x40 سانتی‌متر",
+      u"پشتیبانی ۲۴ ساعته: ۰۲۱-۹۱۰۰۰",
+      u"وضعیت: پرداخت شده ✓",
+      u"ساخت کره (Korea) مدل KX-7",
+      u"درصد سود ۱۲.۵٪ سالانه",
+      u"گیرنده: علی رضایی، کد ملی ۰۰۱۲۳۴۵۶۷۸",
+  };
+  return lines;
+}
+
+std::vector<String> OutputLines(const std::string& Utf8) {
+  std::vector<String> out;
+  std::istringstream in(Utf8);
+  std::string line;
+  while (std::getline(in, line)) {
+    String s = WithoutMarks(UTF8Decode(line));
+    while (!s.empty() && (s.back() == u' ' || s.back() == u'\f')) s.pop_back();
+    while (!s.empty() && (s.front() == u' ' || s.front() == u'\f')) s.erase(0, 1);
+    if (!s.empty()) out.push_back(s);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(PdfCopyText, ExtractorOrderIsUndoneForEveryLine) {
+  for (bool rightToLeftPage : {true, false})
+    for (const String& line : MixedLines()) {
+      const String placed = ExtractorPlacement(line, rightToLeftPage);
+      EXPECT_EQ(WithoutMarks(ExtractorReading(placed, rightToLeftPage)), line) << Utf8(line);
+    }
+  // A line's marks follow the page's direction, so they never turn the page around.
+  EXPECT_LT(StrongLetterBalance(ExtractorPlacement(u"ساعت 10 و 20", true)), StrongLetterBalance(u"ساعت 10 و 20"));
+  EXPECT_GT(StrongLetterBalance(ExtractorPlacement(u"Total 12 ریال", false)), StrongLetterBalance(u"Total 12 ریال"));
+  // Placed as shown, numbers inside Persian text come back in reading order on their own, the
+  // hyphen between them too; the space before Persian after a number does not.
+  EXPECT_EQ(ExtractorReading(u"۶۷۸-۱۳۱۴۵", true), u"۶۷۸-۱۳۱۴۵");
+  EXPECT_NE(WithoutMarks(ExtractorReading(u"سامت ۱۲", true)), u"۱۲ تماس");
+}
+
+TEST(PdfCopyText, MixedLinesCopyAsTyped) {
+  REQUIRE_TOOLS("pdftotext", "qpdf");
+  TInvoiceReport r;
+  r.PrepareLines(MixedLines());
+  TfrxPDFExport f(nullptr);
+  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "mixed-lines.pdf").string();
+  ASSERT_TRUE(ExportToFile(r.Report.get(), f, path));
+  int code = 0;
+  RunTool("qpdf --check '" + path + "' 2>&1", &code);
+  EXPECT_EQ(code, 0);
+  for (const char* mode : {"", "-layout "}) {
+    const std::vector<String> got = OutputLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
+    for (const String& line : MixedLines())
+      EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << mode << Utf8(line);
+  }
+}
+
+TEST(PdfCopyText, LatinPagesKeepPersianLinesInReadingOrder) {
+  REQUIRE_TOOLS("pdftotext");
+  // Mostly Latin: the extractor reads the page left to right, and the Persian lines still come
+  // back as typed.
+  std::vector<String> lines;
+  for (Integer i = 0; i < 12; ++i) lines.push_back(u"Delivery note number " + IntToStr(i) + u" for Quorvin Trading Company");
+  lines.push_back(u"تلفن: ۱۳۱۴۵-۶۷۸");
+  lines.push_back(u"مبلغ کل 1,250,000 ریال");
+  lines.push_back(u"(Order 17) سفارش");
+  TInvoiceReport r;
+  r.PrepareLines(lines, haLeft);
+  TfrxPDFExport f(nullptr);
+  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "latin-page.pdf").string();
+  ASSERT_TRUE(ExportToFile(r.Report.get(), f, path));
+  const std::vector<String> got = OutputLines(RunTool("pdftotext '" + path + "' - 2>&1"));
+  for (const String& line : lines) EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
+}
+
+namespace {
+
+// The left and right ends of the ink in each of Count bands of equal height between Top and
+// Bottom, within Left..Right (pixels).
+struct TInkLine {
+  Integer Left, Right;
+};
+
+bool DarkAt(TBitmap* B, Integer X, Integer Y) {
+  auto* row = static_cast<const Byte*>(B->ScanLine(Y));
+  const Byte* p = row + 3 * X;  // 24-bit pixels
+  return p[0] + p[1] + p[2] < 3 * 128;
+}
+
+// The first and last rows with ink in Box.
+std::pair<Integer, Integer> InkRows(TBitmap* B, const TRect& Box) {
+  Integer first = -1, last = -1;
+  for (Integer y = Box.Top; y < Box.Bottom; ++y)
+    for (Integer x = Box.Left; x < Box.Right; ++x)
+      if (DarkAt(B, x, y)) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return {first, last};
+}
+
+std::vector<TInkLine> InkLines(TBitmap* B, const TRect& Box, Integer Top, Integer Bottom, Integer Count) {
+  std::vector<TInkLine> lines;
+  const double pitch = double(Bottom + 1 - Top) / Count;
+  for (Integer k = 0; k < Count; ++k) {
+    TInkLine line{Box.Right, Box.Left};
+    // The middle of each band: its letters' bodies, not the dots of the lines beside it.
+    for (Integer y = Top + Integer(pitch * (k + 0.25)); y < Top + Integer(pitch * (k + 0.75)); ++y)
+      for (Integer x = Box.Left; x < Box.Right; ++x)
+        if (DarkAt(B, x, y)) {
+          line.Left = std::min(line.Left, x);
+          line.Right = std::max(line.Right, x);
+        }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(PdfCopyText, JustifiedRightToLeftMemosStandAsInThePreview) {
+  REQUIRE_TOOLS("pdftoppm", "pdftotext");
+  TInvoiceReport r;
+  r.Header->SetHeight(300);
+  auto* memo = new TfrxMemoView(r.Header);
+  memo->SetName(u"Justified");
+  memo->SetBounds(200, 100, 300, 150);
+  memo->SetText(u"این متن برای آزمودن تراز دو طرفه نوشته شده است و باید در هر سطر از راست تا چپ کادر را پر کند "
+                u"مگر سطر آخر که در سمت راست می‌ماند.");
+  memo->Font()->SetName(u"Tahoma");
+  memo->Font()->SetSize(10);
+  memo->SetRTLReading(true);
+  memo->SetHAlign(haBlock);
+  r.Prepare(1, 0);
+  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
+  std::filesystem::create_directories(dir);
+  const std::string pdf = (dir / "justified.pdf").string();
+  TfrxPDFExport f(nullptr);
+  ASSERT_TRUE(ExportToFile(r.Report.get(), f, pdf));
+  int code = -1;
+  RunTool("pdftoppm -r 96 -png -singlefile '" + pdf + "' '" + (dir / "justified-pdf").string() + "'", &code);
+  ASSERT_EQ(code, 0);
+  auto theirs = LoadPng((dir / "justified-pdf.png").string());
+  auto ours = RenderPage(r.Pages(), 0, 1.0);
+  SavePng(ours.get(), (dir / "justified-ours.png").string());
+  // The memo's box on the page (the bands start at the page's margins, 10 and 12 mm), a little
+  // wider, so that ink outside it shows too.
+  const Integer left = Integer(std::lround(10 * 96 / 25.4)), top = Integer(std::lround(12 * 96 / 25.4));
+  const TRect box(left + 200 - 4, top + 100 - 4, left + 500 + 4, top + 250 + 4);
+  // Three lines in both, in the same rows.
+  const auto [inkTop, inkBottom] = InkRows(ours.get(), box);
+  const auto [pdfTop, pdfBottom] = InkRows(theirs.get(), box);
+  ASSERT_GT(inkBottom - inkTop, 30);
+  EXPECT_NEAR(pdfTop, inkTop, 3);
+  EXPECT_NEAR(pdfBottom, inkBottom, 3);
+  const std::vector<TInkLine> pdfLines = InkLines(theirs.get(), box, inkTop, inkBottom, 3),
+                              previewLines = InkLines(ours.get(), box, inkTop, inkBottom, 3);
+  // The export keeps a drop shadow's width free at the right whether or not the shadow is shown,
+  // so its right ends stand that much further in than the preview's.
+  const Integer shadow = Integer(memo->Frame()->ShadowWidth());
+  for (size_t i = 0; i < pdfLines.size(); ++i) {
+    // Every line ends at the right where the preview's ends; all but the last start at the left
+    // where the preview's start (justified), the last as far in as the preview's.
+    EXPECT_NEAR(pdfLines[i].Right, previewLines[i].Right - shadow, 3) << "line " << i;
+    EXPECT_NEAR(pdfLines[i].Left, previewLines[i].Left - (i + 1 == pdfLines.size() ? shadow : 0), 3) << "line " << i;
+    EXPECT_GT(pdfLines[i].Left, box.Left + 4) << "line " << i;
+    EXPECT_LT(pdfLines[i].Right, box.Right - 4) << "line " << i;
+  }
+  // The last line is short and stands at the right.
+  EXPECT_GT(pdfLines.back().Left, pdfLines.front().Left + 50);
+}
