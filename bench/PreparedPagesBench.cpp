@@ -5,7 +5,7 @@
 // (which stays bounded by the page cache and the in-memory budget, not by the page count).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -70,23 +70,24 @@ void BM_ReadEveryPage(benchmark::State& state) {
 BENCHMARK(BM_ReadEveryPage)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // Writing pages against reading them back: pages written as the engine writes them, then each
-// rebuilt once from a cold page cache. Counters: seconds per page each way (printed with an SI
-// prefix: 25u is 25 microseconds) and the read's time as a multiple of the write's.
+// rebuilt once from a cold page cache. Counters: processor seconds per page each way (printed
+// with an SI prefix: 25u is 25 microseconds; processor time, as a busy machine stretches wall
+// time) and the read's time as a multiple of the write's.
 void BM_WriteThenReadBack(benchmark::State& state) {
   Setup();
   const int count = int(state.range(0));
-  using TClock = std::chrono::steady_clock;
+  auto seconds = [] { return double(std::clock()) / CLOCKS_PER_SEC; };
   double written = 0;
   double read = 0;
   for (auto _ : state) {
     TInvoice invoice;
-    const auto start = TClock::now();
+    const double start = seconds();
     invoice.Prepare(count);
-    const auto middle = TClock::now();
+    const double middle = seconds();
     for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(invoice.Pages()->GetPage(i));
-    const auto end = TClock::now();
-    written += std::chrono::duration<double>(middle - start).count();
-    read += std::chrono::duration<double>(end - middle).count();
+    const double end = seconds();
+    written += middle - start;
+    read += end - middle;
   }
   const double pages = double(count) * double(state.iterations());
   state.counters["write_per_page"] = written / pages;
