@@ -5,6 +5,7 @@
 // (which stays bounded by the page cache and the in-memory budget, not by the page count).
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,33 @@ void BM_ReadEveryPage(benchmark::State& state) {
       benchmark::Counter(double(count) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadEveryPage)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// Writing pages against reading them back: pages written as the engine writes them, then each
+// rebuilt once from a cold page cache. Counters: processor seconds per page each way (printed
+// with an SI prefix: 25u is 25 microseconds; processor time, as a busy machine stretches wall
+// time) and the read's time as a multiple of the write's.
+void BM_WriteThenReadBack(benchmark::State& state) {
+  Setup();
+  const int count = int(state.range(0));
+  auto seconds = [] { return double(std::clock()) / CLOCKS_PER_SEC; };
+  double written = 0;
+  double read = 0;
+  for (auto _ : state) {
+    TInvoice invoice;
+    const double start = seconds();
+    invoice.Prepare(count);
+    const double middle = seconds();
+    for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(invoice.Pages()->GetPage(i));
+    const double end = seconds();
+    written += middle - start;
+    read += end - middle;
+  }
+  const double pages = double(count) * double(state.iterations());
+  state.counters["write_per_page"] = written / pages;
+  state.counters["read_per_page"] = read / pages;
+  state.counters["read_to_write"] = written > 0 ? read / written : 0;
+}
+BENCHMARK(BM_WriteThenReadBack)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveAndLoad(benchmark::State& state) {
   Setup();

@@ -159,6 +159,7 @@ bool TfrxPreviewPages::FinalPassNow() const { return !Engine() || Engine()->Fina
 
 void TfrxPreviewPages::FreeSourcePages() {
   FBaseTexts.clear();
+  FBaseAttributes.clear();
   FSourcePages.clear();
 }
 
@@ -219,12 +220,25 @@ String TfrxPreviewPages::BaseText(TfrxComponent* SourceObj) const {
 }
 
 void TfrxPreviewPages::SetBaseText(TfrxComponent* SourceObj) {
+  FBaseAttributes.erase(SourceObj);
   if (SourceObj->frComponentStyle().Contains(csDefaultDiff)) {
     FBaseTexts[SourceObj] = SourceObj->ClassName();
   } else {
     TfrxXMLSerializer serializer(nullptr);
     FBaseTexts[SourceObj] = serializer.WriteComponentStr(SourceObj);
   }
+}
+
+TfrxAttributes& TfrxPreviewPages::BaseAttributes(TfrxXMLSerializer& Serializer,
+                                                 TfrxComponent* SourceObj) {
+  auto it = FBaseAttributes.find(SourceObj);
+  if (it != FBaseAttributes.end()) return it->second;
+  // The base text is the class name and then the attributes.
+  const String text = Trim(BaseText(SourceObj));
+  const size_t blank = text.find(u' ');
+  TfrxAttributes attributes;
+  if (blank != String::npos) attributes = Serializer.SplitAttributes(text.substr(blank));
+  return FBaseAttributes.emplace(SourceObj, std::move(attributes)).first->second;
 }
 
 Integer TfrxPreviewPages::SourcePageIndex(TfrxReportPage* Page) const {
@@ -567,9 +581,13 @@ void TfrxPreviewPages::RebuildObjects(TfrxXMLSerializer& Serializer, TfrxXMLItem
   for (Integer i = 0; i < Item->Count(); ++i) {
     TfrxXMLItem* child = Item->Items(i);
     TfrxComponent* source = SourceOf(child);
-    String text;
+    // Objects of one source repeat on a page under the same name: the rebuilt objects have no
+    // owner to keep their names unique; their parent frees them.
+    std::unique_ptr<TfrxComponent> obj;
     if (source) {
-      text = BaseText(source) + u" " + child->Text();
+      // The source's whole property text first, then what the printed object changed.
+      obj.reset(Serializer.ReadComponentAttributes(
+          nullptr, source->ClassType(), BaseAttributes(Serializer, source), child->Text()));
     } else {
       // An object printed without a source object is stored whole under its class name; only
       // objects that can stand on a page are made from it.
@@ -577,12 +595,9 @@ void TfrxPreviewPages::RebuildObjects(TfrxXMLSerializer& Serializer, TfrxXMLItem
       if (!IsPageObjectClass(cls))
         throw EfrxPreparedPagesError(u"The prepared page holds an object of an unknown kind: " +
                                      child->Name());
-      text = child->Name() + u" " + child->Text();
+      TfrxAttributes none;
+      obj.reset(Serializer.ReadComponentAttributes(nullptr, cls, none, child->Text()));
     }
-    // Objects of one source repeat on a page under the same name: the rebuilt objects have no
-    // owner to keep their names unique; their parent frees them.
-    std::unique_ptr<TfrxComponent> obj(Serializer.ReadComponentStr(nullptr, text, true));
-    if (!obj) continue;
     if (!IsPageObjectClass(obj->ClassType()))
       throw EfrxPreparedPagesError(u"The prepared page holds an object of an unknown kind: " +
                                    obj->ClassName());

@@ -17,10 +17,10 @@
 
 #include "report/model/EngineInterfaces.h"
 #include "report/model/XmlDocument.h"
+#include "report/model/XmlSerializer.h"
 
 class TfrxPictureCache;
 class TfrxReportPage;
-class TfrxXMLSerializer;
 
 // A prepared-report file or a prepared page that cannot be used: the message says what is
 // wrong with it.
@@ -171,6 +171,9 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   TfrxComponent* CloneSourceTree(TfrxComponent* Source, TfrxComponent* ParentClone,
                                  std::vector<std::pair<TfrxComponent*, TfrxComponent*>>& Pairs);
   void SetBaseText(TfrxComponent* SourceObj);
+  // The base text's attributes, split on first use and kept: pages are read back without
+  // splitting the same text again for every printed object.
+  TfrxAttributes& BaseAttributes(TfrxXMLSerializer& Serializer, TfrxComponent* SourceObj);
   void FreeSourcePages();
   // The source object of a page element's child, nullptr when its name is no alias.
   TfrxComponent* SourceOf(TfrxXMLItem* Item) const;
@@ -190,6 +193,7 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   TfrxXMLItem* FPagesItem = nullptr;
   std::vector<std::unique_ptr<TfrxReportPage>> FSourcePages;
   std::unordered_map<TfrxComponent*, String> FBaseTexts;
+  std::unordered_map<TfrxComponent*, TfrxAttributes> FBaseAttributes;
   std::unique_ptr<TfrxDictionary> FDictionary;
   // Most recently used first: the page index and the rebuilt page.
   std::vector<std::pair<Integer, std::unique_ptr<TfrxReportPage>>> FPageCache;

@@ -185,6 +185,7 @@ void TfrxPreviewPages::SwapContent(TfrxPreviewPages& Other) {
   std::swap(FPagesItem, Other.FPagesItem);
   std::swap(FSourcePages, Other.FSourcePages);
   std::swap(FBaseTexts, Other.FBaseTexts);
+  std::swap(FBaseAttributes, Other.FBaseAttributes);
   std::swap(FDictionary, Other.FDictionary);
   std::swap(FPageCache, Other.FPageCache);
   std::swap(FPictureCache, Other.FPictureCache);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/classes/Filer.h"
@@ -422,20 +423,36 @@ TfrxDataSet* TfrxComponent::FindDataSet(TfrxDataSet* DataSet, const String& DSNa
 }
 
 void TfrxComponent::AlignChildren() {
+  // Nearly every container aligns nothing: then there is nothing to order or place.
+  bool anyAligned = false;
+  for (Integer i = 0; i < FObjects->Count() && !anyAligned; ++i) {
+    auto* v = dynamic_cast<TfrxView*>(FObjects->Items(i));
+    anyAligned = v && v->Align() != baNone;
+  }
+  if (!anyAligned) return;
+
+  // Views left of zero come first, nearest to zero first; then the others from left to right.
+  // Positions count to the hundredth, and equal ones keep their order.
   struct TEntry {
-    String Key;
+    bool Right;
+    Int64 Hundredths;
     TfrxView* View;
   };
   std::vector<TEntry> list;
   for (Integer i = 0; i < FObjects->Count(); ++i) {
     auto* v = dynamic_cast<TfrxView*>(FObjects->Items(i));
     if (!v) continue;
-    Extended l = v->Left();
-    String key = l >= 0 ? u"1" + Format(u"%9.2f", {l}) : u"0" + Format(u"%9.2f", {-l});
-    list.push_back({key, v});
+    const Extended l = v->Left();
+    const Extended distance = l >= 0 ? l : -l;
+    // Far-off (or not-a-number) positions all sort last of their side.
+    const Int64 hundredths = distance < 1e16 ? Int64(std::llround(double(distance * 100)))
+                                             : std::numeric_limits<Int64>::max();
+    list.push_back({l >= 0, hundredths, v});
   }
-  std::stable_sort(list.begin(), list.end(),
-                   [](const TEntry& a, const TEntry& b) { return a.Key < b.Key; });
+  std::stable_sort(list.begin(), list.end(), [](const TEntry& a, const TEntry& b) {
+    if (a.Right != b.Right) return b.Right;
+    return a.Hundredths < b.Hundredths;
+  });
   const Integer n = Integer(list.size());
 
   auto overlaps = [](TfrxView* P, TfrxView* V) {

@@ -82,6 +82,7 @@ void TfrxXMLSerializer::ResetReader() {
   FReader.reset();
   FReader = std::make_unique<TReader>(FReaderStream.get(), 4096);
   FReader->SetRoot(root);
+  FReaderUsed = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,33 +251,53 @@ void TfrxXMLSerializer::WriteComponent(TfrxComponent* c) {
 // ---------------------------------------------------------------------------------------------
 // Reading a property text
 
-void TfrxXMLSerializer::XMLToObj(const String& s, TPersistent* Obj) {
+template <typename F>
+bool TfrxXMLSerializer::ForEachAttribute(const String& s, F&& Apply) {
   const size_t n = s.size();
   size_t i = 0;
   for (;;) {
     while (i < n && s[i] <= u' ') ++i;
-    if (i >= n) break;
+    if (i >= n) return true;
     size_t eq = s.find(u'=', i);
     if (eq == String::npos) {
       FErrors->Add(u"Malformed attribute text: " + s.substr(i, 64));
-      break;
+      return false;
     }
     String name = TrimRight(s.substr(i, eq - i));
-    if (name.empty()) break;
+    if (name.empty()) return false;
     size_t open = s.find(u'"', eq + 1);
     size_t close = open == String::npos ? String::npos : s.find(u'"', open + 1);
     if (close == String::npos) {
       FErrors->Add(u"Malformed attribute text: " + s.substr(i, 64));
-      break;
+      return false;
     }
     String value = s.substr(open + 1, close - open - 1);
     i = close + 1;
-    try {
-      ApplyAttribute(Obj, name, value);
-    } catch (const Exception& e) {
-      FErrors->Add(e.Message());
-    }
+    Apply(std::move(name), std::move(value));
   }
+}
+
+void TfrxXMLSerializer::TryApplyAttribute(TPersistent* Obj, const String& Name,
+                                          const String& Value) {
+  try {
+    ApplyAttribute(Obj, Name, Value);
+  } catch (const Exception& e) {
+    FErrors->Add(e.Message());
+  }
+}
+
+void TfrxXMLSerializer::XMLToObj(const String& s, TPersistent* Obj) {
+  ForEachAttribute(s, [&](String Name, String Value) { TryApplyAttribute(Obj, Name, Value); });
+}
+
+TfrxAttributes TfrxXMLSerializer::SplitAttributes(const String& s) {
+  TfrxAttributes result;
+  ForEachAttribute(s, [&](String Name, String Value) {
+    TfrxAttribute& a = result.emplace_back();
+    a.Name = std::move(Name);
+    a.Value = std::move(Value);
+  });
+  return result;
 }
 
 void TfrxXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, const String& Value) {
@@ -359,7 +380,141 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, con
   }
 }
 
+void TfrxXMLSerializer::PrepareAttribute(TPersistent* Obj, TfrxAttribute& A) {
+  using TWay = TfrxAttribute::TWay;
+  A.Way = TWay::AsText;
+  A.PreparedFor = Obj->ClassType();
+  A.PreparedOldFormat = FOldFormat;
+  A.Path.clear();
+  A.Prop = nullptr;
+  A.Text.clear();
+  // The same steps as ApplyAttribute, with the object's setters left for later.
+  TPersistent* target = Obj;
+  String propName = A.Name;
+  if (A.Name.find(u'.') != String::npos) {
+    size_t start = 0;
+    for (;;) {
+      size_t dot = A.Name.find(u'.', start);
+      if (dot == String::npos) {
+        propName = A.Name.substr(start);
+        break;
+      }
+      const TPropInfo* p = GetPropInfo(target, A.Name.substr(start, dot - start));
+      if (!p) {
+        A.Way = TWay::Nothing;
+        return;
+      }
+      TPersistent* next = nullptr;
+      if (p->Kind() == tkClass && p->HasGetter())
+        next = dynamic_cast<TPersistent*>(GetObjectProp(target, p));
+      if (!next) return;
+      A.Path.emplace_back(p, next->ClassType());
+      target = next;
+      start = dot + 1;
+    }
+  }
+  const bool component = dynamic_cast<TfrxComponent*>(target) != nullptr;
+  const bool memo = dynamic_cast<TfrxCustomMemoView*>(target) != nullptr;
+  try {
+    if (propName.size() == 1) {
+      const Char c = propName[0];
+      if (component && (c == u'h' || c == u'l' || c == u't' || c == u'w')) {
+        A.Float = TextToFloat(A.Value);
+        A.Way = c == u'h' ? TWay::Height : c == u'l' ? TWay::Left : c == u't' ? TWay::Top : TWay::Width;
+        return;
+      }
+      if (c == u'x' || c == u'u') {
+        A.Way = memo ? TWay::MemoText : TWay::Nothing;
+        if (memo)
+          A.Text = XMLUnescapeText(c == u'u' && FOldFormat ? DecodeOldFormat(A.Value) : A.Value);
+        return;
+      }
+    }
+    if (propName == u"Text") {
+      if (dynamic_cast<TStrings*>(target)) {
+        A.Text = JoinedLines(XMLUnescapeText(A.Value));
+        A.Way = TWay::ListText;
+        return;
+      }
+      if (memo) {
+        A.Text = JoinedLines(XMLUnescapeText(FOldFormat ? DecodeOldFormat(A.Value) : A.Value));
+        A.Way = TWay::MemoText;
+        return;
+      }
+    }
+    if (propName == u"PropData") return;
+    if (propName == u"Name" && target->Is<TfrxReport>()) {
+      A.Way = TWay::Nothing;
+      return;
+    }
+    const TPropInfo* p = GetPropInfo(target, propName);
+    if (!p || !p->HasSetter()) {
+      A.Way = TWay::Nothing;
+      return;
+    }
+    A.Prop = p;
+    switch (p->Kind()) {
+      case tkInteger:
+      case tkChar:
+      case tkSet:
+      case tkWChar:
+      case tkInt64:
+        A.Ordinal = StrToInt64(A.Value);
+        A.Way = TWay::Ordinal;
+        break;
+      case tkEnumeration:
+        if (!TryStrToInt64(A.Value, A.Ordinal)) A.Ordinal = GetEnumValue(p->PropType, A.Value);
+        // An unknown name raises each time it is applied, as text.
+        if (A.Ordinal >= 0) A.Way = TWay::Ordinal;
+        break;
+      case tkFloat:
+        A.Float = TextToFloat(A.Value);
+        A.Way = TWay::Float;
+        break;
+      case tkString:
+      case tkLString:
+      case tkWString:
+      case tkUString:
+        A.Text = XMLUnescapeText(A.Value);
+        A.Way = TWay::Str;
+        break;
+      case tkVariant:
+      case tkClass: break;
+      default: A.Way = TWay::Nothing; break;
+    }
+  } catch (const Exception&) {
+    // A value that does not convert fails each time it is applied, as text.
+    A.Way = TWay::AsText;
+  }
+}
+
+bool TfrxXMLSerializer::ApplyPrepared(TPersistent* Obj, const TfrxAttribute& A) {
+  using TWay = TfrxAttribute::TWay;
+  if (A.Way == TWay::AsText || A.Way == TWay::Unprepared || Obj->ClassType() != A.PreparedFor)
+    return false;
+  TPersistent* target = Obj;
+  for (const auto& [p, cls] : A.Path) {
+    auto* next = dynamic_cast<TPersistent*>(GetObjectProp(target, p));
+    if (!next || next->ClassType() != cls) return false;
+    target = next;
+  }
+  switch (A.Way) {
+    case TWay::Left: static_cast<TfrxComponent*>(target)->SetLeft(A.Float); break;
+    case TWay::Top: static_cast<TfrxComponent*>(target)->SetTop(A.Float); break;
+    case TWay::Width: static_cast<TfrxComponent*>(target)->SetWidth(A.Float); break;
+    case TWay::Height: static_cast<TfrxComponent*>(target)->SetHeight(A.Float); break;
+    case TWay::MemoText: static_cast<TfrxCustomMemoView*>(target)->SetText(A.Text); break;
+    case TWay::ListText: static_cast<TStrings*>(target)->SetText(A.Text); break;
+    case TWay::Ordinal: SetOrdProp(target, A.Prop, A.Ordinal); break;
+    case TWay::Float: SetFloatProp(target, A.Prop, A.Float); break;
+    case TWay::Str: SetStrProp(target, A.Prop, A.Text); break;
+    default: break;
+  }
+  return true;
+}
+
 void TfrxXMLSerializer::ReadPropData(TPersistent* Target, const String& Value) {
+  FReaderUsed = true;
   FReaderStream->Clear();
   HexStringToStream(Value, FReaderStream.get());
   FReaderStream->SetPosition(0);
@@ -486,6 +641,33 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
   }
 }
 
+template <typename F>
+TfrxComponent* TfrxXMLSerializer::ReadNewComponent(TfrxComponent* Root, TClass Class,
+                                                   bool DontFixup, F&& Fill) {
+  auto* c = static_cast<TfrxComponent*>(CreateObject(Class, Root));
+  FReader->SetRoot(Root);
+  c->SetIsLoading(true);
+  auto finish = [&] {
+    if (DontFixup) {
+      ClearFixups();
+      // A fresh reader only matters when custom data went through this one.
+      if (FReaderUsed) ResetReader();
+    } else {
+      FixupReferences();
+    }
+    c->SetIsLoading(false);
+    if (!c->Is<TfrxReport>()) c->Loaded();
+  };
+  try {
+    Fill(c);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return c;
+}
+
 TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const String& s,
                                                    bool DontFixup) {
   FOwner = Root;
@@ -497,27 +679,29 @@ TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const St
   TClass cls = FindClass(className);
   if (!cls->InheritsFrom(TfrxComponent::StaticClass()))
     throw EClassNotFound(u"Class " + className + u" is not a report object class");
-  auto* c = static_cast<TfrxComponent*>(CreateObject(cls, Root));
-  FReader->SetRoot(Root);
-  c->SetIsLoading(true);
-  auto finish = [&] {
-    if (DontFixup) {
-      ClearFixups();
-      ResetReader();
-    } else {
-      FixupReferences();
+  return ReadNewComponent(Root, cls, DontFixup, [&](TfrxComponent* c) { XMLToObj(props, c); });
+}
+
+TfrxComponent* TfrxXMLSerializer::ReadComponentAttributes(TfrxComponent* Root, TClass Class,
+                                                          TfrxAttributes& Base,
+                                                          const String& Props) {
+  FOwner = Root;
+  if (!Class || !Class->InheritsFrom(TfrxComponent::StaticClass()))
+    throw EClassNotFound(u"Class " + (Class ? Class->Name : String(u"(none)")) +
+                         u" is not a report object class");
+  return ReadNewComponent(Root, Class, true, [&](TfrxComponent* c) {
+    for (TfrxAttribute& a : Base) {
+      if (a.Way == TfrxAttribute::TWay::Unprepared || a.PreparedFor != c->ClassType() ||
+          a.PreparedOldFormat != FOldFormat)
+        PrepareAttribute(c, a);
+      try {
+        if (!ApplyPrepared(c, a)) ApplyAttribute(c, a.Name, a.Value);
+      } catch (const Exception& e) {
+        FErrors->Add(e.Message());
+      }
     }
-    c->SetIsLoading(false);
-    if (!c->Is<TfrxReport>()) c->Loaded();
-  };
-  try {
-    XMLToObj(props, c);
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
-  return c;
+    XMLToObj(Props, c);
+  });
 }
 
 TfrxComponent* TfrxXMLSerializer::ReadComponent(TfrxComponent* Root) {

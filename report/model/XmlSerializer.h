@@ -41,6 +41,31 @@ class TfrxFixupItem : public TObject {
   String Value;
 };
 
+// One attribute of a property text: its name and its value as written (still escaped). Applied
+// through ReadComponentAttributes it also keeps how it applies to objects of the class it first
+// met (the sub-objects on its way, the property, the value converted), so applying it to the
+// next object of that class looks up no name and converts no text.
+struct TfrxAttribute {
+  String Name;
+  String Value;
+
+  enum class TWay : Byte {
+    Unprepared, AsText, Nothing, Left, Top, Width, Height, MemoText, ListText, Ordinal, Float,
+    Str
+  };
+  TWay Way = TWay::Unprepared;
+  TClass PreparedFor = nullptr;
+  bool PreparedOldFormat = false;
+  // The sub-object properties walked to the target, each with the class of what it gives.
+  std::vector<std::pair<const TPropInfo*, TClass>> Path;
+  const TPropInfo* Prop = nullptr;
+  Int64 Ordinal = 0;
+  Extended Float = 0;
+  String Text;
+};
+// A property text split once, to be applied to many objects.
+using TfrxAttributes = std::vector<TfrxAttribute>;
+
 using TfrxGetAncestorEvent = std::function<void(const String& ComponentName, TPersistent*& Ancestor)>;
 
 class TfrxXMLSerializer : public TObject {
@@ -68,6 +93,15 @@ class TfrxXMLSerializer : public TObject {
   // A new object from its one-line form, owned by Root; nullptr for a blank text. An unknown
   // class, or one that is not a report object class, raises EClassNotFound.
   TfrxComponent* ReadComponentStr(TfrxComponent* Root, const String& s, bool DontFixup = false);
+  // The same as ReadComponentStr(Root, class name + " " + Base's text + " " + Props, true)
+  // without joining and splitting the texts again: a new object of Class (a report object
+  // class), Base applied, then Props; references are left unresolved. Base's attributes keep
+  // how they apply to Class for the next call.
+  TfrxComponent* ReadComponentAttributes(TfrxComponent* Root, TClass Class,
+                                         TfrxAttributes& Base, const String& Props);
+  // The attributes of a property text in order. Malformed text ends the list and is one line
+  // in Errors, as when the text is applied.
+  TfrxAttributes SplitAttributes(const String& s);
   // One element of the stream (its children are dropped) as ReadComponentStr.
   TfrxComponent* ReadComponent(TfrxComponent* Root);
   // Applies a property text to an existing object, references resolved against Root.
@@ -98,6 +132,20 @@ class TfrxXMLSerializer : public TObject {
   String DefinedPropsToXML(TPersistent* Obj, const String& Add, TPersistent* Ancestor);
   void AddFixup(TPersistent* Obj, const TPropInfo* PropInfo, const String& Value);
   void ApplyAttribute(TPersistent* Obj, const String& Name, const String& Value);
+  // Works out how A applies to objects of Obj's class, as ApplyAttribute would apply it; AsText
+  // where only ApplyAttribute can (custom data, references, values that do not convert).
+  void PrepareAttribute(TPersistent* Obj, TfrxAttribute& A);
+  // Applies a prepared attribute; false (nothing done) when Obj or a sub-object on the way is
+  // not of the class it was prepared on, or it must be applied as text.
+  static bool ApplyPrepared(TPersistent* Obj, const TfrxAttribute& A);
+  // ApplyAttribute with a failure recorded in Errors.
+  void TryApplyAttribute(TPersistent* Obj, const String& Name, const String& Value);
+  // Calls Apply(name, value) for each attribute of s; false when malformed text ended it.
+  template <typename F>
+  bool ForEachAttribute(const String& s, F&& Apply);
+  // A new object of Class, filled by Fill while it is loading; Loaded after.
+  template <typename F>
+  TfrxComponent* ReadNewComponent(TfrxComponent* Root, TClass Class, bool DontFixup, F&& Fill);
   void ReadPropData(TPersistent* Target, const String& Value);
   void WriteItem(TfrxXMLItem* Item, TfrxComponent* c, TfrxComponent* Root, bool SaveChildren,
                  bool Streaming);
@@ -113,6 +161,8 @@ class TfrxXMLSerializer : public TObject {
   bool FSerializeDefaultValues = false;
   TStream* FStream;
   bool FOldFormat = false;
+  // The custom-data reader was used since it was last made afresh.
+  bool FReaderUsed = false;
 };
 
 // How a reference to Component is written, relative to Owner: its name, or the global

@@ -398,6 +398,45 @@ TEST_F(ReportComponentsTest, AlignChildren) {
   EXPECT_EQ(client->Height(), 100);
 }
 
+// Views are taken in the order of their positions as numbers: a view a million pixels out
+// comes after one just short of it, and views left of zero come first, nearest to zero first.
+// Without aligned views nothing moves.
+TEST_F(ReportComponentsTest, AlignChildrenOrdersByPositionAsNumbers) {
+  TTestBand band(nullptr);
+  band.SetBounds(0, 0, 2000000, 100);
+  auto view = [&](TTestBand& Band, TfrxAlign a, Extended l) {
+    auto* v = new TTestView(&Band);
+    v->SetAlign(a);
+    v->SetBounds(l, 0, 10, 20);
+    return v;
+  };
+  TTestView* far = view(band, baRight, 1234567.5L);
+  TTestView* near = view(band, baRight, 999999);
+  band.AlignChildren();
+  // The rightmost in position order stays at the edge, the other stacks to its left.
+  EXPECT_EQ(far->Left(), 1999990);
+  EXPECT_EQ(near->Left(), 1999980);
+
+  TTestBand left(nullptr);
+  left.SetBounds(0, 0, 500, 100);
+  TTestView* minusFive = view(left, baLeft, -5);
+  TTestView* minusOne = view(left, baLeft, -1);
+  TTestView* plain = view(left, baNone, 300);
+  left.AlignChildren();
+  // -1 is taken first and goes to the edge; -5 follows it.
+  EXPECT_EQ(minusOne->Left(), 0);
+  EXPECT_EQ(minusFive->Left(), 10);
+  EXPECT_EQ(plain->Left(), 300);
+
+  TTestBand none(nullptr);
+  none.SetBounds(0, 0, 500, 100);
+  TTestView* a = view(none, baNone, -7.125L);
+  TTestView* b = view(none, baNone, 9.5L);
+  none.AlignChildren();
+  EXPECT_EQ(a->Left(), -7.125L);
+  EXPECT_EQ(b->Left(), 9.5L);
+}
+
 TEST_F(ReportComponentsTest, PrintBoundsAndRealBounds) {
   TTestBand band(nullptr);
   band.SetBounds(10, 200, 500, 100);
