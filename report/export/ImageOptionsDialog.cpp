@@ -1,15 +1,13 @@
 #include "report/export/ImageOptionsDialog.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "platform/classes/TypInfo.h"
-#include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Messages.h"
+#include "report/export/ExportDialogParts.h"
 #include "report/export/ImageExport.h"
 #include "report/model/Report.h"
-#include "report/model/ReportUtils.h"
 #include "report/model/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxIMGExportDialog, TForm)
@@ -64,7 +62,7 @@ void TfrxIMGExportDialog::SetTexts() {
 void TfrxIMGExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }
 
 void TfrxIMGExportDialog::PageNumbersEKeyPress(TObject*, Char& Key) {
-  if (!((Key >= u'0' && Key <= u'9') || Key == u',' || Key == u'-' || Key == Char(VK_BACK))) Key = 0;
+  if (!IsPageRangeKey(Key)) Key = 0;
 }
 
 void TfrxIMGExportDialog::FormKeyDown(TObject*, Word& Key, TShiftState) {
@@ -99,29 +97,14 @@ TModalResult TfrxCustomImageExport::ShowModal() {
   d->MonoCB->SetChecked(FMonochrome);
   d->MonoCB->SetEnabled(!Is<TfrxGIFExport>());
   d->ResolutionE->SetText(IntToStr(FResolution));
-  if (OverwritePrompt()) {
-    TOpenOptions o = d->SaveDialog1->Options();
-    o.Include(ofOverwritePrompt);
-    d->SaveDialog1->SetOptions(o);
-  }
   if (SlaveExport()) {
     d->SeparateCB->SetChecked(false);
     d->SeparateCB->SetVisible(false);
   } else {
     d->SeparateCB->SetChecked(FSeparate);
   }
-  if (!FileName().empty() || SlaveExport())
-    d->SaveDialog1->SetFileName(FileName());
-  else if (Report()) {
-    // Without its folder, whichever separator the report's name was stored with.
-    String name = Report()->FileName();
-    std::replace(name.begin(), name.end(), u'\\', u'/');
-    d->SaveDialog1->SetFileName(ChangeFileExt(ExtractFileName(name), DefaultExt()));
-  }
-  if (!PageNumbers().empty()) {
-    d->PageNumbersE->SetText(PageNumbers());
-    d->PageNumbersRB->SetChecked(true);
-  }
+  PrepareSaveDialog(this, d->SaveDialog1);
+  ShowPageRange(this, d->PageNumbersRB, d->PageNumbersE);
 
   TModalResult result = d->ShowModal();
   if (result == mrOk) {
@@ -133,19 +116,8 @@ TModalResult TfrxCustomImageExport::ShowModal() {
     FCrop = d->CropCB->Checked();
     FMonochrome = d->MonoCB->Checked();
     FSeparate = d->SeparateCB->Checked();
-    SetPageNumbers(String());
-    SetCurPage(false);
-    if (d->CurPageRB->Checked())
-      SetCurPage(true);
-    else if (d->PageNumbersRB->Checked())
-      SetPageNumbers(d->PageNumbersE->Text());
-    if (!SlaveExport()) {
-      if (!DefaultPath().empty()) d->SaveDialog1->SetInitialDir(DefaultPath());
-      if (d->SaveDialog1->Execute())
-        SetFileName(d->SaveDialog1->FileName());
-      else
-        result = mrCancel;
-    }
+    TakePageRange(this, d->CurPageRB, d->PageNumbersRB, d->PageNumbersE);
+    if (!AskExportFileName(this, d->SaveDialog1)) result = mrCancel;
   }
   return result;
 }

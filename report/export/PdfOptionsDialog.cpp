@@ -3,6 +3,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Messages.h"
+#include "report/export/ExportDialogParts.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/model/Report.h"
 #include "report/model/ReportOptions.h"
@@ -140,7 +141,7 @@ void TfrxPDFExportDialog::SetTexts() {
 void TfrxPDFExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }
 
 void TfrxPDFExportDialog::PageNumbersEKeyPress(TObject*, Char& Key) {
-  if (!((Key >= u'0' && Key <= u'9') || Key == u',' || Key == u'-' || Key == Char(VK_BACK))) Key = 0;
+  if (!IsPageRangeKey(Key)) Key = 0;
 }
 
 void TfrxPDFExportDialog::FormKeyDown(TObject*, Word& Key, TShiftState) {
@@ -171,17 +172,8 @@ TModalResult TfrxPDFExport::ShowModal() {
   std::unique_ptr<TfrxPDFExportDialog> dlg = std::make_unique<TfrxPDFExportDialog>(nullptr);
   TfrxPDFExportDialog* d = dlg.get();
   d->OpenCB->SetVisible(!SlaveExport());
-  if (OverwritePrompt()) {
-    TOpenOptions o = d->SaveDialog1->Options();
-    o.Include(ofOverwritePrompt);
-    d->SaveDialog1->SetOptions(o);
-  }
   if (SlaveExport()) FOpenAfterExport = false;
-  if (!FileName().empty() || SlaveExport())
-    d->SaveDialog1->SetFileName(FileName());
-  else if (Report())
-    d->SaveDialog1->SetFileName(
-        ChangeFileExt(ExtractFileName(SlashToBackslash(Report()->FileName())), d->SaveDialog1->DefaultExt()));
+  PrepareSaveDialog(this, d->SaveDialog1);
 
   d->OpenCB->SetChecked(FOpenAfterExport);
   d->CompressedCB->SetChecked(FCompressed);
@@ -190,10 +182,7 @@ TModalResult TfrxPDFExport::ShowModal() {
   d->OutlineCB->SetChecked(FOutline);
   d->OutlineCB->SetEnabled(FOutline);
   d->BackgrCB->SetChecked(FBackground);
-  if (!PageNumbers().empty()) {
-    d->PageNumbersE->SetText(PageNumbers());
-    d->PageNumbersRB->SetChecked(true);
-  }
+  ShowPageRange(this, d->PageNumbersRB, d->PageNumbersE);
   d->OwnPassE->SetText(OwnerPassword());
   d->UserPassE->SetText(UserPassword());
   const TfrxPDFEncBits flags = ProtectionFlags();
@@ -225,12 +214,7 @@ TModalResult TfrxPDFExport::ShowModal() {
     if (d->CopyCB->Checked()) p |= PDFEncBit(eCopy);
     if (d->AnnotCB->Checked()) p |= PDFEncBit(eAnnot);
     SetProtectionFlags(p);
-    SetPageNumbers(String());
-    SetCurPage(false);
-    if (d->CurPageRB->Checked())
-      SetCurPage(true);
-    else if (d->PageNumbersRB->Checked())
-      SetPageNumbers(d->PageNumbersE->Text());
+    TakePageRange(this, d->CurPageRB, d->PageNumbersRB, d->PageNumbersE);
     FOpenAfterExport = d->OpenCB->Checked();
     FCompressed = d->CompressedCB->Checked();
     FEmbeddedFonts = d->EmbeddedCB->Checked();
@@ -249,13 +233,7 @@ TModalResult TfrxPDFExport::ShowModal() {
     FCenterWindow = d->CenterWindowCB->Checked();
     FHideWindowUI = d->HideWindowUICB->Checked();
     FHideToolbar = d->HideToolbarCB->Checked();
-    if (!SlaveExport()) {
-      if (!DefaultPath().empty()) d->SaveDialog1->SetInitialDir(DefaultPath());
-      if (d->SaveDialog1->Execute())
-        SetFileName(d->SaveDialog1->FileName());
-      else
-        result = mrCancel;
-    }
+    if (!AskExportFileName(this, d->SaveDialog1)) result = mrCancel;
   }
   return result;
 }

@@ -172,6 +172,24 @@ TEST(ImageOptionsDialog, OkThenCancelInTheFileDialogCancels) {
   EXPECT_TRUE(f.PageNumbers().empty());
 }
 
+TEST(ImageOptionsDialog, TheFileIsNamedAfterTheReportWithoutItsFolder) {
+  EnsureDialogUnits();
+  TInvoiceReport r;
+  for (const char16_t* stored : {u"C:\\Reports\\R.fr3", u"/srv/reports/R.fr3", u"R"}) {
+    r.Report->SetFileName(stored);
+    TfrxBMPExport f(nullptr);
+    f.SetReport(r.Report.get());
+    String offered;
+    TDrivenImageDialog driven([](TfrxIMGExportDialog* d) { d->SetModalResult(mrOk); },
+                              [&](TSaveDialog* s) {
+                                offered = s->FileName();
+                                return false;
+                              });
+    EXPECT_EQ(f.ShowModal(), mrCancel);
+    EXPECT_EQ(offered, u"R.bmp") << Utf8(stored);
+  }
+}
+
 TEST(ImageOptionsDialog, PageRangeEditTakesDigitsCommasAndDashes) {
   EnsureDialogUnits();
   TfrxIMGExportDialog d(nullptr);

@@ -1,0 +1,50 @@
+#include "report/export/ExportDialogParts.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Files.h"
+#include "platform/ui/Messages.h"
+#include "report/model/Report.h"
+
+bool IsPageRangeKey(Char Key) {
+  return (Key >= u'0' && Key <= u'9') || Key == u',' || Key == u'-' || Key == Char(VK_BACK);
+}
+
+void ShowPageRange(TfrxCustomExportFilter* Filter, TRadioButton* PagesRB, TEdit* PagesE) {
+  if (Filter->PageNumbers().empty()) return;
+  PagesE->SetText(Filter->PageNumbers());
+  PagesRB->SetChecked(true);
+}
+
+void TakePageRange(TfrxCustomExportFilter* Filter, TRadioButton* CurPageRB, TRadioButton* PagesRB, TEdit* PagesE) {
+  Filter->SetPageNumbers(String());
+  Filter->SetCurPage(false);
+  if (CurPageRB->Checked())
+    Filter->SetCurPage(true);
+  else if (PagesRB->Checked())
+    Filter->SetPageNumbers(PagesE->Text());
+}
+
+void PrepareSaveDialog(TfrxCustomExportFilter* Filter, TSaveDialog* Dialog) {
+  if (Filter->OverwritePrompt()) {
+    TOpenOptions o = Dialog->Options();
+    o.Include(ofOverwritePrompt);
+    Dialog->SetOptions(o);
+  }
+  if (!Filter->FileName().empty() || Filter->SlaveExport()) {
+    Dialog->SetFileName(Filter->FileName());
+  } else if (Filter->Report()) {
+    // Without its folder, whichever separator the report's name was stored with.
+    String name = Filter->Report()->FileName();
+    std::replace(name.begin(), name.end(), u'\\', u'/');
+    Dialog->SetFileName(ChangeFileExt(ExtractFileName(name), Dialog->DefaultExt()));
+  }
+}
+
+bool AskExportFileName(TfrxCustomExportFilter* Filter, TSaveDialog* Dialog) {
+  if (Filter->SlaveExport()) return true;
+  if (!Filter->DefaultPath().empty()) Dialog->SetInitialDir(Filter->DefaultPath());
+  if (!Dialog->Execute()) return false;
+  Filter->SetFileName(Dialog->FileName());
+  return true;
+}

@@ -1,0 +1,25 @@
+// What the export filters' option windows share: the page-range edit and answer, and the save
+// dialog shown before the window and run after OK.
+#pragma once
+
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/ButtonControls.h"
+#include "platform/ui/StandardControls.h"
+#include "report/model/EngineInterfaces.h"
+
+// Whether the page-range edit takes the key: digits, ",", "-" and backspace.
+bool IsPageRangeKey(Char Key);
+
+// The filter's page range into the edit, selecting the pages button, when it has one.
+void ShowPageRange(TfrxCustomExportFilter* Filter, TRadioButton* PagesRB, TEdit* PagesE);
+
+// The answer into the filter: all pages, the current page or the pages of the edit.
+void TakePageRange(TfrxCustomExportFilter* Filter, TRadioButton* CurPageRB, TRadioButton* PagesRB, TEdit* PagesE);
+
+// The overwrite prompt when the filter asks for it, and the file name: the filter's, or the
+// report's without its folder with the filter's default extension.
+void PrepareSaveDialog(TfrxCustomExportFilter* Filter, TSaveDialog* Dialog);
+
+// Unless the export is a slave export, runs the save dialog (starting in the default path) and
+// takes its file name; false when the user cancelled it.
+bool AskExportFileName(TfrxCustomExportFilter* Filter, TSaveDialog* Dialog);
