@@ -1,5 +1,6 @@
 #include "platform/text/FontData.h"
 
+#include <hb-subset.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -139,4 +140,42 @@ std::vector<Byte> FontFileBytes(const TTextFont* Font) {
   const TFontFace* face = Font->Face();
   if (!face->IsCollection) return std::vector<Byte>(face->FileData(), face->FileData() + face->FileSize());
   return face->StandaloneBytes();
+}
+
+std::vector<Byte> SubsetFontFileBytes(const TTextFont* Font, const std::vector<Word>& Glyphs) {
+  if (!Font) throw EArgumentException(u"No font");
+  hb_subset_input_t* input = hb_subset_input_create_or_fail();
+  if (!input) return {};
+  hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+  hb_set_add(glyphs, 0);
+  for (Word g : Glyphs) hb_set_add(glyphs, g);
+  // The document's glyphs are shaped already: substitution and positioning tables would only
+  // pull in glyphs nobody draws.
+  hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+  for (hb_tag_t t : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
+                     HB_TAG('k', 'e', 'r', 'n'), HB_TAG('m', 'o', 'r', 'x'), HB_TAG('k', 'e', 'r', 'x'),
+                     HB_TAG('J', 'S', 'T', 'F'), HB_TAG('B', 'A', 'S', 'E'), HB_TAG('D', 'S', 'I', 'G'),
+                     HB_TAG('h', 'd', 'm', 'x'), HB_TAG('L', 'T', 'S', 'H'), HB_TAG('V', 'D', 'M', 'X')})
+    hb_set_add(drop, t);
+  hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING |
+                                       HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+  hb_face_t* subset = hb_subset_or_fail(Font->Face()->HbFace, input);
+  hb_subset_input_destroy(input);
+  if (!subset) return {};
+  hb_blob_t* blob = hb_face_reference_blob(subset);
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(blob, &length);
+  std::vector<Byte> out;
+  if (data && length) out.assign(reinterpret_cast<const Byte*>(data), reinterpret_cast<const Byte*>(data) + length);
+  hb_blob_destroy(blob);
+  hb_face_destroy(subset);
+  return out;
+}
+
+bool HasTrueTypeOutlines(const TTextFont* Font) {
+  if (!Font) return false;
+  hb_blob_t* blob = hb_face_reference_table(Font->Face()->HbFace, HB_TAG('g', 'l', 'y', 'f'));
+  const bool has = hb_blob_get_length(blob) > 0;
+  hb_blob_destroy(blob);
+  return has;
 }

@@ -25,3 +25,13 @@ Cardinal GetTextFontData(const TTextFont* Font, Cardinal Table, Cardinal Offset,
 
 // The whole standalone font file of the face.
 std::vector<Byte> FontFileBytes(const TTextFont* Font);
+
+// The face as a standalone font file that holds only the outlines of Glyphs (and of the glyphs
+// composite ones are built from), each at its own glyph id: ids beyond the kept ones stay as
+// empty slots, so glyph ids, widths and text maps written against the whole face still apply.
+// Hinting and layout tables are left out (the glyphs are placed already). Empty when the face
+// cannot be cut down; the caller then embeds the whole file.
+std::vector<Byte> SubsetFontFileBytes(const TTextFont* Font, const std::vector<Word>& Glyphs);
+
+// Whether the face's outlines are TrueType glyphs (a 'glyf' table), as opposed to CFF outlines.
+bool HasTrueTypeOutlines(const TTextFont* Font);

@@ -3,6 +3,7 @@
 // catalogue and the trailer.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "platform/rtl/Clock.h"
@@ -26,24 +27,32 @@ TESSOR_IMPLEMENT_CLASS(TfrxPDFExport, TfrxCustomExportFilter)
 // ---------------------------------------------------------------------------------------------
 // Number and object texts
 
-String PDFNumber(Extended Value) {
+char* PutPDFNumber(char* To, Extended Value) {
   // Two decimals, halves away from zero, no "-0.00".
   long double scaled = std::round(static_cast<long double>(Value) * 100.0L);
-  if (!std::isfinite(static_cast<double>(scaled))) scaled = 0;
+  if (!std::isfinite(static_cast<double>(scaled)) || std::fabs(static_cast<double>(scaled)) > 1e18) scaled = 0;
   const bool negative = scaled < 0;
   unsigned long long v = static_cast<unsigned long long>(negative ? -scaled : scaled);
-  Char buf[32];
-  Char* p = buf + sizeof buf / sizeof buf[0];
-  *--p = Char(u'0' + v % 10);
-  *--p = Char(u'0' + v / 10 % 10);
-  *--p = u'.';
+  char buf[24];
+  char* p = buf + sizeof buf;
+  *--p = char('0' + v % 10);
+  *--p = char('0' + v / 10 % 10);
+  *--p = '.';
   unsigned long long whole = v / 100;
   do {
-    *--p = Char(u'0' + whole % 10);
+    *--p = char('0' + whole % 10);
     whole /= 10;
   } while (whole);
-  if (negative && v != 0) *--p = u'-';
-  return String(p, buf + sizeof buf / sizeof buf[0]);
+  if (negative && v != 0) *--p = '-';
+  const size_t n = size_t(buf + sizeof buf - p);
+  std::memcpy(To, p, n);
+  return To + n;
+}
+
+String PDFNumber(Extended Value) {
+  char buf[24];
+  const char* end = PutPDFNumber(buf, Value);
+  return String(static_cast<const char*>(buf), end);
 }
 
 AnsiString PDFObjectHeader(Integer Number) { return std::to_string(Number) + " 0 obj"; }
@@ -208,6 +217,7 @@ void TfrxPDFExport::PageBackgroundPath(TfrxReportPage* Page) {
   WriteLine(s, PDFNumber(r) + u" " + PDFNumber(t) + u" l");
   WriteLine(s, PDFNumber(l) + u" " + PDFNumber(t) + u" l");
   WriteLine(s, u"B");
+  ForgetGraphicsState();
 }
 
 void TfrxPDFExport::StartPage(TfrxReportPage* Page, Integer Index) {
@@ -220,6 +230,9 @@ void TfrxPDFExport::StartPage(TfrxReportPage* Page, Integer Index) {
   OutStream = std::make_unique<TMemoryStream>();
   FPageLines.clear();
   FPageLetterBalance = 0;
+  // A content stream starts with the default graphics state.
+  FState = TGraphicsState();
+  FStateStack.clear();
   if (Page->Color() != clNone) PageBackgroundPath(Page);
 }
 
@@ -305,6 +318,7 @@ void TfrxPDFExport::Finish() {
   // replace the file.
   const bool failed = std::current_exception() != nullptr;
   try {
+    WriteFontFiles();
     for (auto& f : FFonts)
       if (f->Saved) WriteFonts(f.get());
     WritePageTree();

@@ -142,14 +142,14 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   friend class TfrxPDFOutlineWriter;
   void PageBackgroundPath(TfrxReportPage* Page);
   // Object drawing steps.
-  void DrawMemo(TfrxCustomMemoView* Memo, const String Coords[6]);
+  void DrawMemo(TfrxCustomMemoView* Memo, const Extended Coords[6]);
   struct TMemoBox;
-  void DrawMemoShadow(const TMemoBox& Box, String Coords[6]);
+  void DrawMemoShadow(const TMemoBox& Box, Extended Coords[6]);
   void LayOutMemoText(TMemoBox& Box);
   // Turns the page's coordinates about the memo's centre for rotated text.
   void RotateMemoText(const TMemoBox& Box);
   // The lines ruled under each text line of the memo (Underlines).
-  void DrawMemoRuledLines(const TMemoBox& Box, const String Coords[6]);
+  void DrawMemoRuledLines(const TMemoBox& Box, const Extended Coords[6]);
   void DrawMemoLines(const TMemoBox& Box);
   // Where the text line Index of Count, W pixels wide, starts (PDF units); Marks are the line's
   // paragraph marks (a justified paragraph's last line stands on its reading side).
@@ -163,12 +163,23 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   void SettlePageText();
   // An underline or strike-out rule of a text line.
   void StrokeTextRule(const String& ColorText, Integer Size, Extended X, Extended Y, Extended Length);
-  void DrawLine(TfrxCustomLineView* Line, const String Coords[6]);
-  void DrawShape(TfrxShapeView* Shape, const String Coords[6]);
-  void DrawRaster(TfrxView* Obj, const String Coords[6]);
+  void DrawLine(TfrxCustomLineView* Line, const Extended Coords[6]);
+  void DrawShape(TfrxShapeView* Shape, const Extended Coords[6]);
+  void DrawRaster(TfrxView* Obj, const Extended Coords[6]);
   void DrawRasterImage(TfrxView* Obj, TStream* S);
-  void StrokeFrameSides(TfrxFrame* Frame, const String Coords[6]);
+  void StrokeFrameSides(TfrxFrame* Frame, const Extended Coords[6]);
   void StrokeArrowHead(TfrxCustomLineView* Line, Extended xt, Extended yt, Extended xe, Extended ye);
+  // Graphics state of the page content: each setter writes its operator only when the value
+  // differs from what the content has set (or the state is not known, after text drawing).
+  void SetStrokeColor(TColor Color);
+  void SetFillColor(TColor Color);
+  void SetLineWidth(Extended Points);
+  void SetDash(TfrxFrameStyle Style, Extended Width);
+  // "q" and "Q": the state set in between is dropped at the "Q".
+  void SaveGraphicsState();
+  void RestoreGraphicsState();
+  // What the content has set is no longer known (operators written around the setters).
+  void ForgetGraphicsState();
   void DrawRoundRect(TfrxShapeView* Shape);
   bool HasHTMLTags(TfrxCustomMemoView* Memo) const;
   void WritePageLink(TfrxView* Obj, Integer PageIndex, Extended Y);
@@ -181,8 +192,9 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   Integer WriteInfo();
   Integer WriteCatalog(Integer OutlineRoot, Integer Dests);
   void WriteTrailer(Integer Catalog, Integer Info);
+  // The font files of the fonts used, each file once, before the fonts that name them.
+  void WriteFontFiles();
   // The steps of WriteFonts; each answers the number of the object it wrote (0: none).
-  Integer WriteFontFile(TfrxPDFFont* Font);
   Integer WriteFontDescriptor(TfrxPDFFont* Font, const AnsiString& Name, Integer FontFile);
   Integer WriteToUnicodeMap(TfrxPDFFont* Font, const AnsiString& Name);
   Integer WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, Integer Descriptor);
@@ -225,6 +237,16 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   bool FProtection = false;
   TfrxPDFSecurity FSecurity;
   AnsiString FFileID;
+  // The graphics state the page content has set (a page starts with the PDF defaults).
+  struct TGraphicsState {
+    bool Known = true;
+    COLORREF Stroke = 0, Fill = 0;
+    Int64 LineWidth = 100;  // 1/100 point, as written
+    TfrxFrameStyle Dash = fsSolid;
+    Int64 DashWidth = 0;  // 1/100 pixel of the dashed frame
+  };
+  TGraphicsState FState;
+  std::vector<TGraphicsState> FStateStack;
   TColor FLastColor = clBlack;
   String FLastColorResult = u"0 0 0";
   TfrxCustomOutline* FPreviewOutline = nullptr;
@@ -244,6 +266,19 @@ void DonePdfExportUnit();
 
 // Numbers as the file writes them: two decimals, "." as separator.
 String PDFNumber(Extended Value);
+// The same number written at To (at most 24 characters); the end of what it wrote.
+char* PutPDFNumber(char* To, Extended Value);
+// One operator line of page content, "n1 n2 ... Op", formatted in place and written at once.
+template <class... TNumbers>
+void WritePDFOperator(TStream* Stream, const char* Op, TNumbers... Numbers) {
+  char line[24 * sizeof...(Numbers) + 40];
+  char* p = line;
+  ((p = PutPDFNumber(p, Extended(Numbers)), *p++ = ' '), ...);
+  while (*Op && p < line + sizeof line - 2) *p++ = *Op++;
+  *p++ = '\r';
+  *p++ = '\n';
+  Stream->WriteBuffer(line, Int64(p - line));
+}
 AnsiString PDFObjectHeader(Integer Number);
 AnsiString PDFObjectRef(Integer Number);
 AnsiString PDFOffsetText(Int64 Offset);

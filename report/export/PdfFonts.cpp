@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <mutex>
 
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/CodePages.h"
@@ -505,45 +505,38 @@ AnsiString UnicodeHex(const String& Text) {
   return s;
 }
 
-// Font files deflated once per process: a face is read and compressed the first time a document
-// embeds it, later documents take the same bytes. Entries stay until the process ends (a
-// program embeds a handful of faces).
-struct TDeflatedFontFile {
-  size_t PlainSize = 0;
-  AnsiString Deflated;
-};
-
-const TDeflatedFontFile& DeflatedFontFile(TfrxPDFFont* Font) {
-  static std::mutex lock;
-  static std::map<std::pair<String, Integer>, std::unique_ptr<TDeflatedFontFile>> files;
+// What identifies a font file: the face's file and its index in a collection. Fonts of the
+// document drawn from one file (a style the file has no face for, a fallback face that is also
+// a report font) share one embedded file.
+std::pair<String, Integer> FontFileKey(const TfrxPDFFont* Font) {
   const TTextFont* face = Font->TextFont();
-  const std::pair<String, Integer> key(face ? face->FileName() : Font->SourceFont()->Name(),
-                                       face ? face->FaceIndex() : 0);
-  std::lock_guard<std::mutex> guard(lock);
-  auto& entry = files[key];
-  if (!entry) {
-    entry = std::make_unique<TDeflatedFontFile>();
-    Font->GetFontFile();
-    if (!Font->FontData.empty()) {
-      TMemoryStream plain, z;
-      plain.WriteBuffer(Font->FontData.data(), Int64(Font->FontData.size()));
-      plain.SetPosition(0);
-      CompressStream(&plain, &z, zcDefault);
-      entry->PlainSize = Font->FontData.size();
-      entry->Deflated.assign(static_cast<const char*>(z.Memory()), size_t(z.Size()));
-    }
-    Font->FontData.clear();
-    Font->FontData.shrink_to_fit();
+  return face ? std::make_pair(face->FileName(), face->FaceIndex()) : std::make_pair(Font->SourceFont()->Name(), -1);
+}
+
+// Six capital letters that mark a font as a subset, from the file and the glyphs kept: the same
+// document gives the same names.
+AnsiString SubsetTag(const std::pair<String, Integer>& Key, const std::vector<Word>& Glyphs) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  for (Char c : Key.first) mix(c);
+  mix(uint64_t(Key.second) + 0x10000);
+  for (Word g : Glyphs) mix(g);
+  AnsiString tag(6, 'A');
+  for (char& ch : tag) {
+    ch = char('A' + h % 26);
+    h /= 26;
   }
-  return *entry;
+  return tag;
 }
 
 }  // namespace
 
 void TfrxPDFExport::WriteFonts(TfrxPDFFont* Font) {
-  const AnsiString name = Font->GetFontName();
-  const Integer f = WriteFontFile(Font);
-  const Integer d = WriteFontDescriptor(Font, name, f);
+  const AnsiString name = Font->SubsetTag.empty() ? Font->GetFontName() : Font->SubsetTag + "+" + Font->GetFontName();
+  const Integer d = WriteFontDescriptor(Font, name, Font->FontFileObject);
   const Integer u = WriteToUnicodeMap(Font, name);
   const Integer c = WriteCIDFont(Font, name, d);
 
@@ -560,43 +553,43 @@ void TfrxPDFExport::WriteFonts(TfrxPDFFont* Font) {
   WriteLineA(pdf, "endobj");
 }
 
-Integer TfrxPDFExport::WriteFontFile(TfrxPDFFont* Font) {
+void TfrxPDFExport::WriteFontFiles() {
   // Glyph ids are the ids of the face's own file, so the file always goes with the document:
-  // without it a reader would show the ids in some other font.
-  Integer f = 0;
-  if (FCompressed) {
-    const TDeflatedFontFile& file = DeflatedFontFile(Font);
-    if (file.PlainSize > 0) {
+  // without it a reader would show the ids in some other font. Each file goes in once, cut down
+  // to the glyphs all the fonts drawn from it use.
+  std::map<std::pair<String, Integer>, std::vector<TfrxPDFFont*>> files;
+  for (auto& f : FFonts)
+    if (f->Saved) files[FontFileKey(f.get())].push_back(f.get());
+  for (auto& [key, fonts] : files) {
+    std::vector<Word> glyphs;
+    for (TfrxPDFFont* f : fonts) glyphs.insert(glyphs.end(), f->UsedAlphabet.begin(), f->UsedAlphabet.end());
+    std::sort(glyphs.begin(), glyphs.end());
+    glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+    TfrxPDFFont* first = fonts.front();
+    const TTextFont* face = first->TextFont();
+    AnsiString tag;
+    // CFF outlines would need another kind of font file: those faces go in whole, as before.
+    if (face && HasTrueTypeOutlines(face)) first->FontData = SubsetFontFileBytes(face, glyphs);
+    if (!first->FontData.empty())
+      tag = SubsetTag(key, glyphs);
+    else
+      first->GetFontFile();
+    Integer f = 0;
+    if (!first->FontData.empty()) {
       f = AddObject();
       WriteLineA(pdf, PDFObjectHeader(f));
-      WriteLineA(pdf, "<< /Length " + std::to_string(file.Deflated.size()) + "  /Filter /FlateDecode /Length1 " +
-                          std::to_string(file.PlainSize) + " >>");
-      WriteLineA(pdf, "stream");
-      if (FProtection) {
-        TMemoryStream data;
-        data.WriteBuffer(file.Deflated.data(), Int64(file.Deflated.size()));
-        data.SetPosition(0);
-        WriteStreamData(&data, f);
-      } else {
-        WriteA(pdf, file.Deflated);
-      }
+      WriteFontStream(this, pdf, f, first->FontData.data(), first->FontData.size(), FCompressed);
+      WriteLineA(pdf, "");
+      WriteLineA(pdf, "endstream");
+      WriteLineA(pdf, "endobj");
     }
-  } else {
-    Font->GetFontFile();
-    if (!Font->FontData.empty()) {
-      f = AddObject();
-      WriteLineA(pdf, PDFObjectHeader(f));
-      WriteFontStream(this, pdf, f, Font->FontData.data(), Font->FontData.size(), false);
+    first->FontData.clear();
+    first->FontData.shrink_to_fit();
+    for (TfrxPDFFont* font : fonts) {
+      font->FontFileObject = f;
+      font->SubsetTag = tag;
     }
-    Font->FontData.clear();
-    Font->FontData.shrink_to_fit();
   }
-  if (f) {
-    WriteLineA(pdf, "");
-    WriteLineA(pdf, "endstream");
-    WriteLineA(pdf, "endobj");
-  }
-  return f;
 }
 
 Integer TfrxPDFExport::WriteFontDescriptor(TfrxPDFFont* Font, const AnsiString& Name, Integer FontFile) {

@@ -83,6 +83,10 @@ class TfrxPDFFont : public TObject {
   AnsiString Name;
   Integer Reference = 0;
   bool Saved = false;
+  // The embedded file the font's descriptor names (0: none) and the six letters that mark it as
+  // a subset (empty when the whole file went in).
+  Integer FontFileObject = 0;
+  AnsiString SubsetTag;
   std::vector<Byte> FontData;
   Integer FontDataSize() const { return Integer(FontData.size()); }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 #include "platform/classes/SyncObjs.h"
@@ -40,6 +41,26 @@ String Hex4(Word v) {
 
 String Pt(Extended x, Extended y) { return PDFNumber(x) + u" " + PDFNumber(y); }
 
+// "r g b Op" for a colour, black and white written short as the colour text has them.
+void WriteColorOperator(TStream* S, COLORREF C, const char* Op) {
+  if (C == 0 || C == 0xFFFFFF) {
+    const char* v = C == 0 ? "0 0 0 " : "1 1 1 ";
+    char line[16];
+    size_t n = std::strlen(v);
+    std::memcpy(line, v, n);
+    const size_t k = std::strlen(Op);
+    std::memcpy(line + n, Op, k);
+    n += k;
+    line[n++] = '\r';
+    line[n++] = '\n';
+    S->WriteBuffer(line, Int64(n));
+    return;
+  }
+  WritePDFOperator(S, Op, GetRValue(C) / 255.0L, GetGValue(C) / 255.0L, GetBValue(C) / 255.0L);
+}
+
+Int64 Hundredths(Extended V) { return Int64(std::llround(double(V) * 100)); }
+
 }  // namespace
 
 void InitPdfExportLock() {
@@ -70,18 +91,66 @@ String TfrxPDFExport::GetPDFColor(TColor Color) {
   return FLastColorResult;
 }
 
+void TfrxPDFExport::SetStrokeColor(TColor Color) {
+  const COLORREF c = ColorToRGB(Color);
+  if (FState.Known && FState.Stroke == c) return;
+  WriteColorOperator(OutStream.get(), c, "RG");
+  FState.Stroke = c;
+}
+
+void TfrxPDFExport::SetFillColor(TColor Color) {
+  const COLORREF c = ColorToRGB(Color);
+  if (FState.Known && FState.Fill == c) return;
+  WriteColorOperator(OutStream.get(), c, "rg");
+  FState.Fill = c;
+}
+
+void TfrxPDFExport::SetLineWidth(Extended Points) {
+  const Int64 w = Hundredths(Points);
+  if (FState.Known && FState.LineWidth == w) return;
+  WritePDFOperator(OutStream.get(), "w", Points);
+  FState.LineWidth = w;
+}
+
+void TfrxPDFExport::SetDash(TfrxFrameStyle Style, Extended Width) {
+  // Double and square lines are drawn solid.
+  const bool dashed = Style == fsDash || Style == fsDot || Style == fsDashDot || Style == fsDashDotDot;
+  const TfrxFrameStyle style = dashed ? Style : fsSolid;
+  const Int64 w = dashed ? Hundredths(Width) : 0;
+  if (FState.Known && FState.Dash == style && FState.DashWidth == w) return;
+  WriteLine(OutStream.get(), PDFDashPattern(style, Width));
+  FState.Dash = style;
+  FState.DashWidth = w;
+}
+
+void TfrxPDFExport::SaveGraphicsState() {
+  WriteA(OutStream.get(), "q\r\n");
+  FStateStack.push_back(FState);
+}
+
+void TfrxPDFExport::RestoreGraphicsState() {
+  WriteA(OutStream.get(), "Q\r\n");
+  if (FStateStack.empty()) {
+    ForgetGraphicsState();
+    return;
+  }
+  FState = FStateStack.back();
+  FStateStack.pop_back();
+}
+
+void TfrxPDFExport::ForgetGraphicsState() {
+  FState = TGraphicsState();
+  FState.Known = false;
+}
+
 bool TfrxPDFExport::HasHTMLTags(TfrxCustomMemoView* Memo) const {
   return Memo->AllowHTMLTags() && FHTMLTags && Memo->Text().find(u'<') != String::npos;
 }
 
 void TfrxPDFExport::DrawObjectToPDF(TfrxView* Obj) {
   const Extended left = Obj->AbsLeft(), top = Obj->AbsTop();
-  String c[6] = {PDFNumber(PDFX(left)),
-                 PDFNumber(PDFY(top)),
-                 PDFNumber(PDFX(left + Obj->Width())),
-                 PDFNumber(PDFY(top + Obj->Height())),
-                 PDFNumber(Obj->Width() * 0.75L),
-                 PDFNumber(Obj->Height() * 0.75L)};
+  const Extended c[6] = {PDFX(left), PDFY(top), PDFX(left + Obj->Width()), PDFY(top + Obj->Height()),
+                         Obj->Width() * 0.75L, Obj->Height() * 0.75L};
   WritePageLinks(Obj, Obj->URL());
   const TBrushStyle brush = Obj->BrushStyle();
   auto* memo = dynamic_cast<TfrxCustomMemoView*>(Obj);
@@ -95,19 +164,32 @@ void TfrxPDFExport::DrawObjectToPDF(TfrxView* Obj) {
     DrawRaster(Obj, c);
 }
 
-void TfrxPDFExport::StrokeFrameSides(TfrxFrame* Frame, const String Coords[6]) {
+void TfrxPDFExport::StrokeFrameSides(TfrxFrame* Frame, const Extended Coords[6]) {
   if (Frame->Typ().Empty() || Frame->Color() == clNone) return;
   TStream* s = OutStream.get();
-  WriteLine(s, GetPDFColor(Frame->Color()) + u" RG");
-  auto side = [&](TfrxFrameLine* L, const String& x1, const String& y1, const String& x2, const String& y2) {
-    WriteLine(s, PDFDashPattern(L->Style(), L->Width()));
-    WriteLine(s, PDFNumber(L->Width() * 0.75L) + u" w");
-    WriteLine(s, x1 + u" " + y1 + u" m");
-    WriteLine(s, x2 + u" " + y2 + u" l");
-    WriteLine(s, u"S");
-  };
+  SetStrokeColor(Frame->Color());
   const TfrxFrameTypes t = Frame->Typ();
-  if (t.Contains(ftTop)) side(Frame->TopLine(), Coords[cX1], Coords[cY1], Coords[cX2], Coords[cY1]);
+  TfrxFrameLine* top = Frame->TopLine();
+  auto sameAs = [top](TfrxFrameLine* L) {
+    return L->Style() == top->Style() && Hundredths(L->Width()) == Hundredths(top->Width());
+  };
+  if (t.Contains(ftTop) && t.Contains(ftRight) && t.Contains(ftBottom) && t.Contains(ftLeft) &&
+      sameAs(Frame->RightLine()) && sameAs(Frame->BottomLine()) && sameAs(Frame->LeftLine())) {
+    // Four equal sides: one closed rectangle.
+    SetDash(top->Style(), top->Width());
+    SetLineWidth(top->Width() * 0.75L);
+    WritePDFOperator(s, "re", Coords[cX1], Coords[cY2], Coords[cX2] - Coords[cX1], Coords[cY1] - Coords[cY2]);
+    WriteA(s, "S\r\n");
+    return;
+  }
+  auto side = [&](TfrxFrameLine* L, Extended x1, Extended y1, Extended x2, Extended y2) {
+    SetDash(L->Style(), L->Width());
+    SetLineWidth(L->Width() * 0.75L);
+    WritePDFOperator(s, "m", x1, y1);
+    WritePDFOperator(s, "l", x2, y2);
+    WriteA(s, "S\r\n");
+  };
+  if (t.Contains(ftTop)) side(top, Coords[cX1], Coords[cY1], Coords[cX2], Coords[cY1]);
   if (t.Contains(ftRight)) side(Frame->RightLine(), Coords[cX2], Coords[cY1], Coords[cX2], Coords[cY2]);
   if (t.Contains(ftBottom)) side(Frame->BottomLine(), Coords[cX1], Coords[cY2], Coords[cX2], Coords[cY2]);
   if (t.Contains(ftLeft)) side(Frame->LeftLine(), Coords[cX1], Coords[cY1], Coords[cX1], Coords[cY2]);
@@ -188,65 +270,61 @@ struct TfrxPDFExport::TMemoBox {
   Integer Rotation = 0;
 };
 
-void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const String CoordsIn[6]) {
-  String c[6];
+void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const Extended CoordsIn[6]) {
+  Extended c[6];
   for (int i = 0; i < 6; ++i) c[i] = CoordsIn[i];
   TStream* s = OutStream.get();
   TfrxFrame* frame = Memo->Frame();
   const Extended fw = frame->Width();
   TMemoBox box{Memo, Memo->GetDrawText(), Memo->AbsLeft(), Memo->AbsTop(), Memo->Width(), Memo->Height(),
                0, 0};
-
-  WriteLine(s, u"q");
-  WriteLine(s, Pt(PDFX(box.Left - fw), PDFY(box.Top + box.Height + fw)) + u" " +
-                   PDFNumber((2 * fw + box.Width) * 0.75L) + u" " + PDFNumber((2 * fw + box.Height) * 0.75L) +
-                   u" re");
-  WriteLine(s, u"W");
-  WriteLine(s, u"n");
-
   const Extended sw = frame->ShadowWidth();
   box.BW = box.Width - sw;
   box.BH = box.Height - sw;
-  if (frame->DropShadow()) DrawMemoShadow(box, c);
 
-  {
-    TPdfDrawLocks locks(box.Drawer);
-    if (Memo->Highlight()->Active() && Memo->Highlight()->Font()) {
-      Memo->SetFont(Memo->Highlight()->Font());
-      Memo->SetColor(Memo->Highlight()->Color());
-    }
-    LayOutMemoText(box);
-    if (Memo->Color() != clNone) {
-      WriteLine(s, GetPDFColor(Memo->Color()) + u" rg");
-      WriteLine(s, c[cX1] + u" " + c[cY2] + u" " + c[cW] + u" " + c[cH] + u" re");
-      WriteLine(s, u"f");
-    }
-    StrokeFrameSides(frame, c);
-    if (box.Rotation > 0) RotateMemoText(box);
-    if (Memo->Underlines() && box.LineHeight > 0) DrawMemoRuledLines(box, c);
-    DrawMemoLines(box);
+  TPdfDrawLocks locks(box.Drawer);
+  if (Memo->Highlight()->Active() && Memo->Highlight()->Font()) {
+    Memo->SetFont(Memo->Highlight()->Font());
+    Memo->SetColor(Memo->Highlight()->Color());
   }
-  WriteLine(s, u"Q");
+  LayOutMemoText(box);
+  // Shadow, fill and frame lie inside the text's clip: drawn before it, the state they set
+  // carries on to the next memo.
+  if (frame->DropShadow()) DrawMemoShadow(box, c);
+  if (Memo->Color() != clNone) {
+    SetFillColor(Memo->Color());
+    WritePDFOperator(s, "re", c[cX1], c[cY2], c[cW], c[cH]);
+    WriteA(s, "f\r\n");
+  }
+  StrokeFrameSides(frame, c);
+
+  SaveGraphicsState();
+  WritePDFOperator(s, "re", PDFX(box.Left - fw), PDFY(box.Top + box.Height + fw), (2 * fw + box.Width) * 0.75L,
+                   (2 * fw + box.Height) * 0.75L);
+  WriteA(s, "W\r\nn\r\n");
+  if (box.Rotation > 0) RotateMemoText(box);
+  if (Memo->Underlines() && box.LineHeight > 0) DrawMemoRuledLines(box, c);
+  DrawMemoLines(box);
+  // The text's own operators are written as they come.
+  ForgetGraphicsState();
+  RestoreGraphicsState();
 }
 
-void TfrxPDFExport::DrawMemoShadow(const TMemoBox& Box, String Coords[6]) {
+void TfrxPDFExport::DrawMemoShadow(const TMemoBox& Box, Extended Coords[6]) {
   TStream* s = OutStream.get();
   TfrxFrame* frame = Box.Memo->Frame();
   const Extended sw = frame->ShadowWidth();
   const Extended left = Box.Left, top = Box.Top, BW = Box.BW, BH = Box.BH;
-  Coords[cW] = PDFNumber(BW * 0.75L);
-  Coords[cH] = PDFNumber(BH * 0.75L);
-  Coords[cX2] = PDFNumber(PDFX(left + BW));
-  Coords[cY2] = PDFNumber(PDFY(top + BH));
-  const String sc = GetPDFColor(frame->ShadowColor());
-  WriteLine(s, sc + u" rg");
-  WriteLine(s, sc + u" RG");
-  WriteLine(s, Pt(PDFX(left + BW), PDFY(top + BH + sw)) + u" " + PDFNumber(sw * 0.75L) + u" " +
-                   PDFNumber(BH * 0.75L) + u" re");
-  WriteLine(s, u"B");
-  WriteLine(s, Pt(PDFX(left + sw), PDFY(top + BH + sw)) + u" " + PDFNumber(BW * 0.75L) + u" " +
-                   PDFNumber(sw * 0.75L) + u" re");
-  WriteLine(s, u"B");
+  Coords[cW] = BW * 0.75L;
+  Coords[cH] = BH * 0.75L;
+  Coords[cX2] = PDFX(left + BW);
+  Coords[cY2] = PDFY(top + BH);
+  SetFillColor(frame->ShadowColor());
+  SetStrokeColor(frame->ShadowColor());
+  WritePDFOperator(s, "re", PDFX(left + BW), PDFY(top + BH + sw), sw * 0.75L, BH * 0.75L);
+  WriteA(s, "B\r\n");
+  WritePDFOperator(s, "re", PDFX(left + sw), PDFY(top + BH + sw), BW * 0.75L, sw * 0.75L);
+  WriteA(s, "B\r\n");
 }
 
 void TfrxPDFExport::LayOutMemoText(TMemoBox& Box) {
@@ -292,18 +370,18 @@ void TfrxPDFExport::RotateMemoText(const TMemoBox& Box) {
                                  Pt(PDFX(cx), PDFY(cy)) + u" cm");
 }
 
-void TfrxPDFExport::DrawMemoRuledLines(const TMemoBox& Box, const String Coords[6]) {
+void TfrxPDFExport::DrawMemoRuledLines(const TMemoBox& Box, const Extended Coords[6]) {
   TStream* s = OutStream.get();
   TfrxFrame* frame = Box.Memo->Frame();
   const Integer n = Integer(Box.Height / Box.LineHeight);
+  SetDash(fsSolid, 0);
+  SetStrokeColor(frame->Color());
+  SetLineWidth(frame->Width() * 0.75L);
   for (Integer k = 1; k <= n; ++k) {
     const Extended y = PDFY(Box.Top + Box.Memo->GapY() + 1 + k * Box.LineHeight);
-    WriteLine(s, u"[] 0 d");
-    WriteLine(s, GetPDFColor(frame->Color()) + u" RG");
-    WriteLine(s, PDFNumber(frame->Width() * 0.75L) + u" w");
-    WriteLine(s, Coords[cX1] + u" " + PDFNumber(y) + u" m");
-    WriteLine(s, Coords[cX2] + u" " + PDFNumber(y) + u" l");
-    WriteLine(s, u"S");
+    WritePDFOperator(s, "m", Coords[cX1], y);
+    WritePDFOperator(s, "l", Coords[cX2], y);
+    WriteA(s, "S\r\n");
   }
 }
 
@@ -483,15 +561,15 @@ void TfrxPDFExport::StrokeTextRule(const String& ColorText, Integer Size, Extend
 // ---------------------------------------------------------------------------------------------
 // Lines and arrows
 
-void TfrxPDFExport::DrawLine(TfrxCustomLineView* Line, const String c[6]) {
+void TfrxPDFExport::DrawLine(TfrxCustomLineView* Line, const Extended c[6]) {
   TStream* s = OutStream.get();
   TfrxFrame* frame = Line->Frame();
-  WriteLine(s, PDFDashPattern(frame->Style(), frame->Width()));
-  WriteLine(s, GetPDFColor(frame->Color()) + u" RG");
-  WriteLine(s, PDFNumber(frame->Width() * 0.75L) + u" w");
-  WriteLine(s, c[cX1] + u" " + c[cY1] + u" m");
-  WriteLine(s, c[cX2] + u" " + c[cY2] + u" l");
-  WriteLine(s, u"S");
+  SetDash(frame->Style(), frame->Width());
+  SetStrokeColor(frame->Color());
+  SetLineWidth(frame->Width() * 0.75L);
+  WritePDFOperator(s, "m", c[cX1], c[cY1]);
+  WritePDFOperator(s, "l", c[cX2], c[cY2]);
+  WriteA(s, "S\r\n");
   const Extended x1 = PDFX(Line->AbsLeft()), y1 = PDFY(Line->AbsTop());
   const Extended x2 = PDFX(Line->AbsLeft() + Line->Width()), y2 = PDFY(Line->AbsTop() + Line->Height());
   if (Line->ArrowStart()) StrokeArrowHead(Line, x1, y1, x2, y2);
@@ -531,16 +609,16 @@ void TfrxPDFExport::StrokeArrowHead(TfrxCustomLineView* Line, Extended xt, Exten
     w2x = xt + Wa;
     w1y = w2y = yb;
   }
-  WriteLine(s, PDFDashPattern(Line->Frame()->Style(), Line->Frame()->Width()));
-  WriteLine(s, Pt(w1x, w1y) + u" m");
-  WriteLine(s, Pt(xt, yt) + u" l");
-  WriteLine(s, Pt(w2x, w2y) + u" l");
+  SetDash(Line->Frame()->Style(), Line->Frame()->Width());
+  WritePDFOperator(s, "m", w1x, w1y);
+  WritePDFOperator(s, "l", xt, yt);
+  WritePDFOperator(s, "l", w2x, w2y);
   if (Line->ArrowSolid()) {
-    WriteLine(s, u"1 j");
-    WriteLine(s, GetPDFColor(Line->Frame()->Color()) + u" rg");
-    WriteLine(s, u"b");
+    WriteA(s, "1 j\r\n");
+    SetFillColor(Line->Frame()->Color());
+    WriteA(s, "b\r\n");
   } else {
-    WriteLine(s, u"S");
+    WriteA(s, "S\r\n");
   }
 }
 
@@ -552,83 +630,88 @@ void TfrxPDFExport::DrawRoundRect(TfrxShapeView* Shape) {
   const Extended k = Shape->Curve() == 0 ? 7.48L : Shape->Curve() * 3.74L, h = k / 2;
   const Extended L0 = Shape->AbsLeft(), T0 = Shape->AbsTop();
   const Extended R0 = L0 + Shape->Width(), B0 = T0 + Shape->Height();
-  auto P = [&](Extended x, Extended y) { return Pt(PDFX(x), PDFY(y)); };
-  WriteLine(s, P(L0 + k, B0) + u" m");
-  WriteLine(s, P(R0 - k, B0) + u" l");
-  WriteLine(s, P(R0 - h, B0) + u" " + P(R0, B0 - h) + u" " + P(R0, B0 - k) + u" c");
-  WriteLine(s, P(R0, T0 + k) + u" l");
-  WriteLine(s, P(R0, T0 + h) + u" " + P(R0 - h, T0) + u" " + P(R0 - k, T0) + u" c");
-  WriteLine(s, P(L0 + k, T0) + u" l");
-  WriteLine(s, P(L0 + h, T0) + u" " + P(L0, T0 + h) + u" " + P(L0, T0 + k) + u" c");
-  WriteLine(s, P(L0, B0 - k) + u" l");
-  WriteLine(s, P(L0, B0 - h) + u" " + P(L0 + h, B0) + u" " + P(L0 + k, B0) + u" c");
+  auto op = [&](const char* Op, Extended x, Extended y) { WritePDFOperator(s, Op, PDFX(x), PDFY(y)); };
+  auto curve = [&](Extended x1, Extended y1, Extended x2, Extended y2, Extended x3, Extended y3) {
+    WritePDFOperator(s, "c", PDFX(x1), PDFY(y1), PDFX(x2), PDFY(y2), PDFX(x3), PDFY(y3));
+  };
+  op("m", L0 + k, B0);
+  op("l", R0 - k, B0);
+  curve(R0 - h, B0, R0, B0 - h, R0, B0 - k);
+  op("l", R0, T0 + k);
+  curve(R0, T0 + h, R0 - h, T0, R0 - k, T0);
+  op("l", L0 + k, T0);
+  curve(L0 + h, T0, L0, T0 + h, L0, T0 + k);
+  op("l", L0, B0 - k);
+  curve(L0, B0 - h, L0 + h, B0, L0 + k, B0);
 }
 
-void TfrxPDFExport::DrawShape(TfrxShapeView* Shape, const String c[6]) {
+void TfrxPDFExport::DrawShape(TfrxShapeView* Shape, const Extended c[6]) {
   TStream* s = OutStream.get();
   TfrxFrame* frame = Shape->Frame();
-  WriteLine(s, PDFDashPattern(frame->Style(), frame->Width()));
-  const String stroke = GetPDFColor(frame->Color()) + u" RG";
-  const String lw = PDFNumber(frame->Width() * 0.75L) + u" w";
-  const String fill = Shape->Color() == clNone ? String() : GetPDFColor(Shape->Color()) + u" rg";
-  const String closing = Shape->Color() == clNone ? u"S" : u"B";
-  auto colours = [&] {
-    WriteLine(s, stroke);
-    WriteLine(s, lw);
-    if (!fill.empty()) WriteLine(s, fill);
-  };
+  SetDash(frame->Style(), frame->Width());
+  SetStrokeColor(frame->Color());
+  SetLineWidth(frame->Width() * 0.75L);
+  const bool filled = Shape->Color() != clNone;
+  if (filled && Shape->Shape() != skDiagonal1 && Shape->Shape() != skDiagonal2) SetFillColor(Shape->Color());
+  const char* closing = filled ? "B\r\n" : "S\r\n";
   const Extended L0 = Shape->AbsLeft(), T0 = Shape->AbsTop();
   const Extended R0 = L0 + Shape->Width(), B0 = T0 + Shape->Height();
   const Extended u = Shape->Width() / 2, v = Shape->Height() / 2;
-  auto P = [&](Extended x, Extended y) { return Pt(PDFX(x), PDFY(y)); };
+  auto op = [&](const char* Op, std::initializer_list<std::pair<Extended, Extended>> Points) {
+    Extended n[6];
+    size_t k = 0;
+    for (const auto& p : Points) {
+      n[k++] = PDFX(p.first);
+      n[k++] = PDFY(p.second);
+    }
+    if (k == 2)
+      WritePDFOperator(s, Op, n[0], n[1]);
+    else
+      WritePDFOperator(s, Op, n[0], n[1], n[2], n[3], n[4], n[5]);
+  };
   switch (Shape->Shape()) {
     case skRectangle:
-      colours();
-      WriteLine(s, c[cX1] + u" " + c[cY2]);
-      WriteLine(s, c[cW] + u" " + c[cH] + u" re");
-      WriteLine(s, closing);
+      WritePDFOperator(s, "re", c[cX1], c[cY2], c[cW], c[cH]);
+      WriteA(s, closing);
       break;
     case skRoundRectangle:
-      colours();
       DrawRoundRect(Shape);
-      WriteLine(s, closing);
+      WriteA(s, closing);
       break;
     case skEllipse: {
       const Extended k1 = 1.5522847498L, k2 = 0.4477152502L;
-      colours();
-      WriteLine(s, P(L0 + 2 * u, T0 + v) + u" m");
-      WriteLine(s, P(L0 + 2 * u, T0 + k1 * v) + u" " + P(L0 + k1 * u, T0 + 2 * v) + u" " + P(L0 + u, T0 + 2 * v) +
-                       u" c");
-      WriteLine(s, P(L0 + k2 * u, T0 + 2 * v) + u" " + P(L0, T0 + k1 * v) + u" " + P(L0, T0 + v) + u" c");
-      WriteLine(s, P(L0, T0 + k2 * v) + u" " + P(L0 + k2 * u, T0) + u" " + P(L0 + u, T0) + u" c");
-      WriteLine(s, P(L0 + k1 * u, T0) + u" " + P(L0 + 2 * u, T0 + k2 * v) + u" " + P(L0 + 2 * u, T0 + v) + u" c");
-      WriteLine(s, closing);
+      op("m", {{L0 + 2 * u, T0 + v}});
+      op("c", {{L0 + 2 * u, T0 + k1 * v}, {L0 + k1 * u, T0 + 2 * v}, {L0 + u, T0 + 2 * v}});
+      op("c", {{L0 + k2 * u, T0 + 2 * v}, {L0, T0 + k1 * v}, {L0, T0 + v}});
+      op("c", {{L0, T0 + k2 * v}, {L0 + k2 * u, T0}, {L0 + u, T0}});
+      op("c", {{L0 + k1 * u, T0}, {L0 + 2 * u, T0 + k2 * v}, {L0 + 2 * u, T0 + v}});
+      WriteA(s, closing);
       break;
     }
     case skTriangle:
-      colours();
-      WriteLine(s, P(L0 + u, T0) + u" m " + P(R0, B0) + u" l " + P(L0, B0) + u" l " + P(L0 + u, T0) + u" l");
-      WriteLine(s, closing);
+      op("m", {{L0 + u, T0}});
+      op("l", {{R0, B0}});
+      op("l", {{L0, B0}});
+      op("l", {{L0 + u, T0}});
+      WriteA(s, closing);
       break;
     case skDiamond:
-      colours();
-      WriteLine(s, P(L0 + u, T0) + u" m " + P(R0, T0 + v) + u" l " + P(L0 + u, B0) + u" l " + P(L0, T0 + v) +
-                       u" l " + P(L0 + u, T0) + u" l");
-      WriteLine(s, closing);
+      op("m", {{L0 + u, T0}});
+      op("l", {{R0, T0 + v}});
+      op("l", {{L0 + u, B0}});
+      op("l", {{L0, T0 + v}});
+      op("l", {{L0 + u, T0}});
+      WriteA(s, closing);
       break;
     case skDiagonal1:
-      WriteLine(s, stroke);
-      WriteLine(s, lw);
-      WriteLine(s, c[cX1] + u" " + c[cY2] + u" m");
-      WriteLine(s, c[cX2] + u" " + c[cY1] + u" l");
-      WriteLine(s, u"S");
+      WritePDFOperator(s, "m", c[cX1], c[cY2]);
+      WritePDFOperator(s, "l", c[cX2], c[cY1]);
+      WriteA(s, "S\r\n");
       break;
     case skDiagonal2:
-      WriteLine(s, stroke);
-      WriteLine(s, lw);
-      WriteLine(s, c[cX1] + u" " + c[cY1] + u" m");
-      WriteLine(s, c[cX2] + u" " + c[cY2] + u" l");
-      WriteLine(s, u"S");
+      WritePDFOperator(s, "m", c[cX1], c[cY1]);
+      WritePDFOperator(s, "l", c[cX2], c[cY2]);
+      WriteA(s, "S\r\n");
       break;
   }
 }
@@ -636,7 +719,7 @@ void TfrxPDFExport::DrawShape(TfrxShapeView* Shape, const String c[6]) {
 // ---------------------------------------------------------------------------------------------
 // Raster images
 
-void TfrxPDFExport::DrawRaster(TfrxView* Obj, const String Coords[6]) {
+void TfrxPDFExport::DrawRaster(TfrxView* Obj, const Extended Coords[6]) {
   TfrxFrame* frame = Obj->Frame();
   {
     TStream* s = OutStream.get();

@@ -153,3 +153,29 @@ TEST(FontData, FaceOfACollectionIsAStandaloneFont) {
 }
 
 }  // namespace
+
+TEST(FontData, SubsetKeepsTheGlyphsAtTheirIds) {
+  const TTextFont* f = Arial();
+  const std::vector<Byte> whole = FontFileBytes(f);
+  const std::vector<Byte> maxp = Table(f, MakeTableTag('m', 'a', 'x', 'p'));
+  ASSERT_GE(maxp.size(), 6u);
+  const Word glyphs = Word(maxp[4] << 8 | maxp[5]);
+  // The last glyph of the face and an accented letter (a composite of two outlines).
+  const std::vector<Word> kept = {f->GlyphOf(U'A'), f->GlyphOf(U'\u00C5'), Word(glyphs - 1)};
+  const std::vector<Byte> subset = SubsetFontFileBytes(f, kept);
+  ASSERT_FALSE(subset.empty());
+  EXPECT_EQ(U32(subset.data()), 0x00010000u);
+  EXPECT_LT(subset.size(), whole.size() / 4);
+  EXPECT_TRUE(HasTrueTypeOutlines(f));
+  // Loaded back, the subset has as many glyph slots as the face and the kept outlines in them.
+  TestSupport::TempDir dir;
+  const auto path = dir / "subset.ttf";
+  WriteFile(path, subset);
+  const TTextFont* back = TextFontFromFile(FromUtf8(path.string()), 0, 1000);
+  ASSERT_NE(back, nullptr);
+  const std::vector<Byte> backMaxp = Table(back, MakeTableTag('m', 'a', 'x', 'p'));
+  ASSERT_GE(backMaxp.size(), 6u);
+  EXPECT_EQ(Word(backMaxp[4] << 8 | backMaxp[5]), glyphs);
+  EXPECT_TRUE(Table(back, MakeTableTag('G', 'S', 'U', 'B')).empty());
+  EXPECT_FALSE(Table(back, MakeTableTag('g', 'l', 'y', 'f')).empty());
+}

@@ -5,6 +5,7 @@
 // file in place.
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
@@ -131,9 +132,10 @@ TEST(PdfDocument, PagesNameEveryFontUsedSoFar) {
   ASSERT_EQ(fontLines.size(), 2u);
   EXPECT_EQ(fontLines[0], "/Font << /F0 3 0 R /F1 4 0 R >>");
   EXPECT_EQ(fontLines[1], "/Font << /F0 3 0 R /F1 4 0 R /F2 7 0 R >>");
-  // A blank in a font name is escaped; a bold face has its style after a comma.
-  EXPECT_NE(pdf.find("/BaseFont /Times#20New#20Roman\r\n"), std::string::npos);
-  EXPECT_NE(pdf.find("/BaseFont /Tahoma,Bold\r\n"), std::string::npos);
+  // A blank in a font name is escaped; a bold face has its style after a comma; the six letters
+  // before the name mark the subset.
+  EXPECT_TRUE(std::regex_search(pdf, std::regex("/BaseFont /[A-Z]{6}\\+Times#20New#20Roman\r\n")));
+  EXPECT_TRUE(std::regex_search(pdf, std::regex("/BaseFont /[A-Z]{6}\\+Tahoma,Bold\r\n")));
 }
 
 TEST(PdfDocument, InformationDictionaryAndViewerPreferences) {
@@ -196,7 +198,7 @@ TEST(PdfDocument, OutsideToolsAcceptTheFile) {
     EXPECT_EQ(code, 0) << check;
     EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
     EXPECT_TRUE(std::regex_search(RunTool("pdfinfo '" + path + "'"), std::regex("Pages:\\s+3\\n")));
-    // Every font embedded, as one face of its own (no collection).
+    // Every font embedded, as one face of its own (no collection), cut down to its glyphs.
     const std::string fonts = RunTool("pdffonts '" + path + "' 2>&1");
     std::istringstream lines(fonts);
     std::string line;
@@ -204,10 +206,51 @@ TEST(PdfDocument, OutsideToolsAcceptTheFile) {
     while (std::getline(lines, line)) {
       if (line.find("CID TrueType") == std::string::npos) continue;
       ++rows;
-      EXPECT_NE(line.find("Identity-H       yes no  yes"), std::string::npos) << line;
+      EXPECT_NE(line.find("Identity-H       yes yes yes"), std::string::npos) << line;
+      EXPECT_TRUE(std::regex_search(line, std::regex("^[A-Z]{6}\\+"))) << line;
     }
     EXPECT_GE(rows, 2) << fonts;
   }
+}
+
+TEST(PdfDocument, EachFontFileGoesInOnceCutDownToItsGlyphs) {
+  REQUIRE_TOOLS("qpdf", "pdffonts");
+  // A regular and a bold Tahoma, both with a CJK character that comes from a large fallback
+  // face with no bold of its own: the fallback file goes in once, for both, and small.
+  TInvoiceReport r;
+  r.Latin->SetText(u"Invoice \u4E2D");
+  r.Latin->Font()->SetName(u"Tahoma");
+  r.PageNo->SetText(u"Page \u4E2D");
+  r.PageNo->Font()->SetName(u"Tahoma");
+  r.PageNo->Font()->SetStyle(TFontStyles{fsBold});
+  r.Prepare(1, 2);
+  TfrxPDFExport f(nullptr);
+  f.SetCompressed(false);
+  const std::string pdf = ExportToBytes(r.Report.get(), f);
+  std::set<std::string> refs;
+  Integer descriptors = 0;
+  const std::regex fileRef("/FontFile2 (\\d+) 0 R");
+  for (std::sregex_iterator it(pdf.begin(), pdf.end(), fileRef), end; it != end; ++it, ++descriptors)
+    refs.insert((*it)[1].str());
+  // No two embedded files alike.
+  std::set<std::string> bodies;
+  for (const std::string& ref : refs) {
+    const size_t obj = pdf.find("\r\n" + ref + " 0 obj\r\n");
+    ASSERT_NE(obj, std::string::npos);
+    const size_t data = pdf.find("stream\r\n", obj) + 8;
+    const size_t stop = pdf.find("\r\nendstream", data);
+    EXPECT_TRUE(bodies.insert(pdf.substr(data, stop - data)).second) << ref;
+  }
+  TestSupport::TempDir dir;
+  const std::string path = WriteTemp(dir, "cjk.pdf", pdf);
+  const std::string fonts = RunTool("pdffonts '" + path + "' 2>&1");
+  EXPECT_LE(Integer(refs.size()), descriptors) << fonts;
+  // The fallback face alone is megabytes whole.
+  EXPECT_LT(pdf.size(), 300u * 1024) << pdf.size();
+  int code = -1;
+  const std::string check = RunTool("qpdf --check '" + path + "' 2>&1", &code);
+  EXPECT_EQ(code, 0) << check;
+  EXPECT_EQ(fonts.find(" no  "), std::string::npos) << fonts;
 }
 
 TEST(PdfDocument, ProtectedFileOpensWithTheUserPasswordAndKeepsItsPermissions) {

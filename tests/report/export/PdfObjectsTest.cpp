@@ -125,13 +125,34 @@ TEST(PdfObjects, FramesAreStrokedTopRightBottomLeft) {
   });
   std::string content;
   r.Export(&content);
+  // Colour, width and dash are written where they change, not again for each side.
   const std::string expected =
       "1.00 0.00 0.00 RG\r\n"
-      "[] 0 d\r\n1.50 w\r\n75.00 767.25 m\r\n225.00 767.25 l\r\nS\r\n"
-      "[] 0 d\r\n1.50 w\r\n225.00 767.25 m\r\n225.00 737.25 l\r\nS\r\n"
-      "[] 0 d\r\n1.50 w\r\n75.00 737.25 m\r\n225.00 737.25 l\r\nS\r\n"
-      "[4.00 12.00 ] 0 d\r\n1.50 w\r\n75.00 767.25 m\r\n75.00 737.25 l\r\nS\r\n";
+      "1.50 w\r\n75.00 767.25 m\r\n225.00 767.25 l\r\nS\r\n"
+      "225.00 767.25 m\r\n225.00 737.25 l\r\nS\r\n"
+      "75.00 737.25 m\r\n225.00 737.25 l\r\nS\r\n"
+      "[4.00 12.00 ] 0 d\r\n75.00 767.25 m\r\n75.00 737.25 l\r\nS\r\n";
   EXPECT_NE(content.find(expected), std::string::npos) << content;
+}
+
+TEST(PdfObjects, FramesOfFourEqualSidesAreOneRectangle) {
+  TViewsReport r([](TfrxBand* b) {
+    for (int k = 0; k < 3; ++k) {
+      TfrxMemoView* m = AddMemo(b, u"x", 100, 100 + 40 * k, 200, 40);
+      m->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+      m->Frame()->SetColor(clRed);
+      m->Frame()->SetWidth(2);
+    }
+  });
+  std::string content;
+  r.Export(&content);
+  EXPECT_NE(content.find("1.00 0.00 0.00 RG\r\n1.50 w\r\n75.00 737.25 150.00 30.00 re\r\nS\r\n"), std::string::npos)
+      << content;
+  // The next frames of the same look set nothing again.
+  EXPECT_NE(content.find("Q\r\n75.00 707.25 150.00 30.00 re\r\nS\r\n"), std::string::npos) << content;
+  EXPECT_EQ(Count(content, " RG\r\n"), 1);
+  EXPECT_EQ(Count(content, " w\r\n"), 1);
+  EXPECT_EQ(Count(content, " m\r\n"), 0);
 }
 
 TEST(PdfObjects, TextPlacementFollowsAlignmentSpacingAndShadow) {
@@ -170,7 +191,7 @@ TEST(PdfObjects, TextPlacementFollowsAlignmentSpacingAndShadow) {
     centred[shadow] = FirstTdX(content);
     if (shadow) {
       // The shadow: two strips in its colour.
-      EXPECT_NE(content.find("0 0 0 rg\r\n0 0 0 RG\r\n222.00 "), std::string::npos) << content;
+      EXPECT_NE(content.find("222.00 752.25 3.00 12.00 re\r\nB\r\n"), std::string::npos) << content;
       EXPECT_EQ(Count(content, " re\r\nB\r\n"), 2);
     }
   }
@@ -215,10 +236,10 @@ TEST(PdfObjects, ShapesAreVectorPaths) {
     TfrxShapeKind Kind;
     const char* Expect;
   } cases[] = {
-      {skRectangle, "0 0 0 RG\r\n0.75 w\r\n75.00 767.25\r\n75.00 37.50 re\r\nS\r\n"},
+      {skRectangle, "0.75 w\r\n75.00 767.25 75.00 37.50 re\r\nS\r\n"},
       {skEllipse, "150.00 786.00 m\r\n"},
-      {skTriangle, "112.50 804.75 m 150.00 767.25 l 75.00 767.25 l 112.50 804.75 l\r\nS\r\n"},
-      {skDiamond, "112.50 804.75 m 150.00 786.00 l 112.50 767.25 l 75.00 786.00 l 112.50 804.75 l\r\nS\r\n"},
+      {skTriangle, "112.50 804.75 m\r\n150.00 767.25 l\r\n75.00 767.25 l\r\n112.50 804.75 l\r\nS\r\n"},
+      {skDiamond, "112.50 804.75 m\r\n150.00 786.00 l\r\n112.50 767.25 l\r\n75.00 786.00 l\r\n112.50 804.75 l\r\nS\r\n"},
       {skDiagonal1, "75.00 767.25 m\r\n150.00 804.75 l\r\nS\r\n"},
       {skDiagonal2, "75.00 804.75 m\r\n150.00 767.25 l\r\nS\r\n"},
       {skRoundRectangle, "80.61 767.25 m\r\n144.39 767.25 l\r\n147.19 767.25 150.00 770.06 150.00 772.86 c\r\n"},
@@ -253,7 +274,7 @@ TEST(PdfObjects, PicturesAndPatternedMemosAreInlineImagesWithVectorFrames) {
   EXPECT_EQ(Count(content, "BI\r\n/W 303\r\n/H 93\r\n/CS /RGB\r\n/BPC 8\r\n/I true\r\n/F [/DCT]\r\nID\r\n"), 1);
   EXPECT_EQ(Count(content, "BI\r\n/W 101\r\n/H 31\r\n"), 1);
   EXPECT_EQ(content.rfind("q\r\n75.00 0 0 22.50 75.00 744.75 cm\r\n", 0), 0u);
-  EXPECT_NE(content.find("\r\nEI\r\nQ\r\n0 0 0 RG\r\n[] 0 d\r\n0.75 w\r\n75.00 767.25 m\r\n"), std::string::npos);
+  EXPECT_NE(content.find("\r\nEI\r\nQ\r\n0.75 w\r\n75.00 767.25 m\r\n"), std::string::npos);
   EXPECT_EQ(Count(content, "BT\r\n"), 1);  // only the memo without tags is text
   // Without the export's tag switch the tagged memo is text too.
   r.Export(&content, [](TfrxPDFExport& f) { f.SetHTMLTags(false); });

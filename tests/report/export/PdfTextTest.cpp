@@ -108,8 +108,9 @@ TEST(PdfText, CharactersTheFontLacksComeFromAnotherFace) {
   const std::string text = Letters(ExportText(r.Report.get(), f, "fallback.pdf"));
   EXPECT_NE(text.find(Letters("Tbilisi თბილისი 2026")), std::string::npos) << text;
   const std::string fonts = RunTool("pdffonts '" + TestSupport::OutputPath("pdf/fallback.pdf").string() + "'");
-  // Tahoma for the Latin letters and digits, another face for the Georgian ones.
-  EXPECT_NE(fonts.find("\nTahoma "), std::string::npos) << fonts;
+  // Tahoma for the Latin letters and digits, another face for the Georgian ones, each cut down
+  // to its glyphs (six letters before its name).
+  EXPECT_TRUE(std::regex_search(fonts, std::regex("\n[A-Z]{6}\\+Tahoma "))) << fonts;
   std::istringstream lines(fonts);
   std::string line;
   Integer faces = 0;
@@ -139,7 +140,7 @@ TEST(PdfText, FontsGoInAsSingleFacesWithSoundDescriptors) {
   EXPECT_EQ(files, 4);  // Tahoma bold, Arial italic, Tahoma, Arial
   // The italic angle is in degrees; only the italic face leans.
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/FontName /Arial,Italic\r\n(?:.*\r\n)*?/ItalicAngle (-?[0-9.]+)")));
+  ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/FontName /[A-Z]{6}\\+Arial,Italic\r\n(?:.*\r\n)*?/ItalicAngle (-?[0-9.]+)")));
   EXPECT_GT(std::stod(m[1]), -20);
   EXPECT_LT(std::stod(m[1]), -5);
   EXPECT_NE(pdf.find("/ItalicAngle 0\r\n"), std::string::npos);
