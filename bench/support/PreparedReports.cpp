@@ -39,7 +39,10 @@ TBenchReport::TBenchReport() {
   FReport = std::make_unique<TfrxReport>(nullptr);
   FReport->EngineOptions()->SetNewSilentMode(simSilent);
   FDataSet = std::make_unique<TfrxUserDataSet>(nullptr);
-  FDataSet->SetUserName(u"UserDataSet1");
+  // Data sets are found by name in one list of the process, and a benchmark holds several
+  // reports: each gets a name of its own, and the invoice's band is bound to it after loading.
+  static int made = 0;
+  FDataSet->SetUserName(u"BenchRows" + IntToStr(++made));
   FReport->DataSets()->Add(FDataSet.get());
 }
 
@@ -102,6 +105,9 @@ TBenchInvoice::TBenchInvoice() {
   stream.SetPosition(0);
   FReport->LoadFromStream(&stream);
   if (!FReport->DataSets()->Find(FDataSet.get())) FReport->DataSets()->Add(FDataSet.get());
+  // The layout names its data set "UserDataSet1": its band takes this report's own.
+  FReport->EngineOptions()->SetNewSilentMode(simSilent);
+  if (auto* band = dynamic_cast<TfrxDataBand*>(FReport->FindObject(u"MasterData1"))) band->SetDataSet(FDataSet.get());
   // Answers as the invoice window does: every value text, amounts grouped.
   FReport->OnGetValue = [this](const String& Name, Variant& Value) {
     static const std::pair<const char16_t*, const char16_t*> fields[] = {
@@ -211,6 +217,8 @@ std::unique_ptr<TBitmap> Logo() {
 }  // namespace
 
 TBenchTextReport::TBenchTextReport() {
+  // The invoice layouts' script language, whose expressions ask the value callback for names.
+  FReport->SetScriptLanguage(u"ZoraduZivede");
   auto* page = new TfrxReportPage(FReport.get());
   page->SetName(u"Page1");
   page->SetSizeAndDimensions(9, 210, 297);
