@@ -1,113 +1,131 @@
-// The PDF export at scale: a prepared invoice of many pages (a header, 30 rows of a Persian
-// description, a quantity and an amount in framed memos, a footer) exported into memory, beside
-// Qt's own PDF writer drawing the same texts in the same boxes with the same font files.
-// Counters: pages per second and the size of the file.
+// The PDF export on reports prepared through the engine: the A4 invoice layout over generated
+// goods and a report of Persian paragraphs (numbers, Latin words, phone numbers), side by side
+// with Qt's own PDF writer drawing the same page objects (texts, fills, frames, lines, the
+// logo). Each run of BM_PdfAgainstQt exports the report once with each; its time is ours, and
+// the counters give both times and sizes and their ratios (ours over Qt's: below 1 is ahead).
+// A page of our file goes through pdftotext: every row of it must come back as text.
+// BM_PdfLargeInvoice exports the invoice of 2,000 and 20,000 items (100 and 1,000 pages), the
+// report the HTML and image exports are measured on.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/support/BenchSupport.h"
 #include "bench/peers/QtPdfPeer.h"
-#include "platform/classes/TypInfo.h"
-#include "platform/graphics/Graphics.h"
-#include "platform/rtl/CodePages.h"
-#include "platform/rtl/Formatting.h"
-#include "platform/text/TextEngine.h"
-#include "platform/ui/Forms.h"
+#include "bench/support/BenchSupport.h"
+#include "bench/support/PeerPages.h"
+#include "bench/support/PreparedReports.h"
+#include "platform/classes/Streams.h"
+#include "platform/rtl/Strings.h"
 #include "report/engine/PreparedPages.h"
-#include "report/export/ExportStrings.h"
 #include "report/export/PdfExportFilter.h"
-#include "report/model/Bands.h"
-#include "report/model/LibraryStartup.h"
 #include "report/model/MemoViews.h"
-#include "report/model/Report.h"
 #include "report/model/ReportPages.h"
-#include "report/model/StringTable.h"
-#include "report/script/Grammars.h"
 
 namespace {
 
+using TClock = std::chrono::steady_clock;
+
 void Setup() { BenchSupport::StartProgram(); }
 
-constexpr int RowsPerPage = 30;
+const char* const ReportNames[] = {"invoice", "text"};
 
-TfrxMemoView* Memo(TfrxComponent* Parent, const String& Name, Extended L, Extended W, bool Rtl) {
-  auto* m = new TfrxMemoView(Parent);
-  m->SetName(Name);
-  m->SetBounds(L, 0, W, 22);
-  m->Font()->SetName(u"Tahoma");
-  m->Font()->SetSize(10);
-  m->SetRTLReading(Rtl);
-  m->SetHAlign(Rtl ? haRight : haCenter);
-  m->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
-  return m;
+std::string ExportPdf(TfrxPreviewPages* Pages) {
+  TMemoryStream out;
+  TfrxPDFExport f(nullptr);
+  f.SetShowDialog(false);
+  f.SetShowProgress(false);
+  f.SetStream(&out);
+  Pages->Export(&f);
+  return std::string(static_cast<const char*>(out.Memory()), size_t(out.Size()));
 }
 
-struct TInvoice {
-  TfrxReport Report{nullptr};
-  TfrxReportPage* Page = new TfrxReportPage(&Report);
-  TfrxPageHeader* Header = new TfrxPageHeader(Page);
-  TfrxMasterData* Data = new TfrxMasterData(Page);
-  TfrxMemoView* Title;
-  TfrxMemoView* Desc;
-  TfrxMemoView* Count;
-  TfrxMemoView* Amount;
-
-  explicit TInvoice(int Pages) {
-    Report.EngineOptions()->SetNewSilentMode(simSilent);
-    Header->SetBounds(0, 0, 718, 60);
-    Title = Memo(Header, u"Title", 318, 400, true);
-    Title->SetText(u"فاکتور فروش کالا و خدمات");
-    Title->Font()->SetSize(14);
-    Data->SetBounds(0, 80, 718, 22);
-    Desc = Memo(Data, u"Desc", 318, 400, true);
-    Count = Memo(Data, u"Count", 218, 100, false);
-    Amount = Memo(Data, u"Amount", 18, 200, false);
-    auto* pages = static_cast<TfrxPreviewPages*>(Report.PreviewPages());
-    pages->Initialize();
-    pages->AddSourcePage(Page);
-    pages->BeginPass();
-    int row = 0;
-    for (int p = 0; p < Pages; ++p) {
-      pages->AddPage(Page);
-      pages->AddObject(Header);
-      for (int k = 0; k < RowsPerPage; ++k) {
-        ++row;
-        Data->SetTop(80 + 22 * k);
-        Desc->SetText(u"کالای شماره " + IntToStr(row) + u" با کیفیت عالی");
-        Count->SetText(IntToStr(row % 17 + 1));
-        Amount->SetText(FormatFloat(u"#,##0", row * 12500.0));
-        pages->AddObject(Data);
-      }
+// The first run of three or more Arabic-script letters of Text; empty when there is none.
+String FirstPersianWord(const String& Text) {
+  String word;
+  for (Char c : Text) {
+    if (c >= 0x0621 && c <= 0x06CC) {
+      word += c;
+      continue;
     }
-    pages->Finish();
+    if (word.size() >= 3) return word;
+    word.clear();
   }
-  TfrxPreviewPages* Pages() { return static_cast<TfrxPreviewPages*>(Report.PreviewPages()); }
-};
-
-void BM_PdfExport(benchmark::State& State) {
-  Setup();
-  const int pages = int(State.range(0));
-  TInvoice invoice(pages);
-  size_t size = 0;
-  for (auto _ : State) {
-    TMemoryStream out;
-    TfrxPDFExport f(nullptr);
-    f.SetShowDialog(false);
-    f.SetShowProgress(false);
-    f.SetStream(&out);
-    invoice.Pages()->Export(&f);
-    size = size_t(out.Size());
-    benchmark::DoNotOptimize(out.Memory());
-  }
-  State.counters["pages/s"] = benchmark::Counter(double(pages) * double(State.iterations()), benchmark::Counter::kIsRate);
-  State.counters["KB"] = double(size) / 1024;
+  return word.size() >= 3 ? word : String();
 }
+
+// Rows of page Index (from 0) whose text pdftotext does not give back: for each memo of a data
+// band, its first word of three or more letters must be in the page's extracted letters. Rows
+// counts the memos looked at.
+int RowsWithoutText(const std::string& Pdf, TfrxPreviewPages* Pages, Integer Index, int& Rows) {
+  const String extracted = BenchSupport::LettersOnly(UTF8Decode(BenchSupport::PdfPageText(Pdf, int(Index) + 1)));
+  TfrxReportPage* page = Pages->GetPage(Index);
+  int missing = 0;
+  Rows = 0;
+  for (Integer i = 0; i < page->Objects()->Count(); ++i) {
+    TfrxComponent* band = page->Objects()->Items(i);
+    if (band->Name() != u"MasterData1") continue;
+    for (Integer k = 0; k < band->Objects()->Count(); ++k) {
+      auto* memo = dynamic_cast<TfrxCustomMemoView*>(band->Objects()->Items(k));
+      if (!memo) continue;
+      const String word = FirstPersianWord(memo->Text());
+      if (word.empty()) continue;
+      ++Rows;
+      if (extracted.find(BenchSupport::LettersOnly(word)) == String::npos) ++missing;
+    }
+  }
+  return missing;
+}
+
+void BM_PdfAgainstQt(benchmark::State& State) {
+  Setup();
+  const auto kind = TBenchReportKind(State.range(0));
+  TBenchReport& report = KeptReport(kind, int(State.range(1)));
+  State.SetLabel(ReportNames[kind]);
+  TQtPdfPeer peer;
+  const TPeerDocument doc = PeerPagesOf(report.Pages(), peer);
+  std::string ours, theirs;
+  double oursSeconds = 0, theirsSeconds = 0;
+  for (auto _ : State) {
+    auto t0 = TClock::now();
+    ours = ExportPdf(report.Pages());
+    auto t1 = TClock::now();
+    theirs = peer.Write(doc.Pages, doc.PageWidth, doc.PageHeight);
+    auto t2 = TClock::now();
+    const double a = std::chrono::duration<double>(t1 - t0).count();
+    oursSeconds += a;
+    theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
+    State.SetIterationTime(a);
+  }
+  const double n = double(State.iterations());
+  const Integer checked = report.PageCount() > 1 ? 1 : 0;
+  int rows = 0;
+  const int missing = RowsWithoutText(ours, report.Pages(), checked, rows);
+  if (rows == 0 || missing > 0)
+    State.SkipWithError(("pdftotext finds " + std::to_string(rows - missing) + " of " + std::to_string(rows) +
+                         " rows' text on page " + std::to_string(checked + 1))
+                            .c_str());
+  State.counters["pages"] = double(report.PageCount());
+  State.counters["objects"] = double(doc.Objects);
+  State.counters["ours_ms"] = oursSeconds / n * 1000;
+  State.counters["qt_ms"] = theirsSeconds / n * 1000;
+  State.counters["time_ratio"] = oursSeconds / theirsSeconds;
+  State.counters["ours_KB"] = double(ours.size()) / 1024;
+  State.counters["qt_KB"] = double(theirs.size()) / 1024;
+  State.counters["size_ratio"] = double(ours.size()) / double(theirs.size());
+  State.counters["rows_checked"] = rows;
+}
+BENCHMARK(BM_PdfAgainstQt)
+    ->ArgNames({"report", "pages"})
+    ->ArgsProduct({{rkInvoice, rkText}, {20, 400}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The driver alone (pages rebuilt from the store, objects handed out) into a filter that writes
-// nothing: the part of BM_PdfExport that is not the PDF writer.
+// nothing: the part of the export that is not the PDF writer.
 class TNullFilter : public TfrxCustomExportFilter {
  public:
   TNullFilter() : TfrxCustomExportFilter(nullptr) {}
@@ -117,65 +135,38 @@ class TNullFilter : public TfrxCustomExportFilter {
 
 void BM_DriverOnly(benchmark::State& State) {
   Setup();
-  const int pages = int(State.range(0));
-  TInvoice invoice(pages);
+  TBenchReport& report = KeptReport(TBenchReportKind(State.range(0)), int(State.range(1)));
+  State.SetLabel(ReportNames[State.range(0)]);
   long objects = 0;
   for (auto _ : State) {
     TNullFilter f;
     f.SetShowDialog(false);
     f.SetShowProgress(false);
-    invoice.Pages()->Export(&f);
+    report.Pages()->Export(&f);
     objects = f.Objects;
   }
-  State.counters["pages/s"] = benchmark::Counter(double(pages) * double(State.iterations()), benchmark::Counter::kIsRate);
+  State.counters["pages/s"] =
+      benchmark::Counter(double(report.PageCount()) * double(State.iterations()), benchmark::Counter::kIsRate);
   State.counters["objects"] = double(objects);
 }
+BENCHMARK(BM_DriverOnly)
+    ->ArgNames({"report", "pages"})
+    ->ArgsProduct({{rkInvoice, rkText}, {400}})
+    ->Unit(benchmark::kMillisecond);
 
-void BM_QtPdfWriterPeer(benchmark::State& State) {
+// The invoice of 2,000 and 20,000 goods to one PDF: time per page and growth with the pages.
+void BM_PdfLargeInvoice(benchmark::State& State) {
   Setup();
-  const int pages = int(State.range(0));
-  TInvoice invoice(pages);
-  TQtPdfPeer peer;
-  TFontDesc desc;
-  desc.FaceName = u"Tahoma";
-  const int font = peer.AddFont(UTF8Encode(SelectTextFont(desc)->FileName()));
-  // The same memos, in points from the paper's corner.
-  std::vector<std::vector<TPdfPeerText>> doc;
-  for (int p = 0; p < pages; ++p) {
-    TfrxReportPage* page = invoice.Pages()->GetPage(p);
-    std::vector<TPdfPeerText> texts;
-    for (Integer i = 0; i < page->Objects()->Count(); ++i) {
-      TfrxComponent* band = page->Objects()->Items(i);
-      for (Integer k = 0; k < band->Objects()->Count(); ++k) {
-        auto* m = dynamic_cast<TfrxCustomMemoView*>(band->Objects()->Items(k));
-        if (!m) continue;
-        String text = m->Text();
-        while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
-        TPdfPeerText t;
-        t.Text = text;
-        t.X = double((m->AbsLeft() + page->LeftMargin() * fr01cm) * 0.75);
-        t.Y = double((m->AbsTop() + page->TopMargin() * fr01cm) * 0.75);
-        t.W = double(m->Width() * 0.75);
-        t.H = double(m->Height() * 0.75);
-        t.RightToLeft = m->RTLReading();
-        t.Font = font < 0 ? 0 : font;
-        t.PointSize = m->Font()->Size();
-        t.Frame = true;
-        texts.push_back(t);
-      }
-    }
-    doc.push_back(std::move(texts));
-  }
+  TBenchInvoice& invoice = KeptInvoice(int(State.range(0)));
   size_t size = 0;
-  for (auto _ : State) size = peer.Write(doc, 595.5, 842.25);
-  State.counters["pages/s"] = benchmark::Counter(double(pages) * double(State.iterations()), benchmark::Counter::kIsRate);
+  for (auto _ : State) size = ExportPdf(invoice.Pages()).size();
+  State.counters["pages"] = double(invoice.PageCount());
+  State.counters["per_page"] = benchmark::Counter(double(invoice.PageCount()) * double(State.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   State.counters["KB"] = double(size) / 1024;
 }
+BENCHMARK(BM_PdfLargeInvoice)->ArgName("items")->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK(BM_PdfExport)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DriverOnly)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtPdfWriterPeer)->Arg(50)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

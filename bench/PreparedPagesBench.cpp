@@ -1,8 +1,9 @@
-// The store of prepared pages at scale: pages of 30 invoice rows (a band with three memos per
-// row, a header and a footer) written as the engine writes them, read back through the page
-// cache, saved as a prepared report and loaded again; with the file cache on, finished pages go
-// to the temporary file. Counters: pages per second and the resident memory after the run
-// (which stays bounded by the page cache and the in-memory budget, not by the page count).
+// The store of prepared pages at scale: the A4 invoice prepared through the engine over about
+// 20 goods per page (a header with the seller, the buyer and the logo, rows of six memos, the
+// totals on the last page), read back through the page cache, saved as a prepared report and
+// loaded again; with the file cache on, finished pages go to the temporary file. Counters: pages
+// per second and the resident memory after the run (which stays bounded by the page cache and
+// the in-memory budget, not by the page count).
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -10,7 +11,7 @@
 #include <string>
 
 #include "bench/support/BenchSupport.h"
-#include "bench/support/HandWrittenInvoice.h"
+#include "bench/support/PreparedReports.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
@@ -32,25 +33,28 @@ void Setup() { BenchSupport::StartProgram(); }
 // Resident memory of the process in megabytes.
 double ResidentMegabytes() { return double(BenchSupport::StatusKb("VmRSS")) / 1024.0; }
 
-// The file cache on, with a small in-memory budget.
-struct TInvoice : THandWrittenInvoice {
+// The file cache on, with a small in-memory budget; Prepare(n) makes about n pages.
+struct TInvoice : TBenchInvoice {
+  static constexpr Integer ItemsPerPage = 20;
   TInvoice() {
-    Report.EngineOptions()->SetUseFileCache(true);
-    Report.EngineOptions()->SetMaxMemSize(4);
+    Report()->EngineOptions()->SetUseFileCache(true);
+    Report()->EngineOptions()->SetMaxMemSize(4);
   }
+  void Prepare(Integer Pages) { TBenchInvoice::Prepare(Pages * ItemsPerPage); }
 };
 
 void BM_PreparePages(benchmark::State& state) {
   Setup();
   const int count = int(state.range(0));
+  Integer pages = 0;
   for (auto _ : state) {
     TInvoice invoice;
     invoice.Prepare(count);
-    benchmark::DoNotOptimize(invoice.Pages()->Count());
+    pages = invoice.PageCount();
     state.counters["resident_MB"] = ResidentMegabytes();
   }
   state.counters["pages_per_s"] =
-      benchmark::Counter(double(count) * double(state.iterations()), benchmark::Counter::kIsRate);
+      benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PreparePages)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -60,12 +64,12 @@ void BM_ReadEveryPage(benchmark::State& state) {
   TInvoice invoice;
   invoice.Prepare(count);
   for (auto _ : state) {
-    for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(invoice.Pages()->GetPage(i));
+    for (Integer i = 0; i < invoice.PageCount(); ++i) benchmark::DoNotOptimize(invoice.Pages()->GetPage(i));
     invoice.Pages()->ClearPageCache();
   }
   state.counters["resident_MB"] = ResidentMegabytes();
   state.counters["pages_per_s"] =
-      benchmark::Counter(double(count) * double(state.iterations()), benchmark::Counter::kIsRate);
+      benchmark::Counter(double(invoice.PageCount()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadEveryPage)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -109,7 +113,7 @@ void BM_SaveAndLoad(benchmark::State& state) {
     stream.SetPosition(0);
     TInvoice other;
     other.Pages()->LoadFromStream(&stream, true);
-    benchmark::DoNotOptimize(other.Pages()->GetPage(count - 1));
+    benchmark::DoNotOptimize(other.Pages()->GetPage(other.PageCount() - 1));
   }
   state.counters["file_MB"] = double(bytes) / 1048576.0;
   state.counters["resident_MB"] = ResidentMegabytes();

@@ -1,18 +1,18 @@
-// The embedded preview on a prepared report of 1,000 invoice pages (a Persian header, 30 rows of
-// three memos, a page footer), written as the engine writes them, with the store keeping pages
-// in memory (file_cache 0) or paging them out to its temporary file (file_cache 1). Measured:
-// the first page shown (viewer attached to the finished report, window shown and the workspace
-// painted, from a cold page cache), a jump to the last page and paging through every page one
-// by one (each step painted), each zoom mode with its repaint, and a search over all pages
-// through the pages' recorded text: for the last row of the last page and for a text that is
-// not there (every page drawn to a metafile and read). Run headless (QT_QPA_PLATFORM=offscreen
-// unless set otherwise).
+// The embedded preview on the A4 invoice of 20,000 goods (about 1,000 pages) prepared through
+// the engine, with the store keeping pages in memory (file_cache 0) or paging them out to its
+// temporary file (file_cache 1). Measured: the first page shown (viewer attached to the
+// finished report, window shown and the workspace painted, from a cold page cache), a jump to
+// the last page and paging through every page one by one (each step painted), each zoom mode
+// with its repaint, and a search over all pages through the pages' recorded text: for the last
+// item (on the last pages) and for a text that is not there (every page drawn to a metafile and
+// read). Run headless (QT_QPA_PLATFORM=offscreen unless set otherwise).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "bench/support/HandWrittenInvoice.h"
+#include "bench/support/BenchSupport.h"
+#include "bench/support/PreparedReports.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int PageCount = 1000;
+constexpr int ItemCount = 20000;
 
 int BoxesShown = 0;
 
@@ -40,17 +40,7 @@ void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  InitClassesUnit();
-  InitUiUnit();
-  Application->Initialize();
-  InitializeTextEngine();
-  InitGraphicsUnit();
-  InitScriptEngineUnit();
-  frxrcClassInitialize();
-  InitReportLibrary();
-  InitPreparedPagesUnit();
-  InitProgressWindowUnit();
-  InitPreviewUnit();
+  BenchSupport::StartProgram();
   // A search that finds nothing says so in a box: counted, never shown.
   SetMessageDlgHandler([](const TMessageDlgParams&) {
     ++BoxesShown;
@@ -58,13 +48,24 @@ void Setup() {
   });
 }
 
-// The titled invoice of PageCount pages, prepared once.
-struct TInvoice : THandWrittenInvoice {
-  explicit TInvoice(bool FileCache) : THandWrittenInvoice(true) {
-    Report.EngineOptions()->SetNewSilentMode(simSilent);
-    Report.EngineOptions()->SetUseFileCache(FileCache);
-    Prepare(PageCount);
+// The invoice of ItemCount goods, prepared once per file cache setting.
+struct TInvoice : TBenchInvoice {
+  explicit TInvoice(bool FileCache) {
+    Report()->EngineOptions()->SetUseFileCache(FileCache);
+    Prepare(ItemCount);
+    // The page that holds the last item, where a search for it ends.
+    const String last = LastItem();
+    for (Integer i = PageCount() - 1; i >= 0 && LastItemPage == 0; --i) {
+      TfrxReportPage* page = Pages()->GetPage(i);
+      for (Integer b = 0; b < page->Objects()->Count() && LastItemPage == 0; ++b)
+        for (Integer k = 0; k < page->Objects()->Items(b)->Objects()->Count(); ++k)
+          if (auto* m = dynamic_cast<TfrxCustomMemoView*>(page->Objects()->Items(b)->Objects()->Items(k)))
+            if (m->Text().find(last) != String::npos) LastItemPage = i + 1;
+    }
+    Pages()->ClearPageCache();
   }
+  static String LastItem() { return u"کالای شماره " + IntToStr(ItemCount); }
+  Integer LastItemPage = 0;
 };
 
 // A window holding the viewer, attached to a prepared report.
@@ -80,11 +81,11 @@ struct TViewer {
     Preview->SetAlign(alClient);
   }
   ~TViewer() {
-    Invoice->Report.SetPreview(nullptr);
+    Invoice->Report()->SetPreview(nullptr);
     Form.reset();
   }
   void Attach() {
-    Invoice->Report.SetPreview(Preview);
+    Invoice->Report()->SetPreview(Preview);
     Form->Show();
     Application->ProcessMessages();
   }
@@ -112,7 +113,7 @@ void BM_FirstPageShown(benchmark::State& State) {
     viewer->Attach();
     viewer->Paint();
     State.PauseTiming();
-    if (viewer->Preview->PageNo() != 1 || viewer->Preview->PageCount() != PageCount)
+    if (viewer->Preview->PageNo() != 1 || viewer->Preview->PageCount() != invoice.PageCount())
       State.SkipWithError("the viewer does not show page 1 of the report");
     viewer.reset();
     State.ResumeTiming();
@@ -138,7 +139,7 @@ void BM_JumpToLastPage(benchmark::State& State) {
     viewer.Preview->Last();
     viewer.Paint();
   }
-  if (viewer.Preview->PageNo() != PageCount) State.SkipWithError("the last page is not shown");
+  if (viewer.Preview->PageNo() != invoice.PageCount()) State.SkipWithError("the last page is not shown");
 }
 BENCHMARK(BM_JumpToLastPage)->ArgName("file_cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -149,14 +150,15 @@ void BM_PageThroughAll(benchmark::State& State) {
   viewer.Attach();
   for (auto _ : State) {
     BackToFirstPage(State, viewer);
-    for (int p = 1; p < PageCount; ++p) {
+    for (Integer p = 1; p < invoice.PageCount(); ++p) {
       viewer.Preview->Next();
       viewer.Paint();
     }
   }
-  if (viewer.Preview->PageNo() != PageCount) State.SkipWithError("the last page is not reached");
+  if (viewer.Preview->PageNo() != invoice.PageCount()) State.SkipWithError("the last page is not reached");
   // Seconds per page step (printed with an SI prefix: 3.2m is 3.2 ms).
-  State.counters["per_page"] = benchmark::Counter(double(State.iterations()) * (PageCount - 1),
+  State.counters["pages"] = double(invoice.PageCount());
+  State.counters["per_page"] = benchmark::Counter(double(State.iterations()) * double(invoice.PageCount() - 1),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PageThroughAll)->ArgName("file_cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -190,7 +192,7 @@ BENCHMARK(BM_ZoomMode)->ArgName("mode")->DenseRange(0, 3)->Unit(benchmark::kMill
 void BM_FindInAllPages(benchmark::State& State) {
   TInvoice& invoice = Invoice(State.range(0) != 0);
   const bool present = State.range(1) != 0;
-  const String wanted = present ? TInvoice::RowName(PageCount * TInvoice::RowsPerPage) : String(u"کالای ناموجود");
+  const String wanted = present ? TInvoice::LastItem() : String(u"کالای ناموجود");
   TViewer viewer(&invoice);
   viewer.Attach();
   BoxesShown = 0;
@@ -199,10 +201,10 @@ void BM_FindInAllPages(benchmark::State& State) {
     found = viewer.Preview->FindText(wanted, true, false);
     viewer.Paint();
   }
-  if (found != present || (present && viewer.Preview->PageNo() != PageCount) ||
+  if (found != present || (present && viewer.Preview->PageNo() != invoice.LastItemPage) ||
       (!present && BoxesShown != int(State.iterations())))
     State.SkipWithError("the search did not end where it should");
-  State.counters["pages_per_s"] = benchmark::Counter(double(PageCount) * double(State.iterations()),
+  State.counters["pages_per_s"] = benchmark::Counter(double(invoice.PageCount()) * double(State.iterations()),
                                                      benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FindInAllPages)

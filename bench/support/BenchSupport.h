@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/rtl/System.h"
+
 namespace BenchSupport {
 
 // The window layer, headless, with every message box answered by its default button: the class,
@@ -18,5 +20,12 @@ void StartReportLibrary(std::initializer_list<void (*)()> Units = {});
 
 // Kilobytes of a field of /proc/self/status ("VmRSS", "VmHWM"); 0 when it is not there.
 long StatusKb(const std::string& Field);
+
+// The text pdftotext extracts from page Page (from 1) of a PDF held in memory; empty when the
+// tool is missing or fails.
+std::string PdfPageText(const std::string& Pdf, int Page);
+// Text without white space and without the direction marks an extractor adds, so that only the
+// characters and their order count.
+String LettersOnly(const String& Text);
 
 }  // namespace BenchSupport
