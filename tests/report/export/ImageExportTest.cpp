@@ -74,7 +74,7 @@ bool Export(TfrxReport* Report, TfrxCustomImageExport& Filter, const fs::path& P
 }
 
 // The names of the files in a folder, sorted.
-std::vector<std::string> FilesIn(const fs::path& Dir) {
+std::vector<std::string> ImageFilesIn(const fs::path& Dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(Dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -112,9 +112,9 @@ bool NearRgb(TRgb A, int R, int G, int B, int Tolerance) {
 std::string ErrorsOf(TfrxReport* Report) { return Utf8(Report->Errors()->Text()); }
 
 // A JPEG export that asks for the export to stop while it draws the given page.
-class TCancellingExport : public TfrxJPEGExport {
+class TCancellingImageExport : public TfrxJPEGExport {
  public:
-  explicit TCancellingExport(Integer AtPage) : TfrxJPEGExport(nullptr), FAtPage(AtPage) {}
+  explicit TCancellingImageExport(Integer AtPage) : TfrxJPEGExport(nullptr), FAtPage(AtPage) {}
   void ExportObject(TfrxComponent* Obj) override {
     TfrxJPEGExport::ExportObject(Obj);
     if (FCurrentPage == FAtPage) Report()->SetTerminated(true);
@@ -154,19 +154,19 @@ TEST(ImageExport, EachPageHasItsNumberedFileInTheFormatsExtension) {
   TestSupport::TempDir dir;
   TfrxJPEGExport jpeg(nullptr);
   ASSERT_TRUE(Export(r.Report.get(), jpeg, dir / "R.png")) << ErrorsOf(r.Report.get());
-  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"R.1.jpg", "R.2.jpg", "R.3.jpg"}));
+  EXPECT_EQ(ImageFilesIn(dir.path()), (std::vector<std::string>{"R.1.jpg", "R.2.jpg", "R.3.jpg"}));
 
   TestSupport::TempDir gifs;
   TfrxGIFExport gif(nullptr);
   ASSERT_TRUE(Export(r.Report.get(), gif, gifs / "فاکتور"));
-  EXPECT_EQ(FilesIn(gifs.path()), (std::vector<std::string>{"فاکتور.1.gif", "فاکتور.2.gif", "فاکتور.3.gif"}));
+  EXPECT_EQ(ImageFilesIn(gifs.path()), (std::vector<std::string>{"فاکتور.1.gif", "فاکتور.2.gif", "فاکتور.3.gif"}));
 
   // A page range is numbered by the pages exported.
   TestSupport::TempDir range;
   TfrxBMPExport bmp(nullptr);
   bmp.SetPageNumbers(u"2-3");
   ASSERT_TRUE(Export(r.Report.get(), bmp, range / "R.jpg"));
-  EXPECT_EQ(FilesIn(range.path()), (std::vector<std::string>{"R.1.bmp", "R.2.bmp"}));
+  EXPECT_EQ(ImageFilesIn(range.path()), (std::vector<std::string>{"R.1.bmp", "R.2.bmp"}));
 }
 
 TEST(ImageExport, DescriptionsAndFiltersComeFromTheStringTable) {
@@ -199,7 +199,7 @@ TEST(ImageExport, StackedPagesMakeOneImage) {
   TfrxJPEGExport f(nullptr);
   f.SetSeparateFiles(false);
   ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.jpg")) << ErrorsOf(r.Report.get());
-  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"R.jpg"});
+  EXPECT_EQ(ImageFilesIn(dir.path()), std::vector<std::string>{"R.jpg"});
   EXPECT_EQ(IdentifySize(dir / "R.jpg"), "794 5615");  // 5 x 1123
   // Only the pages of a range are stacked.
   TfrxBMPExport b(nullptr);
@@ -417,7 +417,7 @@ TEST(ImageExport, AStackedImageBeyondTheLimitIsRefused) {
   EXPECT_NE(errors.find("The image of the pages stacked"), std::string::npos) << errors;
   EXPECT_NE(errors.find("30000 pixels per side"), std::string::npos) << errors;
   EXPECT_EQ(TestSupport::ReadFile(dir / "R.jpg"), "old");
-  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"R.jpg"});
+  EXPECT_EQ(ImageFilesIn(dir.path()), std::vector<std::string>{"R.jpg"});
 }
 
 TEST(ImageExport, APageImageBeyondTheLimitIsRefused) {
@@ -430,7 +430,7 @@ TEST(ImageExport, APageImageBeyondTheLimitIsRefused) {
   const std::string errors = ErrorsOf(r.Report.get());
   EXPECT_NE(errors.find("The image of page 1 would be 8268 x 11693 pixels"), std::string::npos) << errors;
   EXPECT_NE(errors.find("lower resolution"), std::string::npos) << errors;
-  EXPECT_TRUE(FilesIn(dir.path()).empty());
+  EXPECT_TRUE(ImageFilesIn(dir.path()).empty());
 
   r.Report->Errors()->Clear();
   TfrxBMPExport huge(nullptr);
@@ -443,7 +443,7 @@ TEST(ImageExport, APageImageBeyondTheLimitIsRefused) {
   none.SetResolution(0);
   EXPECT_FALSE(Export(r.Report.get(), none, dir / "R.bmp"));
   EXPECT_NE(ErrorsOf(r.Report.get()).find("at least 1 dpi"), std::string::npos);
-  EXPECT_TRUE(FilesIn(dir.path()).empty());
+  EXPECT_TRUE(ImageFilesIn(dir.path()).empty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -461,7 +461,7 @@ TEST(ImageExport, AFailedWriteFailsTheExportAndReplacesNothing) {
   const std::string errors = ErrorsOf(r.Report.get());
   EXPECT_NE(errors.find("R.2.jpg"), std::string::npos) << errors;
   EXPECT_EQ(TestSupport::ReadFile(dir / "R.1.jpg"), "old");
-  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"R.1.jpg", "R.2.jpg"}));
+  EXPECT_EQ(ImageFilesIn(dir.path()), (std::vector<std::string>{"R.1.jpg", "R.2.jpg"}));
 
   // A folder that does not exist.
   r.Report->Errors()->Clear();
@@ -485,17 +485,17 @@ TEST(ImageExport, ACancelledExportWritesNothing) {
   TestSupport::TempDir dir;
   std::ofstream(dir / "R.1.jpg") << "old";
   {
-    TCancellingExport f(3);
+    TCancellingImageExport f(3);
     EXPECT_FALSE(Export(r.Report.get(), f, dir / "R.jpg"));
   }
   EXPECT_EQ(TestSupport::ReadFile(dir / "R.1.jpg"), "old");
-  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"R.1.jpg"});
+  EXPECT_EQ(ImageFilesIn(dir.path()), std::vector<std::string>{"R.1.jpg"});
   {
-    TCancellingExport f(2);
+    TCancellingImageExport f(2);
     f.SetSeparateFiles(false);
     EXPECT_FALSE(Export(r.Report.get(), f, dir / "S.jpg"));
   }
-  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"R.1.jpg"});
+  EXPECT_EQ(ImageFilesIn(dir.path()), std::vector<std::string>{"R.1.jpg"});
   EXPECT_TRUE(r.Report->Errors()->Text().empty());
 }
 
@@ -525,6 +525,6 @@ TEST(ImageExport, FinishedPagesHoldNoOpenFile) {
   ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.gif")) << ErrorsOf(r.Report.get());
   EXPECT_EQ(f.MostOpen, 0);
   EXPECT_EQ(f.Pending, 30);  // written beside their targets, waiting for the end
-  EXPECT_EQ(FilesIn(dir.path()).size(), 30u);
-  EXPECT_EQ(FilesIn(dir.path()).front(), "R.1.gif");
+  EXPECT_EQ(ImageFilesIn(dir.path()).size(), 30u);
+  EXPECT_EQ(ImageFilesIn(dir.path()).front(), "R.1.gif");
 }
