@@ -724,7 +724,8 @@ TEST_F(ReportOutputTest, HtmlAndPageImageCommandsWriteTheirFiles) {
     ASSERT_EQ(written.size(), 1u) << c.Extension;
     Keep(written.front(), std::string("invoice-page") + c.Extension);
     const std::string info = RunCommand("identify -format '%m %w %h' '" + written.front().string() + "'");
-    EXPECT_EQ(info.substr(0, info.find(' ')), c.Format) << info;
+    // (identify names a bitmap "BMP3" by its header version.)
+    EXPECT_EQ(info.rfind(c.Format, 0), 0u) << info;
     int w = 0, h = 0;
     ASSERT_EQ(std::sscanf(info.c_str() + info.find(' '), "%d %d", &w, &h), 2) << info;
     // A4 at 96 dpi.
