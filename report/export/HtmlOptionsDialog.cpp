@@ -5,6 +5,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Messages.h"
+#include "report/export/ExportDialogParts.h"
 #include "report/export/HtmlExport.h"
 #include "report/model/Report.h"
 #include "report/model/ReportUtils.h"
@@ -106,7 +107,7 @@ TfrxPictureType TfrxHTMLExportDialog::ChosenPictureType() const {
 void TfrxHTMLExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }
 
 void TfrxHTMLExportDialog::PageNumbersEKeyPress(TObject*, Char& Key) {
-  if (!((Key >= u'0' && Key <= u'9') || Key == u',' || Key == u'-' || Key == Char(VK_BACK))) Key = 0;
+  if (!IsPageRangeKey(Key)) Key = 0;
 }
 
 void TfrxHTMLExportDialog::FormKeyDown(TObject*, Word& Key, TShiftState) {
@@ -143,16 +144,7 @@ TModalResult TfrxHTMLExport::ShowModal() {
     FOpenAfterExport = FNavigator = FMultipage = FBackground = false;
     FExportPictures = FPicsInSameFolder = true;
   }
-  if (OverwritePrompt()) {
-    TOpenOptions o = d->SaveDialog1->Options();
-    o.Include(ofOverwritePrompt);
-    d->SaveDialog1->SetOptions(o);
-  }
-  if (!FileName().empty() || SlaveExport())
-    d->SaveDialog1->SetFileName(FileName());
-  else if (Report())
-    d->SaveDialog1->SetFileName(
-        ChangeFileExt(ExtractFileName(Report()->FileName()), d->SaveDialog1->DefaultExt()));
+  PrepareSaveDialog(this, d->SaveDialog1);
   d->StylesCB->SetChecked(FExportStyles);
   d->PicsSameCB->SetChecked(FPicsInSameFolder);
   d->OpenCB->SetChecked(FOpenAfterExport);
@@ -161,19 +153,11 @@ TModalResult TfrxHTMLExport::ShowModal() {
   d->MultipageCB->SetChecked(FMultipage);
   d->BackgrCB->SetChecked(FBackground);
   d->ShowPictures(FExportPictures, FPictureType);
-  if (!PageNumbers().empty()) {
-    d->PageNumbersE->SetText(PageNumbers());
-    d->PageNumbersRB->SetChecked(true);
-  }
+  ShowPageRange(this, d->PageNumbersRB, d->PageNumbersE);
 
   TModalResult result = d->ShowModal();
   if (result == mrOk) {
-    SetPageNumbers(String());
-    SetCurPage(false);
-    if (d->CurPageRB->Checked())
-      SetCurPage(true);
-    else if (d->PageNumbersRB->Checked())
-      SetPageNumbers(d->PageNumbersE->Text());
+    TakePageRange(this, d->CurPageRB, d->PageNumbersRB, d->PageNumbersE);
     FExportStyles = d->StylesCB->Checked();
     FPicsInSameFolder = d->PicsSameCB->Checked();
     FOpenAfterExport = d->OpenCB->Checked();
@@ -183,13 +167,7 @@ TModalResult TfrxHTMLExport::ShowModal() {
     FBackground = d->BackgrCB->Checked();
     FExportPictures = d->PicturesChosen();
     if (FExportPictures) FPictureType = d->ChosenPictureType();
-    if (!SlaveExport()) {
-      if (!DefaultPath().empty()) d->SaveDialog1->SetInitialDir(DefaultPath());
-      if (d->SaveDialog1->Execute())
-        SetFileName(d->SaveDialog1->FileName());
-      else
-        result = mrCancel;
-    }
+    if (!AskExportFileName(this, d->SaveDialog1)) result = mrCancel;
   }
   return result;
 }
