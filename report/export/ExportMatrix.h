@@ -15,6 +15,8 @@
 #include "report/model/Views.h"
 #include "report/model/WideStrings.h"
 
+class TfrxProgress;
+
 class TfrxBand;
 class TfrxReport;
 
@@ -177,8 +179,11 @@ class TfrxIEMatrix {
   bool EmptyLines = true;
   bool BrushAsBitmap = true;
   bool DotMatrix = false;
+  bool ShowProgress = true;  // a progress window while Prepare builds the grid
 
  private:
+  // One of the grid building's eleven progress steps.
+  void ProgressStep();
   bool IsMemo(TfrxView* Obj) const;
   Integer AddPlacement(std::unique_ptr<TfrxIEMObject> Obj, Integer x, Integer y, Integer dx, Integer dy);
   Integer AddStyle(TfrxView* Obj);
@@ -225,6 +230,7 @@ class TfrxIEMatrix {
   Extended FDeltaY = 0;
   Extended FLeft = 0;
   Extended FTop = 0;
+  TfrxProgress* FProgress = nullptr;  // only while Prepare runs
   TfrxBand* FHeader = nullptr;
   TfrxBand* FFooter = nullptr;
 };

@@ -1,10 +1,20 @@
 // The export matrix's grid building: edges settled (sorted, merged, gaps split), cells filled,
 // empty rows removed, overlapping objects cut into rectangles, doubled frame lines removed.
 #include <algorithm>
+#include <memory>
 
+#include "platform/rtl/ScopeGuards.h"
+#include "report/engine/ProgressWindow.h"
 #include "report/export/ExportMatrix.h"
+#include "report/model/StringTable.h"
 
 void TfrxIEMatrix::Prepare() {
+  std::unique_ptr<TfrxProgress> progress;
+  if (ShowProgress) {
+    progress = std::make_unique<TfrxProgress>(nullptr);
+    progress->Execute(11, ResourceTable()->Get(u"ProgressWait"), false, true);
+  }
+  TRestoreValue<TfrxProgress*> showing(FProgress, progress.get());
   if (AreaFill) AddAreaFill();
   AssignCellSpans();
   FWidth = Integer(FXPos.size());
@@ -13,6 +23,10 @@ void TfrxIEMatrix::Prepare() {
   if (!EmptyLines) DeleteEmptyLines();
   SplitOverlaps();
   if (FramesOptimization) OptimizeFrames();
+}
+
+void TfrxIEMatrix::ProgressStep() {
+  if (FProgress) FProgress->Tick();
 }
 
 // A white background under everything, as the first object.
@@ -59,6 +73,7 @@ Integer TfrxIEMatrix::SpanTo(const std::vector<TfrxIEMPos>& List, Integer From, 
 void TfrxIEMatrix::AssignCellSpans() {
   NormalizePositions(FXPos, false);
   NormalizePositions(FYPos, true);
+  ProgressStep();
   for (auto& p : FIEMObjectList) {
     const TfrxIEMObject& o = *p->Obj;
     const Integer x = FindPosition(FXPos, o.Left);
@@ -77,6 +92,7 @@ void TfrxIEMatrix::AssignCellSpans() {
 void TfrxIEMatrix::NormalizePositions(std::vector<TfrxIEMPos>& List, bool Vertical) {
   auto byValue = [](const TfrxIEMPos& a, const TfrxIEMPos& b) { return a.Value < b.Value; };
   std::stable_sort(List.begin(), List.end(), byValue);
+  ProgressStep();
   // A run of close edges collapses onto its highest member.
   if (Inaccuracy > 0 && List.size() > 1) {
     std::vector<TfrxIEMPos> kept;
@@ -86,16 +102,20 @@ void TfrxIEMatrix::NormalizePositions(std::vector<TfrxIEMPos>& List, bool Vertic
     kept.push_back(List.back());
     List.swap(kept);
   }
+  ProgressStep();
   const Extended step = Vertical ? MaxCellHeight : MaxCellWidth;
-  if (step <= 0) return;
   const size_t count = List.size();
-  for (size_t i = 0; i + 1 < count; ++i) {
-    const Extended low = List[i].Value, gap = List[i + 1].Value - low;
-    if (gap <= step) continue;
-    const auto n = static_cast<long long>(gap / step);
-    for (long long k = 1; k <= n; ++k) AddGridPosition(List, low + Extended(k) * step);
+  if (step > 0) {
+    for (size_t i = 0; i + 1 < count; ++i) {
+      const Extended low = List[i].Value, gap = List[i + 1].Value - low;
+      if (gap <= step) continue;
+      const auto n = static_cast<long long>(gap / step);
+      for (long long k = 1; k <= n; ++k) AddGridPosition(List, low + Extended(k) * step);
+    }
   }
+  ProgressStep();
   if (List.size() != count) std::stable_sort(List.begin(), List.end(), byValue);
+  ProgressStep();
 }
 
 void TfrxIEMatrix::SetCell(Integer x, Integer y, Integer Value) {
@@ -127,6 +147,7 @@ void TfrxIEMatrix::FillCells() {
     }
     FillArea(p.x, p.y, p.dx, p.dy, i);
   }
+  ProgressStep();
 }
 
 void TfrxIEMatrix::DeleteMatrixLine(Integer y) {
@@ -191,6 +212,7 @@ void TfrxIEMatrix::SplitOverlaps() {
         CutObject(index, x, y, w, h);
       }
     }
+  ProgressStep();
 }
 
 void TfrxIEMatrix::CutObject(Integer ObjIndex, Integer x, Integer y, Integer dx, Integer dy) {

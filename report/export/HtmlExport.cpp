@@ -127,6 +127,7 @@ void TfrxHTMLExport::SetUpMatrix() {
   FMatrix->RichText = true;
   FMatrix->PlainRich = true;
   FMatrix->EmptyLines = FEmptyLines;
+  FMatrix->ShowProgress = ShowProgress() && !FMultipage;
 }
 
 bool TfrxHTMLExport::Start() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/Forms.h"
 #include "report/export/BitmapLimits.h"
 #include "report/export/ExportMatrix.h"
 #include "tests/report/export/PdfFixtures.h"
@@ -98,7 +99,11 @@ TEST_F(ExportMatrix, PreparedReportBecomesOneGrid) {
   TMatrixFilter f;
   ASSERT_TRUE(static_cast<TfrxPreviewPages*>(r.Pages())->Export(&f));
   TfrxIEMatrix& m = f.Matrix;
+  // The progress window shows only while the grid is built.
+  ASSERT_TRUE(m.ShowProgress);
+  const Integer forms = Screen->CustomFormCount();
   m.Prepare();
+  EXPECT_EQ(Screen->CustomFormCount(), forms);
   ExpectInvariants(m);
   ASSERT_EQ(m.GetPagesCount(), 3);
   EXPECT_LT(m.GetPageBreak(0), m.GetPageBreak(1));
