@@ -1,6 +1,6 @@
 // The script engine's speed on three kinds of loops a report script runs over its records
 // (recursive calls, arithmetic into a global, building a text piece by piece), in each of the
-// four dialects, and the compile time of a long script. bench/run-script-peers.sh runs the same
+// four dialects, the compile time of a long script, and the refusal of a very long line. bench/run-script-peers.sh runs the same
 // programs in Debian's embeddable interpreters and prints the ratios.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "platform/rtl/Strings.h"
 #include "report/script/Grammars.h"
 #include "report/script/ScriptProgram.h"
+#include "tests/report/script/HostileSources.h"
 
 namespace {
 
@@ -182,6 +183,25 @@ void BM_Compile5000Lines(benchmark::State& State) {
   }
 }
 
+// A one-line sum of Terms terms is refused as nested too deeply; the time per term shows that
+// the refusal stays linear (quadratic work took minutes at 200,000 terms).
+void BM_LongLineRefused(benchmark::State& State) {
+  const int terms = int(State.range(0));
+  auto S = NewScript("ZoraduZivede");
+  S->Lines()->SetText(FromUtf8(LongSum(dPascal, terms)));
+  for (auto _ : State) {
+    State.PauseTiming();
+    S->Clear();
+    State.ResumeTiming();
+    if (S->Compile() || S->ErrorMsg.find(u"nested too deeply") == String::npos) {
+      State.SkipWithError("the long line was not refused as nested too deeply");
+      return;
+    }
+  }
+  State.counters["us_per_term"] =
+      benchmark::Counter(double(terms) * double(State.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // Each run is long enough to time alone; five of them give the median.
 void OneRunEach(benchmark::internal::Benchmark* B) {
   B->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -202,5 +222,6 @@ BENCHMARK_CAPTURE(RunProgram, Text1MB_RppIvuzor, Text[1], TextCheck)->Apply(OneR
 BENCHMARK_CAPTURE(RunProgram, Text1MB_RuzuzUvorov, Text[2], TextCheck)->Apply(OneRunEach);
 BENCHMARK_CAPTURE(RunProgram, Text1MB_JScript, Text[3], TextCheck)->Apply(OneRunEach);
 BENCHMARK(BM_Compile5000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineRefused)->ArgName("terms")->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
