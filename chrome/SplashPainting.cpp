@@ -1,9 +1,12 @@
 // The splash window's content layers (program information, list lines, top-layer panels, free
 // items) and the splash's style presets.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "chrome/GdiPlusMiniHtml.h"
 #include "chrome/SplashScreen.h"
+#include "platform/os/FileVersion.h"
 
 using namespace SplashScreen;
 
@@ -301,8 +304,28 @@ void* TAdvSmoothSplashScreen::QueryInterface(const TGUID& IID) {
 }
 
 void TAdvSmoothSplashScreen::LoadProgramInfo() {
-  // This platform's executables carry no version resource: with AutoLoad the texts stay as
-  // they are, as for an executable without one.
+  if (ComponentState().Contains(csDesigning) || !FBasicProgramInfo->AutoLoad()) return;
+  const String exe = Application->ExeName();
+  Cardinal handle = 0;
+  const Cardinal size = GetFileVersionInfoSize(exe, &handle);
+  if (size == 0) return;
+  std::vector<uint8_t> block(size, 0);
+  if (!GetFileVersionInfo(exe, handle, size, block.data())) return;
+  void* value = nullptr;
+  Cardinal len = 0;
+  String translation;
+  if (VerQueryValue(block.data(), u"\\VarFileInfo\\Translation", value, len) && len >= 4) {
+    uint16_t pair[2];
+    std::memcpy(pair, value, sizeof pair);
+    translation = IntToHex(Integer(pair[0]), 4) + IntToHex(Integer(pair[1]), 4);
+  }
+  auto query = [&](const Char* Key) -> String {
+    if (!VerQueryValue(block.data(), u"StringFileInfo\\" + translation + u"\\" + Key, value, len) || len == 0) return String();
+    return String(static_cast<const Char*>(value), len - 1);
+  };
+  FBasicProgramInfo->SetCopyRight(query(u"LegalCopyright"));
+  FBasicProgramInfo->ProgramName()->SetText(query(u"ProductName"));
+  FBasicProgramInfo->ProgramVersion()->SetText(query(u"FileVersion"));
 }
 
 void TAdvSmoothSplashScreen::InvalidateSplash() {

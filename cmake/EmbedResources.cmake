@@ -18,6 +18,7 @@ function(tessor_embed_resources target dir)
   add_custom_command(
     OUTPUT "${out}"
     COMMAND "${CMAKE_COMMAND}" "-DRESOURCE_DIR=${dir}" "-DOUTPUT=${out}" "-DLIST_HASH=${list_hash}"
+            "-DPROJECT_VERSION=${PROJECT_VERSION}"
             -P "${TESSOR_EMBED_RESOURCES_SCRIPT}"
     DEPENDS ${files} "${TESSOR_EMBED_RESOURCES_SCRIPT}"
     COMMENT "Embedding resources"

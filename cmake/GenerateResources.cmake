@@ -1,5 +1,6 @@
 # Writes a C++ source holding every file under RESOURCE_DIR as a byte array, plus the table
-# platform/classes/Resources.cpp searches. Run as: cmake -DRESOURCE_DIR=... -DOUTPUT=... -P <this>.
+# platform/classes/Resources.cpp searches. Run as:
+#   cmake -DRESOURCE_DIR=... -DOUTPUT=... -DPROJECT_VERSION=... -P <this>.
 # The output depends only on the files' relative paths and contents, so it is the same on every
 # machine.
 
@@ -47,7 +48,16 @@ foreach(rel IN LISTS files)
   endif()
   set(seen_${key_hash} "${rel}")
 
-  file(READ "${RESOURCE_DIR}/${rel}" hex HEX)
+  if(type STREQUAL "VERSION")
+    # The version texts name the project's version through @PROJECT_VERSION@.
+    file(READ "${RESOURCE_DIR}/${rel}" text)
+    string(CONFIGURE "${text}" text @ONLY)
+    file(WRITE "${OUTPUT}.version" "${text}")
+    file(READ "${OUTPUT}.version" hex HEX)
+    file(REMOVE "${OUTPUT}.version")
+  else()
+    file(READ "${RESOURCE_DIR}/${rel}" hex HEX)
+  endif()
   string(LENGTH "${hex}" hex_length)
   math(EXPR size "${hex_length} / 2")
   if(size EQUAL 0)

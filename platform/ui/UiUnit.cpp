@@ -6,6 +6,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ControlRegistration.h"
+#include "platform/ui/DataModules.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/GraphicControls.h"
@@ -273,6 +274,7 @@ void InitControlsUnit() {
   InitMemoControl();
   InitGraphicControls();
   InitScrollControls();
+  InitDataModules();
 }
 
 void DoneControlsUnit() {
@@ -281,6 +283,7 @@ void DoneControlsUnit() {
   DoneMemoControl();
   DoneGraphicControls();
   DoneScrollControls();
+  DoneDataModules();
   for (TClass c : UnitClasses()) UnRegisterClass(c);
 }
 

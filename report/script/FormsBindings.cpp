@@ -3,6 +3,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DataModules.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MemoControl.h"
@@ -229,6 +230,7 @@ TfsFormsFunctions::TfsFormsFunctions(TfsScript* AScript) : TfsRTTIModule(AScript
   C->AddProperty(u"Canvas", u"TCanvas", Get);
   C->AddProperty(u"ModalResult", u"Integer", Get, Set);
   AddClass(S, TForm::StaticClass(), u"TCustomForm");
+  AddClass(S, TDataModule::StaticClass(), u"TComponent");
 
   C = AddClass(S, TApplication::StaticClass(), u"TComponent");
   C->AddMethod(u"procedure Minimize", Method(ApplicationMethods));

@@ -361,3 +361,32 @@ TEST_F(Splash, TheInvoiceWindowsSplashShowsTheStartUpPicture) {
   EXPECT_EQ(s.SplashWindow(), nullptr);
   EXPECT_FALSE(s.TopTimer()->Enabled());
 }
+
+namespace {
+
+// With AutoLoad the splash takes the program's name, version and copyright from the executable's
+// version texts when it is loaded; without it, the texts it was given stay.
+TEST_F(Splash, ProgramInformationComesFromTheExecutablesVersionTexts) {
+  for (bool autoLoad : {true, false}) {
+    SCOPED_TRACE(autoLoad);
+    TAdvSmoothSplashScreen s(nullptr);
+    s.SetAutoShow(false);
+    s.BasicProgramInfo()->ProgramName()->SetText(u"given");
+    s.BasicProgramInfo()->SetCopyRight(u"given");
+    ReadComponentFromText(u"object s: TAdvSmoothSplashScreen\n  BasicProgramInfo.AutoLoad = " +
+                              String(autoLoad ? u"True" : u"False") + u"\nend\n",
+                          &s);
+    if (autoLoad) {
+      EXPECT_EQ(s.BasicProgramInfo()->ProgramName()->Text(), u"ZVTessor");
+      EXPECT_EQ(s.BasicProgramInfo()->CopyRight(), u"© نرم افزاری کوروین");
+      const String v = s.BasicProgramInfo()->ProgramVersion()->Text();
+      EXPECT_FALSE(v.empty());
+      EXPECT_EQ(v.find(u'@'), String::npos);
+    } else {
+      EXPECT_EQ(s.BasicProgramInfo()->ProgramName()->Text(), u"given");
+      EXPECT_EQ(s.BasicProgramInfo()->CopyRight(), u"given");
+    }
+  }
+}
+
+}  // namespace
