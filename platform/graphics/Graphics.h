@@ -723,6 +723,9 @@ class TCustomImageList : public TComponent {
   TCustomImageList(Integer AWidth, Integer AHeight);
   ~TCustomImageList() override;
   void Assign(TPersistent* Source) override;
+  // Descriptions keep the images as "Bitmap": a PNG of the images side by side, with their
+  // transparency.
+  void DefineProperties(TFiler* Filer) override;
 
   Integer Width() const { return FWidth; }
   void SetWidth(Integer Value);   // clears the list when it changes

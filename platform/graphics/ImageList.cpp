@@ -1,4 +1,7 @@
 // TCustomImageList: pictures of one size kept with their transparency, drawn by index.
+#include <QBuffer>
+
+#include "platform/classes/Filer.h"
 #include "platform/classes/Resources.h"
 #include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GdiInternal.h"
@@ -60,6 +63,36 @@ void TCustomImageList::SetHeight(Integer Value) {
   if (Value <= 0 || Value > MaxGraphicSide) throw EInvalidOperation(u"Invalid image size");
   FHeight = Value;
   Clear();
+}
+
+void TCustomImageList::DefineProperties(TFiler* Filer) {
+  TComponent::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      u"Bitmap",
+      [this](TStream* S) {
+        QByteArray bytes(qsizetype(S->Size() - S->Position()), '\0');
+        S->ReadBuffer(bytes.data(), bytes.size());
+        QImage strip;
+        // The strip must hold whole images of the list's size.
+        if (!strip.loadFromData(bytes, "PNG") || strip.height() != FHeight || strip.width() % FWidth != 0)
+          throw EInvalidGraphic(u"Invalid image list data");
+        FImages->List.clear();
+        TImages::AddStrip(*this, strip.convertToFormat(QImage::Format_ARGB32));
+      },
+      [this](TStream* S) {
+        QImage strip(FWidth * Count(), FHeight, QImage::Format_ARGB32);
+        strip.fill(0);
+        QPainter p(&strip);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (Integer i = 0; i < Count(); ++i) p.drawImage(QPoint(i * FWidth, 0), FImages->List[size_t(i)]);
+        p.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        strip.save(&buffer, "PNG");
+        S->WriteBuffer(bytes.constData(), bytes.size());
+      },
+      Count() > 0);
 }
 
 Integer TCustomImageList::TImages::AddStrip(TCustomImageList& L, const QImage& Strip) {

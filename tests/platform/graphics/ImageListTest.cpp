@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "platform/classes/Classes.h"
+#include "platform/classes/FormText.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/internal/BitmapPixels.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
@@ -55,6 +56,34 @@ TEST_F(ImageListTest, AddMaskedCutsTheStripAndDrawsMasked) {
   EXPECT_EQ(untouched->Canvas()->Pixels(8, 8), clYellow);
   auto path = TestSupport::OutputPath("graphics/imagelist.png");
   ASSERT_TRUE(BitmapPixels(*back).save(QString::fromStdString(path.string())));
+}
+
+// A description keeps the images with their transparency; data that is not a strip of the
+// list's size is refused with the list left as it was.
+TEST_F(ImageListTest, DescriptionsKeepTheImages) {
+  TImageList list(nullptr);
+  list.SetName(u"Icons");
+  list.AddMasked(Strip().get(), clFuchsia);
+  const String text = WriteComponentToText(&list);
+  EXPECT_NE(text.find(u"Bitmap = {"), String::npos) << ToUtf8(text);
+
+  TImageList back(nullptr);
+  ReadComponentFromText(text, &back);
+  ASSERT_EQ(back.Count(), 3);
+  auto canvas = Solid(16, 16, clYellow);
+  back.Draw(canvas->Canvas(), 0, 0, 1);
+  EXPECT_EQ(canvas->Canvas()->Pixels(8, 8), clGreen);
+  EXPECT_EQ(canvas->Canvas()->Pixels(1, 1), clYellow) << "transparency kept";
+
+  TImageList empty(nullptr);
+  EXPECT_EQ(WriteComponentToText(&empty).find(u"Bitmap"), String::npos);
+  // Not a picture, or pictures 16 high for a list 20 high.
+  TImageList tall(nullptr);
+  tall.SetHeight(20);
+  EXPECT_THROW(ReadComponentFromText(u"object Icons: TImageList\n  Bitmap = {00}\nend\n", &tall), Exception);
+  EXPECT_EQ(tall.Count(), 0);
+  EXPECT_THROW(ReadComponentFromText(text, &tall), Exception);
+  EXPECT_EQ(tall.Count(), 0);
 }
 
 TEST_F(ImageListTest, AddWithMaskBitmapAndGetBitmap) {

@@ -5,6 +5,7 @@
 // what is typed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -297,5 +298,23 @@ TEST_F(PrintDialogTest, ThePrintDialogRightToLeftLooksRight) {
   // Cancel's mirror place.
   EXPECT_GT(dynamic_cast<TControl*>(d->FindComponent(u"NameL"))->Left(), d->PrintersCB->Left());
   EXPECT_TRUE(d->PageNumbersRB->Checked());
+  // The copies picture shows the collated stacks, the uncollated ones when Collate is off; the
+  // print-mode list draws a picture per mode.
+  EXPECT_EQ(d->PrintModeIL->Count(), 4);
+  auto copiesPixels = [&] {
+    auto* pb = dynamic_cast<TControl*>(d->FindComponent(u"CopiesPB"));
+    auto shot = std::make_unique<TBitmap>();
+    shot->SetSize(pb->Width(), pb->Height());
+    d->PaintTo(shot->Canvas(), -pb->ClientOrigin().X + d->ClientOrigin().X, -pb->ClientOrigin().Y + d->ClientOrigin().Y);
+    std::vector<TColor> px;
+    for (Integer y = 0; y < pb->Height(); y += 3)
+      for (Integer x = 0; x < pb->Width(); x += 3) px.push_back(shot->Canvas()->Pixels(x, y));
+    return px;
+  };
+  const std::vector<TColor> collated = copiesPixels();
+  EXPECT_GT(std::count(collated.begin(), collated.end(), clWhite), 20) << "sheets drawn";
+  d->CollateCB->SetChecked(false);
+  Application->ProcessMessages();
+  EXPECT_NE(copiesPixels(), collated);
   d->Hide();
 }

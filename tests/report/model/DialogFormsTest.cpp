@@ -234,6 +234,14 @@ TEST_F(DialogFormsTest, TheInheritanceQuestionAsAWindow) {
     EXPECT_EQ(w->Caption(), ResourceStringById(6000));
     EXPECT_EQ(w->MessageL()->Caption(), ResourceStringById(6001));
     EXPECT_EQ(w->CancelB()->Caption(), ResourceStringById(2));
+    // Its 32 x 32 picture: a blue round sign with a white question mark.
+    auto* box = dynamic_cast<TControl*>(w->FindComponent(u"PaintBox1"));
+    auto shot = std::make_unique<TBitmap>();
+    shot->SetSize(w->ClientWidth(), w->ClientHeight());
+    w->PaintTo(shot->Canvas(), 0, 0);
+    const TColor centre = shot->Canvas()->Pixels(box->Left() + 16, box->Top() + 6);
+    EXPECT_GT(GetBValue(centre), 150) << std::hex << centre;
+    EXPECT_LT(GetRValue(centre), 100) << std::hex << centre;
     w->CancelB()->Click();
   });
   TfrxInheritErrorForm again;
