@@ -416,7 +416,60 @@ class TComboWidget : public TBridgedWidget<QComboBox> {
     }
   }
 
+  // A simple box (CBS_SIMPLE): the list stays open under the edit, inside the box's own rect.
+  QListView* SimpleList = nullptr;
+
+  void MakeSimple() {
+    SimpleList = new QListView(this);
+    SimpleList->setModel(model());
+    SimpleList->setItemDelegate(itemDelegate());
+    SimpleList->setFocusPolicy(Qt::NoFocus);  // the edit keeps the focus and the keys
+    SimpleList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SimpleList->setSelectionMode(QAbstractItemView::SingleSelection);
+    HWND wnd = FWnd;
+    QObject::connect(SimpleList, &QListView::clicked, this, [this, wnd](const QModelIndex& Index) {
+      if (!Index.isValid()) return;
+      setCurrentIndex(Index.row());
+      SyncSimpleList();
+      if (TWindowHandle* x = LiveWindow(wnd)) NotifyParent(x, CBN_SELCHANGE);
+    });
+    QObject::connect(this, &QComboBox::currentIndexChanged, this, [this](int) { SyncSimpleList(); });
+    // Typing shows the first item the text begins, as the list of a simple box does.
+    if (QLineEdit* e = lineEdit())
+      QObject::connect(e, &QLineEdit::textEdited, this, [this](const QString& Text) {
+        if (Text.isEmpty()) return;
+        for (int i = 0; i < count(); ++i)
+          if (itemText(i).startsWith(Text, Qt::CaseInsensitive)) {
+            SimpleList->scrollTo(model()->index(i, modelColumn()), QAbstractItemView::PositionAtTop);
+            break;
+          }
+      });
+  }
+
+  void SyncSimpleList() {
+    if (!SimpleList) return;
+    const int row = currentIndex();
+    if (row < 0) {
+      SimpleList->clearSelection();
+      return;
+    }
+    const QModelIndex i = model()->index(row, modelColumn());
+    SimpleList->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    SimpleList->scrollTo(i);
+  }
+
+  int SimpleEditHeight() const { return std::min(height(), EditHeight > 0 ? EditHeight + 6 : QComboBox::sizeHint().height()); }
+
+  void LayOutSimple() {
+    if (!SimpleList) return;
+    const int editHeight = SimpleEditHeight();
+    const QRect editRect(3, 3, std::max(0, width() - 6), std::max(0, editHeight - 6));
+    if (QLineEdit* e = lineEdit(); e && e->geometry() != editRect) e->setGeometry(editRect);
+    SimpleList->setGeometry(0, editHeight, width(), std::max(0, height() - editHeight));
+  }
+
   void showPopup() override {
+    if (SimpleList) return;  // its list is always shown
     if (TWindowHandle* x = LiveWindow(FWnd)) NotifyParent(x, CBN_DROPDOWN);
     if (!LiveWindow(FWnd)) return;
     if (DroppedWidth > 0) view()->setMinimumWidth(DroppedWidth);
@@ -445,6 +498,9 @@ class TComboWidget : public TBridgedWidget<QComboBox> {
  protected:
   // The edit part is a widget of its own: its keys go through the combo box's window first.
   bool eventFilter(QObject* Object, QEvent* Event) override {
+    // The box places its edit in its whole height now and then: a simple box's edit stays on top.
+    if (SimpleList && Object == lineEdit() && (Event->type() == QEvent::Move || Event->type() == QEvent::Resize))
+      LayOutSimple();
     if (Object == lineEdit() && IsKey(Event->type()) && !FRoutingEdit) {
       FRoutingEdit = true;
       bool r = RouteWidgetEvent(this, this, Event);
@@ -455,7 +511,31 @@ class TComboWidget : public TBridgedWidget<QComboBox> {
     return QComboBox::eventFilter(Object, Event);
   }
 
+  void resizeEvent(QResizeEvent* Event) override {
+    QComboBox::resizeEvent(Event);
+    LayOutSimple();
+  }
+  void showEvent(QShowEvent* Event) override {
+    QComboBox::showEvent(Event);
+    LayOutSimple();
+  }
+  void changeEvent(QEvent* Event) override {
+    QComboBox::changeEvent(Event);
+    LayOutSimple();
+  }
+
   void paintEvent(QPaintEvent* Event) override {
+    if (SimpleList) {
+      // Only the edit's frame: the list draws itself below it.
+      QStylePainter p(this);
+      QStyleOptionFrame opt;
+      opt.initFrom(this);
+      opt.rect = QRect(0, 0, width(), SimpleEditHeight());
+      opt.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, this);
+      opt.state |= QStyle::State_Sunken;
+      p.drawPrimitive(QStyle::PE_PanelLineEdit, opt);
+      return;
+    }
     TWindowHandle* h = LiveWindow(FWnd);
     if (!h || !IsOwnerDraw(h, true) || isEditable()) {
       QComboBox::paintEvent(Event);
@@ -506,6 +586,7 @@ QWidget* CreateComboBox(TWindowHandle* h, QWidget* Parent, const CREATESTRUCT& C
   c->setLayoutDirection(DirectionOf(Cs.dwExStyle));
   c->setItemDelegate(new TOwnerDrawDelegate(wnd, true, c, [c] { return c->ItemHeight; }));
   c->setMaxVisibleItems(8);
+  if (kind == CBS_SIMPLE) c->MakeSimple();
   if (c->isEditable()) c->setEditText(ToQString(Cs.lpszName));
   QObject::connect(c, &QComboBox::activated, c, [wnd](int) {
     if (TWindowHandle* x = LiveWindow(wnd)) NotifyParent(x, CBN_SELCHANGE);
@@ -697,6 +778,7 @@ bool ComboWindowMessage(const TComboCall& C, TMessage& M) {
       QFont f = NativeWidgetFont(reinterpret_cast<HFONT>(M.WParam));
       C.c->setFont(f);
       if (C.c->view()) C.c->view()->setFont(f);
+      if (C.c->SimpleList) C.c->SimpleList->setFont(f);
       C.c->TextHeight = LineHeightOf(reinterpret_cast<HFONT>(M.WParam));
       if (auto* d = dynamic_cast<TOwnerDrawDelegate*>(C.c->itemDelegate())) d->TextHeight = C.c->TextHeight;
       return true;
@@ -711,8 +793,11 @@ bool ComboBoxMessage(TWindowHandle* h, TMessage& M) {
   TDispatchScope scope;
   QSignalBlocker block(c);
   const TComboCall call{h, c, c->count()};
-  return ComboTextMessage(call, M) || ComboItemMessage(call, M) || ComboDropDownMessage(call, M) ||
-         ComboEditMessage(call, M) || ComboWindowMessage(call, M);
+  const bool handled = ComboTextMessage(call, M) || ComboItemMessage(call, M) || ComboDropDownMessage(call, M) ||
+                       ComboEditMessage(call, M) || ComboWindowMessage(call, M);
+  // The signals are blocked here: a simple box's open list follows the choice by hand.
+  if (handled) c->SyncSimpleList();
+  return handled;
 }
 
 }  // namespace

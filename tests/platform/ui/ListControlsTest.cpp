@@ -3,8 +3,12 @@
 // multi-selection, TopIndex and ItemAtPos, in both reading orders.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 
 #include "platform/classes/FormText.h"
@@ -202,6 +206,61 @@ TEST_F(ListControlsTest, TypingPersianIntoAnEditableComboRunsOnChangeAndKeyEvent
   kind->SetSelStart(1);
   kind->SetSelLength(2);
   EXPECT_EQ(kind->SelText(), u"رو");
+}
+
+// A simple box shows its edit with the list open under it, inside its own rect: a click on an
+// item chooses it, the arrow keys walk the list, typing edits the text, and it never drops down.
+TEST_F(ListControlsTest, ASimpleComboKeepsItsListOpenUnderTheEdit) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    Owned<TListForm> f(MakeForm(rtl));
+    TComboBox* kind = f->Combo(u"cmbKind");
+    kind->Items()->Add(u"کالای امانی");
+    kind->SetStyle(csSimple);
+    kind->SetHeight(110);
+    f->Combo(u"cmbColour")->SetVisible(false);  // it would lie under the open list
+    std::vector<String> log;
+    kind->OnSelect = [&](TObject*) { log.push_back(u"select " + IntToStr(kind->ItemIndex())); };
+    kind->OnDropDown = [&](TObject*) { log.push_back(u"dropdown"); };
+    ShowAndActivate(f.get());
+    EXPECT_EQ(kind->Height(), 110);
+    EXPECT_EQ(kind->Text(), u"کالا");
+
+    QWidget* w = LiveWindow(kind->Handle())->Widget;
+    auto* list = w->findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_GE(list->geometry().top(), 18);
+    // The second row, by the mouse.
+    const QRect row = list->visualRect(list->model()->index(1, 0));
+    ASSERT_FALSE(row.isEmpty());
+    const QPoint at = list->mapTo(w, row.center());
+    ClickAt(kind, TPoint(at.x(), at.y()));
+    EXPECT_EQ(kind->ItemIndex(), 1);
+    EXPECT_EQ(kind->Text(), u"خدمات");
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    kind->SetFocus();
+    Pump();
+    PressKey(VK_DOWN);
+    EXPECT_EQ(kind->ItemIndex(), 2);
+    EXPECT_EQ(kind->Text(), u"کالای امانی");
+    EXPECT_EQ(list->currentIndex().row(), 2);
+    // Set from code, the open list follows.
+    kind->SetItemIndex(0);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    kind->SetDroppedDown(true);
+    Pump();
+    EXPECT_FALSE(kind->DroppedDown());
+    kind->SelectAll();
+    TypeText(u"سرویس");
+    EXPECT_EQ(kind->Text(), u"سرویس");
+    EXPECT_EQ(log, (std::vector<String>{u"select 1", u"select 2"}));
+    auto* edit = w->findChild<QLineEdit*>();
+    EXPECT_LT(edit->geometry().bottom(), list->geometry().top()) << "the edit stays above the list";
+    const auto shot = TestSupport::OutputPath(rtl ? "ui/simple-combo-rtl.png" : "ui/simple-combo.png");
+    std::filesystem::create_directories(shot.parent_path());
+    LiveWindow(f->Handle())->Widget->grab().save(QString::fromStdString(shot.string()));
+  }
 }
 
 TEST_F(ListControlsTest, DropDownAndCloseUpRunTheirEvents) {
