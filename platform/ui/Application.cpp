@@ -306,6 +306,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   EnsureWindowLayer();
+  Handle();  // the application's own window hears its activation from the start
   UpdateBackendLanguage(UseRightToLeftReading());
 }
 

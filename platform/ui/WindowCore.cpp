@@ -202,9 +202,22 @@ void EnsureWindowLayer() {
     PreviousMessageHandler = qInstallMessageHandler(HeadlessMessageFilter);
   }
   Dispatcher = new TDispatcher();
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, Dispatcher,
+                   [](Qt::ApplicationState State) { ApplicationActivationChanged(State == Qt::ApplicationActive); });
   SetSynchronizeWakeup([] {
     if (Dispatcher) QCoreApplication::postEvent(Dispatcher, new QEvent(SynchronizeEvent));
   });
+}
+
+namespace {
+int ApplicationActiveState = -1;  // unknown until the window system first tells
+}  // namespace
+
+void ApplicationActivationChanged(bool Active) {
+  if (ApplicationActiveState == int(Active)) return;
+  ApplicationActiveState = int(Active);
+  for (TWindowHandle* h : TopLevelList())
+    if (LiveWindow(h)) SendMessage(h, WM_ACTIVATEAPP, Active ? 1 : 0, 0);
 }
 
 void ShutdownWindowLayer() {

@@ -604,10 +604,15 @@ bool RouteWidgetEvent(IWidgetBridge* Bridge, QWidget* Widget, QEvent* Event) {
       return r;
     }
     case QEvent::WindowStateChange: {
+      const bool wasMinimized = static_cast<QWindowStateChangeEvent*>(Event)->oldState() & Qt::WindowMinimized;
       bool r = Bridge->BaseEvent(Event);
       if (LiveWindow(h) && !h->IsChild()) {
         h->HasReported = false;  // the state is part of WM_SIZE: report again
         ReportGeometry(h);
+        // Minimised by the user through the window system: the window hears the system command
+        // (its default handling finds the window minimised already).
+        if (Event->spontaneous() && !wasMinimized && LiveWindow(h) && h->Widget && h->Widget->isMinimized())
+          DeliverMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
       }
       return r;
     }

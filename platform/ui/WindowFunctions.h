@@ -243,6 +243,9 @@ HWND GetTopWindow(HWND Wnd);
 std::vector<HWND> EnumChildWindowList(HWND Parent);
 using WNDENUMPROC = std::function<BOOL(HWND Wnd, LPARAM lParam)>;
 BOOL EnumChildWindows(HWND Parent, const WNDENUMPROC& Proc, LPARAM lParam);
+// The window system says the application became active or inactive: every top-level window
+// gets WM_ACTIVATEAPP (wParam 1 or 0), once per change.
+void ApplicationActivationChanged(bool Active);
 BOOL EnumWindows(const WNDENUMPROC& Proc, LPARAM lParam);
 HWND GetDesktopWindow();
 // The window the DC of GetDC/BeginPaint draws on (null for other DCs).

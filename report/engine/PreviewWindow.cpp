@@ -318,7 +318,25 @@ void TfrxPreviewForm::WndProc(TMessage& Message) {
     RefreshZoomText();
     return;
   }
+  if (Message.Msg == WM_ACTIVATEAPP) HandleActivateApp(Message.WParam != 0);
+  else if (Message.Msg == WM_SYSCOMMAND && HandleSysCommand(Message.WParam)) return;
   TForm::WndProc(Message);
+}
+
+void TfrxPreviewForm::HandleActivateApp(bool Active) {
+  // Coming back to a minimised application brings its windows back with this one on top.
+  TForm* main = Application->MainForm();
+  if (!Active || !main || main == this || !main->HandleAllocated() || !IsIconic(main->Handle())) return;
+  Application->Restore();
+  if (HandleAllocated()) SetActiveWindow(Handle());
+}
+
+bool TfrxPreviewForm::HandleSysCommand(WPARAM Command) {
+  // A modal preview disables the other windows: minimising it minimises the whole application.
+  if ((Command & 0xFFF0) != SC_MINIMIZE || !FormState().Contains(fsModal) || FormStyle() == fsMDIChild) return false;
+  Application->Minimize();
+  if (HandleAllocated() && !IsIconic(Handle())) ShowWindow(Handle(), SW_MINIMIZE);
+  return true;
 }
 
 void TfrxPreviewForm::FormKeyDown(TObject*, Word& Key, TShiftState) {

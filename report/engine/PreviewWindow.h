@@ -93,6 +93,9 @@ class TfrxPreviewForm : public TForm {
 
  protected:
   void WndProc(TMessage& Message) override;
+  void HandleActivateApp(bool Active);
+  // True when the command was handled here.
+  bool HandleSysCommand(WPARAM Command);
 
  private:
   void SetItemsState(std::initializer_list<TComponent*> Items, bool Enabled);

@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowFunctions.h"
 #include "report/engine/PreviewWindow.h"
 #include "report/model/Report.h"
 #include "report/model/StringTable.h"
@@ -149,4 +152,72 @@ TEST_F(PreviewWindowTest, TheWindowRightToLeftLooksRight) {
   EXPECT_GT(f->PrintB->Left(), f->LastB->Left());
   EXPECT_TRUE(f->OutlineB->Down());
   EXPECT_GT(f->Preview()->Outline()->Left(), f->Preview()->Workspace()->Left());
+}
+
+namespace {
+
+// A main form for the application while a test runs (freed with the test).
+struct TMainFormScope {
+  TMainFormScope() {
+    if (Application->MainForm()) return;
+    TComponent* ref = nullptr;
+    Application->CreateForm(TForm::StaticClass(), ref);
+    Form.reset(static_cast<TForm*>(ref));
+    Form->SetCaption(u"فاکتور");
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  std::unique_ptr<TForm> Form;
+};
+
+}  // namespace
+
+// Coming back to a minimised application restores its main window and puts the preview on top;
+// minimising a modal preview minimises the whole application, a modeless one only itself.
+TEST_F(PreviewWindowTest, ItFollowsTheApplicationsActivationAndMinimising) {
+  TMainFormScope main;
+  ASSERT_NE(main.Form, nullptr);
+  const HWND mainWnd = main.Form->Handle();
+  TfrxPreviewForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  ShowWindow(mainWnd, SW_MINIMIZE);
+  Application->ProcessMessages();
+  ASSERT_TRUE(IsIconic(mainWnd));
+  Application->Handle();  // as Initialize makes it
+  std::vector<bool> appEvents;
+  Application->OnActivate = [&](TObject*) { appEvents.push_back(true); };
+  Application->OnDeactivate = [&](TObject*) { appEvents.push_back(false); };
+  ApplicationActivationChanged(false);
+  ApplicationActivationChanged(true);
+  Application->ProcessMessages();
+  EXPECT_FALSE(IsIconic(mainWnd));
+  EXPECT_EQ(GetActiveWindow(), f->Handle());
+  ASSERT_FALSE(appEvents.empty());
+  EXPECT_TRUE(appEvents.back()) << "the application hears it too";
+  Application->OnActivate = nullptr;
+  Application->OnDeactivate = nullptr;
+
+  // Modeless: the system command minimises the preview alone.
+  SendMessage(f->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Application->ProcessMessages();
+  EXPECT_TRUE(IsIconic(f->Handle()));
+  EXPECT_FALSE(IsIconic(mainWnd));
+  if (auto* box = dynamic_cast<TfrxPreviewFormBox*>(R.Report->PreviewForm())) box->Close();
+  Application->ProcessMessages();
+
+  // Modal: the whole application goes.
+  bool mainMinimised = false, previewMinimised = false;
+  TModalHook saved = SetModalHook([&](TCustomForm* Form) {
+    if (!dynamic_cast<TfrxPreviewForm*>(Form)) return;
+    SendMessage(Form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Application->ProcessMessages();
+    mainMinimised = IsIconic(mainWnd);
+    previewMinimised = IsIconic(Form->Handle());
+    Form->SetModalResult(mrCancel);
+  });
+  R.Report->PreviewOptions()->SetModal(true);
+  R.Report->ShowPreparedReport();
+  SetModalHook(saved);
+  EXPECT_TRUE(mainMinimised);
+  EXPECT_TRUE(previewMinimised);
 }
