@@ -406,8 +406,9 @@ void TDateTimePicker::StepField(Integer Delta) {
   if (PutField(k, v)) Change();
 }
 
-// Digits typed into a field: the field takes the number so far, and is complete when no further
-// digit could fit (two digits, four for a year, or a first digit that cannot start two).
+// Digits typed into a field are shown as typed and taken when no further digit could fit (two
+// digits, four for a year, or a first digit that cannot start two), or when the caret leaves
+// the field.
 void TDateTimePicker::KeyPress(Char& Key) {
   TCustomControl::KeyPress(Key);
   Integer digit = -1;
@@ -420,28 +421,20 @@ void TDateTimePicker::KeyPress(Char& Key) {
   if (!k || (FShowCheckbox && !FChecked)) return;
   FTyped += Char(u'0' + digit);
   const Integer v = StrToIntDef(FTyped, 0);
-  if (k == u'y') {
-    if (FTyped.size() >= 4) CommitTyped();
-    Invalidate();
-    return;
-  }
-  const Integer hi = k == u'M' ? 12 : k == u'd' ? 31 : k == u'h' ? 23 : 59;
-  const bool complete = FTyped.size() >= 2 || v * 10 > hi;
-  if (v > 0 || k == u'h' || k == u'n' || k == u's')
-    if (PutField(k, v)) Change();
-  if (complete) FTyped.clear();
+  const Integer hi = k == u'y' ? 9999 : k == u'M' ? 12 : k == u'd' ? 31 : k == u'h' ? 23 : 59;
+  const bool complete = FTyped.size() >= (k == u'y' ? 4u : 2u) || v * 10 > hi;
+  if (complete) CommitTyped();
   Invalidate();
 }
 
 void TDateTimePicker::CommitTyped() {
   if (FTyped.empty()) return;
-  const String typed = FTyped;
+  const Integer v = StrToIntDef(FTyped, 0);
   FTyped.clear();
   const Char k = FieldKind();
-  const Integer v = StrToIntDef(typed, 0);
-  if (k == u'y' && v >= 1) {
-    if (PutField(k, v)) Change();
-  }
+  // A day, month or year of 0 is no value: the field keeps what it had.
+  const bool zeroAllowed = k == u'h' || k == u'n' || k == u's';
+  if ((v > 0 || zeroAllowed) && PutField(k, v)) Change();
   Invalidate();
 }
 

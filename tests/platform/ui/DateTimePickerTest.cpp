@@ -45,11 +45,12 @@ TEST_F(DateTimePickerTest, KeysAndDigitsEditTheFields) {
       {"the month wraps inside its field", 1, {VK_DOWN}, u"", u"2024/12/31", 1},
       {"the day wraps inside its month", 2, {VK_UP}, u"", u"2024/01/01", 1},
       {"the year from a leap day", 1, {VK_UP, VK_LEFT, VK_UP}, u"", u"2025/02/28", 2},
-      {"typed day", 2, {}, u"15", u"2024/01/15", 2},
+      {"typed day", 2, {}, u"15", u"2024/01/15", 1},
+      {"one digit waits for the next", 2, {}, u"1", u"2024/01/1", 0},
       {"a first digit that cannot start two finishes the field", 1, {}, u"3", u"2024/03/31", 1},
       {"typed year", 0, {}, u"1999", u"1999/01/31", 1},
       {"Persian digits", 2, {}, u"\u06F0\u06F9", u"2024/01/09", 1},
-      {"Arabic-Indic digits", 2, {}, u"\u0661\u0662", u"2024/01/12", 2},
+      {"Arabic-Indic digits", 2, {}, u"\u0661\u0662", u"2024/01/12", 1},
   };
   for (const PickerCase& c : cases) {
     SCOPED_TRACE(c.What);
