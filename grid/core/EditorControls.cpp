@@ -14,6 +14,7 @@
 TESSOR_IMPLEMENT_CLASS(TGridSpin, TVadSpinEdit)
 TESSOR_IMPLEMENT_CLASS(TGridCombo, TComboBox)
 TESSOR_IMPLEMENT_CLASS(TGridEditBtn, TVadEditBtn)
+TESSOR_IMPLEMENT_CLASS(TGridUnitEditBtn, TVadUnitEditBtn)
 TESSOR_IMPLEMENT_CLASS(TGridCheckBox, TCheckBox)
 TESSOR_IMPLEMENT_CLASS(TGridButton, TButton)
 
@@ -520,6 +521,88 @@ void TGridEditBtn::DoExit() {
 void TGridEditBtn::Change() {
   TVadEditBtn::Change();
   if (TRavUvuzovOvaz* g = Grid(); g && Visible()) g->DoEditChange(g->Col(), g->Row(), Text());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGridUnitEditBtn
+
+TGridUnitEditBtn::TGridUnitEditBtn(TComponent* AOwner) : TVadUnitEditBtn(AOwner) { SetText(String()); }
+
+TRavUvuzovOvaz* TGridUnitEditBtn::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
+
+void TGridUnitEditBtn::DoButtonClick(TObject* Sender) {
+  if (TRavUvuzovOvaz* g = Grid()) {
+    String s = TextAndUnit();
+    g->DoEllipsClick(g->DisplayToRealCol(g->Col()), g->Row(), s);
+    SetTextAndUnit(s);
+    SelectAll();
+  }
+  TVadUnitEditBtn::DoButtonClick(Sender);
+}
+
+void TGridUnitEditBtn::KeyPress(Char& Key) {
+  TRavUvuzovOvaz* g = Grid();
+  if (Key == VK_RETURN || Key == VK_TAB) {
+    Key = 0;
+    return;
+  }
+  if (g) {
+    const TEditorType kind = g->EditControl();
+    if (kind == edNumericUnitEditBtn || kind == edFloatUnitEditBtn) {
+      bool beep = false;
+      const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+      if (!NumberKindAccepts(kind == edFloatUnitEditBtn, Key, Text(), SelStart(), SelLength(), ctrl, beep)) {
+        if (beep) MessageBeep(0);
+        Key = 0;
+        return;
+      }
+      if (Key > 127 && DecimalDigitValue(Key) >= 0) Key = Char(u'0' + DecimalDigitValue(Key));
+    }
+  }
+  TVadUnitEditBtn::KeyPress(Key);
+}
+
+// The value is stored with its unit; a refused one shows the cell's text, an accepted one comes
+// back split into value and unit.
+void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
+  TRavUvuzovOvaz* g = Grid();
+  const bool handled = Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT ||
+                       Key == VK_UP || Key == VK_DOWN;
+  if (!g || !handled) {
+    TVadUnitEditBtn::KeyDown(Key, Shift);
+    return;
+  }
+  if (Key == VK_ESCAPE) {
+    SetUnitID(String());
+    SetText(g->OriginalCellValue());
+    SetTextAndUnit(g->OriginalCellValue());
+    g->EditorCancel(true);
+    Key = 0;
+    return;
+  }
+  if (IsLeaveKey(Key) && (Key != VK_TAB || g->Options().Contains(goTabs))) {
+    if (!g->EditorStore(TextAndUnit())) {
+      SetText(g->CurrentCell());
+      SetTextAndUnit(g->CurrentCell());
+      SetSelStart(GetTextLen());
+      Key = 0;
+      return;
+    }
+    SetTextAndUnit(g->CurrentCell());
+  }
+  g->EditorLeave(Key, Shift, true);
+  Key = 0;
+}
+
+void TGridUnitEditBtn::DoExit() {
+  TRavUvuzovOvaz* g = Grid();
+  if (g && !g->FBlockKill) g->HideInplaceEdit();
+  TVadUnitEditBtn::DoExit();
+}
+
+void TGridUnitEditBtn::WMGetDlgCode(TMessage& Message) {
+  TVadUnitEditBtn::WMGetDlgCode(Message);
+  KeepEditorKeys(Message, Grid(), true);
 }
 
 // ---------------------------------------------------------------------------------------------

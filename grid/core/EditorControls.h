@@ -106,6 +106,24 @@ class TGridEditBtn : public TVadEditBtn {
   Integer FSelKeyDown = 0, FLenKeyDown = 0;
 };
 
+class TGridUnitEditBtn : public TVadUnitEditBtn {
+  TESSOR_CLASS(TGridUnitEditBtn, TVadUnitEditBtn)
+ public:
+  explicit TGridUnitEditBtn(TComponent* AOwner);
+  // The button: the value with its unit goes through the grid's OnEllipsClick.
+  void DoButtonClick(TObject* Sender) override;
+  void ReCreate() { RecreateWnd(); }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void DoExit() override;
+  void WMGetDlgCode(TMessage& Message) override;
+
+ private:
+  TRavUvuzovOvaz* Grid() const;
+};
+
 class TGridCheckBox : public TCheckBox {
   TESSOR_CLASS(TGridCheckBox, TCheckBox)
  public:

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "grid/core/ButtonEdit.h"
+#include "grid/core/EditorControls.h"
+#include "grid/core/StringGrid.h"
 #include "grid/core/FileStringList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
-#include "tests/grid/core/GridTestSupport.h"
+#include "tests/grid/core/InputTestSupport.h"
 
 namespace {
 
@@ -176,6 +178,22 @@ end
   EXPECT_EQ(u->UnitSpace(), 30);
   EXPECT_TRUE(u->RightAlign());
   TObject::Free(f);
+}
+
+TEST(GridUnitEditBtn, StoresTheValueWithItsUnitAndShowsItSplit) {
+  GridTest::TShownGrid sg(4, 4);
+  sg.Grid->GotoCell(1, 1);
+  auto* u = new TGridUnitEditBtn(sg.Grid);
+  u->SetParent(sg.Grid);
+  u->SetBounds(0, 0, 150, 22);
+  u->Units()->SetCommaText(u"m,cm");
+  u->SetTextAndUnit(u"5cm");
+  u->SetFocus();
+  Pump();
+  PressKey(VK_RETURN);
+  EXPECT_EQ(sg.Grid->Cells(1, 1), u"5cm");
+  EXPECT_EQ(u->Text(), u"5");
+  EXPECT_EQ(u->UnitID(), u"cm");
 }
 
 TEST(FileStringList, ReadsLineByLineAndBuildsLinesFromPieces) {
