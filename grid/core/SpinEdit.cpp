@@ -357,7 +357,7 @@ Integer TVadSpinEdit::Value() const {
 void TVadSpinEdit::SetValue(Integer NewValue) {
   const String t = IntToStr(ClampValue(NewValue));
   if (Text() != t) SetText(t);
-  if (!FEditorEnabled) SelectAll();
+  if (!FEditorEnabled && HandleAllocated()) SelectAll();
 }
 
 double TVadSpinEdit::FloatValue() const {
@@ -383,9 +383,11 @@ TDateTime TVadSpinEdit::DateValue() const {
 void TVadSpinEdit::SetDateValue(TDateTime NewValue) {
   FDateValue = NewValue;
   if (ComponentState().Contains(csLoading)) return;
-  const Integer caret = SelStart();
+  // The caret stays where it was (a control without its window yet has none to keep).
+  const bool keep = HandleAllocated();
+  const Integer caret = keep ? SelStart() : 0;
   SetText(DateToStr(ClampDate(NewValue)));
-  SetSelStart(caret);
+  if (keep) SetSelStart(caret);
 }
 
 TDateTime TVadSpinEdit::TimeValue() const {
@@ -396,10 +398,11 @@ TDateTime TVadSpinEdit::TimeValue() const {
 void TVadSpinEdit::SetTimeValue(TDateTime NewValue) {
   FTimeValue = NewValue;
   if (ComponentState().Contains(csLoading)) return;
-  const Integer caret = SelStart();
+  const bool keep = HandleAllocated();
+  const Integer caret = keep ? SelStart() : 0;
   NewValue = ClampDate(NewValue);
   SetText(FShowSeconds ? TimeToStr(NewValue) : FormatDateTime(u"h:nn", NewValue));
-  SetSelStart(caret);
+  if (keep) SetSelStart(caret);
 }
 
 void TVadSpinEdit::SetSpinType(TVadSpinType Value) {

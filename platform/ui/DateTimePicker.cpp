@@ -111,10 +111,10 @@ void TMonthCalendar::Paint() {
   c->Font()->SetColor(clCaptionText);
   const String caption = FormatSettings.LongMonthNames[m - 1] + u" " + IntToStr(y);
   DrawText(c->Handle(), caption.c_str(), -1, &title, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  TRect prev(4, 2, 24, 22), next(title.Right - 24, 2, title.Right - 4, 22);
-  if (rtl) std::swap(prev, next);
-  DrawText(c->Handle(), u"<", -1, &prev, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  DrawText(c->Handle(), u">", -1, &next, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  // The arrows point outwards: back at the leading end, forward at the trailing one.
+  TRect left(4, 2, 24, 22), right(title.Right - 24, 2, title.Right - 4, 22);
+  DrawText(c->Handle(), u"<", -1, &left, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  DrawText(c->Handle(), u">", -1, &right, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   // The day names, Saturday first.
   c->Font()->SetColor(clGrayText);
   for (Integer i = 0; i < 7; ++i) {

@@ -244,6 +244,24 @@ TEST_F(SpinEditTest, DatesAndTimesClampToTheirRange) {
   EXPECT_EQ(Spin->Text(), u"2024/12/31");
 }
 
+// A spin edit set up before it has a parent window.
+TEST(SpinEditAlone, TypesAndValuesCanBeSetBeforeTheControlHasAWindow) {
+  auto* s = new TVadSpinEdit(nullptr);
+  for (TVadSpinType t : {sptNormal, sptFloat, sptDate, sptTime}) {
+    EXPECT_NO_THROW(s->SetSpinType(t));
+  }
+  s->SetSpinType(sptDate);
+  EXPECT_NO_THROW(s->SetDateValue(EncodeDate(2024, 2, 29)));
+  EXPECT_EQ(s->Text(), u"2024/02/29");
+  s->SetSpinType(sptTime);
+  EXPECT_NO_THROW(s->SetTimeValue(EncodeTime(7, 5, 0, 0)));
+  EXPECT_EQ(s->Text(), u"07:05:00");
+  s->SetEditorEnabled(false);
+  s->SetSpinType(sptNormal);
+  EXPECT_NO_THROW(s->SetValue(3));
+  TObject::Free(s);
+}
+
 TEST_F(SpinEditTest, ReadOnlyAndEditorDisabledKeepTheText) {
   Spin->SetReadOnly(true);
   Put(u"5", 0);
