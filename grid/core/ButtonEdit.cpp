@@ -146,10 +146,7 @@ void TVadEditButton::SetButtonColor(TColor Value) {
 void TVadEditButton::ButtonReleased() {
   if (OnClick) OnClick(this);
   if (!ControlExists(this)) return;
-  if (FFocusControl && FFocusControl->TabStop() && FFocusControl->CanFocus() && !FFocusControl->Focused())
-    FFocusControl->SetFocus();
-  else if (TabStop() && CanFocus() && !Focused())
-    SetFocus();
+  FocusAfterButtonClick(FFocusControl, this);
 }
 
 void TVadEditButton::Dispatch(TMessage& Message) {
@@ -227,14 +224,7 @@ void TVadEditBtn::CreateWnd() {
 // The button at the trailing end (the left one under right-to-left); the text keeps clear of the
 // button and of the unit's room.
 void TVadEditBtn::PlaceButton() {
-  if (!FButton) return;
-  const TRect client = ClientRect();
-  const bool rtl = UseRightToLeftAlignment();
-  const Integer w = FButtonWidth;
-  FButton->SetBounds(rtl ? 0 : client.Right - w, 0, w, client.Height());
-  const Integer room = w + FUnitSize + (FUnitSize > 0 ? 5 : 2);
-  if (HandleAllocated())
-    SendMessage(Handle(), EM_SETMARGINS, rtl ? 1 : 2, rtl ? MAKELONG(WORD(room), 0) : MAKELONG(0, WORD(room)));
+  PlaceTrailingButton(this, FButton, FButtonWidth, FButtonWidth + FUnitSize + (FUnitSize > 0 ? 5 : 2));
 }
 
 void TVadEditBtn::KeyDown(Word& Key, TShiftState Shift) {

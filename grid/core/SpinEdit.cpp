@@ -43,6 +43,22 @@ String AsciiDigits(const String& Text) {
   return r;
 }
 
+void PlaceTrailingButton(TCustomEdit* Edit, TControl* Button, Integer Width, Integer Room) {
+  if (!Button) return;
+  const TRect client = Edit->ClientRect();
+  const bool rtl = Edit->UseRightToLeftAlignment();
+  Button->SetBounds(rtl ? 0 : client.Right - Width, 0, Width, client.Height());
+  if (Edit->HandleAllocated())
+    SendMessage(Edit->Handle(), EM_SETMARGINS, rtl ? 1 : 2, rtl ? MAKELONG(WORD(Room), 0) : MAKELONG(0, WORD(Room)));
+}
+
+void FocusAfterButtonClick(TWinControl* FocusControl, TWinControl* Button) {
+  if (FocusControl && FocusControl->TabStop() && FocusControl->CanFocus() && !FocusControl->Focused())
+    FocusControl->SetFocus();
+  else if (Button->TabStop() && Button->CanFocus() && !Button->Focused())
+    Button->SetFocus();
+}
+
 // ---------------------------------------------------------------------------------------------
 // TVadSpinButton
 
@@ -192,10 +208,7 @@ void TVadSpinButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   FPressed = b;
   FPressedInside = true;
   Invalidate();
-  if (FFocusControl && FFocusControl->TabStop() && FFocusControl->CanFocus() && !FFocusControl->Focused())
-    FFocusControl->SetFocus();
-  else if (TabStop() && CanFocus() && !Focused())
-    SetFocus();
+  FocusAfterButtonClick(FFocusControl, this);
   if (!ControlExists(this) || FPressed < 0) return;
   ClickButton(b);
   if (!ControlExists(this) || FPressed < 0) return;
@@ -307,13 +320,7 @@ void TVadSpinEdit::CreateWnd() {
 // The buttons sit at the trailing end (the left one under right-to-left) over the full height;
 // the text stops short of them.
 void TVadSpinEdit::PlaceButton() {
-  if (!FButton) return;
-  const TRect client = ClientRect();
-  const Integer w = FButton->Width();
-  const bool rtl = UseRightToLeftAlignment();
-  FButton->SetBounds(rtl ? 0 : client.Right - w, 0, w, client.Height());
-  if (HandleAllocated())
-    SendMessage(Handle(), EM_SETMARGINS, rtl ? 1 : 2, rtl ? MAKELONG(WORD(w + 2), 0) : MAKELONG(0, WORD(w + 2)));
+  if (FButton) PlaceTrailingButton(this, FButton, FButton->Width(), FButton->Width() + 2);
 }
 
 void TVadSpinEdit::SetDirection(TSpinDirection Value) {

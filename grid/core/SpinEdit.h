@@ -198,6 +198,13 @@ class TVadSpinEdit : public TCustomEdit {
   double FIncrementFloatPage = 1.0;
 };
 
+// Places an edit's button at its trailing end (the left one under right-to-left) over the full
+// height, and keeps the text Room pixels clear of that end.
+void PlaceTrailingButton(TCustomEdit* Edit, TControl* Button, Integer Width, Integer Room);
+// After a click on an edit's button: the focus goes to FocusControl, else to the button itself,
+// where either can take it.
+void FocusAfterButtonClick(TWinControl* FocusControl, TWinControl* Button);
+
 // Text with every decimal digit of any script (Persian, Arabic-Indic ...) as an ASCII digit.
 String AsciiDigits(const String& Text);
 
