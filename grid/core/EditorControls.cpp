@@ -12,7 +12,7 @@
 #include "platform/ui/Forms.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridSpin, TVadSpinEdit)
-TESSOR_IMPLEMENT_CLASS(TGridCombo, TComboBox)
+TESSOR_IMPLEMENT_CLASS(TGridCombo, TVadComboBox)
 TESSOR_IMPLEMENT_CLASS(TGridEditBtn, TVadEditBtn)
 TESSOR_IMPLEMENT_CLASS(TGridUnitEditBtn, TVadUnitEditBtn)
 TESSOR_IMPLEMENT_CLASS(TGridCheckBox, TCheckBox)
@@ -187,7 +187,7 @@ void TGridSpin::Change() {
 // ---------------------------------------------------------------------------------------------
 // TGridCombo
 
-TGridCombo::TGridCombo(TComponent* AOwner) : TComboBox(AOwner) {}
+TGridCombo::TGridCombo(TComponent* AOwner) : TVadComboBox(AOwner) {}
 
 TRavUvuzovOvaz* TGridCombo::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
 
@@ -221,7 +221,7 @@ void TGridCombo::FireComboChange() {
 void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   TRavUvuzovOvaz* g = Grid();
   if (!g) {
-    TComboBox::KeyDown(Key, Shift);
+    TVadComboBox::KeyDown(Key, Shift);
     return;
   }
   FWorkMode = !(Key == VK_BACK || Key == VK_DELETE);
@@ -250,7 +250,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
                        (listMode ? (Key == VK_LEFT || Key == VK_RIGHT)
                                  : (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_UP || Key == VK_DOWN));
   if (!handled || (Shift.Contains(ssAlt) && Key == VK_DOWN)) {
-    TComboBox::KeyDown(Key, Shift);
+    TVadComboBox::KeyDown(Key, Shift);
     return;
   }
   if (Key == VK_ESCAPE) {
@@ -287,7 +287,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (!listMode && Key == VK_END) {
-    TComboBox::KeyDown(Key, Shift);
+    TVadComboBox::KeyDown(Key, Shift);
     return;
   }
   g->DoneInplaceEdit(Key, Shift);
@@ -296,7 +296,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
 
 void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
   if (TRavUvuzovOvaz* g = Grid()) g->FNoAutoAdvance = false;
-  if (Key != VK_RETURN) TComboBox::KeyUp(Key, Shift);
+  if (Key != VK_RETURN) TVadComboBox::KeyUp(Key, Shift);
   DoChange();
 }
 
@@ -308,7 +308,7 @@ void TGridCombo::KeyPress(Char& Key) {
     Key = 0;
     return;
   }
-  TComboBox::KeyPress(Key);
+  TVadComboBox::KeyPress(Key);
 }
 
 void TGridCombo::WndProc(TMessage& Message) {
@@ -325,11 +325,11 @@ void TGridCombo::WndProc(TMessage& Message) {
     Message.Result = 1;
     return;
   }
-  TComboBox::WndProc(Message);
+  TVadComboBox::WndProc(Message);
 }
 
 void TGridCombo::DoEnter() {
-  TComboBox::DoEnter();
+  TVadComboBox::DoEnter();
   TRavUvuzovOvaz* g = Grid();
   // Without select-all an editable combo starts with the caret after its text.
   if (g && !g->Navigation()->EditSelectAll() && Style() != csDropDownList) {
@@ -339,12 +339,12 @@ void TGridCombo::DoEnter() {
 }
 
 void TGridCombo::WMGetDlgCode(TMessage& Message) {
-  TComboBox::WMGetDlgCode(Message);
+  TVadComboBox::WMGetDlgCode(Message);
   KeepEditorKeys(Message, Grid(), false);
 }
 
 void TGridCombo::Change() {
-  TComboBox::Change();
+  TVadComboBox::Change();
   TRavUvuzovOvaz* g = Grid();
   if (!g || !Visible()) return;
   g->DoEditChange(g->Col(), g->Row(), Text());
@@ -403,7 +403,7 @@ void TGridCombo::DoExit() {
   TRavUvuzovOvaz* g = Grid();
   if (g && g->LookupHistory() && !Text().empty() && Items()->IndexOf(Text()) < 0) Items()->Add(Text());
   if (g && !g->FBlockKill) g->HideInplaceEdit();
-  TComboBox::DoExit();
+  TVadComboBox::DoExit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -708,14 +708,15 @@ void TGridButton::DoExit() {
 
 namespace {
 std::vector<TClass> StandAloneEditorClasses() {
-  return {TVadSpinEdit::StaticClass(),   TVadSpinButton::StaticClass(), TVadEditBtn::StaticClass(),
-          TVadUnitEditBtn::StaticClass(), TVadEditButton::StaticClass()};
+  return {TVadSpinEdit::StaticClass(),    TVadSpinButton::StaticClass(), TVadEditBtn::StaticClass(),
+          TVadUnitEditBtn::StaticClass(), TVadEditButton::StaticClass(), TVadComboBox::StaticClass()};
 }
 }  // namespace
 
 void RegisterGridEditorControls() {
   RegisterSpinEditProps();
   RegisterButtonEditProps();
+  RegisterLabelledComboProps();
   for (TClass c : StandAloneEditorClasses()) RegisterClass(c);
 }
 

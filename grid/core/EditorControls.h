@@ -8,6 +8,7 @@
 
 #include "grid/core/CellModel.h"
 #include "grid/core/ButtonEdit.h"
+#include "grid/core/LabelledCombo.h"
 #include "grid/core/SpinEdit.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/ListControls.h"
@@ -42,8 +43,8 @@ class TGridSpin : public TVadSpinEdit {
   bool RangeKey(Word Key);
 };
 
-class TGridCombo : public TComboBox {
-  TESSOR_CLASS(TGridCombo, TComboBox)
+class TGridCombo : public TVadComboBox {
+  TESSOR_CLASS(TGridCombo, TVadComboBox)
  public:
   explicit TGridCombo(TComponent* AOwner);
   // The lookup completion of the typed text from the combo's items, else the grid's lookup
