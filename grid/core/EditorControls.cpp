@@ -11,9 +11,10 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 
-TESSOR_IMPLEMENT_CLASS(TGridSpin, TSpinEdit)
-TESSOR_IMPLEMENT_CLASS(TGridCombo, TComboBox)
-TESSOR_IMPLEMENT_CLASS(TGridEditBtn, TEdit)
+TESSOR_IMPLEMENT_CLASS(TGridSpin, TVadSpinEdit)
+TESSOR_IMPLEMENT_CLASS(TGridCombo, TVadComboBox)
+TESSOR_IMPLEMENT_CLASS(TGridEditBtn, TVadEditBtn)
+TESSOR_IMPLEMENT_CLASS(TGridUnitEditBtn, TVadUnitEditBtn)
 TESSOR_IMPLEMENT_CLASS(TGridCheckBox, TCheckBox)
 TESSOR_IMPLEMENT_CLASS(TGridButton, TButton)
 
@@ -58,7 +59,7 @@ void KeepEditorKeys(TMessage& Message, TRavUvuzovOvaz* G, bool TabsOnly) {
 // ---------------------------------------------------------------------------------------------
 // TGridSpin
 
-TGridSpin::TGridSpin(TComponent* AOwner) : TSpinEdit(AOwner) {
+TGridSpin::TGridSpin(TComponent* AOwner) : TVadSpinEdit(AOwner) {
   SetMinValue(0);
   SetMaxValue(100);
   SetIncrement(1);
@@ -66,168 +67,10 @@ TGridSpin::TGridSpin(TComponent* AOwner) : TSpinEdit(AOwner) {
 
 TRavUvuzovOvaz* TGridSpin::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
 
-void TGridSpin::SetSpinType(TVadSpinType Value) {
-  FSpinType = Value;
-  switch (Value) {
-    case sptNormal: SetValue(this->Value()); break;
-    case sptFloat: SetFloatValue(FloatValue()); break;
-    case sptDate: SetDateValue(DateValue()); break;
-    case sptTime: SetTimeValue(TimeValue()); break;
-  }
-}
-
-double TGridSpin::FloatValue() const {
-  double v = 0;
-  String t = Trim(Text());
-  if (t.empty()) return 0;
-  return TryStrToFloat(t, v) ? v : FMinFloatValue;
-}
-
-void TGridSpin::SetFloatValue(double Value) {
-  if (FMinFloatValue != FMaxFloatValue) Value = std::clamp(Value, FMinFloatValue, FMaxFloatValue);
-  String t = FPrecision > 0 ? FloatToStrF(Value, ffFixed, 15, FPrecision) : FloatToStr(Value);
-  if (Text() != t) SetText(t);
-}
-
-void TGridSpin::SetPrecision(Integer Value) {
-  FPrecision = std::max(Value, 0);
-  if (FSpinType == sptFloat) SetFloatValue(FloatValue());
-}
-
-TDateTime TGridSpin::DateValue() const {
-  String t = Trim(Text());
-  if (t.empty() || t == u"0") return Now();
-  TDateTime d = 0;
-  return TryStrToDate(t, d) ? d : FMinDateValue;
-}
-
-void TGridSpin::SetDateValue(TDateTime Value) {
-  if (FMinDateValue != FMaxDateValue) Value = std::clamp(Value, FMinDateValue, FMaxDateValue);
-  const Integer caret = SelStart();
-  SetText(DateToStr(Value));
-  SetSelStart(caret);
-}
-
-TDateTime TGridSpin::TimeValue() const {
-  TDateTime t = 0;
-  return TryStrToTime(Trim(Text()), t) ? t : 0;
-}
-
-void TGridSpin::SetTimeValue(TDateTime Value) {
-  if (FMinDateValue != FMaxDateValue) Value = std::clamp(Value, FMinDateValue, FMaxDateValue);
-  const Integer caret = SelStart();
-  SetText(FShowSeconds ? TimeToStr(Value) : FormatDateTime(u"h:nn", Value));
-  SetSelStart(caret);
-}
-
-bool TGridSpin::AcceptsChar(Char Key) {
-  if (Key == 8) return EditorEnabled();
-  const TFormatSettings& fs = FormatSettings;
-  const Char dec = fs.DecimalSeparator, ths = fs.ThousandSeparator, ts = fs.TimeSeparator, ds = fs.DateSeparator;
-  bool ok = Key == dec || Key == ths || Key == ts || Key == ds || DecimalDigitValue(Key) >= 0 || Key == u'-' ||
-            (Key < 32 && Key != 13);
-  const String text = Text();
-  const Integer selStart = SelStart(), selLen = SelLength();
-  const String sel = text.substr(size_t(std::clamp(selStart, 0, Integer(text.size()))), size_t(std::max(selLen, 0)));
-  auto otherSep = [&](Char sep) {
-    if (sep == dec || sep == ths || sep == u'-' || sep == u'+') ok = ok && (FSpinType == sptNormal || FSpinType == sptFloat);
-    else ok = false;
-  };
-  if (Key == ts && FSpinType != sptTime) otherSep(ts);
-  if (Key == ds && FSpinType != sptDate) otherSep(ds);
-  if (Key == u'-') {
-    if (text.find(u'-') == String::npos)
-      ok = ok && selStart <= 0;
-    else
-      ok = ok && sel.find(u'-') != String::npos && selStart <= 0;
-  }
-  if (FSpinType == sptNormal) ok = ok && (DecimalDigitValue(Key) >= 0 || Key == u'-' || Key < 32);
-  if (FSpinType == sptFloat && Key != 27 && Key != 13 && Key != 8) {
-    if (Key == ths) ok = false;
-    const size_t p = text.find(dec);
-    if (Key == dec && p != String::npos && sel.find(dec) == String::npos) ok = false;
-    if (ok && FPrecision > 0 && p != String::npos && selStart > Integer(p) && selLen == 0 && Key != dec)
-      ok = Integer(text.size()) < Integer(p) + 1 + FPrecision;
-  }
-  if (FSpinType == sptTime && Key == ts && std::count(text.begin(), text.end(), ts) >= 2) ok = false;
-  if (!EditorEnabled() && Key >= 32) ok = false;
-  return ok;
-}
-
-void TGridSpin::Step(bool Up, bool Page) {
-  if (ReadOnly()) {
-    MessageBeep(0);
-    return;
-  }
-  const Integer sign = Up ? 1 : -1;
-  switch (FSpinType) {
-    case sptNormal: SetValue(Value() + sign * Increment()); break;
-    case sptFloat: SetFloatValue(FloatValue() + sign * (Page ? FIncrementFloatPage : FIncrementFloat)); break;
-    case sptDate: {
-      // The field under the caret, in the order the short date format gives the fields.
-      const String fmt = AnsiUpperCase(FormatSettings.ShortDateFormat);
-      const String text = Text();
-      const Char ds = FormatSettings.DateSeparator;
-      Integer field = 0;
-      for (Integer i = 0; i < std::min<Integer>(SelStart(), Integer(text.size())); ++i) field += text[size_t(i)] == ds;
-      std::vector<Char> order;
-      for (Char c : fmt)
-        if ((c == u'Y' || c == u'M' || c == u'D') && std::find(order.begin(), order.end(), c) == order.end())
-          order.push_back(c);
-      const Char what = field < Integer(order.size()) ? order[size_t(field)] : u'D';
-      TDateTime d = DateValue();
-      if (what == u'D') {
-        d += sign;
-      } else {
-        // Months and years keep the day where the target month has it, else its last day
-        // (29 February steps to 28 February, never to an error).
-        Word y, m, day;
-        DecodeDate(d, y, m, day);
-        Integer yy = y, mm = m;
-        if (what == u'M') {
-          mm += sign;
-          if (mm < 1) { mm = 12; --yy; }
-          if (mm > 12) { mm = 1; ++yy; }
-        } else {
-          yy += sign;
-        }
-        if (yy < 1 || yy > 9999) return;
-        Word last = DaysInAMonth(Word(yy), Word(mm));
-        d = EncodeDate(Word(yy), Word(mm), std::min(day, last)) + (d - std::floor(d));
-      }
-      SetDateValue(d);
-      break;
-    }
-    case sptTime: {
-      const String text = Text();
-      const Char ts = FormatSettings.TimeSeparator;
-      const size_t t1 = text.find(ts), t2 = t1 == String::npos ? String::npos : text.find(ts, t1 + 1);
-      const size_t caret = size_t(std::max(SelStart(), 0));
-      double amount;
-      if (t1 == String::npos || caret <= t1)
-        amount = FIncrementHours / 24.0;
-      else if (FShowSeconds && t2 != String::npos && caret > t2)
-        amount = FIncrementSeconds / 86400.0;
-      else
-        amount = FIncrementMinutes / 1440.0;
-      // Whole days of an increment drop out: the time wraps round midnight, whatever the step.
-      double t = std::fmod(TimeValue() + sign * amount, 1.0);
-      if (t < 0) t += 1.0;
-      t = std::round(t * 86400.0) / 86400.0;
-      if (t >= 1.0) t = 0;
-      SetTimeValue(t);
-      break;
-    }
-  }
-}
-
-void TGridSpin::StepUp(bool Page) { Step(true, Page); }
-void TGridSpin::StepDown(bool Page) { Step(false, Page); }
-
 void TGridSpin::FireSpinClick(bool Up) {
   TRavUvuzovOvaz* g = Grid();
   if (!g) return;
-  switch (FSpinType) {
+  switch (SpinType()) {
     case sptFloat:
       if (g->OnFloatSpinClick) g->OnFloatSpinClick(g, g->Col(), g->Row(), FloatValue(), Up);
       break;
@@ -243,43 +86,46 @@ void TGridSpin::FireSpinClick(bool Up) {
   }
 }
 
-void TGridSpin::UpClick() {
-  StepUp(false);
+void TGridSpin::UpButtonClick(TObject* Sender) {
+  TVadSpinEdit::UpButtonClick(Sender);
   FireSpinClick(true);
 }
 
-void TGridSpin::DownClick() {
-  StepDown(false);
+void TGridSpin::DownButtonClick(TObject* Sender) {
+  TVadSpinEdit::DownButtonClick(Sender);
   FireSpinClick(false);
+}
+
+bool TGridSpin::RangeKey(Word Key) {
+  if (SpinType() == sptNormal) {
+    const Integer v = Value();
+    if (Key == VK_PRIOR && v + Increment() <= MaxValue()) SetValue(v + Increment());
+    if (Key == VK_NEXT && v - Increment() >= MinValue()) SetValue(v - Increment());
+    if (Key == VK_HOME) SetValue(MaxValue());
+    if (Key == VK_END) SetValue(MinValue());
+  } else if (SpinType() == sptFloat) {
+    const double v = FloatValue();
+    if (Key == VK_PRIOR && v + IncrementFloat() <= MaxFloatValue()) SetFloatValue(v + IncrementFloat());
+    if (Key == VK_NEXT && v - IncrementFloat() >= MinFloatValue()) SetFloatValue(v - IncrementFloat());
+    if (Key == VK_HOME) SetFloatValue(MaxFloatValue());
+    if (Key == VK_END) SetFloatValue(MinFloatValue());
+  } else {
+    return false;
+  }
+  TRavUvuzovOvaz* g = Grid();
+  if (g && g->OnSpinClick) g->OnSpinClick(g, g->Col(), g->Row(), Value(), Key == VK_PRIOR || Key == VK_HOME);
+  return true;
 }
 
 void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
   TRavUvuzovOvaz* g = Grid();
   if (!g) {
-    TSpinEdit::KeyDown(Key, Shift);
+    TVadSpinEdit::KeyDown(Key, Shift);
     return;
   }
-  // Page keys and Home and End move the number within its range.
-  if (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_HOME || Key == VK_END) {
-    if (FSpinType == sptNormal) {
-      const Integer v = Value();
-      if (Key == VK_PRIOR && v + Increment() <= MaxValue()) SetValue(v + Increment());
-      if (Key == VK_NEXT && v - Increment() >= MinValue()) SetValue(v - Increment());
-      if (Key == VK_HOME) SetValue(MaxValue());
-      if (Key == VK_END) SetValue(MinValue());
-      if (g->OnSpinClick) g->OnSpinClick(g, g->Col(), g->Row(), Value(), Key == VK_PRIOR || Key == VK_HOME);
-      Key = 0;
-      return;
-    }
-    if (FSpinType == sptFloat) {
-      const double v = FloatValue();
-      if (Key == VK_PRIOR && v + FIncrementFloat <= FMaxFloatValue) SetFloatValue(v + FIncrementFloat);
-      if (Key == VK_NEXT && v - FIncrementFloat >= FMinFloatValue) SetFloatValue(v - FIncrementFloat);
-      if (Key == VK_HOME) SetFloatValue(FMaxFloatValue);
-      if (Key == VK_END) SetFloatValue(FMinFloatValue);
-      Key = 0;
-      return;
-    }
+  if ((Key == VK_PRIOR || Key == VK_NEXT || Key == VK_HOME || Key == VK_END) && RangeKey(Key)) {
+    Key = 0;
+    return;
   }
   if (Key == VK_ESCAPE) {
     SetText(g->OriginalCellValue());
@@ -302,7 +148,7 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  TSpinEdit::KeyDown(Key, Shift);
+  TVadSpinEdit::KeyDown(Key, Shift);
 }
 
 void TGridSpin::KeyPress(Char& Key) {
@@ -310,53 +156,38 @@ void TGridSpin::KeyPress(Char& Key) {
     Key = 0;
     return;
   }
-  if (Key == u'.' && FExcelStyleDecimalSeparator) Key = LocaleDecimalSeparator();
-  if (!AcceptsChar(Key)) {
-    MessageBeep(0);
-    Key = 0;
-    return;
-  }
-  TCustomEdit::KeyPress(Key);
+  TVadSpinEdit::KeyPress(Key);
 }
 
+// An empty text stays empty where the cell may be left empty.
 void TGridSpin::CMExit(TMessage& Message) {
-  // The integer clamp of the base would rewrite a decimal, date or time text.
-  if (FSpinType == sptNormal) {
-    if (FAllowEmptyValue && Trim(Text()).empty()) {
-      TCustomEdit::CMExit(Message);
-      return;
-    }
-    TSpinEdit::CMExit(Message);
+  if (AllowEmptyValue() && Trim(Text()).empty()) {
+    TCustomEdit::CMExit(Message);
     return;
   }
-  TCustomEdit::CMExit(Message);
-  if (!ControlExists(this) || (FAllowEmptyValue && Trim(Text()).empty())) return;
-  if (FSpinType == sptFloat) {
-    double v = FloatValue(), c = FMinFloatValue != FMaxFloatValue ? std::clamp(v, FMinFloatValue, FMaxFloatValue) : v;
-    if (c != v) SetFloatValue(c);
-  }
+  TVadSpinEdit::CMExit(Message);
 }
 
 void TGridSpin::DoExit() {
   TRavUvuzovOvaz* g = Grid();
   if (g && !g->FBlockKill) g->HideInplaceEdit();
-  TSpinEdit::DoExit();
+  TVadSpinEdit::DoExit();
 }
 
 void TGridSpin::WMGetDlgCode(TMessage& Message) {
-  TSpinEdit::WMGetDlgCode(Message);
+  TVadSpinEdit::WMGetDlgCode(Message);
   KeepEditorKeys(Message, Grid(), true);
 }
 
 void TGridSpin::Change() {
-  TSpinEdit::Change();
+  TVadSpinEdit::Change();
   if (TRavUvuzovOvaz* g = Grid(); g && Visible()) g->DoEditChange(g->Col(), g->Row(), Text());
 }
 
 // ---------------------------------------------------------------------------------------------
 // TGridCombo
 
-TGridCombo::TGridCombo(TComponent* AOwner) : TComboBox(AOwner) {}
+TGridCombo::TGridCombo(TComponent* AOwner) : TVadComboBox(AOwner) {}
 
 TRavUvuzovOvaz* TGridCombo::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
 
@@ -390,7 +221,7 @@ void TGridCombo::FireComboChange() {
 void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   TRavUvuzovOvaz* g = Grid();
   if (!g) {
-    TComboBox::KeyDown(Key, Shift);
+    TVadComboBox::KeyDown(Key, Shift);
     return;
   }
   FWorkMode = !(Key == VK_BACK || Key == VK_DELETE);
@@ -419,7 +250,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
                        (listMode ? (Key == VK_LEFT || Key == VK_RIGHT)
                                  : (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_UP || Key == VK_DOWN));
   if (!handled || (Shift.Contains(ssAlt) && Key == VK_DOWN)) {
-    TComboBox::KeyDown(Key, Shift);
+    TVadComboBox::KeyDown(Key, Shift);
     return;
   }
   if (Key == VK_ESCAPE) {
@@ -456,7 +287,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (!listMode && Key == VK_END) {
-    TComboBox::KeyDown(Key, Shift);
+    TVadComboBox::KeyDown(Key, Shift);
     return;
   }
   g->DoneInplaceEdit(Key, Shift);
@@ -465,7 +296,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
 
 void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
   if (TRavUvuzovOvaz* g = Grid()) g->FNoAutoAdvance = false;
-  if (Key != VK_RETURN) TComboBox::KeyUp(Key, Shift);
+  if (Key != VK_RETURN) TVadComboBox::KeyUp(Key, Shift);
   DoChange();
 }
 
@@ -477,7 +308,7 @@ void TGridCombo::KeyPress(Char& Key) {
     Key = 0;
     return;
   }
-  TComboBox::KeyPress(Key);
+  TVadComboBox::KeyPress(Key);
 }
 
 void TGridCombo::WndProc(TMessage& Message) {
@@ -494,11 +325,11 @@ void TGridCombo::WndProc(TMessage& Message) {
     Message.Result = 1;
     return;
   }
-  TComboBox::WndProc(Message);
+  TVadComboBox::WndProc(Message);
 }
 
 void TGridCombo::DoEnter() {
-  TComboBox::DoEnter();
+  TVadComboBox::DoEnter();
   TRavUvuzovOvaz* g = Grid();
   // Without select-all an editable combo starts with the caret after its text.
   if (g && !g->Navigation()->EditSelectAll() && Style() != csDropDownList) {
@@ -508,12 +339,12 @@ void TGridCombo::DoEnter() {
 }
 
 void TGridCombo::WMGetDlgCode(TMessage& Message) {
-  TComboBox::WMGetDlgCode(Message);
+  TVadComboBox::WMGetDlgCode(Message);
   KeepEditorKeys(Message, Grid(), false);
 }
 
 void TGridCombo::Change() {
-  TComboBox::Change();
+  TVadComboBox::Change();
   TRavUvuzovOvaz* g = Grid();
   if (!g || !Visible()) return;
   g->DoEditChange(g->Col(), g->Row(), Text());
@@ -572,40 +403,23 @@ void TGridCombo::DoExit() {
   TRavUvuzovOvaz* g = Grid();
   if (g && g->LookupHistory() && !Text().empty() && Items()->IndexOf(Text()) < 0) Items()->Add(Text());
   if (g && !g->FBlockKill) g->HideInplaceEdit();
-  TComboBox::DoExit();
+  TVadComboBox::DoExit();
 }
 
 // ---------------------------------------------------------------------------------------------
 // TGridEditBtn
 
-TGridEditBtn::TGridEditBtn(TComponent* AOwner) : TEdit(AOwner) {
-  FButton = new TButton(this);
-  FButton->SetCaption(u"...");
-  FButton->SetWidth(18);
-  FButton->SetTabStop(false);
-  FButton->OnClick = [this](TObject*) { EllipsButtonClick(); };
-  FButton->SetParent(this);
+TGridEditBtn::TGridEditBtn(TComponent* AOwner) : TVadEditBtn(AOwner) {
+  SetButtonCaption(u"...");
+  SetText(String());
 }
 
 TRavUvuzovOvaz* TGridEditBtn::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
 
-void TGridEditBtn::PlaceButton() {
-  if (!FButton) return;
-  TRect client = ClientRect();
-  const Integer w = FButton->Width();
-  const bool rtl = UseRightToLeftAlignment();
-  FButton->SetBounds(rtl ? 0 : client.Right - w, 0, w, client.Height());
-  if (HandleAllocated())
-    SendMessage(Handle(), EM_SETMARGINS, rtl ? 1 : 2, rtl ? MAKELONG(WORD(w + 2), 0) : MAKELONG(0, WORD(w + 2)));
-}
-
-void TGridEditBtn::Dispatch(TMessage& Message) {
-  TEdit::Dispatch(Message);
-  if (Message.Msg == WM_SIZE || Message.Msg == CM_BIDIMODECHANGED) PlaceButton();
-}
+void TGridEditBtn::DoButtonClick(TObject*) { EllipsButtonClick(); }
 
 void TGridEditBtn::WMGetDlgCode(TMessage& Message) {
-  TEdit::WMGetDlgCode(Message);
+  TVadEditBtn::WMGetDlgCode(Message);
   KeepEditorKeys(Message, Grid(), false);
 }
 
@@ -639,9 +453,11 @@ void TGridEditBtn::KeyPress(Char& Key) {
         Key = 0;
         return;
       }
+      // Digits of other scripts are kept as ASCII digits, so the number reads and sums.
+      if (Key > 127 && DecimalDigitValue(Key) >= 0) Key = Char(u'0' + DecimalDigitValue(Key));
     }
   }
-  TEdit::KeyPress(Key);
+  TVadEditBtn::KeyPress(Key);
 }
 
 void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
@@ -653,7 +469,7 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   FLenKeyDown = GetTextLen();
   if (!g || !handled) {
     if (g && g->OnKeyDown && Key != 0) g->OnKeyDown(g, Key, Shift);
-    TEdit::KeyDown(Key, Shift);
+    TVadEditBtn::KeyDown(Key, Shift);
     return;
   }
   if (Key == VK_ESCAPE) {
@@ -688,7 +504,7 @@ void TGridEditBtn::KeyUp(Word& Key, TShiftState Shift) {
       return;
     }
   }
-  if (Key != VK_RETURN) TEdit::KeyUp(Key, Shift);
+  if (Key != VK_RETURN) TVadEditBtn::KeyUp(Key, Shift);
   LookupComplete();
 }
 
@@ -699,12 +515,94 @@ void TGridEditBtn::LookupComplete() {
 void TGridEditBtn::DoExit() {
   TRavUvuzovOvaz* g = Grid();
   if (g && !g->FBlockKill) g->HideInplaceEdit();
-  TEdit::DoExit();
+  TVadEditBtn::DoExit();
 }
 
 void TGridEditBtn::Change() {
-  TEdit::Change();
+  TVadEditBtn::Change();
   if (TRavUvuzovOvaz* g = Grid(); g && Visible()) g->DoEditChange(g->Col(), g->Row(), Text());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGridUnitEditBtn
+
+TGridUnitEditBtn::TGridUnitEditBtn(TComponent* AOwner) : TVadUnitEditBtn(AOwner) { SetText(String()); }
+
+TRavUvuzovOvaz* TGridUnitEditBtn::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
+
+void TGridUnitEditBtn::DoButtonClick(TObject* Sender) {
+  if (TRavUvuzovOvaz* g = Grid()) {
+    String s = TextAndUnit();
+    g->DoEllipsClick(g->DisplayToRealCol(g->Col()), g->Row(), s);
+    SetTextAndUnit(s);
+    SelectAll();
+  }
+  TVadUnitEditBtn::DoButtonClick(Sender);
+}
+
+void TGridUnitEditBtn::KeyPress(Char& Key) {
+  TRavUvuzovOvaz* g = Grid();
+  if (Key == VK_RETURN || Key == VK_TAB) {
+    Key = 0;
+    return;
+  }
+  if (g) {
+    const TEditorType kind = g->EditControl();
+    if (kind == edNumericUnitEditBtn || kind == edFloatUnitEditBtn) {
+      bool beep = false;
+      const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+      if (!NumberKindAccepts(kind == edFloatUnitEditBtn, Key, Text(), SelStart(), SelLength(), ctrl, beep)) {
+        if (beep) MessageBeep(0);
+        Key = 0;
+        return;
+      }
+      if (Key > 127 && DecimalDigitValue(Key) >= 0) Key = Char(u'0' + DecimalDigitValue(Key));
+    }
+  }
+  TVadUnitEditBtn::KeyPress(Key);
+}
+
+// The value is stored with its unit; a refused one shows the cell's text, an accepted one comes
+// back split into value and unit.
+void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
+  TRavUvuzovOvaz* g = Grid();
+  const bool handled = Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT ||
+                       Key == VK_UP || Key == VK_DOWN;
+  if (!g || !handled) {
+    TVadUnitEditBtn::KeyDown(Key, Shift);
+    return;
+  }
+  if (Key == VK_ESCAPE) {
+    SetUnitID(String());
+    SetText(g->OriginalCellValue());
+    SetTextAndUnit(g->OriginalCellValue());
+    g->EditorCancel(true);
+    Key = 0;
+    return;
+  }
+  if (IsLeaveKey(Key) && (Key != VK_TAB || g->Options().Contains(goTabs))) {
+    if (!g->EditorStore(TextAndUnit())) {
+      SetText(g->CurrentCell());
+      SetTextAndUnit(g->CurrentCell());
+      SetSelStart(GetTextLen());
+      Key = 0;
+      return;
+    }
+    SetTextAndUnit(g->CurrentCell());
+  }
+  g->EditorLeave(Key, Shift, true);
+  Key = 0;
+}
+
+void TGridUnitEditBtn::DoExit() {
+  TRavUvuzovOvaz* g = Grid();
+  if (g && !g->FBlockKill) g->HideInplaceEdit();
+  TVadUnitEditBtn::DoExit();
+}
+
+void TGridUnitEditBtn::WMGetDlgCode(TMessage& Message) {
+  TVadUnitEditBtn::WMGetDlgCode(Message);
+  KeepEditorKeys(Message, Grid(), true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -806,4 +704,22 @@ void TGridButton::DoExit() {
   TRavUvuzovOvaz* g = Grid();
   if (g && !g->FBlockKill) g->HideInplaceEdit();
   TButton::DoExit();
+}
+
+namespace {
+std::vector<TClass> StandAloneEditorClasses() {
+  return {TVadSpinEdit::StaticClass(),    TVadSpinButton::StaticClass(), TVadEditBtn::StaticClass(),
+          TVadUnitEditBtn::StaticClass(), TVadEditButton::StaticClass(), TVadComboBox::StaticClass()};
+}
+}  // namespace
+
+void RegisterGridEditorControls() {
+  RegisterSpinEditProps();
+  RegisterButtonEditProps();
+  RegisterLabelledComboProps();
+  for (TClass c : StandAloneEditorClasses()) RegisterClass(c);
+}
+
+void UnRegisterGridEditorControls() {
+  for (TClass c : StandAloneEditorClasses()) UnRegisterClass(c);
 }

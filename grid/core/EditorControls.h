@@ -7,69 +7,29 @@
 #pragma once
 
 #include "grid/core/CellModel.h"
+#include "grid/core/ButtonEdit.h"
+#include "grid/core/LabelledCombo.h"
+#include "grid/core/SpinEdit.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/ListControls.h"
-#include "platform/ui/SpinControls.h"
 #include "platform/ui/StandardControls.h"
 
 class TRavUvuzovOvaz;
 
-TESSOR_ENUM(TVadSpinType, sptNormal, sptFloat, sptDate, sptTime)
-
-class TGridSpin : public TSpinEdit {
-  TESSOR_CLASS(TGridSpin, TSpinEdit)
+class TGridSpin : public TVadSpinEdit {
+  TESSOR_CLASS(TGridSpin, TVadSpinEdit)
  public:
   explicit TGridSpin(TComponent* AOwner);
-  TVadSpinType SpinType() const { return FSpinType; }
-  // Re-applies the value so the text takes the type's form.
-  void SetSpinType(TVadSpinType Value);
-  // Unreadable text reads MinFloatValue; equal bounds mean no limits.
-  double FloatValue() const;
-  void SetFloatValue(double Value);
-  double MinFloatValue() const { return FMinFloatValue; }
-  void SetMinFloatValue(double Value) { FMinFloatValue = Value; }
-  double MaxFloatValue() const { return FMaxFloatValue; }
-  void SetMaxFloatValue(double Value) { FMaxFloatValue = Value; }
-  double IncrementFloat() const { return FIncrementFloat; }
-  void SetIncrementFloat(double Value) { FIncrementFloat = Value; }
-  double IncrementFloatPage() const { return FIncrementFloatPage; }
-  void SetIncrementFloatPage(double Value) { FIncrementFloatPage = Value; }
-  Integer Precision() const { return FPrecision; }
-  void SetPrecision(Integer Value);
-  // Empty or "0" text reads today; unreadable text reads MinDateValue.
-  TDateTime DateValue() const;
-  void SetDateValue(TDateTime Value);
-  TDateTime TimeValue() const;
-  void SetTimeValue(TDateTime Value);
-  TDateTime MinDateValue() const { return FMinDateValue; }
-  void SetMinDateValue(TDateTime Value) { FMinDateValue = Value; }
-  TDateTime MaxDateValue() const { return FMaxDateValue; }
-  void SetMaxDateValue(TDateTime Value) { FMaxDateValue = Value; }
-  bool ShowSeconds() const { return FShowSeconds; }
-  void SetShowSeconds(bool Value) { FShowSeconds = Value; }
-  Integer IncrementHours() const { return FIncrementHours; }
-  void SetIncrementHours(Integer Value) { FIncrementHours = Value; }
-  Integer IncrementMinutes() const { return FIncrementMinutes; }
-  void SetIncrementMinutes(Integer Value) { FIncrementMinutes = Value; }
-  Integer IncrementSeconds() const { return FIncrementSeconds; }
-  void SetIncrementSeconds(Integer Value) { FIncrementSeconds = Value; }
-  bool AllowEmptyValue() const { return FAllowEmptyValue; }
-  void SetAllowEmptyValue(bool Value) { FAllowEmptyValue = Value; }
-  bool ExcelStyleDecimalSeparator() const { return FExcelStyleDecimalSeparator; }
-  void SetExcelStyleDecimalSeparator(bool Value) { FExcelStyleDecimalSeparator = Value; }
-  // One step by type: the integer Increment, the float (page) increment, the date field under
-  // the caret, or the time field under the caret (wrapping round midnight).
-  virtual void StepUp(bool Page);
-  virtual void StepDown(bool Page);
-  virtual bool AcceptsChar(Char Key);
-  void UpClick() override;
-  void DownClick() override;
+  // A button step also reports to the grid (OnSpinClick and its float, date and time kinds).
+  void UpButtonClick(TObject* Sender) override;
+  void DownButtonClick(TObject* Sender) override;
+  void UpClick() { UpButtonClick(this); }
+  void DownClick() { DownButtonClick(this); }
   void ReCreate() { RecreateWnd(); }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
-  bool IsValidChar(Char Key) override { return AcceptsChar(Key); }
   void CMExit(TMessage& Message) override;
   void DoExit() override;
   void Change() override;
@@ -77,20 +37,14 @@ class TGridSpin : public TSpinEdit {
 
  private:
   TRavUvuzovOvaz* Grid() const;
-  void Step(bool Up, bool Page);
   void FireSpinClick(bool Up);
-  TVadSpinType FSpinType = sptNormal;
-  double FMinFloatValue = 0, FMaxFloatValue = 100, FIncrementFloat = 0.1, FIncrementFloatPage = 1;
-  Integer FPrecision = 0;
-  TDateTime FMinDateValue = 0, FMaxDateValue = 0;
-  bool FShowSeconds = true;
-  Integer FIncrementHours = 1, FIncrementMinutes = 1, FIncrementSeconds = 1;
-  bool FAllowEmptyValue = false;
-  bool FExcelStyleDecimalSeparator = false;
+  // Page keys, Home and End of the integer and float types: a page step only within the
+  // range, Home the maximum, End the minimum. False for the other types.
+  bool RangeKey(Word Key);
 };
 
-class TGridCombo : public TComboBox {
-  TESSOR_CLASS(TGridCombo, TComboBox)
+class TGridCombo : public TVadComboBox {
+  TESSOR_CLASS(TGridCombo, TVadComboBox)
  public:
   explicit TGridCombo(TComponent* AOwner);
   // The lookup completion of the typed text from the combo's items, else the grid's lookup
@@ -125,13 +79,13 @@ class TGridCombo : public TComboBox {
   Integer FLastIndex = -1;
 };
 
-class TGridEditBtn : public TEdit {
-  TESSOR_CLASS(TGridEditBtn, TEdit)
+class TGridEditBtn : public TVadEditBtn {
+  TESSOR_CLASS(TGridEditBtn, TVadEditBtn)
  public:
   explicit TGridEditBtn(TComponent* AOwner);
-  TButton* Button() const { return FButton; }
-  // The button: the text goes through the grid's OnEllipsClick and comes back selected.
+  // The button and F4: the text goes through the grid's OnEllipsClick and comes back selected.
   void EllipsButtonClick();
+  void DoButtonClick(TObject* Sender) override;
   bool StopEditAfterClick() const { return FStopEditAfterClick; }
   void SetStopEditAfterClick(bool Value) { FStopEditAfterClick = Value; }
   void ReCreate() { RecreateWnd(); }
@@ -144,16 +98,31 @@ class TGridEditBtn : public TEdit {
   void KeyPress(Char& Key) override;
   void DoExit() override;
   void Change() override;
-  void Dispatch(TMessage& Message) override;
   void WMGetDlgCode(TMessage& Message) override;
 
  private:
   TRavUvuzovOvaz* Grid() const;
-  void PlaceButton();
-  TButton* FButton = nullptr;
   bool FStopEditAfterClick = false;
   bool FWorkMode = true;
   Integer FSelKeyDown = 0, FLenKeyDown = 0;
+};
+
+class TGridUnitEditBtn : public TVadUnitEditBtn {
+  TESSOR_CLASS(TGridUnitEditBtn, TVadUnitEditBtn)
+ public:
+  explicit TGridUnitEditBtn(TComponent* AOwner);
+  // The button: the value with its unit goes through the grid's OnEllipsClick.
+  void DoButtonClick(TObject* Sender) override;
+  void ReCreate() { RecreateWnd(); }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void DoExit() override;
+  void WMGetDlgCode(TMessage& Message) override;
+
+ private:
+  TRavUvuzovOvaz* Grid() const;
 };
 
 class TGridCheckBox : public TCheckBox {
@@ -188,4 +157,6 @@ class TGridButton : public TButton {
   void HideToGrid();
 };
 
+// The stand-alone editor controls, for form descriptions.
 void RegisterGridEditorControls();
+void UnRegisterGridEditorControls();

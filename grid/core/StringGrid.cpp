@@ -6,6 +6,7 @@
 
 #include "drawing/GridNumbers.h"
 #include "drawing/GridText.h"
+#include "grid/core/EditorControls.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/SearchControls.h"
 #include "platform/rtl/Formatting.h"
@@ -682,9 +683,11 @@ void InitGridUnit() {
   RegisterInputSettingsClasses();
   RegisterClass(TSearchFooter::StaticClass());
   RegisterSearchControlClasses();
+  RegisterGridEditorControls();
 }
 
 void DoneGridUnit() {
+  UnRegisterGridEditorControls();
   UnRegisterSearchControlClasses();
   UnRegisterClass(TSearchFooter::StaticClass());
   UnRegisterInputSettingsClasses();

@@ -1,6 +1,7 @@
-// Classes and published properties of the tab, page, status, tool, spin and range controls, so
-// form descriptions can make them.
+// Classes and published properties of the tab, page, status, tool, spin, range and date-time
+// picker controls, so form descriptions can make them.
 #include "platform/ui/ControlRegistration.h"
+#include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/RangeControls.h"
@@ -261,8 +262,11 @@ void InitCommonControlsUnit() {
   RegisterBarProps();
   RegisterValueProps();
   RegisterClasses(CommonControlClasses());
+  RegisterDateTimePickerClasses();
 }
 
 void DoneCommonControlsUnit() {
+  UnRegisterClass(TDateTimePicker::StaticClass());
+  UnRegisterClass(TMonthCalendar::StaticClass());
   for (TClass c : CommonControlClasses()) UnRegisterClass(c);
 }

@@ -1,0 +1,3 @@
+#include "grid/core/FileStringList.h"
+
+TESSOR_IMPLEMENT_CLASS(TFileStringList, TStringList)

@@ -1,0 +1,119 @@
+#include "grid/core/LabelledCombo.h"
+
+#include "platform/classes/TypInfo.h"
+#include "platform/ui/ControlRegistration.h"
+
+TESSOR_IMPLEMENT_CLASS(TVadComboBox, TComboBox)
+
+void PlaceAttachedLabel(TControl* Control, TCustomLabel* Label, TLabelPosition Position, Integer Margin) {
+  if (!Control || !Label) return;
+  const Integer left = Control->Left(), top = Control->Top(), width = Control->Width(), height = Control->Height();
+  const Integer lw = Label->Width(), lh = Label->Height();
+  // The caption's own width, which an unsized label may not have yet.
+  Integer w = lw;
+  if (TCanvas* c = Label->Canvas()) {
+    c->SetFont(Label->Font());
+    w = c->TextWidth(Label->Caption());
+  }
+  Integer x = left, y = top;
+  switch (Position) {
+    case lpLeftTop: y = top, x = left - w - Margin; break;
+    case lpLeftCenter: y = top + (height - lh) / 2, x = left - w - Margin; break;
+    case lpLeftBottom: y = top + height - lh, x = left - w - Margin; break;
+    case lpTopLeft: y = top - lh - Margin, x = left; break;
+    case lpBottomLeft: y = top + height + Margin, x = left; break;
+    case lpLeftTopLeft: y = top, x = left - Margin; break;
+    case lpLeftCenterLeft: y = top + (height - lh) / 2, x = left - Margin; break;
+    case lpLeftBottomLeft: y = top + height - lh, x = left - Margin; break;
+    case lpTopCenter: y = top - lh - Margin, x = left + (width - lw) / 2; break;
+    case lpBottomCenter: y = top + height + Margin, x = left + (width - lw) / 2; break;
+    case lpRightTop: y = top, x = left + width + Margin; break;
+    case lpRightCenter: y = top + (height - lh) / 2, x = left + width + Margin; break;
+    case lpRighBottom: y = top + height - lh, x = left + width + Margin; break;
+  }
+  Label->SetBounds(x, y, lw, lh);
+}
+
+TVadComboBox::TVadComboBox(TComponent* AOwner) : TComboBox(AOwner) {}
+
+TVadComboBox::~TVadComboBox() = default;
+
+String TVadComboBox::LabelCaption() const { return FLabel ? FLabel->Caption() : String(); }
+
+void TVadComboBox::SetLabelCaption(const String& Value) {
+  if (!FLabel) {
+    FLabel = new TLabel(this);
+    FLabel->FreeNotification(this);
+    FLabel->SetFocusControl(this);
+    FLabel->SetParent(Parent());
+    FLabel->SetFont(Font());
+  }
+  FLabel->SetCaption(Value);
+  PlaceLabel();
+}
+
+void TVadComboBox::SetLabelPosition(TLabelPosition Value) {
+  FLabelPosition = Value;
+  PlaceLabel();
+}
+
+void TVadComboBox::SetLabelMargin(Integer Value) {
+  FLabelMargin = Value;
+  PlaceLabel();
+}
+
+void TVadComboBox::SetLabelTransparent(bool Value) {
+  FLabelTransparent = Value;
+  PlaceLabel();
+}
+
+void TVadComboBox::SetLabelAlwaysEnabled(bool Value) {
+  FLabelAlwaysEnabled = Value;
+  if (FLabel) FLabel->SetEnabled(Value || Enabled());
+}
+
+void TVadComboBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TComboBox::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (!ComponentState().Contains(csDestroying)) PlaceLabel();
+}
+
+void TVadComboBox::PlaceLabel() {
+  if (!FLabel) return;
+  if (FLabel->Parent() != Parent()) FLabel->SetParent(Parent());
+  FLabel->SetTransparent(FLabelTransparent);
+  PlaceAttachedLabel(this, FLabel, FLabelPosition, FLabelMargin);
+  FLabel->SetVisible(Visible());
+}
+
+void TVadComboBox::Notification(TComponent* AComponent, TOperation Operation) {
+  TComboBox::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FLabel) FLabel = nullptr;
+}
+
+// A form description gives the caption before the combo has its parent.
+void TVadComboBox::Loaded() {
+  TComboBox::Loaded();
+  PlaceLabel();
+}
+
+void TVadComboBox::Dispatch(TMessage& Message) {
+  TComboBox::Dispatch(Message);
+  if (!FLabel || ComponentState().Contains(csDestroying)) return;
+  switch (Message.Msg) {
+    case CM_VISIBLECHANGED: FLabel->SetVisible(Visible()); break;
+    case CM_ENABLEDCHANGED: FLabel->SetEnabled(FLabelAlwaysEnabled || Enabled()); break;
+    case CM_BIDIMODECHANGED: PlaceLabel(); break;
+    default: break;
+  }
+}
+
+void RegisterLabelledComboProps() {
+  RegisterClassProps<TVadComboBox>([](TPropRegistrar<TVadComboBox>& r) {
+    using C = TVadComboBox;
+    r.Property(u"LabelAlwaysEnabled", &C::LabelAlwaysEnabled, &C::SetLabelAlwaysEnabled).Default(false);
+    r.Property(u"LabelCaption", &C::LabelCaption, &C::SetLabelCaption);
+    r.Property(u"LabelMargin", &C::LabelMargin, &C::SetLabelMargin).Default(4);
+    r.Property(u"LabelPosition", &C::LabelPosition, &C::SetLabelPosition).Default(lpLeftTop);
+    r.Property(u"LabelTransparent", &C::LabelTransparent, &C::SetLabelTransparent).Default(false);
+  });
+}

@@ -1,0 +1,130 @@
+// The editor controls on a Persian right-to-left form, classic and themed, rendered to PNG files
+// in the test output to look at; the buttons must sit at the left end.
+#include <gtest/gtest.h>
+
+#include "grid/core/DatePickers.h"
+#include "grid/core/EditorControls.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StandardControls.h"
+#include "tests/grid/core/GridTestSupport.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using GridTest::Pump;
+
+struct TLookForm {
+  TForm* Form = nullptr;
+  TVadSpinEdit* Number = nullptr;
+  TVadEditBtn* Edit = nullptr;
+  TVadUnitEditBtn* Length = nullptr;
+  TVadDateTimePicker* Due = nullptr;
+
+  explicit TLookForm(bool Themed) {
+    Form = new TForm(Application);
+    Form->SetBiDiMode(bdRightToLeft);
+    Form->SetCaption(u"\u0648\u06CC\u0631\u0627\u06CC\u0634\u06AF\u0631\u0647\u0627");
+    Form->SetBounds(20, 20, 460, 520);
+    Integer top = 12;
+    auto label = [&](const String& Text) {
+      auto* l = new TLabel(Form);
+      l->SetParent(Form);
+      l->SetCaption(Text);
+      l->SetBounds(10, top + 4, 110, 18);  // a right-to-left form mirrors: the label goes right
+    };
+    auto place = [&](TControl* C) {
+      C->SetParent(Form);
+      C->SetBounds(130, top, 170, 24);
+      top += 34;
+    };
+    label(u"\u062A\u0639\u062F\u0627\u062F");
+    Number = new TVadSpinEdit(Form);
+    Number->SetIsWinXP(Themed);
+    place(Number);
+    Number->SetText(u"\u06F1\u06F2");  // shown as typed by the program
+    label(u"\u0645\u0628\u0644\u063A");
+    auto* amount = new TVadSpinEdit(Form);
+    amount->SetSpinType(sptFloat);
+    amount->SetPrecision(2);
+    amount->SetMaxFloatValue(100000);
+    amount->SetIsWinXP(Themed);
+    place(amount);
+    amount->SetFloatValue(1250.5);
+    label(u"\u062A\u0627\u0631\u06CC\u062E");
+    auto* day = new TVadSpinEdit(Form);
+    day->SetSpinType(sptDate);
+    day->SetIsWinXP(Themed);
+    place(day);
+    day->SetDateValue(EncodeDate(2024, 2, 29));
+    label(u"\u0633\u0627\u0639\u062A");
+    auto* time = new TVadSpinEdit(Form);
+    time->SetSpinType(sptTime);
+    time->SetIsWinXP(Themed);
+    place(time);
+    time->SetTimeValue(EncodeTime(23, 30, 0, 0));
+    label(u"\u0634\u0631\u062D");
+    Edit = new TVadEditBtn(Form);
+    Edit->SetIsWinXP(Themed);
+    Edit->SetButtonCaption(u"...");
+    place(Edit);
+    Edit->SetText(u"\u06A9\u0627\u0644\u0627\u06CC \u0646\u0645\u0648\u0646\u0647");
+    label(u"\u0637\u0648\u0644");
+    Length = new TVadUnitEditBtn(Form);
+    Length->SetIsWinXP(Themed);
+    Length->SetUnitSpace(48);
+    Length->Units()->SetCommaText(u"\u0645\u062A\u0631,\u0633\u0627\u0646\u062A\u06CC\u200C\u0645\u062A\u0631");
+    place(Length);
+    Length->SetTextAndUnit(u"\u06F5\u0633\u0627\u0646\u062A\u06CC\u200C\u0645\u062A\u0631");
+    label(u"\u0633\u0631\u0631\u0633\u06CC\u062F");
+    Due = new TVadDateTimePicker(Form);
+    Due->SetShowCheckbox(true);
+    if (Themed) Due->SetButtonColor(TColor(0xF0D9C8));
+    place(Due);
+    Due->SetDateTime(EncodeDate(2024, 3, 20));
+    TestInput::ShowAndActivate(Form);
+    Due->SetFocus();
+    Due->SetFieldIndex(2);
+    Pump();
+  }
+  ~TLookForm() { TObject::Free(Form); }
+
+  std::unique_ptr<TBitmap> Render() {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf32bit);
+    b->SetSize(Form->ClientWidth(), Form->ClientHeight());
+    b->Canvas()->Brush()->SetColor(clBtnFace);
+    b->Canvas()->FillRect(TRect(0, 0, Form->ClientWidth(), Form->ClientHeight()));
+    Pump();
+    Form->PaintTo(b->Canvas(), 0, 0);
+    return b;
+  }
+};
+
+TEST(EditorControlsLook, PersianRightToLeftFormClassicAndThemed) {
+  for (bool themed : {false, true}) {
+    SCOPED_TRACE(themed ? "themed" : "classic");
+    TLookForm f(themed);
+    ASSERT_TRUE(f.Number->UseRightToLeftAlignment());
+    // The buttons sit at the left end of their edits.
+    EXPECT_EQ(f.Number->Button()->Left(), 0);
+    EXPECT_EQ(f.Edit->Button()->Left(), 0);
+    EXPECT_EQ(f.Length->UnitID(), u"\u0633\u0627\u0646\u062A\u06CC\u200C\u0645\u062A\u0631");
+    // Typed Persian digits went in as ASCII digits.
+    f.Number->SetFocus();
+    f.Number->SelectAll();
+    TestInput::TypeText(u"\u06F4\u06F2");
+    EXPECT_EQ(f.Number->Value(), 42);
+    f.Due->SetFocus();
+    TestInput::PressKey(VK_F4);
+    ASSERT_TRUE(f.Due->DroppedDown());
+    std::unique_ptr<TBitmap> b = f.Render();
+    GoldenImage::SaveBitmapPng(b.get(), TestSupport::OutputPath(std::string("grid/core/editors-rtl-") +
+                                                               (themed ? "themed" : "classic") + ".png"));
+    TestInput::PressKey(VK_ESCAPE);
+  }
+}
+
+}  // namespace
