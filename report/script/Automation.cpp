@@ -5,36 +5,6 @@
 
 TESSOR_IMPLEMENT_CLASS(TfsOLEHelper, TfsCustomHelper)
 
-String OleSysErrorMessage(Integer Code) {
-  switch (Code) {
-    case DISP_E_MEMBERNOTFOUND: return u"Member not found.";
-    case DISP_E_TYPEMISMATCH: return u"Type mismatch.";
-    case DISP_E_UNKNOWNNAME: return u"Unknown name.";
-    case DISP_E_EXCEPTION: return u"Exception occurred.";
-    case DISP_E_BADPARAMCOUNT: return u"Invalid number of parameters.";
-    case REGDB_E_CLASSNOTREG: return u"Class not registered.";
-    case Integer(0x80004001u): return u"Not implemented.";
-    case Integer(0x80004005u): return u"Unspecified error.";
-    case Integer(0x80070057u): return u"The parameter is incorrect.";
-    default: return String();
-  }
-}
-
-String OleErrorText(Integer Code, const String& Member, const TExcepInfo& Info) {
-  String S = u"OLE error " + IntToHex(Cardinal(Code), 8) + u": " + Member + u": " +
-             OleSysErrorMessage(Code);
-  if (!Info.Source.empty()) S += u"\r\nSource        ::  " + Info.Source;
-  if (!Info.Description.empty()) S += u"\r\nDescription ::  " + Info.Description;
-  if (!Info.HelpFile.empty()) S += u"\r\nHelp File     ::  " + Info.HelpFile;
-  return S;
-}
-
-EOleSysError CreateOleObjectError(const String& ClassName) {
-  TExcepInfo Info;
-  Info.Description = u"No automation server exists on this platform";
-  return EOleSysError(OleErrorText(REGDB_E_CLASSNOTREG, ClassName, Info));
-}
-
 TfsOLEHelper::TfsOLEHelper(const String& AName) : TfsCustomHelper(AName, fvtVariant, String()) {}
 
 Variant TfsOLEHelper::GetValue() {
