@@ -527,10 +527,11 @@ void TfrxXLSExport::ExportCells() {
 // Registration
 
 void InitXlsExportUnit() {
+  // The server comes back after every Done, the class registration once.
+  InitSpreadsheetServer();
   static bool registered = false;
   if (registered) return;
   registered = true;
-  InitSpreadsheetServer();
   RegisterClassProps<TfrxXLSExport>([](TPropRegistrar<TfrxXLSExport>& r) {
     using T = TfrxXLSExport;
     r.Property(u"ExportEMF", &T::ExportEMF, &T::SetExportEMF).Default(true);
@@ -546,6 +547,8 @@ void InitXlsExportUnit() {
     r.Property(u"EmptyLines", &T::EmptyLines, &T::SetEmptyLines).Default(true);
     r.Property(u"TruncateLongTexts", &T::TruncateLongTexts, &T::SetTruncateLongTexts).Default(true);
     r.Property(u"GridLines", &T::GridLines, &T::SetGridLines).Default(true);
+    r.Property(u"SuppressPageHeadersFooters", &T::SuppressPageHeadersFooters, &T::SetSuppressPageHeadersFooters)
+        .Default(false);
   });
   RegisterClass(TfrxXLSExport::StaticClass());
 }
