@@ -134,24 +134,31 @@ Integer TAutomationObject::Invoke(Integer DispId, Word Flags, std::vector<Varian
   }
 }
 
-Variant OleInvoke(const Variant& Obj, const String& Member, Word Flags,
-                  std::span<const Variant> Args) {
+void OleInvoke(const Variant& Obj, const String& Member, Word Flags, std::span<const Variant> Args,
+               Variant* Result) {
+  // Raises EVariantTypeCastError for a value that holds no automation object.
   IDispatch* Disp = Obj.AsDispatch();
   if (!Disp) throw EOleError(u"Automation object of '" + Member + u"' is not assigned");
+  // Holds the object for the call: the call may drop the caller's last reference to it.
   const Variant Keep = Obj;
   Integer DispId = DISPID_UNKNOWN;
   Integer Code = Disp->GetIDsOfNames(Member, DispId);
   TExcepInfo Info;
-  Variant Result;
   if (Code >= 0) {
     std::vector<Variant> Reversed(Args.rbegin(), Args.rend());
     const Integer PutNamed[] = {DISPID_PROPERTYPUT};
     std::span<const Integer> Named;
-    if (Flags & DISPATCH_PROPERTYPUT) Named = PutNamed;
-    Code = Disp->Invoke(DispId, Flags, Reversed, Named, (Flags & DISPATCH_PROPERTYPUT) ? nullptr : &Result, Info);
+    if (Flags == DISPATCH_PROPERTYPUT) {
+      Named = PutNamed;
+      Result = nullptr;
+    } else if (Flags == DISPATCH_METHOD) {
+      // A property reads with the same syntax as a method call.
+      Flags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+    }
+    if (Result) *Result = Variant();
+    Code = Disp->Invoke(DispId, Flags, Reversed, Named, Result, Info);
   }
   if (Code < 0) throw EOleSysError(OleErrorText(Code, Member, Info));
-  return Result;
 }
 
 void OleSet(const Variant& Obj, const String& Member, std::initializer_list<Variant> Index,

@@ -88,14 +88,21 @@ class TAutomationObject : public IDispatch {
   virtual String Source() const { return String(); }
 };
 
-// Late-bound calls from C++, with the argument order, flags and error text of a script's call:
-// a failure raises EOleSysError with OleErrorText. Args are in source order.
-Variant OleInvoke(const Variant& Obj, const String& Member, Word Flags,
-                  std::span<const Variant> Args);
+// Late-bound calls, the way scripts and C++ make them: Args in source order (they go to the
+// object last first); a method call may also read a property; a property put passes its value
+// last, named DISPID_PROPERTYPUT, and wants no result. Result nullptr asks for none. A failure
+// raises EOleSysError with OleErrorText; an Obj without an object EOleError.
+void OleInvoke(const Variant& Obj, const String& Member, Word Flags, std::span<const Variant> Args,
+               Variant* Result);
+inline Variant OleInvoke(const Variant& Obj, const String& Member, Word Flags,
+                         std::span<const Variant> Args) {
+  Variant Result;
+  OleInvoke(Obj, Member, Flags, Args, &Result);
+  return Result;
+}
 inline Variant OleGet(const Variant& Obj, const String& Member,
                       std::initializer_list<Variant> Args = {}) {
-  return OleInvoke(Obj, Member, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                   std::span<const Variant>(Args.begin(), Args.size()));
+  return OleInvoke(Obj, Member, DISPATCH_METHOD, std::span<const Variant>(Args.begin(), Args.size()));
 }
 // A property put: Index arguments first, the value last.
 void OleSet(const Variant& Obj, const String& Member, std::initializer_list<Variant> Index,

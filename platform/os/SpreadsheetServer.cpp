@@ -728,6 +728,9 @@ class TApplicationObject : public TAutomationObject {
  private:
   TAppState FState;
   friend class TWorkbooksObject;
+
+ public:
+  const TSpreadsheetBook* ActiveBook() const { return FState.Active(); }
 };
 
 Variant TWorkbooksObject::Call(Integer M, const TAutomationCall& C) {
@@ -741,6 +744,12 @@ Variant TWorkbooksObject::Call(Integer M, const TAutomationCall& C) {
 }
 
 }  // namespace
+
+const TSpreadsheetBook* SpreadsheetActiveBook(const Variant& Application) {
+  if (VarType(Application) != varDispatch) return nullptr;
+  auto* App = dynamic_cast<TApplicationObject*>(Application.AsDispatch());
+  return App ? App->ActiveBook() : nullptr;
+}
 
 Variant CreateSpreadsheetApplication() { return Variant(static_cast<IDispatch*>(new TApplicationObject)); }
 

@@ -20,6 +20,11 @@ void DoneSpreadsheetServer();
 // A new application object of the server (what CreateOleObject gives for SpreadsheetProgID).
 Variant CreateSpreadsheetApplication();
 
+class TSpreadsheetBook;
+// The workbook model behind an application object's active workbook (nullptr for another
+// object or none), for tools that compare it with other writers.
+const TSpreadsheetBook* SpreadsheetActiveBook(const Variant& Application);
+
 // Hands a PNG picture of PixelWidth x PixelHeight pixels to the next PasteSpecial (in this
 // process); each paste takes it away.
 void SetSpreadsheetPastePicture(std::string Png, Integer PixelWidth, Integer PixelHeight);

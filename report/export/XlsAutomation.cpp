@@ -2,6 +2,7 @@
 
 #include "platform/os/AutomationServers.h"
 #include "platform/os/SpreadsheetServer.h"
+#include "platform/os/Workbook.h"
 #include "platform/rtl/Formatting.h"
 #include "report/engine/ProgressWindow.h"
 #include "report/model/StringTable.h"
@@ -76,11 +77,7 @@ void TfrxExcel::SetVisible(bool Value) {
   if (FIsOpened) OleSet(Excel, u"Visible", Value);
 }
 
-String TfrxExcel::ColumnName(Integer n) {
-  String S;
-  for (; n > 0; n = (n - 1) / 26) S.insert(S.begin(), Char(u'A' + (n - 1) % 26));
-  return S;
-}
+String TfrxExcel::ColumnName(Integer n) { return n > 0 ? SheetColumnName(n - 1) : String(); }
 
 String TfrxExcel::CellName(Integer Column, Integer Row) { return ColumnName(Column) + IntToStr(Row); }
 

@@ -58,6 +58,25 @@ std::string PngBytes(TBitmap* Bitmap) {
   return std::string(static_cast<const char*>(M.Memory()), size_t(M.Size()));
 }
 
+// Calls Visit(object, column, row, dx, dy) once per object of the grid, at its first cell (1-based),
+// row by row, ticking P per row and stopping when it is cancelled.
+template <class F>
+void VisitObjects(TfrxIEMatrix* M, TfrxProgress* P, F&& Visit) {
+  std::vector<bool> Written(size_t(M->GetObjectsCount()), false);
+  for (Integer p = 1; p < M->Height(); ++p) {
+    if (P && P->Terminated()) break;
+    for (Integer q = 1; q < M->Width(); ++q) {
+      const Integer Index = M->GetCell(q - 1, p - 1);
+      if (Index < 0 || Written[size_t(Index)]) continue;
+      Written[size_t(Index)] = true;
+      Integer x, y, dx, dy;
+      M->GetObjectPos(Index, x, y, dx, dy);
+      Visit(M->GetObjectById(Index), q, p, dx, dy);
+    }
+    if (P) P->Tick();
+  }
+}
+
 String ReplaceAll(String S, const String& From, const String& To) {
   if (From.empty()) return S;
   for (size_t At = S.find(From); At != String::npos; At = S.find(From, At + To.size()))
@@ -428,32 +447,21 @@ void TfrxXLSExport::FastExportCells() {
   P = StartProgress(H, ResourceTable()->Get(u"ProgressObjects"));
   const Integer Rows = std::max(1, H - 1), Cols = std::max(1, W - 1);
   Variant Values = VarArrayCreate({1, Rows, 1, Cols}, varVariant);
-  std::vector<bool> Written(size_t(FMatrix->GetObjectsCount()), false);
   TfrxXlsRangeList StyleList, MergeList, FrameList;
   TfrxXlsFormatList FormatList;
-  for (Integer p = 1; p < H; ++p) {
-    if (P && P->Terminated()) break;
-    for (Integer q = 1; q < W; ++q) {
-      const Integer Index = FMatrix->GetCell(q - 1, p - 1);
-      if (Index < 0 || Written[size_t(Index)]) continue;
-      Written[size_t(Index)] = true;
-      TfrxIEMObject* Obj = FMatrix->GetObjectById(Index);
-      Integer x, y, dx, dy;
-      FMatrix->GetObjectPos(Index, x, y, dx, dy);
-      const String Cell = TfrxExcel::CellName(q, p);
-      const bool Spans = dx > 1 || dy > 1;
-      const String Address = Spans ? Cell + u":" + TfrxExcel::CellName(q + dx - 1, p + dy - 1) : Cell;
-      const Integer Bits = Obj->Style ? FrameBits(Obj->Style) : 0;
-      if (FExportStyles) StyleList.push_back({Address, Obj->StyleIndex});
-      if (FMergeCells && Spans) MergeList.push_back({Address, 0});
-      if (FExportStyles && Bits) FrameList.push_back({Address, Bits});
-      String NumberFormat;
-      VarArrayPut(Values, CellValue(Obj, Cell, NumberFormat), {p, q});
-      if (!NumberFormat.empty()) FormatList.push_back({NumberFormat, Cell});
-      PastePicture(Obj, q, p, dx, dy, true);
-    }
-    if (P) P->Tick();
-  }
+  VisitObjects(FMatrix.get(), P, [&](TfrxIEMObject* Obj, Integer q, Integer p, Integer dx, Integer dy) {
+    const String Cell = TfrxExcel::CellName(q, p);
+    const bool Spans = dx > 1 || dy > 1;
+    const String Address = Spans ? Cell + u":" + TfrxExcel::CellName(q + dx - 1, p + dy - 1) : Cell;
+    const Integer Bits = Obj->Style ? FrameBits(Obj->Style) : 0;
+    if (FExportStyles) StyleList.push_back({Address, Obj->StyleIndex});
+    if (FMergeCells && Spans) MergeList.push_back({Address, 0});
+    if (FExportStyles && Bits) FrameList.push_back({Address, Bits});
+    String NumberFormat;
+    VarArrayPut(Values, CellValue(Obj, Cell, NumberFormat), {p, q});
+    if (!NumberFormat.empty()) FormatList.push_back({NumberFormat, Cell});
+    PastePicture(Obj, q, p, dx, dy, true);
+  });
   auto ByKey = [](const TfrxXlsRangeEntry& A, const TfrxXlsRangeEntry& B) { return A.Key < B.Key; };
   std::stable_sort(StyleList.begin(), StyleList.end(), ByKey);
   std::stable_sort(FrameList.begin(), FrameList.end(), ByKey);
@@ -489,33 +497,22 @@ void TfrxXLSExport::ExportCells() {
   // The array covers the whole grid, and so does the range it goes to.
   const Integer Rows = std::max(1, H - 1), Cols = std::max(1, W - 1);
   Variant Values = VarArrayCreate({0, Rows - 1, 0, Cols - 1}, varOleStr);
-  std::vector<bool> Written(size_t(FMatrix->GetObjectsCount()), false);
-  for (Integer p = 1; p < H; ++p) {
-    if (P && P->Terminated()) break;
-    for (Integer q = 1; q < W; ++q) {
-      const Integer Index = FMatrix->GetCell(q - 1, p - 1);
-      if (Index < 0 || Written[size_t(Index)]) continue;
-      Written[size_t(Index)] = true;
-      TfrxIEMObject* Obj = FMatrix->GetObjectById(Index);
-      Integer x, y, dx, dy;
-      FMatrix->GetObjectPos(Index, x, y, dx, dy);
-      FExcel->SetRange(q, p, dx, dy);
-      if (Obj->IsText) {
-        if (FExportStyles) OleSet(FExcel->Range, u"Style", u"S" + IntToStr(Obj->StyleIndex));
-        if (FMergeCells && (dx > 1 || dy > 1)) FExcel->MergeCells();
-        if (FExportStyles && Obj->Style) FExcel->SetCellFrame(FrameBits(Obj->Style));
-        String Value = CellText(Obj->Memo()->Text());
-        if (Integer(Value.size()) > SheetMaxTextLength) {
-          Value.resize(size_t(SheetMaxTextLength));
-          if (FCutTexts++ == 0) FFirstCutCell = TfrxExcel::CellName(q, p);
-        }
-        VarArrayPut(Values, Variant(Value), {p - 1, q - 1});
-      } else {
-        PastePicture(Obj, q, p, dx, dy, false);
-      }
+  VisitObjects(FMatrix.get(), P, [&](TfrxIEMObject* Obj, Integer q, Integer p, Integer dx, Integer dy) {
+    FExcel->SetRange(q, p, dx, dy);
+    if (!Obj->IsText) {
+      PastePicture(Obj, q, p, dx, dy, false);
+      return;
     }
-    if (P) P->Tick();
-  }
+    if (FExportStyles) OleSet(FExcel->Range, u"Style", u"S" + IntToStr(Obj->StyleIndex));
+    if (FMergeCells && (dx > 1 || dy > 1)) FExcel->MergeCells();
+    if (FExportStyles && Obj->Style) FExcel->SetCellFrame(FrameBits(Obj->Style));
+    String Value = CellText(Obj->Memo()->Text());
+    if (Integer(Value.size()) > SheetMaxTextLength) {
+      Value.resize(size_t(SheetMaxTextLength));
+      if (FCutTexts++ == 0) FFirstCutCell = TfrxExcel::CellName(q, p);
+    }
+    VarArrayPut(Values, Variant(Value), {p - 1, q - 1});
+  });
   if (H > 1 && W > 1) {
     FExcel->SetRange(1, 1, Cols, Rows);
     OleSet(FExcel->Range, u"Value", Values);

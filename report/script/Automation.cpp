@@ -27,27 +27,5 @@ void TfsOLEHelper::SetValue(const Variant& AValue) {
 void TfsOLEHelper::InvokeDispatch(std::vector<Variant>& Args, Variant* Result, Word Flags) {
   if (Integer(Args.size()) > MaxAutomationArgs)
     throw EOleSysError(OleErrorText(DISP_E_BADPARAMCOUNT, Name, TExcepInfo()));
-  // Raises EVariantTypeCastError for a value that holds no automation object.
-  IDispatch* Disp = ParentValue.AsDispatch();
-  if (!Disp) throw EOleError(u"Automation object of '" + Name + u"' is not assigned");
-  // Holds the object for the call: the call may drop the script's last reference to it.
-  const Variant Keep = ParentValue;
-  Integer DispId = DISPID_UNKNOWN;
-  Integer Code = Disp->GetIDsOfNames(Name, DispId);
-  TExcepInfo Info;
-  if (Code >= 0) {
-    std::vector<Variant> Reversed(Args.rbegin(), Args.rend());
-    const Integer PutNamed[] = {DISPID_PROPERTYPUT};
-    std::span<const Integer> Named;
-    if (Flags == DISPATCH_PROPERTYPUT) {
-      Named = PutNamed;
-      Result = nullptr;
-    } else if (Flags == DISPATCH_METHOD) {
-      // A property reads with the same syntax as a method call.
-      Flags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
-    }
-    if (Result) *Result = Variant();
-    Code = Disp->Invoke(DispId, Flags, Reversed, Named, Result, Info);
-  }
-  if (Code < 0) throw EOleSysError(OleErrorText(Code, Name, Info));
+  OleInvoke(ParentValue, Name, Flags, Args, Result);
 }
