@@ -38,6 +38,7 @@
 #include "report/export/HtmlExport.h"
 #include "report/export/ImageExport.h"
 #include "report/export/PdfExportFilter.h"
+#include "report/export/XlsExport.h"
 #include "report/model/DataSets.h"
 #include "report/model/Report.h"
 
@@ -176,6 +177,7 @@ void TfrmTessorMain::FormCreate(TObject*) {
   Preview1 = Find<TfrxPreview>(this, u"Preview1");
   frxPDFExport1 = Find<TfrxPDFExport>(this, u"frxPDFExport1");
   frxHTMLExport1 = Find<TfrxHTMLExport>(this, u"frxHTMLExport1");
+  frxXLSExport1 = Find<TfrxXLSExport>(this, u"frxXLSExport1");
   frxJPEGExport1 = Find<TfrxJPEGExport>(this, u"frxJPEGExport1");
   frxGIFExport1 = Find<TfrxGIFExport>(this, u"frxGIFExport1");
   frxBMPExport1 = Find<TfrxBMPExport>(this, u"frxBMPExport1");
@@ -853,6 +855,7 @@ void InitTessorWindowsUnit() {
     r.Method(u"acPrintExecute", &M::acPrintExecute);
     r.Method(u"actPDFExecute", &M::actPDFExecute);
     r.Method(u"actHTMLExecute", &M::actHTMLExecute);
+    r.Method(u"actXLSExecute", &M::actXLSExecute);
     r.Method(u"actJPGExecute", &M::actJPGExecute);
     r.Method(u"actGIFExecute", &M::actGIFExecute);
     r.Method(u"actBMPExecute", &M::actBMPExecute);

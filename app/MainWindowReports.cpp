@@ -26,6 +26,7 @@
 #include "report/export/HtmlExport.h"
 #include "report/export/ImageExport.h"
 #include "report/export/PdfExportFilter.h"
+#include "report/export/XlsExport.h"
 #include "report/model/DataSets.h"
 #include "report/model/EngineInterfaces.h"
 #include "report/model/PictureView.h"
@@ -208,6 +209,7 @@ void TfrmTessorMain::acPrintExecute(TObject*) {
 
 void TfrmTessorMain::actPDFExecute(TObject*) { ExportReport(frxPDFExport1, u".pdf"); }
 void TfrmTessorMain::actHTMLExecute(TObject*) { ExportReport(frxHTMLExport1, u".html"); }
+void TfrmTessorMain::actXLSExecute(TObject*) { ExportReport(frxXLSExport1, u".xlsx"); }
 void TfrmTessorMain::actJPGExecute(TObject*) { ExportReport(frxJPEGExport1, u".jpg"); }
 void TfrmTessorMain::actGIFExecute(TObject*) { ExportReport(frxGIFExport1, u".gif"); }
 void TfrmTessorMain::actBMPExecute(TObject*) { ExportReport(frxBMPExport1, u".bmp"); }

@@ -26,6 +26,7 @@
 #include "report/export/ExportStrings.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/ImageExport.h"
+#include "report/export/XlsExport.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
@@ -79,6 +80,7 @@ const TUnitStep Units[] = {
     {InitPdfExportUnit, DonePdfExportUnit},
     {InitHtmlExportUnit, DoneHtmlExportUnit},
     {InitImageExportUnit, DoneImageExportUnit},
+    {InitXlsExportUnit, DoneXlsExportUnit},
     // The application's own windows and controls.
     {InitTessorWindowsUnit, nullptr},
 };

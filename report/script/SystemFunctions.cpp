@@ -366,7 +366,7 @@ Variant TfsSysFunctions::CallOther(const String& N, TfsMethodHelper* Caller) {
   }
   if (N == u"EXTRACTFILEPATH") return ExtractFilePath(VarToStr(P(Caller, 0)));
   if (N == u"CREATEOLEOBJECT")
-    throw CreateOleObjectError(VarToStr(P(Caller, 0)));
+    return CreateAutomationObject(VarToStr(P(Caller, 0)));
   if (N == u"VARARRAYCREATE") {
     const Variant B = P(Caller, 0);
     if (!VarIsArray(B)) throw EVariantArrayCreateError(u"VarArrayCreate: the bounds must be an array");

@@ -780,6 +780,19 @@ object frmTessorMain: TfrmTessorMain
     CenterWindow = False
     PrintScaling = False
   end
+  object frxXLSExport1: TfrxXLSExport
+    UseFileCache = True
+    ShowProgress = True
+    OverwritePrompt = False
+    DataOnly = False
+    ExportEMF = True
+    AsText = False
+    Background = True
+    FastExport = True
+    PageBreaks = True
+    EmptyLines = True
+    SuppressPageHeadersFooters = False
+  end
   object frxHTMLExport1: TfrxHTMLExport
     UseFileCache = True
     ShowProgress = True
@@ -903,7 +916,7 @@ object frmTessorMain: TfrmTessorMain
     object actXLS: TAction
       Category = 'Export'
       Caption = 'XLS'
-      Enabled = False
+      OnExecute = actXLSExecute
     end
     object actDOC: TAction
       Category = 'Export'

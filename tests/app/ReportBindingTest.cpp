@@ -38,6 +38,8 @@
 #include "report/export/ImageOptionsDialog.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/PdfOptionsDialog.h"
+#include "report/export/XlsExport.h"
+#include "report/export/XlsOptionsDialog.h"
 #include "report/model/DataSets.h"
 #include "report/model/PictureView.h"
 #include "report/model/Report.h"
@@ -732,6 +734,44 @@ TEST_F(ReportOutputTest, HtmlAndPageImageCommandsWriteTheirFiles) {
     EXPECT_NEAR(w, 794, 2) << c.Extension;
     EXPECT_NEAR(h, 1123, 2) << c.Extension;
   }
+}
+
+TEST_F(ReportOutputTest, TheSpreadsheetCommandWritesAWorkbook) {
+  REQUIRE_TOOLS("unzip");
+  ThreeItems();
+  W->txtCustName->SetText(u"شرکت آلفا");
+  // A typed ".xls" name gets the extension of the workbook actually written.
+  const fs::path asked = Out / "invoice.xls";
+  {
+    ScopedFileDialogs files({S(asked)});
+    ScopedModalHook hook([](TCustomForm* f) {
+      if (dynamic_cast<TfrxXLSExportDialog*>(f)) f->SetModalResult(mrOk);
+    });
+    W->actXLSExecute(nullptr);
+    ASSERT_EQ(files.Proposed.size(), 1u);
+    EXPECT_EQ(ExtractFileExt(files.Proposed.front()), u".xlsx");
+  }
+  EXPECT_EQ(W->Notebook1->PageIndex(), 0);
+  const fs::path book = Out / "invoice.xlsx";
+  std::string listing;
+  for (const auto& e : fs::directory_iterator(Out.path())) listing += e.path().filename().string() + "\n";
+  ASSERT_TRUE(fs::exists(book)) << listing;
+  EXPECT_FALSE(fs::exists(asked));
+  Keep(book, "invoice.xlsx");
+  const std::string strings = RunCommand("unzip -p '" + book.string() + "' xl/sharedStrings.xml");
+  for (const char16_t* part : {u"خودکار آبی", u"شرکت آلفا", u"12b"})
+    EXPECT_NE(strings.find(U8(part)), std::string::npos) << U8(part) << "\n" << strings;
+  // The filter's settings from the window's description.
+  TfrxXLSExport* f = W->frxXLSExport1;
+  EXPECT_TRUE(f->ExportEMF());
+  EXPECT_FALSE(f->AsText());
+  EXPECT_TRUE(f->Background());
+  EXPECT_TRUE(f->FastExport());
+  EXPECT_TRUE(f->PageBreaks());
+  EXPECT_TRUE(f->EmptyLines());
+  EXPECT_FALSE(f->SuppressPageHeadersFooters());
+  EXPECT_TRUE(f->UseFileCache());
+  EXPECT_TRUE(f->ShowProgress());
 }
 
 TEST_F(ReportOutputTest, ThePdfFileDialogProposesTheInvoicesOwnName) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program on a virtual X display with an invoice file and runs the export group's
-# HTML, JPG, GIF and BMP buttons, each through its options dialog and file dialog; then checks
-# that the HTML holds the Persian texts and amounts and that each picture is one A4 page.
+# HTML, JPG, GIF, BMP and XLS buttons, each through its options dialog and file dialog; then
+# checks that the HTML and the workbook hold the Persian texts and amounts and that each picture
+# is one A4 page.
 # Usage: exports-e2e.sh <tessor binary> <fixture .ZVT> <work folder>
 set -euo pipefail
 . "$(dirname "$0")/display-lib.sh"
@@ -31,7 +32,8 @@ run() {
   }
   # Button offset, the file asked for, and the file the export writes.
   local -a buttons=("570 111 invoice.html invoice.html" "570 91 invoice.jpg invoice.1.jpg"
-                    "630 111 invoice.gif invoice.1.gif" "570 71 invoice.bmp invoice.1.bmp")
+                    "630 111 invoice.gif invoice.1.gif" "570 71 invoice.bmp invoice.1.bmp"
+                    "630 71 invoice.xlsx invoice.xlsx")
   local b dx dy asked written
   for b in "${buttons[@]}"; do
     read -r dx dy asked written <<<"$b"
@@ -63,6 +65,16 @@ else
   echo "no HTML was exported" >&2
   fail=1
 fi
+if [ -s "$out/invoice.xlsx" ]; then
+  unzip -tq "$out/invoice.xlsx" >/dev/null || { echo "the workbook is no sound zip file" >&2; fail=1; }
+  strings_xml=$(unzip -p "$out/invoice.xlsx" xl/sharedStrings.xml)
+  for want in "تسور فروش" "خودكار آبی" "جلد سخت" "1405/09/21"; do
+    grep -qF -- "$want" <<<"$strings_xml" || { echo "the workbook lacks \"$want\"" >&2; fail=1; }
+  done
+else
+  echo "no workbook was exported" >&2
+  fail=1
+fi
 for f in invoice.1.jpg:JPEG invoice.1.gif:GIF invoice.1.bmp:BMP; do
   name=${f%%:*} format=${f##*:}
   if [ -s "$out/$name" ]; then
@@ -77,4 +89,4 @@ for f in invoice.1.jpg:JPEG invoice.1.gif:GIF invoice.1.bmp:BMP; do
   fi
 done
 [ "$fail" = 0 ] || exit 1
-echo "exported the invoice to HTML, JPEG, GIF and BMP; picture $shot"
+echo "exported the invoice to HTML, JPEG, GIF, BMP and a workbook; picture $shot"

@@ -1,9 +1,9 @@
 var App, Book;
 try {
-  App = CreateOleObject("Excel.Application");
+  App = CreateOleObject("No.Such.Server");
 } except {
   Print(Copy(ExceptionMessage, 1, Pos(Chr(13), ExceptionMessage) - 1));
-    Print(Pos("No automation server exists on this platform", ExceptionMessage) > 0);
+    Print(Pos("No automation server is registered under this name", ExceptionMessage) > 0);
 }
 App = CreateTestAutomation();
 Print(App.Visible);

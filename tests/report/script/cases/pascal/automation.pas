@@ -1,10 +1,10 @@
 var App, Book: Variant;
 begin
   try
-    App := CreateOleObject('Excel.Application');
+    App := CreateOleObject('No.Such.Server');
   except
     Print(Copy(ExceptionMessage, 1, Pos(#13, ExceptionMessage) - 1));
-    Print(Pos('No automation server exists on this platform', ExceptionMessage) > 0);
+    Print(Pos('No automation server is registered under this name', ExceptionMessage) > 0);
   end;
   App := CreateTestAutomation;
   Print(App.Visible);

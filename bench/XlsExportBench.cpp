@@ -1,0 +1,145 @@
+// The spreadsheet export of the 1,000-page invoice (20,000 goods) beside libxlsxwriter writing
+// the same cells, formats, merges, sizes and page breaks. Reported: the whole export's time, our
+// writer's time for the finished workbook, the peer's time for the same sheet, the two file
+// sizes and the ratios (ours / peer). A run that wrote the wrong thing is skipped with an error.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "bench/peers/XlsxWriterPeer.h"
+#include "bench/support/BenchSupport.h"
+#include "bench/support/PreparedReports.h"
+#include "platform/os/SpreadsheetServer.h"
+#include "platform/os/Workbook.h"
+#include "platform/rtl/Strings.h"
+#include "report/engine/PreparedPages.h"
+#include "report/export/XlsExport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TClock = std::chrono::steady_clock;
+
+double Since(TClock::time_point Start) { return std::chrono::duration<double>(TClock::now() - Start).count(); }
+
+uint32_t Rgb(Cardinal Bgr) { return ((Bgr & 0xFF) << 16) | (Bgr & 0xFF00) | ((Bgr >> 16) & 0xFF); }
+
+// The sheet of our workbook in the peer's terms.
+TXlsxPeerSheet Describe(const TSpreadsheetBook& Book) {
+  TXlsxPeerSheet P;
+  const TSpreadsheetSheet& Sh = *Book.Sheet(0);
+  for (const TSheetCellFormat& F : Book.Formats()) {
+    const TSheetNamedStyle& St = Book.Style(F.Style);
+    TXlsxPeerFormat X;
+    X.Font = ToUtf8(St.Font.Name);
+    X.Size = St.Font.Size;
+    X.Bold = St.Font.Bold;
+    X.Italic = St.Font.Italic;
+    X.Underline = St.Font.Underline;
+    X.FontRgb = Rgb(St.Font.Color);
+    X.Fill = St.HasFill;
+    X.FillRgb = Rgb(St.FillColor);
+    X.HAlign = int(St.HAlign);
+    X.VAlign = int(St.VAlign);
+    X.Rotation = St.Rotation;
+    X.Borders = F.Borders;
+    if (F.NumberFormat) X.NumberFormat = ToUtf8(Book.NumberFormats()[size_t(F.NumberFormat - 1)]);
+    X.Wrap = Sh.WrapAll();
+    P.Formats.push_back(X);
+  }
+  for (Integer r = 0; r < Sh.RowCount(); ++r) {
+    const TSheetRow& R = *Sh.Row(r);
+    if (R.Height > 0) P.RowHeights.emplace_back(r, R.Height);
+    if (R.PageBreak) P.Breaks.push_back(r);
+    for (Integer c = 0; c < Integer(R.Cells.size()); ++c) {
+      const TSheetCell& C = R.Cells[size_t(c)];
+      if (C.Kind == TSheetCell::Empty && C.Format == 0) continue;
+      TXlsxPeerCell X;
+      X.Row = r;
+      X.Col = c;
+      X.Format = C.Format;
+      X.IsNumber = C.Kind == TSheetCell::NumberValue;
+      X.Number = C.Number;
+      if (C.Kind == TSheetCell::TextValue) X.Text = ToUtf8(Book.Texts()[size_t(C.TextIndex)]);
+      P.Cells.push_back(std::move(X));
+    }
+  }
+  for (const auto& [Col, W] : Sh.ColumnWidths()) P.ColumnWidths.emplace_back(Col, W);
+  for (const TSheetRect& M : Sh.Merges()) P.Merges.push_back({M.Top, M.Left, M.Bottom, M.Right});
+  P.Margins[0] = Sh.LeftMargin / 72;
+  P.Margins[1] = Sh.RightMargin / 72;
+  P.Margins[2] = Sh.TopMargin / 72;
+  P.Margins[3] = Sh.BottomMargin / 72;
+  P.Landscape = Sh.Orientation == 2;
+  P.GridLines = Sh.GridLines();
+  return P;
+}
+
+void BM_XlsExportBesideLibxlsxwriter(benchmark::State& State) {
+  BenchSupport::StartProgram();
+  InitXlsExportUnit();
+  TBenchInvoice& Invoice = KeptInvoice(20000);
+  const fs::path Dir = fs::temp_directory_path() / ("xls-bench-" + std::to_string(::getpid()));
+  fs::create_directories(Dir);
+  // The export's application stays reachable for the comparison.
+  Variant App;
+  RegisterAutomationServer(SpreadsheetProgID, [&App] {
+    App = CreateSpreadsheetApplication();
+    return App.AsDispatch();
+  });
+  double Export = 0, Ours = 0, Peer = 0;
+  Int64 OurSize = 0, PeerSize = 0, Cells = 0;
+  for (auto _ : State) {
+    TfrxXLSExport F(nullptr);
+    F.SetShowDialog(false);
+    F.SetShowProgress(false);
+    F.SetFileName(FromUtf8((Dir / "export.xlsx").string()));
+    auto Start = TClock::now();
+    if (!Invoice.Pages()->Export(&F)) {
+      State.SkipWithError("the spreadsheet export failed");
+      break;
+    }
+    Export += Since(Start);
+    const TSpreadsheetBook* Book = SpreadsheetActiveBook(App);
+    if (!Book || Book->Texts().empty()) {
+      State.SkipWithError("the export left no workbook");
+      break;
+    }
+    Start = TClock::now();
+    Book->SaveToFile(FromUtf8((Dir / "ours.xlsx").string()));
+    Ours += Since(Start);
+    const TXlsxPeerSheet Sheet = Describe(*Book);
+    Cells = Int64(Sheet.Cells.size());
+    std::string Error;
+    Start = TClock::now();
+    if (!XlsxWriterWrite(Sheet, (Dir / "peer.xlsx").string(), Error)) {
+      State.SkipWithError(("libxlsxwriter failed: " + Error).c_str());
+      break;
+    }
+    Peer += Since(Start);
+    OurSize = Int64(fs::file_size(Dir / "ours.xlsx"));
+    PeerSize = Int64(fs::file_size(Dir / "peer.xlsx"));
+    App = Variant();
+  }
+  InitSpreadsheetServer();
+  fs::remove_all(Dir);
+  const double n = double(State.iterations());
+  State.counters["pages"] = double(Invoice.PageCount());
+  State.counters["cells"] = double(Cells);
+  State.counters["export_s"] = Export / n;
+  State.counters["write_s"] = Ours / n;
+  State.counters["peer_s"] = Peer / n;
+  State.counters["time_ratio"] = Peer > 0 ? Ours / Peer : 0;
+  State.counters["size_kb"] = double(OurSize) / 1024;
+  State.counters["peer_kb"] = double(PeerSize) / 1024;
+  State.counters["size_ratio"] = PeerSize > 0 ? double(OurSize) / double(PeerSize) : 0;
+}
+BENCHMARK(BM_XlsExportBesideLibxlsxwriter)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,785 @@
+#include "platform/os/SpreadsheetServer.h"
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "platform/os/Workbook.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
+
+const String SpreadsheetProgID = u"Excel.Application";
+
+namespace {
+
+// ---- The picture channel ---------------------------------------------------------------------
+
+struct TPastePicture {
+  std::mutex Lock;
+  std::string Png;
+  Integer Width = 0, Height = 0;
+  bool Present = false;
+};
+
+TPastePicture& PastePicture() {
+  static TPastePicture P;
+  return P;
+}
+
+[[noreturn]] void Fail(const String& Description, Integer Code = DISP_E_EXCEPTION) {
+  throw EAutomationCallError(Code, Description);
+}
+
+[[noreturn]] void BadArgument(const String& Member) {
+  Fail(u"Invalid argument for " + Member, E_INVALIDARG);
+}
+
+double ToDouble(const Variant& V, const String& Member) {
+  if (VarIsStr(V) || VarIsNumeric(V) || VarType(V) == varDate) return V.AsDouble();
+  BadArgument(Member);
+}
+
+Integer ToInteger(const Variant& V, const String& Member) {
+  const double D = ToDouble(V, Member);
+  if (!(std::fabs(D) < 2147483647.0)) BadArgument(Member);
+  return Integer(std::lround(D));
+}
+
+// The state every object of one application shares; held alive by the objects that use it.
+struct TAppState {
+  std::vector<std::unique_ptr<TSpreadsheetBook>> Books;
+  bool ScreenUpdating = true;
+  bool DisplayAlerts = true;
+  bool Visible = false;
+  bool Quit = false;
+  TSpreadsheetBook* Active() const { return Books.empty() ? nullptr : Books.back().get(); }
+};
+
+// Every object but the application holds the application's Variant, so the model stays alive
+// while a script or the export holds any part of it.
+class TPart : public TAutomationObject {
+ public:
+  TPart(const Variant& AApp, TAppState* AState) : FApp(AApp), FState(AState) {}
+
+ protected:
+  String Source() const override { return u"Spreadsheet"; }
+  void CheckRunning() const {
+    if (FState->Quit) Fail(u"The application has quit");
+  }
+  Variant FApp;
+  TAppState* FState;
+};
+
+// Properties every object kind below answers with a getter and a setter over one value.
+template <class T>
+Variant Property(const TAutomationCall& C, T& Field) {
+  C.ExpectProperty();
+  if (C.IsPut()) {
+    if constexpr (std::is_same_v<T, bool>)
+      Field = C.Value().AsBoolean();
+    else if constexpr (std::is_same_v<T, double>)
+      Field = ToDouble(C.Value(), C.Member());
+    else
+      Field = ToInteger(C.Value(), C.Member());
+    return Variant();
+  }
+  return Variant(Field);
+}
+
+#define MEMBERS(...)                                                          \
+  std::span<const StringView> Members() const override {                      \
+    static const StringView Names[] = {__VA_ARGS__};                           \
+    return Names;                                                             \
+  }
+
+// ---- Font, interior, style -------------------------------------------------------------------
+
+class TFontObject : public TPart {
+ public:
+  TFontObject(const Variant& App, TAppState* S, TSpreadsheetBook* B, Integer I)
+      : TPart(App, S), FBook(B), FIndex(I) {}
+  MEMBERS(u"Bold", u"Italic", u"Underline", u"Name", u"Size", u"Color")
+  Variant Call(Integer M, const TAutomationCall& C) override {
+    TSheetFont& F = FBook->Style(FIndex).Font;
+    switch (M) {
+      case 0: return Property(C, F.Bold);
+      case 1: return Property(C, F.Italic);
+      case 2:
+        C.ExpectProperty();
+        if (C.IsGet()) return Variant(F.Underline ? SheetUnderlineStyleSingle : SheetUnderlineStyleNone);
+        // A Boolean or a line style: none is "no underline".
+        if (VarType(C.Value()) == varBoolean)
+          F.Underline = C.Value().AsBoolean();
+        else
+          F.Underline = ToInteger(C.Value(), C.Member()) != SheetUnderlineStyleNone &&
+                        ToInteger(C.Value(), C.Member()) != 0;
+        return Variant();
+      case 3:
+        C.ExpectProperty();
+        if (C.IsGet()) return Variant(F.Name);
+        if (VarToStr(C.Value()).empty() || VarToStr(C.Value()).size() > 31) BadArgument(C.Member());
+        F.Name = VarToStr(C.Value());
+        return Variant();
+      case 4: {
+        double Size = F.Size;
+        Property(C, Size);
+        if (C.IsPut() && !(Size >= 1 && Size <= 409)) BadArgument(C.Member());
+        F.Size = Size;
+        return C.IsGet() ? Variant(Size) : Variant();
+      }
+      default: {
+        Integer Color = Integer(F.Color);
+        Property(C, Color);
+        F.Color = Cardinal(Color) & 0xFFFFFF;
+        return C.IsGet() ? Variant(Color) : Variant();
+      }
+    }
+  }
+
+ private:
+  TSpreadsheetBook* FBook;
+  Integer FIndex;
+};
+
+class TInteriorObject : public TPart {
+ public:
+  TInteriorObject(const Variant& App, TAppState* S, TSpreadsheetBook* B, Integer I)
+      : TPart(App, S), FBook(B), FIndex(I) {}
+  MEMBERS(u"Color")
+  Variant Call(Integer, const TAutomationCall& C) override {
+    TSheetNamedStyle& St = FBook->Style(FIndex);
+    C.ExpectProperty();
+    if (C.IsGet()) return Variant(Integer(St.FillColor));
+    St.FillColor = Cardinal(ToInteger(C.Value(), C.Member())) & 0xFFFFFF;
+    St.HasFill = true;
+    return Variant();
+  }
+
+ private:
+  TSpreadsheetBook* FBook;
+  Integer FIndex;
+};
+
+class TStyleObject : public TPart {
+ public:
+  TStyleObject(const Variant& App, TAppState* S, TSpreadsheetBook* B, Integer I)
+      : TPart(App, S), FBook(B), FIndex(I) {}
+  MEMBERS(u"Name", u"Font", u"Interior", u"Orientation", u"HorizontalAlignment",
+          u"VerticalAlignment")
+  Variant Call(Integer M, const TAutomationCall& C) override {
+    TSheetNamedStyle& St = FBook->Style(FIndex);
+    C.ExpectProperty();
+    switch (M) {
+      case 0:
+        if (C.IsPut()) Fail(u"A style's name cannot be changed");
+        return Variant(St.Name);
+      case 1:
+        if (C.IsPut()) BadArgument(C.Member());
+        return Variant(new TFontObject(FApp, FState, FBook, FIndex));
+      case 2:
+        if (C.IsPut()) BadArgument(C.Member());
+        return Variant(new TInteriorObject(FApp, FState, FBook, FIndex));
+      case 3: {
+        if (C.IsGet()) return Variant(St.Rotation);
+        const Integer R = ToInteger(C.Value(), C.Member());
+        if (R < -90 || R > 90) BadArgument(C.Member());
+        St.Rotation = R;
+        return Variant();
+      }
+      case 4: {
+        static const Integer Codes[] = {SheetHAlignGeneral, SheetHAlignLeft, SheetHAlignCenter,
+                                        SheetHAlignRight, SheetHAlignJustify};
+        if (C.IsGet()) return Variant(Codes[size_t(St.HAlign)]);
+        const Integer V = ToInteger(C.Value(), C.Member());
+        for (size_t i = 0; i < std::size(Codes); ++i)
+          if (Codes[i] == V) {
+            St.HAlign = TSheetHAlign(i);
+            return Variant();
+          }
+        BadArgument(C.Member());
+      }
+      default: {
+        static const Integer Codes[] = {SheetVAlignBottom, SheetVAlignTop, SheetVAlignCenter,
+                                        SheetVAlignJustify};
+        if (C.IsGet()) return Variant(Codes[size_t(St.VAlign)]);
+        const Integer V = ToInteger(C.Value(), C.Member());
+        for (size_t i = 0; i < std::size(Codes); ++i)
+          if (Codes[i] == V) {
+            St.VAlign = TSheetVAlign(i);
+            return Variant();
+          }
+        BadArgument(C.Member());
+      }
+    }
+  }
+
+ private:
+  TSpreadsheetBook* FBook;
+  Integer FIndex;
+};
+
+class TStylesObject : public TPart {
+ public:
+  TStylesObject(const Variant& App, TAppState* S, TSpreadsheetBook* B) : TPart(App, S), FBook(B) {}
+  MEMBERS(u"Add", u"Item", u"Count")
+  Variant Call(Integer M, const TAutomationCall& C) override {
+    if (M == 2) {
+      C.ExpectProperty();
+      if (C.IsPut()) BadArgument(C.Member());
+      return Variant(FBook->StyleCount());
+    }
+    C.Expect(1, M == 0 ? 2 : 1);
+    const String Name = VarToStr(C.Arg(0));
+    Integer Index = FBook->StyleIndex(Name);
+    if (M == 0) {
+      if (Index >= 0) Fail(u"A style named " + Name + u" exists already");
+      if (Name.empty() || Name.size() > 255) BadArgument(C.Member());
+      Index = FBook->AddStyle(Name);
+    } else if (Index < 0) {
+      Fail(u"No style named " + Name);
+    }
+    return Variant(new TStyleObject(FApp, FState, FBook, Index));
+  }
+
+ private:
+  TSpreadsheetBook* FBook;
+};
+
+// ---- Page setup, window, pictures, borders ---------------------------------------------------
+
+class TPageSetupObject : public TPart {
+ public:
+  TPageSetupObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh) : TPart(App, S), FSheet(Sh) {}
+  MEMBERS(u"LeftMargin", u"RightMargin", u"TopMargin", u"BottomMargin", u"Orientation")
+  Variant Call(Integer M, const TAutomationCall& C) override {
+    if (M == 4) {
+      Integer O = FSheet->Orientation;
+      Property(C, O);
+      if (O != SheetPortrait && O != SheetLandscape) BadArgument(C.Member());
+      FSheet->Orientation = O;
+      return C.IsGet() ? Variant(O) : Variant();
+    }
+    double* Fields[] = {&FSheet->LeftMargin, &FSheet->RightMargin, &FSheet->TopMargin,
+                        &FSheet->BottomMargin};
+    double V = *Fields[M];
+    Property(C, V);
+    // Up to 49 inches, the most a page can have.
+    if (!(V >= 0 && V < 49 * 72)) BadArgument(C.Member());
+    *Fields[M] = V;
+    return C.IsGet() ? Variant(V) : Variant();
+  }
+
+ private:
+  TSpreadsheetSheet* FSheet;
+};
+
+class TWindowObject : public TPart {
+ public:
+  TWindowObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh) : TPart(App, S), FSheet(Sh) {}
+  MEMBERS(u"DisplayGridlines")
+  Variant Call(Integer, const TAutomationCall& C) override {
+    bool V = FSheet->GridLines();
+    Property(C, V);
+    FSheet->SetGridLines(V);
+    return C.IsGet() ? Variant(V) : Variant();
+  }
+
+ private:
+  TSpreadsheetSheet* FSheet;
+};
+
+class TPictureObject : public TPart {
+ public:
+  TPictureObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh, size_t I)
+      : TPart(App, S), FSheet(Sh), FIndex(I) {}
+  MEMBERS(u"Left", u"Top", u"Width", u"Height")
+  Variant Call(Integer M, const TAutomationCall& C) override {
+    TSheetPicture& P = FSheet->Pictures()[FIndex];
+    double* Fields[] = {&P.Left, &P.Top, &P.Width, &P.Height};
+    double V = *Fields[M];
+    Property(C, V);
+    const bool Size = M >= 2;
+    if (!(V >= (Size ? 0.0 : -1e-9) && V <= 169056)) BadArgument(C.Member());
+    *Fields[M] = V;
+    return C.IsGet() ? Variant(V) : Variant();
+  }
+
+ private:
+  TSpreadsheetSheet* FSheet;
+  size_t FIndex;
+};
+
+class TBorderObject : public TPart {
+ public:
+  TBorderObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh,
+                std::vector<TSheetRect> Areas, Byte Side)
+      : TPart(App, S), FSheet(Sh), FAreas(std::move(Areas)), FSide(Side) {}
+  MEMBERS(u"LineStyle")
+  Variant Call(Integer, const TAutomationCall& C) override {
+    C.ExpectProperty();
+    if (C.IsGet()) {
+      const TSheetRect& A = FAreas.front();
+      return Variant((FSheet->CellFormat(A.Left, A.Top).Borders & FSide) ? SheetContinuous
+                                                                         : SheetLineStyleNone);
+    }
+    const Integer Style = ToInteger(C.Value(), C.Member());
+    if (Style != SheetContinuous && Style != SheetLineStyleNone) BadArgument(C.Member());
+    for (const TSheetRect& A : FAreas) FSheet->SetBorders(A, FSide, Style == SheetContinuous);
+    return Variant();
+  }
+
+ private:
+  TSpreadsheetSheet* FSheet;
+  std::vector<TSheetRect> FAreas;
+  Byte FSide;
+};
+
+// ---- Range -----------------------------------------------------------------------------------
+
+// A text the application would take as a number: an optional sign, digits, an optional
+// fraction, nothing else.
+bool PlainNumber(const String& S, double& Value) {
+  size_t i = 0, Digits = 0;
+  if (i < S.size() && (S[i] == u'-' || S[i] == u'+')) ++i;
+  for (; i < S.size() && S[i] >= u'0' && S[i] <= u'9'; ++i) ++Digits;
+  if (i < S.size() && S[i] == u'.')
+    for (++i; i < S.size() && S[i] >= u'0' && S[i] <= u'9'; ++i) ++Digits;
+  if (Digits == 0 || i != S.size() || Digits > 15) return false;
+  return TryStrToFloat(S, Value);
+}
+
+class TRangeObject : public TPart {
+ public:
+  TRangeObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh, std::vector<TSheetRect> Areas)
+      : TPart(App, S), FSheet(Sh), FAreas(std::move(Areas)) {}
+  MEMBERS(u"Select", u"Value", u"MergeCells", u"Style", u"NumberFormat", u"Borders", u"Cells",
+          u"Rows", u"Columns", u"RowHeight", u"ColumnWidth", u"PageBreak", u"WrapText",
+          u"PasteSpecial", u"Item", u"Left", u"Top", u"Address")
+  Variant Call(Integer M, const TAutomationCall& C) override {
+    CheckRunning();
+    switch (M) {
+      case 0: C.Expect(0, 0); return Variant(true);
+      case 1: return ValueMember(C);
+      case 2: {
+        C.ExpectProperty();
+        if (C.IsGet()) return Variant(FSheet->Cell(First().Left, First().Top) &&
+                                      FSheet->Cell(First().Left, First().Top)->Merged);
+        const bool On = C.Value().AsBoolean();
+        for (const TSheetRect& A : FAreas) On ? FSheet->Merge(A) : FSheet->Unmerge(A);
+        return Variant();
+      }
+      case 3: {
+        C.ExpectProperty();
+        TSpreadsheetBook* B = FSheet->Book();
+        if (C.IsGet()) return Variant(B->Style(FSheet->CellFormat(First().Left, First().Top).Style).Name);
+        const Integer Index = B->StyleIndex(VarToStr(C.Value()));
+        if (Index < 0) Fail(u"No style named " + VarToStr(C.Value()));
+        for (const TSheetRect& A : FAreas) FSheet->SetStyle(A, Index);
+        return Variant();
+      }
+      case 4: {
+        C.ExpectProperty();
+        TSpreadsheetBook* B = FSheet->Book();
+        if (C.IsGet()) {
+          const Integer F = FSheet->CellFormat(First().Left, First().Top).NumberFormat;
+          return Variant(F == 0 ? String(u"General") : B->NumberFormats()[size_t(F - 1)]);
+        }
+        const Integer Index = B->NumberFormatIndex(VarToStr(C.Value()));
+        for (const TSheetRect& A : FAreas) FSheet->SetNumberFormat(A, Index);
+        return Variant();
+      }
+      case 5: {
+        C.Expect(1, 1);
+        if (C.IsPut()) BadArgument(C.Member());
+        Byte Side = 0;
+        switch (ToInteger(C.Arg(0), C.Member())) {
+          case SheetEdgeLeft: Side = SheetBorderLeft; break;
+          case SheetEdgeRight: Side = SheetBorderRight; break;
+          case SheetEdgeTop: Side = SheetBorderTop; break;
+          case SheetEdgeBottom: Side = SheetBorderBottom; break;
+          default: BadArgument(C.Member());
+        }
+        return Variant(new TBorderObject(FApp, FState, FSheet, FAreas, Side));
+      }
+      case 6: case 7: case 8: case 14: return Variant(Sub(M, C));
+      case 9: return Size(C, true);
+      case 10: return Size(C, false);
+      case 11: {
+        C.ExpectProperty();
+        if (C.IsGet()) return Variant(FSheet->PageBreak(First().Top) ? SheetPageBreakManual : SheetPageBreakNone);
+        const Integer V = ToInteger(C.Value(), C.Member());
+        if (V != SheetPageBreakManual && V != SheetPageBreakNone) BadArgument(C.Member());
+        for (const TSheetRect& A : FAreas) FSheet->SetPageBreak(A.Top, V == SheetPageBreakManual);
+        return Variant();
+      }
+      case 12: {
+        C.ExpectProperty();
+        if (C.IsGet()) return Variant(FSheet->WrapAll());
+        if (!WholeSheet()) Fail(u"Wrapping is set for the whole sheet only");
+        FSheet->SetWrapAll(C.Value().AsBoolean());
+        return Variant();
+      }
+      case 13: return Paste(C);
+      case 15: C.ExpectProperty(); return Variant(FSheet->ColumnLeft(First().Left));
+      case 16: C.ExpectProperty(); return Variant(FSheet->RowTop(First().Top));
+      default: {
+        C.ExpectProperty();
+        String S;
+        for (const TSheetRect& A : FAreas) {
+          if (!S.empty()) S += u',';
+          S += SheetColumnName(A.Left) + IntToStr(A.Top + 1);
+          if (A.CellCount() > 1) S += u":" + SheetColumnName(A.Right) + IntToStr(A.Bottom + 1);
+        }
+        return Variant(S);
+      }
+    }
+  }
+
+ private:
+  const TSheetRect& First() const { return FAreas.front(); }
+  bool WholeSheet() const {
+    return FAreas.size() == 1 && First() == TSheetRect{0, 0, SheetMaxColumns - 1, SheetMaxRows - 1};
+  }
+
+  // Cells, Rows, Columns and Item: the range itself, or one cell, row or column of it.
+  IDispatch* Sub(Integer M, const TAutomationCall& C) {
+    C.Expect(0, M == 6 || M == 14 ? 2 : 1);
+    if (C.IsPut()) BadArgument(C.Member());
+    if (C.Count() == 0) return new TRangeObject(FApp, FState, FSheet, FAreas);
+    const TSheetRect& A = First();
+    TSheetRect R = A;
+    // Item of a range of whole rows (columns) is one of those rows (columns).
+    const bool RowItem = M == 7 || (M == 14 && C.Count() == 1 && A.Left == 0 && A.Right == SheetMaxColumns - 1);
+    const bool ColumnItem = M == 8 || (M == 14 && C.Count() == 1 && A.Top == 0 && A.Bottom == SheetMaxRows - 1);
+    if (RowItem) {
+      R.Top = R.Bottom = A.Top + ToInteger(C.Arg(0), C.Member()) - 1;
+    } else if (ColumnItem) {
+      R.Left = R.Right = A.Left + ToInteger(C.Arg(0), C.Member()) - 1;
+    } else if (C.Count() == 2) {
+      R.Top = R.Bottom = A.Top + ToInteger(C.Arg(0), C.Member()) - 1;
+      R.Left = R.Right = A.Left + ToInteger(C.Arg(1), C.Member()) - 1;
+    } else {
+      // One index counts cells row by row.
+      const Int64 W = A.Right - A.Left + 1;
+      const Int64 I = ToInteger(C.Arg(0), C.Member()) - 1;
+      if (I < 0) BadArgument(C.Member());
+      R.Top = R.Bottom = Integer(std::min<Int64>(A.Top + I / W, SheetMaxRows));
+      R.Left = R.Right = Integer(A.Left + I % W);
+    }
+    if (R.Left < 0 || R.Top < 0 || R.Right >= SheetMaxColumns || R.Bottom >= SheetMaxRows)
+      BadArgument(C.Member());
+    return new TRangeObject(FApp, FState, FSheet, {R});
+  }
+
+  Variant Size(const TAutomationCall& C, bool Rows) {
+    C.ExpectProperty();
+    if (C.IsGet()) {
+      const double V = Rows ? FSheet->RowHeight(First().Top) : FSheet->ColumnWidth(First().Left);
+      return Variant(V > 0 ? V : Rows ? FSheet->DefaultRowHeight() : FSheet->DefaultColumnWidth());
+    }
+    const double V = ToDouble(C.Value(), C.Member());
+    if (!(V >= 0 && V <= (Rows ? SheetMaxRowHeight : SheetMaxColumnWidth))) BadArgument(C.Member());
+    for (const TSheetRect& A : FAreas) {
+      if (Rows)
+        for (Integer r = A.Top; r <= A.Bottom; ++r) FSheet->SetRowHeight(r, V);
+      else
+        for (Integer c = A.Left; c <= A.Right; ++c) FSheet->SetColumnWidth(c, V);
+    }
+    return Variant();
+  }
+
+  // One value into a cell, the way the application takes a typed value.
+  void PutCell(Integer Col, Integer Row, const Variant& V) {
+    if (VarIsEmpty(V) || VarIsNull(V)) {
+      FSheet->ClearValue(Col, Row);
+    } else if (VarType(V) == varBoolean) {
+      FSheet->SetText(Col, Row, V.AsBoolean() ? u"TRUE" : u"FALSE");
+    } else if (VarIsNumeric(V) || VarType(V) == varDate || VarType(V) == varCurrency) {
+      const double D = V.AsDouble();
+      if (!std::isfinite(D)) BadArgument(u"Value");
+      FSheet->SetNumber(Col, Row, D);
+    } else if (VarIsStr(V)) {
+      const String S = V.AsString();
+      double D;
+      if (!S.empty() && S[0] == u'\'')
+        FSheet->SetText(Col, Row, StringView(S).substr(1));
+      else if (PlainNumber(S, D))
+        FSheet->SetNumber(Col, Row, D);
+      else if (S.empty())
+        FSheet->ClearValue(Col, Row);
+      else
+        FSheet->SetText(Col, Row, S);
+    } else {
+      Fail(u"Unsupported value", DISP_E_TYPEMISMATCH);
+    }
+  }
+
+  static void CheckValue(const Variant& V) {
+    if (VarIsStr(V)) {
+      const String S = V.AsString();
+      const size_t Length = S.size() - (!S.empty() && S[0] == u'\'' ? 1 : 0);
+      if (Integer(Length) > SheetMaxTextLength)
+        Fail(u"A text is longer than " + IntToStr(SheetMaxTextLength) + u" characters");
+    }
+  }
+
+  Variant ValueMember(const TAutomationCall& C) {
+    C.ExpectProperty();
+    const TSheetRect& A = First();
+    if (C.IsGet()) {
+      const TSheetCell* Cell = FSheet->Cell(A.Left, A.Top);
+      if (!Cell || Cell->Kind == TSheetCell::Empty) return Variant();
+      if (Cell->Kind == TSheetCell::NumberValue) return Variant(Cell->Number);
+      return Variant(FSheet->Book()->Texts()[size_t(Cell->TextIndex)]);
+    }
+    const Variant& V = C.Value();
+    if (!VarIsArray(V)) {
+      CheckValue(V);
+      if (A.CellCount() > SheetMaxFormattedCells) Fail(u"Too many cells for one value");
+      for (const TSheetRect& R : FAreas)
+        for (Integer r = R.Top; r <= R.Bottom; ++r)
+          for (Integer c = R.Left; c <= R.Right; ++c) PutCell(c, r, V);
+      return Variant();
+    }
+    if (VarArrayDimCount(V) != 2) Fail(u"A range takes a two-dimensional array", DISP_E_TYPEMISMATCH);
+    // The first index is the row; what lies outside the range is left out.
+    const Integer R0 = VarArrayLowBound(V, 1), R1 = VarArrayHighBound(V, 1);
+    const Integer C0 = VarArrayLowBound(V, 2), C1 = VarArrayHighBound(V, 2);
+    const Integer Rows = std::min<Int64>(Int64(R1) - R0 + 1, A.Bottom - A.Top + 1);
+    const Integer Cols = std::min<Int64>(Int64(C1) - C0 + 1, A.Right - A.Left + 1);
+    // Checked first, so that a refused array changes nothing.
+    for (Integer r = 0; r < Rows; ++r)
+      for (Integer c = 0; c < Cols; ++c) CheckValue(VarArrayGet(V, {R0 + r, C0 + c}));
+    for (Integer r = 0; r < Rows; ++r)
+      for (Integer c = 0; c < Cols; ++c) PutCell(A.Left + c, A.Top + r, VarArrayGet(V, {R0 + r, C0 + c}));
+    return Variant();
+  }
+
+  Variant Paste(const TAutomationCall& C) {
+    C.Expect(0, 4);
+    TPastePicture& Channel = PastePicture();
+    TSheetPicture P;
+    {
+      std::lock_guard<std::mutex> G(Channel.Lock);
+      if (!Channel.Present) Fail(u"There is no picture to paste");
+      P.Png = std::move(Channel.Png);
+      P.Width = Channel.Width * 0.75;
+      P.Height = Channel.Height * 0.75;
+      Channel.Present = false;
+      Channel.Png.clear();
+    }
+    P.Left = FSheet->ColumnLeft(First().Left);
+    P.Top = FSheet->RowTop(First().Top);
+    FSheet->Pictures().push_back(std::move(P));
+    return Variant(true);
+  }
+
+  TSpreadsheetSheet* FSheet;
+  std::vector<TSheetRect> FAreas;
+};
+
+// ---- Worksheet, workbook, application --------------------------------------------------------
+
+class TWorksheetObject : public TPart {
+ public:
+  TWorksheetObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh) : TPart(App, S), FSheet(Sh) {}
+  MEMBERS(u"Range", u"Cells", u"Columns", u"Rows", u"PageSetup", u"Pictures", u"Name")
+  Variant Call(Integer M, const TAutomationCall& C) override {
+    CheckRunning();
+    if (C.IsPut()) BadArgument(C.Member());
+    const TSheetRect All{0, 0, SheetMaxColumns - 1, SheetMaxRows - 1};
+    switch (M) {
+      case 0: {
+        C.Expect(1, 2);
+        std::vector<TSheetRect> Areas;
+        if (C.Count() == 1) {
+          if (!ParseSheetAreaList(VarToStr(C.Arg(0)), Areas))
+            Fail(u"Invalid range address: " + VarToStr(C.Arg(0)), E_INVALIDARG);
+        } else {
+          TSheetRect A, B;
+          if (!ParseSheetArea(VarToStr(C.Arg(0)), A) || !ParseSheetArea(VarToStr(C.Arg(1)), B))
+            Fail(u"Invalid range address: " + VarToStr(C.Arg(0)) + u", " + VarToStr(C.Arg(1)),
+                 E_INVALIDARG);
+          Areas.push_back({std::min(A.Left, B.Left), std::min(A.Top, B.Top),
+                           std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)});
+        }
+        return Variant(new TRangeObject(FApp, FState, FSheet, std::move(Areas)));
+      }
+      case 1: case 2: case 3: {
+        TSheetRect R = All;
+        if (M == 1) {
+          C.Expect(0, 2);
+          if (C.Count() == 2) {
+            R.Top = R.Bottom = ToInteger(C.Arg(0), C.Member()) - 1;
+            R.Left = R.Right = ToInteger(C.Arg(1), C.Member()) - 1;
+          } else if (C.Count() == 1) {
+            BadArgument(C.Member());
+          }
+        } else {
+          C.Expect(0, 1);
+          if (C.Count() == 1) {
+            const Integer I = ToInteger(C.Arg(0), C.Member()) - 1;
+            if (M == 2) R.Left = R.Right = I; else R.Top = R.Bottom = I;
+          }
+        }
+        if (R.Left < 0 || R.Top < 0 || R.Right >= SheetMaxColumns || R.Bottom >= SheetMaxRows)
+          BadArgument(C.Member());
+        return Variant(new TRangeObject(FApp, FState, FSheet, {R}));
+      }
+      case 4:
+        C.Expect(0, 0);
+        return Variant(new TPageSetupObject(FApp, FState, FSheet));
+      case 5: {
+        C.Expect(1, 1);
+        const Integer I = ToInteger(C.Arg(0), C.Member());
+        if (I < 1 || I > Integer(FSheet->Pictures().size())) Fail(u"No picture " + IntToStr(I), E_INVALIDARG);
+        return Variant(new TPictureObject(FApp, FState, FSheet, size_t(I - 1)));
+      }
+      default:
+        C.Expect(0, 0);
+        return Variant(FSheet->Name());
+    }
+  }
+
+ private:
+  TSpreadsheetSheet* FSheet;
+};
+
+class TWorkbookObject : public TPart {
+ public:
+  TWorkbookObject(const Variant& App, TAppState* S, TSpreadsheetBook* B) : TPart(App, S), FBook(B) {}
+  MEMBERS(u"Worksheets", u"Styles", u"SaveAs")
+  Variant Call(Integer M, const TAutomationCall& C) override {
+    CheckRunning();
+    if (C.IsPut()) BadArgument(C.Member());
+    if (M == 0) {
+      C.Expect(1, 1);
+      const Integer I = ToInteger(C.Arg(0), C.Member());
+      if (I < 1 || I > FBook->SheetCount()) Fail(u"No worksheet " + IntToStr(I), E_INVALIDARG);
+      return Variant(new TWorksheetObject(FApp, FState, FBook->Sheet(I - 1)));
+    }
+    if (M == 1) {
+      C.Expect(0, 0);
+      return Variant(new TStylesObject(FApp, FState, FBook));
+    }
+    // FileName, FileFormat, then eight more the workbook ignores.
+    C.Expect(1, 12);
+    String Name = VarToStr(C.Arg(0));
+    if (Name.empty()) BadArgument(C.Member());
+    if (C.Has(1)) {
+      const Integer Format = ToInteger(C.Arg(1), C.Member());
+      if (Format != SheetFileFormatNative && Format != SheetFileFormatOpenXml)
+        Fail(u"Unsupported file format " + IntToStr(Format), E_INVALIDARG);
+    }
+    try {
+      FBook->SaveToFile(ExpandFileName(Name));
+    } catch (const Exception& E) {
+      Fail(u"The workbook could not be saved. " + E.Message());
+    }
+    return Variant(true);
+  }
+
+ private:
+  TSpreadsheetBook* FBook;
+};
+
+class TWorkbooksObject : public TPart {
+ public:
+  using TPart::TPart;
+  MEMBERS(u"Add", u"Count")
+  Variant Call(Integer M, const TAutomationCall& C) override;
+};
+
+class TApplicationObject : public TAutomationObject {
+ public:
+  MEMBERS(u"Application", u"ScreenUpdating", u"DisplayAlerts", u"Visible", u"Quit",
+          u"Workbooks", u"ActiveSheet", u"ActiveWindow")
+  Variant Call(Integer M, const TAutomationCall& C) override {
+    const Variant Self(static_cast<IDispatch*>(this));
+    if (M != 4 && FState.Quit) Fail(u"The application has quit");
+    switch (M) {
+      case 0: C.ExpectProperty(); if (C.IsPut()) BadArgument(C.Member()); return Self;
+      case 1: return Property(C, FState.ScreenUpdating);
+      case 2: return Property(C, FState.DisplayAlerts);
+      case 3: return Property(C, FState.Visible);
+      case 4:
+        C.Expect(0, 0);
+        FState.Quit = true;
+        return Variant();
+      case 5:
+        C.ExpectProperty();
+        if (C.IsPut()) BadArgument(C.Member());
+        return Variant(new TWorkbooksObject(Self, &FState));
+      default: {
+        C.ExpectProperty();
+        if (C.IsPut()) BadArgument(C.Member());
+        TSpreadsheetBook* B = FState.Active();
+        if (!B) Fail(u"There is no workbook");
+        if (M == 6) return Variant(new TWorksheetObject(Self, &FState, B->Sheet(0)));
+        return Variant(new TWindowObject(Self, &FState, B->Sheet(0)));
+      }
+    }
+  }
+
+ protected:
+  String Source() const override { return u"Spreadsheet"; }
+
+ private:
+  TAppState FState;
+  friend class TWorkbooksObject;
+
+ public:
+  const TSpreadsheetBook* ActiveBook() const { return FState.Active(); }
+};
+
+Variant TWorkbooksObject::Call(Integer M, const TAutomationCall& C) {
+  CheckRunning();
+  C.ExpectProperty();
+  if (C.IsPut()) BadArgument(C.Member());
+  if (M == 1) return Variant(Integer(FState->Books.size()));
+  FState->Books.push_back(std::make_unique<TSpreadsheetBook>());
+  FState->Books.back()->AddSheet();
+  return Variant(new TWorkbookObject(FApp, FState, FState->Books.back().get()));
+}
+
+}  // namespace
+
+const TSpreadsheetBook* SpreadsheetActiveBook(const Variant& Application) {
+  if (VarType(Application) != varDispatch) return nullptr;
+  auto* App = dynamic_cast<TApplicationObject*>(Application.AsDispatch());
+  return App ? App->ActiveBook() : nullptr;
+}
+
+Variant CreateSpreadsheetApplication() { return Variant(static_cast<IDispatch*>(new TApplicationObject)); }
+
+void InitSpreadsheetServer() {
+  RegisterAutomationServer(SpreadsheetProgID, [] { return new TApplicationObject; });
+}
+
+void DoneSpreadsheetServer() {
+  UnregisterAutomationServer(SpreadsheetProgID);
+  ClearSpreadsheetPastePicture();
+}
+
+void SetSpreadsheetPastePicture(std::string Png, Integer PixelWidth, Integer PixelHeight) {
+  TPastePicture& P = PastePicture();
+  std::lock_guard<std::mutex> G(P.Lock);
+  P.Png = std::move(Png);
+  P.Width = PixelWidth;
+  P.Height = PixelHeight;
+  P.Present = true;
+}
+
+void ClearSpreadsheetPastePicture() {
+  TPastePicture& P = PastePicture();
+  std::lock_guard<std::mutex> G(P.Lock);
+  P.Png.clear();
+  P.Present = false;
+}
+
+bool HasSpreadsheetPastePicture() {
+  TPastePicture& P = PastePicture();
+  std::lock_guard<std::mutex> G(P.Lock);
+  return P.Present;
+}

@@ -1,0 +1,121 @@
+// TfrxXLSExport, the export filter that writes prepared pages as a spreadsheet workbook (.xlsx)
+// through the export matrix and the spreadsheet automation object (TfrxExcel): row heights,
+// column widths, page breaks, named cell styles, merges, frames, number formats, values and
+// pictures. Two transfers: FastExportCells (formatting by groups of ranges, all values in one
+// array) and ExportCells (cell by cell). The options window is TfrxXLSExportDialog
+// (XlsOptionsDialog.h).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/print/Printers.h"
+#include "report/model/EngineInterfaces.h"
+
+class TfrxExcel;
+class TfrxIEMatrix;
+class TfrxProgress;
+class TfrxIEMObject;
+
+class TfrxXLSExport : public TfrxCustomExportFilter {
+  TESSOR_CLASS(TfrxXLSExport, TfrxCustomExportFilter)
+ public:
+  explicit TfrxXLSExport(TComponent* AOwner);
+  ~TfrxXLSExport() override;
+
+  String GetDescription() override;
+  TModalResult ShowModal() override;
+  bool Start() override;
+  void ExportObject(TfrxComponent* Obj) override;
+  void Finish() override;
+  void FinishPage(TfrxReportPage* Page, Integer Index) override;
+  void StartPage(TfrxReportPage* Page, Integer Index) override;
+
+  // ---- Settings
+  bool ExportEMF() const { return FExportEMF; }
+  void SetExportEMF(bool V) { FExportEMF = V; }
+  bool ExportStyles() const { return FExportStyles; }
+  void SetExportStyles(bool V) { FExportStyles = V; }
+  bool ExportPictures() const { return FExportPictures; }
+  void SetExportPictures(bool V) { FExportPictures = V; }
+  bool MergeCells() const { return FMergeCells; }
+  void SetMergeCells(bool V) { FMergeCells = V; }
+  bool OpenExcelAfterExport() const { return FOpenExcelAfterExport; }
+  void SetOpenExcelAfterExport(bool V) { FOpenExcelAfterExport = V; }
+  bool Wysiwyg() const { return FWysiwyg; }
+  void SetWysiwyg(bool V) { FWysiwyg = V; }
+  bool AsText() const { return FAsText; }
+  void SetAsText(bool V) { FAsText = V; }
+  bool Background() const { return FBackground; }
+  void SetBackground(bool V) { FBackground = V; }
+  bool FastExport() const { return FFastExport; }
+  void SetFastExport(bool V) { FFastExport = V; }
+  bool PageBreaks() const { return FPageBreaks; }
+  void SetPageBreaks(bool V) { FPageBreaks = V; }
+  bool EmptyLines() const { return FEmptyLines; }
+  void SetEmptyLines(bool V) { FEmptyLines = V; }
+  // Kept for the stored settings: texts are cut only at the format's limit of 32,767
+  // characters, whatever this says.
+  bool TruncateLongTexts() const { return FTruncateLongTexts; }
+  void SetTruncateLongTexts(bool V) { FTruncateLongTexts = V; }
+  bool GridLines() const { return FGridLines; }
+  void SetGridLines(bool V) { FGridLines = V; }
+
+  // Texts cut at the format's limit in the last export, and the first such cell ("" none).
+  Integer CutTexts() const { return FCutTexts; }
+
+  // ---- Conversions
+  // The text without CR characters and without trailing LF characters.
+  static String CellText(const String& Text);
+  // Horizontal and vertical alignment codes of the object model.
+  static Integer ExcelHAlignment(Integer Horizontal);
+  static Integer ExcelVAlignment(Integer Vertical);
+  // A number format for a display format string ("%2.2n" to "#,##0.00"), "" when none.
+  static String DisplayFormatToNumberFormat(const String& FormatStr, const String& DecimalSeparator,
+                                            const String& ThousandSeparator);
+  // The number in a numeric text: digits (ASCII, Persian and Arabic-Indic), "-", and "," or "."
+  // as the decimal point. False when it holds no number.
+  static bool NumericTextToFloat(const String& Text, Extended& Value);
+  static Extended RoundToQuarter(Extended Height);
+
+ private:
+  void FastExportCells();
+  void ExportCells();
+  void ApplyPageBreaks(Integer Row);
+  void SizeColumns();
+  void AddStyles(bool Fast);
+  // The value a cell gets, and its number format ("" none).
+  Variant CellValue(TfrxIEMObject* Obj, const String& Address, String& NumberFormat);
+  void PastePicture(TfrxIEMObject* Obj, Integer x, Integer y, Integer dx, Integer dy, bool Place);
+  void Save();
+  TfrxProgress* StartProgress(Integer Max, const String& Text);
+
+  bool FExportEMF = true;
+  bool FExportStyles = true;
+  bool FExportPictures = true;
+  bool FMergeCells = true;
+  bool FOpenExcelAfterExport = false;
+  bool FWysiwyg = true;
+  bool FAsText = false;
+  bool FBackground = true;
+  bool FFastExport = true;
+  bool FPageBreaks = true;
+  bool FEmptyLines = true;
+  bool FTruncateLongTexts = true;
+  bool FGridLines = true;
+
+  // One export.
+  std::unique_ptr<TfrxIEMatrix> FMatrix;
+  std::unique_ptr<TfrxExcel> FExcel;
+  std::unique_ptr<TfrxProgress> FProgress;
+  bool FFirstPage = true;
+  Extended FPageLeft = 0, FPageRight = 0, FPageTop = 0, FPageBottom = 0;  // points
+  TPrinterOrientation FPageOrientation = poPortrait;
+  Integer FPageBreakCounter = 0;
+  Integer FPictureCount = 0;
+  Integer FCutTexts = 0;
+  String FFirstCutCell;
+};
+
+void InitXlsExportUnit();
+void DoneXlsExportUnit();

@@ -1,0 +1,139 @@
+#include "report/export/XlsOptionsDialog.h"
+
+#include <memory>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/Messages.h"
+#include "report/export/ExportDialogParts.h"
+#include "report/export/XlsExport.h"
+#include "report/model/StringTable.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrxXLSExportDialog, TForm)
+
+TfrxXLSExportDialog::TfrxXLSExportDialog(TComponent* AOwner) : TForm(AOwner) {
+  LoadFormDescription(u"XlsExportDialog");
+}
+
+void TfrxXLSExportDialog::FormCreate(TObject*) {
+  FindControls();
+  SetTexts();
+  if (UseRightToLeftAlignment()) FlipChildren(true);
+}
+
+void TfrxXLSExportDialog::FindControls() {
+  OkB = dynamic_cast<TButton*>(FindComponent(u"OkB"));
+  CancelB = dynamic_cast<TButton*>(FindComponent(u"CancelB"));
+  GroupPageRange = dynamic_cast<TGroupBox*>(FindComponent(u"GroupPageRange"));
+  AllRB = dynamic_cast<TRadioButton*>(FindComponent(u"AllRB"));
+  CurPageRB = dynamic_cast<TRadioButton*>(FindComponent(u"CurPageRB"));
+  PageNumbersRB = dynamic_cast<TRadioButton*>(FindComponent(u"PageNumbersRB"));
+  PageNumbersE = dynamic_cast<TEdit*>(FindComponent(u"PageNumbersE"));
+  DescrL = dynamic_cast<TLabel*>(FindComponent(u"DescrL"));
+  GroupQuality = dynamic_cast<TGroupBox*>(FindComponent(u"GroupQuality"));
+  ContinuousCB = dynamic_cast<TCheckBox*>(FindComponent(u"ContinuousCB"));
+  PicturesCB = dynamic_cast<TCheckBox*>(FindComponent(u"PicturesCB"));
+  MergeCB = dynamic_cast<TCheckBox*>(FindComponent(u"MergeCB"));
+  PageBreaksCB = dynamic_cast<TCheckBox*>(FindComponent(u"PageBreaksCB"));
+  GridLinesCB = dynamic_cast<TCheckBox*>(FindComponent(u"GridLinesCB"));
+  FastExpCB = dynamic_cast<TCheckBox*>(FindComponent(u"FastExpCB"));
+  WCB = dynamic_cast<TCheckBox*>(FindComponent(u"WCB"));
+  AsTextCB = dynamic_cast<TCheckBox*>(FindComponent(u"AsTextCB"));
+  BackgrCB = dynamic_cast<TCheckBox*>(FindComponent(u"BackgrCB"));
+  OpenCB = dynamic_cast<TCheckBox*>(FindComponent(u"OpenCB"));
+  SaveDialog1 = dynamic_cast<TSaveDialog*>(FindComponent(u"SaveDialog1"));
+}
+
+void TfrxXLSExportDialog::SetTexts() {
+  SetCaption(ResourceStringById(8000));
+  OkB->SetCaption(ResourceStringById(1));
+  CancelB->SetCaption(ResourceStringById(2));
+  GroupPageRange->SetCaption(ResourceStringById(7));
+  AllRB->SetCaption(ResourceStringById(3));
+  CurPageRB->SetCaption(ResourceStringById(4));
+  PageNumbersRB->SetCaption(ResourceStringById(5));
+  DescrL->SetCaption(ResourceStringById(9));
+  GroupQuality->SetCaption(ResourceStringById(8));
+  ContinuousCB->SetCaption(ResourceStringById(8950));
+  PicturesCB->SetCaption(ResourceStringById(8002));
+  MergeCB->SetCaption(ResourceStringById(8003));
+  PageBreaksCB->SetCaption(ResourceStringById(6));
+  FastExpCB->SetCaption(ResourceStringById(8004));
+  WCB->SetCaption(ResourceStringById(8005));
+  AsTextCB->SetCaption(ResourceStringById(8006));
+  BackgrCB->SetCaption(ResourceStringById(8007));
+  OpenCB->SetCaption(ResourceStringById(8008));
+  GridLinesCB->SetCaption(ResourceStringById(9155));
+  SaveDialog1->SetFilter(ResourceStringById(8009));
+  SaveDialog1->SetDefaultExt(ResourceStringById(8010));
+}
+
+void TfrxXLSExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }
+
+void TfrxXLSExportDialog::PageNumbersEKeyPress(TObject*, Char& Key) {
+  if (!IsPageRangeKey(Key)) Key = 0;
+}
+
+void TfrxXLSExportDialog::FormKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_F1) ResourceTable()->Help(this);
+}
+
+void InitXlsExportDialogUnit() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClassProps<TfrxXLSExportDialog>([](TPropRegistrar<TfrxXLSExportDialog>& r) {
+    r.Method(u"FormCreate", &TfrxXLSExportDialog::FormCreate);
+    r.Method(u"PageNumbersEChange", &TfrxXLSExportDialog::PageNumbersEChange);
+    r.Method(u"PageNumbersEKeyPress", &TfrxXLSExportDialog::PageNumbersEKeyPress);
+    r.Method(u"FormKeyDown", &TfrxXLSExportDialog::FormKeyDown);
+  });
+  RegisterClass(TfrxXLSExportDialog::StaticClass());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfrxXLSExport::ShowModal
+
+TModalResult TfrxXLSExport::ShowModal() {
+  InitXlsExportDialogUnit();
+  auto Dlg = std::make_unique<TfrxXLSExportDialog>(nullptr);
+  TfrxXLSExportDialog* d = Dlg.get();
+  if (SlaveExport()) {
+    d->OpenCB->SetVisible(false);
+    FOpenExcelAfterExport = false;
+  }
+  PrepareSaveDialog(this, d->SaveDialog1);
+  d->ContinuousCB->SetChecked(!FEmptyLines || SuppressPageHeadersFooters());
+  d->PicturesCB->SetChecked(FExportPictures);
+  d->MergeCB->SetChecked(FMergeCells);
+  d->WCB->SetChecked(FWysiwyg);
+  d->OpenCB->SetChecked(FOpenExcelAfterExport);
+  d->AsTextCB->SetChecked(FAsText);
+  d->BackgrCB->SetChecked(FBackground);
+  d->FastExpCB->SetChecked(FFastExport);
+  d->PageBreaksCB->SetChecked(FPageBreaks);
+  d->GridLinesCB->SetChecked(FGridLines);
+  ShowPageRange(this, d->PageNumbersRB, d->PageNumbersE);
+
+  TModalResult Result = d->ShowModal();
+  if (Result == mrOk) {
+    TakePageRange(this, d->CurPageRB, d->PageNumbersRB, d->PageNumbersE);
+    FMergeCells = d->MergeCB->Checked();
+    FPageBreaks = d->PageBreaksCB->Checked();
+    FExportPictures = d->PicturesCB->Checked();
+    FEmptyLines = !d->ContinuousCB->Checked();
+    SetSuppressPageHeadersFooters(d->ContinuousCB->Checked());
+    FWysiwyg = d->WCB->Checked();
+    FOpenExcelAfterExport = d->OpenCB->Checked();
+    FAsText = d->AsTextCB->Checked();
+    FBackground = d->BackgrCB->Checked();
+    FFastExport = d->FastExpCB->Checked();
+    FGridLines = d->GridLinesCB->Checked();
+    if (!AskExportFileName(this, d->SaveDialog1)) Result = mrCancel;
+    // The file written is a workbook of the newer format, whatever name was typed.
+    else if (SameText(ExtractFileExt(FileName()), u".xls"))
+      SetFileName(ChangeFileExt(FileName(), u".xlsx"));
+  }
+  return Result;
+}

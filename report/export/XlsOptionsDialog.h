@@ -1,0 +1,48 @@
+// TfrxXLSExportDialog, the options window of the spreadsheet export: page range, continuous
+// pages, pictures, merged cells, page breaks, grid lines, fast transfer, WYSIWYG, values as
+// text, background and opening the result. TfrxXLSExport::ShowModal fills it from the filter
+// and copies the answers back.
+#pragma once
+
+#include "platform/ui/ButtonControls.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StandardControls.h"
+
+class TfrxXLSExportDialog : public TForm {
+  TESSOR_CLASS(TfrxXLSExportDialog, TForm)
+ public:
+  explicit TfrxXLSExportDialog(TComponent* AOwner);
+
+  void FormCreate(TObject* Sender);
+  void PageNumbersEChange(TObject* Sender);
+  void PageNumbersEKeyPress(TObject* Sender, Char& Key);
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+
+  TButton* OkB = nullptr;
+  TButton* CancelB = nullptr;
+  TGroupBox* GroupPageRange = nullptr;
+  TRadioButton* AllRB = nullptr;
+  TRadioButton* CurPageRB = nullptr;
+  TRadioButton* PageNumbersRB = nullptr;
+  TEdit* PageNumbersE = nullptr;
+  TLabel* DescrL = nullptr;
+  TGroupBox* GroupQuality = nullptr;
+  TCheckBox* ContinuousCB = nullptr;
+  TCheckBox* PicturesCB = nullptr;
+  TCheckBox* MergeCB = nullptr;
+  TCheckBox* PageBreaksCB = nullptr;
+  TCheckBox* GridLinesCB = nullptr;
+  TCheckBox* FastExpCB = nullptr;
+  TCheckBox* WCB = nullptr;
+  TCheckBox* AsTextCB = nullptr;
+  TCheckBox* BackgrCB = nullptr;
+  TCheckBox* OpenCB = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
+
+ private:
+  void FindControls();
+  void SetTexts();
+};
+
+void InitXlsExportDialogUnit();

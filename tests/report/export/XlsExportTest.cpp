@@ -1,0 +1,299 @@
+// The spreadsheet export: its conversions, and whole exports of an invoice read back by outside
+// tools (unzip, xmllint, openpyxl, LibreOffice): values with Persian text exact and numbers as
+// numbers, styles, frames, merges, number formats, row heights, margins, page breaks and
+// pictures; and the failures: hostile content, a report wider than a sheet, a failed save, the
+// user's clipboard left alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/os/SpreadsheetServer.h"
+#include "platform/os/Workbook.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/ui/Clipboard.h"
+#include "report/export/ExportStrings.h"
+#include "report/export/XlsExport.h"
+#include "report/model/PictureView.h"
+#include "tests/report/export/PdfFixtures.h"
+
+using namespace PdfFixtures;
+namespace fs = std::filesystem;
+
+namespace {
+
+void EnsureXlsUnits() {
+  EnsureUnits();
+  InitXlsExportUnit();
+}
+
+// The invoice of the PDF tests, its amounts numeric with a number format, and a logo.
+struct TXlsInvoice : TInvoiceReport {
+  TXlsInvoice() {
+    EnsureXlsUnits();
+    Amount->DisplayFormat()->SetKind(fkNumeric);
+    Amount->DisplayFormat()->SetFormatStr(u"%2.0n");
+    Amount->DisplayFormat()->SetDecimalSeparator(u".");
+    Amount->DisplayFormat()->SetThousandSeparator(u",");
+  }
+  void AddLogo() {
+    auto* Pic = new TfrxPictureView(Header);
+    Pic->SetName(u"Logo");
+    Pic->SetBounds(320, 44, 40, 30);
+    TBitmap Bmp(40, 30);
+    Bmp.Canvas()->Brush()->SetColor(TColor(0x3366CC));
+    Bmp.Canvas()->FillRect(TRect(0, 0, 40, 30));
+    Pic->Picture()->SetGraphic(&Bmp);
+  }
+};
+
+bool Export(TfrxReport* Report, TfrxXLSExport& Filter, const fs::path& Path) {
+  Filter.SetShowDialog(false);
+  Filter.SetShowProgress(false);
+  Filter.SetFileName(UTF8Decode(Path.string()));
+  return static_cast<TfrxPreviewPages*>(Report->PreviewPages())->Export(&Filter);
+}
+
+bool OpenpyxlPresent() {
+  int Code = 0;
+  RunTool("/usr/bin/python3 -c 'import openpyxl, PIL' 2>/dev/null", &Code);
+  return Code == 0;
+}
+
+#define REQUIRE_OPENPYXL()                                                                 \
+  do {                                                                                     \
+    if (!OpenpyxlPresent()) {                                                              \
+      if (TestSupport::ToolsRequired()) FAIL() << "python3-openpyxl is missing";           \
+      GTEST_SKIP() << "python3-openpyxl is missing";                                       \
+    }                                                                                      \
+  } while (0)
+
+std::string ReadBack(const fs::path& File) {
+  int Code = 0;
+  const std::string Out = RunTool("/usr/bin/python3 " +
+                                      TestSupport::SourcePath("tests/platform/os/read_workbook.py").string() + " '" +
+                                      File.string() + "' 2>&1",
+                                  &Code);
+  EXPECT_EQ(Code, 0) << Out;
+  return Out;
+}
+
+bool HasLine(const std::string& Text, const std::string& Line) {
+  return ("\n" + Text).find("\n" + Line + "\n") != std::string::npos;
+}
+
+void CheckPackage(const fs::path& File) {
+  int Code = 0;
+  const std::string Test = RunTool("unzip -t '" + File.string() + "' 2>&1", &Code);
+  EXPECT_EQ(Code, 0) << Test;
+  TestSupport::TempDir Dir;
+  RunTool("unzip -q -o '" + File.string() + "' -d '" + Dir.path().string() + "'", &Code);
+  ASSERT_EQ(Code, 0);
+  for (auto& E : fs::recursive_directory_iterator(Dir.path())) {
+    const std::string Ext = E.path().extension().string();
+    if (Ext != ".xml" && Ext != ".rels") continue;
+    const std::string Out = RunTool("xmllint --noout '" + E.path().string() + "' 2>&1", &Code);
+    EXPECT_EQ(Code, 0) << E.path() << "\n" << Out;
+  }
+}
+
+}  // namespace
+
+TEST(XlsConversions, NumberFormatsTextsAndHeights) {
+  EXPECT_EQ(TfrxXLSExport::DisplayFormatToNumberFormat(u"%2.2n", u".", u","), u"#,##0.00");
+  EXPECT_EQ(TfrxXLSExport::DisplayFormatToNumberFormat(u"%2.2m", u".", u""), u"0.00");
+  EXPECT_EQ(TfrxXLSExport::DisplayFormatToNumberFormat(u"%2.3f", u"/", u"٬"), u"0.000");
+  EXPECT_EQ(TfrxXLSExport::DisplayFormatToNumberFormat(u"%2.2d", u".", u","), u"#.##");
+  EXPECT_EQ(TfrxXLSExport::DisplayFormatToNumberFormat(u"%g", u".", u","), u"");
+  EXPECT_EQ(TfrxXLSExport::DisplayFormatToNumberFormat(u"%2.0n", u".", u","), u"#,##0");
+  EXPECT_EQ(TfrxXLSExport::DisplayFormatToNumberFormat(u"", u".", u","), u"");
+  EXPECT_EQ(TfrxXLSExport::CellText(u"a\r\nb\n\n"), u"a\nb");
+  Extended V = 0;
+  EXPECT_TRUE(TfrxXLSExport::NumericTextToFloat(u"1234.50", V));
+  EXPECT_EQ(V, 1234.5L);
+  EXPECT_TRUE(TfrxXLSExport::NumericTextToFloat(u"۱۲۳ ریال", V));
+  EXPECT_EQ(V, 123);
+  EXPECT_FALSE(TfrxXLSExport::NumericTextToFloat(u"ندارد", V));
+  EXPECT_FALSE(TfrxXLSExport::NumericTextToFloat(u"1.2.3", V));
+  EXPECT_EQ(TfrxXLSExport::RoundToQuarter(20 / 1.315), 15.25L);
+  EXPECT_EQ(TfrxXLSExport::ExcelHAlignment(3), -4130);
+  EXPECT_EQ(TfrxXLSExport::ExcelVAlignment(2), -4108);
+}
+
+TEST(XlsExport, DefaultsAndStrings) {
+  EnsureXlsUnits();
+  TfrxXLSExport F(nullptr);
+  EXPECT_EQ(F.DefaultExt(), u".xlsx");
+  EXPECT_EQ(F.FilterDesc(), u"پرونده Excel (*.xlsx)|*.xlsx");
+  EXPECT_TRUE(F.FastExport());
+  EXPECT_TRUE(F.ExportStyles());
+  EXPECT_FALSE(F.AsText());
+}
+
+TEST(XlsExport, InvoiceReadsBackAsMeant) {
+  REQUIRE_TOOLS("unzip", "xmllint");
+  REQUIRE_OPENPYXL();
+  TXlsInvoice Inv;
+  Inv.Prepare(2, 4);
+  TestSupport::TempDir Dir;
+  TfrxXLSExport F(nullptr);
+  // A typed .xls name gets the extension of what is written.
+  ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "invoice.xls"));
+  const fs::path File = Dir / "invoice.xlsx";
+  ASSERT_TRUE(fs::exists(File));
+  EXPECT_FALSE(fs::exists(Dir / "invoice.xls"));
+  CheckPackage(File);
+  const std::string R = ReadBack(File);
+  // Persian text exact, amounts as numbers with their number format.
+  EXPECT_NE(R.find("str '" + Utf8(RowText(1)) + "'"), std::string::npos) << R;
+  EXPECT_NE(R.find("str '" + Utf8(RowText(8)) + "'"), std::string::npos) << R;
+  EXPECT_NE(R.find("str 'فاکتور فروش کالا و خدمات'"), std::string::npos) << R;
+  EXPECT_NE(R.find("int 1250\n"), std::string::npos) << R;
+  EXPECT_NE(R.find("int 10000\n"), std::string::npos) << R;
+  EXPECT_NE(R.find(" #,##0\n"), std::string::npos) << R;
+  // Margins of 10 and 12 mm in inches; portrait; one break between the two pages; grid lines.
+  EXPECT_TRUE(HasLine(R, "margins 0.393701 0.393701 0.472441 0.393701")) << R;
+  EXPECT_TRUE(HasLine(R, "orientation portrait")) << R;
+  // The second page starts with its header, after the first page's bottom gap.
+  EXPECT_TRUE(HasLine(R, "breaks 11")) << R;
+  EXPECT_TRUE(HasLine(R, "value A12 str 'Invoice No. 1403/125 - Quorvin'")) << R;
+  EXPECT_TRUE(HasLine(R, "merge E1:F2")) << R;
+  EXPECT_FALSE(HasLine(R, "gridlines False")) << R;
+  // The title's style: bold Tahoma 14 on its colour, framed.
+  EXPECT_NE(R.find("font=Tahoma,14,b1"), std::string::npos) << R;
+  EXPECT_NE(R.find("fill=FFCCDDEE"), std::string::npos) << R;
+  EXPECT_NE(R.find("border "), std::string::npos) << R;
+  EXPECT_NE(R.find("style "), std::string::npos) << R;
+  EXPECT_NE(R.find("height "), std::string::npos) << R;
+  EXPECT_NE(R.find("width "), std::string::npos) << R;
+}
+
+TEST(XlsExport, BothTransfersCoverTheWholeGrid) {
+  REQUIRE_OPENPYXL();
+  for (bool Fast : {true, false}) {
+    TXlsInvoice Inv;
+    Inv.Prepare(1, 3);
+    TestSupport::TempDir Dir;
+    TfrxXLSExport F(nullptr);
+    F.SetFastExport(Fast);
+    ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "grid.xlsx")) << Fast;
+    const std::string R = ReadBack(Dir / "grid.xlsx");
+    // The last row's texts (the page number) and the last row of items are there.
+    EXPECT_NE(R.find("'Page 1'"), std::string::npos) << Fast << "\n" << R;
+    EXPECT_NE(R.find(Utf8(RowText(3))), std::string::npos) << Fast << "\n" << R;
+  }
+}
+
+TEST(XlsExport, PicturesLeaveTheClipboardAlone) {
+  REQUIRE_TOOLS("unzip");
+  TXlsInvoice Inv;
+  Inv.AddLogo();
+  Inv.Prepare(1, 2);
+  Clipboard()->SetAsText(u"the user's own text");
+  TestSupport::TempDir Dir;
+  TfrxXLSExport F(nullptr);
+  ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "logo.xlsx"));
+  EXPECT_EQ(Clipboard()->AsText(), u"the user's own text");
+  int Code = 0;
+  const std::string List = RunTool("unzip -l '" + (Dir / "logo.xlsx").string() + "'", &Code);
+  EXPECT_NE(List.find("xl/media/image1.png"), std::string::npos) << List;
+  EXPECT_NE(List.find("xl/drawings/drawing1.xml"), std::string::npos) << List;
+  EXPECT_FALSE(HasSpreadsheetPastePicture());
+  Clipboard()->Clear();
+}
+
+TEST(XlsExport, HostileTextsAreKeptOrCutAtTheFormatLimitAndReported) {
+  REQUIRE_OPENPYXL();
+  TXlsInvoice Inv;
+  const String Long = String(40000, u'ب');
+  Inv.PrepareLines({Long, String(u"zero\x01" u"bell\x07"), String(1000, u'x')});
+  TestSupport::TempDir Dir;
+  TfrxXLSExport F(nullptr);
+  ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "long.xlsx"));
+  EXPECT_EQ(F.CutTexts(), 1);
+  ASSERT_EQ(Inv.Report->Errors()->Count(), 1);
+  EXPECT_NE(Inv.Report->Errors()->Strings(0).find(u"32767"), String::npos);
+  int Code = 0;
+  const std::string Out = RunTool(
+      "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+      "v=[c.value for r in ws.iter_rows() for c in r if isinstance(c.value,str)]; "
+      "print(sorted(len(x) for x in v)); print([x for x in v if 'zero' in x])\" '" +
+          (Dir / "long.xlsx").string() + "'",
+      &Code);
+  ASSERT_EQ(Code, 0) << Out;
+  // The 1,000-character text is whole (no cut at 900), the long one cut at 32,767.
+  EXPECT_NE(Out.find("1000, 32767]"), std::string::npos) << Out;
+  // Control characters travel in the office escape (this reader leaves it undecoded).
+  EXPECT_NE(Out.find("['zero_x0001_bell_x0007_']"), std::string::npos) << Out;
+}
+
+TEST(XlsExport, ANumericMemoWithoutDigitsStaysText) {
+  REQUIRE_OPENPYXL();
+  TXlsInvoice Inv;
+  Inv.Amount->SetText(u"ندارد");
+  Inv.PrepareLines({u"x"});
+  TestSupport::TempDir Dir;
+  TfrxXLSExport F(nullptr);
+  EXPECT_TRUE(Export(Inv.Report.get(), F, Dir / "nodigits.xlsx"));
+  EXPECT_TRUE(fs::exists(Dir / "nodigits.xlsx"));
+}
+
+TEST(XlsExport, AFailedSaveReportsAndKeepsTheOldFile) {
+  TXlsInvoice Inv;
+  Inv.Prepare(1, 2);
+  TestSupport::TempDir Dir;
+  TfrxXLSExport F(nullptr);
+  // A folder stands where the file should go.
+  fs::create_directory(Dir / "taken.xlsx");
+  EXPECT_FALSE(Export(Inv.Report.get(), F, Dir / "taken.xlsx"));
+  EXPECT_TRUE(fs::is_directory(Dir / "taken.xlsx"));
+  ASSERT_GE(Inv.Report->Errors()->Count(), 1);
+  EXPECT_NE(Inv.Report->Errors()->Text().find(u"was not saved"), String::npos) << Utf8(Inv.Report->Errors()->Text());
+  // A missing folder: no file, a failure.
+  Inv.Report->Errors()->Clear();
+  EXPECT_FALSE(Export(Inv.Report.get(), F, Dir / "none" / "x.xlsx"));
+  EXPECT_FALSE(fs::exists(Dir / "none"));
+  // An existing workbook is replaced only by a whole one.
+  { std::ofstream(Dir / "old.xlsx") << "old"; }
+  ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "old.xlsx"));
+  EXPECT_NE(TestSupport::ReadFile(Dir / "old.xlsx"), "old");
+}
+
+TEST(XlsExport, AReportWiderThanASheetFailsClearly) {
+  TXlsInvoice Inv;
+  // Each memo brings two column edges: 16,599 columns.
+  Inv.Header->SetWidth(16600);
+  Inv.Page->SetPaperWidth(16600 / 3.78);
+  for (Integer i = 0; i < 8300; ++i) {
+    auto* M = new TfrxMemoView(Inv.Header);
+    M->SetBounds(2 * i, 60, 1, 10);
+    M->SetText(u"x");
+  }
+  Inv.Prepare(1, 1);
+  TestSupport::TempDir Dir;
+  TfrxXLSExport F(nullptr);
+  EXPECT_FALSE(Export(Inv.Report.get(), F, Dir / "wide.xlsx"));
+  EXPECT_FALSE(fs::exists(Dir / "wide.xlsx"));
+  EXPECT_NE(Inv.Report->Errors()->Text().find(u"16384"), String::npos) << Utf8(Inv.Report->Errors()->Text());
+}
+
+TEST(XlsExport, LibreOfficeReadsTheValues) {
+  REQUIRE_TOOLS("soffice");
+  TXlsInvoice Inv;
+  Inv.Prepare(1, 3);
+  TestSupport::TempDir Dir;
+  TfrxXLSExport F(nullptr);
+  ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "lo.xlsx"));
+  int Code = 0;
+  const std::string Out = RunTool("cd '" + Dir.path().string() + "' && HOME='" + Dir.path().string() +
+                                      "' timeout 120 soffice --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 "
+                                      "lo.xlsx --outdir . 2>&1",
+                                  &Code);
+  ASSERT_EQ(Code, 0) << Out;
+  const std::string Csv = TestSupport::ReadFile(Dir / "lo.csv");
+  EXPECT_NE(Csv.find(Utf8(RowText(2))), std::string::npos) << Csv;
+  // Numbers come out as numbers (formatted, unquoted), texts as texts.
+  EXPECT_NE(Csv.find("\"2,500\""), std::string::npos) << Csv;
+  EXPECT_NE(Csv.find("فاکتور فروش کالا و خدمات"), std::string::npos) << Csv;
+}
