@@ -134,8 +134,8 @@ void TRavUvuzovOvaz::FilterRow(Integer ARow) {
 // ---- Levels
 
 void TRavUvuzovOvaz::ApplyFilter() {
-  FFilterFixedRows = TBaseGrid::FixedRows();
-  const Integer from = TBaseGrid::FixedRows(), to = LastNormalRow();
+  FFilterFixedRows = FixedRows();
+  const Integer from = FixedRows(), to = LastNormalRow();
   const Integer total = std::max(to - from + 1, 0);
   auto progress = [&](Integer tested) {
     if (OnFilterProgress && total > 0) OnFilterProgress(this, int16_t(Round(double(tested) * 100.0 / total)));
@@ -152,9 +152,9 @@ void TRavUvuzovOvaz::ApplyFilter() {
   } else {
     ++FFilterLevel;  // an application that hides nothing is a level all the same
   }
-  if (Row() >= RowCount() || Row() < TBaseGrid::FixedRows())
+  if (Row() >= RowCount() || Row() < FixedRows())
     FocusCell(std::clamp(Col(), TBaseGrid::FixedCols(), std::max(ColCount() - 1, 0)),
-              std::min(TBaseGrid::FixedRows(), RowCount() - 1));
+              std::min(FixedRows(), RowCount() - 1));
   progress(total);
 }
 
@@ -162,7 +162,7 @@ void TRavUvuzovOvaz::SetFilterActive(bool Value) {
   if (Value != FFilterActive) {
     if (Value) {
       if (Row() >= RowCount() || Col() >= ColCount())
-        FocusCell(TBaseGrid::FixedCols(), std::min(TBaseGrid::FixedRows(), RowCount() - 1));
+        FocusCell(TBaseGrid::FixedCols(), std::min(FixedRows(), RowCount() - 1));
       FFilterActive = true;
       auto updates = HoldUpdates(this);
       ApplyFilter();
@@ -173,7 +173,7 @@ void TRavUvuzovOvaz::SetFilterActive(bool Value) {
         if (FFilterFixedRows < RowCount()) SetFixedRows(FFilterFixedRows);
       }
     }
-    SetTopRow(std::min(TBaseGrid::FixedRows(), RowCount() - 1));
+    SetTopRow(std::min(FixedRows(), RowCount() - 1));
   }
   CalcFooter(-1);
 }

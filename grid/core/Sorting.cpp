@@ -520,7 +520,7 @@ void TRavUvuzovOvaz::SyncSortPaintState() {
 void TRavUvuzovOvaz::RunSort(const std::vector<Integer>& Columns, const std::vector<bool>& Ascending,
                              bool Indexed) {
   if (FSortRowXRef->Count() != RowCount()) InitSortXRef();
-  const Integer from = TBaseGrid::FixedRows(), to = LastNormalRow();
+  const Integer from = FixedRows(), to = LastNormalRow();
   // Everything that can raise (the texts, the format and compare events) runs before a row moves.
   const std::vector<Integer> order = SortedOrder(from, to, Columns, Ascending);
   auto updates = HoldUpdates(this);

@@ -124,14 +124,19 @@ TEST(RandomizedSortFilter, RowsSurviveAndUnsortGivesBackTheOrder) {
         }
         pure = false;
       }
+      if (getenv("SORT_TRACE"))
+        printf("seed %u step %d %s rows %d total %d level %d hidden %d tags %s\n", seed, step, U8(what).c_str(),
+               g->RowCount(), g->TotalRowCount(), g->FilterLevel(), g->NumHiddenRows(), U8(CheckTags(g.get(), rows)).c_str());
       const String problem = g->CheckIntegrity();
       ASSERT_EQ(problem, u"") << "seed " << seed << " step " << step << " " << U8(what);
+      ASSERT_EQ(g->FixedRows(), 1) << "seed " << seed << " step " << step << " " << U8(what);
       ASSERT_EQ(CheckTags(g.get(), rows), u"") << "seed " << seed << " step " << step << " " << U8(what);
       ASSERT_EQ(g->FilterLevel() > 0 || g->NumHiddenRows() == 0, true) << "seed " << seed << " " << U8(what);
     }
     g->RemoveAllFilters();
     ASSERT_EQ(g->NumHiddenRows(), 0) << "seed " << seed;
-    ASSERT_EQ(CheckTags(g.get(), rows), u"");
+    ASSERT_EQ(g->FixedRows(), 1) << "seed " << seed;
+    ASSERT_EQ(CheckTags(g.get(), rows), u"") << "seed " << seed;
   }
 }
 
