@@ -14,8 +14,6 @@ using namespace UiTest;
 
 class CheckListBoxTest : public ::testing::TestWithParam<bool> {};
 
-LPARAM At(TPoint P) { return LPARAM((uint32_t(uint16_t(P.Y)) << 16) | uint16_t(P.X)); }
-
 TEST_P(CheckListBoxTest, PressesOnTheBoxAndSpaceToggle) {
   auto* f = new TForm(nullptr);
   f->SetBounds(80, 80, 300, 240);
@@ -37,15 +35,15 @@ TEST_P(CheckListBoxTest, PressesOnTheBoxAndSpaceToggle) {
   else
     EXPECT_LT(box.Right, (item1.Left + item1.Right) / 2);
   const TPoint inBox((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
-  SendMessage(l->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(inBox));
-  SendMessage(l->Handle(), WM_LBUTTONUP, 0, At(inBox));
+  ClickAt(l, inBox);
+  Pump(1);
   EXPECT_TRUE(l->Checked(1));
   EXPECT_EQ(l->ItemIndex(), 1);
   // A press on the text selects without toggling.
   const TRect item3 = l->ItemRect(3);
   const TPoint onText((item3.Left + item3.Right) / 2, (item3.Top + item3.Bottom) / 2);
-  SendMessage(l->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(onText));
-  SendMessage(l->Handle(), WM_LBUTTONUP, 0, At(onText));
+  ClickAt(l, onText);
+  Pump(1);
   EXPECT_EQ(l->ItemIndex(), 3);
   EXPECT_FALSE(l->Checked(3));
   SendMessage(l->Handle(), WM_CHAR, u' ', 0);
