@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "bench/peers/QtTablePeer.h"
 #include "bench/support/BenchSupport.h"
@@ -15,7 +16,12 @@
 
 namespace {
 
-constexpr Integer Rows = 1000000, Cols = 6;
+constexpr Integer Cols = 6;
+// 1,000,000 rows; GRID_SORT_BENCH_ROWS sets another count for a quick run.
+const Integer Rows = [] {
+  const char* v = std::getenv("GRID_SORT_BENCH_ROWS");
+  return v && std::atoi(v) > 10 ? Integer(std::atoi(v)) : Integer(1000000);
+}();
 
 double Seconds(std::chrono::steady_clock::time_point Since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - Since).count();
