@@ -264,8 +264,9 @@ bool TRavUvuzovOvaz::IsSortIndicatorCell(Integer, Integer ARow) {
   return FPaintSortShow && ARow == FixedRows() - 1 && RowCount() > FixedRows();
 }
 
-bool TRavUvuzovOvaz::HasFilterList(Integer) { return false; }
-bool TRavUvuzovOvaz::HasActiveFilter(Integer) { return false; }
+// Without drop-down lists a column shows its filter glyph while it carries a condition.
+bool TRavUvuzovOvaz::HasFilterList(Integer ACol) { return FFilter->HasFilter(ACol); }
+bool TRavUvuzovOvaz::HasActiveFilter(Integer ACol) { return FFilterActive && FFilter->HasFilter(ACol); }
 
 void TRavUvuzovOvaz::DoGetCellColor(Integer ACol, Integer ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont) {
   if (FActiveCellShow && ((ARow == Row() && ACol == FixedCols() - 1 && FixedCols() > 0) ||

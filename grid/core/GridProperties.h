@@ -308,6 +308,15 @@ class TGridProperties : public TBaseGrid {
   void SetEnableBlink(bool Value) { FEnableBlink = Value; }
   bool Hovering() const { return FHovering; }
   void SetHovering(bool Value) { FHovering = Value; }
+  // The characters an edValidChars editor accepts; while empty, the members of ValidCharSet
+  // (characters up to 255, written as the text of its members) decide.
+  const String& ValidChars() const { return FValidChars; }
+  void SetValidChars(const String& Value) { FValidChars = Value; }
+  const String& ValidCharSet() const { return FValidCharSet; }
+  void SetValidCharSet(const String& Value) { FValidCharSet = Value; }
+  bool AcceptsValidChar(Char C) const {
+    return FValidChars.empty() ? C < 256 && FValidCharSet.find(C) != String::npos : FValidChars.find(C) != String::npos;
+  }
   String CheckTrue() const { return FCheckTrue; }
   void SetCheckTrue(const String& Value) { FCheckTrue = Value; }
   String CheckFalse() const { return FCheckFalse; }
@@ -557,5 +566,6 @@ class TGridProperties : public TBaseGrid {
   bool FHintShowCells = false, FHintShowLargeText = false, FHTMLHint = false;
   TColor FHintColor = clInfoBk;
   String FCheckTrue = u"Y", FCheckFalse = u"N";
+  String FValidChars, FValidCharSet;
   bool FSaveWithHTML = true, FSaveWithRTF = false;
 };

@@ -72,6 +72,10 @@ bool VUzeVizozazOzav::FilterChar(Char& Key) {
   if (FLengthLimit > 0 && Integer(text.size()) >= FLengthLimit && selLen == 0 && Key != 8 && Key != 27 && Key != 13)
     return false;
   if (Key == LocaleThousandSeparator() && (kind == edFloat || kind == edPositiveFloat)) return false;
+  if (kind == edValidChars && Key != 8 && Key != 13 && Key != 27 && !g->AcceptsValidChar(Key)) {
+    MessageBeep(0);
+    return false;
+  }
   // The selection is about to be replaced: its characters do not count.
   String rest = text.substr(0, size_t(selStart)) + text.substr(size_t(std::min<Integer>(Integer(text.size()), selStart + selLen)));
   if (!KindAccepts(kind, Key, rest, selStart)) {
@@ -374,6 +378,10 @@ void VUzeVizozazOzav::PasteFromClipboardChecked() {
     }
     case edLowerCase: now = AnsiLowerCase(now); break;
     case edUpperCase: now = AnsiUpperCase(now); break;
+    case edValidChars:
+      for (Char c : now)
+        if (!g->AcceptsValidChar(c)) return;
+      break;
     default: break;
   }
   SetText(now);

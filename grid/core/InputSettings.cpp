@@ -42,6 +42,13 @@ void TSortSettings::Assign(TPersistent* Source) {
   FUndoSort = s->FUndoSort;
   FSortFixedCols = s->FSortFixedCols;
   FSingleColumn = s->FSingleColumn;
+  FFull = s->FFull;
+  FIgnoreBlanks = s->FIgnoreBlanks;
+  FBlankPos = s->FBlankPos;
+  FAutoFormat = s->FAutoFormat;
+  FNormalCellsOnly = s->FNormalCellsOnly;
+  FIndexShow = s->FIndexShow;
+  FIndexSortKey = s->FIndexSortKey;
 }
 
 void TBalloonSettings::Assign(TPersistent* Source) {
@@ -107,6 +114,17 @@ void RegisterInputSettingsProps() {
     r.Property(u"SingleColumn", &TSortSettings::SingleColumn, &TSortSettings::SetSingleColumn).Default(false);
     r.Property(u"SortFixedCols", &TSortSettings::SortFixedCols, &TSortSettings::SetSortFixedCols).Default(false);
     r.Property(u"UndoSort", &TSortSettings::UndoSort, &TSortSettings::SetUndoSort).Default(false);
+    r.Property(u"Full", &TSortSettings::Full, &TSortSettings::SetFull).Default(true);
+    r.Property(u"IgnoreBlanks", &TSortSettings::IgnoreBlanks, &TSortSettings::SetIgnoreBlanks).Default(false);
+    r.Property(u"BlankPos", &TSortSettings::BlankPos, &TSortSettings::SetBlankPos).Default(blFirst);
+    r.Property(u"AutoFormat", &TSortSettings::AutoFormat, &TSortSettings::SetAutoFormat).Default(true);
+    r.Property(u"IgnoreCase", &TSortSettings::IgnoreCase, &TSortSettings::SetIgnoreCase).Default(false);
+    r.Property(u"SortOnVirtualCells", &TSortSettings::SortOnVirtualCells, &TSortSettings::SetSortOnVirtualCells)
+        .Default(true);
+    r.Property(u"NormalCellsOnly", &TSortSettings::NormalCellsOnly, &TSortSettings::SetNormalCellsOnly)
+        .Default(false);
+    r.Property(u"IndexShow", &TSortSettings::IndexShow, &TSortSettings::SetIndexShow).Default(false);
+    r.Property(u"IndexSortKey", &TSortSettings::IndexSortKey, &TSortSettings::SetIndexSortKey).Default(ikShift);
   });
   RegisterClassProps<TBalloonSettings>([](TPropRegistrar<TBalloonSettings>& r) {
     r.Property(u"BackgroundColor", &TBalloonSettings::BackgroundColor, &TBalloonSettings::SetBackgroundColor)

@@ -12,6 +12,13 @@
 #include "platform/graphics/Colors.h"
 
 TESSOR_ENUM(TSortDirection, sdAscending, sdDescending)
+// How two cells of a column compare. ssAutomatic looks at the column's texts; the Ansi styles
+// follow the locale's alphabet (Persian letters in the Persian order), the others compare codes.
+TESSOR_ENUM(TSortStyle, ssAutomatic, ssAlphabetic, ssNumeric, ssDate, ssAlphaNoCase, ssAlphaCase, ssShortDateEU,
+            ssShortDateUS, ssCustom, ssFinancial, ssAnsiAlphaCase, ssAnsiAlphaNoCase, ssRaw, ssHTML, ssImages,
+            ssCheckBox, ssDateTime, ssTime, ssAlphaNumeric, ssAlphaNumericNoCase)
+TESSOR_ENUM(TSortBlankPosition, blFirst, blLast)
+TESSOR_ENUM(TIndexSortKey, ikShift, ikCtrl)
 TESSOR_ENUM(TBalloonIcon, biNone, biInfo, biWarning, biError)
 
 class TColumnSize : public TPersistent {
@@ -37,10 +44,14 @@ class TColumnSize : public TPersistent {
   bool FSynchNormalCellsOnly = false;
 };
 
+class TRavUvuzovOvaz;
+
 class TSortSettings : public TPersistent {
   TESSOR_CLASS(TSortSettings, TPersistent)
  public:
   TSortSettings() = default;
+  // The grid that LoadFromString sorts (set by the grid that creates the settings).
+  void SetOwnerGrid(TRavUvuzovOvaz* Grid) { FGrid = Grid; }
   void Assign(TPersistent* Source) override;
   bool Show() const { return FShow; }
   void SetShow(bool Value) { FShow = Value; }
@@ -59,8 +70,46 @@ class TSortSettings : public TPersistent {
   // A sort exchanges only the sort column's cells, not whole rows.
   bool SingleColumn() const { return FSingleColumn; }
   void SetSingleColumn(bool Value) { FSingleColumn = Value; }
+  // Ties on the sort column are broken by the columns after it.
+  bool Full() const { return FFull; }
+  void SetFull(bool Value) { FFull = Value; }
+  // Empty texts go first or last (BlankPos) whatever the direction.
+  bool IgnoreBlanks() const { return FIgnoreBlanks; }
+  void SetIgnoreBlanks(bool Value) { FIgnoreBlanks = Value; }
+  TSortBlankPosition BlankPos() const { return FBlankPos; }
+  void SetBlankPos(TSortBlankPosition Value) { FBlankPos = Value; }
+  // Each column's compare style is found from its texts.
+  bool AutoFormat() const { return FAutoFormat; }
+  void SetAutoFormat(bool Value) { FAutoFormat = Value; }
+  bool IgnoreCase() const { return FIgnoreCase; }
+  void SetIgnoreCase(bool Value) { FIgnoreCase = Value; }
+  // Compare the display texts rather than the stored ones.
+  bool SortOnVirtualCells() const { return FSortOnVirtualCells; }
+  void SetSortOnVirtualCells(bool Value) { FSortOnVirtualCells = Value; }
+  // Column 0 keeps its texts in place while the rows move (with a fixed column).
+  bool NormalCellsOnly() const { return FNormalCellsOnly; }
+  void SetNormalCellsOnly(bool Value) { FNormalCellsOnly = Value; }
+  // Header clicks build an order of several columns; the key that adds a column to it.
+  bool IndexShow() const { return FIndexShow; }
+  void SetIndexShow(bool Value) { FIndexShow = Value; }
+  TIndexSortKey IndexSortKey() const { return FIndexSortKey; }
+  void SetIndexSortKey(TIndexSortKey Value) { FIndexSortKey = Value; }
+  // "d2", "u-1" or "i;u1;d3"; loading sorts the grid. A one-character text raises EVurAzurError.
+  String SaveToString() const;
+  void LoadFromString(const String& Value);
+  void ToggleDirection() { FDirection = FDirection == sdAscending ? sdDescending : sdAscending; }
 
  private:
+  TRavUvuzovOvaz* FGrid = nullptr;
+  bool FFull = true;
+  bool FIgnoreBlanks = false;
+  TSortBlankPosition FBlankPos = blFirst;
+  bool FAutoFormat = true;
+  bool FIgnoreCase = false;
+  bool FSortOnVirtualCells = true;
+  bool FNormalCellsOnly = false;
+  bool FIndexShow = false;
+  TIndexSortKey FIndexSortKey = ikShift;
   bool FShow = false;
   Integer FRow = 0;
   Integer FColumn = -1;

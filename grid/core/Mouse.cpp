@@ -341,35 +341,6 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     PressNormalCell(Message, ACol, ARow, pressedCol, pressedRow, X, canEdit);
 }
 
-void TRavUvuzovOvaz::ClickSort(Integer ACol) {
-  bool doSort = true;
-  if (OnCanSort) OnCanSort(this, ACol, doSort);
-  if (!doSort) {
-    RepaintCell(ACol, FSortSettings->Row());
-    return;
-  }
-  if (FEditMode) HideInplaceEdit();
-  bool unSort = false;
-  if (FSortSettings->Column() == ACol) {
-    const TSortDirection before = FSortSettings->Direction();
-    FSortSettings->SetDirection(before == sdAscending ? sdDescending : sdAscending);
-    unSort = FSortSettings->UndoSort() && before != FSortSettings->InitSortDirection();
-  } else {
-    FSortSettings->SetDirection(FSortSettings->InitSortDirection());
-  }
-  FSortSettings->SetColumn(ACol);
-  if (unSort) {
-    QUnSort();
-    FSortSettings->SetColumn(-1);
-  } else {
-    QSort();
-  }
-  if (OnClickSort) OnClickSort(this, FSortSettings->Column());
-}
-
-// The sort routine of the sorting settings replaces this entry point.
-void TRavUvuzovOvaz::QSort() {}
-
 // A held cell button released over its cell's button (or expand button) clicks it. Returns
 // whether it did.
 bool TRavUvuzovOvaz::ReleaseCellButton(Integer ACol, Integer ARow, Integer X, Integer Y) {
@@ -499,7 +470,8 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   const TGridCoord press = MouseCoord(Clickposx, Clickposy);
   if (ARow == FSortSettings->Row() && press.Y == ARow && TBaseGrid::FixedRows() > 0 && FSortSettings->Show() &&
       RowCount() > 2 && !HasCheckBox(realCol, ARow) && ACol >= TBaseGrid::FixedCols()) {
-    ClickSort(realCol);
+    const WPARAM key = FSortSettings->IndexSortKey() == ikCtrl ? MK_CONTROL : MK_SHIFT;
+    ClickSort(realCol, (Message.WParam & key) != 0);
     return;
   }
   // With AlwaysEdit the editor follows the click into an editable cell.

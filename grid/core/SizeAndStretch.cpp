@@ -83,6 +83,9 @@ void TRavUvuzovOvaz::RowHeightsChanged() {
 }
 
 void TRavUvuzovOvaz::SizeChanged(Integer OldColCount, Integer OldRowCount) {
+  // Rows came or went: the order before sorting no longer describes these rows (the next sort
+  // starts a new one, and undoing the sort is refused until then).
+  if (RowCount() != OldRowCount) FSortRowXRef->Clear();
   if (!Parent() || ComponentState().Contains(csLoading) || ComponentState().Contains(csReading)) {
     TBaseGrid::SizeChanged(OldColCount, OldRowCount);
     return;

@@ -43,6 +43,8 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
     if (FColumnSize->Stretch() && FColumnSize->StretchColumn() < ColCount()) StretchColumn(FColumnSize->StretchColumn());
   };
   FBands->OnChange = [this](TObject*) { Invalidate(); };
+  FSortSettings->SetOwnerGrid(this);
+  FFilter = std::make_unique<TFilter>(this);
   FShowModified->OnChange = [this](TObject*) { Invalidate(); };
   FMouseActions->OnInvalidate = [this](TObject*) { Invalidate(); };
   FColumnHeaders->OnChange = [this](TObject*) { ShowHeaders(); };

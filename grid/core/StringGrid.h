@@ -30,6 +30,8 @@
 #include "grid/core/FixedCellEdit.h"
 #include "grid/core/MoveFeedback.h"
 #include "grid/core/SearchFooter.h"
+#include "grid/core/Filtering.h"
+#include "grid/core/Sorting.h"
 #include "grid/core/GridHooks.h"
 #include "grid/core/SupportClasses.h"
 #include "grid/core/TreeRows.h"
@@ -580,7 +582,9 @@ class TRavUvuzovOvaz : public TGridProperties {
   virtual void DoUpdateColumnSize(Integer ACol, Integer& AWidth);
   virtual void QSort();
   virtual void MouseWheelScrolled(Integer, bool&) {}
-  virtual void QUnSort() {}
+  // Puts the rows back in the order they had before sorting. Refused (False) when rows were
+  // inserted or removed since: the reference then restarts from the present order.
+  virtual bool QUnSort();
   bool IsCellEnabled(Integer ACol, Integer ARow);
 
   // ---- Painting: the look, the painter's entry points and the queries painting makes (the
@@ -1077,6 +1081,69 @@ class TRavUvuzovOvaz : public TGridProperties {
   bool FIntegralHeight = false;
 
  public:
+  // ---- Sorting: the normal rows on one column or on an ordered list of columns. Each sort is
+  // one stable permutation applied once to the rows and every list that follows them; a raising
+  // event leaves the grid as it was.
+  void Sort(Integer Column, TSortDirection Direction);
+  void SortByColumn(Integer Col);
+  // Raises EVurAzurError "No indexes specified for indexed sort" on an empty list.
+  virtual void QSortIndexed();
+  TSortIndexList* SortIndexList() const { return FSortIndexList.get(); }
+  TIntList* IgnoreColumns() const { return FIgnoreColumns.get(); }
+  bool IsIgnoredColumn(Integer ACol) const { return FIgnoreColumns->HasValue(ACol); }
+  // Compare of two cells of a column in ascending sense (1, 0, -1), blanks placed as set.
+  Integer CompareCellsInColumn(Integer ACol, Integer ARow1, bool Descending, Integer ARow2);
+  // +1 or -1: the direction of the last column sort (0 before the first).
+  Integer SortDir() const { return FSortDir; }
+  TGetFormatEvent OnGetFormat;
+  TCustomCompareEvent OnCustomCompare;
+  TRawCompareEvent OnRawCompare;
+
+  // ---- Filtering
+  TFilter* Filter() const { return FFilter.get(); }
+  bool FilterActive() const { return FFilterActive; }
+  // Off takes the top level of hidden rows away (and counts it off).
+  void SetFilterActive(bool Value);
+  bool FilterNormalCellsOnly() const { return FFilterNormalCellsOnly; }
+  void SetFilterNormalCellsOnly(bool Value) { FFilterNormalCellsOnly = Value; }
+  virtual bool RowMatchesFilter(Integer ARow);
+  void FilterRow(Integer ARow);
+  // Hides the shown normal rows that fail as one new level.
+  void ApplyFilter();
+  bool RemoveLastFilter();
+  void RemoveAllFilters();
+  // Narrowing as a search text is typed (AColumn -1: whole rows): one level per character.
+  void NarrowDown(const String& ACondition, Integer AColumn);
+  Integer FilterLevel() const { return FFilterLevel; }
+  TCustomFilterEvent OnCustomFilter;
+  TFilterProgressEvent OnFilterProgress;
+
+ private:
+  struct TSortKeys;
+  // The keys of a column over the rows (display rows), its compare style chosen from them.
+  std::unique_ptr<TSortKeys> BuildSortKeys(Integer ACol, const std::vector<Integer>& Rows);
+  // Keys X and Y (of the display rows Row1 and Row2) in ascending sense: -1, 0 or 1.
+  Integer CompareSortKeys(const TSortKeys& K, size_t X, size_t Y, Integer Row1, Integer Row2);
+  // The order of the rows From..To (display rows) that the sort on the columns gives, each
+  // column breaking the ties of the ones before it.
+  std::vector<Integer> SortedOrder(Integer From, Integer To, const std::vector<Integer>& Columns,
+                                   const std::vector<bool>& Ascending);
+  // Moves the rows From..From+n-1 so that row Order[k] comes to From + k, with every list that
+  // follows rows.
+  void ApplyRowOrder(Integer From, const std::vector<Integer>& Order);
+  void RunSort(const std::vector<Integer>& Columns, const std::vector<bool>& Ascending, bool Indexed);
+  void SyncSortPaintState();
+  String FilterText(const TFilterData& F, Integer ARow);
+  std::unique_ptr<TSortIndexList> FSortIndexList = std::make_unique<TSortIndexList>();
+  std::unique_ptr<TIntList> FIgnoreColumns = std::make_unique<TIntList>();
+  std::unique_ptr<TFilter> FFilter;
+  Integer FSortDir = 0;
+  bool FFilterActive = false;
+  bool FFilterNormalCellsOnly = true;
+  Integer FFilterFixedRows = 0;
+  String FLastFilter;
+
+ public:
   // ---- Special editors placed over cells (made on first use, owned by the grid)
   TGridSpin* SpinEdit();
   TGridCombo* Combobox();
@@ -1301,7 +1368,8 @@ class TRavUvuzovOvaz : public TGridProperties {
   void ShowSizingHint(const String& Text, TPoint ScreenPos);
   void HideSizingHint();
   void StopDragScroll();
-  void ClickSort(Integer ACol);
+  // IndexKey: the key that adds a column to the order of several columns is down.
+  void ClickSort(Integer ACol, bool IndexKey = false);
   void HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift, const TGridRect& Sel0);
   // The steps of WMLButtonDown, WMLButtonUp and MouseMove; those returning bool say whether the
   // press or release ends there.

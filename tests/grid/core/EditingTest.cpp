@@ -138,6 +138,21 @@ TEST_F(EditingTest, EditorKindsFilterWhatIsTyped) {
   EXPECT_EQ(Grid->Cells(3, 1), u"");
 }
 
+TEST_F(EditingTest, ValidCharsEditorsTakeOnlyTheirCharacters) {
+  Grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& e) { e = edValidChars; };
+  Grid->SetValidChars(u"0123456789ABCDEF");
+  TypeText(u"1fA9z");  // typing starts the edit: the first key too is filtered
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"1A9");
+  // Without ValidChars the character set decides (characters up to 255 only).
+  Grid->SetValidChars(u"");
+  Grid->SetValidCharSet(u"ab");
+  Grid->GotoCell(2, 1);
+  TypeText(u"abcب");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(2, 1), u"ab");
+}
+
 TEST_F(EditingTest, AnEditIsRegisteredForUndo) {
   auto* undo = new TVurAzurUndoRedo(Form);
   Grid->SetUndoRedo(undo);

@@ -1,0 +1,143 @@
+// Sorting and filtering the string grid at 1,000,000 rows by 6 columns (integers, two-decimal
+// amounts, dates, Persian words, Latin words, mixed numbers and words), side by side with a
+// table model under Qt's sort-and-filter proxy and a table view over the same data. Reported
+// per operation in seconds ("grid_..." and "peer_..."), with the ratios peer / grid for the
+// operations both have ("ratio_..."; above 1: the grid is faster) and the peak resident size.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench/peers/QtTablePeer.h"
+#include "bench/support/BenchSupport.h"
+#include "grid/core/StringGrid.h"
+#include "platform/rtl/Formatting.h"
+
+namespace {
+
+constexpr Integer Cols = 6;
+// 1,000,000 rows; GRID_SORT_BENCH_ROWS sets another count for a quick run.
+const Integer Rows = [] {
+  const char* v = std::getenv("GRID_SORT_BENCH_ROWS");
+  return v && std::atoi(v) > 10 ? Integer(std::atoi(v)) : Integer(1000000);
+}();
+
+double Seconds(std::chrono::steady_clock::time_point Since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Since).count();
+}
+
+const char16_t* const kPersian[] = {u"سیب", u"پسته", u"بادام", u"گردو", u"چای", u"ژاله", u"کشمش", u"یاس",
+                                    u"زرد", u"جو", u"آب", u"نان", u"فندق", u"انجیر", u"خرما", u"هلو"};
+const char16_t* const kLatin[] = {u"apple", u"Banana", u"cherry", u"date", u"elder", u"fig", u"grape",
+                                  u"hazel", u"Iris", u"jam", u"kiwi", u"lemon", u"mango", u"nut", u"olive"};
+
+// The text of row r (0-based) and column c: pseudo-random but the same in both programs.
+String CellText(Integer r, Integer c) {
+  const uint32_t h = uint32_t(r) * 2654435761u + uint32_t(c) * 40503u;
+  switch (c) {
+    case 0: return IntToStr(Integer(h % 1000000));
+    case 1: return IntToStr(Integer(h % 100000)) + u"." + (h % 100 < 10 ? u"0" : u"") + IntToStr(Integer(h % 100));
+    case 2: {
+      const Integer y = 1990 + Integer(h % 35), m = 1 + Integer((h >> 8) % 12), d = 1 + Integer((h >> 16) % 28);
+      return IntToStr(y) + (m < 10 ? u"/0" : u"/") + IntToStr(m) + (d < 10 ? u"/0" : u"/") + IntToStr(d);
+    }
+    case 3: return String(kPersian[h % 16]) + u" " + kPersian[(h >> 8) % 16] + IntToStr(Integer(h % 97));
+    case 4: return String(kLatin[h % 15]) + IntToStr(Integer((h >> 4) % 997));
+    default: return (h & 1) ? IntToStr(Integer(h % 5000)) : String(kLatin[(h >> 3) % 15]);
+  }
+}
+
+template <class F>
+double Time(F f) {
+  const auto t = std::chrono::steady_clock::now();
+  f();
+  return Seconds(t);
+}
+
+const char* const kKinds[] = {"int", "amount", "date", "persian", "latin", "mixed"};
+
+void BM_GridSortFilter(benchmark::State& state) {
+  BenchSupport::StartWindows({InitGridUnit});
+  for (auto _ : state) {
+    auto* g = new TRavUvuzovOvaz(nullptr);
+    g->SetColCount(Cols);
+    g->SetRowCount(Rows + 1);
+    for (Integer r = 1; r <= Rows; ++r)
+      for (Integer c = 0; c < Cols; ++c) g->SetCells(c, r, CellText(r - 1, c));
+    const long gridKb = BenchSupport::StatusKb("VmRSS");
+    TQtTablePeer peer(Rows, {'i', 'a', 'd', 't', 't', 't'},
+                      [](int r, int c) { return CellText(Integer(r), Integer(c)); });
+    g->InitSortXRef();
+    for (Integer c = 0; c < Cols; ++c) {
+      for (bool asc : {true, false}) {
+        const std::string name = std::string(kKinds[c]) + (asc ? "_up" : "_down");
+        const double mine = Time([&] { g->Sort(c, asc ? sdAscending : sdDescending); });
+        const double theirs = Time([&] { peer.Sort(int(c), asc); });
+        state.counters["grid_sort_" + name + "_s"] = mine;
+        state.counters["peer_sort_" + name + "_s"] = theirs;
+        state.counters["ratio_sort_" + name] = theirs / mine;
+      }
+    }
+    // The grid is sorted on the mixed column descending now: check one pair.
+    if (g->Cells(0, 1).empty()) state.SkipWithError("the grid lost cells");
+    g->SortIndexList()->Clear();
+    g->SortIndexList()->AddIndex(3, true);
+    g->SortIndexList()->AddIndex(1, false);
+    state.counters["grid_index_sort_s"] = Time([&] { g->QSortIndexed(); });
+    state.counters["grid_unsort_s"] = Time([&] { g->QUnSort(); });
+    if (g->Cells(0, 1) != CellText(0, 0) || g->Cells(3, Rows) != CellText(Rows - 1, 3))
+      state.SkipWithError("unsort did not give the order back");
+
+    // Filters: a numeric range and a wildcard.
+    TFilterData* f = g->Filter()->Add();
+    f->SetColumn(0);
+    f->SetCondition(u">=100000&<=300000");
+    const double rangeMine = Time([&] { g->ApplyFilter(); });
+    const Integer rangeRows = g->RowCount() - 1;
+    g->RemoveAllFilters();
+    f->SetColumn(4);
+    f->SetCondition(u"*an*");
+    const double wildMine = Time([&] { g->ApplyFilter(); });
+    const Integer wildRows = g->RowCount() - 1;
+    state.counters["grid_unfilter_s"] = Time([&] { g->RemoveAllFilters(); });
+    double rangeLive = Time([&] { peer.RangeFilter(0, 100000, 300000, false); });
+    const int peerRange = peer.ShownRows();
+    peer.ClearFilter();
+    const double rangeBefore = Time([&] { peer.RangeFilter(0, 100000, 300000, true); });
+    peer.ClearFilter();
+    const double wildLive = Time([&] { peer.WildcardFilter(4, u"*an*", false); });
+    const int peerWild = peer.ShownRows();
+    peer.ClearFilter();
+    const double wildBefore = Time([&] { peer.WildcardFilter(4, u"*an*", true); });
+    peer.ClearFilter();
+    if (rangeRows != peerRange || wildRows != peerWild) state.SkipWithError("the filters disagree");
+    state.counters["grid_filter_range_s"] = rangeMine;
+    state.counters["grid_filter_wildcard_s"] = wildMine;
+    state.counters["peer_filter_range_live_s"] = rangeLive;
+    state.counters["peer_filter_range_before_source_s"] = rangeBefore;
+    state.counters["peer_filter_wildcard_live_s"] = wildLive;
+    state.counters["peer_filter_wildcard_before_source_s"] = wildBefore;
+    state.counters["ratio_filter_range"] = std::min(rangeLive, rangeBefore) / rangeMine;
+    state.counters["ratio_filter_wildcard"] = std::min(wildLive, wildBefore) / wildMine;
+    state.counters["filter_range_rows"] = rangeRows;
+
+    // Narrowing as "a", "an", "ana" are typed, then one character deleted.
+    state.counters["grid_narrow_3_chars_s"] = Time([&] {
+      g->NarrowDown(u"a", 4);
+      g->NarrowDown(u"an", 4);
+      g->NarrowDown(u"ana", 4);
+    });
+    state.counters["grid_narrow_delete_s"] = Time([&] { g->NarrowDown(u"an", 4); });
+    if (g->RowCount() - 1 != wildRows) state.SkipWithError("narrowing disagrees with the filter");
+    g->NarrowDown(u"", 4);
+    state.counters["grid_rss_mb"] = double(gridKb) / 1024.0;
+    TObject::Free(g);
+  }
+  state.counters["peak_mb"] = double(BenchSupport::StatusKb("VmHWM")) / 1024.0;
+}
+BENCHMARK(BM_GridSortFilter)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,235 @@
+// Filtering of the grid's normal rows by the column conditions of TFilter.
+//
+// Each application hides the rows that fail as one level of hidden rows, in one move; levels
+// stack (a second application narrows what the first left) and come off one at a time. The
+// level count always equals the levels that exist: switching the filter off takes one away and
+// counts it off, so later removals act on real levels.
+#include "drawing/FilterExpression.h"
+#include "drawing/GridText.h"
+#include "grid/core/GridGuards.h"
+#include "grid/core/StringGrid.h"
+#include "platform/rtl/Math.h"
+#include "platform/rtl/Strings.h"
+
+TESSOR_IMPLEMENT_CLASS(TFilterData, TCollectionItem)
+TESSOR_IMPLEMENT_CLASS(TFilter, TCollection)
+
+// ---- TFilterData, TFilter
+
+TFilterData::TFilterData(TCollection* Collection) : TCollectionItem(Collection) {}
+
+void TFilterData::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TFilterData*>(Source);
+  if (!s) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FColumn = s->FColumn;
+  FCondition = s->FCondition;
+  FCaseSensitive = s->FCaseSensitive;
+  FData = s->FData;
+  FPrefix = s->FPrefix;
+  FSuffix = s->FSuffix;
+  FOperation = s->FOperation;
+}
+
+TFilter::TFilter(TRavUvuzovOvaz* AOwner) : TCollection(TFilterData::StaticClass()), FGrid(AOwner) {}
+
+TPersistent* TFilter::GetOwner() const { return FGrid; }
+
+TFilterData* TFilter::Add() {
+  auto* f = static_cast<TFilterData*>(TCollection::Add());
+  f->SetOperation(Count() == 1 ? foNONE : foAND);
+  return f;
+}
+
+TFilterData* TFilter::GetColFilter(Integer Col) {
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i)->Column() == Col) return Items(i);
+  TFilterData* f = Add();
+  f->SetColumn(Col);
+  return f;
+}
+
+void TFilter::RemoveColumnFilter(Integer Col) {
+  for (Integer i = Count() - 1; i >= 0; --i)
+    if (Items(i)->Column() == Col) Delete(i);
+  if (FGrid && Col >= 0 && Col < FGrid->TotalColCount()) FGrid->RepaintCell(FGrid->DisplColIndex(Col), 0);
+}
+
+bool TFilter::HasFilter(Integer Col) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i)->Column() == Col) return true;
+  return false;
+}
+
+// ---- The row test
+
+String TRavUvuzovOvaz::FilterText(const TFilterData& F, Integer ARow) {
+  const Integer c = F.Column();
+  switch (F.Data()) {
+    case fcRow: {
+      String s;
+      for (Integer k = 0; k < TotalColCount(); ++k) {
+        if (k > 0) s += sLineBreak;
+        s += Cells(k, ARow);
+      }
+      return s;
+    }
+    case fcNormal: return GridCells(c, ARow);
+    case fcStripHTML: return StrippedCells(c, ARow);
+    case fcCalculated: {
+      String s;
+      GetCellCalcText(c, ARow, s);
+      return s;
+    }
+    default: return Cells(c, ARow);
+  }
+}
+
+bool TRavUvuzovOvaz::RowMatchesFilter(Integer ARow) {
+  bool r = true;
+  for (Integer i = 0; i < FFilter->Count(); ++i) {
+    const TFilterData& f = *FFilter->Items(i);
+    bool m = false;
+    try {
+      if (f.Data() != fcRow && (f.Column() < 0 || f.Column() >= TotalColCount()))
+        throw EVurAzurError(u"Filter column out of range");
+      String text = Trim(FilterText(f, ARow));
+      if (text.find(u"|\\") != String::npos) {
+        String wide;
+        UnescapeWideText(text, wide);
+        text = wide;
+      }
+      if (f.Data() == fcRow) {
+        m = UpperCase(text).find(UpperCase(f.Condition())) != String::npos;
+      } else {
+        if (!f.Prefix().empty() && StartsStr(f.Prefix(), text)) text.erase(0, f.Prefix().size());
+        if (!f.Suffix().empty()) {
+          const size_t p = text.find(f.Suffix());
+          if (p != String::npos && p + f.Suffix().size() == text.size()) text.erase(p);
+        }
+        m = f.Condition().empty() || MatchFilterExpression(f.Condition(), text, f.CaseSensitive());
+      }
+    } catch (const Exception&) {
+      m = false;  // an item that cannot be tested does not match
+    }
+    switch (f.Operation()) {
+      case foSHORT: r = m; break;
+      case foNONE: r = m; break;
+      case foAND: r = r && m; break;
+      case foXOR: r = r != m; break;
+      case foOR: r = r || m; break;
+    }
+    if (f.Operation() == foSHORT && !m) break;
+  }
+  if (OnCustomFilter) OnCustomFilter(this, ARow, r);
+  return r;
+}
+
+void TRavUvuzovOvaz::FilterRow(Integer ARow) {
+  if (ARow >= 0 && ARow < RowCount() && !RowMatchesFilter(ARow)) HideRow(DisplayToRealRow(ARow));
+}
+
+// ---- Levels
+
+void TRavUvuzovOvaz::ApplyFilter() {
+  FFilterFixedRows = FixedRows();
+  const Integer from = FixedRows(), to = LastNormalRow();
+  const Integer total = std::max(to - from + 1, 0);
+  auto progress = [&](Integer tested) {
+    if (OnFilterProgress && total > 0) OnFilterProgress(this, int16_t(Round(double(tested) * 100.0 / total)));
+  };
+  // Every row is tested before one moves; then the failing ones go in one move.
+  TIntList fails;
+  for (Integer r = from; r <= to; ++r) {
+    const bool kept = FFilterNormalCellsOnly && (IsNode(r) || IsSummary(r));
+    if (!kept && !RowMatchesFilter(r)) fails.Add(r);
+    progress(r - from + 1);
+  }
+  if (fails.Count() > 0) {
+    HideRowList(fails);
+  } else {
+    ++FFilterLevel;  // an application that hides nothing is a level all the same
+  }
+  if (Row() >= RowCount() || Row() < FixedRows())
+    FocusCell(std::clamp(Col(), TBaseGrid::FixedCols(), std::max(ColCount() - 1, 0)),
+              std::min(FixedRows(), RowCount() - 1));
+  progress(total);
+}
+
+void TRavUvuzovOvaz::SetFilterActive(bool Value) {
+  if (Value != FFilterActive) {
+    if (Value) {
+      if (Row() >= RowCount() || Col() >= ColCount())
+        FocusCell(TBaseGrid::FixedCols(), std::min(FixedRows(), RowCount() - 1));
+      FFilterActive = true;
+      auto updates = HoldUpdates(this);
+      ApplyFilter();
+    } else {
+      FFilterActive = false;
+      if (FFilterLevel > 0) {
+        UnHideRowList();  // also counts the level off
+        if (FFilterFixedRows < RowCount()) SetFixedRows(FFilterFixedRows);
+      }
+    }
+    SetTopRow(std::min(FixedRows(), RowCount() - 1));
+  }
+  CalcFooter(-1);
+}
+
+bool TRavUvuzovOvaz::RemoveLastFilter() {
+  if (FFilterLevel <= 0) return false;
+  UnHideRowList();  // restores the top level and counts it off
+  if (FFilterFixedRows < RowCount()) SetFixedRows(FFilterFixedRows);
+  CalcFooter(-1);
+  if (FFilterLevel == 0) FFilterActive = false;
+  return FFilterLevel > 0;
+}
+
+void TRavUvuzovOvaz::RemoveAllFilters() {
+  if (FFilterLevel == 0) {
+    FFilter->Clear();
+    FFilterActive = false;
+    return;
+  }
+  auto updates = HoldUpdates(this);
+  while (FFilterLevel > 0) RemoveLastFilter();
+}
+
+void TRavUvuzovOvaz::NarrowDown(const String& ACondition, Integer AColumn) {
+  SetFixedRowAlways(true);
+  // The typed text is matched literally, blanks and operator characters included.
+  auto single = [&] {
+    FFilter->Clear();
+    TFilterData* f = FFilter->Add();
+    if (AColumn < 0) {
+      f->SetData(fcRow);
+      f->SetCondition(ACondition);
+    } else {
+      f->SetData(fcNormal);
+      f->SetCondition(u"\"*" + ACondition + u"*\"");
+    }
+    f->SetCaseSensitive(false);
+    f->SetColumn(std::max(AColumn, 0));
+  };
+  auto updates = HoldUpdates(this);
+  const bool typed = !FLastFilter.empty() && ACondition.size() == FLastFilter.size() + 1 &&
+                     ACondition.compare(0, FLastFilter.size(), FLastFilter) == 0;
+  const bool deleted = !ACondition.empty() && ACondition.size() + 1 == FLastFilter.size() &&
+                       FLastFilter.compare(0, ACondition.size(), ACondition) == 0;
+  if (typed && FFilterLevel > 0) {
+    single();
+    ApplyFilter();
+  } else if (deleted && FFilterLevel > 1) {
+    RemoveLastFilter();
+  } else {
+    RemoveAllFilters();
+    if (!ACondition.empty()) {
+      single();
+      ApplyFilter();
+    }
+  }
+  FFilterActive = FFilterLevel > 0;
+  FLastFilter = ACondition;
+}

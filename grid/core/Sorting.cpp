@@ -1,0 +1,642 @@
+// Sorting of the grid's normal rows.
+//
+// A sort reads each sort column once into keys (numbers, dates or texts by the column's compare
+// style), orders row numbers with a stable merge sort, and then moves the rows once, with their
+// heights, the sort cross-reference, the row flags, the selection and the undo entries. Until
+// that last step nothing of the grid changes, so an event handler that raises leaves the grid as
+// it was.
+//
+// A column's style is chosen once for the column, from all its texts, so that one sort compares
+// every pair the same way: numbers, dates, date-times and times when every non-empty text is one;
+// numbers before texts when a column mixes them; texts otherwise. Comparing each pair by what its
+// first text looks like would give no consistent order, and the result would depend on the order
+// the compares happen to be made in.
+#include <algorithm>
+
+#include "drawing/FilterExpression.h"
+#include "drawing/GridNumbers.h"
+#include "grid/core/GridGuards.h"
+#include "grid/core/StringGrid.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/Strings.h"
+
+TESSOR_IMPLEMENT_CLASS(TSortIndexList, TIntList)
+
+// ---- TSortIndexList
+
+void TSortIndexList::AddIndex(Integer ColumnIndex, bool Ascending) {
+  Add(Integer((uint32_t(ColumnIndex) & 0x7FFFFFFFu) | (Ascending ? 0u : 0x80000000u)));
+}
+
+Integer TSortIndexList::FindIndex(Integer ColumnIndex) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (SortColumns(i) == ColumnIndex) return i;
+  return -1;
+}
+
+void TSortIndexList::SetSortColumns(Integer i, Integer Column) {
+  SetInteger(i, Integer((uint32_t(Items(i)) & 0x80000000u) | (uint32_t(Column) & 0x7FFFFFFFu)));
+}
+
+void TSortIndexList::SetSortDirections(Integer i, bool Ascending) {
+  SetInteger(i, Integer((uint32_t(Items(i)) & 0x7FFFFFFFu) | (Ascending ? 0u : 0x80000000u)));
+}
+
+void TSortIndexList::ToggleIndex(Integer ColumnIndex) {
+  const Integer i = FindIndex(ColumnIndex);
+  if (i >= 0) SetSortDirections(i, !SortDirections(i));
+}
+
+String TSortIndexList::SaveToString() const {
+  String s;
+  for (Integer i = 0; i < Count(); ++i) {
+    if (i > 0) s += u';';
+    s += SortDirections(i) ? u'u' : u'd';
+    s += IntToStr(SortColumns(i) & 0xFFFF);
+  }
+  return s;
+}
+
+void TSortIndexList::LoadFromString(const String& Value) {
+  Clear();
+  size_t start = 0;
+  while (start <= Value.size()) {
+    size_t end = Value.find(u';', start);
+    if (end == String::npos) end = Value.size();
+    const String item = Value.substr(start, end - start);
+    Integer col = 0;
+    // A column number that does not read as one is left out rather than guessed.
+    if (item.size() >= 2 && TryStrToInt(item.substr(1), col) && col >= 0) AddIndex(col, item[0] == u'u');
+    start = end + 1;
+  }
+}
+
+// ---- TSortSettings string forms
+
+String TSortSettings::SaveToString() const {
+  if (FIndexShow && FGrid) return u"i;" + FGrid->SortIndexList()->SaveToString();
+  return String(FDirection == sdAscending ? u"u" : u"d") + IntToStr(FColumn);
+}
+
+void TSortSettings::LoadFromString(const String& Value) {
+  if (Value.empty()) return;
+  FShow = true;
+  if (Value.size() < 2) throw EVurAzurError(u"Invalid sort settings specifier");
+  if (Value.find(u"i;") != String::npos) {
+    FIndexShow = true;
+    const String rest = Value.substr(2);
+    if (!rest.empty() && FGrid) {
+      FGrid->SortIndexList()->LoadFromString(rest);
+      if (FGrid->SortIndexList()->Count() > 0) FGrid->QSortIndexed();
+    }
+    return;
+  }
+  FIndexShow = false;
+  FDirection = Value.find(u'u') != String::npos ? sdAscending : sdDescending;
+  Integer col = 0;
+  if (!TryStrToInt(Value.substr(1), col)) return;
+  FColumn = col;
+  if (FGrid) FGrid->QSort();
+}
+
+// ---- Keys
+
+namespace {
+
+bool IsNumberText(const String& S) {
+  const Integer k = TextNumberKind(S);
+  return k == 0 || k == 1 || k == 5;
+}
+
+// A text of a numeric style: prefix and suffix taken out (their first occurrence), then read as
+// a number with the locale's separators; a text that is no number counts as 0.
+double NumericValue(String S, const String& Prefix, const String& Suffix) {
+  if (!Suffix.empty())
+    if (size_t p = S.find(Suffix); p != String::npos) S.erase(p, Suffix.size());
+  if (!Prefix.empty())
+    if (size_t p = S.find(Prefix); p != String::npos) S.erase(p, Prefix.size());
+  Extended v = 0;
+  return LocaleTextToFloat(S, v) ? double(v) : 0.0;
+}
+
+double DateValue(const String& S, TSortStyle Style) {
+  TDateTime d = 0;
+  try {
+    switch (Style) {
+      case ssShortDateEU: return ParseDateDMY(S);
+      case ssShortDateUS: return ParseDateMDY(S);
+      case ssTime: return StrToTimeDef(Trim(S), 0);
+      default: return ParseLocaleDateTime(Trim(S), d) ? d : 0;
+    }
+  } catch (const Exception&) {
+    return 0;  // a date that does not exist counts as none
+  }
+}
+
+bool IsDateText(const String& S) {
+  TDateTime d = 0;
+  return S.find(LocaleDateSeparator()) != String::npos && ParseLocaleDateTime(Trim(S), d);
+}
+
+bool IsTimeText(const String& S) {
+  TDateTime d = 0;
+  return S.find(LocaleTimeSeparator()) != String::npos && TryStrToTime(Trim(S), d);
+}
+
+// Stable merge sort of row numbers; safe with any compare, even one that contradicts itself.
+template <class Less>
+void MergeSort(std::vector<Integer>& V, Less less) {
+  const size_t n = V.size();
+  constexpr size_t kRun = 16;
+  for (size_t lo = 0; lo < n; lo += kRun) {
+    const size_t hi = std::min(n, lo + kRun);
+    for (size_t i = lo + 1; i < hi; ++i) {
+      const Integer x = V[i];
+      size_t j = i;
+      while (j > lo && less(x, V[j - 1])) {
+        V[j] = V[j - 1];
+        --j;
+      }
+      V[j] = x;
+    }
+  }
+  std::vector<Integer> tmp(n);
+  for (size_t width = kRun; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
+      if (mid >= hi || !less(V[mid], V[mid - 1])) {
+        std::copy(V.begin() + Integer(lo), V.begin() + Integer(hi), tmp.begin() + Integer(lo));
+        continue;
+      }
+      size_t a = lo, b = mid, o = lo;
+      while (a < mid && b < hi) tmp[o++] = less(V[b], V[a]) ? V[b++] : V[a++];
+      while (a < mid) tmp[o++] = V[a++];
+      while (b < hi) tmp[o++] = V[b++];
+    }
+    V.swap(tmp);
+  }
+}
+
+}  // namespace
+
+// The keys of one column over the sorted rows.
+struct TRavUvuzovOvaz::TSortKeys {
+  enum TClass : uint8_t { kNumber, kText };
+  TSortStyle Style = ssAlphabetic;
+  bool Numeric = false;  // Num holds the keys (numbers, dates, check states, image indexes)
+  bool Mixed = false;    // numbers before texts
+  std::vector<double> Num;
+  std::vector<String> Text;
+  std::vector<uint8_t> Class;
+  std::vector<uint8_t> Blank;
+  Integer Col = 0;
+};
+
+// ---- Keys of a column
+
+std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer ACol,
+                                                                          const std::vector<Integer>& Rows) {
+  auto k = std::make_unique<TSortKeys>();
+  k->Col = ACol;
+  const TSortSettings* ss = FSortSettings.get();
+  TSortStyle style = ss->AutoFormat() ? ssAutomatic : (ss->IgnoreCase() ? ssAlphaNoCase : ssAlphabetic);
+  String prefix, suffix;
+  if (OnGetFormat) OnGetFormat(this, ACol, style, prefix, suffix);
+  const size_t n = Rows.size();
+  std::vector<String> texts(n);
+  for (size_t i = 0; i < n; ++i) texts[i] = ss->SortOnVirtualCells() ? Cells(ACol, Rows[i]) : GridCells(ACol, Rows[i]);
+  k->Blank.resize(n);
+  for (size_t i = 0; i < n; ++i) k->Blank[i] = texts[i].empty();
+  const bool noCase = ss->IgnoreCase();
+  if (style == ssAutomatic) {
+    const TCellType t = n > 0 ? GetCellType(ACol, Rows[0]) : ctNone;
+    if (t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox) {
+      style = ssCheckBox;
+    } else {
+      size_t filled = 0, numbers = 0, dates = 0, times = 0;
+      bool withTime = false;
+      for (const String& s : texts) {
+        if (s.empty()) continue;
+        ++filled;
+        if (IsNumberText(s)) {
+          ++numbers;
+        } else if (IsDateText(s)) {
+          ++dates;
+          withTime = withTime || s.find(LocaleTimeSeparator()) != String::npos;
+        } else if (IsTimeText(s)) {
+          ++times;
+        }
+      }
+      if (filled > 0 && numbers == filled) style = ssNumeric;
+      else if (filled > 0 && dates == filled) style = withTime ? ssDateTime : ssDate;
+      else if (filled > 0 && times == filled) style = ssTime;
+      else {
+        style = noCase ? ssAlphaNoCase : ssAlphabetic;
+        k->Mixed = numbers > 0;
+      }
+    }
+  }
+  if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase) {
+    k->Mixed = true;
+    style = style == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase;
+  }
+  k->Style = style;
+  switch (style) {
+    case ssNumeric:
+    case ssFinancial:
+    case ssDate:
+    case ssDateTime:
+    case ssShortDateEU:
+    case ssShortDateUS:
+    case ssTime:
+    case ssCheckBox:
+    case ssImages:
+      k->Numeric = true;
+      k->Num.resize(n);
+      for (size_t i = 0; i < n; ++i) {
+        double v = 0;
+        if (style == ssNumeric || style == ssFinancial) {
+          v = NumericValue(texts[i], prefix, suffix);
+        } else if (style == ssCheckBox) {
+          bool state = false;
+          v = GetCheckBoxState(ACol, Rows[i], state) && state ? 1 : 0;
+        } else if (style == ssImages) {
+          TCellGraphic* g = FindCellProperties(ACol, Rows[i]) ? GetCellGraphic(ACol, Rows[i]) : nullptr;
+          v = g && g->CellType() == ctImageList ? g->CellIndex() : -1;
+        } else {
+          v = DateValue(texts[i], style);
+        }
+        k->Num[i] = v;
+      }
+      return k;
+    case ssRaw:
+      return k;
+    case ssHTML:
+      for (size_t i = 0; i < n; ++i) texts[i] = StrippedCells(ACol, Rows[i]);
+      break;
+    case ssAlphaNoCase:
+      for (String& s : texts) s = UpperCase(s);
+      break;
+    default:
+      break;
+  }
+  if (k->Mixed) {
+    k->Class.resize(n);
+    k->Num.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      Extended v = 0;
+      const bool isNumber = IsNumberText(texts[i]) && LocaleTextToFloat(texts[i], v);
+      k->Class[i] = isNumber ? TSortKeys::kNumber : TSortKeys::kText;
+      k->Num[i] = double(v);
+    }
+  }
+  k->Text = std::move(texts);
+  return k;
+}
+
+// ---- Ordering
+
+Integer TRavUvuzovOvaz::CompareSortKeys(const TSortKeys& K, size_t X, size_t Y, Integer Row1, Integer Row2) {
+  if (K.Mixed && K.Class[X] != K.Class[Y]) return K.Class[X] < K.Class[Y] ? -1 : 1;
+  if (K.Numeric || (K.Mixed && K.Class[X] == TSortKeys::kNumber)) return K.Num[X] < K.Num[Y] ? -1 : (K.Num[X] > K.Num[Y] ? 1 : 0);
+  Integer r = 0;
+  switch (K.Style) {
+    case ssAnsiAlphaCase: r = AnsiCompareStr(K.Text[X], K.Text[Y]); break;
+    case ssAnsiAlphaNoCase: r = AnsiCompareText(K.Text[X], K.Text[Y]); break;
+    case ssCustom:
+      if (OnCustomCompare) OnCustomCompare(this, K.Text[X], K.Text[Y], r);
+      break;
+    case ssRaw:
+      if (OnRawCompare) OnRawCompare(this, K.Col, Row1, Row2, r);
+      break;
+    default: r = K.Text[X].compare(K.Text[Y]); break;
+  }
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const std::vector<Integer>& Columns,
+                                                 const std::vector<bool>& Ascending) {
+  std::vector<Integer> order;
+  if (To < From || Columns.empty()) return order;
+  const size_t n = size_t(To - From + 1);
+  std::vector<Integer> rows(n);
+  for (size_t i = 0; i < n; ++i) rows[i] = From + Integer(i);
+  std::vector<std::unique_ptr<TSortKeys>> keys(Columns.size());
+  auto keysOf = [&](size_t p) -> const TSortKeys* {
+    if (IsIgnoredColumn(Columns[p])) return nullptr;
+    if (!keys[p]) keys[p] = BuildSortKeys(Columns[p], rows);
+    return keys[p].get();
+  };
+  const bool ignoreBlanks = FSortSettings->IgnoreBlanks();
+  const bool blanksFirst = FSortSettings->BlankPos() == blFirst;
+  // Compare of two rows (positions in rows) on the key at p: below 0 when a goes first.
+  auto compareAt = [&](size_t p, Integer a, Integer b) -> int {
+    const TSortKeys* k = keysOf(p);
+    if (!k) return 0;
+    if (ignoreBlanks && k->Blank[size_t(a)] != k->Blank[size_t(b)]) return k->Blank[size_t(a)] == blanksFirst ? -1 : 1;
+    const Integer r = CompareSortKeys(*k, size_t(a), size_t(b), rows[size_t(a)], rows[size_t(b)]);
+    return Ascending[p] ? r : -r;
+  };
+  std::vector<Integer> idx(n);
+  for (size_t i = 0; i < n; ++i) idx[i] = Integer(i);
+  MergeSort(idx, [&](Integer a, Integer b) { return compareAt(0, a, b) < 0; });
+  // Runs equal on the first key are ordered on the following ones.
+  if (Columns.size() > 1) {
+    size_t i = 0;
+    while (i < n) {
+      size_t j = i + 1;
+      while (j < n && compareAt(0, idx[j - 1], idx[j]) == 0) ++j;
+      if (j - i > 1) {
+        std::vector<Integer> run(idx.begin() + Integer(i), idx.begin() + Integer(j));
+        MergeSort(run, [&](Integer a, Integer b) {
+          for (size_t p = 1; p < Columns.size(); ++p)
+            if (int r = compareAt(p, a, b)) return r < 0;
+          return false;
+        });
+        std::copy(run.begin(), run.end(), idx.begin() + Integer(i));
+      }
+      i = j;
+    }
+  }
+  order.resize(n);
+  for (size_t i = 0; i < n; ++i) order[i] = From + idx[i];
+  return order;
+}
+
+Integer TRavUvuzovOvaz::CompareCellsInColumn(Integer ACol, Integer ARow1, bool Descending, Integer ARow2) {
+  if (IsIgnoredColumn(ACol) || ARow1 == ARow2) return 0;
+  std::unique_ptr<TSortKeys> k = BuildSortKeys(ACol, {ARow1, ARow2});
+  if (FSortSettings->IgnoreBlanks() && k->Blank[0] != k->Blank[1]) {
+    // The blank goes to its place whatever the direction.
+    const bool first = FSortSettings->BlankPos() == blFirst;
+    const Integer before = k->Blank[0] == first ? -1 : 1;
+    return Descending ? -before : before;
+  }
+  return CompareSortKeys(*k, 0, 1, ARow1, ARow2);
+}
+
+// ---- Moving the rows
+
+void TRavUvuzovOvaz::ApplyRowOrder(Integer From, const std::vector<Integer>& Order) {
+  const Integer n = Integer(Order.size());
+  if (n < 2) return;
+  const Integer To = From + n - 1;
+  bool identity = true;
+  for (Integer k = 0; k < n && identity; ++k) identity = Order[size_t(k)] == From + k;
+  if (identity) return;
+  if (EditorMode()) HideInplaceEdit();
+  const bool single = FSortSettings->SingleColumn();
+  const Integer sortCol = FSortSettings->Column();
+  const bool keepFirstCol = FSortSettings->NormalCellsOnly() && TBaseGrid::FixedCols() > 0;
+  // Blocks that rows moving apart would tear are split; a block within one row moves with it
+  // unless only some of its cells move.
+  for (const TBlock& b : BlocksCrossingRows(From, To)) {
+    const bool cut = b.SpanY > 0 || (single && b.SpanX > 0 && b.Col <= sortCol && sortCol <= b.Col + b.SpanX) ||
+                     (keepFirstCol && b.Col == 0 && b.SpanX > 0);
+    if (cut) SplitCells(b.Col, b.Row);
+  }
+  std::vector<TGridRowData>& rows = StorageRows();
+  if (rows.size() < size_t(To + 1)) rows.resize(size_t(To + 1));
+  // The new position of each row of the range.
+  std::vector<Integer> newPos(static_cast<size_t>(n));
+  for (Integer k = 0; k < n; ++k) newPos[size_t(Order[size_t(k)] - From)] = From + k;
+  auto cellOf = [](TGridRowData& r, Integer c, String*& text, TObject**& obj) {
+    if (r.Cells.size() <= size_t(c)) r.Cells.resize(size_t(c) + 1);
+    if (r.Objects.size() <= size_t(c)) r.Objects.resize(size_t(c) + 1, nullptr);
+    text = &r.Cells[size_t(c)];
+    obj = &r.Objects[size_t(c)];
+  };
+  if (single) {
+    // Only the sort column's cells change places.
+    if (sortCol >= 0) {
+      std::vector<std::pair<String, TObject*>> moved(static_cast<size_t>(n));
+      for (Integer k = 0; k < n; ++k) {
+        String* t;
+        TObject** o;
+        cellOf(rows[size_t(Order[size_t(k)])], sortCol, t, o);
+        moved[size_t(k)] = {std::move(*t), *o};
+      }
+      for (Integer k = 0; k < n; ++k) {
+        String* t;
+        TObject** o;
+        cellOf(rows[size_t(From + k)], sortCol, t, o);
+        *t = std::move(moved[size_t(k)].first);
+        *o = moved[size_t(k)].second;
+      }
+    }
+  } else {
+    std::vector<std::pair<String, TObject*>> firstCol;
+    if (keepFirstCol) {
+      for (Integer r = From; r <= To; ++r) {
+        String* t;
+        TObject** o;
+        cellOf(rows[size_t(r)], 0, t, o);
+        firstCol.emplace_back(std::move(*t), *o);
+      }
+    }
+    std::vector<TGridRowData> moved(static_cast<size_t>(n));
+    for (Integer k = 0; k < n; ++k) moved[size_t(k)] = std::move(rows[size_t(Order[size_t(k)])]);
+    for (Integer k = 0; k < n; ++k) rows[size_t(From + k)] = std::move(moved[size_t(k)]);
+    for (Integer k = 0; k < Integer(firstCol.size()); ++k) {
+      String* t;
+      TObject** o;
+      cellOf(rows[size_t(From + k)], 0, t, o);
+      *t = std::move(firstCol[size_t(k)].first);
+      *o = firstCol[size_t(k)].second;
+    }
+    // Heights go with their rows.
+    bool custom = false;
+    for (Integer r = From; r <= To && !custom; ++r) custom = RowHeights(r) != DefaultRowHeight();
+    if (custom) {
+      std::vector<Integer> h(static_cast<size_t>(n));
+      for (Integer k = 0; k < n; ++k) h[size_t(k)] = RowHeights(Order[size_t(k)]);
+      for (Integer k = 0; k < n; ++k) SetRowHeights(From + k, h[size_t(k)]);
+    }
+  }
+  FSwapCount += n;
+  // The cross-reference: the number each row had before sorting moves with it.
+  if (FSortRowXRef->Count() == RowCount()) {
+    std::vector<Integer> x(static_cast<size_t>(n));
+    for (Integer k = 0; k < n; ++k) x[size_t(k)] = FSortRowXRef->Items(Order[size_t(k)]);
+    for (Integer k = 0; k < n; ++k) FSortRowXRef->SetInteger(From + k, x[size_t(k)]);
+  }
+  if (FSortRow >= From && FSortRow <= To) FSortRow = newPos[size_t(FSortRow - From)];
+  if (single) {
+    UndoRemap([&](Integer& Col, Integer& Row) {
+      const Integer d = ShownRowOfReal(Row);
+      if (Col == sortCol && d >= From && d <= To) Row = DisplayToRealRow(newPos[size_t(d - From)]);
+      return true;
+    });
+    Invalidate();
+    return;
+  }
+  // Lists kept per real row: the flags, and the selection when it follows the rows.
+  std::vector<Integer> reals(static_cast<size_t>(n));
+  for (Integer k = 0; k < n; ++k) reals[size_t(k)] = DisplayToRealRow(From + k);
+  const bool selectFollows = FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort();
+  std::vector<TIntList*> lists{FModifiedRows.get(), FEnabledRows.get()};
+  if (selectFollows) lists.push_back(FRowSelect.get());
+  for (TIntList* l : lists) {
+    if (l->Count() <= reals.front()) continue;  // no row of the range has an entry
+    l->Grow(reals.back() + 1);
+    std::vector<Integer> v(static_cast<size_t>(n));
+    for (Integer k = 0; k < n; ++k) v[size_t(k)] = l->Items(reals[size_t(Order[size_t(k)] - From)]);
+    for (Integer k = 0; k < n; ++k) l->SetInteger(reals[size_t(k)], v[size_t(k)]);
+  }
+  // Real row of a row of the range before the move -> its real row after.
+  auto realMap = [&](Integer Real) {
+    const Integer d = ShownRowOfReal(Real);
+    return d >= From && d <= To ? reals[size_t(newPos[size_t(d - From)] - From)] : Real;
+  };
+  if (selectFollows) {
+    std::vector<Integer> sel(FSelectedRows->Values());
+    FSelectedRows->Clear();
+    for (Integer x : sel) FSelectedRows->Insert(FSelectedRows->Count(), realMap(x));
+    SelectedCellsRemap([&](Integer&, Integer& Row) {
+      if (Row >= From && Row <= To) Row = newPos[size_t(Row - From)];
+      return true;
+    });
+  }
+  UndoRemap([&](Integer&, Integer& Row) {
+    Row = realMap(Row);
+    return true;
+  });
+  Invalidate();
+}
+
+void TRavUvuzovOvaz::SyncSortPaintState() {
+  std::vector<Integer>& idx = SortIndexes();
+  idx.clear();
+  for (Integer i = 0; i < FSortIndexList->Count(); ++i) {
+    const Integer c = FSortIndexList->SortColumns(i) + 1;
+    idx.push_back(FSortIndexList->SortDirections(i) ? c : -c);
+  }
+  SetPaintSortShow(FSortSettings->Show());
+  SetPaintSortColumn(FSortSettings->Column());
+  SetPaintSortDescending(FSortSettings->Direction() == sdDescending);
+}
+
+void TRavUvuzovOvaz::RunSort(const std::vector<Integer>& Columns, const std::vector<bool>& Ascending,
+                             bool Indexed) {
+  if (FSortRowXRef->Count() != RowCount()) InitSortXRef();
+  const Integer from = FixedRows(), to = LastNormalRow();
+  // Everything that can raise (the texts, the format and compare events) runs before a row moves.
+  const std::vector<Integer> order = SortedOrder(from, to, Columns, Ascending);
+  auto updates = HoldUpdates(this);
+  const Integer oldRow = Row(), oldTop = TopRow();
+  auto sortRow = TRestoreValue(FSortRow, oldRow);
+  ApplyRowOrder(from, order);
+  const bool moveRow = FNavigation->MoveRowOnSort();
+  if (moveRow && FSortRow >= 0 && FSortRow < RowCount() && FSortRow != oldRow) FocusCell(Col(), FSortRow);
+  if (!moveRow && !Indexed && OnRowUpdate) OnRowUpdate(this, oldRow, Row());
+  if (FNavigation->KeepScrollOnSort()) SetTopRow(std::min(oldTop, std::max(RowCount() - 1, 0)));
+}
+
+// ---- Entry points
+
+void TRavUvuzovOvaz::QSort() {
+  const Integer c = FSortSettings->Column();
+  if (c < 0 || c >= TotalColCount()) return;
+  FSortIndexList->Clear();
+  const bool asc = FSortSettings->Direction() == sdAscending;
+  FSortDir = asc ? 1 : -1;
+  std::vector<Integer> cols{c};
+  // Ties go to the following columns, hidden ones included.
+  if (FSortSettings->Full())
+    for (Integer k = c + 1; k < TotalColCount(); ++k) cols.push_back(k);
+  RunSort(cols, std::vector<bool>(cols.size(), asc), false);
+  SyncSortPaintState();
+}
+
+void TRavUvuzovOvaz::QSortIndexed() {
+  if (FSortIndexList->Count() == 0) throw EVurAzurError(u"No indexes specified for indexed sort");
+  std::vector<Integer> cols;
+  std::vector<bool> asc;
+  const Integer last = FSortSettings->Full() ? FSortIndexList->Count() : 1;
+  for (Integer i = 0; i < last; ++i) {
+    const Integer c = FSortIndexList->SortColumns(i);
+    if (c >= TotalColCount()) continue;  // a column that is gone takes no part
+    cols.push_back(c);
+    asc.push_back(FSortIndexList->SortDirections(i));
+  }
+  if (!cols.empty()) RunSort(cols, asc, true);
+  SyncSortPaintState();
+}
+
+bool TRavUvuzovOvaz::QUnSort() {
+  const Integer n = RowCount();
+  // The reference must still describe these rows: one entry per row, each number once.
+  bool valid = FSortRowXRef->Count() == n;
+  std::vector<Integer> order(size_t(std::max(n, 0)), -1);
+  for (Integer k = 0; k < n && valid; ++k) {
+    const Integer v = FSortRowXRef->Items(k);
+    valid = v >= 0 && v < n && order[size_t(v)] < 0;
+    if (valid) order[size_t(v)] = k;
+  }
+  if (!valid) {
+    InitSortXRef();
+    return false;
+  }
+  auto updates = HoldUpdates(this);
+  ApplyRowOrder(0, order);
+  return true;
+}
+
+void TRavUvuzovOvaz::Sort(Integer Column, TSortDirection Direction) {
+  FSortSettings->SetColumn(Column);
+  FSortSettings->SetDirection(Direction);
+  QSort();
+}
+
+void TRavUvuzovOvaz::SortByColumn(Integer Col) {
+  if (RowCount() <= 1) return;
+  FSortSettings->SetColumn(Col);
+  QSort();
+}
+
+void TRavUvuzovOvaz::ClickSort(Integer ACol, bool IndexKey) {
+  bool doSort = !IsIgnoredColumn(ACol);
+  if (OnCanSort) OnCanSort(this, ACol, doSort);
+  if (!doSort) {
+    RepaintCell(ACol, FSortSettings->Row());
+    return;
+  }
+  if (FEditMode) HideInplaceEdit();
+  if (FSortRowXRef->Count() != RowCount()) InitSortXRef();
+  if (FSortSettings->IndexShow()) {
+    const TSortIndexList* l = FSortIndexList.get();
+    const bool ascending = FSortSettings->InitSortDirection() == sdAscending;
+    if (IndexKey) {
+      if (l->FindIndex(ACol) >= 0) FSortIndexList->ToggleIndex(ACol);
+      else FSortIndexList->AddIndex(ACol, ascending);
+    } else if (l->Count() == 1 && l->SortColumns(0) == ACol) {
+      FSortIndexList->ToggleIndex(ACol);
+    } else {
+      FSortIndexList->Clear();
+      FSortIndexList->AddIndex(ACol, ascending);
+    }
+    FSortSettings->SetColumn(l->Count() > 0 ? l->SortColumns(0) : -1);
+    if (l->Count() > 0) FSortSettings->SetDirection(l->SortDirections(0) ? sdAscending : sdDescending);
+    QSortIndexed();
+  } else {
+    bool unSort = false;
+    if (FSortSettings->Column() == ACol) {
+      const TSortDirection before = FSortSettings->Direction();
+      FSortSettings->SetDirection(before == sdAscending ? sdDescending : sdAscending);
+      unSort = FSortSettings->UndoSort() && before != FSortSettings->InitSortDirection();
+    } else {
+      FSortSettings->SetDirection(FSortSettings->InitSortDirection());
+    }
+    FSortSettings->SetColumn(ACol);
+    if (unSort) {
+      QUnSort();
+      FSortSettings->SetColumn(-1);
+      FSortIndexList->Clear();
+      SyncSortPaintState();
+    } else {
+      QSort();
+    }
+  }
+  if (OnClickSort) OnClickSort(this, FSortSettings->Column());
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "drawing/FilterExpression.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct TMatchCase {
+  const char16_t* Expr;
+  const char16_t* Value;
+  bool CaseSensitive;
+  bool Expected;
+};
+
+void RunTable(const std::vector<TMatchCase>& Cases) {
+  for (const TMatchCase& c : Cases)
+    EXPECT_EQ(MatchFilterExpression(c.Expr, c.Value, c.CaseSensitive), c.Expected)
+        << UTF8Encode(c.Expr) << " on " << UTF8Encode(c.Value);
+}
+
+}  // namespace
+
+TEST(FilterExpression, ComparisonsAndJoins) {
+  RunTable({
+      {u">=10&<20", u"15", true, true},
+      {u">=10&<20", u"10", true, true},
+      {u">=10&<20", u"20", true, false},
+      {u">=10&<20", u"9.5", true, false},
+      {u">10|<5", u"3", true, true},
+      {u">10|<5", u"12", true, true},
+      {u">10|<5", u"7", true, false},
+      {u">10;<5", u"3", true, true},
+      {u">10^<5", u"12", true, true},
+      {u"<=-2", u"-2", true, true},
+      {u"<=-2", u"-1", true, false},
+      {u"> 100", u"101", true, true},  // blanks after the sign are dropped
+      {u">b", u"c", true, true},       // texts compare by code
+      {u">b", u"a", true, false},
+      {u">5", u"abc", true, true},     // one side not a number: by code ("a" after "5")
+      // Persian digits are digits.
+      {u">۱۰", u"12", true, true},
+      {u">10", u"۱۲", true, true},
+  });
+}
+
+TEST(FilterExpression, WildcardsNegationQuotesCase) {
+  RunTable({
+      {u"(A*|B*)&*X", u"AX", true, true},
+      {u"(A*|B*)&*X", u"BX", true, true},
+      {u"(A*|B*)&*X", u"AB", true, false},
+      {u"!A*", u"B", true, true},
+      {u"!A*", u"ABC", true, false},
+      {u"\"a b\"", u"a b", true, true},
+      {u"\"a b\"", u"ab", true, false},
+      {u"=abc", u"abc", true, true},
+      {u"abc", u"abc", true, true},
+      {u"abc*", u"ABCD", false, true},
+      {u"abc*", u"ABCD", true, false},
+      {u"a?c", u"abc", true, true},
+      {u"a?c", u"ac", true, false},
+      {u"***", u"", true, true},
+      {u"*b*", u"abc", true, true},
+      {u"*b*", u"acd", true, false},
+      {u"", u"", true, true},
+      {u"", u"x", true, false},
+      {u"*علی*", u"محمد علی رضایی", true, true},
+      {u"!*علی*", u"محمد علی رضایی", true, false},
+  });
+}
+
+TEST(FilterExpression, LocaleDecimalAndDates) {
+  auto keep = TRestoreValue(FormatSettings);
+  FormatSettings.DecimalSeparator = u',';
+  FormatSettings.ThousandSeparator = u'.';
+  EXPECT_TRUE(MatchFilterExpression(u">1,5", u"1,7", true));
+  EXPECT_FALSE(MatchFilterExpression(u">1,5", u"1,2", true));
+  FormatSettings = keep.Saved();
+  FormatSettings.ShortDateFormat = u"d/m/yyyy";
+  FormatSettings.DateSeparator = u'/';
+  // As dates 2/1/2012 (2 January) is before 10/1/2012; as texts "2" would follow "1".
+  EXPECT_TRUE(MatchFilterExpression(u"<10/1/2012", u"2/1/2012", true));
+  EXPECT_FALSE(MatchFilterExpression(u">10/1/2012", u"2/1/2012", true));
+}
+
+TEST(FilterExpression, HelpersFindOutsideQuotes) {
+  Integer p = 0;
+  EXPECT_EQ(FindCharOutsideQuotes(u"&|", u"\"a&b\"|c", p), u'|');
+  EXPECT_EQ(p, 5);
+  EXPECT_EQ(FindCharOutsideQuotes(u"&", u"\"a&b\"", p), 0);
+  EXPECT_EQ(p, -1);
+  EXPECT_EQ(FindClosingParen(u"(a(b)c)d"), 7);
+  EXPECT_EQ(FindClosingParen(u"(a(b"), 0);
+  EXPECT_EQ(FindClosingParen(u""), 0);
+  String r;
+  RemoveSpacesOutsideQuotes(u" a b \" c d \" e", r);
+  EXPECT_EQ(r, String(u"ab\" c d \"e"));
+}
+
+// Expressions a user may type by mistake or a hostile file may carry: each ends, in time, with
+// a plain answer.
+TEST(FilterExpression, HostileExpressionsEnd) {
+  RunTable({
+      {u"(", u"x", true, false},
+      {u"(abc", u"abc", true, true},          // an open group runs to the end
+      {u"(a*|b*", u"bz", true, true},
+      {u"((((x", u"x", true, true},
+      {u")", u")", true, true},                // a lone ")" is an ordinary character
+      {u"a)|b", u"b", true, true},
+      {u"()", u"", true, true},
+      {u"(&)", u"", true, true},
+      {u"\"", u"", true, true},                // an unpaired quote only delimits
+      {u"\"abc", u"abc", true, true},
+      {u">", u"x", true, true},                // no operand: every text is above the empty one
+      {u"<", u"x", true, false},
+      {u">=", u"", true, true},
+      {u"&&&", u"", true, true},
+      {u"|||", u"x", true, false},
+      {u"!", u"", true, false},
+      {u"[a-", u"[a-", true, true},           // what would be a broken regular expression is text
+      {u"(?<x", u"(?<x", true, true},         // an open group holding "?<x": "(" sorts before "x"
+      {u"*[", u"ab[", true, true},
+  });
+  // Ten thousand nested groups, closed and unclosed, and a long flat chain of conditions.
+  const String open(10000, u'(');
+  const String close(10000, u')');
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_TRUE(MatchFilterExpression(open + u"a*" + close, u"abc", true));
+  EXPECT_FALSE(MatchFilterExpression(open + u"b*" + close, u"abc", true));
+  EXPECT_TRUE(MatchFilterExpression(open + u"a*", u"abc", true));
+  EXPECT_FALSE(MatchFilterExpression(open, u"abc", true));
+  EXPECT_FALSE(MatchFilterExpression(close + open, u"abc", true));
+  String chain;
+  for (int i = 0; i < 20000; ++i) chain += u"x" + IntToStr(i) + u"|";
+  chain += u"abc";
+  EXPECT_TRUE(MatchFilterExpression(chain, u"abc", true));
+  // A pattern of many stars against a long text that fails at its end.
+  EXPECT_FALSE(MatchFilterExpression(String(2000, u'*') + u"a*a*a*a*b", String(5000, u'a'), true));
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  RecordProperty("HostileMs", Integer(ms));
+}

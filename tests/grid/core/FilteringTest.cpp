@@ -1,0 +1,186 @@
+// Filtering: the row test with its operations, stacked levels, switching the filter off (which
+// counts its level off), narrowing per typed character, node rows kept, and the progress event.
+#include "tests/grid/core/GridTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+using V = std::vector<String>;
+
+// Rows 1..: column 1 a name, column 2 an amount.
+TRavUvuzovOvaz* People() {
+  const V names = {u"علی", u"Ali", u"مریم", u"Maryam", u"رضا علی", u"Reza"};
+  const V amounts = {u"10", u"25", u"5", u"40", u"15", u"30"};
+  TRavUvuzovOvaz* g = NewGrid(4, Integer(names.size()) + 1);
+  for (size_t i = 0; i < names.size(); ++i) {
+    g->SetCells(1, Integer(i) + 1, names[i]);
+    g->SetCells(2, Integer(i) + 1, amounts[i]);
+  }
+  return g;
+}
+
+V Shown(TRavUvuzovOvaz* g, Integer c = 1) {
+  V v = Column(g, c);
+  v.erase(v.begin());
+  return v;
+}
+
+TFilterData* Cond(TRavUvuzovOvaz* g, Integer Col, const String& C) {
+  TFilterData* f = g->Filter()->Add();
+  f->SetColumn(Col);
+  f->SetCondition(C);
+  return f;
+}
+
+}  // namespace
+
+TEST(GridFiltering, OperationsJoinTheItems) {
+  Owned<TRavUvuzovOvaz> g{People()};
+  Cond(g.get(), 2, u">=10&<30");
+  g->SetFilterActive(true);
+  EXPECT_EQ(Shown(g.get(), 2), (V{u"10", u"25", u"15"}));
+  EXPECT_EQ(g->FilterLevel(), 1);
+  g->SetFilterActive(false);
+  EXPECT_EQ(g->RowCount(), 7);
+  EXPECT_EQ(g->FilterLevel(), 0);
+  // foNONE then foOR on different columns: rows matching either.
+  Cond(g.get(), 1, u"*علی*")->SetOperation(foOR);
+  g->Filter()->Items(0)->SetCondition(u">35");
+  g->SetFilterActive(true);
+  EXPECT_EQ(Shown(g.get()), (V{u"علی", u"Maryam", u"رضا علی"}));
+  g->SetFilterActive(false);
+  // An empty foSHORT condition passes; a failing foSHORT ends the test even before an foOR
+  // that would match.
+  g->Filter()->Clear();
+  Cond(g.get(), 1, u"")->SetOperation(foSHORT);
+  g->ApplyFilter();
+  EXPECT_EQ(g->RowCount(), 7);
+  g->RemoveLastFilter();
+  g->Filter()->Clear();
+  Cond(g.get(), 2, u">100")->SetOperation(foSHORT);
+  Cond(g.get(), 1, u"*")->SetOperation(foOR);
+  g->ApplyFilter();
+  EXPECT_EQ(g->RowCount(), 1);
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+  g->RemoveAllFilters();
+  EXPECT_EQ(g->RowCount(), 7);
+  // foXOR; case; prefix and suffix.
+  g->Filter()->Clear();
+  Cond(g.get(), 1, u"a*")->SetCaseSensitive(false);
+  g->Filter()->Items(0)->SetOperation(foNONE);
+  g->ApplyFilter();
+  EXPECT_EQ(Shown(g.get()), (V{u"Ali"}));
+  g->RemoveAllFilters();
+  g->Filter()->Clear();
+  g->SetCells(2, 3, u"5 ریال");
+  TFilterData* f = Cond(g.get(), 2, u"<6");
+  f->SetSuffix(u" ریال");
+  g->ApplyFilter();
+  EXPECT_EQ(Shown(g.get()), (V{u"مریم"}));
+  g->RemoveAllFilters();
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+TEST(GridFiltering, LevelsStackAndTheSwitchCountsItsLevelOff) {
+  Owned<TRavUvuzovOvaz> g{People()};
+  Cond(g.get(), 2, u">=10");
+  g->SetFilterActive(true);
+  EXPECT_EQ(g->RowCount(), 6);
+  g->Filter()->Items(0)->SetCondition(u"<30");
+  g->ApplyFilter();  // narrows what the first level left
+  EXPECT_EQ(Shown(g.get(), 2), (V{u"10", u"25", u"15"}));
+  EXPECT_EQ(g->FilterLevel(), 2);
+  // Off: one level goes, and the count follows, so the next removal acts on the real level.
+  g->SetFilterActive(false);
+  EXPECT_EQ(g->FilterLevel(), 1);
+  EXPECT_EQ(g->RowCount(), 6);
+  EXPECT_FALSE(g->RemoveLastFilter());
+  EXPECT_EQ(g->RowCount(), 7);
+  EXPECT_FALSE(g->RemoveLastFilter());
+  EXPECT_EQ(g->FilterLevel(), 0);
+  // The collection survives switching off and on.
+  EXPECT_EQ(g->Filter()->Count(), 1);
+  g->SetFilterActive(true);
+  g->SetFilterActive(true);  // already on: not applied again
+  EXPECT_EQ(g->FilterLevel(), 1);
+  g->RemoveAllFilters();
+  EXPECT_EQ(g->FilterLevel(), 0);
+  EXPECT_EQ(g->Filter()->Count(), 1);
+  g->RemoveAllFilters();  // no level: the collection is cleared
+  EXPECT_EQ(g->Filter()->Count(), 0);
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+TEST(GridFiltering, NarrowDownKeepsOneLevelPerCharacter) {
+  Owned<TRavUvuzovOvaz> g{People()};
+  g->SetCells(1, 2, u"Alina");
+  g->NarrowDown(u"a", 1);
+  EXPECT_EQ(Shown(g.get()), (V{u"Alina", u"Maryam", u"Reza"}));
+  g->NarrowDown(u"al", 1);
+  EXPECT_EQ(Shown(g.get()), (V{u"Alina"}));
+  g->NarrowDown(u"ali", 1);
+  EXPECT_EQ(g->FilterLevel(), 3);
+  g->NarrowDown(u"al", 1);  // deleting a character pops one level
+  EXPECT_EQ(g->FilterLevel(), 2);
+  EXPECT_EQ(Shown(g.get()), (V{u"Alina"}));
+  g->NarrowDown(u"رضا علی", 1);  // an unrelated text: one fresh level, the blank kept
+  EXPECT_EQ(g->FilterLevel(), 1);
+  EXPECT_EQ(Shown(g.get()), (V{u"رضا علی"}));
+  g->NarrowDown(u"رضا عل", 1);  // a deletion with a single level applies the shorter text
+  EXPECT_EQ(g->FilterLevel(), 1);
+  EXPECT_EQ(Shown(g.get()), (V{u"رضا علی"}));
+  g->NarrowDown(u"25", -1);  // whole rows
+  EXPECT_EQ(Shown(g.get()), (V{u"Alina"}));
+  g->NarrowDown(u"", -1);
+  EXPECT_EQ(g->FilterLevel(), 0);
+  EXPECT_EQ(g->RowCount(), 7);
+  g->NarrowDown(u"(&|", 1);  // operator characters are text
+  EXPECT_EQ(g->RowCount(), 1);
+  g->NarrowDown(u"", 1);
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+TEST(GridFiltering, NodeRowsStayAndProgressIsReported) {
+  Owned<TRavUvuzovOvaz> g{People()};
+  g->AddNode(1, 3);
+  Cond(g.get(), 2, u">20");
+  std::vector<Integer> progress;
+  g->OnFilterProgress = [&](TObject*, int16_t p) { progress.push_back(p); };
+  g->ApplyFilter();
+  EXPECT_TRUE(g->IsNode(1));
+  EXPECT_EQ(g->Cells(1, 1), u"علی");
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  g->RemoveAllFilters();
+  // A condition on a column beyond the grid fails its rows instead of raising.
+  g->Filter()->Clear();
+  Cond(g.get(), 99, u"x");
+  g->SetFilterNormalCellsOnly(false);
+  g->ApplyFilter();
+  EXPECT_EQ(g->RowCount(), 1);
+  g->RemoveAllFilters();
+  // OnCustomFilter has the last word.
+  g->Filter()->Clear();
+  g->OnCustomFilter = [](TObject*, Integer r, bool& accept) { accept = r % 2 == 0; };
+  g->ApplyFilter();
+  EXPECT_EQ(g->RowCount(), 4);
+  g->RemoveAllFilters();
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+TEST(GridFiltering, SortingAFilteredGridKeepsHiddenRowsInPlace) {
+  Owned<TRavUvuzovOvaz> g{People()};
+  Cond(g.get(), 2, u"<30");
+  g->SetFilterActive(true);
+  g->Sort(2, sdDescending);
+  EXPECT_EQ(Shown(g.get(), 2), (V{u"25", u"15", u"10", u"5"}));
+  g->SetFilterActive(false);
+  EXPECT_EQ(g->RowCount(), 7);
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+  // Every row is back once.
+  V all = Shown(g.get(), 2);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (V{u"10", u"15", u"25", u"30", u"40", u"5"}));
+}

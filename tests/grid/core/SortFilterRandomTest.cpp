@@ -1,0 +1,156 @@
+// Random sequences of sorts, index sorts, filters, narrowing, unsorting, row inserts and removals.
+// After every step the grid checks itself, every row is still there once (shown or hidden), a
+// sorted column is in order, and undoing a sort gives back the order the rows had before it.
+#include <map>
+#include <random>
+
+#include "platform/rtl/Strings.h"
+#include "tests/grid/core/GridTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+const std::vector<String> kWords = {u"سیب", u"پسته", u"بادام", u"گردو", u"anar", u"Zard", u"", u"12", u"7",
+                                    u"چای", u"ژاله", u"کشمش", u"3.5", u"یاس", u"alu"};
+
+// Tags of the shown normal rows, top to bottom.
+std::vector<String> ShownTags(TRavUvuzovOvaz* g) {
+  std::vector<String> v;
+  for (Integer r = g->FixedRows(); r < g->RowCount(); ++r) v.push_back(g->GridCells(1, r));
+  return v;
+}
+
+// Every tag once among all rows, shown and hidden.
+String CheckTags(TRavUvuzovOvaz* g, Integer Expected) {
+  std::map<String, Integer> seen;
+  for (Integer r = g->FixedRows(); r < g->TotalRowCount(); ++r) ++seen[g->AllGridCells(1, r)];
+  if (Integer(seen.size()) != Expected) return u"rows lost or doubled: " + IntToStr(Integer(seen.size()));
+  for (auto& [tag, n] : seen)
+    if (n != 1) return u"tag " + tag + u" seen " + IntToStr(n) + u" times";
+  return String();
+}
+
+}  // namespace
+
+TEST(RandomizedSortFilter, RowsSurviveAndUnsortGivesBackTheOrder) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](Integer n) { return Integer(rng() % unsigned(std::max(n, 1))); };
+    Owned<TRavUvuzovOvaz> g{NewGrid(4, 40)};
+    Integer next = 1;
+    auto fill = [&](Integer r) {
+      g->SetCells(1, r, u"t" + IntToStr(next++));
+      g->SetCells(2, r, kWords[size_t(pick(Integer(kWords.size())))]);
+      g->SetCells(3, r, IntToStr(pick(5)));
+    };
+    for (Integer r = 1; r < g->RowCount(); ++r) fill(r);
+    Integer rows = g->RowCount() - 1;
+    // The order recorded when the cross-reference last started, and whether only sorts ran since
+    // (then undoing must succeed).
+    std::vector<String> base = ShownTags(g.get());
+    bool pure = false;
+    auto startBase = [&] {
+      if (g->SortRowXRef()->Count() != g->RowCount()) {
+        base = ShownTags(g.get());
+        pure = true;
+      }
+    };
+    for (int step = 0; step < 120; ++step) {
+      String what;
+      const int op = pick(10);
+      if (op <= 2) {
+        what = u"sort";
+        startBase();
+        const Integer col = 2 + pick(2);
+        const bool asc = pick(2) == 0;
+        if (pick(3) == 0) {
+          g->OnGetFormat = [](TObject*, Integer, TSortStyle& s, String&, String&) { s = ssAnsiAlphaNoCase; };
+        }
+        g->Sort(col, asc ? sdAscending : sdDescending);
+        g->OnGetFormat = nullptr;
+      } else if (op == 3) {
+        what = u"index sort";
+        startBase();
+        g->SortIndexList()->Clear();
+        g->SortIndexList()->AddIndex(3, pick(2) == 0);
+        g->SortIndexList()->AddIndex(2, pick(2) == 0);
+        g->QSortIndexed();
+      } else if (op == 4) {
+        what = u"unsort";
+        const std::vector<String> before = ShownTags(g.get());
+        const bool done = g->QUnSort();
+        if (pure) {
+          ASSERT_TRUE(done) << "seed " << seed << " step " << step;
+        }
+        if (done) {
+          ASSERT_EQ(ShownTags(g.get()), base) << "seed " << seed << " step " << step;
+        } else {
+          // Refused: the rows stay, and the reference starts again from them.
+          ASSERT_EQ(ShownTags(g.get()), before) << "seed " << seed << " step " << step;
+          base = before;
+          pure = true;
+        }
+      } else if (op == 5) {
+        what = u"filter";
+        g->Filter()->Clear();
+        TFilterData* f = g->Filter()->Add();
+        f->SetColumn(3);
+        f->SetCondition(pick(2) ? u">=" + IntToStr(pick(5)) : u"!" + IntToStr(pick(5)));
+        g->ApplyFilter();
+        pure = false;
+      } else if (op == 6) {
+        what = u"narrow";
+        static const std::vector<String> typed = {u"", u"t", u"t1", u"t12", u"t1", u"x", u"س"};
+        g->NarrowDown(typed[size_t(pick(Integer(typed.size())))], pick(2) ? 1 : -1);
+        pure = false;
+      } else if (op == 7) {
+        what = pick(2) ? u"remove last filter" : u"filter off";
+        if (what == u"filter off") g->SetFilterActive(false);
+        else g->RemoveLastFilter();
+        pure = false;
+      } else if (op == 8) {
+        what = u"insert";
+        const Integer at = 1 + pick(g->RowCount() - 1);
+        g->InsertRows(at, 1);
+        fill(at);
+        ++rows;
+        pure = false;
+      } else {
+        what = u"remove";
+        if (g->RowCount() > 3) {
+          g->RemoveRows(1 + pick(g->RowCount() - 1), 1);
+          --rows;
+        }
+        pure = false;
+      }
+      if (getenv("SORT_TRACE"))
+        printf("seed %u step %d %s rows %d total %d level %d hidden %d tags %s\n", seed, step, U8(what).c_str(),
+               g->RowCount(), g->TotalRowCount(), g->FilterLevel(), g->NumHiddenRows(), U8(CheckTags(g.get(), rows)).c_str());
+      const String problem = g->CheckIntegrity();
+      ASSERT_EQ(problem, u"") << "seed " << seed << " step " << step << " " << U8(what);
+      ASSERT_EQ(g->FixedRows(), 1) << "seed " << seed << " step " << step << " " << U8(what);
+      ASSERT_EQ(CheckTags(g.get(), rows), u"") << "seed " << seed << " step " << step << " " << U8(what);
+      ASSERT_EQ(g->FilterLevel() > 0 || g->NumHiddenRows() == 0, true) << "seed " << seed << " " << U8(what);
+    }
+    g->RemoveAllFilters();
+    ASSERT_EQ(g->NumHiddenRows(), 0) << "seed " << seed;
+    ASSERT_EQ(g->FixedRows(), 1) << "seed " << seed;
+    ASSERT_EQ(CheckTags(g.get(), rows), u"") << "seed " << seed;
+  }
+}
+
+// A sorted column is in order for every detected style.
+TEST(RandomizedSortFilter, SortedColumnsAreOrdered) {
+  std::mt19937 rng(7);
+  Owned<TRavUvuzovOvaz> g{NewGrid(3, 300)};
+  for (Integer r = 1; r < 300; ++r) g->SetCells(1, r, IntToStr(Integer(rng() % 1000)) + u"." + IntToStr(Integer(rng() % 100)));
+  g->Sort(1, sdAscending);
+  for (Integer r = 2; r < 300; ++r) ASSERT_LE(StrToFloat(g->Cells(1, r - 1)), StrToFloat(g->Cells(1, r)));
+  g->Sort(1, sdDescending);
+  for (Integer r = 2; r < 300; ++r) ASSERT_GE(StrToFloat(g->Cells(1, r - 1)), StrToFloat(g->Cells(1, r)));
+  for (Integer r = 1; r < 300; ++r) g->SetCells(2, r, kWords[rng() % kWords.size()]);
+  g->OnGetFormat = [](TObject*, Integer, TSortStyle& s, String&, String&) { s = ssAnsiAlphaCase; };
+  g->Sort(2, sdAscending);
+  for (Integer r = 2; r < 300; ++r) ASSERT_LE(AnsiCompareStr(g->Cells(2, r - 1), g->Cells(2, r)), 0);
+}

@@ -1,0 +1,308 @@
+// Sorting: the compare styles and their detection, blanks, ties, the index list and the string
+// forms, the undo of a sort through the cross-reference, the lists that follow rows, a raising
+// event, and header clicks sent as mouse messages.
+#include "platform/rtl/ScopeGuards.h"
+#include "tests/grid/core/InputTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+// A grid whose column 1 holds the texts (rows 1..), column 2 a tag per row.
+TRavUvuzovOvaz* Filled(const std::vector<String>& Texts, Integer Cols = 4) {
+  TRavUvuzovOvaz* g = NewGrid(Cols, Integer(Texts.size()) + 1);
+  for (size_t i = 0; i < Texts.size(); ++i) {
+    g->SetCells(1, Integer(i) + 1, Texts[i]);
+    g->SetCells(2, Integer(i) + 1, u"t" + IntToStr(Integer(i) + 1));
+  }
+  return g;
+}
+
+std::vector<String> Sorted(TRavUvuzovOvaz* g, Integer c = 1) {
+  std::vector<String> v = Column(g, c);
+  v.erase(v.begin());
+  return v;
+}
+
+using V = std::vector<String>;
+
+}  // namespace
+
+TEST(GridSorting, StylesAreDetectedFromTheColumn) {
+  auto keep = TRestoreValue(FormatSettings);
+  FormatSettings.DateSeparator = u'/';
+  FormatSettings.TimeSeparator = u':';
+  FormatSettings.ShortDateFormat = u"d/m/yyyy";
+  struct Case {
+    V In, Asc;
+  } cases[] = {
+      {{u"10", u"9", u"100", u"-1"}, {u"-1", u"9", u"10", u"100"}},                              // numbers
+      {{u"1,000", u"20", u"3.5"}, {u"3.5", u"20", u"1,000"}},                                    // thousands
+      {{u"۱۲", u"3", u"۲"}, {u"۲", u"3", u"۱۲"}},                                                 // Persian digits
+      {{u"1/2/2012", u"5/3/2011", u"3/1/2012"}, {u"5/3/2011", u"3/1/2012", u"1/2/2012"}},        // dates
+      {{u"1/2/2012 10:00", u"1/2/2012 9:00"}, {u"1/2/2012 9:00", u"1/2/2012 10:00"}},            // date-times
+      {{u"12:30", u"9:15", u"10:00"}, {u"9:15", u"10:00", u"12:30"}},                             // times
+      {{u"a/b", u"c/d", u"a/a"}, {u"a/a", u"a/b", u"c/d"}},                                      // no digits: text
+      {{u"b", u"10", u"a", u"9"}, {u"9", u"10", u"a", u"b"}},                                    // mixed: numbers first
+      {{u"b", u"B", u"a", u"A"}, {u"A", u"B", u"a", u"b"}},                                      // ordinal
+  };
+  for (const Case& c : cases) {
+    Owned<TRavUvuzovOvaz> g{Filled(c.In)};
+    g->Sort(1, sdAscending);
+    EXPECT_EQ(Sorted(g.get()), c.Asc) << U8(c.In[0]);
+    g->Sort(1, sdDescending);
+    V desc(c.Asc.rbegin(), c.Asc.rend());
+    EXPECT_EQ(Sorted(g.get()), desc) << U8(c.In[0]);
+    EXPECT_EQ(g->CheckIntegrity(), u"");
+  }
+}
+
+TEST(GridSorting, PersianOrderForTheLocaleStylesOrdinalForTheOthers) {
+  // پ after ب, چ after ج, ژ after ز, گ after ک, ی last.
+  const V words = {u"یاس", u"گل", u"کتاب", u"ژاله", u"زرد", u"چای", u"جو", u"پدر", u"بابا", u"آب"};
+  const V persian = {u"آب", u"بابا", u"پدر", u"جو", u"چای", u"زرد", u"ژاله", u"کتاب", u"گل", u"یاس"};
+  for (TSortStyle st : {ssAnsiAlphaCase, ssAnsiAlphaNoCase}) {
+    Owned<TRavUvuzovOvaz> g{Filled(words)};
+    g->OnGetFormat = [st](TObject*, Integer, TSortStyle& s, String&, String&) { s = st; };
+    g->Sort(1, sdAscending);
+    EXPECT_EQ(Sorted(g.get()), persian);
+  }
+  Owned<TRavUvuzovOvaz> g{Filled(words)};
+  g->Sort(1, sdAscending);  // detected: ordinal, by code
+  V ordinal = words;
+  std::sort(ordinal.begin(), ordinal.end());
+  EXPECT_EQ(Sorted(g.get()), ordinal);
+  EXPECT_NE(ordinal, persian);
+}
+
+TEST(GridSorting, BlanksPrefixesTiesAndStability) {
+  {
+    Owned<TRavUvuzovOvaz> g{Filled({u"10", u"", u"9"})};
+    g->SortSettings()->SetIgnoreBlanks(true);
+    g->SortSettings()->SetBlankPos(blLast);
+    g->Sort(1, sdAscending);
+    EXPECT_EQ(Sorted(g.get()), (V{u"9", u"10", u""}));
+    g->Sort(1, sdDescending);
+    EXPECT_EQ(Sorted(g.get()), (V{u"10", u"9", u""}));
+    g->SortSettings()->SetBlankPos(blFirst);
+    g->Sort(1, sdAscending);
+    EXPECT_EQ(Sorted(g.get()), (V{u"", u"9", u"10"}));
+    g->Sort(1, sdDescending);
+    EXPECT_EQ(Sorted(g.get()), (V{u"", u"10", u"9"}));
+  }
+  {
+    Owned<TRavUvuzovOvaz> g{Filled({u"$5", u"$40", u"$7"})};
+    g->OnGetFormat = [](TObject*, Integer, TSortStyle& s, String& pre, String&) {
+      s = ssNumeric;
+      pre = u"$";
+    };
+    g->Sort(1, sdAscending);
+    EXPECT_EQ(Sorted(g.get()), (V{u"$5", u"$7", u"$40"}));
+  }
+  {
+    // Ties on column 1 go to column 2 with Full; without it equal keys keep their order.
+    Owned<TRavUvuzovOvaz> g{Filled({u"b", u"a", u"b", u"a"})};
+    g->SetCells(2, 1, u"z");
+    g->SetCells(2, 3, u"c");
+    g->Sort(1, sdAscending);
+    EXPECT_EQ(Sorted(g.get(), 2), (V{u"t2", u"t4", u"c", u"z"}));
+    g->SortSettings()->SetFull(false);
+    g->Sort(1, sdDescending);
+    EXPECT_EQ(Sorted(g.get(), 2), (V{u"c", u"z", u"t2", u"t4"}));  // stable
+  }
+  {
+    // An ignored column compares every pair as equal: nothing moves.
+    Owned<TRavUvuzovOvaz> g{Filled({u"c", u"a", u"b"})};
+    g->IgnoreColumns()->Add(1);
+    g->SortSettings()->SetFull(false);
+    g->Sort(1, sdAscending);
+    EXPECT_EQ(Sorted(g.get()), (V{u"c", u"a", u"b"}));
+  }
+}
+
+TEST(GridSorting, CustomAndRawComparesAndARaisingEvent) {
+  Owned<TRavUvuzovOvaz> g{Filled({u"aaa", u"b", u"cc"})};
+  g->OnGetFormat = [](TObject*, Integer, TSortStyle& s, String&, String&) { s = ssCustom; };
+  g->OnCustomCompare = [](TObject*, const String& a, const String& b, Integer& r) {
+    r = Integer(a.size()) - Integer(b.size());
+  };
+  g->Sort(1, sdAscending);
+  EXPECT_EQ(Sorted(g.get()), (V{u"b", u"cc", u"aaa"}));
+  // A compare that contradicts itself gives some order, never a fault.
+  unsigned n = 0;
+  g->OnCustomCompare = [&](TObject*, const String&, const String&, Integer& r) { r = Integer(n++ % 3) - 1; };
+  g->Sort(1, sdAscending);
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+  // A raising compare leaves every row, the cross-reference and the counts as they were.
+  const V before = Sorted(g.get());
+  const Integer rows = g->RowCount(), cols = g->ColCount();
+  g->OnCustomCompare = [](TObject*, const String&, const String&, Integer&) { throw Exception(u"compare failed"); };
+  EXPECT_THROW(g->Sort(1, sdDescending), Exception);
+  EXPECT_EQ(Sorted(g.get()), before);
+  EXPECT_EQ(g->RowCount(), rows);
+  EXPECT_EQ(g->ColCount(), cols);
+  EXPECT_FALSE(g->LockUpdate());
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+  g->OnGetFormat = [](TObject*, Integer, TSortStyle& s, String&, String&) { s = ssRaw; };
+  g->OnRawCompare = [&](TObject*, Integer c, Integer r1, Integer r2, Integer& r) {
+    r = -g->Cells(c, r1).compare(g->Cells(c, r2));
+  };
+  g->Sort(1, sdAscending);
+  EXPECT_EQ(Sorted(g.get()), (V{u"cc", u"b", u"aaa"}));
+}
+
+TEST(GridSorting, UnsortGivesBackTheOrderAndRefusesAfterRowsChanged) {
+  Owned<TRavUvuzovOvaz> g{Filled({u"c", u"a", u"d", u"b"})};
+  const V original = Sorted(g.get());
+  g->InitSortXRef();
+  g->Sort(1, sdAscending);
+  g->Sort(1, sdDescending);
+  EXPECT_EQ(Sorted(g.get()), (V{u"d", u"c", u"b", u"a"}));
+  EXPECT_TRUE(g->QUnSort());
+  EXPECT_EQ(Sorted(g.get()), original);
+  // Rows inserted since the sort: the reference no longer fits, the undo is refused and the
+  // rows keep their present order.
+  g->Sort(1, sdAscending);
+  g->InsertRows(2, 1);
+  const V now = Sorted(g.get());
+  EXPECT_FALSE(g->QUnSort());
+  EXPECT_EQ(Sorted(g.get()), now);
+  EXPECT_EQ(g->SortRowXRef()->Count(), g->RowCount());
+  // A reference with a number twice or out of range is refused as well.
+  g->SortRowXRef()->SetInteger(1, 2);
+  EXPECT_FALSE(g->QUnSort());
+  g->SortRowXRef()->SetInteger(1, 9999);
+  EXPECT_FALSE(g->QUnSort());
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+TEST(GridSorting, FlagsHeightsMergesAndHiddenColumnsMoveWithTheirRows) {
+  Owned<TRavUvuzovOvaz> g{Filled({u"c", u"a", u"b", u"d"}, 5)};
+  g->ShowModified()->SetEnabled(true);
+  g->SetRowModified(1, true);  // "c"
+  g->SetRowHeights(2, 40);     // "a"
+  g->SetColors(3, 3, clRed);   // "b"
+  g->MergeCells(2, 4, 2, 1);   // "d": a block within its row
+  g->SetCells(4, 1, u"hidden c");
+  g->HideColumn(4);
+  g->Sort(1, sdAscending);
+  EXPECT_EQ(Sorted(g.get()), (V{u"a", u"b", u"c", u"d"}));
+  EXPECT_TRUE(g->RowModified(3));
+  EXPECT_FALSE(g->RowModified(1));
+  EXPECT_EQ(g->RowHeights(1), 40);
+  EXPECT_EQ(g->Colors(3, 2), clRed);
+  EXPECT_TRUE(g->IsMergedCell(2, 4));
+  EXPECT_TRUE(g->IsMergedNonBaseCell(3, 4));
+  g->UnHideColumn(4);
+  EXPECT_EQ(g->Cells(4, 3), u"hidden c");
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+TEST(GridSorting, IndexListAndStringForms) {
+  Owned<TRavUvuzovOvaz> g{Filled({u"b", u"a", u"b", u"a"})};
+  for (Integer r = 1; r <= 4; ++r) g->SetCells(3, r, IntToStr(r));
+  g->SortIndexList()->AddIndex(1, true);
+  g->SortIndexList()->AddIndex(3, false);
+  g->SortSettings()->SetIndexShow(true);
+  g->QSortIndexed();
+  EXPECT_EQ(Sorted(g.get(), 3), (V{u"4", u"2", u"3", u"1"}));
+  EXPECT_EQ(g->SortSettings()->SaveToString(), u"i;u1;d3");
+  g->SortSettings()->SetIndexShow(false);
+  g->Sort(2, sdDescending);
+  EXPECT_EQ(g->SortSettings()->SaveToString(), u"d2");
+  g->SortSettings()->SetColumn(-1);
+  g->SortSettings()->SetDirection(sdAscending);
+  EXPECT_EQ(g->SortSettings()->SaveToString(), u"u-1");
+  EXPECT_THROW(g->SortSettings()->LoadFromString(u"u"), EVurAzurError);
+  g->SortSettings()->LoadFromString(u"ux");  // ascending, nothing more
+  EXPECT_EQ(g->SortSettings()->Column(), -1);
+  g->SortSettings()->LoadFromString(u"d1");
+  EXPECT_EQ(Sorted(g.get()), (V{u"b", u"b", u"a", u"a"}));
+  g->SortSettings()->LoadFromString(u"i;u3;dz;x");  // a bad column number is left out
+  EXPECT_EQ(g->SortIndexList()->Count(), 1);
+  EXPECT_EQ(Sorted(g.get(), 3), (V{u"1", u"2", u"3", u"4"}));
+  g->SortIndexList()->Clear();
+  EXPECT_THROW(g->QSortIndexed(), EVurAzurError);
+  TSortIndexList l;
+  l.AddIndex(5, false);
+  l.ToggleIndex(5);
+  EXPECT_TRUE(l.SortDirections(0));
+  l.SetSortColumns(0, 7);
+  EXPECT_EQ(l.SortColumns(0), 7);
+  EXPECT_EQ(l.FindIndex(7), 0);
+  EXPECT_EQ(l.FindIndex(5), -1);
+}
+
+TEST(GridSorting, CompareCellsInColumnPlacesBlanks) {
+  Owned<TRavUvuzovOvaz> g{Filled({u"", u"5", u"7"})};
+  EXPECT_EQ(g->CompareCellsInColumn(1, 2, false, 3), -1);
+  EXPECT_EQ(g->CompareCellsInColumn(1, 3, false, 2), 1);
+  g->SortSettings()->SetIgnoreBlanks(true);
+  g->SortSettings()->SetBlankPos(blLast);
+  EXPECT_EQ(g->CompareCellsInColumn(1, 1, false, 2), 1);
+  EXPECT_EQ(g->CompareCellsInColumn(1, 1, true, 2), -1);
+}
+
+// Header clicks as the user makes them: a click sorts, a second reverses, a third restores the
+// unsorted order with UndoSort; with index keys Shift adds a column.
+class HeaderClickSort : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    S = std::make_unique<TShownGrid>(5, 6, GetParam());
+    G = S->Grid;
+    const V col1 = {u"", u"د", u"ب", u"آ", u"ب", u"ج"};
+    const V col2 = {u"", u"1", u"2", u"3", u"4", u"5"};
+    for (Integer r = 1; r < 6; ++r) {
+      G->SetCells(1, r, col1[size_t(r)]);
+      G->SetCells(2, r, col2[size_t(r)]);
+    }
+    G->SortSettings()->SetShow(true);
+  }
+  std::unique_ptr<TShownGrid> S;
+  TRavUvuzovOvaz* G = nullptr;
+};
+
+TEST_P(HeaderClickSort, SingleClicksAndUndo) {
+  G->SortSettings()->SetUndoSort(true);
+  G->OnGetFormat = [](TObject*, Integer, TSortStyle& s, String&, String&) { s = ssAnsiAlphaCase; };
+  LeftClick(G, CellCentre(G, 1, 0));
+  EXPECT_EQ(Sorted(G, 1), (V{u"آ", u"ب", u"ب", u"ج", u"د"}));
+  EXPECT_EQ(Sorted(G, 2), (V{u"3", u"2", u"4", u"5", u"1"}));
+  EXPECT_EQ(G->PaintSortColumn(), 1);
+  LeftClick(G, CellCentre(G, 1, 0));
+  EXPECT_EQ(Sorted(G, 1), (V{u"د", u"ج", u"ب", u"ب", u"آ"}));
+  EXPECT_TRUE(G->PaintSortDescending());
+  LeftClick(G, CellCentre(G, 1, 0));  // the third click gives the first order back
+  EXPECT_EQ(Sorted(G, 2), (V{u"1", u"2", u"3", u"4", u"5"}));
+  EXPECT_EQ(G->SortSettings()->Column(), -1);
+  // After a row was inserted the undo click keeps the present order.
+  LeftClick(G, CellCentre(G, 1, 0));
+  LeftClick(G, CellCentre(G, 1, 0));
+  G->InsertRows(1, 1);
+  const V now = Sorted(G, 2);
+  LeftClick(G, CellCentre(G, 1, 0));
+  EXPECT_EQ(Sorted(G, 2), now);
+  EXPECT_EQ(G->CheckIntegrity(), u"");
+}
+
+TEST_P(HeaderClickSort, IndexKeysBuildAnOrderOfColumns) {
+  G->SortSettings()->SetIndexShow(true);
+  LeftClick(G, CellCentre(G, 1, 0));
+  EXPECT_EQ(G->SortIndexList()->SaveToString(), u"u1");
+  LeftClick(G, CellCentre(G, 2, 0), MK_SHIFT);
+  EXPECT_EQ(G->SortIndexList()->SaveToString(), u"u1;u2");
+  LeftClick(G, CellCentre(G, 2, 0), MK_SHIFT);  // toggles column 2
+  EXPECT_EQ(G->SortIndexList()->SaveToString(), u"u1;d2");
+  EXPECT_EQ(Sorted(G, 2), (V{u"3", u"4", u"2", u"5", u"1"}));
+  EXPECT_EQ(G->SortIndexes(), (std::vector<Integer>{2, -3}));
+  LeftClick(G, CellCentre(G, 2, 0));  // without the key: this column alone
+  EXPECT_EQ(G->SortIndexList()->SaveToString(), u"u2");
+  EXPECT_EQ(G->SortSettings()->Column(), 2);
+  G->SortSettings()->SetIndexSortKey(ikCtrl);
+  LeftClick(G, CellCentre(G, 1, 0), MK_SHIFT);  // Shift is no longer the key
+  EXPECT_EQ(G->SortIndexList()->SaveToString(), u"u1");
+  LeftClick(G, CellCentre(G, 2, 0), MK_CONTROL);
+  EXPECT_EQ(G->SortIndexList()->SaveToString(), u"u1;u2");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, HeaderClickSort, ::testing::Bool());
