@@ -27,6 +27,7 @@
 #include "report/export/HtmlExport.h"
 #include "report/export/ImageExport.h"
 #include "report/export/PdfExportFilter.h"
+#include "report/export/RtfExport.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
 #include "report/model/StringTable.h"
@@ -79,6 +80,7 @@ const TUnitStep Units[] = {
     {InitPdfExportUnit, DonePdfExportUnit},
     {InitHtmlExportUnit, DoneHtmlExportUnit},
     {InitImageExportUnit, DoneImageExportUnit},
+    {InitRtfExportUnit, DoneRtfExportUnit},
     // The application's own windows and controls.
     {InitTessorWindowsUnit, nullptr},
 };

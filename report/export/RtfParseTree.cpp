@@ -7,27 +7,27 @@
 
 namespace {
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-Integer HexDigit(char c) {
+bool GmlIsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool GmlIsDigit(char c) { return c >= '0' && c <= '9'; }
+Integer GmlHexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-[[noreturn]] void Raise(const std::string& Message) { throw Exception(FromAscii(Message)); }
+[[noreturn]] void GmlRaise(const std::string& Message) { throw Exception(FromAscii(Message)); }
 
-std::string Printf(const char* Fmt, long long A, long long B = 0, long long C = 0, long long D = 0) {
+std::string GmlPrintf(const char* Fmt, long long A, long long B = 0, long long C = 0, long long D = 0) {
   char buf[160];
   std::snprintf(buf, sizeof buf, Fmt, A, B, C, D);
   return buf;
 }
 
 // The longest control-word name; longer runs of letters go on as text.
-constexpr Integer MaxNameLength = 32;
+constexpr Integer GmlMaxNameLength = 32;
 // The most digits a parameter may have; the rest go on as text.
-constexpr Integer MaxParamDigits = 10;
+constexpr Integer GmlMaxParamDigits = 10;
 
 }  // namespace
 
@@ -64,13 +64,13 @@ Integer TGmlNode::SelfSubIndex() const {
   const auto& list = FParent->FSubNodes;
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].get() == this) return Integer(i);
-  Raise("RTF node is not contained in the list of parent's subnodes");
+  GmlRaise("RTF node is not contained in the list of parent's subnodes");
 }
 
 TGmlNodeList TGmlNode::Select(Integer First, Integer Last) const {
   if (Last == -1) Last = NodesCount() - 1;
   if (First < 0 || Last < First || Last >= NodesCount())
-    Raise(Printf("Invalid range of subnodes [%lld, %lld]", First, Last));
+    GmlRaise(GmlPrintf("Invalid range of subnodes [%lld, %lld]", First, Last));
   TGmlNodeList out;
   for (Integer i = First; i <= Last; ++i) out.push_back(static_cast<TGmlRtfNode*>(FSubNodes[i].get()));
   return out;
@@ -110,11 +110,11 @@ TGmlRtfNode* TGmlRtfNode::Add(std::unique_ptr<TGmlRtfNode> Node) {
 
 namespace {
 
-bool HeaderIs(const TGmlRtfNode* N, std::string_view Hdr) { return N->Header() == Hdr; }
+bool GmlHeaderIs(const TGmlRtfNode* N, std::string_view Hdr) { return N->Header() == Hdr; }
 
 // Pre-order walk without recursion; Visit returns false to stop.
 template <class F>
-void Walk(TGmlRtfNode* From, bool IncludeSelf, F Visit) {
+void GmlWalk(TGmlRtfNode* From, bool IncludeSelf, F Visit) {
   std::vector<std::pair<TGmlRtfNode*, Integer>> stack;
   if (IncludeSelf && !Visit(From)) return;
   stack.emplace_back(From, 0);
@@ -134,8 +134,8 @@ void Walk(TGmlRtfNode* From, bool IncludeSelf, F Visit) {
 
 TGmlRtfNode* TGmlRtfNode::Find(std::string_view Hdr) const {
   TGmlRtfNode* found = nullptr;
-  Walk(const_cast<TGmlRtfNode*>(this), false, [&](TGmlRtfNode* n) {
-    if (HeaderIs(n, Hdr)) found = n;
+  GmlWalk(const_cast<TGmlRtfNode*>(this), false, [&](TGmlRtfNode* n) {
+    if (GmlHeaderIs(n, Hdr)) found = n;
     return found == nullptr;
   });
   return found;
@@ -143,8 +143,8 @@ TGmlRtfNode* TGmlRtfNode::Find(std::string_view Hdr) const {
 
 TGmlNodeList TGmlRtfNode::FindAll(std::string_view Hdr, Integer MaxCount) {
   TGmlNodeList out;
-  Walk(this, true, [&](TGmlRtfNode* n) {
-    if (Hdr.empty() || HeaderIs(n, Hdr)) out.push_back(n);
+  GmlWalk(this, true, [&](TGmlRtfNode* n) {
+    if (Hdr.empty() || GmlHeaderIs(n, Hdr)) out.push_back(n);
     return MaxCount < 1 || Integer(out.size()) < MaxCount;
   });
   return out;
@@ -163,7 +163,7 @@ namespace {
 // Writes one node of a list; a text that follows a control word is set off by one space (the
 // delimiter the reader drops again). A text that writes nothing leaves the need for the space to
 // whatever follows it.
-void SerializeItem(const TGmlRtfNode* Node, std::string& Out, bool& AfterControl) {
+void GmlSerializeItem(const TGmlRtfNode* Node, std::string& Out, bool& AfterControl) {
   if (dynamic_cast<const TGmlRtfText*>(Node)) {
     const size_t at = Out.size();
     Node->Serialize(Out);
@@ -181,21 +181,21 @@ void SerializeItem(const TGmlRtfNode* Node, std::string& Out, bool& AfterControl
 
 void TGmlRtfNode::SerializeList(std::string& Out, const TGmlNodeList& Nodes) {
   bool afterControl = false;
-  for (const TGmlRtfNode* n : Nodes) SerializeItem(n, Out, afterControl);
+  for (const TGmlRtfNode* n : Nodes) GmlSerializeItem(n, Out, afterControl);
 }
 
 void TGmlRtfNode::SerializeSubNodes(std::string& Out, Integer First, Integer Last) const {
   if (Empty()) return;
   if (Last == -1) Last = NodesCount() - 1;
   if (First < 0 || Last >= NodesCount() || Last < First)
-    Raise(Printf("Invalid range [%lld, %lld] for serialization", First, Last));
+    GmlRaise(GmlPrintf("Invalid range [%lld, %lld] for serialization", First, Last));
   SerializeList(Out, Select(First, Last));
 }
 
 namespace {
 
 // Groups are written without recursion: deep trees come from untrusted text.
-void SerializeGroup(const TGmlRtfNode* Group, std::string& Out) {
+void GmlSerializeGroup(const TGmlRtfNode* Group, std::string& Out) {
   struct TFrame {
     const TGmlRtfNode* Node;
     Integer Next;
@@ -217,13 +217,13 @@ void SerializeGroup(const TGmlRtfNode* Group, std::string& Out) {
       stack.push_back({child, 0, false});
       continue;
     }
-    SerializeItem(child, Out, f.AfterControl);
+    GmlSerializeItem(child, Out, f.AfterControl);
   }
 }
 
 }  // namespace
 
-void TGmlRtfGroup::Serialize(std::string& Out) const { SerializeGroup(this, Out); }
+void TGmlRtfGroup::Serialize(std::string& Out) const { GmlSerializeGroup(this, Out); }
 
 void TGmlRtfText::Serialize(std::string& Out) const {
   for (char c : Body())
@@ -237,7 +237,7 @@ void TGmlRtfControl::Serialize(std::string& Out) const {
 }
 
 Integer TGmlRtfControl::Value() const {
-  if (!FArg) Raise("RTF control word doesn't have a value");
+  if (!FArg) GmlRaise("RTF control word doesn't have a value");
   return FArgValue;
 }
 
@@ -281,7 +281,7 @@ std::string TGmlRtfColor::Serialize() const {
 // TGmlRtf
 
 TGmlRtf::TGmlRtf(std::string Text) : FText(std::move(Text)) {
-  if (FText.size() > size_t(INT32_MAX)) Raise("RTF text is too long");
+  if (FText.size() > size_t(INT32_MAX)) GmlRaise("RTF text is too long");
   FRoot = std::make_unique<TGmlRtfNode>(this);
   FRoot->FBody.Pos = 0;
   FRoot->FBody.Len = Length();
@@ -296,7 +296,7 @@ TGmlRtf::~TGmlRtf() = default;
 
 char TGmlRtf::Char(Integer Pos) const {
   if (Pos < 0 || Pos >= Length())
-    Raise(Printf("The specified index %lld is out of bounds [%lld, %lld]", Pos, 0, Length() - 1));
+    GmlRaise(GmlPrintf("The specified index %lld is out of bounds [%lld, %lld]", Pos, 0, Length() - 1));
   return FText[size_t(Pos)];
 }
 
@@ -323,7 +323,7 @@ const TGmlRtfColor* TGmlRtf::Color(Integer i) const {
   return i >= 0 && i < ColorsCount() ? &FColorList[size_t(i)] : nullptr;
 }
 
-void TGmlRtf::Fail(const char* What, Integer Pos) const { Raise(Printf(What, Pos)); }
+void TGmlRtf::Fail(const char* What, Integer Pos) const { GmlRaise(GmlPrintf(What, Pos)); }
 
 void TGmlRtf::Parse() {
   // Open groups with the offset of their brace; the root at the bottom.
@@ -358,25 +358,25 @@ void TGmlRtf::Parse() {
 std::unique_ptr<TGmlRtfNode> TGmlRtf::ParseControl() {
   const Integer start = FPos + 1;
   Integer p = start;
-  while (p < Length() && p - start < MaxNameLength && IsLetter(FText[size_t(p)])) ++p;
+  while (p < Length() && p - start < GmlMaxNameLength && GmlIsLetter(FText[size_t(p)])) ++p;
   if (p == start) return nullptr;
   auto node = std::make_unique<TGmlRtfControl>(this);
   node->FHeader.Pos = start;
   node->FHeader.Len = p - start;
   // A minus counts only in front of a digit; otherwise it is text.
   bool negative = false;
-  if (p + 1 < Length() && FText[size_t(p)] == '-' && IsDigit(FText[size_t(p + 1)])) {
+  if (p + 1 < Length() && FText[size_t(p)] == '-' && GmlIsDigit(FText[size_t(p + 1)])) {
     negative = true;
     ++p;
   }
   const Integer digits = p;
   long long value = 0;
-  while (p < Length() && p - digits < MaxParamDigits && IsDigit(FText[size_t(p)]))
+  while (p < Length() && p - digits < GmlMaxParamDigits && GmlIsDigit(FText[size_t(p)]))
     value = value * 10 + (FText[size_t(p++)] - '0');
   if (p > digits) {
     if (negative) value = -value;
     if (value < INT32_MIN || value > INT32_MAX)
-      Raise("RTF control word \\" + FText.substr(size_t(start), size_t(node->FHeader.Len)) + " has the parameter " +
+      GmlRaise("RTF control word \\" + FText.substr(size_t(start), size_t(node->FHeader.Len)) + " has the parameter " +
             std::to_string(value) + ", outside the 32-bit range, at offset " + std::to_string(start - 1));
     node->FArg = true;
     node->FArgValue = Integer(value);
@@ -388,7 +388,7 @@ std::unique_ptr<TGmlRtfNode> TGmlRtf::ParseControl() {
 
 std::unique_ptr<TGmlRtfNode> TGmlRtf::ParseNumber() {
   if (Length() - FPos < 4 || FText[size_t(FPos + 1)] != '\'') return nullptr;
-  const Integer hi = HexDigit(FText[size_t(FPos + 2)]), lo = HexDigit(FText[size_t(FPos + 3)]);
+  const Integer hi = GmlHexDigit(FText[size_t(FPos + 2)]), lo = GmlHexDigit(FText[size_t(FPos + 3)]);
   if (hi < 0 || lo < 0) return nullptr;
   auto node = std::make_unique<TGmlRtfNumber>(this);
   node->FValue = hi * 16 + lo;
@@ -442,12 +442,12 @@ void TGmlRtf::BuildColorList() {
     TGmlRtfControl** slot = h == "red" ? &c.R : h == "green" ? &c.G : h == "blue" ? &c.B : nullptr;
     if (!slot) continue;
     // A slot filled twice, or a component without a value, is no colour.
-    if (*slot || !w->HasValue()) Raise("Invalid RTF color table");
+    if (*slot || !w->HasValue()) GmlRaise("Invalid RTF color table");
     *slot = w;
     if (c.R && c.G && c.B) {
       FColorList.push_back(c);
       c = TGmlRtfColor();
     }
   }
-  if (c.R || c.G || c.B) Raise("Invalid RTF color table");
+  if (c.R || c.G || c.B) GmlRaise("Invalid RTF color table");
 }
