@@ -51,6 +51,7 @@ class TfrxBMPExport;
 class TfrxCustomExportFilter;
 class TfrxGIFExport;
 class TfrxHTMLExport;
+class TfrxRTFExport;
 class TfrxJPEGExport;
 class TfrxPDFExport;
 class TfrxPreview;
@@ -140,6 +141,7 @@ class TfrmTessorMain : public TForm {
   TfrxPreview* Preview1 = nullptr;
   TfrxPDFExport* frxPDFExport1 = nullptr;
   TfrxHTMLExport* frxHTMLExport1 = nullptr;
+  TfrxRTFExport* frxRTFExport1 = nullptr;
   TfrxJPEGExport* frxJPEGExport1 = nullptr;
   TfrxGIFExport* frxGIFExport1 = nullptr;
   TfrxBMPExport* frxBMPExport1 = nullptr;
@@ -199,6 +201,7 @@ class TfrmTessorMain : public TForm {
   void acPrintExecute(TObject* Sender);
   void actPDFExecute(TObject* Sender);
   void actHTMLExecute(TObject* Sender);
+  void actDOCExecute(TObject* Sender);
   void actJPGExecute(TObject* Sender);
   void actGIFExecute(TObject* Sender);
   void actBMPExecute(TObject* Sender);

@@ -269,7 +269,7 @@ bool TRtfWriter::TakesObject(TPass Pass, const TfrxIEMObject* Obj) const {
     case HeaderPass: return Obj->Header;
     case FooterPass: return Obj->Footer;
     default:
-      return (!Obj->Header && !Obj->Footer) || E->HeaderFooterMode() == hfText;
+      return (!Obj->Header && !Obj->Footer) || E->HeaderFooterMode() == TfrxHeaderFooterMode::hfText;
   }
 }
 
@@ -436,7 +436,7 @@ void TRtfWriter::Write() {
   FPage = 0;
   WritePageSetup(0);
   FRowFactor = RtfUnits::Row;
-  if (E->HeaderFooterMode() == hfPrint) {
+  if (E->HeaderFooterMode() == TfrxHeaderFooterMode::hfPrint) {
     Line("{\\header ");
     WritePass(HeaderPass);
     Line("}");

@@ -270,7 +270,7 @@ void InitRtfExportUnit() {
     r.Property(u"Creator", &T::Creator, &T::SetCreator);
     r.Property(u"SuppressPageHeadersFooters", &T::SuppressPageHeadersFooters, &T::SetSuppressPageHeadersFooters)
         .Default(false);
-    r.Property(u"HeaderFooterMode", &T::HeaderFooterMode, &T::SetHeaderFooterMode).Default(hfText);
+    r.Property(u"HeaderFooterMode", &T::HeaderFooterMode, &T::SetHeaderFooterMode).Default(TfrxHeaderFooterMode::hfText);
     r.Property(u"AutoSize", &T::AutoSize, &T::SetAutoSize).Default(false);
   });
   RegisterClass(TfrxRTFExport::StaticClass());

@@ -16,7 +16,9 @@ class TfrxIEMatrix;
 class TfrxIEMObject;
 class TfrxProgress;
 
-TESSOR_ENUM(TfrxHeaderFooterMode, hfText, hfPrint, hfNone)
+// Scoped: other enumerations of the program use the same value names.
+enum class TfrxHeaderFooterMode { hfText, hfPrint, hfNone };
+TESSOR_ENUM_INFO(TfrxHeaderFooterMode, hfText, hfPrint, hfNone)
 
 class TfrxRTFExport : public TfrxCustomExportFilter {
   TESSOR_CLASS(TfrxRTFExport, TfrxCustomExportFilter)
@@ -87,7 +89,7 @@ class TfrxRTFExport : public TfrxCustomExportFilter {
   bool FOpenAfterExport = false;
   bool FWysiwyg = true;
   String FCreator = u"ViduZozora";
-  TfrxHeaderFooterMode FHeaderFooterMode = hfText;
+  TfrxHeaderFooterMode FHeaderFooterMode = TfrxHeaderFooterMode::hfText;
   bool FAutoSize = false;
 
   // One export.

@@ -115,6 +115,7 @@ TModalResult TfrxRTFExport::ShowModal() {
   d->WCB->SetChecked(FWysiwyg);
   d->OpenCB->SetChecked(FOpenAfterExport);
   ShowPageRange(this, d->PageNumbersRB, d->PageNumbersE);
+  using enum TfrxHeaderFooterMode;
   d->PColontitulCB->SetItemIndex(FHeaderFooterMode == hfText ? 0 : FHeaderFooterMode == hfPrint ? 1 : 2);
 
   TModalResult result = d->ShowModal();

@@ -235,6 +235,7 @@ TEST(RtfExport, RowFactorsFollowThePages) {
 
 TEST(RtfExport, HeaderAndFooterModes) {
   const std::string title = EncodeRtfUnicode(u"فاکتور فروش");
+  using enum TfrxHeaderFooterMode;
   for (TfrxHeaderFooterMode mode : {hfText, hfPrint, hfNone}) {
     SCOPED_TRACE(Integer(mode));
     TRtfInvoice r(false);

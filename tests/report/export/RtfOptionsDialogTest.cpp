@@ -33,6 +33,13 @@ struct TRtfDialogDriven {
   }
 };
 
+// The program reads right to left; forms made meanwhile take it over.
+struct TRightToLeftProgram {
+  TBiDiMode Old = Application->BiDiMode();
+  TRightToLeftProgram() { Application->SetBiDiMode(bdRightToLeft); }
+  ~TRightToLeftProgram() { Application->SetBiDiMode(Old); }
+};
+
 }  // namespace
 
 TEST(RtfOptionsDialog, ExportingToAStreamShowsNoWindow) {
@@ -53,9 +60,10 @@ TEST(RtfOptionsDialog, ShowsTheSettingsInPersianAndTakesTheAnswers) {
   TfrxRTFExport f(nullptr);
   f.SetReport(r.Report.get());
   f.SetExportPageBreaks(false);
-  f.SetHeaderFooterMode(hfNone);
+  f.SetHeaderFooterMode(TfrxHeaderFooterMode::hfNone);
   TestSupport::TempDir dir;
   const String target = UTF8Decode((dir / "out.rtf").string());
+  TRightToLeftProgram rtl;
   TRtfDialogDriven driven(
       [](TfrxRTFExportDialog* d) {
         EXPECT_EQ(d->Caption(), u"RTF صدور به فرمت");
@@ -74,9 +82,9 @@ TEST(RtfOptionsDialog, ShowsTheSettingsInPersianAndTakesTheAnswers) {
         EXPECT_TRUE(d->PicturesCB->Checked());
         EXPECT_FALSE(d->ContinuousCB->Checked());
         // Mirrored for right-to-left reading.
-        if (d->UseRightToLeftAlignment()) {
-          EXPECT_GT(d->OkB->Left(), d->CancelB->Left());
-        }
+        EXPECT_TRUE(d->UseRightToLeftAlignment());
+        EXPECT_GT(d->OkB->Left(), d->CancelB->Left());
+        EXPECT_GT(d->AllRB->Left(), d->PageNumbersE->Left());
         // The page list takes digits, commas and dashes only; a digit picks the list.
         Char key = u'a';
         d->PageNumbersEKeyPress(d->PageNumbersE, key);
@@ -102,7 +110,7 @@ TEST(RtfOptionsDialog, ShowsTheSettingsInPersianAndTakesTheAnswers) {
   EXPECT_EQ(f.FileName(), target);
   EXPECT_FALSE(f.ExportPictures());
   EXPECT_TRUE(f.ExportPageBreaks());
-  EXPECT_EQ(f.HeaderFooterMode(), hfPrint);
+  EXPECT_EQ(f.HeaderFooterMode(), TfrxHeaderFooterMode::hfPrint);
   // Headers and footers of their own force the continuous option.
   EXPECT_TRUE(f.SuppressPageHeadersFooters());
   EXPECT_EQ(f.PageNumbers(), u"1-2");
@@ -149,6 +157,7 @@ TEST(RtfOptionsDialog, SlaveExportHidesOpening) {
 TEST(RtfOptionsDialog, IsPaintedForALook) {
   TInvoiceReport r;
   InitRtfExportDialogUnit();
+  TRightToLeftProgram rtl;
   TfrxRTFExportDialog d(nullptr);
   d.Show();
   Application->ProcessMessages();
