@@ -366,7 +366,9 @@ void TRtfWriter::PictureCell(std::string& Row, TfrxIEMObject* Obj) {
 void TRtfWriter::WriteRow(TPass Pass, Integer j) {
   const double top = M->GetYPosById(j), bottom = M->GetYPosById(j + 1);
   const Int64 h = Round((bottom - top) * FRowFactor);
-  std::string d = (E->AutoSize() ? "\\trrh" : "\\trrh-") + RtfNum(h) + "\\trgaph15";
+  // The grid's columns are in page order from the left: a reader must not mirror the row when
+  // its first paragraph reads right to left.
+  std::string d = (E->AutoSize() ? "\\ltrrow\\trrh" : "\\ltrrow\\trrh-") + RtfNum(h) + "\\trgaph15";
   const TfrxIEMPage* page = M->GetIEPages(std::min(FPage, M->GetPagesCount() - 1));
   const Int64 x0 = Round(M->GetXPosById(0)) + Round((page ? page->LeftMargin : 0) * RtfUnits::Margin / RtfUnits::CellEdge);
   std::string row;

@@ -187,6 +187,7 @@ TEST(RtfExport, SmallInvoicesMatchGoldenFiles) {
     EXPECT_NE(doc.find("{\\f0\\fcharset0 Tahoma;}"), std::string::npos);
     EXPECT_EQ(Count(doc, "\\pard\\sect"), size_t(pages - 1));
     EXPECT_EQ(Count(doc, "\\pgwsxn"), size_t(pages));
+    EXPECT_EQ(Count(doc, "\\trowd\\ltrrow"), Count(doc, "\\trowd"));
     // Every byte is 7-bit and every line at most 254 characters outside pictures.
     for (unsigned char c : doc) {
       ASSERT_LT(c, 128);
@@ -438,6 +439,7 @@ TEST(RtfExportOracle, RowsCellsAndMergesReadBackAsMeant) {
       "d=docx.Document(sys.argv[1])\n"
       "ns='{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
       "for t in d.tables:\n"
+      " if t._tbl.find('./'+ns+'tblPr/'+ns+'bidiVisual') is not None: print('MIRRORED')\n"
       " for tr in t._tbl.tr_lst:\n"
       "  print('ROW')\n"
       "  for tc in tr.tc_lst:\n"
@@ -465,6 +467,8 @@ TEST(RtfExportOracle, RowsCellsAndMergesReadBackAsMeant) {
       rows.back().emplace_back(v, text);
     }
   }
+  // The columns stay in page order though the rows' texts read right to left.
+  EXPECT_EQ(out.find("MIRRORED"), std::string::npos) << out;
   // Every text once, the row texts in their own cells, and the tall memo merged downwards.
   std::map<std::string, int> seen;
   int restart = 0, merged = 0;
