@@ -330,7 +330,7 @@ std::string TRtfWriter::TextCell(TfrxIEMObject* Obj) {
   if (st->Font->Style().Contains(fsBold)) f += "\\ab";
   if (st->Font->Style().Contains(fsItalic)) f += "\\ai";
   std::string t;
-  if (Obj->IsRichText) t = EncodeRtfUnicode(Obj->Memo()->Text());
+  if (Obj->IsRichText) t = EncodeRtfUnicode(StripTrailingLineBreak(Obj->Memo()->Text()));
   else if (Obj->HTMLTags) t = TaggedText(Obj);
   else t = PrepareRtfText(StripTrailingLineBreak(Obj->Memo()->Text()));
   std::string p;

@@ -118,7 +118,14 @@ String TfrxRTFExport::RemapRichText(const String& Text) {
     const Integer at = first->SelfSubIndex();
     for (TGmlRtfNode* p : doc.Root()->FindAll("pard")) p->Remove(true);
     // The paragraphs: what followed the first paragraph reset in its group.
-    const TGmlNodeList content = at < parent->NodesCount() ? parent->Select(at, -1) : TGmlNodeList();
+    TGmlNodeList content = at < parent->NodesCount() ? parent->Select(at, -1) : TGmlNodeList();
+    // The closing paragraph mark would leave an empty line at the end of the cell.
+    size_t last = content.size();
+    while (last > 0 && dynamic_cast<TGmlRtfText*>(content[last - 1]) &&
+           content[last - 1]->Body().find_first_not_of(" \r\n") == std::string::npos)
+      --last;
+    if (last > 0 && dynamic_cast<TGmlRtfControl*>(content[last - 1]) && content[last - 1]->Header() == "par")
+      content.erase(content.begin() + std::ptrdiff_t(last - 1));
     TGmlNodeList fonts, colours;
     for (TGmlRtfNode* n : content) {
       for (TGmlRtfNode* f : n->FindAll("f")) fonts.push_back(f);

@@ -150,7 +150,7 @@ TEST(RtfRichText, IsCutAtItsParagraphsAndRenumbered) {
       u"{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset178 Tahoma;}{\\f1\\fnil Arial;}}"
       u"{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
       u"\\pard\\f0\\cf1 red \\f1\\cf2 blue\\f7\\cf9 x\\par\r\n}";
-  EXPECT_EQ(f.RemapRichText(rich), u"{\\f1\\cf2 red \\f0\\cf1 blue\\f7\\cf9 x\\par}");
+  EXPECT_EQ(f.RemapRichText(rich), u"{\\f1\\cf2 red \\f0\\cf1 blue\\f7\\cf9 x}");
   ASSERT_EQ(f.FontsCount(), 2);
   EXPECT_EQ(f.FontName(1), u"Tahoma");
   EXPECT_EQ(f.FontCharset(1), 178);
@@ -315,6 +315,12 @@ TEST(RtfExport, MergesBordersAndFills) {
   tall->SetText(u"tall");
   tall->Frame()->SetTyp(TfrxFrameTypes{ftTop});
   tall->Frame()->SetStyle(fsDouble);
+  auto* dashed = new TfrxMemoView(r.Header);
+  dashed->SetName(u"Dashed");
+  dashed->SetBounds(180, 40, 60, 20);
+  dashed->SetText(u"dash");
+  dashed->Frame()->SetTyp(TfrxFrameTypes{ftRight});
+  dashed->Frame()->SetStyle(fsDash);
   r.Prepare(1, 1);
   TfrxRTFExport f(nullptr);
   const std::string doc = ExportToString(r.Report.get(), f);
@@ -322,9 +328,58 @@ TEST(RtfExport, MergesBordersAndFills) {
   EXPECT_GT(Count(doc, "\\clvmrg"), 0u);
   EXPECT_NE(doc.find("\\clbrdrl\\brdrs\\brdrw30\\brdrcf"), std::string::npos);
   EXPECT_NE(doc.find("\\brdrdb"), std::string::npos);
+  EXPECT_NE(doc.find("\\clbrdrr\\brdrs\\brdrw20\\brdrcf2\\brdrdashsm"), std::string::npos);
   EXPECT_NE(doc.find("\\clcbpat"), std::string::npos);
   EXPECT_NE(doc.find("\\red255\\green255\\blue0;"), std::string::npos);
   MatchGolden(doc, "merges.rtf");
+}
+
+namespace {
+
+fs::path Convert(const fs::path& In, const std::string& Format, const fs::path& Profile);
+
+// Marks the memos holding rich text as rich-text objects, as a rich-text view's would be.
+struct TRichTextExport : TfrxRTFExport {
+  TRichTextExport() : TfrxRTFExport(nullptr) {}
+  void FinishPage(TfrxReportPage* Page, Integer Index) override {
+    TfrxRTFExport::FinishPage(Page, Index);
+    for (Integer i = 0; i < Matrix()->GetObjectsCount(); ++i) {
+      TfrxIEMObject* o = Matrix()->GetObjectById(i);
+      if (o->IsText && o->Memo()->Text().starts_with(u"{\\rtf")) o->IsRichText = true;
+    }
+  }
+};
+
+const char16_t* const RichMemo =
+    u"{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset178 Nazanin;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+    u"\\pard\\qr\\f0\\cf1\\fs24 سلام 125 {}{\\b bold}\\par\r\n}";
+
+}  // namespace
+
+TEST(RtfExport, RichTextMemosAreInsertedOnTheDocumentsTables) {
+  TRtfInvoice r(false);
+  r.Latin->SetText(RichMemo);
+  r.Prepare(1, 1);
+  TRichTextExport f;
+  const std::string doc = ExportToString(r.Report.get(), f);
+  // Its font and red are in the tables written at the top.
+  EXPECT_NE(doc.find("\\fcharset178 Nazanin;}"), std::string::npos);
+  EXPECT_NE(doc.find("\\red255\\green0\\blue0;"), std::string::npos);
+  EXPECT_NE(doc.find("{\\qr\\f1\\cf4\\fs24 \\u1587\\'3f\\u1604\\'3f\\u1575\\'3f\\u1605\\'3f 125 {}{\\b bold}}\\cell}"),
+            std::string::npos);
+  MatchGolden(doc, "richtext.rtf");
+}
+
+TEST(RtfExportOracle, RichTextReadsBack) {
+  REQUIRE_TOOLS("soffice");
+  TRtfInvoice r(false);
+  r.Latin->SetText(RichMemo);
+  r.Prepare(1, 1);
+  TestSupport::TempDir dir;
+  TRichTextExport f;
+  ASSERT_TRUE(ExportToFile(r.Report.get(), f, dir / "R.rtf"));
+  const String text = UTF8Decode(TestSupport::ReadFile(Convert(dir / "R.rtf", "txt:Text", dir / "profile")));
+  EXPECT_NE(text.find(u"سلام 125 bold"), String::npos) << UTF8Encode(text);
 }
 
 TEST(RtfExport, ACancelledOrFailedExportLeavesNoFile) {
