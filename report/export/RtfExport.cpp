@@ -11,6 +11,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "report/engine/ExportDriver.h"
 #include "report/engine/ProgressWindow.h"
+#include "report/export/ExportFileName.h"
 #include "report/export/ExportMatrix.h"
 #include "report/export/RtfDocumentWriter.h"
 #include "report/export/RtfParseTree.h"
@@ -191,20 +192,7 @@ void TfrxRTFExport::SetUpMatrix() {
 }
 
 bool TfrxRTFExport::Start() {
-  String f = FileName();
-  if (SlaveExport()) {
-    const String ext = ResourceStringById(8505);
-    if (Report() && !Report()->FileName().empty())
-      f = ChangeFileExt(SystemTempFolder() + ExtractFileName(Report()->FileName()), ext);
-    else
-      f = ChangeFileExt(NewTempFileName(), ext);
-    SetFileName(f);
-  }
-  if (f.empty() && !Stream()) return false;
-  if (!Stream() && ExtractFilePath(f).empty() && !DefaultPath().empty()) {
-    f = IncludeTrailingPathDelimiter(DefaultPath()) + f;
-    SetFileName(f);
-  }
+  if (!PrepareExportFileName(this, ResourceStringById(8505))) return false;
   FFirstPage = true;
   FCurrentPage = 0;
   SetUpMatrix();
