@@ -8,7 +8,11 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/WindowFunctions.h"
+#include "report/engine/ProgressWindow.h"
 #include "report/export/ExportMatrix.h"
 #include "report/export/RtfDocumentWriter.h"
 #include "report/export/RtfExport.h"
@@ -418,6 +422,47 @@ TEST(RtfExport, ACancelledOrFailedExportLeavesNoFile) {
     f.SetShowDialog(false);
     EXPECT_FALSE(f.Start());
   }
+}
+
+TEST(RtfExport, CancellingWhileTheDocumentIsWrittenLeavesNoFile) {
+  TRtfInvoice r;
+  r.Prepare(3, 2);
+  TestSupport::TempDir dir;
+  // Every object is exported; Cancel on the progress window comes a few rows into the document.
+  struct TCancelWhileWriting : TfrxRTFExport {
+    Integer ObjectsExported = 0;
+    Integer CancelledAtRow = -1;
+    TCancelWhileWriting() : TfrxRTFExport(nullptr) {}
+    void ExportObject(TfrxComponent* Obj) override {
+      TfrxRTFExport::ExportObject(Obj);
+      ++ObjectsExported;
+    }
+  } f;
+  const UINT ask = RegisterWindowMessage(u"RtfExportTest.CancelWhileWriting");
+  TRestoreValue<TMessageEvent> keep(Application->OnMessage);
+  Application->OnMessage = [&](MSG& Msg, bool& Handled) {
+    if (Msg.message != ask) return;
+    Handled = true;
+    TfrxProgress* p = f.Progress();
+    if (p && p->Visible() && p->Position() >= 2) {
+      f.CancelledAtRow = p->Position();
+      p->CancelBClick(p->CancelB());
+    } else {
+      PostMessage(nullptr, ask);
+    }
+  };
+  f.OnBeginExport = [&](TObject*) { PostMessage(nullptr, ask); };
+  Configure(f, r.Report.get());
+  f.SetShowProgress(true);
+  f.SetFileName(UTF8Decode((dir / "R.rtf").string()));
+  r.Report->Errors()->Clear();
+  EXPECT_FALSE(static_cast<TfrxPreviewPages*>(r.Report->PreviewPages())->Export(&f));
+  EXPECT_GT(f.ObjectsExported, 0);
+  EXPECT_GE(f.CancelledAtRow, 2);
+  EXPECT_FALSE(fs::exists(dir / "R.rtf"));
+  // Cancelled, not failed: no error is reported.
+  EXPECT_EQ(r.Report->Errors()->Count(), 0);
+  EXPECT_EQ(f.Progress(), nullptr);
 }
 
 TEST(RtfExport, SlaveExportWritesIntoTheTemporaryFolder) {
