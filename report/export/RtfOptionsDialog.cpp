@@ -11,15 +11,6 @@
 
 TESSOR_IMPLEMENT_CLASS(TfrxRTFExportDialog, TForm)
 
-namespace {
-
-template <class T>
-T* FindRtfControl(TComponent* Owner, const char16_t* Name) {
-  return dynamic_cast<T*>(Owner->FindComponent(Name));
-}
-
-}  // namespace
-
 TfrxRTFExportDialog::TfrxRTFExportDialog(TComponent* AOwner) : TForm(AOwner) {
   LoadFormDescription(u"RtfExportDialog");
 }
@@ -31,23 +22,23 @@ void TfrxRTFExportDialog::FormCreate(TObject*) {
 }
 
 void TfrxRTFExportDialog::FindControls() {
-  OkB = FindRtfControl<TButton>(this, u"OkB");
-  CancelB = FindRtfControl<TButton>(this, u"CancelB");
-  GroupPageRange = FindRtfControl<TGroupBox>(this, u"GroupPageRange");
-  AllRB = FindRtfControl<TRadioButton>(this, u"AllRB");
-  CurPageRB = FindRtfControl<TRadioButton>(this, u"CurPageRB");
-  PageNumbersRB = FindRtfControl<TRadioButton>(this, u"PageNumbersRB");
-  PageNumbersE = FindRtfControl<TEdit>(this, u"PageNumbersE");
-  DescrL = FindRtfControl<TLabel>(this, u"DescrL");
-  GroupQuality = FindRtfControl<TGroupBox>(this, u"GroupQuality");
-  PicturesCB = FindRtfControl<TCheckBox>(this, u"PicturesCB");
-  WCB = FindRtfControl<TCheckBox>(this, u"WCB");
-  PageBreaksCB = FindRtfControl<TCheckBox>(this, u"PageBreaksCB");
-  ContinuousCB = FindRtfControl<TCheckBox>(this, u"ContinuousCB");
-  HeadFootL = FindRtfControl<TLabel>(this, u"HeadFootL");
-  PColontitulCB = FindRtfControl<TComboBox>(this, u"PColontitulCB");
-  OpenCB = FindRtfControl<TCheckBox>(this, u"OpenCB");
-  SaveDialog1 = FindRtfControl<TSaveDialog>(this, u"SaveDialog1");
+  OkB = FindDialogControl<TButton>(this, u"OkB");
+  CancelB = FindDialogControl<TButton>(this, u"CancelB");
+  GroupPageRange = FindDialogControl<TGroupBox>(this, u"GroupPageRange");
+  AllRB = FindDialogControl<TRadioButton>(this, u"AllRB");
+  CurPageRB = FindDialogControl<TRadioButton>(this, u"CurPageRB");
+  PageNumbersRB = FindDialogControl<TRadioButton>(this, u"PageNumbersRB");
+  PageNumbersE = FindDialogControl<TEdit>(this, u"PageNumbersE");
+  DescrL = FindDialogControl<TLabel>(this, u"DescrL");
+  GroupQuality = FindDialogControl<TGroupBox>(this, u"GroupQuality");
+  PicturesCB = FindDialogControl<TCheckBox>(this, u"PicturesCB");
+  WCB = FindDialogControl<TCheckBox>(this, u"WCB");
+  PageBreaksCB = FindDialogControl<TCheckBox>(this, u"PageBreaksCB");
+  ContinuousCB = FindDialogControl<TCheckBox>(this, u"ContinuousCB");
+  HeadFootL = FindDialogControl<TLabel>(this, u"HeadFootL");
+  PColontitulCB = FindDialogControl<TComboBox>(this, u"PColontitulCB");
+  OpenCB = FindDialogControl<TCheckBox>(this, u"OpenCB");
+  SaveDialog1 = FindDialogControl<TSaveDialog>(this, u"SaveDialog1");
 }
 
 void TfrxRTFExportDialog::SetTexts() {
