@@ -36,6 +36,7 @@
 #include "platform/ui/Timers.h"
 #include "report/engine/PreviewControl.h"
 #include "report/export/HtmlExport.h"
+#include "report/export/RtfExport.h"
 #include "report/export/ImageExport.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/XlsExport.h"
@@ -178,6 +179,7 @@ void TfrmTessorMain::FormCreate(TObject*) {
   frxPDFExport1 = Find<TfrxPDFExport>(this, u"frxPDFExport1");
   frxHTMLExport1 = Find<TfrxHTMLExport>(this, u"frxHTMLExport1");
   frxXLSExport1 = Find<TfrxXLSExport>(this, u"frxXLSExport1");
+  frxRTFExport1 = Find<TfrxRTFExport>(this, u"frxRTFExport1");
   frxJPEGExport1 = Find<TfrxJPEGExport>(this, u"frxJPEGExport1");
   frxGIFExport1 = Find<TfrxGIFExport>(this, u"frxGIFExport1");
   frxBMPExport1 = Find<TfrxBMPExport>(this, u"frxBMPExport1");
@@ -856,6 +858,7 @@ void InitTessorWindowsUnit() {
     r.Method(u"actPDFExecute", &M::actPDFExecute);
     r.Method(u"actHTMLExecute", &M::actHTMLExecute);
     r.Method(u"actXLSExecute", &M::actXLSExecute);
+    r.Method(u"actDOCExecute", &M::actDOCExecute);
     r.Method(u"actJPGExecute", &M::actJPGExecute);
     r.Method(u"actGIFExecute", &M::actGIFExecute);
     r.Method(u"actBMPExecute", &M::actBMPExecute);

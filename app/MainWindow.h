@@ -52,6 +52,7 @@ class TfrxCustomExportFilter;
 class TfrxGIFExport;
 class TfrxHTMLExport;
 class TfrxXLSExport;
+class TfrxRTFExport;
 class TfrxJPEGExport;
 class TfrxPDFExport;
 class TfrxPreview;
@@ -142,6 +143,7 @@ class TfrmTessorMain : public TForm {
   TfrxPDFExport* frxPDFExport1 = nullptr;
   TfrxHTMLExport* frxHTMLExport1 = nullptr;
   TfrxXLSExport* frxXLSExport1 = nullptr;
+  TfrxRTFExport* frxRTFExport1 = nullptr;
   TfrxJPEGExport* frxJPEGExport1 = nullptr;
   TfrxGIFExport* frxGIFExport1 = nullptr;
   TfrxBMPExport* frxBMPExport1 = nullptr;
@@ -202,6 +204,7 @@ class TfrmTessorMain : public TForm {
   void actPDFExecute(TObject* Sender);
   void actHTMLExecute(TObject* Sender);
   void actXLSExecute(TObject* Sender);
+  void actDOCExecute(TObject* Sender);
   void actJPGExecute(TObject* Sender);
   void actGIFExecute(TObject* Sender);
   void actBMPExecute(TObject* Sender);

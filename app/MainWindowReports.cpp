@@ -24,6 +24,7 @@
 #include "platform/ui/TabSets.h"
 #include "report/engine/PreviewControl.h"
 #include "report/export/HtmlExport.h"
+#include "report/export/RtfExport.h"
 #include "report/export/ImageExport.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/XlsExport.h"
@@ -210,6 +211,7 @@ void TfrmTessorMain::acPrintExecute(TObject*) {
 void TfrmTessorMain::actPDFExecute(TObject*) { ExportReport(frxPDFExport1, u".pdf"); }
 void TfrmTessorMain::actHTMLExecute(TObject*) { ExportReport(frxHTMLExport1, u".html"); }
 void TfrmTessorMain::actXLSExecute(TObject*) { ExportReport(frxXLSExport1, u".xlsx"); }
+void TfrmTessorMain::actDOCExecute(TObject*) { ExportReport(frxRTFExport1, u".rtf"); }
 void TfrmTessorMain::actJPGExecute(TObject*) { ExportReport(frxJPEGExport1, u".jpg"); }
 void TfrmTessorMain::actGIFExecute(TObject*) { ExportReport(frxGIFExport1, u".gif"); }
 void TfrmTessorMain::actBMPExecute(TObject*) { ExportReport(frxBMPExport1, u".bmp"); }

@@ -28,6 +28,7 @@
 #include "report/export/ImageExport.h"
 #include "report/export/XlsExport.h"
 #include "report/export/PdfExportFilter.h"
+#include "report/export/RtfExport.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/ui/Forms.h"
 #include "report/model/StringTable.h"
@@ -81,6 +82,7 @@ const TUnitStep Units[] = {
     {InitHtmlExportUnit, DoneHtmlExportUnit},
     {InitImageExportUnit, DoneImageExportUnit},
     {InitXlsExportUnit, DoneXlsExportUnit},
+    {InitRtfExportUnit, DoneRtfExportUnit},
     // The application's own windows and controls.
     {InitTessorWindowsUnit, nullptr},
 };

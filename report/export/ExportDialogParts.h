@@ -7,6 +7,12 @@
 #include "platform/ui/StandardControls.h"
 #include "report/model/EngineInterfaces.h"
 
+// The window's control of that name and class; null when there is none.
+template <class T>
+T* FindDialogControl(TComponent* Owner, const char16_t* Name) {
+  return dynamic_cast<T*>(Owner->FindComponent(Name));
+}
+
 // Whether the page-range edit takes the key: digits, ",", "-" and backspace.
 bool IsPageRangeKey(Char Key);
 

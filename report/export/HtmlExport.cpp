@@ -14,6 +14,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "report/engine/ExportDriver.h"
 #include "report/engine/ProgressWindow.h"
+#include "report/export/ExportFileName.h"
 #include "report/export/ExportMatrix.h"
 #include "report/export/HtmlPageWriter.h"
 #include "report/model/LineView.h"
@@ -134,22 +135,11 @@ bool TfrxHTMLExport::Start() {
   Files()->Clear();
   DiscardOutputFiles();
   FBackImages.clear();
-  String f = FileName();
   if (SlaveExport()) {
     FOpenAfterExport = FNavigator = FMultipage = FBackground = false;
     FExportPictures = FPicsInSameFolder = true;
-    const String ext = ResourceStringById(8211);
-    if (Report() && !Report()->FileName().empty())
-      f = ChangeFileExt(SystemTempFolder() + ExtractFileName(Report()->FileName()), ext);
-    else
-      f = ChangeFileExt(NewTempFileName(), ext);
-    SetFileName(f);
   }
-  if (f.empty() && !Stream()) return false;
-  if (!Stream() && ExtractFilePath(f).empty() && !DefaultPath().empty()) {
-    f = IncludeTrailingPathDelimiter(DefaultPath()) + f;
-    SetFileName(f);
-  }
+  if (!PrepareExportFileName(this, ResourceStringById(8211))) return false;
   FCurrentPage = 0;
   FPicturesCount = 0;
   SetUpMatrix();

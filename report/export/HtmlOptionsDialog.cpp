@@ -15,11 +15,6 @@ TESSOR_IMPLEMENT_CLASS(TfrxHTMLExportDialog, TForm)
 
 namespace {
 
-template <class T>
-T* Find(TComponent* Owner, const char16_t* Name) {
-  return dynamic_cast<T*>(Owner->FindComponent(Name));
-}
-
 // The list's items after "none", in order.
 constexpr TfrxPictureType ListedPictureTypes[] = {gpJPG, gpBMP, gpGIF, gpPNG};
 
@@ -36,25 +31,25 @@ void TfrxHTMLExportDialog::FormCreate(TObject*) {
 }
 
 void TfrxHTMLExportDialog::FindControls() {
-  OkB = Find<TButton>(this, u"OkB");
-  CancelB = Find<TButton>(this, u"CancelB");
-  GroupPageRange = Find<TGroupBox>(this, u"GroupPageRange");
-  AllRB = Find<TRadioButton>(this, u"AllRB");
-  CurPageRB = Find<TRadioButton>(this, u"CurPageRB");
-  PageNumbersRB = Find<TRadioButton>(this, u"PageNumbersRB");
-  PageNumbersE = Find<TEdit>(this, u"PageNumbersE");
-  DescrL = Find<TLabel>(this, u"DescrL");
-  GroupQuality = Find<TGroupBox>(this, u"GroupQuality");
-  StylesCB = Find<TCheckBox>(this, u"StylesCB");
-  PicsSameCB = Find<TCheckBox>(this, u"PicsSameCB");
-  FixedWidthCB = Find<TCheckBox>(this, u"FixedWidthCB");
-  NavigatorCB = Find<TCheckBox>(this, u"NavigatorCB");
-  MultipageCB = Find<TCheckBox>(this, u"MultipageCB");
-  BackgrCB = Find<TCheckBox>(this, u"BackgrCB");
-  PicturesL = Find<TLabel>(this, u"PicturesL");
-  PicturesCB = Find<TComboBox>(this, u"PicturesCB");
-  OpenCB = Find<TCheckBox>(this, u"OpenCB");
-  SaveDialog1 = Find<TSaveDialog>(this, u"SaveDialog1");
+  OkB = FindDialogControl<TButton>(this, u"OkB");
+  CancelB = FindDialogControl<TButton>(this, u"CancelB");
+  GroupPageRange = FindDialogControl<TGroupBox>(this, u"GroupPageRange");
+  AllRB = FindDialogControl<TRadioButton>(this, u"AllRB");
+  CurPageRB = FindDialogControl<TRadioButton>(this, u"CurPageRB");
+  PageNumbersRB = FindDialogControl<TRadioButton>(this, u"PageNumbersRB");
+  PageNumbersE = FindDialogControl<TEdit>(this, u"PageNumbersE");
+  DescrL = FindDialogControl<TLabel>(this, u"DescrL");
+  GroupQuality = FindDialogControl<TGroupBox>(this, u"GroupQuality");
+  StylesCB = FindDialogControl<TCheckBox>(this, u"StylesCB");
+  PicsSameCB = FindDialogControl<TCheckBox>(this, u"PicsSameCB");
+  FixedWidthCB = FindDialogControl<TCheckBox>(this, u"FixedWidthCB");
+  NavigatorCB = FindDialogControl<TCheckBox>(this, u"NavigatorCB");
+  MultipageCB = FindDialogControl<TCheckBox>(this, u"MultipageCB");
+  BackgrCB = FindDialogControl<TCheckBox>(this, u"BackgrCB");
+  PicturesL = FindDialogControl<TLabel>(this, u"PicturesL");
+  PicturesCB = FindDialogControl<TComboBox>(this, u"PicturesCB");
+  OpenCB = FindDialogControl<TCheckBox>(this, u"OpenCB");
+  SaveDialog1 = FindDialogControl<TSaveDialog>(this, u"SaveDialog1");
 }
 
 void TfrxHTMLExportDialog::SetTexts() {

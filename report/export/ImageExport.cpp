@@ -12,6 +12,7 @@
 #include "platform/rtl/Math.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "report/export/BitmapLimits.h"
+#include "report/export/ExportFileName.h"
 #include "report/export/GifEncoder.h"
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
@@ -56,24 +57,13 @@ TfrxCustomImageExport::TfrxCustomImageExport(TComponent* AOwner) : TfrxCustomExp
 TfrxCustomImageExport::~TfrxCustomImageExport() = default;
 
 bool TfrxCustomImageExport::Start() {
-  String fileName = FileName();
-  if (SlaveExport()) {
-    if (Report() && !Report()->FileName().empty())
-      fileName = ChangeFileExt(SystemTempFolder() + ExtractFileName(Report()->FileName()), DefaultExt());
-    else
-      fileName = ChangeFileExt(NewTempFileName(), DefaultExt());
-    SetFileName(fileName);
-    FSeparate = false;
-  }
+  NameSlaveExportFile(this, DefaultExt());
+  if (SlaveExport()) FSeparate = false;
   SetCurPage(false);
   FCurrentPage = 0;
   FYOffset = 0;
   DiscardOutput();
-  if (fileName.empty() && !Stream()) return false;
-  if (!Stream() && ExtractFilePath(fileName).empty() && !DefaultPath().empty()) {
-    fileName = IncludeTrailingPathDelimiter(DefaultPath()) + fileName;
-    SetFileName(fileName);
-  }
+  if (!CompleteExportFileName(this)) return false;
   if (FResolution < 1)
     throw EArgumentOutOfRangeException(u"The resolution must be at least 1 dpi; it is " + IntToStr(FResolution) + u".");
   FCurrentRes = TBitmap().Canvas()->Font()->PixelsPerInch();

@@ -13,6 +13,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/os/ShellOpen.h"
 #include "platform/ui/Forms.h"
+#include "report/export/ExportFileName.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/PdfFonts.h"
 #include "report/model/Compression.h"
@@ -165,27 +166,14 @@ AnsiString TfrxPDFExport::EncodeTextString(const String& Text, Integer ObjNo) co
 // The export
 
 bool TfrxPDFExport::Start() {
-  String fileName = FileName();
-  if (SlaveExport()) {
-    const String ext = ResourceStringById(8708);
-    if (Report() && !Report()->FileName().empty())
-      fileName = ChangeFileExt(SystemTempFolder() + ExtractFileName(Report()->FileName()), ext);
-    else
-      fileName = ChangeFileExt(NewTempFileName(), ext);
-    SetFileName(fileName);
-  }
-  if (fileName.empty() && !Stream()) return false;
-  if (!Stream() && ExtractFilePath(fileName).empty() && !DefaultPath().empty()) {
-    fileName = IncludeTrailingPathDelimiter(DefaultPath()) + fileName;
-    SetFileName(fileName);
-  }
+  if (!PrepareExportFileName(this, ResourceStringById(8708))) return false;
   FProtection = !OwnerPassword().empty() || !UserPassword().empty();
   FOwnStream.reset();
   // The file replaces the old one only when the document is complete.
   if (Stream())
     pdf = Stream();
   else {
-    FOwnStream = std::make_unique<TSafeFileStream>(fileName);
+    FOwnStream = std::make_unique<TSafeFileStream>(FileName());
     pdf = FOwnStream.get();
   }
   ResetDocument();

@@ -12,15 +12,6 @@
 
 TESSOR_IMPLEMENT_CLASS(TfrxPDFExportDialog, TForm)
 
-namespace {
-
-template <class T>
-T* Find(TComponent* Owner, const char16_t* Name) {
-  return dynamic_cast<T*>(Owner->FindComponent(Name));
-}
-
-}  // namespace
-
 TfrxPDFExportDialog::TfrxPDFExportDialog(TComponent* AOwner) : TForm(AOwner) {
   LoadFormDescription(u"PdfExportDialog");
 }
@@ -39,57 +30,57 @@ void TfrxPDFExportDialog::FormCreate(TObject*) {
 }
 
 void TfrxPDFExportDialog::FindControls() {
-  OkB = Find<TButton>(this, u"OkB");
-  CancelB = Find<TButton>(this, u"CancelB");
-  PageControl1 = Find<TPageControl>(this, u"PageControl1");
-  ExportPage = Find<TTabSheet>(this, u"ExportPage");
-  GroupPageRange = Find<TGroupBox>(this, u"GroupPageRange");
-  AllRB = Find<TRadioButton>(this, u"AllRB");
-  CurPageRB = Find<TRadioButton>(this, u"CurPageRB");
-  PageNumbersRB = Find<TRadioButton>(this, u"PageNumbersRB");
-  PageNumbersE = Find<TEdit>(this, u"PageNumbersE");
-  DescrL = Find<TLabel>(this, u"DescrL");
-  GroupQuality = Find<TGroupBox>(this, u"GroupQuality");
-  CompressedCB = Find<TCheckBox>(this, u"CompressedCB");
-  EmbeddedCB = Find<TCheckBox>(this, u"EmbeddedCB");
-  BackgrCB = Find<TCheckBox>(this, u"BackgrCB");
-  PrintOptCB = Find<TCheckBox>(this, u"PrintOptCB");
-  OutlineCB = Find<TCheckBox>(this, u"OutlineCB");
-  OpenCB = Find<TCheckBox>(this, u"OpenCB");
-  InfoPage = Find<TTabSheet>(this, u"InfoPage");
-  DocInfoGB = Find<TGroupBox>(this, u"DocInfoGB");
-  TitleL = Find<TLabel>(this, u"TitleL");
-  AuthorL = Find<TLabel>(this, u"AuthorL");
-  SubjectL = Find<TLabel>(this, u"SubjectL");
-  KeywordsL = Find<TLabel>(this, u"KeywordsL");
-  CreatorL = Find<TLabel>(this, u"CreatorL");
-  ProducerL = Find<TLabel>(this, u"ProducerL");
-  TitleE = Find<TEdit>(this, u"TitleE");
-  AuthorE = Find<TEdit>(this, u"AuthorE");
-  SubjectE = Find<TEdit>(this, u"SubjectE");
-  KeywordsE = Find<TEdit>(this, u"KeywordsE");
-  CreatorE = Find<TEdit>(this, u"CreatorE");
-  ProducerE = Find<TEdit>(this, u"ProducerE");
-  SecurityPage = Find<TTabSheet>(this, u"SecurityPage");
-  SecGB = Find<TGroupBox>(this, u"SecGB");
-  OwnPassL = Find<TLabel>(this, u"OwnPassL");
-  UserPassL = Find<TLabel>(this, u"UserPassL");
-  OwnPassE = Find<TEdit>(this, u"OwnPassE");
-  UserPassE = Find<TEdit>(this, u"UserPassE");
-  PermGB = Find<TGroupBox>(this, u"PermGB");
-  PrintCB = Find<TCheckBox>(this, u"PrintCB");
-  ModCB = Find<TCheckBox>(this, u"ModCB");
-  CopyCB = Find<TCheckBox>(this, u"CopyCB");
-  AnnotCB = Find<TCheckBox>(this, u"AnnotCB");
-  ViewerPage = Find<TTabSheet>(this, u"ViewerPage");
-  ViewerGB = Find<TGroupBox>(this, u"ViewerGB");
-  HideToolbarCB = Find<TCheckBox>(this, u"HideToolbarCB");
-  HideMenubarCB = Find<TCheckBox>(this, u"HideMenubarCB");
-  HideWindowUICB = Find<TCheckBox>(this, u"HideWindowUICB");
-  FitWindowCB = Find<TCheckBox>(this, u"FitWindowCB");
-  CenterWindowCB = Find<TCheckBox>(this, u"CenterWindowCB");
-  PrintScalingCB = Find<TCheckBox>(this, u"PrintScalingCB");
-  SaveDialog1 = Find<TSaveDialog>(this, u"SaveDialog1");
+  OkB = FindDialogControl<TButton>(this, u"OkB");
+  CancelB = FindDialogControl<TButton>(this, u"CancelB");
+  PageControl1 = FindDialogControl<TPageControl>(this, u"PageControl1");
+  ExportPage = FindDialogControl<TTabSheet>(this, u"ExportPage");
+  GroupPageRange = FindDialogControl<TGroupBox>(this, u"GroupPageRange");
+  AllRB = FindDialogControl<TRadioButton>(this, u"AllRB");
+  CurPageRB = FindDialogControl<TRadioButton>(this, u"CurPageRB");
+  PageNumbersRB = FindDialogControl<TRadioButton>(this, u"PageNumbersRB");
+  PageNumbersE = FindDialogControl<TEdit>(this, u"PageNumbersE");
+  DescrL = FindDialogControl<TLabel>(this, u"DescrL");
+  GroupQuality = FindDialogControl<TGroupBox>(this, u"GroupQuality");
+  CompressedCB = FindDialogControl<TCheckBox>(this, u"CompressedCB");
+  EmbeddedCB = FindDialogControl<TCheckBox>(this, u"EmbeddedCB");
+  BackgrCB = FindDialogControl<TCheckBox>(this, u"BackgrCB");
+  PrintOptCB = FindDialogControl<TCheckBox>(this, u"PrintOptCB");
+  OutlineCB = FindDialogControl<TCheckBox>(this, u"OutlineCB");
+  OpenCB = FindDialogControl<TCheckBox>(this, u"OpenCB");
+  InfoPage = FindDialogControl<TTabSheet>(this, u"InfoPage");
+  DocInfoGB = FindDialogControl<TGroupBox>(this, u"DocInfoGB");
+  TitleL = FindDialogControl<TLabel>(this, u"TitleL");
+  AuthorL = FindDialogControl<TLabel>(this, u"AuthorL");
+  SubjectL = FindDialogControl<TLabel>(this, u"SubjectL");
+  KeywordsL = FindDialogControl<TLabel>(this, u"KeywordsL");
+  CreatorL = FindDialogControl<TLabel>(this, u"CreatorL");
+  ProducerL = FindDialogControl<TLabel>(this, u"ProducerL");
+  TitleE = FindDialogControl<TEdit>(this, u"TitleE");
+  AuthorE = FindDialogControl<TEdit>(this, u"AuthorE");
+  SubjectE = FindDialogControl<TEdit>(this, u"SubjectE");
+  KeywordsE = FindDialogControl<TEdit>(this, u"KeywordsE");
+  CreatorE = FindDialogControl<TEdit>(this, u"CreatorE");
+  ProducerE = FindDialogControl<TEdit>(this, u"ProducerE");
+  SecurityPage = FindDialogControl<TTabSheet>(this, u"SecurityPage");
+  SecGB = FindDialogControl<TGroupBox>(this, u"SecGB");
+  OwnPassL = FindDialogControl<TLabel>(this, u"OwnPassL");
+  UserPassL = FindDialogControl<TLabel>(this, u"UserPassL");
+  OwnPassE = FindDialogControl<TEdit>(this, u"OwnPassE");
+  UserPassE = FindDialogControl<TEdit>(this, u"UserPassE");
+  PermGB = FindDialogControl<TGroupBox>(this, u"PermGB");
+  PrintCB = FindDialogControl<TCheckBox>(this, u"PrintCB");
+  ModCB = FindDialogControl<TCheckBox>(this, u"ModCB");
+  CopyCB = FindDialogControl<TCheckBox>(this, u"CopyCB");
+  AnnotCB = FindDialogControl<TCheckBox>(this, u"AnnotCB");
+  ViewerPage = FindDialogControl<TTabSheet>(this, u"ViewerPage");
+  ViewerGB = FindDialogControl<TGroupBox>(this, u"ViewerGB");
+  HideToolbarCB = FindDialogControl<TCheckBox>(this, u"HideToolbarCB");
+  HideMenubarCB = FindDialogControl<TCheckBox>(this, u"HideMenubarCB");
+  HideWindowUICB = FindDialogControl<TCheckBox>(this, u"HideWindowUICB");
+  FitWindowCB = FindDialogControl<TCheckBox>(this, u"FitWindowCB");
+  CenterWindowCB = FindDialogControl<TCheckBox>(this, u"CenterWindowCB");
+  PrintScalingCB = FindDialogControl<TCheckBox>(this, u"PrintScalingCB");
+  SaveDialog1 = FindDialogControl<TSaveDialog>(this, u"SaveDialog1");
 }
 
 void TfrxPDFExportDialog::SetTexts() {

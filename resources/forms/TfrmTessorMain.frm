@@ -805,6 +805,18 @@ object frmTessorMain: TfrmTessorMain
     Print = False
     PictureType = gpPNG
   end
+  object frxRTFExport1: TfrxRTFExport
+    UseFileCache = True
+    ShowProgress = True
+    OverwritePrompt = False
+    DataOnly = False
+    PictureType = gpPNG
+    Wysiwyg = True
+    Creator = 'ViduZozora'
+    SuppressPageHeadersFooters = False
+    HeaderFooterMode = hfText
+    AutoSize = False
+  end
   object frxJPEGExport1: TfrxJPEGExport
     UseFileCache = True
     ShowProgress = True
@@ -921,7 +933,7 @@ object frmTessorMain: TfrmTessorMain
     object actDOC: TAction
       Category = 'Export'
       Caption = 'RTF'
-      Enabled = False
+      OnExecute = actDOCExecute
     end
     object actGIF: TAction
       Category = 'Export'

@@ -169,9 +169,7 @@ TEST_F(MainWindowTest, EveryCommandHasItsCaptionAndShortcutAndTheMissingExportsW
       {u"acNextPage", u"صفحه بعد", 0, false},   {u"acLastPage", u"صفحه آخر", 0, false},
       {u"actGIF", u"GIF", 0, true},            {u"actBMP", u"BMP", 0, true},
       {u"actJPG", u"JPG", 0, true},            {u"actHTML", u"HTML", 0, true},
-      {u"actXLS", u"XLS", 0, true},
-      // The exports whose filters do not exist yet stay off.
-      {u"actDOC", u"RTF", 0, false},
+      {u"actXLS", u"XLS", 0, true},            {u"actDOC", u"RTF", 0, true},
   };
   for (const Case& c : cases) {
     TAction* a = W->Action(c.Name);

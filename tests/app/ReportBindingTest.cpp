@@ -36,6 +36,8 @@
 #include "report/export/HtmlOptionsDialog.h"
 #include "report/export/ImageExport.h"
 #include "report/export/ImageOptionsDialog.h"
+#include "report/export/RtfExport.h"
+#include "report/export/RtfOptionsDialog.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/PdfOptionsDialog.h"
 #include "report/export/XlsExport.h"
@@ -771,6 +773,41 @@ TEST_F(ReportOutputTest, TheSpreadsheetCommandWritesAWorkbook) {
   EXPECT_TRUE(f->EmptyLines());
   EXPECT_FALSE(f->SuppressPageHeadersFooters());
   EXPECT_TRUE(f->UseFileCache());
+}
+
+TEST_F(ReportOutputTest, TheRtfCommandWritesTheDocument) {
+  ThreeItems();
+  W->txtCustName->SetText(u"شرکت آلفا");
+  const fs::path file = Out / "invoice.rtf";
+  {
+    ScopedFileDialogs files({S(file)});
+    ScopedModalHook hook([](TCustomForm* f) {
+      if (dynamic_cast<TfrxRTFExportDialog*>(f)) f->SetModalResult(mrOk);
+    });
+    W->actDOCExecute(nullptr);
+    EXPECT_EQ(U8(files.Proposed.empty() ? String() : ExtractFileExt(files.Proposed.front())), ".rtf");
+  }
+  EXPECT_EQ(W->Notebook1->PageIndex(), 0);
+  ASSERT_TRUE(fs::exists(file));
+  Keep(file, "invoice.rtf");
+  const std::string doc = TestSupport::ReadFile(file);
+  EXPECT_EQ(doc.rfind("{\\rtf1\\ansi", 0), 0u);
+  // The texts as unicode escapes, the digits as they are.
+  auto escaped = [](const String& Text) {
+    std::string s;
+    for (Char c : Text) s += c < 128 ? std::string(1, char(c)) : "\\u" + std::to_string(int16_t(c)) + "\\'3f";
+    return s;
+  };
+  for (const char16_t* part : {u"خودکار آبی", u"شرکت آلفا"})
+    EXPECT_NE(doc.find(escaped(part)), std::string::npos) << U8(part);
+  for (const char* part : {"12b", "3,000,000"}) EXPECT_NE(doc.find(part), std::string::npos) << part;
+  TfrxRTFExport* f = W->frxRTFExport1;
+  EXPECT_EQ(f->PictureType(), gpPNG);
+  EXPECT_TRUE(f->Wysiwyg());
+  EXPECT_EQ(f->Creator(), u"ViduZozora");
+  EXPECT_EQ(f->HeaderFooterMode(), TfrxHeaderFooterMode::hfText);
+  EXPECT_FALSE(f->SuppressPageHeadersFooters());
+  EXPECT_FALSE(f->AutoSize());
   EXPECT_TRUE(f->ShowProgress());
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program on a virtual X display with an invoice file and runs the export group's
-# HTML, JPG, GIF, BMP and XLS buttons, each through its options dialog and file dialog; then
-# checks that the HTML and the workbook hold the Persian texts and amounts and that each picture
-# is one A4 page.
+# HTML, RTF, JPG, GIF, BMP and XLS buttons, each through its options dialog and file dialog;
+# then checks that the HTML, the RTF and the workbook hold the Persian texts and amounts and that
+# each picture is one A4 page.
 # Usage: exports-e2e.sh <tessor binary> <fixture .ZVT> <work folder>
 set -euo pipefail
 . "$(dirname "$0")/display-lib.sh"
@@ -31,7 +31,7 @@ run() {
     xdotool click 1
   }
   # Button offset, the file asked for, and the file the export writes.
-  local -a buttons=("570 111 invoice.html invoice.html" "570 91 invoice.jpg invoice.1.jpg"
+  local -a buttons=("570 111 invoice.html invoice.html" "630 91 invoice.rtf invoice.rtf" "570 91 invoice.jpg invoice.1.jpg"
                     "630 111 invoice.gif invoice.1.gif" "570 71 invoice.bmp invoice.1.bmp"
                     "630 71 invoice.xlsx invoice.xlsx")
   local b dx dy asked written
@@ -75,6 +75,15 @@ else
   echo "no workbook was exported" >&2
   fail=1
 fi
+if [ -s "$out/invoice.rtf" ]; then
+  # Persian as unicode escapes: the first letters of the shop's name.
+  for want in '{\rtf1\ansi' '\u1578\'"'"'3f\u1587\'"'"'3f\u1608\'"'"'3f\u1585\'"'"'3f' "1,250,000" "1,644,656" "1405/09/21"; do
+    grep -qF -- "$want" "$out/invoice.rtf" || { echo "the RTF lacks \"$want\"" >&2; fail=1; }
+  done
+else
+  echo "no RTF was exported" >&2
+  fail=1
+fi
 for f in invoice.1.jpg:JPEG invoice.1.gif:GIF invoice.1.bmp:BMP; do
   name=${f%%:*} format=${f##*:}
   if [ -s "$out/$name" ]; then
@@ -89,4 +98,4 @@ for f in invoice.1.jpg:JPEG invoice.1.gif:GIF invoice.1.bmp:BMP; do
   fi
 done
 [ "$fail" = 0 ] || exit 1
-echo "exported the invoice to HTML, JPEG, GIF, BMP and a workbook; picture $shot"
+echo "exported the invoice to HTML, RTF, JPEG, GIF, BMP and a workbook; picture $shot"

@@ -1,0 +1,46 @@
+// TfrxRTFExportDialog, the options window of the RTF export: page range, pictures, layout,
+// page breaks, headers and footers, and opening the result. TfrxRTFExport::ShowModal fills it
+// from the filter and copies the answers back.
+#pragma once
+
+#include "platform/ui/ButtonControls.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/GraphicControls.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/StandardControls.h"
+
+class TfrxRTFExportDialog : public TForm {
+  TESSOR_CLASS(TfrxRTFExportDialog, TForm)
+ public:
+  explicit TfrxRTFExportDialog(TComponent* AOwner);
+
+  void FormCreate(TObject* Sender);
+  void PageNumbersEChange(TObject* Sender);
+  void PageNumbersEKeyPress(TObject* Sender, Char& Key);
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+
+  TButton* OkB = nullptr;
+  TButton* CancelB = nullptr;
+  TGroupBox* GroupPageRange = nullptr;
+  TRadioButton* AllRB = nullptr;
+  TRadioButton* CurPageRB = nullptr;
+  TRadioButton* PageNumbersRB = nullptr;
+  TEdit* PageNumbersE = nullptr;
+  TLabel* DescrL = nullptr;
+  TGroupBox* GroupQuality = nullptr;
+  TCheckBox* PicturesCB = nullptr;
+  TCheckBox* WCB = nullptr;
+  TCheckBox* PageBreaksCB = nullptr;
+  TCheckBox* ContinuousCB = nullptr;
+  TLabel* HeadFootL = nullptr;
+  TComboBox* PColontitulCB = nullptr;
+  TCheckBox* OpenCB = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
+
+ private:
+  void FindControls();
+  void SetTexts();
+};
+
+void InitRtfExportDialogUnit();
