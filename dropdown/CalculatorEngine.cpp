@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr Char kBackspace = 8, kEnter = 13, kEscape = 27;
-
 bool IsNumberChar(Char C) { return IsNumber(C) || NormalizeDigit(C) != C; }
 
 }  // namespace
@@ -191,11 +189,11 @@ void TCalculatorEngine::PopupKey(Char AKey, bool AltDown, bool& Close, bool& Can
     FDisplay.SetEditText(FDisplay.EditText() + dec);
   if (IsNumberChar(key) && MaxLengthReached()) return;
   switch (key) {
-    case kEnter:
+    case 13:
       Equals();
       Close = true;
       break;
-    case kEscape:
+    case 27:
       Close = true;
       Cancelled = true;
       break;
@@ -222,7 +220,7 @@ void TCalculatorEngine::PopupKey(Char AKey, bool AltDown, bool& Close, bool& Can
 void TCalculatorEngine::EditKeyPress(Char& Key, bool PopupVisible) {
   if (FCalcClosed || !PopupVisible) {
     switch (Key) {
-      case kEnter:
+      case 13:
       case u'=': Equals(); break;
       case u'%': Percent(); break;
       case u'*': Multiply(); break;
@@ -241,7 +239,7 @@ void TCalculatorEngine::EditKeyPress(Char& Key, bool PopupVisible) {
   const Char dec = DecimalSeparatorChar();
   const Char key = NormalizeDigit(Key);
   const bool number = IsNumberChar(key);
-  if (!(number || key == dec || key == kBackspace || key == u'-')) {
+  if (!(number || key == dec || key == Char(8) || key == u'-')) {
     Key = 0;
     return;
   }
@@ -253,7 +251,7 @@ void TCalculatorEngine::EditKeyPress(Char& Key, bool PopupVisible) {
     FNewval = false;
     return;
   }
-  if (FDisplay.GetText().size() == 1 && key == kBackspace) {
+  if (FDisplay.GetText().size() == 1 && key == Char(8)) {
     ShowText(u"0");
     Key = 0;
     FDisplay.SetSel(pre + 1, 0);

@@ -14,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/RangeControls.h"
 #include "platform/ui/WindowFunctions.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"
 
@@ -348,6 +349,60 @@ TEST(MemoDropDown, DisplayTextOfTheLines) {
   EXPECT_TRUE(MemoDisplayText({u"one"}, fits, shorten).Whole);
   EXPECT_EQ(MemoDisplayText({u"one", u"two"}, fits, shorten).Text, u"one...");
   EXPECT_FALSE(MemoDisplayText({u"a long first line"}, fits, shorten).Whole);
+}
+
+}  // namespace
+
+// ---- Pictures to look at: each editor's popup in a few presets, left to right and mirrored.
+
+namespace {
+
+template <class T>
+void ShootPopup(const char* Name, TVIZStyle Style, bool RightToLeft, const std::function<void(T*)>& Prepare) {
+  Host<T> h;
+  if (RightToLeft) {
+    h.Form->SetBiDiMode(bdRightToLeft);
+    h.Edit->SetBiDiMode(bdRightToLeft);
+  }
+  h.Edit->SetComponentStyle(Style);
+  Prepare(h.Edit);
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  TestInput::Pump();
+  TDropDownForm* f = h.Edit->DropDownForm();
+  TBitmap b;
+  b.SetPixelFormat(pf32bit);
+  b.SetSize(f->Width(), f->Height() + 30);
+  b.Canvas()->Brush()->SetColor(clWhite);
+  b.Canvas()->FillRect(TRect(0, 0, b.Width(), b.Height()));
+  h.Form->PaintTo(b.Canvas(), -h.Edit->Left(), -h.Edit->Top());
+  f->PaintTo(b.Canvas(), 0, 28);
+  // Something besides the white background was painted.
+  EXPECT_NE(b.Canvas()->Pixels(f->Width() / 2, 28 + f->Height() / 2), clWhite) << Name;
+  const std::string file = std::string("dropdown/") + Name + (RightToLeft ? "-rtl" : "-ltr") + ".png";
+  std::filesystem::create_directories(TestSupport::OutputPath("dropdown"));
+  GoldenImage::SaveBitmapPng(&b, TestSupport::OutputPath(file));
+}
+
+TEST(DropDownPictures, EditorsInPresets) {
+  const struct {
+    const char* Name;
+    TVIZStyle Style;
+  } styles[] = {{"luna", tsOffice2007Luna}, {"office2010blue", tsOffice2010Blue}, {"windows7", tsWindows7}};
+  for (const auto& s : styles)
+    for (bool rtl : {false, true}) {
+      ShootPopup<TAdvCalculatorDropdown>((std::string("calculator-") + s.Name).c_str(), s.Style, rtl,
+                                         [](TAdvCalculatorDropdown* c) { c->SetText(u"1234.5"); });
+      ShootPopup<TAdvMemoDropDown>((std::string("memo-") + s.Name).c_str(), s.Style, rtl, [](TAdvMemoDropDown* m) {
+        m->DropDownHeader()->SetVisible(true);
+        m->DropDownHeader()->SetCaption(u"<b>یادداشت</b> فاکتور");
+        m->DropDownFooter()->SetVisible(true);
+        static_cast<TFooterButtons*>(m->DropDownFooter()->Buttons())->Add()->SetCaption(u"تأیید");
+        m->MemoText()->SetText(u"سطر اول\nسطر دوم");
+      });
+      ShootPopup<TAdvTrackBarDropDown>((std::string("trackbar-") + s.Name).c_str(), s.Style, rtl,
+                                       [](TAdvTrackBarDropDown* t) { t->SetPosition(3); });
+    }
 }
 
 }  // namespace
