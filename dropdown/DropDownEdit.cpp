@@ -4,6 +4,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TDropDownForm, TForm)
@@ -300,6 +301,7 @@ void TAdvCustomDropDown::Notification(TComponent* AComponent, TOperation Operati
   if (AComponent == FFocusControl) FFocusControl = nullptr;
   if (AComponent == FDropDownForm) FDropDownForm = nullptr;
   if (AComponent == FButton) FButton = nullptr;
+  if (AComponent == FLabel) FLabel = nullptr;
   if (reinterpret_cast<TComponent*>(FImages) == AComponent) FImages = nullptr;
 }
 
@@ -342,6 +344,64 @@ void TAdvCustomDropDown::SetEditorEnabled(bool Value) {
 void TAdvCustomDropDown::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   TCustomMaskEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
   PositionDropDownButton();
+  if (FLabel && FLabel->Parent()) UpdateLabel();
+}
+
+// ---- Label ---------------------------------------------------------------------------------
+
+TPoint PlaceDropDownLabel(TLabelPosition Position, const TRect& E, TPoint S, Integer TW, Integer M) {
+  const Integer t = E.Top, l = E.Left, w = E.Width(), h = E.Height(), lw = S.X, lh = S.Y;
+  switch (Position) {
+    case lpLeftTop: return TPoint(l - TW - M, t);
+    case lpLeftCenter: return TPoint(l - TW - M, t + (h - lh) / 2);
+    case lpLeftBottom: return TPoint(l - TW - M, t + h - lh);
+    case lpTopLeft: return TPoint(l, t - lh - M);
+    case lpBottomLeft: return TPoint(l, t + h + M);
+    case lpLeftTopLeft: return TPoint(l - M, t);
+    case lpLeftCenterLeft: return TPoint(l - M, t + (h - lh) / 2);
+    case lpLeftBottomLeft: return TPoint(l - M, t + h - lh);
+    case lpTopCenter: return TPoint(l + (w - lw) / 2, t - lh - M);
+    case lpBottomCenter: return TPoint(l + (w - lw) / 2, t + h + M);
+    case lpRightTop: return TPoint(l + w + M, t);
+    case lpRightCenter: return TPoint(l + w + M, t + (h - lh) / 2);
+    case lpRighBottom: return TPoint(l + w + M, t + h - lh);
+    case lpTopRight: return TPoint(l + w - lw, t - lh - M);
+    case lpBottomRight: return TPoint(l + w - lw, t + h + M);
+  }
+  return TPoint(l, t);
+}
+
+String TAdvCustomDropDown::LabelCaption() const { return FLabel ? FLabel->Caption() : String(); }
+
+void TAdvCustomDropDown::SetLabelCaption(const String& Value) {
+  if (!FLabel) {
+    FLabel = new TLabel(this);
+    FLabel->SetParent(Parent());
+    FLabel->SetFocusControl(this);
+    FLabel->SetParentFont(ParentFont());
+  }
+  FLabel->SetCaption(Value);
+  UpdateLabel();
+}
+
+void TAdvCustomDropDown::SetLabelPosition(TLabelPosition Value) {
+  FLabelPosition = Value;
+  if (FLabel) UpdateLabel();
+}
+
+void TAdvCustomDropDown::SetLabelMargin(Integer Value) {
+  FLabelMargin = Value;
+  if (FLabel) UpdateLabel();
+}
+
+void TAdvCustomDropDown::UpdateLabel() {
+  if (!FLabel) return;
+  if (FLabel->Parent() != Parent()) FLabel->SetParent(Parent());
+  const Integer tw = FLabel->Width();
+  const TPoint p = PlaceDropDownLabel(FLabelPosition, BoundsRect(), TPoint(FLabel->Width(), FLabel->Height()), tw,
+                                      FLabelMargin);
+  FLabel->SetBounds(p.X, p.Y, FLabel->Width(), FLabel->Height());
+  FLabel->SetVisible(Visible());
 }
 
 void TAdvCustomDropDown::PositionDropDownButton() {

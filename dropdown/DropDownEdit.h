@@ -18,6 +18,18 @@
 TESSOR_ENUM(TSelectionColorStyle, scCustom, scOffice2007, scWindowsVista, scWindows7)
 
 class TItemAppearance;
+class TLabel;
+
+// Where the attached label sits around the edit (the value name lpRighBottom is kept as
+// stored descriptions spell it).
+TESSOR_ENUM(TLabelPosition, lpLeftTop, lpLeftCenter, lpLeftBottom, lpTopLeft, lpBottomLeft, lpLeftTopLeft,
+            lpLeftCenterLeft, lpLeftBottomLeft, lpTopCenter, lpBottomCenter, lpRightTop, lpRightCenter,
+            lpRighBottom, lpTopRight, lpBottomRight)
+
+// The label's top-left for an edit at Edit, a label of LabelSize whose caption is TextWidth
+// wide, Margin pixels away.
+TPoint PlaceDropDownLabel(TLabelPosition Position, const TRect& Edit, TPoint LabelSize, Integer TextWidth,
+                          Integer Margin);
 
 using TDropDownEvent = std::function<void(TObject* Sender, bool& AcceptDrop)>;
 using TDropUpEvent = std::function<void(TObject* Sender, bool Cancelled)>;
@@ -162,6 +174,16 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   Integer UserDropDownWidth() const { return FUserDropDownWidth; }
   Integer UserDropDownHeight() const { return FUserDropDownHeight; }
 
+  // ---- The attached label, made at the first caption
+  String LabelCaption() const;
+  void SetLabelCaption(const String& Value);
+  TLabelPosition LabelPosition() const { return FLabelPosition; }
+  void SetLabelPosition(TLabelPosition Value);
+  Integer LabelMargin() const { return FLabelMargin; }
+  void SetLabelMargin(Integer Value);
+  TLabel* EditLabel() const { return FLabel; }
+  void UpdateLabel();
+
   // ---- Styles
   TVIZStyle GetComponentStyle() const { return FVIZStyle; }
   void SetComponentStyle(TVIZStyle AStyle) override;
@@ -239,6 +261,9 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   void CloseOrToggleKey(Word Key);
 
   TTypedValue FValue;
+  TLabel* FLabel = nullptr;  // owned as a component
+  TLabelPosition FLabelPosition = lpLeftTop;
+  Integer FLabelMargin = 4;
   TDropDownForm* FDropDownForm = nullptr;  // owned as a component
   TDropDownEditButton* FButton = nullptr;  // owned as a component
   TControl* FControl = nullptr;

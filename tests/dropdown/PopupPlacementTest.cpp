@@ -1,7 +1,8 @@
 // Where the popup opens: one monitor and two, a monitor left of or above the primary one with
-// negative coordinates, and work areas that panels take from.
+// negative coordinates, and work areas that panels take from; where the edit's label sits.
 #include <gtest/gtest.h>
 
+#include "dropdown/DropDownEdit.h"
 #include "dropdown/PopupPlacement.h"
 
 namespace {
@@ -48,5 +49,34 @@ TEST_P(PopupPlacement, OpensInsideTheWorkArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PopupPlacement, testing::ValuesIn(Cases));
+
+}  // namespace
+
+// ---- The attached label around an edit at (100, 50), 200 x 21; the label is 40 x 13.
+
+namespace {
+
+struct LabelCase {
+  TLabelPosition Position;
+  TPoint Expected;
+};
+
+const LabelCase Labels[] = {
+    {lpLeftTop, TPoint(56, 50)},        {lpLeftCenter, TPoint(56, 54)},   {lpLeftBottom, TPoint(56, 58)},
+    {lpTopLeft, TPoint(100, 33)},       {lpBottomLeft, TPoint(100, 75)},  {lpLeftTopLeft, TPoint(96, 50)},
+    {lpLeftCenterLeft, TPoint(96, 54)}, {lpLeftBottomLeft, TPoint(96, 58)}, {lpTopCenter, TPoint(180, 33)},
+    {lpBottomCenter, TPoint(180, 75)},  {lpRightTop, TPoint(304, 50)},    {lpRightCenter, TPoint(304, 54)},
+    {lpRighBottom, TPoint(304, 58)},    {lpTopRight, TPoint(260, 33)},    {lpBottomRight, TPoint(260, 75)},
+};
+
+class LabelPlacement : public testing::TestWithParam<LabelCase> {};
+
+TEST_P(LabelPlacement, SitsWhereItsPositionSays) {
+  const TPoint p = PlaceDropDownLabel(GetParam().Position, TRect(100, 50, 300, 71), TPoint(40, 13), 40, 4);
+  EXPECT_EQ(p.X, GetParam().Expected.X);
+  EXPECT_EQ(p.Y, GetParam().Expected.Y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LabelPlacement, testing::ValuesIn(Labels));
 
 }  // namespace
