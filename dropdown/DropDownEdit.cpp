@@ -592,6 +592,19 @@ void TAdvCustomDropDown::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CHAR: WMChar(Message); return;
     case WM_PASTE: WMPaste(Message); return;
+    case WM_COPY:
+    case WM_CUT: {
+      const bool cut = Message.Msg == WM_CUT;
+      if (cut && (!EditorEnabled() || ReadOnly())) return;
+      TTypedValue& v = SyncedValue();
+      const Integer caret = std::max<Integer>(v.SelStart() - Integer(v.Prefix().size()), 0);
+      String selected = v.GetText().substr(std::min<size_t>(size_t(caret), v.GetText().size()), size_t(v.SelLength()));
+      bool allow = true;
+      const auto& event = cut ? OnClipboardCut : OnClipboardCopy;
+      if (event) event(this, selected, allow);
+      if (allow) TCustomMaskEdit::Dispatch(Message);
+      return;
+    }
     case WM_SYSKEYDOWN:
       if (Message.WParam == VK_UP || Message.WParam == VK_DOWN) {
         ToggleDropDown();
