@@ -273,7 +273,20 @@ TAdvCustomDropDown::TAdvCustomDropDown(TComponent* AOwner)
 
 TAdvCustomDropDown::~TAdvCustomDropDown() {
   FValue.OnKeyPress = nullptr;
-  if (FDropDownForm) FDropDownForm->SetAdvDropDown(nullptr);
+  // The popup goes after this edit (it is an owned component): it must not call back into it.
+  if (FDropDownForm) {
+    FDropDownForm->SetAdvDropDown(nullptr);
+    FDropDownForm->OnHide = nullptr;
+    FDropDownForm->OnKeyPress = nullptr;
+    FDropDownForm->OnKeyDown = nullptr;
+    FDropDownForm->OnKeyUp = nullptr;
+    FDropDownForm->OnSizing = nullptr;
+  }
+  if (auto* wc = dynamic_cast<TWinControl*>(FControl)) {
+    wc->OnKeyDown = nullptr;
+    wc->OnKeyUp = nullptr;
+    wc->OnKeyPress = nullptr;
+  }
 }
 
 void* TAdvCustomDropDown::QueryInterface(const TGUID& IID) {
