@@ -20,14 +20,6 @@
 
 namespace {
 
-void EnsureUnits() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  InitDropDownUnit();
-  InitCalculatorDropDownUnit();
-}
-
 // A form holding one drop-down of type T, shown and active, with every event written down.
 template <class T>
 struct Host {
@@ -35,7 +27,6 @@ struct Host {
   T* Edit = nullptr;
   std::vector<std::string> Events;
   Host() {
-    EnsureUnits();
     Form = std::make_unique<TForm>(nullptr);
     Form->SetBounds(100, 100, 400, 300);
     Edit = new T(Form.get());
