@@ -132,8 +132,14 @@ void TCustomButtonPanel::BuildButtons() {
 void TCustomButtonPanel::LayoutButtons() {
   if (FButtons.empty()) return;
   const TRect client = ClientRect();
+  FLaidOutSize = TPoint(client.Width(), client.Height());
   const auto rects = LayoutCalculatorKeys(TRect(client.Left + 8, client.Top + 8, client.Right - 8, client.Bottom - 8));
   for (size_t i = 0; i < FButtons.size() && i < rects.size(); ++i) FButtons[i].Rect = rects[i];
+}
+
+void TCustomButtonPanel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  LayoutButtons();
 }
 
 Integer TCustomButtonPanel::ButtonAtPos(TPoint P) const {
@@ -150,6 +156,9 @@ void TCustomButtonPanel::Dispatch(TMessage& Message) {
 }
 
 void TCustomButtonPanel::Paint() {
+  // Aligned panels are sized without a size message of their own.
+  const TRect client = ClientRect();
+  if (FLaidOutSize != TPoint(client.Width(), client.Height())) LayoutButtons();
   TCanvas* c = Canvas();
   c->Brush()->SetColor(Color());
   c->FillRect(ClientRect());

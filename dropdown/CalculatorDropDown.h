@@ -50,6 +50,7 @@ class TCustomButtonPanel : public TCustomControl {
   void BuildButtons();
   void LayoutButtons();
   Integer ButtonAtPos(TPoint P) const;
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   Integer ButtonHot() const { return FButtonHot; }
   Integer ButtonDown() const { return FButtonDown; }
   bool Hosted = false;
@@ -71,6 +72,7 @@ class TCustomButtonPanel : public TCustomControl {
   std::unique_ptr<TCalcButtonAppearance> FButtonAppearance;
   Integer FButtonHot = -1;
   Integer FButtonDown = -1;
+  TPoint FLaidOutSize;
 };
 
 // A glossy key through GDI+: lower half a gradient, upper half shined, inner frame, border and,

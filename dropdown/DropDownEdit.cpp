@@ -420,10 +420,23 @@ void TAdvCustomDropDown::UpdateLabel() {
 void TAdvCustomDropDown::PositionDropDownButton() {
   if (!FButton) return;
   // The button sits inside the edit's trailing edge: the right one, or the left one when the
-  // edit is mirrored for right-to-left reading.
+  // edit reads right to left (children are not mirrored for us).
   const Integer w = FButtonWidth, h = std::max<Integer>(Height() - 4, 1);
   const Integer x = UseRightToLeftAlignment() ? 1 : std::max<Integer>(Width() - w - 4, 0);
   FButton->SetBounds(x, 1, w, h);
+  SetEditRect();
+}
+
+void TAdvCustomDropDown::SetEditRect() {
+  if (!HandleAllocated()) return;
+  const Integer w = ClientWidth(), h = ClientHeight(), room = FButtonWidth + 3;
+  TRect r = UseRightToLeftAlignment() ? TRect(room, 1, w - 2, h + 1) : TRect(2, 1, w - room, h + 1);
+  SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+}
+
+void TAdvCustomDropDown::CreateWnd() {
+  TCustomMaskEdit::CreateWnd();
+  SetEditRect();
 }
 
 // ---- Opening and closing -------------------------------------------------------------------

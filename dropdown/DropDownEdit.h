@@ -237,6 +237,9 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   virtual void DoWheelDown() {}
   virtual void DoWheelUp() {}
   virtual void PositionDropDownButton();
+  // Keeps the text clear of the button.
+  virtual void SetEditRect();
+  void CreateWnd() override;
 
   void Dispatch(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;

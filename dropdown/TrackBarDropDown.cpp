@@ -3,6 +3,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/RangeControls.h"
+#include "platform/ui/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TAdvTrackBarDropDown, TAdvCustomDropDown)
 
@@ -103,9 +104,10 @@ void TAdvTrackBarDropDown::Change() {
   if (ReadTrackPosition(GetText(), p) && p != FPosition) SetPosition(p);
 }
 
-void TAdvTrackBarDropDown::KeyDown(Word& Key, TShiftState Shift) {
-  TAdvCustomDropDown::KeyDown(Key, Shift);
-  if (EditorEnabled() || Shift.Contains(ssAlt)) return;
+void TAdvTrackBarDropDown::Dispatch(TMessage& Message) {
+  TAdvCustomDropDown::Dispatch(Message);
+  if (Message.Msg != WM_KEYDOWN || EditorEnabled() || GetKeyState(VK_MENU) < 0) return;
+  const Word Key = Word(Message.WParam);
   if (Key == VK_UP && FPosition - FFrequency >= FMin) SetPosition(FPosition - FFrequency);
   else if (Key == VK_DOWN && FPosition + FFrequency <= FMax) SetPosition(FPosition + FFrequency);
   else return;

@@ -37,7 +37,7 @@ class TAdvTrackBarDropDown : public TAdvCustomDropDown {
   void CreateDropDownForm() override;
   void PrepareDropDown() override;
   void Change() override;
-  void KeyDown(Word& Key, TShiftState Shift) override;
+  void Dispatch(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

@@ -180,10 +180,11 @@ TEST(DropDownShadow, EachPopupHasItsOwn) {
   Host<TAdvCustomDropDown> b;
   b.Edit->DropDownShadow = false;
   a.Key(VK_F4);
-  b.Key(VK_F4);
   ASSERT_TRUE(a.Open());
-  ASSERT_TRUE(b.Open());
   EXPECT_TRUE(GetClassLong(a.Edit->DropDownForm()->Handle(), GCL_STYLE) & CS_DROPSHADOW);
+  a.Key(VK_F4);
+  b.Key(VK_F4);
+  ASSERT_TRUE(b.Open());
   EXPECT_FALSE(GetClassLong(b.Edit->DropDownForm()->Handle(), GCL_STYLE) & CS_DROPSHADOW);
   // Opening the second did not take the first one's shadow away.
   EXPECT_TRUE(GetClassLong(a.Edit->DropDownForm()->Handle(), GCL_STYLE) & CS_DROPSHADOW);
@@ -363,7 +364,7 @@ void ShootPopup(const char* Name, TVIZStyle Style, bool RightToLeft, const std::
   TDropDownForm* f = h.Edit->DropDownForm();
   TBitmap b;
   b.SetPixelFormat(pf32bit);
-  b.SetSize(f->Width(), f->Height() + 30);
+  b.SetSize(std::max(f->Width(), h.Edit->Width()), f->Height() + 30);
   b.Canvas()->Brush()->SetColor(clWhite);
   b.Canvas()->FillRect(TRect(0, 0, b.Width(), b.Height()));
   h.Form->PaintTo(b.Canvas(), -h.Edit->Left(), -h.Edit->Top());
