@@ -1,6 +1,7 @@
 #include "dropdown/CalculatorDropDown.h"
 
 #include "drawing/GdiPlusHelpers.h"
+#include "drawing/GdiPlusWrappers.h"
 #include "dropdown/CalculatorKeys.h"
 #include "platform/ui/Messages.h"
 
@@ -32,48 +33,11 @@ void TCalcButtonAppearance::Assign(TPersistent* Source) {
 
 namespace {
 
-// GDI+ objects freed on leaving.
-struct TGdipGraphics {
-  GpGraphics* G = nullptr;
-  explicit TGdipGraphics(HDC DC) {
-    GdipCreateFromHDC(DC, &G);
-    if (G) GdipSetSmoothingMode(G, SmoothingModeAntiAlias);
-  }
-  ~TGdipGraphics() {
-    if (G) GdipDeleteGraphics(G);
-  }
-};
-
-ARGB WithAlpha(TColor Color, Byte Alpha) { return ColorToAlphaARGB(Alpha, Color); }
-
-void FillGradient(GpGraphics* G, const TGPRectF& Fill, const TGPRectF& Span, ARGB From, ARGB To,
-                  GpLinearGradientMode Mode) {
-  GpLineGradient* brush = nullptr;
-  if (GdipCreateLineBrushFromRect(&Span, From, To, Mode, WrapModeTileFlipXY, &brush) != Ok || !brush) return;
-  GdipFillRectangle(G, reinterpret_cast<GpBrush*>(brush), Fill.X, Fill.Y, Fill.Width, Fill.Height);
-  GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
-}
-
-void FillSolid(GpGraphics* G, const TGPRectF& R, ARGB Color) {
-  GpSolidFill* brush = nullptr;
-  if (GdipCreateSolidFill(Color, &brush) != Ok || !brush) return;
-  GdipFillRectangle(G, reinterpret_cast<GpBrush*>(brush), R.X, R.Y, R.Width, R.Height);
-  GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
-}
-
-void StrokeLines(GpGraphics* G, ARGB Color, std::initializer_list<GpPoint> Points) {
-  GpPen* pen = nullptr;
-  if (GdipCreatePen1(Color, 1, UnitPixel, &pen) != Ok || !pen) return;
-  std::vector<GpPoint> p(Points);
-  GdipDrawLinesI(G, pen, p.data(), Integer(p.size()));
-  GdipDeletePen(pen);
-}
-
-void StrokeRect(GpGraphics* G, ARGB Color, Integer X, Integer Y, Integer W, Integer H) {
-  GpPen* pen = nullptr;
-  if (GdipCreatePen1(Color, 1, UnitPixel, &pen) != Ok || !pen) return;
-  GdipDrawRectangleI(G, pen, X, Y, W, H);
-  GdipDeletePen(pen);
+void FillGradient(TGPGraphics& G, const TGPRectF& Fill, const TGPRectF& Span, ARGB From, ARGB To,
+                  LinearGradientMode Mode) {
+  if (Fill.Width <= 0 || Fill.Height <= 0 || Span.Width <= 0 || Span.Height <= 0) return;
+  TGPLinearGradientBrush brush(Span, From, To, Mode);
+  G.FillRectangle(&brush, Fill);
 }
 
 }  // namespace
@@ -81,37 +45,42 @@ void StrokeRect(GpGraphics* G, ARGB Color, Integer X, Integer Y, Integer W, Inte
 void DrawGlossyButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColor InnerBorderColor, TColor Color,
                       TColor ColorTo, TColor GlowColor, TColor ShineColor) {
   if (!Canvas) return;
-  TGdipGraphics g(Canvas->Handle());
-  if (!g.G) return;
+  TGPGraphics g(Canvas->Handle());
+  g.SetSmoothingMode(SmoothingModeAntiAlias);
   const Integer mid = R.Top + (R.Bottom - R.Top) / 2, w = R.Right - R.Left;
   const REAL l = REAL(R.Left), t = REAL(R.Top);
-  FillGradient(g.G, MakeGPRectF(l, REAL(mid), REAL(w - 1), REAL(R.Bottom - mid - 1)),
+  FillGradient(g, MakeGPRectF(l, REAL(mid), REAL(w - 1), REAL(R.Bottom - mid - 1)),
                MakeGPRectF(l, REAL(mid), REAL(w - 1), REAL(R.Bottom - mid)), ColorToOpaqueARGB(Color),
                ColorToOpaqueARGB(ColorTo), LinearGradientModeVertical);
   const TGPRectF upper = MakeGPRectF(l, t, REAL(w - 1), REAL(mid - R.Top));
-  FillSolid(g.G, upper, ColorToOpaqueARGB(Color));
-  if (upper.Height > 0)
-    FillGradient(g.G, upper, upper, WithAlpha(ShineColor, 160), WithAlpha(ShineColor, 90), LinearGradientModeVertical);
-  StrokeLines(g.G, ColorToOpaqueARGB(clWhite), {{R.Left, R.Top + 1}, {R.Right, R.Top + 1}});
-  StrokeLines(g.G, ColorToOpaqueARGB(InnerBorderColor),
-              {{R.Left + 1, R.Top + 2}, {R.Left + 1, R.Bottom - 2}, {R.Right - 1, R.Bottom - 2}, {R.Right - 1, R.Top + 1}});
-  StrokeRect(g.G, ColorToOpaqueARGB(BorderColor), R.Left, R.Top, w, R.Bottom - R.Top - 1);
+  TGPSolidBrush face(ColorToOpaqueARGB(Color));
+  g.FillRectangle(&face, upper);
+  FillGradient(g, upper, upper, ColorToAlphaARGB(160, ShineColor), ColorToAlphaARGB(90, ShineColor),
+               LinearGradientModeVertical);
+  TGPPen white(ColorToOpaqueARGB(clWhite));
+  g.DrawLine(&white, l, t + 1, REAL(R.Right), t + 1);
+  TGPPen inner(ColorToOpaqueARGB(InnerBorderColor));
+  g.DrawLine(&inner, l + 1, t + 2, l + 1, REAL(R.Bottom - 2));
+  g.DrawLine(&inner, l + 1, REAL(R.Bottom - 2), REAL(R.Right - 1), REAL(R.Bottom - 2));
+  g.DrawLine(&inner, REAL(R.Right - 1), REAL(R.Bottom - 2), REAL(R.Right - 1), t + 1);
+  TGPPen border(ColorToOpaqueARGB(BorderColor));
+  g.DrawRectangle(&border, l, t, REAL(w), REAL(R.Bottom - R.Top - 1));
   if (GlowColor == clNone) return;
-  StrokeRect(g.G, WithAlpha(GlowColor, 100), R.Left, R.Top, w, R.Bottom - R.Top - 1);
-  const ARGB inner = WithAlpha(GlowColor, 130), outer = WithAlpha(GlowColor, 0);
-  auto band = [&](REAL x, REAL y, REAL bw, REAL bh, ARGB from, ARGB to, GpLinearGradientMode mode) {
-    if (bw <= 0 || bh <= 0) return;
-    FillGradient(g.G, MakeGPRectF(x, y, bw, bh), MakeGPRectF(x, y, bw, bh), from, to, mode);
+  TGPPen glowFrame(ColorToAlphaARGB(100, GlowColor));
+  g.DrawRectangle(&glowFrame, l, t, REAL(w), REAL(R.Bottom - R.Top - 1));
+  const ARGB in = ColorToAlphaARGB(130, GlowColor), out = ColorToAlphaARGB(0, GlowColor);
+  auto band = [&](REAL x, REAL y, REAL bw, REAL bh, ARGB from, ARGB to, LinearGradientMode mode) {
+    FillGradient(g, MakeGPRectF(x, y, bw, bh), MakeGPRectF(x, y, bw, bh), from, to, mode);
   };
-  const REAL top = t, bottom = REAL(R.Bottom), left = l, right = REAL(R.Right), height = REAL(R.Bottom - R.Top);
-  band(left - 8, top, 8, height - 1, outer, inner, LinearGradientModeHorizontal);
-  band(right - 1, top, 9, height - 1, inner, outer, LinearGradientModeHorizontal);
-  band(left, top - 8, REAL(w), 8, outer, inner, LinearGradientModeVertical);
-  band(left, bottom - 1, REAL(w), 8, inner, outer, LinearGradientModeVertical);
-  band(left - 6, bottom - 1, 6, 6, inner, outer, LinearGradientModeBackwardDiagonal);
-  band(right, bottom - 1, 6, 6, inner, outer, LinearGradientModeForwardDiagonal);
-  band(left - 6, top - 6, 6, 6, outer, inner, LinearGradientModeForwardDiagonal);
-  band(right, top - 6, 6, 6, outer, inner, LinearGradientModeBackwardDiagonal);
+  const REAL bottom = REAL(R.Bottom), right = REAL(R.Right), height = REAL(R.Bottom - R.Top);
+  band(l - 8, t, 8, height - 1, out, in, LinearGradientModeHorizontal);
+  band(right - 1, t, 9, height - 1, in, out, LinearGradientModeHorizontal);
+  band(l, t - 8, REAL(w), 8, out, in, LinearGradientModeVertical);
+  band(l, bottom - 1, REAL(w), 8, in, out, LinearGradientModeVertical);
+  band(l - 6, bottom - 1, 6, 6, in, out, LinearGradientModeBackwardDiagonal);
+  band(right, bottom - 1, 6, 6, in, out, LinearGradientModeForwardDiagonal);
+  band(l - 6, t - 6, 6, 6, out, in, LinearGradientModeForwardDiagonal);
+  band(right, t - 6, 6, 6, out, in, LinearGradientModeBackwardDiagonal);
 }
 
 // ---- Key panel -----------------------------------------------------------------------------

@@ -34,6 +34,8 @@ TTypedKeyState TypedState(TShiftState Shift) {
 
 TDropDownForm::TDropDownForm(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsNone);
+  // The edit places the popup itself.
+  SetPosition(poDesigned);
   SetVisible(false);
   SetDoubleBuffered(true);
   SetKeyPreview(false);
