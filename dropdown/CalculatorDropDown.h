@@ -115,4 +115,3 @@ class TAdvCalculatorDropdown : public TAdvCustomDropDown {
   bool FShowThousandSeparator = false;
 };
 
-void InitCalculatorDropDownUnit();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "chrome/StylePresets.h"
+#include "dropdown/DropDownUnits.h"
 #include "dropdown/PopupBands.h"
 #include "dropdown/PopupPlacement.h"
 #include "dropdown/TypedValueEditing.h"
@@ -286,6 +287,3 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   TSelectionColorStyle FSelectionColorStyle = scOffice2007;
 };
 
-// Class registration of the drop-down unit.
-void InitDropDownUnit();
-void DoneDropDownUnit();
