@@ -9,6 +9,7 @@
 #include "chrome/SplashScreen.h"
 #include "drawing/GdiPlusUnit.h"
 #include "drawing/HtmlPictures.h"
+#include "dropdown/DropDownUnits.h"
 #include "grid/core/StringGrid.h"
 #include "grid/paint/GridLooks.h"
 #include "grid/paint/GridPainting.h"
@@ -65,6 +66,9 @@ const TUnitStep Units[] = {
     {InitThemeApiUnit, DoneThemeApiUnit},
     {RegisterEllipsLabel, nullptr},
     {InitAdvMenusUnit, DoneAdvMenusUnit},
+    // Drop-down editors build on the grid looks and the chrome styles above.
+    {InitDropDownUnit, DoneDropDownUnit},
+    {InitCalculatorDropDownUnit, nullptr},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},

@@ -1,5 +1,6 @@
 #include "platform/rtl/Clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -111,7 +112,26 @@ void SetGuidSource(std::function<TGUID()> Source) {
 
 void ResetGuidSource() { SetGuidSource(nullptr); }
 
+namespace {
+std::function<Cardinal()>& TickSource() {
+  static std::function<Cardinal()> source;
+  return source;
+}
+// Lets GetTickCount skip the lock while no test has replaced the source.
+std::atomic<bool> TickSourceSet{false};
+}  // namespace
+
+void SetTickSource(std::function<Cardinal()> Source) {
+  std::lock_guard<std::mutex> lock(SourceLock());
+  TickSourceSet = bool(Source);
+  TickSource() = std::move(Source);
+}
+
 Cardinal GetTickCount() {
+  if (TickSourceSet.load(std::memory_order_relaxed)) {
+    std::lock_guard<std::mutex> lock(SourceLock());
+    if (TickSource()) return TickSource()();
+  }
   using namespace std::chrono;
   return Cardinal(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

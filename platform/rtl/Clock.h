@@ -28,3 +28,6 @@ void ResetGuidSource();
 // Milliseconds since an arbitrary start, from a monotonic clock (never goes back when the time
 // of day is changed); wraps around after 49.7 days, so callers compare differences.
 Cardinal GetTickCount();
+// Replaces the tick source (tests that time what happens within so many milliseconds); an
+// empty function restores the monotonic clock.
+void SetTickSource(std::function<Cardinal()> Source);

@@ -11,6 +11,7 @@ TEST(Units, StartUpRegistersClassesAndShutDownUndoesIt) {
   InitializeUnits();
   InitializeUnits();  // a second start-up adds nothing
   EXPECT_EQ(GetClass(u"TComponent"), TComponent::StaticClass());
+  EXPECT_NE(GetClass(u"TDropDownForm"), nullptr);  // the drop-down editors are registered
   EXPECT_NE(ResourceTable()->Get(u"1"), u"1");  // the built-in string table is loaded
   FinalizeUnits();
   EXPECT_EQ(GetClass(u"TComponent"), nullptr);

@@ -1,0 +1,315 @@
+#include "dropdown/CalculatorDropDown.h"
+
+#include "drawing/GdiPlusHelpers.h"
+#include "drawing/GdiPlusWrappers.h"
+#include "dropdown/CalculatorKeys.h"
+#include "platform/ui/Messages.h"
+
+TESSOR_IMPLEMENT_CLASS(TCalcButtonAppearance, TPersistent)
+TESSOR_IMPLEMENT_CLASS(TCustomButtonPanel, TCustomControl)
+TESSOR_IMPLEMENT_CLASS(TAdvCalculatorDropdown, TAdvCustomDropDown)
+
+// ---- Key colours ---------------------------------------------------------------------------
+
+TCalcButtonAppearance::TCalcButtonAppearance() : FFont(std::make_unique<TFont>()) {
+  FFont->SetSize(10);
+  FFont->SetStyle(TFontStyles{fsBold});
+}
+
+TCalcButtonAppearance::~TCalcButtonAppearance() = default;
+
+void TCalcButtonAppearance::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TCalcButtonAppearance*>(Source);
+  if (!s) return TPersistent::Assign(Source);
+  BorderColor = s->BorderColor, BorderColorHot = s->BorderColorHot, BorderColorDown = s->BorderColorDown;
+  Color = s->Color, ColorTo = s->ColorTo, ColorDown = s->ColorDown, ColorDownTo = s->ColorDownTo;
+  ColorHot = s->ColorHot, ColorHotTo = s->ColorHotTo, GlowColorHot = s->GlowColorHot;
+  GlowColorDown = s->GlowColorDown, ShineColor = s->ShineColor, TextColor = s->TextColor;
+  SpecialTextColor = s->SpecialTextColor;
+  FFont->Assign(s->FFont.get());
+}
+
+// ---- Glossy keys ---------------------------------------------------------------------------
+
+namespace {
+
+void FillGradient(TGPGraphics& G, const TGPRectF& Fill, const TGPRectF& Span, ARGB From, ARGB To,
+                  LinearGradientMode Mode) {
+  if (Fill.Width <= 0 || Fill.Height <= 0 || Span.Width <= 0 || Span.Height <= 0) return;
+  TGPLinearGradientBrush brush(Span, From, To, Mode);
+  G.FillRectangle(&brush, Fill);
+}
+
+}  // namespace
+
+void DrawGlossyButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColor InnerBorderColor, TColor Color,
+                      TColor ColorTo, TColor GlowColor, TColor ShineColor) {
+  if (!Canvas) return;
+  TGPGraphics g(Canvas->Handle());
+  g.SetSmoothingMode(SmoothingModeAntiAlias);
+  const Integer mid = R.Top + (R.Bottom - R.Top) / 2, w = R.Right - R.Left;
+  const REAL l = REAL(R.Left), t = REAL(R.Top);
+  FillGradient(g, MakeGPRectF(l, REAL(mid), REAL(w - 1), REAL(R.Bottom - mid - 1)),
+               MakeGPRectF(l, REAL(mid), REAL(w - 1), REAL(R.Bottom - mid)), ColorToOpaqueARGB(Color),
+               ColorToOpaqueARGB(ColorTo), LinearGradientModeVertical);
+  const TGPRectF upper = MakeGPRectF(l, t, REAL(w - 1), REAL(mid - R.Top));
+  TGPSolidBrush face(ColorToOpaqueARGB(Color));
+  g.FillRectangle(&face, upper);
+  FillGradient(g, upper, upper, ColorToAlphaARGB(160, ShineColor), ColorToAlphaARGB(90, ShineColor),
+               LinearGradientModeVertical);
+  TGPPen white(ColorToOpaqueARGB(clWhite));
+  g.DrawLine(&white, l, t + 1, REAL(R.Right), t + 1);
+  TGPPen inner(ColorToOpaqueARGB(InnerBorderColor));
+  g.DrawLine(&inner, l + 1, t + 2, l + 1, REAL(R.Bottom - 2));
+  g.DrawLine(&inner, l + 1, REAL(R.Bottom - 2), REAL(R.Right - 1), REAL(R.Bottom - 2));
+  g.DrawLine(&inner, REAL(R.Right - 1), REAL(R.Bottom - 2), REAL(R.Right - 1), t + 1);
+  TGPPen border(ColorToOpaqueARGB(BorderColor));
+  g.DrawRectangle(&border, l, t, REAL(w), REAL(R.Bottom - R.Top - 1));
+  if (GlowColor == clNone) return;
+  TGPPen glowFrame(ColorToAlphaARGB(100, GlowColor));
+  g.DrawRectangle(&glowFrame, l, t, REAL(w), REAL(R.Bottom - R.Top - 1));
+  const ARGB in = ColorToAlphaARGB(130, GlowColor), out = ColorToAlphaARGB(0, GlowColor);
+  auto band = [&](REAL x, REAL y, REAL bw, REAL bh, ARGB from, ARGB to, LinearGradientMode mode) {
+    FillGradient(g, MakeGPRectF(x, y, bw, bh), MakeGPRectF(x, y, bw, bh), from, to, mode);
+  };
+  const REAL bottom = REAL(R.Bottom), right = REAL(R.Right), height = REAL(R.Bottom - R.Top);
+  band(l - 8, t, 8, height - 1, out, in, LinearGradientModeHorizontal);
+  band(right - 1, t, 9, height - 1, in, out, LinearGradientModeHorizontal);
+  band(l, t - 8, REAL(w), 8, out, in, LinearGradientModeVertical);
+  band(l, bottom - 1, REAL(w), 8, in, out, LinearGradientModeVertical);
+  band(l - 6, bottom - 1, 6, 6, in, out, LinearGradientModeBackwardDiagonal);
+  band(right, bottom - 1, 6, 6, in, out, LinearGradientModeForwardDiagonal);
+  band(l - 6, t - 6, 6, 6, out, in, LinearGradientModeForwardDiagonal);
+  band(right, t - 6, 6, 6, out, in, LinearGradientModeBackwardDiagonal);
+}
+
+// ---- Key panel -----------------------------------------------------------------------------
+
+TCustomButtonPanel::TCustomButtonPanel(TComponent* AOwner)
+    : TCustomControl(AOwner), FButtonAppearance(std::make_unique<TCalcButtonAppearance>()) {
+  SetDoubleBuffered(true);
+}
+
+TCustomButtonPanel::~TCustomButtonPanel() = default;
+
+void TCustomButtonPanel::BuildButtons() {
+  if (!FButtons.empty()) return;
+  for (const TCalculatorKey& k : CalculatorKeySet()) FButtons.push_back({k.Caption, k.Name, k.Tag, k.Special, true, {}});
+  LayoutButtons();
+}
+
+void TCustomButtonPanel::LayoutButtons() {
+  if (FButtons.empty()) return;
+  const TRect client = ClientRect();
+  FLaidOutSize = TPoint(client.Width(), client.Height());
+  const auto rects = LayoutCalculatorKeys(TRect(client.Left + 8, client.Top + 8, client.Right - 8, client.Bottom - 8));
+  for (size_t i = 0; i < FButtons.size() && i < rects.size(); ++i) FButtons[i].Rect = rects[i];
+}
+
+void TCustomButtonPanel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  LayoutButtons();
+}
+
+Integer TCustomButtonPanel::ButtonAtPos(TPoint P) const {
+  for (size_t i = 0; i < FButtons.size(); ++i) {
+    const TRect& r = FButtons[i].Rect;
+    if (P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom) return Integer(i);
+  }
+  return -1;
+}
+
+void TCustomButtonPanel::Dispatch(TMessage& Message) {
+  TCustomControl::Dispatch(Message);
+  if (Message.Msg == WM_SIZE) LayoutButtons();
+}
+
+void TCustomButtonPanel::Paint() {
+  // Aligned panels are sized without a size message of their own.
+  const TRect client = ClientRect();
+  if (FLaidOutSize != TPoint(client.Width(), client.Height())) LayoutButtons();
+  TCanvas* c = Canvas();
+  c->Brush()->SetColor(Color());
+  c->FillRect(ClientRect());
+  if (!Hosted) {
+    c->Brush()->SetStyle(bsClear);
+    c->Pen()->SetColor(clBlack);
+    c->Rectangle(ClientRect());
+  }
+  // The hot key last, so its glow lies over its neighbours.
+  for (Integer i = 0; i < Integer(FButtons.size()); ++i)
+    if (i != FButtonHot) DrawButton(i, c);
+  if (FButtonHot >= 0) DrawButton(FButtonHot, c);
+}
+
+void TCustomButtonPanel::DrawButton(Integer Index, TCanvas* Canvas) {
+  if (Index < 0 || Index >= Integer(FButtons.size()) || !Canvas) return;
+  const TCalcButtonItem& b = FButtons[size_t(Index)];
+  if (b.Rect.Left < 0 && b.Rect.Right < 0) return;
+  const TCalcButtonAppearance* a = FButtonAppearance.get();
+  TColor border = a->BorderColor, from = a->Color, to = a->ColorTo, glow = clNone;
+  if (Index == FButtonHot) border = a->BorderColorHot, from = a->ColorHot, to = a->ColorHotTo, glow = a->GlowColorHot;
+  if (Index == FButtonDown)
+    border = a->BorderColorDown, from = a->ColorDown, to = a->ColorDownTo, glow = a->GlowColorDown;
+  DrawGlossyButton(Canvas, b.Rect, border, TColor(0xE7E0C7), from, to, glow, a->ShineColor);
+  TRect content(b.Rect.Left + 4, b.Rect.Top + 4, b.Rect.Right - 4, b.Rect.Bottom - 4);
+  Canvas->Font()->Assign(a->Font());
+  Canvas->Font()->SetColor(b.Special ? a->SpecialTextColor : a->TextColor);
+  Canvas->Brush()->SetStyle(bsClear);
+  DrawText(Canvas->Handle(), b.Caption.c_str(), Integer(b.Caption.size()), &content,
+           DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+}
+
+void TCustomButtonPanel::SetButtonHot(Integer Index) {
+  if (Index == FButtonHot || (Index >= 0 && !FButtons[size_t(Index)].Enabled)) return;
+  FButtonHot = Index;
+  Invalidate();
+}
+
+void TCustomButtonPanel::SetButtonDown(Integer Index) {
+  if (Index == FButtonDown || (Index >= 0 && !FButtons[size_t(Index)].Enabled)) return;
+  FButtonDown = Index;
+  Invalidate();
+}
+
+void TCustomButtonPanel::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  const Integer i = ButtonAtPos(TPoint(X, Y));
+  if (i >= 0 && FButtons[size_t(i)].Enabled) SetButtonDown(i);
+}
+
+void TCustomButtonPanel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  Integer i = ButtonAtPos(TPoint(X, Y));
+  if (i >= 0 && !FButtons[size_t(i)].Enabled) i = -1;
+  SetButtonHot(i);
+}
+
+void TCustomButtonPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (FButtonDown < 0) return;
+  const Integer pressed = FButtonDown, at = ButtonAtPos(TPoint(X, Y));
+  SetButtonDown(-1);
+  if (at == pressed && OnButtonClick) OnButtonClick(this, at);
+}
+
+void TCustomButtonPanel::CMMouseLeave(TMessage& Message) {
+  TCustomControl::CMMouseLeave(Message);
+  SetButtonHot(-1);
+}
+
+// ---- The calculator drop-down --------------------------------------------------------------
+
+TAdvCalculatorDropdown::TAdvCalculatorDropdown(TComponent* AOwner)
+    : TAdvCustomDropDown(AOwner),
+      FCalcButtonAppearance(std::make_unique<TCalcButtonAppearance>()),
+      FEngine(Value()) {
+  DropDownColor = TColor(0xFFFFFF);
+  SetDropDownWidth(230);
+  DropDownHeader()->SetVisible(false);
+  DropDownFooter()->SetVisible(false);
+  SetEditType(etFloat);
+  SetPrecision(2);
+  // The base applied its style before the key colours existed.
+  SetComponentStyle(GetComponentStyle());
+  CreateDropDownForm();
+}
+
+TAdvCalculatorDropdown::~TAdvCalculatorDropdown() = default;
+
+template <class F>
+void TAdvCalculatorDropdown::Run(F&& Action) {
+  SyncedValue();
+  Action();
+  ShowValue();
+}
+
+void TAdvCalculatorDropdown::CreateDropDownForm() {
+  TAdvCustomDropDown::CreateDropDownForm();
+  if (FAdvButtonPanel || !DropDownForm()) return;
+  FAdvButtonPanel = new TCustomButtonPanel(this);
+  FAdvButtonPanel->SetParent(DropDownForm());
+  FAdvButtonPanel->Hosted = true;
+  FAdvButtonPanel->SetHeight(150);
+  FAdvButtonPanel->BuildButtons();
+  FAdvButtonPanel->OnButtonClick = [this](TObject* s, Integer i) { CalcButtonClick(s, i); };
+  SetControl(FAdvButtonPanel);
+}
+
+void TAdvCalculatorDropdown::PrepareDropDown() {
+  TAdvCustomDropDown::PrepareDropDown();
+  if (DropDownForm()) DropDownForm()->CancelOnDeActivate = false;
+  if (FAdvButtonPanel) {
+    FAdvButtonPanel->ButtonAppearance()->Assign(FCalcButtonAppearance.get());
+    FAdvButtonPanel->SetColor(DropDownColor);
+    FAdvButtonPanel->LayoutButtons();
+  }
+  FEngine.StartNumber();
+}
+
+void TAdvCalculatorDropdown::CalcButtonClick(TObject*, Integer Index) {
+  if (!FAdvButtonPanel || Index < 0 || Index >= Integer(FAdvButtonPanel->Buttons().size())) return;
+  const Integer tag = FAdvButtonPanel->Buttons()[size_t(Index)].Tag;
+  Run([&] { FEngine.ButtonTag(tag); });
+}
+
+void TAdvCalculatorDropdown::DropDownFormKeyPress(Char& Key) {
+  TAdvCustomDropDown::DropDownFormKeyPress(Key);
+  bool close = false, cancelled = false;
+  Run([&] { FEngine.PopupKey(Key, GetKeyState(VK_MENU) < 0, close, cancelled); });
+  if (close) DoHideDropDown(cancelled);
+}
+
+void TAdvCalculatorDropdown::DropDownFormKeyDown(Word& Key, TShiftState Shift) {
+  TAdvCustomDropDown::DropDownFormKeyDown(Key, Shift);
+  if (Key == VK_TAB || Key == VK_F4) DoHideDropDown(false);
+  else if (Key == VK_BACK) Run([&] { FEngine.PopupBackspace(); });
+}
+
+void TAdvCalculatorDropdown::KeyPress(Char& Key) {
+  const bool popupOpen = DropDownForm() && DropDownForm()->Visible();
+  FEngine.EditKeyPress(Key, popupOpen);
+  if (Key != 0) TAdvCustomDropDown::KeyPress(Key);
+}
+
+Extended TAdvCalculatorDropdown::GetValue() {
+  Extended x = 0;
+  Run([&] { x = FEngine.Value(); });
+  return x;
+}
+
+void TAdvCalculatorDropdown::SetValue(Extended X) {
+  Run([&] { FEngine.SetValue(X); });
+}
+
+void TAdvCalculatorDropdown::CalcResult() {
+  Run([&] { FEngine.Equals(); });
+}
+
+void TAdvCalculatorDropdown::SetShowThousandSeparator(bool Value) {
+  if (Value == FShowThousandSeparator) return;
+  FShowThousandSeparator = Value;
+  const Extended x = GetFloatValue();
+  SetEditType(Value ? etMoney : etFloat);
+  SetFloatValue(x);
+}
+
+void TAdvCalculatorDropdown::SetComponentStyle(TVIZStyle AStyle) {
+  TAdvCustomDropDown::SetComponentStyle(AStyle);
+  if (!FCalcButtonAppearance) return;
+  const TAdvButtonAppearance* b = ButtonAppearance();
+  TCalcButtonAppearance* c = FCalcButtonAppearance.get();
+  c->BorderColor = b->BorderColor(), c->BorderColorHot = b->BorderColorHot(), c->BorderColorDown = b->BorderColorDown();
+  c->Color = b->Color(), c->ColorTo = b->ColorTo(), c->ColorDown = b->ColorDown(), c->ColorDownTo = b->ColorDownTo();
+  c->ColorHot = b->ColorHot(), c->ColorHotTo = b->ColorHotTo();
+  if (AStyle == tsOffice2010Blue || AStyle == tsOffice2010Silver || AStyle == tsOffice2010Black) {
+    c->GlowColorHot = c->GlowColorDown = b->ColorHot();
+  } else {
+    c->GlowColorDown = TColor(0xD5C244);
+    c->GlowColorHot = b->ColorDownTo();
+  }
+}
+
+void InitCalculatorDropDownUnit() {
+  RegisterClasses({TCustomButtonPanel::StaticClass(), TAdvCalculatorDropdown::StaticClass()});
+}

@@ -1,0 +1,742 @@
+#include "dropdown/DropDownEdit.h"
+
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/StandardControls.h"
+#include "platform/ui/WindowFunctions.h"
+
+TESSOR_IMPLEMENT_CLASS(TDropDownForm, TForm)
+TESSOR_IMPLEMENT_CLASS(TDropDownEditButton, TCustomControl)
+TESSOR_IMPLEMENT_CLASS(TAdvCustomDropDown, TCustomMaskEdit)
+
+namespace {
+
+TShiftState KeyboardShift() {
+  TShiftState s;
+  if (GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
+  if (GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
+  if (GetKeyState(VK_MENU) < 0) s.Include(ssAlt);
+  return s;
+}
+
+TTypedKeyState TypedState(TShiftState Shift) {
+  TTypedKeyState t;
+  t.Ctrl = Shift.Contains(ssCtrl);
+  t.Shift = Shift.Contains(ssShift);
+  return t;
+}
+
+}  // namespace
+
+// ---- Popup form ----------------------------------------------------------------------------
+
+TDropDownForm::TDropDownForm(TComponent* AOwner) : TForm(AOwner) {
+  SetBorderStyle(bsNone);
+  // The edit places the popup itself.
+  SetPosition(poDesigned);
+  SetVisible(false);
+  SetDoubleBuffered(true);
+  SetKeyPreview(false);
+}
+
+TDropDownForm::~TDropDownForm() = default;
+
+void TDropDownForm::SetShadow(bool Value) {
+  if (Value == FShadow) return;
+  FShadow = Value;
+  // The shadow is a property of the window's class: this window gets a class of its own
+  // instead of the bit being changed for every popup that shares one.
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TDropDownForm::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_CLIPCHILDREN;
+  Params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  if (FShadow) {
+    Params.WindowClass.style |= CS_DROPSHADOW;
+    Params.WinClassName = Params.WinClassName + u"Shadowed";
+  } else {
+    Params.WindowClass.style &= ~CS_DROPSHADOW;
+  }
+  if (FAdvDropDown) {
+    if (TCustomForm* f = GetParentForm(FAdvDropDown)) Params.WndParent = f->Handle();
+  }
+}
+
+void TDropDownForm::AdjustClientRect(TRect& Rect) {
+  TForm::AdjustClientRect(Rect);
+  if (!FAdvDropDown) return;
+  const Integer b = std::max<Integer>(0, FAdvDropDown->DropDownBorderWidth);
+  Rect = TRect(Rect.Left + b, Rect.Top + b, Rect.Right - b, Rect.Bottom - b);
+}
+
+void TDropDownForm::Paint() {
+  TForm::Paint();
+  PaintPopupBackground();
+}
+
+void TDropDownForm::PaintPopupBackground() {
+  if (!FAdvDropDown) return;
+  TAdvCustomDropDown* d = FAdvDropDown;
+  TCanvas* c = Canvas();
+  const TRect client = ClientRect();
+  const Integer bw = d->DropDownBorderWidth;
+  TRect r(client.Left + bw, client.Top + bw, client.Right - bw, client.Bottom - bw);
+  if (d->DropDownColor != clNone && d->DropDownColorTo != clNone) {
+    FillGradientBands(c, d->DropDownColor, d->DropDownColorTo, 80, r, d->DropDownGradient == gdHorizontal);
+  } else if (d->DropDownColor != clNone) {
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(d->DropDownColor);
+    c->FillRect(r);
+  }
+  if (bw > 0) {
+    r = client;
+    r.Left += bw / 2;
+    r.Top += bw / 2;
+    c->Pen()->SetWidth(bw);
+    c->Pen()->SetColor(d->DropDownBorderColor);
+    c->Brush()->SetStyle(bsClear);
+    c->Rectangle(r);
+  }
+}
+
+void TDropDownForm::InitializeAndUpdate() {
+  if (!FAdvDropDown) return;
+  TAdvCustomDropDown* d = FAdvDropDown;
+  auto band = [&](auto*& field, TBandAppearance* appearance, TAlign align) {
+    using Band = std::remove_reference_t<decltype(*field)>;
+    if (field) {
+      field->SetDropDown(d);
+      field->RebuildButtons();
+      field->SetHeight(appearance->Height());
+      field->SetVisible(appearance->Visible());
+    } else if (appearance->Visible()) {
+      field = new Band(this);
+      field->SetParent(this);
+      field->SetHeight(appearance->Height());
+      field->SetDropDown(d);
+      field->RebuildButtons();
+      field->SetAlign(align);
+    }
+  };
+  band(FHeader, d->DropDownHeader(), alTop);
+  if (FHeader) {
+    FHeader->OnDrawBackGround = d->OnDrawHeader;
+    FHeader->OnGetText = d->OnGetHeaderText;
+  }
+  band(FFooter, d->DropDownFooter(), alBottom);
+  if (FFooter) {
+    FFooter->OnDrawBackGround = d->OnDrawFooter;
+    FFooter->OnGetText = d->OnGetFooterText;
+  }
+}
+
+HWND TDropDownForm::GetRootWindow() {
+  if (!FAdvDropDown || !FAdvDropDown->HandleAllocated()) return nullptr;
+  HWND w = FAdvDropDown->Handle(), last = nullptr;
+  for (HWND p = GetParent(w); p; p = GetParent(p)) last = p;
+  return last;
+}
+
+void TDropDownForm::WMActivate(TMessage& Message) {
+  TForm::Dispatch(Message);
+  if (BlockActivate) return;
+  if (LOWORD(Message.WParam) != WA_INACTIVE) {
+    if (HWND root = GetRootWindow()) SendMessage(root, WM_NCACTIVATE, 1, 0);
+    return;
+  }
+  if (!Visible()) return;
+  FDeActivate = GetTickCount();
+  FDeActivated = true;
+  // A child of the popup, or a window it owns (its own dialog), keeps it open.
+  const HWND self = HandleAllocated() ? Handle() : nullptr;
+  for (HWND w = reinterpret_cast<HWND>(Message.LParam); w; w = GetParent(w)) {
+    HWND up = GetParent(w);
+    if (up == self && self) return;
+    if (!up) break;
+  }
+  if (FAdvDropDown) FAdvDropDown->DoHideDropDown(CancelOnDeActivate);
+  else Hide();
+}
+
+void TDropDownForm::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_ACTIVATE: WMActivate(Message); return;
+    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; return;
+    case WM_SIZING:
+      TForm::Dispatch(Message);
+      if (OnSizing) OnSizing(this);
+      return;
+    default: TForm::Dispatch(Message);
+  }
+}
+
+// ---- Drop-down button ----------------------------------------------------------------------
+
+TDropDownEditButton::TDropDownEditButton(TComponent* AOwner) : TCustomControl(AOwner) {
+  SetBounds(0, 0, 16, 25);
+}
+
+void TDropDownEditButton::SetBounds(Integer ALeft, Integer ATop, Integer, Integer AHeight) {
+  TCustomControl::SetBounds(ALeft, ATop, FBWidth, AHeight);
+}
+
+void TDropDownEditButton::SetButtonWidth(Integer Value) {
+  FBWidth = Value;
+  SetBounds(Left(), Top(), Value, Height());
+}
+
+void TDropDownEditButton::Paint() {
+  TCanvas* c = Canvas();
+  const TRect r = ClientRect();
+  if (ButtonColor != clNone) {
+    TColor back = ButtonColor, text = ButtonTextColor;
+    if (FHot) back = ButtonColorHot, text = ButtonTextColorHot;
+    if (FPressed) back = ButtonColorDown, text = ButtonTextColorDown;
+    c->Brush()->SetColor(back);
+    c->Pen()->SetColor(back);
+    c->FillRect(r);
+    c->Pen()->SetColor(ButtonBorderColor);
+    c->MoveTo(r.Left, r.Top);
+    c->LineTo(r.Left, r.Bottom);
+    // The arrow colours may be clNone; the arrow then takes the text colour of the window.
+    const TColor arrow = text == clNone ? clWindowText : text;
+    c->Brush()->SetColor(arrow);
+    c->Pen()->SetColor(arrow);
+  } else {
+    c->Brush()->SetColor(FPressed ? clBtnShadow : (FHot ? clBtnHighlight : clBtnFace));
+    c->FillRect(r);
+    c->Pen()->SetColor(clBtnShadow);
+    c->MoveTo(r.Left, r.Top);
+    c->LineTo(r.Left, r.Bottom);
+    c->Brush()->SetColor(Enabled() ? clBlack : clGrayText);
+    c->Pen()->SetColor(Enabled() ? clBlack : clGrayText);
+  }
+  const Integer cx = r.Width() / 2, cy = r.Height() / 2;
+  c->Polygon({TPoint(cx - 3, cy - 1), TPoint(cx + 3, cy - 1), TPoint(cx, cy + 2)});
+}
+
+void TDropDownEditButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button == mbLeft) {
+    FPressed = true;
+    Invalidate();
+  }
+}
+
+void TDropDownEditButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  const bool was = FPressed;
+  FPressed = false;
+  Invalidate();
+  // The click is the release of a press that began on the button.
+  if (Button == mbLeft && was && OnClick) OnClick(this);
+}
+
+void TDropDownEditButton::CMMouseEnter(TMessage& Message) {
+  TCustomControl::CMMouseEnter(Message);
+  FHot = true;
+  Invalidate();
+}
+
+void TDropDownEditButton::CMMouseLeave(TMessage& Message) {
+  TCustomControl::CMMouseLeave(Message);
+  FHot = false;
+  Invalidate();
+}
+
+// ---- The edit ------------------------------------------------------------------------------
+
+TAdvCustomDropDown::TAdvCustomDropDown(TComponent* AOwner)
+    : TCustomMaskEdit(AOwner),
+      FDropDownHeader(std::make_unique<THeaderAppearance>(this)),
+      FDropDownFooter(std::make_unique<TFooterAppearance>(this)),
+      FButtonAppearance(std::make_unique<TAdvButtonAppearance>()) {
+  SetBounds(Left(), Top(), 200, 21);
+  FDropDownHeader->OnChange = [this](TObject* s) { HeaderChanged(s); };
+  FDropDownHeader->OnButtonsChanged = [this](TObject* s) { HeaderChanged(s); };
+  FDropDownFooter->OnChange = [this](TObject* s) { HeaderChanged(s); };
+  FDropDownFooter->OnButtonsChanged = [this](TObject* s) { HeaderChanged(s); };
+  FValue.OnKeyPress = [this](Char& Key) { KeyPress(Key); };
+  if (!ComponentState().Contains(csDesigning)) TAdvCustomDropDown::CreateDropDownForm();
+  FButton = new TDropDownEditButton(this);
+  FButton->SetButtonWidth(FButtonWidth);
+  FButton->SetParent(this);
+  FButton->FocusControl = this;
+  FButton->OnClick = [this](TObject*) { TryShowDropDown(); };
+  SetText(u"");
+  SetSelectionColorStyle(scOffice2007);
+  SetComponentStyle(tsOffice2007Luna);
+  PositionDropDownButton();
+}
+
+TAdvCustomDropDown::~TAdvCustomDropDown() {
+  FValue.OnKeyPress = nullptr;
+  // The popup goes after this edit (it is an owned component): it must not call back into it.
+  if (FDropDownForm) {
+    FDropDownForm->SetAdvDropDown(nullptr);
+    FDropDownForm->OnHide = nullptr;
+    FDropDownForm->OnKeyPress = nullptr;
+    FDropDownForm->OnKeyDown = nullptr;
+    FDropDownForm->OnKeyUp = nullptr;
+    FDropDownForm->OnSizing = nullptr;
+  }
+  if (auto* wc = dynamic_cast<TWinControl*>(FControl)) {
+    wc->OnKeyDown = nullptr;
+    wc->OnKeyUp = nullptr;
+    wc->OnKeyPress = nullptr;
+  }
+}
+
+void* TAdvCustomDropDown::QueryInterface(const TGUID& IID) {
+  if (IID == IVIZStyle::IID) return static_cast<IVIZStyle*>(this);
+  if (IID == IVIZTones::IID) return static_cast<IVIZTones*>(this);
+  return TCustomMaskEdit::QueryInterface(IID);
+}
+
+void TAdvCustomDropDown::CreateDropDownForm() {
+  if (FDropDownForm) return;
+  FDropDownForm = new TDropDownForm(this);
+  FDropDownForm->SetAdvDropDown(this);
+  FDropDownForm->SetBounds(0, 0, std::max<Integer>(FDropDownWidth, 1), std::max<Integer>(FDropDownHeight, 1));
+  FDropDownForm->OnHide = [this](TObject*) { AfterHideDropDown(); };
+  FDropDownForm->OnKeyPress = [this](TObject*, Char& Key) { DropDownFormKeyPress(Key); };
+  FDropDownForm->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { DropDownFormKeyDown(Key, Shift); };
+  FDropDownForm->OnKeyUp = [this](TObject*, Word& Key, TShiftState Shift) { DropDownFormKeyUp(Key, Shift); };
+  FDropDownForm->OnSizing = [this](TObject*) { DropDownFormSizing(); };
+}
+
+void TAdvCustomDropDown::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomMaskEdit::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FControl) FControl = nullptr;
+  if (AComponent == FFocusControl) FFocusControl = nullptr;
+  if (AComponent == FDropDownForm) FDropDownForm = nullptr;
+  if (AComponent == FButton) FButton = nullptr;
+  if (AComponent == FLabel) FLabel = nullptr;
+  if (reinterpret_cast<TComponent*>(FImages) == AComponent) FImages = nullptr;
+}
+
+void TAdvCustomDropDown::SetControl(TControl* AControl) {
+  FControl = AControl;
+  if (FControl) FControl->FreeNotification(this);
+  if (!ComponentState().Contains(csDesigning)) PlaceDropDownControl();
+}
+
+void TAdvCustomDropDown::HeaderChanged(TObject*) {
+  if (FDroppedDown && FDropDownForm) FDropDownForm->InitializeAndUpdate();
+}
+
+void TAdvCustomDropDown::SetDropDownWidth(Integer Value) {
+  if (Value == FDropDownWidth) return;
+  FDropDownWidth = Value;
+  FUserDropDownWidth = -1;
+}
+
+void TAdvCustomDropDown::SetDropDownHeight(Integer Value) {
+  if (Value == FDropDownHeight) return;
+  FDropDownHeight = Value;
+  FUserDropDownHeight = -1;
+}
+
+void TAdvCustomDropDown::SetDropDownButtonWidth(Integer Value) {
+  if (Value == FButtonWidth) return;
+  FButtonWidth = Value;
+  if (FButton) {
+    FButton->SetButtonWidth(Value);
+    PositionDropDownButton();
+  }
+}
+
+void TAdvCustomDropDown::SetEditorEnabled(bool Value) {
+  FValue.EditorEnabled = Value;
+  Invalidate();
+}
+
+void TAdvCustomDropDown::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TCustomMaskEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
+  PositionDropDownButton();
+  if (FLabel && FLabel->Parent()) UpdateLabel();
+}
+
+// ---- Label ---------------------------------------------------------------------------------
+
+TPoint PlaceDropDownLabel(TLabelPosition Position, const TRect& E, TPoint S, Integer TW, Integer M) {
+  const Integer t = E.Top, l = E.Left, w = E.Width(), h = E.Height(), lw = S.X, lh = S.Y;
+  switch (Position) {
+    case lpLeftTop: return TPoint(l - TW - M, t);
+    case lpLeftCenter: return TPoint(l - TW - M, t + (h - lh) / 2);
+    case lpLeftBottom: return TPoint(l - TW - M, t + h - lh);
+    case lpTopLeft: return TPoint(l, t - lh - M);
+    case lpBottomLeft: return TPoint(l, t + h + M);
+    case lpLeftTopLeft: return TPoint(l - M, t);
+    case lpLeftCenterLeft: return TPoint(l - M, t + (h - lh) / 2);
+    case lpLeftBottomLeft: return TPoint(l - M, t + h - lh);
+    case lpTopCenter: return TPoint(l + (w - lw) / 2, t - lh - M);
+    case lpBottomCenter: return TPoint(l + (w - lw) / 2, t + h + M);
+    case lpRightTop: return TPoint(l + w + M, t);
+    case lpRightCenter: return TPoint(l + w + M, t + (h - lh) / 2);
+    case lpRighBottom: return TPoint(l + w + M, t + h - lh);
+    case lpTopRight: return TPoint(l + w - lw, t - lh - M);
+    case lpBottomRight: return TPoint(l + w - lw, t + h + M);
+  }
+  return TPoint(l, t);
+}
+
+String TAdvCustomDropDown::LabelCaption() const { return FLabel ? FLabel->Caption() : String(); }
+
+void TAdvCustomDropDown::SetLabelCaption(const String& Value) {
+  if (!FLabel) {
+    FLabel = new TLabel(this);
+    FLabel->SetParent(Parent());
+    FLabel->SetFocusControl(this);
+    FLabel->SetParentFont(ParentFont());
+  }
+  FLabel->SetCaption(Value);
+  UpdateLabel();
+}
+
+void TAdvCustomDropDown::SetLabelPosition(TLabelPosition Value) {
+  FLabelPosition = Value;
+  if (FLabel) UpdateLabel();
+}
+
+void TAdvCustomDropDown::SetLabelMargin(Integer Value) {
+  FLabelMargin = Value;
+  if (FLabel) UpdateLabel();
+}
+
+void TAdvCustomDropDown::UpdateLabel() {
+  if (!FLabel) return;
+  if (FLabel->Parent() != Parent()) FLabel->SetParent(Parent());
+  const Integer tw = FLabel->Width();
+  const TPoint p = PlaceDropDownLabel(FLabelPosition, BoundsRect(), TPoint(FLabel->Width(), FLabel->Height()), tw,
+                                      FLabelMargin);
+  FLabel->SetBounds(p.X, p.Y, FLabel->Width(), FLabel->Height());
+  FLabel->SetVisible(Visible());
+}
+
+void TAdvCustomDropDown::PositionDropDownButton() {
+  if (!FButton) return;
+  // The button sits inside the edit's trailing edge: the right one, or the left one when the
+  // edit reads right to left (children are not mirrored for us).
+  const Integer w = FButtonWidth, h = std::max<Integer>(Height() - 4, 1);
+  const Integer x = UseRightToLeftAlignment() ? 1 : std::max<Integer>(Width() - w - 4, 0);
+  FButton->SetBounds(x, 1, w, h);
+  SetEditRect();
+}
+
+void TAdvCustomDropDown::SetEditRect() {
+  if (!HandleAllocated()) return;
+  const Integer w = ClientWidth(), h = ClientHeight(), room = FButtonWidth + 3;
+  TRect r = UseRightToLeftAlignment() ? TRect(room, 1, w - 2, h + 1) : TRect(2, 1, w - room, h + 1);
+  SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+}
+
+void TAdvCustomDropDown::CreateWnd() {
+  TCustomMaskEdit::CreateWnd();
+  SetEditRect();
+}
+
+// ---- Opening and closing -------------------------------------------------------------------
+
+void TAdvCustomDropDown::PrepareDropDown() {
+  if (OnBeforeDropDown) OnBeforeDropDown(this);
+}
+
+void TAdvCustomDropDown::ComputeDropDownSize() {
+  if (!FDropDownForm) return;
+  Integer w = FDropDownWidth, h = FDropDownHeight;
+  if (w <= 0) w = FControl && FControl->Visible() ? FControl->Width() : Width();
+  if (h <= 0) {
+    h = 2 * DropDownBorderWidth;
+    if (FDropDownHeader->Visible()) h += FDropDownHeader->Height();
+    if (FDropDownFooter->Visible()) h += FDropDownFooter->Height();
+    if (FControl && FControl->Visible()) h += FControl->Height();
+  }
+  FDropDownForm->SetBounds(FDropDownForm->Left(), FDropDownForm->Top(), w, h);
+}
+
+void TAdvCustomDropDown::PlaceDropDownControl() {
+  if (!FDropDownForm || !FControl) return;
+  FControl->SetParent(FDropDownForm);
+  FControl->SetTop(FDropDownHeader->Visible() ? FDropDownHeader->Height() + 2 : DropDownBorderWidth);
+  FControl->SetAlign(alClient);
+}
+
+void TAdvCustomDropDown::FocusDropDownControl() {
+  if (FFocusControl && FFocusControl->TabStop() && FFocusControl->CanFocus() && !FFocusControl->Focused())
+    FFocusControl->SetFocus();
+}
+
+void TAdvCustomDropDown::DoShowDropDown() {
+  if (ComponentState().Contains(csDesigning) || !FDropDownForm || FDropDownForm->Visible() || !Enabled() ||
+      ReadOnly())
+    return;
+  PrepareDropDown();
+  FDropDownForm->SetShadow(DropDownShadow);
+  FDropDownForm->SetBiDiMode(BiDiMode());
+  FDropDownForm->InitializeAndUpdate();
+  ComputeDropDownSize();
+  PlaceDropDownControl();
+  FDropDownForm->Constraints()->SetMinWidth(80);
+  FDropDownForm->Constraints()->SetMinHeight(50);
+  if (auto* wc = dynamic_cast<TWinControl*>(FControl)) {
+    wc->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { DropDownControlKeyDown(Key, Shift); };
+    wc->OnKeyUp = [this](TObject*, Word& Key, TShiftState Shift) { DropDownControlKeyUp(Key, Shift); };
+    wc->OnKeyPress = [this](TObject*, Char& Key) { DropDownControlKeyPress(Key); };
+  }
+  TPoint size(FDropDownForm->Width(), FDropDownForm->Height());
+  if (FUserDropDownWidth != -1) size.X = FUserDropDownWidth;
+  if (FUserDropDownHeight != -1) size.Y = FUserDropDownHeight;
+  const TPoint p = ClientToScreen(TPoint(0, 0));
+  const TRect edit(p.X, p.Y, p.X + Width(), p.Y + Height());
+  const TRect r = PlaceDropDownPopup(edit, size, DropPosition, ScreenMonitorAreas());
+  FDropDownForm->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  bool allow = true;
+  if (OnDropDown) OnDropDown(this, allow);
+  if (!allow) return;
+  FValue.SetSel(SelStart(), SelLength());
+  FDroppedDown = true;
+  FDropDownForm->Show();
+  FocusDropDownControl();
+}
+
+void TAdvCustomDropDown::DoHideDropDown(bool Cancelled) {
+  if (ComponentState().Contains(csDesigning) || !FDropDownForm || !FDropDownForm->Visible()) return;
+  if (OnBeforeDropUp) OnBeforeDropUp(this);
+  FUserDropDownWidth = FDropDownForm->Width();
+  FUserDropDownHeight = FDropDownForm->Height();
+  FDropDownForm->Hide();
+  if (FDroppedDown) AfterHideDropDown();
+  if (Cancelled) SetText(FValue.OldText());
+  if (OnDropUp) OnDropUp(this, Cancelled);
+}
+
+void TAdvCustomDropDown::AfterHideDropDown() {
+  FDroppedDown = false;
+  if (ComponentState().Contains(csDestroying)) return;
+  if (TabStop() && CanFocus() && !Focused()) SetFocus();
+}
+
+void TAdvCustomDropDown::TryShowDropDown() {
+  if (ComponentState().Contains(csDesigning) || !FDropDownForm || FDropDownForm->Visible()) return;
+  // The press that reaches the button of an open popup closes it first; its click must not
+  // open it again at once.
+  if (FDropDownForm->DeActivated() && GetTickCount() - FDropDownForm->DeActivateTick() <= ReopenGuardMs) return;
+  DoShowDropDown();
+}
+
+void TAdvCustomDropDown::ToggleDropDown() {
+  if (FDroppedDown) DoHideDropDown(false);
+  else DoShowDropDown();
+}
+
+void TAdvCustomDropDown::CloseOrToggleKey(Word Key) {
+  if (Key == VK_RETURN) DoHideDropDown(false);
+  else if (Key == VK_ESCAPE) DoHideDropDown(true);
+  else if (Key == VK_F4) ToggleDropDown();
+}
+
+// ---- Keys ----------------------------------------------------------------------------------
+
+void TAdvCustomDropDown::WMKeyDown(TMessage& Message) {
+  if (ComponentState().Contains(csDesigning)) return;
+  const Word key = Word(Message.WParam);
+  const TShiftState shift = KeyboardShift();
+  if (shift.Contains(ssAlt) && (key == VK_UP || key == VK_DOWN)) {
+    ToggleDropDown();
+    Message.Result = 0;
+    return;
+  }
+  if (!EditorEnabled()) {
+    if (!Enabled()) return;
+    if (!ReadOnly()) CloseOrToggleKey(key);
+    if (key == VK_RETURN || key == VK_ESCAPE) TCustomMaskEdit::WMKeyDown(Message);
+    return;
+  }
+  if (shift.Contains(ssCtrl) && (key == VK_TAB || key == VK_RETURN)) {
+    TCustomMaskEdit::WMKeyDown(Message);
+    return;
+  }
+  if (key == VK_RETURN && ReturnIsTab && HandleAllocated() && IsWindowVisible(Handle()))
+    PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
+  const bool editing = key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END || key == VK_DELETE ||
+                       key == VK_BACK;
+  if (editing) {
+    TTypedValue& v = SyncedValue();
+    Word k = key;
+    KeyDown(k, shift);
+    if (k == 0) return;
+    if (!v.KeyDown(key, TypedState(shift))) {
+      Message.Result = 0;
+      return;
+    }
+    ShowValue();
+    return;
+  }
+  TCustomMaskEdit::WMKeyDown(Message);
+  CloseOrToggleKey(key);
+}
+
+void TAdvCustomDropDown::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomMaskEdit::KeyDown(Key, Shift);
+  if (Shift.Contains(ssAlt) && (Key == VK_UP || Key == VK_DOWN)) ToggleDropDown();
+}
+
+void TAdvCustomDropDown::KeyPress(Char& Key) {
+  TCustomMaskEdit::KeyPress(Key);
+  if (Key == 13) Key = 0;
+}
+
+void TAdvCustomDropDown::WMChar(TMessage& Message) {
+  TTypedValue& v = SyncedValue();
+  TTypedKeyState state = TypedState(KeyboardShift());
+  // Bit 24 of the key data: an extended key, which the keypad's decimal key is not; the
+  // keypad's own bit travels as the scan code 0x53.
+  state.NumpadDecimal = ((Message.LParam >> 16) & 0xFF) == 0x53;
+  const String before = v.EditText();
+  v.KeyPress(Char(Message.WParam), state);
+  ShowValue();
+  if (v.EditText() != before) ValueChanged();
+  Message.Result = 0;
+}
+
+void TAdvCustomDropDown::WMPaste(TMessage& Message) {
+  Message.Result = 0;
+  if (!Clipboard()->HasFormat(CF_UNICODETEXT) && !Clipboard()->HasFormat(CF_TEXT)) return;
+  TTypedValue& v = SyncedValue();
+  v.Paste(Clipboard()->AsText(), [this](String& V, bool& Allow) {
+    if (OnClipboardPaste) OnClipboardPaste(this, V, Allow);
+  });
+  ShowValue();
+  ValueChanged();
+}
+
+void TAdvCustomDropDown::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_CHAR: WMChar(Message); return;
+    case WM_PASTE: WMPaste(Message); return;
+    case WM_COPY:
+    case WM_CUT: {
+      const bool cut = Message.Msg == WM_CUT;
+      if (cut && (!EditorEnabled() || ReadOnly())) return;
+      TTypedValue& v = SyncedValue();
+      const Integer caret = std::max<Integer>(v.SelStart() - Integer(v.Prefix().size()), 0);
+      String selected = v.GetText().substr(std::min<size_t>(size_t(caret), v.GetText().size()), size_t(v.SelLength()));
+      bool allow = true;
+      const auto& event = cut ? OnClipboardCut : OnClipboardCopy;
+      if (event) event(this, selected, allow);
+      if (allow) TCustomMaskEdit::Dispatch(Message);
+      return;
+    }
+    case WM_SYSKEYDOWN:
+      if (Message.WParam == VK_UP || Message.WParam == VK_DOWN) {
+        ToggleDropDown();
+        return;
+      }
+      break;
+    default: break;
+  }
+  TCustomMaskEdit::Dispatch(Message);
+}
+
+void TAdvCustomDropDown::DropDownFormKeyPress(Char& Key) { Perform(WM_CHAR, Key, 0); }
+void TAdvCustomDropDown::DropDownFormKeyDown(Word& Key, TShiftState) { Perform(WM_KEYDOWN, Key, 0); }
+void TAdvCustomDropDown::DropDownFormKeyUp(Word& Key, TShiftState) { Perform(WM_KEYUP, Key, 0); }
+void TAdvCustomDropDown::DropDownControlKeyDown(Word& Key, TShiftState) { Perform(WM_KEYDOWN, Key, 0); }
+void TAdvCustomDropDown::DropDownControlKeyUp(Word& Key, TShiftState) { Perform(WM_KEYUP, Key, 0); }
+void TAdvCustomDropDown::DropDownControlKeyPress(Char& Key) { Perform(WM_CHAR, Key, 0); }
+
+// ---- Mouse and focus -----------------------------------------------------------------------
+
+void TAdvCustomDropDown::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomMaskEdit::MouseDown(Button, Shift, X, Y);
+  if (Button == mbLeft && !EditorEnabled()) TryShowDropDown();
+}
+
+void TAdvCustomDropDown::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomMaskEdit::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  SyncedValue().MouseUpGuard();
+  ShowValue();
+}
+
+void TAdvCustomDropDown::DoExit() {
+  SyncedValue().ExitFocus();
+  ShowValue();
+  TCustomMaskEdit::DoExit();
+}
+
+// ---- The value -----------------------------------------------------------------------------
+
+TTypedValue& TAdvCustomDropDown::SyncedValue() {
+  const String shown = Text();
+  if (shown != FValue.EditText()) FValue.SetEditText(shown);
+  FValue.ReadOnly = ReadOnly();
+  FValue.MaxLength = MaxLength();
+  if (HandleAllocated()) FValue.SetSel(SelStart(), SelLength());
+  return FValue;
+}
+
+void TAdvCustomDropDown::ShowValue() {
+  if (Text() != FValue.EditText()) TControl::SetText(FValue.EditText());
+  if (HandleAllocated()) {
+    SetSelStart(FValue.SelStart());
+    SetSelLength(FValue.SelLength());
+  }
+  SetModified(FValue.ControlModified());
+}
+
+String TAdvCustomDropDown::GetText() { return SyncedValue().GetText(); }
+
+void TAdvCustomDropDown::SetText(const String& Value) {
+  SyncedValue().SetText(Value);
+  ShowValue();
+}
+
+void TAdvCustomDropDown::SetEditText(const String& Value) {
+  SyncedValue().SetEditText(Value);
+  ShowValue();
+}
+
+void TAdvCustomDropDown::SetEditType(TDropDownEditType Value) {
+  SyncedValue().SetEditType(Value);
+  SetPasswordChar(Value == etPassword ? u'*' : 0);
+  ShowValue();
+}
+
+void TAdvCustomDropDown::SetPrecision(SmallInt Value) {
+  SyncedValue().SetPrecision(Value);
+  ShowValue();
+}
+
+void TAdvCustomDropDown::SetFloatValue(Extended X) {
+  SyncedValue().SetFloatValue(X);
+  ShowValue();
+}
+
+void TAdvCustomDropDown::SetIntValue(Integer N) {
+  SyncedValue().SetIntValue(N);
+  ShowValue();
+}
+
+void TAdvCustomDropDown::SetIsModified(bool Value) {
+  SyncedValue().SetIsModified(Value);
+  SetModified(FValue.ControlModified());
+}
+
+void TAdvCustomDropDown::SelectAll() {
+  SyncedValue().SelectAll();
+  ShowValue();
+}
+
+void InitDropDownUnit() {
+  InitBandAppearancesUnit();
+  RegisterClasses({TDropDownForm::StaticClass(), TDropDownEditButton::StaticClass()});
+}
+
+void DoneDropDownUnit() {}

@@ -1,0 +1,400 @@
+// The drop-down edit on a form, headless: opening and closing by every key and by clicks with
+// the events in order, the reopen guard on the replaceable tick source, activation moving to
+// the popup's own windows, the drop shadow per window, band buttons pressed with the keyboard,
+// band heights, typed digits, and the calculator, track bar and memo editors.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dropdown/CalculatorDropDown.h"
+#include "dropdown/DropDownEdit.h"
+#include "dropdown/MemoDropDown.h"
+#include "dropdown/TrackBarDropDown.h"
+#include "platform/rtl/Clock.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/RangeControls.h"
+#include "platform/ui/WindowFunctions.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/UserInput.h"
+
+namespace {
+
+// A form holding one drop-down of type T, shown and active, with every event written down.
+template <class T>
+struct Host {
+  std::unique_ptr<TForm> Form;
+  T* Edit = nullptr;
+  std::vector<std::string> Events;
+  Host() {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(100, 100, 400, 300);
+    Edit = new T(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(20, 20, 200, 22);
+    Edit->OnBeforeDropDown = [this](TObject*) { Events.push_back("BeforeDropDown"); };
+    Edit->OnDropDown = [this](TObject*, bool&) { Events.push_back("DropDown"); };
+    Edit->OnBeforeDropUp = [this](TObject*) { Events.push_back("BeforeDropUp"); };
+    Edit->OnDropUp = [this](TObject*, bool Cancelled) { Events.push_back(Cancelled ? "DropUp cancelled" : "DropUp"); };
+    TestInput::ShowAndActivate(Form.get());
+    Edit->SetFocus();
+    TestInput::Pump();
+  }
+  ~Host() {
+    if (Edit->DroppedDown()) Edit->HideDropDown(true);
+  }
+  void Key(Word Vk) { Edit->Perform(WM_KEYDOWN, Vk, 0); }
+  void SysKey(Word Vk) { Edit->Perform(WM_SYSKEYDOWN, Vk, 0); }
+  void Chars(const String& Text) {
+    for (Char c : Text) Edit->Perform(WM_CHAR, c, 0);
+  }
+  bool Open() const { return Edit->DroppedDown() && Edit->DropDownForm()->Visible(); }
+};
+
+// A tick source the test moves by hand.
+struct ManualTicks {
+  Cardinal Now = 1000000;
+  ManualTicks() { SetTickSource([this] { return Now; }); }
+  ~ManualTicks() { SetTickSource(nullptr); }
+};
+
+using Events = std::vector<std::string>;
+
+TEST(DropDownKeys, F4OpensAndClosesKeepingTheValue) {
+  Host<TAdvCustomDropDown> h;
+  h.Key(VK_F4);
+  EXPECT_TRUE(h.Open());
+  h.Key(VK_F4);
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(h.Events, (Events{"BeforeDropDown", "DropDown", "BeforeDropUp", "DropUp"}));
+}
+
+TEST(DropDownKeys, AltDownOpensAndAltUpCloses) {
+  Host<TAdvCustomDropDown> h;
+  h.SysKey(VK_DOWN);
+  EXPECT_TRUE(h.Open());
+  h.SysKey(VK_UP);
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(h.Events, (Events{"BeforeDropDown", "DropDown", "BeforeDropUp", "DropUp"}));
+}
+
+TEST(DropDownKeys, EnterClosesKeepingAndEscClosesRestoring) {
+  Host<TAdvCustomDropDown> h;
+  h.Edit->SetText(u"old");
+  h.Key(VK_F4);
+  h.Edit->SetEditText(u"new");
+  h.Key(VK_RETURN);
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(h.Edit->Text(), u"new");
+  h.Key(VK_F4);
+  h.Edit->SetEditText(u"newer");
+  h.Key(VK_ESCAPE);
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(h.Edit->Text(), u"old");
+  EXPECT_EQ(h.Events, (Events{"BeforeDropDown", "DropDown", "BeforeDropUp", "DropUp", "BeforeDropDown", "DropDown",
+                              "BeforeDropUp", "DropUp cancelled"}));
+}
+
+TEST(DropDownKeys, KeysFromThePopupReachTheEdit) {
+  Host<TAdvCustomDropDown> h;
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  Char c = u'x';
+  h.Edit->DropDownFormKeyPress(c);
+  EXPECT_EQ(h.Edit->Text(), u"x");
+  Word esc = VK_ESCAPE;
+  h.Edit->DropDownControlKeyDown(esc, TShiftState());
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(h.Events.back(), "DropUp cancelled");
+}
+
+TEST(DropDownKeys, RefusedOpeningLeavesThePopupClosed) {
+  Host<TAdvCustomDropDown> h;
+  h.Edit->OnDropDown = [&](TObject*, bool& Allow) {
+    h.Events.push_back("DropDown");
+    Allow = false;
+  };
+  h.Key(VK_F4);
+  EXPECT_FALSE(h.Open());
+  EXPECT_FALSE(h.Edit->DroppedDown());
+  EXPECT_EQ(h.Events, (Events{"BeforeDropDown", "DropDown"}));
+}
+
+TEST(DropDownKeys, PickOnlyEditTakesNoTypingButOpens) {
+  Host<TAdvCustomDropDown> h;
+  h.Edit->SetEditorEnabled(false);
+  h.Chars(u"abc");
+  EXPECT_EQ(h.Edit->Text(), u"");
+  h.Key(VK_F4);
+  EXPECT_TRUE(h.Open());
+  h.Key(VK_RETURN);
+  EXPECT_FALSE(h.Open());
+}
+
+TEST(DropDownClicks, ButtonClickOpensAndReopenWaitsForTheGuard) {
+  ManualTicks ticks;
+  Host<TAdvCustomDropDown> h;
+  h.Edit->TryShowDropDown();
+  ASSERT_TRUE(h.Open());
+  // The press on the button deactivates the popup: it closes, cancelled by default.
+  h.Edit->DropDownForm()->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(h.Events.back(), "DropUp cancelled");
+  ticks.Now += 100;
+  h.Edit->TryShowDropDown();  // the click that follows the press
+  EXPECT_FALSE(h.Open());
+  ticks.Now += 200;
+  h.Edit->TryShowDropDown();
+  EXPECT_TRUE(h.Open());
+}
+
+TEST(DropDownClicks, ClickOnAPickOnlyEditOpens) {
+  Host<TAdvCustomDropDown> h;
+  h.Edit->SetEditorEnabled(false);
+  TestInput::ClickAt(h.Edit, TPoint(20, 10));
+  TestInput::Pump();
+  EXPECT_TRUE(h.Open());
+}
+
+TEST(DropDownActivation, OwnWindowsKeepThePopupOpen) {
+  Host<TAdvCustomDropDown> h;
+  h.Edit->DropDownHeader()->SetCaption(u"Header");
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  TAdvHeader* header = h.Edit->DropDownForm()->Header();
+  ASSERT_NE(header, nullptr);
+  h.Edit->DropDownForm()->Perform(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(header->Handle()));
+  EXPECT_TRUE(h.Open());
+  h.Edit->DropDownForm()->BlockActivate = true;
+  h.Edit->DropDownForm()->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_TRUE(h.Open());
+  h.Edit->DropDownForm()->BlockActivate = false;
+  h.Edit->DropDownForm()->CancelOnDeActivate = false;
+  h.Edit->DropDownForm()->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(h.Events.back(), "DropUp");
+}
+
+TEST(DropDownShadow, EachPopupHasItsOwn) {
+  Host<TAdvCustomDropDown> a;
+  Host<TAdvCustomDropDown> b;
+  b.Edit->DropDownShadow = false;
+  a.Key(VK_F4);
+  ASSERT_TRUE(a.Open());
+  EXPECT_TRUE(GetClassLong(a.Edit->DropDownForm()->Handle(), GCL_STYLE) & CS_DROPSHADOW);
+  a.Key(VK_F4);
+  b.Key(VK_F4);
+  ASSERT_TRUE(b.Open());
+  EXPECT_FALSE(GetClassLong(b.Edit->DropDownForm()->Handle(), GCL_STYLE) & CS_DROPSHADOW);
+  // Opening the second did not take the first one's shadow away.
+  EXPECT_TRUE(GetClassLong(a.Edit->DropDownForm()->Handle(), GCL_STYLE) & CS_DROPSHADOW);
+}
+
+TEST(DropDownBands, FooterButtonsFireWhenPressedWithTheKeyboard) {
+  Host<TAdvCustomDropDown> h;
+  auto* keep = static_cast<TFooterButtons*>(h.Edit->DropDownFooter()->Buttons())->Add();
+  keep->SetCaption(u"Apply");
+  auto* cancel = static_cast<TFooterButtons*>(h.Edit->DropDownFooter()->Buttons())->Add();
+  cancel->SetCaption(u"Cancel");
+  cancel->SetModalResult(mrCancel);
+  std::vector<Integer> clicked;
+  h.Edit->OnDropDownFooterButtonClick = [&](TObject*, Integer Index) {
+    clicked.push_back(Index);
+    h.Events.push_back("FooterButton");
+  };
+  h.Key(VK_F4);
+  TAdvFooter* footer = h.Edit->DropDownForm()->Footer();
+  ASSERT_NE(footer, nullptr);
+  ASSERT_EQ(footer->ButtonCount(), 2);
+  footer->Buttons(0)->Perform(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(h.Open());
+  footer->Buttons(1)->Perform(WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(clicked, (std::vector<Integer>{0, 1}));
+  EXPECT_EQ(h.Events, (Events{"BeforeDropDown", "DropDown", "FooterButton", "BeforeDropUp", "DropUp cancelled",
+                              "FooterButton"}));
+  EXPECT_THROW(footer->Buttons(2), EListError);
+}
+
+TEST(DropDownBands, ButtonsLineUpInBothAlignments) {
+  const TRect area = BandButtonArea(TRect(0, 0, 200, 22), false, false);
+  EXPECT_EQ(area, TRect(2, 2, 198, 19));
+  const std::vector<TPoint> sizes{{30, 17}, {40, 17}, {20, 30}};
+  const auto right = ArrangeBandButtons(area, sizes, baRight);
+  EXPECT_EQ(right[0].X, 168);
+  EXPECT_EQ(right[1].X, 128);
+  EXPECT_EQ(right[2].X, 108);
+  const auto left = ArrangeBandButtons(area, sizes, baLeft);
+  EXPECT_EQ(left[0].X, 2);
+  EXPECT_EQ(left[1].X, 32);
+  EXPECT_EQ(left[2].X, 72);
+  EXPECT_EQ(left[2].Y, 2);
+  EXPECT_EQ(BandButtonArea(TRect(0, 0, 200, 22), true, true), TRect(2, 2, 186, 20));
+}
+
+TEST(DropDownBands, ChangedHeightAppliesAtOnce) {
+  Host<TAdvCustomDropDown> h;
+  h.Key(VK_F4);
+  TAdvHeader* header = h.Edit->DropDownForm()->Header();
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->Height(), 22);
+  h.Edit->DropDownHeader()->SetHeight(40);
+  EXPECT_EQ(header->Height(), 40);
+  h.Edit->DropDownHeader()->SetVisible(false);
+  EXPECT_FALSE(header->Visible());
+}
+
+TEST(DropDownTyping, PersianDigitsInAMoneyEditAreStoredAsAscii) {
+  Host<TAdvCustomDropDown> h;
+  h.Edit->SetEditType(etMoney);
+  h.Edit->SetPrecision(2);
+  h.Edit->SetEditText(u"");
+  h.Chars(u"\u06F1\u06F2\u06F3\u06F4\u06F5");
+  EXPECT_EQ(h.Edit->GetText(), u"12,345");
+  h.Chars(u".\u0665");
+  EXPECT_EQ(h.Edit->GetText(), u"12,345.5");
+  EXPECT_EQ(h.Edit->GetFloatValue(), 12345.5L);
+}
+
+TEST(DropDownStyles, PresetsColourPopupBandsAndButtons) {
+  Host<TAdvCustomDropDown> h;
+  h.Edit->SetComponentStyle(tsOffice2010Blue);
+  EXPECT_EQ(h.Edit->DropDownColorTo, TColor(0xF1EFED));
+  EXPECT_EQ(h.Edit->DropDownHeader()->Color(), TColor(0xFDF6EF));
+  EXPECT_EQ(h.Edit->ButtonAppearance()->ColorHot(), TColor(0x8AE3FD));
+  const TColor before = h.Edit->DropDownColor;
+  h.Edit->SetComponentStyle(tsCustom);
+  EXPECT_EQ(h.Edit->GetComponentStyle(), tsCustom);
+  EXPECT_EQ(h.Edit->DropDownColor, before);
+  h.Edit->SetSelectionColorStyle(scWindows7);
+  EXPECT_EQ(h.Edit->SelectionColor, TColor(0xFCEBDC));
+  h.Edit->SetSelectionColorStyle(scCustom);
+  EXPECT_EQ(h.Edit->SelectionColor, TColor(0xFCEBDC));
+}
+
+TEST(CalculatorDropDown, KeysClickedWithTheMouse) {
+  Host<TAdvCalculatorDropdown> h;
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  TCustomButtonPanel* panel = h.Edit->ButtonPanel();
+  auto click = [&](const char16_t* caption) {
+    for (const TCalcButtonItem& b : panel->Buttons())
+      if (b.Caption == caption) {
+        TestInput::ClickAt(panel, TPoint((b.Rect.Left + b.Rect.Right) / 2, (b.Rect.Top + b.Rect.Bottom) / 2));
+        TestInput::Pump();
+        return;
+      }
+    FAIL() << "no key";
+  };
+  for (const char16_t* k : {u"2", u"+", u"3", u"*", u"4", u"="}) click(k);
+  EXPECT_EQ(h.Edit->GetText(), u"20.00");
+}
+
+TEST(CalculatorDropDown, TypedInThePopup) {
+  Host<TAdvCalculatorDropdown> h;
+  h.Key(VK_F4);
+  for (Char c : String(u"\u06F7/0=")) h.Edit->DropDownFormKeyPress(c);
+  EXPECT_EQ(h.Edit->GetText(), u"Error");
+  Char enter = 13;
+  h.Edit->DropDownFormKeyPress(enter);
+  EXPECT_FALSE(h.Open());
+}
+
+TEST(TrackBarDropDown, BadTextAndZeroPageSizeAreSafe) {
+  Host<TAdvTrackBarDropDown> h;
+  h.Edit->SetPosition(4);
+  EXPECT_NO_THROW(h.Edit->SetEditText(u"abc"));
+  EXPECT_EQ(h.Edit->Position(), 4);
+  EXPECT_EQ(TrackBarDragStep(4, 5, 2), 6);
+  EXPECT_EQ(TrackBarDragStep(4, 1, 2), 4);
+  EXPECT_EQ(TrackBarDragStep(4, 3, 0), 7);
+  h.Edit->SetPosition(20);
+  EXPECT_EQ(h.Edit->Position(), 10);
+  h.Edit->SetPosition(0);
+  h.Key(VK_UP);
+  EXPECT_EQ(h.Edit->Position(), 0);
+  h.Key(VK_DOWN);
+  EXPECT_EQ(h.Edit->Position(), 1);
+}
+
+TEST(MemoDropDown, TypingNeverFlattensAMultiLineValue) {
+  Host<TAdvMemoDropDown> h;
+  h.Edit->MemoText()->SetText(u"first\nsecond");
+  EXPECT_EQ(h.Edit->Text(), u"first...");
+  h.Chars(u"x");
+  h.Key(VK_DELETE);
+  EXPECT_EQ(h.Edit->MemoText()->Count(), 2);
+  EXPECT_EQ(h.Edit->MemoText()->Strings(1), u"second");
+  h.Edit->MemoText()->SetText(u"one");
+  EXPECT_TRUE(h.Edit->WholeValueShown());
+  h.Edit->SelectAll();
+  h.Chars(u"x");
+  EXPECT_EQ(h.Edit->MemoText()->Count(), 1);
+  EXPECT_EQ(h.Edit->MemoText()->Strings(0), u"x");
+}
+
+TEST(MemoDropDown, DisplayTextOfTheLines) {
+  auto fits = [](const String& s) { return s.size() < 10; };
+  auto shorten = [](const String& s) { return s.substr(0, 6) + u"\u2026"; };
+  EXPECT_EQ(MemoDisplayText({}, fits, shorten).Text, u"");
+  EXPECT_EQ(MemoDisplayText({u"one"}, fits, shorten).Text, u"one");
+  EXPECT_TRUE(MemoDisplayText({u"one"}, fits, shorten).Whole);
+  EXPECT_EQ(MemoDisplayText({u"one", u"two"}, fits, shorten).Text, u"one...");
+  EXPECT_FALSE(MemoDisplayText({u"a long first line"}, fits, shorten).Whole);
+}
+
+}  // namespace
+
+// ---- Pictures to look at: each editor's popup in a few presets, left to right and mirrored.
+
+namespace {
+
+template <class T>
+void ShootPopup(const char* Name, TVIZStyle Style, bool RightToLeft, const std::function<void(T*)>& Prepare) {
+  Host<T> h;
+  if (RightToLeft) {
+    h.Form->SetBiDiMode(bdRightToLeft);
+    h.Edit->SetBiDiMode(bdRightToLeft);
+  }
+  h.Edit->SetComponentStyle(Style);
+  Prepare(h.Edit);
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  TestInput::Pump();
+  TDropDownForm* f = h.Edit->DropDownForm();
+  TBitmap b;
+  b.SetPixelFormat(pf32bit);
+  b.SetSize(std::max(f->Width(), h.Edit->Width()), f->Height() + 30);
+  b.Canvas()->Brush()->SetColor(clWhite);
+  b.Canvas()->FillRect(TRect(0, 0, b.Width(), b.Height()));
+  h.Form->PaintTo(b.Canvas(), -h.Edit->Left(), -h.Edit->Top());
+  f->PaintTo(b.Canvas(), 0, 28);
+  // Something besides the white background was painted.
+  EXPECT_NE(b.Canvas()->Pixels(f->Width() / 2, 28 + f->Height() / 2), clWhite) << Name;
+  const std::string file = std::string("dropdown/") + Name + (RightToLeft ? "-rtl" : "-ltr") + ".png";
+  std::filesystem::create_directories(TestSupport::OutputPath("dropdown"));
+  GoldenImage::SaveBitmapPng(&b, TestSupport::OutputPath(file));
+}
+
+TEST(DropDownPictures, EditorsInPresets) {
+  const struct {
+    const char* Name;
+    TVIZStyle Style;
+  } styles[] = {{"luna", tsOffice2007Luna}, {"office2010blue", tsOffice2010Blue}, {"windows7", tsWindows7}};
+  for (const auto& s : styles)
+    for (bool rtl : {false, true}) {
+      ShootPopup<TAdvCalculatorDropdown>((std::string("calculator-") + s.Name).c_str(), s.Style, rtl,
+                                         [](TAdvCalculatorDropdown* c) { c->SetText(u"1234.5"); });
+      ShootPopup<TAdvMemoDropDown>((std::string("memo-") + s.Name).c_str(), s.Style, rtl, [](TAdvMemoDropDown* m) {
+        m->DropDownHeader()->SetVisible(true);
+        m->DropDownHeader()->SetCaption(u"<b>یادداشت</b> فاکتور");
+        m->DropDownFooter()->SetVisible(true);
+        static_cast<TFooterButtons*>(m->DropDownFooter()->Buttons())->Add()->SetCaption(u"تأیید");
+        m->MemoText()->SetText(u"سطر اول\nسطر دوم");
+      });
+      ShootPopup<TAdvTrackBarDropDown>((std::string("trackbar-") + s.Name).c_str(), s.Style, rtl,
+                                       [](TAdvTrackBarDropDown* t) { t->SetPosition(3); });
+    }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The units the drop-down tests need, brought up once for the program.
+#include <gtest/gtest.h>
+
+#include "drawing/GdiPlusUnit.h"
+#include "dropdown/CalculatorDropDown.h"
+#include "dropdown/DropDownEdit.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/text/TextEngine.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/WindowFunctions.h"
+
+namespace {
+
+class DropDownEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    SetMessageDlgHandler([](const TMessageDlgParams& p) { return ModalResultOfButton(p.DefaultButton); });
+    InitClassesUnit();
+    InitializeTextEngine();
+    InitGraphicsUnit();
+    InitUiUnit();
+    Application->Initialize();
+    InitGdiPlusUnit();
+    InitDropDownUnit();
+    InitCalculatorDropDownUnit();
+  }
+  void TearDown() override {
+    DoneDropDownUnit();
+    DoneGdiPlusUnit();
+    DoneUiUnit();
+    DoneGraphicsUnit();
+    DoneClassesUnit();
+    SetMessageDlgHandler(nullptr);
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const DropDownTestEnvironment =
+    ::testing::AddGlobalTestEnvironment(new DropDownEnvironment);
+
+}  // namespace

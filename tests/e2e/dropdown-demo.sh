@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Starts the drop-down demo on a virtual X display, types Persian digits into its money edit on
+# a Persian keyboard map, opens the calculator with its arrow button and works out 2 + 3 * 4
+# with the mouse on the popup's keys, closes the popup with Enter, takes a screenshot, closes
+# the form with Esc and checks the two values the demo wrote out.
+# Usage: dropdown-demo.sh <dropdown_demo binary> <work folder>
+set -euo pipefail
+. "$(dirname "$0")/display-lib.sh"
+demo=$1
+work=$2
+mkdir -p "$work"
+out="$work/dropdown-values.txt"
+ready="$work/dropdown-ready"
+shot="$work/dropdown-demo.png"
+rm -f "$out" "$shot" "$ready" "$ready.keys" "$ready.popup"
+
+key_at() {  # the screen centre of a calculator key from the popup file
+  awk -v k="$1" '$1 == k { print $2, $3; exit }' "$ready.popup"
+}
+
+run() {
+  map_keys Farsi_1 Farsi_2 Farsi_3 Farsi_4 Farsi_5 period
+  start_demo "$demo" "$out" "$ready" 'Drop-down demo' 60 28 || return 1
+  xdotool key --delay 80 Farsi_1 Farsi_2 Farsi_3 Farsi_4 Farsi_5 period Farsi_5 Tab
+  sleep 0.3
+  read -r bx by < "$ready.keys"
+  xdotool mousemove "$bx" "$by" click 1
+  wait_for_path "$ready.popup" 100 "$pid" "the calculator popup did not open" || return 1
+  for k in 2 + 3 '*' 4 =; do
+    read -r kx ky <<< "$(key_at "$k")"
+    xdotool mousemove "$kx" "$ky" click 1
+    sleep 0.15
+  done
+  sleep 0.3
+  import -window root "$shot"
+  xdotool key Return
+  sleep 0.3
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool mousemove $((X + 300)) $((Y + 100))
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool key Escape
+  wait_for_exit "$pid"
+}
+on_display run 640x480x24 "$@"
+
+[ -s "$shot" ] || { echo "no screenshot" >&2; exit 1; }
+money=$(sed -n 1p "$out")
+calc=$(sed -n 2p "$out")
+[ "$money" = "12,345.50" ] || { echo "the money edit held '$money', expected '12,345.50'" >&2; exit 1; }
+[ "$calc" = "20.00" ] || { echo "the calculator held '$calc', expected '20.00'" >&2; exit 1; }
+echo "money '$money', calculator '$calc'; screenshot $shot"
