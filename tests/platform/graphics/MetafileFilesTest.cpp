@@ -202,7 +202,7 @@ TEST_F(MetafileFilesTest, EnhancedRecordsCarryFontsTextAndPictures) {
       const Cardinal offBmi = U32(b, r.At + 48);
       EXPECT_EQ(U32(b, r.At + offBmi), 40u);
       EXPECT_EQ(U16(b, r.At + offBmi + 14), 24u);
-      EXPECT_EQ(I32(b, r.At + 32), 40);  // source width
+      EXPECT_EQ(I32(b, r.At + 40), 40);  // source width
       EXPECT_EQ(I32(b, r.At + 72), 80);  // destination width
     }
   }
@@ -255,8 +255,10 @@ TEST_F(MetafileFilesTest, WindowsFileHasAPlaceableHeaderAndArabicCodePageText) {
     if (r.Function == 0x02FB) charsets.push_back(static_cast<Byte>(b[r.At + 6 + 13]));
     if (r.Function == 0x0A32) {
       const size_t n = U16(b, r.At + 10);
-      text = b.substr(r.At + 14, n);
-      EXPECT_EQ(r.Size, 14 + ((n + 1) & ~size_t(1)) + 2 * n);
+      const size_t rect = (U16(b, r.At + 12) & (ETO_OPAQUE | ETO_CLIPPED)) ? 8 : 0;
+      text = b.substr(r.At + 14 + rect, n);
+      EXPECT_EQ(r.Size, 14 + rect + ((n + 1) & ~size_t(1)) + 2 * n);
+      EXPECT_TRUE(U16(b, r.At + 12) & ETO_RTLREADING);
     }
   }
   EXPECT_EQ(U32(b, 34), largest);
