@@ -5,9 +5,9 @@
 
 #include "platform/graphics/internal/MetafileFiles.h"
 
-using namespace MetafileExport;
+namespace EmfFile {
 
-namespace {
+using namespace MetafileExport;
 
 // EMF record types.
 enum : Cardinal {
@@ -51,7 +51,7 @@ class TEmfWriter {
  private:
   const TEnhMetaFile& FMf;
   std::vector<std::vector<Integer>> FAdvances;
-  TBytes B;
+  TByteWriter B;
   Cardinal FCount = 0;
   size_t FIndex = 0;
   TObjectSlots FSlots{1};
@@ -84,7 +84,7 @@ class TEmfWriter {
     for (Integer v : {R.Left, R.Top, R.Right, R.Bottom}) B.I32(v);
   }
   // Bounds are inclusive in EMF.
-  void Inclusive(const TRect& R) { Rect(TRect(R.Left, R.Top, R.Right - 1, R.Bottom - 1)); }
+  void Inclusive(const TRect& R) { Rect(TRect(R.Left, R.Top, Sat(Int64(R.Right) - 1), Sat(Int64(R.Bottom) - 1))); }
   static Integer P(const TEnhMetaRecord& R, size_t i) { return i < R.Params.size() ? R.Params[i] : 0; }
 
   void Header() {
@@ -112,8 +112,8 @@ class TEmfWriter {
     B.U32(0);  // pixel format
     B.U32(0);
     B.U32(0);  // no OpenGL
-    B.I32(h.szlMillimeters.cx * 1000);
-    B.I32(h.szlMillimeters.cy * 1000);
+    B.I32(Sat(Int64(h.szlMillimeters.cx) * 1000));
+    B.I32(Sat(Int64(h.szlMillimeters.cy) * 1000));
     for (Char c : desc) B.U16(c);
     End(at);
   }
@@ -340,7 +340,7 @@ class TEmfWriter {
     const size_t at = Begin(kBitBlt);
     Inclusive(TRect(std::min(R.Left, R.Right), std::min(R.Top, R.Bottom), std::max(R.Left, R.Right),
                     std::max(R.Top, R.Bottom)));
-    for (Integer v : {R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top}) B.I32(v);
+    for (Integer v : {R.Left, R.Top, Sat(Int64(R.Right) - R.Left), Sat(Int64(R.Bottom) - R.Top)}) B.I32(v);
     B.U32(Rop);
     B.I32(0);
     B.I32(0);
@@ -353,7 +353,8 @@ class TEmfWriter {
   void StretchDib(Integer X, Integer Y, Integer W, Integer H, const QImage& Img, DWORD Rop) {
     const std::vector<Byte> head = DibHeader(Img.width(), Img.height()), rows = DibRows(Img);
     const size_t at = Begin(kStretchDIBits);
-    Inclusive(TRect(std::min(X, X + W), std::min(Y, Y + H), std::max(X, X + W), std::max(Y, Y + H)));
+    const Integer x2 = Sat(Int64(X) + W), y2 = Sat(Int64(Y) + H);
+    Inclusive(TRect(std::min(X, x2), std::min(Y, y2), std::max(X, x2), std::max(Y, y2)));
     for (Integer v : {X, Y, 0, 0, Img.width(), Img.height()}) B.I32(v);
     B.U32(80);
     B.U32(static_cast<Cardinal>(head.size()));
@@ -371,7 +372,7 @@ class TEmfWriter {
   // A picture with a mask: the mask clears where it draws, the picture is added there.
   void Masked(const TDrawnRecord& D, const TRect& Logical) {
     if (D.Empty()) return;
-    const Integer w = Logical.Right - Logical.Left, h = Logical.Bottom - Logical.Top;
+    const Integer w = Sat(Int64(Logical.Right) - Logical.Left), h = Sat(Int64(Logical.Bottom) - Logical.Top);
     StretchDib(Logical.Left, Logical.Top, w, h, D.Mask, SRCAND);
     StretchDib(Logical.Left, Logical.Top, w, h, D.Picture, SRCPAINT);
   }
@@ -381,7 +382,7 @@ class TEmfWriter {
     if (w <= 0 || h <= 0 || R.Data.size() != size_t(w) * h * 4) return;
     const bool blend = P(R, 7) == 1;
     const QImage img(R.Data.data(), w, h, w * 4, blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const TRect dest(P(R, 0), P(R, 1), P(R, 0) + P(R, 2), P(R, 1) + P(R, 3));
+    const TRect dest(P(R, 0), P(R, 1), Sat(Int64(P(R, 0)) + P(R, 2)), Sat(Int64(P(R, 1)) + P(R, 3)));
     if (blend) Masked(SplitBlended(img), dest);
     else StretchDib(dest.Left, dest.Top, P(R, 2), P(R, 3), img, static_cast<DWORD>(P(R, 4)));
   }
@@ -482,7 +483,8 @@ class TEmfWriter {
       case EMR_FRAMERECT: RectBrush(R); break;
       case EMR_INVERTRECT: BitBlt(TRect(P(R, 0), P(R, 1), P(R, 2), P(R, 3)), DSTINVERT); break;
       case EMR_PATBLT:
-        BitBlt(TRect(P(R, 0), P(R, 1), P(R, 0) + P(R, 2), P(R, 1) + P(R, 3)), static_cast<DWORD>(P(R, 4)));
+        BitBlt(TRect(P(R, 0), P(R, 1), Sat(Int64(P(R, 0)) + P(R, 2)), Sat(Int64(P(R, 1)) + P(R, 3))),
+               static_cast<DWORD>(P(R, 4)));
         break;
       case EMR_SETPIXEL:
       case EMR_SETPIXELV: Simple(kSetPixelV, {P(R, 0), P(R, 1), P(R, 2)}); break;
@@ -496,11 +498,12 @@ class TEmfWriter {
   }
 };
 
-}  // namespace
+}  // namespace EmfFile
 
-std::vector<Byte> EnhancedMetafileBytes(const TEnhMetaFile& Mf) { return TEmfWriter(Mf).Write(); }
+std::vector<Byte> EnhancedMetafileBytes(const TEnhMetaFile& Mf) { return EmfFile::TEmfWriter(Mf).Write(); }
 
 std::vector<Byte> OwnFormInEnhancedMetafile(const Byte* Data, size_t Size) {
+  using namespace EmfFile;
   auto fail = [] { throw EInvalidImage(u"The metafile data is damaged"); };
   if (Size < 88 || ReadU32(Data) != kHeader || ReadU32(Data + 40) != kSignature) fail();
   const size_t total = ReadU32(Data + 48);

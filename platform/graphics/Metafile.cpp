@@ -741,13 +741,8 @@ void SaveEnhMetaFileToStream(HENHMETAFILE Mf, TStream& Stream, TMetaFileForm For
 
 namespace {
 
-Cardinal Le32(const Byte* p) {
-  return static_cast<Cardinal>(p[0]) | static_cast<Cardinal>(p[1]) << 8 | static_cast<Cardinal>(p[2]) << 16 |
-         static_cast<Cardinal>(p[3]) << 24;
-}
-
 // Reads Total bytes of a file whose first Have bytes are in Head.
-std::vector<Byte> ReadWhole(TStream& Stream, const Byte* Head, size_t Have, Int64 Total) {
+std::vector<Byte> ReadWholeMetafile(TStream& Stream, const Byte* Head, size_t Have, Int64 Total) {
   if (Total < static_cast<Int64>(Have) || Total - static_cast<Int64>(Have) > Stream.Size() - Stream.Position())
     throw EInvalidImage(u"The metafile data is damaged");
   std::vector<Byte> bytes(static_cast<size_t>(Total));
@@ -757,7 +752,7 @@ std::vector<Byte> ReadWhole(TStream& Stream, const Byte* Head, size_t Have, Int6
 }
 
 // Our stream form inside an EMF or WMF file written by us.
-HENHMETAFILE FromCarriedForm(const std::vector<Byte>& Own) {
+HENHMETAFILE FromCarriedOwnForm(const std::vector<Byte>& Own) {
   if (Own.empty()) throw EInvalidImage(u"Only metafiles saved by this program can be read");
   return Register(Deserialize(Own.data(), Own.size()));
 }
@@ -771,20 +766,20 @@ HENHMETAFILE LoadEnhMetaFileFromStream(TStream& Stream) {
     if (Stream.Read(head + 8, static_cast<Int64>(To - 8)) != static_cast<Int64>(To - 8))
       throw EInvalidImage(u"The metafile data is damaged");
   };
-  if (Le32(head) == 1 && Le32(head + 4) >= 88) {  // an EMF header record
+  if (MetafileExport::ReadU32(head) == 1 && MetafileExport::ReadU32(head + 4) >= 88) {  // an EMF header record
     more(52);
-    std::vector<Byte> bytes = ReadWhole(Stream, head, 52, Le32(head + 48));
-    return FromCarriedForm(OwnFormInEnhancedMetafile(bytes.data(), bytes.size()));
+    std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 52, MetafileExport::ReadU32(head + 48));
+    return FromCarriedOwnForm(OwnFormInEnhancedMetafile(bytes.data(), bytes.size()));
   }
-  if (Le32(head) == 0x9AC6CDD7) {  // a placeable WMF
+  if (MetafileExport::ReadU32(head) == 0x9AC6CDD7) {  // a placeable WMF
     more(40);
-    std::vector<Byte> bytes = ReadWhole(Stream, head, 40, 22 + Int64(Le32(head + 28)) * 2);
-    return FromCarriedForm(OwnFormInWindowsMetafile(bytes.data(), bytes.size()));
+    std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 40, 22 + Int64(MetafileExport::ReadU32(head + 28)) * 2);
+    return FromCarriedOwnForm(OwnFormInWindowsMetafile(bytes.data(), bytes.size()));
   }
   if (std::memcmp(head, Magic, 4) != 0) throw EInvalidImage(u"The metafile data is damaged");
-  Cardinal total = Le32(head + 4);
+  Cardinal total = MetafileExport::ReadU32(head + 4);
   if (total < 8) throw EInvalidImage(u"The metafile data is damaged");
-  std::vector<Byte> bytes = ReadWhole(Stream, head, 8, total);
+  std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 8, total);
   return Register(Deserialize(bytes.data(), bytes.size()));
 }
 

@@ -24,8 +24,8 @@ TPictureArea AreaOf(const TEnhMetaFile& Mf) {
     a.Pixels = TRect(px(f.Left, a.DpiX), px(f.Top, a.DpiY), px(f.Right, a.DpiX), px(f.Bottom, a.DpiY));
   else
     a.Pixels = h.rclBounds;
-  if (a.Pixels.Right <= a.Pixels.Left) a.Pixels.Right = a.Pixels.Left + 1;
-  if (a.Pixels.Bottom <= a.Pixels.Top) a.Pixels.Bottom = a.Pixels.Top + 1;
+  if (a.Pixels.Right <= a.Pixels.Left) a.Pixels.Right = Sat(Int64(a.Pixels.Left) + 1);
+  if (a.Pixels.Bottom <= a.Pixels.Top) a.Pixels.Bottom = Sat(Int64(a.Pixels.Top) + 1);
   return a;
 }
 
@@ -85,8 +85,9 @@ TRect TMapping::ToLogical(const TRect& Device) const {
       ky = -perInch / 96;
     }
   }
-  auto lx = [&](Integer x) { return static_cast<Integer>(std::lround((double(x) - S.VpOrg.X) * kx + S.WinOrg.X)); };
-  auto ly = [&](Integer y) { return static_cast<Integer>(std::lround((double(y) - S.VpOrg.Y) * ky + S.WinOrg.Y)); };
+  auto round = [](double v) { return Sat(std::llround(std::clamp(v, -4e9, 4e9))); };
+  auto lx = [&](Integer x) { return round((double(x) - S.VpOrg.X) * kx + S.WinOrg.X); };
+  auto ly = [&](Integer y) { return round((double(y) - S.VpOrg.Y) * ky + S.WinOrg.Y); };
   return TRect(lx(Device.Left), ly(Device.Top), lx(Device.Right), ly(Device.Bottom));
 }
 
@@ -218,7 +219,7 @@ TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index) {
       mask[x] = covered ? 0xFF000000 : 0xFFFFFFFF;
     }
   }
-  auto dev = [&](int v, Integer from) { return static_cast<Integer>(std::lround(from + v / scale)); };
+  auto dev = [&](int v, Integer from) { return Sat(std::llround(std::clamp(from + v / scale, -4e9, 4e9))); };
   out.Device = TRect(dev(x0, area.Left), dev(y0, area.Top), dev(x1 + 1, area.Left), dev(y1 + 1, area.Top));
   return out;
 }
@@ -248,7 +249,7 @@ size_t RowBytes(Integer Width) { return (static_cast<size_t>(Width) * 3 + 3) & ~
 }  // namespace
 
 std::vector<Byte> DibHeader(Integer Width, Integer Height) {
-  TBytes b;
+  TByteWriter b;
   b.U32(40);
   b.I32(Width);
   b.I32(Height);  // bottom-up
@@ -281,9 +282,9 @@ std::vector<Byte> DibRows(const QImage& Rgb32) {
 
 // ---- Bytes ---------------------------------------------------------------------------------
 
-void TBytes::I16(Integer v) { U16(static_cast<Word>(static_cast<int16_t>(std::clamp(v, -32768, 32767)))); }
+void TByteWriter::I16(Integer v) { U16(static_cast<Word>(static_cast<int16_t>(std::clamp(v, -32768, 32767)))); }
 
-void TBytes::F32(float v) {
+void TByteWriter::F32(float v) {
   Cardinal c;
   std::memcpy(&c, &v, 4);
   U32(c);

@@ -8,9 +8,9 @@
 #include "platform/graphics/internal/MetafileFiles.h"
 #include "platform/rtl/CodePages.h"
 
-using namespace MetafileExport;
+namespace WmfFile {
 
-namespace {
+using namespace MetafileExport;
 
 enum : Word {
   kEof = 0x0000, kSaveDC = 0x001E, kRestoreDC = 0x0127, kSetBkColor = 0x0201, kSetBkMode = 0x0102,
@@ -53,7 +53,7 @@ class TWmfWriter {
     B.U16(0);
     Comments(MetaFileOwnBytes(FMf));
     Simple(kSetWindowOrg, {a.Top, a.Left});
-    Simple(kSetWindowExt, {a.Bottom - a.Top, a.Right - a.Left});
+    Simple(kSetWindowExt, {Sat(Int64(a.Bottom) - a.Top), Sat(Int64(a.Right) - a.Left)});
     for (FIndex = 0; FIndex < FMf.Records.size(); ++FIndex) {
       const TEnhMetaRecord& r = FMf.Records[FIndex];
       Record(r);
@@ -70,7 +70,7 @@ class TWmfWriter {
   const TEnhMetaFile& FMf;
   TPictureArea FArea;
   std::vector<std::vector<Integer>> FAdvances;
-  TBytes B;
+  TByteWriter B;
   size_t FIndex = 0;
   Cardinal FMaxRecord = 0;
   TObjectSlots FSlots{0};
@@ -141,7 +141,10 @@ class TWmfWriter {
     for (BYTE v : {F.lfItalic, F.lfUnderline, F.lfStrikeOut, Charset, F.lfOutPrecision, F.lfClipPrecision,
                    F.lfQuality, F.lfPitchAndFamily})
       B.U8(v);
-    AnsiString face = UnicodeToCodePage(LogFontFaceName(F), 1252).substr(0, 31);
+    // The face name in the code page of the character set written (Persian names included).
+    Cardinal cp;
+    if (!CharsetToCodePage(Charset, cp) || !IsValidCodePage(cp)) cp = CP_ACP;
+    const AnsiString face = UnicodeToCodePage(LogFontFaceName(F), cp).substr(0, 31);
     for (size_t i = 0; i < 32; ++i) B.U8(i < face.size() ? static_cast<Byte>(face[i]) : 0);
     End(at);
     S.WrittenCharset = Charset;
@@ -322,7 +325,7 @@ class TWmfWriter {
   void PatBlt(const TRect& R, DWORD Rop) {
     const size_t at = Begin(kPatBlt);
     B.U32(Rop);
-    for (Integer v : {R.Bottom - R.Top, R.Right - R.Left, R.Top, R.Left}) B.I16(v);
+    for (Integer v : {Sat(Int64(R.Bottom) - R.Top), Sat(Int64(R.Right) - R.Left), R.Top, R.Left}) B.I16(v);
     End(at);
   }
 
@@ -334,10 +337,10 @@ class TWmfWriter {
     if (R.iType == EMR_FILLRECT) {
       PatBlt(r, PATCOPY);
     } else if (r.Right > r.Left && r.Bottom > r.Top) {
-      PatBlt(TRect(r.Left, r.Top, r.Right, r.Top + 1), PATCOPY);
-      PatBlt(TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom), PATCOPY);
-      PatBlt(TRect(r.Left, r.Top, r.Left + 1, r.Bottom), PATCOPY);
-      PatBlt(TRect(r.Right - 1, r.Top, r.Right, r.Bottom), PATCOPY);
+      PatBlt(TRect(r.Left, r.Top, r.Right, Sat(Int64(r.Top) + 1)), PATCOPY);
+      PatBlt(TRect(r.Left, Sat(Int64(r.Bottom) - 1), r.Right, r.Bottom), PATCOPY);
+      PatBlt(TRect(r.Left, r.Top, Sat(Int64(r.Left) + 1), r.Bottom), PATCOPY);
+      PatBlt(TRect(Sat(Int64(r.Right) - 1), r.Top, r.Right, r.Bottom), PATCOPY);
     }
     const Integer before = FSlots.Selected(TObjectSlots::Brush);
     if (before >= 0) Simple(kSelectObject, {before});
@@ -358,7 +361,7 @@ class TWmfWriter {
 
   void Masked(const TDrawnRecord& D, const TRect& Logical) {
     if (D.Empty()) return;
-    const Integer w = Logical.Right - Logical.Left, h = Logical.Bottom - Logical.Top;
+    const Integer w = Sat(Int64(Logical.Right) - Logical.Left), h = Sat(Int64(Logical.Bottom) - Logical.Top);
     StretchDib(Logical.Left, Logical.Top, w, h, D.Mask, SRCAND);
     StretchDib(Logical.Left, Logical.Top, w, h, D.Picture, SRCPAINT);
   }
@@ -373,7 +376,7 @@ class TWmfWriter {
     if (w <= 0 || h <= 0 || R.Data.size() != size_t(w) * h * 4) return;
     const bool blend = P(R, 7) == 1;
     const QImage img(R.Data.data(), w, h, w * 4, blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const TRect dest(P(R, 0), P(R, 1), P(R, 0) + P(R, 2), P(R, 1) + P(R, 3));
+    const TRect dest(P(R, 0), P(R, 1), Sat(Int64(P(R, 0)) + P(R, 2)), Sat(Int64(P(R, 1)) + P(R, 3)));
     if (blend) Masked(SplitBlended(img), dest);
     else StretchDib(dest.Left, dest.Top, P(R, 2), P(R, 3), img, static_cast<DWORD>(P(R, 4)));
   }
@@ -387,7 +390,7 @@ class TWmfWriter {
     tries.push_back(ANSI_CHARSET);
     for (Byte cs : tries) {
       Cardinal cp;
-      if (!CharsetToCodePage(cs, cp)) continue;
+      if (!CharsetToCodePage(cs, cp) || !IsValidCodePage(cp)) continue;
       if (CodePageToUnicode(UnicodeToCodePage(Text, cp), cp) == String(Text)) {
         Charset = cs;
         CodePage = cp;
@@ -407,7 +410,7 @@ class TWmfWriter {
     Cardinal cp = 1252;
     if (options & ETO_GLYPH_INDEX) return Drawn();
     if (ascii) {
-      if (!CharsetToCodePage(charset, cp)) cp = 1252;
+      if (!CharsetToCodePage(charset, cp) || !IsValidCodePage(cp)) cp = 1252;
     } else if (!CharsetFor(text, charset, cp)) {
       return Drawn();
     }
@@ -506,7 +509,8 @@ class TWmfWriter {
       case EMR_FRAMERECT: RectBrush(R); break;
       case EMR_INVERTRECT: PatBlt(TRect(P(R, 0), P(R, 1), P(R, 2), P(R, 3)), DSTINVERT); break;
       case EMR_PATBLT:
-        PatBlt(TRect(P(R, 0), P(R, 1), P(R, 0) + P(R, 2), P(R, 1) + P(R, 3)), static_cast<DWORD>(P(R, 4)));
+        PatBlt(TRect(P(R, 0), P(R, 1), Sat(Int64(P(R, 0)) + P(R, 2)), Sat(Int64(P(R, 1)) + P(R, 3))),
+               static_cast<DWORD>(P(R, 4)));
         break;
       case EMR_SETPIXEL:
       case EMR_SETPIXELV: {
@@ -526,11 +530,12 @@ class TWmfWriter {
   }
 };
 
-}  // namespace
+}  // namespace WmfFile
 
-std::vector<Byte> WindowsMetafileBytes(const TEnhMetaFile& Mf) { return TWmfWriter(Mf).Write(); }
+std::vector<Byte> WindowsMetafileBytes(const TEnhMetaFile& Mf) { return WmfFile::TWmfWriter(Mf).Write(); }
 
 std::vector<Byte> OwnFormInWindowsMetafile(const Byte* Data, size_t Size) {
+  using namespace WmfFile;
   auto fail = [] { throw EInvalidImage(u"The metafile data is damaged"); };
   size_t at = 0;
   if (Size >= 22 && ReadU32(Data) == kPlaceableKey) at = 22;

@@ -2,7 +2,9 @@
 // metafile (WMF) other programs read, written from our records.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -84,7 +86,7 @@ std::vector<Byte> DibHeader(Integer Width, Integer Height);
 std::vector<Byte> DibRows(const QImage& Rgb32);
 
 // Little-endian writing.
-class TBytes {
+class TByteWriter {
  public:
   std::vector<Byte> Out;
   void U8(Byte v) { Out.push_back(v); }
@@ -111,6 +113,8 @@ class TBytes {
   }
 };
 Cardinal ReadU32(const Byte* p);
+// Sums and differences of coordinates, kept within 32 bits.
+inline Integer Sat(Int64 v) { return static_cast<Integer>(std::clamp<Int64>(v, INT32_MIN, INT32_MAX)); }
 Word ReadU16(const Byte* p);
 
 // Object slots as both formats number them: the lowest free slot is taken. A writer keeps the
