@@ -120,6 +120,15 @@ std::u16string Utf16At(const std::string& B, size_t At, size_t Chars) {
   return s;
 }
 
+// The pixels that are not white.
+QRect Ink(const QImage& Img) {
+  QRect r;
+  for (int y = 0; y < Img.height(); ++y)
+    for (int x = 0; x < Img.width(); ++x)
+      if (qGray(Img.pixel(x, y)) < 245) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
 std::filesystem::path Written(const std::string& Bytes, const std::string& Name) {
   const std::filesystem::path p = TestSupport::OutputPath("graphics/metafiles/" + Name);
   std::filesystem::create_directories(p.parent_path());
@@ -412,9 +421,16 @@ TEST_F(MetafileFilesTest, AnotherProgramDrawsThemAsWeDo) {
     std::filesystem::remove(out / "scene.png");
     RunCommand("soffice -env:UserInstallation='" + profile + "' --headless --convert-to png --outdir '" + out.string() +
                "' '" + file.string() + "' 2>&1");
-    QImage theirs(QString::fromStdString((out / "scene.png").string()));
-    ASSERT_FALSE(theirs.isNull()) << "no picture from " << name;
-    theirs = theirs.convertToFormat(QImage::Format_RGB32).scaled(400, 200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage page(QString::fromStdString((out / "scene.png").string()));
+    ASSERT_FALSE(page.isNull()) << "no picture from " << name;
+    page = page.convertToFormat(QImage::Format_RGB32);
+    Save(page, std::string("metafiles/scene-office-") + (enhanced ? "emf" : "wmf") + ".png");
+    // The picture sits on a page: what is drawn on it is fitted onto what we drew.
+    const QRect want = Ink(own), got = Ink(page);
+    ASSERT_FALSE(got.isEmpty());
+    EXPECT_NEAR(double(got.width()) / got.height(), double(want.width()) / want.height(), 0.05);
+    const QImage theirs = page.copy(got).scaled(want.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    auto at = [&](const QImage& Img, QPoint P, bool Own) { return Own ? Img.pixel(P) : Img.pixel(P - want.topLeft()); };
     auto near = [](QRgb a, QRgb b) {
       return std::abs(qRed(a) - qRed(b)) < 60 && std::abs(qGreen(a) - qGreen(b)) < 60 &&
              std::abs(qBlue(a) - qBlue(b)) < 60;
@@ -422,18 +438,18 @@ TEST_F(MetafileFilesTest, AnotherProgramDrawsThemAsWeDo) {
     // A fill, a thick line, an ellipse's fill, the bitmap, the clipped fill and the ground.
     const QPoint points[] = {{60, 50}, {260, 20}, {180, 80}, {290, 90}, {190, 180}, {220, 180}, {300, 180}};
     for (const QPoint& p : points)
-      EXPECT_TRUE(near(theirs.pixel(p), own.pixel(p)))
-          << p.x() << "," << p.y() << std::hex << " theirs " << theirs.pixel(p) << " ours " << own.pixel(p);
+      EXPECT_TRUE(near(at(theirs, p, false), at(own, p, true)))
+          << p.x() << "," << p.y() << std::hex << " theirs " << at(theirs, p, false) << " ours " << at(own, p, true);
     // The Persian texts are drawn, each where ours is.
     for (int row : {100, 125}) {
-      auto ink = [&](const QImage& Img) {
+      auto ink = [&](const QImage& Img, bool Own) {
         int dark = 0;
         for (int y = row; y < row + 25; ++y)
-          for (int x = 15; x < 200; ++x) dark += qGray(Img.pixel(x, y)) < 100;
+          for (int x = 15; x < 120; ++x) dark += qGray(at(Img, QPoint(x, y), Own)) < 100;
         return dark;
       };
-      EXPECT_GT(ink(theirs), ink(own) / 3) << "row " << row;
-      EXPECT_GT(ink(own), 40) << "row " << row;
+      EXPECT_GT(ink(theirs, false), ink(own, true) / 3) << "row " << row;
+      EXPECT_GT(ink(own, true), 40) << "row " << row;
     }
   }
 }
