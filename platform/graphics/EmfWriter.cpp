@@ -25,18 +25,14 @@ constexpr Cardinal kSignature = 0x464D4520;  // " EMF"
 constexpr Cardinal kStock = 0x80000000;
 constexpr Cardinal kHeaderSize = 108;
 
-class TEmfWriter {
+class TEmfWriter : public TRecordWriter {
  public:
-  explicit TEmfWriter(const TEnhMetaFile& Mf) : FMf(Mf), FAdvances(TextAdvances(Mf)) {}
+  explicit TEmfWriter(const TEnhMetaFile& Mf) : TRecordWriter(Mf) {}
 
   std::vector<Byte> Write() {
     Header();
     Comment(MetaFileOwnBytes(FMf));
-    for (FIndex = 0; FIndex < FMf.Records.size(); ++FIndex) {
-      const TEnhMetaRecord& r = FMf.Records[FIndex];
-      Record(r);
-      FMap.Track(r);
-    }
+    WriteRecords();
     const size_t eof = Begin(kEof);
     B.U32(0);
     B.U32(16);
@@ -49,13 +45,9 @@ class TEmfWriter {
   }
 
  private:
-  const TEnhMetaFile& FMf;
-  std::vector<std::vector<Integer>> FAdvances;
   TByteWriter B;
   Cardinal FCount = 0;
-  size_t FIndex = 0;
   TObjectSlots FSlots{1};
-  TMapping FMap;
   // The colours of the DC brush and pen, and whether they are selected (with the saved states).
   struct TDcObjects {
     COLORREF Brush = 0xFFFFFF, Pen = 0;
@@ -85,7 +77,6 @@ class TEmfWriter {
   }
   // Bounds are inclusive in EMF.
   void Inclusive(const TRect& R) { Rect(TRect(R.Left, R.Top, Sat(Int64(R.Right) - 1), Sat(Int64(R.Bottom) - 1))); }
-  static Integer P(const TEnhMetaRecord& R, size_t i) { return i < R.Params.size() ? R.Params[i] : 0; }
 
   void Header() {
     const TEnhMetaHeader& h = FMf.Header;
@@ -349,8 +340,7 @@ class TEmfWriter {
     End(at);
   }
 
-  // An RGB32 picture stretched into the logical rectangle (X, Y, W, H).
-  void StretchDib(Integer X, Integer Y, Integer W, Integer H, const QImage& Img, DWORD Rop) {
+  void StretchDib(Integer X, Integer Y, Integer W, Integer H, const QImage& Img, DWORD Rop) override {
     const std::vector<Byte> head = DibHeader(Img.width(), Img.height()), rows = DibRows(Img);
     const size_t at = Begin(kStretchDIBits);
     const Integer x2 = Sat(Int64(X) + W), y2 = Sat(Int64(Y) + H);
@@ -369,32 +359,11 @@ class TEmfWriter {
     End(at);
   }
 
-  // A picture with a mask: the mask clears where it draws, the picture is added there.
-  void Masked(const TDrawnRecord& D, const TRect& Logical) {
-    if (D.Empty()) return;
-    const Integer w = Sat(Int64(Logical.Right) - Logical.Left), h = Sat(Int64(Logical.Bottom) - Logical.Top);
-    StretchDib(Logical.Left, Logical.Top, w, h, D.Mask, SRCAND);
-    StretchDib(Logical.Left, Logical.Top, w, h, D.Picture, SRCPAINT);
-  }
-
-  void Stretch(const TEnhMetaRecord& R) {
-    const Integer w = P(R, 5), h = P(R, 6);
-    if (w <= 0 || h <= 0 || R.Data.size() != size_t(w) * h * 4) return;
-    const bool blend = P(R, 7) == 1;
-    const QImage img(R.Data.data(), w, h, w * 4, blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const TRect dest(P(R, 0), P(R, 1), Sat(Int64(P(R, 0)) + P(R, 2)), Sat(Int64(P(R, 1)) + P(R, 3)));
-    if (blend) Masked(SplitBlended(img), dest);
-    else StretchDib(dest.Left, dest.Top, P(R, 2), P(R, 3), img, static_cast<DWORD>(P(R, 4)));
-  }
-
   void Text(const TEnhMetaRecord& R) {
     const auto& p = R.Params;
     if (p.size() < 8) return;
     const size_t n = R.Text.size();
-    std::vector<Integer> dx;
-    if (p.size() == 8 + n) dx.assign(p.begin() + 8, p.end());
-    else dx = FAdvances[FIndex];
-    dx.resize(n, 0);
+    const std::vector<Integer> dx = TextDx(R);
     const UINT options = static_cast<UINT>(p[2]) & ~ETO_PDY;
     const Cardinal stringAt = 76;
     const Cardinal stringBytes = static_cast<Cardinal>((n * 2 + 3) & ~size_t(3));
@@ -419,12 +388,7 @@ class TEmfWriter {
     End(at);
   }
 
-  void Drawn() {
-    const TDrawnRecord d = DrawRecord(FMf, FIndex);
-    Masked(d, FMap.ToLogical(d.Device));
-  }
-
-  void Record(const TEnhMetaRecord& R) {
+  void Record(const TEnhMetaRecord& R) override {
     switch (R.iType) {
       case EMR_SELECTFONT: Font(R.Font); break;
       case EMR_SELECTPEN: FDc.PenOn = false; Pen(R); break;

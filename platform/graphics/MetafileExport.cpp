@@ -342,4 +342,45 @@ std::vector<Integer> TObjectSlots::Restore(size_t Keep) {
   return Collect();
 }
 
+// ---- Record writers ------------------------------------------------------------------------
+
+void TRecordWriter::WriteRecords() {
+  for (FIndex = 0; FIndex < FMf.Records.size(); ++FIndex) {
+    const TEnhMetaRecord& r = FMf.Records[FIndex];
+    Record(r);
+    FMap.Track(r);
+  }
+}
+
+void TRecordWriter::Masked(const TDrawnRecord& D, const TRect& Logical) {
+  if (D.Empty()) return;
+  const Integer w = Sat(Int64(Logical.Right) - Logical.Left), h = Sat(Int64(Logical.Bottom) - Logical.Top);
+  StretchDib(Logical.Left, Logical.Top, w, h, D.Mask, SRCAND);
+  StretchDib(Logical.Left, Logical.Top, w, h, D.Picture, SRCPAINT);
+}
+
+void TRecordWriter::Drawn() {
+  const TDrawnRecord d = DrawRecord(FMf, FIndex);
+  Masked(d, FMap.ToLogical(d.Device));
+}
+
+void TRecordWriter::Stretch(const TEnhMetaRecord& R) {
+  const Integer w = P(R, 5), h = P(R, 6);
+  if (w <= 0 || h <= 0 || R.Data.size() != size_t(w) * h * 4) return;
+  const bool blend = P(R, 7) == 1;
+  const QImage img(R.Data.data(), w, h, w * 4, blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  const TRect dest(P(R, 0), P(R, 1), Sat(Int64(P(R, 0)) + P(R, 2)), Sat(Int64(P(R, 1)) + P(R, 3)));
+  if (blend) Masked(SplitBlended(img), dest);
+  else StretchDib(dest.Left, dest.Top, P(R, 2), P(R, 3), img, static_cast<DWORD>(P(R, 4)));
+}
+
+std::vector<Integer> TRecordWriter::TextDx(const TEnhMetaRecord& R) const {
+  const auto& p = R.Params;
+  std::vector<Integer> dx;
+  if (p.size() == 8 + R.Text.size()) dx.assign(p.begin() + 8, p.end());
+  else if (FIndex < FAdvances.size()) dx = FAdvances[FIndex];
+  dx.resize(R.Text.size(), 0);
+  return dx;
+}
+
 }  // namespace MetafileExport

@@ -28,9 +28,9 @@ constexpr Cardinal kPlaceableKey = 0x9AC6CDD7;
 constexpr Word kCommentEscape = 0x000F;
 constexpr size_t kChunk = 32000;  // of our own form per comment
 
-class TWmfWriter {
+class TWmfWriter : public TRecordWriter {
  public:
-  explicit TWmfWriter(const TEnhMetaFile& Mf) : FMf(Mf), FArea(AreaOf(Mf)), FAdvances(TextAdvances(Mf)) {}
+  explicit TWmfWriter(const TEnhMetaFile& Mf) : TRecordWriter(Mf), FArea(AreaOf(Mf)) {}
 
   std::vector<Byte> Write() {
     const TRect& a = FArea.Pixels;
@@ -54,11 +54,7 @@ class TWmfWriter {
     Comments(MetaFileOwnBytes(FMf));
     Simple(kSetWindowOrg, {a.Top, a.Left});
     Simple(kSetWindowExt, {Sat(Int64(a.Bottom) - a.Top), Sat(Int64(a.Right) - a.Left)});
-    for (FIndex = 0; FIndex < FMf.Records.size(); ++FIndex) {
-      const TEnhMetaRecord& r = FMf.Records[FIndex];
-      Record(r);
-      FMap.Track(r);
-    }
+    WriteRecords();
     Simple(kEof, {});
     B.PatchU32(22 + 6, static_cast<Cardinal>((B.Out.size() - 22) / 2));
     B.PatchU16(22 + 10, static_cast<Word>(std::min(FSlots.Peak(), 0xFFFF)));
@@ -67,20 +63,17 @@ class TWmfWriter {
   }
 
  private:
-  const TEnhMetaFile& FMf;
   TPictureArea FArea;
-  std::vector<std::vector<Integer>> FAdvances;
   TByteWriter B;
-  size_t FIndex = 0;
   Cardinal FMaxRecord = 0;
   TObjectSlots FSlots{0};
-  TMapping FMap;
   // What the written objects stand for, with the saved states.
   struct TState {
     LOGFONT Font;
     Byte WrittenCharset = DEFAULT_CHARSET;  // of the font object selected
     COLORREF DcBrush = 0xFFFFFF, DcPen = 0;
     bool DcBrushOn = false, DcPenOn = false;
+    Integer TextAlign = 0;
   };
   TState S;
   std::vector<TState> FSaved;
@@ -107,7 +100,6 @@ class TWmfWriter {
     B.I32(Value);
     End(at);
   }
-  static Integer P(const TEnhMetaRecord& R, size_t i) { return i < R.Params.size() ? R.Params[i] : 0; }
 
   void Comments(const std::vector<Byte>& Own) {
     Cardinal index = 0;
@@ -349,7 +341,7 @@ class TWmfWriter {
     FSlots.Release(slot);
   }
 
-  void StretchDib(Integer X, Integer Y, Integer W, Integer H, const QImage& Img, DWORD Rop) {
+  void StretchDib(Integer X, Integer Y, Integer W, Integer H, const QImage& Img, DWORD Rop) override {
     const size_t at = Begin(kStretchDib);
     B.U32(Rop);
     B.U16(0);  // DIB_RGB_COLORS
@@ -357,28 +349,6 @@ class TWmfWriter {
     B.Append(DibHeader(Img.width(), Img.height()));
     B.Append(DibRows(Img));
     End(at);
-  }
-
-  void Masked(const TDrawnRecord& D, const TRect& Logical) {
-    if (D.Empty()) return;
-    const Integer w = Sat(Int64(Logical.Right) - Logical.Left), h = Sat(Int64(Logical.Bottom) - Logical.Top);
-    StretchDib(Logical.Left, Logical.Top, w, h, D.Mask, SRCAND);
-    StretchDib(Logical.Left, Logical.Top, w, h, D.Picture, SRCPAINT);
-  }
-
-  void Drawn() {
-    const TDrawnRecord d = DrawRecord(FMf, FIndex);
-    Masked(d, FMap.ToLogical(d.Device));
-  }
-
-  void Stretch(const TEnhMetaRecord& R) {
-    const Integer w = P(R, 5), h = P(R, 6);
-    if (w <= 0 || h <= 0 || R.Data.size() != size_t(w) * h * 4) return;
-    const bool blend = P(R, 7) == 1;
-    const QImage img(R.Data.data(), w, h, w * 4, blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const TRect dest(P(R, 0), P(R, 1), Sat(Int64(P(R, 0)) + P(R, 2)), Sat(Int64(P(R, 1)) + P(R, 3)));
-    if (blend) Masked(SplitBlended(img), dest);
-    else StretchDib(dest.Left, dest.Top, P(R, 2), P(R, 3), img, static_cast<DWORD>(P(R, 4)));
   }
 
   // The character set whose code page holds Text exactly: the font's own, else Arabic (which
@@ -415,10 +385,7 @@ class TWmfWriter {
       return Drawn();
     }
     if (charset != S.WrittenCharset) Font(S.Font, charset);
-    std::vector<Integer> dx;
-    if (p.size() == 8 + text.size()) dx.assign(p.begin() + 8, p.end());
-    else dx = FAdvances[FIndex];
-    dx.resize(text.size(), 0);
+    const std::vector<Integer> dx = TextDx(R);
     // One advance per byte: a character of two bytes puts its advance on the first.
     AnsiString bytes;
     std::vector<Integer> byteDx;
@@ -428,7 +395,11 @@ class TWmfWriter {
       for (size_t k = 0; k < one.size(); ++k) byteDx.push_back(k == 0 ? dx[i] : 0);
     }
     if (bytes.size() > 0x7FFF) return Drawn();
-    const UINT opts = options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING);
+    // Right-to-left reading goes into the text alignment: readers of WMF take any option
+    // beyond opaque and clipped for a rectangle that is not there.
+    const bool rtl = (options & ETO_RTLREADING) && !(S.TextAlign & TA_RTLREADING);
+    if (rtl) Simple(kSetTextAlign, {static_cast<Integer>(S.TextAlign | TA_RTLREADING), 0});
+    const UINT opts = options & (ETO_OPAQUE | ETO_CLIPPED);
     const size_t at = Begin(kExtTextOut);
     B.I16(p[1]);
     B.I16(p[0]);
@@ -440,9 +411,10 @@ class TWmfWriter {
     B.PadTo(2);
     for (Integer v : byteDx) B.I16(v);
     End(at);
+    if (rtl) Simple(kSetTextAlign, {S.TextAlign, 0});
   }
 
-  void Record(const TEnhMetaRecord& R) {
+  void Record(const TEnhMetaRecord& R) override {
     switch (R.iType) {
       case EMR_SELECTFONT:
         S.Font = R.Font;
@@ -470,7 +442,10 @@ class TWmfWriter {
       case EMR_SETBKMODE: Simple(kSetBkMode, {P(R, 0), 0}); break;
       case EMR_SETBKCOLOR: Color(kSetBkColor, P(R, 0)); break;
       case EMR_SETTEXTCOLOR: Color(kSetTextColor, P(R, 0)); break;
-      case EMR_SETTEXTALIGN: Simple(kSetTextAlign, {P(R, 0), 0}); break;
+      case EMR_SETTEXTALIGN:
+        S.TextAlign = P(R, 0);
+        Simple(kSetTextAlign, {P(R, 0), 0});
+        break;
       case EMR_SETROP2: Simple(kSetRop2, {P(R, 0), 0}); break;
       case EMR_SETSTRETCHBLTMODE: Simple(kSetStretchBltMode, {P(R, 0), 0}); break;
       case EMR_SETPOLYFILLMODE: Simple(kSetPolyFillMode, {P(R, 0), 0}); break;

@@ -141,4 +141,33 @@ class TObjectSlots {
   Integer FPeak = 0;
 };
 
+// What both writers do alike around their own records: the walk through the records with the
+// mapping, text advances, bitmaps and the records drawn into masked bitmaps.
+class TRecordWriter {
+ public:
+  explicit TRecordWriter(const TEnhMetaFile& Mf) : FMf(Mf), FAdvances(TextAdvances(Mf)) {}
+  virtual ~TRecordWriter() = default;
+
+ protected:
+  const TEnhMetaFile& FMf;
+  std::vector<std::vector<Integer>> FAdvances;
+  size_t FIndex = 0;
+  TMapping FMap;
+
+  static Integer P(const TEnhMetaRecord& R, size_t i) { return i < R.Params.size() ? R.Params[i] : 0; }
+  // Writes every record, the mapping following each after it is written.
+  void WriteRecords();
+  virtual void Record(const TEnhMetaRecord& R) = 0;
+  // An RGB32 picture stretched into the logical rectangle (X, Y, W, H).
+  virtual void StretchDib(Integer X, Integer Y, Integer W, Integer H, const QImage& Img, DWORD Rop) = 0;
+  // A picture with a mask: the mask clears where it draws, the picture is added there.
+  void Masked(const TDrawnRecord& D, const TRect& Logical);
+  // The current record drawn into a masked bitmap.
+  void Drawn();
+  // A recorded blit with its pixels; a blended one becomes a masked bitmap.
+  void Stretch(const TEnhMetaRecord& R);
+  // The advance of every character of a text record, recorded or measured.
+  std::vector<Integer> TextDx(const TEnhMetaRecord& R) const;
+};
+
 }  // namespace MetafileExport

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -258,16 +259,20 @@ TEST_F(MetafileFilesTest, WindowsFileHasAPlaceableHeaderAndArabicCodePageText) {
   std::map<Word, int> count;
   std::vector<Byte> charsets;
   std::string text;
+  Word align = 0;
   for (const auto& r : records) {
     largest = std::max(largest, Cardinal(r.Size / 2));
     ++count[r.Function];
+    if (r.Function == 0x012E) align = U16(b, r.At + 6);
     if (r.Function == 0x02FB) charsets.push_back(static_cast<Byte>(b[r.At + 6 + 13]));
     if (r.Function == 0x0A32) {
       const size_t n = U16(b, r.At + 10);
       const size_t rect = (U16(b, r.At + 12) & (ETO_OPAQUE | ETO_CLIPPED)) ? 8 : 0;
       text = b.substr(r.At + 14 + rect, n);
       EXPECT_EQ(r.Size, 14 + rect + ((n + 1) & ~size_t(1)) + 2 * n);
-      EXPECT_TRUE(U16(b, r.At + 12) & ETO_RTLREADING);
+      // Read right to left through the alignment; the options hold only what has a rectangle.
+      EXPECT_TRUE(align & TA_RTLREADING);
+      EXPECT_EQ(U16(b, r.At + 12) & ~(ETO_OPAQUE | ETO_CLIPPED), 0);
     }
   }
   EXPECT_EQ(U32(b, 34), largest);
@@ -393,7 +398,21 @@ TEST_F(MetafileFilesTest, OutsideReadersReadEveryFileWithoutComplaint) {
   EXPECT_EQ(w, "rc=0\n");
   const std::string svg = TestSupport::ReadFile(emfSvg);
   EXPECT_NE(svg.find("<svg"), std::string::npos);
-  EXPECT_NE(TestSupport::ReadFile(wmfSvg).find("<svg"), std::string::npos);
+  const std::string wsvg = TestSupport::ReadFile(wmfSvg);
+  EXPECT_NE(wsvg.find("<svg"), std::string::npos);
+  // The yellow rectangle keeps its place and size in the 400 by 200 picture (the reader
+  // fits what is drawn, from x = 10 to 394, into its width).
+  const size_t yellow = wsvg.find("fill:yellow");
+  ASSERT_NE(yellow, std::string::npos);
+  const size_t rect = wsvg.rfind("<rect x=\"", yellow);
+  ASSERT_NE(rect, std::string::npos);
+  double x = 0, y = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(wsvg.c_str() + rect, "<rect x=\"%lf\" y=\"%lf\" width=\"%lf\" height=\"%lf\"", &x, &y,
+                        &width, &height),
+            4);
+  EXPECT_LT(x, 20);
+  EXPECT_NEAR(width, 100, 10);
+  EXPECT_NEAR(height, 80, 10);
 }
 
 TEST_F(MetafileFilesTest, AnotherProgramDrawsThemAsWeDo) {
