@@ -906,6 +906,11 @@ BOOL EnumEnhMetaFile(HDC DC, HENHMETAFILE Mf, const std::function<bool(const TEn
 UINT GetEnhMetaFileBits(HENHMETAFILE Mf, UINT Size, Byte* Buffer);
 // A metafile from its stream form; raises EInvalidImage on damaged data.
 HENHMETAFILE SetEnhMetaFileBits(UINT Size, const Byte* Data);
-void SaveEnhMetaFileToStream(HENHMETAFILE Mf, TStream& Stream);
-// Reads one metafile from the current position; raises EInvalidImage on damaged data.
+// The file a metafile is saved as: our stream form, an enhanced metafile (EMF) or a placeable
+// Windows metafile (WMF). The EMF and WMF files carry our stream form too, so they load back
+// exactly; EMF and WMF files from other programs are not read.
+enum class TMetaFileForm { Own, Enhanced, Windows };
+void SaveEnhMetaFileToStream(HENHMETAFILE Mf, TStream& Stream, TMetaFileForm Form = TMetaFileForm::Own);
+// Reads one metafile (any of the forms above) from the current position; raises EInvalidImage
+// on damaged data.
 HENHMETAFILE LoadEnhMetaFileFromStream(TStream& Stream);

@@ -646,7 +646,8 @@ class TIcon : public TGraphic {
 
 // ---- Metafiles -----------------------------------------------------------------------------
 
-// A recorded drawing, replayed by Draw. Streams hold the GDI layer's metafile form.
+// A recorded drawing, replayed by Draw. Streams hold an EMF file when Enhanced is on, else a
+// placeable WMF file; both load back, as does the GDI layer's own metafile form.
 class TMetafile : public TGraphic {
   TESSOR_CLASS(TMetafile, TGraphic)
  public:

@@ -9,6 +9,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/GdiInternal.h"
+#include "platform/graphics/internal/MetafileFiles.h"
 #include "platform/rtl/ScopeGuards.h"
 
 namespace {
@@ -730,24 +731,55 @@ HENHMETAFILE SetEnhMetaFileBits(UINT Size, const Byte* Data) {
   return Register(Deserialize(Data, Size));
 }
 
-void SaveEnhMetaFileToStream(HENHMETAFILE Mf, TStream& Stream) {
+void SaveEnhMetaFileToStream(HENHMETAFILE Mf, TStream& Stream, TMetaFileForm Form) {
   if (!IsLiveMetaFile(Mf)) throw EInvalidImage(u"Invalid metafile handle");
-  std::vector<Byte> bytes = Serialize(*Mf);
+  const std::vector<Byte> bytes = Form == TMetaFileForm::Enhanced ? EnhancedMetafileBytes(*Mf)
+                                  : Form == TMetaFileForm::Windows ? WindowsMetafileBytes(*Mf)
+                                                                   : Serialize(*Mf);
   Stream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
 }
 
-HENHMETAFILE LoadEnhMetaFileFromStream(TStream& Stream) {
-  Byte head[8];
-  if (Stream.Read(head, 8) != 8 || std::memcmp(head, Magic, 4) != 0)
+namespace {
+
+// Reads Total bytes of a file whose first Have bytes are in Head.
+std::vector<Byte> ReadWholeMetafile(TStream& Stream, const Byte* Head, size_t Have, Int64 Total) {
+  if (Total < static_cast<Int64>(Have) || Total - static_cast<Int64>(Have) > Stream.Size() - Stream.Position())
     throw EInvalidImage(u"The metafile data is damaged");
-  Cardinal total = static_cast<Cardinal>(head[4]) | static_cast<Cardinal>(head[5]) << 8 |
-                   static_cast<Cardinal>(head[6]) << 16 | static_cast<Cardinal>(head[7]) << 24;
+  std::vector<Byte> bytes(static_cast<size_t>(Total));
+  std::memcpy(bytes.data(), Head, Have);
+  Stream.ReadBuffer(bytes.data() + Have, Total - static_cast<Int64>(Have));
+  return bytes;
+}
+
+// Our stream form inside an EMF or WMF file written by us.
+HENHMETAFILE FromCarriedOwnForm(const std::vector<Byte>& Own) {
+  if (Own.empty()) throw EInvalidImage(u"Only metafiles saved by this program can be read");
+  return Register(Deserialize(Own.data(), Own.size()));
+}
+
+}  // namespace
+
+HENHMETAFILE LoadEnhMetaFileFromStream(TStream& Stream) {
+  Byte head[52] = {};
+  if (Stream.Read(head, 8) != 8) throw EInvalidImage(u"The metafile data is damaged");
+  auto more = [&](size_t To) {
+    if (Stream.Read(head + 8, static_cast<Int64>(To - 8)) != static_cast<Int64>(To - 8))
+      throw EInvalidImage(u"The metafile data is damaged");
+  };
+  if (MetafileExport::ReadU32(head) == 1 && MetafileExport::ReadU32(head + 4) >= 88) {  // an EMF header record
+    more(52);
+    std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 52, MetafileExport::ReadU32(head + 48));
+    return FromCarriedOwnForm(OwnFormInEnhancedMetafile(bytes.data(), bytes.size()));
+  }
+  if (MetafileExport::ReadU32(head) == 0x9AC6CDD7) {  // a placeable WMF
+    more(40);
+    std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 40, 22 + Int64(MetafileExport::ReadU32(head + 28)) * 2);
+    return FromCarriedOwnForm(OwnFormInWindowsMetafile(bytes.data(), bytes.size()));
+  }
+  if (std::memcmp(head, Magic, 4) != 0) throw EInvalidImage(u"The metafile data is damaged");
+  Cardinal total = MetafileExport::ReadU32(head + 4);
   if (total < 8) throw EInvalidImage(u"The metafile data is damaged");
-  Int64 left = Stream.Size() - Stream.Position();
-  if (static_cast<Int64>(total) - 8 > left) throw EInvalidImage(u"The metafile data is damaged");
-  std::vector<Byte> bytes(total);
-  std::memcpy(bytes.data(), head, 8);
-  Stream.ReadBuffer(bytes.data() + 8, static_cast<Int64>(total) - 8);
+  std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 8, total);
   return Register(Deserialize(bytes.data(), bytes.size()));
 }
 
@@ -768,4 +800,15 @@ HENHMETAFILE GetEnhMetaFile(const Char* FileName) {
   } catch (const EInvalidImage&) {
     return nullptr;
   }
+}
+
+std::vector<Byte> MetaFileOwnBytes(const TEnhMetaFile& Mf) { return Serialize(Mf); }
+
+std::unique_ptr<TEnhMetaFile> MetaFileFromOwnBytes(const Byte* Data, size_t Size) {
+  return std::unique_ptr<TEnhMetaFile>(Deserialize(Data, Size));
+}
+
+bool PlayMetaFileRecords(HDC DC, const TEnhMetaFile& Mf, const TRect& R,
+                         const std::function<bool(const TEnhMetaRecord&)>* Proc) {
+  return PlayRecords(DC, &Mf, &R, Proc);
 }

@@ -109,7 +109,8 @@ void TMetafile::LoadFromStream(TStream* Stream) {
 }
 
 void TMetafile::SaveToStream(TStream* Stream) {
-  if (Stream && FHandle) SaveEnhMetaFileToStream(FHandle, *Stream);
+  if (Stream && FHandle)
+    SaveEnhMetaFileToStream(FHandle, *Stream, FEnhanced ? TMetaFileForm::Enhanced : TMetaFileForm::Windows);
 }
 
 void TMetafile::Draw(TCanvas* ACanvas, const TRect& Rect) {

@@ -11,10 +11,17 @@ void FillWithKey(TCanvas* Canvas, Integer W, Integer H) {
   Canvas->FillRect(TRect(0, 0, W, H));
 }
 
-[[noreturn]] void RefuseMetafile(TfrxPictureType Type) {
-  throw EInvalidGraphicOperation(Type == gpEMF
-                                     ? u"Saving a picture as EMF (enhanced metafile) is not supported"
-                                     : u"Saving a picture as WMF (Windows metafile) is not supported");
+// The graphic recorded into a metafile of its size; the recording ends before it is saved.
+void SaveAsMetafile(TGraphic* Graphic, TStream* Stream, bool Enhanced) {
+  auto mf = std::make_unique<TMetafile>();
+  mf->SetWidth(Graphic->Width());
+  mf->SetHeight(Graphic->Height());
+  mf->SetEnhanced(Enhanced);
+  {
+    TMetafileCanvas canvas(mf.get(), nullptr);
+    canvas.Draw(0, 0, Graphic);
+  }
+  mf->SaveToStream(Stream);
 }
 
 }  // namespace
@@ -53,7 +60,7 @@ void SaveGraphicAs(TGraphic* Graphic, TStream* Stream, TfrxPictureType Type) {
       break;
     }
     case gpEMF:
-    case gpWMF: RefuseMetafile(Type);
+    case gpWMF: SaveAsMetafile(Graphic, Stream, Type == gpEMF); break;
     case gpJPG: {
       auto bmp = std::make_unique<TBitmap>(w, h);
       bmp->Canvas()->Draw(0, 0, Graphic);
@@ -73,8 +80,6 @@ void SaveGraphicAs(TGraphic* Graphic, TStream* Stream, TfrxPictureType Type) {
 }
 
 void SavePictureToFile(TGraphic* Graphic, const String& FileName, TfrxPictureType Type) {
-  // Refused before the file is touched, so no empty file is left behind.
-  if (Type == gpEMF || Type == gpWMF) RefuseMetafile(Type);
   auto file = std::make_unique<TSafeFileStream>(FileName);
   SaveGraphicAs(Graphic, file.get(), Type);
   file->Commit();

@@ -15,8 +15,8 @@ constexpr TColor PictureTransparentKey = TColor(0x123456);
 String PictureTypeExtension(TfrxPictureType Type);
 
 // Writes Graphic, drawn at its own size, at the stream's current position. A value outside the
-// enumeration writes nothing. EMF and WMF raise EInvalidGraphicOperation naming the format:
-// metafiles are not yet saved in those file forms.
+// enumeration writes nothing. EMF and WMF record the graphic into a metafile of its size,
+// enhanced for EMF, and save that.
 void SaveGraphicAs(TGraphic* Graphic, TStream* Stream, TfrxPictureType Type);
 
 // Saves into a file, replacing it only when the whole picture was written: on any error the

@@ -480,15 +480,15 @@ TEST(HtmlExport, AnUnwritableFolderFailsTheExport) {
     EXPECT_GT(r.Report->Errors()->Count(), 0);
     EXPECT_FALSE(fs::exists(dir / "R.html"));
   }
-  // A picture type that cannot be written names itself and fails the export.
+  // Metafile pictures are written as EMF files beside the document.
   r.Report->Errors()->Clear();
   {
     TfrxHTMLExport f(nullptr);
     f.SetReport(r.Report.get());
     f.SetPictureType(gpEMF);
-    EXPECT_FALSE(Export(r.Report.get(), f, dir / "E.html"));
-    EXPECT_NE(r.Report->Errors()->Text().find(u"EMF"), String::npos);
-    EXPECT_FALSE(fs::exists(dir / "E.html"));
+    EXPECT_TRUE(Export(r.Report.get(), f, dir / "E.html"));
+    EXPECT_EQ(r.Report->Errors()->Count(), 0);
+    EXPECT_TRUE(fs::exists(dir / "E.html"));
   }
 }
 

@@ -140,29 +140,30 @@ TEST(PictureConversion, FilesHoldWhatTheStreamGets) {
   }
 }
 
-TEST(PictureConversion, MetafileFormsAreRefusedByName) {
+TEST(PictureConversion, MetafileFormsRecordTheGraphic) {
   auto src = SourceBitmap();
   TestSupport::TempDir dir;
   for (TfrxPictureType t : {gpEMF, gpWMF}) {
     const std::string name = t == gpEMF ? "EMF" : "WMF";
-    TMemoryStream out;
-    try {
-      SaveGraphicAs(src.get(), &out, t);
-      ADD_FAILURE() << name << " saved without error";
-    } catch (const EInvalidGraphicOperation& e) {
-      const std::string msg(e.Message().begin(), e.Message().end());
-      EXPECT_NE(msg.find(name), std::string::npos) << msg;
-    }
-    EXPECT_EQ(out.Size(), 0);
+    SCOPED_TRACE(name);
+    const std::string bytes = Save(src.get(), t);
+    ASSERT_GT(bytes.size(), 40u);
+    if (t == gpEMF) EXPECT_EQ(bytes.substr(40, 4), " EMF");
+    else EXPECT_EQ(bytes.substr(0, 4), "\xD7\xCD\xC6\x9A");
+    // Read back, it is the graphic at its own size.
+    auto mf = LoadAs<TMetafile>(bytes);
+    ASSERT_EQ(mf->Width(), 40);
+    ASSERT_EQ(mf->Height(), 30);
+    TBitmap drawn(40, 30);
+    drawn.Canvas()->Draw(0, 0, mf.get());
+    EXPECT_EQ(drawn.Canvas()->Pixels(2, 2), clRed);
+    EXPECT_EQ(drawn.Canvas()->Pixels(35, 25), clBlue);
 
-    // No file is made, and an existing one is left as it was.
-    const auto fresh = dir / ("new." + name);
-    EXPECT_THROW(SavePictureToFile(src.get(), String(fresh.u16string()), t), EInvalidGraphicOperation);
-    EXPECT_FALSE(std::filesystem::exists(fresh));
+    // A file replaces what was there.
     const auto old = dir / ("old." + name);
     std::ofstream(old) << "kept";
-    EXPECT_THROW(SavePictureToFile(src.get(), String(old.u16string()), t), EInvalidGraphicOperation);
-    EXPECT_EQ(TestSupport::ReadFile(old), "kept");
+    SavePictureToFile(src.get(), String(old.u16string()), t);
+    EXPECT_EQ(TestSupport::ReadFile(old), bytes);
   }
 }
 

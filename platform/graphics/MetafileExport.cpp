@@ -1,0 +1,386 @@
+// What the EMF and WMF writers share: the picture's area, the mapping they follow, text
+// advances measured by playing the recording, records drawn into pixels, DIBs and object slots.
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/graphics/GdiGuards.h"
+#include "platform/graphics/internal/DcQt.h"
+#include "platform/graphics/internal/MetafileFiles.h"
+
+namespace MetafileExport {
+
+TPictureArea AreaOf(const TEnhMetaFile& Mf) {
+  const TEnhMetaHeader& h = Mf.Header;
+  TPictureArea a;
+  a.DpiX = h.DpiX > 0 ? h.DpiX : 96;
+  a.DpiY = h.DpiY > 0 ? h.DpiY : 96;
+  auto px = [](Integer v, Integer Dpi) {
+    return static_cast<Integer>(std::clamp(std::floor(double(v) * Dpi / 2540.0 + 0.5), -1e9, 1e9));
+  };
+  const TRect& f = h.rclFrame;
+  if (f.Right > f.Left && f.Bottom > f.Top)
+    a.Pixels = TRect(px(f.Left, a.DpiX), px(f.Top, a.DpiY), px(f.Right, a.DpiX), px(f.Bottom, a.DpiY));
+  else
+    a.Pixels = h.rclBounds;
+  if (a.Pixels.Right <= a.Pixels.Left) a.Pixels.Right = Sat(Int64(a.Pixels.Left) + 1);
+  if (a.Pixels.Bottom <= a.Pixels.Top) a.Pixels.Bottom = Sat(Int64(a.Pixels.Top) + 1);
+  return a;
+}
+
+// ---- Mapping -------------------------------------------------------------------------------
+
+bool RestoreTarget(Integer Level, size_t Count, size_t& Keep) {
+  if (Level > 0 && static_cast<size_t>(Level) <= Count) Keep = static_cast<size_t>(Level) - 1;
+  else if (Level < 0 && static_cast<Int64>(Count) + Level >= 0) Keep = static_cast<size_t>(static_cast<Int64>(Count) + Level);
+  else return false;
+  return true;
+}
+
+void TMapping::Track(const TEnhMetaRecord& R) {
+  auto p = [&](size_t i) { return i < R.Params.size() ? R.Params[i] : 0; };
+  switch (R.iType) {
+    case EMR_SETMAPMODE: S.MapMode = p(0); break;
+    case EMR_SETWINDOWORGEX: S.WinOrg = TPoint(p(0), p(1)); break;
+    case EMR_SETVIEWPORTORGEX: S.VpOrg = TPoint(p(0), p(1)); break;
+    case EMR_SETWINDOWEXTEX:
+      if (p(0) && p(1)) S.WinExt = TSize(p(0), p(1));
+      break;
+    case EMR_SETVIEWPORTEXTEX:
+      if (p(0) && p(1)) S.VpExt = TSize(p(0), p(1));
+      break;
+    case EMR_SETTEXTCHAREXTRA: S.CharExtra = p(0); break;
+    case EMR_SAVEDC: Saved.push_back(S); break;
+    case EMR_RESTOREDC: {
+      size_t keep;
+      if (RestoreTarget(p(0), Saved.size(), keep)) {
+        S = Saved[keep];
+        Saved.resize(keep);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+TRect TMapping::ToLogical(const TRect& Device) const {
+  // Logical units per device pixel, and the direction of the y axis.
+  double kx = 1, ky = 1;
+  switch (S.MapMode) {
+    case MM_ANISOTROPIC:
+    case MM_ISOTROPIC:
+      kx = double(S.WinExt.cx) / S.VpExt.cx;
+      ky = double(S.WinExt.cy) / S.VpExt.cy;
+      break;
+    case MM_TEXT: break;
+    default: {
+      // The fixed modes count units per inch upwards, at the reference resolution of 96.
+      const double perInch = S.MapMode == MM_LOMETRIC    ? 254
+                             : S.MapMode == MM_HIMETRIC  ? 2540
+                             : S.MapMode == MM_LOENGLISH ? 100
+                             : S.MapMode == MM_HIENGLISH ? 1000
+                                                         : 1440;
+      kx = perInch / 96;
+      ky = -perInch / 96;
+    }
+  }
+  auto round = [](double v) { return Sat(std::llround(std::clamp(v, -4e9, 4e9))); };
+  auto lx = [&](Integer x) { return round((double(x) - S.VpOrg.X) * kx + S.WinOrg.X); };
+  auto ly = [&](Integer y) { return round((double(y) - S.VpOrg.Y) * ky + S.WinOrg.Y); };
+  return TRect(lx(Device.Left), ly(Device.Top), lx(Device.Right), ly(Device.Bottom));
+}
+
+// ---- Text advances -------------------------------------------------------------------------
+
+std::vector<std::vector<Integer>> TextAdvances(const TEnhMetaFile& Mf) {
+  std::vector<std::vector<Integer>> out(Mf.Records.size());
+  bool needed = false;
+  for (const TEnhMetaRecord& r : Mf.Records)
+    if (r.iType == EMR_EXTTEXTOUT && r.Params.size() <= 8 && !r.Text.empty()) needed = true;
+  if (!needed) return out;
+  // Played onto a memory DC at the recording's own scale: the DC then holds each text's
+  // font, mapping and spacing when the text comes.
+  TDcHandle dc(CreateCompatibleDC(nullptr));
+  if (!dc) return out;
+  size_t index = 0;
+  std::function<bool(const TEnhMetaRecord&)> measure = [&](const TEnhMetaRecord& r) {
+    if (r.iType == EMR_EXTTEXTOUT && r.Params.size() <= 8 && !r.Text.empty() &&
+        !(static_cast<UINT>(r.Params.size() > 2 ? r.Params[2] : 0) & ETO_GLYPH_INDEX)) {
+      std::vector<Integer> partial(r.Text.size());
+      const Integer n = static_cast<Integer>(r.Text.size());
+      if (GetTextExtentExPoint(dc, r.Text.data(), n, -1, nullptr, partial.data(), nullptr)) {
+        std::vector<Integer>& adv = out[index];
+        Integer prev = 0;
+        for (Integer v : partial) {
+          adv.push_back(v - prev);
+          prev = v;
+        }
+      }
+    }
+    ++index;
+    return true;
+  };
+  PlayMetaFileRecords(dc, Mf, AreaOf(Mf).Pixels, &measure);
+  return out;
+}
+
+// ---- Records drawn into pixels -------------------------------------------------------------
+
+namespace {
+
+bool Draws(TEmrType T) {
+  switch (T) {
+    case EMR_LINETO:
+    case EMR_POLYLINE:
+    case EMR_POLYGON:
+    case EMR_POLYPOLYGON:
+    case EMR_POLYBEZIER:
+    case EMR_RECTANGLE:
+    case EMR_ROUNDRECT:
+    case EMR_ELLIPSE:
+    case EMR_ARC:
+    case EMR_PIE:
+    case EMR_CHORD:
+    case EMR_FILLRECT:
+    case EMR_FRAMERECT:
+    case EMR_INVERTRECT:
+    case EMR_SETPIXEL:
+    case EMR_SETPIXELV:
+    case EMR_PATBLT:
+    case EMR_STRETCHBLT:
+    case EMR_EXTTEXTOUT:
+    case EMR_PLAYMETAFILE: return true;
+    default: return false;
+  }
+}
+
+// The pictures a drawing makes on a white and on a black ground.
+QImage Rendered(const TEnhMetaFile& Mf, const TRect& Target, QRgb Ground) {
+  QImage img(Target.Right, Target.Bottom, QImage::Format_RGB32);
+  img.fill(Ground);
+  TDcHandle dc(CreateCompatibleDC(nullptr));
+  TGdiHandle<HBITMAP> bmp(CreateBitmapFromImage(img));
+  if (!dc || !bmp) return QImage();
+  {
+    TSelectObject sel(dc, bmp);
+    PlayMetaFileRecords(dc, Mf, Target, nullptr);
+  }
+  const QImage* drawn = BitmapImage(bmp);
+  return drawn ? drawn->convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+}  // namespace
+
+TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index) {
+  TDrawnRecord out;
+  if (Index >= Mf.Records.size()) return out;
+  TEnhMetaFile one;
+  one.Header = Mf.Header;
+  for (size_t i = 0; i < Index; ++i)
+    if (!Draws(Mf.Records[i].iType)) one.Records.push_back(Mf.Records[i]);
+  one.Records.push_back(Mf.Records[Index]);
+  const TRect area = AreaOf(Mf).Pixels;
+  const double w = double(area.Right) - area.Left, h = double(area.Bottom) - area.Top;
+  // Pictures larger than 16 megapixels are drawn smaller (the bitmap record stretches them).
+  const double scale = std::min(1.0, std::sqrt(16e6 / (w * h)));
+  const TRect target(0, 0, std::max(1, int(w * scale)), std::max(1, int(h * scale)));
+  const QImage white = Rendered(one, target, qRgb(255, 255, 255));
+  const QImage black = Rendered(one, target, qRgb(0, 0, 0));
+  if (white.isNull() || black.isNull()) return out;
+  // Where the record drew, the two grounds differ from what they were.
+  int x0 = white.width(), y0 = white.height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < white.height(); ++y) {
+    const QRgb* a = reinterpret_cast<const QRgb*>(white.constScanLine(y));
+    const QRgb* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
+    for (int x = 0; x < white.width(); ++x)
+      if ((a[x] & 0xFFFFFF) != 0xFFFFFF || (b[x] & 0xFFFFFF) != 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  }
+  if (x1 < 0) return out;
+  const int cw = x1 - x0 + 1, ch = y1 - y0 + 1;
+  out.Picture = QImage(cw, ch, QImage::Format_RGB32);
+  out.Mask = QImage(cw, ch, QImage::Format_RGB32);
+  for (int y = 0; y < ch; ++y) {
+    const QRgb* a = reinterpret_cast<const QRgb*>(white.constScanLine(y + y0)) + x0;
+    const QRgb* b = reinterpret_cast<const QRgb*>(black.constScanLine(y + y0)) + x0;
+    QRgb* pic = reinterpret_cast<QRgb*>(out.Picture.scanLine(y));
+    QRgb* mask = reinterpret_cast<QRgb*>(out.Mask.scanLine(y));
+    for (int x = 0; x < cw; ++x) {
+      const bool drawn = (a[x] & 0xFFFFFF) != 0xFFFFFF || (b[x] & 0xFFFFFF) != 0;
+      // Half-covered edge pixels count when they are more the drawing's than the ground's.
+      const int cover = 255 - (qGray(a[x]) - qGray(b[x]));
+      const bool covered = drawn && cover >= 128;
+      pic[x] = covered ? (a[x] | 0xFF000000) : 0xFF000000;
+      mask[x] = covered ? 0xFF000000 : 0xFFFFFFFF;
+    }
+  }
+  auto dev = [&](int v, Integer from) { return Sat(std::llround(std::clamp(from + v / scale, -4e9, 4e9))); };
+  out.Device = TRect(dev(x0, area.Left), dev(y0, area.Top), dev(x1 + 1, area.Left), dev(y1 + 1, area.Top));
+  return out;
+}
+
+TDrawnRecord SplitBlended(const QImage& Argb) {
+  TDrawnRecord out;
+  const QImage src = Argb.convertToFormat(QImage::Format_ARGB32);
+  out.Picture = QImage(src.size(), QImage::Format_RGB32);
+  out.Mask = QImage(src.size(), QImage::Format_RGB32);
+  for (int y = 0; y < src.height(); ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    QRgb* pic = reinterpret_cast<QRgb*>(out.Picture.scanLine(y));
+    QRgb* mask = reinterpret_cast<QRgb*>(out.Mask.scanLine(y));
+    for (int x = 0; x < src.width(); ++x) {
+      const bool covered = qAlpha(s[x]) >= 128;
+      pic[x] = covered ? (s[x] | 0xFF000000) : 0xFF000000;
+      mask[x] = covered ? 0xFF000000 : 0xFFFFFFFF;
+    }
+  }
+  return out;
+}
+
+// ---- DIBs ----------------------------------------------------------------------------------
+
+namespace {
+size_t RowBytes(Integer Width) { return (static_cast<size_t>(Width) * 3 + 3) & ~size_t(3); }
+}  // namespace
+
+std::vector<Byte> DibHeader(Integer Width, Integer Height) {
+  TByteWriter b;
+  b.U32(40);
+  b.I32(Width);
+  b.I32(Height);  // bottom-up
+  b.U16(1);
+  b.U16(24);
+  b.U32(0);  // BI_RGB
+  b.U32(static_cast<Cardinal>(RowBytes(Width) * static_cast<size_t>(Height)));
+  b.I32(3780);  // 96 pixels per inch
+  b.I32(3780);
+  b.U32(0);
+  b.U32(0);
+  return b.Out;
+}
+
+std::vector<Byte> DibRows(const QImage& Rgb32) {
+  const QImage img = Rgb32.convertToFormat(QImage::Format_RGB32);
+  const size_t row = RowBytes(img.width());
+  std::vector<Byte> out(row * static_cast<size_t>(img.height()), 0);
+  for (int y = 0; y < img.height(); ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(img.constScanLine(img.height() - 1 - y));
+    Byte* d = out.data() + row * static_cast<size_t>(y);
+    for (int x = 0; x < img.width(); ++x) {
+      d[3 * x] = static_cast<Byte>(qBlue(s[x]));
+      d[3 * x + 1] = static_cast<Byte>(qGreen(s[x]));
+      d[3 * x + 2] = static_cast<Byte>(qRed(s[x]));
+    }
+  }
+  return out;
+}
+
+// ---- Bytes ---------------------------------------------------------------------------------
+
+void TByteWriter::I16(Integer v) { U16(static_cast<Word>(static_cast<int16_t>(std::clamp(v, -32768, 32767)))); }
+
+void TByteWriter::F32(float v) {
+  Cardinal c;
+  std::memcpy(&c, &v, 4);
+  U32(c);
+}
+
+Cardinal ReadU32(const Byte* p) {
+  return static_cast<Cardinal>(p[0]) | static_cast<Cardinal>(p[1]) << 8 | static_cast<Cardinal>(p[2]) << 16 |
+         static_cast<Cardinal>(p[3]) << 24;
+}
+Word ReadU16(const Byte* p) { return static_cast<Word>(p[0] | p[1] << 8); }
+
+// ---- Object slots --------------------------------------------------------------------------
+
+Integer TObjectSlots::Take() {
+  size_t i = 0;
+  while (i < FUsed.size() && FUsed[i]) ++i;
+  if (i == FUsed.size()) FUsed.push_back(false);
+  FUsed[i] = true;
+  const Integer slot = FFirst + static_cast<Integer>(i);
+  FPeak = std::max(FPeak, static_cast<Integer>(i) + 1);
+  return slot;
+}
+
+void TObjectSlots::Release(Integer Slot) {
+  const Integer i = Slot - FFirst;
+  if (i >= 0 && static_cast<size_t>(i) < FUsed.size()) FUsed[static_cast<size_t>(i)] = false;
+}
+
+std::vector<Integer> TObjectSlots::Collect() {
+  std::vector<Integer> freed;
+  for (size_t i = 0; i < FUsed.size(); ++i) {
+    if (!FUsed[i]) continue;
+    const Integer slot = FFirst + static_cast<Integer>(i);
+    bool used = std::find(FCur.begin(), FCur.end(), slot) != FCur.end();
+    for (const auto& s : FSaved) used = used || std::find(s.begin(), s.end(), slot) != s.end();
+    if (!used) {
+      FUsed[i] = false;
+      freed.push_back(slot);
+    }
+  }
+  return freed;
+}
+
+std::vector<Integer> TObjectSlots::Select(TKind Kind, Integer Slot) {
+  FCur[Kind] = Slot;
+  return Collect();
+}
+
+void TObjectSlots::Save() { FSaved.push_back(FCur); }
+
+std::vector<Integer> TObjectSlots::Restore(size_t Keep) {
+  if (Keep >= FSaved.size()) return {};
+  FCur = FSaved[Keep];
+  FSaved.resize(Keep);
+  return Collect();
+}
+
+// ---- Record writers ------------------------------------------------------------------------
+
+void TRecordWriter::WriteRecords() {
+  for (FIndex = 0; FIndex < FMf.Records.size(); ++FIndex) {
+    const TEnhMetaRecord& r = FMf.Records[FIndex];
+    Record(r);
+    FMap.Track(r);
+  }
+}
+
+void TRecordWriter::Masked(const TDrawnRecord& D, const TRect& Logical) {
+  if (D.Empty()) return;
+  const Integer w = Sat(Int64(Logical.Right) - Logical.Left), h = Sat(Int64(Logical.Bottom) - Logical.Top);
+  StretchDib(Logical.Left, Logical.Top, w, h, D.Mask, SRCAND);
+  StretchDib(Logical.Left, Logical.Top, w, h, D.Picture, SRCPAINT);
+}
+
+void TRecordWriter::Drawn() {
+  const TDrawnRecord d = DrawRecord(FMf, FIndex);
+  Masked(d, FMap.ToLogical(d.Device));
+}
+
+void TRecordWriter::Stretch(const TEnhMetaRecord& R) {
+  const Integer w = P(R, 5), h = P(R, 6);
+  if (w <= 0 || h <= 0 || R.Data.size() != size_t(w) * h * 4) return;
+  const bool blend = P(R, 7) == 1;
+  const QImage img(R.Data.data(), w, h, w * 4, blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  const TRect dest(P(R, 0), P(R, 1), Sat(Int64(P(R, 0)) + P(R, 2)), Sat(Int64(P(R, 1)) + P(R, 3)));
+  if (blend) Masked(SplitBlended(img), dest);
+  else StretchDib(dest.Left, dest.Top, P(R, 2), P(R, 3), img, static_cast<DWORD>(P(R, 4)));
+}
+
+std::vector<Integer> TRecordWriter::TextDx(const TEnhMetaRecord& R) const {
+  const auto& p = R.Params;
+  std::vector<Integer> dx;
+  if (p.size() == 8 + R.Text.size()) dx.assign(p.begin() + 8, p.end());
+  else if (FIndex < FAdvances.size()) dx = FAdvances[FIndex];
+  dx.resize(R.Text.size(), 0);
+  return dx;
+}
+
+}  // namespace MetafileExport

@@ -1,0 +1,474 @@
+// The EMF and WMF files of a recorded metafile: their bytes, their round trip, and what other
+// programs make of them.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/classes/Streams.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/graphics/Graphics.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using namespace GraphicsTestSupport;
+
+namespace {
+
+const String PersianInCodePage = u"سلام فاکتور";  // every letter in the Arabic code page
+const String PersianWithYeh = u"فروشی ۱۲";         // Persian yeh and digits are not
+
+Cardinal U32(const std::string& B, size_t At) {
+  Cardinal v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<Byte>(B[At + size_t(i)]);
+  return v;
+}
+Word U16(const std::string& B, size_t At) {
+  return static_cast<Word>(static_cast<Byte>(B[At]) | static_cast<Byte>(B[At + 1]) << 8);
+}
+Integer I32(const std::string& B, size_t At) { return static_cast<Integer>(U32(B, At)); }
+int16_t I16(const std::string& B, size_t At) { return static_cast<int16_t>(U16(B, At)); }
+
+// The test picture: fills, a thick line, shapes, clipping, a bitmap and Persian text.
+void DrawScene(TMetafile& Mf) {
+  Mf.SetWidth(400);
+  Mf.SetHeight(200);
+  TMetafileCanvas c(&Mf, nullptr, u"Tests", u"Scene");
+  c.Pen()->SetColor(clNavy);
+  c.Brush()->SetColor(clYellow);
+  c.Rectangle(10, 10, 110, 90);
+  c.Pen()->SetColor(clRed);
+  c.Pen()->SetWidth(8);
+  c.MoveTo(130, 20);
+  c.LineTo(390, 20);
+  c.Pen()->SetWidth(1);
+  c.Pen()->SetColor(clBlack);
+  c.Brush()->SetColor(clLime);
+  c.Ellipse(130, 40, 230, 120);
+  c.RoundRect(340, 40, 390, 90, 10, 10);
+  c.Pie(340, 100, 390, 150, 390, 125, 340, 125);
+  c.Arc(340, 150, 390, 195, 390, 170, 340, 170);
+  c.Chord(240, 150, 330, 195, 330, 170, 240, 170);
+  c.Polygon({{20, 190}, {60, 150}, {100, 190}});
+  c.Polyline({{110, 190}, {130, 150}, {150, 190}, {170, 150}});
+  auto blue = Solid(40, 40, clBlue);
+  c.StretchDraw(TRect(250, 50, 330, 130), blue.get());
+  c.Brush()->SetColor(clAqua);
+  c.FillRect(TRect(180, 150, 230, 160));
+  HDC dc = c.Handle();
+  SaveDC(dc);
+  IntersectClipRect(dc, 180, 165, 205, 195);
+  c.FillRect(TRect(180, 165, 230, 195));  // clipped to its left half
+  RestoreDC(dc, -1);
+  c.Brush()->SetStyle(bsClear);
+  c.Font()->SetName(u"Tahoma");
+  c.Font()->SetSize(16);
+  c.Font()->SetStyle({fsBold});
+  c.Font()->SetColor(clBlack);
+  c.SetTextFlags(ETO_RTLREADING);
+  c.TextOut(20, 100, PersianInCodePage);
+  c.Font()->SetStyle({fsItalic});
+  c.TextOut(20, 125, PersianWithYeh);
+}
+
+std::string SavedAs(TMetafile& Mf, bool Enhanced) {
+  Mf.SetEnhanced(Enhanced);
+  return Bytes(Mf);
+}
+
+struct TEmfRecord {
+  Cardinal Type;
+  size_t At, Size;
+};
+std::vector<TEmfRecord> EmfRecords(const std::string& B) {
+  std::vector<TEmfRecord> out;
+  for (size_t at = 0; at + 8 <= B.size();) {
+    const Cardinal size = U32(B, at + 4);
+    if (size < 8 || at + size > B.size()) {
+      ADD_FAILURE() << "record at " << at << " runs past the file";
+      break;
+    }
+    out.push_back({U32(B, at), at, size});
+    at += size;
+  }
+  return out;
+}
+struct TWmfRecord {
+  Word Function;
+  size_t At, Size;
+};
+std::vector<TWmfRecord> WmfRecords(const std::string& B) {
+  std::vector<TWmfRecord> out;
+  for (size_t at = 22 + 18; at + 6 <= B.size();) {
+    const size_t size = size_t(U32(B, at)) * 2;
+    if (size < 6 || at + size > B.size()) {
+      ADD_FAILURE() << "record at " << at << " runs past the file";
+      break;
+    }
+    out.push_back({U16(B, at + 4), at, size});
+    at += size;
+  }
+  return out;
+}
+std::u16string Utf16At(const std::string& B, size_t At, size_t Chars) {
+  std::u16string s;
+  for (size_t i = 0; i < Chars; ++i) s += static_cast<char16_t>(U16(B, At + 2 * i));
+  return s;
+}
+
+// The pixels that are not white.
+QRect Ink(const QImage& Img) {
+  QRect r;
+  for (int y = 0; y < Img.height(); ++y)
+    for (int x = 0; x < Img.width(); ++x)
+      if (qGray(Img.pixel(x, y)) < 245) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
+std::filesystem::path Written(const std::string& Bytes, const std::string& Name) {
+  const std::filesystem::path p = TestSupport::OutputPath("graphics/metafiles/" + Name);
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary).write(Bytes.data(), std::streamsize(Bytes.size()));
+  return p;
+}
+
+class MetafileFilesTest : public testing::Test {
+ protected:
+  void SetUp() override { EnsureGraphics(); }
+};
+
+}  // namespace
+
+TEST_F(MetafileFilesTest, EnhancedHeaderDescribesTheFile) {
+  TMetafile mf;
+  DrawScene(mf);
+  TEnhMetaHeader h;
+  ASSERT_TRUE(GetEnhMetaFileHeader(mf.Handle(), &h));
+  const std::string b = SavedAs(mf, true);
+  ASSERT_GE(b.size(), 108u);
+  EXPECT_EQ(U32(b, 0), 1u);                    // the header record
+  EXPECT_EQ(U32(b, 40), 0x464D4520u);          // " EMF"
+  EXPECT_EQ(U32(b, 44), 0x10000u);             // version
+  EXPECT_EQ(U32(b, 48), b.size());             // file size
+  const auto records = EmfRecords(b);
+  EXPECT_EQ(U32(b, 52), records.size());       // record count
+  EXPECT_GE(U16(b, 56), 3u);                   // object slots: font, pen, brush and slot 0
+  // Bounds in device pixels and the frame in 0.01 mm, both inclusive.
+  EXPECT_EQ(I32(b, 8), h.rclBounds.Left);
+  EXPECT_EQ(I32(b, 16), h.rclBounds.Right - 1);
+  EXPECT_EQ(I32(b, 24), 0);
+  EXPECT_EQ(I32(b, 32), MulDiv(400, 2540, 96) - 1);
+  EXPECT_EQ(I32(b, 36), MulDiv(200, 2540, 96) - 1);
+  // The reference device in pixels and millimetres.
+  EXPECT_EQ(I32(b, 72), h.szlDevice.cx);
+  EXPECT_EQ(I32(b, 76), h.szlDevice.cy);
+  EXPECT_EQ(I32(b, 80), h.szlMillimeters.cx);
+  EXPECT_EQ(I32(b, 84), h.szlMillimeters.cy);
+  EXPECT_EQ(I32(b, 100), h.szlMillimeters.cx * 1000);
+  // The description, twice zero-terminated.
+  const Cardinal n = U32(b, 60), off = U32(b, 64);
+  EXPECT_EQ(off, 108u);
+  EXPECT_EQ(Utf16At(b, off, n), std::u16string(u"Scene") + u'\0' + u'\0');
+  // The end record closes the file.
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back().Type, 14u);
+  EXPECT_EQ(records.back().Size, 20u);
+  EXPECT_EQ(records.back().At + 20, b.size());
+}
+
+TEST_F(MetafileFilesTest, EnhancedRecordsCarryFontsTextAndPictures) {
+  TMetafile mf;
+  DrawScene(mf);
+  const std::string b = SavedAs(mf, true);
+  std::map<Cardinal, int> count;
+  std::vector<std::u16string> texts;
+  for (const auto& r : EmfRecords(b)) {
+    ++count[r.Type];
+    if (r.Type == 82) {  // a font: face, height, weight, italic, character set
+      const size_t lf = r.At + 12;
+      EXPECT_EQ(Utf16At(b, lf + 28, 6), u"Tahoma");
+      EXPECT_LT(I32(b, lf), 0);
+      EXPECT_EQ(r.Size, 332u);
+    }
+    if (r.Type == 84) {  // text with an advance for every character
+      const Cardinal chars = U32(b, r.At + 44), offString = U32(b, r.At + 48);
+      const Cardinal options = U32(b, r.At + 52), offDx = U32(b, r.At + 72);
+      const std::u16string text = Utf16At(b, r.At + offString, chars);
+      texts.push_back(text);
+      EXPECT_EQ(offDx, offString + ((chars * 2 + 3) & ~3u));
+      ASSERT_LE(offDx + 4 * chars, r.Size);
+      Integer sum = 0;
+      for (Cardinal i = 0; i < chars; ++i) sum += I32(b, r.At + offDx + 4 * i);
+      EXPECT_GT(sum, 50) << "advances of " << chars << " characters";
+      // Right-to-left text reads so.
+      EXPECT_TRUE(options & ETO_RTLREADING) << std::hex << options;
+    }
+    if (r.Type == 81) {  // a stretched DIB: 24-bit, the source size as drawn
+      const Cardinal offBmi = U32(b, r.At + 48);
+      EXPECT_EQ(U32(b, r.At + offBmi), 40u);
+      EXPECT_EQ(U16(b, r.At + offBmi + 14), 24u);
+      EXPECT_EQ(I32(b, r.At + 40), 40);  // source width
+      EXPECT_EQ(I32(b, r.At + 72), 80);  // destination width
+    }
+  }
+  // Kept in logical order: the reader shapes it.
+  EXPECT_EQ(texts, (std::vector<std::u16string>{PersianInCodePage, PersianWithYeh}));
+  EXPECT_EQ(count[82], 3);  // the canvas's font, bold and italic
+  EXPECT_GE(count[38] + count[95], 2);  // pens
+  EXPECT_GE(count[39], 2);  // brushes
+  EXPECT_GE(count[37], 6);  // selections
+  EXPECT_GE(count[40], 1);  // deletions
+  EXPECT_EQ(count[81], 1);
+  EXPECT_EQ(count[43], 1);  // rectangle
+  EXPECT_EQ(count[42], 1);  // ellipse
+  EXPECT_EQ(count[44], 1);  // round rectangle
+  EXPECT_EQ(count[45] + count[46] + count[47], 3);  // arc, chord, pie
+  EXPECT_EQ(count[3], 1);   // polygon
+  EXPECT_EQ(count[4], 1);   // polyline
+  EXPECT_EQ(count[71], 2);  // FillRect
+  EXPECT_EQ(count[30], 1);  // the clip
+  EXPECT_EQ(count[33], count[34]);  // saves and restores pair
+  EXPECT_EQ(count[70], 1);  // our own form, carried for loading back
+}
+
+TEST_F(MetafileFilesTest, WindowsFileHasAPlaceableHeaderAndArabicCodePageText) {
+  TMetafile mf;
+  DrawScene(mf);
+  const std::string b = SavedAs(mf, false);
+  ASSERT_GE(b.size(), 40u);
+  EXPECT_EQ(U32(b, 0), 0x9AC6CDD7u);
+  EXPECT_EQ(I16(b, 6), 0);
+  EXPECT_EQ(I16(b, 8), 0);
+  EXPECT_EQ(I16(b, 10), 400);
+  EXPECT_EQ(I16(b, 12), 200);
+  EXPECT_EQ(U16(b, 14), 96u);
+  Word sum = 0;
+  for (size_t i = 0; i < 20; i += 2) sum ^= U16(b, i);
+  EXPECT_EQ(U16(b, 20), sum);
+  EXPECT_EQ(U16(b, 22), 1u);
+  EXPECT_EQ(U16(b, 24), 9u);
+  EXPECT_EQ(U16(b, 26), 0x300u);
+  EXPECT_EQ(size_t(U32(b, 28)) * 2, b.size() - 22);
+  const auto records = WmfRecords(b);
+  Cardinal largest = 0;
+  std::map<Word, int> count;
+  std::vector<Byte> charsets;
+  std::string text;
+  Word align = 0;
+  for (const auto& r : records) {
+    largest = std::max(largest, Cardinal(r.Size / 2));
+    ++count[r.Function];
+    if (r.Function == 0x012E) align = U16(b, r.At + 6);
+    if (r.Function == 0x02FB) charsets.push_back(static_cast<Byte>(b[r.At + 6 + 13]));
+    if (r.Function == 0x0A32) {
+      const size_t n = U16(b, r.At + 10);
+      const size_t rect = (U16(b, r.At + 12) & (ETO_OPAQUE | ETO_CLIPPED)) ? 8 : 0;
+      text = b.substr(r.At + 14 + rect, n);
+      EXPECT_EQ(r.Size, 14 + rect + ((n + 1) & ~size_t(1)) + 2 * n);
+      // Read right to left through the alignment; the options hold only what has a rectangle.
+      EXPECT_TRUE(align & TA_RTLREADING);
+      EXPECT_EQ(U16(b, r.At + 12) & ~(ETO_OPAQUE | ETO_CLIPPED), 0);
+    }
+  }
+  EXPECT_EQ(U32(b, 34), largest);
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back().Function, 0u);
+  // The text in the Arabic code page, its font switched to the Arabic character set; the text
+  // with letters that code page lacks is drawn as a picture.
+  EXPECT_EQ(count[0x0A32], 1);
+  EXPECT_EQ(text, "\xD3\xE1\xC7\xE3 \xDD\xC7\x98\xCA\xE6\xD1");
+  EXPECT_NE(std::find(charsets.begin(), charsets.end(), ARABIC_CHARSET), charsets.end());
+  EXPECT_EQ(count[0x0F43], 1 + 2);  // the bitmap, and the text drawn with its mask
+  EXPECT_EQ(count[0x041B], 1);
+  EXPECT_EQ(count[0x0418], 1);
+  EXPECT_EQ(count[0x0416], 1);
+  EXPECT_EQ(count[0x001E], count[0x0127]);
+}
+
+TEST_F(MetafileFilesTest, BothFilesLoadBackAsTheSamePicture) {
+  TMetafile mf;
+  DrawScene(mf);
+  auto drawn = [](TMetafile& M) {
+    auto bmp = Solid(400, 200, clWhite);
+    bmp->Canvas()->Draw(0, 0, &M);
+    return bmp;
+  };
+  auto want = drawn(mf);
+  for (bool enhanced : {true, false}) {
+    SCOPED_TRACE(enhanced ? "EMF" : "WMF");
+    TMemoryStream ms;
+    mf.SetEnhanced(enhanced);
+    mf.SaveToStream(&ms);
+    ms.SetPosition(0);
+    TMetafile back;
+    back.LoadFromStream(&ms);
+    EXPECT_EQ(ms.Position(), ms.Size());
+    EXPECT_EQ(back.Width(), 400);
+    EXPECT_EQ(back.Height(), 200);
+    auto got = drawn(back);
+    for (int y = 0; y < 200; y += 7)
+      for (int x = 0; x < 400; x += 7) ASSERT_EQ(got->Canvas()->Pixels(x, y), want->Canvas()->Pixels(x, y)) << x << "," << y;
+  }
+}
+
+TEST_F(MetafileFilesTest, FilesFromElsewhereAreRefusedClearly) {
+  TMetafile mf;
+  DrawScene(mf);
+  std::string emf = SavedAs(mf, true);
+  // The same file without our comment: an EMF we cannot read.
+  for (const auto& r : EmfRecords(emf))
+    if (r.Type == 70) emf[r.At + 12] = 'X';
+  TMemoryStream ms;
+  ms.WriteBuffer(emf.data(), Int64(emf.size()));
+  ms.SetPosition(0);
+  TMetafile back;
+  try {
+    back.LoadFromStream(&ms);
+    ADD_FAILURE() << "loaded";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), u"Metafile is not valid (Only metafiles saved by this program can be read)");
+  }
+  // Cut short: damaged.
+  for (bool enhanced : {true, false}) {
+    const std::string whole = SavedAs(mf, enhanced);
+    for (size_t keep : {size_t(10), size_t(60), whole.size() / 2, whole.size() - 1}) {
+      TMemoryStream cut;
+      cut.WriteBuffer(whole.data(), Int64(keep));
+      cut.SetPosition(0);
+      EXPECT_THROW(back.LoadFromStream(&cut), EInvalidGraphic) << keep;
+    }
+  }
+}
+
+TEST_F(MetafileFilesTest, RecordsWithoutCounterpartBecomePictures) {
+  // A picture played into another and a blended bitmap: EMF has no record for the first, WMF
+  // for neither; Bézier curves are none in WMF.
+  TMetafile inner;
+  inner.SetWidth(20);
+  inner.SetHeight(20);
+  {
+    TMetafileCanvas c(&inner, nullptr);
+    c.Brush()->SetColor(clRed);
+    c.FillRect(TRect(0, 0, 20, 20));
+  }
+  TMetafile outer;
+  outer.SetWidth(100);
+  outer.SetHeight(60);
+  {
+    TMetafileCanvas c(&outer, nullptr);
+    c.StretchDraw(TRect(10, 10, 50, 50), &inner);
+    c.PolyBezier({{60, 50}, {70, 0}, {90, 0}, {95, 50}});
+  }
+  std::map<Cardinal, int> emf;
+  const std::string e = SavedAs(outer, true);
+  for (const auto& r : EmfRecords(e)) ++emf[r.Type];
+  EXPECT_EQ(emf[81], 2);  // mask and picture
+  EXPECT_EQ(emf[2], 1);   // the curve
+  std::map<Word, int> wmf;
+  const std::string w = SavedAs(outer, false);
+  for (const auto& r : WmfRecords(w)) ++wmf[r.Function];
+  EXPECT_EQ(wmf[0x0F43], 4);
+  // Where the picture drew it is red, the mask black.
+  for (const auto& r : EmfRecords(e))
+    if (r.Type == 81 && U32(e, r.At + 68) == SRCPAINT) {
+      EXPECT_EQ(I32(e, r.At + 24), 10);
+      EXPECT_EQ(I32(e, r.At + 72), 40);
+    }
+}
+
+// ---- Outside readers -----------------------------------------------------------------------
+
+TEST_F(MetafileFilesTest, OutsideReadersReadEveryFileWithoutComplaint) {
+  REQUIRE_TOOLS("emf2svg-conv", "wmf2svg");
+  TMetafile mf;
+  DrawScene(mf);
+  const auto emf = Written(SavedAs(mf, true), "scene.emf");
+  const auto wmf = Written(SavedAs(mf, false), "scene.wmf");
+  const auto emfSvg = emf.string() + ".svg", wmfSvg = wmf.string() + ".svg";
+  std::filesystem::remove(emfSvg);
+  std::filesystem::remove(wmfSvg);
+  const std::string e = RunCommand("emf2svg-conv -i '" + emf.string() + "' -o '" + emfSvg + "' 2>&1; echo rc=$?");
+  EXPECT_EQ(e, "rc=0\n");
+  const std::string w = RunCommand("wmf2svg -o '" + wmfSvg + "' '" + wmf.string() + "' 2>&1; echo rc=$?");
+  EXPECT_EQ(w, "rc=0\n");
+  const std::string svg = TestSupport::ReadFile(emfSvg);
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  const std::string wsvg = TestSupport::ReadFile(wmfSvg);
+  EXPECT_NE(wsvg.find("<svg"), std::string::npos);
+  // The yellow rectangle keeps its place and size in the 400 by 200 picture (the reader
+  // fits what is drawn, from x = 10 to 394, into its width).
+  const size_t yellow = wsvg.find("fill:yellow");
+  ASSERT_NE(yellow, std::string::npos);
+  const size_t rect = wsvg.rfind("<rect x=\"", yellow);
+  ASSERT_NE(rect, std::string::npos);
+  double x = 0, y = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(wsvg.c_str() + rect, "<rect x=\"%lf\" y=\"%lf\" width=\"%lf\" height=\"%lf\"", &x, &y,
+                        &width, &height),
+            4);
+  EXPECT_LT(x, 20);
+  EXPECT_NEAR(width, 100, 10);
+  EXPECT_NEAR(height, 80, 10);
+}
+
+TEST_F(MetafileFilesTest, AnotherProgramDrawsThemAsWeDo) {
+  REQUIRE_TOOLS("soffice");
+  TMetafile mf;
+  DrawScene(mf);
+  auto ours = Solid(400, 200, clWhite);
+  ours->Canvas()->Draw(0, 0, &mf);
+  QImage own(400, 200, QImage::Format_RGB32);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const TColor c = ours->Canvas()->Pixels(x, y);
+      own.setPixel(x, y, qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    }
+  Save(own, "metafiles/scene-ours.png");
+  const auto dir = TestSupport::OutputPath("graphics/metafiles");
+  const std::string profile = "file://" + (dir / "office-profile").string();
+  for (bool enhanced : {true, false}) {
+    SCOPED_TRACE(enhanced ? "EMF" : "WMF");
+    const std::string name = enhanced ? "scene.emf" : "scene.wmf";
+    const auto file = Written(SavedAs(mf, enhanced), name);
+    const auto png = dir / (file.stem().string() + ".png");
+    const std::filesystem::path out = dir / (enhanced ? "emf" : "wmf");
+    std::filesystem::create_directories(out);
+    std::filesystem::remove(out / "scene.png");
+    RunCommand("soffice -env:UserInstallation='" + profile + "' --headless --convert-to png --outdir '" + out.string() +
+               "' '" + file.string() + "' 2>&1");
+    QImage page(QString::fromStdString((out / "scene.png").string()));
+    ASSERT_FALSE(page.isNull()) << "no picture from " << name;
+    page = page.convertToFormat(QImage::Format_RGB32);
+    Save(page, std::string("metafiles/scene-office-") + (enhanced ? "emf" : "wmf") + ".png");
+    // The picture sits on a page: what is drawn on it is fitted onto what we drew.
+    const QRect want = Ink(own), got = Ink(page);
+    ASSERT_FALSE(got.isEmpty());
+    EXPECT_NEAR(double(got.width()) / got.height(), double(want.width()) / want.height(), 0.05);
+    const QImage theirs = page.copy(got).scaled(want.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    auto at = [&](const QImage& Img, QPoint P, bool Own) { return Own ? Img.pixel(P) : Img.pixel(P - want.topLeft()); };
+    auto near = [](QRgb a, QRgb b) {
+      return std::abs(qRed(a) - qRed(b)) < 60 && std::abs(qGreen(a) - qGreen(b)) < 60 &&
+             std::abs(qBlue(a) - qBlue(b)) < 60;
+    };
+    // A fill, a thick line, an ellipse's fill, the bitmap, the clipped fill and the ground.
+    const QPoint points[] = {{60, 50}, {260, 20}, {180, 80}, {290, 90}, {190, 180}, {220, 180}, {300, 180}};
+    for (const QPoint& p : points)
+      EXPECT_TRUE(near(at(theirs, p, false), at(own, p, true)))
+          << p.x() << "," << p.y() << std::hex << " theirs " << at(theirs, p, false) << " ours " << at(own, p, true);
+    // The Persian texts are drawn, each where ours is.
+    for (int row : {100, 125}) {
+      auto ink = [&](const QImage& Img, bool Own) {
+        int dark = 0;
+        for (int y = row; y < row + 25; ++y)
+          for (int x = 15; x < 120; ++x) dark += qGray(at(Img, QPoint(x, y), Own)) < 100;
+        return dark;
+      };
+      EXPECT_GT(ink(theirs, false), ink(own, true) / 3) << "row " << row;
+      EXPECT_GT(ink(own, true), 40) << "row " << row;
+    }
+  }
+}
