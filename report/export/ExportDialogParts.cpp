@@ -5,6 +5,21 @@
 #include "platform/rtl/Files.h"
 #include "platform/ui/Messages.h"
 #include "report/model/Report.h"
+#include "report/model/StringTable.h"
+
+TESSOR_IMPLEMENT_CLASS(TfrxExportOptionsForm, TForm)
+
+void TfrxExportOptionsForm::PageNumbersEChange(TObject*) {
+  if (PageNumbersRB) PageNumbersRB->SetChecked(true);
+}
+
+void TfrxExportOptionsForm::PageNumbersEKeyPress(TObject*, Char& Key) {
+  if (!IsPageRangeKey(Key)) Key = 0;
+}
+
+void TfrxExportOptionsForm::FormKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_F1) ResourceTable()->Help(this);
+}
 
 bool IsPageRangeKey(Char Key) {
   return (Key >= u'0' && Key <= u'9') || Key == u',' || Key == u'-' || Key == Char(VK_BACK);

@@ -4,8 +4,45 @@
 
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ButtonControls.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/StandardControls.h"
 #include "report/model/EngineInterfaces.h"
+
+// The base of the option windows: the page-range edit and its button, and the handlers their
+// descriptions name (typing in the edit chooses it, it takes only page-range keys, F1 is help).
+class TfrxExportOptionsForm : public TForm {
+  TESSOR_CLASS(TfrxExportOptionsForm, TForm)
+ public:
+  using TForm::TForm;
+  void PageNumbersEChange(TObject* Sender);
+  void PageNumbersEKeyPress(TObject* Sender, Char& Key);
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+
+  TRadioButton* PageNumbersRB = nullptr;
+  TEdit* PageNumbersE = nullptr;
+};
+
+// Publishes the shared handlers on an option window's class.
+template <class T>
+void RegisterExportOptionsHandlers(TPropRegistrar<T>& r) {
+  r.Method(u"PageNumbersEChange", static_cast<void (T::*)(TObject*)>(&TfrxExportOptionsForm::PageNumbersEChange));
+  r.Method(u"PageNumbersEKeyPress", static_cast<void (T::*)(TObject*, Char&)>(&TfrxExportOptionsForm::PageNumbersEKeyPress));
+  r.Method(u"FormKeyDown", static_cast<void (T::*)(TObject*, Word&, TShiftState)>(&TfrxExportOptionsForm::FormKeyDown));
+}
+
+// Registers an option window's class once, with its FormCreate and the shared handlers.
+template <class T>
+void RegisterExportOptionsForm() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClassProps<T>([](TPropRegistrar<T>& r) {
+    r.Method(u"FormCreate", &T::FormCreate);
+    RegisterExportOptionsHandlers(r);
+  });
+  RegisterClass(T::StaticClass());
+}
 
 // The window's control of that name and class; null when there is none.
 template <class T>

@@ -11,7 +11,7 @@
 #include "report/model/ReportUtils.h"
 #include "report/model/StringTable.h"
 
-TESSOR_IMPLEMENT_CLASS(TfrxHTMLExportDialog, TForm)
+TESSOR_IMPLEMENT_CLASS(TfrxHTMLExportDialog, TfrxExportOptionsForm)
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr TfrxPictureType ListedPictureTypes[] = {gpJPG, gpBMP, gpGIF, gpPNG};
 
 }  // namespace
 
-TfrxHTMLExportDialog::TfrxHTMLExportDialog(TComponent* AOwner) : TForm(AOwner) {
+TfrxHTMLExportDialog::TfrxHTMLExportDialog(TComponent* AOwner) : TfrxExportOptionsForm(AOwner) {
   LoadFormDescription(u"HtmlExportDialog");
 }
 
@@ -99,28 +99,7 @@ TfrxPictureType TfrxHTMLExportDialog::ChosenPictureType() const {
   return i >= 1 && i <= 4 ? ListedPictureTypes[i - 1] : gpPNG;
 }
 
-void TfrxHTMLExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }
-
-void TfrxHTMLExportDialog::PageNumbersEKeyPress(TObject*, Char& Key) {
-  if (!IsPageRangeKey(Key)) Key = 0;
-}
-
-void TfrxHTMLExportDialog::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == VK_F1) ResourceTable()->Help(this);
-}
-
-void InitHtmlExportDialogUnit() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterClassProps<TfrxHTMLExportDialog>([](TPropRegistrar<TfrxHTMLExportDialog>& r) {
-    r.Method(u"FormCreate", &TfrxHTMLExportDialog::FormCreate);
-    r.Method(u"PageNumbersEChange", &TfrxHTMLExportDialog::PageNumbersEChange);
-    r.Method(u"PageNumbersEKeyPress", &TfrxHTMLExportDialog::PageNumbersEKeyPress);
-    r.Method(u"FormKeyDown", &TfrxHTMLExportDialog::FormKeyDown);
-  });
-  RegisterClass(TfrxHTMLExportDialog::StaticClass());
-}
+void InitHtmlExportDialogUnit() { RegisterExportOptionsForm<TfrxHTMLExportDialog>(); }
 
 // ---------------------------------------------------------------------------------------------
 // TfrxHTMLExport::ShowModal

@@ -4,6 +4,8 @@
 // answers back.
 #pragma once
 
+#include "report/export/ExportDialogParts.h"
+
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Forms.h"
@@ -12,15 +14,12 @@
 #include "platform/ui/StandardControls.h"
 #include "report/export/PictureConversion.h"
 
-class TfrxHTMLExportDialog : public TForm {
-  TESSOR_CLASS(TfrxHTMLExportDialog, TForm)
+class TfrxHTMLExportDialog : public TfrxExportOptionsForm {
+  TESSOR_CLASS(TfrxHTMLExportDialog, TfrxExportOptionsForm)
  public:
   explicit TfrxHTMLExportDialog(TComponent* AOwner);
 
   void FormCreate(TObject* Sender);
-  void PageNumbersEChange(TObject* Sender);
-  void PageNumbersEKeyPress(TObject* Sender, Char& Key);
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   // The picture list: item 0 is no pictures, then JPEG, BMP, GIF and PNG.
   void ShowPictures(bool Export, TfrxPictureType Type);
@@ -32,8 +31,6 @@ class TfrxHTMLExportDialog : public TForm {
   TGroupBox* GroupPageRange = nullptr;
   TRadioButton* AllRB = nullptr;
   TRadioButton* CurPageRB = nullptr;
-  TRadioButton* PageNumbersRB = nullptr;
-  TEdit* PageNumbersE = nullptr;
   TLabel* DescrL = nullptr;
   TGroupBox* GroupQuality = nullptr;
   TCheckBox* StylesCB = nullptr;

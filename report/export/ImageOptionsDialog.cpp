@@ -10,9 +10,9 @@
 #include "report/model/Report.h"
 #include "report/model/StringTable.h"
 
-TESSOR_IMPLEMENT_CLASS(TfrxIMGExportDialog, TForm)
+TESSOR_IMPLEMENT_CLASS(TfrxIMGExportDialog, TfrxExportOptionsForm)
 
-TfrxIMGExportDialog::TfrxIMGExportDialog(TComponent* AOwner) : TForm(AOwner) {
+TfrxIMGExportDialog::TfrxIMGExportDialog(TComponent* AOwner) : TfrxExportOptionsForm(AOwner) {
   LoadFormDescription(u"ImageExportDialog");
 }
 
@@ -59,28 +59,7 @@ void TfrxIMGExportDialog::SetTexts() {
   MonoCB->SetCaption(ResourceStringById(8606));
 }
 
-void TfrxIMGExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }
-
-void TfrxIMGExportDialog::PageNumbersEKeyPress(TObject*, Char& Key) {
-  if (!IsPageRangeKey(Key)) Key = 0;
-}
-
-void TfrxIMGExportDialog::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == VK_F1) ResourceTable()->Help(this);
-}
-
-void InitImageExportDialogUnit() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterClassProps<TfrxIMGExportDialog>([](TPropRegistrar<TfrxIMGExportDialog>& r) {
-    r.Method(u"FormCreate", &TfrxIMGExportDialog::FormCreate);
-    r.Method(u"PageNumbersEChange", &TfrxIMGExportDialog::PageNumbersEChange);
-    r.Method(u"PageNumbersEKeyPress", &TfrxIMGExportDialog::PageNumbersEKeyPress);
-    r.Method(u"FormKeyDown", &TfrxIMGExportDialog::FormKeyDown);
-  });
-  RegisterClass(TfrxIMGExportDialog::StaticClass());
-}
+void InitImageExportDialogUnit() { RegisterExportOptionsForm<TfrxIMGExportDialog>(); }
 
 // ---------------------------------------------------------------------------------------------
 // TfrxCustomImageExport::ShowModal

@@ -3,28 +3,25 @@
 // fills it from the filter's settings and copies the answers back.
 #pragma once
 
+#include "report/export/ExportDialogParts.h"
+
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StandardControls.h"
 
-class TfrxIMGExportDialog : public TForm {
-  TESSOR_CLASS(TfrxIMGExportDialog, TForm)
+class TfrxIMGExportDialog : public TfrxExportOptionsForm {
+  TESSOR_CLASS(TfrxIMGExportDialog, TfrxExportOptionsForm)
  public:
   explicit TfrxIMGExportDialog(TComponent* AOwner);
 
   void FormCreate(TObject* Sender);
-  void PageNumbersEChange(TObject* Sender);
-  void PageNumbersEKeyPress(TObject* Sender, Char& Key);
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   TButton* OkB = nullptr;
   TButton* CancelB = nullptr;
   TGroupBox* GroupPageRange = nullptr;
   TRadioButton* AllRB = nullptr;
   TRadioButton* CurPageRB = nullptr;
-  TRadioButton* PageNumbersRB = nullptr;
-  TEdit* PageNumbersE = nullptr;
   TLabel* DescrL = nullptr;
   TGroupBox* GroupImage = nullptr;
   TLabel* QualityL = nullptr;

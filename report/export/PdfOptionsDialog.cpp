@@ -10,9 +10,9 @@
 #include "report/model/ReportUtils.h"
 #include "report/model/StringTable.h"
 
-TESSOR_IMPLEMENT_CLASS(TfrxPDFExportDialog, TForm)
+TESSOR_IMPLEMENT_CLASS(TfrxPDFExportDialog, TfrxExportOptionsForm)
 
-TfrxPDFExportDialog::TfrxPDFExportDialog(TComponent* AOwner) : TForm(AOwner) {
+TfrxPDFExportDialog::TfrxPDFExportDialog(TComponent* AOwner) : TfrxExportOptionsForm(AOwner) {
   LoadFormDescription(u"PdfExportDialog");
 }
 
@@ -129,28 +129,7 @@ void TfrxPDFExportDialog::SetTexts() {
   SaveDialog1->SetDefaultExt(ResourceStringById(8708));
 }
 
-void TfrxPDFExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }
-
-void TfrxPDFExportDialog::PageNumbersEKeyPress(TObject*, Char& Key) {
-  if (!IsPageRangeKey(Key)) Key = 0;
-}
-
-void TfrxPDFExportDialog::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == VK_F1) ResourceTable()->Help(this);
-}
-
-void InitPdfExportDialogUnit() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterClassProps<TfrxPDFExportDialog>([](TPropRegistrar<TfrxPDFExportDialog>& r) {
-    r.Method(u"FormCreate", &TfrxPDFExportDialog::FormCreate);
-    r.Method(u"PageNumbersEChange", &TfrxPDFExportDialog::PageNumbersEChange);
-    r.Method(u"PageNumbersEKeyPress", &TfrxPDFExportDialog::PageNumbersEKeyPress);
-    r.Method(u"FormKeyDown", &TfrxPDFExportDialog::FormKeyDown);
-  });
-  RegisterClass(TfrxPDFExportDialog::StaticClass());
-}
+void InitPdfExportDialogUnit() { RegisterExportOptionsForm<TfrxPDFExportDialog>(); }
 
 // ---------------------------------------------------------------------------------------------
 // TfrxPDFExport::ShowModal

@@ -3,6 +3,8 @@
 // fills it from the filter's settings and copies the answers back.
 #pragma once
 
+#include "report/export/ExportDialogParts.h"
+
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/Panels.h"
@@ -11,15 +13,12 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StandardControls.h"
 
-class TfrxPDFExportDialog : public TForm {
-  TESSOR_CLASS(TfrxPDFExportDialog, TForm)
+class TfrxPDFExportDialog : public TfrxExportOptionsForm {
+  TESSOR_CLASS(TfrxPDFExportDialog, TfrxExportOptionsForm)
  public:
   explicit TfrxPDFExportDialog(TComponent* AOwner);
 
   void FormCreate(TObject* Sender);
-  void PageNumbersEChange(TObject* Sender);
-  void PageNumbersEKeyPress(TObject* Sender, Char& Key);
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   TButton* OkB = nullptr;
   TButton* CancelB = nullptr;
@@ -28,8 +27,6 @@ class TfrxPDFExportDialog : public TForm {
   TGroupBox* GroupPageRange = nullptr;
   TRadioButton* AllRB = nullptr;
   TRadioButton* CurPageRB = nullptr;
-  TRadioButton* PageNumbersRB = nullptr;
-  TEdit* PageNumbersE = nullptr;
   TLabel* DescrL = nullptr;
   TGroupBox* GroupQuality = nullptr;
   TCheckBox* CompressedCB = nullptr;

@@ -9,9 +9,9 @@
 #include "report/model/ReportUtils.h"
 #include "report/model/StringTable.h"
 
-TESSOR_IMPLEMENT_CLASS(TfrxRTFExportDialog, TForm)
+TESSOR_IMPLEMENT_CLASS(TfrxRTFExportDialog, TfrxExportOptionsForm)
 
-TfrxRTFExportDialog::TfrxRTFExportDialog(TComponent* AOwner) : TForm(AOwner) {
+TfrxRTFExportDialog::TfrxRTFExportDialog(TComponent* AOwner) : TfrxExportOptionsForm(AOwner) {
   LoadFormDescription(u"RtfExportDialog");
 }
 
@@ -66,28 +66,7 @@ void TfrxRTFExportDialog::SetTexts() {
   items->Add(ResourceStringById(8954));
 }
 
-void TfrxRTFExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }
-
-void TfrxRTFExportDialog::PageNumbersEKeyPress(TObject*, Char& Key) {
-  if (!IsPageRangeKey(Key)) Key = 0;
-}
-
-void TfrxRTFExportDialog::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == VK_F1) ResourceTable()->Help(this);
-}
-
-void InitRtfExportDialogUnit() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterClassProps<TfrxRTFExportDialog>([](TPropRegistrar<TfrxRTFExportDialog>& r) {
-    r.Method(u"FormCreate", &TfrxRTFExportDialog::FormCreate);
-    r.Method(u"PageNumbersEChange", &TfrxRTFExportDialog::PageNumbersEChange);
-    r.Method(u"PageNumbersEKeyPress", &TfrxRTFExportDialog::PageNumbersEKeyPress);
-    r.Method(u"FormKeyDown", &TfrxRTFExportDialog::FormKeyDown);
-  });
-  RegisterClass(TfrxRTFExportDialog::StaticClass());
-}
+void InitRtfExportDialogUnit() { RegisterExportOptionsForm<TfrxRTFExportDialog>(); }
 
 // ---------------------------------------------------------------------------------------------
 // TfrxRTFExport::ShowModal

@@ -3,6 +3,8 @@
 // from the filter and copies the answers back.
 #pragma once
 
+#include "report/export/ExportDialogParts.h"
+
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Forms.h"
@@ -10,23 +12,18 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/StandardControls.h"
 
-class TfrxRTFExportDialog : public TForm {
-  TESSOR_CLASS(TfrxRTFExportDialog, TForm)
+class TfrxRTFExportDialog : public TfrxExportOptionsForm {
+  TESSOR_CLASS(TfrxRTFExportDialog, TfrxExportOptionsForm)
  public:
   explicit TfrxRTFExportDialog(TComponent* AOwner);
 
   void FormCreate(TObject* Sender);
-  void PageNumbersEChange(TObject* Sender);
-  void PageNumbersEKeyPress(TObject* Sender, Char& Key);
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   TButton* OkB = nullptr;
   TButton* CancelB = nullptr;
   TGroupBox* GroupPageRange = nullptr;
   TRadioButton* AllRB = nullptr;
   TRadioButton* CurPageRB = nullptr;
-  TRadioButton* PageNumbersRB = nullptr;
-  TEdit* PageNumbersE = nullptr;
   TLabel* DescrL = nullptr;
   TGroupBox* GroupQuality = nullptr;
   TCheckBox* PicturesCB = nullptr;

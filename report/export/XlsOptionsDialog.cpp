@@ -10,9 +10,9 @@
 #include "report/export/XlsExport.h"
 #include "report/model/StringTable.h"
 
-TESSOR_IMPLEMENT_CLASS(TfrxXLSExportDialog, TForm)
+TESSOR_IMPLEMENT_CLASS(TfrxXLSExportDialog, TfrxExportOptionsForm)
 
-TfrxXLSExportDialog::TfrxXLSExportDialog(TComponent* AOwner) : TForm(AOwner) {
+TfrxXLSExportDialog::TfrxXLSExportDialog(TComponent* AOwner) : TfrxExportOptionsForm(AOwner) {
   LoadFormDescription(u"XlsExportDialog");
 }
 
@@ -69,28 +69,7 @@ void TfrxXLSExportDialog::SetTexts() {
   SaveDialog1->SetDefaultExt(ResourceStringById(8010));
 }
 
-void TfrxXLSExportDialog::PageNumbersEChange(TObject*) { PageNumbersRB->SetChecked(true); }
-
-void TfrxXLSExportDialog::PageNumbersEKeyPress(TObject*, Char& Key) {
-  if (!IsPageRangeKey(Key)) Key = 0;
-}
-
-void TfrxXLSExportDialog::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == VK_F1) ResourceTable()->Help(this);
-}
-
-void InitXlsExportDialogUnit() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterClassProps<TfrxXLSExportDialog>([](TPropRegistrar<TfrxXLSExportDialog>& r) {
-    r.Method(u"FormCreate", &TfrxXLSExportDialog::FormCreate);
-    r.Method(u"PageNumbersEChange", &TfrxXLSExportDialog::PageNumbersEChange);
-    r.Method(u"PageNumbersEKeyPress", &TfrxXLSExportDialog::PageNumbersEKeyPress);
-    r.Method(u"FormKeyDown", &TfrxXLSExportDialog::FormKeyDown);
-  });
-  RegisterClass(TfrxXLSExportDialog::StaticClass());
-}
+void InitXlsExportDialogUnit() { RegisterExportOptionsForm<TfrxXLSExportDialog>(); }
 
 // ---------------------------------------------------------------------------------------------
 // TfrxXLSExport::ShowModal

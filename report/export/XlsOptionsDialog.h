@@ -4,28 +4,25 @@
 // and copies the answers back.
 #pragma once
 
+#include "report/export/ExportDialogParts.h"
+
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StandardControls.h"
 
-class TfrxXLSExportDialog : public TForm {
-  TESSOR_CLASS(TfrxXLSExportDialog, TForm)
+class TfrxXLSExportDialog : public TfrxExportOptionsForm {
+  TESSOR_CLASS(TfrxXLSExportDialog, TfrxExportOptionsForm)
  public:
   explicit TfrxXLSExportDialog(TComponent* AOwner);
 
   void FormCreate(TObject* Sender);
-  void PageNumbersEChange(TObject* Sender);
-  void PageNumbersEKeyPress(TObject* Sender, Char& Key);
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   TButton* OkB = nullptr;
   TButton* CancelB = nullptr;
   TGroupBox* GroupPageRange = nullptr;
   TRadioButton* AllRB = nullptr;
   TRadioButton* CurPageRB = nullptr;
-  TRadioButton* PageNumbersRB = nullptr;
-  TEdit* PageNumbersE = nullptr;
   TLabel* DescrL = nullptr;
   TGroupBox* GroupQuality = nullptr;
   TCheckBox* ContinuousCB = nullptr;
