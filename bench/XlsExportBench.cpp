@@ -13,6 +13,7 @@
 #include "bench/peers/XlsxWriterPeer.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/PreparedReports.h"
+#include "report/model/Report.h"
 #include "platform/os/SpreadsheetServer.h"
 #include "platform/os/Workbook.h"
 #include "platform/rtl/Strings.h"
@@ -100,7 +101,7 @@ void BM_XlsExportBesideLibxlsxwriter(benchmark::State& State) {
     F.SetFileName(FromUtf8((Dir / "export.xlsx").string()));
     auto Start = TClock::now();
     if (!Invoice.Pages()->Export(&F)) {
-      State.SkipWithError("the spreadsheet export failed");
+      State.SkipWithError(("the spreadsheet export failed: " + ToUtf8(Invoice.Report()->Errors()->Text())).c_str());
       break;
     }
     Export += Since(Start);

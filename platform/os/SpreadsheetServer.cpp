@@ -299,8 +299,11 @@ class TPictureObject : public TPart {
     double* Fields[] = {&P.Left, &P.Top, &P.Width, &P.Height};
     double V = *Fields[M];
     Property(C, V);
-    const bool Size = M >= 2;
-    if (!(V >= (Size ? 0.0 : -1e-9) && V <= 169056)) BadArgument(C.Member());
+    // Within the largest sheet: 16,384 columns of at most 1,790 points, 1,048,576 rows of at
+    // most 409 points.
+    const bool Size = M >= 2, Horizontal = M % 2 == 0;
+    const double Limit = Horizontal ? 16384.0 * 1790 : 1048576.0 * 409;
+    if (!(V >= (Size ? 0.0 : -1e-9) && V <= Limit)) BadArgument(C.Member());
     *Fields[M] = V;
     return C.IsGet() ? Variant(V) : Variant();
   }

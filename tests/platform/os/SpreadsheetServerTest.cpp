@@ -134,5 +134,10 @@ TEST_F(SpreadsheetServer, PastesThePictureHandedInProcess) {
   EXPECT_DOUBLE_EQ(OleGet(P, u"Left").AsDouble(), 48);  // column A is 64 pixels
   OleSet(P, u"Left", OleGet(P, u"Left").AsDouble() + 1);
   EXPECT_DOUBLE_EQ(OleGet(P, u"Left").AsDouble(), 49);
+  // A picture on the thousandth page of a long report lies far down the sheet.
+  OleSet(P, u"Top", 750000.0);
+  EXPECT_DOUBLE_EQ(OleGet(P, u"Top").AsDouble(), 750000);
+  EXPECT_NE(ErrorOf([&] { OleSet(P, u"Top", 1048576.0 * 410); }).find("80070057"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { OleSet(P, u"Left", 16384.0 * 1800); }).find("80070057"), std::string::npos);
   EXPECT_NE(ErrorOf([&] { OleGet(Sheet, u"Pictures", {2}); }).find("80070057"), std::string::npos);
 }
