@@ -7,6 +7,7 @@
 
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/print/internal/PrintSystem.h"
+#include "platform/print/internal/PrinterOptions.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/DialogTexts.h"
@@ -195,8 +196,9 @@ HDC MakeDC(const String& Device, const DEVMODE* Mode, bool Info) {
   };
   h.EndDoc = [st]() {
     bool ok = st->Job && st->Job->End();
+    String why = st->Job && !ok ? st->Job->LastError() : String();
     st->Job.reset();
-    if (!ok) Fail(u"The document could not be finished");
+    if (!ok) Fail(why.empty() ? String(u"The document could not be finished") : why);
     // The user chose no file: the file chosen for them is named, or the document is lost to them.
     if (ok && !st->ChosenPdfFile.empty()) TellPdfFileWritten(st->ChosenPdfFile);
     st->ChosenPdfFile.clear();
@@ -333,14 +335,18 @@ LONG DocumentProperties(HWND, HPRINTER Printer, const String& DeviceName, DEVMOD
   TJobPage job;
   TPrinterPage geo;
   if (!Resolve(*p, m, job, geo)) return -1;
-  if (Mode & DM_OUT_BUFFER) {
-    if (!Output) {
-      Fail(u"No device mode to fill");
-      return -1;
-    }
-    *Output = m;
+  if ((Mode & DM_OUT_BUFFER) && !Output) {
+    Fail(u"No device mode to fill");
+    return -1;
   }
-  return (Mode & DM_IN_PROMPT) ? IDCANCEL : IDOK;
+  LONG answer = IDOK;
+  if (Mode & DM_IN_PROMPT) {
+    answer = ShowPrinterOptions(*p, m);
+    // What the user chose must still be a sheet the printer can make.
+    if (answer == IDOK && !Resolve(*p, m, job, geo)) return -1;
+  }
+  if (Mode & DM_OUT_BUFFER) *Output = m;
+  return answer;
 }
 
 Integer DeviceCapabilities(const String& Device, const String&, WORD Capability, void* Output, const DEVMODE*) {

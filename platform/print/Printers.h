@@ -66,6 +66,7 @@ constexpr SHORT DMBIN_AUTO = 7;
 constexpr SHORT DMBIN_TRACTOR = 8;
 constexpr SHORT DMBIN_LARGECAPACITY = 11;
 constexpr SHORT DMBIN_CASSETTE = 14;
+constexpr SHORT DMBIN_USER = 256;  // first id of a tray the driver names itself
 
 // A plain record (zero-filled memory is a valid empty one). Fields count only when their flag
 // is in dmFields; dmPrintQuality is the horizontal resolution in dots per inch.

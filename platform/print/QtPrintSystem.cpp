@@ -8,7 +8,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
+#include "platform/print/internal/CupsPrinters.h"
 #include "platform/print/internal/PrintSystem.h"
 
 namespace {
@@ -89,6 +91,53 @@ class TQtJob : public TPainterJob {
   QPrinter FPrinter;
 };
 
+// A job for a CUPS queue: the pages go into a PDF of the job's sheet, which is queued with the
+// chosen tray, sides, resolution and copies when the document ends.
+class TCupsJob : public TPainterJob {
+ public:
+  TCupsJob(String Printer, TJobPage Page, String Title, TCupsChoices Choices)
+      : FPrinterName(std::move(Printer)), FPage(Page), FTitle(std::move(Title)), FChoices(std::move(Choices)) {}
+  ~TCupsJob() override {
+    if (FPainter.isActive()) FPainter.end();
+  }
+  bool Start(String& Error) {
+    FSpool.setFileTemplate(QDir::temp().filePath(QStringLiteral("print-XXXXXX.pdf")));
+    if (!FSpool.open()) {
+      Error = u"Cannot create a spool file for the printer \"" + FPrinterName + u"\": " + S(FSpool.errorString());
+      return false;
+    }
+    FSpool.close();
+    FWriter = std::make_unique<QPdfWriter>(FSpool.fileName());
+    FWriter->setResolution(FPage.Dpi);
+    FWriter->setPageLayout(QPageLayout(PageSizeOf(FPage), FPage.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                       QMarginsF(0, 0, 0, 0)));
+    FWriter->setTitle(Q(FTitle));
+    FWriter->setCreator(QString());
+    if (!Begin(FWriter.get(), QString())) {
+      Error = u"The printer \"" + FPrinterName + u"\" could not start the document";
+      return false;
+    }
+    return true;
+  }
+  bool End() override {
+    if (!TPainterJob::End()) return false;
+    FWriter.reset();
+    FJobId = CupsSubmitPdf(FPrinterName, FSpool.fileName().toStdString(), FTitle, FPage, FChoices, FError);
+    return FJobId > 0;
+  }
+  String LastError() const override { return FError; }
+
+ private:
+  String FPrinterName;
+  TJobPage FPage;
+  String FTitle;
+  TCupsChoices FChoices;
+  QTemporaryFile FSpool;  // removed with the job
+  std::unique_ptr<QPdfWriter> FWriter;
+  Integer FJobId = 0;
+  String FError;
+};
+
 const char16_t* BinName(SHORT id) {
   switch (id) {
     case DMBIN_ONLYONE: return u"Only one";
@@ -123,12 +172,18 @@ class TQtPrintSystem : public TPrintSystem {
       if (p.Papers.empty())
         for (const TPaperSize& t : PaperSizes()) p.Papers.push_back({t.Id, t.Name});
       QPrinter probe(q, QPrinter::HighResolution);
-      // Qt reports the input trays of a printer on no system but one: the automatic bin stands
-      // for them.
+      std::optional<TCupsChoices> cups = CupsPrinterChoices(p.Name);
+      if (cups) p.Bins = cups->Bins;
+      // A queue that names no trays has one, chosen by the printer.
       if (p.Bins.empty()) p.Bins.push_back({DMBIN_AUTO, BinName(DMBIN_AUTO)});
-      for (QPrinter::DuplexMode d : q.supportedDuplexModes())
-        if (d == QPrinter::DuplexLongSide || d == QPrinter::DuplexShortSide) p.Duplex = true;
-      for (int r : probe.supportedResolutions()) p.Resolutions.push_back(r);
+      if (cups) {
+        p.Duplex = cups->Duplex;
+        p.Resolutions = cups->Resolutions;
+      } else {
+        for (QPrinter::DuplexMode d : q.supportedDuplexModes())
+          if (d == QPrinter::DuplexLongSide || d == QPrinter::DuplexShortSide) p.Duplex = true;
+        for (int r : probe.supportedResolutions()) p.Resolutions.push_back(r);
+      }
       if (p.Resolutions.empty()) p.Resolutions.push_back(300);
       DEVMODE& m = p.Defaults;
       m.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES |
@@ -137,11 +192,14 @@ class TQtPrintSystem : public TPrintSystem {
       m.dmPaperSize = SHORT(FindPaperSize(def) ? def : DMPAPER_A4);
       m.dmOrientation = DMORIENT_PORTRAIT;
       m.dmCopies = 1;
-      m.dmDefaultSource = p.Bins.front().Id;
-      Integer dpi = probe.resolution() > 0 ? probe.resolution() : p.Resolutions.front();
+      m.dmDefaultSource = cups && !cups->Bins.empty() ? cups->DefaultBin : p.Bins.front().Id;
+      Integer dpi = cups && cups->DefaultDpi > 0 ? cups->DefaultDpi
+                    : probe.resolution() > 0    ? probe.resolution()
+                                                : p.Resolutions.front();
       m.dmPrintQuality = m.dmYResolution = SHORT(dpi);
       QPrinter::DuplexMode dd = q.defaultDuplexMode();
-      m.dmDuplex = dd == QPrinter::DuplexLongSide ? DMDUP_VERTICAL
+      m.dmDuplex = cups                            ? cups->DefaultDuplex
+                   : dd == QPrinter::DuplexLongSide ? DMDUP_VERTICAL
                    : dd == QPrinter::DuplexShortSide ? DMDUP_HORIZONTAL
                                                    : DMDUP_SIMPLEX;
       m.dmCollate = DMCOLLATE_TRUE;
@@ -159,6 +217,11 @@ class TQtPrintSystem : public TPrintSystem {
   std::unique_ptr<TPrintJob> BeginJob(const String& Printer, const TJobPage& Page, const String& DocName,
                                       const String& Output, String& Error) override {
     if (!Output.empty()) return CreatePdfJob(Output, Page, DocName, Error);
+    if (std::optional<TCupsChoices> cups = CupsPrinterChoices(Printer)) {
+      auto job = std::make_unique<TCupsJob>(Printer, Page, DocName, std::move(*cups));
+      if (!job->Start(Error)) return nullptr;
+      return job;
+    }
     QPrinterInfo info = QPrinterInfo::printerInfo(Q(Printer));
     if (info.isNull()) {
       Error = u"The printer \"" + Printer + u"\" is no longer available";

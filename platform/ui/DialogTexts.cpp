@@ -51,8 +51,15 @@ constexpr TTextPair Texts[] = {
     {u"Fi&nd what:", u"متن جستجو:"},
     {u"&Find Next", u"بعدی"},
     {u"The document was written to this file:\n%0", u"سند در این پرونده نوشته شد:\n%0"},
+    {u"Printer options", u"تنظیمات چاپگر"},
+    {u"Paper &source:", u"منبع کاغذ:"},
+    {u"&Two-sided:", u"چاپ دورو:"},
+    {u"Off", u"یک‌رو"},
+    {u"Long edge", u"لبه بلند"},
+    {u"Short edge", u"لبه کوتاه"},
+    {u"&Resolution:", u"وضوح چاپ:"},
 };
-static_assert(std::size(Texts) == size_t(TDialogText::PdfWritten) + 1, "one pair per text");
+static_assert(std::size(Texts) == size_t(TDialogText::Resolution) + 1, "one pair per text");
 
 // Our Persian for the backend's dialog texts that its own translation does not hold; it answers
 // nothing for any other text, so the backend's translation (installed before it) answers those.

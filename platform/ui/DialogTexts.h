@@ -21,6 +21,8 @@ enum class TDialogText {
   FindTitle, FindWhat, FindNext,
   // The PDF printer's notice (with the file's name at "%0").
   PdfWritten,
+  // The printer options dialog.
+  PrinterOptionsTitle, PaperSource, TwoSided, OneSided, LongEdge, ShortEdge, Resolution,
 };
 
 // Whether the platform speaks Persian now: an application exists and reads right to left.

@@ -81,6 +81,12 @@ void TfrxEngine::OutputBand(TfrxBand* Band) {
   }
 
   PrepareBandContent(Band);
+  if (cross && !savedPageList.empty()) {
+    // Objects a subreport printed on the band went in before the cells (InlineSubreports): the
+    // cells' page ranges move up by their number.
+    const Integer inlined = Band->Objects()->Count() - savedPageList.back();
+    for (size_t i = 1; i < savedPageList.size(); ++i) savedPageList[i] += inlined;
+  }
   Band->FStretchedHeight = Band->Height();
   try {
     if (Band->Visible()) {
@@ -254,7 +260,11 @@ void TfrxEngine::FinishBandContent(TfrxBand* Band) {
 
 void TfrxEngine::InlineSubreports(TfrxBand* Band) {
   if (FOutputTo) return;
-  Band->FOriginalObjectsCount = Band->Objects()->Count();
+  // A band with cross cells has its own objects counted already: the cells after them must
+  // be freed with the subreport's objects once the band is out.
+  const bool cells = Band == FVMasterBand && Band->FOriginalObjectsCount != -1;
+  const Integer before = Band->Objects()->Count();
+  if (!cells) Band->FOriginalObjectsCount = before;
   auto collector = std::make_unique<TfrxNullBand>(nullptr);
   FOutputTo = collector.get();
   const Extended x = CurX(), y = CurY(), pageX = FPageCurX;
@@ -294,6 +304,13 @@ void TfrxEngine::InlineSubreports(TfrxBand* Band) {
     if (auto* s = dynamic_cast<TfrxStretcheable*>(c)) s->SetStretchMode(smDontStretch);
   }
   FOutputTo = nullptr;
+  if (cells) {
+    // The subreport's objects belong with the band's own objects, which go on the first
+    // horizontal page (OutputBand moves the cells' page ranges after them).
+    TListOf<TfrxComponent>* objects = Band->Objects();
+    const Integer added = objects->Count() - before;
+    for (Integer k = 0; k < added; ++k) objects->Move(before + k, Band->FOriginalObjectsCount + k);
+  }
 }
 
 void TfrxEngine::RunSideSubreports(TfrxBand* Band) {

@@ -9,10 +9,11 @@
 
 #include "tests/support/TestSupport.h"
 
-// fontconfig keeps a few blocks of its parsed configuration unreachable at exit (its own, and
+// libcups keeps the strings of a queue's driver description it reads when asked for a printer's
+// choices. fontconfig keeps a few blocks of its parsed configuration unreachable at exit (its own, and
 // the one Qt loads); they are not ours to free. Built into the test executables so they need no
 // environment; the program itself, which must not carry this, is run with tests/support/lsan.supp.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcups.so\n"; }
 
 namespace {
 

@@ -41,6 +41,8 @@ class TPrintJob {
   virtual bool NewPage() = 0;
   virtual bool End() = 0;    // false when the output could not be finished
   virtual void Abort() = 0;  // nothing of the job is kept
+  // Why End or NewPage failed, when the system said ("" otherwise).
+  virtual String LastError() const { return String(); }
 };
 
 // The page of a job: sheet size in tenths of a millimetre as printed (orientation applied).

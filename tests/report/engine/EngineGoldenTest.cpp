@@ -177,3 +177,36 @@ TEST_F(EngineGoldenTest, PageFootersOverlayAndOverflowingSummary) {
 }
 
 }  // namespace
+
+// A band with cross cells that also prints a subreport on itself: every row keeps its own
+// cells on each horizontal page (none left over from the row before) and the subreport's rows
+// go with the band's own objects on the first page.
+TEST_F(EngineGoldenTest, InlineSubreportInABandWithCrossCells) {
+  auto months = Numbered(u"Months", u"m", 12);
+  auto sales = SalesData();
+  auto report = Load("verticalinline.xml", {months.get(), sales.get()});
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  const std::string dump = Dump(report.get());
+  auto count = [](const std::string& Text, const std::string& What) {
+    size_t n = 0;
+    for (size_t at = Text.find(What); at != std::string::npos; at = Text.find(What, at + 1)) ++n;
+    return n;
+  };
+  std::vector<std::string> bands;  // the stored data rows, page by page
+  for (size_t at = dump.find("<TfrxMasterData name=\"MasterData1\""); at != std::string::npos;
+       at = dump.find("<TfrxMasterData name=\"MasterData1\"", at + 1))
+    bands.push_back(dump.substr(at, dump.find("</TfrxMasterData>", at) - at));
+  ASSERT_EQ(bands.size(), 6u) << dump;  // three rows on two horizontal pages
+  const char* items[] = {"x", "y", "z"};
+  for (size_t row = 0; row < 3; ++row) {
+    const std::string& first = bands[row];
+    const std::string& second = bands[3 + row];
+    const std::string item = items[row];
+    EXPECT_EQ(count(first, "name=\"MemoCell\""), 8u) << first;
+    EXPECT_EQ(count(second, "name=\"MemoCell\""), 4u) << second;
+    EXPECT_EQ(count(first, ">" + item + "m1<"), 1u) << first;
+    EXPECT_EQ(count(second, ">" + item + "m12<"), 1u) << second;
+    EXPECT_EQ(count(first, ">inline 1<") + count(first, ">inline 2<"), 2u) << first;
+    EXPECT_EQ(count(second, "MemoInline"), 0u) << second;
+  }
+}

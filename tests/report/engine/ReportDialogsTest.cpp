@@ -147,6 +147,46 @@ TEST_F(PrintDialogTest, CancelChangesNothingAndPrintsNothing) {
   EXPECT_FALSE(std::filesystem::exists(Tmp / "never.pdf"));
 }
 
+TEST_F(PrintDialogTest, ThePropertiesButtonOffersThePrintersTraysSidesAndResolutions) {
+  TfrxDuplexMode duplex = dmNone;
+  bool toFile = false;
+  std::vector<String> trays;
+  bool cancelled = false;
+  TModalScript script([&](TCustomForm* Form) {
+    if (auto* d = dynamic_cast<TfrxPrintDialog*>(Form)) {
+      // Cancel first: nothing changes.
+      cancelled = true;
+      d->PropButtonClick(nullptr);
+      EXPECT_EQ(d->DuplexCB->ItemIndex(), 0);
+      cancelled = false;
+      d->PropButtonClick(nullptr);
+      EXPECT_EQ(d->DuplexCB->ItemIndex(), 1);  // long edge
+      d->SetModalResult(mrOk);
+      return;
+    }
+    ASSERT_EQ(Utf8(Form->Name()), "PrinterOptionsForm");
+    auto* bins = dynamic_cast<TComboBox*>(Form->FindComponent(u"BinCombo"));
+    auto* sides = dynamic_cast<TComboBox*>(Form->FindComponent(u"DuplexCombo"));
+    auto* dpi = dynamic_cast<TComboBox*>(Form->FindComponent(u"ResolutionCombo"));
+    ASSERT_TRUE(bins && sides && dpi);
+    trays.clear();
+    for (Integer i = 0; i < bins->Items()->Count(); ++i) trays.push_back(bins->Items()->Strings(i));
+    EXPECT_EQ(bins->ItemIndex(), 0);
+    EXPECT_EQ(sides->Items()->Count(), 3);
+    EXPECT_EQ(Utf8(dpi->Text()), "300 dpi");
+    bins->SetItemIndex(1);
+    sides->SetItemIndex(1);
+    Form->SetModalResult(cancelled ? mrCancel : mrOk);
+  });
+  EXPECT_TRUE(ShowPrintDialog(R->Report.get(), duplex, toFile));
+  EXPECT_EQ(trays, (std::vector<String>{u"Automatic", u"Manual feed"}));
+  TfrxCustomPrinter* printer = InstalledPrinterList()->Printer();
+  ASSERT_NE(printer, nullptr);
+  EXPECT_EQ(printer->Bin(), DMBIN_MANUAL);
+  EXPECT_EQ(printer->Duplex(), DMDUP_VERTICAL);
+  EXPECT_EQ(duplex, dmVertical);
+}
+
 TEST(SearchDialog, ItRemembersTheLastConfirmedText) {
   StoreFixtures::EnsureUnits();
   LastSearchText().clear();
