@@ -31,7 +31,7 @@ class TEmfWriter : public TRecordWriter {
 
   std::vector<Byte> Write() {
     Header();
-    Comment(MetaFileOwnBytes(FMf));
+    Comment(PackedOwnForm(FMf));
     WriteRecords();
     const size_t eof = Begin(kEof);
     B.U32(0);
@@ -477,8 +477,9 @@ std::vector<Byte> OwnFormInEnhancedMetafile(const Byte* Data, size_t Size) {
     if (size < 8 || size % 4 || size > total - at) fail();
     if (type == kComment && size >= 16) {
       const size_t n = ReadU32(Data + at + 8);
-      if (n <= size - 12 && n >= 4 && std::memcmp(Data + at + 12, "TEMF", 4) == 0)
-        return std::vector<Byte>(Data + at + 12, Data + at + 12 + n);
+      const Byte* d = Data + at + 12;
+      if (n <= size - 12 && n >= 4 && (std::memcmp(d, "TEMF", 4) == 0 || std::memcmp(d, "TEMZ", 4) == 0))
+        return UnpackedOwnForm(std::vector<Byte>(d, d + n));
     }
     if (type == kEof) break;
     at += size;
