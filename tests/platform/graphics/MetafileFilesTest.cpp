@@ -171,10 +171,20 @@ TEST_F(MetafileFilesTest, EnhancedHeaderDescribesTheFile) {
   EXPECT_EQ(I32(b, 80), h.szlMillimeters.cx);
   EXPECT_EQ(I32(b, 84), h.szlMillimeters.cy);
   EXPECT_EQ(I32(b, 100), h.szlMillimeters.cx * 1000);
-  // The description, twice zero-terminated.
+  // The description: the program's product name, the picture's title, twice zero-terminated.
   const Cardinal n = U32(b, 60), off = U32(b, 64);
   EXPECT_EQ(off, 108u);
-  EXPECT_EQ(Utf16At(b, off, n), std::u16string(u"Scene") + u'\0' + u'\0');
+  EXPECT_EQ(Utf16At(b, off, n), std::u16string(u"ZVTessor") + u'\0' + u"Scene" + u'\0' + u'\0');
+  // Without a title the program still names itself.
+  TMetafile untitled;
+  untitled.SetWidth(10);
+  untitled.SetHeight(10);
+  {
+    TMetafileCanvas c(&untitled, nullptr);
+    c.Rectangle(0, 0, 5, 5);
+  }
+  const std::string u = SavedAs(untitled, true);
+  EXPECT_EQ(Utf16At(u, U32(u, 64), U32(u, 60)), std::u16string(u"ZVTessor") + u'\0' + u'\0' + u'\0');
   // The end record closes the file.
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(records.back().Type, 14u);
