@@ -12,8 +12,8 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/rtl/CodePages.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/CodePages.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
