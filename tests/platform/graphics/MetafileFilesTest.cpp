@@ -363,11 +363,14 @@ TEST_F(MetafileFilesTest, TheCarriedRecordingIsPackedAndOlderFilesStillLoad) {
   put(Cardinal(own.size()));
   older += rec + body + emf.substr(comment.At + comment.Size);
   for (int i = 0; i < 4; ++i) older[48 + i] = char(Cardinal(older.size()) >> (8 * i));
-  TMemoryStream ms;
-  ms.WriteBuffer(older.data(), Int64(older.size()));
-  ms.SetPosition(0);
   TMetafile back;
-  back.LoadFromStream(&ms);
+  auto load = [&back](const std::string& Bytes) {
+    TMemoryStream ms;
+    ms.WriteBuffer(Bytes.data(), Int64(Bytes.size()));
+    ms.SetPosition(0);
+    back.LoadFromStream(&ms);
+  };
+  load(older);
   EXPECT_EQ(back.Width(), 400);
   TMemoryStream again;
   back.SetEnhanced(true);
@@ -376,17 +379,11 @@ TEST_F(MetafileFilesTest, TheCarriedRecordingIsPackedAndOlderFilesStillLoad) {
   // A damaged packed recording is refused, not read in part.
   std::string broken = emf;
   for (size_t i = comment.At + 24; i < comment.At + 40; ++i) broken[i] = char(broken[i] ^ 0x5A);
-  TMemoryStream bs;
-  bs.WriteBuffer(broken.data(), Int64(broken.size()));
-  bs.SetPosition(0);
-  EXPECT_THROW(back.LoadFromStream(&bs), EInvalidGraphic);
+  EXPECT_THROW(load(broken), EInvalidGraphic);
   // A packed size beyond what the bytes could unpack to is refused before anything is made.
   std::string bomb = emf;
   for (int i = 0; i < 4; ++i) bomb[comment.At + 16 + size_t(i)] = char(0xFF);
-  TMemoryStream ds;
-  ds.WriteBuffer(bomb.data(), Int64(bomb.size()));
-  ds.SetPosition(0);
-  EXPECT_THROW(back.LoadFromStream(&ds), EInvalidGraphic);
+  EXPECT_THROW(load(bomb), EInvalidGraphic);
 }
 
 TEST_F(MetafileFilesTest, FilesFromElsewhereAreRefusedClearly) {
