@@ -3,11 +3,34 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/classes/Resources.h"
 #include "platform/graphics/internal/MetafileFiles.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Strings.h"
 
 namespace EmfFile {
 
 using namespace MetafileExport;
+
+// The program's product name from its version information (Key=Value lines).
+const String& ProductName() {
+  static const String name = [] {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    if (!FindResource(u"1", u"VERSION", data, size)) return String();
+    const String text = UTF8ToString(std::string_view(reinterpret_cast<const char*>(data), size));
+    for (size_t pos = 0; pos < text.size();) {
+      size_t end = text.find(u'\n', pos);
+      if (end == String::npos) end = text.size();
+      const String line = Trim(text.substr(pos, end - pos));
+      pos = end + 1;
+      const size_t eq = line.find(u'=');
+      if (eq != String::npos && SameText(Trim(line.substr(0, eq)), u"ProductName")) return Trim(line.substr(eq + 1));
+    }
+    return String();
+  }();
+  return name;
+}
 
 // EMF record types.
 enum : Cardinal {
@@ -31,7 +54,7 @@ class TEmfWriter : public TRecordWriter {
 
   std::vector<Byte> Write() {
     Header();
-    Comment(MetaFileOwnBytes(FMf));
+    Comment(PackedOwnForm(FMf));
     WriteRecords();
     const size_t eof = Begin(kEof);
     B.U32(0);
@@ -91,8 +114,8 @@ class TEmfWriter : public TRecordWriter {
     B.U32(0);  // record count, patched
     B.U16(0);  // object slots, patched
     B.U16(0);
-    String desc;
-    if (!h.Description.empty()) desc = h.Description + String(2, u'\0');
+    // As EMF writers name themselves: the program, the picture's title, two terminators.
+    const String desc = ProductName() + u'\0' + h.Description + String(2, u'\0');
     B.U32(static_cast<Cardinal>(desc.size()));
     B.U32(desc.empty() ? 0 : kHeaderSize);
     B.U32(0);  // palette entries
@@ -477,8 +500,9 @@ std::vector<Byte> OwnFormInEnhancedMetafile(const Byte* Data, size_t Size) {
     if (size < 8 || size % 4 || size > total - at) fail();
     if (type == kComment && size >= 16) {
       const size_t n = ReadU32(Data + at + 8);
-      if (n <= size - 12 && n >= 4 && std::memcmp(Data + at + 12, "TEMF", 4) == 0)
-        return std::vector<Byte>(Data + at + 12, Data + at + 12 + n);
+      const Byte* d = Data + at + 12;
+      if (n <= size - 12 && n >= 4 && (std::memcmp(d, "TEMF", 4) == 0 || std::memcmp(d, "TEMZ", 4) == 0))
+        return UnpackedOwnForm(std::vector<Byte>(d, d + n));
     }
     if (type == kEof) break;
     at += size;

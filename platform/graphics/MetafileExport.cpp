@@ -1,6 +1,8 @@
 // What the EMF and WMF writers share: the picture's area, the mapping they follow, text
 // advances measured by playing the recording, records drawn into pixels, DIBs and object slots.
 #include <QPainter>
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,6 +12,39 @@
 #include "platform/graphics/internal/MetafileFiles.h"
 
 namespace MetafileExport {
+
+namespace {
+constexpr Byte PackedMagic[4] = {'T', 'E', 'M', 'Z'};
+// Deflate never packs more than about 1,032 to 1: a size beyond that is a damaged file, not a
+// reason to allocate.
+constexpr Int64 MaxPackRatio = 1100;
+}  // namespace
+
+std::vector<Byte> PackedOwnForm(const TEnhMetaFile& Mf) {
+  const std::vector<Byte> own = MetaFileOwnBytes(Mf);
+  if (own.size() > 0xFFFFFFFFu) throw EInvalidImage(u"The metafile is too large to save");
+  uLongf packedSize = compressBound(static_cast<uLong>(own.size()));
+  std::vector<Byte> out(8 + packedSize);
+  std::memcpy(out.data(), PackedMagic, 4);
+  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<Byte>(own.size() >> (8 * i));
+  if (compress2(out.data() + 8, &packedSize, own.data(), static_cast<uLong>(own.size()), Z_BEST_COMPRESSION) != Z_OK)
+    throw EOutOfResources(u"Out of system resources");
+  out.resize(8 + packedSize);
+  return out;
+}
+
+std::vector<Byte> UnpackedOwnForm(std::vector<Byte> Carried) {
+  if (Carried.size() < 4 || std::memcmp(Carried.data(), PackedMagic, 4) != 0) return Carried;
+  auto fail = [] { throw EInvalidImage(u"The metafile data is damaged"); };
+  if (Carried.size() < 9) fail();
+  const Cardinal size = ReadU32(Carried.data() + 4);
+  const Int64 packed = static_cast<Int64>(Carried.size()) - 8;
+  if (size == 0 || Int64(size) > packed * MaxPackRatio + 1024) fail();
+  std::vector<Byte> own(size);
+  uLongf got = size;
+  if (uncompress(own.data(), &got, Carried.data() + 8, static_cast<uLong>(packed)) != Z_OK || got != size) fail();
+  return own;
+}
 
 TPictureArea AreaOf(const TEnhMetaFile& Mf) {
   const TEnhMetaHeader& h = Mf.Header;

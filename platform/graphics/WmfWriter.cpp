@@ -51,7 +51,7 @@ class TWmfWriter : public TRecordWriter {
     B.U16(0);
     B.U32(0);
     B.U16(0);
-    Comments(MetaFileOwnBytes(FMf));
+    Comments(PackedOwnForm(FMf));
     Simple(kSetWindowOrg, {a.Top, a.Left});
     Simple(kSetWindowExt, {Sat(Int64(a.Bottom) - a.Top), Sat(Int64(a.Right) - a.Left)});
     WriteRecords();
@@ -536,5 +536,5 @@ std::vector<Byte> OwnFormInWindowsMetafile(const Byte* Data, size_t Size) {
     if (function == kEof) break;
     at += words * 2;
   }
-  return own;
+  return UnpackedOwnForm(std::move(own));
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <memory>
 #include <numbers>
 #include <tuple>
@@ -299,10 +300,20 @@ std::unique_ptr<TFontFace> OpenFace(const std::string& fileName, Integer index) 
   return f;
 }
 
+// The character set a face stands for when none is asked for: the system's own (Arabic) when
+// the face has it, else Latin, else the script the face is made for.
 Byte DefaultCharSet(const TFontFace& f) {
   for (int i = 0; i < f.FtFace->num_charmaps; ++i)
     if (f.FtFace->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL) return SYMBOL_CHARSET;
-  return f.HasChar(U'\u0627') ? ARABIC_CHARSET : ANSI_CHARSET;
+  if (f.HasChar(U'\u0627') && f.HasChar(U'\u0628')) return ARABIC_CHARSET;
+  if (f.HasChar(U'A') && f.HasChar(U'z')) return ANSI_CHARSET;
+  static constexpr std::pair<char32_t, Byte> scripts[] = {
+      {U'\u05D0', HEBREW_CHARSET}, {U'\u03B1', GREEK_CHARSET},   {U'\u0430', RUSSIAN_CHARSET},
+      {U'\u0E01', THAI_CHARSET},   {U'\u3042', SHIFTJIS_CHARSET}, {U'\uAC00', HANGEUL_CHARSET},
+      {U'\u4E00', GB2312_CHARSET}};
+  for (const auto& [ch, set] : scripts)
+    if (f.HasChar(ch)) return set;
+  return ANSI_CHARSET;
 }
 
 Byte PitchAndFamily(const TFontFace& f) {

@@ -67,7 +67,13 @@ bool TfrxIEMStyle::SameAs(const TfrxIEMStyle& o) const {
          WordWrap == o.WordWrap && BrushStyle == o.BrushStyle;
 }
 
-TfrxIEMObject::TfrxIEMObject() : FMemo(std::make_unique<TfrxWideStrings>()) {}
+TfrxIEMObject::TfrxIEMObject()
+    : FMemo(std::make_unique<TfrxWideStrings>()), FMetafile(std::make_unique<TMetafile>()) {}
+
+void TfrxIEMObject::TakePictureFrom(TfrxIEMObject& Other) {
+  FImage = std::move(Other.FImage);
+  std::swap(FMetafile, Other.FMetafile);
+}
 
 TfrxIEMObject::~TfrxIEMObject() = default;
 
@@ -153,8 +159,7 @@ Integer TfrxIEMatrix::AddStyle(TfrxView* Obj) {
     s->Rotation = memo->Rotation();
     s->BrushStyle = memo->BrushStyle();
     s->FrameTyp = frame->Typ();
-    // Our fonts carry no system character set to look up: the font's own value is kept.
-    s->Charset = s->Font->Charset();
+    s->Charset = s->Font->Charset() == DEFAULT_CHARSET ? GetFontCharset(s->Font.get()) : s->Font->Charset();
     if (DotMatrix) s->Font->SetSize(9);
   } else if (IsLine(Obj)) {
     s->Color = Obj->Color();
@@ -171,6 +176,26 @@ Integer TfrxIEMatrix::AddStyle(TfrxView* Obj) {
     if (DotMatrix) s->Font->SetSize(9);
   }
   return FindEqualStyle(std::move(s));
+}
+
+Integer TfrxIEMatrix::GetFontCharset(TFont* Font) {
+  const String name = Font->Name();
+  if (auto it = FFontList.find(name); it != FFontList.end()) return it->second;
+  TBitmap scratch(1, 1);
+  TCanvas* canvas = scratch.Canvas();
+  canvas->Lock();
+  TScopeExit unlock([canvas] { canvas->Unlock(); });
+  canvas->Font()->Assign(Font);
+  OUTLINETEXTMETRIC metric{};
+  bool found = GetOutlineTextMetrics(canvas->Handle(), sizeof metric, &metric) != 0;
+  if (!found) {
+    canvas->Font()->SetName(u"Arial");
+    found = GetOutlineTextMetrics(canvas->Handle(), sizeof metric, &metric) != 0;
+  }
+  if (!found) return 0;
+  const Integer charset = metric.otmTextMetrics.tmCharSet;
+  FFontList.emplace(name, charset);
+  return charset;
 }
 
 void TfrxIEMatrix::AddGridPosition(std::vector<TfrxIEMPos>& List, Extended Value) {
@@ -305,14 +330,32 @@ void TfrxIEMatrix::SetContent(TfrxView* Obj, TfrxIEMObject* Item) {
   // A view of absurd size is refused with its name rather than drawn in part.
   CheckExportBitmapSize(std::round(dw) + 1, std::round(dh) + 1, u"The picture of \"" + Obj->Name() + u"\"",
                         u"Make the object smaller.");
-  const Integer bw = Integer(std::round(dw) + 1);
-  const Integer bh = Integer(std::round(dh) + 1);
+  DrawPicture(Obj, Item, originX, originY);
+}
+
+// The view drawn at scale 1 with its origin at the picture's corner: recorded into the object's
+// metafile, or into a new bitmap one pixel larger each way.
+void TfrxIEMatrix::DrawPicture(TfrxView* Obj, TfrxIEMObject* Item, Extended OriginX, Extended OriginY) {
+  if (EMFPictures) {
+    TMetafile* mf = Item->Metafile();
+    mf->SetWidth(Integer(std::round(Item->Width)));
+    mf->SetHeight(Integer(std::round(Item->Height)));
+    TMetafileCanvas canvas(mf, nullptr);
+    // A view that fails part way keeps what it drew: the recording ends with the canvas.
+    try {
+      Obj->Draw(&canvas, 1, 1, -OriginX, -OriginY);
+    } catch (const std::exception&) {
+    }
+    return;
+  }
+  const Integer bw = Integer(std::round(Item->Width) + 1);
+  const Integer bh = Integer(std::round(Item->Height) + 1);
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetPixelFormat(pf24bit);
   bitmap->SetSize(bw, bh);
   bitmap->Canvas()->Brush()->SetColor(clWhite);
   bitmap->Canvas()->FillRect(TRect{0, 0, bw, bh});
-  Obj->Draw(bitmap->Canvas(), 1, 1, -originX, -originY);
+  Obj->Draw(bitmap->Canvas(), 1, 1, -OriginX, -OriginY);
   Item->SetImage(std::move(bitmap));
 }
 
@@ -404,6 +447,7 @@ void TfrxIEMatrix::Clear() {
   FYPos.clear();
   FPages.clear();
   FMatrix.clear();
+  FFontList.clear();
   FDeltaY = 0;
 }
 

@@ -66,6 +66,11 @@ class TfrxIEMObject {
   TBitmap* Image() const { return FImage.get(); }
   void SetImage(std::unique_ptr<TBitmap> Value) { FImage = std::move(Value); }
   std::unique_ptr<TBitmap> TakeImage() { return std::move(FImage); }
+  // The picture recorded when the matrix keeps pictures as metafiles; always present, empty
+  // otherwise.
+  TMetafile* Metafile() const { return FMetafile.get(); }
+  // The picture content (bitmap and metafile) moves over from Other, which is left without.
+  void TakePictureFrom(TfrxIEMObject& Other);
 
   String URL;
   Integer StyleIndex = 0;
@@ -87,6 +92,7 @@ class TfrxIEMObject {
  private:
   std::unique_ptr<TfrxWideStrings> FMemo;
   std::unique_ptr<TBitmap> FImage;
+  std::unique_ptr<TMetafile> FMetafile;
 };
 
 // One placement: the object (owned), its first cell and its spans.
@@ -130,6 +136,9 @@ class TfrxIEMatrix {
   // Removes grid row y; placements are re-anchored by the overlap cutting.
   void DeleteMatrixLine(Integer y);
   void Clear();
+  // The character set the font really uses, from its face's text metrics (cached per name);
+  // Arial's when the font gives none, 0 when neither does.
+  Integer GetFontCharset(TFont* Font);
 
   // Reading (after Prepare).
   Integer GetCell(Integer x, Integer y) const;
@@ -179,6 +188,7 @@ class TfrxIEMatrix {
   bool EmptyLines = true;
   bool BrushAsBitmap = true;
   bool DotMatrix = false;
+  bool EMFPictures = false;  // pictures recorded as metafiles instead of drawn into bitmaps
   bool ShowProgress = true;  // a progress window while Prepare builds the grid
 
  private:
@@ -194,6 +204,7 @@ class TfrxIEMatrix {
   void AddShadow(TfrxCustomMemoView* Memo);
   void AddRectangle(TfrxView* Obj);
   void SetContent(TfrxView* Obj, TfrxIEMObject* Item);
+  void DrawPicture(TfrxView* Obj, TfrxIEMObject* Item, Extended OriginX, Extended OriginY);
   void AddExtents(TfrxIEMObject* Item);
 
   // Grid building.
@@ -227,6 +238,7 @@ class TfrxIEMatrix {
   Extended FMinLeft = 99999;
   Extended FMinTop = 99999;
   std::vector<Integer> FMatrix;
+  std::unordered_map<String, Integer> FFontList;  // font name to character set
   Extended FDeltaY = 0;
   Extended FLeft = 0;
   Extended FTop = 0;

@@ -231,7 +231,7 @@ void TfrxIEMatrix::CutObject(Integer ObjIndex, Integer x, Integer y, Integer dx,
   // The content goes to the piece that begins in the parent's upper-left two thirds.
   if (parent->Top + parent->Height - piece->Top > parent->Height / 3 &&
       parent->Left + parent->Width - piece->Left > parent->Width / 3) {
-    piece->SetImage(parent->TakeImage());
+    piece->TakePictureFrom(*parent);
     piece->Link = parent->Link;
     piece->IsText = parent->IsText;
     piece->SetMemo(parent->Memo());

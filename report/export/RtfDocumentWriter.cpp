@@ -8,6 +8,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Math.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/engine/ExportDriver.h"
 #include "report/engine/ProgressWindow.h"
@@ -150,25 +151,25 @@ void WriteRtfBitmapMetafile(std::string& Out, TBitmap* Bitmap, double Width, dou
   Out += "030000000000}\\cell}\r\n";
 }
 
-void WriteRtfPicture(std::string& Out, TBitmap* Bitmap, TfrxPictureType Type, double Width, double Height) {
+void WriteRtfPicture(std::string& Out, TGraphic* Graphic, TfrxPictureType Type, double Width, double Height) {
   TMemoryStream data;
   const char* blip = "pngblip";
   if (Type == gpEMF) {
     blip = "emfblip";
-    TMetafile mf;
-    mf.SetWidth(Bitmap->Width());
-    mf.SetHeight(Bitmap->Height());
-    {
-      TMetafileCanvas canvas(&mf, nullptr);
-      canvas.Draw(0, 0, Bitmap);
+    if (auto* own = dynamic_cast<TMetafile*>(Graphic)) {
+      // The recording itself, not a copy drawn through another one.
+      const bool enhanced = own->Enhanced();
+      TScopeExit restore([&] { own->SetEnhanced(enhanced); });
+      own->SetEnhanced(true);
+      own->SaveToStream(&data);
+    } else {
+      SaveGraphicAs(Graphic, &data, gpEMF);
     }
-    mf.SetEnhanced(true);
-    mf.SaveToStream(&data);
   } else if (Type == gpJPG) {
     blip = "jpegblip";
-    SaveGraphicAs(Bitmap, &data, gpJPG);
+    SaveGraphicAs(Graphic, &data, gpJPG);
   } else {
-    SaveGraphicAs(Bitmap, &data, gpPNG);
+    SaveGraphicAs(Graphic, &data, gpPNG);
   }
   if (data.Size() == 0) throw EInvalidGraphic(u"The picture could not be converted");
   Out += "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\picw" + RtfNum(Round(Width * RtfUnits::PictureSize)) + "\\pich" +
@@ -350,17 +351,22 @@ std::string TRtfWriter::TextCell(TfrxIEMObject* Obj) {
 }
 
 void TRtfWriter::PictureCell(std::string& Row, TfrxIEMObject* Obj) {
-  TBitmap* image = Obj->Image();
-  const bool empty = !image || image->Empty() || image->Width() == 0 || image->Height() == 0;
+  // The bitmap metafile form is made from the bitmap; the other forms from the recorded
+  // metafile, or from the bitmap when the matrix drew into one.
+  const bool bitmapForm = E->PictureType() == gpBMP;
+  TMetafile* mf = Obj->Metafile();
+  TGraphic* picture = Obj->Image();
+  if (!bitmapForm && mf && !mf->Empty() && mf->Width() > 0 && mf->Height() > 0) picture = mf;
+  const bool empty = !picture || picture->Empty() || picture->Width() == 0 || picture->Height() == 0;
   if (!E->ExportPictures() || empty) {
     // A defined cell always gets its cell mark, or the row would be malformed.
     Row += "{\\cell}\r\n";
     return;
   }
-  if (E->PictureType() == gpBMP)
-    WriteRtfBitmapMetafile(Row, image, Obj->Width, Obj->Height);
+  if (bitmapForm)
+    WriteRtfBitmapMetafile(Row, Obj->Image(), Obj->Width, Obj->Height);
   else
-    WriteRtfPicture(Row, image, E->PictureType(), Obj->Width, Obj->Height);
+    WriteRtfPicture(Row, picture, E->PictureType(), Obj->Width, Obj->Height);
 }
 
 void TRtfWriter::WriteRow(TPass Pass, Integer j) {

@@ -43,7 +43,8 @@ std::string RtfVAlign(TfrxVAlign Align);
 // Bytes as upper-case hexadecimal, 64 bytes a line, each line ending in CR LF.
 void AppendHexLines(std::string& Out, const void* Data, size_t Count);
 
-// One picture cell: the bitmap as PNG, JPEG or EMF blip (by Type), "}\cell}" closing it.
-void WriteRtfPicture(std::string& Out, TBitmap* Bitmap, TfrxPictureType Type, double Width, double Height);
+// One picture cell: the graphic as PNG, JPEG or EMF blip (by Type), "}\cell}" closing it. A
+// metafile goes into an EMF blip as it is.
+void WriteRtfPicture(std::string& Out, TGraphic* Graphic, TfrxPictureType Type, double Width, double Height);
 // One picture cell of a bitmap inside a hexadecimal metafile.
 void WriteRtfBitmapMetafile(std::string& Out, TBitmap* Bitmap, double Width, double Height);

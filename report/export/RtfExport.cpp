@@ -189,6 +189,7 @@ void TfrxRTFExport::SetUpMatrix() {
   FMatrix->BackgroundImage = false;
   FMatrix->Background = false;
   FMatrix->Printable = ExportNotPrintable();
+  FMatrix->EMFPictures = FPictureType != gpBMP;
 }
 
 bool TfrxRTFExport::Start() {

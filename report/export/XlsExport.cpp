@@ -19,6 +19,7 @@
 #include "platform/rtl/Strings.h"
 #include "report/engine/ExportDriver.h"
 #include "report/engine/ProgressWindow.h"
+#include "report/export/BitmapLimits.h"
 #include "report/export/ExportMatrix.h"
 #include "report/export/XlsAutomation.h"
 #include "report/model/MemoViews.h"
@@ -50,12 +51,27 @@ Integer FrameBits(const TfrxIEMStyle* Style) {
   return Bits;
 }
 
-std::string PngBytes(TBitmap* Bitmap) {
+std::string PngBytes(TGraphic* Graphic) {
   TPngImage Png;
-  Png.Assign(Bitmap);
+  Png.Assign(Graphic);
   TMemoryStream M;
   Png.SaveToStream(&M);
   return std::string(static_cast<const char*>(M.Memory()), size_t(M.Size()));
+}
+
+// The metafile replayed at twice its size on white: the sheet shows it about at its own size,
+// so the picture stays sharp when the sheet is zoomed or printed. A picture too large for that
+// is replayed at its own size.
+std::string MetafilePngBytes(TMetafile* Metafile, Integer& Width, Integer& Height) {
+  const Integer Scale = ExportBitmapFits(Metafile->Width() * 2.0, Metafile->Height() * 2.0) ? 2 : 1;
+  Width = Metafile->Width() * Scale;
+  Height = Metafile->Height() * Scale;
+  TBitmap Bitmap(Width, Height);
+  Bitmap.SetPixelFormat(pf24bit);
+  Bitmap.Canvas()->Brush()->SetColor(WhiteColor);
+  Bitmap.Canvas()->FillRect(TRect(0, 0, Width, Height));
+  Bitmap.Canvas()->StretchDraw(TRect(0, 0, Width, Height), Metafile);
+  return PngBytes(&Bitmap);
 }
 
 // Calls Visit(object, column, row, dx, dy) once per object of the grid, at its first cell (1-based),
@@ -202,6 +218,7 @@ bool TfrxXLSExport::Start() {
   FMatrix->DeleteHTMLTags = true;
   FMatrix->Printable = ExportNotPrintable();
   FMatrix->EmptyLines = FEmptyLines;
+  FMatrix->EMFPictures = FExportEMF;
   return true;
 }
 
@@ -381,12 +398,24 @@ Variant TfrxXLSExport::CellValue(TfrxIEMObject* Obj, const String& Address, Stri
 }
 
 void TfrxXLSExport::PastePicture(TfrxIEMObject* Obj, Integer x, Integer y, Integer dx, Integer dy, bool Place) {
+  if (Obj->IsText) return;
+  TMetafile* Metafile = FExportEMF ? Obj->Metafile() : nullptr;
   TBitmap* Image = Obj->Image();
-  if (Obj->IsText || !Image || Image->Width() < 1 || Image->Height() < 1) return;
+  const bool Recorded = Metafile && !Metafile->Empty() && Metafile->Width() >= 1 && Metafile->Height() >= 1;
+  if (!Recorded && (!Image || Image->Width() < 1 || Image->Height() < 1)) return;
+  std::string Png;
+  Integer Width = 0, Height = 0;
+  if (Recorded) {
+    Png = MetafilePngBytes(Metafile, Width, Height);
+  } else {
+    Png = PngBytes(Image);
+    Width = Image->Width();
+    Height = Image->Height();
+  }
   FExcel->SetRange(x, y, dx, dy);
   ++FPictureCount;
   // The picture goes through the process's own channel: the user's clipboard is not touched.
-  SetSpreadsheetPastePicture(PngBytes(Image), Image->Width(), Image->Height());
+  SetSpreadsheetPastePicture(std::move(Png), Width, Height);
   OleGet(FExcel->Range, u"PasteSpecial", {Variant(), Variant(), Variant(), Variant()});
   const Variant Picture = OleGet(FExcel->WorkSheet, u"Pictures", {FPictureCount});
   if (Place) {

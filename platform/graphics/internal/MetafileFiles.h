@@ -113,6 +113,12 @@ class TByteWriter {
   }
 };
 Cardinal ReadU32(const Byte* p);
+
+// Our own form as the files carry it: "TEMZ", its size (32 bits), then the form compressed.
+std::vector<Byte> PackedOwnForm(const TEnhMetaFile& Mf);
+// Our own form back from what a file carries: unpacked, or as it is when the file was written
+// before the form was packed. Raises EInvalidImage when the packed form is damaged.
+std::vector<Byte> UnpackedOwnForm(std::vector<Byte> Carried);
 // Sums and differences of coordinates, kept within 32 bits.
 inline Integer Sat(Int64 v) { return static_cast<Integer>(std::clamp<Int64>(v, INT32_MIN, INT32_MAX)); }
 Word ReadU16(const Byte* p);

@@ -13,6 +13,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/CodePages.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -170,10 +171,20 @@ TEST_F(MetafileFilesTest, EnhancedHeaderDescribesTheFile) {
   EXPECT_EQ(I32(b, 80), h.szlMillimeters.cx);
   EXPECT_EQ(I32(b, 84), h.szlMillimeters.cy);
   EXPECT_EQ(I32(b, 100), h.szlMillimeters.cx * 1000);
-  // The description, twice zero-terminated.
+  // The description: the program's product name, the picture's title, twice zero-terminated.
   const Cardinal n = U32(b, 60), off = U32(b, 64);
   EXPECT_EQ(off, 108u);
-  EXPECT_EQ(Utf16At(b, off, n), std::u16string(u"Scene") + u'\0' + u'\0');
+  EXPECT_EQ(Utf16At(b, off, n), std::u16string(u"ZVTessor") + u'\0' + u"Scene" + u'\0' + u'\0');
+  // Without a title the program still names itself.
+  TMetafile untitled;
+  untitled.SetWidth(10);
+  untitled.SetHeight(10);
+  {
+    TMetafileCanvas c(&untitled, nullptr);
+    c.Rectangle(0, 0, 5, 5);
+  }
+  const std::string u = SavedAs(untitled, true);
+  EXPECT_EQ(Utf16At(u, U32(u, 64), U32(u, 60)), std::u16string(u"ZVTessor") + u'\0' + u'\0' + u'\0');
   // The end record closes the file.
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(records.back().Type, 14u);
@@ -314,6 +325,65 @@ TEST_F(MetafileFilesTest, BothFilesLoadBackAsTheSamePicture) {
     for (int y = 0; y < 200; y += 7)
       for (int x = 0; x < 400; x += 7) ASSERT_EQ(got->Canvas()->Pixels(x, y), want->Canvas()->Pixels(x, y)) << x << "," << y;
   }
+}
+
+TEST_F(MetafileFilesTest, TheCarriedRecordingIsPackedAndOlderFilesStillLoad) {
+  TMetafile mf;
+  DrawScene(mf);
+  const std::string emf = SavedAs(mf, true);
+  // Our recording as it is, for comparing sizes and for a file of the older form.
+  TestSupport::TempDir dir;
+  const std::string ownPath = (dir.path() / "own.bin").string();
+  HENHMETAFILE copy = CopyEnhMetaFile(mf.Handle(), UTF8Decode(ownPath).c_str());
+  ASSERT_NE(copy, nullptr);
+  DeleteEnhMetaFile(copy);
+  const std::string own = TestSupport::ReadFile(ownPath);
+  ASSERT_EQ(own.substr(0, 4), "TEMF");
+  const auto records = EmfRecords(emf);
+  ASSERT_GE(records.size(), 2u);
+  const TEmfRecord comment = records[1];
+  ASSERT_EQ(comment.Type, 70u);
+  EXPECT_EQ(emf.substr(comment.At + 12, 4), "TEMZ");
+  EXPECT_EQ(U32(emf, comment.At + 16), own.size());
+  EXPECT_LT(comment.Size, own.size() / 2);
+  // The WMF carries the same packed form in its chunks.
+  const std::string wmf = SavedAs(mf, false);
+  bool packed = false;
+  for (const auto& r : WmfRecords(wmf))
+    if (r.Function == 0x0626 && U16(wmf, r.At + 6) == 0x000F) packed |= wmf.substr(r.At + 10, 8) == std::string("TEMF\0\0\0\0", 8) && wmf.substr(r.At + 18, 4) == "TEMZ";
+  EXPECT_TRUE(packed);
+  // An older file carries the recording unpacked: it loads as before.
+  std::string body = own;
+  while (body.size() % 4) body += '\0';
+  std::string older = emf.substr(0, comment.At);
+  std::string rec;
+  auto put = [&rec](Cardinal v) { for (int i = 0; i < 4; ++i) rec += char(v >> (8 * i)); };
+  put(70);
+  put(Cardinal(12 + body.size()));
+  put(Cardinal(own.size()));
+  older += rec + body + emf.substr(comment.At + comment.Size);
+  for (int i = 0; i < 4; ++i) older[48 + i] = char(Cardinal(older.size()) >> (8 * i));
+  TMetafile back;
+  auto load = [&back](const std::string& Bytes) {
+    TMemoryStream ms;
+    ms.WriteBuffer(Bytes.data(), Int64(Bytes.size()));
+    ms.SetPosition(0);
+    back.LoadFromStream(&ms);
+  };
+  load(older);
+  EXPECT_EQ(back.Width(), 400);
+  TMemoryStream again;
+  back.SetEnhanced(true);
+  back.SaveToStream(&again);
+  EXPECT_EQ(std::string(static_cast<const char*>(again.Memory()), size_t(again.Size())), emf);
+  // A damaged packed recording is refused, not read in part.
+  std::string broken = emf;
+  for (size_t i = comment.At + 24; i < comment.At + 40; ++i) broken[i] = char(broken[i] ^ 0x5A);
+  EXPECT_THROW(load(broken), EInvalidGraphic);
+  // A packed size beyond what the bytes could unpack to is refused before anything is made.
+  std::string bomb = emf;
+  for (int i = 0; i < 4; ++i) bomb[comment.At + 16 + size_t(i)] = char(0xFF);
+  EXPECT_THROW(load(bomb), EInvalidGraphic);
 }
 
 TEST_F(MetafileFilesTest, FilesFromElsewhereAreRefusedClearly) {

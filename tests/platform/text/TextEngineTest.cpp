@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/text/TextEngine.h"
 #include "tests/platform/text/TextTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -161,6 +162,28 @@ TEST(TextEngineMetrics, HeightSemanticsAndCellMetrics) {
       EXPECT_FALSE(om.PostScriptName.empty());
       EXPECT_EQ(om.PostScriptName.find(u' '), String::npos);
     }
+}
+
+TEST(TextEngineMetrics, ADefaultCharacterSetIsTheFacesOwn) {
+  // Faces of the setup's font packages: Persian faces stand for Arabic even with Latin letters,
+  // Latin faces for ANSI, faces of one other script for that script.
+  const struct {
+    const Char* Face;
+    Byte CharSet;
+  } faces[] = {{u"Nazli", ARABIC_CHARSET},          {u"Homa", ARABIC_CHARSET},
+               {u"Noto Naskh Arabic", ARABIC_CHARSET}, {u"Tahoma", ARABIC_CHARSET},
+               {u"Liberation Serif", ANSI_CHARSET},   {u"Noto Sans", ANSI_CHARSET},
+               {u"Noto Sans Hebrew", HEBREW_CHARSET}, {u"Noto Sans Thai", THAI_CHARSET}};
+  for (const auto& f : faces) {
+    TFontDesc d;
+    d.FaceName = f.Face;
+    d.Height = -14;
+    d.CharSet = DEFAULT_CHARSET;
+    const TTextFont* font = SelectTextFont(d);
+    ASSERT_EQ(font->FamilyName(), f.Face);
+    EXPECT_EQ(font->TextMetric().tmCharSet, f.CharSet) << UTF8Encode(f.Face);
+    EXPECT_EQ(font->OutlineTextMetric().otmTextMetrics.tmCharSet, f.CharSet) << UTF8Encode(f.Face);
+  }
 }
 
 TEST(TextEngineMetrics, CharacterSetsAndStyleInMetrics) {

@@ -300,6 +300,114 @@ TEST_F(ExportMatrix, APictureBeyondTheBitmapLimitIsRefusedByName) {
   }
 }
 
+namespace {
+
+// A view that paints its background and then fails, as a broken picture would.
+class TFailingView : public TfrxView {
+ public:
+  TFailingView() : TfrxView(nullptr) {}
+  void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override {
+    TfrxView::Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+    throw Exception(u"The picture is damaged");
+  }
+};
+
+// The metafile replayed at its own size on white.
+std::unique_ptr<TBitmap> Replayed(TMetafile* Mf) {
+  auto b = std::make_unique<TBitmap>(Mf->Width(), Mf->Height());
+  b->Canvas()->Brush()->SetColor(clWhite);
+  b->Canvas()->FillRect(TRect(0, 0, Mf->Width(), Mf->Height()));
+  b->Canvas()->Draw(0, 0, Mf);
+  return b;
+}
+
+}  // namespace
+
+TEST_F(ExportMatrix, PicturesAreRecordedAsMetafilesWithEmfPictures) {
+  TfrxIEMatrix m;
+  m.EMFPictures = true;
+  TfrxMemoView* v = Memo(10, 20, 40, 20, clRed, u"x");
+  v->SetBrushStyle(bsCross);
+  m.AddObject(v);
+  TfrxIEMObject* o = m.GetObjectById(0);
+  EXPECT_FALSE(o->IsText);
+  EXPECT_EQ(o->Image(), nullptr);
+  ASSERT_FALSE(o->Metafile()->Empty());
+  // Its own size, drawn from the origin of the picture.
+  EXPECT_EQ(o->Metafile()->Width(), 40);
+  EXPECT_EQ(o->Metafile()->Height(), 20);
+  auto b = Replayed(o->Metafile());
+  Integer red = 0;
+  for (Integer y = 0; y < 20; ++y)
+    for (Integer x = 0; x < 40; ++x) red += b->Canvas()->Pixels(x, y) == clRed;
+  EXPECT_GT(red, 0);
+  // Without the option the metafile stays empty and the bitmap is drawn.
+  TfrxIEMatrix plain;
+  plain.AddObject(v);
+  EXPECT_TRUE(plain.GetObjectById(0)->Metafile()->Empty());
+  ASSERT_NE(plain.GetObjectById(0)->Image(), nullptr);
+}
+
+TEST_F(ExportMatrix, AViewFailingIntoAMetafileKeepsWhatItDrewIntoABitmapFails) {
+  TFailingView v;
+  v.SetBounds(0, 0, 30, 10);
+  v.SetColor(clBlue);
+  TfrxIEMatrix m;
+  m.EMFPictures = true;
+  m.AddObject(&v);
+  TfrxIEMObject* o = m.GetObjectById(0);
+  ASSERT_FALSE(o->Metafile()->Empty());
+  EXPECT_EQ(Replayed(o->Metafile())->Canvas()->Pixels(15, 5), clBlue);
+  TfrxIEMatrix plain;
+  EXPECT_THROW(plain.AddObject(&v), Exception);
+}
+
+TEST_F(ExportMatrix, ACutPictureMovesItsMetafileToThePieceThatShowsIt) {
+  TfrxIEMatrix m;
+  m.EMFPictures = true;
+  m.AreaFill = false;
+  TfrxMemoView* pic = Memo(0, 0, 60, 60, clRed, u"x");
+  pic->SetBrushStyle(bsCross);
+  m.AddObject(pic);
+  // A memo over its lower half cuts the picture.
+  m.AddObject(Memo(0, 30, 60, 30, clYellow, u"y"));
+  m.Prepare();
+  ExpectInvariants(m);
+  Integer withPicture = 0;
+  for (Integer i = 0; i < m.GetObjectsCount(); ++i) withPicture += !m.GetObjectById(i)->Metafile()->Empty();
+  EXPECT_EQ(withPicture, 1);
+}
+
+TEST_F(ExportMatrix, AStyleOfTheDefaultCharacterSetTakesTheFacesOwn) {
+  const struct {
+    const Char* Face;
+    Integer Charset;
+  } faces[] = {{u"Nazli", ARABIC_CHARSET}, {u"Homa", ARABIC_CHARSET}, {u"Tahoma", ARABIC_CHARSET},
+               {u"Liberation Serif", ANSI_CHARSET}, {u"Noto Sans", ANSI_CHARSET},
+               {u"Noto Sans Hebrew", HEBREW_CHARSET}};
+  TfrxIEMatrix m;
+  Integer i = 0;
+  for (const auto& f : faces) {
+    TfrxMemoView* v = Memo(0, 20 * i++, 40, 20, clNone, u"x");
+    v->Font()->SetName(f.Face);
+    v->Font()->SetCharset(DEFAULT_CHARSET);
+    m.AddObject(v);
+    EXPECT_EQ(m.GetObjectById(m.GetObjectsCount() - 1)->Style->Charset, f.Charset) << UTF8Encode(f.Face);
+    EXPECT_EQ(m.GetFontCharset(v->Font()), f.Charset);
+  }
+  // A character set the font names is kept.
+  TfrxMemoView* v = Memo(0, 200, 40, 20, clNone, u"x");
+  v->Font()->SetName(u"Nazli");
+  v->Font()->SetCharset(ANSI_CHARSET);
+  m.AddObject(v);
+  EXPECT_EQ(m.GetObjectById(m.GetObjectsCount() - 1)->Style->Charset, ANSI_CHARSET);
+  // Cached by name: the answer for a name stays what it was first.
+  TFont other;
+  other.SetName(u"Nazli");
+  other.SetSize(30);
+  EXPECT_EQ(m.GetFontCharset(&other), ARABIC_CHARSET);
+}
+
 TEST_F(ExportMatrix, EmptyRunGivesAnEmptyGrid) {
   TfrxIEMatrix m;
   m.Prepare();

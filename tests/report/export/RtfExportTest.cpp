@@ -18,6 +18,7 @@
 #include "report/export/RtfExport.h"
 #include "report/model/PictureView.h"
 #include "report/model/ReportOptions.h"
+#include "report/model/ShapeView.h"
 #include "tests/report/export/PdfFixtures.h"
 
 using namespace PdfFixtures;
@@ -302,6 +303,107 @@ TEST(RtfExport, PicturesInEachForm) {
   EXPECT_EQ(doc.find("\\pict"), std::string::npos);
 }
 
+namespace {
+
+// Converts In into Format beside it with the office suite; the converted file's path.
+fs::path Convert(const fs::path& In, const std::string& Format, const fs::path& Profile);
+
+// The invoice with a filled ellipse beside the header: a drawing, not a bitmap.
+struct TRtfShapeInvoice : TRtfInvoice {
+  TRtfShapeInvoice() : TRtfInvoice(false) {
+    auto* shape = new TfrxShapeView(Header);
+    shape->SetName(u"Seal");
+    shape->SetShape(skEllipse);
+    shape->SetBounds(320, 40, 48, 32);
+    shape->SetColor(TColor(0x2288EE));
+  }
+};
+
+// The bytes of the first picture of a kind in a document.
+std::string FirstBlip(const std::string& Doc, const std::string& Kind) {
+  const size_t at = Doc.find("\\" + Kind + "\r\n");
+  if (at == std::string::npos) return std::string();
+  std::string bytes;
+  for (size_t i = at + Kind.size() + 3; i + 1 < Doc.size() && Doc[i] != '}'; ++i) {
+    if (Doc[i] == '\r' || Doc[i] == '\n') continue;
+    bytes += char(std::stoi(Doc.substr(i, 2), nullptr, 16));
+    ++i;
+  }
+  return bytes;
+}
+
+uint32_t U32(const std::string& B, size_t At) {
+  return uint32_t(uint8_t(B[At])) | uint32_t(uint8_t(B[At + 1])) << 8 | uint32_t(uint8_t(B[At + 2])) << 16 |
+         uint32_t(uint8_t(B[At + 3])) << 24;
+}
+
+}  // namespace
+
+TEST(RtfExport, EmfPicturesAreTheObjectsOwnDrawing) {
+  TRtfShapeInvoice r;
+  r.Prepare(1, 1);
+  TfrxRTFExport f(nullptr);
+  f.SetPictureType(gpEMF);
+  const std::string doc = ExportToString(r.Report.get(), f);
+  MatchGolden(doc, "picture-emf.rtf");
+  // The picture's size in the cell: 48 x 32 pixels.
+  EXPECT_NE(doc.find("{\\pict\\picw1214\\pich810\\picscalex98"), std::string::npos);
+  const std::string emf = FirstBlip(doc, "emfblip");
+  ASSERT_GT(emf.size(), 88u);
+  EXPECT_EQ(U32(emf, 0), 1u);                 // the header record
+  EXPECT_EQ(U32(emf, 40), 0x464D4520u);       // " EMF"
+  EXPECT_EQ(U32(emf, 48), uint32_t(emf.size()));
+  // The ellipse itself, not a bitmap of it.
+  bool ellipse = false, bitmap = false;
+  for (size_t at = 0; at + 8 <= emf.size();) {
+    const uint32_t type = U32(emf, at), size = U32(emf, at + 4);
+    ASSERT_GE(size, 8u);
+    ellipse |= type == 42;
+    bitmap |= type == 76 || type == 81;
+    at += size;
+  }
+  EXPECT_TRUE(ellipse);
+  EXPECT_FALSE(bitmap);
+  // PNG and JPEG are made from the same drawing.
+  for (TfrxPictureType type : {gpPNG, gpJPG}) {
+    TfrxRTFExport g(nullptr);
+    g.SetPictureType(type);
+    const std::string png = FirstBlip(ExportToString(r.Report.get(), g), type == gpPNG ? "pngblip" : "jpegblip");
+    TMemoryStream m;
+    m.WriteBuffer(png.data(), Int64(png.size()));
+    m.SetPosition(0);
+    std::unique_ptr<TGraphic> pic;
+    if (type == gpPNG) pic = std::make_unique<TPngImage>(); else pic = std::make_unique<TJPEGImage>();
+    pic->LoadFromStream(&m);
+    EXPECT_EQ(pic->Width(), 48);
+    EXPECT_EQ(pic->Height(), 32);
+  }
+}
+
+TEST(RtfExportOracle, EmfPictureIsReadAndRenderedForALook) {
+  REQUIRE_TOOLS("soffice", "pdftoppm", "emf2svg-conv");
+  TRtfShapeInvoice r;
+  r.Prepare(1, 2);
+  TestSupport::TempDir dir;
+  TfrxRTFExport f(nullptr);
+  f.SetPictureType(gpEMF);
+  ASSERT_TRUE(ExportToFile(r.Report.get(), f, dir / "E.rtf"));
+  const std::string emf = FirstBlip(TestSupport::ReadFile(dir / "E.rtf"), "emfblip");
+  ASSERT_FALSE(emf.empty());
+  std::ofstream(dir / "seal.emf", std::ios::binary) << emf;
+  int code = 0;
+  const std::string out = RunTool("emf2svg-conv -i '" + (dir / "seal.emf").string() + "' -o '" +
+                                      (dir / "seal.svg").string() + "' 2>&1", &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(TestSupport::ReadFile(dir / "seal.svg").find("<ellipse"), std::string::npos);
+  const fs::path pdf = Convert(dir / "E.rtf", "pdf", dir / "profile");
+  fs::create_directories(TestSupport::OutputPath("rtf"));
+  fs::copy_file(dir / "E.rtf", TestSupport::OutputPath("rtf/emf-picture.rtf"), fs::copy_options::overwrite_existing);
+  RunTool("pdftoppm -r 96 -png -f 1 -l 1 '" + pdf.string() + "' '" + TestSupport::OutputPath("rtf/emf-picture").string() + "'",
+          &code);
+  EXPECT_EQ(code, 0);
+}
+
 TEST(RtfExport, MergesBordersAndFills) {
   TRtfInvoice r(false);
   // A memo beside the rows, as tall as two of them.
@@ -339,8 +441,6 @@ TEST(RtfExport, MergesBordersAndFills) {
 }
 
 namespace {
-
-fs::path Convert(const fs::path& In, const std::string& Format, const fs::path& Profile);
 
 // Marks the memos holding rich text as rich-text objects, as a rich-text view's would be.
 struct TRichTextExport : TfrxRTFExport {

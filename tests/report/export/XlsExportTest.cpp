@@ -16,6 +16,7 @@
 #include "report/export/ExportStrings.h"
 #include "report/export/XlsExport.h"
 #include "report/model/PictureView.h"
+#include "report/model/ShapeView.h"
 #include "tests/report/export/PdfFixtures.h"
 
 using namespace PdfFixtures;
@@ -201,6 +202,48 @@ TEST(XlsExport, PicturesLeaveTheClipboardAlone) {
   EXPECT_NE(List.find("xl/drawings/drawing1.xml"), std::string::npos) << List;
   EXPECT_FALSE(HasSpreadsheetPastePicture());
   Clipboard()->Clear();
+}
+
+TEST(XlsExport, AnEmfPictureIsTheDrawingReplayedAtTwiceItsSize) {
+  REQUIRE_TOOLS("unzip");
+  REQUIRE_OPENPYXL();
+  TXlsInvoice Inv;
+  auto* Seal = new TfrxShapeView(Inv.Header);
+  Seal->SetName(u"Seal");
+  Seal->SetShape(skEllipse);
+  Seal->SetBounds(320, 40, 48, 32);
+  Seal->SetColor(TColor(0x2288EE));
+  Inv.Prepare(1, 2);
+  TestSupport::TempDir Dir;
+  TfrxXLSExport F(nullptr);
+  ASSERT_TRUE(F.ExportEMF());
+  ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "seal.xlsx"));
+  const std::string R = ReadBack(Dir / "seal.xlsx");
+  // Placed one point into its first cell, 48 x 32 pixels shown at 1.38 pixels a point.
+  const std::string Size = " " + std::to_string(Integer(48 / 1.38 * 12700)) + "x" + std::to_string(Integer(32 / 1.38 * 12700));
+  EXPECT_NE(R.find("+12700,12700" + Size + "\n"), std::string::npos) << R;
+  // The picture holds the ellipse at twice its size: its middle in the ellipse's colour, its
+  // corner white.
+  int Code = 0;
+  const std::string Px = RunTool(
+      "/usr/bin/python3 -c \"import openpyxl,sys,io; from PIL import Image; "
+      "ws=openpyxl.load_workbook(sys.argv[1]).active; im=Image.open(io.BytesIO(ws._images[0]._data())).convert('RGB'); "
+      "print(im.size, im.getpixel((48,32)), im.getpixel((1,1)))\" '" + (Dir / "seal.xlsx").string() + "'",
+      &Code);
+  ASSERT_EQ(Code, 0) << Px;
+  EXPECT_EQ(Px, "(96, 64) (238, 136, 34) (255, 255, 255)\n");
+  // Without the option the bitmap of the drawing is pasted at its own size.
+  TfrxXLSExport B(nullptr);
+  B.SetExportEMF(false);
+  ASSERT_TRUE(Export(Inv.Report.get(), B, Dir / "bitmap.xlsx"));
+  const std::string Bp = RunTool(
+      "/usr/bin/python3 -c \"import openpyxl,sys,io; from PIL import Image; "
+      "ws=openpyxl.load_workbook(sys.argv[1]).active; print(Image.open(io.BytesIO(ws._images[0]._data())).size)\" '" +
+          (Dir / "bitmap.xlsx").string() + "'",
+      &Code);
+  EXPECT_EQ(Bp, "(49, 33)\n");
+  fs::create_directories(TestSupport::OutputPath("xls"));
+  fs::copy_file(Dir / "seal.xlsx", TestSupport::OutputPath("xls/emf-picture.xlsx"), fs::copy_options::overwrite_existing);
 }
 
 TEST(XlsExport, HostileTextsAreKeptOrCutAtTheFormatLimitAndReported) {
