@@ -298,6 +298,9 @@ class TGridProperties : public TBaseGrid {
   void SetHintShowLargeText(bool Value) { FHintShowLargeText = Value; }
   bool HTMLHint() const { return FHTMLHint; }
   void SetHTMLHint(bool Value) { FHTMLHint = Value; }
+  // Markup and escaped wide hints show in the grid's markup hint window.
+  bool UseInternalHintClass() const { return FUseInternalHintClass; }
+  void SetUseInternalHintClass(bool Value) { FUseInternalHintClass = Value; }
   TColor HintColor() const { return FHintColor; }
   void SetHintColor(TColor Value) { FHintColor = Value; }
   TIntelliPan IntelliPan() const { return FIntelliPan; }
@@ -563,7 +566,7 @@ class TGridProperties : public TBaseGrid {
   bool FEnableBlink = false;
   bool FEnableWheel = true;
   TIntelliPan FIntelliPan = ipVertical;
-  bool FHintShowCells = false, FHintShowLargeText = false, FHTMLHint = false;
+  bool FHintShowCells = false, FHintShowLargeText = false, FHTMLHint = false, FUseInternalHintClass = true;
   TColor FHintColor = clInfoBk;
   String FCheckTrue = u"Y", FCheckFalse = u"N";
   String FValidChars, FValidCharSet;

@@ -716,6 +716,21 @@ void TRavUvuzovOvaz::SelectAllKey() {
     FocusCell(all.Right, all.Bottom);
     SetSelection(all);
   }
+  // A click just inside the new current cell, through the grid's own mouse handlers, so that
+  // the cell's click events fire as for the user's own click; it narrows the selection, which
+  // is laid over the whole grid again after it.
+  const TRect r = CellRect(all.Right, all.Bottom);
+  if (r.Right > r.Left + 2 && r.Bottom > r.Top + 2) {
+    const LPARAM at = MAKELPARAM(r.Left + 2, r.Top + 2);
+    Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    Perform(WM_LBUTTONUP, 0, at);
+    // The click toggles its row under disjunct row selection: select-all keeps every row.
+    if (FMouseActions->DisjunctRowSelect())
+      for (Integer row = all.Top; row <= all.Bottom; ++row) SetRowSelect(row, true);
+    auto force = ForcedSelection(FForceSel);
+    FocusCell(all.Right, all.Bottom);
+    SetSelection(all);
+  }
   if (!(Selection() == FMoveSelection)) DoSelectionChanged(all.Left, all.Top, all.Right, all.Bottom);
   FMoveSelection = Selection();
 }

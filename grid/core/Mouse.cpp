@@ -811,6 +811,9 @@ void TRavUvuzovOvaz::CellHintText(String& HintStr, THintInfo& HintInfo) {
   if (FBalloon->Enable() && FBalloonWnd) HintStr.clear();
   const bool footerRow = FFloatingFooter->Visible() && ARow == RowCount() - 1;
   if (!footerRow) DoGridHint(ACol, ARow, HintStr);
+  const Integer kind = CellTextKind(HintStr, true);
+  if (FUseInternalHintClass && (kind == 1 || kind == 5) && GridHTMLHintWindowClass)
+    HintInfo.HintWindowClass = GridHTMLHintWindowClass;
   HintInfo.HintPos = ClientToScreen(at);
   HintInfo.HintColor = FHintColor;
 }

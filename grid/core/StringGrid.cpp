@@ -622,6 +622,7 @@ void InitGridUnit() {
     r.Property(u"HintShowLargeText", &G::HintShowLargeText, &G::SetHintShowLargeText).Default(false);
     r.Property(u"HintShowSizing", &G::HintShowSizing, &G::SetHintShowSizing).Default(false);
     r.Property(u"HTMLHint", &G::HTMLHint, &G::SetHTMLHint).Default(false);
+    r.Property(u"UseInternalHintClass", &G::UseInternalHintClass, &G::SetUseInternalHintClass).Default(true);
     r.Property(u"IntelliPan", &G::IntelliPan, &G::SetIntelliPan).Default(ipVertical);
     r.Property(u"Hovering", &G::Hovering, &G::SetHovering).Default(false);
     r.Property(u"DefaultAlignment", &G::DefaultAlignment, &G::SetDefaultAlignment).Default(taLeftJustify);

@@ -856,14 +856,19 @@ Integer GetDeviceCaps(HDC DC, Integer Index) {
   DC_OR(0);
   bool printer = dc->Kind == TDcKind::Printer;
   auto mm = [](Integer px, Integer dpi) { return static_cast<Integer>(std::lround(px * 25.4 / dpi)); };
+  // A recording metafile answers with its reference device's page.
+  const TMetaRecorder* rec = dc->Kind == TDcKind::Metafile ? dc->Recorder.get() : nullptr;
+  const TSize device = rec ? rec->Header.szlDevice : dc->DeviceSize;
   switch (Index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY:
-      return printer ? DT_RASPRINTER : dc->Kind == TDcKind::Metafile ? DT_METAFILE : DT_RASDISPLAY;
-    case HORZRES: return dc->DeviceSize.cx;
-    case VERTRES: return dc->DeviceSize.cy;
-    case HORZSIZE: return mm(dc->DeviceSize.cx, dc->DpiX);
-    case VERTSIZE: return mm(dc->DeviceSize.cy, dc->DpiY);
+      return printer || (rec && rec->PrinterReference) ? DT_RASPRINTER
+             : dc->Kind == TDcKind::Metafile          ? DT_METAFILE
+                                                      : DT_RASDISPLAY;
+    case HORZRES: return device.cx;
+    case VERTRES: return device.cy;
+    case HORZSIZE: return rec ? rec->Header.szlMillimeters.cx : mm(device.cx, dc->DpiX);
+    case VERTSIZE: return rec ? rec->Header.szlMillimeters.cy : mm(device.cy, dc->DpiY);
     case BITSPIXEL: return dc->Monochrome() ? 1 : 32;
     case PLANES: return 1;
     case NUMBRUSHES:

@@ -119,11 +119,19 @@ void RecordSelect(HDC DC, HGDIOBJ Obj) {
 
 HDC CreateEnhMetaFile(HDC Ref, const Char* FileName, const TRect* Frame, const Char* Description) {
   Integer dpiX = 96, dpiY = 96;
+  // The reference device's page: a metafile made for a printer measures as that printer does.
+  TSize reference = ReferenceScreen;
+  bool haveReference = false, printer = false;
   if (IsLiveDC(Ref) && Ref->Kind != TDcKind::Metafile) {
     dpiX = Ref->DpiX;
     dpiY = Ref->DpiY;
+    if (Ref->DeviceSize.cx > 0 && Ref->DeviceSize.cy > 0) {
+      reference = Ref->DeviceSize;
+      haveReference = true;
+    }
+    printer = Ref->Kind == TDcKind::Printer;
   }
-  TSize size = ReferenceScreen;
+  TSize size = reference;
   if (Frame) {
     if (Frame->Right <= Frame->Left || Frame->Bottom <= Frame->Top) return nullptr;
     // In doubles: a frame from far left to far right is wider than an Integer.
@@ -137,10 +145,12 @@ HDC CreateEnhMetaFile(HDC Ref, const Char* FileName, const TRect* Frame, const C
   dc->Recorder = std::make_unique<TMetaRecorder>();
   TMetaRecorder& r = *dc->Recorder;
   r.HasFrame = Frame != nullptr;
+  r.PrinterReference = printer;
   if (Frame) r.Header.rclFrame = *Frame;
-  r.Header.szlDevice = size;
-  r.Header.szlMillimeters = TSize(static_cast<Integer>(std::lround(size.cx * 25.4 / dpiX)),
-                                  static_cast<Integer>(std::lround(size.cy * 25.4 / dpiY)));
+  const TSize device = haveReference ? reference : size;
+  r.Header.szlDevice = device;
+  r.Header.szlMillimeters = TSize(static_cast<Integer>(std::lround(device.cx * 25.4 / dpiX)),
+                                  static_cast<Integer>(std::lround(device.cy * 25.4 / dpiY)));
   r.Header.DpiX = dpiX;
   r.Header.DpiY = dpiY;
   if (Description) r.Header.Description = Description;

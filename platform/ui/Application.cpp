@@ -636,8 +636,18 @@ void TApplication::ActivateHint(const TPoint& CursorPos) {
   bool canShow = c->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
   if (canShow && OnShowHint) OnShowHint(info.HintStr, canShow, info);
   if (!canShow || info.HintStr.empty()) return;
+  // A control may ask for a window of its own kind for this hint (markup hints of a grid).
+  const bool ownClass = bool(info.HintWindowClass);
+  if (FHintWindow && (ownClass || FHintWindowOwnClass)) {
+    THintWindow* w = FHintWindow;
+    FHintWindow = nullptr;
+    w->Free();
+  }
   if (!FHintWindow) {
-    FHintWindow = HintWindowClass ? HintWindowClass(this) : new THintWindow(this);
+    FHintWindow = ownClass         ? info.HintWindowClass(this)
+                  : HintWindowClass ? HintWindowClass(this)
+                                    : new THintWindow(this);
+    FHintWindowOwnClass = ownClass;
     FHintWindow->SetBiDiMode(FBiDiMode);
   }
   FHintWindow->SetColor(info.HintColor);

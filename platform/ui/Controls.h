@@ -150,8 +150,13 @@ class TControl;
 
 // What CM_HINTSHOW carries (lParam): a handler may change the text, the place and the looks,
 // or answer non-zero to show no hint.
+class THintWindow;
+// Makes the window a hint shows in.
+using THintWindowClass = std::function<THintWindow*(TComponent* Owner)>;
+
 struct THintInfo {
   TControl* HintControl = nullptr;
+  THintWindowClass HintWindowClass;  // the window for this hint (empty: the application's)
   TPoint HintPos;          // screen
   Integer HintMaxWidth = 0;
   TColor HintColor = clInfoBk;

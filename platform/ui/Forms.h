@@ -340,8 +340,6 @@ class THintWindow : public TCustomControl {
   void Paint() override;
   void Dispatch(TMessage& Message) override;
 };
-using THintWindowClass = std::function<THintWindow*(TComponent* Owner)>;
-
 // ---- Screen --------------------------------------------------------------------------------
 
 class TMonitor : public TObject {
@@ -566,6 +564,7 @@ class TApplication : public TComponent {
   TControl* FMouseControl = nullptr;
   TControl* FHintControl = nullptr;
   THintWindow* FHintWindow = nullptr;
+  bool FHintWindowOwnClass = false;  // made by the class a hint asked for, not the application's
   TRect FHintCursorRect;
   bool FHintActive = false;
   HWND FHintTimerWnd = nullptr;

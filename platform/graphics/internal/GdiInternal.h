@@ -94,6 +94,7 @@ class TMetaRecorder {
   std::vector<TEnhMetaRecord> Records;
   TEnhMetaHeader Header;
   bool HasFrame = false;
+  bool PrinterReference = false;  // made for a printer: it answers as that printer does
   QRectF Bounds;  // device pixels drawn on
   String FileName;
 };

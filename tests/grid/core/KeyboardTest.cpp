@@ -39,6 +39,9 @@ void EditingTabs(TRavUvuzovOvaz* g) {
 }
 
 void Hook(TRavUvuzovOvaz* g, std::vector<String>& log) {
+  g->OnClickCell = [&log](TObject*, Integer r, Integer c) {
+    log.push_back(u"ClickCell " + IntToStr(c) + u"," + IntToStr(r));
+  };
   g->OnKeyDown = [&log](TObject*, Word& k, TShiftState) {
     if (k != 0) log.push_back(u"KeyDown " + IntToStr(k));
   };
@@ -214,7 +217,9 @@ const std::vector<TKeyCase>& KeyCases() {
          g->OnIsFixedCell = [](TObject*, Integer, Integer c, bool& f) { f = f || c == 3; };
        },
        6, {2, 2}, VK_RIGHT, None, {4, 2}, -1, {}, {}},
-      {"CtrlASelectsEveryNormalCell", nullptr, 6, {2, 2}, u'A', Ctrl, {4, 5}, -1, {u"Selection 1,1-4,5"}, {}},
+      // The new current cell is clicked as the user would, then the whole selection comes back.
+      {"CtrlASelectsEveryNormalCell", nullptr, 6, {2, 2}, u'A', Ctrl, {4, 5}, -1,
+       {u"ClickCell 4,5", u"Selection 1,1-4,5"}, {}},
       {"DownReportsTheNewSelection", nullptr, 6, {2, 2}, VK_DOWN, None, {2, 3}, -1, {u"Selection 2,3-2,3"}, {}},
       {"ShiftHomeFirstLastRowSelectsUpToTheFirstRow",
        [](TRavUvuzovOvaz* g) { g->Navigation()->SetHomeEndKey(heFirstLastRow); }, 6, {2, 4}, VK_HOME, Shift, {4, 4},

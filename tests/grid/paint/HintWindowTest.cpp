@@ -8,6 +8,7 @@
 #include "platform/text/TextEngine.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowFunctions.h"
+#include "tests/grid/paint/GridPaintSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -195,4 +196,39 @@ TEST(HTMLHintWindow, IsTheApplicationsHintClassWhenAsked) {
   EXPECT_NE(dynamic_cast<THTMLHintWindow*>(w), nullptr);
   TObject::Free(w);
   Application->HintWindowClass = old;
+}
+
+// A grid's cell hint whose text is markup (or escaped wide text) shows in the markup hint window,
+// while the application keeps its plain one for every other hint.
+TEST(HTMLHintWindow, AGridsMarkupCellHintShowsInTheMarkupWindow) {
+  EnsureUi();
+  GridPaintTest::TInvoiceGrid shown(true, 2);
+  TRavUvuzovOvaz* g = shown.Grid;
+  g->SetHintShowCells(true);
+  g->SetHTMLHint(true);  // the cell's markup is the hint, not its plain text
+  g->SetShowHint(true);
+  g->SetCells(1, 1, u"<b>پرداخت</b> نقدی");
+  g->SetCells(2, 1, u"کالا");
+  Application->SetShowHint(true);
+  auto hintOver = [&](Integer Col, Integer Row) -> THintWindow* {
+    Application->CancelHint();
+    const TRect r = g->CellRect(Col, Row);
+    const TPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    g->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(at.X, at.Y));
+    Application->ActivateHint(g->ClientToScreen(at));
+    return Application->HintWindow();
+  };
+  THintWindow* w = hintOver(1, 1);
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(dynamic_cast<THTMLHintWindow*>(w), nullptr);
+  EXPECT_EQ(w->Caption(), u"<b>پرداخت</b> نقدی");
+  w = hintOver(2, 1);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(dynamic_cast<THTMLHintWindow*>(w), nullptr);
+  EXPECT_EQ(w->Caption(), u"کالا");
+  g->SetUseInternalHintClass(false);
+  w = hintOver(1, 1);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(dynamic_cast<THTMLHintWindow*>(w), nullptr);
+  Application->CancelHint();
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -534,4 +535,51 @@ TEST(SystemPrinters, TheListAlwaysEndsWithThePdfPrinter) {
   ASSERT_NE(dc, nullptr) << QString::fromStdU16String(PrintErrorMessage()).toStdString();
   EXPECT_GT(GetDeviceCaps(dc, LOGPIXELSY), 0);
   DeleteDC(dc);
+}
+
+TEST_F(PrintersTest, AMetafileMadeForAPrinterMeasuresAsThatPrinter) {
+  HDC printer = CreateDC(u"", PdfPrinterName, u"", nullptr);
+  ASSERT_NE(printer, nullptr);
+  TCanvas onPrinter;
+  onPrinter.SetHandle(printer);
+  onPrinter.Font()->SetName(u"Tahoma");
+  onPrinter.Font()->SetSize(10);
+  const String text = u"جمع کل: ۱۲٬۵۰۰ ریال";
+  TMetafile mf;
+  {
+    TMetafileCanvas c(&mf, printer);
+    HDC h = c.Handle();
+    EXPECT_EQ(GetDeviceCaps(h, LOGPIXELSX), 600);
+    EXPECT_EQ(GetDeviceCaps(h, HORZRES), GetDeviceCaps(printer, HORZRES));
+    EXPECT_EQ(GetDeviceCaps(h, VERTRES), GetDeviceCaps(printer, VERTRES));
+    EXPECT_EQ(GetDeviceCaps(h, HORZSIZE), 210);
+    EXPECT_EQ(GetDeviceCaps(h, VERTSIZE), 297);
+    EXPECT_EQ(GetDeviceCaps(h, TECHNOLOGY), DT_RASPRINTER);
+    c.Font()->SetName(u"Tahoma");
+    c.Font()->SetSize(10);
+    EXPECT_EQ(c.TextWidth(text), onPrinter.TextWidth(text));
+    c.TextOut(100, 100, text);
+  }
+  // The saved file names the printer's page as its reference device.
+  mf.SetEnhanced(true);
+  TMemoryStream s;
+  mf.SaveToStream(&s);
+  ASSERT_GT(s.Size(), 88);
+  auto i32 = [&](size_t At) {
+    int32_t v;
+    std::memcpy(&v, static_cast<const char*>(s.Memory()) + At, 4);
+    return v;
+  };
+  EXPECT_EQ(i32(72), GetDeviceCaps(printer, HORZRES));
+  EXPECT_EQ(i32(76), GetDeviceCaps(printer, VERTRES));
+  EXPECT_EQ(i32(80), 210);
+  EXPECT_EQ(i32(84), 297);
+  onPrinter.SetHandle(nullptr);
+  DeleteDC(printer);
+
+  // Made for the screen it keeps the screen's measure.
+  TMetafile screen;
+  TMetafileCanvas c(&screen, nullptr);
+  EXPECT_EQ(GetDeviceCaps(c.Handle(), LOGPIXELSX), 96);
+  EXPECT_EQ(GetDeviceCaps(c.Handle(), TECHNOLOGY), DT_METAFILE);
 }
