@@ -394,35 +394,17 @@ void TAdvCustomItemSelector::SetItemIndex(Integer Value) {
   ScrollItemInView(ItemIndex());
 }
 
-void TAdvCustomItemSelector::SelectFirst() {
-  FItemSelectorPanel->SelectFirst();
-  ScrollItemInView(ItemIndex());
+void TAdvCustomItemSelector::Step(void (TCustomItemSelector::*Operation)(), bool Hot) {
+  (FItemSelectorPanel->*Operation)();
+  ScrollItemInView(Hot ? GetItemHot() : ItemIndex());
 }
 
-void TAdvCustomItemSelector::SelectLast() {
-  FItemSelectorPanel->SelectLast();
-  ScrollItemInView(ItemIndex());
-}
-
-void TAdvCustomItemSelector::SelectNext() {
-  FItemSelectorPanel->SelectNext();
-  ScrollItemInView(ItemIndex());
-}
-
-void TAdvCustomItemSelector::SelectPrevious() {
-  FItemSelectorPanel->SelectPrevious();
-  ScrollItemInView(ItemIndex());
-}
-
-void TAdvCustomItemSelector::HotNext() {
-  FItemSelectorPanel->HotNext();
-  ScrollItemInView(GetItemHot());
-}
-
-void TAdvCustomItemSelector::HotPrevious() {
-  FItemSelectorPanel->HotPrevious();
-  ScrollItemInView(GetItemHot());
-}
+void TAdvCustomItemSelector::SelectFirst() { Step(&TCustomItemSelector::SelectFirst, false); }
+void TAdvCustomItemSelector::SelectLast() { Step(&TCustomItemSelector::SelectLast, false); }
+void TAdvCustomItemSelector::SelectNext() { Step(&TCustomItemSelector::SelectNext, false); }
+void TAdvCustomItemSelector::SelectPrevious() { Step(&TCustomItemSelector::SelectPrevious, false); }
+void TAdvCustomItemSelector::HotNext() { Step(&TCustomItemSelector::HotNext, true); }
+void TAdvCustomItemSelector::HotPrevious() { Step(&TCustomItemSelector::HotPrevious, true); }
 
 void TAdvCustomItemSelector::ScrollItemInView(Integer Index) {
   if (Index < 0 || Index >= ItemCount()) return;

@@ -188,6 +188,8 @@ class TAdvCustomItemSelector : public TScrollingWinControl {
  private:
   void CreateSelectorPanel();
   void PanelItemSelect(TObject* Sender);
+  // Runs a step of the list, then brings the selected (or hot) item into view.
+  void Step(void (TCustomItemSelector::*Operation)(), bool Hot);
   bool WheelScroll(Integer Rows);
   TCustomItemSelector* FItemSelectorPanel = nullptr;  // owned as a component
 };
