@@ -162,11 +162,11 @@ TRect BandButtonArea(const TRect& C, bool Footer, bool HasSizeGrip) {
 std::vector<TPoint> ArrangeBandButtons(const TRect& A, const std::vector<TPoint>& Sizes,
                                        TButtonAlignment Alignment) {
   std::vector<TPoint> result;
-  Integer x = Alignment == baRight ? A.Right : A.Left;
+  Integer x = Alignment == BandButtons::baRight ? A.Right : A.Left;
   for (const TPoint& s : Sizes) {
     const Integer h = std::min(s.Y, A.Height());
     const Integer top = A.Top + (A.Height() - h) / 2;
-    if (Alignment == baRight) {
+    if (Alignment == BandButtons::baRight) {
       x -= s.X;
       result.push_back(TPoint(x, top));
     } else {
@@ -205,7 +205,7 @@ void InitBandAppearancesUnit() {
     r.Property(u"BorderWidth", &A::BorderWidth, &A::SetBorderWidth).Default(1);
     r.Property(u"ImageIndex", &A::ImageIndex, &A::SetImageIndex).Default(-1);
     r.Property(u"Buttons", &A::Buttons, &A::SetButtons);
-    r.Property(u"ButtonAlignment", &A::ButtonAlignment, &A::SetButtonAlignment).Default(baRight);
+    r.Property(u"ButtonAlignment", &A::ButtonAlignment, &A::SetButtonAlignment).Default(BandButtons::baRight);
   });
   using FA = TFooterAppearance;
   RegisterClassProps<FA>([](TPropRegistrar<FA>& r) {

@@ -14,7 +14,12 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Dialogs.h"
 
+// The report's view alignment has values of the same names (baLeft, baRight): the namespace
+// lets a unit see both. Form descriptions store the plain value names.
+namespace BandButtons {
 TESSOR_ENUM(TButtonAlignment, baLeft, baRight)
+}
+using BandButtons::TButtonAlignment;
 
 // ---- Buttons
 
@@ -144,7 +149,7 @@ class TBandAppearance : public TPersistent {
   Integer FBorderWidth = 1;
   Integer FImageIndex = -1;
   std::unique_ptr<TBandButtons> FButtons;
-  TButtonAlignment FButtonAlignment = baRight;
+  TButtonAlignment FButtonAlignment = BandButtons::baRight;
   bool FSizeGrip;
   bool FFooter;
 };

@@ -3,10 +3,13 @@
 #include "drawing/GdiPlusHelpers.h"
 #include "drawing/GdiPlusWrappers.h"
 #include "dropdown/CalculatorKeys.h"
+#include "platform/ui/ControlRegistration.h"
 #include "platform/ui/Messages.h"
 
 TESSOR_IMPLEMENT_CLASS(TCalcButtonAppearance, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TCustomButtonPanel, TCustomControl)
+TESSOR_IMPLEMENT_CLASS(TCalcButtonItem, TCollectionItem)
+TESSOR_IMPLEMENT_CLASS(TCalcButtonItems, TOwnedCollection)
 TESSOR_IMPLEMENT_CLASS(TAdvCalculatorDropdown, TAdvCustomDropDown)
 
 // ---- Key colours ---------------------------------------------------------------------------
@@ -86,24 +89,43 @@ void DrawGlossyButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColo
 // ---- Key panel -----------------------------------------------------------------------------
 
 TCustomButtonPanel::TCustomButtonPanel(TComponent* AOwner)
-    : TCustomControl(AOwner), FButtonAppearance(std::make_unique<TCalcButtonAppearance>()) {
+    : TCustomControl(AOwner),
+      FButtons(std::make_unique<TCalcButtonItems>(this)),
+      FButtonAppearance(std::make_unique<TCalcButtonAppearance>()) {
   SetDoubleBuffered(true);
 }
 
 TCustomButtonPanel::~TCustomButtonPanel() = default;
 
+void TCustomButtonPanel::SetButtons(TCalcButtonItems* Value) {
+  FButtons->Assign(Value);
+  LayoutButtons();
+  Invalidate();
+}
+
+void TCalcButtonItem::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TCalcButtonItem*>(Source);
+  if (!s) return TCollectionItem::Assign(Source);
+  Caption = s->Caption, CaptionColor = s->CaptionColor, Tag = s->Tag, ImageIndex = s->ImageIndex;
+  Enabled = s->Enabled, Name = s->Name;
+}
+
 void TCustomButtonPanel::BuildButtons() {
-  if (!FButtons.empty()) return;
-  for (const TCalculatorKey& k : CalculatorKeySet()) FButtons.push_back({k.Caption, k.Name, k.Tag, k.Special, true, {}});
+  if (ButtonCount() > 0) return;
+  for (const TCalculatorKey& k : CalculatorKeySet()) {
+    TCalcButtonItem* b = FButtons->Add();
+    b->Caption = k.Caption, b->Name = k.Name, b->Tag = k.Tag, b->Special = k.Special;
+    if (k.Special) b->CaptionColor = TColor(128);
+  }
   LayoutButtons();
 }
 
 void TCustomButtonPanel::LayoutButtons() {
-  if (FButtons.empty()) return;
+  if (ButtonCount() == 0) return;
   const TRect client = ClientRect();
   FLaidOutSize = TPoint(client.Width(), client.Height());
   const auto rects = LayoutCalculatorKeys(TRect(client.Left + 8, client.Top + 8, client.Right - 8, client.Bottom - 8));
-  for (size_t i = 0; i < FButtons.size() && i < rects.size(); ++i) FButtons[i].Rect = rects[i];
+  for (Integer i = 0; i < ButtonCount() && i < Integer(rects.size()); ++i) Button(i).Rect = rects[size_t(i)];
 }
 
 void TCustomButtonPanel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
@@ -112,8 +134,8 @@ void TCustomButtonPanel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, 
 }
 
 Integer TCustomButtonPanel::ButtonAtPos(TPoint P) const {
-  for (size_t i = 0; i < FButtons.size(); ++i) {
-    const TRect& r = FButtons[i].Rect;
+  for (Integer i = 0; i < ButtonCount(); ++i) {
+    const TRect& r = Button(i).Rect;
     if (P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom) return Integer(i);
   }
   return -1;
@@ -137,14 +159,14 @@ void TCustomButtonPanel::Paint() {
     c->Rectangle(ClientRect());
   }
   // The hot key last, so its glow lies over its neighbours.
-  for (Integer i = 0; i < Integer(FButtons.size()); ++i)
+  for (Integer i = 0; i < ButtonCount(); ++i)
     if (i != FButtonHot) DrawButton(i, c);
   if (FButtonHot >= 0) DrawButton(FButtonHot, c);
 }
 
 void TCustomButtonPanel::DrawButton(Integer Index, TCanvas* Canvas) {
-  if (Index < 0 || Index >= Integer(FButtons.size()) || !Canvas) return;
-  const TCalcButtonItem& b = FButtons[size_t(Index)];
+  if (Index < 0 || Index >= ButtonCount() || !Canvas) return;
+  const TCalcButtonItem& b = Button(Index);
   if (b.Rect.Left < 0 && b.Rect.Right < 0) return;
   const TCalcButtonAppearance* a = FButtonAppearance.get();
   TColor border = a->BorderColor, from = a->Color, to = a->ColorTo, glow = clNone;
@@ -161,13 +183,13 @@ void TCustomButtonPanel::DrawButton(Integer Index, TCanvas* Canvas) {
 }
 
 void TCustomButtonPanel::SetButtonHot(Integer Index) {
-  if (Index == FButtonHot || (Index >= 0 && !FButtons[size_t(Index)].Enabled)) return;
+  if (Index == FButtonHot || (Index >= 0 && !Button(Index).Enabled)) return;
   FButtonHot = Index;
   Invalidate();
 }
 
 void TCustomButtonPanel::SetButtonDown(Integer Index) {
-  if (Index == FButtonDown || (Index >= 0 && !FButtons[size_t(Index)].Enabled)) return;
+  if (Index == FButtonDown || (Index >= 0 && !Button(Index).Enabled)) return;
   FButtonDown = Index;
   Invalidate();
 }
@@ -175,13 +197,13 @@ void TCustomButtonPanel::SetButtonDown(Integer Index) {
 void TCustomButtonPanel::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
   const Integer i = ButtonAtPos(TPoint(X, Y));
-  if (i >= 0 && FButtons[size_t(i)].Enabled) SetButtonDown(i);
+  if (i >= 0 && this->Button(i).Enabled) SetButtonDown(i);
 }
 
 void TCustomButtonPanel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseMove(Shift, X, Y);
   Integer i = ButtonAtPos(TPoint(X, Y));
-  if (i >= 0 && !FButtons[size_t(i)].Enabled) i = -1;
+  if (i >= 0 && !Button(i).Enabled) i = -1;
   SetButtonHot(i);
 }
 
@@ -248,8 +270,8 @@ void TAdvCalculatorDropdown::PrepareDropDown() {
 }
 
 void TAdvCalculatorDropdown::CalcButtonClick(TObject*, Integer Index) {
-  if (!FAdvButtonPanel || Index < 0 || Index >= Integer(FAdvButtonPanel->Buttons().size())) return;
-  const Integer tag = FAdvButtonPanel->Buttons()[size_t(Index)].Tag;
+  if (!FAdvButtonPanel || Index < 0 || Index >= FAdvButtonPanel->ButtonCount()) return;
+  const Integer tag = FAdvButtonPanel->Button(Index).Tag;
   Run([&] { FEngine.ButtonTag(tag); });
 }
 
@@ -311,5 +333,49 @@ void TAdvCalculatorDropdown::SetComponentStyle(TVIZStyle AStyle) {
 }
 
 void InitCalculatorDropDownUnit() {
-  RegisterClasses({TCustomButtonPanel::StaticClass(), TAdvCalculatorDropdown::StaticClass()});
+  RegisterClassProps<TCalcButtonAppearance>([](TPropRegistrar<TCalcButtonAppearance>& r) {
+    using A = TCalcButtonAppearance;
+    struct TColorProp {
+      const Char* Name;
+      TColor A::*Field;
+      TColor Default;
+    };
+    const TColorProp colors[] = {
+        {u"BorderColor", &A::BorderColor, TColor(0)},         {u"BorderColorHot", &A::BorderColorHot, TColor(0)},
+        {u"BorderColorDown", &A::BorderColorDown, TColor(0)}, {u"Color", &A::Color, TColor(0x9A915F)},
+        {u"ColorTo", &A::ColorTo, TColor(0xB0A170)},          {u"ColorDown", &A::ColorDown, TColor(0x4B2F08)},
+        {u"ColorDownTo", &A::ColorDownTo, TColor(0xADB514)},  {u"ColorHot", &A::ColorHot, TColor(0x9F6F1C)},
+        {u"ColorHotTo", &A::ColorHotTo, TColor(0xD5C244)},    {u"GlowColorHot", &A::GlowColorHot, TColor(0xD5C244)},
+        {u"GlowColorDown", &A::GlowColorDown, TColor(0xD5C244)}, {u"ShineColor", &A::ShineColor, TColor(0xFFFFFF)},
+    };
+    for (const TColorProp& c : colors) r.Property(c.Name, c.Field, c.Field).Type(ColorTypeInfo()).Default(c.Default);
+    r.Property(u"Font", &A::Font, &A::SetFont);
+    r.Property(u"TextColor", &A::TextColor, &A::TextColor).Type(ColorTypeInfo()).Default(TColor(0));
+    r.Property(u"SpecialTextColor", &A::SpecialTextColor, &A::SpecialTextColor).Type(ColorTypeInfo()).Default(TColor(128));
+  });
+  RegisterClassProps<TCalcButtonItem>([](TPropRegistrar<TCalcButtonItem>& r) {
+    using B = TCalcButtonItem;
+    r.Property(u"Caption", &B::Caption, &B::Caption);
+    r.Property(u"ImageIndex", &B::ImageIndex, &B::ImageIndex).Default(-1);
+    r.Property(u"Tag", &B::Tag, &B::Tag).Default(0);
+    r.Property(u"CaptionColor", &B::CaptionColor, &B::CaptionColor).Type(ColorTypeInfo()).Default(TColor(0xFFFFFF));
+  });
+  RegisterClassProps<TCustomButtonPanel>([](TPropRegistrar<TCustomButtonPanel>& r) {
+    using P = TCustomButtonPanel;
+    PublishControlProps(r, {cpAlign, cpAnchors, cpColor, cpEnabled, cpFont, cpVisible});
+    r.Property(u"Buttons", &P::Buttons, &P::SetButtons);
+    r.Property(u"ButtonAppearance", &P::ButtonAppearance, &P::SetButtonAppearance);
+  });
+  RegisterClassProps<TAdvCalculatorDropdown>([](TPropRegistrar<TAdvCalculatorDropdown>& r) {
+    using C = TAdvCalculatorDropdown;
+    TDropDownPublished what;
+    what.Label = false;
+    PublishDropDownProps(r.ClassInfo(), what);
+    r.Property(u"CalcButtonAppearance", &C::CalcButtonAppearance, &C::SetCalcButtonAppearance);
+    r.Property(u"ShowThousandSeparator", &C::ShowThousandSeparator, &C::SetShowThousandSeparator).Default(false);
+    r.Property(u"Precision", &C::Precision, &C::SetPrecision).Default(SmallInt(2));
+    r.Property(u"Text", &C::GetText, &C::SetText);
+  });
+  RegisterClasses({TCustomButtonPanel::StaticClass(), TAdvCalculatorDropdown::StaticClass(),
+                   TCalcButtonAppearance::StaticClass(), TCalcButtonItems::StaticClass()});
 }

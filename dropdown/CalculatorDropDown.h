@@ -1,6 +1,6 @@
 // The calculator drop-down: TAdvCalculatorDropdown (a number edit whose popup is a pocket
-// calculator), its key panel TCustomButtonPanel with the keys TCalcButtonItem, and the key
-// colours TCalcButtonAppearance. Keys are painted glossy through GDI+ (DrawGlossyButton).
+// calculator), its key panel TCustomButtonPanel with the keys TCalcButtonItem (a collection,
+// TCalcButtonItems, streamed with the panel), and the key colours TCalcButtonAppearance. Keys are painted glossy through GDI+ (DrawGlossyButton).
 #pragma once
 
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "dropdown/CalculatorEngine.h"
 #include "dropdown/DropDownEdit.h"
+#include "platform/classes/Collections.h"
 
 class TCalcButtonAppearance : public TPersistent {
   TESSOR_CLASS(TCalcButtonAppearance, TPersistent)
@@ -24,18 +25,37 @@ class TCalcButtonAppearance : public TPersistent {
   TColor ShineColor = TColor(0xFFFFFF);
   TColor TextColor = TColor(0), SpecialTextColor = TColor(128);
   TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
 
  private:
   std::unique_ptr<TFont> FFont;
 };
 
-struct TCalcButtonItem {
+class TCalcButtonItem : public TCollectionItem {
+  TESSOR_CLASS(TCalcButtonItem, TCollectionItem)
+ public:
+  explicit TCalcButtonItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  // Caption, caption colour, tag, image index, enabled flag and name (not Special or Rect).
+  void Assign(TPersistent* Source) override;
   String Caption;
-  String Name;
-  Integer Tag = 0;
-  bool Special = false;
+  Integer ImageIndex = -1;
   bool Enabled = true;
+  // The key's meaning for the calculator.
+  Integer Tag = 0;
+  String Name;
+  TColor CaptionColor = TColor(0xFFFFFF);
+  // Drawn in the appearance's special text colour.
+  bool Special = false;
+  // Set by the layout.
   TRect Rect;
+};
+
+class TCalcButtonItems : public TOwnedCollection {
+  TESSOR_CLASS(TCalcButtonItems, TOwnedCollection)
+ public:
+  explicit TCalcButtonItems(TPersistent* AOwner) : TOwnedCollection(AOwner, TCalcButtonItem::StaticClass()) {}
+  TCalcButtonItem* Add() { return static_cast<TCalcButtonItem*>(TCollection::Add()); }
+  TCalcButtonItem* Item(Integer Index) const { return static_cast<TCalcButtonItem*>(Items(Index)); }
 };
 
 class TCustomButtonPanel : public TCustomControl {
@@ -44,7 +64,11 @@ class TCustomButtonPanel : public TCustomControl {
   explicit TCustomButtonPanel(TComponent* AOwner);
   ~TCustomButtonPanel() override;
 
-  std::vector<TCalcButtonItem>& Buttons() { return FButtons; }
+  TCalcButtonItems* Buttons() const { return FButtons.get(); }
+  void SetButtons(TCalcButtonItems* Value);
+  Integer ButtonCount() const { return FButtons->Count(); }
+  TCalcButtonItem& Button(Integer Index) const { return *FButtons->Item(Index); }
+  void SetButtonAppearance(TCalcButtonAppearance* Value) { FButtonAppearance->Assign(Value); }
   TCalcButtonAppearance* ButtonAppearance() const { return FButtonAppearance.get(); }
   // The calculator key set, once.
   void BuildButtons();
@@ -68,7 +92,7 @@ class TCustomButtonPanel : public TCustomControl {
   void DrawButton(Integer Index, TCanvas* Canvas);
   void SetButtonHot(Integer Index);
   void SetButtonDown(Integer Index);
-  std::vector<TCalcButtonItem> FButtons;
+  std::unique_ptr<TCalcButtonItems> FButtons;
   std::unique_ptr<TCalcButtonAppearance> FButtonAppearance;
   Integer FButtonHot = -1;
   Integer FButtonDown = -1;
@@ -88,6 +112,7 @@ class TAdvCalculatorDropdown : public TAdvCustomDropDown {
 
   TCustomButtonPanel* ButtonPanel() const { return FAdvButtonPanel; }
   TCalcButtonAppearance* CalcButtonAppearance() const { return FCalcButtonAppearance.get(); }
+  void SetCalcButtonAppearance(TCalcButtonAppearance* Value) { FCalcButtonAppearance->Assign(Value); }
   TCalculatorEngine& Engine() { return FEngine; }
   Extended GetValue();
   void SetValue(Extended X);

@@ -1,8 +1,14 @@
 #include "dropdown/DropDownEdit.h"
 
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "dropdown/MemoDropDown.h"
+#include "dropdown/TrackBarDropDown.h"
+#include "platform/classes/Filer.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/ControlRegistration.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StandardControls.h"
 #include "platform/ui/WindowFunctions.h"
@@ -256,6 +262,10 @@ TAdvCustomDropDown::TAdvCustomDropDown(TComponent* AOwner)
       FDropDownFooter(std::make_unique<TFooterAppearance>(this)),
       FButtonAppearance(std::make_unique<TAdvButtonAppearance>()) {
   SetBounds(Left(), Top(), 200, 21);
+  FLabelFont = std::make_unique<TFont>();
+  FLabelFont->OnChange = [this](TObject*) {
+    if (FLabel) UpdateLabel();
+  };
   FDropDownHeader->OnChange = [this](TObject* s) { HeaderChanged(s); };
   FDropDownHeader->OnButtonsChanged = [this](TObject* s) { HeaderChanged(s); };
   FDropDownFooter->OnChange = [this](TObject* s) { HeaderChanged(s); };
@@ -318,6 +328,12 @@ void TAdvCustomDropDown::Notification(TComponent* AComponent, TOperation Operati
   if (AComponent == FButton) FButton = nullptr;
   if (AComponent == FLabel) FLabel = nullptr;
   if (reinterpret_cast<TComponent*>(FImages) == AComponent) FImages = nullptr;
+}
+
+void TAdvCustomDropDown::SetImages(TCustomImageList* Value) {
+  if (Value == FImages) return;
+  FImages = Value;
+  if (FImages) reinterpret_cast<TComponent*>(FImages)->FreeNotification(this);
 }
 
 void TAdvCustomDropDown::SetControl(TControl* AControl) {
@@ -393,10 +409,26 @@ void TAdvCustomDropDown::SetLabelCaption(const String& Value) {
     FLabel = new TLabel(this);
     FLabel->SetParent(Parent());
     FLabel->SetFocusControl(this);
+    FLabel->Font()->Assign(FLabelFont.get());
     FLabel->SetParentFont(ParentFont());
+    FLabel->OnClick = [this](TObject*) {
+      if (OnLabelClick) OnLabelClick(this);
+    };
+    FLabel->OnDblClick = [this](TObject*) {
+      if (OnLabelDblClick) OnLabelDblClick(this);
+    };
   }
   FLabel->SetCaption(Value);
   UpdateLabel();
+}
+
+void TAdvCustomDropDown::SetLabelFont(TFont* Value) {
+  if (Value && !ParentFont()) FLabelFont->Assign(Value);
+}
+
+void TAdvCustomDropDown::SetLabelTransparent(bool Value) {
+  FLabelTransparent = Value;
+  if (FLabel) UpdateLabel();
 }
 
 void TAdvCustomDropDown::SetLabelPosition(TLabelPosition Value) {
@@ -412,6 +444,9 @@ void TAdvCustomDropDown::SetLabelMargin(Integer Value) {
 void TAdvCustomDropDown::UpdateLabel() {
   if (!FLabel) return;
   if (FLabel->Parent() != Parent()) FLabel->SetParent(Parent());
+  FLabel->SetTransparent(FLabelTransparent);
+  FLabel->Font()->Assign(FParentFnt ? Font() : FLabelFont.get());
+  if (!LabelAlwaysEnabled) FLabel->SetEnabled(Enabled());
   const Integer tw = FLabel->Width();
   const TPoint p = PlaceDropDownLabel(FLabelPosition, BoundsRect(), TPoint(FLabel->Width(), FLabel->Height()), tw,
                                       FLabelMargin);
@@ -639,9 +674,132 @@ void TAdvCustomDropDown::Dispatch(TMessage& Message) {
         return;
       }
       break;
+    case WM_PAINT:
+      TCustomMaskEdit::Dispatch(Message);
+      DrawNonEditableFocus();
+      // A flat edit's frame is its own painting too, kept over every repaint.
+      if (HasBorderColors() || Flat || (!Enabled() && FDisabledBorder)) DrawBorder();
+      return;
+    case WM_NCPAINT:
+      TCustomMaskEdit::Dispatch(Message);
+      if (HasBorderColors()) DrawBorder();
+      return;
+    case CM_ENTER:
+    case CM_EXIT:
+      TCustomMaskEdit::Dispatch(Message);
+      DrawBorder();
+      return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TCustomMaskEdit::Dispatch(Message);
+      // A pick-only edit shows its focus as a highlight over the whole value.
+      if (!EditorEnabled()) Invalidate();
+      return;
     default: break;
   }
   TCustomMaskEdit::Dispatch(Message);
+}
+
+// ---- Border and focus look -----------------------------------------------------------------
+
+void TAdvCustomDropDown::SetBorderColor(TColor Value) {
+  if (Value == FBorderColor) return;
+  FBorderColor = Value;
+  Invalidate();
+  if (FButton) FButton->Invalidate();
+}
+
+void TAdvCustomDropDown::SetDisabledBorder(bool Value) {
+  if (Value == FDisabledBorder) return;
+  FDisabledBorder = Value;
+  Invalidate();
+}
+
+bool TAdvCustomDropDown::IsHot() const {
+  if (ComponentState().Contains(csDesigning)) return false;
+  return FMouseInControl || (Screen && Screen->ActiveControl() == this);
+}
+
+void TAdvCustomDropDown::CMMouseEnter(TMessage& Message) {
+  TCustomMaskEdit::CMMouseEnter(Message);
+  if (!Enabled()) return;
+  FMouseInControl = true;
+  DrawBorder();
+}
+
+void TAdvCustomDropDown::CMMouseLeave(TMessage& Message) {
+  TCustomMaskEdit::CMMouseLeave(Message);
+  if (!Enabled()) return;
+  FMouseInControl = false;
+  DrawBorder();
+}
+
+void TAdvCustomDropDown::DrawBorder() {
+  if (Enabled() && !Flat && !HasBorderColors()) return;
+  if (!HandleAllocated()) return;
+  HDC dc = GetWindowDC(Handle());
+  if (!dc) return;
+  {
+    TScopeExit release([&] { ReleaseDC(Handle(), dc); });
+    DrawControlBorder(dc);
+  }
+  if (FButton) FButton->Invalidate();
+}
+
+void TAdvCustomDropDown::DrawControlBorder(HDC DC) {
+  if (ComponentState().Contains(csDesigning)) return;
+  TCanvas c;
+  c.SetHandle(DC);
+  TScopeExit detach([&] { c.SetHandle(nullptr); });
+  TRect r(0, 0, Width(), Height());
+  auto frame = [&](TColor Color) {
+    c.Brush()->SetColor(Color);
+    c.FrameRect(r);
+  };
+  if (!Enabled() && FDisabledBorder) return frame(TColor(0xC0C0C0));
+  if (FBorderColor != clNone && (!Focused() || FocusBorderColor == clNone)) return frame(FBorderColor);
+  if (FocusBorderColor != clNone) {
+    if (Focused()) frame(FocusBorderColor);
+    return;
+  }
+  // Flat, or disabled without a border of its own: the frame takes the parent's colour, and a
+  // hot edit shows a thin sunken edge inside the button face.
+  const bool hot = IsHot();
+  const TColor face = hot ? clBtnFace : (Parent() ? Parent()->Brush()->Color() : clBtnFace);
+  if (hot) {
+    DrawEdge(DC, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    frame(face);
+  } else {
+    frame(face);
+    r = TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    frame(face);
+  }
+}
+
+void TAdvCustomDropDown::DrawNonEditableFocus() {
+  if (EditorEnabled() || !Focused() || !FocusDraw || ComponentState().Contains(csDesigning)) return;
+  if (!HandleAllocated()) return;
+  HDC dc = GetWindowDC(Handle());
+  if (!dc) return;
+  TScopeExit release([&] { ReleaseDC(Handle(), dc); });
+  TCanvas c;
+  c.SetHandle(dc);
+  TScopeExit detach([&] { c.SetHandle(nullptr); });
+  // The highlight covers the value up to the button, on the button's other side right to left.
+  const bool rtl = UseRightToLeftAlignment();
+  const Integer button = DropDownButtonWidth();
+  TRect r = rtl ? TRect(button + 1, 2, Width() - 2, Height() - 2) : TRect(2, 2, Width() - button - 1, Height() - 2);
+  c.Pen()->SetColor(clBlack);
+  c.Brush()->SetColor(clHighlight);
+  c.Rectangle(r);
+  c.Font()->Assign(Font());
+  c.Font()->SetColor(clHighlightText);
+  c.Brush()->SetStyle(bsClear);
+  TRect t(r.Left + (rtl ? 3 : 2), r.Top, r.Right - (rtl ? 2 : 3), r.Bottom);
+  String text = GetText();
+  TTextFormat format{tfSingleLine, tfVerticalCenter};
+  if (rtl) format = format + TTextFormat{tfRight, tfRtlReading};
+  c.TextRect(t, text, format);
 }
 
 void TAdvCustomDropDown::DropDownFormKeyPress(Char& Key) { Perform(WM_CHAR, Key, 0); }
@@ -737,6 +895,132 @@ void TAdvCustomDropDown::SelectAll() {
 void InitDropDownUnit() {
   InitBandAppearancesUnit();
   RegisterClasses({TDropDownForm::StaticClass(), TDropDownEditButton::StaticClass()});
+  RegisterTrackBarDropDown();
+  RegisterMemoDropDown();
 }
 
 void DoneDropDownUnit() {}
+
+// ---- Copying and streaming -----------------------------------------------------------------
+
+String TAdvCustomDropDown::Version() const {
+  const Integer v = GetVersionNr();
+  return IntToStr((v >> 24) & 0xFF) + u"." + IntToStr((v >> 16) & 0xFF) + u"." + IntToStr((v >> 8) & 0xFF) + u"." +
+         IntToStr(v & 0xFF);
+}
+
+void TAdvCustomDropDown::SetDropDownButtonHint(const String& Value) {
+  if (Value == FButtonHint) return;
+  FButtonHint = Value;
+  if (!FButton) return;
+  FButton->SetHint(Value);
+  FButton->SetShowHint(!Value.empty());
+}
+
+void TAdvCustomDropDown::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TAdvCustomDropDown*>(Source);
+  if (!s) return;
+  FocusDraw = s->FocusDraw, ForceShadow = s->ForceShadow, DropDownEnabled = s->DropDownEnabled;
+  DropDownColor = s->DropDownColor, DropDownColorTo = s->DropDownColorTo, DropDownGradient = s->DropDownGradient;
+  DropDownBorderColor = s->DropDownBorderColor, DropDownBorderWidth = s->DropDownBorderWidth;
+  DropDownShadow = s->DropDownShadow;
+  SetDropDownWidth(s->DropDownWidth());
+  SetDropDownHeight(s->DropDownHeight());
+  DropDownSizeable = s->DropDownSizeable;
+  const TTypedValue& v = s->FValue;
+  FValue.SetEditType(v.EditType());
+  ReturnIsTab = s->ReturnIsTab;
+  FValue.LengthLimit = v.LengthLimit;
+  FValue.SetPrecision(v.Precision());
+  FValue.SetPrefix(v.Prefix());
+  FValue.SetSuffix(v.Suffix());
+  FValue.CanUndo = v.CanUndo;
+  FValue.ExcelStyleDecimalSeparator = v.ExcelStyleDecimalSeparator;
+  FValue.ValidChars = v.ValidChars;
+  FValue.Signed = v.Signed;
+  FValue.AutoThousandSeparator = v.AutoThousandSeparator;
+  FButtonAppearance->Assign(s->FButtonAppearance.get());
+  FDropDownHeader->Assign(s->FDropDownHeader.get());
+  FDropDownFooter->Assign(s->FDropDownFooter.get());
+  DropPosition = s->DropPosition;
+  Flat = s->Flat;
+  SetDropDownButtonWidth(s->DropDownButtonWidth());
+  SetDropDownButtonHint(s->DropDownButtonHint());
+  FValue.EditorEnabled = s->FValue.EditorEnabled;
+  SetImages(s->Images());
+  SetSelectionColorStyle(s->SelectionColorStyle());
+  SelectionColor = s->SelectionColor;
+  SelectionColorTo = s->SelectionColorTo;
+  PositionDropDownButton();
+  ShowValue();
+}
+
+void TAdvCustomDropDown::DefineProperties(TFiler* Filer) {
+  TCustomMaskEdit::DefineProperties(Filer);
+  Filer->DefineProperty(
+      u"SelectionColorStyle",
+      [this](TReader* Reader) { FSelectionColorStyle = TSelectionColorStyle(Reader->ReadInteger()); },
+      [this](TWriter* Writer) { Writer->WriteInteger(Integer(FSelectionColorStyle)); }, true);
+  Filer->DefineProperty(
+      u"VIZStyle", [this](TReader* Reader) { FVIZStyle = TVIZStyle(Reader->ReadInteger()); },
+      [this](TWriter* Writer) { Writer->WriteInteger(Integer(FVIZStyle)); }, true);
+}
+
+void TAdvCustomDropDown::Loaded() {
+  TCustomMaskEdit::Loaded();
+  FParentFnt = ParentFont();
+  SetEditRect();
+  PositionDropDownButton();
+  if (FButton) FButton->SetEnabled(Enabled());
+  if (FLabel) UpdateLabel();
+}
+
+void PublishDropDownProps(TClassInfo& Info, const TDropDownPublished& What) {
+  using D = TAdvCustomDropDown;
+  TPropRegistrar<D> r(Info);
+  PublishControlProps(r, {cpAlign, cpAnchors, cpBiDiMode, cpColor, cpConstraints, cpEnabled, cpFont});
+  r.Property(u"Version", &D::Version, &D::SetVersion);
+  r.Property(u"DropDownWidth", &D::DropDownWidth, &D::SetDropDownWidth).Default(0);
+  r.Property(u"DropDownHeight", &D::DropDownHeight, &D::SetDropDownHeight).Default(0);
+  r.Property(u"DropPosition", &D::DropPosition, &D::DropPosition).Default(dpAuto);
+  r.Property(u"DropDownShadow", &D::DropDownShadow, &D::DropDownShadow).Default(true);
+  r.Property(u"DropDownBorderWidth", &D::DropDownBorderWidth, &D::DropDownBorderWidth).Default(1);
+  r.Property(u"DropDownBorderColor", &D::DropDownBorderColor, &D::DropDownBorderColor)
+      .Type(ColorTypeInfo())
+      .Default(TColor(0));
+  if (What.DropDownColor)
+    r.Property(u"DropDownColor", &D::DropDownColor, &D::DropDownColor).Type(ColorTypeInfo()).Default(TColor(0xFFFFFF));
+  r.Property(u"DropDownButtonWidth", &D::DropDownButtonWidth, &D::SetDropDownButtonWidth).Default(17);
+  r.Property(u"DropDownButtonHint", &D::DropDownButtonHint, &D::SetDropDownButtonHint);
+  r.Property(u"DropDownSizeable", &D::DropDownSizeable, &D::DropDownSizeable).Default(true);
+  if (What.EditorEnabled)
+    r.Property(u"EditorEnabled", &D::EditorEnabled, &D::SetEditorEnabled).Default(What.EditorEnabledDefault);
+  r.Property(u"Images", &D::Images, &D::SetImages);
+  r.Property(u"ButtonAppearance", &D::ButtonAppearance, &D::SetButtonAppearance);
+  r.Property(u"DropDownHeader", &D::DropDownHeader, &D::SetDropDownHeader);
+  r.Property(u"DropDownFooter", &D::DropDownFooter, &D::SetDropDownFooter);
+  if (What.Label) {
+    r.Property(u"LabelCaption", &D::LabelCaption, &D::SetLabelCaption);
+    r.Property(u"LabelPosition", &D::LabelPosition, &D::SetLabelPosition).Default(lpLeftTop);
+    r.Property(u"LabelMargin", &D::LabelMargin, &D::SetLabelMargin).Default(4);
+    r.Property(u"LabelTransparent", &D::LabelTransparent, &D::SetLabelTransparent).Default(false);
+    r.Property(u"LabelAlwaysEnabled", &D::LabelAlwaysEnabled, &D::LabelAlwaysEnabled).Default(false);
+    r.Property(u"LabelFont", &D::LabelFont, &D::SetLabelFont);
+    r.Property(u"BorderColor", &D::BorderColor, &D::SetBorderColor).Type(ColorTypeInfo()).Default(clNone);
+    r.Property(u"FocusBorderColor", &D::FocusBorderColor, &D::FocusBorderColor).Type(ColorTypeInfo()).Default(clNone);
+    r.Property(u"DisabledBorder", &D::DisabledBorder, &D::SetDisabledBorder).Default(true);
+  }
+  PublishControlProps(r, {cpParentBiDiMode, cpParentColor, cpParentFont, cpShowHint, cpTabOrder, cpTabStop, cpVisible});
+  r.Property(u"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(false);
+  r.Event(u"OnBeforeDropDown", &D::OnBeforeDropDown);
+  r.Event(u"OnDropDown", &D::OnDropDown);
+  r.Event(u"OnDropUp", &D::OnDropUp);
+  r.Event(u"OnDropDownHeaderButtonClick", &D::OnDropDownHeaderButtonClick);
+  r.Event(u"OnDropDownFooterButtonClick", &D::OnDropDownFooterButtonClick);
+  r.Event(u"OnDrawHeader", &D::OnDrawHeader);
+  r.Event(u"OnDrawFooter", &D::OnDrawFooter);
+  r.Event(u"OnGetHeaderText", &D::OnGetHeaderText);
+  r.Event(u"OnGetFooterText", &D::OnGetFooterText);
+  r.Property(u"OnChange", &TCustomEdit::OnChange, &TCustomEdit::OnChange);
+  PublishControlProps(r, {cpOnClick, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress, cpOnKeyUp});
+}

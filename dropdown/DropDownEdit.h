@@ -34,7 +34,11 @@ TPoint PlaceDropDownLabel(TLabelPosition Position, const TRect& Edit, TPoint Lab
 
 using TDropDownEvent = std::function<void(TObject* Sender, bool& AcceptDrop)>;
 using TDropUpEvent = std::function<void(TObject* Sender, bool Cancelled)>;
+// The grid's clipboard events share the name with another signature: the namespace lets a unit
+// see both.
+namespace DropDownEvents {
 using TClipboardEvent = std::function<void(TObject* Sender, String& Value, bool& Allow)>;
+}
 
 class TAdvCustomDropDown;
 
@@ -169,7 +173,7 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   TFooterAppearance* DropDownFooter() const { return FDropDownFooter.get(); }
   TAdvButtonAppearance* ButtonAppearance() const { return FButtonAppearance.get(); }
   TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* Value) { FImages = Value; }
+  void SetImages(TCustomImageList* Value);
   TDropDownEditButton* Button() const { return FButton; }
   TControl* Control() const { return FControl; }
   Integer UserDropDownWidth() const { return FUserDropDownWidth; }
@@ -184,6 +188,27 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   void SetLabelMargin(Integer Value);
   TLabel* EditLabel() const { return FLabel; }
   void UpdateLabel();
+  // The label's font, used unless the edit takes its parent's font.
+  TFont* LabelFont() const { return FLabelFont.get(); }
+  void SetLabelFont(TFont* Value);
+  bool LabelTransparent() const { return FLabelTransparent; }
+  void SetLabelTransparent(bool Value);
+  // The label stays enabled with a disabled edit.
+  bool LabelAlwaysEnabled = false;
+  TNotifyEvent OnLabelClick;
+  TNotifyEvent OnLabelDblClick;
+
+  // ---- Copying and streaming
+  // From another drop-down: its settings and looks, not its value, label, events or style.
+  void Assign(TPersistent* Source) override;
+  String Version() const;
+  void SetVersion(const String&) {}
+  virtual Integer GetVersionNr() const { return 0x01020101; }
+  String DropDownButtonHint() const { return FButtonHint; }
+  void SetDropDownButtonHint(const String& Value);
+  void SetDropDownHeader(THeaderAppearance* Value) { FDropDownHeader->Assign(Value); }
+  void SetDropDownFooter(TFooterAppearance* Value) { FDropDownFooter->Assign(Value); }
+  void SetButtonAppearance(TAdvButtonAppearance* Value) { FButtonAppearance->Assign(Value); }
 
   // ---- Styles
   TVIZStyle GetComponentStyle() const { return FVIZStyle; }
@@ -197,7 +222,19 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   virtual void DrawSelection(TCanvas* Canvas, TRect R, TColor BackColor, Byte Sides);
   // Presets an item appearance of the list pickers for a style (nothing for tsCustom).
   static void ApplyItemStyle(TItemAppearance* Appearance, TVIZStyle Style);
-  TColor BorderColor = clNone;
+
+  // ---- Border and focus look. A set border colour frames the edit (the focus colour while it
+  // has the focus); flat and disabled edits draw their own frame; a focused pick-only edit shows
+  // its value on a highlight.
+  TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor Value);
+  TColor FocusBorderColor = clNone;
+  bool DisabledBorder() const { return FDisabledBorder; }
+  void SetDisabledBorder(bool Value);
+  bool FocusDraw = true;
+  bool Flat = false;
+  // The mouse is over the edit or it is the active control.
+  bool IsHot() const;
 
   // ---- Events
   TNotifyEvent OnBeforeDropDown;
@@ -210,9 +247,9 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   TDrawBackGroundEvent OnDrawFooter;
   TGetTextEvent OnGetHeaderText;
   TGetTextEvent OnGetFooterText;
-  TClipboardEvent OnClipboardCopy;
-  TClipboardEvent OnClipboardCut;
-  TClipboardEvent OnClipboardPaste;
+  DropDownEvents::TClipboardEvent OnClipboardCopy;
+  DropDownEvents::TClipboardEvent OnClipboardCut;
+  DropDownEvents::TClipboardEvent OnClipboardPaste;
 
   // ---- Operations for the editors and the popup
   virtual void DoShowDropDown();
@@ -255,6 +292,13 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   void ShowValue();
   // The edit's change notification.
   virtual void ValueChanged() {}
+  virtual void DrawNonEditableFocus();
+  void DrawBorder();
+  void CMMouseEnter(TMessage& Message) override;
+  void CMMouseLeave(TMessage& Message) override;
+  // Also stores the selection-colour style and the style preset as plain integers.
+  void DefineProperties(TFiler* Filer) override;
+  void Loaded() override;
 
  private:
   void WMChar(TMessage& Message);
@@ -263,11 +307,17 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   void HeaderChanged(TObject* Sender);
   void ToggleDropDown();
   void CloseOrToggleKey(Word Key);
+  void DrawControlBorder(HDC DC);
+  bool HasBorderColors() const { return FBorderColor != clNone || FocusBorderColor != clNone; }
 
   TTypedValue FValue;
   TLabel* FLabel = nullptr;  // owned as a component
   TLabelPosition FLabelPosition = lpLeftTop;
   Integer FLabelMargin = 4;
+  std::unique_ptr<TFont> FLabelFont;
+  bool FLabelTransparent = false;
+  bool FParentFnt = false;
+  String FButtonHint;
   TDropDownForm* FDropDownForm = nullptr;  // owned as a component
   TDropDownEditButton* FButton = nullptr;  // owned as a component
   TControl* FControl = nullptr;
@@ -285,5 +335,19 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   TCustomImageList* FImages = nullptr;
   TVIZStyle FVIZStyle = tsOffice2007Luna;
   TSelectionColorStyle FSelectionColorStyle = scOffice2007;
+  TColor FBorderColor = clNone;
+  bool FDisabledBorder = true;
+  bool FMouseInControl = false;
 };
 
+
+// What an editor publishes of the edit's properties besides the common ones.
+struct TDropDownPublished {
+  bool DropDownColor = true;   // not the memo and track bar
+  bool Label = true;           // the label and border settings, not the calculator
+  bool EditorEnabled = true;
+  bool EditorEnabledDefault = true;
+};
+// Registers the edit's published properties and events into an editor's class (call it inside
+// the editor's RegisterClassProps, before the editor's own properties).
+void PublishDropDownProps(TClassInfo& Info, const TDropDownPublished& What);

@@ -120,10 +120,7 @@ void TAdvCustomDropDown::SetColorTones(const TColorTones& ATones) {
     FButton->ButtonBorderColor = ATones.Background.BorderColor;
     FButton->Invalidate();
   }
-  if (BorderColor != ATones.Background.BorderColor) {
-    BorderColor = ATones.Background.BorderColor;
-    Invalidate();
-  }
+  SetBorderColor(ATones.Background.BorderColor);
 }
 
 void TAdvCustomDropDown::SetSelectionColorStyle(TSelectionColorStyle Value) {

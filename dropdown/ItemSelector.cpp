@@ -7,8 +7,10 @@
 #include "dropdown/DropDownDrawing.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Messages.h"
 
 TESSOR_IMPLEMENT_CLASS(TCustomItemSelector, TCustomControl)
+TESSOR_IMPLEMENT_CLASS(TAdvCustomItemSelector, TScrollingWinControl)
 
 TPoint SelectorCellSize(TItemLayout Layout, TPoint Picture, TPoint Caption) {
   const Integer pw = Picture.X, ph = Picture.Y, ch = Caption.Y;
@@ -53,7 +55,9 @@ std::vector<TRect> LayoutSelectorCells(Integer Count, TPoint CellSize, Integer C
 }
 
 TCustomItemSelector::TCustomItemSelector(TComponent* AOwner)
-    : TCustomControl(AOwner), FItemAppearance(std::make_unique<TItemAppearance>()) {
+    : TCustomControl(AOwner),
+      FAdvItemSelector(dynamic_cast<TAdvCustomItemSelector*>(AOwner)),
+      FItemAppearance(std::make_unique<TItemAppearance>()) {
   SetParentColor(true);
   UpdateLayout();
 }
@@ -103,8 +107,9 @@ TPoint TCustomItemSelector::PictureSize(const TSelectorItem& Item) const {
 
 TPoint TCustomItemSelector::GetItemSize() {
   TPoint size(0, 0);
-  if (OnItemSize) {
-    OnItemSize(this, size);
+  const TItemSizeEvent& sizeEvent = FAdvItemSelector && FAdvItemSelector->OnItemSize ? FAdvItemSelector->OnItemSize : OnItemSize;
+  if (sizeEvent) {
+    sizeEvent(this, size);
     return size;
   }
   TPoint picture(0, 0), caption(0, 0);
@@ -337,11 +342,128 @@ void TCustomItemSelector::DrawItem(Integer Index, TCanvas* Canvas) {
   const TRect r = FItems[Index].Rect;
   if (r.Right < 0) return;
   DrawItemBackground(Index, Canvas, r);
-  if (OnDrawItem) return OnDrawItem(this, Canvas, r, Index);
+  const TSelectorDrawItemEvent& drawEvent = FAdvItemSelector && FAdvItemSelector->OnDrawItem ? FAdvItemSelector->OnDrawItem : OnDrawItem;
+  if (drawEvent) return drawEvent(this, Canvas, r, Index);
   const TItemAppearance* a = FItemAppearance.get();
   Canvas->Font()->Assign(a->Font());
   if (Index == FItemHot) Canvas->Font()->SetColor(a->ColorHotText);
   if (Index == FItemIndex) Canvas->Font()->SetColor(a->ColorSelectedText);
   Canvas->Brush()->SetStyle(bsClear);
   DrawItemContent(FItems[Index], Canvas, r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TAdvCustomItemSelector
+
+TAdvCustomItemSelector::TAdvCustomItemSelector(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+  SetBounds(Left(), Top(), 120, 100);
+  SetColor(clWindow);
+  CreateSelectorPanel();
+  UpdateSelectorPanel();
+}
+
+TAdvCustomItemSelector::~TAdvCustomItemSelector() = default;
+
+void TAdvCustomItemSelector::CreateSelectorPanel() {
+  if (FItemSelectorPanel) return;
+  FItemSelectorPanel = new TCustomItemSelector(this);
+  FItemSelectorPanel->SetParent(this);
+  FItemSelectorPanel->OnItemSelect = [this](TObject* Sender) { PanelItemSelect(Sender); };
+}
+
+void TAdvCustomItemSelector::PanelItemSelect(TObject*) {
+  if (OnItemSelect) OnItemSelect(this);
+}
+
+void TAdvCustomItemSelector::UpdateSelectorPanel() { FItemSelectorPanel->UpdateLayout(); }
+
+void TAdvCustomItemSelector::SetImages(TCustomImageList* Value) {
+  if (Value) Value->FreeNotification(this);
+  FItemSelectorPanel->SetImages(Value);
+}
+
+void TAdvCustomItemSelector::Notification(TComponent* AComponent, TOperation Operation) {
+  TScrollingWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && FItemSelectorPanel && AComponent == Images() &&
+      !ComponentState().Contains(csDestroying))
+    SetImages(nullptr);
+}
+
+void TAdvCustomItemSelector::SetItemIndex(Integer Value) {
+  FItemSelectorPanel->SetItemIndex(Value);
+  ScrollItemInView(ItemIndex());
+}
+
+void TAdvCustomItemSelector::Step(void (TCustomItemSelector::*Operation)(), bool Hot) {
+  (FItemSelectorPanel->*Operation)();
+  ScrollItemInView(Hot ? GetItemHot() : ItemIndex());
+}
+
+void TAdvCustomItemSelector::SelectFirst() { Step(&TCustomItemSelector::SelectFirst, false); }
+void TAdvCustomItemSelector::SelectLast() { Step(&TCustomItemSelector::SelectLast, false); }
+void TAdvCustomItemSelector::SelectNext() { Step(&TCustomItemSelector::SelectNext, false); }
+void TAdvCustomItemSelector::SelectPrevious() { Step(&TCustomItemSelector::SelectPrevious, false); }
+void TAdvCustomItemSelector::HotNext() { Step(&TCustomItemSelector::HotNext, true); }
+void TAdvCustomItemSelector::HotPrevious() { Step(&TCustomItemSelector::HotPrevious, true); }
+
+void TAdvCustomItemSelector::ScrollItemInView(Integer Index) {
+  if (Index < 0 || Index >= ItemCount()) return;
+  TControlScrollBar* bar = VertScrollBar();
+  if (!bar->IsScrollBarVisible()) return;
+  const TRect cell = FItemSelectorPanel->GetItemRect(Index);
+  // The cell in this window's client coordinates: the list sits scrolled up by the position.
+  Integer top = cell.Top - bar->Margin() + FItemSelectorPanel->Top();
+  Integer bottom = cell.Bottom + bar->Margin() + FItemSelectorPanel->Top();
+  const Integer clientHeight = ClientHeight();
+  if (top < 0) {
+    bar->SetPosition(bar->Position() + top);
+  } else if (bottom > clientHeight) {
+    bottom = std::min(bottom, top + clientHeight);
+    bar->SetPosition(bar->Position() + bottom - clientHeight);
+  }
+}
+
+Integer TAdvCustomItemSelector::GetVisibleItemCount() const {
+  const Integer cellHeight = ItemCount() == 0 ? 0 : FItemSelectorPanel->GetItemRect(0).Height();
+  return SelectorVisibleItemCount(Height(), HorzScrollBar()->IsScrollBarVisible(), cellHeight, Columns(), ItemCount());
+}
+
+TPoint TAdvCustomItemSelector::GetSelectorSize() const {
+  return TPoint(FItemSelectorPanel->Width(), FItemSelectorPanel->Height());
+}
+
+bool TAdvCustomItemSelector::WheelScroll(Integer Rows) {
+  TControlScrollBar* bar = VertScrollBar();
+  if (ItemCount() == 0 || !bar->IsScrollBarVisible()) return false;
+  const Integer row = std::max<Integer>(FItemSelectorPanel->GetItemRect(0).Height(), 1);
+  bar->SetPosition(bar->Position() + Rows * row);
+  return true;
+}
+
+bool TAdvCustomItemSelector::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (TScrollingWinControl::DoMouseWheelDown(Shift, MousePos)) return true;
+  return WheelScroll(1);
+}
+
+bool TAdvCustomItemSelector::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (TScrollingWinControl::DoMouseWheelUp(Shift, MousePos)) return true;
+  return WheelScroll(-1);
+}
+
+void TAdvCustomItemSelector::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      // The pickers steer the list with every key, arrows included.
+      Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+      return;
+    case WM_VSCROLL:
+      // The list follows the thumb while it is dragged, not only when it is let go.
+      if (Message.LParam == 0 && Message.WParamLo() == SB_THUMBTRACK) {
+        VertScrollBar()->SetPosition(SmallInt(Message.WParamHi()));
+        return;
+      }
+      break;
+    default: break;
+  }
+  TScrollingWinControl::Dispatch(Message);
 }

@@ -3,6 +3,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/MemoControl.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowFunctions.h"
 
@@ -43,6 +44,13 @@ void TAdvMemoDropDown::CreateDropDownForm() {
 void TAdvMemoDropDown::Notification(TComponent* AComponent, TOperation Operation) {
   TAdvCustomDropDown::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FMemo) FMemo = nullptr;
+  if (Operation == opRemove && AComponent == FMemoPopup) FMemoPopup = nullptr;
+}
+
+void TAdvMemoDropDown::SetMemoPopup(TPopupMenu* Value) {
+  if (Value == FMemoPopup) return;
+  FMemoPopup = Value;
+  if (FMemoPopup) FMemoPopup->FreeNotification(this);
 }
 
 void TAdvMemoDropDown::SetMemoText(TStrings* Value) { FMemoText->Assign(Value); }
@@ -57,7 +65,7 @@ void TAdvMemoDropDown::PrepareDropDown() {
   if (DropDownForm()) DropDownForm()->CancelOnDeActivate = false;
   if (!FMemo) return;
   FMemo->Lines()->SetText(FMemoText->Text());
-  FMemo->SetPopupMenu(MemoPopup);
+  FMemo->SetPopupMenu(FMemoPopup);
   FMemo->SetMaxLength(MaxLength());
   FMemo->SetScrollBars(MemoScrollBars);
   FMemo->SetReadOnly(FMemoReadOnly);
@@ -132,4 +140,20 @@ void TAdvMemoDropDown::DropDownControlKeyUp(Word& Key, TShiftState Shift) {
 
 void TAdvMemoDropDown::DropDownControlKeyPress(Char& Key) {
   if (GetKeyState(VK_MENU) < 0 || Key == 27) TAdvCustomDropDown::DropDownControlKeyPress(Key);
+}
+
+void RegisterMemoDropDown() {
+  RegisterClassProps<TAdvMemoDropDown>([](TPropRegistrar<TAdvMemoDropDown>& r) {
+    using M = TAdvMemoDropDown;
+    TDropDownPublished what;
+    what.DropDownColor = false;
+    PublishDropDownProps(r.ClassInfo(), what);
+    r.Event(u"OnMemoChange", &M::OnMemoChange);
+    r.Property(u"MemoPopup", &M::MemoPopup, &M::SetMemoPopup);
+    r.Property(u"MemoText", &M::MemoText, &M::SetMemoText);
+    r.Property(u"MemoScrollBars", &M::MemoScrollBars, &M::MemoScrollBars).Default(ssNone);
+    r.Property(u"MemoReadOnly", &M::MemoReadOnly, &M::SetMemoReadOnly).Default(false);
+    r.Property(u"AutoDrop", &M::AutoDrop, &M::AutoDrop).Default(false);
+  });
+  RegisterClass(TAdvMemoDropDown::StaticClass());
 }

@@ -23,6 +23,8 @@ struct TMemoDisplay {
 TMemoDisplay MemoDisplayText(const std::vector<String>& Lines, const std::function<bool(const String&)>& Fits,
                              const std::function<String(const String&)>& Shorten);
 
+void RegisterMemoDropDown();
+
 class TAdvMemoDropDown : public TAdvCustomDropDown {
   TESSOR_CLASS(TAdvMemoDropDown, TAdvCustomDropDown)
  public:
@@ -35,7 +37,9 @@ class TAdvMemoDropDown : public TAdvCustomDropDown {
   bool MemoReadOnly() const { return FMemoReadOnly; }
   void SetMemoReadOnly(bool Value);
   TScrollStyle MemoScrollBars = ssNone;
-  TPopupMenu* MemoPopup = nullptr;
+  // The memo's context menu; forgotten when freed.
+  TPopupMenu* MemoPopup() const { return FMemoPopup; }
+  void SetMemoPopup(TPopupMenu* Value);
   bool AutoDrop = false;
   // Whether the edit shows the whole value (and so may be typed into).
   bool WholeValueShown() const { return FWholeShown; }
@@ -60,6 +64,7 @@ class TAdvMemoDropDown : public TAdvCustomDropDown {
   std::unique_ptr<TStringList> FMemoText;
   TMemo* FMemo = nullptr;  // owned as a component
   bool FMemoReadOnly = false;
+  TPopupMenu* FMemoPopup = nullptr;
   bool FInternalUpdate = false;
   bool FWholeShown = true;
 };

@@ -136,3 +136,21 @@ void TAdvTrackBarDropDown::MouseUp(TMouseButton Button, TShiftState Shift, Integ
   TAdvCustomDropDown::MouseUp(Button, Shift, X, Y);
   FMouseDraging = false;
 }
+
+void RegisterTrackBarDropDown() {
+  RegisterClassProps<TAdvTrackBarDropDown>([](TPropRegistrar<TAdvTrackBarDropDown>& r) {
+    using T = TAdvTrackBarDropDown;
+    TDropDownPublished what;
+    what.DropDownColor = false;
+    what.EditorEnabledDefault = false;
+    PublishDropDownProps(r.ClassInfo(), what);
+    r.Property(u"DropDownEnabled", &T::DropDownEnabled, &T::DropDownEnabled).Default(true);
+    r.Property(u"Min", &T::Min, &T::SetMin).Default(0);
+    r.Property(u"Frequency", &T::Frequency, &T::SetFrequency).Default(1);
+    r.Property(u"PageSize", &T::PageSize, &T::SetPageSize).Default(2);
+    r.Property(u"Max", &T::Max, &T::SetMax).Default(10);
+    r.Property(u"Position", &T::Position, &T::SetPosition).Default(0);
+    r.Event(u"OnTrackChange", &T::OnTrackChange);
+  });
+  RegisterClass(TAdvTrackBarDropDown::StaticClass());
+}

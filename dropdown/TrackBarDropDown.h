@@ -14,6 +14,9 @@ Integer TrackBarDragStep(Integer Position, Integer DX, Integer PageSize);
 // The integer the text holds; false (Position untouched) for any other text.
 bool ReadTrackPosition(const String& Text, Integer& Position);
 
+// Class and property registration of the track bar and memo drop-downs.
+void RegisterTrackBarDropDown();
+
 class TAdvTrackBarDropDown : public TAdvCustomDropDown {
   TESSOR_CLASS(TAdvTrackBarDropDown, TAdvCustomDropDown)
  public:

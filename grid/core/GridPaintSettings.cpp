@@ -36,6 +36,11 @@ namespace {
 TGridInterfaceQuery GInterfaceQuery = nullptr;
 }
 void SetGridInterfaceQuery(TGridInterfaceQuery Query) { GInterfaceQuery = Query; }
+
+namespace {
+TDropDownBandMaker GDropDownBandMaker = nullptr;
+}
+void SetDropDownBandMaker(TDropDownBandMaker Maker) { GDropDownBandMaker = Maker; }
 TGridInterfaceQuery GridInterfaceQuery() { return GInterfaceQuery; }
 
 void TGridLookSettings::Changed() {
@@ -50,8 +55,21 @@ TControlLook::TControlLook(TRavUvuzovOvaz* AGrid)
       FCheckedGlyph(std::make_unique<TBitmap>()),
       FUnCheckedGlyph(std::make_unique<TBitmap>()),
       FRadioOnGlyph(std::make_unique<TBitmap>()),
-      FRadioOffGlyph(std::make_unique<TBitmap>()) {}
+      FRadioOffGlyph(std::make_unique<TBitmap>()) {
+  if (GDropDownBandMaker) {
+    FDropDownHeader = GDropDownBandMaker(this, false);
+    FDropDownFooter = GDropDownBandMaker(this, true);
+  }
+}
 TControlLook::~TControlLook() = default;
+
+void TControlLook::SetDropDownHeader(TPersistent* Value) {
+  if (FDropDownHeader && Value) FDropDownHeader->Assign(Value);
+}
+
+void TControlLook::SetDropDownFooter(TPersistent* Value) {
+  if (FDropDownFooter && Value) FDropDownFooter->Assign(Value);
+}
 
 void TControlLook::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TControlLook*>(Source);
@@ -69,6 +87,8 @@ void TControlLook::Assign(TPersistent* Source) {
   FRadioOnGlyph->Assign(s->FRadioOnGlyph.get());
   FRadioOffGlyph->Assign(s->FRadioOffGlyph.get());
   AssignFixedGradient(s);
+  SetDropDownHeader(s->DropDownHeader());
+  SetDropDownFooter(s->DropDownFooter());
   Changed();
 }
 
@@ -327,6 +347,10 @@ void RegisterGridPaintSettingsProps() {
     r.Property(u"CheckAlwaysActive", &C::CheckAlwaysActive, &C::SetCheckAlwaysActive).Default(false);
     r.Property(u"RadioAlwaysActive", &C::RadioAlwaysActive, &C::SetRadioAlwaysActive).Default(false);
     r.Property(u"DropDownCount", &C::DropDownCount, &C::SetDropDownCount).Default(8);
+    r.Property(u"DropDownHeader", &C::DropDownHeader, &C::SetDropDownHeader)
+        .Stored([](C* Look) { return Look->DropDownHeader() != nullptr; });
+    r.Property(u"DropDownFooter", &C::DropDownFooter, &C::SetDropDownFooter)
+        .Stored([](C* Look) { return Look->DropDownFooter() != nullptr; });
     // The fixed-cell gradient; the hover and pressed colours start as the reverse of their
     // declared defaults, so a form description always stores those four.
     struct TGradientProp {

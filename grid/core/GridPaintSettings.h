@@ -121,6 +121,12 @@ class TControlLook : public TGridLookSettings {
   // Colour, comment and progress border colours and the fixed-cell gradient to their first
   // values (the hover and pressed mirrors through their setters).
   void Init();
+  // The header and footer settings the grid's drop-down editors take, made by the maker the
+  // drop-down layer installs (SetDropDownBandMaker); null without one. The setters copy.
+  TPersistent* DropDownHeader() const { return FDropDownHeader.get(); }
+  void SetDropDownHeader(TPersistent* Value);
+  TPersistent* DropDownFooter() const { return FDropDownFooter.get(); }
+  void SetDropDownFooter(TPersistent* Value);
 
  private:
   // Copies the fifteen colours as they are (the grid's painted copy is not touched).
@@ -145,6 +151,7 @@ class TControlLook : public TGridLookSettings {
   TColor FFixedGradientDownMirrorFrom = clNone, FFixedGradientDownMirrorTo = clNone;
   TColor FFixedGradientDownBorder = 8421504;
   std::unique_ptr<TBitmap> FCheckedGlyph, FUnCheckedGlyph, FRadioOnGlyph, FRadioOffGlyph;
+  std::unique_ptr<TPersistent> FDropDownHeader, FDropDownFooter;
 };
 
 class TCellNode : public TGridLookSettings {
@@ -295,6 +302,11 @@ TGridLookSetter GridLookSetter();
 using TGridInterfaceQuery = void* (*)(TRavUvuzovOvaz* Grid, const TGUID& IID);
 void SetGridInterfaceQuery(TGridInterfaceQuery Query);
 TGridInterfaceQuery GridInterfaceQuery();
+
+// The drop-down editors' header (Footer false) and footer settings, owned by Owner: the
+// drop-down layer installs the maker; a grid made without one has none.
+using TDropDownBandMaker = std::unique_ptr<TPersistent> (*)(TPersistent* Owner, bool Footer);
+void SetDropDownBandMaker(TDropDownBandMaker Maker);
 
 void RegisterGridPaintSettingsProps();
 template <class C>

@@ -2,6 +2,7 @@
 
 #include "chrome/ThemeNotifier.h"
 #include "drawing/GridNumbers.h"
+#include "dropdown/DropDownEdit.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridLookState, TComponent)
 
@@ -10,6 +11,13 @@ TGridLookState::TGridLookState(TComponent* AOwner) : TComponent(AOwner) { InitCo
 TGridLookState::~TGridLookState() {
   if (ThemeListener && ThemeListener->HandleAllocated())
     if (TThemeNotifier* n = CurrentThemeNotifier()) n->UnRegisterWindow(ThemeListener->Handle());
+}
+
+void TGridLookState::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  for (TAdvCustomDropDown*& e : DropDownEditors)
+    if (e == AComponent) e = nullptr;
 }
 
 void TGridLookState::SetComponentStyle(TVIZStyle AStyle) {
@@ -345,8 +353,23 @@ void SetComponentStyle(TRavUvuzovOvaz* G, TVIZStyle AStyle) {
   if (AStyle != tsCustom && st->ScrollType == ssMetro) st->ScrollType = ssNormal;
 }
 
-void SetEditorsComponentStyle(TRavUvuzovOvaz*, TVIZStyle) {
-  // The grid makes no drop-down editors in this build; they take styles once they exist.
+void SetEditorsComponentStyle(TRavUvuzovOvaz* G, TVIZStyle AStyle) {
+  TGridLookState* st = GridLookState(G);
+  for (Integer k = gdeColorPicker; k <= gdeMemo; ++k)
+    if (TAdvCustomDropDown* e = st->DropDownEditors[k]) e->SetComponentStyle(AStyle);
+}
+
+void SetGridDropDownEditor(TRavUvuzovOvaz* G, TGridDropDownEditor Kind, TAdvCustomDropDown* Editor) {
+  TGridLookState* st = GridLookState(G);
+  TAdvCustomDropDown*& slot = st->DropDownEditors[Kind];
+  if (slot == Editor) return;
+  if (slot) slot->RemoveFreeNotification(st);
+  slot = Editor;
+  if (!Editor) return;
+  Editor->FreeNotification(st);
+  const TControlLook* cl = G->ControlLook();
+  if (cl->DropDownHeader()) Editor->DropDownHeader()->Assign(cl->DropDownHeader());
+  if (cl->DropDownFooter()) Editor->DropDownFooter()->Assign(cl->DropDownFooter());
 }
 
 void SetColorTones(TRavUvuzovOvaz* G, const TColorTones& ATones) {
@@ -378,6 +401,9 @@ void SetColorTones(TRavUvuzovOvaz* G, const TColorTones& ATones) {
   st->SearchFooterColor = ATones.Foreground.BrushColor;
   st->SearchFooterColorTo = ATones.Foreground.BrushColor;
   G->CellNode()->SetNodeType(cnFlat);
+  if (!Designing(G))
+    for (TAdvCustomDropDown* e : st->DropDownEditors)
+      if (e) e->SetColorTones(ATones);
   G->Invalidate();
 }
 
@@ -467,12 +493,21 @@ void* GridStyleInterface(TRavUvuzovOvaz* Grid, const TGUID& IID) {
 }
 }  // namespace
 
+namespace {
+std::unique_ptr<TPersistent> MakeDropDownBand(TPersistent* Owner, bool Footer) {
+  if (Footer) return std::make_unique<TFooterAppearance>(Owner);
+  return std::make_unique<THeaderAppearance>(Owner);
+}
+}  // namespace
+
 void InitGridLooksUnit() {
   SetGridLookSetter(&SetLook);
   SetGridInterfaceQuery(&GridStyleInterface);
+  SetDropDownBandMaker(&MakeDropDownBand);
 }
 
 void DoneGridLooksUnit() {
   SetGridLookSetter(nullptr);
   SetGridInterfaceQuery(nullptr);
+  SetDropDownBandMaker(nullptr);
 }

@@ -20,9 +20,15 @@ TESSOR_ENUM(TVurAzurStyle, gsOffice2003Blue, gsOffice2003Silver, gsOffice2003Oli
 TESSOR_ENUM(TXPColorScheme, xpNone, xpBlue, xpGreen, xpGray, vistaAero)
 TESSOR_ENUM(TScrollType, ssNormal, ssFlat, ssEncarta, ssMetro)
 
+// The drop-down editors a grid makes, one of each at most, in the order styles reach them;
+// the track bar and the grid list take colour tones but not styles.
+TESSOR_ENUM(TGridDropDownEditor, gdeColorPicker, gdeImagePicker, gdeGridPicker, gdeDetailPicker, gdeTimePicker,
+            gdeCalculator, gdeMemo, gdeTrackBar, gdeGridList)
+
 // What the grid keeps about its looks besides its painted colours (owned by the grid, made on
 // first use).
 class TThemeNotifierWindow;
+class TAdvCustomDropDown;
 
 class TGridLookState : public TComponent, public IVIZStyle, public IVIZTones {
   TESSOR_CLASS(TGridLookState, TComponent)
@@ -44,6 +50,11 @@ class TGridLookState : public TComponent, public IVIZStyle, public IVIZTones {
   TColor SearchFooterColor = clWhite;
   TColor SearchFooterColorTo = clBtnFace;
   TColor FloatingFooterColor = clBtnFace;
+  // The drop-down editors the grid has made (null where none); forgotten when freed.
+  TAdvCustomDropDown* DropDownEditors[gdeGridList + 1] = {};
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 };
 
 // The grid's look state.
@@ -57,8 +68,11 @@ String LookCaption(TGridLook Look);
 void SetLook(TRavUvuzovOvaz* Grid, TGridLook Value);
 void SetStyle(TRavUvuzovOvaz* Grid, TVurAzurStyle AStyle);
 void SetComponentStyle(TRavUvuzovOvaz* Grid, TVIZStyle AStyle);
-// Hands a style to the drop-down editors the grid has made (none yet in this build).
+// Hands a style to the drop-down editors the grid has made, but the track bar and grid list.
 void SetEditorsComponentStyle(TRavUvuzovOvaz* Grid, TVIZStyle AStyle);
+// The grid made a drop-down editor of a kind: it takes the header and footer settings of the
+// grid's control look, and the grid's later styles and tones. Null forgets the kind's editor.
+void SetGridDropDownEditor(TRavUvuzovOvaz* Grid, TGridDropDownEditor Kind, TAdvCustomDropDown* Editor);
 void SetColorTones(TRavUvuzovOvaz* Grid, const TColorTones& ATones);
 void SetTheme(TRavUvuzovOvaz* Grid, TXPColorScheme Scheme);
 // Applies the style of the current office theme when it changed since the last time.

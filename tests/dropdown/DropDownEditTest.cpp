@@ -220,11 +220,11 @@ TEST(DropDownBands, ButtonsLineUpInBothAlignments) {
   const TRect area = BandButtonArea(TRect(0, 0, 200, 22), false, false);
   EXPECT_EQ(area, TRect(2, 2, 198, 19));
   const std::vector<TPoint> sizes{{30, 17}, {40, 17}, {20, 30}};
-  const auto right = ArrangeBandButtons(area, sizes, baRight);
+  const auto right = ArrangeBandButtons(area, sizes, BandButtons::baRight);
   EXPECT_EQ(right[0].X, 168);
   EXPECT_EQ(right[1].X, 128);
   EXPECT_EQ(right[2].X, 108);
-  const auto left = ArrangeBandButtons(area, sizes, baLeft);
+  const auto left = ArrangeBandButtons(area, sizes, BandButtons::baLeft);
   EXPECT_EQ(left[0].X, 2);
   EXPECT_EQ(left[1].X, 32);
   EXPECT_EQ(left[2].X, 72);
@@ -278,8 +278,8 @@ TEST(CalculatorDropDown, KeysClickedWithTheMouse) {
   ASSERT_TRUE(h.Open());
   TCustomButtonPanel* panel = h.Edit->ButtonPanel();
   auto click = [&](const char16_t* caption) {
-    for (const TCalcButtonItem& b : panel->Buttons())
-      if (b.Caption == caption) {
+    for (Integer i = 0; i < panel->ButtonCount(); ++i)
+      if (const TCalcButtonItem& b = panel->Button(i); b.Caption == caption) {
         TestInput::ClickAt(panel, TPoint((b.Rect.Left + b.Rect.Right) / 2, (b.Rect.Top + b.Rect.Bottom) / 2));
         TestInput::Pump();
         return;

@@ -193,3 +193,99 @@ TEST(ItemSelector, PaintsEveryStateWithoutFault) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scrolling selector 100 high over ten cells of 30 x 20 (a list 204 high), on a shown form.
+struct ScrollingHost {
+  std::unique_ptr<TForm> Form;
+  TAdvCustomItemSelector* Selector = nullptr;
+  std::vector<TObject*> Senders;
+  explicit ScrollingHost(Integer Count = 10) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(100, 100, 300, 300);
+    Selector = new TAdvCustomItemSelector(Form.get());
+    Selector->SetParent(Form.get());
+    Selector->SetBounds(10, 10, 120, 100);
+    Selector->OnItemSize = [](TObject*, TPoint& Size) { Size = TPoint(30, 20); };
+    Selector->OnItemSelect = [this](TObject* Sender) { Senders.push_back(Sender); };
+    for (Integer i = 0; i < Count; ++i) Selector->Items().push_back({u"Item", -1, true, clRed, u"", {}});
+    Selector->UpdateSelectorPanel();
+    TestInput::ShowAndActivate(Form.get());
+  }
+  Integer Position() const { return Selector->VertScrollBar()->Position(); }
+  // The top of a cell in the selector's window.
+  Integer CellTop(Integer Index) const {
+    return Selector->SelectorPanel()->GetItemRect(Index).Top + Selector->SelectorPanel()->Top();
+  }
+};
+
+TEST(ScrollingItemSelector, ScrollsTheListThatOutgrowsIt) {
+  ScrollingHost h;
+  EXPECT_EQ(h.Selector->GetSelectorSize(), TPoint(34, 204));
+  EXPECT_TRUE(h.Selector->VertScrollBar()->IsScrollBarVisible());
+  EXPECT_EQ(h.Position(), 0);
+  EXPECT_EQ(h.Selector->GetVisibleItemCount(), 5);
+  EXPECT_EQ(h.Selector->Perform(WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTALLKEYS);
+}
+
+TEST(ScrollingItemSelector, KeepsTheSelectedItemInView) {
+  ScrollingHost h;
+  h.Selector->SetItemIndex(9);  // cell 182..202: scrolled down until its bottom shows
+  EXPECT_EQ(h.Position(), 102);
+  EXPECT_EQ(h.CellTop(9) + 20, h.Selector->ClientHeight());
+  h.Selector->SelectPrevious();  // still in view: no scroll
+  EXPECT_EQ(h.Position(), 102);
+  h.Selector->SelectFirst();  // cell 2..22: scrolled up until its top shows
+  EXPECT_EQ(h.Position(), 2);
+  EXPECT_EQ(h.CellTop(0), 0);
+  h.Selector->SelectLast();
+  EXPECT_EQ(h.Position(), 102);
+  h.Selector->HotPrevious();  // nothing hot: the first becomes hot and shows
+  EXPECT_EQ(h.Selector->GetItemHot(), 0);
+  EXPECT_EQ(h.Position(), 2);
+  // The wrapper reports the selections as its own.
+  ASSERT_FALSE(h.Senders.empty());
+  for (TObject* s : h.Senders) EXPECT_EQ(s, h.Selector);
+}
+
+TEST(ScrollingItemSelector, TheBarAndTheWheelScroll) {
+  ScrollingHost h;
+  h.Selector->Perform(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 50), 0);  // follows the dragged thumb
+  EXPECT_EQ(h.Position(), 50);
+  h.Selector->Perform(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  EXPECT_EQ(h.Position(), 58);
+  h.Selector->Perform(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  EXPECT_EQ(h.Position(), 104);  // the list's height less the window's
+  // The wheel over the list scrolls the wrapper a row of cells a notch.
+  const TPoint screen = h.Selector->SelectorPanel()->ClientToScreen(TPoint(5, 5));
+  h.Selector->SelectorPanel()->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, Word(120)), MAKELPARAM(screen.X, screen.Y));
+  EXPECT_EQ(h.Position(), 84);
+  h.Selector->SelectorPanel()->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, Word(-120)), MAKELPARAM(screen.X, screen.Y));
+  EXPECT_EQ(h.Position(), 104);
+  // A click on the scrolled list hits the item under the mouse.
+  TestInput::ClickAt(h.Selector->SelectorPanel(), TPoint(10, h.Selector->SelectorPanel()->GetItemRect(7).Top + 5));
+  EXPECT_EQ(h.Selector->ItemIndex(), 7);
+}
+
+TEST(ScrollingItemSelector, AShortListNeverScrolls) {
+  ScrollingHost h(3);
+  EXPECT_FALSE(h.Selector->VertScrollBar()->IsScrollBarVisible());
+  h.Selector->SetItemIndex(2);
+  EXPECT_EQ(h.Position(), 0);
+  EXPECT_EQ(h.Selector->GetVisibleItemCount(), 5);  // rows the window holds, filled or not
+  const TPoint screen = h.Selector->SelectorPanel()->ClientToScreen(TPoint(5, 5));
+  h.Selector->SelectorPanel()->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, Word(-120)), MAKELPARAM(screen.X, screen.Y));
+  EXPECT_EQ(h.Position(), 0);
+}
+
+TEST(ScrollingItemSelector, AnEmptySelectorAndItsPanel) {
+  ScrollingHost h(0);
+  EXPECT_EQ(h.Selector->GetSelectorSize(), TPoint(100, 50));
+  EXPECT_EQ(h.Selector->GetVisibleItemCount(), 0);
+  h.Selector->ScrollItemInView(0);
+  h.Selector->SetColumns(0);
+  EXPECT_EQ(h.Selector->Columns(), 1);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 // one a line (UTF-8).
 #include <fstream>
 
+#include "drawing/GdiPlusUnit.h"
 #include "dropdown/CalculatorDropDown.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
@@ -57,7 +58,8 @@ class TDropDownDemoForm : public TForm {
     FPopupWritten = true;
     TCustomButtonPanel* panel = Calculator->ButtonPanel();
     std::ofstream out(ToUtf8(PopupFile) + ".tmp", std::ios::binary);
-    for (const TCalcButtonItem& b : panel->Buttons()) {
+    for (Integer i = 0; i < panel->ButtonCount(); ++i) {
+      const TCalcButtonItem& b = panel->Button(i);
       const TPoint c = panel->ClientToScreen(TPoint((b.Rect.Left + b.Rect.Right) / 2, (b.Rect.Top + b.Rect.Bottom) / 2));
       out << (b.Caption.empty() ? std::string("blank") : ToUtf8(b.Caption)) << " " << c.X << " " << c.Y << "\n";
     }
@@ -77,8 +79,14 @@ int main(int argc, char** argv) {
   demo.Usage = "dropdown_demo <output file> [<ready file>]";
   demo.Title = u"Drop-down demo";
   demo.InitUnits = [] {
+    // The calculator's keys are painted through GDI+: without it they would have no face.
+    InitGdiPlusUnit();
     InitDropDownUnit();
     InitCalculatorDropDownUnit();
+  };
+  demo.DoneUnits = [] {
+    DoneDropDownUnit();
+    DoneGdiPlusUnit();
   };
   demo.ShowForm = [](const String& OutputFile, const String& ReadyFile) {
     RegisterClass(TDropDownDemoForm::StaticClass());

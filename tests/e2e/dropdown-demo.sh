@@ -2,7 +2,7 @@
 # Starts the drop-down demo on a virtual X display, types Persian digits into its money edit on
 # a Persian keyboard map, opens the calculator with its arrow button and works out 2 + 3 * 4
 # with the mouse on the popup's keys, closes the popup with Enter, takes a screenshot, closes
-# the form with Esc and checks the two values the demo wrote out.
+# the form with Esc and checks the two values the demo wrote out and that the keys are glossy.
 # Usage: dropdown-demo.sh <dropdown_demo binary> <work folder>
 set -euo pipefail
 . "$(dirname "$0")/display-lib.sh"
@@ -44,6 +44,13 @@ run() {
 on_display run 640x480x24 "$@"
 
 [ -s "$shot" ] || { echo "no screenshot" >&2; exit 1; }
+# The keys are glossy: a key's shined upper half is lighter than the gradient of its lower half
+# (a key without its face would show the popup's plain background in both).
+shade() { convert "$shot" -crop "1x1+$1+$2" -depth 8 -colorspace Gray -format '%[fx:int(255*u)]' info:; }
+read -r kx ky <<< "$(key_at 7)"
+upper=$(shade $((kx - 10)) $((ky - 7)))
+lower=$(shade $((kx - 10)) $((ky + 7)))
+[ "$upper" -gt $((lower + 8)) ] || { echo "the calculator's keys look flat (upper $upper, lower $lower)" >&2; exit 1; }
 money=$(sed -n 1p "$out")
 calc=$(sed -n 2p "$out")
 [ "$money" = "12,345.50" ] || { echo "the money edit held '$money', expected '12,345.50'" >&2; exit 1; }

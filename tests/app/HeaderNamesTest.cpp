@@ -1,0 +1,30 @@
+// The drop-down editors' headers, the grid's and the report's in one unit: names they share
+// (the clipboard events, the button alignments' values) stay apart.
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "dropdown/BandAppearances.h"
+#include "dropdown/CalculatorDropDown.h"
+#include "dropdown/DropDownEdit.h"
+#include "dropdown/ItemSelector.h"
+#include "dropdown/MemoDropDown.h"
+#include "dropdown/TrackBarDropDown.h"
+#include "grid/core/StringGrid.h"
+#include "grid/paint/GridLooks.h"
+#include "report/model/Views.h"
+
+namespace {
+
+TEST(HeaderNames, SharedNamesStayApart) {
+  static_assert(!std::is_same_v<TClipboardEvent, DropDownEvents::TClipboardEvent>);
+  static_assert(std::is_same_v<decltype(TAdvCustomDropDown::OnClipboardCopy), DropDownEvents::TClipboardEvent>);
+  static_assert(std::is_same_v<decltype(TRavUvuzovOvaz::OnClipboardCopy), TClipboardEvent>);
+  EXPECT_EQ(Integer(baRight), 2);  // the report's view alignment
+  EXPECT_EQ(Integer(BandButtons::baRight), 1);
+  // Both alignments keep their streamed value names.
+  EXPECT_EQ(GetEnumName(TypeInfoOf<TButtonAlignment>(), Integer(BandButtons::baLeft)), u"baLeft");
+  EXPECT_EQ(GetEnumName(TypeInfoOf<TfrxAlign>(), Integer(baLeft)), u"baLeft");
+}
+
+}  // namespace
