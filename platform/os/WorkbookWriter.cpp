@@ -352,8 +352,9 @@ std::string SheetPart(const TSpreadsheetSheet& Sh) {
   Inches("top", Sh.TopMargin);
   Inches("bottom", Sh.BottomMargin);
   S += " header=\"0.3\" footer=\"0.3\"/>";
-  S += std::string("<pageSetup orientation=\"") +
-       (Sh.Orientation == 2 ? "landscape" : "portrait") + "\"/>";
+  S += "<pageSetup";
+  if (Sh.PaperSize > 0) S += " paperSize=\"" + std::to_string(Sh.PaperSize) + "\"";
+  S += std::string(" orientation=\"") + (Sh.Orientation == 2 ? "landscape" : "portrait") + "\"/>";
   std::vector<Integer> Breaks;
   for (Integer r = 1; r < Sh.RowCount(); ++r)
     if (Sh.Row(r)->PageBreak) Breaks.push_back(r);

@@ -121,6 +121,29 @@ TEST(XlsConversions, NumberFormatsTextsAndHeights) {
   EXPECT_EQ(TfrxXLSExport::ExcelVAlignment(2), -4108);
 }
 
+TEST(XlsExport, SheetPaperIsTheStandardPaperOfThePage) {
+  EnsureXlsUnits();
+  TfrxReport Report(nullptr);
+  auto* Page = new TfrxReportPage(&Report);
+  EXPECT_EQ(SheetPaperOfPage(Page), DMPAPER_A4);
+  Page->SetPaperSize(DMPAPER_A3);
+  EXPECT_EQ(SheetPaperOfPage(Page), DMPAPER_A3);
+  // A size of its own takes the smallest standard paper that holds it, either way round.
+  Page->SetPaperWidth(210.4);
+  Page->SetPaperHeight(297);
+  EXPECT_EQ(SheetPaperOfPage(Page), DMPAPER_A4);
+  Page->SetPaperWidth(210);
+  Page->SetPaperHeight(148);
+  EXPECT_EQ(SheetPaperOfPage(Page), DMPAPER_A5);
+  Page->SetPaperWidth(216);
+  Page->SetPaperHeight(279);
+  EXPECT_EQ(SheetPaperOfPage(Page), DMPAPER_LETTER);
+  // Larger than every paper: none is written.
+  Page->SetPaperWidth(1000);
+  Page->SetPaperHeight(1000);
+  EXPECT_EQ(SheetPaperOfPage(Page), 0);
+}
+
 TEST(XlsExport, DefaultsAndStrings) {
   EnsureXlsUnits();
   TfrxXLSExport F(nullptr);
@@ -155,6 +178,7 @@ TEST(XlsExport, InvoiceReadsBackAsMeant) {
   // Margins of 10 and 12 mm in inches; portrait; one break between the two pages; grid lines.
   EXPECT_TRUE(HasLine(R, "margins 0.393701 0.393701 0.472441 0.393701")) << R;
   EXPECT_TRUE(HasLine(R, "orientation portrait")) << R;
+  EXPECT_TRUE(HasLine(R, "paper 9")) << R;  // A4, as the report's page
   // The second page starts with its header, after the first page's bottom gap.
   EXPECT_TRUE(HasLine(R, "breaks 11")) << R;
   EXPECT_TRUE(HasLine(R, "value A12 str 'Invoice No. 1403/125 - Quorvin'")) << R;
