@@ -28,20 +28,6 @@ std::string RunCommand(const std::string& Command, int* Code = nullptr) {
   return Out;
 }
 
-bool OpenpyxlPresent() {
-  int Code = 0;
-  RunCommand("/usr/bin/python3 -c 'import openpyxl, PIL'", &Code);
-  return Code == 0;
-}
-
-#define REQUIRE_OPENPYXL()                                                                 \
-  do {                                                                                     \
-    if (!OpenpyxlPresent()) {                                                              \
-      if (TestSupport::ToolsRequired()) FAIL() << "python3-openpyxl is missing";           \
-      GTEST_SKIP() << "python3-openpyxl is missing";                                       \
-    }                                                                                      \
-  } while (0)
-
 std::string ReadBack(const fs::path& File) {
   int Code = 0;
   const std::string Out =
