@@ -10,8 +10,24 @@
 
 extern char** environ;
 
+namespace {
+TShellOpenHook& OpenHook() {
+  static TShellOpenHook Hook;
+  return Hook;
+}
+}  // namespace
+
+TShellOpenHook SetShellOpenHook(TShellOpenHook Hook) {
+  TShellOpenHook Old = std::move(OpenHook());
+  OpenHook() = std::move(Hook);
+  return Old;
+}
+
+const TShellOpenHook& ShellOpenHook() { return OpenHook(); }
+
 bool ShellOpenDocument(const String& FileOrUrl) {
   if (FileOrUrl.empty()) return false;
+  if (OpenHook()) return OpenHook()(FileOrUrl);
   std::string target = UTF8Encode(FileOrUrl);
   char prog[] = "xdg-open";
   char* argv[] = {prog, target.data(), nullptr};

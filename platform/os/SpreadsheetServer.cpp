@@ -251,8 +251,17 @@ class TStylesObject : public TPart {
 class TPageSetupObject : public TPart {
  public:
   TPageSetupObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh) : TPart(App, S), FSheet(Sh) {}
-  MEMBERS(u"LeftMargin", u"RightMargin", u"TopMargin", u"BottomMargin", u"Orientation")
+  MEMBERS(u"LeftMargin", u"RightMargin", u"TopMargin", u"BottomMargin", u"Orientation",
+          u"PaperSize")
   Variant Call(Integer M, const TAutomationCall& C) override {
+    if (M == 5) {
+      Integer P = FSheet->PaperSize > 0 ? FSheet->PaperSize : SheetPaperLetter;
+      Property(C, P);
+      // The paper ids 1 to 68; 48 and 49 are unassigned.
+      if (P < 1 || P > 68 || P == 48 || P == 49) BadArgument(C.Member());
+      FSheet->PaperSize = P;
+      return C.IsGet() ? Variant(P) : Variant();
+    }
     if (M == 4) {
       Integer O = FSheet->Orientation;
       Property(C, O);

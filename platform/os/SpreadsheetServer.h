@@ -53,5 +53,7 @@ constexpr Integer SheetVAlignCenter = -4108;
 constexpr Integer SheetVAlignJustify = -4130;
 constexpr Integer SheetPortrait = 1;
 constexpr Integer SheetLandscape = 2;
+constexpr Integer SheetPaperLetter = 1;
+constexpr Integer SheetPaperA4 = 9;
 constexpr Integer SheetUnderlineStyleNone = -4142;
 constexpr Integer SheetUnderlineStyleSingle = 2;

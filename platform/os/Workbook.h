@@ -138,6 +138,9 @@ class TSpreadsheetSheet {
   double LeftMargin = 0.7 * 72, RightMargin = 0.7 * 72, TopMargin = 0.75 * 72,
          BottomMargin = 0.75 * 72;
   Integer Orientation = 1;
+  // The paper code of the page setup (1 Letter, 8 A3, 9 A4 ..., the printer paper ids 1 to 68);
+  // 0 leaves it to the reader, which then takes its own default.
+  Integer PaperSize = 0;
 
   std::vector<TSheetPicture>& Pictures() { return FPictures; }
   const std::vector<TSheetPicture>& Pictures() const { return FPictures; }

@@ -1,5 +1,7 @@
 // Writing a TSpreadsheetBook as the parts of an .xlsx package.
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/os/OfficeXml.h"
 #include "platform/os/Workbook.h"
@@ -210,12 +212,20 @@ void RowAt(const TSpreadsheetSheet& Sh, double Y, Integer& Row, Int64& Offset) {
   Offset = Int64(std::max(0.0, Y - Top) * EmuPerPoint);
 }
 
-std::string DrawingPart(const TSpreadsheetSheet& Sh) {
+// Pictures of one sheet: the drawing relationship of each picture, and the book-wide image
+// number behind each relationship. Equal pictures (a logo on every page) share one image part.
+struct TSheetImages {
+  std::vector<Integer> RelOfPicture;  // 1-based relationship id per picture
+  std::vector<Integer> ImageOfRel;    // image number per relationship, in id order
+};
+
+std::string DrawingPart(const TSpreadsheetSheet& Sh, const TSheetImages& Images) {
   std::string S = std::string(XmlHead) +
                   "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
                   "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">";
   Integer Id = 1;
   for (const TSheetPicture& P : Sh.Pictures()) {
+    const std::string Rel = std::to_string(Images.RelOfPicture[size_t(Id - 1)]);
     Integer Col, Row;
     Int64 ColOff, RowOff;
     ColumnAt(Sh, P.Left, Col, ColOff);
@@ -229,7 +239,7 @@ std::string DrawingPart(const TSpreadsheetSheet& Sh) {
     S += "<xdr:ext cx=\"" + Cx + "\" cy=\"" + Cy + "\"/>";
     S += "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"" + std::to_string(Id + 1) + "\" name=\"Picture " + N +
          "\"/><xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr>"
-         "<xdr:blipFill><a:blip xmlns:r=\"" + RelNs + "\" r:embed=\"rId" + N +
+         "<xdr:blipFill><a:blip xmlns:r=\"" + RelNs + "\" r:embed=\"rId" + Rel +
          "\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill>"
          "<xdr:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + Cx + "\" cy=\"" + Cy +
          "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>"
@@ -239,12 +249,32 @@ std::string DrawingPart(const TSpreadsheetSheet& Sh) {
   return S + "</xdr:wsDr>";
 }
 
-std::string DrawingRels(const TSpreadsheetSheet& Sh, Integer FirstImage) {
+std::string DrawingRels(const TSheetImages& Images) {
   std::string S = std::string(XmlHead) + "<Relationships xmlns=\"" + PkgRelNs + "\">";
-  for (size_t i = 0; i < Sh.Pictures().size(); ++i)
+  for (size_t i = 0; i < Images.ImageOfRel.size(); ++i)
     S += "<Relationship Id=\"rId" + std::to_string(i + 1) + "\" Type=\"" + RelNs +
-         "/image\" Target=\"../media/image" + std::to_string(FirstImage + Integer(i)) + ".png\"/>";
+         "/image\" Target=\"../media/image" + std::to_string(Images.ImageOfRel[i]) + ".png\"/>";
   return S + "</Relationships>";
+}
+
+// Numbers the distinct pictures of the book (1-based, in order of first use) and gives each
+// sheet its relationships; Unique receives the bytes of each image number in turn.
+std::vector<TSheetImages> ShareImages(const TSpreadsheetBook& Book,
+                                      std::vector<std::string_view>& Unique) {
+  std::unordered_map<std::string_view, Integer> ImageOfBytes;
+  std::vector<TSheetImages> Result(size_t(Book.SheetCount()));
+  for (Integer i = 0; i < Book.SheetCount(); ++i) {
+    TSheetImages& Images = Result[size_t(i)];
+    std::unordered_map<Integer, Integer> RelOfImage;
+    for (const TSheetPicture& P : Book.Sheet(i)->Pictures()) {
+      const auto [It, NewImage] = ImageOfBytes.try_emplace(P.Png, Integer(Unique.size()) + 1);
+      if (NewImage) Unique.push_back(P.Png);
+      const auto [Rel, NewRel] = RelOfImage.try_emplace(It->second, Integer(Images.ImageOfRel.size()) + 1);
+      if (NewRel) Images.ImageOfRel.push_back(It->second);
+      Images.RelOfPicture.push_back(Rel->second);
+    }
+  }
+  return Result;
 }
 
 void AppendRows(std::string& S, const TSpreadsheetSheet& Sh) {
@@ -322,8 +352,9 @@ std::string SheetPart(const TSpreadsheetSheet& Sh) {
   Inches("top", Sh.TopMargin);
   Inches("bottom", Sh.BottomMargin);
   S += " header=\"0.3\" footer=\"0.3\"/>";
-  S += std::string("<pageSetup orientation=\"") +
-       (Sh.Orientation == 2 ? "landscape" : "portrait") + "\"/>";
+  S += "<pageSetup";
+  if (Sh.PaperSize > 0) S += " paperSize=\"" + std::to_string(Sh.PaperSize) + "\"";
+  S += std::string(" orientation=\"") + (Sh.Orientation == 2 ? "landscape" : "portrait") + "\"/>";
   std::vector<Integer> Breaks;
   for (Integer r = 1; r < Sh.RowCount(); ++r)
     if (Sh.Row(r)->PageBreak) Breaks.push_back(r);
@@ -354,7 +385,8 @@ void TSpreadsheetBook::SaveToStream(TStream* Stream) const {
   Zip.Add("xl/_rels/workbook.xml.rels", WorkbookRels(*this));
   Zip.Add("xl/styles.xml", StylesPart(*this, WrapAll));
   Zip.Add("xl/sharedStrings.xml", SharedStrings(*this));
-  Integer Image = 1;
+  std::vector<std::string_view> Unique;
+  const std::vector<TSheetImages> Images = ShareImages(*this, Unique);
   for (Integer i = 1; i <= SheetCount(); ++i) {
     const TSpreadsheetSheet& Sh = *Sheet(i - 1);
     const std::string N = std::to_string(i);
@@ -364,11 +396,12 @@ void TSpreadsheetBook::SaveToStream(TStream* Stream) const {
             std::string(XmlHead) + "<Relationships xmlns=\"" + PkgRelNs +
                 "\"><Relationship Id=\"rId1\" Type=\"" + RelNs +
                 "/drawing\" Target=\"../drawings/drawing" + N + ".xml\"/></Relationships>");
-    Zip.Add("xl/drawings/drawing" + N + ".xml", DrawingPart(Sh));
-    Zip.Add("xl/drawings/_rels/drawing" + N + ".xml.rels", DrawingRels(Sh, Image));
-    for (const TSheetPicture& P : Sh.Pictures())
-      Zip.Add("xl/media/image" + std::to_string(Image++) + ".png", P.Png, false);
+    Zip.Add("xl/drawings/drawing" + N + ".xml", DrawingPart(Sh, Images[size_t(i - 1)]));
+    Zip.Add("xl/drawings/_rels/drawing" + N + ".xml.rels", DrawingRels(Images[size_t(i - 1)]));
   }
+  // PNG data is compressed already.
+  for (size_t k = 0; k < Unique.size(); ++k)
+    Zip.Add("xl/media/image" + std::to_string(k + 1) + ".png", Unique[k], false);
   Zip.Finish();
 }
 

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -97,7 +98,7 @@ std::vector<TCandidate> ListFamily(const std::string& family) {
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
-  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr);
+  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_FONTFORMAT, nullptr);
   FcFontSet* set = FcFontList(cfg, pat, os);
   std::vector<TCandidate> out;
   if (set) {
@@ -110,6 +111,12 @@ std::vector<TCandidate> ListFamily(const std::string& family) {
       FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
       FcPatternGetInteger(p, FC_SLANT, 0, &slant);
       if ((index >> 16) != 0) continue;  // named instances of variable fonts: use the default
+      // Only OpenType files can be shaped and embedded; a family often comes as Type 1 too.
+      FcChar8* format = nullptr;
+      if (FcPatternGetString(p, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+          std::strcmp(reinterpret_cast<const char*>(format), "TrueType") != 0 &&
+          std::strcmp(reinterpret_cast<const char*>(format), "CFF") != 0)
+        continue;
       out.push_back({reinterpret_cast<const char*>(file), index,
                      static_cast<Integer>(FcWeightToOpenType(weight)), slant != FC_SLANT_ROMAN});
     }

@@ -172,6 +172,75 @@ std::vector<Byte> SubsetFontFileBytes(const TTextFont* Font, const std::vector<W
   return out;
 }
 
+namespace {
+
+// The bytes of an INDEX's first entry (Data[Pos..]); false when the INDEX is empty or broken.
+// Pos moves past the INDEX.
+bool FirstIndexEntry(const std::vector<Byte>& Data, size_t& Pos, size_t& Begin, size_t& End) {
+  if (Pos + 2 > Data.size()) return false;
+  const size_t count = size_t(Data[Pos]) << 8 | Data[Pos + 1];
+  if (count == 0) {
+    Pos += 2;
+    return false;
+  }
+  if (Pos + 3 > Data.size()) return false;
+  const size_t offSize = Data[Pos + 2];
+  if (offSize < 1 || offSize > 4) return false;
+  const size_t offsets = Pos + 3;
+  if (offsets + (count + 1) * offSize > Data.size()) return false;
+  auto Offset = [&](size_t i) {
+    size_t v = 0;
+    for (size_t k = 0; k < offSize; ++k) v = v << 8 | Data[offsets + i * offSize + k];
+    return v;
+  };
+  // Offsets count from 1, from the byte before the data.
+  const size_t base = offsets + (count + 1) * offSize - 1;
+  Begin = base + Offset(0);
+  End = base + Offset(1);
+  Pos = base + Offset(count);
+  return Begin <= End && End <= Data.size() && Pos <= Data.size();
+}
+
+// Whether a CFF font's top dictionary has the ROS operator that makes it CID-keyed.
+bool CffIsCidKeyed(const std::vector<Byte>& Cff) {
+  if (Cff.size() < 4) return false;
+  size_t pos = Cff[2], begin = 0, end = 0;
+  FirstIndexEntry(Cff, pos, begin, end);  // the font names
+  if (!FirstIndexEntry(Cff, pos, begin, end)) return false;
+  for (size_t i = begin; i < end;) {
+    const Byte b = Cff[i];
+    if (b == 12) return i + 1 < end && Cff[i + 1] == 30;  // the ROS operator comes first
+    if (b <= 21) {
+      ++i;  // an operator
+    } else if (b == 28) {
+      i += 3;
+    } else if (b == 29) {
+      i += 5;
+    } else if (b == 30) {  // a real number: nibbles up to 0xF
+      ++i;
+      while (i < end && (Cff[i] & 0x0F) != 0x0F && (Cff[i] >> 4) != 0x0F) ++i;
+      ++i;
+    } else if (b >= 247 && b <= 254) {
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HasPlainCffOutlines(const TTextFont* Font) {
+  if (!Font || HasTrueTypeOutlines(Font)) return false;
+  hb_blob_t* blob = hb_face_reference_table(Font->Face()->HbFace, HB_TAG('C', 'F', 'F', ' '));
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(blob, &length);
+  std::vector<Byte> cff(reinterpret_cast<const Byte*>(data), reinterpret_cast<const Byte*>(data) + length);
+  hb_blob_destroy(blob);
+  return !cff.empty() && !CffIsCidKeyed(cff);
+}
+
 bool HasTrueTypeOutlines(const TTextFont* Font) {
   if (!Font) return false;
   hb_blob_t* blob = hb_face_reference_table(Font->Face()->HbFace, HB_TAG('g', 'l', 'y', 'f'));

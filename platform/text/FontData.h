@@ -35,3 +35,6 @@ std::vector<Byte> SubsetFontFileBytes(const TTextFont* Font, const std::vector<W
 
 // Whether the face's outlines are TrueType glyphs (a 'glyf' table), as opposed to CFF outlines.
 bool HasTrueTypeOutlines(const TTextFont* Font);
+// Whether the face has CFF outlines whose glyphs are named by glyph id alone: a 'CFF ' table
+// that is not CID-keyed (a CID-keyed one maps its glyphs through character ids of its own).
+bool HasPlainCffOutlines(const TTextFont* Font);

@@ -6,20 +6,11 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/CodePages.h"
 
-namespace {
-TShellOpenHook& Hook() {
-  static TShellOpenHook hook;
-  return hook;
-}
-}  // namespace
-
-void SetShellOpenHook(TShellOpenHook Hook_) { Hook() = std::move(Hook_); }
-
 Integer ShellExecute(HWND, const String& Operation, const String& File, const String&, const String&,
                      Integer) {
   if (!Operation.empty() && AnsiCompareText(Operation, u"open") != 0) return 31;
   if (File.empty()) return 2;
-  if (Hook()) return Hook()(File) ? 42 : 31;
+  if (const TShellOpenHook& Hook = ShellOpenHook()) return Hook(File) ? 42 : 31;
   const QString target = QString::fromUtf16(File.data(), qsizetype(File.size()));
   return QDesktopServices::openUrl(QUrl::fromUserInput(target)) ? 42 : 31;
 }

@@ -1,8 +1,7 @@
 // The shell's "open": a document, folder or link handed to the desktop's program for it.
 #pragma once
 
-#include <functional>
-
+#include "platform/os/ShellOpen.h"
 #include "platform/rtl/PlatformTypes.h"
 
 // Opens File with Operation "open" (the only operation offered): a link with a scheme
@@ -12,7 +11,4 @@
 Integer ShellExecute(HWND Wnd, const String& Operation, const String& File, const String& Parameters,
                      const String& Directory, Integer ShowCmd);
 
-// Tests put a recorder in place of the desktop: it gets each target and answers whether it was
-// opened. Null gives the desktop back.
-using TShellOpenHook = std::function<bool(const String& Target)>;
-void SetShellOpenHook(TShellOpenHook Hook);
+// The opener's test hook (SetShellOpenHook) comes from platform/os/ShellOpen.h.

@@ -1,6 +1,7 @@
 // The document writer of the PDF export: settings, object numbering and the cross-reference
 // table, page contents and page objects, the page tree, the information dictionary, the
 // catalogue and the trailer.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -391,6 +392,9 @@ Integer TfrxPDFExport::WriteCatalog(Integer OutlineRoot, Integer Dests) {
   WriteLineA(pdf, PDFObjectHeader(r));
   WriteLineA(pdf, "<<");
   WriteLineA(pdf, "/Type /Catalog");
+  // OpenType font files came with version 1.6; the header was written before the fonts were known.
+  if (std::any_of(FFonts.begin(), FFonts.end(), [](const auto& f) { return f->Saved && f->OpenTypeCff; }))
+    WriteLineA(pdf, "/Version /1.6");
   WriteLineA(pdf, "/Pages " + PDFObjectRef(FPagesNumber));
   // An outline without entries is not named: a reference to object 0 is no object.
   WriteLineA(pdf, OutlineRoot ? "/PageMode /UseOutlines" : "/PageMode /UseNone");

@@ -478,22 +478,22 @@ Integer TfrxPDFExport::PageFontIndex(TfrxPDFFont* Font) {
 namespace {
 
 // Writes Data as a stream object's data part: dictionary, "stream", bytes.
+// Subtype names the kind of a FontFile3 program (which takes no /Length1); empty for the others.
 void WriteFontStream(TfrxPDFExport* E, TStream* Pdf, Integer ObjNo, const void* Data, size_t Size,
-                     bool Compressed) {
+                     bool Compressed, const AnsiString& Subtype = AnsiString()) {
+  const AnsiString kind = Subtype.empty() ? " /Length1 " + std::to_string(Size) : " /Subtype /" + Subtype;
   TMemoryStream plain;
   if (Size) plain.WriteBuffer(Data, Int64(Size));
   plain.SetPosition(0);
   if (Compressed) {
     TMemoryStream z;
     CompressStream(&plain, &z, zcDefault);
-    TfrxPDFExport::WriteLineA(Pdf, "<< /Length " + std::to_string(z.Size()) + "  /Filter /FlateDecode /Length1 " +
-                                       std::to_string(Size) + " >>");
+    TfrxPDFExport::WriteLineA(Pdf, "<< /Length " + std::to_string(z.Size()) + "  /Filter /FlateDecode" + kind + " >>");
     TfrxPDFExport::WriteLineA(Pdf, "stream");
     z.SetPosition(0);
     E->WriteStreamData(&z, ObjNo);
   } else {
-    TfrxPDFExport::WriteLineA(Pdf, "<< /Length " + std::to_string(Size) + " /Length1 " + std::to_string(Size) +
-                                       " >>");
+    TfrxPDFExport::WriteLineA(Pdf, "<< /Length " + std::to_string(Size) + kind + " >>");
     TfrxPDFExport::WriteLineA(Pdf, "stream");
     E->WriteStreamData(&plain, ObjNo);
   }
@@ -568,8 +568,12 @@ void TfrxPDFExport::WriteFontFiles() {
     TfrxPDFFont* first = fonts.front();
     const TTextFont* face = first->TextFont();
     AnsiString tag;
-    // CFF outlines would need another kind of font file: those faces go in whole, as before.
-    if (face && HasTrueTypeOutlines(face)) first->FontData = SubsetFontFileBytes(face, glyphs);
+    // TrueType and plain CFF outlines are cut down to the glyphs used, each kept at its glyph
+    // id. A CID-keyed CFF names its glyphs by ids of its own, which the glyph ids written as
+    // character ids would not select: such a face goes in whole, as before.
+    const bool cff = face && HasPlainCffOutlines(face);
+    if (face && (cff || HasTrueTypeOutlines(face))) first->FontData = SubsetFontFileBytes(face, glyphs);
+    const bool openTypeCff = cff && !first->FontData.empty();
     if (!first->FontData.empty())
       tag = SubsetTag(key, glyphs);
     else
@@ -578,7 +582,8 @@ void TfrxPDFExport::WriteFontFiles() {
     if (!first->FontData.empty()) {
       f = AddObject();
       WriteLineA(pdf, PDFObjectHeader(f));
-      WriteFontStream(this, pdf, f, first->FontData.data(), first->FontData.size(), FCompressed);
+      WriteFontStream(this, pdf, f, first->FontData.data(), first->FontData.size(), FCompressed,
+                      openTypeCff ? "OpenType" : "");
       WriteLineA(pdf, "");
       WriteLineA(pdf, "endstream");
       WriteLineA(pdf, "endobj");
@@ -588,6 +593,7 @@ void TfrxPDFExport::WriteFontFiles() {
     for (TfrxPDFFont* font : fonts) {
       font->FontFileObject = f;
       font->SubsetTag = tag;
+      font->OpenTypeCff = openTypeCff;
     }
   }
 }
@@ -621,7 +627,7 @@ Integer TfrxPDFExport::WriteFontDescriptor(TfrxPDFFont* Font, const AnsiString& 
   WriteLineA(pdf, "/AvgWidth " + std::to_string(tm.tmAveCharWidth));
   WriteLineA(pdf, "/MaxWidth " + std::to_string(tm.tmMaxCharWidth));
   WriteLineA(pdf, "/MissingWidth " + std::to_string(tm.tmAveCharWidth));
-  if (FontFile) WriteLineA(pdf, "/FontFile2 " + PDFObjectRef(FontFile));
+  if (FontFile) WriteLineA(pdf, (Font->OpenTypeCff ? "/FontFile3 " : "/FontFile2 ") + PDFObjectRef(FontFile));
   WriteLineA(pdf, ">>");
   WriteLineA(pdf, "endobj");
   return d;
@@ -672,7 +678,7 @@ Integer TfrxPDFExport::WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, I
   WriteLineA(pdf, PDFObjectHeader(c));
   WriteLineA(pdf, "<<");
   WriteLineA(pdf, "/Type /Font");
-  WriteLineA(pdf, "/Subtype /CIDFontType2");
+  WriteLineA(pdf, Font->OpenTypeCff ? "/Subtype /CIDFontType0" : "/Subtype /CIDFontType2");
   WriteLineA(pdf, "/BaseFont /" + Name);
   WriteLineA(pdf, "/CIDSystemInfo " + PDFObjectRef(s));
   WriteLineA(pdf, "/FontDescriptor " + PDFObjectRef(Descriptor));
@@ -682,8 +688,8 @@ Integer TfrxPDFExport::WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, I
     w += std::to_string(Font->UsedAlphabet[i]) + " [" + std::to_string(Font->Widths[i]) + "] ";
   w += "]";
   WriteLineA(pdf, w);
-  // Glyph ids are written as the CIDs.
-  WriteLineA(pdf, "/CIDToGIDMap /Identity");
+  // Glyph ids are written as the CIDs; a plain CFF takes them as glyph ids by itself.
+  if (!Font->OpenTypeCff) WriteLineA(pdf, "/CIDToGIDMap /Identity");
   WriteLineA(pdf, ">>");
   WriteLineA(pdf, "endobj");
   return c;

@@ -87,6 +87,9 @@ class TfrxPDFFont : public TObject {
   // a subset (empty when the whole file went in).
   Integer FontFileObject = 0;
   AnsiString SubsetTag;
+  // The embedded file is OpenType with CFF outlines (FontFile3, a CIDFontType0 descendant)
+  // rather than TrueType (FontFile2, CIDFontType2).
+  bool OpenTypeCff = false;
   std::vector<Byte> FontData;
   Integer FontDataSize() const { return Integer(FontData.size()); }
 

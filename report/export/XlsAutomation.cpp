@@ -111,6 +111,10 @@ void TfrxExcel::SetPageMargin(Extended Left, Extended Right, Extended Top, Exten
   });
 }
 
+void TfrxExcel::SetPaperSize(Integer PaperId) {
+  if (PaperId > 0) Swallow([&] { OleSet(OleGet(WorkSheet, u"PageSetup"), u"PaperSize", PaperId); });
+}
+
 void TfrxExcel::SetCellFrame(Integer FrameBits) {
   if (FrameBits & 1) OleSet(OleGet(OleGet(Range, u"Cells"), u"Borders", {7}), u"Linestyle", 1);
   if (FrameBits & 2) OleSet(OleGet(OleGet(Range, u"Cells"), u"Borders", {10}), u"Linestyle", 1);

@@ -54,6 +54,9 @@ class TfrxExcel : public TObject {
   // Margins in points.
   void SetPageMargin(Extended Left, Extended Right, Extended Top, Extended Bottom,
                      TPrinterOrientation Orientation);
+  // The paper of the page setup by its printer paper id; 0 leaves the application's default.
+  // A paper the application refuses leaves its default too.
+  void SetPaperSize(Integer PaperId);
   void SetCellFrame(Integer FrameBits);
 
   // Group operations over lists of addresses: entries with equal keys stand next to each

@@ -222,6 +222,25 @@ bool TfrxXLSExport::Start() {
   return true;
 }
 
+Integer SheetPaperOfPage(const TfrxReportPage* Page) {
+  const Integer Id = Page->PaperSize();
+  if (Id != DMPAPER_USER && FindPaperSize(Id)) return Id;
+  // Portrait sizes in tenths of a millimetre.
+  const Extended W = std::min(Page->PaperWidth(), Page->PaperHeight()) * 10;
+  const Extended H = std::max(Page->PaperWidth(), Page->PaperHeight()) * 10;
+  Integer Best = 0;
+  Extended BestArea = 0;
+  for (const TPaperSize& P : PaperSizes()) {
+    const Extended PW = std::min(P.Width, P.Height), PH = std::max(P.Width, P.Height);
+    if (PW + 10 < W || PH + 10 < H) continue;
+    if (Best == 0 || PW * PH < BestArea) {
+      Best = P.Id;
+      BestArea = PW * PH;
+    }
+  }
+  return Best;
+}
+
 void TfrxXLSExport::StartPage(TfrxReportPage* Page, Integer) {
   if (!FFirstPage) return;
   // Margins in millimetres become points.
@@ -230,6 +249,7 @@ void TfrxXLSExport::StartPage(TfrxReportPage* Page, Integer) {
   FPageBottom = Page->BottomMargin() * PointsPerMillimetre;
   FPageRight = Page->RightMargin() * PointsPerMillimetre;
   FPageOrientation = Page->Orientation();
+  FPagePaper = SheetPaperOfPage(Page);
   FFirstPage = false;
 }
 
@@ -431,6 +451,7 @@ void TfrxXLSExport::PastePicture(TfrxIEMObject* Obj, Integer x, Integer y, Integ
 
 void TfrxXLSExport::FastExportCells() {
   FExcel->SetPageMargin(FPageLeft, FPageRight, FPageTop, FPageBottom, FPageOrientation);
+  FExcel->SetPaperSize(FPagePaper);
   const Integer H = FMatrix->Height(), W = FMatrix->Width();
   TfrxProgress* P = StartProgress(H, ResourceTable()->Get(u"ProgressRows") + u" - 1");
 
@@ -512,6 +533,7 @@ void TfrxXLSExport::FastExportCells() {
 
 void TfrxXLSExport::ExportCells() {
   FExcel->SetPageMargin(FPageLeft, FPageRight, FPageTop, FPageBottom, FPageOrientation);
+  FExcel->SetPaperSize(FPagePaper);
   const Integer H = FMatrix->Height(), W = FMatrix->Width();
   TfrxProgress* P = StartProgress(H - 1, ResourceTable()->Get(u"ProgressRows"));
   for (Integer r = 1; r < H; ++r) {

@@ -16,6 +16,7 @@ class TfrxExcel;
 class TfrxIEMatrix;
 class TfrxProgress;
 class TfrxIEMObject;
+class TfrxReportPage;
 
 class TfrxXLSExport : public TfrxCustomExportFilter {
   TESSOR_CLASS(TfrxXLSExport, TfrxCustomExportFilter)
@@ -111,11 +112,16 @@ class TfrxXLSExport : public TfrxCustomExportFilter {
   bool FFirstPage = true;
   Extended FPageLeft = 0, FPageRight = 0, FPageTop = 0, FPageBottom = 0;  // points
   TPrinterOrientation FPageOrientation = poPortrait;
+  Integer FPagePaper = 0;  // the first page's paper id, 0 when no standard paper is near
   Integer FPageBreakCounter = 0;
   Integer FPictureCount = 0;
   Integer FCutTexts = 0;
   String FFirstCutCell;
 };
+
+// The printer paper id a sheet's page setup takes for a report page: the page's own standard
+// paper, else the smallest standard paper that holds the page's size, else 0.
+Integer SheetPaperOfPage(const TfrxReportPage* Page);
 
 void InitXlsExportUnit();
 void DoneXlsExportUnit();

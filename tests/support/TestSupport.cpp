@@ -160,6 +160,10 @@ bool ToolsRequired() {
   return v == "true";
 }
 
+bool OpenpyxlPresent() {
+  return std::system("/usr/bin/python3 -c 'import openpyxl, PIL' >/dev/null 2>&1") == 0;
+}
+
 TempDir::TempDir() {
   std::random_device rd;
   auto base = std::filesystem::temp_directory_path();

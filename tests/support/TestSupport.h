@@ -36,6 +36,9 @@ std::string MissingTools(std::initializer_list<const char*> Tools);
 // Whether a missing tool fails the test instead of skipping it: in CI (CI set to "true"), so
 // that a green run there means every check with an outside tool ran.
 bool ToolsRequired();
+// Whether the system's python3 (Debian's, with its packaged modules) imports python3-openpyxl
+// and the picture module it reads pictures with.
+bool OpenpyxlPresent();
 // Whether the tests write their reference files (golden pictures and dumps) from what they
 // produce instead of comparing with them: TESSOR_UPDATE_GOLDEN set to "1".
 bool UpdatingReferences();
@@ -112,6 +115,18 @@ class TCapture {
         FAIL() << "outside tool not installed: " << MissingTools_ << " (CI=true)";   \
       } else {                                                                       \
         GTEST_SKIP() << "outside tool not installed: " << MissingTools_;             \
+      }                                                                              \
+    }                                                                                \
+  } while (false)
+
+// REQUIRE_TOOLS for the spreadsheet reader python3-openpyxl.
+#define REQUIRE_OPENPYXL()                                                           \
+  do {                                                                               \
+    if (!::TestSupport::OpenpyxlPresent()) {                                         \
+      if (::TestSupport::ToolsRequired()) {                                          \
+        FAIL() << "python3-openpyxl is missing (CI=true)";                          \
+      } else {                                                                       \
+        GTEST_SKIP() << "python3-openpyxl is missing";                               \
       }                                                                              \
     }                                                                                \
   } while (false)

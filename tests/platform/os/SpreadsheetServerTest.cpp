@@ -71,6 +71,22 @@ TEST_F(SpreadsheetServer, RefusedCallsUseTheAutomationErrorForm) {
             "OLE error 80020009: Range: Exception occurred.");
 }
 
+TEST_F(SpreadsheetServer, PageSetupTakesAStandardPaper) {
+  const Variant App = CreateSpreadsheetApplication();
+  const Variant Book = OleGet(OleGet(App, u"Workbooks"), u"Add");
+  const Variant Setup = OleGet(OleGet(Book, u"Worksheets", {1}), u"PageSetup");
+  // Unset, the reader's default paper is reported.
+  EXPECT_EQ(OleGet(Setup, u"PaperSize").AsInteger(), SheetPaperLetter);
+  OleSet(Setup, u"PaperSize", SheetPaperA4);
+  EXPECT_EQ(OleGet(Setup, u"PaperSize").AsInteger(), SheetPaperA4);
+  EXPECT_EQ(SpreadsheetActiveBook(App)->Sheet(0)->PaperSize, SheetPaperA4);
+  for (int Bad : {0, 48, 69, 256})
+    EXPECT_EQ(FirstLine(ErrorOf([&] { OleSet(Setup, u"PaperSize", Bad); })),
+              "OLE error 80070057: PaperSize: The parameter is incorrect.")
+        << Bad;
+  EXPECT_EQ(SpreadsheetActiveBook(App)->Sheet(0)->PaperSize, SheetPaperA4);
+}
+
 TEST_F(SpreadsheetServer, BuildsAndSavesAWorkbook) {
   const Variant App = CreateAutomationObject(SpreadsheetProgID);
   OleSet(OleGet(App, u"Application"), u"ScreenUpdating", false);

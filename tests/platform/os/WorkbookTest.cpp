@@ -28,20 +28,6 @@ std::string RunCommand(const std::string& Command, int* Code = nullptr) {
   return Out;
 }
 
-bool OpenpyxlPresent() {
-  int Code = 0;
-  RunCommand("/usr/bin/python3 -c 'import openpyxl, PIL'", &Code);
-  return Code == 0;
-}
-
-#define REQUIRE_OPENPYXL()                                                                 \
-  do {                                                                                     \
-    if (!OpenpyxlPresent()) {                                                              \
-      if (TestSupport::ToolsRequired()) FAIL() << "python3-openpyxl is missing";           \
-      GTEST_SKIP() << "python3-openpyxl is missing";                                       \
-    }                                                                                      \
-  } while (0)
-
 std::string ReadBack(const fs::path& File) {
   int Code = 0;
   const std::string Out =
@@ -283,4 +269,41 @@ TEST(Workbook, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(TestSupport::ReadFile(F), "old");
   EXPECT_THROW(Book.SaveToFile(UTF8Decode((Dir / "no" / "such" / "x.xlsx").string())), Exception);
   EXPECT_FALSE(fs::exists(Dir / "no"));
+}
+
+TEST(Workbook, EqualPicturesShareOneImagePart) {
+  REQUIRE_TOOLS("unzip", "xmllint");
+  REQUIRE_OPENPYXL();
+  TSpreadsheetBook Book;
+  TSpreadsheetSheet* Sh = Book.AddSheet();
+  Sh->SetText(0, 0, u"logo");
+  TSheetPicture P;
+  P.Png = SmallPng();
+  P.Width = 30;
+  P.Height = 15;
+  for (int i = 0; i < 3; ++i) {
+    P.Top = Sh->RowTop(10 * i);
+    Sh->Pictures().push_back(P);
+  }
+  // A different picture keeps its own part.
+  P.Png.back() ^= 1;
+  P.Top = Sh->RowTop(40);
+  Sh->Pictures().push_back(P);
+  TestSupport::TempDir Dir;
+  const fs::path F = Dir / "pictures.xlsx";
+  Book.SaveToFile(UTF8Decode(F.string()));
+  CheckPackage(F);
+  int Code = 0;
+  const std::string List = RunCommand("unzip -Z1 '" + F.string() + "'", &Code);
+  EXPECT_NE(List.find("xl/media/image1.png"), std::string::npos) << List;
+  EXPECT_NE(List.find("xl/media/image2.png"), std::string::npos) << List;
+  EXPECT_EQ(List.find("xl/media/image3.png"), std::string::npos) << List;
+  const std::string Rels =
+      RunCommand("unzip -p '" + F.string() + "' xl/drawings/_rels/drawing1.xml.rels", &Code);
+  EXPECT_NE(Rels.find("Id=\"rId2\""), std::string::npos) << Rels;
+  EXPECT_EQ(Rels.find("Id=\"rId3\""), std::string::npos) << Rels;
+  const std::string R = ReadBack(F);
+  for (const char* Line : {"picture 0,0 +0,0 381000x190500", "picture 0,10 +0,0 381000x190500",
+                           "picture 0,20 +0,0 381000x190500", "picture 0,40 +0,0 381000x190500"})
+    EXPECT_TRUE(Contains(R, Line)) << Line << "\n--- read back:\n" << R;
 }

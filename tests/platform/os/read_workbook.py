@@ -41,6 +41,7 @@ for m in sorted(str(m) for m in ws.merged_cells.ranges):
 pm = ws.page_margins
 out.append("margins %g %g %g %g" % (pm.left, pm.right, pm.top, pm.bottom))
 out.append("orientation %s" % ws.page_setup.orientation)
+out.append("paper %s" % ws.page_setup.paperSize)
 out.append("breaks %s" % ",".join(str(b.id) for b in ws.row_breaks.brk))
 out.append("gridlines %s" % ws.sheet_view.showGridLines)
 for img in ws._images:

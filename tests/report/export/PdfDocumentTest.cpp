@@ -253,6 +253,48 @@ TEST(PdfDocument, EachFontFileGoesInOnceCutDownToItsGlyphs) {
   EXPECT_EQ(fonts.find(" no  "), std::string::npos) << fonts;
 }
 
+TEST(PdfDocument, CffFacesGoInAsOpenTypeCutDownToTheirGlyphs) {
+  REQUIRE_TOOLS("qpdf", "pdffonts", "pdftotext");
+  // Nimbus Sans (fonts-urw-base35) has CFF outlines.
+  TInvoiceReport r;
+  r.Latin->SetText(u"Quick 1403");
+  r.Latin->Font()->SetName(u"Nimbus Sans");
+  r.Prepare(1, 1);
+  TestSupport::TempDir dir;
+  for (bool compressed : {true, false}) {
+    TfrxPDFExport f(nullptr);
+    f.SetCompressed(compressed);
+    const std::string pdf = ExportToBytes(r.Report.get(), f);
+    const std::string path = WriteTemp(dir, "cff.pdf", pdf);
+    const std::string fonts = RunTool("pdffonts '" + path + "' 2>&1");
+    if (fonts.find("Nimbus") == std::string::npos) GTEST_SKIP() << "no CFF face of Nimbus Sans\n" << fonts;
+    EXPECT_NE(pdf.find("/Subtype /OpenType"), std::string::npos);
+    EXPECT_NE(pdf.find("/Subtype /CIDFontType0\r\n"), std::string::npos);
+    EXPECT_NE(pdf.find("/Version /1.6"), std::string::npos);
+    std::istringstream lines(fonts);
+    std::string line;
+    Integer rows = 0;
+    while (std::getline(lines, line)) {
+      if (line.find("Nimbus") == std::string::npos) continue;
+      ++rows;
+      EXPECT_NE(line.find("CID Type 0C"), std::string::npos) << line;
+      EXPECT_NE(line.find("Identity-H       yes yes yes"), std::string::npos) << line;
+      EXPECT_TRUE(std::regex_search(line, std::regex("^[A-Z]{6}\\+"))) << line;
+    }
+    EXPECT_EQ(rows, 1) << fonts;
+    int code = -1;
+    const std::string check = RunTool("qpdf --check '" + path + "' 2>&1", &code);
+    EXPECT_EQ(code, 0) << check;
+    EXPECT_NE(RunTool("pdftotext '" + path + "' - 2>&1").find("Quick 1403"), std::string::npos);
+    // Cut down: the face's file is 80 KB.
+    std::smatch m;
+    if (!compressed && std::regex_search(pdf, m, std::regex("/Length (\\d+) /Subtype /OpenType")))
+      EXPECT_LT(std::stoi(m[1].str()), 40000);
+    else
+      EXPECT_TRUE(compressed) << "no OpenType font file";
+  }
+}
+
 TEST(PdfDocument, ProtectedFileOpensWithTheUserPasswordAndKeepsItsPermissions) {
   REQUIRE_TOOLS("qpdf", "pdftotext");
   TInvoiceReport r;

@@ -8,13 +8,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/os/ShellOpen.h"
 #include "platform/os/SpreadsheetServer.h"
 #include "platform/os/Workbook.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/CommonDialogs.h"
 #include "report/export/ExportStrings.h"
 #include "report/export/XlsExport.h"
+#include "report/export/XlsOptionsDialog.h"
 #include "report/model/PictureView.h"
 #include "report/model/ShapeView.h"
 #include "tests/report/export/PdfFixtures.h"
@@ -56,20 +59,6 @@ bool Export(TfrxReport* Report, TfrxXLSExport& Filter, const fs::path& Path) {
   return static_cast<TfrxPreviewPages*>(Report->PreviewPages())->Export(&Filter);
 }
 
-bool OpenpyxlPresent() {
-  int Code = 0;
-  RunTool("/usr/bin/python3 -c 'import openpyxl, PIL' 2>/dev/null", &Code);
-  return Code == 0;
-}
-
-#define REQUIRE_OPENPYXL()                                                                 \
-  do {                                                                                     \
-    if (!OpenpyxlPresent()) {                                                              \
-      if (TestSupport::ToolsRequired()) FAIL() << "python3-openpyxl is missing";           \
-      GTEST_SKIP() << "python3-openpyxl is missing";                                       \
-    }                                                                                      \
-  } while (0)
-
 std::string ReadBack(const fs::path& File) {
   int Code = 0;
   const std::string Out = RunTool("/usr/bin/python3 " +
@@ -99,6 +88,38 @@ void CheckPackage(const fs::path& File) {
   }
 }
 
+// What the export hands to the desktop's opener, recorded instead of starting a program.
+struct TOpenedFiles {
+  std::vector<String> Files;
+  TShellOpenHook Old;
+  TOpenedFiles() {
+    Old = SetShellOpenHook([this](const String& F) {
+      Files.push_back(F);
+      return true;
+    });
+  }
+  ~TOpenedFiles() { SetShellOpenHook(Old); }
+};
+
+// Answers the options window and the file dialog in place of the user.
+struct TXlsDialogDriven {
+  TModalHook OldModal;
+  TCommonDialogHook OldCommon;
+  TXlsDialogDriven(std::function<void(TfrxXLSExportDialog*)> Answer, std::function<bool(TSaveDialog*)> File) {
+    OldModal = SetModalHook([Answer](TCustomForm* Form) {
+      if (auto* d = dynamic_cast<TfrxXLSExportDialog*>(Form)) Answer(d);
+    });
+    OldCommon = SetCommonDialogHook([File](TCommonDialog* D) {
+      auto* s = dynamic_cast<TSaveDialog*>(D);
+      return s && File(s);
+    });
+  }
+  ~TXlsDialogDriven() {
+    SetModalHook(OldModal);
+    SetCommonDialogHook(OldCommon);
+  }
+};
+
 }  // namespace
 
 TEST(XlsConversions, NumberFormatsTextsAndHeights) {
@@ -120,6 +141,29 @@ TEST(XlsConversions, NumberFormatsTextsAndHeights) {
   EXPECT_EQ(TfrxXLSExport::RoundToQuarter(20 / 1.315), 15.25L);
   EXPECT_EQ(TfrxXLSExport::ExcelHAlignment(3), -4130);
   EXPECT_EQ(TfrxXLSExport::ExcelVAlignment(2), -4108);
+}
+
+TEST(XlsExport, SheetPaperIsTheStandardPaperOfThePage) {
+  EnsureXlsUnits();
+  TfrxReport Report(nullptr);
+  auto* Page = new TfrxReportPage(&Report);
+  EXPECT_EQ(SheetPaperOfPage(Page), DMPAPER_A4);
+  Page->SetPaperSize(DMPAPER_A3);
+  EXPECT_EQ(SheetPaperOfPage(Page), DMPAPER_A3);
+  // A size of its own takes the smallest standard paper that holds it, either way round.
+  Page->SetPaperWidth(210.4);
+  Page->SetPaperHeight(297);
+  EXPECT_EQ(SheetPaperOfPage(Page), DMPAPER_A4);
+  Page->SetPaperWidth(210);
+  Page->SetPaperHeight(148);
+  EXPECT_EQ(SheetPaperOfPage(Page), DMPAPER_A5);
+  Page->SetPaperWidth(216);
+  Page->SetPaperHeight(279);
+  EXPECT_EQ(SheetPaperOfPage(Page), DMPAPER_LETTER);
+  // Larger than every paper: none is written.
+  Page->SetPaperWidth(1000);
+  Page->SetPaperHeight(1000);
+  EXPECT_EQ(SheetPaperOfPage(Page), 0);
 }
 
 TEST(XlsExport, DefaultsAndStrings) {
@@ -156,6 +200,7 @@ TEST(XlsExport, InvoiceReadsBackAsMeant) {
   // Margins of 10 and 12 mm in inches; portrait; one break between the two pages; grid lines.
   EXPECT_TRUE(HasLine(R, "margins 0.393701 0.393701 0.472441 0.393701")) << R;
   EXPECT_TRUE(HasLine(R, "orientation portrait")) << R;
+  EXPECT_TRUE(HasLine(R, "paper 9")) << R;  // A4, as the report's page
   // The second page starts with its header, after the first page's bottom gap.
   EXPECT_TRUE(HasLine(R, "breaks 11")) << R;
   EXPECT_TRUE(HasLine(R, "value A12 str 'Invoice No. 1403/125 - Quorvin'")) << R;
@@ -339,4 +384,80 @@ TEST(XlsExport, LibreOfficeReadsTheValues) {
   // Numbers come out as numbers (formatted, unquoted), texts as texts.
   EXPECT_NE(Csv.find("\"2,500\""), std::string::npos) << Csv;
   EXPECT_NE(Csv.find("فاکتور فروش کالا و خدمات"), std::string::npos) << Csv;
+}
+
+TEST(XlsExport, TheGridLinesBoxReadsPersian) {
+  TXlsInvoice Inv;
+  Inv.Prepare(1, 1);
+  TfrxXLSExport F(nullptr);
+  F.SetReport(Inv.Report.get());
+  String Caption;
+  TXlsDialogDriven Driven(
+      [&](TfrxXLSExportDialog* d) {
+        Caption = d->GridLinesCB->Caption();
+        d->SetModalResult(mrCancel);
+      },
+      [](TSaveDialog*) { return false; });
+  EXPECT_EQ(F.ShowModal(), mrCancel);
+  EXPECT_EQ(Caption, u"خطوط جدول");
+}
+
+TEST(XlsExport, OpenAfterExportOpensTheSavedFileOnly) {
+  TXlsInvoice Inv;
+  Inv.Prepare(1, 2);
+  TestSupport::TempDir Dir;
+  TOpenedFiles Opened;
+  {
+    TfrxXLSExport F(nullptr);
+    F.SetOpenExcelAfterExport(true);
+    // The file opened is the one saved, with the extension of what was written.
+    ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "open.xls"));
+    ASSERT_EQ(Opened.Files.size(), 1u);
+    EXPECT_EQ(Opened.Files[0], UTF8Decode((Dir / "open.xlsx").string()));
+  }
+  {
+    // Without the option nothing is opened.
+    TfrxXLSExport F(nullptr);
+    ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "closed.xlsx"));
+    EXPECT_EQ(Opened.Files.size(), 1u);
+  }
+  {
+    // A failed save opens nothing.
+    TfrxXLSExport F(nullptr);
+    F.SetOpenExcelAfterExport(true);
+    EXPECT_FALSE(Export(Inv.Report.get(), F, Dir / "none" / "x.xlsx"));
+    EXPECT_EQ(Opened.Files.size(), 1u);
+  }
+  // Cancelled in the options window or in the file dialog: nothing is written or opened.
+  for (bool CancelOptions : {true, false}) {
+    TfrxXLSExport F(nullptr);
+    F.SetShowProgress(false);
+    TXlsDialogDriven Driven(
+        [&](TfrxXLSExportDialog* d) {
+          d->OpenCB->SetChecked(true);
+          d->SetModalResult(CancelOptions ? mrCancel : mrOk);
+        },
+        [](TSaveDialog*) { return false; });
+    EXPECT_FALSE(static_cast<TfrxPreviewPages*>(Inv.Report->PreviewPages())->Export(&F)) << CancelOptions;
+    EXPECT_EQ(Opened.Files.size(), 1u) << CancelOptions;
+  }
+  // Chosen in the options window with a file named in the dialog: that file is opened.
+  {
+    TfrxXLSExport F(nullptr);
+    F.SetShowProgress(false);
+    const String Target = UTF8Decode((Dir / "chosen.xlsx").string());
+    TXlsDialogDriven Driven(
+        [](TfrxXLSExportDialog* d) {
+          d->OpenCB->SetChecked(true);
+          d->SetModalResult(mrOk);
+        },
+        [&](TSaveDialog* s) {
+          s->SetAnswer({Target});
+          return true;
+        });
+    ASSERT_TRUE(static_cast<TfrxPreviewPages*>(Inv.Report->PreviewPages())->Export(&F));
+    ASSERT_EQ(Opened.Files.size(), 2u);
+    EXPECT_EQ(Opened.Files[1], Target);
+    EXPECT_TRUE(fs::exists(Dir / "chosen.xlsx"));
+  }
 }
