@@ -6,3 +6,4 @@
 void InitDropDownUnit();
 void DoneDropDownUnit();
 void InitCalculatorDropDownUnit();
+void InitTimePickerDropDownUnit();

@@ -25,6 +25,7 @@ class DropDownEnvironment : public ::testing::Environment {
     InitGdiPlusUnit();
     InitDropDownUnit();
     InitCalculatorDropDownUnit();
+    InitTimePickerDropDownUnit();
   }
   void TearDown() override {
     DoneDropDownUnit();
