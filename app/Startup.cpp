@@ -70,6 +70,7 @@ const TUnitStep Units[] = {
     {InitDropDownUnit, DoneDropDownUnit},
     {InitCalculatorDropDownUnit, nullptr},
     {InitTimePickerDropDownUnit, nullptr},
+    {InitColorPickerDropDownUnit, nullptr},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},

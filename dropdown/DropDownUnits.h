@@ -7,3 +7,4 @@ void InitDropDownUnit();
 void DoneDropDownUnit();
 void InitCalculatorDropDownUnit();
 void InitTimePickerDropDownUnit();
+void InitColorPickerDropDownUnit();

@@ -26,6 +26,7 @@ class DropDownEnvironment : public ::testing::Environment {
     InitDropDownUnit();
     InitCalculatorDropDownUnit();
     InitTimePickerDropDownUnit();
+    InitColorPickerDropDownUnit();
   }
   void TearDown() override {
     DoneDropDownUnit();
