@@ -192,10 +192,7 @@ TColor SpectrumColorAt(Integer X, Integer Y) {
   return TColor(RGB(byte(r), byte(g), byte(b)));
 }
 
-namespace {
-
-// The eyedropper as a picture: 'X' black, 'o' white, anything else clear. A slanted tube with
-// its tip at the lower left and a bulb at the upper right.
+// A slanted tube with its tip at the lower left and a bulb at the upper right.
 char EyedropperPixel(Integer X, Integer Y) {
   // The bulb.
   const double bx = X - 25.5, by = Y - 5.5;
@@ -214,8 +211,6 @@ char EyedropperPixel(Integer X, Integer Y) {
   }
   return ' ';
 }
-
-}  // namespace
 
 TCursor EyedropperCursor() {
   static bool registered = false;

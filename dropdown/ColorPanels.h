@@ -78,6 +78,8 @@ class TAdvColorCubePanel : public TAdvCustomColorSelectorPanel {
 // yellow, green, cyan, blue and magenta back to red; each column runs from white at the top
 // through the pure hue in the middle row to black at the bottom.
 TColor SpectrumColorAt(Integer X, Integer Y);
+// The eyedropper's picture, 32 x 32: 'X' black, 'o' white, ' ' clear.
+char EyedropperPixel(Integer X, Integer Y);
 // The eyedropper pointer (32 x 32, tip at the lower left, hot spot (1, 30)), registered once in
 // the screen's cursor table.
 TCursor EyedropperCursor();
