@@ -89,8 +89,9 @@ void TAdvColorPickerDropDown::SetBounds(Integer ALeft, Integer ATop, Integer AWi
 
 void TAdvColorPickerDropDown::PlaceView() {
   if (!FView) return;
-  const Integer right = Width() - DropDownButtonWidth() - 2;
-  FView->SetBounds(1, 1, std::max(right - 1, 0), std::max(Height() - 3, 0));
+  // Inside the edit's frame, clear of the button.
+  const Integer right = Width() - DropDownButtonWidth() - 3;
+  FView->SetBounds(2, 2, std::max(right - 2, 0), std::max(Height() - 4, 0));
 }
 
 void TAdvColorPickerDropDown::RepaintValue() {
@@ -276,6 +277,8 @@ void TAdvColorPickerDropDown::UpdateItemSelector() {
   s->SetColorBoxHeight(ColorBoxHeight);
   s->SetColorBoxWidth(ColorBoxWidth);
   s->ItemAppearance()->Assign(FItemAppearance.get());
+  // The captions are measured on the selector's own window.
+  if (s->Parent()) s->HandleNeeded();
   s->UpdateLayout();
   {
     TRestoreValue<bool> internal(FInternalCall, true);
@@ -372,8 +375,9 @@ void TAdvColorPickerDropDown::ComputeDropDownSize() {
 }
 
 void TAdvColorPickerDropDown::DoHideDropDown(bool Cancelled) {
+  const bool open = DropDownForm() && DropDownForm()->Visible();
   TAdvCustomDropDown::DoHideDropDown(Cancelled);
-  if (!Cancelled) return;
+  if (!open || !Cancelled) return;
   TRestoreValue<bool> internal(FInternalCall, true);
   if (FColorSelectionStyle == csList && FItemSelector) SetItemIndex(FOldItemIndex);
   if (FColorSelectionStyle == csDiscrete && FColorSelector) FColorSelector->SetSelectedColor(FOldSelectedColor);

@@ -106,7 +106,12 @@ TAdvTimePickerDropDown::TAdvTimePickerDropDown(TComponent* AOwner)
 }
 
 TAdvTimePickerDropDown::~TAdvTimePickerDropDown() {
-  if (FAdvWatch) FAdvWatch->OnChange = nullptr;
+  if (FAdvWatch) {
+    FAdvWatch->OnChange = nullptr;
+    FAdvWatch->OnKeyDown = nullptr;
+    FAdvWatch->OnKeyUp = nullptr;
+    FAdvWatch->OnKeyPress = nullptr;
+  }
   if (FDateTimePicker) {
     FDateTimePicker->OnChange = nullptr;
     FDateTimePicker->OnKeyDown = nullptr;
@@ -271,6 +276,10 @@ void TAdvTimePickerDropDown::PrepareDropDown() {
   FAdvWatch->OnChange = nullptr;
   if (!FWatchSettings->Auto()) FAdvWatch->SetTime(FTime - std::floor(FTime));
   FAdvWatch->OnChange = [this](TObject* s) { WatchChanged(s); };
+  // A click gives the watch the focus: its keys are the popup's keys.
+  FAdvWatch->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { DropDownFormKeyDown(Key, Shift); };
+  FAdvWatch->OnKeyUp = [this](TObject*, Word& Key, TShiftState Shift) { DropDownFormKeyUp(Key, Shift); };
+  FAdvWatch->OnKeyPress = [this](TObject*, Char& Key) { DropDownFormKeyPress(Key); };
   if (!FShowTimePicker) {
     if (FDateTimePicker) FDateTimePicker->SetVisible(false);
     return;
@@ -308,6 +317,8 @@ void TAdvTimePickerDropDown::PickerChanged(TObject*) {
 }
 
 void TAdvTimePickerDropDown::DoHideDropDown(bool Cancelled) {
+  // Only a closing popup gives back or takes its time.
+  if (!DropDownForm() || !DropDownForm()->Visible()) return TAdvCustomDropDown::DoHideDropDown(Cancelled);
   {
     TRestoreValue<bool> cancelling(FCancelling, Cancelled);
     TAdvCustomDropDown::DoHideDropDown(Cancelled);

@@ -375,6 +375,18 @@ TEST(ColorPicker, TheSpectrumPicksThePixelUnderThePointer) {
   EXPECT_EQ(h.Edit->SelectedColorText(), u"Red:255,Green:0,Blue:0");
 }
 
+TEST(ColorPicker, EscOnTheClosedPickerKeepsTheColour) {
+  PickerHost h;
+  h.Key(VK_F4);
+  h.Key(VK_DOWN);
+  h.Key(VK_RETURN);
+  ASSERT_EQ(h.Edit->ItemIndex(), 0);
+  h.Key(VK_ESCAPE);
+  h.Edit->HideDropDown(true);
+  EXPECT_EQ(h.Edit->ItemIndex(), 0);
+  EXPECT_EQ(h.Edit->SelectedColor(), clBlack);
+}
+
 TEST(ColorPicker, SwitchingStylesWhileClosedUsesTheNewPanel) {
   PickerHost h;
   h.Edit->SetColorSelectionStyle(csColorCube);

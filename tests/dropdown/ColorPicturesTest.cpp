@@ -105,3 +105,22 @@ TEST(ColorPictures, OpenTimePicker) {
 }
 
 }  // namespace color_picture_tests
+
+namespace color_picture_tests {
+
+TEST(ColorPictures, OpenColourList) {
+  Shown s;
+  auto* picker = s.Add(new TAdvColorPickerDropDown(s.Form.get()));
+  picker->SetBounds(10, 10, 180, 22);
+  picker->AddDefaultColors();
+  picker->Colors()[1].Caption = u"قهوه‌ای";
+  picker->SetItemIndex(3);
+  picker->SetFocus();
+  picker->ShowDropDown();
+  ASSERT_TRUE(picker->DroppedDown());
+  auto out = Shown::Picture(picker->DropDownForm());
+  picker->HideDropDown(true);
+  EXPECT_TRUE(GoldenImage::Matches(out.get(), "dropdown", "color-list-open.png"));
+}
+
+}  // namespace color_picture_tests

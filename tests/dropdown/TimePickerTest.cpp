@@ -265,6 +265,30 @@ TEST(TimePickerPopup, EscGivesBackTheTimeThePopupOpenedWith) {
   EXPECT_EQ(h.Edit->Watch()->Time(), h.At(8, 20, 0));
 }
 
+TEST(TimePickerPopup, EscOnTheClosedEditKeepsTheTime) {
+  PickerHost h;
+  h.Key(VK_F4);
+  h.Edit->Watch()->SetAnimation(false);
+  h.Edit->Watch()->SetHour(6);
+  h.Key(VK_RETURN);
+  ASSERT_EQ(h.Edit->Time(), h.At(6, 0, 0));
+  h.Key(VK_ESCAPE);
+  h.Edit->HideDropDown(true);
+  EXPECT_EQ(h.Edit->Time(), h.At(6, 0, 0));
+  EXPECT_EQ(h.Shown(), u"06:00:00");
+}
+
+TEST(TimePickerPopup, PersianDigitsTypedOnTheKeyboard) {
+  PickerHost h;
+  h.Edit->SetEditorEnabled(true);
+  h.Edit->SetSelStart(0);
+  h.Edit->SetSelLength(Integer(h.Shown().size()));
+  TestInput::TypeText(u"۰۹:۱۵:۴۵");
+  TestInput::Pump();
+  EXPECT_EQ(h.Shown(), u"09:15:45");
+  EXPECT_EQ(h.Edit->Time(), h.At(9, 15, 45));
+}
+
 TEST(TimePickerPopup, TheTimePickerUnderTheWatchFollowsIt) {
   PickerHost h;
   h.Edit->SetShowTimePicker(true);
