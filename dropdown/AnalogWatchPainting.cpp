@@ -248,7 +248,9 @@ struct THand {
   TGPPointF ShadowShift;
 };
 
-// A line hand; the short line stops well inside the marks, the arrow carries a head at its tip.
+// A line hand. The short line is three quarters of the line's length and has no tail behind the
+// centre; the line arrow ends in a filled head three pen widths long (6 pixels at least) and
+// twice as wide. Both cast the line's shadow.
 void DrawLineHand(TGPGraphics& G, TGPPointF C, double R, const THand& H, TPointerStyle Style) {
   const double scale = Style == psShortLine ? 0.75 : 1.0;
   const double behind = Style == psShortLine ? 0 : H.Behind;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "chrome/StylePresets.h"
+#include "platform/classes/NotifyingProperty.h"
 #include "platform/graphics/Graphics.h"
 
 TESSOR_ENUM(TWatchShape, wsCircle, wsRect, wsRoundRect)
@@ -18,19 +19,6 @@ TESSOR_ENUM(TTickMarks, tmAll, tmHours, tmQuartHours, tmNone)
 TESSOR_ENUM(THourMarkStyle, hmsLine, hmsQuartDblLine)
 TESSOR_ENUM(TWatchStyle, wsClassic, wsTower, wsFluorescent, wsEmerald, wsBlueStar, wsFuchsia, wsBlack, wsBlackWhite,
             wsGray, wsSuperNova, wsSports, wsSmooth)
-
-// A setting that tells its owner when it changes.
-#define TESSOR_WATCH_SETTING(Type, Name, Initial)        \
- public:                                                 \
-  Type Name() const { return F##Name; }                  \
-  void Set##Name(Type Value) {                           \
-    if (F##Name == Value) return;                        \
-    F##Name = Value;                                     \
-    Changed();                                           \
-  }                                                      \
-                                                         \
- private:                                                \
-  Type F##Name = Initial;
 
 class TWatchAppearance : public TPersistent {
   TESSOR_CLASS(TWatchAppearance, TPersistent)
@@ -52,35 +40,35 @@ class TWatchAppearance : public TPersistent {
   TColor AMPMBorderColor = TColor(0);
   TNotifyEvent OnChange;
 
-  TESSOR_WATCH_SETTING(Integer, Size, 0)
-  TESSOR_WATCH_SETTING(TWatchShape, Shape, wsCircle)
-  TESSOR_WATCH_SETTING(TColor, BackgroundColor, TColor(0xFFFFFF))
-  TESSOR_WATCH_SETTING(TColor, BackgroundColorTo, clNone)
-  TESSOR_WATCH_SETTING(TWatchGradient, BackgroundGradient, wgVertical)
-  TESSOR_WATCH_SETTING(TColor, BorderColor, TColor(0))
-  TESSOR_WATCH_SETTING(Integer, BorderWidth, 4)
-  TESSOR_WATCH_SETTING(TColor, HourPointer, TColor(0))
-  TESSOR_WATCH_SETTING(TColor, HourPointerShadow, clBtnShadow)
-  TESSOR_WATCH_SETTING(Byte, HourPointerSize, 4)
-  TESSOR_WATCH_SETTING(TColor, MinutePointer, TColor(0))
-  TESSOR_WATCH_SETTING(TColor, MinutePointerShadow, clBtnShadow)
-  TESSOR_WATCH_SETTING(Byte, MinutePointerSize, 3)
-  TESSOR_WATCH_SETTING(TColor, SecondPointer, TColor(255))
-  TESSOR_WATCH_SETTING(Byte, SecondPointerSize, 1)
-  TESSOR_WATCH_SETTING(TPointerStyle, PointerStyle, psLine)
-  TESSOR_WATCH_SETTING(TColor, HourColor, TColor(0))
-  TESSOR_WATCH_SETTING(Byte, HourMarkLength, 0)
-  TESSOR_WATCH_SETTING(Byte, HourMarkWidth, 1)
-  TESSOR_WATCH_SETTING(THourMarkStyle, HourMarkStyle, hmsLine)
-  TESSOR_WATCH_SETTING(TColor, MinuteColor, TColor(0x808080))
-  TESSOR_WATCH_SETTING(Byte, MinuteMarkLength, 0)
-  TESSOR_WATCH_SETTING(Byte, MinuteMarkWidth, 1)
-  TESSOR_WATCH_SETTING(TTickMarks, TickMarks, tmAll)
-  TESSOR_WATCH_SETTING(Byte, CenterPointSize, 4)
-  TESSOR_WATCH_SETTING(TColor, CenterPointColor, TColor(0))
-  TESSOR_WATCH_SETTING(TColor, CenterPointBorderColor, clNone)
-  TESSOR_WATCH_SETTING(TColor, CenterPointOuterBorderColor, clNone)
-  TESSOR_WATCH_SETTING(TAMPMFrame, AMPMFrame, apRect)
+  TESSOR_LOOK_PROP(Integer, Size, 0)
+  TESSOR_LOOK_PROP(TWatchShape, Shape, wsCircle)
+  TESSOR_LOOK_PROP(TColor, BackgroundColor, TColor(0xFFFFFF))
+  TESSOR_LOOK_PROP(TColor, BackgroundColorTo, clNone)
+  TESSOR_LOOK_PROP(TWatchGradient, BackgroundGradient, wgVertical)
+  TESSOR_LOOK_PROP(TColor, BorderColor, TColor(0))
+  TESSOR_LOOK_PROP(Integer, BorderWidth, 4)
+  TESSOR_LOOK_PROP(TColor, HourPointer, TColor(0))
+  TESSOR_LOOK_PROP(TColor, HourPointerShadow, clBtnShadow)
+  TESSOR_LOOK_PROP(Byte, HourPointerSize, 4)
+  TESSOR_LOOK_PROP(TColor, MinutePointer, TColor(0))
+  TESSOR_LOOK_PROP(TColor, MinutePointerShadow, clBtnShadow)
+  TESSOR_LOOK_PROP(Byte, MinutePointerSize, 3)
+  TESSOR_LOOK_PROP(TColor, SecondPointer, TColor(255))
+  TESSOR_LOOK_PROP(Byte, SecondPointerSize, 1)
+  TESSOR_LOOK_PROP(TPointerStyle, PointerStyle, psLine)
+  TESSOR_LOOK_PROP(TColor, HourColor, TColor(0))
+  TESSOR_LOOK_PROP(Byte, HourMarkLength, 0)
+  TESSOR_LOOK_PROP(Byte, HourMarkWidth, 1)
+  TESSOR_LOOK_PROP(THourMarkStyle, HourMarkStyle, hmsLine)
+  TESSOR_LOOK_PROP(TColor, MinuteColor, TColor(0x808080))
+  TESSOR_LOOK_PROP(Byte, MinuteMarkLength, 0)
+  TESSOR_LOOK_PROP(Byte, MinuteMarkWidth, 1)
+  TESSOR_LOOK_PROP(TTickMarks, TickMarks, tmAll)
+  TESSOR_LOOK_PROP(Byte, CenterPointSize, 4)
+  TESSOR_LOOK_PROP(TColor, CenterPointColor, TColor(0))
+  TESSOR_LOOK_PROP(TColor, CenterPointBorderColor, clNone)
+  TESSOR_LOOK_PROP(TColor, CenterPointOuterBorderColor, clNone)
+  TESSOR_LOOK_PROP(TAMPMFrame, AMPMFrame, apRect)
 
  private:
   void Changed();
@@ -91,8 +79,6 @@ class TWatchAppearance : public TPersistent {
   Integer FUpdating = 0;
   bool FChangedWhileUpdating = false;
 };
-
-#undef TESSOR_WATCH_SETTING
 
 // The watch's own settings a design sets beside its appearance (unset: left alone).
 struct TWatchDesignClock {
