@@ -249,8 +249,8 @@ struct THand {
 };
 
 // A line hand. The short line is three quarters of the line's length and has no tail behind the
-// centre; the line arrow ends in a filled head three pen widths long (6 pixels at least) and
-// twice as wide. Both cast the line's shadow.
+// centre; the line arrow ends in a filled head three pen widths long and as wide (6 pixels at
+// least). Both cast the line's shadow.
 void DrawLineHand(TGPGraphics& G, TGPPointF C, double R, const THand& H, TPointerStyle Style) {
   const double scale = Style == psShortLine ? 0.75 : 1.0;
   const double behind = Style == psShortLine ? 0 : H.Behind;

@@ -324,8 +324,8 @@ void TColorBoxAppearance::Assign(TPersistent* Source) {
 }
 
 void TColorBoxAppearance::LoadDefaults() {
-  const TColorBoxAppearance defaults;
-  Assign(const_cast<TColorBoxAppearance*>(&defaults));
+  TColorBoxAppearance defaults;
+  Assign(&defaults);
 }
 
 namespace {
