@@ -69,6 +69,8 @@ const TUnitStep Units[] = {
     // Drop-down editors build on the grid looks and the chrome styles above.
     {InitDropDownUnit, DoneDropDownUnit},
     {InitCalculatorDropDownUnit, nullptr},
+    {InitTimePickerDropDownUnit, nullptr},
+    {InitColorPickerDropDownUnit, nullptr},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},

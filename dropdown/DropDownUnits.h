@@ -5,3 +5,5 @@
 void InitDropDownUnit();
 void DoneDropDownUnit();
 void InitCalculatorDropDownUnit();
+void InitTimePickerDropDownUnit();
+void InitColorPickerDropDownUnit();

@@ -12,6 +12,7 @@
 
 #include "drawing/HtmlPictures.h"
 #include "grid/core/CellModel.h"
+#include "platform/classes/NotifyingProperty.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Panels.h"
 
@@ -27,20 +28,6 @@ TESSOR_ENUM(TNodeType, cnFlat, cn3D, cnGlyph, cnLeaf, cnXP)
 TESSOR_ENUM(TBackGroundDisplay, bdTile, bdFixed, bdGradientHorz, bdGradientVert)
 TESSOR_ENUM(TBackGroundCells, bcNormal, bcFixed, bcAll)
 TESSOR_ENUM(TProgressStyle, psXP, psClassic)
-
-// A property of a settings object: getter, setter that stores a changed value and tells the
-// owner, field.
-#define TESSOR_LOOK_PROP(Type, Name, Default)          \
- public:                                               \
-  Type Name() const { return F##Name; }                \
-  void Set##Name(Type Value) {                         \
-    if (F##Name == Value) return;                      \
-    F##Name = Value;                                   \
-    Changed();                                         \
-  }                                                    \
-                                                       \
- private:                                              \
-  Type F##Name = Default;
 
 class TGridLookSettings : public TPersistent {
   TESSOR_CLASS(TGridLookSettings, TPersistent)

@@ -25,6 +25,8 @@ class DropDownEnvironment : public ::testing::Environment {
     InitGdiPlusUnit();
     InitDropDownUnit();
     InitCalculatorDropDownUnit();
+    InitTimePickerDropDownUnit();
+    InitColorPickerDropDownUnit();
   }
   void TearDown() override {
     DoneDropDownUnit();

@@ -1,0 +1,143 @@
+// The colour drop-down: TAdvColorPickerDropDown (a pick-only edit showing a box in the selected
+// colour and a text for it, whose popup holds a list of named colours, the colour boxes, the
+// colour cube or the spectrum), its colours TColorItem, and the colour texts (ColorValueString)
+// in the formats of TColorValueText.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "dropdown/ColorPanels.h"
+#include "dropdown/DropDownEdit.h"
+#include "dropdown/ItemSelector.h"
+
+TESSOR_ENUM(TColorValueText, cvtNone, cvtHex, cvtWebName, cvtRGB, cvtHTML)
+TESSOR_ENUM(TColorSelectionStyle, csList, csDiscrete, csColorCube, csSpectrum)
+
+struct TColorItem {
+  String Caption;
+  TColor Color = clNone;
+  String Hint;
+  bool Enabled = true;
+};
+
+// A colour as text: hexadecimal in the colour's own byte order (at least six digits), its web
+// name, "Red:r,Green:g,Blue:b" or "#RRGGBB"; empty for cvtNone.
+String ColorValueString(TColor Color, TColorValueText Format);
+
+using TOnDrawSelectedItem = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R)>;
+using TDrawItemEvent = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R, Integer Index)>;
+
+class TAdvColorPickerDropDown;
+
+// The closed editor's face: the colour box and its text over the edit.
+class TColorValueView : public TGraphicControl {
+  TESSOR_CLASS(TColorValueView, TGraphicControl)
+ public:
+  explicit TColorValueView(TComponent* AOwner);
+  TAdvColorPickerDropDown* Picker = nullptr;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+};
+
+class TAdvColorPickerDropDown : public TAdvCustomDropDown {
+  TESSOR_CLASS(TAdvColorPickerDropDown, TAdvCustomDropDown)
+ public:
+  explicit TAdvColorPickerDropDown(TComponent* AOwner);
+  ~TAdvColorPickerDropDown() override;
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+
+  // ---- Colours and the selection
+  std::vector<TColorItem>& Colors() { return FColors; }
+  // The sixteen basic colours, appended.
+  void AddDefaultColors();
+  Integer ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(Integer Value);
+  TColor SelectedColor() const { return FSelectedColor; }
+  void SetSelectedColor(TColor Value);
+  String SelectedColorText() { return GetSelectedColorText(); }
+  void SelectFirst();
+  void SelectLast();
+  void SelectNext();
+  void SelectPrevious();
+
+  // ---- Settings
+  Integer Columns = 1;
+  TItemLayout Layout = ilCaptionRight;
+  Integer ColorBoxWidth = 14;
+  Integer ColorBoxHeight = 14;
+  TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
+  TColorValueText ColorValueText() const { return FColorValueText; }
+  void SetColorValueText(TColorValueText Value);
+  TColorSelectionStyle ColorSelectionStyle() const { return FColorSelectionStyle; }
+  void SetColorSelectionStyle(TColorSelectionStyle Value);
+  bool ShowText() const { return FShowText; }
+  void SetShowText(bool Value);
+  TNotifyEvent OnSelect;
+  TOnDrawSelectedItem OnDrawSelectedColor;
+  TDrawItemEvent OnDrawColor;
+
+  // ---- The hosted controls (each made when first needed)
+  TCustomItemSelector* ItemSelector() const { return FItemSelector; }
+  TCustomColorSelector* ColorSelector() const { return FColorSelector; }
+  TAdvColorCubePanel* ColorCubePanel() const { return FColorCubePanel; }
+  TAdvColorSpectrumPanel* SpectrumPanel() const { return FSpectrumPanel; }
+
+  // The box and text of the value in R of Canvas.
+  void DrawSelectedColor(TCanvas* Canvas, TRect R);
+  void SetComponentStyle(TVIZStyle AStyle) override;
+  void SetSelectionColorStyle(TSelectionColorStyle Value) override;
+  void DoHideDropDown(bool Cancelled) override;
+
+  static constexpr Cardinal SearchPauseMs = 500;
+
+ protected:
+  virtual String GetSelectedColorText();
+  void CreateDropDownForm() override;
+  void PrepareDropDown() override;
+  void PlaceDropDownControl() override;
+  void ComputeDropDownSize() override;
+  void DoWheelDown() override;
+  void DoWheelUp() override;
+  void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void CreateItemSelector();
+  void CreateColorSelector();
+  void CreateCubePanel();
+  void CreateSpectrumPanel();
+  void Host(TControl* Control);
+  void PrepareStyle();
+  void UpdateItemSelector();
+  void HideOthers(TControl* Keep);
+  void SelectorItemSelect(TObject* Sender);
+  void ColorSelectorSelect(TObject* Sender);
+  void PanelSelect(TColor Color);
+  void PickerKeyDown(Word Key, bool Handled);
+  void ListKeyDown(Word Key, bool Handled);
+  void SearchKey(Char Key);
+  void MoveSelector(Integer Delta);
+  void RepaintValue();
+  void PlaceView();
+
+  std::vector<TColorItem> FColors;
+  Integer FItemIndex = -1;
+  TColor FSelectedColor = clNone;
+  std::unique_ptr<TItemAppearance> FItemAppearance;
+  TColorValueText FColorValueText = cvtNone;
+  TColorSelectionStyle FColorSelectionStyle = csList;
+  bool FShowText = true;
+  TCustomItemSelector* FItemSelector = nullptr;      // owned as a component
+  TCustomColorSelector* FColorSelector = nullptr;    // owned as a component
+  TAdvColorCubePanel* FColorCubePanel = nullptr;     // owned as a component
+  TAdvColorSpectrumPanel* FSpectrumPanel = nullptr;  // owned as a component
+  TColorValueView* FView = nullptr;                  // owned as a component
+  Integer FOldItemIndex = -1;
+  TColor FOldSelectedColor = clNone;
+  bool FInternalCall = false;
+  String FCurSearch;
+  Cardinal FLastSearchKey = 0;
+};
