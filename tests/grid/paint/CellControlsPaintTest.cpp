@@ -2,6 +2,9 @@
 // self-drawing cell, in both reading orders.
 #include <gtest/gtest.h>
 
+#include "chrome/StylePresets.h"
+#include "grid/core/CellGraphics.h"
+#include "grid/paint/GridLooks.h"
 #include "tests/grid/paint/GridPaintSupport.h"
 
 using namespace GridPaintTest;
@@ -146,3 +149,46 @@ INSTANTIATE_TEST_SUITE_P(Grid, CellControlsPaint, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "RightToLeft" : "LeftToRight"; });
 
 }  // namespace
+
+// A flat grid with colour tones draws its cell buttons in the tone of their state, caption in
+// the tone's text colour; without tones the classic face stays.
+TEST(CellButtonPaint, AFlatGridWithTonesDrawsButtonsInItsTones) {
+  TInvoiceGrid ig(false, 3, 720, 200);
+  TRavUvuzovOvaz* G = ig.Grid;
+  G->FloatingFooter()->SetVisible(false);
+  G->AddButton(2, 1, 80, 22, u"WWWW", haCenter, vaCenter);
+  G->AddButton(2, 2, 80, 22, u"WWWW", haCenter, vaCenter);
+  ASSERT_NE(G->GetCellGraphic(2, 2), nullptr);
+  G->GetCellGraphic(2, 2)->SetCellBoolean(true);  // pressed
+  G->SetFlat(true);
+  auto near = [](TColor A, TColor B) {
+    const COLORREF a = ColorToRGB(A), b = ColorToRGB(B);
+    return std::abs(Integer(GetRValue(a)) - GetRValue(b)) < 24 && std::abs(Integer(GetGValue(a)) - GetGValue(b)) < 24 &&
+           std::abs(Integer(GetBValue(a)) - GetBValue(b)) < 24;
+  };
+  auto countIn = [&](TBitmap* b, Integer Row, TColor Want) {
+    const TRect r = G->CellRect(2, Row);
+    Integer n = 0;
+    for (Integer y = r.Top; y < r.Bottom; ++y)
+      for (Integer x = r.Left; x < r.Right; ++x) n += near(PixelAt(b, x, y), Want);
+    return n;
+  };
+  auto plain = Render(G);
+  EXPECT_EQ(countIn(plain.get(), 1, TColor(0x40C040)), 0);
+  TColorTones t;
+  InitColorTones(t);
+  t.Background = {TColor(0x40C040), TColor(0x206020), TColor(0x0000FF)};  // green face, red text
+  t.Selected = {TColor(0xC04040), TColor(0x602020), TColor(0xFFFFFF)};    // blue face when down
+  SetColorTones(G, t);
+  auto toned = Render(G);
+  SavePng(toned.get(), "cell-buttons-toned.png");
+  EXPECT_GT(countIn(toned.get(), 1, TColor(0x40C040)), 300);
+  EXPECT_GT(countIn(toned.get(), 1, TColor(0x0000FF)), 10);  // the caption
+  // Pressed: the selected tone, darkened as a pressed face is.
+  const COLORREF down = ColorToRGB(TColor(0xC04040));
+  EXPECT_GT(countIn(toned.get(), 2, TColor(RGB(GetRValue(down) * 8 / 10, GetGValue(down) * 8 / 10, GetBValue(down) * 8 / 10))), 300);
+  // Not flat: the classic face again.
+  G->SetFlat(false);
+  auto classic = Render(G);
+  EXPECT_EQ(countIn(classic.get(), 1, TColor(0x40C040)), 0);
+}
