@@ -1118,6 +1118,39 @@ class TRavUvuzovOvaz : public TGridProperties {
   TCustomFilterEvent OnCustomFilter;
   TFilterProgressEvent OnFilterProgress;
 
+  // ---- Grouping: a header node row over each run of equal values of a column, which leaves
+  // the grid; summary rows, sub-groups, calculations per group, and sorts within the groups
+  virtual void Group(Integer Colindex);
+  virtual void UnGroup();
+  virtual void SubGroup(Integer Colindex);
+  virtual void SubUnGroup(Integer Colindex);
+  Integer GroupColumn() const { return FGroupColumn; }
+  // -1 ungroups, 0 does nothing.
+  void SetGroupColumn(Integer Value);
+  // Method: 1 sum, 2 average, 3 minimum, 4 maximum, 5 count, 6 OnGroupCalc, 7 distinct, 8 deviation.
+  void GroupCalc(Integer ACol, Integer Method);
+  void GroupSum(Integer ACol) { GroupCalcWithFooter(ACol, 1, acSUM); }
+  void GroupAvg(Integer ACol) { GroupCalcWithFooter(ACol, 2, acAVG); }
+  void GroupMin(Integer ACol) { GroupCalcWithFooter(ACol, 3, acMIN); }
+  void GroupMax(Integer ACol) { GroupCalcWithFooter(ACol, 4, acMAX); }
+  void GroupCount(Integer ACol) { GroupCalcWithFooter(ACol, 5, acCOUNT); }
+  void GroupCustomCalc(Integer ACol) { GroupCalc(ACol, 6); }
+  void GroupDistinct(Integer ACol) { GroupCalc(ACol, 7); }
+  void GroupStdDev(Integer ACol) { GroupCalc(ACol, 8); }
+  virtual void QSortGroup();
+  virtual void QSortGroupIndexed();
+  TGroupCalcEvent OnGroupCalc;
+
+ private:
+  void GroupCalcWithFooter(Integer ACol, Integer Method, TColumnCalcType Footer);
+  bool ShowEveryRowForGrouping();
+  void PaintGroupRow(Integer ARow, bool Header);
+  // False (nothing done) when no normal row is a node.
+  bool SortWithinGroups(const std::vector<Integer>& Columns, const std::vector<bool>& Ascending);
+  Integer FGroupColumn = -1, FGroupWidth = 0;
+  String FGroupCaption, FGroupFooter;
+  bool FIsGrouping = false;
+
  private:
   struct TSortKeys;
   // The keys of a column over the rows (display rows), its compare style chosen from them.
