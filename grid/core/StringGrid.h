@@ -30,6 +30,7 @@
 #include "grid/core/FixedCellEdit.h"
 #include "grid/core/MoveFeedback.h"
 #include "grid/core/SearchFooter.h"
+#include "grid/core/FilterDropDown.h"
 #include "grid/core/Filtering.h"
 #include "grid/core/Sorting.h"
 #include "grid/core/GridHooks.h"
@@ -1150,6 +1151,36 @@ class TRavUvuzovOvaz : public TGridProperties {
   Integer FGroupColumn = -1, FGroupWidth = 0;
   String FGroupCaption, FGroupFooter;
   bool FIsGrouping = false;
+
+ public:
+  // ---- The filter lists of the header row FilterDropDownRow (a pick or a check list)
+  bool FilterDropDownAuto() const { return FDropDown.Auto; }
+  void SetFilterDropDownAuto(bool Value) { FDropDown.Auto = Value, Invalidate(); }
+  bool FilterDropDownCheck() const { return FDropDown.Check; }
+  void SetFilterDropDownCheck(bool Value) { FDropDown.Check = Value; }
+  const String& FilterDropDownClear() const { return FDropDown.Clear; }
+  void SetFilterDropDownClear(const String& Value) { FDropDown.Clear = Value; }
+  TFilterDropDownColumns FilterDropDownColumns() const { return FDropDown.Columns; }
+  void SetFilterDropDownColumns(TFilterDropDownColumns Value) { FDropDown.Columns = Value, Invalidate(); }
+  bool AutoFilterUpdate() const { return FDropDown.AutoUpdate; }
+  void SetAutoFilterUpdate(bool Value) { FDropDown.AutoUpdate = Value; }
+  // Opens the list of the real column below its header cell; false when the column has none.
+  bool OpenFilterDropDown(Integer ACol);
+  // The real column whose list is open, -1 when none; the two lists (null until first opened).
+  Integer FilterCol() const { return FDropDown.Col; }
+  TDropList* FilterDropList() const { return FDropDown.DropList; }
+  TDropCheckList* FilterDropCheckList() const { return FDropDown.DropCheckList; }
+  void FilterDropListSelect(Integer ItemIndex);
+  virtual void FilterDropCheckListDone(Integer ItemIndex);
+  TFilterSelectEvent OnFilterSelect;
+  TFilterCheckEvent OnFilterCheck;
+  TGetColumnFilterEvent OnGetColumnFilter;
+
+ private:
+  // The entries of a column's list: shown text, or shown text=condition.
+  void DoGetColumnFilter(Integer ACol, TStringList* List);
+  void CloseFilterDropDown();
+  TFilterDropDownState FDropDown;
 
  private:
   struct TSortKeys;
