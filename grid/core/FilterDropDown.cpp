@@ -94,7 +94,8 @@ void TRavUvuzovOvaz::DoGetColumnFilter(Integer ACol, TStringList* List) {
       (ACol >= TBaseGrid::FixedCols() || FDropDown.Columns == fdAll)) {
     std::vector<String> texts;
     const bool incremental = !FLastFilter.empty();
-    const Integer last = (incremental ? RowCount() : TotalRowCount()) - FixedFooters() - 1;
+    const Integer footers = RowCount() - 1 - LastNormalRow();
+    const Integer last = (incremental ? RowCount() : TotalRowCount()) - footers - 1;
     for (Integer r = FixedRows(); r <= last; ++r) {
       // Rows hidden by earlier filters count too (real rows), unless narrowing while typing.
       const Integer real = incremental ? DisplayToRealRow(r) : r;
@@ -218,7 +219,7 @@ void TRavUvuzovOvaz::FilterDropListSelect(Integer ItemIndex) {
   if (!FDropDown.AutoUpdate) return;
   SetFixedRowAlways(true);
   SetFilterActive(true);
-  if (RowCount() - FixedFooters() > FixedRows())
+  if (LastNormalRow() >= FixedRows())
     FocusCell(std::clamp(Col(), TBaseGrid::FixedCols(), ColCount() - 1), FixedRows());
   DoFilterDone();
 }

@@ -91,12 +91,12 @@ void TRavUvuzovOvaz::Group(Integer Colindex) {
   TScopeExit filterAgain([&] {
     if (refilter) SetFilterActive(true);
   });
-  const Integer first = FixedRows(), last = RowCount() - FixedFooters() - 1;
+  const Integer first = FixedRows(), last = LastNormalRow();
   if (last < first) return;
   FGroupColumn = Colindex;
   FGroupWidth = ColWidths(RealToDisplayCol(Colindex));
   FGroupCaption = FixedRows() > 0 ? GridCells(Colindex, 0) : String();
-  FGroupFooter = FixedFooters() > 0 ? GridCells(Colindex, RowCount() - 1) : String();
+  FGroupFooter = LastNormalRow() < RowCount() - 1 ? GridCells(Colindex, RowCount() - 1) : String();
   if (FSortSettings->AutoSortForGrouping()) {
     FSortSettings->SetColumn(Colindex);
     QSort();
@@ -123,7 +123,7 @@ void TRavUvuzovOvaz::Group(Integer Colindex) {
     FSortSettings->SetColumn(-1);
     SyncSortPaintState();
   }
-  for (Integer r = first; r < RowCount() - FixedFooters(); ++r) {
+  for (Integer r = first; r <= LastNormalRow(); ++r) {
     if (IsNode(r)) PaintGroupRow(r, true);
     else if (IsSummary(r)) PaintGroupRow(r, false);
   }
@@ -150,10 +150,10 @@ void TRavUvuzovOvaz::UnGroup() {
   ShiftFilterColumns(FFilter.get(), gc, false);
   SetColWidths(RealToDisplayCol(gc), FGroupWidth);
   if (FixedRows() > 0) SetCells(gc, 0, FGroupCaption);
-  if (FixedFooters() > 0) SetCells(gc, RowCount() - 1, FGroupFooter);
+  if (LastNormalRow() < RowCount() - 1) SetCells(gc, RowCount() - 1, FGroupFooter);
   const Integer textCol = gc == 1 ? 2 : 1;
   String value;
-  for (Integer r = FixedRows(); r < RowCount() - FixedFooters();) {
+  for (Integer r = FixedRows(); r <= LastNormalRow();) {
     if (IsNode(r)) {
       value = GridCells(textCol, r);
       RemoveNode(DisplayToRealRow(r));
@@ -185,10 +185,10 @@ void TRavUvuzovOvaz::SubGroup(Integer Colindex) {
   TScopeExit filterAgain([&] {
     if (refilter) SetFilterActive(true);
   });
-  for (Integer h = RowCount() - FixedFooters() - 1; h >= FixedRows(); --h) {
+  for (Integer h = LastNormalRow(); h >= FixedRows(); --h) {
     if (!IsNode(h) || GetNodeLevel(h) != 1) continue;
     // The group's data rows, up to the first node (a sub-group made already) or summary row.
-    const Integer end = std::min(NodeEnd(h), RowCount() - FixedFooters());
+    const Integer end = std::min(NodeEnd(h), LastNormalRow() + 1);
     Integer last = h;
     while (last + 1 < end && !IsNode(last + 1) && !IsSummary(last + 1)) ++last;
     const std::vector<TValueRun> runs = ValueRunsOf(h + 1, last, [&](Integer r) { return Cells(Colindex, r); });
@@ -218,7 +218,7 @@ void TRavUvuzovOvaz::SubUnGroup(Integer Colindex) {
   });
   String value;
   bool inSub = false;
-  for (Integer r = FixedRows(); r < RowCount() - FixedFooters();) {
+  for (Integer r = FixedRows(); r <= LastNormalRow();) {
     if (TCellGraphic* g = NodeGraphic(r)) {
       inSub = GetNodeLevel(r) > 1 && g->CellVar().AsInteger() == Colindex;
       if (inSub) {
