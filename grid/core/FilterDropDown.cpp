@@ -5,6 +5,7 @@
 // holds the column's distinct texts; a text that the filter matcher would read as an expression
 // (blanks, operators, wildcards) is quoted, so choosing it keeps exactly the rows with that text.
 #include <algorithm>
+#include <type_traits>
 
 #include "grid/core/GridGuards.h"
 #include "grid/core/StringGrid.h"
@@ -127,26 +128,22 @@ bool TRavUvuzovOvaz::OpenFilterDropDown(Integer ACol) {
   if (EditorMode()) HideInplaceEdit();
   CloseFilterDropDown();
   FDropDown.Col = ACol;
-  TCustomListBox* box;
-  if (FDropDown.Check) {
-    if (!FDropDown.DropCheckList) {
-      FDropDown.DropCheckList = new TDropCheckList(this);
-      FDropDown.DropCheckList->SetVisible(false);
-      FDropDown.DropCheckList->SetParent(this);
-      FDropDown.DropCheckList->OnSelect = [this](TObject*, Integer i) { FilterDropCheckListDone(i); };
-      FDropDown.DropCheckList->OnCancel = [this](TObject*) { FDropDown.Col = -1; };
+  // Each list is made on first use, a hidden child of the grid.
+  auto made = [this](auto*& L, auto OnSelect) {
+    using TList = std::remove_reference_t<decltype(*L)>;
+    if (!L) {
+      L = new TList(this);
+      L->SetVisible(false);
+      L->SetParent(this);
+      L->OnSelect = OnSelect;
+      L->OnCancel = [this](TObject*) { FDropDown.Col = -1; };
     }
-    box = FDropDown.DropCheckList;
-  } else {
-    if (!FDropDown.DropList) {
-      FDropDown.DropList = new TDropList(this);
-      FDropDown.DropList->SetVisible(false);
-      FDropDown.DropList->SetParent(this);
-      FDropDown.DropList->OnSelect = [this](TObject*, Integer i) { FilterDropListSelect(i); };
-      FDropDown.DropList->OnCancel = [this](TObject*) { FDropDown.Col = -1; };
-    }
-    box = FDropDown.DropList;
-  }
+    return L;
+  };
+  TCustomListBox* box =
+      FDropDown.Check
+          ? static_cast<TCustomListBox*>(made(FDropDown.DropCheckList, [this](TObject*, Integer i) { FilterDropCheckListDone(i); }))
+          : made(FDropDown.DropList, [this](TObject*, Integer i) { FilterDropListSelect(i); });
   box->Items()->Clear();
   if (FDropDown.Check) FDropDown.DropCheckList->ClearChecks();
   for (Integer i = 0; i < list->Count(); ++i) {

@@ -51,6 +51,20 @@ void ShiftFilterColumns(TFilter* F, Integer GroupCol, bool Removed) {
   }
 }
 
+// Runs Move (a move of rows) with the sort's single-column and fixed-first-column settings off:
+// grouping moves whole rows.
+template <class F>
+void WithWholeRows(TSortSettings* S, F Move) {
+  const bool single = S->SingleColumn(), keepFirst = S->NormalCellsOnly();
+  S->SetSingleColumn(false);
+  S->SetNormalCellsOnly(false);
+  TScopeExit restore([&] {
+    S->SetSingleColumn(single);
+    S->SetNormalCellsOnly(keepFirst);
+  });
+  Move();
+}
+
 }  // namespace
 
 bool TRavUvuzovOvaz::ShowEveryRowForGrouping() {
@@ -105,16 +119,25 @@ void TRavUvuzovOvaz::Group(Integer Colindex) {
   // Column 1 shows the value once the group column is gone.
   const Integer textCol = Colindex == 1 ? 2 : 1;
   const bool summary = FGrouping->Summary();
-  // From the bottom up, so the rows of the runs above keep their indexes.
-  for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-    if (summary) {
-      const Integer s = it->Start + it->Count;
-      InsertRows(s, 1);
-      MarkSummaryRow(DisplayToRealRow(s));
-    }
-    InsertRows(it->Start, 1);
-    SetCells(textCol, it->Start, it->Value);
-    AddNode(DisplayToRealRow(it->Start), it->Count + 1);
+  // The header and summary rows come in as new rows after the data and reach their places in
+  // one move of all rows: each run's header, its rows, its summary row.
+  const Integer extra = Integer(runs.size()) * (summary ? 2 : 1);
+  InsertRows(last + 1, extra);
+  std::vector<Integer> order, headers;
+  order.reserve(size_t(last - first + 1 + extra));
+  headers.reserve(runs.size());
+  Integer spare = last + 1;
+  for (const TValueRun& run : runs) {
+    headers.push_back(first + Integer(order.size()));
+    order.push_back(spare++);
+    for (Integer r = run.Start; r < run.Start + run.Count; ++r) order.push_back(r);
+    if (summary) order.push_back(spare++);
+  }
+  WithWholeRows(FSortSettings.get(), [&] { ApplyRowOrder(first, order); });
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SetCells(textCol, headers[i], runs[i].Value);
+    AddNode(DisplayToRealRow(headers[i]), runs[i].Count + 1);
+    if (summary) MarkSummaryRow(DisplayToRealRow(headers[i] + runs[i].Count + 1));
   }
   RemoveCols(Colindex, 1);
   ShiftFilterColumns(FFilter.get(), Colindex, true);
@@ -152,18 +175,26 @@ void TRavUvuzovOvaz::UnGroup() {
   if (FixedRows() > 0) SetCells(gc, 0, FGroupCaption);
   if (LastNormalRow() < RowCount() - 1) SetCells(gc, RowCount() - 1, FGroupFooter);
   const Integer textCol = gc == 1 ? 2 : 1;
+  // Each data row takes the value of the header above it; then header and summary rows move
+  // after the data rows and go in one removal.
   String value;
-  for (Integer r = FixedRows(); r <= LastNormalRow();) {
+  std::vector<Integer> data, group;
+  for (Integer r = FixedRows(); r <= LastNormalRow(); ++r) {
     if (IsNode(r)) {
       value = GridCells(textCol, r);
       RemoveNode(DisplayToRealRow(r));
-      RemoveRows(r, 1);
+      group.push_back(r);
     } else if (IsSummary(r)) {
-      RemoveRows(r, 1);
+      group.push_back(r);
     } else {
       SetCells(gc, r, value);
-      ++r;
+      data.push_back(r);
     }
+  }
+  if (!group.empty()) {
+    data.insert(data.end(), group.begin(), group.end());
+    WithWholeRows(FSortSettings.get(), [&] { ApplyRowOrder(FixedRows(), data); });
+    RemoveRows(LastNormalRow() - Integer(group.size()) + 1, Integer(group.size()));
   }
   FGroupColumn = -1;
   if (Row() >= RowCount() || Col() >= ColCount() || Row() < FixedRows())
