@@ -131,6 +131,20 @@ void BM_GridSortFilter(benchmark::State& state) {
     state.counters["grid_narrow_delete_s"] = Time([&] { g->NarrowDown(u"an", 4); });
     if (g->RowCount() - 1 != wildRows) state.SkipWithError("narrowing disagrees with the filter");
     g->NarrowDown(u"", 4);
+
+    // Grouping on a column of 1,000 distinct values (the sort on it included), and back.
+    for (Integer r = 1; r <= Rows; ++r) g->SetCells(5, r, IntToStr(Integer((int64_t(r) * 7919) % 1000)));
+    state.counters["grid_group_1000_s"] = Time([&] { g->Group(5); });
+    if (g->NumNodes() != std::min(Rows, Integer(1000))) state.SkipWithError("grouping made the wrong groups");
+    state.counters["grid_ungroup_s"] = Time([&] { g->UnGroup(); });
+    if (g->RowCount() != Rows + 1) state.SkipWithError("ungrouping lost rows");
+    // Every hit of a text, one FindNext after the other.
+    Integer hits = 0;
+    state.counters["grid_find_every_hit_s"] = Time([&] {
+      for (TPoint h = g->FindFirst(u"an", TFindParameters()); h.X >= 0; h = g->FindNext()) ++hits;
+    });
+    state.counters["find_hits"] = hits;
+    if (hits == 0) state.SkipWithError("find found nothing");
     state.counters["grid_rss_mb"] = double(gridKb) / 1024.0;
     TObject::Free(g);
   }

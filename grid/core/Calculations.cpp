@@ -24,10 +24,13 @@ double TRavUvuzovOvaz::CellFloat(Integer ACol, Integer ARow, bool AllRows) {
 
 namespace {
 
-// Walks the counting rows of a column range: rows that exist, base cells only.
+// Walks the counting rows of a column range: rows that exist, base cells only. Summary rows and
+// the header rows of a grouped grid hold results of their groups, not values of their own, so
+// they do not count (a total would count each group twice).
 template <class F>
 void ForCountingRows(TRavUvuzovOvaz* G, Integer ACol, Integer FromRow, Integer ToRow, bool AllRows, F Fn) {
   const Integer last = AllRows ? G->TotalRowCount() - 1 : G->RowCount() - 1;
+  const bool grouped = G->GroupColumn() >= 0;
   for (Integer r = std::max(FromRow, 0); r <= std::min(ToRow, last); ++r) {
     Integer d = AllRows ? G->DisplRowIndex(r) : r;
     if (AllRows && G->IsHiddenRow(r)) {
@@ -36,6 +39,7 @@ void ForCountingRows(TRavUvuzovOvaz* G, Integer ACol, Integer FromRow, Integer T
     }
     if (d < 0 || d >= G->RowCount()) continue;
     if (!G->IsBaseCell(ACol, d)) continue;
+    if (G->IsSummary(d) || (grouped && G->IsNode(d))) continue;
     Fn(r);
   }
 }

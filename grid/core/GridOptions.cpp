@@ -398,6 +398,22 @@ void RegisterGridOptionProps() {
     r.Property(u"AutoSelectGroup", &TGrouping::AutoSelectGroup, &TGrouping::SetAutoSelectGroup).Default(false);
     r.Property(u"GroupCountFormat", &TGrouping::GroupCountFormat, &TGrouping::SetGroupCountFormat);
     r.Property(u"ShowGroupCount", &TGrouping::ShowGroupCount, &TGrouping::SetShowGroupCount).Default(false);
+    using G = TGrouping;
+    r.Property(u"HeaderColor", &G::HeaderColor, &G::SetHeaderColor).Type(ColorTypeInfo()).Default(clNone);
+    r.Property(u"HeaderColorTo", &G::HeaderColorTo, &G::SetHeaderColorTo).Type(ColorTypeInfo()).Default(clNone);
+    r.Property(u"HeaderLineColor", &G::HeaderLineColor, &G::SetHeaderLineColor).Type(ColorTypeInfo()).Default(clBlue);
+    r.Property(u"HeaderLineWidth", &G::HeaderLineWidth, &G::SetHeaderLineWidth).Default(2);
+    r.Property(u"HeaderTextColor", &G::HeaderTextColor, &G::SetHeaderTextColor).Type(ColorTypeInfo()).Default(clNone);
+    r.Property(u"HeaderUnderline", &G::HeaderUnderline, &G::SetHeaderUnderline).Default(false);
+    r.Property(u"MergeHeader", &G::MergeHeader, &G::SetMergeHeader).Default(false);
+    r.Property(u"MergeSummary", &G::MergeSummary, &G::SetMergeSummary).Default(false);
+    r.Property(u"Summary", &G::Summary, &G::SetSummary).Default(false);
+    r.Property(u"SummaryColor", &G::SummaryColor, &G::SetSummaryColor).Type(ColorTypeInfo()).Default(clNone);
+    r.Property(u"SummaryColorTo", &G::SummaryColorTo, &G::SetSummaryColorTo).Type(ColorTypeInfo()).Default(clNone);
+    r.Property(u"SummaryLine", &G::SummaryLine, &G::SetSummaryLine).Default(false);
+    r.Property(u"SummaryLineColor", &G::SummaryLineColor, &G::SetSummaryLineColor).Type(ColorTypeInfo()).Default(clBlue);
+    r.Property(u"SummaryLineWidth", &G::SummaryLineWidth, &G::SetSummaryLineWidth).Default(2);
+    r.Property(u"SummaryTextColor", &G::SummaryTextColor, &G::SetSummaryTextColor).Type(ColorTypeInfo()).Default(clNone);
   });
 }
 
@@ -408,4 +424,15 @@ void TGrouping::Assign(TPersistent* Source) {
   FAutoSelectGroup = s->FAutoSelectGroup;
   FShowGroupCount = s->FShowGroupCount;
   FGroupCountFormat = s->FGroupCountFormat;
+  // Summary and the lines' widths and colours stay the grid's own.
+  FMergeHeader = s->FMergeHeader;
+  FMergeSummary = s->FMergeSummary;
+  FHeaderColor = s->FHeaderColor;
+  FHeaderColorTo = s->FHeaderColorTo;
+  FHeaderTextColor = s->FHeaderTextColor;
+  FHeaderUnderline = s->FHeaderUnderline;
+  FSummaryColor = s->FSummaryColor;
+  FSummaryColorTo = s->FSummaryColorTo;
+  FSummaryTextColor = s->FSummaryTextColor;
+  FSummaryLine = s->FSummaryLine;
 }

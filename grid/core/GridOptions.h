@@ -318,10 +318,51 @@ class TGrouping : public TPersistent {
   void SetShowGroupCount(bool Value) { FShowGroupCount = Value; }
   const String& GroupCountFormat() const { return FGroupCountFormat; }
   void SetGroupCountFormat(const String& Value) { FGroupCountFormat = Value; }
+  // A summary row follows each group; header and summary rows merged over the text columns.
+  bool Summary() const { return FSummary; }
+  void SetSummary(bool Value) { FSummary = Value; }
+  bool MergeHeader() const { return FMergeHeader; }
+  void SetMergeHeader(bool Value) { FMergeHeader = Value; }
+  bool MergeSummary() const { return FMergeSummary; }
+  void SetMergeSummary(bool Value) { FMergeSummary = Value; }
+  // Row colours of header and summary rows; clNone leaves the row's own colours.
+  TColor HeaderColor() const { return FHeaderColor; }
+  void SetHeaderColor(TColor Value) { FHeaderColor = Value; }
+  TColor HeaderColorTo() const { return FHeaderColorTo; }
+  void SetHeaderColorTo(TColor Value) { FHeaderColorTo = Value; }
+  TColor HeaderTextColor() const { return FHeaderTextColor; }
+  void SetHeaderTextColor(TColor Value) { FHeaderTextColor = Value; }
+  TColor SummaryColor() const { return FSummaryColor; }
+  void SetSummaryColor(TColor Value) { FSummaryColor = Value; }
+  TColor SummaryColorTo() const { return FSummaryColorTo; }
+  void SetSummaryColorTo(TColor Value) { FSummaryColorTo = Value; }
+  TColor SummaryTextColor() const { return FSummaryTextColor; }
+  void SetSummaryTextColor(TColor Value) { FSummaryTextColor = Value; }
+  bool HeaderUnderline() const { return FHeaderUnderline; }
+  void SetHeaderUnderline(bool Value) { FHeaderUnderline = Value; }
+  TColor HeaderLineColor() const { return FHeaderLineColor; }
+  void SetHeaderLineColor(TColor Value) { FHeaderLineColor = Value; }
+  Integer HeaderLineWidth() const { return FHeaderLineWidth; }
+  void SetHeaderLineWidth(Integer Value) { FHeaderLineWidth = Value; }
+  bool SummaryLine() const { return FSummaryLine; }
+  void SetSummaryLine(bool Value) { FSummaryLine = Value; }
+  TColor SummaryLineColor() const { return FSummaryLineColor; }
+  void SetSummaryLineColor(TColor Value) { FSummaryLineColor = Value; }
+  Integer SummaryLineWidth() const { return FSummaryLineWidth; }
+  void SetSummaryLineWidth(Integer Value) { FSummaryLineWidth = Value; }
 
  private:
   bool FAutoCheckGroup = false;
   bool FAutoSelectGroup = false;
   bool FShowGroupCount = false;
   String FGroupCountFormat;
+  bool FSummary = false, FMergeHeader = false, FMergeSummary = false;
+  TColor FHeaderColor = clNone, FHeaderColorTo = clNone, FHeaderTextColor = clNone;
+  TColor FSummaryColor = clNone, FSummaryColorTo = clNone, FSummaryTextColor = clNone;
+  bool FHeaderUnderline = false, FSummaryLine = false;
+  TColor FHeaderLineColor = clBlue, FSummaryLineColor = clBlue;
+  Integer FHeaderLineWidth = 2, FSummaryLineWidth = 2;
 };
+
+// A group's own calculation over its data rows FromRow..ToRow (display rows).
+using TGroupCalcEvent = std::function<void(TObject* Sender, Integer ACol, Integer FromRow, Integer ToRow, double& Res)>;

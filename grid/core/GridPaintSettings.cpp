@@ -120,12 +120,22 @@ void TCellNode::SetContractGlyph(TBitmap* Value) { CopyBitmap(FContractGlyph, Va
 // ---- TFilterDropDown
 
 TFilterDropDown::TFilterDropDown(TRavUvuzovOvaz* AGrid)
-    : TGridLookSettings(AGrid), FGlyph(std::make_unique<TBitmap>()), FGlyphActive(std::make_unique<TBitmap>()) {}
+    : TGridLookSettings(AGrid),
+      FGlyph(std::make_unique<TBitmap>()),
+      FGlyphActive(std::make_unique<TBitmap>()),
+      FFont(std::make_unique<TFont>()) {}
 TFilterDropDown::~TFilterDropDown() = default;
+
+void TFilterDropDown::SetFont(TFont* Value) { FFont->Assign(Value), Changed(); }
 
 void TFilterDropDown::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TFilterDropDown*>(Source);
   if (!s) return;
+  FColor = s->FColor;
+  FColumnWidth = s->FColumnWidth;
+  FHeight = s->FHeight;
+  FWidth = s->FWidth;
+  FFont->Assign(s->FFont.get());
   FGlyph->Assign(s->FGlyph.get());
   FGlyphActive->Assign(s->FGlyphActive.get());
   Changed();
@@ -285,7 +295,10 @@ bool TRavUvuzovOvaz::IsSortIndicatorCell(Integer, Integer ARow) {
 }
 
 // Without drop-down lists a column shows its filter glyph while it carries a condition.
-bool TRavUvuzovOvaz::HasFilterList(Integer ACol) { return FFilter->HasFilter(ACol); }
+bool TRavUvuzovOvaz::HasFilterList(Integer ACol) {
+  if (FFilter->HasFilter(ACol) || OnGetColumnFilter) return true;
+  return FilterDropDownAuto() && (ACol >= TBaseGrid::FixedCols() || FilterDropDownColumns() == fdAll);
+}
 bool TRavUvuzovOvaz::HasActiveFilter(Integer ACol) { return FFilterActive && FFilter->HasFilter(ACol); }
 
 void TRavUvuzovOvaz::DoGetCellColor(Integer ACol, Integer ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont) {

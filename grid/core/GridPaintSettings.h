@@ -166,7 +166,15 @@ class TCellNode : public TGridLookSettings {
 
 class TFilterDropDown : public TGridLookSettings {
   TESSOR_CLASS(TFilterDropDown, TGridLookSettings)
+  // The list's size; AutoSize fits it to its entries, ColumnWidth to the header cell.
+  TESSOR_LOOK_PROP(bool, AutoSize, false)
+  TESSOR_LOOK_PROP(bool, ColumnWidth, false)
+  TESSOR_LOOK_PROP(Integer, Height, 150)
+  TESSOR_LOOK_PROP(Integer, Width, 150)
+  TESSOR_LOOK_PROP(TColor, Color, clWindow)
  public:
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value);
   explicit TFilterDropDown(TRavUvuzovOvaz* AGrid = nullptr);
   ~TFilterDropDown() override;
   void Assign(TPersistent* Source) override;
@@ -177,6 +185,7 @@ class TFilterDropDown : public TGridLookSettings {
 
  private:
   std::unique_ptr<TBitmap> FGlyph, FGlyphActive;
+  std::unique_ptr<TFont> FFont;
 };
 
 class TBackGround : public TGridLookSettings {

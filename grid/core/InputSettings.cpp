@@ -49,6 +49,7 @@ void TSortSettings::Assign(TPersistent* Source) {
   FNormalCellsOnly = s->FNormalCellsOnly;
   FIndexShow = s->FIndexShow;
   FIndexSortKey = s->FIndexSortKey;
+  FAutoSortForGrouping = s->FAutoSortForGrouping;
 }
 
 void TBalloonSettings::Assign(TPersistent* Source) {
@@ -125,6 +126,8 @@ void RegisterInputSettingsProps() {
         .Default(false);
     r.Property(u"IndexShow", &TSortSettings::IndexShow, &TSortSettings::SetIndexShow).Default(false);
     r.Property(u"IndexSortKey", &TSortSettings::IndexSortKey, &TSortSettings::SetIndexSortKey).Default(ikShift);
+    r.Property(u"AutoSortForGrouping", &TSortSettings::AutoSortForGrouping, &TSortSettings::SetAutoSortForGrouping)
+        .Default(true);
   });
   RegisterClassProps<TBalloonSettings>([](TPropRegistrar<TBalloonSettings>& r) {
     r.Property(u"BackgroundColor", &TBalloonSettings::BackgroundColor, &TBalloonSettings::SetBackgroundColor)

@@ -98,6 +98,9 @@ class TSortSettings : public TPersistent {
   String SaveToString() const;
   void LoadFromString(const String& Value);
   void ToggleDirection() { FDirection = FDirection == sdAscending ? sdDescending : sdAscending; }
+  // Grouping sorts on the group column first.
+  bool AutoSortForGrouping() const { return FAutoSortForGrouping; }
+  void SetAutoSortForGrouping(bool Value) { FAutoSortForGrouping = Value; }
 
  private:
   TRavUvuzovOvaz* FGrid = nullptr;
@@ -118,6 +121,7 @@ class TSortSettings : public TPersistent {
   bool FUndoSort = false;
   bool FSortFixedCols = false;
   bool FSingleColumn = false;
+  bool FAutoSortForGrouping = true;
 };
 
 class TBalloonSettings : public TPersistent {

@@ -2,6 +2,7 @@
 // search of sorted grids, search highlighting, and the search bar's actions and accelerators.
 #include <algorithm>
 
+#include "drawing/FilterExpression.h"
 #include "drawing/MarkupText.h"
 #include "grid/core/GridGuards.h"
 #include "grid/core/SearchControls.h"
@@ -222,6 +223,9 @@ bool TRavUvuzovOvaz::FindCellMatches(Integer c, Integer r, const String& s, TFin
   }
   if (!P.Contains(fnMatchCase)) text = AnsiUpperCase(text);
   if (s == u"\"\"") return text.empty();
+  // The same matcher as the filter, so an expression finds what it filters, a malformed one
+  // included (the matcher gives every input a result and raises nothing).
+  if (P.Contains(fnMatchRegular)) return MatchFilterExpression(s, text, P.Contains(fnMatchCase));
   const size_t p = text.find(s);
   const bool m1 = P.Contains(fnMatchStart) ? p == 0 : p != String::npos;
   const bool m2 = P.Contains(fnMatchFull) ? text == s : true;
@@ -405,7 +409,10 @@ Integer TRavUvuzovOvaz::Replace(const String& OrigStr, const String& NewStr, TFi
 Integer TRavUvuzovOvaz::Search(const String& s) {
   if (RowCount() < 2) return -1;
   Integer col = FirstNormalCol();
-  if (FSortSettings->Show()) {
+  if (FSortSettings->Show() && FSortSettings->IndexShow()) {
+    // The first column of the sort order (the first normal column without one).
+    if (FSortIndexList->Count() > 0) col = RealToDisplayCol(FSortIndexList->SortColumns(0));
+  } else if (FSortSettings->Show()) {
     col = FSortSettings->Column();
     if (col < 0) return -1;
   }

@@ -545,7 +545,8 @@ void TRavUvuzovOvaz::QSort() {
   // Ties go to the following columns, hidden ones included.
   if (FSortSettings->Full())
     for (Integer k = c + 1; k < TotalColCount(); ++k) cols.push_back(k);
-  RunSort(cols, std::vector<bool>(cols.size(), asc), false);
+  const std::vector<bool> ascending(cols.size(), asc);
+  if (!SortWithinGroups(cols, ascending)) RunSort(cols, ascending, false);
   SyncSortPaintState();
 }
 
@@ -560,7 +561,7 @@ void TRavUvuzovOvaz::QSortIndexed() {
     cols.push_back(c);
     asc.push_back(FSortIndexList->SortDirections(i));
   }
-  if (!cols.empty()) RunSort(cols, asc, true);
+  if (!cols.empty() && !SortWithinGroups(cols, asc)) RunSort(cols, asc, true);
   SyncSortPaintState();
 }
 

@@ -30,6 +30,7 @@
 #include "grid/core/FixedCellEdit.h"
 #include "grid/core/MoveFeedback.h"
 #include "grid/core/SearchFooter.h"
+#include "grid/core/FilterDropDown.h"
 #include "grid/core/Filtering.h"
 #include "grid/core/Sorting.h"
 #include "grid/core/GridHooks.h"
@@ -1117,6 +1118,69 @@ class TRavUvuzovOvaz : public TGridProperties {
   Integer FilterLevel() const { return FFilterLevel; }
   TCustomFilterEvent OnCustomFilter;
   TFilterProgressEvent OnFilterProgress;
+
+  // ---- Grouping: a header node row over each run of equal values of a column, which leaves
+  // the grid; summary rows, sub-groups, calculations per group, and sorts within the groups
+  virtual void Group(Integer Colindex);
+  virtual void UnGroup();
+  virtual void SubGroup(Integer Colindex);
+  virtual void SubUnGroup(Integer Colindex);
+  Integer GroupColumn() const { return FGroupColumn; }
+  // -1 ungroups, 0 does nothing.
+  void SetGroupColumn(Integer Value);
+  // Method: 1 sum, 2 average, 3 minimum, 4 maximum, 5 count, 6 OnGroupCalc, 7 distinct, 8 deviation.
+  void GroupCalc(Integer ACol, Integer Method);
+  void GroupSum(Integer ACol) { GroupCalcWithFooter(ACol, 1, acSUM); }
+  void GroupAvg(Integer ACol) { GroupCalcWithFooter(ACol, 2, acAVG); }
+  void GroupMin(Integer ACol) { GroupCalcWithFooter(ACol, 3, acMIN); }
+  void GroupMax(Integer ACol) { GroupCalcWithFooter(ACol, 4, acMAX); }
+  void GroupCount(Integer ACol) { GroupCalcWithFooter(ACol, 5, acCOUNT); }
+  void GroupCustomCalc(Integer ACol) { GroupCalc(ACol, 6); }
+  void GroupDistinct(Integer ACol) { GroupCalc(ACol, 7); }
+  void GroupStdDev(Integer ACol) { GroupCalc(ACol, 8); }
+  virtual void QSortGroup();
+  virtual void QSortGroupIndexed();
+  TGroupCalcEvent OnGroupCalc;
+
+ private:
+  void GroupCalcWithFooter(Integer ACol, Integer Method, TColumnCalcType Footer);
+  bool ShowEveryRowForGrouping();
+  void PaintGroupRow(Integer ARow, bool Header);
+  // False (nothing done) when no normal row is a node.
+  bool SortWithinGroups(const std::vector<Integer>& Columns, const std::vector<bool>& Ascending);
+  Integer FGroupColumn = -1, FGroupWidth = 0;
+  String FGroupCaption, FGroupFooter;
+  bool FIsGrouping = false;
+
+ public:
+  // ---- The filter lists of the header row FilterDropDownRow (a pick or a check list)
+  bool FilterDropDownAuto() const { return FDropDown.Auto; }
+  void SetFilterDropDownAuto(bool Value) { FDropDown.Auto = Value, Invalidate(); }
+  bool FilterDropDownCheck() const { return FDropDown.Check; }
+  void SetFilterDropDownCheck(bool Value) { FDropDown.Check = Value; }
+  const String& FilterDropDownClear() const { return FDropDown.Clear; }
+  void SetFilterDropDownClear(const String& Value) { FDropDown.Clear = Value; }
+  TFilterDropDownColumns FilterDropDownColumns() const { return FDropDown.Columns; }
+  void SetFilterDropDownColumns(TFilterDropDownColumns Value) { FDropDown.Columns = Value, Invalidate(); }
+  bool AutoFilterUpdate() const { return FDropDown.AutoUpdate; }
+  void SetAutoFilterUpdate(bool Value) { FDropDown.AutoUpdate = Value; }
+  // Opens the list of the real column below its header cell; false when the column has none.
+  bool OpenFilterDropDown(Integer ACol);
+  // The real column whose list is open, -1 when none; the two lists (null until first opened).
+  Integer FilterCol() const { return FDropDown.Col; }
+  TDropList* FilterDropList() const { return FDropDown.DropList; }
+  TDropCheckList* FilterDropCheckList() const { return FDropDown.DropCheckList; }
+  void FilterDropListSelect(Integer ItemIndex);
+  virtual void FilterDropCheckListDone(Integer ItemIndex);
+  TFilterSelectEvent OnFilterSelect;
+  TFilterCheckEvent OnFilterCheck;
+  TGetColumnFilterEvent OnGetColumnFilter;
+
+ private:
+  // The entries of a column's list: shown text, or shown text=condition.
+  void DoGetColumnFilter(Integer ACol, TStringList* List);
+  void CloseFilterDropDown();
+  TFilterDropDownState FDropDown;
 
  private:
   struct TSortKeys;

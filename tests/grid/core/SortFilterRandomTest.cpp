@@ -1,6 +1,7 @@
-// Random sequences of sorts, index sorts, filters, narrowing, unsorting, row inserts and removals.
-// After every step the grid checks itself, every row is still there once (shown or hidden), a
-// sorted column is in order, and undoing a sort gives back the order the rows had before it.
+// Random sequences of sorts, index sorts, filters, narrowing, grouping, ungrouping, unsorting, row
+// inserts and removals. After every step the grid checks itself, every row is still there once
+// (shown or hidden), group header and summary rows are counted right, ungrouping gives every row
+// its value back, and undoing a sort gives back the order the rows had before it.
 #include <map>
 #include <random>
 
@@ -14,17 +15,21 @@ namespace {
 const std::vector<String> kWords = {u"سیب", u"پسته", u"بادام", u"گردو", u"anar", u"Zard", u"", u"12", u"7",
                                     u"چای", u"ژاله", u"کشمش", u"3.5", u"یاس", u"alu"};
 
+bool GroupRow(TRavUvuzovOvaz* g, Integer ARow) { return g->IsNode(ARow) || g->IsSummary(ARow); }
+
 // Tags of the shown normal rows, top to bottom.
 std::vector<String> ShownTags(TRavUvuzovOvaz* g) {
   std::vector<String> v;
-  for (Integer r = g->FixedRows(); r < g->RowCount(); ++r) v.push_back(g->GridCells(1, r));
+  for (Integer r = g->FixedRows(); r < g->RowCount(); ++r)
+    if (!GroupRow(g, r)) v.push_back(g->GridCells(1, r));
   return v;
 }
 
-// Every tag once among all rows, shown and hidden.
+// Every tag once among all rows, shown and hidden (group header and summary rows are never hidden).
 String CheckTags(TRavUvuzovOvaz* g, Integer Expected) {
   std::map<String, Integer> seen;
-  for (Integer r = g->FixedRows(); r < g->TotalRowCount(); ++r) ++seen[g->AllGridCells(1, r)];
+  for (Integer r = g->FixedRows(); r < g->TotalRowCount(); ++r)
+    if (g->IsHiddenRow(r) || !GroupRow(g, g->DisplRowIndex(r))) ++seen[g->AllGridCells(1, r)];
   if (Integer(seen.size()) != Expected) return u"rows lost or doubled: " + IntToStr(Integer(seen.size()));
   for (auto& [tag, n] : seen)
     if (n != 1) return u"tag " + tag + u" seen " + IntToStr(n) + u" times";
@@ -56,13 +61,22 @@ TEST(RandomizedSortFilter, RowsSurviveAndUnsortGivesBackTheOrder) {
         pure = true;
       }
     };
+    // Each tag's value in the group column when grouping began.
+    std::map<String, String> groupValues;
+    Integer groupCol = -1;
+    auto dataRow = [&]() -> Integer {
+      std::vector<Integer> rowsOk;
+      for (Integer r = 1; r < g->RowCount(); ++r)
+        if (!GroupRow(g.get(), r)) rowsOk.push_back(r);
+      return rowsOk.empty() ? -1 : rowsOk[size_t(pick(Integer(rowsOk.size())))];
+    };
     for (int step = 0; step < 120; ++step) {
       String what;
-      const int op = pick(10);
+      const int op = pick(12);
       if (op <= 2) {
         what = u"sort";
         startBase();
-        const Integer col = 2 + pick(2);
+        const Integer col = 2 + pick(2) - (groupCol >= 0 ? 1 : 0);  // grouped, column 3 is gone
         const bool asc = pick(2) == 0;
         if (pick(3) == 0) {
           g->OnGetFormat = [](TObject*, Integer, TSortStyle& s, String&, String&) { s = ssAnsiAlphaNoCase; };
@@ -111,19 +125,57 @@ TEST(RandomizedSortFilter, RowsSurviveAndUnsortGivesBackTheOrder) {
         pure = false;
       } else if (op == 8) {
         what = u"insert";
-        const Integer at = 1 + pick(g->RowCount() - 1);
-        g->InsertRows(at, 1);
-        fill(at);
-        ++rows;
+        if (groupCol < 0) {
+          const Integer at = 1 + pick(g->RowCount() - 1);
+          g->InsertRows(at, 1);
+          fill(at);
+          ++rows;
+        } else if (const Integer d = dataRow(); d > 0) {
+          g->InsertChildRow(g->RealRowIndex(d), 1);
+          g->SetCells(1, d + 1, u"t" + IntToStr(next++));
+          ++rows;
+        }
         pure = false;
-      } else {
+      } else if (op == 9) {
         what = u"remove";
-        if (g->RowCount() > 3) {
+        if (groupCol < 0 && g->RowCount() > 3) {
           g->RemoveRows(1 + pick(g->RowCount() - 1), 1);
+          --rows;
+        } else if (const Integer d = groupCol >= 0 ? dataRow() : -1; d > 0 && rows > 2) {
+          g->RemoveChildRow(g->RealRowIndex(d));
           --rows;
         }
         pure = false;
+      } else if (op == 10) {
+        what = u"group";
+        if (groupCol >= 0) g->UnGroup();
+        groupCol = 2 + pick(2);
+        groupValues.clear();
+        for (Integer r = 1; r < g->TotalRowCount(); ++r) groupValues[g->AllGridCells(1, r)] = g->AllGridCells(groupCol, r);
+        g->Grouping()->SetSummary(pick(2) == 0);
+        g->Group(groupCol);
+        ASSERT_EQ(g->GroupColumn(), groupCol) << "seed " << seed << " step " << step;
+        ASSERT_EQ(g->ColCount(), 3) << "seed " << seed << " step " << step;
+        pure = false;
+      } else {
+        what = u"ungroup";
+        g->UnGroup();
+        ASSERT_EQ(g->ColCount(), 4) << "seed " << seed << " step " << step;
+        ASSERT_EQ(g->NumNodes(), 0) << "seed " << seed << " step " << step;
+        if (groupCol >= 0)
+          for (Integer r = 1; r < g->TotalRowCount(); ++r) {
+            auto it = groupValues.find(g->AllGridCells(1, r));
+            if (it != groupValues.end()) {
+              ASSERT_EQ(g->AllGridCells(groupCol, r), it->second) << "seed " << seed << " step " << step;
+            }
+          }
+        groupCol = -1;
+        pure = false;
       }
+      // Every node row is counted, and is a shown row.
+      Integer nodes = 0;
+      for (Integer r = 1; r < g->RowCount(); ++r) nodes += g->IsNode(r);
+      ASSERT_EQ(nodes, g->NumNodes()) << "seed " << seed << " step " << step << " " << U8(what);
       if (getenv("SORT_TRACE"))
         printf("seed %u step %d %s rows %d total %d level %d hidden %d tags %s\n", seed, step, U8(what).c_str(),
                g->RowCount(), g->TotalRowCount(), g->FilterLevel(), g->NumHiddenRows(), U8(CheckTags(g.get(), rows)).c_str());

@@ -1,0 +1,53 @@
+// A Persian invoice grid, right to left, grouped on its category column with a summary row per
+// group, filtered on the totals, with the filter glyphs of automatic lists and the search bar
+// showing a found text. The picture goes to test-output to be looked at.
+#include <gtest/gtest.h>
+
+#include "grid/core/SearchControls.h"
+#include "platform/rtl/Formatting.h"
+#include "tests/grid/paint/GridPaintSupport.h"
+
+using namespace GridPaintTest;
+
+TEST(GroupFilterSearchPaint, GroupedFilteredPersianGridWithSearchBar) {
+  TInvoiceGrid ig(true, 9, 720, 400);
+  TRavUvuzovOvaz* G = ig.Grid;
+  const char16_t* goods[] = {u"گردو", u"پسته", u"چای سبز", u"بادام", u"دوغ", u"کشمش", u"قهوه", u"زرشک", u"شربت"};
+  const char16_t* kinds[] = {u"خشکبار", u"خشکبار", u"نوشیدنی", u"خشکبار", u"نوشیدنی", u"خشکبار", u"نوشیدنی",
+                             u"خشکبار", u"نوشیدنی"};
+  const char16_t* totals[] = {u"120000", u"450000", u"90000", u"380000", u"15000", u"75000", u"210000", u"98000",
+                              u"40000"};
+  for (Integer r = 1; r <= 9; ++r) {
+    G->SetCells(0, r, IntToStr(r));
+    G->SetCells(1, r, goods[r - 1]);
+    G->SetCells(2, r, u"1");
+    G->SetCells(4, r, totals[r - 1]);
+    G->SetCells(5, r, kinds[r - 1]);
+  }
+  G->SetCells(5, 0, u"دسته");
+  G->Grouping()->SetSummary(true);
+  G->Grouping()->SetHeaderColor(TColor(0xF0E0C8));
+  G->Grouping()->SetSummaryColor(TColor(0xE8F4E8));
+  G->Group(5);
+  G->GroupSum(4);
+  TFilterData* f = G->Filter()->Add();
+  f->SetColumn(4);
+  f->SetCondition(u">=50000");
+  G->SetFilterActive(true);
+  G->SetFilterDropDownAuto(true);
+  G->SearchFooter()->SetVisible(true);
+  G->SearchPanel()->EditControl()->SetText(u"پسته");
+  // Rows: header, then per group its header, the rows kept by the filter, its summary row.
+  std::vector<String> shown;
+  for (Integer r = 1; r < G->RowCount() - 1; ++r)
+    shown.push_back(G->IsNode(r) ? u"H:" + G->Cells(1, r) : G->IsSummary(r) ? u"S:" + G->Cells(4, r) : G->Cells(1, r));
+  EXPECT_EQ(shown, (std::vector<String>{u"H:خشکبار", u"گردو", u"پسته", u"بادام", u"کشمش", u"زرشک", u"S:1123000.00",
+                                        u"H:نوشیدنی", u"چای سبز", u"قهوه", u"S:355000.00"}));
+  EXPECT_EQ(G->Cells(1, G->Row()), u"پسته");
+  // The grand total counts every item once (hidden ones too, as the invoice grid asks), and no
+  // summary row.
+  EXPECT_EQ(G->Cells(4, G->RowCount() - 1), u"1478000.00");
+  auto b = Render(ig.Form);
+  SavePng(b.get(), TestSupport::OutputPath("grid/paint/grouped-filtered-search-rtl.png").string());
+  EXPECT_EQ(G->CheckIntegrity(), u"");
+}
