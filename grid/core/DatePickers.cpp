@@ -5,11 +5,14 @@
 #include "drawing/GridNumbers.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(TVadDateTimePicker, TDateTimePicker)
 TESSOR_IMPLEMENT_CLASS(TCustomDateTimePicker, TVadDateTimePicker)
 TESSOR_IMPLEMENT_CLASS(TGridDatePicker, TCustomDateTimePicker)
+TESSOR_IMPLEMENT_CLASS(TDorUvovUzorOderiz, TCustomDateTimePicker)
+TESSOR_IMPLEMENT_CLASS(TGridDateTimePicker, TDorUvovUzorOderiz)
 
 UINT DTPShiftFocusMessage() {
   static const UINT id = RegisterWindowMessage(u"DTPShiftFocus");
@@ -77,32 +80,32 @@ void TCustomDateTimePicker::KeyPress(Char& Key) {
   if (FAutoTab && digit && HandleAllocated()) PostMessage(Handle(), DTPShiftFocusMessage(), 0, 0);
 }
 
-void TCustomDateTimePicker::ShiftFocus() {
+TCustomDateTimePicker::TTypedStep TCustomDateTimePicker::TypedStep() {
   Word y, mo, d, h, mi, s, ms;
   DecodeDateTime(DateTime(), y, mo, d, h, mi, s, ms);
-  bool next = false;
+  TTypedStep step = TTypedStep::None;
   if (Kind() == dtkTime) {
-    next = h != Fh || mi != Fn || s != Fs;
+    if (h != Fh || mi != Fn || s != Fs) step = TTypedStep::Next;
   } else {
     const bool dayChanged = d != Fd, monthChanged = mo != Fm, yearChanged = y != Fy;
+    // Without a format of its own the picker shows the locale's: its last field ends the walk.
     String fmt = Trim(Format());
-    if (!fmt.empty()) {
-      const Char c = fmt.back();
-      const bool last = (dayChanged && (c == u'd' || c == u'D')) || (monthChanged && (c == u'm' || c == u'M')) ||
-                        (yearChanged && (c == u'y' || c == u'Y'));
-      next = !last && (dayChanged || monthChanged || yearChanged);
-    } else {
-      // The locale's order: the last field of the short date format ends the walk.
-      const String f = Trim(FormatSettings.ShortDateFormat);
-      const Char c = f.empty() ? u'y' : f.back();
-      const bool last = (dayChanged && (c == u'd' || c == u'D')) || (monthChanged && (c == u'm' || c == u'M')) ||
-                        (yearChanged && (c == u'y' || c == u'Y'));
-      next = !last && (dayChanged || monthChanged || yearChanged);
-    }
+    if (fmt.empty()) fmt = Trim(FormatSettings.ShortDateFormat);
+    const Char c = fmt.empty() ? u'y' : fmt.back();
+    const bool last = (dayChanged && (c == u'd' || c == u'D')) || (monthChanged && (c == u'm' || c == u'M')) ||
+                      (yearChanged && (c == u'y' || c == u'Y'));
+    if (last)
+      step = TTypedStep::Last;
+    else if (dayChanged || monthChanged || yearChanged)
+      step = TTypedStep::Next;
   }
   // Messages of digits typed before this one may still be queued: they compare with now.
   Fy = y, Fm = mo, Fd = d, Fh = h, Fn = mi, Fs = s;
-  if (next) SetFieldIndex(FieldIndex() + 1);
+  return step;
+}
+
+void TCustomDateTimePicker::ShiftFocus() {
+  if (TypedStep() == TTypedStep::Next) SetFieldIndex(FieldIndex() + 1);
 }
 
 void TCustomDateTimePicker::Dispatch(TMessage& Message) {
@@ -195,4 +198,243 @@ void TGridDatePicker::WMGetDlgCode(TMessage& Message) {
   TCustomDateTimePicker::WMGetDlgCode(Message);
   Message.Result |= DLGC_WANTALLKEYS;
   if (TRavUvuzovOvaz* g = Grid(); g && g->EditorWantsTab()) Message.Result |= DLGC_WANTTAB;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDorUvovUzorOderiz
+
+TDorUvovUzorOderiz::TDorUvovUzorOderiz(TComponent* AOwner) : TCustomDateTimePicker(AOwner) {
+  FWidth = 200;
+  LayoutTimePicker();
+}
+
+TDorUvovUzorOderiz::~TDorUvovUzorOderiz() = default;
+
+void TDorUvovUzorOderiz::SetKind(TAdvDateTimeKind Value) {
+  if (FKind == Value) return;
+  FKind = Value;
+  TCustomDateTimePicker::SetKind(Value == dkTime ? dtkTime : dtkDate);
+  if (Value == dkTime && !FTimeFormat.empty()) SetFormat(FTimeFormat);
+  LayoutTimePicker();
+}
+
+void TDorUvovUzorOderiz::SetDateTime(TDateTime Value) {
+  Word y, mo, d, h, mi, s, ms;
+  DecodeDateTime(Value, y, mo, d, h, mi, s, ms);
+  TCustomDateTimePicker::SetDateTime(EncodeDate(y, mo, d) + EncodeTime(h, mi, s, 0));
+  if (FTimePicker) FTimePicker->SetDateTime(DateTime());
+}
+
+void TDorUvovUzorOderiz::SetTimeFormat(const String& Value) {
+  FTimeFormat = Value;
+  if (FKind == dkTime) SetFormat(Value);
+  LayoutTimePicker();
+}
+
+void TDorUvovUzorOderiz::SetAutoTab(bool Value) {
+  TCustomDateTimePicker::SetAutoTab(Value);
+  if (FTimePicker) FTimePicker->SetAutoTab(Value);
+}
+
+void TDorUvovUzorOderiz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TCustomDateTimePicker::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (ComponentState().Contains(csDestroying)) return;
+  LayoutTimePicker();
+  FLabel.Place();
+}
+
+// The time picker is as wide as its text needs and sits against the button: left of it, or
+// right of it under right-to-left, where the button is at the left end.
+void TDorUvovUzorOderiz::LayoutTimePicker() {
+  if (ComponentState().Contains(csDestroying)) return;
+  if (FKind != dkDateTime) {
+    if (FTimePicker) {
+      const bool hadFocus = FTimePicker->Focused();
+      TObject::Free(FTimePicker);
+      FTimePicker = nullptr;
+      if (hadFocus && CanFocus()) SetFocus();
+    }
+    return;
+  }
+  if (!FTimePicker) {
+    FTimePicker = new TCustomDateTimePicker(this);
+    FTimePicker->FreeNotification(this);
+    FTimePicker->SetKind(dtkTime);
+    FTimePicker->SetBorderStyle(bsNone);
+    FTimePicker->SetParentBiDiMode(true);
+    FTimePicker->SetAutoTab(AutoTab());
+    FTimePicker->SetDateTime(DateTime());
+    FTimePicker->OnChange = [this](TObject*) {
+      // The own value carries the time too, so DateTime reads the whole moment.
+      TCustomDateTimePicker::SetDateTime(Date() + FTimePicker->Time());
+      Change();
+      if (OnTimeChange) OnTimeChange(this);
+    };
+    FTimePicker->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { TimePickerKeyDown(Key, Shift); };
+    FTimePicker->SetParent(this);
+  }
+  FTimePicker->SetFormat(FTimeFormat);
+  FTimePicker->SetColor(Color());
+  FTimePicker->SetFont(Font());
+  FTimePicker->SetEnabled(Enabled() && (!ShowCheckbox() || Checked()));
+  // Room for the time as shown, the up-down pair and a little air (before there is a window to
+  // measure on, an estimate from the font's size).
+  Integer text = Integer(FTimePicker->DisplayText().size()) * std::abs(Font()->Height()) * 6 / 10;
+  if (HandleAllocated()) {
+    Canvas()->SetFont(Font());
+    text = Canvas()->TextWidth(FTimePicker->DisplayText());
+  }
+  const Integer a = std::min(text + FTimePicker->ButtonWidth() + 10, std::max(0, Width() / 2));
+  const Integer top = 2, h = std::max(0, Height() - 4);
+  const Integer left = UseRightToLeftAlignment() ? ButtonWidth() + 2 : Width() - ButtonWidth() - 2 - a;
+  FTimePicker->SetBounds(left, top, a, h);
+  FTimePicker->SetVisible(true);
+}
+
+void TDorUvovUzorOderiz::ShiftFocus() {
+  if (FKind == dkTime) return TCustomDateTimePicker::ShiftFocus();
+  switch (TypedStep()) {
+    case TTypedStep::Next: SetFieldIndex(FieldIndex() + 1); break;
+    case TTypedStep::Last:
+      // The date is complete: the typing goes on in the time.
+      if (FTimePicker && FTimePicker->CanFocus()) {
+        FTimePicker->SetFieldIndex(0);
+        FTimePicker->SetFocus();
+      }
+      break;
+    case TTypedStep::None: break;
+  }
+}
+
+void TDorUvovUzorOderiz::TimePickerKeyDown(Word& Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+void TDorUvovUzorOderiz::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomDateTimePicker::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  FLabel.Removed(AComponent);
+  if (AComponent == FTimePicker) FTimePicker = nullptr;
+}
+
+void TDorUvovUzorOderiz::Loaded() {
+  TCustomDateTimePicker::Loaded();
+  LayoutTimePicker();
+  FLabel.Place();
+}
+
+void TDorUvovUzorOderiz::Dispatch(TMessage& Message) {
+  TCustomDateTimePicker::Dispatch(Message);
+  if (ComponentState().Contains(csDestroying)) return;
+  FLabel.ControlMessage(Message);
+  switch (Message.Msg) {
+    case CM_ENABLEDCHANGED:
+    case CM_BIDIMODECHANGED:
+    case CM_FONTCHANGED:
+    case CM_COLORCHANGED:
+    case CM_SHOWINGCHANGED:
+    case WM_SIZE: LayoutTimePicker(); break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGridDateTimePicker
+
+TGridDateTimePicker::TGridDateTimePicker(TComponent* AOwner) : TDorUvovUzorOderiz(AOwner) {}
+
+TRavUvuzovOvaz* TGridDateTimePicker::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
+
+void TGridDateTimePicker::LoadCellText(const String& Text) {
+  TDateTime v = 0;
+  const String t = AsciiDigits(Trim(Text));
+  bool ok = false;
+  switch (Kind()) {
+    case dkDate: ok = TryStrToDate(t, v); break;
+    case dkTime: ok = TryStrToTime(t, v); break;
+    case dkDateTime: ok = TryStrToDateTime(t, v); break;
+  }
+  FHasValue = ok && !t.empty();
+  if (Kind() == dkTime)
+    SetDateTime(::Date() + (FHasValue ? v - std::floor(v) : 0));
+  else
+    SetDateTime(FHasValue ? v : Now());
+}
+
+String TGridDateTimePicker::CellText() const {
+  if (!FHasValue) return String();
+  switch (Kind()) {
+    case dkDate: return DateToStr(DateTime());
+    case dkTime: return TimeToStr(DateTime());
+    case dkDateTime: break;
+  }
+  return DateToStr(DateTime()) + u" " + TimeToStr(DateTime());
+}
+
+void TGridDateTimePicker::Change() {
+  FHasValue = true;
+  TDorUvovUzorOderiz::Change();
+  if (TRavUvuzovOvaz* g = Grid(); g && Visible()) g->DoEditChange(g->Col(), g->Row(), CellText());
+}
+
+// Enter and Tab store and validate; a refused value stays in the picker, which keeps the focus.
+// Esc puts the cell's own text back. The page keys and End end the edit through the grid while
+// the calendar is closed.
+void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
+  TRavUvuzovOvaz* g = Grid();
+  const bool handled = Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT ||
+                       Key == VK_END;
+  if (!g || !handled) {
+    TDorUvovUzorOderiz::KeyDown(Key, Shift);
+    return;
+  }
+  if (Key == VK_ESCAPE) {
+    LoadCellText(g->OriginalCellValue());
+    g->EditorCancel(true);
+    Key = 0;
+    return;
+  }
+  if (Key == VK_TAB && !g->EditorWantsTab()) {
+    TDorUvovUzorOderiz::KeyDown(Key, Shift);
+    return;
+  }
+  // A refusal held back the advance of the key it refused only: this is a new try.
+  g->FNoAutoAdvance = false;
+  if (Key == VK_RETURN || Key == VK_TAB) {
+    if (!g->EditorStore(CellText())) {
+      LoadCellText(g->NewCellText());
+      g->FNoAutoAdvance = true;
+      if (!Focused() && CanFocus()) SetFocus();
+      Key = 0;
+      return;
+    }
+  }
+  if (Key == VK_TAB || Key == VK_RETURN || !DroppedDown()) g->EditorLeave(Key, Shift, false);
+  Key = 0;
+}
+
+void TGridDateTimePicker::TimePickerKeyDown(Word& Key, TShiftState Shift) {
+  TDorUvovUzorOderiz::TimePickerKeyDown(Key, Shift);
+  if (Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT) KeyDown(Key, Shift);
+}
+
+void TGridDateTimePicker::WMGetDlgCode(TMessage& Message) {
+  TDorUvovUzorOderiz::WMGetDlgCode(Message);
+  Message.Result |= DLGC_WANTALLKEYS;
+  if (TRavUvuzovOvaz* g = Grid(); g && g->EditorWantsTab()) Message.Result |= DLGC_WANTTAB;
+}
+
+void RegisterDatePickerProps() {
+  RegisterClassProps<TDorUvovUzorOderiz>([](TPropRegistrar<TDorUvovUzorOderiz>& r) {
+    using P = TDorUvovUzorOderiz;
+    r.Property(u"FocusLabel", &P::FocusLabel, &P::SetFocusLabel).Default(false);
+    r.Property(u"Kind", &P::Kind, &P::SetKind).Default(dkDateTime);
+    r.Property(u"LabelAlwaysEnabled", &P::LabelAlwaysEnabled, &P::SetLabelAlwaysEnabled).Default(false);
+    r.Property(u"LabelCaption", &P::LabelCaption, &P::SetLabelCaption);
+    r.Property(u"LabelMargin", &P::LabelMargin, &P::SetLabelMargin).Default(4);
+    r.Property(u"LabelPosition", &P::LabelPosition, &P::SetLabelPosition).Default(lpLeftTop);
+    r.Property(u"LabelTransparent", &P::LabelTransparent, &P::SetLabelTransparent).Default(false);
+    r.Property(u"TimeFormat", &P::TimeFormat, &P::SetTimeFormat);
+    r.Property(u"OnTimeChange", &P::OnTimeChange, &P::OnTimeChange);
+  });
 }

@@ -34,60 +34,93 @@ void PlaceAttachedLabel(TControl* Control, TCustomLabel* Label, TLabelPosition P
   Label->SetBounds(x, y, lw, lh);
 }
 
+// ---- TAttachedLabel
+
+void TAttachedLabel::SetCaption(const String& Value) {
+  if (!FLabel) {
+    FLabel = new TLabel(FControl);
+    FLabel->FreeNotification(FControl);
+    FLabel->SetFocusControl(FControl);
+    FLabel->SetParent(FControl->Parent());
+    FLabel->SetFont(FControl->Font());
+    FLabel->OnClick = [this](TObject*) {
+      if (OnClick) OnClick(FControl);
+    };
+    FLabel->OnDblClick = [this](TObject*) {
+      if (OnDblClick) OnDblClick(FControl);
+    };
+  }
+  FLabel->SetCaption(Value);
+  Place();
+}
+
+void TAttachedLabel::SetPosition(TLabelPosition Value) {
+  FPosition = Value;
+  Place();
+}
+
+void TAttachedLabel::SetMargin(Integer Value) {
+  FMargin = Value;
+  Place();
+}
+
+void TAttachedLabel::SetTransparent(bool Value) {
+  FTransparent = Value;
+  Place();
+}
+
+void TAttachedLabel::SetAlwaysEnabled(bool Value) {
+  FAlwaysEnabled = Value;
+  if (FLabel) FLabel->SetEnabled(Value || FControl->Enabled());
+}
+
+void TAttachedLabel::Place() {
+  if (!FLabel) return;
+  if (FLabel->Parent() != FControl->Parent()) FLabel->SetParent(FControl->Parent());
+  FLabel->SetTransparent(FTransparent);
+  PlaceAttachedLabel(FControl, FLabel, FPosition, FMargin);
+  FLabel->SetVisible(FControl->Visible());
+}
+
+void TAttachedLabel::ControlMessage(const TMessage& Message) {
+  if (!FLabel || FControl->ComponentState().Contains(csDestroying)) return;
+  switch (Message.Msg) {
+    case CM_VISIBLECHANGED: FLabel->SetVisible(FControl->Visible()); break;
+    case CM_ENABLEDCHANGED: FLabel->SetEnabled(FAlwaysEnabled || FControl->Enabled()); break;
+    case CM_BIDIMODECHANGED: Place(); break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (FFocusLabel) {
+        TFontStyles st = FLabel->Font()->Style();
+        if (Message.Msg == WM_SETFOCUS)
+          st.Include(fsBold);
+        else
+          st.Exclude(fsBold);
+        FLabel->Font()->SetStyle(st);
+      }
+      break;
+    default: break;
+  }
+}
+
+void TAttachedLabel::Removed(TComponent* AComponent) {
+  if (AComponent == FLabel) FLabel = nullptr;
+}
+
+// ---- TVadComboBox
+
 TVadComboBox::TVadComboBox(TComponent* AOwner) : TComboBox(AOwner) {}
 
 TVadComboBox::~TVadComboBox() = default;
-
-String TVadComboBox::LabelCaption() const { return FLabel ? FLabel->Caption() : String(); }
-
-void TVadComboBox::SetLabelCaption(const String& Value) {
-  if (!FLabel) {
-    FLabel = new TLabel(this);
-    FLabel->FreeNotification(this);
-    FLabel->SetFocusControl(this);
-    FLabel->SetParent(Parent());
-    FLabel->SetFont(Font());
-  }
-  FLabel->SetCaption(Value);
-  PlaceLabel();
-}
-
-void TVadComboBox::SetLabelPosition(TLabelPosition Value) {
-  FLabelPosition = Value;
-  PlaceLabel();
-}
-
-void TVadComboBox::SetLabelMargin(Integer Value) {
-  FLabelMargin = Value;
-  PlaceLabel();
-}
-
-void TVadComboBox::SetLabelTransparent(bool Value) {
-  FLabelTransparent = Value;
-  PlaceLabel();
-}
-
-void TVadComboBox::SetLabelAlwaysEnabled(bool Value) {
-  FLabelAlwaysEnabled = Value;
-  if (FLabel) FLabel->SetEnabled(Value || Enabled());
-}
 
 void TVadComboBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   TComboBox::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (!ComponentState().Contains(csDestroying)) PlaceLabel();
 }
 
-void TVadComboBox::PlaceLabel() {
-  if (!FLabel) return;
-  if (FLabel->Parent() != Parent()) FLabel->SetParent(Parent());
-  FLabel->SetTransparent(FLabelTransparent);
-  PlaceAttachedLabel(this, FLabel, FLabelPosition, FLabelMargin);
-  FLabel->SetVisible(Visible());
-}
-
 void TVadComboBox::Notification(TComponent* AComponent, TOperation Operation) {
   TComboBox::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FLabel) FLabel = nullptr;
+  if (Operation == opRemove) FLabel.Removed(AComponent);
 }
 
 // A form description gives the caption before the combo has its parent.
@@ -98,13 +131,7 @@ void TVadComboBox::Loaded() {
 
 void TVadComboBox::Dispatch(TMessage& Message) {
   TComboBox::Dispatch(Message);
-  if (!FLabel || ComponentState().Contains(csDestroying)) return;
-  switch (Message.Msg) {
-    case CM_VISIBLECHANGED: FLabel->SetVisible(Visible()); break;
-    case CM_ENABLEDCHANGED: FLabel->SetEnabled(FLabelAlwaysEnabled || Enabled()); break;
-    case CM_BIDIMODECHANGED: PlaceLabel(); break;
-    default: break;
-  }
+  FLabel.ControlMessage(Message);
 }
 
 void RegisterLabelledComboProps() {

@@ -247,6 +247,11 @@ void TDateTimePicker::SetMaxDate(TDateTime Value) {
   SetDateTime(FDateTime);
 }
 
+void TDateTimePicker::SetBorderStyle(TBorderStyle Value) {
+  FBorderStyle = Value;
+  Invalidate();
+}
+
 void TDateTimePicker::SetShowCheckbox(bool Value) {
   FShowCheckbox = Value;
   Invalidate();
@@ -523,7 +528,7 @@ void TDateTimePicker::Paint() {
   c->Brush()->SetColor(Enabled() ? Color() : clBtnFace);
   c->FillRect(client);
   TRect edge = client;
-  DrawEdge(c->Handle(), &edge, EDGE_SUNKEN, BF_RECT);
+  if (FBorderStyle != bsNone) DrawEdge(c->Handle(), &edge, EDGE_SUNKEN, BF_RECT);
   if (FShowCheckbox) {
     TRect cb = CheckRect();
     DrawFrameControl(c->Handle(), &cb, DFC_BUTTON, DFCS_BUTTONCHECK | (FChecked ? DFCS_CHECKED : 0));
@@ -671,6 +676,7 @@ void RegisterDateTimePickerClasses() {
   RegisterClassProps<TDateTimePicker>([](TPropRegistrar<TDateTimePicker>& r) {
     using P = TDateTimePicker;
     PublishControlProps(r, {cpAlign, cpAnchors, cpBiDiMode});
+    r.Property(u"BorderStyle", &P::BorderStyle, &P::SetBorderStyle).Type(BorderStyleTypeInfo()).Default(bsSingle);
     r.Property(u"Checked", &P::Checked, &P::SetChecked).Default(true);
     r.Property(u"Color", &TControl::Color, &TControl::SetColor).Type(ColorTypeInfo()).Default(clWindow);
     r.Property(u"DateMode", &P::DateMode, &P::SetDateMode).Default(dmComboBox);
