@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "drawing/CellDrawing.h"
+#include "drawing/ControlPainters.h"
 #include "grid/paint/CellPaintRecord.h"
 #include "grid/paint/GridPainting.h"
 #include "platform/rtl/Formatting.h"
@@ -835,14 +836,14 @@ void TGraphicPainter::PaintButton() {
   Graphic->SetCellValue(double(((Gr.Top - cellR.Top) & 0xFFFF) << 16 | ((Gr.Left - cellR.Left) & 0xFFFF)));
   bool enabled = true;
   if (!cl->NoDisabledButtonLook()) enabled = CanEdit();
-  const Integer style = cl->FlatButton() ? 2 : (IsThemeActive() ? 0 : 1);
-  Integer state = Graphic->CellBoolean() ? 2 : 0;
-  if (!enabled && type != ctExpand) state = 3;
+  const Integer look = cl->FlatButton() ? clkFlat : clkThemed;
+  Integer state = Graphic->CellBoolean() ? cpsPressed : cpsNormal;
+  if (!enabled && type != ctExpand) state = cpsDisabled;
   TRect b = type == ctExpand ? TRect(Cr.Right - 13, Cr.Top, Cr.Right, Cr.Top + 13) : Gr;
   auto unmirrored = P.O.Unmirrored();
   TRect sb = P.O.ToScreen(b);
-  DrawButtonFace(C, sb, style, state);
-  if (state == 2) OffsetRect(&sb, 1, 1);
+  DrawButtonFace(C, G->HandleAllocated() ? G->Handle() : nullptr, sb, look, state, {});
+  if (state == cpsPressed) OffsetRect(&sb, 1, 1);
   if (type == ctExpand) {
     C->Pen()->SetColor(clBlack);
     bool expanded = false;
