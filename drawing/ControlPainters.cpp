@@ -124,3 +124,25 @@ void DrawSpinButtons(TCanvas* Canvas, HWND Window, TRect Rect, Integer Look, Int
   DrawFrameControl(Canvas->Handle(), &up, DFC_SCROLL, DFCS_SCROLLUP | extra);
   DrawFrameControl(Canvas->Handle(), &down, DFC_SCROLL, DFCS_SCROLLDOWN | extra);
 }
+
+void DrawControlDropButton(TCanvas* Canvas, HWND Window, const TRect& R, bool Themed, Integer ThemeState, bool Flat) {
+  if (Themed && DrawThemedPart(Canvas, Window, u"combobox", CP_DROPDOWNBUTTON, ThemeState, R)) return;
+  TRect b = R;
+  const UINT flags =
+      DFCS_SCROLLCOMBOBOX | (ThemeState == CBXS_DISABLED ? DFCS_INACTIVE : 0) | (Flat ? DFCS_FLAT : 0) |
+      (ThemeState == CBXS_PRESSED ? DFCS_PUSHED : 0);
+  DrawFrameControl(Canvas->Handle(), &b, DFC_SCROLL, flags);
+}
+
+void DrawColouredDropButton(TCanvas* Canvas, const TRect& R, TColor Face, TColor Border, TColor Arrow) {
+  PenAndBrush(Canvas, Face, Face);
+  Canvas->FillRect(R);
+  if (Border != clNone) {
+    Canvas->Pen()->SetColor(Border);
+    Canvas->MoveTo(R.Left, R.Top);
+    Canvas->LineTo(R.Left, R.Bottom);
+  }
+  const Integer cx = R.Left + (R.Right - R.Left) / 2, cy = R.Top + (R.Bottom - R.Top) / 2;
+  PenAndBrush(Canvas, Arrow, Arrow);
+  Canvas->Polygon({{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}});
+}

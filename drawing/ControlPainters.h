@@ -54,6 +54,15 @@ void DrawComboDropButton(TCanvas* Canvas, HWND Window, TRect Rect, Integer Look,
                          const TColorTones& Tones);
 void DrawSpinButtons(TCanvas* Canvas, HWND Window, TRect Rect, Integer Look, Integer State, const TColorTones& Tones);
 
+// The drop-down button of a control that draws its own (a combo box, a date picker), exactly in
+// R. Themed: the visual style's part in ThemeState (CBXS_NORMAL, CBXS_HOT, CBXS_PRESSED,
+// CBXS_DISABLED), where the table can draw it; otherwise the classic frame control, flat when
+// Flat, inactive for the disabled state.
+void DrawControlDropButton(TCanvas* Canvas, HWND Window, const TRect& R, bool Themed, Integer ThemeState, bool Flat);
+// The same button in explicit colours: Face filled, a Border line down its leading edge (none
+// for clNone) and the arrow in Arrow.
+void DrawColouredDropButton(TCanvas* Canvas, const TRect& R, TColor Face, TColor Border, TColor Arrow);
+
 // Where the buttons land in a cell rectangle: the drop-down button is 17 wide, 2 in from the
 // right edge and 1 in at top and bottom (narrower in a cell too narrow for it); the spin column
 // is 15 wide, 1 in from the right edge.

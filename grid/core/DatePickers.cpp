@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "drawing/ControlPainters.h"
 #include "drawing/GridNumbers.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/DateTime.h"
@@ -24,43 +25,107 @@ UINT DTPShiftFocusMessage() {
 
 TVadDateTimePicker::TVadDateTimePicker(TComponent* AOwner) : TDateTimePicker(AOwner) {}
 
-void TVadDateTimePicker::SetBorderColor(TColor Value) {
-  FBorderColor = Value;
+void TVadDateTimePicker::SetColour(TColor& Field, TColor Value) {
+  if (Field == Value) return;
+  Field = Value;
   Invalidate();
 }
 
-void TVadDateTimePicker::SetButtonColor(TColor Value) {
-  FButtonColor = Value;
+void TVadDateTimePicker::SetBorderColor(TColor Value) { SetColour(FBorderColor, Value); }
+void TVadDateTimePicker::SetFocusBorderColor(TColor Value) { SetColour(FFocusBorderColor, Value); }
+void TVadDateTimePicker::SetButtonColor(TColor Value) { SetColour(FButtonColor, Value); }
+void TVadDateTimePicker::SetButtonColorHot(TColor Value) { SetColour(FButtonColorHot, Value); }
+void TVadDateTimePicker::SetButtonColorDown(TColor Value) { SetColour(FButtonColorDown, Value); }
+void TVadDateTimePicker::SetButtonBorderColor(TColor Value) { SetColour(FButtonBorderColor, Value); }
+void TVadDateTimePicker::SetButtonTextColor(TColor Value) { SetColour(FButtonTextColor, Value); }
+void TVadDateTimePicker::SetButtonTextColorHot(TColor Value) { SetColour(FButtonTextColorHot, Value); }
+void TVadDateTimePicker::SetButtonTextColorDown(TColor Value) { SetColour(FButtonTextColorDown, Value); }
+
+void TVadDateTimePicker::SetIsWinXP(bool Value) {
+  FIsWinXP = Value;
   Invalidate();
 }
 
-void TVadDateTimePicker::SetButtonTextColor(TColor Value) {
-  FButtonTextColor = Value;
-  Invalidate();
+// Three tiers for the button, the first that applies: explicit colours, the visual style, the
+// classic frame control. Hovered and pressed show in the first two.
+void TVadDateTimePicker::PaintButton(TCanvas* Canvas, const TRect& R) {
+  const HWND wnd = HandleAllocated() ? Handle() : nullptr;
+  if (FButtonColor != clNoColor) {
+    auto pick = [](TColor Wanted, TColor Fallback) { return Wanted != clNoColor ? Wanted : Fallback; };
+    TColor face = FButtonColor, arrow = pick(FButtonTextColor, clBlack);
+    if (!Enabled()) {
+      face = clBtnFace, arrow = clGrayText;
+    } else if (FButtonHover && FButtonDown) {
+      face = pick(FButtonColorDown, face), arrow = pick(FButtonTextColorDown, arrow);
+    } else if (FButtonHover) {
+      face = pick(FButtonColorHot, face), arrow = pick(FButtonTextColorHot, arrow);
+    }
+    const TColor line = FButtonBorderColor != clNoColor ? FButtonBorderColor : clNone;
+    // The leading line faces the fields: the left edge, or the right one under right-to-left.
+    if (UseRightToLeftAlignment()) {
+      DrawColouredDropButton(Canvas, R, face, clNone, arrow);
+      if (line != clNone) {
+        Canvas->Pen()->SetColor(line);
+        Canvas->MoveTo(R.Right - 1, R.Top);
+        Canvas->LineTo(R.Right - 1, R.Bottom);
+      }
+    } else {
+      DrawColouredDropButton(Canvas, R, face, line, arrow);
+    }
+    return;
+  }
+  Integer state = CBXS_NORMAL;
+  if (!Enabled())
+    state = CBXS_DISABLED;
+  else if (FButtonDown && DroppedDown())
+    state = CBXS_PRESSED;
+  else if (FButtonHover && !FButtonDown && !DroppedDown())
+    state = CBXS_HOT;
+  DrawControlDropButton(Canvas, wnd, R, FIsWinXP, state, false);
 }
 
-// Explicit colours draw over the platform's look: the frame in BorderColor, the button as a
-// flat face with a triangle.
+// The frame: BorderColor (FocusBorderColor while focused) over the platform's edge; a disabled
+// picker with a frame colour shows the disabled frame.
 void TVadDateTimePicker::Paint() {
   TDateTimePicker::Paint();
+  TColor frame = FBorderColor;
+  if (FFocusBorderColor != clNoColor && Focused()) frame = FFocusBorderColor;
+  if (frame == clNoColor) return;
+  if (!Enabled()) frame = TColor(0xB99D7F);
   TCanvas* c = Canvas();
-  if (FButtonColor != clNoColor && Kind() == dtkDate && DateMode() == dmComboBox) {
-    const Integer w = ButtonWidth();
-    const bool rtl = UseRightToLeftAlignment();
-    TRect b = rtl ? TRect(1, 1, w, ClientHeight() - 1) : TRect(ClientWidth() - w, 1, ClientWidth() - 1, ClientHeight() - 1);
-    c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(FButtonColor);
-    c->FillRect(b);
-    const TColor t = FButtonTextColor != clNoColor ? FButtonTextColor : clBlack;
-    c->Pen()->SetColor(t);
-    c->Brush()->SetColor(t);
-    const Integer cx = (b.Left + b.Right) / 2, cy = (b.Top + b.Bottom) / 2;
-    c->Polygon({{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}});
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(frame);
+  c->FrameRect(ClientRect());
+}
+
+void TVadDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  FButtonDown = Button == mbLeft || Button == mbRight;
+  Invalidate();
+  TDateTimePicker::MouseDown(Button, Shift, X, Y);
+}
+
+void TVadDateTimePicker::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TDateTimePicker::MouseMove(Shift, X, Y);
+  const TRect b = ButtonRect();
+  const bool hover = X >= b.Left && X < b.Right && Y >= 0 && Y < Height();
+  if (hover != FButtonHover) {
+    FButtonHover = hover;
+    Invalidate();
   }
-  if (FBorderColor != clNoColor) {
-    c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(Enabled() ? FBorderColor : TColor(0xB99D7F));
-    c->FrameRect(ClientRect());
+}
+
+void TVadDateTimePicker::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  FButtonDown = false;
+  Invalidate();
+  TDateTimePicker::MouseUp(Button, Shift, X, Y);
+}
+
+void TVadDateTimePicker::Dispatch(TMessage& Message) {
+  TDateTimePicker::Dispatch(Message);
+  if (Message.Msg == CM_MOUSELEAVE && FButtonHover) {
+    FButtonHover = false;
+    FButtonDown = false;
+    Invalidate();
   }
 }
 

@@ -21,19 +21,53 @@ class TVadDateTimePicker : public TDateTimePicker {
   TESSOR_CLASS(TVadDateTimePicker, TDateTimePicker)
  public:
   explicit TVadDateTimePicker(TComponent* AOwner);
+  // The frame's colour (clNoColor: the platform's edge); a disabled picker frames in 0xB99D7F.
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value);
+  // The frame's colour while the picker has the focus.
+  TColor FocusBorderColor() const { return FFocusBorderColor; }
+  void SetFocusBorderColor(TColor Value);
+  // The button in explicit colours (while ButtonColor is set): the face at rest, hovered and
+  // pressed, its leading line, and the arrow at rest, hovered and pressed.
   TColor ButtonColor() const { return FButtonColor; }
   void SetButtonColor(TColor Value);
+  TColor ButtonColorHot() const { return FButtonColorHot; }
+  void SetButtonColorHot(TColor Value);
+  TColor ButtonColorDown() const { return FButtonColorDown; }
+  void SetButtonColorDown(TColor Value);
+  TColor ButtonBorderColor() const { return FButtonBorderColor; }
+  void SetButtonBorderColor(TColor Value);
   TColor ButtonTextColor() const { return FButtonTextColor; }
   void SetButtonTextColor(TColor Value);
+  TColor ButtonTextColorHot() const { return FButtonTextColorHot; }
+  void SetButtonTextColorHot(TColor Value);
+  TColor ButtonTextColorDown() const { return FButtonTextColorDown; }
+  void SetButtonTextColorDown(TColor Value);
+  // The button in the visual style where one can be drawn (else the classic frame control).
+  bool IsWinXP() const { return FIsWinXP; }
+  void SetIsWinXP(bool Value);
   String Version() const { return u"1.0.0.0"; }
+  // The pointer is over the button; a mouse button is held on it.
+  bool ButtonHover() const { return FButtonHover; }
+  bool ButtonDown() const { return FButtonDown; }
 
  protected:
   void Paint() override;
+  void PaintButton(TCanvas* Canvas, const TRect& R) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void Dispatch(TMessage& Message) override;
 
  private:
-  TColor FBorderColor = clNoColor, FButtonColor = clNoColor, FButtonTextColor = clNoColor;
+  void SetColour(TColor& Field, TColor Value);
+  TColor FBorderColor = clNoColor, FFocusBorderColor = clNoColor;
+  TColor FButtonColor = clNoColor, FButtonColorHot = clNoColor, FButtonColorDown = clNoColor;
+  TColor FButtonBorderColor = clNoColor;
+  TColor FButtonTextColor = clNoColor, FButtonTextColorHot = clNoColor, FButtonTextColorDown = clNoColor;
+  bool FIsWinXP = true;
+  bool FButtonHover = false;
+  bool FButtonDown = false;
 };
 
 class TCustomDateTimePicker : public TVadDateTimePicker {

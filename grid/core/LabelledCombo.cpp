@@ -1,6 +1,8 @@
 #include "grid/core/LabelledCombo.h"
 
+#include "drawing/ControlPainters.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ControlRegistration.h"
 
 TESSOR_IMPLEMENT_CLASS(TVadComboBox, TComboBox)
@@ -129,9 +131,147 @@ void TVadComboBox::Loaded() {
   PlaceLabel();
 }
 
+void TVadComboBox::SetColour(TColor& Field, TColor Value) {
+  if (Field == Value) return;
+  Field = Value;
+  Invalidate();
+}
+
+void TVadComboBox::SetFlat(bool Value) {
+  if (FFlat == Value) return;
+  FFlat = Value;
+  SetCtl3D(!Value);
+  Invalidate();
+}
+
+void TVadComboBox::SetBorderColor(TColor Value) { SetColour(FBorderColor, Value); }
+void TVadComboBox::SetFlatLineColor(TColor Value) { SetColour(FFlatLineColor, Value); }
+void TVadComboBox::SetButtonColor(TColor Value) { SetColour(FButtonColor, Value); }
+void TVadComboBox::SetButtonColorHot(TColor Value) { SetColour(FButtonColorHot, Value); }
+void TVadComboBox::SetButtonColorDown(TColor Value) { SetColour(FButtonColorDown, Value); }
+void TVadComboBox::SetButtonBorderColor(TColor Value) { SetColour(FButtonBorderColor, Value); }
+void TVadComboBox::SetButtonTextColor(TColor Value) { SetColour(FButtonTextColor, Value); }
+void TVadComboBox::SetButtonTextColorDown(TColor Value) { SetColour(FButtonTextColorDown, Value); }
+
+void TVadComboBox::SetButtonWidth(Integer Value) {
+  if (Value < 14 || Value > 32) return;
+  FButtonWidth = Value;
+  Invalidate();
+}
+
+void TVadComboBox::SetIsWinXP(bool Value) {
+  FIsWinXP = Value;
+  Invalidate();
+}
+
+void TVadComboBox::SetDisabledBorder(bool Value) {
+  FDisabledBorder = Value;
+  Invalidate();
+}
+
+bool TVadComboBox::OwnLook() {
+  return Style() != csSimple && (FFlat || FButtonColor != clNoColor || FBorderColor != clNoColor ||
+                                 (!Enabled() && FIsWinXP && !FDisabledBorder));
+}
+
+TRect TVadComboBox::DropButtonRect() {
+  const Integer w = ClientWidth(), h = ClientHeight();
+  TRect b(w - FButtonWidth + 2, 1, w - 1, h - 1);
+  if (UseRightToLeftAlignment()) b = TRect(1, 1, FButtonWidth - 2, h - 1);
+  return b;
+}
+
+// Over the platform's painting: the frame (flat, or in the frame colour) and the button in one
+// of three tiers, the first that applies: explicit colours, the visual style, the classic frame
+// control (flat while enabled).
+void TVadComboBox::PaintOwnLook() {
+  HDC dc = GetDC(Handle());
+  if (!dc) return;
+  TScopeExit release([&] { ReleaseDC(Handle(), dc); });
+  TCanvas c;
+  c.SetHandle(dc);
+  TScopeExit detach([&] { c.SetHandle(nullptr); });
+  const TRect client = ClientRect();
+  const bool disabledFrame = !Enabled() && FIsWinXP && !FDisabledBorder;
+  if (FFlat || FBorderColor != clNoColor || disabledFrame) {
+    TColor outer = FBorderColor != clNoColor ? FBorderColor : (Parent() ? Parent()->Color() : clBtnFace);
+    if (disabledFrame) outer = TColor(0xB99D7F);
+    c.Brush()->SetStyle(bsSolid);
+    c.Brush()->SetColor(outer);
+    c.FrameRect(client);
+    TRect inner = client;
+    InflateRect(&inner, -1, -1);
+    c.Brush()->SetColor(Enabled() ? Color() : clBtnFace);
+    c.FrameRect(inner);
+    if (FFlat && FFlatLineColor != clNoColor) {
+      c.Pen()->SetColor(FFlatLineColor);
+      c.MoveTo(client.Left + 1, client.Bottom - 1);
+      c.LineTo(client.Right - 1, client.Bottom - 1);
+    }
+  }
+  const TRect b = DropButtonRect();
+  // The platform's own arrow goes under the button's face.
+  c.Brush()->SetColor(Enabled() ? Color() : clBtnFace);
+  c.FillRect(b);
+  const bool down = FButtonDown && FButtonHover;
+  if (FButtonColor != clNoColor) {
+    TColor face = FButtonColor;
+    if (down && FButtonColorDown != clNoColor)
+      face = FButtonColorDown;
+    else if (FButtonHover && FButtonColorHot != clNoColor)
+      face = FButtonColorHot;
+    const TColor arrow = down && FButtonTextColorDown != clNoColor ? FButtonTextColorDown
+                         : FButtonTextColor != clNoColor            ? FButtonTextColor
+                                                                    : clBlack;
+    DrawColouredDropButton(&c, b, Enabled() ? face : clBtnFace,
+                           FButtonBorderColor != clNoColor ? FButtonBorderColor : clNone,
+                           Enabled() ? arrow : clGrayText);
+    return;
+  }
+  Integer state = CBXS_NORMAL;
+  if (!Enabled())
+    state = CBXS_DISABLED;
+  else if (down && DroppedDown())
+    state = CBXS_PRESSED;
+  else if (FButtonHover && !FButtonDown && !DroppedDown())
+    state = CBXS_HOT;
+  DrawControlDropButton(&c, Handle(), b, FIsWinXP, state, Enabled());
+}
+
 void TVadComboBox::Dispatch(TMessage& Message) {
   TComboBox::Dispatch(Message);
   FLabel.ControlMessage(Message);
+  if (ComponentState().Contains(csDestroying)) return;
+  switch (Message.Msg) {
+    case WM_PAINT:
+      if (OwnLook() && HandleAllocated()) PaintOwnLook();
+      break;
+    case WM_MOUSEMOVE: {
+      const TRect b = DropButtonRect();
+      const TPoint p(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+      const bool hover = PtInRect(&b, p);
+      if (hover != FButtonHover) {
+        FButtonHover = hover;
+        Invalidate();
+      }
+      break;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      FButtonDown = true;
+      Invalidate();
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      FButtonDown = false;
+      Invalidate();
+      break;
+    case CM_MOUSELEAVE:
+      FButtonHover = FButtonDown = false;
+      Invalidate();
+      break;
+    default: break;
+  }
 }
 
 void RegisterLabelledComboProps() {
@@ -142,5 +282,10 @@ void RegisterLabelledComboProps() {
     r.Property(u"LabelMargin", &C::LabelMargin, &C::SetLabelMargin).Default(4);
     r.Property(u"LabelPosition", &C::LabelPosition, &C::SetLabelPosition).Default(lpLeftTop);
     r.Property(u"LabelTransparent", &C::LabelTransparent, &C::SetLabelTransparent).Default(false);
+    r.Property(u"BorderColor", &C::BorderColor, &C::SetBorderColor).Type(ColorTypeInfo()).Default(clNoColor);
+    r.Property(u"ButtonWidth", &C::ButtonWidth, &C::SetButtonWidth).Default(19);
+    r.Property(u"DisabledBorder", &C::DisabledBorder, &C::SetDisabledBorder).Default(true);
+    r.Property(u"Flat", &C::Flat, &C::SetFlat).Default(false);
+    r.Property(u"FlatLineColor", &C::FlatLineColor, &C::SetFlatLineColor).Type(ColorTypeInfo()).Default(clNoColor);
   });
 }

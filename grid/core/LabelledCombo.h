@@ -1,11 +1,14 @@
 // TVadComboBox: a combo box with an attached caption label that it places beside itself in one
-// of thirteen positions and keeps in step (moved, shown, hidden and enabled with the combo). The
+// of thirteen positions and keeps in step (moved, shown, hidden and enabled with the combo), and
+// a look of its own when asked for one: flat, a frame colour, or its drop-down button in
+// explicit colours or the visual style (hovered and pressed shown). The
 // grid's combo cell editor derives from it. PlaceAttachedLabel holds the placing rule and
 // TAttachedLabel the label's life beside its control (the date-time picker carries one too).
 #pragma once
 
 #include <memory>
 
+#include "grid/core/SpinEdit.h"  // clNoColor
 #include "platform/ui/ListControls.h"
 #include "platform/ui/StandardControls.h"
 
@@ -80,13 +83,59 @@ class TVadComboBox : public TComboBox {
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void PlaceLabel() { FLabel.Place(); }
 
+  // The look. Any of Flat, ButtonColor and BorderColor makes the combo draw its own frame and
+  // button over the platform's; otherwise the platform's look stands.
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool Value);
+  TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor Value);
+  // A line along the bottom of a flat combo.
+  TColor FlatLineColor() const { return FFlatLineColor; }
+  void SetFlatLineColor(TColor Value);
+  TColor ButtonColor() const { return FButtonColor; }
+  void SetButtonColor(TColor Value);
+  TColor ButtonColorHot() const { return FButtonColorHot; }
+  void SetButtonColorHot(TColor Value);
+  TColor ButtonColorDown() const { return FButtonColorDown; }
+  void SetButtonColorDown(TColor Value);
+  TColor ButtonBorderColor() const { return FButtonBorderColor; }
+  void SetButtonBorderColor(TColor Value);
+  TColor ButtonTextColor() const { return FButtonTextColor; }
+  void SetButtonTextColor(TColor Value);
+  TColor ButtonTextColorDown() const { return FButtonTextColorDown; }
+  void SetButtonTextColorDown(TColor Value);
+  // The button's width: 14 to 32, other values are ignored.
+  Integer ButtonWidth() const { return FButtonWidth; }
+  void SetButtonWidth(Integer Value);
+  // The button in the visual style where one can be drawn.
+  bool IsWinXP() const { return FIsWinXP; }
+  void SetIsWinXP(bool Value);
+  // False: a disabled combo in the visual style shows the 0xB99D7F frame.
+  bool DisabledBorder() const { return FDisabledBorder; }
+  void SetDisabledBorder(bool Value);
+  bool ButtonHover() const { return FButtonHover; }
+  // The button's rectangle in client coordinates (at the left end under right-to-left).
+  TRect DropButtonRect();
+
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
   void Dispatch(TMessage& Message) override;
+  bool OwnLook();
+  void PaintOwnLook();
 
  private:
+  void SetColour(TColor& Field, TColor Value);
   TAttachedLabel FLabel{this};
+  bool FFlat = false;
+  bool FIsWinXP = true;
+  bool FDisabledBorder = true;
+  bool FButtonHover = false;
+  bool FButtonDown = false;
+  Integer FButtonWidth = 19;
+  TColor FBorderColor = clNoColor, FFlatLineColor = clNoColor;
+  TColor FButtonColor = clNoColor, FButtonColorHot = clNoColor, FButtonColorDown = clNoColor;
+  TColor FButtonBorderColor = clNoColor, FButtonTextColor = clNoColor, FButtonTextColorDown = clNoColor;
 };
 
 void RegisterLabelledComboProps();

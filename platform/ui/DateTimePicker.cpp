@@ -567,7 +567,7 @@ void TDateTimePicker::Paint() {
   TRect b = ButtonRect();
   InflateRect(&b, -2, -2);
   if (FKind == dtkDate && FDateMode == dmComboBox) {
-    DrawFrameControl(c->Handle(), &b, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (Enabled() ? 0 : DFCS_INACTIVE));
+    PaintButton(c, b);
   } else {
     TRect up = b, down = b;
     up.Bottom = (b.Top + b.Bottom) / 2;
@@ -575,6 +575,11 @@ void TDateTimePicker::Paint() {
     DrawFrameControl(c->Handle(), &up, DFC_SCROLL, DFCS_SCROLLUP | (Enabled() ? 0 : DFCS_INACTIVE));
     DrawFrameControl(c->Handle(), &down, DFC_SCROLL, DFCS_SCROLLDOWN | (Enabled() ? 0 : DFCS_INACTIVE));
   }
+}
+
+void TDateTimePicker::PaintButton(TCanvas* Canvas, const TRect& R) {
+  TRect b = R;
+  DrawFrameControl(Canvas->Handle(), &b, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (Enabled() ? 0 : DFCS_INACTIVE));
 }
 
 void TDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {

@@ -115,6 +115,10 @@ class TDateTimePicker : public TCustomControl {
   void Dispatch(TMessage& Message) override;
   // Steps the field at the caret by Delta (wrapping inside the field) as the user does.
   void StepField(Integer Delta);
+  // Draws the drop-down button of a date in R (the trailing end of the client area); a
+  // descendant with a look of its own draws it instead.
+  virtual void PaintButton(TCanvas* Canvas, const TRect& R);
+  TRect ButtonRect();
 
  private:
   struct TField {
@@ -132,7 +136,6 @@ class TDateTimePicker : public TCustomControl {
   std::vector<Integer> FieldOrder() const;
   TRect FieldsRect();
   TRect CheckRect();
-  TRect ButtonRect();
   TDateTime Clamp(TDateTime Value) const;
   void CalendarSelected();
   TDateTimeKind FKind = dtkDate;

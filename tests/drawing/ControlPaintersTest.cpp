@@ -6,49 +6,15 @@
 
 #include "drawing/ControlPainters.h"
 #include "platform/ui/Themes.h"
+#include "tests/support/DesktopThemeCalls.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {
-
-// The desktop's visual-style calls, as the program's table makes them.
-class TDesktopThemeCalls : public TThemeCalls {
- public:
-  bool IsThemeActive() const override { return ::IsThemeActive(); }
-  HTHEME OpenThemeData(HWND Wnd, const Char* ClassList) const override { return ::OpenThemeData(Wnd, ClassList); }
-  HRESULT CloseThemeData(HTHEME Theme) const override { return ::CloseThemeData(Theme); }
-  HRESULT DrawThemeBackground(HTHEME Theme, HDC DC, Integer PartId, Integer StateId, const TRect* Rect,
-                              const TRect* Clip) const override {
-    return ::DrawThemeBackground(Theme, DC, PartId, StateId, Rect, Clip);
-  }
-};
-
-// A table whose library lacks every call: each answers "not available".
-class TEmptyThemeCalls : public TThemeCalls {
- public:
-  bool IsThemeActive() const override { return false; }
-  HTHEME OpenThemeData(HWND, const Char*) const override { return nullptr; }
-  HRESULT CloseThemeData(HTHEME) const override { return E_NOTIMPL; }
-  HRESULT DrawThemeBackground(HTHEME, HDC, Integer, Integer, const TRect*, const TRect*) const override {
-    return E_NOTIMPL;
-  }
-};
 
 // A table whose style is active but that cannot open the classes.
 class TNoClassThemeCalls : public TEmptyThemeCalls {
  public:
   bool IsThemeActive() const override { return true; }
-};
-
-// Installs a table for the test's length.
-class TInstalledCalls {
- public:
-  explicit TInstalledCalls(TThemeCalls* Calls) : FBefore(ControlThemeCalls()) { SetControlThemeCalls(Calls); }
-  ~TInstalledCalls() { SetControlThemeCalls(FBefore); }
-  TInstalledCalls(const TInstalledCalls&) = delete;
-  TInstalledCalls& operator=(const TInstalledCalls&) = delete;
-
- private:
-  TThemeCalls* FBefore;
 };
 
 TColorTones OfficeTones() {
@@ -97,7 +63,7 @@ std::unique_ptr<TBitmap> PaintAll() {
 
 TEST(ControlPainters, FourLooksAndStatesMatchTheirGoldenPicture) {
   TDesktopThemeCalls calls;
-  TInstalledCalls installed(&calls);
+  TInstalledThemeCalls installed(&calls);
   auto sheet = PaintAll();
   EXPECT_TRUE(GoldenImage::Matches(sheet.get(), "drawing", "control-painters.png"));
 }
@@ -109,7 +75,7 @@ TEST(ControlPainters, TheThemedLookFallsBackToTheClassicOneWhereTheTableCannotDr
   TEmptyThemeCalls empty;
   TNoClassThemeCalls noClass;
   for (TThemeCalls* calls : std::initializer_list<TThemeCalls*>{nullptr, &empty, &noClass}) {
-    TInstalledCalls installed(calls);
+    TInstalledThemeCalls installed(calls);
     for (TPainter p : painters)
       for (Integer state = 0; state < 4; ++state) {
         auto themed = NewSheet(40, 22), classic = NewSheet(40, 22);
@@ -122,7 +88,7 @@ TEST(ControlPainters, TheThemedLookFallsBackToTheClassicOneWhereTheTableCannotDr
   }
   // With the desktop's calls the themed look differs from the classic one.
   TDesktopThemeCalls desktop;
-  TInstalledCalls installed(&desktop);
+  TInstalledThemeCalls installed(&desktop);
   auto themed = NewSheet(40, 22), classic = NewSheet(40, 22);
   DrawButtonFace(themed->Canvas(), nullptr, TRect(0, 0, 40, 22), clkThemed, cpsNormal, {});
   DrawButtonFace(classic->Canvas(), nullptr, TRect(0, 0, 40, 22), clkClassic, cpsNormal, {});
@@ -166,7 +132,7 @@ TEST(ControlPainters, ButtonsStayInsideTheirCellAndAnUnknownLookDrawsNothing) {
   const TRect s = SpinButtonsRect(TRect(0, 0, 100, 22));
   EXPECT_EQ(s, TRect(84, 0, 99, 21));
   TDesktopThemeCalls calls;
-  TInstalledCalls installed(&calls);
+  TInstalledThemeCalls installed(&calls);
   for (Integer look = 0; look < 5; ++look) {
     SCOPED_TRACE(look);
     auto sheet = NewSheet(60, 22);
