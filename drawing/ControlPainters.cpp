@@ -6,8 +6,9 @@ namespace {
 
 TThemeCalls* InstalledCalls = nullptr;
 
-// The part drawn through the table's calls; false (nothing drawn) when the table cannot.
-bool DrawThemedPart(TCanvas* Canvas, HWND Window, const Char* Class, Integer Part, Integer State, const TRect& R) {
+}  // namespace
+
+bool DrawThemedControlPart(TCanvas* Canvas, HWND Window, const Char* Class, Integer Part, Integer State, const TRect& R) {
   const TThemeCalls* calls = ControlThemeCalls();
   if (!calls || !calls->IsThemeActive()) return false;
   HTHEME theme = calls->OpenThemeData(Window, Class);
@@ -16,6 +17,8 @@ bool DrawThemedPart(TCanvas* Canvas, HWND Window, const Char* Class, Integer Par
   calls->CloseThemeData(theme);
   return drawn;
 }
+
+namespace {
 
 const TColorTone& ToneOf(const TColorTones& Tones, Integer State) {
   switch (State) {
@@ -62,7 +65,7 @@ void DrawButtonFace(TCanvas* Canvas, HWND Window, TRect Rect, Integer Look, Inte
     Canvas->Rectangle(Rect);
     return;
   }
-  if (Look == clkThemed && DrawThemedPart(Canvas, Window, u"button", BP_PUSHBUTTON, std::clamp(State, 0, 3) + 1, Rect))
+  if (Look == clkThemed && DrawThemedControlPart(Canvas, Window, u"button", BP_PUSHBUTTON, std::clamp(State, 0, 3) + 1, Rect))
     return;
   UINT flags = DFCS_BUTTONPUSH;
   if (State == cpsHot) flags |= DFCS_HOT;
@@ -90,7 +93,7 @@ void DrawComboDropButton(TCanvas* Canvas, HWND Window, TRect Rect, Integer Look,
   }
   const bool disabled = State == cpsDisabled;
   if (Look == clkThemed &&
-      DrawThemedPart(Canvas, Window, u"combobox", CP_DROPDOWNBUTTON, disabled ? CBXS_DISABLED : CBXS_NORMAL, b))
+      DrawThemedControlPart(Canvas, Window, u"combobox", CP_DROPDOWNBUTTON, disabled ? CBXS_DISABLED : CBXS_NORMAL, b))
     return;
   UINT flags = DFCS_SCROLLCOMBOBOX | (disabled ? DFCS_INACTIVE : 0) | (Look == clkFlat ? DFCS_FLAT : 0);
   DrawFrameControl(Canvas->Handle(), &b, DFC_SCROLL, flags);
@@ -116,8 +119,8 @@ void DrawSpinButtons(TCanvas* Canvas, HWND Window, TRect Rect, Integer Look, Int
     // The themed halves meet at mid.
     const TRect themedDown(c.Left, mid, c.Right, c.Bottom);
     const Integer st = disabled ? UPS_DISABLED : UPS_NORMAL;
-    if (DrawThemedPart(Canvas, Window, u"spin", SPNP_UP, st, up) &&
-        DrawThemedPart(Canvas, Window, u"spin", SPNP_DOWN, st, themedDown))
+    if (DrawThemedControlPart(Canvas, Window, u"spin", SPNP_UP, st, up) &&
+        DrawThemedControlPart(Canvas, Window, u"spin", SPNP_DOWN, st, themedDown))
       return;
   }
   const UINT extra = (disabled ? DFCS_INACTIVE : 0) | (Look == clkFlat ? DFCS_FLAT : 0);
@@ -126,7 +129,7 @@ void DrawSpinButtons(TCanvas* Canvas, HWND Window, TRect Rect, Integer Look, Int
 }
 
 void DrawControlDropButton(TCanvas* Canvas, HWND Window, const TRect& R, bool Themed, Integer ThemeState, bool Flat) {
-  if (Themed && DrawThemedPart(Canvas, Window, u"combobox", CP_DROPDOWNBUTTON, ThemeState, R)) return;
+  if (Themed && DrawThemedControlPart(Canvas, Window, u"combobox", CP_DROPDOWNBUTTON, ThemeState, R)) return;
   TRect b = R;
   const UINT flags =
       DFCS_SCROLLCOMBOBOX | (ThemeState == CBXS_DISABLED ? DFCS_INACTIVE : 0) | (Flat ? DFCS_FLAT : 0) |

@@ -54,6 +54,11 @@ void DrawComboDropButton(TCanvas* Canvas, HWND Window, TRect Rect, Integer Look,
                          const TColorTones& Tones);
 void DrawSpinButtons(TCanvas* Canvas, HWND Window, TRect Rect, Integer Look, Integer State, const TColorTones& Tones);
 
+// One part of a visual-style class drawn through the installed table; false (nothing drawn) where
+// the table cannot, so the caller draws its classic look instead.
+bool DrawThemedControlPart(TCanvas* Canvas, HWND Window, const Char* Class, Integer Part, Integer State,
+                           const TRect& R);
+
 // The drop-down button of a control that draws its own (a combo box, a date picker), exactly in
 // R. Themed: the visual style's part in ThemeState (CBXS_NORMAL, CBXS_HOT, CBXS_PRESSED,
 // CBXS_DISABLED), where the table can draw it; otherwise the classic frame control, flat when
