@@ -11,9 +11,11 @@ void PlaceAttachedLabel(TControl* Control, TCustomLabel* Label, TLabelPosition P
   if (!Control || !Label) return;
   const Integer left = Control->Left(), top = Control->Top(), width = Control->Width(), height = Control->Height();
   const Integer lw = Label->Width(), lh = Label->Height();
-  // The caption's own width, which an unsized label may not have yet.
+  // The caption's own width, which an unsized label may not have yet; measured only where the
+  // label's parent has a window to measure on (a form being built has none yet).
   Integer w = lw;
-  if (TCanvas* c = Label->Canvas()) {
+  TWinControl* host = Label->Parent();
+  if (TCanvas* c = host && host->HandleAllocated() ? Label->Canvas() : nullptr) {
     c->SetFont(Label->Font());
     w = c->TextWidth(Label->Caption());
   }
