@@ -181,6 +181,39 @@ void TCustomDateTimePicker::Dispatch(TMessage& Message) {
   TVadDateTimePicker::Dispatch(Message);
 }
 
+namespace {
+
+// The keys a grid-bound picker keeps: Enter and Tab store and validate (a refused value is
+// shown and the picker keeps the focus), Esc puts the cell's own text back (an empty cell stays
+// empty), and the page keys and End end the edit through the grid while the calendar is
+// closed. False for the other keys.
+template <class TPicker>
+bool GridPickerKey(TPicker* P, TRavUvuzovOvaz* G, Word& Key, TShiftState Shift) {
+  const bool handled = Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT ||
+                       Key == VK_END;
+  if (!G || !handled) return false;
+  if (Key == VK_ESCAPE) {
+    P->LoadCellText(G->OriginalCellValue());
+    G->EditorCancel(true);
+    Key = 0;
+    return true;
+  }
+  // A refusal held back the advance of the key it refused only: this is a new try.
+  G->SetNoAutoAdvance(false);
+  if ((Key == VK_RETURN || (Key == VK_TAB && G->EditorWantsTab())) && !G->EditorStore(P->CellText())) {
+    P->LoadCellText(G->NewCellText());
+    G->SetNoAutoAdvance(true);
+    if (!P->Focused() && P->CanFocus()) P->SetFocus();
+    Key = 0;
+    return true;
+  }
+  if (Key == VK_TAB || Key == VK_RETURN || !P->DroppedDown()) G->EditorLeave(Key, Shift, false);
+  Key = 0;
+  return true;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // TGridDatePicker
 
@@ -221,30 +254,7 @@ void TGridDatePicker::CloseUp() {
 }
 
 void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
-  TRavUvuzovOvaz* g = Grid();
-  const bool handled = Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT ||
-                       Key == VK_END;
-  if (!g || !handled) {
-    TCustomDateTimePicker::KeyDown(Key, Shift);
-    return;
-  }
-  if (Key == VK_ESCAPE) {
-    // The cell's own text comes back: an empty cell stays empty.
-    LoadCellText(g->OriginalCellValue());
-    g->EditorCancel(true);
-    Key = 0;
-    return;
-  }
-  if (Key == VK_RETURN || (Key == VK_TAB && g->EditorWantsTab())) {
-    if (!g->EditorStore(CellText())) {
-      LoadCellText(g->NewCellText());
-      g->FNoAutoAdvance = true;
-      Key = 0;
-      return;
-    }
-  }
-  if (Key == VK_TAB || Key == VK_RETURN || !FOldDropped) g->EditorLeave(Key, Shift, false);
-  Key = 0;
+  if (!GridPickerKey(this, Grid(), Key, Shift)) TCustomDateTimePicker::KeyDown(Key, Shift);
 }
 
 void TGridDatePicker::KeyPress(Char& Key) {
@@ -442,40 +452,8 @@ void TGridDateTimePicker::Change() {
   if (TRavUvuzovOvaz* g = Grid(); g && Visible()) g->DoEditChange(g->Col(), g->Row(), CellText());
 }
 
-// Enter and Tab store and validate; a refused value stays in the picker, which keeps the focus.
-// Esc puts the cell's own text back. The page keys and End end the edit through the grid while
-// the calendar is closed.
 void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
-  TRavUvuzovOvaz* g = Grid();
-  const bool handled = Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT ||
-                       Key == VK_END;
-  if (!g || !handled) {
-    TDorUvovUzorOderiz::KeyDown(Key, Shift);
-    return;
-  }
-  if (Key == VK_ESCAPE) {
-    LoadCellText(g->OriginalCellValue());
-    g->EditorCancel(true);
-    Key = 0;
-    return;
-  }
-  if (Key == VK_TAB && !g->EditorWantsTab()) {
-    TDorUvovUzorOderiz::KeyDown(Key, Shift);
-    return;
-  }
-  // A refusal held back the advance of the key it refused only: this is a new try.
-  g->FNoAutoAdvance = false;
-  if (Key == VK_RETURN || Key == VK_TAB) {
-    if (!g->EditorStore(CellText())) {
-      LoadCellText(g->NewCellText());
-      g->FNoAutoAdvance = true;
-      if (!Focused() && CanFocus()) SetFocus();
-      Key = 0;
-      return;
-    }
-  }
-  if (Key == VK_TAB || Key == VK_RETURN || !DroppedDown()) g->EditorLeave(Key, Shift, false);
-  Key = 0;
+  if (!GridPickerKey(this, Grid(), Key, Shift)) TDorUvovUzorOderiz::KeyDown(Key, Shift);
 }
 
 void TGridDateTimePicker::TimePickerKeyDown(Word& Key, TShiftState Shift) {

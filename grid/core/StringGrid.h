@@ -1192,7 +1192,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   friend class TGridCheckBox;
   friend class TGridButton;
   friend class TGridDatePicker;
-  friend class TGridDateTimePicker;
   friend class TGridUnitEditBtn;
   // The steps of ShowSpecialEditor: a control placed over the cell's rectangle in the cell's
   // colour, focused, given the character that started the edit; the controls of the kinds
