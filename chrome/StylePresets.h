@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "drawing/ControlPainters.h"
 #include "platform/classes/Interfaces.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Colors.h"
@@ -25,21 +26,7 @@ TESSOR_ENUM(TVIZStyle, tsOffice2003Blue, tsOffice2003Silver, tsOffice2003Olive, 
 TESSOR_ENUM(TOfficeTheme, ot2003Blue, ot2003Silver, ot2003Olive, ot2003Classic, ot2007Blue, ot2007Silver,
             ot2007Black, ot2010Blue, ot2010Silver, ot2010Black, otUnknown)
 
-struct TColorTone {
-  TColor BrushColor = clNone;
-  TColor BorderColor = clNone;
-  TColor TextColor = clNone;
-  friend bool operator==(const TColorTone&, const TColorTone&) = default;
-};
-
-struct TColorTones {
-  TColorTone Background;
-  TColorTone Foreground;
-  TColorTone Selected;
-  TColorTone Hover;
-  TColorTone Disabled;
-  friend bool operator==(const TColorTones&, const TColorTones&) = default;
-};
+// TColorTone and TColorTones live with the painters that take them.
 
 // All fifteen colours to clNone: no colour chosen.
 void InitColorTones(TColorTones& Tones);

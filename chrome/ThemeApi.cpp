@@ -121,9 +121,11 @@ void InitThemeApiUnit() {
   ToolbarThemeApi().LoadThemeApi();
   GridThemeApi().LoadThemeApi();
   DropDownThemeApi().LoadThemeApi();
+  SetControlThemeCalls(&GridThemeApi());
 }
 
 void DoneThemeApiUnit() {
+  if (ControlThemeCalls() == &GridThemeApi()) SetControlThemeCalls(nullptr);
   PanelThemeApi().UnloadThemeApi();
   do ToolbarThemeApi().UnloadThemeApi();
   while (ToolbarThemeApi().LoadCount() > 0);

@@ -9,10 +9,11 @@
 #include <mutex>
 #include <vector>
 
+#include "drawing/ControlPainters.h"
 #include "platform/ui/Libraries.h"
 #include "platform/ui/Themes.h"
 
-class TThemeApi {
+class TThemeApi : public TThemeCalls {
  public:
   enum TKind { tkGrid, tkDropDown, tkToolbar, tkPanel };
   explicit TThemeApi(TKind Kind);
@@ -32,11 +33,11 @@ class TThemeApi {
   bool AllResolved() const;
 
   // The calls the drawing code makes; each is safe on an empty table.
-  HTHEME OpenThemeData(HWND Wnd, const Char* ClassList) const;
-  HRESULT CloseThemeData(HTHEME Theme) const;
+  HTHEME OpenThemeData(HWND Wnd, const Char* ClassList) const override;
+  HRESULT CloseThemeData(HTHEME Theme) const override;
   HRESULT DrawThemeBackground(HTHEME Theme, HDC DC, Integer PartId, Integer StateId, const TRect* Rect,
-                              const TRect* Clip) const;
-  bool IsThemeActive() const;
+                              const TRect* Clip) const override;
+  bool IsThemeActive() const override;
   HRESULT GetCurrentThemeName(Char* FileName, Integer MaxName, Char* Color, Integer MaxColor, Char* Size,
                               Integer MaxSize) const;
 
@@ -57,7 +58,7 @@ TThemeApi& ToolbarThemeApi();
 TThemeApi& PanelThemeApi();
 
 // Module start and end: every table loads, and lets go again (the toolbar's as often as it
-// counted).
+// counted); the grid's table is the one the control painters use while the module is up.
 void InitThemeApiUnit();
 void DoneThemeApiUnit();
 

@@ -594,7 +594,7 @@ void DrawSmallDownArrow(TCanvas* Canvas, Integer X, Integer Y, TColor Color) {
   Canvas->Polygon({{X - 3, Y}, {X + 3, Y}, {X, Y + 3}});
 }
 
-// ---- Button faces
+// ---- Cell scroll bar
 
 namespace {
 
@@ -604,70 +604,7 @@ bool DrawThemed(TCanvas* Canvas, const Char* Class, Integer Part, Integer State,
   return theme.Get() && DrawThemeBackground(theme.Get(), Canvas->Handle(), Part, State, &R, nullptr) == 0;
 }
 
-void ToneFace(TCanvas* Canvas, TRect R, Integer State, const TButtonTones& Tones) {
-  TColor face = Tones.Face, to = Tones.FaceTo;
-  if (State == 1) face = MakeColor(Rgb(face).R * 9 / 10 + 25, Rgb(face).G * 9 / 10 + 25, Rgb(face).B * 9 / 10 + 25);
-  if (State == 2) face = MakeColor(Rgb(face).R * 8 / 10, Rgb(face).G * 8 / 10, Rgb(face).B * 8 / 10);
-  if (to == clNone || State >= 2)
-    FillRectColor(Canvas, R, face);
-  else
-    FillGradient(Canvas, face, to, 16, R, false);
-  Canvas->Brush()->SetColor(Tones.Border == clNone ? clGray : Tones.Border);
-  Canvas->FrameRect(R);
-}
-
-void ArrowGlyph(TCanvas* Canvas, const TRect& R, bool Down, bool Disabled) {
-  const Integer cx = R.Left + R.Width() / 2, cy = R.Top + R.Height() / 2;
-  TColor c = Disabled ? clGray : clBlack;
-  Canvas->Brush()->SetStyle(bsSolid);
-  PenBrush(Canvas, c);
-  if (Down)
-    Canvas->Polygon({{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}});
-  else
-    Canvas->Polygon({{cx - 3, cy + 1}, {cx + 3, cy + 1}, {cx, cy - 2}});
-}
-
-void ClassicFace(TCanvas* Canvas, TRect R, Integer Style, Integer State) {
-  UINT st = DFCS_BUTTONPUSH;
-  if (State == 2) st |= DFCS_PUSHED;
-  if (State == 3) st |= DFCS_INACTIVE;
-  if (Style == 2) st |= DFCS_FLAT;
-  DrawFrameControl(Canvas->Handle(), &R, DFC_BUTTON, st);
-}
-
 }  // namespace
-
-void DrawButtonFace(TCanvas* Canvas, TRect R, Integer Style, Integer State, const TButtonTones& Tones) {
-  if (Style == 3 && Tones.Face != clNone) return ToneFace(Canvas, R, State, Tones);
-  if (Style == 0 && DrawThemed(Canvas, u"button", BP_PUSHBUTTON, State + 1, R)) return;
-  ClassicFace(Canvas, R, Style, State);
-}
-
-void DrawComboDropButton(TCanvas* Canvas, TRect R, Integer Style, Integer State, const TButtonTones& Tones) {
-  TRect b(R.Right - 16, R.Top, R.Right, R.Bottom);
-  if (Style == 3 && Tones.Face != clNone) {
-    ToneFace(Canvas, b, State, Tones);
-  } else if (Style == 0 && DrawThemed(Canvas, u"combobox", CP_DROPDOWNBUTTON, State + 1, b)) {
-    return;
-  } else {
-    ClassicFace(Canvas, b, Style, State);
-  }
-  ArrowGlyph(Canvas, b, true, State == 3);
-}
-
-void DrawSpinButtons(TCanvas* Canvas, TRect R, Integer Style, Integer State, const TButtonTones& Tones) {
-  const Integer mid = R.Top + R.Height() / 2;
-  TRect up(R.Right - 16, R.Top, R.Right, mid), down(R.Right - 16, mid, R.Right, R.Bottom);
-  for (auto [b, isDown] : {std::pair{up, false}, std::pair{down, true}}) {
-    if (Style == 3 && Tones.Face != clNone)
-      ToneFace(Canvas, b, State, Tones);
-    else if (Style == 0 && DrawThemed(Canvas, u"spin", isDown ? SPNP_DOWN : SPNP_UP, State + 1, b))
-      continue;
-    else
-      ClassicFace(Canvas, b, Style, State);
-    ArrowGlyph(Canvas, b, isDown, State == 3);
-  }
-}
 
 void DrawCellScrollBar(TCanvas* Canvas, TRect R, Integer Range, Integer PageSize, Integer Position) {
   const Integer h = R.Height();

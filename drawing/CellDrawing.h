@@ -2,9 +2,9 @@
 // their selection: FillGradient, FillLineGradient, FillMirrorGradient, GradientColorAt, FillRectColor,
 // DrawSelectionBox, DrawProgressBar, DrawStyledProgressBar (TProgressAppearanceRec),
 // DrawProgressPie, DrawCenteredBar, DrawCellShape (TCellShape), DrawErrorUnderline,
-// DrawKeyedBitmap, DrawKeyedResourceBitmap, DrawSmallDownArrow, the button faces of cell
-// controls (DrawButtonFace, DrawComboDropButton, DrawSpinButtons) and the guarded
-// layered-window calls. None keeps state between calls.
+// DrawKeyedBitmap, DrawKeyedResourceBitmap, DrawSmallDownArrow, DrawCellScrollBar and the
+// guarded layered-window calls. None keeps state between calls. The button faces of cell
+// controls are drawing/ControlPainters.h.
 #pragma once
 
 #include "platform/graphics/Graphics.h"
@@ -75,15 +75,6 @@ void DrawKeyedBitmap(TCanvas* Canvas, TBitmap* Bitmap, TColor BackColor, TRect R
 void DrawKeyedResourceBitmap(TCanvas* Canvas, TColor BackColor, TRect Rect, const String& ResourceName);
 void DrawSmallDownArrow(TCanvas* Canvas, Integer X, Integer Y, TColor Color);
 
-// Button faces of cell controls. Style: 0 themed, 1 classic, 2 flat, 3 colour tones (Face,
-// FaceTo, Border give the tone; clNone takes the classic face). State: 0 normal, 1 hot, 2 down,
-// 3 disabled. The themed style falls back to the classic one where no theme is available.
-struct TButtonTones {
-  TColor Face = clNone, FaceTo = clNone, Border = clNone;
-};
-void DrawButtonFace(TCanvas* Canvas, TRect R, Integer Style, Integer State, const TButtonTones& Tones = {});
-void DrawComboDropButton(TCanvas* Canvas, TRect R, Integer Style, Integer State, const TButtonTones& Tones = {});
-void DrawSpinButtons(TCanvas* Canvas, TRect R, Integer Style, Integer State, const TButtonTones& Tones = {});
 // A cell's vertical scroll bar in R: arrow buttons at both ends and a thumb that shows PageSize
 // of Range (pixels of the cell's text) scrolled by Position.
 void DrawCellScrollBar(TCanvas* Canvas, TRect R, Integer Range, Integer PageSize, Integer Position);

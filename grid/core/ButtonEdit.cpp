@@ -122,15 +122,9 @@ void TVadEditButton::FillWithButton() {
   if (FButton) FButton->SetBounds(0, 0, Width(), Height());
 }
 
-void TVadEditButton::SetFocusControl(TWinControl* Value) {
-  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-  FFocusControl = Value;
-  if (FFocusControl) FFocusControl->FreeNotification(this);
-}
-
 void TVadEditButton::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+  FFocusControl.Notification(AComponent, Operation);
 }
 
 void TVadEditButton::SetFlat(bool Value) {
@@ -146,7 +140,7 @@ void TVadEditButton::SetButtonColor(TColor Value) {
 void TVadEditButton::ButtonReleased() {
   if (OnClick) OnClick(this);
   if (!ControlExists(this)) return;
-  FocusAfterButtonClick(FFocusControl, this);
+  FocusAfterButtonClick(FFocusControl.Control(), this);
 }
 
 void TVadEditButton::Dispatch(TMessage& Message) {

@@ -43,8 +43,8 @@ class TVadEditButton : public TCustomControl {
  public:
   explicit TVadEditButton(TComponent* AOwner);
   TDorEviriZireda* Button() const { return FButton; }
-  TWinControl* FocusControl() const { return FFocusControl; }
-  void SetFocusControl(TWinControl* Value);
+  TWinControl* FocusControl() const { return FFocusControl.Control(); }
+  void SetFocusControl(TWinControl* Value) { FFocusControl.SetControl(Value); }
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
   String ButtonCaption() const { return FButton->Caption(); }
@@ -68,7 +68,7 @@ class TVadEditButton : public TCustomControl {
  private:
   void FillWithButton();
   TDorEviriZireda* FButton = nullptr;
-  TWinControl* FFocusControl = nullptr;
+  TFocusControlLink FFocusControl{this};
   bool FFlat = false;
   TColor FButtonColor = clNoColor, FButtonColorHot = clNoColor, FButtonColorDown = clNoColor;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drawing/GridNumbers.h"
+#include "grid/core/DatePickers.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/DateTime.h"
@@ -709,7 +710,9 @@ void TGridButton::DoExit() {
 namespace {
 std::vector<TClass> StandAloneEditorClasses() {
   return {TVadSpinEdit::StaticClass(),    TVadSpinButton::StaticClass(), TVadEditBtn::StaticClass(),
-          TVadUnitEditBtn::StaticClass(), TVadEditButton::StaticClass(), TVadComboBox::StaticClass()};
+          TVadUnitEditBtn::StaticClass(), TVadEditButton::StaticClass(), TVadComboBox::StaticClass(),
+          TVadDateTimePicker::StaticClass(), TCustomDateTimePicker::StaticClass(),
+          TDorUvovUzorOderiz::StaticClass()};
 }
 }  // namespace
 
@@ -717,6 +720,7 @@ void RegisterGridEditorControls() {
   RegisterSpinEditProps();
   RegisterButtonEditProps();
   RegisterLabelledComboProps();
+  RegisterDatePickerProps();
   for (TClass c : StandAloneEditorClasses()) RegisterClass(c);
 }
 

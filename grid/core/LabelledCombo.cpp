@@ -1,6 +1,8 @@
 #include "grid/core/LabelledCombo.h"
 
+#include "drawing/ControlPainters.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ControlRegistration.h"
 
 TESSOR_IMPLEMENT_CLASS(TVadComboBox, TComboBox)
@@ -9,9 +11,11 @@ void PlaceAttachedLabel(TControl* Control, TCustomLabel* Label, TLabelPosition P
   if (!Control || !Label) return;
   const Integer left = Control->Left(), top = Control->Top(), width = Control->Width(), height = Control->Height();
   const Integer lw = Label->Width(), lh = Label->Height();
-  // The caption's own width, which an unsized label may not have yet.
+  // The caption's own width, which an unsized label may not have yet; measured only where the
+  // label's parent has a window to measure on (a form being built has none yet).
   Integer w = lw;
-  if (TCanvas* c = Label->Canvas()) {
+  TWinControl* host = Label->Parent();
+  if (TCanvas* c = host && host->HandleAllocated() ? Label->Canvas() : nullptr) {
     c->SetFont(Label->Font());
     w = c->TextWidth(Label->Caption());
   }
@@ -34,60 +38,93 @@ void PlaceAttachedLabel(TControl* Control, TCustomLabel* Label, TLabelPosition P
   Label->SetBounds(x, y, lw, lh);
 }
 
+// ---- TAttachedLabel
+
+void TAttachedLabel::SetCaption(const String& Value) {
+  if (!FLabel) {
+    FLabel = new TLabel(FControl);
+    FLabel->FreeNotification(FControl);
+    FLabel->SetFocusControl(FControl);
+    FLabel->SetParent(FControl->Parent());
+    FLabel->SetFont(FControl->Font());
+    FLabel->OnClick = [this](TObject*) {
+      if (OnClick) OnClick(FControl);
+    };
+    FLabel->OnDblClick = [this](TObject*) {
+      if (OnDblClick) OnDblClick(FControl);
+    };
+  }
+  FLabel->SetCaption(Value);
+  Place();
+}
+
+void TAttachedLabel::SetPosition(TLabelPosition Value) {
+  FPosition = Value;
+  Place();
+}
+
+void TAttachedLabel::SetMargin(Integer Value) {
+  FMargin = Value;
+  Place();
+}
+
+void TAttachedLabel::SetTransparent(bool Value) {
+  FTransparent = Value;
+  Place();
+}
+
+void TAttachedLabel::SetAlwaysEnabled(bool Value) {
+  FAlwaysEnabled = Value;
+  if (FLabel) FLabel->SetEnabled(Value || FControl->Enabled());
+}
+
+void TAttachedLabel::Place() {
+  if (!FLabel) return;
+  if (FLabel->Parent() != FControl->Parent()) FLabel->SetParent(FControl->Parent());
+  FLabel->SetTransparent(FTransparent);
+  PlaceAttachedLabel(FControl, FLabel, FPosition, FMargin);
+  FLabel->SetVisible(FControl->Visible());
+}
+
+void TAttachedLabel::ControlMessage(const TMessage& Message) {
+  if (!FLabel || FControl->ComponentState().Contains(csDestroying)) return;
+  switch (Message.Msg) {
+    case CM_VISIBLECHANGED: FLabel->SetVisible(FControl->Visible()); break;
+    case CM_ENABLEDCHANGED: FLabel->SetEnabled(FAlwaysEnabled || FControl->Enabled()); break;
+    case CM_BIDIMODECHANGED: Place(); break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (FFocusLabel) {
+        TFontStyles st = FLabel->Font()->Style();
+        if (Message.Msg == WM_SETFOCUS)
+          st.Include(fsBold);
+        else
+          st.Exclude(fsBold);
+        FLabel->Font()->SetStyle(st);
+      }
+      break;
+    default: break;
+  }
+}
+
+void TAttachedLabel::Removed(TComponent* AComponent) {
+  if (AComponent == FLabel) FLabel = nullptr;
+}
+
+// ---- TVadComboBox
+
 TVadComboBox::TVadComboBox(TComponent* AOwner) : TComboBox(AOwner) {}
 
 TVadComboBox::~TVadComboBox() = default;
-
-String TVadComboBox::LabelCaption() const { return FLabel ? FLabel->Caption() : String(); }
-
-void TVadComboBox::SetLabelCaption(const String& Value) {
-  if (!FLabel) {
-    FLabel = new TLabel(this);
-    FLabel->FreeNotification(this);
-    FLabel->SetFocusControl(this);
-    FLabel->SetParent(Parent());
-    FLabel->SetFont(Font());
-  }
-  FLabel->SetCaption(Value);
-  PlaceLabel();
-}
-
-void TVadComboBox::SetLabelPosition(TLabelPosition Value) {
-  FLabelPosition = Value;
-  PlaceLabel();
-}
-
-void TVadComboBox::SetLabelMargin(Integer Value) {
-  FLabelMargin = Value;
-  PlaceLabel();
-}
-
-void TVadComboBox::SetLabelTransparent(bool Value) {
-  FLabelTransparent = Value;
-  PlaceLabel();
-}
-
-void TVadComboBox::SetLabelAlwaysEnabled(bool Value) {
-  FLabelAlwaysEnabled = Value;
-  if (FLabel) FLabel->SetEnabled(Value || Enabled());
-}
 
 void TVadComboBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   TComboBox::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (!ComponentState().Contains(csDestroying)) PlaceLabel();
 }
 
-void TVadComboBox::PlaceLabel() {
-  if (!FLabel) return;
-  if (FLabel->Parent() != Parent()) FLabel->SetParent(Parent());
-  FLabel->SetTransparent(FLabelTransparent);
-  PlaceAttachedLabel(this, FLabel, FLabelPosition, FLabelMargin);
-  FLabel->SetVisible(Visible());
-}
-
 void TVadComboBox::Notification(TComponent* AComponent, TOperation Operation) {
   TComboBox::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FLabel) FLabel = nullptr;
+  if (Operation == opRemove) FLabel.Removed(AComponent);
 }
 
 // A form description gives the caption before the combo has its parent.
@@ -96,13 +133,145 @@ void TVadComboBox::Loaded() {
   PlaceLabel();
 }
 
+void TVadComboBox::SetColour(TColor& Field, TColor Value) {
+  if (Field == Value) return;
+  Field = Value;
+  Invalidate();
+}
+
+void TVadComboBox::SetFlat(bool Value) {
+  if (FFlat == Value) return;
+  FFlat = Value;
+  SetCtl3D(!Value);
+  Invalidate();
+}
+
+void TVadComboBox::SetBorderColor(TColor Value) { SetColour(FBorderColor, Value); }
+void TVadComboBox::SetFlatLineColor(TColor Value) { SetColour(FFlatLineColor, Value); }
+void TVadComboBox::SetButtonColor(TColor Value) { SetColour(FButtonColor, Value); }
+void TVadComboBox::SetButtonColorHot(TColor Value) { SetColour(FButtonColorHot, Value); }
+void TVadComboBox::SetButtonColorDown(TColor Value) { SetColour(FButtonColorDown, Value); }
+void TVadComboBox::SetButtonBorderColor(TColor Value) { SetColour(FButtonBorderColor, Value); }
+void TVadComboBox::SetButtonTextColor(TColor Value) { SetColour(FButtonTextColor, Value); }
+void TVadComboBox::SetButtonTextColorDown(TColor Value) { SetColour(FButtonTextColorDown, Value); }
+
+void TVadComboBox::SetButtonWidth(Integer Value) {
+  if (Value < 14 || Value > 32) return;
+  FButtonWidth = Value;
+  Invalidate();
+}
+
+void TVadComboBox::SetIsWinXP(bool Value) {
+  FIsWinXP = Value;
+  Invalidate();
+}
+
+void TVadComboBox::SetDisabledBorder(bool Value) {
+  FDisabledBorder = Value;
+  Invalidate();
+}
+
+bool TVadComboBox::OwnLook() {
+  return Style() != csSimple && (FFlat || FButtonColor != clNoColor || FBorderColor != clNoColor ||
+                                 (!Enabled() && FIsWinXP && !FDisabledBorder));
+}
+
+TRect TVadComboBox::DropButtonRect() {
+  const Integer w = ClientWidth(), h = ClientHeight();
+  TRect b(w - FButtonWidth + 2, 1, w - 1, h - 1);
+  if (UseRightToLeftAlignment()) b = TRect(1, 1, FButtonWidth - 2, h - 1);
+  return b;
+}
+
+// Over the platform's painting: the frame (flat, or in the frame colour) and the button in one
+// of three tiers, the first that applies: explicit colours, the visual style, the classic frame
+// control (flat while enabled).
+void TVadComboBox::PaintOwnLook() {
+  HDC dc = GetDC(Handle());
+  if (!dc) return;
+  TScopeExit release([&] { ReleaseDC(Handle(), dc); });
+  TCanvas c;
+  c.SetHandle(dc);
+  TScopeExit detach([&] { c.SetHandle(nullptr); });
+  const TRect client = ClientRect();
+  const bool disabledFrame = !Enabled() && FIsWinXP && !FDisabledBorder;
+  if (FFlat || FBorderColor != clNoColor || disabledFrame) {
+    TColor outer = FBorderColor != clNoColor ? FBorderColor : (Parent() ? Parent()->Color() : clBtnFace);
+    if (disabledFrame) outer = TColor(0xB99D7F);
+    c.Brush()->SetStyle(bsSolid);
+    c.Brush()->SetColor(outer);
+    c.FrameRect(client);
+    TRect inner = client;
+    InflateRect(&inner, -1, -1);
+    c.Brush()->SetColor(Enabled() ? Color() : clBtnFace);
+    c.FrameRect(inner);
+    if (FFlat && FFlatLineColor != clNoColor) {
+      c.Pen()->SetColor(FFlatLineColor);
+      c.MoveTo(client.Left + 1, client.Bottom - 1);
+      c.LineTo(client.Right - 1, client.Bottom - 1);
+    }
+  }
+  const TRect b = DropButtonRect();
+  // The platform's own arrow goes under the button's face.
+  c.Brush()->SetColor(Enabled() ? Color() : clBtnFace);
+  c.FillRect(b);
+  const bool down = FButtonDown && FButtonHover;
+  if (FButtonColor != clNoColor) {
+    TColor face = FButtonColor;
+    if (down && FButtonColorDown != clNoColor)
+      face = FButtonColorDown;
+    else if (FButtonHover && FButtonColorHot != clNoColor)
+      face = FButtonColorHot;
+    const TColor arrow = down && FButtonTextColorDown != clNoColor ? FButtonTextColorDown
+                         : FButtonTextColor != clNoColor            ? FButtonTextColor
+                                                                    : clBlack;
+    DrawColouredDropButton(&c, b, Enabled() ? face : clBtnFace,
+                           FButtonBorderColor != clNoColor ? FButtonBorderColor : clNone,
+                           Enabled() ? arrow : clGrayText);
+    return;
+  }
+  Integer state = CBXS_NORMAL;
+  if (!Enabled())
+    state = CBXS_DISABLED;
+  else if (down && DroppedDown())
+    state = CBXS_PRESSED;
+  else if (FButtonHover && !FButtonDown && !DroppedDown())
+    state = CBXS_HOT;
+  DrawControlDropButton(&c, Handle(), b, FIsWinXP, state, Enabled());
+}
+
 void TVadComboBox::Dispatch(TMessage& Message) {
   TComboBox::Dispatch(Message);
-  if (!FLabel || ComponentState().Contains(csDestroying)) return;
+  FLabel.ControlMessage(Message);
+  if (ComponentState().Contains(csDestroying)) return;
   switch (Message.Msg) {
-    case CM_VISIBLECHANGED: FLabel->SetVisible(Visible()); break;
-    case CM_ENABLEDCHANGED: FLabel->SetEnabled(FLabelAlwaysEnabled || Enabled()); break;
-    case CM_BIDIMODECHANGED: PlaceLabel(); break;
+    case WM_PAINT:
+      if (OwnLook() && HandleAllocated()) PaintOwnLook();
+      break;
+    case WM_MOUSEMOVE: {
+      const TRect b = DropButtonRect();
+      const TPoint p(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+      const bool hover = PtInRect(&b, p);
+      if (hover != FButtonHover) {
+        FButtonHover = hover;
+        Invalidate();
+      }
+      break;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      FButtonDown = true;
+      Invalidate();
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      FButtonDown = false;
+      Invalidate();
+      break;
+    case CM_MOUSELEAVE:
+      FButtonHover = FButtonDown = false;
+      Invalidate();
+      break;
     default: break;
   }
 }
@@ -115,5 +284,10 @@ void RegisterLabelledComboProps() {
     r.Property(u"LabelMargin", &C::LabelMargin, &C::SetLabelMargin).Default(4);
     r.Property(u"LabelPosition", &C::LabelPosition, &C::SetLabelPosition).Default(lpLeftTop);
     r.Property(u"LabelTransparent", &C::LabelTransparent, &C::SetLabelTransparent).Default(false);
+    r.Property(u"BorderColor", &C::BorderColor, &C::SetBorderColor).Type(ColorTypeInfo()).Default(clNoColor);
+    r.Property(u"ButtonWidth", &C::ButtonWidth, &C::SetButtonWidth).Default(19);
+    r.Property(u"DisabledBorder", &C::DisabledBorder, &C::SetDisabledBorder).Default(true);
+    r.Property(u"Flat", &C::Flat, &C::SetFlat).Default(false);
+    r.Property(u"FlatLineColor", &C::FlatLineColor, &C::SetFlatLineColor).Type(ColorTypeInfo()).Default(clNoColor);
   });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/ControlPainters.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
@@ -156,6 +157,17 @@ void TVurAzurButton::SetDropDownButton(bool Value) {
   Invalidate();
 }
 
+void TVurAzurButton::SetDropDownMenu(TPopupMenu* Value) {
+  if (FDropDownMenu) FDropDownMenu->RemoveFreeNotification(this);
+  FDropDownMenu = Value;
+  if (FDropDownMenu) FDropDownMenu->FreeNotification(this);
+}
+
+void TVurAzurButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TGraphicControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDropDownMenu) FDropDownMenu = nullptr;
+}
+
 void TVurAzurButton::SetDown(bool Value) {
   if (FGroupIndex == 0 && FStyle == tasButton) return;
   if (FStyle == tasCheck) {
@@ -258,6 +270,10 @@ void TVurAzurButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     FState = bsUp;
     Invalidate();
     if (OnDropDown) OnDropDown(this);
+    if (FDropDownMenu && ControlExists(this)) {
+      const TPoint at = ClientToScreen(TPoint(0, Height()));
+      FDropDownMenu->Popup(at.X, at.Y);
+    }
     return;
   }
   if (!FDown || FStyle == tasCheck) {
@@ -337,6 +353,11 @@ void TVurAzurButton::Dispatch(TMessage& Message) {
     case CM_TEXTCHANGED:
     case CM_FONTCHANGED:
     case CM_SYSCOLORCHANGE: Invalidate(); break;
+    case WM_LBUTTONDBLCLK:
+      // The press is handled as usual; the double click counts only on a button that is down.
+      TGraphicControl::Dispatch(Message);
+      if (ControlExists(this) && FDown && OnDblClick) OnDblClick(this);
+      return;
     case CM_DIALOGCHAR:
       if (IsAccel(Message.CharCode(), Caption()) && Enabled() && Visible() && Parent() && Parent()->Showing()) {
         Click();
@@ -462,15 +483,9 @@ void TVurAzurButton::PaintFlatFace(TRect& R, bool Hot) {
 // The push-button look, themed where the theme is active; R shrinks to the content.
 void TVurAzurButton::PaintPushFace(TRect& R, bool Hot, bool Pressed) {
   TCanvas* c = Canvas();
-  bool themed = false;
-  if (FAutoXPStyle && IsThemeActive()) {
-    if (HTHEME t = OpenThemeData(Parent() ? Parent()->Handle() : nullptr, u"button")) {
-      const Integer st = !Enabled() ? PBS_DISABLED : (Pressed ? PBS_PRESSED : (Hot ? PBS_HOT : PBS_NORMAL));
-      DrawThemeBackground(t, c->Handle(), BP_PUSHBUTTON, st, &R, nullptr);
-      CloseThemeData(t);
-      themed = true;
-    }
-  }
+  const Integer st = !Enabled() ? PBS_DISABLED : (Pressed ? PBS_PRESSED : (Hot ? PBS_HOT : PBS_NORMAL));
+  const HWND wnd = Parent() && Parent()->HandleAllocated() ? Parent()->Handle() : nullptr;
+  const bool themed = FAutoXPStyle && DrawThemedControlPart(c, wnd, u"button", BP_PUSHBUTTON, st, R);
   if (!themed) {
     TRect fr = R;
     DrawFrameControl(c->Handle(), &fr, DFC_BUTTON, DFCS_BUTTONPUSH | (Pressed ? DFCS_PUSHED : 0));
@@ -649,12 +664,23 @@ void TDedIzodiVor::Paint() {
     c->Brush()->SetColor(Color());
     c->FillRect(cr);
   }
-  TRect box = BoxRect();
-  UINT st = DFCS_BUTTONCHECK;
-  if (FState == cbChecked) st |= DFCS_CHECKED;
-  if (!Enabled() || FState == cbGrayed) st |= DFCS_INACTIVE;
-  if (FDown) st |= DFCS_PUSHED;
-  DrawFrameControl(c->Handle(), &box, DFC_BUTTON, st);
+  // The visual style's box (14 pixels, in one of its twelve states) where the table can draw
+  // it, else the classic frame (13 pixels).
+  const Integer h = ClientHeight();
+  const Integer ty = FButtonVertAlign == tlTop ? 4 : (FButtonVertAlign == tlCenter ? h / 2 - 6 : h - 14);
+  const Integer tx = FAlignment == taRightJustify ? ClientWidth() - 15 : 0;
+  const TRect themedBox(tx, ty, tx + 14, ty + 14);
+  const Integer base = FState == cbChecked ? CBS_CHECKEDNORMAL : FState == cbGrayed ? CBS_MIXEDNORMAL : CBS_UNCHECKEDNORMAL;
+  const Integer step = !Enabled() ? 3 : FDown ? 2 : FHot ? 1 : 0;
+  if (!DrawThemedControlPart(c, HandleAllocated() ? Handle() : nullptr, u"button", BP_CHECKBOX, base + step,
+                             themedBox)) {
+    TRect box = BoxRect();
+    UINT st = DFCS_BUTTONCHECK;
+    if (FState == cbChecked) st |= DFCS_CHECKED;
+    if (!Enabled() || FState == cbGrayed) st |= DFCS_INACTIVE;
+    if (FDown) st |= DFCS_PUSHED;
+    DrawFrameControl(c->Handle(), &box, DFC_BUTTON, st);
+  }
   // The caption.
   TRect tr = cr;
   OffsetRect(&tr, 0, 4);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/ui/ButtonControls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/StandardControls.h"
 
@@ -54,6 +55,9 @@ class TVurAzurButton : public TGraphicControl {
   void SetAllowAllUp(bool Value);
   bool DropDownButton() const { return FDropDownButton; }
   void SetDropDownButton(bool Value);
+  // Shown under the button when its drop-down part is pressed; forgotten when it is freed.
+  TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
+  void SetDropDownMenu(TPopupMenu* Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; Invalidate(); }
   TColor ColorTo() const { return FColorTo; }
@@ -92,6 +96,7 @@ class TVurAzurButton : public TGraphicControl {
  protected:
   void Paint() override;
   void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -112,6 +117,7 @@ class TVurAzurButton : public TGraphicControl {
   TVurAzurButtonStyle FStyle = tasButton;
   bool FDown = false, FAllowAllUp = false, FDropDownButton = false;
   Integer FGroupIndex = 0;
+  TPopupMenu* FDropDownMenu = nullptr;
   TColor FColor = clBtnFace, FColorTo = clNone;
   TColor FColorHot = TColor(13289415), FColorHotTo = clNone;
   TColor FColorDown = TColor(14210002), FColorDownTo = clNone;

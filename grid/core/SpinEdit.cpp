@@ -52,6 +52,16 @@ void PlaceTrailingButton(TCustomEdit* Edit, TControl* Button, Integer Width, Int
     SendMessage(Edit->Handle(), EM_SETMARGINS, rtl ? 1 : 2, rtl ? MAKELONG(WORD(Room), 0) : MAKELONG(0, WORD(Room)));
 }
 
+void TFocusControlLink::SetControl(TWinControl* Value) {
+  if (FControl) FControl->RemoveFreeNotification(FOwner);
+  FControl = Value;
+  if (FControl) FControl->FreeNotification(FOwner);
+}
+
+void TFocusControlLink::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent == FControl) FControl = nullptr;
+}
+
 void FocusAfterButtonClick(TWinControl* FocusControl, TWinControl* Button) {
   if (FocusControl && FocusControl->TabStop() && FocusControl->CanFocus() && !FocusControl->Focused())
     FocusControl->SetFocus();
@@ -78,15 +88,9 @@ void TVadSpinButton::SetDirection(TSpinDirection Value) {
   Invalidate();
 }
 
-void TVadSpinButton::SetFocusControl(TWinControl* Value) {
-  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-  FFocusControl = Value;
-  if (FFocusControl) FFocusControl->FreeNotification(this);
-}
-
 void TVadSpinButton::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+  FFocusControl.Notification(AComponent, Operation);
 }
 
 void TVadSpinButton::SetIsWinXP(bool Value) {
@@ -208,7 +212,7 @@ void TVadSpinButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   FPressed = b;
   FPressedInside = true;
   Invalidate();
-  FocusAfterButtonClick(FFocusControl, this);
+  FocusAfterButtonClick(FFocusControl.Control(), this);
   if (!ControlExists(this) || FPressed < 0) return;
   ClickButton(b);
   if (!ControlExists(this) || FPressed < 0) return;

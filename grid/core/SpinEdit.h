@@ -1,7 +1,8 @@
 // The spin edit: TVadSpinButton (a pair of arrow buttons that repeat while held: the first repeat
 // 400 ms after the press, then every 100 ms, timed on the process clock so tests can pin it) and
 // TVadSpinEdit (a one-line edit with such a pair that steps an integer, a decimal number, a date
-// or a time of day). The grid's spin cell editor TGridSpin derives from TVadSpinEdit.
+// or a time of day). The grid's spin cell editor TGridSpin derives from TVadSpinEdit. The edits'
+// buttons share TFocusControlLink (the control a button hands the focus to).
 //
 // Digits of any script can be typed: Persian and Arabic-Indic digits are stored as ASCII digits,
 // so the value reads and sums the same whichever keyboard was used. Stepping never raises: a
@@ -19,6 +20,22 @@ TESSOR_ENUM(TEditAlign, eaLeft, eaRight, eaCenter)
 // The library's no-colour value: a colour property left at it takes the next drawing tier.
 constexpr TColor clNoColor = TColor(0x1FFFFFFF);
 
+// The control an edit's button hands the focus to, forgotten when it is freed: the button
+// passes its Notification on.
+class TFocusControlLink {
+ public:
+  explicit TFocusControlLink(TComponent* Owner) : FOwner(Owner) {}
+  TFocusControlLink(const TFocusControlLink&) = delete;
+  TFocusControlLink& operator=(const TFocusControlLink&) = delete;
+  TWinControl* Control() const { return FControl; }
+  void SetControl(TWinControl* Value);
+  void Notification(TComponent* AComponent, TOperation Operation);
+
+ private:
+  TComponent* FOwner;
+  TWinControl* FControl = nullptr;
+};
+
 class TVadSpinButton : public TCustomControl {
   TESSOR_CLASS(TVadSpinButton, TCustomControl)
  public:
@@ -27,8 +44,8 @@ class TVadSpinButton : public TCustomControl {
   TSpinDirection Direction() const { return FDirection; }
   void SetDirection(TSpinDirection Value);
   // Takes the focus after a click on a button.
-  TWinControl* FocusControl() const { return FFocusControl; }
-  void SetFocusControl(TWinControl* Value);
+  TWinControl* FocusControl() const { return FFocusControl.Control(); }
+  void SetFocusControl(TWinControl* Value) { FFocusControl.SetControl(Value); }
   bool IsWinXP() const { return FIsWinXP; }
   void SetIsWinXP(bool Value);
   TColor ButtonColor() const { return FButtonColor; }
@@ -68,7 +85,7 @@ class TVadSpinButton : public TCustomControl {
   void RepeatTick();
   void StopRepeat();
   Integer ButtonAt(Integer X, Integer Y) const;
-  TWinControl* FFocusControl = nullptr;
+  TFocusControlLink FFocusControl{this};
   TSpinDirection FDirection = spVertical;
   bool FIsWinXP = false;
   TColor FButtonColorDown = clNoColor, FButtonBorderColor = clNoColor, FButtonTextColor = clNoColor,
@@ -204,6 +221,7 @@ void PlaceTrailingButton(TCustomEdit* Edit, TControl* Button, Integer Width, Int
 // After a click on an edit's button: the focus goes to FocusControl, else to the button itself,
 // where either can take it.
 void FocusAfterButtonClick(TWinControl* FocusControl, TWinControl* Button);
+
 
 // Text with every decimal digit of any script (Persian, Arabic-Indic ...) as an ASCII digit.
 String AsciiDigits(const String& Text);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "drawing/CellDrawing.h"
+#include "drawing/ControlPainters.h"
 #include "grid/paint/CellPaintRecord.h"
 #include "grid/paint/GridLooks.h"
 #include "grid/paint/GridPainting.h"
@@ -836,23 +837,21 @@ void TGraphicPainter::PaintButton() {
   Graphic->SetCellValue(double(((Gr.Top - cellR.Top) & 0xFFFF) << 16 | ((Gr.Left - cellR.Left) & 0xFFFF)));
   bool enabled = true;
   if (!cl->NoDisabledButtonLook()) enabled = CanEdit();
-  Integer style = cl->FlatButton() ? 2 : (IsThemeActive() ? 0 : 1);
-  Integer state = Graphic->CellBoolean() ? 2 : 0;
-  if (!enabled && type != ctExpand) state = 3;
+  Integer look = cl->FlatButton() ? clkFlat : clkThemed;
+  Integer state = Graphic->CellBoolean() ? cpsPressed : cpsNormal;
+  if (!enabled && type != ctExpand) state = cpsDisabled;
   // A flat grid with colour tones draws its buttons in the tone of their state.
   const TColorTones& tones = GridLookState(G)->ColorTones;
-  if (G->Flat() && tones.Background.BrushColor != clNone) style = 3;
-  const TColorTone& tone = state == 2 ? tones.Selected : state == 3 ? tones.Disabled : tones.Background;
-  TButtonTones faceTones;
-  if (style == 3) {
-    faceTones.Face = tone.BrushColor != clNone ? tone.BrushColor : tones.Background.BrushColor;
-    faceTones.Border = tone.BorderColor;
-  }
+  if (G->Flat() && tones.Background.BrushColor != clNone) look = clkOffice;
+  const TColorTone& tone = state == cpsPressed    ? tones.Selected
+                           : state == cpsDisabled ? tones.Disabled
+                                                  : tones.Background;
   TRect b = type == ctExpand ? TRect(Cr.Right - 13, Cr.Top, Cr.Right, Cr.Top + 13) : Gr;
   auto unmirrored = P.O.Unmirrored();
   TRect sb = P.O.ToScreen(b);
-  DrawButtonFace(C, sb, style, state, faceTones);
-  if (state == 2) OffsetRect(&sb, 1, 1);
+  DrawButtonFace(C, G->HandleAllocated() ? G->Handle() : nullptr, sb, look, state,
+                 look == clkOffice ? tones : TColorTones{});
+  if (state == cpsPressed) OffsetRect(&sb, 1, 1);
   if (type == ctExpand) {
     C->Pen()->SetColor(clBlack);
     bool expanded = false;
@@ -877,9 +876,9 @@ void TGraphicPainter::PaintButton() {
   TRect tr = sb;
   tr.Left += 1;
   SetBkMode(C->Handle(), TRANSPARENT);
-  C->Font()->SetColor(style == 3 && tone.TextColor != clNone ? tone.TextColor
-                      : state == 3                            ? clGrayText
-                                                              : clBtnText);
+  C->Font()->SetColor(look == clkOffice && tone.TextColor != clNone ? tone.TextColor
+                      : state == cpsDisabled                         ? clGrayText
+                                                                     : clBtnText);
   UINT f = DT_CENTER | DT_VCENTER | (cap.find(u'\r') != String::npos ? DT_WORDBREAK : DT_SINGLELINE | DT_END_ELLIPSIS);
   DrawText(C->Handle(), cap.c_str(), Integer(cap.size()), &tr, UINT(G->DrawTextBiDiModeFlags(Integer(f))));
 }

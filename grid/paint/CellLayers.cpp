@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "drawing/CellDrawing.h"
+#include "drawing/ControlPainters.h"
 #include "grid/paint/CellPaintRecord.h"
 #include "grid/paint/GridPainting.h"
 #include "platform/rtl/Formatting.h"
@@ -156,19 +157,22 @@ void DrawEditorButtons(TCellPaint& P, TRect& R) {
   TRavUvuzovOvaz* G = P.Grid;
   TCanvas* C = P.Canvas;
   TControlLook* cl = G->ControlLook();
-  const Integer style = cl->FlatButton() ? 2 : (IsThemeActive() ? 0 : 1);
+  // The themed look falls back to the classic one where no visual style can be drawn.
+  const Integer look = cl->FlatButton() ? clkFlat : clkThemed;
   bool canEdit = true;
   G->CheckCanEdit(P.RCol, P.ARow, canEdit);
-  const Integer state = canEdit ? 0 : 3;
-  // Buttons are pictures: drawn unmirrored at their mirrored place.
+  const Integer state = canEdit ? cpsNormal : cpsDisabled;
+  const HWND wnd = G->HandleAllocated() ? G->Handle() : nullptr;
+  // Buttons are pictures: drawn unmirrored at their mirrored place. The painters place them in
+  // the trailing part of the rectangle given (the drop-down button 2 pixels in from its edge).
   if (cl->DropDownAlwaysVisible() && HasComboBoxCell(G, P.RCol, P.ARow)) {
-    P.O.DrawRect(TRect(R.Right - 15, R.Top - 1, R.Right + 1, R.Bottom),
-                 [&](const TRect& r) { DrawComboDropButton(C, r, style, state); });
-    R.Right -= 16;
+    P.O.DrawRect(TRect(R.Right - 18, R.Top - 1, R.Right + 1, R.Bottom),
+                 [&](const TRect& r) { DrawComboDropButton(C, wnd, r, look, state, {}); });
+    R.Right -= 19;
   }
   if (cl->SpinButtonsAlwaysVisible() && HasSpinEditCell(G, P.RCol, P.ARow)) {
-    P.O.DrawRect(TRect(R.Right - 16, R.Top, R.Right, R.Bottom),
-                 [&](const TRect& r) { DrawSpinButtons(C, r, style, state); });
+    P.O.DrawRect(TRect(R.Right - 16, R.Top, R.Right + 1, R.Bottom + 1),
+                 [&](const TRect& r) { DrawSpinButtons(C, wnd, r, look, state, {}); });
     R.Right -= 16;
   }
   C->Brush()->SetColor(P.BrushColor);

@@ -247,6 +247,11 @@ void TDateTimePicker::SetMaxDate(TDateTime Value) {
   SetDateTime(FDateTime);
 }
 
+void TDateTimePicker::SetBorderStyle(TBorderStyle Value) {
+  FBorderStyle = Value;
+  Invalidate();
+}
+
 void TDateTimePicker::SetShowCheckbox(bool Value) {
   FShowCheckbox = Value;
   Invalidate();
@@ -523,7 +528,7 @@ void TDateTimePicker::Paint() {
   c->Brush()->SetColor(Enabled() ? Color() : clBtnFace);
   c->FillRect(client);
   TRect edge = client;
-  DrawEdge(c->Handle(), &edge, EDGE_SUNKEN, BF_RECT);
+  if (FBorderStyle != bsNone) DrawEdge(c->Handle(), &edge, EDGE_SUNKEN, BF_RECT);
   if (FShowCheckbox) {
     TRect cb = CheckRect();
     DrawFrameControl(c->Handle(), &cb, DFC_BUTTON, DFCS_BUTTONCHECK | (FChecked ? DFCS_CHECKED : 0));
@@ -562,7 +567,7 @@ void TDateTimePicker::Paint() {
   TRect b = ButtonRect();
   InflateRect(&b, -2, -2);
   if (FKind == dtkDate && FDateMode == dmComboBox) {
-    DrawFrameControl(c->Handle(), &b, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (Enabled() ? 0 : DFCS_INACTIVE));
+    PaintButton(c, b);
   } else {
     TRect up = b, down = b;
     up.Bottom = (b.Top + b.Bottom) / 2;
@@ -570,6 +575,11 @@ void TDateTimePicker::Paint() {
     DrawFrameControl(c->Handle(), &up, DFC_SCROLL, DFCS_SCROLLUP | (Enabled() ? 0 : DFCS_INACTIVE));
     DrawFrameControl(c->Handle(), &down, DFC_SCROLL, DFCS_SCROLLDOWN | (Enabled() ? 0 : DFCS_INACTIVE));
   }
+}
+
+void TDateTimePicker::PaintButton(TCanvas* Canvas, const TRect& R) {
+  TRect b = R;
+  DrawFrameControl(Canvas->Handle(), &b, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (Enabled() ? 0 : DFCS_INACTIVE));
 }
 
 void TDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
@@ -671,6 +681,7 @@ void RegisterDateTimePickerClasses() {
   RegisterClassProps<TDateTimePicker>([](TPropRegistrar<TDateTimePicker>& r) {
     using P = TDateTimePicker;
     PublishControlProps(r, {cpAlign, cpAnchors, cpBiDiMode});
+    r.Property(u"BorderStyle", &P::BorderStyle, &P::SetBorderStyle).Type(BorderStyleTypeInfo()).Default(bsSingle);
     r.Property(u"Checked", &P::Checked, &P::SetChecked).Default(true);
     r.Property(u"Color", &TControl::Color, &TControl::SetColor).Type(ColorTypeInfo()).Default(clWindow);
     r.Property(u"DateMode", &P::DateMode, &P::SetDateMode).Default(dmComboBox);

@@ -63,7 +63,7 @@ class TDateTimePicker : public TCustomControl {
   void SetDateMode(TDTDateMode Value);
   TDateTime DateTime() const { return FDateTime; }
   // Brought within MinDate..MaxDate; OnChange does not fire for a value set by the program.
-  void SetDateTime(TDateTime Value);
+  virtual void SetDateTime(TDateTime Value);
   TDateTime Date() const;
   void SetDate(TDateTime Value);
   TDateTime Time() const;
@@ -76,6 +76,9 @@ class TDateTimePicker : public TCustomControl {
   void SetMinDate(TDateTime Value);
   TDateTime MaxDate() const { return FMaxDate; }
   void SetMaxDate(TDateTime Value);
+  // bsSingle: a sunken edge round the control; bsNone: none (a picker inside another).
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
   bool ShowCheckbox() const { return FShowCheckbox; }
   void SetShowCheckbox(bool Value);
   bool Checked() const { return FChecked; }
@@ -112,6 +115,10 @@ class TDateTimePicker : public TCustomControl {
   void Dispatch(TMessage& Message) override;
   // Steps the field at the caret by Delta (wrapping inside the field) as the user does.
   void StepField(Integer Delta);
+  // Draws the drop-down button of a date in R (the trailing end of the client area); a
+  // descendant with a look of its own draws it instead.
+  virtual void PaintButton(TCanvas* Canvas, const TRect& R);
+  TRect ButtonRect();
 
  private:
   struct TField {
@@ -129,7 +136,6 @@ class TDateTimePicker : public TCustomControl {
   std::vector<Integer> FieldOrder() const;
   TRect FieldsRect();
   TRect CheckRect();
-  TRect ButtonRect();
   TDateTime Clamp(TDateTime Value) const;
   void CalendarSelected();
   TDateTimeKind FKind = dtkDate;
@@ -137,6 +143,7 @@ class TDateTimePicker : public TCustomControl {
   TDateTime FDateTime = 0;
   String FFormat;
   TDateTime FMinDate = 0, FMaxDate = 0;
+  TBorderStyle FBorderStyle = bsSingle;
   bool FShowCheckbox = false;
   bool FChecked = true;
   std::vector<TField> FFields;

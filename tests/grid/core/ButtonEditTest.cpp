@@ -224,4 +224,27 @@ TEST(FileStringList, ReadsLineByLineAndBuildsLinesFromPieces) {
   EXPECT_EQ(l.Strings(2), u"d");
 }
 
+// Both kinds of edit button forget the control they hand the focus to when it is freed.
+TEST(EditButtons, ForgetTheirFocusControlWhenItIsFreed) {
+  auto* form = new TForm(Application);
+  auto* spin = new TVadSpinButton(form);
+  auto* button = new TVadEditButton(form);
+  auto* target = new TEdit(form);
+  spin->SetFocusControl(target);
+  button->SetFocusControl(target);
+  EXPECT_EQ(spin->FocusControl(), target);
+  EXPECT_EQ(button->FocusControl(), target);
+  TObject::Free(target);
+  EXPECT_EQ(spin->FocusControl(), nullptr);
+  EXPECT_EQ(button->FocusControl(), nullptr);
+  // A control set and replaced no longer tells the button of its end.
+  auto* first = new TEdit(form);
+  auto* second = new TEdit(form);
+  button->SetFocusControl(first);
+  button->SetFocusControl(second);
+  TObject::Free(first);
+  EXPECT_EQ(button->FocusControl(), second);
+  TObject::Free(form);
+}
+
 }  // namespace

@@ -1,14 +1,17 @@
-// The editor controls on a Persian right-to-left form, classic and themed, rendered to PNG files
-// in the test output to look at; the buttons must sit at the left end.
+// The editor controls on a Persian right-to-left form, classic and themed (through the visual-
+// style table, or a table that cannot draw), rendered to PNG files in the test output to look
+// at; the buttons must sit at the left end.
 #include <gtest/gtest.h>
 
 #include "grid/core/DatePickers.h"
 #include "grid/core/EditorControls.h"
+#include "grid/core/SearchControls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StandardControls.h"
 #include "tests/grid/core/GridTestSupport.h"
+#include "tests/support/DesktopThemeCalls.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
 
@@ -22,12 +25,16 @@ struct TLookForm {
   TVadEditBtn* Edit = nullptr;
   TVadUnitEditBtn* Length = nullptr;
   TVadDateTimePicker* Due = nullptr;
+  TDorUvovUzorOderiz* Moment = nullptr;
+  TVadComboBox* Unit = nullptr;
+  TVurAzurButton* Find = nullptr;
+  TDedIzodiVor* MatchCase = nullptr;
 
   explicit TLookForm(bool Themed) {
     Form = new TForm(Application);
     Form->SetBiDiMode(bdRightToLeft);
     Form->SetCaption(u"\u0648\u06CC\u0631\u0627\u06CC\u0634\u06AF\u0631\u0647\u0627");
-    Form->SetBounds(20, 20, 460, 520);
+    Form->SetBounds(20, 20, 460, 700);
     Integer top = 12;
     auto label = [&](const String& Text) {
       auto* l = new TLabel(Form);
@@ -78,6 +85,55 @@ struct TLookForm {
     Length->Units()->SetCommaText(u"\u0645\u062A\u0631,\u0633\u0627\u0646\u062A\u06CC\u200C\u0645\u062A\u0631");
     place(Length);
     Length->SetTextAndUnit(u"\u06F5\u0633\u0627\u0646\u062A\u06CC\u200C\u0645\u062A\u0631");
+    // The combined picker and the combo carry their own captions, beside them on the right.
+    Moment = new TDorUvovUzorOderiz(Form);
+    Moment->SetFormat(u"yyyy/MM/dd");
+    Moment->SetTimeFormat(u"HH:mm");
+    Moment->SetParent(Form);
+    Moment->SetBounds(130, top, 220, 24);
+    Moment->SetLabelCaption(u"\u0632\u0645\u0627\u0646");
+    Moment->SetLabelPosition(lpRightCenter);
+    Moment->SetDateTime(EncodeDate(2024, 2, 29) + EncodeTime(23, 45, 0, 0));
+    top += 34;
+    Unit = new TVadComboBox(Form);
+    Unit->SetParent(Form);
+    Unit->SetBounds(130, top, 170, 24);
+    Unit->Items()->SetCommaText(u"\u0639\u062F\u062F,\u0645\u062A\u0631,\u06A9\u06CC\u0644\u0648");
+    Unit->SetItemIndex(1);
+    Unit->SetLabelCaption(u"\u0648\u0627\u062D\u062F");
+    Unit->SetLabelPosition(lpRightCenter);
+    Unit->SetFlat(true);
+    if (Themed) Unit->SetButtonColor(TColor(0xF0D9C8));
+    top += 34;
+    auto* flat = new TVadComboBox(Form);
+    flat->SetParent(Form);
+    flat->SetBounds(130, top, 170, 24);
+    flat->Items()->SetCommaText(u"\u0646\u0642\u062F,\u0686\u06A9");
+    flat->SetItemIndex(0);
+    flat->SetBorderColor(TColor(0x9C6B3C));
+    label(u"\u067E\u0631\u062F\u0627\u062E\u062A");
+    top += 34;
+    Find = new TVurAzurButton(Form);
+    Find->SetParent(Form);
+    Find->SetBounds(130, top, 110, 24);
+    Find->SetCaption(u"\u062C\u0633\u062A\u062C\u0648");
+    Find->SetFlat(!Themed);
+    Find->SetAutoXPStyle(Themed);
+    Find->SetDropDownButton(true);
+    auto* toggle = new TVurAzurButton(Form);
+    toggle->SetParent(Form);
+    toggle->SetBounds(250, top, 60, 24);
+    toggle->SetCaption(u"\u0647\u0645\u0647");
+    toggle->SetStyle(tasCheck);
+    toggle->SetDown(true);
+    top += 34;
+    MatchCase = new TDedIzodiVor(Form);
+    MatchCase->SetParent(Form);
+    MatchCase->SetBounds(130, top, 170, 22);
+    MatchCase->SetCaption(u"\u062D\u0633\u0627\u0633 \u0628\u0647 \u062D\u0631\u0648\u0641");
+    MatchCase->SetAlignment(taRightJustify);
+    MatchCase->SetChecked(true);
+    top += 34;
     label(u"\u0633\u0631\u0631\u0633\u06CC\u062F");
     Due = new TVadDateTimePicker(Form);
     Due->SetShowCheckbox(true);
@@ -104,9 +160,19 @@ struct TLookForm {
 };
 
 TEST(EditorControlsLook, PersianRightToLeftFormClassicAndThemed) {
+  TDesktopThemeCalls desktop;
+  TEmptyThemeCalls none;
   for (bool themed : {false, true}) {
     SCOPED_TRACE(themed ? "themed" : "classic");
+    TInstalledThemeCalls installed(themed ? static_cast<TThemeCalls*>(&desktop) : &none);
     TLookForm f(themed);
+    // The captions stand on the right of their controls, where a Persian reader starts.
+    ASSERT_NE(f.Moment->PickerLabel(), nullptr);
+    EXPECT_GE(f.Moment->PickerLabel()->Left(), f.Moment->Left() + f.Moment->Width());
+    EXPECT_GE(f.Unit->ComboLabel()->Left(), f.Unit->Left() + f.Unit->Width());
+    // The time sits beside the button at the left end.
+    ASSERT_NE(f.Moment->TimePicker(), nullptr);
+    EXPECT_LT(f.Moment->TimePicker()->Left(), f.Moment->Width() / 2);
     ASSERT_TRUE(f.Number->UseRightToLeftAlignment());
     // The buttons sit at the left end of their edits.
     EXPECT_EQ(f.Number->Button()->Left(), 0);

@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "grid/core/SearchControls.h"
+#include "platform/graphics/Graphics.h"
+#include "tests/support/DesktopThemeCalls.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TestSupport.h"
 #include "platform/ui/Panels.h"
 #include "tests/grid/core/InputTestSupport.h"
 
@@ -83,6 +87,112 @@ TEST(SearchButton, DropDownPartFiresNoClick) {
   EXPECT_EQ(clicks, 0);
   f.Click(b, 5);
   EXPECT_EQ(clicks, 1);
+}
+
+namespace {
+
+// Notes where it would open instead of running the menu.
+class TNotedMenu : public TPopupMenu {
+ public:
+  using TPopupMenu::TPopupMenu;
+  void Popup(Integer X, Integer Y) override { At.push_back(TPoint(X, Y)); }
+  std::vector<TPoint> At;
+};
+
+}  // namespace
+
+TEST(SearchButton, TheDropDownPartOpensItsMenuUnderTheButton) {
+  TPanelForm f;
+  TVurAzurButton* b = f.Button(30);
+  b->SetDropDownButton(true);
+  auto* menu = new TNotedMenu(f.Form);
+  b->SetDropDownMenu(menu);
+  Integer clicks = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  f.Click(b, b->Width() - 4);
+  ASSERT_EQ(menu->At.size(), 1u);
+  EXPECT_EQ(menu->At[0], b->ClientToScreen(TPoint(0, b->Height())));
+  EXPECT_EQ(clicks, 0);
+  f.Click(b, 5);  // the face clicks, no menu
+  EXPECT_EQ(menu->At.size(), 1u);
+  EXPECT_EQ(clicks, 1);
+  TObject::Free(menu);
+  EXPECT_EQ(b->DropDownMenu(), nullptr);
+  f.Click(b, b->Width() - 4);  // nothing left to open
+}
+
+TEST(SearchButton, ADoubleClickReportsOnlyOnAButtonThatIsDown) {
+  TPanelForm f;
+  TVurAzurButton* b = f.Button(0);
+  b->SetStyle(tasCheck);
+  Integer doubles = 0;
+  b->OnDblClick = [&](TObject*) { ++doubles; };
+  const LPARAM at = MAKELPARAM(b->Left() + 5, b->Top() + 5);
+  SendMessage(f.Panel->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  EXPECT_EQ(doubles, 0);
+  b->SetDown(true);
+  SendMessage(f.Panel->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  EXPECT_EQ(doubles, 1);
+}
+
+// The check box in the visual style (a 14-pixel box in twelve states) where the table can draw
+// it, and the classic frame where it cannot; the pictures go to the test output.
+TEST(SearchCheckBox, ThemedInTwelveStatesElseClassic) {
+  TPanelForm f;
+  auto* c = new TDedIzodiVor(f.Form);
+  c->SetParent(f.Panel);
+  c->SetBounds(10, 60, 120, 20);
+  c->SetCaption(u"\u062D\u0633\u0627\u0633 \u0628\u0647 \u062D\u0631\u0648\u0641");
+  Pump();
+  auto shot = [&] {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf32bit);
+    b->SetSize(c->Width(), c->Height());
+    Pump();
+    c->PaintTo(b->Canvas(), 0, 0);
+    return b;
+  };
+  auto differ = [](TBitmap* A, TBitmap* B) {
+    return GoldenImage::Compare(GoldenImage::PictureOf(A), GoldenImage::PictureOf(B), 0).Pixels;
+  };
+  TDesktopThemeCalls desktop;
+  std::vector<std::unique_ptr<TBitmap>> themed;
+  {
+    TInstalledThemeCalls installed(&desktop);
+    for (TCheckBoxState st : {cbUnchecked, cbChecked, cbGrayed}) {
+      c->SetState(st);
+      c->SetEnabled(true);
+      themed.push_back(shot());  // normal
+      c->Perform(CM_MOUSEENTER, 0, 0);
+      EXPECT_TRUE(c->Hot());
+      themed.push_back(shot());  // hot
+      SendMessage(c->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 8));
+      EXPECT_TRUE(c->Down());
+      themed.push_back(shot());  // pressed
+      c->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(500, 8));  // off the box: not pressed, nothing toggles
+      SendMessage(c->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(500, 8));
+      c->Perform(CM_MOUSELEAVE, 0, 0);
+      c->SetEnabled(false);
+      themed.push_back(shot());  // disabled
+    }
+    c->SetEnabled(true);
+    c->SetState(cbUnchecked);
+  }
+  // Twelve different pictures.
+  for (size_t i = 0; i < themed.size(); ++i)
+    for (size_t j = i + 1; j < themed.size(); ++j) EXPECT_GT(differ(themed[i].get(), themed[j].get()), 0) << i << " " << j;
+  auto sheet = std::make_unique<TBitmap>();
+  sheet->SetPixelFormat(pf32bit);
+  sheet->SetSize(c->Width() * 4, c->Height() * 4);
+  for (size_t i = 0; i < themed.size(); ++i)
+    sheet->Canvas()->Draw(Integer(i % 4) * c->Width(), Integer(i / 4) * c->Height(), themed[i].get());
+  auto classic = shot();  // no table
+  sheet->Canvas()->Draw(0, 3 * c->Height(), classic.get());
+  GoldenImage::SaveBitmapPng(sheet.get(), TestSupport::OutputPath("grid/core/search-check-box-states.png"));
+  EXPECT_GT(differ(classic.get(), themed[0].get()), 0);
+  TEmptyThemeCalls empty;
+  TInstalledThemeCalls installed(&empty);
+  EXPECT_EQ(differ(shot().get(), classic.get()), 0);
 }
 
 TEST(SearchButton, DisabledGlyphIsAGreyCopy) {

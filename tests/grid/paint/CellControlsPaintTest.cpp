@@ -2,7 +2,7 @@
 // self-drawing cell, in both reading orders.
 #include <gtest/gtest.h>
 
-#include "chrome/StylePresets.h"
+#include "drawing/ControlPainters.h"
 #include "grid/core/CellGraphics.h"
 #include "grid/paint/GridLooks.h"
 #include "tests/grid/paint/GridPaintSupport.h"
@@ -184,9 +184,8 @@ TEST(CellButtonPaint, AFlatGridWithTonesDrawsButtonsInItsTones) {
   SavePng(toned.get(), "cell-buttons-toned.png");
   EXPECT_GT(countIn(toned.get(), 1, TColor(0x40C040)), 300);
   EXPECT_GT(countIn(toned.get(), 1, TColor(0x0000FF)), 10);  // the caption
-  // Pressed: the selected tone, darkened as a pressed face is.
-  const COLORREF down = ColorToRGB(TColor(0xC04040));
-  EXPECT_GT(countIn(toned.get(), 2, TColor(RGB(GetRValue(down) * 8 / 10, GetGValue(down) * 8 / 10, GetBValue(down) * 8 / 10))), 300);
+  // Pressed: the selected tone.
+  EXPECT_GT(countIn(toned.get(), 2, TColor(0xC04040)), 300);
   // Not flat: the classic face again.
   G->SetFlat(false);
   auto classic = Render(G);

@@ -1,5 +1,6 @@
 #include "tests/grid/paint/GridPaintSupport.h"
 
+#include "chrome/ThemeApi.h"
 #include "platform/rtl/Strings.h"
 #include "tests/grid/support/GridUnits.h"
 #include "tests/support/GoldenImage.h"
@@ -8,8 +9,18 @@ namespace GridPaintTest {
 
 namespace {
 
+// The painter and, as the program has them, the visual-style calls the control painters use.
+void InitPainting() {
+  InitGridPaintUnit();
+  InitThemeApiUnit();
+}
+void DonePainting() {
+  DoneThemeApiUnit();
+  DoneGridPaintUnit();
+}
+
 [[maybe_unused]] ::testing::Environment* const Environment =
-    ::testing::AddGlobalTestEnvironment(new GridTest::TGridUnits(InitGridPaintUnit, DoneGridPaintUnit));
+    ::testing::AddGlobalTestEnvironment(new GridTest::TGridUnits(InitPainting, DonePainting));
 
 const Byte* Row(TBitmap* B, Integer Y) { return static_cast<const Byte*>(B->ScanLine(Y)); }
 

@@ -1,0 +1,189 @@
+// The drop-down buttons the date picker and the combo box draw themselves: explicit colours at
+// rest, hovered and pressed, the visual style where the table can draw it and the classic frame
+// where it cannot, the frame colours, and the disabled frame; each look rendered to the test
+// output to look at.
+#include <gtest/gtest.h>
+
+#include "grid/core/DatePickers.h"
+#include "grid/core/LabelledCombo.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/grid/core/GridTestSupport.h"
+#include "tests/support/DesktopThemeCalls.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+std::unique_ptr<TBitmap> Shot(TWinControl* C) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(C->Width(), C->Height());
+  b->Canvas()->Brush()->SetColor(clFuchsia);
+  b->Canvas()->FillRect(TRect(0, 0, C->Width(), C->Height()));
+  Pump();
+  C->PaintTo(b->Canvas(), 0, 0);
+  return b;
+}
+
+COLORREF At(TBitmap* B, TPoint P) { return ColorToRGB(B->Canvas()->Pixels(P.X, P.Y)); }
+
+class ControlButtonLooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = new TForm(Application);
+    Form->SetBounds(10, 10, 420, 300);
+    ShowAndActivate(Form);
+  }
+  void TearDown() override { TObject::Free(Form); }
+  void Save(TWinControl* C, const std::string& Name) {
+    auto b = Shot(C);
+    GoldenImage::SaveBitmapPng(b.get(), TestSupport::OutputPath("grid/core/button-looks-" + Name + ".png"));
+  }
+  TForm* Form = nullptr;
+};
+
+TEST_F(ControlButtonLooks, ThePickersButtonShowsItsColoursAtRestHoveredAndPressed) {
+  auto* p = new TVadDateTimePicker(Form);
+  p->SetParent(Form);
+  p->SetBounds(20, 20, 200, 24);
+  p->SetFormat(u"yyyy/MM/dd");
+  p->SetDateTime(EncodeDate(2024, 2, 29));
+  const TColor rest = TColor(0xF0D9C8), hot = TColor(0xC4E8FF), down = TColor(0x4EB6FF);
+  p->SetButtonColor(rest);
+  p->SetButtonColorHot(hot);
+  p->SetButtonColorDown(down);
+  p->SetButtonTextColor(clNavy);
+  p->SetButtonBorderColor(clGray);
+  Pump();
+  const TRect b = [&] {
+    const Integer w = GetSystemMetrics(SM_CXVSCROLL) + 2;
+    return TRect(p->Width() - w + 2, 2, p->Width() - 2, p->Height() - 2);
+  }();
+  const TPoint face(b.Left + 3, b.Top + 2);
+  EXPECT_EQ(At(Shot(p).get(), face), ColorToRGB(rest));
+  TestInput::MoveMouseTo(p, TPoint(b.Left + 4, 10));
+  Pump();
+  ASSERT_TRUE(p->ButtonHover());
+  EXPECT_EQ(At(Shot(p).get(), face), ColorToRGB(hot));
+  Save(p, "picker-hot");
+  p->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(b.Left + 4, 10));
+  Pump();
+  EXPECT_TRUE(p->ButtonDown());
+  EXPECT_EQ(At(Shot(p).get(), face), ColorToRGB(down));
+  Save(p, "picker-pressed");
+  p->Perform(WM_LBUTTONUP, 0, MAKELPARAM(b.Left + 4, 10));
+  p->SetDroppedDown(false);
+  // Leaving the control ends the hover.
+  p->Perform(CM_MOUSELEAVE, 0, LPARAM(p));
+  EXPECT_FALSE(p->ButtonHover());
+  // A frame colour, and the disabled frame.
+  p->SetBorderColor(clGreen);
+  EXPECT_EQ(At(Shot(p).get(), TPoint(60, 0)), ColorToRGB(clGreen));
+  p->SetEnabled(false);
+  EXPECT_EQ(At(Shot(p).get(), TPoint(60, 0)), ColorToRGB(TColor(0xB99D7F)));
+  Save(p, "picker-disabled");
+}
+
+TEST_F(ControlButtonLooks, ThePickersThemedButtonFallsBackToTheClassicFrame) {
+  auto* p = new TVadDateTimePicker(Form);
+  p->SetParent(Form);
+  p->SetBounds(20, 20, 200, 24);
+  Pump();
+  std::unique_ptr<TBitmap> themed, classic;
+  {
+    TDesktopThemeCalls desktop;
+    TInstalledThemeCalls installed(&desktop);
+    themed = Shot(p);
+    Save(p, "picker-themed");
+  }
+  {
+    TEmptyThemeCalls empty;
+    TInstalledThemeCalls installed(&empty);
+    classic = Shot(p);
+    Save(p, "picker-classic");
+  }
+  auto unthemed = Shot(p);  // no table at all
+  EXPECT_GT(GoldenImage::Compare(GoldenImage::PictureOf(themed.get()), GoldenImage::PictureOf(classic.get()), 0).Pixels,
+            0);
+  EXPECT_EQ(GoldenImage::Compare(GoldenImage::PictureOf(unthemed.get()), GoldenImage::PictureOf(classic.get()), 0).Pixels,
+            0);
+}
+
+TEST_F(ControlButtonLooks, TheComboDrawsItsOwnButtonFlatColouredOrThemed) {
+  auto* c = new TVadComboBox(Form);
+  c->SetParent(Form);
+  c->SetBounds(20, 60, 200, 24);
+  c->Items()->SetCommaText(u"\u0645\u062A\u0631,\u06A9\u06CC\u0644\u0648");
+  c->SetItemIndex(0);
+  // The width is kept within 14 to 32.
+  c->SetButtonWidth(13);
+  EXPECT_EQ(c->ButtonWidth(), 19);
+  c->SetButtonWidth(33);
+  EXPECT_EQ(c->ButtonWidth(), 19);
+  c->SetButtonWidth(32);
+  EXPECT_EQ(c->ButtonWidth(), 32);
+  c->SetButtonWidth(19);
+  Pump();
+  const TRect b = c->DropButtonRect();
+  const TPoint face(b.Left + 2, b.Top + 2);
+  auto platform = Shot(c);
+  EXPECT_NE(At(platform.get(), face), ColorToRGB(TColor(0xF0D9C8)));
+  c->SetButtonColor(TColor(0xF0D9C8));
+  c->SetButtonColorHot(TColor(0xC4E8FF));
+  c->SetButtonBorderColor(clGray);
+  c->SetFlat(true);
+  c->SetFlatLineColor(clBlue);
+  EXPECT_EQ(At(Shot(c).get(), face), ColorToRGB(TColor(0xF0D9C8)));
+  EXPECT_EQ(At(Shot(c).get(), TPoint(40, c->Height() - 1)), ColorToRGB(clBlue));
+  Save(c, "combo-flat-coloured");
+  c->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(b.Left + 3, 10));
+  Pump();
+  ASSERT_TRUE(c->ButtonHover());
+  EXPECT_EQ(At(Shot(c).get(), face), ColorToRGB(TColor(0xC4E8FF)));
+  c->Perform(CM_MOUSELEAVE, 0, LPARAM(c));
+  EXPECT_FALSE(c->ButtonHover());
+  // Without colours: the visual style's button, or the flat frame control where the table
+  // cannot draw.
+  c->SetButtonColor(clNoColor);
+  std::unique_ptr<TBitmap> themed, classic;
+  {
+    TDesktopThemeCalls desktop;
+    TInstalledThemeCalls installed(&desktop);
+    themed = Shot(c);
+    Save(c, "combo-flat-themed");
+  }
+  classic = Shot(c);
+  Save(c, "combo-flat-classic");
+  EXPECT_GT(GoldenImage::Compare(GoldenImage::PictureOf(themed.get()), GoldenImage::PictureOf(classic.get()), 0).Pixels,
+            0);
+  // A disabled combo in the visual style without the disabled border shows the disabled frame.
+  c->SetFlat(false);
+  c->SetDisabledBorder(false);
+  c->SetEnabled(false);
+  EXPECT_EQ(At(Shot(c).get(), TPoint(40, 0)), ColorToRGB(TColor(0xB99D7F)));
+  Save(c, "combo-disabled");
+}
+
+TEST_F(ControlButtonLooks, UnderRightToLeftTheButtonsSitAtTheLeftEnd) {
+  Form->SetBiDiMode(bdRightToLeft);
+  auto* c = new TVadComboBox(Form);
+  c->SetParent(Form);
+  c->SetBounds(20, 60, 200, 24);
+  c->SetButtonColor(TColor(0xF0D9C8));
+  auto* p = new TVadDateTimePicker(Form);
+  p->SetParent(Form);
+  p->SetBounds(20, 120, 200, 24);
+  p->SetButtonColor(TColor(0xF0D9C8));
+  Pump();
+  ASSERT_TRUE(c->UseRightToLeftAlignment());
+  EXPECT_LT(c->DropButtonRect().Right, 40);
+  EXPECT_EQ(At(Shot(c).get(), TPoint(5, 5)), ColorToRGB(TColor(0xF0D9C8)));
+  EXPECT_EQ(At(Shot(p).get(), TPoint(5, 5)), ColorToRGB(TColor(0xF0D9C8)));
+  Save(c, "combo-rtl");
+  Save(p, "picker-rtl");
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// The combined date-and-time picker: its kinds and the time picker inside it, the moment it
+// holds, stepping over month ends, leap days and midnight, AutoTab from the date's last field
+// into the time, its attached label, and the grid-bound picker's keys (store and validate on
+// Enter and Tab, a refused value keeps it open, Esc puts the cell's text back).
+#include <gtest/gtest.h>
+
+#include "grid/core/DatePickers.h"
+#include "grid/core/InplaceEditor.h"
+#include "grid/core/StringGrid.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/grid/core/GridTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+class CombinedPickerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = new TForm(Application);
+    Form->SetBounds(10, 10, 420, 200);
+    Picker = new TDorUvovUzorOderiz(Form);
+    Picker->SetParent(Form);
+    Picker->SetBounds(110, 20, 260, 24);
+    Picker->SetFormat(u"yyyy/MM/dd");
+    Picker->SetTimeFormat(u"HH:mm:ss");
+    ShowAndActivate(Form);
+    Picker->SetFocus();
+    Pump();
+  }
+  void TearDown() override { TObject::Free(Form); }
+  TForm* Form = nullptr;
+  TDorUvovUzorOderiz* Picker = nullptr;
+};
+
+TEST_F(CombinedPickerTest, TheKindMakesAndFreesTheTimePicker) {
+  EXPECT_EQ(Picker->Kind(), dkDateTime);
+  ASSERT_NE(Picker->TimePicker(), nullptr);
+  EXPECT_TRUE(Picker->TimePicker()->Visible());
+  EXPECT_EQ(Picker->TimePicker()->Kind(), dtkTime);
+  Picker->SetKind(dkDate);
+  EXPECT_EQ(Picker->TimePicker(), nullptr);
+  Picker->SetKind(dkTime);
+  EXPECT_EQ(Picker->TimePicker(), nullptr);
+  EXPECT_EQ(Picker->TCustomDateTimePicker::Kind(), dtkTime);
+  Picker->SetKind(dkDateTime);
+  ASSERT_NE(Picker->TimePicker(), nullptr);
+  EXPECT_EQ(Picker->Version(), u"1.2.0.1");
+  // The time picker sits inside the picker, clear of its button.
+  const TCustomDateTimePicker* t = Picker->TimePicker();
+  EXPECT_GE(t->Left(), 0);
+  EXPECT_LE(t->Left() + t->Width(), Picker->Width() - Picker->ButtonWidth());
+}
+
+TEST_F(CombinedPickerTest, TheMomentDropsMillisecondsAndReadsTheTimePicker) {
+  Picker->SetDateTime(EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 10, 750));
+  EXPECT_EQ(Picker->DateTime(), EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 10, 0));
+  EXPECT_EQ(Picker->TimePicker()->DisplayText(), u"13:45:10");
+  // The time typed into the time picker is the picker's time.
+  Integer changes = 0, timeChanges = 0;
+  Picker->OnChange = [&](TObject*) { ++changes; };
+  Picker->OnTimeChange = [&](TObject*) { ++timeChanges; };
+  Picker->TimePicker()->SetFocus();
+  Picker->TimePicker()->SetFieldIndex(0);
+  TypeText(u"08");
+  EXPECT_EQ(Picker->DateTime(), EncodeDate(2024, 2, 29) + EncodeTime(8, 45, 10, 0));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(timeChanges, 1);
+  // Date keeps the time of day.
+  Picker->SetDate(EncodeDate(2023, 12, 31));
+  EXPECT_EQ(Picker->DateTime(), EncodeDate(2023, 12, 31) + EncodeTime(8, 45, 10, 0));
+  EXPECT_EQ(Picker->TimePicker()->DisplayText(), u"08:45:10");
+}
+
+// Each step stays within its field (wraps) and never raises: the day keeps to the month's
+// length, the year and month steps of 29 February land on the 28th, and the hour wraps at
+// midnight without touching the date.
+TEST_F(CombinedPickerTest, SteppingOverMonthEndsLeapDaysAndMidnight) {
+  struct Case {
+    const char* What;
+    TDateTime From;
+    bool InTime;  // the step is in the time picker
+    Integer Field;
+    Word Key;
+    TDateTime Want;
+  };
+  const TDateTime t0 = EncodeTime(23, 59, 30, 0);
+  const std::vector<Case> cases = {
+      {"day up from the month's end wraps to the 1st", EncodeDate(2024, 1, 31) + t0, false, 2, VK_UP,
+       EncodeDate(2024, 1, 1) + t0},
+      {"day down from the 1st wraps to the month's end", EncodeDate(2024, 4, 1) + t0, false, 2, VK_DOWN,
+       EncodeDate(2024, 4, 30) + t0},
+      {"day up to the leap day", EncodeDate(2024, 2, 28) + t0, false, 2, VK_UP, EncodeDate(2024, 2, 29) + t0},
+      {"day up from the 28th of a common February", EncodeDate(2023, 2, 28) + t0, false, 2, VK_UP,
+       EncodeDate(2023, 2, 1) + t0},
+      {"month up from 31 January lands on the leap day", EncodeDate(2024, 1, 31) + t0, false, 1, VK_UP,
+       EncodeDate(2024, 2, 29) + t0},
+      {"month up from 31 January of a common year", EncodeDate(2023, 1, 31) + t0, false, 1, VK_UP,
+       EncodeDate(2023, 2, 28) + t0},
+      {"month up from December wraps in its year", EncodeDate(2024, 12, 15) + t0, false, 1, VK_UP,
+       EncodeDate(2024, 1, 15) + t0},
+      {"year up from the leap day", EncodeDate(2024, 2, 29) + t0, false, 0, VK_UP, EncodeDate(2025, 2, 28) + t0},
+      {"year down from the leap day", EncodeDate(2024, 2, 29) + t0, false, 0, VK_DOWN, EncodeDate(2023, 2, 28) + t0},
+      {"hour up at midnight wraps, the date stays", EncodeDate(2024, 2, 29) + t0, true, 0, VK_UP,
+       EncodeDate(2024, 2, 29) + EncodeTime(0, 59, 30, 0)},
+      {"minute up at the hour's end wraps", EncodeDate(2024, 2, 29) + t0, true, 1, VK_UP,
+       EncodeDate(2024, 2, 29) + EncodeTime(23, 0, 30, 0)},
+      {"hour down from midnight wraps, the date stays", EncodeDate(2024, 3, 1), true, 0, VK_DOWN,
+       EncodeDate(2024, 3, 1) + EncodeTime(23, 0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Picker->SetDateTime(c.From);
+    TCustomDateTimePicker* target = c.InTime ? Picker->TimePicker() : Picker;
+    target->SetFocus();
+    target->SetFieldIndex(c.Field);
+    PressKey(c.Key);
+    EXPECT_EQ(Picker->DateTime(), c.Want) << U8(DateTimeToStr(Picker->DateTime()));
+  }
+}
+
+TEST_F(CombinedPickerTest, AutoTabWalksTheDateFieldsThenHandsOnToTheTime) {
+  Picker->SetAutoTab(true);
+  ASSERT_TRUE(Picker->TimePicker()->AutoTab());
+  struct Case {
+    const char* What;
+    String Format;
+    Integer Field;
+    String Typed;
+    bool WantTime;     // the time picker has the focus after
+    Integer WantField;  // the date's field otherwise
+  };
+  const std::vector<Case> cases = {
+      {"the year moves to the month", u"yyyy/MM/dd", 0, u"2023", false, 1},
+      {"the month moves to the day", u"yyyy/MM/dd", 1, u"05", false, 2},
+      {"the day that ends the format hands on to the time", u"yyyy/MM/dd", 2, u"12", true, 0},
+      {"the day moves to the month", u"dd/MM/yyyy", 0, u"12", false, 1},
+      {"the year that ends the format hands on to the time", u"dd/MM/yyyy", 2, u"2023", true, 0},
+      {"the same day typed again stays", u"yyyy/MM/dd", 2, u"20", false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Picker->SetFormat(c.Format);
+    Picker->SetDateTime(EncodeDate(2024, 1, 20) + EncodeTime(10, 0, 0, 0));
+    Picker->SetFocus();
+    Picker->SetFieldIndex(c.Field);
+    Pump();
+    TypeText(c.Typed);
+    Pump();
+    EXPECT_EQ(Picker->TimePicker()->Focused(), c.WantTime);
+    if (!c.WantTime) {
+      EXPECT_EQ(Picker->FieldIndex(), c.WantField);
+    }
+  }
+  // In the time: a changed hour moves on to the minutes, the same hour stays.
+  Picker->TimePicker()->SetFocus();
+  Picker->TimePicker()->SetFieldIndex(0);
+  TypeText(u"10");
+  Pump();
+  EXPECT_EQ(Picker->TimePicker()->FieldIndex(), 0);
+  TypeText(u"07");
+  Pump();
+  EXPECT_EQ(Picker->TimePicker()->FieldIndex(), 1);
+}
+
+TEST_F(CombinedPickerTest, TheLabelStandsBesideThePickerAndFollowsIt) {
+  EXPECT_EQ(Picker->PickerLabel(), nullptr);
+  Picker->SetLabelPosition(lpRightTop);  // only stored while there is no label
+  Picker->SetLabelCaption(u"\u0633\u0631\u0631\u0633\u06CC\u062F");
+  TLabel* l = Picker->PickerLabel();
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->Left(), 110 + 260 + 4);
+  EXPECT_EQ(l->Top(), 20);
+  Picker->SetLabelPosition(lpTopLeft);
+  EXPECT_EQ(l->Left(), 110);
+  EXPECT_EQ(l->Top(), 20 - l->Height() - 4);
+  Picker->SetBounds(120, 60, 260, 24);
+  EXPECT_EQ(l->Top(), 60 - l->Height() - 4);
+  Picker->SetEnabled(false);
+  EXPECT_FALSE(l->Enabled());
+  EXPECT_FALSE(Picker->TimePicker()->Enabled());
+  Picker->SetEnabled(true);
+  Picker->SetVisible(false);
+  EXPECT_FALSE(l->Visible());
+  Picker->SetVisible(true);
+  // Bold while the picker has the focus.
+  Picker->SetFocusLabel(true);
+  Form->ActiveControl();
+  Picker->SetFocus();
+  Pump();
+  Integer clicks = 0;
+  Picker->OnLabelClick() = [&](TObject* Sender) { clicks += Sender == Picker; };
+  l->Click();
+  EXPECT_EQ(clicks, 1);
+}
+
+// The grid-bound picker over a cell whose edit the grid has begun.
+class GridDateTimePickerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = new TForm(nullptr);
+    Form->SetBounds(100, 100, 640, 400);
+    Grid = new TRavUvuzovOvaz(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(0, 0, 600, 300);
+    Grid->SetColCount(5);
+    Grid->SetRowCount(6);
+    TGridOptions o = Grid->Options();
+    o.Include(goEditing);
+    Grid->SetOptions(o);
+    Grid->Navigation()->SetAdvanceOnEnter(true);
+    // An editor kind with no control of its own opens the edit; the picker stands in for one.
+    Grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& e) { e = edDataCheckBox; };
+    Grid->OnCellValidate = [this](TObject*, Integer, Integer, String& v, bool& valid) {
+      Validated.push_back(v);
+      if (v == Refused) {
+        valid = false;
+        v = u"2000/01/01 00:00:00";
+      }
+    };
+    Picker = new TGridDateTimePicker(Grid);
+    Picker->SetParent(Grid);
+    Picker->SetVisible(false);
+    Picker->SetFormat(u"yyyy/MM/dd");
+    Picker->SetTimeFormat(u"HH:mm:ss");
+    ShowAndActivate(Form);
+    Grid->SetFocus();
+    Pump();
+  }
+  void TearDown() override { TObject::Free(Form); }
+
+  // Begins the edit of cell (1, 1) holding Text and puts the picker over it, focused.
+  void Begin(const String& Text) {
+    Grid->SetFocus();
+    Pump();
+    Grid->SetCells(1, 1, Text);
+    Grid->GotoCell(1, 1);
+    PressKey(VK_F2);
+    Pump(2);
+    const TRect r = Grid->CellRect(1, 1);
+    Picker->SetBounds(r.Left, r.Top, 240, r.Bottom - r.Top);
+    Picker->SetVisible(true);
+    Picker->LoadCellText(Text);
+    Picker->SetFocus();
+    Picker->SetFieldIndex(2);
+    Pump();
+  }
+
+  TForm* Form = nullptr;
+  TRavUvuzovOvaz* Grid = nullptr;
+  TGridDateTimePicker* Picker = nullptr;
+  String Refused = u"-";
+  std::vector<String> Validated;
+};
+
+TEST_F(GridDateTimePickerTest, KeysStoreValidateOrPutTheCellBack) {
+  struct Case {
+    const char* What;
+    String Cell;
+    std::vector<Word> Keys;
+    bool TimeField;    // the keys go to the time picker
+    String WantCell;   // the cell after the keys
+    bool WantOpen;     // the picker still has the focus
+    Integer WantCol;
+  };
+  const std::vector<Case> cases = {
+      {"Enter on a moment stores it and advances", u"2024/02/28 10:30:00", {VK_UP, VK_RETURN}, false,
+       u"2024/02/29 10:30:00", false, 2},
+      {"Enter in the time stores it too", u"2024/02/28 23:30:00", {VK_UP, VK_RETURN}, true, u"2024/02/28 00:30:00",
+       false, 2},
+      {"Esc puts the cell's text back", u"2024/02/28 10:30:00", {VK_UP, VK_ESCAPE}, false, u"2024/02/28 10:30:00",
+       false, 1},
+      {"Esc from the time", u"2024/02/28 10:30:00", {VK_DOWN, VK_ESCAPE}, true, u"2024/02/28 10:30:00", false, 1},
+      {"an empty cell left alone stores nothing", u"", {VK_RETURN}, false, u"", false, 2},
+      {"an unreadable cell left alone keeps its text", u"soon", {VK_ESCAPE}, false, u"soon", false, 1},
+      {"an empty cell with a step takes the moment", u"", {VK_UP, VK_RETURN}, false, u"*", false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Begin(c.Cell);
+    if (c.TimeField) {
+      Picker->TimePicker()->SetFocus();
+      Picker->TimePicker()->SetFieldIndex(0);
+      Pump();
+    }
+    String shown;
+    for (Word k : c.Keys) {
+      if (k == VK_RETURN || k == VK_ESCAPE) shown = Picker->CellText();
+      PressKey(k);
+    }
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), c.WantCell == u"*" ? shown : c.WantCell);
+    EXPECT_EQ(Picker->Focused() || Picker->TimePicker()->Focused(), c.WantOpen);
+    EXPECT_EQ(Grid->Col(), c.WantCol);
+    Picker->SetVisible(false);
+  }
+}
+
+TEST_F(GridDateTimePickerTest, ARefusedValueKeepsThePickerOpenOnTheValidatedText) {
+  Begin(u"2024/02/28 10:30:00");
+  Refused = u"2024/02/29 10:30:00";
+  PressKey(VK_UP);
+  PressKey(VK_RETURN);
+  Pump();
+  ASSERT_FALSE(Validated.empty());
+  EXPECT_EQ(Validated.back(), u"2024/02/29 10:30:00");
+  EXPECT_TRUE(Picker->Focused());
+  EXPECT_EQ(Grid->Col(), 1);
+  EXPECT_EQ(Picker->CellText(), u"2000/01/01 00:00:00");
+  // Another value goes through.
+  PressKey(VK_UP);
+  PressKey(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Grid->Cells(1, 1), u"2000/01/02 00:00:00");
+  EXPECT_EQ(Grid->Col(), 2);
+}
+
+TEST_F(GridDateTimePickerTest, TabStoresAndStepsWithTheGridsTabs) {
+  TGridOptions o = Grid->Options();
+  o.Include(goTabs);
+  Grid->SetOptions(o);
+  Begin(u"2024/03/01 00:00:00");
+  PressKey(VK_DOWN);
+  PressKey(VK_TAB);
+  Pump();
+  EXPECT_EQ(Grid->Cells(1, 1), u"2024/03/31 00:00:00");
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_FALSE(Picker->Focused());
+}
+
+}  // namespace
