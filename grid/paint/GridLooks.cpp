@@ -188,7 +188,7 @@ void SetLook(TRavUvuzovOvaz* G, TGridLook Value) {
       }
     }
   }
-  st->ScrollType = ssNormal;
+  GridScrollBars(G)->SetScrollType(ssNormal);
   G->SetBorderStyle(bsSingle);
   G->SetBorderColor(TColor(12164479));
   G->Invalidate();
@@ -342,7 +342,7 @@ void SetComponentStyle(TRavUvuzovOvaz* G, TVIZStyle AStyle) {
   st->StyleNr = Integer(AStyle);
   SetStyle(G, TVurAzurStyle(AStyle));
   if (!Designing(G)) SetEditorsComponentStyle(G, AStyle);
-  if (AStyle != tsCustom && st->ScrollType == ssMetro) st->ScrollType = ssNormal;
+  if (AStyle != tsCustom && GridScrollBars(G)->ScrollType() == ssMetro) GridScrollBars(G)->SetScrollType(ssNormal);
 }
 
 void SetEditorsComponentStyle(TRavUvuzovOvaz*, TVIZStyle) {
@@ -354,7 +354,7 @@ void SetColorTones(TRavUvuzovOvaz* G, const TColorTones& ATones) {
   st->ColorTones = ATones;
   SetLook(G, glClassic);
   G->SetFlat(true);
-  st->ScrollType = ssMetro;
+  GridScrollBars(G)->SetScrollType(ssMetro);
   G->SetFixedColor(ATones.Foreground.BrushColor);
   G->FixedFont()->SetColor(ATones.Foreground.TextColor);
   G->FixedFont()->SetName(DefaultUIFontName());
