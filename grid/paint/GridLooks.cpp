@@ -188,7 +188,7 @@ void SetLook(TRavUvuzovOvaz* G, TGridLook Value) {
       }
     }
   }
-  GridScrollBars(G)->SetScrollType(ssNormal);
+  if (TGridScrollBars* sb = FindGridScrollBars(G)) sb->SetScrollType(ssNormal);
   G->SetBorderStyle(bsSingle);
   G->SetBorderColor(TColor(12164479));
   G->Invalidate();
@@ -342,7 +342,8 @@ void SetComponentStyle(TRavUvuzovOvaz* G, TVIZStyle AStyle) {
   st->StyleNr = Integer(AStyle);
   SetStyle(G, TVurAzurStyle(AStyle));
   if (!Designing(G)) SetEditorsComponentStyle(G, AStyle);
-  if (AStyle != tsCustom && GridScrollBars(G)->ScrollType() == ssMetro) GridScrollBars(G)->SetScrollType(ssNormal);
+  if (TGridScrollBars* sb = FindGridScrollBars(G); sb && AStyle != tsCustom && sb->ScrollType() == ssMetro)
+    sb->SetScrollType(ssNormal);
 }
 
 void SetEditorsComponentStyle(TRavUvuzovOvaz*, TVIZStyle) {

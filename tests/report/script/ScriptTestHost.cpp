@@ -4,6 +4,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/text/TextEngine.h"
 #include "platform/ui/CommonDialogs.h"
