@@ -185,6 +185,7 @@ void TRavUvuzovOvaz::AddProgressFormatted(Integer ACol, Integer ARow, TColor FGC
   g->SetCellErrFrom(Min);
   g->SetCellErrLen(Max);
   g->SetCellText(Fmt);
+  if (FAutoNumAlign) SetAlignments(ACol, ARow, taRightJustify);
 }
 
 void TRavUvuzovOvaz::AddProgressEx(Integer ACol, Integer ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,

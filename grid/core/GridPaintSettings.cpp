@@ -1,7 +1,9 @@
 #include "grid/core/GridPaintSettings.h"
 
 #include "grid/core/StringGrid.h"
+#include "drawing/GridNumbers.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridLookSettings, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TControlLook, TGridLookSettings)
@@ -323,7 +325,17 @@ void TRavUvuzovOvaz::DoGetCellPrintColor(Integer ACol, Integer ARow, TGridDrawSt
 void TRavUvuzovOvaz::GetCellAlign(Integer ACol, Integer ARow, TAlignment& HAlign, TVAlignment& VAlign) {
   HAlign = FDefaultAlignment;
   VAlign = FVAlignment;
-  if (TCellProperties* p = FindCellProperties(ACol, ARow)) {
+  bool formula = false;
+  if (FAutoNumAlign) {
+    // Numbers stand right; a formula by the value it calculates.
+    String text = Cells(ACol, ARow);
+    GetDisplText(ACol, ARow, text);
+    formula = (!text.empty() && text[0] == u'=') ||
+              (text.size() > 3 && text[0] == u'|' && text[1] == u'\\' && text[3] == u'=');
+    if (formula) GetCellCalcText(ACol, ARow, text);
+    if (TextNumberKind(Trim(text)) != 2) HAlign = taRightJustify;
+  }
+  if (TCellProperties* p = FindCellProperties(ACol, ARow); p && !formula) {
     HAlign = p->Alignment();
   }
   if (OnGetAlignment) OnGetAlignment(this, ARow, ACol, HAlign, VAlign);

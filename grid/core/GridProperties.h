@@ -329,6 +329,31 @@ class TGridProperties : public TBaseGrid {
   bool SaveWithRTF() const { return FSaveWithRTF; }
   void SetSaveWithRTF(bool Value) { FSaveWithRTF = Value; }
 
+  // ---- Auto-sizing and numbering settings (the sizing itself: grid/paint/AutoSizing.h)
+  // Automatic sizing never makes a column or row smaller.
+  bool SizeGrowOnly() const { return FSizeGrowOnly; }
+  void SetSizeGrowOnly(bool Value) { FSizeGrowOnly = Value; }
+  // Limits of automatic sizing: a bound of 0 or less is none, equal bounds mean no limit.
+  Integer MinColWidth() const { return FMinColWidth; }
+  void SetMinColWidth(Integer Value) { FMinColWidth = Value; }
+  Integer MaxColWidth() const { return FMaxColWidth; }
+  void SetMaxColWidth(Integer Value) { FMaxColWidth = Value; }
+  Integer MinRowHeight() const { return FMinRowHeight; }
+  void SetMinRowHeight(Integer Value) { FMinRowHeight = Value; }
+  Integer MaxRowHeight() const { return FMaxRowHeight; }
+  void SetMaxRowHeight(Integer Value) { FMaxRowHeight = Value; }
+  Integer AutoNumberStart() const { return FAutoNumberStart; }
+  void SetAutoNumberStart(Integer Value) { FAutoNumberStart = Value; }
+  Integer AutoNumberOffset() const { return FAutoNumberOffset; }
+  void SetAutoNumberOffset(Integer Value) { FAutoNumberOffset = Value; }
+  TSortDirection AutoNumberDirection() const { return FAutoNumberDirection; }
+  void SetAutoNumberDirection(TSortDirection Value) { FAutoNumberDirection = Value; }
+  // Numbers (and progress bars) are right-aligned in their cells.
+  bool AutoNumAlign() const { return FAutoNumAlign; }
+  void SetAutoNumAlign(bool Value) { StoreAndRepaint(FAutoNumAlign, Value); }
+  TSizeWhileTyping* SizeWhileTyping() const { return FSizeWhileTyping.get(); }
+  void SetSizeWhileTyping(TSizeWhileTyping* Value) { FSizeWhileTyping->Assign(Value); }
+
   // ---- Events of cells, editing and calculations
   TRowChangedEvent OnRowUpdate;
   TCellsChangedEvent OnCellsChanged;
@@ -571,4 +596,12 @@ class TGridProperties : public TBaseGrid {
   String FCheckTrue = u"Y", FCheckFalse = u"N";
   String FValidChars, FValidCharSet;
   bool FSaveWithHTML = true, FSaveWithRTF = false;
+
+  // Auto-sizing and numbering.
+  bool FSizeGrowOnly = false;
+  Integer FMinColWidth = 0, FMaxColWidth = 0, FMinRowHeight = 0, FMaxRowHeight = 0;
+  Integer FAutoNumberStart = 0, FAutoNumberOffset = 0;
+  TSortDirection FAutoNumberDirection = sdAscending;
+  bool FAutoNumAlign = false;
+  std::unique_ptr<TSizeWhileTyping> FSizeWhileTyping = std::make_unique<TSizeWhileTyping>();
 };

@@ -6,6 +6,7 @@
 
 #include "drawing/ComponentVersion.h"
 #include "grid/core/SearchControls.h"
+#include "grid/core/ScrollBars.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
@@ -31,6 +32,7 @@ void TRavUvuzovOvaz::CreateWnd() {
   if (FBalloon->Enable()) BalloonInit();
   // The window's client area (inside its border) is known from now on.
   if (FColumnSize->Stretch() && FColumnSize->StretchColumn() < ColCount()) StretchColumn(FColumnSize->StretchColumn());
+  if (TGridScrollBars* s = FindGridScrollBars(this)) s->WindowCreated();
 }
 
 void TRavUvuzovOvaz::StartPanning(TPoint Origin) {
@@ -217,6 +219,7 @@ void TRavUvuzovOvaz::TopLeftChanged() {
   TBaseGrid::TopLeftChanged();
   FOldLeftCol = LeftCol();
   FOldTopRow = TopRow();
+  if (TGridScrollBars* s = FindGridScrollBars(this)) s->TopLeftMoved();
   if (TRavUvuzovOvaz* sync = FSyncGrid->Grid()) {
     if (FSyncGrid->ScrollVertical() && TopRow() < sync->RowCount()) sync->SetTopRow(TopRow());
     if (FSyncGrid->ScrollHorizontal() && LeftCol() < sync->ColCount()) sync->SetLeftCol(LeftCol());

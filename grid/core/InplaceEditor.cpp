@@ -274,6 +274,20 @@ void VUzeVizozazOzav::KeyUp(Word& Key, TShiftState Shift) {
   }
   TInplaceEdit::KeyUp(Key, Shift);
   DoChange();
+  // The cell grows with the text typed into it.
+  TGridTypingSizer sizer = GridTypingSizer();
+  if (!g || !sizer) return;
+  if (g->SizeWhileTyping()->Width()) sizer(g, true, g->Col());
+  if (g->SizeWhileTyping()->Height() && g->WordWrap()) {
+    {
+      TColumnSize* cs = g->ColumnSize();
+      const bool synch = cs->SynchWithGrid();
+      cs->SetSynchWithGrid(false);
+      TScopeExit restore([cs, synch] { cs->SetSynchWithGrid(synch); });
+      sizer(g, false, g->Row());
+    }
+    if (g->OnEndRowSize) g->OnEndRowSize(g, g->Row());
+  }
 }
 
 void VUzeVizozazOzav::Change() {

@@ -3,6 +3,7 @@
 #include "platform/graphics/Graphics.h"
 
 TESSOR_IMPLEMENT_CLASS(TColumnSize, TPersistent)
+TESSOR_IMPLEMENT_CLASS(TSizeWhileTyping, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TSortSettings, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TBalloonSettings, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TDragScrollDelays, TPersistent)
@@ -16,7 +17,22 @@ void TColumnSize::Assign(TPersistent* Source) {
   FStretchColumn = s->FStretchColumn;
   FSynchWithGrid = s->FSynchWithGrid;
   FSynchNormalCellsOnly = s->FSynchNormalCellsOnly;
+  FRows = s->FRows;
   if (OnChange) OnChange(this);
+}
+
+namespace {
+TGridTypingSizer TypingSizer = nullptr;
+}
+
+void SetGridTypingSizer(TGridTypingSizer Sizer) { TypingSizer = Sizer; }
+TGridTypingSizer GridTypingSizer() { return TypingSizer; }
+
+void TSizeWhileTyping::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TSizeWhileTyping*>(Source);
+  if (!s) return;
+  FHeight = s->FHeight;
+  FWidth = s->FWidth;
 }
 
 void TColumnSize::SetStretch(bool Value) {

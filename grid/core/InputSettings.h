@@ -21,6 +21,31 @@ TESSOR_ENUM(TSortBlankPosition, blFirst, blLast)
 TESSOR_ENUM(TIndexSortKey, ikShift, ikCtrl)
 TESSOR_ENUM(TBalloonIcon, biNone, biInfo, biWarning, biError)
 
+TESSOR_ENUM(TAutoSizeRows, arAll, arNormal, arFixed)
+
+// Whether the row height and the column width follow the text while a cell is edited.
+class TSizeWhileTyping : public TPersistent {
+  TESSOR_CLASS(TSizeWhileTyping, TPersistent)
+ public:
+  TSizeWhileTyping() = default;
+  void Assign(TPersistent* Source) override;
+  bool Height() const { return FHeight; }
+  void SetHeight(bool Value) { FHeight = Value; }
+  bool Width() const { return FWidth; }
+  void SetWidth(bool Value) { FWidth = Value; }
+
+ private:
+  bool FHeight = false;
+  bool FWidth = false;
+};
+
+class TRavUvuzovOvaz;
+// Sizes a display column (for growth) or a row to its texts while a cell is edited; the painting
+// unit installs it, as it measures texts the way it paints them.
+using TGridTypingSizer = void (*)(TRavUvuzovOvaz* Grid, bool Column, Integer Index);
+void SetGridTypingSizer(TGridTypingSizer Sizer);
+TGridTypingSizer GridTypingSizer();
+
 class TColumnSize : public TPersistent {
   TESSOR_CLASS(TColumnSize, TPersistent)
  public:
@@ -35,9 +60,13 @@ class TColumnSize : public TPersistent {
   void SetSynchWithGrid(bool Value) { FSynchWithGrid = Value; }
   bool SynchNormalCellsOnly() const { return FSynchNormalCellsOnly; }
   void SetSynchNormalCellsOnly(bool Value) { FSynchNormalCellsOnly = Value; }
+  // The rows a column's auto-size measures.
+  TAutoSizeRows Rows() const { return FRows; }
+  void SetRows(TAutoSizeRows Value) { FRows = Value; }
   TNotifyEvent OnChange;
 
  private:
+  TAutoSizeRows FRows = arAll;
   bool FStretch = false;
   Integer FStretchColumn = -1;
   bool FSynchWithGrid = false;

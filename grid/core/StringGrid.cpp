@@ -6,6 +6,7 @@
 
 #include "drawing/GridNumbers.h"
 #include "drawing/GridText.h"
+#include "grid/core/CellCheck.h"
 #include "grid/core/EditorControls.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/SearchControls.h"
@@ -145,9 +146,16 @@ void TRavUvuzovOvaz::SetLookupItems(TStringList* Value) { FLookupItems->Assign(V
 void TRavUvuzovOvaz::ShowHeaders() {
   if (ComponentState().Contains(csLoading)) return;
   ColumnHeadersChanged();
-  for (Integer i = 0; i < FColumnHeaders->Count() && i < TotalColCount(); ++i)
-    if (RowCount() > 0) SetGridCells(i, 0, FColumnHeaders->Strings(i));
-  for (Integer i = 0; i < FRowHeaders->Count() && i < RowCount(); ++i) SetGridCells(0, i, FRowHeaders->Strings(i));
+  // A written "\n" in an entry breaks the header's line.
+  String text;
+  for (Integer i = 0; i < FColumnHeaders->Count() && i < TotalColCount(); ++i) {
+    EscapedNewlineToCR(FColumnHeaders->Strings(i), text);
+    if (RowCount() > 0) SetGridCells(i, 0, text);
+  }
+  for (Integer i = 0; i < FRowHeaders->Count() && i < RowCount(); ++i) {
+    EscapedNewlineToCR(FRowHeaders->Strings(i), text);
+    SetGridCells(0, i, text);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -584,6 +592,7 @@ void InitGridUnit() {
   RegisterGridPaintSettingsProps();
   RegisterCellGraphicProps();
   RegisterFilePictureProps();
+  RegisterCellCheckProps();
   RegisterClassProps<TVurAzurUndoRedo>([](TPropRegistrar<TVurAzurUndoRedo>& r) {
     r.Property(u"MaxLevel", &TVurAzurUndoRedo::MaxLevel, &TVurAzurUndoRedo::SetMaxLevel).Default(0);
     r.Property(u"OnUndo", &TVurAzurUndoRedo::OnUndo, &TVurAzurUndoRedo::OnUndo);

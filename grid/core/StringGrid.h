@@ -1331,6 +1331,14 @@ class TRavUvuzovOvaz : public TGridProperties {
   // The floating footer's strip lies over the grid's foot: rows moved into view stay above it.
   Integer ClientRowsHeight() override;
   bool IsInCheckBox(Integer ACol, Integer ARow, Integer X, Integer Y);
+  // ---- Scroll bars: the scroll messages and the bars the scroll settings keep shown or replace
+  // (TGridScrollBars, ScrollBars.h)
+  void WMScroll(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
+  bool ScrollBarAlwaysShown(Integer Bar) override;
+  bool ScrollBarReplaced(Integer Bar) override;
+  void ScrollBarsUpdated() override;
+  friend class TGridScrollBars;
 
  private:
   friend class TFloatingFooter;

@@ -196,7 +196,7 @@ void SetLook(TRavUvuzovOvaz* G, TGridLook Value) {
       }
     }
   }
-  st->ScrollType = ssNormal;
+  if (TGridScrollBars* sb = FindGridScrollBars(G)) sb->SetScrollType(ssNormal);
   G->SetBorderStyle(bsSingle);
   G->SetBorderColor(TColor(12164479));
   G->Invalidate();
@@ -350,7 +350,8 @@ void SetComponentStyle(TRavUvuzovOvaz* G, TVIZStyle AStyle) {
   st->StyleNr = Integer(AStyle);
   SetStyle(G, TVurAzurStyle(AStyle));
   if (!Designing(G)) SetEditorsComponentStyle(G, AStyle);
-  if (AStyle != tsCustom && st->ScrollType == ssMetro) st->ScrollType = ssNormal;
+  if (TGridScrollBars* sb = FindGridScrollBars(G); sb && AStyle != tsCustom && sb->ScrollType() == ssMetro)
+    sb->SetScrollType(ssNormal);
 }
 
 void SetEditorsComponentStyle(TRavUvuzovOvaz* G, TVIZStyle AStyle) {
@@ -377,7 +378,7 @@ void SetColorTones(TRavUvuzovOvaz* G, const TColorTones& ATones) {
   st->ColorTones = ATones;
   SetLook(G, glClassic);
   G->SetFlat(true);
-  st->ScrollType = ssMetro;
+  GridScrollBars(G)->SetScrollType(ssMetro);
   G->SetFixedColor(ATones.Foreground.BrushColor);
   G->FixedFont()->SetColor(ATones.Foreground.TextColor);
   G->FixedFont()->SetName(DefaultUIFontName());

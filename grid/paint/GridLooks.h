@@ -5,20 +5,21 @@
 // (SetColorTones), the older colour schemes (SetTheme), following the office theme
 // (FollowOfficeTheme), the look's identifier and caption (LookIdent, LookCaption), and the
 // grid's look state that lives beside it (TGridLookState: the style number, the tones, the
-// last office theme, the search footer's and floating footer's colours and the scroll type).
+// last office theme, the search footer's and floating footer's colours; the scroll type the
+// looks set is the grid's, GridScrollBars).
 //
 // The grid's operations of these names take the grid as their first argument here; the values
 // they set are the grid's own properties that its painting reads.
 #pragma once
 
 #include "chrome/StylePresets.h"
+#include "grid/core/ScrollBars.h"
 #include "grid/core/StringGrid.h"
 
 TESSOR_ENUM(TVurAzurStyle, gsOffice2003Blue, gsOffice2003Silver, gsOffice2003Olive, gsOffice2003Classic,
             gsOffice2007Luna, gsOffice2007Obsidian, gsWindowsXP, gsWhidbey, gsCustom, gsOffice2007Silver,
             gsWindowsVista, gsWindows7, gsTerminal, gsOffice2010Blue, gsOffice2010Silver, gsOffice2010Black)
 TESSOR_ENUM(TXPColorScheme, xpNone, xpBlue, xpGreen, xpGray, vistaAero)
-TESSOR_ENUM(TScrollType, ssNormal, ssFlat, ssEncarta, ssMetro)
 
 // The drop-down editors a grid makes, one of each at most, in the order styles reach them;
 // the track bar and the grid list take colour tones but not styles.
@@ -46,7 +47,6 @@ class TGridLookState : public TComponent, public IVIZStyle, public IVIZTones {
   TColorTones ColorTones;
   TOfficeTheme LastOfficeTheme = otUnknown;
   bool AutoThemeAdapt = false;
-  TScrollType ScrollType = ssNormal;
   TColor SearchFooterColor = clWhite;
   TColor SearchFooterColorTo = clBtnFace;
   TColor FloatingFooterColor = clBtnFace;

@@ -8,6 +8,7 @@
 #include "drawing/MiniHtml.h"
 #include "grid/paint/CellPaintRecord.h"
 #include "grid/paint/FocusWindow.h"
+#include "grid/paint/AutoSizing.h"
 #include "grid/paint/GridPainting.h"
 #include "grid/paint/HintWindow.h"
 #include "platform/graphics/Gdi.h"
@@ -500,10 +501,12 @@ void InitGridPaintUnit() {
   SetGridTextHeightQuery([](TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
     return Integer(GetCellTextSize(G, ACol, ARow, true, true).cy);
   });
+  InitAutoSizing();
 }
 void DoneGridPaintUnit() {
   GridHTMLHintWindowClass = nullptr;
   SetGridTextHeightQuery(nullptr);
+  SetGridTypingSizer(nullptr);
   SetGridPainter(nullptr);
   GPainter.Release();
 }

@@ -50,9 +50,14 @@ TGridCoord TCustomGrid::MaxTopLeft() {
   return m;
 }
 
-void TCustomGrid::SetScrollBar(Integer Bar, bool Needed, Integer Shown, Integer Total) {
+void TCustomGrid::SetScrollBar(Integer Bar, bool Needed, Integer Shown, Integer Total, bool Always) {
   SCROLLINFO info;
   info.fMask = SIF_ALL;
+  if (Always) {
+    info.fMask |= SIF_DISABLENOSCROLL;
+    ShowScrollBar(Handle(), Bar, true);
+    if (!HandleAllocated()) return;
+  }
   info.nMin = 0;
   if (Needed && Total > 0 && Shown < Total) {
     // A thumb as long as the visible share of the track: page / (127 + page) = Shown / Total.
@@ -85,30 +90,38 @@ void TCustomGrid::UpdateScrollRange() {
 }
 
 bool TCustomGrid::UpdateScrollRangeOnce() {
-  const Integer cxv = GetSystemMetrics(SM_CXVSCROLL), cyh = GetSystemMetrics(SM_CYHSCROLL);
+  // The bars' thickness: the system's, or the flat look's.
+  intptr_t cxvProp = 0, cyhProp = 0;
+  FlatSB_GetScrollProp(Handle(), WSB_PROP_CXVSCROLL, &cxvProp);
+  FlatSB_GetScrollProp(Handle(), WSB_PROP_CYHSCROLL, &cyhProp);
+  const Integer cxv = Integer(cxvProp), cyh = Integer(cyhProp);
   const LONG_PTR style = GetWindowLongPtr(Handle(), GWL_STYLE);
   // The client area without the bars, and what each bar would take from it.
   const Integer w = ClientWidth() + ((style & WS_VSCROLL) ? cxv : 0);
   const Integer h = ClientHeight() + ((style & WS_HSCROLL) ? cyh : 0);
   const Integer gw = GridWidth(), gh = GridHeight();
-  const bool allowH = HasHorzBar(FScrollBars), allowV = HasVertBar(FScrollBars);
+  const bool allowH = HasHorzBar(FScrollBars) && !ScrollBarReplaced(SB_HORZ);
+  const bool allowV = HasVertBar(FScrollBars) && !ScrollBarReplaced(SB_VERT);
+  const bool alwaysH = allowH && ScrollBarAlwaysShown(SB_HORZ), alwaysV = allowV && ScrollBarAlwaysShown(SB_VERT);
   bool needH = allowH && gw > w, needV = allowV && gh > h;
   // A bar narrows the client area and may make the other one needed.
   for (int pass = 0; pass < 2; ++pass) {
-    if (needV && allowH) needH = needH || gw > w - cxv;
-    if (needH && allowV) needV = needV || gh > h - cyh;
+    if ((needV || alwaysV) && allowH) needH = needH || gw > w - cxv;
+    if ((needH || alwaysH) && allowV) needV = needV || gh > h - cyh;
   }
   Integer fixedW = 0, fixedH = 0;
   for (Integer c = 0; c < FFixedCols; ++c) fixedW += ColWidths(c);
   for (Integer r = 0; r < FFixedRows; ++r) fixedH += RowHeights(r);
-  const Integer shownW = w - (needV ? cxv : 0) - fixedW, shownH = h - (needH ? cyh : 0) - fixedH;
+  const Integer shownW = w - (needV || alwaysV ? cxv : 0) - fixedW;
+  const Integer shownH = h - (needH || alwaysH ? cyh : 0) - fixedH;
   // Showing a bar sizes the client area: the positions are taken after both bars stand.
-  SetScrollBar(SB_VERT, needV, shownH, gh - fixedH);
+  SetScrollBar(SB_VERT, needV, shownH, gh - fixedH, alwaysV);
   if (!HandleAllocated()) return false;
-  SetScrollBar(SB_HORZ, needH, shownW, gw - fixedW);
+  SetScrollBar(SB_HORZ, needH, shownW, gw - fixedW, alwaysH);
   if (!HandleAllocated()) return false;
   UpdateScrollPos();
-  return true;
+  ScrollBarsUpdated();
+  return HandleAllocated();
 }
 
 void TCustomGrid::UpdateScrollPos() {

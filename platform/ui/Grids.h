@@ -240,6 +240,12 @@ class TCustomGrid : public TCustomControl {
   // One scroll message of a bar (SB_HORZ or SB_VERT): moves the view.
   void ModifyScrollBar(Integer ScrollBar, Word ScrollCode, Integer Pos);
   void WMScroll(TMessage& Message) override;
+  // A bar a descendant keeps shown (disabled) while everything fits (SB_HORZ, SB_VERT).
+  virtual bool ScrollBarAlwaysShown(Integer) { return false; }
+  // A bar a descendant shows with a control of its own: the window's bar stays hidden.
+  virtual bool ScrollBarReplaced(Integer) { return false; }
+  // After the bars were set for the content: a descendant's own thumbs and bars follow.
+  virtual void ScrollBarsUpdated() {}
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void CreateWnd() override;
@@ -282,8 +288,9 @@ class TCustomGrid : public TCustomControl {
   // Scroll bar position (0..127) of a top-left index between Min and Max, and back.
   static Integer ScaledScrollPos(Integer Value, Integer Min, Integer Max);
   static Integer UnscaledScrollPos(Integer Pos, Integer Min, Integer Max);
-  // Shows a bar (Needed) with a thumb for Shown of Total pixels, or hides it.
-  void SetScrollBar(Integer Bar, bool Needed, Integer Shown, Integer Total);
+  // Shows a bar (Needed) with a thumb for Shown of Total pixels, or hides it (Always: shows it
+  // disabled instead).
+  void SetScrollBar(Integer Bar, bool Needed, Integer Shown, Integer Total, bool Always = false);
   // One pass of UpdateScrollRange; false when the window went away meanwhile.
   bool UpdateScrollRangeOnce();
 

@@ -272,6 +272,12 @@ bool TWindowHandle::HasSystemFrame() const {
   return !IsChild() && ((Style & WS_CAPTION) == WS_CAPTION || (Style & WS_THICKFRAME));
 }
 
+Integer TWindowHandle::ScrollBarThickness(Integer Bar) const {
+  const Integer b = Bar == SB_HORZ ? SB_HORZ : SB_VERT;
+  if (FlatScroll.On && FlatScroll.Thickness[b] > 0) return FlatScroll.Thickness[b];
+  return GetSystemMetrics(b == SB_HORZ ? SM_CYHSCROLL : SM_CXVSCROLL);
+}
+
 TRect TWindowHandle::NonClientMargins() const {
   TRect m;
   if (!Class || Class->Native) return m;
@@ -285,10 +291,10 @@ TRect TWindowHandle::NonClientMargins() const {
     m = TRect(b, b, b, b);
   }
   if (Scroll[SB_VERT].Shown) {
-    if (ExStyle & WS_EX_LEFTSCROLLBAR) m.Left += GetSystemMetrics(SM_CXVSCROLL);
-    else m.Right += GetSystemMetrics(SM_CXVSCROLL);
+    if (ExStyle & WS_EX_LEFTSCROLLBAR) m.Left += ScrollBarThickness(SB_VERT);
+    else m.Right += ScrollBarThickness(SB_VERT);
   }
-  if (Scroll[SB_HORZ].Shown) m.Bottom += GetSystemMetrics(SM_CYHSCROLL);
+  if (Scroll[SB_HORZ].Shown) m.Bottom += ScrollBarThickness(SB_HORZ);
   return m;
 }
 

@@ -460,7 +460,8 @@ constexpr UINT ESB_DISABLE_RIGHT = 2;
 constexpr UINT ESB_DISABLE_DOWN = 2;
 constexpr UINT ESB_DISABLE_BOTH = 3;
 BOOL EnableScrollBar(HWND Wnd, UINT Bar, UINT Arrows);
-// The flat scroll-bar calls: the same bars (their look is the platform's).
+// The flat scroll-bar calls: the same bars in a flat look (mode, background colour and
+// thickness per bar) while the window is initialised for it.
 constexpr Integer WSB_PROP_CYVSCROLL = 0x0001;
 constexpr Integer WSB_PROP_CXHSCROLL = 0x0002;
 constexpr Integer WSB_PROP_CYHSCROLL = 0x0004;
@@ -482,6 +483,8 @@ Integer FlatSB_SetScrollPos(HWND Wnd, Integer Bar, Integer Pos, BOOL Redraw);
 Integer FlatSB_GetScrollPos(HWND Wnd, Integer Bar);
 BOOL FlatSB_ShowScrollBar(HWND Wnd, Integer Bar, BOOL Show);
 BOOL FlatSB_EnableScrollBar(HWND Wnd, Integer Bar, UINT Arrows);
+// Whether InitializeFlatSB switched the window's bars to the flat look.
+bool FlatScrollBarsOn(HWND Wnd);
 
 // ---- Timers --------------------------------------------------------------------------------
 

@@ -52,7 +52,7 @@ QPoint ClientOriginOnScreen(TWindowHandle* h) {
 void SetBarGeometry(TWindowHandle* h) {
   if (!h->Widget) return;
   TRect m = h->NonClientMargins();
-  Integer cxv = GetSystemMetrics(SM_CXVSCROLL), cyh = GetSystemMetrics(SM_CYHSCROLL);
+  Integer cxv = h->ScrollBarThickness(SB_VERT), cyh = h->ScrollBarThickness(SB_HORZ);
   Integer w = h->Widget->width(), ht = h->Widget->height();
   TScrollBarState& v = h->Scroll[SB_VERT];
   TScrollBarState& hz = h->Scroll[SB_HORZ];
@@ -86,6 +86,31 @@ void SyncBar(TWindowHandle* h, Integer Bar) {
   s.Bar->setEnabled(s.Enabled);
 }
 
+// The flat and Encarta modes draw the bar without bevels (Encarta with a rounded thumb) on
+// its background colour; the regular mode and an uninitialised window take the system look.
+void ApplyFlatLook(TWindowHandle* h, Integer Bar) {
+  QScrollBar* bar = h->Scroll[Bar].Bar;
+  if (!bar) return;
+  const TFlatScrollState& f = h->FlatScroll;
+  const Integer mode = f.On ? f.Style[Bar] : FSB_REGULAR_MODE;
+  const bool coloured = f.On && f.Background[Bar] != CLR_INVALID;
+  if (mode == FSB_REGULAR_MODE && !coloured) {
+    bar->setStyleSheet(QString());
+    return;
+  }
+  const COLORREF c = coloured ? f.Background[Bar] : COLORREF(ColorToRGB(clBtnFace));
+  const QString back = QStringLiteral("#%1%2%3")
+                           .arg(GetRValue(c), 2, 16, QLatin1Char('0'))
+                           .arg(GetGValue(c), 2, 16, QLatin1Char('0'))
+                           .arg(GetBValue(c), 2, 16, QLatin1Char('0'));
+  QString sheet = QStringLiteral("QScrollBar { background: %1; border: none; }").arg(back);
+  if (mode == FSB_FLAT_MODE)
+    sheet += QStringLiteral(" QScrollBar::handle { background: #a0a0a0; border: 1px solid #808080; }");
+  else if (mode == FSB_ENCARTA_MODE)
+    sheet += QStringLiteral(" QScrollBar::handle { background: #c0c0c0; border: 1px solid #707070; border-radius: 3px; }");
+  bar->setStyleSheet(sheet);
+}
+
 void SendScroll(HWND Wnd, Integer Bar, Word Code, Integer Pos) {
   DeliverMessage(Wnd, Bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(Code, Pos), 0);
 }
@@ -100,6 +125,7 @@ void EnsureBar(TWindowHandle* h, Integer Bar) {
   // control mirrors its positions itself.
   bar->setLayoutDirection(Qt::LeftToRight);
   s.Bar = bar;
+  ApplyFlatLook(h, Bar);
   HWND wnd = h;
   QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [wnd, Bar, bar](int action) {
     TWindowHandle* w = LiveWindow(wnd);
@@ -695,19 +721,76 @@ BOOL EnableScrollBar(HWND Wnd, UINT Bar, UINT Arrows) {
   return true;
 }
 
-BOOL InitializeFlatSB(HWND Wnd) { return IsWindow(Wnd); }
-BOOL UninitializeFlatSB(HWND Wnd) { return IsWindow(Wnd); }
-BOOL FlatSB_SetScrollProp(HWND Wnd, UINT, intptr_t, BOOL) { return IsWindow(Wnd); }
-BOOL FlatSB_GetScrollProp(HWND Wnd, UINT Index, intptr_t* Value) {
-  if (!IsWindow(Wnd) || !Value) return false;
+// The flat bars are the window's own bars in a flat look: initialising switches the look's
+// properties on, uninitialising puts the system look back.
+namespace {
+
+void FlatLookChanged(TWindowHandle* h) {
+  for (Integer b : {SB_HORZ, SB_VERT}) ApplyFlatLook(h, b);
+  LayoutNonClient(h);
+  DeliverMessage(h, WM_WINDOWPOSCHANGED, 0, 0);
+}
+
+}  // namespace
+
+BOOL InitializeFlatSB(HWND Wnd) {
+  TWindowHandle* h = LiveWindow(Wnd);
+  if (!h) return false;
+  h->FlatScroll.On = true;
+  return true;
+}
+
+BOOL UninitializeFlatSB(HWND Wnd) {
+  TWindowHandle* h = LiveWindow(Wnd);
+  if (!h) return false;
+  if (!h->FlatScroll.On) return true;
+  h->FlatScroll = TFlatScrollState();
+  FlatLookChanged(h);
+  return true;
+}
+
+BOOL FlatSB_SetScrollProp(HWND Wnd, UINT Index, intptr_t NewValue, BOOL Redraw) {
+  TWindowHandle* h = LiveWindow(Wnd);
+  if (!h || !h->FlatScroll.On) return false;
+  TFlatScrollState& f = h->FlatScroll;
   switch (Index) {
-    case WSB_PROP_CXVSCROLL:
+    case WSB_PROP_VSTYLE: f.Style[SB_VERT] = Integer(NewValue); break;
+    case WSB_PROP_HSTYLE: f.Style[SB_HORZ] = Integer(NewValue); break;
+    case WSB_PROP_VBKGCOLOR: f.Background[SB_VERT] = COLORREF(NewValue); break;
+    case WSB_PROP_HBKGCOLOR: f.Background[SB_HORZ] = COLORREF(NewValue); break;
+    case WSB_PROP_CXVSCROLL: f.Thickness[SB_VERT] = std::max<Integer>(0, Integer(NewValue)); break;
+    case WSB_PROP_CYHSCROLL: f.Thickness[SB_HORZ] = std::max<Integer>(0, Integer(NewValue)); break;
+    case WSB_PROP_CYVSCROLL:
+    case WSB_PROP_CXHSCROLL: return true;  // the arrows' lengths: the bars draw their own
+    default: return false;
+  }
+  if (Redraw) FlatLookChanged(h);
+  else for (Integer b : {SB_HORZ, SB_VERT}) ApplyFlatLook(h, b);
+  return true;
+}
+
+BOOL FlatSB_GetScrollProp(HWND Wnd, UINT Index, intptr_t* Value) {
+  TWindowHandle* h = LiveWindow(Wnd);
+  if (!h || !Value) return false;
+  const TFlatScrollState& f = h->FlatScroll;
+  switch (Index) {
+    case WSB_PROP_CXVSCROLL: *Value = h->ScrollBarThickness(SB_VERT); break;
+    case WSB_PROP_CYHSCROLL: *Value = h->ScrollBarThickness(SB_HORZ); break;
     case WSB_PROP_CYVSCROLL: *Value = GetSystemMetrics(SM_CXVSCROLL); break;
-    case WSB_PROP_CXHSCROLL:
-    case WSB_PROP_CYHSCROLL: *Value = GetSystemMetrics(SM_CYHSCROLL); break;
+    case WSB_PROP_CXHSCROLL: *Value = GetSystemMetrics(SM_CYHSCROLL); break;
+    case WSB_PROP_VSTYLE: *Value = f.On ? f.Style[SB_VERT] : FSB_REGULAR_MODE; break;
+    case WSB_PROP_HSTYLE: *Value = f.On ? f.Style[SB_HORZ] : FSB_REGULAR_MODE; break;
+    case WSB_PROP_VBKGCOLOR: *Value = intptr_t(f.On ? f.Background[SB_VERT] : CLR_INVALID); break;
+    case WSB_PROP_HBKGCOLOR: *Value = intptr_t(f.On ? f.Background[SB_HORZ] : CLR_INVALID); break;
     default: *Value = 0; break;
   }
   return true;
+}
+
+// Whether the window's bars are in the flat look (between InitializeFlatSB and its undoing).
+bool FlatScrollBarsOn(HWND Wnd) {
+  TWindowHandle* h = LiveWindow(Wnd);
+  return h && h->FlatScroll.On;
 }
 Integer FlatSB_SetScrollInfo(HWND Wnd, Integer Bar, const SCROLLINFO* Info, BOOL Redraw) {
   return SetScrollInfo(Wnd, Bar, Info, Redraw);

@@ -90,6 +90,15 @@ struct TScrollBarState {
   bool Enabled = true;
   QScrollBar* Bar = nullptr;  // created when first shown
 };
+// The flat look of a window's bars, between InitializeFlatSB and UninitializeFlatSB: the mode
+// (FSB_REGULAR_MODE ...), background colour (CLR_INVALID: the system's) and thickness (0: the
+// system's) of each bar, indexed SB_HORZ, SB_VERT.
+struct TFlatScrollState {
+  bool On = false;
+  Integer Style[2] = {0, 0};
+  COLORREF Background[2] = {CLR_INVALID, CLR_INVALID};
+  Integer Thickness[2] = {0, 0};
+};
 // The scroll code (SB_LINEDOWN ...) a scroll bar's slider action stands for; SB_ENDSCROLL for an
 // action that has none (WindowGeometry.cpp).
 Word ScrollCodeOfAction(int Action);
@@ -126,6 +135,7 @@ class TWindowHandle {
   DWORD LayeredFlags = 0;
   std::unique_ptr<QImage> LayeredImage;  // UpdateLayeredWindow
   TScrollBarState Scroll[2];       // SB_HORZ, SB_VERT
+  TFlatScrollState FlatScroll;
   std::map<UINT_PTR, int> Timers;  // id -> Qt timer id
   std::map<UINT_PTR, TIMERPROC> TimerProcs;
   HCURSOR Cursor = nullptr;        // SetCursor while over the window
@@ -133,6 +143,8 @@ class TWindowHandle {
   bool IsChild() const { return (Style & WS_CHILD) != 0; }
   // The window has a frame of the window manager (a top-level with a caption or thick frame).
   bool HasSystemFrame() const;
+  // Thickness of a scroll bar (SB_HORZ: its height, SB_VERT: its width).
+  Integer ScrollBarThickness(Integer Bar) const;
   // Widths of the frame drawn by the window itself and of its scroll bars, in pixels.
   TRect NonClientMargins() const;
   // Where the client area starts inside the widget, and its size.

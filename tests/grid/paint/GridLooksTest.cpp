@@ -182,12 +182,12 @@ TEST(GridLooksTest, TheSixteenStyles) {
 
 TEST(GridLooksTest, CustomStyleKeepsTheMetroScrollBars) {
   Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
-  TGridLookState* s = GridLookState(g.get());
-  s->ScrollType = ssMetro;
+  TGridScrollBars* s = GridScrollBars(g.get());
+  s->SetScrollType(ssMetro);
   SetComponentStyle(g.get(), tsCustom);
-  EXPECT_EQ(s->ScrollType, ssMetro);
+  EXPECT_EQ(s->ScrollType(), ssMetro);
   SetComponentStyle(g.get(), tsWhidbey);
-  EXPECT_EQ(s->ScrollType, ssNormal);
+  EXPECT_EQ(s->ScrollType(), ssNormal);
 }
 
 TEST(GridLooksTest, TheControlLooksGradientAndItsPaintedCopy) {
@@ -225,7 +225,7 @@ TEST(GridLooksTest, ColourTonesMakeAFlatLook) {
   EXPECT_EQ(s->ColorTones, t);
   EXPECT_EQ(g->Look(), glClassic);
   EXPECT_TRUE(g->Flat());
-  EXPECT_EQ(s->ScrollType, ssMetro);
+  EXPECT_EQ(GridScrollBars(g.get())->ScrollType(), ssMetro);
   EXPECT_EQ(g->FixedColor(), TColor(0x7A4F2B));
   EXPECT_EQ(g->FixedFont()->Color(), TColor(0xFFFFFF));
   EXPECT_EQ(g->FixedFont()->Name(), u"Tahoma");
@@ -329,6 +329,14 @@ TEST(GridLooksTest, TheGridRepaintsInItsLooks) {
          t.Foreground = {TColor(0x7A4F2B), TColor(0x7A4F2B), TColor(0xFFFFFF)};
          t.Selected = {TColor(0xE0A050), TColor(0xE0A050), TColor(0x000000)};
          SetColorTones(g, t);
+       }},
+      {"grid-scroll-flat-rtl",
+       [](TRavUvuzovOvaz* g) {
+         TGridScrollBars* s = GridScrollBars(g);
+         s->SetScrollType(ssFlat);
+         s->SetScrollColor(TColor(0xF0E0D0));
+         s->SetScrollWidth(10);
+         s->SetScrollBarAlways(saVert);
        }},
   };
   for (const Case& c : cases) {

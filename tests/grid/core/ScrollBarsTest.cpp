@@ -1,0 +1,209 @@
+// The grid's scroll settings driven through its scroll messages: scroll types and the user's
+// ScrollBars, the flat look's properties, bars kept shown, thin bars, thumb hints and scrolling
+// while a thumb is dragged.
+#include "grid/core/ScrollBars.h"
+#include "platform/ui/ScrollControls.h"
+#include "tests/grid/core/InputTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+LRESULT Scroll(TRavUvuzovOvaz* G, UINT Msg, Word Code, Integer Pos = 0) {
+  return SendMessage(G->Handle(), Msg, MAKEWPARAM(Code, Word(Pos)), 0);
+}
+
+bool BarShown(TRavUvuzovOvaz* G, LONG_PTR Bar) { return (GetWindowLongPtr(G->Handle(), GWL_STYLE) & Bar) != 0; }
+
+intptr_t Prop(TRavUvuzovOvaz* G, UINT Index) {
+  intptr_t v = -1;
+  FlatSB_GetScrollProp(G->Handle(), Index, &v);
+  return v;
+}
+
+}  // namespace
+
+TEST(ScrollBarsTest, SettingTheScrollTypeKeepsTheUsersScrollBars) {
+  TShownGrid s(5, 60);
+  s.Grid->SetScrollBars(ssVertical);
+  TGridScrollBars* sb = GridScrollBars(s.Grid);
+  for (TScrollType t : {ssFlat, ssEncarta, ssMetro, ssNormal}) {
+    sb->SetScrollType(t);
+    Pump();
+    EXPECT_EQ(s.Grid->ScrollBars(), ssVertical) << int(t);
+  }
+  // Metro and back: the thin bars go, the window's bar is back.
+  sb->SetScrollType(ssMetro);
+  EXPECT_NE(sb->ThinBar(SB_VERT), nullptr);
+  EXPECT_FALSE(BarShown(s.Grid, WS_VSCROLL));
+  sb->SetScrollType(ssNormal);
+  EXPECT_EQ(sb->ThinBar(SB_VERT), nullptr);
+  EXPECT_EQ(sb->ThinBar(SB_HORZ), nullptr);
+  EXPECT_TRUE(BarShown(s.Grid, WS_VSCROLL));
+  EXPECT_EQ(s.Grid->ScrollBars(), ssVertical);
+}
+
+TEST(ScrollBarsTest, FlatBarsTakeTheirModeColourAndWidth) {
+  TShownGrid s(5, 60);
+  TGridScrollBars* sb = GridScrollBars(s.Grid);
+  const Integer clientW = s.Grid->ClientWidth();
+  EXPECT_FALSE(FlatScrollBarsOn(s.Grid->Handle()));
+  sb->SetScrollType(ssFlat);
+  EXPECT_TRUE(sb->IsFlat());
+  EXPECT_TRUE(FlatScrollBarsOn(s.Grid->Handle()));
+  EXPECT_EQ(Prop(s.Grid, WSB_PROP_VSTYLE), FSB_FLAT_MODE);
+  EXPECT_EQ(Prop(s.Grid, WSB_PROP_HSTYLE), FSB_FLAT_MODE);
+  // clNone leaves the system's colour.
+  EXPECT_EQ(COLORREF(Prop(s.Grid, WSB_PROP_VBKGCOLOR)), CLR_INVALID);
+  sb->SetScrollColor(clRed);
+  EXPECT_EQ(COLORREF(Prop(s.Grid, WSB_PROP_VBKGCOLOR)), COLORREF(0x0000FF));
+  EXPECT_EQ(COLORREF(Prop(s.Grid, WSB_PROP_HBKGCOLOR)), COLORREF(0x0000FF));
+  sb->SetScrollWidth(9);
+  EXPECT_EQ(Prop(s.Grid, WSB_PROP_CXVSCROLL), 9);
+  EXPECT_EQ(Prop(s.Grid, WSB_PROP_CYHSCROLL), 9);
+  Pump();
+  // A thinner bar leaves the cells more room.
+  EXPECT_EQ(s.Grid->ClientWidth(), clientW + GetSystemMetrics(SM_CXVSCROLL) - 9);
+  sb->SetScrollType(ssEncarta);
+  EXPECT_EQ(Prop(s.Grid, WSB_PROP_VSTYLE), FSB_ENCARTA_MODE);
+  // Back to normal: the system look and width.
+  sb->SetScrollType(ssNormal);
+  Pump();
+  EXPECT_FALSE(FlatScrollBarsOn(s.Grid->Handle()));
+  EXPECT_EQ(Prop(s.Grid, WSB_PROP_CXVSCROLL), GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(s.Grid->ClientWidth(), clientW);
+}
+
+TEST(ScrollBarsTest, FlatSettingsBeforeTheWindowApplyWhenItIsMade) {
+  TForm* f = new TForm(nullptr);
+  f->SetBounds(10, 10, 400, 300);
+  auto* g = new TRavUvuzovOvaz(f);
+  g->SetParent(f);
+  g->SetBounds(0, 0, 300, 200);
+  g->SetRowCount(50);
+  GridScrollBars(g)->SetScrollType(ssFlat);
+  GridScrollBars(g)->SetScrollWidth(11);
+  ShowAndActivate(f);
+  EXPECT_TRUE(FlatScrollBarsOn(g->Handle()));
+  EXPECT_EQ(Prop(g, WSB_PROP_CXVSCROLL), 11);
+  TObject::Free(f);
+}
+
+TEST(ScrollBarsTest, TheVerticalHintNamesTheRowTheThumbReaches) {
+  TShownGrid s(5, 100);
+  // Ten normal rows in view below the fixed one.
+  s.Grid->SetDefaultRowHeight(20);
+  for (Integer h = 11 * 21 + 30; h > 100 && s.Grid->VisibleRowCount() != 10; --h) s.Grid->SetBounds(0, 0, 400, h);
+  Pump();
+  ASSERT_EQ(s.Grid->VisibleRowCount(), 10);
+  TGridScrollBars* sb = GridScrollBars(s.Grid);
+  sb->SetScrollHints(shVertical);
+  Scroll(s.Grid, WM_VSCROLL, SB_THUMBTRACK, 127);
+  EXPECT_EQ(sb->ScrollHintText(), u"Row : 90");
+  Scroll(s.Grid, WM_VSCROLL, SB_ENDSCROLL);
+  EXPECT_EQ(sb->ScrollHintText(), u"");
+  // The event may change the text; horizontal hints stay off with shVertical.
+  sb->OnScrollHint = [](TObject*, Integer Index, String& Hint) { Hint = u"ردیف " + IntToStr(Index); };
+  Scroll(s.Grid, WM_VSCROLL, SB_THUMBTRACK, 0);
+  EXPECT_EQ(sb->ScrollHintText(), u"ردیف 1");
+  Scroll(s.Grid, WM_VSCROLL, SB_ENDSCROLL);
+  Scroll(s.Grid, WM_HSCROLL, SB_THUMBTRACK, 60);
+  EXPECT_EQ(sb->ScrollHintText(), u"");
+}
+
+TEST(ScrollBarsTest, TheColumnHintAndScrollingWhileDragging) {
+  TShownGrid s(40, 5);
+  TGridScrollBars* sb = GridScrollBars(s.Grid);
+  sb->SetScrollHints(shBoth);
+  const Integer span = s.Grid->ColCount() - s.Grid->VisibleColCount() - 1;
+  Scroll(s.Grid, WM_HSCROLL, SB_THUMBTRACK, 127);
+  EXPECT_EQ(sb->ScrollHintText(), u"Col : " + IntToStr(span + 1));
+  // Without ScrollSynch (and without thumb tracking) the view waits for the release.
+  EXPECT_EQ(s.Grid->LeftCol(), 1);
+  sb->SetScrollSynch(true);
+  Scroll(s.Grid, WM_HSCROLL, SB_THUMBTRACK, 64);
+  EXPECT_EQ(s.Grid->LeftCol(), MulDiv(64, span, 127) + 1);
+  Scroll(s.Grid, WM_HSCROLL, SB_ENDSCROLL);
+  EXPECT_EQ(sb->ScrollHintText(), u"");
+}
+
+TEST(ScrollBarsTest, BarsKeptShownWhileEverythingFits) {
+  TShownGrid s(3, 3);
+  EXPECT_FALSE(BarShown(s.Grid, WS_VSCROLL));
+  TGridScrollBars* sb = GridScrollBars(s.Grid);
+  sb->SetScrollBarAlways(saVert);
+  EXPECT_TRUE(BarShown(s.Grid, WS_VSCROLL));
+  EXPECT_FALSE(BarShown(s.Grid, WS_HSCROLL));
+  sb->SetScrollBarAlways(saBoth);
+  EXPECT_TRUE(BarShown(s.Grid, WS_HSCROLL));
+  // A bar the user switched off stays off.
+  s.Grid->SetScrollBars(ssHorizontal);
+  EXPECT_FALSE(BarShown(s.Grid, WS_VSCROLL));
+  EXPECT_TRUE(BarShown(s.Grid, WS_HSCROLL));
+  sb->SetScrollBarAlways(saNone);
+  EXPECT_FALSE(BarShown(s.Grid, WS_HSCROLL));
+}
+
+TEST(ScrollBarsTest, ThinBarsScrollTheGridAndFollowIt) {
+  TShownGrid s(5, 80);
+  TGridScrollBars* sb = GridScrollBars(s.Grid);
+  sb->SetScrollType(ssMetro);
+  TScrollBar* v = sb->ThinBar(SB_VERT);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Width(), 6);
+  EXPECT_TRUE(v->Visible());
+  // The columns fit: no thin horizontal bar shows.
+  EXPECT_FALSE(sb->ThinBar(SB_HORZ)->Visible());
+  v->SetPosition(20);
+  EXPECT_EQ(s.Grid->TopRow(), 20);
+  s.Grid->SetTopRow(5);
+  EXPECT_EQ(v->Position(), 5);
+  // The user's choice without a vertical bar hides the thin one too.
+  s.Grid->SetScrollBars(ssNone);
+  EXPECT_FALSE(v->Visible());
+}
+
+TEST(ScrollBarsTest, ProportionalThumbsOnFittingColumnsChangeNothing) {
+  TShownGrid s(3, 80);
+  SCROLLINFO before{}, after{};
+  before.fMask = after.fMask = SIF_ALL;
+  GetScrollInfo(s.Grid->Handle(), SB_HORZ, &before);
+  GridScrollBars(s.Grid)->SetScrollProportional(true);
+  GetScrollInfo(s.Grid->Handle(), SB_HORZ, &after);
+  EXPECT_EQ(before.nMax, after.nMax);
+  EXPECT_EQ(before.nPage, after.nPage);
+  EXPECT_EQ(before.nPos, after.nPos);
+}
+
+TEST(ScrollBarsTest, ProportionalThumbOfTheRows) {
+  TShownGrid s(3, 200);
+  GridScrollBars(s.Grid)->SetScrollProportional(true);
+  SCROLLINFO i{};
+  i.fMask = SIF_ALL;
+  GetScrollInfo(s.Grid->Handle(), SB_VERT, &i);
+  // The page is the share of the rows shown: nPage / (nMax + 1) near Height / the rows' extent.
+  const double shown = double(s.Grid->Height()) / double(199 * (s.Grid->DefaultRowHeight() + 1));
+  EXPECT_NEAR(double(i.nPage) / double(i.nMax + 1), shown, 0.02);
+  EXPECT_EQ(Integer(i.nPage), i.nMax - 126);
+}
+
+TEST(ScrollBarsTest, TheGridAsksForCharactersWhenNotEditing) {
+  TShownGrid s(3, 3);
+  TGridOptions o = s.Grid->Options();
+  o.Exclude(goEditing);
+  s.Grid->SetOptions(o);
+  EXPECT_TRUE(SendMessage(s.Grid->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS);
+  s.Grid->Navigation()->SetAutoGotoWhenSorted(true);
+  o.Include(goEditing);
+  s.Grid->SetOptions(o);
+  EXPECT_TRUE(SendMessage(s.Grid->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS);
+}
+
+TEST(ScrollBarsTest, LineMessagesStillScroll) {
+  TShownGrid s(5, 60);
+  GridScrollBars(s.Grid)->SetScrollType(ssFlat);
+  Scroll(s.Grid, WM_VSCROLL, SB_LINEDOWN);
+  EXPECT_EQ(s.Grid->TopRow(), 2);
+  Scroll(s.Grid, WM_VSCROLL, SB_LINEUP);
+  EXPECT_EQ(s.Grid->TopRow(), 1);
+}
