@@ -156,8 +156,10 @@ TEST(CellButtonPaint, AFlatGridWithTonesDrawsButtonsInItsTones) {
   TInvoiceGrid ig(false, 3, 720, 200);
   TRavUvuzovOvaz* G = ig.Grid;
   G->FloatingFooter()->SetVisible(false);
-  G->AddButton(2, 1, 80, 22, u"WWWW", haCenter, vaCenter);
-  G->AddButton(2, 2, 80, 22, u"WWWW", haCenter, vaCenter);
+  G->SetColWidths(2, 120);
+  G->ControlLook()->SetNoDisabledButtonLook(true);  // the grid is not editing: no disabled look
+  G->AddButton(2, 1, 100, 18, u"WWWW", haCenter, vaCenter);
+  G->AddButton(2, 2, 100, 18, u"WWWW", haCenter, vaCenter);
   ASSERT_NE(G->GetCellGraphic(2, 2), nullptr);
   G->GetCellGraphic(2, 2)->SetCellBoolean(true);  // pressed
   G->SetFlat(true);
@@ -181,7 +183,7 @@ TEST(CellButtonPaint, AFlatGridWithTonesDrawsButtonsInItsTones) {
   t.Selected = {TColor(0xC04040), TColor(0x602020), TColor(0xFFFFFF)};    // blue face when down
   SetColorTones(G, t);
   auto toned = Render(G);
-  SavePng(toned.get(), "cell-buttons-toned.png");
+  SavePng(toned.get(), TestSupport::OutputPath("grid/paint/cell-buttons-toned.png").string());
   EXPECT_GT(countIn(toned.get(), 1, TColor(0x40C040)), 300);
   EXPECT_GT(countIn(toned.get(), 1, TColor(0x0000FF)), 10);  // the caption
   // Pressed: the selected tone.

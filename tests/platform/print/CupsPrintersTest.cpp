@@ -16,22 +16,10 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/print/Printers.h"
 #include "platform/print/internal/CupsPrinters.h"
+#include "tests/platform/print/PrintTestApp.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-void StartCupsTestUnits() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  static bool units = [] {
-    InitClassesUnit();
-    InitGraphicsUnit();
-    return true;
-  }();
-  (void)units;
-}
 
 std::string Why() { return QString::fromStdU16String(PrintErrorMessage()).toStdString(); }
 
@@ -98,7 +86,7 @@ std::vector<std::map<std::string, std::string>> JobOptions(const std::string& Qu
 class CupsPrintersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartCupsTestUnits();
+    PrintTest::EnsureApp();
     if (!SchedulerRunning()) {
       if (TestSupport::ToolsRequired()) FAIL() << "no print scheduler is running";
       GTEST_SKIP() << "no print scheduler is running";

@@ -17,22 +17,10 @@
 #include "platform/print/Printers.h"
 #include "platform/print/internal/PrintSystem.h"
 #include "platform/rtl/Formatting.h"
+#include "tests/platform/print/PrintTestApp.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  static bool units = [] {
-    InitClassesUnit();
-    InitGraphicsUnit();
-    return true;
-  }();
-  (void)units;
-}
 
 String Native(const std::filesystem::path& p) { return QString::fromStdString(p.string()).toStdU16String(); }
 
@@ -88,7 +76,7 @@ TPrinterInfo OfficePrinter(const String& Name = u"Office") {
 class PrintersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApp();
+    PrintTest::EnsureApp();
     auto fake = std::make_unique<TFakeSystem>();
     Fake = fake.get();
     Fake->Spool = Tmp.path();
@@ -525,7 +513,7 @@ INSTANTIATE_TEST_SUITE_P(Papers, PdfPrintTest,
 
 // Whatever the machine has installed, the list ends with the PDF printer and a DC prints to it.
 TEST(SystemPrinters, TheListAlwaysEndsWithThePdfPrinter) {
-  EnsureApp();
+  PrintTest::EnsureApp();
   std::vector<PRINTER_INFO_4> list;
   ASSERT_TRUE(EnumPrinters(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, list));
   ASSERT_FALSE(list.empty());
