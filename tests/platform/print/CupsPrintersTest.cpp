@@ -23,7 +23,11 @@ namespace {
 
 std::string Why() { return QString::fromStdU16String(PrintErrorMessage()).toStdString(); }
 
-int Run(const std::string& Command) { return std::system((Command + " > /dev/null 2>&1").c_str()); }
+// The scheduler's administration tools live in the system folders, which a plain user's PATH
+// may leave out.
+int Run(const std::string& Command) {
+  return std::system(("PATH=\"$PATH:/usr/sbin:/sbin\" " + Command + " > /dev/null 2>&1").c_str());
+}
 
 // A stopped queue of its own for the life of the object.
 class TTestQueue {
@@ -91,14 +95,11 @@ class CupsPrintersTest : public ::testing::Test {
       if (TestSupport::ToolsRequired()) FAIL() << "no print scheduler is running";
       GTEST_SKIP() << "no print scheduler is running";
     }
-    if (std::string missing = TestSupport::MissingTools({"lpadmin", "cupsdisable", "cancel"}); !missing.empty()) {
-      if (TestSupport::ToolsRequired()) FAIL() << "missing: " << missing;
-      GTEST_SKIP() << "missing: " << missing;
-    }
     Queue = std::make_unique<TTestQueue>();
     if (!Queue->Ready()) {
-      if (TestSupport::ToolsRequired()) FAIL() << "could not set up a print queue";
-      GTEST_SKIP() << "could not set up a print queue (needs the right to administer printers)";
+      if (TestSupport::ToolsRequired()) FAIL() << "could not set up a print queue with lpadmin and cupsdisable";
+      GTEST_SKIP() << "could not set up a print queue (needs lpadmin, cupsdisable and the right to administer "
+                      "printers)";
     }
   }
   std::unique_ptr<TTestQueue> Queue;
