@@ -46,6 +46,8 @@ void TagCell(TRavUvuzovOvaz* G, const String& Tag, bool DoCase, Integer ACol, In
 void UntagCell(TRavUvuzovOvaz* G, const String& Tag, Integer ACol, Integer ARow) {
   if (!G->IsBaseCell(ACol, ARow)) return;
   const String in = TagSource(G, ACol, ARow);
+  // Plain text holds no tag.
+  if (in.find(u'<') == String::npos && in.find(u'&') == String::npos) return;
   String out;
   HTMLUnmarkMatches(in, Tag, out);
   if (out != in) G->SetCells(ACol, ARow, out);

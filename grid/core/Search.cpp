@@ -4,6 +4,7 @@
 
 #include "drawing/FilterExpression.h"
 #include "drawing/MarkupText.h"
+#include "grid/core/CellRangeOperations.h"
 #include "grid/core/GridGuards.h"
 #include "grid/core/SearchControls.h"
 #include "grid/core/StringGrid.h"
@@ -426,20 +427,11 @@ Integer TRavUvuzovOvaz::Search(const String& s) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Highlighting
-
-namespace {
-const String HiTag = u"hi";
-}
+// Highlighting (the cell passes are the range operations')
 
 void TRavUvuzovOvaz::HilightInCol(bool DoFixed, bool DoCase, Integer ACol, const String& HiText) {
   const Integer r0 = DoFixed ? 0 : TBaseGrid::FixedRows(), r1 = DoFixed ? RowCount() - 1 : RowCount() - FFixedFooters - 1;
-  for (Integer r = r0; r <= r1; ++r) {
-    if (!IsBaseCell(ACol, r)) continue;
-    String out;
-    HTMLMarkMatches(OnGetDisplText ? Cells(ACol, r) : GridCells(ACol, r), HiText, HiTag, DoCase, out);
-    SetCells(ACol, r, out);
-  }
+  for (Integer r = r0; r <= r1; ++r) ::HilightInCell(this, DoCase, ACol, r, HiText);
 }
 
 void TRavUvuzovOvaz::HilightInGrid(bool DoFixed, bool DoCase, const String& HiText) {
@@ -449,14 +441,7 @@ void TRavUvuzovOvaz::HilightInGrid(bool DoFixed, bool DoCase, const String& HiTe
 
 void TRavUvuzovOvaz::UnHilightInCol(bool DoFixed, Integer ACol) {
   const Integer r0 = DoFixed ? 0 : TBaseGrid::FixedRows(), r1 = DoFixed ? RowCount() - 1 : RowCount() - FFixedFooters - 1;
-  for (Integer r = r0; r <= r1; ++r) {
-    if (!IsBaseCell(ACol, r)) continue;
-    const String in = OnGetDisplText ? Cells(ACol, r) : GridCells(ACol, r);
-    if (in.find(u'<') == String::npos && in.find(u'&') == String::npos) continue;
-    String out;
-    HTMLUnmarkMatches(in, HiTag, out);
-    if (out != in) SetCells(ACol, r, out);
-  }
+  for (Integer r = r0; r <= r1; ++r) ::UnHilightInCell(this, ACol, r);
 }
 
 void TRavUvuzovOvaz::UnHilightInGrid(bool DoFixed) {
