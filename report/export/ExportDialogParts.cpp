@@ -63,3 +63,24 @@ bool AskExportFileName(TfrxCustomExportFilter* Filter, TSaveDialog* Dialog) {
   Filter->SetFileName(Dialog->FileName());
   return true;
 }
+
+void TfrxExportOptionsForm::FindPageRangeControls() {
+  OkB = FindDialogControl<TButton>(this, u"OkB");
+  CancelB = FindDialogControl<TButton>(this, u"CancelB");
+  GroupPageRange = FindDialogControl<TGroupBox>(this, u"GroupPageRange");
+  AllRB = FindDialogControl<TRadioButton>(this, u"AllRB");
+  CurPageRB = FindDialogControl<TRadioButton>(this, u"CurPageRB");
+  PageNumbersRB = FindDialogControl<TRadioButton>(this, u"PageNumbersRB");
+  PageNumbersE = FindDialogControl<TEdit>(this, u"PageNumbersE");
+  DescrL = FindDialogControl<TLabel>(this, u"DescrL");
+}
+
+void TfrxExportOptionsForm::SetPageRangeTexts() {
+  OkB->SetCaption(ResourceStringById(1));
+  CancelB->SetCaption(ResourceStringById(2));
+  GroupPageRange->SetCaption(ResourceStringById(7));
+  AllRB->SetCaption(ResourceStringById(3));
+  CurPageRB->SetCaption(ResourceStringById(4));
+  PageNumbersRB->SetCaption(ResourceStringById(5));
+  DescrL->SetCaption(ResourceStringById(9));
+}

@@ -19,8 +19,20 @@ class TfrxExportOptionsForm : public TForm {
   void PageNumbersEKeyPress(TObject* Sender, Char& Key);
   void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
+  // The controls every option window has: its buttons and the page range.
+  TButton* OkB = nullptr;
+  TButton* CancelB = nullptr;
+  TGroupBox* GroupPageRange = nullptr;
+  TRadioButton* AllRB = nullptr;
+  TRadioButton* CurPageRB = nullptr;
   TRadioButton* PageNumbersRB = nullptr;
   TEdit* PageNumbersE = nullptr;
+  TLabel* DescrL = nullptr;
+
+ protected:
+  // Finds them in the window read from its description, and gives them their texts.
+  void FindPageRangeControls();
+  void SetPageRangeTexts();
 };
 
 // Publishes the shared handlers on an option window's class.

@@ -31,14 +31,7 @@ void TfrxHTMLExportDialog::FormCreate(TObject*) {
 }
 
 void TfrxHTMLExportDialog::FindControls() {
-  OkB = FindDialogControl<TButton>(this, u"OkB");
-  CancelB = FindDialogControl<TButton>(this, u"CancelB");
-  GroupPageRange = FindDialogControl<TGroupBox>(this, u"GroupPageRange");
-  AllRB = FindDialogControl<TRadioButton>(this, u"AllRB");
-  CurPageRB = FindDialogControl<TRadioButton>(this, u"CurPageRB");
-  PageNumbersRB = FindDialogControl<TRadioButton>(this, u"PageNumbersRB");
-  PageNumbersE = FindDialogControl<TEdit>(this, u"PageNumbersE");
-  DescrL = FindDialogControl<TLabel>(this, u"DescrL");
+  FindPageRangeControls();
   GroupQuality = FindDialogControl<TGroupBox>(this, u"GroupQuality");
   StylesCB = FindDialogControl<TCheckBox>(this, u"StylesCB");
   PicsSameCB = FindDialogControl<TCheckBox>(this, u"PicsSameCB");
@@ -54,13 +47,7 @@ void TfrxHTMLExportDialog::FindControls() {
 
 void TfrxHTMLExportDialog::SetTexts() {
   SetCaption(ResourceStringById(8200));
-  OkB->SetCaption(ResourceStringById(1));
-  CancelB->SetCaption(ResourceStringById(2));
-  GroupPageRange->SetCaption(ResourceStringById(7));
-  AllRB->SetCaption(ResourceStringById(3));
-  CurPageRB->SetCaption(ResourceStringById(4));
-  PageNumbersRB->SetCaption(ResourceStringById(5));
-  DescrL->SetCaption(ResourceStringById(9));
+  SetPageRangeTexts();
   GroupQuality->SetCaption(ResourceStringById(8));
   OpenCB->SetCaption(ResourceStringById(8201));
   StylesCB->SetCaption(ResourceStringById(8202));

@@ -26,12 +26,6 @@ class TfrxHTMLExportDialog : public TfrxExportOptionsForm {
   bool PicturesChosen() const;
   TfrxPictureType ChosenPictureType() const;
 
-  TButton* OkB = nullptr;
-  TButton* CancelB = nullptr;
-  TGroupBox* GroupPageRange = nullptr;
-  TRadioButton* AllRB = nullptr;
-  TRadioButton* CurPageRB = nullptr;
-  TLabel* DescrL = nullptr;
   TGroupBox* GroupQuality = nullptr;
   TCheckBox* StylesCB = nullptr;
   TCheckBox* PicsSameCB = nullptr;

@@ -23,14 +23,7 @@ void TfrxIMGExportDialog::FormCreate(TObject*) {
 }
 
 void TfrxIMGExportDialog::FindControls() {
-  Bind(OkB, u"OkB");
-  Bind(CancelB, u"CancelB");
-  Bind(GroupPageRange, u"GroupPageRange");
-  Bind(AllRB, u"AllRB");
-  Bind(CurPageRB, u"CurPageRB");
-  Bind(PageNumbersRB, u"PageNumbersRB");
-  Bind(PageNumbersE, u"PageNumbersE");
-  Bind(DescrL, u"DescrL");
+  FindPageRangeControls();
   Bind(GroupImage, u"GroupImage");
   Bind(QualityL, u"QualityL");
   Bind(QualityE, u"QualityE");
@@ -44,13 +37,7 @@ void TfrxIMGExportDialog::FindControls() {
 
 void TfrxIMGExportDialog::SetTexts() {
   SetCaption(ResourceStringById(8600));
-  OkB->SetCaption(ResourceStringById(1));
-  CancelB->SetCaption(ResourceStringById(2));
-  GroupPageRange->SetCaption(ResourceStringById(7));
-  AllRB->SetCaption(ResourceStringById(3));
-  CurPageRB->SetCaption(ResourceStringById(4));
-  PageNumbersRB->SetCaption(ResourceStringById(5));
-  DescrL->SetCaption(ResourceStringById(9));
+  SetPageRangeTexts();
   GroupImage->SetCaption(ResourceStringById(8601));
   QualityL->SetCaption(ResourceStringById(8602));
   ResolutionL->SetCaption(ResourceStringById(8603));

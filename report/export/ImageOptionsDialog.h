@@ -17,12 +17,6 @@ class TfrxIMGExportDialog : public TfrxExportOptionsForm {
 
   void FormCreate(TObject* Sender);
 
-  TButton* OkB = nullptr;
-  TButton* CancelB = nullptr;
-  TGroupBox* GroupPageRange = nullptr;
-  TRadioButton* AllRB = nullptr;
-  TRadioButton* CurPageRB = nullptr;
-  TLabel* DescrL = nullptr;
   TGroupBox* GroupImage = nullptr;
   TLabel* QualityL = nullptr;
   TEdit* QualityE = nullptr;

@@ -30,16 +30,9 @@ void TfrxPDFExportDialog::FormCreate(TObject*) {
 }
 
 void TfrxPDFExportDialog::FindControls() {
-  OkB = FindDialogControl<TButton>(this, u"OkB");
-  CancelB = FindDialogControl<TButton>(this, u"CancelB");
+  FindPageRangeControls();
   PageControl1 = FindDialogControl<TPageControl>(this, u"PageControl1");
   ExportPage = FindDialogControl<TTabSheet>(this, u"ExportPage");
-  GroupPageRange = FindDialogControl<TGroupBox>(this, u"GroupPageRange");
-  AllRB = FindDialogControl<TRadioButton>(this, u"AllRB");
-  CurPageRB = FindDialogControl<TRadioButton>(this, u"CurPageRB");
-  PageNumbersRB = FindDialogControl<TRadioButton>(this, u"PageNumbersRB");
-  PageNumbersE = FindDialogControl<TEdit>(this, u"PageNumbersE");
-  DescrL = FindDialogControl<TLabel>(this, u"DescrL");
   GroupQuality = FindDialogControl<TGroupBox>(this, u"GroupQuality");
   CompressedCB = FindDialogControl<TCheckBox>(this, u"CompressedCB");
   EmbeddedCB = FindDialogControl<TCheckBox>(this, u"EmbeddedCB");
@@ -85,13 +78,7 @@ void TfrxPDFExportDialog::FindControls() {
 
 void TfrxPDFExportDialog::SetTexts() {
   SetCaption(ResourceStringById(8700));
-  OkB->SetCaption(ResourceStringById(1));
-  CancelB->SetCaption(ResourceStringById(2));
-  GroupPageRange->SetCaption(ResourceStringById(7));
-  AllRB->SetCaption(ResourceStringById(3));
-  CurPageRB->SetCaption(ResourceStringById(4));
-  PageNumbersRB->SetCaption(ResourceStringById(5));
-  DescrL->SetCaption(ResourceStringById(9));
+  SetPageRangeTexts();
   GroupQuality->SetCaption(ResourceStringById(8));
   CompressedCB->SetCaption(ResourceStringById(8701));
   EmbeddedCB->SetCaption(ResourceStringById(8702));

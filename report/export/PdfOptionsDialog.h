@@ -20,14 +20,8 @@ class TfrxPDFExportDialog : public TfrxExportOptionsForm {
 
   void FormCreate(TObject* Sender);
 
-  TButton* OkB = nullptr;
-  TButton* CancelB = nullptr;
   TPageControl* PageControl1 = nullptr;
   TTabSheet* ExportPage = nullptr;
-  TGroupBox* GroupPageRange = nullptr;
-  TRadioButton* AllRB = nullptr;
-  TRadioButton* CurPageRB = nullptr;
-  TLabel* DescrL = nullptr;
   TGroupBox* GroupQuality = nullptr;
   TCheckBox* CompressedCB = nullptr;
   TCheckBox* EmbeddedCB = nullptr;

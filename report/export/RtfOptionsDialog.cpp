@@ -22,14 +22,7 @@ void TfrxRTFExportDialog::FormCreate(TObject*) {
 }
 
 void TfrxRTFExportDialog::FindControls() {
-  OkB = FindDialogControl<TButton>(this, u"OkB");
-  CancelB = FindDialogControl<TButton>(this, u"CancelB");
-  GroupPageRange = FindDialogControl<TGroupBox>(this, u"GroupPageRange");
-  AllRB = FindDialogControl<TRadioButton>(this, u"AllRB");
-  CurPageRB = FindDialogControl<TRadioButton>(this, u"CurPageRB");
-  PageNumbersRB = FindDialogControl<TRadioButton>(this, u"PageNumbersRB");
-  PageNumbersE = FindDialogControl<TEdit>(this, u"PageNumbersE");
-  DescrL = FindDialogControl<TLabel>(this, u"DescrL");
+  FindPageRangeControls();
   GroupQuality = FindDialogControl<TGroupBox>(this, u"GroupQuality");
   PicturesCB = FindDialogControl<TCheckBox>(this, u"PicturesCB");
   WCB = FindDialogControl<TCheckBox>(this, u"WCB");
@@ -43,13 +36,7 @@ void TfrxRTFExportDialog::FindControls() {
 
 void TfrxRTFExportDialog::SetTexts() {
   SetCaption(ResourceStringById(8500));
-  OkB->SetCaption(ResourceStringById(1));
-  CancelB->SetCaption(ResourceStringById(2));
-  GroupPageRange->SetCaption(ResourceStringById(7));
-  AllRB->SetCaption(ResourceStringById(3));
-  CurPageRB->SetCaption(ResourceStringById(4));
-  PageNumbersRB->SetCaption(ResourceStringById(5));
-  DescrL->SetCaption(ResourceStringById(9));
+  SetPageRangeTexts();
   GroupQuality->SetCaption(ResourceStringById(8));
   PicturesCB->SetCaption(ResourceStringById(8501));
   WCB->SetCaption(ResourceStringById(8502));

@@ -19,12 +19,6 @@ class TfrxRTFExportDialog : public TfrxExportOptionsForm {
 
   void FormCreate(TObject* Sender);
 
-  TButton* OkB = nullptr;
-  TButton* CancelB = nullptr;
-  TGroupBox* GroupPageRange = nullptr;
-  TRadioButton* AllRB = nullptr;
-  TRadioButton* CurPageRB = nullptr;
-  TLabel* DescrL = nullptr;
   TGroupBox* GroupQuality = nullptr;
   TCheckBox* PicturesCB = nullptr;
   TCheckBox* WCB = nullptr;

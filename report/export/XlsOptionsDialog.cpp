@@ -23,14 +23,7 @@ void TfrxXLSExportDialog::FormCreate(TObject*) {
 }
 
 void TfrxXLSExportDialog::FindControls() {
-  OkB = dynamic_cast<TButton*>(FindComponent(u"OkB"));
-  CancelB = dynamic_cast<TButton*>(FindComponent(u"CancelB"));
-  GroupPageRange = dynamic_cast<TGroupBox*>(FindComponent(u"GroupPageRange"));
-  AllRB = dynamic_cast<TRadioButton*>(FindComponent(u"AllRB"));
-  CurPageRB = dynamic_cast<TRadioButton*>(FindComponent(u"CurPageRB"));
-  PageNumbersRB = dynamic_cast<TRadioButton*>(FindComponent(u"PageNumbersRB"));
-  PageNumbersE = dynamic_cast<TEdit*>(FindComponent(u"PageNumbersE"));
-  DescrL = dynamic_cast<TLabel*>(FindComponent(u"DescrL"));
+  FindPageRangeControls();
   GroupQuality = dynamic_cast<TGroupBox*>(FindComponent(u"GroupQuality"));
   ContinuousCB = dynamic_cast<TCheckBox*>(FindComponent(u"ContinuousCB"));
   PicturesCB = dynamic_cast<TCheckBox*>(FindComponent(u"PicturesCB"));
@@ -47,13 +40,7 @@ void TfrxXLSExportDialog::FindControls() {
 
 void TfrxXLSExportDialog::SetTexts() {
   SetCaption(ResourceStringById(8000));
-  OkB->SetCaption(ResourceStringById(1));
-  CancelB->SetCaption(ResourceStringById(2));
-  GroupPageRange->SetCaption(ResourceStringById(7));
-  AllRB->SetCaption(ResourceStringById(3));
-  CurPageRB->SetCaption(ResourceStringById(4));
-  PageNumbersRB->SetCaption(ResourceStringById(5));
-  DescrL->SetCaption(ResourceStringById(9));
+  SetPageRangeTexts();
   GroupQuality->SetCaption(ResourceStringById(8));
   ContinuousCB->SetCaption(ResourceStringById(8950));
   PicturesCB->SetCaption(ResourceStringById(8002));

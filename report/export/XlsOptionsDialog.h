@@ -18,12 +18,6 @@ class TfrxXLSExportDialog : public TfrxExportOptionsForm {
 
   void FormCreate(TObject* Sender);
 
-  TButton* OkB = nullptr;
-  TButton* CancelB = nullptr;
-  TGroupBox* GroupPageRange = nullptr;
-  TRadioButton* AllRB = nullptr;
-  TRadioButton* CurPageRB = nullptr;
-  TLabel* DescrL = nullptr;
   TGroupBox* GroupQuality = nullptr;
   TCheckBox* ContinuousCB = nullptr;
   TCheckBox* PicturesCB = nullptr;
