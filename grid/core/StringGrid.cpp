@@ -17,14 +17,7 @@
 TESSOR_IMPLEMENT_CLASS(TRavUvuzovOvaz, TBaseGrid)
 
 TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
-    : TGridProperties(AOwner),
-      FNavigation(std::make_unique<TNavigation>()),
-      FMouseActions(std::make_unique<TMouseActions>()),
-      FSyncGrid(std::make_unique<TSyncGrid>(this)),
-      FBands(std::make_unique<TBands>()),
-      FFocusHelper(std::make_unique<TFocusHelper>()),
-      FFloatingFooter(std::make_unique<TFloatingFooter>(this)),
-      FShowModified(std::make_unique<TShowModified>()),
+    : TGridFeatureProperties(AOwner),
       FColumnHeaders(std::make_unique<TStringList>()),
       FRowHeaders(std::make_unique<TStringList>()),
       FLookupItems(std::make_unique<TStringList>()),
@@ -35,11 +28,9 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
       FModifiedRows(std::make_unique<TIntList>()),
       FEnabledRows(std::make_unique<TIntList>()),
       FVisibleCol(513, true),
-      FAllColWidths(513, 64),
-      FColumnSize(std::make_unique<TColumnSize>()),
-      FSortSettings(std::make_unique<TSortSettings>()),
-      FBalloon(std::make_unique<TBalloonSettings>()),
-      FDragScrollOptions(std::make_unique<TDragScrollOptions>()) {
+      FAllColWidths(513, 64) {
+  FSyncGrid = std::make_unique<TSyncGrid>(this);
+  FFloatingFooter = std::make_unique<TFloatingFooter>(this);
   FColumnSize->OnChange = [this](TObject*) {
     if (FColumnSize->Stretch() && FColumnSize->StretchColumn() < ColCount()) StretchColumn(FColumnSize->StretchColumn());
   };

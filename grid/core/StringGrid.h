@@ -1,7 +1,7 @@
-// TRavUvuzovOvaz: the string grid control (the invoice's item grid). On the base grid and its
-// plain settings and events (TGridProperties, GridProperties.h) it adds the settings objects,
-// the row and column counts with fixed rows, columns and footers, hidden rows and columns with
-// the display/real index mappings, selection (a rectangle, or disjunct rows, columns or cells),
+// TRavUvuzovOvaz: the string grid control (the invoice's item grid). On the base grid, its plain
+// settings and events (TGridProperties, GridProperties.h) and its settings objects and plain state
+// (TGridFeatureProperties, GridFeatureProperties.h) it adds the row and column counts with fixed
+// rows, columns and footers, hidden rows and columns with the display/real index mappings, selection (a rectangle, or disjunct rows, columns or cells),
 // modified and disabled rows, row and column operations, calculations with the floating footer,
 // and the editing cycle over the inplace editor; then painting, cell graphics, tree rows,
 // searching, presses on what cells draw, fixed-cell editing, the feedback of moves, balloons,
@@ -23,7 +23,7 @@
 #include "grid/core/GridOptions.h"
 #include "grid/core/InputSettings.h"
 #include "grid/core/GridPaintSettings.h"
-#include "grid/core/GridProperties.h"
+#include "grid/core/GridFeatureProperties.h"
 #include "grid/core/BalloonWindow.h"
 #include "grid/core/CellClicks.h"
 #include "grid/core/ControlEdit.h"
@@ -52,9 +52,6 @@ class VUzeVizozazOzav;
 
 TESSOR_ENUM(TScrollBarAlways, saNone, saVert, saHorz, saBoth)
 
-// The press state of the left button: what a press at the pointer would do.
-TESSOR_ENUM(TMouseSelectMode, msNormal, msColumn, msRow, msAll, msURL, msResize)
-
 // A hidden row: its cells (texts and cell objects, hidden columns included), its real index,
 // its height and the filter level that hid it (0 for rows hidden otherwise).
 struct TGridItem {
@@ -71,29 +68,16 @@ class ITRavUvuzovOvazSelect {
   virtual void SelectionChanged(Integer ACol, Integer ARow) = 0;
 };
 
-// The class registry lists TBaseGrid as the parent: TGridProperties is a layer of C++ only.
-class TRavUvuzovOvaz : public TGridProperties {
+// The class registry lists TBaseGrid as the parent: TGridProperties and TGridFeatureProperties
+// are layers of C++ only.
+class TRavUvuzovOvaz : public TGridFeatureProperties {
   TESSOR_CLASS(TRavUvuzovOvaz, TBaseGrid)
  public:
   explicit TRavUvuzovOvaz(TComponent* AOwner);
   ~TRavUvuzovOvaz() override;
   void Assign(TPersistent* Source) override;
 
-  // ---- Settings objects
-  TNavigation* Navigation() const { return FNavigation.get(); }
-  void SetNavigation(TNavigation* Value) { FNavigation->Assign(Value); }
-  TMouseActions* MouseActions() const { return FMouseActions.get(); }
-  void SetMouseActions(TMouseActions* Value) { FMouseActions->Assign(Value); }
-  TSyncGrid* SyncGrid() const { return FSyncGrid.get(); }
-  void SetSyncGrid(TSyncGrid* Value) { FSyncGrid->Assign(Value); }
-  TBands* Bands() const { return FBands.get(); }
-  void SetBands(TBands* Value) { FBands->Assign(Value); }
-  TFocusHelper* FocusHelper() const { return FFocusHelper.get(); }
-  void SetFocusHelper(TFocusHelper* Value) { FFocusHelper->Assign(Value); }
-  TFloatingFooter* FloatingFooter() const { return FFloatingFooter.get(); }
-  void SetFloatingFooter(TFloatingFooter* Value) { FFloatingFooter->Assign(Value); }
-  TShowModified* ShowModified() const { return FShowModified.get(); }
-  void SetShowModified(TShowModified* Value) { FShowModified->Assign(Value); }
+  // ---- Header texts and lookup items (the settings objects are in TGridFeatureProperties)
   TStringList* ColumnHeaders() const { return FColumnHeaders.get(); }
   void SetColumnHeaders(TStringList* Value);
   TStringList* RowHeaders() const { return FRowHeaders.get(); }
@@ -380,10 +364,7 @@ class TRavUvuzovOvaz : public TGridProperties {
   TColumnCalcType ColumnCalc(Integer ACol);
   void SetColumnCalc(Integer ACol, TColumnCalcType Value);
 
-  // ---- Editing (the plain editing settings are in TGridProperties)
-  bool EditMode() const { return FEditMode; }
-  String OriginalCellValue() const { return FCellCache; }
-  bool GridModified() const { return FGridModified; }
+  // ---- Editing (the plain settings and state are in TGridProperties and TGridFeatureProperties)
   void ShowInplaceEdit();
   void HideInplaceEdit();
   void DoneInplaceEdit(Word Key, TShiftState Shift);
@@ -398,7 +379,6 @@ class TRavUvuzovOvaz : public TGridProperties {
                        bool Force);
   void EditCell(Integer ACol, Integer ARow);
   VUzeVizozazOzav* NormalEdit() const;
-  TEditorType EditControl() const { return FEditControl; }
   bool IsLastNormalRow(Integer ARow);
   Integer FirstNormalCol();
 
@@ -418,24 +398,9 @@ class TRavUvuzovOvaz : public TGridProperties {
   void HiddenLastRowChanged() override;
   void GetCellDefaults(Integer ACol, Integer ARow, TCellDefaults& Defaults) override;
 
-  // ---- Keyboard, mouse and window (the plain settings are in TGridProperties)
-  TColumnSize* ColumnSize() const { return FColumnSize.get(); }
-  void SetColumnSize(TColumnSize* Value) { FColumnSize->Assign(Value); }
-  TSortSettings* SortSettings() const { return FSortSettings.get(); }
-  void SetSortSettings(TSortSettings* Value) { FSortSettings->Assign(Value); }
-  TBalloonSettings* Balloon() const { return FBalloon.get(); }
-  void SetBalloon(TBalloonSettings* Value) { FBalloon->Assign(Value); }
-  TDragScrollOptions* DragScrollOptions() const { return FDragScrollOptions.get(); }
-  void SetDragScrollOptions(TDragScrollOptions* Value) { FDragScrollOptions->Assign(Value); }
+  // ---- Keyboard, mouse and window (the plain settings and state are in the two base layers)
   // The hint of the cell under the pointer: its text and where it shows.
   void CellHintText(String& HintStr, THintInfo& HintInfo);
-  bool Panning() const { return wheelpan; }
-  TMouseSelectMode MouseSelectMode() const { return FMouseSelectMode; }
-  // The sizing hint's text while a column or row is sized with HintShowSizing ("" when none).
-  String SizingHintText() const { return FSizingHintText; }
-  bool SizingHintShowing() const { return FScrollHintShow; }
-  Integer GridTimerTicks() const { return FTimerTicks; }
-  bool GridBlink() const { return FGridBlink; }
 
   // Keys: the Tab move (also called by the editors), the row appended by the keyboard, and the
   // rows inserted and deleted by Insert and Delete (node-aware in descendants).
@@ -477,14 +442,7 @@ class TRavUvuzovOvaz : public TGridProperties {
   void RegisterNotifier(TGridChangeNotifier* ANotifier);
   void UnRegisterNotifier(TGridChangeNotifier* ANotifier);
   Integer NotifierCount() const { return Integer(FNotifierList.size()); }
-  // With SizeWithForm the grid grows and shrinks with the form that owns it.
-  bool SizeWithForm() const { return FSizeWithForm; }
-  void SetSizeWithForm(bool Value) { FSizeWithForm = Value; }
   void OwnerFormResize(TObject* Sender);
-  // A link under the pointer in markup text shows its title (or itself) as the hint.
-  bool AnchorHint() const { return FAnchorHint; }
-  void SetAnchorHint(bool Value) { FAnchorHint = Value; }
-  String LastAnchorHint() const { return FLastAnchorHint; }
   THoverFixedCells HoverFixedCells() const { return FHoverFixedCells; }
   void SetHoverFixedCells(THoverFixedCells Value);
   // Whether the hover highlight applies to a cell (display indexes).
@@ -536,13 +494,10 @@ class TRavUvuzovOvaz : public TGridProperties {
   // client rectangle of the hit ("" when none).
   String AnchorHitAt(Integer ACol, Integer ARow, Integer X, Integer Y, String& Title, TRect& HitRect);
   std::vector<TGridChangeNotifier*> FNotifierList;
-  bool FSizeWithForm = false;
   TCustomForm* FOwnerForm = nullptr;
   TNotifyEvent ResizeAssigned;
   Integer PrevSizeX = 0, PrevSizeY = 0;
   TPopupMenu* FFixedDropDownMenu = nullptr;
-  bool FAnchorHint = false;
-  String FLastAnchorHint;
   String FLastAnchor;  // the link the pointer was last over, and its cell
   TGridCoord FLastAnchorCell{-1, -1};
   THoverFixedCells FHoverFixedCells = hfNone;
@@ -738,8 +693,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   virtual void DoCheckBoxChange(Integer ACol, Integer ARow, bool State);
   virtual void DoCanInsertRow(Integer ARow, bool& CanInsert);
   void UndoCellValue(Integer ACol, Integer ARow, const String& Value) override;
-  TGrouping* Grouping() const { return FGrouping.get(); }
-  void SetGrouping(TGrouping* Value) { FGrouping->Assign(Value); }
   // ---- Buttons; the size is packed in CellIndex (width low, height high).
   void AddButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,
                  TCellHAlign hal = haLeft, TCellVAlign val = vaTop);
@@ -782,7 +735,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   TCellGraphic* RealRowGraphic(Integer ACol, Integer ARow);
   // The kind of a cell's check box: column 0 of a row-select grid has its own.
   TCellType CheckKindOf(Integer ACol, TCellGraphic* g);
-  std::unique_ptr<TGrouping> FGrouping = std::make_unique<TGrouping>();
 
  public:
 
@@ -857,10 +809,6 @@ class TRavUvuzovOvaz : public TGridProperties {
  public:
 
   // ---- Searching, replacing, highlighting and the search bar
-  TSearchFooter* SearchFooter() const { return FSearchFooter.get(); }
-  void SetSearchFooter(TSearchFooter* Value) { FSearchFooter->Assign(Value); }
-  // The search bar (made with the grid; shown while SearchFooter.Visible).
-  TSearchPanel* SearchPanel() const { return FSearchPanel; }
   // (-1, -1) when nothing is found; never wraps round.
   TPoint Find(TPoint StartCell, const String& s, TFindParameters FindParams);
   TPoint FindFirst(const String& s, TFindParameters FindParams);
@@ -869,12 +817,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   Integer Replace(const String& OrigStr, const String& NewStr, TFindParameters FindParams);
   // The first row whose sort column starts with s (given in upper case); -1 when none.
   Integer Search(const String& s);
-  TPoint SearchCell() const { return FSearchCell; }
-  TFindParameters FindParams() const { return FFindParams; }
-  Integer FindCol() const { return FFindCol; }
-  void SetFindCol(Integer Value) { FFindCol = Value; }
-  Integer FindRow() const { return FFindRow; }
-  void SetFindRow(Integer Value) { FFindRow = Value; }
   // Search highlighting: matches wrapped in the "hi" tag (base cells only).
   void HilightInCol(bool DoFixed, bool DoCase, Integer ACol, const String& HiText);
   void HilightInGrid(bool DoFixed, bool DoCase, const String& HiText);
@@ -904,13 +846,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   bool FindCellMatches(Integer c, Integer r, const String& s, TFindParameters P);
   TFindParameters SearchPanelParams(bool Typing);
   void SearchStep(bool Backward);
-  std::unique_ptr<TSearchFooter> FSearchFooter;
-  TSearchPanel* FSearchPanel = nullptr;
-  String FSearchCache, FLastSearch;
-  TPoint FSearchCell{-1, -1};
-  TFindParameters FFindParams;
-  Integer FFindCol = -1, FFindRow = -1;
-  bool FFindBusy = false;
 
  public:
 
@@ -1053,20 +988,10 @@ class TRavUvuzovOvaz : public TGridProperties {
   // Grows (or shrinks) every column width and row height by x pixels; the factor stays within
   // -10 to 10.
   void Zoom(Integer x);
-  // Clearing cells empties their texts only; colours, merges, graphics stay.
-  bool ClearTextOnly() const { return FClearTextOnly; }
-  void SetClearTextOnly(bool Value) { FClearTextOnly = Value; }
   // Makes a cell visible, centring it when it lies outside the visible rows or columns.
   void ScrollInView(Integer ColIndex, Integer RowIndex);
   Integer ShownRowOfReal(Integer ARow) override { return IsHiddenRow(ARow) ? -1 : DisplRowIndex(ARow); }
-  // The number each row had before sorting (identity after InitSortXRef).
-  TIntList* SortRowXRef() const { return FSortRowXRef.get(); }
   void InitSortXRef();
-  Integer SwapCount() const { return FSwapCount; }
-  void ResetSwapCount() { FSwapCount = 0; }
-  // The row the sort keeps its eye on (follows swaps), -1 for none.
-  Integer SortRow() const { return FSortRow; }
-  void SetSortRow(Integer Value) { FSortRow = Value; }
 
  private:
   // Flags and undo entries of two display rows change places (modified, disabled, selected).
@@ -1075,10 +1000,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   void SelectedCellsRemap(const std::function<bool(Integer& Col, Integer& Row)>& Map);
   // Undo entries follow rows and columns that moved; cells that went are dropped.
   void UndoRemap(const std::function<bool(Integer& Col, Integer& Row)>& Map);
-  std::unique_ptr<TIntList> FSortRowXRef = std::make_unique<TIntList>();
-  Integer FSwapCount = 0;
-  Integer FSortRow = -1;
-  bool FClearTextOnly = false;
   bool FIntegralHeight = false;
 
  public:
@@ -1089,24 +1010,12 @@ class TRavUvuzovOvaz : public TGridProperties {
   void SortByColumn(Integer Col);
   // Raises EVurAzurError "No indexes specified for indexed sort" on an empty list.
   virtual void QSortIndexed();
-  TSortIndexList* SortIndexList() const { return FSortIndexList.get(); }
-  TIntList* IgnoreColumns() const { return FIgnoreColumns.get(); }
-  bool IsIgnoredColumn(Integer ACol) const { return FIgnoreColumns->HasValue(ACol); }
   // Compare of two cells of a column in ascending sense (1, 0, -1), blanks placed as set.
   Integer CompareCellsInColumn(Integer ACol, Integer ARow1, bool Descending, Integer ARow2);
-  // +1 or -1: the direction of the last column sort (0 before the first).
-  Integer SortDir() const { return FSortDir; }
-  TGetFormatEvent OnGetFormat;
-  TCustomCompareEvent OnCustomCompare;
-  TRawCompareEvent OnRawCompare;
 
   // ---- Filtering
-  TFilter* Filter() const { return FFilter.get(); }
-  bool FilterActive() const { return FFilterActive; }
   // Off takes the top level of hidden rows away (and counts it off).
   void SetFilterActive(bool Value);
-  bool FilterNormalCellsOnly() const { return FFilterNormalCellsOnly; }
-  void SetFilterNormalCellsOnly(bool Value) { FFilterNormalCellsOnly = Value; }
   virtual bool RowMatchesFilter(Integer ARow);
   void FilterRow(Integer ARow);
   // Hides the shown normal rows that fail as one new level.
@@ -1115,9 +1024,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   void RemoveAllFilters();
   // Narrowing as a search text is typed (AColumn -1: whole rows): one level per character.
   void NarrowDown(const String& ACondition, Integer AColumn);
-  Integer FilterLevel() const { return FFilterLevel; }
-  TCustomFilterEvent OnCustomFilter;
-  TFilterProgressEvent OnFilterProgress;
 
   // ---- Grouping: a header node row over each run of equal values of a column, which leaves
   // the grid; summary rows, sub-groups, calculations per group, and sorts within the groups
@@ -1125,7 +1031,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   virtual void UnGroup();
   virtual void SubGroup(Integer Colindex);
   virtual void SubUnGroup(Integer Colindex);
-  Integer GroupColumn() const { return FGroupColumn; }
   // -1 ungroups, 0 does nothing.
   void SetGroupColumn(Integer Value);
   // Method: 1 sum, 2 average, 3 minimum, 4 maximum, 5 count, 6 OnGroupCalc, 7 distinct, 8 deviation.
@@ -1140,7 +1045,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   void GroupStdDev(Integer ACol) { GroupCalc(ACol, 8); }
   virtual void QSortGroup();
   virtual void QSortGroupIndexed();
-  TGroupCalcEvent OnGroupCalc;
 
  private:
   void GroupCalcWithFooter(Integer ACol, Integer Method, TColumnCalcType Footer);
@@ -1148,39 +1052,18 @@ class TRavUvuzovOvaz : public TGridProperties {
   void PaintGroupRow(Integer ARow, bool Header);
   // False (nothing done) when no normal row is a node.
   bool SortWithinGroups(const std::vector<Integer>& Columns, const std::vector<bool>& Ascending);
-  Integer FGroupColumn = -1, FGroupWidth = 0;
-  String FGroupCaption, FGroupFooter;
-  bool FIsGrouping = false;
 
  public:
   // ---- The filter lists of the header row FilterDropDownRow (a pick or a check list)
-  bool FilterDropDownAuto() const { return FDropDown.Auto; }
-  void SetFilterDropDownAuto(bool Value) { FDropDown.Auto = Value, Invalidate(); }
-  bool FilterDropDownCheck() const { return FDropDown.Check; }
-  void SetFilterDropDownCheck(bool Value) { FDropDown.Check = Value; }
-  const String& FilterDropDownClear() const { return FDropDown.Clear; }
-  void SetFilterDropDownClear(const String& Value) { FDropDown.Clear = Value; }
-  TFilterDropDownColumns FilterDropDownColumns() const { return FDropDown.Columns; }
-  void SetFilterDropDownColumns(TFilterDropDownColumns Value) { FDropDown.Columns = Value, Invalidate(); }
-  bool AutoFilterUpdate() const { return FDropDown.AutoUpdate; }
-  void SetAutoFilterUpdate(bool Value) { FDropDown.AutoUpdate = Value; }
   // Opens the list of the real column below its header cell; false when the column has none.
   bool OpenFilterDropDown(Integer ACol);
-  // The real column whose list is open, -1 when none; the two lists (null until first opened).
-  Integer FilterCol() const { return FDropDown.Col; }
-  TDropList* FilterDropList() const { return FDropDown.DropList; }
-  TDropCheckList* FilterDropCheckList() const { return FDropDown.DropCheckList; }
   void FilterDropListSelect(Integer ItemIndex);
   virtual void FilterDropCheckListDone(Integer ItemIndex);
-  TFilterSelectEvent OnFilterSelect;
-  TFilterCheckEvent OnFilterCheck;
-  TGetColumnFilterEvent OnGetColumnFilter;
 
  private:
   // The entries of a column's list: shown text, or shown text=condition.
   void DoGetColumnFilter(Integer ACol, TStringList* List);
   void CloseFilterDropDown();
-  TFilterDropDownState FDropDown;
 
  private:
   struct TSortKeys;
@@ -1198,14 +1081,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   void RunSort(const std::vector<Integer>& Columns, const std::vector<bool>& Ascending, bool Indexed);
   void SyncSortPaintState();
   String FilterText(const TFilterData& F, Integer ARow);
-  std::unique_ptr<TSortIndexList> FSortIndexList = std::make_unique<TSortIndexList>();
-  std::unique_ptr<TIntList> FIgnoreColumns = std::make_unique<TIntList>();
-  std::unique_ptr<TFilter> FFilter;
-  Integer FSortDir = 0;
-  bool FFilterActive = false;
-  bool FFilterNormalCellsOnly = true;
-  Integer FFilterFixedRows = 0;
-  String FLastFilter;
 
  public:
   // ---- Special editors placed over cells (made on first use, owned by the grid)
@@ -1236,18 +1111,9 @@ class TRavUvuzovOvaz : public TGridProperties {
   // Escape: the edit is dropped and the cell keeps the text it had (TakeFocus: the grid takes
   // the focus back from the editor).
   void EditorCancel(bool TakeFocus);
-  String NewCellText() const { return FNewCellText; }
   // An editor's caret walked out of its text: the value is stored and the cursor moves to the
   // cell before or after (onto a check box or button without opening it).
   void EditorWalk(bool Forward, const String& Text);
-  // The item a combo starts on when no item equals the cell's text (-1: none).
-  Integer ComboIdx() const { return FComboIdx; }
-  void SetComboIdx(Integer Value) { FComboIdx = Value; }
-  Integer MaxComboLength() const { return FMaxComboLength; }
-  void SetMaxComboLength(Integer Value) { FMaxComboLength = Value; }
-  // Set by a refused store: the advance after this key is skipped.
-  bool NoAutoAdvance() const { return FNoAutoAdvance; }
-  void SetNoAutoAdvance(bool Value) { FNoAutoAdvance = Value; }
 
  private:
   friend class TGridSpin;
@@ -1274,9 +1140,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   TGridEditBtn* FEditBtn = nullptr;
   TGridCheckBox* FEditCheck = nullptr;
   TGridButton* FGridButton = nullptr;
-  Integer FComboIdx = -1;
-  Integer FMaxComboLength = 0;
-  bool FNoAutoAdvance = false;
   bool FSpinUpClick = false, FSpinDnClick = false;
 
  public:
@@ -1371,13 +1234,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   void FreeSelectionLists();
   Integer RealRowForFlag(Integer ARow) const;
 
-  std::unique_ptr<TNavigation> FNavigation;
-  std::unique_ptr<TMouseActions> FMouseActions;
-  std::unique_ptr<TSyncGrid> FSyncGrid;
-  std::unique_ptr<TBands> FBands;
-  std::unique_ptr<TFocusHelper> FFocusHelper;
-  std::unique_ptr<TFloatingFooter> FFloatingFooter;
-  std::unique_ptr<TShowModified> FShowModified;
   std::unique_ptr<TStringList> FColumnHeaders;
   std::unique_ptr<TStringList> FRowHeaders;
   std::unique_ptr<TStringList> FLookupItems;
@@ -1391,7 +1247,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   std::vector<bool> FVisibleCol;            // per real column 0..512
   std::vector<Integer> FAllColWidths;
   Integer FNumHidden = 0;
-  Integer FFilterLevel = 0;
 
   Integer FFixedRowsMin = 1, FFixedColsMin = 1;
   Integer FMaxRowCount = 0, FMaxColCount = 0;
@@ -1408,27 +1263,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   Integer FOldRowSel = 0;
   bool FUseEnabledRows = false;
 
-  // Editing cycle.
-  TEditorType FEditControl = edNormal;
-  bool FEditMode = false;
-  bool FEditing = false;
-  bool FEntered = false;
-  bool FValidating = false;
-  String FCellCache;
-  Integer FOldCol = 0, FOldRow = 0;
-  String FOldCellText;
-  String FNewCellText;
-  bool FOldModifiedValue = false;
-  bool FModified = false;
-  bool FNoEditChange = false;
-  bool FShowEditProcess = false;
-  bool FEditDisable = false, FEditChange = false;
-  Integer FAECol = 0, FAERow = 0;
-  bool FDisableChange = false;
-  bool FBlockFocus = false;
-  bool FGridModified = false;
-  bool FForceSel = false;
-  UINT FEditDoneMessage = 0;
 
   // ---- Keyboard, mouse and window
   void GridTimerTick();
@@ -1487,12 +1321,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   bool TabForward(bool Editing);
   TCellGraphic* MakeCellGraphic(Integer ACol, Integer ARow, TCellType AType);
   void RemoveCellGraphicOfType(Integer ACol, Integer ARow, TCellType AType);
-  std::unique_ptr<TColumnSize> FColumnSize;
-  std::unique_ptr<TSortSettings> FSortSettings;
-  std::unique_ptr<TBalloonSettings> FBalloon;
-  std::unique_ptr<TDragScrollOptions> FDragScrollOptions;
-  bool wheelpan = false;
-  TPoint wheelpanpos;
   void StartPanning(TPoint Origin);
   void StopPanning();
   void PanTick();
@@ -1503,32 +1331,6 @@ class TRavUvuzovOvaz : public TGridProperties {
   TGridCoord FLastKeyCell{-1, -1};
   Integer FLastTabCol = -1, FLastTabRow = -1;
   Char FStartEditChar = 0;
-  // Press state of the left button.
-  bool FDoOnClick = false, FMouseDownMove = false, FMouseKeepDown = false, FMouseDown = false;
-  bool FDeselectState = false, FSelectionClick = false, FDblClk = false;
-  bool ColMoveFlg = false, ColSizeFlg = false, ColSized = false, Rowsized = false;
-  Integer FMoveColInd = -1, FMoveRowInd = -1, Movecell = -1, MoveOfsX = 0, MoveOfsY = 0;
-  Integer Clickposx = 0, Clickposy = 0, Clickposdx = 0, Clickposdy = 0;
-  Integer Colclicked = -1, Rowclicked = -1, Colclickedsize = 0, Rowclickedsize = 0;
-  TMouseSelectMode FMouseSelectMode = msNormal;
-  Integer FMouseSelectStart = -1;
-  TGridCoord FPushedCellButton{-1, -1};
-  Integer FOldKeepLeftCol = 0, FOldTopRowPress = 0;
-  // Window state.
-  Integer FTimerTicks = 0;
-  UINT_PTR FGridTimerID = 0;
-  bool FGridBlink = false;
-  Integer SearchTics = 0;
-  String SearchInc;
-  bool FScrollHintShow = false;
-  String FSizingHintText;
-  THintWindow* FSizingHint = nullptr;
-  bool FIsColChanging = false, ColchgFlg = true;
-  TDragScrollDirection FDragScrollDirection;
-  TTimer* FDragTmr = nullptr;
-  Integer FOldLeftCol = 1, FOldTopRow = 1;
-  bool FBlockKill = false;
-  bool FSyncedMove = false;
   ITRavUvuzovOvazSelect* FISelect = nullptr;
 };
 
