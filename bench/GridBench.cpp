@@ -82,6 +82,40 @@ void BM_MillionRowGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_MillionRowGrid)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Filling 100,000 rows by 6 columns into a grid shown on a form and into one without a parent:
+// a cell out of view costs the shown grid nothing more ("ratio_shown_to_unparented" near 1).
+void BM_FillShownGrid(benchmark::State& state) {
+  StartUi();
+  constexpr Integer FillRows = 100000;
+  auto fill = [](TRavUvuzovOvaz* g) {
+    g->SetColCount(Cols);
+    g->SetRowCount(FillRows + 1);
+    const auto t = std::chrono::steady_clock::now();
+    for (Integer r = 1; r <= FillRows; ++r)
+      for (Integer c = 0; c < Cols; ++c) g->SetCells(c, r, IntToStr(r * (c + 1)));
+    return Seconds(t);
+  };
+  for (auto _ : state) {
+    auto* loose = new TRavUvuzovOvaz(nullptr);
+    const double unparented = fill(loose);
+    TObject::Free(loose);
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 800, 600);
+    auto* g = new TRavUvuzovOvaz(form);
+    g->SetParent(form);
+    g->SetBounds(0, 0, 760, 560);
+    form->Show();
+    Application->ProcessMessages();
+    const double shown = fill(g);
+    Application->ProcessMessages();
+    TObject::Free(form);
+    state.counters["fill_unparented_s"] = unparented;
+    state.counters["fill_shown_s"] = shown;
+    state.counters["ratio_shown_to_unparented"] = shown / unparented;
+  }
+}
+BENCHMARK(BM_FillShownGrid)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

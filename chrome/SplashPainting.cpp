@@ -7,6 +7,7 @@
 #include "chrome/GdiPlusMiniHtml.h"
 #include "chrome/SplashScreen.h"
 #include "platform/os/FileVersion.h"
+#include "platform/rtl/Formatting.h"
 
 using namespace SplashScreen;
 

@@ -48,16 +48,20 @@ String ReadOperand(const String& Cond, size_t Pos, bool& Inclusive) {
   return out;
 }
 
-// The whole pattern against the whole value: "*" any run, "?" one character; "!" anywhere
-// negates the outcome and double quotes only delimit.
-bool WildcardMatch(const String& Cond, const String& Value) {
-  bool negate = false;
+// The pattern without its quotes and "!" marks; Negate tells whether there was one.
+String WildcardPatternOf(const String& Cond, bool& Negate) {
+  Negate = false;
   String p;
   p.reserve(Cond.size());
   for (Char c : Cond) {
-    if (c == u'!') negate = true;
+    if (c == u'!') Negate = true;
     else if (c != u'"') p += c;
   }
+  return p;
+}
+
+// The whole pattern against the whole value: "*" any run, "?" one character.
+bool PatternMatch(const String& p, const String& Value, bool negate) {
   // Greedy with one back-track point: linear in practice, never worse than pattern x value.
   size_t i = 0, j = 0, star = String::npos, mark = 0;
   while (j < Value.size()) {
@@ -76,6 +80,21 @@ bool WildcardMatch(const String& Cond, const String& Value) {
   }
   while (i < p.size() && p[i] == u'*') ++i;
   return (i == p.size()) != negate;
+}
+
+// "!" anywhere negates the outcome and double quotes only delimit.
+bool WildcardMatch(const String& Cond, const String& Value) {
+  bool negate = false;
+  const String p = WildcardPatternOf(Cond, negate);
+  return PatternMatch(p, Value, negate);
+}
+
+// One bound of a range: ">", ">=", "<" or "<=" and a plain number, nothing else.
+bool ReadBound(const String& Cond, bool& Greater, bool& Inclusive, double& Value) {
+  if (Cond.size() < 2 || (Cond[0] != u'>' && Cond[0] != u'<')) return false;
+  Greater = Cond[0] == u'>';
+  Inclusive = Cond[1] == u'=';
+  return ReadPlainNumber(Cond.substr(Inclusive ? 2 : 1), Value);
 }
 
 bool IsOrOperator(Char c) { return c == u';' || c == u'^' || c == u'|'; }
@@ -154,6 +173,53 @@ bool MatchConditionText(const String& Cond, const String& Value) {
   if (gt != String::npos && gtHolds) return true;
   if (lt != String::npos && ltHolds) return true;
   return WildcardMatch(Cond, Value);
+}
+
+TFilterMatcher::TFilterMatcher(const String& Expr, bool CaseSensitive) : FExpr(Expr), FCaseSensitive(CaseSensitive) {
+  String s;
+  RemoveSpacesOutsideQuotes(Trim(Expr), s);
+  if (!s.empty() && s[0] == u'=') s.erase(0, 1);
+  // Operators inside quotes count too: such expressions take the general way.
+  if (s.empty() || s.find_first_of(u"(;^|") != String::npos) return;
+  const size_t amp = s.find(u'&');
+  if (s.find_first_of(u"<>") == String::npos) {
+    if (amp != String::npos) return;
+    FKind = fmPattern;
+    FPattern = WildcardPatternOf(CaseSensitive ? s : AnsiUpperCase(s), FNegate);
+    return;
+  }
+  // One bound, or two joined by "&": a lower and an upper one.
+  const String first = s.substr(0, amp);
+  const String second = amp == String::npos ? String() : s.substr(amp + 1);
+  if (second.find(u'&') != String::npos) return;
+  bool greater = false, inclusive = false, greater2 = false, inclusive2 = false;
+  double v = 0, v2 = 0;
+  if (!ReadBound(first, greater, inclusive, v)) return;
+  if (amp != String::npos && (!ReadBound(second, greater2, inclusive2, v2) || greater2 == greater)) return;
+  auto set = [&](bool Greater, bool Inclusive, double Value) {
+    (Greater ? FHasLow : FHasHigh) = true;
+    (Greater ? FLowInclusive : FHighInclusive) = Inclusive;
+    (Greater ? FLow : FHigh) = Value;
+  };
+  set(greater, inclusive, v);
+  if (amp != String::npos) set(greater2, inclusive2, v2);
+  FKind = fmRange;
+}
+
+bool TFilterMatcher::Matches(const String& Value) const {
+  switch (FKind) {
+    case fmPattern:
+      return PatternMatch(FPattern, FCaseSensitive ? Value : AnsiUpperCase(Value), FNegate);
+    case fmRange: {
+      // A plain number is never a date; other texts compare as the expression says.
+      double v = 0;
+      if (!ReadPlainNumber(Value, v)) break;
+      if (FHasLow && !(FLowInclusive ? v >= FLow : v > FLow)) return false;
+      return !FHasHigh || (FHighInclusive ? v <= FHigh : v < FHigh);
+    }
+    case fmGeneral: break;
+  }
+  return MatchFilterExpression(FExpr, Value, FCaseSensitive);
 }
 
 bool MatchFilterCondition(const String& Cond, const String& Value, bool CaseSensitive) {

@@ -12,6 +12,26 @@
 
 // The whole expression against one cell text.
 bool MatchFilterExpression(const String& Expr, const String& Value, bool CaseSensitive);
+// An expression read once and matched against many cell texts, with the answers of
+// MatchFilterExpression. Ranges of plain numbers (">=10&<=20") and single wildcard patterns are
+// matched without reading the expression again; other expressions go through it as they are.
+class TFilterMatcher {
+ public:
+  TFilterMatcher(const String& Expr, bool CaseSensitive);
+  bool Matches(const String& Value) const;
+
+ private:
+  enum TKind { fmGeneral, fmRange, fmPattern };
+  String FExpr;
+  bool FCaseSensitive;
+  TKind FKind = fmGeneral;
+  // fmRange: the bounds present, and whether each is inclusive.
+  bool FHasLow = false, FLowInclusive = false, FHasHigh = false, FHighInclusive = false;
+  double FLow = 0, FHigh = 0;
+  // fmPattern: the pattern without its quotes and "!" (upper-cased without CaseSensitive).
+  String FPattern;
+  bool FNegate = false;
+};
 // One condition; without CaseSensitive both texts are upper-cased with the locale's rules first.
 bool MatchFilterCondition(const String& Cond, const String& Value, bool CaseSensitive);
 // One condition on the texts as they are.

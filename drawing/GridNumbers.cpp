@@ -136,6 +136,24 @@ bool SplitDate(const String& Text, Char Sep, String& A, String& B, String& C) {
   return true;
 }
 
+// Three runs of at most nine ASCII digits parted by Sep, nothing else.
+bool ReadPlainDate(const String& Text, Char Sep, Integer (&Part)[3]) {
+  Integer k = 0, digits = 0;
+  Part[0] = Part[1] = Part[2] = 0;
+  for (Char c : Text) {
+    if (c >= u'0' && c <= u'9') {
+      if (++digits > 9) return false;
+      Part[k] = Part[k] * 10 + (c - u'0');
+    } else if (c == Sep && digits > 0 && k < 2) {
+      ++k;
+      digits = 0;
+    } else {
+      return false;
+    }
+  }
+  return k == 2 && digits > 0;
+}
+
 TDateTime ParseDateOrdered(const String& Text, bool MonthFirst) {
   Char sep = 0;
   for (Char s : {u'/', u'.', u'-'})
@@ -157,9 +175,25 @@ TDateTime ParseDateOrdered(const String& Text, bool MonthFirst) {
 }  // namespace
 
 bool ParseLocaleDateTime(const String& Text, TDateTime& DateTime) {
-  String fmt = UpperCase(FormatSettings.ShortDateFormat);
-  size_t pd = fmt.find(u'D'), pm = fmt.find(u'M'), py = fmt.find(u'Y');
+  const String& fmt = FormatSettings.ShortDateFormat;
+  auto first = [&](Char Upper) {
+    for (size_t i = 0; i < fmt.size(); ++i)
+      if (fmt[i] == Upper || fmt[i] == Upper + (u'a' - u'A')) return i;
+    return String::npos;
+  };
+  size_t pd = first(u'D'), pm = first(u'M'), py = first(u'Y');
   if (pd == String::npos || pm == String::npos || py == String::npos) return false;
+  Integer plain[3];
+  if (ReadPlainDate(Text, LocaleDateSeparator(), plain)) {
+    // Digits and two separators only, the usual cell: read without copying the parts.
+    auto at = [&](size_t p) { return plain[Integer(p > pd) + Integer(p > pm) + Integer(p > py)]; };
+    const Integer day = at(pd), month = at(pm), year = at(py);
+    if (day >= 32 || month > 12 || day < 1 || month < 1 || year < 1 || year > 9999) return false;
+    TDateTime d;
+    if (!TryEncodeDate(Word(year), Word(month), Word(day), d)) return false;
+    DateTime = d;
+    return true;
+  }
   String f[3];
   if (!SplitDate(Text, LocaleDateSeparator(), f[0], f[1], f[2])) return false;
   String timePart;
@@ -245,4 +279,32 @@ void ColorToHTMLHex(TColor Color, String& Text) {
   Cardinal c = Cardinal(Color);
   Integer r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
   Text = {hex[r >> 4], hex[r & 15], hex[g >> 4], hex[g & 15], hex[b >> 4], hex[b & 15]};
+}
+
+// The quotient of two exactly held integers is rounded once, as the locale's reading rounds.
+bool ReadPlainNumber(const String& S, double& Value) {
+  const Char Dec = LocaleDecimalSeparator();
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = S.size() > 0 && S[0] == u'-' ? 1 : 0;
+  const bool negative = i == 1;
+  int64_t m = 0;
+  Integer digits = 0, fraction = -1;
+  for (; i < S.size(); ++i) {
+    const Char c = S[i];
+    if (c >= u'0' && c <= u'9') {
+      if (++digits > 15) return false;
+      m = m * 10 + (c - u'0');
+      if (fraction >= 0) ++fraction;
+    } else if (c == Dec && fraction < 0 && digits > 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || fraction == 0) return false;
+  double v = double(m);
+  if (fraction > 0) v /= kPow10[fraction];
+  Value = negative ? -v : v;
+  return true;
 }

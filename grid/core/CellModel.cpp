@@ -254,6 +254,8 @@ void TBaseGrid::RepaintCell(Integer ACol, Integer ARow) {
   if (!HandleAllocated() || ACol < 0 || ARow < 0) return;
   Integer dc = DisplColIndex(ACol);
   if (dc >= ColCount() || ARow >= RowCount()) return;
+  // A cell scrolled out of view has nothing to paint again (a merged block may still show).
+  if (!IsMergedCell(ACol, ARow) && TObjStringGrid::CellRect(dc, ARow).IsEmpty()) return;
   TRect r = CellRect(dc, ARow);
   ::InvalidateRect(Handle(), &r, false);
 }

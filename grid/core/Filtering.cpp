@@ -4,6 +4,9 @@
 // stack (a second application narrows what the first left) and come off one at a time. The
 // level count always equals the levels that exist: switching the filter off takes one away and
 // counts it off, so later removals act on real levels.
+#include <memory>
+#include <vector>
+
 #include "drawing/FilterExpression.h"
 #include "drawing/GridText.h"
 #include "grid/core/GridGuards.h"
@@ -65,6 +68,25 @@ bool TFilter::HasFilter(Integer Col) const {
 
 // ---- The row test
 
+namespace {
+
+// The matchers of the conditions in use, each read once for the many rows it tests.
+const TFilterMatcher& MatcherFor(const String& Condition, bool CaseSensitive) {
+  struct TEntry {
+    String Condition;
+    bool CaseSensitive;
+    std::unique_ptr<TFilterMatcher> Matcher;
+  };
+  static std::vector<TEntry> cache;
+  for (const TEntry& e : cache)
+    if (e.CaseSensitive == CaseSensitive && e.Condition == Condition) return *e.Matcher;
+  if (cache.size() >= 16) cache.clear();
+  cache.push_back({Condition, CaseSensitive, std::make_unique<TFilterMatcher>(Condition, CaseSensitive)});
+  return *cache.back().Matcher;
+}
+
+}  // namespace
+
 String TRavUvuzovOvaz::FilterText(const TFilterData& F, Integer ARow) {
   const Integer c = F.Column();
   switch (F.Data()) {
@@ -109,7 +131,7 @@ bool TRavUvuzovOvaz::RowMatchesFilter(Integer ARow) {
           const size_t p = text.find(f.Suffix());
           if (p != String::npos && p + f.Suffix().size() == text.size()) text.erase(p);
         }
-        m = f.Condition().empty() || MatchFilterExpression(f.Condition(), text, f.CaseSensitive());
+        m = f.Condition().empty() || MatcherFor(f.Condition(), f.CaseSensitive()).Matches(text);
       }
     } catch (const Exception&) {
       m = false;  // an item that cannot be tested does not match

@@ -19,6 +19,7 @@ bool HasNodeInNormalRows(TRavUvuzovOvaz* G) {
 }  // namespace
 
 bool TRavUvuzovOvaz::SortWithinGroups(const std::vector<Integer>& Columns, const std::vector<bool>& Ascending) {
+  if (FNumNodes == 0) return false;  // no groups: spares a look at every row
   const Integer first = FixedRows(), last = LastNormalRow();
   Integer deepest = 0;
   for (Integer r = first; r <= last; ++r)

@@ -12,6 +12,7 @@
 // first text looks like would give no consistent order, and the result would depend on the order
 // the compares happen to be made in.
 #include <algorithm>
+#include <cmath>
 
 #include "drawing/FilterExpression.h"
 #include "drawing/GridNumbers.h"
@@ -111,12 +112,14 @@ bool IsNumberText(const String& S) {
 
 // A text of a numeric style: prefix and suffix taken out (their first occurrence), then read as
 // a number with the locale's separators; a text that is no number counts as 0.
-double NumericValue(String S, const String& Prefix, const String& Suffix) {
+double NumericValue(const String& Text, const String& Prefix, const String& Suffix) {
+  Extended v = 0;
+  if (Prefix.empty() && Suffix.empty()) return LocaleTextToFloat(Text, v) ? double(v) : 0.0;
+  String S = Text;
   if (!Suffix.empty())
     if (size_t p = S.find(Suffix); p != String::npos) S.erase(p, Suffix.size());
   if (!Prefix.empty())
     if (size_t p = S.find(Prefix); p != String::npos) S.erase(p, Prefix.size());
-  Extended v = 0;
   return LocaleTextToFloat(S, v) ? double(v) : 0.0;
 }
 
@@ -132,11 +135,6 @@ double DateValue(const String& S, TSortStyle Style) {
   } catch (const Exception&) {
     return 0;  // a date that does not exist counts as none
   }
-}
-
-bool IsDateText(const String& S) {
-  TDateTime d = 0;
-  return S.find(LocaleDateSeparator()) != String::npos && ParseLocaleDateTime(Trim(S), d);
 }
 
 bool IsTimeText(const String& S) {
@@ -178,6 +176,31 @@ void MergeSort(std::vector<Integer>& V, Less less) {
   }
 }
 
+// Orders positions on numeric keys alone (blanks first or last when they are kept apart): one
+// pass over compact records instead of compares through the key tables. The position breaks
+// ties, which keeps the order stable.
+// False (nothing done) when a key is no number at all, which no strict order can place.
+bool NumericOrder(const std::vector<double>& Num, const std::vector<uint8_t>& Blank, bool Ascending,
+                  bool IgnoreBlanks, bool BlanksFirst, std::vector<Integer>& Idx) {
+  if (std::any_of(Num.begin(), Num.end(), [](double v) { return std::isnan(v); })) return false;
+  struct TRecord {
+    double Key;
+    Integer Group;  // 0 blanks first, 1 the others, 2 blanks last
+    Integer Pos;
+  };
+  std::vector<TRecord> v(Idx.size());
+  for (size_t i = 0; i < v.size(); ++i)
+    v[i] = {Num[i], IgnoreBlanks && Blank[i] ? (BlanksFirst ? 0 : 2) : 1, Integer(i)};
+  auto order = [Ascending](const TRecord& a, const TRecord& b) {
+    if (a.Group != b.Group) return a.Group < b.Group;
+    if (a.Key != b.Key) return Ascending ? a.Key < b.Key : a.Key > b.Key;
+    return a.Pos < b.Pos;
+  };
+  std::sort(v.begin(), v.end(), order);
+  for (size_t i = 0; i < v.size(); ++i) Idx[i] = v[i].Pos;
+  return true;
+}
+
 }  // namespace
 
 // The keys of one column over the sorted rows.
@@ -209,6 +232,13 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   k->Blank.resize(n);
   for (size_t i = 0; i < n; ++i) k->Blank[i] = texts[i].empty();
   const bool noCase = ss->IgnoreCase();
+  // Values read while the style was chosen, used again for the keys.
+  enum : uint8_t { kReadNone, kReadNumber, kReadDate };
+  struct TRead {
+    double Value = 0;
+    uint8_t Kind = kReadNone;
+  };
+  std::vector<TRead> read;
   if (style == ssAutomatic) {
     const TCellType t = n > 0 ? GetCellType(ACol, Rows[0]) : ctNone;
     if (t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox) {
@@ -216,12 +246,19 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     } else {
       size_t filled = 0, numbers = 0, dates = 0, times = 0;
       bool withTime = false;
-      for (const String& s : texts) {
+      read.resize(n);
+      for (size_t i = 0; i < n; ++i) {
+        const String& s = texts[i];
         if (s.empty()) continue;
         ++filled;
-        if (IsNumberText(s)) {
+        TDateTime d = 0;
+        if (ReadPlainNumber(s, read[i].Value)) {
+          read[i].Kind = kReadNumber;
           ++numbers;
-        } else if (IsDateText(s)) {
+        } else if (IsNumberText(s)) {
+          ++numbers;
+        } else if (s.find(LocaleDateSeparator()) != String::npos && ParseLocaleDateTime(Trim(s), d)) {
+          read[i] = {double(d), kReadDate};
           ++dates;
           withTime = withTime || s.find(LocaleTimeSeparator()) != String::npos;
         } else if (IsTimeText(s)) {
@@ -256,7 +293,12 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
       k->Num.resize(n);
       for (size_t i = 0; i < n; ++i) {
         double v = 0;
-        if (style == ssNumeric || style == ssFinancial) {
+        const uint8_t known = i < read.size() ? read[i].Kind : uint8_t(kReadNone);
+        if (known == kReadNumber && (style == ssNumeric || style == ssFinancial) && prefix.empty() && suffix.empty()) {
+          v = read[i].Value;
+        } else if (known == kReadDate && (style == ssDate || style == ssDateTime)) {
+          v = read[i].Value;
+        } else if (style == ssNumeric || style == ssFinancial) {
           v = NumericValue(texts[i], prefix, suffix);
         } else if (style == ssCheckBox) {
           bool state = false;
@@ -323,8 +365,10 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
   std::vector<Integer> rows(n);
   for (size_t i = 0; i < n; ++i) rows[i] = From + Integer(i);
   std::vector<std::unique_ptr<TSortKeys>> keys(Columns.size());
+  std::vector<uint8_t> ignored(Columns.size());
+  for (size_t p = 0; p < Columns.size(); ++p) ignored[p] = IsIgnoredColumn(Columns[p]);
   auto keysOf = [&](size_t p) -> const TSortKeys* {
-    if (IsIgnoredColumn(Columns[p])) return nullptr;
+    if (ignored[p]) return nullptr;
     if (!keys[p]) keys[p] = BuildSortKeys(Columns[p], rows);
     return keys[p].get();
   };
@@ -340,7 +384,10 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
   };
   std::vector<Integer> idx(n);
   for (size_t i = 0; i < n; ++i) idx[i] = Integer(i);
-  MergeSort(idx, [&](Integer a, Integer b) { return compareAt(0, a, b) < 0; });
+  const TSortKeys* first = keysOf(0);
+  if (!first || !first->Numeric || first->Num.size() != n ||
+      !NumericOrder(first->Num, first->Blank, Ascending[0], ignoreBlanks, blanksFirst, idx))
+    MergeSort(idx, [&](Integer a, Integer b) { return compareAt(0, a, b) < 0; });
   // Runs equal on the first key are ordered on the following ones.
   if (Columns.size() > 1) {
     size_t i = 0;

@@ -3,6 +3,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/Resources.h"
+#include "platform/classes/Streams.h"
 #include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/GraphicsInternal.h"

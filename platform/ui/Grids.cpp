@@ -498,8 +498,15 @@ TRect TCustomGrid::CellRect(Integer ACol, Integer ARow) {
   if (ACol < 0 || ARow < 0 || ACol >= FColCount || ARow >= FRowCount) return TRect();
   // Scrolled out of the view: an empty rectangle, as for a cell that is not shown.
   if ((ACol >= FFixedCols && ACol < FTopLeft.X) || (ARow >= FFixedRows && ARow < FTopLeft.Y)) return TRect();
-  Integer x = ColumnLeft(ACol), y = RowTop(ARow);
   Integer w = ClientWidth(), h = ClientHeight();
+  Integer x = ColumnLeft(ACol), y = 0;
+  if (ARow < FTopLeft.Y || FRowHeights.empty()) {
+    y = RowTop(ARow);
+  } else {
+    // Rows below the view are many in a long grid: the heights are added up to the client's foot.
+    y = RowTop(FTopLeft.Y);
+    for (Integer r = FTopLeft.Y; r < ARow && y < h; ++r) y += FRowHeights[size_t(r)];
+  }
   if (x >= w || y >= h) return TRect();
   TRect r(x, y, std::min(x + ColWidths(ACol), w), std::min(y + RowHeights(ARow), h));
   if (UseRightToLeftAlignment()) {
@@ -705,9 +712,45 @@ void TCustomGrid::UpdateEdit() {
 
 // ---- Invalidation
 
+namespace {
+
+// The last row and column at least partly in the client area, from the top-left cell on.
+Integer LastShownRow(TCustomGrid* G) {
+  const Integer h = G->ClientHeight();
+  Integer y = 0, r = G->TopRow();
+  for (Integer f = 0; f < G->FixedRows(); ++f) y += G->RowHeights(f);
+  while (r + 1 < G->RowCount() && y + G->RowHeights(r) < h) y += G->RowHeights(r++);
+  return r;
+}
+
+Integer LastShownCol(TCustomGrid* G) {
+  const Integer w = G->ClientWidth();
+  Integer x = 0, c = G->LeftCol();
+  for (Integer f = 0; f < G->FixedCols(); ++f) x += G->ColWidths(f);
+  while (c + 1 < G->ColCount() && x + G->ColWidths(c) < w) x += G->ColWidths(c++);
+  return c;
+}
+
+}  // namespace
+
+// Only the shown part of the cells is painted again: the fixed lines and the scrolled view. A
+// change out of view (most of a long grid being filled) invalidates nothing.
 void TCustomGrid::InvalidateRect(const TGridRect& ARect) {
   if (!HandleAllocated()) return;
-  TRect a = CellRect(ARect.Left, ARect.Top), b = CellRect(ARect.Right, ARect.Bottom);
+  // Clips Lo..Hi to the fixed lines below Fixed and the view from First to Last.
+  auto clip = [](Integer& Lo, Integer& Hi, Integer Fixed, Integer First, Integer Last) {
+    if (Lo > Hi) std::swap(Lo, Hi);
+    Lo = std::max(Lo, Integer(0));
+    if (Lo >= Fixed && Lo < First) Lo = First;
+    Hi = std::min(Hi, Last);
+    if (Hi >= Fixed && Hi < First) Hi = Fixed - 1;
+    return Lo <= Hi;
+  };
+  TGridRect g = ARect;
+  if (!clip(g.Top, g.Bottom, FFixedRows, FTopLeft.Y, LastShownRow(this)) ||
+      !clip(g.Left, g.Right, FFixedCols, FTopLeft.X, LastShownCol(this)))
+    return;
+  TRect a = CellRect(g.Left, g.Top), b = CellRect(g.Right, g.Bottom);
   if (a.Width() <= 0 || b.Width() <= 0) {
     Invalidate();
     return;

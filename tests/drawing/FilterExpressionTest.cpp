@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "drawing/FilterExpression.h"
+#include "drawing/GridNumbers.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -18,9 +19,13 @@ struct TMatchCase {
 };
 
 void RunTable(const std::vector<TMatchCase>& Cases) {
-  for (const TMatchCase& c : Cases)
+  for (const TMatchCase& c : Cases) {
     EXPECT_EQ(MatchFilterExpression(c.Expr, c.Value, c.CaseSensitive), c.Expected)
         << UTF8Encode(c.Expr) << " on " << UTF8Encode(c.Value);
+    // The matcher read once answers the same.
+    EXPECT_EQ(TFilterMatcher(c.Expr, c.CaseSensitive).Matches(c.Value), c.Expected)
+        << "matcher: " << UTF8Encode(c.Expr) << " on " << UTF8Encode(c.Value);
+  }
 }
 
 }  // namespace
@@ -143,4 +148,42 @@ TEST(FilterExpression, HostileExpressionsEnd) {
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
   RecordProperty("HostileMs", Integer(ms));
+}
+
+TEST(FilterExpression, TheMatcherAnswersAsTheExpressionEverywhere) {
+  const char16_t* exprs[] = {u">=100&<=300", u"<=300&>=100", u">100", u">=100", u"<100", u"<=-5.5", u">=1&>=5",
+                             u">=10&<20&<30", u">= 100 & <= 300", u"=>=100", u">=1e2", u">=\"100\"", u">=",
+                             u"*an*", u"\"*an*\"", u"!*an*", u"AN*", u"?a*", u"*", u"", u"\"* a*\"", u"*&*",
+                             u"*(a)*", u"a|b", u">=2024/01/01", u"<۱۰۰", u">=100&!<5", u"\"*!*\"", u"!a^b"};
+  const char16_t* values[] = {u"100", u"150", u"300", u"301", u"99.99", u"-5.5", u"-6", u"", u"banana", u"BANANA",
+                              u"an", u"a", u"1e2", u"۱۵۰", u"100.0", u"0100", u"2024/02/03", u" 150", u"a b",
+                              u"12345678901234567", u"-", u"1.", u".5", u"!"};
+  for (const char16_t* e : exprs) {
+    for (const char16_t* v : values) {
+      for (bool cs : {true, false}) {
+        EXPECT_EQ(TFilterMatcher(e, cs).Matches(v), MatchFilterExpression(e, v, cs))
+            << UTF8Encode(e) << " on " << UTF8Encode(v) << (cs ? " (case)" : "");
+      }
+    }
+  }
+}
+
+TEST(FilterExpression, PlainNumbersReadAsTheLocaleReadsThem) {
+  const char16_t* plain[] = {u"0", u"-0", u"7", u"-12", u"123456", u"99999.99", u"0.1", u"0.3", u"-5.5",
+                             u"123456789012345", u"1.23456789012345", u"00012", u"4503599627370497"};
+  for (const char16_t* t : plain) {
+    double fast = 0;
+    Extended slow = 0;
+    const bool isPlain = ReadPlainNumber(t, fast);
+    ASSERT_TRUE(LocaleTextToFloat(t, slow)) << UTF8Encode(t);
+    if (isPlain) {
+      EXPECT_EQ(fast, double(slow)) << UTF8Encode(t);
+    }
+  }
+  const char16_t* other[] = {u"", u"-", u"1.", u".5", u" 1", u"1 ", u"1,000", u"۱۲", u"1e5", u"--1", u"1.2.3",
+                             u"1234567890123456"};
+  for (const char16_t* t : other) {
+    double v = 0;
+    EXPECT_FALSE(ReadPlainNumber(t, v)) << UTF8Encode(t);
+  }
 }

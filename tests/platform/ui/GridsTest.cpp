@@ -37,7 +37,53 @@ class GridWindowTest : public ::testing::Test {
   TStringGrid* Grid = nullptr;
 };
 
+// A string grid that counts its paints.
+class TCountingGrid : public TStringGrid {
+ public:
+  using TStringGrid::TStringGrid;
+  Integer Paints = 0;
+
+ protected:
+  void Paint() override {
+    ++Paints;
+    TStringGrid::Paint();
+  }
+};
+
 }  // namespace
+
+TEST(Grids, CellsOutOfViewInvalidateNothing) {
+  Owned<TForm> form(new TForm(nullptr));
+  form->SetBounds(50, 50, 420, 260);
+  auto* g = new TCountingGrid(form.get());
+  g->SetParent(form.get());
+  g->SetBounds(0, 0, 400, 200);
+  g->SetColCount(4);
+  g->SetRowCount(1000);
+  g->SetRowHeights(3, 30);  // heights of their own: the rows below are not counted one by one
+  ShowAndActivate(form.get());
+  Pump();
+  g->Paints = 0;
+  for (Integer r = 100; r < 1000; ++r) g->SetCells(1, r, IntToStr(r));
+  g->SetCells(3, 0, u"");
+  Pump();
+  EXPECT_EQ(g->Paints, 0) << "rows below the view were painted again";
+  EXPECT_EQ(g->Cells(1, 999), u"999");
+  g->SetCells(2, 2, u"shown");
+  Pump();
+  EXPECT_GE(g->Paints, 1) << "a shown cell was not painted again";
+  // Scrolled out above the view, a cell invalidates nothing either.
+  g->SetTopRow(500);
+  Pump();
+  g->Paints = 0;
+  g->SetCells(2, 3, u"above");
+  Pump();
+  EXPECT_EQ(g->Paints, 0);
+  g->SetCells(2, 501, u"in view");
+  g->SetCells(0, 0, u"fixed");
+  Pump();
+  EXPECT_GE(g->Paints, 1);
+}
 
 TEST(Grids, CountsAndFixedCountsWithTheirErrors) {
   Owned<TStringGrid> g(NewGrid());
