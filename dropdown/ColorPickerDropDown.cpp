@@ -4,6 +4,8 @@
 
 #include "dropdown/DropDownUnits.h"
 #include "dropdown/ItemAppearance.h"
+#include "dropdown/PublishedSettings.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/graphics/WebColorNames.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Formatting.h"
@@ -12,6 +14,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowFunctions.h"
 
+TESSOR_IMPLEMENT_CLASS(TColorItem, TCollectionItem)
+TESSOR_IMPLEMENT_CLASS(TColorItems, TOwnedCollection)
 TESSOR_IMPLEMENT_CLASS(TColorValueView, TGraphicControl)
 TESSOR_IMPLEMENT_CLASS(TAdvColorPickerDropDown, TAdvCustomDropDown)
 
@@ -28,6 +32,41 @@ String ColorValueString(TColor Color, TColorValueText Format) {
     case cvtHTML: return u"#" + IntToHex(r, 2) + IntToHex(g, 2) + IntToHex(b, 2);
   }
   return String();
+}
+
+// ---- Colours ------------------------------------------------------------------------------
+
+void TColorItem::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TColorItem*>(Source);
+  if (!s) return TCollectionItem::Assign(Source);
+  SetCaption(s->FCaption);
+  SetColor(s->FColor);
+  Hint = s->Hint;
+  Enabled = s->Enabled;
+}
+
+void TColorItem::SetCaption(const String& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
+  Changed(false);
+}
+
+void TColorItem::SetColor(TColor Value) {
+  if (Value == FColor) return;
+  FColor = Value;
+  Changed(false);
+}
+
+TColorItem* TColorItems::Add(const String& Caption, TColor Color) {
+  TColorItem* item = Add();
+  item->SetCaption(Caption);
+  item->SetColor(Color);
+  return item;
+}
+
+void TColorItems::Update(TCollectionItem* Item) {
+  TOwnedCollection::Update(Item);
+  if (OnChange) OnChange(this);
 }
 
 // ---- The closed editor's face --------------------------------------------------------------
@@ -49,7 +88,10 @@ void TColorValueView::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 // ---- The picker ----------------------------------------------------------------------------
 
 TAdvColorPickerDropDown::TAdvColorPickerDropDown(TComponent* AOwner)
-    : TAdvCustomDropDown(AOwner), FItemAppearance(std::make_unique<TItemAppearance>()) {
+    : TAdvCustomDropDown(AOwner),
+      FColors(std::make_unique<TColorItems>(this)),
+      FItemAppearance(std::make_unique<TItemAppearance>()) {
+  FColors->SetPropName(u"Colors");
   SetEditorEnabled(false);
   DropDownEnabled = true;
   SetDropDownHeight(200);
@@ -108,18 +150,13 @@ void TAdvColorPickerDropDown::AddDefaultColors() {
       {u"Silver", 0xC0C0C0}, {u"Red", 0x0000FF},   {u"Lime", 0x00FF00},   {u"Yellow", 0x00FFFF},
       {u"Blue", 0xFF0000},  {u"Fuchsia", 0xFF00FF}, {u"Aqua", 0xFFFF00},  {u"White", 0xFFFFFF},
   };
-  for (const auto& d : defaults) {
-    TColorItem item;
-    item.Caption = d.Caption;
-    item.Color = d.Color;
-    FColors.push_back(item);
-  }
+  for (const auto& d : defaults) FColors->Add(d.Caption, d.Color);
 }
 
 void TAdvColorPickerDropDown::SetItemIndex(Integer Value) {
-  if (Value >= Integer(FColors.size())) return;
+  if (Value >= FColors->Count()) return;
   FItemIndex = std::max(Value, -1);
-  if (FItemIndex >= 0) FSelectedColor = FColors[size_t(FItemIndex)].Color;
+  if (FItemIndex >= 0) FSelectedColor = FColors->Item(FItemIndex)->Color();
   RepaintValue();
   if (OnSelect) OnSelect(this);
 }
@@ -127,17 +164,17 @@ void TAdvColorPickerDropDown::SetItemIndex(Integer Value) {
 void TAdvColorPickerDropDown::SetSelectedColor(TColor Value) {
   if (Value == FSelectedColor) return;
   FSelectedColor = Value;
-  for (size_t i = 0; i < FColors.size(); ++i)
-    if (FColors[i].Color == Value) {
-      SetItemIndex(Integer(i));
+  for (Integer i = 0; i < FColors->Count(); ++i)
+    if (FColors->Item(i)->Color() == Value) {
+      SetItemIndex(i);
       break;
     }
   RepaintValue();
 }
 
 String TAdvColorPickerDropDown::GetSelectedColorText() {
-  if (FColorSelectionStyle == csList && FItemIndex >= 0 && FItemIndex < Integer(FColors.size()))
-    return FColors[size_t(FItemIndex)].Caption;
+  if (FColorSelectionStyle == csList && FItemIndex >= 0 && FItemIndex < FColors->Count())
+    return FColors->Item(FItemIndex)->Caption();
   return ColorValueString(FSelectedColor, FColorValueText);
 }
 
@@ -153,20 +190,20 @@ void TAdvColorPickerDropDown::SetShowText(bool Value) {
 }
 
 void TAdvColorPickerDropDown::SelectFirst() {
-  if (!FColors.empty()) SetItemIndex(0);
+  if (FColors->Count() > 0) SetItemIndex(0);
 }
 
 void TAdvColorPickerDropDown::SelectLast() {
-  if (!FColors.empty()) SetItemIndex(Integer(FColors.size()) - 1);
+  if (FColors->Count() > 0) SetItemIndex(FColors->Count() - 1);
 }
 
 void TAdvColorPickerDropDown::SelectNext() {
-  if (FColors.empty()) return;
-  if (FItemIndex < Integer(FColors.size()) - 1) SetItemIndex(FItemIndex + 1);
+  if (FColors->Count() == 0) return;
+  if (FItemIndex < FColors->Count() - 1) SetItemIndex(FItemIndex + 1);
 }
 
 void TAdvColorPickerDropDown::SelectPrevious() {
-  if (FColors.empty()) return;
+  if (FColors->Count() == 0) return;
   SetItemIndex(FItemIndex < 0 ? 0 : std::max(FItemIndex - 1, 0));
 }
 
@@ -191,6 +228,8 @@ void TAdvColorPickerDropDown::DrawSelectedColor(TCanvas* Canvas, TRect R) {
   const String s = GetSelectedColorText();
   DrawText(Canvas->Handle(), s.c_str(), Integer(s.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
 }
+
+void TAdvColorPickerDropDown::SetItemAppearance(TItemAppearance* Value) { FItemAppearance->Assign(Value); }
 
 void TAdvColorPickerDropDown::SetComponentStyle(TVIZStyle AStyle) {
   TAdvCustomDropDown::SetComponentStyle(AStyle);
@@ -266,10 +305,11 @@ void TAdvColorPickerDropDown::UpdateItemSelector() {
   s->SetItemLayout(Layout);
   s->SetColor(DropDownColor);
   s->Items().clear();
-  for (const TColorItem& c : FColors) {
+  for (Integer i = 0; i < FColors->Count(); ++i) {
+    const TColorItem& c = *FColors->Item(i);
     TSelectorItem item;
-    item.Caption = c.Caption;
-    item.Color = c.Color;
+    item.Caption = c.Caption();
+    item.Color = c.Color();
     item.Hint = c.Hint;
     item.Enabled = c.Enabled;
     s->Items().push_back(item);
@@ -432,7 +472,7 @@ void TAdvColorPickerDropDown::ListKeyDown(Word Key, bool Handled) {
       break;
     case VK_PRIOR:
     case VK_NEXT: {
-      if (s->ItemCount() != Integer(FColors.size())) UpdateItemSelector();
+      if (s->ItemCount() != FColors->Count()) UpdateItemSelector();
       const Integer page = s->GetVisibleItemCount();
       if (page == 0 || s->ItemCount() == 0) break;
       const Integer target = std::clamp(s->ItemIndex() + (Key == VK_PRIOR ? -page : page), 0, s->ItemCount() - 1);
@@ -491,7 +531,7 @@ void TAdvColorPickerDropDown::SearchKey(Char Key) {
   if (FColorSelectionStyle != csList || Key < u' ' || GetKeyState(VK_CONTROL) < 0) return;
   CreateItemSelector();
   if (!FItemSelector) return;
-  if (FItemSelector->ItemCount() != Integer(FColors.size())) UpdateItemSelector();
+  if (FItemSelector->ItemCount() != FColors->Count()) UpdateItemSelector();
   // The typed character itself, so that Persian and keypad characters are found.
   const Cardinal now = GetTickCount();
   if (now - FLastSearchKey > SearchPauseMs) FCurSearch.clear();
@@ -530,6 +570,31 @@ void TAdvColorPickerDropDown::DoWheelUp() {
 }
 
 void InitColorPickerDropDownUnit() {
-  RegisterClasses({TAdvColorCubePanel::StaticClass(), TAdvColorSpectrumPanel::StaticClass(),
+  RegisterListPickerProps();
+  RegisterClassProps<TColorItem>([](TPropRegistrar<TColorItem>& r) {
+    using I = TColorItem;
+    r.Property(u"Caption", &I::Caption, &I::SetCaption);
+    r.Property(u"Color", &I::Color, &I::SetColor).Type(ColorTypeInfo()).Default(clNone);
+    r.Property(u"Hint", &I::Hint, &I::Hint);
+  });
+  RegisterClassProps<TAdvColorPickerDropDown>([](TPropRegistrar<TAdvColorPickerDropDown>& r) {
+    using P = TAdvColorPickerDropDown;
+    TDropDownPublished what;
+    what.EditorEnabledDefault = false;
+    PublishDropDownProps(r.ClassInfo(), what);
+    r.Property(u"Colors", &P::Colors, &P::SetColors);
+    r.Property(u"Columns", &P::Columns, &P::Columns).Default(1);
+    r.Property(u"Layout", &P::Layout, &P::Layout).Default(ilCaptionRight);
+    r.Property(u"ColorBoxWidth", &P::ColorBoxWidth, &P::ColorBoxWidth).Default(14);
+    r.Property(u"ColorBoxHeight", &P::ColorBoxHeight, &P::ColorBoxHeight).Default(14);
+    r.Property(u"ItemAppearance", &P::ItemAppearance, &P::SetItemAppearance);
+    r.Property(u"ColorValueText", &P::ColorValueText, &P::SetColorValueText).Default(cvtNone);
+    r.Property(u"ColorSelectionStyle", &P::ColorSelectionStyle, &P::SetColorSelectionStyle).Default(csList);
+    r.Property(u"ShowText", &P::ShowText, &P::SetShowText).Default(true);
+    // After the colours: the index picks one of them.
+    r.Property(u"ItemIndex", &P::ItemIndex, &P::SetItemIndex).Default(-1);
+    r.Event(u"OnSelect", &P::OnSelect);
+  });
+  RegisterClasses({TColorItems::StaticClass(), TAdvColorCubePanel::StaticClass(), TAdvColorSpectrumPanel::StaticClass(),
                    TCustomColorSelector::StaticClass(), TAdvColorPickerDropDown::StaticClass()});
 }

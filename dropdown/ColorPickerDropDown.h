@@ -1,7 +1,7 @@
 // The colour drop-down: TAdvColorPickerDropDown (a pick-only edit showing a box in the selected
 // colour and a text for it, whose popup holds a list of named colours, the colour boxes, the
-// colour cube or the spectrum), its colours TColorItem, and the colour texts (ColorValueString)
-// in the formats of TColorValueText.
+// colour cube or the spectrum), its colours TColorItem (a collection, TColorItems, streamed
+// with the picker), and the colour texts (ColorValueString) in the formats of TColorValueText.
 #pragma once
 
 #include <memory>
@@ -10,15 +10,42 @@
 #include "dropdown/ColorPanels.h"
 #include "dropdown/DropDownEdit.h"
 #include "dropdown/ItemSelector.h"
+#include "platform/classes/Collections.h"
 
 TESSOR_ENUM(TColorValueText, cvtNone, cvtHex, cvtWebName, cvtRGB, cvtHTML)
 TESSOR_ENUM(TColorSelectionStyle, csList, csDiscrete, csColorCube, csSpectrum)
 
-struct TColorItem {
-  String Caption;
-  TColor Color = clNone;
+class TColorItem : public TCollectionItem {
+  TESSOR_CLASS(TColorItem, TCollectionItem)
+ public:
+  explicit TColorItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  // Caption, colour, hint and enabled flag.
+  void Assign(TPersistent* Source) override;
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
   String Hint;
   bool Enabled = true;
+
+ private:
+  String FCaption;
+  TColor FColor = clNone;
+};
+
+class TColorItems : public TOwnedCollection {
+  TESSOR_CLASS(TColorItems, TOwnedCollection)
+ public:
+  explicit TColorItems(TPersistent* AOwner) : TOwnedCollection(AOwner, TColorItem::StaticClass()) {}
+  TColorItem* Add() { return static_cast<TColorItem*>(TCollection::Add()); }
+  // A new item with a caption and a colour.
+  TColorItem* Add(const String& Caption, TColor Color);
+  TColorItem* Item(Integer Index) const { return static_cast<TColorItem*>(Items(Index)); }
+  // An item's caption or colour changed.
+  TNotifyEvent OnChange;
+
+ protected:
+  void Update(TCollectionItem* Item) override;
 };
 
 // A colour as text: hexadecimal in the colour's own byte order (at least six digits), its web
@@ -50,7 +77,8 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
   // ---- Colours and the selection
-  std::vector<TColorItem>& Colors() { return FColors; }
+  TColorItems* Colors() const { return FColors.get(); }
+  void SetColors(TColorItems* Value) { FColors->Assign(Value); }
   // The sixteen basic colours, appended.
   void AddDefaultColors();
   Integer ItemIndex() const { return FItemIndex; }
@@ -69,6 +97,7 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   Integer ColorBoxWidth = 14;
   Integer ColorBoxHeight = 14;
   TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
+  void SetItemAppearance(TItemAppearance* Value);
   TColorValueText ColorValueText() const { return FColorValueText; }
   void SetColorValueText(TColorValueText Value);
   TColorSelectionStyle ColorSelectionStyle() const { return FColorSelectionStyle; }
@@ -123,7 +152,7 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   void RepaintValue();
   void PlaceView();
 
-  std::vector<TColorItem> FColors;
+  std::unique_ptr<TColorItems> FColors;
   Integer FItemIndex = -1;
   TColor FSelectedColor = clNone;
   std::unique_ptr<TItemAppearance> FItemAppearance;

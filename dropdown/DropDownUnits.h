@@ -7,3 +7,5 @@ void DoneDropDownUnit();
 void InitCalculatorDropDownUnit();
 void InitTimePickerDropDownUnit();
 void InitColorPickerDropDownUnit();
+void InitDetailDropDownUnit();
+void InitImagePickerDropDownUnit();

@@ -1,8 +1,10 @@
 #include "dropdown/TimePickerDropDown.h"
 #include "dropdown/DropDownUnits.h"
+#include "dropdown/PublishedSettings.h"
 
 #include <cmath>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -370,5 +372,21 @@ void TAdvTimePickerDropDown::DropDownControlKeyPress(Char& Key) {
 }
 
 void InitTimePickerDropDownUnit() {
-  RegisterClasses({TAdvWatch::StaticClass(), TAdvTimePickerDropDown::StaticClass()});
+  RegisterWatchProps();
+  RegisterClassProps<TAdvTimePickerDropDown>([](TPropRegistrar<TAdvTimePickerDropDown>& r) {
+    using T = TAdvTimePickerDropDown;
+    PublishDropDownProps(r.ClassInfo(), TDropDownPublished());
+    r.Property(u"ShowTimePicker", &T::ShowTimePicker, &T::SetShowTimePicker).Default(false);
+    r.Property(u"WatchAppearance", &T::WatchAppearance, &T::SetWatchAppearance);
+    r.Property(u"ShowWatchAMPM", &T::ShowWatchAMPM, &T::ShowWatchAMPM).Default(true);
+    r.Property(u"ShowWatchNumbers", &T::ShowWatchNumbers, &T::ShowWatchNumbers).Default(true);
+    r.Property(u"Animation", &T::Animation, &T::Animation).Default(true);
+    r.Property(u"AnimationFactor", &T::AnimationFactor, &T::AnimationFactor).Default(10);
+    // Before the time: it decides how the time is shown.
+    r.Property(u"ShowSeconds", &T::ShowSeconds, &T::SetShowSeconds).Default(true);
+    r.Property(u"Time", &T::Time, &T::SetTime).Type(DateTimeTypeInfo());
+    r.Property(u"WatchSettings", &T::WatchSettings, &T::SetWatchSettings);
+    r.Event(u"OnTimeChange", &T::OnTimeChange);
+  });
+  RegisterClass(TAdvTimePickerDropDown::StaticClass());
 }

@@ -241,7 +241,7 @@ struct PickerHost {
 
 TEST(ColorPicker, SixteenDefaultColoursAndTheCaptionWins) {
   PickerHost h;
-  EXPECT_EQ(h.Edit->Colors().size(), 16u);
+  EXPECT_EQ(h.Edit->Colors()->Count(), 16);
   h.Edit->SetColorValueText(cvtHTML);
   h.Edit->SetSelectedColor(clRed);
   EXPECT_EQ(h.Edit->ItemIndex(), 9);
@@ -298,13 +298,9 @@ TEST(ColorPicker, AClickOpensTheListAndAClickPicks) {
 
 TEST(ColorPicker, TypingFindsPersianCaptions) {
   PickerHost h;
-  h.Edit->Colors() = {};
-  for (const char16_t* name : {u"قرمز", u"سبز", u"سیاه", u"آبی"}) {
-    TColorItem item;
-    item.Caption = name;
-    item.Color = name[0] == u'آ' ? clBlue : clBlack;
-    h.Edit->Colors().push_back(item);
-  }
+  h.Edit->Colors()->Clear();
+  for (const char16_t* name : {u"قرمز", u"سبز", u"سیاه", u"آبی"})
+    h.Edit->Colors()->Add(name, name[0] == u'آ' ? clBlue : clBlack);
   h.Key(VK_F4);
   ASSERT_TRUE(h.Open());
   TestInput::TypeText(u"سی");

@@ -113,7 +113,7 @@ TEST(ColorPictures, OpenColourList) {
   auto* picker = s.Add(new TAdvColorPickerDropDown(s.Form.get()));
   picker->SetBounds(10, 10, 180, 22);
   picker->AddDefaultColors();
-  picker->Colors()[1].Caption = u"قهوه‌ای";
+  picker->Colors()->Item(1)->SetCaption(u"قهوه‌ای");
   picker->SetItemIndex(3);
   picker->SetFocus();
   picker->ShowDropDown();

@@ -27,6 +27,8 @@ class DropDownEnvironment : public ::testing::Environment {
     InitCalculatorDropDownUnit();
     InitTimePickerDropDownUnit();
     InitColorPickerDropDownUnit();
+    InitDetailDropDownUnit();
+    InitImagePickerDropDownUnit();
   }
   void TearDown() override {
     DoneDropDownUnit();

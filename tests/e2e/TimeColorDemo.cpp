@@ -41,12 +41,8 @@ class TTimeColorDemoForm : public TForm {
     Colors->SetBounds(16, 60, 200, 24);
     Colors->SetTabOrder(1);
     for (const auto& [name, color] : {std::pair<const char16_t*, TColor>{u"قرمز", clRed}, {u"سبز", clGreen},
-                                      {u"سیاه", clBlack}, {u"آبی", clBlue}}) {
-      TColorItem item;
-      item.Caption = name;
-      item.Color = color;
-      Colors->Colors().push_back(item);
-    }
+                                      {u"سیاه", clBlack}, {u"آبی", clBlue}})
+      Colors->Colors()->Add(name, color);
     OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
       if (Key == VK_ESCAPE && !Time->DroppedDown() && !Colors->DroppedDown()) Close();
     };

@@ -1,0 +1,150 @@
+// The detail drop-down: TAdvDetailDropDown (an edit that completes the captions of its items as
+// they are typed and whose popup lists them, each with a picture, its caption and a few lines of
+// notes under it) and its items TDetailItem (a collection, TDetailItems, streamed with the edit).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "dropdown/DropDownEdit.h"
+#include "dropdown/ItemSelector.h"
+#include "platform/classes/Collections.h"
+
+class TPicture;
+
+using TOnDrawSelectedItem = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R)>;
+
+class TDetailItem : public TCollectionItem {
+  TESSOR_CLASS(TDetailItem, TCollectionItem)
+ public:
+  explicit TDetailItem(TCollection* Collection);
+  ~TDetailItem() override;
+  // Caption, image index, picture and enabled flag (not the notes).
+  void Assign(TPersistent* Source) override;
+
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  Integer ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(Integer Value);
+  // Drawn in place of the image list's entry when it holds a graphic.
+  TPicture* Image() const { return FImage.get(); }
+  void SetImage(TPicture* Value);
+  // Mini-HTML shown under the caption.
+  String Notes;
+  bool Enabled = true;
+
+ private:
+  String FCaption;
+  Integer FImageIndex = -1;
+  std::unique_ptr<TPicture> FImage;
+};
+
+class TDetailItems : public TOwnedCollection {
+  TESSOR_CLASS(TDetailItems, TOwnedCollection)
+ public:
+  explicit TDetailItems(TPersistent* AOwner) : TOwnedCollection(AOwner, TDetailItem::StaticClass()) {}
+  TDetailItem* Add() { return static_cast<TDetailItem*>(TCollection::Add()); }
+  TDetailItem* Insert(Integer Index) { return static_cast<TDetailItem*>(TCollection::Insert(Index)); }
+  TDetailItem* Item(Integer Index) const { return static_cast<TDetailItem*>(Items(Index)); }
+  // The first item whose caption is Text exactly (case counts); -1 when none is.
+  Integer IndexOf(const String& Text) const;
+  // An item's caption or image index changed.
+  TNotifyEvent OnChange;
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+};
+
+class TAdvDetailDropDown : public TAdvCustomDropDown {
+  TESSOR_CLASS(TAdvDetailDropDown, TAdvCustomDropDown)
+ public:
+  explicit TAdvDetailDropDown(TComponent* AOwner);
+  ~TAdvDetailDropDown() override;
+
+  // ---- Items and the selection
+  TDetailItems* Items() const { return FItems.get(); }
+  void SetItems(TDetailItems* Value) { FItems->Assign(Value); }
+  Integer ItemIndex() const { return FItemIndex; }
+  // A new index within the items shows its caption, all selected, and raises OnSelect; -1
+  // clears the text without OnSelect; other values are ignored.
+  void SetItemIndex(Integer Value);
+  void SelectFirst();
+  void SelectLast();
+  void SelectNext();
+  void SelectPrevious();
+
+  // ---- Settings
+  TItemLayout Layout() const { return FLayout; }
+  void SetLayout(TItemLayout Value) { FLayout = Value; }
+  Integer ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(Integer Value) { FItemHeight = Value; }
+  TFont* CaptionFont() const { return FCaptionFont.get(); }
+  void SetCaptionFont(TFont* Value);
+  TFont* NotesFont() const { return FNotesFont.get(); }
+  void SetNotesFont(TFont* Value);
+  TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
+  void SetItemAppearance(TItemAppearance* Value);
+  // Completion compares the case too.
+  bool MatchCase = false;
+  bool MatchStart = false;
+  TNotifyEvent OnSelect;
+  // Draws every entry of the list in place of the built-in drawing.
+  TOnDrawSelectedItem OnDrawSelectedImage;
+
+  TAdvCustomItemSelector* ItemSelector() const { return FItemSelector; }
+  // The incremental search text of the open list.
+  const String& SearchText() const { return FCurSearch; }
+  static constexpr Cardinal SearchPauseMs = 500;
+
+  void SetComponentStyle(TVIZStyle AStyle) override;
+  void SetSelectionColorStyle(TSelectionColorStyle Value) override;
+  void DoShowDropDown() override;
+  void DoHideDropDown(bool Cancelled) override;
+
+ protected:
+  void CreateDropDownForm() override;
+  void PrepareDropDown() override;
+  void ComputeDropDownSize() override;
+  void DropDownFormSizing() override;
+  void DoWheelDown() override;
+  void DoWheelUp() override;
+  // The edit has no wheel handling of its own: the wheel steps through the items.
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void Dispatch(TMessage& Message) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void ValueChanged() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void LoadSelector();
+  void SelectorItemSelected(TObject* Sender);
+  void DrawSelectorItem(TObject* Sender, TCanvas* Canvas, TRect R, Integer Index);
+  void GetSelectorItemSize(TObject* Sender, TPoint& ASize);
+  // Selects Index in the open list without closing it.
+  void SelectInList(Integer Index);
+  // Handles a navigation key; true when the open popup swallows it.
+  bool NavigationKey(Word Key);
+  void SearchKey(Char Key);
+  // Sets the index without the text or OnSelect (completion has already written the text).
+  void SetItemIndexQuietly(Integer Value);
+  void AutoComplete();
+
+  TAdvCustomItemSelector* FItemSelector = nullptr;  // owned as a component
+  TItemLayout FLayout = ilCaptionRight;
+  std::unique_ptr<TDetailItems> FItems;
+  Integer FItemIndex = -1;
+  std::unique_ptr<TItemAppearance> FItemAppearance;
+  bool FInternalCall = false;
+  String FCurSearch;
+  Cardinal FLastSearchKey = 0;
+  Integer FOldItemIndex = -1;
+  Integer FItemHeight = 22;
+  std::unique_ptr<TFont> FCaptionFont;
+  std::unique_ptr<TFont> FNotesFont;
+  bool FWorkMode = true;
+  bool FItemChange = false;
+  Integer FItemIdx = -1;
+  Integer FItemSel = 0;
+};

@@ -1,0 +1,120 @@
+// Pictures of the detail list's popup (pictures, captions and notes), the image picker's popup
+// and its closed face, compared with their references within a small tolerance.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dropdown/DetailDropDown.h"
+#include "dropdown/ImagePickerDropDown.h"
+#include "platform/ui/Forms.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/UserInput.h"
+
+namespace picker_picture_tests {
+
+std::unique_ptr<TBitmap> Swatch(Integer W, Integer H, TColor Color, TColor Border) {
+  auto b = std::make_unique<TBitmap>(W, H);
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetColor(Color);
+  c->Pen()->SetColor(Border);
+  c->Rectangle(0, 0, W, H);
+  return b;
+}
+
+struct Shown {
+  std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
+  std::unique_ptr<TCustomImageList> Images = std::make_unique<TCustomImageList>(16, 16);
+  Shown() {
+    Form->SetBounds(100, 100, 360, 300);
+    Form->SetColor(clWhite);
+    for (TColor c : {TColor(0x3050E0), TColor(0x40A040), TColor(0xC08030)})
+      Images->Add(Swatch(16, 16, c, clBlack).get(), nullptr);
+    TestInput::ShowAndActivate(Form.get());
+  }
+  static std::unique_ptr<TBitmap> Picture(TWinControl* Control) {
+    TestInput::Pump();
+    auto out = std::make_unique<TBitmap>(Control->Width(), Control->Height());
+    Control->PaintTo(out->Canvas(), 0, 0);
+    return out;
+  }
+};
+
+TEST(PickerPictures, OpenDetailList) {
+  Shown s;
+  auto* edit = new TAdvDetailDropDown(s.Form.get());
+  edit->SetParent(s.Form.get());
+  edit->SetBounds(10, 10, 240, 22);
+  edit->SetImages(s.Images.get());
+  edit->SetItemHeight(38);
+  edit->CaptionFont()->SetName(u"Tahoma");
+  edit->CaptionFont()->SetStyle(TFontStyles{fsBold});
+  edit->NotesFont()->SetName(u"Tahoma");
+  edit->NotesFont()->SetColor(clGray);
+  const struct {
+    const char16_t* Caption;
+    const char16_t* Notes;
+    Integer Image;
+  } items[] = {
+      {u"دفتر صد برگ", u"جلد <b>سخت</b>، خط‌دار", 0},
+      {u"Pencil HB", u"Box of <i>twelve</i>", 1},
+      {u"خودکار آبی", u"", 2},
+      {u"پاک‌کن", u"نرم", -1},
+  };
+  for (const auto& i : items) {
+    TDetailItem* d = edit->Items()->Add();
+    d->SetCaption(i.Caption);
+    d->Notes = i.Notes;
+    d->SetImageIndex(i.Image);
+  }
+  // The last one shows a picture of its own.
+  edit->Items()->Item(3)->Image()->SetGraphic(Swatch(20, 12, TColor(0xE0E0FF), clRed).get());
+  edit->SetDropDownHeight(180);
+  edit->SetItemIndex(1);
+  edit->SetFocus();
+  edit->ShowDropDown();
+  ASSERT_TRUE(edit->DroppedDown());
+  auto out = Shown::Picture(edit->DropDownForm());
+  edit->HideDropDown(true);
+  edit->SetImages(nullptr);
+  EXPECT_TRUE(GoldenImage::Matches(out.get(), "dropdown", "detail-list-open.png"));
+}
+
+struct ImagePickerShown : Shown {
+  TAdvImagePickerDropDown* Edit = nullptr;
+  ImagePickerShown() {
+    Edit = new TAdvImagePickerDropDown(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 90, 26);
+    Edit->SetImages(Images.get());
+    Edit->AddImagesFromImageList();
+    const char16_t* names[] = {u"قرمز", u"سبز", u"آبی"};
+    for (Integer i = 0; i < 3; ++i) Edit->Items()->Item(i)->SetCaption(names[i]);
+    TImageItem* own = Edit->Items()->Add();
+    own->SetCaption(u"Swatch");
+    own->Image()->SetGraphic(Swatch(24, 14, TColor(0x80E0FF), clMaroon).get());
+  }
+  ~ImagePickerShown() { Edit->SetImages(nullptr); }
+};
+
+TEST(PickerPictures, OpenImagePicker) {
+  ImagePickerShown s;
+  s.Edit->SetItemIndex(2);
+  s.Edit->SetFocus();
+  s.Edit->ShowDropDown();
+  ASSERT_TRUE(s.Edit->DroppedDown());
+  auto out = Shown::Picture(s.Edit->DropDownForm());
+  s.Edit->HideDropDown(true);
+  EXPECT_TRUE(GoldenImage::Matches(out.get(), "dropdown", "image-picker-open.png"));
+}
+
+TEST(PickerPictures, ClosedImagePickerShowsThePicture) {
+  ImagePickerShown s;
+  s.Edit->SetItemIndex(3);
+  auto out = Shown::Picture(s.Edit);
+  EXPECT_TRUE(GoldenImage::Matches(out.get(), "dropdown", "image-picker-closed.png"));
+  s.Edit->SetItemIndex(1);
+  out = Shown::Picture(s.Edit);
+  EXPECT_TRUE(GoldenImage::Matches(out.get(), "dropdown", "image-picker-closed-list-image.png"));
+}
+
+}  // namespace picker_picture_tests

@@ -1,0 +1,199 @@
+// The pickers through a form description: the watch with its appearance and settings, the time
+// picker, the colour picker with its colours as a collection, the detail list and the image
+// picker with their items come back as written.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dropdown/AnalogWatch.h"
+#include "dropdown/ColorPickerDropDown.h"
+#include "dropdown/DetailDropDown.h"
+#include "dropdown/ImagePickerDropDown.h"
+#include "dropdown/ItemAppearance.h"
+#include "dropdown/TimePickerDropDown.h"
+#include "platform/classes/FormText.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/ui/Forms.h"
+
+namespace picker_streaming_tests {
+
+// A form holding one control named Edit1, its description and a second form read from it.
+template <class T>
+struct RoundTrip {
+  std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
+  std::unique_ptr<TForm> Back = std::make_unique<TForm>(nullptr);
+  T* Edit = nullptr;
+  String Text;
+  RoundTrip() {
+    Form->SetName(u"Form1");
+    Edit = new T(Form.get());
+    Edit->SetName(u"Edit1");
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(40, 30, 180, 24);
+  }
+  T* Read() {
+    Text = WriteComponentToText(Form.get());
+    ReadComponentFromText(Text, Back.get());
+    T* e = dynamic_cast<T*>(Back->FindComponent(u"Edit1"));
+    EXPECT_NE(e, nullptr) << ToUtf8(Text);
+    return e;
+  }
+  bool Has(const char16_t* Line) const { return Text.find(Line) != String::npos; }
+};
+
+TEST(PickerStreaming, TheWatchComesBackWithItsLooks) {
+  RoundTrip<TAdvWatch> t;
+  t.Edit->SetBounds(10, 10, 120, 120);
+  t.Edit->SetStyle(wsEmerald);
+  t.Edit->Appearance()->SetBorderWidth(7);
+  t.Edit->Appearance()->SetPointerStyle(psLineArrow);
+  t.Edit->Appearance()->SetHourPointer(TColor(0x123456));
+  t.Edit->Appearance()->HourFont()->SetSize(13);
+  t.Edit->Appearance()->AMPMColor = TColor(0x00FF00);
+  t.Edit->Settings()->SetTimeOffset(90);
+  t.Edit->Settings()->SetSecond(false);
+  t.Edit->SetAnimationFactor(4);
+  t.Edit->SetShowNumbers(false);
+  t.Edit->SetTime(0.75);
+  TAdvWatch* b = t.Read();
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(t.Has(u"Style = wsEmerald")) << ToUtf8(t.Text);
+  EXPECT_EQ(b->Style(), wsEmerald);
+  EXPECT_EQ(b->Appearance()->BorderWidth(), 7);
+  EXPECT_EQ(b->Appearance()->PointerStyle(), psLineArrow);
+  EXPECT_EQ(b->Appearance()->HourPointer(), TColor(0x123456));
+  EXPECT_EQ(b->Appearance()->HourFont()->Size(), 13);
+  EXPECT_EQ(b->Appearance()->AMPMColor, TColor(0x00FF00));
+  EXPECT_EQ(b->Appearance()->BackgroundColor(), t.Edit->Appearance()->BackgroundColor()) << "the design's colours";
+  EXPECT_EQ(b->Settings()->TimeOffset(), 90);
+  EXPECT_FALSE(b->Settings()->Second());
+  EXPECT_EQ(b->AnimationFactor(), 4);
+  EXPECT_FALSE(b->ShowNumbers());
+  EXPECT_DOUBLE_EQ(b->Time(), 0.75);
+}
+
+TEST(PickerStreaming, TheTimePickerComesBackWithItsWatch) {
+  RoundTrip<TAdvTimePickerDropDown> t;
+  t.Edit->SetShowSeconds(false);
+  t.Edit->SetTime(EncodeTime(14, 35, 0, 0));
+  t.Edit->SetShowTimePicker(true);
+  t.Edit->ShowWatchAMPM = false;
+  t.Edit->Animation = false;
+  t.Edit->AnimationFactor = 3;
+  t.Edit->WatchAppearance()->SetShape(wsRoundRect);
+  t.Edit->WatchAppearance()->SetMinuteColor(clRed);
+  t.Edit->WatchSettings()->SetTimeOffset(-30);
+  t.Edit->SetDropDownButtonHint(u"ساعت");
+  TAdvTimePickerDropDown* b = t.Read();
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(t.Has(u"ShowSeconds = False")) << ToUtf8(t.Text);
+  EXPECT_FALSE(b->ShowSeconds());
+  EXPECT_NEAR(b->Time(), EncodeTime(14, 35, 0, 0), 1e-9);
+  EXPECT_EQ(b->GetText(), u"14:35");
+  EXPECT_TRUE(b->ShowTimePicker());
+  EXPECT_FALSE(b->ShowWatchAMPM);
+  EXPECT_FALSE(b->Animation);
+  EXPECT_EQ(b->AnimationFactor, 3);
+  EXPECT_EQ(b->WatchAppearance()->Shape(), wsRoundRect);
+  EXPECT_EQ(b->WatchAppearance()->MinuteColor(), clRed);
+  EXPECT_EQ(b->WatchSettings()->TimeOffset(), -30);
+  EXPECT_EQ(b->DropDownButtonHint(), u"ساعت");
+}
+
+TEST(PickerStreaming, TheColourPickerComesBackWithItsColours) {
+  RoundTrip<TAdvColorPickerDropDown> t;
+  t.Edit->AddDefaultColors();
+  t.Edit->Colors()->Add(u"فیروزه‌ای", TColor(0xD0E040))->Hint = u"رنگ سنگ";
+  t.Edit->SetItemIndex(16);
+  t.Edit->SetColorValueText(cvtHTML);
+  t.Edit->SetShowText(false);
+  t.Edit->Columns = 2;
+  t.Edit->ColorBoxWidth = 20;
+  t.Edit->Layout = ilCaptionLeft;
+  t.Edit->ItemAppearance()->ColorHotText = clMaroon;
+  TAdvColorPickerDropDown* b = t.Read();
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(t.Has(u"Colors = <")) << ToUtf8(t.Text);
+  ASSERT_EQ(b->Colors()->Count(), 17);
+  EXPECT_EQ(b->Colors()->Item(9)->Caption(), u"Red");
+  EXPECT_EQ(b->Colors()->Item(9)->Color(), clRed);
+  EXPECT_EQ(b->Colors()->Item(16)->Caption(), u"فیروزه‌ای");
+  EXPECT_EQ(b->Colors()->Item(16)->Hint, u"رنگ سنگ");
+  EXPECT_EQ(b->ItemIndex(), 16);
+  EXPECT_EQ(b->SelectedColor(), TColor(0xD0E040));
+  EXPECT_EQ(b->ColorValueText(), cvtHTML);
+  EXPECT_FALSE(b->ShowText());
+  EXPECT_EQ(b->Columns, 2);
+  EXPECT_EQ(b->ColorBoxWidth, 20);
+  EXPECT_EQ(b->Layout, ilCaptionLeft);
+  EXPECT_EQ(b->ItemAppearance()->ColorHotText, clMaroon);
+  EXPECT_FALSE(b->EditorEnabled());
+}
+
+TEST(PickerStreaming, TheColourPickerKeepsItsSelectionStyle) {
+  RoundTrip<TAdvColorPickerDropDown> t;
+  t.Edit->SetColorSelectionStyle(csColorCube);
+  TAdvColorPickerDropDown* b = t.Read();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->ColorSelectionStyle(), csColorCube);
+  EXPECT_EQ(b->Colors()->Count(), 0) << "a picker read from a form gets no default colours";
+}
+
+TEST(PickerStreaming, TheDetailListComesBackWithItsItems) {
+  RoundTrip<TAdvDetailDropDown> t;
+  TDetailItem* i = t.Edit->Items()->Add();
+  i->SetCaption(u"خودکار");
+  i->Notes = u"<b>آبی</b> و مشکی";
+  i->SetImageIndex(1);
+  TBitmap square(8, 8);
+  square.Canvas()->Brush()->SetColor(clRed);
+  square.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  t.Edit->Items()->Add()->SetCaption(u"مداد");
+  t.Edit->Items()->Item(1)->Image()->SetGraphic(&square);
+  t.Edit->SetItemIndex(1);
+  t.Edit->SetItemHeight(40);
+  t.Edit->SetLayout(ilCaptionTop);
+  t.Edit->CaptionFont()->SetSize(11);
+  t.Edit->NotesFont()->SetColor(clGray);
+  TAdvDetailDropDown* b = t.Read();
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(t.Has(u"Items = <")) << ToUtf8(t.Text);
+  ASSERT_EQ(b->Items()->Count(), 2);
+  EXPECT_EQ(b->Items()->Item(0)->Caption(), u"خودکار");
+  EXPECT_EQ(b->Items()->Item(0)->Notes, u"<b>آبی</b> و مشکی");
+  EXPECT_EQ(b->Items()->Item(0)->ImageIndex(), 1);
+  EXPECT_EQ(b->Items()->Item(1)->Image()->Width(), 8);
+  EXPECT_EQ(b->ItemIndex(), 1);
+  EXPECT_EQ(b->GetText(), u"مداد");
+  EXPECT_EQ(b->ItemHeight(), 40);
+  EXPECT_EQ(b->Layout(), ilCaptionTop);
+  EXPECT_EQ(b->CaptionFont()->Size(), 11);
+  EXPECT_EQ(b->NotesFont()->Color(), clGray);
+}
+
+TEST(PickerStreaming, TheImagePickerComesBackWithItsItems) {
+  RoundTrip<TAdvImagePickerDropDown> t;
+  TBitmap square(10, 6);
+  square.Canvas()->Brush()->SetColor(clBlue);
+  square.Canvas()->FillRect(TRect(0, 0, 10, 6));
+  TImageItem* i = t.Edit->Items()->Add();
+  i->SetCaption(u"آبی");
+  i->Image()->SetGraphic(&square);
+  i->Hint = u"مربع";
+  t.Edit->Items()->Add()->SetImageIndex(3);
+  t.Edit->SetItemIndex(1);
+  t.Edit->SetColumns(3);
+  t.Edit->SetLayout(ilCaptionBottom);
+  TAdvImagePickerDropDown* b = t.Read();
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->Items()->Count(), 2);
+  EXPECT_EQ(b->Items()->Item(0)->Caption(), u"آبی");
+  EXPECT_EQ(b->Items()->Item(0)->Image()->Height(), 6);
+  EXPECT_EQ(b->Items()->Item(0)->Hint, u"مربع");
+  EXPECT_EQ(b->ImageIndex(), 3);
+  EXPECT_EQ(b->Columns(), 3);
+  EXPECT_EQ(b->Layout(), ilCaptionBottom);
+  EXPECT_FALSE(b->EditorEnabled());
+}
+
+}  // namespace picker_streaming_tests
