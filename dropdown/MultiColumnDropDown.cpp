@@ -555,11 +555,11 @@ void InitMultiColumnDropDownUnit() {
     r.Property(u"HeaderColorTo", &D::HeaderColorTo, &D::HeaderColorTo).Type(ColorTypeInfo()).Default(TColor(0x808080));
     r.Property(u"HeaderHeight", &D::HeaderHeight, &D::HeaderHeight).Default(25);
     r.Property(u"HeaderFont", &D::HeaderFont, &D::SetHeaderFont);
-    // Items before the index, which takes its text from them.
+    // Items and the lookup column before the index, which takes its text from them.
     r.Property(u"Items", &D::Items, &D::SetItems);
+    r.Property(u"LookupColumn", &D::LookupColumn, &D::SetLookupColumn).Default(0);
     r.Property(u"ItemIndex", &D::ItemIndex, &D::SetItemIndex).Default(-1);
     r.Property(u"LineColor", &D::LineColor, &D::LineColor).Type(ColorTypeInfo()).Default(TColor(0x808080));
-    r.Property(u"LookupColumn", &D::LookupColumn, &D::SetLookupColumn).Default(0);
     r.Property(u"SelectionTextColor", &D::SelectionTextColor, &D::SelectionTextColor).Type(ColorTypeInfo()).Default(TColor(0));
     r.Event(u"OnSelect", &D::OnSelect);
     r.Event(u"OnDropDownDrawItem", &D::OnDropDownDrawItem);

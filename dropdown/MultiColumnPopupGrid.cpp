@@ -29,6 +29,9 @@ TAdvColGrid::TAdvColGrid(TComponent* AOwner)
   LineColor = TColor(0x808080);
   SetFixedRows(1);
   SetFixedCols(0);
+  // Without fixed columns the view and the current cell start at the first column.
+  SetLeftCol(0);
+  SetCol(0);
   TGridOptions o = Options();
   o.Include(goHorzLine);
   o.Include(goRowSelect);

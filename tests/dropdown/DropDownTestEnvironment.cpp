@@ -27,6 +27,7 @@ class DropDownEnvironment : public ::testing::Environment {
     InitCalculatorDropDownUnit();
     InitTimePickerDropDownUnit();
     InitColorPickerDropDownUnit();
+    InitMultiColumnDropDownUnit();
   }
   void TearDown() override {
     DoneDropDownUnit();
