@@ -73,6 +73,7 @@ const TUnitStep Units[] = {
     {InitColorPickerDropDownUnit, nullptr},
     {InitDetailDropDownUnit, nullptr},
     {InitImagePickerDropDownUnit, nullptr},
+    {InitMultiColumnDropDownUnit, nullptr},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},

@@ -9,3 +9,4 @@ void InitTimePickerDropDownUnit();
 void InitColorPickerDropDownUnit();
 void InitDetailDropDownUnit();
 void InitImagePickerDropDownUnit();
+void InitMultiColumnDropDownUnit();

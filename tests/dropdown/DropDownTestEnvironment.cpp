@@ -29,6 +29,7 @@ class DropDownEnvironment : public ::testing::Environment {
     InitColorPickerDropDownUnit();
     InitDetailDropDownUnit();
     InitImagePickerDropDownUnit();
+    InitMultiColumnDropDownUnit();
   }
   void TearDown() override {
     DoneDropDownUnit();

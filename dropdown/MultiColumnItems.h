@@ -1,0 +1,99 @@
+// The columns and rows of the multi-column drop-down: TDropDownColumn and its collection
+// TDropDownColumns, TDropDownItem (one text per column and an image) and TDropDownItems, and
+// TColumnType. They live in namespace MultiColumn because the grid drop-down has namesakes of
+// its own with other rules.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/classes/Collections.h"
+#include "platform/classes/Lists.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/ui/Controls.h"
+
+namespace MultiColumn {
+
+TESSOR_ENUM(TColumnType, ctText, ctImage)
+
+class TDropDownColumn : public TCollectionItem {
+  TESSOR_CLASS(TDropDownColumn, TCollectionItem)
+ public:
+  explicit TDropDownColumn(TCollection* Collection);
+  ~TDropDownColumn() override;
+  // All nine settings.
+  void Assign(TPersistent* Source) override;
+
+  Integer Width = 80;
+  // Measured from the cells when the popup is loaded.
+  bool AutoSize = false;
+  String Header;
+  TAlignment Alignment = taLeftJustify;
+  TColor Color = TColor(0xFFFFFF);
+  TColumnType ColumnType = ctText;
+  bool Wordwrap = false;
+  bool Ellipsis = false;
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+
+ private:
+  std::unique_ptr<TFont> FFont;
+};
+
+class TDropDownColumns : public TOwnedCollection {
+  TESSOR_CLASS(TDropDownColumns, TOwnedCollection)
+ public:
+  explicit TDropDownColumns(TPersistent* AOwner);
+  TDropDownColumn* Add() { return static_cast<TDropDownColumn*>(TCollection::Add()); }
+  TDropDownColumn* Item(Integer Index) const { return static_cast<TDropDownColumn*>(Items(Index)); }
+  // Declared for applications; nothing raises it.
+  TNotifyEvent OnChange;
+};
+
+class TDropDownItem : public TCollectionItem {
+  TESSOR_CLASS(TDropDownItem, TCollectionItem)
+ public:
+  explicit TDropDownItem(TCollection* Collection);
+  ~TDropDownItem() override;
+  // The image index and the cell texts.
+  void Assign(TPersistent* Source) override;
+
+  // One string per column (a row may have fewer strings than there are columns).
+  TStringList* Text() const { return FText.get(); }
+  void SetText(TStrings* Value) { FText->Assign(Value); }
+  // The text at Column, empty when the row has none there.
+  String Cell(Integer Column) const { return HasCell(Column) ? FText->Strings(Column) : String(); }
+  bool HasCell(Integer Column) const { return Column >= 0 && Column < FText->Count(); }
+  Integer ImageIndex = -1;
+
+ private:
+  std::unique_ptr<TStringList> FText;
+};
+
+class TDropDownItems : public TOwnedCollection {
+  TESSOR_CLASS(TDropDownItems, TOwnedCollection)
+ public:
+  explicit TDropDownItems(TPersistent* AOwner);
+  TDropDownItem* Add() { return static_cast<TDropDownItem*>(TCollection::Add()); }
+  TDropDownItem* Item(Integer Index) const { return static_cast<TDropDownItem*>(Items(Index)); }
+  // The first item whose string at Column equals Value exactly, -1 when none.
+  Integer IndexInColumn(Integer Column, const String& Value) const;
+  // Declared for applications; nothing raises it.
+  TNotifyEvent OnChange;
+  // The owner's hook: rows were added, removed or their texts changed.
+  std::function<void()> OnContentChanged;
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+
+ private:
+  friend class TDropDownItem;
+  void ContentChanged() {
+    if (OnContentChanged) OnContentChanged();
+  }
+};
+
+void RegisterMultiColumnItems();
+
+}  // namespace MultiColumn
