@@ -71,6 +71,7 @@ const TUnitStep Units[] = {
     {InitCalculatorDropDownUnit, nullptr},
     {InitTimePickerDropDownUnit, nullptr},
     {InitColorPickerDropDownUnit, nullptr},
+    {InitGridDropDownUnit, nullptr},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},

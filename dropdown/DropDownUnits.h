@@ -7,3 +7,4 @@ void DoneDropDownUnit();
 void InitCalculatorDropDownUnit();
 void InitTimePickerDropDownUnit();
 void InitColorPickerDropDownUnit();
+void InitGridDropDownUnit();
