@@ -74,6 +74,7 @@ const TUnitStep Units[] = {
     {InitDetailDropDownUnit, nullptr},
     {InitImagePickerDropDownUnit, nullptr},
     {InitMultiColumnDropDownUnit, nullptr},
+    {InitGridDropDownUnit, nullptr},
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},

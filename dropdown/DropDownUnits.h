@@ -10,3 +10,4 @@ void InitColorPickerDropDownUnit();
 void InitDetailDropDownUnit();
 void InitImagePickerDropDownUnit();
 void InitMultiColumnDropDownUnit();
+void InitGridDropDownUnit();
