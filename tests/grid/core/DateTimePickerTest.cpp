@@ -151,14 +151,7 @@ TEST_F(CombinedPickerTest, MetroStyleDrawsAFlatFrame) {
   p->SetBounds(110, 80, 200, 24);
   p->SetColor(TColor(0xF0FFF0));
   Pump();
-  auto shot = [&](TControl* C) {
-    auto b = std::make_unique<TBitmap>();
-    b->SetPixelFormat(pf32bit);
-    b->SetSize(C->Width(), C->Height());
-    Pump();
-    if (auto* w = dynamic_cast<TWinControl*>(C)) w->PaintTo(b->Canvas(), 0, 0);
-    return b;
-  };
+  auto shot = [](TWinControl* C) { return ControlPicture(C); };
   auto at = [](TBitmap* B, Integer X, Integer Y) { return ColorToRGB(B->Canvas()->Pixels(X, Y)); };
   auto plain = shot(p);
   EXPECT_NE(at(plain.get(), 1, 12), ColorToRGB(TColor(0xF0FFF0)));  // the sunken edge

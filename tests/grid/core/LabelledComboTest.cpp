@@ -132,14 +132,7 @@ end
   Pump();
   EXPECT_FALSE(c->HasFocus());
   EXPECT_EQ(c->Color(), clInfoBk);
-  auto frameAt = [&] {
-    auto b = std::make_unique<TBitmap>();
-    b->SetPixelFormat(pf32bit);
-    b->SetSize(c->Width(), c->Height());
-    Pump();
-    c->PaintTo(b->Canvas(), 0, 0);
-    return ColorToRGB(b->Canvas()->Pixels(c->Width() / 2, 0));
-  };
+  auto frameAt = [&] { return ColorToRGB(GridTest::ControlPicture(c)->Canvas()->Pixels(c->Width() / 2, 0)); };
   EXPECT_EQ(frameAt(), ColorToRGB(clGreen));
   c->SetFocus();
   Pump();

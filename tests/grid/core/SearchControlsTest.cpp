@@ -144,14 +144,7 @@ TEST(SearchCheckBox, ThemedInTwelveStatesElseClassic) {
   c->SetBounds(10, 60, 120, 20);
   c->SetCaption(u"\u062D\u0633\u0627\u0633 \u0628\u0647 \u062D\u0631\u0648\u0641");
   Pump();
-  auto shot = [&] {
-    auto b = std::make_unique<TBitmap>();
-    b->SetPixelFormat(pf32bit);
-    b->SetSize(c->Width(), c->Height());
-    Pump();
-    c->PaintTo(b->Canvas(), 0, 0);
-    return b;
-  };
+  auto shot = [&] { return ControlPicture(c); };
   auto differ = [](TBitmap* A, TBitmap* B) {
     return GoldenImage::Compare(GoldenImage::PictureOf(A), GoldenImage::PictureOf(B), 0).Pixels;
   };
@@ -407,14 +400,7 @@ TEST(SearchCheckBox, TransparentShowsAnyParentsOwnPainting) {
     c->SetCaption(u"حساس به حروف");
     c->SetTransparent(true);
     Pump();
-    auto shot = [&] {
-      auto b = std::make_unique<TBitmap>();
-      b->SetPixelFormat(pf32bit);
-      b->SetSize(c->Width(), c->Height());
-      Pump();
-      c->PaintTo(b->Canvas(), 0, 0);
-      return b;
-    };
+    auto shot = [&] { return ControlPicture(c); };
     auto see = shot();
     GoldenImage::SaveBitmapPng(see.get(), TestSupport::OutputPath(rtl ? "grid/core/check-box-transparent-rtl.png"
                                                                        : "grid/core/check-box-transparent.png"));
