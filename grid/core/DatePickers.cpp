@@ -6,6 +6,7 @@
 #include "drawing/GridNumbers.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
 
@@ -44,6 +45,16 @@ void TVadDateTimePicker::SetButtonTextColorDown(TColor Value) { SetColour(FButto
 void TVadDateTimePicker::SetIsWinXP(bool Value) {
   FIsWinXP = Value;
   Invalidate();
+}
+
+void TVadDateTimePicker::SetMetroStyle(bool Value) {
+  if (FMetroStyle == Value) return;
+  FMetroStyle = Value;
+  Invalidate();
+}
+
+bool TVadDateTimePicker::MetroLook() const {
+  return FMetroStyle && !FInnerPicker && !ComponentState().Contains(csDesigning);
 }
 
 // Three tiers for the button, the first that applies: explicit colours, the visual style, the
@@ -90,9 +101,31 @@ void TVadDateTimePicker::Paint() {
   TDateTimePicker::Paint();
   TColor frame = FBorderColor;
   if (FFocusBorderColor != clNoColor && Focused()) frame = FFocusBorderColor;
+  TCanvas* c = Canvas();
+  if (MetroLook()) {
+    // Flat: the frame colour (the parent's when none is set) round a ring of the control's own
+    // colour, which covers the sunken edge; the button on a flat face.
+    const TColor face = Enabled() ? Color() : clBtnFace;
+    if (frame == clNoColor) frame = Parent() ? Parent()->Color() : clBtnFace;
+    else if (!Enabled()) frame = TColor(0xB99D7F);
+    TRect r = ClientRect();
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(frame);
+    c->FrameRect(r);
+    InflateRect(&r, -1, -1);
+    c->Brush()->SetColor(face);
+    c->FrameRect(r);
+    if (Kind() == dtkDate && DateMode() == dmComboBox) {
+      TRect b = ButtonRect();
+      InflateRect(&b, -1, -1);
+      c->FillRect(b);
+      InflateRect(&b, -1, -1);
+      PaintButton(c, b);
+    }
+    return;
+  }
   if (frame == clNoColor) return;
   if (!Enabled()) frame = TColor(0xB99D7F);
-  TCanvas* c = Canvas();
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(frame);
   c->FrameRect(ClientRect());
@@ -278,8 +311,13 @@ void TGridDatePicker::WMGetDlgCode(TMessage& Message) {
 // ---------------------------------------------------------------------------------------------
 // TDorUvovUzorOderiz
 
-TDorUvovUzorOderiz::TDorUvovUzorOderiz(TComponent* AOwner) : TCustomDateTimePicker(AOwner) {
+TDorUvovUzorOderiz::TDorUvovUzorOderiz(TComponent* AOwner)
+    : TCustomDateTimePicker(AOwner), FFocusTimer(std::make_unique<TTimer>(nullptr)) {
   FWidth = 200;
+  FFocusTimer->SetEnabled(false);
+  FFocusTimer->SetInterval(20);
+  FFocusTimer->OnTimer = [this](TObject*) { FFocusTimer->SetEnabled(false); };
+  FShownDate = Date();
   LayoutTimePicker();
 }
 
@@ -296,8 +334,46 @@ void TDorUvovUzorOderiz::SetKind(TAdvDateTimeKind Value) {
 void TDorUvovUzorOderiz::SetDateTime(TDateTime Value) {
   Word y, mo, d, h, mi, s, ms;
   DecodeDateTime(Value, y, mo, d, h, mi, s, ms);
+  // A change notice the setting itself may cause does not re-decide the time picker's state.
+  TRestoreValue<bool> ignore(FIgnoreTimePickerCheck, true);
   TCustomDateTimePicker::SetDateTime(EncodeDate(y, mo, d) + EncodeTime(h, mi, s, 0));
+  FShownDate = Date();
   if (FTimePicker) FTimePicker->SetDateTime(DateTime());
+  FollowCheckBox();
+}
+
+void TDorUvovUzorOderiz::SetChecked(bool Value) {
+  TRestoreValue<bool> ignore(FIgnoreTimePickerCheck, true);
+  TCustomDateTimePicker::SetChecked(Value);
+  FollowCheckBox();
+}
+
+void TDorUvovUzorOderiz::SetMetroStyle(bool Value) {
+  TCustomDateTimePicker::SetMetroStyle(Value);
+  LayoutTimePicker();
+}
+
+void TDorUvovUzorOderiz::FollowCheckBox() {
+  if (FTimePicker && ShowCheckbox()) FTimePicker->SetEnabled(Enabled() && Checked());
+}
+
+// The user changed the value or the check box. A notice the program's own setting caused keeps
+// the time picker's state; the flag covers that one notice only, so the user's next change
+// (unchecking, say) is never lost.
+void TDorUvovUzorOderiz::Change() {
+  if (!FIgnoreTimePickerCheck) FollowCheckBox();
+  if (ShowCheckbox()) {
+    Word y0, m0, d0, y1, m1, d1;
+    DecodeDate(FShownDate, y0, m0, d0);
+    DecodeDate(Date(), y1, m1, d1);
+    const TPoint pt = y1 != y0 ? TPoint(80, 5) : m1 != m0 ? TPoint(46, 5) : d1 != d0 ? TPoint(28, 5) : TPoint(-1, -1);
+    if (pt.X >= 0) {
+      Fpt = pt;
+      FFocusTimer->SetEnabled(true);
+    }
+  }
+  FShownDate = Date();
+  TCustomDateTimePicker::Change();
 }
 
 void TDorUvovUzorOderiz::SetTimeFormat(const String& Value) {
@@ -333,6 +409,7 @@ void TDorUvovUzorOderiz::LayoutTimePicker() {
   }
   if (!FTimePicker) {
     FTimePicker = new TCustomDateTimePicker(this);
+    FTimePicker->FInnerPicker = true;
     FTimePicker->FreeNotification(this);
     FTimePicker->SetKind(dtkTime);
     FTimePicker->SetBorderStyle(bsNone);
@@ -360,7 +437,9 @@ void TDorUvovUzorOderiz::LayoutTimePicker() {
     text = Canvas()->TextWidth(FTimePicker->DisplayText());
   }
   const Integer a = std::min(text + FTimePicker->ButtonWidth() + 10, std::max(0, Width() / 2));
-  const Integer top = 2, h = std::max(0, Height() - 4);
+  // Inside the sunken edge, or inside the one-pixel frame of the flat look.
+  const Integer edge = MetroLook() ? 1 : 2;
+  const Integer top = edge, h = std::max(0, Height() - 2 * edge);
   const Integer left = UseRightToLeftAlignment() ? ButtonWidth() + 2 : Width() - ButtonWidth() - 2 - a;
   FTimePicker->SetBounds(left, top, a, h);
   FTimePicker->SetVisible(true);

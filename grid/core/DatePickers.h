@@ -9,9 +9,12 @@
 // picks or types one: leaving it untouched stores nothing.
 #pragma once
 
+#include <memory>
+
 #include "grid/core/LabelledCombo.h"
 #include "grid/core/SpinEdit.h"
 #include "platform/ui/DateTimePicker.h"
+#include "platform/ui/Timers.h"
 
 TESSOR_ENUM(TAdvDateTimeKind, dkDate, dkTime, dkDateTime)
 
@@ -50,6 +53,13 @@ class TVadDateTimePicker : public TDateTimePicker {
   // The pointer is over the button; a mouse button is held on it.
   bool ButtonHover() const { return FButtonHover; }
   bool ButtonDown() const { return FButtonDown; }
+  // The flat look: a one-pixel frame (BorderColor, FocusBorderColor while focused, else the
+  // parent's colour round the control's own) instead of the sunken edge, the button on a flat
+  // face. Never for the time picker inside a combined picker.
+  bool MetroStyle() const { return FMetroStyle; }
+  virtual void SetMetroStyle(bool Value);
+  bool MetroLook() const;
+  bool IsInnerPicker() const { return FInnerPicker; }
 
  protected:
   void Paint() override;
@@ -68,6 +78,9 @@ class TVadDateTimePicker : public TDateTimePicker {
   bool FIsWinXP = true;
   bool FButtonHover = false;
   bool FButtonDown = false;
+  bool FMetroStyle = false;
+  bool FInnerPicker = false;
+  friend class TDorUvovUzorOderiz;
 };
 
 class TCustomDateTimePicker : public TVadDateTimePicker {
@@ -109,6 +122,14 @@ class TDorUvovUzorOderiz : public TCustomDateTimePicker {
   void SetAutoTab(bool Value);
   // Null unless the kind is dkDateTime.
   TCustomDateTimePicker* TimePicker() const { return FTimePicker; }
+  // With a check box the time picker is enabled only while the date is checked.
+  void SetChecked(bool Value) override;
+  void SetMetroStyle(bool Value) override;
+  // While a check box is shown, the user changing the date's year, month or day starts the
+  // focus timer (20 ms, its tick only stops it) and notes where that field lies: (80, 5) the
+  // year, (46, 5) the month, (28, 5) the day; (-1, -1) none.
+  TTimer* FocusTimer() const { return FFocusTimer.get(); }
+  TPoint FocusPoint() const { return Fpt; }
   String Version() const { return u"1.2.0.1"; }
 
   // The attached caption label, null until a caption is given.
@@ -133,6 +154,7 @@ class TDorUvovUzorOderiz : public TCustomDateTimePicker {
   TNotifyEvent OnTimeChange;
 
  protected:
+  void Change() override;
   void ShiftFocus() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
@@ -143,8 +165,14 @@ class TDorUvovUzorOderiz : public TCustomDateTimePicker {
   void LayoutTimePicker();
 
  private:
+  // The time picker follows the check box: enabled while the picker is and the date checked.
+  void FollowCheckBox();
   TAdvDateTimeKind FKind = dkDateTime;
   String FTimeFormat;
+  std::unique_ptr<TTimer> FFocusTimer;
+  TPoint Fpt{-1, -1};
+  TDateTime FShownDate = 0;          // the date as last seen, to tell which part the user changed
+  bool FIgnoreTimePickerCheck = false;  // while the program sets the value
   TCustomDateTimePicker* FTimePicker = nullptr;  // owned as a component
   TAttachedLabel FLabel{this};
 };

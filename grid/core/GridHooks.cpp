@@ -264,6 +264,7 @@ bool TRavUvuzovOvaz::CellAnchorHint(Integer ACol, Integer ARow, THintInfo& HintI
 
 void TRavUvuzovOvaz::HooksMouseMove(Integer ACol, Integer ARow, Integer X, Integer Y) {
   if (ComponentState().Contains(csDesigning)) return;
+  TrackHoverButton(ACol, ARow, X, Y);
   // The hovered fixed cell; the painting lights it.
   if (FHoverFixedCells != hfNone && !FNoMouseLeave) {
     const bool hover = IsHoverFixedCell(ACol, ARow);
@@ -300,7 +301,31 @@ void TRavUvuzovOvaz::HooksMouseMove(Integer ACol, Integer ARow, Integer X, Integ
   }
 }
 
+// The cell button (or else the expand glyph) under the pointer shows hot; the cell it leaves is
+// repainted plain.
+void TRavUvuzovOvaz::TrackHoverButton(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  Integer hx = -1, hy = -1;
+  if (ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount()) {
+    const Integer realCol = DisplayToRealCol(ACol);
+    const TPoint p(X, Y);
+    TRect r = HasButton(realCol, ARow) ? GetButtonRect(realCol, ARow) : TRect();
+    if (!PtInRect(&r, p)) r = HasExpand(realCol, ARow) ? GetCellExpandRect(realCol, ARow) : TRect();
+    if (PtInRect(&r, p)) hx = realCol, hy = ARow;
+  }
+  SetHoverButton(hx, hy);
+}
+
+void TRavUvuzovOvaz::SetHoverButton(Integer ACol, Integer ARow) {
+  if (ACol == HoverButtonX && ARow == HoverButtonY) return;
+  const Integer oc = HoverButtonX, orow = HoverButtonY;
+  HoverButtonX = ACol;
+  HoverButtonY = ARow;
+  if (oc >= 0 && orow >= 0 && orow < RowCount()) RepaintCell(oc, orow);
+  if (ACol >= 0 && ARow >= 0) RepaintCell(ACol, ARow);
+}
+
 void TRavUvuzovOvaz::HooksMouseLeave() {
+  SetHoverButton(-1, -1);
   if (FHoverFixedCells != hfNone && !FNoMouseLeave) ResetFixedCellHighlight();
   FLastAnchor.clear();
   FLastAnchorCell = {-1, -1};

@@ -253,6 +253,8 @@ class TGridProperties : public TBaseGrid {
   std::vector<Integer>& SortIndexes() { return FSortIndexes; }
   // Fixed cell under the pointer (-1 none), read by the hover look of fixed cells.
   Integer HoverFixedX = -1, HoverFixedY = -1;
+  // Cell (real column) whose button or expand glyph is under the pointer (-1 none), painted hot.
+  Integer HoverButtonX = -1, HoverButtonY = -1;
 
   // ---- Fixed rows and columns that stay; links shown in plain text
   bool FixedRowAlways() const { return FFixedRowAlways; }

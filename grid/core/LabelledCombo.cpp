@@ -4,6 +4,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/ControlRegistration.h"
+#include "platform/ui/Forms.h"
 
 TESSOR_IMPLEMENT_CLASS(TVadComboBox, TComboBox)
 
@@ -131,6 +132,41 @@ void TVadComboBox::Notification(TComponent* AComponent, TOperation Operation) {
 void TVadComboBox::Loaded() {
   TComboBox::Loaded();
   PlaceLabel();
+  Init();
+}
+
+void TVadComboBox::Init() { FNormalColor = Color(); }
+
+void TVadComboBox::SetFocusColor(TColor Value) {
+  FFocusColor = Value;
+  if (FHasFocus && Value != clNoColor) SetColor(Value);
+}
+
+void TVadComboBox::SetFocusBorderColor(TColor Value) { SetColour(FFocusBorderColor, Value); }
+
+void TVadComboBox::FocusEntered() {
+  if (FHasFocus || ComponentState().Contains(csDesigning)) return;
+  FHasFocus = true;
+  if (FFocusColor != clNoColor) {
+    // A combo made in code had no Init: the colour it shows now is the one to come back to.
+    if (FNormalColor == clNoColor) FNormalColor = Color();
+    SetColor(FFocusColor);
+  }
+  Invalidate();
+}
+
+void TVadComboBox::FocusLeft() {
+  if (!FHasFocus) return;
+  FHasFocus = false;
+  if (FFocusColor != clNoColor && FNormalColor != clNoColor) SetColor(FNormalColor);
+  Invalidate();
+}
+
+// AutoFocus: the pointer takes the focus to the combo, but never away from another window.
+void TVadComboBox::MouseEntered() {
+  if (!FAutoFocus || ComponentState().Contains(csDesigning) || !Enabled() || Focused() || !CanFocus()) return;
+  TCustomForm* form = GetParentForm(this);
+  if (!form || form->Active()) SetFocus();
 }
 
 void TVadComboBox::SetColour(TColor& Field, TColor Value) {
@@ -173,6 +209,7 @@ void TVadComboBox::SetDisabledBorder(bool Value) {
 
 bool TVadComboBox::OwnLook() {
   return Style() != csSimple && (FFlat || FButtonColor != clNoColor || FBorderColor != clNoColor ||
+                                 (FHasFocus && FFocusBorderColor != clNoColor) ||
                                  (!Enabled() && FIsWinXP && !FDisabledBorder));
 }
 
@@ -195,8 +232,11 @@ void TVadComboBox::PaintOwnLook() {
   TScopeExit detach([&] { c.SetHandle(nullptr); });
   const TRect client = ClientRect();
   const bool disabledFrame = !Enabled() && FIsWinXP && !FDisabledBorder;
-  if (FFlat || FBorderColor != clNoColor || disabledFrame) {
-    TColor outer = FBorderColor != clNoColor ? FBorderColor : (Parent() ? Parent()->Color() : clBtnFace);
+  const bool focusFrame = FHasFocus && FFocusBorderColor != clNoColor;
+  if (FFlat || FBorderColor != clNoColor || focusFrame || disabledFrame) {
+    TColor outer = focusFrame                  ? FFocusBorderColor
+                   : FBorderColor != clNoColor ? FBorderColor
+                                               : (Parent() ? Parent()->Color() : clBtnFace);
     if (disabledFrame) outer = TColor(0xB99D7F);
     c.Brush()->SetStyle(bsSolid);
     c.Brush()->SetColor(outer);
@@ -272,6 +312,11 @@ void TVadComboBox::Dispatch(TMessage& Message) {
       FButtonHover = FButtonDown = false;
       Invalidate();
       break;
+    case CM_MOUSEENTER: MouseEntered(); break;
+    case CM_ENTER:
+    case WM_SETFOCUS: FocusEntered(); break;
+    case CM_EXIT:
+    case WM_KILLFOCUS: FocusLeft(); break;
     default: break;
   }
 }
@@ -289,5 +334,11 @@ void RegisterLabelledComboProps() {
     r.Property(u"DisabledBorder", &C::DisabledBorder, &C::SetDisabledBorder).Default(true);
     r.Property(u"Flat", &C::Flat, &C::SetFlat).Default(false);
     r.Property(u"FlatLineColor", &C::FlatLineColor, &C::SetFlatLineColor).Type(ColorTypeInfo()).Default(clNoColor);
+    r.Property(u"AutoFocus", &C::AutoFocus, &C::SetAutoFocus).Default(false);
+    r.Property(u"FocusBorderColor", &C::FocusBorderColor, &C::SetFocusBorderColor)
+        .Type(ColorTypeInfo())
+        .Default(clNoColor);
+    r.Property(u"FocusColor", &C::FocusColor, &C::SetFocusColor).Type(ColorTypeInfo()).Default(clNoColor);
+    r.Property(u"FocusLabel", &C::FocusLabel, &C::SetFocusLabel).Default(false);
   });
 }

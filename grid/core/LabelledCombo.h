@@ -114,6 +114,22 @@ class TVadComboBox : public TComboBox {
   bool DisabledBorder() const { return FDisabledBorder; }
   void SetDisabledBorder(bool Value);
   bool ButtonHover() const { return FButtonHover; }
+  // The combo's colour while it has the focus (clNoColor: unchanged); leaving puts back the
+  // colour Init took.
+  TColor FocusColor() const { return FFocusColor; }
+  void SetFocusColor(TColor Value);
+  // The frame's colour while the combo has the focus (over BorderColor).
+  TColor FocusBorderColor() const { return FFocusBorderColor; }
+  void SetFocusBorderColor(TColor Value);
+  // The pointer entering the combo gives it the focus when its form is the active one.
+  bool AutoFocus() const { return FAutoFocus; }
+  void SetAutoFocus(bool Value) { FAutoFocus = Value; }
+  // The label shows bold while the combo has the focus.
+  bool FocusLabel() const { return FLabel.FocusLabel(); }
+  void SetFocusLabel(bool Value) { FLabel.SetFocusLabel(Value); }
+  // Takes the colour that FocusColor gives way to (at load; call again after changing Color).
+  void Init();
+  bool HasFocus() const { return FHasFocus; }
   // The button's rectangle in client coordinates (at the left end under right-to-left).
   TRect DropButtonRect();
 
@@ -126,6 +142,9 @@ class TVadComboBox : public TComboBox {
 
  private:
   void SetColour(TColor& Field, TColor Value);
+  void FocusEntered();
+  void FocusLeft();
+  void MouseEntered();
   TAttachedLabel FLabel{this};
   bool FFlat = false;
   bool FIsWinXP = true;
@@ -134,6 +153,8 @@ class TVadComboBox : public TComboBox {
   bool FButtonDown = false;
   Integer FButtonWidth = 19;
   TColor FBorderColor = clNoColor, FFlatLineColor = clNoColor;
+  TColor FFocusColor = clNoColor, FFocusBorderColor = clNoColor, FNormalColor = clNoColor;
+  bool FAutoFocus = false, FHasFocus = false;
   TColor FButtonColor = clNoColor, FButtonColorHot = clNoColor, FButtonColorDown = clNoColor;
   TColor FButtonBorderColor = clNoColor, FButtonTextColor = clNoColor, FButtonTextColorDown = clNoColor;
 };

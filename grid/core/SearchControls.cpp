@@ -5,11 +5,13 @@
 
 #include "drawing/ControlPainters.h"
 #include "grid/core/StringGrid.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Themes.h"
 
 TESSOR_IMPLEMENT_CLASS(TVurAzurButton, TGraphicControl)
+TESSOR_IMPLEMENT_CLASS(TVurAzurButtonActionLink, TControlActionLink)
 TESSOR_IMPLEMENT_CLASS(TDedIzodiVor, TCustomControl)
 TESSOR_IMPLEMENT_CLASS(TRetEdit, TEdit)
 TESSOR_IMPLEMENT_CLASS(TSearchPanel, TPanel)
@@ -263,6 +265,53 @@ void TVurAzurButton::Loaded() {
 
 void TVurAzurButton::Click() { TGraphicControl::Click(); }
 
+TControlActionLink* TVurAzurButton::CreateActionLink() { return new TVurAzurButtonActionLink(this); }
+
+// ---------------------------------------------------------------------------------------------
+// TVurAzurButtonActionLink
+
+TVurAzurButtonActionLink::TVurAzurButtonActionLink(TVurAzurButton* AClient)
+    : TControlActionLink(AClient), FButton(AClient) {}
+
+// The group comes before the state: a button outside a group cannot be down.
+void TVurAzurButtonActionLink::SetAction(TBasicAction* Value) {
+  TControlActionLink::SetAction(Value);
+  if (TCustomAction* a = CustomAction()) {
+    FButton->SetGroupIndex(a->GroupIndex());
+    FButton->SetDown(a->Checked());
+  }
+}
+
+bool TVurAzurButtonActionLink::IsCaptionLinked() {
+  return TControlActionLink::IsCaptionLinked() && FButton->Caption() == CustomAction()->Caption();
+}
+
+bool TVurAzurButtonActionLink::IsCheckedLinked() {
+  return TControlActionLink::IsCheckedLinked() && FButton->GroupIndex() != 0 && FButton->AllowAllUp() &&
+         FButton->Down() == CustomAction()->Checked();
+}
+
+bool TVurAzurButtonActionLink::IsGroupIndexLinked() {
+  return TControlActionLink::IsGroupIndexLinked() && FButton->GroupIndex() == CustomAction()->GroupIndex();
+}
+
+void TVurAzurButtonActionLink::SetChecked(bool Value) {
+  if (!FAssigning && IsCheckedLinked()) FButton->SetDown(Value);
+}
+
+void TVurAzurButtonActionLink::SetGroupIndex(Integer Value) {
+  if (!FAssigning && IsGroupIndexLinked()) FButton->SetGroupIndex(Value);
+}
+
+void TVurAzurButtonActionLink::SetImageIndex(Integer Value) {
+  TCustomAction* a = CustomAction();
+  if (!a || !FButton->Glyph()->Empty() || !a->ActionList() || !a->ActionList()->Images()) return;
+  TCustomImageList* images = a->ActionList()->Images();
+  if (Value < 0 || Value >= images->Count()) return;
+  TBitmap b;
+  if (images->GetBitmap(Value, &b)) FButton->SetGlyph(&b);
+}
+
 void TVurAzurButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || !Enabled()) return;
@@ -328,6 +377,7 @@ void TVurAzurButton::Dispatch(TMessage& Message) {
           FDown = false;
           FState = bsUp;
           Invalidate();
+          if (auto* a = dynamic_cast<TCustomAction*>(Action())) a->SetChecked(false);
         }
         FAllowAllUp = sender->AllowAllUp();
       }
@@ -640,6 +690,24 @@ void TDedIzodiVor::Toggle() {
   if (!FReadOnly) SetChecked(!Checked());
 }
 
+// The parent erases and paints itself into this control's device context, moved by the
+// control's place and clipped to the parent's client area; its other children are left out.
+void TDedIzodiVor::PaintParentBackground(TCanvas* Canvas) {
+  TWinControl* parent = Parent();
+  HDC dc = Canvas->Handle();
+  if (!parent || !dc) return;
+  {
+    TSavedDC saved(dc);
+    const TRect pr = parent->ClientRect();
+    IntersectClipRect(dc, pr.Left - Left(), pr.Top - Top(), pr.Right - Left(), pr.Bottom - Top());
+    OffsetWindowOrgEx(dc, Left(), Top(), nullptr);
+    parent->Perform(WM_ERASEBKGND, WPARAM(dc), 0);
+    parent->Perform(WM_PAINT, WPARAM(dc), 0);
+  }
+  // The parent's painting went round the canvas: it selects its objects again.
+  Canvas->Refresh();
+}
+
 TRect TDedIzodiVor::BoxRect() {
   const Integer h = ClientHeight();
   const Integer x = FAlignment == taRightJustify ? ClientWidth() - 13 : 0;
@@ -651,15 +719,7 @@ void TDedIzodiVor::Paint() {
   TCanvas* c = Canvas();
   TRect cr = ClientRect();
   if (FTransparent && Parent()) {
-    // The parent's own background shows through.
-    if (auto* panel = dynamic_cast<TSearchPanel*>(Parent())) {
-      const TRect pr = panel->ClientRect();
-      FillBands(c, TRect(-Left(), -Top(), pr.Width() - Left(), pr.Height() - Top()), panel->Color(),
-                panel->ColorTo() == clNone ? panel->Color() : panel->ColorTo(), 32);
-    } else {
-      c->Brush()->SetColor(Parent()->Brush()->Color());
-      c->FillRect(cr);
-    }
+    PaintParentBackground(c);
   } else {
     c->Brush()->SetColor(Color());
     c->FillRect(cr);

@@ -1,11 +1,13 @@
 // The controls of the grid's search bar: TVurAzurButton (a windowless push button with flat,
-// gradient and glyph looks, toggle and group behaviour), TDedIzodiVor (a check box that draws
+// gradient and glyph looks, toggle and group behaviour) and TVurAzurButtonActionLink (its tie
+// to an action), TDedIzodiVor (a check box that draws
 // itself), TRetEdit (an edit box that reports Return and Ctrl+Return) and TSearchPanel (the bar
 // itself: search text, find next and previous, highlight, match case and close).
 #pragma once
 
 #include <memory>
 
+#include "platform/ui/Actions.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panels.h"
@@ -101,6 +103,7 @@ class TVurAzurButton : public TGraphicControl {
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void Dispatch(TMessage& Message) override;
+  TControlActionLink* CreateActionLink() override;
 
  private:
   void NotifyGroup();
@@ -127,6 +130,28 @@ class TVurAzurButton : public TGraphicControl {
   TButtonState FState = bsUp;
   bool FMouseInControl = false, FDragging = false;
   Integer FLook = 0;
+};
+
+// Besides caption, enabled, hint and visible, the button's Down follows the action's checked
+// state (for a grouped button that may be all up) and its GroupIndex the action's group, each
+// only while the button still shows what the action showed; the action list's image of the
+// action fills an empty Glyph. The whole state is copied when the action is assigned.
+class TVurAzurButtonActionLink : public TControlActionLink {
+  TESSOR_CLASS(TVurAzurButtonActionLink, TControlActionLink)
+ public:
+  explicit TVurAzurButtonActionLink(TVurAzurButton* AClient);
+  void SetAction(TBasicAction* Value) override;
+  void SetChecked(bool Value) override;
+  void SetGroupIndex(Integer Value) override;
+  void SetImageIndex(Integer Value) override;
+
+ protected:
+  bool IsCaptionLinked() override;
+  bool IsCheckedLinked() override;
+  bool IsGroupIndexLinked() override;
+
+ private:
+  TVurAzurButton* FButton;
 };
 
 class TDedIzodiVor : public TCustomControl {
@@ -168,6 +193,8 @@ class TDedIzodiVor : public TCustomControl {
 
  private:
   TRect BoxRect();
+  // The parent's erase and paint under the control, for the transparent look.
+  void PaintParentBackground(TCanvas* Canvas);
   TCheckBoxState FState = cbUnchecked;
   TAlignment FAlignment = taLeftJustify;
   TTextLayout FButtonVertAlign = tlTop;

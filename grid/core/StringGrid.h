@@ -483,6 +483,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // end when it leaves.
   void HooksMouseMove(Integer ACol, Integer ARow, Integer X, Integer Y);
   void HooksMouseLeave();
+  // The hovered cell button (real column; -1 none) and its repaint.
+  void TrackHoverButton(Integer ACol, Integer ARow, Integer X, Integer Y);
+  void SetHoverButton(Integer ACol, Integer ARow);
   // Step 3 of the cell hint: a link under the cursor gives the hint (True when it did).
   bool CellAnchorHint(Integer ACol, Integer ARow, THintInfo& HintInfo, String& HintStr, TPoint& At);
   String AnchorHintFor(Integer ACol, Integer ARow, const String& Anchor, const String& Title);

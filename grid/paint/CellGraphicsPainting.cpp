@@ -838,13 +838,15 @@ void TGraphicPainter::PaintButton() {
   bool enabled = true;
   if (!cl->NoDisabledButtonLook()) enabled = CanEdit();
   Integer look = cl->FlatButton() ? clkFlat : clkThemed;
-  Integer state = Graphic->CellBoolean() ? cpsPressed : cpsNormal;
+  const bool hot = P.RCol == G->HoverButtonX && P.ARow == G->HoverButtonY;
+  Integer state = Graphic->CellBoolean() ? cpsPressed : hot ? cpsHot : cpsNormal;
   if (!enabled && type != ctExpand) state = cpsDisabled;
   // A flat grid with colour tones draws its buttons in the tone of their state.
   const TColorTones& tones = GridLookState(G)->ColorTones;
   if (G->Flat() && tones.Background.BrushColor != clNone) look = clkOffice;
   const TColorTone& tone = state == cpsPressed    ? tones.Selected
                            : state == cpsDisabled ? tones.Disabled
+                           : state == cpsHot      ? tones.Hover
                                                   : tones.Background;
   TRect b = type == ctExpand ? TRect(Cr.Right - 13, Cr.Top, Cr.Right, Cr.Top + 13) : Gr;
   auto unmirrored = P.O.Unmirrored();

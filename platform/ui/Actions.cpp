@@ -257,25 +257,28 @@ TCustomAction::TCustomAction(TComponent* AOwner)
 
 TCustomAction::~TCustomAction() = default;
 
+// The links hear of a change before the action takes the value: a link that follows only while
+// its client shows what the action showed compares with the old value.
 #define TESSOR_ACTION_TELL(Setter, Value)                                              \
   do {                                                                                 \
     std::vector<TBasicActionLink*> clients = FClients;                                 \
     for (TBasicActionLink* l : clients)                                                \
       if (auto* al = dynamic_cast<TActionLink*>(l)) al->Setter(Value);                 \
-    Change();                                                                          \
   } while (false)
 
 void TCustomAction::SetCaption(const String& Value) {
   if (FCaption == Value) return;
-  FCaption = Value;
   TESSOR_ACTION_TELL(SetCaption, Value);
+  FCaption = Value;
+  Change();
 }
 
 void TCustomAction::SetChecked(bool Value) {
   if (FChecked == Value || FChecking) return;
   TRestoreValue<bool> checking(FChecking, true);
-  FChecked = Value;
   TESSOR_ACTION_TELL(SetChecked, Value);
+  FChecked = Value;
+  Change();
   if (Value && FGroupIndex > 0 && ActionList()) {
     for (Integer i = 0; i < ActionList()->ActionCount(); ++i) {
       auto* other = dynamic_cast<TCustomAction*>(ActionList()->Actions(i));
@@ -286,8 +289,9 @@ void TCustomAction::SetChecked(bool Value) {
 
 void TCustomAction::SetGroupIndex(Integer Value) {
   if (FGroupIndex == Value) return;
-  FGroupIndex = Value;
   TESSOR_ACTION_TELL(SetGroupIndex, Value);
+  FGroupIndex = Value;
+  Change();
   // A checked action joining a group keeps the group with one checked action.
   if (FChecked && FGroupIndex > 0 && ActionList()) {
     bool keep = FChecked;
@@ -298,45 +302,52 @@ void TCustomAction::SetGroupIndex(Integer Value) {
 
 void TCustomAction::SetAutoCheck(bool Value) {
   if (FAutoCheck == Value) return;
-  FAutoCheck = Value;
   TESSOR_ACTION_TELL(SetAutoCheck, Value);
+  FAutoCheck = Value;
+  Change();
 }
 
 void TCustomAction::SetEnabled(bool Value) {
   if (FEnabled == Value) return;
   if (ActionList() && ActionList()->State() == asSuspendedEnabled) Value = true;
-  FEnabled = Value;
   TESSOR_ACTION_TELL(SetEnabled, Value);
+  FEnabled = Value;
+  Change();
 }
 
 void TCustomAction::SetVisible(bool Value) {
   if (FVisible == Value) return;
-  FVisible = Value;
   TESSOR_ACTION_TELL(SetVisible, Value);
+  FVisible = Value;
+  Change();
 }
 
 void TCustomAction::SetHint(const String& Value) {
   if (FHint == Value) return;
-  FHint = Value;
   TESSOR_ACTION_TELL(SetHint, Value);
+  FHint = Value;
+  Change();
 }
 
 void TCustomAction::SetImageIndex(Integer Value) {
   if (FImageIndex == Value) return;
-  FImageIndex = Value;
   TESSOR_ACTION_TELL(SetImageIndex, Value);
+  FImageIndex = Value;
+  Change();
 }
 
 void TCustomAction::SetHelpContext(Integer Value) {
   if (FHelpContext == Value) return;
-  FHelpContext = Value;
   TESSOR_ACTION_TELL(SetHelpContext, Value);
+  FHelpContext = Value;
+  Change();
 }
 
 void TCustomAction::SetShortCut(TShortCut Value) {
   if (FShortCut == Value) return;
-  FShortCut = Value;
   TESSOR_ACTION_TELL(SetShortCut, Value);
+  FShortCut = Value;
+  Change();
 }
 
 #undef TESSOR_ACTION_TELL
@@ -494,20 +505,48 @@ TActionList::TActionList(TComponent* AOwner) : TCustomActionList(AOwner) {}
 // ---------------------------------------------------------------------------------------------
 // Controls and their actions
 
-void TControlActionLink::SetCaption(const String& Value) { FControl->SetCaption(Value); }
-void TControlActionLink::SetEnabled(bool Value) { FControl->SetEnabled(Value); }
-void TControlActionLink::SetHint(const String& Value) { FControl->SetHint(Value); }
-void TControlActionLink::SetHelpContext(Integer Value) { FControl->SetHelpContext(Value); }
-void TControlActionLink::SetVisible(bool Value) { FControl->SetVisible(Value); }
+void TControlActionLink::SetAction(TBasicAction* Value) {
+  TRestoreValue<bool> assigning(FAssigning, true);
+  TActionLink::SetAction(Value);
+}
+
+TCustomAction* TControlActionLink::CustomAction() const { return dynamic_cast<TCustomAction*>(FAction); }
+
+bool TControlActionLink::IsCaptionLinked() { return CustomAction() != nullptr; }
+bool TControlActionLink::IsCheckedLinked() { return CustomAction() != nullptr; }
+bool TControlActionLink::IsEnabledLinked() { return CustomAction() != nullptr; }
+bool TControlActionLink::IsGroupIndexLinked() { return CustomAction() != nullptr; }
+bool TControlActionLink::IsHintLinked() { return CustomAction() != nullptr; }
+bool TControlActionLink::IsHelpContextLinked() { return CustomAction() != nullptr; }
+bool TControlActionLink::IsImageIndexLinked() { return CustomAction() != nullptr; }
+bool TControlActionLink::IsVisibleLinked() { return CustomAction() != nullptr; }
+
+void TControlActionLink::SetCaption(const String& Value) {
+  if (FAssigning || IsCaptionLinked()) FControl->SetCaption(Value);
+}
+void TControlActionLink::SetEnabled(bool Value) {
+  if (FAssigning || IsEnabledLinked()) FControl->SetEnabled(Value);
+}
+void TControlActionLink::SetHint(const String& Value) {
+  if (FAssigning || IsHintLinked()) FControl->SetHint(Value);
+}
+void TControlActionLink::SetHelpContext(Integer Value) {
+  if (FAssigning || IsHelpContextLinked()) FControl->SetHelpContext(Value);
+}
+void TControlActionLink::SetVisible(bool Value) {
+  if (FAssigning || IsVisibleLinked()) FControl->SetVisible(Value);
+}
 
 TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+TControlActionLink* TControl::CreateActionLink() { return new TControlActionLink(this); }
 
 void TControl::SetAction(TBasicAction* Value) {
   if (!Value) {
     FreeControlActionLink(FActionLink);
     return;
   }
-  if (!FActionLink) FActionLink = new TControlActionLink(this);
+  if (!FActionLink) FActionLink = CreateActionLink();
   FActionLink->SetAction(Value);
 }
 

@@ -260,14 +260,30 @@ class TControlActionLink : public TActionLink {
   TESSOR_CLASS(TControlActionLink, TActionLink)
  public:
   explicit TControlActionLink(TControl* AClient) : TActionLink(AClient), FControl(AClient) {}
+  // Copies the whole state whatever the Is...Linked tests say.
+  void SetAction(TBasicAction* Value) override;
   void SetCaption(const String& Value) override;
   void SetEnabled(bool Value) override;
   void SetHint(const String& Value) override;
   void SetHelpContext(Integer Value) override;
   void SetVisible(bool Value) override;
 
- private:
+ protected:
+  // Whether the client follows the action's property. An action tells its links of a change
+  // before it takes the new value, so a test may compare the client with the action's old
+  // value. Here: while the action is one that has the property.
+  virtual bool IsCaptionLinked();
+  virtual bool IsCheckedLinked();
+  virtual bool IsEnabledLinked();
+  virtual bool IsGroupIndexLinked();
+  virtual bool IsHintLinked();
+  virtual bool IsHelpContextLinked();
+  virtual bool IsImageIndexLinked();
+  virtual bool IsVisibleLinked();
+  // The action as one with caption, state and the rest (null for a basic action).
+  TCustomAction* CustomAction() const;
   TControl* FControl;
+  bool FAssigning = false;  // SetAction is copying the action's state
 };
 // What TControl does with its link: runs the action (false: there is none or it did not run),
 // frees the link.

@@ -366,6 +366,8 @@ class TControl : public TComponent {
   TEndDragEvent OnEndDrag;
 
  protected:
+  // The link SetAction makes: a control that follows more of its action makes its own.
+  virtual TControlActionLink* CreateActionLink();
   // The text: the window's while a windowed control has one.
   virtual String GetText() const { return FText; }
   virtual TRect GetClientRect();

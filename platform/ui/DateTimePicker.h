@@ -82,7 +82,7 @@ class TDateTimePicker : public TCustomControl {
   bool ShowCheckbox() const { return FShowCheckbox; }
   void SetShowCheckbox(bool Value);
   bool Checked() const { return FChecked; }
-  void SetChecked(bool Value);
+  virtual void SetChecked(bool Value);
   bool DroppedDown() const { return FCalendar != nullptr && FCalendar->Visible(); }
   void SetDroppedDown(bool Value);
   TMonthCalendar* Calendar() const { return FCalendar; }

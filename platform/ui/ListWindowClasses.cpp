@@ -474,6 +474,18 @@ class TComboWidget : public TBridgedWidget<QComboBox> {
     if (!LiveWindow(FWnd)) return;
     if (DroppedWidth > 0) view()->setMinimumWidth(DroppedWidth);
     QComboBox::showPopup();
+    // The box may place its list itself: it is asked with the place the list is about to take.
+    QWidget* popup = view() ? view()->window() : nullptr;
+    if (!popup || popup == window() || !popup->isVisible()) return;
+    const QRect g = popup->geometry();
+    WINDOWPOS wp{};
+    wp.hwnd = FWnd;
+    wp.x = g.x(), wp.y = g.y(), wp.cx = g.width(), wp.cy = g.height();
+    if (!SendMessage(FWnd, CM_DROPDOWNLISTPOS, 0, reinterpret_cast<LPARAM>(&wp)) || !LiveWindow(FWnd)) return;
+    // A list that opened above the box keeps its bottom edge at the box.
+    const bool above = g.bottom() < mapToGlobal(QPoint(0, 0)).y();
+    if (above && wp.y == g.y()) wp.y = g.y() + g.height() - wp.cy;
+    popup->setGeometry(wp.x, wp.y, std::max(0, wp.cx), std::max(0, wp.cy));
   }
 
   void hidePopup() override {
@@ -699,6 +711,17 @@ bool ComboDropDownMessage(const TComboCall& C, TMessage& M) {
       M.Result = 1;
       return true;
     case CB_GETDROPPEDSTATE: M.Result = C.c->view() && C.c->view()->isVisible() ? 1 : 0; return true;
+    case CB_GETDROPPEDCONTROLRECT: {
+      auto* r = reinterpret_cast<TRect*>(M.LParam);
+      if (!r) return true;
+      // The open list's place, else where the box itself is.
+      QWidget* popup = C.c->view() && C.c->view()->isVisible() ? C.c->view()->window() : nullptr;
+      const QRect g = popup && popup != C.c->window() ? popup->geometry()
+                                                       : QRect(C.c->mapToGlobal(QPoint(0, 0)), C.c->size());
+      *r = TRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
+      M.Result = 1;
+      return true;
+    }
     case CB_SETITEMHEIGHT:
       if (Integer(M.WParam) == -1) {
         C.c->EditHeight = std::max(1, int(LOWORD(M.LParam)));

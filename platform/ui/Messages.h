@@ -452,6 +452,9 @@ constexpr UINT CM_HINTSHOWPAUSE = CM_BASE + 65;   // wParam: hint was active, lP
 constexpr UINT CM_DOCKNOTIFICATION = CM_BASE + 66;
 constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;      // as WM_MOUSEWHEEL, offered to the parent first
 constexpr UINT CM_ISSHORTCUT = CM_BASE + 68;
+// To a combo box whose list is about to drop down: lParam WINDOWPOS* with the list's screen
+// place; a combo that changes the place answers 1 and the list opens there.
+constexpr UINT CM_DROPDOWNLISTPOS = CM_BASE + 69;
 
 // Reflections: a parent sends a child control's notification back to it as CN_BASE + message.
 constexpr UINT CN_BASE = 0xBC00;

@@ -308,6 +308,14 @@ void TfrxCustomComboBox::WndProc(TMessage& Message) {
     case WM_SETTEXT:
       Invalidate();
       break;
+    case CM_DROPDOWNLISTPOS:
+      // The list opens ListWidth wide (the box's width when 0) and as high as its items need.
+      if (auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam)) {
+        wp->cx = ListWidth() > 0 ? ListWidth() : Width();
+        wp->cy = ListHeight();
+        Message.Result = 1;
+      }
+      return;
     default:
       break;
   }

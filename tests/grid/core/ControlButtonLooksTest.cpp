@@ -17,16 +17,7 @@ using namespace GridTest;
 
 namespace {
 
-std::unique_ptr<TBitmap> Shot(TWinControl* C) {
-  auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(pf32bit);
-  b->SetSize(C->Width(), C->Height());
-  b->Canvas()->Brush()->SetColor(clFuchsia);
-  b->Canvas()->FillRect(TRect(0, 0, C->Width(), C->Height()));
-  Pump();
-  C->PaintTo(b->Canvas(), 0, 0);
-  return b;
-}
+std::unique_ptr<TBitmap> Shot(TWinControl* C) { return ControlPicture(C); }
 
 COLORREF At(TBitmap* B, TPoint P) { return ColorToRGB(B->Canvas()->Pixels(P.X, P.Y)); }
 

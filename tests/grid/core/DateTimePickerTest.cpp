@@ -4,11 +4,16 @@
 // Enter and Tab, a refused value keeps it open, Esc puts the cell's text back).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "grid/core/DatePickers.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/grid/core/GridTestSupport.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TestSupport.h"
 
 using namespace GridTest;
 
@@ -50,6 +55,124 @@ TEST_F(CombinedPickerTest, TheKindMakesAndFreesTheTimePicker) {
   const TCustomDateTimePicker* t = Picker->TimePicker();
   EXPECT_GE(t->Left(), 0);
   EXPECT_LE(t->Left() + t->Width(), Picker->Width() - Picker->ButtonWidth());
+}
+
+// With a check box, the time picker is enabled only while the date is checked: when the user
+// clears or sets the box (mouse or Space), when the program sets the value or the box, and when
+// the picker itself is disabled. A program's setting never swallows the user's next change.
+TEST_F(CombinedPickerTest, TheTimePickerFollowsTheCheckBox) {
+  Picker->SetShowCheckbox(true);
+  Picker->SetDateTime(EncodeDate(2024, 3, 10) + EncodeTime(9, 30, 0, 0));
+  TCustomDateTimePicker* t = Picker->TimePicker();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(Picker->Checked());
+  EXPECT_TRUE(t->Enabled());
+  Integer changes = 0;
+  Picker->OnChange = [&](TObject*) { ++changes; };
+  // The user clears the box with the mouse (the box sits at the leading end).
+  const TPoint box(8, Picker->Height() / 2);
+  TestInput::ClickAt(Picker, box);
+  EXPECT_FALSE(Picker->Checked());
+  EXPECT_FALSE(t->Enabled());
+  EXPECT_EQ(changes, 1);
+  // Space sets it again.
+  Picker->SetFocus();
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(Picker->Checked());
+  EXPECT_TRUE(t->Enabled());
+  // The program clears and sets it.
+  Picker->SetChecked(false);
+  EXPECT_FALSE(t->Enabled());
+  Picker->SetChecked(true);
+  EXPECT_TRUE(t->Enabled());
+  // A value set by the program, then the user's uncheck right after: followed.
+  Picker->SetDateTime(EncodeDate(2024, 3, 11) + EncodeTime(9, 30, 0, 0));
+  EXPECT_TRUE(t->Enabled());
+  Picker->SetFocus();
+  PressKey(VK_SPACE);
+  EXPECT_FALSE(Picker->Checked());
+  EXPECT_FALSE(t->Enabled());
+  // A disabled picker disables its time picker whatever the box says.
+  Picker->SetChecked(true);
+  Picker->SetEnabled(false);
+  EXPECT_FALSE(t->Enabled());
+  Picker->SetEnabled(true);
+  EXPECT_TRUE(t->Enabled());
+  // Without a check box the time picker is simply enabled with the picker.
+  Picker->SetChecked(false);
+  Picker->SetShowCheckbox(false);
+  Picker->SetKind(dkDate);
+  Picker->SetKind(dkDateTime);
+  ASSERT_NE(Picker->TimePicker(), nullptr);
+  EXPECT_TRUE(Picker->TimePicker()->Enabled());
+}
+
+// While a check box is shown, the user changing the year, the month or the day starts the
+// 20 ms focus timer, which stops at its first tick, and notes that field's point; a change of
+// the value by the program, or without a check box, does not.
+TEST_F(CombinedPickerTest, ChangingADatePartStartsTheFocusTimer) {
+  TTimer* timer = Picker->FocusTimer();
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->Interval(), 20u);
+  EXPECT_FALSE(timer->Enabled());
+  Picker->SetDateTime(EncodeDate(2024, 3, 10) + EncodeTime(9, 30, 0, 0));
+  Picker->SetFocus();
+  Picker->SetFieldIndex(2);  // the day
+  PressKey(VK_UP);
+  EXPECT_FALSE(timer->Enabled());  // no check box
+  EXPECT_EQ(Picker->FocusPoint(), TPoint(-1, -1));
+  Picker->SetShowCheckbox(true);
+  Picker->SetDateTime(EncodeDate(2024, 5, 10) + EncodeTime(9, 30, 0, 0));
+  EXPECT_FALSE(timer->Enabled());
+  struct Case {
+    Integer Field;
+    TPoint Point;
+  };
+  for (const Case& c : {Case{0, TPoint(80, 5)}, Case{1, TPoint(46, 5)}, Case{2, TPoint(28, 5)}}) {
+    Picker->SetFocus();
+    Picker->SetFieldIndex(c.Field);
+    PressKey(VK_UP);
+    EXPECT_TRUE(timer->Enabled()) << c.Field;
+    EXPECT_EQ(Picker->FocusPoint(), c.Point) << c.Field;
+    for (Integer i = 0; i < 20 && timer->Enabled(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Pump(2);
+    }
+    EXPECT_FALSE(timer->Enabled()) << c.Field;
+  }
+}
+
+// The flat look: a one-pixel frame (the frame colour, the focus frame colour while focused,
+// else the parent's colour) round a ring of the picker's own colour instead of the sunken
+// edge. The time picker inside a combined picker never takes it.
+TEST_F(CombinedPickerTest, MetroStyleDrawsAFlatFrame) {
+  auto* p = new TVadDateTimePicker(Form);
+  p->SetParent(Form);
+  p->SetBounds(110, 80, 200, 24);
+  p->SetColor(TColor(0xF0FFF0));
+  Pump();
+  auto shot = [](TWinControl* C) { return ControlPicture(C); };
+  auto at = [](TBitmap* B, Integer X, Integer Y) { return ColorToRGB(B->Canvas()->Pixels(X, Y)); };
+  auto plain = shot(p);
+  EXPECT_NE(at(plain.get(), 1, 12), ColorToRGB(TColor(0xF0FFF0)));  // the sunken edge
+  p->SetMetroStyle(true);
+  EXPECT_TRUE(p->MetroLook());
+  auto flat = shot(p);
+  GoldenImage::SaveBitmapPng(flat.get(), TestSupport::OutputPath("grid/core/date-picker-metro.png"));
+  EXPECT_EQ(at(flat.get(), 0, 12), ColorToRGB(Form->Color()));
+  EXPECT_EQ(at(flat.get(), 1, 12), ColorToRGB(TColor(0xF0FFF0)));
+  p->SetBorderColor(clNavy);
+  auto framed = shot(p);
+  EXPECT_EQ(at(framed.get(), 0, 12), ColorToRGB(clNavy));
+  EXPECT_EQ(at(framed.get(), 50, 0), ColorToRGB(clNavy));
+  EXPECT_EQ(at(framed.get(), 1, 12), ColorToRGB(TColor(0xF0FFF0)));
+  // The combined picker's time picker stays as it is; the picker itself goes flat.
+  Picker->SetMetroStyle(true);
+  EXPECT_TRUE(Picker->MetroLook());
+  ASSERT_NE(Picker->TimePicker(), nullptr);
+  EXPECT_TRUE(Picker->TimePicker()->IsInnerPicker());
+  EXPECT_FALSE(Picker->TimePicker()->MetroLook());
+  EXPECT_EQ(Picker->TimePicker()->Top(), 1);
 }
 
 TEST_F(CombinedPickerTest, TheMomentDropsMillisecondsAndReadsTheTimePicker) {

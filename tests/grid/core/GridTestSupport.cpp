@@ -9,4 +9,15 @@ namespace {
 
 }  // namespace
 
+std::unique_ptr<TBitmap> ControlPicture(TWinControl* C) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(C->Width(), C->Height());
+  b->Canvas()->Brush()->SetColor(clFuchsia);
+  b->Canvas()->FillRect(TRect(0, 0, C->Width(), C->Height()));
+  Pump();
+  C->PaintTo(b->Canvas(), 0, 0);
+  return b;
+}
+
 }  // namespace GridTest

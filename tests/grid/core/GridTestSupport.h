@@ -1,10 +1,11 @@
 // Shared by the grid tests: the units brought up once for the executable, a grid made without a
-// window, keys as the user types them (to the focused window), and tagged rows read back by
-// column.
+// window, keys as the user types them (to the focused window), tagged rows read back by column,
+// and a control's picture.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "grid/core/StringGrid.h"
@@ -36,5 +37,8 @@ inline std::vector<String> Column(TRavUvuzovOvaz* g, Integer c) {
   for (Integer r = 0; r < g->RowCount(); ++r) v.push_back(g->GridCells(c, r));
   return v;
 }
+
+// The control as it paints itself, over fuchsia (pending messages handled first).
+std::unique_ptr<TBitmap> ControlPicture(TWinControl* C);
 
 }  // namespace GridTest

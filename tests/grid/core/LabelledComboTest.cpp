@@ -89,4 +89,96 @@ end
   TObject::Free(f);
 }
 
+// Focus colours: a combo from a form description takes FocusColor while it has the focus and
+// gives back its own colour when the focus moves on; FocusBorderColor frames it while focused
+// (over BorderColor); AutoFocus gives it the focus when the pointer enters, on the active form
+// only; FocusLabel makes the label bold while focused.
+TEST(LabelledCombo, FocusColourFrameLabelAndAutoFocus) {
+  auto* f = new TForm(Application);
+  f->ReadFormText(uR"(object FocusForm: TForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 200
+  Caption = 'x'
+  object Unit1: TVadComboBox
+    Left = 120
+    Top = 40
+    Width = 120
+    Height = 24
+    Color = clInfoBk
+    FocusColor = clYellow
+    FocusBorderColor = clRed
+    BorderColor = clGreen
+    FocusLabel = True
+    LabelCaption = 'Unit'
+  end
+  object Other: TEdit
+    Left = 120
+    Top = 100
+    Width = 120
+    Height = 24
+  end
+end
+)");
+  auto* c = dynamic_cast<TVadComboBox*>(f->FindComponent(u"Unit1"));
+  auto* other = dynamic_cast<TWinControl*>(f->FindComponent(u"Other"));
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(c->FocusColor(), clYellow);
+  EXPECT_EQ(c->FocusBorderColor(), clRed);
+  GridTest::ShowAndActivate(f);
+  other->SetFocus();
+  Pump();
+  EXPECT_FALSE(c->HasFocus());
+  EXPECT_EQ(c->Color(), clInfoBk);
+  auto frameAt = [&] { return ColorToRGB(GridTest::ControlPicture(c)->Canvas()->Pixels(c->Width() / 2, 0)); };
+  EXPECT_EQ(frameAt(), ColorToRGB(clGreen));
+  c->SetFocus();
+  Pump();
+  EXPECT_TRUE(c->HasFocus());
+  EXPECT_EQ(c->Color(), clYellow);
+  EXPECT_TRUE(c->ComboLabel()->Font()->Style().Contains(fsBold));
+  EXPECT_EQ(frameAt(), ColorToRGB(clRed));
+  other->SetFocus();
+  Pump();
+  EXPECT_FALSE(c->HasFocus());
+  EXPECT_EQ(c->Color(), clInfoBk);
+  EXPECT_FALSE(c->ComboLabel()->Font()->Style().Contains(fsBold));
+  EXPECT_EQ(frameAt(), ColorToRGB(clGreen));
+  // The pointer entering takes the focus only with AutoFocus.
+  c->Perform(CM_MOUSEENTER, 0, 0);
+  Pump();
+  EXPECT_FALSE(c->HasFocus());
+  c->SetAutoFocus(true);
+  c->Perform(CM_MOUSELEAVE, 0, 0);
+  c->Perform(CM_MOUSEENTER, 0, 0);
+  Pump();
+  EXPECT_TRUE(c->HasFocus());
+  EXPECT_EQ(c->Color(), clYellow);
+  TObject::Free(f);
+}
+
+// A combo made in code (no loading) still comes back to the colour it had.
+TEST(LabelledCombo, AComboMadeInCodeReturnsToItsOwnColour) {
+  auto* f = new TForm(Application);
+  f->SetBounds(0, 0, 400, 200);
+  auto* c = new TVadComboBox(f);
+  c->SetParent(f);
+  c->SetBounds(10, 10, 120, 24);
+  c->SetColor(TColor(0xE0F0F0));
+  c->SetFocusColor(clAqua);
+  auto* e = new TEdit(f);
+  e->SetParent(f);
+  e->SetBounds(10, 60, 120, 24);
+  GridTest::ShowAndActivate(f);
+  c->SetFocus();
+  Pump();
+  EXPECT_EQ(c->Color(), clAqua);
+  e->SetFocus();
+  Pump();
+  EXPECT_EQ(c->Color(), TColor(0xE0F0F0));
+  TObject::Free(f);
+}
+
 }  // namespace

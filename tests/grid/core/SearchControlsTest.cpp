@@ -144,14 +144,7 @@ TEST(SearchCheckBox, ThemedInTwelveStatesElseClassic) {
   c->SetBounds(10, 60, 120, 20);
   c->SetCaption(u"\u062D\u0633\u0627\u0633 \u0628\u0647 \u062D\u0631\u0648\u0641");
   Pump();
-  auto shot = [&] {
-    auto b = std::make_unique<TBitmap>();
-    b->SetPixelFormat(pf32bit);
-    b->SetSize(c->Width(), c->Height());
-    Pump();
-    c->PaintTo(b->Canvas(), 0, 0);
-    return b;
-  };
+  auto shot = [&] { return ControlPicture(c); };
   auto differ = [](TBitmap* A, TBitmap* B) {
     return GoldenImage::Compare(GoldenImage::PictureOf(A), GoldenImage::PictureOf(B), 0).Pixels;
   };
@@ -281,4 +274,150 @@ TEST(SearchEdit, ReturnReportsInsteadOfBreakingTheLine) {
   EXPECT_EQ(ret, 1);
   EXPECT_EQ(ctrlRet, 1);
   EXPECT_EQ(e->Text(), u"ab");
+}
+
+// The button's link to an action: the whole state is copied when the action is assigned; later
+// the caption, Down and the group follow the action only while the button still shows what the
+// action showed; enabled and hint always follow; a click runs the action; the action list's
+// image fills an empty glyph; a button released by its group unchecks its action.
+TEST(SearchButton, AnActionDrivesCaptionStateGroupAndClick) {
+  TPanelForm f;
+  auto* list = new TActionList(f.Form);
+  auto* images = new TImageList(f.Form);
+  images->SetWidth(8);
+  images->SetHeight(8);
+  {
+    TBitmap pic;
+    pic.SetPixelFormat(pf32bit);
+    pic.SetSize(8, 8);
+    pic.Canvas()->Brush()->SetColor(clRed);
+    pic.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    images->Add(&pic, nullptr);
+  }
+  list->SetImages(images);
+  auto* find = new TAction(f.Form);
+  find->SetActionList(list);
+  find->SetCaption(u"جستجو");
+  find->SetHint(u"بعدی");
+  find->SetGroupIndex(3);
+  find->SetChecked(true);
+  find->SetImageIndex(0);
+  Integer runs = 0;
+  find->OnExecute = [&](TObject*) { ++runs; };
+  TVurAzurButton* b = f.Button(0);
+  b->SetAllowAllUp(true);
+  b->SetAction(find);
+  ASSERT_EQ(b->Action(), find);
+  EXPECT_EQ(b->Caption(), u"جستجو");
+  EXPECT_EQ(b->Hint(), u"بعدی");
+  EXPECT_EQ(b->GroupIndex(), 3);
+  EXPECT_TRUE(b->Down());
+  EXPECT_FALSE(b->Glyph()->Empty());
+  EXPECT_EQ(ColorToRGB(b->Glyph()->Canvas()->Pixels(2, 2)), ColorToRGB(clRed));
+  // Followed while equal.
+  find->SetCaption(u"پیدا کن");
+  EXPECT_EQ(b->Caption(), u"پیدا کن");
+  find->SetChecked(false);
+  EXPECT_FALSE(b->Down());
+  find->SetChecked(true);
+  EXPECT_TRUE(b->Down());
+  find->SetEnabled(false);
+  EXPECT_FALSE(b->Enabled());
+  find->SetEnabled(true);
+  find->SetHint(u"ادامه");
+  EXPECT_EQ(b->Hint(), u"ادامه");
+  find->SetGroupIndex(4);
+  EXPECT_EQ(b->GroupIndex(), 4);
+  // A caption of the button's own stays.
+  b->SetCaption(u"خودم");
+  find->SetCaption(u"دیگر");
+  EXPECT_EQ(b->Caption(), u"خودم");
+  // A group of the button's own stays.
+  b->SetGroupIndex(7);
+  find->SetGroupIndex(5);
+  EXPECT_EQ(b->GroupIndex(), 7);
+  // Down follows only while it matches the action's state.
+  b->SetDown(false);
+  ASSERT_TRUE(find->Checked());
+  find->SetChecked(false);  // the button was already up: unchanged
+  find->SetChecked(true);   // now they differ from before: the button stays up
+  EXPECT_FALSE(b->Down());
+  // A click runs the action.
+  f.Click(b);
+  EXPECT_EQ(runs, 1);
+  // A button of the same group pressed down releases this one, and its action is unchecked.
+  b->SetGroupIndex(7);
+  b->SetDown(true);
+  EXPECT_TRUE(b->Down());
+  find->SetChecked(true);
+  TVurAzurButton* other = f.Button(70, 7);
+  other->SetAllowAllUp(true);
+  other->SetDown(true);
+  EXPECT_FALSE(b->Down());
+  EXPECT_FALSE(find->Checked());
+  // The action freed: the button keeps what it shows.
+  TObject::Free(find);
+  EXPECT_EQ(b->Action(), nullptr);
+  EXPECT_EQ(b->Caption(), u"خودم");
+  f.Click(b);
+  EXPECT_EQ(runs, 1);
+}
+
+namespace {
+
+// A parent that paints stripes of its own: a transparent check box over it must show them.
+class TStripedPanel : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+
+ protected:
+  void Paint() override {
+    TCanvas* c = Canvas();
+    c->Brush()->SetStyle(bsSolid);
+    for (Integer x = 0; x < Width(); x += 8) {
+      c->Brush()->SetColor((x / 8) % 2 ? TColor(0x00C0FF) : TColor(0xC06000));
+      c->FillRect(TRect(x, 0, x + 8, Height()));
+    }
+  }
+};
+
+}  // namespace
+
+// A transparent check box shows whatever its parent paints under it (not only the search bar's
+// bands), in both reading orders, and an opaque one its own colour.
+TEST(SearchCheckBox, TransparentShowsAnyParentsOwnPainting) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TPanelForm f;
+    auto* striped = new TStripedPanel(f.Form);
+    striped->SetParent(f.Panel);
+    striped->SetBounds(20, 50, 300, 60);
+    if (rtl) striped->SetBiDiMode(bdRightToLeft);
+    auto* c = new TDedIzodiVor(f.Form);
+    c->SetParent(striped);
+    c->SetBounds(13, 20, 150, 20);
+    c->SetColor(clWhite);
+    c->SetCaption(u"حساس به حروف");
+    c->SetTransparent(true);
+    Pump();
+    auto shot = [&] { return ControlPicture(c); };
+    auto see = shot();
+    GoldenImage::SaveBitmapPng(see.get(), TestSupport::OutputPath(rtl ? "grid/core/check-box-transparent-rtl.png"
+                                                                       : "grid/core/check-box-transparent.png"));
+    // The parent's stripes, at the parent's places: column x of the box is parent column x + 13.
+    Integer matching = 0, white = 0;
+    for (Integer x = 20; x < c->Width(); ++x) {
+      const Integer px = x + c->Left();
+      const TColor want = (px / 8) % 2 ? TColor(0x00C0FF) : TColor(0xC06000);
+      const COLORREF got = ColorToRGB(see->Canvas()->Pixels(x, 1));
+      matching += got == ColorToRGB(want);
+      white += got == ColorToRGB(clWhite);
+    }
+    EXPECT_GT(matching, c->Width() - 20 - 4);
+    EXPECT_EQ(white, 0);
+    // Opaque: its own colour.
+    c->SetTransparent(false);
+    auto opaque = shot();
+    EXPECT_EQ(ColorToRGB(opaque->Canvas()->Pixels(c->Width() / 2, 1)), ColorToRGB(clWhite));
+  }
 }

@@ -193,3 +193,54 @@ TEST(CellButtonPaint, AFlatGridWithTonesDrawsButtonsInItsTones) {
   auto classic = Render(G);
   EXPECT_EQ(countIn(classic.get(), 1, TColor(0x40C040)), 0);
 }
+
+// The pointer over a cell button paints it hot (the hover tone of a toned flat grid); moving off
+// the button and leaving the grid paint it plain again. An expand glyph counts the same way.
+TEST(CellButtonPaint, TheButtonUnderThePointerIsPaintedHotUntilThePointerLeaves) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TInvoiceGrid ig(rtl, 3, 720, 200);
+    TRavUvuzovOvaz* G = ig.Grid;
+    G->FloatingFooter()->SetVisible(false);
+    G->SetColWidths(2, 120);
+    G->ControlLook()->SetNoDisabledButtonLook(true);
+    G->AddButton(2, 1, 100, 18, u"WWWW", haCenter, vaCenter);
+    G->SetFlat(true);
+    TColorTones t;
+    InitColorTones(t);
+    t.Background = {TColor(0x40C040), TColor(0x206020), TColor(0x0000FF)};
+    t.Hover = {TColor(0x40C0C0), TColor(0x206060), TColor(0x000000)};  // olive face while hot
+    SetColorTones(G, t);
+    auto countIn = [&](TBitmap* b, TColor Want) {
+      const TRect r = G->CellRect(G->RealToDisplayCol(2), 1);
+      Integer n = 0;
+      for (Integer y = r.Top; y < r.Bottom; ++y)
+        for (Integer x = r.Left; x < r.Right; ++x) n += ColorToRGB(PixelAt(b, x, y)) == ColorToRGB(Want);
+      return n;
+    };
+    const TRect b = G->GetButtonRect(2, 1);
+    ASSERT_FALSE(IsRectEmpty(&b));
+    auto move = [&](Integer X, Integer Y) { G->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(X, Y)); };
+    auto plain = Render(G);
+    EXPECT_GT(countIn(plain.get(), TColor(0x40C040)), 300);
+    EXPECT_EQ(countIn(plain.get(), TColor(0x40C0C0)), 0);
+    move(b.Left + 5, b.Top + 5);
+    EXPECT_EQ(G->HoverButtonX, 2);
+    EXPECT_EQ(G->HoverButtonY, 1);
+    auto hot = Render(G);
+    SavePng(hot.get(), TestSupport::OutputPath(rtl ? "grid/paint/cell-button-hot-rtl.png" : "grid/paint/cell-button-hot.png").string());
+    EXPECT_GT(countIn(hot.get(), TColor(0x40C0C0)), 300);
+    EXPECT_EQ(countIn(hot.get(), TColor(0x40C040)), 0);
+    // Still in the cell but off the button: plain.
+    const TRect cell = G->CellRect(G->RealToDisplayCol(2), 1);
+    move(rtl ? cell.Right - 3 : cell.Left + 3, b.Top + 5);
+    EXPECT_EQ(G->HoverButtonX, -1);
+    EXPECT_GT(countIn(Render(G).get(), TColor(0x40C040)), 300);
+    move(b.Left + 5, b.Top + 5);
+    EXPECT_EQ(G->HoverButtonX, 2);
+    G->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(G->HoverButtonX, -1);
+    EXPECT_EQ(G->HoverButtonY, -1);
+    EXPECT_EQ(countIn(Render(G).get(), TColor(0x40C0C0)), 0);
+  }
+}

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "platform/graphics/Colors.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/ui/ListMessages.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowFunctions.h"
 #include "report/engine/ScrollWindow.h"
 #include "tests/report/engine/StoreFixtures.h"
+#include "tests/support/UserInput.h"
 
 namespace {
 
@@ -76,4 +79,53 @@ TEST(FlatComboBox, ColoursBlendByPercentOrPerMilleAndTheListFitsItsItems) {
   EXPECT_EQ(box->ListHeight(), 106);
   box->SetReadOnly(true);
   EXPECT_TRUE(box->ReadOnly());
+}
+
+// The list of the flat combo box opens ListWidth wide (the box's own width when 0) and as high
+// as DropDownCount items of ItemHeight and its frame, wherever the platform would have put it:
+// asked through the combo's own message, and so it opens.
+TEST(FlatComboBox, TheListOpensListWidthWideAndAsHighAsItsItems) {
+  StoreFixtures::EnsureUnits();
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  form->SetBounds(20, 20, 300, 300);
+  auto* box = new TfrxComboBox(form.get());
+  box->SetParent(form.get());
+  box->SetBounds(10, 10, 49, 21);
+  box->SetItemHeight(13);
+  box->SetListWidth(100);
+  // Asked by message: the place offered is corrected.
+  WINDOWPOS wp{};
+  wp.x = 5, wp.y = 40, wp.cx = 49, wp.cy = 300;
+  EXPECT_EQ(box->Perform(CM_DROPDOWNLISTPOS, 0, reinterpret_cast<LPARAM>(&wp)), 1);
+  EXPECT_EQ(wp.x, 5);
+  EXPECT_EQ(wp.y, 40);
+  EXPECT_EQ(wp.cx, 100);
+  EXPECT_EQ(wp.cy, 15);  // no items: one item's room
+  for (int i = 0; i < 10; ++i) box->Items()->Add(u"مورد " + IntToStr(i));
+  box->SetDropDownCount(8);
+  EXPECT_EQ(box->Perform(CM_DROPDOWNLISTPOS, 0, reinterpret_cast<LPARAM>(&wp)), 1);
+  EXPECT_EQ(wp.cx, 100);
+  EXPECT_EQ(wp.cy, 106);
+  box->SetListWidth(0);
+  EXPECT_EQ(box->Perform(CM_DROPDOWNLISTPOS, 0, reinterpret_cast<LPARAM>(&wp)), 1);
+  EXPECT_EQ(wp.cx, 49);
+  // Dropped down for real.
+  box->SetListWidth(100);
+  TestInput::ShowAndActivate(form.get());
+  SendMessage(box->Handle(), CB_SHOWDROPDOWN, 1, 0);
+  TestInput::Pump();
+  ASSERT_TRUE(box->DroppedDown());
+  TRect r;
+  ASSERT_EQ(SendMessage(box->Handle(), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r)), 1);
+  EXPECT_EQ(r.Width(), 100);
+  EXPECT_EQ(r.Height(), 106);
+  SendMessage(box->Handle(), CB_SHOWDROPDOWN, 0, 0);
+  TestInput::Pump();
+  EXPECT_FALSE(box->DroppedDown());
+  // A plain combo box keeps the platform's own list.
+  auto* plain = new TComboBox(form.get());
+  plain->SetParent(form.get());
+  plain->SetBounds(100, 10, 80, 21);
+  for (int i = 0; i < 3; ++i) plain->Items()->Add(u"x");
+  EXPECT_EQ(plain->Perform(CM_DROPDOWNLISTPOS, 0, reinterpret_cast<LPARAM>(&wp)), 0);
 }
