@@ -27,11 +27,12 @@ bool IsInfinite(Extended X) { return std::isinf(X); }
 
 Int64 Round(Extended X) {
   if (std::isnan(X)) InvalidOp();
-  Extended t = std::trunc(X);
-  Extended rest = std::fabs(X - t);
-  Extended r = t;
-  if (rest > 0.5L || (rest == 0.5L && std::fmod(t, 2.0L) != 0)) r = t + (X < 0 ? -1 : 1);
-  return ToInt64(r);
+  const Int64 t = ToInt64(std::trunc(X));
+  const Extended rest = std::fabs(X - Extended(t));
+  // Ties go to the even neighbour; the parity is taken from the integer (fmod on Extended is
+  // slow, and rounding runs for every coordinate drawn).
+  if (rest > 0.5L || (rest == 0.5L && (t & 1) != 0)) return ToInt64(Extended(t) + (X < 0 ? -1 : 1));
+  return t;
 }
 
 Int64 Trunc(Extended X) {

@@ -146,6 +146,8 @@ void TfrxPDFExport::ResetDocument() {
   FPages.clear();
   FPageFonts.clear();
   FFonts.clear();
+  FImages.clear();
+  FPageImages.clear();
   FXRef.clear();
   FPagesRef.clear();
   FLinkDests.clear();
@@ -218,6 +220,7 @@ void TfrxPDFExport::StartPage(TfrxReportPage* Page, Integer Index) {
   FMarginTop = 0;
   OutStream = std::make_unique<TMemoryStream>();
   FPageLines.clear();
+  FPageImages.clear();
   FPageLetterBalance = 0;
   // A content stream starts with the default graphics state.
   FState = TGraphicsState();
@@ -281,8 +284,10 @@ void TfrxPDFExport::FinishPage(TfrxReportPage*, Integer) {
   WriteA(pdf, "/Font << ");
   for (TfrxPDFFont* f : FPageFonts) WriteA(pdf, f->Name + " " + PDFObjectRef(f->Reference) + " ");
   WriteLineA(pdf, ">>");
-  WriteLineA(pdf, "/XObject <<");
+  WriteA(pdf, "/XObject << ");
+  for (Integer image : FPageImages) WriteA(pdf, "/Im" + std::to_string(image) + " " + PDFObjectRef(image) + " ");
   WriteLineA(pdf, ">>");
+  FPageImages.clear();
   WriteLineA(pdf, "/ProcSet [/PDF /Text /ImageC ]");
   WriteLineA(pdf, ">>");
   WriteLineA(pdf, "/Contents " + PDFObjectRef(c));

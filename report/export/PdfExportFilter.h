@@ -5,6 +5,8 @@
 // protection. TfrxPDFPage is the record kept per exported page.
 #pragma once
 
+#include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -143,9 +145,14 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   void PageBackgroundPath(TfrxReportPage* Page);
   // Object drawing steps.
   void DrawMemo(TfrxCustomMemoView* Memo, const Extended Coords[6]);
+  struct TPlacedLine;
   struct TMemoBox;
   void DrawMemoShadow(const TMemoBox& Box, Extended Coords[6]);
   void LayOutMemoText(TMemoBox& Box);
+  // Measures, shapes and places the memo's text lines.
+  void PlaceMemoLines(TMemoBox& Box);
+  // Whether every placed line lies inside the memo's clip with room for its glyphs.
+  bool LinesInside(const TMemoBox& Box) const;
   // Turns the page's coordinates about the memo's centre for rotated text.
   void RotateMemoText(const TMemoBox& Box);
   // The lines ruled under each text line of the memo (Underlines).
@@ -157,17 +164,21 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
                       Extended& X, Extended& Y) const;
   // Text is the line's source text; Extra (points) is spread over its spaces (justified lines).
   void DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine& Shaped, const String& Text, Integer Size,
-                     const String& ColorText, Extended X, Extended Y, Extended Extra = 0);
+                     TColor Color, Extended X, Extended Y, Extended Extra = 0);
   // Gives the page's text lines their text for extractors, once the page's reading direction is
   // known (when the page is complete).
   void SettlePageText();
   // An underline or strike-out rule of a text line.
-  void StrokeTextRule(const String& ColorText, Integer Size, Extended X, Extended Y, Extended Length);
+  void StrokeTextRule(TColor Color, Integer Size, Extended X, Extended Y, Extended Length);
   void DrawLine(TfrxCustomLineView* Line, const Extended Coords[6]);
   void DrawShape(TfrxShapeView* Shape, const Extended Coords[6]);
   void DrawRaster(TfrxView* Obj, const Extended Coords[6]);
   void DrawRasterImage(TfrxView* Obj, TStream* S);
-  void StrokeFrameSides(TfrxFrame* Frame, const Extended Coords[6]);
+  // The image object of a picture (written on first use, JPEG of the given quality), named in
+  // the current page's resources; its object number.
+  Integer ImageObject(TBitmap* Bitmap, Integer Quality);
+  // Fill: the frame's rectangle is filled too (with the fill colour set), when the frame is one.
+  void StrokeFrameSides(TfrxFrame* Frame, const Extended Coords[6], bool Fill = false);
   void StrokeArrowHead(TfrxCustomLineView* Line, Extended xt, Extended yt, Extended xe, Extended ye);
   // Graphics state of the page content: each setter writes its operator only when the value
   // differs from what the content has set (or the state is not known, after text drawing).
@@ -175,6 +186,10 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   void SetFillColor(TColor Color);
   void SetLineWidth(Extended Points);
   void SetDash(TfrxFrameStyle Style, Extended Width);
+  // Text state: font and size, character spacing, render mode (0 fill, 2 fill and stroke).
+  void SetTextFont(TfrxPDFFont* Font, Integer Size);
+  void SetCharSpacing(Extended Points);
+  void SetRenderMode(Integer Mode);
   // "q" and "Q": the state set in between is dropped at the "Q".
   void SaveGraphicsState();
   void RestoreGraphicsState();
@@ -219,6 +234,9 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   std::vector<std::unique_ptr<TfrxPDFPage>> FPages;
   std::vector<std::unique_ptr<TfrxPDFFont>> FFonts;
   std::vector<TfrxPDFFont*> FPageFonts;
+  // Image objects by the digest of their pixels, and those the current page draws.
+  std::map<std::array<Byte, 16>, Integer> FImages;
+  std::vector<Integer> FPageImages;
   Integer FPagesNumber = 1;
   Int64 FStartXRef = 0;
   Extended FWidth = 0, FHeight = 0;
@@ -244,6 +262,10 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
     Int64 LineWidth = 100;  // 1/100 point, as written
     TfrxFrameStyle Dash = fsSolid;
     Int64 DashWidth = 0;  // 1/100 pixel of the dashed frame
+    TfrxPDFFont* Font = nullptr;
+    Integer FontSize = 0;
+    Int64 CharSpacing = 0;  // 1/100 point
+    Integer RenderMode = 0;
   };
   TGraphicsState FState;
   std::vector<TGraphicsState> FStateStack;

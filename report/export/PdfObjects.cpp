@@ -15,6 +15,7 @@
 #include "report/engine/PreparedPages.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/PdfFonts.h"
+#include "report/export/PdfSecurity.h"
 #include "report/export/PdfTextOrder.h"
 #include "report/model/LineView.h"
 #include "report/model/MemoViews.h"
@@ -123,6 +124,26 @@ void TfrxPDFExport::SetDash(TfrxFrameStyle Style, Extended Width) {
   FState.DashWidth = w;
 }
 
+void TfrxPDFExport::SetTextFont(TfrxPDFFont* Font, Integer Size) {
+  if (FState.Known && FState.Font == Font && FState.FontSize == Size) return;
+  WriteLineA(OutStream.get(), Font->Name + " " + std::to_string(Size) + " Tf");
+  FState.Font = Font;
+  FState.FontSize = Size;
+}
+
+void TfrxPDFExport::SetCharSpacing(Extended Points) {
+  const Int64 v = Hundredths(Points);
+  if (FState.Known && FState.CharSpacing == v) return;
+  WritePDFOperator(OutStream.get(), "Tc", Points);
+  FState.CharSpacing = v;
+}
+
+void TfrxPDFExport::SetRenderMode(Integer Mode) {
+  if (FState.Known && FState.RenderMode == Mode) return;
+  WriteLineA(OutStream.get(), std::to_string(Mode) + " Tr");
+  FState.RenderMode = Mode;
+}
+
 void TfrxPDFExport::SaveGraphicsState() {
   WriteA(OutStream.get(), "q\r\n");
   FStateStack.push_back(FState);
@@ -164,22 +185,31 @@ void TfrxPDFExport::DrawObjectToPDF(TfrxView* Obj) {
     DrawRaster(Obj, c);
 }
 
-void TfrxPDFExport::StrokeFrameSides(TfrxFrame* Frame, const Extended Coords[6]) {
-  if (Frame->Typ().Empty() || Frame->Color() == clNone) return;
-  TStream* s = OutStream.get();
-  SetStrokeColor(Frame->Color());
+namespace {
+
+// A frame of four sides of one style and width, stroked as one rectangle.
+bool FrameIsOneRectangle(TfrxFrame* Frame) {
   const TfrxFrameTypes t = Frame->Typ();
   TfrxFrameLine* top = Frame->TopLine();
   auto sameAs = [top](TfrxFrameLine* L) {
     return L->Style() == top->Style() && Hundredths(L->Width()) == Hundredths(top->Width());
   };
-  if (t.Contains(ftTop) && t.Contains(ftRight) && t.Contains(ftBottom) && t.Contains(ftLeft) &&
-      sameAs(Frame->RightLine()) && sameAs(Frame->BottomLine()) && sameAs(Frame->LeftLine())) {
-    // Four equal sides: one closed rectangle.
+  return t.Contains(ftTop) && t.Contains(ftRight) && t.Contains(ftBottom) && t.Contains(ftLeft) &&
+         sameAs(Frame->RightLine()) && sameAs(Frame->BottomLine()) && sameAs(Frame->LeftLine());
+}
+
+}  // namespace
+
+void TfrxPDFExport::StrokeFrameSides(TfrxFrame* Frame, const Extended Coords[6], bool Fill) {
+  if (Frame->Typ().Empty() || Frame->Color() == clNone) return;
+  TStream* s = OutStream.get();
+  SetStrokeColor(Frame->Color());
+  TfrxFrameLine* top = Frame->TopLine();
+  if (FrameIsOneRectangle(Frame)) {
     SetDash(top->Style(), top->Width());
     SetLineWidth(top->Width() * 0.75L);
     WritePDFOperator(s, "re", Coords[cX1], Coords[cY2], Coords[cX2] - Coords[cX1], Coords[cY1] - Coords[cY2]);
-    WriteA(s, "S\r\n");
+    WriteA(s, Fill ? "B\r\n" : "S\r\n");
     return;
   }
   auto side = [&](TfrxFrameLine* L, Extended x1, Extended y1, Extended x2, Extended y2) {
@@ -189,6 +219,7 @@ void TfrxPDFExport::StrokeFrameSides(TfrxFrame* Frame, const Extended Coords[6])
     WritePDFOperator(s, "l", x2, y2);
     WriteA(s, "S\r\n");
   };
+  const TfrxFrameTypes t = Frame->Typ();
   if (t.Contains(ftTop)) side(top, Coords[cX1], Coords[cY1], Coords[cX2], Coords[cY1]);
   if (t.Contains(ftRight)) side(Frame->RightLine(), Coords[cX2], Coords[cY1], Coords[cX2], Coords[cY2]);
   if (t.Contains(ftBottom)) side(Frame->BottomLine(), Coords[cX1], Coords[cY2], Coords[cX2], Coords[cY2]);
@@ -259,6 +290,14 @@ String GlyphShowText(const TfrxPDFGlyphPiece& Piece, Extended SpaceShift) {
 
 }  // namespace
 
+// A text line of a memo where it stands on the page: its glyphs, origin (PDF units), width
+// (report pixels) and the room a justified line spreads over its spaces (points).
+struct TfrxPDFExport::TPlacedLine {
+  Integer Index;
+  TfrxPDFShapedLine Shaped;
+  Extended X, Y, W, Extra;
+};
+
 // A memo's box on the page in report pixels, and its laid-out text.
 struct TfrxPDFExport::TMemoBox {
   TfrxCustomMemoView* Memo;
@@ -268,6 +307,8 @@ struct TfrxPDFExport::TMemoBox {
   Extended BW, BH;
   Extended LineHeight = 0;
   Integer Rotation = 0;
+  TfrxPDFFont* Font = nullptr;
+  std::vector<TPlacedLine> Lines{};
 };
 
 void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const Extended CoordsIn[6]) {
@@ -288,26 +329,52 @@ void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const Extended CoordsIn[6
     Memo->SetColor(Memo->Highlight()->Color());
   }
   LayOutMemoText(box);
-  // Shadow, fill and frame lie inside the text's clip: drawn before it, the state they set
-  // carries on to the next memo.
+  PlaceMemoLines(box);
+  // Shadow, fill and frame lie under the text, outside its clip: the state they set carries on
+  // to the next memo.
   if (frame->DropShadow()) DrawMemoShadow(box, c);
+  bool filled = false;
   if (Memo->Color() != clNone) {
     SetFillColor(Memo->Color());
-    WritePDFOperator(s, "re", c[cX1], c[cY2], c[cW], c[cH]);
-    WriteA(s, "f\r\n");
+    // A fill under a frame of one rectangle is filled and stroked at once.
+    filled = !frame->Typ().Empty() && frame->Color() != clNone && FrameIsOneRectangle(frame) &&
+             Hundredths(c[cW]) == Hundredths(c[cX2] - c[cX1]) && Hundredths(c[cH]) == Hundredths(c[cY1] - c[cY2]);
+    if (!filled) {
+      WritePDFOperator(s, "re", c[cX1], c[cY2], c[cW], c[cH]);
+      WriteA(s, "f\r\n");
+    }
   }
-  StrokeFrameSides(frame, c);
+  StrokeFrameSides(frame, c, filled);
+  const bool ruled = Memo->Underlines() && box.LineHeight > 0;
+  if (box.Lines.empty() && !ruled) return;
 
-  SaveGraphicsState();
-  WritePDFOperator(s, "re", PDFX(box.Left - fw), PDFY(box.Top + box.Height + fw), (2 * fw + box.Width) * 0.75L,
-                   (2 * fw + box.Height) * 0.75L);
-  WriteA(s, "W\r\nn\r\n");
+  // Text that lies well inside the box needs no clip.
+  const bool clip = box.Rotation > 0 || ruled || !LinesInside(box);
+  if (clip) {
+    SaveGraphicsState();
+    WritePDFOperator(s, "re", PDFX(box.Left - fw), PDFY(box.Top + box.Height + fw), (2 * fw + box.Width) * 0.75L,
+                     (2 * fw + box.Height) * 0.75L);
+    WriteA(s, "W\r\nn\r\n");
+  }
   if (box.Rotation > 0) RotateMemoText(box);
-  if (Memo->Underlines() && box.LineHeight > 0) DrawMemoRuledLines(box, c);
+  if (ruled) DrawMemoRuledLines(box, c);
   DrawMemoLines(box);
-  // The text's own operators are written as they come.
-  ForgetGraphicsState();
-  RestoreGraphicsState();
+  if (clip) RestoreGraphicsState();
+}
+
+bool TfrxPDFExport::LinesInside(const TMemoBox& Box) const {
+  const TTextFont* face = Box.Font->TextFont();
+  if (face && face->SyntheticItalic()) return false;
+  const Extended fw = Box.Memo->Frame()->Width();
+  const Extended left = PDFX(Box.Left - fw), right = PDFX(Box.Left + Box.Width + fw);
+  const Extended bottom = PDFY(Box.Top + Box.Height + fw), top = PDFY(Box.Top - fw);
+  const Extended size = Box.Memo->Font()->Size();
+  for (const TPlacedLine& line : Box.Lines) {
+    const Extended end = line.X + line.W * 0.75L + std::max<Extended>(line.Extra, 0);
+    // Room for the letters' ascent and marks above the baseline, descent and marks below it.
+    if (line.X < left || end > right || line.Y + 1.1L * size > top || line.Y - 0.5L * size < bottom) return false;
+  }
+  return true;
 }
 
 void TfrxPDFExport::DrawMemoShadow(const TMemoBox& Box, Extended Coords[6]) {
@@ -385,56 +452,71 @@ void TfrxPDFExport::DrawMemoRuledLines(const TMemoBox& Box, const Extended Coord
   }
 }
 
-void TfrxPDFExport::DrawMemoLines(const TMemoBox& Box) {
+void TfrxPDFExport::PlaceMemoLines(TMemoBox& Box) {
   TfrxCustomMemoView* Memo = Box.Memo;
   TfrxDrawText* drawer = Box.Drawer;
-  std::vector<String> lines;
-  for (Integer i = 0; i < drawer->LineCount(); ++i) lines.push_back(drawer->Lines(i));
-  if (lines.empty()) return;
-  TStream* s = OutStream.get();
+  const Integer count = drawer->LineCount();
+  if (count == 0) return;
   TFont* font = Memo->Font();
-  TfrxPDFFont* pdfFont = FindOrAddFont(font);
+  Box.Font = FindOrAddFont(font);
   const Integer size = font->Size();
-  const TColor fontColor = font->Color() == clNone ? clBlack : font->Color();
-  const String colorText = GetPDFColor(fontColor);
-  WriteA(s, pdfFont->Name);
-  WriteLine(s, u" " + IntToStr(size) + u" Tf");
-  PageFontIndex(pdfFont);
-  WriteLine(s, colorText + u" rg");
   const Extended spacing = Memo->CharSpacing() * 0.75L;
-  if (spacing != 0) WriteLine(s, PDFNumber(spacing) + u" Tc");
+  std::vector<String> lines;
   std::vector<Integer> marks;
-  for (Integer i = 0; i < drawer->LineCount(); ++i) marks.push_back(drawer->LineMarks(i));
-  drawer->SetGaps(0, Memo->CharSpacing(), Memo->LineSpacing());
-  const Integer count = Integer(lines.size());
+  for (Integer i = 0; i < count; ++i) {
+    lines.push_back(drawer->Lines(i));
+    marks.push_back(drawer->LineMarks(i));
+  }
+  // Lines with inline tags are measured laid out again on their own; others as they lie.
+  const bool tags = drawer->HTMLTags()->AllowTags();
+  if (tags) drawer->SetGaps(0, Memo->CharSpacing(), Memo->LineSpacing());
   TStringList one;
   for (Integer i = 0; i < count; ++i) {
     const String& line = lines[size_t(i)];
     if (line.empty()) continue;
-    one.Clear();
-    one.Add(line);
-    drawer->SetText(&one);
-    const Extended w = drawer->CalcWidth();
+    Extended w;
+    if (tags) {
+      one.Clear();
+      one.Add(line);
+      drawer->SetText(&one);
+      w = drawer->CalcWidth();
+    } else {
+      w = drawer->LineWidth(i);
+    }
     const TfrxHAlign align = LineAlign(Memo, marks[size_t(i)]);
-    Extended x, y;
-    MemoLineOrigin(Box, i, count, marks[size_t(i)], w, size, x, y);
-    if (align == haRight) x += spacing;
-    const TfrxPDFShapedLine shaped = pdfFont->RemapString(line, Memo->RTLReading());
+    TPlacedLine placed{i, Box.Font->RemapString(line, Memo->RTLReading()), 0, 0, w, 0};
+    MemoLineOrigin(Box, i, count, marks[size_t(i)], w, size, placed.X, placed.Y);
+    if (align == haRight) placed.X += spacing;
     // The other lines of a justified paragraph fill the text's width, the room left spread
     // over their spaces.
-    Extended extra = 0;
     if (align == haBlock && Box.Rotation < 1) {
       const Extended room = Box.BW - 2 * Memo->GapX() - (i == 0 ? Memo->ParagraphGap() : 0);
       size_t glyphs = 0;
-      for (const TfrxPDFGlyphPiece& piece : shaped.Pieces) glyphs += piece.Glyphs.size();
-      extra = room * 0.75L - (shaped.Width() * Extended(size) / 1000 + spacing * Extended(glyphs));
+      for (const TfrxPDFGlyphPiece& piece : placed.Shaped.Pieces) glyphs += piece.Glyphs.size();
+      placed.Extra = room * 0.75L - (placed.Shaped.Width() * Extended(size) / 1000 + spacing * Extended(glyphs));
     }
-    DrawGlyphLine(pdfFont, shaped, line, size, colorText, x, y, extra);
-    const TFontStyles st = font->Style();
+    Box.Lines.push_back(std::move(placed));
+  }
+}
+
+void TfrxPDFExport::DrawMemoLines(const TMemoBox& Box) {
+  if (Box.Lines.empty()) return;
+  TfrxCustomMemoView* Memo = Box.Memo;
+  TFont* font = Memo->Font();
+  const Integer size = font->Size();
+  const TColor fontColor = font->Color() == clNone ? clBlack : font->Color();
+  SetTextFont(Box.Font, size);
+  PageFontIndex(Box.Font);
+  SetFillColor(fontColor);
+  SetCharSpacing(Memo->CharSpacing() * 0.75L);
+  const TFontStyles st = font->Style();
+  for (const TPlacedLine& line : Box.Lines) {
+    DrawGlyphLine(Box.Font, line.Shaped, Box.Drawer->Lines(line.Index), size, fontColor, line.X, line.Y,
+                  line.Extra);
     // Solid, whatever dash a shape or line drawn before left set.
-    const Extended length = w * 0.75L + extra;
-    if (st.Contains(fsUnderline)) StrokeTextRule(colorText, size, x, y - 0.12L * size, length);
-    if (st.Contains(fsStrikeOut)) StrokeTextRule(colorText, size, x, y + 0.28L * size, length);
+    const Extended length = line.W * 0.75L + line.Extra;
+    if (st.Contains(fsUnderline)) StrokeTextRule(fontColor, size, line.X, line.Y - 0.12L * size, length);
+    if (st.Contains(fsStrikeOut)) StrokeTextRule(fontColor, size, line.X, line.Y + 0.28L * size, length);
   }
 }
 
@@ -487,8 +569,9 @@ void TfrxPDFExport::MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer C
 }
 
 void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine& Shaped, const String& Text,
-                                  Integer Size, const String& ColorText, Extended X, Extended Y, Extended Extra) {
+                                  Integer Size, TColor Color, Extended X, Extended Y, Extended Extra) {
   TStream* s = OutStream.get();
+  SetTextFont(PdfFont, Size);
   WriteLine(s, u"BT");
   // A style the family has no face for is drawn as the devices draw it: slanted, or with its
   // outline widened.
@@ -496,28 +579,24 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine&
   if (face && face->SyntheticItalic())
     WriteLine(s, u"1 0 " + PDFNumber(SyntheticItalicShear) + u" 1 " + Pt(X, Y) + u" Tm");
   else
-    WriteLine(s, Pt(X, Y) + u" Td");
-  if (face && face->SyntheticBold()) {
-    WriteLine(s, u"2 Tr");
-    WriteLine(s, ColorText + u" RG");
-    WriteLine(s, PDFNumber(face->EmboldenOffset() / face->PixelSize() * Size) + u" w");
+    WritePDFOperator(s, "Td", X, Y);
+  const bool bold = face && face->SyntheticBold();
+  SetRenderMode(bold ? 2 : 0);
+  if (bold) {
+    SetStrokeColor(Color);
+    SetLineWidth(face->EmboldenOffset() / face->PixelSize() * Size);
   }
   const Int64 spanAt = s->Position();
   Integer spaces = 0;
   for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces)
     spaces += Integer(std::count(piece.Spaces.begin(), piece.Spaces.end(), true));
   const Extended shift = spaces > 0 && Size > 0 ? Extra / spaces * 1000 / Size : 0;
-  TfrxPDFFont* current = PdfFont;
   for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces) {
     if (piece.Glyphs.empty()) continue;
-    if (piece.Font != current) {
-      PageFontIndex(piece.Font);
-      WriteLineA(s, piece.Font->Name + " " + std::to_string(Size) + " Tf");
-      current = piece.Font;
-    }
+    if (piece.Font != PdfFont) PageFontIndex(piece.Font);
+    SetTextFont(piece.Font, Size);
     WriteLine(s, GlyphShowText(piece, shift));
   }
-  if (current != PdfFont) WriteLineA(s, PdfFont->Name + " " + std::to_string(Size) + " Tf");
   FPageLines.push_back(TPageTextLine{spanAt, s->Position(), Text, Shaped.VisualText, Shaped.NeedsActualText});
   FPageLetterBalance += StrongLetterBalance(Text);
   WriteLine(s, u"ET");
@@ -547,19 +626,15 @@ void TfrxPDFExport::SettlePageText() {
   FPageLines.clear();
 }
 
-void TfrxPDFExport::StrokeTextRule(const String& ColorText, Integer Size, Extended X, Extended Y,
-                                   Extended Length) {
+void TfrxPDFExport::StrokeTextRule(TColor Color, Integer Size, Extended X, Extended Y, Extended Length) {
   TStream* s = OutStream.get();
-  WriteLine(s, u"[] 0 d");
-  WriteLine(s, ColorText + u" RG");
-  WriteLine(s, PDFNumber(Size * 0.08L) + u" w");
-  WriteLine(s, Pt(X, Y) + u" m");
-  WriteLine(s, Pt(X + Length, Y) + u" l");
-  WriteLine(s, u"S");
+  SetDash(fsSolid, 0);
+  SetStrokeColor(Color);
+  SetLineWidth(Size * 0.08L);
+  WritePDFOperator(s, "m", X, Y);
+  WritePDFOperator(s, "l", X + Length, Y);
+  WriteA(s, "S\r\n");
 }
-
-// ---------------------------------------------------------------------------------------------
-// Lines and arrows
 
 void TfrxPDFExport::DrawLine(TfrxCustomLineView* Line, const Extended c[6]) {
   TStream* s = OutStream.get();
@@ -769,25 +844,44 @@ void TfrxPDFExport::DrawRasterImage(TfrxView* Obj, TStream* s) {
   Obj->Draw(bmp.Canvas(), scale, scale, ox - Integer(std::nearbyint(double((left - dx) * scale))),
             -Integer(std::nearbyint(double((top - dy) * scale))));
 
+  const Integer image = ImageObject(&bmp, barcode ? 95 : 90);
   const String sw = BW == 0 ? u"1" : PDFNumber(BW * 0.75L);
   const String sh = BH == 0 ? u"1" : PDFNumber(BH * 0.75L);
   Write(s, u"q\r\n" + sw + u" 0 0 " + sh + u" " + Pt(PDFX(left - dx), PDFY(top - dy + BH)) + u" cm\r\n");
-  WriteLine(s, u"BI");
-  WriteLine(s, u"/W " + IntToStr(bw));
-  WriteLine(s, u"/H " + IntToStr(bh));
-  WriteLine(s, u"/CS /RGB");
-  WriteLine(s, u"/BPC 8");
-  WriteLine(s, u"/I true");
-  WriteLine(s, u"/F [/DCT]");
-  WriteLine(s, u"ID");
-  TJPEGImage jpg;
-  jpg.SetCompressionQuality(barcode ? 95 : 90);
-  jpg.Assign(&bmp);
-  jpg.Compress();
-  jpg.SaveToStream(s);
-  WriteLine(s, u"");
-  WriteLine(s, u"EI");
+  WriteLineA(s, "/Im" + std::to_string(image) + " Do");
   WriteLine(s, u"Q");
+}
+
+Integer TfrxPDFExport::ImageObject(TBitmap* Bitmap, Integer Quality) {
+  // Pictures are told apart by their pixels: a logo on every page is one object of the file.
+  const Integer w = Bitmap->Width(), h = Bitmap->Height();
+  TfrxMD5 md5;
+  const Integer header[3] = {w, h, Quality};
+  md5.Update(header, sizeof header);
+  for (Integer y = 0; y < h; ++y) md5.Update(Bitmap->ScanLine(y), size_t(w) * 3);
+  md5.Finalize();
+  Integer& number = FImages[md5.Digest()];
+  if (number == 0) {
+    TMemoryStream data;
+    TJPEGImage jpg;
+    jpg.SetCompressionQuality(Quality);
+    jpg.Assign(Bitmap);
+    jpg.Compress();
+    jpg.SaveToStream(&data);
+    number = AddObject();
+    WriteLineA(pdf, PDFObjectHeader(number));
+    WriteLineA(pdf, "<< /Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " + std::to_string(h) +
+                        " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate true /Filter /DCTDecode /Length " +
+                        std::to_string(data.Size()) + " >>");
+    WriteLineA(pdf, "stream");
+    data.SetPosition(0);
+    WriteStreamData(&data, number);
+    WriteLineA(pdf, "");
+    WriteLineA(pdf, "endstream");
+    WriteLineA(pdf, "endobj");
+  }
+  if (std::find(FPageImages.begin(), FPageImages.end(), number) == FPageImages.end()) FPageImages.push_back(number);
+  return number;
 }
 
 // ---------------------------------------------------------------------------------------------

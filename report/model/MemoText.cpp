@@ -424,44 +424,55 @@ Extended TfrxDrawText::CalcHeight() {
   return h;
 }
 
+Integer TfrxDrawText::LaidOutLineWidth(TDevice& Layout, size_t Index) {
+  const String& line = FText[Index].Text;
+  Integer w = 0;
+  TfrxHTMLTags* tags = FHTMLTags->AllowTags() && Integer(Index) < FHTMLTags->Count()
+                           ? FHTMLTags->Items(Integer(Index))
+                           : nullptr;
+  if (tags && tags->Count() > 0) {
+    size_t start = 0;
+    for (size_t j = 0; j <= line.size(); ++j) {
+      TfrxHTMLTag* state = j < line.size() && Integer(j) < tags->Count() ? tags->Items(Integer(j)) : nullptr;
+      const bool change = state && !state->Default;
+      if (j < line.size() && !change) continue;
+      if (j > start) {
+        TSize sz;
+        GetTextExtentPoint32(Layout.Use(), line.data() + start, Integer(j - start), &sz);
+        w += sz.cx;
+      }
+      if (change) {
+        Layout.SetStyle(state->Style);
+        state->Default = true;
+      }
+      start = j;
+    }
+  } else if (!line.empty()) {
+    TSize sz;
+    GetTextExtentPoint32(Layout.Use(), line.data(), Integer(line.size()), &sz);
+    w = sz.cx;
+  }
+  return w + R(LayoutFactor * Extended(line.size()) * FCharSpacing);
+}
+
 Extended TfrxDrawText::CalcWidth() {
   if (FText.empty()) return 0;
   TFont* font = Canvas()->Font();
   TDevice layout(Canvas()->Handle(), FFonts.get(), font->LogFont(), font->Color());
   Integer widest = 0;
   for (size_t i = 0; i < FText.size(); ++i) {
-    const String& line = FText[i].Text;
-    Integer w = 0;
-    TfrxHTMLTags* tags = FHTMLTags->AllowTags() && Integer(i) < FHTMLTags->Count()
-                             ? FHTMLTags->Items(Integer(i))
-                             : nullptr;
-    if (tags && tags->Count() > 0) {
-      size_t start = 0;
-      for (size_t j = 0; j <= line.size(); ++j) {
-        TfrxHTMLTag* state = j < line.size() && Integer(j) < tags->Count() ? tags->Items(Integer(j)) : nullptr;
-        const bool change = state && !state->Default;
-        if (j < line.size() && !change) continue;
-        if (j > start) {
-          TSize sz;
-          GetTextExtentPoint32(layout.Use(), line.data() + start, Integer(j - start), &sz);
-          w += sz.cx;
-        }
-        if (change) {
-          layout.SetStyle(state->Style);
-          state->Default = true;
-        }
-        start = j;
-      }
-    } else if (!line.empty()) {
-      TSize sz;
-      GetTextExtentPoint32(layout.Use(), line.data(), Integer(line.size()), &sz);
-      w = sz.cx;
-    }
-    w += R(LayoutFactor * Extended(line.size()) * FCharSpacing);
+    Integer w = LaidOutLineWidth(layout, i);
     if (FText[i].Marks & 1) w += R(LayoutFactor * FParagraphGap);
     widest = std::max(widest, w);
   }
   return widest / LayoutFactor;
+}
+
+Extended TfrxDrawText::LineWidth(Integer Index) {
+  if (Index < 0 || size_t(Index) >= FText.size()) return 0;
+  TFont* font = Canvas()->Font();
+  TDevice layout(Canvas()->Handle(), FFonts.get(), font->LogFont(), font->Color());
+  return LaidOutLineWidth(layout, size_t(Index)) / LayoutFactor;
 }
 
 Extended TfrxDrawText::UnusedSpace() {

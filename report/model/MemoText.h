@@ -56,6 +56,9 @@ class TfrxDrawText : public TObject {
   Extended CalcHeight();
   // Uses up the font changes of the layout, as drawing does.
   Extended CalcWidth();
+  // The width of laid-out line Index alone, without the paragraph gap (report pixels), as
+  // CalcWidth measures it; uses up the line's font changes.
+  Extended LineWidth(Integer Index);
   Extended LineHeight();
   Extended TextHeight();
   // The free height below the last line that fits the rectangle: 0 when no line fits, never
@@ -107,6 +110,8 @@ class TfrxDrawText : public TObject {
   // Characters From..To (1-based) of the source line just measured, with their widths.
   void AddMeasuredLine(const String& S, Integer From, Integer To);
   String FindHyphenPoint(const String& S, Integer Start, Integer Stop, Integer Last) const;
+  // Layout units of line Index as CalcWidth measures it (character spacing, no paragraph gap).
+  Integer LaidOutLineWidth(TDevice& Layout, size_t Index);
   Integer MeasureLineWidths(std::vector<Integer>& Widths, const String& Line, TDevice& Dev,
                             Integer LineIndex, Integer CharSpacing, bool RunningSums);
   // Line pitch: the steps between lines in whole device pixels, whose sum keeps the block as

@@ -350,15 +350,15 @@ TEST(PdfDocument, ACancelledExportLeavesTheOldFile) {
 
 TEST(PdfDocument, ObjectsArePlacedFromThePapersCornerWithTheirMargins) {
   // The driver already places objects from the paper's corner, margins included; no further
-  // offset is added. The title (418, 8, 300 x 30 px) with a 1 px frame on a page with 10 mm
-  // left and 12 mm top margins: its clip starts at (10 mm + 417 px, 12 mm + 39 px).
+  // offset is added. The title (418, 8, 300 x 30 px), filled and framed, on a page with 10 mm
+  // left and 12 mm top margins: its rectangle starts at (10 mm + 418 px, 12 mm + 38 px).
   TInvoiceReport r;
   r.Prepare(1, 1);
   TfrxPDFExport f(nullptr);
   f.SetCompressed(false);
   const auto content = ContentStreams(ExportToBytes(r.Report.get(), f));
   ASSERT_EQ(content.size(), 1u);
-  EXPECT_NE(content[0].find("q\r\n341.10 778.98 226.50 24.00 re\r\nW\r\nn\r\n"), std::string::npos)
+  EXPECT_NE(content[0].find("341.85 779.73 225.00 22.50 re\r\nB\r\n"), std::string::npos)
       << content[0].substr(0, 300);
 }
 

@@ -148,8 +148,8 @@ TEST(PdfObjects, FramesOfFourEqualSidesAreOneRectangle) {
   r.Export(&content);
   EXPECT_NE(content.find("1.00 0.00 0.00 RG\r\n1.50 w\r\n75.00 737.25 150.00 30.00 re\r\nS\r\n"), std::string::npos)
       << content;
-  // The next frames of the same look set nothing again.
-  EXPECT_NE(content.find("Q\r\n75.00 707.25 150.00 30.00 re\r\nS\r\n"), std::string::npos) << content;
+  // The next frames of the same look set nothing again (the text before them needs no clip).
+  EXPECT_NE(content.find("ET\r\n75.00 707.25 150.00 30.00 re\r\nS\r\n"), std::string::npos) << content;
   EXPECT_EQ(Count(content, " RG\r\n"), 1);
   EXPECT_EQ(Count(content, " w\r\n"), 1);
   EXPECT_EQ(Count(content, " m\r\n"), 0);
@@ -257,7 +257,7 @@ TEST(PdfObjects, ShapesAreVectorPaths) {
   }
 }
 
-TEST(PdfObjects, PicturesAndPatternedMemosAreInlineImagesWithVectorFrames) {
+TEST(PdfObjects, PicturesAndPatternedMemosAreImageObjectsWithVectorFrames) {
   TViewsReport r([](TfrxBand* b) {
     TfrxMemoView* m = AddMemo(b, u"hatched", 100, 100, 100, 30);
     m->SetBrushStyle(bsHorizontal);
@@ -268,13 +268,17 @@ TEST(PdfObjects, PicturesAndPatternedMemosAreInlineImagesWithVectorFrames) {
     noTags->SetAllowHTMLTags(true);
   });
   std::string content;
-  r.Export(&content);
+  const std::string pdf = r.Export(&content);
   // A memo with tags is drawn as a picture at three times its size, (100 + 1) x 3 by
-  // (30 + 1) x 3; a patterned one at its own size.
-  EXPECT_EQ(Count(content, "BI\r\n/W 303\r\n/H 93\r\n/CS /RGB\r\n/BPC 8\r\n/I true\r\n/F [/DCT]\r\nID\r\n"), 1);
-  EXPECT_EQ(Count(content, "BI\r\n/W 101\r\n/H 31\r\n"), 1);
-  EXPECT_EQ(content.rfind("q\r\n75.00 0 0 22.50 75.00 744.75 cm\r\n", 0), 0u);
-  EXPECT_NE(content.find("\r\nEI\r\nQ\r\n0.75 w\r\n75.00 767.25 m\r\n"), std::string::npos);
+  // (30 + 1) x 3; a patterned one at its own size. Each is an image object the page draws.
+  EXPECT_EQ(Count(pdf, "/Subtype /Image /Width 303 /Height 93 /ColorSpace /DeviceRGB /BitsPerComponent 8 "), 1);
+  EXPECT_EQ(Count(pdf, "/Subtype /Image /Width 101 /Height 31 "), 1);
+  EXPECT_EQ(Count(pdf, "/Filter /DCTDecode"), 2);
+  EXPECT_EQ(Count(content, " Do\r\n"), 2);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(content, m, std::regex("^q\r\n75\\.00 0 0 22\\.50 75\\.00 744\\.75 cm\r\n/(Im\\d+) Do\r\n")));
+  EXPECT_NE(pdf.find("/XObject << /" + m[1].str() + " "), std::string::npos);
+  EXPECT_NE(content.find(" Do\r\nQ\r\n0.75 w\r\n75.00 767.25 m\r\n"), std::string::npos);
   EXPECT_EQ(Count(content, "BT\r\n"), 1);  // only the memo without tags is text
   // Without the export's tag switch the tagged memo is text too.
   r.Export(&content, [](TfrxPDFExport& f) { f.SetHTMLTags(false); });
@@ -287,9 +291,9 @@ TEST(PdfObjects, PageBackgroundObjectOnlyWhenAskedFor) {
   colored.Export(&content);
   // The page colour as a polygon over the page area (margins 0).
   EXPECT_EQ(content.rfind("0 w\r\n0 1 0.07 RG\r\n0 1 0.07 rg\r\n0.00 0.00 m\r\n", 0), 0u) << content.substr(0, 200);
-  EXPECT_EQ(Count(content, "BI\r\n"), 0);
+  EXPECT_EQ(Count(content, " Do\r\n"), 0);
   colored.Export(&content, [](TfrxPDFExport& f) { f.SetBackground(true); });
-  EXPECT_EQ(Count(content, "BI\r\n"), 1);
+  EXPECT_EQ(Count(content, " Do\r\n"), 1);
 }
 
 TEST(PdfObjects, LinksInsideTheDocumentAndOut) {
@@ -328,6 +332,10 @@ TEST(PdfObjects, UnderlinesAreSolidAfterADashedShape) {
   std::string content;
   r.Export(&content);
   EXPECT_NE(content.find("[6.00 ] 0 d\r\n"), std::string::npos);
-  EXPECT_EQ(Count(content, "ET\r\n[] 0 d\r\n0 0 0 RG\r\n0.80 w\r\n"), 1) << content;
-  EXPECT_EQ(Count(content, "S\r\n[] 0 d\r\n0 0 0 RG\r\n0.80 w\r\n"), 1) << content;
+  // The underline sets a solid dash and its width; the strike-out after it keeps them.
+  const size_t solid = content.find("ET\r\n[] 0 d\r\n0.80 w\r\n");
+  ASSERT_NE(solid, std::string::npos) << content;
+  EXPECT_EQ(content.rfind(" 0 d\r\n"), solid + 6) << content;
+  EXPECT_EQ(Count(content, " w\r\n"), 2) << content;  // the shape's and the rules'
+  EXPECT_EQ(Count(content, " l\r\nS\r\n"), 2) << content;
 }
