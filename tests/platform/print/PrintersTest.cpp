@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/print/Printers.h"
