@@ -21,7 +21,7 @@ using TestInput::PressKey;
 using TestInput::Pump;
 using TestInput::TypeText;
 
-std::string Name(TEditorType Kind) { return UTF8Encode(GetEnumName(TypeInfoOf<TEditorType>(), Kind)); }
+std::string KindName(TEditorType Kind) { return UTF8Encode(GetEnumName(TypeInfoOf<TEditorType>(), Kind)); }
 
 class CellDropDownEditors : public ::testing::Test {
  protected:
@@ -85,7 +85,7 @@ TEST_F(CellDropDownEditors, EachKindOpensOverItsCellFilledAndFocused) {
   const String values[] = {u"4", u"یادداشت", u"12", u"10:30:00", u""};
   Integer i = 0;
   for (TEditorType k : WrappedKinds) {
-    SCOPED_TRACE(Name(k));
+    SCOPED_TRACE(KindName(k));
     Kind = k;
     const String value = values[i++];
     Grid->SetCells(1, 1, value);
@@ -127,7 +127,7 @@ TEST_F(CellDropDownEditors, TheKeyThatStartsTheEditReachesTheEditorsField) {
       {edTrackbarDropDown, u"7", u"7"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Name(c.Kind));
+    SCOPED_TRACE(KindName(c.Kind));
     Kind = c.Kind;
     Changes.clear();
     Grid->SetCells(1, 1, u"");
@@ -223,7 +223,7 @@ TEST_F(CellDropDownEditors, TheCalculatorCompletesItsPendingOperationOnEnter) {
 
 TEST_F(CellDropDownEditors, LeftAndRightWithThePopupOpenMoveTheGridsCursor) {
   for (TEditorType k : {edCalculatorDropDown, edTrackbarDropDown}) {
-    SCOPED_TRACE(Name(k));
+    SCOPED_TRACE(KindName(k));
     Kind = k;
     Grid->SetCells(2, 1, u"6");
     Grid->GotoCell(2, 1);
@@ -272,7 +272,7 @@ TEST_F(CellDropDownEditors, TheColourPickerStoresTheColourAndItsText) {
 TEST_F(CellDropDownEditors, ACellThatCannotBeEditedOpensNoEditor) {
   Grid->OnCanEditCell = [](TObject*, Integer ARow, Integer, bool& CanEdit) { CanEdit = ARow != 1; };
   for (TEditorType k : WrappedKinds) {
-    SCOPED_TRACE(Name(k));
+    SCOPED_TRACE(KindName(k));
     Kind = k;
     Grid->GotoCell(1, 1);
     Open();
@@ -323,7 +323,7 @@ TEST_F(CellDropDownEditors, PictureOfAPersianGridWithEachEditorOpen) {
   picture->SetSize(640, strip * Integer(std::size(kinds) - 1) + 400);
   Integer y = 0;
   for (const auto& k : kinds) {
-    SCOPED_TRACE(Name(k.Kind));
+    SCOPED_TRACE(KindName(k.Kind));
     Kind = k.Kind;
     Grid->SetCells(2, 1, u"کالای " + IntToStr(y / strip + 1));
     Grid->SetCells(1, 1, k.Text);
