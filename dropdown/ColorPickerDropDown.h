@@ -53,7 +53,11 @@ class TColorItems : public TOwnedCollection {
 String ColorValueString(TColor Color, TColorValueText Format);
 
 using TOnDrawSelectedItem = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R)>;
+// The list controls' draw event shares the name with another signature: the namespace lets a
+// unit see both.
+namespace ColorPickerEvents {
 using TDrawItemEvent = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R, Integer Index)>;
+}
 
 class TAdvColorPickerDropDown;
 
@@ -106,7 +110,7 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   void SetShowText(bool Value);
   TNotifyEvent OnSelect;
   TOnDrawSelectedItem OnDrawSelectedColor;
-  TDrawItemEvent OnDrawColor;
+  ColorPickerEvents::TDrawItemEvent OnDrawColor;
 
   // ---- The hosted controls (each made when first needed)
   TCustomItemSelector* ItemSelector() const { return FItemSelector; }

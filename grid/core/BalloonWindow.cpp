@@ -4,6 +4,7 @@
 
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
+#include "drawing/RichText.h"
 #include "grid/core/StringGrid.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Strings.h"
@@ -207,6 +208,12 @@ bool TRavUvuzovOvaz::BalloonText(Integer ACol, Integer ARow, String& Title, Stri
       String plain;
       HTMLToPlainText(text, plain);
       text = plain;
+      break;
+    }
+    case 2: {
+      TRichTextDocument doc;
+      CellToRich(realCol, ARow, doc);
+      text = doc.PlainText();
       break;
     }
     case 5: {

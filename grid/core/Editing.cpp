@@ -6,6 +6,7 @@
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
 #include "grid/core/InplaceEditor.h"
+#include "grid/core/DropDownEditorLink.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
@@ -29,10 +30,11 @@ bool TRavUvuzovOvaz::HasSpecialControl(TEditorType Kind) {
   switch (Kind) {
     case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit: case edComboEdit:
     case edComboList: case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: case edCheckBox: case edButton:
-    case edDataCheckBox: case edDateEdit: case edDateEditUpDown: case edTimeEdit:
+    case edDataCheckBox: case edDateEdit: case edDateEditUpDown: case edTimeEdit: case edDateTimeEdit:
+    case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn:
       return true;
     default:
-      return false;
+      return GridDropDownMaker(Kind) != nullptr;
   }
 }
 

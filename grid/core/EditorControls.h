@@ -157,6 +157,10 @@ class TGridButton : public TButton {
   void HideToGrid();
 };
 
+// The common controls' version as (major << 16) | minor; the platform's controls answer as those
+// of a modern system (6.0), so the date and time editors open.
+Integer CommonControlsVersion();
+
 // The stand-alone editor controls, for form descriptions.
 void RegisterGridEditorControls();
 void UnRegisterGridEditorControls();

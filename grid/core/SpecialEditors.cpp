@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "drawing/GridNumbers.h"
+#include "grid/core/DatePickers.h"
+#include "grid/core/DropDownEditorLink.h"
 #include "grid/core/EditorControls.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/DateTime.h"
@@ -37,6 +39,39 @@ TGridCombo* TRavUvuzovOvaz::Combobox() { return MakeEditor(this, FEditCombo); }
 TGridEditBtn* TRavUvuzovOvaz::EditBtn() { return MakeEditor(this, FEditBtn); }
 TGridCheckBox* TRavUvuzovOvaz::EditCheck() { return MakeEditor(this, FEditCheck); }
 TGridButton* TRavUvuzovOvaz::GridButton() { return MakeEditor(this, FGridButton); }
+TGridUnitEditBtn* TRavUvuzovOvaz::UnitEditBtn() { return MakeEditor(this, FEditUnitBtn); }
+
+TGridDatePicker* TRavUvuzovOvaz::DateTimePicker() {
+  if (!FEditDate) {
+    MakeEditor(this, FEditDate)->OnChange = [this](TObject* Sender) { DoDateTimeChange(Sender); };
+  }
+  return FEditDate;
+}
+
+TGridDateTimePicker* TRavUvuzovOvaz::DateAndTimePicker() {
+  if (!FEditDateTime) {
+    TGridDateTimePicker* p = MakeEditor(this, FEditDateTime);
+    p->SetAutoTab(true);
+    p->OnChange = [this](TObject* Sender) { DoDateTimeChange(Sender); };
+  }
+  return FEditDateTime;
+}
+
+void TRavUvuzovOvaz::DoDateTimeChange(TObject* Picker) {
+  if (!OnDateTimeChange) return;
+  auto* p = dynamic_cast<TDateTimePicker*>(Picker);
+  if (!p) return;
+  // A picker that holds no date reports none.
+  const bool empty = p->ShowCheckbox() && !p->Checked();
+  OnDateTimeChange(this, Col(), Row(), empty ? TDateTime(0) : p->DateTime());
+}
+
+Integer CommonControlsVersion() { return (6 << 16) | 0; }
+
+namespace {
+// The date and time pickers need the common controls of version 4.70 or later.
+bool DatePickersAvailable() { return CommonControlsVersion() >= ((4 << 16) | 70); }
+}  // namespace
 
 void TRavUvuzovOvaz::DoGetEditorProp(Integer ACol, Integer ARow) {
   if (OnGetEditorProp) OnGetEditorProp(this, ACol, ARow, nullptr);
@@ -126,23 +161,6 @@ TWinControl* TRavUvuzovOvaz::OpenSpinEditor(const TRect& Rect, TColor Color, Int
   return s;
 }
 
-// The date and time kinds step their fields with the spin edit. The cell's text is shown as it
-// is (an empty cell stays empty, no "today" appears), so closing the editor never changes what
-// was not edited; a step starts from the text's value, or from now.
-TWinControl* TRavUvuzovOvaz::OpenDateTimeEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow,
-                                               const String& Value) {
-  TGridSpin* s = SpinEdit();
-  s->ReCreate();
-  PlaceSpecialEditor(s, Rect, Color);
-  const bool time = FEditControl == edTimeEdit;
-  s->SetSpinType(time ? sptTime : sptDate);
-  DoGetEditorProp(RealCol, ARow);
-  s->SetText(Value);
-  FocusSpecialEditor(s);
-  if (!time) SendStartChar(s);
-  return s;
-}
-
 TWinControl* TRavUvuzovOvaz::OpenComboEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow,
                                             const String& Value) {
   TGridCombo* cb = Combobox();
@@ -172,6 +190,56 @@ TWinControl* TRavUvuzovOvaz::OpenComboEditor(const TRect& Rect, TColor Color, In
   return cb;
 }
 
+// The date, date with up-down buttons and time kinds. An empty or unreadable cell shows today
+// (or midnight) but stands for no value until the user picks one, so closing stores nothing new.
+TWinControl* TRavUvuzovOvaz::OpenDatePicker(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow,
+                                           const String& Value) {
+  TGridDatePicker* p = DateTimePicker();
+  const bool time = FEditControl == edTimeEdit;
+  p->SetKind(time ? dtkTime : dtkDate);
+  p->SetDateMode(FEditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
+  DoGetEditorProp(RealCol, ARow);
+  p->LoadCellText(Value);
+  PlaceSpecialEditor(p, Rect, Color);
+  FocusSpecialEditor(p);
+  if (!time && FMouseActions->DirectDateDrop()) p->SetDroppedDown(true);
+  if (!time) SendStartChar(p);
+  return p;
+}
+
+TWinControl* TRavUvuzovOvaz::OpenDateAndTimePicker(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow,
+                                                  const String& Value) {
+  TGridDateTimePicker* p = DateAndTimePicker();
+  p->SetKind(dkDateTime);
+  p->SetBorderStyle(bsNone);
+  p->LoadCellText(Value);
+  const Integer w = Rect.Right - Rect.Left - 1, h = Rect.Bottom - Rect.Top - 1;
+  p->SetBounds(Rect.Left, Rect.Top, w, std::max(p->Height(), h));
+  DoGetEditorProp(RealCol, ARow);
+  p->SetVisible(true);
+  p->SetEnabled(true);
+  p->SetColor(Color);
+  FEditMode = true;
+  FocusSpecialEditor(p);
+  return p;
+}
+
+// The number and unit kinds: the cell's text is split into the number and its unit.
+TWinControl* TRavUvuzovOvaz::OpenUnitEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow,
+                                           const String& Value) {
+  TGridUnitEditBtn* e = UnitEditBtn();
+  e->ReCreate();
+  PlaceSpecialEditor(e, Rect, Color);
+  e->SetMaxLength(GetEditLimit());
+  e->SetUnitID(String());
+  e->SetText(String());
+  e->SetTextAndUnit(Value);
+  DoGetEditorProp(RealCol, ARow);
+  FocusSpecialEditor(e);
+  SendStartChar(e);
+  return e;
+}
+
 void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
   FEditing = true;
   FSpecialEditor = true;
@@ -191,7 +259,22 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
     case edDateSpinEdit: FEditCtrl = OpenSpinEditor(rect, color, rc, R, v); break;
     case edDateEdit:
     case edDateEditUpDown:
-    case edTimeEdit: FEditCtrl = OpenDateTimeEditor(rect, color, rc, R, v); break;
+    case edTimeEdit:
+      // Without the date controls the edit is open but shows and stores nothing.
+      if (DatePickersAvailable())
+        FEditCtrl = OpenDatePicker(rect, color, rc, R, v);
+      else
+        FEditMode = true;
+      break;
+    case edDateTimeEdit:
+      if (DatePickersAvailable())
+        OpenDateAndTimePicker(rect, color, rc, R, v);
+      else
+        FEditMode = true;
+      break;
+    case edUnitEditBtn:
+    case edNumericUnitEditBtn:
+    case edFloatUnitEditBtn: FEditCtrl = OpenUnitEditor(rect, color, rc, R, v); break;
     case edComboEdit:
     case edComboList: FEditCtrl = OpenComboEditor(rect, color, rc, R, v); break;
     case edEditBtn:
@@ -228,12 +311,30 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
       break;
     }
     default:
+      if (IsDropDownEditorKind(FEditControl)) {
+        FEditCtrl = OpenDropDownEditor(rect, color, rc, R, v);
+        break;
+      }
       // A kind with no control of its own (edDataCheckBox): the edit opens with nothing shown
       // and closes storing nothing.
       FEditMode = true;
       break;
   }
   FStartEditChar = 0;
+}
+
+// A date picker's value into the cell: nothing while the user chose no value (an empty or
+// unreadable text stays as it is), empty for a picker cleared of its date, else the picker's
+// text; a time picker's own format shapes its text without touching the process-wide format.
+void TRavUvuzovOvaz::StoreDateCell(Integer RealCol, Integer ARow, TDateTimePicker* Picker, bool HasValue,
+                                   const String& Text) {
+  if (!HasValue) return;
+  if (Picker->ShowCheckbox() && !Picker->Checked()) {
+    StoreEditorValue(RealCol, ARow, String());
+    return;
+  }
+  const bool ownFormat = FEditControl == edTimeEdit && !Picker->Format().empty();
+  StoreEditorValue(RealCol, ARow, ownFormat ? FormatDateTime(Picker->Format(), Picker->DateTime()) : Text);
 }
 
 void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
@@ -284,8 +385,21 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
     case edDateEdit:
     case edDateEditUpDown:
     case edTimeEdit:
-      if (FEditSpin && wasOpen) StoreEditorValue(rc, R, FEditSpin->Text());
-      close(FEditSpin);
+      if (FEditDate && wasOpen && DatePickersAvailable())
+        StoreDateCell(rc, R, FEditDate, FEditDate->HasValue(), FEditDate->CellText());
+      if (FEditDate) FEditDate->SetDroppedDown(false);
+      close(FEditDate);
+      break;
+    case edDateTimeEdit:
+      if (FEditDateTime && wasOpen && DatePickersAvailable())
+        StoreDateCell(rc, R, FEditDateTime, FEditDateTime->HasValue(), FEditDateTime->CellText());
+      close(FEditDateTime);
+      break;
+    case edUnitEditBtn:
+    case edNumericUnitEditBtn:
+    case edFloatUnitEditBtn:
+      if (FEditUnitBtn && wasOpen) StoreEditorValue(rc, R, FEditUnitBtn->TextAndUnit());
+      close(FEditUnitBtn);
       break;
     case edComboEdit:
     case edComboList:
@@ -300,7 +414,17 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
       break;
     case edCheckBox: close(FEditCheck); break;
     case edButton: close(FGridButton); break;
-    default: FEditMode = false; break;
+    default: {
+      // A drop-down editor stores its value while the edit is open; its popup closes first.
+      TWinControl* ctl =
+          IsDropDownEditorKind(FEditControl) ? FDropDownEditors[FEditControl - edTrackbarDropDown] : nullptr;
+      if (auto* link = dynamic_cast<IGridDropDownEditor*>(ctl)) {
+        link->ClosePopup(false);
+        if (wasOpen) link->StoreCell(rc, R);
+      }
+      close(ctl);
+      break;
+    }
   }
   if (FEditControl != edNormal && FEditActive) DoEditingDone(rc, R);
 }

@@ -47,6 +47,10 @@ class TGridCombo;
 class TGridEditBtn;
 class TGridCheckBox;
 class TGridButton;
+class TGridUnitEditBtn;
+class TGridDatePicker;
+class TGridDateTimePicker;
+class TDateTimePicker;
 
 class VUzeVizozazOzav;
 
@@ -1092,6 +1096,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   TGridEditBtn* EditBtn();
   TGridCheckBox* EditCheck();
   TGridButton* GridButton();
+  TGridUnitEditBtn* UnitEditBtn();
+  TGridDatePicker* DateTimePicker();
+  TGridDateTimePicker* DateAndTimePicker();
+  // The drop-down editor of a drop-down kind, made by its installed maker on first use (null
+  // without one).
+  TWinControl* DropDownEditor(TEditorType Kind);
+  // A date picker's value changed (0 when it holds no date), for the current cell.
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, TDateTime ADateTime)> OnDateTimeChange;
   // A special editor is shown, and which control (none for the check box).
   bool EditActive() const { return FEditActive; }
   TWinControl* EditCtrl() const { return FEditCtrl; }
@@ -1133,8 +1145,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void FocusSpecialEditor(TWinControl* Ctl);
   void SendStartChar(TWinControl* Ctl);
   TWinControl* OpenSpinEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
-  TWinControl* OpenDateTimeEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
   TWinControl* OpenComboEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
+  TWinControl* OpenDatePicker(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
+  TWinControl* OpenDateAndTimePicker(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow,
+                                     const String& Value);
+  TWinControl* OpenUnitEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
+  TWinControl* OpenDropDownEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
+  void DoDateTimeChange(TObject* Picker);
+  void StoreDateCell(Integer RealCol, Integer ARow, TDateTimePicker* Picker, bool HasValue, const String& Text);
   bool FSpecialEditor = false;
   bool FEditActive = false;
   TWinControl* FEditCtrl = nullptr;
@@ -1143,6 +1161,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   TGridEditBtn* FEditBtn = nullptr;
   TGridCheckBox* FEditCheck = nullptr;
   TGridButton* FGridButton = nullptr;
+  TGridUnitEditBtn* FEditUnitBtn = nullptr;
+  TGridDatePicker* FEditDate = nullptr;
+  TGridDateTimePicker* FEditDateTime = nullptr;
+  TWinControl* FDropDownEditors[9] = {};  // edTrackbarDropDown .. edVurAzurDropDown
   bool FSpinUpClick = false, FSpinDnClick = false;
 
  public:

@@ -3,6 +3,8 @@
 #include "chrome/ThemeNotifier.h"
 #include "drawing/GridNumbers.h"
 #include "dropdown/DropDownEdit.h"
+#include "dropdown/GridEditorWrappers.h"
+#include "grid/core/DropDownEditorLink.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridLookState, TComponent)
 
@@ -501,14 +503,42 @@ std::unique_ptr<TPersistent> MakeDropDownBand(TPersistent* Owner, bool Footer) {
 }
 }  // namespace
 
+namespace {
+// The drop-down editors over cells: the wrapper of the kind, made with the grid's bands and
+// following its styles and tones.
+constexpr TGridDropDownEditor LookKinds[] = {gdeTrackBar,    gdeMemo,          gdeCalculator,
+                                             gdeTimePicker,  gdeDetailPicker,  gdeGridPicker,
+                                             gdeColorPicker, gdeImagePicker,   gdeGridList};
+
+template <TEditorType K>
+TWinControl* MakeCellDropDown(TRavUvuzovOvaz* G) {
+  TAdvCustomDropDown* e = MakeGridEditorWrapper(K, G);
+  if (e) SetGridDropDownEditor(G, LookKinds[K - edTrackbarDropDown], e);
+  return e;
+}
+
+template <TEditorType... K>
+void InstallCellDropDowns(bool On) {
+  ((SetGridDropDownMaker(K, On && HasGridEditorWrapper(K) ? &MakeCellDropDown<K> : nullptr)), ...);
+}
+
+void CellDropDowns(bool On) {
+  InstallCellDropDowns<edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown, edTimePickerDropDown,
+                       edDetailDropDown, edGridDropDown, edColorPickerDropDown, edImagePickerDropDown,
+                       edVurAzurDropDown>(On);
+}
+}  // namespace
+
 void InitGridLooksUnit() {
   SetGridLookSetter(&SetLook);
   SetGridInterfaceQuery(&GridStyleInterface);
   SetDropDownBandMaker(&MakeDropDownBand);
+  CellDropDowns(true);
 }
 
 void DoneGridLooksUnit() {
   SetGridLookSetter(nullptr);
   SetGridInterfaceQuery(nullptr);
   SetDropDownBandMaker(nullptr);
+  CellDropDowns(false);
 }

@@ -22,6 +22,8 @@ TEST(GridBalloonText, WhatACellSays) {
       {"BlankLinesSkipped", u"\r\n\r\nsecond line", u"second line"},
       {"TabsReadAsBlanks", u"a\tb\t", u"a b\t"},
       {"LongTextCut", longText, String(2045, u'x') + u"..."},
+      {"LongTextAfterBlankLines", u"\r\n" + longText, String(2045, u'x') + u"..."},
+      {"RichTextMadePlain", u"{\\rtf1\\ansi {\\b bold} text\\par}", u"bold text"},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);

@@ -1,6 +1,7 @@
 // The editors placed over cells: the control each editor kind gets, driven by keys as the user
 // types them: values stored and validated on the keys that leave the cell, Escape, refused
 // values, and the spin edit's steps.
+#include "grid/core/DatePickers.h"
 #include "grid/core/EditorControls.h"
 #include "grid/core/InplaceEditor.h"
 #include "platform/classes/TypInfo.h"
@@ -67,8 +68,9 @@ TEST_F(SpecialEditorsTest, EachKindGetsItsControlOverTheCell) {
       {edComboEdit, "TGridCombo", false},     {edComboList, "TGridCombo", false},
       {edEditBtn, "TGridEditBtn", false},     {edNumericEditBtn, "TGridEditBtn", false},
       {edButton, "TGridButton", false},       {edCheckBox, "", false},
-      {edDataCheckBox, "", false},            {edDateEdit, "TGridSpin", false},
-      {edTimeEdit, "TGridSpin", false},       {edDateTimeEdit, "", true},
+      {edDataCheckBox, "", false},            {edDateEdit, "TGridDatePicker", false},
+      {edTimeEdit, "TGridDatePicker", false}, {edDateEditUpDown, "TGridDatePicker", false},
+      {edDateTimeEdit, "", false},            {edUnitEditBtn, "TGridUnitEditBtn", false},
       {edMemoDropDown, "", true},
       {edNumeric, "", true},
   };
@@ -215,31 +217,199 @@ TEST_F(SpecialEditorsTest, ButtonsGoThroughTheEllipsisEvent) {
   EXPECT_EQ(Grid->Row(), 2);
 }
 
-TEST_F(SpecialEditorsTest, DateCellsStepTheirFieldsAndAnEmptyCellStaysEmpty) {
+TEST_F(SpecialEditorsTest, DateCellsOpenThePickerAndAnEmptyCellStaysEmpty) {
+  EXPECT_GE(CommonControlsVersion(), (4 << 16) | 70);  // so the date editors open
   Kind = edDateEdit;
   // Opening and leaving an empty date cell stores nothing (no "today" appears).
   for (Word leave : {Word(VK_RETURN), Word(VK_ESCAPE)}) {
     Grid->SetCells(1, 1, u"");
     Grid->GotoCell(1, 1);
     Open();
-    EXPECT_EQ(Grid->SpinEdit()->Text(), u"");
+    ASSERT_TRUE(Grid->DateTimePicker()->Focused());
+    EXPECT_FALSE(Grid->DateTimePicker()->HasValue());
     PressKey(leave);
     EXPECT_EQ(Grid->Cells(1, 1), u"");
+    EXPECT_FALSE(Grid->EditMode());
   }
-  // A date steps the field under the caret; the stepped value is stored.
+  // A date shows in the picker; a step of the user's is stored.
   Grid->SetCells(1, 2, u"2024/02/29");
   Grid->GotoCell(1, 2);
   Open();
-  Grid->SpinEdit()->SetSelStart(2);
-  Grid->SpinEdit()->UpClick();
+  TGridDatePicker* p = Grid->DateTimePicker();
+  EXPECT_EQ(p->CellText(), u"2024/02/29");
+  PressKey(VK_UP);
+  const String stepped = p->CellText();
+  EXPECT_NE(stepped, u"2024/02/29");
   PressKey(VK_RETURN);
-  EXPECT_EQ(Grid->Cells(1, 2), u"2025/02/28");
+  EXPECT_EQ(Grid->Cells(1, 2), stepped);
   // A text that is no date is left as it is.
   Grid->SetCells(1, 3, u"soon");
   Grid->GotoCell(1, 3);
   Open();
   Grid->HideInplaceEdit();
   EXPECT_EQ(Grid->Cells(1, 3), u"soon");
+}
+
+// Merged, hidden and mirrored cells: the editor covers the cell on screen and reads and stores
+// the real cell behind it.
+TEST_F(SpecialEditorsTest, EditorsCoverMergedHiddenAndMirroredCells) {
+  const TEditorType kinds[] = {edSpinEdit, edEditBtn, edComboEdit, edDateEdit, edUnitEditBtn};
+  for (TEditorType k : kinds) {
+    SCOPED_TRACE(U8(GetEnumName(TypeInfoOf<TEditorType>(), k)));
+    Kind = k;
+    // A merged block: the editor spans it.
+    Grid->MergeCells(1, 2, 2, 1);
+    Grid->SetCells(1, 2, u"12");
+    Grid->GotoCell(1, 2);
+    Open();
+    TWinControl* ctl = Grid->EditCtrl();
+    ASSERT_NE(ctl, nullptr);
+    const TRect merged = Grid->CellRect(1, 2);
+    EXPECT_EQ(ctl->Width(), merged.Right - merged.Left - 1);
+    EXPECT_GT(merged.Width(), Grid->ColWidths(1) + 1);
+    PressKey(VK_ESCAPE);
+    Grid->SplitCells(1, 2);
+    // A hidden column before the cell: display column 1 is real column 2.
+    Grid->SetCells(2, 3, u"34");
+    Grid->HideColumn(1);
+    Grid->GotoCell(1, 3);
+    Open();
+    ctl = Grid->EditCtrl();
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->Left(), Grid->CellRect(1, 3).Left);
+    Grid->HideInplaceEdit();
+    EXPECT_EQ(Grid->Cells(2, 3), u"34");
+    Grid->UnHideColumn(1);
+    // Right to left: the editor sits one pixel in from the mirrored cell's edge.
+    Grid->SetBiDiMode(bdRightToLeft);
+    Grid->SetCells(1, 4, u"56");
+    Grid->GotoCell(1, 4);
+    Open();
+    ctl = Grid->EditCtrl();
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->Left(), Grid->CellRect(1, 4).Left + 1);
+    EXPECT_TRUE(ctl->Focused());
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(Grid->Cells(1, 4), u"56");
+    Grid->SetBiDiMode(bdLeftToRight);
+    Grid->SetFocus();
+    Pump();
+  }
+}
+
+TEST_F(SpecialEditorsTest, APersianLetterStartsTheEditInTheEditorsField) {
+  for (TEditorType k : {edEditBtn, edComboEdit, edUnitEditBtn}) {
+    SCOPED_TRACE(U8(GetEnumName(TypeInfoOf<TEditorType>(), k)));
+    Kind = k;
+    Grid->SetCells(1, 1, u"");
+    Grid->GotoCell(1, 1);
+    TypeText(u"سیب");
+    Pump(2);
+    ASSERT_TRUE(Grid->EditMode());
+    EXPECT_TRUE(Grid->EditCtrl()->Focused());
+    PressKey(VK_RETURN);
+    EXPECT_EQ(Grid->Cells(1, 1), u"سیب");
+  }
+}
+
+TEST_F(SpecialEditorsTest, DatePickersClampToTheirRangeExactly) {
+  Kind = edDateEdit;
+  TDateTime lo = 0, hi = 0;
+  ASSERT_TRUE(TryStrToDate(u"2024/01/10", lo));
+  ASSERT_TRUE(TryStrToDate(u"2024/01/20", hi));
+  Grid->OnGetEditorProp = [&](TObject*, Integer, Integer, TObject*) {
+    Grid->DateTimePicker()->SetMinDate(lo);
+    Grid->DateTimePicker()->SetMaxDate(hi);
+  };
+  struct Case {
+    String Cell, Shown;
+  };
+  const std::vector<Case> cases = {
+      {u"2024/01/25", u"2024/01/20"},  // beyond the range: its last day
+      {u"2024/01/10", u"2024/01/10"},  // the first day stays
+      {u"2024/01/20", u"2024/01/20"},  // the last day stays
+      {u"2024/01/01", u"2024/01/10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(c.Cell));
+    Grid->SetCells(1, 1, c.Cell);
+    Grid->GotoCell(1, 1);
+    Open();
+    EXPECT_EQ(Grid->DateTimePicker()->CellText(), c.Shown);
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(Grid->Cells(1, 1), c.Cell);
+  }
+}
+
+TEST_F(SpecialEditorsTest, ATimePickersFormatShapesTheTextAndLeavesTheProcessFormat) {
+  Kind = edTimeEdit;
+  Grid->OnGetEditorProp = [this](TObject*, Integer, Integer, TObject*) { Grid->DateTimePicker()->SetFormat(u"hh:nn"); };
+  const String before = FormatSettings.LongTimeFormat;
+  Grid->SetCells(1, 1, u"10:30:00");
+  Open();
+  EXPECT_TRUE(Grid->DateTimePicker()->Focused());
+  Grid->HideInplaceEdit();
+  EXPECT_EQ(Grid->Cells(1, 1), u"10:30");
+  EXPECT_EQ(FormatSettings.LongTimeFormat, before);
+  // An empty time cell stays empty.
+  Grid->SetCells(1, 2, u"");
+  Grid->GotoCell(1, 2);
+  Open();
+  Grid->HideInplaceEdit();
+  EXPECT_EQ(Grid->Cells(1, 2), u"");
+}
+
+TEST_F(SpecialEditorsTest, DateChangesRaiseOnDateTimeChange) {
+  std::vector<std::pair<Integer, TDateTime>> seen;
+  Grid->OnDateTimeChange = [&](TObject* Sender, Integer ACol, Integer ARow, TDateTime D) {
+    EXPECT_EQ(Sender, Grid);
+    EXPECT_EQ(ACol, 1);
+    seen.push_back({ARow, D});
+  };
+  Kind = edDateEdit;
+  Grid->SetCells(1, 1, u"2024/03/01");
+  Open();
+  TGridDatePicker* p = Grid->DateTimePicker();
+  PressKey(VK_UP);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, 1);
+  EXPECT_DOUBLE_EQ(seen[0].second, p->DateTime());
+  // A picker cleared to no date reports none.
+  p->SetShowCheckbox(true);
+  p->SetChecked(false);
+  p->OnChange(p);  // as the picker reports its change
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].second, 0);
+  p->SetChecked(true);
+  p->SetShowCheckbox(false);
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(Grid->Cells(1, 1), u"2024/03/01");
+  // The date-and-time picker reports too.
+  Kind = edDateTimeEdit;
+  Grid->SetCells(1, 2, u"2024/03/01 10:00:00");
+  Grid->GotoCell(1, 2);
+  Open();
+  ASSERT_TRUE(Grid->DateAndTimePicker()->Visible());
+  PressKey(VK_UP);
+  EXPECT_EQ(seen.size(), 3u);
+  PressKey(VK_RETURN);
+  EXPECT_NE(Grid->Cells(1, 2), u"2024/03/01 10:00:00");
+}
+
+TEST_F(SpecialEditorsTest, UnitEditSplitsAndJoinsNumberAndUnit) {
+  Kind = edUnitEditBtn;
+  Grid->OnGetEditorProp = [this](TObject*, Integer, Integer, TObject*) {
+    Grid->UnitEditBtn()->Units()->SetCommaText(u"cm,m");
+  };
+  Grid->SetCells(1, 1, u"5cm");
+  Open();
+  TGridUnitEditBtn* e = Grid->UnitEditBtn();
+  EXPECT_EQ(e->Text(), u"5");
+  EXPECT_EQ(e->UnitID(), u"cm");
+  e->SetText(u"7");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"7cm");
+  EXPECT_EQ(Validated.back(), u"7cm");
 }
 
 TEST(SpinSteps, TypesStepByTheirFields) {

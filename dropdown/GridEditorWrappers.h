@@ -1,0 +1,138 @@
+// The drop-down editors as the string grid's editors over cells: TGridTrackbarDropDown,
+// TGridMemoDropDown, TGridCalculatorDropDown, TGridTimepickerDropDown and TGridColorDropDown, on
+// their shared base TGridDropDownWrapper. Each keeps the grid's key protocol: Esc puts the cell's
+// text back (also after the popup changed the value), Enter (and Up and Down, but in the colour
+// picker) stores the value and has the grid validate it (a refused value keeps the editor open on
+// the value the validation left), Tab follows the grid's Tab rule, Alt+Down opens the popup, and
+// Left and Right with the popup open close the editor and move the grid's cursor. The calculator
+// completes a pending operation on Enter before its value is stored.
+//
+// MakeGridEditorWrapper makes the wrapper of a drop-down kind from one table; the grid's looks
+// install it as the grid's maker for the kinds it wraps (the others are edited as text).
+#pragma once
+
+#include "dropdown/CalculatorDropDown.h"
+#include "dropdown/ColorPickerDropDown.h"
+#include "dropdown/MemoDropDown.h"
+#include "dropdown/TimePickerDropDown.h"
+#include "dropdown/TrackBarDropDown.h"
+#include "grid/core/DropDownEditorLink.h"
+
+class TRavUvuzovOvaz;
+
+// The key protocol the wrappers share; the wrapper tells what differs for it.
+struct TGridDropDownKeys {
+  // Up and Down leave the cell without the store-and-validate step; only Tab, Enter and Esc are
+  // the grid's while the popup is open, and Home is the grid's while it is closed.
+  bool ColourKeys = false;
+  // Run before an Enter stores the value.
+  std::function<void()> BeforeEnter;
+};
+// True when the key was the grid's (Key is then 0, or passed on to the edit).
+bool GridDropDownKeyDown(TAdvCustomDropDown* Editor, IGridDropDownEditor* Link, Word& Key, TShiftState Shift,
+                         const TGridDropDownKeys& Keys);
+// The other steps the wrappers share: the grid's OnKeyPress sees a typed character first and the
+// keys that end the edit are dropped (False: nothing is left for the edit); leaving the focus
+// ends the edit unless the focus went to the popup; a change is the grid's edit change; Tab is
+// claimed under the grid's Tab rule; the value stored into a cell (ACol real).
+bool GridDropDownKeyPress(TAdvCustomDropDown* Editor, Char& Key);
+void GridDropDownExit(TAdvCustomDropDown* Editor);
+void GridDropDownChange(TAdvCustomDropDown* Editor, const String& Text);
+void GridDropDownDlgCode(TAdvCustomDropDown* Editor, TMessage& Message);
+void GridDropDownStore(TAdvCustomDropDown* Editor, Integer ACol, Integer ARow, const String& Text);
+
+// A drop-down editor TBase bound to the grid that owns it.
+template <class TBase>
+class TGridDropDownWrapper : public TBase, public IGridDropDownEditor {
+ public:
+  explicit TGridDropDownWrapper(TComponent* AOwner) : TBase(AOwner) {}
+  String CellText() override { return this->Text(); }
+  void StoreCell(Integer ACol, Integer ARow) override { GridDropDownStore(this, ACol, ARow, CellText()); }
+  void OpenPopup() override {
+    if (!this->DroppedDown()) this->ShowDropDown();
+  }
+  void ClosePopup(bool Cancel) override {
+    if (this->DroppedDown()) this->HideDropDown(Cancel);
+  }
+  bool PopupOpen() override { return this->DroppedDown(); }
+
+ protected:
+  virtual TGridDropDownKeys GridKeys() { return {}; }
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    if (!GridDropDownKeyDown(this, this, Key, Shift, GridKeys())) TBase::KeyDown(Key, Shift);
+  }
+  void KeyPress(Char& Key) override {
+    if (GridDropDownKeyPress(this, Key)) TBase::KeyPress(Key);
+  }
+  void DoExit() override {
+    GridDropDownExit(this);
+    TBase::DoExit();
+  }
+  void Change() override {
+    TBase::Change();
+    GridDropDownChange(this, CellText());
+  }
+  void WMGetDlgCode(TMessage& Message) override {
+    TBase::WMGetDlgCode(Message);
+    GridDropDownDlgCode(this, Message);
+  }
+  // A typed character passes the key-press handling (the grid's, then the editor's own, the
+  // calculator's operations among them) before the edit takes it.
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == WM_CHAR && this->DoKeyPress(Message)) return;
+    TBase::Dispatch(Message);
+  }
+};
+
+class TGridTrackbarDropDown : public TGridDropDownWrapper<TAdvTrackBarDropDown> {
+  TESSOR_CLASS(TGridTrackbarDropDown, TGridDropDownWrapper<TAdvTrackBarDropDown>)
+ public:
+  explicit TGridTrackbarDropDown(TComponent* AOwner);
+  void LoadCell(Integer ACol, Integer ARow, const String& V) override;
+  void DoChange() {}
+};
+
+class TGridMemoDropDown : public TGridDropDownWrapper<TAdvMemoDropDown> {
+  TESSOR_CLASS(TGridMemoDropDown, TGridDropDownWrapper<TAdvMemoDropDown>)
+ public:
+  explicit TGridMemoDropDown(TComponent* AOwner);
+  // The memo's lines are the cell's lines.
+  void LoadCell(Integer ACol, Integer ARow, const String& V) override;
+  String CellText() override;
+};
+
+class TGridCalculatorDropDown : public TGridDropDownWrapper<TAdvCalculatorDropdown> {
+  TESSOR_CLASS(TGridCalculatorDropDown, TGridDropDownWrapper<TAdvCalculatorDropdown>)
+ public:
+  explicit TGridCalculatorDropDown(TComponent* AOwner);
+  void LoadCell(Integer ACol, Integer ARow, const String& V) override;
+
+ protected:
+  TGridDropDownKeys GridKeys() override;
+};
+
+class TGridTimepickerDropDown : public TGridDropDownWrapper<TAdvTimePickerDropDown> {
+  TESSOR_CLASS(TGridTimepickerDropDown, TGridDropDownWrapper<TAdvTimePickerDropDown>)
+ public:
+  explicit TGridTimepickerDropDown(TComponent* AOwner);
+  void LoadCell(Integer ACol, Integer ARow, const String& V) override;
+};
+
+// The cell's value is its background colour; the colour's text is what the cell stores.
+class TGridColorDropDown : public TGridDropDownWrapper<TAdvColorPickerDropDown> {
+  TESSOR_CLASS(TGridColorDropDown, TGridDropDownWrapper<TAdvColorPickerDropDown>)
+ public:
+  explicit TGridColorDropDown(TComponent* AOwner);
+  void LoadCell(Integer ACol, Integer ARow, const String& V) override;
+  String CellText() override { return SelectedColorText(); }
+  void StoreCell(Integer ACol, Integer ARow) override;
+
+ protected:
+  TGridDropDownKeys GridKeys() override;
+  void Dispatch(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
+};
+
+// The wrapper of a drop-down kind, owned by Grid; null for a kind without one.
+TAdvCustomDropDown* MakeGridEditorWrapper(TEditorType Kind, TRavUvuzovOvaz* Grid);
+bool HasGridEditorWrapper(TEditorType Kind);
