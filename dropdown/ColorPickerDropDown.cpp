@@ -16,7 +16,7 @@
 
 TESSOR_IMPLEMENT_CLASS(TColorItem, TCollectionItem)
 TESSOR_IMPLEMENT_CLASS(TColorItems, TOwnedCollection)
-TESSOR_IMPLEMENT_CLASS(TColorValueView, TGraphicControl)
+TESSOR_IMPLEMENT_CLASS(TColorValueView, TCustomControl)
 TESSOR_IMPLEMENT_CLASS(TAdvColorPickerDropDown, TAdvCustomDropDown)
 
 // ---- Colour texts --------------------------------------------------------------------------
@@ -71,14 +71,14 @@ void TColorItems::Update(TCollectionItem* Item) {
 
 // ---- The closed editor's face --------------------------------------------------------------
 
-TColorValueView::TColorValueView(TComponent* AOwner) : TGraphicControl(AOwner) {}
+TColorValueView::TColorValueView(TComponent* AOwner) : TCustomControl(AOwner) {}
 
 void TColorValueView::Paint() {
   if (Picker) Picker->DrawSelectedColor(Canvas(), TRect(0, 0, Width(), Height()));
 }
 
 void TColorValueView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TGraphicControl::MouseDown(Button, Shift, X, Y);
+  TCustomControl::MouseDown(Button, Shift, X, Y);
   // The face lies over the edit: a press on it is a press on the edit.
   if (Button != mbLeft || !Picker) return;
   if (Picker->CanFocus() && !Picker->Focused()) Picker->SetFocus();

@@ -62,8 +62,8 @@ using TDrawItemEvent = std::function<void(TObject* Sender, TCanvas* Canvas, TRec
 class TAdvColorPickerDropDown;
 
 // The closed editor's face: the colour box and its text over the edit.
-class TColorValueView : public TGraphicControl {
-  TESSOR_CLASS(TColorValueView, TGraphicControl)
+class TColorValueView : public TCustomControl {
+  TESSOR_CLASS(TColorValueView, TCustomControl)
  public:
   explicit TColorValueView(TComponent* AOwner);
   TAdvColorPickerDropDown* Picker = nullptr;

@@ -309,7 +309,8 @@ void TAdvDetailDropDown::AutoComplete() {
       const String& caption = FItems->Item(i)->Caption();
       const String folded = MatchCase ? caption : AnsiUpperCase(caption);
       if (folded.size() != caption.size() || !folded.starts_with(key)) continue;
-      String completed = text.substr(0, key.size()) + caption.substr(key.size());
+      // The chosen item's caption as it is written: the typed letters take its case.
+      String completed = caption;
       if (completed.size() > 255) completed.resize(255);
       SetEditText(completed);
       SetItemIndexQuietly(i);

@@ -16,7 +16,7 @@
 
 TESSOR_IMPLEMENT_CLASS(TImageItem, TCollectionItem)
 TESSOR_IMPLEMENT_CLASS(TImageItems, TOwnedCollection)
-TESSOR_IMPLEMENT_CLASS(TImageValueView, TGraphicControl)
+TESSOR_IMPLEMENT_CLASS(TImageValueView, TCustomControl)
 TESSOR_IMPLEMENT_CLASS(TAdvImagePickerDropDown, TAdvCustomDropDown)
 
 // ---- Items ---------------------------------------------------------------------------------
@@ -56,14 +56,14 @@ void TImageItems::Update(TCollectionItem* Item) {
 
 // ---- The closed picker's face --------------------------------------------------------------
 
-TImageValueView::TImageValueView(TComponent* AOwner) : TGraphicControl(AOwner) {}
+TImageValueView::TImageValueView(TComponent* AOwner) : TCustomControl(AOwner) {}
 
 void TImageValueView::Paint() {
   if (Picker) Picker->DrawSelectedImage(Canvas(), TRect(0, 0, Width(), Height()));
 }
 
 void TImageValueView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TGraphicControl::MouseDown(Button, Shift, X, Y);
+  TCustomControl::MouseDown(Button, Shift, X, Y);
   // The face lies over the edit: a press on it is a press on the edit.
   if (Button != mbLeft || !Picker) return;
   if (Picker->CanFocus() && !Picker->Focused()) Picker->SetFocus();

@@ -56,8 +56,8 @@ class TImageItems : public TOwnedCollection {
 class TAdvImagePickerDropDown;
 
 // The closed picker's face over the edit: the selected picture, centred.
-class TImageValueView : public TGraphicControl {
-  TESSOR_CLASS(TImageValueView, TGraphicControl)
+class TImageValueView : public TCustomControl {
+  TESSOR_CLASS(TImageValueView, TCustomControl)
  public:
   explicit TImageValueView(TComponent* AOwner);
   TAdvImagePickerDropDown* Picker = nullptr;

@@ -56,7 +56,8 @@ struct Completion {
 
 const Completion Completions[] = {
     {{u"Apple", u"Apricot", u"Banana"}, u"ap", false, u"Apple", 3, 0},
-    {{u"Apple", u"Apricot", u"Banana"}, u"AP", false, u"APple", 3, 0},
+    {{u"Apple", u"Apricot", u"Banana"}, u"AP", false, u"Apple", 3, 0},
+    {{u"Apple", u"Apricot", u"Banana"}, u"aPR", false, u"Apricot", 4, 1},
     {{u"Apple", u"Apricot", u"Banana"}, u"apr", false, u"Apricot", 4, 1},
     {{u"Apple", u"Apricot", u"Banana"}, u"b", false, u"Banana", 5, 2},
     {{u"Apple", u"Apricot", u"Banana"}, u"x", false, u"x", 0, -1},
@@ -96,7 +97,8 @@ TEST(DetailDropDown, ATypedLetterReplacesTheCompletedTail) {
 TEST(DetailDropDown, BackspaceStopsCompletingUntilTheNextLetter) {
   DetailHost h;
   h.Type(u"ap");
-  h.Key(VK_BACK);  // deletes the completed tail
+  h.Key(VK_BACK);  // the key, then its character deletes the completed tail
+  h.Edit->Perform(WM_CHAR, 8, 0);
   EXPECT_EQ(h.Edit->Text(), u"Ap");
   h.Type(u"r");
   EXPECT_EQ(h.Edit->Text(), u"Apr") << "Backspace turned completion off";

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "dropdown/ColorPickerDropDown.h"
 #include "dropdown/DetailDropDown.h"
 #include "dropdown/ImagePickerDropDown.h"
 #include "platform/ui/Forms.h"
@@ -30,6 +31,13 @@ struct Shown {
     for (TColor c : {TColor(0x3050E0), TColor(0x40A040), TColor(0xC08030)})
       Images->Add(Swatch(16, 16, c, clBlack).get(), nullptr);
     TestInput::ShowAndActivate(Form.get());
+  }
+  // The control as its form paints it, frame included, with a margin of 4.
+  std::unique_ptr<TBitmap> OnForm(TControl* Control) {
+    TestInput::Pump();
+    auto out = std::make_unique<TBitmap>(Control->Width() + 8, Control->Height() + 8);
+    Form->PaintTo(out->Canvas(), 4 - Control->Left(), 4 - Control->Top());
+    return out;
   }
   static std::unique_ptr<TBitmap> Picture(TWinControl* Control) {
     TestInput::Pump();
@@ -110,11 +118,26 @@ TEST(PickerPictures, OpenImagePicker) {
 TEST(PickerPictures, ClosedImagePickerShowsThePicture) {
   ImagePickerShown s;
   s.Edit->SetItemIndex(3);
-  auto out = Shown::Picture(s.Edit);
+  auto out = s.OnForm(s.Edit);
   EXPECT_TRUE(GoldenImage::Matches(out.get(), "dropdown", "image-picker-closed.png"));
   s.Edit->SetItemIndex(1);
-  out = Shown::Picture(s.Edit);
+  out = s.OnForm(s.Edit);
   EXPECT_TRUE(GoldenImage::Matches(out.get(), "dropdown", "image-picker-closed-list-image.png"));
+}
+
+}  // namespace picker_picture_tests
+
+namespace picker_picture_tests {
+
+TEST(PickerPictures, ClosedColourPickerOnItsForm) {
+  Shown s;
+  auto* picker = new TAdvColorPickerDropDown(s.Form.get());
+  picker->SetParent(s.Form.get());
+  picker->SetBounds(10, 10, 180, 22);
+  picker->AddDefaultColors();
+  picker->SetSelectedColor(clRed);
+  auto out = s.OnForm(picker);
+  EXPECT_TRUE(GoldenImage::Matches(out.get(), "dropdown", "color-picker-closed-on-form.png"));
 }
 
 }  // namespace picker_picture_tests
