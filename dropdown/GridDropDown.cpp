@@ -191,6 +191,10 @@ Integer TCustomVurAzurDropDown::RowToItemIndex(Integer ARow) const {
 
 Integer TCustomVurAzurDropDown::ItemIndexToRow(Integer Index) const {
   if (!FGrid || Index < 0) return FItemIndex;
+  // Unsorted and unfiltered rows hold the items in order.
+  const Integer direct = Index + FGrid->FixedRows();
+  if (direct < FGrid->RowCount() && Integer(reinterpret_cast<intptr_t>(FGrid->Objects(0, direct))) == Index)
+    return direct;
   for (Integer r = FGrid->FixedRows(); r < FGrid->RowCount(); ++r)
     if (Integer(reinterpret_cast<intptr_t>(FGrid->Objects(0, r))) == Index) return r;
   return FItemIndex;
@@ -252,6 +256,8 @@ void TCustomVurAzurDropDown::PrepareDropDown() {
     }
   }
   FOldItemIndex = FItemIndex;
+  // The lookup texts are made now rather than at the first typed character.
+  if (UseItems) LookupItems();
   if (!UseItems || !FGrid) TAdvCustomDropDown::PrepareDropDown();
 }
 
@@ -276,6 +282,7 @@ void TCustomVurAzurDropDown::DoShowDropDown() {
     while (FColumns->Count() < FGrid->ColCount()) FColumns->Add();
   if (!DroppedDown()) return;
   SizeColumnsToDropDown();
+  FGrid->SetLeftCol(FGrid->FixedCols());
   const Integer visible = FGrid->VisibleRowCount();
   if (FGrid->RowCount() - FGrid->FixedRows() > visible &&
       (FGrid->Row() >= FGrid->TopRow() + visible || FGrid->Row() < FGrid->TopRow()))
@@ -301,8 +308,9 @@ void TCustomVurAzurDropDown::SizeColumnsToDropDown() {
   if (FColumns->Count() == 0) return;
   Integer total = 1;
   for (Integer i = 0; i < FColumns->Count(); ++i) total += FColumns->Item(i)->Width;
-  Integer avail = DropDownForm()->ClientWidth();
-  if (FGrid->VisibleRowCount() + FGrid->FixedRows() < FGrid->RowCount()) avail -= GetSystemMetrics(SM_CXVSCROLL);
+  // The grid's own client area: inside the popup's border, without its vertical scroll bar.
+  Integer avail = FGrid->ClientWidth() - 1;
+  if (avail <= 0) return;
   const double f = double(avail) / double(total);
   double carry = 0;
   for (Integer i = 0; i < FColumns->Count() && i < FGrid->ColCount(); ++i) {

@@ -70,7 +70,8 @@ TAdvColGrid::TAdvColGrid(TComponent* AOwner)
   SetFixedRows(1);
   SetFixedCols(0);
   TGridOptions o = Options();
-  o = o + TGridOptions{goHorzLine, goRowSelect};
+  // The chosen row shows whole, its current cell included.
+  o = o + TGridOptions{goHorzLine, goRowSelect, goDrawFocusSelected};
   o = o - TGridOptions{goRangeSelect};
   SetOptions(o);
   SetCtl3D(false);
