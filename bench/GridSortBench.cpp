@@ -2,9 +2,11 @@
 // amounts, dates, Persian words, Latin words, mixed numbers and words), side by side with a
 // table model under Qt's sort-and-filter proxy and a table view over the same data. Reported
 // per operation in seconds ("grid_..." and "peer_..."), with the ratios peer / grid for the
-// operations both have ("ratio_..."; above 1: the grid is faster) and the peak resident size.
+// operations both have ("ratio_..."; above 1: the grid is faster), the peak resident size, and
+// the peak of a sort over the grid's own resident size ("sort_peak_over_grid").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +14,10 @@
 #include "bench/peers/QtTablePeer.h"
 #include "bench/support/BenchSupport.h"
 #include "grid/core/StringGrid.h"
+#include "grid/paint/AutoSizing.h"
+#include "grid/paint/GridPainting.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 
@@ -55,17 +60,33 @@ double Time(F f) {
   return Seconds(t);
 }
 
+// Starts the peak resident size afresh from the present size.
+void ResetPeak() {
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
 const char* const kKinds[] = {"int", "amount", "date", "persian", "latin", "mixed"};
 
 void BM_GridSortFilter(benchmark::State& state) {
-  BenchSupport::StartWindows({InitGridUnit});
+  BenchSupport::StartWindows({InitGridUnit, InitGridPaintUnit});
   for (auto _ : state) {
+    const long baseKb = BenchSupport::StatusKb("VmRSS");
     auto* g = new TRavUvuzovOvaz(nullptr);
     g->SetColCount(Cols);
     g->SetRowCount(Rows + 1);
     for (Integer r = 1; r <= Rows; ++r)
       for (Integer c = 0; c < Cols; ++c) g->SetCells(c, r, CellText(r - 1, c));
     const long gridKb = BenchSupport::StatusKb("VmRSS");
+    // The peak of a sort over what the grid holds, measured before the peer takes its memory.
+    g->InitSortXRef();
+    ResetPeak();
+    g->Sort(0, sdAscending);
+    const long sortPeakKb = BenchSupport::StatusKb("VmHWM");
+    g->QUnSort();
+    state.counters["sort_peak_over_grid"] = double(sortPeakKb - baseKb) / double(std::max(gridKb - baseKb, 1L));
     TQtTablePeer peer(Rows, {'i', 'a', 'd', 't', 't', 't'},
                       [](int r, int c) { return CellText(Integer(r), Integer(c)); });
     g->InitSortXRef();
@@ -145,7 +166,14 @@ void BM_GridSortFilter(benchmark::State& state) {
     });
     state.counters["find_hits"] = hits;
     if (hits == 0) state.SkipWithError("find found nothing");
+    // Measuring needs a window: the grid goes onto a form first.
+    auto* form = new TForm(nullptr);
+    g->SetParent(form);
+    state.counters["grid_autosize_col_s"] = Time([&] { AutoSizeCol(g, 4); });
+    g->SetParent(nullptr);
+    TObject::Free(form);
     state.counters["grid_rss_mb"] = double(gridKb) / 1024.0;
+    state.counters["grid_cells_mb"] = double(gridKb - baseKb) / 1024.0;
     TObject::Free(g);
   }
   state.counters["peak_mb"] = double(BenchSupport::StatusKb("VmHWM")) / 1024.0;
