@@ -485,6 +485,8 @@ class TComboWidget : public TBridgedWidget<QComboBox> {
     // A list that opened above the box keeps its bottom edge at the box.
     const bool above = g.bottom() < mapToGlobal(QPoint(0, 0)).y();
     if (above && wp.y == g.y()) wp.y = g.y() + g.height() - wp.cy;
+    view()->setMinimumWidth(0);  // the box's own width wins over the dropped width
+    popup->setMinimumSize(0, 0);
     popup->setGeometry(wp.x, wp.y, std::max(0, wp.cx), std::max(0, wp.cy));
   }
 

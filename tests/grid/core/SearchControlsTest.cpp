@@ -336,12 +336,14 @@ TEST(SearchButton, AnActionDrivesCaptionStateGroupAndClick) {
   b->SetGroupIndex(7);
   find->SetGroupIndex(5);
   EXPECT_EQ(b->GroupIndex(), 7);
-  // Down follows only while it matches the action's state.
+  // Down follows while it matches the action's state: the button's own change does not reach
+  // the action, and the two are in step again once the action comes to the button's state.
   b->SetDown(false);
-  ASSERT_TRUE(find->Checked());
-  find->SetChecked(false);  // the button was already up: unchanged
-  find->SetChecked(true);   // now they differ from before: the button stays up
+  EXPECT_TRUE(find->Checked());
+  find->SetChecked(false);
   EXPECT_FALSE(b->Down());
+  find->SetChecked(true);
+  EXPECT_TRUE(b->Down());
   // A click runs the action.
   f.Click(b);
   EXPECT_EQ(runs, 1);
