@@ -1049,6 +1049,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
  private:
   void GroupCalcWithFooter(Integer ACol, Integer Method, TColumnCalcType Footer);
   bool ShowEveryRowForGrouping();
+  // The node level of any row (GetNodeLevel answers for node rows only).
+  Integer RowNodeLevel(Integer ARow);
   void PaintGroupRow(Integer ARow, bool Header);
   // False (nothing done) when no normal row is a node.
   bool SortWithinGroups(const std::vector<Integer>& Columns, const std::vector<bool>& Ascending);
