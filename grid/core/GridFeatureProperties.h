@@ -11,15 +11,18 @@
 #include <memory>
 #include <vector>
 
+// The settings layer first: the filter headers rely on what it brings in.
+#include "grid/core/GridProperties.h"
 #include "grid/core/FilterDropDown.h"
 #include "grid/core/Filtering.h"
-#include "grid/core/GridProperties.h"
 #include "grid/core/InputSettings.h"
 #include "grid/core/SearchFooter.h"
 #include "grid/core/Sorting.h"
 #include "platform/classes/Lists.h"
+#include "platform/ui/ScrollControls.h"
 
 class THintWindow;
+class TRavUvuzovOvaz;
 class TTimer;
 
 // The press state of the left button: what a press at the pointer would do.
@@ -90,6 +93,10 @@ class TGridFeatureProperties : public TGridProperties {
   bool SizingHintShowing() const { return FScrollHintShow; }
   Integer GridTimerTicks() const { return FTimerTicks; }
   bool GridBlink() const { return FGridBlink; }
+  // The scroll bar over a cell with a scroll bar (null until first needed) and that cell (real
+  // column; -1, -1 when none).
+  TScrollBar* CellScrollBar() const { return FCellScrollBar; }
+  TGridCoord ScrollCell() const { return FScrollCell; }
 
   // ---- Sorting state
   // The number each row had before sorting (identity after InitSortXRef).
@@ -226,6 +233,8 @@ class TGridFeatureProperties : public TGridProperties {
   Integer FOldLeftCol = 1, FOldTopRow = 1;
   bool FBlockKill = false;
   bool FSyncedMove = false;
+  TScrollBar* FCellScrollBar = nullptr;
+  TGridCoord FScrollCell{-1, -1};
 
   // Sorting.
   std::unique_ptr<TIntList> FSortRowXRef = std::make_unique<TIntList>();

@@ -1204,6 +1204,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool ScrollBarReplaced(Integer Bar) override;
   void ScrollBarsUpdated() override;
   friend class TGridScrollBars;
+  // The scroll bar control over a cell with a scroll bar under the pointer (hidden over other
+  // cells), and its moves: line 10, page 100, kept between 0 and the range less the page.
+  void PlaceCellScrollBar(Integer ACol, Integer ARow);
+  void CellScrollBarScrolled(TScrollCode Code, Integer& Pos);
 
  private:
   friend class TFloatingFooter;
