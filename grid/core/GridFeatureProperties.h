@@ -147,6 +147,24 @@ class TGridFeatureProperties : public TGridProperties {
   TFilterCheckEvent OnFilterCheck;
   TGetColumnFilterEvent OnGetColumnFilter;
 
+  // ---- What the file writers save (the range: SaveStartCol ..., CellRangeOperations.h)
+  bool SaveFixedCells() const { return FSaveFixedCells; }
+  void SetSaveFixedCells(bool Value) { FSaveFixedCells = Value; }
+  bool SaveFixedCols() const { return FSaveFixedCols; }
+  void SetSaveFixedCols(bool Value) { FSaveFixedCols = Value; }
+  bool SaveFixedRows() const { return FSaveFixedRows; }
+  void SetSaveFixedRows(bool Value) { FSaveFixedRows = Value; }
+
+  // ---- The columns of the last print layout: width and left indent of columns 0 to 511 (-1
+  // for any other column); the print layout records them.
+  Integer GetPrintColWidth(Integer ACol) const { return PrintColumn(ACol) ? FPrintColWidths[size_t(ACol)] : -1; }
+  Integer GetPrintColOffset(Integer ACol) const { return PrintColumn(ACol) ? FPrintColOffsets[size_t(ACol)] : -1; }
+  void SetPrintColLayout(Integer ACol, Integer Width, Integer Offset) {
+    if (!PrintColumn(ACol)) return;
+    FPrintColWidths[size_t(ACol)] = Width;
+    FPrintColOffsets[size_t(ACol)] = Offset;
+  }
+
   // ---- Searching state
   // The search bar (made with the grid; shown while SearchFooter.Visible).
   TSearchPanel* SearchPanel() const { return FSearchPanel; }
@@ -257,6 +275,13 @@ class TGridFeatureProperties : public TGridProperties {
   Integer FGroupColumn = -1, FGroupWidth = 0;
   String FGroupCaption, FGroupFooter;
   bool FIsGrouping = false;
+
+  // Saving and printing.
+  static constexpr Integer PrintColumns = 512;
+  static bool PrintColumn(Integer ACol) { return ACol >= 0 && ACol < PrintColumns; }
+  bool FSaveFixedCells = true, FSaveFixedCols = false, FSaveFixedRows = false;
+  std::vector<Integer> FPrintColWidths = std::vector<Integer>(PrintColumns, 0);
+  std::vector<Integer> FPrintColOffsets = std::vector<Integer>(PrintColumns, 0);
 
   // Searching.
   std::unique_ptr<TSearchFooter> FSearchFooter;
