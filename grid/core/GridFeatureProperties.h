@@ -292,3 +292,8 @@ class TGridFeatureProperties : public TGridProperties {
   Integer FFindCol = -1, FFindRow = -1;
   bool FFindBusy = false;
 };
+
+// The published properties of the feature settings (numbering, auto-sizing limits, the filter
+// lists, the scroll bars, the checker link, the save range); called while the grid's properties
+// are registered.
+void RegisterGridFeatureProps(TPropRegistrar<TRavUvuzovOvaz>& r);

@@ -570,7 +570,7 @@ const std::initializer_list<TClass>& GridClasses() {
       TMouseActions::StaticClass(),   TSyncGrid::StaticClass(),       TBands::StaticClass(),
       TFocusHelper::StaticClass(),    TFloatingFooter::StaticClass(), TShowModified::StaticClass(),
       TCellGraphic::StaticClass(),    VUzeVizozazOzav::StaticClass(), TGrouping::StaticClass(),
-      TFilePicture::StaticClass(),
+      TFilePicture::StaticClass(),   TRavUvuzovOvazCheck::StaticClass(),
   };
   return classes;
 }
@@ -682,6 +682,7 @@ void InitGridUnit() {
     r.Property(u"OnUpdateColumnSize", &G::OnUpdateColumnSize, &G::OnUpdateColumnSize);
     RegisterGridPaintProps(r);
     RegisterGridHookProps(r);
+    RegisterGridFeatureProps(r);
   });
   RegisterClasses(GridClasses());
   RegisterInputSettingsClasses();
