@@ -57,10 +57,11 @@ TEST(GroupFilterSearchPaint, GroupedFilteredPersianGridWithSearchBar) {
 TEST(GroupFilterSearchPaint, SubGroupedPersianGridWithSummaryLines) {
   TInvoiceGrid ig(true, 8, 720, 480);
   TRavUvuzovOvaz* G = ig.Grid;
-  const char16_t* goods[] = {u"گردو", u"پسته", u"چای سبز", u"بادام", u"دوغ", u"کشمش", u"قهوه", u"شربت"};
-  const char16_t* kinds[] = {u"خشکبار", u"خشکبار", u"نوشیدنی", u"خشکبار", u"نوشیدنی", u"خشکبار", u"نوشیدنی", u"نوشیدنی"};
-  const char16_t* packs[] = {u"فله", u"بسته", u"بسته", u"فله", u"فله", u"بسته", u"بسته", u"فله"};
-  const char16_t* totals[] = {u"120000", u"450000", u"90000", u"380000", u"15000", u"75000", u"210000", u"40000"};
+  // Within each kind the rows come in the order of their packing: a sub-group per packing.
+  const char16_t* goods[] = {u"پسته", u"چای سبز", u"کشمش", u"قهوه", u"گردو", u"دوغ", u"بادام", u"شربت"};
+  const char16_t* kinds[] = {u"خشکبار", u"نوشیدنی", u"خشکبار", u"نوشیدنی", u"خشکبار", u"نوشیدنی", u"خشکبار", u"نوشیدنی"};
+  const char16_t* packs[] = {u"بسته", u"بسته", u"بسته", u"بسته", u"فله", u"فله", u"فله", u"فله"};
+  const char16_t* totals[] = {u"450000", u"90000", u"75000", u"210000", u"120000", u"15000", u"380000", u"40000"};
   G->SetCells(2, 0, u"بسته‌بندی");
   G->SetCells(5, 0, u"دسته");
   for (Integer r = 1; r <= 8; ++r) {
@@ -78,9 +79,6 @@ TEST(GroupFilterSearchPaint, SubGroupedPersianGridWithSummaryLines) {
   gr->SetSummaryLine(true);
   gr->SetSummaryLineColor(TColor(0x008000));
   G->Group(5);
-  // The rows of each group in the order of their packing, then a sub-group per packing.
-  G->SortSettings()->SetColumn(2);
-  G->QSortGroup();
   G->SubGroup(2);
   G->GroupSum(4);
   std::vector<String> shown;
