@@ -411,3 +411,31 @@ TRect UsedCells(TRavUvuzovOvaz* G) {
   if (l < 0) return TRect(0, 0, 0, 0);
   return TRect(l, t, r, b);
 }
+
+bool ScreenToCell(TRavUvuzovOvaz* G, TPoint P, Integer& ACol, Integer& ARow) {
+  ACol = ARow = -1;
+  if (!G->HandleAllocated()) return false;
+  const TPoint c = G->ScreenToClient(P);
+  G->MouseToCell(c.X, c.Y, ACol, ARow);
+  return ACol >= 0 && ARow >= 0;
+}
+
+// ---- The save range
+
+namespace {
+
+bool SavesEveryCol(TRavUvuzovOvaz* G) { return G->SaveFixedCells() || G->SaveFixedCols(); }
+bool SavesEveryRow(TRavUvuzovOvaz* G) { return G->SaveFixedCells() || G->SaveFixedRows(); }
+
+}  // namespace
+
+Integer SaveStartCol(TRavUvuzovOvaz* G) { return SavesEveryCol(G) ? 0 : G->FixedCols(); }
+Integer SaveEndCol(TRavUvuzovOvaz* G) {
+  return SavesEveryCol(G) ? G->ColCount() - 1 : G->ColCount() - G->FixedRightCols() - 1;
+}
+Integer SaveColCount(TRavUvuzovOvaz* G) { return std::max(0, SaveEndCol(G) - SaveStartCol(G) + 1); }
+Integer SaveStartRow(TRavUvuzovOvaz* G) { return SavesEveryRow(G) ? 0 : G->FixedRows(); }
+Integer SaveEndRow(TRavUvuzovOvaz* G) {
+  return SavesEveryRow(G) ? G->RowCount() - 1 : G->RowCount() - G->FixedFooters() - 1;
+}
+Integer SaveRowCount(TRavUvuzovOvaz* G) { return std::max(0, SaveEndRow(G) - SaveStartRow(G) + 1); }

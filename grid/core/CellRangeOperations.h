@@ -82,3 +82,14 @@ void RepaintCol(TRavUvuzovOvaz* Grid, Integer ACol);
 void RepaintRect(TRavUvuzovOvaz* Grid, TRect R);
 // The smallest rectangle holding every cell with text; (0, 0, 0, 0) when none.
 TRect UsedCells(TRavUvuzovOvaz* Grid);
+// The cell under a screen point (display column and row; -1, -1 and False outside the cells).
+bool ScreenToCell(TRavUvuzovOvaz* Grid, TPoint P, Integer& ACol, Integer& ARow);
+
+// ---- The range the file writers save: every column (row) with SaveFixedCells or SaveFixedCols
+// (SaveFixedRows), else the normal ones (the fixed right columns and footer rows left out)
+Integer SaveStartCol(TRavUvuzovOvaz* Grid);
+Integer SaveEndCol(TRavUvuzovOvaz* Grid);
+Integer SaveColCount(TRavUvuzovOvaz* Grid);
+Integer SaveStartRow(TRavUvuzovOvaz* Grid);
+Integer SaveEndRow(TRavUvuzovOvaz* Grid);
+Integer SaveRowCount(TRavUvuzovOvaz* Grid);

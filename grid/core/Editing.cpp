@@ -5,6 +5,8 @@
 
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
+#include "grid/core/CellCheck.h"
+#include "grid/core/CellRangeOperations.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/DropDownEditorLink.h"
 #include "grid/core/StringGrid.h"
@@ -223,7 +225,11 @@ bool TRavUvuzovOvaz::ValidateCell(const String& NewValue) {
         const bool advance = FNavigation->AdvanceOnEnter();
         FNavigation->SetAdvanceOnEnter(false);
         TScopeExit restoreAdvance([&] { FNavigation->SetAdvanceOnEnter(advance); });
+        TRavUvuzovOvazCheck* checker = CellChecker(this);
+        if (checker && checker->AutoCorrect()) v = checker->Correct(c, r, v);
         if (OnCellValidate) OnCellValidate(this, c, r, v, valid);
+        // Errors are marked in a value that stays; a refused one goes back to what it was.
+        if (valid && checker && checker->AutoMarkError()) v = checker->MarkError(c, r, v);
         // A refused value leaves neither its text nor a modified mark behind.
         if (valid && v != FOldCellText) {
           FGridModified = true;

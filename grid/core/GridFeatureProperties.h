@@ -11,15 +11,18 @@
 #include <memory>
 #include <vector>
 
+// The settings layer first: the filter headers rely on what it brings in.
+#include "grid/core/GridProperties.h"
 #include "grid/core/FilterDropDown.h"
 #include "grid/core/Filtering.h"
-#include "grid/core/GridProperties.h"
 #include "grid/core/InputSettings.h"
 #include "grid/core/SearchFooter.h"
 #include "grid/core/Sorting.h"
 #include "platform/classes/Lists.h"
+#include "platform/ui/ScrollControls.h"
 
 class THintWindow;
+class TRavUvuzovOvaz;
 class TTimer;
 
 // The press state of the left button: what a press at the pointer would do.
@@ -90,6 +93,10 @@ class TGridFeatureProperties : public TGridProperties {
   bool SizingHintShowing() const { return FScrollHintShow; }
   Integer GridTimerTicks() const { return FTimerTicks; }
   bool GridBlink() const { return FGridBlink; }
+  // The scroll bar over a cell with a scroll bar (null until first needed) and that cell (real
+  // column; -1, -1 when none).
+  TScrollBar* CellScrollBar() const { return FCellScrollBar; }
+  TGridCoord ScrollCell() const { return FScrollCell; }
 
   // ---- Sorting state
   // The number each row had before sorting (identity after InitSortXRef).
@@ -139,6 +146,24 @@ class TGridFeatureProperties : public TGridProperties {
   TFilterSelectEvent OnFilterSelect;
   TFilterCheckEvent OnFilterCheck;
   TGetColumnFilterEvent OnGetColumnFilter;
+
+  // ---- What the file writers save (the range: SaveStartCol ..., CellRangeOperations.h)
+  bool SaveFixedCells() const { return FSaveFixedCells; }
+  void SetSaveFixedCells(bool Value) { FSaveFixedCells = Value; }
+  bool SaveFixedCols() const { return FSaveFixedCols; }
+  void SetSaveFixedCols(bool Value) { FSaveFixedCols = Value; }
+  bool SaveFixedRows() const { return FSaveFixedRows; }
+  void SetSaveFixedRows(bool Value) { FSaveFixedRows = Value; }
+
+  // ---- The columns of the last print layout: width and left indent of columns 0 to 511 (-1
+  // for any other column); the print layout records them.
+  Integer GetPrintColWidth(Integer ACol) const { return PrintColumn(ACol) ? FPrintColWidths[size_t(ACol)] : -1; }
+  Integer GetPrintColOffset(Integer ACol) const { return PrintColumn(ACol) ? FPrintColOffsets[size_t(ACol)] : -1; }
+  void SetPrintColLayout(Integer ACol, Integer Width, Integer Offset) {
+    if (!PrintColumn(ACol)) return;
+    FPrintColWidths[size_t(ACol)] = Width;
+    FPrintColOffsets[size_t(ACol)] = Offset;
+  }
 
   // ---- Searching state
   // The search bar (made with the grid; shown while SearchFooter.Visible).
@@ -226,6 +251,8 @@ class TGridFeatureProperties : public TGridProperties {
   Integer FOldLeftCol = 1, FOldTopRow = 1;
   bool FBlockKill = false;
   bool FSyncedMove = false;
+  TScrollBar* FCellScrollBar = nullptr;
+  TGridCoord FScrollCell{-1, -1};
 
   // Sorting.
   std::unique_ptr<TIntList> FSortRowXRef = std::make_unique<TIntList>();
@@ -249,6 +276,13 @@ class TGridFeatureProperties : public TGridProperties {
   String FGroupCaption, FGroupFooter;
   bool FIsGrouping = false;
 
+  // Saving and printing.
+  static constexpr Integer PrintColumns = 512;
+  static bool PrintColumn(Integer ACol) { return ACol >= 0 && ACol < PrintColumns; }
+  bool FSaveFixedCells = true, FSaveFixedCols = false, FSaveFixedRows = false;
+  std::vector<Integer> FPrintColWidths = std::vector<Integer>(PrintColumns, 0);
+  std::vector<Integer> FPrintColOffsets = std::vector<Integer>(PrintColumns, 0);
+
   // Searching.
   std::unique_ptr<TSearchFooter> FSearchFooter;
   TSearchPanel* FSearchPanel = nullptr;
@@ -258,3 +292,8 @@ class TGridFeatureProperties : public TGridProperties {
   Integer FFindCol = -1, FFindRow = -1;
   bool FFindBusy = false;
 };
+
+// The published properties of the feature settings (numbering, auto-sizing limits, the filter
+// lists, the scroll bars, the checker link, the save range); called while the grid's properties
+// are registered.
+void RegisterGridFeatureProps(TPropRegistrar<TRavUvuzovOvaz>& r);

@@ -342,6 +342,19 @@ void TRavUvuzovOvaz::GetCellAlign(Integer ACol, Integer ARow, TAlignment& HAlign
 }
 
 void TRavUvuzovOvaz::DoGetCellBorder(Integer ACol, Integer ARow, TPen* APen, TCellBorders& Borders) {
+  // Group headers are underlined and summary rows lined above, column 0 (the node glyphs) aside.
+  const TGrouping& g = *FGrouping;
+  if (ACol > 0 && ARow >= 0 && ARow < RowCount()) {
+    if (g.HeaderUnderline() && IsNode(ARow)) {
+      Borders = TCellBorders{cbBottom};
+      APen->SetColor(g.HeaderLineColor());
+      APen->SetWidth(g.HeaderLineWidth());
+    } else if (g.SummaryLine() && IsSummary(ARow)) {
+      Borders = TCellBorders{cbTop};
+      APen->SetColor(g.SummaryLineColor());
+      APen->SetWidth(g.SummaryLineWidth());
+    }
+  }
   if (OnGetCellBorder) OnGetCellBorder(this, ARow, ACol, APen, Borders);
 }
 

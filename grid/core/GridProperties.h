@@ -163,7 +163,10 @@ class TGridProperties : public TBaseGrid {
   Integer ZoomFactor() const { return FZoomFactor; }
   void SetZoomFactor(Integer Value) { StoreAndRepaint(FZoomFactor, Value); }
   Integer FilterDropDownRow() const { return FFilterDropDownRow; }
-  void SetFilterDropDownRow(Integer Value) { StoreAndRepaint(FFilterDropDownRow, Value); }
+  // Only a fixed row can carry the filter glyphs.
+  void SetFilterDropDownRow(Integer Value) {
+    if (Value >= 0 && Value < TBaseGrid::FixedRows()) StoreAndRepaint(FFilterDropDownRow, Value);
+  }
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value) { StoreAndRepaint(FBorderColor, Value); }
   bool ShowDesignHelper() const { return FShowDesignHelper; }

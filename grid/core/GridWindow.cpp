@@ -18,6 +18,35 @@ constexpr UINT_PTR GridTimerId = 111;
 constexpr UINT_PTR PanTimerId = 999;
 constexpr Integer PanDeadZone = 5;
 
+// Pixels between two first scrolled columns (Horz) or rows, signed: positive when the view moved
+// on towards the end.
+Integer ScrollDistance(TRavUvuzovOvaz* G, bool Horz, Integer From, Integer To) {
+  const Integer lw = G->GridLineWidth();
+  Integer d = 0;
+  for (Integer i = std::min(From, To); i < std::max(From, To); ++i) d += (Horz ? G->ColWidths(i) : G->RowHeights(i)) + lw;
+  return To >= From ? d : -d;
+}
+
+// The background does not move with the cells: a picture fixed in the window is painted again
+// where it stands and where the moved view carried it; a tiled picture or a gradient, which
+// follow the window too, repaint the whole grid.
+void RepaintScrolledBackground(TRavUvuzovOvaz* G, Integer OldLeft, Integer OldTop) {
+  if (!G->HandleAllocated() || (OldLeft == G->LeftCol() && OldTop == G->TopRow())) return;
+  TBackGround* bg = G->BackGround();
+  const bool gradient = (bg->Display() == bdGradientHorz || bg->Display() == bdGradientVert) && bg->ColorTo() != clNone;
+  if (gradient || (bg->Display() == bdTile && !bg->Bitmap()->Empty())) {
+    G->Invalidate();
+    return;
+  }
+  if (bg->Display() != bdFixed || bg->Bitmap()->Empty()) return;
+  TRect now(bg->Left(), bg->Top(), bg->Left() + bg->Bitmap()->Width(), bg->Top() + bg->Bitmap()->Height());
+  TRect moved = now;
+  const Integer dx = ScrollDistance(G, true, OldLeft, G->LeftCol()), dy = ScrollDistance(G, false, OldTop, G->TopRow());
+  OffsetRect(&moved, G->UseRightToLeftAlignment() ? dx : -dx, -dy);
+  ::InvalidateRect(G->Handle(), &now, false);
+  ::InvalidateRect(G->Handle(), &moved, false);
+}
+
 }  // namespace
 
 Integer TRavUvuzovOvaz::GetVersionNr() { return 100664324; }
@@ -217,6 +246,7 @@ void TRavUvuzovOvaz::WMSize(TMessage& Message) {
 
 void TRavUvuzovOvaz::TopLeftChanged() {
   TBaseGrid::TopLeftChanged();
+  RepaintScrolledBackground(this, FOldLeftCol, FOldTopRow);
   FOldLeftCol = LeftCol();
   FOldTopRow = TopRow();
   if (TGridScrollBars* s = FindGridScrollBars(this)) s->TopLeftMoved();

@@ -67,6 +67,11 @@ void WithWholeRows(TSortSettings* S, F Move) {
 
 }  // namespace
 
+Integer TRavUvuzovOvaz::RowNodeLevel(Integer ARow) {
+  TCellProperties* p = FindCellProperties(0, ARow);
+  return p ? p->NodeLevel() : 0;
+}
+
 bool TRavUvuzovOvaz::ShowEveryRowForGrouping() {
   const bool filtered = FFilterActive && FFilterLevel > 0;
   if (FFilterLevel > 0) RemoveAllFilters();
@@ -223,12 +228,23 @@ void TRavUvuzovOvaz::SubGroup(Integer Colindex) {
     Integer last = h;
     while (last + 1 < end && !IsNode(last + 1) && !IsSummary(last + 1)) ++last;
     const std::vector<TValueRun> runs = ValueRunsOf(h + 1, last, [&](Integer r) { return Cells(Colindex, r); });
-    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-      InsertRows(it->Start, 1);
+    // New rows belong to the group as its rows do.
+    auto insertInGroup = [&](Integer At) {
+      InsertRows(At, 1);
       UpdateNodeSpan(h, 1);
       UpdateSubNodeCount(h, 1);
-      // The new row belongs to the group as its rows do.
-      CellProperties(0, it->Start)->SetNodeLevel(1);
+      CellProperties(0, At)->SetNodeLevel(1);
+    };
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+      // Each sub-group gets its own summary row, outside the sub-group's node and inside the
+      // group's, so that every sub-group's result has a row of its own.
+      if (FGrouping->Summary()) {
+        const Integer at = it->Start + it->Count;
+        insertInGroup(at);
+        MarkSummaryRow(DisplayToRealRow(at));
+        PaintGroupRow(at, false);
+      }
+      insertInGroup(it->Start);
       SetCells(Colindex + 1, it->Start, it->Value);
       for (Integer r = it->Start + 1; r <= it->Start + it->Count; ++r) SetCells(Colindex, r, String());
       AddNode(DisplayToRealRow(it->Start), it->Count + 1);
@@ -257,6 +273,11 @@ void TRavUvuzovOvaz::SubUnGroup(Integer Colindex) {
         RemoveChildRow(DisplayToRealRow(r));
         continue;
       }
+    } else if (inSub && IsSummary(r) && RowNodeLevel(r) > 0) {
+      // The sub-group's own summary row (a group's summary row lies outside its group).
+      RemoveChildRow(DisplayToRealRow(r));
+      inSub = false;
+      continue;
     } else if (inSub && !IsSummary(r)) {
       SetCells(Colindex, r, value);
     }
@@ -274,9 +295,10 @@ void TRavUvuzovOvaz::GroupCalc(Integer ACol, Integer Method) {
     const Integer s = GetNodeSpan(n);
     if (s < 1) continue;
     const Integer from = n + 1, to = std::min(n + s - 1, RowCount() - 1);
-    // A top group's summary row follows it; the result goes there, else into the header.
+    // A group's (or sub-group's) summary row follows it one level up; the result goes there,
+    // else into the header.
     Integer target = n;
-    if (FGrouping->Summary() && GetNodeLevel(n) == 1 && IsSummary(n + s)) target = n + s;
+    if (FGrouping->Summary() && IsSummary(n + s) && RowNodeLevel(n + s) == GetNodeLevel(n) - 1) target = n + s;
     // Data rows only: headers of sub-groups hold results of their own.
     std::vector<double> numbers;
     std::set<String> distinct;

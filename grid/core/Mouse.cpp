@@ -702,6 +702,8 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   const bool buttonDown = GetKeyState(VK_LBUTTON) < 0 || FMouseKeepDown;
   // 4, 14. Hovered fixed cell and the anchor hint.
   HooksMouseMove(ACol, ARow, X, Y);
+  // The scroll bar of a cell follows the pointer.
+  if (!buttonDown) PlaceCellScrollBar(ACol, ARow);
   // 7, 8.
   if (FMouseSelectStart >= 0 && buttonDown) DragHeaderSelection(ACol, ARow, Y);
   // 12. Sizing and moving.

@@ -345,6 +345,65 @@ void TGridScrollBars::HandleScroll(TMessage& Message) {
   TopLeftMoved();
 }
 
+// ---- The scroll bar over a cell with a scroll bar
+
+void TRavUvuzovOvaz::PlaceCellScrollBar(Integer ACol, Integer ARow) {
+  const bool inGrid = ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount();
+  const Integer realCol = inGrid ? RealColIndex(ACol) : -1;
+  TCellGraphic* g = inGrid ? GetCellGraphic(realCol, ARow) : nullptr;
+  // The bar shows only while the cell's text is taller than its page, as the cell paints it.
+  const bool wanted = g && g->CellType() == ctScrollbar && g->CellAngle() < g->CellErrFrom();
+  if (!wanted) {
+    FScrollCell = TGridCoord{-1, -1};
+    if (FCellScrollBar) FCellScrollBar->SetVisible(false);
+    return;
+  }
+  if (FCellScrollBar && FCellScrollBar->Visible() && FScrollCell.X == realCol && FScrollCell.Y == ARow) return;
+  if (!FCellScrollBar) {
+    FCellScrollBar = new TScrollBar(this);
+    FCellScrollBar->SetKind(sbVertical);
+    FCellScrollBar->SetVisible(false);
+    FCellScrollBar->SetParent(this);
+    FCellScrollBar->OnScroll = [this](TObject*, TScrollCode Code, Integer& Pos) { CellScrollBarScrolled(Code, Pos); };
+  }
+  FScrollCell = TGridCoord{realCol, ARow};
+  const Integer page = std::max(0, g->CellAngle()), range = g->CellErrFrom();
+  FCellScrollBar->SetParams(std::clamp(g->CellIndex(), 0, range - page), 0, range);
+  FCellScrollBar->SetPageSize(page);
+  // Over the strip the cell paints its bar in.
+  const TRect r = CellRect(ACol, ARow);
+  const Integer lw = GridLineWidth(), w = GetSystemMetrics(SM_CXVSCROLL);
+  FCellScrollBar->SetBounds(r.Right - w - lw, r.Top + lw, w, std::max(0, r.Height() - 2 * lw));
+  FCellScrollBar->SetVisible(true);
+}
+
+void TRavUvuzovOvaz::CellScrollBarScrolled(TScrollCode Code, Integer& Pos) {
+  if (!FCellScrollBar || FScrollCell.X < 0 || FScrollCell.Y >= RowCount()) return;
+  TCellGraphic* g = GetCellGraphic(FScrollCell.X, FScrollCell.Y);
+  if (!g || g->CellType() != ctScrollbar) return;
+  const Integer range = g->CellErrFrom();
+  // Kept where the cell can show it: the last position puts the text's end at the page's end.
+  const Integer last = std::max(0, range - std::max(0, g->CellAngle()));
+  const Integer now = std::clamp(g->CellIndex(), 0, last);
+  Integer p = now;
+  switch (Code) {
+    case scLineUp: p -= 10; break;
+    case scLineDown: p += 10; break;
+    case scPageUp: p -= 100; break;
+    case scPageDown: p += 100; break;
+    case scPosition:
+    case scTrack: p = Pos; break;
+    case scTop: p = 0; break;
+    case scBottom: p = last; break;
+    default: break;
+  }
+  p = std::clamp(p, 0, last);
+  Pos = p;
+  if (p == g->CellIndex()) return;
+  SetScrollPosition(FScrollCell.X, FScrollCell.Y, p);
+  DoScrollCell(FScrollCell.X, FScrollCell.Y, p, 0, range);
+}
+
 // ---- The grid's overrides
 
 void TRavUvuzovOvaz::WMScroll(TMessage& Message) {

@@ -293,7 +293,8 @@ void TRavUvuzovOvaz::GetDisplText(Integer ACol, Integer ARow, String& Value) {
 }
 
 Integer TRavUvuzovOvaz::GroupDataRows(Integer ARow) {
-  // The node's span counts its own row; sub-nodes below it (shown or hidden) are not data rows.
+  // The node's span counts its own row; sub-nodes and sub-summary rows below it (shown or
+  // hidden) are not data rows.
   const Integer span = GetNodeSpan(ARow);
   if (span <= 1) return 0;
   const Integer real = DisplayToRealRow(ARow);
@@ -307,7 +308,7 @@ Integer TRavUvuzovOvaz::GroupDataRows(Integer ARow) {
       if (d < RowCount()) p = FindCellProperties(0, d);
     }
     auto* g = p ? dynamic_cast<TCellGraphic*>(p->GraphicObject()) : nullptr;
-    if (g && g->CellType() == ctNode) ++subNodes;
+    if (g && (g->CellType() == ctNode || g->CellType() == ctSummary)) ++subNodes;
   }
   return span - subNodes - 1;
 }
@@ -569,7 +570,7 @@ const std::initializer_list<TClass>& GridClasses() {
       TMouseActions::StaticClass(),   TSyncGrid::StaticClass(),       TBands::StaticClass(),
       TFocusHelper::StaticClass(),    TFloatingFooter::StaticClass(), TShowModified::StaticClass(),
       TCellGraphic::StaticClass(),    VUzeVizozazOzav::StaticClass(), TGrouping::StaticClass(),
-      TFilePicture::StaticClass(),
+      TFilePicture::StaticClass(),   TRavUvuzovOvazCheck::StaticClass(),
   };
   return classes;
 }
@@ -681,6 +682,7 @@ void InitGridUnit() {
     r.Property(u"OnUpdateColumnSize", &G::OnUpdateColumnSize, &G::OnUpdateColumnSize);
     RegisterGridPaintProps(r);
     RegisterGridHookProps(r);
+    RegisterGridFeatureProps(r);
   });
   RegisterClasses(GridClasses());
   RegisterInputSettingsClasses();

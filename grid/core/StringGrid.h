@@ -1056,6 +1056,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
  private:
   void GroupCalcWithFooter(Integer ACol, Integer Method, TColumnCalcType Footer);
   bool ShowEveryRowForGrouping();
+  // The node level of any row (GetNodeLevel answers for node rows only).
+  Integer RowNodeLevel(Integer ARow);
   void PaintGroupRow(Integer ARow, bool Header);
   // False (nothing done) when no normal row is a node.
   bool SortWithinGroups(const std::vector<Integer>& Columns, const std::vector<bool>& Ascending);
@@ -1227,6 +1229,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool ScrollBarReplaced(Integer Bar) override;
   void ScrollBarsUpdated() override;
   friend class TGridScrollBars;
+  // The scroll bar control over a cell with a scroll bar under the pointer (hidden over other
+  // cells), and its moves: line 10, page 100, kept between 0 and the range less the page.
+  void PlaceCellScrollBar(Integer ACol, Integer ARow);
+  void CellScrollBarScrolled(TScrollCode Code, Integer& Pos);
 
  private:
   friend class TFloatingFooter;

@@ -53,7 +53,8 @@ Integer ResolveCellLooks(TCellPaint& P) {
   P.RCol = G->RealColIndex(ACol);
   const bool persistent = G->MouseActions()->DisjunctRowSelect() && G->MouseActions()->RowSelectPersistent();
   P.SelRow = persistent ? G->RealRowIndex(ARow) : ARow;
-  if (ARow == G->FilterDropDownRow()) P.FilterGlyph = G->HasFilterList(P.RCol);
+  // The glyphs stay in the header: a row that stopped being fixed shows none.
+  if (ARow == G->FilterDropDownRow() && ARow < G->TBaseGrid::FixedRows()) P.FilterGlyph = G->HasFilterList(P.RCol);
   // 3. A cell scroll bar shows while the cell's text is taller than its page.
   Integer scrollBarWidth = 0;
   if (TCellGraphic* sg = G->GetCellGraphic(P.RCol, ARow); sg && sg->CellType() == ctScrollbar) {

@@ -3,7 +3,7 @@
 #include "grid/core/CellCheck.h"
 #include "grid/core/CellRangeOperations.h"
 #include "platform/rtl/DateTime.h"
-#include "tests/grid/core/GridTestSupport.h"
+#include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
 
@@ -211,4 +211,78 @@ TEST(CellRangeOperations, FindingAndTheUsedRange) {
   RepaintRow(t.G, 1);
   RepaintCol(t.G, 1);
   RepaintRect(t.G, TRect(-1, 0, 1, 1));
+}
+
+TEST(CellRangeOperations, TheSaveRangeFollowsTheSaveSettings) {
+  TGrid t(6, 8);
+  TRavUvuzovOvaz* g = t.G;
+  g->SetFixedRightCols(1);
+  g->SetFixedFooters(1);
+  struct Case {
+    bool Cells, Cols, Rows;
+    Integer StartCol, EndCol, ColCount, StartRow, EndRow, RowCount;
+  };
+  // Fixed: one row, one column; right: one column; footers: one row.
+  const std::vector<Case> cases = {{true, false, false, 0, 5, 6, 0, 7, 8},
+                                   {false, false, false, 1, 4, 4, 1, 6, 6},
+                                   {false, true, false, 0, 5, 6, 1, 6, 6},
+                                   {false, false, true, 1, 4, 4, 0, 7, 8},
+                                   {false, true, true, 0, 5, 6, 0, 7, 8}};
+  EXPECT_TRUE(g->SaveFixedCells());
+  for (const Case& c : cases) {
+    g->SetSaveFixedCells(c.Cells);
+    g->SetSaveFixedCols(c.Cols);
+    g->SetSaveFixedRows(c.Rows);
+    const std::string at = std::to_string(c.Cells) + std::to_string(c.Cols) + std::to_string(c.Rows);
+    EXPECT_EQ(SaveStartCol(g), c.StartCol) << at;
+    EXPECT_EQ(SaveEndCol(g), c.EndCol) << at;
+    EXPECT_EQ(SaveColCount(g), c.ColCount) << at;
+    EXPECT_EQ(SaveStartRow(g), c.StartRow) << at;
+    EXPECT_EQ(SaveEndRow(g), c.EndRow) << at;
+    EXPECT_EQ(SaveRowCount(g), c.RowCount) << at;
+  }
+}
+
+TEST(CellRangeOperations, ThePrintLayoutsColumnsAreKeptForColumnsUpTo511) {
+  TGrid t(3, 3);
+  TRavUvuzovOvaz* g = t.G;
+  struct Case {
+    Integer Col, Width, Offset;
+  };
+  for (const Case& c : std::vector<Case>{{-1, -1, -1}, {0, 0, 0}, {511, 0, 0}, {512, -1, -1}}) {
+    EXPECT_EQ(g->GetPrintColWidth(c.Col), c.Width) << c.Col;
+    EXPECT_EQ(g->GetPrintColOffset(c.Col), c.Offset) << c.Col;
+  }
+  g->SetPrintColLayout(2, 120, 40);
+  g->SetPrintColLayout(512, 7, 7);
+  EXPECT_EQ(g->GetPrintColWidth(2), 120);
+  EXPECT_EQ(g->GetPrintColOffset(2), 40);
+  EXPECT_EQ(g->GetPrintColWidth(512), -1);
+}
+
+TEST(CellRangeOperations, ScreenToCellNamesTheCellUnderAScreenPoint) {
+  TShownGrid s(4, 4);
+  TRavUvuzovOvaz* g = s.Grid;
+  Integer c = 0, r = 0;
+  const TRect cell = g->CellRect(2, 1);
+  EXPECT_TRUE(ScreenToCell(g, g->ClientToScreen(TPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2)), c, r));
+  EXPECT_EQ(c, 2);
+  EXPECT_EQ(r, 1);
+  // Below the last row.
+  EXPECT_FALSE(ScreenToCell(g, g->ClientToScreen(TPoint(5, g->ClientHeight() - 2)), c, r));
+  EXPECT_EQ(c, -1);
+  EXPECT_EQ(r, -1);
+}
+
+TEST(CellRangeOperations, TheFilterListRowIsAFixedRow) {
+  TGrid t(3, 5);
+  TRavUvuzovOvaz* g = t.G;
+  g->SetFixedRows(2);
+  struct Case {
+    Integer Set, Kept;
+  };
+  for (const Case& c : std::vector<Case>{{1, 1}, {2, 1}, {5, 1}, {-1, 1}, {0, 0}}) {
+    g->SetFilterDropDownRow(c.Set);
+    EXPECT_EQ(g->FilterDropDownRow(), c.Kept) << c.Set;
+  }
 }

@@ -1,6 +1,8 @@
 // The editing cycle on a shown grid, driven by keys as the user types them: opening, the events
 // in their order, validation that stores or restores, Escape, editor kinds, undo of an edit and
 // advancing to the next editable cell.
+#include "grid/core/CellCheck.h"
+#include "grid/core/CellRangeOperations.h"
 #include "grid/core/InplaceEditor.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
@@ -249,4 +251,59 @@ TEST_F(EditingTest, LookupCompletesFromEarlierEntriesAndClicksReportTheirCell) {
   Pump();
   ASSERT_FALSE(clicks.empty());
   EXPECT_EQ(clicks.back(), std::make_pair(3, 2));
+}
+
+namespace {
+
+// Corrects "teh" and marks "wrog".
+class TEditChecker : public TRavUvuzovOvazCheck {
+ public:
+  using TRavUvuzovOvazCheck::TRavUvuzovOvazCheck;
+  String Correct(Integer, Integer, const String& s) override {
+    String r = s;
+    for (size_t p = r.find(u"teh"); p != String::npos; p = r.find(u"teh", p + 3)) r.replace(p, 3, u"the");
+    return r;
+  }
+  String MarkError(Integer, Integer, const String& s) override { return MarkText(true, s, u"wrog"); }
+};
+
+}  // namespace
+
+TEST_F(EditingTest, TheCheckerCorrectsAnEditBeforeValidationAndMarksItAfter) {
+  TEditChecker k(nullptr);
+  SetCellChecker(Grid, &k);
+  struct Case {
+    bool Correct, Mark;
+    String Typed, Validated, Stored;
+  };
+  const String marked = MarkText(true, u"the wrog", u"wrog");
+  ASSERT_NE(marked, u"the wrog");
+  const std::vector<Case> cases = {{false, false, u"teh wrog", u"teh wrog", u"teh wrog"},
+                                   {true, false, u"teh wrog", u"the wrog", u"the wrog"},
+                                   {false, true, u"the wrog", u"the wrog", marked},
+                                   {true, true, u"teh wrog", u"the wrog", marked}};
+  // One row each: an edit that types what the cell holds already is not validated at all.
+  Integer row = 1;
+  for (const Case& c : cases) {
+    k.SetAutoCorrect(c.Correct);
+    k.SetAutoMarkError(c.Mark);
+    Grid->GotoCell(1, row);
+    Log.clear();
+    TypeText(c.Typed);
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(Has(u"Validate " + c.Validated)) << row;
+    EXPECT_EQ(Grid->Cells(1, row), c.Stored) << row;
+    ++row;
+  }
+  // A refused value is neither marked nor kept: the cell keeps its text.
+  Grid->SetCells(2, 2, u"old");
+  Grid->GotoCell(2, 2);
+  TypeText(u"bad");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(2, 2), u"old");
+  ASSERT_NE(Grid->NormalEdit(), nullptr);
+  // The editor opens again on the cell's own text.
+  EXPECT_EQ(Grid->NormalEdit()->Text(), u"old");
+  PressKey(VK_ESCAPE);
+  SetCellChecker(Grid, nullptr);
 }

@@ -269,6 +269,132 @@ TEST(GridGrouping, SubGroupAndBack) {
   EXPECT_EQ(g->NumNodes(), 0);
 }
 
+namespace {
+
+// Rows 1..: column 1 a tag, 2 the group value, 3 the sub-group value, 4 free (the sub-headers'
+// text comes there once the group column is gone), 5 an amount.
+TRavUvuzovOvaz* SubRows(const V& Group, const V& Sub, const V& Amounts) {
+  TRavUvuzovOvaz* g = NewGrid(6, Integer(Group.size()) + 1);
+  for (size_t i = 0; i < Group.size(); ++i) {
+    const Integer r = Integer(i) + 1;
+    g->SetCells(1, r, u"t" + IntToStr(r));
+    g->SetCells(2, r, Group[i]);
+    g->SetCells(3, r, Sub[i]);
+    g->SetCells(5, r, Amounts[i]);
+  }
+  return g;
+}
+
+}  // namespace
+
+TEST(GridGrouping, SubGroupsWithSummaryRowsEachGetTheirOwn) {
+  const V group = {u"x", u"x", u"x", u"y", u"y"}, sub = {u"m", u"m", u"n", u"m", u"m"};
+  Owned<TRavUvuzovOvaz> g{SubRows(group, sub, {u"1", u"2", u"4", u"8", u"16"})};
+  g->Grouping()->SetSummary(true);
+  g->Group(2);
+  ASSERT_EQ(Shape(g.get()), (V{u"H:x", u"t1", u"t2", u"t3", u"S", u"H:y", u"t4", u"t5", u"S"}));
+  // Columns now: 1 tag, 2 sub value, 3 free, 4 amount.
+  g->SubGroup(2);
+  ASSERT_EQ(Shape(g.get()), (V{u"H:x", u"H:", u"t1", u"t2", u"S", u"H:", u"t3", u"S", u"S", u"H:y", u"H:", u"t4",
+                               u"t5", u"S", u"S"}));
+  EXPECT_EQ(g->GridCells(3, 2), u"m");
+  EXPECT_EQ(g->GridCells(3, 6), u"n");
+  EXPECT_EQ(g->GridCells(3, 11), u"m");
+  // A sub-group's span covers its header and rows; its summary row belongs to the group.
+  struct SpanCase {
+    Integer Row, Span, Level;
+  };
+  for (const SpanCase& c : std::vector<SpanCase>{{1, 8, 1}, {2, 3, 2}, {6, 2, 2}, {10, 5, 1}, {11, 3, 2}}) {
+    EXPECT_EQ(g->GetNodeSpan(c.Row), c.Span) << c.Row;
+    EXPECT_EQ(g->GetNodeLevel(c.Row), c.Level) << c.Row;
+  }
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+  // Each result goes to the summary row of its own group or sub-group.
+  g->GroupSum(4);
+  struct CellCase {
+    Integer Row;
+    String Text;
+  };
+  const std::vector<CellCase> sums = {{5, u"3.00"}, {8, u"4.00"}, {9, u"7.00"}, {14, u"24.00"}, {15, u"24.00"}};
+  for (const CellCase& c : sums) EXPECT_EQ(g->GridCells(4, c.Row), c.Text) << c.Row;
+  for (Integer r : {1, 2, 3, 6, 10, 11}) EXPECT_NE(g->GridCells(4, r), u"24.00") << r;
+  EXPECT_EQ(g->GridCells(4, 3), u"1");
+  g->GroupCount(4);
+  const std::vector<CellCase> counts = {{5, u"2"}, {8, u"1"}, {9, u"3"}, {14, u"2"}, {15, u"2"}};
+  for (const CellCase& c : counts) EXPECT_EQ(g->GridCells(4, c.Row), c.Text) << c.Row;
+  // Back: the sub-summary rows go with their sub-groups, the groups' stay.
+  g->SubUnGroup(2);
+  EXPECT_EQ(Shape(g.get()), (V{u"H:x", u"t1", u"t2", u"t3", u"S", u"H:y", u"t4", u"t5", u"S"}));
+  EXPECT_EQ(Col(g.get(), 2), (V{u"", u"m", u"m", u"n", u"", u"", u"m", u"m", u""}));
+  EXPECT_EQ(g->GetNodeSpan(1), 4);
+  EXPECT_EQ(g->GetNodeSpan(6), 3);
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+  // Ungrouping a sub-grouped grid with summaries gives every row and value back.
+  g->SubGroup(2);
+  g->UnGroup();
+  EXPECT_EQ(g->RowCount(), 6);
+  EXPECT_EQ(Col(g.get(), 1), (V{u"t1", u"t2", u"t3", u"t4", u"t5"}));
+  EXPECT_EQ(Col(g.get(), 2), group);
+  EXPECT_EQ(Col(g.get(), 3), sub);
+  EXPECT_EQ(g->NumNodes(), 0);
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+TEST(GridGrouping, SubGroupsWithoutSummaryAddNoSummaryRows) {
+  Owned<TRavUvuzovOvaz> g{SubRows({u"x", u"x"}, {u"m", u"n"}, {u"1", u"2"})};
+  g->Group(2);
+  g->SubGroup(2);
+  EXPECT_EQ(Shape(g.get()), (V{u"H:x", u"H:", u"t1", u"H:", u"t2"}));
+  // Without summary rows a sub-group's result goes to its header.
+  g->GroupSum(4);
+  EXPECT_EQ(g->GridCells(4, 2), u"1.00");
+  EXPECT_EQ(g->GridCells(4, 4), u"2.00");
+  EXPECT_EQ(g->GridCells(4, 1), u"3.00");
+}
+
+TEST(GridGrouping, HeaderUnderlineAndSummaryLineAreCellBorders) {
+  Owned<TRavUvuzovOvaz> g{Rows({u"x", u"y"})};
+  TGrouping* gr = g->Grouping();
+  gr->SetSummary(true);
+  g->Group(2);
+  // H:x, t1, S, H:y, t2, S
+  TPen pen;
+  auto borders = [&](Integer c, Integer r) {
+    pen.SetColor(clBlack);
+    pen.SetWidth(1);
+    TCellBorders b;
+    g->DoGetCellBorder(c, r, &pen, b);
+    return b;
+  };
+  EXPECT_TRUE(borders(1, 1).Empty());
+  EXPECT_TRUE(borders(1, 3).Empty());
+  gr->SetHeaderUnderline(true);
+  gr->SetHeaderLineColor(clRed);
+  gr->SetHeaderLineWidth(3);
+  gr->SetSummaryLine(true);
+  gr->SetSummaryLineColor(clGreen);
+  struct BorderCase {
+    Integer Col, Row;
+    bool Bottom, Top;
+    TColor Color;
+    Integer Width;
+  };
+  const std::vector<BorderCase> cases = {
+      {1, 1, true, false, clRed, 3},   {2, 4, true, false, clRed, 3},    {1, 3, false, true, clGreen, 2},
+      {2, 6, false, true, clGreen, 2}, {1, 2, false, false, clBlack, 1}, {0, 1, false, false, clBlack, 1},
+      {0, 3, false, false, clBlack, 1}};
+  for (const BorderCase& c : cases) {
+    const TCellBorders b = borders(c.Col, c.Row);
+    EXPECT_EQ(b.Contains(cbBottom), c.Bottom) << c.Col << "," << c.Row;
+    EXPECT_EQ(b.Contains(cbTop), c.Top) << c.Col << "," << c.Row;
+    EXPECT_EQ(pen.Color(), c.Color) << c.Col << "," << c.Row;
+    EXPECT_EQ(pen.Width(), c.Width) << c.Col << "," << c.Row;
+  }
+  // The event still has the last word.
+  g->OnGetCellBorder = [](TObject*, Integer, Integer, TPen*, TCellBorders& B) { B = TCellBorders(); };
+  EXPECT_TRUE(borders(1, 1).Empty());
+}
+
 // ---- Sorts within the groups
 
 TEST(GridGroupSort, ChildrenSortAndHeadersStay) {

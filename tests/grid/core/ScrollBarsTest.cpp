@@ -207,3 +207,96 @@ TEST(ScrollBarsTest, LineMessagesStillScroll) {
   Scroll(s.Grid, WM_VSCROLL, SB_LINEUP);
   EXPECT_EQ(s.Grid->TopRow(), 1);
 }
+
+// ---- The scroll bar of a cell
+
+TEST(ScrollBarsTest, TheCellScrollBarMovesTheCellsTextByLinesAndPages) {
+  TShownGrid s(4, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetRowHeights(2, 60);
+  g->AddScrollBar(1, 2, false);
+  g->SetScrollProp(1, 2, TScrollProp{20, 100});
+  g->SetScrollPosition(1, 2, 5);
+  struct Fired {
+    Integer Col, Row, Pos, Min, Max;
+  };
+  std::vector<Fired> fired;
+  g->OnScrollCell = [&](TObject*, Integer c, Integer r, Integer p, Integer mn, Integer mx) {
+    fired.push_back({c, r, p, mn, mx});
+  };
+  MouseTo(g, CellCentre(g, 1, 2));
+  TScrollBar* bar = g->CellScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_EQ(g->ScrollCell().X, 1);
+  EXPECT_EQ(g->ScrollCell().Y, 2);
+  // Over the cell's right edge, inside its lines.
+  const TRect cell = g->CellRect(1, 2);
+  const Integer lw = g->GridLineWidth();
+  EXPECT_EQ(bar->Left() + bar->Width(), cell.Right - lw);
+  EXPECT_EQ(bar->Top(), cell.Top + lw);
+  EXPECT_EQ(bar->Height(), cell.Height() - 2 * lw);
+  EXPECT_EQ(bar->Position(), 5);
+  const Integer top = g->TopRow();
+  // Lines move by 10 and pages by 100, kept between 0 and the range less the page (80).
+  struct Case {
+    Integer From;
+    Word Code;
+    Integer To;
+  };
+  const std::vector<Case> cases = {{5, SB_LINEUP, 0},    {5, SB_LINEDOWN, 15}, {75, SB_LINEDOWN, 80},
+                                   {80, SB_LINEDOWN, 80}, {5, SB_PAGEDOWN, 80}, {50, SB_PAGEUP, 0},
+                                   {30, SB_TOP, 0},       {30, SB_BOTTOM, 80}};
+  for (const Case& c : cases) {
+    g->SetScrollPosition(1, 2, c.From);
+    fired.clear();
+    SendMessage(g->Handle(), WM_VSCROLL, MAKEWPARAM(c.Code, 0), LPARAM(bar->Handle()));
+    EXPECT_EQ(g->GetScrollPosition(1, 2), c.To) << c.From << " " << c.Code;
+    EXPECT_EQ(bar->Position(), c.To) << c.From << " " << c.Code;
+    // The event tells of a move, not of a press that moved nothing.
+    if (c.From == c.To) {
+      EXPECT_TRUE(fired.empty()) << c.From << " " << c.Code;
+    } else {
+      ASSERT_EQ(fired.size(), 1u) << c.From << " " << c.Code;
+      EXPECT_EQ(fired[0].Col, 1);
+      EXPECT_EQ(fired[0].Row, 2);
+      EXPECT_EQ(fired[0].Pos, c.To);
+      EXPECT_EQ(fired[0].Min, 0);
+      EXPECT_EQ(fired[0].Max, 100);
+    }
+  }
+  // The cell's bar moves the cell's text, not the grid.
+  EXPECT_EQ(g->TopRow(), top);
+  // Another cell has no bar: the control hides.
+  MouseTo(g, CellCentre(g, 2, 2));
+  EXPECT_FALSE(bar->Visible());
+  EXPECT_EQ(g->ScrollCell().X, -1);
+  // Nor does a cell whose text fits its page.
+  g->SetScrollProp(1, 2, TScrollProp{100, 100});
+  MouseTo(g, CellCentre(g, 1, 2));
+  EXPECT_FALSE(bar->Visible());
+}
+
+TEST(ScrollBarsTest, FlatThumbPositionsReachTheSameColumnsAsNormalOnes) {
+  // The bars keep their thumbs over the whole 0..127 whatever the page (the page is added to the
+  // range), flat or not: a thumb position needs no rescaling for the flat look.
+  struct Case {
+    Integer Pos;
+  };
+  for (const Case& c : std::vector<Case>{{0}, {32}, {64}, {100}, {127}}) {
+    Integer reached[2] = {0, 0};
+    for (int flat = 0; flat < 2; ++flat) {
+      TShownGrid s(40, 5);
+      if (flat) GridScrollBars(s.Grid)->SetScrollType(ssFlat);
+      Scroll(s.Grid, WM_HSCROLL, SB_THUMBPOSITION, c.Pos);
+      reached[flat] = s.Grid->LeftCol();
+    }
+    EXPECT_EQ(reached[0], reached[1]) << c.Pos;
+  }
+  SCROLLINFO i{};
+  i.fMask = SIF_ALL;
+  TShownGrid s(40, 5);
+  GridScrollBars(s.Grid)->SetScrollType(ssFlat);
+  GetScrollInfo(s.Grid->Handle(), SB_HORZ, &i);
+  EXPECT_EQ(i.nMax - Integer(i.nPage) + 1, 127);
+}
