@@ -1296,6 +1296,7 @@ class TRavUvuzovOvaz : public TGridProperties {
   TGridDatePicker* FEditDate = nullptr;
   TGridDateTimePicker* FEditDateTime = nullptr;
   TWinControl* FDropDownEditors[9] = {};  // edTrackbarDropDown .. edVurAzurDropDown
+  String FDateLoadedText;                  // what an open date picker showed of its cell
   Integer FComboIdx = -1;
   Integer FMaxComboLength = 0;
   bool FNoAutoAdvance = false;

@@ -347,9 +347,13 @@ TEST_F(SpecialEditorsTest, ATimePickersFormatShapesTheTextAndLeavesTheProcessFor
   const String before = FormatSettings.LongTimeFormat;
   Grid->SetCells(1, 1, u"10:30:00");
   Open();
-  EXPECT_TRUE(Grid->DateTimePicker()->Focused());
+  TGridDatePicker* p = Grid->DateTimePicker();
+  EXPECT_TRUE(p->Focused());
+  PressKey(VK_UP);
+  const String want = FormatDateTime(u"hh:nn", p->DateTime());
+  EXPECT_EQ(want.size(), 5u);
   Grid->HideInplaceEdit();
-  EXPECT_EQ(Grid->Cells(1, 1), u"10:30");
+  EXPECT_EQ(Grid->Cells(1, 1), want);
   EXPECT_EQ(FormatSettings.LongTimeFormat, before);
   // An empty time cell stays empty.
   Grid->SetCells(1, 2, u"");

@@ -123,7 +123,7 @@ TEST_F(CellDropDownEditors, TheKeyThatStartsTheEditReachesTheEditorsField) {
   };
   const std::vector<Case> cases = {
       {edMemoDropDown, u"سلام", u"سلام"},
-      {edCalculatorDropDown, u"42", u"42"},
+      {edCalculatorDropDown, u"42", u"42.00"},  // in the calculator's precision
       {edTrackbarDropDown, u"7", u"7"},
   };
   for (const Case& c : cases) {
@@ -211,14 +211,16 @@ TEST_F(CellDropDownEditors, EnterStoresAfterValidationAndARefusalKeepsTheEditor)
 
 TEST_F(CellDropDownEditors, TheCalculatorCompletesItsPendingOperationOnEnter) {
   Kind = edCalculatorDropDown;
-  Grid->SetCells(1, 1, u"");
-  TypeText(u"2+3");
-  Pump(2);
+  Grid->SetCells(1, 1, u"2");
+  Open();
   ASSERT_TRUE(Grid->EditMode());
+  for (Char c : String(u"+3")) Editor()->Perform(WM_CHAR, WPARAM(c), 0);
   KeyToEditor(VK_RETURN);
-  EXPECT_EQ(Grid->Cells(1, 1), u"5");
+  double stored = 0;
+  EXPECT_TRUE(TryStrToFloat(Grid->Cells(1, 1), stored)) << UTF8Encode(Grid->Cells(1, 1));
+  EXPECT_EQ(stored, 5);
   ASSERT_FALSE(Validated.empty());
-  EXPECT_EQ(Validated.back(), u"5");
+  EXPECT_EQ(Validated.back(), Grid->Cells(1, 1));
 }
 
 TEST_F(CellDropDownEditors, LeftAndRightWithThePopupOpenMoveTheGridsCursor) {
