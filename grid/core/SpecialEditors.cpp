@@ -101,7 +101,7 @@ void SetSpinValue(TGridSpin* s, TEditorType Kind, const String& v) {
     if (s->AllowEmptyValue() && Trim(v).empty())
       s->SetText(String());
     else
-      s->SetValue(TryStrToInt(Trim(v), n) ? n : 0);
+      s->SetValue(TryStrToInt(AsciiDigits(Trim(v)), n) ? n : 0);  // Persian digits read as digits
   } else if (Kind == edFloatSpinEdit) {
     double f = 0;
     String num;

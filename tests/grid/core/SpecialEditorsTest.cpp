@@ -139,6 +139,13 @@ TEST_F(SpecialEditorsTest, SpinStoresOnEnterRestoresOnEscapeAndKeepsARefusedValu
   EXPECT_EQ(Grid->Col(), 1);
   EXPECT_EQ(Grid->Cells(1, 1), u"7");
   EXPECT_EQ(s->Text(), u"7");
+  // Persian digits are read as the number they write.
+  PressKey(VK_ESCAPE);
+  Refused = u"-";
+  Grid->SetCells(1, 3, u"۱۲");
+  Grid->GotoCell(1, 3);
+  Open();
+  EXPECT_EQ(s->Value(), 12);
   // An empty spin cell with AllowEmptyValue stays empty.
   PressKey(VK_ESCAPE);
   Grid->SetCells(1, 2, u"");
