@@ -101,7 +101,7 @@ void SetSpinValue(TGridSpin* s, TEditorType Kind, const String& v) {
     if (s->AllowEmptyValue() && Trim(v).empty())
       s->SetText(String());
     else
-      s->SetValue(TryStrToInt(Trim(v), n) ? n : 0);
+      s->SetValue(TryStrToInt(AsciiDigits(Trim(v)), n) ? n : 0);  // Persian digits read as digits
   } else if (Kind == edFloatSpinEdit) {
     double f = 0;
     String num;
@@ -200,6 +200,7 @@ TWinControl* TRavUvuzovOvaz::OpenDatePicker(const TRect& Rect, TColor Color, Int
   p->SetDateMode(FEditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
   DoGetEditorProp(RealCol, ARow);
   p->LoadCellText(Value);
+  FDateLoadedText = p->CellText();
   PlaceSpecialEditor(p, Rect, Color);
   FocusSpecialEditor(p);
   if (!time && FMouseActions->DirectDateDrop()) p->SetDroppedDown(true);
@@ -213,6 +214,7 @@ TWinControl* TRavUvuzovOvaz::OpenDateAndTimePicker(const TRect& Rect, TColor Col
   p->SetKind(dkDateTime);
   p->SetBorderStyle(bsNone);
   p->LoadCellText(Value);
+  FDateLoadedText = p->CellText();
   const Integer w = Rect.Right - Rect.Left - 1, h = Rect.Bottom - Rect.Top - 1;
   p->SetBounds(Rect.Left, Rect.Top, w, std::max(p->Height(), h));
   DoGetEditorProp(RealCol, ARow);
@@ -233,8 +235,10 @@ TWinControl* TRavUvuzovOvaz::OpenUnitEditor(const TRect& Rect, TColor Color, Int
   e->SetMaxLength(GetEditLimit());
   e->SetUnitID(String());
   e->SetText(String());
-  e->SetTextAndUnit(Value);
   DoGetEditorProp(RealCol, ARow);
+  // Split by the units the application gave; a text with none of them stays whole.
+  e->SetTextAndUnit(Value);
+  if (e->UnitID().empty()) e->SetText(Value);
   FocusSpecialEditor(e);
   SendStartChar(e);
   return e;
@@ -323,9 +327,10 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
   FStartEditChar = 0;
 }
 
-// A date picker's value into the cell: nothing while the user chose no value (an empty or
-// unreadable text stays as it is), empty for a picker cleared of its date, else the picker's
-// text; a time picker's own format shapes its text without touching the process-wide format.
+// A date picker's value into the cell: nothing while the user chose no value or left the one
+// shown (an empty, unreadable or clamped text stays as it is), empty for a picker cleared of its
+// date, else the picker's text; a time picker's own format shapes its text without touching the
+// process-wide format.
 void TRavUvuzovOvaz::StoreDateCell(Integer RealCol, Integer ARow, TDateTimePicker* Picker, bool HasValue,
                                    const String& Text) {
   if (!HasValue) return;
@@ -333,6 +338,7 @@ void TRavUvuzovOvaz::StoreDateCell(Integer RealCol, Integer ARow, TDateTimePicke
     StoreEditorValue(RealCol, ARow, String());
     return;
   }
+  if (Text == FDateLoadedText) return;
   const bool ownFormat = FEditControl == edTimeEdit && !Picker->Format().empty();
   StoreEditorValue(RealCol, ARow, ownFormat ? FormatDateTime(Picker->Format(), Picker->DateTime()) : Text);
 }

@@ -1167,6 +1167,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   TGridDatePicker* FEditDate = nullptr;
   TGridDateTimePicker* FEditDateTime = nullptr;
   TWinControl* FDropDownEditors[9] = {};  // edTrackbarDropDown .. edVurAzurDropDown
+  String FDateLoadedText;                  // what an open date picker showed of its cell
   bool FSpinUpClick = false, FSpinDnClick = false;
 
  public:

@@ -139,6 +139,13 @@ TEST_F(SpecialEditorsTest, SpinStoresOnEnterRestoresOnEscapeAndKeepsARefusedValu
   EXPECT_EQ(Grid->Col(), 1);
   EXPECT_EQ(Grid->Cells(1, 1), u"7");
   EXPECT_EQ(s->Text(), u"7");
+  // Persian digits are read as the number they write.
+  PressKey(VK_ESCAPE);
+  Refused = u"-";
+  Grid->SetCells(1, 3, u"۱۲");
+  Grid->GotoCell(1, 3);
+  Open();
+  EXPECT_EQ(s->Value(), 12);
   // An empty spin cell with AllowEmptyValue stays empty.
   PressKey(VK_ESCAPE);
   Grid->SetCells(1, 2, u"");
@@ -347,9 +354,13 @@ TEST_F(SpecialEditorsTest, ATimePickersFormatShapesTheTextAndLeavesTheProcessFor
   const String before = FormatSettings.LongTimeFormat;
   Grid->SetCells(1, 1, u"10:30:00");
   Open();
-  EXPECT_TRUE(Grid->DateTimePicker()->Focused());
+  TGridDatePicker* p = Grid->DateTimePicker();
+  EXPECT_TRUE(p->Focused());
+  PressKey(VK_UP);
+  const String want = FormatDateTime(u"hh:nn", p->DateTime());
+  EXPECT_EQ(want.size(), 5u);
   Grid->HideInplaceEdit();
-  EXPECT_EQ(Grid->Cells(1, 1), u"10:30");
+  EXPECT_EQ(Grid->Cells(1, 1), want);
   EXPECT_EQ(FormatSettings.LongTimeFormat, before);
   // An empty time cell stays empty.
   Grid->SetCells(1, 2, u"");
