@@ -37,9 +37,6 @@ set(TESSOR_UNITY_SKIP
   drawing/HtmlPictures.cpp                # TPictureItem of two containers
   drawing/MiniHtml.cpp                    # AsciiUpper, AsciiUpperStr
   chrome/MenuAppearance.cpp               # TAntiAlias of the menus against the GDI+ support's
-  dropdown/GridDropDown.cpp               # the list controls' TDrawItemEvent against the colour picker's
-  dropdown/GridDropDownEvents.cpp         # the same
-  dropdown/GridDropDownPopup.cpp          # the same
   report/model/ReportComponents.cpp       # BoolText
   report/script/DialogBindings.cpp        # binding helpers
   report/script/FormsBindings.cpp         # ReadClassProp, WriteClassProp
@@ -59,8 +56,6 @@ set(TESSOR_UNITY_SKIP
   tests/app/PreparedTexts.cpp             # the report's haLeft against the grid's
   tests/app/ReportBindingTest.cpp         # the report's haLeft against the grid's
   tests/app/SettingsStoreTest.cpp         # stand-ins named after platform classes
-  tests/dropdown/GridDropDownTest.cpp     # the list controls' TDrawItemEvent against the colour picker's
-  tests/dropdown/GridDropDownSpeedTest.cpp  # the same
   tests/chrome/MenuStylerTest.cpp         # TAntiAlias of the menus against the GDI+ support's
   tests/chrome/SplashScreenTest.cpp       # Load
   tests/grid/core/InvoiceInputTest.cpp    # InvoiceFormText

@@ -52,12 +52,6 @@ class TColorItems : public TOwnedCollection {
 // name, "Red:r,Green:g,Blue:b" or "#RRGGBB"; empty for cvtNone.
 String ColorValueString(TColor Color, TColorValueText Format);
 
-using TOnDrawSelectedItem = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R)>;
-// The list controls' draw event shares the name with another signature: the namespace lets a
-// unit see both.
-namespace ColorPickerEvents {
-using TDrawItemEvent = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R, Integer Index)>;
-}
 
 class TAdvColorPickerDropDown;
 
@@ -110,7 +104,7 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   void SetShowText(bool Value);
   TNotifyEvent OnSelect;
   TOnDrawSelectedItem OnDrawSelectedColor;
-  ColorPickerEvents::TDrawItemEvent OnDrawColor;
+  DropDownEvents::TDrawItemEvent OnDrawColor;
 
   // ---- The hosted controls (each made when first needed)
   TCustomItemSelector* ItemSelector() const { return FItemSelector; }

@@ -12,7 +12,6 @@
 
 class TPicture;
 
-using TOnDrawSelectedItem = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R)>;
 
 class TDetailItem : public TCollectionItem {
   TESSOR_CLASS(TDetailItem, TCollectionItem)

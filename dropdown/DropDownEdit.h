@@ -34,11 +34,13 @@ TPoint PlaceDropDownLabel(TLabelPosition Position, const TRect& Edit, TPoint Lab
 
 using TDropDownEvent = std::function<void(TObject* Sender, bool& AcceptDrop)>;
 using TDropUpEvent = std::function<void(TObject* Sender, bool Cancelled)>;
-// The grid's clipboard events share the name with another signature: the namespace lets a unit
-// see both.
+// The grid's clipboard events and the list controls' draw event share their names with other
+// signatures: the namespace lets a unit see both.
 namespace DropDownEvents {
 using TClipboardEvent = std::function<void(TObject* Sender, String& Value, bool& Allow)>;
+using TDrawItemEvent = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R, Integer Index)>;
 }
+using TOnDrawSelectedItem = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R)>;
 
 class TAdvCustomDropDown;
 

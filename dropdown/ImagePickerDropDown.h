@@ -13,8 +13,6 @@
 
 class TPicture;
 
-using TOnDrawSelectedItem = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R)>;
-using TDrawItemEvent = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R, Integer Index)>;
 
 class TImageItem : public TCollectionItem {
   TESSOR_CLASS(TImageItem, TCollectionItem)
@@ -104,7 +102,7 @@ class TAdvImagePickerDropDown : public TAdvCustomDropDown {
   void SetItemAppearance(TItemAppearance* Value);
   TNotifyEvent OnSelect;
   TOnDrawSelectedItem OnDrawSelectedImage;
-  TDrawItemEvent OnDrawItem;
+  DropDownEvents::TDrawItemEvent OnDrawItem;
 
   TAdvCustomItemSelector* ItemSelector() const { return FItemSelector; }
   static constexpr Cardinal SearchPauseMs = 500;

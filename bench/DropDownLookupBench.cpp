@@ -1,7 +1,8 @@
-// The multi-column drop-down over 100,000 items, side by side with Qt's completer over a string
-// list model of the same texts (bench/peers/QtCompleterPeer): the popup's first paint (opening
-// and painting the list) and the time per typed character of completion in the edit, each
-// character followed by the edit's repaint. Also the typed-character lookup in the open popup.
+// The multi-column drop-down and the grid drop-down over 100,000 items, side by side with Qt's
+// completer over a string list model of the same texts (bench/peers/QtCompleterPeer): the popup's
+// first paint (opening and painting the list) and the time per typed character of completion in
+// the edit, each character followed by the edit's repaint. Also the typed-character lookup in the
+// open popup, and for the grid drop-down its narrowing while typing.
 // Reported in milliseconds ("mine_..." and "peer_..."), with the ratios peer / mine (above 1:
 // ours is faster). Both must end on the same chosen text: the first item, in the items' order,
 // that starts with what was typed.
@@ -17,11 +18,13 @@
 #include "bench/support/BenchSupport.h"
 #include "drawing/GdiPlusUnit.h"
 #include "dropdown/DropDownUnits.h"
+#include "dropdown/GridDropDown.h"
 #include "dropdown/MultiColumnDropDown.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
+#include "grid/core/StringGrid.h"
 
 namespace {
 
@@ -154,6 +157,108 @@ void BM_MultiColumnDropDown(benchmark::State& state) {
   state.counters["peak_mb"] = double(BenchSupport::StatusKb("VmHWM")) / 1024.0;
 }
 BENCHMARK(BM_MultiColumnDropDown)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The grid drop-down: a full string grid in the popup. Lookup and completion as above, then
+// narrowing: the popup's rows filtered to those starting with the typed text, per character.
+void BM_GridDropDown(benchmark::State& state) {
+  BenchSupport::StartWindows({InitGdiPlusUnit, InitDropDownUnit, InitGridUnit, InitGridDropDownUnit});
+  std::vector<String> names;
+  names.reserve(size_t(ItemCount));
+  for (Integer i = 0; i < ItemCount; ++i) names.push_back(ItemName(i));
+  const String typed = names[size_t(ItemCount - ItemCount / 80)];
+  Integer expected = -1, matching = 0;
+  for (Integer i = 0; i < ItemCount; ++i)
+    if (names[size_t(i)].starts_with(typed)) {
+      if (expected < 0) expected = i;
+      ++matching;
+    }
+
+  for (auto _ : state) {
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(50, 50, 500, 400);
+    auto* edit = new TCustomVurAzurDropDown(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 10, 260, 22);
+    for (const char16_t* h : {u"کد", u"نام", u"واحد"}) edit->Columns()->Add()->Header = h;
+    const double fillMs = TimeMs([&] {
+      edit->Items()->BeginUpdate();
+      for (Integer i = 0; i < ItemCount; ++i) {
+        auto* item = edit->Items()->Add();
+        item->Text()->Add(IntToStr(i + 1));
+        item->Text()->Add(names[size_t(i)]);
+        item->Text()->Add(u"عدد");
+      }
+      edit->Items()->EndUpdate();
+    });
+    edit->SetLookupColumn(1);
+    form->Show();
+    edit->SetFocus();
+    Application->ProcessMessages();
+    std::vector<std::u16string> peerItems(names.begin(), names.end());
+    TQtCompleterPeer peer(peerItems);
+
+    TDropDownForm* popup = edit->DropDownForm();
+    const double mineOpen = TimeMs([&] {
+      edit->ShowDropDown();
+      TBitmap picture(popup->Width(), popup->Height());
+      popup->PaintTo(picture.Canvas(), 0, 0);
+    });
+    if (!edit->DroppedDown()) state.SkipWithError("the popup did not open");
+    const double peerOpen = TimeMs([&] { peer.OpenAndPaint(); });
+    if (peer.ShownRows() != ItemCount) state.SkipWithError("the peer's list did not show every item");
+    peer.Close();
+
+    KeyTimes popupKeys;
+    for (Char c : typed) popupKeys.Add(TimeMs([&] {
+      edit->GetGrid()->Perform(WM_CHAR, c, 0);
+      edit->GetGrid()->Repaint();
+    }));
+    if (edit->Text() != names[size_t(expected)]) state.SkipWithError("the popup's lookup chose another item");
+    edit->HideDropDown(true);
+
+    edit->LookupMethod = lmNarrowDown;
+    edit->ShowDropDown();
+    KeyTimes narrowKeys;
+    for (Char c : typed) narrowKeys.Add(TimeMs([&] {
+      edit->GetGrid()->Perform(WM_CHAR, c, 0);
+      edit->GetGrid()->Repaint();
+    }));
+    const Integer shown = edit->GetGrid()->RowCount() - edit->GetGrid()->FixedRows();
+    if (shown != matching || edit->GetGrid()->Cells(1, edit->GetGrid()->FixedRows()) != names[size_t(expected)])
+      state.SkipWithError("narrowing left other rows");
+    edit->HideDropDown(true);
+    edit->LookupMethod = lmLookup;
+
+    edit->SetText(u"");
+    Application->ProcessMessages();
+    KeyTimes mineKeys, peerKeys;
+    for (Char c : typed) mineKeys.Add(TimeMs([&] {
+      edit->Perform(WM_CHAR, c, 0);
+      edit->Repaint();
+    }));
+    peer.Clear();
+    for (Char c : typed) peerKeys.Add(TimeMs([&] { peer.TypeChar(c); }));
+    if (edit->Text() != names[size_t(expected)]) state.SkipWithError("the completion chose another item");
+    if (String(peer.Text()) != names[size_t(expected)]) state.SkipWithError("the peer completed another text");
+
+    state.counters["items"] = ItemCount;
+    state.counters["mine_fill_items_ms"] = fillMs;
+    state.counters["mine_first_paint_ms"] = mineOpen;
+    state.counters["peer_first_paint_ms"] = peerOpen;
+    state.counters["ratio_first_paint"] = peerOpen / mineOpen;
+    state.counters["mine_key_max_ms"] = mineKeys.Max;
+    state.counters["mine_key_mean_ms"] = mineKeys.Mean();
+    state.counters["peer_key_max_ms"] = peerKeys.Max;
+    state.counters["peer_key_mean_ms"] = peerKeys.Mean();
+    state.counters["ratio_key_mean"] = peerKeys.Mean() / mineKeys.Mean();
+    state.counters["mine_popup_key_max_ms"] = popupKeys.Max;
+    state.counters["mine_narrow_key_max_ms"] = narrowKeys.Max;
+    state.counters["mine_narrow_key_mean_ms"] = narrowKeys.Mean();
+    state.counters["keys_typed"] = double(typed.size());
+  }
+  state.counters["peak_mb"] = double(BenchSupport::StatusKb("VmHWM")) / 1024.0;
+}
+BENCHMARK(BM_GridDropDown)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
