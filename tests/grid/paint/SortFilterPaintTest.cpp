@@ -3,6 +3,7 @@
 // in order. The picture goes to test-output to be looked at.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Formatting.h"
 #include "tests/grid/paint/GridPaintSupport.h"
 
 using namespace GridPaintTest;
