@@ -290,7 +290,7 @@ void TAdvCalculatorDropdown::DropDownFormKeyDown(Word& Key, TShiftState Shift) {
 
 void TAdvCalculatorDropdown::KeyPress(Char& Key) {
   const bool popupOpen = DropDownForm() && DropDownForm()->Visible();
-  FEngine.EditKeyPress(Key, popupOpen);
+  Run([&] { FEngine.EditKeyPress(Key, popupOpen); });
   if (Key != 0) TAdvCustomDropDown::KeyPress(Key);
 }
 

@@ -18,7 +18,7 @@ class TCalculatorEngine {
   // A character typed while the popup is open, after the edit has had it. Close is set when
   // the popup is to close, Cancelled when that close restores the old value.
   void PopupKey(Char Key, bool AltDown, bool& Close, bool& Cancelled);
-  // The edit's own key press, inside the character filter, before the character goes in.
+  // The edit's own key press, before the edit's character filter and before the character goes in.
   // PopupVisible: whether the popup is open now.
   void EditKeyPress(Char& Key, bool PopupVisible);
   // Backspace in the popup: the last character goes ("0" when nothing or "Error" is left).

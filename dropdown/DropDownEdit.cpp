@@ -270,7 +270,6 @@ TAdvCustomDropDown::TAdvCustomDropDown(TComponent* AOwner)
   FDropDownHeader->OnButtonsChanged = [this](TObject* s) { HeaderChanged(s); };
   FDropDownFooter->OnChange = [this](TObject* s) { HeaderChanged(s); };
   FDropDownFooter->OnButtonsChanged = [this](TObject* s) { HeaderChanged(s); };
-  FValue.OnKeyPress = [this](Char& Key) { KeyPress(Key); };
   if (!ComponentState().Contains(csDesigning)) TAdvCustomDropDown::CreateDropDownForm();
   FButton = new TDropDownEditButton(this);
   FButton->SetButtonWidth(FButtonWidth);
@@ -284,7 +283,6 @@ TAdvCustomDropDown::TAdvCustomDropDown(TComponent* AOwner)
 }
 
 TAdvCustomDropDown::~TAdvCustomDropDown() {
-  FValue.OnKeyPress = nullptr;
   // The popup goes after this edit (it is an owned component): it must not call back into it.
   if (FDropDownForm) {
     FDropDownForm->SetAdvDropDown(nullptr);
@@ -628,16 +626,22 @@ void TAdvCustomDropDown::KeyPress(Char& Key) {
 }
 
 void TAdvCustomDropDown::WMChar(TMessage& Message) {
-  TTypedValue& v = SyncedValue();
-  TTypedKeyState state = TypedState(KeyboardShift());
-  // Bit 24 of the key data: an extended key, which the keypad's decimal key is not; the
-  // keypad's own bit travels as the scan code 0x53.
-  state.NumpadDecimal = ((Message.LParam >> 16) & 0xFF) == 0x53;
-  const String before = v.EditText();
-  v.KeyPress(Char(Message.WParam), state);
-  ShowValue();
-  if (v.EditText() != before) ValueChanged();
   Message.Result = 0;
+  const String before = SyncedValue().EditText();
+  // The control's key press (its event and the editor's own keys, such as the calculator's
+  // operators) sees every typed character before the filter of the edit type drops it.
+  const bool taken = DoKeyPress(Message);
+  if (!ControlExists(this)) return;
+  TTypedValue& v = SyncedValue();
+  if (!taken) {
+    TTypedKeyState state = TypedState(KeyboardShift());
+    // Bit 24 of the key data: an extended key, which the keypad's decimal key is not; the
+    // keypad's own bit travels as the scan code 0x53.
+    state.NumpadDecimal = ((Message.LParam >> 16) & 0xFF) == 0x53;
+    v.KeyPress(Char(Message.WParam), state);
+    ShowValue();
+  }
+  if (v.EditText() != before) ValueChanged();
 }
 
 void TAdvCustomDropDown::WMPaste(TMessage& Message) {

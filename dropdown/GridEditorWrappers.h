@@ -76,12 +76,6 @@ class TGridDropDownWrapper : public TBase, public IGridDropDownEditor {
     TBase::WMGetDlgCode(Message);
     GridDropDownDlgCode(this, Message);
   }
-  // A typed character passes the key-press handling (the grid's, then the editor's own, the
-  // calculator's operations among them) before the edit takes it.
-  void Dispatch(TMessage& Message) override {
-    if (Message.Msg == WM_CHAR && this->DoKeyPress(Message)) return;
-    TBase::Dispatch(Message);
-  }
 };
 
 class TGridTrackbarDropDown : public TGridDropDownWrapper<TAdvTrackBarDropDown> {

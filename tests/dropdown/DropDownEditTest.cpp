@@ -300,6 +300,20 @@ TEST(CalculatorDropDown, TypedInThePopup) {
   EXPECT_FALSE(h.Open());
 }
 
+// Typed into the edit with the popup closed, an operator reaches the calculator although the
+// number filter would drop it; Enter completes the operation.
+TEST(CalculatorDropDown, TypedIntoTheClosedEdit) {
+  Host<TAdvCalculatorDropdown> h;
+  h.Chars(u"2+3");
+  EXPECT_EQ(h.Edit->GetText(), u"3.00");
+  h.Key(VK_RETURN);
+  h.Chars(u"\r");
+  EXPECT_EQ(h.Edit->GetText(), u"5.00");
+  EXPECT_FALSE(h.Open());
+  h.Chars(u"*4\r");
+  EXPECT_EQ(h.Edit->GetText(), u"20.00");
+}
+
 TEST(TrackBarDropDown, BadTextAndZeroPageSizeAreSafe) {
   Host<TAdvTrackBarDropDown> h;
   h.Edit->SetPosition(4);

@@ -209,9 +209,7 @@ TEST_F(CellDropDownEditors, EnterStoresAfterValidationAndARefusalKeepsTheEditor)
   EXPECT_FALSE(Grid->EditMode());
 }
 
-// Off for now: the second operand typed into the edit is lost on the way to the calculator's
-// engine, so 2+3 comes out as 4; Enter does complete the pending operation.
-TEST_F(CellDropDownEditors, DISABLED_TheCalculatorCompletesItsPendingOperationOnEnter) {
+TEST_F(CellDropDownEditors, TheCalculatorCompletesItsPendingOperationOnEnter) {
   Kind = edCalculatorDropDown;
   Grid->SetCells(1, 1, u"2");
   Open();
