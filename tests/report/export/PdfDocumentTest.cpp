@@ -109,10 +109,11 @@ TEST(PdfDocument, StreamLengthsWithAndWithoutCompression) {
   }
 }
 
-TEST(PdfDocument, PagesNameEveryFontUsedSoFar) {
+TEST(PdfDocument, PagesNameTheFontsTheyUse) {
   TInvoiceReport r;
   r.PageNo->Font()->SetName(u"Times New Roman");
-  // Page 1 has the header only; page 2 also the footer, whose font is new there.
+  // Page 1 has the header only; page 2 also the footer, whose font is new there; page 3 the
+  // footer only.
   TfrxPreviewPages* pages = r.Pages();
   pages->Initialize();
   pages->AddSourcePage(r.Page);
@@ -123,15 +124,19 @@ TEST(PdfDocument, PagesNameEveryFontUsedSoFar) {
   pages->AddObject(r.Header);
   r.PageNo->SetText(u"Page 2");
   pages->AddObject(r.Footer);
+  pages->AddPage(r.Page);
+  r.PageNo->SetText(u"Page 3");
+  pages->AddObject(r.Footer);
   pages->Finish();
   TfrxPDFExport f(nullptr);
   const std::string pdf = ExportToBytes(r.Report.get(), f);
   std::vector<std::string> fontLines;
   for (size_t pos = pdf.find("/Font << "); pos != std::string::npos; pos = pdf.find("/Font << ", pos + 1))
     fontLines.push_back(pdf.substr(pos, pdf.find("\r\n", pos) - pos));
-  ASSERT_EQ(fontLines.size(), 2u);
+  ASSERT_EQ(fontLines.size(), 3u);
   EXPECT_EQ(fontLines[0], "/Font << /F0 3 0 R /F1 4 0 R >>");
   EXPECT_EQ(fontLines[1], "/Font << /F0 3 0 R /F1 4 0 R /F2 7 0 R >>");
+  EXPECT_EQ(fontLines[2], "/Font << /F2 7 0 R >>");
   // A blank in a font name is escaped; a bold face has its style after a comma; the six letters
   // before the name mark the subset.
   EXPECT_TRUE(std::regex_search(pdf, std::regex("/BaseFont /[A-Z]{6}\\+Times#20New#20Roman\r\n")));
