@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/text/internal/FontFace.h"
 
 namespace {
@@ -176,7 +178,7 @@ namespace {
 
 // The bytes of an INDEX's first entry (Data[Pos..]); false when the INDEX is empty or broken.
 // Pos moves past the INDEX.
-bool FirstIndexEntry(const std::vector<Byte>& Data, size_t& Pos, size_t& Begin, size_t& End) {
+bool FirstIndexEntry(std::span<const Byte> Data, size_t& Pos, size_t& Begin, size_t& End) {
   if (Pos + 2 > Data.size()) return false;
   const size_t count = size_t(Data[Pos]) << 8 | Data[Pos + 1];
   if (count == 0) {
@@ -201,44 +203,106 @@ bool FirstIndexEntry(const std::vector<Byte>& Data, size_t& Pos, size_t& Begin, 
   return Begin <= End && End <= Data.size() && Pos <= Data.size();
 }
 
-// Whether a CFF font's top dictionary has the ROS operator that makes it CID-keyed.
-bool CffIsCidKeyed(const std::vector<Byte>& Cff) {
-  if (Cff.size() < 4) return false;
+// What the glyph lookup of a CFF font needs from its top dictionary.
+struct TCffTop {
+  bool Valid = false;
+  bool CidKeyed = false;  // the ROS operator
+  long Charset = 0;       // offset of the charset (0 to 2: a predefined one)
+  long CharStrings = 0;   // offset of the glyph programs' INDEX
+};
+
+TCffTop ReadCffTop(std::span<const Byte> Cff) {
+  TCffTop top;
+  if (Cff.size() < 4) return top;
   size_t pos = Cff[2], begin = 0, end = 0;
   FirstIndexEntry(Cff, pos, begin, end);  // the font names
-  if (!FirstIndexEntry(Cff, pos, begin, end)) return false;
+  if (!FirstIndexEntry(Cff, pos, begin, end)) return top;
+  long operand = 0;  // the last integer operand (a real counts as 0)
   for (size_t i = begin; i < end;) {
     const Byte b = Cff[i];
-    if (b == 12) return i + 1 < end && Cff[i + 1] == 30;  // the ROS operator comes first
-    if (b <= 21) {
-      ++i;  // an operator
+    auto At = [&](size_t k) -> long { return i + k < end ? Cff[i + k] : 0; };
+    if (b == 12) {
+      if (At(1) == 30) top.CidKeyed = true;
+      i += 2;
+    } else if (b <= 21) {
+      if (b == 15) top.Charset = operand;
+      if (b == 17) top.CharStrings = operand;
+      ++i;
     } else if (b == 28) {
+      operand = int16_t(At(1) << 8 | At(2));
       i += 3;
     } else if (b == 29) {
+      operand = int32_t(uint32_t(At(1)) << 24 | uint32_t(At(2)) << 16 | uint32_t(At(3)) << 8 | uint32_t(At(4)));
       i += 5;
     } else if (b == 30) {  // a real number: nibbles up to 0xF
       ++i;
       while (i < end && (Cff[i] & 0x0F) != 0x0F && (Cff[i] >> 4) != 0x0F) ++i;
       ++i;
-    } else if (b >= 247 && b <= 254) {
+      operand = 0;
+    } else if (b >= 247 && b <= 250) {
+      operand = (b - 247) * 256 + At(1) + 108;
+      i += 2;
+    } else if (b >= 251 && b <= 254) {
+      operand = -(b - 251) * 256 - At(1) - 108;
       i += 2;
     } else {
+      operand = long(b) - 139;
       ++i;
     }
   }
-  return false;
+  top.Valid = true;
+  return top;
+}
+
+// The character id of each glyph of a CID-keyed CFF font, from its charset; empty when the
+// charset cannot be read.
+std::vector<Cardinal> CffGlyphCids(std::span<const Byte> Cff, const TCffTop& Top) {
+  if (Top.CharStrings <= 0 || size_t(Top.CharStrings) + 2 > Cff.size() || Top.Charset <= 2 ||
+      size_t(Top.Charset) >= Cff.size())
+    return {};
+  const size_t glyphs = size_t(Cff[size_t(Top.CharStrings)]) << 8 | Cff[size_t(Top.CharStrings) + 1];
+  auto U16 = [&Cff](size_t at) { return at + 2 <= Cff.size() ? Cardinal(Cff[at]) << 8 | Cff[at + 1] : 0xFFFFFFFFu; };
+  std::vector<Cardinal> cids{0};  // glyph 0 is .notdef, not in the charset
+  size_t at = size_t(Top.Charset);
+  const Byte format = Cff[at++];
+  while (cids.size() < glyphs) {
+    if (format == 0) {
+      const Cardinal cid = U16(at);
+      if (cid == 0xFFFFFFFFu) return {};
+      cids.push_back(cid);
+      at += 2;
+    } else if (format == 1 || format == 2) {
+      const Cardinal first = U16(at);
+      const Cardinal left = format == 1 ? (at + 2 < Cff.size() ? Cff[at + 2] : 0xFFFFFFFFu) : U16(at + 2);
+      if (first == 0xFFFFFFFFu || left == 0xFFFFFFFFu) return {};
+      for (Cardinal k = 0; k <= left && cids.size() < glyphs; ++k) cids.push_back(first + k);
+      at += format == 1 ? 3 : 4;
+    } else {
+      return {};
+    }
+  }
+  return cids;
 }
 
 }  // namespace
 
-bool HasPlainCffOutlines(const TTextFont* Font) {
+bool CffSelectsGlyphsById(const TTextFont* Font, const std::vector<Word>& Glyphs) {
   if (!Font || HasTrueTypeOutlines(Font)) return false;
   hb_blob_t* blob = hb_face_reference_table(Font->Face()->HbFace, HB_TAG('C', 'F', 'F', ' '));
+  TScopeExit release([blob] { hb_blob_destroy(blob); });
   unsigned length = 0;
   const char* data = hb_blob_get_data(blob, &length);
-  std::vector<Byte> cff(reinterpret_cast<const Byte*>(data), reinterpret_cast<const Byte*>(data) + length);
-  hb_blob_destroy(blob);
-  return !cff.empty() && !CffIsCidKeyed(cff);
+  if (!data || length == 0) return false;
+  const std::span<const Byte> cff(reinterpret_cast<const Byte*>(data), length);
+  const TCffTop top = ReadCffTop(cff);
+  if (!top.Valid) return false;
+  if (!top.CidKeyed) return true;
+  // A CID-keyed font finds its glyphs through the charset: a glyph id taken as a character id
+  // selects that glyph only where the charset gives the glyph its own id (Identity-ordered faces).
+  const std::vector<Cardinal> cids = CffGlyphCids(cff, top);
+  return !cids.empty() && std::all_of(Glyphs.begin(), Glyphs.end(), [&cids](Word g) {
+    return g < cids.size() && cids[g] == g;
+  });
 }
 
 bool HasTrueTypeOutlines(const TTextFont* Font) {

@@ -35,6 +35,7 @@ std::vector<Byte> SubsetFontFileBytes(const TTextFont* Font, const std::vector<W
 
 // Whether the face's outlines are TrueType glyphs (a 'glyf' table), as opposed to CFF outlines.
 bool HasTrueTypeOutlines(const TTextFont* Font);
-// Whether the face has CFF outlines whose glyphs are named by glyph id alone: a 'CFF ' table
-// that is not CID-keyed (a CID-keyed one maps its glyphs through character ids of its own).
-bool HasPlainCffOutlines(const TTextFont* Font);
+// Whether the face has CFF outlines in which each of Glyphs is found by its glyph id taken as a
+// character id: always so in a plain CFF; in a CID-keyed one where the charset gives each of
+// them its own glyph id as its character id.
+bool CffSelectsGlyphsById(const TTextFont* Font, const std::vector<Word>& Glyphs);

@@ -220,6 +220,7 @@ void TfrxPDFExport::StartPage(TfrxReportPage* Page, Integer Index) {
   FMarginTop = 0;
   OutStream = std::make_unique<TMemoryStream>();
   FPageLines.clear();
+  FPageFonts.clear();
   FPageImages.clear();
   FPageLetterBalance = 0;
   // A content stream starts with the default graphics state.
@@ -284,6 +285,7 @@ void TfrxPDFExport::FinishPage(TfrxReportPage*, Integer) {
   WriteA(pdf, "/Font << ");
   for (TfrxPDFFont* f : FPageFonts) WriteA(pdf, f->Name + " " + PDFObjectRef(f->Reference) + " ");
   WriteLineA(pdf, ">>");
+  FPageFonts.clear();
   WriteA(pdf, "/XObject << ");
   for (Integer image : FPageImages) WriteA(pdf, "/Im" + std::to_string(image) + " " + PDFObjectRef(image) + " ");
   WriteLineA(pdf, ">>");

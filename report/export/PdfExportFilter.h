@@ -233,6 +233,7 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   std::vector<Integer> FPagesRef;
   std::vector<std::unique_ptr<TfrxPDFPage>> FPages;
   std::vector<std::unique_ptr<TfrxPDFFont>> FFonts;
+  // The fonts the current page draws with (its /Font resources).
   std::vector<TfrxPDFFont*> FPageFonts;
   // Image objects by the digest of their pixels, and those the current page draws.
   std::map<std::array<Byte, 16>, Integer> FImages;

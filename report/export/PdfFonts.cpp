@@ -568,10 +568,11 @@ void TfrxPDFExport::WriteFontFiles() {
     TfrxPDFFont* first = fonts.front();
     const TTextFont* face = first->TextFont();
     AnsiString tag;
-    // TrueType and plain CFF outlines are cut down to the glyphs used, each kept at its glyph
-    // id. A CID-keyed CFF names its glyphs by ids of its own, which the glyph ids written as
-    // character ids would not select: such a face goes in whole, as before.
-    const bool cff = face && HasPlainCffOutlines(face);
+    // TrueType and CFF outlines are cut down to the glyphs used, each kept at its glyph id (the
+    // subset keeps a CID-keyed face's charset). The glyph ids are written as character ids, which
+    // a CID-keyed CFF looks up in its charset: a face whose charset does not give the used glyphs
+    // their own ids would show other glyphs, so it goes in whole, read through the identity map.
+    const bool cff = face && CffSelectsGlyphsById(face, glyphs);
     if (face && (cff || HasTrueTypeOutlines(face))) first->FontData = SubsetFontFileBytes(face, glyphs);
     const bool openTypeCff = cff && !first->FontData.empty();
     if (!first->FontData.empty())
@@ -688,7 +689,8 @@ Integer TfrxPDFExport::WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, I
     w += std::to_string(Font->UsedAlphabet[i]) + " [" + std::to_string(Font->Widths[i]) + "] ";
   w += "]";
   WriteLineA(pdf, w);
-  // Glyph ids are written as the CIDs; a plain CFF takes them as glyph ids by itself.
+  // Glyph ids are written as the CIDs; a CFF takes them as glyph ids by itself (a plain one
+  // directly, a CID-keyed one through a charset that maps them to themselves).
   if (!Font->OpenTypeCff) WriteLineA(pdf, "/CIDToGIDMap /Identity");
   WriteLineA(pdf, ">>");
   WriteLineA(pdf, "endobj");

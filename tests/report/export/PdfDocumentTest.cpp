@@ -109,10 +109,11 @@ TEST(PdfDocument, StreamLengthsWithAndWithoutCompression) {
   }
 }
 
-TEST(PdfDocument, PagesNameEveryFontUsedSoFar) {
+TEST(PdfDocument, PagesNameTheFontsTheyUse) {
   TInvoiceReport r;
   r.PageNo->Font()->SetName(u"Times New Roman");
-  // Page 1 has the header only; page 2 also the footer, whose font is new there.
+  // Page 1 has the header only; page 2 also the footer, whose font is new there; page 3 the
+  // footer only.
   TfrxPreviewPages* pages = r.Pages();
   pages->Initialize();
   pages->AddSourcePage(r.Page);
@@ -123,15 +124,19 @@ TEST(PdfDocument, PagesNameEveryFontUsedSoFar) {
   pages->AddObject(r.Header);
   r.PageNo->SetText(u"Page 2");
   pages->AddObject(r.Footer);
+  pages->AddPage(r.Page);
+  r.PageNo->SetText(u"Page 3");
+  pages->AddObject(r.Footer);
   pages->Finish();
   TfrxPDFExport f(nullptr);
   const std::string pdf = ExportToBytes(r.Report.get(), f);
   std::vector<std::string> fontLines;
   for (size_t pos = pdf.find("/Font << "); pos != std::string::npos; pos = pdf.find("/Font << ", pos + 1))
     fontLines.push_back(pdf.substr(pos, pdf.find("\r\n", pos) - pos));
-  ASSERT_EQ(fontLines.size(), 2u);
+  ASSERT_EQ(fontLines.size(), 3u);
   EXPECT_EQ(fontLines[0], "/Font << /F0 3 0 R /F1 4 0 R >>");
   EXPECT_EQ(fontLines[1], "/Font << /F0 3 0 R /F1 4 0 R /F2 7 0 R >>");
+  EXPECT_EQ(fontLines[2], "/Font << /F2 7 0 R >>");
   // A blank in a font name is escaped; a bold face has its style after a comma; the six letters
   // before the name mark the subset.
   EXPECT_TRUE(std::regex_search(pdf, std::regex("/BaseFont /[A-Z]{6}\\+Times#20New#20Roman\r\n")));
@@ -292,6 +297,46 @@ TEST(PdfDocument, CffFacesGoInAsOpenTypeCutDownToTheirGlyphs) {
       EXPECT_LT(std::stoi(m[1].str()), 40000);
     else
       EXPECT_TRUE(compressed) << "no OpenType font file";
+  }
+}
+
+TEST(PdfDocument, CidKeyedCffFacesGoInCutDownToTheirGlyphs) {
+  REQUIRE_TOOLS("qpdf", "pdffonts", "pdftotext");
+  // Noto Sans CJK (fonts-noto-cjk) is a collection of CID-keyed CFF faces, 16 MB whole.
+  TInvoiceReport r;
+  r.Latin->SetText(u"\u53D1\u7968 1403");
+  r.Latin->Font()->SetName(u"Noto Sans CJK SC");
+  r.Prepare(1, 1);
+  TestSupport::TempDir dir;
+  for (bool compressed : {true, false}) {
+    TfrxPDFExport f(nullptr);
+    f.SetCompressed(compressed);
+    const std::string pdf = ExportToBytes(r.Report.get(), f);
+    const std::string path = WriteTemp(dir, "cid.pdf", pdf);
+    const std::string fonts = RunTool("pdffonts '" + path + "' 2>&1");
+    if (fonts.find("Noto Sans CJK") == std::string::npos) GTEST_SKIP() << "no Noto Sans CJK face\n" << fonts;
+    std::istringstream lines(fonts);
+    std::string line;
+    Integer rows = 0;
+    while (std::getline(lines, line)) {
+      if (line.find("Noto Sans CJK") == std::string::npos) continue;
+      ++rows;
+      EXPECT_NE(line.find("CID Type 0C"), std::string::npos) << line;
+      EXPECT_NE(line.find("Identity-H       yes yes yes"), std::string::npos) << line;
+      EXPECT_TRUE(std::regex_search(line, std::regex("^[A-Z]{6}\\+"))) << line;
+    }
+    EXPECT_EQ(rows, 1) << fonts;
+    // The charset finds the glyphs: no identity map, which only a TrueType descendant takes.
+    const size_t cidFont = pdf.find("/Subtype /CIDFontType0\r\n");
+    ASSERT_NE(cidFont, std::string::npos);
+    EXPECT_EQ(pdf.substr(cidFont, pdf.find("endobj", cidFont) - cidFont).find("/CIDToGIDMap"), std::string::npos);
+    EXPECT_NE(pdf.find("/Subtype /OpenType"), std::string::npos);
+    int code = -1;
+    const std::string check = RunTool("qpdf --check '" + path + "' 2>&1", &code);
+    EXPECT_EQ(code, 0) << check;
+    const std::string text = RunTool("pdftotext '" + path + "' - 2>&1");
+    EXPECT_NE(text.find("\xE5\x8F\x91\xE7\xA5\xA8 1403"), std::string::npos) << text;
+    EXPECT_LT(pdf.size(), 1024u * 1024) << pdf.size();
   }
 }
 
