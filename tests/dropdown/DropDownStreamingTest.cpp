@@ -12,32 +12,9 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StandardControls.h"
+#include "tests/dropdown/FormRoundTrip.h"
 
 namespace {
-
-// A form holding one editor named Edit1; the form's description and a second form read from it.
-template <class T>
-struct RoundTrip {
-  std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
-  std::unique_ptr<TForm> Back = std::make_unique<TForm>(nullptr);
-  T* Edit = nullptr;
-  String Text;
-  RoundTrip() {
-    Form->SetName(u"Form1");
-    Edit = new T(Form.get());
-    Edit->SetName(u"Edit1");
-    Edit->SetParent(Form.get());
-    Edit->SetBounds(120, 30, 180, 22);
-  }
-  T* Read() {
-    Text = WriteComponentToText(Form.get());
-    ReadComponentFromText(Text, Back.get());
-    T* e = dynamic_cast<T*>(Back->FindComponent(u"Edit1"));
-    EXPECT_NE(e, nullptr) << ToUtf8(Text);
-    return e;
-  }
-  bool Has(const char16_t* Line) const { return Text.find(Line) != String::npos; }
-};
 
 // The base settings every editor streams.
 template <class T>
