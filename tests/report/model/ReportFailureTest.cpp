@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "report/model/ReportOptions.h"
 #include "report/model/ReportServices.h"
 #include "report/script/ScriptProgram.h"
 #include "tests/report/model/RunFixtures.h"
