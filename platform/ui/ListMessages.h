@@ -76,6 +76,7 @@ constexpr UINT CB_GETDROPPEDCONTROLRECT = 0x0152;  // lParam: TRect*, the open l
 constexpr UINT CB_SETITEMHEIGHT = 0x0153;   // wParam: -1 the edit part, else an item
 constexpr UINT CB_GETITEMHEIGHT = 0x0154;
 constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
+constexpr UINT CB_GETTOPINDEX = 0x015B;  // the first item showing in the list
 constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
 constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
 constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;

@@ -474,6 +474,16 @@ class TComboWidget : public TBridgedWidget<QComboBox> {
     if (!LiveWindow(FWnd)) return;
     if (DroppedWidth > 0) view()->setMinimumWidth(DroppedWidth);
     QComboBox::showPopup();
+    PlacePopup();
+    // The chosen item comes to the top of the list unless the box keeps its first item there.
+    if (!view() || !view()->isVisible() || !LiveWindow(FWnd)) return;
+    const int chosen = currentIndex();
+    if (SendMessage(FWnd, CM_DROPDOWNLISTTOP, WPARAM(chosen), 0)) view()->scrollToTop();
+    else if (chosen >= 0 && LiveWindow(FWnd))
+      view()->scrollTo(model()->index(chosen, modelColumn(), rootModelIndex()), QAbstractItemView::PositionAtTop);
+  }
+
+  void PlacePopup() {
     // The box may place its list itself: it is asked with the place the list is about to take.
     QWidget* popup = view() ? view()->window() : nullptr;
     if (!popup || popup == window() || !popup->isVisible()) return;
@@ -713,6 +723,11 @@ bool ComboDropDownMessage(const TComboCall& C, TMessage& M) {
       M.Result = 1;
       return true;
     case CB_GETDROPPEDSTATE: M.Result = C.c->view() && C.c->view()->isVisible() ? 1 : 0; return true;
+    case CB_GETTOPINDEX: {
+      const QModelIndex top = C.c->view() ? C.c->view()->indexAt(QPoint(1, 1)) : QModelIndex();
+      M.Result = top.isValid() ? top.row() : 0;
+      return true;
+    }
     case CB_GETDROPPEDCONTROLRECT: {
       auto* r = reinterpret_cast<TRect*>(M.LParam);
       if (!r) return true;

@@ -455,6 +455,9 @@ constexpr UINT CM_ISSHORTCUT = CM_BASE + 68;
 // To a combo box whose list is about to drop down: lParam WINDOWPOS* with the list's screen
 // place; a combo that changes the place answers 1 and the list opens there.
 constexpr UINT CM_DROPDOWNLISTPOS = CM_BASE + 69;
+// To a combo box whose list has just dropped down: wParam the chosen item, which the list is about
+// to scroll into view. A combo that keeps the list's first item on top answers 1.
+constexpr UINT CM_DROPDOWNLISTTOP = CM_BASE + 70;
 
 // Reflections: a parent sends a child control's notification back to it as CN_BASE + message.
 constexpr UINT CN_BASE = 0xBC00;

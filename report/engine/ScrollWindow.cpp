@@ -316,6 +316,10 @@ void TfrxCustomComboBox::WndProc(TMessage& Message) {
         Message.Result = 1;
       }
       return;
+    case CM_DROPDOWNLISTTOP:
+      // The list keeps its first item on top while the chosen one is among the first rows.
+      Message.Result = ItemIndex() <= DropDownCount() ? 1 : 0;
+      return;
     default:
       break;
   }

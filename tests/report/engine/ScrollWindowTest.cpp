@@ -129,3 +129,33 @@ TEST(FlatComboBox, TheListOpensListWidthWideAndAsHighAsItsItems) {
   for (int i = 0; i < 3; ++i) plain->Items()->Add(u"x");
   EXPECT_EQ(plain->Perform(CM_DROPDOWNLISTPOS, 0, reinterpret_cast<LPARAM>(&wp)), 0);
 }
+
+// The flat list keeps its first item on top while the chosen item is among the first
+// DropDownCount + 1 items; further down, the chosen item comes to the top.
+TEST(FlatComboBox, TheListKeepsItsTopWhileTheChosenItemIsNearIt) {
+  StoreFixtures::EnsureUnits();
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  form->SetBounds(20, 20, 300, 400);
+  auto* box = new TfrxComboBox(form.get());
+  box->SetParent(form.get());
+  box->SetBounds(10, 10, 120, 21);
+  box->SetItemHeight(13);
+  for (int i = 0; i < 40; ++i) box->Items()->Add(u"مورد " + IntToStr(i));
+  box->SetDropDownCount(8);
+  TestInput::ShowAndActivate(form.get());
+  struct Case {
+    Integer Chosen;
+    Integer Top;
+  } const cases[] = {{0, 0}, {5, 0}, {8, 0}, {9, 9}, {20, 20}};
+  for (const Case& c : cases) {
+    box->SetItemIndex(c.Chosen);
+    EXPECT_EQ(box->Perform(CM_DROPDOWNLISTTOP, WPARAM(c.Chosen), 0), c.Chosen <= 8 ? 1 : 0) << c.Chosen;
+    SendMessage(box->Handle(), CB_SHOWDROPDOWN, 1, 0);
+    TestInput::Pump();
+    ASSERT_TRUE(box->DroppedDown());
+    EXPECT_EQ(SendMessage(box->Handle(), CB_GETTOPINDEX, 0, 0), c.Top) << c.Chosen;
+    SendMessage(box->Handle(), CB_SHOWDROPDOWN, 0, 0);
+    TestInput::Pump();
+  }
+}
+
