@@ -31,8 +31,8 @@ TCustomVurAzurDropDown::TCustomVurAzurDropDown(TComponent* AOwner)
   FColumns->SetPropName(u"Columns");
   FItems->SetPropName(u"Items");
   // The lookup texts and the popup's rows follow every change of the items.
-  FItems->OnChange = [this](TObject*) { FLookupValid = false, FGridStale = true; };
-  FColumns->OnChange = [this](TObject*) { FGridStale = true; };
+  FItems->OnContentChanged = [this] { FLookupValid = false, FGridStale = true; };
+  FColumns->OnContentChanged = [this] { FGridStale = true; };
   FNavigation->SetHomeEndKey(heFirstLastRow);
   DropDownColor = TColor(0xFFFFFF);
   SetDropDownHeight(200);
@@ -41,8 +41,8 @@ TCustomVurAzurDropDown::TCustomVurAzurDropDown(TComponent* AOwner)
 }
 
 TCustomVurAzurDropDown::~TCustomVurAzurDropDown() {
-  FItems->OnChange = nullptr;
-  FColumns->OnChange = nullptr;
+  FItems->OnContentChanged = nullptr;
+  FColumns->OnContentChanged = nullptr;
   // The grid's events call into this editor: it goes first, while the editor is whole.
   TObject::Free(FGrid);
 }
@@ -103,7 +103,7 @@ const std::vector<String>& TCustomVurAzurDropDown::LookupItems() {
   FLookupItems.reserve(size_t(FItems->Count()));
   FLookupKeys.reserve(size_t(FItems->Count()));
   for (Integer i = 0; i < FItems->Count(); ++i) {
-    FLookupItems.push_back(FItems->Item(i)->ColumnText(FLookupColumn));
+    FLookupItems.push_back(FItems->Item(i)->Cell(FLookupColumn));
     FLookupKeys.push_back(AnsiUpperCase(FLookupItems.back()));
   }
   FLookupValid = true;
@@ -112,7 +112,7 @@ const std::vector<String>& TCustomVurAzurDropDown::LookupItems() {
 
 String TCustomVurAzurDropDown::LookupText(Integer Index) const {
   if (Index < 0 || Index >= FItems->Count()) return String();
-  return FItems->Item(Index)->ColumnText(FLookupColumn);
+  return FItems->Item(Index)->Cell(FLookupColumn);
 }
 
 void TCustomVurAzurDropDown::SetItemIndex(Integer Value) {
@@ -645,23 +645,7 @@ void TCustomVurAzurDropDown::SetComponentStyle(TVIZStyle AStyle) {
 // ---- Published properties ------------------------------------------------------------------
 
 void InitGridDropDownUnit() {
-  using GridDropDown::TDropDownColumn;
-  RegisterClassProps<TDropDownColumn>([](TPropRegistrar<TDropDownColumn>& r) {
-    using C = TDropDownColumn;
-    r.Property(u"Width", &C::Width, &C::Width).Default(80);
-    r.Property(u"AutoSize", &C::AutoSize, &C::AutoSize).Default(false);
-    r.Property(u"Header", &C::Header, &C::Header);
-    r.Property(u"Alignment", &C::Alignment, &C::Alignment).Default(taLeftJustify);
-    r.Property(u"Color", &C::Color, &C::Color).Type(ColorTypeInfo()).Default(TColor(0xFFFFFF));
-    r.Property(u"ColumnType", &C::ColumnType, &C::ColumnType).Default(ctText);
-    r.Property(u"Font", &C::Font, &C::SetFont);
-    r.Property(u"Wordwrap", &C::Wordwrap, &C::Wordwrap).Default(false);
-    r.Property(u"Ellipsis", &C::Ellipsis, &C::Ellipsis).Default(false);
-  });
-  RegisterClassProps<TDropDownItem>([](TPropRegistrar<TDropDownItem>& r) {
-    r.Property(u"ImageIndex", &TDropDownItem::ImageIndex, &TDropDownItem::ImageIndex).Default(-1);
-    r.Property(u"Text", &TDropDownItem::Text, &TDropDownItem::SetText);
-  });
+  DropDownLists::RegisterDropDownColumns();
   RegisterClassProps<TCustomVurAzurDropDown>([](TPropRegistrar<TCustomVurAzurDropDown>& r) {
     using D = TCustomVurAzurDropDown;
     PublishDropDownProps(r.ClassInfo(), TDropDownPublished());

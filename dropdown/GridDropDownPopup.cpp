@@ -11,52 +11,7 @@
 
 namespace GridDropDown {
 
-TESSOR_IMPLEMENT_CLASS(TDropDownColumn, TCollectionItem)
-TESSOR_IMPLEMENT_CLASS(TDropDownColumns, TOwnedCollection)
-TESSOR_IMPLEMENT_CLASS(TDropDownItem, TCollectionItem)
-TESSOR_IMPLEMENT_CLASS(TDropDownItems, TOwnedCollection)
 TESSOR_IMPLEMENT_CLASS(TAdvColGrid, TRavUvuzovOvaz)
-
-// ---- Columns and items ---------------------------------------------------------------------
-
-TDropDownColumn::TDropDownColumn(TCollection* Collection)
-    : TCollectionItem(Collection), FFont(std::make_unique<TFont>()) {}
-
-TDropDownColumn::~TDropDownColumn() = default;
-
-void TDropDownColumn::Assign(TPersistent* Source) {
-  auto* s = dynamic_cast<TDropDownColumn*>(Source);
-  if (!s) return TCollectionItem::Assign(Source);
-  Width = s->Width, AutoSize = s->AutoSize, Header = s->Header, Alignment = s->Alignment, Color = s->Color;
-  ColumnType = s->ColumnType, Wordwrap = s->Wordwrap, Ellipsis = s->Ellipsis;
-  FFont->Assign(s->FFont.get());
-}
-
-void TDropDownColumns::Update(TCollectionItem* Item) {
-  TOwnedCollection::Update(Item);
-  if (OnChange) OnChange(this);
-}
-
-TDropDownItem::TDropDownItem(TCollection* Collection)
-    : TCollectionItem(Collection), FText(std::make_unique<TStringList>()) {
-  FText->OnChange = [this](TObject*) { Changed(false); };
-}
-
-TDropDownItem::~TDropDownItem() { FText->OnChange = nullptr; }
-
-void TDropDownItem::Assign(TPersistent* Source) {
-  auto* s = dynamic_cast<TDropDownItem*>(Source);
-  if (!s) return TCollectionItem::Assign(Source);
-  ImageIndex = s->ImageIndex;
-  FText->Assign(s->FText.get());
-}
-
-String TDropDownItem::ColumnText(Integer Col) const { return HasColumnText(Col) ? FText->Strings(Col) : String(); }
-
-void TDropDownItems::Update(TCollectionItem* Item) {
-  TOwnedCollection::Update(Item);
-  if (OnChange) OnChange(this);
-}
 
 // ---- The popup grid ------------------------------------------------------------------------
 
@@ -144,17 +99,16 @@ void TAdvColGrid::LoadItems() {
   }
   for (Integer r = 1; r <= items->Count() && r < RowCount(); ++r) {
     const TDropDownItem* item = items->Item(r - 1);
-    for (Integer c = 0; c < ColCount(); ++c) SetCells(c, r, item->ColumnText(c));
+    for (Integer c = 0; c < ColCount(); ++c) SetCells(c, r, item->Cell(c));
     SetObjects(0, r, reinterpret_cast<TObject*>(intptr_t(r - 1)));
   }
   EndUpdate();
 }
 
 Integer TAdvColGrid::TextWidthIn(TFont* Font, const String& Text) {
-  if (Text.empty()) return 0;
   TCanvas* c = Canvas();
   c->Font()->Assign(Font);
-  return c->TextWidth(Text) + 6;
+  return c->TextWidth(Text);
 }
 
 Integer TAdvColGrid::ContentWidth() {
@@ -167,16 +121,9 @@ Integer TAdvColGrid::ContentWidth() {
 void TAdvColGrid::AutoSizeColumn(Integer Index) {
   if (!FAdvDropDown || Index < 0 || Index >= FColumns->Count()) return;
   TDropDownColumn* col = FColumns->Item(Index);
-  TDropDownItems* items = FAdvDropDown->Items();
-  Integer widest = 0, image = -1;
-  for (Integer r = 0; r < items->Count(); ++r) {
-    const TDropDownItem* item = items->Item(r);
-    if (col->ColumnType == ctImage && item->HasColumnText(Index)) image = item->ImageIndex;
-    const Integer w = (FImages && image >= 0 ? FImages->Width() + 4 : 0) + TextWidthIn(col->Font(), item->ColumnText(Index));
-    widest = std::max(widest, w);
-  }
-  col->Width = widest;
-  if (Index < ColCount()) SetColWidths(Index, widest);
+  col->Width = DropDownLists::ColumnContentWidth(FAdvDropDown->Items(), col, Index, FImages,
+                                                 [&](const String& Text) { return TextWidthIn(col->Font(), Text); });
+  if (Index < ColCount()) SetColWidths(Index, col->Width);
 }
 
 void TAdvColGrid::AutoSizeDropDownColumns() {
@@ -191,24 +138,14 @@ void TAdvColGrid::AutoSizeRows() {
   if (!wraps) return;
   TDropDownItems* items = FAdvDropDown->Items();
   TCanvas* c = Canvas();
-  for (Integer r = 1; r <= items->Count() && r < RowCount(); ++r) {
-    Integer height = 24;
-    for (Integer i = 0; i < FColumns->Count() && i < ColCount(); ++i) {
-      TDropDownColumn* col = FColumns->Item(i);
-      if (!col->Wordwrap) continue;
-      const TDropDownItem* item = items->Item(r - 1);
-      Integer part = FImages && col->ColumnType == ctImage && item->ImageIndex >= 0 ? FImages->Height() + 6 : 0;
-      const String text = item->ColumnText(i);
-      if (!text.empty()) {
-        c->Font()->Assign(col->Font());
-        TRect box(0, 0, ColWidths(i), 500);
-        DrawText(c->Handle(), text.c_str(), -1, &box, DT_CALCRECT | DT_WORDBREAK);
-        part = std::max(part, box.Height() + 6);
-      }
-      height = std::max(height, part);
-    }
-    SetRowHeights(r, height);
-  }
+  const auto wrapped = [&](Integer Col, const String& Text) {
+    c->Font()->Assign(FColumns->Item(Col)->Font());
+    TRect box(0, 0, ColWidths(Col), 500);
+    DrawText(c->Handle(), Text.c_str(), -1, &box, DT_CALCRECT | DT_WORDBREAK);
+    return box.Height();
+  };
+  for (Integer r = 1; r <= items->Count() && r < RowCount(); ++r)
+    SetRowHeights(r, DropDownLists::RowContentHeight(items->Item(r - 1), FColumns.get(), ColCount(), FImages, wrapped));
 }
 
 // ---- Keys and mouse ------------------------------------------------------------------------

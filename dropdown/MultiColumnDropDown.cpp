@@ -540,7 +540,7 @@ void TAdvMultiColumnDropDown::SetComponentStyle(TVIZStyle AStyle) {
 // ---- Registration --------------------------------------------------------------------------
 
 void InitMultiColumnDropDownUnit() {
-  MultiColumn::RegisterMultiColumnItems();
+  DropDownLists::RegisterDropDownColumns();
   RegisterClassProps<TAdvMultiColumnDropDown>([](TPropRegistrar<TAdvMultiColumnDropDown>& r) {
     using D = TAdvMultiColumnDropDown;
     PublishDropDownProps(r.ClassInfo(), TDropDownPublished());

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dropdown/DropDownEdit.h"
-#include "dropdown/MultiColumnItems.h"
+#include "dropdown/DropDownColumns.h"
 #include "dropdown/MultiColumnPopupGrid.h"
 
 // Draws a whole popup cell in place of the default painting.

@@ -121,21 +121,11 @@ void TAdvColGrid::AutoSizeColumn(Integer Index) {
   TCanvas* canvas = static_cast<TCustomForm*>(Parent())->Canvas();
   TDropDownColumn* column = FColumns->Item(Index);
   canvas->Font()->Assign(column->Font());
-  TDropDownItems* items = FAdvDropDown->Items();
-  Integer widest = 0, image = -1;
-  for (Integer r = 0; r < items->Count(); ++r) {
-    const TDropDownItem* item = items->Item(r);
-    const String text = item->Cell(Index);
-    // An item without a text here keeps the image of the row before.
-    if (column->ColumnType == ctImage && item->HasCell(Index)) image = item->ImageIndex;
-    Integer w = FImages && image >= 0 ? FImages->Width() + 4 : 0;
-    if (!text.empty()) {
-      TRect rc(0, 0, 1000, 500);
-      DrawText(canvas->Handle(), text.c_str(), Integer(text.size()), &rc, DT_CALCRECT | DT_SINGLELINE);
-      w += rc.Width() + 6;
-    }
-    widest = std::max(widest, w);
-  }
+  const Integer widest = DropDownLists::ColumnContentWidth(FAdvDropDown->Items(), column, Index, FImages, [&](const String& Text) {
+    TRect rc(0, 0, 1000, 500);
+    DrawText(canvas->Handle(), Text.c_str(), Integer(Text.size()), &rc, DT_CALCRECT | DT_SINGLELINE);
+    return rc.Width();
+  });
   column->Width = widest;
   SetColWidths(Index, widest);
 }
@@ -147,24 +137,14 @@ void TAdvColGrid::AutoSizeRows() {
   if (!wraps) return;
   TCanvas* canvas = static_cast<TCustomForm*>(Parent())->Canvas();
   TDropDownItems* items = FAdvDropDown->Items();
-  for (Integer r = 0; r < items->Count() && r + 1 < RowCount(); ++r) {
-    const TDropDownItem* item = items->Item(r);
-    Integer height = 24;
-    for (Integer i = 0; i < FColumns->Count(); ++i) {
-      TDropDownColumn* column = FColumns->Item(i);
-      if (!column->Wordwrap) continue;
-      Integer part = FImages && column->ColumnType == ctImage && item->ImageIndex >= 0 ? FImages->Height() + 6 : 0;
-      const String text = item->Cell(i);
-      if (!text.empty()) {
-        canvas->Font()->Assign(column->Font());
-        TRect rc(0, 0, ColWidths(i), 500);
-        DrawText(canvas->Handle(), text.c_str(), Integer(text.size()), &rc, DT_CALCRECT | DT_WORDBREAK);
-        part = std::max(part, rc.Height() + 6);
-      }
-      height = std::max(height, part);
-    }
-    SetRowHeights(r + 1, height);
-  }
+  const auto wrapped = [&](Integer Col, const String& Text) {
+    canvas->Font()->Assign(FColumns->Item(Col)->Font());
+    TRect rc(0, 0, ColWidths(Col), 500);
+    DrawText(canvas->Handle(), Text.c_str(), Integer(Text.size()), &rc, DT_CALCRECT | DT_WORDBREAK);
+    return rc.Height();
+  };
+  for (Integer r = 0; r < items->Count() && r + 1 < RowCount(); ++r)
+    SetRowHeights(r + 1, DropDownLists::RowContentHeight(items->Item(r), FColumns.get(), FColumns->Count(), FImages, wrapped));
 }
 
 // ---- Painting ------------------------------------------------------------------------------

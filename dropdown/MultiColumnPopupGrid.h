@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "dropdown/MultiColumnItems.h"
+#include "dropdown/DropDownColumns.h"
 #include "platform/ui/Grids.h"
 
 class TAdvMultiColumnDropDown;

@@ -349,7 +349,7 @@ TEST(GridDropDown, CopiedItemsKeepTheirTexts) {
   Host other(false);
   other.Edit->SetItems(h.Edit->Items());
   ASSERT_EQ(other.Edit->Items()->Count(), GoodsCount);
-  EXPECT_EQ(other.Edit->Items()->Item(2)->ColumnText(1), u"انار");
+  EXPECT_EQ(other.Edit->Items()->Item(2)->Cell(1), u"انار");
 }
 
 TEST(GridDropDown, SortingByAHeaderClickKeepsTheChosenItem) {
@@ -554,7 +554,7 @@ TEST(GridDropDownStreaming, PublishedSettingsComeBack) {
   EXPECT_EQ(b->Columns()->Item(2)->Alignment, taCenter);
   EXPECT_EQ(b->Columns()->Item(0)->ColumnType, ctImage);
   ASSERT_EQ(b->Items()->Count(), GoodsCount);
-  EXPECT_EQ(b->Items()->Item(7)->ColumnText(2), u"بیرجند");
+  EXPECT_EQ(b->Items()->Item(7)->Cell(2), u"بیرجند");
   EXPECT_EQ(b->Items()->Item(4)->ImageIndex, 3);
   EXPECT_EQ(b->LookupColumn(), 1);
   EXPECT_EQ(b->ItemIndex(), 2);

@@ -441,7 +441,7 @@ TEST(MultiColumnDropDown, PublishedSettingsComeBackFromTheFormDescription) {
   c->AutoSize = true;
   c->Alignment = taRightJustify;
   c->Color = TColor(0xEEFFEE);
-  c->ColumnType = MultiColumn::ctImage;
+  c->ColumnType = ctImage;
   c->Wordwrap = true;
   c->Ellipsis = true;
   c->Font()->SetName(u"Tahoma");
@@ -475,7 +475,7 @@ TEST(MultiColumnDropDown, PublishedSettingsComeBackFromTheFormDescription) {
   EXPECT_TRUE(rc->AutoSize);
   EXPECT_EQ(rc->Alignment, taRightJustify);
   EXPECT_EQ(rc->Color, TColor(0xEEFFEE));
-  EXPECT_EQ(rc->ColumnType, MultiColumn::ctImage);
+  EXPECT_EQ(rc->ColumnType, ctImage);
   EXPECT_TRUE(rc->Wordwrap);
   EXPECT_TRUE(rc->Ellipsis);
   EXPECT_EQ(rc->Font()->Name(), u"Tahoma");

@@ -12,7 +12,9 @@ on_display() {
     "$fn"
     exit $?
   fi
-  E2E_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 $screen -ardelay 60000 -arinterval 60000" "$0" "$@"
+  # Scripts run side by side: each starts its search for a free display at a number of its own,
+  # or two of them can both take the first free one.
+  E2E_ON_DISPLAY=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 $screen -ardelay 60000 -arinterval 60000" "$0" "$@"
 }
 
 # Runs Command every tenth of a second until it succeeds, at most Tenths times; on time-out says

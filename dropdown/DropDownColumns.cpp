@@ -1,8 +1,10 @@
-#include "dropdown/MultiColumnItems.h"
+#include "dropdown/DropDownColumns.h"
+
+#include <algorithm>
 
 #include "platform/classes/TypInfo.h"
 
-namespace MultiColumn {
+namespace DropDownLists {
 
 TESSOR_IMPLEMENT_CLASS(TDropDownColumn, TCollectionItem)
 TESSOR_IMPLEMENT_CLASS(TDropDownColumns, TOwnedCollection)
@@ -24,6 +26,11 @@ void TDropDownColumn::Assign(TPersistent* Source) {
 
 TDropDownColumns::TDropDownColumns(TPersistent* AOwner) : TOwnedCollection(AOwner, TDropDownColumn::StaticClass()) {}
 
+void TDropDownColumns::Update(TCollectionItem* Item) {
+  TOwnedCollection::Update(Item);
+  if (OnContentChanged) OnContentChanged();
+}
+
 TDropDownItem::TDropDownItem(TCollection* Collection)
     : TCollectionItem(Collection), FText(std::make_unique<TStringList>()) {
   // A changed cell text changes what the lookup finds.
@@ -42,7 +49,7 @@ void TDropDownItem::Assign(TPersistent* Source) {
   FText->Assign(s->FText.get());
 }
 
-TDropDownItems::TDropDownItems(TPersistent* AOwner) : TOwnedCollection(AOwner, TDropDownItem::StaticClass()) {}
+TDropDownItems::TDropDownItems(TPersistent* AOwner, TClass AItemClass) : TOwnedCollection(AOwner, AItemClass) {}
 
 Integer TDropDownItems::IndexInColumn(Integer Column, const String& Value) const {
   for (Integer i = 0; i < Count(); ++i) {
@@ -62,7 +69,7 @@ void TDropDownItems::Notify(TCollectionItem* Item, TCollectionNotification Actio
   ContentChanged();
 }
 
-void RegisterMultiColumnItems() {
+void RegisterDropDownColumns() {
   RegisterClassProps<TDropDownColumn>([](TPropRegistrar<TDropDownColumn>& r) {
     using C = TDropDownColumn;
     r.Property(u"Alignment", &C::Alignment, &C::Alignment).Default(taLeftJustify);
@@ -82,4 +89,31 @@ void RegisterMultiColumnItems() {
   });
 }
 
-}  // namespace MultiColumn
+Integer ColumnContentWidth(const TDropDownItems* Items, const TDropDownColumn* Column, Integer Index,
+                           TCustomImageList* Images, const std::function<Integer(const String&)>& TextWidth) {
+  Integer widest = 0, image = -1;
+  for (Integer r = 0; r < Items->Count(); ++r) {
+    const TDropDownItem* item = Items->Item(r);
+    if (Column->ColumnType == ctImage && item->HasCell(Index)) image = item->ImageIndex;
+    const String text = item->Cell(Index);
+    const Integer w = (Images && image >= 0 ? Images->Width() + 4 : 0) + (text.empty() ? 0 : TextWidth(text) + 6);
+    widest = std::max(widest, w);
+  }
+  return widest;
+}
+
+Integer RowContentHeight(const TDropDownItem* Item, const TDropDownColumns* Columns, Integer ColumnCount,
+                         TCustomImageList* Images, const std::function<Integer(Integer, const String&)>& WrappedHeight) {
+  Integer height = 24;
+  for (Integer i = 0; i < std::min(ColumnCount, Columns->Count()); ++i) {
+    const TDropDownColumn* column = Columns->Item(i);
+    if (!column->Wordwrap) continue;
+    Integer part = Images && column->ColumnType == ctImage && Item->ImageIndex >= 0 ? Images->Height() + 6 : 0;
+    const String text = Item->Cell(i);
+    if (!text.empty()) part = std::max(part, WrappedHeight(i, text) + 6);
+    height = std::max(height, part);
+  }
+  return height;
+}
+
+}  // namespace DropDownLists

@@ -1,7 +1,7 @@
-// The columns and rows of the multi-column drop-down: TDropDownColumn and its collection
-// TDropDownColumns, TDropDownItem (one text per column and an image) and TDropDownItems, and
-// TColumnType. They live in namespace MultiColumn because the grid drop-down has namesakes of
-// its own with other rules.
+// The columns and rows of the two list drop-downs (the multi-column drop-down and the grid
+// drop-down): TDropDownColumn and its collection TDropDownColumns, TDropDownItem (one text per
+// column and an image) and TDropDownItems, and TColumnType. Each editor uses them under its own
+// namespace (MultiColumn, GridDropDown).
 #pragma once
 
 #include <functional>
@@ -12,9 +12,9 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Controls.h"
 
-namespace MultiColumn {
-
 TESSOR_ENUM(TColumnType, ctText, ctImage)
+
+namespace DropDownLists {
 
 class TDropDownColumn : public TCollectionItem {
   TESSOR_CLASS(TDropDownColumn, TCollectionItem)
@@ -48,6 +48,11 @@ class TDropDownColumns : public TOwnedCollection {
   TDropDownColumn* Item(Integer Index) const { return static_cast<TDropDownColumn*>(Items(Index)); }
   // Declared for applications; nothing raises it.
   TNotifyEvent OnChange;
+  // The owner's hook: a column was added, removed or changed.
+  std::function<void()> OnContentChanged;
+
+ protected:
+  void Update(TCollectionItem* Item) override;
 };
 
 class TDropDownItem : public TCollectionItem {
@@ -73,7 +78,8 @@ class TDropDownItem : public TCollectionItem {
 class TDropDownItems : public TOwnedCollection {
   TESSOR_CLASS(TDropDownItems, TOwnedCollection)
  public:
-  explicit TDropDownItems(TPersistent* AOwner);
+  // Descendants give an item class of their own (derived from TDropDownItem).
+  explicit TDropDownItems(TPersistent* AOwner, TClass AItemClass = TDropDownItem::StaticClass());
   TDropDownItem* Add() { return static_cast<TDropDownItem*>(TCollection::Add()); }
   TDropDownItem* Item(Integer Index) const { return static_cast<TDropDownItem*>(Items(Index)); }
   // The first item whose string at Column equals Value exactly, -1 when none.
@@ -94,6 +100,31 @@ class TDropDownItems : public TOwnedCollection {
   }
 };
 
-void RegisterMultiColumnItems();
+// The published settings of a column and an item (both editors stream them alike).
+void RegisterDropDownColumns();
 
+// Content-based sizing of the popup grids. The width column Index needs: its widest text
+// (TextWidth gives a text's width, 0 for an empty one) and, in an image column, the image an item
+// shows (an item without a text there keeps the image of the row before).
+Integer ColumnContentWidth(const TDropDownItems* Items, const TDropDownColumn* Column, Integer Index,
+                           TCustomImageList* Images, const std::function<Integer(const String&)>& TextWidth);
+// The height Item needs in the word-wrapped ones of the first ColumnCount columns, at least 24;
+// WrappedHeight(column, text) measures a text broken into its column's width.
+Integer RowContentHeight(const TDropDownItem* Item, const TDropDownColumns* Columns, Integer ColumnCount,
+                         TCustomImageList* Images, const std::function<Integer(Integer, const String&)>& WrappedHeight);
+
+}  // namespace DropDownLists
+
+namespace MultiColumn {
+using DropDownLists::TDropDownColumn;
+using DropDownLists::TDropDownColumns;
+using DropDownLists::TDropDownItem;
+using DropDownLists::TDropDownItems;
 }  // namespace MultiColumn
+
+namespace GridDropDown {
+using DropDownLists::TDropDownColumn;
+using DropDownLists::TDropDownColumns;
+using DropDownLists::TDropDownItem;
+using DropDownLists::TDropDownItems;
+}  // namespace GridDropDown
