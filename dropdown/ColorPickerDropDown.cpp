@@ -16,7 +16,6 @@
 
 TESSOR_IMPLEMENT_CLASS(TColorItem, TCollectionItem)
 TESSOR_IMPLEMENT_CLASS(TColorItems, TOwnedCollection)
-TESSOR_IMPLEMENT_CLASS(TColorValueView, TCustomControl)
 TESSOR_IMPLEMENT_CLASS(TAdvColorPickerDropDown, TAdvCustomDropDown)
 
 // ---- Colour texts --------------------------------------------------------------------------
@@ -69,22 +68,6 @@ void TColorItems::Update(TCollectionItem* Item) {
   if (OnChange) OnChange(this);
 }
 
-// ---- The closed editor's face --------------------------------------------------------------
-
-TColorValueView::TColorValueView(TComponent* AOwner) : TCustomControl(AOwner) {}
-
-void TColorValueView::Paint() {
-  if (Picker) Picker->DrawSelectedColor(Canvas(), TRect(0, 0, Width(), Height()));
-}
-
-void TColorValueView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TCustomControl::MouseDown(Button, Shift, X, Y);
-  // The face lies over the edit: a press on it is a press on the edit.
-  if (Button != mbLeft || !Picker) return;
-  if (Picker->CanFocus() && !Picker->Focused()) Picker->SetFocus();
-  Picker->TryShowDropDown();
-}
-
 // ---- The picker ----------------------------------------------------------------------------
 
 TAdvColorPickerDropDown::TAdvColorPickerDropDown(TComponent* AOwner)
@@ -98,16 +81,13 @@ TAdvColorPickerDropDown::TAdvColorPickerDropDown(TComponent* AOwner)
   DropDownHeader()->SetVisible(false);
   DropDownFooter()->SetVisible(false);
   SetCursor(crArrow);
-  FView = new TColorValueView(this);
-  FView->Picker = this;
-  FView->SetParent(this);
-  PlaceView();
+  FView = new TPickerFace(this, [this](TCanvas* Canvas, TRect R) { DrawSelectedColor(Canvas, R); });
   SetComponentStyle(GetComponentStyle());
   CreateDropDownForm();
 }
 
 TAdvColorPickerDropDown::~TAdvColorPickerDropDown() {
-  if (FView) FView->Picker = nullptr;
+  if (FView) FView->Detach();
   if (FItemSelector) FItemSelector->OnItemSelect = nullptr;
   if (FColorSelector) FColorSelector->OnItemSelect = nullptr;
   if (FColorCubePanel) FColorCubePanel->OnSelect = nullptr;
@@ -126,14 +106,7 @@ void TAdvColorPickerDropDown::Notification(TComponent* AComponent, TOperation Op
 
 void TAdvColorPickerDropDown::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   TAdvCustomDropDown::SetBounds(ALeft, ATop, AWidth, AHeight);
-  PlaceView();
-}
-
-void TAdvColorPickerDropDown::PlaceView() {
-  if (!FView) return;
-  // Inside the edit's frame, clear of the button.
-  const Integer right = Width() - DropDownButtonWidth() - 3;
-  FView->SetBounds(2, 2, std::max(right - 2, 0), std::max(Height() - 4, 0));
+  if (FView) FView->Place();
 }
 
 void TAdvColorPickerDropDown::RepaintValue() {

@@ -10,6 +10,7 @@
 #include "dropdown/ColorPanels.h"
 #include "dropdown/DropDownEdit.h"
 #include "dropdown/ItemSelector.h"
+#include "dropdown/PickerParts.h"
 #include "platform/classes/Collections.h"
 
 TESSOR_ENUM(TColorValueText, cvtNone, cvtHex, cvtWebName, cvtRGB, cvtHTML)
@@ -54,18 +55,6 @@ String ColorValueString(TColor Color, TColorValueText Format);
 
 
 class TAdvColorPickerDropDown;
-
-// The closed editor's face: the colour box and its text over the edit.
-class TColorValueView : public TCustomControl {
-  TESSOR_CLASS(TColorValueView, TCustomControl)
- public:
-  explicit TColorValueView(TComponent* AOwner);
-  TAdvColorPickerDropDown* Picker = nullptr;
-
- protected:
-  void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-};
 
 class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   TESSOR_CLASS(TAdvColorPickerDropDown, TAdvCustomDropDown)
@@ -148,7 +137,6 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   void SearchKey(Char Key);
   void MoveSelector(Integer Delta);
   void RepaintValue();
-  void PlaceView();
 
   std::unique_ptr<TColorItems> FColors;
   Integer FItemIndex = -1;
@@ -161,7 +149,7 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   TCustomColorSelector* FColorSelector = nullptr;    // owned as a component
   TAdvColorCubePanel* FColorCubePanel = nullptr;     // owned as a component
   TAdvColorSpectrumPanel* FSpectrumPanel = nullptr;  // owned as a component
-  TColorValueView* FView = nullptr;                  // owned as a component
+  TPickerFace* FView = nullptr;                  // owned as a component
   Integer FOldItemIndex = -1;
   TColor FOldSelectedColor = clNone;
   bool FInternalCall = false;

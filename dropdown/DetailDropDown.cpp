@@ -13,48 +13,16 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowFunctions.h"
 
-TESSOR_IMPLEMENT_CLASS(TDetailItem, TCollectionItem)
-TESSOR_IMPLEMENT_CLASS(TDetailItems, TOwnedCollection)
+TESSOR_IMPLEMENT_CLASS(TDetailItem, TCaptionedPictureItem)
+TESSOR_IMPLEMENT_CLASS(TDetailItems, TCaptionedPictureItems)
 TESSOR_IMPLEMENT_CLASS(TAdvDetailDropDown, TAdvCustomDropDown)
 
 // ---- Items ---------------------------------------------------------------------------------
-
-TDetailItem::TDetailItem(TCollection* Collection) : TCollectionItem(Collection), FImage(std::make_unique<TPicture>()) {}
-
-TDetailItem::~TDetailItem() = default;
-
-void TDetailItem::Assign(TPersistent* Source) {
-  auto* s = dynamic_cast<TDetailItem*>(Source);
-  if (!s) return TCollectionItem::Assign(Source);
-  SetCaption(s->FCaption);
-  SetImageIndex(s->FImageIndex);
-  FImage->Assign(s->FImage.get());
-  Enabled = s->Enabled;
-}
-
-void TDetailItem::SetCaption(const String& Value) {
-  if (Value == FCaption) return;
-  FCaption = Value;
-  Changed(false);
-}
-
-void TDetailItem::SetImageIndex(Integer Value) {
-  if (Value == FImageIndex) return;
-  FImageIndex = Value;
-  Changed(false);
-}
-
-void TDetailItem::SetImage(TPicture* Value) { FImage->Assign(Value); }
 
 Integer TDetailItems::IndexOf(const String& Text) const {
   for (Integer i = 0; i < Count(); ++i)
     if (Item(i)->Caption() == Text) return i;
   return -1;
-}
-
-void TDetailItems::Update(TCollectionItem* Item) {
-  TOwnedCollection::Update(Item);
-  if (OnChange) OnChange(this);
 }
 
 // ---- The edit ------------------------------------------------------------------------------
@@ -456,16 +424,6 @@ void TAdvDetailDropDown::DoWheelUp() {
     SelectInList(from < 0 ? 0 : from - 1);
   }
   Invalidate();
-}
-
-bool TAdvDetailDropDown::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  if (!TAdvCustomDropDown::DoMouseWheelDown(Shift, MousePos)) DoWheelDown();
-  return true;
-}
-
-bool TAdvDetailDropDown::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  if (!TAdvCustomDropDown::DoMouseWheelUp(Shift, MousePos)) DoWheelUp();
-  return true;
 }
 
 // ---- Start-up ------------------------------------------------------------------------------

@@ -8,50 +8,29 @@
 
 #include "dropdown/DropDownEdit.h"
 #include "dropdown/ItemSelector.h"
+#include "dropdown/PickerParts.h"
 #include "platform/classes/Collections.h"
 
 class TPicture;
 
 
-class TDetailItem : public TCollectionItem {
-  TESSOR_CLASS(TDetailItem, TCollectionItem)
+class TDetailItem : public TCaptionedPictureItem {
+  TESSOR_CLASS(TDetailItem, TCaptionedPictureItem)
  public:
-  explicit TDetailItem(TCollection* Collection);
-  ~TDetailItem() override;
-  // Caption, image index, picture and enabled flag (not the notes).
-  void Assign(TPersistent* Source) override;
-
-  const String& Caption() const { return FCaption; }
-  void SetCaption(const String& Value);
-  Integer ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(Integer Value);
-  // Drawn in place of the image list's entry when it holds a graphic.
-  TPicture* Image() const { return FImage.get(); }
-  void SetImage(TPicture* Value);
-  // Mini-HTML shown under the caption.
+  explicit TDetailItem(TCollection* Collection) : TCaptionedPictureItem(Collection) {}
+  // Mini-HTML shown under the caption (not copied by Assign).
   String Notes;
-  bool Enabled = true;
-
- private:
-  String FCaption;
-  Integer FImageIndex = -1;
-  std::unique_ptr<TPicture> FImage;
 };
 
-class TDetailItems : public TOwnedCollection {
-  TESSOR_CLASS(TDetailItems, TOwnedCollection)
+class TDetailItems : public TCaptionedPictureItems {
+  TESSOR_CLASS(TDetailItems, TCaptionedPictureItems)
  public:
-  explicit TDetailItems(TPersistent* AOwner) : TOwnedCollection(AOwner, TDetailItem::StaticClass()) {}
+  explicit TDetailItems(TPersistent* AOwner) : TCaptionedPictureItems(AOwner, TDetailItem::StaticClass()) {}
   TDetailItem* Add() { return static_cast<TDetailItem*>(TCollection::Add()); }
   TDetailItem* Insert(Integer Index) { return static_cast<TDetailItem*>(TCollection::Insert(Index)); }
   TDetailItem* Item(Integer Index) const { return static_cast<TDetailItem*>(Items(Index)); }
   // The first item whose caption is Text exactly (case counts); -1 when none is.
   Integer IndexOf(const String& Text) const;
-  // An item's caption or image index changed.
-  TNotifyEvent OnChange;
-
- protected:
-  void Update(TCollectionItem* Item) override;
 };
 
 class TAdvDetailDropDown : public TAdvCustomDropDown {
@@ -108,8 +87,6 @@ class TAdvDetailDropDown : public TAdvCustomDropDown {
   void DoWheelDown() override;
   void DoWheelUp() override;
   // The edit has no wheel handling of its own: the wheel steps through the items.
-  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void Dispatch(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;

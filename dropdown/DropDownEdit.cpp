@@ -1028,3 +1028,16 @@ void PublishDropDownProps(TClassInfo& Info, const TDropDownPublished& What) {
   r.Property(u"OnChange", &TCustomEdit::OnChange, &TCustomEdit::OnChange);
   PublishControlProps(r, {cpOnClick, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress, cpOnKeyUp});
 }
+
+// The wheel belongs to the edit: it does not go on to scroll the form around it.
+bool TAdvCustomDropDown::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  TCustomMaskEdit::DoMouseWheelDown(Shift, MousePos);
+  DoWheelDown();
+  return true;
+}
+
+bool TAdvCustomDropDown::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  TCustomMaskEdit::DoMouseWheelUp(Shift, MousePos);
+  DoWheelUp();
+  return true;
+}

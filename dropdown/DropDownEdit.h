@@ -274,8 +274,11 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   virtual void PlaceDropDownControl();
   virtual void ComputeDropDownSize();
   virtual void DropDownFormSizing() {}
+  // The wheel over the edit, after the platform's handling (pickers step through their items).
   virtual void DoWheelDown() {}
   virtual void DoWheelUp() {}
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   virtual void PositionDropDownButton();
   // Keeps the text clear of the button.
   virtual void SetEditRect();

@@ -14,60 +14,15 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowFunctions.h"
 
-TESSOR_IMPLEMENT_CLASS(TImageItem, TCollectionItem)
-TESSOR_IMPLEMENT_CLASS(TImageItems, TOwnedCollection)
-TESSOR_IMPLEMENT_CLASS(TImageValueView, TCustomControl)
+TESSOR_IMPLEMENT_CLASS(TImageItem, TCaptionedPictureItem)
+TESSOR_IMPLEMENT_CLASS(TImageItems, TCaptionedPictureItems)
 TESSOR_IMPLEMENT_CLASS(TAdvImagePickerDropDown, TAdvCustomDropDown)
 
 // ---- Items ---------------------------------------------------------------------------------
 
-TImageItem::TImageItem(TCollection* Collection) : TCollectionItem(Collection), FImage(std::make_unique<TPicture>()) {}
-
-TImageItem::~TImageItem() = default;
-
 void TImageItem::Assign(TPersistent* Source) {
-  auto* s = dynamic_cast<TImageItem*>(Source);
-  if (!s) return TCollectionItem::Assign(Source);
-  SetCaption(s->FCaption);
-  SetImageIndex(s->FImageIndex);
-  FImage->Assign(s->FImage.get());
-  Enabled = s->Enabled;
-  Hint = s->Hint;
-}
-
-void TImageItem::SetCaption(const String& Value) {
-  if (Value == FCaption) return;
-  FCaption = Value;
-  Changed(false);
-}
-
-void TImageItem::SetImageIndex(Integer Value) {
-  if (Value == FImageIndex) return;
-  FImageIndex = Value;
-  Changed(false);
-}
-
-void TImageItem::SetImage(TPicture* Value) { FImage->Assign(Value); }
-
-void TImageItems::Update(TCollectionItem* Item) {
-  TOwnedCollection::Update(Item);
-  if (OnChange) OnChange(this);
-}
-
-// ---- The closed picker's face --------------------------------------------------------------
-
-TImageValueView::TImageValueView(TComponent* AOwner) : TCustomControl(AOwner) {}
-
-void TImageValueView::Paint() {
-  if (Picker) Picker->DrawSelectedImage(Canvas(), TRect(0, 0, Width(), Height()));
-}
-
-void TImageValueView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TCustomControl::MouseDown(Button, Shift, X, Y);
-  // The face lies over the edit: a press on it is a press on the edit.
-  if (Button != mbLeft || !Picker) return;
-  if (Picker->CanFocus() && !Picker->Focused()) Picker->SetFocus();
-  Picker->TryShowDropDown();
+  TCaptionedPictureItem::Assign(Source);
+  if (auto* s = dynamic_cast<TImageItem*>(Source)) Hint = s->Hint;
 }
 
 // ---- The picker ----------------------------------------------------------------------------
@@ -81,16 +36,13 @@ TAdvImagePickerDropDown::TAdvImagePickerDropDown(TComponent* AOwner)
   DropDownEnabled = true;
   SetAutoSize(false);
   SetCursor(crArrow);
-  FView = new TImageValueView(this);
-  FView->Picker = this;
-  FView->SetParent(this);
-  PlaceView();
+  FView = new TPickerFace(this, [this](TCanvas* Canvas, TRect R) { DrawSelectedImage(Canvas, R); });
   SetComponentStyle(GetComponentStyle());
   CreateDropDownForm();
 }
 
 TAdvImagePickerDropDown::~TAdvImagePickerDropDown() {
-  if (FView) FView->Picker = nullptr;
+  if (FView) FView->Detach();
   if (FItemSelector) {
     FItemSelector->OnItemSelect = nullptr;
     FItemSelector->OnDrawItem = nullptr;
@@ -107,14 +59,7 @@ void TAdvImagePickerDropDown::Notification(TComponent* AComponent, TOperation Op
 
 void TAdvImagePickerDropDown::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   TAdvCustomDropDown::SetBounds(ALeft, ATop, AWidth, AHeight);
-  PlaceView();
-}
-
-void TAdvImagePickerDropDown::PlaceView() {
-  if (!FView) return;
-  // Inside the edit's frame, clear of the button.
-  const Integer right = Width() - DropDownButtonWidth() - 3;
-  FView->SetBounds(2, 2, std::max(right - 2, 0), std::max(Height() - 4, 0));
+  if (FView) FView->Place();
 }
 
 void TAdvImagePickerDropDown::RepaintValue() {
@@ -455,16 +400,6 @@ void TAdvImagePickerDropDown::DoWheelUp() {
   if (FItemSelector->ItemCount() != FItems->Count()) UpdateItemSelector();
   TRestoreValue<bool> internal(FInternalCall, true);
   FItemSelector->SelectPrevious();
-}
-
-bool TAdvImagePickerDropDown::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  if (!TAdvCustomDropDown::DoMouseWheelDown(Shift, MousePos)) DoWheelDown();
-  return true;
-}
-
-bool TAdvImagePickerDropDown::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  if (!TAdvCustomDropDown::DoMouseWheelUp(Shift, MousePos)) DoWheelUp();
-  return true;
 }
 
 // ---- Start-up ------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 // The image drop-down: TAdvImagePickerDropDown (a pick-only edit showing the selected item's
 // picture, whose popup lists the items to pick from by mouse, keys or typed search), its items
-// TImageItem (a collection, TImageItems, streamed with the picker) and TImageValueView, the
-// closed picker's face.
+// TImageItem (a collection, TImageItems, streamed with the picker).
 #pragma once
 
 #include <functional>
@@ -9,60 +8,27 @@
 
 #include "dropdown/DropDownEdit.h"
 #include "dropdown/ItemSelector.h"
+#include "dropdown/PickerParts.h"
 #include "platform/classes/Collections.h"
 
 class TPicture;
 
 
-class TImageItem : public TCollectionItem {
-  TESSOR_CLASS(TImageItem, TCollectionItem)
+class TImageItem : public TCaptionedPictureItem {
+  TESSOR_CLASS(TImageItem, TCaptionedPictureItem)
  public:
-  explicit TImageItem(TCollection* Collection);
-  ~TImageItem() override;
+  explicit TImageItem(TCollection* Collection) : TCaptionedPictureItem(Collection) {}
   // Caption, image index, picture, enabled flag and hint.
   void Assign(TPersistent* Source) override;
-
-  const String& Caption() const { return FCaption; }
-  void SetCaption(const String& Value);
-  Integer ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(Integer Value);
-  // Shown in place of the image list's entry when it holds a graphic.
-  TPicture* Image() const { return FImage.get(); }
-  void SetImage(TPicture* Value);
   String Hint;
-  bool Enabled = true;
-
- private:
-  String FCaption;
-  Integer FImageIndex = -1;
-  std::unique_ptr<TPicture> FImage;
 };
 
-class TImageItems : public TOwnedCollection {
-  TESSOR_CLASS(TImageItems, TOwnedCollection)
+class TImageItems : public TCaptionedPictureItems {
+  TESSOR_CLASS(TImageItems, TCaptionedPictureItems)
  public:
-  explicit TImageItems(TPersistent* AOwner) : TOwnedCollection(AOwner, TImageItem::StaticClass()) {}
+  explicit TImageItems(TPersistent* AOwner) : TCaptionedPictureItems(AOwner, TImageItem::StaticClass()) {}
   TImageItem* Add() { return static_cast<TImageItem*>(TCollection::Add()); }
   TImageItem* Item(Integer Index) const { return static_cast<TImageItem*>(Items(Index)); }
-  // An item's caption or image index changed.
-  TNotifyEvent OnChange;
-
- protected:
-  void Update(TCollectionItem* Item) override;
-};
-
-class TAdvImagePickerDropDown;
-
-// The closed picker's face over the edit: the selected picture, centred.
-class TImageValueView : public TCustomControl {
-  TESSOR_CLASS(TImageValueView, TCustomControl)
- public:
-  explicit TImageValueView(TComponent* AOwner);
-  TAdvImagePickerDropDown* Picker = nullptr;
-
- protected:
-  void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 };
 
 class TAdvImagePickerDropDown : public TAdvCustomDropDown {
@@ -120,8 +86,6 @@ class TAdvImagePickerDropDown : public TAdvCustomDropDown {
   void DoWheelDown() override;
   void DoWheelUp() override;
   // The edit has no wheel handling of its own: the wheel steps through the items.
-  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -137,7 +101,6 @@ class TAdvImagePickerDropDown : public TAdvCustomDropDown {
   void MoveSelector(Integer Delta);
   void SearchKey(Char Key);
   void RepaintValue();
-  void PlaceView();
 
   std::unique_ptr<TImageItems> FItems;
   Integer FItemIndex = -1;
@@ -145,7 +108,7 @@ class TAdvImagePickerDropDown : public TAdvCustomDropDown {
   TItemLayout FLayout = ilCaptionRight;
   std::unique_ptr<TItemAppearance> FItemAppearance;
   TAdvCustomItemSelector* FItemSelector = nullptr;  // owned as a component
-  TImageValueView* FView = nullptr;                 // owned as a component
+  TPickerFace* FView = nullptr;                 // owned as a component
   Integer FOldItemIndex = -1;
   bool FInternalCall = false;
   String FCurSearch;
