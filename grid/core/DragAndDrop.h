@@ -5,7 +5,7 @@
 //
 // Payloads, each in one global memory block:
 // - CF_TEXT / CF_UNICODETEXT: the text, 8-bit (ANSI code page) or UTF-16, with a zero at the end;
-// - "Rich Text Format": 8-bit RTF with a zero at the end;
+// - "Rich Text Format": 8-bit RTF with a zero at the end (what is not ASCII leaves escaped);
 // - "Grid Column": the dragged column as a little-endian Int32;
 // - "TRavUvuzovOvaz Cells": Int32 N, 4 zero bytes, then the N bytes of the grid's binary cell
 //   stream;

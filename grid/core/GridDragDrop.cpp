@@ -78,7 +78,7 @@ void TRavUvuzovOvaz::OleDragFormFree() {
   TObject::Free(f);
 }
 
-bool TRavUvuzovOvaz::PressDragSource(Integer ACol, Integer ARow, Integer X, Integer, TShiftState Shift) {
+bool TRavUvuzovOvaz::PressDragSource(Integer ACol, Integer ARow, Integer X, Integer Y, TShiftState Shift) {
   const TDragDropSettings& dd = *FDragDropSettings;
   const bool header = ARow < TBaseGrid::FixedRows();
   const Integer realCol = DisplayToRealCol(ACol);
@@ -91,7 +91,7 @@ bool TRavUvuzovOvaz::PressDragSource(Integer ACol, Integer ARow, Integer X, Inte
   // Near a column edge the press sizes the column.
   if (Options().Contains(goColSizing) && !(X > r.Left + 3 && X < r.Right - 3)) return false;
   if (CanFocus() && HandleAllocated()) SetFocus();
-  if (OnMouseDown) OnMouseDown(this, mbLeft, Shift, X, r.Top);
+  if (OnMouseDown) OnMouseDown(this, mbLeft, Shift, X, Y);
   FSelectionClick = true;
   if (OnClickCell) OnClickCell(this, ARow, ACol);
   return true;
