@@ -294,6 +294,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     PressRadioGroup(ACol, ARow, realCol, X, Y);
     return;
   }
+  // A press on the selection waits to see whether it becomes a drag.
+  if (!ComponentState().Contains(csDesigning) && PressDragSource(ACol, ARow, X, Y, shift)) return;
   if ((HasButton(realCol, ARow) || HasExpand(realCol, ARow)) && PressCellButton(ACol, ARow, realCol, X, Y, inFixed))
     return;
   // 17.
@@ -428,6 +430,8 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   // R5.
   HideSizingHint();
   FDoOnClick = false;
+  // R8. A press on the selection that did not drag selects the cell.
+  if (ReleaseSelectionClick(ACol, ARow, MessageShift(Message))) return;
   // R9, R11.
   ReleaseDisjunct(ACol, ARow);
   // R12.
@@ -711,6 +715,8 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (FGridState == gsRowSizing) Rowsized = true;
   if ((FGridState == gsColMoving || FGridState == gsRowMoving) && FEnhRowColMove && !(X == Clickposx && Y == Clickposy))
     HeaderMoveStep(ACol, ARow, X, Y);
+  // A press on the selection that moves on starts a drag.
+  OleDragStep(ACol, ARow, X, Y, buttonDown);
   // 13. What a press here would do.
   if ((!buttonDown || FMouseSelectStart < 0) && !FMouseResize) UpdatePressMode(ACol, ARow, X, Y);
   // 14. Links under the pointer.

@@ -570,7 +570,7 @@ const std::initializer_list<TClass>& GridClasses() {
       TMouseActions::StaticClass(),   TSyncGrid::StaticClass(),       TBands::StaticClass(),
       TFocusHelper::StaticClass(),    TFloatingFooter::StaticClass(), TShowModified::StaticClass(),
       TCellGraphic::StaticClass(),    VUzeVizozazOzav::StaticClass(), TGrouping::StaticClass(),
-      TFilePicture::StaticClass(),   TRavUvuzovOvazCheck::StaticClass(),
+      TFilePicture::StaticClass(),   TRavUvuzovOvazCheck::StaticClass(), TDragDropSettings::StaticClass(),
   };
   return classes;
 }
@@ -585,6 +585,7 @@ void InitGridUnit() {
   RegisterCellGraphicProps();
   RegisterFilePictureProps();
   RegisterCellCheckProps();
+  RegisterDragDropSettingsProps();
   RegisterClassProps<TVurAzurUndoRedo>([](TPropRegistrar<TVurAzurUndoRedo>& r) {
     r.Property(u"MaxLevel", &TVurAzurUndoRedo::MaxLevel, &TVurAzurUndoRedo::SetMaxLevel).Default(0);
     r.Property(u"OnUndo", &TVurAzurUndoRedo::OnUndo, &TVurAzurUndoRedo::OnUndo);
@@ -654,6 +655,7 @@ void InitGridUnit() {
     r.Property(u"MaxEditLength", &G::MaxEditLength, &G::SetMaxEditLength).Default(0);
     r.Property(u"MouseActions", &G::MouseActions, &G::SetMouseActions);
     r.Property(u"Navigation", &G::Navigation, &G::SetNavigation);
+    r.Property(u"DragDropSettings", &G::DragDropSettings, &G::SetDragDropSettings);
     r.Property(u"RowHeaders", &G::RowHeaders, &G::SetRowHeaders);
     r.Property(u"SelectionStyle", &G::SelectionStyle, &G::SetSelectionStyle).Default(ssDefault);
     r.Property(u"SaveWithHTML", &G::SaveWithHTML, &G::SetSaveWithHTML).Default(true);

@@ -29,6 +29,7 @@
 #include "grid/core/ControlEdit.h"
 #include "grid/core/FixedCellEdit.h"
 #include "grid/core/MoveFeedback.h"
+#include "grid/core/GridDragDrop.h"
 #include "grid/core/SearchFooter.h"
 #include "grid/core/FilterDropDown.h"
 #include "grid/core/Filtering.h"
@@ -926,6 +927,29 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void HideMoveArrows();
   TArrowWindow* FArrows[4] = {nullptr, nullptr, nullptr, nullptr};
   TForm* FMoveForm = nullptr;
+
+ public:
+
+  // ---- Dragging cells and columns to other windows and programs (GridDragDrop.cpp)
+  TDragDropSettings* DragDropSettings() const { return FDragDropSettings.get(); }
+  void SetDragDropSettings(TDragDropSettings* Value) { FDragDropSettings->Assign(Value); }
+  // The selection a drag of cells started with.
+  TGridRect DropSelection() const { return FDropSelection; }
+  TOleDragEvent OnOleDrag;
+  TOleDragStartEvent OnOleDragStart;
+  TOleDragStopEvent OnOleDragStop;
+
+ private:
+  friend class TGridDropSource;
+  // A press on a selected cell that may become a drag (display column); true when taken.
+  bool PressDragSource(Integer ACol, Integer ARow, Integer X, Integer Y, TShiftState Shift);
+  // The release of such a press that did not drag: the cell is selected; true to stop there.
+  bool ReleaseSelectionClick(Integer ACol, Integer ARow, TShiftState Shift);
+  // Starts a drag once the pointer moved far enough from the press.
+  void OleDragStep(Integer ACol, Integer ARow, Integer X, Integer Y, bool ButtonDown);
+  void OleDragFormFollow();
+  void OleDragFormFree();
+  std::unique_ptr<TDragDropSettings> FDragDropSettings = std::make_unique<TDragDropSettings>(this);
 
  public:
 

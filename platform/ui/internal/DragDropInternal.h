@@ -15,3 +15,12 @@ void DataObjectFromMime(const QMimeData* Mime, TDataObject& Data);
 // default is Qt's own drag loop.
 using TDragLoop = std::function<Qt::DropAction(QMimeData* Mime, Qt::DropActions Allowed)>;
 TDragLoop SetDragLoop(TDragLoop Loop);
+
+// The source of the drag in progress (DoDragDrop's), asked and told as a drag loop goes on:
+// a replaced loop calls these as its pointer moves. Once the source ended the drag (drop or
+// cancel) it is asked no more.
+HRESULT DragSourceQuery(bool EscapePressed, DWORD KeyState);
+void DragSourceFeedback(DWORD Effect);
+
+// The text and named formats of any data object, as a TDataObject.
+void DataObjectFromFormats(IDataObject& Source, TDataObject& Data);

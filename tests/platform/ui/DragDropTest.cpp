@@ -8,6 +8,8 @@
 #include <QDropEvent>
 #include <QWidget>
 
+#include "platform/rtl/CodePages.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/internal/DragDropInternal.h"
@@ -233,4 +235,114 @@ TEST_F(DragDropTest, AControlDraggedOntoAnotherIsDroppedThere) {
   Pump(1);
   EXPECT_FALSE(Left->Dragging());
   EXPECT_EQ(droppedSource, nullptr);
+}
+
+namespace {
+
+std::string BlockOf(IDataObject& D, CLIPFORMAT F) {
+  FORMATETC f;
+  f.cfFormat = F;
+  STGMEDIUM m;
+  if (D.GetData(f, m) != S_OK) return "<refused>";
+  std::string b(static_cast<const char*>(GlobalLock(m.hGlobal)), GlobalSize(m.hGlobal));
+  GlobalUnlock(m.hGlobal);
+  ReleaseStgMedium(&m);
+  EXPECT_EQ(m.hGlobal, nullptr);
+  return b;
+}
+
+std::string Wide(const String& S) { return std::string(reinterpret_cast<const char*>(S.c_str()), (S.size() + 1) * 2); }
+
+}  // namespace
+
+TEST(DataObject, ServesItsContentsByClipboardFormat) {
+  TDataObject d;
+  d.SetText(u"مداد");
+  d.SetFiles({u"/tmp/a", u"/ب"});
+  d.SetData(u"Grid Column", std::string("\x02\0\0\0", 4));
+  const CLIPFORMAT col = CLIPFORMAT(RegisterClipboardFormat(u"Grid Column"));
+  std::unique_ptr<IEnumFORMATETC> e;
+  ASSERT_EQ(d.EnumFormatEtc(DATADIR_GET, e), S_OK);
+  std::vector<CLIPFORMAT> listed;
+  FORMATETC f;
+  while (e->Next(1, &f, nullptr) == S_OK) listed.push_back(f.cfFormat);
+  EXPECT_EQ(listed, (std::vector<CLIPFORMAT>{CF_UNICODETEXT, CF_TEXT, CF_HDROP, col}));
+  EXPECT_EQ(BlockOf(d, CF_UNICODETEXT), Wide(u"مداد"));
+  EXPECT_EQ(BlockOf(d, CF_TEXT), AnsiOf(u"مداد") + '\0');
+  EXPECT_EQ(BlockOf(d, col), std::string("\x02\0\0\0", 4));
+  // The file list: a DROPFILES head (names at 20, wide), the names, an empty name.
+  const std::string drop = BlockOf(d, CF_HDROP);
+  ASSERT_GE(drop.size(), 20u);
+  EXPECT_EQ(drop.substr(0, 4), std::string("\x14\0\0\0", 4));
+  EXPECT_EQ(drop.substr(16, 4), std::string("\x01\0\0\0", 4));
+  EXPECT_EQ(drop.substr(20), Wide(u"/tmp/a") + Wide(u"/ب") + std::string(2, '\0'));
+  EXPECT_EQ(BlockOf(d, CLIPFORMAT(RegisterClipboardFormat(u"Nothing Here"))), "<refused>");
+  f = FORMATETC();
+  f.cfFormat = CF_UNICODETEXT;
+  f.dwAspect = 4;
+  STGMEDIUM m;
+  EXPECT_EQ(d.GetData(f, m), DV_E_FORMATETC);
+}
+
+TEST(DataObject, RichTextAndAddressesAsOtherProgramsSeeThem) {
+  TDataObject d;
+  d.SetData(u"Rich Text Format", std::string("{\\rtf1 x}") + '\0');
+  std::unique_ptr<QMimeData> mime(MimeFromDataObject(d));
+  EXPECT_EQ(mime->data("text/rtf"), QByteArray("{\\rtf1 x}"));
+  // Rich text and a web address from another program.
+  QMimeData other;
+  other.setData("text/rtf", "{\\rtf1 y}");
+  other.setUrls({QUrl("https://example.org/a?b=1"), QUrl::fromLocalFile("/tmp/f.csv")});
+  TDataObject back;
+  DataObjectFromMime(&other, back);
+  std::string got;
+  ASSERT_EQ(back.GetData(u"Rich Text Format", got), S_OK);
+  EXPECT_EQ(got, "{\\rtf1 y}");
+  EXPECT_TRUE(back.HasFormat(u"UniformResourceLocator"));
+  EXPECT_EQ(back.Text(), u"https://example.org/a?b=1");
+  EXPECT_EQ(back.Files(), std::vector<String>{u"/tmp/f.csv"});
+}
+
+namespace {
+
+struct TCountingSource : TDropSource {
+  std::vector<std::string> Calls;
+  HRESULT QueryContinueDrag(bool Escape, DWORD Keys) override {
+    Calls.push_back(Escape ? "escape" : (Keys & MK_LBUTTON) ? "held" : "released");
+    return TDropSource::QueryContinueDrag(Escape, Keys);
+  }
+  HRESULT GiveFeedback(DWORD Effect) override {
+    Calls.push_back("feedback" + std::to_string(Effect));
+    return DRAGDROP_S_USEDEFAULTCURSORS;
+  }
+};
+
+}  // namespace
+
+TEST_F(DragDropTest, TheSourceIsAskedAsTheDragGoes) {
+  TRecordingTarget target;
+  ASSERT_EQ(RegisterDragDrop(Right->Handle(), &target), S_OK);
+  TDragRunner old = SetDragRunner([&](TDataObject& Carried, DWORD Ok) {
+    return DeliverDrag(Right->Handle(), Carried, Ok, TPoint(5, 5), 0);
+  });
+  TDataObject data;
+  data.SetText(u"x");
+  TCountingSource source;
+  DWORD effect = 0;
+  EXPECT_EQ(DoDragDrop(&data, &source, DROPEFFECT_COPY, &effect), DRAGDROP_S_DROP);
+  EXPECT_EQ(effect, DROPEFFECT_COPY);
+  EXPECT_EQ(source.Calls, (std::vector<std::string>{"feedback1", "held", "feedback1", "released"}));
+  EXPECT_EQ(target.Text, u"x");
+  // Escape: the target sees the drag leave, the source is asked no more.
+  source.Calls.clear();
+  target.Calls.clear();
+  SetDragRunner([&](TDataObject& Carried, DWORD Ok) {
+    return DeliverDrag(Right->Handle(), Carried, Ok, TPoint(5, 5), 0, true);
+  });
+  EXPECT_EQ(DoDragDrop(&data, &source, DROPEFFECT_COPY, &effect), DRAGDROP_S_CANCEL);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  EXPECT_EQ(source.Calls, (std::vector<std::string>{"feedback1", "held", "feedback1", "escape"}));
+  EXPECT_EQ(target.Calls, (std::vector<std::string>{"enter", "over", "leave"}));
+  SetDragRunner(std::move(old));
+  RevokeDragDrop(Right->Handle());
 }
