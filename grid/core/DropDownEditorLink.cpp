@@ -60,3 +60,11 @@ TWinControl* TRavUvuzovOvaz::OpenDropDownEditor(const TRect& Rect, TColor Color,
   if (FMouseActions->DirectComboDrop()) link->OpenPopup();
   return ctl;
 }
+
+void TRavUvuzovOvaz::DoColorSelect(TColor AColor, const String& Value) {
+  if (OnColorSelect) OnColorSelect(this, Col(), Row(), AColor, Value);
+}
+
+void TRavUvuzovOvaz::DoImageSelect(Integer Index) {
+  if (OnImageSelect) OnImageSelect(this, Col(), Row(), Index);
+}
