@@ -42,6 +42,13 @@ void GridDropDownChange(TAdvCustomDropDown* E, const String& Text) {
   if (g && E->Visible() && g->EditMode()) g->DoEditChange(g->Col(), g->Row(), Text);
 }
 
+void GridDropDownBandClick(TAdvCustomDropDown* E, bool Footer, Integer ButtonIndex) {
+  TRavUvuzovOvaz* g = OwnerGrid(E);
+  if (!g) return;
+  const auto& event = Footer ? g->OnDropDownFooterButtonClick : g->OnDropDownHeaderButtonClick;
+  if (event) event(g, g->Col(), g->Row(), ButtonIndex);
+}
+
 bool GridDropDownKeyPress(TAdvCustomDropDown* E, Char& Key) {
   TRavUvuzovOvaz* g = OwnerGrid(E);
   if (g && g->OnKeyPress) g->OnKeyPress(E, Key);

@@ -45,12 +45,17 @@ void GridDropDownExit(TAdvCustomDropDown* Editor);
 void GridDropDownChange(TAdvCustomDropDown* Editor, const String& Text);
 void GridDropDownDlgCode(TAdvCustomDropDown* Editor, TMessage& Message);
 void GridDropDownStore(TAdvCustomDropDown* Editor, Integer ACol, Integer ARow, const String& Text);
+// A click on a button of the popup's header or footer, for the grid.
+void GridDropDownBandClick(TAdvCustomDropDown* Editor, bool Footer, Integer ButtonIndex);
 
 // A drop-down editor TBase bound to the grid that owns it.
 template <class TBase>
 class TGridDropDownWrapper : public TBase, public IGridDropDownEditor {
  public:
-  explicit TGridDropDownWrapper(TComponent* AOwner) : TBase(AOwner) {}
+  explicit TGridDropDownWrapper(TComponent* AOwner) : TBase(AOwner) {
+    this->OnDropDownHeaderButtonClick = [this](TObject*, Integer I) { GridDropDownBandClick(this, false, I); };
+    this->OnDropDownFooterButtonClick = [this](TObject*, Integer I) { GridDropDownBandClick(this, true, I); };
+  }
   String CellText() override { return this->Text(); }
   void StoreCell(Integer ACol, Integer ARow) override { GridDropDownStore(this, ACol, ARow, CellText()); }
   void OpenPopup() override {

@@ -1113,6 +1113,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer Index)> OnImageSelect;
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, TColor Color, String Value)> OnColorSelected;
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer Index)> OnImageSelected;
+  // A button of an open drop-down editor's header or footer was clicked (the current cell).
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer ButtonIndex)> OnDropDownHeaderButtonClick;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer ButtonIndex)> OnDropDownFooterButtonClick;
   virtual void DoColorSelect(TColor AColor, const String& Value);
   virtual void DoImageSelect(Integer Index);
   // Reads a date cell's text for the date editors in place of the locale's date format

@@ -250,6 +250,26 @@ TEST_F(EditLinkTest, APopupLinkUsesOneFormBelowTheCell) {
   EXPECT_EQ(Link->Destroyed, 2);
 }
 
+// The user turns to the grid while the pop-up is open: the value is stored and the pop-up goes.
+TEST_F(EditLinkTest, LeavingThePopupStoresItsValue) {
+  Link->EditStyle = esPopup;
+  Link->PopupWidth = 160;
+  Link->PopupHeight = 80;
+  Grid->SetCells(1, 1, u"کهنه");
+  Open();
+  ASSERT_NE(Link->Edit, nullptr);
+  ASSERT_TRUE(Link->Edit->Focused());
+  Link->Edit->SetText(u"نو");
+  Grid->SetInvokedFocusChange(false);
+  Grid->SetFocus();
+  Pump(3);
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_EQ(Grid->Cells(1, 1), u"نو");
+  EXPECT_FALSE(Link->PopupForm()->Visible());
+  EXPECT_EQ(Link->Edit, nullptr);
+  EXPECT_TRUE(Grid->InvokedFocusChange());
+}
+
 TEST_F(EditLinkTest, TabAndTheArrowsMoveOnThroughTheLink) {
   TGridOptions o = Grid->Options();
   o.Include(goTabs);

@@ -370,6 +370,56 @@ TEST_F(CellDropDownEditors, TheListDropDownsStoreTheChosenItemAndEscapeGivesTheC
   }
 }
 
+// OnCellValidate refuses: the editor stays open on the value the handler left, and a second
+// Enter stores that one.
+TEST_F(CellDropDownEditors, ARefusedValueKeepsEachTextKindOpenOnTheCorrectedValue) {
+  Refused = u"بد";
+  Replacement = u"خوب";
+  for (TEditorType k : {edMemoDropDown, edTimePickerDropDown, edGridDropDown, edVurAzurDropDown, edDetailDropDown}) {
+    SCOPED_TRACE(KindName(k));
+    Kind = k;
+    Validated.clear();
+    Grid->SetCells(1, 1, u"قبلی");
+    Grid->GotoCell(1, 1);
+    Open();
+    Link()->LoadCell(1, 1, Refused);
+    KeyToEditor(VK_RETURN);
+    EXPECT_TRUE(Grid->EditMode());
+    EXPECT_TRUE(Editor()->Visible());
+    EXPECT_EQ(Grid->Col(), 1);
+    EXPECT_EQ(Link()->CellText(), Replacement);
+    EXPECT_EQ(Validated, (std::vector<String>{Refused}));
+    KeyToEditor(VK_RETURN);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->Cells(1, 1), Replacement);
+  }
+}
+
+TEST_F(CellDropDownEditors, TheButtonsOfThePopupsBandsReachTheGrid) {
+  std::vector<String> log;
+  Grid->OnDropDownHeaderButtonClick = [&](TObject* s, Integer c, Integer r, Integer i) {
+    EXPECT_EQ(s, Grid);
+    log.push_back(u"header " + IntToStr(c) + u"," + IntToStr(r) + u" " + IntToStr(i));
+  };
+  Grid->OnDropDownFooterButtonClick = [&](TObject*, Integer c, Integer r, Integer i) {
+    log.push_back(u"footer " + IntToStr(c) + u"," + IntToStr(r) + u" " + IntToStr(i));
+  };
+  for (TEditorType k : {edMemoDropDown, edImagePickerDropDown}) {
+    SCOPED_TRACE(KindName(k));
+    Kind = k;
+    log.clear();
+    Grid->GotoCell(2, 3);
+    Open();
+    auto* e = dynamic_cast<TAdvCustomDropDown*>(Editor());
+    ASSERT_NE(e, nullptr);
+    // As the popup's bands raise them.
+    e->OnDropDownHeaderButtonClick(e, 1);
+    e->OnDropDownFooterButtonClick(e, 0);
+    EXPECT_EQ(log, (std::vector<String>{u"header 2,3 1", u"footer 2,3 0"}));
+    KeyToEditor(VK_ESCAPE);
+  }
+}
+
 TEST_F(CellDropDownEditors, AltDownOpensThePopupOfEachKind) {
   for (TEditorType k : WrappedKinds) {
     SCOPED_TRACE(KindName(k));
