@@ -212,6 +212,7 @@ void TEditLink::PreparePopup(TPoint P) {
     FPopupForm->FreeNotification(this);
   }
   TForm* f = FPopupForm;
+  if (FOwner) f->SetBiDiMode(FOwner->BiDiMode());
   f->SetLeft(P.X);
   f->SetTop(P.Y);
   f->OnDeactivate = [this](TObject* Sender) { FormExit(Sender); };
@@ -245,8 +246,10 @@ void TRavUvuzovOvaz::ShowEditLink(const TRect& Rect, TColor Color, Integer RealC
   TRestoreValue<bool> showing(link->FShowing, true);
   if (link->EditStyle == esPopup) {
     if (link->AutoPopupWidth) link->PopupWidth = Rect.Right - Rect.Left;
-    // Below the cell, unless the application placed it (both coordinates given).
+    // Below the cell (from its right edge in a right-to-left grid), unless the application
+    // placed it (both coordinates given).
     TPoint p = ClientToScreen(TPoint(Rect.Left, Rect.Bottom));
+    if (UseRightToLeftAlignment()) p = ClientToScreen(TPoint(Rect.Right - link->PopupWidth, Rect.Bottom));
     if (link->PopupLeft != -1 && link->PopupTop != -1) p = TPoint(link->PopupLeft, link->PopupTop);
     link->PreparePopup(p);
     link->CreateEditor(link->FPopupForm);

@@ -270,6 +270,23 @@ TEST_F(EditLinkTest, LeavingThePopupStoresItsValue) {
   EXPECT_TRUE(Grid->InvokedFocusChange());
 }
 
+// The focus goes to another control of the form: the inplace link's value is stored.
+TEST_F(EditLinkTest, LeavingAnInplaceLinkForAnotherControlStoresItsValue) {
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(10, 320, 100, 24);
+  Grid->SetCells(1, 1, u"کهنه");
+  Open();
+  ASSERT_NE(Link->Edit, nullptr);
+  Link->Edit->SetText(u"نو");
+  other->SetFocus();
+  Pump(3);
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_EQ(Grid->Cells(1, 1), u"نو");
+  EXPECT_FALSE(Link->Edit->Visible());
+  EXPECT_TRUE(other->Focused());
+}
+
 TEST_F(EditLinkTest, TabAndTheArrowsMoveOnThroughTheLink) {
   TGridOptions o = Grid->Options();
   o.Include(goTabs);
@@ -342,6 +359,34 @@ TEST_F(EditLinkTest, AFreedLinkLeavesTheGrid) {
   TObject::Free(Link);
   Link = nullptr;
   EXPECT_EQ(Grid->EditLink(), nullptr);
+}
+
+// A right-to-left grid with the link open in a cell and then on its pop-up, saved among the test
+// outputs to look at.
+TEST_F(EditLinkTest, PictureOfTheLinkInTheCellAndOnThePopup) {
+  Grid->SetBiDiMode(bdRightToLeft);
+  Grid->SetColWidths(1, 160);
+  Grid->SetCells(1, 0, u"شرح کالا");
+  Grid->SetCells(1, 1, u"دفتر یادداشت");
+  Open();
+  ASSERT_NE(Link->Edit, nullptr);
+  TBitmap picture(640, 700);
+  Form->PaintTo(picture.Canvas(), 0, 0);
+  KeyToEdit(VK_ESCAPE);
+  Link->EditStyle = esPopup;
+  Link->PopupWidth = 220;
+  Link->PopupHeight = 60;
+  Open();
+  ASSERT_NE(Link->PopupForm(), nullptr);
+  // Right-to-left: the pop-up hangs from the cell's right edge and reads right to left.
+  const TRect cell = Grid->CellRect(1, 1);
+  EXPECT_EQ(Link->PopupForm()->Left() + 220, Grid->ClientToScreen(TPoint(cell.Right, cell.Bottom)).X);
+  EXPECT_EQ(Link->PopupForm()->BiDiMode(), bdRightToLeft);
+  Form->PaintTo(picture.Canvas(), 0, 330);
+  const TPoint at = Form->ScreenToClient(TPoint(Link->PopupForm()->Left(), Link->PopupForm()->Top()));
+  Link->PopupForm()->PaintTo(picture.Canvas(), at.X, 330 + at.Y);
+  KeyToEdit(VK_ESCAPE);
+  picture.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/edit-link.bmp").string()));
 }
 
 }  // namespace
