@@ -42,6 +42,13 @@ void GridDropDownChange(TAdvCustomDropDown* E, const String& Text) {
   if (g && E->Visible() && g->EditMode()) g->DoEditChange(g->Col(), g->Row(), Text);
 }
 
+void GridDropDownBands(TAdvCustomDropDown* E) {
+  TRavUvuzovOvaz* g = OwnerGrid(E);
+  if (!g) return;
+  if (TPersistent* h = g->ControlLook()->DropDownHeader()) E->DropDownHeader()->Assign(h);
+  if (TPersistent* f = g->ControlLook()->DropDownFooter()) E->DropDownFooter()->Assign(f);
+}
+
 void GridDropDownBandClick(TAdvCustomDropDown* E, bool Footer, Integer ButtonIndex) {
   TRavUvuzovOvaz* g = OwnerGrid(E);
   if (!g) return;

@@ -45,6 +45,8 @@ void GridDropDownExit(TAdvCustomDropDown* Editor);
 void GridDropDownChange(TAdvCustomDropDown* Editor, const String& Text);
 void GridDropDownDlgCode(TAdvCustomDropDown* Editor, TMessage& Message);
 void GridDropDownStore(TAdvCustomDropDown* Editor, Integer ACol, Integer ARow, const String& Text);
+// The popup's header and footer as the grid's control look has them now.
+void GridDropDownBands(TAdvCustomDropDown* Editor);
 // A click on a button of the popup's header or footer, for the grid.
 void GridDropDownBandClick(TAdvCustomDropDown* Editor, bool Footer, Integer ButtonIndex);
 
@@ -65,6 +67,7 @@ class TGridDropDownWrapper : public TBase, public IGridDropDownEditor {
     if (this->DroppedDown()) this->HideDropDown(Cancel);
   }
   bool PopupOpen() override { return this->DroppedDown(); }
+  void PrepareForCell() override { GridDropDownBands(this); }
 
  protected:
   virtual TGridDropDownKeys GridKeys() { return {}; }

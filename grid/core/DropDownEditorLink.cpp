@@ -50,6 +50,7 @@ TWinControl* TRavUvuzovOvaz::OpenDropDownEditor(const TRect& Rect, TColor Color,
     FEditMode = true;
     return nullptr;
   }
+  link->PrepareForCell();
   DoGetEditorProp(RealCol, ARow);
   // Sized first: what the edit shows of a value depends on its width.
   ctl->SetBounds(Rect.Left, Rect.Top, Rect.Right - Rect.Left - 1, Rect.Bottom - Rect.Top - 1);

@@ -412,6 +412,13 @@ TEST_F(CellDropDownEditors, TheButtonsOfThePopupsBandsReachTheGrid) {
     Open();
     auto* e = dynamic_cast<TAdvCustomDropDown*>(Editor());
     ASSERT_NE(e, nullptr);
+    // The bands follow the grid's control look at every opening.
+    KeyToEditor(VK_ESCAPE);
+    auto* header = dynamic_cast<THeaderAppearance*>(Grid->ControlLook()->DropDownHeader());
+    ASSERT_NE(header, nullptr);
+    header->SetCaption(u"فهرست " + IntToStr(Integer(k)));
+    Open();
+    EXPECT_EQ(e->DropDownHeader()->Caption(), header->Caption());
     // As the popup's bands raise them.
     e->OnDropDownHeaderButtonClick(e, 1);
     e->OnDropDownFooterButtonClick(e, 0);
