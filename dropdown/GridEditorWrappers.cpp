@@ -9,7 +9,11 @@ TESSOR_IMPLEMENT_CLASS(TGridTrackbarDropDown, TGridDropDownWrapper<TAdvTrackBarD
 TESSOR_IMPLEMENT_CLASS(TGridMemoDropDown, TGridDropDownWrapper<TAdvMemoDropDown>)
 TESSOR_IMPLEMENT_CLASS(TGridCalculatorDropDown, TGridDropDownWrapper<TAdvCalculatorDropdown>)
 TESSOR_IMPLEMENT_CLASS(TGridTimepickerDropDown, TGridDropDownWrapper<TAdvTimePickerDropDown>)
-TESSOR_IMPLEMENT_CLASS(TGridColorDropDown, TGridDropDownWrapper<TAdvColorPickerDropDown>)
+TESSOR_IMPLEMENT_CLASS(TGridColorDropDown, TGridListDropDownWrapper<TAdvColorPickerDropDown>)
+TESSOR_IMPLEMENT_CLASS(TGridGridDropDown, TGridListDropDownWrapper<TAdvMultiColumnDropDown>)
+TESSOR_IMPLEMENT_CLASS(TGridVurAzurDropDown, TGridListDropDownWrapper<TCustomVurAzurDropDown>)
+TESSOR_IMPLEMENT_CLASS(TGridDetailPickerDropDown, TGridListDropDownWrapper<TAdvDetailDropDown>)
+TESSOR_IMPLEMENT_CLASS(TGridImageDropDown, TGridListDropDownWrapper<TAdvImagePickerDropDown>)
 
 namespace {
 
@@ -36,6 +40,20 @@ void ShowValidated(IGridDropDownEditor* Link, TRavUvuzovOvaz* G, const String& T
 void GridDropDownChange(TAdvCustomDropDown* E, const String& Text) {
   TRavUvuzovOvaz* g = OwnerGrid(E);
   if (g && E->Visible() && g->EditMode()) g->DoEditChange(g->Col(), g->Row(), Text);
+}
+
+void GridDropDownBands(TAdvCustomDropDown* E) {
+  TRavUvuzovOvaz* g = OwnerGrid(E);
+  if (!g) return;
+  if (TPersistent* h = g->ControlLook()->DropDownHeader()) E->DropDownHeader()->Assign(h);
+  if (TPersistent* f = g->ControlLook()->DropDownFooter()) E->DropDownFooter()->Assign(f);
+}
+
+void GridDropDownBandClick(TAdvCustomDropDown* E, bool Footer, Integer ButtonIndex) {
+  TRavUvuzovOvaz* g = OwnerGrid(E);
+  if (!g) return;
+  const auto& event = Footer ? g->OnDropDownFooterButtonClick : g->OnDropDownHeaderButtonClick;
+  if (event) event(g, g->Col(), g->Row(), ButtonIndex);
 }
 
 bool GridDropDownKeyPress(TAdvCustomDropDown* E, Char& Key) {
@@ -158,22 +176,38 @@ TGridTimepickerDropDown::TGridTimepickerDropDown(TComponent* AOwner) : TGridDrop
 
 void TGridTimepickerDropDown::LoadCell(Integer, Integer, const String& V) { SetEditText(V); }
 
-TGridColorDropDown::TGridColorDropDown(TComponent* AOwner) : TGridDropDownWrapper(AOwner) {}
+// Offers the picker's standard colours; the picks in the open picker reach the grid's
+// OnColorSelect.
+TGridColorDropDown::TGridColorDropDown(TComponent* AOwner) : TGridListDropDownWrapper(AOwner) {
+  if (Colors()->Count() == 0) AddDefaultColors();
+  OnSelect = [this](TObject*) {
+    if (TRavUvuzovOvaz* g = OwnerGrid(this); g && Visible()) g->DoColorSelect(SelectedColor(), SelectedColorText());
+  };
+}
 
 void TGridColorDropDown::LoadCell(Integer ACol, Integer ARow, const String&) {
   if (TRavUvuzovOvaz* g = OwnerGrid(this)) {
+    if (g->GetCellType(ACol, ARow) == ctShape) {
+      SetSelectedColor(g->GetShapeColor(ACol, ARow));
+      return;
+    }
     const TColor c = g->Colors(ACol, ARow);
     SetSelectedColor(c == clNone ? g->Color() : c);
   }
 }
 
-// The colour's text into the cell, then the colour as the cell's background.
+// The colour's text into the cell, then the colour as the shape's fill or the cell's background.
 void TGridColorDropDown::StoreCell(Integer ACol, Integer ARow) {
   TRavUvuzovOvaz* g = OwnerGrid(this);
   if (!g) return;
   const TColor c = SelectedColor();
-  g->StoreEditorValue(ACol, ARow, SelectedColorText());
-  g->SetColors(ACol, ARow, c);
+  String text = SelectedColorText();
+  if (g->OnColorSelected) g->OnColorSelected(g, ACol, ARow, c, text);
+  g->StoreEditorValue(ACol, ARow, text);
+  if (g->GetCellType(ACol, ARow) == ctShape)
+    g->SetShapeColor(ACol, ARow, c);
+  else
+    g->SetColors(ACol, ARow, c);
 }
 
 TGridDropDownKeys TGridColorDropDown::GridKeys() {
@@ -182,25 +216,94 @@ TGridDropDownKeys TGridColorDropDown::GridKeys() {
   return keys;
 }
 
-// The picker steps its list on the keys after its key-down: the grid's keys are taken first.
-void TGridColorDropDown::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_KEYDOWN) {
-    Word key = Word(Message.WParam);
-    if (GridDropDownKeyDown(this, this, key, KeyboardStateToShiftState(), GridKeys())) {
-      Message.Result = 0;
-      return;
-    }
-  }
-  TGridDropDownWrapper::Dispatch(Message);
-}
-
 void TGridColorDropDown::WMGetDlgCode(TMessage& Message) {
-  TGridDropDownWrapper::WMGetDlgCode(Message);
+  TGridListDropDownWrapper::WMGetDlgCode(Message);
   Message.Result |= DLGC_WANTALLKEYS;
 }
 
+TGridGridDropDown::TGridGridDropDown(TComponent* AOwner) : TGridListDropDownWrapper(AOwner) {
+  SetEditorEnabled(true);
+}
+
+// The row whose lookup text is the cell's text comes chosen (the first row for an empty cell);
+// the edit then shows the cell's text as it is, so a text that only starts an item's is not
+// completed behind the user's back.
+void TGridGridDropDown::LoadCell(Integer, Integer, const String& V) {
+  BeginUpdate();
+  SetItemIndex(V.empty() ? 0 : GetItemIndex(V));
+  EndUpdate();
+  SetEditText(V);
+}
+
+TGridVurAzurDropDown::TGridVurAzurDropDown(TComponent* AOwner) : TGridListDropDownWrapper(AOwner) {
+  SetEditorEnabled(true);
+}
+
+void TGridVurAzurDropDown::LoadCell(Integer, Integer, const String& V) {
+  if (TRavUvuzovOvaz* inner = GetDropDownGrid()) inner->SetFixedRowAlways(true);
+  BeginUpdate();
+  EndUpdate();
+  SetEditText(V);
+}
+
+TRavUvuzovOvaz* TGridVurAzurDropDown::GetDropDownGrid() const { return GetGrid(); }
+
+TGridDetailPickerDropDown::TGridDetailPickerDropDown(TComponent* AOwner) : TGridListDropDownWrapper(AOwner) {
+  SetEditorEnabled(true);
+}
+
+void TGridDetailPickerDropDown::LoadCell(Integer, Integer, const String& V) {
+  SetEditText(V);
+  const Integer i = Items()->IndexOf(V);
+  if (i >= 0) SetItemIndex(i);
+}
+
+// Picks in the open picker reach the grid's OnImageSelect.
+TGridImageDropDown::TGridImageDropDown(TComponent* AOwner) : TGridListDropDownWrapper(AOwner) {
+  OnSelect = [this](TObject*) {
+    if (TRavUvuzovOvaz* g = OwnerGrid(this); g && Visible() && g->EditMode()) g->DoImageSelect(ItemIndex());
+  };
+}
+
+void TGridImageDropDown::LoadCell(Integer ACol, Integer ARow, const String& V) {
+  FLoadedText = V;
+  TRavUvuzovOvaz* g = OwnerGrid(this);
+  FCellKind = g ? g->GetCellType(ACol, ARow) : ctNone;
+  if (g && (FCellKind == ctImageList || FCellKind == ctDataImage)) {
+    SetImages(g->GridImages());
+    if (Items()->Count() == 0) AddImagesFromImageList();
+    Integer index = -1;
+    if (FCellKind == ctImageList) {
+      if (!g->GetImageIdx(ACol, ARow, index)) index = -1;
+    } else if (!TryStrToInt(Trim(V), index)) {
+      index = -1;
+    }
+    SetImageIndex(index);
+  }
+  SetEditText(ItemIndex() < 0 ? String() : Items()->Item(ItemIndex())->Caption());
+}
+
+// A data-image cell holds the chosen index; other cells keep their text. Without a chosen
+// picture the cell stays as it was.
+String TGridImageDropDown::CellText() {
+  if (FCellKind == ctDataImage && ImageIndex() >= 0) return IntToStr(ImageIndex());
+  return FLoadedText;
+}
+
+void TGridImageDropDown::StoreCell(Integer ACol, Integer ARow) {
+  TRavUvuzovOvaz* g = OwnerGrid(this);
+  if (!g) return;
+  const Integer index = ImageIndex();
+  if (g->OnImageSelected) g->OnImageSelected(g, ACol, ARow, index);
+  if (index < 0) return;
+  if (FCellKind == ctImageList)
+    g->SetImageIdx(ACol, ARow, index);
+  else if (FCellKind == ctDataImage)
+    g->StoreEditorValue(ACol, ARow, IntToStr(index));
+}
+
 // ---------------------------------------------------------------------------------------------
-// The table of wrapped kinds (the detail, multi-column, image and grid drop-downs come later).
+// The table of wrapped kinds.
 
 namespace {
 
@@ -220,6 +323,10 @@ const TWrapperEntry Wrappers[] = {
     {edCalculatorDropDown, &Make<TGridCalculatorDropDown>},
     {edTimePickerDropDown, &Make<TGridTimepickerDropDown>},
     {edColorPickerDropDown, &Make<TGridColorDropDown>},
+    {edDetailDropDown, &Make<TGridDetailPickerDropDown>},
+    {edGridDropDown, &Make<TGridGridDropDown>},
+    {edImagePickerDropDown, &Make<TGridImageDropDown>},
+    {edVurAzurDropDown, &Make<TGridVurAzurDropDown>},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The drop-down editors as the string grid's editors over cells: TGridTrackbarDropDown,
-// TGridMemoDropDown, TGridCalculatorDropDown, TGridTimepickerDropDown and TGridColorDropDown, on
-// their shared base TGridDropDownWrapper. Each keeps the grid's key protocol: Esc puts the cell's
+// TGridMemoDropDown, TGridCalculatorDropDown, TGridTimepickerDropDown, TGridColorDropDown,
+// TGridGridDropDown, TGridVurAzurDropDown, TGridDetailPickerDropDown and TGridImageDropDown, on
+// their shared bases TGridDropDownWrapper and TGridListDropDownWrapper. Each keeps the grid's key protocol: Esc puts the cell's
 // text back (also after the popup changed the value), Enter (and Up and Down, but in the colour
 // picker) stores the value and has the grid validate it (a refused value keeps the editor open on
 // the value the validation left), Tab follows the grid's Tab rule, Alt+Down opens the popup, and
@@ -13,7 +14,11 @@
 
 #include "dropdown/CalculatorDropDown.h"
 #include "dropdown/ColorPickerDropDown.h"
+#include "dropdown/DetailDropDown.h"
+#include "dropdown/GridDropDown.h"
+#include "dropdown/ImagePickerDropDown.h"
 #include "dropdown/MemoDropDown.h"
+#include "dropdown/MultiColumnDropDown.h"
 #include "dropdown/TimePickerDropDown.h"
 #include "dropdown/TrackBarDropDown.h"
 #include "grid/core/DropDownEditorLink.h"
@@ -40,12 +45,19 @@ void GridDropDownExit(TAdvCustomDropDown* Editor);
 void GridDropDownChange(TAdvCustomDropDown* Editor, const String& Text);
 void GridDropDownDlgCode(TAdvCustomDropDown* Editor, TMessage& Message);
 void GridDropDownStore(TAdvCustomDropDown* Editor, Integer ACol, Integer ARow, const String& Text);
+// The popup's header and footer as the grid's control look has them now.
+void GridDropDownBands(TAdvCustomDropDown* Editor);
+// A click on a button of the popup's header or footer, for the grid.
+void GridDropDownBandClick(TAdvCustomDropDown* Editor, bool Footer, Integer ButtonIndex);
 
 // A drop-down editor TBase bound to the grid that owns it.
 template <class TBase>
 class TGridDropDownWrapper : public TBase, public IGridDropDownEditor {
  public:
-  explicit TGridDropDownWrapper(TComponent* AOwner) : TBase(AOwner) {}
+  explicit TGridDropDownWrapper(TComponent* AOwner) : TBase(AOwner) {
+    this->OnDropDownHeaderButtonClick = [this](TObject*, Integer I) { GridDropDownBandClick(this, false, I); };
+    this->OnDropDownFooterButtonClick = [this](TObject*, Integer I) { GridDropDownBandClick(this, true, I); };
+  }
   String CellText() override { return this->Text(); }
   void StoreCell(Integer ACol, Integer ARow) override { GridDropDownStore(this, ACol, ARow, CellText()); }
   void OpenPopup() override {
@@ -55,6 +67,7 @@ class TGridDropDownWrapper : public TBase, public IGridDropDownEditor {
     if (this->DroppedDown()) this->HideDropDown(Cancel);
   }
   bool PopupOpen() override { return this->DroppedDown(); }
+  void PrepareForCell() override { GridDropDownBands(this); }
 
  protected:
   virtual TGridDropDownKeys GridKeys() { return {}; }
@@ -75,6 +88,26 @@ class TGridDropDownWrapper : public TBase, public IGridDropDownEditor {
   void WMGetDlgCode(TMessage& Message) override {
     TBase::WMGetDlgCode(Message);
     GridDropDownDlgCode(this, Message);
+  }
+};
+
+// For the drop-downs that step their list or picker on a key-down after their own handling: the
+// grid's keys are taken before the drop-down sees them.
+template <class TBase>
+class TGridListDropDownWrapper : public TGridDropDownWrapper<TBase> {
+ public:
+  explicit TGridListDropDownWrapper(TComponent* AOwner) : TGridDropDownWrapper<TBase>(AOwner) {}
+
+ protected:
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == WM_KEYDOWN) {
+      Word key = Word(Message.WParam);
+      if (GridDropDownKeyDown(this, this, key, KeyboardStateToShiftState(), this->GridKeys())) {
+        Message.Result = 0;
+        return;
+      }
+    }
+    TGridDropDownWrapper<TBase>::Dispatch(Message);
   }
 };
 
@@ -113,8 +146,9 @@ class TGridTimepickerDropDown : public TGridDropDownWrapper<TAdvTimePickerDropDo
 };
 
 // The cell's value is its background colour; the colour's text is what the cell stores.
-class TGridColorDropDown : public TGridDropDownWrapper<TAdvColorPickerDropDown> {
-  TESSOR_CLASS(TGridColorDropDown, TGridDropDownWrapper<TAdvColorPickerDropDown>)
+// A shape cell's value is its shape's fill colour.
+class TGridColorDropDown : public TGridListDropDownWrapper<TAdvColorPickerDropDown> {
+  TESSOR_CLASS(TGridColorDropDown, TGridListDropDownWrapper<TAdvColorPickerDropDown>)
  public:
   explicit TGridColorDropDown(TComponent* AOwner);
   void LoadCell(Integer ACol, Integer ARow, const String& V) override;
@@ -123,8 +157,49 @@ class TGridColorDropDown : public TGridDropDownWrapper<TAdvColorPickerDropDown> 
 
  protected:
   TGridDropDownKeys GridKeys() override;
-  void Dispatch(TMessage& Message) override;
   void WMGetDlgCode(TMessage& Message) override;
+};
+
+// The multi-column list: the cell's text is the chosen row's lookup text.
+class TGridGridDropDown : public TGridListDropDownWrapper<TAdvMultiColumnDropDown> {
+  TESSOR_CLASS(TGridGridDropDown, TGridListDropDownWrapper<TAdvMultiColumnDropDown>)
+ public:
+  explicit TGridGridDropDown(TComponent* AOwner);
+  void LoadCell(Integer ACol, Integer ARow, const String& V) override;
+};
+
+// The grid list: its popup is a grid of our own, which the application fills through
+// GetDropDownGrid when it gives no items.
+class TGridVurAzurDropDown : public TGridListDropDownWrapper<TCustomVurAzurDropDown> {
+  TESSOR_CLASS(TGridVurAzurDropDown, TGridListDropDownWrapper<TCustomVurAzurDropDown>)
+ public:
+  explicit TGridVurAzurDropDown(TComponent* AOwner);
+  void LoadCell(Integer ACol, Integer ARow, const String& V) override;
+  TRavUvuzovOvaz* GetDropDownGrid() const;
+};
+
+// The detail list: the item whose caption is the cell's text comes selected.
+class TGridDetailPickerDropDown : public TGridListDropDownWrapper<TAdvDetailDropDown> {
+  TESSOR_CLASS(TGridDetailPickerDropDown, TGridListDropDownWrapper<TAdvDetailDropDown>)
+ public:
+  explicit TGridDetailPickerDropDown(TComponent* AOwner);
+  void LoadCell(Integer ACol, Integer ARow, const String& V) override;
+};
+
+// The image picker over an image cell: the picture of the grid's image list that the cell shows
+// (an image-list cell) or whose index the cell holds (a data-image cell). The chosen picture goes
+// into the cell; the cell's text changes only for a data-image cell, whose text is the index.
+class TGridImageDropDown : public TGridListDropDownWrapper<TAdvImagePickerDropDown> {
+  TESSOR_CLASS(TGridImageDropDown, TGridListDropDownWrapper<TAdvImagePickerDropDown>)
+ public:
+  explicit TGridImageDropDown(TComponent* AOwner);
+  void LoadCell(Integer ACol, Integer ARow, const String& V) override;
+  String CellText() override;
+  void StoreCell(Integer ACol, Integer ARow) override;
+
+ private:
+  TCellType FCellKind = ctNone;
+  String FLoadedText;
 };
 
 // The wrapper of a drop-down kind, owned by Grid; null for a kind without one.

@@ -265,6 +265,11 @@ void TGridDatePicker::LoadCellText(const String& Text) {
     SetDate(FHasValue ? v : ::Date());
 }
 
+void TGridDatePicker::LoadCellDate(TDateTime Value) {
+  FHasValue = true;
+  SetDate(Value);
+}
+
 String TGridDatePicker::CellText() const {
   if (!FHasValue) return String();
   return Kind() == dtkTime ? TimeToStr(DateTime()) : DateToStr(DateTime());

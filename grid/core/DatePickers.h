@@ -183,6 +183,8 @@ class TGridDatePicker : public TCustomDateTimePicker {
   explicit TGridDatePicker(TComponent* AOwner);
   // Shows the cell's text: a date (or time) it holds, else today with no value taken yet.
   void LoadCellText(const String& Text);
+  // Shows a date the application read from the cell's text.
+  void LoadCellDate(TDateTime Value);
   // The value to store: empty while the user has chosen nothing on an empty or unreadable cell.
   String CellText() const;
   bool HasValue() const { return FHasValue; }
@@ -212,6 +214,8 @@ class TGridDateTimePicker : public TDorUvovUzorOderiz {
   explicit TGridDateTimePicker(TComponent* AOwner);
   // Shows the cell's text: the moment it holds, else now with no value taken yet.
   void LoadCellText(const String& Text);
+  // Shows a date the application read from the cell's text.
+  void LoadCellDate(TDateTime Value);
   // The value to store: empty while the user has chosen nothing on an empty or unreadable cell.
   String CellText() const;
   bool HasValue() const { return FHasValue; }

@@ -50,6 +50,7 @@ TWinControl* TRavUvuzovOvaz::OpenDropDownEditor(const TRect& Rect, TColor Color,
     FEditMode = true;
     return nullptr;
   }
+  link->PrepareForCell();
   DoGetEditorProp(RealCol, ARow);
   // Sized first: what the edit shows of a value depends on its width.
   ctl->SetBounds(Rect.Left, Rect.Top, Rect.Right - Rect.Left - 1, Rect.Bottom - Rect.Top - 1);
@@ -59,4 +60,12 @@ TWinControl* TRavUvuzovOvaz::OpenDropDownEditor(const TRect& Rect, TColor Color,
   SendStartChar(ctl);
   if (FMouseActions->DirectComboDrop()) link->OpenPopup();
   return ctl;
+}
+
+void TRavUvuzovOvaz::DoColorSelect(TColor AColor, const String& Value) {
+  if (OnColorSelect) OnColorSelect(this, Col(), Row(), AColor, Value);
+}
+
+void TRavUvuzovOvaz::DoImageSelect(Integer Index) {
+  if (OnImageSelect) OnImageSelect(this, Col(), Row(), Index);
 }

@@ -12,6 +12,8 @@ class TWinControl;
 class IGridDropDownEditor {
  public:
   virtual ~IGridDropDownEditor() = default;
+  // Before the editor is filled for a cell: it takes the grid's settings for drop-downs.
+  virtual void PrepareForCell() {}
   // Shows the value of the cell (ACol real): V is the cell's edit text; the pickers also read
   // the cell's colour or picture.
   virtual void LoadCell(Integer ACol, Integer ARow, const String& V) = 0;

@@ -125,7 +125,9 @@ bool TRavUvuzovOvaz::CanEditShow() {
     }
     // Kinds whose control is not part of this grid (date and time pickers, drop-downs, the
     // rich and external editors) are edited as text, so the cell stays editable.
-    if (!IsDefaultEditorKind(FEditControl) && !HasSpecialControl(FEditControl)) FEditControl = edNormal;
+    if (!IsDefaultEditorKind(FEditControl) && !HasSpecialControl(FEditControl) &&
+        !(FEditControl == edCustom && FEditLink))
+      FEditControl = edNormal;
     if (FOldCol != Col() || FOldRow != Row()) StoreOldCellValue(Col(), Row());
     FEditMode = true;
     if (!IsDefaultEditorKind(FEditControl)) {

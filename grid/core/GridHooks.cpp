@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "drawing/GridText.h"
+#include "grid/core/EditLink.h"
 #include "grid/core/EditorControls.h"
 #include "grid/core/StringGrid.h"
 #include "platform/ui/Forms.h"
@@ -38,6 +39,7 @@ void TRavUvuzovOvaz::NotifyCellsChanged(TRect R) {
 void TRavUvuzovOvaz::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove) {
     if (AComponent == FFixedDropDownMenu) FFixedDropDownMenu = nullptr;
+    if (FEditLink && AComponent == static_cast<TComponent*>(FEditLink)) FEditLink = nullptr;
     if (GridImages() && static_cast<TComponent*>(GridImages()) == AComponent) SetGridImages(nullptr);
     if (PictureContainer() && static_cast<TComponent*>(PictureContainer()) == AComponent) SetPictureContainer(nullptr);
     auto it = std::find(FNotifierList.begin(), FNotifierList.end(), AComponent);
@@ -343,7 +345,15 @@ void RegisterGridHookProps(TPropRegistrar<TRavUvuzovOvaz>& r) {
   r.Property(u"SizeWithForm", &G::SizeWithForm, &G::SetSizeWithForm).Default(false);
   r.Property(u"OnAnchorHint", &G::OnAnchorHint, &G::OnAnchorHint);
   r.Property(u"OnCanShowFixedDropDown", &G::OnCanShowFixedDropDown, &G::OnCanShowFixedDropDown);
+  r.Property(u"OnColorSelect", &G::OnColorSelect, &G::OnColorSelect);
+  r.Property(u"OnColorSelected", &G::OnColorSelected, &G::OnColorSelected);
+  r.Property(u"OnCustomStrToDate", &G::OnCustomStrToDate, &G::OnCustomStrToDate);
+  r.Property(u"OnDropDownFooterButtonClick", &G::OnDropDownFooterButtonClick, &G::OnDropDownFooterButtonClick);
+  r.Property(u"OnDropDownHeaderButtonClick", &G::OnDropDownHeaderButtonClick, &G::OnDropDownHeaderButtonClick);
   r.Property(u"OnFilterDone", &G::OnFilterDone, &G::OnFilterDone);
   r.Property(u"OnGridWideHint", &G::OnGridWideHint, &G::OnGridWideHint);
+  r.Property(u"EditLink", &G::EditLink, &G::SetEditLink);
+  r.Property(u"OnImageSelect", &G::OnImageSelect, &G::OnImageSelect);
+  r.Property(u"OnImageSelected", &G::OnImageSelected, &G::OnImageSelected);
   r.Property(u"OnScrollCell", &G::OnScrollCell, &G::OnScrollCell);
 }

@@ -200,6 +200,11 @@ TWinControl* TRavUvuzovOvaz::OpenDatePicker(const TRect& Rect, TColor Color, Int
   p->SetDateMode(FEditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
   DoGetEditorProp(RealCol, ARow);
   p->LoadCellText(Value);
+  if (!time && OnCustomStrToDate && !Trim(Value).empty()) {
+    TDateTime d = Now();
+    OnCustomStrToDate(this, Value, d);
+    p->LoadCellDate(d);
+  }
   FDateLoadedText = p->CellText();
   PlaceSpecialEditor(p, Rect, Color);
   FocusSpecialEditor(p);
@@ -303,6 +308,7 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
       FocusSpecialEditor(c);
       break;
     }
+    case edCustom: ShowEditLink(rect, color, rc, R); break;
     case edButton: {
       TGridButton* b = GridButton();
       b->SetBounds(rect.Left - 1, rect.Top - 1, w + 2, h + 2);
@@ -418,6 +424,7 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
       if (FEditBtn && wasOpen) StoreEditorValue(rc, R, FEditBtn->Text());
       close(FEditBtn);
       break;
+    case edCustom: HideEditLink(rc, R, wasOpen); break;
     case edCheckBox: close(FEditCheck); break;
     case edButton: close(FGridButton); break;
     default: {

@@ -7,6 +7,7 @@
 #include "drawing/GridNumbers.h"
 #include "drawing/GridText.h"
 #include "grid/core/CellCheck.h"
+#include "grid/core/EditLink.h"
 #include "grid/core/EditorControls.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/SearchControls.h"
@@ -586,6 +587,7 @@ void InitGridUnit() {
   RegisterFilePictureProps();
   RegisterCellCheckProps();
   RegisterDragDropSettingsProps();
+  RegisterEditLinkProps();
   RegisterClassProps<TVurAzurUndoRedo>([](TPropRegistrar<TVurAzurUndoRedo>& r) {
     r.Property(u"MaxLevel", &TVurAzurUndoRedo::MaxLevel, &TVurAzurUndoRedo::SetMaxLevel).Default(0);
     r.Property(u"OnUndo", &TVurAzurUndoRedo::OnUndo, &TVurAzurUndoRedo::OnUndo);

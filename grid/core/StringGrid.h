@@ -51,6 +51,7 @@ class TGridButton;
 class TGridUnitEditBtn;
 class TGridDatePicker;
 class TGridDateTimePicker;
+class TEditLink;
 class TDateTimePicker;
 
 class VUzeVizozazOzav;
@@ -1130,6 +1131,26 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   TWinControl* DropDownEditor(TEditorType Kind);
   // A date picker's value changed (0 when it holds no date), for the current cell.
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, TDateTime ADateTime)> OnDateTimeChange;
+  // The colour and image pickers over cells: a pick while the picker is open (the current
+  // cell), and the value stored when the picker closes (ACol real).
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, TColor Color, String Value)> OnColorSelect;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer Index)> OnImageSelect;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, TColor Color, String Value)> OnColorSelected;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer Index)> OnImageSelected;
+  // A button of an open drop-down editor's header or footer was clicked (the current cell).
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer ButtonIndex)> OnDropDownHeaderButtonClick;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer ButtonIndex)> OnDropDownFooterButtonClick;
+  virtual void DoColorSelect(TColor AColor, const String& Value);
+  virtual void DoImageSelect(Integer Index);
+  // Reads a date cell's text for the date editors in place of the locale's date format
+  // (ADate comes in as now).
+  std::function<void(TObject* Sender, String Value, TDateTime& ADate)> OnCustomStrToDate;
+  // The external editor of edCustom cells (not owned; a kind without one is edited as text).
+  TEditLink* EditLink() const { return FEditLink; }
+  void SetEditLink(TEditLink* Value);
+  // The focus left for a window the grid did not expect (a pop-up link's form closed).
+  bool InvokedFocusChange() const { return FInvokedFocusChange; }
+  void SetInvokedFocusChange(bool Value) { FInvokedFocusChange = Value; }
   // A special editor is shown, and which control (none for the check box).
   bool EditActive() const { return FEditActive; }
   TWinControl* EditCtrl() const { return FEditCtrl; }
@@ -1178,6 +1199,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   TWinControl* OpenUnitEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
   TWinControl* OpenDropDownEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
   void DoDateTimeChange(TObject* Picker);
+  void ShowEditLink(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow);
+  void HideEditLink(Integer RealCol, Integer ARow, bool Store);
   void StoreDateCell(Integer RealCol, Integer ARow, TDateTimePicker* Picker, bool HasValue, const String& Text);
   bool FSpecialEditor = false;
   bool FEditActive = false;
@@ -1192,6 +1215,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   TGridDateTimePicker* FEditDateTime = nullptr;
   TWinControl* FDropDownEditors[9] = {};  // edTrackbarDropDown .. edVurAzurDropDown
   String FDateLoadedText;                  // what an open date picker showed of its cell
+  TEditLink* FEditLink = nullptr;
+  bool FInvokedFocusChange = false;
   bool FSpinUpClick = false, FSpinDnClick = false;
 
  public:
