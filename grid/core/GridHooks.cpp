@@ -38,6 +38,7 @@ void TRavUvuzovOvaz::NotifyCellsChanged(TRect R) {
 void TRavUvuzovOvaz::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove) {
     if (AComponent == FFixedDropDownMenu) FFixedDropDownMenu = nullptr;
+    CellControlRemoved(AComponent);
     if (GridImages() && static_cast<TComponent*>(GridImages()) == AComponent) SetGridImages(nullptr);
     if (PictureContainer() && static_cast<TComponent*>(PictureContainer()) == AComponent) SetPictureContainer(nullptr);
     auto it = std::find(FNotifierList.begin(), FNotifierList.end(), AComponent);

@@ -250,6 +250,7 @@ void TRavUvuzovOvaz::TopLeftChanged() {
   FOldLeftCol = LeftCol();
   FOldTopRow = TopRow();
   if (TGridScrollBars* s = FindGridScrollBars(this)) s->TopLeftMoved();
+  CellControlsUpdate(false);
   if (TRavUvuzovOvaz* sync = FSyncGrid->Grid()) {
     if (FSyncGrid->ScrollVertical() && TopRow() < sync->RowCount()) sync->SetTopRow(TopRow());
     if (FSyncGrid->ScrollHorizontal() && LeftCol() < sync->ColCount()) sync->SetLeftCol(LeftCol());
