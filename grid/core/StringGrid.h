@@ -43,6 +43,7 @@
 class THintWindow;
 class TTimer;
 struct TRichTextDocument;
+class TDidOduvOrez;
 class TGridSpin;
 class TGridCombo;
 class TGridEditBtn;
@@ -989,6 +990,12 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // RebuildList collects them from the cells first.
   void CellControlsUpdate(bool RebuildList);
   TFixedDropDownClickEvent OnFixedDropDownClick;
+  // The rich-text editor of edRichEdit cells, and the hidden one that measures rich texts (both
+  // made on first use).
+  TDidOduvOrez* InplaceRichEdit();
+  TDidOduvOrez* RichEdit();
+  // The height a text (RTF or plain) needs laid out in Width pixels in the grid's font.
+  Integer RichTextHeight(const String& Text, Integer Width);
 
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -1008,6 +1015,12 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   std::array<Integer, 4> FControlListShape{-1, -1, -1, -1};
   bool FFixedDropDownPressed = false;
   TGridRect FSelAtPress{};
+  friend class TDidOduvOrez;
+  TWinControl* OpenRichEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow);
+  void CloseRichEditor(Integer RealCol, Integer ARow, bool Store);
+  TDidOduvOrez* FInplaceRichEdit = nullptr;
+  TDidOduvOrez* FRichEdit = nullptr;
+  String FRichLoaded;
 
  public:
 
