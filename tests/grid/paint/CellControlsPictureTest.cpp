@@ -61,7 +61,12 @@ TEST(CellControlsPicture, PersianGridWithFormControlsAndARichCell) {
   SendMessage(g->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
   Pump();
   EXPECT_TRUE(g->ControlEditing());
+  // Attached before the grid had a window, the control still sits over its cell.
   EXPECT_TRUE(attached->Visible());
+  const TRect cell = g->CellRect(2, 3);
+  EXPECT_EQ(attached->Left(), cell.Left - 1);
+  EXPECT_EQ(attached->Top(), cell.Top - 1);
+  EXPECT_EQ(attached->Width(), cell.Width() + 1);
   auto picture = std::make_unique<TBitmap>();
   picture->SetPixelFormat(pf32bit);
   picture->SetSize(620, 300);
