@@ -68,8 +68,9 @@ void TRavUvuzovOvaz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   if (ControlLook()->FixedGradientDownTo() != clNone && hit.X >= 0 && hit.Y == TBaseGrid::FixedRows() - 1 &&
       IsHoverFixedCell(hit.X, hit.Y))
     RepaintCell(hit.X, hit.Y);
-  // 4.
+  // 4. A Shift press changes the selection's outline: its cells are drawn again.
   TBaseGrid::MouseDown(Button, Shift, X, Y);
+  if (Shift.Contains(ssShift) && SelectionRectangle()) Invalidate();
   // 6. A synchronised grid follows the current cell.
   if (TRavUvuzovOvaz* sync = FSyncGrid->Grid()) {
     if (FSyncGrid->SelectionColumn() && Col() < sync->ColCount()) sync->SetCol(Col());

@@ -244,3 +244,25 @@ TEST_P(MouseOverrides, ReleaseReportsAChangedSelectionOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, MouseOverrides, ::testing::Bool());
+
+TEST(FilterDropDownPlace, TheListStaysInsideTheGrid) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    TShownGrid s(4, 6, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    for (Integer r = 1; r < 6; ++r) g->SetCells(3, r, u"کالای بسیار طولانی شماره " + IntToStr(r));
+    g->SetFilterDropDownAuto(true);
+    g->FilterDropDown()->SetAutoSize(true);
+    // The list is wider than the column and the column stands at the grid's far edge.
+    g->SetColWidths(3, 60);
+    Pump();
+    const TRect r = g->CellRect(3, 0);
+    LeftClick(g, CellPoint(g, 3, 0, r.Width() - 6, r.Height() / 2));
+    Pump();
+    TCustomListBox* l = g->FilterDropList();
+    ASSERT_TRUE(l && l->Visible());
+    EXPECT_GE(l->Left(), 0);
+    EXPECT_LE(l->Left() + l->Width(), g->ClientWidth());
+    EXPECT_GT(l->Width(), r.Width());
+  }
+}

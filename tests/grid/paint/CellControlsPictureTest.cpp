@@ -3,6 +3,7 @@
 // group, a control attached to a cell, and a rich-text cell.
 #include <gtest/gtest.h>
 
+#include "grid/core/RichInplaceEditor.h"
 #include "grid/paint/GridLooks.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Forms.h"
@@ -69,8 +70,28 @@ TEST(CellControlsPicture, PersianGridWithFormControlsAndARichCell) {
   EXPECT_EQ(attached->Width(), cell.Width() + 1);
   auto picture = std::make_unique<TBitmap>();
   picture->SetPixelFormat(pf32bit);
-  picture->SetSize(620, 300);
+  picture->SetSize(620, 600);
   form->PaintTo(picture->Canvas(), 0, 0);
+  // Below: the rich editor open on a cell of the last column, grown by two typed lines.
+  g->ControlEditDone();
+  g->SizeWhileTyping()->SetHeight(true);
+  g->OnGetEditorType = [](TObject*, Integer c, Integer, TEditorType& e) {
+    if (c == 3) e = edRichEdit;
+  };
+  g->SetCells(3, 2, u"{\\rtf1\\ansi \\b \\u1588?\\u1585?\\u1581?\\b0  H\\dn4 2\\up0 O}");
+  g->GotoCell(3, 2);
+  g->SetFocus();
+  Pump();
+  SendMessage(g->Handle(), WM_KEYDOWN, VK_F2, 0);
+  Pump();
+  ASSERT_TRUE(g->EditMode());
+  const Integer before = g->RowHeights(2);
+  TDidOduvOrez* rich = g->InplaceRichEdit();
+  rich->Perform(EM_SETSEL, 7, 7);
+  rich->Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(u"\r\nسطر دوم\r\nسطر سوم\r\nسطر چهارم"));
+  Pump();
+  EXPECT_GT(g->RowHeights(2), before);
+  form->PaintTo(picture->Canvas(), 0, 300);
   GridPaintTest::SavePng(picture.get(), TestSupport::OutputPath("grid/paint/persian-cell-controls.png").string());
   TObject::Free(form);
   DoneGridLooksUnit();
