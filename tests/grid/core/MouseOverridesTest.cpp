@@ -4,6 +4,7 @@
 // grid, the fixed cells' drop-down button, range-select editing and the selection notification.
 #include <algorithm>
 
+#include "platform/ui/Menus.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
@@ -208,6 +209,42 @@ TEST_P(MouseOverrides, FixedDropDownButtonPressAsksTheEvent) {
   log.clear();
   LeftClick(G, CellPoint(G, 2, 3, w - 5, 5));
   EXPECT_TRUE(log.empty());
+}
+
+TEST_P(MouseOverrides, FixedDropDownMenuPopsUnderTheLitCell) {
+  G->ControlLook()->SetFixedDropDownButton(true);
+  G->SetHoverFixedCells(hfFixedRows);
+  auto* menu = new TPopupMenu(S->Form);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption(u"مرتب کردن");
+  menu->Items()->Add(item);
+  G->SetFixedDropDownMenu(menu);
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept lit" : "not kept");
+    G->OnFixedDropDownClick = [&](TObject*, Integer, Integer, TPopupMenu*&, bool& k) { k = keep; };
+    bool ran = false;
+    TPoint shown;
+    TGridCoord lit{-1, -1};
+    const TMenuLoopHook old = SetMenuLoopHook([&](TMenuWindow*) {
+      ran = true;
+      shown = menu->PopupPoint();
+      lit = TGridCoord{G->HoverFixedX, G->HoverFixedY};
+      menu->CloseMenu();
+    });
+    const Integer w = G->ColWidths(3);
+    LeftDown(G, CellPoint(G, 3, 0, w - 4, 5));
+    SetMenuLoopHook(old);
+    LeftUp(G, CellPoint(G, 3, 0, w - 4, 5));
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(menu->Tag(), 3);
+    EXPECT_EQ(lit.X, 3);
+    EXPECT_EQ(lit.Y, 0);
+    const TRect r = G->CellRect(3, 0);
+    EXPECT_EQ(shown, G->ClientToScreen(TPoint(Rtl() ? r.Left : r.Right - 16, r.Bottom)));
+    // Afterwards the cell is no longer lit; the hover follows the pointer again unless kept.
+    EXPECT_EQ(G->HoverFixedX, -1);
+    G->ResetFixedCellHighlight();
+  }
 }
 
 TEST_P(MouseOverrides, RangeSelectEditingOpensOnTheCurrentCell) {
