@@ -301,5 +301,9 @@ TEST(FilterDropDownPlace, TheListStaysInsideTheGrid) {
     EXPECT_GE(l->Left(), 0);
     EXPECT_LE(l->Left() + l->Width(), g->ClientWidth());
     EXPECT_GT(l->Width(), r.Width());
+    // Any other release closes it.
+    LeftClick(g, CellCentre(g, 1, 3));
+    Pump();
+    EXPECT_FALSE(l->Visible());
   }
 }
