@@ -397,6 +397,9 @@ String ParagraphMarkup(const TRichParagraph& P, TColor TextColor) {
     if (r.Styles.Contains(fsItalic)) open += u"<I>", close = u"</I>" + close;
     if (r.Styles.Contains(fsUnderline)) open += u"<U>", close = u"</U>" + close;
     if (r.Styles.Contains(fsStrikeOut)) open += u"<S>", close = u"</S>" + close;
+    // Raised and lowered runs are drawn as super- and subscript.
+    if (r.Offset > 0) open += u"<SUP>", close = u"</SUP>" + close;
+    if (r.Offset < 0) open += u"<SUB>", close = u"</SUB>" + close;
     m += open + Escaped(r.Text) + close;
   }
   return m;

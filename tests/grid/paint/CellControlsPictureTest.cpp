@@ -47,6 +47,7 @@ TEST(CellControlsPicture, PersianGridWithFormControlsAndARichCell) {
   g->SetCells(2, 1, u"چک");
   g->SetCells(3, 1, u"{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}{\\colortbl;\\red200\\green0\\blue0;}"
                     u"\\f0\\fs20 \\b\\u1601?\\u1575?\\u1705?\\u1578?\\u1608?\\u1585?\\b0  \\cf1\\i\\u1605?\\u1607?\\u1605?\\i0\\cf0}");
+  g->SetCells(3, 2, u"{\\rtf1\\ansi \\b \\u1588?\\u1585?\\u1581?\\b0  H\\dn4 2\\up0 O}");
   auto* attached = new TEdit(form);
   attached->SetText(u"پیوست");
   g->SetCellControls(2, 3, attached);
@@ -78,7 +79,6 @@ TEST(CellControlsPicture, PersianGridWithFormControlsAndARichCell) {
   g->OnGetEditorType = [](TObject*, Integer c, Integer, TEditorType& e) {
     if (c == 3) e = edRichEdit;
   };
-  g->SetCells(3, 2, u"{\\rtf1\\ansi \\b \\u1588?\\u1585?\\u1581?\\b0  H\\dn4 2\\up0 O}");
   g->GotoCell(3, 2);
   g->SetFocus();
   Pump();
