@@ -163,7 +163,7 @@ void TDidOduvOrez::Dispatch(TMessage& Message) {
     if (hdr && hdr->code == EN_REQUESTRESIZE) RequestResize(*reinterpret_cast<REQRESIZE*>(Message.LParam));
   } else if (Message.Msg == WM_KILLFOCUS && FGrid && this == FGrid->FInplaceRichEdit) {
     const HWND to = reinterpret_cast<HWND>(Message.WParam);
-    if (to && FGrid->HandleAllocated() && to == FGrid->Handle() && FGrid->EditorMode()) FGrid->HideInplaceEdit();
+    if (to && FGrid->HandleAllocated() && to == FGrid->Handle() && FGrid->EditMode()) FGrid->HideInplaceEdit();
   }
   TRichEdit::Dispatch(Message);
 }

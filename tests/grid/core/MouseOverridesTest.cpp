@@ -278,6 +278,12 @@ TEST_P(MouseOverrides, ReleaseReportsAChangedSelectionOnce) {
   log.clear();
   LeftClick(G, CellCentre(G, 3, 4));
   EXPECT_TRUE(log.empty());
+  // A right click reports only when it selects.
+  RightClick(G, CellCentre(G, 2, 2));
+  EXPECT_TRUE(log.empty());
+  G->MouseActions()->SetSelectOnRightClick(true);
+  RightClick(G, CellCentre(G, 2, 2));
+  EXPECT_EQ(std::count(log.begin(), log.end(), u"2,2-2,2"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, MouseOverrides, ::testing::Bool());

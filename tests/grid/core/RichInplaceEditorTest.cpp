@@ -121,6 +121,17 @@ TEST(GridRichEditor, CellsEditedInPlace) {
   EXPECT_EQ(g->Row(), 1);
   EXPECT_FALSE(e->Visible());
   EXPECT_EQ(g->Cells(2, 2), u"دوم");  // unchanged: still plain text
+  // The focus back on the grid closes the edit and stores what was typed.
+  g->FocusCell(2, 2);
+  s.Focus();
+  PressKeys(VK_F2);
+  ASSERT_TRUE(e->Visible());
+  e->Perform(EM_SETSEL, 3, 3);
+  TypeText(u"ین");
+  g->SetFocus();
+  Pump();
+  EXPECT_FALSE(e->Visible());
+  EXPECT_EQ(ParseRichText(g->Cells(2, 2)).PlainText(), u"دومین");
 }
 
 TEST(GridRichEditor, RowGrowsWhileTypingWithinTheGrid) {
