@@ -28,6 +28,7 @@ struct TState {
   Integer HalfPoints = 0;
   TFontStyles Styles;
   Integer Color = 0;  // index into the colour table, 0 = automatic
+  Integer Offset = 0;  // half-points raised
   Integer Skip = 1;   // characters after \u that stand for it
   bool Destination = false;  // skipped text (tables, pictures, unknown \* groups)
   bool FontTable = false, ColorTable = false;
@@ -157,7 +158,7 @@ class TRichTextReader {
     if (!p.Runs.empty()) {
       TRichTextRun& last = p.Runs.back();
       if (last.FontName == run.FontName && last.Size == run.Size && last.Styles == run.Styles &&
-          last.Color == run.Color) {
+          last.Color == run.Color && last.Offset == run.Offset) {
         last.Text += S;
         return;
       }
@@ -174,6 +175,7 @@ class TRichTextReader {
     if (s.HalfPoints > 0) r.Size = std::clamp(s.HalfPoints / 2 + (s.HalfPoints & 1), kMinSize, kMaxSize);
     r.Styles = s.Styles;
     if (s.Color > 0 && size_t(s.Color) < Colors.size()) r.Color = Colors[size_t(s.Color)];
+    r.Offset = s.Offset;
     return r;
   }
 
@@ -284,8 +286,16 @@ class TRichTextReader {
       on() ? s.Styles.Include(fsStrikeOut) : s.Styles.Exclude(fsStrikeOut);
     } else if (w == u"cf") {
       s.Color = n;
+    } else if (w == u"up" || w == u"dn") {
+      // Raised or lowered by half-points (6 when the word gives none), within a sane range.
+      const Integer by = std::clamp(hasArg ? n : 6, 0, 200);
+      s.Offset = w == u"up" ? by : -by;
+    } else if (w == u"super" || w == u"sub") {
+      s.Offset = w == u"super" ? 6 : -6;
+    } else if (w == u"nosupersub") {
+      s.Offset = 0;
     } else if (w == u"plain") {
-      s.Font = -1, s.HalfPoints = 0, s.Styles = TFontStyles(), s.Color = 0;
+      s.Font = -1, s.HalfPoints = 0, s.Styles = TFontStyles(), s.Color = 0, s.Offset = 0;
     } else if (w == u"pard") {
       s.Align = -1, s.Direction = 0;
     } else if (w == u"ql") {
@@ -387,6 +397,9 @@ String ParagraphMarkup(const TRichParagraph& P, TColor TextColor) {
     if (r.Styles.Contains(fsItalic)) open += u"<I>", close = u"</I>" + close;
     if (r.Styles.Contains(fsUnderline)) open += u"<U>", close = u"</U>" + close;
     if (r.Styles.Contains(fsStrikeOut)) open += u"<S>", close = u"</S>" + close;
+    // Raised and lowered runs are drawn as super- and subscript.
+    if (r.Offset > 0) open += u"<SUP>", close = u"</SUP>" + close;
+    if (r.Offset < 0) open += u"<SUB>", close = u"</SUB>" + close;
     m += open + Escaped(r.Text) + close;
   }
   return m;

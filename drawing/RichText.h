@@ -21,6 +21,7 @@ struct TRichTextRun {
   Integer Size = 0;  // points; 0: the canvas font's size
   TFontStyles Styles;
   TColor Color = clNone;  // clNone: the canvas font's colour
+  Integer Offset = 0;     // half-points raised (negative: lowered), as \up and \dn say
 };
 
 // Alignment: -1 the reading order's start, 0 left, 1 right, 2 centred, 3 justified (drawn as the

@@ -68,6 +68,8 @@ class TRichTextWriter {
     if (R.Styles.Contains(fsUnderline)) s += u"\\ul";
     if (R.Styles.Contains(fsStrikeOut)) s += u"\\strike";
     if (R.Color != clNone) s += u"\\cf" + IntToStr(IndexOf(Colors, R.Color) + 1);
+    if (R.Offset > 0) s += u"\\up" + IntToStr(R.Offset);
+    if (R.Offset < 0) s += u"\\dn" + IntToStr(-R.Offset);
     return s + u" ";
   }
 

@@ -19,6 +19,11 @@ using TSelectionResizeEvent =
     std::function<void(TObject* Sender, TGridRect OrigSelection, TGridRect NewSelection)>;
 using TRatingChangeEvent =
     std::function<void(TObject* Sender, Integer ACol, Integer ARow, double& NewRate, bool& Allow)>;
+class TPopupMenu;
+// A press on a fixed cell's drop-down button: the handler may change the menu that pops up (null:
+// none) and keep the cell lit afterwards.
+using TFixedDropDownClickEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, TPopupMenu*& AMenu,
+                                                    bool& KeepFixedCellHighlighted)>;
 using TAnchorEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, const String& Anchor)>;
 
 // Whether a link may be handed to the desktop: web and mail addresses only (cell texts come

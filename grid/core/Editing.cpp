@@ -33,7 +33,7 @@ bool TRavUvuzovOvaz::HasSpecialControl(TEditorType Kind) {
     case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit: case edComboEdit:
     case edComboList: case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: case edCheckBox: case edButton:
     case edDataCheckBox: case edDateEdit: case edDateEditUpDown: case edTimeEdit: case edDateTimeEdit:
-    case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn:
+    case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn: case edRichEdit:
       return true;
     default:
       return GridDropDownMaker(Kind) != nullptr;

@@ -16,6 +16,10 @@ bool StoreFixedValue(TRavUvuzovOvaz* G, TWinControl* Editor, Integer Col, Intege
   bool valid = true;
   if (G->OnCellValidate) G->OnCellValidate(G, Col, Row, Text, valid);
   if (!valid) {
+    // The grid's cursor goes to the edited cell's line (a header cell itself never becomes current).
+    const Integer dc = G->RealToDisplayCol(Col);
+    if (dc >= G->FixedCols() && dc < G->ColCount() && dc != G->Col()) G->SetCol(dc);
+    if (Row >= G->FixedRows() && Row < G->RowCount() && Row != G->Row()) G->SetRow(Row);
     if (Editor->CanFocus()) Editor->SetFocus();
     return false;
   }

@@ -40,6 +40,7 @@ void TRavUvuzovOvaz::Notification(TComponent* AComponent, TOperation Operation) 
   if (Operation == opRemove) {
     if (AComponent == FFixedDropDownMenu) FFixedDropDownMenu = nullptr;
     if (FEditLink && AComponent == static_cast<TComponent*>(FEditLink)) FEditLink = nullptr;
+    CellControlRemoved(AComponent);
     if (GridImages() && static_cast<TComponent*>(GridImages()) == AComponent) SetGridImages(nullptr);
     if (PictureContainer() && static_cast<TComponent*>(PictureContainer()) == AComponent) SetPictureContainer(nullptr);
     auto it = std::find(FNotifierList.begin(), FNotifierList.end(), AComponent);

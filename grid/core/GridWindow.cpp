@@ -62,6 +62,8 @@ void TRavUvuzovOvaz::CreateWnd() {
   // The window's client area (inside its border) is known from now on.
   if (FColumnSize->Stretch() && FColumnSize->StretchColumn() < ColCount()) StretchColumn(FColumnSize->StretchColumn());
   if (TGridScrollBars* s = FindGridScrollBars(this)) s->WindowCreated();
+  // Controls attached to cells before the window existed find their cells now.
+  CellControlsUpdate(false);
 }
 
 void TRavUvuzovOvaz::StartPanning(TPoint Origin) {
@@ -242,6 +244,8 @@ void TRavUvuzovOvaz::WMSize(TMessage& Message) {
     // A stretch column that no longer exists (columns were removed) is left alone.
     if (idx < ColCount()) StretchColumn(idx);
   }
+  // A new size shows more or fewer cells.
+  CellControlsUpdate(false);
 }
 
 void TRavUvuzovOvaz::TopLeftChanged() {
@@ -250,6 +254,7 @@ void TRavUvuzovOvaz::TopLeftChanged() {
   FOldLeftCol = LeftCol();
   FOldTopRow = TopRow();
   if (TGridScrollBars* s = FindGridScrollBars(this)) s->TopLeftMoved();
+  CellControlsUpdate(false);
   if (TRavUvuzovOvaz* sync = FSyncGrid->Grid()) {
     if (FSyncGrid->ScrollVertical() && TopRow() < sync->RowCount()) sync->SetTopRow(TopRow());
     if (FSyncGrid->ScrollHorizontal() && LeftCol() < sync->ColCount()) sync->SetLeftCol(LeftCol());

@@ -100,26 +100,11 @@ void TRavUvuzovOvaz::StartPress(Integer ACol, Integer ARow, Integer X, Integer Y
   Clickposy = Y;
 }
 
-// A radio group takes the press: the item under the pointer (along the group's direction)
-// becomes the cell's.
+// A radio group takes the press: the item under the pointer becomes the cell's.
 void TRavUvuzovOvaz::PressRadioGroup(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y) {
+  (void)RealCol;
   if (FEditMode) HideInplaceEdit();
-  TStrings* sl = GetRadioStrings(RealCol, ARow);
-  TCellGraphic* g = GetCellGraphic(BaseCell(RealCol, ARow).X, ARow);
-  if (sl && sl->Count() > 0 && g) {
-    TRect r = CellRect(ACol, ARow);
-    Integer idx;
-    if (g->CellBoolean()) {
-      const Integer along = UseRightToLeftAlignment() ? r.Right - 1 - X : X - r.Left;
-      idx = along * sl->Count() / std::max(r.Width(), 1);
-    } else {
-      idx = (Y - r.Top) * sl->Count() / std::max(r.Height(), 1);
-    }
-    idx = std::clamp(idx, 0, sl->Count() - 1);
-    g->SetCellIndex(idx);
-    SetCells(RealCol, ARow, sl->Strings(idx));
-    if (OnRadioClick) OnRadioClick(this, RealCol, ARow, idx);
-  }
+  RadioGroupClick(ACol, ARow, X, Y);
   if (CanFocus() && HandleAllocated()) SetFocus();
 }
 

@@ -44,6 +44,7 @@ void TRavUvuzovOvaz::ColWidthsChanged() {
     StretchColumn(FColumnSize->StretchColumn());
   TBaseGrid::ColWidthsChanged();
   ColSizeFlg = true;
+  CellControlsUpdate(false);
   if (ColSized && Colclicked >= 0 && Colclicked < ColCount()) {
     if (FMouseActions->AllColumnSize() && Colclickedsize > 0) {
       const double factor = double(ColWidths(Colclicked)) / double(Colclickedsize);
@@ -69,6 +70,7 @@ void TRavUvuzovOvaz::ColWidthsChanged() {
 
 void TRavUvuzovOvaz::RowHeightsChanged() {
   TBaseGrid::RowHeightsChanged();
+  CellControlsUpdate(false);
   if (Rowsized && Rowclicked >= 0 && Rowclicked < RowCount()) {
     if (FMouseActions->AllRowSize() && Rowclickedsize > 0) {
       const double factor = double(RowHeights(Rowclicked)) / double(Rowclickedsize);

@@ -8,6 +8,7 @@
 #include "grid/core/DatePickers.h"
 #include "grid/core/DropDownEditorLink.h"
 #include "grid/core/EditorControls.h"
+#include "grid/core/RichInplaceEditor.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
@@ -309,6 +310,7 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
       break;
     }
     case edCustom: ShowEditLink(rect, color, rc, R); break;
+    case edRichEdit: FEditCtrl = OpenRichEditor(rect, color, rc, R); break;
     case edButton: {
       TGridButton* b = GridButton();
       b->SetBounds(rect.Left - 1, rect.Top - 1, w + 2, h + 2);
@@ -427,6 +429,10 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
     case edCustom: HideEditLink(rc, R, wasOpen); break;
     case edCheckBox: close(FEditCheck); break;
     case edButton: close(FGridButton); break;
+    case edRichEdit:
+      CloseRichEditor(rc, R, wasOpen);
+      close(FInplaceRichEdit);
+      break;
     default: {
       // A drop-down editor stores its value while the edit is open; its popup closes first.
       TWinControl* ctl =

@@ -15,6 +15,7 @@
 // inserts or removes rows inserts or removes their entries.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,7 @@
 class THintWindow;
 class TTimer;
 struct TRichTextDocument;
+class TDidOduvOrez;
 class TGridSpin;
 class TGridCombo;
 class TGridEditBtn;
@@ -997,6 +999,53 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   TControlEdit* FControlEdit = nullptr;
   TControlCombo* FControlCombo = nullptr;
   bool FCtrlEditing = false;
+
+ public:
+  // ---- The press and release inside the platform grid's handling, radio groups by click, and
+  // controls attached to cells
+  // Chooses the radio group item under a press (display column, row; client point).
+  void RadioGroupClick(Integer ACol, Integer ARow, Integer X, Integer Y);
+  bool FixedDropDownPressed() const { return FFixedDropDownPressed; }
+  // A control attached to a cell (real column, row) is parented to the grid and kept over its
+  // cell as the grid scrolls; null detaches it.
+  TControl* CellControls(Integer ACol, Integer ARow) const;
+  void SetCellControls(Integer ACol, Integer ARow, TControl* Value);
+  Integer NumCellControls() const { return FNumCellControls; }
+  // Places the attached controls (and the cell scroll bar) for the grid's scroll position;
+  // RebuildList collects them from the cells first.
+  void CellControlsUpdate(bool RebuildList);
+  TFixedDropDownClickEvent OnFixedDropDownClick;
+  // The rich-text editor of edRichEdit cells, and the hidden one that measures rich texts (both
+  // made on first use).
+  TDidOduvOrez* InplaceRichEdit();
+  TDidOduvOrez* RichEdit();
+  // The height a text (RTF or plain) needs laid out in Width pixels in the grid's font.
+  Integer RichTextHeight(const String& Text, Integer Width);
+
+ protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+ private:
+  struct TCellControlItem {
+    Integer X, Y;  // real column, row
+    TControl* Control;
+  };
+  bool OnFixedDropDownButton(Integer ACol, Integer ARow, Integer X);
+  bool ReleaseDisjunctCell(Integer ACol, Integer ARow, TShiftState Shift);
+  void CellControlRemoved(TComponent* AComponent);
+  std::vector<TCellControlItem> FControlList;
+  Integer FNumCellControls = 0;
+  // The grid's shape when the list was collected: a change collects it again.
+  std::array<Integer, 4> FControlListShape{-1, -1, -1, -1};
+  bool FFixedDropDownPressed = false;
+  TGridRect FSelAtPress{};
+  friend class TDidOduvOrez;
+  TWinControl* OpenRichEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow);
+  void CloseRichEditor(Integer RealCol, Integer ARow, bool Store);
+  TDidOduvOrez* FInplaceRichEdit = nullptr;
+  TDidOduvOrez* FRichEdit = nullptr;
+  String FRichLoaded;
 
  public:
 

@@ -12,6 +12,7 @@
 #include "platform/ui/GraphicControls.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MemoControl.h"
+#include "platform/ui/RichEdit.h"
 #include "platform/ui/ScrollControls.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/MaskEdit.h"
@@ -281,6 +282,7 @@ void DoneControlsUnit() {
   DoneListControls();
   DoneButtonControls();
   DoneMemoControl();
+  DoneRichEditControl();
   DoneGraphicControls();
   DoneScrollControls();
   DoneDataModules();
@@ -297,6 +299,7 @@ void InitUiUnit() {
   InitActionsUnit();
   InitRibbonUnit();
   RegisterStandardWindowClasses();
+  InitRichEditControl();
   InitDialogsUnit();
   HandleWindowExceptionHook = WindowException;
   ApplicationMessageHook = ApplicationPreprocess;

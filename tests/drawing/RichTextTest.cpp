@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "drawing/RichText.h"
+#include "drawing/RichTextWriter.h"
 #include "platform/graphics/Gdi.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,6 +39,30 @@ TEST(RichText, RunsCarryFontSizeColourAndStyles) {
   EXPECT_EQ(r[6].FontName, u"Tahoma");
   EXPECT_EQ(r[6].Size, 10);
   EXPECT_FALSE(r[6].Styles.Contains(fsUnderline));
+}
+
+TEST(RichText, RaisedAndLoweredRunsReadAndWriteBack) {
+  struct TCase {
+    const char* Name;
+    String Rtf;
+    std::vector<Integer> Offsets;  // per run
+  };
+  const std::vector<TCase> cases = {
+      {"UpAndDown", u"{\\rtf1 a\\up4 b\\up0 c\\dn3 d}", {0, 4, 0, -3}},
+      {"DefaultsOfSuperAndSub", u"{\\rtf1 x\\super 2\\nosupersub y\\sub i}", {0, 6, 0, -6}},
+      {"PlainEndsIt", u"{\\rtf1 \\up2 m\\plain n}", {2, 0}},
+      {"HugeIsBounded", u"{\\rtf1 \\up999999 q}", {200}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    for (const String& text : {k.Rtf, WriteRichText(ParseRichText(k.Rtf))}) {
+      const TRichTextDocument doc = ParseRichText(text);
+      ASSERT_EQ(doc.Paragraphs.size(), 1u);
+      std::vector<Integer> got;
+      for (const TRichTextRun& r : doc.Paragraphs[0].Runs) got.push_back(r.Offset);
+      EXPECT_EQ(got, k.Offsets);
+    }
+  }
 }
 
 TEST(RichText, ParagraphsKeepAlignmentAndReadingOrder) {

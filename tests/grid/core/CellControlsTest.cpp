@@ -1,0 +1,171 @@
+// Controls over cells: controls an application attaches to cells follow them as the grid scrolls
+// (placed by display column when columns are hidden), the combo of a cell's markup form sized by
+// its drop-down lines, Tab from the last markup control back to the grid, and a refused header
+// edit moving the grid's cursor to the header's column.
+#include "drawing/MarkupText.h"
+#include "tests/grid/core/InputTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+TGridOptions With(TGridOptions o, std::initializer_list<TGridOption> add) {
+  for (TGridOption x : add) o.Include(x);
+  return o;
+}
+
+TRect Bounds(TControl* C) { return TRect(C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height()); }
+
+TRect Grown(TRect r) { return TRect(r.Left - 1, r.Top - 1, r.Right, r.Bottom); }
+
+}  // namespace
+
+TEST(GridCellControls, FollowTheirCellsAsTheGridScrolls) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    TShownGrid s(6, 40, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    auto* edit = new TEdit(s.Form);
+    g->SetCellControls(3, 5, edit);
+    EXPECT_EQ(g->NumCellControls(), 1);
+    EXPECT_EQ(edit->Parent(), g);
+    Pump();
+    struct TStep {
+      const char* Name;
+      Integer TopRow;
+      bool HideColumn1;
+      bool Visible;
+      Integer DisplayCol;
+    };
+    const std::vector<TStep> steps = {
+        {"InView", 1, false, true, 3},
+        {"ScrolledOut", 10, false, false, 3},
+        {"BackInView", 3, false, true, 3},
+        // Column 1 hidden: real column 3 is drawn as display column 2.
+        {"ColumnBeforeItHidden", 3, true, true, 2},
+        {"ShownAgain", 1, false, true, 3},
+    };
+    for (const TStep& k : steps) {
+      SCOPED_TRACE(k.Name);
+      if (k.HideColumn1)
+        g->HideColumn(1);
+      else if (g->IsHiddenColumn(1))
+        g->UnHideColumn(1);
+      g->SetTopRow(k.TopRow);
+      g->CellControlsUpdate(false);
+      EXPECT_EQ(edit->Visible(), k.Visible);
+      if (k.Visible) {
+        EXPECT_EQ(Bounds(edit), Grown(g->CellRect(k.DisplayCol, 5)));
+      }
+    }
+    // The control's own column hidden: it is hidden with it.
+    g->SetTopRow(1);
+    g->HideColumn(3);
+    g->CellControlsUpdate(false);
+    EXPECT_FALSE(edit->Visible());
+    g->UnHideColumn(3);
+    g->CellControlsUpdate(false);
+    EXPECT_TRUE(edit->Visible());
+    // A control freed elsewhere leaves its cell; the grid goes on scrolling.
+    delete edit;
+    EXPECT_EQ(g->CellControls(3, 5), nullptr);
+    EXPECT_EQ(g->NumCellControls(), 0);
+    g->SetTopRow(8);
+    g->CellControlsUpdate(true);
+  }
+}
+
+TEST(GridCellControls, RowsRemovedOrHiddenTakeTheirControlAlong) {
+  TShownGrid s(6, 20);
+  TRavUvuzovOvaz* g = s.Grid;
+  auto* a = new TEdit(s.Form);
+  auto* b = new TEdit(s.Form);
+  g->SetCellControls(2, 3, a);
+  g->SetCellControls(2, 6, b);
+  Pump();
+  EXPECT_TRUE(a->Visible());
+  EXPECT_TRUE(b->Visible());
+  // Row 3 hidden: its control is no longer shown, the one below moves up with its row.
+  g->HideRow(3);
+  g->CellControlsUpdate(false);
+  EXPECT_FALSE(a->Visible());
+  EXPECT_TRUE(b->Visible());
+  EXPECT_EQ(Bounds(b), Grown(g->CellRect(2, 5)));
+  // Detached: it stays hidden.
+  g->SetCellControls(2, 5, nullptr);
+  EXPECT_FALSE(b->Visible());
+  EXPECT_EQ(g->NumCellControls(), 0);
+}
+
+TEST(GridMarkupControls, ComboAsksForItsLinesAndTabLeavesTheLastControl) {
+  struct TCase {
+    const char* Name;
+    Integer SetDropCount;  // 0: the event leaves it
+    Integer WantDropCount;
+  };
+  const std::vector<TCase> cases = {{"EightByDefault", 0, 8}, {"EventChangesIt", 4, 4}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TShownGrid s(4, 5, true);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetColWidths(1, 200);
+    g->SetRowHeights(2, 30);
+    g->SetOptions(With(g->Options(), {goEditing}));
+    g->SetCells(1, 2, u"<CONTROL TYPE=\"COMBO\" ID=\"pay\" WIDTH=\"90\" VALUE=\"نقد\">");
+    Integer asked = 0;
+    g->OnControlComboList = [&](TObject*, Integer, Integer, const String& id, const String& type, const String& v,
+                                TStrings* values, bool& edit, Integer& dropCount) {
+      ++asked;
+      EXPECT_EQ(id, u"pay");
+      EXPECT_EQ(type, u"COMBO");
+      EXPECT_EQ(v, u"نقد");
+      EXPECT_EQ(dropCount, 8);
+      values->Add(u"نقد");
+      values->Add(u"چک");
+      edit = false;
+      if (k.SetDropCount) dropCount = k.SetDropCount;
+    };
+    std::vector<String> chosen;
+    g->OnControlComboSelect = [&](TObject*, Integer, Integer, Integer i, const String& id, const String& v) {
+      chosen.push_back(IntToStr(i) + u" " + id + u" " + v);
+    };
+    Pump();
+    LeftClick(g, CellPoint(g, 1, 2, 10, 10));
+    ASSERT_TRUE(g->ControlEditing());
+    TControlCombo* c = g->ControlComboEditor();
+    ASSERT_TRUE(c && c->Visible());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(c->ItemIndex(), 0);
+    EXPECT_EQ(c->Height(), c->ItemHeight() * (k.WantDropCount + 2));
+    c->SetDroppedDown(false);
+    // Tab in the only control: the value is written and the grid has the focus again.
+    c->SetItemIndex(1);
+    PressKeys(VK_TAB);
+    EXPECT_FALSE(g->ControlEditing());
+    EXPECT_FALSE(c->Visible());
+    EXPECT_TRUE(g->Focused());
+    String v;
+    HTMLGetControlValue(g->Cells(1, 2), u"pay", v);
+    EXPECT_EQ(v, u"چک");
+  }
+}
+
+TEST(GridFixedEdit, ARefusedHeaderValueMovesTheCursorToItsColumn) {
+  TShownGrid s(5, 5);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->MouseActions()->SetFixedRowsEdit(fceRightClick);
+  g->SetCells(3, 0, u"قدیم");
+  g->OnCellValidate = [](TObject*, Integer, Integer, String&, bool& Valid) { Valid = false; };
+  Pump();
+  const TPoint p = CellCentre(g, 3, 0);
+  MouseTo(g, p);
+  SendMessage(g->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.X, p.Y));
+  SendMessage(g->Handle(), WM_RBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  Pump(1);
+  ASSERT_TRUE(g->EditTrans() && g->EditTrans()->Visible());
+  TypeText(u"نو");
+  EXPECT_FALSE(g->EditTrans()->StopEdit());
+  EXPECT_TRUE(g->EditTrans()->Visible());
+  EXPECT_EQ(g->Col(), 3);
+  EXPECT_EQ(g->Cells(3, 0), u"قدیم");
+}
