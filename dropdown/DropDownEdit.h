@@ -174,7 +174,10 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   THeaderAppearance* DropDownHeader() const { return FDropDownHeader.get(); }
   TFooterAppearance* DropDownFooter() const { return FDropDownFooter.get(); }
   TAdvButtonAppearance* ButtonAppearance() const { return FButtonAppearance.get(); }
-  TCustomImageList* Images() const { return FImages; }
+  // None while the list is being freed: the popup's parts may hear of its end before the edit.
+  TCustomImageList* Images() const {
+    return FImages && !reinterpret_cast<TComponent*>(FImages)->ComponentState().Contains(csDestroying) ? FImages : nullptr;
+  }
   void SetImages(TCustomImageList* Value);
   TDropDownEditButton* Button() const { return FButton; }
   TControl* Control() const { return FControl; }

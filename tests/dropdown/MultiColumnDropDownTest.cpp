@@ -11,6 +11,7 @@
 #include "platform/classes/FormText.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/StandardControls.h"
 #include "platform/ui/WindowFunctions.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/UserInput.h"
@@ -521,4 +522,19 @@ TEST(MultiColumnDropDown, AssignCopiesSettingsAndItemsButNotTheText) {
   EXPECT_EQ(b.Edit->Items()->Item(2)->Cell(1), u"سیب");
 }
 
+
+// Tab leaves the edit for the next control and types nothing, completed text or not.
+TEST(MultiColumnDropDown, TabMovesOnAndTypesNothing) {
+  NamesHost h;
+  auto* next = new TEdit(h.Form.get());
+  next->SetParent(h.Form.get());
+  next->SetBounds(20, 60, 100, 22);
+  TestInput::TypeText(u"سی");
+  TestInput::Pump();
+  ASSERT_EQ(h.Edit->Text(), u"سیب");
+  TestInput::PressKey(VK_TAB);
+  TestInput::Pump();
+  EXPECT_EQ(h.Edit->Text(), u"سیب");
+  EXPECT_TRUE(next->Focused());
+}
 }  // namespace multi_column_tests

@@ -530,9 +530,6 @@ TEST_F(CellDropDownEditors, TheImagePickerStoresThePictureOfImageCells) {
   PressKey(VK_RETURN);
   Pump();
   EXPECT_EQ(Grid->Cells(1, 3), u"1");
-  // The picker's list still asks the images while it hears of their end: they leave it first.
-  p->SetImages(nullptr);
-  Grid->SetGridImages(nullptr);
 }
 
 TEST_F(CellDropDownEditors, TheColourPickerOfAShapeCellStoresTheShapesColour) {
