@@ -328,6 +328,21 @@ std::vector<Word> CffCharacterIds(std::span<const Byte> FontFile) {
   return CffCharacterIdsOfFace(face);
 }
 
+std::vector<Byte> CffProgram(std::span<const Byte> FontFile) {
+  if (FontFile.empty()) return {};
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(FontFile.data()), unsigned(FontFile.size()),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_blob_destroy(blob);
+  TScopeExit release([face] { hb_face_destroy(face); });
+  hb_blob_t* table = hb_face_reference_table(face, HB_TAG('C', 'F', 'F', ' '));
+  TScopeExit releaseTable([table] { hb_blob_destroy(table); });
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(table, &length);
+  if (!data || length == 0) return {};
+  return std::vector<Byte>(reinterpret_cast<const Byte*>(data), reinterpret_cast<const Byte*>(data) + length);
+}
+
 bool HasTrueTypeOutlines(const TTextFont* Font) {
   if (!Font) return false;
   hb_blob_t* blob = hb_face_reference_table(Font->Face()->HbFace, HB_TAG('g', 'l', 'y', 'f'));

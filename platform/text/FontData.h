@@ -46,3 +46,6 @@ bool HasCffOutlines(const TTextFont* Font);
 std::vector<Word> CffCharacterIds(const TTextFont* Font);
 // The same for an OpenType font file in memory (a cut-down face, say).
 std::vector<Word> CffCharacterIds(std::span<const Byte> FontFile);
+// The bare CFF program of an OpenType font file with CFF outlines (its 'CFF ' table); empty
+// when it has none.
+std::vector<Byte> CffProgram(std::span<const Byte> FontFile);

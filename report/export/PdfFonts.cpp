@@ -462,18 +462,27 @@ void TfrxPDFExport::WriteFontFiles() {
           break;
         }
     }
-    // Whole or cut down, a CFF face goes in as an OpenType font file (FontFile3).
+    // Whole or cut down, a CFF face goes in as a FontFile3: a plain one as its OpenType file, a
+    // CID-keyed one as its bare CFF program, whose charset readers take the character ids from
+    // (some do not look for it inside an OpenType file).
     const bool openTypeCff = cff;
     if (!first->FontData.empty())
       tag = SubsetTag(key, glyphs);
     else
       first->GetFontFile();
+    AnsiString program = cff ? "OpenType" : "";
+    if (cff && first->CidKeyed()) {
+      std::vector<Byte> bare = CffProgram(first->FontData);
+      if (!bare.empty()) {
+        first->FontData = std::move(bare);
+        program = "CIDFontType0C";
+      }
+    }
     Integer f = 0;
     if (!first->FontData.empty()) {
       f = AddObject();
       WriteLineA(pdf, PDFObjectHeader(f));
-      WriteFontStream(this, pdf, f, first->FontData.data(), first->FontData.size(), FCompressed,
-                      openTypeCff ? "OpenType" : "");
+      WriteFontStream(this, pdf, f, first->FontData.data(), first->FontData.size(), FCompressed, program);
       WriteLineA(pdf, "");
       WriteLineA(pdf, "endstream");
       WriteLineA(pdf, "endobj");

@@ -210,6 +210,11 @@ TEST(FontData, CffCharacterIdsFollowTheCharset) {
     ASSERT_LT(g, subsetCids.size());
     EXPECT_EQ(subsetCids[g], cids[g]) << g;
   }
+  // The bare program (CFF version 1 header) carries the same charset.
+  const std::vector<Byte> program = CffProgram(subset);
+  ASSERT_GE(program.size(), 4u);
+  EXPECT_EQ(program[0], 1);
+  EXPECT_TRUE(CffProgram(FontFileBytes(Arial())).empty());
   // Faces that are not CID-keyed CFF have none: TrueType, and broken bytes.
   EXPECT_TRUE(CffCharacterIds(Arial()).empty());
   EXPECT_FALSE(HasCffOutlines(Arial()));
