@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/graphics/internal/GdiInternal.h"
+#include "platform/graphics/internal/PdfTextLayer.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -269,9 +270,11 @@ HDC CreatePdfPrinterDC(const String& FileName, double PageWidthMM, double PageHe
   page.Printable = TSize(page.Physical.cx - 2 * page.Offset.X, page.Physical.cy - 2 * page.Offset.Y);
   auto writer = std::make_shared<std::unique_ptr<QPdfWriter>>();
   auto painter = std::make_shared<std::unique_ptr<QPainter>>();
+  auto text = std::make_shared<TPdfTextLayer>();
   TPrinterHooks hooks;
   String file = FileName;
   hooks.BeginDoc = [=](const String& DocName) -> QPainter* {
+    *text = TPdfTextLayer();
     *writer = std::make_unique<QPdfWriter>(QString::fromStdU16String(file));
     QPdfWriter& w = **writer;
     w.setResolution(Dpi);
@@ -287,11 +290,18 @@ HDC CreatePdfPrinterDC(const String& FileName, double PageWidthMM, double PageHe
     }
     return painter->get();
   };
-  hooks.NewPage = [=]() { return *writer && (*writer)->newPage(); };
+  hooks.NewPage = [=]() {
+    if (!*writer || !(*writer)->newPage()) return false;
+    text->NewPage();
+    return true;
+  };
+  hooks.TextLine = [=](StringView Text, bool RightToLeft, Integer Runs) { text->Line(Text, RightToLeft, Runs); };
   hooks.EndDoc = [=]() {
     bool ok = *painter && (*painter)->end();
     painter->reset();
     writer->reset();
+    // Without its text layer the document is still whole: copied text reads as the glyphs do.
+    if (ok) text->Apply(file);
     return ok;
   };
   return CreatePrinterDC(page, std::move(hooks));

@@ -134,9 +134,10 @@ TTextPlacement PlaceText(TDeviceContext* dc, QPointF Ref, double Width, UINT Ali
   return p;
 }
 
-// Paints a placed line: background, glyphs, underline and strike-out.
-void PaintLine(TDeviceContext* dc, const TTextPlacement& P, const TShapedLine& Line, bool Opaque) {
-  if (!dc->Begin(false)) return;
+// Paints a placed line: background, glyphs, underline and strike-out. Answers the number of
+// glyph runs handed to the painter.
+Integer PaintLine(TDeviceContext* dc, const TTextPlacement& P, const TShapedLine& Line, bool Opaque) {
+  if (!dc->Begin(false)) return 0;
   QPainter& p = *dc->Painter;
   const TTextFont* f = dc->TextFont();
   const LOGFONT& lf = dc->LogFont();
@@ -150,7 +151,7 @@ void PaintLine(TDeviceContext* dc, const TTextPlacement& P, const TShapedLine& L
   if (Opaque) p.fillRect(P.Box, dc->DevColor(dc->S.BkColor));
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setPen(dc->DevColor(dc->S.TextColor));
-  DrawShapedLine(p, Line, P.Origin);
+  const Integer drawn = DrawShapedLine(p, Line, P.Origin);
   const TOutlineTextMetric& om = f->OutlineTextMetric();
   double w = Line.Width / 64.0;
   auto bar = [&](double pos, double size) {
@@ -159,6 +160,7 @@ void PaintLine(TDeviceContext* dc, const TTextPlacement& P, const TShapedLine& L
   };
   if (lf.lfUnderline) bar(std::min(-1.0, static_cast<double>(om.otmsUnderscorePosition)), om.otmsUnderscoreSize);
   if (lf.lfStrikeOut) bar(om.otmsStrikeoutPosition, om.otmsStrikeoutSize);
+  return drawn;
 }
 
 // The caller's advances (logical units, every second one with ETO_PDY) in device pixels,
@@ -276,7 +278,11 @@ bool ExtTextOutImpl(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, 
     QRegion r(dc->DevicePixels(*R));
     dc->S.Clip = dc->S.Clip ? dc->S.Clip->intersected(r) : r;
   }
-  PaintLine(dc, pl, line, dc->S.BkMode == OPAQUE);
+  const Integer drawn = PaintLine(dc, pl, line, dc->S.BkMode == OPAQUE);
+  // A printer that keeps a text layer learns what the glyph runs stand for (glyph indexes stand
+  // for no text).
+  if (drawn > 0 && dc->Kind == TDcKind::Printer && dc->Hooks.TextLine)
+    dc->Hooks.TextLine(Options & ETO_GLYPH_INDEX ? StringView() : Text, rtl, drawn);
   return true;
 }
 

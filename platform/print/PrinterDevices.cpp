@@ -209,6 +209,9 @@ HDC MakeDC(const String& Device, const DEVMODE* Mode, bool Info) {
     st->Job.reset();
     st->ChosenPdfFile.clear();
   };
+  h.TextLine = [st](StringView Text, bool RightToLeft, Integer Runs) {
+    if (st->Job) st->Job->TextLine(Text, RightToLeft, Runs);
+  };
   h.Reset = [st](const void* DevMode, TPrinterPage& Page) {
     if (st->Job) {
       Fail(u"The page setup cannot change while a document is printing");

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "platform/graphics/internal/PdfTextLayer.h"
 #include "platform/print/internal/CupsPrinters.h"
 #include "platform/print/internal/PrintSystem.h"
 
@@ -69,13 +70,30 @@ class TPainterJob : public TPrintJob {
   QString FFile;  // removed when the job is aborted
 };
 
+// The PDF printer's job: the writer's file, given its text layer when the document ends.
 class TPdfJob : public TPainterJob {
  public:
   explicit TPdfJob(const QString& File) : FWriter(File) {}
   ~TPdfJob() override {
     if (FPainter.isActive()) FPainter.end();
   }
+  bool NewPage() override {
+    if (!TPainterJob::NewPage()) return false;
+    FText.NewPage();
+    return true;
+  }
+  bool End() override {
+    const QString file = FFile;
+    if (!TPainterJob::End()) return false;
+    // Without its text layer the document is still whole: copied text reads as the glyphs do.
+    FText.Apply(S(file));
+    return true;
+  }
+  void TextLine(StringView Text, bool RightToLeft, Integer Runs) override { FText.Line(Text, RightToLeft, Runs); }
   QPdfWriter FWriter;
+
+ private:
+  TPdfTextLayer FText;
 };
 
 class TQtJob : public TPainterJob {

@@ -286,23 +286,61 @@ std::vector<Cardinal> CffGlyphCids(std::span<const Byte> Cff, const TCffTop& Top
 
 }  // namespace
 
-bool CffSelectsGlyphsById(const TTextFont* Font, const std::vector<Word>& Glyphs) {
-  if (!Font || HasTrueTypeOutlines(Font)) return false;
-  hb_blob_t* blob = hb_face_reference_table(Font->Face()->HbFace, HB_TAG('C', 'F', 'F', ' '));
+namespace {
+
+std::vector<Word> CffCharacterIdsOfFace(hb_face_t* Face) {
+  hb_blob_t* blob = hb_face_reference_table(Face, HB_TAG('C', 'F', 'F', ' '));
   TScopeExit release([blob] { hb_blob_destroy(blob); });
   unsigned length = 0;
   const char* data = hb_blob_get_data(blob, &length);
-  if (!data || length == 0) return false;
+  if (!data || length == 0) return {};
   const std::span<const Byte> cff(reinterpret_cast<const Byte*>(data), length);
   const TCffTop top = ReadCffTop(cff);
-  if (!top.Valid) return false;
-  if (!top.CidKeyed) return true;
-  // A CID-keyed font finds its glyphs through the charset: a glyph id taken as a character id
-  // selects that glyph only where the charset gives the glyph its own id (Identity-ordered faces).
+  if (!top.Valid || !top.CidKeyed) return {};
   const std::vector<Cardinal> cids = CffGlyphCids(cff, top);
-  return !cids.empty() && std::all_of(Glyphs.begin(), Glyphs.end(), [&cids](Word g) {
-    return g < cids.size() && cids[g] == g;
-  });
+  // Character ids are 16-bit numbers in a charset; anything else is a broken table.
+  if (std::any_of(cids.begin(), cids.end(), [](Cardinal c) { return c > 0xFFFF; })) return {};
+  return std::vector<Word>(cids.begin(), cids.end());
+}
+
+}  // namespace
+
+bool HasCffOutlines(const TTextFont* Font) {
+  if (!Font) return false;
+  hb_blob_t* blob = hb_face_reference_table(Font->Face()->HbFace, HB_TAG('C', 'F', 'F', ' '));
+  const bool has = hb_blob_get_length(blob) > 0;
+  hb_blob_destroy(blob);
+  return has;
+}
+
+std::vector<Word> CffCharacterIds(const TTextFont* Font) {
+  if (!Font) return {};
+  return CffCharacterIdsOfFace(Font->Face()->HbFace);
+}
+
+std::vector<Word> CffCharacterIds(std::span<const Byte> FontFile) {
+  if (FontFile.empty()) return {};
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(FontFile.data()), unsigned(FontFile.size()),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_blob_destroy(blob);
+  TScopeExit release([face] { hb_face_destroy(face); });
+  return CffCharacterIdsOfFace(face);
+}
+
+std::vector<Byte> CffProgram(std::span<const Byte> FontFile) {
+  if (FontFile.empty()) return {};
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(FontFile.data()), unsigned(FontFile.size()),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_blob_destroy(blob);
+  TScopeExit release([face] { hb_face_destroy(face); });
+  hb_blob_t* table = hb_face_reference_table(face, HB_TAG('C', 'F', 'F', ' '));
+  TScopeExit releaseTable([table] { hb_blob_destroy(table); });
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(table, &length);
+  if (!data || length == 0) return {};
+  return std::vector<Byte>(reinterpret_cast<const Byte*>(data), reinterpret_cast<const Byte*>(data) + length);
 }
 
 bool HasTrueTypeOutlines(const TTextFont* Font) {

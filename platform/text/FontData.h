@@ -1,6 +1,7 @@
 // Font file data of a selected font (what GDI's GetFontData gives), for embedding fonts.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/text/TextEngine.h"
@@ -35,7 +36,16 @@ std::vector<Byte> SubsetFontFileBytes(const TTextFont* Font, const std::vector<W
 
 // Whether the face's outlines are TrueType glyphs (a 'glyf' table), as opposed to CFF outlines.
 bool HasTrueTypeOutlines(const TTextFont* Font);
-// Whether the face has CFF outlines in which each of Glyphs is found by its glyph id taken as a
-// character id: always so in a plain CFF; in a CID-keyed one where the charset gives each of
-// them its own glyph id as its character id.
-bool CffSelectsGlyphsById(const TTextFont* Font, const std::vector<Word>& Glyphs);
+// Whether the face's outlines are CFF (a 'CFF ' table, an OpenType font file with PostScript
+// outlines).
+bool HasCffOutlines(const TTextFont* Font);
+// The character id of each glyph (entry g for glyph g) of a face with CID-keyed CFF outlines, as
+// its charset gives them: a reader finds such a glyph by its character id, not by its glyph id.
+// Empty for a plain CFF face (found by glyph id), for TrueType outlines and when the charset
+// cannot be read.
+std::vector<Word> CffCharacterIds(const TTextFont* Font);
+// The same for an OpenType font file in memory (a cut-down face, say).
+std::vector<Word> CffCharacterIds(std::span<const Byte> FontFile);
+// The bare CFF program of an OpenType font file with CFF outlines (its 'CFF ' table); empty
+// when it has none.
+std::vector<Byte> CffProgram(std::span<const Byte> FontFile);

@@ -181,7 +181,8 @@ bool HasLightGlyphs(const TTextFont* Font) { return !LightGlyphs(Font).empty(); 
 
 QRawFont QtRawFont(const TTextFont* Font) { return ThreadRawFont(Font); }
 
-void DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF& Origin) {
+Integer DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF& Origin) {
+  Integer drawn = 0;
   // Kept from run to run: a glyph run shares them only while it is drawn.
   thread_local QList<quint32> ids;
   thread_local QList<QPointF> positions;
@@ -202,6 +203,7 @@ void DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF& O
     QGlyphRun lightGlyphs;
     const bool thicken = bold == 0 && LightGlyphRun(run, glyphs.rawFont(), lightGlyphs);
     const double lightShift = std::max(1.0, run.Font->PixelSize() / 24.0);
+    drawn += 1 + (bold != 0 ? 1 : 0) + (thicken ? 1 : 0);
     if (!run.Font->SyntheticItalic()) {
       Painter.drawGlyphRun(Origin, glyphs);
       if (bold != 0) Painter.drawGlyphRun(Origin + QPointF(bold, 0), glyphs);
@@ -219,4 +221,5 @@ void DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF& O
     if (thicken) Painter.drawGlyphRun(QPointF(lightShift, 0), lightGlyphs);
     Painter.setTransform(saved);
   }
+  return drawn;
 }

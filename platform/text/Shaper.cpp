@@ -242,9 +242,13 @@ struct TWordGlyph {
   }
 };
 
+// Words are kept by face rather than by font: positions in font units do not depend on the
+// size, so a word shaped for one size (a memo laid out) serves every other (the same memo in
+// the PDF, at another zoom) scaled again.
 struct TWordEntry {
   uint64_t Hash = 0;
-  const TTextFont* Font = nullptr;
+  const TFontFace* Face = nullptr;
+  double PixelSize = 0;  // the size its 26.6 positions are scaled to
   uint32_t Script = 0;
   Byte Flags = 0;  // 1: right to left, 2: starts the line, 4: ends the line
   String Text;
@@ -262,14 +266,15 @@ class TWordCache {
   ~TWordCache() { Clear(); }
 
   static uint64_t Hash(const TTextFont* Font, uint32_t Script, Byte Flags, StringView Text) {
-    return MixHash(std::hash<StringView>()(Text) ^ MixHash(reinterpret_cast<uintptr_t>(Font)) ^
+    return MixHash(std::hash<StringView>()(Text) ^ MixHash(reinterpret_cast<uintptr_t>(Font->Face())) ^
                    (uint64_t(Script) << 8 | Flags));
   }
 
-  const std::vector<TWordGlyph>* Find(uint64_t Hash, const TTextFont* Font, uint32_t Script, Byte Flags,
-                                      StringView Text, size_t Limit) {
+  const TWordEntry* Find(uint64_t Hash, const TTextFont* Font, uint32_t Script, Byte Flags, StringView Text,
+                         size_t Limit) {
+    const TFontFace* face = Font->Face();
     auto same = [&](const TWordEntry& w) {
-      return w.Font == Font && w.Script == Script && w.Flags == Flags && w.Text == Text;
+      return w.Face == face && w.Script == Script && w.Flags == Flags && w.Text == Text;
     };
     TWordEntry* e = FCurrent.Index.Find(Hash, same);
     if (!e && (e = FPrevious.Index.Find(Hash, same))) {
@@ -278,7 +283,7 @@ class TWordCache {
       FCurrent.Add(e);
     }
     ++(e ? FHits : FMisses);
-    return e ? &e->Glyphs : nullptr;
+    return e;
   }
 
   void Keep(uint64_t Hash, const TTextFont* Font, uint32_t Script, Byte Flags, StringView Text,
@@ -286,7 +291,8 @@ class TWordCache {
     const size_t bytes = sizeof(TWordEntry) + 48 + Text.size() * sizeof(Char) + Glyphs.size() * sizeof(TWordGlyph);
     if (bytes > Limit / 2) return;
     if (FCurrent.Bytes + bytes > Limit / 2) Turn();
-    auto* e = new TWordEntry{Hash, Font, Script, Flags, String(Text), {Glyphs.begin(), Glyphs.end()}, bytes, 0};
+    auto* e = new TWordEntry{Hash, Font->Face(), Font->PixelSize(), Script, Flags, String(Text),
+                             {Glyphs.begin(), Glyphs.end()}, bytes, 0};
     for (TWordGlyph& g : e->Glyphs) g.Cluster -= From;
     FCurrent.Add(e);
   }
@@ -361,10 +367,14 @@ void AppendPiece(std::vector<TWordGlyph>& Out, const TTextFont* Font, StringView
   uint64_t hash = 0;
   if (alone) {
     hash = TWordCache::Hash(Font, Script, flags, piece);
-    if (const std::vector<TWordGlyph>* known = cache.Find(hash, Font, Script, flags, piece, WordCacheLimit())) {
+    if (const TWordEntry* known = cache.Find(hash, Font, Script, flags, piece, WordCacheLimit())) {
       const size_t first = Out.size();
-      Out.insert(Out.end(), known->begin(), known->end());
-      for (size_t i = first; i < Out.size(); ++i) Out[i].Cluster += From;
+      Out.insert(Out.end(), known->Glyphs.begin(), known->Glyphs.end());
+      const bool rescale = known->PixelSize != Font->PixelSize();
+      for (size_t i = first; i < Out.size(); ++i) {
+        Out[i].Cluster += From;
+        if (rescale) Out[i].Scale(Font);
+      }
       return;
     }
   }
@@ -407,8 +417,9 @@ struct TEdgeKern {
 
 TEdgeKern EdgeKern(const TTextFont* Font, uint32_t Script, char32_t Ch, bool Before) {
   // What was learnt lately, one answer a slot.
+  // Font units: the face decides, not the size.
   struct TSlot {
-    const TTextFont* Font = nullptr;
+    const TFontFace* Face = nullptr;
     uint32_t Script = 0;
     char32_t Ch = 0;
     bool Before = false;
@@ -416,10 +427,11 @@ TEdgeKern EdgeKern(const TTextFont* Font, uint32_t Script, char32_t Ch, bool Bef
   };
   constexpr size_t Slots = 1024;
   thread_local std::vector<TSlot> known(Slots);
-  TSlot& slot = known[MixHash(reinterpret_cast<uintptr_t>(Font) ^ (uint64_t(Script) << 32) ^ (uint64_t(Ch) << 1) ^
+  const TFontFace* face = Font->Face();
+  TSlot& slot = known[MixHash(reinterpret_cast<uintptr_t>(face) ^ (uint64_t(Script) << 32) ^ (uint64_t(Ch) << 1) ^
                               (Before ? 1 : 0)) &
                       (Slots - 1)];
-  if (slot.Font == Font && slot.Script == Script && slot.Ch == Ch && slot.Before == Before) return slot.Kern;
+  if (slot.Face == face && slot.Script == Script && slot.Ch == Ch && slot.Before == Before) return slot.Kern;
 
   String ch;
   if (Ch >= 0x10000) {
@@ -449,7 +461,7 @@ TEdgeKern EdgeKern(const TTextFont* Font, uint32_t Script, char32_t Ch, bool Bef
     const auto cls = hb_ot_layout_get_glyph_class(Font->Face()->HbFace, c.Glyph);
     k.Known = k.Known && (cls == HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED || cls == HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH);
   }
-  slot = {Font, Script, Ch, Before, k};
+  slot = {face, Script, Ch, Before, k};
   return k;
 }
 

@@ -68,13 +68,6 @@ Integer TfrxPDFShapedLine::Width() const {
   return w;
 }
 
-struct TfrxPDFFont::TRunShape {
-  std::vector<Word> Glyphs;
-  std::vector<Word> Clusters;
-  std::vector<SCRIPT_VISATTR> Attrs;
-  std::vector<Integer> Advances;
-};
-
 TfrxPDFFont::TfrxPDFFont(TfrxPDFExport* AExport, TFont* Font) : FExport(AExport) {
   FSourceFont = std::make_unique<TFont>();
   FSourceFont->Assign(Font);
@@ -89,6 +82,15 @@ TfrxPDFFont::TfrxPDFFont(TfrxPDFExport* AExport, TFont* Font) : FExport(AExport)
   HDC dc = c->Handle();
   SelectObject(dc, FSourceFont->Handle());
   FTextFont = GetDCTextFont(dc);
+  FindCodes();
+}
+
+void TfrxPDFFont::FindCodes() {
+  FCodes = CffCharacterIds(FTextFont);
+  FCidKeyed = !FCodes.empty();
+  bool identity = true;
+  for (size_t g = 0; g < FCodes.size() && identity; ++g) identity = FCodes[g] == g;
+  if (identity) FCodes.clear();
 }
 
 TfrxPDFFont::TfrxPDFFont(TfrxPDFExport* AExport, const TTextFont* Face)
@@ -96,12 +98,11 @@ TfrxPDFFont::TfrxPDFFont(TfrxPDFExport* AExport, const TTextFont* Face)
   FSourceFont = std::make_unique<TFont>();
   FSourceFont->SetName(Face->FamilyName());
   FSourceFont->SetHeight(-1000);
-  ScriptCacheSetFont(&FUSCache, Face);
+  FindCodes();
 }
 
 TfrxPDFFont::~TfrxPDFFont() {
   Cleanup();
-  ScriptFreeCache(&FUSCache);
 }
 
 void TfrxPDFFont::Cleanup() {
@@ -205,77 +206,6 @@ AnsiString TfrxPDFFont::GetFontName() const {
 // ---------------------------------------------------------------------------------------------
 // Shaping
 
-std::vector<std::unique_ptr<TfrxPDFRun>> TfrxPDFFont::ItemizeRuns(const String& Text, bool RTL) {
-  std::vector<std::unique_ptr<TfrxPDFRun>> runs;
-  const Integer len = Integer(Text.size());
-  SCRIPT_CONTROL control{};
-  SCRIPT_STATE state{};
-  state.uBidiLevel = RTL ? 1 : 0;
-  std::vector<SCRIPT_ITEM> items(size_t(2 * len + 1));
-  Integer count = 0;
-  HRESULT hr = ScriptItemize(Text.data(), len, Integer(items.size()), &control, &state, items.data(), &count);
-  while (hr == E_OUTOFMEMORY && items.size() < size_t(len) * 8 + 16) {
-    items.resize(items.size() * 2);
-    hr = ScriptItemize(Text.data(), len, Integer(items.size()), &control, &state, items.data(), &count);
-  }
-  if (FAILED(hr) || count <= 0) {
-    // One run of the whole line in the paragraph's direction.
-    SCRIPT_ANALYSIS a{};
-    a.fRTL = RTL;
-    a.s.uBidiLevel = RTL ? 1 : 0;
-    runs.push_back(std::make_unique<TfrxPDFRun>(Text, a, 0));
-    return runs;
-  }
-  for (Integer i = 0; i < count; ++i) {
-    const Integer from = items[size_t(i)].iCharPos, to = items[size_t(i) + 1].iCharPos;
-    runs.push_back(std::make_unique<TfrxPDFRun>(Text.substr(size_t(from), size_t(to - from)),
-                                                items[size_t(i)].a, from));
-  }
-  return runs;
-}
-
-void TfrxPDFFont::LayoutRuns(std::vector<std::unique_ptr<TfrxPDFRun>>& Runs) {
-  const Integer n = Integer(Runs.size());
-  if (n < 2) return;
-  std::vector<Byte> levels(static_cast<size_t>(n));
-  for (Integer i = 0; i < n; ++i) levels[size_t(i)] = Byte(Runs[size_t(i)]->analysis.s.uBidiLevel);
-  std::vector<Integer> visualToLogical(static_cast<size_t>(n));
-  if (FAILED(ScriptLayout(n, levels.data(), visualToLogical.data(), nullptr))) return;
-  std::vector<std::unique_ptr<TfrxPDFRun>> ordered(static_cast<size_t>(n));
-  for (Integer v = 0; v < n; ++v) ordered[size_t(v)] = std::move(Runs[size_t(visualToLogical[size_t(v)])]);
-  Runs = std::move(ordered);
-}
-
-bool TfrxPDFFont::ShapeRun(HDC DC, SCRIPT_CACHE* Cache, const TfrxPDFRun& Run, TRunShape& Out) {
-  const Integer len = Integer(Run.text.size());
-  Out = TRunShape();
-  if (len == 0) return true;
-  SCRIPT_ANALYSIS a = Run.analysis;
-  // Room for what shaping returns: grown until it fits.
-  Integer room = 3 * len + 16;
-  HRESULT hr;
-  Integer count = 0;
-  for (;;) {
-    Out.Glyphs.assign(size_t(room), 0);
-    Out.Clusters.assign(size_t(len), 0);
-    Out.Attrs.assign(size_t(room), SCRIPT_VISATTR{});
-    hr = ScriptShape(DC, Cache, Run.text.data(), len, room, &a, Out.Glyphs.data(), Out.Clusters.data(),
-                     Out.Attrs.data(), &count);
-    if (hr != E_OUTOFMEMORY || room > 64 * len + 1024) break;
-    room *= 2;
-  }
-  if (FAILED(hr) && hr != USP_E_SCRIPT_NOT_IN_FONT) {
-    Out = TRunShape();
-    return false;
-  }
-  Out.Glyphs.resize(size_t(count));
-  Out.Attrs.resize(size_t(count));
-  Out.Advances.assign(size_t(count), 0);
-  if (count > 0)
-    ScriptPlace(DC, Cache, Out.Glyphs.data(), count, Out.Attrs.data(), &a, Out.Advances.data(), nullptr, nullptr);
-  return hr != USP_E_SCRIPT_NOT_IN_FONT;
-}
-
 Integer& TfrxPDFFont::GlyphSlot(Word Glyph) {
   const size_t block = Glyph >> 8;
   if (FGlyphIndex.size() <= block) FGlyphIndex.resize(block + 1);
@@ -305,121 +235,77 @@ bool TfrxPDFFont::AddGlyph(Word Glyph, Integer Width, const String& Text) {
 
 namespace {
 
-// The text each glyph of a shaped run stands for, from the cluster map: a glyph alone in its
-// cluster takes the cluster's characters; as many glyphs as characters take one each (in
-// reading order); otherwise the cluster's first glyph takes all its characters and the others
-// none. Sets Exact false where the glyphs alone cannot give the text back.
-std::vector<String> GlyphTexts(const String& Text, const std::vector<Word>& Clusters, Integer GlyphCount, bool RTL,
-                               bool& Exact) {
-  std::vector<String> texts(static_cast<size_t>(GlyphCount));
-  const Integer len = Integer(Text.size());
-  std::vector<Integer> starts;
-  for (Integer i = 0; i < len; ++i) starts.push_back(Clusters[size_t(i)]);
+// The text each glyph of a shaped run stands for, from the glyphs' clusters (UTF-16 indices into
+// Line, in visual order): a glyph alone in its cluster takes the cluster's characters; as many
+// glyphs as characters take one each (in reading order); otherwise the cluster's first glyph in
+// reading order takes all its characters and the others none. Sets Exact false where the glyphs
+// alone cannot give the text back.
+std::vector<String> GlyphTexts(StringView Line, const TGlyphRun& Run, bool& Exact) {
+  const size_t count = Run.Glyphs.size();
+  const bool rtl = Run.RightToLeft();
+  std::vector<String> texts(count);
+  std::vector<Integer> starts(Run.Clusters.begin(), Run.Clusters.end());
   std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-  for (size_t k = 0; k < starts.size(); ++k) {
-    const Integer g0 = starts[k];
-    Integer first, last;  // glyph range of the cluster, visual order
-    if (!RTL) {
-      first = g0;
-      last = (k + 1 < starts.size() ? starts[k + 1] : GlyphCount) - 1;
-    } else {
-      first = (k > 0 ? starts[k - 1] : -1) + 1;
-      last = g0;
-    }
-    String chars;
-    for (Integer i = 0; i < len; ++i)
-      if (Clusters[size_t(i)] == g0) chars += Text[size_t(i)];
-    const Integer glyphs = last - first + 1;
-    if (glyphs <= 0 || first < 0 || last >= GlyphCount) {
-      Exact = false;
-      continue;
-    }
+  const Integer runEnd = Run.Start + Run.Length;
+  size_t first = 0;
+  while (first < count) {
+    size_t last = first;
+    const Integer c = Run.Clusters[first];
+    while (last + 1 < count && Run.Clusters[last + 1] == c) ++last;
+    const auto next = std::upper_bound(starts.begin(), starts.end(), c);
+    const Integer to = next == starts.end() ? runEnd : *next;
+    String chars(Line.substr(size_t(c), size_t(std::max(0, to - c))));
     // Extractors lay a glyph's characters out left to right and then put right-to-left text
     // into reading order as a whole: a right-to-left glyph that stands for several characters
     // lists them in visual order.
-    if (RTL) chars = ReversedCodePoints(chars);
+    if (rtl) chars = ReversedCodePoints(chars);
     const std::vector<String> cps = CodePoints(chars);
+    const size_t glyphs = last - first + 1;
     if (glyphs == 1) {
-      texts[size_t(first)] = chars;
-    } else if (glyphs == Integer(cps.size())) {
-      for (Integer j = 0; j < glyphs; ++j) texts[size_t(first + j)] = cps[size_t(j)];
+      texts[first] = chars;
+    } else if (glyphs == cps.size()) {
+      for (size_t j = 0; j < glyphs; ++j) texts[first + j] = cps[j];
     } else {
-      texts[size_t(RTL ? last : first)] = chars;
+      texts[rtl ? last : first] = chars;
       Exact = false;
     }
+    first = last + 1;
   }
   return texts;
 }
 
 }  // namespace
 
+// The glyphs come from the engine's shaped line, the one every device draws: its words were
+// shaped when the memo was laid out (in font units, whatever the size), so a line reaches the
+// PDF without being shaped again.
 void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Line) {
   if (Text.empty()) return;
-  auto runs = ItemizeRuns(Text, RTL);
-  LayoutRuns(runs);
-  bool anyRTL = false;
-  for (const auto& run : runs) {
-    const bool rtl = run->analysis.fRTL;
-    anyRTL |= rtl;
-    Line.VisualText += rtl ? ReversedCodePoints(run->text) : run->text;
-    // (font, piece of the run) to shape: the run itself, or, where the font lacks some of its
-    // characters, its parts by the faces the engine picks for them.
-    struct TPart {
-      TfrxPDFFont* Font;
-      std::unique_ptr<TfrxPDFRun> Run;
-    };
-    std::vector<TPart> parts;
-    TRunShape shape;
-    HDC dc = nullptr;
-    if (!FFallback && tempBitmap) {
-      dc = tempBitmap->Canvas()->Handle();
-      SelectObject(dc, FSourceFont->Handle());
+  const TShapedLine shaped = ::ShapeText(FTextFont, Text, RTL);
+  for (const TGlyphRun& run : shaped.Runs) {
+    const StringView chars = StringView(Text).substr(size_t(run.Start), size_t(run.Length));
+    Line.VisualText += run.RightToLeft() ? ReversedCodePoints(String(chars)) : String(chars);
+    TfrxPDFFont* font = run.Font == FTextFont || !run.Font ? this : FExport->FindOrAddFallbackFont(run.Font);
+    bool exact = true;
+    const std::vector<String> texts = GlyphTexts(Text, run, exact);
+    if (!exact) Line.NeedsActualText = true;
+    if (Line.Pieces.empty() || Line.Pieces.back().Font != font) {
+      Line.Pieces.push_back(TfrxPDFGlyphPiece());
+      Line.Pieces.back().Font = font;
     }
-    const bool whole = ShapeRun(dc, &FUSCache, *run, shape);
-    if (whole) {
-      parts.push_back({this, std::make_unique<TfrxPDFRun>(run->text, run->analysis, run->start)});
-    } else {
-      const TShapedLine split = ::ShapeText(FTextFont, run->text, rtl);
-      for (const TGlyphRun& sub : split.Runs) {
-        TfrxPDFFont* font = sub.Font == FTextFont || !sub.Font ? this : FExport->FindOrAddFallbackFont(sub.Font);
-        parts.push_back({font, std::make_unique<TfrxPDFRun>(run->text.substr(size_t(sub.Start), size_t(sub.Length)),
-                                                            run->analysis, run->start + sub.Start)});
-      }
-      shape = TRunShape();
-    }
-    for (size_t p = 0; p < parts.size(); ++p) {
-      TfrxPDFFont* font = parts[p].Font;
-      if (!whole) {
-        HDC fdc = nullptr;
-        if (!font->FFallback && font->tempBitmap) {
-          fdc = font->tempBitmap->Canvas()->Handle();
-          SelectObject(fdc, font->FSourceFont->Handle());
-        }
-        font->ShapeRun(fdc, &font->FUSCache, *parts[p].Run, shape);
-      }
-      bool exact = true;
-      const Integer count = Integer(shape.Glyphs.size());
-      std::vector<String> texts = GlyphTexts(parts[p].Run->text, shape.Clusters, count, rtl, exact);
-      if (!exact) Line.NeedsActualText = true;
-      if (Line.Pieces.empty() || Line.Pieces.back().Font != font) {
-        Line.Pieces.push_back(TfrxPDFGlyphPiece());
-        Line.Pieces.back().Font = font;
-      }
-      TfrxPDFGlyphPiece& piece = Line.Pieces.back();
-      for (Integer k = 0; k < count; ++k) {
-        const Word g = shape.Glyphs[size_t(k)];
-        const Integer adv = shape.Advances[size_t(k)];
-        if (!font->AddGlyph(g, adv, texts[size_t(k)])) Line.NeedsActualText = true;
-        piece.Glyphs.push_back(g);
-        piece.Advances.push_back(adv);
-        piece.Spaces.push_back(texts[size_t(k)] == u" " || texts[size_t(k)] == u"\u00A0");
-      }
+    TfrxPDFGlyphPiece& piece = Line.Pieces.back();
+    for (size_t k = 0; k < run.Glyphs.size(); ++k) {
+      const Word g = run.Glyphs[k];
+      // Each glyph's own advance in whole units of the 1000-pixel em, so a glyph measures the
+      // same wherever it stands (the font records one width per glyph).
+      const Integer adv = Px26ToPx(run.Advances[k]);
+      if (!font->AddGlyph(g, adv, texts[k])) Line.NeedsActualText = true;
+      piece.Glyphs.push_back(g);
+      piece.Advances.push_back(adv);
+      piece.Spaces.push_back(texts[k] == u" " || texts[k] == u"\u00A0");
     }
   }
-  // Text extractors order glyphs by position: right-to-left text comes out reversed unless the
-  // line carries its text in reading order.
-  (void)anyRTL;
 }
 
 TfrxPDFShapedLine TfrxPDFFont::RemapString(const String& Text, bool RTL) {
@@ -427,12 +313,7 @@ TfrxPDFShapedLine TfrxPDFFont::RemapString(const String& Text, bool RTL) {
   if (auto it = cache.find(Text); it != cache.end()) return it->second;
   if (cache.size() > 4096) cache.clear();
   TfrxPDFShapedLine line;
-  if (tempBitmap) {
-    TCanvasLock lock(tempBitmap->Canvas());
-    ShapeText(Text, RTL, line);
-  } else {
-    ShapeText(Text, RTL, line);
-  }
+  ShapeText(Text, RTL, line);
   cache.emplace(Text, line);
   return line;
 }
@@ -568,23 +449,40 @@ void TfrxPDFExport::WriteFontFiles() {
     TfrxPDFFont* first = fonts.front();
     const TTextFont* face = first->TextFont();
     AnsiString tag;
-    // TrueType and CFF outlines are cut down to the glyphs used, each kept at its glyph id (the
-    // subset keeps a CID-keyed face's charset). The glyph ids are written as character ids, which
-    // a CID-keyed CFF looks up in its charset: a face whose charset does not give the used glyphs
-    // their own ids would show other glyphs, so it goes in whole, read through the identity map.
-    const bool cff = face && CffSelectsGlyphsById(face, glyphs);
+    // TrueType and CFF outlines are cut down to the glyphs used, each kept at its glyph id. A
+    // CID-keyed CFF face is read by character id, the codes written for its glyphs: the cut-down
+    // face must give each used glyph the same character id, or the whole face goes in.
+    const bool cff = face && HasCffOutlines(face);
     if (face && (cff || HasTrueTypeOutlines(face))) first->FontData = SubsetFontFileBytes(face, glyphs);
-    const bool openTypeCff = cff && !first->FontData.empty();
+    if (cff && first->CidKeyed() && !first->FontData.empty()) {
+      const std::vector<Word> kept = CffCharacterIds(first->FontData);
+      for (Word g : glyphs)
+        if (g >= kept.size() || kept[g] != first->CodeOf(g)) {
+          first->FontData.clear();
+          break;
+        }
+    }
+    // Whole or cut down, a CFF face goes in as a FontFile3: a plain one as its OpenType file, a
+    // CID-keyed one as its bare CFF program, whose charset readers take the character ids from
+    // (some do not look for it inside an OpenType file).
+    const bool openTypeCff = cff;
     if (!first->FontData.empty())
       tag = SubsetTag(key, glyphs);
     else
       first->GetFontFile();
+    AnsiString program = cff ? "OpenType" : "";
+    if (cff && first->CidKeyed()) {
+      std::vector<Byte> bare = CffProgram(first->FontData);
+      if (!bare.empty()) {
+        first->FontData = std::move(bare);
+        program = "CIDFontType0C";
+      }
+    }
     Integer f = 0;
     if (!first->FontData.empty()) {
       f = AddObject();
       WriteLineA(pdf, PDFObjectHeader(f));
-      WriteFontStream(this, pdf, f, first->FontData.data(), first->FontData.size(), FCompressed,
-                      openTypeCff ? "OpenType" : "");
+      WriteFontStream(this, pdf, f, first->FontData.data(), first->FontData.size(), FCompressed, program);
       WriteLineA(pdf, "");
       WriteLineA(pdf, "endstream");
       WriteLineA(pdf, "endobj");
@@ -653,7 +551,7 @@ Integer TfrxPDFExport::WriteToUnicodeMap(TfrxPDFFont* Font, const AnsiString& Na
     map += std::to_string(to - from) + " beginbfchar\r\n";
     for (size_t k = from; k < to; ++k) {
       const size_t i = mapped[k];
-      map += "<" + Hex4(Font->UsedAlphabet[i]) + "> <" + UnicodeHex(Font->UsedAlphabetUnicode[i]) + ">\r\n";
+      map += "<" + Hex4(Font->CodeOf(Font->UsedAlphabet[i])) + "> <" + UnicodeHex(Font->UsedAlphabetUnicode[i]) + ">\r\n";
     }
     map += "endbfchar\r\n";
   }
@@ -686,11 +584,11 @@ Integer TfrxPDFExport::WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, I
   WriteLineA(pdf, "/DW " + std::to_string(Font->TextMetric.otmTextMetrics.tmAveCharWidth));
   AnsiString w = "/W [ ";
   for (size_t i = 0; i < Font->UsedAlphabet.size(); ++i)
-    w += std::to_string(Font->UsedAlphabet[i]) + " [" + std::to_string(Font->Widths[i]) + "] ";
+    w += std::to_string(Font->CodeOf(Font->UsedAlphabet[i])) + " [" + std::to_string(Font->Widths[i]) + "] ";
   w += "]";
   WriteLineA(pdf, w);
-  // Glyph ids are written as the CIDs; a CFF takes them as glyph ids by itself (a plain one
-  // directly, a CID-keyed one through a charset that maps them to themselves).
+  // TrueType glyphs are written by glyph id; a CFF face finds its glyphs by itself (a plain one
+  // by glyph id, a CID-keyed one by the character ids written for them).
   if (!Font->OpenTypeCff) WriteLineA(pdf, "/CIDToGIDMap /Identity");
   WriteLineA(pdf, ">>");
   WriteLineA(pdf, "endobj");

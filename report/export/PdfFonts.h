@@ -1,8 +1,8 @@
 // The fonts of an exported PDF document: TfrxPDFFont (one composite font per distinct font name
 // and style, collecting the glyphs the document uses with their widths and the text each stands
-// for) and TfrxPDFRun (one script run of a line). Lines are itemized, ordered and shaped through
-// the platform's script calls; a run the font cannot show is shaped with a face that can, which
-// becomes a font of the document of its own.
+// for) and TfrxPDFRun (one script run of a line). A line's glyphs are those of the text engine's
+// shaped line, the one the memo layout and every device use; a run the font cannot show comes
+// in a face that can, which becomes a font of the document of its own.
 #pragma once
 
 #include <memory>
@@ -68,6 +68,12 @@ class TfrxPDFFont : public TObject {
   const TTextFont* TextFont() const { return FTextFont; }
   bool IsFallback() const { return FFallback; }
 
+  // The code a glyph is written with: its glyph id, or, in a face with CID-keyed CFF outlines,
+  // the character id its charset gives it (a reader finds such glyphs by character id).
+  Word CodeOf(Word Glyph) const { return Glyph < FCodes.size() ? FCodes[Glyph] : Glyph; }
+  // The face's outlines are CID-keyed CFF.
+  bool CidKeyed() const { return FCidKeyed; }
+
   // The recorded width of a used glyph (0 for a glyph not used yet).
   Integer WidthOf(Word Glyph) const {
     const Integer pos = GlyphPosition(Glyph);
@@ -94,12 +100,6 @@ class TfrxPDFFont : public TObject {
   Integer FontDataSize() const { return Integer(FontData.size()); }
 
  private:
-  struct TRunShape;
-  void SelectInto(HDC DC, const TTextFont* Face);
-  std::vector<std::unique_ptr<TfrxPDFRun>> ItemizeRuns(const String& Text, bool RTL);
-  void LayoutRuns(std::vector<std::unique_ptr<TfrxPDFRun>>& Runs);
-  // Shapes one run with one face; false when the face lacks some of its characters.
-  bool ShapeRun(HDC DC, SCRIPT_CACHE* Cache, const TfrxPDFRun& Run, TRunShape& Out);
   void ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Line);
   // Records a glyph; false when it was known with another text.
   bool AddGlyph(Word Glyph, Integer Width, const String& Text);
@@ -118,7 +118,11 @@ class TfrxPDFFont : public TObject {
     return block < FGlyphIndex.size() && FGlyphIndex[block] ? FGlyphIndex[block][Glyph & 0xFF] : -1;
   }
   Integer& GlyphSlot(Word Glyph);
-  SCRIPT_CACHE FUSCache = nullptr;
+  void FindCodes();
+
   const TTextFont* FTextFont = nullptr;
   bool FFallback = false;
+  // Character id of each glyph (empty: the codes are the glyph ids).
+  std::vector<Word> FCodes;
+  bool FCidKeyed = false;
 };

@@ -16,7 +16,7 @@
 #include "report/export/PdfExportFilter.h"
 #include "report/export/PdfFonts.h"
 #include "report/export/PdfSecurity.h"
-#include "report/export/PdfTextOrder.h"
+#include "platform/text/ExtractorOrder.h"
 #include "report/model/LineView.h"
 #include "report/model/MemoViews.h"
 #include "report/model/Report.h"
@@ -257,9 +257,9 @@ TfrxHAlign LineAlign(TfrxCustomMemoView* Memo, Integer Marks) {
   return align;
 }
 
-String GlyphHexText(const std::vector<Word>& Glyphs, size_t From, size_t To) {
+String GlyphHexText(const TfrxPDFGlyphPiece& Piece, size_t From, size_t To) {
   String s = u"<";
-  for (size_t i = From; i < To; ++i) s += Hex4(Glyphs[i]);
+  for (size_t i = From; i < To; ++i) s += Hex4(Piece.Font->CodeOf(Piece.Glyphs[i]));
   s += u">";
   return s;
 }
@@ -277,14 +277,14 @@ String GlyphShowText(const TfrxPDFGlyphPiece& Piece, Extended SpaceShift) {
     const Integer diff = recorded - Piece.Advances[k];
     const bool spread = SpaceShift != 0 && k < Piece.Spaces.size() && Piece.Spaces[k];
     if (spread || (diff != 0 && k + 1 < n)) {
-      tj += GlyphHexText(Piece.Glyphs, from, k + 1) + u" " + (spread ? PDFNumber(diff - SpaceShift) : IntToStr(diff)) +
+      tj += GlyphHexText(Piece, from, k + 1) + u" " + (spread ? PDFNumber(diff - SpaceShift) : IntToStr(diff)) +
             u" ";
       from = k + 1;
       adjusted = true;
     }
   }
-  if (!adjusted) return GlyphHexText(Piece.Glyphs, 0, n) + u" Tj";
-  if (from < n) tj += GlyphHexText(Piece.Glyphs, from, n);
+  if (!adjusted) return GlyphHexText(Piece, 0, n) + u" Tj";
+  if (from < n) tj += GlyphHexText(Piece, from, n);
   return u"[" + tj + u"] TJ";
 }
 

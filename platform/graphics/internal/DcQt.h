@@ -45,6 +45,9 @@ struct TPrinterHooks {
   std::function<void()> Abort;
   // Optional: ResetDC takes a new page setup from a device mode through it (false: refused).
   std::function<bool(const void* DevMode, TPrinterPage& Page)> Reset;
+  // Optional: told of each line of text drawn, after its glyphs went to the painter as Runs
+  // glyph runs (Text empty for glyph indexes), so the document can carry the source text.
+  std::function<void(StringView Text, bool RightToLeft, Integer Runs)> TextLine;
 };
 HDC CreatePrinterDC(const TPrinterPage& Page, TPrinterHooks Hooks);
 // The print-to-PDF-file printer (CreatePdfPrinterDC) is declared in PdfPrinter.h.

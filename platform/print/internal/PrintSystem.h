@@ -43,6 +43,10 @@ class TPrintJob {
   virtual void Abort() = 0;  // nothing of the job is kept
   // Why End or NewPage failed, when the system said ("" otherwise).
   virtual String LastError() const { return String(); }
+  // A line of text drawn on the current page as Runs glyph runs (see TPrinterHooks::TextLine).
+  virtual void TextLine(StringView Text, bool RightToLeft, Integer Runs) {
+    (void)Text, (void)RightToLeft, (void)Runs;
+  }
 };
 
 // The page of a job: sheet size in tenths of a millimetre as printed (orientation applied).

@@ -18,5 +18,5 @@ bool HasLightGlyphs(const TTextFont* Font);
 // Draws a shaped line with the painter's pen colour; Origin is the left end of the line on its
 // baseline. Synthetic italic shears about the baseline, synthetic bold draws the glyphs twice.
 // Caller advances (ExtTextOut's lpDx) are applied by ShapeText; rotation and scaling are the
-// painter's transform.
-void DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF& Origin);
+// painter's transform. Answers the number of glyph runs handed to the painter.
+Integer DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF& Origin);

@@ -505,6 +505,63 @@ TEST_P(PdfPrintTest, ThreePagesOfTheRightSizeWithTheTextInOrder) {
   EXPECT_EQ(std::system(("pdftoppm -r 40 -png '" + file + "' '" + png.string() + "'").c_str()), 0);
 }
 
+// Copied out of the PDF printer's file, each line reads as it was typed: logical order, numbers
+// and punctuation in their places, letters as themselves (not their presentation forms), ZWNJ
+// kept; whole pages of Persian, of Latin text and of both.
+TEST_F(PrintersTest, ThePdfPrintersTextCopiesAsTyped) {
+  REQUIRE_TOOLS("pdftotext", "qpdf");
+  const std::vector<std::vector<String>> pages = {
+      {u"فاکتور فروش شماره ۱۳۱۴۵-۶۷۸", u"تلفن: (021) 8845-1200 داخلی ۱۲", u"می‌توانید از www.example.ir خرید کنید",
+       u"جمع کل: ۱۲٬۵۰۰٬۰۰۰ ریال (با ۹٪ مالیات)", u"Invoice 1403/01/15 تحویل"},
+      {u"Total 12,500 Rials", u"Page 2 of 3 (draft)"},
+      {u"کالای شماره ۲۰ - رنگ: آبی", u"ساخت کره (Korea) مدل KX-7", u"Mixed line: 3 کالا, 2 services"}};
+  const auto pdf = Tmp / "text.pdf";
+  TPrinter p;
+  p.SetPaperSize(DMPAPER_A4);
+  p.SetFileName(Native(pdf));
+  p.BeginDoc();
+  const Integer w = p.PageWidth(), h = p.PageHeight();
+  for (size_t page = 0; page < pages.size(); ++page) {
+    if (page > 0) p.NewPage();
+    TCanvas* cv = p.Canvas();
+    Integer y = h / 10;
+    for (const String& line : pages[page]) {
+      const bool persian = line.find_first_of(u"ابپتثجحخدذرزسشصضطظعغفقکگلمنوهی") != String::npos;
+      cv->Font()->SetName(persian ? u"Tahoma" : u"Arial");
+      cv->Font()->SetSize(14);
+      cv->Font()->SetStyle(y % 2 ? TFontStyles{fsBold} : TFontStyles{});
+      TRect r{w / 10, y, w - w / 10, y + cv->TextHeight(line) * 2};
+      DrawText(cv->Handle(), line.c_str(), Integer(line.size()), &r,
+               persian ? DT_RIGHT | DT_RTLREADING | DT_SINGLELINE : DT_LEFT | DT_SINGLELINE);
+      y += cv->TextHeight(line) * 3;
+    }
+  }
+  p.EndDoc();
+  const std::string file = pdf.string();
+  const std::string check = RunTool("qpdf --check '" + file + "' 2>&1; echo rc=$?");
+  EXPECT_NE(check.find("rc=0"), std::string::npos) << check;
+  for (const char* mode : {"", "-layout "}) {
+    SCOPED_TRACE(mode);
+    QString text = QString::fromStdString(RunTool("pdftotext " + std::string(mode) + "'" + file + "' -"));
+    for (QChar mark : {QChar(0x200E), QChar(0x200F), QChar(0x202A), QChar(0x202B), QChar(0x202C), QChar(0x202D),
+                       QChar(0x202E)})
+      text.remove(mark);
+    for (QChar c : text)
+      EXPECT_FALSE((c >= QChar(0xFB50) && c <= QChar(0xFDFF)) || (c >= QChar(0xFE70) && c <= QChar(0xFEFF)))
+          << "presentation form U+" << std::hex << int(c.unicode());
+    const QStringList out = text.split(QChar(u'\f'));
+    ASSERT_GE(out.size(), qsizetype(pages.size())) << text.toStdString();
+    for (size_t page = 0; page < pages.size(); ++page) {
+      QStringList lines;
+      for (const QString& l : out[qsizetype(page)].split(u'\n'))
+        if (!l.trimmed().isEmpty()) lines.push_back(l.trimmed());
+      ASSERT_EQ(lines.size(), qsizetype(pages[page].size())) << out[qsizetype(page)].toStdString();
+      for (size_t i = 0; i < pages[page].size(); ++i)
+        EXPECT_EQ(lines[qsizetype(i)], QString::fromStdU16String(pages[page][i])) << lines[qsizetype(i)].toStdString();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Papers, PdfPrintTest,
                          ::testing::Values(PdfCase{"A4Portrait", DMPAPER_A4, poPortrait, 595.28, 841.89},
                                            PdfCase{"A4Landscape", DMPAPER_A4, poLandscape, 841.89, 595.28},

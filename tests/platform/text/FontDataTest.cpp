@@ -1,6 +1,7 @@
 // Font file data of selected fonts, for embedding: tables, the whole file, faces of collections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -178,4 +179,44 @@ TEST(FontData, SubsetKeepsTheGlyphsAtTheirIds) {
   EXPECT_EQ(Word(backMaxp[4] << 8 | backMaxp[5]), glyphs);
   EXPECT_TRUE(Table(back, MakeTableTag('G', 'S', 'U', 'B')).empty());
   EXPECT_FALSE(Table(back, MakeTableTag('g', 'l', 'y', 'f')).empty());
+}
+
+TEST(FontData, CffCharacterIdsFollowTheCharset) {
+  // A CID-keyed CFF face cut out of a CJK collection face with its glyphs numbered afresh: its
+  // charset keeps the collection's character ids, so glyph g is not found as character g.
+  const auto path = TestSupport::SourcePath("tests/platform/text/fixtures/cid-keyed-reordered.otf");
+  const TTextFont* f = TextFontFromFile(FromUtf8(path.string()), 0, 1000);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(HasCffOutlines(f));
+  EXPECT_FALSE(HasTrueTypeOutlines(f));
+  const std::vector<Word> cids = CffCharacterIds(f);
+  ASSERT_EQ(cids.size(), 23u);
+  EXPECT_EQ(cids[0], 0);
+  const Word fa = f->GlyphOf(U'\u53D1');
+  ASSERT_NE(fa, 0);
+  EXPECT_NE(cids[fa], fa);
+  // Every glyph has a character id of its own.
+  std::vector<Word> sorted(cids);
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  // The same read from the file's bytes; cut down to some glyphs, each kept glyph keeps its
+  // character id (what a document written with them relies on).
+  EXPECT_EQ(CffCharacterIds(ReadFile(path.string())), cids);
+  const std::vector<Word> kept = {fa, f->GlyphOf(U'7')};
+  const std::vector<Byte> subset = SubsetFontFileBytes(f, kept);
+  ASSERT_FALSE(subset.empty());
+  const std::vector<Word> subsetCids = CffCharacterIds(subset);
+  for (Word g : kept) {
+    ASSERT_LT(g, subsetCids.size());
+    EXPECT_EQ(subsetCids[g], cids[g]) << g;
+  }
+  // The bare program (CFF version 1 header) carries the same charset.
+  const std::vector<Byte> program = CffProgram(subset);
+  ASSERT_GE(program.size(), 4u);
+  EXPECT_EQ(program[0], 1);
+  EXPECT_TRUE(CffProgram(FontFileBytes(Arial())).empty());
+  // Faces that are not CID-keyed CFF have none: TrueType, and broken bytes.
+  EXPECT_TRUE(CffCharacterIds(Arial()).empty());
+  EXPECT_FALSE(HasCffOutlines(Arial()));
+  EXPECT_TRUE(CffCharacterIds(std::vector<Byte>(100, 7)).empty());
 }

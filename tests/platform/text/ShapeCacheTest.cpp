@@ -169,6 +169,35 @@ TEST(ShapeCache, LinesFromWordsEqualLinesShapedWhole) {
   EXPECT_GT(ShapeCacheStats().WordHits, 0u);
 }
 
+// Words are kept in font units by face: a line laid out at one size (a memo measured on screen)
+// leaves the words that the same line needs at any other size (the PDF's 1000-pixel em, another
+// zoom), and the line made from them equals the line shaped afresh at that size.
+TEST(ShapeCache, WordsShapedAtOneSizeServeEverySize) {
+  TCacheScope scope(size_t(8) << 20);
+  const String texts[] = {
+      u"فاکتور فروش کالا و خدمات به مبلغ ۱۲۵٬۰۰۰ ریال",
+      u"Total: 1,250. AVAWAY office Ty",  // kerned against the space (Arial)
+      u"Invoice فاکتور 12 ۱۲ Invoice",
+  };
+  // Faces whose spaces separate words (those whose lookups reach over a space shape whole runs).
+  for (const char16_t* face : {u"Tahoma", u"B Yekan", u"Arial"})
+    for (const String& text : texts)
+      for (bool rtl : {false, true}) {
+        SCOPED_TRACE(ToUtf8(face) + " " + ToUtf8(text) + (rtl ? " rtl" : ""));
+        ClearShapeCache();
+        ShapeLine(Select(face, -13), text, rtl);
+        const uint64_t shaped = ShapeCacheStats().WordMisses;
+        EXPECT_GT(shaped, 0u);
+        for (Integer px : {-1000, -20, -13}) {
+          const TTextFont* font = Select(face, px);
+          const TShapedLine fromWords = ShapeLine(font, text, rtl);
+          EXPECT_EQ(ShapeCacheStats().WordMisses, shaped) << px;
+          ExpectSameLine(fromWords, ShapeLine(font, text, rtl, true));
+        }
+        if (HasFailure()) return;
+      }
+}
+
 TEST(ShapeCache, EachThreadHasItsOwn) {
   TCacheScope scope(size_t(8) << 20);
   const TTextFont* font = Select(u"Tahoma", -16);

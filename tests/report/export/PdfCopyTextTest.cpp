@@ -5,7 +5,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "report/export/PdfTextOrder.h"
+#include "platform/text/ExtractorOrder.h"
 #include "tests/report/export/PdfFixtures.h"
 
 using namespace PdfFixtures;

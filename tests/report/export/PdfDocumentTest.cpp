@@ -330,7 +330,8 @@ TEST(PdfDocument, CidKeyedCffFacesGoInCutDownToTheirGlyphs) {
     const size_t cidFont = pdf.find("/Subtype /CIDFontType0\r\n");
     ASSERT_NE(cidFont, std::string::npos);
     EXPECT_EQ(pdf.substr(cidFont, pdf.find("endobj", cidFont) - cidFont).find("/CIDToGIDMap"), std::string::npos);
-    EXPECT_NE(pdf.find("/Subtype /OpenType"), std::string::npos);
+    // The bare CFF program, whose charset readers take the character ids from.
+    EXPECT_NE(pdf.find("/Subtype /CIDFontType0C"), std::string::npos);
     int code = -1;
     const std::string check = RunTool("qpdf --check '" + path + "' 2>&1", &code);
     EXPECT_EQ(code, 0) << check;

@@ -1,5 +1,5 @@
-// Ordering of a line's characters for text extractors; see PdfTextOrder.h.
-#include "report/export/PdfTextOrder.h"
+// Ordering of a line's characters for text extractors; see ExtractorOrder.h.
+#include "platform/text/ExtractorOrder.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,5 @@
-// The order in which a PDF line hands its characters to text extractors (copy, search, text
+// The order in which a PDF line (of the PDF export or the PDF printer) hands its characters to
+// text extractors (copy, search, text
 // conversion). Extractors place the characters of a page by position, left to right, and put
 // each line into reading order with a simplified bidi pass in the direction most of the page's
 // letters have: on a right-to-left page the line is read from its right end, runs of
