@@ -423,7 +423,9 @@ bool TApplication::IsKeyMsg(MSG& Msg) {
   while (wnd && !(c = FindControl(wnd))) wnd = GetParent(wnd);
   if (!c) return false;
   UINT cn = CN_BASE + Msg.message;
-  return SendMessage(wnd, cn, Msg.wParam, Msg.lParam) != 0;
+  const bool taken = SendMessage(wnd, cn, Msg.wParam, Msg.lParam) != 0;
+  if (taken && (Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN)) KeyTakenByApplication = true;
+  return taken;
 }
 
 void TApplication::HandleException(TObject* Sender) {

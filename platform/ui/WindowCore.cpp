@@ -27,6 +27,7 @@ Integer DispatchDepth = 0;
 LRESULT (*ControlWindowProcHook)(HWND, UINT, WPARAM, LPARAM) = nullptr;
 void (*HandleWindowExceptionHook)(HWND) = nullptr;
 bool (*ApplicationMessageHook)(MSG&) = nullptr;
+bool KeyTakenByApplication = false;
 std::function<void(HWND)> WindowCreationHook;
 
 namespace {

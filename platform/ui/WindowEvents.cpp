@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/graphics/GdiGuards.h"
@@ -193,9 +194,8 @@ bool RouteWheel(TWindowHandle* h, QWheelEvent* e) {
   return true;
 }
 
-// One key message through the application's pre-processing and the window procedure. False
-// when the pre-processing took it (the window never saw it).
-bool SendKeyMessage(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam, QEvent* Event) {
+// One key message through the application's pre-processing and the window procedure.
+void SendKeyMessage(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam, QEvent* Event) {
   MSG m;
   m.hwnd = Wnd;
   m.message = Msg;
@@ -204,12 +204,11 @@ bool SendKeyMessage(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam, QEvent* Ev
   m.time = GetTickCount();
   m.pt = TPoint(LastMousePos.x(), LastMousePos.y());
   LastMessageTime = m.time;
-  if (ApplicationMessageHook && ApplicationMessageHook(m)) return false;
+  if (ApplicationMessageHook && ApplicationMessageHook(m)) return;
   TWindowHandle* h = LiveWindow(m.hwnd);
-  if (!h) return true;
+  if (!h) return;
   TEventFrameScope frame(h, m.message, Event, m.wParam, m.lParam);
   DeliverMessage(m.hwnd, m.message, m.wParam, m.lParam);
-  return true;
 }
 
 void SendChars(HWND Wnd, const QString& Text, bool Sys, LPARAM KeyData) {
@@ -240,7 +239,9 @@ bool RouteKey(TWindowHandle* h, QKeyEvent* e) {
     // The key itself reaches the widget without its text: the text follows as characters, unless
     // the application took the key first (Tab moving the focus, a shortcut): then it typed nothing.
     QKeyEvent ev(QEvent::KeyPress, e->key(), mods, QString(), e->isAutoRepeat());
-    if (!SendKeyMessage(wnd, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data, &ev)) return true;
+    KeyTakenByApplication = false;
+    SendKeyMessage(wnd, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data, &ev);
+    if (std::exchange(KeyTakenByApplication, false)) return true;
   }
   QString text = e->text();
   if (!text.isEmpty() && !(text.size() == 1 && text[0].unicode() == 0x7F)) SendChars(wnd, text, sys, data);

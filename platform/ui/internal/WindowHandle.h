@@ -230,6 +230,9 @@ extern LRESULT (*ControlWindowProcHook)(HWND, UINT, WPARAM, LPARAM);
 extern void (*HandleWindowExceptionHook)(HWND);
 // Called when posted messages arrive, before they are dispatched (Application.OnMessage).
 extern bool (*ApplicationMessageHook)(MSG& Msg);
+// Set by the application's key pre-processing when it took a key down itself (Tab moving the
+// focus, a shortcut): the key then types no character.
+extern bool KeyTakenByApplication;
 // The main dispatcher object of the window layer (posted messages, synchronize, input).
 void EnsureWindowLayer();
 void ShutdownWindowLayer();
