@@ -176,14 +176,22 @@ void TRavUvuzovOvaz::ApplyFilter() {
   };
   // Every row is tested before one moves; then the failing ones go in one move.
   std::vector<Integer> fails;
+  const bool split = HasCellProps();
+  auto kept = [&](Integer r) { return FFilterNormalCellsOnly && (IsNode(r) || IsSummary(r)); };
+  // The text test comes first (group rows are few and their mark is read only for failing rows),
+  // unless a filter event must see only the rows that are tested.
+  const bool eventSees = bool(OnCustomFilter);
   for (Integer r = from; r <= to; ++r) {
-    const bool kept = FFilterNormalCellsOnly && (IsNode(r) || IsSummary(r));
-    if (!kept && !RowMatchesFilter(r)) fails.push_back(r);
+    if (eventSees ? !kept(r) && !RowMatchesFilter(r) : !RowMatchesFilter(r) && !kept(r)) {
+      // A block the row leaves is split now, while its cells are at hand.
+      if (split) SplitBlocksInRows(r, r);
+      fails.push_back(r);
+    }
     progress(r - from + 1);
   }
   if (!fails.empty() && fails.size() >= size_t(RowCount())) fails.pop_back();  // a grid keeps one row
   // An application that hides nothing is a level all the same.
-  HideDisplayRows(fails, FFilterLevel);
+  HideDisplayRows(fails, FFilterLevel, false);
   ++FFilterLevel;
   if (!fails.empty()) Invalidate();
   if (Row() >= RowCount() || Row() < FixedRows())

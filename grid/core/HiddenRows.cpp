@@ -96,10 +96,10 @@ void TRavUvuzovOvaz::HideRowsEx(Integer FromRow, Integer ToRow) {
   }
 }
 
-void TRavUvuzovOvaz::HideDisplayRows(const std::vector<Integer>& List, Integer Level) {
+void TRavUvuzovOvaz::HideDisplayRows(const std::vector<Integer>& List, Integer Level, bool SplitBlocks) {
   if (List.empty()) return;
   if (EditorMode()) HideInplaceEdit();
-  if (HasCellProps())
+  if (SplitBlocks && HasCellProps())
     for (Integer r : List) SplitBlocksInRows(r, r);
   const Integer shown = RowCount();
   const std::vector<Integer>& oldHeights = RowHeightList();
@@ -108,21 +108,21 @@ void TRavUvuzovOvaz::HideDisplayRows(const std::vector<Integer>& List, Integer L
   if (customHeights) keptHeights.reserve(size_t(shown) - List.size());
   std::vector<TGridRowData>& rows = StorageRows();
   if (rows.size() < size_t(shown)) rows.resize(size_t(shown));
-  std::vector<TGridItem> all;
-  all.reserve(FGridItems.size() + List.size());
-  // One walk: the rows kept move down to the next free place, the hidden ones join the hidden
-  // rows in order of their real index (the display index plus the hidden rows before it).
+  std::vector<TGridItem> added;
+  added.reserve(List.size());
+  // One walk: the rows kept move down to the next free place, the hidden ones are taken out with
+  // their real index (the display index plus the rows hidden before it).
   Integer dst = 0;
   size_t li = 0, k = 0;
   for (Integer r = 0; r < shown; ++r) {
     if (li < List.size() && List[li] == r) {
-      while (k < FGridItems.size() && FGridItems[k].Idx - Integer(k) <= r) all.push_back(std::move(FGridItems[k++]));
+      while (k < FGridItems.size() && FGridItems[k].Idx - Integer(k) <= r) ++k;
       TGridItem it;
       it.Idx = r + Integer(k);
       it.Height = RowHeights(r);
       it.Level = Level;
       it.Items = std::move(rows[size_t(r)]);
-      all.push_back(std::move(it));
+      added.push_back(std::move(it));
       ++li;
     } else {
       if (customHeights) keptHeights.push_back(oldHeights[size_t(r)]);
@@ -130,9 +130,16 @@ void TRavUvuzovOvaz::HideDisplayRows(const std::vector<Integer>& List, Integer L
       ++dst;
     }
   }
-  for (; k < FGridItems.size(); ++k) all.push_back(std::move(FGridItems[k]));
   for (Integer r = dst; r < shown; ++r) rows[size_t(r)].Clear();
-  FGridItems = std::move(all);
+  // They join the hidden rows from the back, in the list's own storage.
+  size_t old = FGridItems.size(), out = old + added.size(), a = added.size();
+  FGridItems.resize(out);
+  while (a > 0) {
+    if (old > 0 && FGridItems[old - 1].Idx > added[a - 1].Idx)
+      FGridItems[--out] = std::move(FGridItems[--old]);
+    else
+      FGridItems[--out] = std::move(added[--a]);
+  }
   // Selected cells follow their rows; those of hidden rows are dropped.
   SelectedCellsRemap([&](Integer&, Integer& Row) {
     auto at = std::lower_bound(List.begin(), List.end(), Row);

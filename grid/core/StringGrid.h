@@ -1260,8 +1260,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   std::vector<TBlock> BlocksCrossingCols(Integer From, Integer To);
   void SplitBlocksInRows(Integer From, Integer To);
   // Hides the display rows of List (ascending, unique, inside the grid) in one pass with the
-  // given level; the rows left close up.
-  void HideDisplayRows(const std::vector<Integer>& List, Integer Level);
+  // given level; the rows left close up. Without SplitBlocks the caller split the blocks first.
+  void HideDisplayRows(const std::vector<Integer>& List, Integer Level, bool SplitBlocks = true);
   // Puts the hidden rows Back (taken out of FGridItems, ascending real index) back in one pass.
   void ShowHiddenItems(std::vector<TGridItem>& Back);
   // HideDisplayRows for rows hidden by hand (no filter level), with the current cell kept inside.
