@@ -120,8 +120,12 @@ bool TRavUvuzovOvaz::RowMatchesFilter(Integer ARow) {
         throw EVurAzurError(u"Filter column out of range");
       // A plain cell is read in place; the other kinds are made first.
       StringView text;
+      const String* stored = nullptr;
       if (f.Data() == fcNormal) {
         text = TStringGrid::CellRef(f.Column(), ARow);
+      } else if (f.Data() != fcRow && f.Data() != fcStripHTML && f.Data() != fcCalculated &&
+                 (stored = StoredDisplayText(f.Column(), ARow))) {
+        text = *stored;
       } else {
         buf = FilterText(f, ARow);
         text = buf;

@@ -223,6 +223,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
 
  private:
   TGridItem* HiddenItem(Integer ARow);
+  // The text Cells gives, read in place where that is the stored text (no display events or
+  // forms, no properties on the cell that could merge it); null where Cells must make it.
+  const String* StoredDisplayText(Integer ACol, Integer ARow);
   // The data rows of the group whose node is display row ARow.
   Integer GroupDataRows(Integer ARow);
   bool FUseHTMLHints = false;
