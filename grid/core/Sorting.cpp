@@ -258,6 +258,8 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
       style = ssCheckBox;
     } else {
       size_t filled = 0, numbers = 0, dates = 0, times = 0;
+      const bool slashDates = LocaleDateSeparator() == u'/' && LocaleDecimalSeparator() != u'/' &&
+                              LocaleThousandSeparator() != u'/';
       bool withTime = false;
       read.resize(n);
       for (size_t i = 0; i < n; ++i) {
@@ -271,9 +273,13 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
           continue;
         }
         const String text(s);
-        if (IsNumberText(text)) {
+        // A text with a "/" date separator that is no number separator is no number.
+        const bool slashed = slashDates && text.find(u'/') != String::npos;
+        const bool trimmed = text.front() > u' ' && text.back() > u' ';
+        if (!slashed && IsNumberText(text)) {
           ++numbers;
-        } else if (text.find(LocaleDateSeparator()) != String::npos && ParseLocaleDateTime(Trim(text), d)) {
+        } else if (text.find(LocaleDateSeparator()) != String::npos &&
+                   ParseLocaleDateTime(trimmed ? text : Trim(text), d)) {
           read[i] = {double(d), kReadDate};
           ++dates;
           withTime = withTime || text.find(LocaleTimeSeparator()) != String::npos;
