@@ -61,14 +61,16 @@ String WildcardPatternOf(const String& Cond, bool& Negate) {
 }
 
 // The whole pattern against the whole value: "*" any run, "?" one character.
-bool PatternMatch(const String& p, const String& Value, bool negate) {
+// Up maps each character of the value first (upper case for a match ignoring case).
+template <class TUp>
+bool PatternMatchAs(StringView p, StringView Value, bool negate, TUp Up) {
   // Greedy with one back-track point: linear in practice, never worse than pattern x value.
   size_t i = 0, j = 0, star = String::npos, mark = 0;
   while (j < Value.size()) {
     if (i < p.size() && p[i] == u'*') {
       star = i++;
       mark = j;
-    } else if (i < p.size() && (p[i] == u'?' || p[i] == Value[j])) {
+    } else if (i < p.size() && (p[i] == u'?' || p[i] == Up(Value[j]))) {
       ++i;
       ++j;
     } else if (star != String::npos) {
@@ -80,6 +82,10 @@ bool PatternMatch(const String& p, const String& Value, bool negate) {
   }
   while (i < p.size() && p[i] == u'*') ++i;
   return (i == p.size()) != negate;
+}
+
+bool PatternMatch(const String& p, const String& Value, bool negate) {
+  return PatternMatchAs(p, Value, negate, [](Char c) { return c; });
 }
 
 // "!" anywhere negates the outcome and double quotes only delimit.
@@ -206,10 +212,12 @@ TFilterMatcher::TFilterMatcher(const String& Expr, bool CaseSensitive) : FExpr(E
   FKind = fmRange;
 }
 
-bool TFilterMatcher::Matches(const String& Value) const {
+bool TFilterMatcher::Matches(StringView Value) const {
   switch (FKind) {
     case fmPattern:
-      return PatternMatch(FPattern, FCaseSensitive ? Value : AnsiUpperCase(Value), FNegate);
+      // Upper-cased a character at a time: the value is not copied.
+      if (FCaseSensitive) return PatternMatchAs(FPattern, Value, FNegate, [](Char c) { return c; });
+      return PatternMatchAs(FPattern, Value, FNegate, [](Char c) { return AnsiUpperChar(c); });
     case fmRange: {
       // A plain number is never a date; other texts compare as the expression says.
       double v = 0;
@@ -219,7 +227,7 @@ bool TFilterMatcher::Matches(const String& Value) const {
     }
     case fmGeneral: break;
   }
-  return MatchFilterExpression(FExpr, Value, FCaseSensitive);
+  return MatchFilterExpression(FExpr, String(Value), FCaseSensitive);
 }
 
 bool MatchFilterCondition(const String& Cond, const String& Value, bool CaseSensitive) {

@@ -18,7 +18,7 @@ bool MatchFilterExpression(const String& Expr, const String& Value, bool CaseSen
 class TFilterMatcher {
  public:
   TFilterMatcher(const String& Expr, bool CaseSensitive);
-  bool Matches(const String& Value) const;
+  bool Matches(StringView Value) const;
 
  private:
   enum TKind { fmGeneral, fmRange, fmPattern };

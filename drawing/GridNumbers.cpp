@@ -282,7 +282,7 @@ void ColorToHTMLHex(TColor Color, String& Text) {
 }
 
 // The quotient of two exactly held integers is rounded once, as the locale's reading rounds.
-bool ReadPlainNumber(const String& S, double& Value) {
+bool ReadPlainNumber(StringView S, double& Value) {
   const Char Dec = LocaleDecimalSeparator();
   static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};

@@ -34,7 +34,7 @@ void NumericTextToFloatText(const String& Text, String& Result);
 // A plain number (an optional leading minus, at most 15 ASCII digits, the locale's decimal
 // separator with digits on both sides) read the way the locale's reading reads it, only faster;
 // false for any other text, which is left to that reading.
-bool ReadPlainNumber(const String& S, double& Value);
+bool ReadPlainNumber(StringView S, double& Value);
 void LocaleNumberToDotText(const String& Text, String& Result);
 
 bool ParseLocaleDateTime(const String& Text, TDateTime& DateTime);

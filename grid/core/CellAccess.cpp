@@ -16,6 +16,18 @@ namespace {
 [[noreturn]] void OutOfRange() { throw EInvalidGridOperation(u"Grid index out of range"); }
 }  // namespace
 
+const String* TRavUvuzovOvaz::StoredDisplayText(Integer ACol, Integer ARow) {
+  if (OnGetDisplText || OnGetDisplWideText || FURLShowInText || (ACol == 1 && FGrouping->ShowGroupCount()) ||
+      !InGrid(ACol, ARow))
+    return nullptr;
+  static const String empty;
+  const std::vector<TGridRowData>& rows = StorageRows();
+  if (size_t(ARow) >= rows.size()) return &empty;
+  const TGridRowData& row = rows[size_t(ARow)];
+  if (size_t(ACol) < row.Objects.size() && row.Objects[size_t(ACol)]) return nullptr;
+  return size_t(ACol) < row.Cells.size() ? &row.Cells[size_t(ACol)] : &empty;
+}
+
 TGridItem* TRavUvuzovOvaz::HiddenItem(Integer ARow) {
   auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), ARow,
                              [](const TGridItem& g, Integer v) { return g.Idx < v; });

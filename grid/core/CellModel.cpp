@@ -251,7 +251,7 @@ void TBaseGrid::SetGraphicObjects(Integer ACol, Integer ARow, TObject* Value) {
 }
 
 void TBaseGrid::RepaintCell(Integer ACol, Integer ARow) {
-  if (!HandleAllocated() || ACol < 0 || ARow < 0) return;
+  if (!HandleAllocated() || PaintHeld() || ACol < 0 || ARow < 0) return;
   Integer dc = DisplColIndex(ACol);
   if (dc >= ColCount() || ARow >= RowCount()) return;
   // A cell scrolled out of view has nothing to paint again (a merged block may still show).

@@ -111,25 +111,40 @@ String TRavUvuzovOvaz::FilterText(const TFilterData& F, Integer ARow) {
 
 bool TRavUvuzovOvaz::RowMatchesFilter(Integer ARow) {
   bool r = true;
+  String buf;
   for (Integer i = 0; i < FFilter->Count(); ++i) {
     const TFilterData& f = *FFilter->Items(i);
     bool m = false;
     try {
       if (f.Data() != fcRow && (f.Column() < 0 || f.Column() >= TotalColCount()))
         throw EVurAzurError(u"Filter column out of range");
-      String text = Trim(FilterText(f, ARow));
-      if (text.find(u"|\\") != String::npos) {
+      // A plain cell is read in place; the other kinds are made first.
+      StringView text;
+      const String* stored = nullptr;
+      if (f.Data() == fcNormal) {
+        text = TStringGrid::CellRef(f.Column(), ARow);
+      } else if (f.Data() != fcRow && f.Data() != fcStripHTML && f.Data() != fcCalculated &&
+                 (stored = StoredDisplayText(f.Column(), ARow))) {
+        text = *stored;
+      } else {
+        buf = FilterText(f, ARow);
+        text = buf;
+      }
+      while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
+      while (!text.empty() && text.back() <= u' ') text.remove_suffix(1);
+      if (text.find(u"|\\") != StringView::npos) {
         String wide;
-        UnescapeWideText(text, wide);
-        text = wide;
+        UnescapeWideText(String(text), wide);
+        buf = std::move(wide);
+        text = buf;
       }
       if (f.Data() == fcRow) {
-        m = UpperCase(text).find(UpperCase(f.Condition())) != String::npos;
+        m = UpperCase(String(text)).find(UpperCase(f.Condition())) != String::npos;
       } else {
-        if (!f.Prefix().empty() && StartsStr(f.Prefix(), text)) text.erase(0, f.Prefix().size());
+        if (!f.Prefix().empty() && text.starts_with(f.Prefix())) text.remove_prefix(f.Prefix().size());
         if (!f.Suffix().empty()) {
           const size_t p = text.find(f.Suffix());
-          if (p != String::npos && p + f.Suffix().size() == text.size()) text.erase(p);
+          if (p != StringView::npos && p + f.Suffix().size() == text.size()) text = text.substr(0, p);
         }
         m = f.Condition().empty() || MatcherFor(f.Condition(), f.CaseSensitive()).Matches(text);
       }
@@ -156,6 +171,7 @@ void TRavUvuzovOvaz::FilterRow(Integer ARow) {
 // ---- Levels
 
 void TRavUvuzovOvaz::ApplyFilter() {
+  auto updates = HoldUpdates(this);  // one invalidation for the whole level
   FFilterFixedRows = FixedRows();
   const Integer from = FixedRows(), to = LastNormalRow();
   const Integer total = std::max(to - from + 1, 0);
@@ -163,17 +179,25 @@ void TRavUvuzovOvaz::ApplyFilter() {
     if (OnFilterProgress && total > 0) OnFilterProgress(this, int16_t(Round(double(tested) * 100.0 / total)));
   };
   // Every row is tested before one moves; then the failing ones go in one move.
-  TIntList fails;
+  std::vector<Integer> fails;
+  const bool split = HasCellProps();
+  auto kept = [&](Integer r) { return FFilterNormalCellsOnly && (IsNode(r) || IsSummary(r)); };
+  // The text test comes first (group rows are few and their mark is read only for failing rows),
+  // unless a filter event must see only the rows that are tested.
+  const bool eventSees = bool(OnCustomFilter);
   for (Integer r = from; r <= to; ++r) {
-    const bool kept = FFilterNormalCellsOnly && (IsNode(r) || IsSummary(r));
-    if (!kept && !RowMatchesFilter(r)) fails.Add(r);
+    if (eventSees ? !kept(r) && !RowMatchesFilter(r) : !RowMatchesFilter(r) && !kept(r)) {
+      // A block the row leaves is split now, while its cells are at hand.
+      if (split) SplitBlocksInRows(r, r);
+      fails.push_back(r);
+    }
     progress(r - from + 1);
   }
-  if (fails.Count() > 0) {
-    HideRowList(fails);
-  } else {
-    ++FFilterLevel;  // an application that hides nothing is a level all the same
-  }
+  if (!fails.empty() && fails.size() >= size_t(RowCount())) fails.pop_back();  // a grid keeps one row
+  // An application that hides nothing is a level all the same.
+  HideDisplayRows(fails, FFilterLevel, false);
+  ++FFilterLevel;
+  if (!fails.empty()) Invalidate();
   if (Row() >= RowCount() || Row() < FixedRows())
     FocusCell(std::clamp(Col(), TBaseGrid::FixedCols(), std::max(ColCount() - 1, 0)),
               std::min(FixedRows(), RowCount() - 1));
@@ -202,6 +226,7 @@ void TRavUvuzovOvaz::SetFilterActive(bool Value) {
 
 bool TRavUvuzovOvaz::RemoveLastFilter() {
   if (FFilterLevel <= 0) return false;
+  auto updates = HoldUpdates(this);
   UnHideRowList();  // restores the top level and counts it off
   if (FFilterFixedRows < RowCount()) SetFixedRows(FFilterFixedRows);
   CalcFooter(-1);
@@ -236,22 +261,24 @@ void TRavUvuzovOvaz::NarrowDown(const String& ACondition, Integer AColumn) {
     f->SetColumn(std::max(AColumn, 0));
   };
   auto updates = HoldUpdates(this);
-  const bool typed = !FLastFilter.empty() && ACondition.size() == FLastFilter.size() + 1 &&
-                     ACondition.compare(0, FLastFilter.size(), FLastFilter) == 0;
-  const bool deleted = !ACondition.empty() && ACondition.size() + 1 == FLastFilter.size() &&
-                       FLastFilter.compare(0, ACondition.size(), ACondition) == 0;
-  if (typed && FFilterLevel > 0) {
+  // Each level holds the rows that contain a longer text than the level below it, so a level
+  // stays while the new text still starts with its text: typing narrows only the rows left,
+  // deleting takes levels off, and several characters at once (a blank the caller trimmed, a
+  // paste) are one more level. Levels the narrowing did not make, or another column, start over.
+  if (AColumn != FNarrowColumn || Integer(FNarrowed.size()) != FFilterLevel) {
+    RemoveAllFilters();
+    FNarrowed.clear();
+  }
+  while (!FNarrowed.empty() && !ACondition.starts_with(FNarrowed.back())) {
+    RemoveLastFilter();
+    FNarrowed.pop_back();
+  }
+  if (!ACondition.empty() && (FNarrowed.empty() || FNarrowed.back() != ACondition)) {
     single();
     ApplyFilter();
-  } else if (deleted && FFilterLevel > 1) {
-    RemoveLastFilter();
-  } else {
-    RemoveAllFilters();
-    if (!ACondition.empty()) {
-      single();
-      ApplyFilter();
-    }
+    FNarrowed.push_back(ACondition);
   }
+  FNarrowColumn = AColumn;
   FFilterActive = FFilterLevel > 0;
   FLastFilter = ACondition;
 }

@@ -268,6 +268,9 @@ class TGridFeatureProperties : public TGridProperties {
   bool FFilterNormalCellsOnly = true;
   Integer FFilterFixedRows = 0;
   String FLastFilter;
+  // Narrowing: the text of each level it applied, bottom first, and the column it narrows.
+  std::vector<String> FNarrowed;
+  Integer FNarrowColumn = -2;
   Integer FFilterLevel = 0;
   TFilterDropDownState FDropDown;
 

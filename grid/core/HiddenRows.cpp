@@ -58,23 +58,24 @@ void TRavUvuzovOvaz::HideRows(Integer FromRow, Integer ToRow) {
   const Integer dEnd = DisplRowIndex(ToRow + 1);  // one past the last shown row of the range
   const Integer n = dEnd - d;
   if (n <= 0) return;
+  auto updates = HoldUpdates(this);
   if (EditorMode()) HideInplaceEdit();
   SplitBlocksInRows(d, dEnd - 1);
-  std::vector<TGridItem> items;
-  items.reserve(size_t(n));
+  std::vector<TGridItem> all;
+  all.reserve(FGridItems.size() + size_t(n));
+  // One walk over the hidden rows: those below the range first, then the range's rows with their
+  // real index (display index plus the hidden rows before it), then the rest.
+  size_t k = 0;
   for (Integer r = d; r < dEnd; ++r) {
+    while (k < FGridItems.size() && FGridItems[k].Idx - Integer(k) <= r) all.push_back(std::move(FGridItems[k++]));
     TGridItem it;
-    it.Idx = DisplayToRealRow(r);
+    it.Idx = r + Integer(k);
     it.Height = RowHeights(r);
     it.Level = -1;  // not a filter level: only UnHideRows and UnHideRowsAll show it again
     it.Items = TakeRow(r);
-    items.push_back(std::move(it));
+    all.push_back(std::move(it));
   }
-  std::vector<TGridItem> all;
-  all.reserve(FGridItems.size() + items.size());
-  std::merge(std::make_move_iterator(FGridItems.begin()), std::make_move_iterator(FGridItems.end()),
-             std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()), std::back_inserter(all),
-             [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
+  for (; k < FGridItems.size(); ++k) all.push_back(std::move(FGridItems[k]));
   FGridItems = std::move(all);
   DeleteDisplayRows(d, n, false);
 }
@@ -95,189 +96,196 @@ void TRavUvuzovOvaz::HideRowsEx(Integer FromRow, Integer ToRow) {
   }
 }
 
+void TRavUvuzovOvaz::HideDisplayRows(const std::vector<Integer>& List, Integer Level, bool SplitBlocks) {
+  if (List.empty()) return;
+  if (EditorMode()) HideInplaceEdit();
+  if (SplitBlocks && HasCellProps())
+    for (Integer r : List) SplitBlocksInRows(r, r);
+  const Integer shown = RowCount();
+  const std::vector<Integer>& oldHeights = RowHeightList();
+  const bool customHeights = !oldHeights.empty();
+  std::vector<Integer> keptHeights;
+  if (customHeights) keptHeights.reserve(size_t(shown) - List.size());
+  std::vector<TGridRowData>& rows = StorageRows();
+  if (rows.size() < size_t(shown)) rows.resize(size_t(shown));
+  std::vector<TGridItem> added;
+  added.reserve(List.size());
+  // One walk: the rows kept move down to the next free place, the hidden ones are taken out with
+  // their real index (the display index plus the rows hidden before it).
+  Integer dst = 0;
+  size_t li = 0, k = 0;
+  for (Integer r = 0; r < shown; ++r) {
+    if (li < List.size() && List[li] == r) {
+      while (k < FGridItems.size() && FGridItems[k].Idx - Integer(k) <= r) ++k;
+      TGridItem it;
+      it.Idx = r + Integer(k);
+      it.Height = RowHeights(r);
+      it.Level = Level;
+      it.Items = std::move(rows[size_t(r)]);
+      added.push_back(std::move(it));
+      ++li;
+    } else {
+      if (customHeights) keptHeights.push_back(oldHeights[size_t(r)]);
+      if (dst != r) rows[size_t(dst)] = std::move(rows[size_t(r)]);
+      ++dst;
+    }
+  }
+  for (Integer r = dst; r < shown; ++r) rows[size_t(r)].Clear();
+  // They join the hidden rows from the back, in the list's own storage.
+  size_t old = FGridItems.size(), out = old + added.size(), a = added.size();
+  FGridItems.resize(out);
+  while (a > 0) {
+    if (old > 0 && FGridItems[old - 1].Idx > added[a - 1].Idx)
+      FGridItems[--out] = std::move(FGridItems[--old]);
+    else
+      FGridItems[--out] = std::move(added[--a]);
+  }
+  // Selected cells follow their rows; those of hidden rows are dropped.
+  SelectedCellsRemap([&](Integer&, Integer& Row) {
+    auto at = std::lower_bound(List.begin(), List.end(), Row);
+    if (at != List.end() && *at == Row) return false;
+    Row -= Integer(at - List.begin());
+    return true;
+  });
+  SetRowCountRaw(std::max(dst, 1));
+  if (customHeights) SetRowHeightList(std::move(keptHeights));
+}
+
+void TRavUvuzovOvaz::ShowHiddenItems(std::vector<TGridItem>& Back) {
+  if (Back.empty()) return;
+  if (EditorMode()) HideInplaceEdit();
+  // The display place of each returning row: its real index less the rows staying hidden below.
+  std::vector<Integer> target(Back.size());
+  size_t j = 0;
+  for (size_t k = 0; k < Back.size(); ++k) {
+    while (j < FGridItems.size() && FGridItems[j].Idx < Back[k].Idx) ++j;
+    target[k] = Back[k].Idx - Integer(j);
+  }
+  // A block that a returning row would cut is split first (places in the grid as it is now).
+  if (HasCellProps())
+    for (size_t k = 0; k < Back.size(); ++k) MergesBeforeRowInsert(target[k] - Integer(k), 1, false);
+  const Integer shown = RowCount();
+  const Integer total = shown + Integer(Back.size());
+  const std::vector<Integer>& oldHeights = RowHeightList();
+  bool customHeights = !oldHeights.empty();
+  for (const TGridItem& it : Back) customHeights = customHeights || (it.Height > 0 && it.Height != DefaultRowHeight());
+  std::vector<Integer> heights;
+  if (customHeights) heights.reserve(size_t(total));
+  std::vector<TGridRowData>& rows = StorageRows();
+  if (rows.size() < size_t(shown)) rows.resize(size_t(shown));
+  std::vector<TGridRowData> merged;
+  merged.reserve(rows.size() + Back.size());
+  Integer src = 0;
+  for (size_t k = 0; k <= Back.size(); ++k) {
+    const Integer upTo = k < Back.size() ? target[k] : total;
+    for (; Integer(merged.size()) < upTo && src < shown; ++src) {
+      if (customHeights) heights.push_back(RowHeights(src));
+      merged.push_back(std::move(rows[size_t(src)]));
+    }
+    if (k == Back.size()) break;
+    if (customHeights) heights.push_back(Back[k].Height > 0 ? Back[k].Height : DefaultRowHeight());
+    merged.push_back(std::move(Back[k].Items));
+  }
+  // Rows kept beyond the old count follow the merged block.
+  for (size_t r = size_t(shown); r < rows.size(); ++r) merged.push_back(std::move(rows[r]));
+  rows = std::move(merged);
+  // Selected cells follow their rows: a shown row moves down by the rows returning above it.
+  for (size_t k = 0; k < target.size(); ++k) target[k] -= Integer(k);  // places in the grid as it was
+  SelectedCellsRemap([&](Integer&, Integer& Row) {
+    Row += Integer(std::upper_bound(target.begin(), target.end(), Row) - target.begin());
+    return true;
+  });
+  SetRowCountRaw(total);
+  if (customHeights) SetRowHeightList(std::move(heights));
+}
+
 void TRavUvuzovOvaz::UnHideRows(Integer FromRow, Integer ToRow) {
   if (!IsHiddenRow(FromRow)) return;
   auto first = LowerIdx(FGridItems, FromRow);
   auto last = LowerIdx(FGridItems, ToRow + 1);
   if (first == last) return;
-  if (EditorMode()) HideInplaceEdit();
-  // Each row goes to its final place, inserted with the rows of the range shown so far.
-  std::vector<TGridItem> items(std::make_move_iterator(first), std::make_move_iterator(last));
+  auto updates = HoldUpdates(this);
+  std::vector<TGridItem> back(std::make_move_iterator(first), std::make_move_iterator(last));
   FGridItems.erase(first, last);
-  for (TGridItem& it : items) {
-    // The rows of the range shown so far are back in the grid, the others are neither there nor
-    // in FGridItems: the display position is the real index less the hidden rows below it.
-    Integer d = DisplRowIndex(it.Idx);
-    MergesBeforeRowInsert(d, 1, false);
-    InsertStorageRows(d, 1);
-    SetRowCountRaw(RowCount() + 1);
-    InsertRowHeights(d, 1);
-    PutRow(d, std::move(it.Items));
-    if (it.Height != DefaultRowHeight() && it.Height > 0) SetRowHeights(d, it.Height);
-  }
+  ShowHiddenItems(back);
   if (FSelHidden) UnHideSelection();
   Invalidate();
 }
 
 void TRavUvuzovOvaz::UnHideRowsAll() {
   if (FGridItems.empty()) return;
-  if (EditorMode()) HideInplaceEdit();
-  // One merge of the shown rows and the hidden ones. A block that a returning row would cut is
-  // split first.
-  if (HasCellProps())
-    for (size_t k = 0; k < FGridItems.size(); ++k) MergesBeforeRowInsert(FGridItems[k].Idx - Integer(k), 1, false);
-  const Integer shown = RowCount(), total = TotalRowCount();
-  std::vector<Integer> heights;
-  bool customHeights = false;
-  for (Integer r = 0; r < shown && !customHeights; ++r) customHeights = RowHeights(r) != DefaultRowHeight();
-  for (const TGridItem& it : FGridItems) customHeights = customHeights || (it.Height > 0 && it.Height != DefaultRowHeight());
-  if (customHeights) {
-    heights.assign(size_t(total), DefaultRowHeight());
-  }
-  std::vector<TGridRowData>& rows = StorageRows();
-  if (rows.size() < size_t(shown)) rows.resize(size_t(shown));
-  std::vector<TGridRowData> merged(static_cast<size_t>(total));
-  Integer src = 0;
-  size_t k = 0;
-  for (Integer real = 0; real < total; ++real) {
-    if (k < FGridItems.size() && FGridItems[k].Idx == real) {
-      if (customHeights) heights[size_t(real)] = FGridItems[k].Height > 0 ? FGridItems[k].Height : DefaultRowHeight();
-      merged[size_t(real)] = std::move(FGridItems[k].Items);
-      ++k;
-    } else {
-      if (customHeights) heights[size_t(real)] = RowHeights(src);
-      merged[size_t(real)] = std::move(rows[size_t(src)]);
-      ++src;
-    }
-  }
-  // Rows kept beyond the old count follow the merged block.
-  for (size_t r = size_t(shown); r < rows.size(); ++r) merged.push_back(std::move(rows[r]));
-  rows = std::move(merged);
+  auto updates = HoldUpdates(this);
+  std::vector<TGridItem> back = std::move(FGridItems);
   FGridItems.clear();
-  SetRowCountRaw(total);
-  if (customHeights)
-    for (Integer r = 0; r < total; ++r) SetRowHeights(r, heights[size_t(r)]);
+  ShowHiddenItems(back);
   if (FSelHidden) UnHideSelection();
   Invalidate();
 }
 
 void TRavUvuzovOvaz::HideRowList(const TIntList& RowList) {
   if (RowList.Count() == 0) return;
-  if (EditorMode()) HideInplaceEdit();
   std::vector<Integer> list(RowList.Values());
   std::sort(list.begin(), list.end());
   list.erase(std::unique(list.begin(), list.end()), list.end());
   list.erase(std::remove_if(list.begin(), list.end(), [&](Integer r) { return r < 0 || r >= RowCount(); }),
              list.end());
   if (list.empty()) return;
-  if (HasCellProps())
-    for (Integer r : list) SplitBlocksInRows(r, r);
-  const Integer shown = RowCount();
-  const bool customHeights = [&] {
-    for (Integer r = 0; r < shown; ++r)
-      if (RowHeights(r) != DefaultRowHeight()) return true;
-    return false;
-  }();
-  std::vector<Integer> keptHeights;
-  std::vector<TGridRowData>& rows = StorageRows();
-  if (rows.size() < size_t(shown)) rows.resize(size_t(shown));
-  std::vector<TGridItem> newItems;
-  newItems.reserve(list.size());
-  // Compaction: rows not in the list move down to the next free place.
-  Integer dst = 0;
-  size_t li = 0;
-  for (Integer r = 0; r < shown; ++r) {
-    if (li < list.size() && list[li] == r) {
-      TGridItem it;
-      it.Idx = DisplayToRealRow(r);
-      it.Height = RowHeights(r);
-      it.Level = FFilterLevel;
-      it.Items = std::move(rows[size_t(r)]);
-      newItems.push_back(std::move(it));
-      ++li;
-    } else {
-      if (customHeights) keptHeights.push_back(RowHeights(r));
-      if (dst != r) rows[size_t(dst)] = std::move(rows[size_t(r)]);
-      ++dst;
-    }
-  }
-  for (Integer r = dst; r < shown; ++r) rows[size_t(r)].Clear();
+  if (list.size() >= size_t(RowCount())) list.pop_back();  // a grid keeps one row
+  auto updates = HoldUpdates(this);
+  HideDisplayRows(list, FFilterLevel);
   ++FFilterLevel;
-  // Merge the new items into the sorted list.
-  std::vector<TGridItem> all;
-  all.reserve(FGridItems.size() + newItems.size());
-  std::merge(std::make_move_iterator(FGridItems.begin()), std::make_move_iterator(FGridItems.end()),
-             std::make_move_iterator(newItems.begin()), std::make_move_iterator(newItems.end()),
-             std::back_inserter(all), [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
-  FGridItems = std::move(all);
-  SetRowCountRaw(std::max(shown - Integer(list.size()), 1));
-  if (customHeights)
-    for (Integer r = 0; r < RowCount() && size_t(r) < keptHeights.size(); ++r) SetRowHeights(r, keptHeights[size_t(r)]);
   Invalidate();
 }
 
 void TRavUvuzovOvaz::UnHideRowList() {
   if (FFilterLevel <= 0) return;
   const Integer level = FFilterLevel - 1;
-  if (EditorMode()) HideInplaceEdit();
-  // Take the last level's items out and merge them back like UnHideRowsAll does.
-  std::vector<TGridItem> keep, back;
-  for (TGridItem& it : FGridItems) (it.Level == level ? back : keep).push_back(std::move(it));
-  FGridItems = std::move(keep);
+  auto updates = HoldUpdates(this);
+  // The last level's rows come out of the hidden ones (the rest keep their order) and go back.
+  std::vector<TGridItem> back;
+  auto keepEnd = std::stable_partition(FGridItems.begin(), FGridItems.end(),
+                                       [level](const TGridItem& it) { return it.Level != level; });
+  back.assign(std::make_move_iterator(keepEnd), std::make_move_iterator(FGridItems.end()));
+  FGridItems.erase(keepEnd, FGridItems.end());
   --FFilterLevel;
   if (back.empty()) return;
-  if (HasCellProps())
-    for (size_t k = 0; k < back.size(); ++k) MergesBeforeRowInsert(DisplRowIndex(back[k].Idx) - Integer(k), 1, false);
-  const Integer shown = RowCount();
-  std::vector<TGridRowData>& rows = StorageRows();
-  if (rows.size() < size_t(shown)) rows.resize(size_t(shown));
-  std::vector<TGridRowData> merged;
-  merged.reserve(size_t(shown) + back.size());
-  std::vector<Integer> heights;
-  Integer src = 0;
-  size_t k = 0;
-  // Positions in display space once these rows are back: the real index less the rows that
-  // stay hidden below it.
-  while (src < shown || k < back.size()) {
-    Integer target = Integer(merged.size());
-    if (k < back.size() && DisplRowIndex(back[k].Idx) == target) {
-      heights.push_back(back[k].Height > 0 ? back[k].Height : DefaultRowHeight());
-      merged.push_back(std::move(back[k].Items));
-      ++k;
-    } else if (src < shown) {
-      heights.push_back(RowHeights(src));
-      merged.push_back(std::move(rows[size_t(src)]));
-      ++src;
-    } else {
-      heights.push_back(back[k].Height > 0 ? back[k].Height : DefaultRowHeight());
-      merged.push_back(std::move(back[k].Items));
-      ++k;
-    }
-  }
-  for (size_t r = size_t(shown); r < rows.size(); ++r) merged.push_back(std::move(rows[r]));
-  rows = std::move(merged);
-  SetRowCountRaw(shown + Integer(back.size()));
-  for (Integer r = 0; r < RowCount(); ++r)
-    if (heights[size_t(r)] != DefaultRowHeight()) SetRowHeights(r, heights[size_t(r)]);
+  ShowHiddenItems(back);
   if (Row() >= RowCount()) FocusCell(TBaseGrid::FixedCols(), TBaseGrid::FixedRows());
   Invalidate();
 }
 
+void TRavUvuzovOvaz::HideListedRows(const std::vector<Integer>& List) {
+  if (List.empty()) return;
+  const Integer savedRow = Row();
+  HideDisplayRows(List, -1);  // not a filter level: only UnHideRows and UnHideRowsAll show them again
+  // The current row stays when it still exists, else the last normal row, else no selection.
+  const Integer lastNormal = RowCount() - FFixedFooters - 1;
+  if (savedRow >= RowCount() - FFixedFooters) {
+    if (lastNormal >= TBaseGrid::FixedRows())
+      FocusCell(std::clamp(Col(), TBaseGrid::FixedCols(), ColCount() - 1), lastNormal);
+    else
+      HideSelection();
+  }
+  if (!FDestroying) DoCellsChanged(TRect(0, List.front(), ColCount() - 1, RowCount()));
+}
+
 void TRavUvuzovOvaz::HideSelectedRows() {
   auto updates = HoldUpdates(this);
-  for (Integer r = RowCount() - 1; r >= TBaseGrid::FixedRows(); --r)
-    if (RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r)) HideRow(DisplayToRealRow(r));
+  std::vector<Integer> list;
+  for (Integer r = 0; r < RowCount(); ++r)
+    if (r >= TBaseGrid::FixedRows() && RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r))
+      list.push_back(r);
+  HideListedRows(list);
 }
 
 void TRavUvuzovOvaz::HideUnSelectedRows() {
   auto updates = HoldUpdates(this);
-  Integer r = TBaseGrid::FixedRows();
-  while (r < RowCount()) {
-    if (!RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r) && RowCount() > 1)
-      HideRow(DisplayToRealRow(r));
-    else
-      ++r;
-  }
+  std::vector<Integer> list;
+  for (Integer r = TBaseGrid::FixedRows(); r < RowCount(); ++r)
+    if (!RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r)) list.push_back(r);
+  // A grid keeps one row.
+  if (!list.empty() && list.size() >= size_t(RowCount())) list.pop_back();
+  HideListedRows(list);
 }
 
 // ---- Columns

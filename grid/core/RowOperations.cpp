@@ -185,6 +185,7 @@ void TRavUvuzovOvaz::MergesBeforeRowInsert(Integer Index, Integer Count, bool Gr
 
 void TRavUvuzovOvaz::InsertRows(Integer RowIndex, Integer RCount, bool) {
   if (RCount <= 0 || RowIndex < 0 || RowIndex > RowCount()) return;
+  auto updates = HoldUpdates(this);
   if (FSelHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
   // Blocks the new rows fall into grow by them.
   std::vector<TBlock> grow;
@@ -213,6 +214,7 @@ void TRavUvuzovOvaz::InsertRows(Integer RowIndex, Integer RCount, bool) {
 void TRavUvuzovOvaz::DeleteDisplayRows(Integer ARow, Integer ACount, bool KeepSideLists) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
+  auto updates = HoldUpdates(this);
   if (ACount == RowCount()) {
     // A grid keeps one row: the first stays, emptied.
     if (KeepSideLists) ClearRect(0, 0, TotalColCount() - 1, 0);

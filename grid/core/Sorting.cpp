@@ -227,8 +227,21 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   String prefix, suffix;
   if (OnGetFormat) OnGetFormat(this, ACol, style, prefix, suffix);
   const size_t n = Rows.size();
-  std::vector<String> texts(n);
-  for (size_t i = 0; i < n; ++i) texts[i] = ss->SortOnVirtualCells() ? Cells(ACol, Rows[i]) : GridCells(ACol, Rows[i]);
+  // Stored cells are read in place (numbers need no copy of their text); virtual ones are made.
+  std::vector<String> made;
+  std::vector<StringView> texts(n);
+  if (ss->SortOnVirtualCells()) {
+    for (size_t i = 0; i < n; ++i) {
+      if (const String* s = StoredDisplayText(ACol, Rows[i])) {
+        texts[i] = *s;
+        continue;
+      }
+      if (made.empty()) made.resize(n);
+      texts[i] = made[i] = Cells(ACol, Rows[i]);
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i) texts[i] = TStringGrid::CellRef(ACol, Rows[i]);
+  }
   k->Blank.resize(n);
   for (size_t i = 0; i < n; ++i) k->Blank[i] = texts[i].empty();
   const bool noCase = ss->IgnoreCase();
@@ -245,23 +258,32 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
       style = ssCheckBox;
     } else {
       size_t filled = 0, numbers = 0, dates = 0, times = 0;
+      const bool slashDates = LocaleDateSeparator() == u'/' && LocaleDecimalSeparator() != u'/' &&
+                              LocaleThousandSeparator() != u'/';
       bool withTime = false;
       read.resize(n);
       for (size_t i = 0; i < n; ++i) {
-        const String& s = texts[i];
+        const StringView s = texts[i];
         if (s.empty()) continue;
         ++filled;
         TDateTime d = 0;
         if (ReadPlainNumber(s, read[i].Value)) {
           read[i].Kind = kReadNumber;
           ++numbers;
-        } else if (IsNumberText(s)) {
+          continue;
+        }
+        const String text(s);
+        // A text with a "/" date separator that is no number separator is no number.
+        const bool slashed = slashDates && text.find(u'/') != String::npos;
+        const bool trimmed = text.front() > u' ' && text.back() > u' ';
+        if (!slashed && IsNumberText(text)) {
           ++numbers;
-        } else if (s.find(LocaleDateSeparator()) != String::npos && ParseLocaleDateTime(Trim(s), d)) {
+        } else if (text.find(LocaleDateSeparator()) != String::npos &&
+                   ParseLocaleDateTime(trimmed ? text : Trim(text), d)) {
           read[i] = {double(d), kReadDate};
           ++dates;
-          withTime = withTime || s.find(LocaleTimeSeparator()) != String::npos;
-        } else if (IsTimeText(s)) {
+          withTime = withTime || text.find(LocaleTimeSeparator()) != String::npos;
+        } else if (IsTimeText(text)) {
           ++times;
         }
       }
@@ -299,7 +321,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
         } else if (known == kReadDate && (style == ssDate || style == ssDateTime)) {
           v = read[i].Value;
         } else if (style == ssNumeric || style == ssFinancial) {
-          v = NumericValue(texts[i], prefix, suffix);
+          v = NumericValue(String(texts[i]), prefix, suffix);
         } else if (style == ssCheckBox) {
           bool state = false;
           v = GetCheckBoxState(ACol, Rows[i], state) && state ? 1 : 0;
@@ -307,33 +329,36 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
           TCellGraphic* g = FindCellProperties(ACol, Rows[i]) ? GetCellGraphic(ACol, Rows[i]) : nullptr;
           v = g && g->CellType() == ctImageList ? g->CellIndex() : -1;
         } else {
-          v = DateValue(texts[i], style);
+          v = DateValue(String(texts[i]), style);
         }
         k->Num[i] = v;
       }
       return k;
     case ssRaw:
       return k;
-    case ssHTML:
-      for (size_t i = 0; i < n; ++i) texts[i] = StrippedCells(ACol, Rows[i]);
-      break;
-    case ssAlphaNoCase:
-      for (String& s : texts) s = UpperCase(s);
-      break;
     default:
       break;
   }
+  // Texts are compared: they are kept as strings of their own.
+  std::vector<String> owned = std::move(made);
+  owned.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    if (owned[i].data() != texts[i].data()) owned[i] = String(texts[i]);
+  if (style == ssHTML)
+    for (size_t i = 0; i < n; ++i) owned[i] = StrippedCells(ACol, Rows[i]);
+  else if (style == ssAlphaNoCase)
+    for (String& s : owned) s = UpperCase(s);
   if (k->Mixed) {
     k->Class.resize(n);
     k->Num.resize(n);
     for (size_t i = 0; i < n; ++i) {
       Extended v = 0;
-      const bool isNumber = IsNumberText(texts[i]) && LocaleTextToFloat(texts[i], v);
+      const bool isNumber = IsNumberText(owned[i]) && LocaleTextToFloat(owned[i], v);
       k->Class[i] = isNumber ? TSortKeys::kNumber : TSortKeys::kText;
       k->Num[i] = double(v);
     }
   }
-  k->Text = std::move(texts);
+  k->Text = std::move(owned);
   return k;
 }
 

@@ -265,6 +265,7 @@ void TRavUvuzovOvaz::EndUpdate() {
   if (FUpdateCount <= 0) return;
   if (--FUpdateCount == 0 && HandleAllocated()) {
     SendMessage(Handle(), WM_SETREDRAW, 1, 0);
+    UpdateHeldScrollRange();
     Invalidate();
   }
 }

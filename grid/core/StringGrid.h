@@ -227,6 +227,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
 
  private:
   TGridItem* HiddenItem(Integer ARow);
+  // The text Cells gives, read in place where that is the stored text (no display events or
+  // forms, no properties on the cell that could merge it); null where Cells must make it.
+  const String* StoredDisplayText(Integer ACol, Integer ARow);
   // The data rows of the group whose node is display row ARow.
   Integer GroupDataRows(Integer ARow);
   bool FUseHTMLHints = false;
@@ -318,6 +321,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void BeginUpdate();
   void EndUpdate();
   Integer UpdateCount() const { return FUpdateCount; }
+  bool PaintHeld() const override { return FUpdateCount > 0; }
 
   // ---- Row and column operations
   void AddRow();
@@ -425,7 +429,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   virtual void PasteSelectionFromClipboard();
   // The quiet lock used inside the grid (no WM_SETREDRAW); ResetUpdate drops it to 0.
   void StartUpdate() { ++FUpdateCount; }
-  void ResetUpdate() { FUpdateCount = 0; }
+  void ResetUpdate() {
+    FUpdateCount = 0;
+    UpdateHeldScrollRange();
+  }
   bool LockUpdate() const { return FUpdateCount > 0; }
   void SetLockUpdate(bool Value) { Value ? BeginUpdate() : EndUpdate(); }
   virtual Integer GetVersionNr();
@@ -1353,6 +1360,13 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   std::vector<TBlock> BlocksCrossingRows(Integer From, Integer To);
   std::vector<TBlock> BlocksCrossingCols(Integer From, Integer To);
   void SplitBlocksInRows(Integer From, Integer To);
+  // Hides the display rows of List (ascending, unique, inside the grid) in one pass with the
+  // given level; the rows left close up. Without SplitBlocks the caller split the blocks first.
+  void HideDisplayRows(const std::vector<Integer>& List, Integer Level, bool SplitBlocks = true);
+  // Puts the hidden rows Back (taken out of FGridItems, ascending real index) back in one pass.
+  void ShowHiddenItems(std::vector<TGridItem>& Back);
+  // HideDisplayRows for rows hidden by hand (no filter level), with the current cell kept inside.
+  void HideListedRows(const std::vector<Integer>& List);
   void ExchangeRowContents(Integer Index, Integer Index2);
   bool FloatOf(const String& Text, double& Value);
   double CellFloat(Integer ACol, Integer ARow, bool AllRows);

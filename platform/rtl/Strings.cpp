@@ -307,13 +307,21 @@ String LowerCase(const String& S) {
   return r;
 }
 
+// Hebrew, Arabic and the scripts after them up to U+0FFF have no case: Persian text skips the
+// table.
+namespace {
+bool CaselessBlock(Char C) { return C >= 0x0590 && C < 0x1000; }
+}  // namespace
+
 Char AnsiUpperChar(Char C) {
   if (C < 0x80) return C >= u'a' && C <= u'z' ? Char(C - 32) : C;
+  if (CaselessBlock(C)) return C;
   return MapCase(C, kUpperCasePairs, kUpperCasePairCount);
 }
 
 Char AnsiLowerChar(Char C) {
   if (C < 0x80) return C >= u'A' && C <= u'Z' ? Char(C + 32) : C;
+  if (CaselessBlock(C)) return C;
   return MapCase(C, kLowerCasePairs, kLowerCasePairCount);
 }
 

@@ -75,6 +75,10 @@ void TCustomGrid::SetScrollBar(Integer Bar, bool Needed, Integer Shown, Integer 
 
 void TCustomGrid::UpdateScrollRange() {
   if (!HandleAllocated()) return;
+  if (PaintHeld()) {
+    FScrollRangeHeld = true;
+    return;
+  }
   if (FUpdatingScrollBars) {
     // Asked again while a bar sized the client (a descendant fitting its columns to the new
     // width, say): the pass under way starts over when it ends.
@@ -87,6 +91,12 @@ void TCustomGrid::UpdateScrollRange() {
     FScrollRangeStale = false;
     if (!UpdateScrollRangeOnce() || !FScrollRangeStale) return;
   }
+}
+
+void TCustomGrid::UpdateHeldScrollRange() {
+  if (!FScrollRangeHeld) return;
+  FScrollRangeHeld = false;
+  UpdateScrollRange();
 }
 
 bool TCustomGrid::UpdateScrollRangeOnce() {

@@ -294,6 +294,17 @@ void TCustomGrid::SetRowHeights(Integer Index, Integer Value) {
   UpdateScrollRange();
 }
 
+void TCustomGrid::SetRowHeightList(std::vector<Integer> Heights) {
+  Heights.resize(size_t(FRowCount), FDefaultRowHeight);
+  if (std::all_of(Heights.begin(), Heights.end(), [this](Integer h) { return h == FDefaultRowHeight; }))
+    Heights.clear();
+  if (Heights == FRowHeights) return;
+  FRowHeights = std::move(Heights);
+  RowHeightsChanged();
+  InvalidateGrid();
+  UpdateScrollRange();
+}
+
 void TCustomGrid::SetGridLineWidth(Integer Value) {
   if (FGridLineWidth == Value) return;
   FGridLineWidth = Value;
@@ -736,7 +747,7 @@ Integer LastShownCol(TCustomGrid* G) {
 // Only the shown part of the cells is painted again: the fixed lines and the scrolled view. A
 // change out of view (most of a long grid being filled) invalidates nothing.
 void TCustomGrid::InvalidateRect(const TGridRect& ARect) {
-  if (!HandleAllocated()) return;
+  if (!HandleAllocated() || PaintHeld()) return;
   // Clips Lo..Hi to the fixed lines below Fixed and the view from First to Last.
   auto clip = [](Integer& Lo, Integer& Hi, Integer Fixed, Integer First, Integer Last) {
     if (Lo > Hi) std::swap(Lo, Hi);
@@ -764,7 +775,7 @@ void TCustomGrid::InvalidateRow(Integer ARow) { InvalidateRect({0, ARow, FColCou
 void TCustomGrid::InvalidateCol(Integer ACol) { InvalidateRect({ACol, 0, ACol, FRowCount - 1}); }
 
 void TCustomGrid::InvalidateGrid() {
-  if (HandleAllocated()) Invalidate();
+  if (HandleAllocated() && !PaintHeld()) Invalidate();
 }
 
 // ---- Painting

@@ -123,6 +123,10 @@ class TCustomGrid : public TCustomControl {
   void SetColWidths(Integer Index, Integer Value);
   Integer RowHeights(Integer Index) const;
   void SetRowHeights(Integer Index, Integer Value);
+  // Every row's height as one list (empty while all rows have the default height), and all of
+  // them set as one change: a list shorter than the rows is filled up with the default.
+  const std::vector<Integer>& RowHeightList() const { return FRowHeights; }
+  void SetRowHeightList(std::vector<Integer> Heights);
   Integer GridLineWidth() const { return FGridLineWidth; }
   void SetGridLineWidth(Integer Value);
   bool DefaultDrawing() const { return FDefaultDrawing; }
@@ -192,6 +196,11 @@ class TCustomGrid : public TCustomControl {
   virtual void ColWidthsChanged();
   virtual void RowHeightsChanged();
   virtual bool IsActiveControl();
+  // True while a descendant holds painting for a bulk change: cells and rows invalidate nothing
+  // and the scroll range waits; the descendant invalidates once and calls
+  // UpdateHeldScrollRange when it lets go.
+  virtual bool PaintHeld() const { return false; }
+  void UpdateHeldScrollRange();
   // The height from the client's top in which a row counts as shown: the whole client area,
   // less what a descendant lays over the grid's foot (a totals strip, say). Moves that keep
   // the current cell in view keep it inside this height.
@@ -317,6 +326,7 @@ class TCustomGrid : public TCustomControl {
   bool FCanEditModify = true;
   bool FUpdatingScrollBars = false;
   bool FScrollRangeStale = false;
+  bool FScrollRangeHeld = false;  // asked for while painting was held
 };
 
 class TDrawGrid : public TCustomGrid {

@@ -184,3 +184,32 @@ TEST(GridFiltering, SortingAFilteredGridKeepsHiddenRowsInPlace) {
   std::sort(all.begin(), all.end());
   EXPECT_EQ(all, (V{u"10", u"15", u"25", u"30", u"40", u"5"}));
 }
+
+TEST(GridFiltering, FiltersAndSortsReadTheShownText) {
+  // Stored texts "k1".."k6" show as numbers through the display event; one merged pair shows
+  // its base cell's text in the covered cell.
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 7));
+  for (Integer r = 1; r <= 6; ++r) g->SetCells(1, r, u"k" + IntToStr(7 - r));
+  g->OnGetDisplText = [](TObject*, Integer, Integer, String& Value) {
+    if (Value.starts_with(u"k")) Value.erase(0, 1);
+  };
+  TFilterData* f = g->Filter()->Add();
+  f->SetColumn(1);
+  f->SetCondition(u">=4");
+  g->ApplyFilter();
+  EXPECT_EQ(Shown(g.get()), (V{u"k6", u"k5", u"k4"}));
+  g->RemoveAllFilters();
+  g->SortSettings()->SetAutoFormat(true);
+  g->Sort(1, sdAscending);
+  EXPECT_EQ(Shown(g.get()), (V{u"k1", u"k2", u"k3", u"k4", u"k5", u"k6"}));
+  // Without the event the stored texts are read; a covered cell reads as its base.
+  g->OnGetDisplText = nullptr;
+  g->SetCells(2, 1, u"b");
+  g->SetCells(2, 2, u"a");
+  g->MergeCells(2, 1, 1, 2);
+  EXPECT_EQ(U8(g->Cells(2, 2)), "b");
+  f->SetColumn(2);
+  f->SetCondition(u"b");
+  g->ApplyFilter();
+  EXPECT_EQ(Shown(g.get()), (V{u"k1", u"k2"}));  // the covered cell matched through its base
+}

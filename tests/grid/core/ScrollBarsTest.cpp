@@ -300,3 +300,24 @@ TEST(ScrollBarsTest, FlatThumbPositionsReachTheSameColumnsAsNormalOnes) {
   GetScrollInfo(s.Grid->Handle(), SB_HORZ, &i);
   EXPECT_EQ(i.nMax - Integer(i.nPage) + 1, 127);
 }
+
+TEST(ScrollBarsTest, BulkChangesSetTheBarsWhenTheyEnd) {
+  TShownGrid s(3, 3);
+  EXPECT_FALSE(BarShown(s.Grid, WS_VSCROLL));
+  // Rows added while updates are held: the bar is there once they are let go.
+  s.Grid->BeginUpdate();
+  s.Grid->SetRowCount(300);
+  for (Integer r = 1; r < 300; ++r) s.Grid->SetCells(1, r, r % 3 ? u"x" : u"y");
+  s.Grid->EndUpdate();
+  EXPECT_TRUE(BarShown(s.Grid, WS_VSCROLL));
+  // A filter that leaves a few rows takes the bar away, removing it brings the bar back.
+  TFilterData* f = s.Grid->Filter()->Add();
+  f->SetColumn(1);
+  f->SetCondition(u"z");
+  s.Grid->ApplyFilter();
+  EXPECT_EQ(s.Grid->RowCount(), 1);
+  EXPECT_FALSE(BarShown(s.Grid, WS_VSCROLL));
+  s.Grid->RemoveAllFilters();
+  EXPECT_EQ(s.Grid->RowCount(), 300);
+  EXPECT_TRUE(BarShown(s.Grid, WS_VSCROLL));
+}
