@@ -171,16 +171,19 @@ bool TRavUvuzovOvaz::OpenFilterDropDown(Integer ACol) {
     for (Integer i = 0; i < box->Items()->Count(); ++i) widest = std::max(widest, c->TextWidth(box->Items()->Strings(i)));
     w = widest + 8 + 2 * edgeX + (FDropDown.Check ? 17 : 0);
   }
+  if (look->ColumnWidth()) w = cell.Width();
+  // It hangs from the glyph, 16 pixels in from the cell's far edge and below its top; a list
+  // that would leave the grid ends at the column's far edge instead (all mirrored right to left).
   Integer left;
-  if (look->ColumnWidth()) {
-    left = cell.Left;
-    w = cell.Width();
+  if (UseRightToLeftAlignment()) {
+    left = cell.Left + 16 - w;
+    if (left < 0) left = cell.Left;
   } else {
-    // Under the glyph: aligned with the cell's far edge (the left one right to left).
-    left = UseRightToLeftAlignment() ? cell.Left : cell.Right - w;
+    left = cell.Right - 16;
+    if (left + w > ClientWidth()) left = cell.Right - w;
   }
   left = std::clamp(left, 0, std::max(ClientWidth() - w, 0));
-  const Integer top = cell.Bottom;
+  const Integer top = cell.Top + 16;
   h = std::max(std::min(h, ClientHeight() - top), box->ItemHeight() + 4);
   box->SetBounds(left, top, w, h);
   box->SetItemIndex(0);

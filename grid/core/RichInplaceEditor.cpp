@@ -162,6 +162,12 @@ void TDidOduvOrez::Dispatch(TMessage& Message) {
     auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
     if (hdr && hdr->code == EN_REQUESTRESIZE) RequestResize(*reinterpret_cast<REQRESIZE*>(Message.LParam));
   } else if (Message.Msg == WM_KILLFOCUS && FGrid && this == FGrid->FInplaceRichEdit) {
+    // An external editor's pop-up moved the focus: this one loss is not the user's. The flag
+    // covers only it, or every later loss would be ignored too.
+    if (FGrid->InvokedFocusChange()) {
+      FGrid->SetInvokedFocusChange(false);
+      return;
+    }
     const HWND to = reinterpret_cast<HWND>(Message.WParam);
     if (to && FGrid->HandleAllocated() && to == FGrid->Handle() && FGrid->EditMode()) FGrid->HideInplaceEdit();
   }

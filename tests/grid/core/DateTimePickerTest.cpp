@@ -321,17 +321,7 @@ TEST_F(CombinedPickerTest, TheLabelStandsBesideThePickerAndFollowsIt) {
 class GridDateTimePickerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Form = new TForm(nullptr);
-    Form->SetBounds(100, 100, 640, 400);
-    Grid = new TRavUvuzovOvaz(Form);
-    Grid->SetParent(Form);
-    Grid->SetBounds(0, 0, 600, 300);
-    Grid->SetColCount(5);
-    Grid->SetRowCount(6);
-    TGridOptions o = Grid->Options();
-    o.Include(goEditing);
-    Grid->SetOptions(o);
-    Grid->Navigation()->SetAdvanceOnEnter(true);
+    Grid = GridTest::EditingGridOnForm(Form);
     // An editor kind with no control of its own opens the edit; the picker stands in for one.
     Grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& e) { e = edDataCheckBox; };
     Grid->OnCellValidate = [this](TObject*, Integer, Integer, String& v, bool& valid) {

@@ -50,17 +50,7 @@ class TRecordingNotifier : public TGridChangeNotifier {
 class EditLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Form = new TForm(nullptr);
-    Form->SetBounds(100, 100, 640, 400);
-    Grid = new TRavUvuzovOvaz(Form);
-    Grid->SetParent(Form);
-    Grid->SetBounds(0, 0, 600, 300);
-    Grid->SetColCount(5);
-    Grid->SetRowCount(6);
-    TGridOptions o = Grid->Options();
-    o.Include(goEditing);
-    Grid->SetOptions(o);
-    Grid->Navigation()->SetAdvanceOnEnter(true);
+    Grid = GridTest::EditingGridOnForm(Form);
     Grid->Navigation()->SetAdvanceAutoEdit(false);
     Link = new TPlainEditLink(Form);
     Grid->OnGetEditorType = [this](TObject*, Integer, Integer, TEditorType& e) {

@@ -15,17 +15,7 @@ namespace {
 class EditingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Form = new TForm(nullptr);
-    Form->SetBounds(100, 100, 640, 400);
-    Grid = new TRavUvuzovOvaz(Form);
-    Grid->SetParent(Form);
-    Grid->SetBounds(0, 0, 600, 300);
-    Grid->SetColCount(4);
-    Grid->SetRowCount(5);
-    TGridOptions o = Grid->Options();
-    o.Include(goEditing);
-    Grid->SetOptions(o);
-    Grid->Navigation()->SetAdvanceOnEnter(true);
+    Grid = GridTest::EditingGridOnForm(Form, 4, 5);
     Grid->OnCanEditCell = [this](TObject*, Integer r, Integer c, bool& can) {
       Log.push_back(u"CanEdit " + IntToStr(c) + u"," + IntToStr(r));
       if (Refuse) can = false;

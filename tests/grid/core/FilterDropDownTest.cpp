@@ -207,15 +207,17 @@ TEST_P(FilterDropDown, ProgramEntriesFilterByTheirCondition) {
   EXPECT_EQ(Tags(), (V{u"t1", u"t2"}));
 }
 
-TEST_P(FilterDropDown, ListSitsUnderTheHeaderCell) {
+// The list hangs from the glyph: 16 pixels in from the cell's far edge and below its top.
+TEST_P(FilterDropDown, ListHangsFromTheGlyph) {
   G->FilterDropDown()->SetColumnWidth(true);
   ClickGlyph(1);
   TCustomListBox* l = Open();
   ASSERT_NE(l, nullptr);
   const TRect cell = G->CellRect(1, 0);
-  EXPECT_EQ(l->Top(), cell.Bottom);
-  EXPECT_EQ(l->Left(), cell.Left);
+  EXPECT_EQ(l->Top(), cell.Top + 16);
   EXPECT_EQ(l->Width(), cell.Width());
+  if (GetParam()) EXPECT_EQ(l->Left() + l->Width(), cell.Left + 16);
+  else EXPECT_EQ(l->Left(), cell.Right - 16);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, FilterDropDown, ::testing::Bool());

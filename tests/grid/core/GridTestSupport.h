@@ -38,6 +38,22 @@ inline std::vector<String> Column(TRavUvuzovOvaz* g, Integer c) {
   return v;
 }
 
+// A new form (owned by the caller) holding a grid of Cols x Rows that edits, Enter moving on.
+inline TRavUvuzovOvaz* EditingGridOnForm(TForm*& Form, Integer Cols = 5, Integer Rows = 6) {
+  Form = new TForm(nullptr);
+  Form->SetBounds(100, 100, 640, 400);
+  auto* grid = new TRavUvuzovOvaz(Form);
+  grid->SetParent(Form);
+  grid->SetBounds(0, 0, 600, 300);
+  grid->SetColCount(Cols);
+  grid->SetRowCount(Rows);
+  TGridOptions o = grid->Options();
+  o.Include(goEditing);
+  grid->SetOptions(o);
+  grid->Navigation()->SetAdvanceOnEnter(true);
+  return grid;
+}
+
 // The control as it paints itself, over fuchsia (pending messages handled first).
 std::unique_ptr<TBitmap> ControlPicture(TWinControl* C);
 

@@ -132,6 +132,15 @@ TEST(GridRichEditor, CellsEditedInPlace) {
   Pump();
   EXPECT_FALSE(e->Visible());
   EXPECT_EQ(ParseRichText(g->Cells(2, 2)).PlainText(), u"دومین");
+  // A focus change an external editor's pop-up caused is passed over once; the next one counts.
+  PressKeys(VK_F2);
+  ASSERT_TRUE(e->Visible());
+  g->SetInvokedFocusChange(true);
+  e->Perform(WM_KILLFOCUS, reinterpret_cast<WPARAM>(g->Handle()), 0);
+  EXPECT_TRUE(e->Visible());
+  EXPECT_FALSE(g->InvokedFocusChange());
+  e->Perform(WM_KILLFOCUS, reinterpret_cast<WPARAM>(g->Handle()), 0);
+  EXPECT_FALSE(e->Visible());
 }
 
 TEST(GridRichEditor, RowGrowsWhileTypingWithinTheGrid) {

@@ -16,17 +16,7 @@ namespace {
 class SpecialEditorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Form = new TForm(nullptr);
-    Form->SetBounds(100, 100, 640, 400);
-    Grid = new TRavUvuzovOvaz(Form);
-    Grid->SetParent(Form);
-    Grid->SetBounds(0, 0, 600, 300);
-    Grid->SetColCount(5);
-    Grid->SetRowCount(6);
-    TGridOptions o = Grid->Options();
-    o.Include(goEditing);
-    Grid->SetOptions(o);
-    Grid->Navigation()->SetAdvanceOnEnter(true);
+    Grid = GridTest::EditingGridOnForm(Form);
     Grid->OnGetEditorType = [this](TObject*, Integer, Integer, TEditorType& e) { e = Kind; };
     Grid->OnCellValidate = [this](TObject*, Integer, Integer, String& v, bool& valid) {
       Validated.push_back(v);
