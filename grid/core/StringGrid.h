@@ -31,6 +31,7 @@
 #include "grid/core/FixedCellEdit.h"
 #include "grid/core/MoveFeedback.h"
 #include "grid/core/GridDragDrop.h"
+#include "grid/core/PrintSettings.h"
 #include "grid/core/SearchFooter.h"
 #include "grid/core/FilterDropDown.h"
 #include "grid/core/Filtering.h"
@@ -953,6 +954,61 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void OleDragFormFollow();
   void OleDragFormFree();
   std::unique_ptr<TDragDropSettings> FDragDropSettings = std::make_unique<TDragDropSettings>(this);
+
+ public:
+  // ---- Print and HTML settings (streamed with the grid; setters copy the contents)
+  TPrintSettings* PrintSettings() const { return FPrintSettings.get(); }
+  void SetPrintSettings(TPrintSettings* Value) {
+    if (Value) FPrintSettings->Assign(Value);
+  }
+  THTMLSettings* HTMLSettings() const { return FHTMLSettings.get(); }
+  void SetHTMLSettings(THTMLSettings* Value) {
+    if (Value) FHTMLSettings->Assign(Value);
+  }
+
+ private:
+  std::unique_ptr<TPrintSettings> FPrintSettings = std::make_unique<TPrintSettings>(this);
+  std::unique_ptr<THTMLSettings> FHTMLSettings = std::make_unique<THTMLSettings>();
+
+ public:
+  // ---- Printing (the engine lives with the print settings). Printer methods print on the
+  // current printer; preview methods draw the page PreviewPage selects into Displayrect.
+  void Print();
+  void PrintSelection();
+  void PrintRect(TGridRect Gridrect);
+  void PrintSelectedRows();
+  void PrintSelectedCols();
+  void PrintPreview(TCanvas* Canvas, TRect Displayrect);
+  void PrintPreviewRect(TCanvas* Canvas, TRect Displayrect, TGridRect Gridrect);
+  void PrintPreviewSelection(TCanvas* Canvas, TRect Displayrect);
+  void PrintPreviewSelectedRows(TCanvas* Canvas, TRect Displayrect);
+  void PrintPreviewSelectedCols(TCanvas* Canvas, TRect Displayrect);
+  void PrintDraw(TCanvas* Canvas, TRect DrawRect);
+  void PrintDrawRect(TCanvas* Canvas, TRect DrawRect, TGridRect Gridrect);
+  Integer PreviewPage() const { return FPrintFromPage; }
+  void SetPreviewPage(Integer Value) { FPrintFromPage = FPrintToPage = Value; }
+  bool FastPrint() const { return FFastPrint; }
+  void SetFastPrint(bool Value) { FFastPrint = Value; }
+  bool IsPrintPreview() const { return FIsPrintPreview; }
+  Integer PrintNrOfPages() const { return FPrintNrOfPages; }
+  Integer PrintPageWidth() const { return FPrintPageWidth; }
+  Integer PrintColStart() const { return FPrintRect.Left; }
+  Integer PrintColEnd() const { return FPrintRect.Right; }
+  TGridRect PrintRectArea() const { return FPrintRect; }
+  // Sender, NrOfPages, var FromPage, var ToPage: a first page of 0 or a last page before the
+  // first prints nothing.
+  std::function<void(TObject*, Integer, Integer&, Integer&)> OnPrintStart;
+
+ private:
+  friend class TGridPrintEngine;
+  void PrintToPrinter(TGridRect Gridrect, bool SelectedOnly);
+  void PrintToPreview(TCanvas* Canvas, TRect Displayrect, bool SelectedOnly, TGridRect Gridrect);
+  TGridRect FPrintRect{};
+  Integer FPrintFromPage = 1, FPrintToPage = 1;
+  Integer FPrintNrOfPages = 0;
+  Integer FPrintPageWidth = 0;
+  bool FFastPrint = false;
+  bool FIsPrintPreview = false;
 
  public:
 
