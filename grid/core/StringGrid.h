@@ -998,6 +998,25 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Sender, NrOfPages, var FromPage, var ToPage: a first page of 0 or a last page before the
   // first prints nothing.
   std::function<void(TObject*, Integer, Integer&, Integer&)> OnPrintStart;
+  // Sender, Canvas, PageNr, PageXSize, PageYSize (0.1 mm; the page height is negative).
+  std::function<void(TObject*, TCanvas*, Integer, Integer, Integer)> OnPrintPage;
+  // Sender, ARow, var NewPage: ends the page after the row just printed.
+  std::function<void(TObject*, Integer, bool&)> OnPrintNewPage;
+  // Sender, Canvas, LastRow, LastRowOffset, LastPage, PageXSize, PageYSize.
+  std::function<void(TObject*, TCanvas*, Integer, Integer, Integer, Integer, Integer)> OnPrintPageDone;
+  // Sender, PageNr, var Cancel: stops the run after this page.
+  std::function<void(TObject*, Integer, bool&)> OnPrintCancel;
+  // Sender, var ScaleFactor, var Allow.
+  std::function<void(TObject*, double&, bool&)> OnFitToPage;
+  // Sender, ACol, var Width (0.1 mm).
+  std::function<void(TObject*, Integer, Integer&)> OnPrintSetColumnWidth;
+  // Sender, ARow, var Height (0.1 mm).
+  std::function<void(TObject*, Integer, Integer&)> OnPrintSetRowHeight;
+  // Sender, PageNum, PageColNum, var PageNumString.
+  std::function<void(TObject*, Integer, Integer, String&)> OnPrintGetPageNum;
+  virtual void DoPrintGetPageNum(Integer PageNum, Integer PageColNum, String& Text) {
+    if (OnPrintGetPageNum) OnPrintGetPageNum(this, PageNum, PageColNum, Text);
+  }
 
  private:
   friend class TGridPrintEngine;
