@@ -1020,6 +1020,19 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
 
  private:
   friend class TGridPrintEngine;
+
+ public:
+  // ---- Settings kept outside the form description
+  // "N#widths#order#visibility" of the columns.
+  String ColumnStatesToString();
+  // Widths under "Col<i>" in the INI file or registry key of ColumnSize (Key, Section).
+  void SaveColSizes();
+  void LoadColSizes();
+  // The print settings as keys of one INI section. Loading never writes the file.
+  void SavePrintSettings(const String& Key, const String& Section);
+  void LoadPrintSettings(const String& Key, const String& Section);
+
+ private:
   void PrintToPrinter(TGridRect Gridrect, bool SelectedOnly);
   void PrintToPreview(TCanvas* Canvas, TRect Displayrect, bool SelectedOnly, TGridRect Gridrect);
   TGridRect FPrintRect{};
