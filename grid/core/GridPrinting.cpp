@@ -365,7 +365,12 @@ void TGridPrintEngine::PageHeights() {
 Integer TGridPrintEngine::Run() {
   HDC dc = C->Handle();
   SetMapMode(dc, MM_LOMETRIC);
-  const TGridRect R = G->FPrintRect;
+  // A range reaching past the grid is cut to its cells.
+  TGridRect& R = G->FPrintRect;
+  R.Left = std::max(R.Left, 0);
+  R.Top = std::max(R.Top, 0);
+  R.Right = std::min(R.Right, G->ColCount() - 1);
+  R.Bottom = std::min(R.Bottom, G->RowCount() - 1);
   MaxWidths.assign(std::max(G->ColCount(), R.Right + 1) + 1, 0);
   Indents.assign(MaxWidths.size() + 1, 0);
   Scale = 1.0;
@@ -506,7 +511,8 @@ Integer TGridPrintEngine::Run() {
         n = 0;
         lastFinished = r;
         NextPage();
-        if (G->FastPrint() && G->FPrintFromPage < PageIndex) r = R.Bottom + 1;
+        // A fast run stops laying out once no later page is to be drawn.
+        if (G->FastPrint() && PageIndex + 2 > G->FPrintToPage) r = R.Bottom + 1;
         ++PageIndex;
         ++StripPage;
         PageHeights();

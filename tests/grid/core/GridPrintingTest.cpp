@@ -252,3 +252,22 @@ TEST_F(GridPdfPrint, AFastPrintShowsNoUnknownTotal) {
   EXPECT_EQ(text.find("2147483647"), std::string::npos) << text;
   EXPECT_NE(text.find("1000"), std::string::npos) << text;  // the job did print
 }
+
+TEST(GridPrinting, RangesAndGridsOfAnySizeStayWithinTheirCells) {
+  // More than 512 columns, and a range reaching past the grid: laid out without overruns.
+  Owned<TRavUvuzovOvaz> wide(NewGrid(600, 2));
+  wide->PrintSettings()->SetUseFixedWidth(true);
+  wide->PrintSettings()->SetFixedWidth(300);
+  EXPECT_GT(PreviewPages(wide.get(), 600, 800), 1);
+  Owned<TRavUvuzovOvaz> g(PersianGrid(4));
+  TBitmap bmp;
+  bmp.SetSize(300, 300);
+  Integer pages = 0;
+  g->OnPrintStart = [&](TObject*, Integer N, Integer&, Integer&) { pages = N; };
+  g->PrintPreviewRect(bmp.Canvas(), TRect{0, 0, 300, 300}, TGridRect{0, 0, 50, 90});
+  EXPECT_EQ(pages, 1);
+  // A fast preview skips the count and reports one page.
+  g->SetFastPrint(true);
+  g->PrintPreview(bmp.Canvas(), TRect{0, 0, 300, 300});
+  EXPECT_EQ(pages, 1);
+}
