@@ -1,5 +1,7 @@
 // The grid's settings kept outside its form description: the column states string, column
 // widths in an INI file or the registry store, and the print settings as one INI section.
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "grid/core/StringGrid.h"
@@ -7,6 +9,10 @@
 #include "platform/os/Registry.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Strings.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Colors.h"
 
 namespace {
 
@@ -208,4 +214,187 @@ void TRavUvuzovOvaz::LoadPrintSettings(const String& Key, const String& Section)
   const bool keepFixed = p->FixedCellsAlways();
   p->Assign(&n);
   p->SetFixedCellsAlways(keepFixed);
+}
+
+// ---- Visual properties
+
+namespace {
+
+// vkSortIndex: the sort index colour, kept by the sort header's look.
+enum TVisualKind { vkColor, vkBool, vkInt, vkFont, vkEnum, vkSortIndex };
+struct TVisualKey {
+  const Char* Key;
+  TVisualKind Kind;
+};
+
+// In file order; the names are the grid's published property paths.
+const TVisualKey VisualKeys[] = {
+    {u"Color", vkColor}, {u"HintColor", vkColor}, {u"SelectionColor", vkColor}, {u"SelectionColorTo", vkColor},
+    {u"SelectionMirrorColor", vkColor}, {u"SelectionMirrorColorTo", vkColor}, {u"SelectionTextColor", vkColor},
+    {u"URLColor", vkColor}, {u"URLShow", vkBool}, {u"URLShowInText", vkBool}, {u"ScrollColor", vkColor},
+    {u"ActiveRowColor", vkColor}, {u"ActiveRowShow", vkBool}, {u"ActiveCellShow", vkBool}, {u"Font", vkFont},
+    {u"ActiveCellColor", vkColor}, {u"ActiveCellColorTo", vkColor}, {u"ActiveCellFont", vkFont},
+    {u"FixedFont", vkFont}, {u"Balloon.BackgroundColor", vkColor}, {u"Balloon.TextColor", vkColor},
+    {u"Balloon.Transparency", vkInt}, {u"Bands.PrimaryColor", vkColor}, {u"Bands.SecondaryColor", vkColor},
+    {u"Bands.Active", vkBool}, {u"SortSettings.IndexColor", vkSortIndex}, {u"FloatingFooter.Color", vkColor},
+    {u"ControlLook.CheckSize", vkInt}, {u"ControlLook.Color", vkColor}, {u"ControlLook.CommentColor", vkColor},
+    {u"ControlLook.ControlStyle", vkEnum}, {u"ControlLook.FixedGradientFrom", vkColor},
+    {u"ControlLook.FixedGradientTo", vkColor}, {u"ControlLook.RadioSize", vkInt},
+    {u"ControlLook.FlatButton", vkBool}, {u"ControlLook.ProgressBorderColor", vkColor},
+    {u"ControlLook.ProgressXP", vkBool}, {u"Look", vkEnum}, {u"SearchFooter.Color", vkColor},
+    {u"SearchFooter.ColorTo", vkColor}, {u"Grouping.HeaderColor", vkColor}, {u"Grouping.HeaderColorTo", vkColor},
+    {u"Grouping.HeaderTextColor", vkColor}, {u"Grouping.HeaderUnderline", vkBool},
+    {u"Grouping.HeaderLineColor", vkColor}, {u"Grouping.HeaderLineWidth", vkInt},
+    {u"Grouping.SummaryColor", vkColor}, {u"Grouping.SummaryColorTo", vkColor},
+    {u"Grouping.SummaryTextColor", vkColor}, {u"Grouping.SummaryLine", vkBool},
+    {u"Grouping.SummaryLineColor", vkColor}, {u"Grouping.SummaryLineWidth", vkInt}, {u"GridLineColor", vkColor},
+    {u"GridFixedLineColor", vkColor}, {u"BackGround.Top", vkInt}, {u"BackGround.Left", vkInt},
+    {u"BackGround.Display", vkEnum}, {u"BackGround.Cells", vkEnum}, {u"BackGround.Color", vkColor},
+    {u"BackGround.ColorTo", vkColor},
+};
+
+// The object and property name a key path names ("Bands.Active" is Bands' Active).
+std::pair<TObject*, String> Resolve(TObject* Grid, const String& Path) {
+  size_t dot = Path.find(u'.');
+  if (dot == String::npos) return {Grid, Path};
+  const TPropInfo* info = GetPropInfo(Grid, Path.substr(0, dot));
+  TObject* owner = info ? GetObjectProp(Grid, info) : nullptr;
+  if (!owner) throw Exception(u"No property " + Path);
+  return {owner, Path.substr(dot + 1)};
+}
+
+String StyleNames(TFontStyles s) {
+  std::vector<String> names;
+  const std::pair<TFontStyle, const Char*> all[] = {
+      {fsBold, u"fsBold"}, {fsItalic, u"fsItalic"}, {fsUnderline, u"fsUnderline"}, {fsStrikeOut, u"fsStrikeOut"}};
+  for (auto& [st, name] : all)
+    if (s.Contains(st)) names.push_back(name);
+  return Joined(names);
+}
+
+}  // namespace
+
+void TRavUvuzovOvaz::SaveVisualProps(const String& FileName) {
+  String text;
+  auto line = [&](const String& k, const String& v) { text += k + u"=" + v + u"\r\n"; };
+  for (const TVisualKey& e : VisualKeys) {
+    if (e.Kind == vkSortIndex) {
+      line(e.Key, ColorToString(SortIndicatorLook()->IndexColor()));
+      continue;
+    }
+    auto [obj, name] = Resolve(this, e.Key);
+    switch (e.Kind) {
+      case vkSortIndex: break;
+      case vkColor: line(e.Key, ColorToString(TColor(GetOrdProp(obj, name)))); break;
+      case vkBool: line(e.Key, GetOrdProp(obj, name) ? u"true" : u"false"); break;
+      case vkInt: line(e.Key, IntToStr(GetOrdProp(obj, name))); break;
+      case vkEnum: line(e.Key, GetEnumProp(obj, name)); break;
+      case vkFont: {
+        auto* f = dynamic_cast<TFont*>(GetObjectProp(obj, GetPropInfo(obj, name)));
+        line(String(e.Key) + u".Color", ColorToString(f->Color()));
+        line(String(e.Key) + u".Style", StyleNames(f->Style()));
+        line(String(e.Key) + u".Size", IntToStr(f->Size()));
+        line(String(e.Key) + u".Name", f->Name());
+      }
+    }
+  }
+  const AnsiString bytes = AnsiOf(text);
+  FILE* file = std::fopen(UTF8Encode(FileName).c_str(), "wb");
+  if (!file) throw Exception(u"Cannot Create " + FileName);
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !ok) throw EInOutError(u"Cannot write " + FileName);
+}
+
+void TRavUvuzovOvaz::LoadVisualProps(const String& FileName) {
+  FILE* file = std::fopen(UTF8Encode(FileName).c_str(), "rb");
+  if (!file) throw Exception(u"Cannot open file " + FileName);
+  std::string bytes;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) bytes.append(buf, n);
+  std::fclose(file);
+  TStringList lines;
+  lines.SetText(FromAnsi(bytes));
+  auto value = [&](const String& k, String& v) {
+    Integer i = lines.IndexOfName(k);
+    if (i < 0) return false;
+    v = lines.ValueFromIndex(i);
+    return true;
+  };
+  // Every value is read and checked first; only then is anything applied, so a bad line
+  // leaves the grid as it was.
+  std::vector<std::function<void()>> apply;
+  for (const TVisualKey& e : VisualKeys) {
+    String v;
+    if (e.Kind == vkSortIndex) {
+      if (value(e.Key, v)) {
+        TColor c = v.empty() ? clNone : StringToColor(v);
+        apply.push_back([this, c] { SortIndicatorLook()->SetIndexColor(c); });
+      }
+      continue;
+    }
+    auto [obj, name] = Resolve(this, e.Key);
+    switch (e.Kind) {
+      case vkSortIndex: break;
+      case vkColor:
+        if (!value(e.Key, v)) break;
+        {
+          TColor c = v.empty() ? clNone : StringToColor(v);
+          apply.push_back([obj, name, c] { SetOrdProp(obj, name, c); });
+        }
+        break;
+      case vkBool:
+        if (!value(e.Key, v)) break;
+        {
+          bool b = UpperCase(v) == u"TRUE";
+          apply.push_back([obj, name, b] { SetOrdProp(obj, name, b); });
+        }
+        break;
+      case vkInt:
+        if (!value(e.Key, v)) break;
+        {
+          Integer n = StrToInt(v);
+          apply.push_back([obj, name, n] { SetOrdProp(obj, name, n); });
+        }
+        break;
+      case vkEnum: {
+        if (!value(e.Key, v)) break;
+        // An unknown name leaves the property (a custom look is written but not read).
+        const TPropInfo* info = GetPropInfo(obj, name);
+        Integer ord = GetEnumValue(info->PropType, v);
+        if (ord >= 0 && !(String(e.Key) == u"Look" && SameText(v, u"glCustom")))
+          apply.push_back([obj, info, ord] { SetOrdProp(obj, info, ord); });
+        break;
+      }
+      case vkFont: {
+        auto* f = dynamic_cast<TFont*>(GetObjectProp(obj, GetPropInfo(obj, name)));
+        auto font = std::make_shared<TFont>();
+        font->Assign(f);
+        bool any = false;
+        const String k = e.Key;
+        if (value(k + u".Color", v)) {
+          font->SetColor(v.empty() ? clNone : StringToColor(v));
+          any = true;
+        }
+        if (value(k + u".Style", v)) {
+          TFontStyles st;
+          if (v.find(u"fsBold") != String::npos) st = st + fsBold;
+          if (v.find(u"fsItalic") != String::npos) st = st + fsItalic;
+          if (v.find(u"fsUnderline") != String::npos) st = st + fsUnderline;
+          if (v.find(u"fsStrikeOut") != String::npos) st = st + fsStrikeOut;
+          font->SetStyle(st);
+          any = true;
+        }
+        if (value(k + u".Size", v)) {
+          font->SetSize(StrToInt(v));
+          any = true;
+        }
+        if (value(k + u".Name", v)) {
+          font->SetName(v);
+          any = true;
+        }
+        if (any) apply.push_back([f, font] { f->Assign(font.get()); });
+      }
+    }
+  }
+  for (auto& a : apply) a();
 }

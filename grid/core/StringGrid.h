@@ -1031,6 +1031,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // The print settings as keys of one INI section. Loading never writes the file.
   void SavePrintSettings(const String& Key, const String& Section);
   void LoadPrintSettings(const String& Key, const String& Section);
+  // Colours, fonts and looks as "key=value" lines in the system code page. A load reads and
+  // checks the whole file before it changes anything; keys the file lacks keep their values.
+  void SaveVisualProps(const String& FileName);
+  void LoadVisualProps(const String& FileName);
 
  private:
   void PrintToPrinter(TGridRect Gridrect, bool SelectedOnly);

@@ -126,3 +126,61 @@ TEST(SettingsPersistence, ColumnStatesString) {
   g->SetColWidths(2, 20);
   EXPECT_EQ(g->ColumnStatesToString(), u"3#64,80,20#0,1,2#1,1,1");
 }
+
+TEST(SettingsPersistence, VisualPropertiesRoundTripAndBadFilesChangeNothing) {
+  TestSupport::TempDir tmp;
+  const auto file = tmp / "look.txt";
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
+  g->SetColor(0x123456);
+  g->SetLook(glOffice2007);
+  g->Font()->SetName(u"Vazirmatn");
+  g->Font()->SetSize(13);
+  g->Font()->SetStyle(TFontStyles() + fsItalic);
+  SetOrdProp(g->Balloon(), u"BackgroundColor", 0x00AA00);
+  SetOrdProp(g->Bands(), u"Active", 1);
+  g->SaveVisualProps(Native(file));
+  const std::string text = Bytes(file);
+  EXPECT_EQ(text.rfind("Color=", 0), 0u) << text;
+  EXPECT_NE(text.find("\r\nFont.Style=fsItalic\r\nFont.Size=13\r\nFont.Name=Vazirmatn\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nLook=glOffice2007\r\n"), std::string::npos) << text;
+
+  Owned<TRavUvuzovOvaz> h(NewGrid(3, 3));
+  h->LoadVisualProps(Native(file));
+  EXPECT_EQ(h->Color(), TColor(0x123456));
+  EXPECT_EQ(h->Look(), glOffice2007);
+  EXPECT_EQ(h->Font()->Name(), u"Vazirmatn");
+  EXPECT_EQ(h->Font()->Size(), 13);
+  EXPECT_TRUE(h->Font()->Style() == TFontStyles() + fsItalic);
+  EXPECT_EQ(GetOrdProp(h->Balloon(), u"BackgroundColor"), 0x00AA00);
+  EXPECT_EQ(GetOrdProp(h->Bands(), u"Active"), 1);
+
+  // A malformed value further down leaves every earlier key unapplied; missing keys are kept.
+  struct {
+    const char* What;
+    std::string Content;
+  } bad[] = {
+      {"bad colour", "Color=clRed\r\nGridLineColor=notacolour\r\n"},
+      {"bad integer", "Color=clRed\r\nFont.Size=big\r\n"},
+  };
+  for (auto& c : bad) {
+    SCOPED_TRACE(c.What);
+    Owned<TRavUvuzovOvaz> k(NewGrid(3, 3));
+    const TColor before = k->Color();
+    {
+      std::ofstream f(tmp / "bad.txt", std::ios::binary);
+      f << c.Content;
+    }
+    EXPECT_ANY_THROW(k->LoadVisualProps(Native(tmp / "bad.txt")));
+    EXPECT_EQ(k->Color(), before);
+  }
+  Owned<TRavUvuzovOvaz> m(NewGrid(3, 3));
+  m->SetColor(0x445566);
+  {
+    std::ofstream f(tmp / "partial.txt", std::ios::binary);
+    f << "URLShow=TRUE\r\n";
+  }
+  m->LoadVisualProps(Native(tmp / "partial.txt"));
+  EXPECT_EQ(m->Color(), TColor(0x445566));
+  EXPECT_TRUE(m->URLShow());
+  EXPECT_THROW(m->LoadVisualProps(Native(tmp / "missing.txt")), Exception);
+}
