@@ -18,6 +18,9 @@ void TColumnSize::Assign(TPersistent* Source) {
   FSynchWithGrid = s->FSynchWithGrid;
   FSynchNormalCellsOnly = s->FSynchNormalCellsOnly;
   FRows = s->FRows;
+  FKey = s->FKey;
+  FSection = s->FSection;
+  FLocation = s->FLocation;
   if (OnChange) OnChange(this);
 }
 

@@ -46,10 +46,20 @@ using TGridTypingSizer = void (*)(TRavUvuzovOvaz* Grid, bool Column, Integer Ind
 void SetGridTypingSizer(TGridTypingSizer Sizer);
 TGridTypingSizer GridTypingSizer();
 
+// Where the grid keeps its column widths and order.
+TESSOR_ENUM(TColumnSizeLocation, clRegistry, clIniFile)
+
 class TColumnSize : public TPersistent {
   TESSOR_CLASS(TColumnSize, TPersistent)
  public:
   TColumnSize() = default;
+  // The INI file name, or the registry key path; with Section, where the layout is stored.
+  String Key() const { return FKey; }
+  void SetKey(const String& Value) { FKey = Value; }
+  String Section() const { return FSection; }
+  void SetSection(const String& Value) { FSection = Value; }
+  TColumnSizeLocation Location() const { return FLocation; }
+  void SetLocation(TColumnSizeLocation Value) { FLocation = Value; }
   void Assign(TPersistent* Source) override;
   bool Stretch() const { return FStretch; }
   void SetStretch(bool Value);
@@ -67,6 +77,8 @@ class TColumnSize : public TPersistent {
 
  private:
   TAutoSizeRows FRows = arAll;
+  String FKey, FSection;
+  TColumnSizeLocation FLocation = clRegistry;
   bool FStretch = false;
   Integer FStretchColumn = -1;
   bool FSynchWithGrid = false;

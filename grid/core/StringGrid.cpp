@@ -589,6 +589,7 @@ void InitGridUnit() {
   RegisterCellCheckProps();
   RegisterDragDropSettingsProps();
   RegisterEditLinkProps();
+  RegisterPrintSettingsProps();
   RegisterClassProps<TVurAzurUndoRedo>([](TPropRegistrar<TVurAzurUndoRedo>& r) {
     r.Property(u"MaxLevel", &TVurAzurUndoRedo::MaxLevel, &TVurAzurUndoRedo::SetMaxLevel).Default(0);
     r.Property(u"OnUndo", &TVurAzurUndoRedo::OnUndo, &TVurAzurUndoRedo::OnUndo);
@@ -688,6 +689,8 @@ void InitGridUnit() {
     RegisterGridPaintProps(r);
     RegisterGridHookProps(r);
     RegisterGridFeatureProps(r);
+    r.Property(u"PrintSettings", &G::PrintSettings, &G::SetPrintSettings);
+    r.Property(u"HTMLSettings", &G::HTMLSettings, &G::SetHTMLSettings);
   });
   RegisterClasses(GridClasses());
   RegisterInputSettingsClasses();

@@ -31,6 +31,7 @@
 #include "grid/core/FixedCellEdit.h"
 #include "grid/core/MoveFeedback.h"
 #include "grid/core/GridDragDrop.h"
+#include "grid/core/PrintSettings.h"
 #include "grid/core/SearchFooter.h"
 #include "grid/core/FilterDropDown.h"
 #include "grid/core/Filtering.h"
@@ -960,6 +961,97 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void OleDragFormFollow();
   void OleDragFormFree();
   std::unique_ptr<TDragDropSettings> FDragDropSettings = std::make_unique<TDragDropSettings>(this);
+
+ public:
+  // ---- Print and HTML settings (streamed with the grid; setters copy the contents)
+  TPrintSettings* PrintSettings() const { return FPrintSettings.get(); }
+  void SetPrintSettings(TPrintSettings* Value) {
+    if (Value) FPrintSettings->Assign(Value);
+  }
+  THTMLSettings* HTMLSettings() const { return FHTMLSettings.get(); }
+  void SetHTMLSettings(THTMLSettings* Value) {
+    if (Value) FHTMLSettings->Assign(Value);
+  }
+
+ private:
+  std::unique_ptr<TPrintSettings> FPrintSettings = std::make_unique<TPrintSettings>(this);
+  std::unique_ptr<THTMLSettings> FHTMLSettings = std::make_unique<THTMLSettings>();
+
+ public:
+  // ---- Printing (the engine lives with the print settings). Printer methods print on the
+  // current printer; preview methods draw the page PreviewPage selects into Displayrect.
+  void Print();
+  void PrintSelection();
+  void PrintRect(TGridRect Gridrect);
+  void PrintSelectedRows();
+  void PrintSelectedCols();
+  void PrintPreview(TCanvas* Canvas, TRect Displayrect);
+  void PrintPreviewRect(TCanvas* Canvas, TRect Displayrect, TGridRect Gridrect);
+  void PrintPreviewSelection(TCanvas* Canvas, TRect Displayrect);
+  void PrintPreviewSelectedRows(TCanvas* Canvas, TRect Displayrect);
+  void PrintPreviewSelectedCols(TCanvas* Canvas, TRect Displayrect);
+  void PrintDraw(TCanvas* Canvas, TRect DrawRect);
+  void PrintDrawRect(TCanvas* Canvas, TRect DrawRect, TGridRect Gridrect);
+  Integer PreviewPage() const { return FPrintFromPage; }
+  void SetPreviewPage(Integer Value) { FPrintFromPage = FPrintToPage = Value; }
+  bool FastPrint() const { return FFastPrint; }
+  void SetFastPrint(bool Value) { FFastPrint = Value; }
+  bool IsPrintPreview() const { return FIsPrintPreview; }
+  Integer PrintNrOfPages() const { return FPrintNrOfPages; }
+  Integer PrintPageWidth() const { return FPrintPageWidth; }
+  Integer PrintColStart() const { return FPrintRect.Left; }
+  Integer PrintColEnd() const { return FPrintRect.Right; }
+  TGridRect PrintRectArea() const { return FPrintRect; }
+  // Sender, NrOfPages, var FromPage, var ToPage: a first page of 0 or a last page before the
+  // first prints nothing.
+  std::function<void(TObject*, Integer, Integer&, Integer&)> OnPrintStart;
+  // Sender, Canvas, PageNr, PageXSize, PageYSize (0.1 mm; the page height is negative).
+  std::function<void(TObject*, TCanvas*, Integer, Integer, Integer)> OnPrintPage;
+  // Sender, ARow, var NewPage: ends the page after the row just printed.
+  std::function<void(TObject*, Integer, bool&)> OnPrintNewPage;
+  // Sender, Canvas, LastRow, LastRowOffset, LastPage, PageXSize, PageYSize.
+  std::function<void(TObject*, TCanvas*, Integer, Integer, Integer, Integer, Integer)> OnPrintPageDone;
+  // Sender, PageNr, var Cancel: stops the run after this page.
+  std::function<void(TObject*, Integer, bool&)> OnPrintCancel;
+  // Sender, var ScaleFactor, var Allow.
+  std::function<void(TObject*, double&, bool&)> OnFitToPage;
+  // Sender, ACol, var Width (0.1 mm).
+  std::function<void(TObject*, Integer, Integer&)> OnPrintSetColumnWidth;
+  // Sender, ARow, var Height (0.1 mm).
+  std::function<void(TObject*, Integer, Integer&)> OnPrintSetRowHeight;
+  // Sender, PageNum, PageColNum, var PageNumString.
+  std::function<void(TObject*, Integer, Integer, String&)> OnPrintGetPageNum;
+  virtual void DoPrintGetPageNum(Integer PageNum, Integer PageColNum, String& Text) {
+    if (OnPrintGetPageNum) OnPrintGetPageNum(this, PageNum, PageColNum, Text);
+  }
+
+ private:
+  friend class TGridPrintEngine;
+
+ public:
+  // ---- Settings kept outside the form description
+  // "N#widths#order#visibility" of the columns.
+  String ColumnStatesToString();
+  // Widths under "Col<i>" in the INI file or registry key of ColumnSize (Key, Section).
+  void SaveColSizes();
+  void LoadColSizes();
+  // The print settings as keys of one INI section. Loading never writes the file.
+  void SavePrintSettings(const String& Key, const String& Section);
+  void LoadPrintSettings(const String& Key, const String& Section);
+  // Colours, fonts and looks as "key=value" lines in the system code page. A load reads and
+  // checks the whole file before it changes anything; keys the file lacks keep their values.
+  void SaveVisualProps(const String& FileName);
+  void LoadVisualProps(const String& FileName);
+
+ private:
+  void PrintToPrinter(TGridRect Gridrect, bool SelectedOnly);
+  void PrintToPreview(TCanvas* Canvas, TRect Displayrect, bool SelectedOnly, TGridRect Gridrect);
+  TGridRect FPrintRect{};
+  Integer FPrintFromPage = 1, FPrintToPage = 1;
+  Integer FPrintNrOfPages = 0;
+  Integer FPrintPageWidth = 0;
+  bool FFastPrint = false;
+  bool FIsPrintPreview = false;
 
  public:
 

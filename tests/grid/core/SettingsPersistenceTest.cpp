@@ -1,0 +1,186 @@
+// Settings the grid keeps outside its form description: the print settings section (golden
+// file), loads that neither write nor half-apply, column widths and the column states string.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/rtl/Formatting.h"
+#include "tests/grid/core/GridTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+String Native(const std::filesystem::path& p) { return UTF8Decode(p.string()); }
+
+std::string Bytes(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+TEST(SettingsPersistence, PrintSettingsAreWrittenAsTheGoldenSection) {
+  TestSupport::TempDir tmp;
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
+  TPrintSettings* p = g->PrintSettings();
+  p->SetTitleText(u"فاکتور فروش");
+  p->TitleLines()->Add(u"شرکت نمونه");
+  p->TitleLines()->Add(u"<b>شعبه ۲</b>");
+  p->SetPageNr(TPrintPosition::ppBottomCenter);
+  p->SetBorders(pbAround);
+  p->SetFitToPage(fpShrink);
+  p->SetRepeatFixedRows(true);
+  p->Font()->SetName(u"Vazirmatn");
+  p->Font()->SetSize(12);
+  p->Font()->SetStyle(TFontStyles() + fsBold + fsUnderline);
+  p->SetPagePrefix(u"صفحه");
+  p->SetOrientation(poLandscape);
+  const auto file = tmp / "print.ini";
+  g->SavePrintSettings(Native(file), u"Print");
+  const std::string golden = Bytes(TestSupport::SourcePath("tests/grid/core/golden/print-settings.ini"));
+  EXPECT_EQ(Bytes(file), golden);
+  // And it reads back into another grid as it was.
+  Owned<TRavUvuzovOvaz> h(NewGrid(3, 3));
+  h->LoadPrintSettings(Native(file), u"Print");
+  TPrintSettings* q = h->PrintSettings();
+  EXPECT_EQ(q->TitleText(), p->TitleText());
+  EXPECT_EQ(q->TitleLines()->Text(), p->TitleLines()->Text());
+  EXPECT_EQ(q->PageNr(), TPrintPosition::ppBottomCenter);
+  EXPECT_EQ(q->Borders(), pbAround);
+  EXPECT_EQ(q->FitToPage(), fpShrink);
+  EXPECT_TRUE(q->RepeatFixedRows());
+  EXPECT_EQ(q->Font()->Name(), u"Vazirmatn");
+  EXPECT_EQ(q->Font()->Size(), 12);
+  EXPECT_TRUE(q->Font()->Style() == (TFontStyles() + fsBold + fsUnderline));
+  EXPECT_EQ(q->PagePrefix(), u"صفحه");
+  EXPECT_EQ(q->Orientation(), poLandscape);
+}
+
+TEST(SettingsPersistence, LoadingFromAMissingFileGivesTheDefaultsAndCreatesNothing) {
+  TestSupport::TempDir tmp;
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
+  g->PrintSettings()->Font()->SetStyle(TFontStyles() + fsBold);
+  const auto file = tmp / "none.ini";
+  g->LoadPrintSettings(Native(file), u"Print");
+  EXPECT_FALSE(std::filesystem::exists(file));
+  TPrintSettings* p = g->PrintSettings();
+  EXPECT_EQ(p->ColumnSpacing(), 20);
+  EXPECT_EQ(p->LeftSize(), 100);
+  EXPECT_EQ(p->FooterSize(), 100);
+  EXPECT_TRUE(p->Centered());
+  EXPECT_FALSE(p->UseDisplayFont());
+  EXPECT_EQ(p->Font()->Name(), u"Arial");
+  EXPECT_EQ(p->Font()->Size(), 10);
+  // The stored style is assigned: a plain font loads plain over a bold one.
+  EXPECT_TRUE(p->Font()->Style().Empty());
+}
+
+TEST(SettingsPersistence, LoadingAnExistingFileLeavesItsBytesAlone) {
+  TestSupport::TempDir tmp;
+  const auto file = tmp / "user.ini";
+  {
+    std::ofstream f(file, std::ios::binary);
+    f << "; kept\r\n[Print]\r\nBorders=9\r\nFitToPage=2\r\nFontStyle=0\r\nTitleLines=a\\nb\r\n";
+  }
+  const std::string before = Bytes(file);
+  const auto stamp = std::filesystem::last_write_time(file);
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
+  g->PrintSettings()->SetBorders(pbDouble);
+  g->LoadPrintSettings(Native(file), u"Print");
+  EXPECT_EQ(Bytes(file), before);
+  EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
+  EXPECT_EQ(g->PrintSettings()->Borders(), pbDouble);  // 9 is out of range: kept
+  EXPECT_EQ(g->PrintSettings()->FitToPage(), fpShrink);
+  EXPECT_EQ(g->PrintSettings()->TitleLines()->Count(), 2);
+}
+
+TEST(SettingsPersistence, ColumnWidthsRoundTripThroughAnIniFileAndLoadsCreateNothing) {
+  TestSupport::TempDir tmp;
+  const auto file = tmp / "cols.ini";
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
+  g->ColumnSize()->SetLocation(clIniFile);
+  g->ColumnSize()->SetKey(Native(file));
+  g->ColumnSize()->SetSection(u"Invoice");
+  g->LoadColSizes();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  g->SetColWidths(0, 40);
+  g->SetColWidths(1, 120);
+  g->SetColWidths(2, 77);
+  g->SaveColSizes();
+  EXPECT_EQ(Bytes(file), "[Invoice]\r\nCol0=40\r\nCol1=120\r\nCol2=77\r\n\r\n");
+  Owned<TRavUvuzovOvaz> h(NewGrid(3, 3));
+  h->ColumnSize()->Assign(g->ColumnSize());
+  h->LoadColSizes();
+  EXPECT_EQ(h->ColWidths(0), 40);
+  EXPECT_EQ(h->ColWidths(1), 120);
+  EXPECT_EQ(h->ColWidths(2), 77);
+}
+
+TEST(SettingsPersistence, ColumnStatesString) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
+  g->SetColWidths(0, 64);
+  g->SetColWidths(1, 80);
+  g->SetColWidths(2, 20);
+  EXPECT_EQ(g->ColumnStatesToString(), u"3#64,80,20#0,1,2#1,1,1");
+}
+
+TEST(SettingsPersistence, VisualPropertiesRoundTripAndBadFilesChangeNothing) {
+  TestSupport::TempDir tmp;
+  const auto file = tmp / "look.txt";
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
+  g->SetColor(0x123456);
+  g->SetLook(glOffice2007);
+  g->Font()->SetName(u"Vazirmatn");
+  g->Font()->SetSize(13);
+  g->Font()->SetStyle(TFontStyles() + fsItalic);
+  SetOrdProp(g->Balloon(), u"BackgroundColor", 0x00AA00);
+  SetOrdProp(g->Bands(), u"Active", 1);
+  g->SaveVisualProps(Native(file));
+  const std::string text = Bytes(file);
+  EXPECT_EQ(text.rfind("Color=", 0), 0u) << text;
+  EXPECT_NE(text.find("\r\nFont.Style=fsItalic\r\nFont.Size=13\r\nFont.Name=Vazirmatn\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nLook=glOffice2007\r\n"), std::string::npos) << text;
+
+  Owned<TRavUvuzovOvaz> h(NewGrid(3, 3));
+  h->LoadVisualProps(Native(file));
+  EXPECT_EQ(h->Color(), TColor(0x123456));
+  EXPECT_EQ(h->Look(), glOffice2007);
+  EXPECT_EQ(h->Font()->Name(), u"Vazirmatn");
+  EXPECT_EQ(h->Font()->Size(), 13);
+  EXPECT_TRUE(h->Font()->Style() == TFontStyles() + fsItalic);
+  EXPECT_EQ(GetOrdProp(h->Balloon(), u"BackgroundColor"), 0x00AA00);
+  EXPECT_EQ(GetOrdProp(h->Bands(), u"Active"), 1);
+
+  // A malformed value further down leaves every earlier key unapplied; missing keys are kept.
+  struct {
+    const char* What;
+    std::string Content;
+  } bad[] = {
+      {"bad colour", "Color=clRed\r\nGridLineColor=notacolour\r\n"},
+      {"bad integer", "Color=clRed\r\nFont.Size=big\r\n"},
+  };
+  for (auto& c : bad) {
+    SCOPED_TRACE(c.What);
+    Owned<TRavUvuzovOvaz> k(NewGrid(3, 3));
+    const TColor before = k->Color();
+    {
+      std::ofstream f(tmp / "bad.txt", std::ios::binary);
+      f << c.Content;
+    }
+    EXPECT_ANY_THROW(k->LoadVisualProps(Native(tmp / "bad.txt")));
+    EXPECT_EQ(k->Color(), before);
+  }
+  Owned<TRavUvuzovOvaz> m(NewGrid(3, 3));
+  m->SetColor(0x445566);
+  {
+    std::ofstream f(tmp / "partial.txt", std::ios::binary);
+    f << "URLShow=TRUE\r\n";
+  }
+  m->LoadVisualProps(Native(tmp / "partial.txt"));
+  EXPECT_EQ(m->Color(), TColor(0x445566));
+  EXPECT_TRUE(m->URLShow());
+  EXPECT_THROW(m->LoadVisualProps(Native(tmp / "missing.txt")), Exception);
+}
