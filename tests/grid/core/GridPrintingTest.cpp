@@ -199,10 +199,10 @@ TEST_F(GridPdfPrint, ThreePagesOfAPersianGridWithRepeatedHeadersAndPageNumbers) 
   EXPECT_EQ(pages, 3) << info;
   EXPECT_EQ(counted, pages);
   std::string text = RunTool("pdftotext -layout '" + file + "' -");
-  // Drop the embedding marks the reader puts around right-to-left runs (U+202A..U+202E).
+  // Drop the direction marks around right-to-left runs (U+200E, U+200F, U+202A..U+202E).
   for (size_t at = 0; (at = text.find("\xE2\x80", at)) != std::string::npos;) {
     const unsigned char c = text[at + 2];
-    if (c >= 0xAA && c <= 0xAE)
+    if ((c >= 0xAA && c <= 0xAE) || c == 0x8E || c == 0x8F)
       text.erase(at, 3);
     else
       at += 3;
