@@ -2,6 +2,7 @@
 #include "grid/core/GridClipboard.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "drawing/GridText.h"
 #include "grid/core/CellStreams.h"
@@ -85,6 +86,38 @@ TBytes RtfToClipboardBytes(const String& Rtf) {
 String RtfFromClipboardBytes(const TBytes& Bytes) {
   const auto end = std::find(Bytes.begin(), Bytes.end(), Byte(0));
   return FromAnsi(std::string_view(reinterpret_cast<const char*>(Bytes.data()), size_t(end - Bytes.begin())));
+}
+
+std::string ClipboardHTMLDescription(const String& Fragment) {
+  const std::string head =
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"
+      "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head><body>"
+      "<!--StartFragment-->";
+  const std::string tail = "<!--EndFragment--></body></html>";
+  const std::string body = UTF8Encode(Fragment);
+  auto field = [](const char* Name, size_t V) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s%010zu\r\n", Name, V);
+    return std::string(buf);
+  };
+  // Every header line has a fixed width, so its length is known before the offsets are.
+  const std::string version = "Version:1.0\r\n";
+  const size_t headerLen = version.size() + field("StartHTML:", 0).size() + field("EndHTML:", 0).size() +
+                           field("StartFragment:", 0).size() + field("EndFragment:", 0).size();
+  const size_t startHtml = headerLen, startFragment = startHtml + head.size();
+  const size_t endFragment = startFragment + body.size(), endHtml = endFragment + tail.size();
+  std::string r = version;
+  r += field("StartHTML:", startHtml) + field("EndHTML:", endHtml) + field("StartFragment:", startFragment) +
+       field("EndFragment:", endFragment);
+  return r + head + body + tail;
+}
+
+void CopyHTMLToClipboard(const String& Fragment) {
+  const std::string d = ClipboardHTMLDescription(Fragment);
+  TClipboard* cb = Clipboard();
+  TOpenClipboard open(cb);
+  cb->SetAsBytes(Word(RegisterClipboardFormat(u"HTML Format")), std::vector<Byte>(d.begin(), d.end()));
+  cb->SetAsText(Fragment);
 }
 
 void CopyRectToClipboard(TRavUvuzovOvaz* Grid, TRect R) {

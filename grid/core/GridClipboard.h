@@ -16,6 +16,13 @@ TBytes RtfToClipboardBytes(const String& Rtf);
 // Clipboard RTF back to a rich text: read up to the block's end or its first zero byte.
 String RtfFromClipboardBytes(const TBytes& Bytes);
 
+// The clipboard HTML description of an HTML fragment: the offsets header counting UTF-8
+// bytes, then a UTF-8 document that declares its charset.
+std::string ClipboardHTMLDescription(const String& Fragment);
+// Puts an HTML fragment on the clipboard as "HTML Format" and the same text as plain text.
+// Nothing is written to disk: pictures, if any, must already be inside the fragment.
+void CopyHTMLToClipboard(const String& Fragment);
+
 // Copies R: text always; RTF of the top-left cell with Navigation.AllowRTFClipboard; the cell
 // stream with Navigation.AllowFmtClipboard.
 void CopyRectToClipboard(TRavUvuzovOvaz* Grid, TRect R);

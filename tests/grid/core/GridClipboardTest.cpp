@@ -173,3 +173,23 @@ TEST(GridClipboard, DamagedGridFormatBlocksChangeNothing) {
     EXPECT_EQ(dst.G->GridCells(1, 1), u"");
   }
 }
+
+// The HTML description counts UTF-8 bytes: each offset lands on its marker even with Persian
+// text, and the document says it is UTF-8.
+TEST(GridClipboard, HtmlDescriptionOffsetsCountUtf8Bytes) {
+  const String fragment = u"<table><tr><td>سلام دنیا</td></tr></table>";
+  const std::string d = ClipboardHTMLDescription(fragment);
+  auto offset = [&](const std::string& name) {
+    const size_t p = d.find(name + ":");
+    return size_t(std::stoul(d.substr(p + name.size() + 1, 10)));
+  };
+  EXPECT_EQ(d.compare(offset("StartHTML"), 9, "<!DOCTYPE"), 0);
+  EXPECT_EQ(d.substr(offset("StartFragment"), offset("EndFragment") - offset("StartFragment")), U8(fragment));
+  EXPECT_EQ(offset("EndHTML"), d.size());
+  EXPECT_NE(d.find("charset=utf-8"), std::string::npos);
+
+  CopyHTMLToClipboard(fragment);
+  EXPECT_EQ(U8(Clipboard()->AsText()), U8(fragment));
+  const TBytes b = Clipboard()->AsBytes(Word(RegisterClipboardFormat(u"HTML Format")));
+  EXPECT_NE(Block(b).find(U8(u"سلام دنیا")), std::string::npos);
+}
