@@ -45,10 +45,14 @@ class TDragDropSettings : public TPersistent {
   bool OleDropRTF() const { return FOleDropRTF; }
   // Also switches rich text in drags and drops on or off.
   void SetOleDropRTF(bool Value);
+  // The drop target registered for the grid's window (GridDropPolicy.h), null when none.
+  TASGDropTarget* GridDropTarget() const { return FGridDropTarget.get(); }
+  void SetGridDropTarget(std::unique_ptr<TASGDropTarget> Value) { FGridDropTarget = std::move(Value); }
 
  private:
   TRavUvuzovOvaz* FOwner;
   bool FOleDropRTF = false;
+  std::unique_ptr<TASGDropTarget> FGridDropTarget;
 };
 
 #undef TESSOR_DRAG_OPTION

@@ -83,6 +83,8 @@ using TDragScrollEvent = std::function<void(TObject* Sender, Integer TopRow, Int
                                             TDragScrollDirection& DragScrollDir, bool& CanScroll)>;
 using TGridHintEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, String& HintStr)>;
 using TSaveCellEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value)>;
+// Progress of a file read or write, in percent (fired only when the value changes).
+using TGridProgressEvent = std::function<void(TObject* Sender, SmallInt Progress)>;
 using TGridBalloonEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& ATitle,
                                              String& AText, TBalloonIcon& AIcon)>;
 TESSOR_EVENT_TYPE(TSelectionChangedEvent, void(TObject*, Integer, Integer, Integer, Integer))
@@ -420,6 +422,7 @@ class TGridProperties : public TBaseGrid {
   TGridHintEvent OnGridHint;
   TSaveCellEvent OnSaveCell;
   TSaveCellEvent OnLoadCell;
+  TGridProgressEvent OnFileProgress;
   TGridBalloonEvent OnCellBalloon;
 
   // ---- Events of the small hooks

@@ -949,6 +949,12 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   TOleDragEvent OnOleDrag;
   TOleDragStartEvent OnOleDragStart;
   TOleDragStopEvent OnOleDragStop;
+  // Drops on the grid (GridDropPolicy.cpp): veto a drop, see where it landed.
+  TOleDragEvent OnOleDrop;
+  std::function<void(TObject* Sender, TRect ARect)> OnOleDropped;
+  std::function<void(TObject* Sender, Integer ARow, Integer ACol, bool& Allow)> OnOleDragOver;
+  TOleDragEvent OnOleDropFile;
+  TOleDragEvent OnOleDropURL;
 
  private:
   friend class TGridDropSource;

@@ -1,0 +1,24 @@
+// The binary cell stream: a rectangle of cells with their texts, properties and graphics as a
+// sequence of component-stream records (TGridPropIO header, then per cell TGridCellIO, its
+// TGridCellPropIO and TGridGraphicIO). Used for binary grid files, the clipboard and drag and
+// drop between grids, so the reader treats every stream as untrusted: it checks the whole
+// stream first and changes the grid only when all of it is sound.
+#pragma once
+
+#include "grid/core/StringGrid.h"
+#include "platform/classes/Streams.h"
+
+// Writes the cells of R (inclusive) at the stream's position.
+void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream);
+// Places the stream's first cell at P (a whole-grid stream replaces the grid). A stream that
+// is not sound (truncated, over the limits, more cells than its header, picture cells, whose
+// data would go to a decoder named by the stream) raises EReadError and leaves the grid
+// unchanged. Cell objects and control references are never taken from a stream. No
+// cells-changed notification is sent: callers do that.
+void LoadAtPointFromBinStream(TRavUvuzovOvaz* Grid, TPoint P, TStream* Stream);
+
+// The save range / the whole stream at (0, 0).
+void SaveToBinStream(TRavUvuzovOvaz* Grid, TStream* Stream);
+void LoadFromBinStream(TRavUvuzovOvaz* Grid, TStream* Stream);
+void SaveToBinFile(TRavUvuzovOvaz* Grid, const String& FileName);
+void LoadFromBinFile(TRavUvuzovOvaz* Grid, const String& FileName);

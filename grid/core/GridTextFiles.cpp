@@ -1,0 +1,248 @@
+// The grid's own text format in files and streams.
+#include "grid/core/GridTextFiles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "drawing/GridText.h"
+#include "grid/core/CellRangeOperations.h"
+#include "platform/classes/Encoding.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+// Fires OnFileProgress only when the value changes (the first value always).
+struct TProgress {
+  TRavUvuzovOvaz* Grid;
+  Integer Last = -1;
+  void Report(double Percent) {
+    if (!Grid->OnFileProgress) return;
+    const Integer p = Integer(std::lround(Percent));
+    if (p == Last) return;
+    Last = p;
+    Grid->OnFileProgress(Grid, SmallInt(p));
+  }
+};
+
+String EncodedCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow) {
+  String t;
+  Grid->SaveCell(ACol, ARow, t);
+  if (t.empty()) return t;
+  String e;
+  EncodeLineBreaks(t, e);
+  return e;
+}
+
+// Splits at CR LF, CR or LF; a final line break ends the last line.
+std::vector<String> SplitLines(StringView Text) {
+  std::vector<String> lines;
+  size_t i = 0;
+  while (i < Text.size()) {
+    size_t j = i;
+    while (j < Text.size() && Text[j] != u'\r' && Text[j] != u'\n') ++j;
+    lines.emplace_back(Text.substr(i, j - i));
+    if (j < Text.size() && Text[j] == u'\r') {
+      ++j;
+      if (j < Text.size() && Text[j] == u'\n') ++j;
+    } else if (j < Text.size()) {
+      ++j;
+    }
+    i = j;
+  }
+  return lines;
+}
+
+// Leading digits (after optional blanks and sign) exist: a real number, not just 0.
+bool HasNumber(StringView S) {
+  size_t i = 0;
+  while (i < S.size() && (S[i] == u' ' || S[i] == u'\t')) ++i;
+  if (i < S.size() && (S[i] == u'-' || S[i] == u'+')) ++i;
+  if (i < S.size() && S[i] == u'$') ++i;
+  return i < S.size() && S[i] >= u'0' && S[i] <= u'9';
+}
+
+bool InGridRange(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow) {
+  return ACol >= 0 && ACol < Grid->ColCount() && ARow >= 0 && ARow < Grid->RowCount();
+}
+
+void LoadDecoded(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, const String& Text) {
+  String d;
+  DecodeLineBreaks(Text, Grid->Multilinecells(), d);
+  Grid->LoadCell(ACol, ARow, d);
+}
+
+// 16-bit units up to a CR or the end; the unit after the CR (the LF) is dropped. False when
+// no unit remained.
+bool ReadStreamLine(TStream* Stream, String& Line) {
+  Line.clear();
+  Char c = 0;
+  if (Stream->Read(&c, sizeof c) != Int64(sizeof c)) return false;
+  for (;;) {
+    if (c == u'\r') {
+      Stream->Read(&c, sizeof c);
+      return true;
+    }
+    Line += c;
+    if (Stream->Read(&c, sizeof c) != Int64(sizeof c)) return true;
+  }
+}
+
+bool DataRemains(TStream* Stream) { return Stream->Size() - Stream->Position() >= Int64(sizeof(Char)); }
+
+}  // namespace
+
+Integer ValToInt(const String& S) {
+  Int64 v = 0;
+  Integer p = ScanInteger(S, 32, v);
+  if (p == 0) return Integer(v);
+  if (p > 1 && ScanInteger(StringView(S).substr(0, size_t(p - 1)), 32, v) == 0) return Integer(v);
+  return 0;
+}
+
+void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
+  const Integer c0 = SaveStartCol(Grid), c1 = SaveEndCol(Grid);
+  const Integer r0 = SaveStartRow(Grid), r1 = SaveEndRow(Grid);
+  String text = IntToStr(SaveColCount(Grid)) + u"," + IntToStr(SaveRowCount(Grid)) + u"\r\n";
+  for (Integer c = c0; c <= c1; ++c)
+    text += u"cw " + IntToStr(c) + u"," + IntToStr(Grid->ColWidths(c)) + u"\r\n";
+  TProgress progress{Grid};
+  const double span = std::max(1, SaveRowCount(Grid) - 1);
+  Grid->ExportNotification(0, r0);
+  for (Integer r = r0; r <= r1; ++r) {
+    Grid->ExportNotification(5, r);
+    for (Integer c = c0; c <= c1; ++c) {
+      const String t = EncodedCell(Grid, c, r);
+      if (!t.empty()) text += IntToStr(c) + u"," + IntToStr(r) + u"," + t + u"\r\n";
+    }
+    progress.Report(r / span * 100.0);
+  }
+  Grid->ExportNotification(2, -1);
+  TEncoding* enc = Unicode ? TEncoding::Unicode() : TEncoding::ANSI();
+  TBytes bytes = enc->GetPreamble();
+  const TBytes body = enc->GetBytes(text);
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  TMemoryStream out;
+  out.WriteBuffer(bytes.data(), Int64(bytes.size()));
+  out.SaveToFile(FileName);
+}
+
+void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
+  std::vector<String> lines;
+  {
+    TMemoryStream in;
+    in.LoadFromFile(FileName);
+    const Byte* data = static_cast<const Byte*>(in.Memory());
+    const size_t n = size_t(in.Size());
+    TEncoding* enc = nullptr;
+    const Integer skip = TEncoding::GetBufferEncoding(data, n, enc, TEncoding::ANSI());
+    lines = SplitLines(enc->GetString(data + skip, n - size_t(skip)));
+  }
+  const bool allCols = Grid->SaveFixedCells() || Grid->SaveFixedCols();
+  const bool allRows = Grid->SaveFixedCells() || Grid->SaveFixedRows();
+  const Integer colOffset = allCols ? 0 : Grid->FixedCols();
+  const Integer rowOffset = allRows ? 0 : Grid->FixedRows();
+
+  // The header is checked whole before anything changes.
+  Integer cols = Grid->ColCount(), rows = Grid->RowCount();
+  if (!lines.empty() && !lines[0].empty()) {
+    const String& h = lines[0];
+    const size_t comma = h.find(u',');
+    const Integer nc = ValToInt(h.substr(0, comma));
+    const Integer nr = comma == String::npos ? 0 : ValToInt(h.substr(comma + 1));
+    cols = nc < 0 || nc > MaxLoadedColCount ? -1 : colOffset + nc;
+    rows = nr < 0 || nr > MaxLoadedRowCount ? -1 : rowOffset + nr;
+  }
+  if (cols <= 0 || rows <= 0) throw EVurAzurError(u"File contains no data or corrupt file " + FileName);
+  Grid->SetColCount(cols);
+  Grid->SetRowCount(rows);
+
+  TProgress progress{Grid};
+  const double span = std::max(1, rows - 1);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const String& l = lines[i];
+    if (l.compare(0, 2, u"cw") == 0) {
+      const size_t comma = l.find(u',');
+      if (comma == String::npos || comma < 3) continue;
+      const Integer index = ValToInt(l.substr(3, comma - 3));
+      const Integer width = ValToInt(l.substr(comma + 1, 255));
+      if (index >= 0 && index < Grid->ColCount() && width >= 0 && width <= MaxLoadedColWidth)
+        Grid->SetColWidths(index, width);
+      continue;
+    }
+    // A cell line needs both numbers; anything else is not ours and is skipped.
+    const size_t c1 = l.find(u',');
+    if (c1 == String::npos) continue;
+    const size_t c2 = l.find(u',', c1 + 1);
+    if (c2 == String::npos) continue;
+    const StringView sv(l);
+    if (!HasNumber(sv.substr(0, c1)) || !HasNumber(sv.substr(c1 + 1, c2 - c1 - 1))) continue;
+    const Integer col = ValToInt(l.substr(0, c1));
+    const Integer row = ValToInt(l.substr(c1 + 1, c2 - c1 - 1));
+    if (!InGridRange(Grid, col, row)) continue;
+    LoadDecoded(Grid, col, row, l.substr(c2 + 1));
+    progress.Report(row / span * 100.0);
+    // Keeps the window alive on long files without paying for it on every line.
+    if ((i & 1023) == 0 && Application) Application->ProcessMessages();
+  }
+  Grid->DoCellsChanged(TRect(0, 0, Grid->ColCount(), Grid->RowCount()));
+  Grid->DoCellsLoaded();
+}
+
+void SaveToStream(TRavUvuzovOvaz* Grid, TStream* Stream) {
+  const Integer c0 = SaveStartCol(Grid), c1 = SaveEndCol(Grid);
+  const Integer r0 = SaveStartRow(Grid), r1 = SaveEndRow(Grid);
+  String text = IntToStr(SaveColCount(Grid)) + u"," + IntToStr(SaveRowCount(Grid)) + u"\r\n";
+  for (Integer c = 0; c < Grid->ColCount(); ++c)
+    text += u"cw " + IntToStr(c) + u"," + IntToStr(Grid->ColWidths(c)) + u"\r\n";
+  Grid->ExportNotification(0, r0);
+  for (Integer r = r0; r <= r1; ++r) {
+    Grid->ExportNotification(5, r);
+    for (Integer c = c0; c <= c1; ++c) {
+      const String t = EncodedCell(Grid, c, r);
+      if (!t.empty()) text += IntToStr(c - c0) + u"," + IntToStr(r - r0) + u"," + t + u"\r\n";
+    }
+  }
+  Grid->ExportNotification(2, -1);
+  Stream->WriteBuffer(text.data(), Int64(text.size() * sizeof(Char)));
+}
+
+void LoadFromStream(TRavUvuzovOvaz* Grid, TStream* Stream) {
+  String l;
+  if (DataRemains(Stream) && ReadStreamLine(Stream, l) && !l.empty()) {
+    const size_t comma = l.find(u',');
+    const Integer nc = StrToInt(l.substr(0, comma));
+    const Integer nr = StrToInt(comma == String::npos ? String() : l.substr(comma + 1));
+    if (nc < 0 || nc > MaxLoadedColCount || nr < 0 || nr > MaxLoadedRowCount)
+      throw EVurAzurError(u"Stream contains no data or corrupt data");
+    const Integer cols = nc + SaveStartCol(Grid), rows = nr + SaveStartRow(Grid);
+    Grid->SetColCount(cols);
+    Grid->SetRowCount(rows);
+  }
+  const Integer c0 = SaveStartCol(Grid), r0 = SaveStartRow(Grid);
+  while (DataRemains(Stream)) {
+    const Int64 at = Stream->Position();
+    ReadStreamLine(Stream, l);
+    if (l.compare(0, 2, u"cw") == 0) {
+      const String rest = l.substr(std::min<size_t>(3, l.size()));
+      const size_t comma = rest.find(u',');
+      const Integer index = StrToInt(rest.substr(0, comma));
+      const Integer width = StrToInt(comma == String::npos ? String() : rest.substr(comma + 1));
+      // Out of range widths are dropped, as the file reader does.
+      if (index >= 0 && index < Grid->ColCount() && width >= 0 && width <= MaxLoadedColWidth)
+        Grid->SetColWidths(index, width);
+      continue;
+    }
+    const size_t k1 = l.find(u',');
+    const size_t k2 = k1 == String::npos ? String::npos : l.find(u',', k1 + 1);
+    if (k1 == String::npos || k1 == 0 || k2 == String::npos || k2 == k1 + 1) {
+      Stream->SetPosition(at);
+      break;
+    }
+    const Integer col = StrToInt(l.substr(0, k1)) + c0;
+    const Integer row = StrToInt(l.substr(k1 + 1, k2 - k1 - 1)) + r0;
+    if (InGridRange(Grid, col, row)) LoadDecoded(Grid, col, row, l.substr(k2 + 1));
+  }
+  Grid->DoCellsChanged(TRect(0, 0, Grid->ColCount(), Grid->RowCount()));
+  Grid->DoCellsLoaded();
+}
