@@ -868,6 +868,15 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void LoadFromFixed(const String& FileName, TIntList* Positions, bool DoTrim = true, Integer MaxRows = -1);
   // Percentage of a file operation, fired when it changes.
   std::function<void(TObject* Sender, Integer Progress)> OnFileProgress;
+  // ---- Cell numbers and scaling (CellNumbers.cpp)
+  // The number the cell shows (0 when empty); EInvalidGridOperation "Error at position: p in
+  // Cell [c, r]." when its text holds none.
+  double CellToReal(Integer ACol, Integer ARow);
+  // Form scaling by M / D: the fixed and active-cell fonts follow the control's own font.
+  virtual void ChangeScale(Integer M, Integer D);
+  // Hooks for descendants: a click in cell-selector mode; whether the editor's text starts with "=".
+  virtual void CellSelectorClick() {}
+  virtual void FormulaEditState(bool) {}
   // Export and import progress hooks (empty here).
   virtual void ExportNotification(Integer, Integer) {}
 
