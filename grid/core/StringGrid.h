@@ -877,6 +877,11 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Hooks for descendants: a click in cell-selector mode; whether the editor's text starts with "=".
   virtual void CellSelectorClick() {}
   virtual void FormulaEditState(bool) {}
+  // ---- XML files (XmlFiles.cpp): UTF-8, "&amp;" for "&" ("$amp;" of old files still read).
+  // FieldDescr (may be null) names the fields; others are FIELD<index>.
+  void SaveToXML(const String& FileName, const String& ListDescr, const String& RecordDescr, TStrings* FieldDescr,
+                 bool ExportEmptyCells);
+  void LoadFromXML(const String& FileName, bool LevelToRow = false, bool LoadFieldDescr = false);
   // Export and import progress hooks (empty here).
   virtual void ExportNotification(Integer, Integer) {}
 
