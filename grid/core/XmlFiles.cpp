@@ -137,11 +137,27 @@ void TRavUvuzovOvaz::SaveToXML(const String& FileName, const String& ListDescr, 
 
 void TRavUvuzovOvaz::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr) {
   if (!FileExists(FileName)) throw Exception(u"XML file not found");
+  std::string bytes;
+  {
+    std::unique_ptr<TFileStream> in(new TFileStream(FileName, fmOpenRead | fmShareDenyNone));
+    TBytes b = ReadAllBytes(in.get());
+    bytes.assign(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  // The old writer declared an 8-bit encoding (ISO-8859-1 by default) over code page 1256 text
+  // and escaped "&" as "$amp;": such files are read as 1256 with those escapes undone.
+  bool oldFile = false;
+  const size_t declEnd = bytes.compare(0, 5, "<?xml") == 0 ? bytes.find("?>") : std::string::npos;
+  if (declEnd != std::string::npos) {
+    const String decl = UpperCase(UTF8Decode(std::string_view(bytes).substr(0, declEnd)));
+    if (decl.find(u"ISO-8859-1") != String::npos || decl.find(u"WINDOWS-1256") != String::npos) {
+      oldFile = true;
+      bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"" + UTF8Encode(FromAnsi(std::string_view(bytes).substr(declEnd)));
+    }
+  }
   TXmlDomDocument doc;
-  if (!doc.Load(FileName))
+  if (!doc.LoadXML(bytes))
     throw Exception(u"XMLDOM Parsing error " + IntToStr(doc.ErrorCode) + u" on line " + IntToStr(doc.ErrorLine));
   const bool fixedNames = SaveFixedCells() || SaveFixedRows();
-  const bool oldFile = !SameText(doc.DeclaredEncoding, u"UTF-8") && !doc.DeclaredEncoding.empty();
   TXmlReadState s{this, LevelToRow, LoadFieldDescr, fixedNames, oldFile, SaveStartCol(this),
                   fixedNames && !LoadFieldDescr ? 0 : FixedRows()};
   s.MaxCol = s.StartCol;

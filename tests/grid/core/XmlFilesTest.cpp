@@ -88,9 +88,9 @@ TEST(XmlFiles, ReadsOtherShapesAndOldFiles) {
     std::vector<std::vector<std::string>> Cells;
   } cases[] = {
       {"attributes only", "<l><r a=\"1\" b=\"ب\"/><r a=\"2\" b=\"پ\"/></l>", false, {{"1", "ب"}, {"2", "پ"}}},
-      // Old files: "$amp;" for "&", in a file declaring an 8-bit encoding.
-      {"old escapes", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?><l><r><F0>A$amp;B</F0><F1>x</F1></r></l>",
-       false, {{"A&B", "x"}}},
+      // Old files: "$amp;" for "&", code page 1256 text under an ISO-8859-1 declaration.
+      {"old escapes", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?><l><r><F0>A$amp;B</F0><F1>\xC8</F1></r></l>",
+       false, {{"A&B", "\xD8\xA8"}}},
       // In our own UTF-8 files "$amp;" is text.
       {"new dollar", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><l><r><F0>$amp;</F0><F1>x</F1></r></l>", false,
        {{"$amp;", "x"}}},
