@@ -882,6 +882,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SaveToXML(const String& FileName, const String& ListDescr, const String& RecordDescr, TStrings* FieldDescr,
                  bool ExportEmptyCells);
   void LoadFromXML(const String& FileName, bool LevelToRow = false, bool LoadFieldDescr = false);
+  // ---- Plain text export with padded columns (AsciiExport.cpp): UTF-16 with its byte-order
+  // mark when Unicode, else code page 1256; appends keep the existing file's encoding.
+  void SaveToASCII(const String& FileName, bool Unicode = true);
+  void AppendToASCII(const String& FileName, bool Unicode = true);
   // Export and import progress hooks (empty here).
   virtual void ExportNotification(Integer, Integer) {}
 
@@ -1428,6 +1432,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool FAlwaysQuotes = false, FQuoteEmptyCells = true, FJavaCSV = false, FOemConvert = false;
   bool FLoadFirstRow = true, FSaveHiddenCells = false;
   void WriteCSVFile(const String& FileName, bool Append, bool Unicode);
+  void WriteASCIIFile(const String& FileName, bool Append, bool Unicode);
   void ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRows);
   TAlignment FDefaultAlignment = taLeftJustify;
   Integer FFixedRowHeight = 22;
