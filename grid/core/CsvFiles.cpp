@@ -320,6 +320,9 @@ void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRow
   TProgress progress{this};
   Integer read = 0;
   const Integer g = FSaveHiddenCells ? NumHiddenColumns() : 0;
+  // The rows are made at once (growing a step at a time moves the storage again and again).
+  const size_t toRead = MaxRows > 0 ? std::min(counted, size_t(MaxRows)) : counted;
+  if (row + Integer(toRead) + tail > RowCount()) SetRowCount(row + Integer(toRead) + tail);
   for (size_t li = first; li < lines.size() && (MaxRows <= 0 || read < MaxRows); ++li) {
     String line = lines[li];
     if (FOemConvert) OemToText(line);
