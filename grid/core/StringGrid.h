@@ -847,6 +847,53 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SearchBackward(TObject* Sender);
   void SearchClose(TObject* Sender);
   void SearchHighlight(TObject* Sender);
+  // ---- CSV and fixed-width files (CsvFiles.cpp). Delimiter 0: detected when reading, comma
+  // when writing. Unicode files are UTF-8 with a byte-order mark, others code page 1256.
+  Char Delimiter() const { return FDelimiter; }
+  void SetDelimiter(Char Value) { FDelimiter = Value; }
+  bool AlwaysQuotes() const { return FAlwaysQuotes; }
+  void SetAlwaysQuotes(bool Value) { FAlwaysQuotes = Value; }
+  bool QuoteEmptyCells() const { return FQuoteEmptyCells; }
+  void SetQuoteEmptyCells(bool Value) { FQuoteEmptyCells = Value; }
+  bool JavaCSV() const { return FJavaCSV; }
+  void SetJavaCSV(bool Value) { FJavaCSV = Value; }
+  bool OemConvert() const { return FOemConvert; }
+  void SetOemConvert(bool Value) { FOemConvert = Value; }
+  bool LoadFirstRow() const { return FLoadFirstRow; }
+  void SetLoadFirstRow(bool Value) { FLoadFirstRow = Value; }
+  bool SaveHiddenCells() const { return FSaveHiddenCells; }
+  void SetSaveHiddenCells(bool Value) { FSaveHiddenCells = Value; }
+  void SaveToCSV(const String& FileName, bool Unicode = true);
+  // Appends in the existing file's own encoding (its byte-order mark), whatever Unicode says.
+  void AppendToCSV(const String& FileName, bool Unicode = true);
+  // MaxRows <= 0: every line.
+  void LoadFromCSV(const String& FileName, Integer MaxRows = 0);
+  void InsertFromCSV(const String& FileName, Integer MaxRows = 0);
+  void LoadFromCSVStream(TStream* AStream, Integer MaxRows = 0);
+  // Positions: column widths; the missing ones are measured and appended.
+  void SaveToFixed(const String& FileName, TIntList* Positions);
+  // Positions: 1-based start positions (sorted in place); MaxRows -1: every line.
+  void LoadFromFixed(const String& FileName, TIntList* Positions, bool DoTrim = true, Integer MaxRows = -1);
+  // Percentage of a file operation, fired when it changes.
+  std::function<void(TObject* Sender, Integer Progress)> OnFileProgress;
+  // ---- Cell numbers and scaling (CellNumbers.cpp)
+  // The number the cell shows (0 when empty); EInvalidGridOperation "Error at position: p in
+  // Cell [c, r]." when its text holds none.
+  double CellToReal(Integer ACol, Integer ARow);
+  // Form scaling by M / D: the fixed and active-cell fonts follow the control's own font.
+  virtual void ChangeScale(Integer M, Integer D);
+  // Hooks for descendants: a click in cell-selector mode; whether the editor's text starts with "=".
+  virtual void CellSelectorClick() {}
+  virtual void FormulaEditState(bool) {}
+  // ---- XML files (XmlFiles.cpp): UTF-8, "&amp;" for "&" ("$amp;" of old files still read).
+  // FieldDescr (may be null) names the fields; others are FIELD<index>.
+  void SaveToXML(const String& FileName, const String& ListDescr, const String& RecordDescr, TStrings* FieldDescr,
+                 bool ExportEmptyCells);
+  void LoadFromXML(const String& FileName, bool LevelToRow = false, bool LoadFieldDescr = false);
+  // ---- Plain text export with padded columns (AsciiExport.cpp): UTF-16 with its byte-order
+  // mark when Unicode, else code page 1256; appends keep the existing file's encoding.
+  void SaveToASCII(const String& FileName, bool Unicode = true);
+  void AppendToASCII(const String& FileName, bool Unicode = true);
   // Export and import progress hooks (empty here).
   virtual void ExportNotification(Integer, Integer) {}
 
@@ -1493,6 +1540,12 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   Integer FFixedRowsMin = 1, FFixedColsMin = 1;
   Integer FMaxRowCount = 0, FMaxColCount = 0;
   Integer FFixedFooters = 0, FFixedRightCols = 0;
+  Char FDelimiter = 0;
+  bool FAlwaysQuotes = false, FQuoteEmptyCells = true, FJavaCSV = false, FOemConvert = false;
+  bool FLoadFirstRow = true, FSaveHiddenCells = false;
+  void WriteCSVFile(const String& FileName, bool Append, bool Unicode);
+  void WriteASCIIFile(const String& FileName, bool Append, bool Unicode);
+  void ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRows);
   TAlignment FDefaultAlignment = taLeftJustify;
   Integer FFixedRowHeight = 22;
   bool FWordWrapEx = true;

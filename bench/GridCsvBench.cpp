@@ -1,0 +1,137 @@
+// The string grid writing and reading 1,000,000 rows by 6 columns (numbers, amounts, dates,
+// Persian and Latin words, texts with the delimiter and quotes) as a UTF-8 CSV file, side by side
+// with Python's csv module writing and reading the same rows and the same file in this run.
+// Reported in seconds ("grid_..." and "peer_...") with the ratios peer / grid (above 1: the grid
+// is faster). The grid's file is read back and checked cell for cell at sampled rows, and the
+// peer must count the same rows and cells.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "bench/support/BenchSupport.h"
+#include "grid/core/StringGrid.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Formatting.h"
+
+namespace {
+
+constexpr Integer Cols = 6;
+// GRID_CSV_BENCH_ROWS sets another count for a quick run.
+const Integer Rows = [] {
+  const char* v = std::getenv("GRID_CSV_BENCH_ROWS");
+  return v && std::atoi(v) > 10 ? Integer(std::atoi(v)) : Integer(1000000);
+}();
+
+const char16_t* const kPersian[] = {u"سیب", u"پسته", u"بادام", u"گردو", u"چای", u"ژاله", u"کشمش", u"یاس"};
+
+String CellText(Integer r, Integer c) {
+  const uint32_t h = uint32_t(r) * 2654435761u + uint32_t(c) * 40503u;
+  switch (c) {
+    case 0: return IntToStr(Integer(h % 1000000));
+    case 1: return IntToStr(Integer(h % 100000)) + u"." + IntToStr(Integer(10 + h % 90));
+    case 2: return u"14" + IntToStr(Integer(10 + h % 90)) + u"/0" + IntToStr(Integer(1 + h % 9)) + u"/1" + IntToStr(Integer(h % 10));
+    case 3: return String(kPersian[h % 8]) + u" " + kPersian[(h >> 8) % 8];
+    case 4: return (h & 3) == 0 ? String(u"a, \"b\" c") : u"word" + IntToStr(Integer(h % 997));
+    default: return (h & 7) == 0 ? String() : IntToStr(Integer(h % 5000));
+  }
+}
+
+double Seconds(std::chrono::steady_clock::time_point Since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Since).count();
+}
+
+// Writes the same rows with csv.writer, then reads the grid's file with csv.reader; prints the
+// two times and the rows and cells it read.
+const char* const kPeer = R"PY(
+import csv, sys, time
+rows, ours, theirs = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+P = ["سیب", "پسته", "بادام", "گردو", "چای", "ژاله", "کشمش", "یاس"]
+def cell(r, c):
+    h = (r * 2654435761 + c * 40503) & 0xFFFFFFFF
+    if c == 0: return str(h % 1000000)
+    if c == 1: return "%d.%d" % (h % 100000, 10 + h % 90)
+    if c == 2: return "14%d/0%d/1%d" % (10 + h % 90, 1 + h % 9, h % 10)
+    if c == 3: return P[h % 8] + " " + P[(h >> 8) % 8]
+    if c == 4: return 'a, "b" c' if (h & 3) == 0 else "word%d" % (h % 997)
+    return "" if (h & 7) == 0 else str(h % 5000)
+data = [[cell(r, c) for c in range(6)] for r in range(rows)]
+t = time.perf_counter()
+with open(theirs, "w", encoding="utf-8-sig", newline="") as f:
+    csv.writer(f).writerows(data)
+w = time.perf_counter() - t
+del data
+t = time.perf_counter()
+n = cells = 0
+with open(ours, encoding="utf-8-sig", newline="") as f:
+    for row in csv.reader(f):
+        n += 1
+        cells += len(row)
+r = time.perf_counter() - t
+print(w, r, n, cells)
+)PY";
+
+void BM_GridCsv(benchmark::State& state) {
+  BenchSupport::StartWindows({InitGridUnit});
+  const auto dir = std::filesystem::temp_directory_path() / ("grid-csv-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string ours = (dir / "grid.csv").string(), theirs = (dir / "peer.csv").string();
+  for (auto _ : state) {
+    auto* g = new TRavUvuzovOvaz(nullptr);
+    g->SetFixedRows(0);
+    g->SetFixedCols(0);
+    g->SetColCount(Cols);
+    g->SetRowCount(Rows);
+    for (Integer r = 0; r < Rows; ++r)
+      for (Integer c = 0; c < Cols; ++c) g->SetCells(c, r, CellText(r, c));
+    auto t = std::chrono::steady_clock::now();
+    g->SaveToCSV(UTF8Decode(ours), true);
+    const double write = Seconds(t);
+    TObject::Free(g);
+
+    g = new TRavUvuzovOvaz(nullptr);
+    g->SetFixedRows(0);
+    g->SetFixedCols(0);
+    g->SetDelimiter(u',');
+    t = std::chrono::steady_clock::now();
+    g->LoadFromCSV(UTF8Decode(ours));
+    const double read = Seconds(t);
+    if (g->RowCount() != Rows) state.SkipWithError("the grid read the wrong row count");
+    for (Integer r = 0; r < Rows; r += 9973)
+      for (Integer c = 0; c < Cols; ++c)
+        if (g->Cells(c, r) != CellText(r, c)) state.SkipWithError("a cell did not read back");
+    TObject::Free(g);
+
+    const std::string script = (dir / "peer.py").string();
+    if (std::FILE* f = std::fopen(script.c_str(), "w")) {
+      std::fputs(kPeer, f);
+      std::fclose(f);
+    }
+    const std::string cmd = "python3 '" + script + "' " + std::to_string(Rows) + " '" + ours + "' '" + theirs + "'";
+    double pw = 0, pr = 0;
+    long n = 0, cells = 0;
+    if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
+      if (std::fscanf(p, "%lf %lf %ld %ld", &pw, &pr, &n, &cells) != 4) state.SkipWithError("the peer failed");
+      ::pclose(p);
+    }
+    if (n != Rows || cells != long(Rows) * Cols) state.SkipWithError("the peer read other rows or cells");
+    state.counters["grid_write_s"] = write;
+    state.counters["grid_read_s"] = read;
+    state.counters["peer_write_s"] = pw;
+    state.counters["peer_read_s"] = pr;
+    state.counters["ratio_write"] = pw / write;
+    state.counters["ratio_read"] = pr / read;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GridCsv)->Iterations(1)->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+// The field rules of the grid's CSV files (the grid's SaveToCSV, AppendToCSV, LoadFromCSV,
+// InsertFromCSV, LoadFromCSVStream, SaveToFixed and LoadFromFixed are in CsvFiles.cpp), and the
+// text encodings those files use.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/rtl/PlatformTypes.h"
+#include "platform/rtl/System.h"
+
+struct TCsvFieldRules {
+  Char Delimiter = u',';
+  bool AlwaysQuotes = false;
+  bool QuoteEmptyCells = true;
+  bool JavaCSV = false;
+  bool OemConvert = false;
+};
+
+// One cell's text as a CSV field. Any text that holds the delimiter, a double quote or a line
+// break is quoted, in every mode, and line breaks never reach the file: the reader takes one
+// line per row.
+String CsvField(const String& Text, const TCsvFieldRules& Rules);
+
+// The fields of one line. Delimiter 0 makes the whole line one field. A quoted field that is not
+// closed keeps the rest of the line as its text (Unterminated is set). A line ending in a
+// delimiter has no empty last field.
+std::vector<String> CsvSplitLine(const String& Line, const TCsvFieldRules& Rules, bool* Unterminated = nullptr);
+
+// The delimiter the first two lines use (0 when none of the candidates occurs).
+Char DetectCsvDelimiter(const String& Line1, const String& Line2);
+
+// Text file bytes: a UTF-8 or UTF-16 byte-order mark is recognised, anything else is code page
+// 1256. Lines end at CR LF, LF or CR; a final line break makes no empty line.
+enum class TTextFileEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+TTextFileEncoding DetectTextEncoding(std::string_view Bytes);
+std::vector<String> DecodeTextLines(std::string_view Bytes);
+// Lines with CR LF after each, in Encoding; WithBOM puts the byte-order mark first.
+std::string EncodeTextLines(const std::vector<String>& Lines, TTextFileEncoding Encoding, bool WithBOM);

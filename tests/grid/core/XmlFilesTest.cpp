@@ -1,0 +1,174 @@
+// The grid's XML files: the written bytes (golden, Persian), xmllint as an outside reader,
+// escaping that reads back, old files' "$amp;", documents of other shapes, hostile and random
+// input.
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+#include "platform/classes/Lists.h"
+#include "platform/os/XmlDom.h"
+#include "tests/grid/core/GridTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+struct TGrid {
+  TRavUvuzovOvaz* G;
+  TGrid(Integer Cols, Integer Rows) : G(new TRavUvuzovOvaz(nullptr)) {
+    G->SetFixedRows(0);
+    G->SetFixedCols(0);
+    G->SetColCount(Cols);
+    G->SetRowCount(Rows);
+  }
+  ~TGrid() { TObject::Free(G); }
+  TRavUvuzovOvaz* operator->() const { return G; }
+};
+
+String P(const std::filesystem::path& p) { return UTF8Decode(p.string()); }
+void WriteBytes(const std::filesystem::path& p, const std::string& b) { std::ofstream(p, std::ios::binary) << b; }
+
+const std::vector<std::vector<String>> Cells = {
+    {u"کتاب", u"A&B", u"x<y"},
+    {u"", u"\"نقل\" قول", u"خط اول\r\nخط دوم"},
+    {u"$amp; واقعی", u"  ", u"۱۲٬۵۰۰"},
+};
+
+void Fill(TRavUvuzovOvaz* G) {
+  for (size_t r = 0; r < Cells.size(); ++r)
+    for (size_t c = 0; c < Cells[r].size(); ++c) G->SetCells(Integer(c), Integer(r), Cells[r][c]);
+}
+
+}  // namespace
+
+TEST(XmlFiles, WritesGoldenUtf8ThatXmllintAcceptsAndReadsBack) {
+  TestSupport::TempDir dir;
+  TGrid g(3, 3);
+  Fill(g.G);
+  std::unique_ptr<TStringList> names(new TStringList);
+  names->Add(u"نام");
+  names->Add(u"price");
+  g->SaveToXML(P(dir / "g.xml"), u"فهرست", u"ردیف", names.get(), true);
+  const std::string bytes = TestSupport::ReadFile(dir / "g.xml");
+  const auto golden = TestSupport::SourcePath("tests/grid/core/fixtures/xml/grid.xml");
+  if (TestSupport::UpdatingReferences()) WriteBytes(golden, bytes);
+  EXPECT_EQ(bytes, TestSupport::ReadFile(golden));
+  EXPECT_NE(bytes.find("A&amp;B"), std::string::npos);
+  EXPECT_NE(bytes.find("<FIELD2>x&lt;y</FIELD2>"), std::string::npos);
+  EXPECT_NE(bytes.find(U8(u"<نام>&quot;&quot;</نام>")), std::string::npos) << "empty cell with QuoteEmptyCells";
+
+  TGrid b(1, 1);
+  b->LoadFromXML(P(dir / "g.xml"));
+  ASSERT_EQ(b->RowCount(), 3);
+  ASSERT_EQ(b->ColCount(), 3);
+  for (size_t r = 0; r < Cells.size(); ++r)
+    for (size_t c = 0; c < Cells[r].size(); ++c)
+      EXPECT_EQ(U8(b->Cells(Integer(c), Integer(r))), U8(Cells[r][c])) << c << "," << r;
+
+  // Without empty cells their fields are left out.
+  g->SaveToXML(P(dir / "n.xml"), u"L", u"R", nullptr, false);
+  const std::string n = TestSupport::ReadFile(dir / "n.xml");
+  EXPECT_EQ(n.find("<FIELD0></FIELD0>"), std::string::npos);
+  EXPECT_EQ(n.find("<FIELD0>\"\"</FIELD0>"), std::string::npos);
+
+  REQUIRE_TOOLS("xmllint");
+  for (const char* f : {"g.xml", "n.xml"}) {
+    const std::string cmd = "xmllint --noout '" + (dir / f).string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << f;
+  }
+}
+
+TEST(XmlFiles, ReadsOtherShapesAndOldFiles) {
+  TestSupport::TempDir dir;
+  struct Case {
+    const char* Name;
+    std::string Xml;
+    bool LevelToRow;
+    std::vector<std::vector<std::string>> Cells;
+  } cases[] = {
+      {"attributes only", "<l><r a=\"1\" b=\"ب\"/><r a=\"2\" b=\"پ\"/></l>", false, {{"1", "ب"}, {"2", "پ"}}},
+      // Old files: "$amp;" for "&", code page 1256 text under an ISO-8859-1 declaration.
+      {"old escapes", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?><l><r><F0>A$amp;B</F0><F1>\xC8</F1></r></l>",
+       false, {{"A&B", "\xD8\xA8"}}},
+      // In our own UTF-8 files "$amp;" is text.
+      {"new dollar", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><l><r><F0>$amp;</F0><F1>x</F1></r></l>", false,
+       {{"$amp;", "x"}}},
+      // An empty element keeps the fields after it in their columns.
+      {"empty field", "<l><r><F0/><F1>x</F1></r></l>", false, {{"", "x"}}},
+      // Nested levels to rows: the level goes back on return, so sibling subtrees start alike.
+      {"levels", "<l><r k=\"1\"><s><t>a</t><t>b</t></s><s><t>c</t><t>d</t></s></r></l>", true,
+       {{"1", "", "", ""}, {"", "", "", ""}, {"", "", "a", "b"}, {"", "", "c", "d"}}},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir / "in.xml", c.Xml);
+    TGrid g(1, 1);
+    g->LoadFromXML(P(dir / "in.xml"), c.LevelToRow);
+    std::vector<std::vector<std::string>> got(size_t(g->RowCount()));
+    for (Integer r = 0; r < g->RowCount(); ++r)
+      for (Integer k = 0; k < g->ColCount(); ++k) got[size_t(r)].push_back(U8(g->Cells(k, r)));
+    EXPECT_EQ(got, c.Cells) << c.Name;
+  }
+}
+
+TEST(XmlFiles, BadFilesAreReported) {
+  TestSupport::TempDir dir;
+  TGrid g(2, 2);
+  g->SetCells(0, 0, u"بماند");
+  auto message = [&](const std::string& file) {
+    try {
+      g->LoadFromXML(P(dir / file));
+    } catch (const Exception& e) {
+      return U8(e.Message());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message("missing.xml"), "XML file not found");
+  WriteBytes(dir / "broken.xml", "<l>\n<r><F0>a</r>\n</l>");
+  EXPECT_EQ(message("broken.xml").rfind("XMLDOM Parsing error ", 0), 0u);
+  EXPECT_NE(message("broken.xml").find(" on line 2"), std::string::npos) << message("broken.xml");
+  // Entity expansion is bounded and external entities are not fetched.
+  std::string lol = "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\">";
+  for (int i = 1; i < 9; ++i)
+    lol += "<!ENTITY " + std::string(1, char('a' + i)) + " \"" + [&] {
+      std::string s;
+      for (int k = 0; k < 10; ++k) s += "&" + std::string(1, char('a' + i - 1)) + ";";
+      return s;
+    }() + "\">";
+  lol += "]><l><r><F>&i;</F></r></l>";
+  WriteBytes(dir / "lol.xml", lol);
+  EXPECT_NE(message("lol.xml"), "no error");
+  EXPECT_EQ(U8(g->Cells(0, 0)), U8(u"بماند")) << "nothing loaded from a bad file";
+  WriteBytes(dir / "ext.xml", "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+                              "<l><r><F>&x;</F></r></l>");
+  const std::string ext = message("ext.xml");
+  if (ext == "no error") {
+    EXPECT_EQ(g->Cells(0, 0).find(u"root:"), String::npos);
+  }
+  EXPECT_THROW(g->SaveToXML(P(dir / "no" / "such.xml"), u"l", u"r", nullptr, true), EInvalidGridOperation);
+}
+
+TEST(XmlFiles, RandomInput) {
+  std::mt19937 rnd(43);
+  const std::string pieces[] = {"<a>", "</a>", "<b x=\"1\">", "</b>", "text", "&amp;", "&#13;", "<c/>", "\xD8\xA8",
+                                "$amp;", "<!-- c -->", "<![CDATA[<>]]>", "\"", "&", "<", "\xFF"};
+  const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  int rounds = 0;
+  TestSupport::TempDir dir;
+  while (std::chrono::steady_clock::now() < stop || rounds < 50) {
+    ++rounds;
+    std::string x = "<l>";
+    const int n = int(rnd() % 30);
+    for (int i = 0; i < n; ++i) x += pieces[rnd() % std::size(pieces)];
+    if (rnd() % 2) x += "</l>";
+    TXmlDomDocument d;
+    d.LoadXML(x);
+    WriteBytes(dir / "r.xml", x);
+    TGrid g(2, 2);
+    try {
+      g->LoadFromXML(P(dir / "r.xml"), rnd() % 2, rnd() % 2);
+    } catch (const Exception& e) {
+      ASSERT_EQ(U8(e.Message()).rfind("XMLDOM Parsing error", 0), 0u) << x;
+    }
+  }
+}
