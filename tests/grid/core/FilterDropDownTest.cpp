@@ -216,8 +216,11 @@ TEST_P(FilterDropDown, ListHangsFromTheGlyph) {
   const TRect cell = G->CellRect(1, 0);
   EXPECT_EQ(l->Top(), cell.Top + 16);
   EXPECT_EQ(l->Width(), cell.Width());
-  if (GetParam()) EXPECT_EQ(l->Left() + l->Width(), cell.Left + 16);
-  else EXPECT_EQ(l->Left(), cell.Right - 16);
+  if (GetParam()) {
+    EXPECT_EQ(l->Left() + l->Width(), cell.Left + 16);
+  } else {
+    EXPECT_EQ(l->Left(), cell.Right - 16);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, FilterDropDown, ::testing::Bool());

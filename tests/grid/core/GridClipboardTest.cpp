@@ -81,7 +81,9 @@ TEST(GridClipboard, TextPasteGrowsChecksAndInserts) {
       const Integer n = PasteText(g.G, 1, 0, lines, fields, u"۱\t۲\r\n");
       EXPECT_EQ(g.G->ColCount(), grow ? 3 : 2);
       EXPECT_EQ(U8(g.G->GridCells(1, 0)), U8(u"۱"));
-      if (grow) EXPECT_EQ(U8(g.G->GridCells(2, 0)), U8(u"۲"));
+      if (grow) {
+        EXPECT_EQ(U8(g.G->GridCells(2, 0)), U8(u"۲"));
+      }
       EXPECT_EQ(n, 3);  // two fields and the empty piece after the final line break
       EXPECT_EQ(lines, 2);
     }
