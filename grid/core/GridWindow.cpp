@@ -193,6 +193,12 @@ void TRavUvuzovOvaz::WndProc(TMessage& Message) {
 
 void TRavUvuzovOvaz::WMSetFocus(TMessage& Message) {
   TBaseGrid::WMSetFocus(Message);
+  // The focus came back from an external editor's pop-up: the grid opens nothing for it. The
+  // flag covers this one change, or the grid would never open its editor on focus again.
+  if (FInvokedFocusChange) {
+    FInvokedFocusChange = false;
+    return;
+  }
   if (HasCheckBox(DisplayToRealCol(Col()), Row())) return;
   if (FNavigation->AlwaysEdit() && !FEditMode && FGridState != gsRowMoving && FGridState != gsColMoving &&
       FEditControl == edNormal && !IsControlCell(Col(), Row())) {

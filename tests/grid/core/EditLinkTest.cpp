@@ -257,7 +257,8 @@ TEST_F(EditLinkTest, LeavingThePopupStoresItsValue) {
   EXPECT_EQ(Grid->Cells(1, 1), u"نو");
   EXPECT_FALSE(Link->PopupForm()->Visible());
   EXPECT_EQ(Link->Edit, nullptr);
-  EXPECT_TRUE(Grid->InvokedFocusChange());
+  // The grid was told the focus change came from outside and has passed over it.
+  EXPECT_FALSE(Grid->InvokedFocusChange());
 }
 
 // The focus goes to another control of the form: the inplace link's value is stored.
@@ -377,6 +378,27 @@ TEST_F(EditLinkTest, PictureOfTheLinkInTheCellAndOnThePopup) {
   Link->PopupForm()->PaintTo(picture.Canvas(), at.X, 330 + at.Y);
   KeyToEdit(VK_ESCAPE);
   picture.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/edit-link.bmp").string()));
+}
+
+// A focus change an external editor caused opens nothing on the grid, once; the next focus does.
+TEST_F(EditLinkTest, TheGridPassesOverTheFocusAnExternalEditorGaveBack) {
+  Grid->Navigation()->SetAlwaysEdit(true);
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(10, 320, 80, 22);
+  Grid->SetEditLink(nullptr);
+  other->SetFocus();
+  Pump();
+  Grid->SetInvokedFocusChange(true);
+  Grid->SetFocus();
+  Pump();
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_FALSE(Grid->InvokedFocusChange());
+  other->SetFocus();
+  Pump();
+  Grid->SetFocus();
+  Pump();
+  EXPECT_TRUE(Grid->EditMode());
 }
 
 }  // namespace
