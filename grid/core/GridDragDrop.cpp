@@ -1,8 +1,11 @@
 #include "grid/core/GridDragDrop.h"
 
 #include <cstdlib>
+#include <memory>
 
+#include "grid/core/CellStreams.h"
 #include "grid/core/StringGrid.h"
+#include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 
 TESSOR_IMPLEMENT_CLASS(TDragDropSettings, TPersistent)
@@ -172,11 +175,19 @@ void TRavUvuzovOvaz::OleDragStep(Integer ACol, Integer ARow, Integer X, Integer 
     if (hr != DRAGDROP_S_CANCEL && OnOleDragStop) OnOleDragStop(this, Integer(effect));
     HideMoveArrows();
   } else {
-    // 6. The cells go as text; rich text only when the cell holds rich text.
+    // 6. The cells go as text; rich text only when the cell holds rich text; with the format
+    // clipboard allowed, as the grid's cell stream too.
     FDropSelection = Selection();
     const String cell = Cells(ACol, ARow);
     const String rtf = cell.rfind(u"{\\rtf", 0) == 0 ? cell : String();
-    const HRESULT hr = StartTextDrag(&source, SelectedText(), rtf, effect, DROPEFFECT_COPY | DROPEFFECT_MOVE, nullptr);
+    std::unique_ptr<TMemoryStream> cells;
+    if (FNavigation->AllowFmtClipboard()) {
+      cells = std::make_unique<TMemoryStream>();
+      const TGridRect d = FDropSelection;
+      SaveRectToBinStream(this, TRect(d.Left, d.Top, d.Right, d.Bottom), cells.get());
+    }
+    const HRESULT hr =
+        StartTextDrag(&source, SelectedText(), rtf, effect, DROPEFFECT_COPY | DROPEFFECT_MOVE, cells.get());
     if (hr != DRAGDROP_S_CANCEL) {
       if (effect == DROPEFFECT_MOVE && !dd.OleCopyAlways()) {
         const TGridRect d = FDropSelection;

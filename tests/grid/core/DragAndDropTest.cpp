@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 
+#include "grid/core/CellStreams.h"
 #include "grid/core/DragAndDrop.h"
 #include "platform/ui/Clipboard.h"
 #include "tests/grid/core/InputTestSupport.h"
@@ -728,6 +729,20 @@ TEST(GridDragBetweenGrids, ColumnByItsHeader) {
   EXPECT_TRUE(u.Target.Calls.empty());
   EXPECT_EQ(u.Log, (std::vector<String>{u"start 2,0", u"drag"}));
   LeftUp(u.A, CellCentre(u.A, 2, 0));
+}
+
+// With the format clipboard allowed a drag of cells carries the grid's cell stream of the
+// selection, which the stream reader takes back.
+TEST(GridDragBetweenGrids, DraggedCellsCarryTheirStream) {
+  TTwoGrids t;
+  t.A->Navigation()->SetAllowFmtClipboard(true);
+  t.A->SetSelection(TGridRect{1, 1, 2, 2});
+  TMemoryStream expected;
+  SaveRectToBinStream(t.A, TRect(1, 1, 2, 2), &expected);
+  t.DragFrom(1, 1);
+  EXPECT_EQ(t.Target.Calls, (std::vector<std::string>{"stream"}));
+  EXPECT_EQ(t.Target.Stream, std::string(static_cast<const char*>(expected.Memory()), size_t(expected.Size())));
+  LeftUp(t.A, CellCentre(t.A, 1, 1));
 }
 
 TEST(GridDragBetweenGrids, CellStreamAndRichTextCarried) {
