@@ -61,6 +61,13 @@ void TCellProperties::RepaintOwner() {
   if (FOwnerGrid) FOwnerGrid->RepaintCell(FOwnerCol, FOwnerRow);
 }
 
+void TCellProperties::ApplyFont(TFont* AFont) const {
+  if (FFontColor != clNone) AFont->SetColor(FFontColor);
+  if (!FFontStyle.Empty()) AFont->SetStyle(FFontStyle);
+  if (FFontSize != 0) AFont->SetSize(FFontSize);
+  if (!FFontName.empty()) AFont->SetName(FFontName);
+}
+
 void TCellProperties::SetBrushColor(TColor Value) {
   FBrushColor = Value;
   RepaintOwner();

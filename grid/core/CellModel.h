@@ -66,6 +66,8 @@ class TCellProperties : public TPersistent {
   void SetFontStyle(TFontStyles Value) { FFontStyle = Value; }
   const String& FontName() const { return FFontName; }
   void SetFontName(const String& Value) { FFontName = Value; }
+  // The cell's own font settings over the font it starts from.
+  void ApplyFont(TFont* AFont) const;
   Integer CellSpanX() const { return FCellSpanX; }
   void SetCellSpanX(Integer Value) { FCellSpanX = Value; }
   Integer CellSpanY() const { return FCellSpanY; }

@@ -47,14 +47,6 @@ TColor MixSelectionColor(TColor Selection, TColor Cell, bool Mixer, Integer Fact
 
 namespace {
 
-// A cell's own font settings over the font it starts from.
-void ApplyCellFont(TCellProperties* p, TFont* AFont) {
-  if (p->FontColor() != clNone) AFont->SetColor(p->FontColor());
-  if (!p->FontStyle().Empty()) AFont->SetStyle(p->FontStyle());
-  if (p->FontSize() != 0) AFont->SetSize(p->FontSize());
-  if (!p->FontName().empty()) AFont->SetName(p->FontName());
-}
-
 // What GetVisualProperties fills in.
 struct TCellLooks {
   TGridDrawState& State;
@@ -83,7 +75,7 @@ bool ApplyCellProperties(TRavUvuzovOvaz* G, Integer RCol, Integer ARow, const TC
       ownColor = p->BrushColor() != clNone;
       break;
   }
-  ApplyCellFont(p, L.Font);
+  p->ApplyFont(L.Font);
   WW = p->WordWrap();
   L.ColorTo = p->BrushColorTo();
   GD = p->GradientDirection();
@@ -186,7 +178,7 @@ void GetFontProperties(TRavUvuzovOvaz* G, Integer ACol, Integer RCol, Integer AR
   const bool fixed = G->IsFixed(ACol, ARow) || ACol < G->FixedCols() || ARow < G->FixedRows();
   AFont->Assign(fixed ? G->FixedFont() : G->Font());
   const Integer c = Remap ? RCol : ACol;
-  if (TCellProperties* p = G->FindCellProperties(c, ARow)) ApplyCellFont(p, AFont);
+  if (TCellProperties* p = G->FindCellProperties(c, ARow)) p->ApplyFont(AFont);
   G->DoGetCellColor(c, ARow, AState, ABrush, AFont);
 }
 

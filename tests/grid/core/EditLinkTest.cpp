@@ -36,8 +36,14 @@ class TPlainEditLink : public TEditLink {
   void SetEditorValue(const String& s) override {
     if (Edit) Edit->SetText(s);
   }
+  void SetCellProps(TColor AColor, TFont* AFont) override {
+    PropsColor = AColor;
+    PropsFont = AFont->Name() + u" " + IntToStr(AFont->Size()) + (AFont->Style().Contains(fsBold) ? u" bold" : u"");
+  }
   TEdit* Edit = nullptr;
   Integer Created = 0, Destroyed = 0;
+  TColor PropsColor = clNone;
+  String PropsFont;
 };
 
 class TRecordingNotifier : public TGridChangeNotifier {
@@ -399,6 +405,25 @@ TEST_F(EditLinkTest, TheGridPassesOverTheFocusAnExternalEditorGaveBack) {
   Grid->SetFocus();
   Pump();
   EXPECT_TRUE(Grid->EditMode());
+}
+
+// The link gets the cell's colour and font as the cell is drawn: its own font settings, then
+// the application's colour event.
+TEST_F(EditLinkTest, TheLinkGetsTheCellsColourAndFont) {
+  Grid->Font()->SetName(u"Tahoma");
+  Grid->Font()->SetSize(9);
+  Grid->SetColors(1, 1, TColor(0x00EEDD));
+  Grid->SetFontSizes(1, 1, 14);
+  Grid->SetFontNames(1, 1, u"Vazirmatn");
+  Grid->OnGetCellColor = [](TObject*, Integer ARow, Integer ACol, TGridDrawState, TBrush*, TFont* AFont) {
+    if (ACol == 1 && ARow == 1) AFont->SetStyle(TFontStyles{fsBold});
+  };
+  Open();
+  ASSERT_NE(Link->Edit, nullptr);
+  EXPECT_EQ(Link->PropsColor, TColor(0x00EEDD));
+  EXPECT_EQ(Link->PropsFont, u"Vazirmatn 14 bold");
+  PressKey(VK_ESCAPE);
+  Pump();
 }
 
 }  // namespace
