@@ -83,6 +83,16 @@ set(TESSOR_UNITY_SKIP
   tests/report/script/ScriptCasesTest.cpp # TCase
   tests/report/script/ScriptFuzzTest.cpp  # ReadFile
   tests/report/script/ScriptProgramTest.cpp   # Utf8
+  tests/grid/core/AsciiExportTest.cpp     # TGrid
+  tests/grid/core/CellControlsTest.cpp    # With
+  tests/grid/core/CellNumbersTest.cpp     # TGrid
+  tests/grid/core/CellStreamsTest.cpp     # TGrid
+  tests/grid/core/CsvFilesTest.cpp        # TGrid
+  tests/grid/core/GridClipboardTest.cpp   # TGrid
+  tests/grid/core/GridTextFilesTest.cpp   # TGrid
+  tests/grid/core/MouseOverridesTest.cpp  # With
+  tests/grid/core/RichInplaceEditorTest.cpp # With
+  tests/grid/core/XmlFilesTest.cpp        # TGrid
 )
 list(TRANSFORM TESSOR_UNITY_SKIP PREPEND ${CMAKE_SOURCE_DIR}/)
 set_source_files_properties(${TESSOR_UNITY_SKIP} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
