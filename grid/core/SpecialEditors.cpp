@@ -9,6 +9,7 @@
 #include "grid/core/DropDownEditorLink.h"
 #include "grid/core/EditorControls.h"
 #include "grid/core/RichInplaceEditor.h"
+#include "grid/core/EditLink.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
@@ -74,8 +75,10 @@ namespace {
 bool DatePickersAvailable() { return CommonControlsVersion() >= ((4 << 16) | 70); }
 }  // namespace
 
+// Every editor's show step tells the application with the grid's edit link, so that it can set
+// the link up for the cell as well.
 void TRavUvuzovOvaz::DoGetEditorProp(Integer ACol, Integer ARow) {
-  if (OnGetEditorProp) OnGetEditorProp(this, ACol, ARow, nullptr);
+  if (OnGetEditorProp) OnGetEditorProp(this, ACol, ARow, FEditLink);
 }
 
 void TRavUvuzovOvaz::DoEllipsClick(Integer ACol, Integer ARow, String& S) {

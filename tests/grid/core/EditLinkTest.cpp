@@ -426,4 +426,17 @@ TEST_F(EditLinkTest, TheLinkGetsTheCellsColourAndFont) {
   Pump();
 }
 
+// The show step of any editor passes the grid's edit link to OnGetEditorProp.
+TEST_F(EditLinkTest, EveryEditorsPropertyEventGetsTheGridsLink) {
+  Grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& e) { e = edNormal; };
+  TObject* seen = nullptr;
+  Grid->OnGetEditorProp = [&](TObject*, Integer, Integer, TObject* l) { seen = l; };
+  Grid->SetEditLink(Link);
+  Open();
+  ASSERT_TRUE(Grid->EditMode());
+  EXPECT_EQ(seen, static_cast<TObject*>(Link));
+  PressKey(VK_ESCAPE);
+  Pump();
+}
+
 }  // namespace
