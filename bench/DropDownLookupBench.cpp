@@ -65,6 +65,19 @@ struct KeyTimes {
   double Mean() const { return Count ? Sum / Count : 0; }
 };
 
+// Shows the form with the edit focused, then times the opening popup's first paint.
+double ShowAndTimeFirstPaint(TForm* Form, TAdvCustomDropDown* Edit) {
+  Form->Show();
+  Edit->SetFocus();
+  Application->ProcessMessages();
+  TDropDownForm* popup = Edit->DropDownForm();
+  return TimeMs([&] {
+    Edit->ShowDropDown();
+    TBitmap picture(popup->Width(), popup->Height());
+    popup->PaintTo(picture.Canvas(), 0, 0);
+  });
+}
+
 void BM_MultiColumnDropDown(benchmark::State& state) {
   BenchSupport::StartWindows({InitGdiPlusUnit, InitDropDownUnit, InitMultiColumnDropDownUnit});
   std::vector<String> names;
@@ -94,19 +107,10 @@ void BM_MultiColumnDropDown(benchmark::State& state) {
     });
     // The lookup list over every item (also built on entering the edit and on opening).
     const double lookupMs = TimeMs([&] { edit->EndUpdate(); });
-    form->Show();
-    edit->SetFocus();
-    Application->ProcessMessages();
     std::vector<std::u16string> peerItems(names.begin(), names.end());
     TQtCompleterPeer peer(peerItems);
-
     // The first paint of the open popup.
-    TDropDownForm* popup = edit->DropDownForm();
-    const double mineOpen = TimeMs([&] {
-      edit->ShowDropDown();
-      TBitmap picture(popup->Width(), popup->Height());
-      popup->PaintTo(picture.Canvas(), 0, 0);
-    });
+    const double mineOpen = ShowAndTimeFirstPaint(form.get(), edit);
     if (!edit->DroppedDown() || edit->PopupGrid()->RowCount() != ItemCount + 1)
       state.SkipWithError("the popup did not open over every item");
     const double peerOpen = TimeMs([&] { peer.OpenAndPaint(); });
@@ -159,7 +163,7 @@ void BM_MultiColumnDropDown(benchmark::State& state) {
 BENCHMARK(BM_MultiColumnDropDown)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The grid drop-down: a full string grid in the popup. Lookup and completion as above, then
-// narrowing: the popup's rows filtered to those starting with the typed text, per character.
+// narrowing: the popup's rows filtered to those holding the typed text, per character.
 void BM_GridDropDown(benchmark::State& state) {
   BenchSupport::StartWindows({InitGdiPlusUnit, InitDropDownUnit, InitGridUnit, InitGridDropDownUnit});
   std::vector<String> names;
@@ -191,18 +195,9 @@ void BM_GridDropDown(benchmark::State& state) {
       edit->Items()->EndUpdate();
     });
     edit->SetLookupColumn(1);
-    form->Show();
-    edit->SetFocus();
-    Application->ProcessMessages();
     std::vector<std::u16string> peerItems(names.begin(), names.end());
     TQtCompleterPeer peer(peerItems);
-
-    TDropDownForm* popup = edit->DropDownForm();
-    const double mineOpen = TimeMs([&] {
-      edit->ShowDropDown();
-      TBitmap picture(popup->Width(), popup->Height());
-      popup->PaintTo(picture.Canvas(), 0, 0);
-    });
+    const double mineOpen = ShowAndTimeFirstPaint(form.get(), edit);
     if (!edit->DroppedDown()) state.SkipWithError("the popup did not open");
     const double peerOpen = TimeMs([&] { peer.OpenAndPaint(); });
     if (peer.ShownRows() != ItemCount) state.SkipWithError("the peer's list did not show every item");

@@ -258,6 +258,29 @@ TEST(PdfDocument, EachFontFileGoesInOnceCutDownToItsGlyphs) {
   EXPECT_EQ(fonts.find(" no  "), std::string::npos) << fonts;
 }
 
+// The checks every exported CFF face passes: pdffonts lists Face once, as a subset CID Type 0C
+// face with an Identity-H encoding and a text map; qpdf finds the file sound; pdftotext gives
+// Text.
+static void ExpectSubsetCffFace(const std::string& Path, const std::string& Fonts, const std::string& Face,
+                         const std::string& Text) {
+  std::istringstream lines(Fonts);
+  std::string line;
+  Integer rows = 0;
+  while (std::getline(lines, line)) {
+    if (line.find(Face) == std::string::npos) continue;
+    ++rows;
+    EXPECT_NE(line.find("CID Type 0C"), std::string::npos) << line;
+    EXPECT_NE(line.find("Identity-H       yes yes yes"), std::string::npos) << line;
+    EXPECT_TRUE(std::regex_search(line, std::regex("^[A-Z]{6}\\+"))) << line;
+  }
+  EXPECT_EQ(rows, 1) << Fonts;
+  int code = -1;
+  const std::string check = RunTool("qpdf --check '" + Path + "' 2>&1", &code);
+  EXPECT_EQ(code, 0) << check;
+  const std::string text = RunTool("pdftotext '" + Path + "' - 2>&1");
+  EXPECT_NE(text.find(Text), std::string::npos) << text;
+}
+
 TEST(PdfDocument, CffFacesGoInAsOpenTypeCutDownToTheirGlyphs) {
   REQUIRE_TOOLS("qpdf", "pdffonts", "pdftotext");
   // Nimbus Sans (fonts-urw-base35) has CFF outlines.
@@ -276,21 +299,7 @@ TEST(PdfDocument, CffFacesGoInAsOpenTypeCutDownToTheirGlyphs) {
     EXPECT_NE(pdf.find("/Subtype /OpenType"), std::string::npos);
     EXPECT_NE(pdf.find("/Subtype /CIDFontType0\r\n"), std::string::npos);
     EXPECT_NE(pdf.find("/Version /1.6"), std::string::npos);
-    std::istringstream lines(fonts);
-    std::string line;
-    Integer rows = 0;
-    while (std::getline(lines, line)) {
-      if (line.find("Nimbus") == std::string::npos) continue;
-      ++rows;
-      EXPECT_NE(line.find("CID Type 0C"), std::string::npos) << line;
-      EXPECT_NE(line.find("Identity-H       yes yes yes"), std::string::npos) << line;
-      EXPECT_TRUE(std::regex_search(line, std::regex("^[A-Z]{6}\\+"))) << line;
-    }
-    EXPECT_EQ(rows, 1) << fonts;
-    int code = -1;
-    const std::string check = RunTool("qpdf --check '" + path + "' 2>&1", &code);
-    EXPECT_EQ(code, 0) << check;
-    EXPECT_NE(RunTool("pdftotext '" + path + "' - 2>&1").find("Quick 1403"), std::string::npos);
+    ExpectSubsetCffFace(path, fonts, "Nimbus", "Quick 1403");
     // Cut down: the face's file is 80 KB.
     std::smatch m;
     if (!compressed && std::regex_search(pdf, m, std::regex("/Length (\\d+) /Subtype /OpenType")))
@@ -315,28 +324,13 @@ TEST(PdfDocument, CidKeyedCffFacesGoInCutDownToTheirGlyphs) {
     const std::string path = WriteTemp(dir, "cid.pdf", pdf);
     const std::string fonts = RunTool("pdffonts '" + path + "' 2>&1");
     if (fonts.find("Noto Sans CJK") == std::string::npos) GTEST_SKIP() << "no Noto Sans CJK face\n" << fonts;
-    std::istringstream lines(fonts);
-    std::string line;
-    Integer rows = 0;
-    while (std::getline(lines, line)) {
-      if (line.find("Noto Sans CJK") == std::string::npos) continue;
-      ++rows;
-      EXPECT_NE(line.find("CID Type 0C"), std::string::npos) << line;
-      EXPECT_NE(line.find("Identity-H       yes yes yes"), std::string::npos) << line;
-      EXPECT_TRUE(std::regex_search(line, std::regex("^[A-Z]{6}\\+"))) << line;
-    }
-    EXPECT_EQ(rows, 1) << fonts;
+    ExpectSubsetCffFace(path, fonts, "Noto Sans CJK", "\xE5\x8F\x91\xE7\xA5\xA8 1403");
     // The charset finds the glyphs: no identity map, which only a TrueType descendant takes.
     const size_t cidFont = pdf.find("/Subtype /CIDFontType0\r\n");
     ASSERT_NE(cidFont, std::string::npos);
     EXPECT_EQ(pdf.substr(cidFont, pdf.find("endobj", cidFont) - cidFont).find("/CIDToGIDMap"), std::string::npos);
     // The bare CFF program, whose charset readers take the character ids from.
     EXPECT_NE(pdf.find("/Subtype /CIDFontType0C"), std::string::npos);
-    int code = -1;
-    const std::string check = RunTool("qpdf --check '" + path + "' 2>&1", &code);
-    EXPECT_EQ(code, 0) << check;
-    const std::string text = RunTool("pdftotext '" + path + "' - 2>&1");
-    EXPECT_NE(text.find("\xE5\x8F\x91\xE7\xA5\xA8 1403"), std::string::npos) << text;
     EXPECT_LT(pdf.size(), 1024u * 1024) << pdf.size();
   }
 }
