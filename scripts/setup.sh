@@ -14,11 +14,12 @@ done
 
 run_packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
   libharfbuzz-dev libfribidi-dev libfreetype-dev libfontconfig-dev zlib1g-dev libjpeg62-turbo-dev libcups2-dev
+  libxml2-dev libfreexl-dev mdbtools-dev
   fonts-wine fonts-farsiweb fonts-noto-ui-core fonts-noto-core fonts-liberation2 fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-xserver-utils fp-compiler
   qpdf poppler-utils libxml2-utils imagemagick python3 python3-html5lib giflib-tools libjpeg-turbo-progs libgif-dev
   python3-openpyxl unzip libreoffice-calc-nogui libxlsxwriter-dev libreoffice-writer-nogui python3-docx fonts-urw-base35
-  emf2svg libwmf-bin libreoffice-draw-nogui cups-daemon cups-client fonts-noto-cjk)
+  emf2svg libwmf-bin libreoffice-draw-nogui cups-daemon cups-client fonts-noto-cjk xclip)
 
 pkgs=("${run_packages[@]}")
 [ "$with_tests" = 1 ] && pkgs+=("${test_packages[@]}")
