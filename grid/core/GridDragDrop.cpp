@@ -1,5 +1,6 @@
 #include "grid/core/GridDragDrop.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -54,6 +55,7 @@ void RegisterDragDropSettingsProps() {
 void TGridDropSource::DragDropStop() {
   TASGDropSource::DragDropStop();
   if (FGrid->DragDropSettings()->ShowCells()) FGrid->OleDragFormFree();
+  else FGrid->HideMoveButton();
 }
 
 void TGridDropSource::CurrentEffect(DWORD Effect) {
@@ -62,7 +64,14 @@ void TGridDropSource::CurrentEffect(DWORD Effect) {
 
 void TGridDropSource::QueryDrag() {
   if (FGrid->DragDropSettings()->ShowCells()) FGrid->OleDragFormFollow();
+  else FGrid->MoveButtonFollow();
 }
+
+namespace {
+TMoveButtonHooks GMoveButtonHooks;
+}  // namespace
+
+void SetMoveButtonHooks(const TMoveButtonHooks& Hooks) { GMoveButtonHooks = Hooks; }
 
 // ---- The grid's side ------------------------------------------------------------------------
 
@@ -72,6 +81,32 @@ void TRavUvuzovOvaz::OleDragFormFollow() {
   TPoint p;
   GetCursorPos(&p);
   f->ShowAt(p.X + 4, p.Y + 4);
+}
+
+void TRavUvuzovOvaz::ShowMoveButton(const String& Caption, Integer AWidth, Integer AHeight) {
+  if (!FMoveButton && GMoveButtonHooks.Make) FMoveButton = GMoveButtonHooks.Make(this);
+  if (!FMoveButton) return;
+  if (GMoveButtonHooks.SetCaption) GMoveButtonHooks.SetCaption(FMoveButton, Caption);
+  FMoveButton->SetWidth(std::max(AWidth, 8));
+  FMoveButton->SetHeight(std::max(AHeight, 8));
+  FMoveButtonShown = true;
+  MoveButtonFollow();
+}
+
+// The button's bottom-left corner sits at the pointer.
+void TRavUvuzovOvaz::MoveButtonFollow() {
+  if (!FMoveButton || !FMoveButtonShown) return;
+  TPoint p;
+  GetCursorPos(&p);
+  const Integer w = FMoveButton->Width(), h = FMoveButton->Height();
+  FMoveButton->SetBounds(p.X, p.Y - h, w, h);
+  SetWindowPos(FMoveButton->Handle(), HWND_TOPMOST, p.X, p.Y - h, w, h, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+}
+
+void TRavUvuzovOvaz::HideMoveButton() {
+  if (!FMoveButtonShown) return;
+  FMoveButtonShown = false;
+  if (FMoveButton && FMoveButton->HandleAllocated()) ShowWindow(FMoveButton->Handle(), SW_HIDE);
 }
 
 void TRavUvuzovOvaz::OleDragFormFree() {
@@ -167,6 +202,10 @@ void TRavUvuzovOvaz::OleDragStep(Integer ACol, Integer ARow, Integer X, Integer 
     SetShowSelection(shown);
     if (FMoveForm) InsertComponent(FMoveForm);
     OleDragFormFollow();
+  } else if (!dd.ShowCells()) {
+    // A column goes with its header's text, cells with the pressed one's.
+    const Integer row = columnDrag ? 0 : ARow;
+    ShowMoveButton(Cells(ACol, row), ColWidths(displCol), RowHeights(row));
   }
   DWORD effect = DROPEFFECT_NONE;
   if (columnDrag) {
@@ -207,4 +246,5 @@ void TRavUvuzovOvaz::OleDragStep(Integer ACol, Integer ARow, Integer X, Integer 
   }
   // A drag that ended without the source's last word leaves no picture behind.
   OleDragFormFree();
+  HideMoveButton();
 }

@@ -57,6 +57,13 @@ class TDragDropSettings : public TPersistent {
 
 #undef TESSOR_DRAG_OPTION
 
+// How the grid makes its drag button and gives it a caption; the painting layer installs them.
+struct TMoveButtonHooks {
+  TCustomControl* (*Make)(TRavUvuzovOvaz* Grid) = nullptr;
+  void (*SetCaption)(TCustomControl* Button, const String& Caption) = nullptr;
+};
+void SetMoveButtonHooks(const TMoveButtonHooks& Hooks);
+
 class TGridDropSource : public TASGDropSource {
  public:
   explicit TGridDropSource(TRavUvuzovOvaz* AGrid) : FGrid(AGrid) {}

@@ -970,6 +970,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   TForm* SelectionToForm(TGridRect ARect);
   TArrowWindow* MoveArrow(TArrowDirection Dir) const;
   TForm* MoveForm() const { return FMoveForm; }
+  TCustomControl* MoveButton() const { return FMoveButton; }
+  bool MoveButtonShown() const { return FMoveButtonShown; }
+  void HideMoveButton();
   virtual void DoStartBlockFocus() {
     if (OnStartBlockFocus) OnStartBlockFocus(this);
   }
@@ -1013,6 +1016,12 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void OleDragStep(Integer ACol, Integer ARow, Integer X, Integer Y, bool ButtonDown);
   void OleDragFormFollow();
   void OleDragFormFree();
+  // The drag button: without ShowCells a header-like picture of the dragged cell follows the
+  // pointer (made by the painting layer through SetMoveButtonHooks; none without it).
+  void ShowMoveButton(const String& Caption, Integer AWidth, Integer AHeight);
+  void MoveButtonFollow();
+  TCustomControl* FMoveButton = nullptr;
+  bool FMoveButtonShown = false;
   std::unique_ptr<TDragDropSettings> FDragDropSettings = std::make_unique<TDragDropSettings>(this);
 
  public:

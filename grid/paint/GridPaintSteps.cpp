@@ -11,6 +11,8 @@
 #include "grid/paint/AutoSizing.h"
 #include "grid/paint/GridPainting.h"
 #include "grid/paint/HintWindow.h"
+#include "grid/paint/ScrollIndicator.h"
+#include "grid/core/GridDragDrop.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Formatting.h"
@@ -502,11 +504,20 @@ void InitGridPaintUnit() {
     return Integer(GetCellTextSize(G, ACol, ARow, true, true).cy);
   });
   InitAutoSizing();
+  SetMoveButtonHooks({[](TRavUvuzovOvaz* G) -> TCustomControl* {
+                        auto* b = new THeaderDragButton(G);
+                        b->Grid = G;
+                        return b;
+                      },
+                      [](TCustomControl* B, const String& Caption) {
+                        static_cast<THeaderDragButton*>(B)->SetCaption(Caption);
+                      }});
 }
 void DoneGridPaintUnit() {
   GridHTMLHintWindowClass = nullptr;
   SetGridTextHeightQuery(nullptr);
   SetGridTypingSizer(nullptr);
   SetGridPainter(nullptr);
+  SetMoveButtonHooks({});
   GPainter.Release();
 }

@@ -108,7 +108,16 @@ void TScrollControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   FDragging = false;
 }
 
-THeaderDragButton::THeaderDragButton(TComponent* AOwner) : TCustomControl(AOwner) {}
+THeaderDragButton::THeaderDragButton(TComponent* AOwner) : TCustomControl(AOwner) { SetColor(clBtnFace); }
+
+// A bordered popup over everything that never takes the focus from the grid being dragged from.
+void THeaderDragButton::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_BORDER;
+  Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST;
+  Params.WindowClass.style |= CS_SAVEBITS;
+  Params.WndParent = nullptr;
+}
 
 void THeaderDragButton::SetCaption(const String& Value) {
   FCaption = Value;

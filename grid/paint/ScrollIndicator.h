@@ -50,6 +50,7 @@ class THeaderDragButton : public TCustomControl {
   TRavUvuzovOvaz* Grid = nullptr;
 
  protected:
+  void CreateParams(TCreateParams& Params) override;
   void Paint() override;
 
  private:
