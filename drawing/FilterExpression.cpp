@@ -217,7 +217,12 @@ bool TFilterMatcher::Matches(StringView Value) const {
     case fmPattern:
       // Upper-cased a character at a time: the value is not copied.
       if (FCaseSensitive) return PatternMatchAs(FPattern, Value, FNegate, [](Char c) { return c; });
-      return PatternMatchAs(FPattern, Value, FNegate, [](Char c) { return AnsiUpperChar(c); });
+      // ASCII and the caseless scripts (Persian among them) are folded here without a call.
+      return PatternMatchAs(FPattern, Value, FNegate, [](Char c) {
+        if (c < 0x80) return c >= u'a' && c <= u'z' ? Char(c - 32) : c;
+        if (c >= 0x0590 && c < 0x1000) return c;
+        return AnsiUpperChar(c);
+      });
     case fmRange: {
       // A plain number is never a date; other texts compare as the expression says.
       double v = 0;

@@ -214,6 +214,8 @@ void TCustomVurAzurDropDown::PrepareDropDown() {
   if (FGrid) {
     // Rows narrowed while the popup was closed are loaded again and narrowed once more.
     const String narrowed = FGrid->FilterLevel() > 0 ? Trim(FLookupEntry) : String();
+    // Otherwise the popup's lookup starts afresh: what was typed before it last closed is gone.
+    if (narrowed.empty()) FLookupEntry.clear();
     FGrid->RemoveAllFilters();
     FGrid->LoadFromDropDown(this);
     FGrid->SetColor(DropDownColor);

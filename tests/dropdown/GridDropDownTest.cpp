@@ -277,6 +277,27 @@ TEST(GridDropDown, NarrowedRowsStillPickTheirOwnItems) {
   EXPECT_EQ(h.Edit->Text(), u"Grab");
 }
 
+// A search typed in the popup before it closed is not the start of the next one: the first key
+// after opening again narrows on itself (it used to narrow on the old search plus the key, hide
+// every row and lose the key).
+TEST(GridDropDown, APopupOpenedAgainNarrowsOnTheNewKeysOnly) {
+  Host h;
+  h.Edit->ShowDropDown();
+  h.GridChars(u"Gra");
+  h.Edit->HideDropDown(true);
+  h.Edit->LookupMethod = lmNarrowDown;
+  h.Edit->ShowDropDown();
+  ASSERT_TRUE(h.Open());
+  h.GridChars(u"a");
+  std::vector<String> rows;
+  for (Integer r = 1; r < h.Grid()->RowCount(); ++r) rows.push_back(h.Grid()->Cells(1, r));
+  EXPECT_FALSE(rows.empty());
+  for (const String& t : rows) EXPECT_NE(LowerCase(t).find(u'a'), String::npos);
+  h.GridChars(u"bl");
+  EXPECT_EQ(h.Grid()->RowCount(), 2);
+  EXPECT_EQ(h.Grid()->Cells(1, 1), u"Cable");
+}
+
 TEST(GridDropDown, TypingInTheClosedEditNarrowsAndOpeningKeepsIt) {
   Host h;
   h.Edit->LookupMethod = lmNarrowDown;
