@@ -11,6 +11,7 @@
 #include "grid/core/EditorControls.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/SearchControls.h"
+#include "platform/os/XmlDom.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/GridRegistration.h"
@@ -580,6 +581,8 @@ const std::initializer_list<TClass>& GridClasses() {
 }  // namespace
 
 void InitGridUnit() {
+  // The automation server the grid's XML reader reaches by name.
+  InitXmlDomServer();
   RegisterGridOptionProps();
   RegisterInputSettingsProps();
   RegisterSearchFooterProps();
@@ -700,6 +703,7 @@ void InitGridUnit() {
 }
 
 void DoneGridUnit() {
+  DoneXmlDomServer();
   UnRegisterGridEditorControls();
   UnRegisterSearchControlClasses();
   UnRegisterClass(TSearchFooter::StaticClass());

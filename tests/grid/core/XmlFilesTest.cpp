@@ -7,7 +7,6 @@
 #include <random>
 
 #include "platform/classes/Lists.h"
-#include "platform/os/XmlDom.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;
@@ -161,8 +160,6 @@ TEST(XmlFiles, RandomInput) {
     const int n = int(rnd() % 30);
     for (int i = 0; i < n; ++i) x += pieces[rnd() % std::size(pieces)];
     if (rnd() % 2) x += "</l>";
-    TXmlDomDocument d;
-    d.LoadXML(x);
     WriteBytes(dir / "r.xml", x);
     TGrid g(2, 2);
     try {
