@@ -11,6 +11,7 @@
 #include "grid/core/EditorControls.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/SearchControls.h"
+#include "platform/os/DatabaseObjects.h"
 #include "platform/os/XmlDom.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
@@ -581,8 +582,9 @@ const std::initializer_list<TClass>& GridClasses() {
 }  // namespace
 
 void InitGridUnit() {
-  // The automation server the grid's XML reader reaches by name.
+  // The automation servers the grid's XML and database imports reach by name.
   InitXmlDomServer();
+  InitDatabaseServers();
   RegisterGridOptionProps();
   RegisterInputSettingsProps();
   RegisterSearchFooterProps();
@@ -703,6 +705,7 @@ void InitGridUnit() {
 }
 
 void DoneGridUnit() {
+  DoneDatabaseServers();
   DoneXmlDomServer();
   UnRegisterGridEditorControls();
   UnRegisterSearchControlClasses();
