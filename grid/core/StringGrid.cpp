@@ -11,6 +11,8 @@
 #include "grid/core/EditorControls.h"
 #include "grid/core/InplaceEditor.h"
 #include "grid/core/SearchControls.h"
+#include "platform/os/DatabaseObjects.h"
+#include "platform/os/XmlDom.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/GridRegistration.h"
@@ -580,6 +582,9 @@ const std::initializer_list<TClass>& GridClasses() {
 }  // namespace
 
 void InitGridUnit() {
+  // The automation servers the grid's XML and database imports reach by name.
+  InitXmlDomServer();
+  InitDatabaseServers();
   RegisterGridOptionProps();
   RegisterInputSettingsProps();
   RegisterSearchFooterProps();
@@ -700,6 +705,8 @@ void InitGridUnit() {
 }
 
 void DoneGridUnit() {
+  DoneDatabaseServers();
+  DoneXmlDomServer();
   UnRegisterGridEditorControls();
   UnRegisterSearchControlClasses();
   UnRegisterClass(TSearchFooter::StaticClass());

@@ -890,6 +890,11 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SaveToXML(const String& FileName, const String& ListDescr, const String& RecordDescr, TStrings* FieldDescr,
                  bool ExportEmptyCells);
   void LoadFromXML(const String& FileName, bool LevelToRow = false, bool LoadFieldDescr = false);
+  // ---- Database import (DatabaseImport.cpp): a query's records from an Access database file
+  // into the cells after the fixed ones, field names in the last fixed row.
+  // EInvalidGridOperation for a file or table name that cannot be passed on safely.
+  void LoadFromMDBSQL(const String& FileName, const String& SQL);
+  void LoadFromMDBTable(const String& FileName, const String& Table);
   // ---- Plain text export with padded columns (AsciiExport.cpp): UTF-16 with its byte-order
   // mark when Unicode, else code page 1256; appends keep the existing file's encoding.
   void SaveToASCII(const String& FileName, bool Unicode = true);

@@ -1,5 +1,5 @@
 // The grid's XML files: records of fields written as UTF-8 text, and any document read into
-// cells through the platform's XML tree.
+// cells through the XML DOM automation server.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -7,7 +7,7 @@
 #include "grid/core/CellRangeOperations.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/Streams.h"
-#include "platform/os/XmlDom.h"
+#include "platform/os/AutomationServers.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
@@ -49,6 +49,8 @@ String UnescapeOld(const String& s, bool OldFile) {
   return r;
 }
 
+// The node reader of LoadFromXML, walking the document through late-bound calls on the DOM's
+// node objects.
 struct TXmlReadState {
   TRavUvuzovOvaz* G;
   bool LevelToRow, LoadFieldDescr, FieldNames, OldFile;
@@ -67,31 +69,61 @@ struct TXmlReadState {
     MaxRow = std::max(MaxRow, r);
     ++ColOfs;
   }
-  void Read(const TXmlDomNode& N) {
+  static Integer Length(const Variant& List) { return OleGet(List, u"length").AsInteger(); }
+  static Variant Item(const Variant& List, Integer i) { return OleGet(List, u"item", {Variant(i)}); }
+  static String Str(const Variant& Node, const String& Member) { return VarToStr(OleGet(Node, Member)); }
+
+  void Read(const Variant& N) {
     bool advanced = false;
-    for (const auto& [name, value] : N.Attributes) Put(name, UnescapeOld(value, OldFile), false);
-    if (LevelToRow && !N.Attributes.empty()) {
+    // Only elements have an attribute collection.
+    const Variant attributes = OleGet(N, u"attributes");
+    const bool element = VarType(attributes) == varDispatch;
+    const Integer attributeCount = element ? Length(attributes) : 0;
+    for (Integer k = 0; k < attributeCount; ++k) {
+      const Variant a = Item(attributes, k);
+      Put(Str(a, u"nodeName"), UnescapeOld(Str(a, u"text"), OldFile), false);
+    }
+    if (LevelToRow && attributeCount > 0) {
       ++RowOfs;
       ColOfs = Level;
       advanced = true;
     }
-    if (N.ChildNodes.size() > 1) {
+    const Variant kids = OleGet(N, u"childNodes");
+    const Integer kidCount = Length(kids);
+    if (kidCount > 1) {
       // A new row starts at the level's column, so sibling subtrees line up.
       if (LevelToRow && !advanced) {
         ++RowOfs;
         ColOfs = Level;
       }
       ++Level;
-      for (const auto& c : N.ChildNodes) Read(*c);
+      for (Integer i = 0; i < kidCount; ++i) Read(Item(kids, i));
       --Level;
-    } else if (N.ChildNodes.size() == 1 || (!N.IsText() && N.Attributes.empty())) {
+    } else if (kidCount == 1 || (element && attributeCount == 0)) {
       // A leaf, or an element with one child; an empty element is an empty field, so the
       // fields after it keep their columns.
-      String v = UnescapeOld(N.Text(), OldFile);
+      String v = UnescapeOld(Str(N, u"text"), OldFile);
       if (G->QuoteEmptyCells() && v == u"\"\"") v.clear();
-      Put(N.NodeName, v, true);
+      Put(Str(N, u"nodeName"), v, true);
     }
   }
+};
+
+// An old file's 8-bit text as UTF-8 under a UTF-8 declaration, in a temporary file removed
+// when this goes.
+class TTranscodedCopy {
+ public:
+  TTranscodedCopy(const std::string& Bytes, size_t DeclEnd) : FName(GetTempFileName(GetTempPath(), u"xml")) {
+    const std::string utf8 =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"" + UTF8Encode(FromAnsi(std::string_view(Bytes).substr(DeclEnd)));
+    std::unique_ptr<TFileStream> out(new TFileStream(FName, fmCreate));
+    out->WriteBuffer(utf8.data(), Int64(utf8.size()));
+  }
+  ~TTranscodedCopy() { DeleteFile(FName); }
+  const String& FileName() const { return FName; }
+
+ private:
+  String FName;
 };
 
 }  // namespace
@@ -137,37 +169,54 @@ void TRavUvuzovOvaz::SaveToXML(const String& FileName, const String& ListDescr, 
 
 void TRavUvuzovOvaz::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr) {
   if (!FileExists(FileName)) throw Exception(u"XML file not found");
-  std::string bytes;
-  {
-    std::unique_ptr<TFileStream> in(new TFileStream(FileName, fmOpenRead | fmShareDenyNone));
-    TBytes b = ReadAllBytes(in.get());
-    bytes.assign(reinterpret_cast<const char*>(b.data()), b.size());
+  Variant doc;
+  try {
+    doc = CreateAutomationObject(u"Microsoft.XMLDOM");
+  } catch (const Exception&) {
+    throw Exception(u"XMLDOM server component not found");
   }
   // The old writer declared an 8-bit encoding (ISO-8859-1 by default) over code page 1256 text
   // and escaped "&" as "$amp;": such files are read as 1256 with those escapes undone.
-  bool oldFile = false;
-  const size_t declEnd = bytes.compare(0, 5, "<?xml") == 0 ? bytes.find("?>") : std::string::npos;
-  if (declEnd != std::string::npos) {
-    const String decl = UpperCase(UTF8Decode(std::string_view(bytes).substr(0, declEnd)));
-    if (decl.find(u"ISO-8859-1") != String::npos || decl.find(u"WINDOWS-1256") != String::npos) {
-      oldFile = true;
-      bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"" + UTF8Encode(FromAnsi(std::string_view(bytes).substr(declEnd)));
-    }
+  std::string head;
+  {
+    std::unique_ptr<TFileStream> in(new TFileStream(FileName, fmOpenRead | fmShareDenyNone));
+    head.resize(size_t(std::min<Int64>(in->Size(), 256)));
+    in->ReadBuffer(head.data(), Int64(head.size()));
   }
-  TXmlDomDocument doc;
-  if (!doc.LoadXML(bytes))
-    throw Exception(u"XMLDOM Parsing error " + IntToStr(doc.ErrorCode) + u" on line " + IntToStr(doc.ErrorLine));
+  const size_t declEnd = head.compare(0, 5, "<?xml") == 0 ? head.find("?>") : std::string::npos;
+  bool oldFile = false;
+  if (declEnd != std::string::npos) {
+    const String decl = UpperCase(UTF8Decode(std::string_view(head).substr(0, declEnd)));
+    oldFile = decl.find(u"ISO-8859-1") != String::npos || decl.find(u"WINDOWS-1256") != String::npos;
+  }
+  std::unique_ptr<TTranscodedCopy> copy;
+  if (oldFile) {
+    std::unique_ptr<TFileStream> in(new TFileStream(FileName, fmOpenRead | fmShareDenyNone));
+    TBytes b = ReadAllBytes(in.get());
+    copy = std::make_unique<TTranscodedCopy>(std::string(reinterpret_cast<const char*>(b.data()), b.size()), declEnd);
+  }
+  OleGet(doc, u"load", {Variant(copy ? copy->FileName() : FileName)});
+  const Variant error = OleGet(doc, u"parseError");
+  const Integer code = OleGet(error, u"errorCode").AsInteger();
+  if (code != 0)
+    throw Exception(u"XMLDOM Parsing error " + IntToStr(code) + u" on line " + VarToStr(OleGet(error, u"line")));
+  copy.reset();
   const bool fixedNames = SaveFixedCells() || SaveFixedRows();
   TXmlReadState s{this, LevelToRow, LoadFieldDescr, fixedNames, oldFile, SaveStartCol(this),
                   fixedNames && !LoadFieldDescr ? 0 : FixedRows()};
   s.MaxCol = s.StartCol;
   s.MaxRow = s.StartRow;
-  const auto& kids = doc.DocumentElement()->ChildNodes;
-  for (size_t i = 0; i < kids.size(); ++i) {
+  const Variant kids = OleGet(OleGet(doc, u"documentElement"), u"childNodes");
+  const Integer n = TXmlReadState::Length(kids);
+  for (Integer i = 0; i < n; ++i) {
+    const Variant kid = TXmlReadState::Item(kids, i);
     s.ColOfs = 0;
     s.Level = 1;
-    if (LevelToRow && i == 0 && kids[i]->Attributes.empty()) s.RowOfs = -1;
-    s.Read(*kids[i]);
+    if (LevelToRow && i == 0) {
+      const Variant attributes = OleGet(kid, u"attributes");
+      if (VarType(attributes) != varDispatch || TXmlReadState::Length(attributes) == 0) s.RowOfs = -1;
+    }
+    s.Read(kid);
     if (!LevelToRow) ++s.RowOfs;
   }
   SetColCount(s.MaxCol + 1);

@@ -1,37 +1,31 @@
-// TXmlDomDocument: a small read-only XML document tree in the shape a DOM offers (document
-// element, child nodes, attributes, node names, the text of all descendants). No network, no
-// external entities, bounded entity expansion and nesting; whitespace-only text is dropped.
+// The XML DOM automation server: a read-only document object answering late-bound calls
+// ("load", "parseError", "documentElement"; nodes' "nodeName", "nodeType", "text",
+// "childNodes", "attributes", "hasChildNodes"; lists' "length" and "item"). It is registered
+// under XmlDomProgID.
+//
+// Loading never reaches the network or loads external entities; entity expansion, nesting and
+// file size are bounded, and a document that exceeds a bound fails to load like a malformed
+// one. Comments and processing instructions are left out; blank text between elements is
+// layout and dropped, the blank text of a leaf is kept.
 #pragma once
 
-#include <memory>
-#include <utility>
-#include <vector>
+#include "platform/os/AutomationServers.h"
 
-#include "platform/rtl/System.h"
+// The programmatic identifier the server answers to.
+extern const String XmlDomProgID;
 
-struct TXmlDomNode {
-  String NodeName;  // "#text" for text
-  String Value;     // the text of a text node
-  std::vector<std::pair<String, String>> Attributes;
-  std::vector<std::unique_ptr<TXmlDomNode>> ChildNodes;
-  bool IsText() const { return NodeName == u"#text"; }
-  // The text of this node and all its descendants, in document order.
-  String Text() const;
-};
+// Registers (and removes) the server in the automation registry.
+void InitXmlDomServer();
+void DoneXmlDomServer();
 
-class TXmlDomDocument {
- public:
-  // False on a parse error (ErrorCode non-zero, ErrorLine from 1, ErrorReason) or an unreadable file.
-  bool Load(const String& FileName);
-  bool LoadXML(std::string_view Bytes);
-  TXmlDomNode* DocumentElement() const { return FRoot.get(); }
-  // The encoding named by the XML declaration ("" without one).
-  String DeclaredEncoding;
-  Integer ErrorCode = 0;
-  Integer ErrorLine = 0;
-  String ErrorReason;
-  static constexpr Integer MaxDepth = 256;
+// A new document object of the server (what CreateOleObject gives for XmlDomProgID).
+Variant CreateXmlDomDocument();
 
- private:
-  std::unique_ptr<TXmlDomNode> FRoot;
-};
+// Node types as "nodeType" reports them.
+constexpr Integer XmlNodeElement = 1;
+constexpr Integer XmlNodeAttribute = 2;
+constexpr Integer XmlNodeText = 3;
+
+// The bounds of loading.
+constexpr Integer XmlDomMaxDepth = 256;
+constexpr Int64 XmlDomMaxFileSize = Int64(256) << 20;

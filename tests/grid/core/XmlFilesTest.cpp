@@ -124,6 +124,10 @@ TEST(XmlFiles, BadFilesAreReported) {
     return std::string("no error");
   };
   EXPECT_EQ(message("missing.xml"), "XML file not found");
+  WriteBytes(dir / "good.xml", "<l><r><F0>x</F0></r></l>");
+  DoneXmlDomServer();
+  EXPECT_EQ(message("good.xml"), "XMLDOM server component not found");
+  InitXmlDomServer();
   WriteBytes(dir / "broken.xml", "<l>\n<r><F0>a</r>\n</l>");
   EXPECT_EQ(message("broken.xml").rfind("XMLDOM Parsing error ", 0), 0u);
   EXPECT_NE(message("broken.xml").find(" on line 2"), std::string::npos) << message("broken.xml");
@@ -161,8 +165,6 @@ TEST(XmlFiles, RandomInput) {
     const int n = int(rnd() % 30);
     for (int i = 0; i < n; ++i) x += pieces[rnd() % std::size(pieces)];
     if (rnd() % 2) x += "</l>";
-    TXmlDomDocument d;
-    d.LoadXML(x);
     WriteBytes(dir / "r.xml", x);
     TGrid g(2, 2);
     try {
