@@ -12,8 +12,9 @@
 // libcups keeps the strings of a queue's driver description it reads when asked for a printer's
 // choices. fontconfig keeps a few blocks of its parsed configuration unreachable at exit (its own, and
 // the one Qt loads); they are not ours to free. The database library's query parser drops the
-// names it copied (with glib, whose allocator ends the stacks LSan sees) when a query does not parse. Built into the test executables so they need no
-// environment; the program itself, which must not carry this, is run with tests/support/lsan.supp.
+// names it copied when a query does not parse; glib's allocator ends the stacks LSan sees, so the
+// suppression names the allocator. Built into the test executables so they need no environment;
+// the program itself, which must not carry this, is run with tests/support/lsan.supp.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcups.so\nleak:g_malloc\n"; }
 
 namespace {
