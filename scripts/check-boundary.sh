@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The backend boundary (Qt, HarfBuzz, FriBidi, FreeType, fontconfig):
+# The backend boundary (Qt, HarfBuzz, FriBidi, FreeType, fontconfig, libxml2, mdbtools, freexl):
 #  - only platform/, its tests and the benchmark peers (bench/peers/) include backend headers;
 #  - only platform/ and its tests include a platform internal/ header;
 #  - a public platform header (one not under an internal/ folder) includes neither, and names
@@ -37,7 +37,7 @@ sources() {
   fi | sort -u | while IFS= read -r f; do [ -f "$f" ] && printf '%s\n' "$f"; done
 }
 
-backend_include='#\s*include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/|hb[-.]|harfbuzz|fribidi|ft2build|freetype|fontconfig)'
+backend_include='#\s*include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/|hb[-.]|harfbuzz|fribidi|ft2build|freetype|fontconfig|libxml/|mdbtools|mdbsql|freexl)'
 internal_include='#\s*include\s*[<"][^">]*platform/([^">]*/)?internal/'
 backend_name='\b(Q[A-Z]\w*|Qt::|Qt[A-Z]\w*|qreal|qu?int(8|16|32|64)?|qsizetype|hb_\w+|HB_[A-Z0-9_]+|FT_\w+|Fc[A-Z]\w*|FriBidi\w*|fribidi_\w+|FRIBIDI_\w+)\b|\bq[A-Z][a-z]\w*\s*\('
 
