@@ -866,8 +866,30 @@ class TWorkbooksObject : public TPart {
   Variant Call(Integer M, const TAutomationCall& C) override;
 };
 
+class TApplicationObject;
+
+// The application objects alive in the process, oldest first.
+struct TRunning {
+  std::mutex Lock;
+  std::vector<TApplicationObject*> Objects;
+};
+
+TRunning& Running() {
+  static TRunning R;
+  return R;
+}
+
 class TApplicationObject : public TAutomationObject {
  public:
+  TApplicationObject() {
+    std::lock_guard<std::mutex> G(Running().Lock);
+    Running().Objects.push_back(this);
+  }
+  ~TApplicationObject() override {
+    std::lock_guard<std::mutex> G(Running().Lock);
+    std::erase(Running().Objects, this);
+  }
+  bool HasQuit() const { return FState.Quit; }
   MEMBERS(u"Application", u"ScreenUpdating", u"DisplayAlerts", u"Visible", u"Quit",
           u"Workbooks", u"ActiveSheet", u"ActiveWindow", u"ActiveWorkbook", u"ActiveCell")
   Variant Call(Integer M, const TAutomationCall& C) override {
@@ -948,6 +970,13 @@ const TSpreadsheetBook* SpreadsheetActiveBook(const Variant& Application) {
   if (VarType(Application) != varDispatch) return nullptr;
   auto* App = dynamic_cast<TApplicationObject*>(Application.AsDispatch());
   return App ? App->ActiveBook() : nullptr;
+}
+
+Variant RunningSpreadsheetApplication() {
+  std::lock_guard<std::mutex> G(Running().Lock);
+  for (auto It = Running().Objects.rbegin(); It != Running().Objects.rend(); ++It)
+    if (!(*It)->HasQuit()) return Variant(static_cast<IDispatch*>(*It));
+  return Variant();
 }
 
 Variant CreateSpreadsheetApplication() { return Variant(static_cast<IDispatch*>(new TApplicationObject)); }
