@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "grid/core/GridDropPolicy.h"
 #include "platform/os/AutomationServers.h"
 #include "platform/os/SpreadsheetServer.h"
 #include "platform/os/Workbook.h"
@@ -301,4 +302,18 @@ TEST_F(OfficeFiles, FailuresAreReported) {
   EXPECT_EQ(Message([&] { g->LoadFromXLS(Fixture("book.xlsx")); }), "EVurAzurError: Excel OLE server not found");
   EXPECT_EQ(Message([&] { g->SaveToXLS(Out("x.xlsx")); }), "EVurAzurError: Excel OLE server not found");
   EXPECT_EQ(Message([&] { (void)g->GetXLSSheets(Fixture("book.xlsx")); }), "EVurAzurError: Excel OLE server not found");
+}
+
+// A dropped workbook, once the user agrees, replaces the cells.
+TEST_F(OfficeFiles, ADroppedWorkbookLoads) {
+  TGrid g;
+  g->SetFixedCols(0);
+  g->SetFixedRows(0);
+  TGridDropTarget T(g.G);
+  T.ConfirmReplace = [](const String&) { return true; };
+  TStringList Files;
+  Files.Add(Fixture("book.xlsx"));
+  T.DropFiles(TPoint(0, 0), &Files);
+  EXPECT_EQ(U8(g->Cells(0, 0)), U8(u"کالا"));
+  EXPECT_EQ(g->Loaded, 1);
 }
