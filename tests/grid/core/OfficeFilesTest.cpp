@@ -97,7 +97,99 @@ std::string RunCommand(const std::string& Command) {
   return Out;
 }
 
+// A stand-in spreadsheet application whose active sheet reports a given used-range address;
+// it logs the ranges it is asked for and fills each with "r,c" texts.
+struct TFakeLog {
+  String Address;
+  std::vector<std::string> Asked;
+};
+
+class TFakeSheetApp : public IDispatch {
+ public:
+  TFakeSheetApp(std::string APath, TFakeLog* ALog) : FPath(std::move(APath)), FLog(ALog) {}
+  Integer GetIDsOfNames(const String& Name, Integer& DispId) override {
+    FNames.push_back(U8(Name));
+    DispId = Integer(FNames.size()) - 1;
+    return 0;
+  }
+  Integer Invoke(Integer DispId, Word, std::vector<Variant>& Args, std::span<const Integer>, Variant* Result,
+                 TExcepInfo&) override {
+    const std::string& Member = FNames.at(size_t(DispId));
+    std::string A;
+    for (size_t i = Args.size(); i-- > 0;) A += (A.empty() ? "" : ",") + U8(VarToStr(Args[i]));
+    if (Member == "Range" || Member == "Cells") FLog->Asked.push_back(Member + "(" + A + ")");
+    if (!Result) return 0;
+    if (Member == "Address") {
+      *Result = Variant(FLog->Address);
+    } else if (Member == "Value" && FPath.rfind("Range(", 0) == 0) {
+      TSheetRect R;
+      ParseSheetArea(UTF8Decode(FPath.substr(6, FPath.size() - 7)), R);
+      const Integer Rows = R.Bottom - R.Top + 1, Cols = R.Right - R.Left + 1;
+      Variant V = VarArrayCreate({1, Rows, 1, Cols}, varVariant);
+      for (Integer r = 1; r <= Rows; ++r)
+        for (Integer c = 1; c <= Cols; ++c) VarArrayPut(V, IntToStr(r) + u"," + IntToStr(c), {r, c});
+      *Result = V;
+    } else if (Member == "Value") {
+      *Result = Variant(u"one");
+    } else {
+      *Result = Variant(static_cast<IDispatch*>(new TFakeSheetApp(Member + "(" + A + ")", FLog)));
+    }
+    return 0;
+  }
+
+ private:
+  std::string FPath;
+  TFakeLog* FLog;
+  std::vector<std::string> FNames;
+};
+
 }  // namespace
+
+// Every form of used-range address: the range asked for is named by the absolute columns, and
+// the grid takes its size.
+TEST_F(OfficeFiles, UsedRangeAddressesAreReadInEveryForm) {
+  struct TCase {
+    const char16_t* Address;
+    const char* Asked;  // "" for an address that is refused
+    Integer Cols, Rows;
+  };
+  const TCase Cases[] = {
+      {u"$B$2:$C$3", "Range(B2:C3)", 2, 2},
+      {u"$B$1:$AA$2", "Range(B1:AA2)", 26, 2},
+      {u"$ZZ$1:$AAB$1", "Range(ZZ1:AAB1)", 3, 1},
+      {u"$A$1:$AB$1", "Range(A1:AB1)", 28, 1},
+      {u"$1:$3", "Range(A1:IV3)", 256, 3},
+      {u"$C$3", "Cells(3,3)", 1, 1},
+      {u"A1", "Cells(1,1)", 1, 1},
+      {u"$B$x:$C$3", "", 0, 0},
+      {u"$C$3:$B$2", "", 0, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(U8(C.Address));
+    TFakeLog Log{C.Address, {}};
+    RegisterAutomationServer(SpreadsheetProgID, [&] { return new TFakeSheetApp("App", &Log); });
+    TGrid g;
+    g->SetFixedCols(0);
+    g->SetFixedRows(0);
+    g->SetSaveFixedCells(true);
+    if (!*C.Asked) {
+      try {
+        g->LoadFromXLS(u"any.xlsx");
+        ADD_FAILURE() << "no error";
+      } catch (const Exception& E) {
+        EXPECT_EQ(U8(E.Message()), "Incorrect XLS file");
+      }
+      EXPECT_EQ(g->Loaded, 1);
+      continue;
+    }
+    g->LoadFromXLS(u"any.xlsx");
+    EXPECT_EQ(Log.Asked, std::vector<std::string>{C.Asked});
+    EXPECT_EQ(g->ColCount(), C.Cols);
+    EXPECT_EQ(g->RowCount(), C.Rows);
+    EXPECT_EQ(U8(g->Cells(C.Cols - 1, C.Rows - 1)),
+              C.Cols * C.Rows == 1 ? std::string("one") : std::to_string(C.Rows) + "," + std::to_string(C.Cols));
+  }
+}
 
 // Used ranges read into grids with and without fixed cells.
 TEST_F(OfficeFiles, UsedRangesLoadAtTheirOffsets) {
