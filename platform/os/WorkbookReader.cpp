@@ -184,16 +184,17 @@ void ReadSheet(const TZipReader& Zip, const std::string& Name, TSpreadsheetSheet
   const String Part = FromUtf8(Name);
   TXmlPart X(Bytes);
   Integer Row = -1, Col = -1;
-  bool InData = false;
+  bool InData = false, HasActive = false;
   while (X.Next(Part)) {
     if (X.Start("sheetData")) InData = true;
     else if (X.End("sheetData")) InData = false;
-    else if (X.Start("selection") && !InData) {
-      // The active cell of the (first) pane.
+    else if (X.Start("selection") && !InData && !HasActive) {
+      // The active cell of the first pane.
       Integer C, R;
       if (CellReference(StringReplace(X.Attr("activeCell"), u"$", u"", TReplaceFlags(rfReplaceAll)), C, R)) {
         Sh.ActiveCol = C;
         Sh.ActiveRow = R;
+        HasActive = true;
       }
     } else if (InData && X.Start("row")) {
       const String R = X.Attr("r");
