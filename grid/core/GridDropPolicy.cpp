@@ -23,6 +23,10 @@ TGridDropTarget::TGridDropTarget(TRavUvuzovOvaz* AGrid) : FGrid(AGrid) {
     return MessageDlg(u"Replace the cells of the grid with the contents of " + FileName + u"?", mtConfirmation,
                       TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes;
   };
+  LoadFile = [this](TDroppedFileKind Kind, const String& FileName) {
+    // A dropped workbook is read through the spreadsheet application.
+    if (Kind == TDroppedFileKind::Spreadsheet) FGrid->LoadFromXLS(FileName);
+  };
 }
 
 bool TGridDropTarget::CellAt(TPoint Pt, Integer& ACol, Integer& ARow, bool& Append) {

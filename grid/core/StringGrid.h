@@ -874,6 +874,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SaveToFixed(const String& FileName, TIntList* Positions);
   // Positions: 1-based start positions (sorted in place); MaxRows -1: every line.
   void LoadFromFixed(const String& FileName, TIntList* Positions, bool DoTrim = true, Integer MaxRows = -1);
+  // ---- Spreadsheet files through the spreadsheet application (OfficeFiles.cpp). No
+  // application: EVurAzurError "Excel OLE server not found"; unreadable values: Exception
+  // "Incorrect XLS file"; a workbook that cannot be opened or saved raises too.
+  std::unique_ptr<TStringList> GetXLSSheets(const String& FileName);
+  void LoadFromXLS(const String& FileName);
+  void LoadFromXLSSheet(const String& FileName, const String& SheetName);
+  void SaveToXLS(const String& FileName, bool CreateNewSheet = true);
+  void SaveToXLSSheet(const String& FileName, const String& SheetName);
   // Percentage of a file operation, fired when it changes.
   std::function<void(TObject* Sender, Integer Progress)> OnFileProgress;
   // ---- Cell numbers and scaling (CellNumbers.cpp)
@@ -1560,6 +1568,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void WriteCSVFile(const String& FileName, bool Append, bool Unicode);
   void WriteASCIIFile(const String& FileName, bool Append, bool Unicode);
   void ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRows);
+  void ReadXLSWorkbook(const String& FileName, const String& SheetName);
+  void WriteXLSWorkbook(const String& FileName, const String& SheetName, bool CreateNewSheet);
   TAlignment FDefaultAlignment = taLeftJustify;
   Integer FFixedRowHeight = 22;
   bool FWordWrapEx = true;

@@ -1,6 +1,7 @@
 #include "platform/os/SpreadsheetServer.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -46,14 +47,29 @@ Integer ToInteger(const Variant& V, const String& Member) {
   return Integer(std::lround(D));
 }
 
+// What the application knows of a workbook besides its content.
+struct TBookInfo {
+  String FileName;      // where Save writes; empty for a new workbook
+  bool Saved = true;    // no change since it was opened or saved
+  bool Legacy = false;  // read from a legacy binary file, which is not written back
+};
+
 // The state every object of one application shares; held alive by the objects that use it.
 struct TAppState {
   std::vector<std::unique_ptr<TSpreadsheetBook>> Books;
+  // Closed workbooks stay until the application goes: objects of a script may still point there.
+  std::vector<std::unique_ptr<TSpreadsheetBook>> Closed;
+  std::map<const TSpreadsheetBook*, TBookInfo> Info;
   bool ScreenUpdating = true;
   bool DisplayAlerts = true;
   bool Visible = false;
   bool Quit = false;
   TSpreadsheetBook* Active() const { return Books.empty() ? nullptr : Books.back().get(); }
+  bool IsOpen(const TSpreadsheetBook* B) const {
+    for (const auto& P : Books)
+      if (P.get() == B) return true;
+    return false;
+  }
 };
 
 // Every object but the application holds the application's Variant, so the model stays alive
@@ -67,6 +83,7 @@ class TPart : public TAutomationObject {
   void CheckRunning() const {
     if (FState->Quit) Fail(u"The application has quit");
   }
+  void Changed(const TSpreadsheetBook* B) const { FState->Info[B].Saved = false; }
   Variant FApp;
   TAppState* FState;
 };
@@ -351,6 +368,9 @@ class TBorderObject : public TPart {
 
 // A text the application would take as a number: an optional sign, digits, an optional
 // fraction, nothing else.
+// The most cells one Value read hands over.
+constexpr Int64 MaxValueCells = 16 << 20;
+
 bool PlainNumber(const String& S, double& Value) {
   size_t i = 0, Digits = 0;
   if (i < S.size() && (S[i] == u'-' || S[i] == u'+')) ++i;
@@ -367,11 +387,16 @@ class TRangeObject : public TPart {
       : TPart(App, S), FSheet(Sh), FAreas(std::move(Areas)) {}
   MEMBERS(u"Select", u"Value", u"MergeCells", u"Style", u"NumberFormat", u"Borders", u"Cells",
           u"Rows", u"Columns", u"RowHeight", u"ColumnWidth", u"PageBreak", u"WrapText",
-          u"PasteSpecial", u"Item", u"Left", u"Top", u"Address")
+          u"PasteSpecial", u"Item", u"Left", u"Top", u"Address", u"Row", u"Column")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
+    if (C.IsPut() || M == 13) Changed(FSheet->Book());
     switch (M) {
-      case 0: C.Expect(0, 0); return Variant(true);
+      case 0:
+        C.Expect(0, 0);
+        FSheet->ActiveCol = First().Left;
+        FSheet->ActiveRow = First().Top;
+        return Variant(true);
       case 1: return ValueMember(C);
       case 2: {
         C.ExpectProperty();
@@ -435,13 +460,17 @@ class TRangeObject : public TPart {
       case 13: return Paste(C);
       case 15: C.ExpectProperty(); return Variant(FSheet->ColumnLeft(First().Left));
       case 16: C.ExpectProperty(); return Variant(FSheet->RowTop(First().Top));
+      case 18: C.ExpectProperty(); if (C.IsPut()) BadArgument(C.Member()); return Variant(First().Top + 1);
+      case 19: C.ExpectProperty(); if (C.IsPut()) BadArgument(C.Member()); return Variant(First().Left + 1);
       default: {
+        // Absolute references: "$A$1:$D$20".
         C.ExpectProperty();
+        if (C.IsPut()) BadArgument(C.Member());
         String S;
         for (const TSheetRect& A : FAreas) {
           if (!S.empty()) S += u',';
-          S += SheetColumnName(A.Left) + IntToStr(A.Top + 1);
-          if (A.CellCount() > 1) S += u":" + SheetColumnName(A.Right) + IntToStr(A.Bottom + 1);
+          S += u"$" + SheetColumnName(A.Left) + u"$" + IntToStr(A.Top + 1);
+          if (A.CellCount() > 1) S += u":$" + SheetColumnName(A.Right) + u"$" + IntToStr(A.Bottom + 1);
         }
         return Variant(S);
       }
@@ -540,10 +569,17 @@ class TRangeObject : public TPart {
     C.ExpectProperty();
     const TSheetRect& A = First();
     if (C.IsGet()) {
-      const TSheetCell* Cell = FSheet->Cell(A.Left, A.Top);
-      if (!Cell || Cell->Kind == TSheetCell::Empty) return Variant();
-      if (Cell->Kind == TSheetCell::NumberValue) return Variant(Cell->Number);
-      return Variant(FSheet->Book()->Texts()[size_t(Cell->TextIndex)]);
+      if (A.CellCount() == 1) return CellValue(A.Left, A.Top);
+      // Several cells: a two-dimensional array, rows first, both counted from 1.
+      if (A.CellCount() > MaxValueCells) Fail(u"Too many cells for one value");
+      const Integer Rows = A.Bottom - A.Top + 1, Cols = A.Right - A.Left + 1;
+      Variant Out = VarArrayCreate({1, Rows, 1, Cols}, varVariant);
+      for (Integer r = 0; r < Rows; ++r)
+        for (Integer c = 0; c < Cols; ++c) {
+          Variant V = CellValue(A.Left + c, A.Top + r);
+          if (!VarIsEmpty(V)) VarArrayPut(Out, V, {r + 1, c + 1});
+        }
+      return Out;
     }
     const Variant& V = C.Value();
     if (!VarIsArray(V)) {
@@ -566,6 +602,20 @@ class TRangeObject : public TPart {
     for (Integer r = 0; r < Rows; ++r)
       for (Integer c = 0; c < Cols; ++c) PutCell(A.Left + c, A.Top + r, VarArrayGet(V, {R0 + r, C0 + c}));
     return Variant();
+  }
+
+  // A cell's value: Empty, a number, a text or a Boolean; an error value reads as Null (there
+  // is no value to show).
+  Variant CellValue(Integer Col, Integer Row) const {
+    const TSheetCell* Cell = FSheet->Cell(Col, Row);
+    if (!Cell) return Variant();
+    switch (Cell->Kind) {
+      case TSheetCell::NumberValue: return Variant(Cell->Number);
+      case TSheetCell::TextValue: return Variant(FSheet->Book()->Texts()[size_t(Cell->TextIndex)]);
+      case TSheetCell::BooleanValue: return Variant(Cell->Number != 0);
+      case TSheetCell::ErrorValue: return Null();
+      default: return Variant();
+    }
   }
 
   Variant Paste(const TAutomationCall& C) {
@@ -596,10 +646,28 @@ class TRangeObject : public TPart {
 class TWorksheetObject : public TPart {
  public:
   TWorksheetObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh) : TPart(App, S), FSheet(Sh) {}
-  MEMBERS(u"Range", u"Cells", u"Columns", u"Rows", u"PageSetup", u"Pictures", u"Name")
+  MEMBERS(u"Range", u"Cells", u"Columns", u"Rows", u"PageSetup", u"Pictures", u"Name",
+          u"UsedRange")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
+    if (M == 6 && C.IsPut()) {
+      C.ExpectProperty();
+      try {
+        FSheet->SetName(VarToStr(C.Value()));
+      } catch (const EListError& E) {
+        Fail(E.Message(), E_INVALIDARG);
+      }
+      Changed(FSheet->Book());
+      return Variant();
+    }
     if (C.IsPut()) BadArgument(C.Member());
+    if (M == 7) {
+      // The cells that hold values; A1 on an empty sheet.
+      C.ExpectProperty();
+      TSheetRect Used;
+      FSheet->UsedRange(Used);
+      return Variant(new TRangeObject(FApp, FState, FSheet, {Used}));
+    }
     const TSheetRect All{0, 0, SheetMaxColumns - 1, SheetMaxRows - 1};
     switch (M) {
       case 0: {
@@ -658,18 +726,77 @@ class TWorksheetObject : public TPart {
   TSpreadsheetSheet* FSheet;
 };
 
-class TWorkbookObject : public TPart {
+// A sheet of a book by its number (from 1) or its name (the last of that name).
+TSpreadsheetSheet* FindSheet(TSpreadsheetBook* Book, const Variant& Key, const String& Member) {
+  if (VarIsStr(Key)) {
+    const String Name = VarToStr(Key);
+    for (Integer i = Book->SheetCount() - 1; i >= 0; --i)
+      if (SameText(Book->Sheet(i)->Name(), Name)) return Book->Sheet(i);
+    Fail(u"No worksheet named " + Name, E_INVALIDARG);
+  }
+  const Integer I = ToInteger(Key, Member);
+  if (I < 1 || I > Book->SheetCount()) Fail(u"No worksheet " + IntToStr(I), E_INVALIDARG);
+  return Book->Sheet(I - 1);
+}
+
+// The sheets of a workbook ("Worksheets" and "Sheets" without an index).
+class TSheetsObject : public TPart {
  public:
-  TWorkbookObject(const Variant& App, TAppState* S, TSpreadsheetBook* B) : TPart(App, S), FBook(B) {}
-  MEMBERS(u"Worksheets", u"Styles", u"SaveAs")
+  TSheetsObject(const Variant& App, TAppState* S, TSpreadsheetBook* B) : TPart(App, S), FBook(B) {}
+  MEMBERS(u"Count", u"Item", u"Add")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
     if (C.IsPut()) BadArgument(C.Member());
-    if (M == 0) {
-      C.Expect(1, 1);
-      const Integer I = ToInteger(C.Arg(0), C.Member());
-      if (I < 1 || I > FBook->SheetCount()) Fail(u"No worksheet " + IntToStr(I), E_INVALIDARG);
-      return Variant(new TWorksheetObject(FApp, FState, FBook->Sheet(I - 1)));
+    switch (M) {
+      case 0: C.ExpectProperty(); return Variant(FBook->SheetCount());
+      case 1: C.Expect(1, 1); return Variant(new TWorksheetObject(FApp, FState, FindSheet(FBook, C.Arg(0), C.Member())));
+      default: {
+        // Before, After, Count, Type: a new sheet at the end, which becomes the active one.
+        C.Expect(0, 4);
+        if (FBook->SheetCount() >= 1024) Fail(u"Too many worksheets");
+        TSpreadsheetSheet* Sh = FBook->AddSheet();
+        // The next free "SheetN".
+        for (Integer n = FBook->SheetCount();; ++n) {
+          try {
+            Sh->SetName(u"Sheet" + IntToStr(n));
+            break;
+          } catch (const EListError&) {
+          }
+        }
+        FBook->ActiveSheet = FBook->SheetCount() - 1;
+        Changed(FBook);
+        return Variant(new TWorksheetObject(FApp, FState, Sh));
+      }
+    }
+  }
+
+ private:
+  TSpreadsheetBook* FBook;
+};
+
+class TWorkbookObject : public TPart {
+ public:
+  TWorkbookObject(const Variant& App, TAppState* S, TSpreadsheetBook* B) : TPart(App, S), FBook(B) {}
+  MEMBERS(u"Worksheets", u"Styles", u"SaveAs", u"Sheets", u"Saved", u"Close", u"Save", u"FullName")
+  Variant Call(Integer M, const TAutomationCall& C) override {
+    CheckRunning();
+    TBookInfo& Info = FState->Info[FBook];
+    if (M == 4) return Property(C, Info.Saved);
+    if (C.IsPut()) BadArgument(C.Member());
+    if (M == 0 || M == 3) {
+      C.Expect(0, 1);
+      if (C.Count() == 0) return Variant(new TSheetsObject(FApp, FState, FBook));
+      return Variant(new TWorksheetObject(FApp, FState, FindSheet(FBook, C.Arg(0), C.Member())));
+    }
+    if (M == 5) return Close(C, Info);
+    if (M == 6) {
+      C.Expect(0, 0);
+      Save(Info);
+      return Variant();
+    }
+    if (M == 7) {
+      C.ExpectProperty();
+      return Variant(Info.FileName);
     }
     if (M == 1) {
       C.Expect(0, 0);
@@ -689,24 +816,82 @@ class TWorkbookObject : public TPart {
     } catch (const Exception& E) {
       Fail(u"The workbook could not be saved. " + E.Message());
     }
+    Info.FileName = ExpandFileName(Name);
+    Info.Saved = true;
+    Info.Legacy = false;
     return Variant(true);
   }
 
  private:
+  void Save(TBookInfo& Info) {
+    if (Info.FileName.empty()) Fail(u"The workbook has no file yet; save it with SaveAs");
+    // Written back it would no longer be the format its name says.
+    if (Info.Legacy) Fail(u"The workbook " + Info.FileName + u" is in the legacy binary format, which is read only; save it with SaveAs");
+    try {
+      FBook->SaveToFile(Info.FileName);
+    } catch (const Exception& E) {
+      Fail(u"The workbook could not be saved. " + E.Message());
+    }
+    Info.Saved = true;
+  }
+
+  // SaveChanges, FileName, RouteWorkbook. Without SaveChanges the changes are dropped: there is
+  // no one to ask.
+  Variant Close(const TAutomationCall& C, TBookInfo& Info) {
+    C.Expect(0, 3);
+    if (!FState->IsOpen(FBook)) Fail(u"The workbook is closed");
+    if (C.Has(0) && C.Arg(0).AsBoolean()) {
+      if (C.Has(1)) {
+        Info.FileName = ExpandFileName(VarToStr(C.Arg(1)));
+        Info.Legacy = false;
+      }
+      Save(Info);
+    }
+    for (auto It = FState->Books.begin(); It != FState->Books.end(); ++It)
+      if (It->get() == FBook) {
+        FState->Closed.push_back(std::move(*It));
+        FState->Books.erase(It);
+        break;
+      }
+    return Variant(true);
+  }
+
   TSpreadsheetBook* FBook;
 };
 
 class TWorkbooksObject : public TPart {
  public:
   using TPart::TPart;
-  MEMBERS(u"Add", u"Count")
+  MEMBERS(u"Add", u"Count", u"Open")
   Variant Call(Integer M, const TAutomationCall& C) override;
 };
 
+class TApplicationObject;
+
+// The application objects alive in the process, oldest first.
+struct TRunning {
+  std::mutex Lock;
+  std::vector<TApplicationObject*> Objects;
+};
+
+TRunning& Running() {
+  static TRunning R;
+  return R;
+}
+
 class TApplicationObject : public TAutomationObject {
  public:
+  TApplicationObject() {
+    std::lock_guard<std::mutex> G(Running().Lock);
+    Running().Objects.push_back(this);
+  }
+  ~TApplicationObject() override {
+    std::lock_guard<std::mutex> G(Running().Lock);
+    std::erase(Running().Objects, this);
+  }
+  bool HasQuit() const { return FState.Quit; }
   MEMBERS(u"Application", u"ScreenUpdating", u"DisplayAlerts", u"Visible", u"Quit",
-          u"Workbooks", u"ActiveSheet", u"ActiveWindow")
+          u"Workbooks", u"ActiveSheet", u"ActiveWindow", u"ActiveWorkbook", u"ActiveCell")
   Variant Call(Integer M, const TAutomationCall& C) override {
     const Variant Self(static_cast<IDispatch*>(this));
     if (M != 4 && FState.Quit) Fail(u"The application has quit");
@@ -728,8 +913,11 @@ class TApplicationObject : public TAutomationObject {
         if (C.IsPut()) BadArgument(C.Member());
         TSpreadsheetBook* B = FState.Active();
         if (!B) Fail(u"There is no workbook");
-        if (M == 6) return Variant(new TWorksheetObject(Self, &FState, B->Sheet(0)));
-        return Variant(new TWindowObject(Self, &FState, B->Sheet(0)));
+        if (M == 8) return Variant(new TWorkbookObject(Self, &FState, B));
+        TSpreadsheetSheet* Sh = B->Sheet(B->ActiveSheet >= 0 && B->ActiveSheet < B->SheetCount() ? B->ActiveSheet : 0);
+        if (M == 6) return Variant(new TWorksheetObject(Self, &FState, Sh));
+        if (M == 9) return Variant(new TRangeObject(Self, &FState, Sh, {TSheetRect{Sh->ActiveCol, Sh->ActiveRow, Sh->ActiveCol, Sh->ActiveRow}}));
+        return Variant(new TWindowObject(Self, &FState, Sh));
       }
     }
   }
@@ -747,11 +935,32 @@ class TApplicationObject : public TAutomationObject {
 
 Variant TWorkbooksObject::Call(Integer M, const TAutomationCall& C) {
   CheckRunning();
-  C.ExpectProperty();
   if (C.IsPut()) BadArgument(C.Member());
-  if (M == 1) return Variant(Integer(FState->Books.size()));
+  if (M == 1) {
+    C.ExpectProperty();
+    return Variant(Integer(FState->Books.size()));
+  }
+  if (M == 2) {
+    // FileName, then a dozen options the server has no use for.
+    C.Expect(1, 15);
+    const String Name = VarToStr(C.Arg(0));
+    if (Name.empty()) BadArgument(C.Member());
+    const String Full = ExpandFileName(Name);
+    auto Book = std::make_unique<TSpreadsheetBook>();
+    bool Legacy = false;
+    try {
+      ReadWorkbookFile(*Book, Full, Legacy);
+    } catch (const Exception& E) {
+      Fail(u"The workbook " + Full + u" could not be opened. " + E.Message());
+    }
+    FState->Info[Book.get()] = TBookInfo{Full, true, Legacy};
+    FState->Books.push_back(std::move(Book));
+    return Variant(new TWorkbookObject(FApp, FState, FState->Books.back().get()));
+  }
+  C.Expect(0, 1);
   FState->Books.push_back(std::make_unique<TSpreadsheetBook>());
   FState->Books.back()->AddSheet();
+  FState->Info[FState->Books.back().get()] = TBookInfo{};
   return Variant(new TWorkbookObject(FApp, FState, FState->Books.back().get()));
 }
 
@@ -761,6 +970,13 @@ const TSpreadsheetBook* SpreadsheetActiveBook(const Variant& Application) {
   if (VarType(Application) != varDispatch) return nullptr;
   auto* App = dynamic_cast<TApplicationObject*>(Application.AsDispatch());
   return App ? App->ActiveBook() : nullptr;
+}
+
+Variant RunningSpreadsheetApplication() {
+  std::lock_guard<std::mutex> G(Running().Lock);
+  for (auto It = Running().Objects.rbegin(); It != Running().Objects.rend(); ++It)
+    if (!(*It)->HasQuit()) return Variant(static_cast<IDispatch*>(*It));
+  return Variant();
 }
 
 Variant CreateSpreadsheetApplication() { return Variant(static_cast<IDispatch*>(new TApplicationObject)); }

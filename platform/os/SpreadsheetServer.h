@@ -19,6 +19,9 @@ void DoneSpreadsheetServer();
 
 // A new application object of the server (what CreateOleObject gives for SpreadsheetProgID).
 Variant CreateSpreadsheetApplication();
+// The application object started last in this process that is still alive and has not quit
+// (what a caller that continues the user's open workbook looks for); Empty when none.
+Variant RunningSpreadsheetApplication();
 
 class TSpreadsheetBook;
 // The workbook model behind an application object's active workbook (nullptr for another

@@ -141,6 +141,49 @@ void TSpreadsheetSheet::SetText(Integer Col, Integer Row, StringView Value) {
   C.TextIndex = Index;
 }
 
+void TSpreadsheetSheet::SetBoolean(Integer Col, Integer Row, bool Value) {
+  TSheetCell& C = CellAt(Col, Row);
+  C.Kind = TSheetCell::BooleanValue;
+  C.Number = Value ? 1 : 0;
+}
+
+void TSpreadsheetSheet::SetError(Integer Col, Integer Row, StringView Text) {
+  CheckCell(Col, Row);
+  const Integer Index = FBook->InternText(Text.substr(0, 255));
+  TSheetCell& C = CellAt(Col, Row);
+  C.Kind = TSheetCell::ErrorValue;
+  C.TextIndex = Index;
+}
+
+bool TSpreadsheetSheet::UsedRange(TSheetRect& Area) const {
+  bool Any = false;
+  Area = TSheetRect{};
+  for (Integer r = 0; r < RowCount(); ++r) {
+    const auto& Cells = FRows[size_t(r)].Cells;
+    for (Integer c = 0; c < Integer(Cells.size()); ++c) {
+      if (Cells[size_t(c)].Kind == TSheetCell::Empty) continue;
+      if (!Any) {
+        Area = TSheetRect{c, r, c, r};
+        Any = true;
+      }
+      Area.Left = std::min(Area.Left, c);
+      Area.Right = std::max(Area.Right, c);
+      Area.Bottom = r;
+    }
+  }
+  return Any;
+}
+
+void TSpreadsheetSheet::SetName(const String& Value) {
+  if (Value.empty() || Value.size() > 31 || Value.find_first_of(u"[]:*?/\\") != String::npos ||
+      Value.front() == u'\'' || Value.back() == u'\'')
+    throw EListError(u"Invalid sheet name: " + Value);
+  for (Integer i = 0; i < FBook->SheetCount(); ++i)
+    if (FBook->Sheet(i) != this && SameText(FBook->Sheet(i)->Name(), Value))
+      throw EListError(u"A sheet named " + Value + u" exists already");
+  FName = Value;
+}
+
 void TSpreadsheetSheet::ClearValue(Integer Col, Integer Row) {
   if (Cell(Col, Row)) CellAt(Col, Row).Kind = TSheetCell::Empty;
 }

@@ -74,7 +74,8 @@ struct TSheetCellFormat {
 };
 
 struct TSheetCell {
-  enum TKind : Byte { Empty, NumberValue, TextValue };
+  // A Boolean keeps 0 or 1 in Number; an error (as read from a file) its text in TextIndex.
+  enum TKind : Byte { Empty, NumberValue, TextValue, BooleanValue, ErrorValue };
   TKind Kind = Empty;
   Integer Format = 0;  // index into the book's cell formats
   double Number = 0;
@@ -96,13 +97,21 @@ class TSpreadsheetSheet {
 
   TSpreadsheetBook* Book() const { return FBook; }
   const String& Name() const { return FName; }
+  // Raises EListError for a name the format cannot hold or one another sheet of the book has.
+  void SetName(const String& Value);
 
   // Cell values; Col and Row 0-based. A text longer than SheetMaxTextLength raises
   // ERangeError, naming the cell.
   void SetNumber(Integer Col, Integer Row, double Value);
   void SetText(Integer Col, Integer Row, StringView Value);
+  void SetBoolean(Integer Col, Integer Row, bool Value);
+  void SetError(Integer Col, Integer Row, StringView Text);
   void ClearValue(Integer Col, Integer Row);
   const TSheetCell* Cell(Integer Col, Integer Row) const;
+  // The smallest area holding every cell with a value; false (and A1) when there is none.
+  bool UsedRange(TSheetRect& Area) const;
+  // The active cell (0-based), where a writer that continues a sheet starts.
+  Integer ActiveCol = 0, ActiveRow = 0;
 
   // Formats of every cell of Area; raise ERangeError for an area of more cells than one sheet
   // operation may touch (SheetMaxFormattedCells).
@@ -175,6 +184,8 @@ class TSpreadsheetBook {
   ~TSpreadsheetBook();
 
   TSpreadsheetSheet* AddSheet();
+  // The sheet a reader shows first (index into the sheets).
+  Integer ActiveSheet = 0;
   Integer SheetCount() const { return Integer(FSheets.size()); }
   TSpreadsheetSheet* Sheet(Integer Index) const { return FSheets.at(size_t(Index)).get(); }
 
@@ -209,6 +220,17 @@ class TSpreadsheetBook {
   std::vector<TSheetCellFormat> FFormats;
   std::map<TSheetCellFormat, Integer> FFormatIndex;
 };
+
+// Reading workbooks from files that may come from anyone; each raises EReadError naming the
+// fault for what it cannot read, and stops at WorkbookReadLimit cells and rows.
+constexpr Int64 WorkbookReadLimit = 8 << 20;
+// An Office Open XML workbook (.xlsx) from its bytes, into an empty book.
+void ReadOpenXmlWorkbook(TSpreadsheetBook& Book, std::string Bytes);
+// A legacy binary workbook (.xls), into an empty book (values only).
+void ReadLegacyWorkbook(TSpreadsheetBook& Book, const String& FileName);
+// Either kind, told by the file's content; Legacy says which it was. EFOpenError when the
+// file cannot be opened.
+void ReadWorkbookFile(TSpreadsheetBook& Book, const String& FileName, bool& Legacy);
 
 // "A" for column 0 ... "XFD" for column 16383.
 String SheetColumnName(Integer Col);

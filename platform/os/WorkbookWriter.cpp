@@ -309,6 +309,12 @@ void AppendRows(std::string& S, const TSpreadsheetSheet& Sh) {
         S += " t=\"s\"><v>";
         AppendXmlInteger(S, C.TextIndex);
         S += "</v></c>";
+      } else if (C.Kind == TSheetCell::BooleanValue) {
+        S += C.Number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
+      } else if (C.Kind == TSheetCell::ErrorValue) {
+        S += " t=\"e\"><v>";
+        AppendXmlText(S, Sh.Book()->Texts()[size_t(C.TextIndex)]);
+        S += "</v></c>";
       } else {
         S += "/>";
       }
