@@ -294,10 +294,9 @@ String THtmlBuilder::ImageOfList(Integer Index) {
 
 String THtmlBuilder::CellContent(Integer RCol, Integer ARow, const String& Text) {
   TCellGraphic* g = G->GetCellGraphic(RCol, ARow);
-  if (!g) return Text;
-  if (g->CellType() == ctNode) return u"+" + Text;
-  if (O.Images == TImageTarget::None) return Text;
+  if (!g || O.Images == TImageTarget::None) return Text;
   switch (g->CellType()) {
+    case ctNode: return u"+" + Text;
     case ctBitmap: return Text + ImageTag(dynamic_cast<TBitmap*>(g->CellBitmap()));
     case ctPicture:
     case ctInterface: {

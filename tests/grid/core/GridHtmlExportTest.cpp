@@ -524,3 +524,12 @@ TEST(GridHtmlExport, PageToLookAt) {
   g->SaveToHTML(P(folder / "page.html"));
   EXPECT_TRUE(fs::exists(folder / "images/img1.jpg"));
 }
+
+TEST(GridHtmlExport, NodeRowsShowAPlusWithTheCellGraphics) {
+  TGrid g(2, 3);
+  g->SetCells(0, 0, u"گروه");
+  g->AddNode(0, 2);
+  EXPECT_EQ(CellLines(g->SaveToHTMLString(u""))[0], U8(u"<TD class=\"c0\">+گروه</td>\r"));
+  g->HTMLSettings()->SetExportImages(false);
+  EXPECT_EQ(CellLines(g->SaveToHTMLString(u""))[0], U8(u"<TD class=\"c0\">گروه</td>\r"));
+}
