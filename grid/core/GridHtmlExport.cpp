@@ -134,9 +134,9 @@ enum class TImageTarget {
 
 struct THtmlOptions {
   TImageTarget Images = TImageTarget::None;
-  String Folder;         // with a trailing "/"; for TImageTarget::Files
+  String Folder;           // with a trailing "/"; for TImageTarget::Files
   bool KeepFiles = false;  // picture names already in the folder are skipped (appends)
-  String Charset;        // non-empty: a charset declaration follows the prolog
+  String Charset;          // non-empty: a charset declaration follows the prolog
 };
 
 class THtmlBuilder {
@@ -167,8 +167,8 @@ class THtmlBuilder {
   Integer FImageNr = 1;
 };
 
-// Entities, non-breaking blanks and line breaks of a text, as the Part of the table it is in
-// asks for (header cells take line breaks only).
+// A cell text made safe for the page; data cells also take the entity and non-breaking blank
+// settings, header cells only the line breaks.
 String THtmlBuilder::Convert(const String& Raw, bool Data) const {
   String t = EscapeText(Raw, Data && S->ConvertSpecialChars(), X);
   if (Data && S->NonBreakingText()) t = StringReplace(t, u" ", Nbsp(), {rfReplaceAll});
