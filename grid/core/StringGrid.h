@@ -907,6 +907,15 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // mark when Unicode, else code page 1256; appends keep the existing file's encoding.
   void SaveToASCII(const String& FileName, bool Unicode = true);
   void AppendToASCII(const String& FileName, bool Unicode = true);
+  // ---- HTML export (GridHtmlExport.cpp), as HTMLSettings say. Files are UTF-8 with a charset
+  // declaration whatever Unicode says; an append keeps the existing file's encoding and fails,
+  // leaving the file alone, when that file cannot be read. Pictures become JPEG files in
+  // "images" beside the page, linked relatively; SaveToHTMLString("") and the clipboard copy
+  // write no files and embed them.
+  void SaveToHTML(const String& FileName, bool Show = false, bool Unicode = true);
+  void AppendToHTML(const String& FileName, bool Show = false, bool Unicode = true);
+  String SaveToHTMLString(const String& Dir);
+  void CopyToClipBoardAsHTML();
   // Export and import progress hooks (empty here).
   virtual void ExportNotification(Integer, Integer) {}
 
@@ -1567,6 +1576,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool FLoadFirstRow = true, FSaveHiddenCells = false;
   void WriteCSVFile(const String& FileName, bool Append, bool Unicode);
   void WriteASCIIFile(const String& FileName, bool Append, bool Unicode);
+  void WriteHTMLFile(const String& FileName, bool Append, bool Unicode, bool Show);
   void ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRows);
   void ReadXLSWorkbook(const String& FileName, const String& SheetName);
   void WriteXLSWorkbook(const String& FileName, const String& SheetName, bool CreateNewSheet);
