@@ -615,14 +615,30 @@ void TRavUvuzovOvaz::PasteSelectionFromClipboard() {
     const Integer n = textBlock && EndsWithLineBreak(Clipboard()->AsText()) ? p - 1 : p;
     fill.RepeatBlock(n);
   }
-  if (s.Bottom > s.Top && s.Right > s.Left) {
+  // One row pasted into a selection of several rows and columns repeats down its rows, one
+  // column across its columns. The shape is the clipboard's own: the empty piece after a final
+  // line break is no line and no field (counting it would smear a block across the columns).
+  if (s.Bottom > s.Top && s.Right > s.Left && p != 1) {
+    Integer blockCols = fields, blockRows = lines;
+    if (UseGridClipboardFormat() && Clipboard()->HasFormat(Word(GridClipboardFormat()))) {
+      std::vector<Byte> b = Clipboard()->AsBytes(Word(GridClipboardFormat()));
+      TMemoryStream m;
+      m.WriteBuffer(b.data(), Int64(b.size()));
+      m.SetPosition(0);
+      const TBinStreamHeader h = CheckBinStream(&m);
+      blockCols = h.ColCount;
+      blockRows = h.RowCount;
+    } else if (Clipboard()->HasFormat(CF_UNICODETEXT) || Clipboard()->HasFormat(CF_TEXT)) {
+      MeasureClipboardText(Clipboard()->AsText(), blockCols, blockRows);
+      ++blockRows;
+    }
     Integer l = 0, f = 0;
-    if (lines == 1)
+    if (blockRows == 1)
       for (Integer r = s.Top + 1; r <= s.Bottom; ++r) {
         PasteFromClipboardAt(this, s.Left, r, l, f);
         SetSelection(s);
       }
-    if (fields == 1)
+    if (blockCols == 1)
       for (Integer c = s.Left + 1; c <= s.Right; ++c) {
         PasteFromClipboardAt(this, c, s.Top, l, f);
         SetSelection(s);

@@ -381,6 +381,33 @@ TEST(GridClipboard, SmartPasteFillsTheSelection) {
   }
 }
 
+// Selections of several rows and columns: one row repeats down the rows, one column across
+// the columns, a block lands once.
+TEST(GridClipboard, SmartPasteRepeatsRowsAndColumnsOverASelection) {
+  struct Case {
+    const char* Name;
+    String Clip;
+    std::vector<String> Rows;  // rows 1 to 3 of columns 1 to 3, joined by "|"
+  } cases[] = {
+      {"a row", u"الف\tب", {u"الف|ب|", u"الف|ب|", u"الف|ب|"}},
+      {"a column", u"الف\r\nب\r\n", {u"الف|الف|الف", u"ب|ب|ب", u"||"}},
+      {"a block", u"a\tb\r\nc\td\r\n", {u"a|b|", u"c|d|", u"||"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGrid g(5, 5);
+    g.G->Navigation()->SetAllowSmartClipboard(true);
+    g.G->SetSelection(TGridRect{1, 1, 3, 3});
+    Clipboard()->SetAsText(c.Clip);
+    g.G->PasteSelectionFromClipboard();
+    for (Integer r = 1; r <= 3; ++r) {
+      const std::vector<String> v = RowOf(g.G, r, 1, 3);
+      EXPECT_EQ(U8(v[0] + u"|" + v[1] + u"|" + v[2]), U8(c.Rows[size_t(r - 1)])) << r;
+    }
+    EXPECT_EQ(g.G->ColCount(), 5);
+  }
+}
+
 // The fill keeps to what may be edited, honours the paste events and sets check boxes by the
 // pasted value; a series stops quietly at a value it cannot read.
 TEST(GridClipboard, SmartFillRespectsCellsAndEvents) {
