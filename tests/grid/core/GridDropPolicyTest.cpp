@@ -7,7 +7,9 @@
 
 #include <fstream>
 
+#include "grid/core/CellGraphics.h"
 #include "grid/core/CellStreams.h"
+#include "grid/core/GridClipboard.h"
 #include "platform/ui/ListControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
@@ -272,4 +274,43 @@ TEST(GridDropPolicy, ADroppedCsvFileLoadsThroughTheGridsReader) {
       EXPECT_EQ(U8(t.G->Cells(0, 1)), U8(u"پیشین"));
     }
   }
+}
+
+// A picture cell copied and pasted through the clipboard, and dragged as the drag's data
+// object carries it, arrives with its own copy of the picture.
+TEST(GridDropPolicy, PicturesTravelThroughTheClipboardAndADrag) {
+  TRavUvuzovOvaz* src = new TRavUvuzovOvaz(nullptr);
+  src->SetColCount(3);
+  src->SetRowCount(3);
+  src->Navigation()->SetAllowFmtClipboard(true);
+  src->SetCells(0, 0, u"تصویر");
+  TBitmap* b = src->CreateBitmap(1, 0, false, haLeft, vaTop);
+  b->SetSize(4, 3);
+  b->Canvas()->Brush()->SetColor(clRed);
+  b->Canvas()->FillRect(TRect(0, 0, 4, 3));
+  auto redBitmapAt = [](TRavUvuzovOvaz* G, Integer c, Integer r) {
+    TCellGraphic* g = G->GetCellGraphic(c, r);
+    auto* bmp = g ? dynamic_cast<TBitmap*>(g->CellBitmap()) : nullptr;
+    return bmp && g->CellCreated() && bmp->Width() == 4 && ColorToRGB(bmp->Canvas()->Pixels(2, 1)) == ColorToRGB(clRed);
+  };
+
+  CopyRectToClipboard(src, TRect(0, 0, 1, 0));
+  TDropGrid t;
+  t.G->Navigation()->SetAllowFmtClipboard(true);
+  Integer rows = 0, cols = 0;
+  PasteFromClipboardAt(t.G, 1, 1, rows, cols);
+  EXPECT_EQ(U8(t.G->Cells(1, 1)), U8(u"تصویر"));
+  EXPECT_TRUE(redBitmapAt(t.G, 2, 1));
+
+  RegisterDropFormats();
+  TMemoryStream cells;
+  SaveRectToBinStream(src, TRect(1, 0, 1, 0), &cells);
+  TObject::Free(src);
+  TSourceDataObject data(u"", String(), -1, &cells);
+  TEnumFormats e(&data);
+  ASSERT_TRUE(e.HasGridCells());
+  std::unique_ptr<TMemoryStream> dropped = e.Stream();
+  ASSERT_NE(dropped, nullptr);
+  t.T->DropStream(t.At(3, 2), dropped.get());
+  EXPECT_TRUE(redBitmapAt(t.G, 3, 2));
 }
