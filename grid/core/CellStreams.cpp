@@ -5,8 +5,12 @@
 
 #include "grid/core/CellGraphics.h"
 #include "grid/core/CellRangeOperations.h"
+#include "grid/core/FilePicture.h"
 #include "grid/core/GridTextFiles.h"
+#include "grid/core/StringGrid.h"
 #include "platform/classes/Filer.h"
+#include "platform/classes/Lists.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
 
 namespace {
@@ -28,7 +32,7 @@ void EndRecord(TWriter& W) {
 void Prop(TWriter& W, const String& Name) { W.WriteStr(Name); }
 
 // Graphics whose payload is an object (bitmap, icon, list, picture) carry that object in a
-// record of its own; those do not travel yet, so their cells go without the graphic.
+// record of its own after the graphic record.
 bool HasPayload(TCellType T) {
   switch (T) {
     case ctBitmap: case ctIcon: case ctRadio: case ctImages: case ctPicture: case ctFilePicture:
@@ -36,6 +40,75 @@ bool HasPayload(TCellType T) {
       return true;
     default:
       return false;
+  }
+}
+
+// Limits of a payload: streams come from other programs too.
+constexpr Int64 MaxPictureBytes = Int64(32) << 20;
+constexpr Integer MaxListItems = 4096;
+constexpr size_t MaxListItemLength = 4096;
+constexpr size_t MaxFileNameLength = 4096;
+
+// The picture classes a cell picture may travel as: the raster formats and icons this program
+// decodes itself. Anything else (metafiles with their records, classes added by other units)
+// stays behind, so a stream never hands its bytes to a decoder it names.
+bool TravellingGraphic(const TGraphic* G) {
+  if (!G) return false;
+  const TClass c = G->ClassType();
+  return c == TBitmap::StaticClass() || c == TJPEGImage::StaticClass() || c == TPngImage::StaticClass() ||
+         c == TIcon::StaticClass();
+}
+bool TravellingClassName(const std::string& Name) {
+  return Name == "TBitmap" || Name == "TJPEGImage" || Name == "TPngImage" || Name == "TIcon";
+}
+
+// The stored form of a graphic or a picture (its "Data" property), empty for an empty one.
+TBytes StoredForm(TPersistent* P) {
+  TMemoryStream m;
+  {
+    TWriter w(&m);
+    w.WriteDefinedProperties(P);
+  }
+  if (m.Size() == 0) return {};
+  m.SetPosition(0);
+  TReader r(&m);
+  r.ReadStr();
+  return r.ReadBinary();
+}
+
+// Fills a graphic or picture from its stored form; a form that does not decode raises.
+void LoadStoredForm(TPersistent* P, const TBytes& Data) {
+  TMemoryStream m;
+  {
+    TWriter w(&m);
+    w.WriteStr(u"Data");
+    w.WriteBinary(Data.data(), Int64(Data.size()));
+  }
+  m.SetPosition(0);
+  TReader r(&m);
+  r.ReadProperty(P);
+}
+
+// The object a payload-carrying graphic can send: the one it owns, of a class that travels.
+TObject* PayloadObject(TCellGraphic* G) {
+  if (!G->CellCreated()) return nullptr;
+  switch (G->CellType()) {
+    case ctBitmap: case ctBitButton: {
+      auto* b = dynamic_cast<TBitmap*>(G->CellBitmap());
+      return b && b->ClassType() == TBitmap::StaticClass() ? b : nullptr;
+    }
+    case ctIcon: {
+      auto* i = dynamic_cast<TIcon*>(G->CellIcon());
+      return i && i->ClassType() == TIcon::StaticClass() ? i : nullptr;
+    }
+    case ctRadio: return dynamic_cast<TStrings*>(G->CellBitmap());
+    case ctImages: return dynamic_cast<TIntList*>(G->CellBitmap());
+    case ctPicture: {
+      auto* p = dynamic_cast<TPicture*>(G->CellBitmap());
+      return p && (!p->Graphic() || TravellingGraphic(p->Graphic())) ? p : nullptr;
+    }
+    case ctFilePicture: return dynamic_cast<TFilePicture*>(G->CellBitmap());
+    default: return nullptr;
   }
 }
 
@@ -82,7 +155,7 @@ std::vector<Integer> ParseSizes(const String& Text, Integer Count) {
 }
 
 struct THeader {
-  Integer ColCount = 0, RowCount = 0;
+  Integer ColCount = 0, RowCount = 0, ID = 0;
   String ColWidths, RowHeights;
   bool FullGrid = false;
 };
@@ -99,9 +172,105 @@ void CloseRecord(TReader& R) {
   R.ReadListEnd();
 }
 
+TBytes ReadPictureBytes(TReader& R) {
+  TBytes b = R.ReadBinary();
+  if (Int64(b.size()) > MaxPictureBytes) Corrupt(u"picture too large");
+  return b;
+}
+
+std::vector<String> ReadItems(TReader& R) {
+  std::vector<String> items;
+  R.ReadListBegin();
+  while (!R.EndOfList()) {
+    if (Integer(items.size()) >= MaxListItems) Corrupt(u"list too long");
+    items.push_back(R.ReadString());
+    if (items.back().size() > MaxListItemLength) Corrupt(u"list item too long");
+  }
+  R.ReadListEnd();
+  return items;
+}
+
+template <class T>
+std::unique_ptr<T> Decoded(const TBytes& Data) {
+  auto o = std::make_unique<T>();
+  if (Data.empty()) return o;
+  try {
+    LoadStoredForm(o.get(), Data);
+  } catch (const Exception&) {
+    Corrupt(u"picture does not decode");
+  }
+  return o;
+}
+
+// The payload record after a graphic of type T. Every payload is decoded, also when only
+// checking, so that a picture that does not decode refuses the whole stream; with G set the
+// new object is attached to it (the cell owns it).
+void ReadPayload(TReader& R, TCellType T, TCellGraphic* G, TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow) {
+  const bool bitmap = T == ctBitmap || T == ctBitButton, list = T == ctRadio || T == ctImages;
+  const String cls = OpenRecord(R);
+  const String want = bitmap ? u"TGridBMPIO" : T == ctIcon ? u"TGridIconIO" : list ? u"TGridSLIO"
+                      : T == ctPicture ? u"TGridPicIO" : u"TGridFilePicIO";
+  const String dataName = bitmap ? u"Bitmap.Data" : T == ctIcon ? u"Icon.Data" : u"Picture.Data";
+  TBytes data;
+  std::vector<String> items;
+  String fileName;
+  if (cls != want) Corrupt(u"payload record expected");
+  while (!R.EndOfList()) {
+    const String n = R.ReadStr();
+    if (!list && T != ctFilePicture && n == dataName) data = ReadPictureBytes(R);
+    else if (list && n == u"Strings.Strings") items = ReadItems(R);
+    else if (T == ctFilePicture && n == u"Picture.Filename") {
+      fileName = R.ReadString();
+      if (fileName.size() > MaxFileNameLength || fileName.find(Char(0)) != String::npos) Corrupt(u"bad file name");
+    } else R.SkipValue();
+  }
+  CloseRecord(R);
+
+  if (bitmap) {
+    auto b = Decoded<TBitmap>(data);
+    if (G) G->SetObjects(b.release(), nullptr, true);
+  } else if (T == ctIcon) {
+    auto i = Decoded<TIcon>(data);
+    if (G) G->SetObjects(nullptr, i.release(), true);
+  } else if (T == ctPicture) {
+    // A short string names the class; only the program's own raster classes are decoded.
+    if (!data.empty()) {
+      const size_t len = data[0];
+      if (len == 0 || len >= data.size() ||
+          !TravellingClassName(std::string(reinterpret_cast<const char*>(data.data()) + 1, len)))
+        Corrupt(u"picture class not accepted");
+    }
+    auto p = Decoded<TPicture>(data);
+    if (G) G->SetObjects(p.release(), nullptr, true);
+  } else if (T == ctRadio) {
+    if (!G) return;
+    auto l = std::make_unique<TStringList>();
+    for (const String& s : items) l->Add(s);
+    G->SetObjects(l.release(), nullptr, true);
+  } else if (T == ctImages) {
+    String joined;
+    for (const String& s : items) {
+      Integer v = 0;
+      if (!TryStrToInt(s, v)) Corrupt(u"bad image index");
+      if (!joined.empty()) joined += u',';
+      joined += IntToStr(v);
+    }
+    if (!G) return;
+    auto l = std::make_unique<TIntList>(ACol, ARow);
+    l->SetStrValue(joined);
+    l->OnChange = [Grid](TObject*, Integer c, Integer r) { Grid->RepaintCell(c, r); };
+    G->SetObjects(l.release(), nullptr, true);
+  } else if (T == ctFilePicture) {
+    if (!G) return;
+    auto f = std::make_unique<TFilePicture>();
+    f->SetFilename(fileName);
+    G->SetObjects(f.release(), nullptr, true);
+  }
+}
+
 // One pass over the stream. With Grid null it only checks; the checked stream is then read
 // again with the grid, which cannot fail since the same bytes were accepted.
-void ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TStream* Stream) {
+THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TStream* Stream) {
   TReader r(Stream);
   THeader h;
   if (OpenRecord(r) != u"TGridPropIO") Corrupt(u"no header");
@@ -112,6 +281,7 @@ void ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TStream* 
     else if (n == u"ColWidths") h.ColWidths = r.ReadString();
     else if (n == u"RowHeights") h.RowHeights = r.ReadString();
     else if (n == u"FullGrid") h.FullGrid = r.ReadBoolean();
+    else if (n == u"ID") h.ID = Integer(r.ReadInteger());
     else r.SkipValue();
   }
   CloseRecord(r);
@@ -126,8 +296,8 @@ void ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TStream* 
     for (Integer rr = 0; rr < h.RowCount; ++rr) Grid->SetRowHeights(rr, heights[size_t(rr)]);
   }
   // The grid the cells land in (its size after a whole-grid header).
-  const Integer cols = h.FullGrid ? h.ColCount : Target->ColCount();
-  const Integer rows = h.FullGrid ? h.RowCount : Target->RowCount();
+  const Integer cols = h.FullGrid || !Target ? h.ColCount : Target->ColCount();
+  const Integer rows = h.FullGrid || !Target ? h.RowCount : Target->RowCount();
   const Int64 maxCells = Int64(std::max(1, h.ColCount)) * std::max(1, h.RowCount);
 
   bool first = true;
@@ -199,14 +369,14 @@ void ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TStream* 
 
     if (OpenRecord(r) != u"TGridGraphicIO") Corrupt(u"graphic record expected");
     TCellGraphic* g = Grid && inside ? Grid->CreateCellGraphic(tc, tr) : nullptr;
+    TCellType type = ctNone;
     while (!r.EndOfList()) {
       const String n = r.ReadStr();
       if (n.rfind(u"CellGraphic.", 0) != 0) { r.SkipValue(); continue; }
       const String f = n.substr(12);
       if (f == u"CellType") {
-        const TCellType t = ReadEnum<TCellType>(r);
-        if (HasPayload(t)) Corrupt(u"picture cells are not accepted");
-        if (g) g->SetCellType(t);
+        type = ReadEnum<TCellType>(r);
+        if (g) g->SetCellType(type);
       }
       else if (f == u"CellVAlign") { auto v = ReadEnum<TCellVAlign>(r); if (g) g->SetCellVAlign(v); }
       else if (f == u"CellHAlign") { auto v = ReadEnum<TCellHAlign>(r); if (g) g->SetCellHAlign(v); }
@@ -221,7 +391,61 @@ void ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TStream* 
       else r.SkipValue();  // CellText is cleared on reading; CellCreated follows the payload
     }
     CloseRecord(r);
+    if (HasPayload(type)) ReadPayload(r, type, g, Grid, tc, tr);
   }
+  return h;
+}
+
+void WriteStrings(TWriter& W, const String& Name, TStrings* L) {
+  Prop(W, Name);
+  W.WriteListBegin();
+  for (Integer i = 0; i < L->Count(); ++i) W.WriteString(L->Strings(i));
+  W.WriteListEnd();
+}
+
+void WriteBinaryProp(TWriter& W, const String& Name, const TBytes& Data) {
+  if (Data.empty()) return;
+  Prop(W, Name);
+  W.WriteBinary(Data.data(), Int64(Data.size()));
+}
+
+// The payload record of a graphic that has one (PayloadObject is not null).
+void WritePayload(TWriter& W, TCellGraphic* G) {
+  TObject* o = PayloadObject(G);
+  switch (G->CellType()) {
+    case ctBitmap: case ctBitButton:
+      BeginRecord(W, u"TGridBMPIO");
+      WriteBinaryProp(W, u"Bitmap.Data", StoredForm(static_cast<TBitmap*>(o)));
+      break;
+    case ctIcon:
+      BeginRecord(W, u"TGridIconIO");
+      WriteBinaryProp(W, u"Icon.Data", StoredForm(static_cast<TIcon*>(o)));
+      break;
+    case ctRadio:
+      BeginRecord(W, u"TGridSLIO");
+      WriteStrings(W, u"Strings.Strings", static_cast<TStrings*>(o));
+      break;
+    case ctImages: {
+      BeginRecord(W, u"TGridSLIO");
+      TStringList l;
+      l.SetCommaText(static_cast<TIntList*>(o)->StrValue());
+      WriteStrings(W, u"Strings.Strings", &l);
+      break;
+    }
+    case ctPicture:
+      BeginRecord(W, u"TGridPicIO");
+      WriteBinaryProp(W, u"Picture.Data", StoredForm(static_cast<TPicture*>(o)));
+      break;
+    case ctFilePicture: {
+      BeginRecord(W, u"TGridFilePicIO");
+      const String& name = static_cast<TFilePicture*>(o)->Filename();
+      if (!name.empty()) { Prop(W, u"Picture.Filename"); W.WriteString(name); }
+      break;
+    }
+    default:
+      return;
+  }
+  EndRecord(W);
 }
 
 }  // namespace
@@ -259,7 +483,10 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
 
       TCellProperties* p = Grid->CellProperties(c, r);
       TCellGraphic* g = Grid->GetCellGraphic(c, r);
-      const bool hasGraphic = g && g->CellType() != ctEmpty && !HasPayload(g->CellType());
+      // A graphic whose object the application owns, or whose picture cannot travel, goes
+      // without the graphic.
+      const bool hasGraphic =
+          g && g->CellType() != ctEmpty && (!HasPayload(g->CellType()) || PayloadObject(g) != nullptr);
       BeginRecord(w, u"TGridCellPropIO");
       auto pp = [&](const char16_t* Name) { Prop(w, String(u"CellProperties.") + Name); };
       pp(u"IsBaseCell"); w.WriteBoolean(p->IsBaseCell());
@@ -304,6 +531,7 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
       gp(u"CellErrLen"); w.WriteInteger(g->CellErrLen());
       if (!g->CellText().empty()) { gp(u"CellText"); w.WriteString(g->CellText()); }
       EndRecord(w);
+      if (HasPayload(g->CellType())) WritePayload(w, g);
     }
   }
   Grid->ExportNotification(2, -1);
@@ -314,6 +542,18 @@ void LoadAtPointFromBinStream(TRavUvuzovOvaz* Grid, TPoint P, TStream* Stream) {
   ReadCells(nullptr, Grid, P, Stream);
   Stream->SetPosition(start);
   ReadCells(Grid, Grid, P, Stream);
+}
+
+TBinStreamHeader CheckBinStream(TStream* Stream) {
+  const Int64 start = Stream->Position();
+  const THeader h = ReadCells(nullptr, nullptr, TPoint(0, 0), Stream);
+  Stream->SetPosition(start);
+  TBinStreamHeader r;
+  r.ColCount = h.ColCount;
+  r.RowCount = h.RowCount;
+  r.ID = h.ID;
+  r.FullGrid = h.FullGrid;
+  return r;
 }
 
 void SaveToBinStream(TRavUvuzovOvaz* Grid, TStream* Stream) {

@@ -18,6 +18,7 @@ class TRavUvuzovOvaz;
 
 TESSOR_ENUM(TAdvanceDirection, adLeftRight, adTopBottom)
 TESSOR_ENUM(TClipboardPasteAction, paReplace, paInsert)
+TESSOR_ENUM(TClipOperation, coCut, coCopy)
 TESSOR_ENUM(TInsertPosition, pInsertBefore, pInsertAfter)
 TESSOR_ENUM(TCursorAdvance, caDefault, caSnake, caLoop)
 TESSOR_ENUM(THomeEndAction, heFirstLastColumn, heFirstLastRow, heFirstLastCell)

@@ -58,6 +58,7 @@ class TEditLink;
 class TDateTimePicker;
 
 class VUzeVizozazOzav;
+class TCustomListBox;
 
 TESSOR_ENUM(TScrollBarAlways, saNone, saVert, saHorz, saBoth)
 
@@ -424,10 +425,6 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   virtual void GotoFirstRow();
   Integer VisibleFixedRightCols();
   void SimulateCellClick(Integer ACol, Integer ARow);
-  // The selection as tab- and line-separated text, and the text pasted from the current cell on.
-  virtual void CopySelectionToClipboard();
-  virtual void CutSelectionToClipboard();
-  virtual void PasteSelectionFromClipboard();
   // The quiet lock used inside the grid (no WM_SETREDRAW); ResetUpdate drops it to 0.
   void StartUpdate() { ++FUpdateCount; }
   void ResetUpdate() {
@@ -1013,11 +1010,60 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
 
  public:
 
+  // ---- The clipboard (GridClipboard.cpp): the save range or the selection copied, cut and
+  // pasted (the clipboard keys call the selection's operations).
+  void CopyToClipBoard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  virtual void CopySelectionToClipboard();
+  virtual void CutSelectionToClipboard();
+  // Pastes at the selection's top-left cell, then fills the selection (AllowSmartClipboard).
+  virtual void PasteSelectionFromClipboard();
+  // One pasted value (display column): a check box takes the checked state, others the text.
+  virtual void PasteCell(Integer ACol, Integer ARow, const String& Value);
+  // Around a paste of the grid's own cells and around a smart fill (empty here).
+  virtual void BeginPasteCells() {}
+  virtual void EndPasteCells() {}
+  // After a paste into Dest (the rows are marked modified with ShowModified); Source is the
+  // top-left cell of this grid's last copy or cut, (-1, -1) for cells of another grid.
+  virtual void ClipboardOperationDone(TPoint Source, TRect Dest, TClipOperation Op);
+  virtual bool UseGridClipboardFormat();
+  // Import progress hook (empty here).
+  virtual void ImportNotification(Integer, Integer) {}
+  // Multi-line cells copied as one quoted field with line breaks as character 11.
+  bool ExcelClipboardFormat() const { return FExcelClipboardFormat; }
+  void SetExcelClipboardFormat(bool Value) { FExcelClipboardFormat = Value; }
+  TPoint ClipTopLeft() const { return FClipTopLeft; }
+  TClipOperation ClipLastOp() const { return FClipLastOp; }
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value, bool& Allow)>
+      OnClipboardBeforePasteWideCell;
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, const String& Value)> OnClipboardAfterPasteWideCell;
+
+ private:
+  friend struct TGridClipboardState;
+  TPoint FClipTopLeft{0, 0};
+  TClipOperation FClipLastOp = coCopy;
+  bool FPasteAll = false;
+  bool FExcelClipboardFormat = false;
+
+ public:
+
   // ---- Dragging cells and columns to other windows and programs (GridDragDrop.cpp)
   TDragDropSettings* DragDropSettings() const { return FDragDropSettings.get(); }
   void SetDragDropSettings(TDragDropSettings* Value) { FDragDropSettings->Assign(Value); }
-  // The selection a drag of cells started with.
+  // The selection a drag of cells started with (a drop into the same grid shifts it when it
+  // inserts rows above it).
   TGridRect DropSelection() const { return FDropSelection; }
+  void SetDropSelection(TGridRect Value) { FDropSelection = Value; }
+  // A column dragged in from a list box: column ACol, item AIndex of AList (removed from the
+  // list when the column is dropped on the grid).
+  void OleColumnDragStart(Integer ACol, Integer AIndex, TCustomListBox* AList);
+  Integer OleDragCol() const { return FOleDragCol; }
+  // The drop position arrows (GridDropPolicy.cpp): one shown with its corner at a screen point,
+  // or all hidden.
+  void ShowDropArrow(TArrowDirection Dir, TPoint ScreenPt);
+  void HideDropArrows() { HideMoveArrows(); }
+  std::function<void(TObject* Sender, Integer ARow, Integer ACol, Integer DropCol)> OnOleDropCol;
   TOleDragEvent OnOleDrag;
   TOleDragStartEvent OnOleDragStart;
   TOleDragStopEvent OnOleDragStop;
@@ -1030,6 +1076,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
 
  private:
   friend class TGridDropSource;
+  friend class TGridDropTarget;
+  Integer FOleDragCol = -1, FOleDragIndex = -1;
+  TCustomListBox* FOleDragList = nullptr;
   // A press on a selected cell that may become a drag (display column); true when taken.
   bool PressDragSource(Integer ACol, Integer ARow, Integer X, Integer Y, TShiftState Shift);
   // The release of such a press that did not drag: the cell is selected; true to stop there.

@@ -4,9 +4,12 @@
 #include "grid/core/CellStreams.h"
 
 #include <chrono>
+#include <cstring>
 #include <random>
 
 #include "grid/core/CellGraphics.h"
+#include "grid/core/FilePicture.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/classes/Filer.h"
 #include "tests/grid/core/GridTestSupport.h"
 
@@ -146,8 +149,9 @@ TEST(CellStreams, TruncatedAndOverfullStreamsChangeNothing) {
   EXPECT_EQ(Snapshot(dst.G), before);
 }
 
-// Streams from other programs: oversized headers, size lists shorter than the counts, and
-// picture cells (whose payload would name a decoder) are refused before anything changes.
+// Streams from other programs: oversized headers, size lists shorter than the counts, unknown
+// cell types and picture cells whose payload is not a picture of their kind are refused before
+// anything changes.
 TEST(CellStreams, ForeignStreamsAreValidated) {
   struct Case {
     const char* Name;
@@ -236,4 +240,285 @@ TEST(CellStreams, FuzzedStreamsAreHandled) {
     ++runs;
   }
   EXPECT_GT(runs, 50);
+}
+
+// ---- Pictures and lists ------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<TBitmap> Swatch(TColor Left, TColor Right) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf24bit);
+  b->SetSize(6, 4);
+  b->Canvas()->Brush()->SetColor(Left);
+  b->Canvas()->FillRect(TRect(0, 0, 3, 4));
+  b->Canvas()->Brush()->SetColor(Right);
+  b->Canvas()->FillRect(TRect(3, 0, 6, 4));
+  return b;
+}
+
+// An icon file holding one PNG picture.
+std::unique_ptr<TIcon> SwatchIcon() {
+  TPngImage png;
+  png.Assign(Swatch(clRed, clBlue).get());
+  TMemoryStream p;
+  png.SaveToStream(&p);
+  const uint32_t n = uint32_t(p.Size());
+  std::string ico("\0\0\1\0\1\0", 6);
+  const unsigned char entry[16] = {6, 4, 0, 0, 1, 0, 32, 0, Byte(n), Byte(n >> 8), Byte(n >> 16), Byte(n >> 24), 22, 0, 0, 0};
+  ico.append(reinterpret_cast<const char*>(entry), 16);
+  ico += Bytes(p);
+  TMemoryStream m;
+  Fill(m, ico);
+  auto icon = std::make_unique<TIcon>();
+  icon->LoadFromStream(&m);
+  return icon;
+}
+
+TColor PixelOf(TGraphic* G, Integer X, Integer Y) {
+  TBitmap b;
+  b.Assign(G);
+  return b.Canvas()->Pixels(X, Y);
+}
+
+TMemoryStream* StreamOf(TRavUvuzovOvaz* G, TRect R, TMemoryStream& M) {
+  M.Clear();
+  SaveRectToBinStream(G, R, &M);
+  M.SetPosition(0);
+  return &M;
+}
+
+}  // namespace
+
+// Every payload kind travels with its object: pictures of the program's own classes, the
+// radio options and image indexes as lists, a file picture by its name.
+TEST(CellStreams, PicturesAndListsTravelWithTheirCells) {
+  TGrid src(9, 2);
+  src.G->CreateBitmap(0, 1, false, haLeft, vaTop)->Assign(Swatch(clRed, clLime).get());
+  TPicture* png = src.G->CreatePicture(1, 1, false, noStretch, 0, haLeft, vaTop);
+  {
+    TPngImage p;
+    p.Assign(Swatch(clBlue, clYellow).get());
+    png->SetGraphic(&p);
+  }
+  TPicture* jpg = src.G->CreatePicture(2, 1, false, noStretch, 0, haLeft, vaTop);
+  {
+    TJPEGImage j;
+    j.Assign(Swatch(clWhite, clWhite).get());
+    jpg->SetGraphic(&j);
+  }
+  src.G->CreateIcon(3, 1, haLeft, vaTop)->Assign(SwatchIcon().get());
+  TStrings* radio = src.G->CreateRadio(4, 1, 0, 1);
+  radio->Add(u"نقد");
+  radio->Add(u"چک");
+  {
+    TCellGraphic* g = src.G->CreateCellGraphic(5, 1);
+    g->SetCellType(ctImages);
+    auto* l = new TIntList(5, 1);
+    l->SetStrValue(u"3,0,12");
+    g->SetObjects(l, nullptr, true);
+  }
+  src.G->CreateFilePicture(6, 1, false, noStretch, 0, haLeft, vaTop)->SetFilename(u"تصویر.png");
+  src.G->CreatePicture(7, 1, false, noStretch, 0, haLeft, vaTop);  // no picture yet
+  {
+    TCellGraphic* g = src.G->CreateCellGraphic(8, 1);
+    g->SetCellType(ctBitButton);
+    g->SetObjects(Swatch(clGreen, clGreen).release(), nullptr, true);
+  }
+
+  TMemoryStream m;
+  TGrid dst(12, 4);
+  LoadAtPointFromBinStream(dst.G, TPoint(2, 2), StreamOf(src.G, TRect(0, 1, 8, 1), m));
+  auto graphic = [&](Integer c) { return dst.G->GetCellGraphic(c + 2, 2); };
+  for (Integer c = 0; c < 9; ++c) {
+    ASSERT_NE(graphic(c), nullptr) << c;
+    EXPECT_TRUE(graphic(c)->CellCreated()) << c;
+    EXPECT_EQ(graphic(c)->CellType(), src.G->GetCellGraphic(c, 1)->CellType()) << c;
+  }
+  auto* bmp = dynamic_cast<TBitmap*>(graphic(0)->CellBitmap());
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_EQ(bmp->Width(), 6);
+  EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(1, 1)), ColorToRGB(clRed));
+  EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(4, 2)), ColorToRGB(clLime));
+  auto* p1 = dynamic_cast<TPicture*>(graphic(1)->CellBitmap());
+  ASSERT_TRUE(p1 && p1->Graphic());
+  EXPECT_EQ(p1->Graphic()->ClassType(), TPngImage::StaticClass());
+  EXPECT_EQ(ColorToRGB(PixelOf(p1->Graphic(), 5, 0)), ColorToRGB(clYellow));
+  auto* p2 = dynamic_cast<TPicture*>(graphic(2)->CellBitmap());
+  ASSERT_TRUE(p2 && p2->Graphic());
+  EXPECT_EQ(p2->Graphic()->ClassType(), TJPEGImage::StaticClass());
+  EXPECT_EQ(p2->Width(), 6);
+  auto* icon = dynamic_cast<TIcon*>(graphic(3)->CellIcon());
+  ASSERT_TRUE(icon && !icon->Empty());
+  EXPECT_EQ(icon->Width(), 6);
+  auto* options = dynamic_cast<TStrings*>(graphic(4)->CellBitmap());
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(U8(options->Text()), U8(u"نقد\r\nچک\r\n"));
+  auto* images = dynamic_cast<TIntList*>(graphic(5)->CellBitmap());
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(U8(images->StrValue()), "3,0,12");
+  auto* file = dynamic_cast<TFilePicture*>(graphic(6)->CellBitmap());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(U8(file->Filename()), U8(u"تصویر.png"));
+  auto* empty = dynamic_cast<TPicture*>(graphic(7)->CellBitmap());
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->Graphic(), nullptr);
+  auto* glyph = dynamic_cast<TBitmap*>(graphic(8)->CellBitmap());
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_EQ(ColorToRGB(glyph->Canvas()->Pixels(0, 0)), ColorToRGB(clGreen));
+
+  // The copies belong to the target: the source can go.
+  src.G->ClearAll();
+  EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(1, 1)), ColorToRGB(clRed));
+}
+
+// What does not travel: a picture the application owns, and a picture of a class other than
+// the program's own raster classes; their cells keep their text and go without the graphic.
+TEST(CellStreams, OwnedOrForeignPicturesStayBehind) {
+  TGrid src(3, 1);
+  auto owned = Swatch(clRed, clRed);
+  src.G->AddBitmap(0, 0, owned.get(), false, haLeft, vaTop);
+  src.G->SetCells(0, 0, u"الف");
+  TPicture* meta = src.G->CreatePicture(1, 0, false, noStretch, 0, haLeft, vaTop);
+  {
+    TMetafile mf;
+    mf.SetWidth(10);
+    mf.SetHeight(10);
+    meta->SetGraphic(&mf);
+  }
+  src.G->SetCells(1, 0, u"ب");
+  TMemoryStream m;
+  TGrid dst(3, 1);
+  LoadAtPointFromBinStream(dst.G, TPoint(0, 0), StreamOf(src.G, TRect(0, 0, 1, 0), m));
+  EXPECT_EQ(U8(dst.G->GridCells(0, 0)), U8(u"الف"));
+  EXPECT_EQ(U8(dst.G->GridCells(1, 0)), U8(u"ب"));
+  EXPECT_EQ(dst.G->GetCellGraphic(0, 0), nullptr);
+  EXPECT_EQ(dst.G->GetCellGraphic(1, 0), nullptr);
+}
+
+// A picture payload naming another class, or bytes that do not decode, refuses the whole
+// stream: the cells before it in the stream are not applied either.
+TEST(CellStreams, PicturePayloadsAreValidated) {
+  struct Case {
+    const char* Name;
+    const char16_t* CellType;
+    const char16_t* Record;
+    const char16_t* Property;
+    std::string Data;
+  } cases[] = {
+      {"metafile class", u"ctPicture", u"TGridPicIO", u"Picture.Data", std::string("\x09TMetafile", 10) + "ABCD"},
+      {"unknown class", u"ctPicture", u"TGridPicIO", u"Picture.Data", std::string("\x06TNoSuch", 8)},
+      {"class longer than data", u"ctPicture", u"TGridPicIO", u"Picture.Data", std::string("\x40TBitmap", 8)},
+      {"bitmap that is no bitmap", u"ctBitmap", u"TGridBMPIO", u"Bitmap.Data", std::string("\x08\0\0\0GIF89a!!", 12)},
+      {"bitmap size past its data", u"ctBitmap", u"TGridBMPIO", u"Bitmap.Data", std::string("\xff\xff\0\0BM", 6)},
+      {"png that is no png", u"ctPicture", u"TGridPicIO", u"Picture.Data", std::string("\x09TPngImage", 10) + "\x89PNG...."},
+      {"icon that is no icon", u"ctIcon", u"TGridIconIO", u"Icon.Data", std::string("\0\0\1\0\xff\xff", 6)},
+      {"payload of another kind", u"ctBitmap", u"TGridPicIO", u"Picture.Data", std::string()},
+      {"no payload", u"ctPicture", nullptr, nullptr, std::string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryStream m;
+    {
+      TWriter w(&m);
+      auto begin = [&](const char16_t* cls) { w.WriteSignature(); w.WriteStr(cls); w.WriteStr(u""); };
+      auto end = [&] { w.WriteListEnd(); w.WriteListEnd(); };
+      begin(u"TGridPropIO");
+      w.WriteStr(u"ColCount"); w.WriteInteger(2);
+      w.WriteStr(u"RowCount"); w.WriteInteger(1);
+      w.WriteStr(u"ColWidths"); w.WriteString(u"10,10");
+      w.WriteStr(u"RowHeights"); w.WriteString(u"10");
+      w.WriteStr(u"FullGrid"); w.WriteBoolean(false);
+      end();
+      begin(u"TGridCellIO");
+      w.WriteStr(u"Col"); w.WriteInteger(0);
+      w.WriteStr(u"Row"); w.WriteInteger(0);
+      w.WriteStr(u"Cell"); w.WriteString(u"پیش");
+      w.WriteStr(u"HasProp"); w.WriteBoolean(false);
+      end();
+      begin(u"TGridCellIO");
+      w.WriteStr(u"Col"); w.WriteInteger(1);
+      w.WriteStr(u"Row"); w.WriteInteger(0);
+      w.WriteStr(u"HasProp"); w.WriteBoolean(true);
+      end();
+      begin(u"TGridCellPropIO");
+      w.WriteStr(u"HasGraphic"); w.WriteBoolean(true);
+      end();
+      begin(u"TGridGraphicIO");
+      w.WriteStr(u"CellGraphic.CellType"); w.WriteIdent(c.CellType);
+      end();
+      if (c.Record) {
+        begin(c.Record);
+        if (!c.Data.empty()) {
+          w.WriteStr(c.Property);
+          w.WriteBinary(c.Data.data(), Int64(c.Data.size()));
+        }
+        end();
+      }
+    }
+    m.SetPosition(0);
+    TGrid dst(4, 4);
+    dst.G->SetCells(1, 1, u"بماند");
+    const std::string before = Snapshot(dst.G);
+    EXPECT_THROW(LoadAtPointFromBinStream(dst.G, TPoint(1, 1), &m), EReadError);
+    EXPECT_EQ(Snapshot(dst.G), before);
+    EXPECT_EQ(dst.G->GetCellGraphic(2, 1), nullptr);
+  }
+}
+
+// Random edits and cuts inside the picture payloads only, so that the decoders see damaged
+// pictures rather than damaged records, for a bounded time: a refusal or a sound load, never
+// a crash or a grid changed by a refused stream.
+TEST(CellStreams, DamagedPicturePayloadsAreHandled) {
+  TGrid src(4, 1);
+  src.G->CreateBitmap(0, 0, false, haLeft, vaTop)->Assign(Swatch(clRed, clLime).get());
+  {
+    TPngImage p;
+    p.Assign(Swatch(clBlue, clYellow).get());
+    src.G->CreatePicture(1, 0, false, noStretch, 0, haLeft, vaTop)->SetGraphic(&p);
+    TJPEGImage j;
+    j.Assign(Swatch(clNavy, clWhite).get());
+    src.G->CreatePicture(2, 0, false, noStretch, 0, haLeft, vaTop)->SetGraphic(&j);
+  }
+  src.G->CreateIcon(3, 0, haLeft, vaTop)->Assign(SwatchIcon().get());
+  TMemoryStream m;
+  const std::string seed = Bytes(*StreamOf(src.G, TRect(0, 0, 3, 0), m));
+  // The payload bytes: from each data property's value to the end of its record.
+  std::vector<std::pair<size_t, size_t>> spans;
+  for (const char* name : {"Bitmap.Data", "Picture.Data", "Icon.Data"}) {
+    for (size_t at = seed.find(name); at != std::string::npos; at = seed.find(name, at + 1)) {
+      const size_t from = at + std::strlen(name) + 5;  // the kind byte and the Int32 length
+      const size_t to = seed.find("TPF0", from);
+      spans.emplace_back(from, to == std::string::npos ? seed.size() : to);
+    }
+  }
+  ASSERT_EQ(spans.size(), 4u);
+  std::mt19937 rng(77);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  int runs = 0, refused = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    std::string b = seed;
+    const auto& span = spans[rng() % spans.size()];
+    const int edits = 1 + int(rng() % 8);
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = span.first + rng() % (span.second - span.first);
+      if (rng() % 5 == 0) b[at] = char(0xff);
+      else b[at] = char(rng());
+    }
+    if (rng() % 4 == 0) b.resize(span.first + rng() % (span.second - span.first));
+    TGrid dst(5, 2);
+    dst.G->SetCells(4, 1, u"بماند");
+    const std::string before = Snapshot(dst.G);
+    Fill(m, b);
+    try {
+      LoadAtPointFromBinStream(dst.G, TPoint(0, 1), &m);
+    } catch (const EReadError&) {
+      ++refused;
+      EXPECT_EQ(Snapshot(dst.G), before);
+      EXPECT_EQ(dst.G->GetCellGraphic(0, 1), nullptr);
+    }
+    ++runs;
+  }
+  EXPECT_GT(runs, 50);
+  EXPECT_GT(refused, 0);
 }

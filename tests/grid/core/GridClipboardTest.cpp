@@ -1,6 +1,7 @@
 // The grid's clipboard exchange: the copied text's rules, clipboard RTF as 8-bit text with
 // \u escapes and its bounded reading, the text paste (growth, check boxes, inserted rows,
-// vetoes), and the grid's own format, which must refuse damaged blocks from other programs.
+// vetoes), the grid's own format, which must refuse damaged blocks from other programs, the
+// clipboard keys, cutting, the disjunct selections and the smart fill of a selection.
 #include "grid/core/GridClipboard.h"
 
 #include <chrono>
@@ -8,8 +9,9 @@
 
 #include "grid/core/CellStreams.h"
 #include "grid/core/GridOptions.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/ui/Clipboard.h"
-#include "tests/grid/core/GridTestSupport.h"
+#include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
 
@@ -135,7 +137,8 @@ TEST(GridClipboard, CopyAndPasteThroughTheClipboard) {
   src.G->CellProperties(1, 0)->SetFontStyle(TFontStyles{fsItalic});
   CopyRectToClipboard(src.G, TRect(0, 0, 1, 0));
   TClipboard* cb = Clipboard();
-  EXPECT_EQ(U8(cb->AsText()), U8(u"{\\rtf1 متن}\tدوم"));
+  // A rich cell goes as its plain text; its rich text goes as RTF.
+  EXPECT_EQ(U8(cb->AsText()), U8(u"متن\tدوم"));
   const Word rtf = Word(RegisterClipboardFormat(u"Rich Text Format"));
   ASSERT_TRUE(cb->HasFormat(rtf));
   EXPECT_EQ(Block(cb->AsBytes(rtf)), "{\\rtf1 \\u1605?\\u1578?\\u1606?}");
@@ -194,4 +197,292 @@ TEST(GridClipboard, HtmlDescriptionOffsetsCountUtf8Bytes) {
   EXPECT_EQ(U8(Clipboard()->AsText()), U8(fragment));
   const TBytes b = Clipboard()->AsBytes(Word(RegisterClipboardFormat(u"HTML Format")));
   EXPECT_NE(Block(b).find(U8(u"سلام دنیا")), std::string::npos);
+}
+
+namespace {
+
+std::vector<String> ColumnOf(TRavUvuzovOvaz* G, Integer ACol, Integer From, Integer To) {
+  std::vector<String> v;
+  for (Integer r = From; r <= To; ++r) v.push_back(G->GridCells(ACol, r));
+  return v;
+}
+std::vector<String> RowOf(TRavUvuzovOvaz* G, Integer ARow, Integer From, Integer To) {
+  std::vector<String> v;
+  for (Integer c = From; c <= To; ++c) v.push_back(G->GridCells(c, ARow));
+  return v;
+}
+
+}  // namespace
+
+// Each clipboard key of the grid reaches the one clipboard path: a copy carries the grid's own
+// format when allowed, a cut clears the selection, a paste goes through PasteCell.
+TEST(GridClipboard, TheKeysUseTheGridsClipboard) {
+  struct Case {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    bool Copies, Clears, Pastes;
+  } cases[] = {
+      {"Ctrl+C", u'C', TShiftState{ssCtrl}, true, false, false},
+      {"Ctrl+Insert", VK_INSERT, TShiftState{ssCtrl}, true, false, false},
+      {"Ctrl+X", u'X', TShiftState{ssCtrl}, true, true, false},
+      {"Shift+Delete", VK_DELETE, TShiftState{ssShift}, true, true, false},
+      {"Ctrl+V", u'V', TShiftState{ssCtrl}, false, false, true},
+      {"Shift+Insert", VK_INSERT, TShiftState{ssShift}, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TShownGrid s(5, 5);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetOptions(g->Options() + TGridOptions{goEditing, goRangeSelect});
+    g->Navigation()->SetAllowClipboardShortCuts(true);
+    g->Navigation()->SetAllowFmtClipboard(true);
+    g->SetCells(1, 1, u"کالا");
+    g->SetCells(2, 1, u"۱۲");
+    g->CellProperties(2, 1)->SetFontStyle(TFontStyles{fsBold});
+    Clipboard()->SetAsText(u"چسب\tشده");
+    g->SetSelection(TGridRect{1, 1, 2, 1});
+    s.Focus();
+    PressKeys(c.Key, c.Shift);
+    TClipboard* cb = Clipboard();
+    if (c.Copies) {
+      EXPECT_EQ(U8(cb->AsText()), U8(u"کالا\t۱۲"));
+      EXPECT_TRUE(cb->HasFormat(Word(GridClipboardFormat())));
+      EXPECT_EQ(g->ClipLastOp(), c.Clears ? coCut : coCopy);
+    }
+    if (c.Clears) {
+      EXPECT_EQ(RowOf(g, 1, 1, 2), (std::vector<String>{u"", u""}));
+    }
+    if (c.Pastes) {
+      EXPECT_EQ(U8(g->GridCells(1, 1) + u"|" + g->GridCells(2, 1)), U8(u"چسب|شده"));
+    }
+    if (!c.Clears && !c.Pastes) {
+      EXPECT_EQ(U8(g->GridCells(1, 1)), U8(u"کالا"));
+    }
+  }
+}
+
+// A cut clears what may be edited and can be undone; read-only cells stay unless the clipboard
+// is allowed always. A cut of the save range clears each cell at its own place.
+TEST(GridClipboard, CuttingClearsEditableCells) {
+  for (bool always : {false, true}) {
+    SCOPED_TRACE(always);
+    TGrid g(3, 3);
+    TVurAzurUndoRedo undo(nullptr);
+    g.G->SetUndoRedo(&undo);
+    g.G->Navigation()->SetAllowClipboardAlways(always);
+    g.G->OnCanEditCell = [](TObject*, Integer, Integer c, bool& can) { can = c != 1; };
+    for (Integer r = 0; r < 3; ++r)
+      for (Integer c = 0; c < 3; ++c) g.G->SetCells(c, r, IntToStr(c) + u"," + IntToStr(r));
+    std::vector<TRect> changed;
+    g.G->OnCellsChanged = [&](TObject*, TRect r) { changed.push_back(r); };
+    g.G->SetSelection(TGridRect{0, 1, 1, 2});
+    g.G->CutSelectionToClipboard();
+    EXPECT_EQ(U8(Clipboard()->AsText()), "0,1\t1,1\r\n0,2\t1,2\r\n");
+    EXPECT_EQ(ColumnOf(g.G, 0, 0, 2), (std::vector<String>{u"0,0", u"", u""}));
+    EXPECT_EQ(ColumnOf(g.G, 1, 0, 2), always ? (std::vector<String>{u"1,0", u"", u""})
+                                             : (std::vector<String>{u"1,0", u"1,1", u"1,2"}));
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0], TRect(0, 1, 1, 2));
+    undo.Undo();
+    EXPECT_EQ(ColumnOf(g.G, 0, 0, 2), (std::vector<String>{u"0,0", u"0,1", u"0,2"}));
+    g.G->SetUndoRedo(nullptr);
+
+    TGrid all(2, 2);
+    all.G->Navigation()->SetAllowClipboardAlways(always);
+    all.G->OnCanEditCell = [](TObject*, Integer r, Integer, bool& can) { can = r == 0; };
+    all.G->SetCells(0, 0, u"a");
+    all.G->SetCells(1, 1, u"d");
+    all.G->CutToClipboard();
+    EXPECT_EQ(all.G->ClipLastOp(), coCut);
+    EXPECT_EQ(U8(Clipboard()->AsText()), "a\t\r\n\td\r\n");
+    EXPECT_EQ(all.G->GridCells(0, 0), u"");
+    EXPECT_EQ(all.G->GridCells(1, 1), always ? u"" : u"d");
+  }
+}
+
+// Disjunct row and column selections copy and cut only the marked rows or columns.
+TEST(GridClipboard, DisjunctSelectionsCopyTheMarkedRowsAndColumns) {
+  TGrid g(3, 4);
+  for (Integer r = 0; r < 4; ++r)
+    for (Integer c = 0; c < 3; ++c) g.G->SetCells(c, r, String(1, Char(u'ا' + c)) + IntToStr(r));
+  g.G->MouseActions()->SetDisjunctRowSelect(true);
+  g.G->SetRowSelect(1, true);
+  g.G->SetRowSelect(3, true);
+  g.G->SetSelection(TGridRect{0, 0, 0, 0});
+  g.G->CopySelectionToClipboard();
+  EXPECT_EQ(U8(Clipboard()->AsText()), U8(u"ا1\tب1\tة1\r\nا3\tب3\tة3\r\n"));
+  g.G->CutSelectionToClipboard();
+  EXPECT_EQ(ColumnOf(g.G, 2, 0, 3), (std::vector<String>{u"ة0", u"", u"ة2", u""}));
+
+  TGrid h(3, 2);
+  for (Integer r = 0; r < 2; ++r)
+    for (Integer c = 0; c < 3; ++c) h.G->SetCells(c, r, IntToStr(10 * c + r));
+  h.G->MouseActions()->SetDisjunctColSelect(true);
+  h.G->SetColSelect(0, true);
+  h.G->SetColSelect(2, true);
+  h.G->CopySelectionToClipboard();
+  // No separator for the column left out, none after the last one taken.
+  EXPECT_EQ(U8(Clipboard()->AsText()), "0\t20\r\n1\t21\r\n");
+}
+
+// Cell texts as other programs should see them, and back.
+TEST(GridClipboard, CellTextsTravelAsPlainFields) {
+  TGrid g(4, 1);
+  g.G->SetCells(0, 0, u"<b>پررنگ</b>");
+  g.G->SetCells(1, 0, u"یک\r\nدو");
+  g.G->Navigation()->SetCopyHTMLTagsToClipboard(false);
+  EXPECT_EQ(U8(ClipboardTextOfRect(g.G, TRect(0, 0, 1, 0))), U8(u"پررنگ\t\"یک\nدو\""));
+  g.G->SetExcelClipboardFormat(true);
+  g.G->SetMultilinecells(true);
+  const String excel = ClipboardTextOfRect(g.G, TRect(1, 0, 1, 0));
+  EXPECT_EQ(U8(excel), U8(u"\"یک\x0bدو\""));
+  // Both forms paste back into one cell with its line break.
+  for (const String& t : {excel, ClipboardTextOfRect(g.G, TRect(1, 0, 1, 0))}) {
+    TGrid d(1, 1);
+    Integer lines = 0, fields = 0;
+    PasteText(d.G, 0, 0, lines, fields, t);
+    EXPECT_EQ(U8(d.G->GridCells(0, 0)), U8(u"یک\r\nدو"));
+  }
+}
+
+// The smart fill of a selection after a paste at its top-left cell: two values start a
+// series, a block repeats, one value fills every cell.
+TEST(GridClipboard, SmartPasteFillsTheSelection) {
+  auto date = [](Word d) { return DateToStr(EncodeDate(2026, 3, d)); };
+  struct Case {
+    const char* Name;
+    bool Column;  // a selection of five cells down column 1, else along row 1
+    String Clip;
+    std::vector<String> Expected;
+  } cases[] = {
+      {"integers", true, u"1\r\n3\r\n", {u"1", u"3", u"5", u"7", u"9"}},
+      {"decimals", true, u"1.5\r\n2\r\n", {u"1.50", u"2.00", u"2.50", u"3.00", u"3.50"}},
+      {"dates by day", true, date(20) + u"\r\n" + date(21) + u"\r\n",
+       {date(20), date(21), date(22), date(23), date(24)}},
+      {"integers along a row", false, u"10\t20", {u"10", u"20", u"30", u"40", u"50"}},
+      {"a copied column block repeats", true, u"الف\r\nب\r\n", {u"الف", u"ب", u"الف", u"ب", u"الف"}},
+      {"a copied row block repeats", false, u"الف\tب", {u"الف", u"ب", u"الف", u"ب", u"الف"}},
+      {"one value fills every cell", true, u"ثابت", {u"ثابت", u"ثابت", u"ثابت", u"ثابت", u"ثابت"}},
+      {"exactly the selection is a plain paste", true, u"a\r\nb\r\nc\r\nd\r\ne\r\n",
+       {u"a", u"b", u"c", u"d", u"e"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGrid g(7, 7);
+    g.G->Navigation()->SetAllowSmartClipboard(true);
+    g.G->SetSelection(c.Column ? TGridRect{1, 1, 1, 5} : TGridRect{1, 1, 5, 1});
+    Clipboard()->SetAsText(c.Clip);
+    std::vector<TRect> changed;
+    g.G->OnCellsChanged = [&](TObject*, TRect r) { changed.push_back(r); };
+    g.G->PasteSelectionFromClipboard();
+    EXPECT_EQ(c.Column ? ColumnOf(g.G, 1, 1, 5) : RowOf(g.G, 1, 1, 5), c.Expected);
+    EXPECT_FALSE(changed.empty());
+  }
+}
+
+// Selections of several rows and columns: one row repeats down the rows, one column across
+// the columns, a block lands once.
+TEST(GridClipboard, SmartPasteRepeatsRowsAndColumnsOverASelection) {
+  struct Case {
+    const char* Name;
+    String Clip;
+    std::vector<String> Rows;  // rows 1 to 3 of columns 1 to 3, joined by "|"
+  } cases[] = {
+      {"a row", u"الف\tب", {u"الف|ب|", u"الف|ب|", u"الف|ب|"}},
+      {"a column", u"الف\r\nب\r\n", {u"الف|الف|الف", u"ب|ب|ب", u"||"}},
+      {"a block", u"a\tb\r\nc\td\r\n", {u"a|b|", u"c|d|", u"||"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGrid g(5, 5);
+    g.G->Navigation()->SetAllowSmartClipboard(true);
+    g.G->SetSelection(TGridRect{1, 1, 3, 3});
+    Clipboard()->SetAsText(c.Clip);
+    g.G->PasteSelectionFromClipboard();
+    for (Integer r = 1; r <= 3; ++r) {
+      const std::vector<String> v = RowOf(g.G, r, 1, 3);
+      EXPECT_EQ(U8(v[0] + u"|" + v[1] + u"|" + v[2]), U8(c.Rows[size_t(r - 1)])) << r;
+    }
+    EXPECT_EQ(g.G->ColCount(), 5);
+  }
+}
+
+// The fill keeps to what may be edited, honours the paste events and sets check boxes by the
+// pasted value; a series stops quietly at a value it cannot read.
+TEST(GridClipboard, SmartFillRespectsCellsAndEvents) {
+  TGrid g(3, 6);
+  g.G->Navigation()->SetAllowSmartClipboard(true);
+  g.G->OnCanEditCell = [](TObject*, Integer r, Integer, bool& can) { can = r != 3; };
+  g.G->SetCells(0, 3, u"قفل");
+  std::vector<Integer> before;
+  g.G->OnClipboardBeforePasteCell = [&](TObject*, Integer, Integer r, String& v, bool& allow) {
+    before.push_back(r);
+    if (r == 4) allow = false;
+    v += u"!";
+  };
+  Clipboard()->SetAsText(u"x");
+  g.G->SetSelection(TGridRect{0, 1, 0, 5});
+  g.G->PasteSelectionFromClipboard();
+  // The top-left cell got the paste (with its event); the fill asks for the others.
+  EXPECT_EQ(ColumnOf(g.G, 0, 1, 5), (std::vector<String>{u"x!", u"x!!", u"قفل", u"", u"x!!"}));
+  EXPECT_EQ(before, (std::vector<Integer>{1, 2, 4, 5}));
+
+  TGrid checks(2, 4);
+  checks.G->Navigation()->SetAllowSmartClipboard(true);
+  for (Integer r = 0; r < 4; ++r) checks.G->AddCheckBox(1, r, false, false);
+  Clipboard()->SetAsText(checks.G->CheckTrue());
+  checks.G->SetSelection(TGridRect{1, 0, 1, 3});
+  checks.G->PasteSelectionFromClipboard();
+  for (Integer r = 0; r < 4; ++r) {
+    bool state = false;
+    EXPECT_TRUE(checks.G->GetCheckBoxState(1, r, state));
+    EXPECT_TRUE(state) << r;
+  }
+
+  TGrid bad(2, 5);
+  bad.G->Navigation()->SetAllowSmartClipboard(true);
+  Clipboard()->SetAsText(u"2.5\r\n1.5.5\r\n");
+  bad.G->SetSelection(TGridRect{0, 0, 0, 4});
+  bad.G->PasteSelectionFromClipboard();
+  EXPECT_EQ(ColumnOf(bad.G, 0, 0, 4), (std::vector<String>{u"2.5", u"1.5.5", u"", u"", u""}));
+}
+
+// The grid's own cells pasted near the edge grow the grid when allowed; with paInsert rows are
+// made for them; a block of another program that is not sound grows nothing.
+TEST(GridClipboard, GridFormatPasteGrowsTheGrid) {
+  TGrid src(3, 3);
+  src.G->Navigation()->SetAllowFmtClipboard(true);
+  src.G->SetCells(0, 0, u"الف");
+  src.G->SetCells(1, 1, u"ب");
+  CopyRectToClipboard(src.G, TRect(0, 0, 1, 1));
+  for (bool grow : {true, false}) {
+    TGrid dst(2, 2);
+    dst.G->Navigation()->SetAllowFmtClipboard(true);
+    dst.G->Navigation()->SetAllowClipboardColGrow(grow);
+    dst.G->Navigation()->SetAllowClipboardRowGrow(grow);
+    Integer rows = 0, cols = 0;
+    EXPECT_EQ(PasteFromClipboardAt(dst.G, 1, 1, rows, cols), 4);
+    EXPECT_EQ(dst.G->ColCount(), grow ? 3 : 2);
+    EXPECT_EQ(U8(dst.G->GridCells(1, 1)), U8(u"الف"));
+    if (grow) {
+      EXPECT_EQ(U8(dst.G->GridCells(2, 2)), U8(u"ب"));
+    }
+  }
+  TGrid ins(2, 3);
+  ins.G->Navigation()->SetAllowFmtClipboard(true);
+  ins.G->Navigation()->SetClipboardPasteAction(paInsert);
+  ins.G->SetCells(0, 1, u"کهنه");
+  Integer rows = 0, cols = 0;
+  PasteFromClipboardAt(ins.G, 0, 1, rows, cols);
+  EXPECT_EQ(ColumnOf(ins.G, 0, 0, 3), (std::vector<String>{u"", u"الف", u"", u"کهنه"}));
+
+  std::vector<Byte> b = Clipboard()->AsBytes(Word(GridClipboardFormat()));
+  b.resize(b.size() - 3);
+  Clipboard()->SetAsBytes(Word(GridClipboardFormat()), b);
+  TGrid dst(2, 2);
+  dst.G->Navigation()->SetAllowFmtClipboard(true);
+  EXPECT_THROW(PasteFromClipboardAt(dst.G, 1, 1, rows, cols), EReadError);
+  EXPECT_EQ(dst.G->ColCount(), 2);
+  EXPECT_EQ(dst.G->RowCount(), 2);
 }

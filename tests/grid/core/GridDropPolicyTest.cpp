@@ -1,10 +1,16 @@
 // What drops do to the grid: text dropped below the last row appends and selects rows, cell
 // streams land at the cell under the pointer (damaged ones change nothing), web addresses and
-// rich text fill a cell, and a dropped file is told by its extension and replaces the cells
-// only when the user agrees.
+// rich text fill a cell, columns move where they are dropped, arrows and scrolling follow the
+// pointer, and a dropped file is told by its extension and replaces the cells only when the
+// user agrees.
 #include "grid/core/GridDropPolicy.h"
 
+#include <fstream>
+
+#include "grid/core/CellGraphics.h"
 #include "grid/core/CellStreams.h"
+#include "grid/core/GridClipboard.h"
+#include "platform/ui/ListControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
@@ -40,6 +46,12 @@ struct TDropGrid {
     return G->ClientToScreen(TPoint(r.Left + 5, r.Bottom + 10));
   }
 };
+
+std::vector<String> RowOf(TRavUvuzovOvaz* G, Integer ARow) {
+  std::vector<String> v;
+  for (Integer c = 0; c < G->ColCount(); ++c) v.push_back(G->Cells(c, ARow));
+  return v;
+}
 
 }  // namespace
 
@@ -128,4 +140,177 @@ TEST(GridDropPolicy, RegistrationFollowsTheSetting) {
   EXPECT_TRUE(t.G->DragDropSettings()->OleDropTarget());
   EXPECT_FALSE(SetGridOleDropTarget(t.G, false));
   EXPECT_EQ(t.G->DragDropSettings()->GridDropTarget(), nullptr);
+}
+
+// A dragged column dropped on the header: moved there with reordering on (to the last place
+// when dropped beyond the last column), left alone without; one chosen from a list comes back
+// where it is dropped and leaves the list.
+TEST(GridDropPolicy, ColumnsDroppedOnTheHeader) {
+  struct Case {
+    const char* Name;
+    bool Reorder;
+    Integer DropAt;  // -1: beyond the last column
+    std::vector<String> Header;
+    Integer Target;
+  } cases[] = {
+      {"moved", true, 3, {u"", u"ب", u"ج", u"الف"}, 3},
+      {"beyond the last column", true, -1, {u"", u"ب", u"ج", u"الف"}, 3},
+      {"reordering off", false, 3, {u"", u"الف", u"ب", u"ج"}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDropGrid t;
+    t.G->DragDropSettings()->SetOleColumnReorder(c.Reorder);
+    t.G->SetCells(1, 0, u"الف");
+    t.G->SetCells(2, 0, u"ب");
+    t.G->SetCells(3, 0, u"ج");
+    std::vector<Integer> event;
+    t.G->OnOleDropCol = [&](TObject*, Integer r, Integer col, Integer dropped) { event = {r, col, dropped}; };
+    const TRect last = t.G->CellRect(3, 0);
+    const TPoint at = c.DropAt < 0 ? t.G->ClientToScreen(TPoint(last.Right + 20, last.Top + 3)) : t.At(c.DropAt, 0);
+    t.T->DropCol(at, 1);
+    EXPECT_EQ(RowOf(t.G, 0), c.Header);
+    EXPECT_EQ(event, (std::vector<Integer>{0, c.Target, 1}));
+  }
+
+  TDropGrid t;
+  TListBox list(nullptr);
+  list.Items()->Add(u"ستون ج");
+  list.Items()->Add(u"دیگر");
+  t.G->SetCells(1, 0, u"الف");
+  t.G->SetCells(2, 0, u"ب");
+  t.G->SetCells(3, 0, u"ج");
+  t.G->OleColumnDragStart(3, 0, &list);
+  t.T->DropCol(t.At(1, 0), 3);
+  EXPECT_EQ(RowOf(t.G, 0), (std::vector<String>{u"", u"ج", u"الف", u"ب"}));
+  EXPECT_EQ(list.Items()->Count(), 1);
+  EXPECT_EQ(U8(list.Items()->Strings(0)), U8(u"دیگر"));
+  EXPECT_EQ(t.G->OleDragCol(), -1);
+}
+
+// While dragging: the arrows mark where the drop lands (the row's left edge for text, above and
+// below the header cell for a column), refused places show none, leaving hides them; near the
+// edges the grid scrolls.
+TEST(GridDropPolicy, ArrowsAndScrollingWhileDragging) {
+  TDropGrid t;
+  t.G->SetRowCount(40);
+  auto shown = [&](TArrowDirection d) { return t.G->MoveArrow(d) && t.G->MoveArrow(d)->Shown(); };
+  bool allow = false;
+  t.T->DragMouseMove(t.At(2, 1), allow, TDropFormats{dfText});
+  EXPECT_TRUE(allow);
+  ASSERT_TRUE(shown(arrLeft));
+  const TRect row = t.G->CellRect(2, 1);
+  EXPECT_EQ(t.G->MoveArrow(arrLeft)->ShownAt(), t.G->ClientToScreen(TPoint(row.Left - 10, row.Top)));
+  EXPECT_FALSE(shown(arrDown));
+
+  t.T->DragMouseMove(t.At(2, 0), allow, TDropFormats{dfText});  // the header takes no text
+  EXPECT_FALSE(allow);
+  EXPECT_FALSE(shown(arrLeft));
+
+  t.T->DragMouseMove(t.At(2, 0), allow, TDropFormats{dfCol});  // but takes a column
+  EXPECT_TRUE(allow);
+  EXPECT_TRUE(shown(arrDown));
+  EXPECT_TRUE(shown(arrUp));
+  t.T->DragMouseMove(t.At(2, 2), allow, TDropFormats{dfCol});
+  EXPECT_FALSE(allow);
+
+  t.T->DragMouseMove(t.At(2, 1), allow, TDropFormats{dfText});
+  t.T->DragMouseLeave();
+  EXPECT_FALSE(shown(arrLeft));
+
+  // Scrolling: over the row just below those shown the grid moves down one row; over the
+  // header of a scrolled grid, up one.
+  const Integer below = t.G->TopRow() + t.G->VisibleRowCount();
+  const TRect r = t.G->CellRect(1, below);
+  ASSERT_GT(r.Height(), 0);
+  t.T->DragMouseMove(t.G->ClientToScreen(TPoint(r.Left + 5, r.Top + 2)), allow, TDropFormats{dfText});
+  EXPECT_EQ(t.G->TopRow(), 2);
+  t.G->SetTopRow(6);
+  t.T->DragMouseMove(t.At(1, 0), allow, TDropFormats{dfText});
+  EXPECT_EQ(t.G->TopRow(), 5);
+}
+
+// Rows moved within the grid: rows inserted above the dragged rows move the remembered source
+// down with them, so that the source removes the moved rows and not their neighbours. Without
+// inserted rows nothing moves.
+TEST(GridDropPolicy, MovedRowsFollowTheRowsInsertedAboveThem) {
+  for (bool insert : {true, false}) {
+    SCOPED_TRACE(insert);
+    TDropGrid t;
+    t.G->SetRowCount(8);
+    t.G->SetOptions(t.G->Options() + TGridOptions{goEditing});
+    TDragDropSettings* s = t.G->DragDropSettings();
+    s->SetOleRemoveRows(true);
+    s->SetOleInsertRows(insert);
+    t.G->SetDropSelection(TGridRect{1, 4, 3, 5});
+    t.T->DropText(t.At(1, 2), u"الف\r\nب\r\n");
+    const TGridRect d = t.G->DropSelection();
+    EXPECT_EQ(TRect(d.Left, d.Top, d.Right, d.Bottom), insert ? TRect(1, 6, 3, 7) : TRect(1, 4, 3, 5));
+    EXPECT_EQ(t.G->RowCount(), insert ? 10 : 8);
+  }
+}
+
+// A dropped CSV file goes through the grid's own CSV reader once the user agrees.
+TEST(GridDropPolicy, ADroppedCsvFileLoadsThroughTheGridsReader) {
+  const std::string file = TestSupport::OutputPath("dropped.csv").string();
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "\xEF\xBB\xBF" << U8(u"کالا,بها\r\nمداد,۱۲۰۰\r\n");
+  }
+  for (bool agree : {false, true}) {
+    TDropGrid t;
+    t.G->SetCells(0, 1, u"پیشین");
+    Integer asked = 0;
+    t.T->ConfirmReplace = [&](const String&) { ++asked; return agree; };
+    TStringList one;
+    one.Add(UTF8Decode(file));
+    t.T->DropFiles(t.At(1, 1), &one);
+    EXPECT_EQ(asked, 1);
+    if (agree) {
+      EXPECT_EQ(U8(t.G->Cells(0, 1)), U8(u"مداد"));
+      EXPECT_EQ(U8(t.G->Cells(1, 1)), U8(u"۱۲۰۰"));
+      EXPECT_EQ(U8(t.G->Cells(1, 0)), U8(u"بها"));
+    } else {
+      EXPECT_EQ(U8(t.G->Cells(0, 1)), U8(u"پیشین"));
+    }
+  }
+}
+
+// A picture cell copied and pasted through the clipboard, and dragged as the drag's data
+// object carries it, arrives with its own copy of the picture.
+TEST(GridDropPolicy, PicturesTravelThroughTheClipboardAndADrag) {
+  TRavUvuzovOvaz* src = new TRavUvuzovOvaz(nullptr);
+  src->SetColCount(3);
+  src->SetRowCount(3);
+  src->Navigation()->SetAllowFmtClipboard(true);
+  src->SetCells(0, 0, u"تصویر");
+  TBitmap* b = src->CreateBitmap(1, 0, false, haLeft, vaTop);
+  b->SetSize(4, 3);
+  b->Canvas()->Brush()->SetColor(clRed);
+  b->Canvas()->FillRect(TRect(0, 0, 4, 3));
+  auto redBitmapAt = [](TRavUvuzovOvaz* G, Integer c, Integer r) {
+    TCellGraphic* g = G->GetCellGraphic(c, r);
+    auto* bmp = g ? dynamic_cast<TBitmap*>(g->CellBitmap()) : nullptr;
+    return bmp && g->CellCreated() && bmp->Width() == 4 && ColorToRGB(bmp->Canvas()->Pixels(2, 1)) == ColorToRGB(clRed);
+  };
+
+  CopyRectToClipboard(src, TRect(0, 0, 1, 0));
+  TDropGrid t;
+  t.G->Navigation()->SetAllowFmtClipboard(true);
+  Integer rows = 0, cols = 0;
+  PasteFromClipboardAt(t.G, 1, 1, rows, cols);
+  EXPECT_EQ(U8(t.G->Cells(1, 1)), U8(u"تصویر"));
+  EXPECT_TRUE(redBitmapAt(t.G, 2, 1));
+
+  RegisterDropFormats();
+  TMemoryStream cells;
+  SaveRectToBinStream(src, TRect(1, 0, 1, 0), &cells);
+  TObject::Free(src);
+  TSourceDataObject data(u"", String(), -1, &cells);
+  TEnumFormats e(&data);
+  ASSERT_TRUE(e.HasGridCells());
+  std::unique_ptr<TMemoryStream> dropped = e.Stream();
+  ASSERT_NE(dropped, nullptr);
+  t.T->DropStream(t.At(3, 2), dropped.get());
+  EXPECT_TRUE(redBitmapAt(t.G, 3, 2));
 }
