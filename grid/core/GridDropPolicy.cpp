@@ -24,10 +24,6 @@ TGridDropTarget::TGridDropTarget(TRavUvuzovOvaz* AGrid) : FGrid(AGrid) {
     return MessageDlg(u"Replace the cells of the grid with the contents of " + FileName + u"?", mtConfirmation,
                       TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes;
   };
-  LoadFile = [this](TDroppedFileKind Kind, const String& FileName) {
-    // A dropped workbook is read through the spreadsheet application.
-    if (Kind == TDroppedFileKind::Spreadsheet) FGrid->LoadFromXLS(FileName);
-  };
 }
 
 bool TGridDropTarget::CellAt(TPoint Pt, Integer& ACol, Integer& ARow, bool& Append, bool Columns) {
@@ -228,6 +224,7 @@ bool TGridDropTarget::Loadable(TDroppedFileKind Kind) const {
   if (LoadFile) return true;
   switch (Kind) {
     case TDroppedFileKind::CSV:
+    case TDroppedFileKind::Spreadsheet:
       return true;
     default:
       return false;
@@ -242,6 +239,10 @@ void TGridDropTarget::LoadDropped(TDroppedFileKind Kind, const String& FileName)
   switch (Kind) {
     case TDroppedFileKind::CSV:
       FGrid->LoadFromCSV(FileName);
+      break;
+    case TDroppedFileKind::Spreadsheet:
+      // A dropped workbook is read through the spreadsheet application.
+      FGrid->LoadFromXLS(FileName);
       break;
     default:
       break;

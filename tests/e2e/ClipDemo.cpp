@@ -1,7 +1,7 @@
 // A small program for the end-to-end test of the clipboard with other programs: a grid of
 // Persian cells whose first cell holds rich text, with the clipboard keys on. Ctrl+C copies the
-// selection (text, and the first cell's rich text); F6 puts the selection on the clipboard as an
-// HTML table; Ctrl+V pastes at the current cell. After every change of its cells the program
+// selection (text, and the first cell's rich text); F6 puts the grid on the clipboard as the
+// grid's HTML; Ctrl+V pastes at the current cell. After every change of its cells the program
 // writes them (UTF-8, "row,col=text" for every non-empty cell below the header) to the output
 // file. The ready file is created once the grid has the focus.
 #include <fstream>
@@ -19,17 +19,6 @@ void WriteCells(TRavUvuzovOvaz* G, const String& File) {
   for (Integer r = 1; r < G->RowCount(); ++r)
     for (Integer c = 1; c < G->ColCount(); ++c)
       if (!G->Cells(c, r).empty()) out << r << "," << c << "=" << ToUtf8(G->Cells(c, r)) << "\n";
-}
-
-String HtmlTable(TRavUvuzovOvaz* G) {
-  const TGridRect s = G->Selection();
-  String h = u"<table>";
-  for (Integer r = s.Top; r <= s.Bottom; ++r) {
-    h += u"<tr>";
-    for (Integer c = s.Left; c <= s.Right; ++c) h += u"<td>" + G->Cells(c, r) + u"</td>";
-    h += u"</tr>";
-  }
-  return h + u"</table>";
 }
 
 const String FormText = uR"(object ClipDemoForm: TForm
@@ -81,7 +70,7 @@ int main(int argc, char** argv) {
     g->OnCellsChanged = [g, OutputFile](TObject*, TRect) { WriteCells(g, OutputFile); };
     g->OnKeyDown = [g](TObject*, Word& Key, TShiftState Shift) {
       if (Key == VK_F6 && Shift.Empty()) {
-        CopyHTMLToClipboard(HtmlTable(g));
+        g->CopyToClipBoardAsHTML();
         Key = 0;
       }
     };

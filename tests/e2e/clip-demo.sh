@@ -53,7 +53,7 @@ check() {  # <what> <got file> <expected text>
 }
 check text/plain "$work/clip-plain.got" "$(printf 'مداد\t۱۲۰۰\r\nدفتر\t۹۰۰\r')"
 check text/rtf "$work/clip-rtf.got" '{\rtf1\ansi \u1605?\u1583?\u1575?\u1583?}'
-grep -q '<td>دفتر</td><td>۹۰۰</td>' "$work/clip-html.got" || { echo "text/html lacks the cells:" >&2; cat "$work/clip-html.got" >&2; fail=1; }
+grep -qi '>دفتر</td>' "$work/clip-html.got" && grep -qi '>۹۰۰</td>' "$work/clip-html.got" || { echo "text/html lacks the cells:" >&2; cat "$work/clip-html.got" >&2; fail=1; }
 grep -qi 'charset=utf-8' "$work/clip-html.got" || { echo "text/html declares no UTF-8" >&2; fail=1; }
 expected=$(printf '%s\n' '1,1={\rtf1\ansi مداد}' '1,2=۱۲۰۰' '2,1=دفتر' '2,2=۹۰۰' '3,1=قلم' '3,2=۳۵۰' '4,1=پاک‌کن' '4,2=۱۲۰')
 check "the grid" "$out" "$expected"
