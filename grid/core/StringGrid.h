@@ -894,6 +894,12 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // mark when Unicode, else code page 1256; appends keep the existing file's encoding.
   void SaveToASCII(const String& FileName, bool Unicode = true);
   void AppendToASCII(const String& FileName, bool Unicode = true);
+  // ---- Word-processor documents (WordExport.cpp): the grid as a table of RowCount x ColCount
+  // cells, through the automation server of "word.application" (a running one when there is
+  // one). SaveToDOC writes into a new document (or the active one), AppendToDoc opens
+  // FileName and adds the table at Bookmark, or at the end when it has none.
+  void SaveToDOC(const String& FileName, bool CreateNewDocument);
+  void AppendToDoc(const String& FileName, const String& Bookmark);
   // Export and import progress hooks (empty here).
   virtual void ExportNotification(Integer, Integer) {}
 
@@ -1545,6 +1551,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool FLoadFirstRow = true, FSaveHiddenCells = false;
   void WriteCSVFile(const String& FileName, bool Append, bool Unicode);
   void WriteASCIIFile(const String& FileName, bool Append, bool Unicode);
+  void WriteWordDocument(const String& FileName, const String& Bookmark, bool Append, bool CreateNewDocument);
   void ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRows);
   TAlignment FDefaultAlignment = taLeftJustify;
   Integer FFixedRowHeight = 22;

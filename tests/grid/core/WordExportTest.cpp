@@ -1,0 +1,223 @@
+// The grid as a word-processor table: what an outside reader (python3-docx) finds in a new
+// document and in one the grid appended to at a bookmark or at the end (its other parts kept),
+// a running word processor used and left running, and the cursor and the server's state after
+// failures.
+#include <cstdio>
+#include <map>
+
+#include "platform/os/WordServer.h"
+#include "platform/os/ZipReader.h"
+#include "tests/grid/core/GridTestSupport.h"
+
+using namespace GridTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A grid that records its export notifications and the cursor shown at each.
+class TRecordingGrid : public TRavUvuzovOvaz {
+ public:
+  using TRavUvuzovOvaz::TRavUvuzovOvaz;
+  void ExportNotification(Integer State, Integer Row) override {
+    Notes.push_back(IntToStr(State) + u":" + IntToStr(Row));
+    if (Screen) Cursors.push_back(Screen->Cursor());
+  }
+  std::vector<String> Notes;
+  std::vector<TCursor> Cursors;
+};
+
+struct TGrid {
+  TRecordingGrid* G = new TRecordingGrid(nullptr);
+  TGrid() {
+    G->SetFixedRows(1);
+    G->SetFixedCols(0);
+    G->SetColCount(4);
+    G->SetRowCount(3);
+    const char16_t* Texts[3][4] = {{u"ردیف", u"شرح", u"Hidden", u"مبلغ"},
+                                   {u"۱", u"دفتر ۱۰۰ برگ", u"x", u"120,000"},
+                                   {u"۲", u"Pen & ink", u"y", u"۸۵٬۰۰۰"}};
+    for (Integer r = 0; r < 3; ++r)
+      for (Integer c = 0; c < 4; ++c) G->SetCells(c, r, Texts[r][c]);
+    G->SetAlignments(0, 1, taCenter);
+    G->SetAlignments(3, 1, taRightJustify);
+    G->SetAlignments(3, 2, taRightJustify);
+    G->HideColumn(2);
+  }
+  ~TGrid() { TObject::Free(G); }
+  TRecordingGrid* operator->() const { return G; }
+};
+
+// The table TGrid gives, as the reader prints it.
+const char* const GridTable =
+    "table 3 x 3\n"
+    "cell 1 1 align=- bidi=1 rtl=1 ردیف\n"
+    "cell 1 2 align=- bidi=1 rtl=1 شرح\n"
+    "cell 1 3 align=- bidi=1 rtl=1 مبلغ\n"
+    "cell 2 1 align=1 bidi=1 rtl=1 ۱\n"
+    "cell 2 2 align=- bidi=1 rtl=1 دفتر ۱۰۰ برگ\n"
+    "cell 2 3 align=2 bidi=0 rtl=0 120,000\n"
+    "cell 3 1 align=- bidi=1 rtl=1 ۲\n"
+    "cell 3 2 align=- bidi=0 rtl=0 Pen & ink\n"
+    "cell 3 3 align=2 bidi=1 rtl=1 ۸۵٬۰۰۰\n";
+const char* const EmptyPara = "para style=Normal align=- bidi=0 rtl=0 \n";
+
+std::string RunCommand(const std::string& Command, int* Code) {
+  std::string Out;
+  FILE* P = popen((Command + " 2>&1").c_str(), "r");
+  if (!P) return Out;
+  char Buf[4096];
+  size_t n;
+  while ((n = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, n);
+  *Code = WEXITSTATUS(pclose(P));
+  return Out;
+}
+
+bool DocxReaderPresent() {
+  int Code = 1;
+  RunCommand("/usr/bin/python3 -c 'import docx'", &Code);
+  return Code == 0;
+}
+
+#define REQUIRE_DOCX_READER()                                                        \
+  do {                                                                               \
+    if (!DocxReaderPresent()) {                                                      \
+      if (TestSupport::ToolsRequired()) {                                            \
+        FAIL() << "python3-docx is missing (CI=true)";                               \
+      } else {                                                                       \
+        GTEST_SKIP() << "python3-docx is missing";                                   \
+      }                                                                              \
+    }                                                                                \
+  } while (false)
+
+std::string ReadBack(const fs::path& File) {
+  int Code = 0;
+  const std::string Out = RunCommand(
+      "/usr/bin/python3 " + TestSupport::SourcePath("tests/platform/os/read_document.py").string() + " '" +
+          File.string() + "'",
+      &Code);
+  EXPECT_EQ(Code, 0) << Out;
+  return Out;
+}
+
+std::map<std::string, std::string> Parts(const fs::path& File) {
+  const TZipReader Zip = TZipReader::FromFile(UTF8Decode(File.string()));
+  std::map<std::string, std::string> Out;
+  for (Integer i = 0; i < Zip.Count(); ++i) Out[Zip.Name(i)] = Zip.Read(i);
+  return Out;
+}
+
+String P(const fs::path& p) { return UTF8Decode(p.string()); }
+
+std::string ErrorOf(const std::function<void()>& Fn) {
+  try {
+    Fn();
+  } catch (const Exception& E) {
+    return U8(E.Message());
+  }
+  return "no error";
+}
+
+class WordExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitWordServer();
+    ASSERT_NE(Screen, nullptr);
+    FSaved = Screen->Cursor();
+    Screen->SetCursor(crCross);
+  }
+  void TearDown() override {
+    Screen->SetCursor(FSaved);
+    DoneWordServer();
+  }
+  TCursor FSaved = crDefault;
+};
+
+}  // namespace
+
+TEST_F(WordExport, SaveToDOCWritesTheShownColumnsAsATable) {
+  REQUIRE_DOCX_READER();
+  TestSupport::TempDir Dir;
+  TGrid g;
+  g->SaveToDOC(P(Dir / "grid.docx"), true);
+  EXPECT_EQ(ReadBack(Dir / "grid.docx"), std::string(GridTable) + EmptyPara + EmptyPara + "header \npictures 0\n");
+  // Rows announced one by one under the hourglass; the server started for it has quit.
+  EXPECT_EQ(g->Notes, (std::vector<String>{u"0:0", u"5:0", u"5:1", u"5:2", u"2:-1"}));
+  for (const TCursor C : g->Cursors) EXPECT_EQ(C, crHourGlass);
+  EXPECT_EQ(Screen->Cursor(), crCross);
+  EXPECT_TRUE(VarIsEmpty(GetActiveWordApplication()));
+}
+
+TEST_F(WordExport, AppendToDocAddsTheTableAtTheBookmarkOrTheEndKeepingTheOtherParts) {
+  REQUIRE_DOCX_READER();
+  const fs::path Letter = TestSupport::SourcePath("tests/platform/os/fixtures/letter.docx");
+  const std::string Kept =
+      "para style=Heading 1 align=- bidi=0 rtl=0 فاکتور فروش\n"
+      "para style=Normal align=- bidi=0 rtl=0 خریدار: علی رضایی\n"
+      "para style=Normal align=- bidi=0 rtl=0 Items follow:\n";
+  const std::string Thanks = "para style=Normal align=- bidi=0 rtl=0 با تشکر\n";
+  struct TCase {
+    const char16_t* Bookmark;
+    std::string Expected;
+  } Cases[] = {
+      {u"Items", EmptyPara + Kept + GridTable + EmptyPara + EmptyPara + Thanks},
+      {u"", EmptyPara + Kept + EmptyPara + Thanks + GridTable + EmptyPara},
+      {u"NoSuchMark", EmptyPara + Kept + EmptyPara + Thanks + GridTable + EmptyPara},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(U8(C.Bookmark));
+    TestSupport::TempDir Dir;
+    fs::copy_file(Letter, Dir / "letter.docx");
+    TGrid g;
+    g->AppendToDoc(P(Dir / "letter.docx"), C.Bookmark);
+    EXPECT_EQ(ReadBack(Dir / "letter.docx"), C.Expected + "header سربرگ شرکت\npictures 1\n");
+    const auto Before = Parts(Letter), After = Parts(Dir / "letter.docx");
+    ASSERT_EQ(Before.size(), After.size());
+    for (const auto& [Name, Data] : Before) {
+      if (Name != "word/document.xml") {
+        EXPECT_TRUE(After.count(Name) && After.at(Name) == Data) << Name;
+      }
+    }
+  }
+}
+
+TEST_F(WordExport, ARunningWordProcessorIsUsedAndLeftRunning) {
+  REQUIRE_DOCX_READER();
+  TestSupport::TempDir Dir;
+  const Variant Word = CreateWordApplication();
+  OleGet(OleGet(Word, u"Documents"), u"Add");
+  OleGet(OleGet(Word, u"Selection"), u"TypeText", {u"یادداشت"});
+  TGrid g;
+  // Without CreateNewDocument the active document takes the table, at its start.
+  g->SaveToDOC(P(Dir / "active.docx"), false);
+  EXPECT_EQ(GetActiveWordApplication().AsDispatch(), Word.AsDispatch());
+  EXPECT_EQ(OleGet(OleGet(Word, u"Documents"), u"Count").AsInteger(), 1);
+  EXPECT_EQ(ReadBack(Dir / "active.docx"),
+            std::string(GridTable) + "para style=Normal align=- bidi=1 rtl=1 یادداشت\n" + EmptyPara +
+                "header \npictures 0\n");
+  OleGet(Word, u"Quit");
+}
+
+TEST_F(WordExport, FailuresRestoreTheCursorAndQuitTheServerTheyStarted) {
+  TestSupport::TempDir Dir;
+  TGrid g;
+  // No server.
+  DoneWordServer();
+  EXPECT_EQ(ErrorOf([&] { g->SaveToDOC(P(Dir / "a.docx"), true); }), "Word OLE server not found");
+  EXPECT_EQ(Screen->Cursor(), crCross);
+  InitWordServer();
+  // A document that is not there, and a place no file can be saved.
+  EXPECT_NE(ErrorOf([&] { g->AppendToDoc(P(Dir / "missing.docx"), u"X"); }).find("could not be opened"),
+            std::string::npos);
+  EXPECT_EQ(Screen->Cursor(), crCross);
+  EXPECT_TRUE(VarIsEmpty(GetActiveWordApplication()));
+  EXPECT_NE(ErrorOf([&] { g->SaveToDOC(P(Dir / "no" / "dir" / "a.docx"), true); }).find("could not be saved"),
+            std::string::npos);
+  EXPECT_EQ(Screen->Cursor(), crCross);
+  EXPECT_TRUE(VarIsEmpty(GetActiveWordApplication()));
+  EXPECT_FALSE(fs::exists(Dir / "a.docx"));
+  // More columns than a table can have.
+  g->SetColCount(70);
+  EXPECT_NE(ErrorOf([&] { g->SaveToDOC(P(Dir / "wide.docx"), true); }).find("1 to 63 columns"), std::string::npos);
+  EXPECT_TRUE(VarIsEmpty(GetActiveWordApplication()));
+  EXPECT_FALSE(fs::exists(Dir / "wide.docx"));
+}
