@@ -17,18 +17,18 @@ constexpr Integer wdAlignParagraphRight = 2;
 
 // The hourglass for the life of the object; the cursor before it comes back however the
 // work ends.
-class THourGlass {
+class TWordHourGlass {
  public:
-  THourGlass() {
+  TWordHourGlass() {
     if (!Screen) return;
     FSaved = Screen->Cursor();
     Screen->SetCursor(crHourGlass);
   }
-  ~THourGlass() {
+  ~TWordHourGlass() {
     if (Screen) Screen->SetCursor(FSaved);
   }
-  THourGlass(const THourGlass&) = delete;
-  THourGlass& operator=(const THourGlass&) = delete;
+  TWordHourGlass(const TWordHourGlass&) = delete;
+  TWordHourGlass& operator=(const TWordHourGlass&) = delete;
 
  private:
   TCursor FSaved = crDefault;
@@ -46,7 +46,7 @@ void TRavUvuzovOvaz::AppendToDoc(const String& FileName, const String& Bookmark)
 
 void TRavUvuzovOvaz::WriteWordDocument(const String& FileName, const String& Bookmark, bool Append,
                                        bool CreateNewDocument) {
-  const THourGlass Busy;
+  const TWordHourGlass Busy;
   Variant Word = GetActiveWordApplication();
   const bool Started = VarIsEmpty(Word);
   if (Started) {

@@ -1,6 +1,7 @@
 #include "platform/os/WordDocument.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/os/ZipReader.h"
 #include "platform/rtl/Formatting.h"
@@ -9,43 +10,43 @@
 
 namespace {
 
-constexpr std::string_view MainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-constexpr std::string_view StrictMainNs = "http://purl.oclc.org/ooxml/wordprocessingml/main";
-constexpr std::string_view XmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
-constexpr std::string_view RelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr std::string_view PkgRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr std::string_view WordMainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr std::string_view WordStrictMainNs = "http://purl.oclc.org/ooxml/wordprocessingml/main";
+constexpr std::string_view WordXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+constexpr std::string_view WordRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view WordPkgRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 
 // Text width of an A4 page with 2.54 cm margins, in twentieths of a point.
-constexpr Integer PageTextWidth = 9026;
+constexpr Integer WordPageTextWidth = 9026;
 // Elements nested deeper than this make a main part this reader refuses.
-constexpr size_t MaxDepth = 512;
+constexpr size_t WordMaxDepth = 512;
 
-[[noreturn]] void Fail(const String& Why) { throw EWordDocumentError(Why); }
+[[noreturn]] void DocxFail(const String& Why) { throw EWordDocumentError(Why); }
 
-[[noreturn]] void Malformed() { Fail(u"The document's text is not well-formed XML"); }
+[[noreturn]] void DocxMalformed() { DocxFail(u"The document's text is not well-formed XML"); }
 
-bool IsRtlChar(Char C) {
+bool IsRtlLetter(Char C) {
   return (C >= 0x0590 && C <= 0x08FF) || (C >= 0xFB1D && C <= 0xFDFF) || (C >= 0xFE70 && C <= 0xFEFF);
 }
 
-bool IsLtrChar(Char C) {
+bool IsLtrLetter(Char C) {
   if ((C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z')) return true;
   if (C >= 0x00C0 && C < 0x0590) return C != 0x00D7 && C != 0x00F7;
   // Letters of other scripts; punctuation, symbols and surrogates are neutral.
-  return C >= 0x0900 && !IsRtlChar(C) && !(C >= 0x2000 && C <= 0x2BFF) &&
+  return C >= 0x0900 && !IsRtlLetter(C) && !(C >= 0x2000 && C <= 0x2BFF) &&
          !(C >= 0x3000 && C <= 0x303F) && !(C >= 0xD800 && C <= 0xDFFF) && C < 0xFE00;
 }
 
 // A paragraph is right-to-left when its first strong character is.
-bool RightToLeft(StringView Text) {
+bool RightToLeftText(StringView Text) {
   for (const Char C : Text) {
-    if (IsRtlChar(C)) return true;
-    if (IsLtrChar(C)) return false;
+    if (IsRtlLetter(C)) return true;
+    if (IsLtrLetter(C)) return false;
   }
   return false;
 }
 
-void AppendUtf8(std::string& Out, char32_t C) {
+void AppendDocxUtf8(std::string& Out, char32_t C) {
   if (C < 0x80) {
     Out.push_back(char(C));
   } else if (C < 0x800) {
@@ -65,7 +66,7 @@ void AppendUtf8(std::string& Out, char32_t C) {
 
 // Text of a run escaped for XML. Characters XML cannot hold are left out (a word processor
 // has no way to show them); an unpaired surrogate becomes U+FFFD.
-void AppendRunText(std::string& Out, StringView Text) {
+void AppendDocxRunText(std::string& Out, StringView Text) {
   for (size_t i = 0; i < Text.size(); ++i) {
     const Char C = Text[i];
     switch (C) {
@@ -76,18 +77,18 @@ void AppendRunText(std::string& Out, StringView Text) {
     }
     if (C < 0x20 || C == 0xFFFE || C == 0xFFFF) continue;
     if (C >= 0xD800 && C <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 && Text[i + 1] <= 0xDFFF) {
-      AppendUtf8(Out, 0x10000 + ((char32_t(C) - 0xD800) << 10) + (Text[i + 1] - 0xDC00));
+      AppendDocxUtf8(Out, 0x10000 + ((char32_t(C) - 0xD800) << 10) + (Text[i + 1] - 0xDC00));
       ++i;
     } else if (C >= 0xD800 && C <= 0xDFFF) {
-      AppendUtf8(Out, 0xFFFD);
+      AppendDocxUtf8(Out, 0xFFFD);
     } else {
-      AppendUtf8(Out, C);
+      AppendDocxUtf8(Out, C);
     }
   }
 }
 
 // Splits Text at CR, LF and CR LF.
-std::vector<StringView> Lines(StringView Text) {
+std::vector<StringView> SplitParagraphs(StringView Text) {
   std::vector<StringView> Out;
   size_t From = 0;
   for (size_t i = 0; i < Text.size(); ++i) {
@@ -100,7 +101,7 @@ std::vector<StringView> Lines(StringView Text) {
   return Out;
 }
 
-const char* AlignmentValue(Integer A) {
+const char* JcValue(Integer A) {
   switch (A) {
     case WordAlignLeft: return "left";
     case WordAlignCenter: return "center";
@@ -112,14 +113,14 @@ const char* AlignmentValue(Integer A) {
 
 // One run per stretch of one direction; neutrals go with the stretch before them (at the
 // start with the paragraph's direction).
-void AppendRuns(std::string& Out, const std::string& P, StringView Text, bool Rtl) {
+void AppendDocxRuns(std::string& Out, const std::string& P, StringView Text, bool Rtl) {
   size_t i = 0;
   while (i < Text.size()) {
     bool RunRtl = Rtl;
-    if (IsRtlChar(Text[i])) RunRtl = true;
-    else if (IsLtrChar(Text[i])) RunRtl = false;
+    if (IsRtlLetter(Text[i])) RunRtl = true;
+    else if (IsLtrLetter(Text[i])) RunRtl = false;
     size_t j = i + 1;
-    while (j < Text.size() && !(RunRtl ? IsLtrChar(Text[j]) : IsRtlChar(Text[j]))) ++j;
+    while (j < Text.size() && !(RunRtl ? IsLtrLetter(Text[j]) : IsRtlLetter(Text[j]))) ++j;
     Out += "<" + P + "r>";
     if (RunRtl) Out += "<" + P + "rPr><" + P + "rtl/></" + P + "rPr>";
     // Tabs are elements of their own between the text pieces.
@@ -129,7 +130,7 @@ void AppendRuns(std::string& Out, const std::string& P, StringView Text, bool Rt
       while (t < j && Text[t] != u'\t') ++t;
       if (t > k) {
         Out += "<" + P + "t xml:space=\"preserve\">";
-        AppendRunText(Out, Text.substr(k, t - k));
+        AppendDocxRunText(Out, Text.substr(k, t - k));
         Out += "</" + P + "t>";
       }
       if (t < j) {
@@ -143,9 +144,9 @@ void AppendRuns(std::string& Out, const std::string& P, StringView Text, bool Rt
   }
 }
 
-void AppendParagraph(std::string& Out, const std::string& P, const TWordParagraph& Para) {
-  const bool Rtl = RightToLeft(Para.Text);
-  const char* Jc = AlignmentValue(Para.Alignment);
+void AppendDocxParagraph(std::string& Out, const std::string& P, const TWordParagraph& Para) {
+  const bool Rtl = RightToLeftText(Para.Text);
+  const char* Jc = JcValue(Para.Alignment);
   Out += "<" + P + "p>";
   if (Rtl || Jc) {
     Out += "<" + P + "pPr>";
@@ -153,12 +154,12 @@ void AppendParagraph(std::string& Out, const std::string& P, const TWordParagrap
     if (Jc) Out += "<" + P + "jc " + P + "val=\"" + Jc + "\"/>";
     Out += "</" + P + "pPr>";
   }
-  AppendRuns(Out, P, Para.Text, Rtl);
+  AppendDocxRuns(Out, P, Para.Text, Rtl);
   Out += "</" + P + "p>";
 }
 
-void AppendTable(std::string& Out, const std::string& P, const TWordTable& T) {
-  const std::string Width = std::to_string(std::max<Integer>(PageTextWidth / T.Columns(), 1));
+void AppendDocxTable(std::string& Out, const std::string& P, const TWordTable& T) {
+  const std::string Width = std::to_string(std::max<Integer>(WordPageTextWidth / T.Columns(), 1));
   Out += "<" + P + "tbl><" + P + "tblPr><" + P + "tblW " + P + "w=\"0\" " + P + "type=\"auto\"/><" + P +
          "tblBorders>";
   for (const char* Side : {"top", "left", "bottom", "right", "insideH", "insideV"})
@@ -172,7 +173,7 @@ void AppendTable(std::string& Out, const std::string& P, const TWordTable& T) {
     for (Integer c = 1; c <= T.Columns(); ++c) {
       Out += "<" + P + "tc><" + P + "tcPr><" + P + "tcW " + P + "w=\"" + Width + "\" " + P +
              "type=\"dxa\"/></" + P + "tcPr>";
-      for (const TWordParagraph& Para : T.Cell(r, c)) AppendParagraph(Out, P, Para);
+      for (const TWordParagraph& Para : T.Cell(r, c)) AppendDocxParagraph(Out, P, Para);
       Out += "</" + P + "tc>";
     }
     Out += "</" + P + "tr>";
@@ -183,7 +184,7 @@ void AppendTable(std::string& Out, const std::string& P, const TWordTable& T) {
 // ---- Reading XML -----------------------------------------------------------------------------
 
 // One markup item of a part: a start tag, an end tag or the text between tags.
-struct TToken {
+struct TDocxToken {
   enum TKind { Start, End, Text, Eof } Kind = Eof;
   size_t Begin = 0, Finish = 0;  // bytes of the whole item
   std::string_view Name;
@@ -193,21 +194,21 @@ struct TToken {
 
 // A scanner of well-formed XML without a document type (office parts never have one, and
 // refusing it keeps entities from expanding). Raises EWordDocumentError on anything else.
-class TXmlScanner {
+class TDocxScanner {
  public:
-  explicit TXmlScanner(std::string_view Xml) : FXml(Xml) {
+  explicit TDocxScanner(std::string_view Xml) : FXml(Xml) {
     // A byte-order mark of UTF-8 may lead; UTF-16 parts are not read.
     if (FXml.substr(0, 3) == "\xEF\xBB\xBF") FPos = 3;
     else if (!FXml.empty() && (FXml[0] == '\xFF' || FXml[0] == '\xFE' || FXml[0] == '\0'))
-      Fail(u"The document's text is not in UTF-8");
+      DocxFail(u"The document's text is not in UTF-8");
   }
 
-  TToken Next() {
-    TToken T;
+  TDocxToken Next() {
+    TDocxToken T;
     for (;;) {
       if (FPos >= FXml.size()) {
-        if (!FStack.empty() || !FSeenRoot) Malformed();
-        T.Kind = TToken::Eof;
+        if (!FStack.empty() || !FSeenRoot) DocxMalformed();
+        T.Kind = TDocxToken::Eof;
         T.Begin = T.Finish = FXml.size();
         return T;
       }
@@ -215,12 +216,12 @@ class TXmlScanner {
       if (FXml[FPos] != '<') {
         const size_t Lt = FXml.find('<', FPos);
         FPos = Lt == std::string_view::npos ? FXml.size() : Lt;
-        T.Kind = TToken::Text;
+        T.Kind = TDocxToken::Text;
         T.Finish = FPos;
         if (FStack.empty()) {
           // Only blanks outside the root.
           for (size_t i = T.Begin; i < T.Finish; ++i)
-            if (!IsBlank(FXml[i])) Malformed();
+            if (!IsBlank(FXml[i])) DocxMalformed();
           continue;
         }
         return T;
@@ -234,21 +235,21 @@ class TXmlScanner {
         continue;
       }
       if (Starts("<![CDATA[")) {
-        if (FStack.empty()) Malformed();
+        if (FStack.empty()) DocxMalformed();
         Skip("]]>");
-        T.Kind = TToken::Text;
+        T.Kind = TDocxToken::Text;
         T.Finish = FPos;
         return T;
       }
-      if (Starts("<!")) Fail(u"The document's text declares a document type");
+      if (Starts("<!")) DocxFail(u"The document's text declares a document type");
       if (Starts("</")) {
         FPos += 2;
         T.Name = ReadName();
         SkipBlanks();
         Expect('>');
-        if (FStack.empty() || FStack.back() != T.Name) Malformed();
+        if (FStack.empty() || FStack.back() != T.Name) DocxMalformed();
         FStack.pop_back();
-        T.Kind = TToken::End;
+        T.Kind = TDocxToken::End;
         T.Finish = FPos;
         return T;
       }
@@ -256,7 +257,7 @@ class TXmlScanner {
       T.Name = ReadName();
       for (;;) {
         const bool Blank = SkipBlanks();
-        if (FPos >= FXml.size()) Malformed();
+        if (FPos >= FXml.size()) DocxMalformed();
         if (FXml[FPos] == '/') {
           ++FPos;
           Expect('>');
@@ -267,29 +268,29 @@ class TXmlScanner {
           ++FPos;
           break;
         }
-        if (!Blank) Malformed();
+        if (!Blank) DocxMalformed();
         const std::string_view Attr = ReadName();
         SkipBlanks();
         Expect('=');
         SkipBlanks();
-        if (FPos >= FXml.size() || (FXml[FPos] != '"' && FXml[FPos] != '\'')) Malformed();
+        if (FPos >= FXml.size() || (FXml[FPos] != '"' && FXml[FPos] != '\'')) DocxMalformed();
         const char Quote = FXml[FPos++];
         const size_t End = FXml.find(Quote, FPos);
-        if (End == std::string_view::npos) Malformed();
+        if (End == std::string_view::npos) DocxMalformed();
         const std::string_view Value = FXml.substr(FPos, End - FPos);
-        if (Value.find('<') != std::string_view::npos) Malformed();
+        if (Value.find('<') != std::string_view::npos) DocxMalformed();
         T.Attributes.emplace_back(Attr, Value);
         FPos = End + 1;
       }
       if (FStack.empty()) {
-        if (FSeenRoot) Malformed();
+        if (FSeenRoot) DocxMalformed();
         FSeenRoot = true;
       }
       if (!T.Empty) {
-        if (FStack.size() >= MaxDepth) Fail(u"The document's text is nested too deeply");
+        if (FStack.size() >= WordMaxDepth) DocxFail(u"The document's text is nested too deeply");
         FStack.push_back(T.Name);
       }
-      T.Kind = TToken::Start;
+      T.Kind = TDocxToken::Start;
       T.Finish = FPos;
       return T;
     }
@@ -302,7 +303,7 @@ class TXmlScanner {
   bool Starts(std::string_view S) const { return FXml.substr(FPos, S.size()) == S; }
   void Skip(std::string_view Until) {
     const size_t End = FXml.find(Until, FPos);
-    if (End == std::string_view::npos) Malformed();
+    if (End == std::string_view::npos) DocxMalformed();
     FPos = End + Until.size();
   }
   bool SkipBlanks() {
@@ -311,7 +312,7 @@ class TXmlScanner {
     return FPos > From;
   }
   void Expect(char C) {
-    if (FPos >= FXml.size() || FXml[FPos] != C) Malformed();
+    if (FPos >= FXml.size() || FXml[FPos] != C) DocxMalformed();
     ++FPos;
   }
   std::string_view ReadName() {
@@ -321,7 +322,7 @@ class TXmlScanner {
       if (IsBlank(C) || C == '/' || C == '>' || C == '=' || C == '<' || C == '"' || C == '\'') break;
       ++FPos;
     }
-    if (FPos == From) Malformed();
+    if (FPos == From) DocxMalformed();
     return FXml.substr(From, FPos - From);
   }
 
@@ -331,25 +332,25 @@ class TXmlScanner {
   bool FSeenRoot = false;
 };
 
-std::string_view Attribute(const TToken& T, std::string_view Name) {
+std::string_view DocxAttribute(const TDocxToken& T, std::string_view Name) {
   for (const auto& [N, V] : T.Attributes)
     if (N == Name) return V;
   return {};
 }
 
-std::string_view LocalName(std::string_view Name) {
+std::string_view DocxLocalName(std::string_view Name) {
   const size_t Colon = Name.find(':');
   return Colon == std::string_view::npos ? Name : Name.substr(Colon + 1);
 }
 
 // Characters (UTF-16 units) of element text with its references decoded.
-Integer TextLength(std::string_view Text) {
+Integer DocxTextLength(std::string_view Text) {
   Integer N = 0;
   for (size_t i = 0; i < Text.size(); ++i) {
     const unsigned char C = static_cast<unsigned char>(Text[i]);
     if (C == '&') {
       const size_t Semi = Text.find(';', i);
-      if (Semi == std::string_view::npos) Malformed();
+      if (Semi == std::string_view::npos) DocxMalformed();
       // A character past U+FFFF takes two units.
       const std::string_view Ref = Text.substr(i + 1, Semi - i - 1);
       Integer Units = 1;
@@ -361,7 +362,7 @@ Integer TextLength(std::string_view Text) {
           const int Digit = D >= '0' && D <= '9' ? D - '0'
                             : Hex && D >= 'a' && D <= 'f' ? D - 'a' + 10
                             : Hex && D >= 'A' && D <= 'F' ? D - 'A' + 10 : -1;
-          if (Digit < 0) Malformed();
+          if (Digit < 0) DocxMalformed();
           V = V * (Hex ? 16 : 10) + Digit;
         }
         if (V > 0xFFFF) Units = 2;
@@ -377,7 +378,7 @@ Integer TextLength(std::string_view Text) {
 }
 
 // Text of an attribute value with its references decoded.
-String DecodeXmlText(std::string_view Text) {
+String DecodeDocxText(std::string_view Text) {
   std::string Out;
   for (size_t i = 0; i < Text.size(); ++i) {
     if (Text[i] != '&') {
@@ -385,7 +386,7 @@ String DecodeXmlText(std::string_view Text) {
       continue;
     }
     const size_t Semi = Text.find(';', i);
-    if (Semi == std::string_view::npos) Malformed();
+    if (Semi == std::string_view::npos) DocxMalformed();
     const std::string_view Ref = Text.substr(i + 1, Semi - i - 1);
     i = Semi;
     if (Ref == "amp") Out += '&';
@@ -401,35 +402,35 @@ String DecodeXmlText(std::string_view Text) {
         const int Digit = D >= '0' && D <= '9' ? D - '0'
                           : Hex && D >= 'a' && D <= 'f' ? D - 'a' + 10
                           : Hex && D >= 'A' && D <= 'F' ? D - 'A' + 10 : -1;
-        if (Digit < 0) Malformed();
+        if (Digit < 0) DocxMalformed();
         V = V * (Hex ? 16 : 10) + char32_t(Digit);
-        if (V > 0x10FFFF) Malformed();
+        if (V > 0x10FFFF) DocxMalformed();
       }
-      if (V == 0 || (V >= 0xD800 && V <= 0xDFFF)) Malformed();
-      AppendUtf8(Out, V);
+      if (V == 0 || (V >= 0xD800 && V <= 0xDFFF)) DocxMalformed();
+      AppendDocxUtf8(Out, V);
     } else {
-      Malformed();
+      DocxMalformed();
     }
   }
-  if (!IsValidUtf8(Out)) Fail(u"The document's text is not in UTF-8");
+  if (!IsValidUtf8(Out)) DocxFail(u"The document's text is not in UTF-8");
   return FromUtf8(Out);
 }
 
 // The target of the package's main document relationship.
-std::string MainPartName(std::string_view Rels) {
-  TXmlScanner S(Rels);
-  for (TToken T = S.Next(); T.Kind != TToken::Eof; T = S.Next()) {
-    if (T.Kind != TToken::Start || LocalName(T.Name) != "Relationship") continue;
-    const std::string_view Type = Attribute(T, "Type");
+std::string DocxMainPartName(std::string_view Rels) {
+  TDocxScanner S(Rels);
+  for (TDocxToken T = S.Next(); T.Kind != TDocxToken::Eof; T = S.Next()) {
+    if (T.Kind != TDocxToken::Start || DocxLocalName(T.Name) != "Relationship") continue;
+    const std::string_view Type = DocxAttribute(T, "Type");
     if (Type.size() < 15 || Type.substr(Type.size() - 15) != "/officeDocument") continue;
-    std::string_view Target = Attribute(T, "Target");
+    std::string_view Target = DocxAttribute(T, "Target");
     while (!Target.empty() && Target[0] == '/') Target.remove_prefix(1);
     while (Target.substr(0, 2) == "./") Target.remove_prefix(2);
     if (Target.empty() || Target.find("..") != std::string_view::npos || Target.find("://") != std::string_view::npos)
-      Fail(u"The document names no part of its own as its text");
+      DocxFail(u"The document names no part of its own as its text");
     return std::string(Target);
   }
-  Fail(u"The file holds no word-processing document");
+  DocxFail(u"The file holds no word-processing document");
 }
 
 }  // namespace
@@ -479,13 +480,13 @@ const std::vector<TWordParagraph>& TWordTable::Cell(Integer Row, Integer Column)
 
 void TWordTable::InsertAfter(Integer Row, Integer Column, StringView Text) {
   std::vector<TWordParagraph>& Paras = Cell(Row, Column);
-  const std::vector<StringView> L = Lines(Text);
+  const std::vector<StringView> L = SplitParagraphs(Text);
   Paras.back().Text.append(L[0]);
   for (size_t i = 1; i < L.size(); ++i) Paras.push_back({String(L[i]), Paras.back().Alignment});
 }
 
 void TWordTable::SetAlignment(Integer Row, Integer Column, Integer Alignment) {
-  if (!AlignmentValue(Alignment)) throw EWordDocumentError(u"Unknown paragraph alignment " + IntToStr(Alignment));
+  if (!JcValue(Alignment)) throw EWordDocumentError(u"Unknown paragraph alignment " + IntToStr(Alignment));
   for (TWordParagraph& P : Cell(Row, Column)) P.Alignment = Alignment;
 }
 
@@ -499,8 +500,8 @@ Integer TWordTable::Length() const {
 // ---- Document --------------------------------------------------------------------------------
 
 TWordDocument::TWordDocument() : FPrefix("w:") {
-  FHead = std::string(XmlHead) + "<w:document xmlns:w=\"" + std::string(MainNs) + "\" xmlns:r=\"" +
-          std::string(RelNs) + "\"><w:body>";
+  FHead = std::string(WordXmlHead) + "<w:document xmlns:w=\"" + std::string(WordMainNs) + "\" xmlns:r=\"" +
+          std::string(WordRelNs) + "\"><w:body>";
   FTail =
       "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
       "w:bottom=\"1440\" w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>"
@@ -517,19 +518,19 @@ std::unique_ptr<TWordDocument::TBlock> TWordDocument::NewParagraph(Integer Align
 }
 
 void TWordDocument::ParseMainPart(std::string Xml) {
-  TXmlScanner S(Xml);
-  TToken Root = S.Next();
-  while (Root.Kind == TToken::Text) Root = S.Next();
-  if (Root.Kind != TToken::Start || LocalName(Root.Name) != "document")
-    Fail(u"The document's text part is not a word-processing document");
+  TDocxScanner S(Xml);
+  TDocxToken Root = S.Next();
+  while (Root.Kind == TDocxToken::Text) Root = S.Next();
+  if (Root.Kind != TDocxToken::Start || DocxLocalName(Root.Name) != "document")
+    DocxFail(u"The document's text part is not a word-processing document");
   // The prefix the root gives the main namespace; attributes need one, so a part that has
   // the main namespace as its default is not read.
   const size_t Colon = Root.Name.find(':');
   if (Colon == std::string_view::npos || Colon == 0)
-    Fail(u"The document's text part is not a word-processing document");
+    DocxFail(u"The document's text part is not a word-processing document");
   const std::string Pre(Root.Name.substr(0, Colon + 1));
-  const std::string_view Ns = Attribute(Root, "xmlns:" + Pre.substr(0, Colon));
-  if (Ns != MainNs && Ns != StrictMainNs) Fail(u"The document's text part is not a word-processing document");
+  const std::string_view Ns = DocxAttribute(Root, "xmlns:" + Pre.substr(0, Colon));
+  if (Ns != WordMainNs && Ns != WordStrictMainNs) DocxFail(u"The document's text part is not a word-processing document");
   auto Is = [&](std::string_view Name, std::string_view Local) {
     return Name.size() == Pre.size() + Local.size() && Name.substr(0, Pre.size()) == Pre &&
            Name.substr(Pre.size()) == Local;
@@ -542,26 +543,26 @@ void TWordDocument::ParseMainPart(std::string Xml) {
   bool InText = false;
   bool FirstChild = false;  // the paragraph's first child is next
   bool PropertiesFirst = false;  // its first child is its properties
-  for (TToken T = S.Next(); T.Kind != TToken::Eof; T = S.Next()) {
+  for (TDocxToken T = S.Next(); T.Kind != TDocxToken::Eof; T = S.Next()) {
     const size_t D = S.Depth();
     if (HeadEnd == std::string::npos) {
-      if (T.Kind == TToken::Start && D == 2 && Is(T.Name, "body")) {
+      if (T.Kind == TDocxToken::Start && D == 2 && Is(T.Name, "body")) {
         HeadEnd = T.Finish;
         BlockFrom = T.Finish;
-      } else if (T.Kind == TToken::Start && T.Empty && D == 1 && Is(T.Name, "body")) {
+      } else if (T.Kind == TDocxToken::Start && T.Empty && D == 1 && Is(T.Name, "body")) {
         HeadEnd = TailStart = T.Finish;
       }
       continue;
     }
     if (TailStart != std::string::npos) continue;
-    if (T.Kind == TToken::End && D == 1) {
+    if (T.Kind == TDocxToken::End && D == 1) {
       // </body>: what lies between the last block and it goes with that block.
       TailStart = T.Begin;
       if (!Blocks.empty()) Blocks.back()->Xml.append(Xml, BlockFrom, T.Begin - BlockFrom);
       else HeadEnd = T.Begin;
       continue;
     }
-    if (T.Kind == TToken::Start && (T.Empty ? D == 2 : D == 3)) {
+    if (T.Kind == TDocxToken::Start && (T.Empty ? D == 2 : D == 3)) {
       // A block of the body starts; blanks before it go with the block before.
       if (!Blocks.empty()) Blocks.back()->Xml.append(Xml, BlockFrom, T.Begin - BlockFrom);
       else if (T.Begin > HeadEnd) HeadEnd = T.Begin;
@@ -576,8 +577,8 @@ void TWordDocument::ParseMainPart(std::string Xml) {
         if (T.Empty) B->KeptLength = 1;
       }
       if (Is(T.Name, "bookmarkStart")) {
-        const std::string_view N = Attribute(T, Pre + "name");
-        B->Bookmarks.emplace_back(DecodeXmlText(N), 0);
+        const std::string_view N = DocxAttribute(T, Pre + "name");
+        B->Bookmarks.emplace_back(DecodeDocxText(N), 0);
       }
       Cur = B.get();
       FirstChild = true;
@@ -592,7 +593,7 @@ void TWordDocument::ParseMainPart(std::string Xml) {
     }
     if (!Cur) continue;
     // Inside a block.
-    if (T.Kind == TToken::Start) {
+    if (T.Kind == TDocxToken::Start) {
       const bool Child = T.Empty ? D == 3 : D == 4;
       if (Cur->Kind == TBlock::Paragraph && Child && FirstChild && Is(T.Name, "pPr")) {
         FirstChild = false;
@@ -606,11 +607,11 @@ void TWordDocument::ParseMainPart(std::string Xml) {
                Is(T.Name, "softHyphen") || Is(T.Name, "sym"))
         ++Cur->KeptLength;
       else if (Is(T.Name, "bookmarkStart"))
-        Cur->Bookmarks.emplace_back(DecodeXmlText(Attribute(T, Pre + "name")), Cur->KeptLength);
+        Cur->Bookmarks.emplace_back(DecodeDocxText(DocxAttribute(T, Pre + "name")), Cur->KeptLength);
       if (T.Empty && Is(T.Name, "p")) ++Cur->KeptLength;
-    } else if (T.Kind == TToken::Text) {
-      if (InText) Cur->KeptLength += TextLength(std::string_view(Xml).substr(T.Begin, T.Finish - T.Begin));
-    } else if (T.Kind == TToken::End) {
+    } else if (T.Kind == TDocxToken::Text) {
+      if (InText) Cur->KeptLength += DocxTextLength(std::string_view(Xml).substr(T.Begin, T.Finish - T.Begin));
+    } else if (T.Kind == TDocxToken::End) {
       if (Is(T.Name, "t")) InText = false;
       if (Is(T.Name, "p") || Is(T.Name, "tr")) ++Cur->KeptLength;
       if (PropertiesFirst && D == 3 && Is(T.Name, "pPr")) {
@@ -626,10 +627,10 @@ void TWordDocument::ParseMainPart(std::string Xml) {
         InText = false;
       }
     }
-    if (Cur && Cur->KeptLength > 0x3FFFFFFF) Fail(u"The document is too long");
+    if (Cur && Cur->KeptLength > 0x3FFFFFFF) DocxFail(u"The document is too long");
   }
   if (HeadEnd == std::string::npos || TailStart == std::string::npos)
-    Fail(u"The document's text part has no body");
+    DocxFail(u"The document's text part has no body");
   FHead.assign(Xml, 0, HeadEnd);
   FTail.assign(Xml, TailStart, std::string::npos);
   FBlocks = std::move(Blocks);
@@ -641,19 +642,17 @@ void TWordDocument::LoadFromBytes(std::string_view Data) {
   std::string Main;
   try {
     const TZipReader Zip{std::string(Data)};
-    if (!Zip.Contains("_rels/.rels")) Fail(u"The file holds no word-processing document");
-    Main = MainPartName(Zip.Read("_rels/.rels"));
-    if (!Zip.Contains(Main)) Fail(u"The document's text part is missing");
-    for (Integer i = 0; i < Zip.Count(); ++i) {
-      // A second entry of one name is not kept: readers would see only one of them.
-      bool Seen = false;
-      for (const auto& P : Parts) Seen = Seen || P.first == Zip.Name(i);
-      if (!Seen) Parts.emplace_back(Zip.Name(i), Zip.Read(i));
-    }
+    if (!Zip.Contains("_rels/.rels")) DocxFail(u"The file holds no word-processing document");
+    Main = DocxMainPartName(Zip.Read("_rels/.rels"));
+    if (!Zip.Contains(Main)) DocxFail(u"The document's text part is missing");
+    // A second entry of one name is not kept: readers would see only one of them.
+    std::set<std::string> Seen;
+    for (Integer i = 0; i < Zip.Count(); ++i)
+      if (Seen.insert(Zip.Name(i)).second) Parts.emplace_back(Zip.Name(i), Zip.Read(i));
   } catch (const EWordDocumentError&) {
     throw;
   } catch (const Exception& E) {
-    Fail(u"The file is no readable word-processing document. " + E.Message());
+    DocxFail(u"The file is no readable word-processing document. " + E.Message());
   }
   std::string MainXml;
   for (const auto& P : Parts)
@@ -674,13 +673,13 @@ void TWordDocument::LoadFromFile(const String& FileName) {
   std::string Bytes;
   try {
     TFileStream F(FileName, fmOpenRead | fmShareDenyWrite);
-    if (F.Size() > Int64(TZipLimits().MaxArchiveSize)) Fail(u"The file is too large: " + FileName);
+    if (F.Size() > Int64(TZipLimits().MaxArchiveSize)) DocxFail(u"The file is too large: " + FileName);
     Bytes.resize(size_t(F.Size()));
     if (!Bytes.empty()) F.ReadBuffer(Bytes.data(), Int64(Bytes.size()));
   } catch (const EWordDocumentError&) {
     throw;
   } catch (const Exception& E) {
-    Fail(E.Message());
+    DocxFail(E.Message());
   }
   LoadFromBytes(Bytes);
 }
@@ -692,9 +691,9 @@ std::string TWordDocument::DocumentXml() const {
     if (B->Kept) {
       Out += B->Xml;
     } else if (B->Kind == TBlock::Paragraph) {
-      AppendParagraph(Out, P, B->Para);
+      AppendDocxParagraph(Out, P, B->Para);
     } else if (B->Tab) {
-      AppendTable(Out, P, *B->Tab);
+      AppendDocxTable(Out, P, *B->Tab);
     }
   }
   Out += FTail;
@@ -708,7 +707,7 @@ void TWordDocument::SaveToStream(TStream* Stream) const {
     Zip.Finish();
     return;
   }
-  const std::string H(XmlHead);
+  const std::string H(WordXmlHead);
   Zip.Add("[Content_Types].xml",
           H + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
               "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
@@ -720,22 +719,22 @@ void TWordDocument::SaveToStream(TStream* Stream) const {
               "<Override PartName=\"/word/settings.xml\" ContentType=\"application/"
               "vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
               "</Types>");
-  Zip.Add("_rels/.rels", H + "<Relationships xmlns=\"" + std::string(PkgRelNs) +
-                             "\"><Relationship Id=\"rId1\" Type=\"" + std::string(RelNs) +
+  Zip.Add("_rels/.rels", H + "<Relationships xmlns=\"" + std::string(WordPkgRelNs) +
+                             "\"><Relationship Id=\"rId1\" Type=\"" + std::string(WordRelNs) +
                              "/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
   Zip.Add("word/_rels/document.xml.rels",
-          H + "<Relationships xmlns=\"" + std::string(PkgRelNs) + "\"><Relationship Id=\"rId1\" Type=\"" +
-              std::string(RelNs) + "/styles\" Target=\"styles.xml\"/><Relationship Id=\"rId2\" Type=\"" +
-              std::string(RelNs) + "/settings\" Target=\"settings.xml\"/></Relationships>");
+          H + "<Relationships xmlns=\"" + std::string(WordPkgRelNs) + "\"><Relationship Id=\"rId1\" Type=\"" +
+              std::string(WordRelNs) + "/styles\" Target=\"styles.xml\"/><Relationship Id=\"rId2\" Type=\"" +
+              std::string(WordRelNs) + "/settings\" Target=\"settings.xml\"/></Relationships>");
   Zip.Add("word/document.xml", DocumentXml());
   Zip.Add("word/styles.xml",
-          H + "<w:styles xmlns:w=\"" + std::string(MainNs) +
+          H + "<w:styles xmlns:w=\"" + std::string(WordMainNs) +
               "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Tahoma\" w:hAnsi=\"Tahoma\" "
               "w:cs=\"Tahoma\"/><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/><w:lang w:val=\"en-US\" "
               "w:bidi=\"fa-IR\"/></w:rPr></w:rPrDefault><w:pPrDefault/></w:docDefaults>"
               "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
               "</w:style></w:styles>");
-  Zip.Add("word/settings.xml", H + "<w:settings xmlns:w=\"" + std::string(MainNs) + "\">" +
+  Zip.Add("word/settings.xml", H + "<w:settings xmlns:w=\"" + std::string(WordMainNs) + "\">" +
                                    (FShowSpellingErrors ? "" : "<w:hideSpellingErrors/>") + "</w:settings>");
   Zip.Finish();
 }
@@ -836,7 +835,7 @@ void TWordDocument::InsertPlain(size_t Index, Integer Offset, StringView Text) {
     return;
   }
   std::string Runs;
-  AppendRuns(Runs, FPrefix, Text, RightToLeft(Text));
+  AppendDocxRuns(Runs, FPrefix, Text, RightToLeftText(Text));
   const std::string& P = FPrefix;
   if (B.SelfClosed) {
     // <w:p .../> opens up to take content.
@@ -855,7 +854,7 @@ void TWordDocument::InsertPlain(size_t Index, Integer Offset, StringView Text) {
 }
 
 void TWordDocument::InsertText(Integer& Position, StringView Text) {
-  const std::vector<StringView> L = Lines(Text);
+  const std::vector<StringView> L = SplitParagraphs(Text);
   for (size_t i = 0; i < L.size(); ++i) {
     if (i > 0) InsertParagraphMark(Position);
     const auto [Index, Offset] = Locate(Position);

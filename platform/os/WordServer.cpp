@@ -13,45 +13,45 @@ const String WordProgID = u"Word.Application";
 
 namespace {
 
-[[noreturn]] void Fail(const String& Description, Integer Code = DISP_E_EXCEPTION) {
+[[noreturn]] void WordFail(const String& Description, Integer Code = DISP_E_EXCEPTION) {
   throw EAutomationCallError(Code, Description);
 }
 
-[[noreturn]] void BadArgument(const String& Member) { Fail(u"Invalid argument for " + Member, E_INVALIDARG); }
+[[noreturn]] void WordBadArgument(const String& Member) { WordFail(u"Invalid argument for " + Member, E_INVALIDARG); }
 
-Integer ToInteger(const Variant& V, const String& Member) {
-  if (!VarIsStr(V) && !VarIsNumeric(V)) BadArgument(Member);
+Integer WordInteger(const Variant& V, const String& Member) {
+  if (!VarIsStr(V) && !VarIsNumeric(V)) WordBadArgument(Member);
   const double D = V.AsDouble();
-  if (!(std::fabs(D) < 2147483647.0)) BadArgument(Member);
+  if (!(std::fabs(D) < 2147483647.0)) WordBadArgument(Member);
   return Integer(std::lround(D));
 }
 
-struct TDocState {
+struct TWordDocState {
   TWordDocument Doc;
   Integer Selection = 0;  // the selection is always a point
 };
 
-struct TAppState {
-  std::vector<std::unique_ptr<TDocState>> Docs;
-  TDocState* Active = nullptr;
+struct TWordAppState {
+  std::vector<std::unique_ptr<TWordDocState>> Docs;
+  TWordDocState* Active = nullptr;
   bool Quit = false;
 };
 
 // Applications running: created and not yet quit.
-struct TRunning {
+struct TWordRunning {
   std::mutex Lock;
   std::vector<Variant> Apps;
 };
 
-TRunning& Running() {
-  static TRunning R;
+TWordRunning& RunningWordApps() {
+  static TWordRunning R;
   return R;
 }
 
-void Forget(IDispatch* App) {
+void ForgetWordApp(IDispatch* App) {
   // Released outside the lock: the last reference may go with it.
   Variant Gone;
-  TRunning& R = Running();
+  TWordRunning& R = RunningWordApps();
   std::lock_guard<std::mutex> G(R.Lock);
   for (auto It = R.Apps.begin(); It != R.Apps.end(); ++It)
     if (It->AsDispatch() == App) {
@@ -61,7 +61,7 @@ void Forget(IDispatch* App) {
     }
 }
 
-#define MEMBERS(...)                                                          \
+#define WORD_MEMBERS(...)                                                          \
   std::span<const StringView> Members() const override {                      \
     static const StringView Names[] = {__VA_ARGS__};                           \
     return Names;                                                             \
@@ -69,29 +69,29 @@ void Forget(IDispatch* App) {
 
 // Every object but the application holds the application's Variant, so its documents stay
 // alive while any part of them is held.
-class TPart : public TAutomationObject {
+class TWordPart : public TAutomationObject {
  public:
-  TPart(const Variant& AApp, TAppState* AState) : FApp(AApp), FState(AState) {}
+  TWordPart(const Variant& AApp, TWordAppState* AState) : FApp(AApp), FState(AState) {}
 
  protected:
   String Source() const override { return u"Word processor"; }
   void CheckRunning() const {
-    if (FState->Quit) Fail(u"The application has quit");
+    if (FState->Quit) WordFail(u"The application has quit");
   }
   static void GetOnly(const TAutomationCall& C) {
-    if (C.IsPut()) Fail(C.Member() + u" cannot be set", E_INVALIDARG);
+    if (C.IsPut()) WordFail(C.Member() + u" cannot be set", E_INVALIDARG);
   }
   Variant FApp;
-  TAppState* FState;
+  TWordAppState* FState;
 };
 
 // ---- Ranges ----------------------------------------------------------------------------------
 
-class TParagraphFormatObject : public TPart {
+class TWordParagraphFormat : public TWordPart {
  public:
-  TParagraphFormatObject(const Variant& App, TAppState* S, TWordTable* T, Integer R, Integer C)
-      : TPart(App, S), FTable(T), FRow(R), FColumn(C) {}
-  MEMBERS(u"Alignment")
+  TWordParagraphFormat(const Variant& App, TWordAppState* S, TWordTable* T, Integer R, Integer C)
+      : TWordPart(App, S), FTable(T), FRow(R), FColumn(C) {}
+  WORD_MEMBERS(u"Alignment")
   Variant Call(Integer, const TAutomationCall& C) override {
     CheckRunning();
     C.ExpectProperty();
@@ -99,8 +99,8 @@ class TParagraphFormatObject : public TPart {
       const Integer A = FTable->Cell(FRow, FColumn).front().Alignment;
       return Variant(A == WordAlignNone ? WordAlignLeft : A);
     }
-    const Integer A = ToInteger(C.Value(), C.Member());
-    if (A < WordAlignLeft || A > WordAlignJustify) BadArgument(C.Member());
+    const Integer A = WordInteger(C.Value(), C.Member());
+    if (A < WordAlignLeft || A > WordAlignJustify) WordBadArgument(C.Member());
     FTable->SetAlignment(FRow, FColumn, A);
     return Variant();
   }
@@ -111,18 +111,18 @@ class TParagraphFormatObject : public TPart {
 };
 
 // A stretch of a document's body, or the content of one table cell.
-class TRangeObject : public TPart {
+class TWordRange : public TWordPart {
  public:
-  TRangeObject(const Variant& App, TAppState* S, TDocState* D, Integer AStart, Integer AEnd)
-      : TPart(App, S), FDoc(D), FStart(AStart), FEnd(AEnd) {}
-  TRangeObject(const Variant& App, TAppState* S, TDocState* D, TWordTable* T, Integer R, Integer C)
-      : TPart(App, S), FDoc(D), FTable(T), FRow(R), FColumn(C) {}
-  MEMBERS(u"InsertAfter", u"ParagraphFormat")
+  TWordRange(const Variant& App, TWordAppState* S, TWordDocState* D, Integer AStart, Integer AEnd)
+      : TWordPart(App, S), FDoc(D), FStart(AStart), FEnd(AEnd) {}
+  TWordRange(const Variant& App, TWordAppState* S, TWordDocState* D, TWordTable* T, Integer R, Integer C)
+      : TWordPart(App, S), FDoc(D), FTable(T), FRow(R), FColumn(C) {}
+  WORD_MEMBERS(u"InsertAfter", u"ParagraphFormat")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
     if (M == 0) {
       C.Expect(1, 1);
-      if (C.IsPut()) BadArgument(C.Member());
+      if (C.IsPut()) WordBadArgument(C.Member());
       const String Text = VarToStr(C.Arg(0));
       if (FTable) {
         FTable->InsertAfter(FRow, FColumn, Text);
@@ -135,17 +135,17 @@ class TRangeObject : public TPart {
     }
     C.ExpectProperty();
     GetOnly(C);
-    if (!FTable) Fail(u"Paragraph formatting is set on table cells only");
-    return Variant(new TParagraphFormatObject(FApp, FState, FTable, FRow, FColumn));
+    if (!FTable) WordFail(u"Paragraph formatting is set on table cells only");
+    return Variant(new TWordParagraphFormat(FApp, FState, FTable, FRow, FColumn));
   }
 
-  TDocState* Doc() const { return FDoc; }
+  TWordDocState* Doc() const { return FDoc; }
   bool IsCell() const { return FTable != nullptr; }
   Integer Start() const { return FStart; }
   Integer End() const { return FEnd; }
 
  private:
-  TDocState* FDoc;
+  TWordDocState* FDoc;
   Integer FStart = 0, FEnd = 0;
   TWordTable* FTable = nullptr;
   Integer FRow = 0, FColumn = 0;
@@ -153,67 +153,67 @@ class TRangeObject : public TPart {
 
 // ---- Tables, bookmarks, paragraphs -----------------------------------------------------------
 
-class TCellObject : public TPart {
+class TWordCell : public TWordPart {
  public:
-  TCellObject(const Variant& App, TAppState* S, TDocState* D, TWordTable* T, Integer R, Integer C)
-      : TPart(App, S), FDoc(D), FTable(T), FRow(R), FColumn(C) {}
-  MEMBERS(u"Range")
+  TWordCell(const Variant& App, TWordAppState* S, TWordDocState* D, TWordTable* T, Integer R, Integer C)
+      : TWordPart(App, S), FDoc(D), FTable(T), FRow(R), FColumn(C) {}
+  WORD_MEMBERS(u"Range")
   Variant Call(Integer, const TAutomationCall& C) override {
     CheckRunning();
     C.ExpectProperty();
     GetOnly(C);
-    return Variant(new TRangeObject(FApp, FState, FDoc, FTable, FRow, FColumn));
+    return Variant(new TWordRange(FApp, FState, FDoc, FTable, FRow, FColumn));
   }
 
  private:
-  TDocState* FDoc;
+  TWordDocState* FDoc;
   TWordTable* FTable;
   Integer FRow, FColumn;
 };
 
-class TTableObject : public TPart {
+class TWordTableObject : public TWordPart {
  public:
-  TTableObject(const Variant& App, TAppState* S, TDocState* D, TWordTable* T) : TPart(App, S), FDoc(D), FTable(T) {}
-  MEMBERS(u"Cell")
+  TWordTableObject(const Variant& App, TWordAppState* S, TWordDocState* D, TWordTable* T) : TWordPart(App, S), FDoc(D), FTable(T) {}
+  WORD_MEMBERS(u"Cell")
   Variant Call(Integer, const TAutomationCall& C) override {
     CheckRunning();
     C.Expect(2, 2);
     GetOnly(C);
-    const Integer R = ToInteger(C.Arg(0), C.Member()), Col = ToInteger(C.Arg(1), C.Member());
+    const Integer R = WordInteger(C.Arg(0), C.Member()), Col = WordInteger(C.Arg(1), C.Member());
     if (R < 1 || R > FTable->Rows() || Col < 1 || Col > FTable->Columns())
-      Fail(u"The table has no cell (" + IntToStr(R) + u", " + IntToStr(Col) + u")", E_INVALIDARG);
-    return Variant(new TCellObject(FApp, FState, FDoc, FTable, R, Col));
+      WordFail(u"The table has no cell (" + IntToStr(R) + u", " + IntToStr(Col) + u")", E_INVALIDARG);
+    return Variant(new TWordCell(FApp, FState, FDoc, FTable, R, Col));
   }
 
  private:
-  TDocState* FDoc;
+  TWordDocState* FDoc;
   TWordTable* FTable;
 };
 
-class TTablesObject : public TPart {
+class TWordTables : public TWordPart {
  public:
-  TTablesObject(const Variant& App, TAppState* S, TDocState* D) : TPart(App, S), FDoc(D) {}
-  MEMBERS(u"Add")
+  TWordTables(const Variant& App, TWordAppState* S, TWordDocState* D) : TWordPart(App, S), FDoc(D) {}
+  WORD_MEMBERS(u"Add")
   Variant Call(Integer, const TAutomationCall& C) override {
     CheckRunning();
     C.Expect(3, 3);
     GetOnly(C);
-    auto* R = VarType(C.Arg(0)) == varDispatch ? dynamic_cast<TRangeObject*>(C.Arg(0).AsDispatch()) : nullptr;
-    if (!R || R->IsCell() || R->Doc() != FDoc) Fail(u"A table is added at a range of this document", E_INVALIDARG);
-    if (R->Start() != R->End()) Fail(u"A table is added at a point: the range must be empty", E_INVALIDARG);
-    const Integer Rows = ToInteger(C.Arg(1), C.Member()), Columns = ToInteger(C.Arg(2), C.Member());
+    auto* R = VarType(C.Arg(0)) == varDispatch ? dynamic_cast<TWordRange*>(C.Arg(0).AsDispatch()) : nullptr;
+    if (!R || R->IsCell() || R->Doc() != FDoc) WordFail(u"A table is added at a range of this document", E_INVALIDARG);
+    if (R->Start() != R->End()) WordFail(u"A table is added at a point: the range must be empty", E_INVALIDARG);
+    const Integer Rows = WordInteger(C.Arg(1), C.Member()), Columns = WordInteger(C.Arg(2), C.Member());
     TWordTable* T = FDoc->Doc.AddTable(R->Start(), Rows, Columns);
-    return Variant(new TTableObject(FApp, FState, FDoc, T));
+    return Variant(new TWordTableObject(FApp, FState, FDoc, T));
   }
 
  private:
-  TDocState* FDoc;
+  TWordDocState* FDoc;
 };
 
-class TBookmarksObject : public TPart {
+class TWordBookmarks : public TWordPart {
  public:
-  TBookmarksObject(const Variant& App, TAppState* S, TDocState* D) : TPart(App, S), FDoc(D) {}
-  MEMBERS(u"Exists")
+  TWordBookmarks(const Variant& App, TWordAppState* S, TWordDocState* D) : TWordPart(App, S), FDoc(D) {}
+  WORD_MEMBERS(u"Exists")
   Variant Call(Integer, const TAutomationCall& C) override {
     CheckRunning();
     C.Expect(1, 1);
@@ -223,51 +223,51 @@ class TBookmarksObject : public TPart {
   }
 
  private:
-  TDocState* FDoc;
+  TWordDocState* FDoc;
 };
 
-class TParagraphsObject : public TPart {
+class TWordParagraphs : public TWordPart {
  public:
-  TParagraphsObject(const Variant& App, TAppState* S, TDocState* D) : TPart(App, S), FDoc(D) {}
-  MEMBERS(u"Add")
+  TWordParagraphs(const Variant& App, TWordAppState* S, TWordDocState* D) : TWordPart(App, S), FDoc(D) {}
+  WORD_MEMBERS(u"Add")
   Variant Call(Integer, const TAutomationCall& C) override {
     CheckRunning();
     C.Expect(0, 0);
     GetOnly(C);
     const Integer P = FDoc->Doc.AddParagraph();
-    return Variant(new TRangeObject(FApp, FState, FDoc, P, P));
+    return Variant(new TWordRange(FApp, FState, FDoc, P, P));
   }
 
  private:
-  TDocState* FDoc;
+  TWordDocState* FDoc;
 };
 
 // Goto of the selection and of a document: What, Which, Count, Name. A line is a paragraph
 // here (there is no layout); the result is the point where the item starts.
-Integer GotoPosition(TDocState* D, const TAutomationCall& C) {
+Integer WordGotoPosition(TWordDocState* D, const TAutomationCall& C) {
   C.Expect(1, 4);
-  const Integer What = ToInteger(C.Arg(0), C.Member());
+  const Integer What = WordInteger(C.Arg(0), C.Member());
   if (What == WordGoToBookmark) {
-    if (!C.Has(3)) Fail(u"Going to a bookmark needs its name", E_INVALIDARG);
+    if (!C.Has(3)) WordFail(u"Going to a bookmark needs its name", E_INVALIDARG);
     Integer P = 0;
-    if (!D->Doc.FindBookmark(VarToStr(C.Arg(3)), P)) Fail(u"The document has no bookmark " + VarToStr(C.Arg(3)));
+    if (!D->Doc.FindBookmark(VarToStr(C.Arg(3)), P)) WordFail(u"The document has no bookmark " + VarToStr(C.Arg(3)));
     return P;
   }
   if (What == WordGoToLine) {
-    const Integer Which = C.Has(1) ? ToInteger(C.Arg(1), C.Member()) : WordGoToFirst;
+    const Integer Which = C.Has(1) ? WordInteger(C.Arg(1), C.Member()) : WordGoToFirst;
     if (C.Has(2) || (Which != WordGoToFirst && Which != WordGoToLast))
-      Fail(u"Only the first and the last line can be gone to", E_INVALIDARG);
+      WordFail(u"Only the first and the last line can be gone to", E_INVALIDARG);
     return Which == WordGoToLast ? D->Doc.LastParagraphStart() : D->Doc.FirstParagraphStart();
   }
-  Fail(u"Going to item " + IntToStr(What) + u" is not supported", E_INVALIDARG);
+  WordFail(u"Going to item " + IntToStr(What) + u" is not supported", E_INVALIDARG);
 }
 
 // ---- Documents, selection, application -------------------------------------------------------
 
-class TDocumentObject : public TPart {
+class TWordDocumentObject : public TWordPart {
  public:
-  TDocumentObject(const Variant& App, TAppState* S, TDocState* D) : TPart(App, S), FDoc(D) {}
-  MEMBERS(u"ShowSpellingErrors", u"Bookmarks", u"Goto", u"Paragraphs", u"Range", u"Tables", u"SaveAs")
+  TWordDocumentObject(const Variant& App, TWordAppState* S, TWordDocState* D) : TWordPart(App, S), FDoc(D) {}
+  WORD_MEMBERS(u"ShowSpellingErrors", u"Bookmarks", u"Goto", u"Paragraphs", u"Range", u"Tables", u"SaveAs")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
     TWordDocument& Doc = FDoc->Doc;
@@ -279,34 +279,34 @@ class TDocumentObject : public TPart {
     }
     GetOnly(C);
     switch (M) {
-      case 1: C.ExpectProperty(); return Variant(new TBookmarksObject(FApp, FState, FDoc));
+      case 1: C.ExpectProperty(); return Variant(new TWordBookmarks(FApp, FState, FDoc));
       case 2: {
-        const Integer P = GotoPosition(FDoc, C);
-        return Variant(new TRangeObject(FApp, FState, FDoc, P, P));
+        const Integer P = WordGotoPosition(FDoc, C);
+        return Variant(new TWordRange(FApp, FState, FDoc, P, P));
       }
-      case 3: C.ExpectProperty(); return Variant(new TParagraphsObject(FApp, FState, FDoc));
+      case 3: C.ExpectProperty(); return Variant(new TWordParagraphs(FApp, FState, FDoc));
       case 4: {
         C.Expect(0, 2);
         const Integer Last = Doc.ClampPosition(0x3FFFFFFF);
-        const Integer S = C.Has(0) ? ToInteger(C.Arg(0), C.Member()) : 0;
-        const Integer E = C.Has(1) ? ToInteger(C.Arg(1), C.Member()) : Last;
-        if (S < 0 || E < S) Fail(u"The range's start and end are out of order", E_INVALIDARG);
-        return Variant(new TRangeObject(FApp, FState, FDoc, Doc.ClampPosition(S), Doc.ClampPosition(E)));
+        const Integer S = C.Has(0) ? WordInteger(C.Arg(0), C.Member()) : 0;
+        const Integer E = C.Has(1) ? WordInteger(C.Arg(1), C.Member()) : Last;
+        if (S < 0 || E < S) WordFail(u"The range's start and end are out of order", E_INVALIDARG);
+        return Variant(new TWordRange(FApp, FState, FDoc, Doc.ClampPosition(S), Doc.ClampPosition(E)));
       }
-      case 5: C.ExpectProperty(); return Variant(new TTablesObject(FApp, FState, FDoc));
+      case 5: C.ExpectProperty(); return Variant(new TWordTables(FApp, FState, FDoc));
       default: {
         C.Expect(1, 2);
         const String Name = VarToStr(C.Arg(0));
-        if (Name.empty()) BadArgument(C.Member());
+        if (Name.empty()) WordBadArgument(C.Member());
         if (C.Has(1)) {
-          const Integer Format = ToInteger(C.Arg(1), C.Member());
+          const Integer Format = WordInteger(C.Arg(1), C.Member());
           if (Format != WordFormatXmlDocument && Format != WordFormatDocumentDefault)
-            Fail(u"Unsupported file format " + IntToStr(Format), E_INVALIDARG);
+            WordFail(u"Unsupported file format " + IntToStr(Format), E_INVALIDARG);
         }
         try {
           Doc.SaveToFile(ExpandFileName(Name));
         } catch (const Exception& E) {
-          Fail(u"The document could not be saved. " + E.Message());
+          WordFail(u"The document could not be saved. " + E.Message());
         }
         return Variant();
       }
@@ -316,21 +316,21 @@ class TDocumentObject : public TPart {
   const TWordDocument& Document() const { return FDoc->Doc; }
 
  private:
-  TDocState* FDoc;
+  TWordDocState* FDoc;
 };
 
-TDocState* ActiveDoc(TAppState* S) {
-  if (!S->Active) Fail(u"No document is open");
+TWordDocState* WordActiveDoc(TWordAppState* S) {
+  if (!S->Active) WordFail(u"No document is open");
   return S->Active;
 }
 
-class TSelectionObject : public TPart {
+class TWordSelection : public TWordPart {
  public:
-  using TPart::TPart;
-  MEMBERS(u"TypeText", u"TypeParagraph", u"Goto", u"End")
+  using TWordPart::TWordPart;
+  WORD_MEMBERS(u"TypeText", u"TypeParagraph", u"Goto", u"End")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
-    TDocState* D = ActiveDoc(FState);
+    TWordDocState* D = WordActiveDoc(FState);
     GetOnly(C);
     D->Selection = D->Doc.ClampPosition(D->Selection);
     switch (M) {
@@ -343,8 +343,8 @@ class TSelectionObject : public TPart {
         D->Doc.InsertParagraphMark(D->Selection);
         return Variant();
       case 2:
-        D->Selection = GotoPosition(D, C);
-        return Variant(new TRangeObject(FApp, FState, D, D->Selection, D->Selection));
+        D->Selection = WordGotoPosition(D, C);
+        return Variant(new TWordRange(FApp, FState, D, D->Selection, D->Selection));
       default:
         C.ExpectProperty();
         return Variant(D->Selection);
@@ -352,10 +352,10 @@ class TSelectionObject : public TPart {
   }
 };
 
-class TDocumentsObject : public TPart {
+class TWordDocuments : public TWordPart {
  public:
-  using TPart::TPart;
-  MEMBERS(u"Open", u"Add", u"Count")
+  using TWordPart::TWordPart;
+  WORD_MEMBERS(u"Open", u"Add", u"Count")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
     GetOnly(C);
@@ -363,40 +363,40 @@ class TDocumentsObject : public TPart {
       C.ExpectProperty();
       return Variant(Integer(FState->Docs.size()));
     }
-    auto D = std::make_unique<TDocState>();
+    auto D = std::make_unique<TWordDocState>();
     if (M == 0) {
       C.Expect(1, 1);
       const String Name = VarToStr(C.Arg(0));
-      if (Name.empty()) BadArgument(C.Member());
+      if (Name.empty()) WordBadArgument(C.Member());
       try {
         D->Doc.LoadFromFile(ExpandFileName(Name));
       } catch (const Exception& E) {
-        Fail(u"The document " + Name + u" could not be opened. " + E.Message());
+        WordFail(u"The document " + Name + u" could not be opened. " + E.Message());
       }
     } else {
       C.Expect(0, 0);
     }
     FState->Docs.push_back(std::move(D));
     FState->Active = FState->Docs.back().get();
-    return Variant(new TDocumentObject(FApp, FState, FState->Active));
+    return Variant(new TWordDocumentObject(FApp, FState, FState->Active));
   }
 };
 
-class TApplicationObject : public TAutomationObject {
+class TWordApplication : public TAutomationObject {
  public:
-  MEMBERS(u"Documents", u"ActiveDocument", u"Selection", u"Quit")
+  WORD_MEMBERS(u"Documents", u"ActiveDocument", u"Selection", u"Quit")
   Variant Call(Integer M, const TAutomationCall& C) override {
     const Variant Self(static_cast<IDispatch*>(this));
-    if (FState.Quit) Fail(u"The application has quit");
-    if (C.IsPut()) Fail(C.Member() + u" cannot be set", E_INVALIDARG);
+    if (FState.Quit) WordFail(u"The application has quit");
+    if (C.IsPut()) WordFail(C.Member() + u" cannot be set", E_INVALIDARG);
     switch (M) {
-      case 0: C.ExpectProperty(); return Variant(new TDocumentsObject(Self, &FState));
-      case 1: C.ExpectProperty(); return Variant(new TDocumentObject(Self, &FState, ActiveDoc(&FState)));
-      case 2: C.ExpectProperty(); return Variant(new TSelectionObject(Self, &FState));
+      case 0: C.ExpectProperty(); return Variant(new TWordDocuments(Self, &FState));
+      case 1: C.ExpectProperty(); return Variant(new TWordDocumentObject(Self, &FState, WordActiveDoc(&FState)));
+      case 2: C.ExpectProperty(); return Variant(new TWordSelection(Self, &FState));
       default:
         C.Expect(0, 0);
         FState.Quit = true;
-        Forget(this);
+        ForgetWordApp(this);
         return Variant();
     }
   }
@@ -405,12 +405,12 @@ class TApplicationObject : public TAutomationObject {
   String Source() const override { return u"Word processor"; }
 
  private:
-  TAppState FState;
+  TWordAppState FState;
 };
 
-IDispatch* NewApplication() {
-  auto* App = new TApplicationObject;
-  TRunning& R = Running();
+IDispatch* NewWordApplication() {
+  auto* App = new TWordApplication;
+  TWordRunning& R = RunningWordApps();
   std::lock_guard<std::mutex> G(R.Lock);
   R.Apps.emplace_back(static_cast<IDispatch*>(App));
   return App;
@@ -418,28 +418,30 @@ IDispatch* NewApplication() {
 
 }  // namespace
 
-Variant CreateWordApplication() { return Variant(NewApplication()); }
+Variant CreateWordApplication() { return Variant(NewWordApplication()); }
 
 Variant GetActiveWordApplication() {
-  TRunning& R = Running();
+  TWordRunning& R = RunningWordApps();
   std::lock_guard<std::mutex> G(R.Lock);
   return R.Apps.empty() ? Variant() : R.Apps.back();
 }
 
 const TWordDocument* WordDocumentOf(const Variant& Document) {
   if (VarType(Document) != varDispatch) return nullptr;
-  auto* D = dynamic_cast<TDocumentObject*>(Document.AsDispatch());
+  auto* D = dynamic_cast<TWordDocumentObject*>(Document.AsDispatch());
   return D ? &D->Document() : nullptr;
 }
 
-void InitWordServer() { RegisterAutomationServer(WordProgID, [] { return NewApplication(); }); }
+void InitWordServer() { RegisterAutomationServer(WordProgID, [] { return NewWordApplication(); }); }
 
 void DoneWordServer() {
   UnregisterAutomationServer(WordProgID);
   std::vector<Variant> Gone;
   {
-    TRunning& R = Running();
+    TWordRunning& R = RunningWordApps();
     std::lock_guard<std::mutex> G(R.Lock);
     Gone.swap(R.Apps);
   }
 }
+
+#undef WORD_MEMBERS

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A grid that records its export notifications and the cursor shown at each.
-class TRecordingGrid : public TRavUvuzovOvaz {
+class TWordRecordingGrid : public TRavUvuzovOvaz {
  public:
   using TRavUvuzovOvaz::TRavUvuzovOvaz;
   void ExportNotification(Integer State, Integer Row) override {
@@ -26,9 +26,9 @@ class TRecordingGrid : public TRavUvuzovOvaz {
   std::vector<TCursor> Cursors;
 };
 
-struct TGrid {
-  TRecordingGrid* G = new TRecordingGrid(nullptr);
-  TGrid() {
+struct TWordGrid {
+  TWordRecordingGrid* G = new TWordRecordingGrid(nullptr);
+  TWordGrid() {
     G->SetFixedRows(1);
     G->SetFixedCols(0);
     G->SetColCount(4);
@@ -43,12 +43,12 @@ struct TGrid {
     G->SetAlignments(3, 2, taRightJustify);
     G->HideColumn(2);
   }
-  ~TGrid() { TObject::Free(G); }
-  TRecordingGrid* operator->() const { return G; }
+  ~TWordGrid() { TObject::Free(G); }
+  TWordRecordingGrid* operator->() const { return G; }
 };
 
-// The table TGrid gives, as the reader prints it.
-const char* const GridTable =
+// The table TWordGrid gives, as the reader prints it.
+const char* const WordGridTable =
     "table 3 x 3\n"
     "cell 1 1 align=- bidi=1 rtl=1 ردیف\n"
     "cell 1 2 align=- bidi=1 rtl=1 شرح\n"
@@ -59,22 +59,22 @@ const char* const GridTable =
     "cell 3 1 align=- bidi=1 rtl=1 ۲\n"
     "cell 3 2 align=- bidi=0 rtl=0 Pen & ink\n"
     "cell 3 3 align=2 bidi=1 rtl=1 ۸۵٬۰۰۰\n";
-const char* const EmptyPara = "para style=Normal align=- bidi=0 rtl=0 \n";
+const char* const WordEmptyPara = "para style=Normal align=- bidi=0 rtl=0 \n";
 
-std::string RunCommand(const std::string& Command, int* Code) {
+std::string RunWordTool(const std::string& Command, int* Code) {
   std::string Out;
-  FILE* P = popen((Command + " 2>&1").c_str(), "r");
-  if (!P) return Out;
+  FILE* Pipe = popen((Command + " 2>&1").c_str(), "r");
+  if (!Pipe) return Out;
   char Buf[4096];
   size_t n;
-  while ((n = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, n);
-  *Code = WEXITSTATUS(pclose(P));
+  while ((n = fread(Buf, 1, sizeof Buf, Pipe)) > 0) Out.append(Buf, n);
+  *Code = WEXITSTATUS(pclose(Pipe));
   return Out;
 }
 
 bool DocxReaderPresent() {
   int Code = 1;
-  RunCommand("/usr/bin/python3 -c 'import docx'", &Code);
+  RunWordTool("/usr/bin/python3 -c 'import docx'", &Code);
   return Code == 0;
 }
 
@@ -89,9 +89,9 @@ bool DocxReaderPresent() {
     }                                                                                \
   } while (false)
 
-std::string ReadBack(const fs::path& File) {
+std::string ReadDocument(const fs::path& File) {
   int Code = 0;
-  const std::string Out = RunCommand(
+  const std::string Out = RunWordTool(
       "/usr/bin/python3 " + TestSupport::SourcePath("tests/platform/os/read_document.py").string() + " '" +
           File.string() + "'",
       &Code);
@@ -99,16 +99,16 @@ std::string ReadBack(const fs::path& File) {
   return Out;
 }
 
-std::map<std::string, std::string> Parts(const fs::path& File) {
+std::map<std::string, std::string> PackageParts(const fs::path& File) {
   const TZipReader Zip = TZipReader::FromFile(UTF8Decode(File.string()));
   std::map<std::string, std::string> Out;
   for (Integer i = 0; i < Zip.Count(); ++i) Out[Zip.Name(i)] = Zip.Read(i);
   return Out;
 }
 
-String P(const fs::path& p) { return UTF8Decode(p.string()); }
+String PathText(const fs::path& p) { return UTF8Decode(p.string()); }
 
-std::string ErrorOf(const std::function<void()>& Fn) {
+std::string WordErrorOf(const std::function<void()>& Fn) {
   try {
     Fn();
   } catch (const Exception& E) {
@@ -137,9 +137,9 @@ class WordExport : public ::testing::Test {
 TEST_F(WordExport, SaveToDOCWritesTheShownColumnsAsATable) {
   REQUIRE_DOCX_READER();
   TestSupport::TempDir Dir;
-  TGrid g;
-  g->SaveToDOC(P(Dir / "grid.docx"), true);
-  EXPECT_EQ(ReadBack(Dir / "grid.docx"), std::string(GridTable) + EmptyPara + EmptyPara + "header \npictures 0\n");
+  TWordGrid g;
+  g->SaveToDOC(PathText(Dir / "grid.docx"), true);
+  EXPECT_EQ(ReadDocument(Dir / "grid.docx"), std::string(WordGridTable) + WordEmptyPara + WordEmptyPara + "header \npictures 0\n");
   // Rows announced one by one under the hourglass; the server started for it has quit.
   EXPECT_EQ(g->Notes, (std::vector<String>{u"0:0", u"5:0", u"5:1", u"5:2", u"2:-1"}));
   for (const TCursor C : g->Cursors) EXPECT_EQ(C, crHourGlass);
@@ -159,18 +159,18 @@ TEST_F(WordExport, AppendToDocAddsTheTableAtTheBookmarkOrTheEndKeepingTheOtherPa
     const char16_t* Bookmark;
     std::string Expected;
   } Cases[] = {
-      {u"Items", EmptyPara + Kept + GridTable + EmptyPara + EmptyPara + Thanks},
-      {u"", EmptyPara + Kept + EmptyPara + Thanks + GridTable + EmptyPara},
-      {u"NoSuchMark", EmptyPara + Kept + EmptyPara + Thanks + GridTable + EmptyPara},
+      {u"Items", WordEmptyPara + Kept + WordGridTable + WordEmptyPara + WordEmptyPara + Thanks},
+      {u"", WordEmptyPara + Kept + WordEmptyPara + Thanks + WordGridTable + WordEmptyPara},
+      {u"NoSuchMark", WordEmptyPara + Kept + WordEmptyPara + Thanks + WordGridTable + WordEmptyPara},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(U8(C.Bookmark));
     TestSupport::TempDir Dir;
     fs::copy_file(Letter, Dir / "letter.docx");
-    TGrid g;
-    g->AppendToDoc(P(Dir / "letter.docx"), C.Bookmark);
-    EXPECT_EQ(ReadBack(Dir / "letter.docx"), C.Expected + "header سربرگ شرکت\npictures 1\n");
-    const auto Before = Parts(Letter), After = Parts(Dir / "letter.docx");
+    TWordGrid g;
+    g->AppendToDoc(PathText(Dir / "letter.docx"), C.Bookmark);
+    EXPECT_EQ(ReadDocument(Dir / "letter.docx"), C.Expected + "header سربرگ شرکت\npictures 1\n");
+    const auto Before = PackageParts(Letter), After = PackageParts(Dir / "letter.docx");
     ASSERT_EQ(Before.size(), After.size());
     for (const auto& [Name, Data] : Before) {
       if (Name != "word/document.xml") {
@@ -186,38 +186,40 @@ TEST_F(WordExport, ARunningWordProcessorIsUsedAndLeftRunning) {
   const Variant Word = CreateWordApplication();
   OleGet(OleGet(Word, u"Documents"), u"Add");
   OleGet(OleGet(Word, u"Selection"), u"TypeText", {u"یادداشت"});
-  TGrid g;
+  TWordGrid g;
   // Without CreateNewDocument the active document takes the table, at its start.
-  g->SaveToDOC(P(Dir / "active.docx"), false);
+  g->SaveToDOC(PathText(Dir / "active.docx"), false);
   EXPECT_EQ(GetActiveWordApplication().AsDispatch(), Word.AsDispatch());
   EXPECT_EQ(OleGet(OleGet(Word, u"Documents"), u"Count").AsInteger(), 1);
-  EXPECT_EQ(ReadBack(Dir / "active.docx"),
-            std::string(GridTable) + "para style=Normal align=- bidi=1 rtl=1 یادداشت\n" + EmptyPara +
+  EXPECT_EQ(ReadDocument(Dir / "active.docx"),
+            std::string(WordGridTable) + "para style=Normal align=- bidi=1 rtl=1 یادداشت\n" + WordEmptyPara +
                 "header \npictures 0\n");
   OleGet(Word, u"Quit");
 }
 
 TEST_F(WordExport, FailuresRestoreTheCursorAndQuitTheServerTheyStarted) {
   TestSupport::TempDir Dir;
-  TGrid g;
+  TWordGrid g;
   // No server.
   DoneWordServer();
-  EXPECT_EQ(ErrorOf([&] { g->SaveToDOC(P(Dir / "a.docx"), true); }), "Word OLE server not found");
+  EXPECT_EQ(WordErrorOf([&] { g->SaveToDOC(PathText(Dir / "a.docx"), true); }), "Word OLE server not found");
   EXPECT_EQ(Screen->Cursor(), crCross);
   InitWordServer();
   // A document that is not there, and a place no file can be saved.
-  EXPECT_NE(ErrorOf([&] { g->AppendToDoc(P(Dir / "missing.docx"), u"X"); }).find("could not be opened"),
+  EXPECT_NE(WordErrorOf([&] { g->AppendToDoc(PathText(Dir / "missing.docx"), u"X"); }).find("could not be opened"),
             std::string::npos);
   EXPECT_EQ(Screen->Cursor(), crCross);
   EXPECT_TRUE(VarIsEmpty(GetActiveWordApplication()));
-  EXPECT_NE(ErrorOf([&] { g->SaveToDOC(P(Dir / "no" / "dir" / "a.docx"), true); }).find("could not be saved"),
+  EXPECT_NE(WordErrorOf([&] { g->SaveToDOC(PathText(Dir / "no" / "dir" / "a.docx"), true); }).find("could not be saved"),
             std::string::npos);
   EXPECT_EQ(Screen->Cursor(), crCross);
   EXPECT_TRUE(VarIsEmpty(GetActiveWordApplication()));
   EXPECT_FALSE(fs::exists(Dir / "a.docx"));
   // More columns than a table can have.
   g->SetColCount(70);
-  EXPECT_NE(ErrorOf([&] { g->SaveToDOC(P(Dir / "wide.docx"), true); }).find("1 to 63 columns"), std::string::npos);
+  EXPECT_NE(WordErrorOf([&] { g->SaveToDOC(PathText(Dir / "wide.docx"), true); }).find("1 to 63 columns"), std::string::npos);
   EXPECT_TRUE(VarIsEmpty(GetActiveWordApplication()));
   EXPECT_FALSE(fs::exists(Dir / "wide.docx"));
 }
+
+#undef REQUIRE_DOCX_READER

@@ -27,7 +27,7 @@ class WordServer : public ::testing::Test {
   void TearDown() override { DoneWordServer(); }
 };
 
-std::string RunCommand(const std::string& Command, int* Code = nullptr) {
+std::string RunWordTool(const std::string& Command, int* Code = nullptr) {
   std::string Out;
   FILE* P = popen((Command + " 2>&1").c_str(), "r");
   if (!P) return Out;
@@ -40,9 +40,9 @@ std::string RunCommand(const std::string& Command, int* Code = nullptr) {
 }
 
 // What python3-docx finds, one fact per line.
-std::string ReadBack(const fs::path& File) {
+std::string ReadDocument(const fs::path& File) {
   int Code = 0;
-  const std::string Out = RunCommand(
+  const std::string Out = RunWordTool(
       "/usr/bin/python3 " + TestSupport::SourcePath("tests/platform/os/read_document.py").string() + " '" +
           File.string() + "'",
       &Code);
@@ -52,7 +52,7 @@ std::string ReadBack(const fs::path& File) {
 
 bool DocxReaderPresent() {
   int Code = 1;
-  RunCommand("/usr/bin/python3 -c 'import docx'", &Code);
+  RunWordTool("/usr/bin/python3 -c 'import docx'", &Code);
   return Code == 0;
 }
 
@@ -67,7 +67,7 @@ bool DocxReaderPresent() {
     }                                                                                \
   } while (false)
 
-std::string ErrorOf(const std::function<void()>& Fn) {
+std::string WordErrorOf(const std::function<void()>& Fn) {
   try {
     Fn();
   } catch (const Exception& E) {
@@ -76,45 +76,48 @@ std::string ErrorOf(const std::function<void()>& Fn) {
   return "no error";
 }
 
-std::map<std::string, std::string> Parts(const fs::path& File) {
+std::map<std::string, std::string> PackageParts(const fs::path& File) {
   const TZipReader Zip = TZipReader::FromFile(FromUtf8(File.string()));
   std::map<std::string, std::string> Out;
   for (Integer i = 0; i < Zip.Count(); ++i) Out[Zip.Name(i)] = Zip.Read(i);
   return Out;
 }
 
-fs::path Fixture() { return TestSupport::SourcePath("tests/platform/os/fixtures/letter.docx"); }
+fs::path LetterFixture() { return TestSupport::SourcePath("tests/platform/os/fixtures/letter.docx"); }
 
-String U(const fs::path& P) { return FromUtf8(P.string()); }
+String PathText(const fs::path& P) { return FromUtf8(P.string()); }
+
+std::string DefaultRels() {
+  return "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+         "Target=\"/word/main.xml\"/></Relationships>";
+}
 
 // A package around a main part.
-std::string PackageWith(const std::string& Main) {
+std::string DocxPackageWith(const std::string& Main, const std::string& Rels = DefaultRels()) {
   TMemoryStream S;
   TZipWriter Zip(&S);
   Zip.Add("[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
-  Zip.Add("_rels/.rels",
-          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-          "Target=\"/word/main.xml\"/></Relationships>");
+  Zip.Add("_rels/.rels", Rels);
   Zip.Add("word/main.xml", Main);
   Zip.Finish();
   return std::string(static_cast<const char*>(S.Memory()), size_t(S.Size()));
 }
 
 // A package whose main part's body is Body.
-std::string Package(const std::string& Body) {
-  return PackageWith("<?xml version=\"1.0\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+std::string DocxPackage(const std::string& Body) {
+  return DocxPackageWith("<?xml version=\"1.0\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
                      "<w:body>" + Body + "</w:body></w:document>");
 }
 
-std::string BodyOf(const TWordDocument& D) {
+std::string DocxBodyOf(const TWordDocument& D) {
   const std::string X = D.DocumentXml();
   const size_t From = X.find("<w:body>") + 8;
   return X.substr(From, X.rfind("</w:body>") - From);
 }
 
 // Fills a table the way the grid does: text after, then the alignment.
-void FillCell(const Variant& Table, Integer Row, Integer Col, const String& Text, Integer Align) {
+void FillWordCell(const Variant& Table, Integer Row, Integer Col, const String& Text, Integer Align) {
   const Variant R = OleGet(OleGet(Table, u"Cell", {Row, Col}), u"Range");
   OleGet(R, u"InsertAfter", {Text});
   if (Align >= 0) OleSet(OleGet(R, u"ParagraphFormat"), u"Alignment", Align);
@@ -133,20 +136,20 @@ TEST_F(WordServer, WritesATableThatAReaderFinds) {
   OleGet(Sel, u"TypeText", {u"فهرست کالا"});
   OleGet(Sel, u"TypeParaGraph");
   const Variant Table = OleGet(OleGet(Doc, u"Tables"), u"Add", {OleGet(Doc, u"Range", {0, 0}), 2, 3});
-  FillCell(Table, 1, 1, u"ردیف", 2);
-  FillCell(Table, 1, 2, u"شرح کالا", 1);
-  FillCell(Table, 1, 3, u"Price & <tax>", -1);
-  FillCell(Table, 2, 1, u"۱", 2);
-  FillCell(Table, 2, 2, u"کاغذ A4\r\nبسته ۵۰۰ برگی", 1);
-  FillCell(Table, 2, 3, u"12,500", 0);
-  OleGet(Doc, u"SaveAs", {U(Dir / "out.docx")});
+  FillWordCell(Table, 1, 1, u"ردیف", 2);
+  FillWordCell(Table, 1, 2, u"شرح کالا", 1);
+  FillWordCell(Table, 1, 3, u"Price & <tax>", -1);
+  FillWordCell(Table, 2, 1, u"۱", 2);
+  FillWordCell(Table, 2, 2, u"کاغذ A4\r\nبسته ۵۰۰ برگی", 1);
+  FillWordCell(Table, 2, 3, u"12,500", 0);
+  OleGet(Doc, u"SaveAs", {PathText(Dir / "out.docx")});
   OleGet(App, u"Quit");
   // Left in the build tree to look at.
   const fs::path Look = TestSupport::OutputPath("word/table.docx");
   fs::create_directories(Look.parent_path());
   fs::copy_file(Dir / "out.docx", Look, fs::copy_options::overwrite_existing);
 
-  EXPECT_EQ(ReadBack(Dir / "out.docx"),
+  EXPECT_EQ(ReadDocument(Dir / "out.docx"),
             "table 2 x 3\n"
             "cell 1 1 align=2 bidi=1 rtl=1 ردیف\n"
             "cell 1 2 align=1 bidi=1 rtl=1 شرح کالا\n"
@@ -161,14 +164,14 @@ TEST_F(WordServer, WritesATableThatAReaderFinds) {
             "pictures 0\n");
   // The container is sound and every part well-formed.
   int Code = 0;
-  const std::string Test = RunCommand("unzip -t '" + (Dir / "out.docx").string() + "'", &Code);
+  const std::string Test = RunWordTool("unzip -t '" + (Dir / "out.docx").string() + "'", &Code);
   EXPECT_EQ(Code, 0) << Test;
-  for (const auto& [Name, Data] : Parts(Dir / "out.docx")) {
+  for (const auto& [Name, Data] : PackageParts(Dir / "out.docx")) {
     const fs::path Part = Dir / "part.xml";
     FILE* F = fopen(Part.c_str(), "wb");
     fwrite(Data.data(), 1, Data.size(), F);
     fclose(F);
-    const std::string Out = RunCommand("xmllint --noout '" + Part.string() + "'", &Code);
+    const std::string Out = RunWordTool("xmllint --noout '" + Part.string() + "'", &Code);
     EXPECT_EQ(Code, 0) << Name << "\n" << Out;
     if (Name == "word/settings.xml") {
       EXPECT_NE(Data.find("<w:hideSpellingErrors/>"), std::string::npos);
@@ -183,10 +186,10 @@ TEST_F(WordServer, LibreOfficeReadsTheCellsInOrder) {
   const Variant Doc = OleGet(OleGet(App, u"Documents"), u"Add");
   const Variant Table = OleGet(OleGet(Doc, u"Tables"), u"Add", {OleGet(Doc, u"Range", {0, 0}), 3, 2});
   const String Texts[] = {u"کد", u"نام", u"101", u"مداد مشکی", u"102", u"Eraser"};
-  for (Integer i = 0; i < 6; ++i) FillCell(Table, i / 2 + 1, i % 2 + 1, Texts[i], 2);
-  OleGet(Doc, u"SaveAs", {U(Dir / "cells.docx")});
+  for (Integer i = 0; i < 6; ++i) FillWordCell(Table, i / 2 + 1, i % 2 + 1, Texts[i], 2);
+  OleGet(Doc, u"SaveAs", {PathText(Dir / "cells.docx")});
   int Code = 0;
-  const std::string Out = RunCommand("cd '" + Dir.path().string() + "' && HOME='" + Dir.path().string() +
+  const std::string Out = RunWordTool("cd '" + Dir.path().string() + "' && HOME='" + Dir.path().string() +
                                          "' soffice --headless --convert-to 'txt:Text (encoded):UTF8' cells.docx",
                                      &Code);
   ASSERT_EQ(Code, 0) << Out;
@@ -229,9 +232,9 @@ TEST_F(WordServer, AppendsAtABookmarkOrAtTheEndKeepingTheOtherParts) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Bookmark);
     TestSupport::TempDir Dir;
-    fs::copy_file(Fixture(), Dir / "letter.docx");
+    fs::copy_file(LetterFixture(), Dir / "letter.docx");
     const Variant App = CreateWordApplication();
-    const Variant Doc = OleGet(OleGet(App, u"Documents"), u"Open", {U(Dir / "letter.docx")});
+    const Variant Doc = OleGet(OleGet(App, u"Documents"), u"Open", {PathText(Dir / "letter.docx")});
     OleSet(Doc, u"ShowSpellingErrors", false);
     const Variant Sel = OleGet(App, u"Selection");
     OleGet(Sel, u"TypeText", {u""});
@@ -247,15 +250,15 @@ TEST_F(WordServer, AppendsAtABookmarkOrAtTheEndKeepingTheOtherParts) {
       Range = OleGet(Doc, u"Range", {End, End});
     }
     const Variant T = OleGet(OleGet(Doc, u"Tables"), u"Add", {Range, 1, 2});
-    FillCell(T, 1, 1, u"جمع", 2);
-    FillCell(T, 1, 2, u"1500", -1);
-    OleGet(Doc, u"SaveAs", {U(Dir / "letter.docx")});
+    FillWordCell(T, 1, 1, u"جمع", 2);
+    FillWordCell(T, 1, 2, u"1500", -1);
+    OleGet(Doc, u"SaveAs", {PathText(Dir / "letter.docx")});
     OleGet(App, u"Quit");
 
-    const std::string Got = ReadBack(Dir / "letter.docx");
+    const std::string Got = ReadDocument(Dir / "letter.docx");
     // The picture stays in its paragraph.
     EXPECT_EQ(Got, C.Expected + "header سربرگ شرکت\npictures 1\n");
-    const auto Before = Parts(Fixture()), After = Parts(Dir / "letter.docx");
+    const auto Before = PackageParts(LetterFixture()), After = PackageParts(Dir / "letter.docx");
     ASSERT_EQ(Before.size(), After.size());
     for (const auto& [Part, Data] : Before) {
       if (Part == "word/document.xml") continue;
@@ -267,10 +270,10 @@ TEST_F(WordServer, AppendsAtABookmarkOrAtTheEndKeepingTheOtherParts) {
 
 TEST_F(WordServer, ADocumentReadAndSavedUnchangedKeepsEveryPart) {
   TWordDocument D;
-  D.LoadFromFile(U(Fixture()));
+  D.LoadFromFile(PathText(LetterFixture()));
   TestSupport::TempDir Dir;
-  D.SaveToFile(U(Dir / "same.docx"));
-  EXPECT_TRUE(Parts(Fixture()) == Parts(Dir / "same.docx"));
+  D.SaveToFile(PathText(Dir / "same.docx"));
+  EXPECT_TRUE(PackageParts(LetterFixture()) == PackageParts(Dir / "same.docx"));
 }
 
 // Typing, paragraph marks and tables at positions of a document read from a file: runs go
@@ -313,10 +316,10 @@ TEST_F(WordServer, ChangesToAKeptDocumentGoBetweenWhatWasRead) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TWordDocument D;
-    D.LoadFromBytes(Package(C.Body));
-    EXPECT_EQ(BodyOf(D), C.Body);
+    D.LoadFromBytes(DocxPackage(C.Body));
+    EXPECT_EQ(DocxBodyOf(D), C.Body);
     C.Change(D);
-    std::string Body = BodyOf(D);
+    std::string Body = DocxBodyOf(D);
     const size_t T = Body.find(NewTable, C.Body.find("<w:tbl>") == std::string::npos ? 0 : Tbl.size());
     if (T != std::string::npos) Body.replace(T, Body.find("</w:tbl>", T) + 8 - T, "#");
     EXPECT_EQ(Body, C.Expected);
@@ -327,34 +330,34 @@ TEST_F(WordServer, RefusedCallsSayWhy) {
   TestSupport::TempDir Dir;
   const Variant App = CreateWordApplication();
   const Variant Docs = OleGet(App, u"Documents");
-  EXPECT_NE(ErrorOf([&] { OleGet(App, u"ActiveDocument"); }).find("No document is open"), std::string::npos);
-  EXPECT_NE(ErrorOf([&] { OleGet(Docs, u"Open", {U(Dir / "none.docx")}); }).find("could not be opened"),
+  EXPECT_NE(WordErrorOf([&] { OleGet(App, u"ActiveDocument"); }).find("No document is open"), std::string::npos);
+  EXPECT_NE(WordErrorOf([&] { OleGet(Docs, u"Open", {PathText(Dir / "none.docx")}); }).find("could not be opened"),
             std::string::npos);
   {
     FILE* F = fopen((Dir / "text.docx").c_str(), "wb");
     fputs("just text", F);
     fclose(F);
   }
-  EXPECT_NE(ErrorOf([&] { OleGet(Docs, u"Open", {U(Dir / "text.docx")}); }).find("no readable word-processing document"),
+  EXPECT_NE(WordErrorOf([&] { OleGet(Docs, u"Open", {PathText(Dir / "text.docx")}); }).find("no readable word-processing document"),
             std::string::npos);
   const Variant Doc = OleGet(Docs, u"Add");
   const Variant Tables = OleGet(Doc, u"Tables");
   const Variant At = OleGet(Doc, u"Range", {0, 0});
-  EXPECT_NE(ErrorOf([&] { OleGet(Tables, u"Add", {At, 0, 2}); }).find("1 to 1000000 rows"), std::string::npos);
-  EXPECT_NE(ErrorOf([&] { OleGet(Tables, u"Add", {At, 2, 64}); }).find("1 to 63 columns"), std::string::npos);
-  EXPECT_NE(ErrorOf([&] { OleGet(Tables, u"Add", {u"A1", 2, 2}); }).find("range of this document"), std::string::npos);
-  EXPECT_NE(ErrorOf([&] { OleGet(Doc, u"Goto", {WordGoToBookmark, Variant(), Variant(), u"Nope"}); })
+  EXPECT_NE(WordErrorOf([&] { OleGet(Tables, u"Add", {At, 0, 2}); }).find("1 to 1000000 rows"), std::string::npos);
+  EXPECT_NE(WordErrorOf([&] { OleGet(Tables, u"Add", {At, 2, 64}); }).find("1 to 63 columns"), std::string::npos);
+  EXPECT_NE(WordErrorOf([&] { OleGet(Tables, u"Add", {u"A1", 2, 2}); }).find("range of this document"), std::string::npos);
+  EXPECT_NE(WordErrorOf([&] { OleGet(Doc, u"Goto", {WordGoToBookmark, Variant(), Variant(), u"Nope"}); })
                 .find("no bookmark Nope"),
             std::string::npos);
-  EXPECT_NE(ErrorOf([&] { OleGet(Doc, u"SaveAs", {U(Dir / "no" / "such" / "x.docx")}); }).find("could not be saved"),
+  EXPECT_NE(WordErrorOf([&] { OleGet(Doc, u"SaveAs", {PathText(Dir / "no" / "such" / "x.docx")}); }).find("could not be saved"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(Dir / "no"));
   const Variant Cell = OleGet(OleGet(Tables, u"Add", {At, 1, 1}), u"Cell", {1, 1});
-  EXPECT_NE(ErrorOf([&] { OleSet(OleGet(OleGet(Cell, u"Range"), u"ParagraphFormat"), u"Alignment", 7); })
+  EXPECT_NE(WordErrorOf([&] { OleSet(OleGet(OleGet(Cell, u"Range"), u"ParagraphFormat"), u"Alignment", 7); })
                 .find("80070057"),
             std::string::npos);
   OleGet(App, u"Quit");
-  EXPECT_NE(ErrorOf([&] { OleGet(Doc, u"Tables"); }).find("The application has quit"), std::string::npos);
+  EXPECT_NE(WordErrorOf([&] { OleGet(Doc, u"Tables"); }).find("The application has quit"), std::string::npos);
 }
 
 TEST_F(WordServer, ARunningApplicationIsFoundUntilItQuits) {
@@ -372,24 +375,34 @@ TEST_F(WordServer, ARunningApplicationIsFoundUntilItQuits) {
 // Damaged archives and damaged main parts inside sound archives: every one is read or refused
 // with the reader's error, and what is read takes a table and saves.
 TEST_F(WordServer, FuzzedDocumentsAreReadOrRefusedCleanly) {
-  const std::string Letter = TestSupport::ReadFile(Fixture());
+  const std::string Letter = TestSupport::ReadFile(LetterFixture());
   ASSERT_FALSE(Letter.empty());
   const TZipReader Zip{Letter};
   const std::string Main = Zip.Read("word/document.xml");
-  FuzzInputs::TFuzzMutator Archives({Letter, Package("<w:p/>")}, 7);
+  FuzzInputs::TFuzzMutator Archives({Letter, DocxPackage("<w:p/>")}, 7);
   FuzzInputs::TFuzzMutator Texts({Main, "<w:document xmlns:w=\"" + std::string("http://schemas.openxmlformats.org/wordprocessingml/2006/main") +
                                             "\"><w:body><w:p><w:r><w:t>a&amp;b</w:t></w:r></w:p></w:body></w:document>"},
                                  11);
   Texts.SetTextShape({"<w:p>", "</w:p>"});
+  FuzzInputs::TFuzzMutator Rels({DefaultRels()}, 13);
+  Rels.SetTextShape({"<a>", "</a>"});
   const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   int Read = 0, Refused = 0;
   for (int i = 0; std::chrono::steady_clock::now() < Until; ++i) {
     std::string Input;
-    if (i % 3 == 0) {
+    if (i % 7 == 0) {
+      // Plain noise, sometimes behind a zip signature.
+      Input.resize(Archives.Random().Below(4096));
+      for (char& Ch : Input) Ch = char(Archives.Random().Below(256));
+      if (i % 2 == 0) Input.insert(0, "PK\x03\x04");
+    } else if (i % 3 == 0) {
       Input = Archives.Next();
+    } else if (i % 5 == 0) {
+      // A damaged relationship part.
+      Input = DocxPackageWith(Main, Rels.Next());
     } else {
       // A sound archive around a damaged main part.
-      Input = PackageWith(Texts.Next());
+      Input = DocxPackageWith(Texts.Next());
     }
     TWordDocument D;
     try {
@@ -410,3 +423,5 @@ TEST_F(WordServer, FuzzedDocumentsAreReadOrRefusedCleanly) {
   EXPECT_GT(Read, 10);
   EXPECT_GT(Refused, 10);
 }
+
+#undef REQUIRE_DOCX_READER
