@@ -36,7 +36,7 @@ constexpr Integer WordAlignJustify = 3;
 // runaway count fails instead of exhausting memory.
 constexpr Integer WordMaxTableColumns = 63;
 constexpr Integer WordMaxTableRows = 1000000;
-constexpr Int64 WordMaxTableCells = 4000000;
+constexpr Int64 WordMaxTableCells = 1000000;
 
 // A paragraph this writer made: its text (no line breaks; tabs allowed) and alignment.
 // Right-to-left text makes a right-to-left paragraph.

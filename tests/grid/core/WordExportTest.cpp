@@ -215,11 +215,18 @@ TEST_F(WordExport, FailuresRestoreTheCursorAndQuitTheServerTheyStarted) {
   EXPECT_EQ(Screen->Cursor(), crCross);
   EXPECT_TRUE(VarIsEmpty(GetActiveWordApplication()));
   EXPECT_FALSE(fs::exists(Dir / "a.docx"));
-  // More columns than a table can have.
+  // More columns than a table can have: no file is written, an opened one stays as it was.
   g->SetColCount(70);
   EXPECT_NE(WordErrorOf([&] { g->SaveToDOC(PathText(Dir / "wide.docx"), true); }).find("1 to 63 columns"), std::string::npos);
   EXPECT_TRUE(VarIsEmpty(GetActiveWordApplication()));
   EXPECT_FALSE(fs::exists(Dir / "wide.docx"));
+  const fs::path Letter = TestSupport::SourcePath("tests/platform/os/fixtures/letter.docx");
+  fs::copy_file(Letter, Dir / "letter.docx");
+  EXPECT_NE(WordErrorOf([&] { g->AppendToDoc(PathText(Dir / "letter.docx"), u"Items"); }).find("1 to 63 columns"),
+            std::string::npos);
+  EXPECT_EQ(TestSupport::ReadFile(Dir / "letter.docx"), TestSupport::ReadFile(Letter));
+  EXPECT_EQ(Screen->Cursor(), crCross);
+  EXPECT_TRUE(VarIsEmpty(GetActiveWordApplication()));
 }
 
 #undef REQUIRE_DOCX_READER
