@@ -146,7 +146,12 @@ void AppendDocxRuns(std::string& Out, const std::string& P, StringView Text, boo
 
 void AppendDocxParagraph(std::string& Out, const std::string& P, const TWordParagraph& Para) {
   const bool Rtl = RightToLeftText(Para.Text);
-  const char* Jc = JcValue(Para.Alignment);
+  // The stored left and right of a right-to-left paragraph are its leading and trailing
+  // edges, while alignment here is where the text shows: they swap.
+  Integer Shown = Para.Alignment;
+  if (Rtl && Shown == WordAlignLeft) Shown = WordAlignRight;
+  else if (Rtl && Shown == WordAlignRight) Shown = WordAlignLeft;
+  const char* Jc = JcValue(Shown);
   Out += "<" + P + "p>";
   if (Rtl || Jc) {
     Out += "<" + P + "pPr>";

@@ -50,16 +50,16 @@ struct TWordGrid {
 // The table TWordGrid gives, as the reader prints it.
 const char* const WordGridTable =
     "table 3 x 3\n"
-    "cell 1 1 align=- bidi=1 rtl=1 ردیف\n"
-    "cell 1 2 align=- bidi=1 rtl=1 شرح\n"
-    "cell 1 3 align=- bidi=1 rtl=1 مبلغ\n"
-    "cell 2 1 align=1 bidi=1 rtl=1 ۱\n"
-    "cell 2 2 align=- bidi=1 rtl=1 دفتر ۱۰۰ برگ\n"
-    "cell 2 3 align=2 bidi=0 rtl=0 120,000\n"
-    "cell 3 1 align=- bidi=1 rtl=1 ۲\n"
-    "cell 3 2 align=- bidi=0 rtl=0 Pen & ink\n"
-    "cell 3 3 align=2 bidi=1 rtl=1 ۸۵٬۰۰۰\n";
-const char* const WordEmptyPara = "para style=Normal align=- bidi=0 rtl=0 \n";
+    "cell 1 1 align=- shown=- bidi=1 rtl=1 ردیف\n"
+    "cell 1 2 align=- shown=- bidi=1 rtl=1 شرح\n"
+    "cell 1 3 align=- shown=- bidi=1 rtl=1 مبلغ\n"
+    "cell 2 1 align=1 shown=1 bidi=1 rtl=1 ۱\n"
+    "cell 2 2 align=- shown=- bidi=1 rtl=1 دفتر ۱۰۰ برگ\n"
+    "cell 2 3 align=2 shown=2 bidi=0 rtl=0 120,000\n"
+    "cell 3 1 align=- shown=- bidi=1 rtl=1 ۲\n"
+    "cell 3 2 align=- shown=- bidi=0 rtl=0 Pen & ink\n"
+    "cell 3 3 align=0 shown=2 bidi=1 rtl=1 ۸۵٬۰۰۰\n";
+const char* const WordEmptyPara = "para style=Normal align=- shown=- bidi=0 rtl=0 \n";
 
 std::string RunWordTool(const std::string& Command, int* Code) {
   std::string Out;
@@ -151,10 +151,10 @@ TEST_F(WordExport, AppendToDocAddsTheTableAtTheBookmarkOrTheEndKeepingTheOtherPa
   REQUIRE_DOCX_READER();
   const fs::path Letter = TestSupport::SourcePath("tests/platform/os/fixtures/letter.docx");
   const std::string Kept =
-      "para style=Heading 1 align=- bidi=0 rtl=0 فاکتور فروش\n"
-      "para style=Normal align=- bidi=0 rtl=0 خریدار: علی رضایی\n"
-      "para style=Normal align=- bidi=0 rtl=0 Items follow:\n";
-  const std::string Thanks = "para style=Normal align=- bidi=0 rtl=0 با تشکر\n";
+      "para style=Heading 1 align=- shown=- bidi=0 rtl=0 فاکتور فروش\n"
+      "para style=Normal align=- shown=- bidi=0 rtl=0 خریدار: علی رضایی\n"
+      "para style=Normal align=- shown=- bidi=0 rtl=0 Items follow:\n";
+  const std::string Thanks = "para style=Normal align=- shown=- bidi=0 rtl=0 با تشکر\n";
   struct TCase {
     const char16_t* Bookmark;
     std::string Expected;
@@ -169,6 +169,12 @@ TEST_F(WordExport, AppendToDocAddsTheTableAtTheBookmarkOrTheEndKeepingTheOtherPa
     fs::copy_file(Letter, Dir / "letter.docx");
     TWordGrid g;
     g->AppendToDoc(PathText(Dir / "letter.docx"), C.Bookmark);
+    if (C.Bookmark == std::u16string_view(u"Items")) {
+      // Left in the build tree to look at.
+      const fs::path Look = TestSupport::OutputPath("word/appended.docx");
+      fs::create_directories(Look.parent_path());
+      fs::copy_file(Dir / "letter.docx", Look, fs::copy_options::overwrite_existing);
+    }
     EXPECT_EQ(ReadDocument(Dir / "letter.docx"), C.Expected + "header سربرگ شرکت\npictures 1\n");
     const auto Before = PackageParts(Letter), After = PackageParts(Dir / "letter.docx");
     ASSERT_EQ(Before.size(), After.size());
@@ -192,7 +198,7 @@ TEST_F(WordExport, ARunningWordProcessorIsUsedAndLeftRunning) {
   EXPECT_EQ(GetActiveWordApplication().AsDispatch(), Word.AsDispatch());
   EXPECT_EQ(OleGet(OleGet(Word, u"Documents"), u"Count").AsInteger(), 1);
   EXPECT_EQ(ReadDocument(Dir / "active.docx"),
-            std::string(WordGridTable) + "para style=Normal align=- bidi=1 rtl=1 یادداشت\n" + WordEmptyPara +
+            std::string(WordGridTable) + "para style=Normal align=- shown=- bidi=1 rtl=1 یادداشت\n" + WordEmptyPara +
                 "header \npictures 0\n");
   OleGet(Word, u"Quit");
 }

@@ -151,15 +151,15 @@ TEST_F(WordServer, WritesATableThatAReaderFinds) {
 
   EXPECT_EQ(ReadDocument(Dir / "out.docx"),
             "table 2 x 3\n"
-            "cell 1 1 align=2 bidi=1 rtl=1 ردیف\n"
-            "cell 1 2 align=1 bidi=1 rtl=1 شرح کالا\n"
-            "cell 1 3 align=- bidi=0 rtl=0 Price & <tax>\n"
-            "cell 2 1 align=2 bidi=1 rtl=1 ۱\n"
-            "cell 2 2 align=1 bidi=1 rtl=0 کاغذ A4\n"
-            "cell 2 2 align=1 bidi=1 rtl=1 بسته ۵۰۰ برگی\n"
-            "cell 2 3 align=0 bidi=0 rtl=0 12,500\n"
-            "para style=Normal align=- bidi=1 rtl=1 فهرست کالا\n"
-            "para style=Normal align=- bidi=0 rtl=0 \n"
+            "cell 1 1 align=0 shown=2 bidi=1 rtl=1 ردیف\n"
+            "cell 1 2 align=1 shown=1 bidi=1 rtl=1 شرح کالا\n"
+            "cell 1 3 align=- shown=- bidi=0 rtl=0 Price & <tax>\n"
+            "cell 2 1 align=0 shown=2 bidi=1 rtl=1 ۱\n"
+            "cell 2 2 align=1 shown=1 bidi=1 rtl=0 کاغذ A4\n"
+            "cell 2 2 align=1 shown=1 bidi=1 rtl=1 بسته ۵۰۰ برگی\n"
+            "cell 2 3 align=0 shown=0 bidi=0 rtl=0 12,500\n"
+            "para style=Normal align=- shown=- bidi=1 rtl=1 فهرست کالا\n"
+            "para style=Normal align=- shown=- bidi=0 rtl=0 \n"
             "header \n"
             "pictures 0\n");
   // The container is sound and every part well-formed.
@@ -203,31 +203,66 @@ TEST_F(WordServer, LibreOfficeReadsTheCellsInOrder) {
   }
 }
 
+// Where LibreOffice draws right, left and centred cells of right-to-left and left-to-right
+// text: the Latin mark at the end of each cell's text is found by pdftotext.
+TEST_F(WordServer, AlignedCellsShowWhereTheyWereAligned) {
+  REQUIRE_TOOLS("soffice", "pdftotext");
+  TestSupport::TempDir Dir;
+  const Variant App = CreateWordApplication();
+  const Variant Doc = OleGet(OleGet(App, u"Documents"), u"Add");
+  const Variant Table = OleGet(OleGet(Doc, u"Tables"), u"Add", {OleGet(Doc, u"Range", {0, 0}), 5, 1});
+  FillWordCell(Table, 1, 1, u"راست QR", 2);
+  FillWordCell(Table, 2, 1, u"چپ QL", 0);
+  FillWordCell(Table, 3, 1, u"وسط QC", 1);
+  FillWordCell(Table, 4, 1, u"Right QE", 2);
+  FillWordCell(Table, 5, 1, u"Left QF", 0);
+  OleGet(Doc, u"SaveAs", {PathText(Dir / "align.docx")});
+  int Code = 0;
+  const std::string Out = RunWordTool("cd '" + Dir.path().string() + "' && HOME='" + Dir.path().string() +
+                                          "' soffice --headless --convert-to pdf align.docx && pdftotext -bbox align.pdf",
+                                      &Code);
+  ASSERT_EQ(Code, 0) << Out;
+  const std::string Boxes = TestSupport::ReadFile(Dir / "align.html");
+  auto Left = [&](const std::string& Word) {
+    const size_t At = Boxes.find(">" + Word + "</word>");
+    EXPECT_NE(At, std::string::npos) << Word << "\n" << Boxes;
+    if (At == std::string::npos) return 0.0;
+    const size_t X = Boxes.rfind("xMin=\"", At);
+    return std::stod(Boxes.substr(X + 6));
+  };
+  const double R = Left("QR"), L = Left("QL"), C = Left("QC"), E = Left("QE"), F = Left("QF");
+  // A cell is about 450 points wide; each text about 40.
+  EXPECT_GT(R, C + 100);
+  EXPECT_GT(C, L + 100);
+  EXPECT_GT(E, C + 100);
+  EXPECT_LT(F, C - 100);
+}
+
 TEST_F(WordServer, AppendsAtABookmarkOrAtTheEndKeepingTheOtherParts) {
   REQUIRE_DOCX_READER();
   const std::string Kept =
-      "para style=Heading 1 align=- bidi=0 rtl=0 فاکتور فروش\n"
-      "para style=Normal align=- bidi=0 rtl=0 خریدار: علی رضایی\n"
-      "para style=Normal align=- bidi=0 rtl=0 Items follow:\n";
+      "para style=Heading 1 align=- shown=- bidi=0 rtl=0 فاکتور فروش\n"
+      "para style=Normal align=- shown=- bidi=0 rtl=0 خریدار: علی رضایی\n"
+      "para style=Normal align=- shown=- bidi=0 rtl=0 Items follow:\n";
   const std::string Table =
       "table 1 x 2\n"
-      "cell 1 1 align=2 bidi=1 rtl=1 جمع\n"
-      "cell 1 2 align=- bidi=0 rtl=0 1500\n";
+      "cell 1 1 align=0 shown=2 bidi=1 rtl=1 جمع\n"
+      "cell 1 2 align=- shown=- bidi=0 rtl=0 1500\n";
   const std::string Tail =
-      "para style=Normal align=- bidi=0 rtl=0 \n"
-      "para style=Normal align=- bidi=0 rtl=0 با تشکر\n";
+      "para style=Normal align=- shown=- bidi=0 rtl=0 \n"
+      "para style=Normal align=- shown=- bidi=0 rtl=0 با تشکر\n";
   struct TCase {
     const char* Bookmark;
     std::string Expected;
   } Cases[] = {
       // After the paragraph the bookmark ends; the paragraph typed at the start leads.
-      {"items", "para style=Normal align=- bidi=0 rtl=0 \n" + Kept + Table +
-                    "para style=Normal align=- bidi=0 rtl=0 \n" + Tail},
+      {"items", "para style=Normal align=- shown=- bidi=0 rtl=0 \n" + Kept + Table +
+                    "para style=Normal align=- shown=- bidi=0 rtl=0 \n" + Tail},
       // Before the paragraph the bookmark starts.
-      {"Top", "para style=Normal align=- bidi=0 rtl=0 \n" + Table + Kept + Tail},
+      {"Top", "para style=Normal align=- shown=- bidi=0 rtl=0 \n" + Table + Kept + Tail},
       // No such bookmark: at the end, before the paragraph added there.
-      {"Missing", "para style=Normal align=- bidi=0 rtl=0 \n" + Kept + Tail + Table +
-                      "para style=Normal align=- bidi=0 rtl=0 \n"},
+      {"Missing", "para style=Normal align=- shown=- bidi=0 rtl=0 \n" + Kept + Tail + Table +
+                      "para style=Normal align=- shown=- bidi=0 rtl=0 \n"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Bookmark);

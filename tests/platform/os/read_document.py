@@ -10,11 +10,14 @@ from docx.text.paragraph import Paragraph
 
 
 def describe(p):
+    # align is the stored value as the reader gives it; shown is the side the text shows on:
+    # in a right-to-left paragraph the stored left and right are its leading and trailing edges.
     align = "-" if p.alignment is None else str(int(p.alignment))
     ppr = p._p.pPr
     bidi = ppr is not None and ppr.find(qn("w:bidi")) is not None
+    shown = {"0": "2", "2": "0"}.get(align, align) if bidi else align
     rtl = all(r._r.rPr is not None and r._r.rPr.find(qn("w:rtl")) is not None for r in p.runs) and p.runs
-    return "align=%s bidi=%d rtl=%d %s" % (align, bidi, bool(rtl), p.text)
+    return "align=%s shown=%s bidi=%d rtl=%d %s" % (align, shown, bidi, bool(rtl), p.text)
 
 
 d = docx.Document(sys.argv[1])
