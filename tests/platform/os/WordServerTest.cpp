@@ -453,7 +453,9 @@ TEST_F(WordServer, FuzzedDocumentsAreReadOrRefusedCleanly) {
     D.AddTable(D.LastParagraphStart(), 2, 2)->InsertAfter(1, 1, u"x");
     TMemoryStream Out;
     D.SaveToStream(&Out);
-    EXPECT_GT(Out.Size(), 0);
+    // What was typed in stays well-formed: the result reads again.
+    TWordDocument Again;
+    EXPECT_NO_THROW(Again.LoadFromBytes(std::string_view(static_cast<const char*>(Out.Memory()), size_t(Out.Size()))));
   }
   EXPECT_GT(Read, 10);
   EXPECT_GT(Refused, 10);
