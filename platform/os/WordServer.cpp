@@ -37,10 +37,11 @@ struct TWordAppState {
   bool Quit = false;
 };
 
-// Applications running: created and not yet quit.
+// Applications running: alive and not yet quit. An application adds itself when made and
+// takes itself out when it quits or goes.
 struct TWordRunning {
   std::mutex Lock;
-  std::vector<Variant> Apps;
+  std::vector<IDispatch*> Apps;
 };
 
 TWordRunning& RunningWordApps() {
@@ -49,16 +50,9 @@ TWordRunning& RunningWordApps() {
 }
 
 void ForgetWordApp(IDispatch* App) {
-  // Released outside the lock: the last reference may go with it.
-  Variant Gone;
   TWordRunning& R = RunningWordApps();
   std::lock_guard<std::mutex> G(R.Lock);
-  for (auto It = R.Apps.begin(); It != R.Apps.end(); ++It)
-    if (It->AsDispatch() == App) {
-      Gone = std::move(*It);
-      R.Apps.erase(It);
-      break;
-    }
+  std::erase(R.Apps, App);
 }
 
 #define WORD_MEMBERS(...)                                                          \
@@ -384,6 +378,12 @@ class TWordDocuments : public TWordPart {
 
 class TWordApplication : public TAutomationObject {
  public:
+  TWordApplication() {
+    TWordRunning& R = RunningWordApps();
+    std::lock_guard<std::mutex> G(R.Lock);
+    R.Apps.push_back(this);
+  }
+  ~TWordApplication() override { ForgetWordApp(this); }
   WORD_MEMBERS(u"Documents", u"ActiveDocument", u"Selection", u"Quit")
   Variant Call(Integer M, const TAutomationCall& C) override {
     const Variant Self(static_cast<IDispatch*>(this));
@@ -408,13 +408,7 @@ class TWordApplication : public TAutomationObject {
   TWordAppState FState;
 };
 
-IDispatch* NewWordApplication() {
-  auto* App = new TWordApplication;
-  TWordRunning& R = RunningWordApps();
-  std::lock_guard<std::mutex> G(R.Lock);
-  R.Apps.emplace_back(static_cast<IDispatch*>(App));
-  return App;
-}
+IDispatch* NewWordApplication() { return new TWordApplication; }
 
 }  // namespace
 
@@ -423,7 +417,7 @@ Variant CreateWordApplication() { return Variant(NewWordApplication()); }
 Variant GetActiveWordApplication() {
   TWordRunning& R = RunningWordApps();
   std::lock_guard<std::mutex> G(R.Lock);
-  return R.Apps.empty() ? Variant() : R.Apps.back();
+  return R.Apps.empty() ? Variant() : Variant(R.Apps.back());
 }
 
 const TWordDocument* WordDocumentOf(const Variant& Document) {
@@ -436,12 +430,9 @@ void InitWordServer() { RegisterAutomationServer(WordProgID, [] { return NewWord
 
 void DoneWordServer() {
   UnregisterAutomationServer(WordProgID);
-  std::vector<Variant> Gone;
-  {
-    TWordRunning& R = RunningWordApps();
-    std::lock_guard<std::mutex> G(R.Lock);
-    Gone.swap(R.Apps);
-  }
+  TWordRunning& R = RunningWordApps();
+  std::lock_guard<std::mutex> G(R.Lock);
+  R.Apps.clear();
 }
 
 #undef WORD_MEMBERS

@@ -2,9 +2,9 @@
 // bookmarks, paragraphs, ranges and tables, answering late-bound calls by name over documents
 // held in memory and saved as .docx (WordDocument.h). It is registered under WordProgID.
 //
-// An application runs from its creation until its Quit; the latest one running is what
-// GetActiveWordApplication gives, the way a running instance is found on the original
-// platform.
+// An application runs from its creation until it quits or its last holder lets it go; the
+// latest one running is what GetActiveWordApplication gives, the way a running instance is
+// found on the original platform.
 #pragma once
 
 #include "platform/os/AutomationServers.h"
@@ -12,14 +12,14 @@
 // The programmatic identifier the server answers to.
 extern const String WordProgID;
 
-// Registers (and removes) the server in the automation registry; Done also forgets the
-// applications still running.
+// Registers (and removes) the server in the automation registry; Done also stops counting
+// the applications still alive as running.
 void InitWordServer();
 void DoneWordServer();
 
 // A new application object of the server (what CreateOleObject gives for WordProgID).
 Variant CreateWordApplication();
-// The latest application that has not quit; Empty when none runs.
+// The latest application that is alive and has not quit; Empty when none runs.
 Variant GetActiveWordApplication();
 
 class TWordDocument;

@@ -402,6 +402,12 @@ TEST_F(WordServer, ARunningApplicationIsFoundUntilItQuits) {
   EXPECT_EQ(GetActiveWordApplication().AsDispatch(), Second.AsDispatch());
   OleGet(Second, u"Quit");
   EXPECT_EQ(GetActiveWordApplication().AsDispatch(), First.AsDispatch());
+  {
+    // One no one holds any more has gone.
+    const Variant Third = CreateWordApplication();
+    EXPECT_EQ(GetActiveWordApplication().AsDispatch(), Third.AsDispatch());
+  }
+  EXPECT_EQ(GetActiveWordApplication().AsDispatch(), First.AsDispatch());
   DoneWordServer();
   EXPECT_TRUE(VarIsEmpty(GetActiveWordApplication()));
   InitWordServer();
