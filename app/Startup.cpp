@@ -31,6 +31,7 @@
 #include "report/export/PdfExportFilter.h"
 #include "report/export/RtfExport.h"
 #include "report/model/LibraryStartup.h"
+#include "platform/os/WordServer.h"
 #include "platform/ui/Forms.h"
 #include "report/model/StringTable.h"
 #include "report/script/Grammars.h"
@@ -61,6 +62,8 @@ const TUnitStep Units[] = {
     {InitGdiPlusUnit, DoneGdiPlusUnit},
     {RegisterSplashScreenClasses, nullptr},
     {InitGridUnit, DoneGridUnit},
+    // The word processor the grid writes its documents through.
+    {InitWordServer, DoneWordServer},
     {InitGridPaintUnit, DoneGridPaintUnit},
     {InitGridLooksUnit, DoneGridLooksUnit},
     {InitThemeApiUnit, DoneThemeApiUnit},

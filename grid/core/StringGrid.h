@@ -913,6 +913,12 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void AppendToHTML(const String& FileName, bool Show = false, bool Unicode = true);
   String SaveToHTMLString(const String& Dir);
   void CopyToClipBoardAsHTML();
+  // ---- Word-processor documents (WordExport.cpp): the grid as a table of RowCount x ColCount
+  // cells, through the automation server of "word.application" (a running one when there is
+  // one). SaveToDOC writes into a new document (or the active one), AppendToDoc opens
+  // FileName and adds the table at Bookmark, or at the end when it has none.
+  void SaveToDOC(const String& FileName, bool CreateNewDocument);
+  void AppendToDoc(const String& FileName, const String& Bookmark);
   // Export and import progress hooks (empty here).
   virtual void ExportNotification(Integer, Integer) {}
 
@@ -1626,6 +1632,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void WriteCSVFile(const String& FileName, bool Append, bool Unicode);
   void WriteASCIIFile(const String& FileName, bool Append, bool Unicode);
   void WriteHTMLFile(const String& FileName, bool Append, bool Unicode, bool Show);
+  void WriteWordDocument(const String& FileName, const String& Bookmark, bool Append, bool CreateNewDocument);
   void ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRows);
   void ReadXLSWorkbook(const String& FileName, const String& SheetName);
   void WriteXLSWorkbook(const String& FileName, const String& SheetName, bool CreateNewSheet);
