@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -52,6 +53,16 @@ double TimeMs(F f) {
   const auto t = std::chrono::steady_clock::now();
   f();
   return Ms(t);
+}
+
+// The processor time of this thread, which a loaded machine does not inflate as it does the clock.
+template <class F>
+double ThreadCpuMs(F f) {
+  timespec a{}, b{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+  f();
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+  return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
 }
 
 struct KeyTimes {
@@ -213,11 +224,17 @@ void BM_GridDropDown(benchmark::State& state) {
 
     edit->LookupMethod = lmNarrowDown;
     edit->ShowDropDown();
-    KeyTimes narrowKeys;
-    for (Char c : typed) narrowKeys.Add(TimeMs([&] {
-      edit->GetGrid()->Perform(WM_CHAR, c, 0);
-      edit->GetGrid()->Repaint();
-    }));
+    KeyTimes narrowKeys, narrowCpu;
+    for (Char c : typed) {
+      double cpu = 0;
+      narrowKeys.Add(TimeMs([&] {
+        cpu = ThreadCpuMs([&] {
+          edit->GetGrid()->Perform(WM_CHAR, c, 0);
+          edit->GetGrid()->Repaint();
+        });
+      }));
+      narrowCpu.Add(cpu);
+    }
     const Integer shown = edit->GetGrid()->RowCount() - edit->GetGrid()->FixedRows();
     if (shown != matching || edit->GetGrid()->Cells(1, edit->GetGrid()->FixedRows()) != names[size_t(expected)])
       state.SkipWithError("narrowing left other rows");
@@ -249,6 +266,7 @@ void BM_GridDropDown(benchmark::State& state) {
     state.counters["mine_popup_key_max_ms"] = popupKeys.Max;
     state.counters["mine_narrow_key_max_ms"] = narrowKeys.Max;
     state.counters["mine_narrow_key_mean_ms"] = narrowKeys.Mean();
+    state.counters["mine_narrow_key_max_cpu_ms"] = narrowCpu.Max;
     state.counters["keys_typed"] = double(typed.size());
   }
   state.counters["peak_mb"] = double(BenchSupport::StatusKb("VmHWM")) / 1024.0;

@@ -16,7 +16,7 @@ constexpr size_t LocalHeaderSize = 30;
 constexpr size_t CentralHeaderSize = 46;
 constexpr size_t EndRecordSize = 22;
 
-[[noreturn]] void Fail(const String& Why) { throw EReadError(u"Damaged zip archive: " + Why); }
+[[noreturn]] void ZipFail(const String& Why) { throw EReadError(u"Damaged zip archive: " + Why); }
 
 Word GetWord(std::string_view B, size_t At) {
   return Word(Byte(B[At]) | (Byte(B[At + 1]) << 8));
@@ -71,7 +71,7 @@ std::string Inflate(std::string_view Packed, UInt64 Size, const std::string& Nam
   const UInt64 Produced = Z.total_out;
   inflateEnd(&Z);
   if (Rc != Z_STREAM_END || Overran || Produced != Size)
-    Fail(u"entry " + EntryLabel(Name) + u" does not unpack to its stated size");
+    ZipFail(u"entry " + EntryLabel(Name) + u" does not unpack to its stated size");
   return Out;
 }
 
@@ -99,9 +99,9 @@ TZipReader::TZipReader(std::string Bytes, const TZipLimits& Limits)
   const Cardinal DirOffset = GetCardinal(B, End + 16);
   if (TotalEntries == 0xFFFF || DirSize == 0xFFFFFFFF || DirOffset == 0xFFFFFFFF)
     throw EReadError(u"Archives of the 64-bit zip format are not supported");
-  if (DiskEntries != TotalEntries) Fail(u"entry counts disagree");
-  if (Integer(TotalEntries) > FLimits.MaxEntries) Fail(u"too many entries");
-  if (UInt64(DirOffset) + DirSize > End) Fail(u"central directory out of bounds");
+  if (DiskEntries != TotalEntries) ZipFail(u"entry counts disagree");
+  if (Integer(TotalEntries) > FLimits.MaxEntries) ZipFail(u"too many entries");
+  if (UInt64(DirOffset) + DirSize > End) ZipFail(u"central directory out of bounds");
   FDirectoryOffset = DirOffset;
 
   UInt64 Total = 0;
@@ -110,7 +110,7 @@ TZipReader::TZipReader(std::string Bytes, const TZipLimits& Limits)
   FEntries.reserve(TotalEntries);
   for (Integer I = 0; I < TotalEntries; ++I) {
     if (At + CentralHeaderSize > DirEnd || GetCardinal(B, At) != CentralSignature)
-      Fail(u"central directory entry " + IntToStr(I + 1) + u" is broken");
+      ZipFail(u"central directory entry " + IntToStr(I + 1) + u" is broken");
     TEntry E;
     E.Flags = GetWord(B, At + 8);
     E.Method = GetWord(B, At + 10);
@@ -122,18 +122,18 @@ TZipReader::TZipReader(std::string Bytes, const TZipLimits& Limits)
     const size_t CommentLength = GetWord(B, At + 32);
     E.Offset = GetCardinal(B, At + 42);
     const size_t Next = At + CentralHeaderSize + NameLength + ExtraLength + CommentLength;
-    if (Next > DirEnd) Fail(u"central directory entry " + IntToStr(I + 1) + u" is broken");
+    if (Next > DirEnd) ZipFail(u"central directory entry " + IntToStr(I + 1) + u" is broken");
     if (NameLength == 0 || Integer(NameLength) > FLimits.MaxNameLength)
-      Fail(u"entry " + IntToStr(I + 1) + u" has an invalid name length");
+      ZipFail(u"entry " + IntToStr(I + 1) + u" has an invalid name length");
     E.Name.assign(B.substr(At + CentralHeaderSize, NameLength));
-    if (E.Name.find('\0') != std::string::npos) Fail(u"entry " + IntToStr(I + 1) + u" has an invalid name");
+    if (E.Name.find('\0') != std::string::npos) ZipFail(u"entry " + IntToStr(I + 1) + u" has an invalid name");
     if (E.Size == 0xFFFFFFFF || E.PackedSize == 0xFFFFFFFF || E.Offset == 0xFFFFFFFF)
       throw EReadError(u"Archives of the 64-bit zip format are not supported");
-    if (E.Size > FLimits.MaxEntrySize) Fail(u"entry " + EntryLabel(E.Name) + u" is too large");
+    if (E.Size > FLimits.MaxEntrySize) ZipFail(u"entry " + EntryLabel(E.Name) + u" is too large");
     Total += E.Size;
-    if (Total > FLimits.MaxTotalSize) Fail(u"the entries are too large together");
+    if (Total > FLimits.MaxTotalSize) ZipFail(u"the entries are too large together");
     if (E.Offset + LocalHeaderSize + E.PackedSize > FDirectoryOffset)
-      Fail(u"entry " + EntryLabel(E.Name) + u" lies outside the archive");
+      ZipFail(u"entry " + EntryLabel(E.Name) + u" lies outside the archive");
     FEntries.push_back(std::move(E));
     At = Next;
   }
@@ -178,20 +178,20 @@ std::string TZipReader::Read(Integer Index) const {
     throw EReadError(u"The archive entry " + EntryLabel(E.Name) + u" is packed in an unsupported way");
   // The local header repeats the name and may carry extra data of its own length.
   if (GetCardinal(B, size_t(E.Offset)) != LocalSignature)
-    Fail(u"entry " + EntryLabel(E.Name) + u" has no local header");
+    ZipFail(u"entry " + EntryLabel(E.Name) + u" has no local header");
   const UInt64 Start = E.Offset + LocalHeaderSize + GetWord(B, size_t(E.Offset) + 26) +
                        GetWord(B, size_t(E.Offset) + 28);
-  if (Start + E.PackedSize > FDirectoryOffset) Fail(u"entry " + EntryLabel(E.Name) + u" lies outside the archive");
+  if (Start + E.PackedSize > FDirectoryOffset) ZipFail(u"entry " + EntryLabel(E.Name) + u" lies outside the archive");
   const std::string_view Packed = B.substr(size_t(Start), size_t(E.PackedSize));
   std::string Out;
   if (E.Method == 0) {
-    if (E.PackedSize != E.Size) Fail(u"stored entry " + EntryLabel(E.Name) + u" has two sizes");
+    if (E.PackedSize != E.Size) ZipFail(u"stored entry " + EntryLabel(E.Name) + u" has two sizes");
     Out.assign(Packed);
   } else {
     if (E.Size >= FLimits.MinRatioCheckSize && E.Size / std::max<UInt64>(E.PackedSize, 1) > FLimits.MaxRatio)
-      Fail(u"entry " + EntryLabel(E.Name) + u" unpacks to implausibly much");
+      ZipFail(u"entry " + EntryLabel(E.Name) + u" unpacks to implausibly much");
     Out = Inflate(Packed, E.Size, E.Name);
   }
-  if (ZipCrc32(Out) != E.Crc) Fail(u"entry " + EntryLabel(E.Name) + u" fails its checksum");
+  if (ZipCrc32(Out) != E.Crc) ZipFail(u"entry " + EntryLabel(E.Name) + u" fails its checksum");
   return Out;
 }
