@@ -13,6 +13,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "platform/text/ShapeCount.h"
 #include "platform/text/internal/FontConfig.h"
 #include "platform/text/internal/FontFace.h"
 #include "platform/text/internal/HashSlots.h"
@@ -154,6 +155,8 @@ hb_buffer_t* ThreadBuffer() {
   return buffer.Buffer;
 }
 
+thread_local uint64_t RunsShaped = 0;
+
 // Shapes Text[Start, Start + Length) in Font alone, the rest of Text serving as context; the
 // glyphs are in the calling thread's buffer, positions in font units.
 hb_buffer_t* ShapeInBuffer(const TTextFont* Font, StringView Text, Integer Start, Integer Length, bool RightToLeft,
@@ -169,6 +172,7 @@ hb_buffer_t* ShapeInBuffer(const TTextFont* Font, StringView Text, Integer Start
   if (Start + Length == static_cast<Integer>(Text.size())) flags |= HB_BUFFER_FLAG_EOT;
   hb_buffer_set_flags(buf, static_cast<hb_buffer_flags_t>(flags));
   hb_shape(Font->Face()->HbFont, buf, nullptr, 0);
+  ++RunsShaped;
   return buf;
 }
 
@@ -563,6 +567,8 @@ void AddWordCacheStats(TShapeCacheStats& Stats) {
   Stats.WordHits = w.Hits();
   Stats.WordMisses = w.Misses();
 }
+
+uint64_t RunsShapedInThread() { return RunsShaped; }
 
 namespace {
 

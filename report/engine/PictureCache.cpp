@@ -82,6 +82,8 @@ void TfrxPictureCache::Clear() {
   }
   FCacheStreamList.clear();
   FItems.clear();
+  FDecoded.reset();
+  FDecodedIndex = 0;
 }
 
 void TfrxPictureCache::SetUseFileCache(bool Value) {
@@ -140,6 +142,10 @@ void TfrxPictureCache::GetPicture(TfrxPictureView* Picture) {
     Picture->Picture()->SetGraphic(nullptr);
     return;
   }
+  if (FDecoded && FDecodedIndex == index) {
+    Picture->SetLoadedGraphic(FDecoded.get());
+    return;
+  }
   const size_t i = size_t(index - 1);
   const PictureCacheEntry& e = FItems[i];
   TStream* segment = FCacheStreamList[size_t(e.Segment)].get();
@@ -154,6 +160,13 @@ void TfrxPictureCache::GetPicture(TfrxPictureView* Picture) {
     throw;
   }
   limit = 0;
+  FDecoded.reset();
+  FDecodedIndex = 0;
+  if (TGraphic* read = Picture->Picture()->Graphic()) {
+    FDecoded = CreateGraphic(read->ClassType());
+    FDecoded->Assign(read);
+    FDecodedIndex = index;
+  }
 }
 
 void TfrxPictureCache::SaveToXML(TfrxXMLItem* Item) {

@@ -9,6 +9,7 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 
+class TGraphic;
 class TfrxPictureView;
 class TfrxXMLItem;
 
@@ -55,6 +56,10 @@ class TfrxPictureCache : public TObject {
   Int64 EntrySize(size_t Index);
 
   std::vector<PictureCacheEntry> FItems;
+  // The entry read last, decoded: a picture on every page (a logo) is decoded once, not once
+  // per page read back.
+  Integer FDecodedIndex = 0;
+  std::unique_ptr<TGraphic> FDecoded;
   std::vector<std::unique_ptr<TStream>> FCacheStreamList;
   std::vector<String> FTempFile;
   String FTempDir;

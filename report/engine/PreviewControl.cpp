@@ -222,23 +222,17 @@ Integer TfrxPreviewWorkspace::GetTopPosition() {
 
 void TfrxPreviewWorkspace::RepaintBorders() {
   if (!HandleAllocated() || FLocked) return;
-  HDC dc = GetDC(Handle());
-  if (!dc) return;
-  TCanvas canvas;
-  canvas.SetHandle(dc);
-  const Integer n = FPageNo - 1;
-  // Frames of every page near the current one: the old active frame goes back to the gap colour.
+  // The frames are painted with the pages: only the strips around the pages shown are made
+  // invalid. Drawing them at once, outside a paint, would leave a layer over the window that
+  // every later paint and scroll has to carry.
   const Integer top = FPageList.FindPage(FOffset.Y, 0);
   for (Integer i = std::max(0, top - 40); i <= std::min(FPageList.Count() - 1, top + 40); ++i) {
     const TRect r = ClientPageBounds(i);
     if (r.Top > ClientHeight() || r.Bottom < 0) continue;
-    canvas.Pen()->SetWidth(2);
-    canvas.Pen()->SetColor(i == n ? FActiveFrameColor : FBackColor);
-    canvas.Polyline({TPoint(r.Left - 1, r.Top - 1), TPoint(r.Right + 1, r.Top - 1), TPoint(r.Right + 1, r.Bottom + 1),
-                     TPoint(r.Left - 1, r.Bottom + 1), TPoint(r.Left - 1, r.Top - 2)});
+    const TRect strips[] = {TRect(r.Left - 3, r.Top - 3, r.Right + 3, r.Top), TRect(r.Left - 3, r.Bottom, r.Right + 3, r.Bottom + 3),
+                            TRect(r.Left - 3, r.Top, r.Left, r.Bottom), TRect(r.Right, r.Top, r.Right + 3, r.Bottom)};
+    for (const TRect& s : strips) InvalidateRect(Handle(), &s, false);
   }
-  canvas.SetHandle(nullptr);
-  ReleaseDC(Handle(), dc);
 }
 
 void TfrxPreviewWorkspace::Paint() { DrawPages(false); }
@@ -629,12 +623,13 @@ void TfrxPreview::SetPageNo(Integer Value) {
   FPageNo = Value;
   FWorkspace->SetPageNo(Value);
   FThumbnail->SetPageNo(Value);
+  FWorkspace->ScrollToPage(Value);
+  FThumbnail->ScrollToPage(Value);
+  // After scrolling, so the frames are marked where they now stand.
   if (changed) {
     FWorkspace->RepaintBorders();
     FThumbnail->RepaintBorders();
   }
-  FWorkspace->ScrollToPage(Value);
-  FThumbnail->ScrollToPage(Value);
   if (OnPageChanged) OnPageChanged(this, Value);
 }
 

@@ -103,9 +103,13 @@ Integer TfrxPictureView::LoadPictureFromStream(TStream* s, bool ResetStreamPos) 
   }
   std::unique_ptr<TGraphic> graphic = CreateGraphic(cls);
   graphic->LoadFromStream(s);
-  FPicture->SetGraphic(graphic.get());
-  if (FPicture->Graphic() && FPicture->Graphic()->Is<TPngImage>()) HandlePictureChange();
+  SetLoadedGraphic(graphic.get());
   return 0;
+}
+
+void TfrxPictureView::SetLoadedGraphic(TGraphic* Graphic) {
+  FPicture->SetGraphic(Graphic);
+  if (FPicture->Graphic() && FPicture->Graphic()->Is<TPngImage>()) HandlePictureChange();
 }
 
 void TfrxPictureView::LoadPictureFromFile(const String& FileName) {

@@ -29,6 +29,9 @@ class TfrxPictureView : public TfrxView {
   // with ResetStreamPos). Answers 0, or 0x80070057 when the data is of no known kind (the
   // picture is then cleared). Damaged data of a known kind raises EInvalidGraphic.
   Integer LoadPictureFromStream(TStream* s, bool ResetStreamPos);
+  // Takes a copy of a picture already read (null clears it), as LoadPictureFromStream would
+  // have left it.
+  void SetLoadedGraphic(TGraphic* Graphic);
   // Loads the file by its extension, or else by what its bytes hold; EInvalidGraphic or a file
   // error when neither reads it.
   void LoadPictureFromFile(const String& FileName);

@@ -97,6 +97,21 @@ TEST(PictureCache, StoresEachPictureAndReadsItBackByNumber) {
     cache.Clear();
     EXPECT_EQ(cache.Count(), 0);
     for (const String& f : files) EXPECT_FALSE(FileExists(f));
+
+    // Read twice in a row, an entry gives each view a picture of its own; after clearing,
+    // number 1 is the new first picture, not the one read before.
+    auto c = ViewWithBitmap(9, 5);
+    cache.AddPicture(c.get());
+    auto first = ViewWithBitmap(0, 0), second = ViewWithBitmap(0, 0);
+    first->SetImageIndex(1);
+    second->SetImageIndex(1);
+    cache.GetPicture(first.get());
+    cache.GetPicture(second.get());
+    EXPECT_EQ(SizeOf(first.get()), (std::pair<Integer, Integer>{9, 5}));
+    EXPECT_EQ(SizeOf(second.get()), (std::pair<Integer, Integer>{9, 5}));
+    EXPECT_NE(first->Picture()->Graphic(), second->Picture()->Graphic());
+    first->Picture()->SetGraphic(nullptr);
+    EXPECT_EQ(SizeOf(second.get()), (std::pair<Integer, Integer>{9, 5}));
   }
 }
 

@@ -5,6 +5,8 @@
 #include <regex>
 
 #include "tests/report/export/PdfFixtures.h"
+#include "platform/text/ShapeCount.h"
+#include "platform/text/TextEngine.h"
 #include "report/export/PdfFonts.h"
 
 using namespace PdfFixtures;
@@ -195,4 +197,30 @@ TEST(PdfText, StylesWithoutAFaceOfTheirOwnAreSlanted) {
   const auto content = ContentStreams(ExportToBytes(r.Report.get(), f));
   ASSERT_EQ(content.size(), 1u);
   EXPECT_TRUE(std::regex_search(content[0], std::regex("BT\r\n1 0 0.21 1 [0-9.]+ [0-9.]+ Tm\r\n"))) << content[0];
+}
+
+// The export takes each memo line's glyphs from the line its layout shaped: once the pages have
+// been laid out and drawn as the preview draws them, writing them to PDF, in any font size the
+// export uses, hands no run to the shaper.
+TEST(PdfText, ExportShapesNothingTheLayoutShaped) {
+  TInvoiceReport r;
+  r.AddDecorations();
+  r.Prepare(3, 12);
+  TfrxPreviewPages* pages = r.Pages();
+  ClearShapeCache();
+  const uint64_t start = RunsShapedInThread();
+  TBitmap screen;
+  screen.SetSize(900, 1200);
+  for (Integer i = 0; i < pages->Count(); ++i) pages->DrawPage(i, screen.Canvas(), 1, 1, 0, 0);
+  const uint64_t laidOut = RunsShapedInThread();
+  ASSERT_GT(laidOut, start) << "the preview shaped nothing: the check would prove nothing";
+  const TShapeCacheStats before = ShapeCacheStats();
+
+  TfrxPDFExport f(nullptr);
+  const std::string pdf = ExportToBytes(r.Report.get(), f);
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_EQ(RunsShapedInThread(), laidOut);
+  // The export did take its text from the cached shaping.
+  const TShapeCacheStats after = ShapeCacheStats();
+  EXPECT_GT(after.WordHits + after.Hits, before.WordHits + before.Hits);
 }
