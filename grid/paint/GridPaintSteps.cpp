@@ -495,6 +495,7 @@ TVurAzurGridPainter GPainter;
 
 void InitGridPaintUnit() {
   SetGridPainter(&GPainter);
+  InitGridPrintCellPainter();
   // The grid's own hints (the sizing hint's bold value) show their markup.
   GridHTMLHintWindowClass = CreateHTMLHintWindow;
   // A cell scroll bar with an automatic range measures its text as painted beside the bar.
@@ -507,6 +508,7 @@ void DoneGridPaintUnit() {
   GridHTMLHintWindowClass = nullptr;
   SetGridTextHeightQuery(nullptr);
   SetGridTypingSizer(nullptr);
+  DoneGridPrintCellPainter();
   SetGridPainter(nullptr);
   GPainter.Release();
 }
