@@ -1,9 +1,10 @@
 // The string grid writing and reading 1,000,000 rows by 6 columns (numbers, amounts, dates,
-// Persian and Latin words, texts with the delimiter and quotes) as a UTF-8 CSV file, side by side
-// with Python's csv module writing and reading the same rows and the same file in this run.
-// Reported in seconds ("grid_..." and "peer_...") with the ratios peer / grid (above 1: the grid
-// is faster). The grid's file is read back and checked cell for cell at sampled rows, and the
-// peer must count the same rows and cells.
+// Persian and Latin words, texts with the delimiter and quotes) as a UTF-8 CSV file, in its own
+// text format and as a binary cell stream file, side by side with Python's csv module writing
+// and reading the same rows and the same CSV file in this run. Reported in seconds ("grid_..."
+// and "peer_...") with the ratios peer / grid (above 1: the grid is faster; the text and binary
+// formats are set against the peer's CSV). Every file the grid writes is read back and checked
+// cell for cell at sampled rows, and the peer must count the same rows and cells.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 #include "bench/support/BenchSupport.h"
+#include "grid/core/CellStreams.h"
+#include "grid/core/GridTextFiles.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
@@ -76,35 +79,69 @@ r = time.perf_counter() - t
 print(w, r, n, cells)
 )PY";
 
+TRavUvuzovOvaz* EmptyGrid() {
+  auto* g = new TRavUvuzovOvaz(nullptr);
+  g->SetFixedRows(0);
+  g->SetFixedCols(0);
+  return g;
+}
+
+TRavUvuzovOvaz* FilledGrid() {
+  auto* g = EmptyGrid();
+  g->SetColCount(Cols);
+  g->SetRowCount(Rows);
+  for (Integer r = 0; r < Rows; ++r)
+    for (Integer c = 0; c < Cols; ++c) g->SetCells(c, r, CellText(r, c));
+  return g;
+}
+
+bool ReadBack(TRavUvuzovOvaz* g) {
+  if (g->RowCount() != Rows) return false;
+  for (Integer r = 0; r < Rows; r += 9973)
+    for (Integer c = 0; c < Cols; ++c)
+      if (g->Cells(c, r) != CellText(r, c)) return false;
+  return true;
+}
+
 void BM_GridCsv(benchmark::State& state) {
   BenchSupport::StartWindows({InitGridUnit});
   const auto dir = std::filesystem::temp_directory_path() / ("grid-csv-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string ours = (dir / "grid.csv").string(), theirs = (dir / "peer.csv").string();
   for (auto _ : state) {
-    auto* g = new TRavUvuzovOvaz(nullptr);
-    g->SetFixedRows(0);
-    g->SetFixedCols(0);
-    g->SetColCount(Cols);
-    g->SetRowCount(Rows);
-    for (Integer r = 0; r < Rows; ++r)
-      for (Integer c = 0; c < Cols; ++c) g->SetCells(c, r, CellText(r, c));
+    auto* g = FilledGrid();
     auto t = std::chrono::steady_clock::now();
     g->SaveToCSV(UTF8Decode(ours), true);
     const double write = Seconds(t);
+    const String text = UTF8Decode((dir / "grid.txt").string()), bin = UTF8Decode((dir / "grid.bin").string());
+    t = std::chrono::steady_clock::now();
+    SaveToFile(g, text, true);
+    const double textWrite = Seconds(t);
+    t = std::chrono::steady_clock::now();
+    SaveToBinFile(g, bin);
+    const double binWrite = Seconds(t);
     TObject::Free(g);
 
-    g = new TRavUvuzovOvaz(nullptr);
-    g->SetFixedRows(0);
-    g->SetFixedCols(0);
+    g = EmptyGrid();
     g->SetDelimiter(u',');
     t = std::chrono::steady_clock::now();
     g->LoadFromCSV(UTF8Decode(ours));
     const double read = Seconds(t);
-    if (g->RowCount() != Rows) state.SkipWithError("the grid read the wrong row count");
-    for (Integer r = 0; r < Rows; r += 9973)
-      for (Integer c = 0; c < Cols; ++c)
-        if (g->Cells(c, r) != CellText(r, c)) state.SkipWithError("a cell did not read back");
+    if (!ReadBack(g)) state.SkipWithError("a CSV cell did not read back");
+    TObject::Free(g);
+
+    g = EmptyGrid();
+    t = std::chrono::steady_clock::now();
+    LoadFromFile(g, text);
+    const double textRead = Seconds(t);
+    if (!ReadBack(g)) state.SkipWithError("a text file cell did not read back");
+    TObject::Free(g);
+
+    g = EmptyGrid();
+    t = std::chrono::steady_clock::now();
+    LoadFromBinFile(g, bin);
+    const double binRead = Seconds(t);
+    if (!ReadBack(g)) state.SkipWithError("a binary file cell did not read back");
     TObject::Free(g);
 
     const std::string script = (dir / "peer.py").string();
@@ -126,6 +163,14 @@ void BM_GridCsv(benchmark::State& state) {
     state.counters["peer_read_s"] = pr;
     state.counters["ratio_write"] = pw / write;
     state.counters["ratio_read"] = pr / read;
+    state.counters["grid_text_write_s"] = textWrite;
+    state.counters["grid_text_read_s"] = textRead;
+    state.counters["grid_bin_write_s"] = binWrite;
+    state.counters["grid_bin_read_s"] = binRead;
+    state.counters["ratio_text_write"] = pw / textWrite;
+    state.counters["ratio_text_read"] = pr / textRead;
+    state.counters["ratio_bin_write"] = pw / binWrite;
+    state.counters["ratio_bin_read"] = pr / binRead;
   }
   std::filesystem::remove_all(dir);
 }
