@@ -576,7 +576,11 @@ void TRavUvuzovOvaz::SaveCell(Integer ACol, Integer ARow, String& Value) {
 }
 
 void TRavUvuzovOvaz::LoadCell(Integer ACol, Integer ARow, const String& Value) {
+  if (!OnLoadCell) {
+    SetGridCells(ACol, ARow, Value);
+    return;
+  }
   String v = Value;
-  if (OnLoadCell) OnLoadCell(this, ACol, ARow, v);
+  OnLoadCell(this, ACol, ARow, v);
   SetGridCells(ACol, ARow, v);
 }
