@@ -3,10 +3,11 @@
 // text format and as a binary cell stream file, side by side with Python's csv module writing
 // and reading the same rows and the same CSV file in this run. Reported in seconds ("grid_..."
 // and "peer_...") with the ratios peer / grid (above 1: the grid is faster; the text and binary
-// formats are set against the peer's CSV). Every file the grid writes is read back and checked
+// formats are set against the peer's CSV), each the best of three runs. Every file the grid writes is read back and checked
 // cell for cell at sampled rows, and the peer must count the same rows and cells.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr Integer Cols = 6;
+constexpr int Runs = 3;
 // GRID_CSV_BENCH_ROWS sets another count for a quick run.
 const Integer Rows = [] {
   const char* v = std::getenv("GRID_CSV_BENCH_ROWS");
@@ -53,7 +55,7 @@ double Seconds(std::chrono::steady_clock::time_point Since) {
 // two times and the rows and cells it read.
 const char* const kPeer = R"PY(
 import csv, sys, time
-rows, ours, theirs = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+rows, ours, theirs, runs = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
 P = ["سیب", "پسته", "بادام", "گردو", "چای", "ژاله", "کشمش", "یاس"]
 def cell(r, c):
     h = (r * 2654435761 + c * 40503) & 0xFFFFFFFF
@@ -64,18 +66,21 @@ def cell(r, c):
     if c == 4: return 'a, "b" c' if (h & 3) == 0 else "word%d" % (h % 997)
     return "" if (h & 7) == 0 else str(h % 5000)
 data = [[cell(r, c) for c in range(6)] for r in range(rows)]
-t = time.perf_counter()
-with open(theirs, "w", encoding="utf-8-sig", newline="") as f:
-    csv.writer(f).writerows(data)
-w = time.perf_counter() - t
+w = r = 1e9
+for _ in range(runs):
+    t = time.perf_counter()
+    with open(theirs, "w", encoding="utf-8-sig", newline="") as f:
+        csv.writer(f).writerows(data)
+    w = min(w, time.perf_counter() - t)
 del data
-t = time.perf_counter()
-n = cells = 0
-with open(ours, encoding="utf-8-sig", newline="") as f:
-    for row in csv.reader(f):
-        n += 1
-        cells += len(row)
-r = time.perf_counter() - t
+for _ in range(runs):
+    t = time.perf_counter()
+    n = cells = 0
+    with open(ours, encoding="utf-8-sig", newline="") as f:
+        for row in csv.reader(f):
+            n += 1
+            cells += len(row)
+    r = min(r, time.perf_counter() - t)
 print(w, r, n, cells)
 )PY";
 
@@ -109,47 +114,47 @@ void BM_GridCsv(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   const std::string ours = (dir / "grid.csv").string(), theirs = (dir / "peer.csv").string();
   for (auto _ : state) {
-    auto* g = FilledGrid();
-    auto t = std::chrono::steady_clock::now();
-    g->SaveToCSV(UTF8Decode(ours), true);
-    const double write = Seconds(t);
     const String text = UTF8Decode((dir / "grid.txt").string()), bin = UTF8Decode((dir / "grid.bin").string());
-    t = std::chrono::steady_clock::now();
-    SaveToFile(g, text, true);
-    const double textWrite = Seconds(t);
-    t = std::chrono::steady_clock::now();
-    SaveToBinFile(g, bin);
-    const double binWrite = Seconds(t);
+    // Each side's best of Runs runs: the machine is shared, and the best run is the one least
+    // disturbed by others.
+    double write = 1e9, textWrite = 1e9, binWrite = 1e9, read = 1e9, textRead = 1e9, binRead = 1e9;
+    auto timed = [](double& Best, auto&& Work) {
+      const auto t = std::chrono::steady_clock::now();
+      Work();
+      Best = std::min(Best, Seconds(t));
+    };
+    auto* g = FilledGrid();
+    for (int run = 0; run < Runs; ++run) {
+      timed(write, [&] { g->SaveToCSV(UTF8Decode(ours), true); });
+      timed(textWrite, [&] { SaveToFile(g, text, true); });
+      timed(binWrite, [&] { SaveToBinFile(g, bin); });
+    }
     TObject::Free(g);
+    for (int run = 0; run < Runs; ++run) {
+      g = EmptyGrid();
+      g->SetDelimiter(u',');
+      timed(read, [&] { g->LoadFromCSV(UTF8Decode(ours)); });
+      if (!ReadBack(g)) state.SkipWithError("a CSV cell did not read back");
+      TObject::Free(g);
 
-    g = EmptyGrid();
-    g->SetDelimiter(u',');
-    t = std::chrono::steady_clock::now();
-    g->LoadFromCSV(UTF8Decode(ours));
-    const double read = Seconds(t);
-    if (!ReadBack(g)) state.SkipWithError("a CSV cell did not read back");
-    TObject::Free(g);
+      g = EmptyGrid();
+      timed(textRead, [&] { LoadFromFile(g, text); });
+      if (!ReadBack(g)) state.SkipWithError("a text file cell did not read back");
+      TObject::Free(g);
 
-    g = EmptyGrid();
-    t = std::chrono::steady_clock::now();
-    LoadFromFile(g, text);
-    const double textRead = Seconds(t);
-    if (!ReadBack(g)) state.SkipWithError("a text file cell did not read back");
-    TObject::Free(g);
-
-    g = EmptyGrid();
-    t = std::chrono::steady_clock::now();
-    LoadFromBinFile(g, bin);
-    const double binRead = Seconds(t);
-    if (!ReadBack(g)) state.SkipWithError("a binary file cell did not read back");
-    TObject::Free(g);
+      g = EmptyGrid();
+      timed(binRead, [&] { LoadFromBinFile(g, bin); });
+      if (!ReadBack(g)) state.SkipWithError("a binary file cell did not read back");
+      TObject::Free(g);
+    }
 
     const std::string script = (dir / "peer.py").string();
     if (std::FILE* f = std::fopen(script.c_str(), "w")) {
       std::fputs(kPeer, f);
       std::fclose(f);
     }
-    const std::string cmd = "python3 '" + script + "' " + std::to_string(Rows) + " '" + ours + "' '" + theirs + "'";
+    const std::string cmd = "python3 '" + script + "' " + std::to_string(Rows) + " '" + ours + "' '" + theirs + "' " +
+                            std::to_string(Runs);
     double pw = 0, pr = 0;
     long n = 0, cells = 0;
     if (std::FILE* p = ::popen(cmd.c_str(), "r")) {

@@ -539,7 +539,8 @@ bool TRavUvuzovOvaz::AdvanceRadioIndex(Integer ACol, Integer ARow, bool CheckEdi
 // ---- Cell texts for the file writers and readers
 
 void TRavUvuzovOvaz::SaveCell(Integer ACol, Integer ARow, String& Value) {
-  Value = GridCells(ACol, ARow);
+  // Into the caller's string: a writer that reuses it makes no copy per cell.
+  Value.assign(CellRef(ACol, ARow));
   if (FSaveVirtCells) Value = Cells(ACol, ARow);
   if (Value.empty() && InGrid(ACol, ARow)) {
     TPoint b = BaseCell(ACol, ARow);

@@ -347,7 +347,11 @@ void TRavUvuzovOvaz::InsertFromCSV(const String& FileName, Integer MaxRows) {
 void TRavUvuzovOvaz::LoadFromCSVStream(TStream* AStream, Integer MaxRows) { ReadCSVStream(AStream, false, MaxRows); }
 
 void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRows) {
-  const String text = DecodeText(ReadFileBytes(AStream));
+  String text;
+  {
+    const TBytes bytes = ReadAllBytes(AStream);
+    text = DecodeText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
   std::vector<StringView> lines;
   ForEachLine(text, [&](StringView Line) { lines.push_back(Line); });
   if (lines.empty()) throw EInvalidGridOperation(u"File is empty");

@@ -153,22 +153,19 @@ void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
     progress.Report(r / span * 100.0);
   }
   Grid->ExportNotification(2, -1);
-  TMemoryStream out;
+  // The file is replaced whole, or left as it was when writing fails.
+  TSafeFileStream out(FileName);
+  TEncoding* enc = Unicode ? TEncoding::Unicode() : TEncoding::ANSI();
+  const TBytes preamble = enc->GetPreamble();
+  out.WriteBuffer(preamble.data(), Int64(preamble.size()));
   if (Unicode && std::endian::native == std::endian::little) {
     // The text's own units are the file's UTF-16LE bytes.
-    const TBytes preamble = TEncoding::Unicode()->GetPreamble();
-    out.SetSize(Int64(preamble.size() + text.size() * sizeof(Char)));
-    out.SetPosition(0);
-    out.WriteBuffer(preamble.data(), Int64(preamble.size()));
     out.WriteBuffer(text.data(), Int64(text.size() * sizeof(Char)));
   } else {
-    TEncoding* enc = Unicode ? TEncoding::Unicode() : TEncoding::ANSI();
-    const TBytes preamble = enc->GetPreamble();
     const TBytes body = enc->GetBytes(text);
-    out.WriteBuffer(preamble.data(), Int64(preamble.size()));
     out.WriteBuffer(body.data(), Int64(body.size()));
   }
-  out.SaveToFile(FileName);
+  out.Commit();
 }
 
 void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
@@ -235,7 +232,7 @@ void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
     }
     progress.Report(row / span * 100.0);
     // Keeps the window alive on long files without paying for it on every line.
-    if ((i & 1023) == 0 && Application) Application->ProcessMessages();
+    if ((i & 65535) == 0 && Application) Application->ProcessMessages();
   });
   Grid->DoCellsChanged(TRect(0, 0, Grid->ColCount(), Grid->RowCount()));
   Grid->DoCellsLoaded();
