@@ -172,10 +172,41 @@ TPoint TPrintCellPainter::MeasurePrintCell(TRavUvuzovOvaz* G, TPrintCellRun& Run
     C->Font()->Assign(&saved);
     return TPoint{Integer(std::ceil(hp.ExtentX / d)), Integer(std::ceil(hp.ExtentY / d))};
   }
-  if (kind == 2) text = ParseRichText(text).PlainText();
   if (kind == 3) G->GetCellCalcText(ACol, ARow, text);
   TCellLook look;
   CellLook(G, ACol, ARow, look);
+  if (kind == 2) {
+    // Rich text is laid out by its own drawer, with its runs' fonts: the narrowest width at
+    // which it wraps no further, and its height there, in device pixels as it is drawn.
+    const double d = DevicePerLogical(C);
+    const TRichTextDocument doc = ParseRichText(text);
+    const bool rtl = G->UseRightToLeftAlignment();
+    TFont saved;
+    saved.Assign(C->Font());
+    Integer w = 65535, h = 0;
+    {
+      TDeviceUnits device(C);
+      C->Font()->Assign(&look.Font);
+      C->Font()->SetHeight(
+          -Integer(std::trunc(look.Font.Size() * GetDeviceCaps(C->Handle(), LOGPIXELSY) / 72.0 * Run.Scale)));
+      auto height = [&](Integer Width) { return DrawRichText(C, doc, TRect{0, 0, Width, 65535}, rtl, clNone, false); };
+      h = height(w);
+      Integer lo = 1;
+      while (lo < w) {
+        const Integer mid = lo + (w - lo) / 2;
+        if (height(mid) <= h)
+          w = mid;
+        else
+          lo = mid + 1;
+      }
+    }
+    C->Font()->Assign(&saved);
+    // The drawer insets the text by the grid's offsets on each side.
+    TPoint size{Integer(std::ceil(w / d + 2 * G->XYOffset().X * Run.U)),
+                Integer(std::ceil(h / d + 2 * G->XYOffset().Y * Run.U))};
+    if (G->OnCustomCellSize) G->OnCustomCellSize(G, C, ACol, ARow, size, true);
+    return size;
+  }
   C->Font()->Assign(&look.Font);
   C->Font()->SetHeight(-Integer(std::trunc(look.Font.Size() * 254.0 / 72.0 * Run.Scale)));
   Integer angle = 0;

@@ -1,4 +1,4 @@
-// Printed cells as the screen paints them: markup and formula cells, rotated text, check boxes,
+// Printed cells as the screen paints them: markup and rich-text cells, rotated text, check boxes,
 // selections (disjunct ones too) and a right-to-left grid whose columns print from the right,
 // read back from the PDF printer with outside tools.
 #include <cmath>
@@ -151,6 +151,7 @@ TEST_F(GridPrintCells, MarkupFormulaRotatedAndCheckBoxCellsOfARightToLeftGrid) {
   g->SetCells(3, 1, u"plain");
   g->SetCells(0, 2, u"<i>Slanted</i>");
   g->SetCells(0, 3, u"سطر سوم");
+  g->SetCells(3, 2, u"{\\rtf1\\ansi {\\b RichWord} second}");
   TPrintSettings* ps = g->PrintSettings();
   ps->SetPrintGraphics(true);
   ps->SetBorders(pbSingle);
@@ -158,12 +159,17 @@ TEST_F(GridPrintCells, MarkupFormulaRotatedAndCheckBoxCellsOfARightToLeftGrid) {
   UsePdfPrinter(pdf);
   g->Print();
   ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string info = RunTool("pdfinfo '" + pdf.string() + "'");
+  int pages = 0;
+  if (const auto at = info.find("Pages:"); at != std::string::npos) std::sscanf(info.c_str() + at, "Pages: %d", &pages);
+  EXPECT_EQ(pages, 1) << info;
   const std::string text = RunTool("pdftotext '" + pdf.string() + "' -");
-  // Markup prints as text, never as its tags.
+  // Markup and rich text print as their text, never as their tags or control words.
+  EXPECT_EQ(text.find("rtf1"), std::string::npos) << text;
   EXPECT_EQ(text.find("<b>"), std::string::npos) << text;
   EXPECT_EQ(text.find("font"), std::string::npos) << text;
   const auto words = WordsAt(pdf.string());
-  for (const char* w : {"Bold", "Slanted", "Turned", "Ticked", "Empty", "plain"})
+  for (const char* w : {"Bold", "Slanted", "Turned", "Ticked", "Empty", "plain", "RichWord", "second"})
     EXPECT_GE(XOf(words, w), 0) << w << "\n" << text;
   // The first column prints at the right, the last at the left, as the grid shows them.
   const double first = XOf(words, "FirstCol"), second = XOf(words, "SecondCol"), third = XOf(words, "ThirdCol"),
