@@ -167,7 +167,7 @@ bool PlainCsvText(const String& Text, const TCsvFieldRules& R) {
 
 // Each line of the decoded text (line ends as DecodeTextLines takes them) handed to Sink.
 template <typename TSink>
-void ForEachLine(StringView Text, TSink&& Sink) {
+void ForEachCsvLine(StringView Text, TSink&& Sink) {
   size_t start = 0;
   const size_t n = Text.size();
   for (size_t i = 0; i < n; ++i) {
@@ -241,7 +241,7 @@ String DecodeText(std::string_view b) {
 
 std::vector<String> DecodeTextLines(std::string_view b) {
   std::vector<String> lines;
-  ForEachLine(DecodeText(b), [&](StringView Line) { lines.emplace_back(Line); });
+  ForEachCsvLine(DecodeText(b), [&](StringView Line) { lines.emplace_back(Line); });
   return lines;
 }
 
@@ -353,7 +353,7 @@ void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRow
     text = DecodeText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
   std::vector<StringView> lines;
-  ForEachLine(text, [&](StringView Line) { lines.push_back(Line); });
+  ForEachCsvLine(text, [&](StringView Line) { lines.push_back(Line); });
   if (lines.empty()) throw EInvalidGridOperation(u"File is empty");
   // A visible floating footer stays the last row: the rows grow above it.
   const bool footer = Insert && FloatingFooter()->Visible();

@@ -95,7 +95,7 @@ Integer ViewToInt(StringView S) {
 
 // Each line of Text, split at CR LF, CR or LF, handed to Sink with its number from 0.
 template <typename TSink>
-void ForEachLine(StringView Text, TSink&& Sink) {
+void ForEachTextFileLine(StringView Text, TSink&& Sink) {
   size_t i = 0, index = 0;
   while (i < Text.size()) {
     size_t j = i;
@@ -186,7 +186,7 @@ void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
   // The header is checked whole before anything changes.
   Integer cols = Grid->ColCount(), rows = Grid->RowCount();
   StringView header;
-  ForEachLine(text, [&](size_t Index, StringView Line) {
+  ForEachTextFileLine(text, [&](size_t Index, StringView Line) {
     if (Index == 0) header = Line;
   });
   if (!header.empty()) {
@@ -203,7 +203,7 @@ void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
   const double span = std::max(1, rows - 1);
   String cell, decoded;
   const bool allLines = Grid->Multilinecells();
-  ForEachLine(text, [&](size_t i, StringView l) {
+  ForEachTextFileLine(text, [&](size_t i, StringView l) {
     if (i == 0) return;
     if (l.substr(0, 2) == u"cw") {
       const size_t comma = l.find(u',');
