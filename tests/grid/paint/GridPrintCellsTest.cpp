@@ -226,3 +226,30 @@ TEST_F(GridPrintCells, SelectionsPrintOnlyTheirRowsAndColumnsDisjunctOnesToo) {
     for (const char* w : t.Hidden) EXPECT_EQ(text.find(w), std::string::npos) << w << "\n" << text;
   }
 }
+
+TEST(GridPrintCellPreview, APreviewDrawsTheCellsInsideTheirLinesFromTheRight) {
+  TOwnedGrid g(3, 3);
+  g->SetBiDiMode(bdRightToLeft);
+  g->SetEnableHTML(true);
+  for (Integer c = 0; c < 3; ++c)
+    for (Integer r = 0; r < 3; ++r) g->SetCells(c, r, u"<b>خانه</b> " + IntToStr(c) + IntToStr(r));
+  g->PrintSettings()->SetBorders(pbSingle);
+  g->PrintSettings()->SetCentered(false);
+  TBitmap page;
+  page.SetSize(600, 800);
+  page.Canvas()->Brush()->SetColor(clWhite);
+  page.Canvas()->FillRect(TRect{0, 0, 600, 800});
+  g->SetPreviewPage(1);
+  g->PrintPreview(page.Canvas(), TRect{0, 0, 600, 800});
+  if (const char* dir = std::getenv("GRID_PRINT_PNG")) GridPaintTest::SavePng(&page, std::string(dir) + "/preview.png");
+  // Ink lies in the right part of the page (the first column prints at the right) and none
+  // in the left third.
+  Integer right = 0, left = 0;
+  for (Integer y = 0; y < 300; ++y)
+    for (Integer x = 0; x < 600; ++x) {
+      if (GridPaintTest::PixelAt(&page, x, y) == clWhite) continue;
+      (x < 200 ? left : right) += 1;
+    }
+  EXPECT_GT(right, 200);
+  EXPECT_EQ(left, 0);
+}
