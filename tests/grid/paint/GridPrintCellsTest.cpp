@@ -253,3 +253,34 @@ TEST(GridPrintCellPreview, APreviewDrawsTheCellsInsideTheirLinesFromTheRight) {
   EXPECT_GT(right, 200);
   EXPECT_EQ(left, 0);
 }
+
+TEST(GridPrintCellPreview, ACellsOwnBorderPenAppliesToThatCellOnly) {
+  TOwnedGrid g(3, 3);
+  for (Integer c = 0; c < 3; ++c)
+    for (Integer r = 0; r < 3; ++r) g->SetCells(c, r, u"cell");
+  g->PrintSettings()->SetBorders(pbSingle);
+  g->PrintSettings()->SetBorderColor(clBlue);
+  g->PrintSettings()->SetCentered(false);
+  g->OnGetCellPrintBorder = [](TObject*, Integer ARow, Integer ACol, TPen* Pen, TCellBorders&) {
+    if (ACol == 1 && ARow == 1) Pen->SetColor(clRed);
+  };
+  TBitmap page;
+  page.SetSize(600, 800);
+  page.Canvas()->Brush()->SetColor(clWhite);
+  page.Canvas()->FillRect(TRect{0, 0, 600, 800});
+  g->SetPreviewPage(1);
+  g->PrintPreview(page.Canvas(), TRect{0, 0, 600, 800});
+  // The red lines frame one cell: they span less than the table, which the blue lines frame.
+  Integer redX0 = 9999, redX1 = -1, blueX0 = 9999, blueX1 = -1, redY0 = 9999, blueY0 = 9999;
+  for (Integer y = 0; y < 300; ++y)
+    for (Integer x = 0; x < 600; ++x) {
+      const TColor c = GridPaintTest::PixelAt(&page, x, y);
+      if (c == clRed) redX0 = std::min(redX0, x), redX1 = std::max(redX1, x), redY0 = std::min(redY0, y);
+      if (c == clBlue) blueX0 = std::min(blueX0, x), blueX1 = std::max(blueX1, x), blueY0 = std::min(blueY0, y);
+    }
+  ASSERT_GE(redX1, 0);
+  ASSERT_GE(blueX1, 0);
+  EXPECT_GT(redX0, blueX0);
+  EXPECT_LT(redX1, blueX1);
+  EXPECT_GT(redY0, blueY0);
+}
