@@ -1,11 +1,13 @@
 // The string grid writing and reading 1,000,000 rows by 6 columns (numbers, amounts, dates,
-// Persian and Latin words, texts with the delimiter and quotes) as a UTF-8 CSV file, side by side
-// with Python's csv module writing and reading the same rows and the same file in this run.
-// Reported in seconds ("grid_..." and "peer_...") with the ratios peer / grid (above 1: the grid
-// is faster). The grid's file is read back and checked cell for cell at sampled rows, and the
-// peer must count the same rows and cells.
+// Persian and Latin words, texts with the delimiter and quotes) as a UTF-8 CSV file, in its own
+// text format and as a binary cell stream file, side by side with Python's csv module writing
+// and reading the same rows and the same CSV file in this run. Reported in seconds ("grid_..."
+// and "peer_...") with the ratios peer / grid (above 1: the grid is faster; the text and binary
+// formats are set against the peer's CSV), each the best of three runs. Every file the grid writes is read back and checked
+// cell for cell at sampled rows, and the peer must count the same rows and cells.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,8 @@
 #include <unistd.h>
 
 #include "bench/support/BenchSupport.h"
+#include "grid/core/CellStreams.h"
+#include "grid/core/GridTextFiles.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
@@ -22,6 +26,7 @@
 namespace {
 
 constexpr Integer Cols = 6;
+constexpr int Runs = 3;
 // GRID_CSV_BENCH_ROWS sets another count for a quick run.
 const Integer Rows = [] {
   const char* v = std::getenv("GRID_CSV_BENCH_ROWS");
@@ -50,7 +55,7 @@ double Seconds(std::chrono::steady_clock::time_point Since) {
 // two times and the rows and cells it read.
 const char* const kPeer = R"PY(
 import csv, sys, time
-rows, ours, theirs = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+rows, ours, theirs, runs = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
 P = ["سیب", "پسته", "بادام", "گردو", "چای", "ژاله", "کشمش", "یاس"]
 def cell(r, c):
     h = (r * 2654435761 + c * 40503) & 0xFFFFFFFF
@@ -61,20 +66,47 @@ def cell(r, c):
     if c == 4: return 'a, "b" c' if (h & 3) == 0 else "word%d" % (h % 997)
     return "" if (h & 7) == 0 else str(h % 5000)
 data = [[cell(r, c) for c in range(6)] for r in range(rows)]
-t = time.perf_counter()
-with open(theirs, "w", encoding="utf-8-sig", newline="") as f:
-    csv.writer(f).writerows(data)
-w = time.perf_counter() - t
+w = r = 1e9
+for _ in range(runs):
+    t = time.perf_counter()
+    with open(theirs, "w", encoding="utf-8-sig", newline="") as f:
+        csv.writer(f).writerows(data)
+    w = min(w, time.perf_counter() - t)
 del data
-t = time.perf_counter()
-n = cells = 0
-with open(ours, encoding="utf-8-sig", newline="") as f:
-    for row in csv.reader(f):
-        n += 1
-        cells += len(row)
-r = time.perf_counter() - t
+for _ in range(runs):
+    t = time.perf_counter()
+    n = cells = 0
+    with open(ours, encoding="utf-8-sig", newline="") as f:
+        for row in csv.reader(f):
+            n += 1
+            cells += len(row)
+    r = min(r, time.perf_counter() - t)
 print(w, r, n, cells)
 )PY";
+
+TRavUvuzovOvaz* EmptyGrid() {
+  auto* g = new TRavUvuzovOvaz(nullptr);
+  g->SetFixedRows(0);
+  g->SetFixedCols(0);
+  return g;
+}
+
+TRavUvuzovOvaz* FilledGrid() {
+  auto* g = EmptyGrid();
+  g->SetColCount(Cols);
+  g->SetRowCount(Rows);
+  for (Integer r = 0; r < Rows; ++r)
+    for (Integer c = 0; c < Cols; ++c) g->SetCells(c, r, CellText(r, c));
+  return g;
+}
+
+bool ReadBack(TRavUvuzovOvaz* g) {
+  if (g->RowCount() != Rows) return false;
+  for (Integer r = 0; r < Rows; r += 9973)
+    for (Integer c = 0; c < Cols; ++c)
+      if (g->Cells(c, r) != CellText(r, c)) return false;
+  return true;
+}
 
 void BM_GridCsv(benchmark::State& state) {
   BenchSupport::StartWindows({InitGridUnit});
@@ -82,37 +114,47 @@ void BM_GridCsv(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   const std::string ours = (dir / "grid.csv").string(), theirs = (dir / "peer.csv").string();
   for (auto _ : state) {
-    auto* g = new TRavUvuzovOvaz(nullptr);
-    g->SetFixedRows(0);
-    g->SetFixedCols(0);
-    g->SetColCount(Cols);
-    g->SetRowCount(Rows);
-    for (Integer r = 0; r < Rows; ++r)
-      for (Integer c = 0; c < Cols; ++c) g->SetCells(c, r, CellText(r, c));
-    auto t = std::chrono::steady_clock::now();
-    g->SaveToCSV(UTF8Decode(ours), true);
-    const double write = Seconds(t);
+    const String text = UTF8Decode((dir / "grid.txt").string()), bin = UTF8Decode((dir / "grid.bin").string());
+    // Each side's best of Runs runs: the machine is shared, and the best run is the one least
+    // disturbed by others.
+    double write = 1e9, textWrite = 1e9, binWrite = 1e9, read = 1e9, textRead = 1e9, binRead = 1e9;
+    auto timed = [](double& Best, auto&& Work) {
+      const auto t = std::chrono::steady_clock::now();
+      Work();
+      Best = std::min(Best, Seconds(t));
+    };
+    auto* g = FilledGrid();
+    for (int run = 0; run < Runs; ++run) {
+      timed(write, [&] { g->SaveToCSV(UTF8Decode(ours), true); });
+      timed(textWrite, [&] { SaveToFile(g, text, true); });
+      timed(binWrite, [&] { SaveToBinFile(g, bin); });
+    }
     TObject::Free(g);
+    for (int run = 0; run < Runs; ++run) {
+      g = EmptyGrid();
+      g->SetDelimiter(u',');
+      timed(read, [&] { g->LoadFromCSV(UTF8Decode(ours)); });
+      if (!ReadBack(g)) state.SkipWithError("a CSV cell did not read back");
+      TObject::Free(g);
 
-    g = new TRavUvuzovOvaz(nullptr);
-    g->SetFixedRows(0);
-    g->SetFixedCols(0);
-    g->SetDelimiter(u',');
-    t = std::chrono::steady_clock::now();
-    g->LoadFromCSV(UTF8Decode(ours));
-    const double read = Seconds(t);
-    if (g->RowCount() != Rows) state.SkipWithError("the grid read the wrong row count");
-    for (Integer r = 0; r < Rows; r += 9973)
-      for (Integer c = 0; c < Cols; ++c)
-        if (g->Cells(c, r) != CellText(r, c)) state.SkipWithError("a cell did not read back");
-    TObject::Free(g);
+      g = EmptyGrid();
+      timed(textRead, [&] { LoadFromFile(g, text); });
+      if (!ReadBack(g)) state.SkipWithError("a text file cell did not read back");
+      TObject::Free(g);
+
+      g = EmptyGrid();
+      timed(binRead, [&] { LoadFromBinFile(g, bin); });
+      if (!ReadBack(g)) state.SkipWithError("a binary file cell did not read back");
+      TObject::Free(g);
+    }
 
     const std::string script = (dir / "peer.py").string();
     if (std::FILE* f = std::fopen(script.c_str(), "w")) {
       std::fputs(kPeer, f);
       std::fclose(f);
     }
-    const std::string cmd = "python3 '" + script + "' " + std::to_string(Rows) + " '" + ours + "' '" + theirs + "'";
+    const std::string cmd = "python3 '" + script + "' " + std::to_string(Rows) + " '" + ours + "' '" + theirs + "' " +
+                            std::to_string(Runs);
     double pw = 0, pr = 0;
     long n = 0, cells = 0;
     if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
@@ -126,6 +168,14 @@ void BM_GridCsv(benchmark::State& state) {
     state.counters["peer_read_s"] = pr;
     state.counters["ratio_write"] = pw / write;
     state.counters["ratio_read"] = pr / read;
+    state.counters["grid_text_write_s"] = textWrite;
+    state.counters["grid_text_read_s"] = textRead;
+    state.counters["grid_bin_write_s"] = binWrite;
+    state.counters["grid_bin_read_s"] = binRead;
+    state.counters["ratio_text_write"] = pw / textWrite;
+    state.counters["ratio_text_read"] = pr / textRead;
+    state.counters["ratio_bin_write"] = pw / binWrite;
+    state.counters["ratio_bin_read"] = pr / binRead;
   }
   std::filesystem::remove_all(dir);
 }

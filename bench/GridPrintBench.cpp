@@ -8,6 +8,7 @@
 
 #include "bench/support/BenchSupport.h"
 #include "grid/core/StringGrid.h"
+#include "grid/paint/GridPainting.h"
 #include "platform/print/Printers.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
@@ -15,7 +16,8 @@
 namespace {
 
 void PrintTenThousandRows(benchmark::State& State) {
-  BenchSupport::StartWindows({InitGridUnit});
+  // Cells print through the grid's own cell painter, as in the program.
+  BenchSupport::StartWindows({InitGridUnit, InitGridPaintUnit});
   const Integer rows = 10000;
   auto* g = new TRavUvuzovOvaz(nullptr);
   g->SetColCount(3);

@@ -539,7 +539,8 @@ bool TRavUvuzovOvaz::AdvanceRadioIndex(Integer ACol, Integer ARow, bool CheckEdi
 // ---- Cell texts for the file writers and readers
 
 void TRavUvuzovOvaz::SaveCell(Integer ACol, Integer ARow, String& Value) {
-  Value = GridCells(ACol, ARow);
+  // Into the caller's string: a writer that reuses it makes no copy per cell.
+  Value.assign(CellRef(ACol, ARow));
   if (FSaveVirtCells) Value = Cells(ACol, ARow);
   if (Value.empty() && InGrid(ACol, ARow)) {
     TPoint b = BaseCell(ACol, ARow);
@@ -576,7 +577,11 @@ void TRavUvuzovOvaz::SaveCell(Integer ACol, Integer ARow, String& Value) {
 }
 
 void TRavUvuzovOvaz::LoadCell(Integer ACol, Integer ARow, const String& Value) {
+  if (!OnLoadCell) {
+    SetGridCells(ACol, ARow, Value);
+    return;
+  }
   String v = Value;
-  if (OnLoadCell) OnLoadCell(this, ACol, ARow, v);
+  OnLoadCell(this, ACol, ARow, v);
   SetGridCells(ACol, ARow, v);
 }

@@ -311,8 +311,9 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TStrea
     bool hasProp = false;
     while (!r.EndOfList()) {
       const String n = r.ReadStr();
-      if (n == u"Col") col = ReadRanged(r, 0, 65535);
-      else if (n == u"Row") row = ReadRanged(r, 0, 65535);
+      // Any cell a grid that passes the header's limits can hold (a saved grid reads back whole).
+      if (n == u"Col") col = ReadRanged(r, 0, MaxLoadedColCount - 1);
+      else if (n == u"Row") row = ReadRanged(r, 0, MaxLoadedRowCount - 1);
       else if (n == u"Cell") text = r.ReadString();
       else if (n == u"HasProp") hasProp = r.ReadBoolean();
       else r.SkipValue();

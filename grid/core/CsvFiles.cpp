@@ -83,20 +83,22 @@ String CsvField(const String& Text, const TCsvFieldRules& R) {
   return Quote + Doubled(t) + Quote;
 }
 
-std::vector<String> CsvSplitLine(const String& Line, const TCsvFieldRules& R, bool* Unterminated) {
-  std::vector<String> fields;
+namespace {
+
+// The fields of one line, each handed to Sink in a scratch string it may take over. What
+// CsvSplitLine describes; the readers use it without a vector of fields per line.
+template <typename TSink>
+void ForEachCsvField(StringView Line, const TCsvFieldRules& R, String& f, bool* Unterminated, TSink&& Sink) {
   if (Unterminated) *Unterminated = false;
   const size_t n = Line.size();
   size_t i = 0;
-  auto finish = [&](String f) {
+  auto finish = [&] {
     if (R.JavaCSV) TildeToLineBreaks(f);
-    else VTabToCRLF(f);
-    fields.push_back(std::move(f));
+    else if (f.find(VTab) != String::npos) VTabToCRLF(f);
+    Sink(f);
   };
   if (R.Delimiter == 0) {
-    String f = Line;
-    if (!f.empty() && f[0] == Quote) {
-      String inner;
+    if (!Line.empty() && Line[0] == Quote) {
       const size_t close = [&] {
         for (size_t k = 1; k < n; ++k) {
           if (Line[k] != Quote) continue;
@@ -106,48 +108,83 @@ std::vector<String> CsvSplitLine(const String& Line, const TCsvFieldRules& R, bo
         return String::npos;
       }();
       if (close == String::npos && Unterminated) *Unterminated = true;
-      UndoubleChar(Quote, Line.substr(1, close == String::npos ? String::npos : close - 1), inner);
-      f = inner;
+      UndoubleChar(Quote, String(Line.substr(1, close == String::npos ? String::npos : close - 1)), f);
+    } else {
+      f.assign(Line);
     }
-    if (!Line.empty()) finish(f);
-    return fields;
+    if (!Line.empty()) finish();
+    return;
   }
   while (i < n) {
-    String f;
     if (Line[i] == Quote) {
+      f.clear();
       size_t k = i + 1;
       bool closed = false;
       while (k < n) {
-        if (Line[k] == Quote) {
-          if (k + 1 < n && Line[k + 1] == Quote) {
-            f += Quote;
-            k += 2;
-            continue;
-          }
-          closed = true;
-          break;
+        // Runs without a quote go over at once.
+        const size_t q = Line.find(Quote, k);
+        const size_t stop = q == StringView::npos ? n : q;
+        f.append(Line.substr(k, stop - k));
+        k = stop;
+        if (k >= n) break;
+        if (k + 1 < n && Line[k + 1] == Quote) {
+          f += Quote;
+          k += 2;
+          continue;
         }
-        f += Line[k++];
+        closed = true;
+        break;
       }
       if (!closed) {
         // No closing quote: the rest of the line is the text, nothing dropped.
         if (Unterminated) *Unterminated = true;
-        finish(std::move(f));
-        return fields;
+        finish();
+        return;
       }
       // Anything between the closing quote and the delimiter is kept after the quoted part.
       size_t d = Line.find(R.Delimiter, k + 1);
-      if (d == String::npos) d = n;
-      f += Line.substr(k + 1, d - k - 1);
-      finish(std::move(f));
+      if (d == StringView::npos) d = n;
+      f.append(Line.substr(k + 1, d - k - 1));
+      finish();
       i = d == n ? n : d + 1;
     } else {
       size_t d = Line.find(R.Delimiter, i);
-      if (d == String::npos) d = n;
-      finish(Line.substr(i, d - i));
+      if (d == StringView::npos) d = n;
+      f.assign(Line.substr(i, d - i));
+      finish();
       i = d == n ? n : d + 1;
     }
   }
+}
+
+// Whether a text goes into a field as it is (CsvField would return it unchanged).
+bool PlainCsvText(const String& Text, const TCsvFieldRules& R) {
+  if (Text.empty() || R.AlwaysQuotes || R.OemConvert) return false;
+  for (Char c : Text)
+    if (c == Quote || c == R.Delimiter || c == u'\r' || c == u'\n') return false;
+  return true;
+}
+
+// Each line of the decoded text (line ends as DecodeTextLines takes them) handed to Sink.
+template <typename TSink>
+void ForEachCsvLine(StringView Text, TSink&& Sink) {
+  size_t start = 0;
+  const size_t n = Text.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (Text[i] != u'\r' && Text[i] != u'\n') continue;
+    Sink(Text.substr(start, i - start));
+    if (Text[i] == u'\r' && i + 1 < n && Text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) Sink(Text.substr(start));
+}
+
+}  // namespace
+
+std::vector<String> CsvSplitLine(const String& Line, const TCsvFieldRules& R, bool* Unterminated) {
+  std::vector<String> fields;
+  String f;
+  ForEachCsvField(Line, R, f, Unterminated, [&](String& Field) { fields.push_back(std::move(Field)); });
   return fields;
 }
 
@@ -179,7 +216,7 @@ TTextFileEncoding DetectTextEncoding(std::string_view b) {
   return TTextFileEncoding::Ansi;
 }
 
-std::vector<String> DecodeTextLines(std::string_view b) {
+String DecodeText(std::string_view b) {
   String text;
   switch (DetectTextEncoding(b)) {
     case TTextFileEncoding::Utf8:
@@ -199,16 +236,12 @@ std::vector<String> DecodeTextLines(std::string_view b) {
       text = FromAnsi(b);
       break;
   }
+  return text;
+}
+
+std::vector<String> DecodeTextLines(std::string_view b) {
   std::vector<String> lines;
-  size_t start = 0;
-  const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (text[i] != u'\r' && text[i] != u'\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  if (start < n) lines.push_back(text.substr(start));
+  ForEachCsvLine(DecodeText(b), [&](StringView Line) { lines.emplace_back(Line); });
   return lines;
 }
 
@@ -218,6 +251,10 @@ std::string EncodeTextLines(const std::vector<String>& Lines, TTextFileEncoding 
     text += l;
     text += u"\r\n";
   }
+  return EncodeText(text, E, WithBOM);
+}
+
+std::string EncodeText(const String& text, TTextFileEncoding E, bool WithBOM) {
   std::string out;
   switch (E) {
     case TTextFileEncoding::Utf8:
@@ -268,25 +305,29 @@ void TRavUvuzovOvaz::WriteCSVFile(const String& FileName, bool Append, bool Unic
   }
   TCsvFieldRules rules{FDelimiter ? FDelimiter : u',', FAlwaysQuotes, FQuoteEmptyCells, FJavaCSV, FOemConvert};
   const Integer h = FSaveHiddenCells ? NumHiddenColumns() : 0;
-  std::vector<String> lines;
+  String text;
   // An empty first line supplies the line break the old last line lacks.
-  if (needBreak) lines.emplace_back();
+  if (needBreak) text += u"\r\n";
   TProgress progress{this};
-  ExportNotification(0, SaveStartRow(this));
-  for (Integer r = SaveStartRow(this); r <= SaveEndRow(this); ++r) {
+  const Integer r0 = SaveStartRow(this), r1 = SaveEndRow(this);
+  const Integer c0 = SaveStartCol(this), c1 = SaveEndCol(this) + h;
+  ExportNotification(0, r0);
+  String v;
+  for (Integer r = r0; r <= r1; ++r) {
     ExportNotification(5, r);
-    String line;
-    for (Integer c = SaveStartCol(this); c <= SaveEndCol(this) + h; ++c) {
-      if (c > SaveStartCol(this)) line += rules.Delimiter;
-      String v;
+    for (Integer c = c0; c <= c1; ++c) {
+      if (c > c0) text += rules.Delimiter;
       SaveCell(FSaveHiddenCells ? c : DisplayToRealCol(c), r, v);
-      line += CsvField(v, rules);
+      if (PlainCsvText(v, rules))
+        text += v;
+      else
+        text += CsvField(v, rules);
     }
-    lines.push_back(std::move(line));
+    text += u"\r\n";
     progress.Fire(double(r) / std::max(1, RowCount() - 1));
   }
   ExportNotification(2, -1);
-  std::string bytes = EncodeTextLines(lines, enc, bom);
+  std::string bytes = EncodeText(text, enc, bom);
   std::unique_ptr<TFileStream> out(Append ? new TFileStream(FileName, fmOpenWrite | fmShareDenyWrite)
                                           : new TFileStream(FileName, fmCreate));
   if (Append) out->Seek(0, soEnd);
@@ -306,14 +347,21 @@ void TRavUvuzovOvaz::InsertFromCSV(const String& FileName, Integer MaxRows) {
 void TRavUvuzovOvaz::LoadFromCSVStream(TStream* AStream, Integer MaxRows) { ReadCSVStream(AStream, false, MaxRows); }
 
 void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRows) {
-  const std::vector<String> lines = DecodeTextLines(ReadFileBytes(AStream));
+  String text;
+  {
+    const TBytes bytes = ReadAllBytes(AStream);
+    text = DecodeText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+  std::vector<StringView> lines;
+  ForEachCsvLine(text, [&](StringView Line) { lines.push_back(Line); });
   if (lines.empty()) throw EInvalidGridOperation(u"File is empty");
   // A visible floating footer stays the last row: the rows grow above it.
   const bool footer = Insert && FloatingFooter()->Visible();
   Integer row = Insert ? RowCount() : SaveStartRow(this);
   if (footer) row = RowCount() - 1;
   TCsvFieldRules rules{FDelimiter, false, FQuoteEmptyCells, FJavaCSV, FOemConvert};
-  if (rules.Delimiter == 0) rules.Delimiter = DetectCsvDelimiter(lines[0], lines.size() > 1 ? lines[1] : String());
+  if (rules.Delimiter == 0)
+    rules.Delimiter = DetectCsvDelimiter(String(lines[0]), lines.size() > 1 ? String(lines[1]) : String());
   const Integer tail = FixedFooters() + (footer ? 1 : 0);
   size_t first = FLoadFirstRow ? 0 : 1;
   const size_t counted = lines.size() - first;
@@ -323,16 +371,21 @@ void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRow
   // The rows are made at once (growing a step at a time moves the storage again and again).
   const size_t toRead = MaxRows > 0 ? std::min(counted, size_t(MaxRows)) : counted;
   if (row + Integer(toRead) + tail > RowCount()) SetRowCount(row + Integer(toRead) + tail);
+  String oem, field;
   for (size_t li = first; li < lines.size() && (MaxRows <= 0 || read < MaxRows); ++li) {
-    String line = lines[li];
-    if (FOemConvert) OemToText(line);
+    StringView line = lines[li];
+    if (FOemConvert) {
+      oem.assign(line);
+      OemToText(oem);
+      line = oem;
+    }
     if (row >= RowCount() - tail) SetRowCount(row + 1000 + tail);
     Integer col = SaveStartCol(this);
-    for (const String& f : CsvSplitLine(line, rules)) {
+    ForEachCsvField(line, rules, field, nullptr, [&](String& f) {
       if (col + 1 - g > ColCount()) SetColCount(col + 1 - g);
       LoadCell(col, row, f);
       ++col;
-    }
+    });
     ++row;
     ++read;
     progress.Fire(counted ? double(read) / double(counted) : 1.0);

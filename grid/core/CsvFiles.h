@@ -35,5 +35,9 @@ Char DetectCsvDelimiter(const String& Line1, const String& Line2);
 enum class TTextFileEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 TTextFileEncoding DetectTextEncoding(std::string_view Bytes);
 std::vector<String> DecodeTextLines(std::string_view Bytes);
+// The whole decoded text, line ends as they are.
+String DecodeText(std::string_view Bytes);
 // Lines with CR LF after each, in Encoding; WithBOM puts the byte-order mark first.
 std::string EncodeTextLines(const std::vector<String>& Lines, TTextFileEncoding Encoding, bool WithBOM);
+// Text (its line ends already in it) in Encoding.
+std::string EncodeText(const String& Text, TTextFileEncoding Encoding, bool WithBOM);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/core/GridPrintCells.h"
 #include "grid/core/StringGrid.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/print/Printers.h"
@@ -32,6 +33,8 @@ namespace {
 
 constexpr Integer MaxInt = std::numeric_limits<Integer>::max();
 
+TGridPrintCellPainter* GPrintCellPainter = nullptr;
+
 enum TPrintRenderMode { rmPreview, rmPrint, rmCountPrint, rmCountPreview };
 
 bool AtTop(TPrintPosition p) {
@@ -56,6 +59,9 @@ class TMapModeGuard {
 };
 
 }  // namespace
+
+void SetGridPrintCellPainter(TGridPrintCellPainter* Painter) { GPrintCellPainter = Painter; }
+TGridPrintCellPainter* GridPrintCellPainter() { return GPrintCellPainter; }
 
 // One layout and drawing run over the grid's print range.
 class TGridPrintEngine {
@@ -84,6 +90,12 @@ class TGridPrintEngine {
   void PageBorders(Integer FirstCol, Integer LastCol, Integer Y);
   void NextPage();
   void PageHeights();
+  // A right-to-left grid prints its columns from the page's right edge, as the screen shows them.
+  Integer Mx(Integer X) const { return CellRun.RightToLeft ? W - X : X; }
+  TRect Mirrored(TRect R) const {
+    if (CellRun.RightToLeft) return TRect{W - R.Right, R.Top, W - R.Left, R.Bottom};
+    return R;
+  }
 
   TRavUvuzovOvaz* G;
   TCanvas* C;
@@ -102,18 +114,25 @@ class TGridPrintEngine {
   Integer CachedRow = -1, CachedHeight = 0;
   // Sized to the grid's columns: a wide grid never writes past them.
   std::vector<Integer> MaxWidths, Indents;
+  TPrintCellRun CellRun;
 };
 
 bool TGridPrintEngine::IsRowPrinted(Integer ARow) const {
   if (!SelectedOnly) return true;
   if (ARow < G->FixedRows() && PS->FixedCellsAlways()) return true;
+  TMouseActions* ma = G->MouseActions();
+  if (ma->DisjunctRowSelect())
+    return G->RowSelect(ma->RowSelectPersistent() ? G->DisplayToRealRow(ARow) : ARow);
   TGridRect s = G->Selection();
   return ARow >= s.Top && ARow <= s.Bottom;
 }
 
 bool TGridPrintEngine::IsColPrinted(Integer ACol) const {
   if (!SelectedOnly) return true;
+  TMouseActions* ma = G->MouseActions();
+  if (ma->DisjunctRowSelect()) return true;
   if (ACol < G->FixedCols() && PS->FixedCellsAlways()) return true;
+  if (ma->DisjunctColSelect()) return G->ColSelect(ACol);
   TGridRect s = G->Selection();
   return ACol >= s.Left && ACol <= s.Right;
 }
@@ -124,6 +143,14 @@ void TGridPrintEngine::SelectFont(TFont* Font) {
 }
 
 TPoint TGridPrintEngine::MeasureCell(Integer ACol, Integer ARow) {
+  if (GPrintCellPainter) {
+    CellRun.Scale = Scale;
+    TFont saved;
+    saved.Assign(C->Font());
+    TPoint size = GPrintCellPainter->MeasurePrintCell(G, CellRun, ACol, ARow);
+    C->Font()->Assign(&saved);
+    return size;
+  }
   bool fixed = ARow < G->FixedRows() || ACol < G->FixedCols();
   TFont* font = PS->UseDisplayFont() ? (fixed ? G->FixedFont() : G->Font()) : (fixed ? PS->FixedFont() : PS->Font());
   SelectFont(font);
@@ -225,9 +252,13 @@ void TGridPrintEngine::DrawCell(Integer c, Integer ARow, const TRect& R) {
 Integer TGridPrintEngine::PrintRow(Integer Y, Integer FirstCol, Integer LastCol, Integer ARow) {
   Integer rh = RowStep(ARow);
   if (!Drawing() || !PageInRange(PageIndex + 1) || LastCol < FirstCol) return rh;
-  TPrintBorders b = PS->Borders();
-  bool horz = b == pbSingle || b == pbDouble || b == pbHorizontal || b == pbAroundHorizontal;
-  bool vert = b == pbSingle || b == pbDouble || b == pbVertical || b == pbAroundVertical;
+  const TPrintBorders b = PS->Borders();
+  TCellBorders frame;
+  if (b == pbSingle || b == pbDouble) frame = TCellBorders{cbTop, cbLeft, cbRight, cbBottom};
+  if (b == pbHorizontal || b == pbAroundHorizontal) frame = TCellBorders{cbTop, cbBottom};
+  if (b == pbVertical || b == pbAroundVertical) frame = TCellBorders{cbLeft, cbRight};
+  const double fitScale = Scale;
+  CellRun.Scale = Scale;
   for (Integer c = FirstCol; c <= LastCol; ++c) {
     if (!IsColPrinted(c)) continue;
     Integer col = G->DisplayToRealCol(c);
@@ -239,24 +270,63 @@ Integer TGridPrintEngine::PrintRow(Integer Y, Integer FirstCol, Integer LastCol,
     TRect R{Indents[c], Y, Indents[c] + wc, Y - hc};
     // A cell past the page's right edge is clipped there.
     if (R.Right > W) R.Right = W;
-    // Cut at the page bottom (an over-tall row is clipped, never lost in a page loop).
-    if (R.Bottom < H + F) R.Bottom = H + F;
-    if (G->IsBaseCell(col, ARow)) DrawCell(c, ARow, R);
+    // Each cell starts from the run's pen; the event may change it for this cell only.
+    TPen savedPen;
+    savedPen.Assign(C->Pen());
     C->Pen()->SetColor(PS->BorderColor());
     C->Pen()->SetWidth(1);
     C->Pen()->SetStyle(psSolid);
-    if (horz) {
-      C->MoveTo(R.Left, R.Top);
-      C->LineTo(R.Right, R.Top);
-      C->MoveTo(R.Left, R.Bottom);
-      C->LineTo(R.Right, R.Bottom);
+    TCellBorders borders = frame;
+    G->DoGetCellPrintBorder(col, ARow, C->Pen(), borders);
+    const Integer penWidth = C->Pen()->Width();
+    const TColor penColor = C->Pen()->Color();
+    const bool base = G->IsBaseCell(col, ARow);
+    if (base) {
+      TRect content = R;
+      // Cut at the page bottom (an over-tall row is clipped, never lost in a page loop).
+      if (content.Bottom < H + F) content.Bottom = H + F;
+      if (GPrintCellPainter) {
+        TFont savedFont;
+        savedFont.Assign(C->Font());
+        GPrintCellPainter->PrintCellContent(G, CellRun, col, ARow, Mirrored(content), rh, !borders.Contains(cbLeft),
+                                            !borders.Contains(cbTop), penWidth);
+        C->Font()->Assign(&savedFont);
+        Scale = fitScale;
+      } else {
+        DrawCell(c, ARow, Mirrored(content));
+      }
+    } else {
+      TPoint bc = G->BaseCell(col, ARow);
+      TPoint bext = G->CellExt(bc.X, bc.Y);
+      if (bext.X > 0) borders = borders - TCellBorders{cbLeft, cbRight};
+      if (bext.Y > 0) borders = borders - TCellBorders{cbTop, cbBottom};
     }
-    if (vert) {
-      C->MoveTo(R.Left, R.Top);
-      C->LineTo(R.Left, R.Bottom);
-      C->MoveTo(R.Right, R.Top);
-      C->LineTo(R.Right, R.Bottom);
+    C->Pen()->SetColor(penColor);
+    C->Pen()->SetWidth(Mode == rmPrint ? Integer(std::lround(penWidth * U)) : penWidth);
+    const Integer pw = C->Pen()->Width();
+    // A merged block running past the page is cut at this row, without a bottom line.
+    if (R.Bottom < H + PS->FooterSize()) {
+      R.Bottom = Y - rh;
+      borders = borders - TCellBorders{cbBottom};
     }
+    if (R.Bottom < H + F) R.Bottom = H + F;
+    if (!borders.Empty()) {
+      auto line = [&](Integer x1, Integer y1, Integer x2, Integer y2) {
+        C->MoveTo(Mx(x1), y1);
+        C->LineTo(Mx(x2), y2);
+      };
+      if (borders.Contains(cbLeft)) {
+        Integer x = c > FirstCol ? R.Left - pw : R.Left;
+        line(x, R.Top, x, R.Bottom);
+      }
+      if (borders.Contains(cbRight)) {
+        Integer x = G->ColCount() == c + 1 ? R.Right : R.Right - pw;
+        line(x, R.Top, x, R.Bottom);
+      }
+      if (borders.Contains(cbTop)) line(R.Left, R.Top, R.Right, R.Top);
+      if (borders.Contains(cbBottom)) line(R.Left, R.Bottom, R.Right, R.Bottom);
+    }
+    C->Pen()->Assign(&savedPen);
   }
   return rh;
 }
@@ -335,6 +405,8 @@ void TGridPrintEngine::PageBorders(Integer FirstCol, Integer LastCol, Integer Y)
   Integer yt = -D - PS->TitleSpacing();
   Integer yb = Y + P8 / 2;
   TPrintBorders b = PS->Borders();
+  x0 = Mx(x0);
+  x1 = Mx(x1);
   if (b == pbAround || b == pbAroundVertical || b == pbAroundHorizontal)
     C->Polyline({TPoint{x0, yt}, TPoint{x1, yt}, TPoint{x1, yb}, TPoint{x0, yb}, TPoint{x0, yt}});
   if (b == pbDouble || b == pbHorizontal || b == pbAroundHorizontal) {
@@ -408,6 +480,18 @@ Integer TGridPrintEngine::Run() {
   Integer ppi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
   if (screen) ReleaseDC(nullptr, screen);
   U = 254.0 / (ppi > 0 ? ppi : 96);
+  CellRun.Canvas = C;
+  CellRun.U = U;
+  CellRun.ImageFactor = double(GetDeviceCaps(dc, LOGPIXELSX)) / (ppi > 0 ? ppi : 96);
+  CellRun.P8 = P8;
+  CellRun.Pad = Pad;
+  CellRun.S = S;
+  CellRun.W = W;
+  CellRun.H = H;
+  CellRun.BodyPointSize = PS->Font()->Size();
+  CellRun.Printing = Mode == rmPrint || Mode == rmCountPrint;
+  CellRun.RightToLeft = G->UseRightToLeftAlignment();
+  CellRun.MaxWidths = &MaxWidths;
   G->FPrintPageWidth = W;
   if (R.Left > R.Right || R.Left < 0) return 0;
   ComputeColumnWidths();

@@ -2,6 +2,7 @@
 #include "grid/core/GridTextFiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "drawing/GridText.h"
@@ -32,25 +33,6 @@ String EncodedCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow) {
   String e;
   EncodeLineBreaks(t, e);
   return e;
-}
-
-// Splits at CR LF, CR or LF; a final line break ends the last line.
-std::vector<String> SplitLines(StringView Text) {
-  std::vector<String> lines;
-  size_t i = 0;
-  while (i < Text.size()) {
-    size_t j = i;
-    while (j < Text.size() && Text[j] != u'\r' && Text[j] != u'\n') ++j;
-    lines.emplace_back(Text.substr(i, j - i));
-    if (j < Text.size() && Text[j] == u'\r') {
-      ++j;
-      if (j < Text.size() && Text[j] == u'\n') ++j;
-    } else if (j < Text.size()) {
-      ++j;
-    }
-    i = j;
-  }
-  return lines;
 }
 
 // Leading digits (after optional blanks and sign) exist: a real number, not just 0.
@@ -88,6 +70,47 @@ bool ReadStreamLine(TStream* Stream, String& Line) {
   }
 }
 
+// Decimal digits of V added to Text without a temporary string.
+void AppendInt(String& Text, Integer V) {
+  Char buf[12];
+  Char* end = buf + 12;
+  Char* p = end;
+  uint32_t u = V < 0 ? 0u - uint32_t(V) : uint32_t(V);
+  do {
+    *--p = Char(u'0' + u % 10);
+    u /= 10;
+  } while (u);
+  if (V < 0) *--p = u'-';
+  Text.append(p, size_t(end - p));
+}
+
+// ValToInt of a part of a line.
+Integer ViewToInt(StringView S) {
+  Int64 v = 0;
+  Integer p = ScanInteger(S, 32, v);
+  if (p == 0) return Integer(v);
+  if (p > 1 && ScanInteger(S.substr(0, size_t(p - 1)), 32, v) == 0) return Integer(v);
+  return 0;
+}
+
+// Each line of Text, split at CR LF, CR or LF, handed to Sink with its number from 0.
+template <typename TSink>
+void ForEachTextFileLine(StringView Text, TSink&& Sink) {
+  size_t i = 0, index = 0;
+  while (i < Text.size()) {
+    size_t j = i;
+    while (j < Text.size() && Text[j] != u'\r' && Text[j] != u'\n') ++j;
+    Sink(index++, Text.substr(i, j - i));
+    if (j < Text.size() && Text[j] == u'\r') {
+      ++j;
+      if (j < Text.size() && Text[j] == u'\n') ++j;
+    } else if (j < Text.size()) {
+      ++j;
+    }
+    i = j;
+  }
+}
+
 bool DataRemains(TStream* Stream) { return Stream->Size() - Stream->Position() >= Int64(sizeof(Char)); }
 
 }  // namespace
@@ -109,26 +132,44 @@ void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
   TProgress progress{Grid};
   const double span = std::max(1, SaveRowCount(Grid) - 1);
   Grid->ExportNotification(0, r0);
+  String t, e;
   for (Integer r = r0; r <= r1; ++r) {
     Grid->ExportNotification(5, r);
     for (Integer c = c0; c <= c1; ++c) {
-      const String t = EncodedCell(Grid, c, r);
-      if (!t.empty()) text += IntToStr(c) + u"," + IntToStr(r) + u"," + t + u"\r\n";
+      Grid->SaveCell(c, r, t);
+      if (t.empty()) continue;
+      AppendInt(text, c);
+      text += u',';
+      AppendInt(text, r);
+      text += u',';
+      if (t.find(u'\r') != String::npos) {
+        EncodeLineBreaks(t, e);
+        text += e;
+      } else {
+        text += t;
+      }
+      text += u"\r\n";
     }
     progress.Report(r / span * 100.0);
   }
   Grid->ExportNotification(2, -1);
+  // The file is replaced whole, or left as it was when writing fails.
+  TSafeFileStream out(FileName);
   TEncoding* enc = Unicode ? TEncoding::Unicode() : TEncoding::ANSI();
-  TBytes bytes = enc->GetPreamble();
-  const TBytes body = enc->GetBytes(text);
-  bytes.insert(bytes.end(), body.begin(), body.end());
-  TMemoryStream out;
-  out.WriteBuffer(bytes.data(), Int64(bytes.size()));
-  out.SaveToFile(FileName);
+  const TBytes preamble = enc->GetPreamble();
+  out.WriteBuffer(preamble.data(), Int64(preamble.size()));
+  if (Unicode && std::endian::native == std::endian::little) {
+    // The text's own units are the file's UTF-16LE bytes.
+    out.WriteBuffer(text.data(), Int64(text.size() * sizeof(Char)));
+  } else {
+    const TBytes body = enc->GetBytes(text);
+    out.WriteBuffer(body.data(), Int64(body.size()));
+  }
+  out.Commit();
 }
 
 void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
-  std::vector<String> lines;
+  String text;
   {
     TMemoryStream in;
     in.LoadFromFile(FileName);
@@ -136,55 +177,63 @@ void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
     const size_t n = size_t(in.Size());
     TEncoding* enc = nullptr;
     const Integer skip = TEncoding::GetBufferEncoding(data, n, enc, TEncoding::ANSI());
-    lines = SplitLines(enc->GetString(data + skip, n - size_t(skip)));
+    text = enc->GetString(data + skip, n - size_t(skip));
   }
   const bool allCols = Grid->SaveFixedCells() || Grid->SaveFixedCols();
   const bool allRows = Grid->SaveFixedCells() || Grid->SaveFixedRows();
   const Integer colOffset = allCols ? 0 : Grid->FixedCols();
   const Integer rowOffset = allRows ? 0 : Grid->FixedRows();
-
   // The header is checked whole before anything changes.
   Integer cols = Grid->ColCount(), rows = Grid->RowCount();
-  if (!lines.empty() && !lines[0].empty()) {
-    const String& h = lines[0];
-    const size_t comma = h.find(u',');
-    const Integer nc = ValToInt(h.substr(0, comma));
-    const Integer nr = comma == String::npos ? 0 : ValToInt(h.substr(comma + 1));
+  StringView header;
+  ForEachTextFileLine(text, [&](size_t Index, StringView Line) {
+    if (Index == 0) header = Line;
+  });
+  if (!header.empty()) {
+    const size_t comma = header.find(u',');
+    const Integer nc = ViewToInt(header.substr(0, comma));
+    const Integer nr = comma == StringView::npos ? 0 : ViewToInt(header.substr(comma + 1));
     cols = nc < 0 || nc > MaxLoadedColCount ? -1 : colOffset + nc;
     rows = nr < 0 || nr > MaxLoadedRowCount ? -1 : rowOffset + nr;
   }
   if (cols <= 0 || rows <= 0) throw EVurAzurError(u"File contains no data or corrupt file " + FileName);
   Grid->SetColCount(cols);
   Grid->SetRowCount(rows);
-
   TProgress progress{Grid};
   const double span = std::max(1, rows - 1);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const String& l = lines[i];
-    if (l.compare(0, 2, u"cw") == 0) {
+  String cell, decoded;
+  const bool allLines = Grid->Multilinecells();
+  ForEachTextFileLine(text, [&](size_t i, StringView l) {
+    if (i == 0) return;
+    if (l.substr(0, 2) == u"cw") {
       const size_t comma = l.find(u',');
-      if (comma == String::npos || comma < 3) continue;
-      const Integer index = ValToInt(l.substr(3, comma - 3));
-      const Integer width = ValToInt(l.substr(comma + 1, 255));
+      if (comma == StringView::npos || comma < 3) return;
+      const Integer index = ViewToInt(l.substr(3, comma - 3));
+      const Integer width = ViewToInt(l.substr(comma + 1, 255));
       if (index >= 0 && index < Grid->ColCount() && width >= 0 && width <= MaxLoadedColWidth)
         Grid->SetColWidths(index, width);
-      continue;
+      return;
     }
     // A cell line needs both numbers; anything else is not ours and is skipped.
     const size_t c1 = l.find(u',');
-    if (c1 == String::npos) continue;
+    if (c1 == StringView::npos) return;
     const size_t c2 = l.find(u',', c1 + 1);
-    if (c2 == String::npos) continue;
-    const StringView sv(l);
-    if (!HasNumber(sv.substr(0, c1)) || !HasNumber(sv.substr(c1 + 1, c2 - c1 - 1))) continue;
-    const Integer col = ValToInt(l.substr(0, c1));
-    const Integer row = ValToInt(l.substr(c1 + 1, c2 - c1 - 1));
-    if (!InGridRange(Grid, col, row)) continue;
-    LoadDecoded(Grid, col, row, l.substr(c2 + 1));
+    if (c2 == StringView::npos) return;
+    if (!HasNumber(l.substr(0, c1)) || !HasNumber(l.substr(c1 + 1, c2 - c1 - 1))) return;
+    const Integer col = ViewToInt(l.substr(0, c1));
+    const Integer row = ViewToInt(l.substr(c1 + 1, c2 - c1 - 1));
+    if (!InGridRange(Grid, col, row)) return;
+    cell.assign(l.substr(c2 + 1));
+    if (cell.find(Char(8)) != String::npos) {
+      DecodeLineBreaks(cell, allLines, decoded);
+      Grid->LoadCell(col, row, decoded);
+    } else {
+      Grid->LoadCell(col, row, cell);
+    }
     progress.Report(row / span * 100.0);
     // Keeps the window alive on long files without paying for it on every line.
-    if ((i & 1023) == 0 && Application) Application->ProcessMessages();
-  }
+    if ((i & 65535) == 0 && Application) Application->ProcessMessages();
+  });
   Grid->DoCellsChanged(TRect(0, 0, Grid->ColCount(), Grid->RowCount()));
   Grid->DoCellsLoaded();
 }

@@ -1,9 +1,11 @@
 // The grid's settings kept outside its form description: the column states string, column
 // widths in an INI file or the registry store, and the print settings as one INI section.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 
+#include "grid/core/CellRangeOperations.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/os/Registry.h"
@@ -46,6 +48,43 @@ Integer StyleBits(TFontStyles s) {
 
 String YN(bool Value) { return Value ? u"Y" : u"N"; }
 
+std::vector<String> SplitAt(const String& S, Char Sep) {
+  std::vector<String> items;
+  if (S.empty()) return items;
+  size_t start = 0;
+  for (size_t at; (at = S.find(Sep, start)) != String::npos; start = at + 1) items.push_back(S.substr(start, at - start));
+  items.push_back(S.substr(start));
+  return items;
+}
+
+// Columns the grid can hide and show again (its visible-column table).
+constexpr Integer MaxStoredColumns = 512;
+
+// A stored column order (display position -> column, -1 entries left out) must name each of its
+// first columns exactly once, or it cannot be inverted; such an order is refused whole.
+void CheckColumnOrder(const std::vector<Integer>& Order, Integer Columns) {
+  std::vector<bool> seen(Order.size(), false);
+  bool ok = Integer(Order.size()) <= Columns;
+  for (Integer v : Order) {
+    if (!ok) break;
+    if (v < 0 || v >= Integer(Order.size()) || seen[size_t(v)]) ok = false;
+    else seen[size_t(v)] = true;
+  }
+  if (!ok) throw Exception(u"Invalid column order");
+}
+
+// For each position p, the index at which p occurs: what the column order's reset undoes.
+TIntList* InvertedOrder(const std::vector<Integer>& Order, TIntList* List) {
+  List->Clear();
+  for (Integer p = 0; p < Integer(Order.size()); ++p)
+    for (Integer i = 0; i < Integer(Order.size()); ++i)
+      if (Order[size_t(i)] == p) {
+        List->Add(i);
+        break;
+      }
+  return List;
+}
+
 }  // namespace
 
 String TRavUvuzovOvaz::ColumnStatesToString() {
@@ -58,6 +97,90 @@ String TRavUvuzovOvaz::ColumnStatesToString() {
     for (Integer i = 0; i < FColumnOrder->Count(); ++i) order.push_back(IntToStr(FColumnOrder->Items(i)));
   for (Integer i = 0; i < n; ++i) visible.push_back(IsHiddenColumn(i) ? u"0" : u"1");
   return IntToStr(n) + u"#" + Joined(widths) + u"#" + Joined(order) + u"#" + Joined(visible);
+}
+
+void TRavUvuzovOvaz::StringToColumnStates(const String& Value) {
+  if (Value.find(u'#') == String::npos) return;
+  // Every field is read and checked before the grid changes.
+  std::vector<String> fields = SplitAt(Value, u'#');
+  fields.resize(std::max<size_t>(fields.size(), 4));
+  const Integer n = StrToInt(Trim(fields[0]));
+  if (n < 1 || n > MaxStoredColumns) throw Exception(u"Invalid column count " + fields[0]);
+  std::vector<Integer> order, widths;
+  std::vector<bool> hidden(size_t(n), false);
+  for (const String& item : SplitAt(fields[2], u',')) {
+    const Integer v = StrToInt(Trim(item));
+    if (v != -1) order.push_back(v);
+  }
+  CheckColumnOrder(order, n);
+  const std::vector<String> vis = SplitAt(fields[3], u',');
+  for (Integer c = 0; c < n && c < Integer(vis.size()); ++c) hidden[size_t(c)] = Trim(vis[size_t(c)]) == u"0";
+  // At least one column stays in view.
+  if (std::all_of(hidden.begin(), hidden.end(), [](bool h) { return h; })) hidden[0] = false;
+  for (const String& item : SplitAt(fields[1], u',')) {
+    const Integer w = StrToInt(Trim(item));
+    if (w < 0) throw Exception(u"Invalid column width " + item);
+    widths.push_back(w);
+  }
+
+  FColumnOrder->Clear();
+  UnHideColumnsAll();
+  SetColCount(n);
+  if (!order.empty()) {
+    InvertedOrder(order, FColumnOrder.get());
+    ResetColumnOrder(this);
+    FColumnOrder->Clear();
+    for (Integer v : order) FColumnOrder->Add(v);
+  }
+  for (Integer c = n - 1; c >= 0; --c)
+    if (hidden[size_t(c)]) HideColumn(c);
+  TColumnSize* cs = ColumnSize();
+  const bool stretch = cs->Stretch();
+  cs->SetStretch(false);
+  if (stretch) {
+    const Integer sc = cs->StretchColumn() == -1 ? ColCount() - 1 : cs->StretchColumn();
+    if (sc >= 0 && sc < ColCount()) SetDefaultColWidth(ColWidths(sc));
+  }
+  for (Integer i = 0; i < ColCount() && i < Integer(widths.size()); ++i) SetColWidths(i, widths[size_t(i)]);
+  cs->SetStretch(stretch);
+}
+
+void TRavUvuzovOvaz::SaveColPositions() {
+  auto ini = ColumnStore(ColumnSize(), true);
+  if (!ini) return;
+  for (Integer i = 0; i < FColumnOrder->Count(); ++i)
+    ini->WriteInteger(ColumnSize()->Section(), u"Pos" + IntToStr(i), FColumnOrder->Items(i));
+  ini->UpdateFile();
+}
+
+void TRavUvuzovOvaz::LoadColPositions() {
+  if (ColumnSize()->Key().empty() || ColumnSize()->Section().empty()) return;
+  // Reading creates no file or key.
+  if (ColumnSize()->Location() == clIniFile && !FileExists(ColumnSize()->Key())) return;
+  std::unique_ptr<TCustomIniFile> ini;
+  try {
+    ini = ColumnStore(ColumnSize(), false);
+  } catch (const Exception&) {
+    if (ColumnSize()->Location() == clIniFile) throw;
+    return;
+  }
+  const String section = ColumnSize()->Section();
+  if (ini->ReadInteger(section, u"Pos0", -1) == -1) return;
+  std::vector<Integer> order;
+  for (Integer i = 0; i < AllColCount(); ++i) {
+    const Integer v = ini->ReadInteger(section, u"Pos" + IntToStr(i), -1);
+    if (v != -1) order.push_back(v);
+  }
+  CheckColumnOrder(order, AllColCount());
+  std::vector<Integer> hidden;
+  for (Integer c = 0; c < AllColCount(); ++c)
+    if (IsHiddenColumn(c)) hidden.push_back(c);
+  InvertedOrder(order, FColumnOrder.get());
+  UnHideColumnsAll();
+  ResetColumnOrder(this);
+  for (Integer c : hidden) HideColumn(c);
+  FColumnOrder->Clear();
+  for (Integer v : order) FColumnOrder->Add(v);
 }
 
 void TRavUvuzovOvaz::SaveColSizes() {

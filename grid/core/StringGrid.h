@@ -1163,6 +1163,16 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   virtual void DoPrintGetPageNum(Integer PageNum, Integer PageColNum, String& Text) {
     if (OnPrintGetPageNum) OnPrintGetPageNum(this, PageNum, PageColNum, Text);
   }
+  // Rotated text's escapement turned for drivers that print landscape pages the other way.
+  bool PrinterDriverFix() const { return FPrinterDriverFix; }
+  void SetPrinterDriverFix(bool Value) { FPrinterDriverFix = Value; }
+  // Sender, ARow, ACol, APen, var Borders: a printed cell's border lines and pen.
+  TGridBorderEvent OnGetCellPrintBorder;
+  virtual void DoGetCellPrintBorder(Integer ACol, Integer ARow, TPen* APen, TCellBorders& Borders) {
+    if (OnGetCellPrintBorder) OnGetCellPrintBorder(this, ARow, ACol, APen, Borders);
+  }
+  // Sender, Canvas, ACol, ARow, var ASize, Printing: the measured size of a cell may be changed.
+  std::function<void(TObject*, TCanvas*, Integer, Integer, TPoint&, bool)> OnCustomCellSize;
 
  private:
   friend class TGridPrintEngine;
@@ -1171,9 +1181,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // ---- Settings kept outside the form description
   // "N#widths#order#visibility" of the columns.
   String ColumnStatesToString();
+  // Applies such a string: every field is read and checked before anything changes.
+  void StringToColumnStates(const String& Value);
   // Widths under "Col<i>" in the INI file or registry key of ColumnSize (Key, Section).
   void SaveColSizes();
   void LoadColSizes();
+  // The column order under "Pos<i>" beside the widths; a load never writes the store.
+  virtual void SaveColPositions();
+  virtual void LoadColPositions();
   // The print settings as keys of one INI section. Loading never writes the file.
   void SavePrintSettings(const String& Key, const String& Section);
   void LoadPrintSettings(const String& Key, const String& Section);
@@ -1191,6 +1206,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   Integer FPrintPageWidth = 0;
   bool FFastPrint = false;
   bool FIsPrintPreview = false;
+  bool FPrinterDriverFix = false;
 
  public:
 

@@ -497,6 +497,7 @@ TVurAzurGridPainter GPainter;
 
 void InitGridPaintUnit() {
   SetGridPainter(&GPainter);
+  InitGridPrintCellPainter();
   // The grid's own hints (the sizing hint's bold value) show their markup.
   GridHTMLHintWindowClass = CreateHTMLHintWindow;
   // A cell scroll bar with an automatic range measures its text as painted beside the bar.
@@ -517,6 +518,7 @@ void DoneGridPaintUnit() {
   GridHTMLHintWindowClass = nullptr;
   SetGridTextHeightQuery(nullptr);
   SetGridTypingSizer(nullptr);
+  DoneGridPrintCellPainter();
   SetGridPainter(nullptr);
   SetMoveButtonHooks({});
   GPainter.Release();

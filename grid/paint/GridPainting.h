@@ -103,3 +103,6 @@ Integer MaxColumnTextLength(TRavUvuzovOvaz* Grid, Integer ACol);
 // Installs the painter (called by start-up after the grid unit).
 void InitGridPaintUnit();
 void DoneGridPaintUnit();
+// The print engine's cell painter (installed by InitGridPaintUnit).
+void InitGridPrintCellPainter();
+void DoneGridPrintCellPainter();

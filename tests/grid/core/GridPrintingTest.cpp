@@ -218,13 +218,15 @@ TEST_F(GridPdfPrint, ThreePagesOfAPersianGridWithRepeatedHeadersAndPageNumbers) 
     // The fixed header row repeats on every sheet; the page number gives the total.
     EXPECT_NE(t.find("Row"), std::string::npos) << t;
     EXPECT_NE(t.find(std::to_string(page) + "/3"), std::string::npos) << t;
-    // Row numbers (the first number of each line) continue from the previous sheet, in order.
+    // Row numbers continue from the previous sheet, in order. The grid is right to left, so its
+    // first column prints at the right: the last word of each line.
     Integer first = 0, last = 0;
     std::stringstream lines(t);
     for (std::string line; std::getline(lines, line);) {
       std::stringstream words(line);
       std::string word;
-      if (!(words >> word)) continue;
+      for (std::string w; words >> w;) word = w;
+      if (word.empty()) continue;
       if (word.find_first_not_of("0123456789") != std::string::npos) continue;
       Integer v = std::stoi(word);
       if (v < 1 || v > 65) continue;

@@ -1,5 +1,6 @@
 // The grid's own text format: golden files with Persian cells, line-break escaping, the stream
 // variant's relative positions and stop line, hostile headers and lines, and a bounded fuzz run.
+#include "grid/core/CellStreams.h"
 #include "grid/core/GridTextFiles.h"
 
 #include <chrono>
@@ -235,4 +236,29 @@ TEST(GridTextFiles, FuzzedInputIsHandled) {
     ++runs;
   }
   EXPECT_GT(runs, 50);
+}
+
+TEST(GridTextFiles, GridsPastSixtyFiveThousandRowsReadBackInEveryFormat) {
+  TestSupport::TempDir tmp;
+  const Integer rows = 70000;
+  Owned<TRavUvuzovOvaz> g(NewGrid(2, rows));
+  g->SetFixedRows(0);
+  g->SetFixedCols(0);
+  for (Integer r = 0; r < rows; r += 7) g->SetCells(1, r, u"ردیف " + IntToStr(r));
+  const String text = UTF8Decode((tmp / "big.txt").string()), bin = UTF8Decode((tmp / "big.bin").string());
+  SaveToFile(g.get(), text, true);
+  SaveToBinFile(g.get(), bin);
+  for (const String& file : {text, bin}) {
+    Owned<TRavUvuzovOvaz> h(NewGrid(1, 1));
+    h->SetFixedRows(0);
+    h->SetFixedCols(0);
+    if (file == bin)
+      LoadFromBinFile(h.get(), file);
+    else
+      LoadFromFile(h.get(), file);
+    ASSERT_EQ(h->RowCount(), rows);
+    EXPECT_EQ(h->Cells(1, 69993), u"ردیف 69993");
+    EXPECT_EQ(h->Cells(1, 7), u"ردیف 7");
+    EXPECT_EQ(h->Cells(1, 8), u"");
+  }
 }

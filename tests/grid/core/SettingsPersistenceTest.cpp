@@ -184,3 +184,96 @@ TEST(SettingsPersistence, VisualPropertiesRoundTripAndBadFilesChangeNothing) {
   EXPECT_TRUE(m->URLShow());
   EXPECT_THROW(m->LoadVisualProps(Native(tmp / "missing.txt")), Exception);
 }
+
+namespace {
+
+// Row 0 of each shown column, left to right.
+String Headers(TRavUvuzovOvaz* g) {
+  String s;
+  for (Integer c = 0; c < g->ColCount(); ++c) s += g->Cells(c, 0);
+  return s;
+}
+
+TRavUvuzovOvaz* LetteredGrid() {
+  TRavUvuzovOvaz* g = NewGrid(4, 2);
+  const Char* names[] = {u"A", u"B", u"C", u"D"};
+  for (Integer c = 0; c < 4; ++c) {
+    g->SetCells(c, 0, names[c]);
+    g->SetColWidths(c, 30 + 10 * c);
+  }
+  return g;
+}
+
+}  // namespace
+
+TEST(SettingsPersistence, ColumnStatesRestoreOrderVisibilityAndWidths) {
+  Owned<TRavUvuzovOvaz> g(LetteredGrid());
+  g->SetColumnOrder();
+  g->MoveColumn(3, 0);  // D A B C
+  g->SetColWidths(0, 99);
+  g->HideColumn(1);
+  const String states = g->ColumnStatesToString();
+  const String shown = Headers(g.get());
+
+  Owned<TRavUvuzovOvaz> h(LetteredGrid());
+  h->StringToColumnStates(states);
+  EXPECT_EQ(Headers(h.get()), shown);
+  EXPECT_EQ(h->ColCount(), g->ColCount());
+  for (Integer c = 0; c < g->ColCount(); ++c) EXPECT_EQ(h->ColWidths(c), g->ColWidths(c)) << c;
+  EXPECT_EQ(h->ColumnStatesToString(), states);
+  // A string without a field separator changes nothing.
+  h->StringToColumnStates(u"garbage");
+  EXPECT_EQ(h->ColumnStatesToString(), states);
+}
+
+TEST(SettingsPersistence, BadColumnStatesAreRefusedBeforeAnythingChanges) {
+  const Char* bad[] = {
+      u"4#30,x,50,60#0,1,2,3#1,1,1,1",  // a width that is no number
+      u"4#30,40,50,60#0,1,1,3#1,1,1,1",  // a column named twice
+      u"4#30,40,50,60#0,1,2,7#1,1,1,1",  // a column that does not exist
+      u"100000#30#0#1",                  // more columns than a grid can hide and show
+      u"0###",
+      u"4#30,-5,50,60#0,1,2,3#1,1,1,1",
+  };
+  for (const Char* s : bad) {
+    SCOPED_TRACE(U8(s));
+    Owned<TRavUvuzovOvaz> g(LetteredGrid());
+    g->SetColumnOrder();
+    g->MoveColumn(2, 0);
+    const String before = g->ColumnStatesToString();
+    EXPECT_THROW(g->StringToColumnStates(s), Exception);
+    EXPECT_EQ(g->ColumnStatesToString(), before);
+    EXPECT_EQ(Headers(g.get()), u"CABD");
+  }
+}
+
+TEST(SettingsPersistence, ColumnPositionsRoundTripAndLoadsNeverWrite) {
+  TestSupport::TempDir tmp;
+  const auto file = tmp / "cols.ini";
+  Owned<TRavUvuzovOvaz> g(LetteredGrid());
+  g->ColumnSize()->SetLocation(clIniFile);
+  g->ColumnSize()->SetKey(Native(file));
+  g->ColumnSize()->SetSection(u"Invoice");
+  g->LoadColPositions();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  g->SetColumnOrder();
+  g->MoveColumn(3, 1);  // A D B C
+  g->SaveColPositions();
+  EXPECT_EQ(Bytes(file), "[Invoice]\r\nPos0=0\r\nPos1=3\r\nPos2=1\r\nPos3=2\r\n\r\n");
+  const auto stamp = std::filesystem::last_write_time(file);
+
+  Owned<TRavUvuzovOvaz> h(LetteredGrid());
+  h->ColumnSize()->Assign(g->ColumnSize());
+  h->HideColumn(2);
+  h->LoadColPositions();
+  h->UnHideColumnsAll();
+  EXPECT_EQ(Headers(h.get()), u"ADBC");
+  EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
+
+  // A stored order that names a column twice is refused and the grid keeps its order.
+  std::ofstream(file, std::ios::binary) << "[Invoice]\r\nPos0=1\r\nPos1=1\r\nPos2=0\r\nPos3=2\r\n";
+  Owned<TRavUvuzovOvaz> k(LetteredGrid());
+  k->ColumnSize()->Assign(g->ColumnSize());
+  EXPECT_THROW(k->LoadColPositions(), Exception);
+  EXPECT_EQ(Headers(k.get()), u"ABCD");
+}
