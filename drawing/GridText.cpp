@@ -137,12 +137,23 @@ Integer CountUnpairedChars(Char Ch, const String& Text) {
 }
 
 void EncodeLineBreaks(const String& Text, String& Result) {
-  Result = Text;
-  if (Text.find(CR) == String::npos) return;
-  for (Char& c : Result) {
-    if (c == CR) c = 9;
-    else if (c == LF) c = 8;
-    else if (c == 0) c = 1;
+  if (Text.find_first_of(u"\r\n") == String::npos) {
+    Result = Text;
+    return;
+  }
+  // Every break is written as CR LF's pair of markers: a bare LF would end the line in the file
+  // and a bare CR, without the LF marker that tells a decoder to look, would come back a tab.
+  Result.clear();
+  Result.reserve(Text.size() + 4);
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const Char c = Text[i];
+    if (c == CR || c == LF) {
+      Result += Char(9);
+      Result += Char(8);
+      if (c == CR && i + 1 < Text.size() && Text[i + 1] == LF) ++i;
+    } else {
+      Result += c == 0 ? Char(1) : c;
+    }
   }
 }
 

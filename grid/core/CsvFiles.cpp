@@ -6,6 +6,7 @@
 
 #include "drawing/GridText.h"
 #include "grid/core/CellRangeOperations.h"
+#include "grid/core/FileProgress.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
@@ -46,19 +47,6 @@ String Doubled(const String& s) {
   }
   return r;
 }
-
-// Keeps the last percentage fired so each value is fired once.
-struct TProgress {
-  TRavUvuzovOvaz* G;
-  Integer Last = -1;
-  void Fire(double Fraction) {
-    if (!G->OnFileProgress) return;
-    const Integer p = Integer(std::nearbyint(Fraction * 100.0));
-    if (p == Last) return;
-    Last = p;
-    G->OnFileProgress(G, p);
-  }
-};
 
 std::string ReadFileBytes(TStream* S) {
   TBytes b = ReadAllBytes(S);
@@ -308,7 +296,7 @@ void TRavUvuzovOvaz::WriteCSVFile(const String& FileName, bool Append, bool Unic
   String text;
   // An empty first line supplies the line break the old last line lacks.
   if (needBreak) text += u"\r\n";
-  TProgress progress{this};
+  TFileProgress progress{this};
   const Integer r0 = SaveStartRow(this), r1 = SaveEndRow(this);
   const Integer c0 = SaveStartCol(this), c1 = SaveEndCol(this) + h;
   ExportNotification(0, r0);
@@ -324,7 +312,7 @@ void TRavUvuzovOvaz::WriteCSVFile(const String& FileName, bool Append, bool Unic
         text += CsvField(v, rules);
     }
     text += u"\r\n";
-    progress.Fire(double(r) / std::max(1, RowCount() - 1));
+    progress.Report(double(r) / std::max(1, RowCount() - 1) * 100.0);
   }
   ExportNotification(2, -1);
   std::string bytes = EncodeText(text, enc, bom);
@@ -365,7 +353,7 @@ void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRow
   const Integer tail = FixedFooters() + (footer ? 1 : 0);
   size_t first = FLoadFirstRow ? 0 : 1;
   const size_t counted = lines.size() - first;
-  TProgress progress{this};
+  TFileProgress progress{this};
   Integer read = 0;
   const Integer g = FSaveHiddenCells ? NumHiddenColumns() : 0;
   // The rows are made at once (growing a step at a time moves the storage again and again).
@@ -388,7 +376,7 @@ void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRow
     });
     ++row;
     ++read;
-    progress.Fire(counted ? double(read) / double(counted) : 1.0);
+    progress.Report((counted ? double(read) / double(counted) : 1.0) * 100.0);
   }
   SetRowCount(row + tail);
   FMaxRowCount = RowCount();

@@ -7,24 +7,12 @@
 
 #include "drawing/GridText.h"
 #include "grid/core/CellRangeOperations.h"
+#include "grid/core/FileProgress.h"
 #include "platform/classes/Encoding.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Forms.h"
 
 namespace {
-
-// Fires OnFileProgress only when the value changes (the first value always).
-struct TProgress {
-  TRavUvuzovOvaz* Grid;
-  Integer Last = -1;
-  void Report(double Percent) {
-    if (!Grid->OnFileProgress) return;
-    const Integer p = Integer(std::lround(Percent));
-    if (p == Last) return;
-    Last = p;
-    Grid->OnFileProgress(Grid, SmallInt(p));
-  }
-};
 
 String EncodedCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow) {
   String t;
@@ -129,7 +117,7 @@ void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
   String text = IntToStr(SaveColCount(Grid)) + u"," + IntToStr(SaveRowCount(Grid)) + u"\r\n";
   for (Integer c = c0; c <= c1; ++c)
     text += u"cw " + IntToStr(c) + u"," + IntToStr(Grid->ColWidths(c)) + u"\r\n";
-  TProgress progress{Grid};
+  TFileProgress progress{Grid};
   const double span = std::max(1, SaveRowCount(Grid) - 1);
   Grid->ExportNotification(0, r0);
   String t, e;
@@ -199,7 +187,7 @@ void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
   if (cols <= 0 || rows <= 0) throw EVurAzurError(u"File contains no data or corrupt file " + FileName);
   Grid->SetColCount(cols);
   Grid->SetRowCount(rows);
-  TProgress progress{Grid};
+  TFileProgress progress{Grid};
   const double span = std::max(1, rows - 1);
   String cell, decoded;
   const bool allLines = Grid->Multilinecells();

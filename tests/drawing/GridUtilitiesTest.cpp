@@ -66,8 +66,16 @@ TEST(GridText, LineBreaksAndQuoting) {
   VTabToCRLF(t);
   EXPECT_EQ(t, u"\"a\r\nb\"");
   String r;
-  EncodeLineBreaks(u"a\nb", r);
-  EXPECT_EQ(r, u"a\nb");
+  // Every kind of break leaves no CR or LF in the encoded text and comes back as CR LF.
+  for (const char16_t* cell : {u"a\nb", u"a\rb", u"a\r\nb"}) {
+    EncodeLineBreaks(cell, r);
+    EXPECT_EQ(r.find_first_of(u"\r\n"), String::npos);
+    String back;
+    DecodeLineBreaks(r, true, back);
+    EXPECT_EQ(back, u"a\r\nb");
+  }
+  EncodeLineBreaks(u"a\tb", r);
+  EXPECT_EQ(r, u"a\tb");
   EncodeLineBreaks(u"a\r\nb", r);
   String back;
   DecodeLineBreaks(r, true, back);

@@ -91,7 +91,8 @@ TEST(GridTextFiles, LineBreakEscaping) {
       {MultiLine, true, MultiLine},
       {MultiLine, false, u"خط اول"},
       {u"الف\tب", false, u"الف\tب"},  // TAB without CR: written and read unchanged
-      {u"الف\rب", true, u"الف\tب"},   // CR without LF: no character 8, so the TAB stays
+      {u"الف\rب", true, u"الف\r\nب"},  // a bare CR or LF is a break too, not a tab or a new line
+      {u"الف\nب", true, u"الف\r\nب"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.Text));
