@@ -407,6 +407,10 @@ BOOL LockWindowUpdate(HWND Wnd);
 Integer SetWindowRgn(HWND Wnd, HRGN Rgn, BOOL Redraw);
 Integer GetWindowRgn(HWND Wnd, HRGN Rgn);
 
+// Ours: the window paints every pixel of its client area itself, so nothing beneath it is
+// painted first when it repaints (a window is otherwise composed over its parent's picture).
+void SetWindowOpaquePaint(HWND Wnd, bool Opaque);
+
 // Layered windows (WS_EX_LAYERED): a constant opacity and/or a colour key, or the whole window
 // from a 32-bit bitmap with per-pixel alpha (premultiplied, as the blend function says).
 constexpr DWORD LWA_COLORKEY = 0x00000001;

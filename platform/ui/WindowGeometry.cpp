@@ -820,6 +820,11 @@ Integer SetWindowRgn(HWND Wnd, HRGN Rgn, BOOL Redraw) {
   return 1;
 }
 
+void SetWindowOpaquePaint(HWND Wnd, bool Opaque) {
+  TWindowHandle* h = LiveWindow(Wnd);
+  if (h && h->Widget) h->Widget->setAttribute(Qt::WA_OpaquePaintEvent, Opaque);
+}
+
 Integer GetWindowRgn(HWND Wnd, HRGN Rgn) {
   TWindowHandle* h = LiveWindow(Wnd);
   if (!h || !h->Region || !Rgn) return 0;  // ERROR

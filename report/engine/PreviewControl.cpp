@@ -128,6 +128,12 @@ TfrxPreviewWorkspace::TfrxPreviewWorkspace(TComponent* AOwner) : TfrxScrollWin(A
   SetColor(FBackColor);
 }
 
+// The pages and the space around them cover the whole view: the form beneath is never painted.
+void TfrxPreviewWorkspace::CreateWnd() {
+  TfrxScrollWin::CreateWnd();
+  SetWindowOpaquePaint(Handle(), true);
+}
+
 TfrxPreviewWorkspace::~TfrxPreviewWorkspace() = default;
 
 Integer TfrxPreviewWorkspace::LayoutWidth() { return ClientWidth(); }

@@ -104,6 +104,7 @@ class TfrxPreviewWorkspace : public TfrxScrollWin {
   TMouseEvent OnMouseDownForward;
 
  protected:
+  void CreateWnd() override;
   void Paint() override;
   void HorzPositionChanged() override;
   void VertPositionChanged() override;
