@@ -2,9 +2,11 @@
 // inserts and removals. After every step the grid checks itself, every row is still there once
 // (shown or hidden), group header and summary rows are counted right, ungrouping gives every row
 // its value back, and undoing a sort gives back the order the rows had before it.
+#include <algorithm>
 #include <map>
 #include <random>
 
+#include "drawing/GridNumbers.h"
 #include "platform/rtl/Strings.h"
 #include "tests/grid/core/GridTestSupport.h"
 
@@ -205,4 +207,73 @@ TEST(RandomizedSortFilter, SortedColumnsAreOrdered) {
   g->OnGetFormat = [](TObject*, Integer, TSortStyle& s, String&, String&) { s = ssAnsiAlphaCase; };
   g->Sort(2, sdAscending);
   for (Integer r = 2; r < 300; ++r) ASSERT_LE(AnsiCompareStr(g->Cells(2, r - 1), g->Cells(2, r)), 0);
+}
+
+// Sorting two columns of texts and numbers (long shared beginnings, characters beyond the basic
+// plane's first half, zero characters, blanks, many ties) gives the order of a stable sort with
+// the compare the columns' styles define: numbers before texts, texts by their code units, ties
+// to the next column, blanks kept apart when asked.
+TEST(RandomizedSortFilter, OrderMatchesAStableSortOnTheColumnsCompare) {
+  std::mt19937 rng(11);
+  const std::vector<String> stems = {u"", u"a", u"ab", u"abcd", u"abcdefgh", u"abcdefghi", u"abcdefgi", u"سیب",
+                                     u"سیب پسته", String(u"ab\0\0x", 5), String(u"ab\0", 3), u"\uFFFFz", u"Zz"};
+  auto text = [&] {
+    switch (rng() % 4) {
+      case 0: return IntToStr(Integer(rng() % 50) - 25) + (rng() % 2 ? u".5" : u"");
+      case 1: return String();
+      default: return stems[rng() % stems.size()] + (rng() % 2 ? IntToStr(Integer(rng() % 3)) : String());
+    }
+  };
+  // The compare of one column, -1, 0 or 1 ascending: a column of numbers alone reads a blank as
+  // 0; otherwise numbers go before texts.
+  auto compare = [](bool Numbers, const String& a, const String& b) {
+    double x = 0, y = 0;
+    const bool na = ReadPlainNumber(a, x) || (Numbers && a.empty()), nb = ReadPlainNumber(b, y) || (Numbers && b.empty());
+    if (na != nb) return na ? -1 : 1;
+    if (na) return x < y ? -1 : (x > y ? 1 : 0);
+    const int r = a.compare(b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  };
+  for (int round = 0; round < 24; ++round) {
+    const Integer rows = 1 + Integer(rng() % 400);
+    Owned<TRavUvuzovOvaz> g{NewGrid(4, rows + 1)};
+    struct TRow {
+      String A, B, Tag;
+    };
+    std::vector<TRow> model;
+    for (Integer r = 1; r <= rows; ++r) {
+      TRow m{text(), text(), u"r" + IntToStr(r)};
+      g->SetCells(1, r, m.A);
+      g->SetCells(2, r, m.B);
+      g->SetCells(3, r, m.Tag);
+      model.push_back(m);
+    }
+    const bool asc = round % 2 == 0, ignoreBlanks = round % 3 == 0, blanksFirst = round % 4 < 2;
+    // Without Full, ties keep their order; with it they go to the next columns, the tags last.
+    const bool full = round % 5 != 0;
+    g->SortSettings()->SetIgnoreBlanks(ignoreBlanks);
+    g->SortSettings()->SetBlankPos(blanksFirst ? blFirst : blLast);
+    g->SortSettings()->SetFull(full);
+    g->Sort(1, asc ? sdAscending : sdDescending);
+    auto numbersOnly = [&](String TRow::*Field) {
+      double v = 0;
+      return std::all_of(model.begin(), model.end(), [&](const TRow& m) {
+        return (m.*Field).empty() || ReadPlainNumber(m.*Field, v);
+      });
+    };
+    const bool numbersA = numbersOnly(&TRow::A), numbersB = numbersOnly(&TRow::B);
+    auto column = [&](bool Numbers, const String& a, const String& b) {
+      if (ignoreBlanks && a.empty() != b.empty()) return a.empty() == blanksFirst ? -1 : 1;
+      return asc ? compare(Numbers, a, b) : -compare(Numbers, a, b);
+    };
+    std::stable_sort(model.begin(), model.end(), [&](const TRow& x, const TRow& y) {
+      if (int r = column(numbersA, x.A, y.A)) return r < 0;
+      if (!full) return false;
+      if (int r = column(numbersB, x.B, y.B)) return r < 0;
+      return column(false, x.Tag, y.Tag) < 0;
+    });
+    for (Integer r = 1; r <= rows; ++r)
+      ASSERT_EQ(g->Cells(3, r), model[size_t(r - 1)].Tag) << "round " << round << " row " << r;
+    ASSERT_EQ(g->CheckIntegrity(), u"");
+  }
 }
