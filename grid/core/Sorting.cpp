@@ -290,6 +290,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
       // A text that is none of number, date or time makes the column one of texts; after it
       // only whether a number occurs matters.
       bool other = false;
+      String text;  // the text being read, its buffer kept from one cell to the next
       read.resize(n);
       for (size_t i = 0; i < n; ++i) {
         const StringView s = texts[i];
@@ -314,11 +315,11 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
         }
         const bool mayDate = s.find(dateSep) != StringView::npos;
         const bool mayTime = s.find(timeSep) != StringView::npos;
-        const String text = mayNumber || mayDate || mayTime ? String(s) : String();
+        if (mayNumber || mayTime) text.assign(s.data(), s.size());
         const bool trimmed = s.front() > u' ' && s.back() > u' ';
         if (mayNumber && IsNumberText(text)) {
           ++numbers;
-        } else if (mayDate && ParseLocaleDateTime(trimmed ? text : Trim(text), d)) {
+        } else if (mayDate && ParseLocaleDateTime(trimmed ? s : StringView(Trim(String(s))), d)) {
           read[i] = {double(d), kReadDate};
           ++dates;
           withTime = withTime || mayTime;
@@ -441,20 +442,21 @@ namespace {
 
 // Orders the positions First..Last on one column's keys where the keys are one consistent order
 // of code units or numbers: records sorted on their groups and leading keys, texts that tie on
-// four characters sorted again on the next four. Ties keep their order. False (nothing done)
-// for keys no such order expresses.
+// four characters sorted again on the next four. Ties keep their order. The key of position p is
+// K's entry Slot[p] (p without Slot). False (nothing done) for keys no such order expresses.
 template <class TKeys>
-bool OrderOnKeys(const TKeys& K, bool Ascending, bool IgnoreBlanks, bool BlanksFirst, Integer* First,
-                 Integer* Last, std::vector<TKeyRecord>& R) {
+bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool IgnoreBlanks, bool BlanksFirst,
+                 Integer* First, Integer* Last, std::vector<TKeyRecord>& R) {
   if (!K.Ordinal()) return false;
+  auto text = [&](uint32_t Pos) { return K.Text[Slot ? Slot[Pos] : Pos]; };
   const size_t n = size_t(Last - First);
   const uint64_t flip = Ascending ? 0 : ~uint64_t(0);
   R.resize(n);
   bool texts = false;
   for (size_t i = 0; i < n; ++i) {
-    const size_t pos = size_t(First[i]);
     TKeyRecord& r = R[i];
-    r.Pos = uint32_t(pos);
+    r.Pos = uint32_t(First[i]);
+    const size_t pos = Slot ? Slot[r.Pos] : r.Pos;
     if (IgnoreBlanks && K.Blank[pos]) {
       r.Group = BlanksFirst ? 0 : 3;
       r.Key = 0;
@@ -482,7 +484,8 @@ bool OrderOnKeys(const TKeys& K, bool Ascending, bool IgnoreBlanks, bool BlanksF
       for (size_t i = From; i < To;) {
         size_t j = i + 1;
         while (j < To && R[j].Group == R[i].Group && R[j].Key == R[i].Key) ++j;
-        const bool isText = R[i].Group != 0 && R[i].Group != 3 && !(K.Numeric || (K.Mixed && K.Class[R[i].Pos] == TKeys::kNumber));
+        const bool isText = R[i].Group != 0 && R[i].Group != 3 &&
+                            !(K.Numeric || (K.Mixed && K.Class[Slot ? Slot[R[i].Pos] : R[i].Pos] == TKeys::kNumber));
         if (j - i > 1 && isText) runs.push_back({i, j, Offset});
         i = j;
       }
@@ -494,9 +497,9 @@ bool OrderOnKeys(const TKeys& K, bool Ascending, bool IgnoreBlanks, bool BlanksF
       // A run's texts agree up to run.Offset (padding included): read on while they all agree.
       for (;;) {
         bool longer = false, differ = false;
-        const uint64_t k0 = TextPack(K.Text[R[run.From].Pos], run.Offset);
+        const uint64_t k0 = TextPack(text(R[run.From].Pos), run.Offset);
         for (size_t i = run.From; i < run.To; ++i) {
-          const StringView t = K.Text[R[i].Pos];
+          const StringView t = text(R[i].Pos);
           longer = longer || t.size() > run.Offset;
           R[i].Key = TextPack(t, run.Offset) ^ flip;
           differ = differ || (R[i].Key ^ flip) != k0;
@@ -505,7 +508,7 @@ bool OrderOnKeys(const TKeys& K, bool Ascending, bool IgnoreBlanks, bool BlanksF
           // Equal but for zeros at their ends: the shorter text goes first.
           std::stable_sort(R.begin() + std::ptrdiff_t(run.From), R.begin() + std::ptrdiff_t(run.To),
                            [&](const TKeyRecord& A, const TKeyRecord& B) {
-                             const size_t a = K.Text[A.Pos].size(), b = K.Text[B.Pos].size();
+                             const size_t a = text(A.Pos).size(), b = text(B.Pos).size();
                              return Ascending ? a < b : a > b;
                            });
           break;
@@ -532,50 +535,63 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
   const size_t n = size_t(To - From + 1);
   std::vector<Integer> rows(n);
   for (size_t i = 0; i < n; ++i) rows[i] = From + Integer(i);
-  std::vector<std::unique_ptr<TSortKeys>> keys(Columns.size());
-  std::vector<uint8_t> ignored(Columns.size());
-  for (size_t p = 0; p < Columns.size(); ++p) ignored[p] = IsIgnoredColumn(Columns[p]);
-  auto keysOf = [&](size_t p) -> const TSortKeys* {
-    if (ignored[p]) return nullptr;
-    if (!keys[p]) keys[p] = BuildSortKeys(Columns[p], rows);
-    return keys[p].get();
-  };
   const bool ignoreBlanks = FSortSettings->IgnoreBlanks();
   const bool blanksFirst = FSortSettings->BlankPos() == blFirst;
-  // Compare of two rows (positions in rows) on the key at p: below 0 when a goes first.
-  auto compareAt = [&](size_t p, Integer a, Integer b) -> int {
-    const TSortKeys* k = keysOf(p);
-    if (!k) return 0;
-    if (ignoreBlanks && k->Blank[size_t(a)] != k->Blank[size_t(b)]) return k->Blank[size_t(a)] == blanksFirst ? -1 : 1;
-    const Integer r = CompareSortKeys(*k, size_t(a), size_t(b), rows[size_t(a)], rows[size_t(b)]);
-    return Ascending[p] ? r : -r;
-  };
+  // Positions 0..n-1 of the rows, ordered a column at a time: the first column orders them all,
+  // each following one the runs that tie on the columns before it. A column's keys are read for
+  // the rows it orders, its style chosen from them.
   std::vector<Integer> idx(n);
   for (size_t i = 0; i < n; ++i) idx[i] = Integer(i);
-  std::vector<TKeyRecord> records;
-  std::vector<Integer> run;
-  // Orders First..Last on the key at p, then each run equal on it on the keys after it.
-  auto orderRange = [&](auto& self, size_t p, Integer* First, Integer* Last) -> void {
-    if (Last - First < 2 || p >= Columns.size()) return;
-    const TSortKeys* k = keysOf(p);
-    if (!k) {
-      self(self, p + 1, First, Last);
-      return;
-    }
-    if (!OrderOnKeys(*k, Ascending[p], ignoreBlanks, blanksFirst, First, Last, records)) {
-      run.assign(First, Last);
-      MergeSort(run, [&](Integer a, Integer b) { return compareAt(p, a, b) < 0; });
-      std::copy(run.begin(), run.end(), First);
-    }
-    if (p + 1 >= Columns.size()) return;
-    for (Integer* i = First; i < Last;) {
-      Integer* j = i + 1;
-      while (j < Last && compareAt(p, *(j - 1), *j) == 0) ++j;
-      if (j - i > 1) self(self, p + 1, i, j);
-      i = j;
-    }
+  struct TRange {
+    size_t From, To;
   };
-  orderRange(orderRange, 0, idx.data(), idx.data() + n);
+  std::vector<TRange> ranges{{0, n}}, next;
+  std::vector<TKeyRecord> records;
+  std::vector<Integer> run, subRows;
+  std::vector<uint32_t> slot;
+  for (size_t p = 0; p < Columns.size() && !ranges.empty(); ++p) {
+    if (IsIgnoredColumn(Columns[p])) continue;  // every pair ties on it
+    const bool whole = ranges.size() == 1 && ranges[0].From == 0 && ranges[0].To == n;
+    std::unique_ptr<TSortKeys> k;
+    if (whole) {
+      k = BuildSortKeys(Columns[p], rows);
+    } else {
+      if (slot.empty()) slot.resize(n);
+      subRows.clear();
+      for (const TRange& r : ranges)
+        for (size_t i = r.From; i < r.To; ++i) {
+          slot[size_t(idx[i])] = uint32_t(subRows.size());
+          subRows.push_back(rows[size_t(idx[i])]);
+        }
+      k = BuildSortKeys(Columns[p], subRows);
+    }
+    const uint32_t* map = whole ? nullptr : slot.data();
+    // Compare of two positions on this column: below 0 when a goes first.
+    auto compare = [&](Integer a, Integer b) -> int {
+      const size_t x = map ? map[a] : size_t(a), y = map ? map[b] : size_t(b);
+      if (ignoreBlanks && k->Blank[x] != k->Blank[y]) return k->Blank[x] == blanksFirst ? -1 : 1;
+      const Integer r = CompareSortKeys(*k, x, y, rows[size_t(a)], rows[size_t(b)]);
+      return Ascending[p] ? r : -r;
+    };
+    next.clear();
+    for (const TRange& r : ranges) {
+      Integer* first = idx.data() + r.From;
+      Integer* last = idx.data() + r.To;
+      if (!OrderOnKeys(*k, map, Ascending[p], ignoreBlanks, blanksFirst, first, last, records)) {
+        run.assign(first, last);
+        MergeSort(run, [&](Integer a, Integer b) { return compare(a, b) < 0; });
+        std::copy(run.begin(), run.end(), first);
+      }
+      if (p + 1 >= Columns.size()) continue;
+      for (size_t i = r.From; i < r.To;) {
+        size_t j = i + 1;
+        while (j < r.To && compare(idx[j - 1], idx[j]) == 0) ++j;
+        if (j - i > 1) next.push_back({i, j});
+        i = j;
+      }
+    }
+    ranges.swap(next);
+  }
   order.resize(n);
   for (size_t i = 0; i < n; ++i) order[i] = From + idx[i];
   return order;

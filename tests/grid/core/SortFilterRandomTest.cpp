@@ -212,7 +212,8 @@ TEST(RandomizedSortFilter, SortedColumnsAreOrdered) {
 // Sorting two columns of texts and numbers (long shared beginnings, characters beyond the basic
 // plane's first half, zero characters, blanks, many ties) gives the order of a stable sort with
 // the compare the columns' styles define: numbers before texts, texts by their code units, ties
-// to the next column, blanks kept apart when asked.
+// to the next column, blanks kept apart when asked. A column's style comes from the rows it
+// orders.
 TEST(RandomizedSortFilter, OrderMatchesAStableSortOnTheColumnsCompare) {
   std::mt19937 rng(11);
   const std::vector<String> stems = {u"", u"a", u"ab", u"abcd", u"abcdefgh", u"abcdefghi", u"abcdefgi", u"سیب",
@@ -255,17 +256,27 @@ TEST(RandomizedSortFilter, OrderMatchesAStableSortOnTheColumnsCompare) {
     g->SortSettings()->SetBlankPos(blanksFirst ? blFirst : blLast);
     g->SortSettings()->SetFull(full);
     g->Sort(1, asc ? sdAscending : sdDescending);
-    auto numbersOnly = [&](String TRow::*Field) {
+    // A column's style is chosen from the rows it orders: all of them for the first, those tied
+    // on the first for the second.
+    auto numbersOnly = [&](String TRow::*Field, const std::vector<const TRow*>& Rows) {
       double v = 0;
-      return std::all_of(model.begin(), model.end(), [&](const TRow& m) {
-        return (m.*Field).empty() || ReadPlainNumber(m.*Field, v);
+      return std::all_of(Rows.begin(), Rows.end(), [&](const TRow* m) {
+        return (m->*Field).empty() || ReadPlainNumber(m->*Field, v);
       });
     };
-    const bool numbersA = numbersOnly(&TRow::A), numbersB = numbersOnly(&TRow::B);
+    std::vector<const TRow*> all;
+    for (const TRow& m : model) all.push_back(&m);
+    const bool numbersA = numbersOnly(&TRow::A, all);
     auto column = [&](bool Numbers, const String& a, const String& b) {
       if (ignoreBlanks && a.empty() != b.empty()) return a.empty() == blanksFirst ? -1 : 1;
       return asc ? compare(Numbers, a, b) : -compare(Numbers, a, b);
     };
+    std::vector<const TRow*> tied;
+    for (const TRow* m : all)
+      if (std::any_of(all.begin(), all.end(),
+                      [&](const TRow* o) { return o != m && column(numbersA, m->A, o->A) == 0; }))
+        tied.push_back(m);
+    const bool numbersB = numbersOnly(&TRow::B, tied);
     std::stable_sort(model.begin(), model.end(), [&](const TRow& x, const TRow& y) {
       if (int r = column(numbersA, x.A, y.A)) return r < 0;
       if (!full) return false;
