@@ -185,7 +185,17 @@ void TRavUvuzovOvaz::ApplyFilter() {
   // The text test comes first (group rows are few and their mark is read only for failing rows),
   // unless a filter event must see only the rows that are tested.
   const bool eventSees = bool(OnCustomFilter);
+  // The cells a few rows ahead are fetched while a row is tested: each row's cells lie apart.
+  std::vector<size_t> tested;
+  for (Integer i = 0; i < FFilter->Count(); ++i)
+    if (const TFilterData* f = FFilter->Items(i); f->Data() != fcRow && f->Column() >= 0) tested.push_back(size_t(f->Column()));
+  const std::vector<TGridRowData>& store = StorageRows();
+  constexpr Integer kAhead = 12;
   for (Integer r = from; r <= to; ++r) {
+    if (size_t(r + kAhead) < store.size())
+      for (size_t c : tested)
+        if (const TGridRowData& ahead = store[size_t(r + kAhead)]; c < ahead.Cells.size())
+          __builtin_prefetch(&ahead.Cells[c]);
     if (eventSees ? !kept(r) && !RowMatchesFilter(r) : !RowMatchesFilter(r) && !kept(r)) {
       // A block the row leaves is split now, while its cells are at hand.
       if (split) SplitBlocksInRows(r, r);

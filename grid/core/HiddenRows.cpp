@@ -131,7 +131,8 @@ void TRavUvuzovOvaz::HideDisplayRows(const std::vector<Integer>& List, Integer L
     }
   }
   for (Integer r = dst; r < shown; ++r) rows[size_t(r)].Clear();
-  // They join the hidden rows from the back, in the list's own storage.
+  // They join the hidden rows from the back, in the list's own storage (or are the list).
+  if (FGridItems.empty()) FGridItems.swap(added);
   size_t old = FGridItems.size(), out = old + added.size(), a = added.size();
   FGridItems.resize(out);
   while (a > 0) {

@@ -204,6 +204,32 @@ uint64_t TextPack(StringView S, size_t Offset) {
   return k;
 }
 
+// The order to read the rows in (indexes into Rows) so that memory is read a region at a time:
+// the rows' cell blocks sorted on their addresses' 2 MB regions. Empty for few rows (read them
+// in order).
+std::vector<uint32_t> MemoryOrder(const std::vector<TGridRowData>& Store, const std::vector<Integer>& Rows) {
+  std::vector<uint32_t> order;
+  const size_t n = Rows.size();
+  if (n < 4096) return order;
+  std::vector<uintptr_t> at(n);
+  uintptr_t lo = UINTPTR_MAX, hi = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t r = size_t(Rows[i]);
+    at[i] = r < Store.size() ? uintptr_t(Store[r].Cells.data()) : 0;
+    lo = std::min(lo, at[i]);
+    hi = std::max(hi, at[i]);
+  }
+  constexpr int kShift = 21;
+  const size_t regions = size_t((hi - lo) >> kShift) + 1;
+  if (regions > 4 * n) return order;
+  std::vector<uint32_t> start(regions + 1);
+  for (size_t i = 0; i < n; ++i) ++start[size_t((at[i] - lo) >> kShift) + 1];
+  for (size_t b = 1; b <= regions; ++b) start[b] += start[b - 1];
+  order.resize(n);
+  for (size_t i = 0; i < n; ++i) order[start[size_t((at[i] - lo) >> kShift)]++] = uint32_t(i);
+  return order;
+}
+
 // One position to order: its group (blanks kept apart, numbers before texts), the leading part
 // of its key, and the position itself, which breaks ties and keeps the sort stable.
 struct TKeyRecord {
@@ -231,6 +257,7 @@ struct TRavUvuzovOvaz::TSortKeys {
   // sort, else the texts in Owned (made, changed for the compare, or copied).
   std::vector<StringView> Text;
   std::vector<String> Owned;
+  std::vector<uint64_t> Pack;  // the first four characters of each text, packed (TextPack)
   std::vector<uint8_t> Class;
   std::vector<uint8_t> Blank;
   Integer Col = 0;
@@ -252,91 +279,104 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   // A handler run during the sort may change cells: then every text is a copy of its own.
   const bool inPlace = !OnGetFormat && !OnCustomCompare && !OnRawCompare && !OnGetDisplText && !OnGetDisplWideText;
   const size_t n = Rows.size();
-  // Stored cells are read in place (numbers need no copy of their text); virtual ones are made.
-  std::vector<String> made;
-  std::vector<StringView> texts(n);
-  if (ss->SortOnVirtualCells()) {
-    for (size_t i = 0; i < n; ++i) {
-      if (const String* s = StoredDisplayText(ACol, Rows[i])) {
-        texts[i] = *s;
-        continue;
-      }
-      if (made.empty()) made.resize(n);
-      texts[i] = made[i] = Cells(ACol, Rows[i]);
-    }
-  } else {
-    for (size_t i = 0; i < n; ++i) texts[i] = TStringGrid::CellRef(ACol, Rows[i]);
-  }
-  k->Blank.resize(n);
-  for (size_t i = 0; i < n; ++i) k->Blank[i] = texts[i].empty();
   const bool noCase = ss->IgnoreCase();
   const Char dec = LocaleDecimalSeparator(), th = LocaleThousandSeparator();
   const Char dateSep = LocaleDateSeparator(), timeSep = LocaleTimeSeparator();
   // Values read while the style was chosen, used again for the keys.
-  enum : uint8_t { kReadNone, kReadNumber, kReadDate };
+  enum : uint8_t { kReadNone, kReadNumber, kReadDate, kReadNoNumber };
   struct TRead {
     double Value = 0;
     uint8_t Kind = kReadNone;
   };
-  std::vector<TRead> read;
+  std::vector<TRead> read(n);
+  bool detect = false;
   if (style == ssAutomatic) {
     const TCellType t = n > 0 ? GetCellType(ACol, Rows[0]) : ctNone;
-    if (t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox) {
-      style = ssCheckBox;
+    if (t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox) style = ssCheckBox;
+    else detect = true;
+  }
+  size_t filled = 0, numbers = 0, dates = 0, times = 0;
+  const bool slashDates = dateSep == u'/' && dec != u'/' && th != u'/';
+  bool withTime = false;
+  // A text that is none of number, date or time makes the column one of texts; after it only
+  // whether a number occurs matters, and once one does the style is settled.
+  bool other = false;
+  String text;  // the text being read, its buffer kept from one cell to the next
+  auto detectOne = [&](size_t i, StringView s) {
+    ++filled;
+    TDateTime d = 0;
+    if (ReadPlainNumber(s, read[i].Value)) {
+      read[i].Kind = kReadNumber;
+      ++numbers;
+      detect = !other;
+      return;
+    }
+    // A text with a "/" date separator that is no number separator is no number.
+    const bool slashed = slashDates && s.find(u'/') != StringView::npos;
+    const bool mayNumber = !slashed && CouldBeNumber(s, dec, th);
+    if (!mayNumber) read[i].Kind = kReadNoNumber;
+    if (other) {
+      if (mayNumber && IsNumberText(String(s))) {
+        ++numbers;
+        detect = false;
+      }
+      return;
+    }
+    const bool mayDate = s.find(dateSep) != StringView::npos;
+    const bool mayTime = s.find(timeSep) != StringView::npos;
+    if (mayNumber || mayTime) text.assign(s.data(), s.size());
+    const bool trimmed = s.front() > u' ' && s.back() > u' ';
+    if (mayNumber && IsNumberText(text)) {
+      ++numbers;
+    } else if (mayDate && ParseLocaleDateTime(trimmed ? s : StringView(Trim(String(s))), d)) {
+      read[i] = {double(d), kReadDate};
+      ++dates;
+      withTime = withTime || mayTime;
+    } else if (mayTime && IsTimeText(text)) {
+      ++times;
     } else {
-      size_t filled = 0, numbers = 0, dates = 0, times = 0;
-      const bool slashDates = dateSep == u'/' && dec != u'/' && th != u'/';
-      bool withTime = false;
-      // A text that is none of number, date or time makes the column one of texts; after it
-      // only whether a number occurs matters.
-      bool other = false;
-      String text;  // the text being read, its buffer kept from one cell to the next
-      read.resize(n);
-      for (size_t i = 0; i < n; ++i) {
-        const StringView s = texts[i];
-        if (s.empty()) continue;
-        ++filled;
-        TDateTime d = 0;
-        if (ReadPlainNumber(s, read[i].Value)) {
-          read[i].Kind = kReadNumber;
-          ++numbers;
-          if (other) break;
-          continue;
-        }
-        // A text with a "/" date separator that is no number separator is no number.
-        const bool slashed = slashDates && s.find(u'/') != StringView::npos;
-        const bool mayNumber = !slashed && CouldBeNumber(s, dec, th);
-        if (other) {
-          if (mayNumber && IsNumberText(String(s))) {
-            ++numbers;
-            break;
-          }
-          continue;
-        }
-        const bool mayDate = s.find(dateSep) != StringView::npos;
-        const bool mayTime = s.find(timeSep) != StringView::npos;
-        if (mayNumber || mayTime) text.assign(s.data(), s.size());
-        const bool trimmed = s.front() > u' ' && s.back() > u' ';
-        if (mayNumber && IsNumberText(text)) {
-          ++numbers;
-        } else if (mayDate && ParseLocaleDateTime(trimmed ? s : StringView(Trim(String(s))), d)) {
-          read[i] = {double(d), kReadDate};
-          ++dates;
-          withTime = withTime || mayTime;
-        } else if (mayTime && IsTimeText(text)) {
-          ++times;
-        } else {
-          other = true;
-          if (numbers > 0) break;
-        }
-      }
-      if (!other && filled > 0 && numbers == filled) style = ssNumeric;
-      else if (!other && filled > 0 && dates == filled) style = withTime ? ssDateTime : ssDate;
-      else if (!other && filled > 0 && times == filled) style = ssTime;
-      else {
-        style = noCase ? ssAlphaNoCase : ssAlphabetic;
-        k->Mixed = numbers > 0;
-      }
+      other = true;
+      detect = numbers == 0;
+    }
+  };
+  // One pass over the cells, each read once while it is at hand: stored cells in place (numbers
+  // need no copy of their text), virtual ones made; the leading characters of each kept.
+  std::vector<String> made;
+  std::vector<StringView> texts(n);
+  k->Blank.resize(n);
+  k->Pack.resize(n);
+  // Rows lie anywhere in memory once sorted: they are read a region of memory at a time, and
+  // the cells a few rows ahead are fetched early.
+  const std::vector<TGridRowData>& store = StorageRows();
+  const std::vector<uint32_t> visit = MemoryOrder(store, Rows);
+  const bool virtualCells = ss->SortOnVirtualCells();
+  for (size_t j = 0; j < n; ++j) {
+    const size_t i = visit.empty() ? j : visit[j];
+    if (j + 16 < n) {
+      const size_t r = size_t(Rows[visit.empty() ? j + 16 : visit[j + 16]]);
+      if (r < store.size() && size_t(ACol) < store[r].Cells.size()) __builtin_prefetch(&store[r].Cells[size_t(ACol)]);
+    }
+    StringView s;
+    if (!virtualCells) {
+      s = TStringGrid::CellRef(ACol, Rows[i]);
+    } else if (const String* stored = StoredDisplayText(ACol, Rows[i])) {
+      s = *stored;
+    } else {
+      if (made.empty()) made.resize(n);
+      s = made[i] = Cells(ACol, Rows[i]);
+    }
+    texts[i] = s;
+    k->Blank[i] = s.empty();
+    k->Pack[i] = TextPack(s, 0);
+    if (detect && !s.empty()) detectOne(i, s);
+  }
+  if (style == ssAutomatic) {
+    if (!other && filled > 0 && numbers == filled) style = ssNumeric;
+    else if (!other && filled > 0 && dates == filled) style = withTime ? ssDateTime : ssDate;
+    else if (!other && filled > 0 && times == filled) style = ssTime;
+    else {
+      style = noCase ? ssAlphaNoCase : ssAlphabetic;
+      k->Mixed = numbers > 0;
     }
   }
   if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase) {
@@ -358,7 +398,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
       k->Num.resize(n);
       for (size_t i = 0; i < n; ++i) {
         double v = 0;
-        const uint8_t known = i < read.size() ? read[i].Kind : uint8_t(kReadNone);
+        const uint8_t known = read[i].Kind;
         if (known == kReadNumber && (style == ssNumeric || style == ssFinancial) && prefix.empty() && suffix.empty()) {
           v = read[i].Value;
         } else if (known == kReadDate && (style == ssDate || style == ssDateTime)) {
@@ -398,13 +438,18 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
       for (String& s : owned) s = UpperCase(s);
     for (size_t i = 0; i < n; ++i) texts[i] = owned[i];
   }
+  const bool changed = style == ssHTML || style == ssAlphaNoCase;
+  if (changed)
+    for (size_t i = 0; i < n; ++i) k->Pack[i] = TextPack(texts[i], 0);
   if (k->Mixed) {
     k->Class.resize(n);
     k->Num.resize(n);
     for (size_t i = 0; i < n; ++i) {
-      double v = 0;
-      bool isNumber = ReadPlainNumber(texts[i], v);
-      if (!isNumber && CouldBeNumber(texts[i], dec, th)) {
+      // What the style's reading found out is used again where the texts are the ones it read.
+      const uint8_t known = changed ? uint8_t(kReadNone) : read[i].Kind;
+      double v = known == kReadNumber ? read[i].Value : 0.0;
+      bool isNumber = known == kReadNumber || (known != kReadNoNumber && ReadPlainNumber(texts[i], v));
+      if (!isNumber && known != kReadNoNumber && CouldBeNumber(texts[i], dec, th)) {
         const String s(texts[i]);
         Extended e = 0;
         isNumber = IsNumberText(s) && LocaleTextToFloat(s, e);
@@ -469,7 +514,7 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
       if (std::isnan(K.Num[pos])) return false;
       r.Key = NumberOrderBits(K.Num[pos]) ^ flip;
     } else {
-      r.Key = TextPack(K.Text[pos], 0) ^ flip;
+      r.Key = K.Pack[pos] ^ flip;
       texts = true;
     }
   }
@@ -499,6 +544,7 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
         bool longer = false, differ = false;
         const uint64_t k0 = TextPack(text(R[run.From].Pos), run.Offset);
         for (size_t i = run.From; i < run.To; ++i) {
+          if (i + 8 < run.To) __builtin_prefetch(text(R[i + 8].Pos).data());
           const StringView t = text(R[i].Pos);
           longer = longer || t.size() > run.Offset;
           R[i].Key = TextPack(t, run.Offset) ^ flip;

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "drawing/GridNumbers.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "tests/grid/core/GridTestSupport.h"
 
@@ -287,4 +288,52 @@ TEST(RandomizedSortFilter, OrderMatchesAStableSortOnTheColumnsCompare) {
       ASSERT_EQ(g->Cells(3, r), model[size_t(r - 1)].Tag) << "round " << round << " row " << r;
     ASSERT_EQ(g->CheckIntegrity(), u"");
   }
+}
+
+// A grid large enough to be read a region of memory at a time, its rows scattered by an earlier
+// sort: a column of numbers and words, then one of dates, sort as one order with ties kept.
+TEST(RandomizedSortFilter, LargeScatteredGridsSortInOneOrder) {
+  auto keep = TRestoreValue(FormatSettings);
+  FormatSettings.DateSeparator = u'/';
+  FormatSettings.ShortDateFormat = u"yyyy/mm/dd";
+  std::mt19937 rng(5);
+  constexpr Integer Rows = 6000;
+  Owned<TRavUvuzovOvaz> g{NewGrid(5, Rows + 1)};
+  struct TRow {
+    String A, Date, Tag;
+    Integer Shuffle;
+  };
+  std::vector<TRow> model;
+  for (Integer r = 1; r <= Rows; ++r) {
+    TRow m;
+    m.A = rng() % 2 ? IntToStr(Integer(rng() % 300)) : kWords[rng() % kWords.size()] + u" long text " + IntToStr(Integer(rng() % 9));
+    const Integer y = 1990 + Integer(rng() % 30), mo = 1 + Integer(rng() % 12), d = 1 + Integer(rng() % 28);
+    m.Date = IntToStr(y) + (mo < 10 ? u"/0" : u"/") + IntToStr(mo) + (d < 10 ? u"/0" : u"/") + IntToStr(d);
+    m.Tag = u"r" + IntToStr(r);
+    m.Shuffle = Integer(rng() % 1000000);
+    g->SetCells(1, r, m.A);
+    g->SetCells(2, r, m.Date);
+    g->SetCells(3, r, m.Tag);
+    g->SetCells(4, r, IntToStr(m.Shuffle));
+    model.push_back(m);
+  }
+  g->SortSettings()->SetFull(false);
+  g->Sort(4, sdAscending);
+  std::stable_sort(model.begin(), model.end(), [](const TRow& x, const TRow& y) { return x.Shuffle < y.Shuffle; });
+  auto check = [&](const char* What) {
+    for (Integer r = 1; r <= Rows; ++r)
+      ASSERT_EQ(g->Cells(3, r), model[size_t(r - 1)].Tag) << What << " row " << r;
+  };
+  g->Sort(1, sdDescending);
+  std::stable_sort(model.begin(), model.end(), [](const TRow& x, const TRow& y) {
+    double a = 0, b = 0;
+    const bool na = ReadPlainNumber(x.A, a), nb = ReadPlainNumber(y.A, b);
+    if (na != nb) return !na;  // descending: texts before numbers
+    return na ? a > b : x.A > y.A;
+  });
+  check("numbers and words");
+  g->Sort(2, sdAscending);
+  std::stable_sort(model.begin(), model.end(), [](const TRow& x, const TRow& y) { return x.Date < y.Date; });
+  check("dates");
+  ASSERT_EQ(g->CheckIntegrity(), u"");
 }
