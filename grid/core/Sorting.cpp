@@ -204,32 +204,6 @@ uint64_t TextPack(StringView S, size_t Offset) {
   return k;
 }
 
-// The order to read the rows in (indexes into Rows) so that memory is read a region at a time:
-// the rows' cell blocks sorted on their addresses' 2 MB regions. Empty for few rows (read them
-// in order).
-std::vector<uint32_t> MemoryOrder(const std::vector<TGridRowData>& Store, const std::vector<Integer>& Rows) {
-  std::vector<uint32_t> order;
-  const size_t n = Rows.size();
-  if (n < 4096) return order;
-  std::vector<uintptr_t> at(n);
-  uintptr_t lo = UINTPTR_MAX, hi = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const size_t r = size_t(Rows[i]);
-    at[i] = r < Store.size() ? uintptr_t(Store[r].Cells.data()) : 0;
-    lo = std::min(lo, at[i]);
-    hi = std::max(hi, at[i]);
-  }
-  constexpr int kShift = 21;
-  const size_t regions = size_t((hi - lo) >> kShift) + 1;
-  if (regions > 4 * n) return order;
-  std::vector<uint32_t> start(regions + 1);
-  for (size_t i = 0; i < n; ++i) ++start[size_t((at[i] - lo) >> kShift) + 1];
-  for (size_t b = 1; b <= regions; ++b) start[b] += start[b - 1];
-  order.resize(n);
-  for (size_t i = 0; i < n; ++i) order[start[size_t((at[i] - lo) >> kShift)]++] = uint32_t(i);
-  return order;
-}
-
 // One position to order: its group (blanks kept apart, numbers before texts), the leading part
 // of its key, and the position itself, which breaks ties and keeps the sort stable.
 struct TKeyRecord {
@@ -345,15 +319,12 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   std::vector<StringView> texts(n);
   k->Blank.resize(n);
   k->Pack.resize(n);
-  // Rows lie anywhere in memory once sorted: they are read a region of memory at a time, and
-  // the cells a few rows ahead are fetched early.
+  // Rows lie anywhere in memory once sorted: the cells a few rows ahead are fetched early.
   const std::vector<TGridRowData>& store = StorageRows();
-  const std::vector<uint32_t> visit = MemoryOrder(store, Rows);
   const bool virtualCells = ss->SortOnVirtualCells();
-  for (size_t j = 0; j < n; ++j) {
-    const size_t i = visit.empty() ? j : visit[j];
-    if (j + 16 < n) {
-      const size_t r = size_t(Rows[visit.empty() ? j + 16 : visit[j + 16]]);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 16 < n) {
+      const size_t r = size_t(Rows[i + 16]);
       if (r < store.size() && size_t(ACol) < store[r].Cells.size()) __builtin_prefetch(&store[r].Cells[size_t(ACol)]);
     }
     StringView s;

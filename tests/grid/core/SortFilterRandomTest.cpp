@@ -290,8 +290,8 @@ TEST(RandomizedSortFilter, OrderMatchesAStableSortOnTheColumnsCompare) {
   }
 }
 
-// A grid large enough to be read a region of memory at a time, its rows scattered by an earlier
-// sort: a column of numbers and words, then one of dates, sort as one order with ties kept.
+// A large grid whose rows an earlier sort scattered: a column of numbers and words, then one of
+// dates, sort as one order with ties kept.
 TEST(RandomizedSortFilter, LargeScatteredGridsSortInOneOrder) {
   auto keep = TRestoreValue(FormatSettings);
   FormatSettings.DateSeparator = u'/';
