@@ -188,7 +188,8 @@ void TRavUvuzovOvaz::ApplyFilter() {
   // The cells a few rows ahead are fetched while a row is tested: each row's cells lie apart.
   std::vector<size_t> tested;
   for (Integer i = 0; i < FFilter->Count(); ++i)
-    if (const TFilterData* f = FFilter->Items(i); f->Data() != fcRow && f->Column() >= 0) tested.push_back(size_t(f->Column()));
+    if (const TFilterData* f = FFilter->Items(i); f->Data() != fcRow && f->Column() >= 0)
+      tested.push_back(size_t(f->Column()));
   const std::vector<TGridRowData>& store = StorageRows();
   constexpr Integer kAhead = 12;
   for (Integer r = from; r <= to; ++r) {

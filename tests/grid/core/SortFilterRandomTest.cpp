@@ -230,7 +230,8 @@ TEST(RandomizedSortFilter, OrderMatchesAStableSortOnTheColumnsCompare) {
   // 0; otherwise numbers go before texts.
   auto compare = [](bool Numbers, const String& a, const String& b) {
     double x = 0, y = 0;
-    const bool na = ReadPlainNumber(a, x) || (Numbers && a.empty()), nb = ReadPlainNumber(b, y) || (Numbers && b.empty());
+    const bool na = ReadPlainNumber(a, x) || (Numbers && a.empty());
+    const bool nb = ReadPlainNumber(b, y) || (Numbers && b.empty());
     if (na != nb) return na ? -1 : 1;
     if (na) return x < y ? -1 : (x > y ? 1 : 0);
     const int r = a.compare(b);
@@ -306,7 +307,8 @@ TEST(RandomizedSortFilter, LargeScatteredGridsSortInOneOrder) {
   std::vector<TRow> model;
   for (Integer r = 1; r <= Rows; ++r) {
     TRow m;
-    m.A = rng() % 2 ? IntToStr(Integer(rng() % 300)) : kWords[rng() % kWords.size()] + u" long text " + IntToStr(Integer(rng() % 9));
+    m.A = rng() % 2 ? IntToStr(Integer(rng() % 300))
+                    : kWords[rng() % kWords.size()] + u" long text " + IntToStr(Integer(rng() % 9));
     const Integer y = 1990 + Integer(rng() % 30), mo = 1 + Integer(rng() % 12), d = 1 + Integer(rng() % 28);
     m.Date = IntToStr(y) + (mo < 10 ? u"/0" : u"/") + IntToStr(mo) + (d < 10 ? u"/0" : u"/") + IntToStr(d);
     m.Tag = u"r" + IntToStr(r);
