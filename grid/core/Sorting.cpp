@@ -473,14 +473,12 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
     TKeyRecord& r = R[i];
     r.Pos = uint32_t(First[i]);
     const size_t pos = Slot ? Slot[r.Pos] : r.Pos;
-    if (IgnoreBlanks && K.Blank[pos]) {
-      r.Group = BlanksFirst ? 0 : 3;
-      r.Key = 0;
-      continue;
-    }
     const bool number = K.Numeric || (K.Mixed && K.Class[pos] == TKeys::kNumber);
-    // Numbers come before texts ascending, after them descending.
-    r.Group = 1 + (K.Mixed && number != Ascending ? 1 : 0);
+    // Blanks kept apart go first or last whatever the direction (ordered among themselves on
+    // their keys, a check box's state say); numbers come before texts ascending, after them
+    // descending.
+    if (IgnoreBlanks && K.Blank[pos]) r.Group = BlanksFirst ? 0 : 3;
+    else r.Group = 1 + (K.Mixed && number != Ascending ? 1 : 0);
     if (number) {
       if (std::isnan(K.Num[pos])) return false;
       r.Key = NumberOrderBits(K.Num[pos]) ^ flip;
