@@ -137,7 +137,7 @@ bool SplitDate(const String& Text, Char Sep, String& A, String& B, String& C) {
 }
 
 // Three runs of at most nine ASCII digits parted by Sep, nothing else.
-bool ReadPlainDate(const String& Text, Char Sep, Integer (&Part)[3]) {
+bool ReadPlainDate(StringView Text, Char Sep, Integer (&Part)[3]) {
   Integer k = 0, digits = 0;
   Part[0] = Part[1] = Part[2] = 0;
   for (Char c : Text) {
@@ -174,7 +174,7 @@ TDateTime ParseDateOrdered(const String& Text, bool MonthFirst) {
 
 }  // namespace
 
-bool ParseLocaleDateTime(const String& Text, TDateTime& DateTime) {
+bool ParseLocaleDateTime(StringView TextView, TDateTime& DateTime) {
   const String& fmt = FormatSettings.ShortDateFormat;
   auto first = [&](Char Upper) {
     for (size_t i = 0; i < fmt.size(); ++i)
@@ -184,7 +184,7 @@ bool ParseLocaleDateTime(const String& Text, TDateTime& DateTime) {
   size_t pd = first(u'D'), pm = first(u'M'), py = first(u'Y');
   if (pd == String::npos || pm == String::npos || py == String::npos) return false;
   Integer plain[3];
-  if (ReadPlainDate(Text, LocaleDateSeparator(), plain)) {
+  if (ReadPlainDate(TextView, LocaleDateSeparator(), plain)) {
     // Digits and two separators only, the usual cell: read without copying the parts.
     auto at = [&](size_t p) { return plain[Integer(p > pd) + Integer(p > pm) + Integer(p > py)]; };
     const Integer day = at(pd), month = at(pm), year = at(py);
@@ -194,6 +194,7 @@ bool ParseLocaleDateTime(const String& Text, TDateTime& DateTime) {
     DateTime = d;
     return true;
   }
+  const String Text(TextView);
   String f[3];
   if (!SplitDate(Text, LocaleDateSeparator(), f[0], f[1], f[2])) return false;
   String timePart;

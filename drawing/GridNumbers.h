@@ -37,7 +37,8 @@ void NumericTextToFloatText(const String& Text, String& Result);
 bool ReadPlainNumber(StringView S, double& Value);
 void LocaleNumberToDotText(const String& Text, String& Result);
 
-bool ParseLocaleDateTime(const String& Text, TDateTime& DateTime);
+// Read in place when the text is digits and two separators; other forms are copied first.
+bool ParseLocaleDateTime(StringView Text, TDateTime& DateTime);
 // 0 for a malformed text; EConvertError for a date that does not exist.
 TDateTime ParseDateMDY(const String& Text);
 TDateTime ParseDateDMY(const String& Text);

@@ -85,6 +85,47 @@ const TFilterMatcher& MatcherFor(const String& Condition, bool CaseSensitive) {
   return *cache.back().Matcher;
 }
 
+// A cell's text as filters test it: blanks around it dropped, escaped wide text read (into Buf).
+StringView CleanedText(StringView Text, String& Buf) {
+  while (!Text.empty() && Text.front() <= u' ') Text.remove_prefix(1);
+  while (!Text.empty() && Text.back() <= u' ') Text.remove_suffix(1);
+  if (Text.find(u"|\\") != StringView::npos) {
+    String wide;
+    UnescapeWideText(String(Text), wide);
+    Buf = std::move(wide);
+    Text = Buf;
+  }
+  return Text;
+}
+
+// The item's matcher (none for an empty condition).
+const TFilterMatcher* MatcherOf(const TFilterData& F) {
+  return F.Condition().empty() ? nullptr : &MatcherFor(F.Condition(), F.CaseSensitive());
+}
+
+// The item's condition (its matcher M) on a cleaned text, its prefix and suffix taken off first.
+bool ConditionMatches(const TFilterData& F, const TFilterMatcher* M, StringView Text) {
+  if (!F.Prefix().empty() && Text.starts_with(F.Prefix())) Text.remove_prefix(F.Prefix().size());
+  if (!F.Suffix().empty()) {
+    const size_t p = Text.find(F.Suffix());
+    if (p != StringView::npos && p + F.Suffix().size() == Text.size()) Text = Text.substr(0, p);
+  }
+  return !M || M->Matches(Text);
+}
+
+// An item's result M joined to the row's result R as its operation says; false when the items
+// after it are not tested (a failed short-cut item).
+bool JoinResult(TFilterOperation Op, bool M, bool& R) {
+  switch (Op) {
+    case foSHORT: R = M; break;
+    case foNONE: R = M; break;
+    case foAND: R = R && M; break;
+    case foXOR: R = R != M; break;
+    case foOR: R = R || M; break;
+  }
+  return !(Op == foSHORT && !M);
+}
+
 }  // namespace
 
 String TRavUvuzovOvaz::FilterText(const TFilterData& F, Integer ARow) {
@@ -130,35 +171,13 @@ bool TRavUvuzovOvaz::RowMatchesFilter(Integer ARow) {
         buf = FilterText(f, ARow);
         text = buf;
       }
-      while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
-      while (!text.empty() && text.back() <= u' ') text.remove_suffix(1);
-      if (text.find(u"|\\") != StringView::npos) {
-        String wide;
-        UnescapeWideText(String(text), wide);
-        buf = std::move(wide);
-        text = buf;
-      }
-      if (f.Data() == fcRow) {
-        m = UpperCase(String(text)).find(UpperCase(f.Condition())) != String::npos;
-      } else {
-        if (!f.Prefix().empty() && text.starts_with(f.Prefix())) text.remove_prefix(f.Prefix().size());
-        if (!f.Suffix().empty()) {
-          const size_t p = text.find(f.Suffix());
-          if (p != StringView::npos && p + f.Suffix().size() == text.size()) text = text.substr(0, p);
-        }
-        m = f.Condition().empty() || MatcherFor(f.Condition(), f.CaseSensitive()).Matches(text);
-      }
+      text = CleanedText(text, buf);
+      if (f.Data() == fcRow) m = UpperCase(String(text)).find(UpperCase(f.Condition())) != String::npos;
+      else m = ConditionMatches(f, MatcherOf(f), text);
     } catch (const Exception&) {
       m = false;  // an item that cannot be tested does not match
     }
-    switch (f.Operation()) {
-      case foSHORT: r = m; break;
-      case foNONE: r = m; break;
-      case foAND: r = r && m; break;
-      case foXOR: r = r != m; break;
-      case foOR: r = r || m; break;
-    }
-    if (f.Operation() == foSHORT && !m) break;
+    if (!JoinResult(f.Operation(), m, r)) break;
   }
   if (OnCustomFilter) OnCustomFilter(this, ARow, r);
   return r;
@@ -185,8 +204,44 @@ void TRavUvuzovOvaz::ApplyFilter() {
   // The text test comes first (group rows are few and their mark is read only for failing rows),
   // unless a filter event must see only the rows that are tested.
   const bool eventSees = bool(OnCustomFilter);
+  // The cells a few rows ahead are fetched while a row is tested: each row's cells lie apart.
+  std::vector<size_t> tested;
+  for (Integer i = 0; i < FFilter->Count(); ++i)
+    if (const TFilterData* f = FFilter->Items(i); f->Data() != fcRow && f->Column() >= 0)
+      tested.push_back(size_t(f->Column()));
+  const std::vector<TGridRowData>& store = StorageRows();
+  constexpr Integer kAhead = 24;
+  // Plain cells of columns that exist, and no filter event: the items are looked at once, not
+  // per row, and the cells read in place.
+  bool plain = !eventSees && FFilter->Count() <= 8;
+  std::vector<std::pair<const TFilterData*, const TFilterMatcher*>> items;
+  for (Integer i = 0; i < FFilter->Count() && plain; ++i) {
+    const TFilterData* f = FFilter->Items(i);
+    plain = f->Data() == fcNormal && f->Column() >= 0 && f->Column() < TotalColCount();
+    items.emplace_back(f, MatcherOf(*f));
+  }
+  String buf;
+  auto plainMatch = [&](Integer ARow) {
+    bool res = true;
+    for (const auto& [f, matcher] : items) {
+      bool m = false;
+      try {
+        m = ConditionMatches(*f, matcher, CleanedText(TStringGrid::CellRef(f->Column(), ARow), buf));
+      } catch (const Exception&) {
+        m = false;
+      }
+      if (!JoinResult(f->Operation(), m, res)) break;
+    }
+    return res;
+  };
+  fails.reserve(size_t(total));
   for (Integer r = from; r <= to; ++r) {
-    if (eventSees ? !kept(r) && !RowMatchesFilter(r) : !RowMatchesFilter(r) && !kept(r)) {
+    if (size_t(r + kAhead) < store.size())
+      for (size_t c : tested)
+        if (const TGridRowData& ahead = store[size_t(r + kAhead)]; c < ahead.Cells.size())
+          __builtin_prefetch(&ahead.Cells[c]);
+    if (eventSees ? !kept(r) && !RowMatchesFilter(r)
+                  : !(plain ? plainMatch(r) : RowMatchesFilter(r)) && !kept(r)) {
       // A block the row leaves is split now, while its cells are at hand.
       if (split) SplitBlocksInRows(r, r);
       fails.push_back(r);

@@ -131,19 +131,15 @@ void TRavUvuzovOvaz::HideDisplayRows(const std::vector<Integer>& List, Integer L
     }
   }
   for (Integer r = dst; r < shown; ++r) rows[size_t(r)].Clear();
-  // They join the hidden rows from the back, in the list's own storage (or are the list, when
-  // nothing was hidden before: the first level of a filter).
-  if (FGridItems.empty()) {
-    FGridItems = std::move(added);
-  } else {
-    size_t old = FGridItems.size(), out = old + added.size(), a = added.size();
-    FGridItems.resize(out);
-    while (a > 0) {
-      if (old > 0 && FGridItems[old - 1].Idx > added[a - 1].Idx)
-        FGridItems[--out] = std::move(FGridItems[--old]);
-      else
-        FGridItems[--out] = std::move(added[--a]);
-    }
+  // They join the hidden rows from the back, in the list's own storage (or are the list).
+  if (FGridItems.empty()) FGridItems.swap(added);
+  size_t old = FGridItems.size(), out = old + added.size(), a = added.size();
+  FGridItems.resize(out);
+  while (a > 0) {
+    if (old > 0 && FGridItems[old - 1].Idx > added[a - 1].Idx)
+      FGridItems[--out] = std::move(FGridItems[--old]);
+    else
+      FGridItems[--out] = std::move(added[--a]);
   }
   // Selected cells follow their rows; those of hidden rows are dropped.
   SelectedCellsRemap([&](Integer&, Integer& Row) {

@@ -13,6 +13,7 @@
 // the compares happen to be made in.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "drawing/FilterExpression.h"
 #include "drawing/GridNumbers.h"
@@ -176,29 +177,45 @@ void MergeSort(std::vector<Integer>& V, Less less) {
   }
 }
 
-// Orders positions on numeric keys alone (blanks first or last when they are kept apart): one
-// pass over compact records instead of compares through the key tables. The position breaks
-// ties, which keeps the order stable.
-// False (nothing done) when a key is no number at all, which no strict order can place.
-bool NumericOrder(const std::vector<double>& Num, const std::vector<uint8_t>& Blank, bool Ascending,
-                  bool IgnoreBlanks, bool BlanksFirst, std::vector<Integer>& Idx) {
-  if (std::any_of(Num.begin(), Num.end(), [](double v) { return std::isnan(v); })) return false;
-  struct TRecord {
-    double Key;
-    Integer Group;  // 0 blanks first, 1 the others, 2 blanks last
-    Integer Pos;
-  };
-  std::vector<TRecord> v(Idx.size());
-  for (size_t i = 0; i < v.size(); ++i)
-    v[i] = {Num[i], IgnoreBlanks && Blank[i] ? (BlanksFirst ? 0 : 2) : 1, Integer(i)};
-  auto order = [Ascending](const TRecord& a, const TRecord& b) {
-    if (a.Group != b.Group) return a.Group < b.Group;
-    if (a.Key != b.Key) return Ascending ? a.Key < b.Key : a.Key > b.Key;
-    return a.Pos < b.Pos;
-  };
-  std::sort(v.begin(), v.end(), order);
-  for (size_t i = 0; i < v.size(); ++i) Idx[i] = v[i].Pos;
+// Whether a text can read as a number at all: every character one a number may hold (digits of
+// any script, the locale's separators, signs, exponents). Most words fail at their first letter.
+bool CouldBeNumber(StringView S, Char Dec, Char Th) {
+  for (Char c : S) {
+    if (c >= u'0' && c <= u'9') continue;
+    if (c == Dec || c == Th || c == u'-' || c == u'+' || c == u'e' || c == u'E') continue;
+    if (c < 0x80 || !IsNumber(c)) return false;
+  }
   return true;
+}
+
+// A number's bits in an unsigned order that is the numbers' order (0 and -0 alike).
+uint64_t NumberOrderBits(double V) {
+  if (V == 0) V = 0;
+  uint64_t b = 0;
+  std::memcpy(&b, &V, sizeof b);
+  return (b >> 63) ? ~b : b | (uint64_t(1) << 63);
+}
+
+// Four characters of a text from Offset, packed so that the packs order as the texts do; a text
+// that ends sooner is padded with zeros.
+uint64_t TextPack(StringView S, size_t Offset) {
+  uint64_t k = 0;
+  for (size_t i = 0; i < 4; ++i) k = (k << 16) | (Offset + i < S.size() ? uint64_t(S[Offset + i]) : 0u);
+  return k;
+}
+
+// One position to order: its group (blanks kept apart, numbers before texts), the leading part
+// of its key, and the position itself, which breaks ties and keeps the sort stable.
+struct TKeyRecord {
+  uint64_t Key;
+  uint32_t Pos;
+  uint32_t Group;
+};
+
+bool RecordLess(const TKeyRecord& A, const TKeyRecord& B) {
+  if (A.Group != B.Group) return A.Group < B.Group;
+  if (A.Key != B.Key) return A.Key < B.Key;
+  return A.Pos < B.Pos;
 }
 
 }  // namespace
@@ -210,10 +227,17 @@ struct TRavUvuzovOvaz::TSortKeys {
   bool Numeric = false;  // Num holds the keys (numbers, dates, check states, image indexes)
   bool Mixed = false;    // numbers before texts
   std::vector<double> Num;
-  std::vector<String> Text;
+  // The texts compared: stored cells read in place while nothing can change them during the
+  // sort, else the texts in Owned (made, changed for the compare, or copied).
+  std::vector<StringView> Text;
+  std::vector<String> Owned;
+  std::vector<uint64_t> Pack;  // the first four characters of each text, packed (TextPack)
   std::vector<uint8_t> Class;
   std::vector<uint8_t> Blank;
   Integer Col = 0;
+  // Ordered by code units (after upper-casing or stripping), which keys can express.
+  bool Ordinal() const { return Numeric || (Style != ssCustom && Style != ssRaw && Style != ssAnsiAlphaCase &&
+                                            Style != ssAnsiAlphaNoCase); }
 };
 
 // ---- Keys of a column
@@ -226,74 +250,104 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   TSortStyle style = ss->AutoFormat() ? ssAutomatic : (ss->IgnoreCase() ? ssAlphaNoCase : ssAlphabetic);
   String prefix, suffix;
   if (OnGetFormat) OnGetFormat(this, ACol, style, prefix, suffix);
+  // A handler run during the sort may change cells: then every text is a copy of its own.
+  const bool inPlace = !OnGetFormat && !OnCustomCompare && !OnRawCompare && !OnGetDisplText && !OnGetDisplWideText;
   const size_t n = Rows.size();
-  // Stored cells are read in place (numbers need no copy of their text); virtual ones are made.
-  std::vector<String> made;
-  std::vector<StringView> texts(n);
-  if (ss->SortOnVirtualCells()) {
-    for (size_t i = 0; i < n; ++i) {
-      if (const String* s = StoredDisplayText(ACol, Rows[i])) {
-        texts[i] = *s;
-        continue;
-      }
-      if (made.empty()) made.resize(n);
-      texts[i] = made[i] = Cells(ACol, Rows[i]);
-    }
-  } else {
-    for (size_t i = 0; i < n; ++i) texts[i] = TStringGrid::CellRef(ACol, Rows[i]);
-  }
-  k->Blank.resize(n);
-  for (size_t i = 0; i < n; ++i) k->Blank[i] = texts[i].empty();
   const bool noCase = ss->IgnoreCase();
+  const Char dec = LocaleDecimalSeparator(), th = LocaleThousandSeparator();
+  const Char dateSep = LocaleDateSeparator(), timeSep = LocaleTimeSeparator();
   // Values read while the style was chosen, used again for the keys.
-  enum : uint8_t { kReadNone, kReadNumber, kReadDate };
+  enum : uint8_t { kReadNone, kReadNumber, kReadDate, kReadNoNumber };
   struct TRead {
     double Value = 0;
     uint8_t Kind = kReadNone;
   };
-  std::vector<TRead> read;
+  std::vector<TRead> read(n);
+  bool detect = false;
   if (style == ssAutomatic) {
     const TCellType t = n > 0 ? GetCellType(ACol, Rows[0]) : ctNone;
-    if (t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox) {
-      style = ssCheckBox;
+    if (t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox) style = ssCheckBox;
+    else detect = true;
+  }
+  size_t filled = 0, numbers = 0, dates = 0, times = 0;
+  const bool slashDates = dateSep == u'/' && dec != u'/' && th != u'/';
+  bool withTime = false;
+  // A text that is none of number, date or time makes the column one of texts; after it only
+  // whether a number occurs matters, and once one does the style is settled.
+  bool other = false;
+  String text;  // the text being read, its buffer kept from one cell to the next
+  auto detectOne = [&](size_t i, StringView s) {
+    ++filled;
+    TDateTime d = 0;
+    if (ReadPlainNumber(s, read[i].Value)) {
+      read[i].Kind = kReadNumber;
+      ++numbers;
+      detect = !other;
+      return;
+    }
+    // A text with a "/" date separator that is no number separator is no number.
+    const bool slashed = slashDates && s.find(u'/') != StringView::npos;
+    const bool mayNumber = !slashed && CouldBeNumber(s, dec, th);
+    if (!mayNumber) read[i].Kind = kReadNoNumber;
+    if (other) {
+      if (mayNumber && IsNumberText(String(s))) {
+        ++numbers;
+        detect = false;
+      }
+      return;
+    }
+    const bool mayDate = s.find(dateSep) != StringView::npos;
+    const bool mayTime = s.find(timeSep) != StringView::npos;
+    if (mayNumber || mayTime) text.assign(s.data(), s.size());
+    const bool trimmed = s.front() > u' ' && s.back() > u' ';
+    if (mayNumber && IsNumberText(text)) {
+      ++numbers;
+    } else if (mayDate && ParseLocaleDateTime(trimmed ? s : StringView(Trim(String(s))), d)) {
+      read[i] = {double(d), kReadDate};
+      ++dates;
+      withTime = withTime || mayTime;
+    } else if (mayTime && IsTimeText(text)) {
+      ++times;
     } else {
-      size_t filled = 0, numbers = 0, dates = 0, times = 0;
-      const bool slashDates = LocaleDateSeparator() == u'/' && LocaleDecimalSeparator() != u'/' &&
-                              LocaleThousandSeparator() != u'/';
-      bool withTime = false;
-      read.resize(n);
-      for (size_t i = 0; i < n; ++i) {
-        const StringView s = texts[i];
-        if (s.empty()) continue;
-        ++filled;
-        TDateTime d = 0;
-        if (ReadPlainNumber(s, read[i].Value)) {
-          read[i].Kind = kReadNumber;
-          ++numbers;
-          continue;
-        }
-        const String text(s);
-        // A text with a "/" date separator that is no number separator is no number.
-        const bool slashed = slashDates && text.find(u'/') != String::npos;
-        const bool trimmed = text.front() > u' ' && text.back() > u' ';
-        if (!slashed && IsNumberText(text)) {
-          ++numbers;
-        } else if (text.find(LocaleDateSeparator()) != String::npos &&
-                   ParseLocaleDateTime(trimmed ? text : Trim(text), d)) {
-          read[i] = {double(d), kReadDate};
-          ++dates;
-          withTime = withTime || text.find(LocaleTimeSeparator()) != String::npos;
-        } else if (IsTimeText(text)) {
-          ++times;
-        }
-      }
-      if (filled > 0 && numbers == filled) style = ssNumeric;
-      else if (filled > 0 && dates == filled) style = withTime ? ssDateTime : ssDate;
-      else if (filled > 0 && times == filled) style = ssTime;
-      else {
-        style = noCase ? ssAlphaNoCase : ssAlphabetic;
-        k->Mixed = numbers > 0;
-      }
+      other = true;
+      detect = numbers == 0;
+    }
+  };
+  // One pass over the cells, each read once while it is at hand: stored cells in place (numbers
+  // need no copy of their text), virtual ones made; the leading characters of each kept.
+  std::vector<String> made;
+  std::vector<StringView> texts(n);
+  k->Blank.resize(n);
+  k->Pack.resize(n);
+  // Rows lie anywhere in memory once sorted: the cells a few rows ahead are fetched early.
+  const std::vector<TGridRowData>& store = StorageRows();
+  const bool virtualCells = ss->SortOnVirtualCells();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 16 < n) {
+      const size_t r = size_t(Rows[i + 16]);
+      if (r < store.size() && size_t(ACol) < store[r].Cells.size()) __builtin_prefetch(&store[r].Cells[size_t(ACol)]);
+    }
+    StringView s;
+    if (!virtualCells) {
+      s = TStringGrid::CellRef(ACol, Rows[i]);
+    } else if (const String* stored = StoredDisplayText(ACol, Rows[i])) {
+      s = *stored;
+    } else {
+      if (made.empty()) made.resize(n);
+      s = made[i] = Cells(ACol, Rows[i]);
+    }
+    texts[i] = s;
+    k->Blank[i] = s.empty();
+    k->Pack[i] = TextPack(s, 0);
+    if (detect && !s.empty()) detectOne(i, s);
+  }
+  if (style == ssAutomatic) {
+    if (!other && filled > 0 && numbers == filled) style = ssNumeric;
+    else if (!other && filled > 0 && dates == filled) style = withTime ? ssDateTime : ssDate;
+    else if (!other && filled > 0 && times == filled) style = ssTime;
+    else {
+      style = noCase ? ssAlphaNoCase : ssAlphabetic;
+      k->Mixed = numbers > 0;
     }
   }
   if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase) {
@@ -315,13 +369,14 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
       k->Num.resize(n);
       for (size_t i = 0; i < n; ++i) {
         double v = 0;
-        const uint8_t known = i < read.size() ? read[i].Kind : uint8_t(kReadNone);
+        const uint8_t known = read[i].Kind;
         if (known == kReadNumber && (style == ssNumeric || style == ssFinancial) && prefix.empty() && suffix.empty()) {
           v = read[i].Value;
         } else if (known == kReadDate && (style == ssDate || style == ssDateTime)) {
           v = read[i].Value;
         } else if (style == ssNumeric || style == ssFinancial) {
-          v = NumericValue(String(texts[i]), prefix, suffix);
+          if (!(prefix.empty() && suffix.empty() && ReadPlainNumber(texts[i], v)))
+            v = NumericValue(String(texts[i]), prefix, suffix);
         } else if (style == ssCheckBox) {
           bool state = false;
           v = GetCheckBoxState(ACol, Rows[i], state) && state ? 1 : 0;
@@ -339,26 +394,43 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     default:
       break;
   }
-  // Texts are compared: they are kept as strings of their own.
-  std::vector<String> owned = std::move(made);
-  owned.resize(n);
-  for (size_t i = 0; i < n; ++i)
-    if (owned[i].data() != texts[i].data()) owned[i] = String(texts[i]);
-  if (style == ssHTML)
-    for (size_t i = 0; i < n; ++i) owned[i] = StrippedCells(ACol, Rows[i]);
-  else if (style == ssAlphaNoCase)
-    for (String& s : owned) s = UpperCase(s);
+  // Texts are compared: in place, or as strings of their own where the compare needs them so.
+  k->Owned = std::move(made);
+  const bool own = !inPlace || style == ssHTML || style == ssAlphaNoCase || style == ssCustom ||
+                   style == ssAnsiAlphaCase || style == ssAnsiAlphaNoCase;
+  if (own) {
+    std::vector<String>& owned = k->Owned;
+    owned.resize(n);
+    for (size_t i = 0; i < n; ++i)
+      if (owned[i].data() != texts[i].data()) owned[i] = String(texts[i]);
+    if (style == ssHTML)
+      for (size_t i = 0; i < n; ++i) owned[i] = StrippedCells(ACol, Rows[i]);
+    else if (style == ssAlphaNoCase)
+      for (String& s : owned) s = UpperCase(s);
+    for (size_t i = 0; i < n; ++i) texts[i] = owned[i];
+  }
+  const bool changed = style == ssHTML || style == ssAlphaNoCase;
+  if (changed)
+    for (size_t i = 0; i < n; ++i) k->Pack[i] = TextPack(texts[i], 0);
   if (k->Mixed) {
     k->Class.resize(n);
     k->Num.resize(n);
     for (size_t i = 0; i < n; ++i) {
-      Extended v = 0;
-      const bool isNumber = IsNumberText(owned[i]) && LocaleTextToFloat(owned[i], v);
+      // What the style's reading found out is used again where the texts are the ones it read.
+      const uint8_t known = changed ? uint8_t(kReadNone) : read[i].Kind;
+      double v = known == kReadNumber ? read[i].Value : 0.0;
+      bool isNumber = known == kReadNumber || (known != kReadNoNumber && ReadPlainNumber(texts[i], v));
+      if (!isNumber && known != kReadNoNumber && CouldBeNumber(texts[i], dec, th)) {
+        const String s(texts[i]);
+        Extended e = 0;
+        isNumber = IsNumberText(s) && LocaleTextToFloat(s, e);
+        v = isNumber ? double(e) : 0.0;
+      }
       k->Class[i] = isNumber ? TSortKeys::kNumber : TSortKeys::kText;
-      k->Num[i] = double(v);
+      k->Num[i] = v;
     }
   }
-  k->Text = std::move(owned);
+  k->Text = std::move(texts);
   return k;
 }
 
@@ -369,10 +441,10 @@ Integer TRavUvuzovOvaz::CompareSortKeys(const TSortKeys& K, size_t X, size_t Y, 
   if (K.Numeric || (K.Mixed && K.Class[X] == TSortKeys::kNumber)) return K.Num[X] < K.Num[Y] ? -1 : (K.Num[X] > K.Num[Y] ? 1 : 0);
   Integer r = 0;
   switch (K.Style) {
-    case ssAnsiAlphaCase: r = AnsiCompareStr(K.Text[X], K.Text[Y]); break;
-    case ssAnsiAlphaNoCase: r = AnsiCompareText(K.Text[X], K.Text[Y]); break;
+    case ssAnsiAlphaCase: r = AnsiCompareStr(K.Owned[X], K.Owned[Y]); break;
+    case ssAnsiAlphaNoCase: r = AnsiCompareText(K.Owned[X], K.Owned[Y]); break;
     case ssCustom:
-      if (OnCustomCompare) OnCustomCompare(this, K.Text[X], K.Text[Y], r);
+      if (OnCustomCompare) OnCustomCompare(this, K.Owned[X], K.Owned[Y], r);
       break;
     case ssRaw:
       if (OnRawCompare) OnRawCompare(this, K.Col, Row1, Row2, r);
@@ -382,6 +454,95 @@ Integer TRavUvuzovOvaz::CompareSortKeys(const TSortKeys& K, size_t X, size_t Y, 
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
+namespace {
+
+// Orders the positions First..Last on one column's keys where the keys are one consistent order
+// of code units or numbers: records sorted on their groups and leading keys, texts that tie on
+// four characters sorted again on the next four. Ties keep their order. The key of position p is
+// K's entry Slot[p] (p without Slot). False (nothing done) for keys no such order expresses.
+template <class TKeys>
+bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool IgnoreBlanks, bool BlanksFirst,
+                 Integer* First, Integer* Last, std::vector<TKeyRecord>& R) {
+  if (!K.Ordinal()) return false;
+  auto text = [&](uint32_t Pos) { return K.Text[Slot ? Slot[Pos] : Pos]; };
+  const size_t n = size_t(Last - First);
+  const uint64_t flip = Ascending ? 0 : ~uint64_t(0);
+  R.resize(n);
+  bool texts = false;
+  for (size_t i = 0; i < n; ++i) {
+    TKeyRecord& r = R[i];
+    r.Pos = uint32_t(First[i]);
+    const size_t pos = Slot ? Slot[r.Pos] : r.Pos;
+    const bool number = K.Numeric || (K.Mixed && K.Class[pos] == TKeys::kNumber);
+    // Blanks kept apart go first or last whatever the direction (ordered among themselves on
+    // their keys, a check box's state say); numbers come before texts ascending, after them
+    // descending.
+    if (IgnoreBlanks && K.Blank[pos]) r.Group = BlanksFirst ? 0 : 3;
+    else r.Group = 1 + (K.Mixed && number != Ascending ? 1 : 0);
+    if (number) {
+      if (std::isnan(K.Num[pos])) return false;
+      r.Key = NumberOrderBits(K.Num[pos]) ^ flip;
+    } else {
+      r.Key = K.Pack[pos] ^ flip;
+      texts = true;
+    }
+  }
+  std::sort(R.begin(), R.end(), RecordLess);
+  if (texts) {
+    // Runs of texts alike in the characters read so far, each ordered on the next ones.
+    struct TRun {
+      size_t From, To, Offset;
+    };
+    std::vector<TRun> runs;
+    auto queueRuns = [&](size_t From, size_t To, size_t Offset) {
+      for (size_t i = From; i < To;) {
+        size_t j = i + 1;
+        while (j < To && R[j].Group == R[i].Group && R[j].Key == R[i].Key) ++j;
+        const bool isText = R[i].Group != 0 && R[i].Group != 3 &&
+                            !(K.Numeric || (K.Mixed && K.Class[Slot ? Slot[R[i].Pos] : R[i].Pos] == TKeys::kNumber));
+        if (j - i > 1 && isText) runs.push_back({i, j, Offset});
+        i = j;
+      }
+    };
+    queueRuns(0, n, 4);
+    while (!runs.empty()) {
+      TRun run = runs.back();
+      runs.pop_back();
+      // A run's texts agree up to run.Offset (padding included): read on while they all agree.
+      for (;;) {
+        bool longer = false, differ = false;
+        const uint64_t k0 = TextPack(text(R[run.From].Pos), run.Offset);
+        for (size_t i = run.From; i < run.To; ++i) {
+          if (i + 8 < run.To) __builtin_prefetch(text(R[i + 8].Pos).data());
+          const StringView t = text(R[i].Pos);
+          longer = longer || t.size() > run.Offset;
+          R[i].Key = TextPack(t, run.Offset) ^ flip;
+          differ = differ || (R[i].Key ^ flip) != k0;
+        }
+        if (!longer) {
+          // Equal but for zeros at their ends: the shorter text goes first.
+          std::stable_sort(R.begin() + std::ptrdiff_t(run.From), R.begin() + std::ptrdiff_t(run.To),
+                           [&](const TKeyRecord& A, const TKeyRecord& B) {
+                             const size_t a = text(A.Pos).size(), b = text(B.Pos).size();
+                             return Ascending ? a < b : a > b;
+                           });
+          break;
+        }
+        if (differ) {
+          std::sort(R.begin() + std::ptrdiff_t(run.From), R.begin() + std::ptrdiff_t(run.To), RecordLess);
+          queueRuns(run.From, run.To, run.Offset + 4);
+          break;
+        }
+        run.Offset += 4;
+      }
+    }
+  }
+  for (size_t i = 0; i < n; ++i) First[i] = Integer(R[i].Pos);
+  return true;
+}
+
+}  // namespace
+
 std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const std::vector<Integer>& Columns,
                                                  const std::vector<bool>& Ascending) {
   std::vector<Integer> order;
@@ -389,47 +550,62 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
   const size_t n = size_t(To - From + 1);
   std::vector<Integer> rows(n);
   for (size_t i = 0; i < n; ++i) rows[i] = From + Integer(i);
-  std::vector<std::unique_ptr<TSortKeys>> keys(Columns.size());
-  std::vector<uint8_t> ignored(Columns.size());
-  for (size_t p = 0; p < Columns.size(); ++p) ignored[p] = IsIgnoredColumn(Columns[p]);
-  auto keysOf = [&](size_t p) -> const TSortKeys* {
-    if (ignored[p]) return nullptr;
-    if (!keys[p]) keys[p] = BuildSortKeys(Columns[p], rows);
-    return keys[p].get();
-  };
   const bool ignoreBlanks = FSortSettings->IgnoreBlanks();
   const bool blanksFirst = FSortSettings->BlankPos() == blFirst;
-  // Compare of two rows (positions in rows) on the key at p: below 0 when a goes first.
-  auto compareAt = [&](size_t p, Integer a, Integer b) -> int {
-    const TSortKeys* k = keysOf(p);
-    if (!k) return 0;
-    if (ignoreBlanks && k->Blank[size_t(a)] != k->Blank[size_t(b)]) return k->Blank[size_t(a)] == blanksFirst ? -1 : 1;
-    const Integer r = CompareSortKeys(*k, size_t(a), size_t(b), rows[size_t(a)], rows[size_t(b)]);
-    return Ascending[p] ? r : -r;
-  };
+  // Positions 0..n-1 of the rows, ordered a column at a time: the first column orders them all,
+  // each following one the runs that tie on the columns before it. A column's keys are read for
+  // the rows it orders, its style chosen from them.
   std::vector<Integer> idx(n);
   for (size_t i = 0; i < n; ++i) idx[i] = Integer(i);
-  const TSortKeys* first = keysOf(0);
-  if (!first || !first->Numeric || first->Num.size() != n ||
-      !NumericOrder(first->Num, first->Blank, Ascending[0], ignoreBlanks, blanksFirst, idx))
-    MergeSort(idx, [&](Integer a, Integer b) { return compareAt(0, a, b) < 0; });
-  // Runs equal on the first key are ordered on the following ones.
-  if (Columns.size() > 1) {
-    size_t i = 0;
-    while (i < n) {
-      size_t j = i + 1;
-      while (j < n && compareAt(0, idx[j - 1], idx[j]) == 0) ++j;
-      if (j - i > 1) {
-        std::vector<Integer> run(idx.begin() + Integer(i), idx.begin() + Integer(j));
-        MergeSort(run, [&](Integer a, Integer b) {
-          for (size_t p = 1; p < Columns.size(); ++p)
-            if (int r = compareAt(p, a, b)) return r < 0;
-          return false;
-        });
-        std::copy(run.begin(), run.end(), idx.begin() + Integer(i));
-      }
-      i = j;
+  struct TRange {
+    size_t From, To;
+  };
+  std::vector<TRange> ranges{{0, n}}, next;
+  std::vector<TKeyRecord> records;
+  std::vector<Integer> run, subRows;
+  std::vector<uint32_t> slot;
+  for (size_t p = 0; p < Columns.size() && !ranges.empty(); ++p) {
+    if (IsIgnoredColumn(Columns[p])) continue;  // every pair ties on it
+    const bool whole = ranges.size() == 1 && ranges[0].From == 0 && ranges[0].To == n;
+    std::unique_ptr<TSortKeys> k;
+    if (whole) {
+      k = BuildSortKeys(Columns[p], rows);
+    } else {
+      if (slot.empty()) slot.resize(n);
+      subRows.clear();
+      for (const TRange& r : ranges)
+        for (size_t i = r.From; i < r.To; ++i) {
+          slot[size_t(idx[i])] = uint32_t(subRows.size());
+          subRows.push_back(rows[size_t(idx[i])]);
+        }
+      k = BuildSortKeys(Columns[p], subRows);
     }
+    const uint32_t* map = whole ? nullptr : slot.data();
+    // Compare of two positions on this column: below 0 when a goes first.
+    auto compare = [&](Integer a, Integer b) -> int {
+      const size_t x = map ? map[a] : size_t(a), y = map ? map[b] : size_t(b);
+      if (ignoreBlanks && k->Blank[x] != k->Blank[y]) return k->Blank[x] == blanksFirst ? -1 : 1;
+      const Integer r = CompareSortKeys(*k, x, y, rows[size_t(a)], rows[size_t(b)]);
+      return Ascending[p] ? r : -r;
+    };
+    next.clear();
+    for (const TRange& r : ranges) {
+      Integer* first = idx.data() + r.From;
+      Integer* last = idx.data() + r.To;
+      if (!OrderOnKeys(*k, map, Ascending[p], ignoreBlanks, blanksFirst, first, last, records)) {
+        run.assign(first, last);
+        MergeSort(run, [&](Integer a, Integer b) { return compare(a, b) < 0; });
+        std::copy(run.begin(), run.end(), first);
+      }
+      if (p + 1 >= Columns.size()) continue;
+      for (size_t i = r.From; i < r.To;) {
+        size_t j = i + 1;
+        while (j < r.To && compare(idx[j - 1], idx[j]) == 0) ++j;
+        if (j - i > 1) next.push_back({i, j});
+        i = j;
+      }
+    }
+    ranges.swap(next);
   }
   order.resize(n);
   for (size_t i = 0; i < n; ++i) order[i] = From + idx[i];

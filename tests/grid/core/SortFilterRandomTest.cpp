@@ -2,9 +2,12 @@
 // inserts and removals. After every step the grid checks itself, every row is still there once
 // (shown or hidden), group header and summary rows are counted right, ungrouping gives every row
 // its value back, and undoing a sort gives back the order the rows had before it.
+#include <algorithm>
 #include <map>
 #include <random>
 
+#include "drawing/GridNumbers.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "tests/grid/core/GridTestSupport.h"
 
@@ -205,4 +208,134 @@ TEST(RandomizedSortFilter, SortedColumnsAreOrdered) {
   g->OnGetFormat = [](TObject*, Integer, TSortStyle& s, String&, String&) { s = ssAnsiAlphaCase; };
   g->Sort(2, sdAscending);
   for (Integer r = 2; r < 300; ++r) ASSERT_LE(AnsiCompareStr(g->Cells(2, r - 1), g->Cells(2, r)), 0);
+}
+
+// Sorting two columns of texts and numbers (long shared beginnings, characters beyond the basic
+// plane's first half, zero characters, blanks, many ties) gives the order of a stable sort with
+// the compare the columns' styles define: numbers before texts, texts by their code units, ties
+// to the next column, blanks kept apart when asked. A column's style comes from the rows it
+// orders.
+TEST(RandomizedSortFilter, OrderMatchesAStableSortOnTheColumnsCompare) {
+  std::mt19937 rng(11);
+  const std::vector<String> stems = {u"", u"a", u"ab", u"abcd", u"abcdefgh", u"abcdefghi", u"abcdefgi", u"سیب",
+                                     u"سیب پسته", String(u"ab\0\0x", 5), String(u"ab\0", 3), u"\uFFFFz", u"Zz"};
+  auto text = [&] {
+    switch (rng() % 4) {
+      case 0: return IntToStr(Integer(rng() % 50) - 25) + (rng() % 2 ? u".5" : u"");
+      case 1: return String();
+      default: return stems[rng() % stems.size()] + (rng() % 2 ? IntToStr(Integer(rng() % 3)) : String());
+    }
+  };
+  // The compare of one column, -1, 0 or 1 ascending: a column of numbers alone reads a blank as
+  // 0; otherwise numbers go before texts.
+  auto compare = [](bool Numbers, const String& a, const String& b) {
+    double x = 0, y = 0;
+    const bool na = ReadPlainNumber(a, x) || (Numbers && a.empty());
+    const bool nb = ReadPlainNumber(b, y) || (Numbers && b.empty());
+    if (na != nb) return na ? -1 : 1;
+    if (na) return x < y ? -1 : (x > y ? 1 : 0);
+    const int r = a.compare(b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  };
+  for (int round = 0; round < 24; ++round) {
+    const Integer rows = 1 + Integer(rng() % 400);
+    Owned<TRavUvuzovOvaz> g{NewGrid(4, rows + 1)};
+    struct TRow {
+      String A, B, Tag;
+    };
+    std::vector<TRow> model;
+    for (Integer r = 1; r <= rows; ++r) {
+      TRow m{text(), text(), u"r" + IntToStr(r)};
+      g->SetCells(1, r, m.A);
+      g->SetCells(2, r, m.B);
+      g->SetCells(3, r, m.Tag);
+      model.push_back(m);
+    }
+    const bool asc = round % 2 == 0, ignoreBlanks = round % 3 == 0, blanksFirst = round % 4 < 2;
+    // Without Full, ties keep their order; with it they go to the next columns, the tags last.
+    const bool full = round % 5 != 0;
+    g->SortSettings()->SetIgnoreBlanks(ignoreBlanks);
+    g->SortSettings()->SetBlankPos(blanksFirst ? blFirst : blLast);
+    g->SortSettings()->SetFull(full);
+    g->Sort(1, asc ? sdAscending : sdDescending);
+    // A column's style is chosen from the rows it orders: all of them for the first, those tied
+    // on the first for the second.
+    auto numbersOnly = [&](String TRow::*Field, const std::vector<const TRow*>& Rows) {
+      double v = 0;
+      return std::all_of(Rows.begin(), Rows.end(), [&](const TRow* m) {
+        return (m->*Field).empty() || ReadPlainNumber(m->*Field, v);
+      });
+    };
+    std::vector<const TRow*> all;
+    for (const TRow& m : model) all.push_back(&m);
+    const bool numbersA = numbersOnly(&TRow::A, all);
+    auto column = [&](bool Numbers, const String& a, const String& b) {
+      if (ignoreBlanks && a.empty() != b.empty()) return a.empty() == blanksFirst ? -1 : 1;
+      return asc ? compare(Numbers, a, b) : -compare(Numbers, a, b);
+    };
+    std::vector<const TRow*> tied;
+    for (const TRow* m : all)
+      if (std::any_of(all.begin(), all.end(),
+                      [&](const TRow* o) { return o != m && column(numbersA, m->A, o->A) == 0; }))
+        tied.push_back(m);
+    const bool numbersB = numbersOnly(&TRow::B, tied);
+    std::stable_sort(model.begin(), model.end(), [&](const TRow& x, const TRow& y) {
+      if (int r = column(numbersA, x.A, y.A)) return r < 0;
+      if (!full) return false;
+      if (int r = column(numbersB, x.B, y.B)) return r < 0;
+      return column(false, x.Tag, y.Tag) < 0;
+    });
+    for (Integer r = 1; r <= rows; ++r)
+      ASSERT_EQ(g->Cells(3, r), model[size_t(r - 1)].Tag) << "round " << round << " row " << r;
+    ASSERT_EQ(g->CheckIntegrity(), u"");
+  }
+}
+
+// A large grid whose rows an earlier sort scattered: a column of numbers and words, then one of
+// dates, sort as one order with ties kept.
+TEST(RandomizedSortFilter, LargeScatteredGridsSortInOneOrder) {
+  auto keep = TRestoreValue(FormatSettings);
+  FormatSettings.DateSeparator = u'/';
+  FormatSettings.ShortDateFormat = u"yyyy/mm/dd";
+  std::mt19937 rng(5);
+  constexpr Integer Rows = 6000;
+  Owned<TRavUvuzovOvaz> g{NewGrid(5, Rows + 1)};
+  struct TRow {
+    String A, Date, Tag;
+    Integer Shuffle;
+  };
+  std::vector<TRow> model;
+  for (Integer r = 1; r <= Rows; ++r) {
+    TRow m;
+    m.A = rng() % 2 ? IntToStr(Integer(rng() % 300))
+                    : kWords[rng() % kWords.size()] + u" long text " + IntToStr(Integer(rng() % 9));
+    const Integer y = 1990 + Integer(rng() % 30), mo = 1 + Integer(rng() % 12), d = 1 + Integer(rng() % 28);
+    m.Date = IntToStr(y) + (mo < 10 ? u"/0" : u"/") + IntToStr(mo) + (d < 10 ? u"/0" : u"/") + IntToStr(d);
+    m.Tag = u"r" + IntToStr(r);
+    m.Shuffle = Integer(rng() % 1000000);
+    g->SetCells(1, r, m.A);
+    g->SetCells(2, r, m.Date);
+    g->SetCells(3, r, m.Tag);
+    g->SetCells(4, r, IntToStr(m.Shuffle));
+    model.push_back(m);
+  }
+  g->SortSettings()->SetFull(false);
+  g->Sort(4, sdAscending);
+  std::stable_sort(model.begin(), model.end(), [](const TRow& x, const TRow& y) { return x.Shuffle < y.Shuffle; });
+  auto check = [&](const char* What) {
+    for (Integer r = 1; r <= Rows; ++r)
+      ASSERT_EQ(g->Cells(3, r), model[size_t(r - 1)].Tag) << What << " row " << r;
+  };
+  g->Sort(1, sdDescending);
+  std::stable_sort(model.begin(), model.end(), [](const TRow& x, const TRow& y) {
+    double a = 0, b = 0;
+    const bool na = ReadPlainNumber(x.A, a), nb = ReadPlainNumber(y.A, b);
+    if (na != nb) return !na;  // descending: texts before numbers
+    return na ? a > b : x.A > y.A;
+  });
+  check("numbers and words");
+  g->Sort(2, sdAscending);
+  std::stable_sort(model.begin(), model.end(), [](const TRow& x, const TRow& y) { return x.Date < y.Date; });
+  check("dates");
+  ASSERT_EQ(g->CheckIntegrity(), u"");
 }

@@ -243,6 +243,21 @@ TEST(GridSorting, CompareCellsInColumnPlacesBlanks) {
   EXPECT_EQ(g->CompareCellsInColumn(1, 1, true, 2), -1);
 }
 
+TEST(GridSorting, CheckBoxColumnsSortOnTheirStates) {
+  Owned<TRavUvuzovOvaz> g{Filled({u"", u"", u"", u""})};
+  g->AddCheckBoxColumn(1);
+  g->SetCheckBoxState(1, 2, true);
+  g->SetCheckBoxState(1, 4, true);
+  g->SortSettings()->SetFull(false);
+  for (bool ignoreBlanks : {false, true}) {
+    g->SortSettings()->SetIgnoreBlanks(ignoreBlanks);
+    g->Sort(1, sdDescending);
+    EXPECT_EQ(Sorted(g.get(), 2), (V{u"t2", u"t4", u"t1", u"t3"}));
+    g->Sort(1, sdAscending);
+    EXPECT_EQ(Sorted(g.get(), 2), (V{u"t1", u"t3", u"t2", u"t4"}));
+  }
+}
+
 // Header clicks as the user makes them: a click sorts, a second reverses, a third restores the
 // unsorted order with UndoSort; with index keys Shift adds a column.
 class HeaderClickSort : public ::testing::TestWithParam<bool> {
