@@ -167,3 +167,5 @@ void OleSet(const Variant& Obj, const String& Member, std::initializer_list<Vari
   Args.push_back(Value);
   OleInvoke(Obj, Member, DISPATCH_PROPERTYPUT, Args);
 }
+
+void FailAutomationCall(const String& Description, Integer Code) { throw EAutomationCallError(Code, Description); }

@@ -70,6 +70,16 @@ class EAutomationCallError : public Exception {
   Integer Code;
 };
 
+// Fails the call being answered with a description (and a code).
+[[noreturn]] void FailAutomationCall(const String& Description, Integer Code = DISP_E_EXCEPTION);
+
+// The member names of a TAutomationObject subclass, written in its class body.
+#define AUTOMATION_MEMBERS(...)                                               \
+  std::span<const StringView> Members() const override {                      \
+    static const StringView Names[] = {__VA_ARGS__};                           \
+    return Names;                                                             \
+  }
+
 // An object that answers calls by member name. Members() lists the names (looked up ignoring
 // case); Call handles the member at that index. What Call raises fails the call: an
 // EAutomationCallError with its code, a conversion error as a type mismatch, anything else

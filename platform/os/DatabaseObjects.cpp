@@ -83,10 +83,6 @@ std::mutex& LibraryLock() {
   return M;
 }
 
-[[noreturn]] void Fail(const String& Description, Integer Code = DISP_E_EXCEPTION) {
-  throw EAutomationCallError(Code, Description);
-}
-
 // Texts are read whole up to this size per field.
 constexpr size_t FieldBufferSize = size_t(256) << 10;
 
@@ -143,28 +139,22 @@ bool HasTable(MdbHandle* Mdb, const String& Name) {
 
 // ---- The objects ---------------------------------------------------------------------------------
 
-#define MEMBERS(...)                                                          \
-  std::span<const StringView> Members() const override {                      \
-    static const StringView Names[] = {__VA_ARGS__};                           \
-    return Names;                                                             \
-  }
-
 class TDbPart : public TAutomationObject {
  protected:
   String Source() const override { return u"Database"; }
   static void ReadOnly(const TAutomationCall& C) {
     C.ExpectProperty();
-    if (C.IsPut()) Fail(C.Member() + u" is read-only", E_INVALIDARG);
+    if (C.IsPut()) FailAutomationCall(C.Member() + u" is read-only", E_INVALIDARG);
   }
   static void Method(const TAutomationCall& C, Integer Min, Integer Max) {
     C.Expect(Min, Max);
-    if (C.IsPut()) Fail(C.Member() + u" is a method", E_INVALIDARG);
+    if (C.IsPut()) FailAutomationCall(C.Member() + u" is a method", E_INVALIDARG);
   }
 };
 
 class TConnectionObject : public TDbPart {
  public:
-  MEMBERS(u"Open", u"Close")
+  AUTOMATION_MEMBERS(u"Open", u"Close")
   Variant Call(Integer M, const TAutomationCall& C) override {
     if (M == 1) {
       Method(C, 0, 0);
@@ -172,21 +162,21 @@ class TConnectionObject : public TDbPart {
       return Variant();
     }
     Method(C, 1, 1);
-    if (!FFileName.empty()) Fail(u"The connection is already open");
-    if (!VarIsStr(C.Arg(0))) Fail(u"Open takes a connection text", DISP_E_TYPEMISMATCH);
+    if (!FFileName.empty()) FailAutomationCall(u"The connection is already open");
+    if (!VarIsStr(C.Arg(0))) FailAutomationCall(u"Open takes a connection text", DISP_E_TYPEMISMATCH);
     String file, driver;
     for (const auto& [key, value] : ParseConnectionText(C.Arg(0).AsString())) {
       if (SameText(key, u"DBQ")) file = value;
       else if (SameText(key, u"Driver")) driver = value;
     }
     if (!driver.empty() && LowerCase(driver).find(u"*.mdb") == String::npos)
-      Fail(u"No driver for \"" + driver + u"\": Access database files (*.mdb) are read");
+      FailAutomationCall(u"No driver for \"" + driver + u"\": Access database files (*.mdb) are read");
     const String problem = CheckDatabaseFile(file);
-    if (!problem.empty()) Fail(problem);
+    if (!problem.empty()) FailAutomationCall(problem);
     {
       std::lock_guard<std::mutex> G(LibraryLock());
       MdbHandle* h = mdb_open(UTF8Encode(file).c_str(), MDB_NOFLAGS);
-      if (!h) Fail(u"'" + file + u"' is not a database file that can be read");
+      if (!h) FailAutomationCall(u"'" + file + u"' is not a database file that can be read");
       mdb_close(h);
     }
     FFileName = file;
@@ -223,7 +213,7 @@ class TFieldObject : public TDbPart {
  public:
   TFieldObject(const Variant& ARecordSet, TRecordSetObject* AOwner, Integer AIndex)
       : FRecordSet(ARecordSet), FOwner(AOwner), FIndex(AIndex) {}
-  MEMBERS(u"Name", u"ActualSize", u"Value")
+  AUTOMATION_MEMBERS(u"Name", u"ActualSize", u"Value")
   Variant Call(Integer M, const TAutomationCall& C) override;
 
  private:
@@ -235,7 +225,7 @@ class TFieldObject : public TDbPart {
 class TFieldsObject : public TDbPart {
  public:
   TFieldsObject(const Variant& ARecordSet, TRecordSetObject* AOwner) : FRecordSet(ARecordSet), FOwner(AOwner) {}
-  MEMBERS(u"Count", u"Item")
+  AUTOMATION_MEMBERS(u"Count", u"Item")
   Variant Call(Integer M, const TAutomationCall& C) override;
 
  private:
@@ -245,15 +235,15 @@ class TFieldsObject : public TDbPart {
 
 class TRecordSetObject : public TDbPart {
  public:
-  MEMBERS(u"ActiveConnection", u"Open", u"Fields", u"RecordCount", u"Eof", u"MoveNext", u"Close")
+  AUTOMATION_MEMBERS(u"ActiveConnection", u"Open", u"Fields", u"RecordCount", u"Eof", u"MoveNext", u"Close")
   Variant Call(Integer M, const TAutomationCall& C) override {
     switch (M) {
       case 0:
         C.ExpectProperty();
         if (C.IsGet()) return FConnection;
-        if (FCursor) Fail(u"The connection of an open record set cannot change");
+        if (FCursor) FailAutomationCall(u"The connection of an open record set cannot change");
         if (VarType(C.Value()) != varDispatch || !dynamic_cast<TConnectionObject*>(C.Value().AsDispatch()))
-          Fail(u"ActiveConnection takes a connection object", DISP_E_TYPEMISMATCH);
+          FailAutomationCall(u"ActiveConnection takes a connection object", DISP_E_TYPEMISMATCH);
         FConnection = C.Value();
         return Variant();
       case 1:
@@ -261,7 +251,7 @@ class TRecordSetObject : public TDbPart {
         Open(C.Arg(0));
         return Variant();
       case 2: {
-        if (C.IsPut()) Fail(u"Fields is read-only", E_INVALIDARG);
+        if (C.IsPut()) FailAutomationCall(u"Fields is read-only", E_INVALIDARG);
         C.Expect(0, 1);
         Cursor();
         const Variant self(static_cast<IDispatch*>(this));
@@ -277,7 +267,7 @@ class TRecordSetObject : public TDbPart {
         return Variant(Cursor().Eof);
       case 5:
         Method(C, 0, 0);
-        if (Cursor().Eof) Fail(u"The record set is at its end");
+        if (Cursor().Eof) FailAutomationCall(u"The record set is at its end");
         FCursor->Fetch();
         return Variant();
       default:
@@ -288,42 +278,42 @@ class TRecordSetObject : public TDbPart {
   }
 
   TCursor& Cursor() {
-    if (!FCursor) Fail(u"The record set is closed");
+    if (!FCursor) FailAutomationCall(u"The record set is closed");
     return *FCursor;
   }
   Variant Field(const Variant& Self, const Variant& Index) {
-    if (!VarIsNumeric(Index)) Fail(u"Fields are reached by their index", DISP_E_TYPEMISMATCH);
+    if (!VarIsNumeric(Index)) FailAutomationCall(u"Fields are reached by their index", DISP_E_TYPEMISMATCH);
     const double i = Index.AsDouble();
     if (!(i >= 0 && i < double(Cursor().Names.size())) || i != std::floor(i))
-      Fail(u"No field " + VarToStr(Index) + u" among " + IntToStr(Integer(Cursor().Names.size())), E_INVALIDARG);
+      FailAutomationCall(u"No field " + VarToStr(Index) + u" among " + IntToStr(Integer(Cursor().Names.size())), E_INVALIDARG);
     return Variant(static_cast<IDispatch*>(new TFieldObject(Self, this, Integer(i))));
   }
 
  private:
   void Open(const Variant& Query) {
-    if (FCursor) Fail(u"The record set is already open");
+    if (FCursor) FailAutomationCall(u"The record set is already open");
     auto* connection = VarType(FConnection) == varDispatch ? dynamic_cast<TConnectionObject*>(FConnection.AsDispatch())
                                                            : nullptr;
-    if (!connection || connection->FileName().empty()) Fail(u"The record set has no open connection");
-    if (!VarIsStr(Query)) Fail(u"Open takes a query", DISP_E_TYPEMISMATCH);
+    if (!connection || connection->FileName().empty()) FailAutomationCall(u"The record set has no open connection");
+    if (!VarIsStr(Query)) FailAutomationCall(u"Open takes a query", DISP_E_TYPEMISMATCH);
     const String queryText = Query.AsString();
     const std::string query = UTF8Encode(queryText);
     const String file = connection->FileName();
     auto cursor = std::make_unique<TCursor>();
     std::lock_guard<std::mutex> G(LibraryLock());
     const std::vector<std::string> tables = QueryTables(query);
-    if (tables.empty()) Fail(u"Syntax error in query: " + queryText);
+    if (tables.empty()) FailAutomationCall(u"Syntax error in query: " + queryText);
     cursor->Sql.reset(mdb_sql_init());
     MdbSQL* sql = cursor->Sql.get();
     sql->mdb = mdb_open(UTF8Encode(file).c_str(), MDB_NOFLAGS);
-    if (!sql->mdb) Fail(u"'" + file + u"' is not a database file that can be read");
+    if (!sql->mdb) FailAutomationCall(u"'" + file + u"' is not a database file that can be read");
     mdb_set_bind_size(sql->mdb, FieldBufferSize);
     mdb_set_date_fmt(sql->mdb, "%Y/%m/%d %H:%M:%S");
     mdb_set_shortdate_fmt(sql->mdb, "%Y/%m/%d");
     for (const std::string& t : tables)
-      if (!HasTable(sql->mdb, UTF8Decode(t))) Fail(u"Table '" + UTF8Decode(t) + u"' not found");
+      if (!HasTable(sql->mdb, UTF8Decode(t))) FailAutomationCall(u"Table '" + UTF8Decode(t) + u"' not found");
     if (!mdb_sql_run_query(sql, query.c_str()) || !sql->cur_table)
-      Fail(u"The query failed: " + UTF8Decode(mdb_sql_last_error(sql)));
+      FailAutomationCall(u"The query failed: " + UTF8Decode(mdb_sql_last_error(sql)));
     // Bound again with a length each, which tells a null or empty field.
     cursor->Lengths.assign(sql->num_columns, 0);
     for (unsigned i = 0; i < sql->num_columns; ++i) {
@@ -353,7 +343,7 @@ Variant TFieldObject::Call(Integer M, const TAutomationCall& C) {
   ReadOnly(C);
   TCursor& c = FOwner->Cursor();
   if (M == 0) return Variant(c.Names[size_t(FIndex)]);
-  if (c.Eof) Fail(u"There is no current record");
+  if (c.Eof) FailAutomationCall(u"There is no current record");
   const int length = c.Lengths[size_t(FIndex)];
   if (M == 1) return Variant(Integer(std::max(length, 0)));
   if (length <= 0) return Null();

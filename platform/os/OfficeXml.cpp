@@ -5,24 +5,6 @@
 
 namespace {
 
-void AppendUtf8(std::string& Out, char32_t C) {
-  if (C < 0x80) {
-    Out.push_back(char(C));
-  } else if (C < 0x800) {
-    Out.push_back(char(0xC0 | (C >> 6)));
-    Out.push_back(char(0x80 | (C & 0x3F)));
-  } else if (C < 0x10000) {
-    Out.push_back(char(0xE0 | (C >> 12)));
-    Out.push_back(char(0x80 | ((C >> 6) & 0x3F)));
-    Out.push_back(char(0x80 | (C & 0x3F)));
-  } else {
-    Out.push_back(char(0xF0 | (C >> 18)));
-    Out.push_back(char(0x80 | ((C >> 12) & 0x3F)));
-    Out.push_back(char(0x80 | ((C >> 6) & 0x3F)));
-    Out.push_back(char(0x80 | (C & 0x3F)));
-  }
-}
-
 void AppendEscapeCode(std::string& Out, unsigned Code) {
   static const char Hex[] = "0123456789ABCDEF";
   Out += "_x";
@@ -44,6 +26,24 @@ bool IsEscapeAt(StringView Text, size_t i) {
 }
 
 }  // namespace
+
+void AppendUtf8(std::string& Out, char32_t C) {
+  if (C < 0x80) {
+    Out.push_back(char(C));
+  } else if (C < 0x800) {
+    Out.push_back(char(0xC0 | (C >> 6)));
+    Out.push_back(char(0x80 | (C & 0x3F)));
+  } else if (C < 0x10000) {
+    Out.push_back(char(0xE0 | (C >> 12)));
+    Out.push_back(char(0x80 | ((C >> 6) & 0x3F)));
+    Out.push_back(char(0x80 | (C & 0x3F)));
+  } else {
+    Out.push_back(char(0xF0 | (C >> 18)));
+    Out.push_back(char(0x80 | ((C >> 12) & 0x3F)));
+    Out.push_back(char(0x80 | ((C >> 6) & 0x3F)));
+    Out.push_back(char(0x80 | (C & 0x3F)));
+  }
+}
 
 void AppendXmlText(std::string& Out, StringView Text) {
   const size_t n = Text.size();

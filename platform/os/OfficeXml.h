@@ -11,6 +11,8 @@
 // _xHHHH_; a literal "_xHHHH_" in the text gets its underscore escaped (_x005F_) so that it
 // reads back as written; an unpaired surrogate becomes U+FFFD.
 void AppendXmlText(std::string& Out, StringView Text);
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& Out, char32_t C);
 // The reverse of the office escape: _xHHHH_ back to the character.
 String DecodeOfficeEscapes(StringView Text);
 // The shortest decimal form that reads back as the same double ("15.25", "1E+300").

@@ -28,12 +28,8 @@ TPastePicture& PastePicture() {
   return P;
 }
 
-[[noreturn]] void Fail(const String& Description, Integer Code = DISP_E_EXCEPTION) {
-  throw EAutomationCallError(Code, Description);
-}
-
 [[noreturn]] void BadArgument(const String& Member) {
-  Fail(u"Invalid argument for " + Member, E_INVALIDARG);
+  FailAutomationCall(u"Invalid argument for " + Member, E_INVALIDARG);
 }
 
 double ToDouble(const Variant& V, const String& Member) {
@@ -81,7 +77,7 @@ class TPart : public TAutomationObject {
  protected:
   String Source() const override { return u"Spreadsheet"; }
   void CheckRunning() const {
-    if (FState->Quit) Fail(u"The application has quit");
+    if (FState->Quit) FailAutomationCall(u"The application has quit");
   }
   void Changed(const TSpreadsheetBook* B) const { FState->Info[B].Saved = false; }
   Variant FApp;
@@ -104,19 +100,13 @@ Variant Property(const TAutomationCall& C, T& Field) {
   return Variant(Field);
 }
 
-#define MEMBERS(...)                                                          \
-  std::span<const StringView> Members() const override {                      \
-    static const StringView Names[] = {__VA_ARGS__};                           \
-    return Names;                                                             \
-  }
-
 // ---- Font, interior, style -------------------------------------------------------------------
 
 class TFontObject : public TPart {
  public:
   TFontObject(const Variant& App, TAppState* S, TSpreadsheetBook* B, Integer I)
       : TPart(App, S), FBook(B), FIndex(I) {}
-  MEMBERS(u"Bold", u"Italic", u"Underline", u"Name", u"Size", u"Color")
+  AUTOMATION_MEMBERS(u"Bold", u"Italic", u"Underline", u"Name", u"Size", u"Color")
   Variant Call(Integer M, const TAutomationCall& C) override {
     TSheetFont& F = FBook->Style(FIndex).Font;
     switch (M) {
@@ -163,7 +153,7 @@ class TInteriorObject : public TPart {
  public:
   TInteriorObject(const Variant& App, TAppState* S, TSpreadsheetBook* B, Integer I)
       : TPart(App, S), FBook(B), FIndex(I) {}
-  MEMBERS(u"Color")
+  AUTOMATION_MEMBERS(u"Color")
   Variant Call(Integer, const TAutomationCall& C) override {
     TSheetNamedStyle& St = FBook->Style(FIndex);
     C.ExpectProperty();
@@ -182,14 +172,14 @@ class TStyleObject : public TPart {
  public:
   TStyleObject(const Variant& App, TAppState* S, TSpreadsheetBook* B, Integer I)
       : TPart(App, S), FBook(B), FIndex(I) {}
-  MEMBERS(u"Name", u"Font", u"Interior", u"Orientation", u"HorizontalAlignment",
+  AUTOMATION_MEMBERS(u"Name", u"Font", u"Interior", u"Orientation", u"HorizontalAlignment",
           u"VerticalAlignment")
   Variant Call(Integer M, const TAutomationCall& C) override {
     TSheetNamedStyle& St = FBook->Style(FIndex);
     C.ExpectProperty();
     switch (M) {
       case 0:
-        if (C.IsPut()) Fail(u"A style's name cannot be changed");
+        if (C.IsPut()) FailAutomationCall(u"A style's name cannot be changed");
         return Variant(St.Name);
       case 1:
         if (C.IsPut()) BadArgument(C.Member());
@@ -239,7 +229,7 @@ class TStyleObject : public TPart {
 class TStylesObject : public TPart {
  public:
   TStylesObject(const Variant& App, TAppState* S, TSpreadsheetBook* B) : TPart(App, S), FBook(B) {}
-  MEMBERS(u"Add", u"Item", u"Count")
+  AUTOMATION_MEMBERS(u"Add", u"Item", u"Count")
   Variant Call(Integer M, const TAutomationCall& C) override {
     if (M == 2) {
       C.ExpectProperty();
@@ -250,11 +240,11 @@ class TStylesObject : public TPart {
     const String Name = VarToStr(C.Arg(0));
     Integer Index = FBook->StyleIndex(Name);
     if (M == 0) {
-      if (Index >= 0) Fail(u"A style named " + Name + u" exists already");
+      if (Index >= 0) FailAutomationCall(u"A style named " + Name + u" exists already");
       if (Name.empty() || Name.size() > 255) BadArgument(C.Member());
       Index = FBook->AddStyle(Name);
     } else if (Index < 0) {
-      Fail(u"No style named " + Name);
+      FailAutomationCall(u"No style named " + Name);
     }
     return Variant(new TStyleObject(FApp, FState, FBook, Index));
   }
@@ -268,7 +258,7 @@ class TStylesObject : public TPart {
 class TPageSetupObject : public TPart {
  public:
   TPageSetupObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh) : TPart(App, S), FSheet(Sh) {}
-  MEMBERS(u"LeftMargin", u"RightMargin", u"TopMargin", u"BottomMargin", u"Orientation",
+  AUTOMATION_MEMBERS(u"LeftMargin", u"RightMargin", u"TopMargin", u"BottomMargin", u"Orientation",
           u"PaperSize")
   Variant Call(Integer M, const TAutomationCall& C) override {
     if (M == 5) {
@@ -303,7 +293,7 @@ class TPageSetupObject : public TPart {
 class TWindowObject : public TPart {
  public:
   TWindowObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh) : TPart(App, S), FSheet(Sh) {}
-  MEMBERS(u"DisplayGridlines")
+  AUTOMATION_MEMBERS(u"DisplayGridlines")
   Variant Call(Integer, const TAutomationCall& C) override {
     bool V = FSheet->GridLines();
     Property(C, V);
@@ -319,7 +309,7 @@ class TPictureObject : public TPart {
  public:
   TPictureObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh, size_t I)
       : TPart(App, S), FSheet(Sh), FIndex(I) {}
-  MEMBERS(u"Left", u"Top", u"Width", u"Height")
+  AUTOMATION_MEMBERS(u"Left", u"Top", u"Width", u"Height")
   Variant Call(Integer M, const TAutomationCall& C) override {
     TSheetPicture& P = FSheet->Pictures()[FIndex];
     double* Fields[] = {&P.Left, &P.Top, &P.Width, &P.Height};
@@ -344,7 +334,7 @@ class TBorderObject : public TPart {
   TBorderObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh,
                 std::vector<TSheetRect> Areas, Byte Side)
       : TPart(App, S), FSheet(Sh), FAreas(std::move(Areas)), FSide(Side) {}
-  MEMBERS(u"LineStyle")
+  AUTOMATION_MEMBERS(u"LineStyle")
   Variant Call(Integer, const TAutomationCall& C) override {
     C.ExpectProperty();
     if (C.IsGet()) {
@@ -385,7 +375,7 @@ class TRangeObject : public TPart {
  public:
   TRangeObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh, std::vector<TSheetRect> Areas)
       : TPart(App, S), FSheet(Sh), FAreas(std::move(Areas)) {}
-  MEMBERS(u"Select", u"Value", u"MergeCells", u"Style", u"NumberFormat", u"Borders", u"Cells",
+  AUTOMATION_MEMBERS(u"Select", u"Value", u"MergeCells", u"Style", u"NumberFormat", u"Borders", u"Cells",
           u"Rows", u"Columns", u"RowHeight", u"ColumnWidth", u"PageBreak", u"WrapText",
           u"PasteSpecial", u"Item", u"Left", u"Top", u"Address", u"Row", u"Column")
   Variant Call(Integer M, const TAutomationCall& C) override {
@@ -411,7 +401,7 @@ class TRangeObject : public TPart {
         TSpreadsheetBook* B = FSheet->Book();
         if (C.IsGet()) return Variant(B->Style(FSheet->CellFormat(First().Left, First().Top).Style).Name);
         const Integer Index = B->StyleIndex(VarToStr(C.Value()));
-        if (Index < 0) Fail(u"No style named " + VarToStr(C.Value()));
+        if (Index < 0) FailAutomationCall(u"No style named " + VarToStr(C.Value()));
         for (const TSheetRect& A : FAreas) FSheet->SetStyle(A, Index);
         return Variant();
       }
@@ -453,7 +443,7 @@ class TRangeObject : public TPart {
       case 12: {
         C.ExpectProperty();
         if (C.IsGet()) return Variant(FSheet->WrapAll());
-        if (!WholeSheet()) Fail(u"Wrapping is set for the whole sheet only");
+        if (!WholeSheet()) FailAutomationCall(u"Wrapping is set for the whole sheet only");
         FSheet->SetWrapAll(C.Value().AsBoolean());
         return Variant();
       }
@@ -552,7 +542,7 @@ class TRangeObject : public TPart {
       else
         FSheet->SetText(Col, Row, S);
     } else {
-      Fail(u"Unsupported value", DISP_E_TYPEMISMATCH);
+      FailAutomationCall(u"Unsupported value", DISP_E_TYPEMISMATCH);
     }
   }
 
@@ -561,7 +551,7 @@ class TRangeObject : public TPart {
       const String S = V.AsString();
       const size_t Length = S.size() - (!S.empty() && S[0] == u'\'' ? 1 : 0);
       if (Integer(Length) > SheetMaxTextLength)
-        Fail(u"A text is longer than " + IntToStr(SheetMaxTextLength) + u" characters");
+        FailAutomationCall(u"A text is longer than " + IntToStr(SheetMaxTextLength) + u" characters");
     }
   }
 
@@ -571,7 +561,7 @@ class TRangeObject : public TPart {
     if (C.IsGet()) {
       if (A.CellCount() == 1) return CellValue(A.Left, A.Top);
       // Several cells: a two-dimensional array, rows first, both counted from 1.
-      if (A.CellCount() > MaxValueCells) Fail(u"Too many cells for one value");
+      if (A.CellCount() > MaxValueCells) FailAutomationCall(u"Too many cells for one value");
       const Integer Rows = A.Bottom - A.Top + 1, Cols = A.Right - A.Left + 1;
       Variant Out = VarArrayCreate({1, Rows, 1, Cols}, varVariant);
       for (Integer r = 0; r < Rows; ++r)
@@ -584,13 +574,13 @@ class TRangeObject : public TPart {
     const Variant& V = C.Value();
     if (!VarIsArray(V)) {
       CheckValue(V);
-      if (A.CellCount() > SheetMaxFormattedCells) Fail(u"Too many cells for one value");
+      if (A.CellCount() > SheetMaxFormattedCells) FailAutomationCall(u"Too many cells for one value");
       for (const TSheetRect& R : FAreas)
         for (Integer r = R.Top; r <= R.Bottom; ++r)
           for (Integer c = R.Left; c <= R.Right; ++c) PutCell(c, r, V);
       return Variant();
     }
-    if (VarArrayDimCount(V) != 2) Fail(u"A range takes a two-dimensional array", DISP_E_TYPEMISMATCH);
+    if (VarArrayDimCount(V) != 2) FailAutomationCall(u"A range takes a two-dimensional array", DISP_E_TYPEMISMATCH);
     // The first index is the row; what lies outside the range is left out.
     const Integer R0 = VarArrayLowBound(V, 1), R1 = VarArrayHighBound(V, 1);
     const Integer C0 = VarArrayLowBound(V, 2), C1 = VarArrayHighBound(V, 2);
@@ -624,7 +614,7 @@ class TRangeObject : public TPart {
     TSheetPicture P;
     {
       std::lock_guard<std::mutex> G(Channel.Lock);
-      if (!Channel.Present) Fail(u"There is no picture to paste");
+      if (!Channel.Present) FailAutomationCall(u"There is no picture to paste");
       P.Png = std::move(Channel.Png);
       P.Width = Channel.Width * 0.75;
       P.Height = Channel.Height * 0.75;
@@ -646,7 +636,7 @@ class TRangeObject : public TPart {
 class TWorksheetObject : public TPart {
  public:
   TWorksheetObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh) : TPart(App, S), FSheet(Sh) {}
-  MEMBERS(u"Range", u"Cells", u"Columns", u"Rows", u"PageSetup", u"Pictures", u"Name",
+  AUTOMATION_MEMBERS(u"Range", u"Cells", u"Columns", u"Rows", u"PageSetup", u"Pictures", u"Name",
           u"UsedRange")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
@@ -655,7 +645,7 @@ class TWorksheetObject : public TPart {
       try {
         FSheet->SetName(VarToStr(C.Value()));
       } catch (const EListError& E) {
-        Fail(E.Message(), E_INVALIDARG);
+        FailAutomationCall(E.Message(), E_INVALIDARG);
       }
       Changed(FSheet->Book());
       return Variant();
@@ -675,11 +665,11 @@ class TWorksheetObject : public TPart {
         std::vector<TSheetRect> Areas;
         if (C.Count() == 1) {
           if (!ParseSheetAreaList(VarToStr(C.Arg(0)), Areas))
-            Fail(u"Invalid range address: " + VarToStr(C.Arg(0)), E_INVALIDARG);
+            FailAutomationCall(u"Invalid range address: " + VarToStr(C.Arg(0)), E_INVALIDARG);
         } else {
           TSheetRect A, B;
           if (!ParseSheetArea(VarToStr(C.Arg(0)), A) || !ParseSheetArea(VarToStr(C.Arg(1)), B))
-            Fail(u"Invalid range address: " + VarToStr(C.Arg(0)) + u", " + VarToStr(C.Arg(1)),
+            FailAutomationCall(u"Invalid range address: " + VarToStr(C.Arg(0)) + u", " + VarToStr(C.Arg(1)),
                  E_INVALIDARG);
           Areas.push_back({std::min(A.Left, B.Left), std::min(A.Top, B.Top),
                            std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)});
@@ -713,7 +703,7 @@ class TWorksheetObject : public TPart {
       case 5: {
         C.Expect(1, 1);
         const Integer I = ToInteger(C.Arg(0), C.Member());
-        if (I < 1 || I > Integer(FSheet->Pictures().size())) Fail(u"No picture " + IntToStr(I), E_INVALIDARG);
+        if (I < 1 || I > Integer(FSheet->Pictures().size())) FailAutomationCall(u"No picture " + IntToStr(I), E_INVALIDARG);
         return Variant(new TPictureObject(FApp, FState, FSheet, size_t(I - 1)));
       }
       default:
@@ -732,10 +722,10 @@ TSpreadsheetSheet* FindSheet(TSpreadsheetBook* Book, const Variant& Key, const S
     const String Name = VarToStr(Key);
     for (Integer i = Book->SheetCount() - 1; i >= 0; --i)
       if (SameText(Book->Sheet(i)->Name(), Name)) return Book->Sheet(i);
-    Fail(u"No worksheet named " + Name, E_INVALIDARG);
+    FailAutomationCall(u"No worksheet named " + Name, E_INVALIDARG);
   }
   const Integer I = ToInteger(Key, Member);
-  if (I < 1 || I > Book->SheetCount()) Fail(u"No worksheet " + IntToStr(I), E_INVALIDARG);
+  if (I < 1 || I > Book->SheetCount()) FailAutomationCall(u"No worksheet " + IntToStr(I), E_INVALIDARG);
   return Book->Sheet(I - 1);
 }
 
@@ -743,7 +733,7 @@ TSpreadsheetSheet* FindSheet(TSpreadsheetBook* Book, const Variant& Key, const S
 class TSheetsObject : public TPart {
  public:
   TSheetsObject(const Variant& App, TAppState* S, TSpreadsheetBook* B) : TPart(App, S), FBook(B) {}
-  MEMBERS(u"Count", u"Item", u"Add")
+  AUTOMATION_MEMBERS(u"Count", u"Item", u"Add")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
     if (C.IsPut()) BadArgument(C.Member());
@@ -753,7 +743,7 @@ class TSheetsObject : public TPart {
       default: {
         // Before, After, Count, Type: a new sheet at the end, which becomes the active one.
         C.Expect(0, 4);
-        if (FBook->SheetCount() >= 1024) Fail(u"Too many worksheets");
+        if (FBook->SheetCount() >= 1024) FailAutomationCall(u"Too many worksheets");
         TSpreadsheetSheet* Sh = FBook->AddSheet();
         // The next free "SheetN".
         for (Integer n = FBook->SheetCount();; ++n) {
@@ -777,7 +767,7 @@ class TSheetsObject : public TPart {
 class TWorkbookObject : public TPart {
  public:
   TWorkbookObject(const Variant& App, TAppState* S, TSpreadsheetBook* B) : TPart(App, S), FBook(B) {}
-  MEMBERS(u"Worksheets", u"Styles", u"SaveAs", u"Sheets", u"Saved", u"Close", u"Save", u"FullName")
+  AUTOMATION_MEMBERS(u"Worksheets", u"Styles", u"SaveAs", u"Sheets", u"Saved", u"Close", u"Save", u"FullName")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
     TBookInfo& Info = FState->Info[FBook];
@@ -809,12 +799,12 @@ class TWorkbookObject : public TPart {
     if (C.Has(1)) {
       const Integer Format = ToInteger(C.Arg(1), C.Member());
       if (Format != SheetFileFormatNative && Format != SheetFileFormatOpenXml)
-        Fail(u"Unsupported file format " + IntToStr(Format), E_INVALIDARG);
+        FailAutomationCall(u"Unsupported file format " + IntToStr(Format), E_INVALIDARG);
     }
     try {
       FBook->SaveToFile(ExpandFileName(Name));
     } catch (const Exception& E) {
-      Fail(u"The workbook could not be saved. " + E.Message());
+      FailAutomationCall(u"The workbook could not be saved. " + E.Message());
     }
     Info.FileName = ExpandFileName(Name);
     Info.Saved = true;
@@ -824,13 +814,13 @@ class TWorkbookObject : public TPart {
 
  private:
   void Save(TBookInfo& Info) {
-    if (Info.FileName.empty()) Fail(u"The workbook has no file yet; save it with SaveAs");
+    if (Info.FileName.empty()) FailAutomationCall(u"The workbook has no file yet; save it with SaveAs");
     // Written back it would no longer be the format its name says.
-    if (Info.Legacy) Fail(u"The workbook " + Info.FileName + u" is in the legacy binary format, which is read only; save it with SaveAs");
+    if (Info.Legacy) FailAutomationCall(u"The workbook " + Info.FileName + u" is in the legacy binary format, which is read only; save it with SaveAs");
     try {
       FBook->SaveToFile(Info.FileName);
     } catch (const Exception& E) {
-      Fail(u"The workbook could not be saved. " + E.Message());
+      FailAutomationCall(u"The workbook could not be saved. " + E.Message());
     }
     Info.Saved = true;
   }
@@ -839,7 +829,7 @@ class TWorkbookObject : public TPart {
   // no one to ask.
   Variant Close(const TAutomationCall& C, TBookInfo& Info) {
     C.Expect(0, 3);
-    if (!FState->IsOpen(FBook)) Fail(u"The workbook is closed");
+    if (!FState->IsOpen(FBook)) FailAutomationCall(u"The workbook is closed");
     if (C.Has(0) && C.Arg(0).AsBoolean()) {
       if (C.Has(1)) {
         Info.FileName = ExpandFileName(VarToStr(C.Arg(1)));
@@ -862,7 +852,7 @@ class TWorkbookObject : public TPart {
 class TWorkbooksObject : public TPart {
  public:
   using TPart::TPart;
-  MEMBERS(u"Add", u"Count", u"Open")
+  AUTOMATION_MEMBERS(u"Add", u"Count", u"Open")
   Variant Call(Integer M, const TAutomationCall& C) override;
 };
 
@@ -890,11 +880,11 @@ class TApplicationObject : public TAutomationObject {
     std::erase(Running().Objects, this);
   }
   bool HasQuit() const { return FState.Quit; }
-  MEMBERS(u"Application", u"ScreenUpdating", u"DisplayAlerts", u"Visible", u"Quit",
+  AUTOMATION_MEMBERS(u"Application", u"ScreenUpdating", u"DisplayAlerts", u"Visible", u"Quit",
           u"Workbooks", u"ActiveSheet", u"ActiveWindow", u"ActiveWorkbook", u"ActiveCell")
   Variant Call(Integer M, const TAutomationCall& C) override {
     const Variant Self(static_cast<IDispatch*>(this));
-    if (M != 4 && FState.Quit) Fail(u"The application has quit");
+    if (M != 4 && FState.Quit) FailAutomationCall(u"The application has quit");
     switch (M) {
       case 0: C.ExpectProperty(); if (C.IsPut()) BadArgument(C.Member()); return Self;
       case 1: return Property(C, FState.ScreenUpdating);
@@ -912,7 +902,7 @@ class TApplicationObject : public TAutomationObject {
         C.ExpectProperty();
         if (C.IsPut()) BadArgument(C.Member());
         TSpreadsheetBook* B = FState.Active();
-        if (!B) Fail(u"There is no workbook");
+        if (!B) FailAutomationCall(u"There is no workbook");
         if (M == 8) return Variant(new TWorkbookObject(Self, &FState, B));
         TSpreadsheetSheet* Sh = B->Sheet(B->ActiveSheet >= 0 && B->ActiveSheet < B->SheetCount() ? B->ActiveSheet : 0);
         if (M == 6) return Variant(new TWorksheetObject(Self, &FState, Sh));
@@ -951,7 +941,7 @@ Variant TWorkbooksObject::Call(Integer M, const TAutomationCall& C) {
     try {
       ReadWorkbookFile(*Book, Full, Legacy);
     } catch (const Exception& E) {
-      Fail(u"The workbook " + Full + u" could not be opened. " + E.Message());
+      FailAutomationCall(u"The workbook " + Full + u" could not be opened. " + E.Message());
     }
     FState->Info[Book.get()] = TBookInfo{Full, true, Legacy};
     FState->Books.push_back(std::move(Book));

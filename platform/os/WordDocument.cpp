@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/os/OfficeXml.h"
 #include "platform/os/ZipReader.h"
+#include "platform/os/ZipWriter.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/os/ZipWriter.h"
 
 namespace {
 
@@ -46,24 +47,6 @@ bool RightToLeftText(StringView Text) {
   return false;
 }
 
-void AppendDocxUtf8(std::string& Out, char32_t C) {
-  if (C < 0x80) {
-    Out.push_back(char(C));
-  } else if (C < 0x800) {
-    Out.push_back(char(0xC0 | (C >> 6)));
-    Out.push_back(char(0x80 | (C & 0x3F)));
-  } else if (C < 0x10000) {
-    Out.push_back(char(0xE0 | (C >> 12)));
-    Out.push_back(char(0x80 | ((C >> 6) & 0x3F)));
-    Out.push_back(char(0x80 | (C & 0x3F)));
-  } else {
-    Out.push_back(char(0xF0 | (C >> 18)));
-    Out.push_back(char(0x80 | ((C >> 12) & 0x3F)));
-    Out.push_back(char(0x80 | ((C >> 6) & 0x3F)));
-    Out.push_back(char(0x80 | (C & 0x3F)));
-  }
-}
-
 // Text of a run escaped for XML. Characters XML cannot hold are left out (a word processor
 // has no way to show them); an unpaired surrogate becomes U+FFFD.
 void AppendDocxRunText(std::string& Out, StringView Text) {
@@ -77,12 +60,12 @@ void AppendDocxRunText(std::string& Out, StringView Text) {
     }
     if (C < 0x20 || C == 0xFFFE || C == 0xFFFF) continue;
     if (C >= 0xD800 && C <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 && Text[i + 1] <= 0xDFFF) {
-      AppendDocxUtf8(Out, 0x10000 + ((char32_t(C) - 0xD800) << 10) + (Text[i + 1] - 0xDC00));
+      AppendUtf8(Out, 0x10000 + ((char32_t(C) - 0xD800) << 10) + (Text[i + 1] - 0xDC00));
       ++i;
     } else if (C >= 0xD800 && C <= 0xDFFF) {
-      AppendDocxUtf8(Out, 0xFFFD);
+      AppendUtf8(Out, 0xFFFD);
     } else {
-      AppendDocxUtf8(Out, C);
+      AppendUtf8(Out, C);
     }
   }
 }
@@ -412,7 +395,7 @@ String DecodeDocxText(std::string_view Text) {
         if (V > 0x10FFFF) DocxMalformed();
       }
       if (V == 0 || (V >= 0xD800 && V <= 0xDFFF)) DocxMalformed();
-      AppendDocxUtf8(Out, V);
+      AppendUtf8(Out, V);
     } else {
       DocxMalformed();
     }

@@ -13,11 +13,7 @@ const String WordProgID = u"Word.Application";
 
 namespace {
 
-[[noreturn]] void WordFail(const String& Description, Integer Code = DISP_E_EXCEPTION) {
-  throw EAutomationCallError(Code, Description);
-}
-
-[[noreturn]] void WordBadArgument(const String& Member) { WordFail(u"Invalid argument for " + Member, E_INVALIDARG); }
+[[noreturn]] void WordBadArgument(const String& Member) { FailAutomationCall(u"Invalid argument for " + Member, E_INVALIDARG); }
 
 Integer WordInteger(const Variant& V, const String& Member) {
   if (!VarIsStr(V) && !VarIsNumeric(V)) WordBadArgument(Member);
@@ -55,12 +51,6 @@ void ForgetWordApp(IDispatch* App) {
   std::erase(R.Apps, App);
 }
 
-#define WORD_MEMBERS(...)                                                          \
-  std::span<const StringView> Members() const override {                      \
-    static const StringView Names[] = {__VA_ARGS__};                           \
-    return Names;                                                             \
-  }
-
 // Every object but the application holds the application's Variant, so its documents stay
 // alive while any part of them is held.
 class TWordPart : public TAutomationObject {
@@ -70,10 +60,10 @@ class TWordPart : public TAutomationObject {
  protected:
   String Source() const override { return u"Word processor"; }
   void CheckRunning() const {
-    if (FState->Quit) WordFail(u"The application has quit");
+    if (FState->Quit) FailAutomationCall(u"The application has quit");
   }
   static void GetOnly(const TAutomationCall& C) {
-    if (C.IsPut()) WordFail(C.Member() + u" cannot be set", E_INVALIDARG);
+    if (C.IsPut()) FailAutomationCall(C.Member() + u" cannot be set", E_INVALIDARG);
   }
   Variant FApp;
   TWordAppState* FState;
@@ -85,7 +75,7 @@ class TWordParagraphFormat : public TWordPart {
  public:
   TWordParagraphFormat(const Variant& App, TWordAppState* S, TWordTable* T, Integer R, Integer C)
       : TWordPart(App, S), FTable(T), FRow(R), FColumn(C) {}
-  WORD_MEMBERS(u"Alignment")
+  AUTOMATION_MEMBERS(u"Alignment")
   Variant Call(Integer, const TAutomationCall& C) override {
     CheckRunning();
     C.ExpectProperty();
@@ -111,7 +101,7 @@ class TWordRange : public TWordPart {
       : TWordPart(App, S), FDoc(D), FStart(AStart), FEnd(AEnd) {}
   TWordRange(const Variant& App, TWordAppState* S, TWordDocState* D, TWordTable* T, Integer R, Integer C)
       : TWordPart(App, S), FDoc(D), FTable(T), FRow(R), FColumn(C) {}
-  WORD_MEMBERS(u"InsertAfter", u"ParagraphFormat")
+  AUTOMATION_MEMBERS(u"InsertAfter", u"ParagraphFormat")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
     if (M == 0) {
@@ -129,7 +119,7 @@ class TWordRange : public TWordPart {
     }
     C.ExpectProperty();
     GetOnly(C);
-    if (!FTable) WordFail(u"Paragraph formatting is set on table cells only");
+    if (!FTable) FailAutomationCall(u"Paragraph formatting is set on table cells only");
     return Variant(new TWordParagraphFormat(FApp, FState, FTable, FRow, FColumn));
   }
 
@@ -151,7 +141,7 @@ class TWordCell : public TWordPart {
  public:
   TWordCell(const Variant& App, TWordAppState* S, TWordDocState* D, TWordTable* T, Integer R, Integer C)
       : TWordPart(App, S), FDoc(D), FTable(T), FRow(R), FColumn(C) {}
-  WORD_MEMBERS(u"Range")
+  AUTOMATION_MEMBERS(u"Range")
   Variant Call(Integer, const TAutomationCall& C) override {
     CheckRunning();
     C.ExpectProperty();
@@ -168,14 +158,14 @@ class TWordCell : public TWordPart {
 class TWordTableObject : public TWordPart {
  public:
   TWordTableObject(const Variant& App, TWordAppState* S, TWordDocState* D, TWordTable* T) : TWordPart(App, S), FDoc(D), FTable(T) {}
-  WORD_MEMBERS(u"Cell")
+  AUTOMATION_MEMBERS(u"Cell")
   Variant Call(Integer, const TAutomationCall& C) override {
     CheckRunning();
     C.Expect(2, 2);
     GetOnly(C);
     const Integer R = WordInteger(C.Arg(0), C.Member()), Col = WordInteger(C.Arg(1), C.Member());
     if (R < 1 || R > FTable->Rows() || Col < 1 || Col > FTable->Columns())
-      WordFail(u"The table has no cell (" + IntToStr(R) + u", " + IntToStr(Col) + u")", E_INVALIDARG);
+      FailAutomationCall(u"The table has no cell (" + IntToStr(R) + u", " + IntToStr(Col) + u")", E_INVALIDARG);
     return Variant(new TWordCell(FApp, FState, FDoc, FTable, R, Col));
   }
 
@@ -187,14 +177,14 @@ class TWordTableObject : public TWordPart {
 class TWordTables : public TWordPart {
  public:
   TWordTables(const Variant& App, TWordAppState* S, TWordDocState* D) : TWordPart(App, S), FDoc(D) {}
-  WORD_MEMBERS(u"Add")
+  AUTOMATION_MEMBERS(u"Add")
   Variant Call(Integer, const TAutomationCall& C) override {
     CheckRunning();
     C.Expect(3, 3);
     GetOnly(C);
     auto* R = VarType(C.Arg(0)) == varDispatch ? dynamic_cast<TWordRange*>(C.Arg(0).AsDispatch()) : nullptr;
-    if (!R || R->IsCell() || R->Doc() != FDoc) WordFail(u"A table is added at a range of this document", E_INVALIDARG);
-    if (R->Start() != R->End()) WordFail(u"A table is added at a point: the range must be empty", E_INVALIDARG);
+    if (!R || R->IsCell() || R->Doc() != FDoc) FailAutomationCall(u"A table is added at a range of this document", E_INVALIDARG);
+    if (R->Start() != R->End()) FailAutomationCall(u"A table is added at a point: the range must be empty", E_INVALIDARG);
     const Integer Rows = WordInteger(C.Arg(1), C.Member()), Columns = WordInteger(C.Arg(2), C.Member());
     TWordTable* T = FDoc->Doc.AddTable(R->Start(), Rows, Columns);
     return Variant(new TWordTableObject(FApp, FState, FDoc, T));
@@ -207,7 +197,7 @@ class TWordTables : public TWordPart {
 class TWordBookmarks : public TWordPart {
  public:
   TWordBookmarks(const Variant& App, TWordAppState* S, TWordDocState* D) : TWordPart(App, S), FDoc(D) {}
-  WORD_MEMBERS(u"Exists")
+  AUTOMATION_MEMBERS(u"Exists")
   Variant Call(Integer, const TAutomationCall& C) override {
     CheckRunning();
     C.Expect(1, 1);
@@ -223,7 +213,7 @@ class TWordBookmarks : public TWordPart {
 class TWordParagraphs : public TWordPart {
  public:
   TWordParagraphs(const Variant& App, TWordAppState* S, TWordDocState* D) : TWordPart(App, S), FDoc(D) {}
-  WORD_MEMBERS(u"Add")
+  AUTOMATION_MEMBERS(u"Add")
   Variant Call(Integer, const TAutomationCall& C) override {
     CheckRunning();
     C.Expect(0, 0);
@@ -242,18 +232,18 @@ Integer WordGotoPosition(TWordDocState* D, const TAutomationCall& C) {
   C.Expect(1, 4);
   const Integer What = WordInteger(C.Arg(0), C.Member());
   if (What == WordGoToBookmark) {
-    if (!C.Has(3)) WordFail(u"Going to a bookmark needs its name", E_INVALIDARG);
+    if (!C.Has(3)) FailAutomationCall(u"Going to a bookmark needs its name", E_INVALIDARG);
     Integer P = 0;
-    if (!D->Doc.FindBookmark(VarToStr(C.Arg(3)), P)) WordFail(u"The document has no bookmark " + VarToStr(C.Arg(3)));
+    if (!D->Doc.FindBookmark(VarToStr(C.Arg(3)), P)) FailAutomationCall(u"The document has no bookmark " + VarToStr(C.Arg(3)));
     return P;
   }
   if (What == WordGoToLine) {
     const Integer Which = C.Has(1) ? WordInteger(C.Arg(1), C.Member()) : WordGoToFirst;
     if (C.Has(2) || (Which != WordGoToFirst && Which != WordGoToLast))
-      WordFail(u"Only the first and the last line can be gone to", E_INVALIDARG);
+      FailAutomationCall(u"Only the first and the last line can be gone to", E_INVALIDARG);
     return Which == WordGoToLast ? D->Doc.LastParagraphStart() : D->Doc.FirstParagraphStart();
   }
-  WordFail(u"Going to item " + IntToStr(What) + u" is not supported", E_INVALIDARG);
+  FailAutomationCall(u"Going to item " + IntToStr(What) + u" is not supported", E_INVALIDARG);
 }
 
 // ---- Documents, selection, application -------------------------------------------------------
@@ -261,7 +251,7 @@ Integer WordGotoPosition(TWordDocState* D, const TAutomationCall& C) {
 class TWordDocumentObject : public TWordPart {
  public:
   TWordDocumentObject(const Variant& App, TWordAppState* S, TWordDocState* D) : TWordPart(App, S), FDoc(D) {}
-  WORD_MEMBERS(u"ShowSpellingErrors", u"Bookmarks", u"Goto", u"Paragraphs", u"Range", u"Tables", u"SaveAs")
+  AUTOMATION_MEMBERS(u"ShowSpellingErrors", u"Bookmarks", u"Goto", u"Paragraphs", u"Range", u"Tables", u"SaveAs")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
     TWordDocument& Doc = FDoc->Doc;
@@ -284,7 +274,7 @@ class TWordDocumentObject : public TWordPart {
         const Integer Last = Doc.ClampPosition(0x3FFFFFFF);
         const Integer S = C.Has(0) ? WordInteger(C.Arg(0), C.Member()) : 0;
         const Integer E = C.Has(1) ? WordInteger(C.Arg(1), C.Member()) : Last;
-        if (S < 0 || E < S) WordFail(u"The range's start and end are out of order", E_INVALIDARG);
+        if (S < 0 || E < S) FailAutomationCall(u"The range's start and end are out of order", E_INVALIDARG);
         return Variant(new TWordRange(FApp, FState, FDoc, Doc.ClampPosition(S), Doc.ClampPosition(E)));
       }
       case 5: C.ExpectProperty(); return Variant(new TWordTables(FApp, FState, FDoc));
@@ -295,12 +285,12 @@ class TWordDocumentObject : public TWordPart {
         if (C.Has(1)) {
           const Integer Format = WordInteger(C.Arg(1), C.Member());
           if (Format != WordFormatXmlDocument && Format != WordFormatDocumentDefault)
-            WordFail(u"Unsupported file format " + IntToStr(Format), E_INVALIDARG);
+            FailAutomationCall(u"Unsupported file format " + IntToStr(Format), E_INVALIDARG);
         }
         try {
           Doc.SaveToFile(ExpandFileName(Name));
         } catch (const Exception& E) {
-          WordFail(u"The document could not be saved. " + E.Message());
+          FailAutomationCall(u"The document could not be saved. " + E.Message());
         }
         return Variant();
       }
@@ -314,14 +304,14 @@ class TWordDocumentObject : public TWordPart {
 };
 
 TWordDocState* WordActiveDoc(TWordAppState* S) {
-  if (!S->Active) WordFail(u"No document is open");
+  if (!S->Active) FailAutomationCall(u"No document is open");
   return S->Active;
 }
 
 class TWordSelection : public TWordPart {
  public:
   using TWordPart::TWordPart;
-  WORD_MEMBERS(u"TypeText", u"TypeParagraph", u"Goto", u"End")
+  AUTOMATION_MEMBERS(u"TypeText", u"TypeParagraph", u"Goto", u"End")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
     TWordDocState* D = WordActiveDoc(FState);
@@ -349,7 +339,7 @@ class TWordSelection : public TWordPart {
 class TWordDocuments : public TWordPart {
  public:
   using TWordPart::TWordPart;
-  WORD_MEMBERS(u"Open", u"Add", u"Count")
+  AUTOMATION_MEMBERS(u"Open", u"Add", u"Count")
   Variant Call(Integer M, const TAutomationCall& C) override {
     CheckRunning();
     GetOnly(C);
@@ -365,7 +355,7 @@ class TWordDocuments : public TWordPart {
       try {
         D->Doc.LoadFromFile(ExpandFileName(Name));
       } catch (const Exception& E) {
-        WordFail(u"The document " + Name + u" could not be opened. " + E.Message());
+        FailAutomationCall(u"The document " + Name + u" could not be opened. " + E.Message());
       }
     } else {
       C.Expect(0, 0);
@@ -384,11 +374,11 @@ class TWordApplication : public TAutomationObject {
     R.Apps.push_back(this);
   }
   ~TWordApplication() override { ForgetWordApp(this); }
-  WORD_MEMBERS(u"Documents", u"ActiveDocument", u"Selection", u"Quit")
+  AUTOMATION_MEMBERS(u"Documents", u"ActiveDocument", u"Selection", u"Quit")
   Variant Call(Integer M, const TAutomationCall& C) override {
     const Variant Self(static_cast<IDispatch*>(this));
-    if (FState.Quit) WordFail(u"The application has quit");
-    if (C.IsPut()) WordFail(C.Member() + u" cannot be set", E_INVALIDARG);
+    if (FState.Quit) FailAutomationCall(u"The application has quit");
+    if (C.IsPut()) FailAutomationCall(C.Member() + u" cannot be set", E_INVALIDARG);
     switch (M) {
       case 0: C.ExpectProperty(); return Variant(new TWordDocuments(Self, &FState));
       case 1: C.ExpectProperty(); return Variant(new TWordDocumentObject(Self, &FState, WordActiveDoc(&FState)));
@@ -435,4 +425,3 @@ void DoneWordServer() {
   R.Apps.clear();
 }
 
-#undef WORD_MEMBERS

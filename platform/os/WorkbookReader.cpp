@@ -31,7 +31,7 @@ namespace {
 constexpr Integer MaxSheets = 1024;
 constexpr size_t MaxSharedStrings = 4u << 20;
 
-[[noreturn]] void Fail(const String& Why) { throw EReadError(u"Incorrect spreadsheet file: " + Why); }
+[[noreturn]] void ReadFail(const String& Why) { throw EReadError(u"Incorrect spreadsheet file: " + Why); }
 
 String QtText(QStringView S) { return String(reinterpret_cast<const Char*>(S.utf16()), size_t(S.size())); }
 
@@ -45,7 +45,7 @@ class TBudget {
     const Int64 Width = R ? Int64(R->Cells.size()) : 0;
     if (Col + 1 > Width) Added += Col + 1 - Width;
     FUsed += Added;
-    if (FUsed > WorkbookReadLimit) Fail(u"too many cells");
+    if (FUsed > WorkbookReadLimit) ReadFail(u"too many cells");
   }
 
  private:
@@ -60,8 +60,8 @@ struct TXmlPart {
   bool Next(const String& Part) {
     if (Xml.atEnd()) return false;
     Xml.readNext();
-    if (Xml.hasError()) Fail(Part + u": " + QtText(Xml.errorString()));
-    if (Xml.tokenType() == QXmlStreamReader::DTD) Fail(Part + u": document type definitions are not allowed");
+    if (Xml.hasError()) ReadFail(Part + u": " + QtText(Xml.errorString()));
+    if (Xml.tokenType() == QXmlStreamReader::DTD) ReadFail(Part + u": document type definitions are not allowed");
     return !Xml.atEnd();
   }
   bool Start(const char* Name) const {
@@ -141,10 +141,10 @@ String ReadTextElement(TXmlPart& X, const char* Element, const String& Part) {
     else if (X.End("rPh")) --Phonetic;
     else if (X.Start("t") && Phonetic == 0) {
       Text += QtText(X.Xml.readElementText(QXmlStreamReader::IncludeChildElements));
-      if (X.Xml.hasError()) Fail(Part + u": " + QtText(X.Xml.errorString()));
+      if (X.Xml.hasError()) ReadFail(Part + u": " + QtText(X.Xml.errorString()));
     }
   }
-  if (Integer(Text.size()) > SheetMaxTextLength) Fail(Part + u": a text is too long");
+  if (Integer(Text.size()) > SheetMaxTextLength) ReadFail(Part + u": a text is too long");
   return DecodeOfficeEscapes(Text);
 }
 
@@ -156,7 +156,7 @@ std::vector<String> ReadSharedStrings(const TZipReader& Zip, const std::string& 
   TXmlPart X(Bytes);
   while (X.Next(Part)) {
     if (!X.Start("si")) continue;
-    if (Out.size() >= MaxSharedStrings) Fail(u"too many shared texts");
+    if (Out.size() >= MaxSharedStrings) ReadFail(u"too many shared texts");
     Out.push_back(ReadTextElement(X, "si", Part));
   }
   return Out;
@@ -199,16 +199,16 @@ void ReadSheet(const TZipReader& Zip, const std::string& Name, TSpreadsheetSheet
     } else if (InData && X.Start("row")) {
       const String R = X.Attr("r");
       Integer N = Row + 2;
-      if (!R.empty() && (!TryStrToInt(R, N) || N < 1 || N > SheetMaxRows)) Fail(Part + u": invalid row number " + R);
-      if (N - 1 <= Row) Fail(Part + u": rows out of order");
+      if (!R.empty() && (!TryStrToInt(R, N) || N < 1 || N > SheetMaxRows)) ReadFail(Part + u": invalid row number " + R);
+      if (N - 1 <= Row) ReadFail(Part + u": rows out of order");
       Row = N - 1;
       Col = -1;
     } else if (InData && X.Start("c")) {
-      if (Row < 0) Fail(Part + u": a cell outside a row");
+      if (Row < 0) ReadFail(Part + u": a cell outside a row");
       const String Ref = X.Attr("r");
       Integer C = Col + 1, R = Row;
-      if (!Ref.empty() && (!CellReference(Ref, C, R) || R != Row)) Fail(Part + u": invalid cell reference " + Ref);
-      if (C <= Col || C >= SheetMaxColumns) Fail(Part + u": cells out of order");
+      if (!Ref.empty() && (!CellReference(Ref, C, R) || R != Row)) ReadFail(Part + u": invalid cell reference " + Ref);
+      if (C <= Col || C >= SheetMaxColumns) ReadFail(Part + u": cells out of order");
       Col = C;
       const String Type = X.Attr("t");
       String Value, Inline;
@@ -216,7 +216,7 @@ void ReadSheet(const TZipReader& Zip, const std::string& Name, TSpreadsheetSheet
       while (X.Next(Part) && !X.End("c")) {
         if (X.Start("v")) {
           Value = QtText(X.Xml.readElementText());
-          if (X.Xml.hasError()) Fail(Part + u": " + QtText(X.Xml.errorString()));
+          if (X.Xml.hasError()) ReadFail(Part + u": " + QtText(X.Xml.errorString()));
           HasValue = true;
         } else if (X.Start("is")) {
           Inline = ReadTextElement(X, "is", Part);
@@ -235,22 +235,22 @@ void ReadSheet(const TZipReader& Zip, const std::string& Name, TSpreadsheetSheet
       if (Type == u"s") {
         Integer Index = -1;
         if (!TryStrToInt(Trim(Value), Index) || Index < 0 || size_t(Index) >= Shared.size())
-          Fail(Part + u": cell " + At + u" names a text that does not exist");
+          ReadFail(Part + u": cell " + At + u" names a text that does not exist");
         Sh.SetText(Col, Row, Shared[size_t(Index)]);
       } else if (Type == u"str" || Type == u"d") {
-        if (Integer(Value.size()) > SheetMaxTextLength) Fail(Part + u": a text is too long");
+        if (Integer(Value.size()) > SheetMaxTextLength) ReadFail(Part + u": a text is too long");
         Sh.SetText(Col, Row, DecodeOfficeEscapes(Value));
       } else if (Type == u"b") {
-        if (Trim(Value) != u"0" && Trim(Value) != u"1") Fail(Part + u": cell " + At + u" holds no truth value");
+        if (Trim(Value) != u"0" && Trim(Value) != u"1") ReadFail(Part + u": cell " + At + u" holds no truth value");
         Sh.SetBoolean(Col, Row, Trim(Value) == u"1");
       } else if (Type == u"e") {
         Sh.SetError(Col, Row, Value);
       } else if (Type.empty() || Type == u"n") {
         double D;
-        if (!ParseNumber(Value, D)) Fail(Part + u": cell " + At + u" holds no number");
+        if (!ParseNumber(Value, D)) ReadFail(Part + u": cell " + At + u" holds no number");
         Sh.SetNumber(Col, Row, D);
       } else {
-        Fail(Part + u": cell " + At + u" has an unknown type");
+        ReadFail(Part + u": cell " + At + u" has an unknown type");
       }
     }
   }
@@ -265,7 +265,7 @@ void ReadOpenXmlWorkbook(TSpreadsheetBook& Book, std::string Bytes) {
   std::string Main = "xl/workbook.xml";
   for (const TRelation& R : ReadRelations(Zip, ""))
     if (EndsWith(R.Type, "/officeDocument") && !R.Target.empty()) Main = R.Target;
-  if (!Zip.Contains(Main)) Fail(u"there is no workbook part");
+  if (!Zip.Contains(Main)) ReadFail(u"there is no workbook part");
   const std::vector<TRelation> Relations = ReadRelations(Zip, Main);
   std::string SharedName;
   for (const TRelation& R : Relations)
@@ -288,17 +288,17 @@ void ReadOpenXmlWorkbook(TSpreadsheetBook& Book, std::string Bytes) {
         Integer Tab = 0;
         if (TryStrToInt(X.Attr("activeTab"), Tab)) ActiveTab = Tab;
       } else if (X.Start("sheet")) {
-        if (Integer(Sheets.size()) >= MaxSheets) Fail(u"too many sheets");
+        if (Integer(Sheets.size()) >= MaxSheets) ReadFail(u"too many sheets");
         const std::string Id = ToUtf8(X.AttrNs("id"));
         std::string Target;
         for (const TRelation& R : Relations)
           if (R.Id == Id) Target = R.Target;
-        if (Target.empty()) Fail(Part + u": sheet " + X.Attr("name") + u" has no part");
+        if (Target.empty()) ReadFail(Part + u": sheet " + X.Attr("name") + u" has no part");
         Sheets.push_back({X.Attr("name"), Target});
       }
     }
   }
-  if (Sheets.empty()) Fail(u"the workbook has no sheets");
+  if (Sheets.empty()) ReadFail(u"the workbook has no sheets");
   TBudget Budget;
   for (const TSheetEntry& E : Sheets) {
     TSpreadsheetSheet* Sh = Book.AddSheet();
@@ -470,7 +470,7 @@ void ReadLegacyWorkbook(TSpreadsheetBook& Book, const String& FileName) {
   const std::string Answer = RunLegacyChild(ToUtf8(FileName));
   size_t At = 0;
   auto Need = [&](size_t N) {
-    if (Answer.size() - At < N) Fail(FileName + u" is damaged");
+    if (Answer.size() - At < N) ReadFail(FileName + u" is damaged");
   };
   auto Number = [&] {
     Need(4);
@@ -501,34 +501,34 @@ void ReadLegacyWorkbook(TSpreadsheetBook& Book, const String& FileName) {
       }
     } else if (Tag == LegacyNumber || Tag == LegacyText) {
       const Cardinal Row = Number(), Col = Number();
-      if (!Sh || Row >= Cardinal(SheetMaxRows) || Col >= Cardinal(SheetMaxColumns)) Fail(FileName + u" is damaged");
+      if (!Sh || Row >= Cardinal(SheetMaxRows) || Col >= Cardinal(SheetMaxColumns)) ReadFail(FileName + u" is damaged");
       Budget.Cell(*Sh, Integer(Col), Integer(Row));
       if (Tag == LegacyNumber) {
         Need(8);
         double D;
         std::memcpy(&D, Answer.data() + At, 8);
         At += 8;
-        if (!std::isfinite(D)) Fail(u"a cell holds no number");
+        if (!std::isfinite(D)) ReadFail(u"a cell holds no number");
         Sh->SetNumber(Integer(Col), Integer(Row), D);
       } else {
         const String S = FromUtf8(Text());
-        if (Integer(S.size()) > SheetMaxTextLength) Fail(u"a text is too long");
+        if (Integer(S.size()) > SheetMaxTextLength) ReadFail(u"a text is too long");
         Sh->SetText(Integer(Col), Integer(Row), S);
       }
     } else if (Tag == LegacyFailure) {
       switch (Number()) {
         case LegacyPassword: throw EReadError(u"The spreadsheet file " + FileName + u" is protected by a password");
-        case LegacyNoSheets: Fail(u"the workbook has no sheets");
-        case LegacyTooManySheets: Fail(u"too many sheets");
-        case LegacyTooLarge: Fail(u"too many cells");
-        case LegacyCannotOpen: Fail(u"cannot read " + FileName);
-        default: Fail(FileName + u" is damaged");
+        case LegacyNoSheets: ReadFail(u"the workbook has no sheets");
+        case LegacyTooManySheets: ReadFail(u"too many sheets");
+        case LegacyTooLarge: ReadFail(u"too many cells");
+        case LegacyCannotOpen: ReadFail(u"cannot read " + FileName);
+        default: ReadFail(FileName + u" is damaged");
       }
     } else {
-      Fail(FileName + u" is damaged");
+      ReadFail(FileName + u" is damaged");
     }
   }
-  if (Book.SheetCount() == 0) Fail(u"the workbook has no sheets");
+  if (Book.SheetCount() == 0) ReadFail(u"the workbook has no sheets");
 }
 
 void ReadWorkbookFile(TSpreadsheetBook& Book, const String& FileName, bool& Legacy) {

@@ -79,7 +79,7 @@ class TTreeBuilder {
   Integer ErrorLine() const { return FErrorLine; }
 
  private:
-  void Fail(Integer Code, xmlNodePtr At) {
+  void Stop(Integer Code, xmlNodePtr At) {
     if (Failed()) return;
     FErrorCode = Code;
     FErrorLine = At ? Integer(xmlGetLineNo(At)) : 0;
@@ -89,7 +89,7 @@ class TTreeBuilder {
   bool Spend(size_t n, xmlNodePtr At) {
     if (FEntityDepth == 0) return true;
     if (n + 1 > FBudget) {
-      Fail(XML_ERR_ENTITY_LOOP, At);
+      Stop(XML_ERR_ENTITY_LOOP, At);
       return false;
     }
     FBudget -= n + 1;
@@ -98,11 +98,11 @@ class TTreeBuilder {
   // The internal entity a reference names, or nullptr after failing.
   xmlEntityPtr Entity(xmlNodePtr Ref) {
     xmlEntityPtr e = xmlGetDocEntity(FDoc, Ref->name);
-    if (!e) Fail(XML_ERR_UNDECLARED_ENTITY, Ref);
+    if (!e) Stop(XML_ERR_UNDECLARED_ENTITY, Ref);
     else if (e->etype != XML_INTERNAL_GENERAL_ENTITY && e->etype != XML_INTERNAL_PREDEFINED_ENTITY)
-      Fail(XML_ERR_ENTITY_IS_EXTERNAL, Ref);
+      Stop(XML_ERR_ENTITY_IS_EXTERNAL, Ref);
     else if (FEntityDepth >= 16)
-      Fail(XML_ERR_ENTITY_LOOP, Ref);
+      Stop(XML_ERR_ENTITY_LOOP, Ref);
     else
       return e;
     return nullptr;
@@ -110,7 +110,7 @@ class TTreeBuilder {
 
   std::unique_ptr<TXmlNode> Element(xmlNodePtr N, Integer Depth) {
     if (Depth >= XmlDomMaxDepth) {
-      Fail(XML_ERR_INTERNAL_ERROR, N);
+      Stop(XML_ERR_INTERNAL_ERROR, N);
       return nullptr;
     }
     auto e = std::make_unique<TXmlNode>();
@@ -185,7 +185,7 @@ class TTreeBuilder {
           if (!e->children && e->content && *e->content) {
             // Content the parser left unparsed (the reference was never checked): refuse
             // rather than guess at its markup.
-            Fail(XML_ERR_ENTITY_PROCESSING, n);
+            Stop(XML_ERR_ENTITY_PROCESSING, n);
             return false;
           }
           ++FEntityDepth;
@@ -290,22 +290,12 @@ TLoadResult LoadFile(const String& FileName) {
 
 // ---- The automation objects --------------------------------------------------------------------
 
-[[noreturn]] void Fail(const String& Description, Integer Code = DISP_E_EXCEPTION) {
-  throw EAutomationCallError(Code, Description);
-}
-
-#define MEMBERS(...)                                                          \
-  std::span<const StringView> Members() const override {                      \
-    static const StringView Names[] = {__VA_ARGS__};                           \
-    return Names;                                                             \
-  }
-
 class TDomPart : public TAutomationObject {
  protected:
   String Source() const override { return u"XML DOM"; }
   static void ReadOnly(const TAutomationCall& C) {
     C.ExpectProperty();
-    if (C.IsPut()) Fail(C.Member() + u" is read-only", E_INVALIDARG);
+    if (C.IsPut()) FailAutomationCall(C.Member() + u" is read-only", E_INVALIDARG);
   }
 };
 
@@ -316,19 +306,19 @@ class TNodeListObject : public TDomPart {
  public:
   TNodeListObject(TTreeRef ATree, const std::vector<std::unique_ptr<TXmlNode>>* AItems)
       : FTree(std::move(ATree)), FItems(AItems) {}
-  MEMBERS(u"length", u"item")
+  AUTOMATION_MEMBERS(u"length", u"item")
   Variant Call(Integer M, const TAutomationCall& C) override {
     if (M == 0) {
       ReadOnly(C);
       return Variant(Integer(FItems->size()));
     }
     C.Expect(1, 1);
-    if (C.IsPut()) Fail(u"item is read-only", E_INVALIDARG);
+    if (C.IsPut()) FailAutomationCall(u"item is read-only", E_INVALIDARG);
     const Variant& a = C.Arg(0);
-    if (!VarIsNumeric(a)) Fail(u"The index of item must be a number", DISP_E_TYPEMISMATCH);
+    if (!VarIsNumeric(a)) FailAutomationCall(u"The index of item must be a number", DISP_E_TYPEMISMATCH);
     const double i = a.AsDouble();
     if (!(i >= 0 && i < double(FItems->size())) || i != double(Int64(i)))
-      Fail(u"Index " + VarToStr(a) + u" is outside the list of " + IntToStr(Integer(FItems->size())) + u" nodes",
+      FailAutomationCall(u"Index " + VarToStr(a) + u" is outside the list of " + IntToStr(Integer(FItems->size())) + u" nodes",
            E_INVALIDARG);
     return NodeObject(FTree, (*FItems)[size_t(i)].get());
   }
@@ -341,7 +331,7 @@ class TNodeListObject : public TDomPart {
 class TNodeObject : public TDomPart {
  public:
   TNodeObject(TTreeRef ATree, const TXmlNode* ANode) : FTree(std::move(ATree)), FNode(ANode) {}
-  MEMBERS(u"nodeName", u"nodeType", u"text", u"childNodes", u"attributes", u"hasChildNodes")
+  AUTOMATION_MEMBERS(u"nodeName", u"nodeType", u"text", u"childNodes", u"attributes", u"hasChildNodes")
   Variant Call(Integer M, const TAutomationCall& C) override {
     if (M == 5) {
       C.ExpectProperty();
@@ -372,7 +362,7 @@ Variant NodeObject(const TTreeRef& Tree, const TXmlNode* Node) {
 class TParseErrorObject : public TDomPart {
  public:
   TParseErrorObject(Integer ACode, Integer ALine) : FCode(ACode), FLine(ALine) {}
-  MEMBERS(u"errorCode", u"line")
+  AUTOMATION_MEMBERS(u"errorCode", u"line")
   Variant Call(Integer M, const TAutomationCall& C) override {
     ReadOnly(C);
     return Variant(M == 0 ? FCode : FLine);
@@ -384,13 +374,13 @@ class TParseErrorObject : public TDomPart {
 
 class TDocumentObject : public TDomPart {
  public:
-  MEMBERS(u"load", u"parseError", u"documentElement")
+  AUTOMATION_MEMBERS(u"load", u"parseError", u"documentElement")
   Variant Call(Integer M, const TAutomationCall& C) override {
     switch (M) {
       case 0: {
         C.Expect(1, 1);
-        if (C.IsPut()) Fail(u"load is a method", E_INVALIDARG);
-        if (!VarIsStr(C.Arg(0))) Fail(u"load takes a file name", DISP_E_TYPEMISMATCH);
+        if (C.IsPut()) FailAutomationCall(u"load is a method", E_INVALIDARG);
+        if (!VarIsStr(C.Arg(0))) FailAutomationCall(u"load takes a file name", DISP_E_TYPEMISMATCH);
         FLoaded = LoadFile(C.Arg(0).AsString());
         return Variant(FLoaded.ErrorCode == 0);
       }

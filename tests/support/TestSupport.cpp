@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
@@ -15,6 +17,7 @@
 #include <random>
 
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/ui/Dialogs.h"
 
 namespace TestSupport {
@@ -162,6 +165,32 @@ bool ToolsRequired() {
 
 bool OpenpyxlPresent() {
   return std::system("/usr/bin/python3 -c 'import openpyxl, PIL' >/dev/null 2>&1") == 0;
+}
+
+bool DocxPresent() { return std::system("/usr/bin/python3 -c 'import docx' >/dev/null 2>&1") == 0; }
+
+std::string RunCommand(const std::string& Command, int* ExitCode, bool WithErrors) {
+  std::string out;
+  FILE* f = popen((WithErrors ? Command + " 2>&1" : Command).c_str(), "r");
+  if (!f) {
+    if (ExitCode) *ExitCode = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  const int rc = pclose(f);
+  if (ExitCode) *ExitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+std::string ErrorOf(const std::function<void()>& Fn) {
+  try {
+    Fn();
+  } catch (const Exception& E) {
+    return UTF8Encode(E.Message());
+  }
+  return "no error";
 }
 
 TempDir::TempDir() {

@@ -39,6 +39,13 @@ bool ToolsRequired();
 // Whether the system's python3 (Debian's, with its packaged modules) imports python3-openpyxl
 // and the picture module it reads pictures with.
 bool OpenpyxlPresent();
+// The same for the document reader python3-docx.
+bool DocxPresent();
+// Runs a shell command and returns what it printed (its errors too when WithErrors); *ExitCode
+// gets its exit status, -1 when it did not end normally.
+std::string RunCommand(const std::string& Command, int* ExitCode = nullptr, bool WithErrors = true);
+// The message (UTF-8) of the platform exception Fn raises, or "no error".
+std::string ErrorOf(const std::function<void()>& Fn);
 // Whether the tests write their reference files (golden pictures and dumps) from what they
 // produce instead of comparing with them: TESSOR_UPDATE_GOLDEN set to "1".
 bool UpdatingReferences();
@@ -119,14 +126,17 @@ class TCapture {
     }                                                                                \
   } while (false)
 
-// REQUIRE_TOOLS for the spreadsheet reader python3-openpyxl.
-#define REQUIRE_OPENPYXL()                                                           \
+// REQUIRE_TOOLS for a python3 module: present, or the test fails in CI and is skipped elsewhere.
+#define REQUIRE_PYTHON_MODULE(Present, Package)                                      \
   do {                                                                               \
-    if (!::TestSupport::OpenpyxlPresent()) {                                         \
+    if (!(Present)) {                                                                \
       if (::TestSupport::ToolsRequired()) {                                          \
-        FAIL() << "python3-openpyxl is missing (CI=true)";                          \
+        FAIL() << Package " is missing (CI=true)";                                   \
       } else {                                                                       \
-        GTEST_SKIP() << "python3-openpyxl is missing";                               \
+        GTEST_SKIP() << Package " is missing";                                       \
       }                                                                              \
     }                                                                                \
   } while (false)
+// The spreadsheet reader python3-openpyxl and the document reader python3-docx.
+#define REQUIRE_OPENPYXL() REQUIRE_PYTHON_MODULE(::TestSupport::OpenpyxlPresent(), "python3-openpyxl")
+#define REQUIRE_DOCX_READER() REQUIRE_PYTHON_MODULE(::TestSupport::DocxPresent(), "python3-docx")

@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using TestSupport::RunCommand;
+
 struct TGrid {
   TRavUvuzovOvaz* G = new TRavUvuzovOvaz(nullptr);
   TGrid(Integer Cols, Integer Rows, Integer FixedRows = 0) {
@@ -40,18 +42,6 @@ struct TGrid {
 
 String P(const fs::path& p) { return UTF8Decode(p.string()); }
 void WriteBytes(const fs::path& p, const std::string& b) { std::ofstream(p, std::ios::binary) << b; }
-
-std::string RunTool(const std::string& Command, int* Code = nullptr) {
-  std::string out;
-  FILE* f = popen((Command + " 2>&1").c_str(), "r");
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  const int rc = pclose(f);
-  if (Code) *Code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
 
 // The lines of the HTML text that hold cells.
 std::vector<std::string> CellLines(const String& Html) {
@@ -303,7 +293,7 @@ TEST(GridHtmlExport, XhtmlIsWellFormedForXmllint) {
   const fs::path file = dir / "x.html";
   g->SaveToHTML(P(file), false, true);
   int code = -1;
-  const std::string out = RunTool("xmllint --noout '" + file.string() + "'", &code);
+  const std::string out = RunCommand("xmllint --noout '" + file.string() + "'", &code);
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out, "");
 }
@@ -311,7 +301,7 @@ TEST(GridHtmlExport, XhtmlIsWellFormedForXmllint) {
 TEST(GridHtmlExport, Html5libReadsTheCells) {
   REQUIRE_TOOLS("python3");
   int have = -1;
-  RunTool("/usr/bin/python3 -c 'import html5lib'", &have);
+  RunCommand("/usr/bin/python3 -c 'import html5lib'", &have);
   if (have != 0) {
     if (TestSupport::ToolsRequired()) FAIL() << "python3-html5lib is missing (CI=true)";
     GTEST_SKIP() << "python3-html5lib is missing";
@@ -322,7 +312,7 @@ TEST(GridHtmlExport, Html5libReadsTheCells) {
   const fs::path file = dir / "page.html";
   g->SaveToHTML(P(file));
   int code = -1;
-  const std::string out = RunTool(
+  const std::string out = RunCommand(
       "/usr/bin/python3 '" + TestSupport::SourcePath("tests/grid/core/html_cells.py").string() + "' '" + file.string() + "'",
       &code);
   ASSERT_EQ(code, 0) << out;

@@ -15,16 +15,7 @@ using namespace GridTest;
 
 namespace {
 
-std::string RunTool(const std::string& Command) {
-  std::string out;
-  if (FILE* f = popen(Command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-  }
-  return out;
-}
+using TestSupport::RunCommand;
 
 String Native(const std::filesystem::path& p) { return UTF8Decode(p.string()); }
 
@@ -191,14 +182,14 @@ TEST_F(GridPdfPrint, ThreePagesOfAPersianGridWithRepeatedHeadersAndPageNumbers) 
   g->Print();
   ASSERT_TRUE(std::filesystem::exists(pdf));
   const std::string file = pdf.string();
-  const std::string info = RunTool("pdfinfo '" + file + "'");
+  const std::string info = RunCommand("pdfinfo '" + file + "'", nullptr, false);
   int pages = 0;
   auto at = info.find("Pages:");
   ASSERT_NE(at, std::string::npos) << info;
   std::sscanf(info.c_str() + at, "Pages: %d", &pages);
   EXPECT_EQ(pages, 3) << info;
   EXPECT_EQ(counted, pages);
-  std::string text = RunTool("pdftotext -layout '" + file + "' -");
+  std::string text = RunCommand("pdftotext -layout '" + file + "' -", nullptr, false);
   // Drop the direction marks around right-to-left runs (U+200E, U+200F, U+202A..U+202E).
   for (size_t at = 0; (at = text.find("\xE2\x80", at)) != std::string::npos;) {
     const unsigned char c = text[at + 2];
@@ -250,7 +241,7 @@ TEST_F(GridPdfPrint, AFastPrintShowsNoUnknownTotal) {
   const auto pdf = Tmp / "fast.pdf";
   PdfPrinter(pdf);
   g->Print();
-  const std::string text = RunTool("pdftotext '" + pdf.string() + "' -");
+  const std::string text = RunCommand("pdftotext '" + pdf.string() + "' -", nullptr, false);
   EXPECT_EQ(text.find("2147483647"), std::string::npos) << text;
   EXPECT_NE(text.find("1000"), std::string::npos) << text;  // the job did print
 }

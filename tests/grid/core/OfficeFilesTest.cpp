@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using TestSupport::RunCommand;
+
 // A grid that counts its load notifications.
 class TCountingGrid : public TRavUvuzovOvaz {
  public:
@@ -85,17 +87,6 @@ struct TSaved {
     return Book.Texts()[size_t(C->TextIndex)];
   }
 };
-
-std::string RunCommand(const std::string& Command) {
-  std::string Out;
-  FILE* P = popen((Command + " 2>&1").c_str(), "r");
-  if (!P) return Out;
-  char Buf[4096];
-  size_t N;
-  while ((N = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
-  pclose(P);
-  return Out;
-}
 
 // A stand-in spreadsheet application whose active sheet reports a given used-range address;
 // it logs the ranges it is asked for and fills each with "r,c" texts.

@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using TestSupport::RunCommand;
+
 // A grid that records its export notifications and the cursor shown at each.
 class TWordRecordingGrid : public TRavUvuzovOvaz {
  public:
@@ -61,37 +63,9 @@ const char* const WordGridTable =
     "cell 3 3 align=0 shown=2 bidi=1 rtl=1 ۸۵٬۰۰۰\n";
 const char* const WordEmptyPara = "para style=Normal align=- shown=- bidi=0 rtl=0 \n";
 
-std::string RunWordTool(const std::string& Command, int* Code) {
-  std::string Out;
-  FILE* Pipe = popen((Command + " 2>&1").c_str(), "r");
-  if (!Pipe) return Out;
-  char Buf[4096];
-  size_t n;
-  while ((n = fread(Buf, 1, sizeof Buf, Pipe)) > 0) Out.append(Buf, n);
-  *Code = WEXITSTATUS(pclose(Pipe));
-  return Out;
-}
-
-bool DocxReaderPresent() {
-  int Code = 1;
-  RunWordTool("/usr/bin/python3 -c 'import docx'", &Code);
-  return Code == 0;
-}
-
-#define REQUIRE_DOCX_READER()                                                        \
-  do {                                                                               \
-    if (!DocxReaderPresent()) {                                                      \
-      if (TestSupport::ToolsRequired()) {                                            \
-        FAIL() << "python3-docx is missing (CI=true)";                               \
-      } else {                                                                       \
-        GTEST_SKIP() << "python3-docx is missing";                                   \
-      }                                                                              \
-    }                                                                                \
-  } while (false)
-
 std::string ReadDocument(const fs::path& File) {
   int Code = 0;
-  const std::string Out = RunWordTool(
+  const std::string Out = RunCommand(
       "/usr/bin/python3 " + TestSupport::SourcePath("tests/platform/os/read_document.py").string() + " '" +
           File.string() + "'",
       &Code);
@@ -235,4 +209,3 @@ TEST_F(WordExport, FailuresRestoreTheCursorAndQuitTheServerTheyStarted) {
   EXPECT_TRUE(VarIsEmpty(GetActiveWordApplication()));
 }
 
-#undef REQUIRE_DOCX_READER

@@ -16,16 +16,7 @@
 
 namespace {
 
-std::string RunTool(const std::string& Command) {
-  std::string out;
-  if (FILE* f = popen(Command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-  }
-  return out;
-}
+using TestSupport::RunCommand;
 
 struct TOwnedGrid {
   TOwnedGrid(Integer Cols, Integer Rows) : Grid(new TRavUvuzovOvaz(nullptr)) {
@@ -49,7 +40,7 @@ void UsePdfPrinter(const std::filesystem::path& File) {
 // Each word pdftotext finds, with the left edge of its box (points), in page order.
 std::multimap<std::string, double> WordsAt(const std::string& Pdf) {
   std::multimap<std::string, double> words;
-  const std::string html = RunTool("pdftotext -bbox '" + Pdf + "' -");
+  const std::string html = RunCommand("pdftotext -bbox '" + Pdf + "' -", nullptr, false);
   std::stringstream in(html);
   for (std::string line; std::getline(in, line);) {
     const auto w = line.find("<word xMin=\"");
@@ -159,11 +150,11 @@ TEST_F(GridPrintCells, MarkupFormulaRotatedAndCheckBoxCellsOfARightToLeftGrid) {
   UsePdfPrinter(pdf);
   g->Print();
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  const std::string info = RunTool("pdfinfo '" + pdf.string() + "'");
+  const std::string info = RunCommand("pdfinfo '" + pdf.string() + "'", nullptr, false);
   int pages = 0;
   if (const auto at = info.find("Pages:"); at != std::string::npos) std::sscanf(info.c_str() + at, "Pages: %d", &pages);
   EXPECT_EQ(pages, 1) << info;
-  const std::string text = RunTool("pdftotext '" + pdf.string() + "' -");
+  const std::string text = RunCommand("pdftotext '" + pdf.string() + "' -", nullptr, false);
   // Markup and rich text print as their text, never as their tags or control words.
   EXPECT_EQ(text.find("rtf1"), std::string::npos) << text;
   EXPECT_EQ(text.find("<b>"), std::string::npos) << text;
@@ -221,7 +212,7 @@ TEST_F(GridPrintCells, SelectionsPrintOnlyTheirRowsAndColumnsDisjunctOnesToo) {
       g->PrintSelectedRows();
     else
       g->PrintSelection();
-    const std::string text = RunTool("pdftotext '" + pdf.string() + "' -");
+    const std::string text = RunCommand("pdftotext '" + pdf.string() + "' -", nullptr, false);
     for (const char* w : t.Shown) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
     for (const char* w : t.Hidden) EXPECT_EQ(text.find(w), std::string::npos) << w << "\n" << text;
   }

@@ -13,6 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using TestSupport::ErrorOf;
+
 class DatabaseObjects : public ::testing::Test {
  protected:
   void SetUp() override { InitDatabaseServers(); }
@@ -20,15 +22,6 @@ class DatabaseObjects : public ::testing::Test {
 };
 
 std::string U8(const String& S) { return UTF8Encode(S); }
-
-std::string ErrorOf(const std::function<void()>& Fn) {
-  try {
-    Fn();
-  } catch (const Exception& E) {
-    return U8(E.Message());
-  }
-  return "no error";
-}
 
 // The first pages of a database file: the header page with the signature, the rest empty.
 std::string DatabaseHead(size_t Size) {

@@ -14,20 +14,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using TestSupport::ErrorOf;
+
 class SpreadsheetServer : public ::testing::Test {
  protected:
   void SetUp() override { InitSpreadsheetServer(); }
   void TearDown() override { DoneSpreadsheetServer(); }
 };
-
-std::string ErrorOf(const std::function<void()>& Fn) {
-  try {
-    Fn();
-  } catch (const Exception& E) {
-    return UTF8Encode(E.Message());
-  }
-  return "no error";
-}
 
 std::string FirstLine(const std::string& S) { return S.substr(0, S.find('\r')); }
 

@@ -21,51 +21,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using TestSupport::RunCommand;
+
 class WordServer : public ::testing::Test {
  protected:
   void SetUp() override { InitWordServer(); }
   void TearDown() override { DoneWordServer(); }
 };
 
-std::string RunWordTool(const std::string& Command, int* Code = nullptr) {
-  std::string Out;
-  FILE* P = popen((Command + " 2>&1").c_str(), "r");
-  if (!P) return Out;
-  char Buf[4096];
-  size_t n;
-  while ((n = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, n);
-  const int Rc = pclose(P);
-  if (Code) *Code = WEXITSTATUS(Rc);
-  return Out;
-}
-
 // What python3-docx finds, one fact per line.
 std::string ReadDocument(const fs::path& File) {
   int Code = 0;
-  const std::string Out = RunWordTool(
+  const std::string Out = RunCommand(
       "/usr/bin/python3 " + TestSupport::SourcePath("tests/platform/os/read_document.py").string() + " '" +
           File.string() + "'",
       &Code);
   EXPECT_EQ(Code, 0) << Out;
   return Out;
 }
-
-bool DocxReaderPresent() {
-  int Code = 1;
-  RunWordTool("/usr/bin/python3 -c 'import docx'", &Code);
-  return Code == 0;
-}
-
-#define REQUIRE_DOCX_READER()                                                        \
-  do {                                                                               \
-    if (!DocxReaderPresent()) {                                                      \
-      if (TestSupport::ToolsRequired()) {                                            \
-        FAIL() << "python3-docx is missing (CI=true)";                               \
-      } else {                                                                       \
-        GTEST_SKIP() << "python3-docx is missing";                                   \
-      }                                                                              \
-    }                                                                                \
-  } while (false)
 
 std::string WordErrorOf(const std::function<void()>& Fn) {
   try {
@@ -164,14 +137,14 @@ TEST_F(WordServer, WritesATableThatAReaderFinds) {
             "pictures 0\n");
   // The container is sound and every part well-formed.
   int Code = 0;
-  const std::string Test = RunWordTool("unzip -t '" + (Dir / "out.docx").string() + "'", &Code);
+  const std::string Test = RunCommand("unzip -t '" + (Dir / "out.docx").string() + "'", &Code);
   EXPECT_EQ(Code, 0) << Test;
   for (const auto& [Name, Data] : PackageParts(Dir / "out.docx")) {
     const fs::path Part = Dir / "part.xml";
     FILE* F = fopen(Part.c_str(), "wb");
     fwrite(Data.data(), 1, Data.size(), F);
     fclose(F);
-    const std::string Out = RunWordTool("xmllint --noout '" + Part.string() + "'", &Code);
+    const std::string Out = RunCommand("xmllint --noout '" + Part.string() + "'", &Code);
     EXPECT_EQ(Code, 0) << Name << "\n" << Out;
     if (Name == "word/settings.xml") {
       EXPECT_NE(Data.find("<w:hideSpellingErrors/>"), std::string::npos);
@@ -189,7 +162,7 @@ TEST_F(WordServer, LibreOfficeReadsTheCellsInOrder) {
   for (Integer i = 0; i < 6; ++i) FillWordCell(Table, i / 2 + 1, i % 2 + 1, Texts[i], 2);
   OleGet(Doc, u"SaveAs", {PathText(Dir / "cells.docx")});
   int Code = 0;
-  const std::string Out = RunWordTool("cd '" + Dir.path().string() + "' && HOME='" + Dir.path().string() +
+  const std::string Out = RunCommand("cd '" + Dir.path().string() + "' && HOME='" + Dir.path().string() +
                                          "' soffice --headless --convert-to 'txt:Text (encoded):UTF8' cells.docx",
                                      &Code);
   ASSERT_EQ(Code, 0) << Out;
@@ -218,7 +191,7 @@ TEST_F(WordServer, AlignedCellsShowWhereTheyWereAligned) {
   FillWordCell(Table, 5, 1, u"Left QF", 0);
   OleGet(Doc, u"SaveAs", {PathText(Dir / "align.docx")});
   int Code = 0;
-  const std::string Out = RunWordTool("cd '" + Dir.path().string() + "' && HOME='" + Dir.path().string() +
+  const std::string Out = RunCommand("cd '" + Dir.path().string() + "' && HOME='" + Dir.path().string() +
                                           "' soffice --headless --convert-to pdf align.docx && pdftotext -bbox align.pdf",
                                       &Code);
   ASSERT_EQ(Code, 0) << Out;
@@ -467,4 +440,3 @@ TEST_F(WordServer, FuzzedDocumentsAreReadOrRefusedCleanly) {
   EXPECT_GT(Refused, 10);
 }
 
-#undef REQUIRE_DOCX_READER

@@ -16,17 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string RunCommand(const std::string& Command, int* Code = nullptr) {
-  std::string Out;
-  FILE* P = popen((Command + " 2>&1").c_str(), "r");
-  if (!P) return Out;
-  char Buf[4096];
-  size_t n;
-  while ((n = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, n);
-  const int Rc = pclose(P);
-  if (Code) *Code = WEXITSTATUS(Rc);
-  return Out;
-}
+using TestSupport::RunCommand;
 
 std::string ReadBack(const fs::path& File) {
   int Code = 0;

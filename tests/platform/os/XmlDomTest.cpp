@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using TestSupport::ErrorOf;
+
 class XmlDom : public ::testing::Test {
  protected:
   void SetUp() override { InitXmlDomServer(); }
@@ -99,15 +101,6 @@ std::string Tree(FuzzInputs::TFuzzRandom& Rnd, int Depth) {
   for (size_t i = 0, n = Depth < 6 ? Rnd.Below(5) : 0; i < n; ++i)
     s += Rnd.Below(2) ? Tree(Rnd, Depth + 1) : std::string(Texts[Rnd.Below(std::size(Texts))]);
   return s + "</" + name + ">";
-}
-
-std::string ErrorOf(const std::function<void()>& Fn) {
-  try {
-    Fn();
-  } catch (const Exception& E) {
-    return U8(E.Message());
-  }
-  return "no error";
 }
 
 }  // namespace
