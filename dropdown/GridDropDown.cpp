@@ -98,6 +98,7 @@ void TCustomVurAzurDropDown::UpdateLookupItems() { FLookupValid = false; }
 
 const std::vector<String>& TCustomVurAzurDropDown::LookupItems() {
   if (FLookupValid) return FLookupItems;
+  FLastLookupKey.clear();
   FLookupItems.clear();
   FLookupKeys.clear();
   FLookupItems.reserve(size_t(FItems->Count()));
@@ -352,9 +353,20 @@ Integer TCustomVurAzurDropDown::FindLookup(const String& S) {
   if (UseItems) {
     LookupItems();
     const std::vector<String>& texts = CaseSensitive ? FLookupItems : FLookupKeys;
-    for (size_t i = 0; i < texts.size(); ++i)
-      if (starts(texts[i])) return Integer(i);
-    return -1;
+    size_t from = 0;
+    const bool extends = !FLastLookupKey.empty() && FLastLookupCase == CaseSensitive &&
+                         key.starts_with(FLastLookupKey);
+    if (extends) {
+      if (FLastLookupFound < 0) return -1;
+      from = size_t(FLastLookupFound);
+    }
+    Integer found = -1;
+    for (size_t i = from; i < texts.size() && found < 0; ++i)
+      if (starts(texts[i])) found = Integer(i);
+    FLastLookupKey = key;
+    FLastLookupFound = found;
+    FLastLookupCase = CaseSensitive;
+    return found;
   }
   if (!FGrid) return -1;
   for (Integer r = FGrid->FixedRows(); r < FGrid->RowCount(); ++r) {

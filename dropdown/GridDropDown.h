@@ -226,6 +226,11 @@ class TCustomVurAzurDropDown : public TAdvCustomDropDown {
   std::vector<String> FLookupItems;
   std::vector<String> FLookupKeys;
   bool FLookupValid = false;
+  // The last item lookup: a key that extends it finds its first match at or after that one's,
+  // so typing on goes through the items once. Forgotten when the texts are rebuilt.
+  String FLastLookupKey;
+  Integer FLastLookupFound = -1;
+  bool FLastLookupCase = false;
   // The popup's rows are out of step with the items (loaded again before narrowing).
   bool FGridStale = true;
   String FLookupEntry;

@@ -337,6 +337,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoComplete,
                                            CompleteCase{u"GR", u"Grab", 2, 2, 8}, CompleteCase{u"ز", u"زرشک", 1, 3, 7},
                                            CompleteCase{u"xy", u"xy", 2, 0, -1}));
 
+// A longer key looks on from the shorter one's match; items added before it are found all the same.
+TEST(GridDropDown, LookupTypedOnAndAfterTheItemsChanged) {
+  Host h;
+  struct {
+    const char16_t* Key;
+    Integer Found;
+  } before[] = {{u"G", 8}, {u"Gr", 8}, {u"Gx", -1}, {u"Gxy", -1}, {u"G", 8}},
+    after[] = {{u"G", 0}, {u"Ga", 0}, {u"Gr", 9}, {u"a", 4}, {u"ab", 5}, {u"سی", 1}};
+  for (auto& c : before) EXPECT_EQ(h.Edit->FindLookup(c.Key), c.Found) << UTF8Encode(c.Key);
+  auto* added = static_cast<GridDropDown::TDropDownItem*>(h.Edit->Items()->Insert(0));
+  for (const char16_t* t : {u"100", u"Gazebo", u"Rasht"}) added->Text()->Add(t);
+  for (auto& c : after) EXPECT_EQ(h.Edit->FindLookup(c.Key), c.Found) << UTF8Encode(c.Key);
+}
+
 TEST(GridDropDown, BackspaceOverTheCompletionKeepsWhatWasTyped) {
   Host h;
   h.Chars(u"س");
