@@ -324,8 +324,9 @@ TPoint TRavUvuzovOvaz::Find(TPoint StartCell, const String& s, TFindParameters F
   Integer c, r;
   walk.First(StartCell, c, r);
   // 4. Visiting; no wrap-around.
-  const Integer maxSteps = (c1 - c0 + 1) * (r1 - r0 + 1) + 1;
-  for (Integer n = 0; n < maxSteps && walk.InRange(c, r); ++n, walk.Step(c, r)) {
+  // In 64 bits: a large grid's cell count passes 32.
+  const Int64 maxSteps = Int64(c1 - c0 + 1) * Int64(r1 - r0 + 1) + 1;
+  for (Int64 n = 0; n < maxSteps && walk.InRange(c, r); ++n, walk.Step(c, r)) {
     ExportNotification(1, r);
     if (FindCellMatches(c, r, FSearchCache, P)) {
       result = TPoint(c, r);
