@@ -4,30 +4,14 @@
 "CELL <colspan> <rowspan> <text> <href> <img srcs>": text (a <br> as a line feed) and href as
 hexadecimal UTF-8, the picture sources comma separated; "-" stands for an empty field.
 """
+import os
 import sys
 
 import html5lib
 
-
-def hexed(text):
-    return text.encode("utf-8").hex() if text else "-"
-
-
-def cell_text(element):
-    parts = []
-
-    def walk(e):
-        if e.text:
-            parts.append(e.text)
-        for child in e:
-            if child.tag == "br":
-                parts.append("\n")
-            walk(child)
-            if child.tail:
-                parts.append(child.tail)
-
-    walk(element)
-    return "".join(parts)
+# The cell reading of the report export's table checker.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "report", "export"))
+from html_tables import cell_text, hexed  # noqa: E402
 
 
 def main():
