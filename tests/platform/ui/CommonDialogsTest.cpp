@@ -425,22 +425,47 @@ TEST_F(CommonDialogsTest, PersianMessageBoxRightToLeftLooksRight) {
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {
 
-// Runs Answer on the modal dialog once it shows.
-void WhenModalShows(std::function<void(QDialog*)> Answer) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
-    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      Answer(d);
-    }
-  });
-  timer->start();
+// Answers the modal dialog once it shows, as a person would. Answer returns false while the
+// dialog is not ready for it (a file dialog still reading its folder), and is asked again on the
+// next tick. A dialog left open too long, or shown again after its answer, is closed as a failure
+// so that a fault ends the test instead of hanging it.
+class TModalAnswer {
+ public:
+  explicit TModalAnswer(std::function<bool(QDialog*)> Answer) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this, Answer] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d) return;
+      if (FDone) {
+        ADD_FAILURE() << "a dialog showed again after its answer";
+        d->reject();
+      } else if (++FTicks > 500) {
+        ADD_FAILURE() << "the dialog never took its answer";
+        d->reject();
+        FDone = true;
+      } else if (Answer(d)) {
+        FDone = true;
+      }
+    });
+    FTimer.start(20);
+  }
+
+ private:
+  QTimer FTimer;
+  int FTicks = 0;
+  bool FDone = false;
+};
+
+// The same for an answer that needs no waiting.
+std::function<bool(QDialog*)> Now(std::function<void(QDialog*)> Answer) {
+  return [Answer](QDialog* d) {
+    Answer(d);
+    return true;
+  };
 }
 
 TEST_F(CommonDialogsTest, TheDesktopsFileDialogTakesFilterNameAndExtension) {
@@ -454,17 +479,29 @@ TEST_F(CommonDialogsTest, TheDesktopsFileDialogTakesFilterNameAndExtension) {
   d.SetOptions({ofOverwritePrompt});
   TCapture capture(mrYes);
   bool shown = false;
-  WhenModalShows([&](QDialog* dialog) {
+  const QString typed = QString::fromStdString((Dir / "old").string());
+  TModalAnswer answer([&](QDialog* dialog) {
     auto* f = qobject_cast<QFileDialog*>(dialog);
-    ASSERT_NE(f, nullptr);
-    shown = true;
-    EXPECT_EQ(f->layoutDirection(), Qt::RightToLeft);
-    EXPECT_EQ(f->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(f->nameFilters().size(), 2);
-    EXPECT_EQ(f->selectedNameFilter(), f->nameFilters()[1]);
-    f->selectNameFilter(f->nameFilters()[0]);
-    f->selectFile(QString::fromStdString((Dir / "old").string()));
+    if (!f) {
+      ADD_FAILURE() << "not a file dialog";
+      dialog->reject();
+      return true;
+    }
+    if (!shown) {
+      shown = true;
+      EXPECT_EQ(f->layoutDirection(), Qt::RightToLeft);
+      EXPECT_EQ(f->acceptMode(), QFileDialog::AcceptSave);
+      EXPECT_EQ(f->nameFilters().size(), 2);
+      EXPECT_EQ(f->selectedNameFilter(), f->nameFilters()[1]);
+      f->selectNameFilter(f->nameFilters()[0]);
+    }
+    // The dialog ignores a chosen file while its name box has the focus, so type the name
+    // into the box, as a person does.
+    if (auto* name = f->findChild<QLineEdit*>("fileNameEdit")) name->setText(typed);
+    else f->selectFile(typed);
+    if (f->selectedFiles() != QStringList{typed}) return false;
     dialog->accept();  // as the dialog's own button does
+    return true;
   });
   EXPECT_TRUE(d.Execute());
   EXPECT_TRUE(shown);
@@ -476,30 +513,36 @@ TEST_F(CommonDialogsTest, TheDesktopsFileDialogTakesFilterNameAndExtension) {
 TEST_F(CommonDialogsTest, TheDesktopsColourAndFontDialogs) {
   TColorDialog colour(nullptr);
   colour.SetColor(clNavy);
-  WhenModalShows([](QDialog* dialog) {
-    auto* c = qobject_cast<QColorDialog*>(dialog);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->currentColor(), QColor(0, 0, 128));
-    c->setCurrentColor(QColor(255, 0, 0));
-    c->accept();
-  });
-  EXPECT_TRUE(colour.Execute());
-  EXPECT_EQ(colour.Color(), clRed);
-  WhenModalShows([](QDialog* dialog) { dialog->reject(); });
-  EXPECT_FALSE(colour.Execute());
-  EXPECT_EQ(colour.Color(), clRed);
+  {
+    TModalAnswer answer(Now([](QDialog* dialog) {
+      auto* c = qobject_cast<QColorDialog*>(dialog);
+      if (!c) dialog->reject();
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->currentColor(), QColor(0, 0, 128));
+      c->setCurrentColor(QColor(255, 0, 0));
+      c->accept();
+    }));
+    EXPECT_TRUE(colour.Execute());
+    EXPECT_EQ(colour.Color(), clRed);
+  }
+  {
+    TModalAnswer answer(Now([](QDialog* dialog) { dialog->reject(); }));
+    EXPECT_FALSE(colour.Execute());
+    EXPECT_EQ(colour.Color(), clRed);
+  }
 
   TFontDialog font(nullptr);
   font.Font()->SetName(u"Tahoma");
   font.Font()->SetSize(10);
-  WhenModalShows([](QDialog* dialog) {
+  TModalAnswer answer(Now([](QDialog* dialog) {
     auto* f = qobject_cast<QFontDialog*>(dialog);
+    if (!f) dialog->reject();
     ASSERT_NE(f, nullptr);
     QFont chosen = f->currentFont();
     chosen.setPointSize(16);
     f->setCurrentFont(chosen);
     f->accept();
-  });
+  }));
   EXPECT_TRUE(font.Execute());
   EXPECT_EQ(font.Font()->Size(), 16);
   EXPECT_FALSE(font.Font()->Name().empty());
