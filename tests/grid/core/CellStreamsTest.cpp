@@ -218,7 +218,7 @@ TEST(CellStreams, FuzzedStreamsAreHandled) {
   std::mt19937 rng(45);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   int runs = 0;
-  while (std::chrono::steady_clock::now() < end) {
+  while (runs <= 50 || std::chrono::steady_clock::now() < end) {
     std::string b = seed;
     const int edits = 1 + int(rng() % 6);
     for (int e = 0; e < edits && !b.empty(); ++e) {
@@ -239,7 +239,6 @@ TEST(CellStreams, FuzzedStreamsAreHandled) {
     EXPECT_LE(dst.G->RowCount(), 65536);
     ++runs;
   }
-  EXPECT_GT(runs, 50);
 }
 
 // ---- Pictures and lists ------------------------------------------------------------------
@@ -496,7 +495,7 @@ TEST(CellStreams, DamagedPicturePayloadsAreHandled) {
   std::mt19937 rng(77);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   int runs = 0, refused = 0;
-  while (std::chrono::steady_clock::now() < end) {
+  while (runs <= 50 || std::chrono::steady_clock::now() < end) {
     std::string b = seed;
     const auto& span = spans[rng() % spans.size()];
     const int edits = 1 + int(rng() % 8);
@@ -519,6 +518,5 @@ TEST(CellStreams, DamagedPicturePayloadsAreHandled) {
     }
     ++runs;
   }
-  EXPECT_GT(runs, 50);
   EXPECT_GT(refused, 0);
 }

@@ -207,7 +207,7 @@ TEST(GridTextFiles, FuzzedInputIsHandled) {
   const String file = TempFile("grid-fuzz.txt");
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   int runs = 0;
-  while (std::chrono::steady_clock::now() < end) {
+  while (runs <= 50 || std::chrono::steady_clock::now() < end) {
     std::string b = seeds[rng() % 2];
     const int edits = 1 + int(rng() % 8);
     for (int e = 0; e < edits && !b.empty(); ++e) {
@@ -236,7 +236,6 @@ TEST(GridTextFiles, FuzzedInputIsHandled) {
     EXPECT_LE(g.G->RowCount(), MaxLoadedRowCount + 1);
     ++runs;
   }
-  EXPECT_GT(runs, 50);
 }
 
 TEST(GridTextFiles, GridsPastSixtyFiveThousandRowsReadBackInEveryFormat) {

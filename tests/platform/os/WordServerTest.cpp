@@ -402,7 +402,8 @@ TEST_F(WordServer, FuzzedDocumentsAreReadOrRefusedCleanly) {
   Rels.SetTextShape({"<a>", "</a>"});
   const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   int Read = 0, Refused = 0;
-  for (int i = 0; std::chrono::steady_clock::now() < Until; ++i) {
+  // A bounded time, but enough of both kinds even on a busy machine.
+  for (int i = 0; i < 20000 && (Read <= 10 || Refused <= 10 || std::chrono::steady_clock::now() < Until); ++i) {
     std::string Input;
     if (i % 7 == 0) {
       // Plain noise, sometimes behind a zip signature.

@@ -251,7 +251,8 @@ TEST(WorkbookReaderLimits, FuzzedWorkbooksNeverCrash) {
   };
   Integer Runs = 0, Read = 0;
   auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (std::chrono::steady_clock::now() < Deadline) {
+  // A bounded time, but never fewer runs than that on a busy machine.
+  while (Runs <= 200 || std::chrono::steady_clock::now() < Deadline) {
     std::string B;
     if (Runs % 5 == 0) {
       B.resize(Rng() % 300);
@@ -274,7 +275,6 @@ TEST(WorkbookReaderLimits, FuzzedWorkbooksNeverCrash) {
     } catch (const EStreamError&) {
     }
   }
-  EXPECT_GT(Runs, 200);
   EXPECT_GT(Read, 0);
 
   // Mutated legacy files through freexl.
@@ -282,7 +282,7 @@ TEST(WorkbookReaderLimits, FuzzedWorkbooksNeverCrash) {
   const String File = Out("fuzzed.xls");
   Integer LegacyRuns = 0;
   Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (std::chrono::steady_clock::now() < Deadline) {
+  while (LegacyRuns <= 20 || std::chrono::steady_clock::now() < Deadline) {
     std::string B = Xls;
     const int Changes = 1 + Rng() % 8;
     for (int i = 0; i < Changes; ++i) B[Rng() % B.size()] = char(Rng());
@@ -296,5 +296,4 @@ TEST(WorkbookReaderLimits, FuzzedWorkbooksNeverCrash) {
     } catch (const EStreamError&) {
     }
   }
-  EXPECT_GT(LegacyRuns, 20);
 }

@@ -177,7 +177,7 @@ TEST(ZipReader, FuzzedInputNeverCrashes) {
   std::string Seed2 = Archive({{"s.txt", "stored entry"}, {"t.txt", "another"}}, false);
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   Integer Runs = 0, Opened = 0;
-  while (std::chrono::steady_clock::now() < Deadline) {
+  while (Runs <= 1000 || std::chrono::steady_clock::now() < Deadline) {
     std::string B;
     const int Kind = Runs % 4;
     if (Kind == 0) {
@@ -211,6 +211,5 @@ TEST(ZipReader, FuzzedInputNeverCrashes) {
     } catch (const EStreamError&) {
     }
   }
-  EXPECT_GT(Runs, 1000);
   EXPECT_GT(Opened, 0);
 }
