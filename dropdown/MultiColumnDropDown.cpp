@@ -108,6 +108,7 @@ void TAdvMultiColumnDropDown::UpdateLookupItems() {
   FLookupItems.clear();
   FLookupKeys.clear();
   FKeyDiffers.clear();
+  FLastLookupKey.clear();
   FLookupStale = false;
   if (FLookupColumn < 0 || FItems->Count() == 0) return;
   const Integer n = FItems->Count();
@@ -138,11 +139,22 @@ Integer TAdvMultiColumnDropDown::FirstStartingWith(const String& Key, bool WithC
   EnsureLookupItems();
   // An empty key would match every item: nothing was typed to look up.
   if (Key.empty()) return -1;
-  for (size_t i = 0; i < FLookupItems.size(); ++i) {
-    const String& s = WithCase ? FLookupItems[i] : LookupKeyAt(i);
-    if (s.size() >= Key.size() && s.compare(0, Key.size(), Key) == 0) return Integer(i);
+  // A key that extends the last one has its first match at or after the last one's: typing on
+  // goes through the items once.
+  size_t from = 0;
+  if (!FLastLookupKey.empty() && FLastLookupCase == WithCase && Key.starts_with(FLastLookupKey)) {
+    if (FLastLookupKey == Key || FLastLookupFound < 0) return FLastLookupFound;
+    from = size_t(FLastLookupFound);
   }
-  return -1;
+  Integer found = -1;
+  for (size_t i = from; i < FLookupItems.size() && found < 0; ++i) {
+    const String& s = WithCase ? FLookupItems[i] : LookupKeyAt(i);
+    if (s.size() >= Key.size() && s.compare(0, Key.size(), Key) == 0) found = Integer(i);
+  }
+  FLastLookupKey = Key;
+  FLastLookupFound = found;
+  FLastLookupCase = WithCase;
+  return found;
 }
 
 Integer TAdvMultiColumnDropDown::FindLookup(const String& Text) {

@@ -136,6 +136,11 @@ class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
   std::vector<String> FLookupKeys;
   std::vector<bool> FKeyDiffers;
   bool FLookupStale = true;
+  // The last key looked up, its form and its first match; forgotten when the texts are made
+  // again.
+  String FLastLookupKey;
+  Integer FLastLookupFound = -1;
+  bool FLastLookupCase = false;
   String FLookupEntry;
   bool FWorkMode = true;
   bool FItemChange = false;
