@@ -108,6 +108,8 @@ void TAdvMultiColumnDropDown::UpdateLookupItems() {
   FLookupItems.clear();
   FLookupKeys.clear();
   FKeyDiffers.clear();
+  FKeyText.clear();
+  FKeyStarts.clear();
   FLastLookupKey.clear();
   FLookupStale = false;
   if (FLookupColumn < 0 || FItems->Count() == 0) return;
@@ -121,6 +123,13 @@ void TAdvMultiColumnDropDown::UpdateLookupItems() {
     FKeyDiffers[size_t(i)] = true;
     FLookupKeys[size_t(i)] = AnsiUpperCase(FLookupItems.back());
   }
+  FKeyStarts.reserve(size_t(n) + 1);
+  for (size_t i = 0; i < size_t(n); ++i) {
+    FKeyStarts.push_back(FKeyText.size());
+    FKeyText += LookupKeyAt(i);
+    FKeyText += Char(0);
+  }
+  FKeyStarts.push_back(FKeyText.size());
 }
 
 void TAdvMultiColumnDropDown::EnsureLookupItems() {
@@ -147,9 +156,24 @@ Integer TAdvMultiColumnDropDown::FirstStartingWith(const String& Key, bool WithC
     from = size_t(FLastLookupFound);
   }
   Integer found = -1;
-  for (size_t i = from; i < FLookupItems.size() && found < 0; ++i) {
-    const String& s = WithCase ? FLookupItems[i] : LookupKeyAt(i);
-    if (s.size() >= Key.size() && s.compare(0, Key.size(), Key) == 0) found = Integer(i);
+  const size_t n = FLookupItems.size();
+  if (WithCase || FKeyStarts.size() != n + 1) {
+    for (size_t i = from; i < n && found < 0; ++i) {
+      const String& s = WithCase ? FLookupItems[i] : LookupKeyAt(i);
+      if (s.size() >= Key.size() && s.compare(0, Key.size(), Key) == 0) found = Integer(i);
+    }
+  } else {
+    // Through the one block of compare forms: an item whose first character differs is passed
+    // over at the cost of that character.
+    const Char* text = FKeyText.data();
+    for (size_t i = from; i < n; ++i) {
+      const size_t at = FKeyStarts[i];
+      if (text[at] != Key[0] || FKeyStarts[i + 1] - at - 1 < Key.size()) continue;
+      if (std::char_traits<Char>::compare(text + at, Key.data(), Key.size()) == 0) {
+        found = Integer(i);
+        break;
+      }
+    }
   }
   FLastLookupKey = Key;
   FLastLookupFound = found;
