@@ -120,6 +120,13 @@ StringView NarrowCleanedText(StringView Text, String& Buf) {
   return Text;
 }
 
+// One bit for each character a text holds (by its low six bits: several characters share one).
+uint64_t NarrowCharMarks(StringView Text) {
+  uint64_t m = 0;
+  for (Char c : Text) m |= uint64_t(1) << (c & 63);
+  return m;
+}
+
 bool NarrowTextHolds(StringView Text, const String& Key) {
   String buf;
   Text = NarrowCleanedText(Text, buf);
@@ -139,10 +146,12 @@ const std::vector<String>& TCustomVurAzurDropDown::LookupItems() {
   FLookupKeyStarts.clear();
   FNarrowTexts.clear();
   FNarrowStarts.clear();
+  FNarrowMarks.clear();
   const size_t n = size_t(std::max<Integer>(FItems->Count(), 0));
   FLookupItems.reserve(n);
   FLookupKeyStarts.reserve(n + 1);
   FNarrowStarts.reserve(n + 1);
+  FNarrowMarks.reserve(n);
   String buf;
   for (Integer i = 0; i < FItems->Count(); ++i) {
     FLookupItems.push_back(FItems->Item(i)->Cell(FLookupColumn));
@@ -150,8 +159,10 @@ const std::vector<String>& TCustomVurAzurDropDown::LookupItems() {
     FLookupKeyStarts.push_back(FLookupKeyText.size());
     for (Char c : text) FLookupKeyText += AnsiUpperChar(c);
     FLookupKeyText += Char(0);
-    FNarrowStarts.push_back(FNarrowTexts.size());
+    const size_t start = FNarrowTexts.size();
+    FNarrowStarts.push_back(start);
     for (Char c : NarrowCleanedText(text, buf)) FNarrowTexts += NarrowFoldedChar(c);
+    FNarrowMarks.push_back(NarrowCharMarks(StringView(FNarrowTexts).substr(start)));
     FNarrowTexts += Char(0);
   }
   FLookupKeyStarts.push_back(FLookupKeyText.size());
@@ -176,14 +187,13 @@ bool TCustomVurAzurDropDown::NarrowFromTexts(const String& S) {
     return false;
   String key = S;
   for (Char& c : key) c = NarrowFoldedChar(c);
-  // One pass over all the texts: each match marks its item and the search goes on after it.
+  // A text lacking one of the key's characters (by its mark) is passed over unread.
+  const uint64_t keyMarks = NarrowCharMarks(key);
   std::vector<bool> holds(n, false);
   const StringView all(FNarrowTexts);
-  for (size_t at = all.find(key); at != StringView::npos;) {
-    const size_t item = size_t(std::upper_bound(FNarrowStarts.begin(), FNarrowStarts.end(), at) - FNarrowStarts.begin()) - 1;
-    holds[item] = true;
-    at = all.find(key, FNarrowStarts[item + 1]);
-  }
+  for (size_t i = 0; i < n; ++i)
+    if ((FNarrowMarks[i] & keyMarks) == keyMarks)
+      holds[i] = all.substr(FNarrowStarts[i], FNarrowStarts[i + 1] - FNarrowStarts[i] - 1).find(key) != StringView::npos;
   return FGrid->NarrowDownWith(S, FLookupColumn, [&](Integer ARow) {
     const size_t item = size_t(ARow - fixed);
     if (ARow >= fixed && item < n) return bool(holds[item]);

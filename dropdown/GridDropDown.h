@@ -241,6 +241,8 @@ class TCustomVurAzurDropDown : public TAdvCustomDropDown {
   // cell, which the grid keeps in a block of its own.
   String FNarrowTexts;
   std::vector<size_t> FNarrowStarts;
+  // For each text, a bit for each character it holds (NarrowCharMarks).
+  std::vector<uint64_t> FNarrowMarks;
   // The popup's rows are the items in their order, as loaded (no sort since).
   bool FRowsAsItems = false;
   // Narrows the popup's rows to those whose lookup text holds S, tested on the texts above where
