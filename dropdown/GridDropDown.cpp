@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/GridText.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
@@ -96,19 +97,112 @@ void TCustomVurAzurDropDown::SetLookupColumn(Integer Value) {
 
 void TCustomVurAzurDropDown::UpdateLookupItems() { FLookupValid = false; }
 
+namespace {
+
+// A character as the grid's filter compares it ignoring case.
+inline Char NarrowFoldedChar(Char C) {
+  if (C < 0x80) return C >= u'a' && C <= u'z' ? Char(C - 32) : C;
+  if (C >= 0x0590 && C < 0x1000) return C;
+  return AnsiUpperChar(C);
+}
+
+// A cell's text as the filter tests it: blanks and control characters around it dropped and
+// escaped wide text read.
+StringView NarrowCleanedText(StringView Text, String& Buf) {
+  while (!Text.empty() && Text.front() <= u' ') Text.remove_prefix(1);
+  while (!Text.empty() && Text.back() <= u' ') Text.remove_suffix(1);
+  if (Text.find(u"|\\") != StringView::npos) {
+    String wide;
+    UnescapeWideText(String(Text), wide);
+    Buf = std::move(wide);
+    Text = Buf;
+  }
+  return Text;
+}
+
+// One bit for each character a text holds (by its low six bits: several characters share one).
+uint64_t NarrowCharMarks(StringView Text) {
+  uint64_t m = 0;
+  for (Char c : Text) m |= uint64_t(1) << (c & 63);
+  return m;
+}
+
+bool NarrowTextHolds(StringView Text, const String& Key) {
+  String buf;
+  Text = NarrowCleanedText(Text, buf);
+  if (Text.size() < Key.size()) return false;
+  String folded(Text);
+  for (Char& c : folded) c = NarrowFoldedChar(c);
+  return folded.find(Key) != String::npos;
+}
+
+}  // namespace
+
 const std::vector<String>& TCustomVurAzurDropDown::LookupItems() {
   if (FLookupValid) return FLookupItems;
   FLastLookupKey.clear();
   FLookupItems.clear();
-  FLookupKeys.clear();
-  FLookupItems.reserve(size_t(FItems->Count()));
-  FLookupKeys.reserve(size_t(FItems->Count()));
+  FLookupKeyText.clear();
+  FLookupKeyStarts.clear();
+  FNarrowTexts.clear();
+  FNarrowStarts.clear();
+  FNarrowMarks.clear();
+  const size_t n = size_t(std::max<Integer>(FItems->Count(), 0));
+  FLookupItems.reserve(n);
+  FLookupKeyStarts.reserve(n + 1);
+  FNarrowStarts.reserve(n + 1);
+  FNarrowMarks.reserve(n);
+  String buf;
   for (Integer i = 0; i < FItems->Count(); ++i) {
     FLookupItems.push_back(FItems->Item(i)->Cell(FLookupColumn));
-    FLookupKeys.push_back(AnsiUpperCase(FLookupItems.back()));
+    const String& text = FLookupItems.back();
+    FLookupKeyStarts.push_back(FLookupKeyText.size());
+    for (Char c : text) FLookupKeyText += AnsiUpperChar(c);
+    FLookupKeyText += Char(0);
+    const size_t start = FNarrowTexts.size();
+    FNarrowStarts.push_back(start);
+    for (Char c : NarrowCleanedText(text, buf)) FNarrowTexts += NarrowFoldedChar(c);
+    FNarrowMarks.push_back(NarrowCharMarks(StringView(FNarrowTexts).substr(start)));
+    FNarrowTexts += Char(0);
   }
+  FLookupKeyStarts.push_back(FLookupKeyText.size());
+  FNarrowStarts.push_back(FNarrowTexts.size());
   FLookupValid = true;
   return FLookupItems;
+}
+
+bool TCustomVurAzurDropDown::NarrowFromTexts(const String& S) {
+  // The rows must be the items as loaded, in their order, none hidden or moved, nothing edited
+  // in them; the text one the filter takes literally (no operator, quote or wildcard).
+  if (!FGrid || !UseItems || !FRowsAsItems || GridEditable || RowMoving || ColumnMoving || FGridStale ||
+      FLookupColumn < 0 || S.empty() || FGrid->FilterLevel() != 0)
+    return false;
+  if (S.find_first_of(u"\"*?!(;^|&<>") != String::npos || S.find(Char(0)) != String::npos) return false;
+  LookupItems();
+  const size_t n = FNarrowStarts.size() - 1;
+  const Integer fixed = FGrid->FixedRows();
+  if (n == 0 || n != size_t(FItems->Count()) || FGrid->RowCount() - fixed != Integer(n)) return false;
+  auto itemOf = [this](Integer ARow) { return reinterpret_cast<intptr_t>(FGrid->Objects(0, ARow)); };
+  if (itemOf(fixed) != 0 || itemOf(fixed + Integer(n / 2)) != intptr_t(n / 2) || itemOf(fixed + Integer(n) - 1) != intptr_t(n - 1))
+    return false;
+  String key = S;
+  for (Char& c : key) c = NarrowFoldedChar(c);
+  // A text lacking one of the key's characters (by its mark) is passed over unread.
+  const uint64_t keyMarks = NarrowCharMarks(key);
+  std::vector<bool> holds(n, false);
+  const StringView all(FNarrowTexts);
+  for (size_t i = 0; i < n; ++i)
+    if ((FNarrowMarks[i] & keyMarks) == keyMarks)
+      holds[i] = all.substr(FNarrowStarts[i], FNarrowStarts[i + 1] - FNarrowStarts[i] - 1).find(key) != StringView::npos;
+  return FGrid->NarrowDownWith(S, FLookupColumn, [&](Integer ARow) {
+    const size_t item = size_t(ARow - fixed);
+    if (ARow >= fixed && item < n) return bool(holds[item]);
+    return NarrowTextHolds(FGrid->Cells(FLookupColumn, ARow), key);
+  });
+}
+
+void TCustomVurAzurDropDown::NarrowGrid(const String& S) {
+  if (!NarrowFromTexts(S)) FGrid->NarrowDown(S, FLookupColumn);
 }
 
 String TCustomVurAzurDropDown::LookupText(Integer Index) const {
@@ -244,7 +338,8 @@ void TCustomVurAzurDropDown::PrepareDropDown() {
       FGrid->SetFixedRows(1);
       FGrid->LoadItems();
       FGridStale = false;
-      if (!narrowed.empty() && LookupMethod == lmNarrowDown) FGrid->NarrowDown(narrowed, FLookupColumn);
+      FRowsAsItems = true;
+      if (!narrowed.empty() && LookupMethod == lmNarrowDown) NarrowGrid(narrowed);
       const Integer row = ItemIndexToRow(FItemIndex);
       if (FItemIndex >= 0 && row >= FGrid->FixedRows() && row < FGrid->RowCount()) FGrid->SetRow(row);
     } else {
@@ -253,6 +348,7 @@ void TCustomVurAzurDropDown::PrepareDropDown() {
     }
     if (FGrid->SortSettings()->Column() >= 0 && FGrid->SortSettings()->Show()) {
       FGrid->QSort();
+      FRowsAsItems = false;
       // The chosen item keeps its place in the sorted rows.
       const Integer row = ItemIndexToRow(FItemIndex);
       if (UseItems && FItemIndex >= 0 && row >= FGrid->FixedRows() && row < FGrid->RowCount()) FGrid->SetRow(row);
@@ -346,28 +442,44 @@ void TCustomVurAzurDropDown::DoWheelUp() {
 
 // ---- Lookup --------------------------------------------------------------------------------
 
+Integer TCustomVurAzurDropDown::FirstStartingWith(const String& Key, bool WithCase) {
+  if (Key.empty()) return -1;
+  LookupItems();
+  size_t from = 0;
+  if (!FLastLookupKey.empty() && FLastLookupCase == WithCase && Key.starts_with(FLastLookupKey)) {
+    if (FLastLookupKey == Key || FLastLookupFound < 0) return FLastLookupFound;
+    from = size_t(FLastLookupFound);
+  }
+  Integer found = -1;
+  const size_t n = FLookupItems.size();
+  if (WithCase) {
+    for (size_t i = from; i < n && found < 0; ++i)
+      if (FLookupItems[i].starts_with(Key)) found = Integer(i);
+  } else {
+    // Through the one block of compare forms: an item whose first character differs is passed
+    // over at the cost of that character.
+    const Char* text = FLookupKeyText.data();
+    const size_t len = Key.size();
+    for (size_t i = from; i < n; ++i) {
+      const size_t at = FLookupKeyStarts[i];
+      if (text[at] != Key[0] || FLookupKeyStarts[i + 1] - at - 1 < len) continue;
+      if (std::char_traits<Char>::compare(text + at, Key.data(), len) == 0) {
+        found = Integer(i);
+        break;
+      }
+    }
+  }
+  FLastLookupKey = Key;
+  FLastLookupFound = found;
+  FLastLookupCase = WithCase;
+  return found;
+}
+
 Integer TCustomVurAzurDropDown::FindLookup(const String& S) {
   if (S.empty() || FLookupColumn < 0) return -1;
   const String key = CaseSensitive ? S : AnsiUpperCase(S);
   auto starts = [&key](const String& Text) { return Text.size() >= key.size() && Text.compare(0, key.size(), key) == 0; };
-  if (UseItems) {
-    LookupItems();
-    const std::vector<String>& texts = CaseSensitive ? FLookupItems : FLookupKeys;
-    size_t from = 0;
-    const bool extends = !FLastLookupKey.empty() && FLastLookupCase == CaseSensitive &&
-                         key.starts_with(FLastLookupKey);
-    if (extends) {
-      if (FLastLookupFound < 0) return -1;
-      from = size_t(FLastLookupFound);
-    }
-    Integer found = -1;
-    for (size_t i = from; i < texts.size() && found < 0; ++i)
-      if (starts(texts[i])) found = Integer(i);
-    FLastLookupKey = key;
-    FLastLookupFound = found;
-    FLastLookupCase = CaseSensitive;
-    return found;
-  }
+  if (UseItems) return FirstStartingWith(key, CaseSensitive);
   if (!FGrid) return -1;
   for (Integer r = FGrid->FixedRows(); r < FGrid->RowCount(); ++r) {
     const String cell = FGrid->Cells(FLookupColumn, r);
@@ -407,8 +519,9 @@ Integer TCustomVurAzurDropDown::LookupChar(Char Key) {
         FGrid->LoadFromDropDown(this);
         FGrid->LoadItems();
         FGridStale = false;
+        FRowsAsItems = true;
       }
-      FGrid->NarrowDown(s, FLookupColumn);
+      NarrowGrid(s);
       if (FStyle == dsDropDown && FGrid->RowCount() > FGrid->FixedRows())
         ShowLookupText(FGrid->Cells(FLookupColumn, FGrid->FixedRows()));
     }
@@ -501,7 +614,7 @@ void TCustomVurAzurDropDown::KeyDown(Word& Key, TShiftState Shift) {
     const std::vector<String>& texts = LookupItems();
     const String typed = AnsiUpperCase(Text());
     for (size_t i = 0; i < texts.size(); ++i)
-      if (!texts[i].empty() && FLookupKeys[i] == typed) {
+      if (!texts[i].empty() && LookupKeyAt(i) == typed) {
         SetItemIndex(Integer(i));
         break;
       }
@@ -516,7 +629,7 @@ void TCustomVurAzurDropDown::KeyDown(Word& Key, TShiftState Shift) {
   const String typed = AnsiUpperCase(Text());
   Integer index = -1;
   for (size_t i = 0; i < texts.size() && index < 0; ++i)
-    if (FLookupKeys[i] == typed) index = Integer(i);
+    if (LookupKeyAt(i) == typed) index = Integer(i);
   SetItemIndex(index);
 }
 
@@ -539,11 +652,9 @@ void TCustomVurAzurDropDown::ValueChanged() {
   const std::vector<String>& texts = LookupItems();
   if (texts.empty()) return;
   const String key = MatchCase ? typed : AnsiUpperCase(typed);
-  const std::vector<String>& keys = MatchCase ? FLookupItems : FLookupKeys;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].size() < key.size() || keys[i].compare(0, key.size(), key) != 0) continue;
-    FItemIndex = Integer(i);
-    const String completed = typed + texts[i].substr(key.size(), 255);
+  if (const Integer i = FirstStartingWith(key, MatchCase); i >= 0) {
+    FItemIndex = i;
+    const String completed = typed + texts[size_t(i)].substr(key.size(), 255);
     SetText(completed);
     SetSelStart(Integer(key.size()));
     SetSelLength(Integer(completed.size() - key.size()));

@@ -224,8 +224,31 @@ class TCustomVurAzurDropDown : public TAdvCustomDropDown {
   // The lookup texts and their compare forms, rebuilt after any change of the items or of
   // LookupColumn.
   std::vector<String> FLookupItems;
-  std::vector<String> FLookupKeys;
+  // The compare forms (upper case) one after the other, each followed by a nul, and where each
+  // starts (one more entry: the end): a search runs through one block, not a block per item.
+  String FLookupKeyText;
+  std::vector<size_t> FLookupKeyStarts;
+  StringView LookupKeyAt(size_t Index) const {
+    return StringView(FLookupKeyText).substr(FLookupKeyStarts[Index], FLookupKeyStarts[Index + 1] - FLookupKeyStarts[Index] - 1);
+  }
+  // The first item whose lookup text (WithCase) or compare form starts with Key (in that form),
+  // -1 when none. A key that extends the last one looks on from the last one's match.
+  Integer FirstStartingWith(const String& Key, bool WithCase);
   bool FLookupValid = false;
+  // The lookup texts as narrowing tests them (blanks around dropped, folded as the filter
+  // folds), one after the other with a nul between them, and where each starts (one more entry:
+  // the end). Built with the lookup texts: narrowing reads them here rather than each row's
+  // cell, which the grid keeps in a block of its own.
+  String FNarrowTexts;
+  std::vector<size_t> FNarrowStarts;
+  // For each text, a bit for each character it holds (NarrowCharMarks).
+  std::vector<uint64_t> FNarrowMarks;
+  // The popup's rows are the items in their order, as loaded (no sort since).
+  bool FRowsAsItems = false;
+  // Narrows the popup's rows to those whose lookup text holds S, tested on the texts above where
+  // they answer for the grid's rows; otherwise through the grid's own filter.
+  void NarrowGrid(const String& S);
+  bool NarrowFromTexts(const String& S);
   // The last item lookup: a key that extends it finds its first match at or after that one's,
   // so typing on goes through the items once. Forgotten when the texts are rebuilt.
   String FLastLookupKey;

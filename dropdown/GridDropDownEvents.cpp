@@ -148,6 +148,7 @@ void TCustomVurAzurDropDown::GridSelect(TObject*) {
 void TCustomVurAzurDropDown::GridCanSort(TObject* Sender, Integer ACol, bool& DoSort) {
   FTempItemIndex = FItemIndex;
   Raise(OnGridCanSort, Sender, ACol, DoSort);
+  if (DoSort) FRowsAsItems = false;
 }
 
 void TCustomVurAzurDropDown::GridClickSort(TObject* Sender, Integer ACol) {

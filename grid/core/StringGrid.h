@@ -1359,6 +1359,11 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void RemoveAllFilters();
   // Narrowing as a search text is typed (AColumn -1: whole rows): one level per character.
   void NarrowDown(const String& ACondition, Integer AColumn);
+  // NarrowDown of a column with the caller's own row test (RowHolds: whether the display row's
+  // cell holds the text, answered as the filter would, say from a copy of the column's texts).
+  // Only for the first level (no filter level on) and where no filter event must see the rows:
+  // false otherwise, nothing done.
+  bool NarrowDownWith(const String& ACondition, Integer AColumn, const std::function<bool(Integer ARow)>& RowHolds);
 
   // ---- Grouping: a header node row over each run of equal values of a column, which leaves
   // the grid; summary rows, sub-groups, calculations per group, and sorts within the groups

@@ -252,6 +252,88 @@ INSTANTIATE_TEST_SUITE_P(Cases, NarrowWhileTyping,
                                            NarrowCase{u"ار", {u"انار"}},
                                            NarrowCase{u"xyz", {}}));
 
+// The texts of the shown data rows, each checked to be its own item's lookup text.
+std::vector<String> ShownNames(Host& h) {
+  std::vector<String> rows;
+  for (Integer r = h.Grid()->FixedRows(); r < h.Grid()->RowCount(); ++r) {
+    const Integer item = h.Edit->RowToItemIndex(r);
+    EXPECT_TRUE(item >= 0 && item < h.Edit->Items()->Count()) << r;
+    if (item >= 0 && item < h.Edit->Items()->Count())
+      EXPECT_EQ(h.Edit->Items()->Item(item)->Cell(h.Edit->LookupColumn()), h.Grid()->Cells(h.Edit->LookupColumn(), r));
+    rows.push_back(h.Grid()->Cells(h.Edit->LookupColumn(), r));
+  }
+  return rows;
+}
+
+// Narrowing tests the first key on the editor's own copy of the lookup texts (and a text typed
+// before opening, all of it, when the popup opens): the rows it leaves are those the grid's own
+// filter leaves for the same text, whatever the texts hold (blanks around them, letters with
+// case outside ASCII, Arabic and Persian letters alike in look, operator characters).
+TEST(GridDropDown, NarrowingLeavesTheRowsTheGridsFilterLeaves) {
+  const char16_t* names[] = {u"  سیب زرد ", u"SIB", u"sib", u"Ābc", u"ābc", u"",     u"a*b",
+                             u"a(b)",       u"کتاب", u"كتاب", u"Tab", u"ßx",  u"x y z", u"!ab"};
+  const char16_t* typed[] = {u"s",  u"IB", u"ā",  u"b",   u"تا", u"ك",   u"ک",  u"a*", u"(b",
+                             u"!a", u"ß",  u" y", u"y z", u"d ", u"سیب ز", u"qq", u"*"};
+  for (bool closed : {false, true}) {
+    for (const char16_t* t : typed) {
+      SCOPED_TRACE(UTF8Encode(t) + (closed ? " typed before opening" : " typed in the popup"));
+      Host h(false);
+      for (const char16_t* head : {u"کد", u"نام"}) h.Edit->Columns()->Add()->Header = head;
+      for (const char16_t* n : names) {
+        GridDropDown::TDropDownItem* item = h.Edit->Items()->Add();
+        item->Text()->Add(u"1");
+        item->Text()->Add(n);
+      }
+      h.Edit->SetLookupColumn(1);
+      h.Edit->LookupMethod = lmNarrowDown;
+      if (closed) {
+        h.Chars(t);
+        h.Edit->ShowDropDown();
+      } else {
+        h.Edit->ShowDropDown();
+        h.GridChars(t);
+      }
+      ASSERT_TRUE(h.Open());
+      const std::vector<String> narrowed = ShownNames(h);
+      // A key that leaves no row starts the popup's entry over: the typed text is the one.
+      const String entry = Trim(h.Edit->LookupEntry().empty() ? String(t) : h.Edit->LookupEntry());
+      h.Grid()->RemoveAllFilters();
+      ASSERT_EQ(h.Grid()->RowCount(), Integer(std::size(names)) + 1);
+      if (!entry.empty()) h.Grid()->NarrowDown(entry, 1);
+      EXPECT_EQ(narrowed, ShownNames(h)) << UTF8Encode(entry);
+    }
+  }
+}
+
+// The copy answers only for rows in the items' order: sorted rows, and rows loaded again after
+// the items changed in the open popup, narrow all the same.
+TEST(GridDropDown, NarrowingSortedRowsAndItemsChangedWhileOpen) {
+  Host h;
+  h.Edit->Sorting = gsSingleColumn;
+  h.Edit->LookupMethod = lmNarrowDown;
+  h.Edit->ShowDropDown();
+  ASSERT_TRUE(h.Open());
+  h.Press(mbLeft, 2, 0);  // by city: Qom, Tabriz, Yazd
+  h.GridChars(u"ab");
+  EXPECT_EQ(ShownNames(h), (std::vector<String>{u"abacus", u"Cable", u"Grab"}));
+  h.GridChars(String(2, Char(VK_BACK)));
+  EXPECT_EQ(h.Grid()->RowCount(), GoodsCount + 1);
+  h.Edit->HideDropDown(true);
+
+  Host g;
+  g.Edit->LookupMethod = lmNarrowDown;
+  g.Edit->ShowDropDown();
+  ASSERT_TRUE(g.Open());
+  GridDropDown::TDropDownItem* added = g.Edit->Items()->Add();
+  for (const char16_t* t : {u"110", u"Kabab", u"Ahvaz"}) added->Text()->Add(t);
+  g.GridChars(u"ab");
+  EXPECT_EQ(ShownNames(g), (std::vector<String>{u"abacus", u"Cable", u"Grab", u"Kabab"}));
+  g.Grid()->Perform(WM_KEYDOWN, VK_END, 0);
+  g.Grid()->Perform(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(g.Edit->ItemIndex(), GoodsCount);
+  EXPECT_EQ(g.Edit->Text(), u"Kabab");
+}
+
 TEST(GridDropDown, NarrowingFollowsBackspaceAndAnEmptyEntryShowsEveryRow) {
   Host h;
   h.Edit->LookupMethod = lmNarrowDown;

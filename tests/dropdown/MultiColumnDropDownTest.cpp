@@ -319,6 +319,30 @@ TEST(MultiColumnDropDown, CaseSensitivePopupLookup) {
   EXPECT_EQ(h.Edit->FindLookup(u"ABC"), -1);
 }
 
+// A longer key looks on from the shorter one's match; a shorter key, the other case setting and
+// items changed since look from the start again.
+TEST(MultiColumnDropDown, LookupTypedOnAcrossCaseAndItemChanges) {
+  NamesHost h;
+  struct {
+    const char16_t* Key;
+    bool WithCase;
+    Integer Found;
+  } steps[] = {{u"a", false, 0}, {u"ab", false, 0}, {u"abd", false, 1}, {u"ab", false, 0},
+               {u"ab", true, 1}, {u"Ab", true, 0},  {u"Abd", true, -1}, {u"Abdx", true, -1},
+               {u"abd", false, 1}, {u"س", false, 2}, {u"سی", false, 2}, {u"سیا", false, 4}};
+  for (const auto& c : steps) {
+    h.Edit->CaseSensitive = c.WithCase;
+    EXPECT_EQ(h.Edit->FindLookup(c.Key), c.Found) << UTF8Encode(c.Key) << " " << c.WithCase;
+  }
+  h.Edit->CaseSensitive = false;
+  h.Add({u"7", u"سیار", u"قم"});
+  h.Edit->Items()->Item(4)->Text()->SetStrings(1, u"زرد");
+  EXPECT_EQ(h.Edit->FindLookup(u"سیا"), 6);
+  auto* first = static_cast<MultiColumn::TDropDownItem*>(h.Edit->Items()->Insert(0));
+  for (const char16_t* t : {u"0", u"Abdul", u"Ahvaz"}) first->Text()->Add(t);
+  EXPECT_EQ(h.Edit->FindLookup(u"abd"), 0);
+}
+
 TEST(MultiColumnDropDown, TypingPersianInTheOpenPopupPicks) {
   NamesHost h;
   h.Edit->Perform(WM_SYSKEYDOWN, VK_DOWN, 0);
