@@ -9,6 +9,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "platform/text/ShapedLines.h"
 #include "platform/text/internal/FontConfig.h"
 #include "platform/text/internal/FontFace.h"
 #include "platform/text/internal/ShapeCache.h"
@@ -52,6 +53,10 @@ const TTextFont* TextFontAtSize(const TTextFont* Font, double PixelSize) {
   if (!Font) throw EArgumentException(u"No font to resize");
   return TTextFontFactory::Get(Font->Face(), PixelSize, Font->SyntheticBold(), Font->SyntheticItalic(),
                                Font->TextMetric().tmCharSet);
+}
+
+std::shared_ptr<const TShapedLine> SharedShapedText(const TTextFont* Font, StringView Text, bool RTLReading) {
+  return CachedShapedLine(Font, Text, RTLReading);
 }
 
 TTextSize TextExtent(const TTextFont* Font, StringView Text, bool RTLReading) {

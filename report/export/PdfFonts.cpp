@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/text/FontData.h"
+#include "platform/text/ShapedLines.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/model/Compression.h"
 
@@ -26,25 +28,32 @@ AnsiString Hex4(Integer v) {
   return buf;
 }
 
-// The characters of S one code point each (a surrogate pair stays whole).
-std::vector<String> CodePoints(const String& S) {
-  std::vector<String> out;
-  for (size_t i = 0; i < S.size(); ++i) {
-    const bool pair = S[i] >= 0xD800 && S[i] < 0xDC00 && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] < 0xE000;
-    out.push_back(S.substr(i, pair ? 2 : 1));
-    if (pair) ++i;
-  }
-  return out;
+bool IsHighSurrogate(Char C) { return C >= 0xD800 && C < 0xDC00; }
+bool IsLowSurrogate(Char C) { return C >= 0xDC00 && C < 0xE000; }
+
+// UTF-16 units of the code point that starts at S[I] (a surrogate pair stays whole), and of the
+// one that ends just before S[I].
+size_t CodePointAt(StringView S, size_t I) {
+  return IsHighSurrogate(S[I]) && I + 1 < S.size() && IsLowSurrogate(S[I + 1]) ? 2 : 1;
+}
+size_t CodePointBefore(StringView S, size_t I) {
+  return I >= 2 && IsLowSurrogate(S[I - 1]) && IsHighSurrogate(S[I - 2]) ? 2 : 1;
 }
 
-// S in reverse order of its code points: reversing UTF-16 units would tear the surrogate
-// pairs of the characters beyond the first plane (emoji) into invalid halves.
-String ReversedCodePoints(const String& S) {
-  const std::vector<String> cps = CodePoints(S);
-  String out;
-  out.reserve(S.size());
-  for (auto it = cps.rbegin(); it != cps.rend(); ++it) out += *it;
-  return out;
+size_t CodePointCount(StringView S) {
+  size_t n = 0;
+  for (size_t i = 0; i < S.size(); i += CodePointAt(S, i)) ++n;
+  return n;
+}
+
+// Appends S in reverse order of its code points: reversing UTF-16 units would tear the
+// surrogate pairs of the characters beyond the first plane (emoji) into invalid halves.
+void AppendReversedCodePoints(String& Out, StringView S) {
+  for (size_t i = S.size(); i > 0;) {
+    const size_t n = CodePointBefore(S, i);
+    i -= n;
+    Out.append(S.substr(i, n));
+  }
 }
 
 // Canvas lock for the font queries on the font's own bitmap.
@@ -239,40 +248,53 @@ namespace {
 // Line, in visual order): a glyph alone in its cluster takes the cluster's characters; as many
 // glyphs as characters take one each (in reading order); otherwise the cluster's first glyph in
 // reading order takes all its characters and the others none. Sets Exact false where the glyphs
-// alone cannot give the text back.
-std::vector<String> GlyphTexts(StringView Line, const TGlyphRun& Run, bool& Exact) {
+// alone cannot give the text back. Texts and Starts are the caller's, kept from run to run so
+// that a line costs few allocations.
+void GlyphTexts(StringView Line, const TGlyphRun& Run, std::vector<String>& Texts, std::vector<Integer>& Starts,
+                bool& Exact) {
   const size_t count = Run.Glyphs.size();
   const bool rtl = Run.RightToLeft();
-  std::vector<String> texts(count);
-  std::vector<Integer> starts(Run.Clusters.begin(), Run.Clusters.end());
-  std::sort(starts.begin(), starts.end());
-  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  Texts.resize(count);
+  for (String& t : Texts) t.clear();
+  Starts.assign(Run.Clusters.begin(), Run.Clusters.end());
+  std::sort(Starts.begin(), Starts.end());
+  Starts.erase(std::unique(Starts.begin(), Starts.end()), Starts.end());
   const Integer runEnd = Run.Start + Run.Length;
+  // Extractors lay a glyph's characters out left to right and then put right-to-left text into
+  // reading order as a whole: a right-to-left glyph that stands for several characters lists
+  // them in visual order.
+  auto put = [rtl](String& To, StringView Chars) {
+    if (rtl)
+      AppendReversedCodePoints(To, Chars);
+    else
+      To.assign(Chars);
+  };
   size_t first = 0;
   while (first < count) {
     size_t last = first;
     const Integer c = Run.Clusters[first];
     while (last + 1 < count && Run.Clusters[last + 1] == c) ++last;
-    const auto next = std::upper_bound(starts.begin(), starts.end(), c);
-    const Integer to = next == starts.end() ? runEnd : *next;
-    String chars(Line.substr(size_t(c), size_t(std::max(0, to - c))));
-    // Extractors lay a glyph's characters out left to right and then put right-to-left text
-    // into reading order as a whole: a right-to-left glyph that stands for several characters
-    // lists them in visual order.
-    if (rtl) chars = ReversedCodePoints(chars);
-    const std::vector<String> cps = CodePoints(chars);
+    const auto next = std::upper_bound(Starts.begin(), Starts.end(), c);
+    const Integer to = next == Starts.end() ? runEnd : *next;
+    const StringView chars = Line.substr(size_t(c), size_t(std::max(0, to - c)));
     const size_t glyphs = last - first + 1;
     if (glyphs == 1) {
-      texts[first] = chars;
-    } else if (glyphs == cps.size()) {
-      for (size_t j = 0; j < glyphs; ++j) texts[first + j] = cps[j];
+      put(Texts[first], chars);
+    } else if (glyphs == CodePointCount(chars)) {
+      // One character each, in the order the characters are listed.
+      size_t at = rtl ? chars.size() : 0;
+      for (size_t j = 0; j < glyphs; ++j) {
+        const size_t n = rtl ? CodePointBefore(chars, at) : CodePointAt(chars, at);
+        if (rtl) at -= n;
+        Texts[first + j].assign(chars.substr(at, n));
+        if (!rtl) at += n;
+      }
     } else {
-      texts[rtl ? last : first] = chars;
+      put(Texts[rtl ? last : first], chars);
       Exact = false;
     }
     first = last + 1;
   }
-  return texts;
 }
 
 }  // namespace
@@ -282,38 +304,49 @@ std::vector<String> GlyphTexts(StringView Line, const TGlyphRun& Run, bool& Exac
 // PDF without being shaped again.
 void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Line) {
   if (Text.empty()) return;
-  const TShapedLine shaped = ::ShapeText(FTextFont, Text, RTL);
-  for (const TGlyphRun& run : shaped.Runs) {
+  const std::shared_ptr<const TShapedLine> shaped = SharedShapedText(FTextFont, Text, RTL);
+  std::vector<String> texts;
+  std::vector<Integer> starts;
+  Line.VisualText.reserve(Text.size());
+  for (const TGlyphRun& run : shaped->Runs) {
     const StringView chars = StringView(Text).substr(size_t(run.Start), size_t(run.Length));
-    Line.VisualText += run.RightToLeft() ? ReversedCodePoints(String(chars)) : String(chars);
+    if (run.RightToLeft())
+      AppendReversedCodePoints(Line.VisualText, chars);
+    else
+      Line.VisualText.append(chars);
     TfrxPDFFont* font = run.Font == FTextFont || !run.Font ? this : FExport->FindOrAddFallbackFont(run.Font);
     bool exact = true;
-    const std::vector<String> texts = GlyphTexts(Text, run, exact);
+    GlyphTexts(Text, run, texts, starts, exact);
     if (!exact) Line.NeedsActualText = true;
     if (Line.Pieces.empty() || Line.Pieces.back().Font != font) {
       Line.Pieces.push_back(TfrxPDFGlyphPiece());
       Line.Pieces.back().Font = font;
     }
     TfrxPDFGlyphPiece& piece = Line.Pieces.back();
-    for (size_t k = 0; k < run.Glyphs.size(); ++k) {
+    const size_t n = run.Glyphs.size();
+    piece.Glyphs.reserve(piece.Glyphs.size() + n);
+    piece.Advances.reserve(piece.Advances.size() + n);
+    piece.Spaces.reserve(piece.Spaces.size() + n);
+    for (size_t k = 0; k < n; ++k) {
       const Word g = run.Glyphs[k];
       // Each glyph's own advance in whole units of the 1000-pixel em, so a glyph measures the
       // same wherever it stands (the font records one width per glyph).
       const Integer adv = Px26ToPx(run.Advances[k]);
-      if (!font->AddGlyph(g, adv, texts[k])) Line.NeedsActualText = true;
+      const String& text = texts[k];
+      if (!font->AddGlyph(g, adv, text)) Line.NeedsActualText = true;
       piece.Glyphs.push_back(g);
       piece.Advances.push_back(adv);
-      piece.Spaces.push_back(texts[k] == u" " || texts[k] == u"\u00A0");
+      piece.Spaces.push_back(text.size() == 1 && (text[0] == u' ' || text[0] == u'\u00A0'));
     }
   }
 }
 
-TfrxPDFShapedLine TfrxPDFFont::RemapString(const String& Text, bool RTL) {
+std::shared_ptr<const TfrxPDFShapedLine> TfrxPDFFont::RemapString(const String& Text, bool RTL) {
   auto& cache = FLines[RTL ? 1 : 0];
   if (auto it = cache.find(Text); it != cache.end()) return it->second;
   if (cache.size() > 4096) cache.clear();
-  TfrxPDFShapedLine line;
-  ShapeText(Text, RTL, line);
+  auto line = std::make_shared<TfrxPDFShapedLine>();
+  ShapeText(Text, RTL, *line);
   cache.emplace(Text, line);
   return line;
 }

@@ -60,8 +60,9 @@ class TfrxPDFFont : public TObject {
   void GetFontFile();
   // The PDF name of the font (8-bit, escaped).
   AnsiString GetFontName() const;
-  // Shapes a line and records its glyphs: the pieces to draw, left to right.
-  TfrxPDFShapedLine RemapString(const String& Text, bool RTL);
+  // Shapes a line and records its glyphs: the pieces to draw, left to right (shared with the
+  // font's cache of lines).
+  std::shared_ptr<const TfrxPDFShapedLine> RemapString(const String& Text, bool RTL);
 
   TFont* SourceFont() const { return FSourceFont.get(); }
   // The face at 1000 pixels per em whose glyph ids are written.
@@ -109,7 +110,7 @@ class TfrxPDFFont : public TObject {
   std::unique_ptr<TBitmap> tempBitmap;
   // Lines shaped so far (by direction and text): their glyphs are recorded already, so a line
   // met again is not shaped again. Emptied when it grows past a few thousand lines.
-  std::unordered_map<String, TfrxPDFShapedLine> FLines[2];
+  std::unordered_map<String, std::shared_ptr<const TfrxPDFShapedLine>> FLines[2];
   // Position of each glyph in UsedAlphabet (-1: not used yet), in blocks of 256 glyphs made on
   // first use.
   std::vector<std::unique_ptr<Integer[]>> FGlyphIndex;

@@ -30,14 +30,11 @@ std::unique_ptr<TCriticalSection> PDFDrawLock;
 
 enum { cX1, cY1, cX2, cY2, cW, cH };
 
-String Hex4(Word v) {
-  static const char16_t digits[] = u"0123456789ABCDEF";
-  String s(4, u'0');
-  s[0] = digits[(v >> 12) & 15];
-  s[1] = digits[(v >> 8) & 15];
-  s[2] = digits[(v >> 4) & 15];
-  s[3] = digits[v & 15];
-  return s;
+// Appends v as four hexadecimal digits.
+void AppendHex4(AnsiString& To, Word v) {
+  static const char digits[] = "0123456789ABCDEF";
+  const char h[4] = {digits[(v >> 12) & 15], digits[(v >> 8) & 15], digits[(v >> 4) & 15], digits[v & 15]};
+  To.append(h, 4);
 }
 
 String Pt(Extended x, Extended y) { return PDFNumber(x) + u" " + PDFNumber(y); }
@@ -257,19 +254,17 @@ TfrxHAlign LineAlign(TfrxCustomMemoView* Memo, Integer Marks) {
   return align;
 }
 
-String GlyphHexText(const TfrxPDFGlyphPiece& Piece, size_t From, size_t To) {
-  String s = u"<";
-  for (size_t i = From; i < To; ++i) s += Hex4(Piece.Font->CodeOf(Piece.Glyphs[i]));
-  s += u">";
-  return s;
+void AppendGlyphHex(AnsiString& To, const TfrxPDFGlyphPiece& Piece, size_t From, size_t End) {
+  To += '<';
+  for (size_t i = From; i < End; ++i) AppendHex4(To, Piece.Font->CodeOf(Piece.Glyphs[i]));
+  To += '>';
 }
 
-// The show operator of a piece: glyphs whose advance here differs from their recorded width
-// (kerning) are moved into place, and each space moves the rest of the line on by SpaceShift
-// (thousandths of an em: a justified line's room spread over its spaces).
-String GlyphShowText(const TfrxPDFGlyphPiece& Piece, Extended SpaceShift) {
-  String tj;
-  bool adjusted = false;
+// The show operator line of a piece, into To: glyphs whose advance here differs from their
+// recorded width (kerning) are moved into place, and each space moves the rest of the line on
+// by SpaceShift (thousandths of an em: a justified line's room spread over its spaces).
+void GlyphShowLine(AnsiString& To, const TfrxPDFGlyphPiece& Piece, Extended SpaceShift) {
+  To.assign(1, '[');
   size_t from = 0;
   const size_t n = Piece.Glyphs.size();
   for (size_t k = 0; k < n; ++k) {
@@ -277,24 +272,36 @@ String GlyphShowText(const TfrxPDFGlyphPiece& Piece, Extended SpaceShift) {
     const Integer diff = recorded - Piece.Advances[k];
     const bool spread = SpaceShift != 0 && k < Piece.Spaces.size() && Piece.Spaces[k];
     if (spread || (diff != 0 && k + 1 < n)) {
-      tj += GlyphHexText(Piece, from, k + 1) + u" " + (spread ? PDFNumber(diff - SpaceShift) : IntToStr(diff)) +
-            u" ";
+      AppendGlyphHex(To, Piece, from, k + 1);
+      To += ' ';
+      if (spread) {
+        char number[24];
+        To.append(number, PutPDFNumber(number, diff - SpaceShift));
+      } else {
+        To += std::to_string(diff);
+      }
+      To += ' ';
       from = k + 1;
-      adjusted = true;
     }
   }
-  if (!adjusted) return GlyphHexText(Piece, 0, n) + u" Tj";
-  if (from < n) tj += GlyphHexText(Piece, from, n);
-  return u"[" + tj + u"] TJ";
+  if (from == 0) {
+    // Nothing moved: the glyphs in one string.
+    To.clear();
+    AppendGlyphHex(To, Piece, 0, n);
+    To += " Tj\r\n";
+    return;
+  }
+  if (from < n) AppendGlyphHex(To, Piece, from, n);
+  To += "] TJ\r\n";
 }
 
 }  // namespace
 
-// A text line of a memo where it stands on the page: its glyphs, origin (PDF units), width
-// (report pixels) and the room a justified line spreads over its spaces (points).
+// A text line of a memo where it stands on the page: its source text, glyphs, origin (PDF
+// units), width (report pixels) and the room a justified line spreads over its spaces (points).
 struct TfrxPDFExport::TPlacedLine {
-  Integer Index;
-  TfrxPDFShapedLine Shaped;
+  String Text;
+  std::shared_ptr<const TfrxPDFShapedLine> Shaped;
   Extended X, Y, W, Extra;
 };
 
@@ -461,18 +468,22 @@ void TfrxPDFExport::PlaceMemoLines(TMemoBox& Box) {
   Box.Font = FindOrAddFont(font);
   const Integer size = font->Size();
   const Extended spacing = Memo->CharSpacing() * 0.75L;
+  // Lines with inline tags are measured laid out again on their own (which replaces the
+  // drawer's lines, so they are kept first); others as they lie.
+  const bool tags = drawer->HTMLTags()->AllowTags();
   std::vector<String> lines;
   std::vector<Integer> marks;
-  for (Integer i = 0; i < count; ++i) {
-    lines.push_back(drawer->Lines(i));
-    marks.push_back(drawer->LineMarks(i));
+  if (tags) {
+    for (Integer i = 0; i < count; ++i) {
+      lines.push_back(drawer->Lines(i));
+      marks.push_back(drawer->LineMarks(i));
+    }
+    drawer->SetGaps(0, Memo->CharSpacing(), Memo->LineSpacing());
   }
-  // Lines with inline tags are measured laid out again on their own; others as they lie.
-  const bool tags = drawer->HTMLTags()->AllowTags();
-  if (tags) drawer->SetGaps(0, Memo->CharSpacing(), Memo->LineSpacing());
   TStringList one;
   for (Integer i = 0; i < count; ++i) {
-    const String& line = lines[size_t(i)];
+    const String& line = tags ? lines[size_t(i)] : drawer->Lines(i);
+    const Integer lineMarks = tags ? marks[size_t(i)] : drawer->LineMarks(i);
     if (line.empty()) continue;
     Extended w;
     if (tags) {
@@ -483,17 +494,17 @@ void TfrxPDFExport::PlaceMemoLines(TMemoBox& Box) {
     } else {
       w = drawer->LineWidth(i);
     }
-    const TfrxHAlign align = LineAlign(Memo, marks[size_t(i)]);
-    TPlacedLine placed{i, Box.Font->RemapString(line, Memo->RTLReading()), 0, 0, w, 0};
-    MemoLineOrigin(Box, i, count, marks[size_t(i)], w, size, placed.X, placed.Y);
+    const TfrxHAlign align = LineAlign(Memo, lineMarks);
+    TPlacedLine placed{line, Box.Font->RemapString(line, Memo->RTLReading()), 0, 0, w, 0};
+    MemoLineOrigin(Box, i, count, lineMarks, w, size, placed.X, placed.Y);
     if (align == haRight) placed.X += spacing;
     // The other lines of a justified paragraph fill the text's width, the room left spread
     // over their spaces.
     if (align == haBlock && Box.Rotation < 1) {
       const Extended room = Box.BW - 2 * Memo->GapX() - (i == 0 ? Memo->ParagraphGap() : 0);
       size_t glyphs = 0;
-      for (const TfrxPDFGlyphPiece& piece : placed.Shaped.Pieces) glyphs += piece.Glyphs.size();
-      placed.Extra = room * 0.75L - (placed.Shaped.Width() * Extended(size) / 1000 + spacing * Extended(glyphs));
+      for (const TfrxPDFGlyphPiece& piece : placed.Shaped->Pieces) glyphs += piece.Glyphs.size();
+      placed.Extra = room * 0.75L - (placed.Shaped->Width() * Extended(size) / 1000 + spacing * Extended(glyphs));
     }
     Box.Lines.push_back(std::move(placed));
   }
@@ -511,8 +522,7 @@ void TfrxPDFExport::DrawMemoLines(const TMemoBox& Box) {
   SetCharSpacing(Memo->CharSpacing() * 0.75L);
   const TFontStyles st = font->Style();
   for (const TPlacedLine& line : Box.Lines) {
-    DrawGlyphLine(Box.Font, line.Shaped, Box.Drawer->Lines(line.Index), size, fontColor, line.X, line.Y,
-                  line.Extra);
+    DrawGlyphLine(Box.Font, *line.Shaped, line.Text, size, fontColor, line.X, line.Y, line.Extra);
     // Solid, whatever dash a shape or line drawn before left set.
     const Extended length = line.W * 0.75L + line.Extra;
     if (st.Contains(fsUnderline)) StrokeTextRule(fontColor, size, line.X, line.Y - 0.12L * size, length);
@@ -572,7 +582,7 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine&
                                   Integer Size, TColor Color, Extended X, Extended Y, Extended Extra) {
   TStream* s = OutStream.get();
   SetTextFont(PdfFont, Size);
-  WriteLine(s, u"BT");
+  WriteA(s, "BT\r\n");
   // A style the family has no face for is drawn as the devices draw it: slanted, or with its
   // outline widened.
   const TTextFont* face = PdfFont->TextFont();
@@ -591,15 +601,17 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine&
   for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces)
     spaces += Integer(std::count(piece.Spaces.begin(), piece.Spaces.end(), true));
   const Extended shift = spaces > 0 && Size > 0 ? Extra / spaces * 1000 / Size : 0;
+  AnsiString show;
   for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces) {
     if (piece.Glyphs.empty()) continue;
     if (piece.Font != PdfFont) PageFontIndex(piece.Font);
     SetTextFont(piece.Font, Size);
-    WriteLine(s, GlyphShowText(piece, shift));
+    GlyphShowLine(show, piece, shift);
+    WriteA(s, show);
   }
   FPageLines.push_back(TPageTextLine{spanAt, s->Position(), Text, Shaped.VisualText, Shaped.NeedsActualText});
   FPageLetterBalance += StrongLetterBalance(Text);
-  WriteLine(s, u"ET");
+  WriteA(s, "ET\r\n");
 }
 
 void TfrxPDFExport::SettlePageText() {
@@ -613,7 +625,7 @@ void TfrxPDFExport::SettlePageText() {
     if (!line.GlyphsFallShort && ExtractorReading(line.Visual, rightToLeft) == line.Text) continue;
     content->WriteBuffer(bytes + copied, line.SpanAt - copied);
     AnsiString span = "/Span << /ActualText <FEFF";
-    for (Char ch : ExtractorPlacement(line.Text, rightToLeft)) span += AnsiOf(Hex4(Word(ch)));
+    for (Char ch : ExtractorPlacement(line.Text, rightToLeft)) AppendHex4(span, Word(ch));
     span += "> >> BDC";
     WriteLineA(content.get(), span);
     content->WriteBuffer(bytes + line.SpanAt, line.EndAt - line.SpanAt);

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/text/ShapedLines.h"
 #include "platform/text/TextEngine.h"
 #include "platform/text/internal/ShapeCache.h"
 #include "platform/text/internal/Shaper.h"
@@ -217,3 +218,16 @@ TEST(ShapeCache, EachThreadHasItsOwn) {
 }
 
 }  // namespace
+
+// A shared line is the line shaping gives, and stays whole while held though the cache drops it
+// and shapes other lines into the slots it left.
+TEST(ShapeCache, SharedLineOutlivesTheCacheEntry) {
+  TCacheScope scope(size_t(8) << 20);
+  const TTextFont* font = Select(u"Tahoma", -16);
+  const std::shared_ptr<const TShapedLine> shared = SharedShapedText(font, Mixed, true);
+  const TShapedLine copy = ShapeText(font, Mixed, true);
+  ExpectSameLine(*shared, copy);
+  ClearShapeCache();
+  for (int i = 0; i < 200; ++i) ShapeText(font, Mixed + String(size_t(i % 7 + 1), u'x') + IntToStr(i), i % 2 == 0);
+  ExpectSameLine(*shared, copy);
+}

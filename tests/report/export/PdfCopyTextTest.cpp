@@ -224,3 +224,31 @@ TEST(PdfCopyText, JustifiedRightToLeftMemosStandAsInThePreview) {
   // The last line is short and stands at the right.
   EXPECT_GT(pdfLines.back().Left, pdfLines.front().Left + 50);
 }
+
+// A memo that allows inline tags but has none is drawn as text; its lines are measured laid out
+// again one by one, and each must still be written with its own text.
+TEST(PdfCopyText, MemoAllowingTagsKeepsEachLineText) {
+  REQUIRE_TOOLS("pdftotext");
+  TInvoiceReport r;
+  r.Header->SetHeight(300);
+  auto* memo = new TfrxMemoView(r.Header);
+  memo->SetName(u"Tagged");
+  memo->SetBounds(100, 40, 500, 200);
+  const std::vector<String> lines(MixedLines().begin(), MixedLines().begin() + 6);
+  String text;
+  for (const String& line : lines) text += (text.empty() ? u"" : u"\r\n") + line;
+  memo->SetText(text);
+  memo->Font()->SetName(u"Tahoma");
+  memo->Font()->SetSize(10);
+  memo->SetRTLReading(true);
+  memo->SetHAlign(haRight);
+  memo->SetAllowHTMLTags(true);
+  r.Prepare(1, 0);
+  TfrxPDFExport f(nullptr);
+  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "tags-allowed.pdf").string();
+  ASSERT_TRUE(ExportToFile(r.Report.get(), f, path));
+  const std::vector<String> got = OutputLines(RunTool("pdftotext '" + path + "' - 2>&1"));
+  for (const String& line : lines) EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
+}

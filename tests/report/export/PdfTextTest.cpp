@@ -58,7 +58,7 @@ TEST(PdfText, JoinedLettersMapBackToTheirCharacters) {
   TfrxPDFFont* pdfFont = f.FindOrAddFont(&font);
   // "لا" is one glyph in Tahoma: it stands for both letters, listed in the order they are
   // shown (right to left), which extractors turn back into reading order.
-  const TfrxPDFShapedLine line = pdfFont->RemapString(u"کالا", true);
+  const TfrxPDFShapedLine& line = *pdfFont->RemapString(u"کالا", true);
   ASSERT_EQ(line.Pieces.size(), 1u);
   const auto& glyphs = line.Pieces[0].Glyphs;
   EXPECT_EQ(glyphs.size(), 3u);
@@ -74,7 +74,7 @@ TEST(PdfText, JoinedLettersMapBackToTheirCharacters) {
   EXPECT_FALSE(line.NeedsActualText);
   // A cluster of three characters in two glyphs (a ligature with a mark) cannot be mapped glyph
   // by glyph: the line carries its text.
-  EXPECT_TRUE(pdfFont->RemapString(u"لاَ", true).NeedsActualText);
+  EXPECT_TRUE(pdfFont->RemapString(u"لاَ", true)->NeedsActualText);
   // The same glyph met again with the same text is known; every glyph is listed once.
   pdfFont->RemapString(u"کالا کالا", true);
   std::vector<Word> sorted = pdfFont->UsedAlphabet;
