@@ -287,6 +287,8 @@ void TfrxCustomMemoView::GetData() {
 void TfrxCustomMemoView::ExtractMacros() {
   if (!FAllowExpressions) return;
   String s = Text();
+  // Both macros open with a bracket: most texts have none and are not upper-cased to look.
+  if (s.find(u'[') == String::npos) return;
   const String upper = AnsiUpperCase(s);
   size_t at = upper.find(u"[TOTALPAGES#]");
   if (at != String::npos) {
