@@ -193,7 +193,9 @@ const TShapedLine& LineToDraw(TDeviceContext* dc, StringView Text, UINT Options,
     return Own;
   }
   if (!Dx.empty()) {
-    Own = ShapeText(font, Text, Rtl, Dx);
+    // Own is reused from call to call: copying into it keeps its arrays.
+    Own = *CachedShapedLine(font, Text, Rtl);
+    SetCharAdvances(Own, Dx);
     return Own;
   }
   Cached = CachedShapedLine(font, Text, Rtl);
@@ -244,7 +246,8 @@ bool ExtTextOutImpl(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, 
   }
   bool rtl = (Options & ETO_RTLREADING) || (align & TA_RTLREADING);
   std::shared_ptr<const TShapedLine> cached;
-  TShapedLine own;
+  // The line drawn with the caller's advances is built in the same arrays every time.
+  thread_local TShapedLine own;
   const TShapedLine& line = LineToDraw(dc, Text, Options, rtl, DeviceAdvances(dc, Text.size(), Dx, Options), cached, own);
   // Whole pixels, as the extents report them.
   double width = Px26ToPx(line.Width);

@@ -160,6 +160,7 @@ bool TfrxPreviewPages::FinalPassNow() const { return !Engine() || Engine()->Fina
 void TfrxPreviewPages::FreeSourcePages() {
   FBaseTexts.clear();
   FBaseAttributes.clear();
+  FSourcePageForms.clear();
   FSourcePages.clear();
 }
 
@@ -330,6 +331,7 @@ void TfrxPreviewPages::UpdatePageDimensions(TfrxReportPage* Page, Extended Width
   source->SetPaperSize(256);
   source->SetPaperWidth(Width / fr01cm);
   source->SetPaperHeight(Height / fr01cm);
+  FSourcePageForms.erase(source);
   ClearPageCache();
 }
 
@@ -574,6 +576,21 @@ TfrxReportPage* TfrxPreviewPages::ReadWholePage(TfrxXMLItem* Item) {
   return page.release();
 }
 
+void TfrxPreviewPages::AssignSourcePage(TfrxReportPage* Page, TfrxReportPage* Source) {
+  auto it = FSourcePageForms.find(Source);
+  if (it == FSourcePageForms.end()) {
+    TMemoryStream written;
+    Source->SaveToStream(&written, false, true, false);
+    it = FSourcePageForms
+             .emplace(Source, std::string(static_cast<const char*>(written.Memory()), size_t(written.Size())))
+             .first;
+  }
+  TMemoryStream form;
+  form.WriteBuffer(it->second.data(), Int64(it->second.size()));
+  form.SetPosition(0);
+  Page->LoadFromStream(&form);
+}
+
 void TfrxPreviewPages::RebuildObjects(TfrxXMLSerializer& Serializer, TfrxXMLItem* Item,
                                       TfrxComponent* Parent, Integer Depth) {
   if (Depth > MaxObjectDepth)
@@ -638,7 +655,7 @@ TfrxReportPage* TfrxPreviewPages::GetPage(Integer Index) {
                                    u" names no page it was made from: " + name);
     TfrxReportPage* sourcePage = FSourcePages[size_t(source)].get();
     page.reset(NewPageOfClass(sourcePage->ClassType()));
-    page->Assign(sourcePage);
+    AssignSourcePage(page.get(), sourcePage);
     page->SetName(sourcePage->Name());
     TfrxXMLSerializer serializer(nullptr);
     serializer.SetOldFormat(FXMLDoc->OldVersion());

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -188,12 +189,17 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   void SwapContent(TfrxPreviewPages& Other);
   void CheckPreparedReport();
   TfrxReportPage* ReadWholePage(TfrxXMLItem* Item);
+  // Gives Page the properties of source page Source (as Assign does) from the source page's
+  // stored form, written once: pages are read back without writing their source again.
+  void AssignSourcePage(TfrxReportPage* Page, TfrxReportPage* Source);
 
   std::unique_ptr<TfrxXMLDocument> FXMLDoc;
   TfrxXMLItem* FPagesItem = nullptr;
   std::vector<std::unique_ptr<TfrxReportPage>> FSourcePages;
   std::unordered_map<TfrxComponent*, String> FBaseTexts;
   std::unordered_map<TfrxComponent*, TfrxAttributes> FBaseAttributes;
+  // Source pages' properties as Assign writes them, by source page.
+  std::unordered_map<TfrxReportPage*, std::string> FSourcePageForms;
   std::unique_ptr<TfrxDictionary> FDictionary;
   // Most recently used first: the page index and the rebuilt page.
   std::vector<std::pair<Integer, std::unique_ptr<TfrxReportPage>>> FPageCache;

@@ -186,6 +186,7 @@ void TfrxPreviewPages::SwapContent(TfrxPreviewPages& Other) {
   std::swap(FSourcePages, Other.FSourcePages);
   std::swap(FBaseTexts, Other.FBaseTexts);
   std::swap(FBaseAttributes, Other.FBaseAttributes);
+  std::swap(FSourcePageForms, Other.FSourcePageForms);
   std::swap(FDictionary, Other.FDictionary);
   std::swap(FPageCache, Other.FPageCache);
   std::swap(FPictureCache, Other.FPictureCache);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <list>
 #include <numbers>
+#include <unordered_map>
 
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Formatting.h"
@@ -148,9 +151,104 @@ struct TfrxDrawText::TDevice {
   TColor Color;
 };
 
+// ---------------------------------------------------------------------------------------------
+// Texts drawn lately: what a text was laid out and drawn with, and the text outputs it came to,
+// placed from the top-left corner of its rectangle. Every output's position is that corner plus
+// whole numbers worked out from sizes alone, so the same outputs serve the text wherever its
+// rectangle stands.
+
+struct TfrxDrawText::TDrawing {
+  struct TOutput {
+    LOGFONT Font;
+    TColor Color;
+    Integer X, Y;
+    UINT Options;
+    String Text;
+    std::vector<Integer> Dx;
+  };
+  // What the drawing depends on.
+  String Text;  // the source lines, each after its length
+  LOGFONT Font;
+  TColor Color = 0;
+  Integer FontSize = 0, Options = 0, Rotation = 0, DpiX = 0, DpiY = 0;
+  Integer OriginalWidth = 0, OriginalHeight = 0, ScaledWidth = 0, ScaledHeight = 0;
+  Integer HAlign = 0, VAlign = 0;
+  bool WordWrap = false, Tags = false, RTL = false, WordBreak = false, Wysiwyg = false;
+  bool DefaultCharset = false, Printer = false, FirstParaBreak = false, LastParaBreak = false;
+  Extended ParagraphGap = 0, CharSpacing = 0, LineSpacing = 0, ScaleX = 0, ScaleY = 0, PrintScale = 0;
+  // What it came to: nothing at all when DrawText had no lines to draw.
+  bool Drew = false;
+  std::vector<TOutput> Outputs;
+
+  size_t Hash() const {
+    size_t h = std::hash<String>()(Text);
+    for (Integer v : {Font.lfHeight, Font.lfWeight, Integer(Font.lfItalic), FontSize, ScaledWidth, ScaledHeight,
+                      OriginalWidth, HAlign, VAlign, Options})
+      h = h * 1000003u ^ size_t(uint32_t(v));
+    return h;
+  }
+  bool SameAs(const TDrawing& o) const {
+    return Text == o.Text && SameFont(Font, o.Font) && Color == o.Color && FontSize == o.FontSize &&
+           Options == o.Options && Rotation == o.Rotation && DpiX == o.DpiX && DpiY == o.DpiY &&
+           OriginalWidth == o.OriginalWidth && OriginalHeight == o.OriginalHeight &&
+           ScaledWidth == o.ScaledWidth && ScaledHeight == o.ScaledHeight && HAlign == o.HAlign &&
+           VAlign == o.VAlign && WordWrap == o.WordWrap && Tags == o.Tags && RTL == o.RTL &&
+           WordBreak == o.WordBreak && Wysiwyg == o.Wysiwyg && DefaultCharset == o.DefaultCharset &&
+           Printer == o.Printer && FirstParaBreak == o.FirstParaBreak &&
+           LastParaBreak == o.LastParaBreak && ParagraphGap == o.ParagraphGap &&
+           CharSpacing == o.CharSpacing && LineSpacing == o.LineSpacing && ScaleX == o.ScaleX &&
+           ScaleY == o.ScaleY && PrintScale == o.PrintScale;
+  }
+  static bool SameFont(const LOGFONT& a, const LOGFONT& b) {
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut &&
+           a.lfCharSet == b.lfCharSet && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           a.lfQuality == b.lfQuality &&
+           std::memcmp(a.lfFaceName, b.lfFaceName, sizeof a.lfFaceName) == 0;
+  }
+};
+
+// The drawings of the texts drawn lately, the least recently used going first.
+class TfrxDrawText::TDrawings {
+ public:
+  // Long texts are laid out each time: they are few, and large to keep.
+  static constexpr size_t MaxText = 2000;
+
+  const TDrawing* Find(const TDrawing& Key) {
+    auto range = FIndex.equal_range(Key.Hash());
+    for (auto it = range.first; it != range.second; ++it)
+      if (it->second->SameAs(Key)) {
+        FItems.splice(FItems.begin(), FItems, it->second);
+        return &*it->second;
+      }
+    return nullptr;
+  }
+  void Keep(TDrawing&& Drawing) {
+    const size_t hash = Drawing.Hash();
+    FItems.push_front(std::move(Drawing));
+    FIndex.emplace(hash, FItems.begin());
+    if (FItems.size() <= Limit) return;
+    auto last = std::prev(FItems.end());
+    auto range = FIndex.equal_range(last->Hash());
+    for (auto it = range.first; it != range.second; ++it)
+      if (it->second == last) {
+        FIndex.erase(it);
+        break;
+      }
+    FItems.pop_back();
+  }
+
+ private:
+  static constexpr size_t Limit = 1024;
+  std::list<TDrawing> FItems;
+  std::unordered_multimap<size_t, std::list<TDrawing>::iterator> FIndex;
+};
+
 TfrxDrawText::TfrxDrawText()
     : FBMP(std::make_unique<TBitmap>(1, 1)),
       FFonts(std::make_unique<TFontCache>()),
+      FDrawings(std::make_unique<TDrawings>()),
       FHTMLTags(std::make_unique<TfrxHTMLTagsList>()) {
   TFont* f = FBMP->Canvas()->Font();
   f->SetHeight(-R(Extended(FFontSize) * FDefPPI / 72));
@@ -539,6 +637,7 @@ void SpreadIncrements(std::vector<Integer>& Values, Integer a, Integer b, Intege
 
 void TfrxDrawText::DrawText(TCanvas* C, TfrxHAlign HAlign, TfrxVAlign VAlign) {
   if (!C || FText.empty() || FHTMLTags->Count() == 0) return;
+  if (FRecording) FRecording->Drew = true;
   FFonts->Trim();
   HDC dc = C->Handle();
   const bool printer = IsPrinterCanvas(C);
@@ -584,6 +683,82 @@ void TfrxDrawText::DrawText(TCanvas* C, TfrxHAlign HAlign, TfrxVAlign VAlign) {
       X += R(steps[size_t(i)] * sn);
     }
   }
+}
+
+void TfrxDrawText::DrawLaidOut(TStrings* Text, bool FirstParaBreak, bool LastParaBreak, TCanvas* C,
+                               TfrxHAlign HAlign, TfrxVAlign VAlign) {
+  auto layOutAndDraw = [&] {
+    SetText(Text);
+    SetParaBreaks(FirstParaBreak, LastParaBreak);
+    DrawText(C, HAlign, VAlign);
+  };
+  if (!C || !Text || FRotation != 0) return layOutAndDraw();
+  TDrawing key;
+  for (Integer n = 0; n < Text->Count() && key.Text.size() <= TDrawings::MaxText; ++n) {
+    const String& line = Text->Strings(n);
+    key.Text += Char(line.size() & 0xFFFF);
+    key.Text += Char(line.size() >> 16);
+    key.Text += line;
+  }
+  if (key.Text.size() > TDrawings::MaxText) return layOutAndDraw();
+  TFont* font = Canvas()->Font();
+  HDC dc = C->Handle();
+  key.Font = font->LogFont();
+  key.Color = font->Color();
+  key.FontSize = FFontSize;
+  key.Options = FOptions;
+  key.Rotation = FRotation;
+  key.DpiX = GetDeviceCaps(dc, LOGPIXELSX);
+  key.DpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  key.OriginalWidth = FOriginalRect.Right - FOriginalRect.Left;
+  key.OriginalHeight = FOriginalRect.Bottom - FOriginalRect.Top;
+  key.ScaledWidth = FScaledRect.Right - FScaledRect.Left;
+  key.ScaledHeight = FScaledRect.Bottom - FScaledRect.Top;
+  key.HAlign = Integer(HAlign);
+  key.VAlign = Integer(VAlign);
+  key.WordWrap = FWordWrap;
+  key.Tags = FHTMLTags->AllowTags();
+  key.RTL = FRTLReading;
+  key.WordBreak = FWordBreak;
+  key.Wysiwyg = FWysiwyg;
+  key.DefaultCharset = FUseDefaultCharset;
+  key.Printer = IsPrinterCanvas(C);
+  key.FirstParaBreak = FirstParaBreak;
+  key.LastParaBreak = LastParaBreak;
+  key.ParagraphGap = FParagraphGap;
+  key.CharSpacing = FCharSpacing;
+  key.LineSpacing = FLineSpacing;
+  key.ScaleX = FScaleX;
+  key.ScaleY = FScaleY;
+  key.PrintScale = FPrintScale;
+
+  if (const TDrawing* known = FDrawings->Find(key)) {
+    // The layout of the text before stays behind unused: clear it, as no layout is left.
+    FPlainText.clear();
+    FText.clear();
+    FHTMLTags->Clear();
+    if (!known->Drew) return;
+    FFonts->Trim();
+    TSavedDC saved(dc);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextAlign(dc, TA_LEFT | TA_TOP);
+    for (const TDrawing::TOutput& o : known->Outputs) {
+      SelectObject(dc, FFonts->Get(o.Font));
+      SetTextColor(dc, ColorToRGB(o.Color));
+      ExtTextOut(dc, FScaledRect.Left + o.X, FScaledRect.Top + o.Y, o.Options, &FScaledRect, o.Text.data(),
+                 UINT(o.Text.size()), o.Dx.data());
+    }
+    return;
+  }
+  FRecording = &key;
+  try {
+    layOutAndDraw();
+  } catch (...) {
+    FRecording = nullptr;
+    throw;
+  }
+  FRecording = nullptr;
+  FDrawings->Keep(std::move(key));
 }
 
 std::vector<Integer> TfrxDrawText::LineSteps(bool Printer, Integer DpiY, Integer DeviceHeight,
@@ -855,6 +1030,12 @@ void TfrxDrawText::DrawPieces(TDevice& Dev, const String& Line, const std::vecto
     if (Visual) options = (options & ~ETO_RTLREADING) | ((p.Level & 1) ? ETO_RTLREADING : 0);
     ExtTextOut(dc, X + R(run.Lower * sn), Y + R(run.Lower * cs), options, clip,
                Line.data() + p.Start, UINT(p.End - p.Start), dx.data() + p.Start);
+    if (FRecording)
+      FRecording->Outputs.push_back(TDrawing::TOutput{
+          run.Font, run.Color, X + R(run.Lower * sn) - FScaledRect.Left,
+          Y + R(run.Lower * cs) - FScaledRect.Top, options,
+          String(Line.data() + p.Start, size_t(p.End - p.Start)),
+          std::vector<Integer>(dx.begin() + p.Start, dx.begin() + p.End)});
     Dev.Font = saved;
     Dev.Color = savedColor;
     Int64 width = 0;

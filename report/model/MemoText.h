@@ -51,6 +51,12 @@ class TfrxDrawText : public TObject {
   // Draws the laid-out lines on C. Drawing uses up the font changes of the layout: lay the text
   // out again before drawing it again.
   void DrawText(TCanvas* C, TfrxHAlign HAlign, TfrxVAlign VAlign);
+  // SetText, SetParaBreaks and DrawText in one, drawn as the same text was drawn before when it
+  // was laid out and drawn alike (same font, options, gaps, sizes, scales, device and alignment,
+  // wherever its rectangle stands): a memo painted again, or another with the same text, is not
+  // laid out and measured again. The layout is used up afterwards, as after DrawText.
+  void DrawLaidOut(TStrings* Text, bool FirstParaBreak, bool LastParaBreak, TCanvas* C,
+                   TfrxHAlign HAlign, TfrxVAlign VAlign);
 
   // Report pixels.
   Extended CalcHeight();
@@ -103,6 +109,8 @@ class TfrxDrawText : public TObject {
   };
   class TFontCache;
   struct TDevice;
+  struct TDrawing;
+  class TDrawings;
 
   void WrapSourceLine(TDevice& Layout, String S, Integer MaxWidth, Integer FirstWidth,
                       Integer CharSpacing);
@@ -140,6 +148,10 @@ class TfrxDrawText : public TObject {
 
   std::unique_ptr<TBitmap> FBMP;
   std::unique_ptr<TFontCache> FFonts;
+  // Texts drawn lately, as the text outputs they came to.
+  std::unique_ptr<TDrawings> FDrawings;
+  // Where DrawText records its text outputs, when it does.
+  TDrawing* FRecording = nullptr;
   Integer FDefPPI = 600;
   Integer FScrPPI = 96;
   // Per-character widths of the line being wrapped or drawn: layout units, and device units.

@@ -287,6 +287,8 @@ void TfrxCustomMemoView::GetData() {
 void TfrxCustomMemoView::ExtractMacros() {
   if (!FAllowExpressions) return;
   String s = Text();
+  // Both macros open with a bracket: most texts have none and are not upper-cased to look.
+  if (s.find(u'[') == String::npos) return;
   const String upper = AnsiUpperCase(s);
   size_t at = upper.find(u"[TOTALPAGES#]");
   if (at != String::npos) {
@@ -373,7 +375,8 @@ const TRect FreeSize(0, 0, 10000, 10000);
 }
 
 void TfrxCustomMemoView::PrepareDrawText(TfrxDrawText* Drawer, TCanvas* Canvas, Extended ScaleX,
-                                         Extended ScaleY, Extended OffsetX, Extended OffsetY) {
+                                         Extended ScaleY, Extended OffsetX, Extended OffsetY,
+                                         bool LayOut) {
   SetDrawerFontAndOptions(Drawer, true);
   if (!IsDesigning() && FAutoWidth) {
     Drawer->SetDimensions(1, 1, 1, FreeSize, FreeSize);
@@ -392,6 +395,7 @@ void TfrxCustomMemoView::PrepareDrawText(TfrxDrawText* Drawer, TCanvas* Canvas, 
   const TRect unscaled = FTextRect;
   if (!IsPrinting()) FPrintScale = 1;
   Drawer->SetDimensions(ScaleX, ScaleY, FPrintScale, unscaled, scaled);
+  if (!LayOut) return;
   Drawer->SetText(FMemo.get());
   Drawer->SetParaBreaks(FFirstParaBreak, FLastParaBreak);
 }
@@ -442,10 +446,12 @@ void TfrxCustomMemoView::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY,
   }
   TColorKeeper color(this);
   TfrxDrawTextLock lock(drawer);
-  PrepareDrawText(drawer, Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+  // Laid out while drawn: the drawer draws a text it has drawn alike before without laying it
+  // out again.
+  PrepareDrawText(drawer, Canvas, ScaleX, ScaleY, OffsetX, OffsetY, false);
   TfrxView::Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
   if (FUnderlines && FRotation == 0) DrawUnderlines(drawer);
-  drawer->DrawText(FCanvas, FHAlign, FVAlign);
+  drawer->DrawLaidOut(FMemo.get(), FFirstParaBreak, FLastParaBreak, FCanvas, FHAlign, FVAlign);
 }
 
 Extended TfrxCustomMemoView::CalcHeight() {

@@ -213,10 +213,10 @@ class TfrxCustomMemoView : public TfrxStretcheable {
  private:
   void ExpandExpressions();
   String ExpressionToText(const String& Expr);
-  // Configures the drawer (already locked) for the canvas, scale and offset and lays the text
-  // out.
+  // Configures the drawer (already locked) for the canvas, scale and offset and, with LayOut,
+  // lays the text out.
   void PrepareDrawText(TfrxDrawText* Drawer, TCanvas* Canvas, Extended ScaleX, Extended ScaleY,
-                       Extended OffsetX, Extended OffsetY);
+                       Extended OffsetX, Extended OffsetY, bool LayOut = true);
   void SetDrawerFontAndOptions(TfrxDrawText* Drawer, bool TakeHighlightColor);
   void DrawUnderlines(TfrxDrawText* Drawer);
 

@@ -478,3 +478,95 @@ TEST_F(MemoTextTest, LinesKeepTheirLengthAtEveryScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text drawn again is drawn from what it came to before: the same device requests as laying
+// it out afresh, moved with its rectangle; whatever it depends on changing draws it anew.
+TEST_F(MemoTextTest, TextDrawnAgainAsLaidOutAfresh) {
+  struct TCase {
+    const char* What;
+    String Text;
+    Integer Width = 170, Size = 9;
+    Extended Scale = 1;
+    TfrxHAlign H = haRight;
+    bool RTL = true, Tags = false, FirstBreak = false, LastBreak = false;
+    Integer Left = 10;
+    // Drawn alike before: nothing is laid out (no lines are left in the drawer).
+    bool Reused = false;
+  };
+  const String persian = u"کالای شماره ۹۴۸۲ دفتر صد برگ سیمی با جلد سخت، کاغذ تحریر سفید";
+  std::vector<TCase> cases;
+  cases.push_back({"first drawing", persian});
+  cases.push_back({"the same elsewhere", persian});
+  cases.back().Left = 300;
+  cases.back().Reused = true;
+  cases.push_back({"narrower", persian});
+  cases.back().Width = 120;
+  cases.push_back({"larger font", persian});
+  cases.back().Size = 11;
+  cases.push_back({"zoomed", persian});
+  cases.back().Scale = 1.5L;
+  cases.push_back({"justified", persian});
+  cases.back().H = haBlock;
+  cases.push_back({"paragraph goes on", persian});
+  cases.back().H = haBlock;
+  cases.back().LastBreak = true;
+  cases.push_back({"left to right", persian});
+  cases.back().RTL = false;
+  cases.push_back({"other text", persian + u" ۲"});
+  cases.push_back({"tags off", u"ab <b>cd</b> <font color=\"#FF0000\">ef</font>"});
+  cases.back().RTL = false;
+  cases.push_back({"tags on", u"ab <b>cd</b> <font color=\"#FF0000\">ef</font>"});
+  cases.back().RTL = false;
+  cases.back().Tags = true;
+  cases.push_back({"tags on again", u"ab <b>cd</b> <font color=\"#FF0000\">ef</font>"});
+  cases.back().RTL = false;
+  cases.back().Tags = true;
+  cases.back().Left = 40;
+  cases.back().Reused = true;
+  cases.push_back({"first drawing again", persian});
+  cases.back().Reused = true;
+
+  TfrxDrawText fresh;
+  auto configure = [](TfrxDrawText& D, const TCase& C) {
+    TFont font;
+    font.SetName(u"Tahoma");
+    font.SetSize(C.Size);
+    D.SetFont(&font);
+    D.SetOptions(true, C.Tags, C.RTL, false, true, true, 0);
+    D.SetGaps(0, 0, 2);
+    const TRect box(0, 0, C.Width, 200);
+    const TRect scaled(C.Left, 20, C.Left + Integer(Round(C.Width * C.Scale)), 20 + Integer(Round(200 * C.Scale)));
+    D.SetDimensions(C.Scale, C.Scale, 1, box, scaled);
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TfrxWideStrings lines;
+    lines.Add(c.Text);
+    configure(fresh, c);
+    const auto expected = TextCalls([&](TCanvas* C) {
+      fresh.SetText(&lines);
+      fresh.SetParaBreaks(c.FirstBreak, c.LastBreak);
+      fresh.DrawText(C, c.H, vaCenter);
+    });
+    configure(drawer, c);
+    const auto calls = TextCalls(
+        [&](TCanvas* C) { drawer.DrawLaidOut(&lines, c.FirstBreak, c.LastBreak, C, c.H, vaCenter); });
+    EXPECT_EQ(drawer.LineCount() == 0, c.Reused);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(calls.size(), expected.size());
+    for (size_t i = 0; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i].X, expected[i].X);
+      EXPECT_EQ(calls[i].Y, expected[i].Y);
+      EXPECT_EQ(calls[i].Options, expected[i].Options);
+      EXPECT_EQ(calls[i].Clip, expected[i].Clip);
+      EXPECT_EQ(Narrow(calls[i].Text), Narrow(expected[i].Text));
+      EXPECT_EQ(calls[i].Dx, expected[i].Dx);
+      EXPECT_EQ(calls[i].Weight, expected[i].Weight);
+      EXPECT_EQ(calls[i].Color, expected[i].Color);
+    }
+  }
+}
+
+}  // namespace
