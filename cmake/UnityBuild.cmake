@@ -57,42 +57,9 @@ set(TESSOR_UNITY_SKIP
   tests/app/ReportBindingTest.cpp         # the report's haLeft against the grid's
   tests/app/SettingsStoreTest.cpp         # stand-ins named after platform classes
   tests/chrome/MenuStylerTest.cpp         # TAntiAlias of the menus against the GDI+ support's
-  tests/chrome/SplashScreenTest.cpp       # Load
-  tests/grid/core/InvoiceInputTest.cpp    # InvoiceFormText
-  tests/grid/core/KeyboardTest.cpp        # With
-  tests/grid/core/MouseTest.cpp           # With
-  tests/grid/core/MoveFeedbackTest.cpp    # With
-  tests/grid/core/RowOperationsTest.cpp   # Tag, Column
-  tests/grid/paint/SearchBarPaintTest.cpp # TCase
-  tests/platform/classes/IniFilesTest.cpp # Fixture
-  tests/platform/classes/ListsTest.cpp    # Lines
-  tests/platform/gdiplus/TiffTest.cpp     # Near
-  tests/platform/ui/PaintTest.cpp         # InkBox, Dark
-  tests/platform/ui/RibbonTest.cpp        # ScopedMenuHook
-  tests/platform/ui/StandardControlsTest.cpp  # Render
-  tests/platform/ui/ThemesTest.cpp        # SavePng
-  tests/platform/ui/TreeViewTest.cpp      # InkBox, Dark
-  tests/report/engine/EngineRunTest.cpp   # SalesData
-  tests/report/engine/PrinterLayerTest.cpp    # Native, Office
   tests/report/export/PdfOutlineTest.cpp  # TItem
   tests/report/export/PdfSecurityTest.cpp # RunTool
   tests/report/export/PdfTextTest.cpp     # RunTool
-  tests/report/model/MemoDrawingTest.cpp  # Red
-  tests/report/model/ViewDrawingTest.cpp  # Blue, Red
-  tests/report/script/HostClassesTest.cpp # Utf8
-  tests/report/script/ScriptCasesTest.cpp # TCase
-  tests/report/script/ScriptFuzzTest.cpp  # ReadFile
-  tests/report/script/ScriptProgramTest.cpp   # Utf8
-  tests/grid/core/AsciiExportTest.cpp     # TGrid
-  tests/grid/core/CellControlsTest.cpp    # With
-  tests/grid/core/CellNumbersTest.cpp     # TGrid
-  tests/grid/core/CellStreamsTest.cpp     # TGrid
-  tests/grid/core/CsvFilesTest.cpp        # TGrid
-  tests/grid/core/GridClipboardTest.cpp   # TGrid
-  tests/grid/core/GridTextFilesTest.cpp   # TGrid
-  tests/grid/core/MouseOverridesTest.cpp  # With
-  tests/grid/core/RichInplaceEditorTest.cpp # With
-  tests/grid/core/XmlFilesTest.cpp        # TGrid
 )
 list(TRANSFORM TESSOR_UNITY_SKIP PREPEND ${CMAKE_SOURCE_DIR}/)
 set_source_files_properties(${TESSOR_UNITY_SKIP} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -42,7 +42,7 @@ std::vector<Byte> Picture(Integer W, Integer H) {
   return out;
 }
 
-void Load(TAdvGDIPPicture* P, const std::vector<Byte>& Bytes) {
+void LoadSplash(TAdvGDIPPicture* P, const std::vector<Byte>& Bytes) {
   TMemoryStream ms;
   ms.WriteBuffer(Bytes.data(), Int64(Bytes.size()));
   ms.SetPosition(0);
@@ -61,8 +61,8 @@ class Splash : public ::testing::Test {
     f->SetOpacity(0), f->SetOpacityTo(0), f->SetOpacityMirror(0), f->SetOpacityMirrorTo(0);
     f->SetBorderWidth(BorderWidth);
     const std::vector<Byte> png = Picture(616, 310);
-    Load(f->Picture(), png);
-    Load(f->BackGroundPicture(), png);
+    LoadSplash(f->Picture(), png);
+    LoadSplash(f->BackGroundPicture(), png);
     return s;
   }
 };

@@ -6,28 +6,9 @@
 
 using namespace GridTest;
 
-namespace {
-
-struct TGrid {
-  TRavUvuzovOvaz* G = new TRavUvuzovOvaz(nullptr);
-  TGrid(Integer Cols, Integer Rows) {
-    G->SetFixedRows(0);
-    G->SetFixedCols(0);
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-  }
-  ~TGrid() { TObject::Free(G); }
-  TRavUvuzovOvaz* operator->() const { return G; }
-};
-
-String P(const std::filesystem::path& p) { return UTF8Decode(p.string()); }
-void WriteBytes(const std::filesystem::path& p, const std::string& b) { std::ofstream(p, std::ios::binary) << b; }
-
-}  // namespace
-
 TEST(AsciiExport, ColumnsArePaddedAndAligned) {
   TestSupport::TempDir dir;
-  TGrid g(2, 3);
+  TGrid g(2, 3, TGrid::NoFixed);
   g->SetCells(0, 0, u"7");
   g->SetAlignments(0, 0, taRightJustify);
   g->SetCells(0, 1, u"abc");
@@ -42,7 +23,7 @@ TEST(AsciiExport, ColumnsArePaddedAndAligned) {
 
 TEST(AsciiExport, MultiLineCellsAndPersianGolden) {
   TestSupport::TempDir dir;
-  TGrid g(3, 2);
+  TGrid g(3, 2, TGrid::NoFixed);
   g->SetMultilinecells(true);
   g->SetCells(0, 0, u"کالا");
   g->SetCells(1, 0, u"شرح");
@@ -69,7 +50,7 @@ TEST(AsciiExport, MultiLineCellsAndPersianGolden) {
 
 TEST(AsciiExport, AppendKeepsTheFilesEncoding) {
   TestSupport::TempDir dir;
-  TGrid g(1, 1);
+  TGrid g(1, 1, TGrid::NoFixed);
   g->SetCells(0, 0, u"ب");
   WriteBytes(dir / "a.txt", "old");
   g->AppendToASCII(P(dir / "a.txt"), true);

@@ -11,11 +11,6 @@ using namespace GridTest;
 
 namespace {
 
-TGridOptions With(TGridOptions o, std::initializer_list<TGridOption> add) {
-  for (TGridOption x : add) o.Include(x);
-  return o;
-}
-
 // Rows 1..3 under a node at row 1 (contracted or not), row 4 a plain row.
 void AddTree(TRavUvuzovOvaz* G) {
   G->SetRowCount(6);

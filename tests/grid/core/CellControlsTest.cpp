@@ -9,11 +9,6 @@ using namespace GridTest;
 
 namespace {
 
-TGridOptions With(TGridOptions o, std::initializer_list<TGridOption> add) {
-  for (TGridOption x : add) o.Include(x);
-  return o;
-}
-
 TRect Bounds(TControl* C) { return TRect(C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height()); }
 
 TRect Grown(TRect r) { return TRect(r.Left - 1, r.Top - 1, r.Right, r.Bottom); }

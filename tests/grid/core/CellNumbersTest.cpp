@@ -3,13 +3,6 @@
 
 using namespace GridTest;
 
-namespace {
-struct TGrid {
-  TRavUvuzovOvaz* G = new TRavUvuzovOvaz(nullptr);
-  ~TGrid() { TObject::Free(G); }
-};
-}  // namespace
-
 TEST(CellNumbers, CellToRealReadsTheShownNumber) {
   TGrid g;
   struct Case {

@@ -9,15 +9,6 @@ using namespace GridTest;
 
 namespace {
 
-struct TGrid {
-  TRavUvuzovOvaz* G;
-  TGrid(Integer Cols, Integer Rows) : G(new TRavUvuzovOvaz(nullptr)) {
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-  }
-  ~TGrid() { TObject::Free(G); }
-};
-
 // Marks every "غلظ" and corrects "ي" (Arabic yeh) to "ی" (Persian yeh).
 class TPersianChecker : public TRavUvuzovOvazCheck {
  public:

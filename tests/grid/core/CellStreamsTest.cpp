@@ -17,15 +17,6 @@ using namespace GridTest;
 
 namespace {
 
-struct TGrid {
-  TRavUvuzovOvaz* G;
-  TGrid(Integer Cols, Integer Rows) : G(new TRavUvuzovOvaz(nullptr)) {
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-  }
-  ~TGrid() { TObject::Free(G); }
-};
-
 std::string Bytes(TMemoryStream& m) { return std::string(static_cast<const char*>(m.Memory()), size_t(m.Size())); }
 
 void Fill(TMemoryStream& m, const std::string& b) {

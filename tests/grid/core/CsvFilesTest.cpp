@@ -16,22 +16,6 @@ using namespace GridTest;
 
 namespace {
 
-struct TGrid {
-  TRavUvuzovOvaz* G;
-  TGrid(Integer Cols, Integer Rows) : G(new TRavUvuzovOvaz(nullptr)) {
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-  }
-  ~TGrid() { TObject::Free(G); }
-  TRavUvuzovOvaz* operator->() const { return G; }
-};
-
-String P(const std::filesystem::path& p) { return UTF8Decode(p.string()); }
-
-void WriteBytes(const std::filesystem::path& p, const std::string& b) {
-  std::ofstream(p, std::ios::binary) << b;
-}
-
 const String CRLF = u"\r\n";
 
 // Cells that test the quoting: Persian words, the delimiter, quotes, line breaks, empty cells.

@@ -9,11 +9,6 @@ using namespace GridTest;
 
 namespace {
 
-TGridOptions With(TGridOptions o, std::initializer_list<TGridOption> add) {
-  for (TGridOption x : add) o.Include(x);
-  return o;
-}
-
 void RightPress(TRavUvuzovOvaz* G, TPoint P) {
   MouseTo(G, P);
   SendMessage(G->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(P.X, P.Y));

@@ -17,18 +17,6 @@ using namespace GridTest;
 
 namespace {
 
-struct TGrid {
-  TRavUvuzovOvaz* G;
-  TGrid(Integer Cols, Integer Rows) : G(new TRavUvuzovOvaz(nullptr)) {
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-    G->SetFixedCols(0);
-    G->SetFixedRows(0);
-    G->SetOptions(G->Options() + TGridOptions{goEditing});
-  }
-  ~TGrid() { TObject::Free(G); }
-};
-
 std::string Str(const TBytes& b) { return std::string(b.begin(), b.end()); }
 // A clipboard block up to its terminating zero (the platform adds one to RTF).
 std::string Block(const TBytes& b) { return std::string(b.begin(), std::find(b.begin(), b.end(), Byte(0))); }
@@ -45,7 +33,7 @@ TEST(GridClipboard, CopiedTextRules) {
       {"every row of several ends with CR LF; a line break becomes one LF, quoted", TRect(0, 0, 1, 1),
        u"الف\tب\r\n\"x\ny\"\t\r\n"},
   };
-  TGrid g(3, 2);
+  TGrid g(3, 2, TGrid::NoFixed | TGrid::Editing);
   g.G->SetCells(0, 0, u"الف");
   g.G->SetCells(1, 0, u"ب");
   g.G->SetCells(2, 0, u"ج");
@@ -77,7 +65,7 @@ TEST(GridClipboard, RtfIsEightBitWithUnicodeEscapesAndReadsBack) {
 TEST(GridClipboard, TextPasteGrowsChecksAndInserts) {
   {  // column growth on: the second value adds a column; off: it is dropped
     for (bool grow : {true, false}) {
-      TGrid g(2, 2);
+      TGrid g(2, 2, TGrid::NoFixed | TGrid::Editing);
       g.G->Navigation()->SetAllowClipboardColGrow(grow);
       Integer lines = 0, fields = 0;
       const Integer n = PasteText(g.G, 1, 0, lines, fields, u"۱\t۲\r\n");
@@ -91,14 +79,14 @@ TEST(GridClipboard, TextPasteGrowsChecksAndInserts) {
     }
   }
   {  // three lines at the last row add rows as each further line begins
-    TGrid g(1, 2);
+    TGrid g(1, 2, TGrid::NoFixed | TGrid::Editing);
     Integer lines = 0, fields = 0;
     PasteText(g.G, 0, 1, lines, fields, u"a\r\nb\r\nc");
     EXPECT_EQ(g.G->RowCount(), 4);
     EXPECT_EQ(Column(g.G, 0), (std::vector<String>{u"", u"a", u"b", u"c"}));
   }
   {  // paInsert: each non-empty line first inserts a row
-    TGrid g(1, 3);
+    TGrid g(1, 3, TGrid::NoFixed | TGrid::Editing);
     g.G->SetCells(0, 0, u"old");
     g.G->Navigation()->SetClipboardPasteAction(paInsert);
     g.G->Navigation()->SetAllowClipboardRowGrow(false);
@@ -107,13 +95,13 @@ TEST(GridClipboard, TextPasteGrowsChecksAndInserts) {
     EXPECT_EQ(Column(g.G, 0), (std::vector<String>{u"n1", u"n2", u"old", u"", u""}));
   }
   {  // a multi-line field comes back from its quoted, LF form
-    TGrid g(1, 1);
+    TGrid g(1, 1, TGrid::NoFixed | TGrid::Editing);
     Integer lines = 0, fields = 0;
     PasteText(g.G, 0, 0, lines, fields, u"\"x\ny\"");
     EXPECT_EQ(g.G->GridCells(0, 0), u"x\ny");
   }
   {  // the application may change or refuse a value; a grid that cannot be edited takes nothing
-    TGrid g(2, 1);
+    TGrid g(2, 1, TGrid::NoFixed | TGrid::Editing);
     g.G->OnClipboardBeforePasteCell = [](TObject*, Integer c, Integer, String& v, bool& allow) {
       if (c == 1) allow = false;
       v += u"!";
@@ -129,7 +117,7 @@ TEST(GridClipboard, TextPasteGrowsChecksAndInserts) {
 }
 
 TEST(GridClipboard, CopyAndPasteThroughTheClipboard) {
-  TGrid src(3, 3);
+  TGrid src(3, 3, TGrid::NoFixed | TGrid::Editing);
   src.G->Navigation()->SetAllowFmtClipboard(true);
   src.G->Navigation()->SetAllowRTFClipboard(true);
   src.G->SetCells(0, 0, u"{\\rtf1 متن}");
@@ -144,7 +132,7 @@ TEST(GridClipboard, CopyAndPasteThroughTheClipboard) {
   EXPECT_EQ(Block(cb->AsBytes(rtf)), "{\\rtf1 \\u1605?\\u1578?\\u1606?}");
   ASSERT_TRUE(cb->HasFormat(Word(GridClipboardFormat())));
 
-  TGrid dst(4, 4);
+  TGrid dst(4, 4, TGrid::NoFixed | TGrid::Editing);
   dst.G->Navigation()->SetAllowFmtClipboard(true);
   Integer rows = 0, cols = 0;
   PasteFromClipboardAt(dst.G, 2, 3, rows, cols);
@@ -152,7 +140,7 @@ TEST(GridClipboard, CopyAndPasteThroughTheClipboard) {
   EXPECT_TRUE(dst.G->CellProperties(3, 3)->FontStyle().Contains(fsItalic));
 
   // Without the grid's format, the RTF is preferred over the text.
-  TGrid rich(2, 2);
+  TGrid rich(2, 2, TGrid::NoFixed | TGrid::Editing);
   rich.G->Navigation()->SetAllowRTFClipboard(true);
   PasteFromClipboardAt(rich.G, 0, 1, rows, cols);
   EXPECT_EQ(U8(rich.G->GridCells(0, 1)), "{\\rtf1 \\u1605?\\u1578?\\u1606?}");
@@ -160,7 +148,7 @@ TEST(GridClipboard, CopyAndPasteThroughTheClipboard) {
 
 // Another program's block under the grid's format name: damaged copies are refused whole.
 TEST(GridClipboard, DamagedGridFormatBlocksChangeNothing) {
-  TGrid src(2, 2);
+  TGrid src(2, 2, TGrid::NoFixed | TGrid::Editing);
   src.G->SetCells(0, 0, u"اصل");
   src.G->SetCells(1, 1, u"فرع");
   TMemoryStream m;
@@ -169,7 +157,7 @@ TEST(GridClipboard, DamagedGridFormatBlocksChangeNothing) {
   const std::vector<Byte> whole(p, p + m.Size());
   for (size_t n : {size_t(5), whole.size() / 2, whole.size() - 1}) {
     Clipboard()->SetAsBytes(Word(GridClipboardFormat()), std::vector<Byte>(whole.begin(), whole.begin() + Int64(n)));
-    TGrid dst(3, 3);
+    TGrid dst(3, 3, TGrid::NoFixed | TGrid::Editing);
     dst.G->Navigation()->SetAllowFmtClipboard(true);
     dst.G->SetCells(0, 0, u"بماند");
     Integer rows = 0, cols = 0;
@@ -267,7 +255,7 @@ TEST(GridClipboard, TheKeysUseTheGridsClipboard) {
 TEST(GridClipboard, CuttingClearsEditableCells) {
   for (bool always : {false, true}) {
     SCOPED_TRACE(always);
-    TGrid g(3, 3);
+    TGrid g(3, 3, TGrid::NoFixed | TGrid::Editing);
     TVurAzurUndoRedo undo(nullptr);
     g.G->SetUndoRedo(&undo);
     g.G->Navigation()->SetAllowClipboardAlways(always);
@@ -288,7 +276,7 @@ TEST(GridClipboard, CuttingClearsEditableCells) {
     EXPECT_EQ(ColumnOf(g.G, 0, 0, 2), (std::vector<String>{u"0,0", u"0,1", u"0,2"}));
     g.G->SetUndoRedo(nullptr);
 
-    TGrid all(2, 2);
+    TGrid all(2, 2, TGrid::NoFixed | TGrid::Editing);
     all.G->Navigation()->SetAllowClipboardAlways(always);
     all.G->OnCanEditCell = [](TObject*, Integer r, Integer, bool& can) { can = r == 0; };
     all.G->SetCells(0, 0, u"a");
@@ -303,7 +291,7 @@ TEST(GridClipboard, CuttingClearsEditableCells) {
 
 // Disjunct row and column selections copy and cut only the marked rows or columns.
 TEST(GridClipboard, DisjunctSelectionsCopyTheMarkedRowsAndColumns) {
-  TGrid g(3, 4);
+  TGrid g(3, 4, TGrid::NoFixed | TGrid::Editing);
   for (Integer r = 0; r < 4; ++r)
     for (Integer c = 0; c < 3; ++c) g.G->SetCells(c, r, String(1, Char(u'ا' + c)) + IntToStr(r));
   g.G->MouseActions()->SetDisjunctRowSelect(true);
@@ -315,7 +303,7 @@ TEST(GridClipboard, DisjunctSelectionsCopyTheMarkedRowsAndColumns) {
   g.G->CutSelectionToClipboard();
   EXPECT_EQ(ColumnOf(g.G, 2, 0, 3), (std::vector<String>{u"ة0", u"", u"ة2", u""}));
 
-  TGrid h(3, 2);
+  TGrid h(3, 2, TGrid::NoFixed | TGrid::Editing);
   for (Integer r = 0; r < 2; ++r)
     for (Integer c = 0; c < 3; ++c) h.G->SetCells(c, r, IntToStr(10 * c + r));
   h.G->MouseActions()->SetDisjunctColSelect(true);
@@ -328,7 +316,7 @@ TEST(GridClipboard, DisjunctSelectionsCopyTheMarkedRowsAndColumns) {
 
 // Cell texts as other programs should see them, and back.
 TEST(GridClipboard, CellTextsTravelAsPlainFields) {
-  TGrid g(4, 1);
+  TGrid g(4, 1, TGrid::NoFixed | TGrid::Editing);
   g.G->SetCells(0, 0, u"<b>پررنگ</b>");
   g.G->SetCells(1, 0, u"یک\r\nدو");
   g.G->Navigation()->SetCopyHTMLTagsToClipboard(false);
@@ -339,7 +327,7 @@ TEST(GridClipboard, CellTextsTravelAsPlainFields) {
   EXPECT_EQ(U8(excel), U8(u"\"یک\x0bدو\""));
   // Both forms paste back into one cell with its line break.
   for (const String& t : {excel, ClipboardTextOfRect(g.G, TRect(1, 0, 1, 0))}) {
-    TGrid d(1, 1);
+    TGrid d(1, 1, TGrid::NoFixed | TGrid::Editing);
     Integer lines = 0, fields = 0;
     PasteText(d.G, 0, 0, lines, fields, t);
     EXPECT_EQ(U8(d.G->GridCells(0, 0)), U8(u"یک\r\nدو"));
@@ -369,7 +357,7 @@ TEST(GridClipboard, SmartPasteFillsTheSelection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TGrid g(7, 7);
+    TGrid g(7, 7, TGrid::NoFixed | TGrid::Editing);
     g.G->Navigation()->SetAllowSmartClipboard(true);
     g.G->SetSelection(c.Column ? TGridRect{1, 1, 1, 5} : TGridRect{1, 1, 5, 1});
     Clipboard()->SetAsText(c.Clip);
@@ -395,7 +383,7 @@ TEST(GridClipboard, SmartPasteRepeatsRowsAndColumnsOverASelection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TGrid g(5, 5);
+    TGrid g(5, 5, TGrid::NoFixed | TGrid::Editing);
     g.G->Navigation()->SetAllowSmartClipboard(true);
     g.G->SetSelection(TGridRect{1, 1, 3, 3});
     Clipboard()->SetAsText(c.Clip);
@@ -411,7 +399,7 @@ TEST(GridClipboard, SmartPasteRepeatsRowsAndColumnsOverASelection) {
 // The fill keeps to what may be edited, honours the paste events and sets check boxes by the
 // pasted value; a series stops quietly at a value it cannot read.
 TEST(GridClipboard, SmartFillRespectsCellsAndEvents) {
-  TGrid g(3, 6);
+  TGrid g(3, 6, TGrid::NoFixed | TGrid::Editing);
   g.G->Navigation()->SetAllowSmartClipboard(true);
   g.G->OnCanEditCell = [](TObject*, Integer r, Integer, bool& can) { can = r != 3; };
   g.G->SetCells(0, 3, u"قفل");
@@ -428,7 +416,7 @@ TEST(GridClipboard, SmartFillRespectsCellsAndEvents) {
   EXPECT_EQ(ColumnOf(g.G, 0, 1, 5), (std::vector<String>{u"x!", u"x!!", u"قفل", u"", u"x!!"}));
   EXPECT_EQ(before, (std::vector<Integer>{1, 2, 4, 5}));
 
-  TGrid checks(2, 4);
+  TGrid checks(2, 4, TGrid::NoFixed | TGrid::Editing);
   checks.G->Navigation()->SetAllowSmartClipboard(true);
   for (Integer r = 0; r < 4; ++r) checks.G->AddCheckBox(1, r, false, false);
   Clipboard()->SetAsText(checks.G->CheckTrue());
@@ -440,7 +428,7 @@ TEST(GridClipboard, SmartFillRespectsCellsAndEvents) {
     EXPECT_TRUE(state) << r;
   }
 
-  TGrid bad(2, 5);
+  TGrid bad(2, 5, TGrid::NoFixed | TGrid::Editing);
   bad.G->Navigation()->SetAllowSmartClipboard(true);
   Clipboard()->SetAsText(u"2.5\r\n1.5.5\r\n");
   bad.G->SetSelection(TGridRect{0, 0, 0, 4});
@@ -451,13 +439,13 @@ TEST(GridClipboard, SmartFillRespectsCellsAndEvents) {
 // The grid's own cells pasted near the edge grow the grid when allowed; with paInsert rows are
 // made for them; a block of another program that is not sound grows nothing.
 TEST(GridClipboard, GridFormatPasteGrowsTheGrid) {
-  TGrid src(3, 3);
+  TGrid src(3, 3, TGrid::NoFixed | TGrid::Editing);
   src.G->Navigation()->SetAllowFmtClipboard(true);
   src.G->SetCells(0, 0, u"الف");
   src.G->SetCells(1, 1, u"ب");
   CopyRectToClipboard(src.G, TRect(0, 0, 1, 1));
   for (bool grow : {true, false}) {
-    TGrid dst(2, 2);
+    TGrid dst(2, 2, TGrid::NoFixed | TGrid::Editing);
     dst.G->Navigation()->SetAllowFmtClipboard(true);
     dst.G->Navigation()->SetAllowClipboardColGrow(grow);
     dst.G->Navigation()->SetAllowClipboardRowGrow(grow);
@@ -469,7 +457,7 @@ TEST(GridClipboard, GridFormatPasteGrowsTheGrid) {
       EXPECT_EQ(U8(dst.G->GridCells(2, 2)), U8(u"ب"));
     }
   }
-  TGrid ins(2, 3);
+  TGrid ins(2, 3, TGrid::NoFixed | TGrid::Editing);
   ins.G->Navigation()->SetAllowFmtClipboard(true);
   ins.G->Navigation()->SetClipboardPasteAction(paInsert);
   ins.G->SetCells(0, 1, u"کهنه");
@@ -480,7 +468,7 @@ TEST(GridClipboard, GridFormatPasteGrowsTheGrid) {
   std::vector<Byte> b = Clipboard()->AsBytes(Word(GridClipboardFormat()));
   b.resize(b.size() - 3);
   Clipboard()->SetAsBytes(Word(GridClipboardFormat()), b);
-  TGrid dst(2, 2);
+  TGrid dst(2, 2, TGrid::NoFixed | TGrid::Editing);
   dst.G->Navigation()->SetAllowFmtClipboard(true);
   EXPECT_THROW(PasteFromClipboardAt(dst.G, 1, 1, rows, cols), EReadError);
   EXPECT_EQ(dst.G->ColCount(), 2);

@@ -22,12 +22,9 @@ namespace {
 
 using TestSupport::RunCommand;
 
-struct TGrid {
-  TRavUvuzovOvaz* G = new TRavUvuzovOvaz(nullptr);
-  TGrid(Integer Cols, Integer Rows, Integer FixedRows = 0) {
-    G->SetFixedCols(0);
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
+// A white grid without fixed columns, in Tahoma 8 black, grey fixed cells in the same font.
+struct THtmlGrid : TGrid {
+  THtmlGrid(Integer Cols, Integer Rows, Integer FixedRows = 0) : TGrid(Cols, Rows, TGrid::NoFixed) {
     G->SetFixedRows(FixedRows);
     G->SetColor(clWhite);
     G->SetFixedColor(TColor(0xE0E0E0));
@@ -36,12 +33,7 @@ struct TGrid {
     G->Font()->SetColor(clBlack);
     G->FixedFont()->Assign(G->Font());
   }
-  ~TGrid() { TObject::Free(G); }
-  TRavUvuzovOvaz* operator->() const { return G; }
 };
-
-String P(const fs::path& p) { return UTF8Decode(p.string()); }
-void WriteBytes(const fs::path& p, const std::string& b) { std::ofstream(p, std::ios::binary) << b; }
 
 // The lines of the HTML text that hold cells.
 std::vector<std::string> CellLines(const String& Html) {
@@ -108,7 +100,7 @@ TEST(GridHtmlExport, TableLineFollowsTheSettings) {
       {true, 1, 0, 0, 100, u"", u"", "<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">"},
   };
   for (const TCase& c : cases) {
-    TGrid g(1, 1);
+    THtmlGrid g(1, 1);
     THTMLSettings* s = g->HTMLSettings();
     s->SetXHTML(c.Xhtml);
     s->SetBorderSize(c.Border);
@@ -123,7 +115,7 @@ TEST(GridHtmlExport, TableLineFollowsTheSettings) {
 }
 
 TEST(GridHtmlExport, DocumentLayoutInBothModes) {
-  TGrid g(1, 1);
+  THtmlGrid g(1, 1);
   g->SetCells(0, 0, u"a");
   THTMLSettings* s = g->HTMLSettings();
   s->SetPrefixTag(u"<body>");
@@ -146,7 +138,7 @@ TEST(GridHtmlExport, DocumentLayoutInBothModes) {
 }
 
 TEST(GridHtmlExport, StylesAreSharedAndNumberedByFirstUse) {
-  TGrid g(3, 2);
+  THtmlGrid g(3, 2);
   for (Integer c = 0; c < 3; ++c)
     for (Integer r = 0; r < 2; ++r) g->SetCells(c, r, u"x");
   g->SetFontStyles(1, 0, TFontStyles{fsBold, fsItalic});
@@ -179,7 +171,7 @@ TEST(GridHtmlExport, StylesAreSharedAndNumberedByFirstUse) {
 }
 
 TEST(GridHtmlExport, MergedBlockGivesOneCellLine) {
-  TGrid g(3, 4);
+  THtmlGrid g(3, 4);
   g->MergeCells(0, 1, 2, 3);
   g->SetCells(0, 1, u"m");
   const std::vector<std::string> cells = CellLines(g->SaveToHTMLString(u""));
@@ -216,7 +208,7 @@ TEST(GridHtmlExport, ContentIsEscapedAndLinksAreQuoted) {
       {u"http://x.ir\" onclick=\"a", false, false, false, false, "http://x.ir&quot; onclick=&quot;a"},
   };
   for (const TCase& c : cases) {
-    TGrid g(1, 1);
+    THtmlGrid g(1, 1);
     g->SetURLShow(true);
     g->SetURLFull(c.UrlFull);
     g->SetCells(0, 0, c.Text);
@@ -227,13 +219,13 @@ TEST(GridHtmlExport, ContentIsEscapedAndLinksAreQuoted) {
     EXPECT_EQ(ContentOf(g.G), c.Html) << U8(c.Text);
   }
   // Without URLShow an address stays text.
-  TGrid g(1, 1);
+  THtmlGrid g(1, 1);
   g->SetCells(0, 0, u"http://x.ir");
   EXPECT_EQ(ContentOf(g.G), "http://x.ir");
 }
 
 TEST(GridHtmlExport, HeaderRowTakesTheFixedColourAndColumnWidths) {
-  TGrid g(3, 3, 1);
+  THtmlGrid g(3, 3, 1);
   g->SetCells(0, 0, u"سر");
   g->SetCells(0, 1, u"a");
   g->HTMLSettings()->ColWidths()->Add(120);
@@ -260,7 +252,7 @@ TEST(GridHtmlExport, HeaderRowTakesTheFixedColourAndColumnWidths) {
 TEST(GridHtmlExport, PersianGoldenFilesInBothModes) {
   for (bool xhtml : {false, true}) {
     TestSupport::TempDir dir;
-    TGrid g(3, 3, 1);
+    THtmlGrid g(3, 3, 1);
     FillPersian(g.G);
     g->HTMLSettings()->SetXHTML(xhtml);
     const fs::path file = dir / "page.html";
@@ -280,7 +272,7 @@ TEST(GridHtmlExport, PersianGoldenFilesInBothModes) {
 TEST(GridHtmlExport, XhtmlIsWellFormedForXmllint) {
   REQUIRE_TOOLS("xmllint");
   TestSupport::TempDir dir;
-  TGrid g(3, 3, 1);
+  THtmlGrid g(3, 3, 1);
   FillPersian(g.G);
   g->SetCells(0, 1, u"a\r\nb");
   g->SetWordWraps(0, 1, false);
@@ -307,7 +299,7 @@ TEST(GridHtmlExport, Html5libReadsTheCells) {
     GTEST_SKIP() << "python3-html5lib is missing";
   }
   TestSupport::TempDir dir;
-  TGrid g(3, 3, 1);
+  THtmlGrid g(3, 3, 1);
   FillPersian(g.G);
   const fs::path file = dir / "page.html";
   g->SaveToHTML(P(file));
@@ -329,7 +321,7 @@ TEST(GridHtmlExport, Html5libReadsTheCells) {
 
 TEST(GridHtmlExport, AppendKeepsTheOldContentInItsEncoding) {
   TestSupport::TempDir dir;
-  TGrid g(1, 1);
+  THtmlGrid g(1, 1);
   g->SetCells(0, 0, u"ب");
   // A new file through the append is a whole new page.
   g->AppendToHTML(P(dir / "new.html"));
@@ -359,7 +351,7 @@ TEST(GridHtmlExport, AppendKeepsTheOldContentInItsEncoding) {
 
 TEST(GridHtmlExport, AppendThatCannotReadFailsAndKeepsTheFile) {
   TestSupport::TempDir dir;
-  TGrid g(1, 1);
+  THtmlGrid g(1, 1);
   g->SetCells(0, 0, u"x");
   // A folder where the page should be.
   fs::create_directory(dir / "folder.html");
@@ -383,7 +375,7 @@ TEST(GridHtmlExport, AppendThatCannotReadFailsAndKeepsTheFile) {
 
 TEST(GridHtmlExport, HeaderAndFooterFilesSurroundTheTable) {
   TestSupport::TempDir dir;
-  TGrid g(1, 1);
+  THtmlGrid g(1, 1);
   g->SetCells(0, 0, u"x");
   WriteBytes(dir / "head.txt", U8(u"<html><body><h1>فاکتور</h1>\n"));
   WriteBytes(dir / "foot.txt", "</body></html>");
@@ -398,7 +390,7 @@ TEST(GridHtmlExport, HeaderAndFooterFilesSurroundTheTable) {
 TEST(GridHtmlExport, PicturesAreWrittenBesideThePageAndLinkedRelatively) {
   TestSupport::TempDir dir;
   TImageList images(16, 16);
-  TGrid g(3, 1);
+  THtmlGrid g(3, 1);
   g->SetCells(0, 0, u"عکس");
   TBitmap* bmp = g->CreateBitmap(0, 0, false, haLeft, vaTop);
   bmp->SetSize(8, 6);
@@ -448,7 +440,7 @@ TEST(GridHtmlExport, PicturesAreWrittenBesideThePageAndLinkedRelatively) {
 
 TEST(GridHtmlExport, PictureFolderThatCannotBeMadeStopsTheExport) {
   TestSupport::TempDir dir;
-  TGrid g(1, 1);
+  THtmlGrid g(1, 1);
   g->CreateBitmap(0, 0, false, haLeft, vaTop)->SetSize(2, 2);
   WriteBytes(dir / "images", "not a folder");
   WriteBytes(dir / "p.html", "old");
@@ -465,7 +457,7 @@ TEST(GridHtmlExport, ClipboardCopyWritesNoFiles) {
   TestSupport::TempDir dir;
   const String cwd = GetCurrentDir();
   ASSERT_TRUE(SetCurrentDir(P(dir.path())));
-  TGrid g(2, 1);
+  THtmlGrid g(2, 1);
   g->SetCells(0, 0, u"سلام");
   g->CreateBitmap(1, 0, false, haLeft, vaTop)->SetSize(3, 3);
   g->CopyToClipBoardAsHTML();
@@ -485,7 +477,7 @@ TEST(GridHtmlExport, ShowAndAutoPreviewOpenThePage) {
     opened.push_back(Target);
     return true;
   });
-  TGrid g(1, 1);
+  THtmlGrid g(1, 1);
   g->SaveToHTML(P(dir / "a.html"));
   g->SaveToHTML(P(dir / "b.html"), true);
   g->HTMLSettings()->SetAutoPreview(true);
@@ -501,7 +493,7 @@ TEST(GridHtmlExport, ShowAndAutoPreviewOpenThePage) {
 TEST(GridHtmlExport, PageToLookAt) {
   const fs::path folder = TestSupport::OutputPath("grid/core/html");
   fs::create_directories(folder);
-  TGrid g(3, 3, 1);
+  THtmlGrid g(3, 3, 1);
   FillPersian(g.G);
   g->SetColors(0, 1, TColor(0xC0FFC0));
   g->SetFontColors(2, 1, clRed);
@@ -516,7 +508,7 @@ TEST(GridHtmlExport, PageToLookAt) {
 }
 
 TEST(GridHtmlExport, NodeRowsShowAPlusWithTheCellGraphics) {
-  TGrid g(2, 3);
+  THtmlGrid g(2, 3);
   g->SetCells(0, 0, u"گروه");
   g->AddNode(0, 2);
   EXPECT_EQ(CellLines(g->SaveToHTMLString(u""))[0], U8(u"<TD class=\"c0\">+گروه</td>\r"));

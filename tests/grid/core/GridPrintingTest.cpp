@@ -17,8 +17,6 @@ namespace {
 
 using TestSupport::RunCommand;
 
-String Native(const std::filesystem::path& p) { return UTF8Decode(p.string()); }
-
 // Rows of a fixed printed height so page breaks do not depend on font metrics.
 TRavUvuzovOvaz* PersianGrid(Integer Rows) {
   TRavUvuzovOvaz* g = NewGrid(3, Rows + 1);
@@ -48,7 +46,7 @@ TPrinter* PdfPrinter(const std::filesystem::path& File) {
   P->Refresh();
   P->SetPrinterIndex(P->Printers()->IndexOf(PdfPrinterName));
   P->SetPaperSize(DMPAPER_A4);
-  P->SetFileName(Native(File));
+  P->SetFileName(GridTest::P(File));
   return P;
 }
 

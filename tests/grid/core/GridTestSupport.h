@@ -1,11 +1,15 @@
 // Shared by the grid tests: the units brought up once for the executable, a grid made without a
 // window, keys as the user types them (to the focused window), tagged rows read back by column,
-// and a control's picture.
+// grid options with more added, files written byte for byte, and a control's picture.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "grid/core/StringGrid.h"
@@ -25,6 +29,19 @@ using TestInput::PressKey;
 using TestInput::ShowAndActivate;
 
 inline std::string U8(const String& s) { return UTF8Encode(s); }
+
+// A path as the grid's file functions take it.
+inline String P(const std::filesystem::path& p) { return UTF8Decode(p.string()); }
+
+inline void WriteBytes(const std::filesystem::path& p, const std::string& b) {
+  std::ofstream(p, std::ios::binary) << b;
+}
+
+// The options with these added.
+inline TGridOptions With(TGridOptions o, std::initializer_list<TGridOption> add) {
+  for (TGridOption x : add) o.Include(x);
+  return o;
+}
 
 // Column 1 of rows 1.. holds "r1", "r2", ...
 inline void Tag(TRavUvuzovOvaz* g) {

@@ -12,15 +12,6 @@ using namespace GridTest;
 
 namespace {
 
-struct TGrid {
-  TRavUvuzovOvaz* G;
-  TGrid(Integer Cols, Integer Rows) : G(new TRavUvuzovOvaz(nullptr)) {
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-  }
-  ~TGrid() { TObject::Free(G); }
-};
-
 const String MultiLine = u"خط اول\r\nخط دوم";
 
 // The grid the golden files hold: 3 x 2, every cell saved, widths 40, 80, 120.

@@ -9,7 +9,7 @@ using namespace GridTest;
 
 namespace {
 
-struct TModelRow {
+struct THiddenModelRow {
   String Tag;
   Integer Height = 0;  // 0: the default
   bool Hidden = false;
@@ -18,8 +18,8 @@ struct TModelRow {
   bool RowSelected = false;
 };
 
-struct TModel {
-  std::vector<TModelRow> Rows;
+struct THiddenModel {
+  std::vector<THiddenModelRow> Rows;
   Integer FilterLevel = 0;
   std::vector<Integer> Shown() const {
     std::vector<Integer> v;
@@ -30,7 +30,7 @@ struct TModel {
 };
 
 // Cells or rows are selected one by one (the two modes exclude each other).
-String Compare(TRavUvuzovOvaz* g, const TModel& m, bool Cells) {
+String Compare(TRavUvuzovOvaz* g, const THiddenModel& m, bool Cells) {
   String problem = g->CheckIntegrity();
   if (!problem.empty()) return problem;
   if (g->TotalRowCount() != Integer(m.Rows.size())) return u"total row count";
@@ -41,7 +41,7 @@ String Compare(TRavUvuzovOvaz* g, const TModel& m, bool Cells) {
     if (g->IsHiddenRow(r) != m.Rows[size_t(r)].Hidden) return u"hidden state of real row " + IntToStr(r);
   }
   for (Integer d = 0; d < Integer(shown.size()); ++d) {
-    const TModelRow& row = m.Rows[size_t(shown[size_t(d)])];
+    const THiddenModelRow& row = m.Rows[size_t(shown[size_t(d)])];
     const Integer h = row.Height ? row.Height : g->DefaultRowHeight();
     if (g->RowHeights(d) != h) return u"height of row " + IntToStr(d);
     if (Cells && g->SelectedCells(2, d) != row.CellSelected) return u"selected cell of row " + IntToStr(d);
@@ -63,7 +63,7 @@ TEST(HiddenRows, HeightsAndSelectedCellsFollowTheirRows) {
       g->MouseActions()->SetDisjunctCellSelect(true);
     else
       g->MouseActions()->SetDisjunctRowSelect(true);
-    TModel m;
+    THiddenModel m;
     m.Rows.resize(size_t(n));
     for (Integer r = 0; r < n; ++r) {
       m.Rows[size_t(r)].Tag = u"t" + IntToStr(r);
@@ -102,7 +102,7 @@ TEST(HiddenRows, HeightsAndSelectedCellsFollowTheirRows) {
           what = u"HideRowList";
           g->HideRowList(l);
           for (Integer d : list) {
-            TModelRow& row = m.Rows[size_t(shown[size_t(d)])];
+            THiddenModelRow& row = m.Rows[size_t(shown[size_t(d)])];
             row.Hidden = true;
             row.Level = m.FilterLevel;
             row.CellSelected = false;
@@ -115,7 +115,7 @@ TEST(HiddenRows, HeightsAndSelectedCellsFollowTheirRows) {
           g->UnHideRowList();
           if (m.FilterLevel > 0) {
             --m.FilterLevel;
-            for (TModelRow& r : m.Rows)
+            for (THiddenModelRow& r : m.Rows)
               if (r.Hidden && r.Level == m.FilterLevel) r.Hidden = false;
           }
           break;
@@ -147,7 +147,7 @@ TEST(HiddenRows, HeightsAndSelectedCellsFollowTheirRows) {
         case 6:
           what = u"UnHideRowsAll";
           g->UnHideRowsAll();
-          for (TModelRow& r : m.Rows) r.Hidden = false;
+          for (THiddenModelRow& r : m.Rows) r.Hidden = false;
           break;
         case 7: {  // select some rows, then hide the selected or the unselected ones
           // (the fixed rows the grid has now: a grid left with its fixed row has none)
@@ -166,7 +166,7 @@ TEST(HiddenRows, HeightsAndSelectedCellsFollowTheirRows) {
           what = selected ? u"HideSelectedRows" : u"HideUnSelectedRows";
           selected ? g->HideSelectedRows() : g->HideUnSelectedRows();
           for (Integer d : hide) {
-            TModelRow& row = m.Rows[size_t(shown[size_t(d)])];
+            THiddenModelRow& row = m.Rows[size_t(shown[size_t(d)])];
             row.Hidden = true;
             row.Level = -1;
             row.CellSelected = false;

@@ -10,7 +10,7 @@ using namespace GridTest;
 
 namespace {
 
-const String InvoiceFormText = uR"(object InvoiceForm: TForm
+const String InputFormText = uR"(object InvoiceForm: TForm
   Left = 40
   Top = 40
   ClientHeight = 300
@@ -55,7 +55,7 @@ class InvoiceInput : public ::testing::Test {
  protected:
   void SetUp() override {
     Form = new TForm(nullptr);
-    Form->ReadFormText(InvoiceFormText);
+    Form->ReadFormText(InputFormText);
     G = dynamic_cast<TRavUvuzovOvaz*>(Form->FindComponent(u"Gride1"));
     ASSERT_NE(G, nullptr);
     const Integer widths[] = {40, 226, 44, 83, 96};

@@ -27,11 +27,6 @@ struct TKeyCase {
   bool RightToLeft = false;
 };
 
-TGridOptions With(TGridOptions o, std::initializer_list<TGridOption> add) {
-  for (TGridOption x : add) o.Include(x);
-  return o;
-}
-
 void Editing(TRavUvuzovOvaz* g) { g->SetOptions(With(g->Options(), {goEditing})); }
 void EditingTabs(TRavUvuzovOvaz* g) {
   g->SetOptions(With(g->Options(), {goEditing, goTabs}));

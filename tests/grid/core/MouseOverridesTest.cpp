@@ -11,11 +11,6 @@ using namespace GridTest;
 
 namespace {
 
-TGridOptions With(TGridOptions o, std::initializer_list<TGridOption> add) {
-  for (TGridOption x : add) o.Include(x);
-  return o;
-}
-
 class MouseOverrides : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {

@@ -10,12 +10,7 @@ using namespace GridTest;
 
 namespace {
 
-TGridOptions With(TGridOptions o, std::initializer_list<TGridOption> add) {
-  for (TGridOption x : add) o.Include(x);
-  return o;
-}
-
-void Fill(TRavUvuzovOvaz* G) {
+void FillPlaces(TRavUvuzovOvaz* G) {
   for (Integer c = 0; c < G->ColCount(); ++c)
     for (Integer r = 0; r < G->RowCount(); ++r) G->SetCells(c, r, IntToStr(c) + u":" + IntToStr(r));
 }
@@ -27,7 +22,7 @@ TEST(GridMoveFeedback, ColumnDragShowsPictureAndArrows) {
     SCOPED_TRACE(rtl ? "rtl" : "ltr");
     TShownGrid s(6, 5, rtl);
     TRavUvuzovOvaz* g = s.Grid;
-    Fill(g);
+    FillPlaces(g);
     g->SetOptions(With(g->Options(), {goColMoving}));
     std::vector<String> log;
     g->OnStartBlockFocus = [&](TObject*) {
@@ -75,7 +70,7 @@ TEST(GridMoveFeedback, ColumnDragShowsPictureAndArrows) {
 TEST(GridMoveFeedback, RowDragArrowsBesideTheRow) {
   TShownGrid s(5, 7);
   TRavUvuzovOvaz* g = s.Grid;
-  Fill(g);
+  FillPlaces(g);
   g->SetOptions(With(g->Options(), {goRowMoving}));
   LeftDown(g, CellCentre(g, 0, 2));
   MouseTo(g, CellCentre(g, 0, 4), MK_LBUTTON);
@@ -98,7 +93,7 @@ TEST(GridMoveFeedback, RowDragArrowsBesideTheRow) {
 TEST(GridMoveFeedback, RefusedMoveShowsNothing) {
   TShownGrid s(6, 5);
   TRavUvuzovOvaz* g = s.Grid;
-  Fill(g);
+  FillPlaces(g);
   g->SetOptions(With(g->Options(), {goColMoving}));
   g->OnColumnMove = [](TObject*, Integer, bool& Allow) { Allow = false; };
   LeftDown(g, CellCentre(g, 2, 0));
@@ -111,7 +106,7 @@ TEST(GridMoveFeedback, RefusedMoveShowsNothing) {
 TEST(GridMoveFeedback, SelectionSnapshot) {
   TShownGrid s(5, 5);
   TRavUvuzovOvaz* g = s.Grid;
-  Fill(g);
+  FillPlaces(g);
   g->SetOptions(With(g->Options(), {goFixedVertLine, goFixedHorzLine}));
   Pump();
   std::unique_ptr<TForm> f(g->SelectionToForm(TGridRect{0, 1, 2, 2}));

@@ -34,9 +34,9 @@ class TCountingGrid : public TRavUvuzovOvaz {
   }
 };
 
-struct TGrid {
+struct TOfficeGrid {
   TCountingGrid* G = new TCountingGrid;
-  ~TGrid() { TObject::Free(G); }
+  ~TOfficeGrid() { TObject::Free(G); }
   TCountingGrid* operator->() const { return G; }
 };
 
@@ -52,7 +52,7 @@ String Out(const std::string& Name) {
   return UTF8Decode(P.string());
 }
 
-String Fixture(const char* Name) {
+String OsFixture(const char* Name) {
   return UTF8Decode(TestSupport::SourcePath(std::string("tests/platform/os/fixtures/") + Name).string());
 }
 
@@ -159,7 +159,7 @@ TEST_F(OfficeFiles, UsedRangeAddressesAreReadInEveryForm) {
     SCOPED_TRACE(U8(C.Address));
     TFakeLog Log{C.Address, {}};
     RegisterAutomationServer(SpreadsheetProgID, [&] { return new TFakeSheetApp("App", &Log); });
-    TGrid g;
+    TOfficeGrid g;
     g->SetFixedCols(0);
     g->SetFixedRows(0);
     g->SetSaveFixedCells(true);
@@ -202,7 +202,7 @@ TEST_F(OfficeFiles, UsedRangesLoadAtTheirOffsets) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
     const String File = BookWith("range.xlsx", C.Area);
-    TGrid g;
+    TOfficeGrid g;
     g->SetColCount(5);
     g->SetRowCount(5);
     g->SetFixedCols(1);
@@ -230,7 +230,7 @@ TEST_F(OfficeFiles, WrittenRangesEndInTheRightColumn) {
   } const Cases[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"}, {703, "AAA"}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Cols);
-    TGrid g;
+    TOfficeGrid g;
     g->SetFixedCols(0);
     g->SetFixedRows(0);
     g->SetColCount(C.Cols);
@@ -252,7 +252,7 @@ TEST_F(OfficeFiles, WritingContinuesAtTheActiveCell) {
   const Variant Book = OleGet(OleGet(App, u"Workbooks"), u"Add");
   OleGet(OleGet(OleGet(App, u"ActiveSheet"), u"Range", {u"A5"}), u"Select");
   ASSERT_EQ(OleGet(OleGet(App, u"ActiveCell"), u"Row").AsInteger(), 5);
-  TGrid g;
+  TOfficeGrid g;
   g->SetFixedCols(0);
   g->SetFixedRows(0);
   g->SetColCount(2);
@@ -276,7 +276,7 @@ TEST_F(OfficeFiles, RoundTripThroughAnotherReader) {
       {u"خودکار آبی", u"10", u"7.25"},
       {u"", u"خط اول\r\nخط دوم", u"=1+1"},
   };
-  TGrid g;
+  TOfficeGrid g;
   g->SetFixedCols(0);
   g->SetFixedRows(0);
   g->SetColCount(3);
@@ -301,7 +301,7 @@ TEST_F(OfficeFiles, RoundTripThroughAnotherReader) {
   } else if (TestSupport::ToolsRequired()) {
     FAIL() << "openpyxl missing";
   }
-  TGrid back;
+  TOfficeGrid back;
   back->SetFixedCols(0);
   back->SetFixedRows(0);
   back->SetSaveFixedCells(true);
@@ -316,17 +316,17 @@ TEST_F(OfficeFiles, RoundTripThroughAnotherReader) {
 
 // Workbooks of other programs: sheet names, the active sheet, a sheet by name, legacy files.
 TEST_F(OfficeFiles, SheetsOfOtherWritersLoad) {
-  TGrid g;
-  const std::unique_ptr<TStringList> Names = g->GetXLSSheets(Fixture("book.xlsx"));
+  TOfficeGrid g;
+  const std::unique_ptr<TStringList> Names = g->GetXLSSheets(OsFixture("book.xlsx"));
   ASSERT_EQ(Names->Count(), 3);
   EXPECT_EQ(U8(Names->Strings(1)), U8(u"فروش"));
-  EXPECT_EQ(U8(g->GetXLSSheets(Fixture("book.xls"))->Text()), U8(Names->Text()));
+  EXPECT_EQ(U8(g->GetXLSSheets(OsFixture("book.xls"))->Text()), U8(Names->Text()));
   for (const char* File : {"book.xlsx", "book.xls"}) {
     SCOPED_TRACE(File);
-    TGrid s;
+    TOfficeGrid s;
     s->SetFixedCols(0);
     s->SetFixedRows(0);
-    s->LoadFromXLSSheet(Fixture(File), u"فروش");
+    s->LoadFromXLSSheet(OsFixture(File), u"فروش");
     ASSERT_EQ(s->ColCount(), 4);
     ASSERT_EQ(s->RowCount(), 4);
     EXPECT_EQ(U8(s->Cells(0, 0)), U8(u"کالا"));
@@ -335,11 +335,11 @@ TEST_F(OfficeFiles, SheetsOfOtherWritersLoad) {
     EXPECT_EQ(U8(s->Cells(3, 3)), "line one\nline two");
   }
   // The active sheet of the .xlsx is the second; its error cell D3 is not loaded.
-  TGrid a;
+  TOfficeGrid a;
   a->SetFixedCols(0);
   a->SetFixedRows(0);
   a->SetCells(2, 1, u"kept");
-  a->LoadFromXLS(Fixture("book.xlsx"));
+  a->LoadFromXLS(OsFixture("book.xlsx"));
   EXPECT_EQ(U8(a->Cells(0, 0)), U8(u"کالا"));
   EXPECT_EQ(U8(a->Cells(2, 1)), "kept");
 }
@@ -355,8 +355,8 @@ TEST_F(OfficeFiles, FailuresAreReported) {
     }
     return "no error";
   };
-  TGrid g;
-  EXPECT_EQ(Message([&] { g->LoadFromXLSSheet(Fixture("book.xlsx"), u"نیست"); }),
+  TOfficeGrid g;
+  EXPECT_EQ(Message([&] { g->LoadFromXLSSheet(OsFixture("book.xlsx"), u"نیست"); }),
             U8(u"EVurAzurError: Excel worksheet نیست not found"));
   EXPECT_EQ(g->Loaded, 1);
   EXPECT_EQ(g->Changed, 1);
@@ -375,27 +375,27 @@ TEST_F(OfficeFiles, FailuresAreReported) {
   EXPECT_NE(Message([&] { g->SaveToXLS(Broken + u"/x.xlsx"); }), "no error");
   // A legacy workbook is not written over in its own name.
   const String Legacy = Out("legacy.xls");
-  fs::copy_file(U8(Fixture("book.xls")), U8(Legacy), fs::copy_options::overwrite_existing);
+  fs::copy_file(U8(OsFixture("book.xls")), U8(Legacy), fs::copy_options::overwrite_existing);
   EXPECT_NE(Message([&] { g->SaveToXLSSheet(Legacy, u"New"); }), "no error");
-  EXPECT_EQ(TestSupport::ReadFile(U8(Legacy)), TestSupport::ReadFile(U8(Fixture("book.xls"))));
+  EXPECT_EQ(TestSupport::ReadFile(U8(Legacy)), TestSupport::ReadFile(U8(OsFixture("book.xls"))));
   if (Screen) {
     EXPECT_EQ(Screen->Cursor(), crDefault);
   }
   DoneSpreadsheetServer();
-  EXPECT_EQ(Message([&] { g->LoadFromXLS(Fixture("book.xlsx")); }), "EVurAzurError: Excel OLE server not found");
+  EXPECT_EQ(Message([&] { g->LoadFromXLS(OsFixture("book.xlsx")); }), "EVurAzurError: Excel OLE server not found");
   EXPECT_EQ(Message([&] { g->SaveToXLS(Out("x.xlsx")); }), "EVurAzurError: Excel OLE server not found");
-  EXPECT_EQ(Message([&] { (void)g->GetXLSSheets(Fixture("book.xlsx")); }), "EVurAzurError: Excel OLE server not found");
+  EXPECT_EQ(Message([&] { (void)g->GetXLSSheets(OsFixture("book.xlsx")); }), "EVurAzurError: Excel OLE server not found");
 }
 
 // A dropped workbook, once the user agrees, replaces the cells.
 TEST_F(OfficeFiles, ADroppedWorkbookLoads) {
-  TGrid g;
+  TOfficeGrid g;
   g->SetFixedCols(0);
   g->SetFixedRows(0);
   TGridDropTarget T(g.G);
   T.ConfirmReplace = [](const String&) { return true; };
   TStringList Files;
-  Files.Add(Fixture("book.xlsx"));
+  Files.Add(OsFixture("book.xlsx"));
   T.DropFiles(TPoint(0, 0), &Files);
   EXPECT_EQ(U8(g->Cells(0, 0)), U8(u"کالا"));
   EXPECT_EQ(g->Loaded, 1);

@@ -10,11 +10,6 @@ using namespace GridTest;
 
 namespace {
 
-TGridOptions With(TGridOptions o, std::initializer_list<TGridOption> add) {
-  for (TGridOption x : add) o.Include(x);
-  return o;
-}
-
 const String kRich = u"{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}{\\colortbl;\\red200\\green0\\blue0;}\\f0 "
                      u"\\b \\u1601?\\u1575?\\u1705?\\u1578?\\u1608?\\u1585?\\b0  \\cf1 H\\dn4 2\\up0 O\\cf0}";
 

@@ -11,8 +11,6 @@ using namespace GridTest;
 
 namespace {
 
-String Native(const std::filesystem::path& p) { return UTF8Decode(p.string()); }
-
 std::string Bytes(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   std::stringstream s;
@@ -39,12 +37,12 @@ TEST(SettingsPersistence, PrintSettingsAreWrittenAsTheGoldenSection) {
   p->SetPagePrefix(u"صفحه");
   p->SetOrientation(poLandscape);
   const auto file = tmp / "print.ini";
-  g->SavePrintSettings(Native(file), u"Print");
+  g->SavePrintSettings(P(file), u"Print");
   const std::string golden = Bytes(TestSupport::SourcePath("tests/grid/core/golden/print-settings.ini"));
   EXPECT_EQ(Bytes(file), golden);
   // And it reads back into another grid as it was.
   Owned<TRavUvuzovOvaz> h(NewGrid(3, 3));
-  h->LoadPrintSettings(Native(file), u"Print");
+  h->LoadPrintSettings(P(file), u"Print");
   TPrintSettings* q = h->PrintSettings();
   EXPECT_EQ(q->TitleText(), p->TitleText());
   EXPECT_EQ(q->TitleLines()->Text(), p->TitleLines()->Text());
@@ -64,7 +62,7 @@ TEST(SettingsPersistence, LoadingFromAMissingFileGivesTheDefaultsAndCreatesNothi
   Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
   g->PrintSettings()->Font()->SetStyle(TFontStyles() + fsBold);
   const auto file = tmp / "none.ini";
-  g->LoadPrintSettings(Native(file), u"Print");
+  g->LoadPrintSettings(P(file), u"Print");
   EXPECT_FALSE(std::filesystem::exists(file));
   TPrintSettings* p = g->PrintSettings();
   EXPECT_EQ(p->ColumnSpacing(), 20);
@@ -89,7 +87,7 @@ TEST(SettingsPersistence, LoadingAnExistingFileLeavesItsBytesAlone) {
   const auto stamp = std::filesystem::last_write_time(file);
   Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
   g->PrintSettings()->SetBorders(pbDouble);
-  g->LoadPrintSettings(Native(file), u"Print");
+  g->LoadPrintSettings(P(file), u"Print");
   EXPECT_EQ(Bytes(file), before);
   EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
   EXPECT_EQ(g->PrintSettings()->Borders(), pbDouble);  // 9 is out of range: kept
@@ -102,7 +100,7 @@ TEST(SettingsPersistence, ColumnWidthsRoundTripThroughAnIniFileAndLoadsCreateNot
   const auto file = tmp / "cols.ini";
   Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
   g->ColumnSize()->SetLocation(clIniFile);
-  g->ColumnSize()->SetKey(Native(file));
+  g->ColumnSize()->SetKey(P(file));
   g->ColumnSize()->SetSection(u"Invoice");
   g->LoadColSizes();
   EXPECT_FALSE(std::filesystem::exists(file));
@@ -138,14 +136,14 @@ TEST(SettingsPersistence, VisualPropertiesRoundTripAndBadFilesChangeNothing) {
   g->Font()->SetStyle(TFontStyles() + fsItalic);
   SetOrdProp(g->Balloon(), u"BackgroundColor", 0x00AA00);
   SetOrdProp(g->Bands(), u"Active", 1);
-  g->SaveVisualProps(Native(file));
+  g->SaveVisualProps(P(file));
   const std::string text = Bytes(file);
   EXPECT_EQ(text.rfind("Color=", 0), 0u) << text;
   EXPECT_NE(text.find("\r\nFont.Style=fsItalic\r\nFont.Size=13\r\nFont.Name=Vazirmatn\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\nLook=glOffice2007\r\n"), std::string::npos) << text;
 
   Owned<TRavUvuzovOvaz> h(NewGrid(3, 3));
-  h->LoadVisualProps(Native(file));
+  h->LoadVisualProps(P(file));
   EXPECT_EQ(h->Color(), TColor(0x123456));
   EXPECT_EQ(h->Look(), glOffice2007);
   EXPECT_EQ(h->Font()->Name(), u"Vazirmatn");
@@ -170,7 +168,7 @@ TEST(SettingsPersistence, VisualPropertiesRoundTripAndBadFilesChangeNothing) {
       std::ofstream f(tmp / "bad.txt", std::ios::binary);
       f << c.Content;
     }
-    EXPECT_ANY_THROW(k->LoadVisualProps(Native(tmp / "bad.txt")));
+    EXPECT_ANY_THROW(k->LoadVisualProps(P(tmp / "bad.txt")));
     EXPECT_EQ(k->Color(), before);
   }
   Owned<TRavUvuzovOvaz> m(NewGrid(3, 3));
@@ -179,10 +177,10 @@ TEST(SettingsPersistence, VisualPropertiesRoundTripAndBadFilesChangeNothing) {
     std::ofstream f(tmp / "partial.txt", std::ios::binary);
     f << "URLShow=TRUE\r\n";
   }
-  m->LoadVisualProps(Native(tmp / "partial.txt"));
+  m->LoadVisualProps(P(tmp / "partial.txt"));
   EXPECT_EQ(m->Color(), TColor(0x445566));
   EXPECT_TRUE(m->URLShow());
-  EXPECT_THROW(m->LoadVisualProps(Native(tmp / "missing.txt")), Exception);
+  EXPECT_THROW(m->LoadVisualProps(P(tmp / "missing.txt")), Exception);
 }
 
 namespace {
@@ -252,7 +250,7 @@ TEST(SettingsPersistence, ColumnPositionsRoundTripAndLoadsNeverWrite) {
   const auto file = tmp / "cols.ini";
   Owned<TRavUvuzovOvaz> g(LetteredGrid());
   g->ColumnSize()->SetLocation(clIniFile);
-  g->ColumnSize()->SetKey(Native(file));
+  g->ColumnSize()->SetKey(P(file));
   g->ColumnSize()->SetSection(u"Invoice");
   g->LoadColPositions();
   EXPECT_FALSE(std::filesystem::exists(file));

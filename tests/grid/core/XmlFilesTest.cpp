@@ -14,28 +14,13 @@ using namespace GridTest;
 
 namespace {
 
-struct TGrid {
-  TRavUvuzovOvaz* G;
-  TGrid(Integer Cols, Integer Rows) : G(new TRavUvuzovOvaz(nullptr)) {
-    G->SetFixedRows(0);
-    G->SetFixedCols(0);
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-  }
-  ~TGrid() { TObject::Free(G); }
-  TRavUvuzovOvaz* operator->() const { return G; }
-};
-
-String P(const std::filesystem::path& p) { return UTF8Decode(p.string()); }
-void WriteBytes(const std::filesystem::path& p, const std::string& b) { std::ofstream(p, std::ios::binary) << b; }
-
 const std::vector<std::vector<String>> Cells = {
     {u"کتاب", u"A&B", u"x<y"},
     {u"", u"\"نقل\" قول", u"خط اول\r\nخط دوم"},
     {u"$amp; واقعی", u"  ", u"۱۲٬۵۰۰"},
 };
 
-void Fill(TRavUvuzovOvaz* G) {
+void FillXml(TRavUvuzovOvaz* G) {
   for (size_t r = 0; r < Cells.size(); ++r)
     for (size_t c = 0; c < Cells[r].size(); ++c) G->SetCells(Integer(c), Integer(r), Cells[r][c]);
 }
@@ -44,8 +29,8 @@ void Fill(TRavUvuzovOvaz* G) {
 
 TEST(XmlFiles, WritesGoldenUtf8ThatXmllintAcceptsAndReadsBack) {
   TestSupport::TempDir dir;
-  TGrid g(3, 3);
-  Fill(g.G);
+  TGrid g(3, 3, TGrid::NoFixed);
+  FillXml(g.G);
   std::unique_ptr<TStringList> names(new TStringList);
   names->Add(u"نام");
   names->Add(u"price");
@@ -58,7 +43,7 @@ TEST(XmlFiles, WritesGoldenUtf8ThatXmllintAcceptsAndReadsBack) {
   EXPECT_NE(bytes.find("<FIELD2>x&lt;y</FIELD2>"), std::string::npos);
   EXPECT_NE(bytes.find(U8(u"<نام>&quot;&quot;</نام>")), std::string::npos) << "empty cell with QuoteEmptyCells";
 
-  TGrid b(1, 1);
+  TGrid b(1, 1, TGrid::NoFixed);
   b->LoadFromXML(P(dir / "g.xml"));
   ASSERT_EQ(b->RowCount(), 3);
   ASSERT_EQ(b->ColCount(), 3);
@@ -102,7 +87,7 @@ TEST(XmlFiles, ReadsOtherShapesAndOldFiles) {
   };
   for (const Case& c : cases) {
     WriteBytes(dir / "in.xml", c.Xml);
-    TGrid g(1, 1);
+    TGrid g(1, 1, TGrid::NoFixed);
     g->LoadFromXML(P(dir / "in.xml"), c.LevelToRow);
     std::vector<std::vector<std::string>> got(size_t(g->RowCount()));
     for (Integer r = 0; r < g->RowCount(); ++r)
@@ -113,7 +98,7 @@ TEST(XmlFiles, ReadsOtherShapesAndOldFiles) {
 
 TEST(XmlFiles, BadFilesAreReported) {
   TestSupport::TempDir dir;
-  TGrid g(2, 2);
+  TGrid g(2, 2, TGrid::NoFixed);
   g->SetCells(0, 0, u"بماند");
   auto message = [&](const std::string& file) {
     try {
@@ -166,7 +151,7 @@ TEST(XmlFiles, RandomInput) {
     for (int i = 0; i < n; ++i) x += pieces[rnd() % std::size(pieces)];
     if (rnd() % 2) x += "</l>";
     WriteBytes(dir / "r.xml", x);
-    TGrid g(2, 2);
+    TGrid g(2, 2, TGrid::NoFixed);
     try {
       g->LoadFromXML(P(dir / "r.xml"), rnd() % 2, rnd() % 2);
     } catch (const Exception& e) {

@@ -10,15 +10,15 @@ using namespace GridPaintTest;
 
 namespace {
 
-struct TCase {
+struct TSearchBarCase {
   const char* Name;
   bool Rtl;
 };
 
-class SearchBarPaint : public ::testing::TestWithParam<TCase> {};
+class SearchBarPaint : public ::testing::TestWithParam<TSearchBarCase> {};
 
 TEST_P(SearchBarPaint, MatchesItsGoldenPicture) {
-  const TCase& k = GetParam();
+  const TSearchBarCase& k = GetParam();
   TInvoiceGrid ig(k.Rtl, 3, 720, 200);
   ig.Grid->SetCells(1, 1, u"دفتر یادداشت");
   ig.Grid->SetCells(1, 2, u"خودکار آبی");
@@ -51,7 +51,7 @@ TEST_P(SearchBarPaint, MatchesItsGoldenPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, SearchBarPaint,
-                         ::testing::Values(TCase{"search-bar-ltr", false}, TCase{"search-bar-rtl", true}),
+                         ::testing::Values(TSearchBarCase{"search-bar-ltr", false}, TSearchBarCase{"search-bar-rtl", true}),
                          [](const auto& info) {
                            std::string n = info.param.Name;
                            std::replace(n.begin(), n.end(), '-', '_');

@@ -1,6 +1,6 @@
 // Shared by the grid's test programs: the units they stand on, brought up once per program and
 // taken down after it (the painting tests add the grid's painter), a grid made without a
-// window, and an owner that frees what a test made.
+// window (bare, or held by a fixture), and an owner that frees what a test made.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,6 +49,27 @@ inline TRavUvuzovOvaz* NewGrid(Integer Cols, Integer Rows) {
   g->SetRowCount(Rows);
   return g;
 }
+
+// A grid with no owner and no window, freed with the fixture: the grid's own size, or Cols x
+// Rows with one fixed row and column (none with NoFixed), editable with Editing.
+struct TGrid {
+  enum TSetup : unsigned { NoFixed = 1, Editing = 2 };
+  TRavUvuzovOvaz* const G = new TRavUvuzovOvaz(nullptr);
+  TGrid() = default;
+  TGrid(Integer Cols, Integer Rows, unsigned Setup = 0) {
+    if (Setup & NoFixed) {
+      G->SetFixedRows(0);
+      G->SetFixedCols(0);
+    }
+    G->SetColCount(Cols);
+    G->SetRowCount(Rows);
+    if (Setup & Editing) G->SetOptions(G->Options() + TGridOptions{goEditing});
+  }
+  ~TGrid() { TObject::Free(G); }
+  TGrid(const TGrid&) = delete;
+  TGrid& operator=(const TGrid&) = delete;
+  TRavUvuzovOvaz* operator->() const { return G; }
+};
 
 template <class T>
 struct Owned {

@@ -26,13 +26,13 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
 
 String Str(const fs::path& p) { return FromUtf8(p.string()); }
 
-std::vector<String> Lines(const TStrings& s) {
+std::vector<String> IniLines(const TStrings& s) {
   std::vector<String> v;
   for (Integer i = 0; i < s.Count(); ++i) v.push_back(s.Strings(i));
   return v;
 }
 
-fs::path Fixture(const std::string& name) {
+fs::path IniFixture(const std::string& name) {
   return TestSupport::SourcePath("tests/platform/classes/fixtures/ini/" + name);
 }
 
@@ -90,20 +90,20 @@ TEST(IniFilesEncoding, PersianRoundTripInUtf8WithBom) {
 // A file of the original program: code page 1256, no byte-order mark.
 TEST(IniFilesEncoding, AnsiFileReadsAndWritesBackUnchanged) {
   TestSupport::TempDir dir;
-  fs::copy_file(Fixture("ansi1256.ini"), dir / "old.ini");
+  fs::copy_file(IniFixture("ansi1256.ini"), dir / "old.ini");
   TMemIniFile ini(Str(dir / "old.ini"));
   EXPECT_EQ(ini.Encoding(), TEncoding::Default());
   EXPECT_EQ(ini.ReadString(u"فروشنده", u"نام", u""), u"شرکت پارس");
   EXPECT_EQ(ini.ReadString(u"فروشنده", u"نشاني", u""), u"تهران، خيابان آزادي پلاک 12");
   ini.UpdateFile();
-  EXPECT_EQ(TestSupport::ReadFile(dir / "old.ini"), TestSupport::ReadFile(Fixture("ansi1256.ini")));
+  EXPECT_EQ(TestSupport::ReadFile(dir / "old.ini"), TestSupport::ReadFile(IniFixture("ansi1256.ini")));
 }
 
 // Code page 1256 lacks FARSI YEH and the Persian digits: such text goes out as UTF-8 rather
 // than being changed.
 TEST(IniFilesEncoding, AnsiFileTakesUtf8WhenTextDoesNotFit) {
   TestSupport::TempDir dir;
-  fs::copy_file(Fixture("ansi1256.ini"), dir / "old.ini");
+  fs::copy_file(IniFixture("ansi1256.ini"), dir / "old.ini");
   {
     TMemIniFile ini(Str(dir / "old.ini"));
     ini.WriteString(u"فروشنده", u"تلفن", u"۰۲۱-۸۸۷۷ یاس");
@@ -118,7 +118,7 @@ TEST(IniFilesEncoding, AnsiFileTakesUtf8WhenTextDoesNotFit) {
 // Asked for UTF-8, an old ANSI file still reads correctly, and is saved as UTF-8.
 TEST(IniFilesEncoding, Utf8RequestedOnAnAnsiFile) {
   TestSupport::TempDir dir;
-  fs::copy_file(Fixture("ansi1256.ini"), dir / "old.ini");
+  fs::copy_file(IniFixture("ansi1256.ini"), dir / "old.ini");
   TMemIniFile ini(Str(dir / "old.ini"), TEncoding::UTF8());
   EXPECT_EQ(ini.ReadString(u"فروشنده", u"نام", u""), u"شرکت پارس");
   ini.UpdateFile();
@@ -167,8 +167,8 @@ TEST(IniFilesFormat, ValuesOfAnOddFile) {
       {u"Values", u"top", u"<default>", u"<default>"},
       {u"Missing", u"Key", u"<default>", u"<default>"},
   };
-  TMemIniFile mem(Str(Fixture("edge.ini")));
-  TIniFile profile(Str(Fixture("edge.ini")));
+  TMemIniFile mem(Str(IniFixture("edge.ini")));
+  TIniFile profile(Str(IniFixture("edge.ini")));
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(ToUtf8(String(c.Section) + u"/" + c.Key));
     EXPECT_EQ(mem.ReadString(c.Section, c.Key, u"<default>"), c.MemValue);
@@ -176,9 +176,9 @@ TEST(IniFilesFormat, ValuesOfAnOddFile) {
   }
   TStringList list;
   mem.ReadSections(&list);
-  EXPECT_EQ(Lines(list), (std::vector<String>{u"Values", u"Other", u"Empty"}));
+  EXPECT_EQ(IniLines(list), (std::vector<String>{u"Values", u"Other", u"Empty"}));
   mem.ReadSection(u"values", &list);
-  EXPECT_EQ(Lines(list), (std::vector<String>{u"padded", u"equals", u"quoted", u"single", u"empty",
+  EXPECT_EQ(IniLines(list), (std::vector<String>{u"padded", u"equals", u"quoted", u"single", u"empty",
                                               u"", u"dup", u"dup", u"later", u"dup"}));
   EXPECT_TRUE(mem.SectionExists(u"other"));
   EXPECT_FALSE(mem.SectionExists(u"Empty")) << "a section without values does not exist";
@@ -190,10 +190,10 @@ TEST(IniFilesFormat, ValuesOfAnOddFile) {
 // sections are joined.
 TEST(IniFilesFormat, SaveKeepsEveryLine) {
   TestSupport::TempDir dir;
-  fs::copy_file(Fixture("edge.ini"), dir / "edge.ini");
+  fs::copy_file(IniFixture("edge.ini"), dir / "edge.ini");
   TMemIniFile ini(Str(dir / "edge.ini"));
   ini.UpdateFile();
-  EXPECT_EQ(TestSupport::ReadFile(dir / "edge.ini"), TestSupport::ReadFile(Fixture("edge.expected.ini")));
+  EXPECT_EQ(TestSupport::ReadFile(dir / "edge.ini"), TestSupport::ReadFile(IniFixture("edge.expected.ini")));
 }
 
 TEST(IniFilesFormat, EmptyAndMissingFiles) {
@@ -361,11 +361,11 @@ TEST_P(IniFilesSections, EraseDeleteAndList) {
   ini->WriteString(u"New", u"k", u"v");
 
   ini->ReadSections(&list);
-  EXPECT_EQ(Lines(list), (std::vector<String>{u"A", u"B", u"New"}));
+  EXPECT_EQ(IniLines(list), (std::vector<String>{u"A", u"B", u"New"}));
   ini->ReadSectionValues(u"b", &list);
-  EXPECT_EQ(Lines(list), (std::vector<String>{u"z=33"})) << "the key keeps its first spelling";
+  EXPECT_EQ(IniLines(list), (std::vector<String>{u"z=33"})) << "the key keeps its first spelling";
   ini->ReadSection(u"A", &list);
-  EXPECT_EQ(Lines(list), (std::vector<String>{u"y"}));
+  EXPECT_EQ(IniLines(list), (std::vector<String>{u"y"}));
   EXPECT_FALSE(ini->ValueExists(u"A", u"x"));
   EXPECT_FALSE(ini->SectionExists(u"C"));
   EXPECT_TRUE(ini->SectionExists(u"new"));
@@ -386,7 +386,7 @@ TEST(IniFilesMem, StringsClearAndRename) {
 
   TStringList lines;
   ini.GetStrings(&lines);
-  EXPECT_EQ(Lines(lines), (std::vector<String>{u"[A]", u"x=1", u""}));
+  EXPECT_EQ(IniLines(lines), (std::vector<String>{u"[A]", u"x=1", u""}));
 
   lines.Clear();
   for (const char16_t* l : {u"[S]", u" k = v ", u"; c", u"[s]", u"m=n"}) lines.Add(l);

@@ -19,7 +19,7 @@ std::vector<Byte> Fixture(const std::string& Name) {
   return std::vector<Byte>(s.begin(), s.end());
 }
 
-bool Near(QRgb A, QRgb B, int Tol) {
+bool NearRgb(QRgb A, QRgb B, int Tol) {
   return std::abs(qRed(A) - qRed(B)) <= Tol && std::abs(qGreen(A) - qGreen(B)) <= Tol &&
          std::abs(qBlue(A) - qBlue(B)) <= Tol && std::abs(qAlpha(A) - qAlpha(B)) <= Tol;
 }
@@ -83,7 +83,7 @@ TEST(Tiff, BaselineFilesDecodeToTheirPixels) {
     int wrong = 0;
     for (int y = 0; y < 6; ++y)
       for (int x = 0; x < 8; ++x)
-        if (!Near(img.Pixels.pixel(x, y), c.Want(x, y), c.Tolerance) && wrong++ < 3)
+        if (!NearRgb(img.Pixels.pixel(x, y), c.Want(x, y), c.Tolerance) && wrong++ < 3)
           ADD_FAILURE() << "pixel " << x << "," << y << ": " << Hex(img.Pixels.pixel(x, y)) << ", want "
                         << Hex(c.Want(x, y));
   }

@@ -55,7 +55,7 @@ void Save(TBitmap* Bitmap, const std::string& Name) {
 }
 
 // The bounding box of the pixels of a colour family (nothing: an empty rectangle).
-TRect InkBox(TBitmap* Bmp, const TRect& Area, bool (*Test)(TColor)) {
+TRect PaintInkBox(TBitmap* Bmp, const TRect& Area, bool (*Test)(TColor)) {
   TRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
   for (Integer y = Area.Top; y < Area.Bottom; ++y)
     for (Integer x = Area.Left; x < Area.Right; ++x)
@@ -68,7 +68,7 @@ TRect InkBox(TBitmap* Bmp, const TRect& Area, bool (*Test)(TColor)) {
   return box.Left == INT32_MAX ? TRect() : box;
 }
 
-bool Dark(TColor c) { return GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100; }
+bool PaintDark(TColor c) { return GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100; }
 bool Bluish(TColor c) { return GetBValue(c) > 150 && GetRValue(c) < 120 && GetGValue(c) < 120; }
 
 class PaintTest : public ::testing::Test {
@@ -103,7 +103,7 @@ TEST_F(PaintTest, ACustomControlPaintsItsCanvasAfterTheBackground) {
   EXPECT_EQ(bmp->Canvas()->Pixels(15, 15), clRed);     // painted by Paint
   EXPECT_EQ(bmp->Canvas()->Pixels(105, 45), clYellow);  // the background the erase filled
   EXPECT_EQ(bmp->Canvas()->Pixels(5, 5), clWhite);      // the form's own colour
-  TRect text = InkBox(bmp.get(), TRect(60, 10, 110, 50), Bluish);
+  TRect text = PaintInkBox(bmp.get(), TRect(60, 10, 110, 50), Bluish);
   EXPECT_FALSE(text.IsEmpty());  // the Persian word was drawn by the text engine
 }
 
@@ -131,8 +131,8 @@ TEST_F(PaintTest, LabelsOnAPanelFollowTheReadingOrder) {
   ShowAndActivate(Form);
   auto bmp = Render(Form, 240, 120);
   Save(bmp.get(), "labels-ltr-rtl.png");
-  TRect ltr = InkBox(bmp.get(), TRect(10, 10, 230, 40), Dark);
-  TRect rtl = InkBox(bmp.get(), TRect(10, 60, 230, 90), Dark);
+  TRect ltr = PaintInkBox(bmp.get(), TRect(10, 10, 230, 40), PaintDark);
+  TRect rtl = PaintInkBox(bmp.get(), TRect(10, 60, 230, 90), PaintDark);
   ASSERT_FALSE(ltr.IsEmpty());
   ASSERT_FALSE(rtl.IsEmpty());
   // taLeftJustify reads from the start of the line: the left edge, or the right one.
@@ -157,10 +157,10 @@ TEST_F(PaintTest, PaintToRendersNativeControlsWithTheirText) {
   ShowAndActivate(Form);
   auto bmp = Render(Form, 240, 120);
   Save(bmp.get(), "native-controls.png");
-  TRect text = InkBox(bmp.get(), TRect(12, 12, 208, 33), Dark);
+  TRect text = PaintInkBox(bmp.get(), TRect(12, 12, 208, 33), PaintDark);
   ASSERT_FALSE(text.IsEmpty());
   EXPECT_GT(text.Left, 100);  // right to left: the text sits at the right end
-  EXPECT_FALSE(InkBox(bmp.get(), TRect(12, 62, 108, 88), Dark).IsEmpty());
+  EXPECT_FALSE(PaintInkBox(bmp.get(), TRect(12, 62, 108, 88), PaintDark).IsEmpty());
 }
 
 TEST_F(PaintTest, TheFormsOnPaintDrawsOnItsCanvas) {

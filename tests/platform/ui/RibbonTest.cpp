@@ -30,12 +30,12 @@ void SavePng(TWinControl* Control, const std::string& Name, std::unique_ptr<TBit
   if (Keep) *Keep = std::move(bmp);
 }
 
-class ScopedMenuHook {
+class ScopedRibbonMenuHook {
  public:
-  explicit ScopedMenuHook(TMenuLoopHook Hook) : FOld(SetMenuLoopHook(std::move(Hook))) {}
-  ~ScopedMenuHook() { SetMenuLoopHook(std::move(FOld)); }
-  ScopedMenuHook(const ScopedMenuHook&) = delete;
-  ScopedMenuHook& operator=(const ScopedMenuHook&) = delete;
+  explicit ScopedRibbonMenuHook(TMenuLoopHook Hook) : FOld(SetMenuLoopHook(std::move(Hook))) {}
+  ~ScopedRibbonMenuHook() { SetMenuLoopHook(std::move(FOld)); }
+  ScopedRibbonMenuHook(const ScopedRibbonMenuHook&) = delete;
+  ScopedRibbonMenuHook& operator=(const ScopedRibbonMenuHook&) = delete;
 
  private:
   TMenuLoopHook FOld;
@@ -218,7 +218,7 @@ TEST_F(RibbonTest, TheApplicationMenuListsCommandsRecentFilesAndTheOptionItem) {
   std::vector<String> captions;
   TRect menuRect;
   {
-    ScopedMenuHook hook([&](TMenuWindow* w) {
+    ScopedRibbonMenuHook hook([&](TMenuWindow* w) {
       for (Integer i = 0; i < w->ParentItem()->Count(); ++i) captions.push_back(w->ParentItem()->Items(i)->Caption());
       GetWindowRect(w->Handle(), &menuRect);
       // Down to the second recent file (newest first): five commands, a line, the heading.
@@ -240,7 +240,7 @@ TEST_F(RibbonTest, TheApplicationMenuListsCommandsRecentFilesAndTheOptionItem) {
   // Choosing a command runs its action.
   Log.clear();
   {
-    ScopedMenuHook hook([&](TMenuWindow*) {
+    ScopedRibbonMenuHook hook([&](TMenuWindow*) {
       PressKey(VK_DOWN);
       PressKey(VK_RETURN);
     });
@@ -329,7 +329,7 @@ TEST_F(RibbonTest, ButtonsShowTheirActionsPicturesAtTheirSize) {
   // The application menu shows the small pictures.
   TCustomImageList* menuImages = nullptr;
   {
-    ScopedMenuHook hook([&](TMenuWindow* w) {
+    ScopedRibbonMenuHook hook([&](TMenuWindow* w) {
       menuImages = w->ParentItem()->GetParentMenu()->Images();
       PressKey(VK_ESCAPE);
     });

@@ -46,7 +46,7 @@ class TStandardControlsForm : public TForm {
 };
 TESSOR_IMPLEMENT_CLASS(TStandardControlsForm, TForm)
 
-const String ControlsFormText = uR"(object ControlsForm: TStandardControlsForm
+const String StandardFormText = uR"(object ControlsForm: TStandardControlsForm
   Left = 100
   Top = 100
   BorderStyle = bsDialog
@@ -268,7 +268,7 @@ class StandardControlsTest : public ::testing::Test {
   }
   static TStandardControlsForm* MakeForm(bool RightToLeft = false) {
     auto* f = new TStandardControlsForm(Application);
-    f->ReadFormText(ControlsFormText);
+    f->ReadFormText(StandardFormText);
     if (RightToLeft) {
       f->SetBiDiMode(bdRightToLeft);
       f->FlipChildren(true);
@@ -277,7 +277,7 @@ class StandardControlsTest : public ::testing::Test {
   }
 };
 
-QWidget* WidgetOf(TWinControl* Control) { return LiveWindow(Control->Handle())->Widget; }
+QWidget* QtWidgetOf(TWinControl* Control) { return LiveWindow(Control->Handle())->Widget; }
 
 TEST_F(StandardControlsTest, DescriptionMakesEveryControlAndStreamsBack) {
   Owned<TStandardControlsForm> f(MakeForm());
@@ -358,8 +358,8 @@ TEST_F(StandardControlsTest, BoxSideFollowsAlignmentAndReadingOrder) {
     rb->SetParent(form);
     rb->SetBiDiMode(c.BiDi);
     rb->SetAlignment(c.Alignment);
-    EXPECT_EQ(WidgetOf(chk)->layoutDirection() == Qt::RightToLeft, c.BoxRight);
-    EXPECT_EQ(WidgetOf(rb)->layoutDirection() == Qt::RightToLeft, c.BoxRight);
+    EXPECT_EQ(QtWidgetOf(chk)->layoutDirection() == Qt::RightToLeft, c.BoxRight);
+    EXPECT_EQ(QtWidgetOf(rb)->layoutDirection() == Qt::RightToLeft, c.BoxRight);
   }
 }
 
@@ -547,7 +547,7 @@ TEST_F(StandardControlsTest, ScrollBarStepsAndClampsAndLetsOnScrollDecide) {
     log.push_back(u"scroll " + IntToStr(Code) + u" " + IntToStr(Pos));
     if (Pos > 150) Pos = 150;  // the handler caps it
   };
-  auto* native = static_cast<QScrollBar*>(WidgetOf(bar));
+  auto* native = static_cast<QScrollBar*>(QtWidgetOf(bar));
   native->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   native->triggerAction(QAbstractSlider::SliderPageStepAdd);
   native->triggerAction(QAbstractSlider::SliderToMaximum);
@@ -655,7 +655,7 @@ TEST_F(StandardControlsTest, ImagePlacesThePictureAsAsked) {
   EXPECT_EQ(blank->Picture()->Bitmap()->Canvas()->Pixels(5, 5), ColorToRGB(clRed));
 }
 
-std::unique_ptr<TBitmap> Render(TWinControl* Control) {
+std::unique_ptr<TBitmap> RenderControl(TWinControl* Control) {
   auto bmp = std::make_unique<TBitmap>();
   bmp->SetPixelFormat(pf32bit);
   bmp->SetSize(Control->ClientWidth(), Control->ClientHeight());
@@ -677,7 +677,7 @@ TEST_F(StandardControlsTest, RenderTheControlsLeftToRightAndRightToLeft) {
     logo.Canvas()->Ellipse(5, 5, 55, 25);
     img->Picture()->SetGraphic(&logo);
     ShowAndActivate(f.get());
-    auto bmp = Render(f.get());
+    auto bmp = RenderControl(f.get());
     TPngImage png;
     png.Assign(bmp.get());
     png.SaveToFile(FromUtf8(TestSupport::OutputPath(rtl ? "platform/ui/standard-controls-rtl.png"
@@ -828,7 +828,7 @@ TEST_F(StandardControlsTest, CheckBoxCaptionKeepsItsGapFromTheBoxInBothReadingOr
     chk->SetCaption(u"&مالیات بر ارزش افزوده");  // wider than the room beside the box
     chk->SetChecked(true);
     ShowAndActivate(form);
-    auto bmp = Render(form);
+    auto bmp = RenderControl(form);
     TPngImage png;
     png.Assign(bmp.get());
     png.SaveToFile(FromUtf8(
@@ -1030,7 +1030,7 @@ end
       auto* c = dynamic_cast<TWinControl*>(form->FindComponent(name));
       ASSERT_NE(c, nullptr);
       EXPECT_TRUE(c->UseRightToLeftReading()) << ToUtf8(name);
-      EXPECT_EQ(WidgetOf(c)->layoutDirection(), Qt::RightToLeft) << ToUtf8(name);
+      EXPECT_EQ(QtWidgetOf(c)->layoutDirection(), Qt::RightToLeft) << ToUtf8(name);
     }
   }
 }

@@ -24,7 +24,7 @@ std::unique_ptr<TBitmap> Canvas(Integer W, Integer H) {
   return bmp;
 }
 
-void SavePng(TBitmap* Bmp, const std::string& Name) {
+void SaveThemePng(TBitmap* Bmp, const std::string& Name) {
   TPngImage png;
   png.Assign(Bmp);
   png.SaveToFile(FromUtf8(TestSupport::OutputPath("platform/ui/" + Name).string()));
@@ -227,7 +227,7 @@ TEST(Themes, ThePartsInPersianRightToLeftLookRight) {
     }
     ASSERT_EQ(DrawThemeText(t.H, dc, it.Part, it.State, it.Label, -1, flags, 0, &tr), S_OK);
   }
-  SavePng(bmp.get(), "theme-parts-rtl.png");
+  SaveThemePng(bmp.get(), "theme-parts-rtl.png");
   // The right-aligned labels end at their right edge; the check box's label ends left of its box.
   auto inkRight = [&](const TRect& Area) {
     Integer right = -1;

@@ -11,9 +11,9 @@ namespace {
 
 using namespace UiTest;
 
-bool Dark(TColor c) { return GetRValue(c) < 110 && GetGValue(c) < 110 && GetBValue(c) < 110; }
+bool TreeDark(TColor c) { return GetRValue(c) < 110 && GetGValue(c) < 110 && GetBValue(c) < 110; }
 
-TRect InkBox(TBitmap* Bmp, const TRect& Area, bool (*Test)(TColor)) {
+TRect TreeInkBox(TBitmap* Bmp, const TRect& Area, bool (*Test)(TColor)) {
   TRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
   for (Integer y = Area.Top; y < Area.Bottom; ++y)
     for (Integer x = Area.Left; x < Area.Right; ++x)
@@ -156,7 +156,7 @@ TEST_F(TreeViewTest, MouseAndMirroredArrowKeysDriveTheTree) {
   png.Assign(bmp.get());
   png.SaveToFile(FromUtf8(TestSupport::OutputPath("platform/ui/treeview-rtl.png").string()));
   TRect root = Invoices->DisplayRect(false);
-  TRect ink = InkBox(bmp.get(), TRect(0, root.Top, 260, root.Bottom), Dark);
+  TRect ink = TreeInkBox(bmp.get(), TRect(0, root.Top, 260, root.Bottom), TreeDark);
   ASSERT_FALSE(ink.IsEmpty());
   EXPECT_GT(ink.Right, 230);  // the root hugs the right edge
 }

@@ -15,13 +15,13 @@ using namespace EngineFixtures;
 
 namespace {
 
-std::unique_ptr<TRowsDataSet> Rows(const String& Name, std::vector<String> Fields,
+std::unique_ptr<TRowsDataSet> RunRows(const String& Name, std::vector<String> Fields,
                                    std::vector<std::vector<Variant>> Values) {
   return std::make_unique<TRowsDataSet>(Name, std::move(Fields), std::move(Values));
 }
 
-std::unique_ptr<TRowsDataSet> SalesData() {
-  return Rows(u"Sales", {u"Region", u"Item", u"Amount"},
+std::unique_ptr<TRowsDataSet> RunSalesData() {
+  return RunRows(u"Sales", {u"Region", u"Item", u"Amount"},
               {{Variant(u"A"), Variant(u"x"), Variant(10)},
                {Variant(u"A"), Variant(u"y"), Variant(20)},
                {Variant(u"B"), Variant(u"z"), Variant(5)}});
@@ -30,7 +30,7 @@ std::unique_ptr<TRowsDataSet> SalesData() {
 std::unique_ptr<TRowsDataSet> NotesData(Integer Count) {
   std::vector<std::vector<Variant>> rows;
   for (Integer i = 1; i <= Count; ++i) rows.push_back({Variant(u"n" + IntToStr(i))});
-  return Rows(u"Notes", {u"Text"}, rows);
+  return RunRows(u"Notes", {u"Text"}, rows);
 }
 
 // The texts of the memos of that name on a prepared page, in page order.
@@ -93,7 +93,7 @@ TEST_F(EngineRunTest, CancellingHalfwayKeepsThePagesPreparedSoFar) {
 }
 
 TEST_F(EngineRunTest, BandTreeErrorsAreReportedAndNothingIsPrepared) {
-  auto sales = SalesData();
+  auto sales = RunSalesData();
   auto report = Load("badtree.xml", {sales.get()});
   EXPECT_FALSE(report->PrepareReport());
   const std::string errors = ErrorsOf(report.get());
@@ -107,7 +107,7 @@ TEST_F(EngineRunTest, BandTreeErrorsAreReportedAndNothingIsPrepared) {
 }
 
 TEST_F(EngineRunTest, TheSameDataSetForReportAndPageIsRefused) {
-  auto sales = SalesData();
+  auto sales = RunSalesData();
   auto report = Load("groups.xml", {sales.get()});
   report->SetDataSet(sales.get());
   auto* page = dynamic_cast<TfrxReportPage*>(report->FindObject(u"Page1"));
@@ -122,7 +122,7 @@ TEST_F(EngineRunTest, TheSameDataSetForReportAndPageIsRefused) {
 // none, believe one was printed: the header would then move to the next page with its row,
 // leaving the first page empty.
 TEST_F(EngineRunTest, ARunDoesNotInheritThePrintedTitleOfTheRunBefore) {
-  auto sales = SalesData();
+  auto sales = RunSalesData();
   auto report = Load("titleflag.xml", {sales.get()});
   report->EngineOptions()->SetDestroyForms(false);
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
@@ -137,7 +137,7 @@ TEST_F(EngineRunTest, ARunDoesNotInheritThePrintedTitleOfTheRunBefore) {
 TEST_F(EngineRunTest, CrossCellsSurviveASecondRunWithoutReload) {
   auto months = NotesData(12);
   months->SetUserName(u"Months");
-  auto sales = SalesData();
+  auto sales = RunSalesData();
   auto report = Load("vertical.xml", {months.get(), sales.get()});
   report->EngineOptions()->SetDestroyForms(false);
   auto* band = dynamic_cast<TfrxBand*>(report->FindObject(u"MasterData1"));
@@ -154,8 +154,8 @@ TEST_F(EngineRunTest, CrossCellsSurviveASecondRunWithoutReload) {
 TEST_F(EngineRunTest, OverAThousandVerticalColumnsWithTotals) {
   std::vector<std::vector<Variant>> cols;
   for (Integer i = 1; i <= 1100; ++i) cols.push_back({Variant(i)});
-  auto columns = Rows(u"Cols", {u"N"}, cols);
-  auto sales = SalesData();
+  auto columns = RunRows(u"Cols", {u"N"}, cols);
+  auto sales = RunSalesData();
   auto report = Load("manycolumns.xml", {columns.get(), sales.get()});
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
   ASSERT_EQ(report->PreviewPages()->Count(), 1);
@@ -170,12 +170,12 @@ TEST_F(EngineRunTest, OverAThousandVerticalColumnsWithTotals) {
 // A keep block that moves to the next column stays on its page: its outline entry keeps the
 // page and takes the block's new top.
 TEST_F(EngineRunTest, OutlineOfABlockMovedToTheNextColumnStaysOnItsPage) {
-  auto customers = Rows(u"Customers", {u"Id", u"Name"},
+  auto customers = RunRows(u"Customers", {u"Id", u"Name"},
                         {{Variant(1), Variant(u"Aria")}, {Variant(2), Variant(u"Bahar")}});
   std::vector<std::vector<Variant>> orderRows;
   for (Integer k = 1; k <= 5; ++k) orderRows.push_back({Variant(1), Variant(u"o1." + IntToStr(k))});
   for (Integer k = 1; k <= 5; ++k) orderRows.push_back({Variant(2), Variant(u"o2." + IntToStr(k))});
-  auto orders = Rows(u"Orders", {u"CustId", u"Item"}, orderRows);
+  auto orders = RunRows(u"Orders", {u"CustId", u"Item"}, orderRows);
   TRowsDataSet* master = customers.get();
   orders->Filter = [master](const std::vector<Variant>& Row) {
     return Row[0] == master->GetValue(u"Id");

@@ -16,13 +16,13 @@ using StoreFixtures::Utf8;
 
 namespace {
 
-String Native(const std::filesystem::path& p) {
+String NativeName(const std::filesystem::path& p) {
   String s;
   for (char c : p.string()) s += Char(static_cast<unsigned char>(c));
   return s;
 }
 
-TTestPrinter Office(const String& Name = u"Office") {
+TTestPrinter OfficePrinter(const String& Name = u"Office") {
   TTestPrinter p;
   p.Name = Name;
   p.MarginTenths = 42;
@@ -58,14 +58,14 @@ TEST_F(PrinterLayerTest, ListsTheSystemPrintersWithThePdfPrinterAndPicksTheDefau
     Integer Current;
   } cases[] = {
       {"none installed", {}, u"", {pdf}, false, 0},
-      {"one", {Office()}, u"Office", {u"Office", pdf}, true, 0},
-      {"two, default named in other case", {Office(), Office(u"Home")}, u"HOME", {u"Office", u"Home", pdf}, true, 1},
+      {"one", {OfficePrinter()}, u"Office", {u"Office", pdf}, true, 0},
+      {"two, default named in other case", {OfficePrinter(), OfficePrinter(u"Home")}, u"HOME", {u"Office", u"Home", pdf}, true, 1},
       // Without a system default the platform names the first installed printer.
-      {"two, no default", {Office(), Office(u"Home")}, u"", {u"Office", u"Home", pdf}, true, 0},
+      {"two, no default", {OfficePrinter(), OfficePrinter(u"Home")}, u"", {u"Office", u"Home", pdf}, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    TTestPrinterScope system(c.Printers, c.Default, Native(Tmp.path()));
+    TTestPrinterScope system(c.Printers, c.Default, NativeName(Tmp.path()));
     TfrxPrinters list;
     EXPECT_EQ(Names(list), c.Names);
     EXPECT_EQ(list.HasPhysicalPrinters(), c.Physical);
@@ -81,7 +81,7 @@ TEST_F(PrinterLayerTest, ListsTheSystemPrintersWithThePdfPrinterAndPicksTheDefau
 }
 
 TEST_F(PrinterLayerTest, CurrentPrinterFollowsIndexAndRefusesOneOutsideTheList) {
-  TTestPrinterScope system({Office(), Office(u"Home")}, u"Home", Native(Tmp.path()));
+  TTestPrinterScope system({OfficePrinter(), OfficePrinter(u"Home")}, u"Home", NativeName(Tmp.path()));
   TfrxPrinters list;
   ASSERT_EQ(list.PrinterIndex(), 1);
   EXPECT_TRUE(list.SetPrinterIndex(0));
@@ -98,7 +98,7 @@ TEST_F(PrinterLayerTest, CurrentPrinterFollowsIndexAndRefusesOneOutsideTheList) 
 }
 
 TEST_F(PrinterLayerTest, PapersAndBinsByIdAndByName) {
-  TTestPrinterScope system({Office()}, u"Office", Native(Tmp.path()));
+  TTestPrinterScope system({OfficePrinter()}, u"Office", NativeName(Tmp.path()));
   TfrxPrinters list;
   TfrxCustomPrinter* p = list.Printer();
   ASSERT_TRUE(p->Initialized());
@@ -118,7 +118,7 @@ TEST_F(PrinterLayerTest, PapersAndBinsByIdAndByName) {
 }
 
 TEST_F(PrinterLayerTest, ViewParamsMeasureThePaperInEitherOrientation) {
-  TTestPrinterScope system({Office()}, u"Office", Native(Tmp.path()));
+  TTestPrinterScope system({OfficePrinter()}, u"Office", NativeName(Tmp.path()));
   TfrxPrinters list;
   TfrxCustomPrinter* p = list.Printer();
   struct Case {
@@ -149,7 +149,7 @@ TEST_F(PrinterLayerTest, ViewParamsMeasureThePaperInEitherOrientation) {
 }
 
 TEST_F(PrinterLayerTest, PrintParamsReachTheDeviceModeAndTheJobGivesThemBack) {
-  TTestPrinterScope system({Office()}, u"Office", Native(Tmp.path()));
+  TTestPrinterScope system({OfficePrinter()}, u"Office", NativeName(Tmp.path()));
   TfrxPrinters list;
   auto* p = dynamic_cast<TfrxPrinter*>(list.Printer());
   ASSERT_NE(p, nullptr);
@@ -190,7 +190,7 @@ TEST_F(PrinterLayerTest, PrintParamsReachTheDeviceModeAndTheJobGivesThemBack) {
   // A job to a file with the manual bin; afterwards the device mode is back at the defaults.
   ASSERT_TRUE(p->SetPrintParams(DMPAPER_A5, 0, 0, poLandscape, DMBIN_MANUAL, 1, 1));
   const auto file = Tmp / "job.pdf";
-  p->SetFileName(Native(file));
+  p->SetFileName(NativeName(file));
   p->SetTitle(u"فاکتور");
   p->BeginDoc();
   ASSERT_TRUE(p->Printing()) << Utf8(p->LastError());
@@ -246,7 +246,7 @@ TEST_F(PrinterLayerTest, TheVirtualPrinterOffersThePaperTable) {
 }
 
 TEST_F(PrinterLayerTest, AnUnknownPaperIsRefusedAndThePrinterKeepsItsSettings) {
-  TTestPrinterScope system({Office()}, u"Office", Native(Tmp.path()));
+  TTestPrinterScope system({OfficePrinter()}, u"Office", NativeName(Tmp.path()));
   TfrxPrinters list;
   TfrxCustomPrinter* p = list.Printer();
   ASSERT_TRUE(p->SetViewParams(DMPAPER_A5, 0, 0, poLandscape));
@@ -267,7 +267,7 @@ TEST_F(PrinterLayerTest, AnUnknownPaperIsRefusedAndThePrinterKeepsItsSettings) {
 }
 
 TEST_F(PrinterLayerTest, APrinterThatIsGoneGivesAClearErrorAndNoJob) {
-  TTestPrinterScope system({Office(), Office(u"Home")}, u"Office", Native(Tmp.path()));
+  TTestPrinterScope system({OfficePrinter(), OfficePrinter(u"Home")}, u"Office", NativeName(Tmp.path()));
   TfrxPrinters list;
   TfrxCustomPrinter* office = list.Printer();
   ASSERT_TRUE(office->Initialized());
@@ -284,7 +284,7 @@ TEST_F(PrinterLayerTest, APrinterThatIsGoneGivesAClearErrorAndNoJob) {
   EXPECT_FALSE(office->SetViewParams(DMPAPER_A5, 0, 0, poPortrait));
   EXPECT_NE(Utf8(office->LastError()).find("not valid"), std::string::npos) << Utf8(office->LastError());
   EXPECT_EQ(office->Paper(), paper);
-  office->SetFileName(Native(Tmp / "gone.pdf"));
+  office->SetFileName(NativeName(Tmp / "gone.pdf"));
   office->BeginDoc();
   EXPECT_FALSE(office->Printing());
   EXPECT_FALSE(office->LastError().empty());

@@ -26,9 +26,6 @@ using namespace DrawingSupport;
 
 namespace {
 
-constexpr TColor Grey = 0xC0C0C0;
-constexpr TColor Red = 0x0000FF;
-
 const String Persian =
     u"فاکتور فروش شماره ۱۲۳ به تاریخ ۱۴۰۳/۰۵/۲۱ برای خریدار محترم صادر شد و مبلغ کل آن "
     u"پس از کسر تخفیف و افزودن مالیات بر ارزش افزوده پرداخت گردید.";
@@ -38,7 +35,7 @@ const String Latin =
 const String Mixed = u"کالای Model X-200 با قیمت 1,250,000 ریال و VAT تحویل شد.";
 
 // A page of memos in report pixels.
-struct TSheet {
+struct TMemoSheet {
   TfrxReport Report{nullptr};
   TfrxReportPage* Page = new TfrxReportPage(&Report);
   Integer Width = 0, Height = 0;
@@ -51,7 +48,7 @@ struct TSheet {
     m->Font()->SetColor(clBlack);
     m->SetText(Text);
     m->Frame()->SetTyp({ftLeft, ftRight, ftTop, ftBottom});
-    m->Frame()->SetColor(Grey);
+    m->Frame()->SetColor(clSilver);
     return m;
   }
   // Each memo is laid out again for every draw (drawing uses a layout up).
@@ -61,7 +58,7 @@ struct TSheet {
   }
 };
 
-void BuildAlignments(TSheet& S) {
+void BuildAlignments(TMemoSheet& S) {
   const struct {
     TfrxHAlign Align;
     TfrxVAlign V;
@@ -84,7 +81,7 @@ void BuildAlignments(TSheet& S) {
   S.Height = 470;
 }
 
-void BuildRotations(TSheet& S) {
+void BuildRotations(TMemoSheet& S) {
   const struct {
     Integer Rotation;
     const String* Text;
@@ -124,7 +121,7 @@ void BuildRotations(TSheet& S) {
   S.Height = 320;
 }
 
-void BuildTags(TSheet& S) {
+void BuildTags(TMemoSheet& S) {
   TfrxMemoView* a = S.Add(10, 10, 290, 90,
                           u"<b>Bold</b> <i>italic</i> <u>under</u> <strike>struck</strike> "
                           u"H<sub>2</sub>O x<sup>2</sup> <font color=\"#FF0000\">red</font> "
@@ -153,7 +150,7 @@ void BuildTags(TSheet& S) {
 
 // A memo split over two pages: the first part fills 100 pixels, the rest continues on the
 // second with the paragraph that was cut still justified.
-void BuildPages(TSheet& S) {
+void BuildPages(TMemoSheet& S) {
   const String text = Persian + u"\r\n" + Persian;
   TfrxMemoView* first = S.Add(10, 10, 260, 100, text);
   first->SetRTLReading(true);
@@ -170,7 +167,7 @@ void BuildPages(TSheet& S) {
   S.Height = 120;
 }
 
-using TBuild = void (*)(TSheet&);
+using TBuild = void (*)(TMemoSheet&);
 const struct {
   const char* Name;
   TBuild Build;
@@ -209,7 +206,7 @@ double Overlap(const std::vector<int>& A, const std::vector<int>& B) {
 
 TEST_P(MemoDrawingTest, BitmapMatchesTheReference) {
   const auto& kind = Sheets[GetParam()];
-  TSheet sheet;
+  TMemoSheet sheet;
   kind.Build(sheet);
   auto bitmap = NewSheet(sheet.Width, sheet.Height);
   sheet.Draw(bitmap->Canvas());
@@ -222,7 +219,7 @@ TEST_P(MemoDrawingTest, BitmapMatchesTheReference) {
 TEST_P(MemoDrawingTest, PdfPrinterPutsTheGlyphsWhereTheBitmapHasThem) {
   REQUIRE_TOOLS("pdftoppm");
   const auto& kind = Sheets[GetParam()];
-  TSheet sheet;
+  TMemoSheet sheet;
   kind.Build(sheet);
   auto bitmap = NewSheet(sheet.Width, sheet.Height);
   sheet.Draw(bitmap->Canvas());
@@ -268,7 +265,7 @@ namespace {
 // The cut loses nothing: the two parts hold every word of the text, in order.
 TEST(MemoPagesTest, TheTwoPartsHoldTheWholeText) {
   EnsureModelUnits();
-  TSheet sheet;
+  TMemoSheet sheet;
   BuildPages(sheet);
   auto* first = static_cast<TfrxMemoView*>(sheet.Page->Objects()->Items(0));
   auto* second = static_cast<TfrxMemoView*>(sheet.Page->Objects()->Items(1));
@@ -323,7 +320,7 @@ TEST(MemoPdfTextTest, ReadBackInReadingOrder) {
                {"mixed", &Mixed, true, haRight}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    TSheet sheet;
+    TMemoSheet sheet;
     TfrxMemoView* m = sheet.Add(10, 10, 280, 100, *c.Text);
     m->SetRTLReading(c.RTL);
     m->SetHAlign(c.Align);

@@ -20,11 +20,6 @@ using namespace DrawingSupport;
 
 namespace {
 
-constexpr TColor Yellow = 0x00FFFF;
-constexpr TColor Blue = 0xFF0000;
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Green = 0x008000;
-
 class ViewDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -115,9 +110,9 @@ TEST_F(ViewDrawingTest, DeviceRectanglesRoundHalfToEven) {
 
 TEST_F(ViewDrawingTest, DropShadowLiesInsideTheBounds) {
   TfrxView* v = View(10, 10, 100, 20);
-  v->SetColor(Yellow);
+  v->SetColor(clYellow);
   v->Frame()->SetDropShadow(true);
-  v->Frame()->SetShadowColor(Blue);
+  v->Frame()->SetShadowColor(clBlue);
   v->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
   auto sheet = NewSheet(140, 50);
   v->Draw(sheet->Canvas(), 1, 1, 0, 0);
@@ -125,18 +120,18 @@ TEST_F(ViewDrawingTest, DropShadowLiesInsideTheBounds) {
   EXPECT_EQ(v->FDX, 96);
   EXPECT_EQ(v->FDY, 16);
   // Fill inside the frame, frame on its edges, shadow strips 4 wide right and below.
-  EXPECT_EQ(PixelAt(sheet.get(), 50, 18), Yellow);
+  EXPECT_EQ(PixelAt(sheet.get(), 50, 18), clYellow);
   EXPECT_EQ(PixelAt(sheet.get(), 10, 18), clBlack);
   EXPECT_EQ(PixelAt(sheet.get(), 106, 18), clBlack);
-  for (Integer x : {107, 108, 109}) EXPECT_EQ(PixelAt(sheet.get(), x, 18), Blue) << x;
+  for (Integer x : {107, 108, 109}) EXPECT_EQ(PixelAt(sheet.get(), x, 18), clBlue) << x;
   EXPECT_TRUE(IsWhite(sheet.get(), 110, 18));
-  for (Integer y : {27, 28, 29}) EXPECT_EQ(PixelAt(sheet.get(), 50, y), Blue) << y;
+  for (Integer y : {27, 28, 29}) EXPECT_EQ(PixelAt(sheet.get(), 50, y), clBlue) << y;
   EXPECT_TRUE(IsWhite(sheet.get(), 50, 30));
   // The shadow starts one shadow width in from the top and the left.
   EXPECT_TRUE(IsWhite(sheet.get(), 108, 12));
-  EXPECT_EQ(PixelAt(sheet.get(), 108, 14), Blue);
+  EXPECT_EQ(PixelAt(sheet.get(), 108, 14), clBlue);
   EXPECT_TRUE(IsWhite(sheet.get(), 12, 28));
-  EXPECT_EQ(PixelAt(sheet.get(), 14, 28), Blue);
+  EXPECT_EQ(PixelAt(sheet.get(), 14, 28), clBlue);
 
   // A frame of width 0 draws no side, the shadow still.
   auto bare = NewSheet(140, 50);
@@ -144,7 +139,7 @@ TEST_F(ViewDrawingTest, DropShadowLiesInsideTheBounds) {
   v->Frame()->SetWidth(0);
   v->Draw(bare->Canvas(), 1, 1, 0, 0);
   EXPECT_TRUE(IsWhite(bare.get(), 10, 18));
-  EXPECT_EQ(PixelAt(bare.get(), 108, 18), Blue);
+  EXPECT_EQ(PixelAt(bare.get(), 108, 18), clBlue);
 }
 
 TEST_F(ViewDrawingTest, SolidSidesMeetInTheCornersAndPullInAtFreeEnds) {
@@ -202,17 +197,17 @@ TEST_F(ViewDrawingTest, NoFrameColourOrNoSidesDrawsNoFrame) {
 TEST_F(ViewDrawingTest, HatchesFollowTheFrameColourWithoutAStrayOutline) {
   TfrxView* v = View(10, 10, 40, 40);
   v->SetBrushStyle(bsCross);
-  v->Frame()->SetColor(Red);
+  v->Frame()->SetColor(clRed);
   auto sheet = NewSheet(60, 60);
   // A pen left on the canvas by earlier drawing must not outline the hatch.
-  sheet->Canvas()->Pen()->SetColor(Green);
+  sheet->Canvas()->Pen()->SetColor(clGreen);
   sheet->Canvas()->Pen()->SetWidth(3);
   v->Draw(sheet->Canvas(), 1, 1, 0, 0);
   Integer red = 0, other = 0;
   for (Integer y = 0; y < 60; ++y)
     for (Integer x = 0; x < 60; ++x) {
       TColor c = PixelAt(sheet.get(), x, y);
-      if (c == Red) ++red;
+      if (c == clRed) ++red;
       else if (c != clWhite) ++other;
     }
   EXPECT_GT(red, 100);
@@ -291,17 +286,17 @@ TEST_F(ViewDrawingTest, ShapeOutlineOnlyCoversItsDeviceRectangle) {
 
 TEST_F(ViewDrawingTest, HatchedShapeIsFilledFirstThenHatchedInTheFrameColour) {
   TfrxShapeView* s = Shape(skRectangle, 10, 10, 40, 40);
-  s->SetColor(Yellow);
+  s->SetColor(clYellow);
   s->SetBrushStyle(bsHorizontal);
-  s->Frame()->SetColor(Red);
+  s->Frame()->SetColor(clRed);
   auto sheet = NewSheet(60, 60);
   s->Draw(sheet->Canvas(), 1, 1, 0, 0);
   Integer yellow = 0, red = 0;
   for (Integer y = 11; y < 50; ++y)
     for (Integer x = 11; x < 50; ++x) {
       TColor c = PixelAt(sheet.get(), x, y);
-      yellow += c == Yellow;
-      red += c == Red;
+      yellow += c == clYellow;
+      red += c == clRed;
     }
   EXPECT_GT(yellow, 800);
   EXPECT_GT(red, 100);
@@ -351,7 +346,7 @@ TEST_F(ViewDrawingTest, DoubleFrameShapesDrawTwiceAndLeaveTheObjectAsItWas) {
 TEST_F(ViewDrawingTest, MetafileReplayMatchesDirectDrawing) {
   // The same views drawn on a bitmap and recorded, then played back: identical pixels.
   TfrxView* v = View(5, 5, 70, 30);
-  v->SetColor(Yellow);
+  v->SetColor(clYellow);
   v->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
   v->Frame()->SetStyle(fsDashDot);
   v->Frame()->SetDropShadow(true);

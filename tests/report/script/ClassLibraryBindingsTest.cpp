@@ -35,8 +35,6 @@ TESSOR_IMPLEMENT_CLASS(TTestForm, TComponent)
 
 namespace {
 
-std::string Utf8(const String& S) { return ToUtf8(S); }
-
 class ClassLibraryBindings : public ::testing::TestWithParam<const char16_t*> {
  protected:
   void SetUp() override {
@@ -65,13 +63,13 @@ class ClassLibraryBindings : public ::testing::TestWithParam<const char16_t*> {
   std::string Run(const String& Source) {
     H->ClearOutput();
     if (!H->Compile(Source))
-      return "compile: " + Utf8(H->Script()->ErrorMsg);
+      return "compile: " + ToUtf8(H->Script()->ErrorMsg);
     try {
       H->Script()->Execute();
     } catch (const Exception& E) {
-      return Utf8(H->Output()) + "error: " + Utf8(E.Message());
+      return ToUtf8(H->Output()) + "error: " + ToUtf8(E.Message());
     }
-    return Utf8(H->Output());
+    return ToUtf8(H->Output());
   }
 
   TTestForm Form{nullptr};
@@ -202,17 +200,17 @@ TEST(ClassLibraryBindingErrors, StopTheRunWithAClearErrorAndTheHostGoesOn) {
   };
   TScriptTestHost H(u"ZoraduZivede");
   for (const TCase& C : Cases) {
-    SCOPED_TRACE(Utf8(C.Source));
+    SCOPED_TRACE(ToUtf8(C.Source));
     std::string Out;
     H.ClearOutput();
     if (!H.Compile(C.Source)) {
-      Out = "compile: " + Utf8(H.Script()->ErrorMsg);
+      Out = "compile: " + ToUtf8(H.Script()->ErrorMsg);
     } else {
       try {
         H.Script()->Execute();
-        Out = Utf8(H.Output());
+        Out = ToUtf8(H.Output());
       } catch (const Exception& E) {
-        Out = Utf8(H.Output()) + "error: " + Utf8(E.Message());
+        Out = ToUtf8(H.Output()) + "error: " + ToUtf8(E.Message());
       }
     }
     EXPECT_EQ(Out, C.Expected);
@@ -229,8 +227,8 @@ TEST(ClassLibraryBindingErrors, OpeningAMissingFileNamesIt) {
     H.Script()->Execute();
     FAIL() << "opened a missing file";
   } catch (const Exception& E) {
-    EXPECT_NE(E.Message().find(u"Cannot open file"), String::npos) << Utf8(E.Message());
-    EXPECT_NE(E.Message().find(u"none.bin"), String::npos) << Utf8(E.Message());
+    EXPECT_NE(E.Message().find(u"Cannot open file"), String::npos) << ToUtf8(E.Message());
+    EXPECT_NE(E.Message().find(u"none.bin"), String::npos) << ToUtf8(E.Message());
   }
 }
 

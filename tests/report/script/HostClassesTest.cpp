@@ -44,8 +44,6 @@ TESSOR_IMPLEMENT_CLASS(TTestHost, TComponent)
 
 namespace {
 
-std::string Utf8(const String& S) { return ToUtf8(S); }
-
 class HostClasses : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -97,7 +95,7 @@ class HostClasses : public ::testing::Test {
                      }));
       auto Items = TfsCallMethodNewEvent([this](TObject* Instance, TClass, const String& Name,
                                                 TfsMethodHelper* Caller) -> Variant {
-        Calls.push_back(Utf8(Name));
+        Calls.push_back(ToUtf8(Name));
         auto* Host = static_cast<TTestHost*>(Instance);
         const Integer i = Caller->GetVParam(0).AsInteger();
         if (i < 0 || i >= Integer(Host->Items.size())) throw EListError(u"List index out of bounds");
@@ -137,12 +135,12 @@ TEST_F(HostClasses, PublishedPropertiesReadAndWriteThroughRtti) {
                     u"  Host.Child.Caption := 'deep';\n"
                     u"  Host.Shade := 1;\n"
                     u"end."))
-      << Utf8(H.Script()->ErrorMsg) << " at " << Utf8(H.Script()->ErrorPos);
-  EXPECT_EQ(Utf8(H.Output()), "report\nTrue\n0.5\n0\nchild\n");
+      << ToUtf8(H.Script()->ErrorMsg) << " at " << ToUtf8(H.Script()->ErrorPos);
+  EXPECT_EQ(ToUtf8(H.Output()), "report\nTrue\n0.5\n0\nchild\n");
   EXPECT_EQ(Host.Count, 5);
   EXPECT_FALSE(Host.Enabled);
-  EXPECT_EQ(Utf8(Host.Caption), "set by script");
-  EXPECT_EQ(Utf8(Host.Child()->Caption), "deep");
+  EXPECT_EQ(ToUtf8(Host.Caption), "set by script");
+  EXPECT_EQ(ToUtf8(Host.Child()->Caption), "deep");
   EXPECT_EQ(Host.Shade, tsDark);
 }
 
@@ -153,15 +151,15 @@ TEST_F(HostClasses, MethodsIndexedAndDefaultProperties) {
                     u"  Host.Items[2] := 'TWO';\n"
                     u"  Print(Host[2]);\n"
                     u"end."))
-      << Utf8(H.Script()->ErrorMsg) << " at " << Utf8(H.Script()->ErrorPos);
-  EXPECT_EQ(Utf8(H.Output()), "42\none\nTWO\n");
+      << ToUtf8(H.Script()->ErrorMsg) << " at " << ToUtf8(H.Script()->ErrorPos);
+  EXPECT_EQ(ToUtf8(H.Output()), "42\none\nTWO\n");
   EXPECT_EQ(Calls, (std::vector<std::string>{"ITEMS.GET", "ITEMS.SET", "STRINGS.GET"}));
   EXPECT_FALSE(H.Compile(u"begin Print(Host.Twice); end."));
-  EXPECT_EQ(Utf8(H.Script()->ErrorMsg), "Not enough actual parameters");
+  EXPECT_EQ(ToUtf8(H.Script()->ErrorMsg), "Not enough actual parameters");
   EXPECT_FALSE(H.Compile(u"begin Print(Host.Child[0]); end."));
-  EXPECT_EQ(Utf8(H.Script()->ErrorMsg), "Class TTestChild does not have a default property");
+  EXPECT_EQ(ToUtf8(H.Script()->ErrorMsg), "Class TTestChild does not have a default property");
   EXPECT_FALSE(H.Compile(u"begin Print(Host.NoSuch); end."));
-  EXPECT_EQ(Utf8(H.Script()->ErrorMsg), "Undeclared identifier: 'NoSuch'");
+  EXPECT_EQ(ToUtf8(H.Script()->ErrorMsg), "Undeclared identifier: 'NoSuch'");
 }
 
 TEST_F(HostClasses, ConstructorsAreFactoriesAndFreedObjectsAreScriptErrors) {
@@ -179,9 +177,9 @@ TEST_F(HostClasses, ConstructorsAreFactoriesAndFreedObjectsAreScriptErrors) {
                     u"    Print(ExceptionClassName + ': ' + ExceptionMessage);\n"
                     u"  end;\n"
                     u"end."))
-      << Utf8(H.Script()->ErrorMsg) << " at " << Utf8(H.Script()->ErrorPos);
+      << ToUtf8(H.Script()->ErrorMsg) << " at " << ToUtf8(H.Script()->ErrorPos);
   EXPECT_EQ(Created, 1);
-  EXPECT_EQ(Utf8(H.Output()),
+  EXPECT_EQ(ToUtf8(H.Output()),
             "made\nTrue\nTrue\nEInvalidPointer: Invalid object reference\n");
 }
 
@@ -194,7 +192,7 @@ TEST_F(HostClasses, AReferenceToADeadOrForeignObjectNeverReachesIt) {
     H.Script()->Execute();
     FAIL() << "no error";
   } catch (const Exception& E) {
-    EXPECT_EQ(Utf8(E.Message()), "Invalid object reference");
+    EXPECT_EQ(ToUtf8(E.Message()), "Invalid object reference");
   }
   // A cast to the wrong class is refused when the member is reached.
   ASSERT_TRUE(H.Compile(u"begin Print(TTestChild(Host).Caption); end."));
@@ -202,12 +200,12 @@ TEST_F(HostClasses, AReferenceToADeadOrForeignObjectNeverReachesIt) {
     H.Script()->Execute();
     FAIL() << "no error";
   } catch (const Exception& E) {
-    EXPECT_EQ(Utf8(E.Message()), "Invalid class typecast");
+    EXPECT_EQ(ToUtf8(E.Message()), "Invalid class typecast");
   }
   // A number is never taken for an object.
   H.Register([](TfsScript* S) { S->AddVariable(u"Num", u"Variant", Variant(12345)); });
   EXPECT_FALSE(H.Compile(u"begin Print(Num.Caption); end."));
-  EXPECT_EQ(Utf8(H.Script()->ErrorMsg), "Class type required");
+  EXPECT_EQ(ToUtf8(H.Script()->ErrorMsg), "Class type required");
 }
 
 TEST_F(HostClasses, WithStatementsComponentMembersAndPublishedBeforeCallbacks) {
@@ -220,8 +218,8 @@ TEST_F(HostClasses, WithStatementsComponentMembersAndPublishedBeforeCallbacks) {
                     u"  Print(Host.Caption);\n"
                     u"  Print(Host.Part1.Caption);\n"
                     u"end."))
-      << Utf8(H.Script()->ErrorMsg) << " at " << Utf8(H.Script()->ErrorPos);
-  EXPECT_EQ(Utf8(H.Output()), "w\npart\n");
+      << ToUtf8(H.Script()->ErrorMsg) << " at " << ToUtf8(H.Script()->ErrorPos);
+  EXPECT_EQ(ToUtf8(H.Output()), "w\npart\n");
   EXPECT_EQ(Host.Count, 3);
 }
 
@@ -234,8 +232,8 @@ TEST_F(HostClasses, TheSameObjectsInTheOtherDialects) {
                           : String(Dialect) == u"RuzuzUvorov"
                               ? u"Host.Count = Host.Count + 1\nPrint(Host.Items[0])\n"
                               : u"Host.Count = Host.Count + 1; Print(Host.Items[0]);";
-    ASSERT_TRUE(H.Run(Source)) << Utf8(Dialect) << ": " << Utf8(H.Script()->ErrorMsg);
-    EXPECT_EQ(Utf8(H.Output()), "zero\n");
+    ASSERT_TRUE(H.Run(Source)) << ToUtf8(Dialect) << ": " << ToUtf8(H.Script()->ErrorMsg);
+    EXPECT_EQ(ToUtf8(H.Output()), "zero\n");
   }
   EXPECT_EQ(Host.Count, 3);
 }
@@ -253,11 +251,11 @@ TEST_F(HostClasses, EventsRunScriptProceduresAndAreUnboundWithTheProgram) {
                     u"  Host.OnChange := 'Changed';\n"
                     u"  Host.OnQuery := @Query;\n"
                     u"end."))
-      << Utf8(H.Script()->ErrorMsg) << " at " << Utf8(H.Script()->ErrorPos);
+      << ToUtf8(H.Script()->ErrorMsg) << " at " << ToUtf8(H.Script()->ErrorPos);
   Host.Caption = u"now";
   ASSERT_TRUE(bool(Host.OnChange));
   Host.OnChange(&Host);
-  EXPECT_EQ(Utf8(H.Output()), "changed now\n");
+  EXPECT_EQ(ToUtf8(H.Output()), "changed now\n");
   bool CanClose = true;
   Host.OnQuery(&Host, CanClose);
   EXPECT_FALSE(CanClose);
@@ -267,13 +265,13 @@ TEST_F(HostClasses, EventsRunScriptProceduresAndAreUnboundWithTheProgram) {
     H.Script()->Execute();
     FAIL() << "no error";
   } catch (const Exception& E) {
-    EXPECT_EQ(Utf8(E.Message()), "Event handler must be a procedure");
+    EXPECT_EQ(ToUtf8(E.Message()), "Event handler must be a procedure");
   }
   // The recompile dropped the handlers: the events still bound to the adapters do nothing.
   H.ClearOutput();
   ASSERT_TRUE(bool(Host.OnChange));
   Host.OnChange(&Host);
-  EXPECT_EQ(Utf8(H.Output()), "");
+  EXPECT_EQ(ToUtf8(H.Output()), "");
   // Clearing the program frees the adapters, which unbind their events.
   H.Script()->Clear();
   EXPECT_FALSE(bool(Host.OnChange));
@@ -306,9 +304,9 @@ TEST_F(HostClasses, NewDeleteAndWithInTheOtherDialects) {
   for (const auto& C : Cases) {
     H.Script()->SyntaxType = C.Dialect;
     H.ClearOutput();
-    ASSERT_TRUE(H.Run(C.Source)) << Utf8(C.Dialect) << ": " << Utf8(H.Script()->ErrorMsg) << " at "
-                                 << Utf8(H.Script()->ErrorPos);
-    EXPECT_EQ(Utf8(H.Output()), "hi\n") << Utf8(C.Dialect);
+    ASSERT_TRUE(H.Run(C.Source)) << ToUtf8(C.Dialect) << ": " << ToUtf8(H.Script()->ErrorMsg) << " at "
+                                 << ToUtf8(H.Script()->ErrorPos);
+    EXPECT_EQ(ToUtf8(H.Output()), "hi\n") << ToUtf8(C.Dialect);
   }
   EXPECT_EQ(Created, 3);
 }

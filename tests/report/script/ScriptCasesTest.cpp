@@ -11,12 +11,13 @@
 
 #include "platform/rtl/Strings.h"
 #include "tests/report/script/ScriptTestHost.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TCase {
+struct TScriptCase {
   std::string Folder;
   std::string Name;
   fs::path Source;
@@ -24,15 +25,10 @@ struct TCase {
 
 fs::path CasesRoot() { return fs::path(TESSOR_SOURCE_DIR) / "tests/report/script/cases"; }
 
-std::string ReadFile(const fs::path& P) {
-  std::ifstream In(P, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
+using TestSupport::ReadFile;
 
-std::vector<TCase> AllCases() {
-  std::vector<TCase> Cases;
+std::vector<TScriptCase> AllCases() {
+  std::vector<TScriptCase> Cases;
   for (const char* Folder : {"pascal", "cpp", "basic", "jscript"}) {
     const fs::path Dir = CasesRoot() / Folder;
     if (!fs::exists(Dir)) continue;
@@ -42,16 +38,16 @@ std::vector<TCase> AllCases() {
       Cases.push_back({Folder, E.path().stem().string(), E.path()});
     }
   }
-  std::sort(Cases.begin(), Cases.end(), [](const TCase& A, const TCase& B) {
+  std::sort(Cases.begin(), Cases.end(), [](const TScriptCase& A, const TScriptCase& B) {
     return A.Folder + A.Name < B.Folder + B.Name;
   });
   return Cases;
 }
 
-class ScriptCase : public ::testing::TestWithParam<TCase> {};
+class ScriptCase : public ::testing::TestWithParam<TScriptCase> {};
 
 TEST_P(ScriptCase, GivesItsExpectedResult) {
-  const TCase& C = GetParam();
+  const TScriptCase& C = GetParam();
   TScriptTestHost Host(DialectOfFolder(FromUtf8(C.Folder)));
   const fs::path Err = C.Source.parent_path() / (C.Name + ".err");
   const bool Compiled = Host.Compile(FromUtf8(ReadFile(C.Source)));
@@ -82,7 +78,7 @@ TEST_P(ScriptCase, GivesItsExpectedResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptCase, ::testing::ValuesIn(AllCases()),
-                         [](const ::testing::TestParamInfo<TCase>& Info) {
+                         [](const ::testing::TestParamInfo<TScriptCase>& Info) {
                            std::string N = Info.param.Folder + "_" + Info.param.Name;
                            for (char& c : N)
                              if (!isalnum(static_cast<unsigned char>(c))) c = '_';

@@ -12,6 +12,7 @@
 #include "platform/rtl/Strings.h"
 #include "tests/report/script/HostileSources.h"
 #include "tests/report/script/ScriptTestHost.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ const char* const Words[] = {
     "&", "&&", "||", "^", "!", ".", "..", ",", "@", "\\", "_", "\n", "\r\n", " ", "//", "/*",
     "*/", "(*", "*)", "#13", "&#65;", "<Data.\"Name\">"};
 
-std::string ReadFile(const fs::path& P) {
-  std::ifstream In(P, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
+using TestSupport::ReadFile;
 
 // Compiles and runs under limits, also after a failed compile (what was built must be safe to
 // run); every failure must be an exception.

@@ -17,8 +17,6 @@
 
 namespace {
 
-std::string Utf8(const String& S) { return ToUtf8(S); }
-
 TEST(ScriptItems, LookupIgnoresCaseAndTheLastOfEqualNamesWins) {
   TScriptTestHost H(u"ZoraduZivede");
   TfsScript* S = H.Script();
@@ -53,7 +51,7 @@ TEST(ScriptItems, TypedAssignmentReadOnlyConstantsAndTheReadHook) {
   EXPECT_EQ(VarType(S->FindLocal(u"I")->Value), varInteger);
   EXPECT_EQ(S->FindLocal(u"I")->Value.AsInteger(), 3);
   S->FindLocal(u"T")->SetValue(Variant(5));
-  EXPECT_EQ(Utf8(S->FindLocal(u"T")->Value.AsString()), "5");
+  EXPECT_EQ(ToUtf8(S->FindLocal(u"T")->Value.AsString()), "5");
   S->FindLocal(u"K")->SetValue(Variant(7));
   EXPECT_EQ(S->FindLocal(u"K")->Value.AsInteger(), 4);
 
@@ -91,8 +89,8 @@ TEST(ScriptItems, EnumSetsClearAndRtti) {
 TEST(ScriptCompile, ErrorsCarryMessageAndPositionAndTheNextCompileClearsThem) {
   TScriptTestHost H(u"ZoraduZivede");
   EXPECT_FALSE(H.Compile(u"begin\n\n  x := 1;\nend."));
-  EXPECT_EQ(Utf8(H.Script()->ErrorMsg), "Undeclared identifier: 'x'");
-  EXPECT_EQ(Utf8(H.Script()->ErrorPos), "3:4");
+  EXPECT_EQ(ToUtf8(H.Script()->ErrorMsg), "Undeclared identifier: 'x'");
+  EXPECT_EQ(ToUtf8(H.Script()->ErrorPos), "3:4");
   EXPECT_TRUE(H.Compile(u"begin end."));
   EXPECT_TRUE(H.Script()->ErrorMsg.empty());
   EXPECT_TRUE(H.Script()->ErrorPos.empty());
@@ -116,13 +114,13 @@ TEST(ScriptEvaluate, InEveryDialectWithErrorsAsText) {
     int RunLines = 0;
     H.Script()->OnRunLine = [&](TfsScript*, const String&, const String&) { ++RunLines; };
     const Variant Three = H.Script()->Evaluate(u"1+2");
-    ASSERT_FALSE(H.Script()->EvaluteRiseError()) << Utf8(Dialect) << ": " << Utf8(VarToStr(Three));
-    EXPECT_EQ(Three.AsInteger(), 3) << Utf8(Dialect);
+    ASSERT_FALSE(H.Script()->EvaluteRiseError()) << ToUtf8(Dialect) << ": " << ToUtf8(VarToStr(Three));
+    EXPECT_EQ(Three.AsInteger(), 3) << ToUtf8(Dialect);
     EXPECT_FALSE(H.Script()->EvaluteRiseError());
     EXPECT_EQ(RunLines, 0);
     const Variant Bad = H.Script()->Evaluate(u"1 +");
-    EXPECT_TRUE(H.Script()->EvaluteRiseError()) << Utf8(Dialect);
-    EXPECT_EQ(Utf8(Bad.AsString()), "Expression expected");
+    EXPECT_TRUE(H.Script()->EvaluteRiseError()) << ToUtf8(Dialect);
+    EXPECT_EQ(ToUtf8(Bad.AsString()), "Expression expected");
     EXPECT_TRUE(bool(H.Script()->OnRunLine));
   }
 }
@@ -166,7 +164,7 @@ TEST(ScriptTerminate, FromOnRunLineAndFromAHostCallbackInsideAProcedure) {
     if (H.Output().size() >= 4) S->Terminate();
   };
   S->Execute();
-  EXPECT_EQ(Utf8(H.Output()), "1\n2\n");
+  EXPECT_EQ(ToUtf8(H.Output()), "1\n2\n");
   S->OnRunLine = nullptr;
 
   H.ClearOutput();
@@ -179,13 +177,13 @@ TEST(ScriptTerminate, FromOnRunLineAndFromAHostCallbackInsideAProcedure) {
   });
   ASSERT_TRUE(H.Compile(u"procedure P; begin Print('in'); Stop; Print('after stop'); end;\n"
                         u"begin P; Print('main after'); end."))
-      << Utf8(S->ErrorMsg) << " at " << Utf8(S->ErrorPos);
+      << ToUtf8(S->ErrorMsg) << " at " << ToUtf8(S->ErrorPos);
   S->Execute();
-  EXPECT_EQ(Utf8(H.Output()), "in\n");
+  EXPECT_EQ(ToUtf8(H.Output()), "in\n");
   // The next run starts clean.
   H.ClearOutput();
   S->Execute();
-  EXPECT_EQ(Utf8(H.Output()), "in\n");
+  EXPECT_EQ(ToUtf8(H.Output()), "in\n");
 }
 
 TEST(ScriptTerminate, FromAnotherThread) {
@@ -212,16 +210,16 @@ TEST(ScriptLimits, StepsTimeAndNestingStopWithAClearErrorTheScriptCannotCatch) {
     S->Execute();
     FAIL() << "no stop";
   } catch (const EfsScriptStopped& E) {
-    EXPECT_EQ(Utf8(E.Message()), "Script stopped: it ran more than 10000 steps");
+    EXPECT_EQ(ToUtf8(E.Message()), "Script stopped: it ran more than 10000 steps");
   }
-  EXPECT_EQ(Utf8(H.Output()), "");
+  EXPECT_EQ(ToUtf8(H.Output()), "");
 
   S->SetRunLimits(0, 30);
   try {
     S->Execute();
     FAIL() << "no stop";
   } catch (const EfsScriptStopped& E) {
-    EXPECT_EQ(Utf8(E.Message()), "Script stopped: it ran longer than 30 ms");
+    EXPECT_EQ(ToUtf8(E.Message()), "Script stopped: it ran longer than 30 ms");
   }
   S->SetRunLimits(0, 0);
 
@@ -231,10 +229,10 @@ TEST(ScriptLimits, StepsTimeAndNestingStopWithAClearErrorTheScriptCannotCatch) {
     S->Execute();
     FAIL() << "no stop";
   } catch (const EfsScriptStopped& E) {
-    EXPECT_NE(Utf8(E.Message()).find("nested more than"), std::string::npos);
+    EXPECT_NE(ToUtf8(E.Message()).find("nested more than"), std::string::npos);
   }
   // Still usable afterwards.
-  ASSERT_TRUE(H.Run(u"begin Print(1); end.")) << Utf8(S->ErrorMsg) << " at " << Utf8(S->ErrorPos);
+  ASSERT_TRUE(H.Run(u"begin Print(1); end.")) << ToUtf8(S->ErrorMsg) << " at " << ToUtf8(S->ErrorPos);
 }
 
 TEST(ScriptILCode, SavedIntermediateCodeLoadsAndRunsAlike) {
@@ -247,9 +245,9 @@ TEST(ScriptILCode, SavedIntermediateCodeLoadsAndRunsAlike) {
   ASSERT_TRUE(H.Script()->GetILCode(&Stream));
   TScriptTestHost Loaded(u"R++Ivuzor");
   Stream.SetPosition(0);
-  ASSERT_TRUE(Loaded.Script()->SetILCode(&Stream)) << Utf8(Loaded.Script()->ErrorMsg);
+  ASSERT_TRUE(Loaded.Script()->SetILCode(&Stream)) << ToUtf8(Loaded.Script()->ErrorMsg);
   Loaded.Script()->Execute();
-  EXPECT_EQ(Utf8(Loaded.Output()), "55\na&b <c> \"q\" &#65;\n");
+  EXPECT_EQ(ToUtf8(Loaded.Output()), "55\na&b <c> \"q\" &#65;\n");
 }
 
 TEST(ScriptUnits, UnitsComeFromTheHostOnceAndReportTheirErrors) {
@@ -262,21 +260,21 @@ TEST(ScriptUnits, UnitsComeFromTheHostOnceAndReportTheirErrors) {
     else Text = u"begin\n  oops;\nend.";
   };
   ASSERT_TRUE(H.Run(u"uses 'tools.pas', 'base.pas'; begin Print(Twice(21)); end."))
-      << Utf8(H.Script()->ErrorMsg);
-  EXPECT_EQ(Utf8(H.Output()), "42\n");
+      << ToUtf8(H.Script()->ErrorMsg);
+  EXPECT_EQ(ToUtf8(H.Output()), "42\n");
   EXPECT_EQ(Requests, 2);
 
   EXPECT_FALSE(H.Compile(u"uses 'broken.pas'; begin end."));
-  EXPECT_EQ(Utf8(H.Script()->ErrorMsg), "Undeclared identifier: 'oops'");
-  EXPECT_EQ(Utf8(H.Script()->ErrorPos), "2:7");
-  EXPECT_EQ(Utf8(H.Script()->ErrorUnit), "broken.pas");
+  EXPECT_EQ(ToUtf8(H.Script()->ErrorMsg), "Undeclared identifier: 'oops'");
+  EXPECT_EQ(ToUtf8(H.Script()->ErrorPos), "2:7");
+  EXPECT_EQ(ToUtf8(H.Script()->ErrorUnit), "broken.pas");
 }
 
 TEST(ScriptUnits, ALanguageLineSelectsTheDialect) {
   TScriptTestHost H(u"ZoraduZivede");
   ASSERT_TRUE(H.Run(u"#language RuzuzUvorov\r\nDim x\r\nx = 2\r\nPrint(x * 3)\r\n"))
-      << Utf8(H.Script()->ErrorMsg);
-  EXPECT_EQ(Utf8(H.Output()), "6\n");
+      << ToUtf8(H.Script()->ErrorMsg);
+  EXPECT_EQ(ToUtf8(H.Output()), "6\n");
 }
 
 TEST(ScriptHostFunctions, OldStyleCallbacksGetAnArrayAndWriteVarParameters) {
@@ -291,7 +289,7 @@ TEST(ScriptHostFunctions, OldStyleCallbacksGetAnArrayAndWriteVarParameters) {
                  }));
   });
   ASSERT_TRUE(H.Run(u"var v: Integer; begin v := 1; Bump(v); Bump(v, 5); Print(v); end."));
-  EXPECT_EQ(Utf8(H.Output()), "16\n");
+  EXPECT_EQ(ToUtf8(H.Output()), "16\n");
 }
 
 }  // namespace
@@ -403,9 +401,9 @@ TEST(ScriptCalls, ARecursiveCallGetsItsLocalsBackAlsoWhenAnInnerCallFails) {
                     u"  Result := Result + k;\n"
                     u"end;\n"
                     u"begin Print(F(3)); end."))
-      << Utf8(H.Script()->ErrorMsg);
+      << ToUtf8(H.Script()->ErrorMsg);
   // F(0) fails; F(1), F(2) and F(3) each add their own k: 10 + 20 + 30.
-  EXPECT_EQ(Utf8(H.Output()), "60\n");
+  EXPECT_EQ(ToUtf8(H.Output()), "60\n");
 }
 
 TEST(ScriptLoops, TheCStyleForStepsTheVariableTheBodyChangesWithOrWithoutALineHandler) {
@@ -418,11 +416,11 @@ TEST(ScriptLoops, TheCStyleForStepsTheVariableTheBodyChangesWithOrWithoutALineHa
         H.Script()->OnRunLine = [&](TfsScript*, const String&, const String&) { ++Lines; };
       const String Source = String(Dialect) == u"JScript" ? u"var i, s = 0; " + Loop
                                                            : u"int i, s; { s = 0; " + Loop + u" }";
-      ASSERT_TRUE(H.Run(Source)) << Utf8(Dialect) << ": " << Utf8(H.Script()->ErrorMsg);
-      EXPECT_EQ(Utf8(H.Output()), "25\n10\n") << Utf8(Dialect);
+      ASSERT_TRUE(H.Run(Source)) << ToUtf8(Dialect) << ": " << ToUtf8(H.Script()->ErrorMsg);
+      EXPECT_EQ(ToUtf8(H.Output()), "25\n10\n") << ToUtf8(Dialect);
       // Five passes, each with its step, are shown to a handler.
       if (Handler) {
-        EXPECT_GE(Lines, 15) << Utf8(Dialect);
+        EXPECT_GE(Lines, 15) << ToUtf8(Dialect);
       }
     }
   }

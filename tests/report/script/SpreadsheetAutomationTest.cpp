@@ -10,8 +10,6 @@
 
 namespace {
 
-std::string Utf8(const String& S) { return UTF8Encode(S); }
-
 TEST(SpreadsheetAutomation, AScriptBuildsAndSavesAWorkbook) {
   InitSpreadsheetServer();
   TScriptTestHost H(u"ZoraduZivede");
@@ -34,9 +32,9 @@ TEST(SpreadsheetAutomation, AScriptBuildsAndSavesAWorkbook) {
       u"  App.Quit;\n"
       u"  Print(TestFolder);\n"
       u"end.");
-  ASSERT_TRUE(Ran) << Utf8(H.Script()->ErrorMsg);
+  ASSERT_TRUE(Ran) << UTF8Encode(H.Script()->ErrorMsg);
   // The last line names the folder the workbook went to.
-  const std::string Out = Utf8(H.Output());
+  const std::string Out = UTF8Encode(H.Output());
   const size_t Cut = Out.rfind('\n', Out.size() - 2) + 1;
   EXPECT_TRUE(std::filesystem::exists(Out.substr(Cut, Out.size() - Cut - 1) + "book.xlsx")) << Out;
   EXPECT_EQ(Out.substr(0, Cut), "سلام\n25\nOLE error 80070057: Range: The parameter is incorrect.\n");
