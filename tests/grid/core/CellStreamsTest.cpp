@@ -4,7 +4,9 @@
 #include "grid/core/CellStreams.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "grid/core/CellGraphics.h"
@@ -521,4 +523,111 @@ TEST(CellStreams, DamagedPicturePayloadsAreHandled) {
   }
   EXPECT_GT(runs, 50);
   EXPECT_GT(refused, 0);
+}
+
+// ---- Stored bytes ------------------------------------------------------------------------
+
+namespace {
+
+void WriteCellStreamGolden(const std::filesystem::path& P, const std::string& B) {
+  std::filesystem::create_directories(P.parent_path());
+  std::FILE* f = std::fopen(P.string().c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(B.data(), 1, B.size(), f);
+  std::fclose(f);
+}
+
+// Every kind of value the stream stores: Persian, ASCII, long and multi-line texts, numbers of
+// each integer width (rows past 32,767, negative colours), properties, a fraction, a graphic's
+// own text and each payload kind.
+void FillEveryKind(TRavUvuzovOvaz* G) {
+  G->SetColCount(12);
+  G->SetRowCount(40005);
+  G->SetColWidths(3, 300);
+  G->SetCells(1, 40000, u"فاکتور فروش");
+  G->SetCells(2, 40000, u"plain, \"quoted\"");
+  G->SetCells(3, 40000, String(300, u'x'));
+  G->SetCells(4, 40000, u"سطر اول\r\nسطر دوم");
+  G->SetCells(5, 40000, String(u"é") + String(260, u'y'));
+  FillSource(G);
+  TCellProperties* p = G->CellProperties(1, 40000);
+  p->SetFontStyle(TFontStyles{fsBold, fsItalic});
+  p->SetAlignment(taCenter);
+  p->SetBrushColor(clWindow);
+  p->SetFontName(u"Vazir");
+  p->SetFontSize(-13);
+  p->SetCellSpanX(1);
+  p->SetNodeLevel(300);
+  TCellGraphic* g = G->CreateCellGraphic(2, 40000);
+  g->SetCellType(ctProgress);
+  g->SetCellValue(37.25);
+  g->SetCellAngle(-450);
+  G->CreateBitmap(3, 40001, false, haLeft, vaTop)->Assign(Swatch(clRed, clLime).get());
+  {
+    TPngImage png;
+    png.Assign(Swatch(clBlue, clYellow).get());
+    G->CreatePicture(4, 40001, false, noStretch, 0, haLeft, vaTop)->SetGraphic(&png);
+  }
+  G->CreateIcon(5, 40001, haLeft, vaTop)->Assign(SwatchIcon().get());
+  TStrings* radio = G->CreateRadio(6, 40001, 0, 1);
+  radio->Add(u"نقد");
+  radio->Add(u"چک");
+  {
+    TCellGraphic* images = G->CreateCellGraphic(7, 40001);
+    images->SetCellType(ctImages);
+    auto* l = new TIntList(7, 40001);
+    l->SetStrValue(u"3,0,12");
+    images->SetObjects(l, nullptr, true);
+  }
+  G->CreateFilePicture(8, 40001, false, noStretch, 0, haLeft, vaTop)->SetFilename(u"تصویر.png");
+  G->CreatePicture(9, 40001, false, noStretch, 0, haLeft, vaTop);
+}
+
+}  // namespace
+
+// The bytes of a stream are what other programs and older files hold: they stay as they were,
+// and a stream written in one go reads back the same whether it comes from memory or a file.
+TEST(CellStreams, StoredBytesStayAsTheyWere) {
+  TGrid src(1, 1);
+  FillEveryKind(src.G);
+  ASSERT_FALSE(src.G->HandleAllocated());  // the header's ID is then 0
+  TMemoryStream m;
+  m.WriteBuffer("lead", 4);  // written at the stream's position, after what is there
+  SaveRectToBinStream(src.G, TRect(0, 39999, 10, 40002), &m);
+  const std::string bytes = Bytes(m);
+  ASSERT_EQ(bytes.substr(0, 8), "leadTPF0");
+  const auto golden = TestSupport::SourcePath("tests/grid/core/fixtures/cells/every-kind.bin");
+  if (TestSupport::UpdatingReferences()) WriteCellStreamGolden(golden, bytes.substr(4));
+  EXPECT_EQ(bytes.substr(4), TestSupport::ReadFile(golden));
+
+  // Read from the golden bytes at a position past the start: cell for cell as the source.
+  Fill(m, "lead" + TestSupport::ReadFile(golden));
+  m.SetPosition(4);
+  TGrid dst(12, 8);
+  LoadAtPointFromBinStream(dst.G, TPoint(0, 1), &m);
+  EXPECT_EQ(m.Position(), m.Size());
+  for (Integer r = 0; r < 4; ++r)
+    for (Integer c = 0; c <= 10; ++c) {
+      EXPECT_EQ(U8(dst.G->GridCells(c, r + 1)), U8(src.G->GridCells(c, r + 39999))) << c << "," << r;
+      TCellGraphic* a = src.G->GetCellGraphic(c, r + 39999);
+      TCellGraphic* b = dst.G->GetCellGraphic(c, r + 1);
+      ASSERT_EQ(a == nullptr, b == nullptr) << c << "," << r;
+      if (a) EXPECT_EQ(a->CellType(), b->CellType()) << c << "," << r;
+    }
+  TCellProperties* p = dst.G->CellProperties(1, 2);
+  EXPECT_EQ(p->BrushColor(), clWindow);
+  EXPECT_EQ(p->FontSize(), -13);
+  EXPECT_EQ(p->NodeLevel(), 300);
+  EXPECT_TRUE(p->FontStyle().Contains(fsItalic));
+  EXPECT_EQ(dst.G->GetCellGraphic(2, 2)->CellValue(), 37.25);
+  EXPECT_EQ(dst.G->GetCellGraphic(2, 2)->CellAngle(), -450);
+
+  // A whole grid through a file: the same bytes as through memory.
+  TGrid small(4, 4);
+  FillSource(small.G);
+  const String file = UTF8Decode(TestSupport::OutputPath("grid-every-kind.bin").string());
+  SaveToBinFile(small.G, file);
+  TMemoryStream whole;
+  SaveToBinStream(small.G, &whole);
+  EXPECT_EQ(TestSupport::ReadFile(TestSupport::OutputPath("grid-every-kind.bin")), Bytes(whole));
 }
