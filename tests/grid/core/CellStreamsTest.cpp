@@ -612,7 +612,9 @@ TEST(CellStreams, StoredBytesStayAsTheyWere) {
       TCellGraphic* a = src.G->GetCellGraphic(c, r + 39999);
       TCellGraphic* b = dst.G->GetCellGraphic(c, r + 1);
       ASSERT_EQ(a == nullptr, b == nullptr) << c << "," << r;
-      if (a) EXPECT_EQ(a->CellType(), b->CellType()) << c << "," << r;
+      if (a) {
+        EXPECT_EQ(a->CellType(), b->CellType()) << c << "," << r;
+      }
     }
   TCellProperties* p = dst.G->CellProperties(1, 2);
   EXPECT_EQ(p->BrushColor(), clWindow);
