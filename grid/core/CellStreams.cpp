@@ -84,12 +84,9 @@ class TCellStreamWriter {
   }
   // ASCII text as 8-bit strings, anything else as UTF-16LE.
   void WriteString(StringView Value) {
-    bool ascii = true;
-    for (Char c : Value)
-      if (c >= 0x80) {
-        ascii = false;
-        break;
-      }
+    Char any = 0;
+    for (Char c : Value) any |= c;
+    const bool ascii = any < 0x80;
     const size_t at = FBuf.size();
     if (ascii) {
       if (Value.size() <= 255) {
@@ -344,6 +341,66 @@ class TCellStreamReader {
     }
     return names;
   }
+  // A cell record laid out as this program writes it: Col and Row within the limits, the text
+  // when there is one, HasProp. Taken in one go, the text left undecoded; false, with nothing
+  // consumed, for any other layout (the general reading then takes it and finds any fault).
+  struct TQuickCell {
+    Integer Col = 0, Row = 0;
+    bool HasProp = false;
+    TValueType TextKind = vaNull;  // vaNull: no text
+    std::string_view Text;
+  };
+  bool QuickCellRecord(Integer MaxCol, Integer MaxRow, TQuickCell& Cell) {
+    static constexpr char head[] = "TPF0\x0b" "TGridCellIO" "\x00" "\x03" "Col";
+    const Byte* p = FPos;
+    auto left = [&] { return size_t(FEnd - p); };
+    auto match = [&](const char* Bytes, size_t N) {
+      if (left() < N || std::memcmp(p, Bytes, N) != 0) return false;
+      p += N;
+      return true;
+    };
+    if (!match(head, sizeof head - 1) || !QuickInteger(p, 0, MaxCol, Cell.Col) || !match("\x03" "Row", 4) ||
+        !QuickInteger(p, 0, MaxRow, Cell.Row))
+      return false;
+    if (match("\x04" "Cell", 5)) {
+      if (left() < 1) return false;
+      const Byte kind = *p++;
+      size_t len;
+      if (kind == vaString) {
+        if (left() < 1) return false;
+        len = *p++;
+      } else if (kind == vaLString || kind == vaWString) {
+        if (left() < 4) return false;
+        const uint32_t n = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+        if (n > uint32_t(INT32_MAX)) return false;
+        p += 4;
+        len = kind == vaWString ? size_t(n) * 2 : size_t(n);
+      } else {
+        return false;
+      }
+      if (left() < len) return false;
+      Cell.TextKind = TValueType(kind);
+      Cell.Text = std::string_view(reinterpret_cast<const char*>(p), len);
+      p += len;
+    }
+    if (!match("\x07" "HasProp", 8) || left() < 3 || (p[0] != vaTrue && p[0] != vaFalse) || p[1] != vaNull ||
+        p[2] != vaNull)
+      return false;
+    Cell.HasProp = p[0] == vaTrue;
+    FPos = p + 3;
+    return true;
+  }
+  // The text of a string value taken as bytes (QuickCellRecord).
+  void DecodeString(TValueType Kind, std::string_view Bytes, String& Out) {
+    if (Kind == vaWString) {
+      Out.resize(Bytes.size() / 2);
+      for (size_t i = 0; i < Out.size(); ++i) Out[i] = Char(Byte(Bytes[2 * i]) | (Byte(Bytes[2 * i + 1]) << 8));
+      return;
+    }
+    FKind = Kind;
+    Decode8Bit(Bytes, Out);
+  }
+
   void SkipValue() {
     const TValueType t = ReadValue();
     switch (t) {
@@ -397,6 +454,29 @@ class TCellStreamReader {
     const std::string_view v(reinterpret_cast<const char*>(FPos), size_t(N));
     FPos += N;
     return v;
+  }
+  // An integer value of up to 32 bits within Lo..Hi at P, P moved past it; false otherwise.
+  bool QuickInteger(const Byte*& P, Integer Lo, Integer Hi, Integer& Value) const {
+    const size_t left = size_t(FEnd - P);
+    if (left < 2) return false;
+    Int64 v;
+    switch (P[0]) {
+      case vaInt8: v = int8_t(P[1]); P += 2; break;
+      case vaInt16:
+        if (left < 3) return false;
+        v = int16_t(uint16_t(P[1] | (P[2] << 8)));
+        P += 3;
+        break;
+      case vaInt32:
+        if (left < 5) return false;
+        v = int32_t(uint32_t(P[1]) | (uint32_t(P[2]) << 8) | (uint32_t(P[3]) << 16) | (uint32_t(P[4]) << 24));
+        P += 5;
+        break;
+      default: return false;
+    }
+    if (v < Lo || v > Hi) return false;
+    Value = Integer(v);
+    return true;
   }
   void Nest() {
     if (++FDepth > MaxNesting) FormatError();
@@ -580,6 +660,17 @@ String JoinSizes(Integer From, Integer To, const std::function<Integer(Integer)>
 
 [[noreturn]] void Corrupt(const String& Why) { throw EReadError(u"Invalid cell stream: " + Why); }
 
+// A name read from the stream against one the program spells; short enough to be compared
+// in place.
+template <size_t N>
+inline bool NameIs(std::string_view S, const char (&Name)[N]) {
+  return S.size() == N - 1 && std::memcmp(S.data(), Name, N - 1) == 0;
+}
+template <size_t N>
+inline bool NameStarts(std::string_view S, const char (&Prefix)[N]) {
+  return S.size() >= N - 1 && std::memcmp(S.data(), Prefix, N - 1) == 0;
+}
+
 template <class E>
 E ReadEnum(TCellStreamReader& R) {
   const Integer v = GetEnumValue(TypeInfoFor(static_cast<E*>(nullptr)), R.ReadIdent());
@@ -675,8 +766,8 @@ void ReadPayload(TCellStreamReader& R, TCellType T, TCellGraphic* G, TRavUvuzovO
   while (!R.EndOfList()) {
     const std::string_view n = R.ReadName();
     if (!list && T != ctFilePicture && n == dataName) data = ReadPictureBytes(R);
-    else if (list && n == "Strings.Strings") items = ReadItems(R);
-    else if (T == ctFilePicture && n == "Picture.Filename") {
+    else if (list && NameIs(n, "Strings.Strings")) items = ReadItems(R);
+    else if (T == ctFilePicture && NameIs(n, "Picture.Filename")) {
       fileName = R.ReadString();
       if (fileName.size() > MaxFileNameLength || fileName.find(Char(0)) != String::npos) Corrupt(u"bad file name");
     } else R.SkipValue();
@@ -730,15 +821,15 @@ void ReadPayload(TCellStreamReader& R, TCellType T, TCellGraphic* G, TRavUvuzovO
 THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, const TCellStreamBytes& Bytes) {
   TCellStreamReader r(Bytes.Data(), Bytes.Size());
   THeader h;
-  if (OpenRecord(r) != "TGridPropIO") Corrupt(u"no header");
+  if (!NameIs(OpenRecord(r), "TGridPropIO")) Corrupt(u"no header");
   while (!r.EndOfList()) {
     const std::string_view n = r.ReadName();
-    if (n == "ColCount") h.ColCount = ReadRanged(r, 0, MaxLoadedColCount);
-    else if (n == "RowCount") h.RowCount = ReadRanged(r, 0, MaxLoadedRowCount);
-    else if (n == "ColWidths") h.ColWidths = r.ReadString();
-    else if (n == "RowHeights") h.RowHeights = r.ReadString();
-    else if (n == "FullGrid") h.FullGrid = r.ReadBoolean();
-    else if (n == "ID") h.ID = Integer(r.ReadInteger());
+    if (NameIs(n, "ColCount")) h.ColCount = ReadRanged(r, 0, MaxLoadedColCount);
+    else if (NameIs(n, "RowCount")) h.RowCount = ReadRanged(r, 0, MaxLoadedRowCount);
+    else if (NameIs(n, "ColWidths")) h.ColWidths = r.ReadString();
+    else if (NameIs(n, "RowHeights")) h.RowHeights = r.ReadString();
+    else if (NameIs(n, "FullGrid")) h.FullGrid = r.ReadBoolean();
+    else if (NameIs(n, "ID")) h.ID = Integer(r.ReadInteger());
     else r.SkipValue();
   }
   CloseRecord(r);
@@ -762,53 +853,64 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, const 
   String text;
   Int64 count = 0;
   while (!r.EndOfStream()) {
-    if (OpenRecord(r) != "TGridCellIO") Corrupt(u"cell record expected");
-    if (++count > maxCells) Corrupt(u"more cells than the header holds");
     Integer col = 0, row = 0;
     text.clear();
     bool hasProp = false;
-    while (!r.EndOfList()) {
-      const std::string_view n = r.ReadName();
-      // Any cell a grid that passes the header's limits can hold (a saved grid reads back whole).
-      if (n == "Col") col = ReadRanged(r, 0, MaxLoadedColCount - 1);
-      else if (n == "Row") row = ReadRanged(r, 0, MaxLoadedRowCount - 1);
-      else if (n == "Cell") {
-        // Only the loading pass needs the text; checking passes over it.
-        if (Grid) r.ReadString(text);
-        else r.SkipString();
+    TCellStreamReader::TQuickCell quick;
+    if (r.QuickCellRecord(MaxLoadedColCount - 1, MaxLoadedRowCount - 1, quick)) {
+      if (++count > maxCells) Corrupt(u"more cells than the header holds");
+      col = quick.Col;
+      row = quick.Row;
+      hasProp = quick.HasProp;
+    } else {
+      if (!NameIs(OpenRecord(r), "TGridCellIO")) Corrupt(u"cell record expected");
+      if (++count > maxCells) Corrupt(u"more cells than the header holds");
+      while (!r.EndOfList()) {
+        const std::string_view n = r.ReadName();
+        // Any cell a grid that passes the header's limits can hold (a saved grid reads back whole).
+        if (NameIs(n, "Col")) col = ReadRanged(r, 0, MaxLoadedColCount - 1);
+        else if (NameIs(n, "Row")) row = ReadRanged(r, 0, MaxLoadedRowCount - 1);
+        else if (NameIs(n, "Cell")) {
+          // Only the loading pass needs the text; checking passes over it.
+          if (Grid) r.ReadString(text);
+          else r.SkipString();
+        }
+        else if (NameIs(n, "HasProp")) hasProp = r.ReadBoolean();
+        else r.SkipValue();
       }
-      else if (n == "HasProp") hasProp = r.ReadBoolean();
-      else r.SkipValue();
+      CloseRecord(r);
     }
-    CloseRecord(r);
     if (first && !h.FullGrid) origin = TPoint(col, row);
     first = false;
     const Integer tc = col + P.X - origin.X, tr = row + P.Y - origin.Y;
     const bool inside = tc >= 0 && tc < cols && tr >= 0 && tr < rows;
-    if (Grid && inside) Grid->SetCellEx(tc, tr, text);
+    if (Grid && inside) {
+      if (quick.TextKind != vaNull) r.DecodeString(quick.TextKind, quick.Text, text);
+      Grid->SetCellEx(tc, tr, text);
+    }
     if (!hasProp) continue;
 
-    if (OpenRecord(r) != "TGridCellPropIO") Corrupt(u"properties record expected");
+    if (!NameIs(OpenRecord(r), "TGridCellPropIO")) Corrupt(u"properties record expected");
     TCellProperties* p = Grid && inside ? Grid->CellProperties(tc, tr) : nullptr;
     bool hasGraphic = false;
     while (!r.EndOfList()) {
       const std::string_view n = r.ReadName();
-      if (n == "HasGraphic") { hasGraphic = r.ReadBoolean(); continue; }
-      if (!n.starts_with("CellProperties.")) { r.SkipValue(); continue; }
+      if (NameIs(n, "HasGraphic")) { hasGraphic = r.ReadBoolean(); continue; }
+      if (!NameStarts(n, "CellProperties.")) { r.SkipValue(); continue; }
       const std::string_view f = n.substr(15);
-      if (f == "IsBaseCell") { bool v = r.ReadBoolean(); if (p) p->SetIsBaseCell(v); }
-      else if (f == "CellSpanX") { Integer v = ReadRanged(r, -1, 65535); if (p) p->SetCellSpanX(std::min(v, cols - 1 - tc)); }
-      else if (f == "CellSpanY") { Integer v = ReadRanged(r, -1, 65535); if (p) p->SetCellSpanY(std::min(v, rows - 1 - tr)); }
-      else if (f == "Alignment") { auto v = ReadEnum<TAlignment>(r); if (p) p->SetAlignment(v); }
-      else if (f == "BorderColor") { Integer v = r.ReadInteger(); if (p) p->SetBorderColor(v); }
-      else if (f == "BorderWidth") { Integer v = ReadRanged(r, 0, 100); if (p) p->SetBorderWidth(v); }
-      else if (f == "BrushColor") { Integer v = r.ReadInteger(); if (p) p->SetBrushColor(v); }
-      else if (f == "BrushColorTo") { Integer v = r.ReadInteger(); if (p) p->SetBrushColorTo(v); }
-      else if (f == "BrushStyle") { auto v = ReadEnum<TBrushStyle>(r); if (p) p->SetBrushStyle(v); }
-      else if (f == "FontColor") { Integer v = r.ReadInteger(); if (p) p->SetFontColor(v); }
-      else if (f == "FontName") { String v = r.ReadString(); if (v.size() > 255) Corrupt(u"font name"); if (p) p->SetFontName(v); }
-      else if (f == "FontSize") { Integer v = ReadRanged(r, -1000, 1000); if (p) p->SetFontSize(v); }
-      else if (f == "FontStyle") {
+      if (NameIs(f, "IsBaseCell")) { bool v = r.ReadBoolean(); if (p) p->SetIsBaseCell(v); }
+      else if (NameIs(f, "CellSpanX")) { Integer v = ReadRanged(r, -1, 65535); if (p) p->SetCellSpanX(std::min(v, cols - 1 - tc)); }
+      else if (NameIs(f, "CellSpanY")) { Integer v = ReadRanged(r, -1, 65535); if (p) p->SetCellSpanY(std::min(v, rows - 1 - tr)); }
+      else if (NameIs(f, "Alignment")) { auto v = ReadEnum<TAlignment>(r); if (p) p->SetAlignment(v); }
+      else if (NameIs(f, "BorderColor")) { Integer v = r.ReadInteger(); if (p) p->SetBorderColor(v); }
+      else if (NameIs(f, "BorderWidth")) { Integer v = ReadRanged(r, 0, 100); if (p) p->SetBorderWidth(v); }
+      else if (NameIs(f, "BrushColor")) { Integer v = r.ReadInteger(); if (p) p->SetBrushColor(v); }
+      else if (NameIs(f, "BrushColorTo")) { Integer v = r.ReadInteger(); if (p) p->SetBrushColorTo(v); }
+      else if (NameIs(f, "BrushStyle")) { auto v = ReadEnum<TBrushStyle>(r); if (p) p->SetBrushStyle(v); }
+      else if (NameIs(f, "FontColor")) { Integer v = r.ReadInteger(); if (p) p->SetFontColor(v); }
+      else if (NameIs(f, "FontName")) { String v = r.ReadString(); if (v.size() > 255) Corrupt(u"font name"); if (p) p->SetFontName(v); }
+      else if (NameIs(f, "FontSize")) { Integer v = ReadRanged(r, -1000, 1000); if (p) p->SetFontSize(v); }
+      else if (NameIs(f, "FontStyle")) {
         TFontStyles s;
         for (const String& e : r.ReadSetNames()) {
           const Integer v = GetEnumValue(TypeInfoFor(static_cast<TFontStyle*>(nullptr)), e);
@@ -817,12 +919,12 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, const 
         }
         if (p) p->SetFontStyle(s);
       }
-      else if (f == "Editor") { auto v = ReadEnum<TEditorType>(r); if (p) p->SetEditor(v); }
-      else if (f == "GradientDirection") { auto v = ReadEnum<TCellGradientDirection>(r); if (p) p->SetGradientDirection(v); }
-      else if (f == "ReadOnly") { bool v = r.ReadBoolean(); if (p) p->SetReadOnly(v); }
-      else if (f == "VAlignment") { auto v = ReadEnum<TVAlignment>(r); if (p) p->SetVAlignment(v); }
-      else if (f == "WordWrap") { bool v = r.ReadBoolean(); if (p) p->SetWordWrap(v); }
-      else if (f == "NodeLevel") { Integer v = ReadRanged(r, 0, 65535); if (p) p->SetNodeLevel(v); }
+      else if (NameIs(f, "Editor")) { auto v = ReadEnum<TEditorType>(r); if (p) p->SetEditor(v); }
+      else if (NameIs(f, "GradientDirection")) { auto v = ReadEnum<TCellGradientDirection>(r); if (p) p->SetGradientDirection(v); }
+      else if (NameIs(f, "ReadOnly")) { bool v = r.ReadBoolean(); if (p) p->SetReadOnly(v); }
+      else if (NameIs(f, "VAlignment")) { auto v = ReadEnum<TVAlignment>(r); if (p) p->SetVAlignment(v); }
+      else if (NameIs(f, "WordWrap")) { bool v = r.ReadBoolean(); if (p) p->SetWordWrap(v); }
+      else if (NameIs(f, "NodeLevel")) { Integer v = ReadRanged(r, 0, 65535); if (p) p->SetNodeLevel(v); }
       // Object values and component references from another grid or process mean nothing
       // here and are never attached.
       else r.SkipValue();
@@ -830,27 +932,27 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, const 
     CloseRecord(r);
     if (!hasGraphic) continue;
 
-    if (OpenRecord(r) != "TGridGraphicIO") Corrupt(u"graphic record expected");
+    if (!NameIs(OpenRecord(r), "TGridGraphicIO")) Corrupt(u"graphic record expected");
     TCellGraphic* g = Grid && inside ? Grid->CreateCellGraphic(tc, tr) : nullptr;
     TCellType type = ctNone;
     while (!r.EndOfList()) {
       const std::string_view n = r.ReadName();
-      if (!n.starts_with("CellGraphic.")) { r.SkipValue(); continue; }
+      if (!NameStarts(n, "CellGraphic.")) { r.SkipValue(); continue; }
       const std::string_view f = n.substr(12);
-      if (f == "CellType") {
+      if (NameIs(f, "CellType")) {
         type = ReadEnum<TCellType>(r);
         if (g) g->SetCellType(type);
       }
-      else if (f == "CellVAlign") { auto v = ReadEnum<TCellVAlign>(r); if (g) g->SetCellVAlign(v); }
-      else if (f == "CellHAlign") { auto v = ReadEnum<TCellHAlign>(r); if (g) g->SetCellHAlign(v); }
-      else if (f == "CellIndex") { Integer v = r.ReadInteger(); if (g) g->SetCellIndex(v); }
-      else if (f == "CellTransparent") { bool v = r.ReadBoolean(); if (g) g->SetCellTransparent(v); }
-      else if (f == "CellBoolean") { bool v = r.ReadBoolean(); if (g) g->SetCellBoolean(v); }
-      else if (f == "CellCheckBoxState") { auto v = ReadEnum<TCheckBoxState>(r); if (g) g->SetCellCheckBoxState(v); }
-      else if (f == "CellAngle") { Integer v = ReadRanged(r, -3600, 3600); if (g) g->SetCellAngle(v); }
-      else if (f == "CellValue") { Double v = r.ReadDouble(); if (g) g->SetCellValue(v); }
-      else if (f == "CellErrFrom") { Integer v = ReadRanged(r, 0, 1 << 24); if (g) g->SetCellErrFrom(v); }
-      else if (f == "CellErrLen") { Integer v = ReadRanged(r, 0, 1 << 24); if (g) g->SetCellErrLen(v); }
+      else if (NameIs(f, "CellVAlign")) { auto v = ReadEnum<TCellVAlign>(r); if (g) g->SetCellVAlign(v); }
+      else if (NameIs(f, "CellHAlign")) { auto v = ReadEnum<TCellHAlign>(r); if (g) g->SetCellHAlign(v); }
+      else if (NameIs(f, "CellIndex")) { Integer v = r.ReadInteger(); if (g) g->SetCellIndex(v); }
+      else if (NameIs(f, "CellTransparent")) { bool v = r.ReadBoolean(); if (g) g->SetCellTransparent(v); }
+      else if (NameIs(f, "CellBoolean")) { bool v = r.ReadBoolean(); if (g) g->SetCellBoolean(v); }
+      else if (NameIs(f, "CellCheckBoxState")) { auto v = ReadEnum<TCheckBoxState>(r); if (g) g->SetCellCheckBoxState(v); }
+      else if (NameIs(f, "CellAngle")) { Integer v = ReadRanged(r, -3600, 3600); if (g) g->SetCellAngle(v); }
+      else if (NameIs(f, "CellValue")) { Double v = r.ReadDouble(); if (g) g->SetCellValue(v); }
+      else if (NameIs(f, "CellErrFrom")) { Integer v = ReadRanged(r, 0, 1 << 24); if (g) g->SetCellErrFrom(v); }
+      else if (NameIs(f, "CellErrLen")) { Integer v = ReadRanged(r, 0, 1 << 24); if (g) g->SetCellErrLen(v); }
       else r.SkipValue();  // CellText is cleared on reading; CellCreated follows the payload
     }
     CloseRecord(r);

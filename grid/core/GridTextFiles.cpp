@@ -9,6 +9,7 @@
 #include "grid/core/CellRangeOperations.h"
 #include "grid/core/FileProgress.h"
 #include "platform/classes/Encoding.h"
+#include "platform/classes/Streams.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Forms.h"
 
@@ -99,6 +100,42 @@ void ForEachTextFileLine(StringView Text, TSink&& Sink) {
   }
 }
 
+// Digits only, as the writer puts them: the value without the general integer syntax.
+bool PlainNumber(StringView S, Integer& Value) {
+  if (S.empty() || S.size() > 9) return false;
+  Integer v = 0;
+  for (Char c : S) {
+    if (c < u'0' || c > u'9') return false;
+    v = v * 10 + Integer(c - u'0');
+  }
+  Value = v;
+  return true;
+}
+
+// The text of a grid file in the encoding its byte-order mark names (the ANSI code page
+// without one). The usual UTF-16LE file is read straight into the text's units.
+String ReadGridTextFile(const String& FileName) {
+  TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
+  if constexpr (std::endian::native == std::endian::little) {
+    Byte mark[2] = {};
+    const Int64 size = in.Size();
+    if (size >= 2 && in.Read(mark, 2) == 2 && mark[0] == 0xFF && mark[1] == 0xFE) {
+      String text(size_t((size - 2) / 2), Char(0));
+      const Int64 got = in.Read(text.data(), Int64(text.size() * sizeof(Char)));
+      text.resize(size_t(std::max<Int64>(got, 0)) / sizeof(Char));
+      return text;
+    }
+    in.SetPosition(0);
+  }
+  TMemoryStream m;
+  m.LoadFromStream(&in);
+  const Byte* data = static_cast<const Byte*>(m.Memory());
+  const size_t n = size_t(m.Size());
+  TEncoding* enc = nullptr;
+  const Integer skip = TEncoding::GetBufferEncoding(data, n, enc, TEncoding::ANSI());
+  return enc->GetString(data + skip, n - size_t(skip));
+}
+
 bool DataRemains(TStream* Stream) { return Stream->Size() - Stream->Position() >= Int64(sizeof(Char)); }
 
 }  // namespace
@@ -157,26 +194,14 @@ void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
 }
 
 void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
-  String text;
-  {
-    TMemoryStream in;
-    in.LoadFromFile(FileName);
-    const Byte* data = static_cast<const Byte*>(in.Memory());
-    const size_t n = size_t(in.Size());
-    TEncoding* enc = nullptr;
-    const Integer skip = TEncoding::GetBufferEncoding(data, n, enc, TEncoding::ANSI());
-    text = enc->GetString(data + skip, n - size_t(skip));
-  }
+  const String text = ReadGridTextFile(FileName);
   const bool allCols = Grid->SaveFixedCells() || Grid->SaveFixedCols();
   const bool allRows = Grid->SaveFixedCells() || Grid->SaveFixedRows();
   const Integer colOffset = allCols ? 0 : Grid->FixedCols();
   const Integer rowOffset = allRows ? 0 : Grid->FixedRows();
   // The header is checked whole before anything changes.
   Integer cols = Grid->ColCount(), rows = Grid->RowCount();
-  StringView header;
-  ForEachTextFileLine(text, [&](size_t Index, StringView Line) {
-    if (Index == 0) header = Line;
-  });
+  const StringView header = StringView(text).substr(0, StringView(text).find_first_of(u"\r\n"));
   if (!header.empty()) {
     const size_t comma = header.find(u',');
     const Integer nc = ViewToInt(header.substr(0, comma));
@@ -207,9 +232,13 @@ void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
     if (c1 == StringView::npos) return;
     const size_t c2 = l.find(u',', c1 + 1);
     if (c2 == StringView::npos) return;
-    if (!HasNumber(l.substr(0, c1)) || !HasNumber(l.substr(c1 + 1, c2 - c1 - 1))) return;
-    const Integer col = ViewToInt(l.substr(0, c1));
-    const Integer row = ViewToInt(l.substr(c1 + 1, c2 - c1 - 1));
+    const StringView colText = l.substr(0, c1), rowText = l.substr(c1 + 1, c2 - c1 - 1);
+    Integer col = 0, row = 0;
+    if (!PlainNumber(colText, col) || !PlainNumber(rowText, row)) {
+      if (!HasNumber(colText) || !HasNumber(rowText)) return;
+      col = ViewToInt(colText);
+      row = ViewToInt(rowText);
+    }
     if (!InGridRange(Grid, col, row)) return;
     cell.assign(l.substr(c2 + 1));
     if (cell.find(Char(8)) != String::npos) {

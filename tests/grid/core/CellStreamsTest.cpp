@@ -11,6 +11,7 @@
 
 #include "grid/core/CellGraphics.h"
 #include "grid/core/FilePicture.h"
+#include "grid/core/GridTextFiles.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/classes/Filer.h"
 #include "tests/grid/core/GridTestSupport.h"
@@ -632,4 +633,67 @@ TEST(CellStreams, StoredBytesStayAsTheyWere) {
   TMemoryStream whole;
   SaveToBinStream(small.G, &whole);
   EXPECT_EQ(TestSupport::ReadFile(TestSupport::OutputPath("grid-every-kind.bin")), Bytes(whole));
+}
+
+// Cell records from other writers, with their properties in another order, unknown ones among
+// them or texts in UTF-8, read as this program's own; a position past the limits is refused in
+// either layout.
+TEST(CellStreams, CellRecordsInAnyLayoutReadAlike) {
+  auto stream = [](TMemoryStream& m, Integer FarCol, bool Reordered) {
+    m.Clear();
+    TWriter w(&m);
+    auto begin = [&](const char16_t* cls) { w.WriteSignature(); w.WriteStr(cls); w.WriteStr(u""); };
+    auto end = [&] { w.WriteListEnd(); w.WriteListEnd(); };
+    begin(u"TGridPropIO");
+    w.WriteStr(u"ColCount"); w.WriteInteger(3);
+    w.WriteStr(u"RowCount"); w.WriteInteger(1);
+    w.WriteStr(u"ColWidths"); w.WriteString(u"10,10,10");
+    w.WriteStr(u"RowHeights"); w.WriteString(u"10");
+    w.WriteStr(u"FullGrid"); w.WriteBoolean(false);
+    end();
+    begin(u"TGridCellIO");  // this program's layout
+    w.WriteStr(u"Col"); w.WriteInteger(0);
+    w.WriteStr(u"Row"); w.WriteInteger(0);
+    w.WriteStr(u"Cell"); w.WriteString(u"plain");
+    w.WriteStr(u"HasProp"); w.WriteBoolean(false);
+    end();
+    begin(u"TGridCellIO");
+    if (Reordered) {
+      w.WriteStr(u"HasProp"); w.WriteBoolean(false);
+      w.WriteStr(u"Note"); w.WriteInteger(70000);
+      w.WriteStr(u"Cell"); w.WriteUTF8Str(u"سلام");
+      w.WriteStr(u"Row"); w.WriteInteger(0);
+      w.WriteStr(u"Col"); w.WriteInteger(1);
+    } else {
+      w.WriteStr(u"Col"); w.WriteInteger(1);
+      w.WriteStr(u"Row"); w.WriteInteger(0);
+      w.WriteStr(u"Cell"); w.WriteString(u"سلام");
+      w.WriteStr(u"HasProp"); w.WriteBoolean(false);
+    }
+    end();
+    begin(u"TGridCellIO");
+    w.WriteStr(u"Col"); w.WriteInteger(FarCol);
+    w.WriteStr(u"Row"); w.WriteInteger(0);
+    w.WriteStr(u"Cell"); w.WriteString(String(300, u'z'));
+    w.WriteStr(u"HasProp"); w.WriteBoolean(false);
+    end();
+  };
+  for (const bool reordered : {false, true}) {
+    SCOPED_TRACE(reordered ? "reordered" : "own layout");
+    TMemoryStream m;
+    stream(m, 2, reordered);
+    m.SetPosition(0);
+    TGrid dst(5, 3);
+    LoadAtPointFromBinStream(dst.G, TPoint(1, 2), &m);
+    EXPECT_EQ(dst.G->GridCells(1, 2), u"plain");
+    EXPECT_EQ(U8(dst.G->GridCells(2, 2)), U8(u"سلام"));
+    EXPECT_EQ(dst.G->GridCells(3, 2), String(300, u'z'));
+
+    stream(m, MaxLoadedColCount, reordered);
+    m.SetPosition(0);
+    TGrid far(5, 3);
+    const std::string before = Snapshot(far.G);
+    EXPECT_THROW(LoadAtPointFromBinStream(far.G, TPoint(1, 2), &m), EReadError);
+    EXPECT_EQ(Snapshot(far.G), before);
+  }
 }
