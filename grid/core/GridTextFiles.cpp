@@ -151,9 +151,28 @@ Integer ValToInt(const String& S) {
 void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
   const Integer c0 = SaveStartCol(Grid), c1 = SaveEndCol(Grid);
   const Integer r0 = SaveStartRow(Grid), r1 = SaveEndRow(Grid);
+  // The file is replaced whole, or left as it was when writing fails. The text goes to it in
+  // blocks of whole lines.
+  TSafeFileStream out(FileName);
+  TEncoding* enc = Unicode ? TEncoding::Unicode() : TEncoding::ANSI();
+  const TBytes preamble = enc->GetPreamble();
+  out.WriteBuffer(preamble.data(), Int64(preamble.size()));
   String text = IntToStr(SaveColCount(Grid)) + u"," + IntToStr(SaveRowCount(Grid)) + u"\r\n";
-  for (Integer c = c0; c <= c1; ++c)
+  auto flush = [&] {
+    if (Unicode && std::endian::native == std::endian::little) {
+      // The text's own units are the file's UTF-16LE bytes.
+      out.WriteBuffer(text.data(), Int64(text.size() * sizeof(Char)));
+    } else {
+      const TBytes body = enc->GetBytes(text);
+      out.WriteBuffer(body.data(), Int64(body.size()));
+    }
+    text.clear();
+  };
+  constexpr size_t block = size_t(1) << 17;
+  for (Integer c = c0; c <= c1; ++c) {
     text += u"cw " + IntToStr(c) + u"," + IntToStr(Grid->ColWidths(c)) + u"\r\n";
+    if (text.size() >= block) flush();
+  }
   TFileProgress progress{Grid};
   const double span = std::max(1, SaveRowCount(Grid) - 1);
   Grid->ExportNotification(0, r0);
@@ -175,21 +194,11 @@ void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
       }
       text += u"\r\n";
     }
+    if (text.size() >= block) flush();
     progress.Report(r / span * 100.0);
   }
   Grid->ExportNotification(2, -1);
-  // The file is replaced whole, or left as it was when writing fails.
-  TSafeFileStream out(FileName);
-  TEncoding* enc = Unicode ? TEncoding::Unicode() : TEncoding::ANSI();
-  const TBytes preamble = enc->GetPreamble();
-  out.WriteBuffer(preamble.data(), Int64(preamble.size()));
-  if (Unicode && std::endian::native == std::endian::little) {
-    // The text's own units are the file's UTF-16LE bytes.
-    out.WriteBuffer(text.data(), Int64(text.size() * sizeof(Char)));
-  } else {
-    const TBytes body = enc->GetBytes(text);
-    out.WriteBuffer(body.data(), Int64(body.size()));
-  }
+  flush();
   out.Commit();
 }
 
