@@ -158,48 +158,6 @@ class TCellStreamWriter {
   std::string FBuf;
 };
 
-// The rest of a stream from its position, in one piece: a memory stream's own memory, another
-// stream's bytes read in large blocks.
-class TCellStreamBytes {
- public:
-  explicit TCellStreamBytes(TStream* Stream) : FStream(Stream), FStart(Stream->Position()) {
-    if (auto* m = dynamic_cast<TCustomMemoryStream*>(Stream)) {
-      const Int64 size = m->Size();
-      FData = static_cast<const Byte*>(m->Memory()) + std::min(FStart, size);
-      FSize = size_t(std::max<Int64>(0, size - FStart));
-      return;
-    }
-    // The size is a hint (a stream may not know it): read until the stream gives no more.
-    const Int64 hint = Stream->Size() - FStart;
-    size_t capacity = size_t(std::clamp<Int64>(hint, 0, Int64(1) << 30)) + 1;
-    FOwn = std::make_unique_for_overwrite<Byte[]>(capacity);
-    for (;;) {
-      if (FSize == capacity) {
-        auto grown = std::make_unique_for_overwrite<Byte[]>(capacity * 2);
-        std::memcpy(grown.get(), FOwn.get(), FSize);
-        FOwn = std::move(grown);
-        capacity *= 2;
-      }
-      const Int64 n = Stream->Read(FOwn.get() + FSize, Int64(capacity - FSize));
-      if (n <= 0) break;
-      FSize += size_t(std::min<Int64>(n, Int64(capacity - FSize)));
-    }
-    FData = FOwn.get();
-  }
-  const Byte* Data() const { return FData; }
-  size_t Size() const { return FSize; }
-  // Puts the stream at its start, or just after the bytes taken.
-  void Rewind() const { FStream->SetPosition(FStart); }
-  void Consumed() const { FStream->SetPosition(FStart + Int64(FSize)); }
-
- private:
-  TStream* FStream;
-  Int64 FStart;
-  const Byte* FData = nullptr;
-  size_t FSize = 0;
-  std::unique_ptr<Byte[]> FOwn;
-};
-
 // 80-bit extended precision, little-endian (a foreign stream may store a fraction so).
 Extended CellStreamExtended(const Byte In[10]) {
   uint64_t mant = 0;
@@ -214,17 +172,22 @@ Extended CellStreamExtended(const Byte In[10]) {
   return (se & 0x8000) ? -v : v;
 }
 
-// Reads the values of a cell stream from memory, every read checked against the bytes left:
-// a truncated or malformed stream raises EReadError with the component-stream reader's
-// messages, never reads past the end and allocates no more than the stream holds. Names are
-// views of the stream's bytes.
+// Reads the values of a cell stream from memory, or from a stream in blocks, every read
+// checked against the bytes left: a truncated or malformed stream raises EReadError with the
+// component-stream reader's messages, never reads past the end and allocates no more than the
+// stream holds. Names and texts are views of the bytes, valid until the next read.
 class TCellStreamReader {
  public:
   TCellStreamReader(const Byte* Data, size_t Size) : FPos(Data), FEnd(Data + Size) {}
+  // From the stream's position on.
+  explicit TCellStreamReader(TStream* Stream)
+      : FStream(Stream), FBuf(std::make_unique_for_overwrite<Byte[]>(BlockBytes)), FCapacity(BlockBytes) {
+    FPos = FEnd = FBuf.get();
+  }
 
-  bool EndOfStream() const { return FPos == FEnd; }
+  bool EndOfStream() { return FPos == FEnd && !Refill(1); }
   Byte PeekByte() {
-    if (FPos == FEnd) ReadError();
+    if (FPos == FEnd && !Refill(1)) ReadError();
     return *FPos;
   }
   Byte ReadByte() {
@@ -253,6 +216,7 @@ class TCellStreamReader {
     if (ReadValue() != vaNull) InvalidValue();
   }
   void ReadSignature() {
+    if (Left() < 4) Refill(4);
     if (Left() < 4 || std::memcmp(FPos, FilerSignature, 4) != 0) FormatError();
     FPos += 4;
   }
@@ -351,6 +315,8 @@ class TCellStreamReader {
     std::string_view Text;
   };
   bool QuickCellRecord(Integer MaxCol, Integer MaxRow, TQuickCell& Cell) {
+    // Enough at hand for a usual record; a longer one takes the general way.
+    if (Left() < 4096 && FStream) Refill(4096);
     static constexpr char head[] = "TPF0\x0b" "TGridCellIO" "\x00" "\x03" "Col";
     const Byte* p = FPos;
     auto left = [&] { return size_t(FEnd - p); };
@@ -450,7 +416,7 @@ class TCellStreamReader {
 
   size_t Left() const { return size_t(FEnd - FPos); }
   std::string_view Take(Int64 N) {
-    if (N < 0 || size_t(N) > Left()) ReadError();
+    if (N < 0 || (size_t(N) > Left() && !Refill(size_t(N)))) ReadError();
     const std::string_view v(reinterpret_cast<const char*>(FPos), size_t(N));
     FPos += N;
     return v;
@@ -477,6 +443,32 @@ class TCellStreamReader {
     if (v < Lo || v > Hi) return false;
     Value = Integer(v);
     return true;
+  }
+  // Keeps the unread bytes and reads more behind them until N are at hand; false when the
+  // stream ends first (what was read stays at hand).
+  bool Refill(size_t N) {
+    if (!FStream) return false;
+    const size_t keep = Left();
+    if (N > FCapacity) {
+      // Lengths are checked against what the stream holds before anything is allocated for them.
+      if (Int64(N - keep) > FStream->Size() - FStream->Position()) return false;
+      auto grown = std::make_unique_for_overwrite<Byte[]>(N);
+      if (keep) std::memcpy(grown.get(), FPos, keep);
+      FBuf = std::move(grown);
+      FCapacity = N;
+    } else if (keep && FPos != FBuf.get()) {
+      std::memmove(FBuf.get(), FPos, keep);
+    }
+    Byte* end = FBuf.get() + keep;
+    while (size_t(end - FBuf.get()) < N) {
+      const Int64 room = Int64(FCapacity - size_t(end - FBuf.get()));
+      const Int64 n = FStream->Read(end, room);
+      if (n <= 0) break;
+      end += std::min(n, room);
+    }
+    FPos = FBuf.get();
+    FEnd = end;
+    return Left() >= N;
   }
   void Nest() {
     if (++FDepth > MaxNesting) FormatError();
@@ -544,11 +536,47 @@ class TCellStreamReader {
     }
   }
 
+  static constexpr size_t BlockBytes = size_t(1) << 20;
+
   const Byte* FPos;
   const Byte* FEnd;
+  TStream* FStream = nullptr;  // read in blocks into FBuf; none: the bytes are all at hand
+  std::unique_ptr<Byte[]> FBuf;
+  size_t FCapacity = 0;
   Integer FDepth = 0;
   TValueType FKind = vaNull;
   String FSkipped;
+};
+
+// Where the passes over a stream read: a memory stream's own memory, or another stream from
+// its position in blocks (each pass starts there again).
+class TCellStreamSource {
+ public:
+  explicit TCellStreamSource(TStream* Stream) : FStream(Stream), FStart(Stream->Position()) {
+    if (auto* m = dynamic_cast<TCustomMemoryStream*>(Stream)) {
+      const Int64 size = m->Size();
+      FData = static_cast<const Byte*>(m->Memory()) + std::min(FStart, size);
+      FSize = size_t(std::max<Int64>(0, size - FStart));
+      FInMemory = true;
+    }
+  }
+  TCellStreamReader Pass() const {
+    if (FInMemory) return TCellStreamReader(FData, FSize);
+    FStream->SetPosition(FStart);
+    return TCellStreamReader(FStream);
+  }
+  void Rewind() const { FStream->SetPosition(FStart); }
+  // After a whole pass the stream stands behind its bytes (a stream read in blocks already does).
+  void Consumed() const {
+    if (FInMemory) FStream->SetPosition(FStart + Int64(FSize));
+  }
+
+ private:
+  TStream* FStream;
+  Int64 FStart;
+  const Byte* FData = nullptr;
+  size_t FSize = 0;
+  bool FInMemory = false;
 };
 
 void BeginRecord(TCellStreamWriter& W, std::string_view ClassName) {
@@ -708,12 +736,12 @@ struct THeader {
   bool FullGrid = false;
 };
 
-// Reads one record's opening; returns its class name.
-std::string_view OpenRecord(TCellStreamReader& R) {
+// Reads one record's opening; true when it is of the class named.
+bool OpenRecord(TCellStreamReader& R, std::string_view Class) {
   R.ReadSignature();
-  const std::string_view cls = R.ReadName();
+  const bool same = R.ReadName() == Class;
   R.ReadName();
-  return cls;
+  return same;
 }
 void CloseRecord(TCellStreamReader& R) {
   R.ReadListEnd();
@@ -755,14 +783,14 @@ std::unique_ptr<T> Decoded(const TBytes& Data) {
 // new object is attached to it (the cell owns it).
 void ReadPayload(TCellStreamReader& R, TCellType T, TCellGraphic* G, TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow) {
   const bool bitmap = T == ctBitmap || T == ctBitButton, list = T == ctRadio || T == ctImages;
-  const std::string_view cls = OpenRecord(R);
   const std::string_view want = bitmap ? "TGridBMPIO" : T == ctIcon ? "TGridIconIO" : list ? "TGridSLIO"
                                 : T == ctPicture ? "TGridPicIO" : "TGridFilePicIO";
+  const bool right = OpenRecord(R, want);
   const std::string_view dataName = bitmap ? "Bitmap.Data" : T == ctIcon ? "Icon.Data" : "Picture.Data";
   TBytes data;
   std::vector<String> items;
   String fileName;
-  if (cls != want) Corrupt(u"payload record expected");
+  if (!right) Corrupt(u"payload record expected");
   while (!R.EndOfList()) {
     const std::string_view n = R.ReadName();
     if (!list && T != ctFilePicture && n == dataName) data = ReadPictureBytes(R);
@@ -818,10 +846,9 @@ void ReadPayload(TCellStreamReader& R, TCellType T, TCellGraphic* G, TRavUvuzovO
 
 // One pass over the stream. With Grid null it only checks; the checked stream is then read
 // again with the grid, which cannot fail since the same bytes were accepted.
-THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, const TCellStreamBytes& Bytes) {
-  TCellStreamReader r(Bytes.Data(), Bytes.Size());
+THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellStreamReader&& r) {
   THeader h;
-  if (!NameIs(OpenRecord(r), "TGridPropIO")) Corrupt(u"no header");
+  if (!OpenRecord(r, "TGridPropIO")) Corrupt(u"no header");
   while (!r.EndOfList()) {
     const std::string_view n = r.ReadName();
     if (NameIs(n, "ColCount")) h.ColCount = ReadRanged(r, 0, MaxLoadedColCount);
@@ -863,7 +890,7 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, const 
       row = quick.Row;
       hasProp = quick.HasProp;
     } else {
-      if (!NameIs(OpenRecord(r), "TGridCellIO")) Corrupt(u"cell record expected");
+      if (!OpenRecord(r, "TGridCellIO")) Corrupt(u"cell record expected");
       if (++count > maxCells) Corrupt(u"more cells than the header holds");
       while (!r.EndOfList()) {
         const std::string_view n = r.ReadName();
@@ -890,7 +917,7 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, const 
     }
     if (!hasProp) continue;
 
-    if (!NameIs(OpenRecord(r), "TGridCellPropIO")) Corrupt(u"properties record expected");
+    if (!OpenRecord(r, "TGridCellPropIO")) Corrupt(u"properties record expected");
     TCellProperties* p = Grid && inside ? Grid->CellProperties(tc, tr) : nullptr;
     bool hasGraphic = false;
     while (!r.EndOfList()) {
@@ -932,7 +959,7 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, const 
     CloseRecord(r);
     if (!hasGraphic) continue;
 
-    if (!NameIs(OpenRecord(r), "TGridGraphicIO")) Corrupt(u"graphic record expected");
+    if (!OpenRecord(r, "TGridGraphicIO")) Corrupt(u"graphic record expected");
     TCellGraphic* g = Grid && inside ? Grid->CreateCellGraphic(tc, tr) : nullptr;
     TCellType type = ctNone;
     while (!r.EndOfList()) {
@@ -1111,16 +1138,16 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
 }
 
 void LoadAtPointFromBinStream(TRavUvuzovOvaz* Grid, TPoint P, TStream* Stream) {
-  const TCellStreamBytes bytes(Stream);
-  ReadCells(nullptr, Grid, P, bytes);
-  ReadCells(Grid, Grid, P, bytes);
-  bytes.Consumed();
+  const TCellStreamSource source(Stream);
+  ReadCells(nullptr, Grid, P, source.Pass());
+  ReadCells(Grid, Grid, P, source.Pass());
+  source.Consumed();
 }
 
 TBinStreamHeader CheckBinStream(TStream* Stream) {
-  const TCellStreamBytes bytes(Stream);
-  const THeader h = ReadCells(nullptr, nullptr, TPoint(0, 0), bytes);
-  bytes.Rewind();
+  const TCellStreamSource source(Stream);
+  const THeader h = ReadCells(nullptr, nullptr, TPoint(0, 0), source.Pass());
+  source.Rewind();
   TBinStreamHeader r;
   r.ColCount = h.ColCount;
   r.RowCount = h.RowCount;

@@ -3,6 +3,7 @@
 // picture classes) that must leave the grid as it was.
 #include "grid/core/CellStreams.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -696,4 +697,113 @@ TEST(CellStreams, CellRecordsInAnyLayoutReadAlike) {
     EXPECT_THROW(LoadAtPointFromBinStream(far.G, TPoint(1, 2), &m), EReadError);
     EXPECT_EQ(Snapshot(far.G), before);
   }
+}
+
+// A stream that is not in memory is read in pieces: records across the pieces' edges, a text
+// longer than a piece, and a file cut short anywhere is refused with the grid unchanged.
+TEST(CellStreams, LargeStreamsReadFromAFileInPieces) {
+  TGrid src(40, 1000);
+  for (Integer r = 0; r < 1000; ++r)
+    for (Integer c = 0; c < 40; ++c) src.G->SetCells(c, r, (c + r) % 3 ? u"ردیف " + IntToStr(r) : IntToStr(c * r));
+  src.G->SetCells(5, 500, String(700000, u'ک'));  // 1.4 MB of UTF-16
+  TFontStyles bold{fsBold};
+  src.G->CellProperties(7, 999)->SetFontStyle(bold);
+  TMemoryStream m;
+  SaveRectToBinStream(src.G, TRect(0, 0, 39, 999), &m);
+  ASSERT_GT(m.Size(), Int64(3) << 20);
+  const std::string whole = Bytes(m);
+  const auto path = TestSupport::OutputPath("grid-large-cells.bin");
+  const String file = UTF8Decode(path.string());
+  WriteCellStreamGolden(path, whole);
+
+  TGrid dst(40, 1000);
+  {
+    TFileStream in(file, fmOpenRead);
+    LoadAtPointFromBinStream(dst.G, TPoint(0, 0), &in);
+    EXPECT_EQ(in.Position(), in.Size());
+  }
+  EXPECT_EQ(Snapshot(dst.G), Snapshot(src.G));
+  EXPECT_TRUE(dst.G->CellProperties(7, 999)->FontStyle().Contains(fsBold));
+
+  for (const size_t cut : {size_t(1) << 20, whole.size() / 2, whole.size() - 3}) {
+    SCOPED_TRACE(cut);
+    WriteCellStreamGolden(path, whole.substr(0, cut));
+    TGrid other(40, 1000);
+    other.G->SetCells(0, 0, u"بماند");
+    const std::string before = Snapshot(other.G);
+    TFileStream in(file, fmOpenRead);
+    EXPECT_THROW(LoadAtPointFromBinStream(other.G, TPoint(0, 0), &in), EReadError);
+    EXPECT_EQ(Snapshot(other.G), before);
+  }
+}
+
+namespace {
+
+// Bytes handed out a few at a time, as a pipe or socket would: not a memory stream, so the
+// reader takes them in pieces.
+class TTrickleStream : public TStream {
+ public:
+  explicit TTrickleStream(std::string B) : FBytes(std::move(B)) {}
+  Int64 Read(void* Buffer, Int64 Count) override {
+    const Int64 n = std::min<Int64>({Count, 7, Int64(FBytes.size()) - FPos});
+    if (n <= 0) return 0;
+    std::memcpy(Buffer, FBytes.data() + FPos, size_t(n));
+    FPos += n;
+    return n;
+  }
+  Int64 Write(const void*, Int64) override { return 0; }
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+    FPos = std::clamp<Int64>(Origin == soBeginning ? Offset : Origin == soCurrent ? FPos + Offset : Int64(FBytes.size()) + Offset, 0,
+                             Int64(FBytes.size()));
+    return FPos;
+  }
+
+ private:
+  std::string FBytes;
+  Int64 FPos = 0;
+};
+
+}  // namespace
+
+// The fuzzed streams again, taken a few bytes per read: a refusal or a sound load, the same
+// as from memory.
+TEST(CellStreams, FuzzedStreamsReadInPiecesActAsFromMemory) {
+  TGrid src(4, 4);
+  FillSource(src.G);
+  TMemoryStream m;
+  SaveRectToBinStream(src.G, TRect(0, 0, 3, 3), &m);
+  const std::string seed = Bytes(m);
+  std::mt19937 rng(46);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  int runs = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    std::string b = seed;
+    const int edits = int(rng() % 4);
+    for (int e = 0; e < edits && !b.empty(); ++e) {
+      const size_t at = rng() % b.size();
+      switch (rng() % 3) {
+        case 0: b[at] = char(rng()); break;
+        case 1: b.erase(at, 1 + rng() % 4); break;
+        case 2: b.resize(at); break;
+      }
+    }
+    TGrid fromMemory(5, 5), inPieces(5, 5);
+    Fill(m, b);
+    TTrickleStream t(b);
+    bool memoryRefused = false, piecesRefused = false;
+    try {
+      LoadAtPointFromBinStream(fromMemory.G, TPoint(1, 1), &m);
+    } catch (const EReadError&) {
+      memoryRefused = true;
+    }
+    try {
+      LoadAtPointFromBinStream(inPieces.G, TPoint(1, 1), &t);
+    } catch (const EReadError&) {
+      piecesRefused = true;
+    }
+    EXPECT_EQ(memoryRefused, piecesRefused) << runs;
+    EXPECT_EQ(Snapshot(fromMemory.G), Snapshot(inPieces.G)) << runs;
+    ++runs;
+  }
+  EXPECT_GT(runs, 50);
 }
