@@ -317,18 +317,18 @@ class TCellStreamReader {
   bool QuickCellRecord(Integer MaxCol, Integer MaxRow, TQuickCell& Cell) {
     // Enough at hand for a usual record; a longer one takes the general way.
     if (Left() < 4096 && FStream) Refill(4096);
-    static constexpr char head[] = "TPF0\x0b" "TGridCellIO" "\x00" "\x03" "Col";
     const Byte* p = FPos;
     auto left = [&] { return size_t(FEnd - p); };
-    auto match = [&](const char* Bytes, size_t N) {
-      if (left() < N || std::memcmp(p, Bytes, N) != 0) return false;
-      p += N;
+    // Fixed bytes compared in place (their length is known here).
+    auto match = [&]<size_t N>(const char (&Bytes)[N]) {
+      if (left() < N - 1 || std::memcmp(p, Bytes, N - 1) != 0) return false;
+      p += N - 1;
       return true;
     };
-    if (!match(head, sizeof head - 1) || !QuickInteger(p, 0, MaxCol, Cell.Col) || !match("\x03" "Row", 4) ||
-        !QuickInteger(p, 0, MaxRow, Cell.Row))
+    if (!match("TPF0\x0b" "TGridCellIO" "\x00" "\x03" "Col") || !QuickInteger(p, 0, MaxCol, Cell.Col) ||
+        !match("\x03" "Row") || !QuickInteger(p, 0, MaxRow, Cell.Row))
       return false;
-    if (match("\x04" "Cell", 5)) {
+    if (match("\x04" "Cell")) {
       if (left() < 1) return false;
       const Byte kind = *p++;
       size_t len;
@@ -349,7 +349,7 @@ class TCellStreamReader {
       Cell.Text = std::string_view(reinterpret_cast<const char*>(p), len);
       p += len;
     }
-    if (!match("\x07" "HasProp", 8) || left() < 3 || (p[0] != vaTrue && p[0] != vaFalse) || p[1] != vaNull ||
+    if (!match("\x07" "HasProp") || left() < 3 || (p[0] != vaTrue && p[0] != vaFalse) || p[1] != vaNull ||
         p[2] != vaNull)
       return false;
     Cell.HasProp = p[0] == vaTrue;
@@ -590,7 +590,7 @@ void EndRecord(TCellStreamWriter& W) {
 }
 void Prop(TCellStreamWriter& W, std::string_view Name) { W.WriteStr(Name); }
 // A dotted property name, as two pieces.
-void Prefixed(TCellStreamWriter& W, std::string_view Prefix, std::string_view Name) {
+void WriteDottedName(TCellStreamWriter& W, std::string_view Prefix, std::string_view Name) {
   W.WriteByte(Byte(Prefix.size() + Name.size()));
   W.WriteRaw(Prefix.data(), Prefix.size());
   W.WriteRaw(Name.data(), Name.size());
@@ -691,11 +691,11 @@ String JoinSizes(Integer From, Integer To, const std::function<Integer(Integer)>
 // A name read from the stream against one the program spells; short enough to be compared
 // in place.
 template <size_t N>
-inline bool NameIs(std::string_view S, const char (&Name)[N]) {
+inline bool CellNameIs(std::string_view S, const char (&Name)[N]) {
   return S.size() == N - 1 && std::memcmp(S.data(), Name, N - 1) == 0;
 }
 template <size_t N>
-inline bool NameStarts(std::string_view S, const char (&Prefix)[N]) {
+inline bool CellNameStarts(std::string_view S, const char (&Prefix)[N]) {
   return S.size() >= N - 1 && std::memcmp(S.data(), Prefix, N - 1) == 0;
 }
 
@@ -794,8 +794,8 @@ void ReadPayload(TCellStreamReader& R, TCellType T, TCellGraphic* G, TRavUvuzovO
   while (!R.EndOfList()) {
     const std::string_view n = R.ReadName();
     if (!list && T != ctFilePicture && n == dataName) data = ReadPictureBytes(R);
-    else if (list && NameIs(n, "Strings.Strings")) items = ReadItems(R);
-    else if (T == ctFilePicture && NameIs(n, "Picture.Filename")) {
+    else if (list && CellNameIs(n, "Strings.Strings")) items = ReadItems(R);
+    else if (T == ctFilePicture && CellNameIs(n, "Picture.Filename")) {
       fileName = R.ReadString();
       if (fileName.size() > MaxFileNameLength || fileName.find(Char(0)) != String::npos) Corrupt(u"bad file name");
     } else R.SkipValue();
@@ -851,12 +851,12 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
   if (!OpenRecord(r, "TGridPropIO")) Corrupt(u"no header");
   while (!r.EndOfList()) {
     const std::string_view n = r.ReadName();
-    if (NameIs(n, "ColCount")) h.ColCount = ReadRanged(r, 0, MaxLoadedColCount);
-    else if (NameIs(n, "RowCount")) h.RowCount = ReadRanged(r, 0, MaxLoadedRowCount);
-    else if (NameIs(n, "ColWidths")) h.ColWidths = r.ReadString();
-    else if (NameIs(n, "RowHeights")) h.RowHeights = r.ReadString();
-    else if (NameIs(n, "FullGrid")) h.FullGrid = r.ReadBoolean();
-    else if (NameIs(n, "ID")) h.ID = Integer(r.ReadInteger());
+    if (CellNameIs(n, "ColCount")) h.ColCount = ReadRanged(r, 0, MaxLoadedColCount);
+    else if (CellNameIs(n, "RowCount")) h.RowCount = ReadRanged(r, 0, MaxLoadedRowCount);
+    else if (CellNameIs(n, "ColWidths")) h.ColWidths = r.ReadString();
+    else if (CellNameIs(n, "RowHeights")) h.RowHeights = r.ReadString();
+    else if (CellNameIs(n, "FullGrid")) h.FullGrid = r.ReadBoolean();
+    else if (CellNameIs(n, "ID")) h.ID = Integer(r.ReadInteger());
     else r.SkipValue();
   }
   CloseRecord(r);
@@ -895,14 +895,14 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
       while (!r.EndOfList()) {
         const std::string_view n = r.ReadName();
         // Any cell a grid that passes the header's limits can hold (a saved grid reads back whole).
-        if (NameIs(n, "Col")) col = ReadRanged(r, 0, MaxLoadedColCount - 1);
-        else if (NameIs(n, "Row")) row = ReadRanged(r, 0, MaxLoadedRowCount - 1);
-        else if (NameIs(n, "Cell")) {
+        if (CellNameIs(n, "Col")) col = ReadRanged(r, 0, MaxLoadedColCount - 1);
+        else if (CellNameIs(n, "Row")) row = ReadRanged(r, 0, MaxLoadedRowCount - 1);
+        else if (CellNameIs(n, "Cell")) {
           // Only the loading pass needs the text; checking passes over it.
           if (Grid) r.ReadString(text);
           else r.SkipString();
         }
-        else if (NameIs(n, "HasProp")) hasProp = r.ReadBoolean();
+        else if (CellNameIs(n, "HasProp")) hasProp = r.ReadBoolean();
         else r.SkipValue();
       }
       CloseRecord(r);
@@ -922,22 +922,22 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
     bool hasGraphic = false;
     while (!r.EndOfList()) {
       const std::string_view n = r.ReadName();
-      if (NameIs(n, "HasGraphic")) { hasGraphic = r.ReadBoolean(); continue; }
-      if (!NameStarts(n, "CellProperties.")) { r.SkipValue(); continue; }
+      if (CellNameIs(n, "HasGraphic")) { hasGraphic = r.ReadBoolean(); continue; }
+      if (!CellNameStarts(n, "CellProperties.")) { r.SkipValue(); continue; }
       const std::string_view f = n.substr(15);
-      if (NameIs(f, "IsBaseCell")) { bool v = r.ReadBoolean(); if (p) p->SetIsBaseCell(v); }
-      else if (NameIs(f, "CellSpanX")) { Integer v = ReadRanged(r, -1, 65535); if (p) p->SetCellSpanX(std::min(v, cols - 1 - tc)); }
-      else if (NameIs(f, "CellSpanY")) { Integer v = ReadRanged(r, -1, 65535); if (p) p->SetCellSpanY(std::min(v, rows - 1 - tr)); }
-      else if (NameIs(f, "Alignment")) { auto v = ReadEnum<TAlignment>(r); if (p) p->SetAlignment(v); }
-      else if (NameIs(f, "BorderColor")) { Integer v = r.ReadInteger(); if (p) p->SetBorderColor(v); }
-      else if (NameIs(f, "BorderWidth")) { Integer v = ReadRanged(r, 0, 100); if (p) p->SetBorderWidth(v); }
-      else if (NameIs(f, "BrushColor")) { Integer v = r.ReadInteger(); if (p) p->SetBrushColor(v); }
-      else if (NameIs(f, "BrushColorTo")) { Integer v = r.ReadInteger(); if (p) p->SetBrushColorTo(v); }
-      else if (NameIs(f, "BrushStyle")) { auto v = ReadEnum<TBrushStyle>(r); if (p) p->SetBrushStyle(v); }
-      else if (NameIs(f, "FontColor")) { Integer v = r.ReadInteger(); if (p) p->SetFontColor(v); }
-      else if (NameIs(f, "FontName")) { String v = r.ReadString(); if (v.size() > 255) Corrupt(u"font name"); if (p) p->SetFontName(v); }
-      else if (NameIs(f, "FontSize")) { Integer v = ReadRanged(r, -1000, 1000); if (p) p->SetFontSize(v); }
-      else if (NameIs(f, "FontStyle")) {
+      if (CellNameIs(f, "IsBaseCell")) { bool v = r.ReadBoolean(); if (p) p->SetIsBaseCell(v); }
+      else if (CellNameIs(f, "CellSpanX")) { Integer v = ReadRanged(r, -1, 65535); if (p) p->SetCellSpanX(std::min(v, cols - 1 - tc)); }
+      else if (CellNameIs(f, "CellSpanY")) { Integer v = ReadRanged(r, -1, 65535); if (p) p->SetCellSpanY(std::min(v, rows - 1 - tr)); }
+      else if (CellNameIs(f, "Alignment")) { auto v = ReadEnum<TAlignment>(r); if (p) p->SetAlignment(v); }
+      else if (CellNameIs(f, "BorderColor")) { Integer v = r.ReadInteger(); if (p) p->SetBorderColor(v); }
+      else if (CellNameIs(f, "BorderWidth")) { Integer v = ReadRanged(r, 0, 100); if (p) p->SetBorderWidth(v); }
+      else if (CellNameIs(f, "BrushColor")) { Integer v = r.ReadInteger(); if (p) p->SetBrushColor(v); }
+      else if (CellNameIs(f, "BrushColorTo")) { Integer v = r.ReadInteger(); if (p) p->SetBrushColorTo(v); }
+      else if (CellNameIs(f, "BrushStyle")) { auto v = ReadEnum<TBrushStyle>(r); if (p) p->SetBrushStyle(v); }
+      else if (CellNameIs(f, "FontColor")) { Integer v = r.ReadInteger(); if (p) p->SetFontColor(v); }
+      else if (CellNameIs(f, "FontName")) { String v = r.ReadString(); if (v.size() > 255) Corrupt(u"font name"); if (p) p->SetFontName(v); }
+      else if (CellNameIs(f, "FontSize")) { Integer v = ReadRanged(r, -1000, 1000); if (p) p->SetFontSize(v); }
+      else if (CellNameIs(f, "FontStyle")) {
         TFontStyles s;
         for (const String& e : r.ReadSetNames()) {
           const Integer v = GetEnumValue(TypeInfoFor(static_cast<TFontStyle*>(nullptr)), e);
@@ -946,12 +946,12 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
         }
         if (p) p->SetFontStyle(s);
       }
-      else if (NameIs(f, "Editor")) { auto v = ReadEnum<TEditorType>(r); if (p) p->SetEditor(v); }
-      else if (NameIs(f, "GradientDirection")) { auto v = ReadEnum<TCellGradientDirection>(r); if (p) p->SetGradientDirection(v); }
-      else if (NameIs(f, "ReadOnly")) { bool v = r.ReadBoolean(); if (p) p->SetReadOnly(v); }
-      else if (NameIs(f, "VAlignment")) { auto v = ReadEnum<TVAlignment>(r); if (p) p->SetVAlignment(v); }
-      else if (NameIs(f, "WordWrap")) { bool v = r.ReadBoolean(); if (p) p->SetWordWrap(v); }
-      else if (NameIs(f, "NodeLevel")) { Integer v = ReadRanged(r, 0, 65535); if (p) p->SetNodeLevel(v); }
+      else if (CellNameIs(f, "Editor")) { auto v = ReadEnum<TEditorType>(r); if (p) p->SetEditor(v); }
+      else if (CellNameIs(f, "GradientDirection")) { auto v = ReadEnum<TCellGradientDirection>(r); if (p) p->SetGradientDirection(v); }
+      else if (CellNameIs(f, "ReadOnly")) { bool v = r.ReadBoolean(); if (p) p->SetReadOnly(v); }
+      else if (CellNameIs(f, "VAlignment")) { auto v = ReadEnum<TVAlignment>(r); if (p) p->SetVAlignment(v); }
+      else if (CellNameIs(f, "WordWrap")) { bool v = r.ReadBoolean(); if (p) p->SetWordWrap(v); }
+      else if (CellNameIs(f, "NodeLevel")) { Integer v = ReadRanged(r, 0, 65535); if (p) p->SetNodeLevel(v); }
       // Object values and component references from another grid or process mean nothing
       // here and are never attached.
       else r.SkipValue();
@@ -964,22 +964,22 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
     TCellType type = ctNone;
     while (!r.EndOfList()) {
       const std::string_view n = r.ReadName();
-      if (!NameStarts(n, "CellGraphic.")) { r.SkipValue(); continue; }
+      if (!CellNameStarts(n, "CellGraphic.")) { r.SkipValue(); continue; }
       const std::string_view f = n.substr(12);
-      if (NameIs(f, "CellType")) {
+      if (CellNameIs(f, "CellType")) {
         type = ReadEnum<TCellType>(r);
         if (g) g->SetCellType(type);
       }
-      else if (NameIs(f, "CellVAlign")) { auto v = ReadEnum<TCellVAlign>(r); if (g) g->SetCellVAlign(v); }
-      else if (NameIs(f, "CellHAlign")) { auto v = ReadEnum<TCellHAlign>(r); if (g) g->SetCellHAlign(v); }
-      else if (NameIs(f, "CellIndex")) { Integer v = r.ReadInteger(); if (g) g->SetCellIndex(v); }
-      else if (NameIs(f, "CellTransparent")) { bool v = r.ReadBoolean(); if (g) g->SetCellTransparent(v); }
-      else if (NameIs(f, "CellBoolean")) { bool v = r.ReadBoolean(); if (g) g->SetCellBoolean(v); }
-      else if (NameIs(f, "CellCheckBoxState")) { auto v = ReadEnum<TCheckBoxState>(r); if (g) g->SetCellCheckBoxState(v); }
-      else if (NameIs(f, "CellAngle")) { Integer v = ReadRanged(r, -3600, 3600); if (g) g->SetCellAngle(v); }
-      else if (NameIs(f, "CellValue")) { Double v = r.ReadDouble(); if (g) g->SetCellValue(v); }
-      else if (NameIs(f, "CellErrFrom")) { Integer v = ReadRanged(r, 0, 1 << 24); if (g) g->SetCellErrFrom(v); }
-      else if (NameIs(f, "CellErrLen")) { Integer v = ReadRanged(r, 0, 1 << 24); if (g) g->SetCellErrLen(v); }
+      else if (CellNameIs(f, "CellVAlign")) { auto v = ReadEnum<TCellVAlign>(r); if (g) g->SetCellVAlign(v); }
+      else if (CellNameIs(f, "CellHAlign")) { auto v = ReadEnum<TCellHAlign>(r); if (g) g->SetCellHAlign(v); }
+      else if (CellNameIs(f, "CellIndex")) { Integer v = r.ReadInteger(); if (g) g->SetCellIndex(v); }
+      else if (CellNameIs(f, "CellTransparent")) { bool v = r.ReadBoolean(); if (g) g->SetCellTransparent(v); }
+      else if (CellNameIs(f, "CellBoolean")) { bool v = r.ReadBoolean(); if (g) g->SetCellBoolean(v); }
+      else if (CellNameIs(f, "CellCheckBoxState")) { auto v = ReadEnum<TCheckBoxState>(r); if (g) g->SetCellCheckBoxState(v); }
+      else if (CellNameIs(f, "CellAngle")) { Integer v = ReadRanged(r, -3600, 3600); if (g) g->SetCellAngle(v); }
+      else if (CellNameIs(f, "CellValue")) { Double v = r.ReadDouble(); if (g) g->SetCellValue(v); }
+      else if (CellNameIs(f, "CellErrFrom")) { Integer v = ReadRanged(r, 0, 1 << 24); if (g) g->SetCellErrFrom(v); }
+      else if (CellNameIs(f, "CellErrLen")) { Integer v = ReadRanged(r, 0, 1 << 24); if (g) g->SetCellErrLen(v); }
       else r.SkipValue();  // CellText is cleared on reading; CellCreated follows the payload
     }
     CloseRecord(r);
@@ -1083,7 +1083,7 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
       const bool hasGraphic =
           g && g->CellType() != ctEmpty && (!HasPayload(g->CellType()) || PayloadObject(g) != nullptr);
       BeginRecord(w, "TGridCellPropIO");
-      auto pp = [&](std::string_view Name) { Prefixed(w, "CellProperties.", Name); };
+      auto pp = [&](std::string_view Name) { WriteDottedName(w, "CellProperties.", Name); };
       pp("IsBaseCell"); w.WriteBoolean(p->IsBaseCell());
       pp("CellSpanX"); w.WriteInteger(p->CellSpanX());
       pp("CellSpanY"); w.WriteInteger(p->CellSpanY());
@@ -1114,7 +1114,7 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
       }
 
       BeginRecord(w, "TGridGraphicIO");
-      auto gp = [&](std::string_view Name) { Prefixed(w, "CellGraphic.", Name); };
+      auto gp = [&](std::string_view Name) { WriteDottedName(w, "CellGraphic.", Name); };
       gp("CellType"); w.WriteIdent(EnumName(g->CellType()));
       gp("CellVAlign"); w.WriteIdent(EnumName(g->CellVAlign()));
       gp("CellHAlign"); w.WriteIdent(EnumName(g->CellHAlign()));

@@ -101,7 +101,7 @@ void ForEachTextFileLine(StringView Text, TSink&& Sink) {
 }
 
 // Digits only, as the writer puts them: the value without the general integer syntax.
-bool PlainNumber(StringView S, Integer& Value) {
+bool PlainTextFileNumber(StringView S, Integer& Value) {
   if (S.empty() || S.size() > 9) return false;
   Integer v = 0;
   for (Char c : S) {
@@ -243,7 +243,7 @@ void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
     if (c2 == StringView::npos) return;
     const StringView colText = l.substr(0, c1), rowText = l.substr(c1 + 1, c2 - c1 - 1);
     Integer col = 0, row = 0;
-    if (!PlainNumber(colText, col) || !PlainNumber(rowText, row)) {
+    if (!PlainTextFileNumber(colText, col) || !PlainTextFileNumber(rowText, row)) {
       if (!HasNumber(colText) || !HasNumber(rowText)) return;
       col = ViewToInt(colText);
       row = ViewToInt(rowText);
