@@ -2,6 +2,11 @@
 #include "grid/core/CellStreams.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string_view>
 
 #include "grid/core/CellGraphics.h"
 #include "grid/core/CellRangeOperations.h"
@@ -11,7 +16,9 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Lists.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 
 namespace {
 
@@ -20,16 +27,574 @@ String EnumName(E Value) {
   return GetEnumName(TypeInfoFor(static_cast<E*>(nullptr)), Integer(Value));
 }
 
-void BeginRecord(TWriter& W, const String& ClassName) {
+// The stream's bytes are gathered in memory and handed to the stream in large blocks: one
+// stream call per value costs more than the values themselves. The bytes are those the
+// component-stream writer gives for the same calls.
+class TCellStreamWriter {
+ public:
+  explicit TCellStreamWriter(TStream* Stream) : FStream(Stream) { FBuf.reserve(BlockBytes + 1024); }
+  void Flush() {
+    if (FBuf.empty()) return;
+    FStream->WriteBuffer(FBuf.data(), Int64(FBuf.size()));
+    FBuf.clear();
+  }
+  // Between records: hands over a full block.
+  void Checkpoint() {
+    if (FBuf.size() >= BlockBytes) Flush();
+  }
+
+  void WriteByte(Byte B) { FBuf.push_back(char(B)); }
+  void WriteRaw(const void* P, size_t N) { FBuf.append(static_cast<const char*>(P), N); }
+  void WriteValue(TValueType V) { WriteByte(Byte(V)); }
+  void WriteListBegin() { WriteValue(vaList); }
+  void WriteListEnd() { WriteValue(vaNull); }
+  void WriteSignature() { WriteRaw(FilerSignature, 4); }
+  // A name the program spells (ASCII, well under 256 bytes).
+  void WriteStr(std::string_view Name) {
+    WriteByte(Byte(Name.size()));
+    WriteRaw(Name.data(), Name.size());
+  }
+  void WriteStr(const String& Name) {
+    const std::string b = UTF8Encode(Name);
+    if (b.size() > 255) throw EWriteError(u"Name too long for the stream: " + Name);
+    WriteStr(std::string_view(b));
+  }
+  void WriteInteger(Int64 Value) {
+    int n;
+    if (Value >= INT8_MIN && Value <= INT8_MAX) {
+      WriteValue(vaInt8);
+      n = 1;
+    } else if (Value >= INT16_MIN && Value <= INT16_MAX) {
+      WriteValue(vaInt16);
+      n = 2;
+    } else if (Value >= INT32_MIN && Value <= INT32_MAX) {
+      WriteValue(vaInt32);
+      n = 4;
+    } else {
+      WriteValue(vaInt64);
+      n = 8;
+    }
+    const uint64_t u = uint64_t(Value);
+    for (int i = 0; i < n; ++i) WriteByte(Byte(u >> (8 * i)));
+  }
+  void WriteBoolean(bool Value) { WriteValue(Value ? vaTrue : vaFalse); }
+  void WriteDouble(Double Value) {
+    WriteValue(vaDouble);
+    WriteRaw(&Value, 8);
+  }
+  // ASCII text as 8-bit strings, anything else as UTF-16LE.
+  void WriteString(StringView Value) {
+    Char any = 0;
+    for (Char c : Value) any |= c;
+    const bool ascii = any < 0x80;
+    const size_t at = FBuf.size();
+    if (ascii) {
+      if (Value.size() <= 255) {
+        FBuf.resize(at + 2 + Value.size());
+        FBuf[at] = char(vaString);
+        FBuf[at + 1] = char(Value.size());
+        Widen(at + 2, Value, 1);
+        return;
+      }
+      if (Value.size() > size_t(INT32_MAX)) throw EWriteError(u"String too long for the stream");
+      FBuf.resize(at + 5 + Value.size());
+      FBuf[at] = char(vaLString);
+      PutLength(at + 1, Value.size());
+      Widen(at + 5, Value, 1);
+      return;
+    }
+    if (Value.size() > size_t(INT32_MAX / 2)) throw EWriteError(u"String too long for the stream");
+    FBuf.resize(at + 5 + 2 * Value.size());
+    FBuf[at] = char(vaWString);
+    PutLength(at + 1, Value.size());
+    Widen(at + 5, Value, 2);
+  }
+  // False, True, nil and Null become their value types.
+  void WriteIdent(const String& Ident) {
+    if (SameText(Ident, u"False")) WriteValue(vaFalse);
+    else if (SameText(Ident, u"True")) WriteValue(vaTrue);
+    else if (SameText(Ident, u"nil")) WriteValue(vaNil);
+    else if (SameText(Ident, u"Null")) WriteValue(vaNull);
+    else {
+      WriteValue(vaIdent);
+      WriteStr(Ident);
+    }
+  }
+  void WriteBinary(const void* Data, Int64 Count) {
+    if (Count < 0 || Count > INT32_MAX) throw EWriteError(u"Binary data too long for the stream");
+    WriteValue(vaBinary);
+    PutLength(FBuf.size(), size_t(Count));
+    WriteRaw(Data, size_t(Count));
+  }
+  void WriteSetNames(const std::vector<String>& Names) {
+    WriteValue(vaSet);
+    for (const String& n : Names)
+      if (!n.empty()) WriteStr(n);
+    WriteByte(0);
+  }
+
+ private:
+  static constexpr size_t BlockBytes = size_t(1) << 18;
+
+  // Four length bytes at At (the buffer grows when At is its end).
+  void PutLength(size_t At, size_t N) {
+    if (FBuf.size() < At + 4) FBuf.resize(At + 4);
+    for (int i = 0; i < 4; ++i) FBuf[At + size_t(i)] = char(Byte(uint32_t(N) >> (8 * i)));
+  }
+  // The units of V as 1 (ASCII) or 2 (UTF-16LE) bytes each, from At on.
+  void Widen(size_t At, StringView V, int Width) {
+    char* out = FBuf.data() + At;
+    if (Width == 1) {
+      for (Char c : V) *out++ = char(c);
+    } else {
+      for (Char c : V) {
+        *out++ = char(Byte(c));
+        *out++ = char(Byte(c >> 8));
+      }
+    }
+  }
+
+  TStream* FStream;
+  std::string FBuf;
+};
+
+// 80-bit extended precision, little-endian (a foreign stream may store a fraction so).
+Extended CellStreamExtended(const Byte In[10]) {
+  uint64_t mant = 0;
+  for (int i = 0; i < 8; ++i) mant |= uint64_t(In[i]) << (8 * i);
+  const uint32_t se = uint32_t(In[8]) | (uint32_t(In[9]) << 8);
+  const int exp = int(se & 0x7FFF);
+  Extended v;
+  if (exp == 0x7FFF)
+    v = (mant << 1) == 0 ? std::numeric_limits<Extended>::infinity() : std::numeric_limits<Extended>::quiet_NaN();
+  else
+    v = std::ldexp(Extended(mant), (exp == 0 ? 1 : exp) - 16383 - 63);
+  return (se & 0x8000) ? -v : v;
+}
+
+// Reads the values of a cell stream from memory, or from a stream in blocks, every read
+// checked against the bytes left: a truncated or malformed stream raises EReadError with the
+// component-stream reader's messages, never reads past the end and allocates no more than the
+// stream holds. Names and texts are views of the bytes, valid until the next read.
+class TCellStreamReader {
+ public:
+  TCellStreamReader(const Byte* Data, size_t Size) : FPos(Data), FEnd(Data + Size) {}
+  // From the stream's position on.
+  explicit TCellStreamReader(TStream* Stream)
+      : FStream(Stream), FBuf(std::make_unique_for_overwrite<Byte[]>(BlockBytes)), FCapacity(BlockBytes) {
+    FPos = FEnd = FBuf.get();
+  }
+
+  bool EndOfStream() { return FPos == FEnd && !Refill(1); }
+  Byte PeekByte() {
+    if (FPos == FEnd && !Refill(1)) ReadError();
+    return *FPos;
+  }
+  Byte ReadByte() {
+    const Byte b = PeekByte();
+    ++FPos;
+    return b;
+  }
+  TValueType ReadValue() {
+    const Byte b = ReadByte();
+    if (b > vaLast) FormatError();
+    return TValueType(b);
+  }
+  TValueType NextValue() {
+    const Byte b = PeekByte();
+    if (b > vaLast) {
+      ++FPos;
+      FormatError();
+    }
+    return TValueType(b);
+  }
+  bool EndOfList() { return PeekByte() == vaNull; }
+  void ReadListBegin() {
+    if (ReadValue() != vaList) InvalidValue();
+  }
+  void ReadListEnd() {
+    if (ReadValue() != vaNull) InvalidValue();
+  }
+  void ReadSignature() {
+    if (Left() < 4) Refill(4);
+    if (Left() < 4 || std::memcmp(FPos, FilerSignature, 4) != 0) FormatError();
+    FPos += 4;
+  }
+  // A short string's bytes.
+  std::string_view ReadName() {
+    const size_t n = ReadByte();
+    return Take(Int64(n));
+  }
+  String ReadStr() { return UTF8Decode(ReadName()); }
+  Integer ReadInteger() {
+    const TValueType t = ReadValue();
+    if (t != vaInt8 && t != vaInt16 && t != vaInt32 && t != vaInt64) InvalidValue();
+    const Int64 v = ReadIntegerBody(t);
+    if (v < INT32_MIN || v > INT32_MAX) InvalidValue();
+    return Integer(v);
+  }
+  bool ReadBoolean() {
+    const TValueType t = ReadValue();
+    if (t == vaTrue) return true;
+    if (t == vaFalse) return false;
+    InvalidValue();
+  }
+  // Any string kind: 8-bit strings in the system code page, UTF-16, UTF-8.
+  void ReadString(String& Out) {
+    const std::string_view b = StringBytes(Out);
+    if (FKind != vaWString) Decode8Bit(b, Out);
+  }
+  String ReadString() {
+    String s;
+    ReadString(s);
+    return s;
+  }
+  // Checks and passes over a string value.
+  void SkipString() { StringBytes(FSkipped, false); }
+  String ReadIdent() {
+    switch (ReadValue()) {
+      case vaIdent: return ReadStr();
+      case vaFalse: return u"False";
+      case vaTrue: return u"True";
+      case vaNil: return u"nil";
+      case vaNull: return u"Null";
+      default: InvalidValue();
+    }
+  }
+  // Any float or integer value.
+  Double ReadDouble() {
+    const TValueType t = ReadValue();
+    switch (t) {
+      case vaExtended: {
+        Byte b[10];
+        std::memcpy(b, Take(10).data(), 10);
+        return Double(CellStreamExtended(b));
+      }
+      case vaDouble:
+      case vaDate: {
+        double d;
+        std::memcpy(&d, Take(8).data(), 8);
+        return d;
+      }
+      case vaSingle: {
+        float f;
+        std::memcpy(&f, Take(4).data(), 4);
+        return f;
+      }
+      case vaCurrency: {
+        Int64 raw;
+        std::memcpy(&raw, Take(8).data(), 8);
+        return Double(Extended(raw) / 10000);
+      }
+      case vaInt8: case vaInt16: case vaInt32: case vaInt64: return Double(Extended(ReadIntegerBody(t)));
+      default: InvalidValue();
+    }
+  }
+  TBytes ReadBinary() {
+    if (ReadValue() != vaBinary) InvalidValue();
+    const std::string_view b = Take(ReadIntegerBody(vaInt32));
+    return TBytes(b.begin(), b.end());
+  }
+  std::vector<String> ReadSetNames() {
+    if (ReadValue() != vaSet) InvalidValue();
+    std::vector<String> names;
+    for (;;) {
+      String n = ReadStr();
+      if (n.empty()) break;
+      names.push_back(std::move(n));
+    }
+    return names;
+  }
+  // A cell record laid out as this program writes it: Col and Row within the limits, the text
+  // when there is one, HasProp. Taken in one go, the text left undecoded; false, with nothing
+  // consumed, for any other layout (the general reading then takes it and finds any fault).
+  struct TQuickCell {
+    Integer Col = 0, Row = 0;
+    bool HasProp = false;
+    TValueType TextKind = vaNull;  // vaNull: no text
+    std::string_view Text;
+  };
+  bool QuickCellRecord(Integer MaxCol, Integer MaxRow, TQuickCell& Cell) {
+    // Enough at hand for a usual record; a longer one takes the general way.
+    if (Left() < 4096 && FStream) Refill(4096);
+    const Byte* p = FPos;
+    auto left = [&] { return size_t(FEnd - p); };
+    // Fixed bytes compared in place (their length is known here).
+    auto match = [&]<size_t N>(const char (&Bytes)[N]) {
+      if (left() < N - 1 || std::memcmp(p, Bytes, N - 1) != 0) return false;
+      p += N - 1;
+      return true;
+    };
+    if (!match("TPF0\x0b" "TGridCellIO" "\x00" "\x03" "Col") || !QuickInteger(p, 0, MaxCol, Cell.Col) ||
+        !match("\x03" "Row") || !QuickInteger(p, 0, MaxRow, Cell.Row))
+      return false;
+    if (match("\x04" "Cell")) {
+      if (left() < 1) return false;
+      const Byte kind = *p++;
+      size_t len;
+      if (kind == vaString) {
+        if (left() < 1) return false;
+        len = *p++;
+      } else if (kind == vaLString || kind == vaWString) {
+        if (left() < 4) return false;
+        const uint32_t n = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+        if (n > uint32_t(INT32_MAX)) return false;
+        p += 4;
+        len = kind == vaWString ? size_t(n) * 2 : size_t(n);
+      } else {
+        return false;
+      }
+      if (left() < len) return false;
+      Cell.TextKind = TValueType(kind);
+      Cell.Text = std::string_view(reinterpret_cast<const char*>(p), len);
+      p += len;
+    }
+    if (!match("\x07" "HasProp") || left() < 3 || (p[0] != vaTrue && p[0] != vaFalse) || p[1] != vaNull ||
+        p[2] != vaNull)
+      return false;
+    Cell.HasProp = p[0] == vaTrue;
+    FPos = p + 3;
+    return true;
+  }
+  // The text of a string value taken as bytes (QuickCellRecord).
+  void DecodeString(TValueType Kind, std::string_view Bytes, String& Out) {
+    if (Kind == vaWString) {
+      Out.resize(Bytes.size() / 2);
+      for (size_t i = 0; i < Out.size(); ++i) Out[i] = Char(Byte(Bytes[2 * i]) | (Byte(Bytes[2 * i + 1]) << 8));
+      return;
+    }
+    FKind = Kind;
+    Decode8Bit(Bytes, Out);
+  }
+
+  void SkipValue() {
+    const TValueType t = ReadValue();
+    switch (t) {
+      case vaNull: case vaFalse: case vaTrue: case vaNil: break;
+      case vaInt8: case vaInt16: case vaInt32: case vaInt64: ReadIntegerBody(t); break;
+      case vaExtended: Take(10); break;
+      case vaSingle: Take(4); break;
+      case vaDouble: case vaCurrency: case vaDate: Take(8); break;
+      case vaString: case vaLString: case vaWString: case vaUTF8String: StringBody(t, FSkipped, false); break;
+      case vaIdent: ReadName(); break;
+      case vaBinary: Take(ReadIntegerBody(vaInt32)); break;
+      case vaSet:
+        while (!ReadName().empty()) {
+        }
+        break;
+      case vaList:
+        Nest();
+        while (!EndOfList()) SkipValue();
+        ReadListEnd();
+        --FDepth;
+        break;
+      case vaCollection:
+        Nest();
+        while (!EndOfList()) {
+          const TValueType n = NextValue();
+          if (n == vaInt8 || n == vaInt16 || n == vaInt32) ReadInteger();
+          ReadListBegin();
+          while (!EndOfList()) {
+            ReadName();
+            SkipValue();
+          }
+          ReadListEnd();
+        }
+        ReadListEnd();
+        --FDepth;
+        break;
+    }
+  }
+
+ private:
+  // Nesting a stream may have; deeper data is taken as malformed rather than risking the stack.
+  static constexpr Integer MaxNesting = 200;
+
+  [[noreturn]] static void ReadError() { throw EReadError(u"Stream read error"); }
+  [[noreturn]] static void FormatError() { throw EReadError(u"Invalid stream format"); }
+  [[noreturn]] static void InvalidValue() { throw EReadError(u"Invalid property value"); }
+
+  size_t Left() const { return size_t(FEnd - FPos); }
+  std::string_view Take(Int64 N) {
+    if (N < 0 || (size_t(N) > Left() && !Refill(size_t(N)))) ReadError();
+    const std::string_view v(reinterpret_cast<const char*>(FPos), size_t(N));
+    FPos += N;
+    return v;
+  }
+  // An integer value of up to 32 bits within Lo..Hi at P, P moved past it; false otherwise.
+  bool QuickInteger(const Byte*& P, Integer Lo, Integer Hi, Integer& Value) const {
+    const size_t left = size_t(FEnd - P);
+    if (left < 2) return false;
+    Int64 v;
+    switch (P[0]) {
+      case vaInt8: v = int8_t(P[1]); P += 2; break;
+      case vaInt16:
+        if (left < 3) return false;
+        v = int16_t(uint16_t(P[1] | (P[2] << 8)));
+        P += 3;
+        break;
+      case vaInt32:
+        if (left < 5) return false;
+        v = int32_t(uint32_t(P[1]) | (uint32_t(P[2]) << 8) | (uint32_t(P[3]) << 16) | (uint32_t(P[4]) << 24));
+        P += 5;
+        break;
+      default: return false;
+    }
+    if (v < Lo || v > Hi) return false;
+    Value = Integer(v);
+    return true;
+  }
+  // Keeps the unread bytes and reads more behind them until N are at hand; false when the
+  // stream ends first (what was read stays at hand).
+  bool Refill(size_t N) {
+    if (!FStream) return false;
+    const size_t keep = Left();
+    if (N > FCapacity) {
+      // Lengths are checked against what the stream holds before anything is allocated for them.
+      if (Int64(N - keep) > FStream->Size() - FStream->Position()) return false;
+      auto grown = std::make_unique_for_overwrite<Byte[]>(N);
+      if (keep) std::memcpy(grown.get(), FPos, keep);
+      FBuf = std::move(grown);
+      FCapacity = N;
+    } else if (keep && FPos != FBuf.get()) {
+      std::memmove(FBuf.get(), FPos, keep);
+    }
+    Byte* end = FBuf.get() + keep;
+    while (size_t(end - FBuf.get()) < N) {
+      const Int64 room = Int64(FCapacity - size_t(end - FBuf.get()));
+      const Int64 n = FStream->Read(end, room);
+      if (n <= 0) break;
+      end += std::min(n, room);
+    }
+    FPos = FBuf.get();
+    FEnd = end;
+    return Left() >= N;
+  }
+  void Nest() {
+    if (++FDepth > MaxNesting) FormatError();
+  }
+  Int64 ReadIntegerBody(TValueType Type) {
+    switch (Type) {
+      case vaInt8: return int8_t(ReadByte());
+      case vaInt16: {
+        const auto* b = reinterpret_cast<const Byte*>(Take(2).data());
+        return int16_t(uint16_t(b[0] | (b[1] << 8)));
+      }
+      case vaInt32: {
+        const auto* b = reinterpret_cast<const Byte*>(Take(4).data());
+        return int32_t(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24));
+      }
+      case vaInt64: {
+        const auto* b = reinterpret_cast<const Byte*>(Take(8).data());
+        uint64_t u = 0;
+        for (int i = 0; i < 8; ++i) u |= uint64_t(b[i]) << (8 * i);
+        return Int64(u);
+      }
+      default: InvalidValue();
+    }
+  }
+  // A string value of any kind. A UTF-16 one is decoded into Out (when Decode) and gives an
+  // empty view; the others give their bytes.
+  std::string_view StringBytes(String& Out, bool Decode = true) {
+    const TValueType t = ReadValue();
+    if (t != vaString && t != vaLString && t != vaWString && t != vaUTF8String) InvalidValue();
+    FKind = t;
+    return StringBody(t, Out, Decode);
+  }
+  std::string_view StringBody(TValueType T, String& Out, bool Decode) {
+    FKind = T;
+    Int64 len;
+    if (T == vaString) {
+      len = ReadByte();
+    } else {
+      len = ReadIntegerBody(vaInt32);
+      if (len < 0) FormatError();
+    }
+    if (T == vaWString) {
+      const std::string_view b = Take(len * 2);
+      if (Decode) {
+        Out.resize(size_t(len));
+        for (size_t i = 0; i < size_t(len); ++i) Out[i] = Char(Byte(b[2 * i]) | (Byte(b[2 * i + 1]) << 8));
+      }
+      return {};
+    }
+    return Take(len);
+  }
+  // The bytes of the last 8-bit or UTF-8 string: ASCII is the same in every kind.
+  void Decode8Bit(std::string_view B, String& Out) {
+    bool ascii = true;
+    for (char c : B)
+      if (Byte(c) >= 0x80) {
+        ascii = false;
+        break;
+      }
+    if (ascii) {
+      Out.resize(B.size());
+      for (size_t i = 0; i < B.size(); ++i) Out[i] = Char(Byte(B[i]));
+    } else {
+      Out = FKind == vaUTF8String ? UTF8Decode(B) : FromAnsi(B);
+    }
+  }
+
+  static constexpr size_t BlockBytes = size_t(1) << 20;
+
+  const Byte* FPos;
+  const Byte* FEnd;
+  TStream* FStream = nullptr;  // read in blocks into FBuf; none: the bytes are all at hand
+  std::unique_ptr<Byte[]> FBuf;
+  size_t FCapacity = 0;
+  Integer FDepth = 0;
+  TValueType FKind = vaNull;
+  String FSkipped;
+};
+
+// Where the passes over a stream read: a memory stream's own memory, or another stream from
+// its position in blocks (each pass starts there again).
+class TCellStreamSource {
+ public:
+  explicit TCellStreamSource(TStream* Stream) : FStream(Stream), FStart(Stream->Position()) {
+    if (auto* m = dynamic_cast<TCustomMemoryStream*>(Stream)) {
+      const Int64 size = m->Size();
+      FData = static_cast<const Byte*>(m->Memory()) + std::min(FStart, size);
+      FSize = size_t(std::max<Int64>(0, size - FStart));
+      FInMemory = true;
+    }
+  }
+  TCellStreamReader Pass() const {
+    if (FInMemory) return TCellStreamReader(FData, FSize);
+    FStream->SetPosition(FStart);
+    return TCellStreamReader(FStream);
+  }
+  void Rewind() const { FStream->SetPosition(FStart); }
+  // After a whole pass the stream stands behind its bytes (a stream read in blocks already does).
+  void Consumed() const {
+    if (FInMemory) FStream->SetPosition(FStart + Int64(FSize));
+  }
+
+ private:
+  TStream* FStream;
+  Int64 FStart;
+  const Byte* FData = nullptr;
+  size_t FSize = 0;
+  bool FInMemory = false;
+};
+
+void BeginRecord(TCellStreamWriter& W, std::string_view ClassName) {
   W.WriteSignature();
   W.WriteStr(ClassName);
-  W.WriteStr(String());
+  W.WriteByte(0);  // no component name
 }
-void EndRecord(TWriter& W) {
+void EndRecord(TCellStreamWriter& W) {
   W.WriteListEnd();  // properties
   W.WriteListEnd();  // children
 }
-void Prop(TWriter& W, const String& Name) { W.WriteStr(Name); }
+void Prop(TCellStreamWriter& W, std::string_view Name) { W.WriteStr(Name); }
+// A dotted property name, as two pieces.
+void WriteDottedName(TCellStreamWriter& W, std::string_view Prefix, std::string_view Name) {
+  W.WriteByte(Byte(Prefix.size() + Name.size()));
+  W.WriteRaw(Prefix.data(), Prefix.size());
+  W.WriteRaw(Name.data(), Name.size());
+}
 
 // Graphics whose payload is an object (bitmap, icon, list, picture) carry that object in a
 // record of its own after the graphic record.
@@ -123,14 +688,25 @@ String JoinSizes(Integer From, Integer To, const std::function<Integer(Integer)>
 
 [[noreturn]] void Corrupt(const String& Why) { throw EReadError(u"Invalid cell stream: " + Why); }
 
+// A name read from the stream against one the program spells; short enough to be compared
+// in place.
+template <size_t N>
+inline bool CellNameIs(std::string_view S, const char (&Name)[N]) {
+  return S.size() == N - 1 && std::memcmp(S.data(), Name, N - 1) == 0;
+}
+template <size_t N>
+inline bool CellNameStarts(std::string_view S, const char (&Prefix)[N]) {
+  return S.size() >= N - 1 && std::memcmp(S.data(), Prefix, N - 1) == 0;
+}
+
 template <class E>
-E ReadEnum(TReader& R) {
+E ReadEnum(TCellStreamReader& R) {
   const Integer v = GetEnumValue(TypeInfoFor(static_cast<E*>(nullptr)), R.ReadIdent());
   if (v < 0) Corrupt(u"unknown value");
   return E(v);
 }
 
-Integer ReadRanged(TReader& R, Integer Lo, Integer Hi) {
+Integer ReadRanged(TCellStreamReader& R, Integer Lo, Integer Hi) {
   const Integer v = R.ReadInteger();
   if (v < Lo || v > Hi) Corrupt(u"value out of range");
   return v;
@@ -160,25 +736,25 @@ struct THeader {
   bool FullGrid = false;
 };
 
-// Reads one record's opening; returns its class name.
-String OpenRecord(TReader& R) {
+// Reads one record's opening; true when it is of the class named.
+bool OpenRecord(TCellStreamReader& R, std::string_view Class) {
   R.ReadSignature();
-  const String cls = R.ReadStr();
-  R.ReadStr();
-  return cls;
+  const bool same = R.ReadName() == Class;
+  R.ReadName();
+  return same;
 }
-void CloseRecord(TReader& R) {
+void CloseRecord(TCellStreamReader& R) {
   R.ReadListEnd();
   R.ReadListEnd();
 }
 
-TBytes ReadPictureBytes(TReader& R) {
+TBytes ReadPictureBytes(TCellStreamReader& R) {
   TBytes b = R.ReadBinary();
   if (Int64(b.size()) > MaxPictureBytes) Corrupt(u"picture too large");
   return b;
 }
 
-std::vector<String> ReadItems(TReader& R) {
+std::vector<String> ReadItems(TCellStreamReader& R) {
   std::vector<String> items;
   R.ReadListBegin();
   while (!R.EndOfList()) {
@@ -205,21 +781,21 @@ std::unique_ptr<T> Decoded(const TBytes& Data) {
 // The payload record after a graphic of type T. Every payload is decoded, also when only
 // checking, so that a picture that does not decode refuses the whole stream; with G set the
 // new object is attached to it (the cell owns it).
-void ReadPayload(TReader& R, TCellType T, TCellGraphic* G, TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow) {
+void ReadPayload(TCellStreamReader& R, TCellType T, TCellGraphic* G, TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow) {
   const bool bitmap = T == ctBitmap || T == ctBitButton, list = T == ctRadio || T == ctImages;
-  const String cls = OpenRecord(R);
-  const String want = bitmap ? u"TGridBMPIO" : T == ctIcon ? u"TGridIconIO" : list ? u"TGridSLIO"
-                      : T == ctPicture ? u"TGridPicIO" : u"TGridFilePicIO";
-  const String dataName = bitmap ? u"Bitmap.Data" : T == ctIcon ? u"Icon.Data" : u"Picture.Data";
+  const std::string_view want = bitmap ? "TGridBMPIO" : T == ctIcon ? "TGridIconIO" : list ? "TGridSLIO"
+                                : T == ctPicture ? "TGridPicIO" : "TGridFilePicIO";
+  const bool right = OpenRecord(R, want);
+  const std::string_view dataName = bitmap ? "Bitmap.Data" : T == ctIcon ? "Icon.Data" : "Picture.Data";
   TBytes data;
   std::vector<String> items;
   String fileName;
-  if (cls != want) Corrupt(u"payload record expected");
+  if (!right) Corrupt(u"payload record expected");
   while (!R.EndOfList()) {
-    const String n = R.ReadStr();
+    const std::string_view n = R.ReadName();
     if (!list && T != ctFilePicture && n == dataName) data = ReadPictureBytes(R);
-    else if (list && n == u"Strings.Strings") items = ReadItems(R);
-    else if (T == ctFilePicture && n == u"Picture.Filename") {
+    else if (list && CellNameIs(n, "Strings.Strings")) items = ReadItems(R);
+    else if (T == ctFilePicture && CellNameIs(n, "Picture.Filename")) {
       fileName = R.ReadString();
       if (fileName.size() > MaxFileNameLength || fileName.find(Char(0)) != String::npos) Corrupt(u"bad file name");
     } else R.SkipValue();
@@ -270,18 +846,17 @@ void ReadPayload(TReader& R, TCellType T, TCellGraphic* G, TRavUvuzovOvaz* Grid,
 
 // One pass over the stream. With Grid null it only checks; the checked stream is then read
 // again with the grid, which cannot fail since the same bytes were accepted.
-THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TStream* Stream) {
-  TReader r(Stream);
+THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellStreamReader&& r) {
   THeader h;
-  if (OpenRecord(r) != u"TGridPropIO") Corrupt(u"no header");
+  if (!OpenRecord(r, "TGridPropIO")) Corrupt(u"no header");
   while (!r.EndOfList()) {
-    const String n = r.ReadStr();
-    if (n == u"ColCount") h.ColCount = ReadRanged(r, 0, MaxLoadedColCount);
-    else if (n == u"RowCount") h.RowCount = ReadRanged(r, 0, MaxLoadedRowCount);
-    else if (n == u"ColWidths") h.ColWidths = r.ReadString();
-    else if (n == u"RowHeights") h.RowHeights = r.ReadString();
-    else if (n == u"FullGrid") h.FullGrid = r.ReadBoolean();
-    else if (n == u"ID") h.ID = Integer(r.ReadInteger());
+    const std::string_view n = r.ReadName();
+    if (CellNameIs(n, "ColCount")) h.ColCount = ReadRanged(r, 0, MaxLoadedColCount);
+    else if (CellNameIs(n, "RowCount")) h.RowCount = ReadRanged(r, 0, MaxLoadedRowCount);
+    else if (CellNameIs(n, "ColWidths")) h.ColWidths = r.ReadString();
+    else if (CellNameIs(n, "RowHeights")) h.RowHeights = r.ReadString();
+    else if (CellNameIs(n, "FullGrid")) h.FullGrid = r.ReadBoolean();
+    else if (CellNameIs(n, "ID")) h.ID = Integer(r.ReadInteger());
     else r.SkipValue();
   }
   CloseRecord(r);
@@ -302,51 +877,67 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TStrea
 
   bool first = true;
   TPoint origin(0, 0);
+  String text;
   Int64 count = 0;
   while (!r.EndOfStream()) {
-    if (OpenRecord(r) != u"TGridCellIO") Corrupt(u"cell record expected");
-    if (++count > maxCells) Corrupt(u"more cells than the header holds");
     Integer col = 0, row = 0;
-    String text;
+    text.clear();
     bool hasProp = false;
-    while (!r.EndOfList()) {
-      const String n = r.ReadStr();
-      // Any cell a grid that passes the header's limits can hold (a saved grid reads back whole).
-      if (n == u"Col") col = ReadRanged(r, 0, MaxLoadedColCount - 1);
-      else if (n == u"Row") row = ReadRanged(r, 0, MaxLoadedRowCount - 1);
-      else if (n == u"Cell") text = r.ReadString();
-      else if (n == u"HasProp") hasProp = r.ReadBoolean();
-      else r.SkipValue();
+    TCellStreamReader::TQuickCell quick;
+    if (r.QuickCellRecord(MaxLoadedColCount - 1, MaxLoadedRowCount - 1, quick)) {
+      if (++count > maxCells) Corrupt(u"more cells than the header holds");
+      col = quick.Col;
+      row = quick.Row;
+      hasProp = quick.HasProp;
+    } else {
+      if (!OpenRecord(r, "TGridCellIO")) Corrupt(u"cell record expected");
+      if (++count > maxCells) Corrupt(u"more cells than the header holds");
+      while (!r.EndOfList()) {
+        const std::string_view n = r.ReadName();
+        // Any cell a grid that passes the header's limits can hold (a saved grid reads back whole).
+        if (CellNameIs(n, "Col")) col = ReadRanged(r, 0, MaxLoadedColCount - 1);
+        else if (CellNameIs(n, "Row")) row = ReadRanged(r, 0, MaxLoadedRowCount - 1);
+        else if (CellNameIs(n, "Cell")) {
+          // Only the loading pass needs the text; checking passes over it.
+          if (Grid) r.ReadString(text);
+          else r.SkipString();
+        }
+        else if (CellNameIs(n, "HasProp")) hasProp = r.ReadBoolean();
+        else r.SkipValue();
+      }
+      CloseRecord(r);
     }
-    CloseRecord(r);
     if (first && !h.FullGrid) origin = TPoint(col, row);
     first = false;
     const Integer tc = col + P.X - origin.X, tr = row + P.Y - origin.Y;
     const bool inside = tc >= 0 && tc < cols && tr >= 0 && tr < rows;
-    if (Grid && inside) Grid->SetCellEx(tc, tr, text);
+    if (Grid && inside) {
+      if (quick.TextKind != vaNull) r.DecodeString(quick.TextKind, quick.Text, text);
+      Grid->SetCellEx(tc, tr, text);
+    }
     if (!hasProp) continue;
 
-    if (OpenRecord(r) != u"TGridCellPropIO") Corrupt(u"properties record expected");
+    if (!OpenRecord(r, "TGridCellPropIO")) Corrupt(u"properties record expected");
     TCellProperties* p = Grid && inside ? Grid->CellProperties(tc, tr) : nullptr;
     bool hasGraphic = false;
     while (!r.EndOfList()) {
-      const String n = r.ReadStr();
-      if (n == u"HasGraphic") { hasGraphic = r.ReadBoolean(); continue; }
-      if (n.rfind(u"CellProperties.", 0) != 0) { r.SkipValue(); continue; }
-      const String f = n.substr(15);
-      if (f == u"IsBaseCell") { bool v = r.ReadBoolean(); if (p) p->SetIsBaseCell(v); }
-      else if (f == u"CellSpanX") { Integer v = ReadRanged(r, -1, 65535); if (p) p->SetCellSpanX(std::min(v, cols - 1 - tc)); }
-      else if (f == u"CellSpanY") { Integer v = ReadRanged(r, -1, 65535); if (p) p->SetCellSpanY(std::min(v, rows - 1 - tr)); }
-      else if (f == u"Alignment") { auto v = ReadEnum<TAlignment>(r); if (p) p->SetAlignment(v); }
-      else if (f == u"BorderColor") { Integer v = r.ReadInteger(); if (p) p->SetBorderColor(v); }
-      else if (f == u"BorderWidth") { Integer v = ReadRanged(r, 0, 100); if (p) p->SetBorderWidth(v); }
-      else if (f == u"BrushColor") { Integer v = r.ReadInteger(); if (p) p->SetBrushColor(v); }
-      else if (f == u"BrushColorTo") { Integer v = r.ReadInteger(); if (p) p->SetBrushColorTo(v); }
-      else if (f == u"BrushStyle") { auto v = ReadEnum<TBrushStyle>(r); if (p) p->SetBrushStyle(v); }
-      else if (f == u"FontColor") { Integer v = r.ReadInteger(); if (p) p->SetFontColor(v); }
-      else if (f == u"FontName") { String v = r.ReadString(); if (v.size() > 255) Corrupt(u"font name"); if (p) p->SetFontName(v); }
-      else if (f == u"FontSize") { Integer v = ReadRanged(r, -1000, 1000); if (p) p->SetFontSize(v); }
-      else if (f == u"FontStyle") {
+      const std::string_view n = r.ReadName();
+      if (CellNameIs(n, "HasGraphic")) { hasGraphic = r.ReadBoolean(); continue; }
+      if (!CellNameStarts(n, "CellProperties.")) { r.SkipValue(); continue; }
+      const std::string_view f = n.substr(15);
+      if (CellNameIs(f, "IsBaseCell")) { bool v = r.ReadBoolean(); if (p) p->SetIsBaseCell(v); }
+      else if (CellNameIs(f, "CellSpanX")) { Integer v = ReadRanged(r, -1, 65535); if (p) p->SetCellSpanX(std::min(v, cols - 1 - tc)); }
+      else if (CellNameIs(f, "CellSpanY")) { Integer v = ReadRanged(r, -1, 65535); if (p) p->SetCellSpanY(std::min(v, rows - 1 - tr)); }
+      else if (CellNameIs(f, "Alignment")) { auto v = ReadEnum<TAlignment>(r); if (p) p->SetAlignment(v); }
+      else if (CellNameIs(f, "BorderColor")) { Integer v = r.ReadInteger(); if (p) p->SetBorderColor(v); }
+      else if (CellNameIs(f, "BorderWidth")) { Integer v = ReadRanged(r, 0, 100); if (p) p->SetBorderWidth(v); }
+      else if (CellNameIs(f, "BrushColor")) { Integer v = r.ReadInteger(); if (p) p->SetBrushColor(v); }
+      else if (CellNameIs(f, "BrushColorTo")) { Integer v = r.ReadInteger(); if (p) p->SetBrushColorTo(v); }
+      else if (CellNameIs(f, "BrushStyle")) { auto v = ReadEnum<TBrushStyle>(r); if (p) p->SetBrushStyle(v); }
+      else if (CellNameIs(f, "FontColor")) { Integer v = r.ReadInteger(); if (p) p->SetFontColor(v); }
+      else if (CellNameIs(f, "FontName")) { String v = r.ReadString(); if (v.size() > 255) Corrupt(u"font name"); if (p) p->SetFontName(v); }
+      else if (CellNameIs(f, "FontSize")) { Integer v = ReadRanged(r, -1000, 1000); if (p) p->SetFontSize(v); }
+      else if (CellNameIs(f, "FontStyle")) {
         TFontStyles s;
         for (const String& e : r.ReadSetNames()) {
           const Integer v = GetEnumValue(TypeInfoFor(static_cast<TFontStyle*>(nullptr)), e);
@@ -355,12 +946,12 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TStrea
         }
         if (p) p->SetFontStyle(s);
       }
-      else if (f == u"Editor") { auto v = ReadEnum<TEditorType>(r); if (p) p->SetEditor(v); }
-      else if (f == u"GradientDirection") { auto v = ReadEnum<TCellGradientDirection>(r); if (p) p->SetGradientDirection(v); }
-      else if (f == u"ReadOnly") { bool v = r.ReadBoolean(); if (p) p->SetReadOnly(v); }
-      else if (f == u"VAlignment") { auto v = ReadEnum<TVAlignment>(r); if (p) p->SetVAlignment(v); }
-      else if (f == u"WordWrap") { bool v = r.ReadBoolean(); if (p) p->SetWordWrap(v); }
-      else if (f == u"NodeLevel") { Integer v = ReadRanged(r, 0, 65535); if (p) p->SetNodeLevel(v); }
+      else if (CellNameIs(f, "Editor")) { auto v = ReadEnum<TEditorType>(r); if (p) p->SetEditor(v); }
+      else if (CellNameIs(f, "GradientDirection")) { auto v = ReadEnum<TCellGradientDirection>(r); if (p) p->SetGradientDirection(v); }
+      else if (CellNameIs(f, "ReadOnly")) { bool v = r.ReadBoolean(); if (p) p->SetReadOnly(v); }
+      else if (CellNameIs(f, "VAlignment")) { auto v = ReadEnum<TVAlignment>(r); if (p) p->SetVAlignment(v); }
+      else if (CellNameIs(f, "WordWrap")) { bool v = r.ReadBoolean(); if (p) p->SetWordWrap(v); }
+      else if (CellNameIs(f, "NodeLevel")) { Integer v = ReadRanged(r, 0, 65535); if (p) p->SetNodeLevel(v); }
       // Object values and component references from another grid or process mean nothing
       // here and are never attached.
       else r.SkipValue();
@@ -368,27 +959,27 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TStrea
     CloseRecord(r);
     if (!hasGraphic) continue;
 
-    if (OpenRecord(r) != u"TGridGraphicIO") Corrupt(u"graphic record expected");
+    if (!OpenRecord(r, "TGridGraphicIO")) Corrupt(u"graphic record expected");
     TCellGraphic* g = Grid && inside ? Grid->CreateCellGraphic(tc, tr) : nullptr;
     TCellType type = ctNone;
     while (!r.EndOfList()) {
-      const String n = r.ReadStr();
-      if (n.rfind(u"CellGraphic.", 0) != 0) { r.SkipValue(); continue; }
-      const String f = n.substr(12);
-      if (f == u"CellType") {
+      const std::string_view n = r.ReadName();
+      if (!CellNameStarts(n, "CellGraphic.")) { r.SkipValue(); continue; }
+      const std::string_view f = n.substr(12);
+      if (CellNameIs(f, "CellType")) {
         type = ReadEnum<TCellType>(r);
         if (g) g->SetCellType(type);
       }
-      else if (f == u"CellVAlign") { auto v = ReadEnum<TCellVAlign>(r); if (g) g->SetCellVAlign(v); }
-      else if (f == u"CellHAlign") { auto v = ReadEnum<TCellHAlign>(r); if (g) g->SetCellHAlign(v); }
-      else if (f == u"CellIndex") { Integer v = r.ReadInteger(); if (g) g->SetCellIndex(v); }
-      else if (f == u"CellTransparent") { bool v = r.ReadBoolean(); if (g) g->SetCellTransparent(v); }
-      else if (f == u"CellBoolean") { bool v = r.ReadBoolean(); if (g) g->SetCellBoolean(v); }
-      else if (f == u"CellCheckBoxState") { auto v = ReadEnum<TCheckBoxState>(r); if (g) g->SetCellCheckBoxState(v); }
-      else if (f == u"CellAngle") { Integer v = ReadRanged(r, -3600, 3600); if (g) g->SetCellAngle(v); }
-      else if (f == u"CellValue") { Double v = r.ReadDouble(); if (g) g->SetCellValue(v); }
-      else if (f == u"CellErrFrom") { Integer v = ReadRanged(r, 0, 1 << 24); if (g) g->SetCellErrFrom(v); }
-      else if (f == u"CellErrLen") { Integer v = ReadRanged(r, 0, 1 << 24); if (g) g->SetCellErrLen(v); }
+      else if (CellNameIs(f, "CellVAlign")) { auto v = ReadEnum<TCellVAlign>(r); if (g) g->SetCellVAlign(v); }
+      else if (CellNameIs(f, "CellHAlign")) { auto v = ReadEnum<TCellHAlign>(r); if (g) g->SetCellHAlign(v); }
+      else if (CellNameIs(f, "CellIndex")) { Integer v = r.ReadInteger(); if (g) g->SetCellIndex(v); }
+      else if (CellNameIs(f, "CellTransparent")) { bool v = r.ReadBoolean(); if (g) g->SetCellTransparent(v); }
+      else if (CellNameIs(f, "CellBoolean")) { bool v = r.ReadBoolean(); if (g) g->SetCellBoolean(v); }
+      else if (CellNameIs(f, "CellCheckBoxState")) { auto v = ReadEnum<TCheckBoxState>(r); if (g) g->SetCellCheckBoxState(v); }
+      else if (CellNameIs(f, "CellAngle")) { Integer v = ReadRanged(r, -3600, 3600); if (g) g->SetCellAngle(v); }
+      else if (CellNameIs(f, "CellValue")) { Double v = r.ReadDouble(); if (g) g->SetCellValue(v); }
+      else if (CellNameIs(f, "CellErrFrom")) { Integer v = ReadRanged(r, 0, 1 << 24); if (g) g->SetCellErrFrom(v); }
+      else if (CellNameIs(f, "CellErrLen")) { Integer v = ReadRanged(r, 0, 1 << 24); if (g) g->SetCellErrLen(v); }
       else r.SkipValue();  // CellText is cleared on reading; CellCreated follows the payload
     }
     CloseRecord(r);
@@ -397,50 +988,50 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TStrea
   return h;
 }
 
-void WriteStrings(TWriter& W, const String& Name, TStrings* L) {
+void WriteStrings(TCellStreamWriter& W, std::string_view Name, TStrings* L) {
   Prop(W, Name);
   W.WriteListBegin();
   for (Integer i = 0; i < L->Count(); ++i) W.WriteString(L->Strings(i));
   W.WriteListEnd();
 }
 
-void WriteBinaryProp(TWriter& W, const String& Name, const TBytes& Data) {
+void WriteBinaryProp(TCellStreamWriter& W, std::string_view Name, const TBytes& Data) {
   if (Data.empty()) return;
   Prop(W, Name);
   W.WriteBinary(Data.data(), Int64(Data.size()));
 }
 
 // The payload record of a graphic that has one (PayloadObject is not null).
-void WritePayload(TWriter& W, TCellGraphic* G) {
+void WritePayload(TCellStreamWriter& W, TCellGraphic* G) {
   TObject* o = PayloadObject(G);
   switch (G->CellType()) {
     case ctBitmap: case ctBitButton:
-      BeginRecord(W, u"TGridBMPIO");
-      WriteBinaryProp(W, u"Bitmap.Data", StoredForm(static_cast<TBitmap*>(o)));
+      BeginRecord(W, "TGridBMPIO");
+      WriteBinaryProp(W, "Bitmap.Data", StoredForm(static_cast<TBitmap*>(o)));
       break;
     case ctIcon:
-      BeginRecord(W, u"TGridIconIO");
-      WriteBinaryProp(W, u"Icon.Data", StoredForm(static_cast<TIcon*>(o)));
+      BeginRecord(W, "TGridIconIO");
+      WriteBinaryProp(W, "Icon.Data", StoredForm(static_cast<TIcon*>(o)));
       break;
     case ctRadio:
-      BeginRecord(W, u"TGridSLIO");
-      WriteStrings(W, u"Strings.Strings", static_cast<TStrings*>(o));
+      BeginRecord(W, "TGridSLIO");
+      WriteStrings(W, "Strings.Strings", static_cast<TStrings*>(o));
       break;
     case ctImages: {
-      BeginRecord(W, u"TGridSLIO");
+      BeginRecord(W, "TGridSLIO");
       TStringList l;
       l.SetCommaText(static_cast<TIntList*>(o)->StrValue());
-      WriteStrings(W, u"Strings.Strings", &l);
+      WriteStrings(W, "Strings.Strings", &l);
       break;
     }
     case ctPicture:
-      BeginRecord(W, u"TGridPicIO");
-      WriteBinaryProp(W, u"Picture.Data", StoredForm(static_cast<TPicture*>(o)));
+      BeginRecord(W, "TGridPicIO");
+      WriteBinaryProp(W, "Picture.Data", StoredForm(static_cast<TPicture*>(o)));
       break;
     case ctFilePicture: {
-      BeginRecord(W, u"TGridFilePicIO");
+      BeginRecord(W, "TGridFilePicIO");
       const String& name = static_cast<TFilePicture*>(o)->Filename();
-      if (!name.empty()) { Prop(W, u"Picture.Filename"); W.WriteString(name); }
+      if (!name.empty()) { Prop(W, "Picture.Filename"); W.WriteString(name); }
       break;
     }
     default:
@@ -452,20 +1043,20 @@ void WritePayload(TWriter& W, TCellGraphic* G) {
 }  // namespace
 
 void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
-  TWriter w(Stream);
+  TCellStreamWriter w(Stream);
   const Integer cols = R.Right - R.Left + 1, rows = R.Bottom - R.Top + 1;
   const bool full = Grid->SaveFixedCells()
                         ? cols == Grid->ColCount() && rows == Grid->RowCount()
                         : cols == Grid->ColCount() - Grid->FixedCols() && rows == Grid->RowCount() - Grid->FixedRows();
-  BeginRecord(w, u"TGridPropIO");
-  Prop(w, u"ColCount"); w.WriteInteger(cols);
-  Prop(w, u"RowCount"); w.WriteInteger(rows);
+  BeginRecord(w, "TGridPropIO");
+  Prop(w, "ColCount"); w.WriteInteger(cols);
+  Prop(w, "RowCount"); w.WriteInteger(rows);
   const String cw = JoinSizes(R.Left, R.Right, [&](Integer c) { return Grid->ColWidths(c); });
   const String rh = JoinSizes(R.Top, R.Bottom, [&](Integer r) { return Grid->RowHeights(r); });
-  if (!cw.empty()) { Prop(w, u"ColWidths"); w.WriteString(cw); }
-  if (!rh.empty()) { Prop(w, u"RowHeights"); w.WriteString(rh); }
-  Prop(w, u"FullGrid"); w.WriteBoolean(full);
-  Prop(w, u"ID"); w.WriteInteger(Grid->HandleAllocated() ? Integer(reinterpret_cast<intptr_t>(Grid->Handle())) : 0);
+  if (!cw.empty()) { Prop(w, "ColWidths"); w.WriteString(cw); }
+  if (!rh.empty()) { Prop(w, "RowHeights"); w.WriteString(rh); }
+  Prop(w, "FullGrid"); w.WriteBoolean(full);
+  Prop(w, "ID"); w.WriteInteger(Grid->HandleAllocated() ? Integer(reinterpret_cast<intptr_t>(Grid->Handle())) : 0);
   EndRecord(w);
 
   Grid->ExportNotification(0, R.Top);
@@ -473,14 +1064,17 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
     Grid->ExportNotification(5, r);
     for (Integer c = R.Left; c <= R.Right; ++c) {
       const bool hasProp = Grid->HasCellProperties(c, r);
-      BeginRecord(w, u"TGridCellIO");
-      Prop(w, u"Col"); w.WriteInteger(c);
-      Prop(w, u"Row"); w.WriteInteger(r);
+      BeginRecord(w, "TGridCellIO");
+      Prop(w, "Col"); w.WriteInteger(c);
+      Prop(w, "Row"); w.WriteInteger(r);
       const String text = Grid->GetCellEx(c, r);
-      if (!text.empty()) { Prop(w, u"Cell"); w.WriteString(text); }
-      Prop(w, u"HasProp"); w.WriteBoolean(hasProp);
+      if (!text.empty()) { Prop(w, "Cell"); w.WriteString(text); }
+      Prop(w, "HasProp"); w.WriteBoolean(hasProp);
       EndRecord(w);
-      if (!hasProp) continue;
+      if (!hasProp) {
+        w.Checkpoint();
+        continue;
+      }
 
       TCellProperties* p = Grid->CellProperties(c, r);
       TCellGraphic* g = Grid->GetCellGraphic(c, r);
@@ -488,67 +1082,72 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
       // without the graphic.
       const bool hasGraphic =
           g && g->CellType() != ctEmpty && (!HasPayload(g->CellType()) || PayloadObject(g) != nullptr);
-      BeginRecord(w, u"TGridCellPropIO");
-      auto pp = [&](const char16_t* Name) { Prop(w, String(u"CellProperties.") + Name); };
-      pp(u"IsBaseCell"); w.WriteBoolean(p->IsBaseCell());
-      pp(u"CellSpanX"); w.WriteInteger(p->CellSpanX());
-      pp(u"CellSpanY"); w.WriteInteger(p->CellSpanY());
-      pp(u"Alignment"); w.WriteIdent(EnumName(p->Alignment()));
-      pp(u"BorderColor"); w.WriteInteger(p->BorderColor());
-      pp(u"BorderWidth"); w.WriteInteger(p->BorderWidth());
-      pp(u"BrushColor"); w.WriteInteger(p->BrushColor());
-      pp(u"BrushColorTo"); w.WriteInteger(p->BrushColorTo());
-      pp(u"BrushStyle"); w.WriteIdent(EnumName(p->BrushStyle()));
-      pp(u"FontColor"); w.WriteInteger(p->FontColor());
-      if (!p->FontName().empty()) { pp(u"FontName"); w.WriteString(p->FontName()); }
-      pp(u"FontSize"); w.WriteInteger(p->FontSize());
+      BeginRecord(w, "TGridCellPropIO");
+      auto pp = [&](std::string_view Name) { WriteDottedName(w, "CellProperties.", Name); };
+      pp("IsBaseCell"); w.WriteBoolean(p->IsBaseCell());
+      pp("CellSpanX"); w.WriteInteger(p->CellSpanX());
+      pp("CellSpanY"); w.WriteInteger(p->CellSpanY());
+      pp("Alignment"); w.WriteIdent(EnumName(p->Alignment()));
+      pp("BorderColor"); w.WriteInteger(p->BorderColor());
+      pp("BorderWidth"); w.WriteInteger(p->BorderWidth());
+      pp("BrushColor"); w.WriteInteger(p->BrushColor());
+      pp("BrushColorTo"); w.WriteInteger(p->BrushColorTo());
+      pp("BrushStyle"); w.WriteIdent(EnumName(p->BrushStyle()));
+      pp("FontColor"); w.WriteInteger(p->FontColor());
+      if (!p->FontName().empty()) { pp("FontName"); w.WriteString(p->FontName()); }
+      pp("FontSize"); w.WriteInteger(p->FontSize());
       std::vector<String> styles;
       for (Integer s = 0; s <= Integer(fsStrikeOut); ++s)
         if (p->FontStyle().Contains(TFontStyle(s))) styles.push_back(EnumName(TFontStyle(s)));
-      pp(u"FontStyle"); w.WriteSetNames(styles);
-      pp(u"Editor"); w.WriteIdent(EnumName(p->Editor()));
-      pp(u"GradientDirection"); w.WriteIdent(EnumName(p->GradientDirection()));
-      pp(u"ReadOnly"); w.WriteBoolean(p->ReadOnly());
-      pp(u"VAlignment"); w.WriteIdent(EnumName(p->VAlignment()));
-      pp(u"WordWrap"); w.WriteBoolean(p->WordWrap());
-      pp(u"NodeLevel"); w.WriteInteger(p->NodeLevel());
-      Prop(w, u"HasGraphic"); w.WriteBoolean(hasGraphic);
+      pp("FontStyle"); w.WriteSetNames(styles);
+      pp("Editor"); w.WriteIdent(EnumName(p->Editor()));
+      pp("GradientDirection"); w.WriteIdent(EnumName(p->GradientDirection()));
+      pp("ReadOnly"); w.WriteBoolean(p->ReadOnly());
+      pp("VAlignment"); w.WriteIdent(EnumName(p->VAlignment()));
+      pp("WordWrap"); w.WriteBoolean(p->WordWrap());
+      pp("NodeLevel"); w.WriteInteger(p->NodeLevel());
+      Prop(w, "HasGraphic"); w.WriteBoolean(hasGraphic);
       EndRecord(w);
-      if (!hasGraphic) continue;
+      if (!hasGraphic) {
+        w.Checkpoint();
+        continue;
+      }
 
-      BeginRecord(w, u"TGridGraphicIO");
-      auto gp = [&](const char16_t* Name) { Prop(w, String(u"CellGraphic.") + Name); };
-      gp(u"CellType"); w.WriteIdent(EnumName(g->CellType()));
-      gp(u"CellVAlign"); w.WriteIdent(EnumName(g->CellVAlign()));
-      gp(u"CellHAlign"); w.WriteIdent(EnumName(g->CellHAlign()));
-      gp(u"CellIndex"); w.WriteInteger(g->CellIndex());
-      gp(u"CellTransparent"); w.WriteBoolean(g->CellTransparent());
-      gp(u"CellCreated"); w.WriteBoolean(g->CellCreated());
-      gp(u"CellBoolean"); w.WriteBoolean(g->CellBoolean());
-      gp(u"CellCheckBoxState"); w.WriteIdent(EnumName(g->CellCheckBoxState()));
-      gp(u"CellAngle"); w.WriteInteger(g->CellAngle());
-      if (g->CellValue() != 0) { gp(u"CellValue"); w.WriteDouble(g->CellValue()); }
-      gp(u"CellErrFrom"); w.WriteInteger(g->CellErrFrom());
-      gp(u"CellErrLen"); w.WriteInteger(g->CellErrLen());
-      if (!g->CellText().empty()) { gp(u"CellText"); w.WriteString(g->CellText()); }
+      BeginRecord(w, "TGridGraphicIO");
+      auto gp = [&](std::string_view Name) { WriteDottedName(w, "CellGraphic.", Name); };
+      gp("CellType"); w.WriteIdent(EnumName(g->CellType()));
+      gp("CellVAlign"); w.WriteIdent(EnumName(g->CellVAlign()));
+      gp("CellHAlign"); w.WriteIdent(EnumName(g->CellHAlign()));
+      gp("CellIndex"); w.WriteInteger(g->CellIndex());
+      gp("CellTransparent"); w.WriteBoolean(g->CellTransparent());
+      gp("CellCreated"); w.WriteBoolean(g->CellCreated());
+      gp("CellBoolean"); w.WriteBoolean(g->CellBoolean());
+      gp("CellCheckBoxState"); w.WriteIdent(EnumName(g->CellCheckBoxState()));
+      gp("CellAngle"); w.WriteInteger(g->CellAngle());
+      if (g->CellValue() != 0) { gp("CellValue"); w.WriteDouble(g->CellValue()); }
+      gp("CellErrFrom"); w.WriteInteger(g->CellErrFrom());
+      gp("CellErrLen"); w.WriteInteger(g->CellErrLen());
+      if (!g->CellText().empty()) { gp("CellText"); w.WriteString(g->CellText()); }
       EndRecord(w);
       if (HasPayload(g->CellType())) WritePayload(w, g);
+      w.Checkpoint();
     }
   }
+  w.Flush();
   Grid->ExportNotification(2, -1);
 }
 
 void LoadAtPointFromBinStream(TRavUvuzovOvaz* Grid, TPoint P, TStream* Stream) {
-  const Int64 start = Stream->Position();
-  ReadCells(nullptr, Grid, P, Stream);
-  Stream->SetPosition(start);
-  ReadCells(Grid, Grid, P, Stream);
+  const TCellStreamSource source(Stream);
+  ReadCells(nullptr, Grid, P, source.Pass());
+  ReadCells(Grid, Grid, P, source.Pass());
+  source.Consumed();
 }
 
 TBinStreamHeader CheckBinStream(TStream* Stream) {
-  const Int64 start = Stream->Position();
-  const THeader h = ReadCells(nullptr, nullptr, TPoint(0, 0), Stream);
-  Stream->SetPosition(start);
+  const TCellStreamSource source(Stream);
+  const THeader h = ReadCells(nullptr, nullptr, TPoint(0, 0), source.Pass());
+  source.Rewind();
   TBinStreamHeader r;
   r.ColCount = h.ColCount;
   r.RowCount = h.RowCount;
@@ -564,13 +1163,13 @@ void SaveToBinStream(TRavUvuzovOvaz* Grid, TStream* Stream) {
 void LoadFromBinStream(TRavUvuzovOvaz* Grid, TStream* Stream) { LoadAtPointFromBinStream(Grid, TPoint(0, 0), Stream); }
 
 void SaveToBinFile(TRavUvuzovOvaz* Grid, const String& FileName) {
-  TMemoryStream m;
-  SaveToBinStream(Grid, &m);
-  m.SaveToFile(FileName);
+  // The file is replaced whole, or left as it was when writing fails.
+  TSafeFileStream out(FileName);
+  SaveToBinStream(Grid, &out);
+  out.Commit();
 }
 
 void LoadFromBinFile(TRavUvuzovOvaz* Grid, const String& FileName) {
-  TMemoryStream m;
-  m.LoadFromFile(FileName);
-  LoadFromBinStream(Grid, &m);
+  TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromBinStream(Grid, &in);
 }

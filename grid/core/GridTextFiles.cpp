@@ -9,6 +9,7 @@
 #include "grid/core/CellRangeOperations.h"
 #include "grid/core/FileProgress.h"
 #include "platform/classes/Encoding.h"
+#include "platform/classes/Streams.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Forms.h"
 
@@ -99,6 +100,42 @@ void ForEachTextFileLine(StringView Text, TSink&& Sink) {
   }
 }
 
+// Digits only, as the writer puts them: the value without the general integer syntax.
+bool PlainTextFileNumber(StringView S, Integer& Value) {
+  if (S.empty() || S.size() > 9) return false;
+  Integer v = 0;
+  for (Char c : S) {
+    if (c < u'0' || c > u'9') return false;
+    v = v * 10 + Integer(c - u'0');
+  }
+  Value = v;
+  return true;
+}
+
+// The text of a grid file in the encoding its byte-order mark names (the ANSI code page
+// without one). The usual UTF-16LE file is read straight into the text's units.
+String ReadGridTextFile(const String& FileName) {
+  TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
+  if constexpr (std::endian::native == std::endian::little) {
+    Byte mark[2] = {};
+    const Int64 size = in.Size();
+    if (size >= 2 && in.Read(mark, 2) == 2 && mark[0] == 0xFF && mark[1] == 0xFE) {
+      String text(size_t((size - 2) / 2), Char(0));
+      const Int64 got = in.Read(text.data(), Int64(text.size() * sizeof(Char)));
+      text.resize(size_t(std::max<Int64>(got, 0)) / sizeof(Char));
+      return text;
+    }
+    in.SetPosition(0);
+  }
+  TMemoryStream m;
+  m.LoadFromStream(&in);
+  const Byte* data = static_cast<const Byte*>(m.Memory());
+  const size_t n = size_t(m.Size());
+  TEncoding* enc = nullptr;
+  const Integer skip = TEncoding::GetBufferEncoding(data, n, enc, TEncoding::ANSI());
+  return enc->GetString(data + skip, n - size_t(skip));
+}
+
 bool DataRemains(TStream* Stream) { return Stream->Size() - Stream->Position() >= Int64(sizeof(Char)); }
 
 }  // namespace
@@ -114,9 +151,28 @@ Integer ValToInt(const String& S) {
 void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
   const Integer c0 = SaveStartCol(Grid), c1 = SaveEndCol(Grid);
   const Integer r0 = SaveStartRow(Grid), r1 = SaveEndRow(Grid);
+  // The file is replaced whole, or left as it was when writing fails. The text goes to it in
+  // blocks of whole lines.
+  TSafeFileStream out(FileName);
+  TEncoding* enc = Unicode ? TEncoding::Unicode() : TEncoding::ANSI();
+  const TBytes preamble = enc->GetPreamble();
+  out.WriteBuffer(preamble.data(), Int64(preamble.size()));
   String text = IntToStr(SaveColCount(Grid)) + u"," + IntToStr(SaveRowCount(Grid)) + u"\r\n";
-  for (Integer c = c0; c <= c1; ++c)
+  auto flush = [&] {
+    if (Unicode && std::endian::native == std::endian::little) {
+      // The text's own units are the file's UTF-16LE bytes.
+      out.WriteBuffer(text.data(), Int64(text.size() * sizeof(Char)));
+    } else {
+      const TBytes body = enc->GetBytes(text);
+      out.WriteBuffer(body.data(), Int64(body.size()));
+    }
+    text.clear();
+  };
+  constexpr size_t block = size_t(1) << 17;
+  for (Integer c = c0; c <= c1; ++c) {
     text += u"cw " + IntToStr(c) + u"," + IntToStr(Grid->ColWidths(c)) + u"\r\n";
+    if (text.size() >= block) flush();
+  }
   TFileProgress progress{Grid};
   const double span = std::max(1, SaveRowCount(Grid) - 1);
   Grid->ExportNotification(0, r0);
@@ -138,45 +194,23 @@ void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
       }
       text += u"\r\n";
     }
+    if (text.size() >= block) flush();
     progress.Report(r / span * 100.0);
   }
   Grid->ExportNotification(2, -1);
-  // The file is replaced whole, or left as it was when writing fails.
-  TSafeFileStream out(FileName);
-  TEncoding* enc = Unicode ? TEncoding::Unicode() : TEncoding::ANSI();
-  const TBytes preamble = enc->GetPreamble();
-  out.WriteBuffer(preamble.data(), Int64(preamble.size()));
-  if (Unicode && std::endian::native == std::endian::little) {
-    // The text's own units are the file's UTF-16LE bytes.
-    out.WriteBuffer(text.data(), Int64(text.size() * sizeof(Char)));
-  } else {
-    const TBytes body = enc->GetBytes(text);
-    out.WriteBuffer(body.data(), Int64(body.size()));
-  }
+  flush();
   out.Commit();
 }
 
 void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
-  String text;
-  {
-    TMemoryStream in;
-    in.LoadFromFile(FileName);
-    const Byte* data = static_cast<const Byte*>(in.Memory());
-    const size_t n = size_t(in.Size());
-    TEncoding* enc = nullptr;
-    const Integer skip = TEncoding::GetBufferEncoding(data, n, enc, TEncoding::ANSI());
-    text = enc->GetString(data + skip, n - size_t(skip));
-  }
+  const String text = ReadGridTextFile(FileName);
   const bool allCols = Grid->SaveFixedCells() || Grid->SaveFixedCols();
   const bool allRows = Grid->SaveFixedCells() || Grid->SaveFixedRows();
   const Integer colOffset = allCols ? 0 : Grid->FixedCols();
   const Integer rowOffset = allRows ? 0 : Grid->FixedRows();
   // The header is checked whole before anything changes.
   Integer cols = Grid->ColCount(), rows = Grid->RowCount();
-  StringView header;
-  ForEachTextFileLine(text, [&](size_t Index, StringView Line) {
-    if (Index == 0) header = Line;
-  });
+  const StringView header = StringView(text).substr(0, StringView(text).find_first_of(u"\r\n"));
   if (!header.empty()) {
     const size_t comma = header.find(u',');
     const Integer nc = ViewToInt(header.substr(0, comma));
@@ -207,9 +241,13 @@ void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
     if (c1 == StringView::npos) return;
     const size_t c2 = l.find(u',', c1 + 1);
     if (c2 == StringView::npos) return;
-    if (!HasNumber(l.substr(0, c1)) || !HasNumber(l.substr(c1 + 1, c2 - c1 - 1))) return;
-    const Integer col = ViewToInt(l.substr(0, c1));
-    const Integer row = ViewToInt(l.substr(c1 + 1, c2 - c1 - 1));
+    const StringView colText = l.substr(0, c1), rowText = l.substr(c1 + 1, c2 - c1 - 1);
+    Integer col = 0, row = 0;
+    if (!PlainTextFileNumber(colText, col) || !PlainTextFileNumber(rowText, row)) {
+      if (!HasNumber(colText) || !HasNumber(rowText)) return;
+      col = ViewToInt(colText);
+      row = ViewToInt(rowText);
+    }
     if (!InGridRange(Grid, col, row)) return;
     cell.assign(l.substr(c2 + 1));
     if (cell.find(Char(8)) != String::npos) {

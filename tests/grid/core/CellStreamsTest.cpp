@@ -3,12 +3,16 @@
 // picture classes) that must leave the grid as it was.
 #include "grid/core/CellStreams.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "grid/core/CellGraphics.h"
 #include "grid/core/FilePicture.h"
+#include "grid/core/GridTextFiles.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/classes/Filer.h"
 #include "tests/grid/core/GridTestSupport.h"
@@ -510,4 +514,285 @@ TEST(CellStreams, DamagedPicturePayloadsAreHandled) {
     ++runs;
   }
   EXPECT_GT(refused, 0);
+}
+
+// ---- Stored bytes ------------------------------------------------------------------------
+
+namespace {
+
+void WriteCellStreamGolden(const std::filesystem::path& P, const std::string& B) {
+  std::filesystem::create_directories(P.parent_path());
+  std::FILE* f = std::fopen(P.string().c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(B.data(), 1, B.size(), f);
+  std::fclose(f);
+}
+
+// Every kind of value the stream stores: Persian, ASCII, long and multi-line texts, numbers of
+// each integer width (rows past 32,767, negative colours), properties, a fraction, a graphic's
+// own text and each payload kind.
+void FillEveryKind(TRavUvuzovOvaz* G) {
+  G->SetColCount(12);
+  G->SetRowCount(40005);
+  G->SetColWidths(3, 300);
+  G->SetCells(1, 40000, u"فاکتور فروش");
+  G->SetCells(2, 40000, u"plain, \"quoted\"");
+  G->SetCells(3, 40000, String(300, u'x'));
+  G->SetCells(4, 40000, u"سطر اول\r\nسطر دوم");
+  G->SetCells(5, 40000, String(u"é") + String(260, u'y'));
+  FillSource(G);
+  TCellProperties* p = G->CellProperties(1, 40000);
+  p->SetFontStyle(TFontStyles{fsBold, fsItalic});
+  p->SetAlignment(taCenter);
+  p->SetBrushColor(clWindow);
+  p->SetFontName(u"Vazir");
+  p->SetFontSize(-13);
+  p->SetCellSpanX(1);
+  p->SetNodeLevel(300);
+  TCellGraphic* g = G->CreateCellGraphic(2, 40000);
+  g->SetCellType(ctProgress);
+  g->SetCellValue(37.25);
+  g->SetCellAngle(-450);
+  G->CreateBitmap(3, 40001, false, haLeft, vaTop)->Assign(Swatch(clRed, clLime).get());
+  {
+    TPngImage png;
+    png.Assign(Swatch(clBlue, clYellow).get());
+    G->CreatePicture(4, 40001, false, noStretch, 0, haLeft, vaTop)->SetGraphic(&png);
+  }
+  G->CreateIcon(5, 40001, haLeft, vaTop)->Assign(SwatchIcon().get());
+  TStrings* radio = G->CreateRadio(6, 40001, 0, 1);
+  radio->Add(u"نقد");
+  radio->Add(u"چک");
+  {
+    TCellGraphic* images = G->CreateCellGraphic(7, 40001);
+    images->SetCellType(ctImages);
+    auto* l = new TIntList(7, 40001);
+    l->SetStrValue(u"3,0,12");
+    images->SetObjects(l, nullptr, true);
+  }
+  G->CreateFilePicture(8, 40001, false, noStretch, 0, haLeft, vaTop)->SetFilename(u"تصویر.png");
+  G->CreatePicture(9, 40001, false, noStretch, 0, haLeft, vaTop);
+}
+
+}  // namespace
+
+// The bytes of a stream are what other programs and older files hold: they stay as they were,
+// and a stream written in one go reads back the same whether it comes from memory or a file.
+TEST(CellStreams, StoredBytesStayAsTheyWere) {
+  TGrid src(1, 1);
+  FillEveryKind(src.G);
+  ASSERT_FALSE(src.G->HandleAllocated());  // the header's ID is then 0
+  TMemoryStream m;
+  m.WriteBuffer("lead", 4);  // written at the stream's position, after what is there
+  SaveRectToBinStream(src.G, TRect(0, 39999, 10, 40002), &m);
+  const std::string bytes = Bytes(m);
+  ASSERT_EQ(bytes.substr(0, 8), "leadTPF0");
+  const auto golden = TestSupport::SourcePath("tests/grid/core/fixtures/cells/every-kind.bin");
+  if (TestSupport::UpdatingReferences()) WriteCellStreamGolden(golden, bytes.substr(4));
+  EXPECT_EQ(bytes.substr(4), TestSupport::ReadFile(golden));
+
+  // Read from the golden bytes at a position past the start: cell for cell as the source.
+  Fill(m, "lead" + TestSupport::ReadFile(golden));
+  m.SetPosition(4);
+  TGrid dst(12, 8);
+  LoadAtPointFromBinStream(dst.G, TPoint(0, 1), &m);
+  EXPECT_EQ(m.Position(), m.Size());
+  for (Integer r = 0; r < 4; ++r)
+    for (Integer c = 0; c <= 10; ++c) {
+      EXPECT_EQ(U8(dst.G->GridCells(c, r + 1)), U8(src.G->GridCells(c, r + 39999))) << c << "," << r;
+      TCellGraphic* a = src.G->GetCellGraphic(c, r + 39999);
+      TCellGraphic* b = dst.G->GetCellGraphic(c, r + 1);
+      ASSERT_EQ(a == nullptr, b == nullptr) << c << "," << r;
+      if (a) {
+        EXPECT_EQ(a->CellType(), b->CellType()) << c << "," << r;
+      }
+    }
+  TCellProperties* p = dst.G->CellProperties(1, 2);
+  EXPECT_EQ(p->BrushColor(), clWindow);
+  EXPECT_EQ(p->FontSize(), -13);
+  EXPECT_EQ(p->NodeLevel(), 300);
+  EXPECT_TRUE(p->FontStyle().Contains(fsItalic));
+  EXPECT_EQ(dst.G->GetCellGraphic(2, 2)->CellValue(), 37.25);
+  EXPECT_EQ(dst.G->GetCellGraphic(2, 2)->CellAngle(), -450);
+
+  // A whole grid through a file: the same bytes as through memory.
+  TGrid small(4, 4);
+  FillSource(small.G);
+  const String file = UTF8Decode(TestSupport::OutputPath("grid-every-kind.bin").string());
+  SaveToBinFile(small.G, file);
+  TMemoryStream whole;
+  SaveToBinStream(small.G, &whole);
+  EXPECT_EQ(TestSupport::ReadFile(TestSupport::OutputPath("grid-every-kind.bin")), Bytes(whole));
+}
+
+// Cell records from other writers, with their properties in another order, unknown ones among
+// them or texts in UTF-8, read as this program's own; a position past the limits is refused in
+// either layout.
+TEST(CellStreams, CellRecordsInAnyLayoutReadAlike) {
+  auto stream = [](TMemoryStream& m, Integer FarCol, bool Reordered) {
+    m.Clear();
+    TWriter w(&m);
+    auto begin = [&](const char16_t* cls) { w.WriteSignature(); w.WriteStr(cls); w.WriteStr(u""); };
+    auto end = [&] { w.WriteListEnd(); w.WriteListEnd(); };
+    begin(u"TGridPropIO");
+    w.WriteStr(u"ColCount"); w.WriteInteger(3);
+    w.WriteStr(u"RowCount"); w.WriteInteger(1);
+    w.WriteStr(u"ColWidths"); w.WriteString(u"10,10,10");
+    w.WriteStr(u"RowHeights"); w.WriteString(u"10");
+    w.WriteStr(u"FullGrid"); w.WriteBoolean(false);
+    end();
+    begin(u"TGridCellIO");  // this program's layout
+    w.WriteStr(u"Col"); w.WriteInteger(0);
+    w.WriteStr(u"Row"); w.WriteInteger(0);
+    w.WriteStr(u"Cell"); w.WriteString(u"plain");
+    w.WriteStr(u"HasProp"); w.WriteBoolean(false);
+    end();
+    begin(u"TGridCellIO");
+    if (Reordered) {
+      w.WriteStr(u"HasProp"); w.WriteBoolean(false);
+      w.WriteStr(u"Note"); w.WriteInteger(70000);
+      w.WriteStr(u"Cell"); w.WriteUTF8Str(u"سلام");
+      w.WriteStr(u"Row"); w.WriteInteger(0);
+      w.WriteStr(u"Col"); w.WriteInteger(1);
+    } else {
+      w.WriteStr(u"Col"); w.WriteInteger(1);
+      w.WriteStr(u"Row"); w.WriteInteger(0);
+      w.WriteStr(u"Cell"); w.WriteString(u"سلام");
+      w.WriteStr(u"HasProp"); w.WriteBoolean(false);
+    }
+    end();
+    begin(u"TGridCellIO");
+    w.WriteStr(u"Col"); w.WriteInteger(FarCol);
+    w.WriteStr(u"Row"); w.WriteInteger(0);
+    w.WriteStr(u"Cell"); w.WriteString(String(300, u'z'));
+    w.WriteStr(u"HasProp"); w.WriteBoolean(false);
+    end();
+  };
+  for (const bool reordered : {false, true}) {
+    SCOPED_TRACE(reordered ? "reordered" : "own layout");
+    TMemoryStream m;
+    stream(m, 2, reordered);
+    m.SetPosition(0);
+    TGrid dst(5, 3);
+    LoadAtPointFromBinStream(dst.G, TPoint(1, 2), &m);
+    EXPECT_EQ(dst.G->GridCells(1, 2), u"plain");
+    EXPECT_EQ(U8(dst.G->GridCells(2, 2)), U8(u"سلام"));
+    EXPECT_EQ(dst.G->GridCells(3, 2), String(300, u'z'));
+
+    stream(m, MaxLoadedColCount, reordered);
+    m.SetPosition(0);
+    TGrid far(5, 3);
+    const std::string before = Snapshot(far.G);
+    EXPECT_THROW(LoadAtPointFromBinStream(far.G, TPoint(1, 2), &m), EReadError);
+    EXPECT_EQ(Snapshot(far.G), before);
+  }
+}
+
+// A stream that is not in memory is read in pieces: records across the pieces' edges, a text
+// longer than a piece, and a file cut short anywhere is refused with the grid unchanged.
+TEST(CellStreams, LargeStreamsReadFromAFileInPieces) {
+  TGrid src(40, 1000);
+  for (Integer r = 0; r < 1000; ++r)
+    for (Integer c = 0; c < 40; ++c) src.G->SetCells(c, r, (c + r) % 3 ? u"ردیف " + IntToStr(r) : IntToStr(c * r));
+  src.G->SetCells(5, 500, String(700000, u'ک'));  // 1.4 MB of UTF-16
+  TFontStyles bold{fsBold};
+  src.G->CellProperties(7, 999)->SetFontStyle(bold);
+  TMemoryStream m;
+  SaveRectToBinStream(src.G, TRect(0, 0, 39, 999), &m);
+  ASSERT_GT(m.Size(), Int64(3) << 20);
+  const std::string whole = Bytes(m);
+  const auto path = TestSupport::OutputPath("grid-large-cells.bin");
+  const String file = UTF8Decode(path.string());
+  WriteCellStreamGolden(path, whole);
+
+  TGrid dst(40, 1000);
+  {
+    TFileStream in(file, fmOpenRead);
+    LoadAtPointFromBinStream(dst.G, TPoint(0, 0), &in);
+    EXPECT_EQ(in.Position(), in.Size());
+  }
+  EXPECT_EQ(Snapshot(dst.G), Snapshot(src.G));
+  EXPECT_TRUE(dst.G->CellProperties(7, 999)->FontStyle().Contains(fsBold));
+
+  for (const size_t cut : {size_t(1) << 20, whole.size() / 2, whole.size() - 3}) {
+    SCOPED_TRACE(cut);
+    WriteCellStreamGolden(path, whole.substr(0, cut));
+    TGrid other(40, 1000);
+    other.G->SetCells(0, 0, u"بماند");
+    const std::string before = Snapshot(other.G);
+    TFileStream in(file, fmOpenRead);
+    EXPECT_THROW(LoadAtPointFromBinStream(other.G, TPoint(0, 0), &in), EReadError);
+    EXPECT_EQ(Snapshot(other.G), before);
+  }
+}
+
+namespace {
+
+// Bytes handed out a few at a time, as a pipe or socket would: not a memory stream, so the
+// reader takes them in pieces.
+class TTrickleStream : public TStream {
+ public:
+  explicit TTrickleStream(std::string B) : FBytes(std::move(B)) {}
+  Int64 Read(void* Buffer, Int64 Count) override {
+    const Int64 n = std::min<Int64>({Count, 7, Int64(FBytes.size()) - FPos});
+    if (n <= 0) return 0;
+    std::memcpy(Buffer, FBytes.data() + FPos, size_t(n));
+    FPos += n;
+    return n;
+  }
+  Int64 Write(const void*, Int64) override { return 0; }
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+    FPos = std::clamp<Int64>(Origin == soBeginning ? Offset : Origin == soCurrent ? FPos + Offset : Int64(FBytes.size()) + Offset, 0,
+                             Int64(FBytes.size()));
+    return FPos;
+  }
+
+ private:
+  std::string FBytes;
+  Int64 FPos = 0;
+};
+
+}  // namespace
+
+// The fuzzed streams again, taken a few bytes per read: a refusal or a sound load, the same
+// as from memory.
+TEST(CellStreams, FuzzedStreamsReadInPiecesActAsFromMemory) {
+  TGrid src(4, 4);
+  FillSource(src.G);
+  TMemoryStream m;
+  SaveRectToBinStream(src.G, TRect(0, 0, 3, 3), &m);
+  const std::string seed = Bytes(m);
+  std::mt19937 rng(46);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  int runs = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    std::string b = seed;
+    const int edits = int(rng() % 4);
+    for (int e = 0; e < edits && !b.empty(); ++e) {
+      const size_t at = rng() % b.size();
+      switch (rng() % 3) {
+        case 0: b[at] = char(rng()); break;
+        case 1: b.erase(at, 1 + rng() % 4); break;
+        case 2: b.resize(at); break;
+      }
+    }
+    TGrid fromMemory(5, 5), inPieces(5, 5);
+    Fill(m, b);
+    TTrickleStream t(b);
+    bool memoryRefused = false, piecesRefused = false;
+    try {
+      LoadAtPointFromBinStream(fromMemory.G, TPoint(1, 1), &m);
+    } catch (const EReadError&) {
+      memoryRefused = true;
+    }
+    try {
+      LoadAtPointFromBinStream(inPieces.G, TPoint(1, 1), &t);
+    } catch (const EReadError&) {
+      piecesRefused = true;
+    }
+    EXPECT_EQ(memoryRefused, piecesRefused) << runs;
+    EXPECT_EQ(Snapshot(fromMemory.G), Snapshot(inPieces.G)) << runs;
+    ++runs;
+  }
+  EXPECT_GT(runs, 50);
 }

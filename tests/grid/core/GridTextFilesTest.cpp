@@ -253,3 +253,23 @@ TEST(GridTextFiles, GridsPastSixtyFiveThousandRowsReadBackInEveryFormat) {
     EXPECT_EQ(h->Cells(1, 8), u"");
   }
 }
+
+// Positions written other than as plain digits (blanks, signs, leading zeros, more digits than
+// a plain position has) read as the general integer syntax gives them, and a UTF-16 file with
+// an odd byte at its end reads without it.
+TEST(GridTextFiles, PositionsInOtherFormsReadAsTheIntegerSyntaxGivesThem) {
+  const String text = u"3,3\r\n 1,+1,فاصله\r\n02,0,lead\r\n0000000002,2,long zeros\r\n-0,0,zero\r\n";
+  std::string bytes("\xFF\xFE", 2);
+  bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(Char));
+  bytes += 'x';
+  const String file = TempFile("grid-number-forms.txt");
+  WriteBytes(file, bytes);
+  TGrid g(1, 1);
+  g.G->SetSaveFixedCells(true);
+  LoadFromFile(g.G, file);
+  EXPECT_EQ(g.G->ColCount(), 3);
+  EXPECT_EQ(U8(g.G->GridCells(1, 1)), U8(u"فاصله"));
+  EXPECT_EQ(g.G->GridCells(2, 0), u"lead");
+  EXPECT_EQ(g.G->GridCells(2, 2), u"long zeros");
+  EXPECT_EQ(g.G->GridCells(0, 0), u"zero");
+}
