@@ -16,16 +16,15 @@ namespace {
 [[noreturn]] void OutOfRange() { throw EInvalidGridOperation(u"Grid index out of range"); }
 }  // namespace
 
-const String* TRavUvuzovOvaz::StoredDisplayText(Integer ACol, Integer ARow) {
+std::optional<StringView> TRavUvuzovOvaz::StoredDisplayText(Integer ACol, Integer ARow) {
   if (OnGetDisplText || OnGetDisplWideText || FURLShowInText || (ACol == 1 && FGrouping->ShowGroupCount()) ||
       !InGrid(ACol, ARow))
-    return nullptr;
-  static const String empty;
+    return std::nullopt;
   const std::vector<TGridRowData>& rows = StorageRows();
-  if (size_t(ARow) >= rows.size()) return &empty;
+  if (size_t(ARow) >= rows.size()) return StringView();
   const TGridRowData& row = rows[size_t(ARow)];
-  if (size_t(ACol) < row.Objects.size() && row.Objects[size_t(ACol)]) return nullptr;
-  return size_t(ACol) < row.Cells.size() ? &row.Cells[size_t(ACol)] : &empty;
+  if (size_t(ACol) < row.Objects.size() && row.Objects[size_t(ACol)]) return std::nullopt;
+  return row.Cells.Get(size_t(ACol));
 }
 
 TGridItem* TRavUvuzovOvaz::HiddenItem(Integer ARow) {
@@ -39,8 +38,7 @@ TGridItem* TRavUvuzovOvaz::HiddenItem(Integer ARow) {
 void TRavUvuzovOvaz::SetAllGridCells(Integer ACol, Integer ARow, const String& Value) {
   if (ACol < 0 || ARow < 0) throw EVurAzurError(u"Invalid row accessed");
   if (TGridItem* it = HiddenItem(ARow)) {
-    if (it->Items.Cells.size() <= size_t(ACol)) it->Items.Cells.resize(size_t(ACol) + 1);
-    it->Items.Cells[size_t(ACol)] = Value;
+    it->Items.Cells.Set(size_t(ACol), Value);
     return;
   }
   const Integer d = DisplRowIndex(ARow);

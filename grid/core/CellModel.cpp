@@ -201,7 +201,7 @@ String TBaseGrid::Cells(Integer ACol, Integer ARow) {
     c = b.X;
     r = b.Y;
   }
-  String s = TStringGrid::CellRef(c, r);
+  String s(TStringGrid::CellRef(c, r));
   if (r < FNormalRowCount) {
     GetDisplText(c, r, s);
     if (OnGetDisplWideText) {

@@ -161,7 +161,7 @@ bool TRavUvuzovOvaz::RowMatchesFilter(Integer ARow) {
         throw EVurAzurError(u"Filter column out of range");
       // A plain cell is read in place; the other kinds are made first.
       StringView text;
-      const String* stored = nullptr;
+      std::optional<StringView> stored;
       if (f.Data() == fcNormal) {
         text = TStringGrid::CellRef(f.Column(), ARow);
       } else if (f.Data() != fcRow && f.Data() != fcStripHTML && f.Data() != fcCalculated &&
@@ -239,7 +239,7 @@ void TRavUvuzovOvaz::ApplyFilter() {
     if (size_t(r + kAhead) < store.size())
       for (size_t c : tested)
         if (const TGridRowData& ahead = store[size_t(r + kAhead)]; c < ahead.Cells.size())
-          __builtin_prefetch(&ahead.Cells[c]);
+          __builtin_prefetch(ahead.Cells.Data());
     if (eventSees ? !kept(r) && !RowMatchesFilter(r)
                   : !(plain ? plainMatch(r) : RowMatchesFilter(r)) && !kept(r)) {
       // A block the row leaves is split now, while its cells are at hand.

@@ -14,7 +14,7 @@ namespace {
 
 // Hidden rows keep their cells aside; column operations reach them as well.
 void InsertItemCols(TGridRowData& d, Integer Index, Integer Count) {
-  if (size_t(Index) < d.Cells.size()) d.Cells.insert(d.Cells.begin() + Index, size_t(Count), String());
+  if (size_t(Index) < d.Cells.size()) d.Cells.insert(size_t(Index), size_t(Count));
   if (size_t(Index) < d.Objects.size()) d.Objects.insert(d.Objects.begin() + Index, size_t(Count), nullptr);
 }
 
@@ -25,20 +25,15 @@ void DeleteItemCols(TGridRowData& d, Integer Index, Integer Count) {
       TObject::Free(p->GraphicObject());
     TObject::Free(p);
   }
-  auto cut = [&](auto& v) {
-    if (size_t(Index) < v.size())
-      v.erase(v.begin() + Index, v.begin() + Integer(std::min(v.size(), size_t(Index + Count))));
-  };
-  cut(d.Cells);
-  cut(d.Objects);
+  d.Cells.erase(size_t(Index), size_t(Count));
+  if (size_t(Index) < d.Objects.size())
+    d.Objects.erase(d.Objects.begin() + Index,
+                    d.Objects.begin() + Integer(std::min(d.Objects.size(), size_t(Index + Count))));
 }
 
 void ExchangeItemCols(TGridRowData& d, Integer A, Integer B) {
   const size_t hi = size_t(std::max(A, B));
-  if (d.Cells.size() > size_t(std::min(A, B))) {
-    if (d.Cells.size() <= hi) d.Cells.resize(hi + 1);
-    std::swap(d.Cells[size_t(A)], d.Cells[size_t(B)]);
-  }
+  if (d.Cells.size() > size_t(std::min(A, B))) d.Cells.Exchange(size_t(A), size_t(B));
   if (d.Objects.size() > size_t(std::min(A, B))) {
     if (d.Objects.size() <= hi) d.Objects.resize(hi + 1, nullptr);
     std::swap(d.Objects[size_t(A)], d.Objects[size_t(B)]);
@@ -572,10 +567,10 @@ void TRavUvuzovOvaz::MergeCols(Integer ColIndex1, Integer ColIndex2, const Strin
   // would go with the column.
   for (TGridItem& it : FGridItems) {
     if (it.Idx < TBaseGrid::FixedRows()) continue;
-    std::vector<String>& t = it.Items.Cells;
+    TGridCellRow& t = it.Items.Cells;
     const size_t need = size_t(std::max(ColIndex1, ColIndex2)) + 1;
     if (t.size() < need) t.resize(need);
-    t[size_t(ColIndex1)] = Trim(t[size_t(ColIndex1)] + Separator + t[size_t(ColIndex2)]);
+    t.Set(size_t(ColIndex1), Trim(String(t[size_t(ColIndex1)]) + Separator + String(t[size_t(ColIndex2)])));
   }
   RemoveCols(ColIndex2, 1);
 }
@@ -749,8 +744,11 @@ void TRavUvuzovOvaz::Clear() {
 
 void TRavUvuzovOvaz::ClearAll() {
   Clear();
-  for (TGridItem& it : FGridItems)
-    for (String& s : it.Items.Cells) s.clear();
+  for (TGridItem& it : FGridItems) {
+    const size_t n = it.Items.Cells.size();
+    it.Items.Cells.clear();
+    it.Items.Cells.resize(n);
+  }
 }
 
 void TRavUvuzovOvaz::SwapCells(TGridCoord FromCell, TGridCoord ToCell) {

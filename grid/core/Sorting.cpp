@@ -325,12 +325,12 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   for (size_t i = 0; i < n; ++i) {
     if (i + 16 < n) {
       const size_t r = size_t(Rows[i + 16]);
-      if (r < store.size() && size_t(ACol) < store[r].Cells.size()) __builtin_prefetch(&store[r].Cells[size_t(ACol)]);
+      if (r < store.size() && size_t(ACol) < store[r].Cells.size()) __builtin_prefetch(store[r].Cells.Data());
     }
     StringView s;
     if (!virtualCells) {
       s = TStringGrid::CellRef(ACol, Rows[i]);
-    } else if (const String* stored = StoredDisplayText(ACol, Rows[i])) {
+    } else if (const std::optional<StringView> stored = StoredDisplayText(ACol, Rows[i])) {
       s = *stored;
     } else {
       if (made.empty()) made.resize(n);
@@ -649,50 +649,33 @@ void TRavUvuzovOvaz::ApplyRowOrder(Integer From, const std::vector<Integer>& Ord
   // The new position of each row of the range.
   std::vector<Integer> newPos(static_cast<size_t>(n));
   for (Integer k = 0; k < n; ++k) newPos[size_t(Order[size_t(k)] - From)] = From + k;
-  auto cellOf = [](TGridRowData& r, Integer c, String*& text, TObject**& obj) {
-    if (r.Cells.size() <= size_t(c)) r.Cells.resize(size_t(c) + 1);
+  // A cell's text and object taken out of its row, and put into another.
+  auto takeCell = [](TGridRowData& r, Integer c) {
+    std::pair<String, TObject*> cell{String(r.Cells.Get(size_t(c))), nullptr};
+    if (size_t(c) < r.Objects.size()) cell.second = r.Objects[size_t(c)];
+    return cell;
+  };
+  auto putCell = [](TGridRowData& r, Integer c, const std::pair<String, TObject*>& cell) {
+    r.Cells.Set(size_t(c), cell.first);
+    if (!cell.second && r.Objects.size() <= size_t(c)) return;
     if (r.Objects.size() <= size_t(c)) r.Objects.resize(size_t(c) + 1, nullptr);
-    text = &r.Cells[size_t(c)];
-    obj = &r.Objects[size_t(c)];
+    r.Objects[size_t(c)] = cell.second;
   };
   if (single) {
     // Only the sort column's cells change places.
     if (sortCol >= 0) {
       std::vector<std::pair<String, TObject*>> moved(static_cast<size_t>(n));
-      for (Integer k = 0; k < n; ++k) {
-        String* t;
-        TObject** o;
-        cellOf(rows[size_t(Order[size_t(k)])], sortCol, t, o);
-        moved[size_t(k)] = {std::move(*t), *o};
-      }
-      for (Integer k = 0; k < n; ++k) {
-        String* t;
-        TObject** o;
-        cellOf(rows[size_t(From + k)], sortCol, t, o);
-        *t = std::move(moved[size_t(k)].first);
-        *o = moved[size_t(k)].second;
-      }
+      for (Integer k = 0; k < n; ++k) moved[size_t(k)] = takeCell(rows[size_t(Order[size_t(k)])], sortCol);
+      for (Integer k = 0; k < n; ++k) putCell(rows[size_t(From + k)], sortCol, moved[size_t(k)]);
     }
   } else {
     std::vector<std::pair<String, TObject*>> firstCol;
-    if (keepFirstCol) {
-      for (Integer r = From; r <= To; ++r) {
-        String* t;
-        TObject** o;
-        cellOf(rows[size_t(r)], 0, t, o);
-        firstCol.emplace_back(std::move(*t), *o);
-      }
-    }
+    if (keepFirstCol)
+      for (Integer r = From; r <= To; ++r) firstCol.push_back(takeCell(rows[size_t(r)], 0));
     std::vector<TGridRowData> moved(static_cast<size_t>(n));
     for (Integer k = 0; k < n; ++k) moved[size_t(k)] = std::move(rows[size_t(Order[size_t(k)])]);
     for (Integer k = 0; k < n; ++k) rows[size_t(From + k)] = std::move(moved[size_t(k)]);
-    for (Integer k = 0; k < Integer(firstCol.size()); ++k) {
-      String* t;
-      TObject** o;
-      cellOf(rows[size_t(From + k)], 0, t, o);
-      *t = std::move(firstCol[size_t(k)].first);
-      *o = firstCol[size_t(k)].second;
-    }
+    for (Integer k = 0; k < Integer(firstCol.size()); ++k) putCell(rows[size_t(From + k)], 0, firstCol[size_t(k)]);
     // Heights go with their rows.
     bool custom = false;
     for (Integer r = From; r <= To && !custom; ++r) custom = RowHeights(r) != DefaultRowHeight();

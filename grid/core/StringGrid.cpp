@@ -322,7 +322,7 @@ String TRavUvuzovOvaz::AllCells(Integer ACol, Integer ARow) {
   auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), ARow,
                              [](const TGridItem& g, Integer v) { return g.Idx < v; });
   if (it != FGridItems.end() && it->Idx == ARow) {
-    String s = size_t(ACol) < it->Items.Cells.size() ? it->Items.Cells[size_t(ACol)] : String();
+    String s(it->Items.Cells.Get(size_t(ACol)));
     GetDisplText(ACol, ARow, s);
     return s;
   }
@@ -336,8 +336,7 @@ void TRavUvuzovOvaz::SetAllCells(Integer ACol, Integer ARow, const String& Value
   auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), ARow,
                              [](const TGridItem& g, Integer v) { return g.Idx < v; });
   if (it != FGridItems.end() && it->Idx == ARow) {
-    if (it->Items.Cells.size() <= size_t(ACol)) it->Items.Cells.resize(size_t(ACol) + 1);
-    it->Items.Cells[size_t(ACol)] = Value;
+    it->Items.Cells.Set(size_t(ACol), Value);
     return;
   }
   const Integer d = DisplRowIndex(ARow);
@@ -351,7 +350,7 @@ String TRavUvuzovOvaz::AllGridCells(Integer ACol, Integer ARow) {
   auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), ARow,
                              [](const TGridItem& g, Integer v) { return g.Idx < v; });
   if (it != FGridItems.end() && it->Idx == ARow)
-    return size_t(ACol) < it->Items.Cells.size() ? it->Items.Cells[size_t(ACol)] : String();
+    return String(it->Items.Cells.Get(size_t(ACol)));
   return GridCells(ACol, DisplRowIndex(ARow));
 }
 

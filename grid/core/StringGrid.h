@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "grid/core/CellGraphicsApi.h"
@@ -230,8 +231,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
  private:
   TGridItem* HiddenItem(Integer ARow);
   // The text Cells gives, read in place where that is the stored text (no display events or
-  // forms, no properties on the cell that could merge it); null where Cells must make it.
-  const String* StoredDisplayText(Integer ACol, Integer ARow);
+  // forms, no properties on the cell that could merge it); nothing where Cells must make it.
+  std::optional<StringView> StoredDisplayText(Integer ACol, Integer ARow);
   // The data rows of the group whose node is display row ARow.
   Integer GroupDataRows(Integer ARow);
   bool FUseHTMLHints = false;

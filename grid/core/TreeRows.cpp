@@ -270,7 +270,6 @@ void TRavUvuzovOvaz::InsertChildRow(Integer ARow, Integer InsertAt) {
     TGridRowData& src = rows[size_t(d)];
     TGridRowData& dst = rows[size_t(at)];
     dst.Cells = std::move(src.Cells);
-    src.Cells.clear();
     if (src.Objects.size() > 1) {
       dst.Objects.assign(src.Objects.size(), nullptr);
       for (size_t c = 1; c < src.Objects.size(); ++c) std::swap(dst.Objects[c], src.Objects[c]);

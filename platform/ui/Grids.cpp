@@ -1,6 +1,12 @@
 #include "platform/ui/Grids.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
@@ -16,11 +22,6 @@ TESSOR_IMPLEMENT_CLASS(TStringGrid, TDrawGrid)
 namespace {
 
 [[noreturn]] void GridError(const char16_t* Msg) { throw EInvalidGridOperation(Msg); }
-
-const String& EmptyString() {
-  static const String empty;
-  return empty;
-}
 
 }  // namespace
 
@@ -1107,6 +1108,156 @@ void TDrawGrid::SetEditText(Integer ACol, Integer ARow, const String& Value) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TGridCellRow
+
+namespace {
+// A row block this size or smaller is kept exactly as large as its texts (most rows); a larger
+// one grows by half so that filling a wide row stays linear.
+constexpr size_t kExactRowBlock = 256;
+}  // namespace
+
+TGridCellRow::TGridCellRow(const TGridCellRow& Other) {
+  if (!Other.empty()) *this = Build(Other.size(), [&](size_t i) { return Other[i]; });
+}
+
+TGridCellRow& TGridCellRow::operator=(const TGridCellRow& Other) {
+  if (this != &Other) *this = TGridCellRow(Other);
+  return *this;
+}
+
+TGridCellRow& TGridCellRow::operator=(TGridCellRow&& Other) noexcept {
+  if (this != &Other) {
+    std::free(FBlock);
+    FBlock = Other.FBlock;
+    Other.FBlock = nullptr;
+  }
+  return *this;
+}
+
+TGridCellRow::~TGridCellRow() { std::free(FBlock); }
+
+void TGridCellRow::clear() {
+  std::free(FBlock);
+  FBlock = nullptr;
+}
+
+template <class F>
+TGridCellRow TGridCellRow::Build(size_t Count, F TextOf) {
+  TGridCellRow row;
+  if (Count == 0) return row;
+  size_t total = 0;
+  for (size_t i = 0; i < Count; ++i) total += TextOf(i).size();
+  if (Count > UINT32_MAX || total > UINT32_MAX) throw std::length_error("grid row too long");
+  row.Reserve(sizeof(TBlock) + Count * sizeof(uint32_t) + total * sizeof(Char));
+  row.FBlock->Count = uint32_t(Count);
+  uint32_t* e = Ends(row.FBlock);
+  Char* t = Text(row.FBlock);
+  uint32_t at = 0;
+  for (size_t i = 0; i < Count; ++i) {
+    const StringView s = TextOf(i);
+    if (!s.empty()) std::memcpy(t + at, s.data(), s.size() * sizeof(Char));
+    at += uint32_t(s.size());
+    e[i] = at;
+  }
+  return row;
+}
+
+void TGridCellRow::Reserve(size_t Bytes) {
+  if (FBlock && Bytes <= FBlock->Capacity) return;
+  if (Bytes > UINT32_MAX) throw std::length_error("grid row too long");
+  size_t cap = Bytes;
+  if (FBlock && Bytes > kExactRowBlock) cap = std::max(Bytes, size_t(FBlock->Capacity) + FBlock->Capacity / 2);
+  cap = std::min(cap, size_t(UINT32_MAX));
+  auto* b = static_cast<TBlock*>(std::realloc(FBlock, cap));
+  if (!b) throw std::bad_alloc();
+  if (!FBlock) b->Count = 0;
+#ifdef __GLIBC__
+  cap = std::min(malloc_usable_size(b), size_t(UINT32_MAX));
+#endif
+  b->Capacity = uint32_t(cap);
+  FBlock = b;
+}
+
+void TGridCellRow::Grow(size_t Count) {
+  const size_t n = size();
+  if (Count <= n) return;
+  if (Count > UINT32_MAX) throw std::length_error("grid row too long");
+  const size_t total = TextLength();
+  Reserve(sizeof(TBlock) + Count * sizeof(uint32_t) + total * sizeof(Char));
+  uint32_t* e = Ends(FBlock);
+  // The texts move up behind the longer list of ends.
+  std::memmove(e + Count, e + n, total * sizeof(Char));
+  std::fill(e + n, e + Count, uint32_t(total));
+  FBlock->Count = uint32_t(Count);
+}
+
+void TGridCellRow::Set(size_t Index, StringView Value) {
+  if (FBlock && !Value.empty()) {
+    const char* p = reinterpret_cast<const char*>(Value.data());
+    const char* b = reinterpret_cast<const char*>(FBlock);
+    if (p >= b && p < b + FBlock->Capacity) {  // a text of this row: copied first, the block may move
+      const String copy(Value);
+      Set(Index, copy);
+      return;
+    }
+  }
+  Grow(Index + 1);
+  const size_t n = FBlock->Count, total = TextLength();
+  const size_t from = Index ? Ends(FBlock)[Index - 1] : 0, to = Ends(FBlock)[Index];
+  if (to - from == Value.size() && Value.size() == 0) return;
+  const size_t newTotal = total - (to - from) + Value.size();
+  if (newTotal > UINT32_MAX) throw std::length_error("grid row too long");
+  Reserve(sizeof(TBlock) + n * sizeof(uint32_t) + newTotal * sizeof(Char));
+  uint32_t* e = Ends(FBlock);
+  Char* t = Text(FBlock);
+  std::memmove(t + from + Value.size(), t + to, (total - to) * sizeof(Char));
+  if (!Value.empty()) std::memcpy(t + from, Value.data(), Value.size() * sizeof(Char));
+  const uint32_t grown = uint32_t(Value.size()), shrunk = uint32_t(to - from);
+  for (size_t i = Index; i < n; ++i) e[i] = e[i] - shrunk + grown;
+  // A large block that lost most of its texts gives the room back.
+  const size_t used = sizeof(TBlock) + n * sizeof(uint32_t) + newTotal * sizeof(Char);
+  if (FBlock->Capacity > kExactRowBlock && used < FBlock->Capacity / 4) *this = TGridCellRow(*this);
+}
+
+void TGridCellRow::resize(size_t Count) {
+  const size_t n = size();
+  if (Count >= n) {
+    Grow(Count);
+  } else if (Count == 0) {
+    clear();
+  } else {
+    *this = Build(Count, [&](size_t i) { return (*this)[i]; });
+  }
+}
+
+void TGridCellRow::insert(size_t Index, size_t Count) {
+  const size_t n = size();
+  if (Count == 0) return;
+  if (Index >= n) {
+    Grow(Index + Count);
+    return;
+  }
+  *this = Build(n + Count, [&](size_t i) {
+    return i < Index ? (*this)[i] : i < Index + Count ? StringView() : (*this)[i - Count];
+  });
+}
+
+void TGridCellRow::erase(size_t Index, size_t Count) {
+  const size_t n = size();
+  if (Index >= n || Count == 0) return;
+  Count = std::min(Count, n - Index);
+  *this = Build(n - Count, [&](size_t i) { return i < Index ? (*this)[i] : (*this)[i + Count]; });
+}
+
+void TGridCellRow::Exchange(size_t Index1, size_t Index2) {
+  Grow(std::max(Index1, Index2) + 1);
+  if (Index1 == Index2) return;
+  *this = Build(size(), [&](size_t i) {
+    return (*this)[i == Index1 ? Index2 : i == Index2 ? Index1 : i];
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
 // TStringGrid
 
 TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {}
@@ -1118,21 +1269,18 @@ TGridRowData& TStringGrid::RowFor(Integer ARow) {
   return FRows[size_t(ARow)];
 }
 
-const String& TStringGrid::CellRef(Integer ACol, Integer ARow) const {
+StringView TStringGrid::CellRef(Integer ACol, Integer ARow) const {
   if (ACol < 0 || ARow < 0) GridError(u"Grid index out of range");
-  if (size_t(ARow) >= FRows.size()) return EmptyString();
-  const TGridRowData& row = FRows[size_t(ARow)];
-  return size_t(ACol) < row.Cells.size() ? row.Cells[size_t(ACol)] : EmptyString();
+  if (size_t(ARow) >= FRows.size()) return StringView();
+  return FRows[size_t(ARow)].Cells.Get(size_t(ACol));
 }
 
-String TStringGrid::Cells(Integer ACol, Integer ARow) const { return CellRef(ACol, ARow); }
+String TStringGrid::Cells(Integer ACol, Integer ARow) const { return String(CellRef(ACol, ARow)); }
 
 void TStringGrid::SetCells(Integer ACol, Integer ARow, const String& Value) {
   if (ACol < 0 || ARow < 0) GridError(u"Grid index out of range");
   if (Value.empty() && CellRef(ACol, ARow).empty()) return;
-  TGridRowData& row = RowFor(ARow);
-  if (size_t(ACol) >= row.Cells.size()) row.Cells.resize(size_t(ACol) + 1);
-  row.Cells[size_t(ACol)] = Value;
+  RowFor(ARow).Cells.Set(size_t(ACol), Value);
   if (HandleAllocated()) InvalidateCell(ACol, ARow);
 }
 
@@ -1194,7 +1342,7 @@ void TStringGrid::ExchangeStorageRows(Integer Index1, Integer Index2) {
 void TStringGrid::InsertStorageCols(Integer Index, Integer Count) {
   if (Index < 0 || Count <= 0) return;
   for (TGridRowData& r : FRows) {
-    if (size_t(Index) < r.Cells.size()) r.Cells.insert(r.Cells.begin() + Index, size_t(Count), String());
+    if (size_t(Index) < r.Cells.size()) r.Cells.insert(size_t(Index), size_t(Count));
     if (size_t(Index) < r.Objects.size()) r.Objects.insert(r.Objects.begin() + Index, size_t(Count), nullptr);
   }
 }
@@ -1202,8 +1350,7 @@ void TStringGrid::InsertStorageCols(Integer Index, Integer Count) {
 void TStringGrid::DeleteStorageCols(Integer Index, Integer Count) {
   if (Index < 0 || Count <= 0) return;
   for (TGridRowData& r : FRows) {
-    if (size_t(Index) < r.Cells.size())
-      r.Cells.erase(r.Cells.begin() + Index, r.Cells.begin() + Integer(std::min(r.Cells.size(), size_t(Index + Count))));
+    r.Cells.erase(size_t(Index), size_t(Count));
     if (size_t(Index) < r.Objects.size())
       r.Objects.erase(r.Objects.begin() + Index,
                       r.Objects.begin() + Integer(std::min(r.Objects.size(), size_t(Index + Count))));
@@ -1214,10 +1361,8 @@ void TStringGrid::ExchangeStorageCols(Integer Index1, Integer Index2) {
   if (Index1 < 0 || Index2 < 0) GridError(u"Grid index out of range");
   const size_t hi = size_t(std::max(Index1, Index2));
   for (TGridRowData& r : FRows) {
-    if (r.Cells.size() > size_t(std::min(Index1, Index2)) || r.Cells.size() > hi) {
-      if (r.Cells.size() <= hi) r.Cells.resize(hi + 1);
-      std::swap(r.Cells[size_t(Index1)], r.Cells[size_t(Index2)]);
-    }
+    if (r.Cells.size() > size_t(std::min(Index1, Index2)) || r.Cells.size() > hi)
+      r.Cells.Exchange(size_t(Index1), size_t(Index2));
     if (!r.Objects.empty()) {
       if (r.Objects.size() <= hi) r.Objects.resize(hi + 1, nullptr);
       std::swap(r.Objects[size_t(Index1)], r.Objects[size_t(Index2)]);

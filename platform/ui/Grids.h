@@ -9,8 +9,8 @@
 //
 // TStringGrid keeps one record per row, rows beyond RowCount and cells beyond ColCount included
 // (a grid that shrinks and grows again finds its old cells, as descendants that keep hidden
-// columns beyond ColCount rely on). Rows are moved as records, so inserting or deleting rows
-// never copies cell texts.
+// columns beyond ColCount rely on). A row's texts lie packed in one block; rows are moved as
+// records, so inserting, deleting or sorting rows never copies cell texts.
 //
 // Right to left: with right-to-left alignment column 0 stands at the right edge; CellRect,
 // MouseCoord and painting mirror, and Left and Right arrows move by what the user sees.
@@ -22,6 +22,7 @@
 // starts at the right edge there, where the first column is.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -344,11 +345,114 @@ class TDrawGrid : public TCustomGrid {
   void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
 };
 
+// The texts of one string grid row in one heap block: the cell count, the end of each cell's
+// text and the texts back to back (no block: a row without cells). A cell costs its text and
+// four bytes, and a row moves as one pointer. A view of a cell stays valid while the row's
+// texts are not changed (moving the row keeps it valid).
+class TGridCellRow {
+ public:
+  TGridCellRow() = default;
+  TGridCellRow(const TGridCellRow& Other);
+  TGridCellRow(TGridCellRow&& Other) noexcept : FBlock(Other.FBlock) { Other.FBlock = nullptr; }
+  TGridCellRow& operator=(const TGridCellRow& Other);
+  TGridCellRow& operator=(TGridCellRow&& Other) noexcept;
+  ~TGridCellRow();
+
+  size_t size() const { return FBlock ? FBlock->Count : 0; }
+  bool empty() const { return size() == 0; }
+  void clear();
+  // Cell Index below size().
+  StringView operator[](size_t Index) const {
+    const uint32_t* e = Ends(FBlock);
+    const uint32_t from = Index ? e[Index - 1] : 0;
+    return StringView(Text(FBlock) + from, e[Index] - from);
+  }
+  // Any cell: empty beyond size().
+  StringView Get(size_t Index) const { return Index < size() ? (*this)[Index] : StringView(); }
+  // Sets a cell; the row grows with empty cells to reach it.
+  void Set(size_t Index, StringView Value);
+  // Grows with empty cells or drops cells at the end.
+  void resize(size_t Count);
+  // Count empty cells before Index, and Count cells removed from Index on.
+  void insert(size_t Index, size_t Count);
+  void erase(size_t Index, size_t Count);
+  void Exchange(size_t Index1, size_t Index2);
+  // The block (for fetching a row ahead of use).
+  const void* Data() const { return FBlock; }
+
+ private:
+  struct TBlock {
+    uint32_t Count;
+    uint32_t Capacity;  // bytes, header included
+  };
+  static uint32_t* Ends(TBlock* B) { return reinterpret_cast<uint32_t*>(B + 1); }
+  static const uint32_t* Ends(const TBlock* B) { return reinterpret_cast<const uint32_t*>(B + 1); }
+  static Char* Text(TBlock* B) { return reinterpret_cast<Char*>(Ends(B) + B->Count); }
+  static const Char* Text(const TBlock* B) { return reinterpret_cast<const Char*>(Ends(B) + B->Count); }
+  size_t TextLength() const { return FBlock && FBlock->Count ? Ends(FBlock)[FBlock->Count - 1] : 0; }
+  // A row of Count cells, cell i being TextOf(i).
+  template <class F>
+  static TGridCellRow Build(size_t Count, F TextOf);
+  // Room for Bytes in the block (the block may move).
+  void Reserve(size_t Bytes);
+  void Grow(size_t Count);
+  TBlock* FBlock = nullptr;
+};
+
+// The object slots of one row; the list is made when the first slot is.
+class TGridObjectRow {
+ public:
+  TGridObjectRow() = default;
+  TGridObjectRow(const TGridObjectRow& Other)
+      : FList(Other.FList ? std::make_unique<std::vector<TObject*>>(*Other.FList) : nullptr) {}
+  TGridObjectRow(TGridObjectRow&&) noexcept = default;
+  TGridObjectRow& operator=(const TGridObjectRow& Other) {
+    if (this != &Other) FList = Other.FList ? std::make_unique<std::vector<TObject*>>(*Other.FList) : nullptr;
+    return *this;
+  }
+  TGridObjectRow& operator=(TGridObjectRow&&) noexcept = default;
+
+  size_t size() const { return FList ? FList->size() : 0; }
+  bool empty() const { return size() == 0; }
+  void clear() { FList.reset(); }
+  TObject*& operator[](size_t Index) { return (*FList)[Index]; }
+  TObject* operator[](size_t Index) const { return (*FList)[Index]; }
+  TObject** begin() { return FList ? FList->data() : nullptr; }
+  TObject** end() { return FList ? FList->data() + FList->size() : nullptr; }
+  TObject* const* begin() const { return FList ? FList->data() : nullptr; }
+  TObject* const* end() const { return FList ? FList->data() + FList->size() : nullptr; }
+  void resize(size_t Count, TObject* Value = nullptr) {
+    if (Count == 0) FList.reset();
+    else List().resize(Count, Value);
+  }
+  void assign(size_t Count, TObject* Value) {
+    if (Count == 0) FList.reset();
+    else List().assign(Count, Value);
+  }
+  TObject** insert(TObject** At, size_t Count, TObject* Value) {
+    const size_t i = size_t(At - begin());
+    List().insert(FList->begin() + std::ptrdiff_t(i), Count, Value);
+    return FList->data() + i;
+  }
+  TObject** erase(TObject** First, TObject** Last) {
+    const size_t i = size_t(First - begin()), j = size_t(Last - begin());
+    FList->erase(FList->begin() + std::ptrdiff_t(i), FList->begin() + std::ptrdiff_t(j));
+    return FList->data() + i;
+  }
+
+ private:
+  std::vector<TObject*>& List() {
+    if (!FList) FList = std::make_unique<std::vector<TObject*>>();
+    return *FList;
+  }
+  std::unique_ptr<std::vector<TObject*>> FList;
+};
+
 // One row of a string grid: texts and object slots, both as long as the columns written so far
 // (a shorter row reads as empty cells). The object list stays empty until an object is set.
 struct TGridRowData {
-  std::vector<String> Cells;
-  std::vector<TObject*> Objects;
+  TGridCellRow Cells;
+  TGridObjectRow Objects;
   void Clear() {
     Cells.clear();
     Objects.clear();
@@ -364,7 +468,8 @@ class TStringGrid : public TDrawGrid {
   // Cells and object slots at any non-negative index (beyond the counts too); a negative index
   // raises EInvalidGridOperation "Grid index out of range".
   String Cells(Integer ACol, Integer ARow) const;
-  const String& CellRef(Integer ACol, Integer ARow) const;
+  // The cell's text in place, valid until the cell's row changes.
+  StringView CellRef(Integer ACol, Integer ARow) const;
   void SetCells(Integer ACol, Integer ARow, const String& Value);
   TObject* Objects(Integer ACol, Integer ARow) const;
   void SetObjects(Integer ACol, Integer ARow, TObject* Value);

@@ -1,0 +1,158 @@
+// The packed row store of the string grid: every operation on a row checked against a plain list
+// of strings, texts of every size (empty, inline-short, large enough to make the block grow and
+// shrink, with nulls and surrogate pairs), and cell views that survive rows moving.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/rtl/Formatting.h"
+#include "platform/ui/Grids.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace {
+
+using namespace UiTest;
+
+void ExpectRowIs(const TGridCellRow& Row, const std::vector<String>& Model, int Step) {
+  ASSERT_EQ(Row.size(), Model.size()) << "step " << Step;
+  for (size_t i = 0; i < Model.size(); ++i) ASSERT_EQ(String(Row[i]), Model[i]) << "step " << Step << " cell " << i;
+  EXPECT_TRUE(Row.Get(Model.size()).empty());
+  EXPECT_TRUE(Row.Get(Model.size() + 1000).empty());
+}
+
+TEST(GridCellRow, RandomEditsMatchAListOfStrings) {
+  std::mt19937 rng(38);
+  auto pick = [&](size_t n) { return size_t(rng() % n); };
+  const String samples[] = {String(),
+                            u"7",
+                            u"1234567",
+                            u"12345678",
+                            u"کالای شماره 42",
+                            String(u"a\0b", 3),
+                            u"\U0001F600 pair",
+                            String(300, u'x'),
+                            String(5000, u'ی')};
+  auto text = [&] { return samples[pick(std::size(samples))] + (rng() % 2 ? IntToStr(Integer(rng() % 1000)) : String()); };
+  TGridCellRow row;
+  std::vector<String> model;
+  for (int step = 0; step < 6000; ++step) {
+    const size_t n = model.size();
+    switch (pick(10)) {
+      case 0:
+      case 1:
+      case 2: {  // a cell within the row or just past it
+        const size_t i = pick(n + 3);
+        const String v = text();
+        row.Set(i, v);
+        if (model.size() <= i) model.resize(i + 1);
+        model[i] = v;
+        break;
+      }
+      case 3:  // a cell's own text, or another cell's of the same row, as a view into the row
+        if (n > 0) {
+          const size_t from = pick(n), to = pick(n + 2);
+          const size_t skip = model[from].empty() ? 0 : rng() % 2;
+          const String expect = model[from].substr(skip);
+          row.Set(to, row[from].substr(skip));
+          if (model.size() <= to) model.resize(to + 1);
+          model[to] = expect;
+        }
+        break;
+      case 4: {
+        const size_t c = pick(12);
+        row.resize(c);
+        model.resize(c);
+        break;
+      }
+      case 5: {
+        const size_t at = pick(n + 2), count = pick(4);
+        row.insert(at, count);
+        if (count > 0) {
+          if (at >= model.size()) model.resize(at + count);
+          else model.insert(model.begin() + std::ptrdiff_t(at), count, String());
+        }
+        break;
+      }
+      case 6: {
+        const size_t at = pick(n + 2), count = pick(4);
+        row.erase(at, count);
+        if (at < model.size())
+          model.erase(model.begin() + std::ptrdiff_t(at), model.begin() + std::ptrdiff_t(std::min(model.size(), at + count)));
+        break;
+      }
+      case 7: {
+        const size_t a = pick(n + 2), b = pick(n + 2);
+        row.Exchange(a, b);
+        if (model.size() <= std::max(a, b)) model.resize(std::max(a, b) + 1);
+        std::swap(model[a], model[b]);
+        break;
+      }
+      case 8: {  // copies are deep, moves leave an empty row
+        TGridCellRow copy(row);
+        row.Set(0, u"changed after the copy");
+        ExpectRowIs(copy, model, step);
+        TGridCellRow moved(std::move(copy));
+        EXPECT_TRUE(copy.empty());
+        row = moved;
+        ExpectRowIs(moved, model, step);
+        break;
+      }
+      case 9:
+        if (pick(20) == 0) {
+          row.clear();
+          model.clear();
+        }
+        break;
+    }
+    ExpectRowIs(row, model, step);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(GridCellRow, AReadTextStaysPutWhileItsRowMoves) {
+  Owned<TStringGrid> g(new TStringGrid(nullptr));
+  g->SetColCount(3);
+  g->SetRowCount(5);
+  for (Integer r = 0; r < 5; ++r)
+    for (Integer c = 0; c < 3; ++c) g->SetCells(c, r, u"ردیف " + IntToStr(r) + u" ستون " + IntToStr(c));
+  const StringView held = g->CellRef(2, 1);
+  g->ExchangeStorageRows(1, 4);
+  g->InsertStorageRows(0, 3);
+  g->DeleteStorageRows(0, 2);
+  g->SetCells(0, 2, String(400, u'w'));  // another row grows past its block
+  EXPECT_EQ(held, u"ردیف 1 ستون 2");
+  EXPECT_EQ(g->CellRef(2, 5), held);
+  EXPECT_EQ(g->Cells(2, 5).data() == held.data(), false);  // Cells gives a copy
+}
+
+TEST(GridCellRow, ColumnOperationsKeepTheRowsApart) {
+  Owned<TStringGrid> g(new TStringGrid(nullptr));
+  g->SetColCount(4);
+  g->SetRowCount(3);
+  g->SetCells(0, 0, u"a0");
+  g->SetCells(3, 0, u"d0");
+  g->SetCells(1, 1, u"b1");  // a shorter row
+  TObject marker;
+  g->SetObjects(2, 2, &marker);  // a row with an object and no text
+  g->InsertStorageCols(1, 2);
+  EXPECT_EQ(g->Cells(5, 0), u"d0");
+  EXPECT_EQ(g->Cells(3, 1), u"b1");
+  EXPECT_EQ(g->Objects(4, 2), &marker);
+  EXPECT_EQ(g->StorageColCount(), 6);
+  g->ExchangeStorageCols(0, 5);
+  EXPECT_EQ(g->Cells(0, 0), u"d0");
+  EXPECT_EQ(g->Cells(5, 0), u"a0");
+  EXPECT_EQ(g->Cells(5, 1), u"");
+  g->DeleteStorageCols(0, 4);
+  EXPECT_EQ(g->Cells(1, 0), u"a0");
+  EXPECT_EQ(g->Objects(0, 2), &marker);
+  EXPECT_EQ(g->Cells(0, 1), u"");
+  // A record taken out and put back whole.
+  TGridRowData d = g->TakeRow(0);
+  EXPECT_EQ(g->Cells(1, 0), u"");
+  g->PutRow(2, d);
+  EXPECT_EQ(g->Cells(1, 2), u"a0");
+  EXPECT_EQ(String(d.Cells[1]), u"a0");
+}
+
+}  // namespace
