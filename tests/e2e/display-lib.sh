@@ -12,9 +12,30 @@ on_display() {
     "$fn"
     exit $?
   fi
-  # Scripts run side by side: each starts its search for a free display at a number of its own,
-  # or two of them can both take the first free one.
-  E2E_ON_DISPLAY=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 $screen -ardelay 60000 -arinterval 60000" "$0" "$@"
+  # The server picks a free display number itself and says it once it takes connections, so
+  # scripts run side by side never share one (a number picked from the lock files can be taken
+  # by another script's server between the look and the start).
+  local numfile xpid num="" status=0
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" -ardelay 60000 -arinterval 60000 3>"$numfile" 2>/dev/null &
+  xpid=$!
+  for _ in $(seq 1 300); do
+    # The number is whole once its line ends.
+    [ "$(wc -l <"$numfile")" -ge 1 ] && num=$(tr -dc 0-9 <"$numfile")
+    [ -n "$num" ] && break
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$numfile"
+  if [ -z "$num" ]; then
+    echo "the virtual display did not start" >&2
+    kill "$xpid" 2>/dev/null || true
+    return 1
+  fi
+  DISPLAY=":$num" E2E_ON_DISPLAY=1 "$0" "$@" || status=$?
+  kill "$xpid" 2>/dev/null || true
+  wait "$xpid" 2>/dev/null || true
+  return "$status"
 }
 
 # Runs Command every tenth of a second until it succeeds, at most Tenths times; on time-out says
