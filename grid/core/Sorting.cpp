@@ -143,23 +143,29 @@ bool IsTimeText(const String& S) {
   return S.find(LocaleTimeSeparator()) != String::npos && TryStrToTime(Trim(S), d);
 }
 
+// Stable insertion sort of row numbers First..Last.
+template <class Less>
+void InsertionSort(Integer* First, Integer* Last, Less less) {
+  for (Integer* i = First + (First != Last); i < Last; ++i) {
+    const Integer x = *i;
+    Integer* j = i;
+    while (j > First && less(x, *(j - 1))) {
+      *j = *(j - 1);
+      --j;
+    }
+    *j = x;
+  }
+}
+
+// The length of the runs the merge sort starts from; no longer run is ever sorted otherwise.
+constexpr std::ptrdiff_t kSmallRun = 16;
+
 // Stable merge sort of row numbers; safe with any compare, even one that contradicts itself.
 template <class Less>
 void MergeSort(std::vector<Integer>& V, Less less) {
   const size_t n = V.size();
-  constexpr size_t kRun = 16;
-  for (size_t lo = 0; lo < n; lo += kRun) {
-    const size_t hi = std::min(n, lo + kRun);
-    for (size_t i = lo + 1; i < hi; ++i) {
-      const Integer x = V[i];
-      size_t j = i;
-      while (j > lo && less(x, V[j - 1])) {
-        V[j] = V[j - 1];
-        --j;
-      }
-      V[j] = x;
-    }
-  }
+  constexpr size_t kRun = size_t(kSmallRun);
+  for (size_t lo = 0; lo < n; lo += kRun) InsertionSort(V.data() + lo, V.data() + std::min(n, lo + kRun), less);
   std::vector<Integer> tmp(n);
   for (size_t width = kRun; width < n; width *= 2) {
     for (size_t lo = 0; lo < n; lo += 2 * width) {
@@ -323,8 +329,8 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   const std::vector<TGridRowData>& store = StorageRows();
   const bool virtualCells = ss->SortOnVirtualCells();
   for (size_t i = 0; i < n; ++i) {
-    if (i + 16 < n) {
-      const size_t r = size_t(Rows[i + 16]);
+    if (i + 32 < n) {
+      const size_t r = size_t(Rows[i + 32]);
       if (r < store.size() && size_t(ACol) < store[r].Cells.size()) __builtin_prefetch(&store[r].Cells[size_t(ACol)]);
     }
     StringView s;
@@ -571,12 +577,17 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
     if (whole) {
       k = BuildSortKeys(Columns[p], rows);
     } else {
-      if (slot.empty()) slot.resize(n);
-      subRows.clear();
+      // The tied rows are read in the grid's order, not the sorted one: their cells then lie
+      // one after the other in the storage rather than anywhere.
+      constexpr uint32_t kUntied = ~uint32_t(0);
+      slot.assign(n, kUntied);
       for (const TRange& r : ranges)
-        for (size_t i = r.From; i < r.To; ++i) {
-          slot[size_t(idx[i])] = uint32_t(subRows.size());
-          subRows.push_back(rows[size_t(idx[i])]);
+        for (size_t i = r.From; i < r.To; ++i) slot[size_t(idx[i])] = 0;
+      subRows.clear();
+      for (size_t i = 0; i < n; ++i)
+        if (slot[i] != kUntied) {
+          slot[i] = uint32_t(subRows.size());
+          subRows.push_back(rows[i]);
         }
       k = BuildSortKeys(Columns[p], subRows);
     }
@@ -588,11 +599,24 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
       const Integer r = CompareSortKeys(*k, x, y, rows[size_t(a)], rows[size_t(b)]);
       return Ascending[p] ? r : -r;
     };
+    // The same compare, the texts read only where their first characters agree: the packs of
+    // two texts order as the texts do wherever they differ.
+    const bool packs = !k->Numeric && k->Ordinal();
+    auto quickCompare = [&](Integer a, Integer b) -> int {
+      const size_t x = map ? map[a] : size_t(a), y = map ? map[b] : size_t(b);
+      if (packs && k->Pack[x] != k->Pack[y] && !(ignoreBlanks && k->Blank[x] != k->Blank[y]) &&
+          !(k->Mixed && (k->Class[x] == TSortKeys::kNumber || k->Class[y] == TSortKeys::kNumber)))
+        return (k->Pack[x] < k->Pack[y]) == Ascending[p] ? -1 : 1;
+      return compare(a, b);
+    };
     next.clear();
     for (const TRange& r : ranges) {
       Integer* first = idx.data() + r.From;
       Integer* last = idx.data() + r.To;
-      if (!OrderOnKeys(*k, map, Ascending[p], ignoreBlanks, blanksFirst, first, last, records)) {
+      if (last - first <= kSmallRun) {
+        // A few rows tied on the columns before: sorted in place as the merge sort sorts its runs.
+        InsertionSort(first, last, [&](Integer a, Integer b) { return quickCompare(a, b) < 0; });
+      } else if (!OrderOnKeys(*k, map, Ascending[p], ignoreBlanks, blanksFirst, first, last, records)) {
         run.assign(first, last);
         MergeSort(run, [&](Integer a, Integer b) { return compare(a, b) < 0; });
         std::copy(run.begin(), run.end(), first);
@@ -600,7 +624,7 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
       if (p + 1 >= Columns.size()) continue;
       for (size_t i = r.From; i < r.To;) {
         size_t j = i + 1;
-        while (j < r.To && compare(idx[j - 1], idx[j]) == 0) ++j;
+        while (j < r.To && quickCompare(idx[j - 1], idx[j]) == 0) ++j;
         if (j - i > 1) next.push_back({i, j});
         i = j;
       }
@@ -683,9 +707,21 @@ void TRavUvuzovOvaz::ApplyRowOrder(Integer From, const std::vector<Integer>& Ord
         firstCol.emplace_back(std::move(*t), *o);
       }
     }
-    std::vector<TGridRowData> moved(static_cast<size_t>(n));
-    for (Integer k = 0; k < n; ++k) moved[size_t(k)] = std::move(rows[size_t(Order[size_t(k)])]);
-    for (Integer k = 0; k < n; ++k) rows[size_t(From + k)] = std::move(moved[size_t(k)]);
+    // Each row moves once, along the cycles of the permutation: no second copy of the rows.
+    std::vector<bool> placed(static_cast<size_t>(n));
+    for (Integer k = 0; k < n; ++k) {
+      if (placed[size_t(k)] || Order[size_t(k)] == From + k) continue;
+      auto held = std::move(rows[size_t(From + k)]);
+      Integer j = k;
+      for (;;) {
+        placed[size_t(j)] = true;
+        const Integer src = Order[size_t(j)] - From;
+        if (src == k) break;
+        rows[size_t(From + j)] = std::move(rows[size_t(From + src)]);
+        j = src;
+      }
+      rows[size_t(From + j)] = std::move(held);
+    }
     for (Integer k = 0; k < Integer(firstCol.size()); ++k) {
       String* t;
       TObject** o;
