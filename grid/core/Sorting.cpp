@@ -224,6 +224,49 @@ bool RecordLess(const TKeyRecord& A, const TKeyRecord& B) {
   return A.Pos < B.Pos;
 }
 
+// Sorts records as RecordLess orders them. Many records whose positions ascend are sorted a byte
+// of group and key at a time, least significant first, skipping the bytes all of them share:
+// each pass keeps the order of the one before, so equal keys stay in their positions' order.
+void SortRecords(TKeyRecord* First, TKeyRecord* Last, std::vector<TKeyRecord>& Spare) {
+  const size_t n = size_t(Last - First);
+  constexpr size_t kRadixFrom = 512;
+  bool ascending = n >= kRadixFrom;
+  for (size_t i = 1; i < n && ascending; ++i) ascending = First[i - 1].Pos < First[i].Pos;
+  if (!ascending) {
+    std::sort(First, Last, RecordLess);
+    return;
+  }
+  // Bytes 0-7 of the key, then the group (below 256).
+  constexpr int kDigits = 9;
+  std::vector<uint32_t> counts(size_t(kDigits) * 256);
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t k = First[i].Key;
+    for (int d = 0; d < 8; ++d) ++counts[size_t(d) * 256 + ((k >> (8 * d)) & 0xFF)];
+    ++counts[8 * 256 + (First[i].Group & 0xFF)];
+  }
+  Spare.resize(n);
+  TKeyRecord* from = First;
+  TKeyRecord* to = Spare.data();
+  for (int d = 0; d < kDigits; ++d) {
+    uint32_t* c = counts.data() + size_t(d) * 256;
+    const uint64_t sample = d < 8 ? (First[0].Key >> (8 * d)) & 0xFF : First[0].Group & 0xFF;
+    if (c[sample] == n) continue;  // every record has this byte
+    uint32_t sum = 0;
+    for (size_t b = 0; b < 256; ++b) {
+      const uint32_t k = c[b];
+      c[b] = sum;
+      sum += k;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const TKeyRecord& r = from[i];
+      const size_t b = d < 8 ? size_t((r.Key >> (8 * d)) & 0xFF) : size_t(r.Group & 0xFF);
+      to[c[b]++] = r;
+    }
+    std::swap(from, to);
+  }
+  if (from != First) std::copy(from, from + n, First);
+}
+
 }  // namespace
 
 // The keys of one column over the sorted rows.
@@ -468,7 +511,7 @@ namespace {
 // K's entry Slot[p] (p without Slot). False (nothing done) for keys no such order expresses.
 template <class TKeys>
 bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool IgnoreBlanks, bool BlanksFirst,
-                 Integer* First, Integer* Last, std::vector<TKeyRecord>& R) {
+                 Integer* First, Integer* Last, std::vector<TKeyRecord>& R, std::vector<TKeyRecord>& Spare) {
   if (!K.Ordinal()) return false;
   auto text = [&](uint32_t Pos) { return K.Text[Slot ? Slot[Pos] : Pos]; };
   const size_t n = size_t(Last - First);
@@ -493,7 +536,7 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
       texts = true;
     }
   }
-  std::sort(R.begin(), R.end(), RecordLess);
+  SortRecords(R.data(), R.data() + n, Spare);
   if (texts) {
     // Runs of texts alike in the characters read so far, each ordered on the next ones.
     struct TRun {
@@ -535,7 +578,7 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
           break;
         }
         if (differ) {
-          std::sort(R.begin() + std::ptrdiff_t(run.From), R.begin() + std::ptrdiff_t(run.To), RecordLess);
+          SortRecords(R.data() + run.From, R.data() + run.To, Spare);
           queueRuns(run.From, run.To, run.Offset + 4);
           break;
         }
@@ -567,7 +610,7 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
     size_t From, To;
   };
   std::vector<TRange> ranges{{0, n}}, next;
-  std::vector<TKeyRecord> records;
+  std::vector<TKeyRecord> records, spare;
   std::vector<Integer> run, subRows;
   std::vector<uint32_t> slot;
   for (size_t p = 0; p < Columns.size() && !ranges.empty(); ++p) {
@@ -616,7 +659,7 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
       if (last - first <= kSmallRun) {
         // A few rows tied on the columns before: sorted in place as the merge sort sorts its runs.
         InsertionSort(first, last, [&](Integer a, Integer b) { return quickCompare(a, b) < 0; });
-      } else if (!OrderOnKeys(*k, map, Ascending[p], ignoreBlanks, blanksFirst, first, last, records)) {
+      } else if (!OrderOnKeys(*k, map, Ascending[p], ignoreBlanks, blanksFirst, first, last, records, spare)) {
         run.assign(first, last);
         MergeSort(run, [&](Integer a, Integer b) { return compare(a, b) < 0; });
         std::copy(run.begin(), run.end(), first);
@@ -707,20 +750,24 @@ void TRavUvuzovOvaz::ApplyRowOrder(Integer From, const std::vector<Integer>& Ord
         firstCol.emplace_back(std::move(*t), *o);
       }
     }
-    // Each row moves once, along the cycles of the permutation: no second copy of the rows.
+    // Each row moves once, along the cycles of the permutation: no second copy of the rows. A
+    // cycle's positions are listed first, so that the rows a few steps on are fetched early.
     std::vector<bool> placed(static_cast<size_t>(n));
+    std::vector<Integer> cycle;
     for (Integer k = 0; k < n; ++k) {
       if (placed[size_t(k)] || Order[size_t(k)] == From + k) continue;
-      auto held = std::move(rows[size_t(From + k)]);
-      Integer j = k;
-      for (;;) {
+      cycle.clear();
+      for (Integer j = k; !placed[size_t(j)]; j = Order[size_t(j)] - From) {
         placed[size_t(j)] = true;
-        const Integer src = Order[size_t(j)] - From;
-        if (src == k) break;
-        rows[size_t(From + j)] = std::move(rows[size_t(From + src)]);
-        j = src;
+        cycle.push_back(From + j);
       }
-      rows[size_t(From + j)] = std::move(held);
+      auto held = std::move(rows[size_t(cycle[0])]);
+      const size_t len = cycle.size();
+      for (size_t i = 0; i + 1 < len; ++i) {
+        if (i + 8 < len) __builtin_prefetch(&rows[size_t(cycle[i + 8])]);
+        rows[size_t(cycle[i])] = std::move(rows[size_t(cycle[i + 1])]);
+      }
+      rows[size_t(cycle[len - 1])] = std::move(held);
     }
     for (Integer k = 0; k < Integer(firstCol.size()); ++k) {
       String* t;
