@@ -280,7 +280,8 @@ struct TRavUvuzovOvaz::TSortKeys {
   // sort, else the texts in Owned (made, changed for the compare, or copied).
   std::vector<StringView> Text;
   std::vector<String> Owned;
-  std::vector<uint64_t> Pack;  // the first four characters of each text, packed (TextPack)
+  std::vector<uint64_t> Pack;   // the first four characters of each text, packed (TextPack)
+  std::vector<uint64_t> Pack2;  // the next four, read while the text is at hand
   std::vector<uint8_t> Class;
   std::vector<uint8_t> Blank;
   Integer Col = 0;
@@ -368,6 +369,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   std::vector<StringView> texts(n);
   k->Blank.resize(n);
   k->Pack.resize(n);
+  k->Pack2.resize(n);
   // Rows lie anywhere in memory once sorted: the cells a few rows ahead are fetched early.
   const std::vector<TGridRowData>& store = StorageRows();
   const bool virtualCells = ss->SortOnVirtualCells();
@@ -388,6 +390,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     texts[i] = s;
     k->Blank[i] = s.empty();
     k->Pack[i] = TextPack(s, 0);
+    k->Pack2[i] = s.size() > 4 ? TextPack(s, 4) : 0;
     if (detect && !s.empty()) detectOne(i, s);
   }
   if (style == ssAutomatic) {
@@ -460,7 +463,10 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   }
   const bool changed = style == ssHTML || style == ssAlphaNoCase;
   if (changed)
-    for (size_t i = 0; i < n; ++i) k->Pack[i] = TextPack(texts[i], 0);
+    for (size_t i = 0; i < n; ++i) {
+      k->Pack[i] = TextPack(texts[i], 0);
+      k->Pack2[i] = TextPack(texts[i], 4);
+    }
   if (k->Mixed) {
     k->Class.resize(n);
     k->Num.resize(n);
@@ -514,6 +520,11 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
                  Integer* First, Integer* Last, std::vector<TKeyRecord>& R, std::vector<TKeyRecord>& Spare) {
   if (!K.Ordinal()) return false;
   auto text = [&](uint32_t Pos) { return K.Text[Slot ? Slot[Pos] : Pos]; };
+  // Characters 4-7 were packed with the keys; the texts are read from the eighth on.
+  auto packAt = [&](uint32_t Pos, size_t Offset) {
+    const size_t at = Slot ? Slot[Pos] : Pos;
+    return Offset == 4 ? K.Pack2[at] : TextPack(K.Text[at], Offset);
+  };
   const size_t n = size_t(Last - First);
   const uint64_t flip = Ascending ? 0 : ~uint64_t(0);
   R.resize(n);
@@ -560,12 +571,11 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
       // A run's texts agree up to run.Offset (padding included): read on while they all agree.
       for (;;) {
         bool longer = false, differ = false;
-        const uint64_t k0 = TextPack(text(R[run.From].Pos), run.Offset);
+        const uint64_t k0 = packAt(R[run.From].Pos, run.Offset);
         for (size_t i = run.From; i < run.To; ++i) {
-          if (i + 8 < run.To) __builtin_prefetch(text(R[i + 8].Pos).data());
-          const StringView t = text(R[i].Pos);
-          longer = longer || t.size() > run.Offset;
-          R[i].Key = TextPack(t, run.Offset) ^ flip;
+          if (run.Offset > 4 && i + 8 < run.To) __builtin_prefetch(text(R[i + 8].Pos).data());
+          longer = longer || text(R[i].Pos).size() > run.Offset;
+          R[i].Key = packAt(R[i].Pos, run.Offset) ^ flip;
           differ = differ || (R[i].Key ^ flip) != k0;
         }
         if (!longer) {
@@ -642,14 +652,16 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
       const Integer r = CompareSortKeys(*k, x, y, rows[size_t(a)], rows[size_t(b)]);
       return Ascending[p] ? r : -r;
     };
-    // The same compare, the texts read only where their first characters agree: the packs of
-    // two texts order as the texts do wherever they differ.
+    // The same compare, the texts read only where their first eight characters agree: the packs
+    // of two texts order as the texts do wherever they differ.
     const bool packs = !k->Numeric && k->Ordinal();
     auto quickCompare = [&](Integer a, Integer b) -> int {
       const size_t x = map ? map[a] : size_t(a), y = map ? map[b] : size_t(b);
-      if (packs && k->Pack[x] != k->Pack[y] && !(ignoreBlanks && k->Blank[x] != k->Blank[y]) &&
-          !(k->Mixed && (k->Class[x] == TSortKeys::kNumber || k->Class[y] == TSortKeys::kNumber)))
-        return (k->Pack[x] < k->Pack[y]) == Ascending[p] ? -1 : 1;
+      if (packs && !(ignoreBlanks && k->Blank[x] != k->Blank[y]) &&
+          !(k->Mixed && (k->Class[x] == TSortKeys::kNumber || k->Class[y] == TSortKeys::kNumber))) {
+        if (k->Pack[x] != k->Pack[y]) return (k->Pack[x] < k->Pack[y]) == Ascending[p] ? -1 : 1;
+        if (k->Pack2[x] != k->Pack2[y]) return (k->Pack2[x] < k->Pack2[y]) == Ascending[p] ? -1 : 1;
+      }
       return compare(a, b);
     };
     next.clear();
