@@ -652,11 +652,16 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
       const Integer r = CompareSortKeys(*k, x, y, rows[size_t(a)], rows[size_t(b)]);
       return Ascending[p] ? r : -r;
     };
-    // The same compare, the texts read only where their first eight characters agree: the packs
-    // of two texts order as the texts do wherever they differ.
+    // The same compare, numbers compared here, and texts read only where their first eight
+    // characters agree: the packs of two texts order as the texts do wherever they differ.
     const bool packs = !k->Numeric && k->Ordinal();
     auto quickCompare = [&](Integer a, Integer b) -> int {
       const size_t x = map ? map[a] : size_t(a), y = map ? map[b] : size_t(b);
+      if (k->Numeric && !(ignoreBlanks && k->Blank[x] != k->Blank[y])) {
+        const double u = k->Num[x], v = k->Num[y];
+        const int r = u < v ? -1 : (u > v ? 1 : 0);
+        return Ascending[p] ? r : -r;
+      }
       if (packs && !(ignoreBlanks && k->Blank[x] != k->Blank[y]) &&
           !(k->Mixed && (k->Class[x] == TSortKeys::kNumber || k->Class[y] == TSortKeys::kNumber))) {
         if (k->Pack[x] != k->Pack[y]) return (k->Pack[x] < k->Pack[y]) == Ascending[p] ? -1 : 1;
