@@ -1,7 +1,8 @@
 // Sorting of the grid's normal rows.
 //
 // A sort reads each sort column once into keys (numbers, dates or texts by the column's compare
-// style), orders row numbers with a stable merge sort, and then moves the rows once, with their
+// style), orders row numbers stably (on packed keys where the style is one order of numbers or
+// code units, else with a merge sort on the compare), and then moves the rows once, with their
 // heights, the sort cross-reference, the row flags, the selection and the undo entries. Until
 // that last step nothing of the grid changes, so an event handler that raises leaves the grid as
 // it was.
