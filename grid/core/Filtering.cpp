@@ -211,13 +211,13 @@ void TRavUvuzovOvaz::ApplyFilter() {
       tested.push_back(size_t(f->Column()));
   const std::vector<TGridRowData>& store = StorageRows();
   constexpr Integer kAhead = 24;
-  // Plain cells of columns that exist, and no filter event: the items are looked at once, not
-  // per row, and the cells read in place.
+  // Plain or shown cells of columns that exist, and no filter event: the items are looked at
+  // once, not per row, and the cells read in place where they are stored.
   bool plain = !eventSees && FFilter->Count() <= 8;
   std::vector<std::pair<const TFilterData*, const TFilterMatcher*>> items;
   for (Integer i = 0; i < FFilter->Count() && plain; ++i) {
     const TFilterData* f = FFilter->Items(i);
-    plain = f->Data() == fcNormal && f->Column() >= 0 && f->Column() < TotalColCount();
+    plain = (f->Data() == fcNormal || f->Data() == fcVirtual) && f->Column() >= 0 && f->Column() < TotalColCount();
     items.emplace_back(f, MatcherOf(*f));
   }
   String buf;
@@ -226,7 +226,16 @@ void TRavUvuzovOvaz::ApplyFilter() {
     for (const auto& [f, matcher] : items) {
       bool m = false;
       try {
-        m = ConditionMatches(*f, matcher, CleanedText(TStringGrid::CellRef(f->Column(), ARow), buf));
+        StringView text;
+        if (f->Data() == fcNormal) {
+          text = TStringGrid::CellRef(f->Column(), ARow);
+        } else if (const std::optional<StringView> stored = StoredDisplayText(f->Column(), ARow)) {
+          text = *stored;
+        } else {
+          buf = FilterText(*f, ARow);
+          text = buf;
+        }
+        m = ConditionMatches(*f, matcher, CleanedText(text, buf));
       } catch (const Exception&) {
         m = false;
       }
@@ -236,10 +245,10 @@ void TRavUvuzovOvaz::ApplyFilter() {
   };
   fails.reserve(size_t(total));
   for (Integer r = from; r <= to; ++r) {
+    // A row's cells lie in one block: one fetch serves every tested column.
     if (size_t(r + kAhead) < store.size())
-      for (size_t c : tested)
-        if (const TGridRowData& ahead = store[size_t(r + kAhead)]; c < ahead.Cells.size())
-          __builtin_prefetch(ahead.Cells.Data());
+      if (const TGridRowData& ahead = store[size_t(r + kAhead)]; !tested.empty() && ahead.Cells.size() > tested.front())
+        __builtin_prefetch(ahead.Cells.Data());
     if (eventSees ? !kept(r) && !RowMatchesFilter(r)
                   : !(plain ? plainMatch(r) : RowMatchesFilter(r)) && !kept(r)) {
       // A block the row leaves is split now, while its cells are at hand.

@@ -1,7 +1,8 @@
 // Sorting of the grid's normal rows.
 //
 // A sort reads each sort column once into keys (numbers, dates or texts by the column's compare
-// style), orders row numbers with a stable merge sort, and then moves the rows once, with their
+// style), orders row numbers stably (on packed keys where the style is one order of numbers or
+// code units, else with a merge sort on the compare), and then moves the rows once, with their
 // heights, the sort cross-reference, the row flags, the selection and the undo entries. Until
 // that last step nothing of the grid changes, so an event handler that raises leaves the grid as
 // it was.
@@ -143,23 +144,29 @@ bool IsTimeText(const String& S) {
   return S.find(LocaleTimeSeparator()) != String::npos && TryStrToTime(Trim(S), d);
 }
 
+// Stable insertion sort of row numbers First..Last.
+template <class Less>
+void InsertionSort(Integer* First, Integer* Last, Less less) {
+  for (Integer* i = First + (First != Last); i < Last; ++i) {
+    const Integer x = *i;
+    Integer* j = i;
+    while (j > First && less(x, *(j - 1))) {
+      *j = *(j - 1);
+      --j;
+    }
+    *j = x;
+  }
+}
+
+// The length of the runs the merge sort starts from; no longer run is ever sorted otherwise.
+constexpr std::ptrdiff_t kSmallRun = 16;
+
 // Stable merge sort of row numbers; safe with any compare, even one that contradicts itself.
 template <class Less>
 void MergeSort(std::vector<Integer>& V, Less less) {
   const size_t n = V.size();
-  constexpr size_t kRun = 16;
-  for (size_t lo = 0; lo < n; lo += kRun) {
-    const size_t hi = std::min(n, lo + kRun);
-    for (size_t i = lo + 1; i < hi; ++i) {
-      const Integer x = V[i];
-      size_t j = i;
-      while (j > lo && less(x, V[j - 1])) {
-        V[j] = V[j - 1];
-        --j;
-      }
-      V[j] = x;
-    }
-  }
+  constexpr size_t kRun = size_t(kSmallRun);
+  for (size_t lo = 0; lo < n; lo += kRun) InsertionSort(V.data() + lo, V.data() + std::min(n, lo + kRun), less);
   std::vector<Integer> tmp(n);
   for (size_t width = kRun; width < n; width *= 2) {
     for (size_t lo = 0; lo < n; lo += 2 * width) {
@@ -218,6 +225,49 @@ bool RecordLess(const TKeyRecord& A, const TKeyRecord& B) {
   return A.Pos < B.Pos;
 }
 
+// Sorts records as RecordLess orders them. Many records whose positions ascend are sorted a byte
+// of group and key at a time, least significant first, skipping the bytes all of them share:
+// each pass keeps the order of the one before, so equal keys stay in their positions' order.
+void SortRecords(TKeyRecord* First, TKeyRecord* Last, std::vector<TKeyRecord>& Spare) {
+  const size_t n = size_t(Last - First);
+  constexpr size_t kRadixFrom = 512;
+  bool ascending = n >= kRadixFrom;
+  for (size_t i = 1; i < n && ascending; ++i) ascending = First[i - 1].Pos < First[i].Pos;
+  if (!ascending) {
+    std::sort(First, Last, RecordLess);
+    return;
+  }
+  // Bytes 0-7 of the key, then the group (below 256).
+  constexpr int kDigits = 9;
+  std::vector<uint32_t> counts(size_t(kDigits) * 256);
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t k = First[i].Key;
+    for (int d = 0; d < 8; ++d) ++counts[size_t(d) * 256 + ((k >> (8 * d)) & 0xFF)];
+    ++counts[8 * 256 + (First[i].Group & 0xFF)];
+  }
+  Spare.resize(n);
+  TKeyRecord* from = First;
+  TKeyRecord* to = Spare.data();
+  for (int d = 0; d < kDigits; ++d) {
+    uint32_t* c = counts.data() + size_t(d) * 256;
+    const uint64_t sample = d < 8 ? (First[0].Key >> (8 * d)) & 0xFF : First[0].Group & 0xFF;
+    if (c[sample] == n) continue;  // every record has this byte
+    uint32_t sum = 0;
+    for (size_t b = 0; b < 256; ++b) {
+      const uint32_t k = c[b];
+      c[b] = sum;
+      sum += k;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const TKeyRecord& r = from[i];
+      const size_t b = d < 8 ? size_t((r.Key >> (8 * d)) & 0xFF) : size_t(r.Group & 0xFF);
+      to[c[b]++] = r;
+    }
+    std::swap(from, to);
+  }
+  if (from != First) std::copy(from, from + n, First);
+}
+
 }  // namespace
 
 // The keys of one column over the sorted rows.
@@ -231,7 +281,8 @@ struct TRavUvuzovOvaz::TSortKeys {
   // sort, else the texts in Owned (made, changed for the compare, or copied).
   std::vector<StringView> Text;
   std::vector<String> Owned;
-  std::vector<uint64_t> Pack;  // the first four characters of each text, packed (TextPack)
+  std::vector<uint64_t> Pack;   // the first four characters of each text, packed (TextPack)
+  std::vector<uint64_t> Pack2;  // the next four, read while the text is at hand
   std::vector<uint8_t> Class;
   std::vector<uint8_t> Blank;
   Integer Col = 0;
@@ -319,12 +370,13 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   std::vector<StringView> texts(n);
   k->Blank.resize(n);
   k->Pack.resize(n);
+  k->Pack2.resize(n);
   // Rows lie anywhere in memory once sorted: the cells a few rows ahead are fetched early.
   const std::vector<TGridRowData>& store = StorageRows();
   const bool virtualCells = ss->SortOnVirtualCells();
   for (size_t i = 0; i < n; ++i) {
-    if (i + 16 < n) {
-      const size_t r = size_t(Rows[i + 16]);
+    if (i + 32 < n) {
+      const size_t r = size_t(Rows[i + 32]);
       if (r < store.size() && size_t(ACol) < store[r].Cells.size()) __builtin_prefetch(store[r].Cells.Data());
     }
     StringView s;
@@ -339,6 +391,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     texts[i] = s;
     k->Blank[i] = s.empty();
     k->Pack[i] = TextPack(s, 0);
+    k->Pack2[i] = s.size() > 4 ? TextPack(s, 4) : 0;
     if (detect && !s.empty()) detectOne(i, s);
   }
   if (style == ssAutomatic) {
@@ -411,7 +464,10 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   }
   const bool changed = style == ssHTML || style == ssAlphaNoCase;
   if (changed)
-    for (size_t i = 0; i < n; ++i) k->Pack[i] = TextPack(texts[i], 0);
+    for (size_t i = 0; i < n; ++i) {
+      k->Pack[i] = TextPack(texts[i], 0);
+      k->Pack2[i] = TextPack(texts[i], 4);
+    }
   if (k->Mixed) {
     k->Class.resize(n);
     k->Num.resize(n);
@@ -462,9 +518,14 @@ namespace {
 // K's entry Slot[p] (p without Slot). False (nothing done) for keys no such order expresses.
 template <class TKeys>
 bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool IgnoreBlanks, bool BlanksFirst,
-                 Integer* First, Integer* Last, std::vector<TKeyRecord>& R) {
+                 Integer* First, Integer* Last, std::vector<TKeyRecord>& R, std::vector<TKeyRecord>& Spare) {
   if (!K.Ordinal()) return false;
   auto text = [&](uint32_t Pos) { return K.Text[Slot ? Slot[Pos] : Pos]; };
+  // Characters 4-7 were packed with the keys; the texts are read from the eighth on.
+  auto packAt = [&](uint32_t Pos, size_t Offset) {
+    const size_t at = Slot ? Slot[Pos] : Pos;
+    return Offset == 4 ? K.Pack2[at] : TextPack(K.Text[at], Offset);
+  };
   const size_t n = size_t(Last - First);
   const uint64_t flip = Ascending ? 0 : ~uint64_t(0);
   R.resize(n);
@@ -487,7 +548,7 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
       texts = true;
     }
   }
-  std::sort(R.begin(), R.end(), RecordLess);
+  SortRecords(R.data(), R.data() + n, Spare);
   if (texts) {
     // Runs of texts alike in the characters read so far, each ordered on the next ones.
     struct TRun {
@@ -511,12 +572,11 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
       // A run's texts agree up to run.Offset (padding included): read on while they all agree.
       for (;;) {
         bool longer = false, differ = false;
-        const uint64_t k0 = TextPack(text(R[run.From].Pos), run.Offset);
+        const uint64_t k0 = packAt(R[run.From].Pos, run.Offset);
         for (size_t i = run.From; i < run.To; ++i) {
-          if (i + 8 < run.To) __builtin_prefetch(text(R[i + 8].Pos).data());
-          const StringView t = text(R[i].Pos);
-          longer = longer || t.size() > run.Offset;
-          R[i].Key = TextPack(t, run.Offset) ^ flip;
+          if (run.Offset > 4 && i + 8 < run.To) __builtin_prefetch(text(R[i + 8].Pos).data());
+          longer = longer || text(R[i].Pos).size() > run.Offset;
+          R[i].Key = packAt(R[i].Pos, run.Offset) ^ flip;
           differ = differ || (R[i].Key ^ flip) != k0;
         }
         if (!longer) {
@@ -529,7 +589,7 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
           break;
         }
         if (differ) {
-          std::sort(R.begin() + std::ptrdiff_t(run.From), R.begin() + std::ptrdiff_t(run.To), RecordLess);
+          SortRecords(R.data() + run.From, R.data() + run.To, Spare);
           queueRuns(run.From, run.To, run.Offset + 4);
           break;
         }
@@ -561,7 +621,7 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
     size_t From, To;
   };
   std::vector<TRange> ranges{{0, n}}, next;
-  std::vector<TKeyRecord> records;
+  std::vector<TKeyRecord> records, spare;
   std::vector<Integer> run, subRows;
   std::vector<uint32_t> slot;
   for (size_t p = 0; p < Columns.size() && !ranges.empty(); ++p) {
@@ -571,12 +631,17 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
     if (whole) {
       k = BuildSortKeys(Columns[p], rows);
     } else {
-      if (slot.empty()) slot.resize(n);
-      subRows.clear();
+      // The tied rows are read in the grid's order, not the sorted one: their cells then lie
+      // one after the other in the storage rather than anywhere.
+      constexpr uint32_t kUntied = ~uint32_t(0);
+      slot.assign(n, kUntied);
       for (const TRange& r : ranges)
-        for (size_t i = r.From; i < r.To; ++i) {
-          slot[size_t(idx[i])] = uint32_t(subRows.size());
-          subRows.push_back(rows[size_t(idx[i])]);
+        for (size_t i = r.From; i < r.To; ++i) slot[size_t(idx[i])] = 0;
+      subRows.clear();
+      for (size_t i = 0; i < n; ++i)
+        if (slot[i] != kUntied) {
+          slot[i] = uint32_t(subRows.size());
+          subRows.push_back(rows[i]);
         }
       k = BuildSortKeys(Columns[p], subRows);
     }
@@ -588,11 +653,31 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
       const Integer r = CompareSortKeys(*k, x, y, rows[size_t(a)], rows[size_t(b)]);
       return Ascending[p] ? r : -r;
     };
+    // The same compare, numbers compared here, and texts read only where their first eight
+    // characters agree: the packs of two texts order as the texts do wherever they differ.
+    const bool packs = !k->Numeric && k->Ordinal();
+    auto quickCompare = [&](Integer a, Integer b) -> int {
+      const size_t x = map ? map[a] : size_t(a), y = map ? map[b] : size_t(b);
+      if (k->Numeric && !(ignoreBlanks && k->Blank[x] != k->Blank[y])) {
+        const double u = k->Num[x], v = k->Num[y];
+        const int r = u < v ? -1 : (u > v ? 1 : 0);
+        return Ascending[p] ? r : -r;
+      }
+      if (packs && !(ignoreBlanks && k->Blank[x] != k->Blank[y]) &&
+          !(k->Mixed && (k->Class[x] == TSortKeys::kNumber || k->Class[y] == TSortKeys::kNumber))) {
+        if (k->Pack[x] != k->Pack[y]) return (k->Pack[x] < k->Pack[y]) == Ascending[p] ? -1 : 1;
+        if (k->Pack2[x] != k->Pack2[y]) return (k->Pack2[x] < k->Pack2[y]) == Ascending[p] ? -1 : 1;
+      }
+      return compare(a, b);
+    };
     next.clear();
     for (const TRange& r : ranges) {
       Integer* first = idx.data() + r.From;
       Integer* last = idx.data() + r.To;
-      if (!OrderOnKeys(*k, map, Ascending[p], ignoreBlanks, blanksFirst, first, last, records)) {
+      if (last - first <= kSmallRun) {
+        // A few rows tied on the columns before: sorted in place as the merge sort sorts its runs.
+        InsertionSort(first, last, [&](Integer a, Integer b) { return quickCompare(a, b) < 0; });
+      } else if (!OrderOnKeys(*k, map, Ascending[p], ignoreBlanks, blanksFirst, first, last, records, spare)) {
         run.assign(first, last);
         MergeSort(run, [&](Integer a, Integer b) { return compare(a, b) < 0; });
         std::copy(run.begin(), run.end(), first);
@@ -600,7 +685,7 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
       if (p + 1 >= Columns.size()) continue;
       for (size_t i = r.From; i < r.To;) {
         size_t j = i + 1;
-        while (j < r.To && compare(idx[j - 1], idx[j]) == 0) ++j;
+        while (j < r.To && quickCompare(idx[j - 1], idx[j]) == 0) ++j;
         if (j - i > 1) next.push_back({i, j});
         i = j;
       }
@@ -672,9 +757,25 @@ void TRavUvuzovOvaz::ApplyRowOrder(Integer From, const std::vector<Integer>& Ord
     std::vector<std::pair<String, TObject*>> firstCol;
     if (keepFirstCol)
       for (Integer r = From; r <= To; ++r) firstCol.push_back(takeCell(rows[size_t(r)], 0));
-    std::vector<TGridRowData> moved(static_cast<size_t>(n));
-    for (Integer k = 0; k < n; ++k) moved[size_t(k)] = std::move(rows[size_t(Order[size_t(k)])]);
-    for (Integer k = 0; k < n; ++k) rows[size_t(From + k)] = std::move(moved[size_t(k)]);
+    // Each row moves once, along the cycles of the permutation: no second copy of the rows. A
+    // cycle's positions are listed first, so that the rows a few steps on are fetched early.
+    std::vector<bool> placed(static_cast<size_t>(n));
+    std::vector<Integer> cycle;
+    for (Integer k = 0; k < n; ++k) {
+      if (placed[size_t(k)] || Order[size_t(k)] == From + k) continue;
+      cycle.clear();
+      for (Integer j = k; !placed[size_t(j)]; j = Order[size_t(j)] - From) {
+        placed[size_t(j)] = true;
+        cycle.push_back(From + j);
+      }
+      auto held = std::move(rows[size_t(cycle[0])]);
+      const size_t len = cycle.size();
+      for (size_t i = 0; i + 1 < len; ++i) {
+        if (i + 8 < len) __builtin_prefetch(&rows[size_t(cycle[i + 8])]);
+        rows[size_t(cycle[i])] = std::move(rows[size_t(cycle[i + 1])]);
+      }
+      rows[size_t(cycle[len - 1])] = std::move(held);
+    }
     for (Integer k = 0; k < Integer(firstCol.size()); ++k) putCell(rows[size_t(From + k)], 0, firstCol[size_t(k)]);
     // Heights go with their rows.
     bool custom = false;

@@ -339,3 +339,70 @@ TEST(RandomizedSortFilter, LargeScatteredGridsSortInOneOrder) {
   check("dates");
   ASSERT_EQ(g->CheckIntegrity(), u"");
 }
+
+// Thousands of rows in one column, so that the keys go through the large-run paths: numbers of
+// every sign (0 and -0 alike), texts sharing their first four and eight characters, characters
+// past the basic plane's first half, zero characters and blanks. The order is a stable sort's on
+// the column's compare, in both directions, blanks kept apart or not; ties go to a second column
+// of texts sharing long beginnings, sorted the other way.
+TEST(RandomizedSortFilter, LargeColumnsOrderAsTheirCompare) {
+  std::mt19937 rng(23);
+  const std::vector<String> stems = {u"abcd", u"abcdefgh", u"abcdefgh", u"سیب پسته", u"سیب پستان", u"\uFFFFz",
+                                     String(u"ab\0\0", 4), String(u"abcd\0\0\0\0x", 9), u"Zz", u"a"};
+  auto text = [&](bool Numbers) {
+    switch (rng() % (Numbers ? 3 : 5)) {
+      case 0: return String();
+      case 1: return IntToStr(Integer(rng() % 2001) - 1000) + (rng() % 3 == 0 ? u".25" : u"");
+      case 2: return rng() % 7 == 0 ? String(u"-0") : IntToStr(Integer(rng() % 50));
+      default: return stems[rng() % stems.size()] + (rng() % 2 ? IntToStr(Integer(rng() % 40)) : String());
+    }
+  };
+  // Numbers alone: a blank reads as 0; otherwise numbers go before texts, texts by code units.
+  auto compare = [](bool Numbers, const String& a, const String& b) {
+    double x = 0, y = 0;
+    const bool na = ReadPlainNumber(a, x) || (Numbers && a.empty());
+    const bool nb = ReadPlainNumber(b, y) || (Numbers && b.empty());
+    if (na != nb) return na ? -1 : 1;
+    if (na) return x < y ? -1 : (x > y ? 1 : 0);
+    const int r = a.compare(b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  };
+  for (int round = 0; round < 8; ++round) {
+    const bool numbers = round < 4, asc = round % 2 == 0, ignoreBlanks = round % 4 >= 2;
+    constexpr Integer Rows = 3000;
+    Owned<TRavUvuzovOvaz> g{NewGrid(4, Rows + 1)};
+    struct TRow {
+      String A, B, Tag;
+    };
+    std::vector<TRow> model;
+    for (Integer r = 1; r <= Rows; ++r) {
+      TRow m{text(numbers), stems[rng() % stems.size()] + IntToStr(Integer(rng() % 3)), u"r" + IntToStr(r)};
+      g->SetCells(1, r, m.A);
+      g->SetCells(2, r, m.B);
+      g->SetCells(3, r, m.Tag);
+      model.push_back(m);
+    }
+    g->SortSettings()->SetIgnoreBlanks(ignoreBlanks);
+    g->SortSettings()->SetBlankPos(round % 3 == 0 ? blFirst : blLast);
+    g->SortSettings()->SetFull(true);
+    g->SortIndexList()->Clear();
+    g->SortIndexList()->AddIndex(1, asc);
+    g->SortIndexList()->AddIndex(2, !asc);
+    g->QSortIndexed();
+    double v = 0;
+    const bool numbersA = std::all_of(model.begin(), model.end(),
+                                      [&](const TRow& m) { return m.A.empty() || ReadPlainNumber(m.A, v); });
+    const bool blanksFirst = g->SortSettings()->BlankPos() == blFirst;
+    auto column = [&](bool Numbers, bool Up, const String& a, const String& b) {
+      if (ignoreBlanks && a.empty() != b.empty()) return a.empty() == blanksFirst ? -1 : 1;
+      return Up ? compare(Numbers, a, b) : -compare(Numbers, a, b);
+    };
+    std::stable_sort(model.begin(), model.end(), [&](const TRow& x, const TRow& y) {
+      if (int r = column(numbersA, asc, x.A, y.A)) return r < 0;
+      return column(false, !asc, x.B, y.B) < 0;
+    });
+    for (Integer r = 1; r <= Rows; ++r)
+      ASSERT_EQ(g->Cells(3, r), model[size_t(r - 1)].Tag) << "round " << round << " row " << r;
+    ASSERT_EQ(g->CheckIntegrity(), u"");
+  }
+}
