@@ -106,19 +106,6 @@ inline Char NarrowFoldedChar(Char C) {
   return AnsiUpperChar(C);
 }
 
-// A cell's text as the filter tests it: blanks and control characters around it dropped and
-// escaped wide text read.
-StringView NarrowCleanedText(StringView Text, String& Buf) {
-  while (!Text.empty() && Text.front() <= u' ') Text.remove_prefix(1);
-  while (!Text.empty() && Text.back() <= u' ') Text.remove_suffix(1);
-  if (Text.find(u"|\\") != StringView::npos) {
-    String wide;
-    UnescapeWideText(String(Text), wide);
-    Buf = std::move(wide);
-    Text = Buf;
-  }
-  return Text;
-}
 
 // One bit for each character a text holds (by its low six bits: several characters share one).
 uint64_t NarrowCharMarks(StringView Text) {
@@ -129,7 +116,7 @@ uint64_t NarrowCharMarks(StringView Text) {
 
 bool NarrowTextHolds(StringView Text, const String& Key) {
   String buf;
-  Text = NarrowCleanedText(Text, buf);
+  Text = FilterCleanedText(Text, buf);
   if (Text.size() < Key.size()) return false;
   String folded(Text);
   for (Char& c : folded) c = NarrowFoldedChar(c);
@@ -140,32 +127,28 @@ bool NarrowTextHolds(StringView Text, const String& Key) {
 
 const std::vector<String>& TCustomVurAzurDropDown::LookupItems() {
   if (FLookupValid) return FLookupItems;
-  FLastLookupKey.clear();
   FLookupItems.clear();
-  FLookupKeyText.clear();
-  FLookupKeyStarts.clear();
+  FLookupKeys.Clear();
   FNarrowTexts.clear();
   FNarrowStarts.clear();
   FNarrowMarks.clear();
   const size_t n = size_t(std::max<Integer>(FItems->Count(), 0));
   FLookupItems.reserve(n);
-  FLookupKeyStarts.reserve(n + 1);
+  FLookupKeys.Reserve(n);
   FNarrowStarts.reserve(n + 1);
   FNarrowMarks.reserve(n);
   String buf;
   for (Integer i = 0; i < FItems->Count(); ++i) {
     FLookupItems.push_back(FItems->Item(i)->Cell(FLookupColumn));
     const String& text = FLookupItems.back();
-    FLookupKeyStarts.push_back(FLookupKeyText.size());
-    for (Char c : text) FLookupKeyText += AnsiUpperChar(c);
-    FLookupKeyText += Char(0);
+    FLookupKeys.Add(text, AnsiUpperChar);
     const size_t start = FNarrowTexts.size();
     FNarrowStarts.push_back(start);
-    for (Char c : NarrowCleanedText(text, buf)) FNarrowTexts += NarrowFoldedChar(c);
+    for (Char c : FilterCleanedText(text, buf)) FNarrowTexts += NarrowFoldedChar(c);
     FNarrowMarks.push_back(NarrowCharMarks(StringView(FNarrowTexts).substr(start)));
     FNarrowTexts += Char(0);
   }
-  FLookupKeyStarts.push_back(FLookupKeyText.size());
+  FLookupKeys.End();
   FNarrowStarts.push_back(FNarrowTexts.size());
   FLookupValid = true;
   return FLookupItems;
@@ -445,34 +428,12 @@ void TCustomVurAzurDropDown::DoWheelUp() {
 Integer TCustomVurAzurDropDown::FirstStartingWith(const String& Key, bool WithCase) {
   if (Key.empty()) return -1;
   LookupItems();
-  size_t from = 0;
-  if (!FLastLookupKey.empty() && FLastLookupCase == WithCase && Key.starts_with(FLastLookupKey)) {
-    if (FLastLookupKey == Key || FLastLookupFound < 0) return FLastLookupFound;
-    from = size_t(FLastLookupFound);
-  }
-  Integer found = -1;
-  const size_t n = FLookupItems.size();
-  if (WithCase) {
-    for (size_t i = from; i < n && found < 0; ++i)
-      if (FLookupItems[i].starts_with(Key)) found = Integer(i);
-  } else {
-    // Through the one block of compare forms: an item whose first character differs is passed
-    // over at the cost of that character.
-    const Char* text = FLookupKeyText.data();
-    const size_t len = Key.size();
-    for (size_t i = from; i < n; ++i) {
-      const size_t at = FLookupKeyStarts[i];
-      if (text[at] != Key[0] || FLookupKeyStarts[i + 1] - at - 1 < len) continue;
-      if (std::char_traits<Char>::compare(text + at, Key.data(), len) == 0) {
-        found = Integer(i);
-        break;
-      }
-    }
-  }
-  FLastLookupKey = Key;
-  FLastLookupFound = found;
-  FLastLookupCase = WithCase;
-  return found;
+  return FLookupKeys.Find(Key, WithCase, [&](size_t From) {
+    if (!WithCase) return FLookupKeys.FirstFrom(Key, From);
+    for (size_t i = From; i < FLookupItems.size(); ++i)
+      if (FLookupItems[i].starts_with(Key)) return Integer(i);
+    return Integer(-1);
+  });
 }
 
 Integer TCustomVurAzurDropDown::FindLookup(const String& S) {

@@ -11,6 +11,7 @@
 
 #include "dropdown/DropDownEdit.h"
 #include "dropdown/GridDropDownPopup.h"
+#include "dropdown/LookupKeys.h"
 #include "grid/core/ScrollBars.h"
 
 TESSOR_ENUM(TLookupMethod, lmLookup, lmNarrowDown, lmNone)
@@ -224,13 +225,9 @@ class TCustomVurAzurDropDown : public TAdvCustomDropDown {
   // The lookup texts and their compare forms, rebuilt after any change of the items or of
   // LookupColumn.
   std::vector<String> FLookupItems;
-  // The compare forms (upper case) one after the other, each followed by a nul, and where each
-  // starts (one more entry: the end): a search runs through one block, not a block per item.
-  String FLookupKeyText;
-  std::vector<size_t> FLookupKeyStarts;
-  StringView LookupKeyAt(size_t Index) const {
-    return StringView(FLookupKeyText).substr(FLookupKeyStarts[Index], FLookupKeyStarts[Index + 1] - FLookupKeyStarts[Index] - 1);
-  }
+  // The compare forms (upper case) of the lookup texts, and the last key looked up.
+  TLookupKeys FLookupKeys;
+  StringView LookupKeyAt(size_t Index) const { return FLookupKeys.At(Index); }
   // The first item whose lookup text (WithCase) or compare form starts with Key (in that form),
   // -1 when none. A key that extends the last one looks on from the last one's match.
   Integer FirstStartingWith(const String& Key, bool WithCase);
@@ -249,11 +246,6 @@ class TCustomVurAzurDropDown : public TAdvCustomDropDown {
   // they answer for the grid's rows; otherwise through the grid's own filter.
   void NarrowGrid(const String& S);
   bool NarrowFromTexts(const String& S);
-  // The last item lookup: a key that extends it finds its first match at or after that one's,
-  // so typing on goes through the items once. Forgotten when the texts are rebuilt.
-  String FLastLookupKey;
-  Integer FLastLookupFound = -1;
-  bool FLastLookupCase = false;
   // The popup's rows are out of step with the items (loaded again before narrowing).
   bool FGridStale = true;
   String FLookupEntry;

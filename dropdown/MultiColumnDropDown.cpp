@@ -108,9 +108,7 @@ void TAdvMultiColumnDropDown::UpdateLookupItems() {
   FLookupItems.clear();
   FLookupKeys.clear();
   FKeyDiffers.clear();
-  FKeyText.clear();
-  FKeyStarts.clear();
-  FLastLookupKey.clear();
+  FKeyBlock.Clear();
   FLookupStale = false;
   if (FLookupColumn < 0 || FItems->Count() == 0) return;
   const Integer n = FItems->Count();
@@ -123,13 +121,9 @@ void TAdvMultiColumnDropDown::UpdateLookupItems() {
     FKeyDiffers[size_t(i)] = true;
     FLookupKeys[size_t(i)] = AnsiUpperCase(FLookupItems.back());
   }
-  FKeyStarts.reserve(size_t(n) + 1);
-  for (size_t i = 0; i < size_t(n); ++i) {
-    FKeyStarts.push_back(FKeyText.size());
-    FKeyText += LookupKeyAt(i);
-    FKeyText += Char(0);
-  }
-  FKeyStarts.push_back(FKeyText.size());
+  FKeyBlock.Reserve(size_t(n));
+  for (size_t i = 0; i < size_t(n); ++i) FKeyBlock.Add(LookupKeyAt(i), [](Char c) { return c; });
+  FKeyBlock.End();
 }
 
 void TAdvMultiColumnDropDown::EnsureLookupItems() {
@@ -148,37 +142,14 @@ Integer TAdvMultiColumnDropDown::FirstStartingWith(const String& Key, bool WithC
   EnsureLookupItems();
   // An empty key would match every item: nothing was typed to look up.
   if (Key.empty()) return -1;
-  // A key that extends the last one has its first match at or after the last one's: typing on
-  // goes through the items once.
-  size_t from = 0;
-  if (!FLastLookupKey.empty() && FLastLookupCase == WithCase && Key.starts_with(FLastLookupKey)) {
-    if (FLastLookupKey == Key || FLastLookupFound < 0) return FLastLookupFound;
-    from = size_t(FLastLookupFound);
-  }
-  Integer found = -1;
-  const size_t n = FLookupItems.size();
-  if (WithCase || FKeyStarts.size() != n + 1) {
-    for (size_t i = from; i < n && found < 0; ++i) {
+  return FKeyBlock.Find(Key, WithCase, [&](size_t From) {
+    if (!WithCase && FKeyBlock.Holds(FLookupItems.size())) return FKeyBlock.FirstFrom(Key, From);
+    for (size_t i = From; i < FLookupItems.size(); ++i) {
       const String& s = WithCase ? FLookupItems[i] : LookupKeyAt(i);
-      if (s.size() >= Key.size() && s.compare(0, Key.size(), Key) == 0) found = Integer(i);
+      if (s.starts_with(Key)) return Integer(i);
     }
-  } else {
-    // Through the one block of compare forms: an item whose first character differs is passed
-    // over at the cost of that character.
-    const Char* text = FKeyText.data();
-    for (size_t i = from; i < n; ++i) {
-      const size_t at = FKeyStarts[i];
-      if (text[at] != Key[0] || FKeyStarts[i + 1] - at - 1 < Key.size()) continue;
-      if (std::char_traits<Char>::compare(text + at, Key.data(), Key.size()) == 0) {
-        found = Integer(i);
-        break;
-      }
-    }
-  }
-  FLastLookupKey = Key;
-  FLastLookupFound = found;
-  FLastLookupCase = WithCase;
-  return found;
+    return Integer(-1);
+  });
 }
 
 Integer TAdvMultiColumnDropDown::FindLookup(const String& Text) {

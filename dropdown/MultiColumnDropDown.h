@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dropdown/DropDownEdit.h"
+#include "dropdown/LookupKeys.h"
 #include "dropdown/DropDownColumns.h"
 #include "dropdown/MultiColumnPopupGrid.h"
 
@@ -135,16 +136,9 @@ class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
   std::vector<String> FLookupItems;
   std::vector<String> FLookupKeys;
   std::vector<bool> FKeyDiffers;
-  // The compare forms again, one after the other with a nul after each, and where each starts
-  // (one more entry: the end): typing looks through one block, not a block per item.
-  String FKeyText;
-  std::vector<size_t> FKeyStarts;
+  // The compare forms again, in one block, and the last key looked up.
+  TLookupKeys FKeyBlock;
   bool FLookupStale = true;
-  // The last key looked up, its form and its first match; forgotten when the texts are made
-  // again.
-  String FLastLookupKey;
-  Integer FLastLookupFound = -1;
-  bool FLastLookupCase = false;
   String FLookupEntry;
   bool FWorkMode = true;
   bool FItemChange = false;

@@ -85,18 +85,6 @@ const TFilterMatcher& MatcherFor(const String& Condition, bool CaseSensitive) {
   return *cache.back().Matcher;
 }
 
-// A cell's text as filters test it: blanks around it dropped, escaped wide text read (into Buf).
-StringView CleanedText(StringView Text, String& Buf) {
-  while (!Text.empty() && Text.front() <= u' ') Text.remove_prefix(1);
-  while (!Text.empty() && Text.back() <= u' ') Text.remove_suffix(1);
-  if (Text.find(u"|\\") != StringView::npos) {
-    String wide;
-    UnescapeWideText(String(Text), wide);
-    Buf = std::move(wide);
-    Text = Buf;
-  }
-  return Text;
-}
 
 // The item's matcher (none for an empty condition).
 const TFilterMatcher* MatcherOf(const TFilterData& F) {
@@ -127,6 +115,18 @@ bool JoinResult(TFilterOperation Op, bool M, bool& R) {
 }
 
 }  // namespace
+
+StringView FilterCleanedText(StringView Text, String& Buf) {
+  while (!Text.empty() && Text.front() <= u' ') Text.remove_prefix(1);
+  while (!Text.empty() && Text.back() <= u' ') Text.remove_suffix(1);
+  if (Text.find(u"|\\") != StringView::npos) {
+    String wide;
+    UnescapeWideText(String(Text), wide);
+    Buf = std::move(wide);
+    Text = Buf;
+  }
+  return Text;
+}
 
 String TRavUvuzovOvaz::FilterText(const TFilterData& F, Integer ARow) {
   const Integer c = F.Column();
@@ -171,7 +171,7 @@ bool TRavUvuzovOvaz::RowMatchesFilter(Integer ARow) {
         buf = FilterText(f, ARow);
         text = buf;
       }
-      text = CleanedText(text, buf);
+      text = FilterCleanedText(text, buf);
       if (f.Data() == fcRow) m = UpperCase(String(text)).find(UpperCase(f.Condition())) != String::npos;
       else m = ConditionMatches(f, MatcherOf(f), text);
     } catch (const Exception&) {
@@ -235,7 +235,7 @@ void TRavUvuzovOvaz::ApplyFilter() {
           buf = FilterText(*f, ARow);
           text = buf;
         }
-        m = ConditionMatches(*f, matcher, CleanedText(text, buf));
+        m = ConditionMatches(*f, matcher, FilterCleanedText(text, buf));
       } catch (const Exception&) {
         m = false;
       }

@@ -11,6 +11,10 @@
 
 class TRavUvuzovOvaz;
 
+// A cell's text as filters test it: blanks and control characters around it dropped, escaped
+// wide text read (into Buf, which the result may then view).
+StringView FilterCleanedText(StringView Text, String& Buf);
+
 // Which text of a cell a condition tests: the display text, the stored text, the text without
 // mark-up, the cell's calculation text, or the whole row's texts joined by line breaks.
 TESSOR_ENUM(TFilterCells, fcVirtual, fcNormal, fcStripHTML, fcCalculated, fcRow)
