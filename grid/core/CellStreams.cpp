@@ -60,22 +60,8 @@ class TCellStreamWriter {
     WriteStr(std::string_view(b));
   }
   void WriteInteger(Int64 Value) {
-    int n;
-    if (Value >= INT8_MIN && Value <= INT8_MAX) {
-      WriteValue(vaInt8);
-      n = 1;
-    } else if (Value >= INT16_MIN && Value <= INT16_MAX) {
-      WriteValue(vaInt16);
-      n = 2;
-    } else if (Value >= INT32_MIN && Value <= INT32_MAX) {
-      WriteValue(vaInt32);
-      n = 4;
-    } else {
-      WriteValue(vaInt64);
-      n = 8;
-    }
-    const uint64_t u = uint64_t(Value);
-    for (int i = 0; i < n; ++i) WriteByte(Byte(u >> (8 * i)));
+    Byte b[9];
+    WriteRaw(b, EncodeStreamInteger(Value, b));
   }
   void WriteBoolean(bool Value) { WriteValue(Value ? vaTrue : vaFalse); }
   void WriteDouble(Double Value) {
@@ -111,14 +97,9 @@ class TCellStreamWriter {
   }
   // False, True, nil and Null become their value types.
   void WriteIdent(const String& Ident) {
-    if (SameText(Ident, u"False")) WriteValue(vaFalse);
-    else if (SameText(Ident, u"True")) WriteValue(vaTrue);
-    else if (SameText(Ident, u"nil")) WriteValue(vaNil);
-    else if (SameText(Ident, u"Null")) WriteValue(vaNull);
-    else {
-      WriteValue(vaIdent);
-      WriteStr(Ident);
-    }
+    const TValueType type = StreamIdentType(Ident);
+    WriteValue(type);
+    if (type == vaIdent) WriteStr(Ident);
   }
   void WriteBinary(const void* Data, Int64 Count) {
     if (Count < 0 || Count > INT32_MAX) throw EWriteError(u"Binary data too long for the stream");

@@ -535,25 +535,29 @@ void TWriter::WriteListBegin() { WriteValue(vaList); }
 
 void TWriter::WriteListEnd() { WriteValue(vaNull); }
 
-void TWriter::WriteInteger(Int64 Value) {
-  Byte b[8];
+size_t EncodeStreamInteger(Int64 Value, Byte* Out) {
   int n;
   if (Value >= INT8_MIN && Value <= INT8_MAX) {
-    WriteValue(vaInt8);
+    Out[0] = Byte(vaInt8);
     n = 1;
   } else if (Value >= INT16_MIN && Value <= INT16_MAX) {
-    WriteValue(vaInt16);
+    Out[0] = Byte(vaInt16);
     n = 2;
   } else if (Value >= INT32_MIN && Value <= INT32_MAX) {
-    WriteValue(vaInt32);
+    Out[0] = Byte(vaInt32);
     n = 4;
   } else {
-    WriteValue(vaInt64);
+    Out[0] = Byte(vaInt64);
     n = 8;
   }
-  uint64_t u = uint64_t(Value);
-  for (int i = 0; i < n; ++i) b[i] = Byte(u >> (8 * i));
-  WriteBytes(b, n);
+  const uint64_t u = uint64_t(Value);
+  for (int i = 0; i < n; ++i) Out[1 + i] = Byte(u >> (8 * i));
+  return size_t(1 + n);
+}
+
+void TWriter::WriteInteger(Int64 Value) {
+  Byte b[9];
+  WriteBytes(b, Int64(EncodeStreamInteger(Value, b)));
 }
 
 void TWriter::WriteBoolean(bool Value) { WriteValue(Value ? vaTrue : vaFalse); }
@@ -643,15 +647,18 @@ void TWriter::WriteStr(const String& Value) {
   WriteBytes(bytes.data(), Int64(bytes.size()));
 }
 
+TValueType StreamIdentType(const String& Ident) {
+  if (SameIdent(Ident, u"False")) return vaFalse;
+  if (SameIdent(Ident, u"True")) return vaTrue;
+  if (SameIdent(Ident, u"nil")) return vaNil;
+  if (SameIdent(Ident, u"Null")) return vaNull;
+  return vaIdent;
+}
+
 void TWriter::WriteIdent(const String& Ident) {
-  if (SameIdent(Ident, u"False")) WriteValue(vaFalse);
-  else if (SameIdent(Ident, u"True")) WriteValue(vaTrue);
-  else if (SameIdent(Ident, u"nil")) WriteValue(vaNil);
-  else if (SameIdent(Ident, u"Null")) WriteValue(vaNull);
-  else {
-    WriteValue(vaIdent);
-    WriteStr(Ident);
-  }
+  const TValueType type = StreamIdentType(Ident);
+  WriteValue(type);
+  if (type == vaIdent) WriteStr(Ident);
 }
 
 void TWriter::WriteBinary(const void* Data, Int64 Count) {

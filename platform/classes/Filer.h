@@ -43,6 +43,13 @@ using TFilerFlags = Byte;
 // The four bytes every component stream starts with.
 inline constexpr char FilerSignature[4] = {'T', 'P', 'F', '0'};
 
+// An integer as the stream keeps it: its value type (the smallest that holds it) and its bytes,
+// low first, into Out (nine bytes at most); the count written.
+size_t EncodeStreamInteger(Int64 Value, Byte* Out);
+// The value type an identifier is written as: False, True, nil and Null have their own, any
+// other is vaIdent followed by its name.
+TValueType StreamIdentType(const String& Ident);
+
 class TReader;
 class TWriter;
 
