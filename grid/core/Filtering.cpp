@@ -257,15 +257,18 @@ void TRavUvuzovOvaz::ApplyFilter() {
     }
     progress(r - from + 1);
   }
-  if (!fails.empty() && fails.size() >= size_t(RowCount())) fails.pop_back();  // a grid keeps one row
-  // An application that hides nothing is a level all the same.
-  HideDisplayRows(fails, FFilterLevel, false);
+  HideFilteredRows(fails);
+  progress(total);
+}
+
+void TRavUvuzovOvaz::HideFilteredRows(std::vector<Integer>& Fails) {
+  if (!Fails.empty() && Fails.size() >= size_t(RowCount())) Fails.pop_back();
+  HideDisplayRows(Fails, FFilterLevel, false);
   ++FFilterLevel;
-  if (!fails.empty()) Invalidate();
+  if (!Fails.empty()) Invalidate();
   if (Row() >= RowCount() || Row() < FixedRows())
     FocusCell(std::clamp(Col(), TBaseGrid::FixedCols(), std::max(ColCount() - 1, 0)),
               std::min(FixedRows(), RowCount() - 1));
-  progress(total);
 }
 
 void TRavUvuzovOvaz::SetFilterActive(bool Value) {

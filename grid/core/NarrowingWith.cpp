@@ -32,13 +32,7 @@ bool TRavUvuzovOvaz::NarrowDownWith(const String& ACondition, Integer AColumn,
       if (split) SplitBlocksInRows(r, r);
       fails.push_back(r);
     }
-  if (!fails.empty() && fails.size() >= size_t(RowCount())) fails.pop_back();  // a grid keeps one row
-  HideDisplayRows(fails, FFilterLevel, false);
-  ++FFilterLevel;
-  if (!fails.empty()) Invalidate();
-  if (Row() >= RowCount() || Row() < FixedRows())
-    FocusCell(std::clamp(Col(), TBaseGrid::FixedCols(), std::max(ColCount() - 1, 0)),
-              std::min(FixedRows(), RowCount() - 1));
+  HideFilteredRows(fails);
   FNarrowed.push_back(ACondition);
   FNarrowColumn = AColumn;
   FFilterActive = true;

@@ -1616,6 +1616,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Hides the display rows of List (ascending, unique, inside the grid) in one pass with the
   // given level; the rows left close up. Without SplitBlocks the caller split the blocks first.
   void HideDisplayRows(const std::vector<Integer>& List, Integer Level, bool SplitBlocks = true);
+  // The rows a filter failed go as a new level (a grid keeps one row; a level that hides
+  // nothing is a level all the same) and the focus comes back to a shown row.
+  void HideFilteredRows(std::vector<Integer>& Fails);
   // Puts the hidden rows Back (taken out of FGridItems, ascending real index) back in one pass.
   void ShowHiddenItems(std::vector<TGridItem>& Back);
   // HideDisplayRows for rows hidden by hand (no filter level), with the current cell kept inside.
