@@ -53,6 +53,27 @@ void FillSource(TRavUvuzovOvaz* g) {
   cg->SetCellBoolean(true);
 }
 
+// Hand-written streams, as another writer would give them: a record's start (signature, class,
+// no name) and end, and the grid record with its sizes.
+void BeginRecord(TWriter& w, const char16_t* Class) {
+  w.WriteSignature();
+  w.WriteStr(Class);
+  w.WriteStr(u"");
+}
+void EndRecord(TWriter& w) {
+  w.WriteListEnd();
+  w.WriteListEnd();
+}
+void WriteGridRecord(TWriter& w, Integer Cols, Integer Rows, const String& Widths, const String& Heights, bool Full) {
+  BeginRecord(w, u"TGridPropIO");
+  w.WriteStr(u"ColCount"); w.WriteInteger(Cols);
+  w.WriteStr(u"RowCount"); w.WriteInteger(Rows);
+  w.WriteStr(u"ColWidths"); w.WriteString(Widths);
+  w.WriteStr(u"RowHeights"); w.WriteString(Heights);
+  w.WriteStr(u"FullGrid"); w.WriteBoolean(Full);
+  EndRecord(w);
+}
+
 }  // namespace
 
 TEST(CellStreams, ABlockLandsAtThePointWithItsPropertiesAndGraphics) {
@@ -168,31 +189,23 @@ TEST(CellStreams, ForeignStreamsAreValidated) {
     TMemoryStream m;
     {
       TWriter w(&m);
-      auto begin = [&](const char16_t* cls) { w.WriteSignature(); w.WriteStr(cls); w.WriteStr(u""); };
-      auto end = [&] { w.WriteListEnd(); w.WriteListEnd(); };
-      begin(u"TGridPropIO");
-      w.WriteStr(u"ColCount"); w.WriteInteger(c.Cols);
-      w.WriteStr(u"RowCount"); w.WriteInteger(c.Rows);
-      w.WriteStr(u"ColWidths"); w.WriteString(c.Widths);
-      w.WriteStr(u"RowHeights"); w.WriteString(c.Heights);
-      w.WriteStr(u"FullGrid"); w.WriteBoolean(c.Full);
-      end();
-      begin(u"TGridCellIO");
+      WriteGridRecord(w, c.Cols, c.Rows, c.Widths, c.Heights, c.Full);
+      BeginRecord(w, u"TGridCellIO");
       w.WriteStr(u"Col"); w.WriteInteger(0);
       w.WriteStr(u"Row"); w.WriteInteger(0);
       w.WriteStr(u"Cell"); w.WriteString(u"بیگانه");
       w.WriteStr(u"HasProp"); w.WriteBoolean(c.CellType != nullptr);
-      end();
+      EndRecord(w);
       if (c.CellType) {
-        begin(u"TGridCellPropIO");
+        BeginRecord(w, u"TGridCellPropIO");
         w.WriteStr(u"HasGraphic"); w.WriteBoolean(true);
-        end();
-        begin(u"TGridGraphicIO");
+        EndRecord(w);
+        BeginRecord(w, u"TGridGraphicIO");
         w.WriteStr(u"CellGraphic.CellType"); w.WriteIdent(c.CellType);
-        end();
-        begin(u"TGridPicIO");
+        EndRecord(w);
+        BeginRecord(w, u"TGridPicIO");
         w.WriteStr(u"Picture.Data"); w.WriteBinary("GIF89a", 6);
-        end();
+        EndRecord(w);
       }
     }
     m.SetPosition(0);
@@ -415,39 +428,31 @@ TEST(CellStreams, PicturePayloadsAreValidated) {
     TMemoryStream m;
     {
       TWriter w(&m);
-      auto begin = [&](const char16_t* cls) { w.WriteSignature(); w.WriteStr(cls); w.WriteStr(u""); };
-      auto end = [&] { w.WriteListEnd(); w.WriteListEnd(); };
-      begin(u"TGridPropIO");
-      w.WriteStr(u"ColCount"); w.WriteInteger(2);
-      w.WriteStr(u"RowCount"); w.WriteInteger(1);
-      w.WriteStr(u"ColWidths"); w.WriteString(u"10,10");
-      w.WriteStr(u"RowHeights"); w.WriteString(u"10");
-      w.WriteStr(u"FullGrid"); w.WriteBoolean(false);
-      end();
-      begin(u"TGridCellIO");
+      WriteGridRecord(w, 2, 1, u"10,10", u"10", false);
+      BeginRecord(w, u"TGridCellIO");
       w.WriteStr(u"Col"); w.WriteInteger(0);
       w.WriteStr(u"Row"); w.WriteInteger(0);
       w.WriteStr(u"Cell"); w.WriteString(u"پیش");
       w.WriteStr(u"HasProp"); w.WriteBoolean(false);
-      end();
-      begin(u"TGridCellIO");
+      EndRecord(w);
+      BeginRecord(w, u"TGridCellIO");
       w.WriteStr(u"Col"); w.WriteInteger(1);
       w.WriteStr(u"Row"); w.WriteInteger(0);
       w.WriteStr(u"HasProp"); w.WriteBoolean(true);
-      end();
-      begin(u"TGridCellPropIO");
+      EndRecord(w);
+      BeginRecord(w, u"TGridCellPropIO");
       w.WriteStr(u"HasGraphic"); w.WriteBoolean(true);
-      end();
-      begin(u"TGridGraphicIO");
+      EndRecord(w);
+      BeginRecord(w, u"TGridGraphicIO");
       w.WriteStr(u"CellGraphic.CellType"); w.WriteIdent(c.CellType);
-      end();
+      EndRecord(w);
       if (c.Record) {
-        begin(c.Record);
+        BeginRecord(w, c.Record);
         if (!c.Data.empty()) {
           w.WriteStr(c.Property);
           w.WriteBinary(c.Data.data(), Int64(c.Data.size()));
         }
-        end();
+        EndRecord(w);
       }
     }
     m.SetPosition(0);
@@ -632,22 +637,14 @@ TEST(CellStreams, CellRecordsInAnyLayoutReadAlike) {
   auto stream = [](TMemoryStream& m, Integer FarCol, bool Reordered) {
     m.Clear();
     TWriter w(&m);
-    auto begin = [&](const char16_t* cls) { w.WriteSignature(); w.WriteStr(cls); w.WriteStr(u""); };
-    auto end = [&] { w.WriteListEnd(); w.WriteListEnd(); };
-    begin(u"TGridPropIO");
-    w.WriteStr(u"ColCount"); w.WriteInteger(3);
-    w.WriteStr(u"RowCount"); w.WriteInteger(1);
-    w.WriteStr(u"ColWidths"); w.WriteString(u"10,10,10");
-    w.WriteStr(u"RowHeights"); w.WriteString(u"10");
-    w.WriteStr(u"FullGrid"); w.WriteBoolean(false);
-    end();
-    begin(u"TGridCellIO");  // this program's layout
+    WriteGridRecord(w, 3, 1, u"10,10,10", u"10", false);
+    BeginRecord(w, u"TGridCellIO");  // this program's layout
     w.WriteStr(u"Col"); w.WriteInteger(0);
     w.WriteStr(u"Row"); w.WriteInteger(0);
     w.WriteStr(u"Cell"); w.WriteString(u"plain");
     w.WriteStr(u"HasProp"); w.WriteBoolean(false);
-    end();
-    begin(u"TGridCellIO");
+    EndRecord(w);
+    BeginRecord(w, u"TGridCellIO");
     if (Reordered) {
       w.WriteStr(u"HasProp"); w.WriteBoolean(false);
       w.WriteStr(u"Note"); w.WriteInteger(70000);
@@ -660,13 +657,13 @@ TEST(CellStreams, CellRecordsInAnyLayoutReadAlike) {
       w.WriteStr(u"Cell"); w.WriteString(u"سلام");
       w.WriteStr(u"HasProp"); w.WriteBoolean(false);
     }
-    end();
-    begin(u"TGridCellIO");
+    EndRecord(w);
+    BeginRecord(w, u"TGridCellIO");
     w.WriteStr(u"Col"); w.WriteInteger(FarCol);
     w.WriteStr(u"Row"); w.WriteInteger(0);
     w.WriteStr(u"Cell"); w.WriteString(String(300, u'z'));
     w.WriteStr(u"HasProp"); w.WriteBoolean(false);
-    end();
+    EndRecord(w);
   };
   for (const bool reordered : {false, true}) {
     SCOPED_TRACE(reordered ? "reordered" : "own layout");

@@ -39,6 +39,18 @@ String CheckTags(TRavUvuzovOvaz* g, Integer Expected) {
   return String();
 }
 
+
+// The compare of one column, -1, 0 or 1 ascending: a column of numbers alone reads a blank as 0;
+// otherwise numbers go before texts, texts by code units.
+int ReferenceCompare(bool Numbers, const String& a, const String& b) {
+  double x = 0, y = 0;
+  const bool na = ReadPlainNumber(a, x) || (Numbers && a.empty());
+  const bool nb = ReadPlainNumber(b, y) || (Numbers && b.empty());
+  if (na != nb) return na ? -1 : 1;
+  if (na) return x < y ? -1 : (x > y ? 1 : 0);
+  const int r = a.compare(b);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
 }  // namespace
 
 TEST(RandomizedSortFilter, RowsSurviveAndUnsortGivesBackTheOrder) {
@@ -226,17 +238,7 @@ TEST(RandomizedSortFilter, OrderMatchesAStableSortOnTheColumnsCompare) {
       default: return stems[rng() % stems.size()] + (rng() % 2 ? IntToStr(Integer(rng() % 3)) : String());
     }
   };
-  // The compare of one column, -1, 0 or 1 ascending: a column of numbers alone reads a blank as
-  // 0; otherwise numbers go before texts.
-  auto compare = [](bool Numbers, const String& a, const String& b) {
-    double x = 0, y = 0;
-    const bool na = ReadPlainNumber(a, x) || (Numbers && a.empty());
-    const bool nb = ReadPlainNumber(b, y) || (Numbers && b.empty());
-    if (na != nb) return na ? -1 : 1;
-    if (na) return x < y ? -1 : (x > y ? 1 : 0);
-    const int r = a.compare(b);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
-  };
+  const auto compare = ReferenceCompare;
   for (int round = 0; round < 24; ++round) {
     const Integer rows = 1 + Integer(rng() % 400);
     Owned<TRavUvuzovOvaz> g{NewGrid(4, rows + 1)};
@@ -357,16 +359,7 @@ TEST(RandomizedSortFilter, LargeColumnsOrderAsTheirCompare) {
       default: return stems[rng() % stems.size()] + (rng() % 2 ? IntToStr(Integer(rng() % 40)) : String());
     }
   };
-  // Numbers alone: a blank reads as 0; otherwise numbers go before texts, texts by code units.
-  auto compare = [](bool Numbers, const String& a, const String& b) {
-    double x = 0, y = 0;
-    const bool na = ReadPlainNumber(a, x) || (Numbers && a.empty());
-    const bool nb = ReadPlainNumber(b, y) || (Numbers && b.empty());
-    if (na != nb) return na ? -1 : 1;
-    if (na) return x < y ? -1 : (x > y ? 1 : 0);
-    const int r = a.compare(b);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
-  };
+  const auto compare = ReferenceCompare;
   for (int round = 0; round < 8; ++round) {
     const bool numbers = round < 4, asc = round % 2 == 0, ignoreBlanks = round % 4 >= 2;
     constexpr Integer Rows = 3000;
