@@ -258,8 +258,9 @@ std::vector<String> ShownNames(Host& h) {
   for (Integer r = h.Grid()->FixedRows(); r < h.Grid()->RowCount(); ++r) {
     const Integer item = h.Edit->RowToItemIndex(r);
     EXPECT_TRUE(item >= 0 && item < h.Edit->Items()->Count()) << r;
-    if (item >= 0 && item < h.Edit->Items()->Count())
+    if (item >= 0 && item < h.Edit->Items()->Count()) {
       EXPECT_EQ(h.Edit->Items()->Item(item)->Cell(h.Edit->LookupColumn()), h.Grid()->Cells(h.Edit->LookupColumn(), r));
+    }
     rows.push_back(h.Grid()->Cells(h.Edit->LookupColumn(), r));
   }
   return rows;
