@@ -1201,6 +1201,10 @@ void TGridCellRow::Set(size_t Index, StringView Value) {
       return;
     }
   }
+  // A cell past the end (a row filled left to right) takes its room in one step, not one for
+  // the longer list of ends and another for the text.
+  if (Index >= size())
+    Reserve(sizeof(TBlock) + (Index + 1) * sizeof(uint32_t) + (TextLength() + Value.size()) * sizeof(Char));
   Grow(Index + 1);
   const size_t n = FBlock->Count, total = TextLength();
   const size_t from = Index ? Ends(FBlock)[Index - 1] : 0, to = Ends(FBlock)[Index];
