@@ -1121,7 +1121,10 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
 void LoadAtPointFromBinStream(TRavUvuzovOvaz* Grid, TPoint P, TStream* Stream) {
   const TCellStreamSource source(Stream);
   ReadCells(nullptr, Grid, P, source.Pass());
-  ReadCells(Grid, Grid, P, source.Pass());
+  {
+    const TGridBulkLoad bulk(Grid);
+    ReadCells(Grid, Grid, P, source.Pass());
+  }
   source.Consumed();
 }
 

@@ -335,6 +335,7 @@ void TRavUvuzovOvaz::InsertFromCSV(const String& FileName, Integer MaxRows) {
 void TRavUvuzovOvaz::LoadFromCSVStream(TStream* AStream, Integer MaxRows) { ReadCSVStream(AStream, false, MaxRows); }
 
 void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRows) {
+  const TGridBulkLoad bulk(this);
   String text;
   {
     const TBytes bytes = ReadAllBytes(AStream);

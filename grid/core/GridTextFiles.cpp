@@ -221,6 +221,7 @@ void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
   if (cols <= 0 || rows <= 0) throw EVurAzurError(u"File contains no data or corrupt file " + FileName);
   Grid->SetColCount(cols);
   Grid->SetRowCount(rows);
+  const TGridBulkLoad bulk(Grid);
   TFileProgress progress{Grid};
   const double span = std::max(1, rows - 1);
   String cell, decoded;

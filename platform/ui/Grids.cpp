@@ -1162,11 +1162,12 @@ TGridCellRow TGridCellRow::Build(size_t Count, F TextOf) {
   return row;
 }
 
-void TGridCellRow::Reserve(size_t Bytes) {
+void TGridCellRow::Reserve(size_t Bytes, bool Ample) {
   if (FBlock && Bytes <= FBlock->Capacity) return;
   if (Bytes > UINT32_MAX) throw std::length_error("grid row too long");
   size_t cap = Bytes;
-  if (FBlock && Bytes > kExactRowBlock) cap = std::max(Bytes, size_t(FBlock->Capacity) + FBlock->Capacity / 2);
+  if (Ample) cap = std::max({Bytes, size_t(FBlock ? FBlock->Capacity : 0) * 2, size_t(64)});
+  else if (FBlock && Bytes > kExactRowBlock) cap = std::max(Bytes, size_t(FBlock->Capacity) + FBlock->Capacity / 2);
   cap = std::min(cap, size_t(UINT32_MAX));
   auto* b = static_cast<TBlock*>(std::realloc(FBlock, cap));
   if (!b) throw std::bad_alloc();
@@ -1191,27 +1192,46 @@ void TGridCellRow::Grow(size_t Count) {
   FBlock->Count = uint32_t(Count);
 }
 
-void TGridCellRow::Set(size_t Index, StringView Value) {
+size_t TGridCellRow::UsedBytes() const {
+  return FBlock ? sizeof(TBlock) + FBlock->Count * sizeof(uint32_t) + TextLength() * sizeof(Char) : 0;
+}
+
+void TGridCellRow::Fit() {
+  if (!FBlock) return;
+  const size_t used = UsedBytes();
+  // Blocks under the allocator's own rounding are left as they are.
+  if (FBlock->Capacity < used + 16) return;
+  auto* b = static_cast<TBlock*>(std::realloc(FBlock, used));
+  if (!b) return;  // a block that cannot shrink keeps its room
+  size_t cap = used;
+#ifdef __GLIBC__
+  cap = std::min(malloc_usable_size(b), size_t(UINT32_MAX));
+#endif
+  b->Capacity = uint32_t(cap);
+  FBlock = b;
+}
+
+void TGridCellRow::Set(size_t Index, StringView Value, bool Ample) {
   if (FBlock && !Value.empty()) {
     const char* p = reinterpret_cast<const char*>(Value.data());
     const char* b = reinterpret_cast<const char*>(FBlock);
     if (p >= b && p < b + FBlock->Capacity) {  // a text of this row: copied first, the block may move
       const String copy(Value);
-      Set(Index, copy);
+      Set(Index, copy, Ample);
       return;
     }
   }
   // A cell past the end (a row filled left to right) takes its room in one step, not one for
   // the longer list of ends and another for the text.
   if (Index >= size())
-    Reserve(sizeof(TBlock) + (Index + 1) * sizeof(uint32_t) + (TextLength() + Value.size()) * sizeof(Char));
+    Reserve(sizeof(TBlock) + (Index + 1) * sizeof(uint32_t) + (TextLength() + Value.size()) * sizeof(Char), Ample);
   Grow(Index + 1);
   const size_t n = FBlock->Count, total = TextLength();
   const size_t from = Index ? Ends(FBlock)[Index - 1] : 0, to = Ends(FBlock)[Index];
   if (to - from == Value.size() && Value.size() == 0) return;
   const size_t newTotal = total - (to - from) + Value.size();
   if (newTotal > UINT32_MAX) throw std::length_error("grid row too long");
-  Reserve(sizeof(TBlock) + n * sizeof(uint32_t) + newTotal * sizeof(Char));
+  Reserve(sizeof(TBlock) + n * sizeof(uint32_t) + newTotal * sizeof(Char), Ample);
   uint32_t* e = Ends(FBlock);
   Char* t = Text(FBlock);
   std::memmove(t + from + Value.size(), t + to, (total - to) * sizeof(Char));
@@ -1284,8 +1304,13 @@ String TStringGrid::Cells(Integer ACol, Integer ARow) const { return String(Cell
 void TStringGrid::SetCells(Integer ACol, Integer ARow, const String& Value) {
   if (ACol < 0 || ARow < 0) GridError(u"Grid index out of range");
   if (Value.empty() && CellRef(ACol, ARow).empty()) return;
-  RowFor(ARow).Cells.Set(size_t(ACol), Value);
+  RowFor(ARow).Cells.Set(size_t(ACol), Value, FBulkLoad > 0);
   if (HandleAllocated()) InvalidateCell(ACol, ARow);
+}
+
+void TStringGrid::EndBulkLoad() {
+  if (FBulkLoad > 0 && --FBulkLoad == 0)
+    for (TGridRowData& r : FRows) r.Cells.Fit();
 }
 
 TObject* TStringGrid::Objects(Integer ACol, Integer ARow) const {

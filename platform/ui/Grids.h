@@ -369,8 +369,11 @@ class TGridCellRow {
   }
   // Any cell: empty beyond size().
   StringView Get(size_t Index) const { return Index < size() ? (*this)[Index] : StringView(); }
-  // Sets a cell; the row grows with empty cells to reach it.
-  void Set(size_t Index, StringView Value);
+  // Sets a cell; the row grows with empty cells to reach it. Ample: room grows by doubling, for
+  // a row filled cell by cell in a bulk load (Fit gives the spare room back after it).
+  void Set(size_t Index, StringView Value, bool Ample = false);
+  // The block shrinks to what it holds.
+  void Fit();
   // Grows with empty cells or drops cells at the end.
   void resize(size_t Count);
   // Count empty cells before Index, and Count cells removed from Index on.
@@ -393,8 +396,9 @@ class TGridCellRow {
   // A row of Count cells, cell i being TextOf(i).
   template <class F>
   static TGridCellRow Build(size_t Count, F TextOf);
-  // Room for Bytes in the block (the block may move).
-  void Reserve(size_t Bytes);
+  // Room for Bytes in the block (the block may move); Ample: at least twice the room it had.
+  void Reserve(size_t Bytes, bool Ample = false);
+  size_t UsedBytes() const;
   void Grow(size_t Count);
   TBlock* FBlock = nullptr;
 };
@@ -473,6 +477,10 @@ class TStringGrid : public TDrawGrid {
   void SetCells(Integer ACol, Integer ARow, const String& Value);
   TObject* Objects(Integer ACol, Integer ARow) const;
   void SetObjects(Integer ACol, Integer ARow, TObject* Value);
+  // Between these a loader sets many cells row by row: rows take room in larger steps, and the
+  // last EndBulkLoad gives the spare room back (TGridBulkLoad pairs them).
+  void BeginBulkLoad() { ++FBulkLoad; }
+  void EndBulkLoad();
 
   // ---- Whole rows as records (for descendants that move, hide and keep rows)
   // The rows the storage holds (at least RowCount once written).
@@ -509,6 +517,18 @@ class TStringGrid : public TDrawGrid {
  private:
   TGridRowData& RowFor(Integer ARow);
   std::vector<TGridRowData> FRows;
+  Integer FBulkLoad = 0;
+};
+
+class TGridBulkLoad {
+ public:
+  explicit TGridBulkLoad(TStringGrid* Grid) : FGrid(Grid) { FGrid->BeginBulkLoad(); }
+  ~TGridBulkLoad() { FGrid->EndBulkLoad(); }
+  TGridBulkLoad(const TGridBulkLoad&) = delete;
+  TGridBulkLoad& operator=(const TGridBulkLoad&) = delete;
+
+ private:
+  TStringGrid* FGrid;
 };
 
 // Class and property registration of the grids (called from the window layer's start-up).

@@ -3,6 +3,9 @@
 // shrink, with nulls and surrogate pairs), and cell views that survive rows moving.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <memory>
 #include <random>
 
 #include "platform/rtl/Formatting.h"
@@ -43,7 +46,7 @@ TEST(GridCellRow, RandomEditsMatchAListOfStrings) {
       case 2: {  // a cell within the row or just past it
         const size_t i = pick(n + 3);
         const String v = text();
-        row.Set(i, v);
+        row.Set(i, v, pick(2) == 0);  // as a bulk load sets it, or one at a time
         if (model.size() <= i) model.resize(i + 1);
         model[i] = v;
         break;
@@ -53,7 +56,7 @@ TEST(GridCellRow, RandomEditsMatchAListOfStrings) {
           const size_t from = pick(n), to = pick(n + 2);
           const size_t skip = model[from].empty() ? 0 : rng() % 2;
           const String expect = model[from].substr(skip);
-          row.Set(to, row[from].substr(skip));
+          row.Set(to, row[from].substr(skip), pick(2) == 0);
           if (model.size() <= to) model.resize(to + 1);
           model[to] = expect;
         }
@@ -101,6 +104,8 @@ TEST(GridCellRow, RandomEditsMatchAListOfStrings) {
         if (pick(20) == 0) {
           row.clear();
           model.clear();
+        } else if (pick(4) == 0) {
+          row.Fit();  // after a bulk load: the same texts in less room
         }
         break;
     }
@@ -156,3 +161,25 @@ TEST(GridCellRow, ColumnOperationsKeepTheRowsApart) {
 }
 
 }  // namespace
+
+// A bulk load takes room in larger steps and gives the spare room back when it ends: the texts
+// are those set, and the rows end no larger than rows set one cell at a time.
+TEST(GridCellRow, ABulkLoadGivesItsSpareRoomBack) {
+  auto fill = [](TStringGrid& g, bool bulk) {
+    g.SetColCount(6);
+    g.SetRowCount(300);
+    std::unique_ptr<TGridBulkLoad> load(bulk ? new TGridBulkLoad(&g) : nullptr);
+    for (Integer r = 0; r < 300; ++r)
+      for (Integer c = 0; c < 6; ++c) g.SetCells(c, r, IntToStr(r * 7 + c) + String(size_t(c * 3), u'ی'));
+  };
+  TStringGrid one(nullptr), bulk(nullptr);
+  fill(one, false);
+  fill(bulk, true);
+  size_t oneBytes = 0, bulkBytes = 0;
+  for (Integer r = 0; r < 300; ++r) {
+    for (Integer c = 0; c < 6; ++c) ASSERT_EQ(bulk.Cells(c, r), one.Cells(c, r)) << c << "," << r;
+    oneBytes += malloc_usable_size(const_cast<void*>(one.StorageRows()[size_t(r)].Cells.Data()));
+    bulkBytes += malloc_usable_size(const_cast<void*>(bulk.StorageRows()[size_t(r)].Cells.Data()));
+  }
+  EXPECT_LE(bulkBytes, oneBytes);
+}
