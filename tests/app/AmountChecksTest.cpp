@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string U8(const String& s) { return ToUtf8(s); }
-
 struct CheckCase {
   const char16_t* Text;
   bool AllowDecimal;
@@ -63,11 +61,11 @@ const CheckCase CheckCases[] = {
 TEST(AmountChecks, EachTextIsTakenInItsStoredFormOrRefusedWithItsReason) {
   for (const CheckCase& c : CheckCases) {
     const TAmountCheck r = CheckAmount(c.Text, c.AllowDecimal);
-    EXPECT_EQ(r.Valid, c.Valid) << U8(c.Text);
-    EXPECT_EQ(U8(r.Value), U8(c.Value)) << U8(c.Text);
-    EXPECT_EQ(r.Error, c.Error) << U8(c.Text);
+    EXPECT_EQ(r.Valid, c.Valid) << ToUtf8(c.Text);
+    EXPECT_EQ(ToUtf8(r.Value), ToUtf8(c.Value)) << ToUtf8(c.Text);
+    EXPECT_EQ(r.Error, c.Error) << ToUtf8(c.Text);
     if (!c.Valid) {
-      EXPECT_FALSE(AmountErrorText(r.Error).empty()) << U8(c.Text);
+      EXPECT_FALSE(AmountErrorText(r.Error).empty()) << ToUtf8(c.Text);
     }
   }
 }
@@ -115,9 +113,9 @@ TEST(AmountChecks, TotalsCountOnlyRowsWhoseAmountsAreNumbers) {
     const TItemTotals t = ComputeItemTotals(c.Rows, c.AutoMulti);
     EXPECT_EQ(t.Invalid, c.Invalid) << c.Name;
     ASSERT_EQ(t.Shown.size(), c.LineTotals.size()) << c.Name;
-    for (size_t i = 0; i < t.Shown.size(); ++i) EXPECT_EQ(U8(t.Shown[i].Total), U8(c.LineTotals[i])) << c.Name;
-    EXPECT_EQ(U8(AmountText(t.QuantitySum)), U8(c.QuantitySum)) << c.Name;
-    EXPECT_EQ(U8(AmountText(t.TotalSum)), U8(c.TotalSum)) << c.Name;
+    for (size_t i = 0; i < t.Shown.size(); ++i) EXPECT_EQ(ToUtf8(t.Shown[i].Total), ToUtf8(c.LineTotals[i])) << c.Name;
+    EXPECT_EQ(ToUtf8(AmountText(t.QuantitySum)), ToUtf8(c.QuantitySum)) << c.Name;
+    EXPECT_EQ(ToUtf8(AmountText(t.TotalSum)), ToUtf8(c.TotalSum)) << c.Name;
     EXPECT_FALSE(t.Overflow) << c.Name;
   }
 }
@@ -128,10 +126,10 @@ TEST(AmountChecks, SumsPastTheMoneyRangeSaySo) {
 }
 
 TEST(AmountChecks, AmountTextIsTheShortestDecimal) {
-  EXPECT_EQ(U8(AmountText(0)), "0");
-  EXPECT_EQ(U8(AmountText(125000)), "12.5");
-  EXPECT_EQ(U8(AmountText(10001)), "1.0001");
-  EXPECT_EQ(U8(AmountText(-20000)), "-2");
+  EXPECT_EQ(ToUtf8(AmountText(0)), "0");
+  EXPECT_EQ(ToUtf8(AmountText(125000)), "12.5");
+  EXPECT_EQ(ToUtf8(AmountText(10001)), "1.0001");
+  EXPECT_EQ(ToUtf8(AmountText(-20000)), "-2");
 }
 
 TEST(ItemRowsHistory, UndoBringsBackTheLastDifferentRows) {

@@ -26,8 +26,7 @@ class XmlDom : public ::testing::Test {
 
 fs::path Fixture(const std::string& Name) { return TestSupport::SourcePath("tests/platform/os/fixtures/xmldom/" + Name); }
 
-std::string U8(const String& S) { return UTF8Encode(S); }
-std::string Str(const Variant& Node, const String& Member) { return U8(VarToStr(OleGet(Node, Member))); }
+std::string Str(const Variant& Node, const String& Member) { return UTF8Encode(VarToStr(OleGet(Node, Member))); }
 Integer Int(const Variant& Node, const String& Member) { return OleGet(Node, Member).AsInteger(); }
 Variant Item(const Variant& List, Integer I) { return OleGet(List, u"item", {Variant(I)}); }
 
