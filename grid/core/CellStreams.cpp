@@ -2,15 +2,18 @@
 #include "grid/core/CellStreams.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "grid/core/CellGraphics.h"
 #include "grid/core/CellRangeOperations.h"
 #include "grid/core/FilePicture.h"
+#include "grid/core/GridRowLoader.h"
 #include "grid/core/GridTextFiles.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/Filer.h"
@@ -32,27 +35,31 @@ String EnumName(E Value) {
 // component-stream writer gives for the same calls.
 class TCellStreamWriter {
  public:
-  explicit TCellStreamWriter(TStream* Stream) : FStream(Stream) { FBuf.reserve(BlockBytes + 1024); }
+  explicit TCellStreamWriter(TStream* Stream)
+      : FStream(Stream), FBuf(std::make_unique_for_overwrite<char[]>(BlockBytes + 1024)), FCapacity(BlockBytes + 1024) {}
   void Flush() {
-    if (FBuf.empty()) return;
-    FStream->WriteBuffer(FBuf.data(), Int64(FBuf.size()));
-    FBuf.clear();
+    if (!FSize) return;
+    FStream->WriteBuffer(FBuf.get(), Int64(FSize));
+    FSize = 0;
   }
   // Between records: hands over a full block.
   void Checkpoint() {
-    if (FBuf.size() >= BlockBytes) Flush();
+    if (FSize >= BlockBytes) Flush();
   }
 
-  void WriteByte(Byte B) { FBuf.push_back(char(B)); }
-  void WriteRaw(const void* P, size_t N) { FBuf.append(static_cast<const char*>(P), N); }
+  void WriteByte(Byte B) { *Room(1) = char(B); }
+  void WriteRaw(const void* P, size_t N) {
+    if (N) std::memcpy(Room(N), P, N);
+  }
   void WriteValue(TValueType V) { WriteByte(Byte(V)); }
   void WriteListBegin() { WriteValue(vaList); }
   void WriteListEnd() { WriteValue(vaNull); }
   void WriteSignature() { WriteRaw(FilerSignature, 4); }
   // A name the program spells (ASCII, well under 256 bytes).
   void WriteStr(std::string_view Name) {
-    WriteByte(Byte(Name.size()));
-    WriteRaw(Name.data(), Name.size());
+    char* p = Room(1 + Name.size());
+    *p = char(Byte(Name.size()));
+    std::memcpy(p + 1, Name.data(), Name.size());
   }
   void WriteStr(const String& Name) {
     const std::string b = UTF8Encode(Name);
@@ -60,8 +67,9 @@ class TCellStreamWriter {
     WriteStr(std::string_view(b));
   }
   void WriteInteger(Int64 Value) {
-    Byte b[9];
-    WriteRaw(b, EncodeStreamInteger(Value, b));
+    // EncodeStreamInteger writes at most 9 bytes; the room not used is given back.
+    char* p = Room(9);
+    FSize -= 9 - EncodeStreamInteger(Value, reinterpret_cast<Byte*>(p));
   }
   void WriteBoolean(bool Value) { WriteValue(Value ? vaTrue : vaFalse); }
   void WriteDouble(Double Value) {
@@ -70,30 +78,43 @@ class TCellStreamWriter {
   }
   // ASCII text as 8-bit strings, anything else as UTF-16LE.
   void WriteString(StringView Value) {
-    Char any = 0;
-    for (Char c : Value) any |= c;
-    const bool ascii = any < 0x80;
-    const size_t at = FBuf.size();
-    if (ascii) {
-      if (Value.size() <= 255) {
-        FBuf.resize(at + 2 + Value.size());
-        FBuf[at] = char(vaString);
-        FBuf[at + 1] = char(Value.size());
-        Widen(at + 2, Value, 1);
+    const size_t n = Value.size();
+    if (n <= 255) {
+      // Narrowed while checked, in one pass: most texts are ASCII.
+      char* p = Room(2 + n);
+      p[0] = char(vaString);
+      p[1] = char(n);
+      Char any = 0;
+      for (size_t i = 0; i < n; ++i) {
+        any |= Value[i];
+        p[2 + i] = char(Value[i]);
+      }
+      if (any < 0x80) return;
+      FSize -= 2 + n;
+    } else {
+      Char any = 0;
+      for (Char c : Value) any |= c;
+      if (any < 0x80) {
+        if (n > size_t(INT32_MAX)) throw EWriteError(u"String too long for the stream");
+        char* p = Room(5 + n);
+        p[0] = char(vaLString);
+        PutLength(p + 1, n);
+        for (size_t i = 0; i < n; ++i) p[5 + i] = char(Value[i]);
         return;
       }
-      if (Value.size() > size_t(INT32_MAX)) throw EWriteError(u"String too long for the stream");
-      FBuf.resize(at + 5 + Value.size());
-      FBuf[at] = char(vaLString);
-      PutLength(at + 1, Value.size());
-      Widen(at + 5, Value, 1);
-      return;
     }
-    if (Value.size() > size_t(INT32_MAX / 2)) throw EWriteError(u"String too long for the stream");
-    FBuf.resize(at + 5 + 2 * Value.size());
-    FBuf[at] = char(vaWString);
-    PutLength(at + 1, Value.size());
-    Widen(at + 5, Value, 2);
+    if (n > size_t(INT32_MAX / 2)) throw EWriteError(u"String too long for the stream");
+    char* p = Room(5 + 2 * n);
+    p[0] = char(vaWString);
+    PutLength(p + 1, n);
+    if constexpr (std::endian::native == std::endian::little) {
+      if (n) std::memcpy(p + 5, Value.data(), 2 * n);
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        p[5 + 2 * i] = char(Byte(Value[i]));
+        p[6 + 2 * i] = char(Byte(Value[i] >> 8));
+      }
+    }
   }
   // False, True, nil and Null become their value types.
   void WriteIdent(const String& Ident) {
@@ -104,7 +125,7 @@ class TCellStreamWriter {
   void WriteBinary(const void* Data, Int64 Count) {
     if (Count < 0 || Count > INT32_MAX) throw EWriteError(u"Binary data too long for the stream");
     WriteValue(vaBinary);
-    PutLength(FBuf.size(), size_t(Count));
+    PutLength(Room(4), size_t(Count));
     WriteRaw(Data, size_t(Count));
   }
   void WriteSetNames(const std::vector<String>& Names) {
@@ -117,26 +138,31 @@ class TCellStreamWriter {
  private:
   static constexpr size_t BlockBytes = size_t(1) << 18;
 
-  // Four length bytes at At (the buffer grows when At is its end).
-  void PutLength(size_t At, size_t N) {
-    if (FBuf.size() < At + 4) FBuf.resize(At + 4);
-    for (int i = 0; i < 4; ++i) FBuf[At + size_t(i)] = char(Byte(uint32_t(N) >> (8 * i)));
+  // N bytes at the end of the buffer, to be written by the caller.
+  char* Room(size_t N) {
+    if (FCapacity - FSize < N) Grow(N);
+    char* p = FBuf.get() + FSize;
+    FSize += N;
+    return p;
   }
-  // The units of V as 1 (ASCII) or 2 (UTF-16LE) bytes each, from At on.
-  void Widen(size_t At, StringView V, int Width) {
-    char* out = FBuf.data() + At;
-    if (Width == 1) {
-      for (Char c : V) *out++ = char(c);
-    } else {
-      for (Char c : V) {
-        *out++ = char(Byte(c));
-        *out++ = char(Byte(c >> 8));
-      }
-    }
+  // A record larger than the block (a picture, a long text): the buffer grows to hold it.
+  void Grow(size_t N) {
+    if (N > SIZE_MAX / 2 - FSize) throw std::bad_alloc();
+    const size_t cap = std::max(FSize + N, FCapacity * 2);
+    auto grown = std::make_unique_for_overwrite<char[]>(cap);
+    if (FSize) std::memcpy(grown.get(), FBuf.get(), FSize);
+    FBuf = std::move(grown);
+    FCapacity = cap;
+  }
+  // Four little-endian length bytes.
+  static void PutLength(char* At, size_t N) {
+    for (int i = 0; i < 4; ++i) At[i] = char(Byte(uint32_t(N) >> (8 * i)));
   }
 
   TStream* FStream;
-  std::string FBuf;
+  std::unique_ptr<char[]> FBuf;
+  size_t FCapacity;
+  size_t FSize = 0;
 };
 
 // 80-bit extended precision, little-endian (a foreign stream may store a fraction so).
@@ -860,6 +886,8 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
   TPoint origin(0, 0);
   String text;
   Int64 count = 0;
+  std::optional<TGridRowLoader> loader;
+  if (Grid) loader.emplace(Grid, TGridRowLoader::THook::SetCellEx);
   while (!r.EndOfStream()) {
     Integer col = 0, row = 0;
     text.clear();
@@ -894,9 +922,11 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
     const bool inside = tc >= 0 && tc < cols && tr >= 0 && tr < rows;
     if (Grid && inside) {
       if (quick.TextKind != vaNull) r.DecodeString(quick.TextKind, quick.Text, text);
-      Grid->SetCellEx(tc, tr, text);
+      loader->Load(tc, tr, text);
     }
     if (!hasProp) continue;
+    // The properties land on cells whose texts are in.
+    if (loader) loader->Flush();
 
     if (!OpenRecord(r, "TGridCellPropIO")) Corrupt(u"properties record expected");
     TCellProperties* p = Grid && inside ? Grid->CellProperties(tc, tr) : nullptr;
@@ -966,6 +996,7 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
     CloseRecord(r);
     if (HasPayload(type)) ReadPayload(r, type, g, Grid, tc, tr);
   }
+  if (loader) loader->Flush();
   return h;
 }
 

@@ -7,6 +7,7 @@
 #include "drawing/GridText.h"
 #include "grid/core/CellRangeOperations.h"
 #include "grid/core/FileProgress.h"
+#include "grid/core/GridRowLoader.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
@@ -361,6 +362,7 @@ void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRow
   const size_t toRead = MaxRows > 0 ? std::min(counted, size_t(MaxRows)) : counted;
   if (row + Integer(toRead) + tail > RowCount()) SetRowCount(row + Integer(toRead) + tail);
   String oem, field;
+  TGridRowLoader loader(this, TGridRowLoader::THook::LoadCell);
   for (size_t li = first; li < lines.size() && (MaxRows <= 0 || read < MaxRows); ++li) {
     StringView line = lines[li];
     if (FOemConvert) {
@@ -371,10 +373,14 @@ void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRow
     if (row >= RowCount() - tail) SetRowCount(row + 1000 + tail);
     Integer col = SaveStartCol(this);
     ForEachCsvField(line, rules, field, nullptr, [&](String& f) {
-      if (col + 1 - g > ColCount()) SetColCount(col + 1 - g);
-      LoadCell(col, row, f);
+      if (col + 1 - g > ColCount()) {
+        loader.Flush();
+        SetColCount(col + 1 - g);
+      }
+      loader.Load(col, row, f);
       ++col;
     });
+    loader.Flush();
     ++row;
     ++read;
     progress.Report((counted ? double(read) / double(counted) : 1.0) * 100.0);

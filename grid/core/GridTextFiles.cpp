@@ -8,6 +8,7 @@
 #include "drawing/GridText.h"
 #include "grid/core/CellRangeOperations.h"
 #include "grid/core/FileProgress.h"
+#include "grid/core/GridRowLoader.h"
 #include "platform/classes/Encoding.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Formatting.h"
@@ -226,9 +227,11 @@ void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
   const double span = std::max(1, rows - 1);
   String cell, decoded;
   const bool allLines = Grid->Multilinecells();
+  TGridRowLoader loader(Grid, TGridRowLoader::THook::LoadCell);
   ForEachTextFileLine(text, [&](size_t i, StringView l) {
     if (i == 0) return;
     if (l.substr(0, 2) == u"cw") {
+      loader.Flush();
       const size_t comma = l.find(u',');
       if (comma == StringView::npos || comma < 3) return;
       const Integer index = ViewToInt(l.substr(3, comma - 3));
@@ -253,14 +256,20 @@ void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
     cell.assign(l.substr(c2 + 1));
     if (cell.find(Char(8)) != String::npos) {
       DecodeLineBreaks(cell, allLines, decoded);
-      Grid->LoadCell(col, row, decoded);
+      loader.Load(col, row, decoded);
     } else {
-      Grid->LoadCell(col, row, cell);
+      loader.Load(col, row, cell);
     }
+    // Whoever hears of the progress sees the cells read so far.
+    if (Grid->OnFileProgress && std::lround(row / span * 100.0) != progress.Last) loader.Flush();
     progress.Report(row / span * 100.0);
     // Keeps the window alive on long files without paying for it on every line.
-    if ((i & 65535) == 0 && Application) Application->ProcessMessages();
+    if ((i & 65535) == 0 && Application) {
+      loader.Flush();
+      Application->ProcessMessages();
+    }
   });
+  loader.Flush();
   Grid->DoCellsChanged(TRect(0, 0, Grid->ColCount(), Grid->RowCount()));
   Grid->DoCellsLoaded();
 }

@@ -1243,6 +1243,31 @@ void TGridCellRow::Set(size_t Index, StringView Value, bool Ample) {
   if (FBlock->Capacity > kExactRowBlock && used < FBlock->Capacity / 4) *this = TGridCellRow(*this);
 }
 
+void TGridCellRow::SetRange(size_t Index, std::span<const String> Values, bool Ample) {
+  if (!empty()) {
+    // The room the row ends with is taken once; then each cell as Set of it.
+    size_t count = size(), total = TextLength();
+    for (size_t i = 0; i < Values.size(); ++i) {
+      const size_t old = Get(Index + i).size();
+      if (Values[i].empty() && old == 0) continue;
+      count = std::max(count, Index + i + 1);
+      total = total - old + Values[i].size();
+    }
+    if (count <= UINT32_MAX && total <= UINT32_MAX) Reserve(sizeof(TBlock) + count * sizeof(uint32_t) + total * sizeof(Char));
+    for (size_t i = 0; i < Values.size(); ++i)
+      if (!Values[i].empty() || !Get(Index + i).empty()) Set(Index + i, Values[i], Ample);
+    return;
+  }
+  size_t count = 0;
+  for (size_t i = Values.size(); i > 0; --i)
+    if (!Values[i - 1].empty()) {
+      count = Index + i;
+      break;
+    }
+  if (count == 0) return;
+  *this = Build(count, [&](size_t i) { return i < Index ? StringView() : StringView(Values[i - Index]); });
+}
+
 void TGridCellRow::resize(size_t Count) {
   const size_t n = size();
   if (Count >= n) {
@@ -1306,6 +1331,18 @@ void TStringGrid::SetCells(Integer ACol, Integer ARow, const String& Value) {
   if (Value.empty() && CellRef(ACol, ARow).empty()) return;
   RowFor(ARow).Cells.Set(size_t(ACol), Value, FBulkLoad > 0);
   if (HandleAllocated()) InvalidateCell(ACol, ARow);
+}
+
+void TStringGrid::SetRowCells(Integer FromCol, Integer ARow, std::span<const String> Values) {
+  if (FromCol < 0 || ARow < 0) GridError(u"Grid index out of range");
+  if (Values.empty()) return;
+  if (size_t(ARow) >= FRows.size()) {
+    // A row that would get no cell is not made, as SetCells leaves it.
+    if (std::all_of(Values.begin(), Values.end(), [](const String& v) { return v.empty(); })) return;
+  }
+  RowFor(ARow).Cells.SetRange(size_t(FromCol), Values, FBulkLoad > 0);
+  if (HandleAllocated())
+    for (size_t i = 0; i < Values.size(); ++i) InvalidateCell(FromCol + Integer(i), ARow);
 }
 
 void TStringGrid::EndBulkLoad() {

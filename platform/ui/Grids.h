@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/ui/Controls.h"
@@ -372,6 +373,9 @@ class TGridCellRow {
   // Sets a cell; the row grows with empty cells to reach it. Ample: room grows by doubling, for
   // a row filled cell by cell in a bulk load (Fit gives the spare room back after it).
   void Set(size_t Index, StringView Value, bool Ample = false);
+  // Sets cells Index, Index + 1 ... to Values as Set of each in turn would (an empty text past
+  // the end adds no cell). An empty row is built in one exact block.
+  void SetRange(size_t Index, std::span<const String> Values, bool Ample = false);
   // The block shrinks to what it holds.
   void Fit();
   // Grows with empty cells or drops cells at the end.
@@ -475,6 +479,8 @@ class TStringGrid : public TDrawGrid {
   // The cell's text in place, valid until the cell's row changes.
   StringView CellRef(Integer ACol, Integer ARow) const;
   void SetCells(Integer ACol, Integer ARow, const String& Value);
+  // SetCells of cells FromCol, FromCol + 1 ... of one row with Values, in one step.
+  void SetRowCells(Integer FromCol, Integer ARow, std::span<const String> Values);
   TObject* Objects(Integer ACol, Integer ARow) const;
   void SetObjects(Integer ACol, Integer ARow, TObject* Value);
   // Between these a loader sets many cells row by row: rows take room in larger steps, and the

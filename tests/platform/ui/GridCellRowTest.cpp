@@ -183,3 +183,67 @@ TEST(GridCellRow, ABulkLoadGivesItsSpareRoomBack) {
   }
   EXPECT_LE(bulkBytes, oneBytes);
 }
+
+// A row filled in one step holds what the same cells set one at a time hold: texts, row and
+// cell counts, object slots and no more room, over rows that were missing, shorter or longer
+// than the cells written, with empty texts at either end and Persian and surrogate-pair texts.
+TEST(GridCellRow, ARowFilledInOneStepMatchesCellByCell) {
+  const String pair = u"\U0001F600";
+  struct TCase {
+    const char* Name;
+    std::vector<String> Before;  // the row's cells beforehand (none: no row at all)
+    Integer From;
+    std::vector<String> Values;
+  };
+  const TCase cases[] = {
+      {"new row", {}, 0, {u"سیب", u"12.50", pair + u"x", u"", u"آخر"}},
+      {"new row from a later column", {}, 3, {u"الف", u"b"}},
+      {"trailing empties add no cells", {}, 0, {u"a", u"", u""}},
+      {"all empty makes no row", {}, 2, {u"", u""}},
+      {"over a longer row", {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7"}, 1, {u"یک", u"", pair}},
+      {"past a shorter row", {u"0", u"1"}, 4, {u"چهار", u"پنج" + pair}},
+      {"empties over a shorter row", {u"0", u"1"}, 1, {u"", u"", u""}},
+      {"clearing cells of a row", {u"0", u"1", u"2"}, 0, {u"", u"x", u""}},
+      {"longer than the columns", {}, 0, {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"}},
+      {"a long text", {}, 1, {String(700, u'ی'), u"b"}},
+  };
+  TObject marker;
+  for (const TCase& t : cases) {
+    for (bool bulk : {false, true}) {
+      SCOPED_TRACE(std::string(t.Name) + (bulk ? " (bulk load)" : ""));
+      TStringGrid one(nullptr), whole(nullptr);
+      for (TStringGrid* g : {&one, &whole}) {
+        g->SetColCount(6);
+        g->SetRowCount(4);
+        g->SetObjects(2, 0, &marker);  // another row with an object
+        if (!t.Before.empty()) {
+          for (size_t i = 0; i < t.Before.size(); ++i) g->SetCells(Integer(i), 2, t.Before[i]);
+          g->SetObjects(1, 2, &marker);
+        }
+      }
+      {
+        std::unique_ptr<TGridBulkLoad> a(bulk ? new TGridBulkLoad(&one) : nullptr);
+        std::unique_ptr<TGridBulkLoad> b(bulk ? new TGridBulkLoad(&whole) : nullptr);
+        for (size_t i = 0; i < t.Values.size(); ++i) one.SetCells(t.From + Integer(i), 2, t.Values[i]);
+        whole.SetRowCells(t.From, 2, t.Values);
+      }
+      ASSERT_EQ(whole.StorageRowCount(), one.StorageRowCount());
+      for (Integer r = 0; r < one.StorageRowCount(); ++r) {
+        const TGridRowData& a = one.StorageRows()[size_t(r)];
+        const TGridRowData& b = whole.StorageRows()[size_t(r)];
+        ASSERT_EQ(b.Cells.size(), a.Cells.size()) << "row " << r;
+        ASSERT_EQ(b.Objects.size(), a.Objects.size()) << "row " << r;
+        for (Integer c = 0; c < 12; ++c) {
+          EXPECT_EQ(whole.Cells(c, r), one.Cells(c, r)) << c << "," << r;
+          EXPECT_EQ(whole.Objects(c, r), one.Objects(c, r)) << c << "," << r;
+        }
+        EXPECT_LE(b.Cells.Data() ? malloc_usable_size(const_cast<void*>(b.Cells.Data())) : 0,
+                  a.Cells.Data() ? malloc_usable_size(const_cast<void*>(a.Cells.Data())) : 0)
+            << "row " << r;
+      }
+    }
+  }
+  TStringGrid g(nullptr);
+  EXPECT_THROW(g.SetRowCells(-1, 0, std::vector<String>{u"a"}), EInvalidGridOperation);
+  EXPECT_THROW(g.SetRowCells(0, -1, std::vector<String>{u"a"}), EInvalidGridOperation);
+}
