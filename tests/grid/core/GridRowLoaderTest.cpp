@@ -16,13 +16,13 @@ using namespace GridTest;
 
 namespace {
 
-const String Pair = u"\U0001F600";
+const String LoaderPair = u"\U0001F600";
 
 // Rows of different lengths: shorter and longer than the columns, empty cells at either end,
 // Persian, surrogate-pair, delimiter, quote and line-break texts.
-const std::vector<std::vector<String>> Rows = {
+const std::vector<std::vector<String>> LoaderRows = {
     {u"کد", u"نام", u"قیمت"},
-    {u"1", u"سیب " + Pair, u"12,500", u"", u"آخر", u"x\"y"},
+    {u"1", u"سیب " + LoaderPair, u"12,500", u"", u"آخر", u"x\"y"},
     {u"2"},
     {u"", u"", u"وسط"},
     {u"3", u"خط اول", u"", u""},
@@ -45,8 +45,8 @@ String CsvLine(const std::vector<String>& Row) {
   return l;
 }
 
-TRavUvuzovOvaz* BareGrid(Integer Cols, Integer Rows) {
-  TRavUvuzovOvaz* g = NewGrid(Cols, Rows);
+TRavUvuzovOvaz* LoaderGrid(Integer Cols, Integer RowCount) {
+  TRavUvuzovOvaz* g = NewGrid(Cols, RowCount);
   g->SetFixedRows(0);
   g->SetFixedCols(0);
   return g;
@@ -99,24 +99,24 @@ TEST(GridRowLoader, TextReadersMatchCellByCellLoading) {
   const String csv = P(tmp / "rows.csv"), text = P(tmp / "rows.txt");
   {
     String body;
-    for (const auto& row : Rows) body += CsvLine(row) + u"\r\n";
+    for (const auto& row : LoaderRows) body += CsvLine(row) + u"\r\n";
     const std::string bytes = "\xEF\xBB\xBF" + U8(body);
     WriteBytes(tmp / "rows.csv", bytes);
   }
   {
     // Cells a row at a time, then out of order and past the grid's columns.
-    Owned<TRavUvuzovOvaz> src(BareGrid(6, Integer(Rows.size())));
-    for (size_t r = 0; r < Rows.size(); ++r)
-      for (size_t c = 0; c < Rows[r].size() && c < 6; ++c) src->SetCells(Integer(c), Integer(r), Rows[r][c]);
+    Owned<TRavUvuzovOvaz> src(LoaderGrid(6, Integer(LoaderRows.size())));
+    for (size_t r = 0; r < LoaderRows.size(); ++r)
+      for (size_t c = 0; c < LoaderRows[r].size() && c < 6; ++c) src->SetCells(Integer(c), Integer(r), LoaderRows[r][c]);
     src->SetCells(2, 4, u"خط اول\r\nخط دوم");
     SaveToFile(src.get(), text, true);
-    const String extra = u"9,1,past the columns\r\n2,3,دوباره " + Pair + u"\r\n0,3,پیش\r\n5,0,ته\r\n";
+    const String extra = u"9,1,past the columns\r\n2,3,دوباره " + LoaderPair + u"\r\n0,3,پیش\r\n5,0,ته\r\n";
     WriteBytes(tmp / "rows.txt", TestSupport::ReadFile(tmp / "rows.txt") +
                                      std::string(reinterpret_cast<const char*>(extra.data()), extra.size() * 2));
   }
   for (bool bulkCsv : {true, false}) {
     const std::string what = bulkCsv ? "csv" : "text";
-    Owned<TRavUvuzovOvaz> whole(BareGrid(3, 2)), one(BareGrid(3, 2));
+    Owned<TRavUvuzovOvaz> whole(LoaderGrid(3, 2)), one(LoaderGrid(3, 2));
     one->OnLoadCell = [](TObject*, Integer, Integer, String&) {};
     for (TRavUvuzovOvaz* g : {whole.get(), one.get()}) {
       g->SetDelimiter(u',');
@@ -127,12 +127,12 @@ TEST(GridRowLoader, TextReadersMatchCellByCellLoading) {
     ExpectSameGrid(whole.get(), one.get(), what);
     if (bulkCsv) {
       EXPECT_EQ(whole->ColCount(), 8);
-      EXPECT_EQ(U8(whole->Cells(1, 1)), U8(u"سیب " + Pair));
+      EXPECT_EQ(U8(whole->Cells(1, 1)), U8(u"سیب " + LoaderPair));
       EXPECT_EQ(U8(whole->Cells(7, 5)), "g");
     } else {
       EXPECT_EQ(U8(whole->Cells(2, 4)), U8(u"خط اول"));  // one line: the grid is not multi-line
       EXPECT_EQ(U8(whole->Cells(0, 3)), U8(u"پیش"));
-      EXPECT_EQ(U8(whole->Cells(2, 3)), U8(u"دوباره " + Pair));
+      EXPECT_EQ(U8(whole->Cells(2, 3)), U8(u"دوباره " + LoaderPair));
       EXPECT_EQ(U8(whole->Cells(5, 0)), U8(u"ته"));
     }
   }
@@ -141,7 +141,7 @@ TEST(GridRowLoader, TextReadersMatchCellByCellLoading) {
 // A descendant's LoadCell and the OnLoadCell event see every cell, in the file's order.
 TEST(GridRowLoader, LoadHooksStillSeeEveryCell) {
   TestSupport::TempDir tmp;
-  WriteBytes(tmp / "hook.csv", "\xEF\xBB\xBF" + U8(u"الف,ب\r\n,ج," + Pair + u"\r\n"));
+  WriteBytes(tmp / "hook.csv", "\xEF\xBB\xBF" + U8(u"الف,ب\r\n,ج," + LoaderPair + u"\r\n"));
   Owned<TMarkingGrid> g(new TMarkingGrid);
   g->SetFixedRows(0);
   g->SetFixedCols(0);
@@ -149,11 +149,11 @@ TEST(GridRowLoader, LoadHooksStillSeeEveryCell) {
   g->SetLoadFirstRow(true);
   g->LoadFromCSV(P(tmp / "hook.csv"));
   using Cell = std::tuple<Integer, Integer, String>;
-  const std::vector<Cell> expect = {{0, 0, u"الف"}, {1, 0, u"ب"}, {0, 1, u""}, {1, 1, u"ج"}, {2, 1, Pair}};
+  const std::vector<Cell> expect = {{0, 0, u"الف"}, {1, 0, u"ب"}, {0, 1, u""}, {1, 1, u"ج"}, {2, 1, LoaderPair}};
   EXPECT_EQ(g->Seen, expect);
   EXPECT_EQ(U8(g->Cells(1, 1)), U8(u"ج!"));
 
-  Owned<TRavUvuzovOvaz> h(BareGrid(2, 2));
+  Owned<TRavUvuzovOvaz> h(LoaderGrid(2, 2));
   std::vector<Cell> seen;
   h->OnLoadCell = [&](TObject*, Integer c, Integer r, String& v) {
     seen.emplace_back(c, r, v);
@@ -163,7 +163,7 @@ TEST(GridRowLoader, LoadHooksStillSeeEveryCell) {
   h->SetLoadFirstRow(true);
   h->LoadFromCSV(P(tmp / "hook.csv"));
   EXPECT_EQ(seen, expect);
-  EXPECT_EQ(U8(h->Cells(2, 1)), U8(Pair + u"؟"));
+  EXPECT_EQ(U8(h->Cells(2, 1)), U8(LoaderPair + u"؟"));
 }
 
 // Whoever hears of the progress finds the cells read so far in the grid: the report comes
@@ -171,11 +171,11 @@ TEST(GridRowLoader, LoadHooksStillSeeEveryCell) {
 TEST(GridRowLoader, ProgressSeesTheCellsReadSoFar) {
   TestSupport::TempDir tmp;
   const Integer rows = 300;
-  Owned<TRavUvuzovOvaz> src(BareGrid(3, rows));
+  Owned<TRavUvuzovOvaz> src(LoaderGrid(3, rows));
   for (Integer r = 0; r < rows; ++r)
     for (Integer c = 0; c < 3; ++c) src->SetCells(c, r, IntToStr(r) + u"ـ" + IntToStr(c));
   SaveToFile(src.get(), P(tmp / "p.txt"), true);
-  Owned<TRavUvuzovOvaz> g(BareGrid(1, 1));
+  Owned<TRavUvuzovOvaz> g(LoaderGrid(1, 1));
   Integer reports = 0, wrong = 0;
   g->OnFileProgress = [&](TObject*, SmallInt Percent) {
     ++reports;
@@ -194,13 +194,13 @@ TEST(GridRowLoader, ProgressSeesTheCellsReadSoFar) {
 // A whole-grid cell stream with merged cells, properties and a graphic between plain cells: the
 // loaded grid is the saved one.
 TEST(GridRowLoader, CellStreamsMatchTheSavedGrid) {
-  Owned<TRavUvuzovOvaz> src(BareGrid(7, 6));
+  Owned<TRavUvuzovOvaz> src(LoaderGrid(7, 6));
   src->SetSaveFixedCells(true);
   // No texts under the merged block but its first cell: the block shows that one.
   for (Integer r = 0; r < 6; ++r)
     for (Integer c = 0; c < 7; ++c)
       if ((r * 7 + c) % 5 != 0 && !(r >= 1 && r <= 2 && c >= 1 && c <= 2 && (r > 1 || c > 1)))
-        src->SetCells(c, r, u"خانه " + IntToStr(r) + u"،" + IntToStr(c) + (c == 3 ? Pair : String()));
+        src->SetCells(c, r, u"خانه " + IntToStr(r) + u"،" + IntToStr(c) + (c == 3 ? LoaderPair : String()));
   src->MergeCells(1, 1, 2, 2);
   src->CellProperties(5, 3)->SetBrushColor(0x00FFCC);
   TCellGraphic* cg = src->CreateCellGraphic(4, 4);
@@ -208,7 +208,7 @@ TEST(GridRowLoader, CellStreamsMatchTheSavedGrid) {
   cg->SetCellBoolean(true);
   TMemoryStream m;
   SaveToBinStream(src.get(), &m);
-  Owned<TRavUvuzovOvaz> dst(BareGrid(2, 2));
+  Owned<TRavUvuzovOvaz> dst(LoaderGrid(2, 2));
   dst->SetSaveFixedCells(true);
   m.SetPosition(0);
   LoadFromBinStream(dst.get(), &m);
