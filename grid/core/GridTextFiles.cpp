@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 
 #include "drawing/GridText.h"
 #include "grid/core/CellRangeOperations.h"
@@ -114,17 +115,18 @@ bool PlainTextFileNumber(StringView S, Integer& Value) {
 }
 
 // The text of a grid file in the encoding its byte-order mark names (the ANSI code page
-// without one). The usual UTF-16LE file is read straight into the text's units.
-String ReadGridTextFile(const String& FileName) {
+// without one). The usual UTF-16LE file is read straight into Units, which the text is a view
+// of (no string is cleared first to be overwritten); any other is decoded into Decoded.
+StringView ReadGridTextFile(const String& FileName, std::unique_ptr<Char[]>& Units, String& Decoded) {
   TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
   if constexpr (std::endian::native == std::endian::little) {
     Byte mark[2] = {};
     const Int64 size = in.Size();
     if (size >= 2 && in.Read(mark, 2) == 2 && mark[0] == 0xFF && mark[1] == 0xFE) {
-      String text(size_t((size - 2) / 2), Char(0));
-      const Int64 got = in.Read(text.data(), Int64(text.size() * sizeof(Char)));
-      text.resize(size_t(std::max<Int64>(got, 0)) / sizeof(Char));
-      return text;
+      const size_t n = size_t((size - 2) / 2);
+      Units = std::make_unique_for_overwrite<Char[]>(std::max<size_t>(n, 1));
+      const Int64 got = in.Read(Units.get(), Int64(n * sizeof(Char)));
+      return StringView(Units.get(), size_t(std::max<Int64>(got, 0)) / sizeof(Char));
     }
     in.SetPosition(0);
   }
@@ -134,7 +136,8 @@ String ReadGridTextFile(const String& FileName) {
   const size_t n = size_t(m.Size());
   TEncoding* enc = nullptr;
   const Integer skip = TEncoding::GetBufferEncoding(data, n, enc, TEncoding::ANSI());
-  return enc->GetString(data + skip, n - size_t(skip));
+  Decoded = enc->GetString(data + skip, n - size_t(skip));
+  return Decoded;
 }
 
 bool DataRemains(TStream* Stream) { return Stream->Size() - Stream->Position() >= Int64(sizeof(Char)); }
@@ -204,7 +207,9 @@ void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
 }
 
 void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
-  const String text = ReadGridTextFile(FileName);
+  std::unique_ptr<Char[]> units;
+  String fileText;
+  const StringView text = ReadGridTextFile(FileName, units, fileText);
   const bool allCols = Grid->SaveFixedCells() || Grid->SaveFixedCols();
   const bool allRows = Grid->SaveFixedCells() || Grid->SaveFixedRows();
   const Integer colOffset = allCols ? 0 : Grid->FixedCols();
