@@ -80,16 +80,18 @@ class TCellStreamWriter {
   void WriteString(StringView Value) {
     const size_t n = Value.size();
     if (n <= 255) {
-      // Narrowed while checked, in one pass: most texts are ASCII.
+      // Narrowed while checked, in one pass that stops at the first unit past ASCII: most cell
+      // texts are short, and a plain loop beats vector code over a few units.
       char* p = Room(2 + n);
       p[0] = char(vaString);
       p[1] = char(n);
-      Char any = 0;
-      for (size_t i = 0; i < n; ++i) {
-        any |= Value[i];
-        p[2 + i] = char(Value[i]);
+      size_t i = 0;
+      for (; i < n; ++i) {
+        const Char c = Value[i];
+        if (c >= 0x80) break;
+        p[2 + i] = char(c);
       }
-      if (any < 0x80) return;
+      if (i == n) return;
       FSize -= 2 + n;
     } else {
       Char any = 0;
@@ -529,18 +531,16 @@ class TCellStreamReader {
   }
   // The bytes of the last 8-bit or UTF-8 string: ASCII is the same in every kind.
   void Decode8Bit(std::string_view B, String& Out) {
-    bool ascii = true;
-    for (char c : B)
-      if (Byte(c) >= 0x80) {
-        ascii = false;
-        break;
-      }
-    if (ascii) {
-      Out.resize(B.size());
-      for (size_t i = 0; i < B.size(); ++i) Out[i] = Char(Byte(B[i]));
-    } else {
-      Out = FKind == vaUTF8String ? UTF8Decode(B) : FromAnsi(B);
+    // ASCII widened in one pass that stops at the first byte past it (a plain loop: most texts
+    // are a few units long).
+    Out.resize(B.size());
+    size_t i = 0;
+    for (; i < B.size(); ++i) {
+      const Byte c = Byte(B[i]);
+      if (c >= 0x80) break;
+      Out[i] = Char(c);
     }
+    if (i < B.size()) Out = FKind == vaUTF8String ? UTF8Decode(B) : FromAnsi(B);
   }
 
   static constexpr size_t BlockBytes = size_t(1) << 20;

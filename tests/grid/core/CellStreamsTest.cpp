@@ -630,6 +630,27 @@ TEST(CellStreams, StoredBytesStayAsTheyWere) {
   EXPECT_EQ(TestSupport::ReadFile(TestSupport::OutputPath("grid-every-kind.bin")), Bytes(whole));
 }
 
+// Texts at the edges of the stream's string forms read back as written: empty, ASCII up to and
+// past 255 units, and texts whose first unit past ASCII comes first, last or past the 255th.
+TEST(CellStreams, TextsAtTheEdgesOfTheStringFormsReadBack) {
+  const std::vector<String> texts = {
+      String(), u"a", String(255, u'x'), String(256, u'x'), u"abc\u06CC", String(254, u'x') + u"\u00E9",
+      String(255, u'x') + u"\u00E9", u"\u00E9" + String(300, u'x'), u"\u007F", u"\u0080", String(u"a\0b", 3),
+      u"\U0001F600", u"کالا " + String(40, u'z'),
+  };
+  TGrid src(3, Integer(texts.size()));
+  src.G->SetSaveFixedCells(true);
+  for (size_t i = 0; i < texts.size(); ++i) src.G->SetCells(1, Integer(i), texts[i]);
+  TMemoryStream m;
+  SaveToBinStream(src.G, &m);
+  TGrid dst(2, 2);
+  dst.G->SetSaveFixedCells(true);
+  m.SetPosition(0);
+  LoadFromBinStream(dst.G, &m);
+  for (size_t i = 0; i < texts.size(); ++i)
+    EXPECT_EQ(U8(dst.G->GridCells(1, Integer(i))), U8(texts[i])) << "text " << i;
+}
+
 // Cell records from other writers, with their properties in another order, unknown ones among
 // them or texts in UTF-8, read as this program's own; a position past the limits is refused in
 // either layout.
