@@ -36,7 +36,9 @@ String EnumName(E Value) {
 class TCellStreamWriter {
  public:
   explicit TCellStreamWriter(TStream* Stream)
-      : FStream(Stream), FBuf(std::make_unique_for_overwrite<char[]>(BlockBytes + 1024)), FCapacity(BlockBytes + 1024) {}
+      : FStream(Stream),
+        FBuf(std::make_unique_for_overwrite<char[]>(BlockBytes + 1024)),
+        FCapacity(BlockBytes + 1024) {}
   void Flush() {
     if (!FSize) return;
     FStream->WriteBuffer(FBuf.get(), Int64(FSize));

@@ -1253,7 +1253,8 @@ void TGridCellRow::SetRange(size_t Index, std::span<const String> Values, bool A
       count = std::max(count, Index + i + 1);
       total = total - old + Values[i].size();
     }
-    if (count <= UINT32_MAX && total <= UINT32_MAX) Reserve(sizeof(TBlock) + count * sizeof(uint32_t) + total * sizeof(Char));
+    if (count <= UINT32_MAX && total <= UINT32_MAX)
+      Reserve(sizeof(TBlock) + count * sizeof(uint32_t) + total * sizeof(Char));
     for (size_t i = 0; i < Values.size(); ++i)
       if (!Values[i].empty() || !Get(Index + i).empty()) Set(Index + i, Values[i], Ample);
     return;

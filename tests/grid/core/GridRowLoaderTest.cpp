@@ -61,7 +61,8 @@ void ExpectSameGrid(TRavUvuzovOvaz* w, TRavUvuzovOvaz* o, const std::string& Wha
   ASSERT_EQ(w->StorageRowCount(), o->StorageRowCount()) << What;
   for (Integer r = 0; r < o->StorageRowCount(); ++r) {
     if (r >= SkipFrom && r <= SkipTo) {
-      for (Integer c = 0; c < o->ColCount(); ++c) EXPECT_EQ(U8(w->Cells(c, r)), U8(o->Cells(c, r))) << What << " cell " << c << "," << r;
+      for (Integer c = 0; c < o->ColCount(); ++c)
+        EXPECT_EQ(U8(w->Cells(c, r)), U8(o->Cells(c, r))) << What << " cell " << c << "," << r;
       continue;
     }
     const TGridRowData& a = o->StorageRows()[size_t(r)];
@@ -107,7 +108,8 @@ TEST(GridRowLoader, TextReadersMatchCellByCellLoading) {
     // Cells a row at a time, then out of order and past the grid's columns.
     Owned<TRavUvuzovOvaz> src(LoaderGrid(6, Integer(LoaderRows.size())));
     for (size_t r = 0; r < LoaderRows.size(); ++r)
-      for (size_t c = 0; c < LoaderRows[r].size() && c < 6; ++c) src->SetCells(Integer(c), Integer(r), LoaderRows[r][c]);
+      for (size_t c = 0; c < LoaderRows[r].size() && c < 6; ++c)
+        src->SetCells(Integer(c), Integer(r), LoaderRows[r][c]);
     src->SetCells(2, 4, u"خط اول\r\nخط دوم");
     SaveToFile(src.get(), text, true);
     const String extra = u"9,1,past the columns\r\n2,3,دوباره " + LoaderPair + u"\r\n0,3,پیش\r\n5,0,ته\r\n";
