@@ -153,7 +153,9 @@ TfrxXMLItem* TfrxPreviewPages::RootChild(const String& Name) {
 }
 
 TfrxXMLItem* TfrxPreviewPages::PagesItem() {
-  FPagesItem = RootChild(u"previewpages");
+  // Asked for every exported object: the name is not made again each time.
+  static const String name(u"previewpages");
+  FPagesItem = RootChild(name);
   return FPagesItem;
 }
 
