@@ -89,6 +89,7 @@ void TfrxDictionary::Add(const String& Name, const String& SourceName, TfrxCompo
   if (FNames.count(Name)) return;
   FSourceNames.emplace_back(SourceName, Obj);
   FNames.emplace(Name, Integer(FSourceNames.size() - 1));
+  FExactNames.emplace(Name, Integer(FSourceNames.size() - 1));
 }
 
 String TfrxDictionary::AddUnique(const String& Base, const String& SourceName,
@@ -107,10 +108,13 @@ String TfrxDictionary::CreateUniqueName(const String& Base) const {
 
 void TfrxDictionary::Clear() {
   FNames.clear();
+  FExactNames.clear();
   FSourceNames.clear();
 }
 
 TfrxComponent* TfrxDictionary::GetObject(const String& Name) const {
+  if (auto exact = FExactNames.find(Name); exact != FExactNames.end())
+    return FSourceNames[size_t(exact->second)].second;
   auto it = FNames.find(Name);
   return it == FNames.end() ? nullptr : FSourceNames[size_t(it->second)].second;
 }
@@ -149,7 +153,9 @@ TfrxXMLItem* TfrxPreviewPages::RootChild(const String& Name) {
 }
 
 TfrxXMLItem* TfrxPreviewPages::PagesItem() {
-  FPagesItem = RootChild(u"previewpages");
+  // Asked for every exported object: the name is not made again each time.
+  static const String name(u"previewpages");
+  FPagesItem = RootChild(name);
   return FPagesItem;
 }
 
@@ -576,19 +582,22 @@ TfrxReportPage* TfrxPreviewPages::ReadWholePage(TfrxXMLItem* Item) {
   return page.release();
 }
 
-void TfrxPreviewPages::AssignSourcePage(TfrxReportPage* Page, TfrxReportPage* Source) {
+void TfrxPreviewPages::AssignSourcePage(TfrxXMLSerializer& Serializer, TfrxReportPage* Page,
+                                        TfrxReportPage* Source) {
   auto it = FSourcePageForms.find(Source);
   if (it == FSourcePageForms.end()) {
     TMemoryStream written;
     Source->SaveToStream(&written, false, true, false);
-    it = FSourcePageForms
-             .emplace(Source, std::string(static_cast<const char*>(written.Memory()), size_t(written.Size())))
-             .first;
+    written.SetPosition(0);
+    TfrxXMLDocument form;
+    form.LoadFromStream(&written, false);
+    TfrxXMLSerializer splitter(nullptr);
+    it = FSourcePageForms.emplace(Source, splitter.SplitAttributes(form.Root()->Text())).first;
   }
-  TMemoryStream form;
-  form.WriteBuffer(it->second.data(), Int64(it->second.size()));
-  form.SetPosition(0);
-  Page->LoadFromStream(&form);
+  // The page is new and has no report: nothing to clear, no report to tell of errors. The
+  // form was written now, in the current format.
+  Serializer.SetOldFormat(false);
+  Serializer.ReadRootAttributes(Page, it->second);
 }
 
 void TfrxPreviewPages::RebuildObjects(TfrxXMLSerializer& Serializer, TfrxXMLItem* Item,
@@ -655,9 +664,10 @@ TfrxReportPage* TfrxPreviewPages::GetPage(Integer Index) {
                                    u" names no page it was made from: " + name);
     TfrxReportPage* sourcePage = FSourcePages[size_t(source)].get();
     page.reset(NewPageOfClass(sourcePage->ClassType()));
-    AssignSourcePage(page.get(), sourcePage);
-    page->SetName(sourcePage->Name());
+    // One serializer for the page and its objects: making one is not free.
     TfrxXMLSerializer serializer(nullptr);
+    AssignSourcePage(serializer, page.get(), sourcePage);
+    page->SetName(sourcePage->Name());
     serializer.SetOldFormat(FXMLDoc->OldVersion());
     RebuildObjects(serializer, item, page.get(), 0);
   }

@@ -53,6 +53,8 @@ class TfrxDictionary : public TObject {
   };
   // Alias to the index in FSourceNames.
   std::map<String, Integer, TLess> FNames;
+  // The same aliases as added, for lookups by the exact name (pages name their objects so).
+  std::unordered_map<String, Integer> FExactNames;
   std::vector<std::pair<String, TfrxComponent*>> FSourceNames;
 };
 
@@ -190,16 +192,17 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   void CheckPreparedReport();
   TfrxReportPage* ReadWholePage(TfrxXMLItem* Item);
   // Gives Page the properties of source page Source (as Assign does) from the source page's
-  // stored form, written once: pages are read back without writing their source again.
-  void AssignSourcePage(TfrxReportPage* Page, TfrxReportPage* Source);
+  // stored form, written and split once: pages are read back without writing or parsing their
+  // source again.
+  void AssignSourcePage(TfrxXMLSerializer& Serializer, TfrxReportPage* Page, TfrxReportPage* Source);
 
   std::unique_ptr<TfrxXMLDocument> FXMLDoc;
   TfrxXMLItem* FPagesItem = nullptr;
   std::vector<std::unique_ptr<TfrxReportPage>> FSourcePages;
   std::unordered_map<TfrxComponent*, String> FBaseTexts;
   std::unordered_map<TfrxComponent*, TfrxAttributes> FBaseAttributes;
-  // Source pages' properties as Assign writes them, by source page.
-  std::unordered_map<TfrxReportPage*, std::string> FSourcePageForms;
+  // Source pages' properties as Assign writes them, split, by source page.
+  std::unordered_map<TfrxReportPage*, TfrxAttributes> FSourcePageForms;
   std::unique_ptr<TfrxDictionary> FDictionary;
   // Most recently used first: the page index and the rebuilt page.
   std::vector<std::pair<Integer, std::unique_ptr<TfrxReportPage>>> FPageCache;

@@ -35,7 +35,7 @@ void TfrxFormat::Assign(TPersistent* Source) {
   FKind = src->FKind;
 }
 
-TfrxHighlight::TfrxHighlight() : FFont(std::make_unique<TFont>()) {
+TfrxHighlight::TfrxHighlight() {
   FFont->SetPixelsPerInch(96);
   FFont->SetName(u"Arial");
   FFont->SetSize(10);
@@ -58,9 +58,6 @@ void TfrxHighlight::Assign(TPersistent* Source) {
 
 TfrxCustomMemoView::TfrxCustomMemoView(TComponent* AOwner)
     : TfrxStretcheable(AOwner),
-      FDisplayFormat(std::make_unique<TfrxFormat>()),
-      FHighlight(std::make_unique<TfrxHighlight>()),
-      FMemo(std::make_unique<TfrxWideStrings>()),
       FLastValue(Null()) {
   SetParentFont(true);
   FComponentStyle.Exclude(csDefaultDiff);

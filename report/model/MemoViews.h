@@ -63,7 +63,7 @@ class TfrxHighlight : public TPersistent {
   bool FActive = false;
   TColor FColor = clNone;
   String FCondition;
-  std::unique_ptr<TFont> FFont;
+  TfrxOwnedPart<TFont> FFont;
 };
 
 class TfrxCustomMemoView : public TfrxStretcheable {
@@ -225,7 +225,7 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   bool FAutoWidth = false;
   Extended FCharSpacing = 0;
   bool FClipped = true;
-  std::unique_ptr<TfrxFormat> FDisplayFormat;
+  TfrxOwnedPart<TfrxFormat> FDisplayFormat;
   String FExpressionDelimiters = u"[,]";
   TfrxCustomMemoView* FFlowTo = nullptr;
   bool FFirstParaBreak = false;
@@ -233,10 +233,10 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   Extended FGapY = 1;
   TfrxHAlign FHAlign = haLeft;
   bool FHideZeros = false;
-  std::unique_ptr<TfrxHighlight> FHighlight;
+  TfrxOwnedPart<TfrxHighlight> FHighlight;
   bool FLastParaBreak = false;
   Extended FLineSpacing = 2;
-  std::unique_ptr<TfrxWideStrings> FMemo;
+  TfrxOwnedPart<TfrxWideStrings> FMemo;
   Extended FParagraphGap = 0;
   String FPartMemo;
   Integer FRotation = 0;

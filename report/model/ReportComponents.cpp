@@ -83,17 +83,14 @@ struct TfrxComponent::TNameIndex {
 };
 
 TfrxComponent::TfrxComponent(TComponent* AOwner)
-    : TComponent(PlatformOwner(AOwner)),
-      FFont(std::make_unique<TFont>()),
-      FObjects(std::make_unique<TListOf<TfrxComponent>>()),
-      FAllObjects(std::make_unique<TListOf<TfrxComponent>>()) {
+    : TComponent(PlatformOwner(AOwner)) {
   FComponentStyle = TfrxComponentStyle{csPreviewVisible};
-  FFont->SetPixelsPerInch(96);
-  FFont->SetName(u"Arial");
-  FFont->SetSize(10);
-  FFont->SetColor(clBlack);
-  FFont->SetCharset(DEFAULT_CHARSET);
-  FFont->OnChange = [this](TObject*) { HandleFontChange(); };
+  FFont.SetPixelsPerInch(96);
+  FFont.SetName(u"Arial");
+  FFont.SetSize(10);
+  FFont.SetColor(clBlack);
+  FFont.SetCharset(DEFAULT_CHARSET);
+  FFont.OnChange = [this](TObject*) { HandleFontChange(); };
   FVisible = true;
   SetParentFont(true);
   if (auto* parent = dynamic_cast<TfrxComponent*>(AOwner)) SetParent(parent);
@@ -104,13 +101,13 @@ TfrxComponent::~TfrxComponent() {
   Clear();
   // Children kept by Clear come from an ancestor report: they no longer have this parent. Those
   // without an owner would be lost, so they go with it.
-  while (FObjects->Count() > 0) {
-    TfrxComponent* c = FObjects->Items(FObjects->Count() - 1);
-    FObjects->Delete(FObjects->Count() - 1);
+  while (FObjects.Count() > 0) {
+    TfrxComponent* c = FObjects.Items(FObjects.Count() - 1);
+    FObjects.Delete(FObjects.Count() - 1);
     c->FParent = nullptr;
     if (!c->Owner()) TObject::Free(c);
   }
-  FFont->OnChange = nullptr;
+  FFont.OnChange = nullptr;
 }
 
 String TfrxComponent::BaseName() const {
@@ -133,9 +130,9 @@ void TfrxComponent::SetParent(TfrxComponent* Value) {
     if (p == this) throw EInvalidOperation(u"Cannot make an object a child of itself");
   if (FParent) {
     IndexSubtree(false);
-    FParent->FObjects->Remove(this);
+    FParent->FObjects.Remove(this);
   }
-  if (Value) Value->FObjects->Add(this);
+  if (Value) Value->FObjects.Add(this);
   FParent = Value;
   if (Value) {
     IndexSubtree(true);
@@ -167,7 +164,7 @@ void TfrxComponent::IndexSubtree(bool Add) {
       else
         index->Remove(c, c->Name());
     }
-    for (Integer i = c->FObjects->Count(); i-- > 0;) pending.push_back(c->FObjects->Items(i));
+    for (Integer i = c->FObjects.Count(); i-- > 0;) pending.push_back(c->FObjects.Items(i));
   }
 }
 
@@ -197,7 +194,7 @@ void TfrxComponent::SetHeight(Extended Value) {
 }
 
 void TfrxComponent::SetFont(TFont* Value) {
-  FFont->Assign(Value);
+  FFont.Assign(Value);
   FParentFont = false;
 }
 
@@ -210,13 +207,13 @@ void TfrxComponent::SetVisible(bool Value) { FVisible = Value; }
 
 void TfrxComponent::HandleFontChange() {
   FParentFont = false;
-  for (Integer i = 0; i < FObjects->Count(); ++i) {
-    TfrxComponent* c = FObjects->Items(i);
+  for (Integer i = 0; i < FObjects.Count(); ++i) {
+    TfrxComponent* c = FObjects.Items(i);
     if (c->ParentFont()) c->SetParentFont(true);
   }
 }
 
-TListOf<TfrxComponent>* TfrxComponent::GetContainerObjects() { return FObjects.get(); }
+TListOf<TfrxComponent>* TfrxComponent::GetContainerObjects() { return &FObjects; }
 
 String TfrxComponent::GetDescription() const { return ClassName(); }
 
@@ -258,16 +255,18 @@ void TfrxComponent::SetBounds(Extended ALeft, Extended ATop, Extended AWidth, Ex
 }
 
 TListOf<TfrxComponent>* TfrxComponent::AllObjects() {
+  // Made on first use: most objects (the many of a prepared page) are never asked.
+  if (!FAllObjects) FAllObjects = std::make_unique<TListOf<TfrxComponent>>();
   FAllObjects->Clear();
   // Pre-order without recursion, so a deep tree cannot exhaust the stack.
   std::vector<std::pair<const TfrxComponent*, Integer>> stack{{this, 0}};
   while (!stack.empty()) {
     auto& [node, index] = stack.back();
-    if (index >= node->FObjects->Count()) {
+    if (index >= node->FObjects.Count()) {
       stack.pop_back();
       continue;
     }
-    TfrxComponent* c = node->FObjects->Items(index++);
+    TfrxComponent* c = node->FObjects.Items(index++);
     FAllObjects->Add(c);
     stack.push_back({c, 0});
   }
@@ -285,13 +284,13 @@ TfrxComponent* TfrxComponent::FindObject(const String& AName) {
   std::vector<std::pair<const TfrxComponent*, Integer>> stack{{this, 0}};
   while (!stack.empty()) {
     auto& [node, index] = stack.back();
-    if (index >= node->FObjects->Count()) {
+    if (index >= node->FObjects.Count()) {
       stack.pop_back();
       continue;
     }
-    TfrxComponent* c = node->FObjects->Items(index++);
+    TfrxComponent* c = node->FObjects.Items(index++);
     if (AnsiSameText(c->Name(), AName)) return c;
-    if (c->FObjects->Count() > 0) stack.push_back({c, 0});
+    if (c->FObjects.Count() > 0) stack.push_back({c, 0});
   }
   return nullptr;
 }
@@ -345,22 +344,22 @@ void TfrxComponent::CreateUniqueName() {
 
 void TfrxComponent::Clear() {
   Integer i = 0;
-  while (i < FObjects->Count()) {
-    TfrxComponent* c = FObjects->Items(i);
+  while (i < FObjects.Count()) {
+    TfrxComponent* c = FObjects.Items(i);
     if (c->ComponentState().Contains(csAncestor)) {
       c->Clear();
       ++i;
     } else {
       TObject::Free(c);
       // Freeing leaves the list; a child that stayed is taken out here.
-      if (i < FObjects->Count() && FObjects->Items(i) == c) FObjects->Delete(i);
+      if (i < FObjects.Count() && FObjects.Items(i) == c) FObjects.Delete(i);
     }
   }
 }
 
 void TfrxComponent::GetChildren(const TGetChildProc& Proc, TComponent*) {
   if (auto* r = dynamic_cast<TfrxReport*>(this); r && !r->StoreInDFM()) return;
-  for (Integer i = 0; i < FObjects->Count(); ++i) Proc(FObjects->Items(i));
+  for (Integer i = 0; i < FObjects.Count(); ++i) Proc(FObjects.Items(i));
 }
 
 void TfrxComponent::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaultValues,
@@ -425,8 +424,8 @@ TfrxDataSet* TfrxComponent::FindDataSet(TfrxDataSet* DataSet, const String& DSNa
 void TfrxComponent::AlignChildren() {
   // Nearly every container aligns nothing: then there is nothing to order or place.
   bool anyAligned = false;
-  for (Integer i = 0; i < FObjects->Count() && !anyAligned; ++i) {
-    auto* v = dynamic_cast<TfrxView*>(FObjects->Items(i));
+  for (Integer i = 0; i < FObjects.Count() && !anyAligned; ++i) {
+    auto* v = dynamic_cast<TfrxView*>(FObjects.Items(i));
     anyAligned = v && v->Align() != baNone;
   }
   if (!anyAligned) return;
@@ -439,8 +438,8 @@ void TfrxComponent::AlignChildren() {
     TfrxView* View;
   };
   std::vector<TEntry> list;
-  for (Integer i = 0; i < FObjects->Count(); ++i) {
-    auto* v = dynamic_cast<TfrxView*>(FObjects->Items(i));
+  for (Integer i = 0; i < FObjects.Count(); ++i) {
+    auto* v = dynamic_cast<TfrxView*>(FObjects.Items(i));
     if (!v) continue;
     const Extended l = v->Left();
     const Extended distance = l >= 0 ? l : -l;
@@ -490,8 +489,8 @@ void TfrxComponent::AlignChildren() {
     TfrxAlign a = list[size_t(i)].View->Align();
     if (a == baRight || a == baWidth) alignView(i, -1);
   }
-  for (Integer i = 0; i < FObjects->Count(); ++i) {
-    auto* v = dynamic_cast<TfrxView*>(FObjects->Items(i));
+  for (Integer i = 0; i < FObjects.Count(); ++i) {
+    auto* v = dynamic_cast<TfrxView*>(FObjects.Items(i));
     if (!v) continue;
     switch (v->Align()) {
       case baCenter: v->SetLeft((Width() - v->Width()) / 2); break;
@@ -573,7 +572,7 @@ String TfrxComponent::AllDiff(TfrxComponent* AComponent) {
 // TfrxReportComponent
 
 TfrxReportComponent::TfrxReportComponent(TComponent* AOwner)
-    : TfrxComponent(AOwner), FShiftChildren(std::make_unique<TListOf<TfrxReportComponent>>()) {}
+    : TfrxComponent(AOwner) {}
 
 TfrxReportComponent::~TfrxReportComponent() = default;
 

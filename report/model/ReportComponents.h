@@ -109,7 +109,7 @@ class TfrxComponent : public TComponent {
   // name raises EDuplicateName; an object from an ancestor report cannot be renamed.
   virtual void SetName(const String& Value);
 
-  TListOf<TfrxComponent>* Objects() const { return FObjects.get(); }
+  TListOf<TfrxComponent>* Objects() const { return const_cast<TListOf<TfrxComponent>*>(&FObjects); }
   // Every descendant in pre-order (refilled on each call).
   TListOf<TfrxComponent>* AllObjects();
   TListOf<TfrxComponent>* ContainerObjects() { return GetContainerObjects(); }
@@ -145,7 +145,7 @@ class TfrxComponent : public TComponent {
   TfrxRestrictions Restrictions() const { return FRestrictions; }
   void SetRestrictions(TfrxRestrictions Value) { FRestrictions = Value; }
   bool Visible() const { return FVisible; }
-  TFont* Font() const { return FFont.get(); }
+  TFont* Font() const { return const_cast<TFont*>(&FFont); }
   bool Ancestor() const { return FAncestor; }
   void SetAncestorMark(bool Value) { FAncestor = Value; }
   // The stored test of Font: only a font of its own is stored.
@@ -175,8 +175,10 @@ class TfrxComponent : public TComponent {
   struct TNameIndex;
   // Adds this object's subtree to, or takes it out of, the name indexes of its ancestors.
   void IndexSubtree(bool Add);
-  std::unique_ptr<TFont> FFont;
-  std::unique_ptr<TListOf<TfrxComponent>> FObjects;
+  // Held in place: every object of a page has them, and pages are rebuilt often.
+  TFont FFont;
+  TListOf<TfrxComponent> FObjects;
+  // Made by AllObjects on first use.
   std::unique_ptr<TListOf<TfrxComponent>> FAllObjects;
   TfrxComponent* FParent = nullptr;
   Extended FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -228,7 +230,7 @@ class TfrxReportComponent : public TfrxComponent {
   const TfrxPreviewClickEvent& OnPreviewDblClick() const { return FOnPreviewDblClick; }
   void SetOnPreviewDblClick(const TfrxPreviewClickEvent& V) { FOnPreviewDblClick = V; }
 
-  // Set and read by the engine while it runs.
+  // Set and read by the engine while it runs; the list is made by the engine when needed.
   Extended FShiftAmount = 0;
   std::unique_ptr<TListOf<TfrxReportComponent>> FShiftChildren;
 

@@ -15,6 +15,23 @@ class TGraphic;
 class TfrxReport;
 class TfrxReportComponent;
 
+// A part an object always has, held inside it rather than allocated apart, used like the
+// pointer that would hold it (-> and get()). Objects of a prepared page are made and freed by
+// the thousand: each allocation saved counts.
+template <class T>
+class TfrxOwnedPart {
+ public:
+  TfrxOwnedPart() = default;
+  TfrxOwnedPart(const TfrxOwnedPart&) = delete;
+  TfrxOwnedPart& operator=(const TfrxOwnedPart&) = delete;
+  T* get() const { return &FValue; }
+  T* operator->() const { return &FValue; }
+  T& operator*() const { return FValue; }
+
+ private:
+  mutable T FValue;
+};
+
 // A rectangle in report pixels (80-bit floats).
 struct TfrxRect {
   Extended Left = 0, Top = 0, Right = 0, Bottom = 0;

@@ -44,11 +44,7 @@ bool TfrxFrameLine::IsColorStored() const { return !FFrame || FColor != FFrame->
 bool TfrxFrameLine::IsStyleStored() const { return !FFrame || FStyle != FFrame->Style(); }
 bool TfrxFrameLine::IsWidthStored() const { return !FFrame || FWidth != FFrame->Width(); }
 
-TfrxFrame::TfrxFrame()
-    : FLeftLine(std::make_unique<TfrxFrameLine>(this)),
-      FTopLine(std::make_unique<TfrxFrameLine>(this)),
-      FRightLine(std::make_unique<TfrxFrameLine>(this)),
-      FBottomLine(std::make_unique<TfrxFrameLine>(this)) {}
+TfrxFrame::TfrxFrame() = default;
 
 TfrxFrame::~TfrxFrame() = default;
 
@@ -62,27 +58,27 @@ void TfrxFrame::Assign(TPersistent* Source) {
   FStyle = src->FStyle;
   FTyp = src->FTyp;
   FWidth = src->FWidth;
-  FLeftLine->Assign(src->FLeftLine.get());
-  FTopLine->Assign(src->FTopLine.get());
-  FRightLine->Assign(src->FRightLine.get());
-  FBottomLine->Assign(src->FBottomLine.get());
+  FLeftLine.Assign(&src->FLeftLine);
+  FTopLine.Assign(&src->FTopLine);
+  FRightLine.Assign(&src->FRightLine);
+  FBottomLine.Assign(&src->FBottomLine);
 }
 
 void TfrxFrame::SetColor(TColor Value) {
   FColor = Value;
-  for (TfrxFrameLine* l : {FLeftLine.get(), FTopLine.get(), FRightLine.get(), FBottomLine.get()})
+  for (TfrxFrameLine* l : {&FLeftLine, &FTopLine, &FRightLine, &FBottomLine})
     l->SetColor(Value);
 }
 
 void TfrxFrame::SetStyle(TfrxFrameStyle Value) {
   FStyle = Value;
-  for (TfrxFrameLine* l : {FLeftLine.get(), FTopLine.get(), FRightLine.get(), FBottomLine.get()})
+  for (TfrxFrameLine* l : {&FLeftLine, &FTopLine, &FRightLine, &FBottomLine})
     l->SetStyle(Value);
 }
 
 void TfrxFrame::SetWidth(Extended Value) {
   FWidth = Value;
-  for (TfrxFrameLine* l : {FLeftLine.get(), FTopLine.get(), FRightLine.get(), FBottomLine.get()})
+  for (TfrxFrameLine* l : {&FLeftLine, &FTopLine, &FRightLine, &FBottomLine})
     l->SetWidth(Value);
 }
 
@@ -90,7 +86,7 @@ void TfrxFrame::SetWidth(Extended Value) {
 // TfrxView
 
 TfrxView::TfrxView(TComponent* AOwner)
-    : TfrxReportComponent(AOwner), FFrame(std::make_unique<TfrxFrame>()) {
+    : TfrxReportComponent(AOwner) {
   FComponentStyle.Include(csDefaultDiff);
 }
 
@@ -133,13 +129,13 @@ void TfrxView::SetupDrawArea(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, 
   FX1 = frxDeviceRound(OffsetX + ScaleX * (left + Width()));
   FY1 = frxDeviceRound(OffsetY + ScaleY * (top + Height()));
   // The shadow lies inside the object's bounds.
-  if (FFrame->DropShadow()) {
-    FX1 -= frxDeviceRound(ScaleX * FFrame->ShadowWidth());
-    FY1 -= frxDeviceRound(ScaleY * FFrame->ShadowWidth());
+  if (FFrame.DropShadow()) {
+    FX1 -= frxDeviceRound(ScaleX * FFrame.ShadowWidth());
+    FY1 -= frxDeviceRound(ScaleY * FFrame.ShadowWidth());
   }
   FDX = FX1 - FX;
   FDY = FY1 - FY;
-  FFrameWidth = frxDeviceRound(ScaleX * FFrame->Width());
+  FFrameWidth = frxDeviceRound(ScaleX * FFrame.Width());
 }
 
 namespace {
@@ -160,9 +156,9 @@ void TfrxView::PaintBackground() {
     FCanvas->FillRect(TRect(FX, FY, FX1, FY1));
   }
   // A hatch in no colour shows nothing.
-  if (IsHatch(FBrushStyle) && FFrame->Color() != clNone) {
+  if (IsHatch(FBrushStyle) && FFrame.Color() != clNone) {
     HDC dc = FCanvas->Handle();
-    TGdiHandle<HBRUSH> hatch(CreateHatchBrush(HatchOf(FBrushStyle), ColorToRGB(FFrame->Color())));
+    TGdiHandle<HBRUSH> hatch(CreateHatchBrush(HatchOf(FBrushStyle), ColorToRGB(FFrame.Color())));
     if (!hatch) return;
     TSelectObject brush(dc, hatch);
     // No outline: whatever pen the canvas holds from earlier drawing must not show here.
@@ -358,7 +354,7 @@ void TfrxView::DrawDottedFrameLine(Integer x, Integer y, Integer x1, Integer y1,
 
 void TfrxView::PaintFrame() {
   if (!FCanvas) return;
-  TfrxFrame* f = FFrame.get();
+  TfrxFrame* f = &FFrame;
   TPen* pen = FCanvas->Pen();
   if (f->DropShadow() && f->ShadowColor() != clNone) {
     pen->SetStyle(psSolid);
@@ -515,7 +511,7 @@ String TfrxView::Diff(TfrxComponent* AComponent) {
   if (FBrushStyle != v->FBrushStyle) AddDiffAttr(s, u"BrushStyle", IntToStr(Integer(FBrushStyle)));
   if (FAlign != v->FAlign) AddDiffAttr(s, u"Align", IntToStr(Integer(FAlign)));
   if (FColor != v->FColor) AddDiffAttr(s, u"Color", IntToStr(Integer(FColor)));
-  FrameDiff(s, FFrame.get(), v->FFrame.get());
+  FrameDiff(s, &FFrame, &v->FFrame);
   if (FCursor != v->FCursor) AddDiffAttr(s, u"Cursor", IntToStr(Integer(FCursor)));
   if (FPrintable != v->FPrintable) AddDiffAttr(s, u"Printable", DiffBoolText(FPrintable));
   if (FTagStr != v->FTagStr) AddDiffAttr(s, u"TagStr", XMLEscapeText(FTagStr));

@@ -81,20 +81,21 @@ class TfrxFrame : public TPersistent {
   void SetTyp(TfrxFrameTypes Value) { FTyp = Value; }
 
   // Writing a side copies the given line into the owned one.
-  TfrxFrameLine* LeftLine() const { return FLeftLine.get(); }
-  void SetLeftLine(TfrxFrameLine* Value) { FLeftLine->Assign(Value); }
-  TfrxFrameLine* TopLine() const { return FTopLine.get(); }
-  void SetTopLine(TfrxFrameLine* Value) { FTopLine->Assign(Value); }
-  TfrxFrameLine* RightLine() const { return FRightLine.get(); }
-  void SetRightLine(TfrxFrameLine* Value) { FRightLine->Assign(Value); }
-  TfrxFrameLine* BottomLine() const { return FBottomLine.get(); }
-  void SetBottomLine(TfrxFrameLine* Value) { FBottomLine->Assign(Value); }
+  TfrxFrameLine* LeftLine() const { return const_cast<TfrxFrameLine*>(&FLeftLine); }
+  void SetLeftLine(TfrxFrameLine* Value) { FLeftLine.Assign(Value); }
+  TfrxFrameLine* TopLine() const { return const_cast<TfrxFrameLine*>(&FTopLine); }
+  void SetTopLine(TfrxFrameLine* Value) { FTopLine.Assign(Value); }
+  TfrxFrameLine* RightLine() const { return const_cast<TfrxFrameLine*>(&FRightLine); }
+  void SetRightLine(TfrxFrameLine* Value) { FRightLine.Assign(Value); }
+  TfrxFrameLine* BottomLine() const { return const_cast<TfrxFrameLine*>(&FBottomLine); }
+  void SetBottomLine(TfrxFrameLine* Value) { FBottomLine.Assign(Value); }
 
   bool IsShadowWidthStored() const { return FShadowWidth != 4; }
   bool IsWidthStored() const { return FWidth != 1; }
 
  private:
-  std::unique_ptr<TfrxFrameLine> FLeftLine, FTopLine, FRightLine, FBottomLine;
+  // Held in place: a frame is made with every view.
+  TfrxFrameLine FLeftLine{this}, FTopLine{this}, FRightLine{this}, FBottomLine{this};
   TColor FColor = clBlack;
   bool FDropShadow = false;
   Extended FShadowWidth = 4;
@@ -165,8 +166,8 @@ class TfrxView : public TfrxReportComponent {
   String DataSetName() const;
   // Looks the data set up by name.
   void SetDataSetName(const String& Value);
-  TfrxFrame* Frame() const { return FFrame.get(); }
-  void SetFrame(TfrxFrame* Value) { FFrame->Assign(Value); }
+  TfrxFrame* Frame() const { return const_cast<TfrxFrame*>(&FFrame); }
+  void SetFrame(TfrxFrame* Value) { FFrame.Assign(Value); }
   bool Printable() const { return FPrintable; }
   void SetPrintable(bool Value) { FPrintable = Value; }
   TfrxShiftMode ShiftMode() const { return FShiftMode; }
@@ -198,7 +199,8 @@ class TfrxView : public TfrxReportComponent {
   String FDataField;
   TfrxDataSet* FDataSet = nullptr;
   String FDataSetName;
-  std::unique_ptr<TfrxFrame> FFrame;
+  // Held in place: every view has one.
+  TfrxFrame FFrame;
   bool FPrintable = true;
   TfrxShiftMode FShiftMode = smAlways;
   String FTagStr;

@@ -690,18 +690,33 @@ TfrxComponent* TfrxXMLSerializer::ReadComponentAttributes(TfrxComponent* Root, T
     throw EClassNotFound(u"Class " + (Class ? Class->Name : String(u"(none)")) +
                          u" is not a report object class");
   return ReadNewComponent(Root, Class, true, [&](TfrxComponent* c) {
-    for (TfrxAttribute& a : Base) {
-      if (a.Way == TfrxAttribute::TWay::Unprepared || a.PreparedFor != c->ClassType() ||
-          a.PreparedOldFormat != FOldFormat)
-        PrepareAttribute(c, a);
-      try {
-        if (!ApplyPrepared(c, a)) ApplyAttribute(c, a.Name, a.Value);
-      } catch (const Exception& e) {
-        FErrors->Add(e.Message());
-      }
-    }
+    ApplyAttributes(c, Base);
     XMLToObj(Props, c);
   });
+}
+
+void TfrxXMLSerializer::ApplyAttributes(TfrxComponent* Obj, TfrxAttributes& Attributes) {
+  for (TfrxAttribute& a : Attributes) {
+    if (a.Way == TfrxAttribute::TWay::Unprepared || a.PreparedFor != Obj->ClassType() ||
+        a.PreparedOldFormat != FOldFormat)
+      PrepareAttribute(Obj, a);
+    try {
+      if (!ApplyPrepared(Obj, a)) ApplyAttribute(Obj, a.Name, a.Value);
+    } catch (const Exception& e) {
+      FErrors->Add(e.Message());
+    }
+  }
+}
+
+void TfrxXMLSerializer::ReadRootAttributes(TfrxComponent* Root, TfrxAttributes& Attributes) {
+  FOwner = Root;
+  FReader->SetRoot(FOwner);
+  Root->SetIsLoading(true);
+  TScopeExit finish([Root] { Root->SetIsLoading(false); });
+  ApplyAttributes(Root, Attributes);
+  FixupReferences();
+  Root->SetIsLoading(false);
+  if (!Root->Is<TfrxReport>()) Root->Loaded();
 }
 
 TfrxComponent* TfrxXMLSerializer::ReadComponent(TfrxComponent* Root) {

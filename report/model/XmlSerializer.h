@@ -99,6 +99,10 @@ class TfrxXMLSerializer : public TObject {
   // how they apply to Class for the next call.
   TfrxComponent* ReadComponentAttributes(TfrxComponent* Root, TClass Class,
                                          TfrxAttributes& Base, const String& Props);
+  // Root given split attributes as ReadRootComponent gives it an element's property text (the
+  // object loading meanwhile, references resolved against Root, then Loaded); the attributes
+  // keep how they apply to Root's class for the next call.
+  void ReadRootAttributes(TfrxComponent* Root, TfrxAttributes& Attributes);
   // The attributes of a property text in order. Malformed text ends the list and is one line
   // in Errors, as when the text is applied.
   TfrxAttributes SplitAttributes(const String& s);
@@ -138,6 +142,9 @@ class TfrxXMLSerializer : public TObject {
   // Applies a prepared attribute; false (nothing done) when Obj or a sub-object on the way is
   // not of the class it was prepared on, or it must be applied as text.
   static bool ApplyPrepared(TPersistent* Obj, const TfrxAttribute& A);
+  // Applies each attribute, prepared for Obj's class on first use; a failure is one line in
+  // Errors.
+  void ApplyAttributes(TfrxComponent* Obj, TfrxAttributes& Attributes);
   // ApplyAttribute with a failure recorded in Errors.
   void TryApplyAttribute(TPersistent* Obj, const String& Name, const String& Value);
   // Calls Apply(name, value) for each attribute of s; false when malformed text ended it.

@@ -169,6 +169,35 @@ TEST(PreparedPagesReadBackStore, PicturesAndRowsReadBackAsWritten) {
   ExpectReadBackAsWritten(rows.Report.get(), "rows");
 }
 
+// A page of many set properties comes back with all of them, also after its source page was
+// given a new size: rebuilt pages take the source page's properties, not a remembered form.
+TEST(PreparedPagesReadBackStore, PagePropertiesReadBackAsWritten) {
+  StoreFixtures::TStoreReport r;
+  TfrxReportPage* page = r.Page;
+  page->SetOrientation(poLandscape);
+  page->SetLeftMargin(17.5);
+  page->SetTopMargin(3);
+  page->SetMirrorMargins(true);
+  page->SetColumns(2);
+  page->SetColor(clYellow);
+  page->SetBin(7);
+  page->SetDuplex(dmVertical);
+  page->SetTitleBeforeHeader(false);
+  page->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftBottom});
+  page->Font()->SetName(u"Tahoma");
+  page->Font()->SetStyle(TFontStyles{fsBold});
+  StoreFixtures::PrepareRows(r, 3, 4);
+  ExpectReadBackAsWritten(r.Report.get(), "page properties");
+
+  TfrxPreviewPages* pages = r.Pages();
+  const std::string before = PageXml(pages->GetPage(1));
+  pages->UpdatePageDimensions(pages->SourcePages(0), 900, 1300);
+  const std::string after = PageXml(pages->GetPage(1));
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, ReferencePageXml(pages, 1));
+  EXPECT_EQ(pages->GetPageSize(1), TPoint(900, 1300));
+}
+
 // With the file cache on and a tiny budget, pages are paged out while written and while the
 // page cache drops them; each comes back as it was.
 TEST(PreparedPagesReadBackStore, PagedOutPagesReadBackAsWritten) {
