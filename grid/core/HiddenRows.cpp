@@ -117,12 +117,8 @@ void TRavUvuzovOvaz::HideDisplayRows(const std::vector<Integer>& List, Integer L
   for (Integer r = 0; r < shown; ++r) {
     if (li < List.size() && List[li] == r) {
       while (k < FGridItems.size() && FGridItems[k].Idx - Integer(k) <= r) ++k;
-      TGridItem it;
-      it.Idx = r + Integer(k);
-      it.Height = customHeights ? oldHeights[size_t(r)] : DefaultRowHeight();
-      it.Level = Level;
-      it.Items = std::move(rows[size_t(r)]);
-      added.push_back(std::move(it));
+      added.emplace_back(r + Integer(k), customHeights ? oldHeights[size_t(r)] : DefaultRowHeight(), Level,
+                         std::move(rows[size_t(r)]));
       ++li;
     } else {
       if (customHeights) keptHeights.push_back(oldHeights[size_t(r)]);
