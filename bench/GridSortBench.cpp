@@ -117,6 +117,7 @@ void BM_GridSortFilter(benchmark::State& state) {
     const double rangeMine = Time([&] { g->ApplyFilter(); });
     const Integer rangeRows = g->RowCount() - 1;
     g->RemoveAllFilters();
+    f = g->Filter()->Add();  // the conditions went with the filters
     f->SetColumn(4);
     f->SetCondition(u"*an*");
     const double wildMine = Time([&] { g->ApplyFilter(); });

@@ -235,6 +235,24 @@ bool TFilterMatcher::Matches(StringView Value) const {
   return MatchFilterExpression(FExpr, String(Value), FCaseSensitive);
 }
 
+int TFilterMatcher::MatchesPlainNumber(StringView Value) const {
+  if (FKind != fmRange || Value.empty()) return -1;
+  // Digits only, the most common number in a cell, are read here; the rest as ReadPlainNumber
+  // reads them.
+  uint64_t m = 0;
+  size_t i = 0;
+  if (Value.size() <= 15)
+    for (; i < Value.size(); ++i) {
+      const unsigned d = unsigned(Value[i]) - unsigned(u'0');
+      if (d > 9) break;
+      m = m * 10 + d;
+    }
+  double v = double(m);
+  if (i != Value.size() && !ReadPlainNumber(Value, v)) return -1;
+  if (FHasLow && !(FLowInclusive ? v >= FLow : v > FLow)) return 0;
+  return !FHasHigh || (FHighInclusive ? v <= FHigh : v < FHigh);
+}
+
 bool MatchFilterCondition(const String& Cond, const String& Value, bool CaseSensitive) {
   if (CaseSensitive) return MatchConditionText(Cond, Value);
   return MatchConditionText(AnsiUpperCase(Cond), AnsiUpperCase(Value));

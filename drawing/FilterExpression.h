@@ -19,6 +19,10 @@ class TFilterMatcher {
  public:
   TFilterMatcher(const String& Expr, bool CaseSensitive);
   bool Matches(StringView Value) const;
+  // For a range of plain numbers and a value that is a plain number as it stands (no blanks,
+  // nothing to unescape): 1 when it lies in the range, else 0. -1 for any other value or
+  // expression, which Matches answers.
+  int MatchesPlainNumber(StringView Value) const;
 
  private:
   enum TKind { fmGeneral, fmRange, fmPattern };

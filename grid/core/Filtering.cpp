@@ -200,55 +200,64 @@ void TRavUvuzovOvaz::ApplyFilter() {
   // Every row is tested before one moves; then the failing ones go in one move.
   std::vector<Integer> fails;
   const bool split = HasCellProps();
-  auto kept = [&](Integer r) { return FFilterNormalCellsOnly && (IsNode(r) || IsSummary(r)); };
+  // Node and summary rows are marked by cell properties: without any, no row is kept for that.
+  auto kept = [&](Integer r) { return FFilterNormalCellsOnly && split && (IsNode(r) || IsSummary(r)); };
   // The text test comes first (group rows are few and their mark is read only for failing rows),
   // unless a filter event must see only the rows that are tested.
   const bool eventSees = bool(OnCustomFilter);
-  // The cells a few rows ahead are fetched while a row is tested: each row's cells lie apart.
-  std::vector<size_t> tested;
-  for (Integer i = 0; i < FFilter->Count(); ++i)
-    if (const TFilterData* f = FFilter->Items(i); f->Data() != fcRow && f->Column() >= 0)
-      tested.push_back(size_t(f->Column()));
-  const std::vector<TGridRowData>& store = StorageRows();
-  constexpr Integer kAhead = 24;
   // Plain or shown cells of columns that exist, and no filter event: the items are looked at
   // once, not per row, and the cells read in place where they are stored.
+  struct TPlainItem {
+    const TFilterData* F;
+    const TFilterMatcher* M;
+    size_t Col;
+    bool Raw;     // the stored text whatever the cell holds
+    bool Stored;  // the shown text is the stored one unless the cell holds an object
+    bool Bare;    // no prefix or suffix to take off
+  };
+  const bool shownIsStored = !OnGetDisplText && !OnGetDisplWideText && !FURLShowInText;
   bool plain = !eventSees && FFilter->Count() <= 8;
-  std::vector<std::pair<const TFilterData*, const TFilterMatcher*>> items;
+  std::vector<TPlainItem> items;
   for (Integer i = 0; i < FFilter->Count() && plain; ++i) {
     const TFilterData* f = FFilter->Items(i);
-    plain = (f->Data() == fcNormal || f->Data() == fcVirtual) && f->Column() >= 0 && f->Column() < TotalColCount();
-    items.emplace_back(f, MatcherOf(*f));
+    const Integer c = f->Column();
+    plain = (f->Data() == fcNormal || f->Data() == fcVirtual) && c >= 0 && c < TotalColCount();
+    const bool raw = f->Data() == fcNormal;
+    items.push_back({f, MatcherOf(*f), size_t(std::max(c, 0)), raw,
+                     raw || (shownIsStored && !(c == 1 && FGrouping->ShowGroupCount())),
+                     f->Prefix().empty() && f->Suffix().empty()});
   }
+  const std::vector<TGridRowData>& store = StorageRows();
   String buf;
   auto plainMatch = [&](Integer ARow) {
+    const TGridRowData* row = size_t(ARow) < store.size() ? &store[size_t(ARow)] : nullptr;
     bool res = true;
-    for (const auto& [f, matcher] : items) {
+    for (const TPlainItem& it : items) {
       bool m = false;
       try {
         StringView text;
-        if (f->Data() == fcNormal) {
-          text = TStringGrid::CellRef(f->Column(), ARow);
-        } else if (const std::optional<StringView> stored = StoredDisplayText(f->Column(), ARow)) {
-          text = *stored;
+        if (it.Stored && (!row || it.Raw || it.Col >= row->Objects.size() || !row->Objects[it.Col])) {
+          if (row) text = row->Cells.Get(it.Col);
         } else {
-          buf = FilterText(*f, ARow);
+          buf = FilterText(*it.F, ARow);
           text = buf;
         }
-        m = ConditionMatches(*f, matcher, FilterCleanedText(text, buf));
+        // A plain number needs no cleaning: it is compared as it stands.
+        const int n = it.Bare && it.M ? it.M->MatchesPlainNumber(text) : -1;
+        m = n >= 0 ? n == 1 : ConditionMatches(*it.F, it.M, FilterCleanedText(text, buf));
       } catch (const Exception&) {
         m = false;
       }
-      if (!JoinResult(f->Operation(), m, res)) break;
+      if (!JoinResult(it.F->Operation(), m, res)) break;
     }
     return res;
   };
+  // The rows a few ahead are fetched while a row is tested: each row's cells lie apart.
+  constexpr Integer kAhead = 32;
   fails.reserve(size_t(total));
   for (Integer r = from; r <= to; ++r) {
-    // A row's cells lie in one block: one fetch serves every tested column.
     if (size_t(r + kAhead) < store.size())
-      if (const TGridRowData& ahead = store[size_t(r + kAhead)]; !tested.empty() && ahead.Cells.size() > tested.front())
-        __builtin_prefetch(ahead.Cells.Data());
+      if (const void* ahead = store[size_t(r + kAhead)].Cells.Data()) __builtin_prefetch(ahead);
     if (eventSees ? !kept(r) && !RowMatchesFilter(r)
                   : !(plain ? plainMatch(r) : RowMatchesFilter(r)) && !kept(r)) {
       // A block the row leaves is split now, while its cells are at hand.
@@ -301,14 +310,20 @@ bool TRavUvuzovOvaz::RemoveLastFilter() {
   return FFilterLevel > 0;
 }
 
-void TRavUvuzovOvaz::RemoveAllFilters() {
-  if (FFilterLevel == 0) {
-    FFilter->Clear();
-    FFilterActive = false;
-    return;
-  }
+void TRavUvuzovOvaz::RemoveFilterLevels() {
   auto updates = HoldUpdates(this);
   while (FFilterLevel > 0) RemoveLastFilter();
+  FFilterActive = false;
+}
+
+void TRavUvuzovOvaz::RemoveAllFilters() {
+  // The conditions go with the levels: a condition added afterwards is tested alone, not joined
+  // to the old ones.
+  RemoveFilterLevels();
+  if (FFilter->Count() > 0) {
+    FFilter->Clear();
+    Invalidate();  // the headers' filter glyphs
+  }
 }
 
 void TRavUvuzovOvaz::NarrowDown(const String& ACondition, Integer AColumn) {

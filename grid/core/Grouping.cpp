@@ -74,7 +74,7 @@ Integer TRavUvuzovOvaz::RowNodeLevel(Integer ARow) {
 
 bool TRavUvuzovOvaz::ShowEveryRowForGrouping() {
   const bool filtered = FFilterActive && FFilterLevel > 0;
-  if (FFilterLevel > 0) RemoveAllFilters();
+  if (FFilterLevel > 0) RemoveFilterLevels();  // the conditions stay to be applied again
   ExpandAll();
   if (NumHiddenRows() > 0) UnHideRowsAll();
   return filtered;

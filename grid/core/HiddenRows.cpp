@@ -117,12 +117,8 @@ void TRavUvuzovOvaz::HideDisplayRows(const std::vector<Integer>& List, Integer L
   for (Integer r = 0; r < shown; ++r) {
     if (li < List.size() && List[li] == r) {
       while (k < FGridItems.size() && FGridItems[k].Idx - Integer(k) <= r) ++k;
-      TGridItem it;
-      it.Idx = r + Integer(k);
-      it.Height = RowHeights(r);
-      it.Level = Level;
-      it.Items = std::move(rows[size_t(r)]);
-      added.push_back(std::move(it));
+      added.emplace_back(r + Integer(k), customHeights ? oldHeights[size_t(r)] : DefaultRowHeight(), Level,
+                         std::move(rows[size_t(r)]));
       ++li;
     } else {
       if (customHeights) keptHeights.push_back(oldHeights[size_t(r)]);
@@ -130,7 +126,11 @@ void TRavUvuzovOvaz::HideDisplayRows(const std::vector<Integer>& List, Integer L
       ++dst;
     }
   }
-  for (Integer r = dst; r < shown; ++r) rows[size_t(r)].Clear();
+  // The places the hidden rows left go, as when rows are deleted: rows stored beyond the count
+  // follow the last row, and the storage does not grow with every hide and show.
+  const size_t gone = size_t(shown - dst);
+  for (size_t r = size_t(shown); r < rows.size(); ++r) rows[r - gone] = std::move(rows[r]);
+  rows.resize(rows.size() - gone);
   // They join the hidden rows from the back, in the list's own storage (or are the list).
   if (FGridItems.empty()) FGridItems.swap(added);
   size_t old = FGridItems.size(), out = old + added.size(), a = added.size();
@@ -166,30 +166,39 @@ void TRavUvuzovOvaz::ShowHiddenItems(std::vector<TGridItem>& Back) {
   if (HasCellProps())
     for (size_t k = 0; k < Back.size(); ++k) MergesBeforeRowInsert(target[k] - Integer(k), 1, false);
   const Integer shown = RowCount();
-  const Integer total = shown + Integer(Back.size());
+  const size_t n = Back.size();
+  const Integer total = shown + Integer(n);
   const std::vector<Integer>& oldHeights = RowHeightList();
   bool customHeights = !oldHeights.empty();
   for (const TGridItem& it : Back) customHeights = customHeights || (it.Height > 0 && it.Height != DefaultRowHeight());
   std::vector<Integer> heights;
-  if (customHeights) heights.reserve(size_t(total));
+  if (customHeights) {
+    heights.reserve(size_t(total));
+    Integer src = 0;
+    for (size_t k = 0; k <= n; ++k) {
+      const Integer upTo = k < n ? target[k] : total;
+      for (; Integer(heights.size()) < upTo && src < shown; ++src) heights.push_back(RowHeights(src));
+      if (k == n) break;
+      heights.push_back(Back[k].Height > 0 ? Back[k].Height : DefaultRowHeight());
+    }
+  }
+  // The rows merge in place from the back: each place takes its returning row or the next shown
+  // row below it, so no row moves twice and the storage is not made anew. Rows stored beyond the
+  // count keep following the last row.
   std::vector<TGridRowData>& rows = StorageRows();
   if (rows.size() < size_t(shown)) rows.resize(size_t(shown));
-  std::vector<TGridRowData> merged;
-  merged.reserve(rows.size() + Back.size());
-  Integer src = 0;
-  for (size_t k = 0; k <= Back.size(); ++k) {
-    const Integer upTo = k < Back.size() ? target[k] : total;
-    for (; Integer(merged.size()) < upTo && src < shown; ++src) {
-      if (customHeights) heights.push_back(RowHeights(src));
-      merged.push_back(std::move(rows[size_t(src)]));
-    }
-    if (k == Back.size()) break;
-    if (customHeights) heights.push_back(Back[k].Height > 0 ? Back[k].Height : DefaultRowHeight());
-    merged.push_back(std::move(Back[k].Items));
+  const size_t oldSize = rows.size();
+  rows.resize(oldSize + n);
+  for (size_t r = oldSize; r-- > size_t(shown);) rows[r + n] = std::move(rows[r]);
+  size_t k = n;
+  Integer src = shown;
+  for (Integer dst = total; k > 0;) {
+    --dst;
+    if (target[k - 1] >= dst || src == 0)
+      rows[size_t(dst)] = std::move(Back[--k].Items);
+    else
+      rows[size_t(dst)] = std::move(rows[size_t(--src)]);
   }
-  // Rows kept beyond the old count follow the merged block.
-  for (size_t r = size_t(shown); r < rows.size(); ++r) merged.push_back(std::move(rows[r]));
-  rows = std::move(merged);
   // Selected cells follow their rows: a shown row moves down by the rows returning above it.
   for (size_t k = 0; k < target.size(); ++k) target[k] -= Integer(k);  // places in the grid as it was
   SelectedCellsRemap([&](Integer&, Integer& Row) {
@@ -243,11 +252,21 @@ void TRavUvuzovOvaz::UnHideRowList() {
   const Integer level = FFilterLevel - 1;
   auto updates = HoldUpdates(this);
   // The last level's rows come out of the hidden ones (the rest keep their order) and go back.
+  // Most often the level holds every hidden row: then they go back as they are.
   std::vector<TGridItem> back;
-  auto keepEnd = std::stable_partition(FGridItems.begin(), FGridItems.end(),
-                                       [level](const TGridItem& it) { return it.Level != level; });
-  back.assign(std::make_move_iterator(keepEnd), std::make_move_iterator(FGridItems.end()));
-  FGridItems.erase(keepEnd, FGridItems.end());
+  const size_t mine = size_t(std::count_if(FGridItems.begin(), FGridItems.end(),
+                                           [level](const TGridItem& it) { return it.Level == level; }));
+  if (mine == FGridItems.size()) {
+    back.swap(FGridItems);
+  } else if (mine > 0) {
+    back.reserve(mine);
+    size_t kept = 0;
+    for (TGridItem& it : FGridItems) {
+      if (it.Level == level) back.push_back(std::move(it));
+      else if (&FGridItems[kept++] != &it) FGridItems[kept - 1] = std::move(it);
+    }
+    FGridItems.erase(FGridItems.begin() + std::ptrdiff_t(kept), FGridItems.end());
+  }
   --FFilterLevel;
   if (back.empty()) return;
   ShowHiddenItems(back);

@@ -1357,6 +1357,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Hides the shown normal rows that fail as one new level.
   void ApplyFilter();
   bool RemoveLastFilter();
+  // Every level comes off and the conditions are cleared.
   void RemoveAllFilters();
   // Narrowing as a search text is typed (AColumn -1: whole rows): one level per character.
   void NarrowDown(const String& ACondition, Integer AColumn);
@@ -1619,6 +1620,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // The rows a filter failed go as a new level (a grid keeps one row; a level that hides
   // nothing is a level all the same) and the focus comes back to a shown row.
   void HideFilteredRows(std::vector<Integer>& Fails);
+  // Every filter level comes off; the conditions stay, to be applied again.
+  void RemoveFilterLevels();
   // Puts the hidden rows Back (taken out of FGridItems, ascending real index) back in one pass.
   void ShowHiddenItems(std::vector<TGridItem>& Back);
   // HideDisplayRows for rows hidden by hand (no filter level), with the current cell kept inside.

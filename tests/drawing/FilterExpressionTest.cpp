@@ -157,15 +157,27 @@ TEST(FilterExpression, TheMatcherAnswersAsTheExpressionEverywhere) {
                              u"*(a)*", u"a|b", u">=2024/01/01", u"<۱۰۰", u">=100&!<5", u"\"*!*\"", u"!a^b"};
   const char16_t* values[] = {u"100", u"150", u"300", u"301", u"99.99", u"-5.5", u"-6", u"", u"banana", u"BANANA",
                               u"an", u"a", u"1e2", u"۱۵۰", u"100.0", u"0100", u"2024/02/03", u" 150", u"a b",
-                              u"12345678901234567", u"-", u"1.", u".5", u"!"};
+                              u"12345678901234567", u"-", u"1.", u".5", u"!", u"123456789012345",
+                              u"1234567890123456", u"+150", u"1,500", u"150 "};
   for (const char16_t* e : exprs) {
     for (const char16_t* v : values) {
       for (bool cs : {true, false}) {
-        EXPECT_EQ(TFilterMatcher(e, cs).Matches(v), MatchFilterExpression(e, v, cs))
-            << UTF8Encode(e) << " on " << UTF8Encode(v) << (cs ? " (case)" : "");
+        const TFilterMatcher m(e, cs);
+        const bool expected = MatchFilterExpression(e, v, cs);
+        EXPECT_EQ(m.Matches(v), expected) << UTF8Encode(e) << " on " << UTF8Encode(v) << (cs ? " (case)" : "");
+        // The quick answer for a plain number, where there is one, is the same.
+        if (const int n = m.MatchesPlainNumber(v); n >= 0) {
+          EXPECT_EQ(n == 1, expected) << "plain number: " << UTF8Encode(e) << " on " << UTF8Encode(v);
+        }
       }
     }
   }
+  // A number with blanks around it is no plain number as it stands: it is cleaned first.
+  const TFilterMatcher range(u">=100&<=300", true);
+  EXPECT_EQ(range.MatchesPlainNumber(u"150"), 1);
+  EXPECT_EQ(range.MatchesPlainNumber(u"99.5"), 0);
+  for (const char16_t* v : {u" 150", u"150 ", u"", u"۱۵۰", u"1,500"}) EXPECT_EQ(range.MatchesPlainNumber(v), -1);
+  EXPECT_EQ(TFilterMatcher(u"*5*", true).MatchesPlainNumber(u"150"), -1);
 }
 
 TEST(FilterExpression, PlainNumbersReadAsTheLocaleReadsThem) {

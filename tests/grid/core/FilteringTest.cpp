@@ -106,10 +106,49 @@ TEST(GridFiltering, LevelsStackAndTheSwitchCountsItsLevelOff) {
   EXPECT_EQ(g->FilterLevel(), 1);
   g->RemoveAllFilters();
   EXPECT_EQ(g->FilterLevel(), 0);
-  EXPECT_EQ(g->Filter()->Count(), 1);
-  g->RemoveAllFilters();  // no level: the collection is cleared
   EXPECT_EQ(g->Filter()->Count(), 0);
   EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+// A filter switched on and off again and again leaves the grid's storage as it found it: a text
+// stored beyond the last row stays right after it, and no empty rows pile up.
+TEST(GridFiltering, OnAndOffLeavesTheStorageAsItWas) {
+  Owned<TRavUvuzovOvaz> g{People()};
+  g->TStringGrid::SetCells(1, 8, u"beyond");  // one row past the grid's 7
+  const Integer stored = g->StorageRowCount();
+  Cond(g.get(), 2, u">=15");
+  for (int i = 0; i < 5; ++i) {
+    g->SetFilterActive(true);
+    EXPECT_EQ(g->RowCount(), 5);
+    g->SetFilterActive(false);
+  }
+  EXPECT_EQ(g->StorageRowCount(), stored);
+  EXPECT_EQ(g->StorageRows()[8].Cells.Get(1), u"beyond");
+  EXPECT_EQ(Shown(g.get()), (V{u"علی", u"Ali", u"مریم", u"Maryam", u"رضا علی", u"Reza"}));
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+// Removing all filters removes their conditions too, whether levels were on or not: a condition
+// added afterwards is the only one tested, and joins nothing.
+TEST(GridFiltering, RemoveAllFiltersLeavesNoOldCondition) {
+  for (const bool stacked : {false, true}) {
+    SCOPED_TRACE(stacked ? "two levels on" : "no level on");
+    Owned<TRavUvuzovOvaz> g{People()};
+    Cond(g.get(), 2, u"<20");
+    if (stacked) {
+      g->SetFilterActive(true);
+      g->ApplyFilter();
+    }
+    g->RemoveAllFilters();
+    EXPECT_EQ(g->FilterLevel(), 0);
+    EXPECT_FALSE(g->FilterActive());
+    EXPECT_EQ(g->RowCount(), 7);
+    EXPECT_EQ(g->Filter()->Count(), 0);
+    EXPECT_EQ(Cond(g.get(), 2, u">20")->Operation(), foNONE);
+    g->ApplyFilter();
+    EXPECT_EQ(Shown(g.get(), 2), (V{u"25", u"40", u"30"}));
+    EXPECT_EQ(g->CheckIntegrity(), u"");
+  }
 }
 
 TEST(GridFiltering, NarrowDownKeepsOneLevelPerCharacter) {
@@ -208,6 +247,7 @@ TEST(GridFiltering, FiltersAndSortsReadTheShownText) {
   g->SetCells(2, 2, u"a");
   g->MergeCells(2, 1, 1, 2);
   EXPECT_EQ(U8(g->Cells(2, 2)), "b");
+  f = g->Filter()->Add();  // removing all filters took the old condition
   f->SetColumn(2);
   f->SetCondition(u"b");
   g->ApplyFilter();

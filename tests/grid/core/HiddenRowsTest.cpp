@@ -36,6 +36,8 @@ String Compare(TRavUvuzovOvaz* g, const THiddenModel& m, bool Cells) {
   if (g->TotalRowCount() != Integer(m.Rows.size())) return u"total row count";
   const auto shown = m.Shown();
   if (g->RowCount() != Integer(shown.size())) return u"row count";
+  // Hiding and showing again leave no empty rows behind in the storage.
+  if (g->StorageRowCount() > g->RowCount()) return u"storage rows beyond the grid";
   for (Integer r = 0; r < Integer(m.Rows.size()); ++r) {
     if (g->AllGridCells(1, r) != m.Rows[size_t(r)].Tag) return u"tag of real row " + IntToStr(r);
     if (g->IsHiddenRow(r) != m.Rows[size_t(r)].Hidden) return u"hidden state of real row " + IntToStr(r);

@@ -1,0 +1,115 @@
+// Filtering the string grid at 200,000 and 1,000,000 rows by 6 columns (the data of the sort
+// benchmark), side by side with a table model under Qt's sort-and-filter proxy. The peer runs its
+// fastest way only: a new proxy gets the filter before the source model (setting the filter on
+// a live proxy with a view takes minutes at these sizes). Each case runs three times and the
+// best time counts, for both sides alike. Reported in seconds ("grid_..." and "peer_...") with
+// the ratios peer / grid ("ratio_..."; above 1: the grid is faster).
+// GRID_FILTER_BENCH_ROWS runs one other row count instead.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "bench/peers/QtTablePeer.h"
+#include "bench/support/BenchSupport.h"
+#include "grid/core/StringGrid.h"
+#include "grid/paint/GridPainting.h"
+#include "platform/rtl/Formatting.h"
+
+namespace {
+
+constexpr Integer kFilterCols = 6;
+constexpr int kFilterRepeats = 3;
+
+const char16_t* const kFilterPersian[] = {u"سیب", u"پسته", u"بادام", u"گردو", u"چای", u"ژاله", u"کشمش", u"یاس",
+                                          u"زرد", u"جو", u"آب", u"نان", u"فندق", u"انجیر", u"خرما", u"هلو"};
+const char16_t* const kFilterLatin[] = {u"apple", u"Banana", u"cherry", u"date", u"elder", u"fig", u"grape",
+                                        u"hazel", u"Iris", u"jam", u"kiwi", u"lemon", u"mango", u"nut", u"olive"};
+
+// The text of row r (0-based) and column c, as the sort benchmark makes it.
+String FilterCellText(Integer r, Integer c) {
+  const uint32_t h = uint32_t(r) * 2654435761u + uint32_t(c) * 40503u;
+  switch (c) {
+    case 0: return IntToStr(Integer(h % 1000000));
+    case 1: return IntToStr(Integer(h % 100000)) + u"." + (h % 100 < 10 ? u"0" : u"") + IntToStr(Integer(h % 100));
+    case 2: {
+      const Integer y = 1990 + Integer(h % 35), m = 1 + Integer((h >> 8) % 12), d = 1 + Integer((h >> 16) % 28);
+      return IntToStr(y) + (m < 10 ? u"/0" : u"/") + IntToStr(m) + (d < 10 ? u"/0" : u"/") + IntToStr(d);
+    }
+    case 3:
+      return String(kFilterPersian[h % 16]) + u" " + kFilterPersian[(h >> 8) % 16] + IntToStr(Integer(h % 97));
+    case 4: return String(kFilterLatin[h % 15]) + IntToStr(Integer((h >> 4) % 997));
+    default: return (h & 1) ? IntToStr(Integer(h % 5000)) : String(kFilterLatin[(h >> 3) % 15]);
+  }
+}
+
+void BM_GridFilter(benchmark::State& state) {
+  BenchSupport::StartWindows({InitGridUnit, InitGridPaintUnit});
+  const Integer rows = Integer(state.range(0));
+  for (auto _ : state) {
+    auto* g = new TRavUvuzovOvaz(nullptr);
+    g->SetColCount(kFilterCols);
+    g->SetRowCount(rows + 1);
+    for (Integer r = 1; r <= rows; ++r)
+      for (Integer c = 0; c < kFilterCols; ++c) g->SetCells(c, r, FilterCellText(r - 1, c));
+    TQtTablePeer peer(rows, {'i', 'a', 'd', 't', 't', 't'},
+                      [](int r, int c) { return FilterCellText(Integer(r), Integer(c)); });
+    TFilterData* f = g->Filter()->Add();
+    struct TCase {
+      const char* Name;
+      Integer Col;
+      const char16_t* Condition;
+    };
+    for (const TCase& k : {TCase{"range", 0, u">=100000&<=300000"}, TCase{"wildcard", 4, u"*an*"}}) {
+      f->SetColumn(k.Col);
+      f->SetCondition(k.Condition);
+      Integer mineRows = 0;
+      double mine = 1e30, unfilter = 1e30;
+      for (int i = 0; i < kFilterRepeats; ++i) {
+        auto t = std::chrono::steady_clock::now();
+        g->ApplyFilter();
+        mine = std::min(mine, std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+        mineRows = g->RowCount() - 1;
+        t = std::chrono::steady_clock::now();
+        g->RemoveLastFilter();
+        unfilter = std::min(unfilter, std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+      }
+      // Each run makes a new proxy (the old one goes inside the time, as in the sort benchmark);
+      // clearing the filter of a live proxy would take minutes.
+      double theirs = 1e30;
+      int theirRows = 0;
+      for (int i = 0; i < kFilterRepeats; ++i) {
+        const auto t = std::chrono::steady_clock::now();
+        if (k.Col == 0) peer.RangeFilter(0, 100000, 300000, true);
+        else peer.WildcardFilter(k.Col, k.Condition, true);
+        theirs = std::min(theirs, std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+        theirRows = peer.ShownRows();
+      }
+      if (mineRows != theirRows || mineRows <= 0 || mineRows >= rows) state.SkipWithError("the filters disagree");
+      if (g->RowCount() != rows + 1) state.SkipWithError("removing the filter lost rows");
+      const std::string n = k.Name;
+      state.counters["grid_filter_" + n + "_s"] = mine;
+      state.counters["grid_unfilter_" + n + "_s"] = unfilter;
+      state.counters["peer_filter_" + n + "_s"] = theirs;
+      state.counters["ratio_filter_" + n] = theirs / mine;
+      state.counters[n + "_rows_shown"] = mineRows;
+    }
+    if (g->Cells(0, 1) != FilterCellText(0, 0) || g->Cells(4, rows) != FilterCellText(rows - 1, 4))
+      state.SkipWithError("the rows came back out of order");
+    TObject::Free(g);
+  }
+}
+
+void FilterBenchSizes(benchmark::internal::Benchmark* b) {
+  if (const char* v = std::getenv("GRID_FILTER_BENCH_ROWS"); v && std::atoi(v) > 10) {
+    b->Arg(std::atoi(v));
+    return;
+  }
+  b->Arg(200000)->Arg(1000000);
+}
+BENCHMARK(BM_GridFilter)->Apply(FilterBenchSizes)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
