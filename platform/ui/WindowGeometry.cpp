@@ -75,8 +75,9 @@ void SetBarGeometry(TWindowHandle* h) {
   }
 }
 
-// A window's scroll bar. A new position repaints the bar only when the thumb moves on screen (a
-// long document moves it by less than a pixel a page).
+// A window's scroll bar. A new position repaints only where the thumb moved, and nothing while
+// the thumb stays on the same pixels (a long document moves it by less than a pixel a page):
+// a whole bar painted for every page costs as much as the page's text.
 class TWindowScrollBar : public QScrollBar {
  public:
   using QScrollBar::QScrollBar;
@@ -84,11 +85,16 @@ class TWindowScrollBar : public QScrollBar {
  protected:
   void sliderChange(SliderChange Change) override {
     const QRect thumb = ThumbRect();
-    // At either end the arrows may change as well.
-    const bool unseen = Change == SliderValueChange && thumb == FThumb && !AtEnd() && !FAtEnd;
-    if (!unseen) QScrollBar::sliderChange(Change);
+    const bool atEnd = AtEnd();
+    if (Change == SliderValueChange && !atEnd && !FAtEnd) {
+      // Where the thumb was and where it is, with the outline drawn just outside it.
+      if (thumb != FThumb) update(thumb.united(FThumb).adjusted(-2, -2, 2, 2));
+    } else {
+      // At either end the arrows may change as well.
+      QScrollBar::sliderChange(Change);
+    }
     FThumb = thumb;
-    FAtEnd = AtEnd();
+    FAtEnd = atEnd;
   }
   void resizeEvent(QResizeEvent* Event) override {
     QScrollBar::resizeEvent(Event);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include <QPaintEvent>
 #include <QScrollBar>
 
 #include "platform/classes/SyncObjs.h"
@@ -248,13 +249,20 @@ class TPaintCounter : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* Event) override {
-    if (Event->type() == QEvent::Paint) ++Count;
+    if (Event->type() == QEvent::Paint) {
+      ++Count;
+      Painted = static_cast<QPaintEvent*>(Event)->region().boundingRect();
+    }
     return false;
   }
+
+ public:
+  QRect Painted;
 };
 
-// Painting the window again leaves its bars alone; a bar paints itself when its thumb moves on
-// screen, or its position reaches an end, and not for a step too small to move the thumb.
+// Painting the window again leaves its bars alone; a bar paints where its thumb moved on screen,
+// all of itself when its position reaches or leaves an end, and nothing for a step too small to
+// move the thumb.
 TEST_F(WindowFunctionsTest, ScrollBarsRepaintOnlyWhenTheyChangeOnScreen) {
   HWND top = Make(u"document", WS_POPUP | WS_VISIBLE, nullptr, TRect(0, 0, 200, 300));
   SCROLLINFO si;
@@ -283,8 +291,12 @@ TEST_F(WindowFunctionsTest, ScrollBarsRepaintOnlyWhenTheyChangeOnScreen) {
   // A step of a thousandth of a pixel, then steps that move the thumb.
   EXPECT_EQ(paintsAfter([&] { SetScrollPos(top, SB_VERT, 5001, true); }), 0);
   EXPECT_EQ(bar->value(), 5001);
+  // A few pixels: only where the thumb was and where it is now.
+  EXPECT_GT(paintsAfter([&] { SetScrollPos(top, SB_VERT, 30000, true); }), 0);
+  EXPECT_LT(paints.Painted.height(), bar->height() / 2);
   EXPECT_GT(paintsAfter([&] { SetScrollPos(top, SB_VERT, 500000, true); }), 0);
   EXPECT_GT(paintsAfter([&] { SetScrollPos(top, SB_VERT, 0, true); }), 0);
+  EXPECT_EQ(paints.Painted, bar->rect());
   // Leaving the top by one: the thumb stays, the bar is drawn again all the same.
   EXPECT_GT(paintsAfter([&] { SetScrollPos(top, SB_VERT, 1, true); }), 0);
   // A new range redraws the bar.
