@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -1048,15 +1049,23 @@ Integer ReleaseDC(HWND, HDC DC) {
 
 HWND WindowFromDC(HDC DC) { return FindDcWindow(DC); }
 
+// The window without its scroll bars: a bar repaints itself when it changes, and repainting it
+// with the window each time the window is painted costs as much as a page of text.
+static QRegion WindowAreaWithoutBars(TWindowHandle* h) {
+  QRegion area(h->Widget->rect());
+  for (const TScrollBarState& s : h->Scroll)
+    if (s.Bar && s.Bar->isVisible()) area -= s.Bar->geometry();
+  return area;
+}
+
 BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL) {
   TWindowHandle* h = LiveWindow(Wnd);
   if (!h || !h->Widget) return false;
   TPoint o = h->ClientOffset();
   QRegion area = Rect ? QRegion(QRect(Rect->Left + o.X, Rect->Top + o.Y, Rect->Width(), Rect->Height()))
-                      : QRegion(h->Widget->rect());
+                      : WindowAreaWithoutBars(h);
   ClearOverlay(h, area);
-  if (Rect) h->Widget->update(area);
-  else h->Widget->update();
+  h->Widget->update(area);
   return true;
 }
 
@@ -1076,7 +1085,7 @@ BOOL UpdateWindow(HWND Wnd) {
     if (f->Wnd && f->Wnd->Widget && (f->Wnd->Widget == h->Widget || f->Wnd->Widget->isAncestorOf(h->Widget)))
       return true;  // already painting
   TDispatchScope scope;
-  h->Widget->repaint();
+  h->Widget->repaint(WindowAreaWithoutBars(h));
   return true;
 }
 

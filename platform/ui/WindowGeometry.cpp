@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -73,6 +75,47 @@ void SetBarGeometry(TWindowHandle* h) {
   }
 }
 
+// A window's scroll bar. A new position repaints only where the thumb moved, and nothing while
+// the thumb stays on the same pixels (a long document moves it by less than a pixel a page):
+// a whole bar painted for every page costs as much as the page's text.
+class TWindowScrollBar : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void sliderChange(SliderChange Change) override {
+    const QRect thumb = ThumbRect();
+    const bool atEnd = AtEnd();
+    if (Change == SliderValueChange && !atEnd && !FAtEnd) {
+      // Where the thumb was and where it is, with the outline drawn just outside it.
+      if (thumb != FThumb) update(thumb.united(FThumb).adjusted(-2, -2, 2, 2));
+    } else {
+      // At either end the arrows may change as well.
+      QScrollBar::sliderChange(Change);
+    }
+    FThumb = thumb;
+    FAtEnd = atEnd;
+  }
+  void resizeEvent(QResizeEvent* Event) override {
+    QScrollBar::resizeEvent(Event);
+    FThumb = ThumbRect();
+  }
+  void changeEvent(QEvent* Event) override {
+    QScrollBar::changeEvent(Event);
+    FThumb = ThumbRect();
+  }
+
+ private:
+  QRect ThumbRect() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+  }
+  bool AtEnd() const { return value() == minimum() || value() == maximum(); }
+  QRect FThumb;
+  bool FAtEnd = true;
+};
+
 void SyncBar(TWindowHandle* h, Integer Bar) {
   TScrollBarState& s = h->Scroll[Bar];
   if (!s.Bar) return;
@@ -118,7 +161,7 @@ void SendScroll(HWND Wnd, Integer Bar, Word Code, Integer Pos) {
 void EnsureBar(TWindowHandle* h, Integer Bar) {
   TScrollBarState& s = h->Scroll[Bar];
   if (s.Bar || !h->Widget) return;
-  auto* bar = new QScrollBar(Bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, h->Widget);
+  auto* bar = new TWindowScrollBar(Bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, h->Widget);
   bar->setObjectName(QStringLiteral("window-scroll-bar"));
   bar->setFocusPolicy(Qt::NoFocus);
   // A window's own bars run left to right whatever the application's direction; a right-to-left

@@ -2,6 +2,8 @@
 // screen, printer or metafile canvas, and the object under a point of a shown page (cursor,
 // status and hint texts, links, click events, drill-down groups).
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiGuards.h"
@@ -46,6 +48,22 @@ bool ParseWhole(const String& Text, Integer& Value) {
     return false;
   }
   return true;
+}
+
+// The objects under Root in the order AllObjects gives (depth first, parents first), into Out.
+void CollectPageObjects(TfrxComponent* Root, std::vector<TfrxComponent*>& Out) {
+  Out.clear();
+  std::vector<std::pair<TfrxComponent*, Integer>> stack{{Root, 0}};
+  while (!stack.empty()) {
+    auto& [node, index] = stack.back();
+    if (index >= node->Objects()->Count()) {
+      stack.pop_back();
+      continue;
+    }
+    TfrxComponent* c = node->Objects()->Items(index++);
+    Out.push_back(c);
+    stack.push_back({c, 0});
+  }
 }
 
 }  // namespace
@@ -94,9 +112,15 @@ void TfrxPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX,
   OffsetY = page->TopMargin() * fr01cm * ScaleY + OffsetY;
   const Integer ox = RoundPx(OffsetX), oy = RoundPx(OffsetY);
 
-  TListOf<TfrxComponent>* all = page->AllObjects();
-  for (Integer i = 0; i < all->Count(); ++i) {
-    auto* view = dynamic_cast<TfrxView*>(all->Items(i));
+  // Every page drawn is a page built anew: its objects are listed in room kept from the page
+  // before, not in a list grown from nothing.
+  thread_local std::vector<TfrxComponent*> spare;
+  std::vector<TfrxComponent*> all;
+  all.swap(spare);
+  TScopeExit giveBack([&] { spare.swap(all); });
+  CollectPageObjects(page, all);
+  for (TfrxComponent* object : all) {
+    auto* view = dynamic_cast<TfrxView*>(object);
     if (!view) continue;
     if (printing && !view->Printable()) continue;
     if (!metafile) {

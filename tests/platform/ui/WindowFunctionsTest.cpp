@@ -3,8 +3,10 @@
 // frames and scroll bars, timers, focus and capture, DCs of windows and of the screen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
+#include <QPaintEvent>
 #include <QScrollBar>
 
 #include "platform/classes/SyncObjs.h"
@@ -236,6 +238,71 @@ TEST_F(WindowFunctionsTest, ClientAreaLeavesOutBorderAndScrollBars) {
   GetWindowRect(top, &parentOrigin);
   GetWindowRect(w, &wr);
   EXPECT_EQ(wr, Bounds(parentOrigin.Left + 40, parentOrigin.Top + 50, 120, 90));
+  DestroyWindow(top);
+}
+
+// Counts the paint events a widget gets.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QObject* Target) { Target->installEventFilter(this); }
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) {
+      ++Count;
+      Painted = static_cast<QPaintEvent*>(Event)->region().boundingRect();
+    }
+    return false;
+  }
+
+ public:
+  QRect Painted;
+};
+
+// Painting the window again leaves its bars alone; a bar paints where its thumb moved on screen,
+// all of itself when its position reaches or leaves an end, and nothing for a step too small to
+// move the thumb.
+TEST_F(WindowFunctionsTest, ScrollBarsRepaintOnlyWhenTheyChangeOnScreen) {
+  HWND top = Make(u"document", WS_POPUP | WS_VISIBLE, nullptr, TRect(0, 0, 200, 300));
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 1000000;
+  si.nPage = 300;
+  si.nPos = 5000;
+  SetScrollInfo(top, SB_VERT, &si, true);
+  Pump();
+  QScrollBar* bar = LiveWindow(top)->Scroll[SB_VERT].Bar;
+  ASSERT_NE(bar, nullptr);
+  TPaintCounter paints(bar);
+  auto paintsAfter = [&](const std::function<void()>& Step) {
+    const int before = paints.Count;
+    Step();
+    Pump();
+    return paints.Count - before;
+  };
+  // The window painted again.
+  EXPECT_EQ(paintsAfter([&] {
+              InvalidateRect(top, nullptr, true);
+              UpdateWindow(top);
+            }),
+            0);
+  // A step of a thousandth of a pixel, then steps that move the thumb.
+  EXPECT_EQ(paintsAfter([&] { SetScrollPos(top, SB_VERT, 5001, true); }), 0);
+  EXPECT_EQ(bar->value(), 5001);
+  // A few pixels: only where the thumb was and where it is now.
+  EXPECT_GT(paintsAfter([&] { SetScrollPos(top, SB_VERT, 30000, true); }), 0);
+  EXPECT_LT(paints.Painted.height(), bar->height() / 2);
+  EXPECT_GT(paintsAfter([&] { SetScrollPos(top, SB_VERT, 500000, true); }), 0);
+  EXPECT_GT(paintsAfter([&] { SetScrollPos(top, SB_VERT, 0, true); }), 0);
+  EXPECT_EQ(paints.Painted, bar->rect());
+  // Leaving the top by one: the thumb stays, the bar is drawn again all the same.
+  EXPECT_GT(paintsAfter([&] { SetScrollPos(top, SB_VERT, 1, true); }), 0);
+  // A new range redraws the bar.
+  si.fMask = SIF_RANGE;
+  si.nMax = 2000;
+  EXPECT_GT(paintsAfter([&] { SetScrollInfo(top, SB_VERT, &si, true); }), 0);
   DestroyWindow(top);
 }
 
