@@ -28,6 +28,20 @@ class TSortIndexList : public TIntList {
   void LoadFromString(const String& Value);
 };
 
+// Reads dates as the locale's date-time conversion does (ParseLocaleDateTime), with the format's
+// order of day, month and year taken once: the usual cell, digits and two date separators, is
+// read in place; any other text goes to the conversion itself.
+class TSortDateReader {
+ public:
+  TSortDateReader();  // the format settings of now
+  bool Read(StringView Text, TDateTime& Value) const;
+
+ private:
+  Char FSeparator = u'/';
+  bool FKnown = false;  // the format names day, month and year
+  uint8_t FDay = 0, FMonth = 0, FYear = 0;  // which of the three numbers each one is
+};
+
 using TGetFormatEvent =
     std::function<void(TObject* Sender, Integer ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix)>;
 using TCustomCompareEvent = std::function<void(TObject* Sender, const String& str1, const String& str2, Integer& Res)>;
