@@ -26,6 +26,7 @@
 
 TESSOR_IMPLEMENT_CLASS(TSortIndexList, TIntList)
 
+
 // ---- TSortIndexList
 
 void TSortIndexList::AddIndex(Integer ColumnIndex, bool Ascending) {
@@ -122,31 +123,32 @@ TSortDateReader::TSortDateReader() : FSeparator(LocaleDateSeparator()) {
   }
 }
 
-bool TSortDateReader::Read(StringView Text, TDateTime& Value) const {
-  if (!FKnown) return false;
+int TSortDateReader::ReadPlain(StringView Text, TDateTime& Value) const {
+  if (!FKnown) return -1;
   // Three runs of one to nine digits parted by the separator.
   uint32_t part[3] = {0, 0, 0};
   size_t k = 0, digits = 0;
-  bool plain = true;
   for (const Char c : Text) {
     if (c >= u'0' && c <= u'9') {
-      if (++digits > 9) {
-        plain = false;
-        break;
-      }
+      if (++digits > 9) return -1;
       part[k] = part[k] * 10 + uint32_t(c - u'0');
     } else if (c == FSeparator && digits > 0 && k < 2) {
       ++k;
       digits = 0;
     } else {
-      plain = false;
-      break;
+      return -1;
     }
   }
-  if (!plain || k != 2 || digits == 0) return ParseLocaleDateTime(Text, Value);
+  if (k != 2 || digits == 0) return -1;
   const uint32_t day = part[FDay], month = part[FMonth], year = part[FYear];
-  if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1 || year > 9999) return false;
-  return TryEncodeDate(Word(year), Word(month), Word(day), Value);
+  if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1 || year > 9999) return 0;
+  return TryEncodeDate(Word(year), Word(month), Word(day), Value) ? 1 : 0;
+}
+
+bool TSortDateReader::Read(StringView Text, TDateTime& Value) const {
+  if (!FKnown) return false;
+  const int plain = ReadPlain(Text, Value);
+  return plain < 0 ? ParseLocaleDateTime(Text, Value) : plain > 0;
 }
 
 // ---- Keys
@@ -423,6 +425,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   size_t filled = 0, numbers = 0, dates = 0, times = 0;
   const bool slashDates = dateSep == u'/' && dec != u'/' && th != u'/';
   bool withTime = false;
+  const bool plainDates = slashDates && timeSep != u'/' && !(timeSep >= u'0' && timeSep <= u'9');
   // A text that is none of number, date or time makes the column one of texts; after it only
   // whether a number occurs matters, and once one does the style is settled.
   bool other = false;
@@ -431,6 +434,22 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   auto detectOne = [&](size_t i, StringView s) {
     ++filled;
     TDateTime d = 0;
+    // The usual date cell, digits and two "/" date separators, is no number and no time: read
+    // as the steps below would read it, without them.
+    if (plainDates)
+      if (const int plain = dateReader.ReadPlain(s, d); plain >= 0) {
+        read[i] = kReadNoNumber;
+        if (other) return;
+        if (plain > 0) {
+          k->Num[i] = d;
+          read[i] = kReadDate;
+          ++dates;
+        } else {
+          other = true;
+          detect = numbers == 0;
+        }
+        return;
+      }
     if (ReadPlainNumber(s, k->Num[i])) {
       read[i] = kReadNumber;
       ++numbers;

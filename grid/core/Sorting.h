@@ -35,6 +35,9 @@ class TSortDateReader {
  public:
   TSortDateReader();  // the format settings of now
   bool Read(StringView Text, TDateTime& Value) const;
+  // The usual cell alone: -1 for a text of another shape, else 1 for a date (in Value) and 0
+  // for none, as Read.
+  int ReadPlain(StringView Text, TDateTime& Value) const;
 
  private:
   Char FSeparator = u'/';

@@ -350,6 +350,12 @@ TEST(GridSorting, DateReaderAgreesWithTheLocaleConversion) {
       TDateTime mine = -1, theirs = -1;
       const bool a = reader.Read(t, mine), b = ParseLocaleDateTime(t, theirs);
       EXPECT_EQ(a, b) << U8(f.Format) << " " << U8(t);
+      // The usual shape alone, read or refused as the whole reading does.
+      TDateTime plainValue = -1;
+      const int plain = reader.ReadPlain(t, plainValue);
+      if (plain >= 0) {
+        EXPECT_EQ(plain > 0, b) << U8(f.Format) << " " << U8(t);
+      }
       if (a && b) {
         EXPECT_EQ(mine, theirs) << U8(f.Format) << " " << U8(t);
       }
