@@ -278,6 +278,33 @@ bool RecordLess(const TKeyRecord& A, const TKeyRecord& B) {
 // each pass keeps the order of the one before, so equal keys stay in their positions' order.
 void SortRecords(TKeyRecord* First, TKeyRecord* Last, std::vector<TKeyRecord>& Spare) {
   const size_t n = size_t(Last - First);
+  // Records in order already, or in the reverse order (after a sort the other way): one look
+  // at each instead of passes over them.
+  auto sameKey = [](const TKeyRecord& A, const TKeyRecord& B) { return A.Group == B.Group && A.Key == B.Key; };
+  bool inOrder = true, reversed = true;
+  for (size_t i = 1; i < n && (inOrder || reversed); ++i) {
+    const TKeyRecord& a = First[i - 1];
+    const TKeyRecord& b = First[i];
+    if (sameKey(a, b)) {
+      if (a.Pos > b.Pos) inOrder = reversed = false;
+    } else {
+      const bool less = a.Group != b.Group ? a.Group < b.Group : a.Key < b.Key;
+      inOrder = inOrder && less;
+      reversed = reversed && !less;
+    }
+  }
+  if (inOrder) return;
+  if (reversed) {
+    // The runs of equal keys change places; each keeps its order.
+    std::reverse(First, Last);
+    for (TKeyRecord* i = First; i < Last;) {
+      TKeyRecord* j = i + 1;
+      while (j < Last && sameKey(*i, *j)) ++j;
+      std::reverse(i, j);
+      i = j;
+    }
+    return;
+  }
   constexpr size_t kRadixFrom = 512;
   bool ascending = n >= kRadixFrom;
   for (size_t i = 1; i < n && ascending; ++i) ascending = First[i - 1].Pos < First[i].Pos;
