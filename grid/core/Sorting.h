@@ -1,5 +1,6 @@
-// TSortIndexList (the order of several sort columns, each with its direction) and the events
-// the grid's sorting raises. The sorting itself is in Sorting.cpp (members of the grid).
+// TSortIndexList (the order of several sort columns, each with its direction), TSortDateReader
+// (the dates of a column read for its keys) and the events the grid's sorting raises. The sorting
+// itself is in Sorting.cpp (members of the grid).
 #pragma once
 
 #include <functional>
