@@ -26,6 +26,7 @@
 
 TESSOR_IMPLEMENT_CLASS(TSortIndexList, TIntList)
 
+
 // ---- TSortIndexList
 
 void TSortIndexList::AddIndex(Integer ColumnIndex, bool Ascending) {
@@ -101,6 +102,53 @@ void TSortSettings::LoadFromString(const String& Value) {
   if (!TryStrToInt(Value.substr(1), col)) return;
   FColumn = col;
   if (FGrid) FGrid->QSort();
+}
+
+// ---- Dates
+
+TSortDateReader::TSortDateReader() : FSeparator(LocaleDateSeparator()) {
+  const String& fmt = FormatSettings.ShortDateFormat;
+  auto first = [&](Char Upper) {
+    for (size_t i = 0; i < fmt.size(); ++i)
+      if (fmt[i] == Upper || fmt[i] == Upper + (u'a' - u'A')) return i;
+    return String::npos;
+  };
+  const size_t pd = first(u'D'), pm = first(u'M'), py = first(u'Y');
+  FKnown = pd != String::npos && pm != String::npos && py != String::npos;
+  auto rank = [&](size_t p) { return uint8_t(Integer(p > pd) + Integer(p > pm) + Integer(p > py)); };
+  if (FKnown) {
+    FDay = rank(pd);
+    FMonth = rank(pm);
+    FYear = rank(py);
+  }
+}
+
+int TSortDateReader::ReadPlain(StringView Text, TDateTime& Value) const {
+  if (!FKnown) return -1;
+  // Three runs of one to nine digits parted by the separator.
+  uint32_t part[3] = {0, 0, 0};
+  size_t k = 0, digits = 0;
+  for (const Char c : Text) {
+    if (c >= u'0' && c <= u'9') {
+      if (++digits > 9) return -1;
+      part[k] = part[k] * 10 + uint32_t(c - u'0');
+    } else if (c == FSeparator && digits > 0 && k < 2) {
+      ++k;
+      digits = 0;
+    } else {
+      return -1;
+    }
+  }
+  if (k != 2 || digits == 0) return -1;
+  const uint32_t day = part[FDay], month = part[FMonth], year = part[FYear];
+  if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1 || year > 9999) return 0;
+  return TryEncodeDate(Word(year), Word(month), Word(day), Value) ? 1 : 0;
+}
+
+bool TSortDateReader::Read(StringView Text, TDateTime& Value) const {
+  if (!FKnown) return false;
+  const int plain = ReadPlain(Text, Value);
+  return plain < 0 ? ParseLocaleDateTime(Text, Value) : plain > 0;
 }
 
 // ---- Keys
@@ -230,39 +278,84 @@ bool RecordLess(const TKeyRecord& A, const TKeyRecord& B) {
 // each pass keeps the order of the one before, so equal keys stay in their positions' order.
 void SortRecords(TKeyRecord* First, TKeyRecord* Last, std::vector<TKeyRecord>& Spare) {
   const size_t n = size_t(Last - First);
+  // Records in order already, or in the reverse order (after a sort the other way): one look
+  // at each instead of passes over them.
+  auto sameKey = [](const TKeyRecord& A, const TKeyRecord& B) { return A.Group == B.Group && A.Key == B.Key; };
+  bool inOrder = true, reversed = true;
+  for (size_t i = 1; i < n && (inOrder || reversed); ++i) {
+    const TKeyRecord& a = First[i - 1];
+    const TKeyRecord& b = First[i];
+    if (sameKey(a, b)) {
+      if (a.Pos > b.Pos) inOrder = reversed = false;
+    } else {
+      const bool less = a.Group != b.Group ? a.Group < b.Group : a.Key < b.Key;
+      inOrder = inOrder && less;
+      reversed = reversed && !less;
+    }
+  }
+  if (inOrder) return;
+  if (reversed) {
+    // The runs of equal keys change places; each keeps its order.
+    std::reverse(First, Last);
+    for (TKeyRecord* i = First; i < Last;) {
+      TKeyRecord* j = i + 1;
+      while (j < Last && sameKey(*i, *j)) ++j;
+      std::reverse(i, j);
+      i = j;
+    }
+    return;
+  }
   constexpr size_t kRadixFrom = 512;
   bool ascending = n >= kRadixFrom;
   for (size_t i = 1; i < n && ascending; ++i) ascending = First[i - 1].Pos < First[i].Pos;
   if (!ascending) {
-    std::sort(First, Last, RecordLess);
+    if (n <= size_t(kSmallRun)) {
+      for (TKeyRecord* i = First + (n > 0); i < Last; ++i) {
+        const TKeyRecord x = *i;
+        TKeyRecord* j = i;
+        for (; j > First && RecordLess(x, *(j - 1)); --j) *j = *(j - 1);
+        *j = x;
+      }
+    } else {
+      std::sort(First, Last, RecordLess);
+    }
     return;
   }
-  // Bytes 0-7 of the key, then the group (below 256).
-  constexpr int kDigits = 9;
-  std::vector<uint32_t> counts(size_t(kDigits) * 256);
+  // Only the bytes that differ somewhere take a pass: bytes 0-7 of the key, then the group
+  // (below 256).
+  uint64_t keyOr = 0, keyAnd = ~uint64_t(0);
+  uint32_t groupOr = 0, groupAnd = ~uint32_t(0);
   for (size_t i = 0; i < n; ++i) {
-    const uint64_t k = First[i].Key;
-    for (int d = 0; d < 8; ++d) ++counts[size_t(d) * 256 + ((k >> (8 * d)) & 0xFF)];
-    ++counts[8 * 256 + (First[i].Group & 0xFF)];
+    keyOr |= First[i].Key;
+    keyAnd &= First[i].Key;
+    groupOr |= First[i].Group;
+    groupAnd &= First[i].Group;
   }
+  int digit[9];
+  int digits = 0;
+  for (int d = 0; d < 8; ++d)
+    if (((keyOr ^ keyAnd) >> (8 * d)) & 0xFF) digit[digits++] = d;
+  if ((groupOr ^ groupAnd) & 0xFF) digit[digits++] = 8;
+  if (digits == 0) return;
+  auto byteOf = [](const TKeyRecord& r, int d) {
+    return d < 8 ? size_t((r.Key >> (8 * d)) & 0xFF) : size_t(r.Group & 0xFF);
+  };
+  std::vector<uint32_t> counts(size_t(digits) * 256);
+  for (size_t i = 0; i < n; ++i)
+    for (int x = 0; x < digits; ++x) ++counts[size_t(x) * 256 + byteOf(First[i], digit[x])];
   Spare.resize(n);
   TKeyRecord* from = First;
   TKeyRecord* to = Spare.data();
-  for (int d = 0; d < kDigits; ++d) {
-    uint32_t* c = counts.data() + size_t(d) * 256;
-    const uint64_t sample = d < 8 ? (First[0].Key >> (8 * d)) & 0xFF : First[0].Group & 0xFF;
-    if (c[sample] == n) continue;  // every record has this byte
+  for (int x = 0; x < digits; ++x) {
+    uint32_t* c = counts.data() + size_t(x) * 256;
     uint32_t sum = 0;
     for (size_t b = 0; b < 256; ++b) {
       const uint32_t k = c[b];
       c[b] = sum;
       sum += k;
     }
-    for (size_t i = 0; i < n; ++i) {
-      const TKeyRecord& r = from[i];
-      const size_t b = d < 8 ? size_t((r.Key >> (8 * d)) & 0xFF) : size_t(r.Group & 0xFF);
-      to[c[b]++] = r;
-    }
+    const int d = digit[x];
+    for (size_t i = 0; i < n; ++i) to[c[byteOf(from[i], d)]++] = from[i];
     std::swap(from, to);
   }
   if (from != First) std::copy(from, from + n, First);
@@ -277,6 +370,11 @@ struct TRavUvuzovOvaz::TSortKeys {
   bool Numeric = false;  // Num holds the keys (numbers, dates, check states, image indexes)
   bool Mixed = false;    // numbers before texts
   std::vector<double> Num;
+  // Above 0 when every number is a whole count of 1 / FixedScale (a power of ten): then the
+  // counts less FixedMin order the numbers, in fewer bytes than the numbers' own bits.
+  double FixedScale = 0;
+  int64_t FixedMin = 0;
+  uint64_t FixedKey(double V) const { return uint64_t(int64_t(std::nearbyint(V * FixedScale)) - FixedMin); }
   // The texts compared: stored cells read in place while nothing can change them during the
   // sort, else the texts in Owned (made, changed for the compare, or copied).
   std::vector<StringView> Text;
@@ -293,6 +391,38 @@ struct TRavUvuzovOvaz::TSortKeys {
 
 // ---- Keys of a column
 
+namespace {
+
+// Sets FixedScale where every number has at most four decimals: a count of hundredths, say,
+// orders amounts as their bits would, but in three bytes instead of eight.
+template <class TKeys>
+void FindFixedScale(TKeys& K) {
+  K.FixedScale = 0;
+  // Below this a number times the scale rounds to the right whole number.
+  constexpr double kLimit = 1125899906842624.0;  // 2^50
+  for (double scale : {1.0, 10.0, 100.0, 1000.0, 10000.0}) {
+    double lo = kLimit;
+    bool whole = true;
+    for (const double v : K.Num) {
+      const double x = v * scale;
+      if (!(std::fabs(x) < kLimit)) return;  // NaN, infinite or too large at any scale
+      const double r = std::nearbyint(x);
+      if (r / scale != v) {
+        whole = false;
+        break;
+      }
+      lo = std::min(lo, r);
+    }
+    if (whole) {
+      K.FixedScale = scale;
+      K.FixedMin = int64_t(lo);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer ACol,
                                                                           const std::vector<Integer>& Rows) {
   auto k = std::make_unique<TSortKeys>();
@@ -308,12 +438,11 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   const Char dec = LocaleDecimalSeparator(), th = LocaleThousandSeparator();
   const Char dateSep = LocaleDateSeparator(), timeSep = LocaleTimeSeparator();
   // Values read while the style was chosen, used again for the keys.
+  // What reading found while the style was chosen, used again for the keys: the numbers and
+  // dates read are kept in Num.
   enum : uint8_t { kReadNone, kReadNumber, kReadDate, kReadNoNumber };
-  struct TRead {
-    double Value = 0;
-    uint8_t Kind = kReadNone;
-  };
-  std::vector<TRead> read(n);
+  std::vector<uint8_t> read(n, kReadNone);
+  k->Num.assign(n, 0.0);
   bool detect = false;
   if (style == ssAutomatic) {
     const TCellType t = n > 0 ? GetCellType(ACol, Rows[0]) : ctNone;
@@ -323,15 +452,33 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   size_t filled = 0, numbers = 0, dates = 0, times = 0;
   const bool slashDates = dateSep == u'/' && dec != u'/' && th != u'/';
   bool withTime = false;
+  const bool plainDates = slashDates && timeSep != u'/' && !(timeSep >= u'0' && timeSep <= u'9');
   // A text that is none of number, date or time makes the column one of texts; after it only
   // whether a number occurs matters, and once one does the style is settled.
   bool other = false;
+  const TSortDateReader dateReader;
   String text;  // the text being read, its buffer kept from one cell to the next
   auto detectOne = [&](size_t i, StringView s) {
     ++filled;
     TDateTime d = 0;
-    if (ReadPlainNumber(s, read[i].Value)) {
-      read[i].Kind = kReadNumber;
+    // The usual date cell, digits and two "/" date separators, is no number and no time: read
+    // as the steps below would read it, without them.
+    if (plainDates)
+      if (const int plain = dateReader.ReadPlain(s, d); plain >= 0) {
+        read[i] = kReadNoNumber;
+        if (other) return;
+        if (plain > 0) {
+          k->Num[i] = d;
+          read[i] = kReadDate;
+          ++dates;
+        } else {
+          other = true;
+          detect = numbers == 0;
+        }
+        return;
+      }
+    if (ReadPlainNumber(s, k->Num[i])) {
+      read[i] = kReadNumber;
       ++numbers;
       detect = !other;
       return;
@@ -339,7 +486,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     // A text with a "/" date separator that is no number separator is no number.
     const bool slashed = slashDates && s.find(u'/') != StringView::npos;
     const bool mayNumber = !slashed && CouldBeNumber(s, dec, th);
-    if (!mayNumber) read[i].Kind = kReadNoNumber;
+    if (!mayNumber) read[i] = kReadNoNumber;
     if (other) {
       if (mayNumber && IsNumberText(String(s))) {
         ++numbers;
@@ -353,8 +500,9 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     const bool trimmed = s.front() > u' ' && s.back() > u' ';
     if (mayNumber && IsNumberText(text)) {
       ++numbers;
-    } else if (mayDate && ParseLocaleDateTime(trimmed ? s : StringView(Trim(String(s))), d)) {
-      read[i] = {double(d), kReadDate};
+    } else if (mayDate && dateReader.Read(trimmed ? s : StringView(Trim(String(s))), d)) {
+      k->Num[i] = d;
+      read[i] = kReadDate;
       ++dates;
       withTime = withTime || mayTime;
     } else if (mayTime && IsTimeText(text)) {
@@ -371,19 +519,28 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   k->Blank.resize(n);
   k->Pack.resize(n);
   k->Pack2.resize(n);
-  // Rows lie anywhere in memory once sorted: the cells a few rows ahead are fetched early.
   const std::vector<TGridRowData>& store = StorageRows();
   const bool virtualCells = ss->SortOnVirtualCells();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + 32 < n) {
-      const size_t r = size_t(Rows[i + 32]);
-      if (r < store.size() && size_t(ACol) < store[r].Cells.size()) __builtin_prefetch(store[r].Cells.Data());
-    }
+  // The stored text is the shown one in the whole column (a cell holding an object aside): read
+  // straight from the rows.
+  const bool direct = !virtualCells || (!OnGetDisplText && !OnGetDisplWideText && !FURLShowInText &&
+                                        !(ACol == 1 && FGrouping->ShowGroupCount()) && ACol >= 0 &&
+                                        ACol < TotalColCount());
+  const size_t stored = store.size();
+  const Integer rowCount = RowCount();
+  auto storedRow = [&](size_t i) -> const TGridRowData* {
+    const size_t r = size_t(Rows[i]);
+    return r < stored ? &store[r] : nullptr;
+  };
+  auto readOne = [&](size_t i) {
     StringView s;
-    if (!virtualCells) {
+    const TGridRowData* row = direct && Rows[i] >= 0 && Rows[i] < rowCount ? storedRow(i) : nullptr;
+    if (row && !(size_t(ACol) < row->Objects.size() && row->Objects[size_t(ACol)])) {
+      s = row->Cells.Get(size_t(ACol));
+    } else if (!virtualCells) {
       s = TStringGrid::CellRef(ACol, Rows[i]);
-    } else if (const std::optional<StringView> stored = StoredDisplayText(ACol, Rows[i])) {
-      s = *stored;
+    } else if (const std::optional<StringView> shown = StoredDisplayText(ACol, Rows[i])) {
+      s = *shown;
     } else {
       if (made.empty()) made.resize(n);
       s = made[i] = Cells(ACol, Rows[i]);
@@ -393,6 +550,21 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     k->Pack[i] = TextPack(s, 0);
     k->Pack2[i] = s.size() > 4 ? TextPack(s, 4) : 0;
     if (detect && !s.empty()) detectOne(i, s);
+  };
+  // Rows lie anywhere in memory once sorted: a row's block is fetched well ahead without being
+  // read (reading it would wait for it); a few rows later, its header at hand, the cell's own
+  // text, which may lie a line further on.
+  constexpr size_t kBlockAhead = 24, kTextAhead = 12;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kBlockAhead < n)
+      if (const TGridRowData* row = storedRow(i + kBlockAhead)) __builtin_prefetch(row->Cells.Data());
+    if (i + kTextAhead < n)
+      if (const TGridRowData* row = storedRow(i + kTextAhead)) {
+        const StringView t = row->Cells.Get(size_t(ACol));
+        __builtin_prefetch(t.data());
+        __builtin_prefetch(t.data() + t.size());
+      }
+    readOne(i);
   }
   if (style == ssAutomatic) {
     if (!other && filled > 0 && numbers == filled) style = ssNumeric;
@@ -419,14 +591,13 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     case ssCheckBox:
     case ssImages:
       k->Numeric = true;
-      k->Num.resize(n);
       for (size_t i = 0; i < n; ++i) {
         double v = 0;
-        const uint8_t known = read[i].Kind;
+        const uint8_t known = read[i];
         if (known == kReadNumber && (style == ssNumeric || style == ssFinancial) && prefix.empty() && suffix.empty()) {
-          v = read[i].Value;
+          continue;  // read already
         } else if (known == kReadDate && (style == ssDate || style == ssDateTime)) {
-          v = read[i].Value;
+          continue;
         } else if (style == ssNumeric || style == ssFinancial) {
           if (!(prefix.empty() && suffix.empty() && ReadPlainNumber(texts[i], v)))
             v = NumericValue(String(texts[i]), prefix, suffix);
@@ -441,6 +612,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
         }
         k->Num[i] = v;
       }
+      FindFixedScale(*k);
       return k;
     case ssRaw:
       return k;
@@ -468,13 +640,13 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
       k->Pack[i] = TextPack(texts[i], 0);
       k->Pack2[i] = TextPack(texts[i], 4);
     }
+  if (!k->Mixed) std::vector<double>().swap(k->Num);
   if (k->Mixed) {
     k->Class.resize(n);
-    k->Num.resize(n);
     for (size_t i = 0; i < n; ++i) {
       // What the style's reading found out is used again where the texts are the ones it read.
-      const uint8_t known = changed ? uint8_t(kReadNone) : read[i].Kind;
-      double v = known == kReadNumber ? read[i].Value : 0.0;
+      const uint8_t known = changed ? uint8_t(kReadNone) : read[i];
+      double v = known == kReadNumber ? k->Num[i] : 0.0;
       bool isNumber = known == kReadNumber || (known != kReadNoNumber && ReadPlainNumber(texts[i], v));
       if (!isNumber && known != kReadNoNumber && CouldBeNumber(texts[i], dec, th)) {
         const String s(texts[i]);
@@ -512,14 +684,26 @@ Integer TRavUvuzovOvaz::CompareSortKeys(const TSortKeys& K, size_t X, size_t Y, 
 
 namespace {
 
+// Work lists of OrderOnKeys, kept from one call to the next.
+struct TOrderScratch {
+  struct TRun {
+    size_t From, To, Offset;
+  };
+  std::vector<TKeyRecord> Records, Spare;
+  std::vector<TRun> Runs;
+  std::vector<uint8_t> Same;  // a record equal to the one before it on the whole key
+};
+
 // Orders the positions First..Last on one column's keys where the keys are one consistent order
 // of code units or numbers: records sorted on their groups and leading keys, texts that tie on
 // four characters sorted again on the next four. Ties keep their order. The key of position p is
 // K's entry Slot[p] (p without Slot). False (nothing done) for keys no such order expresses.
-template <class TKeys>
+// With Ties, the runs whose keys are equal are added to it, as offsets from First plus Base.
+template <class TKeys, class TTies>
 bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool IgnoreBlanks, bool BlanksFirst,
-                 Integer* First, Integer* Last, std::vector<TKeyRecord>& R, std::vector<TKeyRecord>& Spare) {
+                 Integer* First, Integer* Last, TOrderScratch& W, TTies* Ties, size_t Base) {
   if (!K.Ordinal()) return false;
+  std::vector<TKeyRecord>& R = W.Records;
   auto text = [&](uint32_t Pos) { return K.Text[Slot ? Slot[Pos] : Pos]; };
   // Characters 4-7 were packed with the keys; the texts are read from the eighth on.
   auto packAt = [&](uint32_t Pos, size_t Offset) {
@@ -541,20 +725,28 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
     if (IgnoreBlanks && K.Blank[pos]) r.Group = BlanksFirst ? 0 : 3;
     else r.Group = 1 + (K.Mixed && number != Ascending ? 1 : 0);
     if (number) {
-      if (std::isnan(K.Num[pos])) return false;
-      r.Key = NumberOrderBits(K.Num[pos]) ^ flip;
+      if (K.FixedScale > 0) {
+        r.Key = K.FixedKey(K.Num[pos]) ^ flip;
+      } else {
+        if (std::isnan(K.Num[pos])) return false;
+        r.Key = NumberOrderBits(K.Num[pos]) ^ flip;
+      }
     } else {
       r.Key = K.Pack[pos] ^ flip;
-      texts = true;
+      texts = texts || r.Group == 1 || r.Group == 2;
     }
   }
-  SortRecords(R.data(), R.data() + n, Spare);
+  SortRecords(R.data(), R.data() + n, W.Spare);
+  std::vector<uint8_t>& same = W.Same;
+  if (Ties) {
+    same.resize(n);
+    if (n > 0) same[0] = 0;
+    for (size_t i = 1; i < n; ++i) same[i] = R[i].Group == R[i - 1].Group && R[i].Key == R[i - 1].Key;
+  }
   if (texts) {
     // Runs of texts alike in the characters read so far, each ordered on the next ones.
-    struct TRun {
-      size_t From, To, Offset;
-    };
-    std::vector<TRun> runs;
+    std::vector<TOrderScratch::TRun>& runs = W.Runs;
+    runs.clear();
     auto queueRuns = [&](size_t From, size_t To, size_t Offset) {
       for (size_t i = From; i < To;) {
         size_t j = i + 1;
@@ -567,7 +759,7 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
     };
     queueRuns(0, n, 4);
     while (!runs.empty()) {
-      TRun run = runs.back();
+      TOrderScratch::TRun run = runs.back();
       runs.pop_back();
       // A run's texts agree up to run.Offset (padding included): read on while they all agree.
       for (;;) {
@@ -581,15 +773,19 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
         }
         if (!longer) {
           // Equal but for zeros at their ends: the shorter text goes first.
+          auto length = [&](const TKeyRecord& A) { return text(A.Pos).size(); };
           std::stable_sort(R.begin() + std::ptrdiff_t(run.From), R.begin() + std::ptrdiff_t(run.To),
                            [&](const TKeyRecord& A, const TKeyRecord& B) {
-                             const size_t a = text(A.Pos).size(), b = text(B.Pos).size();
-                             return Ascending ? a < b : a > b;
+                             return Ascending ? length(A) < length(B) : length(A) > length(B);
                            });
+          if (Ties)
+            for (size_t i = run.From + 1; i < run.To; ++i) same[i] = length(R[i]) == length(R[i - 1]);
           break;
         }
         if (differ) {
-          SortRecords(R.data() + run.From, R.data() + run.To, Spare);
+          SortRecords(R.data() + run.From, R.data() + run.To, W.Spare);
+          if (Ties)
+            for (size_t i = run.From + 1; i < run.To; ++i) same[i] = R[i].Key == R[i - 1].Key;
           queueRuns(run.From, run.To, run.Offset + 4);
           break;
         }
@@ -598,6 +794,17 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
     }
   }
   for (size_t i = 0; i < n; ++i) First[i] = Integer(R[i].Pos);
+  if (Ties)
+    for (size_t i = 1; i < n;) {
+      if (!same[i]) {
+        ++i;
+        continue;
+      }
+      size_t j = i + 1;
+      while (j < n && same[j]) ++j;
+      Ties->push_back({Base + i - 1, Base + j});
+      i = j;
+    }
   return true;
 }
 
@@ -621,7 +828,7 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
     size_t From, To;
   };
   std::vector<TRange> ranges{{0, n}}, next;
-  std::vector<TKeyRecord> records, spare;
+  TOrderScratch scratch;
   std::vector<Integer> run, subRows;
   std::vector<uint32_t> slot;
   for (size_t p = 0; p < Columns.size() && !ranges.empty(); ++p) {
@@ -671,18 +878,21 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
       return compare(a, b);
     };
     next.clear();
+    // The runs still tied after this column are wanted where a column follows.
+    std::vector<TRange>* ties = p + 1 < Columns.size() ? &next : nullptr;
     for (const TRange& r : ranges) {
       Integer* first = idx.data() + r.From;
       Integer* last = idx.data() + r.To;
+      if (OrderOnKeys(*k, map, Ascending[p], ignoreBlanks, blanksFirst, first, last, scratch, ties, r.From)) continue;
       if (last - first <= kSmallRun) {
         // A few rows tied on the columns before: sorted in place as the merge sort sorts its runs.
         InsertionSort(first, last, [&](Integer a, Integer b) { return quickCompare(a, b) < 0; });
-      } else if (!OrderOnKeys(*k, map, Ascending[p], ignoreBlanks, blanksFirst, first, last, records, spare)) {
+      } else {
         run.assign(first, last);
         MergeSort(run, [&](Integer a, Integer b) { return compare(a, b) < 0; });
         std::copy(run.begin(), run.end(), first);
       }
-      if (p + 1 >= Columns.size()) continue;
+      if (!ties) continue;
       for (size_t i = r.From; i < r.To;) {
         size_t j = i + 1;
         while (j < r.To && quickCompare(idx[j - 1], idx[j]) == 0) ++j;

@@ -1,5 +1,6 @@
-// TSortIndexList (the order of several sort columns, each with its direction) and the events
-// the grid's sorting raises. The sorting itself is in Sorting.cpp (members of the grid).
+// TSortIndexList (the order of several sort columns, each with its direction), TSortDateReader
+// (the dates of a column read for its keys) and the events the grid's sorting raises. The sorting
+// itself is in Sorting.cpp (members of the grid).
 #pragma once
 
 #include <functional>
@@ -26,6 +27,23 @@ class TSortIndexList : public TIntList {
   // Clears first; items shorter than two characters are skipped; an item whose number does not
   // read as a column number (0 or more) is skipped too.
   void LoadFromString(const String& Value);
+};
+
+// Reads dates as the locale's date-time conversion does (ParseLocaleDateTime), with the format's
+// order of day, month and year taken once: the usual cell, digits and two date separators, is
+// read in place; any other text goes to the conversion itself.
+class TSortDateReader {
+ public:
+  TSortDateReader();  // the format settings of now
+  bool Read(StringView Text, TDateTime& Value) const;
+  // The usual cell alone: -1 for a text of another shape, else 1 for a date (in Value) and 0
+  // for none, as Read.
+  int ReadPlain(StringView Text, TDateTime& Value) const;
+
+ private:
+  Char FSeparator = u'/';
+  bool FKnown = false;  // the format names day, month and year
+  uint8_t FDay = 0, FMonth = 0, FYear = 0;  // which of the three numbers each one is
 };
 
 using TGetFormatEvent =

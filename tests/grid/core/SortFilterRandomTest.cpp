@@ -390,12 +390,20 @@ TEST(RandomizedSortFilter, LargeColumnsOrderAsTheirCompare) {
       if (ignoreBlanks && a.empty() != b.empty()) return a.empty() == blanksFirst ? -1 : 1;
       return Up ? compare(Numbers, a, b) : -compare(Numbers, a, b);
     };
-    std::stable_sort(model.begin(), model.end(), [&](const TRow& x, const TRow& y) {
-      if (int r = column(numbersA, asc, x.A, y.A)) return r < 0;
-      return column(false, !asc, x.B, y.B) < 0;
-    });
-    for (Integer r = 1; r <= Rows; ++r)
-      ASSERT_EQ(g->Cells(3, r), model[size_t(r - 1)].Tag) << "round " << round << " row " << r;
+    // Again the same way (the keys in order already), then the other way round (the keys in
+    // the reverse of their order), and back.
+    for (bool up : {asc, !asc, asc}) {
+      g->SortIndexList()->Clear();
+      g->SortIndexList()->AddIndex(1, up);
+      g->SortIndexList()->AddIndex(2, !up);
+      g->QSortIndexed();
+      std::stable_sort(model.begin(), model.end(), [&](const TRow& x, const TRow& y) {
+        if (int r = column(numbersA, up, x.A, y.A)) return r < 0;
+        return column(false, !up, x.B, y.B) < 0;
+      });
+      for (Integer r = 1; r <= Rows; ++r)
+        ASSERT_EQ(g->Cells(3, r), model[size_t(r - 1)].Tag) << "round " << round << " up " << up << " row " << r;
+    }
     ASSERT_EQ(g->CheckIntegrity(), u"");
   }
 }

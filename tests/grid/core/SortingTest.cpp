@@ -1,6 +1,11 @@
 // Sorting: the compare styles and their detection, blanks, ties, the index list and the string
 // forms, the undo of a sort through the cross-reference, the lists that follow rows, a raising
 // event, and header clicks sent as mouse messages.
+#include <functional>
+#include <random>
+
+#include "drawing/FilterExpression.h"
+#include "drawing/GridNumbers.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "tests/grid/core/InputTestSupport.h"
 
@@ -321,3 +326,101 @@ TEST_P(HeaderClickSort, IndexKeysBuildAnOrderOfColumns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, HeaderClickSort, ::testing::Bool());
+
+// The date reader the sort uses gives what the locale's conversion gives, for the usual cells
+// and for the shapes it hands on: borderline and impossible dates, too many digits, other
+// digits, spaces, times, missing or extra parts, in three orders of day, month and year.
+TEST(GridSorting, DateReaderAgreesWithTheLocaleConversion) {
+  auto keep = TRestoreValue(FormatSettings);
+  const struct {
+    const char16_t* Format;
+    Char Separator;
+  } formats[] = {{u"yyyy/mm/dd", u'/'}, {u"d/m/yyyy", u'/'}, {u"mm-dd-yy", u'-'}};
+  const V texts = {u"2024/02/29", u"2023/02/29", u"2020/04/31", u"1900/02/29", u"2000/02/29", u"0001/01/01",
+                   u"9999/12/31", u"10000/01/01", u"0/1/1", u"2020/13/01", u"2020/00/10", u"2020/1/1",
+                   u"31/12/1999", u"12/31/1999", u"29/2/2024", u"1/1/0", u"123456789/1/1", u"1234567890/1/1",
+                   u"1/1/0000000001", u"2020//01", u"/2020/01/01", u"2020/01/01/", u"2020/01", u"2020", u"",
+                   u"2020/01/01 10:30", u"2020/01/01 25:00", u" 2020/01/01", u"2020/01/01 ", u"۱۳۹۹/۰۱/۰۱",
+                   u"2020-01-01", u"01-02-2020", u"1-2-3", u"a/b/c", u"2020/0a/01", u"+1/2/3", u"-1/2/3"};
+  for (const auto& f : formats) {
+    FormatSettings.ShortDateFormat = f.Format;
+    FormatSettings.DateSeparator = f.Separator;
+    const TSortDateReader reader;
+    for (const String& t : texts) {
+      TDateTime mine = -1, theirs = -1;
+      const bool a = reader.Read(t, mine), b = ParseLocaleDateTime(t, theirs);
+      EXPECT_EQ(a, b) << U8(f.Format) << " " << U8(t);
+      // The usual shape alone, read or refused as the whole reading does.
+      TDateTime plainValue = -1;
+      const int plain = reader.ReadPlain(t, plainValue);
+      if (plain >= 0) {
+        EXPECT_EQ(plain > 0, b) << U8(f.Format) << " " << U8(t);
+      }
+      if (a && b) {
+        EXPECT_EQ(mine, theirs) << U8(f.Format) << " " << U8(t);
+      }
+    }
+  }
+  // Every day of some years, each order.
+  FormatSettings.ShortDateFormat = u"d/m/yyyy";
+  FormatSettings.DateSeparator = u'/';
+  const TSortDateReader reader;
+  for (Integer y : {1, 1899, 1900, 2000, 2024, 9999})
+    for (Integer m = 1; m <= 12; ++m)
+      for (Integer d = 0; d <= 32; ++d) {
+        const String t = IntToStr(d) + u"/" + IntToStr(m) + u"/" + IntToStr(y);
+        TDateTime mine = -1, theirs = -1;
+        ASSERT_EQ(reader.Read(t, mine), ParseLocaleDateTime(t, theirs)) << U8(t);
+        ASSERT_EQ(mine, theirs) << U8(t);
+      }
+}
+
+// Amounts order as their values whatever their decimals: whole numbers, cents, four decimals
+// (read as counts of their smallest unit), five decimals and values too large for that (read as
+// numbers), signs, -0 beside 0, written with and without trailing zeros; both directions, ties
+// in their order, in columns long enough for the keyed sort.
+TEST(GridSorting, AmountsOrderAsTheirValuesAtEveryScale) {
+  std::mt19937 rng(17);
+  auto digits = [&](Integer Count) {
+    String s;
+    for (Integer i = 0; i < Count; ++i) s += Char(u'0' + rng() % 10);
+    return s;
+  };
+  const std::vector<std::function<String()>> kinds = {
+      [&] { return IntToStr(Integer(rng() % 2000) - 1000); },
+      [&] { return IntToStr(Integer(rng() % 500) - 250) + u"." + digits(2); },
+      [&] { return IntToStr(Integer(rng() % 50)) + u"." + digits(1 + Integer(rng() % 4)); },
+      [&] { return IntToStr(Integer(rng() % 50)) + u"." + digits(5); },
+      [&] { return (rng() % 2 ? u"-" : u"") + digits(15); },
+      [&] { return rng() % 2 ? String(u"-0") : (rng() % 2 ? String(u"0.00") : String(u"0")); },
+      [&] { return String(u"1") + digits(14) + u".5"; },
+  };
+  // Columns of one kind, and of two or three kinds mixed.
+  const std::vector<std::vector<size_t>> columns = {{0}, {1}, {2}, {3}, {4}, {1, 5}, {0, 2, 5}, {1, 3}, {0, 6}, {2, 4, 5}};
+  for (const std::vector<size_t>& use : columns) {
+    constexpr Integer Rows = 1200;
+    Owned<TRavUvuzovOvaz> g{NewGrid(4, Rows + 1)};
+    g->SortSettings()->SetFull(false);
+    struct TRow {
+      String Text, Tag;
+      double Value;
+    };
+    std::vector<TRow> model;
+    for (Integer r = 1; r <= Rows; ++r) {
+      TRow m{kinds[use[rng() % use.size()]](), u"r" + IntToStr(r), 0};
+      Extended e = 0;
+      ASSERT_TRUE(LocaleTextToFloat(m.Text, e)) << U8(m.Text);
+      m.Value = double(e);
+      g->SetCells(1, r, m.Text);
+      g->SetCells(3, r, m.Tag);
+      model.push_back(m);
+    }
+    for (bool asc : {true, false, true}) {
+      g->Sort(1, asc ? sdAscending : sdDescending);
+      std::stable_sort(model.begin(), model.end(),
+                       [&](const TRow& x, const TRow& y) { return asc ? x.Value < y.Value : x.Value > y.Value; });
+      for (Integer r = 1; r <= Rows; ++r)
+        ASSERT_EQ(g->Cells(3, r), model[size_t(r - 1)].Tag) << "kinds " << use[0] << " row " << r;
+    }
+  }
+}
