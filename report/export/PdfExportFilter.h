@@ -243,6 +243,11 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   Extended FWidth = 0, FHeight = 0;
   Extended FMarginLeft = 0, FMarginTop = 0;
   std::unique_ptr<TMemoryStream> OutStream;
+  // A finished page's content stream, kept with its room for the next page or for the copy that
+  // adds copyable text: pages are written without growing a new buffer each time.
+  std::unique_ptr<TMemoryStream> FSpareContent;
+  // A content stream emptied for use, taking the spare one when there is one.
+  std::unique_ptr<TMemoryStream> TakeContentStream();
   // The text lines drawn on the page: where in OutStream a span carrying their text would open
   // and close, their source text and the text their glyphs give.
   struct TPageTextLine {

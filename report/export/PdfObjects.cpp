@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 #include "platform/classes/SyncObjs.h"
 #include "platform/rtl/CodePages.h"
@@ -617,7 +618,9 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine&
 void TfrxPDFExport::SettlePageText() {
   if (!OutStream || FPageLines.empty()) return;
   const bool rightToLeft = FPageLetterBalance < 0;
-  auto content = std::make_unique<TMemoryStream>();
+  std::unique_ptr<TMemoryStream> content = TakeContentStream();
+  // Room for the page and a span for most of its lines, so that the copy grows once at most.
+  content->SetCapacity(OutStream->Size() + Int64(FPageLines.size()) * 64);
   const char* bytes = static_cast<const char*>(OutStream->Memory());
   Int64 copied = 0;
   for (const TPageTextLine& line : FPageLines) {
@@ -632,9 +635,12 @@ void TfrxPDFExport::SettlePageText() {
     WriteLineA(content.get(), "EMC");
     copied = line.EndAt;
   }
-  if (copied == 0) return;
+  if (copied == 0) {
+    FSpareContent = std::move(content);
+    return;
+  }
   content->WriteBuffer(bytes + copied, OutStream->Size() - copied);
-  OutStream = std::move(content);
+  FSpareContent = std::exchange(OutStream, std::move(content));
   FPageLines.clear();
 }
 
