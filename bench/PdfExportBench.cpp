@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,6 +112,12 @@ void BM_PdfAgainstQt(benchmark::State& State) {
     State.SetIterationTime(bestOurs);
   }
   const double n = double(State.iterations());
+  // Both files are kept for a look when asked for: TESSOR_BENCH_PDF_DIR names the folder.
+  if (const char* dir = std::getenv("TESSOR_BENCH_PDF_DIR")) {
+    const std::string stem = std::string(dir) + "/" + ReportNames[kind] + "-" + std::to_string(State.range(1));
+    std::ofstream(stem + "-ours.pdf", std::ios::binary) << ours;
+    std::ofstream(stem + "-qt.pdf", std::ios::binary) << theirs;
+  }
   const Integer checked = report.PageCount() > 1 ? 1 : 0;
   int rows = 0;
   const int missing = RowsWithoutText(ours, report.Pages(), checked, rows);
