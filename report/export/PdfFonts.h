@@ -61,7 +61,7 @@ class TfrxPDFFont : public TObject {
   // The PDF name of the font (8-bit, escaped).
   AnsiString GetFontName() const;
   // Shapes a line and records its glyphs: the pieces to draw, left to right (shared with the
-  // font's cache of lines).
+  // font's cache of lines when the line was met before: hold the pointer while it is used).
   std::shared_ptr<const TfrxPDFShapedLine> RemapString(const String& Text, bool RTL);
 
   TFont* SourceFont() const { return FSourceFont.get(); }
