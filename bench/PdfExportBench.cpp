@@ -1,14 +1,18 @@
 // The PDF export on reports prepared through the engine: the A4 invoice layout over generated
 // goods and a report of Persian paragraphs (numbers, Latin words, phone numbers), side by side
 // with Qt's own PDF writer drawing the same page objects (texts, fills, frames, lines, the
-// logo). Each run of BM_PdfAgainstQt exports the report once with each; its time is ours, and
-// the counters give both times and sizes and their ratios (ours over Qt's: below 1 is ahead).
+// logo). Each run of BM_PdfAgainstQt exports the report three times with each, in turns, and
+// keeps each side's best; its time is ours, and the counters give both times and sizes and their
+// ratios (ours over Qt's: below 1 is ahead).
 // A page of our file goes through pdftotext: every row of it must come back as text.
 // BM_PdfLargeInvoice exports the invoice of 2,000 and 20,000 items (100 and 1,000 pages), the
 // report the HTML and image exports are measured on.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,19 +92,32 @@ void BM_PdfAgainstQt(benchmark::State& State) {
   TQtPdfPeer peer;
   const TPeerDocument doc = PeerPagesOf(report.Pages(), peer);
   std::string ours, theirs;
+  // One export takes about a second: each measurement is the best of three runs a side, taken in
+  // turns, so that a passing load on the machine weighs on both sides alike.
+  constexpr int Turns = 3;
   double oursSeconds = 0, theirsSeconds = 0;
   for (auto _ : State) {
-    auto t0 = TClock::now();
-    ours = ExportPdf(report.Pages());
-    auto t1 = TClock::now();
-    theirs = peer.Write(doc.Pages, doc.PageWidth, doc.PageHeight);
-    auto t2 = TClock::now();
-    const double a = std::chrono::duration<double>(t1 - t0).count();
-    oursSeconds += a;
-    theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
-    State.SetIterationTime(a);
+    double bestOurs = 1e30, bestTheirs = 1e30;
+    for (int turn = 0; turn < Turns; ++turn) {
+      auto t0 = TClock::now();
+      ours = ExportPdf(report.Pages());
+      auto t1 = TClock::now();
+      theirs = peer.Write(doc.Pages, doc.PageWidth, doc.PageHeight);
+      auto t2 = TClock::now();
+      bestOurs = std::min(bestOurs, std::chrono::duration<double>(t1 - t0).count());
+      bestTheirs = std::min(bestTheirs, std::chrono::duration<double>(t2 - t1).count());
+    }
+    oursSeconds += bestOurs;
+    theirsSeconds += bestTheirs;
+    State.SetIterationTime(bestOurs);
   }
   const double n = double(State.iterations());
+  // Both files are kept for a look when asked for: TESSOR_BENCH_PDF_DIR names the folder.
+  if (const char* dir = std::getenv("TESSOR_BENCH_PDF_DIR")) {
+    const std::string stem = std::string(dir) + "/" + ReportNames[kind] + "-" + std::to_string(State.range(1));
+    std::ofstream(stem + "-ours.pdf", std::ios::binary) << ours;
+    std::ofstream(stem + "-qt.pdf", std::ios::binary) << theirs;
+  }
   const Integer checked = report.PageCount() > 1 ? 1 : 0;
   int rows = 0;
   const int missing = RowsWithoutText(ours, report.Pages(), checked, rows);

@@ -143,6 +143,7 @@ void TfrxPDFExport::AddPage(TfrxReportPage* Page, Integer Index) {
 }
 
 void TfrxPDFExport::ResetDocument() {
+  FSpareContent.reset();
   FPages.clear();
   FPageFonts.clear();
   FFonts.clear();
@@ -211,6 +212,14 @@ void TfrxPDFExport::PageBackgroundPath(TfrxReportPage* Page) {
   ForgetGraphicsState();
 }
 
+std::unique_ptr<TMemoryStream> TfrxPDFExport::TakeContentStream() {
+  std::unique_ptr<TMemoryStream> s = std::move(FSpareContent);
+  if (!s) return std::make_unique<TMemoryStream>();
+  s->SetSize(0);
+  s->SetPosition(0);
+  return s;
+}
+
 void TfrxPDFExport::StartPage(TfrxReportPage* Page, Integer Index) {
   AddPage(Page, Index);
   FWidth = Page->Width() * 0.75L;
@@ -218,7 +227,7 @@ void TfrxPDFExport::StartPage(TfrxReportPage* Page, Integer Index) {
   // The driver already places the page's objects from the paper's corner (margins included).
   FMarginLeft = 0;
   FMarginTop = 0;
-  OutStream = std::make_unique<TMemoryStream>();
+  OutStream = TakeContentStream();
   FPageLines.clear();
   FPageFonts.clear();
   FPageImages.clear();
@@ -261,7 +270,7 @@ void TfrxPDFExport::FinishPage(TfrxReportPage*, Integer) {
   }
   WriteLineA(pdf, "endstream");
   WriteLineA(pdf, "endobj");
-  OutStream.reset();
+  FSpareContent = std::move(OutStream);
 
   for (TfrxPDFFont* f : FPageFonts) {
     if (f->Saved) continue;

@@ -157,14 +157,15 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   void RotateMemoText(const TMemoBox& Box);
   // The lines ruled under each text line of the memo (Underlines).
   void DrawMemoRuledLines(const TMemoBox& Box, const Extended Coords[6]);
-  void DrawMemoLines(const TMemoBox& Box);
+  // Hands the lines' texts on to the page's text lines (Box keeps its lines' places only).
+  void DrawMemoLines(TMemoBox& Box);
   // Where the text line Index of Count, W pixels wide, starts (PDF units); Marks are the line's
   // paragraph marks (a justified paragraph's last line stands on its reading side).
   void MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer Count, Integer Marks, Extended W, Integer Size,
                       Extended& X, Extended& Y) const;
   // Text is the line's source text; Extra (points) is spread over its spaces (justified lines).
-  void DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine& Shaped, const String& Text, Integer Size,
-                     TColor Color, Extended X, Extended Y, Extended Extra = 0);
+  void DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const TfrxPDFShapedLine> Shaped, String Text,
+                     Integer Size, TColor Color, Extended X, Extended Y, Extended Extra = 0);
   // Gives the page's text lines their text for extractors, once the page's reading direction is
   // known (when the page is complete).
   void SettlePageText();
@@ -243,12 +244,17 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   Extended FWidth = 0, FHeight = 0;
   Extended FMarginLeft = 0, FMarginTop = 0;
   std::unique_ptr<TMemoryStream> OutStream;
+  // A finished page's content stream, kept with its room for the next page or for the copy that
+  // adds copyable text: pages are written without growing a new buffer each time.
+  std::unique_ptr<TMemoryStream> FSpareContent;
+  // A content stream emptied for use, taking the spare one when there is one.
+  std::unique_ptr<TMemoryStream> TakeContentStream();
   // The text lines drawn on the page: where in OutStream a span carrying their text would open
-  // and close, their source text and the text their glyphs give.
+  // and close, their source text and their glyphs (with the text the glyphs give).
   struct TPageTextLine {
     Int64 SpanAt, EndAt;
-    String Text, Visual;
-    bool GlyphsFallShort;
+    String Text;
+    std::shared_ptr<const TfrxPDFShapedLine> Shaped;
   };
   std::vector<TPageTextLine> FPageLines;
   Integer FPageLetterBalance = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -344,9 +345,17 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
 std::shared_ptr<const TfrxPDFShapedLine> TfrxPDFFont::RemapString(const String& Text, bool RTL) {
   auto& cache = FLines[RTL ? 1 : 0];
   if (auto it = cache.find(Text); it != cache.end()) return it->second;
-  if (cache.size() > 4096) cache.clear();
   auto line = std::make_shared<TfrxPDFShapedLine>();
   ShapeText(Text, RTL, *line);
+  // Only a line met before is kept: the rows of a long table are mostly met once, and keeping
+  // each of them would cost more than shaping the few that come again.
+  const size_t hash = std::hash<String>()(Text) * 2 + (RTL ? 1 : 0);
+  size_t& seen = FSeenLines[hash % SeenLineSlots];
+  if (seen != hash) {
+    seen = hash;
+    return line;
+  }
+  if (cache.size() > 4096) cache.clear();
   cache.emplace(Text, line);
   return line;
 }

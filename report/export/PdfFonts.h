@@ -61,7 +61,7 @@ class TfrxPDFFont : public TObject {
   // The PDF name of the font (8-bit, escaped).
   AnsiString GetFontName() const;
   // Shapes a line and records its glyphs: the pieces to draw, left to right (shared with the
-  // font's cache of lines).
+  // font's cache of lines when the line was met before: hold the pointer while it is used).
   std::shared_ptr<const TfrxPDFShapedLine> RemapString(const String& Text, bool RTL);
 
   TFont* SourceFont() const { return FSourceFont.get(); }
@@ -108,9 +108,14 @@ class TfrxPDFFont : public TObject {
   TfrxPDFExport* FExport;
   std::unique_ptr<TFont> FSourceFont;
   std::unique_ptr<TBitmap> tempBitmap;
-  // Lines shaped so far (by direction and text): their glyphs are recorded already, so a line
-  // met again is not shaped again. Emptied when it grows past a few thousand lines.
+  // Lines shaped more than once lately (by direction and text): their glyphs are recorded
+  // already, so a line met again is not shaped again. Emptied when it grows past a few thousand
+  // lines.
   std::unordered_map<String, std::shared_ptr<const TfrxPDFShapedLine>> FLines[2];
+  // Hashes of lines shaped lately (direction in the lowest bit), one a slot: a line goes into
+  // FLines the second time it is met.
+  static constexpr size_t SeenLineSlots = 4096;
+  std::vector<size_t> FSeenLines = std::vector<size_t>(SeenLineSlots, 0);
   // Position of each glyph in UsedAlphabet (-1: not used yet), in blocks of 256 glyphs made on
   // first use.
   std::vector<std::unique_ptr<Integer[]>> FGlyphIndex;

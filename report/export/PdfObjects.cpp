@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 #include "platform/classes/SyncObjs.h"
 #include "platform/rtl/CodePages.h"
@@ -510,7 +511,7 @@ void TfrxPDFExport::PlaceMemoLines(TMemoBox& Box) {
   }
 }
 
-void TfrxPDFExport::DrawMemoLines(const TMemoBox& Box) {
+void TfrxPDFExport::DrawMemoLines(TMemoBox& Box) {
   if (Box.Lines.empty()) return;
   TfrxCustomMemoView* Memo = Box.Memo;
   TFont* font = Memo->Font();
@@ -521,8 +522,8 @@ void TfrxPDFExport::DrawMemoLines(const TMemoBox& Box) {
   SetFillColor(fontColor);
   SetCharSpacing(Memo->CharSpacing() * 0.75L);
   const TFontStyles st = font->Style();
-  for (const TPlacedLine& line : Box.Lines) {
-    DrawGlyphLine(Box.Font, *line.Shaped, line.Text, size, fontColor, line.X, line.Y, line.Extra);
+  for (TPlacedLine& line : Box.Lines) {
+    DrawGlyphLine(Box.Font, line.Shaped, std::move(line.Text), size, fontColor, line.X, line.Y, line.Extra);
     // Solid, whatever dash a shape or line drawn before left set.
     const Extended length = line.W * 0.75L + line.Extra;
     if (st.Contains(fsUnderline)) StrokeTextRule(fontColor, size, line.X, line.Y - 0.12L * size, length);
@@ -578,8 +579,9 @@ void TfrxPDFExport::MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer C
   Y = -t * 0.75L + 0.4L * Size;
 }
 
-void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine& Shaped, const String& Text,
-                                  Integer Size, TColor Color, Extended X, Extended Y, Extended Extra) {
+void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const TfrxPDFShapedLine> ShapedLine,
+                                  String Text, Integer Size, TColor Color, Extended X, Extended Y, Extended Extra) {
+  const TfrxPDFShapedLine& Shaped = *ShapedLine;
   TStream* s = OutStream.get();
   SetTextFont(PdfFont, Size);
   WriteA(s, "BT\r\n");
@@ -609,20 +611,23 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine&
     GlyphShowLine(show, piece, shift);
     WriteA(s, show);
   }
-  FPageLines.push_back(TPageTextLine{spanAt, s->Position(), Text, Shaped.VisualText, Shaped.NeedsActualText});
   FPageLetterBalance += StrongLetterBalance(Text);
+  FPageLines.push_back(TPageTextLine{spanAt, s->Position(), std::move(Text), std::move(ShapedLine)});
   WriteA(s, "ET\r\n");
 }
 
 void TfrxPDFExport::SettlePageText() {
   if (!OutStream || FPageLines.empty()) return;
   const bool rightToLeft = FPageLetterBalance < 0;
-  auto content = std::make_unique<TMemoryStream>();
+  std::unique_ptr<TMemoryStream> content = TakeContentStream();
+  // Room for the page and a span for most of its lines, so that the copy grows once at most.
+  content->SetCapacity(OutStream->Size() + Int64(FPageLines.size()) * 64);
   const char* bytes = static_cast<const char*>(OutStream->Memory());
   Int64 copied = 0;
   for (const TPageTextLine& line : FPageLines) {
     // Glyphs that give back their line as extractors read the page need nothing more.
-    if (!line.GlyphsFallShort && ExtractorReading(line.Visual, rightToLeft) == line.Text) continue;
+    if (!line.Shaped->NeedsActualText && ExtractorReading(line.Shaped->VisualText, rightToLeft) == line.Text)
+      continue;
     content->WriteBuffer(bytes + copied, line.SpanAt - copied);
     AnsiString span = "/Span << /ActualText <FEFF";
     for (Char ch : ExtractorPlacement(line.Text, rightToLeft)) AppendHex4(span, Word(ch));
@@ -632,9 +637,12 @@ void TfrxPDFExport::SettlePageText() {
     WriteLineA(content.get(), "EMC");
     copied = line.EndAt;
   }
-  if (copied == 0) return;
+  if (copied == 0) {
+    FSpareContent = std::move(content);
+    return;
+  }
   content->WriteBuffer(bytes + copied, OutStream->Size() - copied);
-  OutStream = std::move(content);
+  FSpareContent = std::exchange(OutStream, std::move(content));
   FPageLines.clear();
 }
 

@@ -682,6 +682,31 @@ TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const St
   return ReadNewComponent(Root, cls, DontFixup, [&](TfrxComponent* c) { XMLToObj(props, c); });
 }
 
+namespace {
+
+// Whether a property text, read as XMLToObj reads it, names a memo's text ("x", "u" or "Text")
+// before anything in it fails to read.
+bool PropsSetMemoText(StringView s) {
+  const size_t n = s.size();
+  size_t i = 0;
+  for (;;) {
+    while (i < n && s[i] <= u' ') ++i;
+    if (i >= n) return false;
+    const size_t eq = s.find(u'=', i);
+    if (eq == StringView::npos) return false;
+    size_t end = eq;
+    while (end > i && s[end - 1] <= u' ') --end;
+    const StringView name = s.substr(i, end - i);
+    const size_t open = s.find(u'"', eq + 1);
+    const size_t close = open == StringView::npos ? StringView::npos : s.find(u'"', open + 1);
+    if (name.empty() || close == StringView::npos) return false;
+    if (name == u"x" || name == u"u" || name == u"Text") return true;
+    i = close + 1;
+  }
+}
+
+}  // namespace
+
 TfrxComponent* TfrxXMLSerializer::ReadComponentAttributes(TfrxComponent* Root, TClass Class,
                                                           TfrxAttributes& Base,
                                                           const String& Props) {
@@ -689,8 +714,24 @@ TfrxComponent* TfrxXMLSerializer::ReadComponentAttributes(TfrxComponent* Root, T
   if (!Class || !Class->InheritsFrom(TfrxComponent::StaticClass()))
     throw EClassNotFound(u"Class " + (Class ? Class->Name : String(u"(none)")) +
                          u" is not a report object class");
+  // A printed memo stores its own text: the source's is not set first only to be replaced.
+  const bool ownText = PropsSetMemoText(Props);
   return ReadNewComponent(Root, Class, true, [&](TfrxComponent* c) {
-    ApplyAttributes(c, Base);
+    if (!ownText) {
+      ApplyAttributes(c, Base);
+    } else {
+      for (TfrxAttribute& a : Base) {
+        if (a.Way == TfrxAttribute::TWay::Unprepared || a.PreparedFor != c->ClassType() ||
+            a.PreparedOldFormat != FOldFormat)
+          PrepareAttribute(c, a);
+        if (a.Way == TfrxAttribute::TWay::MemoText) continue;
+        try {
+          if (!ApplyPrepared(c, a)) ApplyAttribute(c, a.Name, a.Value);
+        } catch (const Exception& e) {
+          FErrors->Add(e.Message());
+        }
+      }
+    }
     XMLToObj(Props, c);
   });
 }

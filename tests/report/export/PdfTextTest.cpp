@@ -58,7 +58,8 @@ TEST(PdfText, JoinedLettersMapBackToTheirCharacters) {
   TfrxPDFFont* pdfFont = f.FindOrAddFont(&font);
   // "لا" is one glyph in Tahoma: it stands for both letters, listed in the order they are
   // shown (right to left), which extractors turn back into reading order.
-  const TfrxPDFShapedLine& line = *pdfFont->RemapString(u"کالا", true);
+  const auto shaped = pdfFont->RemapString(u"کالا", true);
+  const TfrxPDFShapedLine& line = *shaped;
   ASSERT_EQ(line.Pieces.size(), 1u);
   const auto& glyphs = line.Pieces[0].Glyphs;
   EXPECT_EQ(glyphs.size(), 3u);

@@ -3,6 +3,7 @@
 // hostile files.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 #include "platform/classes/Filer.h"
@@ -543,3 +544,31 @@ TEST_F(XmlSerializerTest, RandomTreesRoundTripByteForByte) {
 }
 
 }  // namespace
+
+// An object read back from its source's attributes and its own stored ones: a memo's stored text
+// wins over its source's, wherever it stands among them, and the source's text stays when the
+// memo stores none (text inside another value does not count).
+TEST_F(XmlSerializerTest, ReadBackMemoTakesItsStoredTextOverItsSources) {
+  struct TCase {
+    const char16_t* Props;
+    const char16_t* Text;
+  };
+  const TCase cases[] = {
+      {u" l=\"5\"", u"[Source]"},
+      {u" x=\"Stored\"", u"Stored"},
+      {u" Text=\"Named\"", u"Named"},
+      {u" Description=\"a x=b Text=c\" t=\"2\"", u"[Source]"},
+      {u" Description=\"a\" x=\"After another\"", u"After another"},
+      {u" x=\"\"", u""},
+      {u" x=\"unclosed", u"[Source]"},
+  };
+  for (const TCase& c : cases) {
+    TfrxXMLSerializer serializer(nullptr);
+    TfrxAttributes base = serializer.SplitAttributes(u"Text=\"[Source]\" l=\"1\" Description=\"d\"");
+    std::unique_ptr<TfrxComponent> obj(
+        serializer.ReadComponentAttributes(nullptr, TfrxMemoView::StaticClass(), base, c.Props));
+    auto* memo = dynamic_cast<TfrxMemoView*>(obj.get());
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(ToUtf8(TrimRight(memo->Text())), ToUtf8(c.Text)) << ToUtf8(c.Props);
+  }
+}
