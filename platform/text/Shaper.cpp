@@ -813,6 +813,32 @@ void AnalyseInto(StringView Text, bool RightToLeft, TParagraph& p, bool ByLibrar
 
 }  // namespace
 
+TDirectionUse CompareDirections(StringView Text) {
+  thread_local TParagraph ltr, rtl;
+  AnalyseInto(Text, false, ltr);
+  AnalyseInto(Text, true, rtl);
+  if (ltr.Levels == rtl.Levels) return TDirectionUse::SameLine;
+  const std::vector<Byte>& a = ltr.Levels;
+  const std::vector<Byte>& b = rtl.Levels;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if ((a[i] ^ b[i]) & 1) return TDirectionUse::Differs;
+    // A run ends at the same place both ways.
+    if (i > 0 && (a[i] == a[i - 1]) != (b[i] == b[i - 1])) return TDirectionUse::Differs;
+  }
+  // The runs of one level, in the same order on the line both ways?
+  thread_local std::vector<Byte> runsA, runsB;
+  runsA.clear();
+  runsB.clear();
+  for (size_t i = 0; i < a.size(); ++i)
+    if (i == 0 || a[i] != a[i - 1]) {
+      runsA.push_back(a[i]);
+      runsB.push_back(b[i]);
+    }
+  const Integer n = static_cast<Integer>(runsA.size());
+  return VisualRunOrder(runsA.data(), n) == VisualRunOrder(runsB.data(), n) ? TDirectionUse::SameDrawing
+                                                                             : TDirectionUse::SameMeasures;
+}
+
 TParagraph AnalyseParagraph(StringView Text, bool RightToLeft, bool ByLibrary) {
   TParagraph p;
   AnalyseInto(Text, RightToLeft, p, ByLibrary);
