@@ -813,7 +813,40 @@ void AnalyseInto(StringView Text, bool RightToLeft, TParagraph& p, bool ByLibrar
 
 }  // namespace
 
+namespace {
+
+// A line that starts and ends with a right-to-left letter and holds no left-to-right letter,
+// control, tab or separator: every character resolves alike in either paragraph (numbers and
+// neutrals only ever meet right-to-left letters), so its levels need not be worked out twice.
+bool RightToLeftBothWays(StringView Text) {
+  if (Text.empty()) return false;
+  for (const Char c : Text) {
+    if (c >= 0xD800 && c <= 0xDFFF) return false;
+    switch (fribidi_get_bidi_type(static_cast<FriBidiChar>(c))) {
+      case FRIBIDI_TYPE_RTL:
+      case FRIBIDI_TYPE_AL:
+      case FRIBIDI_TYPE_AN:
+      case FRIBIDI_TYPE_EN:
+      case FRIBIDI_TYPE_ES:
+      case FRIBIDI_TYPE_ET:
+      case FRIBIDI_TYPE_CS:
+      case FRIBIDI_TYPE_NSM:
+      case FRIBIDI_TYPE_ON:
+      case FRIBIDI_TYPE_WS: break;
+      default: return false;
+    }
+  }
+  auto strongRight = [](Char c) {
+    const FriBidiCharType t = fribidi_get_bidi_type(static_cast<FriBidiChar>(c));
+    return t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL;
+  };
+  return strongRight(Text.front()) && strongRight(Text.back());
+}
+
+}  // namespace
+
 TDirectionUse CompareDirections(StringView Text) {
+  if (RightToLeftBothWays(Text)) return TDirectionUse::SameLine;
   thread_local TParagraph ltr, rtl;
   AnalyseInto(Text, false, ltr);
   AnalyseInto(Text, true, rtl);

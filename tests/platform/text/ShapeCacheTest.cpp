@@ -239,6 +239,16 @@ TEST(ShapeCache, ALineShapedOneWayServesTheOtherOnlyWhereItIsTheSame) {
       {u"[x]", TDirectionUse::Differs},
       {Mixed.c_str(), TDirectionUse::Differs},
   };
+  // Lines that hold only right-to-left letters, numbers and neutrals are told apart without
+  // working their levels out twice; what they are told must be what the levels say.
+  const char16_t* const rightToLeft[] = {
+      u"سلام (دنیا) ۱۲۳ کالا", u"سلام [x] دنیا", u"فی 12,500 ریال", u"کالا - ۴۵٪ تخفیف", u"سلام.",
+      u"می‌خواهم", u"ا\u064Bب", u"مبلغ: ١٢٣ ریال", u"(سلام) دنیا", u"۱۲۳ کالا"};
+  for (const char16_t* t : rightToLeft) {
+    SCOPED_TRACE(ToUtf8(String(t)));
+    const bool same = AnalyseParagraph(t, false).Levels == AnalyseParagraph(t, true).Levels;
+    EXPECT_EQ(CompareDirections(t) == TDirectionUse::SameLine, same);
+  }
   const TTextFont* font = Select(u"Tahoma", -16);
   for (const TDirCase& c : cases) {
     SCOPED_TRACE(ToUtf8(String(c.Text)));
