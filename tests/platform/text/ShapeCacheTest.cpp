@@ -217,6 +217,90 @@ TEST(ShapeCache, EachThreadHasItsOwn) {
   EXPECT_EQ(ShapeCacheStats().Entries, 1u);
 }
 
+// A line shaped one way serves the other only where it is the same: whole where every
+// character keeps its level, for measures where only the runs' levels move (left-to-right text
+// at 0 or 2). A neutral at an end, mirrored brackets or a left-to-right word inside
+// right-to-left text keep each direction apart, whichever was asked first.
+TEST(ShapeCache, ALineShapedOneWayServesTheOtherOnlyWhereItIsTheSame) {
+  struct TDirCase {
+    const char16_t* Text;
+    TDirectionUse Use;
+  };
+  const TDirCase cases[] = {
+      {u"کالای شماره ۱۲۳ دفتر صد برگ", TDirectionUse::SameLine},
+      {u"Invoice total", TDirectionUse::SameDrawing},
+      {u"12,500", TDirectionUse::SameDrawing},
+      {u"کالاA4کاغذ", TDirectionUse::SameMeasures},
+      {u"سلام.", TDirectionUse::Differs},
+      {u" سلام", TDirectionUse::Differs},
+      {u"(سلام)", TDirectionUse::Differs},
+      {u"ماشین حساب fx-991 با نمایشگر", TDirectionUse::Differs},
+      {u"a (b) c", TDirectionUse::SameDrawing},
+      {u"[x]", TDirectionUse::Differs},
+      {Mixed.c_str(), TDirectionUse::Differs},
+  };
+  // Lines that hold only right-to-left letters, numbers and neutrals are told apart without
+  // working their levels out twice; what they are told must be what the levels say.
+  const char16_t* const rightToLeft[] = {
+      u"سلام (دنیا) ۱۲۳ کالا", u"سلام [x] دنیا", u"فی 12,500 ریال", u"کالا - ۴۵٪ تخفیف", u"سلام.",
+      u"می‌خواهم", u"ا\u064Bب", u"مبلغ: ١٢٣ ریال", u"(سلام) دنیا", u"۱۲۳ کالا"};
+  for (const char16_t* t : rightToLeft) {
+    SCOPED_TRACE(ToUtf8(String(t)));
+    const bool same = AnalyseParagraph(t, false).Levels == AnalyseParagraph(t, true).Levels;
+    EXPECT_EQ(CompareDirections(t) == TDirectionUse::SameLine, same);
+  }
+  const TTextFont* font = Select(u"Tahoma", -16);
+  for (const TDirCase& c : cases) {
+    SCOPED_TRACE(ToUtf8(String(c.Text)));
+    EXPECT_EQ(CompareDirections(c.Text), c.Use);
+    for (const bool rtlFirst : {false, true})
+      for (const bool measureFirst : {false, true}) {
+        TCacheScope scope(size_t(8) << 20);
+        auto ask = [&](bool Measure, bool Rtl) {
+          return Measure ? CachedLineMeasures(font, c.Text, Rtl) : CachedShapedLine(font, c.Text, Rtl);
+        };
+        ask(measureFirst, rtlFirst);
+        for (const bool measure : {false, true})
+          for (const bool rtl : {false, true}) {
+            const auto got = ask(measure, rtl);
+            const TShapedLine fresh = ShapeLine(font, c.Text, rtl, true);
+            if (measure) {
+              EXPECT_EQ(got->Width, fresh.Width);
+              EXPECT_EQ(got->CharWidths, fresh.CharWidths);
+              EXPECT_EQ(got->ClusterStarts, fresh.ClusterStarts);
+            } else if (c.Use == TDirectionUse::SameDrawing) {
+              // Drawn the same: only the runs' level numbers may differ, not their directions.
+              TShapedLine levelled = *got;
+              ASSERT_EQ(levelled.Runs.size(), fresh.Runs.size());
+              for (size_t r = 0; r < fresh.Runs.size(); ++r) {
+                EXPECT_EQ(levelled.Runs[r].RightToLeft(), fresh.Runs[r].RightToLeft());
+                levelled.Runs[r].Level = fresh.Runs[r].Level;
+              }
+              ExpectSameLine(levelled, fresh);
+            } else {
+              ExpectSameLine(*got, fresh);
+            }
+          }
+        if (HasFailure()) return;
+      }
+  }
+  // A memo's line, measured left to right and then drawn right to left, is shaped once, a
+  // number too; a line that measures differently is shaped for each.
+  TCacheScope scope(size_t(8) << 20);
+  CachedLineMeasures(font, cases[0].Text, false);
+  CachedShapedLine(font, cases[0].Text, true);
+  EXPECT_EQ(ShapeCacheStats().Misses, 1u);
+  EXPECT_EQ(ShapeCacheStats().Hits, 1u);
+  CachedLineMeasures(font, cases[2].Text, false);
+  CachedShapedLine(font, cases[2].Text, true);
+  EXPECT_EQ(ShapeCacheStats().Misses, 2u);
+  EXPECT_EQ(ShapeCacheStats().Hits, 2u);
+  CachedLineMeasures(font, cases[4].Text, false);
+  CachedShapedLine(font, cases[4].Text, true);
+  EXPECT_EQ(ShapeCacheStats().Misses, 4u);
+  EXPECT_EQ(ShapeCacheStats().Hits, 2u);
+}
+
 }  // namespace
 
 // A shared line is the line shaping gives, and stays whole while held though the cache drops it
