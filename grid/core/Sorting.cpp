@@ -613,6 +613,9 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
         k->Num[i] = v;
       }
       FindFixedScale(*k);
+      // Numbers are ordered on Num alone: the packed texts would only add to the sort's peak.
+      std::vector<uint64_t>().swap(k->Pack);
+      std::vector<uint64_t>().swap(k->Pack2);
       return k;
     case ssRaw:
       return k;
@@ -828,7 +831,6 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
     size_t From, To;
   };
   std::vector<TRange> ranges{{0, n}}, next;
-  TOrderScratch scratch;
   std::vector<Integer> run, subRows;
   std::vector<uint32_t> slot;
   for (size_t p = 0; p < Columns.size() && !ranges.empty(); ++p) {
@@ -853,6 +855,9 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
       k = BuildSortKeys(Columns[p], subRows);
     }
     const uint32_t* map = whole ? nullptr : slot.data();
+    // The work lists of one column go before the next column's keys are read: the two would
+    // otherwise be the peak of the sort.
+    TOrderScratch scratch;
     // Compare of two positions on this column: below 0 when a goes first.
     auto compare = [&](Integer a, Integer b) -> int {
       const size_t x = map ? map[a] : size_t(a), y = map ? map[b] : size_t(b);
