@@ -13,36 +13,15 @@
 
 #include "bench/peers/QtTablePeer.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/GridBenchCells.h"
 #include "grid/core/StringGrid.h"
 #include "grid/paint/GridPainting.h"
 #include "platform/rtl/Formatting.h"
 
 namespace {
 
-constexpr Integer kFilterCols = 6;
+constexpr Integer kFilterCols = GridBenchCells::Cols;
 constexpr int kFilterRepeats = 3;
-
-const char16_t* const kFilterPersian[] = {u"سیب", u"پسته", u"بادام", u"گردو", u"چای", u"ژاله", u"کشمش", u"یاس",
-                                          u"زرد", u"جو", u"آب", u"نان", u"فندق", u"انجیر", u"خرما", u"هلو"};
-const char16_t* const kFilterLatin[] = {u"apple", u"Banana", u"cherry", u"date", u"elder", u"fig", u"grape",
-                                        u"hazel", u"Iris", u"jam", u"kiwi", u"lemon", u"mango", u"nut", u"olive"};
-
-// The text of row r (0-based) and column c, as the sort benchmark makes it.
-String FilterCellText(Integer r, Integer c) {
-  const uint32_t h = uint32_t(r) * 2654435761u + uint32_t(c) * 40503u;
-  switch (c) {
-    case 0: return IntToStr(Integer(h % 1000000));
-    case 1: return IntToStr(Integer(h % 100000)) + u"." + (h % 100 < 10 ? u"0" : u"") + IntToStr(Integer(h % 100));
-    case 2: {
-      const Integer y = 1990 + Integer(h % 35), m = 1 + Integer((h >> 8) % 12), d = 1 + Integer((h >> 16) % 28);
-      return IntToStr(y) + (m < 10 ? u"/0" : u"/") + IntToStr(m) + (d < 10 ? u"/0" : u"/") + IntToStr(d);
-    }
-    case 3:
-      return String(kFilterPersian[h % 16]) + u" " + kFilterPersian[(h >> 8) % 16] + IntToStr(Integer(h % 97));
-    case 4: return String(kFilterLatin[h % 15]) + IntToStr(Integer((h >> 4) % 997));
-    default: return (h & 1) ? IntToStr(Integer(h % 5000)) : String(kFilterLatin[(h >> 3) % 15]);
-  }
-}
 
 void BM_GridFilter(benchmark::State& state) {
   BenchSupport::StartWindows({InitGridUnit, InitGridPaintUnit});
@@ -52,9 +31,9 @@ void BM_GridFilter(benchmark::State& state) {
     g->SetColCount(kFilterCols);
     g->SetRowCount(rows + 1);
     for (Integer r = 1; r <= rows; ++r)
-      for (Integer c = 0; c < kFilterCols; ++c) g->SetCells(c, r, FilterCellText(r - 1, c));
+      for (Integer c = 0; c < kFilterCols; ++c) g->SetCells(c, r, GridBenchCells::Text(r - 1, c));
     TQtTablePeer peer(rows, {'i', 'a', 'd', 't', 't', 't'},
-                      [](int r, int c) { return FilterCellText(Integer(r), Integer(c)); });
+                      [](int r, int c) { return GridBenchCells::Text(Integer(r), Integer(c)); });
     TFilterData* f = g->Filter()->Add();
     struct TCase {
       const char* Name;
@@ -95,7 +74,7 @@ void BM_GridFilter(benchmark::State& state) {
       state.counters["ratio_filter_" + n] = theirs / mine;
       state.counters[n + "_rows_shown"] = mineRows;
     }
-    if (g->Cells(0, 1) != FilterCellText(0, 0) || g->Cells(4, rows) != FilterCellText(rows - 1, 4))
+    if (g->Cells(0, 1) != GridBenchCells::Text(0, 0) || g->Cells(4, rows) != GridBenchCells::Text(rows - 1, 4))
       state.SkipWithError("the rows came back out of order");
     TObject::Free(g);
   }

@@ -13,6 +13,7 @@
 
 #include "bench/peers/QtTablePeer.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/GridBenchCells.h"
 #include "grid/core/StringGrid.h"
 #include "grid/paint/AutoSizing.h"
 #include "grid/paint/GridPainting.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr Integer Cols = 6;
+constexpr Integer Cols = GridBenchCells::Cols;
 // 1,000,000 rows; GRID_SORT_BENCH_ROWS sets another count for a quick run.
 const Integer Rows = [] {
   const char* v = std::getenv("GRID_SORT_BENCH_ROWS");
@@ -30,27 +31,6 @@ const Integer Rows = [] {
 
 double Seconds(std::chrono::steady_clock::time_point Since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - Since).count();
-}
-
-const char16_t* const kPersian[] = {u"سیب", u"پسته", u"بادام", u"گردو", u"چای", u"ژاله", u"کشمش", u"یاس",
-                                    u"زرد", u"جو", u"آب", u"نان", u"فندق", u"انجیر", u"خرما", u"هلو"};
-const char16_t* const kLatin[] = {u"apple", u"Banana", u"cherry", u"date", u"elder", u"fig", u"grape",
-                                  u"hazel", u"Iris", u"jam", u"kiwi", u"lemon", u"mango", u"nut", u"olive"};
-
-// The text of row r (0-based) and column c: pseudo-random but the same in both programs.
-String CellText(Integer r, Integer c) {
-  const uint32_t h = uint32_t(r) * 2654435761u + uint32_t(c) * 40503u;
-  switch (c) {
-    case 0: return IntToStr(Integer(h % 1000000));
-    case 1: return IntToStr(Integer(h % 100000)) + u"." + (h % 100 < 10 ? u"0" : u"") + IntToStr(Integer(h % 100));
-    case 2: {
-      const Integer y = 1990 + Integer(h % 35), m = 1 + Integer((h >> 8) % 12), d = 1 + Integer((h >> 16) % 28);
-      return IntToStr(y) + (m < 10 ? u"/0" : u"/") + IntToStr(m) + (d < 10 ? u"/0" : u"/") + IntToStr(d);
-    }
-    case 3: return String(kPersian[h % 16]) + u" " + kPersian[(h >> 8) % 16] + IntToStr(Integer(h % 97));
-    case 4: return String(kLatin[h % 15]) + IntToStr(Integer((h >> 4) % 997));
-    default: return (h & 1) ? IntToStr(Integer(h % 5000)) : String(kLatin[(h >> 3) % 15]);
-  }
 }
 
 template <class F>
@@ -78,7 +58,7 @@ void BM_GridSortFilter(benchmark::State& state) {
     g->SetColCount(Cols);
     g->SetRowCount(Rows + 1);
     for (Integer r = 1; r <= Rows; ++r)
-      for (Integer c = 0; c < Cols; ++c) g->SetCells(c, r, CellText(r - 1, c));
+      for (Integer c = 0; c < Cols; ++c) g->SetCells(c, r, GridBenchCells::Text(r - 1, c));
     const long gridKb = BenchSupport::StatusKb("VmRSS");
     // The peak of a sort over what the grid holds, measured before the peer takes its memory.
     g->InitSortXRef();
@@ -88,7 +68,7 @@ void BM_GridSortFilter(benchmark::State& state) {
     g->QUnSort();
     state.counters["sort_peak_over_grid"] = double(sortPeakKb - baseKb) / double(std::max(gridKb - baseKb, 1L));
     TQtTablePeer peer(Rows, {'i', 'a', 'd', 't', 't', 't'},
-                      [](int r, int c) { return CellText(Integer(r), Integer(c)); });
+                      [](int r, int c) { return GridBenchCells::Text(Integer(r), Integer(c)); });
     g->InitSortXRef();
     for (Integer c = 0; c < Cols; ++c) {
       for (bool asc : {true, false}) {
@@ -107,7 +87,7 @@ void BM_GridSortFilter(benchmark::State& state) {
     g->SortIndexList()->AddIndex(1, false);
     state.counters["grid_index_sort_s"] = Time([&] { g->QSortIndexed(); });
     state.counters["grid_unsort_s"] = Time([&] { g->QUnSort(); });
-    if (g->Cells(0, 1) != CellText(0, 0) || g->Cells(3, Rows) != CellText(Rows - 1, 3))
+    if (g->Cells(0, 1) != GridBenchCells::Text(0, 0) || g->Cells(3, Rows) != GridBenchCells::Text(Rows - 1, 3))
       state.SkipWithError("unsort did not give the order back");
 
     // Filters: a numeric range and a wildcard.
