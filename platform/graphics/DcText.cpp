@@ -91,7 +91,7 @@ struct TLogicalExtents {
 };
 
 TLogicalExtents LogicalExtents(TDeviceContext* dc, StringView S) {
-  const auto line = CachedLineMeasures(dc->TextFont(), S, false);
+  const auto line = CachedShapedLine(dc->TextFont(), S, false);
   Integer extra = static_cast<Integer>(std::lround(dc->S.CharExtra * std::abs(dc->ScaleX())));
   TLogicalExtents e;
   e.Partial = line->PartialExtents();

@@ -31,9 +31,6 @@ struct TEntry {
   String Text;
   std::shared_ptr<TShapedLine> Line;
   size_t Bytes = 0;
-  // How the line's shaping depends on its direction, once asked (Unknown until then).
-  signed char Direction = Unknown;
-  static constexpr signed char Unknown = -1;
   TEntry* Newer = nullptr;  // towards the most recently used
   TEntry* Older = nullptr;
 };
@@ -66,60 +63,20 @@ class TShapeCache {
   TShapeCache& operator=(const TShapeCache&) = delete;
   ~TShapeCache() { Clear(); }
 
-  // MeasuresOnly: the caller reads the line's widths and cluster starts alone, which a line
-  // shaped the other way gives as well when the text's runs keep their directions both ways.
-  std::shared_ptr<const TShapedLine> Get(const TTextFont* Font, StringView Text, bool RTL, bool MeasuresOnly = false) {
+  std::shared_ptr<const TShapedLine> Get(const TTextFont* Font, StringView Text, bool RTL) {
     const uint64_t hash = KeyHash(Font, RTL, Text);
-    if (TEntry* e = Find(hash, Font, RTL, Text)) {
-      ++FHits;
-      return e->Line;
-    }
-    // The same text shaped the other way serves when the direction changes nothing asked for.
-    signed char direction = TEntry::Unknown;
-    const TDirectionUse needed = MeasuresOnly ? TDirectionUse::SameMeasures : TDirectionUse::SameDrawing;
-    if (TEntry* o = Find(KeyHash(Font, !RTL, Text), Font, !RTL, Text)) {
-      if (o->Direction == TEntry::Unknown) o->Direction = static_cast<signed char>(CompareDirections(Text));
-      direction = o->Direction;
-      if (direction >= static_cast<signed char>(needed)) {
-        ++FHits;
-        return o->Line;
-      }
-    }
-    // A left-to-right measure of right-to-left text comes before the text is drawn right to
-    // left (a memo's line measured, then drawn): shaped right to left when that measures the
-    // same, the drawing finds it.
-    if (MeasuresOnly && !RTL && direction == TEntry::Unknown && HoldsRightToLeft(Text)) {
-      direction = static_cast<signed char>(CompareDirections(Text));
-      if (direction >= static_cast<signed char>(TDirectionUse::SameMeasures)) return Shape(Font, Text, true, direction);
-    }
-    return Shape(Font, Text, RTL, direction);
-  }
-
- private:
-  // The entry of a key, made the most recently used, or null.
-  TEntry* Find(uint64_t Hash, const TTextFont* Font, bool RTL, StringView Text) {
     auto same = [&](const TEntry& e) { return e.Font == Font && e.RTL == RTL && e.Text == Text; };
-    if (TEntry* e = FIndex.Find(Hash, same)) {
+    if (TEntry* e = FIndex.Find(hash, same)) {
+      ++FHits;
       Unlink(e);
       PushNewest(e);
-      return e;
+      return e->Line;
     }
     for (TEntry* r : FRing)
-      if (r && r->Hash == Hash && same(*r)) return r;
-    return nullptr;
-  }
-
-  // Any character of the right-to-left blocks (Hebrew to Arabic presentation forms), which
-  // plain left-to-right text never holds.
-  static bool HoldsRightToLeft(StringView Text) {
-    for (Char c : Text)
-      if (c >= 0x0590 && (c <= 0x08FF || (c >= 0xFB1D && c <= 0xFEFC))) return true;
-    return false;
-  }
-
-  // Shapes a line missing from the cache and keeps it.
-  std::shared_ptr<const TShapedLine> Shape(const TTextFont* Font, StringView Text, bool RTL, signed char Direction) {
-    const uint64_t hash = KeyHash(Font, RTL, Text);
+      if (r && r->Hash == hash && same(*r)) {
+        ++FHits;
+        return r->Line;
+      }
     ++FMisses;
     const size_t limit = LineLimit();
     // Met before, not long ago: straight to the main list.
@@ -148,7 +105,6 @@ class TShapeCache {
     e->Font = Font;
     e->RTL = RTL;
     e->Text.assign(Text);
-    e->Direction = Direction;
     e->Bytes = EntryBytes(*e);
     std::shared_ptr<const TShapedLine> line = e->Line;
     if (e->Bytes > limit) return line;  // larger than the whole cache: not kept
@@ -163,7 +119,6 @@ class TShapeCache {
     return line;
   }
 
- public:
   // Drops lines until at most Limit bytes are kept: the ring's oldest first (lines met once),
   // then the main list's least recently used.
   void Trim(size_t Limit) {
@@ -234,11 +189,6 @@ TShapeCache& ThreadCache() {
 std::shared_ptr<const TShapedLine> CachedShapedLine(const TTextFont* Font, StringView Text, bool RTLReading) {
   if (!Font) throw EArgumentException(u"No font to shape text with");
   return ThreadCache().Get(Font, Text, RTLReading);
-}
-
-std::shared_ptr<const TShapedLine> CachedLineMeasures(const TTextFont* Font, StringView Text, bool RTLReading) {
-  if (!Font) throw EArgumentException(u"No font to shape text with");
-  return ThreadCache().Get(Font, Text, RTLReading, true);
 }
 
 TShapedLine ShapeText(const TTextFont* Font, StringView Text, bool RTLReading, std::span<const Integer> Dx) {

@@ -813,65 +813,6 @@ void AnalyseInto(StringView Text, bool RightToLeft, TParagraph& p, bool ByLibrar
 
 }  // namespace
 
-namespace {
-
-// A line that starts and ends with a right-to-left letter and holds no left-to-right letter,
-// control, tab or separator: every character resolves alike in either paragraph (numbers and
-// neutrals only ever meet right-to-left letters), so its levels need not be worked out twice.
-bool RightToLeftBothWays(StringView Text) {
-  if (Text.empty()) return false;
-  for (const Char c : Text) {
-    if (c >= 0xD800 && c <= 0xDFFF) return false;
-    switch (fribidi_get_bidi_type(static_cast<FriBidiChar>(c))) {
-      case FRIBIDI_TYPE_RTL:
-      case FRIBIDI_TYPE_AL:
-      case FRIBIDI_TYPE_AN:
-      case FRIBIDI_TYPE_EN:
-      case FRIBIDI_TYPE_ES:
-      case FRIBIDI_TYPE_ET:
-      case FRIBIDI_TYPE_CS:
-      case FRIBIDI_TYPE_NSM:
-      case FRIBIDI_TYPE_ON:
-      case FRIBIDI_TYPE_WS: break;
-      default: return false;
-    }
-  }
-  auto strongRight = [](Char c) {
-    const FriBidiCharType t = fribidi_get_bidi_type(static_cast<FriBidiChar>(c));
-    return t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL;
-  };
-  return strongRight(Text.front()) && strongRight(Text.back());
-}
-
-}  // namespace
-
-TDirectionUse CompareDirections(StringView Text) {
-  if (RightToLeftBothWays(Text)) return TDirectionUse::SameLine;
-  thread_local TParagraph ltr, rtl;
-  AnalyseInto(Text, false, ltr);
-  AnalyseInto(Text, true, rtl);
-  if (ltr.Levels == rtl.Levels) return TDirectionUse::SameLine;
-  const std::vector<Byte>& a = ltr.Levels;
-  const std::vector<Byte>& b = rtl.Levels;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if ((a[i] ^ b[i]) & 1) return TDirectionUse::Differs;
-    // A run ends at the same place both ways.
-    if (i > 0 && (a[i] == a[i - 1]) != (b[i] == b[i - 1])) return TDirectionUse::Differs;
-  }
-  // The runs of one level, in the same order on the line both ways?
-  thread_local std::vector<Byte> runsA, runsB;
-  runsA.clear();
-  runsB.clear();
-  for (size_t i = 0; i < a.size(); ++i)
-    if (i == 0 || a[i] != a[i - 1]) {
-      runsA.push_back(a[i]);
-      runsB.push_back(b[i]);
-    }
-  const Integer n = static_cast<Integer>(runsA.size());
-  return VisualRunOrder(runsA.data(), n) == VisualRunOrder(runsB.data(), n) ? TDirectionUse::SameDrawing
-                                                                             : TDirectionUse::SameMeasures;
-}
-
 TParagraph AnalyseParagraph(StringView Text, bool RightToLeft, bool ByLibrary) {
   TParagraph p;
   AnalyseInto(Text, RightToLeft, p, ByLibrary);

@@ -65,7 +65,7 @@ TTextSize TextExtent(const TTextFont* Font, StringView Text, bool RTLReading) {
 
 TTextSize TextExtentEx(const TTextFont* Font, StringView Text, Integer MaxExtent, Integer* Fit,
                        std::vector<Integer>* PartialExtents, bool RTLReading) {
-  const auto shaped = CachedLineMeasures(Font, Text, RTLReading);
+  const auto shaped = CachedShapedLine(Font, Text, RTLReading);
   const TShapedLine& line = *shaped;
   if (Fit || PartialExtents) {
     std::vector<Integer> partial = line.PartialExtents();

@@ -19,16 +19,6 @@ struct TParagraph {
 // library; ByLibrary sends every line there.
 TParagraph AnalyseParagraph(StringView Text, bool RightToLeft, bool ByLibrary = false);
 
-// How far a line's shaping depends on its paragraph's direction. SameLine: every character
-// takes the same bidi level either way, so the shaped lines are the same. SameDrawing: the
-// levels differ only in number, not in direction, where the runs stay the same and keep their
-// order on the line (left-to-right text at level 0 or 2): the lines differ in their runs'
-// Level alone, never in RightToLeft(), glyphs or positions. SameMeasures: as SameDrawing, but
-// the runs' order may differ, so only the widths are the same. Differs: anything else (a
-// neutral at the line's end, mirrored brackets).
-enum class TDirectionUse : signed char { Differs, SameMeasures, SameDrawing, SameLine };
-TDirectionUse CompareDirections(StringView Text);
-
 // Visual order of runs from their levels (rule L2): entry v is the logical index of the run
 // shown v-th from the left.
 std::vector<Integer> VisualRunOrder(const Byte* Levels, Integer Count);
