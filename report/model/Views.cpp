@@ -284,6 +284,67 @@ void TfrxView::DrawSolidFrameLine(Integer x, Integer y, Integer x1, Integer y1, 
   ::LineTo(dc, x1, y1);
 }
 
+bool TfrxView::DrawSolidFrameSides(bool Left, bool Right, bool Top, bool Bottom) {
+  const TfrxFrame* f = &FFrame;
+  // Clockwise from the top; each side's line and whether it is drawn.
+  const TfrxFrameLine* lines[4] = {f->TopLine(), f->RightLine(), f->BottomLine(), f->LeftLine()};
+  const bool drawn[4] = {Top, Right, Bottom, Left};
+  const TfrxFrameLine* first = nullptr;
+  for (Integer i = 0; i < 4; ++i) {
+    if (!drawn[i]) continue;
+    if (!first) first = lines[i];
+    if (lines[i]->Style() != fsSolid || lines[i]->Color() != first->Color() || lines[i]->Width() != first->Width())
+      return false;
+  }
+  if (!first || f->Style() != fsSolid) return false;
+  if (first->Color() == clNone) return true;
+  // Square-capped sides that meet cover what one stroke through their corners with mitred
+  // joins covers: one pen for the frame and one stroke per run of sides that meet.
+  const Integer w = std::max(frxDeviceRound(first->Width() * FScaleX), 0);
+  LOGBRUSH lb;
+  lb.lbStyle = BS_SOLID;
+  lb.lbColor = ColorToRGB(first->Color());
+  TGdiHandle<HPEN> pen(
+      ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE | PS_JOIN_MITER, DWORD(w), &lb, 0, nullptr));
+  if (!pen) return false;
+  HDC dc = FCanvas->Handle();
+  TSelectObject select(dc, pen);
+  // The corners clockwise from the top left; side i runs from corner i to corner i + 1. An end
+  // that meets no drawn side is pulled in so the line does not stick out, as on its own.
+  const TPoint corners[4] = {TPoint(FX, FY), TPoint(FX1, FY), TPoint(FX1, FY1), TPoint(FX, FY1)};
+  auto pulled = [&](Integer Side, bool AtStart) {
+    TPoint p = corners[(Side + (AtStart ? 0 : 1)) % 4];
+    const Integer d = AtStart ? w / 2 : -(w / 2);
+    switch (Side) {
+      case 0: p.X += d; break;
+      case 1: p.Y += d; break;
+      case 2: p.X -= d; break;
+      default: p.Y -= d; break;
+    }
+    return p;
+  };
+  if (Top && Right && Bottom && Left) {
+    const TPoint box[5] = {corners[0], corners[1], corners[2], corners[3], corners[0]};
+    ::Polyline(dc, box, 5);
+    return true;
+  }
+  // Each run starts at a drawn side whose neighbour before it is not drawn.
+  for (Integer start = 0; start < 4; ++start) {
+    if (!drawn[start] || drawn[(start + 3) % 4]) continue;
+    TPoint pts[5];
+    Integer n = 0;
+    pts[n++] = pulled(start, true);
+    Integer side = start;
+    while (drawn[(side + 1) % 4]) {
+      side = (side + 1) % 4;
+      pts[n++] = corners[side];
+    }
+    pts[n++] = pulled(side, false);
+    ::Polyline(dc, pts, n);
+  }
+  return true;
+}
+
 void TfrxView::DrawDoubleFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line,
                                    TfrxFrameType Side, Integer w, bool StartDrawn, bool EndDrawn) {
   const bool vertical = Side == ftLeft || Side == ftRight;
@@ -392,6 +453,7 @@ void TfrxView::PaintFrame() {
   const TfrxFrameTypes typ = f->Typ();
   const bool left = typ.Contains(ftLeft), right = typ.Contains(ftRight);
   const bool top = typ.Contains(ftTop), bottom = typ.Contains(ftBottom);
+  if (DrawSolidFrameSides(left, right, top, bottom)) return;
   if (left) {
     const Integer k = setPen(f->LeftLine()) == 2 && f->Style() != fsSolid ? 1 : 0;
     DrawFrameLine(FX, FY - k, FX, FY1, f->LeftLine(), ftLeft, top, bottom);

@@ -144,6 +144,9 @@ class TfrxView : public TfrxReportComponent {
                      TfrxFrameType Side, bool StartDrawn, bool EndDrawn);
   // The styles of DrawFrameLine, w pixels wide.
   void DrawSolidFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line, Integer w);
+  // The sides asked for, when all are solid of one colour and width, drawn with one pen, the
+  // sides that meet as one stroke; false (nothing drawn) when they are not alike.
+  bool DrawSolidFrameSides(bool Left, bool Right, bool Top, bool Bottom);
   void DrawDoubleFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line,
                            TfrxFrameType Side, Integer w, bool StartDrawn, bool EndDrawn);
   void DrawDottedFrameLine(Integer x, Integer y, Integer x1, Integer y1, TfrxFrameLine* Line, Integer w);
