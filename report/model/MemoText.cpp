@@ -110,11 +110,63 @@ class TfrxDrawText::TFontCache {
   std::vector<std::pair<LOGFONT, TGdiHandle<HFONT>>> FItems;
 };
 
+// Partial extents of texts measured at the layout resolution, by font. The engine measures
+// every memo while it prepares a report, and the preview, the printer and the exports lay the
+// same texts out again with the same fonts: they find the measures here instead of shaping the
+// texts again. Bounded by the characters kept (about 6 bytes each with the entry's share of the
+// index); once full, new texts are measured without being kept, so a pass over a report larger
+// than the bound still finds its first part, and the store starts over when more texts have
+// missed it than it holds (the reports drawn have moved on).
+class TfrxDrawText::TLayoutExtents {
+ public:
+  static constexpr size_t MaxChars = size_t(4) << 20;
+
+  const std::vector<Integer>* Find(const LOGFONT& Font, const String& Text) {
+    TTexts* texts = TextsOf(Font);
+    auto it = texts->find(StringView(Text));
+    if (it != texts->end()) return &it->second;
+    if (FChars >= MaxChars && ++FMissesWhenFull > FCount) Clear();
+    return nullptr;
+  }
+  void Keep(const LOGFONT& Font, const String& Text, const std::vector<Integer>& Extents) {
+    if (FChars + Text.size() > MaxChars) return;
+    if (TextsOf(Font)->try_emplace(Text, Extents).second) {
+      FChars += Text.size() + 8;
+      ++FCount;
+    }
+  }
+
+ private:
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(StringView S) const { return std::hash<StringView>()(S); }
+  };
+  using TTexts = std::unordered_map<String, std::vector<Integer>, THash, std::equal_to<>>;
+  TTexts* TextsOf(const LOGFONT& Font) {
+    if (FLast && SameLogFont(FLast->first, Font)) return &FLast->second;
+    for (auto& f : FFonts)
+      if (SameLogFont(f.first, Font)) return &(FLast = &f)->second;
+    FFonts.emplace_back(Font, TTexts());
+    return &(FLast = &FFonts.back())->second;
+  }
+  void Clear() {
+    FFonts.clear();
+    FLast = nullptr;
+    FChars = FCount = FMissesWhenFull = 0;
+  }
+  static bool SameLogFont(const LOGFONT& a, const LOGFONT& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+  std::list<std::pair<LOGFONT, TTexts>> FFonts;
+  std::pair<LOGFONT, TTexts>* FLast = nullptr;
+  size_t FChars = 0, FCount = 0, FMissesWhenFull = 0;
+};
+
 // A DC measured or drawn on with a font that changes style, size and colour; everything it
-// changes on the DC is put back when it goes.
+// changes on the DC is put back when it goes. A layout DC (Known set) finds texts measured
+// before.
 struct TfrxDrawText::TDevice {
-  TDevice(HDC ADC, TFontCache* ACache, const LOGFONT& AFont, TColor AColor)
-      : DC(ADC), Saved(ADC), Cache(ACache), Font(AFont), Color(AColor) {}
+  TDevice(HDC ADC, TFontCache* ACache, const LOGFONT& AFont, TColor AColor,
+          TLayoutExtents* AKnown = nullptr)
+      : DC(ADC), Saved(ADC), Cache(ACache), Font(AFont), Color(AColor), Known(AKnown) {}
 
   TFontStyles Style() const {
     TFontStyles s;
@@ -138,10 +190,16 @@ struct TfrxDrawText::TDevice {
   }
   // Partial extents of the whole text in the current font.
   void Extents(const String& Text, std::vector<Integer>& Out) {
+    if (Known && !Text.empty())
+      if (const std::vector<Integer>* known = Known->Find(Font, Text)) {
+        Out = *known;
+        return;
+      }
     Out.resize(Text.size());
     if (Text.empty()) return;
     GetTextExtentExPoint(Use(), Text.data(), Integer(Text.size()), -1, nullptr, Out.data(),
                          nullptr);
+    if (Known) Known->Keep(Font, Text, Out);
   }
 
   HDC DC;
@@ -149,6 +207,7 @@ struct TfrxDrawText::TDevice {
   TFontCache* Cache;
   LOGFONT Font;
   TColor Color;
+  TLayoutExtents* Known;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -249,6 +308,7 @@ TfrxDrawText::TfrxDrawText()
     : FBMP(std::make_unique<TBitmap>(1, 1)),
       FFonts(std::make_unique<TFontCache>()),
       FDrawings(std::make_unique<TDrawings>()),
+      FLayoutExtents(std::make_unique<TLayoutExtents>()),
       FHTMLTags(std::make_unique<TfrxHTMLTagsList>()) {
   TFont* f = FBMP->Canvas()->Font();
   f->SetHeight(-R(Extended(FFontSize) * FDefPPI / 72));
@@ -460,7 +520,7 @@ void TfrxDrawText::SetText(TStrings* Text) {
   }
   TFont* font = Canvas()->Font();
   FHTMLTags->SetDefaults(font->Color(), FFontSize, font->Style());
-  TDevice layout(Canvas()->Handle(), FFonts.get(), font->LogFont(), font->Color());
+  TDevice layout(Canvas()->Handle(), FFonts.get(), font->LogFont(), font->Color(), FLayoutExtents.get());
   // The width the lines wrap to runs along the text: the height for upright rotations.
   const Integer rot = ((FRotation % 360) + 360) % 360;
   const bool upright = (rot >= 90 && rot <= 179) || (rot >= 270 && rot <= 359);
@@ -556,7 +616,7 @@ Integer TfrxDrawText::LaidOutLineWidth(TDevice& Layout, size_t Index) {
 Extended TfrxDrawText::CalcWidth() {
   if (FText.empty()) return 0;
   TFont* font = Canvas()->Font();
-  TDevice layout(Canvas()->Handle(), FFonts.get(), font->LogFont(), font->Color());
+  TDevice layout(Canvas()->Handle(), FFonts.get(), font->LogFont(), font->Color(), FLayoutExtents.get());
   Integer widest = 0;
   for (size_t i = 0; i < FText.size(); ++i) {
     Integer w = LaidOutLineWidth(layout, i);
@@ -569,7 +629,7 @@ Extended TfrxDrawText::CalcWidth() {
 Extended TfrxDrawText::LineWidth(Integer Index) {
   if (Index < 0 || size_t(Index) >= FText.size()) return 0;
   TFont* font = Canvas()->Font();
-  TDevice layout(Canvas()->Handle(), FFonts.get(), font->LogFont(), font->Color());
+  TDevice layout(Canvas()->Handle(), FFonts.get(), font->LogFont(), font->Color(), FLayoutExtents.get());
   return LaidOutLineWidth(layout, size_t(Index)) / LayoutFactor;
 }
 
@@ -658,7 +718,7 @@ void TfrxDrawText::DrawText(TCanvas* C, TfrxHAlign HAlign, TfrxVAlign VAlign) {
     dev.Font.lfHeight = deviceHeight(firstState->Size);
     firstState->Default = true;
   }
-  TDevice layout(Canvas()->Handle(), FFonts.get(), font->LogFont(), font->Color());
+  TDevice layout(Canvas()->Handle(), FFonts.get(), font->LogFont(), font->Color(), FLayoutExtents.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextAlign(dc, TA_LEFT | TA_TOP);
 

@@ -111,6 +111,7 @@ class TfrxDrawText : public TObject {
   struct TDevice;
   struct TDrawing;
   class TDrawings;
+  class TLayoutExtents;
 
   void WrapSourceLine(TDevice& Layout, String S, Integer MaxWidth, Integer FirstWidth,
                       Integer CharSpacing);
@@ -150,6 +151,8 @@ class TfrxDrawText : public TObject {
   std::unique_ptr<TFontCache> FFonts;
   // Texts drawn lately, as the text outputs they came to.
   std::unique_ptr<TDrawings> FDrawings;
+  // Texts measured at the layout resolution.
+  std::unique_ptr<TLayoutExtents> FLayoutExtents;
   // Where DrawText records its text outputs, when it does.
   TDrawing* FRecording = nullptr;
   Integer FDefPPI = 600;
