@@ -164,37 +164,70 @@ Integer PaintLine(TDeviceContext* dc, const TTextPlacement& P, const TShapedLine
 }
 
 // The caller's advances (logical units, every second one with ETO_PDY) in device pixels,
-// rounded as they add up; empty without Dx.
-std::vector<Integer> DeviceAdvances(TDeviceContext* dc, size_t Count, const Integer* Dx, UINT Options) {
-  std::vector<Integer> dx;
-  if (!Dx) return dx;
+// rounded as they add up, into Out; empty without Dx.
+void DeviceAdvances(TDeviceContext* dc, size_t Count, const Integer* Dx, UINT Options, std::vector<Integer>& Out) {
+  Out.clear();
+  if (!Dx) return;
+  Out.resize(Count);
   double sx = std::abs(dc->ScaleX());
   Integer step = (Options & ETO_PDY) ? 2 : 1;
+  if (sx == 1) {
+    // Whole logical units are whole pixels: the sums round to themselves.
+    for (size_t i = 0; i < Count; ++i) Out[i] = Dx[i * step];
+    double acc = 0;
+    bool inside = true;
+    for (size_t i = 0; i < Count && inside; ++i) {
+      acc += Out[i];
+      inside = acc >= -1e6 && acc <= 1e6;
+    }
+    if (inside) return;
+  }
   double acc = 0;
   Integer placed = 0;
   for (size_t i = 0; i < Count; ++i) {
     // Kept within what 26.6 positions can hold.
     acc = std::clamp(acc + Dx[i * step] * sx, -1e6, 1e6);
     Integer to = static_cast<Integer>(std::lround(acc));
-    dx.push_back(to - placed);
+    Out[i] = to - placed;
     placed = to;
   }
-  return dx;
+}
+
+// Line copied into Own in the arrays Own already has: runs it no longer needs wait in Spare for
+// a longer line.
+void CopyLineInto(const TShapedLine& Line, TShapedLine& Own, std::vector<TGlyphRun>& Spare) {
+  while (Own.Runs.size() > Line.Runs.size()) {
+    Spare.push_back(std::move(Own.Runs.back()));
+    Own.Runs.pop_back();
+  }
+  while (Own.Runs.size() < Line.Runs.size()) {
+    if (Spare.empty()) {
+      Own.Runs.emplace_back();
+    } else {
+      Own.Runs.push_back(std::move(Spare.back()));
+      Spare.pop_back();
+    }
+  }
+  for (size_t i = 0; i < Line.Runs.size(); ++i) Own.Runs[i] = Line.Runs[i];
+  Own.Width = Line.Width;
+  Own.CharWidths = Line.CharWidths;
+  Own.ClusterStarts = Line.ClusterStarts;
 }
 
 // The line ExtTextOut draws: glyph indexes as given, the text shaped with the caller's advances,
 // or the line as the cache holds it (Cached), copied into Own when the character extra spaces
 // it out. Returns Own or the cached line.
-const TShapedLine& LineToDraw(TDeviceContext* dc, StringView Text, UINT Options, bool Rtl, std::vector<Integer> Dx,
+const TShapedLine& LineToDraw(TDeviceContext* dc, StringView Text, UINT Options, bool Rtl, std::vector<Integer>& Dx,
                               std::shared_ptr<const TShapedLine>& Cached, TShapedLine& Own) {
   const TTextFont* font = dc->TextFont();
   if (Options & ETO_GLYPH_INDEX) {
     Own = GlyphLine(font, Text, Dx);
     return Own;
   }
+  thread_local std::vector<TGlyphRun> spare;
   if (!Dx.empty()) {
     // Own is reused from call to call: copying into it keeps its arrays.
-    Own = *CachedShapedLine(font, Text, Rtl);
+    CopyLineInto(*CachedShapedLine(font, Text, Rtl), Own, spare);
     SetCharAdvances(Own, Dx);
     return Own;
   }
@@ -210,7 +243,7 @@ const TShapedLine& LineToDraw(TDeviceContext* dc, StringView Text, UINT Options,
     Dx.push_back(Px26ToPx(v) - prev + extra);
     prev = Px26ToPx(v);
   }
-  Own = *Cached;
+  CopyLineInto(*Cached, Own, spare);
   SetCharAdvances(Own, Dx);
   return Own;
 }
@@ -246,9 +279,12 @@ bool ExtTextOutImpl(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, 
   }
   bool rtl = (Options & ETO_RTLREADING) || (align & TA_RTLREADING);
   std::shared_ptr<const TShapedLine> cached;
-  // The line drawn with the caller's advances is built in the same arrays every time.
+  // The line drawn with the caller's advances is built in the same arrays every time, and so
+  // are the advances.
   thread_local TShapedLine own;
-  const TShapedLine& line = LineToDraw(dc, Text, Options, rtl, DeviceAdvances(dc, Text.size(), Dx, Options), cached, own);
+  thread_local std::vector<Integer> advances;
+  DeviceAdvances(dc, Text.size(), Dx, Options, advances);
+  const TShapedLine& line = LineToDraw(dc, Text, Options, rtl, advances, cached, own);
   // Whole pixels, as the extents report them.
   double width = Px26ToPx(line.Width);
   TTextPlacement pl = PlaceText(dc, dc->ToDevice(X, Y), width, align);
@@ -325,6 +361,19 @@ BOOL GetTextExtentExPoint(HDC DC, const Char* Text, Integer Count, Integer MaxEx
   if (!dc || Count < 0 || (!Text && Count > 0)) return false;
   String buf;
   StringView s = SymbolBullets(dc, StringView(Text ? Text : u"", static_cast<size_t>(Count)), buf);
+  if (!Fit) {
+    // The extents alone (the usual measure of a line): no cluster starts to copy.
+    const auto line = CachedShapedLine(dc->TextFont(), s, false);
+    const Integer extra = static_cast<Integer>(std::lround(dc->S.CharExtra * std::abs(dc->ScaleX())));
+    const std::vector<Integer> partial = line->PartialExtents();
+    Integer last = 0;
+    for (size_t i = 0; i < partial.size(); ++i) {
+      last = ToLogicalX(dc, Px26ToPx(partial[i]) + extra * static_cast<Integer>(i + 1));
+      if (Dx) Dx[i] = last;
+    }
+    if (Size) *Size = TSize(Count ? last : 0, ToLogicalY(dc, dc->TextFont()->TextMetric().tmHeight));
+    return true;
+  }
   TLogicalExtents e = LogicalExtents(dc, s);
   if (Dx) std::copy(e.Partial.begin(), e.Partial.end(), Dx);
   if (Fit) *Fit = MaxExtent < 0 ? Count : e.FitFrom(0, MaxExtent);

@@ -238,6 +238,8 @@ struct TfrxDrawText::TDrawing {
   // What it came to: nothing at all when DrawText had no lines to draw.
   bool Drew = false;
   std::vector<TOutput> Outputs;
+  // Hash() of the key, worked out once.
+  size_t HashValue = 0;
 
   size_t Hash() const {
     size_t h = std::hash<String>()(Text);
@@ -275,7 +277,7 @@ class TfrxDrawText::TDrawings {
   static constexpr size_t MaxText = 2000;
 
   const TDrawing* Find(const TDrawing& Key) {
-    auto range = FIndex.equal_range(Key.Hash());
+    auto range = FIndex.equal_range(Key.HashValue);
     for (auto it = range.first; it != range.second; ++it)
       if (it->second->SameAs(Key)) {
         FItems.splice(FItems.begin(), FItems, it->second);
@@ -284,12 +286,12 @@ class TfrxDrawText::TDrawings {
     return nullptr;
   }
   void Keep(TDrawing&& Drawing) {
-    const size_t hash = Drawing.Hash();
+    const size_t hash = Drawing.HashValue;
     FItems.push_front(std::move(Drawing));
     FIndex.emplace(hash, FItems.begin());
     if (FItems.size() <= Limit) return;
     auto last = std::prev(FItems.end());
-    auto range = FIndex.equal_range(last->Hash());
+    auto range = FIndex.equal_range(last->HashValue);
     for (auto it = range.first; it != range.second; ++it)
       if (it->second == last) {
         FIndex.erase(it);
@@ -395,15 +397,17 @@ Integer TfrxDrawText::MeasureLineWidths(std::vector<Integer>& Widths, const Stri
       LineIndex >= 0 && LineIndex < FHTMLTags->Count() ? FHTMLTags->Items(LineIndex) : nullptr;
   const size_t states = tags ? size_t(tags->Count()) : 0;
   if (states > 0 && !tags->Items(0)->Default) Dev.SetStyle(tags->Items(0)->Style);
-  // One measure of the whole line per style it uses.
-  std::vector<std::pair<TFontStyles, std::vector<Integer>>> measured;
+  // One measure of the whole line per style it uses, in arrays kept from line to line.
+  std::vector<std::pair<TFontStyles, std::vector<Integer>>>& measured = FMeasured;
+  size_t used = 0;
   auto extents = [&]() -> const std::vector<Integer>& {
     const TFontStyles s = Dev.Style();
-    for (auto& m : measured)
-      if (m.first == s) return m.second;
-    measured.emplace_back(s, std::vector<Integer>());
-    Dev.Extents(Line, measured.back().second);
-    return measured.back().second;
+    for (size_t k = 0; k < used; ++k)
+      if (measured[k].first == s) return measured[k].second;
+    if (used == measured.size()) measured.emplace_back();
+    measured[used].first = s;
+    Dev.Extents(Line, measured[used].second);
+    return measured[used++].second;
   };
   const std::vector<Integer>* ext = &extents();
   Integer total = 0;
@@ -791,6 +795,7 @@ void TfrxDrawText::DrawLaidOut(TStrings* Text, bool FirstParaBreak, bool LastPar
   key.ScaleX = FScaleX;
   key.ScaleY = FScaleY;
   key.PrintScale = FPrintScale;
+  key.HashValue = key.Hash();
 
   if (const TDrawing* known = FDrawings->Find(key)) {
     // The layout of the text before stays behind unused: clear it, as no layout is left.

@@ -160,6 +160,8 @@ class TfrxDrawText : public TObject {
   // Per-character widths of the line being wrapped or drawn: layout units, and device units.
   std::vector<Integer> FTempArray;
   std::vector<Integer> FDeviceWidths;
+  // A line's partial extents in each style it uses, while it is measured.
+  std::vector<std::pair<TFontStyles, std::vector<Integer>>> FMeasured;
   Integer FFontSize = 10;
   std::unique_ptr<TfrxHTMLTagsList> FHTMLTags;
   Extended FCharSpacing = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graphics/Gdi.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/MemoText.h"
@@ -570,3 +571,62 @@ TEST_F(MemoTextTest, TextDrawnAgainAsLaidOutAfresh) {
 }
 
 }  // namespace
+
+// Measures found again are the ones of the same text in the same font: the same words laid out
+// in another face, size or style, or with tags that change the style inside the line, break as
+// a drawer that never measured them before breaks them, in any order and after the drawer has
+// measured more text than it keeps.
+TEST_F(MemoTextTest, TextsMeasuredBeforeBreakAsTheyDidInTheirOwnFont) {
+  const char16_t* text = u"aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn ooo ppp";
+  const struct {
+    const char* Name;
+    const char16_t* Face;
+    Integer Size;
+    bool Bold, Tags;
+    const char16_t* Text;
+  } cases[] = {
+      {"courier 10", u"Courier New", 10, false, false, text},
+      {"courier 12", u"Courier New", 12, false, false, text},
+      {"tahoma 10", u"Tahoma", 10, false, false, text},
+      {"tahoma 10 bold", u"Tahoma", 10, true, false, text},
+      {"bold tags inside", u"Tahoma", 10, false, true, u"aaa <b>bbb ccc ddd eee</b> fff ggg hhh iii jjj kkk lll mmm nnn ooo ppp"},
+  };
+  auto layOut = [&](TfrxDrawText& D, const auto& c) {
+    TFont font;
+    font.SetName(c.Face);
+    font.SetSize(c.Size);
+    if (c.Bold) font.SetStyle(TFontStyles{fsBold});
+    D.SetFont(&font);
+    D.SetOptions(true, c.Tags, false, false, true, true, 0);
+    D.SetGaps(0, 0, 2);
+    const TRect r(0, 0, 90, 200);
+    D.SetDimensions(1, 1, 1, r, r);
+    TfrxWideStrings lines;
+    lines.Add(c.Text);
+    D.SetText(&lines);
+    return Join(D);
+  };
+  std::vector<String> fresh;
+  for (const auto& c : cases) {
+    TfrxDrawText own;
+    fresh.push_back(layOut(own, c));
+  }
+  // The fonts differ where it shows.
+  EXPECT_NE(fresh[0], fresh[1]);
+  EXPECT_NE(fresh[2], fresh[3]);
+  EXPECT_NE(fresh[2], fresh[4]);
+  // One drawer for all, twice over in both orders, then again after many other texts.
+  for (int round = 0; round < 2; ++round)
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      const size_t i = round == 0 ? k : std::size(cases) - 1 - k;
+      EXPECT_EQ(Narrow(layOut(drawer, cases[i])), Narrow(fresh[i])) << cases[i].Name << ", round " << round;
+    }
+  String filler(2000, u'x');
+  for (Integer n = 0; n < 4500; ++n) {
+    TfrxWideStrings lines;
+    lines.Add(IntToStr(n) + filler);
+    drawer.SetText(&lines);
+  }
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Narrow(layOut(drawer, cases[i])), Narrow(fresh[i])) << cases[i].Name << ", after many";
+}

@@ -144,26 +144,25 @@ TEST_F(ViewDrawingTest, DropShadowLiesInsideTheBounds) {
 
 TEST_F(ViewDrawingTest, SolidSidesMeetInTheCornersAndPullInAtFreeEnds) {
   // Left and top, width 3: the left side reaches the top side, and stops short of the free
-  // bottom end by half its width.
+  // bottom end by half its width; the two sides meet, so they are one stroke through the corner.
   TfrxView* v = View(20, 20, 60, 40);
   v->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftTop});
   v->Frame()->SetWidth(3);
   auto records = Recorded([&](TCanvas* c) { v->Draw(c, 1, 1, 0, 0); });
-  auto moves = OfType(records, EMR_MOVETOEX);
-  auto lines = OfType(records, EMR_LINETO);
-  ASSERT_EQ(moves.size(), 2u);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(moves[0].Params, (std::vector<Integer>{20, 20}));  // left starts at FY
-  EXPECT_EQ(lines[0].Params, (std::vector<Integer>{20, 59}));  // FY1 - 3 div 2
-  EXPECT_EQ(moves[1].Params, (std::vector<Integer>{20, 20}));  // top starts at FX
-  EXPECT_EQ(lines[1].Params, (std::vector<Integer>{79, 20}));  // free right end pulled in
-  // A geometric pen with square ends, three pixels wide.
+  auto strokes = OfType(records, EMR_POLYLINE);
+  ASSERT_EQ(strokes.size(), 1u);
+  EXPECT_TRUE(OfType(records, EMR_LINETO).empty());
+  // From the left side's free end (FY1 - 3 div 2) up to the corner, then along the top to its
+  // free end, pulled in the same way.
+  EXPECT_EQ(strokes[0].Params, (std::vector<Integer>{20, 59, 20, 20, 79, 20}));
+  // A geometric pen with square ends and mitred joins, three pixels wide.
   auto pens = OfType(records, EMR_SELECTPEN);
   ASSERT_FALSE(pens.empty());
   bool wide = false;
   for (const auto& p : pens)
     wide = wide ||
-           (p.Pen.elpWidth == 3 && (p.Pen.elpPenStyle & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE);
+           (p.Pen.elpWidth == 3 && (p.Pen.elpPenStyle & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE &&
+            (p.Pen.elpPenStyle & PS_JOIN_MASK) == PS_JOIN_MITER);
   EXPECT_TRUE(wide);
 
   auto sheet = NewSheet(100, 80);
@@ -192,6 +191,37 @@ TEST_F(ViewDrawingTest, NoFrameColourOrNoSidesDrawsNoFrame) {
     for (Integer y = 0; y < 40; ++y)
       for (Integer x = 0; x < 50; ++x) ASSERT_TRUE(IsWhite(sheet.get(), x, y)) << c.Name;
   }
+}
+
+// Sides alike are drawn together; sides of different colours one by one. Both must cover the
+// same pixels, for every set of sides, width and scale: one side's colour off by one unit makes
+// the same frame go the side-by-side way.
+TEST_F(ViewDrawingTest, SidesDrawnTogetherCoverWhatTheyCoverOneByOne) {
+  const TColor colour = TColor(0x204060), nearly = TColor(0x204061);
+  const TfrxFrameType sides[] = {ftLeft, ftRight, ftTop, ftBottom};
+  for (Extended width : {1.0L, 2.0L, 3.0L, 5.0L})
+    for (Extended scale : {1.0L, 1.5L, 2.3L})
+      for (Integer set = 1; set < 16; ++set) {
+        TfrxFrameTypes typ;
+        for (Integer i = 0; i < 4; ++i)
+          if (set & (1 << i)) typ.Include(sides[i]);
+        auto draw = [&](bool Alike) {
+          TfrxView* v = View(10, 12, 31, 23);
+          v->Frame()->SetTyp(typ);
+          v->Frame()->SetWidth(width);
+          v->Frame()->SetColor(colour);
+          if (!Alike) v->Frame()->BottomLine()->SetColor(nearly);
+          auto sheet = NewSheet(120, 100);
+          v->Draw(sheet->Canvas(), scale, scale, 3, 2);
+          return sheet;
+        };
+        auto together = draw(true), apart = draw(false);
+        const TRect all(0, 0, 120, 100);
+        ASSERT_FALSE(InkBounds(together.get(), all).IsEmpty()) << set;
+        const TDifference d = Compare(together.get(), apart.get(), 4);
+        EXPECT_TRUE(d.SameSize);
+        EXPECT_EQ(d.Pixels, 0) << "sides " << set << ", width " << double(width) << ", scale " << double(scale);
+      }
 }
 
 TEST_F(ViewDrawingTest, HatchesFollowTheFrameColourWithoutAStrayOutline) {
