@@ -113,25 +113,31 @@ class TfrxDrawText::TFontCache {
 // Partial extents of texts measured at the layout resolution, by font. The engine measures
 // every memo while it prepares a report, and the preview, the printer and the exports lay the
 // same texts out again with the same fonts: they find the measures here instead of shaping the
-// texts again. Bounded by the characters kept (about 6 bytes each with the entry's share of the
-// index); once full, new texts are measured without being kept, so a pass over a report larger
-// than the bound still finds its first part, and the store starts over when more texts have
-// missed it than it holds (the reports drawn have moved on).
+// texts again. Bounded by what it holds, counted in characters (6 bytes each: the text and its
+// extents) with each entry counting as EntryChars more for its allocations and index: at most
+// about 24 MB, enough for the texts of some thousand invoice pages. Once full, new texts are
+// measured without being kept, so a pass over a report larger than the bound still finds its
+// first part (an LRU store would find nothing on a pass in order), and the store starts over
+// when more texts have missed it than it holds (the reports drawn have moved on).
 class TfrxDrawText::TLayoutExtents {
  public:
   static constexpr size_t MaxChars = size_t(4) << 20;
+  static constexpr size_t EntryChars = 20;
 
   const std::vector<Integer>* Find(const LOGFONT& Font, const String& Text) {
     TTexts* texts = TextsOf(Font);
     auto it = texts->find(StringView(Text));
     if (it != texts->end()) return &it->second;
-    if (FChars >= MaxChars && ++FMissesWhenFull > FCount) Clear();
+    if (FFull && ++FMissesWhenFull > FCount) Clear();
     return nullptr;
   }
   void Keep(const LOGFONT& Font, const String& Text, const std::vector<Integer>& Extents) {
-    if (FChars + Text.size() > MaxChars) return;
+    if (FChars + Text.size() + EntryChars > MaxChars) {
+      FFull = true;
+      return;
+    }
     if (TextsOf(Font)->try_emplace(Text, Extents).second) {
-      FChars += Text.size() + 8;
+      FChars += Text.size() + EntryChars;
       ++FCount;
     }
   }
@@ -153,11 +159,13 @@ class TfrxDrawText::TLayoutExtents {
     FFonts.clear();
     FLast = nullptr;
     FChars = FCount = FMissesWhenFull = 0;
+    FFull = false;
   }
   static bool SameLogFont(const LOGFONT& a, const LOGFONT& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
   std::list<std::pair<LOGFONT, TTexts>> FFonts;
   std::pair<LOGFONT, TTexts>* FLast = nullptr;
   size_t FChars = 0, FCount = 0, FMissesWhenFull = 0;
+  bool FFull = false;
 };
 
 // A DC measured or drawn on with a font that changes style, size and colour; everything it
