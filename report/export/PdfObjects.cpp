@@ -482,6 +482,12 @@ void TfrxPDFExport::PlaceMemoLines(TMemoBox& Box) {
     }
     drawer->SetGaps(0, Memo->CharSpacing(), Memo->LineSpacing());
   }
+  // The face the layout measured the lines with (its font stays selected): their shaped lines
+  // may serve the PDF's font.
+  const TTextFont* layoutFace = nullptr;
+  if (!tags) {
+    layoutFace = GetDCTextFont(drawer->Canvas()->Handle());
+  }
   TStringList one;
   for (Integer i = 0; i < count; ++i) {
     const String& line = tags ? lines[size_t(i)] : drawer->Lines(i);
@@ -497,7 +503,7 @@ void TfrxPDFExport::PlaceMemoLines(TMemoBox& Box) {
       w = drawer->LineWidth(i);
     }
     const TfrxHAlign align = LineAlign(Memo, lineMarks);
-    TPlacedLine placed{line, Box.Font->RemapString(line, Memo->RTLReading()), 0, 0, w, 0};
+    TPlacedLine placed{line, Box.Font->RemapString(line, Memo->RTLReading(), layoutFace), 0, 0, w, 0};
     MemoLineOrigin(Box, i, count, lineMarks, w, size, placed.X, placed.Y);
     if (align == haRight) placed.X += spacing;
     // The other lines of a justified paragraph fill the text's width, the room left spread
