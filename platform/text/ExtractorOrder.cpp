@@ -2,6 +2,7 @@
 #include "platform/text/ExtractorOrder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/text/BidiClass.h"
@@ -10,113 +11,125 @@ namespace {
 
 constexpr char32_t LRM = 0x200E, RLM = 0x200F;
 
-std::u32string CodePoints(StringView S) {
-  std::u32string out;
-  out.reserve(S.size());
+// S as code points, into Out (a surrogate pair is one; a lone surrogate stays as it is).
+void DecodeCodePoints(StringView S, std::u32string& Out) {
+  Out.clear();
+  Out.reserve(S.size() + 2);
   for (size_t i = 0; i < S.size(); ++i) {
     const char32_t c = S[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] < 0xE000) {
-      out += 0x10000 + ((c - 0xD800) << 10) + (S[i + 1] - 0xDC00);
+      Out += 0x10000 + ((c - 0xD800) << 10) + (S[i + 1] - 0xDC00);
       ++i;
     } else {
-      out += c;
+      Out += c;
     }
   }
-  return out;
 }
 
-String Utf16(const std::u32string& S) {
-  String out;
-  out.reserve(S.size());
-  for (char32_t c : S) {
-    if (c >= 0x10000) {
-      out += Char(0xD800 + ((c - 0x10000) >> 10));
-      out += Char(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += Char(c);
-    }
+void AppendUtf16(String& Out, char32_t C) {
+  if (C >= 0x10000) {
+    Out += Char(0xD800 + ((C - 0x10000) >> 10));
+    Out += Char(0xDC00 + ((C - 0x10000) & 0x3FF));
+  } else {
+    Out += Char(C);
   }
-  return out;
 }
 
-bool IsRight(char32_t C) { return CharBidiStrength(C) == TBidiStrength::Right; }
+// CharBidiStrength, looked up in a table for the first plane: a page asks for every character
+// of its lines several times.
+TBidiStrength ExtractorStrength(char32_t C) {
+  static const std::vector<uint8_t> plane = [] {
+    std::vector<uint8_t> t(0x10000);
+    for (char32_t c = 0; c < 0x10000; ++c) t[c] = uint8_t(CharBidiStrength(c));
+    return t;
+  }();
+  return C < 0x10000 ? TBidiStrength(plane[C]) : CharBidiStrength(C);
+}
+
+bool IsRight(char32_t C) { return ExtractorStrength(C) == TBidiStrength::Right; }
 // Left-to-right letters and numbers: what the extractor keeps in place.
 bool IsKept(char32_t C) {
-  const TBidiStrength s = CharBidiStrength(C);
+  const TBidiStrength s = ExtractorStrength(C);
   return s == TBidiStrength::Left || s == TBidiStrength::Number;
 }
 
+// A run of the text, Text[Start, End of the next run's start or of the text) of the segments'
+// common buffer; right-to-left runs are placed reversed.
 struct TSegment {
-  bool Reversed;  // right-to-left: placed reversed
-  std::u32string Text;
+  bool Reversed;
+  size_t Start;
 };
 
-// Text cut into the runs the extractor's pass makes of it. A right-to-left page: reversed runs
-// hold no kept character and, but for the first, start with a right-to-left letter; kept runs
-// hold no right-to-left letter and end with a kept character. A left-to-right page: reversed
-// runs end with a right-to-left letter, kept runs after the first start with a kept character.
-// Neutrals that fit neither side get a mark of the page's direction beside them.
-std::vector<TSegment> Segments(const std::u32string& Text, bool RightToLeftPage) {
-  std::vector<TSegment> segs;
-  TSegment cur{RightToLeftPage, {}};
-  std::u32string pending;
-  auto close = [&](bool NextReversed) {
-    segs.push_back(std::move(cur));
-    cur = TSegment{NextReversed, {}};
-  };
-  for (char32_t c : Text) {
+// Text cut into the runs the extractor's pass makes of it, their characters (with the marks put
+// in) one after the other into Out. A right-to-left page: reversed runs hold no kept character
+// and, but for the first, start with a right-to-left letter; kept runs hold no right-to-left
+// letter and end with a kept character. A left-to-right page: reversed runs end with a
+// right-to-left letter, kept runs after the first start with a kept character. Neutrals that fit
+// neither side get a mark of the page's direction beside them.
+void Segments(const std::u32string& Text, bool RightToLeftPage, std::vector<TSegment>& Segs, std::u32string& Out) {
+  Segs.clear();
+  Out.clear();
+  Out.reserve(Text.size() + 8);
+  Segs.push_back({RightToLeftPage, 0});
+  size_t pendingFrom = 0, pendingCount = 0;
+  auto reversed = [&] { return Segs.back().Reversed; };
+  auto close = [&](bool NextReversed) { Segs.push_back({NextReversed, Out.size()}); };
+  auto pending = [&] { Out.append(Text, pendingFrom, pendingCount); };
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const char32_t c = Text[i];
     const bool right = IsRight(c), kept = IsKept(c);
     if (!right && !kept) {
-      pending += c;
+      if (pendingCount == 0) pendingFrom = i;
+      ++pendingCount;
       continue;
     }
-    if (right == cur.Reversed) {
-      cur.Text += pending;
-      cur.Text += c;
+    if (right == reversed()) {
+      pending();
     } else if (RightToLeftPage) {
       if (right) {
         // A kept run ends with a kept character; the neutrals open the reversed run behind a mark.
         close(true);
-        if (!pending.empty()) cur.Text += RLM;
-        cur.Text += pending;
+        if (pendingCount > 0) Out += RLM;
       } else {
         close(false);
-        cur.Text += pending;
       }
-      cur.Text += c;
+      pending();
     } else {
       if (kept) {
         // A reversed run ends with a right-to-left letter; the neutrals open the kept run behind
         // a mark.
         close(false);
-        if (!pending.empty()) cur.Text += LRM;
-        cur.Text += pending;
+        if (pendingCount > 0) Out += LRM;
+        pending();
       } else {
-        cur.Text += pending;
+        pending();
         close(true);
       }
-      cur.Text += c;
     }
-    pending.clear();
+    Out += c;
+    pendingCount = 0;
   }
-  if (!pending.empty()) {
-    const bool fits = RightToLeftPage ? cur.Reversed : !cur.Reversed;
+  if (pendingCount > 0) {
+    const bool fits = RightToLeftPage ? reversed() : !reversed();
     if (!fits) {
-      close(!cur.Reversed);
-      cur.Text += RightToLeftPage ? RLM : LRM;
+      close(!reversed());
+      Out += RightToLeftPage ? RLM : LRM;
     }
-    cur.Text += pending;
+    pending();
   }
-  segs.push_back(std::move(cur));
-  return segs;
 }
 
 }  // namespace
 
 Integer StrongLetterBalance(StringView Text) {
   Integer balance = 0;
-  for (char32_t c : CodePoints(Text)) {
-    const TBidiStrength s = CharBidiStrength(c);
+  for (size_t i = 0; i < Text.size(); ++i) {
+    char32_t c = Text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 && Text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (Text[i + 1] - 0xDC00);
+      ++i;
+    }
+    const TBidiStrength s = ExtractorStrength(c);
     if (s == TBidiStrength::Left)
       ++balance;
     else if (s == TBidiStrength::Right)
@@ -126,48 +139,54 @@ Integer StrongLetterBalance(StringView Text) {
 }
 
 String ExtractorReading(StringView Placed, bool RightToLeftPage) {
-  const std::u32string a = CodePoints(Placed);
+  thread_local std::u32string a;
+  DecodeCodePoints(Placed, a);
   const Integer n = Integer(a.size());
-  std::u32string out;
-  out.reserve(a.size());
+  String out;
+  out.reserve(Placed.size());
   if (RightToLeftPage) {
     for (Integer i = n - 1; i >= 0;) {
       Integer j = i;
       while (j >= 0 && !IsKept(a[size_t(j)])) --j;
-      for (Integer k = i; k > j; --k) out += a[size_t(k)];
+      for (Integer k = i; k > j; --k) AppendUtf16(out, a[size_t(k)]);
       i = j;
       while (j >= 0 && !IsRight(a[size_t(j)])) --j;
-      for (Integer k = j + 1; k <= i; ++k) out += a[size_t(k)];
+      for (Integer k = j + 1; k <= i; ++k) AppendUtf16(out, a[size_t(k)]);
       i = j;
     }
   } else {
     for (Integer i = 0; i < n;) {
       Integer j = i;
       while (j < n && !IsRight(a[size_t(j)])) ++j;
-      for (Integer k = i; k < j; ++k) out += a[size_t(k)];
+      for (Integer k = i; k < j; ++k) AppendUtf16(out, a[size_t(k)]);
       i = j;
       while (j < n && !IsKept(a[size_t(j)])) ++j;
-      for (Integer k = j - 1; k >= i; --k) out += a[size_t(k)];
+      for (Integer k = j - 1; k >= i; --k) AppendUtf16(out, a[size_t(k)]);
       i = j;
     }
   }
-  return Utf16(out);
+  return out;
 }
 
 String ExtractorPlacement(StringView Text, bool RightToLeftPage) {
   const char32_t mark = RightToLeftPage ? RLM : LRM;
-  std::u32string t;
+  thread_local std::u32string t, runs;
+  thread_local std::vector<TSegment> segs;
+  DecodeCodePoints(Text, t);
+  t.insert(t.begin(), mark);
   t += mark;
-  t += CodePoints(Text);
-  t += mark;
-  std::vector<TSegment> segs = Segments(t, RightToLeftPage);
+  Segments(t, RightToLeftPage, segs, runs);
   // Runs are placed in the page's direction; a reversed run's characters are placed backwards.
-  if (RightToLeftPage) std::reverse(segs.begin(), segs.end());
-  std::u32string out;
-  out.reserve(t.size() + 8);
-  for (TSegment& s : segs) {
-    if (s.Reversed) std::reverse(s.Text.begin(), s.Text.end());
-    out += s.Text;
+  String out;
+  out.reserve(runs.size() + 4);
+  const size_t count = segs.size();
+  for (size_t k = 0; k < count; ++k) {
+    const size_t s = RightToLeftPage ? count - 1 - k : k;
+    const size_t from = segs[s].Start, to = s + 1 < count ? segs[s + 1].Start : runs.size();
+    if (segs[s].Reversed)
+      for (size_t i = to; i > from; --i) AppendUtf16(out, runs[i - 1]);
+    else
+      for (size_t i = from; i < to; ++i) AppendUtf16(out, runs[i]);
   }
-  return Utf16(out);
+  return out;
 }

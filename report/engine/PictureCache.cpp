@@ -1,5 +1,7 @@
 #include "report/engine/PictureCache.h"
 
+#include <atomic>
+
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
@@ -68,7 +70,13 @@ Integer HexValue(Char c) {
 
 }  // namespace
 
-TfrxPictureCache::TfrxPictureCache() = default;
+namespace {
+
+std::atomic<UInt64> PictureCacheGenerations{0};
+
+}  // namespace
+
+TfrxPictureCache::TfrxPictureCache() : FGeneration(++PictureCacheGenerations) {}
 
 TfrxPictureCache::~TfrxPictureCache() { Clear(); }
 
@@ -84,6 +92,12 @@ void TfrxPictureCache::Clear() {
   FItems.clear();
   FDecoded.reset();
   FDecodedIndex = 0;
+  FGeneration = ++PictureCacheGenerations;
+}
+
+UInt64 TfrxPictureCache::Identity(Integer Index) const {
+  if (Index <= 0 || Index > Integer(FItems.size())) return 0;
+  return FGeneration << 32 | UInt64(Index);
 }
 
 void TfrxPictureCache::SetUseFileCache(bool Value) {
@@ -144,6 +158,7 @@ void TfrxPictureCache::GetPicture(TfrxPictureView* Picture) {
   }
   if (FDecoded && FDecodedIndex == index) {
     Picture->SetLoadedGraphic(FDecoded.get());
+    Picture->SetPictureIdentity(Identity(index));
     return;
   }
   const size_t i = size_t(index - 1);
@@ -166,6 +181,7 @@ void TfrxPictureCache::GetPicture(TfrxPictureView* Picture) {
     FDecoded = CreateGraphic(read->ClassType());
     FDecoded->Assign(read);
     FDecodedIndex = index;
+    Picture->SetPictureIdentity(Identity(index));
   }
 }
 

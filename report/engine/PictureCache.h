@@ -24,8 +24,11 @@ class TfrxPictureCache : public TObject {
   // The view's picture becomes the next entry and the view records its number; a view without
   // a picture gets 0.
   void AddPicture(TfrxPictureView* Picture);
-  // The picture of the view's number; a number that names no entry empties the picture.
+  // The picture of the view's number; a number that names no entry empties the picture. The
+  // view also records the entry's identity (see TfrxPictureView::PictureIdentity).
   void GetPicture(TfrxPictureView* Picture);
+  // An entry's identity, unique in the process while the cache keeps the entry (0: no entry).
+  UInt64 Identity(Integer Index) const;
   // Each entry as a child "item" whose "stream" is its bytes in upper-case hexadecimal.
   void SaveToXML(TfrxXMLItem* Item);
   // The entries of SaveToXML's element; a "stream" that is not hexadecimal raises
@@ -56,6 +59,8 @@ class TfrxPictureCache : public TObject {
   Int64 EntrySize(size_t Index);
 
   std::vector<PictureCacheEntry> FItems;
+  // Renewed whenever the entries are dropped, so that identities are never given twice.
+  UInt64 FGeneration = 0;
   // The entry read last, decoded: a picture on every page (a logo) is decoded once, not once
   // per page read back.
   Integer FDecodedIndex = 0;

@@ -148,6 +148,7 @@ void TfrxPDFExport::ResetDocument() {
   FPageFonts.clear();
   FFonts.clear();
   FImages.clear();
+  FRenderedPictures.clear();
   FPageImages.clear();
   FXRef.clear();
   FPagesRef.clear();

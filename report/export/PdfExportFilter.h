@@ -8,6 +8,8 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/classes/Streams.h"
@@ -178,6 +180,10 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // The image object of a picture (written on first use, JPEG of the given quality), named in
   // the current page's resources; its object number.
   Integer ImageObject(TBitmap* Bitmap, Integer Quality);
+  // What the rendered image of a view depends on, when the view shows a stored picture of known
+  // identity (empty otherwise): views of one key render to the same image.
+  std::string RenderedPictureKey(TfrxView* Obj, Integer BW, Integer BH, Integer Scale, Integer OffsetX,
+                                 Integer OffsetY, Integer Quality) const;
   // Fill: the frame's rectangle is filled too (with the fill colour set), when the frame is one.
   void StrokeFrameSides(TfrxFrame* Frame, const Extended Coords[6], bool Fill = false);
   void StrokeArrowHead(TfrxCustomLineView* Line, Extended xt, Extended yt, Extended xe, Extended ye);
@@ -239,6 +245,8 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // Image objects by the digest of their pixels, and those the current page draws.
   std::map<std::array<Byte, 16>, Integer> FImages;
   std::vector<Integer> FPageImages;
+  // Image objects by RenderedPictureKey.
+  std::unordered_map<std::string, Integer> FRenderedPictures;
   Integer FPagesNumber = 1;
   Int64 FStartXRef = 0;
   Extended FWidth = 0, FHeight = 0;

@@ -13,6 +13,7 @@
 
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/text/BidiClass.h"
 #include "platform/text/FontData.h"
 #include "platform/text/ShapedLines.h"
 #include "report/export/PdfExportFilter.h"
@@ -300,22 +301,130 @@ void GlyphTexts(StringView Line, const TGlyphRun& Run, std::vector<String>& Text
 
 }  // namespace
 
-// The glyphs come from the engine's shaped line, the one every device draws: its words were
-// shaped when the memo was laid out (in font units, whatever the size), so a line reaches the
-// PDF without being shaped again.
-void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Line) {
+namespace {
+
+// Design units to 26.6 pixels, as the engine scales every advance.
+Integer PdfScaleTo26(double Units, double PixelSize, Integer UnitsPerEm) {
+  return static_cast<Integer>(std::floor(Units * PixelSize * 64.0 / UnitsPerEm));
+}
+
+// The advances of a run shaped at From in whole units of To (the same face at another size):
+// each 26.6 advance at From is the scaled value of a whole number of design units, found again
+// where the size tells every unit apart. False where it does not.
+bool AdvancesAtSize(const TGlyphRun& Run, const TTextFont* From, const TTextFont* To, std::vector<Integer>& Out) {
+  const Integer upem = From->UnitsPerEm();
+  const double px = From->PixelSize(), target = To->PixelSize();
+  if (upem <= 0 || px * 64.0 < upem) return false;
+  Out.resize(Run.Advances.size());
+  for (size_t k = 0; k < Run.Advances.size(); ++k) {
+    const Integer a = Run.Advances[k];
+    const double guess = std::floor(double(a) * upem / (px * 64.0));
+    bool found = false;
+    for (double units = guess - 1; units <= guess + 2 && !found; ++units) {
+      if (PdfScaleTo26(units, px, upem) != a) continue;
+      Out[k] = Px26ToPx(PdfScaleTo26(units, target, upem));
+      found = true;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Characters that set a direction of their own: with them a line's levels may depend on the
+// paragraph's direction however they come out left to right.
+bool HoldsDirectionControls(StringView Text) {
+  for (Char c : Text)
+    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == u'\t' || c == u'\n' || c == u'\r' ||
+        c == 0x2029 || (c >= 0x1C && c <= 0x1E) || c == 0x85)
+      return true;
+  return false;
+}
+
+bool IsEuropeanDigit(Char C) { return (C >= u'0' && C <= u'9') || (C >= 0x06F0 && C <= 0x06F9); }
+
+// Whether a line shaped in a left-to-right paragraph has the levels a right-to-left paragraph
+// gives it (the same runs in the same order): when no character stays on the paragraph's level
+// (no left-to-right letter, no neutral at either end); when the line starts with a Latin letter,
+// ends with one or a digit and holds no right-to-left character (all of it one left-to-right
+// run either way); or when it is a number, digits with single separators between them.
+bool SameLevelsBothWays(const TShapedLine& Line, StringView Text) {
+  bool anyOnBase = false, allOnBase = true;
+  for (const TGlyphRun& run : Line.Runs) {
+    anyOnBase = anyOnBase || run.Level == 0;
+    allOnBase = allOnBase && run.Level == 0;
+  }
+  if (!anyOnBase) return true;
+  if (!allOnBase || Text.empty()) return false;
+  // No right-to-left letter, Arabic number or separator of one, whatever the plane.
+  for (Char c : Text)
+    if ((c >= 0x0590 && c <= 0x08FF && !IsEuropeanDigit(c)) || (c >= 0xFB1D && c <= 0xFEFC) || (c >= 0xD800 && c <= 0xDFFF))
+      return false;
+  if (CharBidiStrength(Text.front()) == TBidiStrength::Left &&
+      (CharBidiStrength(Text.back()) == TBidiStrength::Left || IsEuropeanDigit(Text.back())))
+    return true;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (IsEuropeanDigit(Text[i])) continue;
+    const bool separator = Text[i] == u',' || Text[i] == u'.' || Text[i] == u':' || Text[i] == u'/';
+    if (!separator || i == 0 || i + 1 == Text.size() || !IsEuropeanDigit(Text[i - 1]) || !IsEuropeanDigit(Text[i + 1]))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const TShapedLine> TfrxPDFFont::LayoutLine(const String& Text, bool RTL, const TTextFont* Layout) {
+  if (!Layout || Layout == FLayoutFails || FFallback) return nullptr;
+  if (Layout != FLayoutServes) {
+    // The same face, unsynthesised, small enough units: the layout's lines can serve.
+    const bool serves = Layout->Face() == FTextFont->Face() && !Layout->SyntheticBold() &&
+                        !Layout->SyntheticItalic() && !FTextFont->SyntheticBold() && !FTextFont->SyntheticItalic() &&
+                        TextFontAtSize(Layout, FTextFont->PixelSize()) == FTextFont &&
+                        Layout->PixelSize() * 64.0 >= Layout->UnitsPerEm();
+    (serves ? FLayoutServes : FLayoutFails) = Layout;
+    if (!serves) return nullptr;
+  }
+  if (RTL && HoldsDirectionControls(Text)) return nullptr;
+  std::shared_ptr<const TShapedLine> line = SharedShapedText(Layout, Text, false);
+  // Shaped left to right, a line with no character on the paragraph's level (none resolved left
+  // to right) has the levels a right-to-left paragraph gives it.
+  if (RTL && !SameLevelsBothWays(*line, Text)) return nullptr;
+  return line;
+}
+
+// The glyphs come from the engine's shaped line, the one every device draws: the one the memo
+// layout measured where it serves (the same glyphs, advances exact in the PDF's units), else
+// this font's own, whose words were shaped when the memo was laid out (in font units, whatever
+// the size). Either way a line reaches the PDF without being shaped again.
+void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Line, const TTextFont* Layout) {
   if (Text.empty()) return;
-  const std::shared_ptr<const TShapedLine> shaped = SharedShapedText(FTextFont, Text, RTL);
+  std::shared_ptr<const TShapedLine> shaped = LayoutLine(Text, RTL, Layout);
+  thread_local std::vector<std::vector<Integer>> layoutAdvances;
+  const TTextFont* layoutFont = shaped ? Layout : nullptr;
+  if (shaped) {
+    layoutAdvances.resize(shaped->Runs.size());
+    for (size_t r = 0; shaped && r < shaped->Runs.size(); ++r) {
+      const TGlyphRun& run = shaped->Runs[r];
+      const TTextFont* from = run.Font ? run.Font : Layout;
+      const TTextFont* to = from == Layout ? FTextFont : TextFontAtSize(from, FTextFont->PixelSize());
+      if (from->SyntheticBold() || from->SyntheticItalic() || !AdvancesAtSize(run, from, to, layoutAdvances[r]))
+        shaped.reset();
+    }
+  }
+  if (!shaped) shaped = SharedShapedText(FTextFont, Text, RTL);
   std::vector<String> texts;
   std::vector<Integer> starts;
   Line.VisualText.reserve(Text.size());
-  for (const TGlyphRun& run : shaped->Runs) {
+  for (size_t r = 0; r < shaped->Runs.size(); ++r) {
+    const TGlyphRun& run = shaped->Runs[r];
     const StringView chars = StringView(Text).substr(size_t(run.Start), size_t(run.Length));
     if (run.RightToLeft())
       AppendReversedCodePoints(Line.VisualText, chars);
     else
       Line.VisualText.append(chars);
-    TfrxPDFFont* font = run.Font == FTextFont || !run.Font ? this : FExport->FindOrAddFallbackFont(run.Font);
+    const TTextFont* runFont = run.Font;
+    if (layoutFont) runFont = !runFont || runFont == layoutFont ? FTextFont : TextFontAtSize(runFont, FTextFont->PixelSize());
+    TfrxPDFFont* font = runFont == FTextFont || !runFont ? this : FExport->FindOrAddFallbackFont(runFont);
     bool exact = true;
     GlyphTexts(Text, run, texts, starts, exact);
     if (!exact) Line.NeedsActualText = true;
@@ -332,7 +441,7 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
       const Word g = run.Glyphs[k];
       // Each glyph's own advance in whole units of the 1000-pixel em, so a glyph measures the
       // same wherever it stands (the font records one width per glyph).
-      const Integer adv = Px26ToPx(run.Advances[k]);
+      const Integer adv = layoutFont ? layoutAdvances[r][k] : Px26ToPx(run.Advances[k]);
       const String& text = texts[k];
       if (!font->AddGlyph(g, adv, text)) Line.NeedsActualText = true;
       piece.Glyphs.push_back(g);
@@ -342,11 +451,12 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
   }
 }
 
-std::shared_ptr<const TfrxPDFShapedLine> TfrxPDFFont::RemapString(const String& Text, bool RTL) {
+std::shared_ptr<const TfrxPDFShapedLine> TfrxPDFFont::RemapString(const String& Text, bool RTL,
+                                                                 const TTextFont* Layout) {
   auto& cache = FLines[RTL ? 1 : 0];
   if (auto it = cache.find(Text); it != cache.end()) return it->second;
   auto line = std::make_shared<TfrxPDFShapedLine>();
-  ShapeText(Text, RTL, *line);
+  ShapeText(Text, RTL, *line, Layout);
   // Only a line met before is kept: the rows of a long table are mostly met once, and keeping
   // each of them would cost more than shaping the few that come again.
   const size_t hash = std::hash<String>()(Text) * 2 + (RTL ? 1 : 0);

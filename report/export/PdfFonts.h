@@ -62,7 +62,11 @@ class TfrxPDFFont : public TObject {
   AnsiString GetFontName() const;
   // Shapes a line and records its glyphs: the pieces to draw, left to right (shared with the
   // font's cache of lines when the line was met before: hold the pointer while it is used).
-  std::shared_ptr<const TfrxPDFShapedLine> RemapString(const String& Text, bool RTL);
+  // Layout, when given, is the face the memo layout measured the line with (left to right): its
+  // shaped line, read from the shaping cache, gives the glyphs where they come out the same as
+  // this font's own shaping would give them.
+  std::shared_ptr<const TfrxPDFShapedLine> RemapString(const String& Text, bool RTL,
+                                                       const TTextFont* Layout = nullptr);
 
   TFont* SourceFont() const { return FSourceFont.get(); }
   // The face at 1000 pixels per em whose glyph ids are written.
@@ -101,7 +105,10 @@ class TfrxPDFFont : public TObject {
   Integer FontDataSize() const { return Integer(FontData.size()); }
 
  private:
-  void ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Line);
+  void ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Line, const TTextFont* Layout);
+  // The line as the memo layout shaped it at Layout, when its glyphs and their advances in this
+  // font's units are known exactly from it; null otherwise.
+  std::shared_ptr<const TShapedLine> LayoutLine(const String& Text, bool RTL, const TTextFont* Layout);
   // Records a glyph; false when it was known with another text.
   bool AddGlyph(Word Glyph, Integer Width, const String& Text);
 
@@ -127,6 +134,9 @@ class TfrxPDFFont : public TObject {
   void FindCodes();
 
   const TTextFont* FTextFont = nullptr;
+  // The layout face whose lines were found to serve (null: none yet) and one found not to.
+  const TTextFont* FLayoutServes = nullptr;
+  const TTextFont* FLayoutFails = nullptr;
   bool FFallback = false;
   // Character id of each glyph (empty: the codes are the glyph ids).
   std::vector<Word> FCodes;

@@ -20,6 +20,7 @@
 #include "platform/text/ExtractorOrder.h"
 #include "report/model/LineView.h"
 #include "report/model/MemoViews.h"
+#include "report/model/PictureView.h"
 #include "report/model/Report.h"
 #include "report/model/ReportUtils.h"
 #include "report/model/ShapeView.h"
@@ -481,6 +482,12 @@ void TfrxPDFExport::PlaceMemoLines(TMemoBox& Box) {
     }
     drawer->SetGaps(0, Memo->CharSpacing(), Memo->LineSpacing());
   }
+  // The face the layout measured the lines with (its font stays selected): their shaped lines
+  // may serve the PDF's font.
+  const TTextFont* layoutFace = nullptr;
+  if (!tags) {
+    layoutFace = GetDCTextFont(drawer->Canvas()->Handle());
+  }
   TStringList one;
   for (Integer i = 0; i < count; ++i) {
     const String& line = tags ? lines[size_t(i)] : drawer->Lines(i);
@@ -496,7 +503,7 @@ void TfrxPDFExport::PlaceMemoLines(TMemoBox& Box) {
       w = drawer->LineWidth(i);
     }
     const TfrxHAlign align = LineAlign(Memo, lineMarks);
-    TPlacedLine placed{line, Box.Font->RemapString(line, Memo->RTLReading()), 0, 0, w, 0};
+    TPlacedLine placed{line, Box.Font->RemapString(line, Memo->RTLReading(), layoutFace), 0, 0, w, 0};
     MemoLineOrigin(Box, i, count, lineMarks, w, size, placed.X, placed.Y);
     if (align == haRight) placed.X += spacing;
     // The other lines of a justified paragraph fill the text's width, the room left spread
@@ -814,6 +821,54 @@ void TfrxPDFExport::DrawShape(TfrxShapeView* Shape, const Extended c[6]) {
 // ---------------------------------------------------------------------------------------------
 // Raster images
 
+namespace {
+
+template <class T>
+void AppendKeyBytes(std::string& To, const T& Value) {
+  To.append(reinterpret_cast<const char*>(&Value), sizeof Value);
+}
+
+}  // namespace
+
+std::string TfrxPDFExport::RenderedPictureKey(TfrxView* Obj, Integer BW, Integer BH, Integer Scale, Integer OffsetX,
+                                              Integer OffsetY, Integer Quality) const {
+  // Only a plain picture view of a known stored picture: everything else its drawing reads is in
+  // the key (the frame's sides are not drawn into the image, only its shadow and hatch colour).
+  if (Obj->ClassType() != TfrxPictureView::StaticClass()) return {};
+  auto* view = static_cast<TfrxPictureView*>(Obj);
+  const UInt64 identity = view->PictureIdentity();
+  if (identity == 0) return {};
+  const Extended left = view->AbsLeft(), top = view->AbsTop();
+  const Integer rect[4] = {frxDeviceRound(OffsetX + Scale * left), frxDeviceRound(OffsetY + Scale * top),
+                           frxDeviceRound(OffsetX + Scale * (left + view->Width())),
+                           frxDeviceRound(OffsetY + Scale * (top + view->Height()))};
+  TfrxFrame* frame = view->Frame();
+  const Integer numbers[] = {BW,
+                             BH,
+                             Scale,
+                             Quality,
+                             rect[0],
+                             rect[1],
+                             rect[2],
+                             rect[3],
+                             Integer(view->Color()),
+                             Integer(view->BrushStyle()),
+                             Integer(frame->Color()),
+                             frame->DropShadow() ? 1 : 0,
+                             Integer(frame->ShadowColor()),
+                             Integer(view->TransparentColor()),
+                             (view->Stretched() ? 1 : 0) | (view->KeepAspectRatio() ? 2 : 0) | (view->Center() ? 4 : 0) |
+                                 (view->Transparent() ? 8 : 0) | (view->HightQuality() ? 16 : 0) |
+                                 (view->IsPrinting() ? 32 : 0)};
+  std::string key;
+  key.reserve(sizeof identity + sizeof numbers + 2 * sizeof(double));
+  AppendKeyBytes(key, identity);
+  AppendKeyBytes(key, numbers);
+  AppendKeyBytes(key, double(frame->ShadowWidth()));
+  AppendKeyBytes(key, double(frame->Width()));
+  return key;
+}
+
 void TfrxPDFExport::DrawRaster(TfrxView* Obj, const Extended Coords[6]) {
   TfrxFrame* frame = Obj->Frame();
   {
@@ -856,15 +911,29 @@ void TfrxPDFExport::DrawRasterImage(TfrxView* Obj, TStream* s) {
   const Integer bw = Integer(std::nearbyint(double(BW * scale))) + scale;
   const Integer bh = Integer(std::nearbyint(double(BH * scale))) + scale;
   if (bw <= 0 || bh <= 0 || bw > 30000 || bh > 30000) return;
-  TBitmap bmp;
-  bmp.SetPixelFormat(pf24bit);
-  bmp.SetSize(bw, bh);
-  bmp.Canvas()->Brush()->SetColor(clWhite);
-  bmp.Canvas()->FillRect(TRect(0, 0, bw, bh));
-  Obj->Draw(bmp.Canvas(), scale, scale, ox - Integer(std::nearbyint(double((left - dx) * scale))),
-            -Integer(std::nearbyint(double((top - dy) * scale))));
-
-  const Integer image = ImageObject(&bmp, barcode ? 95 : 90);
+  const Integer quality = barcode ? 95 : 90;
+  const Integer offsetX = ox - Integer(std::nearbyint(double((left - dx) * scale)));
+  const Integer offsetY = -Integer(std::nearbyint(double((top - dy) * scale)));
+  // A stored picture drawn alike before (a logo on every page) is not rendered and told by its
+  // pixels again.
+  const std::string known = RenderedPictureKey(Obj, bw, bh, scale, offsetX, offsetY, quality);
+  Integer image = 0;
+  if (!known.empty()) {
+    if (auto it = FRenderedPictures.find(known); it != FRenderedPictures.end()) {
+      image = it->second;
+      if (std::find(FPageImages.begin(), FPageImages.end(), image) == FPageImages.end()) FPageImages.push_back(image);
+    }
+  }
+  if (image == 0) {
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(bw, bh);
+    bmp.Canvas()->Brush()->SetColor(clWhite);
+    bmp.Canvas()->FillRect(TRect(0, 0, bw, bh));
+    Obj->Draw(bmp.Canvas(), scale, scale, offsetX, offsetY);
+    image = ImageObject(&bmp, quality);
+    if (!known.empty()) FRenderedPictures.emplace(known, image);
+  }
   const String sw = BW == 0 ? u"1" : PDFNumber(BW * 0.75L);
   const String sh = BH == 0 ? u"1" : PDFNumber(BH * 0.75L);
   Write(s, u"q\r\n" + sw + u" 0 0 " + sh + u" " + Pt(PDFX(left - dx), PDFY(top - dy + BH)) + u" cm\r\n");

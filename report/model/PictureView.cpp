@@ -38,6 +38,7 @@ void TfrxPictureView::SetTransparent(bool Value) {
 }
 
 void TfrxPictureView::HandlePictureChange() {
+  FPictureIdentity = 0;
   SetAutoSize(FAutoSize);
   FPictureChanged = true;
 }

@@ -71,6 +71,12 @@ class TfrxPictureView : public TfrxView {
   bool PictureChanged() const { return FPictureChanged; }
   void SetPictureChanged(bool Value) { FPictureChanged = Value; }
 
+  // Which stored picture the view shows, when it came from the prepared pages' picture cache:
+  // views of one identity show the same picture, so an export may render it once. 0 when not
+  // known; any change to the picture clears it.
+  UInt64 PictureIdentity() const { return FPictureIdentity; }
+  void SetPictureIdentity(UInt64 Value) { FPictureIdentity = Value; }
+
  private:
   void HandlePictureChange();
 
@@ -83,6 +89,7 @@ class TfrxPictureView : public TfrxView {
   bool FKeepAspectRatio = true;
   std::unique_ptr<TPicture> FPicture;
   bool FPictureChanged = false;
+  UInt64 FPictureIdentity = 0;
   bool FStretched = true;
   bool FHightQuality = false;
   bool FTransparent = false;

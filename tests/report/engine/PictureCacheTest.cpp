@@ -115,6 +115,42 @@ TEST(PictureCache, StoresEachPictureAndReadsItBackByNumber) {
   }
 }
 
+// Views read from one entry share its identity (an export renders such a picture once); other
+// entries, another cache, a cleared cache and a changed picture never give the same one.
+TEST(PictureCache, ViewsReadFromOneEntryShareItsIdentity) {
+  EnsureUnits();
+  TfrxPictureCache cache, other;
+  auto a = ViewWithBitmap(12, 7), b = ViewWithBitmap(30, 4);
+  cache.AddPicture(a.get());
+  cache.AddPicture(b.get());
+  other.AddPicture(a.get());
+  auto read = [](TfrxPictureCache& From, Integer Index) {
+    auto view = ViewWithBitmap(0, 0);
+    view->SetImageIndex(Index);
+    From.GetPicture(view.get());
+    return view;
+  };
+  auto first = read(cache, 1), again = read(cache, 1), second = read(cache, 2), elsewhere = read(other, 1);
+  EXPECT_NE(first->PictureIdentity(), 0u);
+  EXPECT_EQ(first->PictureIdentity(), again->PictureIdentity());
+  EXPECT_EQ(first->PictureIdentity(), cache.Identity(1));
+  EXPECT_NE(first->PictureIdentity(), second->PictureIdentity());
+  EXPECT_NE(first->PictureIdentity(), elsewhere->PictureIdentity());
+  EXPECT_EQ(read(cache, 3)->PictureIdentity(), 0u);
+  EXPECT_EQ(cache.Identity(0), 0u);
+
+  // A picture changed after it was read is no longer the stored one.
+  TBitmap changed(3, 3);
+  again->Picture()->Assign(&changed);
+  EXPECT_EQ(again->PictureIdentity(), 0u);
+
+  const UInt64 before = first->PictureIdentity();
+  cache.Clear();
+  EXPECT_EQ(cache.Identity(1), 0u);
+  cache.AddPicture(b.get());
+  EXPECT_NE(read(cache, 1)->PictureIdentity(), before);
+}
+
 TEST(PictureCache, TextThatIsNotHexadecimalLeavesTheCacheEmpty) {
   EnsureUnits();
   TfrxPictureCache cache;

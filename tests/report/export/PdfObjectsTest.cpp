@@ -285,6 +285,65 @@ TEST(PdfObjects, PicturesAndPatternedMemosAreImageObjectsWithVectorFrames) {
   EXPECT_EQ(Count(content, "BT\r\n"), 2);
 }
 
+// A stored picture drawn alike on several pages is one image object; drawn otherwise (another
+// fill behind it, centred, wider, with a shadow) it is an image of its own, and a picture of no
+// known identity is told by its pixels. The pages are handed to the filter one by one.
+TEST(PdfObjects, AStoredPictureIsRenderedOnceForEachWayItIsDrawn) {
+  EnsureUnits();
+  TfrxReportPage page(nullptr);
+  page.SetLeftMargin(0);
+  page.SetTopMargin(0);
+  auto* band = new TfrxReportTitle(&page);
+  band->SetBounds(0, 0, 700, 200);
+  auto* logo = new TfrxPictureView(band);
+  logo->SetBounds(10, 10, 60, 40);
+  logo->SetStretched(false);
+  TBitmap bitmap(20, 10);
+  bitmap.Canvas()->Brush()->SetColor(clRed);
+  bitmap.Canvas()->FillRect(TRect(0, 0, 20, 10));
+  logo->Picture()->Assign(&bitmap);
+  logo->SetPictureIdentity(7);
+  // Page by page: as first drawn, a blue fill, centred, wider, with a shadow, as first drawn
+  // again, and so with its identity unknown.
+  const std::vector<std::function<void()>> changes = {
+      [] {},
+      [&] { logo->SetColor(clBlue); },
+      [&] { logo->SetColor(clWhite), logo->SetCenter(true); },
+      [&] { logo->SetCenter(false), logo->SetWidth(80); },
+      [&] { logo->SetWidth(60), logo->Frame()->SetDropShadow(true); },
+      [&] { logo->Frame()->SetDropShadow(false); },
+      [&] { logo->SetPictureIdentity(0); }};
+  TMemoryStream out;
+  TfrxPDFExport f(nullptr);
+  f.SetCompressed(false);
+  f.SetShowDialog(false);
+  f.SetShowProgress(false);
+  f.SetStream(&out);
+  ASSERT_TRUE(f.Start());
+  for (size_t i = 0; i < changes.size(); ++i) {
+    changes[i]();
+    f.StartPage(&page, Integer(i));
+    f.ExportObject(logo);
+    f.FinishPage(&page, Integer(i));
+  }
+  f.Finish();
+  f.SetStream(nullptr);
+  const std::string pdf(static_cast<const char*>(out.Memory()), size_t(out.Size()));
+  EXPECT_EQ(Count(pdf, "/Subtype /Image "), 5);
+  const auto contents = ContentStreams(pdf);
+  ASSERT_EQ(contents.size(), changes.size());
+  std::vector<std::string> drawn;
+  for (const std::string& c : contents) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(c, m, std::regex("/(Im\\d+) Do"))) << c;
+    drawn.push_back(m[1]);
+  }
+  EXPECT_EQ(drawn[5], drawn[0]);
+  EXPECT_EQ(drawn[6], drawn[0]);
+  for (size_t i = 0; i < 5; ++i)
+    for (size_t k = i + 1; k < 5; ++k) EXPECT_NE(drawn[i], drawn[k]) << i << " " << k;
+}
+
 TEST(PdfObjects, PageBackgroundObjectOnlyWhenAskedFor) {
   TViewsReport colored([](TfrxBand* b) { AddMemo(b, u"x", 10, 10, 50, 20); }, 1, TColor(0x14FF00));
   std::string content;

@@ -225,3 +225,53 @@ TEST(PdfText, ExportShapesNothingTheLayoutShaped) {
   const TShapeCacheStats after = ShapeCacheStats();
   EXPECT_GT(after.WordHits + after.Hits, before.WordHits + before.Hits);
 }
+
+// A line the memo layout shaped (left to right, at its own size) gives the PDF exactly the
+// glyphs, advances, faces and text the PDF font's own shaping gives, in either paragraph
+// direction: where the layout's line cannot tell, the font shapes the line itself.
+TEST(PdfText, LinesFromTheLayoutGiveWhatTheFontsOwnShapingGives) {
+  EnsureUnits();
+  const String lines[] = {u"فاکتور فروش کالا و خدمات",
+                          u"مبلغ کل 1,250,000 ریال",
+                          u"با شماره ۰۲۱-۸۸۷۷۶۶۵۵ یا 0912-345-6789 تماس بگیرید.",
+                          u"واحد حقوقی (Legal) مشورت کنید",
+                          u"Invoice Manager 2.4 with USB-C",
+                          u"Invoice No. 1403/125 - Quorvin",
+                          u"1,250,000",
+                          u"15:30",
+                          u"۱۴۰۳/۰۹/۲۱",
+                          u"-5",
+                          u"12 345",
+                          u"می‌شود؛ «نقل» قول",
+                          u"٣٤٥ مورد",
+                          u"سلام 😀 دنیا",
+                          u"Total: 42",
+                          u" فاصله در دو سو "};
+  for (const char16_t* family : {u"Tahoma", u"Arial"}) {
+    TFont font;
+    font.SetName(family);
+    for (bool rtl : {false, true}) {
+      // Each side in an export of its own, so neither finds the other's lines.
+      TfrxPDFExport own(nullptr), reused(nullptr);
+      TfrxPDFFont* ownFont = own.FindOrAddFont(&font);
+      TfrxPDFFont* reusedFont = reused.FindOrAddFont(&font);
+      for (double size : {83.33, 13.33}) {
+        const TTextFont* layout = TextFontAtSize(ownFont->TextFont(), size);
+        for (const String& line : lines) {
+          SCOPED_TRACE(Utf8(line) + (rtl ? " rtl " : " ltr ") + std::to_string(size));
+          const auto a = ownFont->RemapString(line, rtl);
+          const auto b = reusedFont->RemapString(line, rtl, layout);
+          EXPECT_EQ(a->VisualText, b->VisualText);
+          EXPECT_EQ(a->NeedsActualText, b->NeedsActualText);
+          ASSERT_EQ(a->Pieces.size(), b->Pieces.size());
+          for (size_t p = 0; p < a->Pieces.size(); ++p) {
+            EXPECT_EQ(a->Pieces[p].Font->Name, b->Pieces[p].Font->Name);
+            EXPECT_EQ(a->Pieces[p].Glyphs, b->Pieces[p].Glyphs);
+            EXPECT_EQ(a->Pieces[p].Advances, b->Pieces[p].Advances);
+            EXPECT_EQ(a->Pieces[p].Spaces, b->Pieces[p].Spaces);
+          }
+        }
+      }
+    }
+  }
+}
