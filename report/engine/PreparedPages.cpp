@@ -630,7 +630,8 @@ void TfrxPreviewPages::RebuildObjects(TfrxXMLSerializer& Serializer, TfrxXMLItem
     if (source) obj->SetName(source->Name());
     obj->SetParent(Parent);
     TfrxComponent* made = obj.release();
-    if (auto* picture = dynamic_cast<TfrxPictureView*>(made)) {
+    if (made->Is<TfrxPictureView>()) {
+      auto* picture = static_cast<TfrxPictureView*>(made);
       TGraphic* graphic = picture->Picture()->Graphic();
       if (!graphic || graphic->Empty()) FPictureCache->GetPicture(picture);
     }
@@ -666,6 +667,7 @@ TfrxReportPage* TfrxPreviewPages::GetPage(Integer Index) {
     page.reset(NewPageOfClass(sourcePage->ClassType()));
     // One serializer for the page and its objects: making one is not free.
     TfrxXMLSerializer serializer(nullptr);
+    serializer.SetAttributeWays(&FAttributeWays);
     AssignSourcePage(serializer, page.get(), sourcePage);
     page->SetName(sourcePage->Name());
     serializer.SetOldFormat(FXMLDoc->OldVersion());

@@ -203,6 +203,8 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   std::unordered_map<TfrxComponent*, TfrxAttributes> FBaseAttributes;
   // Source pages' properties as Assign writes them, split, by source page.
   std::unordered_map<TfrxReportPage*, TfrxAttributes> FSourcePageForms;
+  // How stored attribute names apply to each class, kept across rebuilt pages.
+  TfrxAttributeWays FAttributeWays;
   std::unique_ptr<TfrxDictionary> FDictionary;
   // Most recently used first: the page index and the rebuilt page.
   std::vector<std::pair<Integer, std::unique_ptr<TfrxReportPage>>> FPageCache;

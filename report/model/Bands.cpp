@@ -126,10 +126,7 @@ void TfrxBand::Notification(TComponent* AComponent, TOperation Operation) {
 // ---------------------------------------------------------------------------------------------
 // TfrxDataBand
 
-TfrxDataBand::TfrxDataBand(TComponent* AOwner)
-    : TfrxBand(AOwner), FVirtualDataSet(std::make_unique<TfrxUserDataSet>(nullptr)) {
-  FVirtualDataSet->SetRangeEnd(reCount);
-}
+TfrxDataBand::TfrxDataBand(TComponent* AOwner) : TfrxBand(AOwner) {}
 
 TfrxDataBand::~TfrxDataBand() = default;
 
@@ -137,7 +134,17 @@ String TfrxDataBand::GetDescription() const { return ResourceTable()->Get(u"obDa
 
 void TfrxDataBand::SetRowCount(Integer Value) {
   FRowCount = Value;
-  FVirtualDataSet->SetRangeEndCount(Value);
+  if (FVirtualDataSet) FVirtualDataSet->SetRangeEndCount(Value);
+}
+
+TfrxUserDataSet* TfrxDataBand::VirtualDataSet() const {
+  if (!FVirtualDataSet) {
+    auto made = std::make_unique<TfrxUserDataSet>(nullptr);
+    made->SetRangeEnd(reCount);
+    made->SetRangeEndCount(FRowCount);
+    FVirtualDataSet = std::move(made);
+  }
+  return FVirtualDataSet.get();
 }
 
 void TfrxDataBand::SetCurColumn(Integer Value) {

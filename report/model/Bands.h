@@ -133,8 +133,9 @@ class TfrxDataBand : public TfrxBand {
   void SetRowCount(Integer Value);
   const TfrxNotifyEvent& OnMasterDetail() const { return FOnMasterDetail; }
   void SetOnMasterDetail(const TfrxNotifyEvent& Value) { FOnMasterDetail = Value; }
-  // RowCount records without fields: the data set of a band that has none.
-  TfrxUserDataSet* VirtualDataSet() const { return FVirtualDataSet.get(); }
+  // RowCount records without fields: the data set of a band that has none. Made when first
+  // asked for (few bands need one, and bands are made for every page read back).
+  TfrxUserDataSet* VirtualDataSet() const;
 
   // Engine state of the column layout.
   Extended FMaxY = 0;
@@ -156,7 +157,7 @@ class TfrxDataBand : public TfrxBand {
   bool FPrintIfDetailEmpty = false;
   Integer FRowCount = 0;
   TfrxNotifyEvent FOnMasterDetail;
-  std::unique_ptr<TfrxUserDataSet> FVirtualDataSet;
+  mutable std::unique_ptr<TfrxUserDataSet> FVirtualDataSet;
 };
 
 #define TESSOR_PLAIN_BAND(Name, Base)                                  \

@@ -425,8 +425,8 @@ void TfrxComponent::AlignChildren() {
   // Nearly every container aligns nothing: then there is nothing to order or place.
   bool anyAligned = false;
   for (Integer i = 0; i < FObjects.Count() && !anyAligned; ++i) {
-    auto* v = dynamic_cast<TfrxView*>(FObjects.Items(i));
-    anyAligned = v && v->Align() != baNone;
+    TfrxComponent* c = FObjects.Items(i);
+    anyAligned = c->Is<TfrxView>() && static_cast<TfrxView*>(c)->Align() != baNone;
   }
   if (!anyAligned) return;
 

@@ -277,6 +277,33 @@ bool TfrxXMLSerializer::ForEachAttribute(const String& s, F&& Apply) {
   }
 }
 
+template <typename F>
+bool TfrxXMLSerializer::ForEachAttributeView(const String& s, F&& Apply) {
+  const size_t n = s.size();
+  size_t i = 0;
+  for (;;) {
+    while (i < n && s[i] <= u' ') ++i;
+    if (i >= n) return true;
+    size_t eq = s.find(u'=', i);
+    if (eq == String::npos) {
+      FErrors->Add(u"Malformed attribute text: " + s.substr(i, 64));
+      return false;
+    }
+    size_t end = eq;
+    while (end > i && s[end - 1] <= u' ') --end;
+    if (end == i) return false;
+    size_t open = s.find(u'"', eq + 1);
+    size_t close = open == String::npos ? String::npos : s.find(u'"', open + 1);
+    if (close == String::npos) {
+      FErrors->Add(u"Malformed attribute text: " + s.substr(i, 64));
+      return false;
+    }
+    const StringView text(s);
+    Apply(text.substr(i, end - i), text.substr(open + 1, close - open - 1));
+    i = close + 1;
+  }
+}
+
 void TfrxXMLSerializer::TryApplyAttribute(TPersistent* Obj, const String& Name,
                                           const String& Value) {
   try {
@@ -288,6 +315,20 @@ void TfrxXMLSerializer::TryApplyAttribute(TPersistent* Obj, const String& Name,
 
 void TfrxXMLSerializer::XMLToObj(const String& s, TPersistent* Obj) {
   ForEachAttribute(s, [&](String Name, String Value) { TryApplyAttribute(Obj, Name, Value); });
+}
+
+void TfrxXMLSerializer::ApplyPropsText(const String& s, TfrxComponent* Obj) {
+  ForEachAttributeView(s, [&](StringView Name, StringView Value) {
+    const TfrxAttribute& way = WayOf(Obj, Name);
+    try {
+      if (way.Way != TfrxAttribute::TWay::AsText && ConvertValue(way, Value, FScratch) &&
+          ApplyPrepared(Obj, way, FScratch))
+        return;
+      ApplyAttribute(Obj, String(Name), String(Value));
+    } catch (const Exception& e) {
+      FErrors->Add(e.Message());
+    }
+  });
 }
 
 TfrxAttributes TfrxXMLSerializer::SplitAttributes(const String& s) {
@@ -380,23 +421,24 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, con
   }
 }
 
-void TfrxXMLSerializer::PrepareAttribute(TPersistent* Obj, TfrxAttribute& A) {
+void TfrxXMLSerializer::ResolveAttribute(TPersistent* Obj, TfrxAttribute& A) {
   using TWay = TfrxAttribute::TWay;
+  using TConversion = TfrxAttribute::TConversion;
   A.Way = TWay::AsText;
+  A.Conversion = TConversion::None;
   A.PreparedFor = Obj->ClassType();
   A.PreparedOldFormat = FOldFormat;
   A.Path.clear();
   A.Prop = nullptr;
-  A.Text.clear();
   // The same steps as ApplyAttribute, with the object's setters left for later.
   TPersistent* target = Obj;
-  String propName = A.Name;
+  StringView propName = A.Name;
   if (A.Name.find(u'.') != String::npos) {
     size_t start = 0;
     for (;;) {
       size_t dot = A.Name.find(u'.', start);
       if (dot == String::npos) {
-        propName = A.Name.substr(start);
+        propName = StringView(A.Name).substr(start);
         break;
       }
       const TPropInfo* p = GetPropInfo(target, A.Name.substr(start, dot - start));
@@ -415,102 +457,200 @@ void TfrxXMLSerializer::PrepareAttribute(TPersistent* Obj, TfrxAttribute& A) {
   }
   const bool component = dynamic_cast<TfrxComponent*>(target) != nullptr;
   const bool memo = dynamic_cast<TfrxCustomMemoView*>(target) != nullptr;
-  try {
-    if (propName.size() == 1) {
-      const Char c = propName[0];
-      if (component && (c == u'h' || c == u'l' || c == u't' || c == u'w')) {
-        A.Float = TextToFloat(A.Value);
-        A.Way = c == u'h' ? TWay::Height : c == u'l' ? TWay::Left : c == u't' ? TWay::Top : TWay::Width;
-        return;
-      }
-      if (c == u'x' || c == u'u') {
-        A.Way = memo ? TWay::MemoText : TWay::Nothing;
-        if (memo)
-          A.Text = XMLUnescapeText(c == u'u' && FOldFormat ? DecodeOldFormat(A.Value) : A.Value);
-        return;
-      }
-    }
-    if (propName == u"Text") {
-      if (dynamic_cast<TStrings*>(target)) {
-        A.Text = JoinedLines(XMLUnescapeText(A.Value));
-        A.Way = TWay::ListText;
-        return;
-      }
-      if (memo) {
-        A.Text = JoinedLines(XMLUnescapeText(FOldFormat ? DecodeOldFormat(A.Value) : A.Value));
-        A.Way = TWay::MemoText;
-        return;
-      }
-    }
-    if (propName == u"PropData") return;
-    if (propName == u"Name" && target->Is<TfrxReport>()) {
-      A.Way = TWay::Nothing;
+  if (propName.size() == 1) {
+    const Char c = propName[0];
+    if (component && (c == u'h' || c == u'l' || c == u't' || c == u'w')) {
+      A.Conversion = TConversion::Float;
+      A.Way = c == u'h' ? TWay::Height : c == u'l' ? TWay::Left : c == u't' ? TWay::Top : TWay::Width;
       return;
     }
-    const TPropInfo* p = GetPropInfo(target, propName);
-    if (!p || !p->HasSetter()) {
-      A.Way = TWay::Nothing;
+    if (c == u'x' || c == u'u') {
+      A.Way = memo ? TWay::MemoText : TWay::Nothing;
+      A.Conversion = c == u'u' && FOldFormat ? TConversion::UnescapedOld : TConversion::Unescaped;
       return;
     }
-    A.Prop = p;
-    switch (p->Kind()) {
-      case tkInteger:
-      case tkChar:
-      case tkSet:
-      case tkWChar:
-      case tkInt64:
-        A.Ordinal = StrToInt64(A.Value);
-        A.Way = TWay::Ordinal;
-        break;
-      case tkEnumeration:
-        if (!TryStrToInt64(A.Value, A.Ordinal)) A.Ordinal = GetEnumValue(p->PropType, A.Value);
-        // An unknown name raises each time it is applied, as text.
-        if (A.Ordinal >= 0) A.Way = TWay::Ordinal;
-        break;
-      case tkFloat:
-        A.Float = TextToFloat(A.Value);
-        A.Way = TWay::Float;
-        break;
-      case tkString:
-      case tkLString:
-      case tkWString:
-      case tkUString:
-        A.Text = XMLUnescapeText(A.Value);
-        A.Way = TWay::Str;
-        break;
-      case tkVariant:
-      case tkClass: break;
-      default: A.Way = TWay::Nothing; break;
+  }
+  if (propName == u"Text") {
+    if (dynamic_cast<TStrings*>(target)) {
+      A.Conversion = TConversion::Lines;
+      A.Way = TWay::ListText;
+      return;
     }
-  } catch (const Exception&) {
-    // A value that does not convert fails each time it is applied, as text.
-    A.Way = TWay::AsText;
+    if (memo) {
+      A.Conversion = FOldFormat ? TConversion::LinesOld : TConversion::Lines;
+      A.Way = TWay::MemoText;
+      return;
+    }
+  }
+  if (propName == u"PropData") return;
+  if (propName == u"Name" && target->Is<TfrxReport>()) {
+    A.Way = TWay::Nothing;
+    return;
+  }
+  const TPropInfo* p = GetPropInfo(target, String(propName));
+  if (!p || !p->HasSetter()) {
+    A.Way = TWay::Nothing;
+    return;
+  }
+  A.Prop = p;
+  switch (p->Kind()) {
+    case tkInteger:
+    case tkChar:
+    case tkSet:
+    case tkWChar:
+    case tkInt64:
+      A.Conversion = TConversion::Integer;
+      A.Way = TWay::Ordinal;
+      break;
+    case tkEnumeration:
+      A.Conversion = TConversion::Enumeration;
+      A.Way = TWay::Ordinal;
+      break;
+    case tkFloat:
+      A.Conversion = TConversion::Float;
+      A.Way = TWay::Float;
+      break;
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
+      A.Conversion = TConversion::Unescaped;
+      A.Way = TWay::Str;
+      break;
+    case tkVariant:
+    case tkClass: break;
+    default: A.Way = TWay::Nothing; break;
   }
 }
 
-bool TfrxXMLSerializer::ApplyPrepared(TPersistent* Obj, const TfrxAttribute& A) {
+namespace {
+
+// A plain decimal ("-12", "0.5": digits, at most one "." inside, 19 digits at most) exactly as
+// the general reader reads it: the digits are a whole number a long double holds exactly, and
+// one division by an exact power of ten rounds once, to the nearest as the reader does.
+bool SerializerPlainDecimal(StringView s, Extended& Value) {
+  size_t i = 0;
+  const bool negative = !s.empty() && s[0] == u'-';
+  if (negative) ++i;
+  uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;
+  const size_t start = i;
+  for (; i < s.size(); ++i) {
+    const Char c = s[i];
+    if (c >= u'0' && c <= u'9') {
+      if (++count > 19) return false;
+      digits = digits * 10 + uint64_t(c - u'0');
+      if (decimals >= 0) ++decimals;
+    } else if (c == u'.' && decimals < 0 && i > start) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0 || decimals == 0) return false;
+  static const Extended powers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                    1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                    1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+  Extended v = Extended(digits);
+  if (decimals > 0) v /= powers[decimals];
+  Value = negative ? -v : v;
+  return true;
+}
+
+String SerializerUnescaped(StringView Value) {
+  String text(Value);
+  return text.find(u'&') == String::npos ? text : XMLUnescapeText(text);
+}
+
+}  // namespace
+
+bool TfrxXMLSerializer::ConvertValue(const TfrxAttribute& A, StringView Value,
+                                     TfrxAttribute::TConverted& Into) {
+  using TConversion = TfrxAttribute::TConversion;
+  try {
+    switch (A.Conversion) {
+      case TConversion::Float:
+        if (!SerializerPlainDecimal(Value, Into.Float)) Into.Float = TextToFloat(String(Value));
+        return true;
+      case TConversion::Integer:
+        if (ScanInteger(Value, 64, Into.Ordinal) != 0) Into.Ordinal = StrToInt64(String(Value));
+        return true;
+      case TConversion::Enumeration:
+        if (ScanInteger(Value, 64, Into.Ordinal) != 0)
+          Into.Ordinal = GetEnumValue(A.Prop->PropType, String(Value));
+        // An unknown name raises each time it is applied, as text.
+        return Into.Ordinal >= 0;
+      case TConversion::Unescaped: Into.Text = SerializerUnescaped(Value); return true;
+      case TConversion::UnescapedOld:
+        Into.Text = XMLUnescapeText(DecodeOldFormat(String(Value)));
+        return true;
+      case TConversion::Lines: Into.Text = JoinedLines(SerializerUnescaped(Value)); return true;
+      case TConversion::LinesOld:
+        Into.Text = JoinedLines(XMLUnescapeText(DecodeOldFormat(String(Value))));
+        return true;
+      case TConversion::None: return true;
+    }
+  } catch (const Exception&) {
+    // A value that does not convert fails each time it is applied, as text.
+  }
+  return false;
+}
+
+void TfrxXMLSerializer::PrepareAttribute(TPersistent* Obj, TfrxAttribute& A) {
+  ResolveAttribute(Obj, A);
+  A.Converted = TfrxAttribute::TConverted();
+  if (A.Way == TfrxAttribute::TWay::AsText || A.Way == TfrxAttribute::TWay::Nothing) return;
+  if (!ConvertValue(A, A.Value, A.Converted)) A.Way = TfrxAttribute::TWay::AsText;
+}
+
+bool TfrxXMLSerializer::ApplyPrepared(TPersistent* Obj, const TfrxAttribute& A,
+                                      const TfrxAttribute::TConverted& Value) {
   using TWay = TfrxAttribute::TWay;
   if (A.Way == TWay::AsText || A.Way == TWay::Unprepared || Obj->ClassType() != A.PreparedFor)
     return false;
   TPersistent* target = Obj;
   for (const auto& [p, cls] : A.Path) {
-    auto* next = dynamic_cast<TPersistent*>(GetObjectProp(target, p));
+    // The class was a persistent one when the way was worked out: the same class still is.
+    TObject* next = GetObjectProp(target, p);
     if (!next || next->ClassType() != cls) return false;
-    target = next;
+    target = static_cast<TPersistent*>(next);
   }
   switch (A.Way) {
-    case TWay::Left: static_cast<TfrxComponent*>(target)->SetLeft(A.Float); break;
-    case TWay::Top: static_cast<TfrxComponent*>(target)->SetTop(A.Float); break;
-    case TWay::Width: static_cast<TfrxComponent*>(target)->SetWidth(A.Float); break;
-    case TWay::Height: static_cast<TfrxComponent*>(target)->SetHeight(A.Float); break;
-    case TWay::MemoText: static_cast<TfrxCustomMemoView*>(target)->SetText(A.Text); break;
-    case TWay::ListText: static_cast<TStrings*>(target)->SetText(A.Text); break;
-    case TWay::Ordinal: SetOrdProp(target, A.Prop, A.Ordinal); break;
-    case TWay::Float: SetFloatProp(target, A.Prop, A.Float); break;
-    case TWay::Str: SetStrProp(target, A.Prop, A.Text); break;
+    case TWay::Left: static_cast<TfrxComponent*>(target)->SetLeft(Value.Float); break;
+    case TWay::Top: static_cast<TfrxComponent*>(target)->SetTop(Value.Float); break;
+    case TWay::Width: static_cast<TfrxComponent*>(target)->SetWidth(Value.Float); break;
+    case TWay::Height: static_cast<TfrxComponent*>(target)->SetHeight(Value.Float); break;
+    case TWay::MemoText: static_cast<TfrxCustomMemoView*>(target)->SetText(Value.Text); break;
+    case TWay::ListText: static_cast<TStrings*>(target)->SetText(Value.Text); break;
+    case TWay::Ordinal: SetOrdProp(target, A.Prop, Value.Ordinal); break;
+    case TWay::Float: SetFloatProp(target, A.Prop, Value.Float); break;
+    case TWay::Str: SetStrProp(target, A.Prop, Value.Text); break;
     default: break;
   }
   return true;
+}
+
+const TfrxAttribute& TfrxXMLSerializer::WayOf(TPersistent* Obj, StringView Name) {
+  TfrxAttributeWays& ways = FWays ? *FWays : FOwnWays;
+  const TClass cls = Obj->ClassType();
+  TfrxAttributeWays::TClassWays* found = nullptr;
+  for (auto& c : ways.Classes)
+    if (c.Class == cls && c.OldFormat == FOldFormat) {
+      found = &c;
+      break;
+    }
+  if (!found) {
+    found = &ways.Classes.emplace_back();
+    found->Class = cls;
+    found->OldFormat = FOldFormat;
+  }
+  for (const TfrxAttribute& a : found->Names)
+    if (a.Name == Name) return a;
+  TfrxAttribute& a = found->Names.emplace_back();
+  a.Name = String(Name);
+  ResolveAttribute(Obj, a);
+  return a;
 }
 
 void TfrxXMLSerializer::ReadPropData(TPersistent* Target, const String& Value) {
@@ -732,7 +872,7 @@ TfrxComponent* TfrxXMLSerializer::ReadComponentAttributes(TfrxComponent* Root, T
         }
       }
     }
-    XMLToObj(Props, c);
+    ApplyPropsText(Props, c);
   });
 }
 

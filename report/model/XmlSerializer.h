@@ -53,18 +53,39 @@ struct TfrxAttribute {
     Unprepared, AsText, Nothing, Left, Top, Width, Height, MemoText, ListText, Ordinal, Float,
     Str
   };
+  // How the value text becomes what Way applies: a number, an enumeration (by number or
+  // name), or a text unescaped (decoded first from an old-format document; Lines adds the
+  // line break a stored list text lost).
+  enum class TConversion : Byte {
+    None, Float, Integer, Enumeration, Unescaped, UnescapedOld, Lines, LinesOld
+  };
   TWay Way = TWay::Unprepared;
+  TConversion Conversion = TConversion::None;
   TClass PreparedFor = nullptr;
   bool PreparedOldFormat = false;
   // The sub-object properties walked to the target, each with the class of what it gives.
   std::vector<std::pair<const TPropInfo*, TClass>> Path;
   const TPropInfo* Prop = nullptr;
-  Int64 Ordinal = 0;
-  Extended Float = 0;
-  String Text;
+  // The value converted.
+  struct TConverted {
+    Int64 Ordinal = 0;
+    Extended Float = 0;
+    String Text;
+  } Converted;
 };
 // A property text split once, to be applied to many objects.
 using TfrxAttributes = std::vector<TfrxAttribute>;
+
+// How attribute names apply to objects of each class, worked out on first use (nothing of a
+// value is kept). A reader of many objects of few classes keeps one across its reads.
+struct TfrxAttributeWays {
+  struct TClassWays {
+    TClass Class = nullptr;
+    bool OldFormat = false;
+    TfrxAttributes Names;
+  };
+  std::vector<TClassWays> Classes;
+};
 
 using TfrxGetAncestorEvent = std::function<void(const String& ComponentName, TPersistent*& Ancestor)>;
 
@@ -124,6 +145,9 @@ class TfrxXMLSerializer : public TObject {
   void SetSerializeDefaultValues(bool Value) { FSerializeDefaultValues = Value; }
   bool OldFormat() const { return FOldFormat; }
   void SetOldFormat(bool Value) { FOldFormat = Value; }
+  // Where ReadComponentAttributes keeps how names apply to classes; nullptr: its own, kept
+  // while the serializer lives.
+  void SetAttributeWays(TfrxAttributeWays* Ways) { FWays = Ways; }
 
   TfrxGetAncestorEvent OnGetAncestor;
 
@@ -139,9 +163,23 @@ class TfrxXMLSerializer : public TObject {
   // Works out how A applies to objects of Obj's class, as ApplyAttribute would apply it; AsText
   // where only ApplyAttribute can (custom data, references, values that do not convert).
   void PrepareAttribute(TPersistent* Obj, TfrxAttribute& A);
+  // The part of PrepareAttribute that needs no value: the way to the target and the
+  // conversion its value takes.
+  void ResolveAttribute(TPersistent* Obj, TfrxAttribute& A);
+  // Value converted as A's conversion says, into Into; false when it does not convert.
+  static bool ConvertValue(const TfrxAttribute& A, StringView Value,
+                           TfrxAttribute::TConverted& Into);
   // Applies a prepared attribute; false (nothing done) when Obj or a sub-object on the way is
   // not of the class it was prepared on, or it must be applied as text.
-  static bool ApplyPrepared(TPersistent* Obj, const TfrxAttribute& A);
+  static bool ApplyPrepared(TPersistent* Obj, const TfrxAttribute& A) {
+    return ApplyPrepared(Obj, A, A.Converted);
+  }
+  static bool ApplyPrepared(TPersistent* Obj, const TfrxAttribute& A,
+                            const TfrxAttribute::TConverted& Value);
+  // XMLToObj for an object being read: each name's way looked up once per class.
+  void ApplyPropsText(const String& s, TfrxComponent* Obj);
+  // The resolved way of Name for objects of Obj's class, found or made.
+  const TfrxAttribute& WayOf(TPersistent* Obj, StringView Name);
   // Applies each attribute, prepared for Obj's class on first use; a failure is one line in
   // Errors.
   void ApplyAttributes(TfrxComponent* Obj, TfrxAttributes& Attributes);
@@ -150,6 +188,9 @@ class TfrxXMLSerializer : public TObject {
   // Calls Apply(name, value) for each attribute of s; false when malformed text ended it.
   template <typename F>
   bool ForEachAttribute(const String& s, F&& Apply);
+  // The same with the name and value as views into s.
+  template <typename F>
+  bool ForEachAttributeView(const String& s, F&& Apply);
   // A new object of Class, filled by Fill while it is loading; Loaded after.
   template <typename F>
   TfrxComponent* ReadNewComponent(TfrxComponent* Root, TClass Class, bool DontFixup, F&& Fill);
@@ -170,6 +211,9 @@ class TfrxXMLSerializer : public TObject {
   bool FOldFormat = false;
   // The custom-data reader was used since it was last made afresh.
   bool FReaderUsed = false;
+  TfrxAttributeWays FOwnWays;
+  TfrxAttributeWays* FWays = nullptr;
+  TfrxAttribute::TConverted FScratch;
 };
 
 // How a reference to Component is written, relative to Owner: its name, or the global

@@ -3,6 +3,7 @@
 // page of every kind round-tripped through report XML.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "report/model/Bands.h"
@@ -107,6 +108,25 @@ TEST_F(BandsTest, RowCountIteratesTheVirtualDataSet) {
   band->SetRowCount(0);
   ds->First();
   EXPECT_TRUE(ds->Eof());
+}
+
+// The virtual data set is the same whenever it is first asked for: before any row count, after
+// one, and then following later counts; a band used as its data set forgets it when freed.
+TEST_F(BandsTest, TheVirtualDataSetFollowsTheRowCountWheneverMade) {
+  for (Integer before : {-1, 0, 3}) {
+    auto* band = new TfrxMasterData(page);
+    if (before >= 0) band->SetRowCount(before);
+    TfrxUserDataSet* ds = band->VirtualDataSet();
+    ASSERT_NE(ds, nullptr);
+    EXPECT_EQ(band->VirtualDataSet(), ds);
+    EXPECT_EQ(ds->RangeEnd(), reCount);
+    EXPECT_EQ(ds->RangeEndCount(), std::max(before, 0));
+    band->SetRowCount(7);
+    EXPECT_EQ(ds->RangeEndCount(), 7);
+    band->SetDataSet(ds);
+    EXPECT_EQ(band->DataSet(), ds);
+    TObject::Free(band);
+  }
 }
 
 TEST_F(BandsTest, ColumnsPlaceTheBand) {

@@ -3,6 +3,7 @@
 // hostile files.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -10,6 +11,7 @@
 #include "platform/rtl/Formatting.h"
 #include "report/model/DataSets.h"
 #include "report/model/ReportVariables.h"
+#include "report/model/ShapeView.h"
 #include "report/model/StringTable.h"
 #include "report/model/XmlSerializer.h"
 #include "tests/report/model/ModelFixtures.h"
@@ -571,4 +573,63 @@ TEST_F(XmlSerializerTest, ReadBackMemoTakesItsStoredTextOverItsSources) {
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(ToUtf8(TrimRight(memo->Text())), ToUtf8(c.Text)) << ToUtf8(c.Props);
   }
+}
+
+// An object's own attributes applied through ways kept per class and name (across serializers,
+// classes and document formats) give what a plain reading of the same text gives: the same
+// properties, the same numbers to the last bit, the same errors.
+TEST_F(XmlSerializerTest, ReadBackAttributesEqualThePlainReading) {
+  const char16_t* props[] = {
+      u" l=\"0.1\" t=\"12.345\" w=\"-0.5\" h=\"1234567890123456789\"",
+      u" l=\"12345678901234567890\" t=\"0.0000001\" w=\"1e5\" h=\" 5\"",
+      u" l=\"3,5\" t=\"-0\" w=\"1.\" h=\".5\"",
+      u" l=\"abc\" t=\"\" w=\"1.5.2\" h=\"9999999999.999999999\"",
+      u" l=\"-\" t=\"+3\" w=\"0.30000000000000004\" h=\"4503599627370497.5\"",
+      u" Color=\"16772846\" Frame.Typ=\"15\" Frame.Width=\"2.5\" Font.Style=\"1\"",
+      u" Color=\"-1\" HAlign=\"haCenter\" Font.Name=\"Tahoma\"",
+      u" Color=\"$FF\" HAlign=\"2\" Font.Size=\"x\"",
+      u" Color=\"clRed\" HAlign=\"bogus\" Frame.Typ=\"99999999999999999999\"",
+      u" u=\"a &amp; b\" Tag=\"7\"",
+      u" x=\"&lt;&gt; &#1587;\"",
+      u" Text=\"two&#13;&#10;lines\" Description=\"&quot;d&quot;\"",
+      u" u=\"\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85\"",
+      u" Unknown=\"1\" Font.Nope=\"2\" Nope.Name=\"x\" l=\"4\"",
+      u" l=\"5\" bad",
+      u" t=\"6",
+      u" Shape=\"skEllipse\" Curve=\"3\"",
+  };
+  const TClass classes[] = {TfrxMemoView::StaticClass(), TfrxShapeView::StaticClass()};
+  TfrxAttributeWays ways;
+  for (int round = 0; round < 2; ++round)
+    for (bool oldFormat : {false, true})
+      for (TClass cls : classes)
+        for (const char16_t* p : props) {
+          const std::string what = ToUtf8(cls->Name) + ToUtf8(p) + (oldFormat ? " (old)" : "");
+          TfrxXMLSerializer plain(nullptr);
+          plain.SetOldFormat(oldFormat);
+          std::unique_ptr<TfrxComponent> expected(plain.ReadComponentStr(
+              nullptr, cls->Name + u" Description=\"base\" l=\"1\"" + p, true));
+          TfrxXMLSerializer serializer(nullptr);
+          serializer.SetOldFormat(oldFormat);
+          serializer.SetAttributeWays(&ways);
+          TfrxAttributes base = serializer.SplitAttributes(u"Description=\"base\" l=\"1\"");
+          for (int again = 0; again < 2; ++again) {
+            std::unique_ptr<TfrxComponent> read(
+                serializer.ReadComponentAttributes(nullptr, cls, base, p));
+            ASSERT_EQ(read->ClassType(), cls) << what;
+            TfrxXMLSerializer writer(nullptr);
+            writer.SetSerializeDefaultValues(true);
+            EXPECT_EQ(ToUtf8(writer.WriteComponentStr(read.get())),
+                      ToUtf8(writer.WriteComponentStr(expected.get())))
+                << what;
+            const Extended got[] = {read->Left(), read->Top(), read->Width(), read->Height()};
+            const Extended want[] = {expected->Left(), expected->Top(), expected->Width(),
+                                     expected->Height()};
+            for (int i = 0; i < 4; ++i)
+              EXPECT_EQ(std::memcmp(&got[i], &want[i], 10), 0)
+                  << what << " bound " << i << ": " << double(got[i]) << " against "
+                  << double(want[i]);
+          }
+          EXPECT_EQ(ToUtf8(serializer.Errors()->Text()), ToUtf8(plain.Errors()->Text())) << what;
+        }
 }
