@@ -417,9 +417,10 @@ struct TRavUvuzovOvaz::TSortKeyCache {
     size_t Bytes() const { return (Keys ? Keys->Bytes() : 0) + Slot.capacity() * sizeof(uint32_t); }
   };
   static constexpr uint32_t kUntiedKey = ~uint32_t(0);
-  // At most this much per sorted row is kept: the keys of a numeric column and its tie columns,
-  // or of one column of texts; a sort's own work lists take more.
-  static constexpr size_t kBytesPerRow = 40;
+  // At most this much per sorted row is kept: the keys of a numeric column and of a numeric
+  // tie column. Keys of texts (33 bytes a row) are not: kept while the tie columns are read,
+  // they would raise the sort's peak by a fifth of the grid.
+  static constexpr size_t kBytesPerRow = 24;
   uint64_t Version = 0;
   Integer From = 0;
   size_t Rows = 0;
@@ -470,16 +471,42 @@ struct TRavUvuzovOvaz::TSortKeyCache {
   }
 
   // The rows From..From+Rows-1 moved so that row Order[k] came to From + k: each key goes
-  // with its row.
+  // with its row. In place, a cycle of the permutation at a time: no second list at the sort's
+  // end. Keys of every row move themselves; keys of some rows stay, and their slots move.
   void Follow(const std::vector<Integer>& Order) {
+    std::vector<bool> done;
+    auto permute = [&](auto& V) {
+      if (V.size() != Rows) return;
+      done.assign(Rows, false);
+      for (size_t k = 0; k < Rows; ++k) {
+        if (done[k]) continue;
+        auto first = std::move(V[k]);
+        size_t j = k;
+        for (;;) {
+          done[j] = true;
+          const size_t from = size_t(Order[j] - From);
+          if (from == k) {
+            V[j] = std::move(first);
+            break;
+          }
+          V[j] = std::move(V[from]);
+          j = from;
+        }
+      }
+    };
     for (TEntry& e : Columns) {
       if (!e.Keys) continue;
-      std::vector<uint32_t> slot(Rows);
-      for (size_t k = 0; k < Rows; ++k) {
-        const size_t old = size_t(Order[k] - From);
-        slot[k] = e.Slot.empty() ? uint32_t(old) : e.Slot[old];
+      if (!e.Slot.empty()) {
+        permute(e.Slot);
+        continue;
       }
-      e.Slot.swap(slot);
+      TSortKeys& K = *e.Keys;
+      permute(K.Num);
+      permute(K.Text);
+      permute(K.Pack);
+      permute(K.Pack2);
+      permute(K.Class);
+      permute(K.Blank);
     }
   }
 };
@@ -612,23 +639,24 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   // One pass over the cells, each read once while it is at hand: stored cells in place (numbers
   // need no copy of their text), virtual ones made; the leading characters of each kept.
   std::vector<String> made;
-  std::vector<StringView> texts(n);
+  std::vector<StringView> texts;
   k->Blank.resize(n);
-  // The leading characters are packed while a text is at hand once the column is known to be
-  // one of texts; the texts read before that are packed at the end, if it is. A column of
-  // numbers then never holds packs.
+  // The texts and their leading characters are kept as they are read once the column is known
+  // to be one of texts (or a text had to be made); those read before that are read again at the
+  // end, if it is. A column of numbers then holds neither.
   auto textStyle = [](TSortStyle St) {
     return St != ssAutomatic && St != ssNumeric && St != ssFinancial && St != ssDate && St != ssDateTime &&
            St != ssShortDateEU && St != ssShortDateUS && St != ssTime && St != ssCheckBox && St != ssImages &&
            St != ssRaw;
   };
-  size_t packedFrom = n;  // rows from here on were packed as read
-  auto startPacking = [&](size_t i) {
-    packedFrom = i;
+  size_t keptFrom = n;  // rows from here on were kept as read
+  auto startKeeping = [&](size_t i) {
+    keptFrom = i;
+    texts.resize(n);
     k->Pack.resize(n);
     k->Pack2.resize(n);
   };
-  if (textStyle(style)) startPacking(0);
+  if (textStyle(style)) startKeeping(0);
   const std::vector<TGridRowData>& store = ConstStorageRows();
   const bool virtualCells = ss->SortOnVirtualCells();
   // The stored text is the shown one in the whole column (a cell holding an object aside): read
@@ -642,24 +670,32 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     const size_t r = size_t(Rows[i]);
     return r < stored ? &store[r] : nullptr;
   };
-  auto readOne = [&](size_t i) {
-    StringView s;
+  // The text of a cell in place; a text made for it (a handler may take part) goes to made[i],
+  // which only the first reading may fill.
+  auto textOf = [&](size_t i, bool& Made) -> StringView {
     const TGridRowData* row = direct && Rows[i] >= 0 && Rows[i] < rowCount ? storedRow(i) : nullptr;
-    if (row && !(size_t(ACol) < row->Objects.size() && row->Objects[size_t(ACol)])) {
-      s = row->Cells.Get(size_t(ACol));
-    } else if (!virtualCells) {
-      s = TStringGrid::CellRef(ACol, Rows[i]);
-    } else if (const std::optional<StringView> shown = StoredDisplayText(ACol, Rows[i])) {
-      s = *shown;
-    } else {
-      if (made.empty()) made.resize(n);
-      s = made[i] = Cells(ACol, Rows[i]);
-    }
-    texts[i] = s;
+    if (row && !(size_t(ACol) < row->Objects.size() && row->Objects[size_t(ACol)]))
+      return row->Cells.Get(size_t(ACol));
+    if (!virtualCells) return TStringGrid::CellRef(ACol, Rows[i]);
+    if (const std::optional<StringView> shown = StoredDisplayText(ACol, Rows[i])) return *shown;
+    Made = true;
+    if (made.empty()) made.resize(n);
+    return made[i] = Cells(ACol, Rows[i]);
+  };
+  // A text read again: one read before the texts were kept, which was in place.
+  auto textAgain = [&](size_t i) {
+    if (i >= keptFrom) return texts[i];
+    bool unused = false;
+    return textOf(i, unused);
+  };
+  auto readOne = [&](size_t i) {
+    bool wasMade = false;
+    const StringView s = textOf(i, wasMade);
     k->Blank[i] = s.empty();
     if (detect && !s.empty()) detectOne(i, s);
-    if (packedFrom == n && other) startPacking(i);
-    if (packedFrom <= i) {
+    if (keptFrom == n && (other || wasMade)) startKeeping(i);
+    if (keptFrom <= i) {
+      texts[i] = s;
       k->Pack[i] = TextPack(s, 0);
       k->Pack2[i] = s.size() > 4 ? TextPack(s, 4) : 0;
     }
@@ -712,8 +748,8 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
         } else if (known == kReadDate && (style == ssDate || style == ssDateTime)) {
           continue;
         } else if (style == ssNumeric || style == ssFinancial) {
-          if (!(prefix.empty() && suffix.empty() && ReadPlainNumber(texts[i], v)))
-            v = NumericValue(String(texts[i]), prefix, suffix);
+          const StringView t = textAgain(i);
+          if (!(prefix.empty() && suffix.empty() && ReadPlainNumber(t, v))) v = NumericValue(String(t), prefix, suffix);
         } else if (style == ssCheckBox) {
           bool state = false;
           v = GetCheckBoxState(ACol, Rows[i], state) && state ? 1 : 0;
@@ -721,7 +757,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
           TCellGraphic* g = FindCellProperties(ACol, Rows[i]) ? GetCellGraphic(ACol, Rows[i]) : nullptr;
           v = g && g->CellType() == ctImageList ? g->CellIndex() : -1;
         } else {
-          v = DateValue(String(texts[i]), style);
+          v = DateValue(String(textAgain(i)), style);
         }
         k->Num[i] = v;
       }
@@ -735,6 +771,17 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
       return k;
     default:
       break;
+  }
+  // The texts read before they were kept are read again (in place: none of them was made).
+  const size_t reread = keptFrom;
+  if (texts.size() != n) {
+    texts.resize(n);
+    k->Pack.resize(n);
+    k->Pack2.resize(n);
+  }
+  for (size_t i = 0; i < reread; ++i) {
+    bool unused = false;
+    texts[i] = textOf(i, unused);
   }
   // Texts are compared: in place, or as strings of their own where the compare needs them so.
   k->Owned = std::move(made);
@@ -752,9 +799,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     for (size_t i = 0; i < n; ++i) texts[i] = owned[i];
   }
   const bool changed = style == ssHTML || style == ssAlphaNoCase;
-  if (k->Pack.size() != n) startPacking(n);
-  if (changed) packedFrom = n;
-  for (size_t i = 0; i < packedFrom; ++i) {
+  for (size_t i = 0, to = changed ? n : reread; i < to; ++i) {
     k->Pack[i] = TextPack(texts[i], 0);
     k->Pack2[i] = TextPack(texts[i], 4);
   }
@@ -934,8 +979,6 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
   std::vector<Integer> order;
   if (To < From || Columns.empty()) return order;
   const size_t n = size_t(To - From + 1);
-  std::vector<Integer> rows(n);
-  for (size_t i = 0; i < n; ++i) rows[i] = From + Integer(i);
   const bool ignoreBlanks = FSortSettings->IgnoreBlanks();
   const bool blanksFirst = FSortSettings->BlankPos() == blFirst;
   // Positions 0..n-1 of the rows, ordered a column at a time: the first column orders them all,
@@ -975,7 +1018,7 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
     }
     TSortKeyCache::TSignature sig;
     // Without a handler taking part, nothing but this sort touches the kept keys meanwhile.
-    const bool keep = TSortKeyCache::SignatureOf(*this, Columns[p], rows[firstPos], sig);
+    const bool keep = TSortKeyCache::SignatureOf(*this, Columns[p], From + Integer(firstPos), sig);
     if (!keep) cache->Columns.clear();
     if (keep && cache->Columns.size() <= readCols) cache->Columns.resize(readCols + 1);
     TSortKeyCache::TEntry scratchEntry;
@@ -999,6 +1042,8 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
       entry = TSortKeyCache::TEntry();
       if (keep) cache->Columns.resize(readCols);
       if (whole) {
+        std::vector<Integer> rows(n);
+        for (size_t i = 0; i < n; ++i) rows[i] = From + Integer(i);
         owned = BuildSortKeys(Columns[p], rows);
       } else {
         // The tied rows are read in the grid's order, not the sorted one: their cells then lie
@@ -1011,7 +1056,7 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
         for (size_t i = 0; i < n; ++i)
           if (slot[i] != kUntied) {
             slot[i] = uint32_t(subRows.size());
-            subRows.push_back(rows[i]);
+            subRows.push_back(From + Integer(i));
           }
         owned = BuildSortKeys(Columns[p], subRows);
       }
@@ -1035,7 +1080,7 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
     auto compare = [&](Integer a, Integer b) -> int {
       const size_t x = map ? map[a] : size_t(a), y = map ? map[b] : size_t(b);
       if (ignoreBlanks && k->Blank[x] != k->Blank[y]) return k->Blank[x] == blanksFirst ? -1 : 1;
-      const Integer r = CompareSortKeys(*k, x, y, rows[size_t(a)], rows[size_t(b)]);
+      const Integer r = CompareSortKeys(*k, x, y, From + a, From + b);
       return Ascending[p] ? r : -r;
     };
     // The same compare, numbers compared here, and texts read only where their first eight

@@ -571,6 +571,9 @@ TEST(GridSorting, KeptKeysGiveTheSortOfAGridReadAfresh) {
 TEST(GridSorting, KeptKeysFollowRowsAcrossSortsAndIndexSorts) {
   // Sorts one way and the other, on one column and on an index of two, each against a grid
   // whose keys are read afresh every time.
+  auto keep = TRestoreValue(FormatSettings);
+  FormatSettings.DateSeparator = u'/';
+  FormatSettings.ShortDateFormat = u"d/m/yyyy";
   Owned<TRavUvuzovOvaz> g{KeyedGrid(300)}, fresh{KeyedGrid(300)};
   std::mt19937 rnd(7);
   Integer col = 1;
