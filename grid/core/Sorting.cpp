@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "drawing/FilterExpression.h"
 #include "drawing/GridNumbers.h"
@@ -471,42 +472,32 @@ struct TRavUvuzovOvaz::TSortKeyCache {
   }
 
   // The rows From..From+Rows-1 moved so that row Order[k] came to From + k: each key goes
-  // with its row. In place, a cycle of the permutation at a time: no second list at the sort's
-  // end. Keys of every row move themselves; keys of some rows stay, and their slots move.
+  // with its row. Keys of every row move themselves; keys of some rows stay, and their slots
+  // move. One list at a time is gathered anew, after the rows' own moves have freed theirs.
   void Follow(const std::vector<Integer>& Order) {
-    std::vector<bool> done;
-    auto permute = [&](auto& V) {
+    auto gather = [&](auto& V) {
       if (V.size() != Rows) return;
-      done.assign(Rows, false);
+      std::remove_reference_t<decltype(V)> moved(Rows);
+      constexpr size_t kAhead = 16;
       for (size_t k = 0; k < Rows; ++k) {
-        if (done[k]) continue;
-        auto first = std::move(V[k]);
-        size_t j = k;
-        for (;;) {
-          done[j] = true;
-          const size_t from = size_t(Order[j] - From);
-          if (from == k) {
-            V[j] = std::move(first);
-            break;
-          }
-          V[j] = std::move(V[from]);
-          j = from;
-        }
+        if (k + kAhead < Rows) __builtin_prefetch(&V[size_t(Order[k + kAhead] - From)]);
+        moved[k] = std::move(V[size_t(Order[k] - From)]);
       }
+      V.swap(moved);
     };
     for (TEntry& e : Columns) {
       if (!e.Keys) continue;
       if (!e.Slot.empty()) {
-        permute(e.Slot);
+        gather(e.Slot);
         continue;
       }
       TSortKeys& K = *e.Keys;
-      permute(K.Num);
-      permute(K.Text);
-      permute(K.Pack);
-      permute(K.Pack2);
-      permute(K.Class);
-      permute(K.Blank);
+      gather(K.Num);
+      gather(K.Text);
+      gather(K.Pack);
+      gather(K.Pack2);
+      gather(K.Class);
+      gather(K.Blank);
     }
   }
 };
@@ -1175,6 +1166,7 @@ void TRavUvuzovOvaz::ApplyRowOrder(Integer From, const std::vector<Integer>& Ord
   }
   std::vector<TGridRowData>& rows = StorageRows();
   if (rows.size() < size_t(To + 1)) rows.resize(size_t(To + 1));
+  const uint64_t movedVersion = StorageVersion();
   // The new position of each row of the range.
   std::vector<Integer> newPos(static_cast<size_t>(n));
   for (Integer k = 0; k < n; ++k) newPos[size_t(Order[size_t(k)] - From)] = From + k;
@@ -1220,11 +1212,7 @@ void TRavUvuzovOvaz::ApplyRowOrder(Integer From, const std::vector<Integer>& Ord
       }
       rows[size_t(cycle[len - 1])] = std::move(held);
     }
-    if (keys) {
-      keys->Follow(Order);
-      keys->Version = StorageVersion();
-      FSortKeyCache = std::move(keys);
-    }
+
     for (Integer k = 0; k < Integer(firstCol.size()); ++k) putCell(rows[size_t(From + k)], 0, firstCol[size_t(k)]);
     // Heights go with their rows.
     bool custom = false;
@@ -1234,6 +1222,13 @@ void TRavUvuzovOvaz::ApplyRowOrder(Integer From, const std::vector<Integer>& Ord
       for (Integer k = 0; k < n; ++k) h[size_t(k)] = RowHeights(Order[size_t(k)]);
       for (Integer k = 0; k < n; ++k) SetRowHeights(From + k, h[size_t(k)]);
     }
+  }
+  // The keys move once the rows' own work lists are gone, unless something changed the rows
+  // meanwhile.
+  if (keys && !single && StorageVersion() == movedVersion) {
+    keys->Follow(Order);
+    keys->Version = movedVersion;
+    FSortKeyCache = std::move(keys);
   }
   FSwapCount += n;
   // The cross-reference: the number each row had before sorting moves with it.
