@@ -7,6 +7,11 @@
 // that last step nothing of the grid changes, so an event handler that raises leaves the grid as
 // it was.
 //
+// The keys of columns of numbers (and of their tie columns) are kept for the next sort of the
+// same columns, with the settings they were read under: sorting a column one way and then the
+// other reads its cells once. They move with the rows the sort moves and go with any other
+// change of the rows (the storage counts its changes).
+//
 // A column's style is chosen once for the column, from all its texts, so that one sort compares
 // every pair the same way: numbers, dates, date-times and times when every non-empty text is one;
 // numbers before texts when a column mixes them; texts otherwise. Comparing each pair by what its
