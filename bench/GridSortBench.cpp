@@ -3,7 +3,8 @@
 // table model under Qt's sort-and-filter proxy and a table view over the same data. Reported
 // per operation in seconds ("grid_..." and "peer_..."), with the ratios peer / grid for the
 // operations both have ("ratio_..."; above 1: the grid is faster), the peak resident size, and
-// the peak of a sort over the grid's own resident size ("sort_peak_over_grid").
+// the peak of a sort over the grid's own resident size ("sort_peak_over_grid", the sort keys a
+// sort keeps for the next one counted).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,10 +61,14 @@ void BM_GridSortFilter(benchmark::State& state) {
     for (Integer r = 1; r <= Rows; ++r)
       for (Integer c = 0; c < Cols; ++c) g->SetCells(c, r, GridBenchCells::Text(r - 1, c));
     const long gridKb = BenchSupport::StatusKb("VmRSS");
-    // The peak of a sort over what the grid holds, measured before the peer takes its memory.
+    // The peak of a sort over what the grid holds, measured before the peer takes its memory:
+    // a sort, the sort back on the keys it kept, and a sort of another column while they are
+    // still kept.
     g->InitSortXRef();
     ResetPeak();
     g->Sort(0, sdAscending);
+    g->Sort(0, sdDescending);
+    g->Sort(1, sdAscending);
     const long sortPeakKb = BenchSupport::StatusKb("VmHWM");
     g->QUnSort();
     state.counters["sort_peak_over_grid"] = double(sortPeakKb - baseKb) / double(std::max(gridKb - baseKb, 1L));

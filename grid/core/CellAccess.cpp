@@ -20,7 +20,7 @@ std::optional<StringView> TRavUvuzovOvaz::StoredDisplayText(Integer ACol, Intege
   if (OnGetDisplText || OnGetDisplWideText || FURLShowInText || (ACol == 1 && FGrouping->ShowGroupCount()) ||
       !InGrid(ACol, ARow))
     return std::nullopt;
-  const std::vector<TGridRowData>& rows = StorageRows();
+  const std::vector<TGridRowData>& rows = ConstStorageRows();
   if (size_t(ARow) >= rows.size()) return StringView();
   const TGridRowData& row = rows[size_t(ARow)];
   if (size_t(ACol) < row.Objects.size() && row.Objects[size_t(ACol)]) return std::nullopt;

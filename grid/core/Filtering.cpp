@@ -70,18 +70,22 @@ bool TFilter::HasFilter(Integer Col) const {
 
 namespace {
 
-// The matchers of the conditions in use, each read once for the many rows it tests.
+// The matchers of the conditions in use, each read once for the many rows it tests. A matcher
+// reads its numbers with the separators of the time it was made: it serves under those alone.
 const TFilterMatcher& MatcherFor(const String& Condition, bool CaseSensitive) {
   struct TEntry {
     String Condition;
     bool CaseSensitive;
+    Char Decimal, Thousand;
     std::unique_ptr<TFilterMatcher> Matcher;
   };
   static std::vector<TEntry> cache;
+  const Char dec = FormatSettings.DecimalSeparator, th = FormatSettings.ThousandSeparator;
   for (const TEntry& e : cache)
-    if (e.CaseSensitive == CaseSensitive && e.Condition == Condition) return *e.Matcher;
+    if (e.CaseSensitive == CaseSensitive && e.Decimal == dec && e.Thousand == th && e.Condition == Condition)
+      return *e.Matcher;
   if (cache.size() >= 16) cache.clear();
-  cache.push_back({Condition, CaseSensitive, std::make_unique<TFilterMatcher>(Condition, CaseSensitive)});
+  cache.push_back({Condition, CaseSensitive, dec, th, std::make_unique<TFilterMatcher>(Condition, CaseSensitive)});
   return *cache.back().Matcher;
 }
 
@@ -227,7 +231,7 @@ void TRavUvuzovOvaz::ApplyFilter() {
                      raw || (shownIsStored && !(c == 1 && FGrouping->ShowGroupCount())),
                      f->Prefix().empty() && f->Suffix().empty()});
   }
-  const std::vector<TGridRowData>& store = StorageRows();
+  const std::vector<TGridRowData>& store = ConstStorageRows();
   String buf;
   auto plainMatch = [&](Integer ARow) {
     const TGridRowData* row = size_t(ARow) < store.size() ? &store[size_t(ARow)] : nullptr;

@@ -23,7 +23,7 @@ String TRavUvuzovOvaz::CheckIntegrity() {
   }
   // Merged blocks.
   for (Integer r = 0; r < StorageRowCount(); ++r) {
-    const TGridRowData& row = StorageRows()[size_t(r)];
+    const TGridRowData& row = ConstStorageRows()[size_t(r)];
     for (Integer c = 0; c < Integer(row.Objects.size()); ++c) {
       auto* p = static_cast<TCellProperties*>(row.Objects[size_t(c)]);
       if (!p) continue;

@@ -134,7 +134,7 @@ std::vector<TRavUvuzovOvaz::TBlock> TRavUvuzovOvaz::BlocksCrossingRows(Integer F
   To = std::min(To, RowCount() - 1);
   for (Integer r = From; r <= To; ++r) {
     if (r >= StorageRowCount()) break;
-    const TGridRowData& row = StorageRows()[size_t(r)];
+    const TGridRowData& row = ConstStorageRows()[size_t(r)];
     for (size_t c = 0; c < row.Objects.size(); ++c) {
       auto* p = static_cast<TCellProperties*>(row.Objects[c]);
       if (!p || (p->CellSpanX() < 0 && p->CellSpanY() < 0)) continue;
@@ -153,7 +153,7 @@ std::vector<TRavUvuzovOvaz::TBlock> TRavUvuzovOvaz::BlocksCrossingCols(Integer F
   if (!HasCellProps()) return out;
   std::set<std::pair<Integer, Integer>> seen;
   for (Integer r = 0; r < RowCount() && r < StorageRowCount(); ++r) {
-    const TGridRowData& row = StorageRows()[size_t(r)];
+    const TGridRowData& row = ConstStorageRows()[size_t(r)];
     for (Integer c = std::max(From, 0); c <= To && size_t(c) < row.Objects.size(); ++c) {
       auto* p = static_cast<TCellProperties*>(row.Objects[size_t(c)]);
       if (!p || (p->CellSpanX() < 0 && p->CellSpanY() < 0)) continue;
@@ -739,6 +739,7 @@ void TRavUvuzovOvaz::Clear() {
   if (!FDestroying && HasNodes()) RemoveAllNodes();
   if (RowCount() > 0 && TotalColCount() > 0) ClearRect(0, 0, TotalColCount() - 1, RowCount() - 1);
   SearchInc.clear();
+  DropSortKeyCache();
   if (FNumHidden > 0) Invalidate();
 }
 

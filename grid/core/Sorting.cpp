@@ -7,6 +7,11 @@
 // that last step nothing of the grid changes, so an event handler that raises leaves the grid as
 // it was.
 //
+// The keys of columns of numbers (and of their tie columns) are kept for the next sort of the
+// same columns, with the settings they were read under: sorting a column one way and then the
+// other reads its cells once. They move with the rows the sort moves and go with any other
+// change of the rows (the storage counts its changes).
+//
 // A column's style is chosen once for the column, from all its texts, so that one sort compares
 // every pair the same way: numbers, dates, date-times and times when every non-empty text is one;
 // numbers before texts when a column mixes them; texts otherwise. Comparing each pair by what its
@@ -15,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "drawing/FilterExpression.h"
 #include "drawing/GridNumbers.h"
@@ -384,10 +390,124 @@ struct TRavUvuzovOvaz::TSortKeys {
   std::vector<uint8_t> Class;
   std::vector<uint8_t> Blank;
   Integer Col = 0;
+  // Read from the stored texts alone, in place (no copies, no events): the keys hold while the
+  // rows do not change, and follow the rows as they move.
+  bool Reusable = false;
+  size_t Bytes() const {
+    return Num.capacity() * sizeof(double) + Text.capacity() * sizeof(StringView) +
+           (Pack.capacity() + Pack2.capacity()) * sizeof(uint64_t) + Class.capacity() + Blank.capacity();
+  }
   // Ordered by code units (after upper-casing or stripping), which keys can express.
   bool Ordinal() const { return Numeric || (Style != ssCustom && Style != ssRaw && Style != ssAnsiAlphaCase &&
                                             Style != ssAnsiAlphaNoCase); }
 };
+
+// The keys the last sort read, one entry per sort column as far as it read, kept for a sort of
+// the same columns over the same rows. They hold while the grid's rows are as they were read
+// (the storage's change count), the sort's own row moves aside, which carry them along.
+struct TRavUvuzovOvaz::TSortKeyCache {
+  // What a column's keys were read under, besides the texts.
+  struct TSignature {
+    Integer Col = 0;
+    TSortStyle Style = ssAlphabetic;  // the style asked for, before detection
+    bool IgnoreCase = false, VirtualCells = false, URLShowInText = false, ShowGroupCount = false;
+    TFormatSettings Format;
+  };
+  struct TEntry {
+    TSignature Sig;
+    std::unique_ptr<TSortKeys> Keys;  // none: the column was not read (ignored), or not kept
+    // Position -> key; empty while position p has key p. Keys read for the tied rows only have
+    // kUntiedKey at the other positions.
+    std::vector<uint32_t> Slot;
+    size_t Count = 0;  // positions with a key
+    size_t Bytes() const { return (Keys ? Keys->Bytes() : 0) + Slot.capacity() * sizeof(uint32_t); }
+  };
+  static constexpr uint32_t kUntiedKey = ~uint32_t(0);
+  // At most this much per sorted row is kept: the keys of a numeric column and of a numeric
+  // tie column. Keys of texts (33 bytes a row) are not: kept while the tie columns are read,
+  // they would raise the sort's peak by a fifth of the grid.
+  static constexpr size_t kBytesPerRow = 24;
+  uint64_t Version = 0;
+  Integer From = 0;
+  size_t Rows = 0;
+  std::vector<TEntry> Columns;
+
+  size_t Bytes() const {
+    size_t b = 0;
+    for (const TEntry& e : Columns) b += e.Bytes();
+    return b;
+  }
+
+  // The signature of a column's keys read now over rows starting with FirstRow; false when
+  // keys read now could not be kept (an event takes part).
+  static bool SignatureOf(TRavUvuzovOvaz& G, Integer ACol, Integer FirstRow, TSignature& Sig) {
+    if (G.OnGetFormat || G.OnCustomCompare || G.OnRawCompare || G.OnGetDisplText || G.OnGetDisplWideText)
+      return false;
+    const TSortSettings* ss = G.FSortSettings.get();
+    Sig.Col = ACol;
+    Sig.Style = ss->AutoFormat() ? ssAutomatic : (ss->IgnoreCase() ? ssAlphaNoCase : ssAlphabetic);
+    if (Sig.Style == ssAutomatic) {
+      const TCellType t = G.GetCellType(ACol, FirstRow);
+      if (t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox) return false;
+    }
+    Sig.IgnoreCase = ss->IgnoreCase();
+    Sig.VirtualCells = ss->SortOnVirtualCells();
+    Sig.URLShowInText = G.FURLShowInText;
+    Sig.ShowGroupCount = G.FGrouping->ShowGroupCount();
+    Sig.Format = FormatSettings;
+    return true;
+  }
+
+  static bool SameFormat(const TFormatSettings& A, const TFormatSettings& B) {
+    return A.DecimalSeparator == B.DecimalSeparator && A.ThousandSeparator == B.ThousandSeparator &&
+           A.DateSeparator == B.DateSeparator && A.TimeSeparator == B.TimeSeparator &&
+           A.ListSeparator == B.ListSeparator && A.CurrencyString == B.CurrencyString &&
+           A.CurrencyFormat == B.CurrencyFormat && A.NegCurrFormat == B.NegCurrFormat &&
+           A.CurrencyDecimals == B.CurrencyDecimals && A.ShortDateFormat == B.ShortDateFormat &&
+           A.LongDateFormat == B.LongDateFormat && A.ShortTimeFormat == B.ShortTimeFormat &&
+           A.LongTimeFormat == B.LongTimeFormat && A.TimeAMString == B.TimeAMString &&
+           A.TimePMString == B.TimePMString && A.ShortMonthNames == B.ShortMonthNames &&
+           A.LongMonthNames == B.LongMonthNames && A.ShortDayNames == B.ShortDayNames &&
+           A.LongDayNames == B.LongDayNames && A.TwoDigitYearCenturyWindow == B.TwoDigitYearCenturyWindow;
+  }
+
+  static bool Same(const TSignature& A, const TSignature& B) {
+    return A.Col == B.Col && A.Style == B.Style && A.IgnoreCase == B.IgnoreCase && A.VirtualCells == B.VirtualCells &&
+           A.URLShowInText == B.URLShowInText && A.ShowGroupCount == B.ShowGroupCount && SameFormat(A.Format, B.Format);
+  }
+
+  // The rows From..From+Rows-1 moved so that row Order[k] came to From + k: each key goes
+  // with its row. Keys of every row move themselves; keys of some rows stay, and their slots
+  // move. One list at a time is gathered anew, after the rows' own moves have freed theirs.
+  void Follow(const std::vector<Integer>& Order) {
+    auto gather = [&](auto& V) {
+      if (V.size() != Rows) return;
+      std::remove_reference_t<decltype(V)> moved(Rows);
+      constexpr size_t kAhead = 16;
+      for (size_t k = 0; k < Rows; ++k) {
+        if (k + kAhead < Rows) __builtin_prefetch(&V[size_t(Order[k + kAhead] - From)]);
+        moved[k] = std::move(V[size_t(Order[k] - From)]);
+      }
+      V.swap(moved);
+    };
+    for (TEntry& e : Columns) {
+      if (!e.Keys) continue;
+      if (!e.Slot.empty()) {
+        gather(e.Slot);
+        continue;
+      }
+      TSortKeys& K = *e.Keys;
+      gather(K.Num);
+      gather(K.Text);
+      gather(K.Pack);
+      gather(K.Pack2);
+      gather(K.Class);
+      gather(K.Blank);
+    }
+  }
+};
+
+void TRavUvuzovOvaz::DropSortKeyCache() { FSortKeyCache.reset(); }
 
 // ---- Keys of a column
 
@@ -515,11 +635,25 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   // One pass over the cells, each read once while it is at hand: stored cells in place (numbers
   // need no copy of their text), virtual ones made; the leading characters of each kept.
   std::vector<String> made;
-  std::vector<StringView> texts(n);
+  std::vector<StringView> texts;
   k->Blank.resize(n);
-  k->Pack.resize(n);
-  k->Pack2.resize(n);
-  const std::vector<TGridRowData>& store = StorageRows();
+  // The texts and their leading characters are kept as they are read once the column is known
+  // to be one of texts (or a text had to be made); those read before that are read again at the
+  // end, if it is. A column of numbers then holds neither.
+  auto textStyle = [](TSortStyle St) {
+    return St != ssAutomatic && St != ssNumeric && St != ssFinancial && St != ssDate && St != ssDateTime &&
+           St != ssShortDateEU && St != ssShortDateUS && St != ssTime && St != ssCheckBox && St != ssImages &&
+           St != ssRaw;
+  };
+  size_t keptFrom = n;  // rows from here on were kept as read
+  auto startKeeping = [&](size_t i) {
+    keptFrom = i;
+    texts.resize(n);
+    k->Pack.resize(n);
+    k->Pack2.resize(n);
+  };
+  if (textStyle(style)) startKeeping(0);
+  const std::vector<TGridRowData>& store = ConstStorageRows();
   const bool virtualCells = ss->SortOnVirtualCells();
   // The stored text is the shown one in the whole column (a cell holding an object aside): read
   // straight from the rows.
@@ -532,24 +666,35 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     const size_t r = size_t(Rows[i]);
     return r < stored ? &store[r] : nullptr;
   };
-  auto readOne = [&](size_t i) {
-    StringView s;
+  // The text of a cell in place; a text made for it (a handler may take part) goes to made[i],
+  // which only the first reading may fill.
+  auto textOf = [&](size_t i, bool& Made) -> StringView {
     const TGridRowData* row = direct && Rows[i] >= 0 && Rows[i] < rowCount ? storedRow(i) : nullptr;
-    if (row && !(size_t(ACol) < row->Objects.size() && row->Objects[size_t(ACol)])) {
-      s = row->Cells.Get(size_t(ACol));
-    } else if (!virtualCells) {
-      s = TStringGrid::CellRef(ACol, Rows[i]);
-    } else if (const std::optional<StringView> shown = StoredDisplayText(ACol, Rows[i])) {
-      s = *shown;
-    } else {
-      if (made.empty()) made.resize(n);
-      s = made[i] = Cells(ACol, Rows[i]);
-    }
-    texts[i] = s;
+    if (row && !(size_t(ACol) < row->Objects.size() && row->Objects[size_t(ACol)]))
+      return row->Cells.Get(size_t(ACol));
+    if (!virtualCells) return TStringGrid::CellRef(ACol, Rows[i]);
+    if (const std::optional<StringView> shown = StoredDisplayText(ACol, Rows[i])) return *shown;
+    Made = true;
+    if (made.empty()) made.resize(n);
+    return made[i] = Cells(ACol, Rows[i]);
+  };
+  // A text read again: one read before the texts were kept, which was in place.
+  auto textAgain = [&](size_t i) {
+    if (i >= keptFrom) return texts[i];
+    bool unused = false;
+    return textOf(i, unused);
+  };
+  auto readOne = [&](size_t i) {
+    bool wasMade = false;
+    const StringView s = textOf(i, wasMade);
     k->Blank[i] = s.empty();
-    k->Pack[i] = TextPack(s, 0);
-    k->Pack2[i] = s.size() > 4 ? TextPack(s, 4) : 0;
     if (detect && !s.empty()) detectOne(i, s);
+    if (keptFrom == n && (other || wasMade)) startKeeping(i);
+    if (keptFrom <= i) {
+      texts[i] = s;
+      k->Pack[i] = TextPack(s, 0);
+      k->Pack2[i] = s.size() > 4 ? TextPack(s, 4) : 0;
+    }
   };
   // Rows lie anywhere in memory once sorted: a row's block is fetched well ahead without being
   // read (reading it would wait for it); a few rows later, its header at hand, the cell's own
@@ -599,8 +744,8 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
         } else if (known == kReadDate && (style == ssDate || style == ssDateTime)) {
           continue;
         } else if (style == ssNumeric || style == ssFinancial) {
-          if (!(prefix.empty() && suffix.empty() && ReadPlainNumber(texts[i], v)))
-            v = NumericValue(String(texts[i]), prefix, suffix);
+          const StringView t = textAgain(i);
+          if (!(prefix.empty() && suffix.empty() && ReadPlainNumber(t, v))) v = NumericValue(String(t), prefix, suffix);
         } else if (style == ssCheckBox) {
           bool state = false;
           v = GetCheckBoxState(ACol, Rows[i], state) && state ? 1 : 0;
@@ -608,7 +753,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
           TCellGraphic* g = FindCellProperties(ACol, Rows[i]) ? GetCellGraphic(ACol, Rows[i]) : nullptr;
           v = g && g->CellType() == ctImageList ? g->CellIndex() : -1;
         } else {
-          v = DateValue(String(texts[i]), style);
+          v = DateValue(String(textAgain(i)), style);
         }
         k->Num[i] = v;
       }
@@ -616,11 +761,23 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
       // Numbers are ordered on Num alone: the packed texts would only add to the sort's peak.
       std::vector<uint64_t>().swap(k->Pack);
       std::vector<uint64_t>().swap(k->Pack2);
+      k->Reusable = inPlace && made.empty() && style != ssCheckBox && style != ssImages;
       return k;
     case ssRaw:
       return k;
     default:
       break;
+  }
+  // The texts read before they were kept are read again (in place: none of them was made).
+  const size_t reread = keptFrom;
+  if (texts.size() != n) {
+    texts.resize(n);
+    k->Pack.resize(n);
+    k->Pack2.resize(n);
+  }
+  for (size_t i = 0; i < reread; ++i) {
+    bool unused = false;
+    texts[i] = textOf(i, unused);
   }
   // Texts are compared: in place, or as strings of their own where the compare needs them so.
   k->Owned = std::move(made);
@@ -638,11 +795,10 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     for (size_t i = 0; i < n; ++i) texts[i] = owned[i];
   }
   const bool changed = style == ssHTML || style == ssAlphaNoCase;
-  if (changed)
-    for (size_t i = 0; i < n; ++i) {
-      k->Pack[i] = TextPack(texts[i], 0);
-      k->Pack2[i] = TextPack(texts[i], 4);
-    }
+  for (size_t i = 0, to = changed ? n : reread; i < to; ++i) {
+    k->Pack[i] = TextPack(texts[i], 0);
+    k->Pack2[i] = TextPack(texts[i], 4);
+  }
   if (!k->Mixed) std::vector<double>().swap(k->Num);
   if (k->Mixed) {
     k->Class.resize(n);
@@ -662,6 +818,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     }
   }
   k->Text = std::move(texts);
+  k->Reusable = !own && k->Owned.empty();
   return k;
 }
 
@@ -818,8 +975,6 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
   std::vector<Integer> order;
   if (To < From || Columns.empty()) return order;
   const size_t n = size_t(To - From + 1);
-  std::vector<Integer> rows(n);
-  for (size_t i = 0; i < n; ++i) rows[i] = From + Integer(i);
   const bool ignoreBlanks = FSortSettings->IgnoreBlanks();
   const bool blanksFirst = FSortSettings->BlankPos() == blFirst;
   // Positions 0..n-1 of the rows, ordered a column at a time: the first column orders them all,
@@ -833,28 +988,87 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
   std::vector<TRange> ranges{{0, n}}, next;
   std::vector<Integer> run, subRows;
   std::vector<uint32_t> slot;
+  // Keys kept from the sort before, where they still hold for these rows; else they go before
+  // any key is read.
+  const uint64_t version = StorageVersion();
+  if (TSortKeyCache* c = FSortKeyCache.get(); c && (c->Version != version || c->From != From || c->Rows != n))
+    FSortKeyCache.reset();
+  if (!FSortKeyCache) {
+    FSortKeyCache = std::make_shared<TSortKeyCache>();
+    FSortKeyCache->Version = version;
+    FSortKeyCache->From = From;
+    FSortKeyCache->Rows = n;
+  }
+  // Held here: a handler run during the sort may drop the grid's own.
+  const std::shared_ptr<TSortKeyCache> held = FSortKeyCache;
+  TSortKeyCache* cache = held.get();
+  size_t readCols = 0;  // the columns read so far, cache->Columns' entries
   for (size_t p = 0; p < Columns.size() && !ranges.empty(); ++p) {
     if (IsIgnoredColumn(Columns[p])) continue;  // every pair ties on it
     const bool whole = ranges.size() == 1 && ranges[0].From == 0 && ranges[0].To == n;
-    std::unique_ptr<TSortKeys> k;
-    if (whole) {
-      k = BuildSortKeys(Columns[p], rows);
-    } else {
-      // The tied rows are read in the grid's order, not the sorted one: their cells then lie
-      // one after the other in the storage rather than anywhere.
-      constexpr uint32_t kUntied = ~uint32_t(0);
-      slot.assign(n, kUntied);
-      for (const TRange& r : ranges)
-        for (size_t i = r.From; i < r.To; ++i) slot[size_t(idx[i])] = 0;
-      subRows.clear();
-      for (size_t i = 0; i < n; ++i)
-        if (slot[i] != kUntied) {
-          slot[i] = uint32_t(subRows.size());
-          subRows.push_back(rows[i]);
-        }
-      k = BuildSortKeys(Columns[p], subRows);
+    // The positions to order, and the first of them in the grid's order.
+    size_t wanted = 0, firstPos = n;
+    for (const TRange& r : ranges) {
+      wanted += r.To - r.From;
+      for (size_t i = r.From; i < r.To; ++i) firstPos = std::min(firstPos, size_t(idx[i]));
     }
-    const uint32_t* map = whole ? nullptr : slot.data();
+    TSortKeyCache::TSignature sig;
+    // Without a handler taking part, nothing but this sort touches the kept keys meanwhile.
+    const bool keep = TSortKeyCache::SignatureOf(*this, Columns[p], From + Integer(firstPos), sig);
+    if (!keep) cache->Columns.clear();
+    if (keep && cache->Columns.size() <= readCols) cache->Columns.resize(readCols + 1);
+    TSortKeyCache::TEntry scratchEntry;
+    TSortKeyCache::TEntry& entry = keep ? cache->Columns[readCols++] : scratchEntry;
+    // Kept keys serve where they were read for exactly these positions.
+    bool reuse = keep && entry.Keys && entry.Count == wanted && TSortKeyCache::Same(entry.Sig, sig);
+    if (reuse && !entry.Slot.empty())
+      for (size_t ri = 0; ri < ranges.size() && reuse; ++ri)
+        for (size_t i = ranges[ri].From; i < ranges[ri].To && reuse; ++i)
+          reuse = entry.Slot[size_t(idx[i])] != TSortKeyCache::kUntiedKey;
+    std::unique_ptr<TSortKeys> owned;
+    const TSortKeys* k = nullptr;
+    const uint32_t* map = nullptr;
+    if (reuse) {
+      ++FSortKeyCacheHits;
+      k = entry.Keys.get();
+      map = entry.Slot.empty() ? nullptr : entry.Slot.data();
+    } else {
+      // The stale keys go before new ones are read: this column's, and those of the columns
+      // after it, which broke the ties of other keys.
+      entry = TSortKeyCache::TEntry();
+      if (keep) cache->Columns.resize(readCols);
+      if (whole) {
+        std::vector<Integer> rows(n);
+        for (size_t i = 0; i < n; ++i) rows[i] = From + Integer(i);
+        owned = BuildSortKeys(Columns[p], rows);
+      } else {
+        // The tied rows are read in the grid's order, not the sorted one: their cells then lie
+        // one after the other in the storage rather than anywhere.
+        constexpr uint32_t kUntied = TSortKeyCache::kUntiedKey;
+        slot.assign(n, kUntied);
+        for (const TRange& r : ranges)
+          for (size_t i = r.From; i < r.To; ++i) slot[size_t(idx[i])] = 0;
+        subRows.clear();
+        for (size_t i = 0; i < n; ++i)
+          if (slot[i] != kUntied) {
+            slot[i] = uint32_t(subRows.size());
+            subRows.push_back(From + Integer(i));
+          }
+        owned = BuildSortKeys(Columns[p], subRows);
+      }
+      k = owned.get();
+      map = whole ? nullptr : slot.data();
+      const size_t bytes = owned->Bytes() + (whole ? 0 : slot.capacity() * sizeof(uint32_t));
+      if (keep && owned->Reusable && cache->Bytes() + bytes <= TSortKeyCache::kBytesPerRow * n) {
+        entry.Sig = std::move(sig);
+        entry.Count = wanted;
+        entry.Keys = std::move(owned);
+        if (!whole) {
+          entry.Slot.swap(slot);
+          map = entry.Slot.data();
+        }
+      }
+    }
     // The work lists of one column go before the next column's keys are read: the two would
     // otherwise be the peak of the sort.
     TOrderScratch scratch;
@@ -862,7 +1076,7 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
     auto compare = [&](Integer a, Integer b) -> int {
       const size_t x = map ? map[a] : size_t(a), y = map ? map[b] : size_t(b);
       if (ignoreBlanks && k->Blank[x] != k->Blank[y]) return k->Blank[x] == blanksFirst ? -1 : 1;
-      const Integer r = CompareSortKeys(*k, x, y, rows[size_t(a)], rows[size_t(b)]);
+      const Integer r = CompareSortKeys(*k, x, y, From + a, From + b);
       return Ascending[p] ? r : -r;
     };
     // The same compare, numbers compared here, and texts read only where their first eight
@@ -907,6 +1121,9 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
     }
     ranges.swap(next);
   }
+  cache->Columns.resize(readCols);
+  // Nothing may change the rows while their keys are read; should anything have, none is kept.
+  if (StorageVersion() != version && FSortKeyCache == held) FSortKeyCache.reset();
   order.resize(n);
   for (size_t i = 0; i < n; ++i) order[i] = From + idx[i];
   return order;
@@ -937,15 +1154,24 @@ void TRavUvuzovOvaz::ApplyRowOrder(Integer From, const std::vector<Integer>& Ord
   const bool single = FSortSettings->SingleColumn();
   const Integer sortCol = FSortSettings->Column();
   const bool keepFirstCol = FSortSettings->NormalCellsOnly() && TBaseGrid::FixedCols() > 0;
+  // Kept sort keys follow whole rows moved as they are; any other change drops them.
+  std::shared_ptr<TSortKeyCache> keys = std::move(FSortKeyCache);
+  if (keys && (single || keepFirstCol || keys->Version != StorageVersion() || keys->From != From ||
+               keys->Rows != size_t(n)))
+    keys.reset();
   // Blocks that rows moving apart would tear are split; a block within one row moves with it
   // unless only some of its cells move.
   for (const TBlock& b : BlocksCrossingRows(From, To)) {
     const bool cut = b.SpanY > 0 || (single && b.SpanX > 0 && b.Col <= sortCol && sortCol <= b.Col + b.SpanX) ||
                      (keepFirstCol && b.Col == 0 && b.SpanX > 0);
-    if (cut) SplitCells(b.Col, b.Row);
+    if (cut) {
+      SplitCells(b.Col, b.Row);
+      keys.reset();
+    }
   }
   std::vector<TGridRowData>& rows = StorageRows();
   if (rows.size() < size_t(To + 1)) rows.resize(size_t(To + 1));
+  const uint64_t movedVersion = StorageVersion();
   // The new position of each row of the range.
   std::vector<Integer> newPos(static_cast<size_t>(n));
   for (Integer k = 0; k < n; ++k) newPos[size_t(Order[size_t(k)] - From)] = From + k;
@@ -991,6 +1217,7 @@ void TRavUvuzovOvaz::ApplyRowOrder(Integer From, const std::vector<Integer>& Ord
       }
       rows[size_t(cycle[len - 1])] = std::move(held);
     }
+
     for (Integer k = 0; k < Integer(firstCol.size()); ++k) putCell(rows[size_t(From + k)], 0, firstCol[size_t(k)]);
     // Heights go with their rows.
     bool custom = false;
@@ -1000,6 +1227,13 @@ void TRavUvuzovOvaz::ApplyRowOrder(Integer From, const std::vector<Integer>& Ord
       for (Integer k = 0; k < n; ++k) h[size_t(k)] = RowHeights(Order[size_t(k)]);
       for (Integer k = 0; k < n; ++k) SetRowHeights(From + k, h[size_t(k)]);
     }
+  }
+  // The keys move once the rows' own work lists are gone, unless something changed the rows
+  // meanwhile.
+  if (keys && !single && StorageVersion() == movedVersion) {
+    keys->Follow(Order);
+    keys->Version = movedVersion;
+    FSortKeyCache = std::move(keys);
   }
   FSwapCount += n;
   // The cross-reference: the number each row had before sorting moves with it.

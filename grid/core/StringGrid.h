@@ -558,6 +558,11 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Puts the rows back in the order they had before sorting. Refused (False) when rows were
   // inserted or removed since: the reference then restarts from the present order.
   virtual bool QUnSort();
+  // A sort keeps the keys it read of its columns for the next sort of the same columns, while
+  // no row, cell or setting they were read under changes. Frees them.
+  void DropSortKeyCache();
+  // Columns whose keys sorts took from the kept ones so far.
+  Integer SortKeyCacheHits() const { return FSortKeyCacheHits; }
   bool IsCellEnabled(Integer ACol, Integer ARow);
 
   // ---- Painting: the look, the painter's entry points and the queries painting makes (the
@@ -1411,6 +1416,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
 
  private:
   struct TSortKeys;
+  struct TSortKeyCache;
+  std::shared_ptr<TSortKeyCache> FSortKeyCache;  // a shared pointer frees a type this header leaves open
+  Integer FSortKeyCacheHits = 0;
   // The keys of a column over the rows (display rows), its compare style chosen from them.
   std::unique_ptr<TSortKeys> BuildSortKeys(Integer ACol, const std::vector<Integer>& Rows);
   // Keys X and Y (of the display rows Row1 and Row2) in ascending sense: -1, 0 or 1.

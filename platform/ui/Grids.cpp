@@ -1315,6 +1315,7 @@ TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {}
 TStringGrid::~TStringGrid() = default;
 
 TGridRowData& TStringGrid::RowFor(Integer ARow) {
+  ++FStorageVersion;
   if (size_t(ARow) >= FRows.size()) FRows.resize(size_t(ARow) + 1);
   return FRows[size_t(ARow)];
 }
@@ -1347,8 +1348,11 @@ void TStringGrid::SetRowCells(Integer FromCol, Integer ARow, std::span<const Str
 }
 
 void TStringGrid::EndBulkLoad() {
-  if (FBulkLoad > 0 && --FBulkLoad == 0)
+  if (FBulkLoad > 0 && --FBulkLoad == 0) {
+    // Fitting moves the texts.
+    ++FStorageVersion;
     for (TGridRowData& r : FRows) r.Cells.Fit();
+  }
 }
 
 TObject* TStringGrid::Objects(Integer ACol, Integer ARow) const {
@@ -1375,6 +1379,7 @@ Integer TStringGrid::StorageColCount() const {
 TGridRowData TStringGrid::TakeRow(Integer ARow) {
   if (ARow < 0) GridError(u"Grid index out of range");
   if (size_t(ARow) >= FRows.size()) return {};
+  ++FStorageVersion;
   TGridRowData d = std::move(FRows[size_t(ARow)]);
   FRows[size_t(ARow)].Clear();
   return d;
@@ -1388,6 +1393,7 @@ void TStringGrid::PutRow(Integer ARow, TGridRowData Data) {
 
 void TStringGrid::InsertStorageRows(Integer Index, Integer Count) {
   if (Index < 0 || Count <= 0) return;
+  ++FStorageVersion;
   if (size_t(Index) > FRows.size()) {
     FRows.resize(size_t(Index));
   }
@@ -1396,6 +1402,7 @@ void TStringGrid::InsertStorageRows(Integer Index, Integer Count) {
 
 void TStringGrid::DeleteStorageRows(Integer Index, Integer Count) {
   if (Index < 0 || Count <= 0 || size_t(Index) >= FRows.size()) return;
+  ++FStorageVersion;
   size_t end = std::min(FRows.size(), size_t(Index) + size_t(Count));
   FRows.erase(FRows.begin() + Index, FRows.begin() + Integer(end));
 }
@@ -1408,6 +1415,7 @@ void TStringGrid::ExchangeStorageRows(Integer Index1, Integer Index2) {
 
 void TStringGrid::InsertStorageCols(Integer Index, Integer Count) {
   if (Index < 0 || Count <= 0) return;
+  ++FStorageVersion;
   for (TGridRowData& r : FRows) {
     if (size_t(Index) < r.Cells.size()) r.Cells.insert(size_t(Index), size_t(Count));
     if (size_t(Index) < r.Objects.size()) r.Objects.insert(r.Objects.begin() + Index, size_t(Count), nullptr);
@@ -1416,6 +1424,7 @@ void TStringGrid::InsertStorageCols(Integer Index, Integer Count) {
 
 void TStringGrid::DeleteStorageCols(Integer Index, Integer Count) {
   if (Index < 0 || Count <= 0) return;
+  ++FStorageVersion;
   for (TGridRowData& r : FRows) {
     r.Cells.erase(size_t(Index), size_t(Count));
     if (size_t(Index) < r.Objects.size())
@@ -1426,6 +1435,7 @@ void TStringGrid::DeleteStorageCols(Integer Index, Integer Count) {
 
 void TStringGrid::ExchangeStorageCols(Integer Index1, Integer Index2) {
   if (Index1 < 0 || Index2 < 0) GridError(u"Grid index out of range");
+  ++FStorageVersion;
   const size_t hi = size_t(std::max(Index1, Index2));
   for (TGridRowData& r : FRows) {
     if (r.Cells.size() > size_t(std::min(Index1, Index2)) || r.Cells.size() > hi)
@@ -1438,6 +1448,7 @@ void TStringGrid::ExchangeStorageCols(Integer Index1, Integer Index2) {
 }
 
 void TStringGrid::ClearStorageRow(Integer ARow) {
+  ++FStorageVersion;
   if (ARow >= 0 && size_t(ARow) < FRows.size()) FRows[size_t(ARow)].Clear();
 }
 
@@ -1471,6 +1482,7 @@ void TStringGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawSta
 }
 
 void TStringGrid::ColumnMoved(Integer FromIndex, Integer ToIndex) {
+  ++FStorageVersion;
   // Moves the column's cells through the exchanges of neighbours.
   if (FromIndex < ToIndex)
     for (Integer c = FromIndex; c < ToIndex; ++c) ExchangeStorageCols(c, c + 1);
@@ -1489,6 +1501,7 @@ void TStringGrid::RowMoved(Integer FromIndex, Integer ToIndex) {
 
 void TStringGrid::DeleteRow(Integer ARow) {
   if (ARow < 0 || ARow >= RowCount()) GridError(u"Grid index out of range");
+  ++FStorageVersion;
   // The row goes to the end of the grid's rows, where the shrinking count leaves it behind.
   if (size_t(ARow) < FRows.size()) {
     TGridRowData d = std::move(FRows[size_t(ARow)]);
@@ -1501,8 +1514,15 @@ void TStringGrid::DeleteRow(Integer ARow) {
 
 void TStringGrid::DeleteColumn(Integer ACol) {
   if (ACol < 0 || ACol >= ColCount()) GridError(u"Grid index out of range");
+  ++FStorageVersion;
   DeleteStorageCols(ACol, 1);
   TDrawGrid::DeleteColumn(ACol);
+}
+
+void TStringGrid::ChangeSize(Integer NewColCount, Integer NewRowCount) {
+  // Cells beyond the counts read as empty: what was read of them holds no longer.
+  ++FStorageVersion;
+  TDrawGrid::ChangeSize(NewColCount, NewRowCount);
 }
 
 // ---------------------------------------------------------------------------------------------

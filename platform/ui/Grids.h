@@ -508,8 +508,16 @@ class TStringGrid : public TDrawGrid {
   void ExchangeStorageCols(Integer Index1, Integer Index2);
   // Drops texts and object references of the row (objects not freed).
   void ClearStorageRow(Integer ARow);
-  // The rows as a block of records: descendants compact and merge rows through it.
-  std::vector<TGridRowData>& StorageRows() { return FRows; }
+  // The rows as a block of records: descendants compact and merge rows through it. Taking
+  // them to write counts as a change; read them through ConstStorageRows.
+  std::vector<TGridRowData>& StorageRows() {
+    ++FStorageVersion;
+    return FRows;
+  }
+  const std::vector<TGridRowData>& ConstStorageRows() const { return FRows; }
+  // Counts every change of the rows, their cells and objects, and the row and column counts:
+  // what was read from the rows still holds while it is the same.
+  uint64_t StorageVersion() const { return FStorageVersion; }
 
  protected:
   String GetEditText(Integer ACol, Integer ARow) override;
@@ -519,10 +527,13 @@ class TStringGrid : public TDrawGrid {
   void RowMoved(Integer FromIndex, Integer ToIndex) override;
   void DeleteRow(Integer ARow) override;
   void DeleteColumn(Integer ACol) override;
+  void ChangeSize(Integer NewColCount, Integer NewRowCount) override;
 
  private:
+  // The row to write (made when missing); counts as a change.
   TGridRowData& RowFor(Integer ARow);
   std::vector<TGridRowData> FRows;
+  uint64_t FStorageVersion = 0;
   Integer FBulkLoad = 0;
 };
 

@@ -1,5 +1,9 @@
 // Filtering: the row test with its operations, stacked levels, switching the filter off (which
 // counts its level off), narrowing per typed character, node rows kept, and the progress event.
+#include <algorithm>
+
+#include "drawing/FilterExpression.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;
@@ -252,4 +256,24 @@ TEST(GridFiltering, FiltersAndSortsReadTheShownText) {
   f->SetCondition(u"b");
   g->ApplyFilter();
   EXPECT_EQ(Shown(g.get()), (V{u"k1", u"k2"}));  // the covered cell matched through its base
+}
+
+TEST(GridFiltering, ANumericConditionIsReadWithTheSeparatorsOfNow) {
+  // The same condition filtered before and after the separators change: each time as the
+  // expression reads under the separators of that moment.
+  auto keep = TRestoreValue(FormatSettings);
+  const V amounts = {u"1,2", u"3", u"12", u"20", u"0.5"};
+  for (const auto& [dec, th] : {std::pair{u'.', u','}, std::pair{u',', u'.'}, std::pair{u'.', u','}}) {
+    FormatSettings.DecimalSeparator = dec;
+    FormatSettings.ThousandSeparator = th;
+    Owned<TRavUvuzovOvaz> g{NewGrid(3, Integer(amounts.size()) + 1)};
+    for (size_t i = 0; i < amounts.size(); ++i) g->SetCells(1, Integer(i) + 1, amounts[i]);
+    Cond(g.get(), 1, u"<1.5");
+    g->ApplyFilter();
+    V expected;
+    for (const String& a : amounts)
+      if (MatchFilterExpression(u"<1.5", a, false)) expected.push_back(a);
+    EXPECT_EQ(Shown(g.get()), expected) << char(dec);
+    if (dec == u',') EXPECT_NE(std::find(expected.begin(), expected.end(), u"3"), expected.end());
+  }
 }

@@ -424,3 +424,179 @@ TEST(GridSorting, AmountsOrderAsTheirValuesAtEveryScale) {
     }
   }
 }
+
+namespace {
+
+// A grid whose column 1 holds amounts, column 2 dates and column 3 words, each with many ties:
+// a sort on column 1 reads columns 2 and 3 for the tied rows.
+TRavUvuzovOvaz* KeyedGrid(Integer Rows = 40) {
+  TRavUvuzovOvaz* g = NewGrid(5, Rows + 1);
+  for (Integer r = 1; r <= Rows; ++r) {
+    const Integer h = (r * 37) % 23;
+    g->SetCells(1, r, IntToStr(h % 7) + u"." + IntToStr(10 + h % 3));
+    g->SetCells(2, r, IntToStr(1 + h % 4) + u"/" + IntToStr(1 + (h / 4) % 3) + u"/2020");
+    g->SetCells(3, r, String(u"w") + Char(u'a' + (r * 11) % 5));
+    g->SetCells(4, r, u"t" + IntToStr(r));
+  }
+  return g;
+}
+
+std::vector<std::vector<String>> AllCells(TRavUvuzovOvaz* g) {
+  std::vector<std::vector<String>> v;
+  for (Integer c = 0; c < g->ColCount(); ++c) v.push_back(Column(g, c));
+  return v;
+}
+
+}  // namespace
+
+TEST(GridSorting, KeptKeysGiveTheSortOfAGridReadAfresh) {
+  auto keep = TRestoreValue(FormatSettings);
+  FormatSettings.DateSeparator = u'/';
+  FormatSettings.DecimalSeparator = u'.';
+  FormatSettings.ThousandSeparator = u',';
+  FormatSettings.ShortDateFormat = u"d/m/yyyy";
+  TestSupport::TempDir dir;
+  // Each change comes between a sort that keeps its keys and a sort of the same column; the
+  // result must be the one of the same grid sorted with no keys kept.
+  struct Case {
+    const char* Name;
+    Integer Col;
+    std::function<void(TRavUvuzovOvaz*)> Change;
+  } cases[] = {
+      {"nothing", 1, [](TRavUvuzovOvaz*) {}},
+      {"cell set", 1, [](TRavUvuzovOvaz* g) { g->SetCells(1, 3, u"0.01"); }},
+      {"tie column cell set", 1, [](TRavUvuzovOvaz* g) {
+         for (Integer r = 1; r < g->RowCount(); ++r) g->SetCells(2, r, u"1/1/2000");
+       }},
+      {"row cells", 1, [](TRavUvuzovOvaz* g) {
+         const String v[] = {u"9.99", u"1/1/1999"};
+         g->SetRowCells(1, 5, v);
+       }},
+      {"object set", 1, [](TRavUvuzovOvaz* g) { g->SetObjects(1, 4, g); }},
+      {"row insert", 1, [](TRavUvuzovOvaz* g) {
+         g->InsertRows(2, 1);
+         g->SetCells(1, 2, u"3.5");
+       }},
+      {"row delete", 1, [](TRavUvuzovOvaz* g) {
+         g->RemoveRows(2, 1);
+         g->InsertRows(g->RowCount(), 1);  // the same count again
+       }},
+      {"row move", 1, [](TRavUvuzovOvaz* g) { g->MoveRow(1, 7); }},
+      {"row exchange", 1, [](TRavUvuzovOvaz* g) { g->SwapRows(2, 9); }},
+      {"column insert", 1, [](TRavUvuzovOvaz* g) {
+         // No tie columns: those after the sort column would give the same order once moved.
+         g->SortSettings()->SetFull(false);
+         g->InsertCols(1, 1);
+       }},
+      {"column delete", 1, [](TRavUvuzovOvaz* g) { g->RemoveCols(1, 1); }},
+      {"column move", 1, [](TRavUvuzovOvaz* g) { g->MoveColumn(3, 1); }},
+      {"row count shrink", 1, [](TRavUvuzovOvaz* g) { g->SetRowCount(g->RowCount() - 5); }},
+      {"row count shrink and grow", 1, [](TRavUvuzovOvaz* g) {
+         g->SetRowCount(g->RowCount() - 5);
+         g->SetRowCount(g->RowCount() + 5);
+       }},
+      {"column count shrink", 1, [](TRavUvuzovOvaz* g) { g->SetColCount(3); }},
+      {"column count shrink and grow", 2, [](TRavUvuzovOvaz* g) {
+         g->SetColCount(2);
+         g->SetColCount(5);
+       }},
+      {"load from file", 1, [&dir](TRavUvuzovOvaz* g) {
+         Owned<TRavUvuzovOvaz> other{KeyedGrid()};
+         other->Sort(3, sdDescending);
+         other->SaveToCSV(P(dir / "rows.csv"));
+         g->LoadFromCSV(P(dir / "rows.csv"));
+       }},
+      {"hidden rows", 1, [](TRavUvuzovOvaz* g) {
+         g->HideRows(2, 4);
+         g->MoveRow(1, 6);
+         g->UnHideRowsAll();
+       }},
+      {"filter and unfilter", 1, [](TRavUvuzovOvaz* g) {
+         TFilterData* f = g->Filter()->Add();
+         f->SetColumn(3);
+         f->SetCondition(u"wa");
+         g->ApplyFilter();
+         g->SetCells(1, 1, u"8.88");
+         g->RemoveAllFilters();
+       }},
+      {"grouping and ungrouping", 1, [](TRavUvuzovOvaz* g) {
+         g->Group(3);
+         g->UnGroup();
+       }},
+      {"unsort", 1, [](TRavUvuzovOvaz* g) { g->QUnSort(); }},
+      {"another column sorted", 1, [](TRavUvuzovOvaz* g) { g->Sort(3, sdAscending); }},
+      {"date format", 2, [](TRavUvuzovOvaz*) { FormatSettings.ShortDateFormat = u"m/d/yyyy"; }},
+      {"decimal separator", 1, [](TRavUvuzovOvaz* g) {
+         for (Integer r = 1; r < g->RowCount(); ++r) g->SetCells(1, r, r % 2 ? u"1,250" : u"1.5");
+         g->Sort(1, sdAscending);  // keys kept under the first separators
+         FormatSettings.DecimalSeparator = u',';
+         FormatSettings.ThousandSeparator = u'.';
+       }},
+      {"sort style", 1, [](TRavUvuzovOvaz* g) {
+         g->SetCells(1, 2, u"10.5");
+         g->Sort(1, sdAscending);
+         g->SortSettings()->SetAutoFormat(false);
+       }},
+      {"ignoring case", 3, [](TRavUvuzovOvaz* g) {
+         g->SetCells(3, 2, u"WB");
+         g->SetCells(3, 3, u"Wc");
+         g->Sort(3, sdAscending);
+         g->SortSettings()->SetIgnoreCase(true);
+       }},
+  };
+  const TFormatSettings start = FormatSettings;
+  for (const Case& c : cases) {
+    std::vector<std::vector<String>> kept, afresh;
+    for (bool dropKeys : {false, true}) {
+      FormatSettings = start;
+      Owned<TRavUvuzovOvaz> g{KeyedGrid()};
+      g->InitSortXRef();
+      g->Sort(c.Col, sdAscending);
+      c.Change(g.get());
+      if (dropKeys) g->DropSortKeyCache();
+      const Integer hits = g->SortKeyCacheHits();
+      g->Sort(c.Col, sdDescending);
+      if (dropKeys) {
+        EXPECT_EQ(g->SortKeyCacheHits(), hits) << c.Name;
+      } else if (std::string(c.Name) == "nothing") {
+        EXPECT_GE(g->SortKeyCacheHits(), hits + 2);  // the tie column's keys too
+      }
+      EXPECT_EQ(g->CheckIntegrity(), u"") << c.Name;
+      (dropKeys ? afresh : kept) = AllCells(g.get());
+    }
+    EXPECT_EQ(kept, afresh) << c.Name;
+  }
+}
+
+TEST(GridSorting, KeptKeysFollowRowsAcrossSortsAndIndexSorts) {
+  // Sorts one way and the other, on one column and on an index of two, each against a grid
+  // whose keys are read afresh every time.
+  auto keep = TRestoreValue(FormatSettings);
+  FormatSettings.DateSeparator = u'/';
+  FormatSettings.ShortDateFormat = u"d/m/yyyy";
+  Owned<TRavUvuzovOvaz> g{KeyedGrid(300)}, fresh{KeyedGrid(300)};
+  std::mt19937 rnd(7);
+  Integer col = 1;
+  for (int step = 0; step < 40; ++step) {
+    // Mostly the same column again, as header clicks go.
+    if (rnd() % 3 == 0) col = 1 + Integer(rnd() % 3);
+    const bool asc = rnd() % 2;
+    if (rnd() % 3 == 0) {
+      for (TRavUvuzovOvaz* x : {g.get(), fresh.get()}) {
+        x->SortIndexList()->Clear();
+        x->SortIndexList()->AddIndex(col, asc);
+        x->SortIndexList()->AddIndex(col == 3 ? 1 : 3, !asc);
+      }
+      g->QSortIndexed();
+      fresh->DropSortKeyCache();
+      fresh->QSortIndexed();
+    } else {
+      g->Sort(col, asc ? sdAscending : sdDescending);
+      fresh->DropSortKeyCache();
+      fresh->Sort(col, asc ? sdAscending : sdDescending);
+    }
+    ASSERT_EQ(AllCells(g.get()), AllCells(fresh.get())) << step;
+  }
+  EXPECT_GT(g->SortKeyCacheHits(), 10);
+  EXPECT_EQ(fresh->SortKeyCacheHits(), 0);
+}
