@@ -31,10 +31,19 @@ TESSOR_IMPLEMENT_CLASS(TfrxPDFExport, TfrxCustomExportFilter)
 
 char* PutPDFNumber(char* To, Extended Value) {
   // Two decimals, halves away from zero, no "-0.00".
-  long double scaled = std::round(static_cast<long double>(Value) * 100.0L);
-  if (!std::isfinite(static_cast<double>(scaled)) || std::fabs(static_cast<double>(scaled)) > 1e18) scaled = 0;
-  const bool negative = scaled < 0;
-  unsigned long long v = static_cast<unsigned long long>(negative ? -scaled : scaled);
+  const long double x = static_cast<long double>(Value) * 100.0L;
+  long long r = 0;
+  if (std::isfinite(static_cast<double>(x)) && std::fabs(static_cast<double>(x)) <= 1e18) {
+    // Rounded by hand: the whole part and the exact rest, without the library's rounding call.
+    r = static_cast<long long>(x);
+    const long double rest = x - static_cast<long double>(r);
+    if (rest >= 0.5L)
+      ++r;
+    else if (rest <= -0.5L)
+      --r;
+  }
+  const bool negative = r < 0;
+  unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(r) : static_cast<unsigned long long>(r);
   char buf[24];
   char* p = buf + sizeof buf;
   *--p = char('0' + v % 10);
@@ -149,6 +158,8 @@ void TfrxPDFExport::ResetDocument() {
   FFonts.clear();
   FImages.clear();
   FRenderedPictures.clear();
+  FKnownMemoLines.clear();
+  FSeenMemoKeys.clear();
   FPageImages.clear();
   FXRef.clear();
   FPagesRef.clear();
@@ -235,6 +246,7 @@ void TfrxPDFExport::StartPage(TfrxReportPage* Page, Integer Index) {
   FPageLetterBalance = 0;
   // A content stream starts with the default graphics state.
   FState = TGraphicsState();
+  ForgetStrokedSides();
   FStateStack.clear();
   if (Page->Color() != clNone) PageBackgroundPath(Page);
 }

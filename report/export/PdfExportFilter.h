@@ -150,11 +150,22 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   struct TPlacedLine;
   struct TMemoBox;
   void DrawMemoShadow(const TMemoBox& Box, Extended Coords[6]);
+  // The rectangle the memo's text is laid out in (report pixels, rounded as the layout takes it).
+  TRect MemoTextRect(const TMemoBox& Box) const;
   void LayOutMemoText(TMemoBox& Box);
-  // Measures, shapes and places the memo's text lines.
+  // Measures and shapes the memo's text lines.
   void PlaceMemoLines(TMemoBox& Box);
-  // Whether every placed line lies inside the memo's clip with room for its glyphs.
-  bool LinesInside(const TMemoBox& Box) const;
+  // Where each of the memo's measured lines starts on the page.
+  void PositionMemoLines(const TMemoBox& Box);
+  // What the memo's lines depend on besides where the memo stands: memos alike share them.
+  std::string MemoLinesKey(const TMemoBox& Box) const;
+  // The lines of a memo alike met before (true), or nothing.
+  bool FindKnownMemoLines(const std::string& Key, TMemoBox& Box);
+  // Keeps a memo's lines for memos alike, when its key was met before.
+  void KeepMemoLines(std::string&& Key, const TMemoBox& Box);
+  // Whether every placed line lies inside the memo's clip with room for its glyphs; Within:
+  // clear of the frame's lines too.
+  bool LinesInside(const TMemoBox& Box, bool Within = false) const;
   // Turns the page's coordinates about the memo's centre for rotated text.
   void RotateMemoText(const TMemoBox& Box);
   // The lines ruled under each text line of the memo (Underlines).
@@ -165,9 +176,10 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // paragraph marks (a justified paragraph's last line stands on its reading side).
   void MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer Count, Integer Marks, Extended W, Integer Size,
                       Extended& X, Extended& Y) const;
-  // Text is the line's source text; Extra (points) is spread over its spaces (justified lines).
-  void DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const TfrxPDFShapedLine> Shaped, String Text,
-                     Integer Size, TColor Color, Extended X, Extended Y, Extended Extra = 0);
+  // Extra (points) is spread over its spaces (justified lines).
+  // The line's source text is the shaped line's.
+  void DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const TfrxPDFShapedLine> Shaped, Integer Size,
+                     TColor Color, Extended X, Extended Y, Extended Extra = 0);
   // Gives the page's text lines their text for extractors, once the page's reading direction is
   // known (when the page is complete).
   void SettlePageText();
@@ -186,6 +198,10 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
                                  Integer OffsetY, Integer Quality) const;
   // Fill: the frame's rectangle is filled too (with the fill colour set), when the frame is one.
   void StrokeFrameSides(TfrxFrame* Frame, const Extended Coords[6], bool Fill = false);
+  // Strokes a frame side from (X1, Y1) to (X2, Y2), unless it was just stroked alike.
+  void StrokeFrameSide(Extended X1, Extended Y1, Extended X2, Extended Y2);
+  // Something painted that a side stroked again would cover.
+  void ForgetStrokedSides() { FRecentSideCount = FRecentSideNext = 0; }
   void StrokeArrowHead(TfrxCustomLineView* Line, Extended xt, Extended yt, Extended xe, Extended ye);
   // Graphics state of the page content: each setter writes its operator only when the value
   // differs from what the content has set (or the state is not known, after text drawing).
@@ -247,6 +263,26 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   std::vector<Integer> FPageImages;
   // Image objects by RenderedPictureKey.
   std::unordered_map<std::string, Integer> FRenderedPictures;
+  // Measured and shaped lines of memos met more than once (a quantity or a price column, the
+  // headers of every page), by MemoLinesKey, and the keys met lately (one hash a slot).
+  struct TKnownMemoLines;
+  std::unordered_map<std::string, std::shared_ptr<TKnownMemoLines>> FKnownMemoLines;
+  std::vector<size_t> FSeenMemoKeys;
+  // Where the current memo's lines start (PDF units).
+  struct TLineOrigin {
+    Extended X, Y;
+  };
+  std::vector<TLineOrigin> FLineOrigins;
+  // Frame sides stroked lately on the page (hundredths of a point), with nothing painted since
+  // but text inside frames and strokes of the same colour, width and dash (those of
+  // FRecentSideState): the side two frames side by side share is stroked once.
+  struct TStrokedSide {
+    Int64 X1, Y1, X2, Y2;
+  };
+  static constexpr size_t RecentSides = 8;
+  std::array<TStrokedSide, RecentSides> FRecentSides{};
+  size_t FRecentSideCount = 0, FRecentSideNext = 0;
+  std::array<Int64, 4> FRecentSideState{};
   Integer FPagesNumber = 1;
   Int64 FStartXRef = 0;
   Extended FWidth = 0, FHeight = 0;
@@ -258,10 +294,9 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // A content stream emptied for use, taking the spare one when there is one.
   std::unique_ptr<TMemoryStream> TakeContentStream();
   // The text lines drawn on the page: where in OutStream a span carrying their text would open
-  // and close, their source text and their glyphs (with the text the glyphs give).
+  // and close, and their glyphs (with their source text and the text the glyphs give).
   struct TPageTextLine {
     Int64 SpanAt, EndAt;
-    String Text;
     std::shared_ptr<const TfrxPDFShapedLine> Shaped;
   };
   std::vector<TPageTextLine> FPageLines;

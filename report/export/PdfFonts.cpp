@@ -14,6 +14,7 @@
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/text/BidiClass.h"
+#include "platform/text/ExtractorOrder.h"
 #include "platform/text/FontData.h"
 #include "platform/text/ShapedLines.h"
 #include "report/export/PdfExportFilter.h"
@@ -71,6 +72,12 @@ class TCanvasLock {
 };
 
 }  // namespace
+
+bool TfrxPDFShapedLine::ReadsAsTyped(bool RightToLeftPage) const {
+  signed char& known = FReadsAsTyped[RightToLeftPage ? 1 : 0];
+  if (known < 0) known = !NeedsActualText && ExtractorReading(VisualText, RightToLeftPage) == Text ? 1 : 0;
+  return known == 1;
+}
 
 Integer TfrxPDFShapedLine::Width() const {
   Integer w = 0;
@@ -457,6 +464,7 @@ std::shared_ptr<const TfrxPDFShapedLine> TfrxPDFFont::RemapString(const String& 
   if (auto it = cache.find(Text); it != cache.end()) return it->second;
   auto line = std::make_shared<TfrxPDFShapedLine>();
   ShapeText(Text, RTL, *line, Layout);
+  line->Text = Text;
   // Only a line met before is kept: the rows of a long table are mostly met once, and keeping
   // each of them would cost more than shaping the few that come again.
   const size_t hash = std::hash<String>()(Text) * 2 + (RTL ? 1 : 0);

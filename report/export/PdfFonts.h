@@ -42,8 +42,16 @@ struct TfrxPDFShapedLine {
   bool NeedsActualText = false;
   // The line's characters in the order they are shown, what the glyphs stand for together.
   String VisualText;
+  // The line's source text.
+  String Text;
   // Total advance in 1/1000 em.
   Integer Width() const;
+  // Whether extractors read the glyphs back as the source text on a page read right to left or
+  // left to right (found once for each).
+  bool ReadsAsTyped(bool RightToLeftPage) const;
+
+ private:
+  mutable signed char FReadsAsTyped[2] = {-1, -1};
 };
 
 class TfrxPDFFont : public TObject {

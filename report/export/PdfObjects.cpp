@@ -144,11 +144,13 @@ void TfrxPDFExport::SetRenderMode(Integer Mode) {
 }
 
 void TfrxPDFExport::SaveGraphicsState() {
+  ForgetStrokedSides();
   WriteA(OutStream.get(), "q\r\n");
   FStateStack.push_back(FState);
 }
 
 void TfrxPDFExport::RestoreGraphicsState() {
+  ForgetStrokedSides();
   WriteA(OutStream.get(), "Q\r\n");
   if (FStateStack.empty()) {
     ForgetGraphicsState();
@@ -174,9 +176,12 @@ void TfrxPDFExport::DrawObjectToPDF(TfrxView* Obj) {
   WritePageLinks(Obj, Obj->URL());
   const TBrushStyle brush = Obj->BrushStyle();
   auto* memo = dynamic_cast<TfrxCustomMemoView*>(Obj);
-  if (memo && (brush == bsSolid || brush == bsClear) && !HasHTMLTags(memo))
+  if (memo && (brush == bsSolid || brush == bsClear) && !HasHTMLTags(memo)) {
     DrawMemo(memo, c);
-  else if (auto* line = dynamic_cast<TfrxCustomLineView*>(Obj))
+    return;
+  }
+  ForgetStrokedSides();
+  if (auto* line = dynamic_cast<TfrxCustomLineView*>(Obj))
     DrawLine(line, c);
   else if (auto* shape = dynamic_cast<TfrxShapeView*>(Obj))
     DrawShape(shape, c);
@@ -205,6 +210,7 @@ void TfrxPDFExport::StrokeFrameSides(TfrxFrame* Frame, const Extended Coords[6],
   SetStrokeColor(Frame->Color());
   TfrxFrameLine* top = Frame->TopLine();
   if (FrameIsOneRectangle(Frame)) {
+    ForgetStrokedSides();
     SetDash(top->Style(), top->Width());
     SetLineWidth(top->Width() * 0.75L);
     WritePDFOperator(s, "re", Coords[cX1], Coords[cY2], Coords[cX2] - Coords[cX1], Coords[cY1] - Coords[cY2]);
@@ -214,15 +220,37 @@ void TfrxPDFExport::StrokeFrameSides(TfrxFrame* Frame, const Extended Coords[6],
   auto side = [&](TfrxFrameLine* L, Extended x1, Extended y1, Extended x2, Extended y2) {
     SetDash(L->Style(), L->Width());
     SetLineWidth(L->Width() * 0.75L);
-    WritePDFOperator(s, "m", x1, y1);
-    WritePDFOperator(s, "l", x2, y2);
-    WriteA(s, "S\r\n");
+    StrokeFrameSide(x1, y1, x2, y2);
   };
   const TfrxFrameTypes t = Frame->Typ();
   if (t.Contains(ftTop)) side(top, Coords[cX1], Coords[cY1], Coords[cX2], Coords[cY1]);
   if (t.Contains(ftRight)) side(Frame->RightLine(), Coords[cX2], Coords[cY1], Coords[cX2], Coords[cY2]);
   if (t.Contains(ftBottom)) side(Frame->BottomLine(), Coords[cX1], Coords[cY2], Coords[cX2], Coords[cY2]);
   if (t.Contains(ftLeft)) side(Frame->LeftLine(), Coords[cX1], Coords[cY1], Coords[cX1], Coords[cY2]);
+}
+
+void TfrxPDFExport::StrokeFrameSide(Extended X1, Extended Y1, Extended X2, Extended Y2) {
+  const std::array<Int64, 4> state{Int64(FState.Stroke), FState.LineWidth, Int64(FState.Dash), FState.DashWidth};
+  if (state != FRecentSideState) {
+    ForgetStrokedSides();
+    FRecentSideState = state;
+  }
+  TStrokedSide side{Hundredths(X1), Hundredths(Y1), Hundredths(X2), Hundredths(Y2)};
+  if (std::make_pair(side.X1, side.Y1) > std::make_pair(side.X2, side.Y2)) {
+    std::swap(side.X1, side.X2);
+    std::swap(side.Y1, side.Y2);
+  }
+  for (size_t k = 0; k < FRecentSideCount; ++k) {
+    const TStrokedSide& r = FRecentSides[k];
+    if (r.X1 == side.X1 && r.Y1 == side.Y1 && r.X2 == side.X2 && r.Y2 == side.Y2) return;
+  }
+  FRecentSides[FRecentSideNext] = side;
+  FRecentSideNext = (FRecentSideNext + 1) % RecentSides;
+  FRecentSideCount = std::min(FRecentSideCount + 1, RecentSides);
+  TStream* s = OutStream.get();
+  WritePDFOperator(s, "m", X1, Y1);
+  WritePDFOperator(s, "l", X2, Y2);
+  WriteA(s, "S\r\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,12 +327,13 @@ void GlyphShowLine(AnsiString& To, const TfrxPDFGlyphPiece& Piece, Extended Spac
 
 }  // namespace
 
-// A text line of a memo where it stands on the page: its source text, glyphs, origin (PDF
-// units), width (report pixels) and the room a justified line spreads over its spaces (points).
+// A text line of a memo, measured and shaped: its glyphs (with its source text), width (report
+// pixels), the room a justified line spreads over its spaces (points), its place among the
+// laid-out lines and its paragraph marks. Where it starts on the page is in FLineOrigins.
 struct TfrxPDFExport::TPlacedLine {
-  String Text;
   std::shared_ptr<const TfrxPDFShapedLine> Shaped;
-  Extended X, Y, W, Extra;
+  Extended W, Extra;
+  Integer Index, Marks;
 };
 
 // A memo's box on the page in report pixels, and its laid-out text.
@@ -314,10 +343,18 @@ struct TfrxPDFExport::TMemoBox {
   Extended Left, Top, Width, Height;
   // The box without its drop shadow.
   Extended BW, BH;
+  // Its text's lines, measured and shaped (shared by memos alike).
+  std::shared_ptr<TKnownMemoLines> M{};
+};
+
+// A memo's lines, measured and shaped, for memos alike wherever they stand.
+struct TfrxPDFExport::TKnownMemoLines {
   Extended LineHeight = 0;
   Integer Rotation = 0;
+  // How many lines the layout made (empty ones are not among Lines).
+  Integer LineCount = 0;
   TfrxPDFFont* Font = nullptr;
-  std::vector<TPlacedLine> Lines{};
+  std::vector<TPlacedLine> Lines;
 };
 
 void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const Extended CoordsIn[6]) {
@@ -337,10 +374,17 @@ void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const Extended CoordsIn[6
     Memo->SetFont(Memo->Highlight()->Font());
     Memo->SetColor(Memo->Highlight()->Color());
   }
-  LayOutMemoText(box);
-  PlaceMemoLines(box);
+  std::string key = MemoLinesKey(box);
+  if (!FindKnownMemoLines(key, box)) {
+    box.M = std::make_shared<TKnownMemoLines>();
+    LayOutMemoText(box);
+    PlaceMemoLines(box);
+    KeepMemoLines(std::move(key), box);
+  }
+  PositionMemoLines(box);
   // Shadow, fill and frame lie under the text, outside its clip: the state they set carries on
   // to the next memo.
+  if (frame->DropShadow() || Memo->Color() != clNone) ForgetStrokedSides();
   if (frame->DropShadow()) DrawMemoShadow(box, c);
   bool filled = false;
   if (Memo->Color() != clNone) {
@@ -354,34 +398,40 @@ void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const Extended CoordsIn[6
     }
   }
   StrokeFrameSides(frame, c, filled);
-  const bool ruled = Memo->Underlines() && box.LineHeight > 0;
-  if (box.Lines.empty() && !ruled) return;
+  const bool ruled = Memo->Underlines() && box.M->LineHeight > 0;
+  if (box.M->Lines.empty() && !ruled) return;
 
   // Text that lies well inside the box needs no clip.
-  const bool clip = box.Rotation > 0 || ruled || !LinesInside(box);
+  const bool clip = box.M->Rotation > 0 || ruled || !LinesInside(box);
+  // Text over a frame's line: a side stroked again would cover it.
+  if (clip || !LinesInside(box, true)) ForgetStrokedSides();
   if (clip) {
     SaveGraphicsState();
     WritePDFOperator(s, "re", PDFX(box.Left - fw), PDFY(box.Top + box.Height + fw), (2 * fw + box.Width) * 0.75L,
                      (2 * fw + box.Height) * 0.75L);
     WriteA(s, "W\r\nn\r\n");
   }
-  if (box.Rotation > 0) RotateMemoText(box);
+  if (box.M->Rotation > 0) RotateMemoText(box);
   if (ruled) DrawMemoRuledLines(box, c);
   DrawMemoLines(box);
   if (clip) RestoreGraphicsState();
 }
 
-bool TfrxPDFExport::LinesInside(const TMemoBox& Box) const {
-  const TTextFont* face = Box.Font->TextFont();
+bool TfrxPDFExport::LinesInside(const TMemoBox& Box, bool Within) const {
+  const TTextFont* face = Box.M->Font->TextFont();
   if (face && face->SyntheticItalic()) return false;
-  const Extended fw = Box.Memo->Frame()->Width();
-  const Extended left = PDFX(Box.Left - fw), right = PDFX(Box.Left + Box.Width + fw);
-  const Extended bottom = PDFY(Box.Top + Box.Height + fw), top = PDFY(Box.Top - fw);
+  // Within: clear of the left and right lines, inside the box's height (the room the glyphs are
+  // given above and below is ample).
+  const Extended fw = Box.Memo->Frame()->Width(), sides = Within ? -fw : fw, ends = Within ? 0 : fw;
+  const Extended left = PDFX(Box.Left - sides), right = PDFX(Box.Left + Box.Width + sides);
+  const Extended bottom = PDFY(Box.Top + Box.Height + ends), top = PDFY(Box.Top - ends);
   const Extended size = Box.Memo->Font()->Size();
-  for (const TPlacedLine& line : Box.Lines) {
-    const Extended end = line.X + line.W * 0.75L + std::max<Extended>(line.Extra, 0);
+  for (size_t k = 0; k < Box.M->Lines.size(); ++k) {
+    const TPlacedLine& line = Box.M->Lines[k];
+    const Extended x = FLineOrigins[k].X, y = FLineOrigins[k].Y;
+    const Extended end = x + line.W * 0.75L + std::max<Extended>(line.Extra, 0);
     // Room for the letters' ascent and marks above the baseline, descent and marks below it.
-    if (line.X < left || end > right || line.Y + 1.1L * size > top || line.Y - 0.5L * size < bottom) return false;
+    if (x < left || end > right || y + 1.1L * size > top || y - 0.5L * size < bottom) return false;
   }
   return true;
 }
@@ -403,15 +453,10 @@ void TfrxPDFExport::DrawMemoShadow(const TMemoBox& Box, Extended Coords[6]) {
   WriteA(s, "B\r\n");
 }
 
-void TfrxPDFExport::LayOutMemoText(TMemoBox& Box) {
+TRect TfrxPDFExport::MemoTextRect(const TMemoBox& Box) const {
   TfrxCustomMemoView* Memo = Box.Memo;
-  TfrxDrawText* drawer = Box.Drawer;
   TfrxFrame* frame = Memo->Frame();
   const Extended fw = frame->Width();
-  drawer->SetFont(Memo->Font());
-  drawer->SetOptions(Memo->WordWrap(), Memo->AllowHTMLTags(), Memo->RTLReading(), Memo->WordBreak(),
-                     Memo->Clipped(), Memo->Wysiwyg(), Memo->Rotation());
-  drawer->SetGaps(Memo->ParagraphGap(), Memo->CharSpacing(), Memo->LineSpacing());
   auto round = [](Extended v) { return Integer(std::nearbyint(double(v))); };
   Integer rl = round(Box.Left), rt = round(Box.Top);
   Integer rr = round(Box.Left + Box.Width), rb = round(Box.Top + Box.Height);
@@ -421,15 +466,25 @@ void TfrxPDFExport::LayOutMemoText(TMemoBox& Box) {
   if (typ.Contains(ftTop)) rt += round((fw - 1) / 2);
   if (typ.Contains(ftBottom)) rb -= round(fw / 2);
   const Integer gx = round(Memo->GapX()), gy = round(Memo->GapY());
-  const TRect r(rl + gx, rt + gy, rr - gx + 1, rb - gy + 1);
+  return TRect(rl + gx, rt + gy, rr - gx + 1, rb - gy + 1);
+}
+
+void TfrxPDFExport::LayOutMemoText(TMemoBox& Box) {
+  TfrxCustomMemoView* Memo = Box.Memo;
+  TfrxDrawText* drawer = Box.Drawer;
+  drawer->SetFont(Memo->Font());
+  drawer->SetOptions(Memo->WordWrap(), Memo->AllowHTMLTags(), Memo->RTLReading(), Memo->WordBreak(),
+                     Memo->Clipped(), Memo->Wysiwyg(), Memo->Rotation());
+  drawer->SetGaps(Memo->ParagraphGap(), Memo->CharSpacing(), Memo->LineSpacing());
+  const TRect r = MemoTextRect(Box);
   drawer->SetDimensions(1, 1, 1, r, r);
   drawer->SetText(Memo->Memo());
-  Box.LineHeight = drawer->LineHeight();
-  Box.Rotation = Memo->Rotation();
+  Box.M->LineHeight = drawer->LineHeight();
+  Box.M->Rotation = Memo->Rotation();
 }
 
 void TfrxPDFExport::RotateMemoText(const TMemoBox& Box) {
-  const Integer rotation = Box.Rotation;
+  const Integer rotation = Box.M->Rotation;
   const long double phi = rotation * std::numbers::pi_v<long double> / 180;
   Extended cx, cy;
   if (rotation == 90 || rotation == 180 || rotation == 270) {
@@ -449,12 +504,12 @@ void TfrxPDFExport::RotateMemoText(const TMemoBox& Box) {
 void TfrxPDFExport::DrawMemoRuledLines(const TMemoBox& Box, const Extended Coords[6]) {
   TStream* s = OutStream.get();
   TfrxFrame* frame = Box.Memo->Frame();
-  const Integer n = Integer(Box.Height / Box.LineHeight);
+  const Integer n = Integer(Box.Height / Box.M->LineHeight);
   SetDash(fsSolid, 0);
   SetStrokeColor(frame->Color());
   SetLineWidth(frame->Width() * 0.75L);
   for (Integer k = 1; k <= n; ++k) {
-    const Extended y = PDFY(Box.Top + Box.Memo->GapY() + 1 + k * Box.LineHeight);
+    const Extended y = PDFY(Box.Top + Box.Memo->GapY() + 1 + k * Box.M->LineHeight);
     WritePDFOperator(s, "m", Coords[cX1], y);
     WritePDFOperator(s, "l", Coords[cX2], y);
     WriteA(s, "S\r\n");
@@ -465,9 +520,10 @@ void TfrxPDFExport::PlaceMemoLines(TMemoBox& Box) {
   TfrxCustomMemoView* Memo = Box.Memo;
   TfrxDrawText* drawer = Box.Drawer;
   const Integer count = drawer->LineCount();
+  Box.M->LineCount = count;
   if (count == 0) return;
   TFont* font = Memo->Font();
-  Box.Font = FindOrAddFont(font);
+  Box.M->Font = FindOrAddFont(font);
   const Integer size = font->Size();
   const Extended spacing = Memo->CharSpacing() * 0.75L;
   // Lines with inline tags are measured laid out again on their own (which replaces the
@@ -503,48 +559,127 @@ void TfrxPDFExport::PlaceMemoLines(TMemoBox& Box) {
       w = drawer->LineWidth(i);
     }
     const TfrxHAlign align = LineAlign(Memo, lineMarks);
-    TPlacedLine placed{line, Box.Font->RemapString(line, Memo->RTLReading(), layoutFace), 0, 0, w, 0};
-    MemoLineOrigin(Box, i, count, lineMarks, w, size, placed.X, placed.Y);
-    if (align == haRight) placed.X += spacing;
+    TPlacedLine placed{Box.M->Font->RemapString(line, Memo->RTLReading(), layoutFace), w, 0, i, lineMarks};
     // The other lines of a justified paragraph fill the text's width, the room left spread
     // over their spaces.
-    if (align == haBlock && Box.Rotation < 1) {
+    if (align == haBlock && Box.M->Rotation < 1) {
       const Extended room = Box.BW - 2 * Memo->GapX() - (i == 0 ? Memo->ParagraphGap() : 0);
       size_t glyphs = 0;
       for (const TfrxPDFGlyphPiece& piece : placed.Shaped->Pieces) glyphs += piece.Glyphs.size();
       placed.Extra = room * 0.75L - (placed.Shaped->Width() * Extended(size) / 1000 + spacing * Extended(glyphs));
     }
-    Box.Lines.push_back(std::move(placed));
+    Box.M->Lines.push_back(std::move(placed));
   }
 }
 
+void TfrxPDFExport::PositionMemoLines(const TMemoBox& Box) {
+  FLineOrigins.resize(Box.M->Lines.size());
+  if (Box.M->Lines.empty()) return;
+  TfrxCustomMemoView* Memo = Box.Memo;
+  const Integer size = Memo->Font()->Size();
+  const Extended spacing = Memo->CharSpacing() * 0.75L;
+  for (size_t k = 0; k < Box.M->Lines.size(); ++k) {
+    const TPlacedLine& line = Box.M->Lines[k];
+    TLineOrigin& at = FLineOrigins[k];
+    MemoLineOrigin(Box, line.Index, Box.M->LineCount, line.Marks, line.W, size, at.X, at.Y);
+    if (LineAlign(Memo, line.Marks) == haRight) at.X += spacing;
+  }
+}
+
+namespace {
+
+template <class T>
+void AppendMemoKeyBytes(std::string& To, const T& Value) {
+  To.append(reinterpret_cast<const char*>(&Value), sizeof Value);
+}
+
+constexpr size_t MemoKeySlots = 4096;
+constexpr size_t MaxKnownMemos = 8192;
+
+}  // namespace
+
+std::string TfrxPDFExport::MemoLinesKey(const TMemoBox& Box) const {
+  TfrxCustomMemoView* Memo = Box.Memo;
+  TFont* font = Memo->Font();
+  const LOGFONT lf = font->LogFont();
+  const TRect r = MemoTextRect(Box);
+  const Integer numbers[] = {r.Right - r.Left,
+                             r.Bottom - r.Top,
+                             font->Size(),
+                             Memo->Rotation(),
+                             Integer(Memo->HAlign()),
+                             Integer(Memo->VAlign()),
+                             (Memo->WordWrap() ? 1 : 0) | (Memo->AllowHTMLTags() ? 2 : 0) |
+                                 (Memo->RTLReading() ? 4 : 0) | (Memo->WordBreak() ? 8 : 0) |
+                                 (Memo->Clipped() ? 16 : 0) | (Memo->Wysiwyg() ? 32 : 0)};
+  const double reals[] = {double(Box.BW),         double(Box.BH),           double(Memo->GapX()),
+                          double(Memo->GapY()),   double(Memo->ParagraphGap()), double(Memo->CharSpacing()),
+                          double(Memo->LineSpacing())};
+  std::string key;
+  key.reserve(sizeof lf + sizeof numbers + sizeof reals + 128);
+  AppendMemoKeyBytes(key, lf);
+  AppendMemoKeyBytes(key, numbers);
+  AppendMemoKeyBytes(key, reals);
+  TfrxWideStrings* text = Memo->Memo();
+  const Integer lines = text->Count();
+  AppendMemoKeyBytes(key, lines);
+  for (Integer i = 0; i < lines; ++i) {
+    const String line = text->Strings(i);
+    AppendMemoKeyBytes(key, line.size());
+    key.append(reinterpret_cast<const char*>(line.data()), line.size() * sizeof(Char));
+  }
+  return key;
+}
+
+bool TfrxPDFExport::FindKnownMemoLines(const std::string& Key, TMemoBox& Box) {
+  auto it = FKnownMemoLines.find(Key);
+  if (it == FKnownMemoLines.end()) return false;
+  Box.M = it->second;
+  return true;
+}
+
+void TfrxPDFExport::KeepMemoLines(std::string&& Key, const TMemoBox& Box) {
+  // Only a memo met before is kept: most rows of a table are met once.
+  const size_t hash = std::hash<std::string>()(Key);
+  if (FSeenMemoKeys.empty()) FSeenMemoKeys.assign(MemoKeySlots, 0);
+  size_t& seen = FSeenMemoKeys[hash % MemoKeySlots];
+  if (seen != hash) {
+    seen = hash;
+    return;
+  }
+  if (FKnownMemoLines.size() >= MaxKnownMemos) FKnownMemoLines.clear();
+  FKnownMemoLines.emplace(std::move(Key), Box.M);
+}
+
 void TfrxPDFExport::DrawMemoLines(TMemoBox& Box) {
-  if (Box.Lines.empty()) return;
+  if (Box.M->Lines.empty()) return;
   TfrxCustomMemoView* Memo = Box.Memo;
   TFont* font = Memo->Font();
   const Integer size = font->Size();
   const TColor fontColor = font->Color() == clNone ? clBlack : font->Color();
-  SetTextFont(Box.Font, size);
-  PageFontIndex(Box.Font);
+  SetTextFont(Box.M->Font, size);
+  PageFontIndex(Box.M->Font);
   SetFillColor(fontColor);
   SetCharSpacing(Memo->CharSpacing() * 0.75L);
   const TFontStyles st = font->Style();
-  for (TPlacedLine& line : Box.Lines) {
-    DrawGlyphLine(Box.Font, line.Shaped, std::move(line.Text), size, fontColor, line.X, line.Y, line.Extra);
+  for (size_t k = 0; k < Box.M->Lines.size(); ++k) {
+    const TPlacedLine& line = Box.M->Lines[k];
+    const Extended x = FLineOrigins[k].X, y = FLineOrigins[k].Y;
+    DrawGlyphLine(Box.M->Font, line.Shaped, size, fontColor, x, y, line.Extra);
     // Solid, whatever dash a shape or line drawn before left set.
     const Extended length = line.W * 0.75L + line.Extra;
-    if (st.Contains(fsUnderline)) StrokeTextRule(fontColor, size, line.X, line.Y - 0.12L * size, length);
-    if (st.Contains(fsStrikeOut)) StrokeTextRule(fontColor, size, line.X, line.Y + 0.28L * size, length);
+    if (st.Contains(fsUnderline)) StrokeTextRule(fontColor, size, x, y - 0.12L * size, length);
+    if (st.Contains(fsStrikeOut)) StrokeTextRule(fontColor, size, x, y + 0.28L * size, length);
   }
 }
 
 void TfrxPDFExport::MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer Count, Integer Marks, Extended W,
                                    Integer Size, Extended& X, Extended& Y) const {
   TfrxCustomMemoView* Memo = Box.Memo;
-  const Extended LH = Box.LineHeight;
+  const Extended LH = Box.M->LineHeight;
   const TfrxHAlign hAlign = LineAlign(Memo, Marks);
   const TfrxVAlign vAlign = Memo->VAlign();
-  if (Box.Rotation < 1) {
+  if (Box.M->Rotation < 1) {
     const Extended g = Index == 0 ? Memo->ParagraphGap() : 0;
     const Extended P = Box.Left + Memo->GapX() + 0.01L * Size + Memo->GapX() / 2 + g;
     const Extended A = Box.BW - 2 * Memo->GapX() - g;
@@ -567,7 +702,7 @@ void TfrxPDFExport::MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer C
     return;
   }
   // Rotated text is placed around the box's centre (the rotation moved the origin there).
-  const Integer rotation = Box.Rotation;
+  const Integer rotation = Box.M->Rotation;
   const bool swap = (rotation > 44 && rotation < 136) || (rotation > 224 && rotation <= 315);
   const Extended u = swap ? Box.BH : Box.BW, v = swap ? Box.BW : Box.BH;
   Extended xr = -u / 2;
@@ -587,7 +722,7 @@ void TfrxPDFExport::MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer C
 }
 
 void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const TfrxPDFShapedLine> ShapedLine,
-                                  String Text, Integer Size, TColor Color, Extended X, Extended Y, Extended Extra) {
+                                  Integer Size, TColor Color, Extended X, Extended Y, Extended Extra) {
   const TfrxPDFShapedLine& Shaped = *ShapedLine;
   TStream* s = OutStream.get();
   SetTextFont(PdfFont, Size);
@@ -618,8 +753,8 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const Tf
     GlyphShowLine(show, piece, shift);
     WriteA(s, show);
   }
-  FPageLetterBalance += StrongLetterBalance(Text);
-  FPageLines.push_back(TPageTextLine{spanAt, s->Position(), std::move(Text), std::move(ShapedLine)});
+  FPageLetterBalance += StrongLetterBalance(Shaped.Text);
+  FPageLines.push_back(TPageTextLine{spanAt, s->Position(), std::move(ShapedLine)});
   WriteA(s, "ET\r\n");
 }
 
@@ -633,11 +768,10 @@ void TfrxPDFExport::SettlePageText() {
   Int64 copied = 0;
   for (const TPageTextLine& line : FPageLines) {
     // Glyphs that give back their line as extractors read the page need nothing more.
-    if (!line.Shaped->NeedsActualText && ExtractorReading(line.Shaped->VisualText, rightToLeft) == line.Text)
-      continue;
+    if (line.Shaped->ReadsAsTyped(rightToLeft)) continue;
     content->WriteBuffer(bytes + copied, line.SpanAt - copied);
     AnsiString span = "/Span << /ActualText <FEFF";
-    for (Char ch : ExtractorPlacement(line.Text, rightToLeft)) AppendHex4(span, Word(ch));
+    for (Char ch : ExtractorPlacement(line.Shaped->Text, rightToLeft)) AppendHex4(span, Word(ch));
     span += "> >> BDC";
     WriteLineA(content.get(), span);
     content->WriteBuffer(bytes + line.SpanAt, line.EndAt - line.SpanAt);
@@ -654,6 +788,7 @@ void TfrxPDFExport::SettlePageText() {
 }
 
 void TfrxPDFExport::StrokeTextRule(TColor Color, Integer Size, Extended X, Extended Y, Extended Length) {
+  ForgetStrokedSides();
   TStream* s = OutStream.get();
   SetDash(fsSolid, 0);
   SetStrokeColor(Color);

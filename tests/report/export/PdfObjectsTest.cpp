@@ -155,6 +155,30 @@ TEST(PdfObjects, FramesOfFourEqualSidesAreOneRectangle) {
   EXPECT_EQ(Count(content, " m\r\n"), 0);
 }
 
+// Cells side by side share a side: it is stroked once, unless something painted since would
+// lie over the first stroke (the next cell's fill) or its look differs.
+TEST(PdfObjects, ASideTwoFramesShareIsStrokedOnceWhenNothingCoversIt) {
+  const std::string shared = "150.00 767.25 m\r\n150.00 737.25 l\r\nS\r\n";
+  const struct {
+    TColor SecondFill, SecondFrame;
+    Integer Strokes;
+  } cases[] = {{clNone, clBlack, 1}, {clYellow, clBlack, 2}, {clNone, clRed, 2}};
+  for (const auto& c : cases) {
+    TViewsReport r([&](TfrxBand* b) {
+      for (int k = 0; k < 2; ++k) {
+        TfrxMemoView* m = AddMemo(b, u"x", 100 + 100 * k, 100, 100, 40);
+        m->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftRight});
+        m->Frame()->SetColor(k ? c.SecondFrame : clBlack);
+        if (k) m->SetColor(c.SecondFill);
+      }
+    });
+    std::string content;
+    r.Export(&content);
+    EXPECT_EQ(Count(content, shared), c.Strokes) << content;
+    EXPECT_EQ(Count(content, " m\r\n"), 4 - (2 - c.Strokes)) << content;
+  }
+}
+
 TEST(PdfObjects, TextPlacementFollowsAlignmentSpacingAndShadow) {
   // x of the text of a memo at 100 px with GapX 2 and a 10 point font: 100 + 2 + 0.1 + 1 px.
   const double left = (100 + 2 + 0.1 + 1) * 0.75;
@@ -203,6 +227,52 @@ TEST(PdfObjects, TextPlacementFollowsAlignmentSpacingAndShadow) {
   });
   wide.Export(&content);
   EXPECT_NEAR(FirstTdX(content), centred[0], 0.006);
+}
+
+// A memo's lines measured and shaped once serve memos alike (same text, font, size and options)
+// wherever they stand: the pages drawn from them are the pages drawn from a fresh layout, a memo
+// moved draws its lines moved as much, and a narrower or otherwise aligned one is laid out anew.
+TEST(PdfObjects, MemosAlikeAreDrawnAlikeWhereverTheyStand) {
+  const String text = u"فاکتور فروش شماره 1403-125 برای Invoice Manager";
+  TViewsReport r(
+      [&](TfrxBand* b) {
+        const struct {
+          Extended L, T, W;
+          TfrxHAlign Align;
+        } memos[] = {{100, 100, 200, haRight}, {300.5, 200, 200, haRight}, {100, 300, 90, haRight},
+                     {100, 420, 200, haCenter}};
+        for (const auto& m : memos) {
+          TfrxMemoView* memo = AddMemo(b, text, m.L, m.T, m.W, 90);
+          memo->SetHAlign(m.Align);
+          memo->SetRTLReading(true);
+          memo->SetWordWrap(true);
+        }
+      },
+      4);
+  const auto pages = ContentStreams(r.Export());
+  ASSERT_EQ(pages.size(), 4u);
+  for (size_t p = 1; p < pages.size(); ++p) EXPECT_EQ(pages[p], pages[0]) << "page " << p + 1;
+  // Each text line's start, memo by memo (by the tops: 100, 200, 300 and 420 pixels).
+  std::vector<std::pair<double, double>> starts;
+  const std::regex td("BT\r\n(-?[0-9.]+) (-?[0-9.]+) Td");
+  for (auto it = std::sregex_iterator(pages[0].begin(), pages[0].end(), td); it != std::sregex_iterator(); ++it)
+    starts.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  auto linesOf = [&](double Top) {
+    std::vector<std::pair<double, double>> lines;
+    for (const auto& s : starts)
+      if (s.second <= 842.25 - Top * 0.75 && s.second > 842.25 - (Top + 90) * 0.75) lines.push_back(s);
+    return lines;
+  };
+  const auto first = linesOf(100), moved = linesOf(200), narrow = linesOf(300), centred = linesOf(420);
+  ASSERT_FALSE(first.empty());
+  ASSERT_EQ(moved.size(), first.size());
+  for (size_t k = 0; k < first.size(); ++k) {
+    EXPECT_NEAR(moved[k].first - first[k].first, 200.5 * 0.75, 0.011);
+    EXPECT_NEAR(first[k].second - moved[k].second, 100 * 0.75, 0.011);
+  }
+  EXPECT_GT(narrow.size(), first.size());
+  ASSERT_EQ(centred.size(), first.size());
+  EXPECT_LT(centred[0].first, first[0].first);
 }
 
 TEST(PdfObjects, RotatedTextTurnsAboutTheCentreOfItsBox) {
