@@ -26,14 +26,14 @@ bool IsNan(Extended X) { return std::isnan(X); }
 bool IsInfinite(Extended X) { return std::isinf(X); }
 
 Int64 Round(Extended X) {
-  // Nearly every value met (coordinates, sizes) is a double held in an Extended: those round on
-  // the double unit, where adding and taking away 2^52 leaves the nearest integer with ties to
-  // the even one, exactly as below. The x87 path changes the control word twice, which stalls.
-  const double d = static_cast<double>(X);
-  constexpr double kShift = 4503599627370496.0;  // 2^52
-  if (static_cast<Extended>(d) == X && std::fabs(d) < kShift) {
-    const double shifted = d >= 0 ? d + kShift : d - kShift;
-    return static_cast<Int64>(d >= 0 ? shifted - kShift : shifted + kShift);
+  // Below 2^52, adding and taking away 2^63 leaves the nearest integer with ties to the even
+  // one (the sum's last bit is the units), exactly as below; the integer then goes through a
+  // double, which holds it exactly. The x87 way changes the control word twice, which stalls,
+  // and rounding runs for every coordinate drawn.
+  constexpr Extended kShift = 9223372036854775808.0L;  // 2^63
+  if (std::fabs(X) < 4503599627370496.0L) {            // 2^52
+    const Extended r = X >= 0 ? (X + kShift) - kShift : (X - kShift) + kShift;
+    return static_cast<Int64>(static_cast<double>(r));
   }
   if (std::isnan(X)) InvalidOp();
   const Int64 t = ToInt64(std::trunc(X));

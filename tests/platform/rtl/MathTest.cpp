@@ -29,14 +29,13 @@ TEST(Math, RoundingTiesGoToTheEvenNeighbour) {
   EXPECT_EQ(Ceil(1e10L + 0.5L), 10000000001);
 }
 
-// Values held exactly as doubles take a shorter way than the others: both give the nearest
-// integer with ties to even, on halves, on the edges of the double's integer range and on
-// long doubles a hair off a half.
+// Values below 2^52 take a shorter way than the others: both give the nearest integer with
+// ties to even, on halves, on both sides of 2^52 and on long doubles a hair off a half.
 TEST(Math, RoundingAgreesWithTheNearestEvenIntegerOnBothWays) {
   const Extended two52 = 4503599627370496.0L, two53 = 2 * two52;
   std::vector<Extended> values = {0.0L, -0.0L, 0.49999999999999994L, -0.49999999999999994L,
                                   std::nextafter(0.5, 1.0), 5e-324L, -5e-324L, two52 - 0.5L, -(two52 - 0.5L),
-                                  two52 - 1.5L, two52, -two52, two52 + 1, two52 + 2, two53 - 1, two53,
+                                  two52 - 1.5L, two52 - 0.25L, -(two52 - 0.75L), two52 + 0.5L, two52, -two52, two52 + 1, two52 + 2, two53 - 1, two53,
                                   two53 + 2, -two53, 4.611686018427387904e18L, -4.611686018427387904e18L,
                                   268435456.5L, -268435456.5L, 2.5L + 1e-18L, 2.5L - 1e-18L,
                                   -2.5L + 1e-18L, -2.5L - 1e-18L, 1e15L + 0.5L + 1e-6L, 1e15L + 1.5L};
