@@ -262,7 +262,22 @@ bool FitSource(TDeviceContext* dc, const QImage& Surface, const QRect& Dr, QImag
     return true;
   }
   if (static_cast<Int64>(Dr.width()) * Dr.height() > (Int64(1) << 28)) return false;
+  // The same picture at the same size again (a logo on every page) is scaled once. The key of a
+  // picture's pixels changes whenever they change and is never given to other pixels.
+  struct TLastScaled {
+    qint64 Key = 0;
+    QSize To;
+    Integer Mode = 0;
+    QImage Out;
+  };
+  thread_local TLastScaled last;
+  const qint64 key = Src.cacheKey();
+  if (!last.Out.isNull() && last.Key == key && last.To == Dr.size() && last.Mode == dc->S.StretchMode) {
+    Src = last.Out;
+    return true;
+  }
   Src = Resized(Src, Dr.size(), dc->S.StretchMode);
+  if (Src.sizeInBytes() <= (qsizetype(16) << 20)) last = {key, Dr.size(), dc->S.StretchMode, Src};
   return true;
 }
 
@@ -1072,8 +1087,17 @@ BOOL StretchImage(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, 
   if (Src.isNull()) return false;
   // As a colour memory DC would hand the pixels over: opaque, and black and white by its white
   // background colour on a monochrome destination.
-  if (Src.format() != QImage::Format_RGB32) Src = Src.convertToFormat(QImage::Format_RGB32);
   bool mono = dst->Monochrome();
+  // The last picture made ready is kept: drawn again, it is neither converted nor read through.
+  struct TLastSeen {
+    qint64 Key = 0;
+    bool Mono = false;
+    QImage Seen;
+  };
+  thread_local TLastSeen last;
+  const qint64 key = Src.cacheKey();
+  if (!last.Seen.isNull() && last.Key == key && last.Mono == mono) return BlitImage(Dst, X, Y, Width, Height, &last.Seen, Rop);
+  if (Src.format() != QImage::Format_RGB32) Src = Src.convertToFormat(QImage::Format_RGB32);
   auto seen = [mono](QRgb c) {
     return mono ? ((c & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFFFFu : 0xFF000000u) : c | 0xFF000000u;
   };
@@ -1086,6 +1110,7 @@ BOOL StretchImage(HDC Dst, Integer X, Integer Y, Integer Width, Integer Height, 
     auto* px = reinterpret_cast<QRgb*>(Src.scanLine(y));
     for (; x < Src.width(); ++x) px[x] = seen(px[x]);
   }
+  if (Src.sizeInBytes() <= (qsizetype(16) << 20)) last = {key, mono, Src};
   return BlitImage(Dst, X, Y, Width, Height, &Src, Rop);
 }
 

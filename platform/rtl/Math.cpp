@@ -26,6 +26,15 @@ bool IsNan(Extended X) { return std::isnan(X); }
 bool IsInfinite(Extended X) { return std::isinf(X); }
 
 Int64 Round(Extended X) {
+  // Below 2^52, adding and taking away 2^63 leaves the nearest integer with ties to the even
+  // one (the sum's last bit is the units), exactly as below; the integer then goes through a
+  // double, which holds it exactly. The x87 way changes the control word twice, which stalls,
+  // and rounding runs for every coordinate drawn.
+  constexpr Extended kShift = 9223372036854775808.0L;  // 2^63
+  if (std::fabs(X) < 4503599627370496.0L) {            // 2^52
+    const Extended r = X >= 0 ? (X + kShift) - kShift : (X - kShift) + kShift;
+    return static_cast<Int64>(static_cast<double>(r));
+  }
   if (std::isnan(X)) InvalidOp();
   const Int64 t = ToInt64(std::trunc(X));
   const Extended rest = std::fabs(X - Extended(t));

@@ -2,12 +2,14 @@
 // screen, printer or metafile canvas, and the object under a point of a shown page (cursor,
 // status and hint texts, links, click events, drill-down groups).
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Math.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Shell.h"
@@ -24,7 +26,12 @@
 
 namespace {
 
-Integer RoundPx(Extended v) { return Integer(std::nearbyint(v)); }
+// Nearest, ties to even, as nearbyint in the default mode: Round does it on the double unit for
+// the values met here, without the x87 rounding mode being switched for every object.
+Integer RoundPx(Extended v) {
+  if (!(std::fabs(v) < 2147483647.0L)) return std::isnan(v) ? 0 : v > 0 ? INT32_MAX : -INT32_MAX;
+  return Integer(Round(v));
+}
 
 bool IsMetafileCanvas(TCanvas* Canvas) {
   return dynamic_cast<TMetafileCanvas*>(Canvas) != nullptr;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <list>
 #include <numbers>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Formatting.h"
@@ -278,31 +280,35 @@ struct TfrxDrawText::TDrawing {
   }
 };
 
-// The drawings of the texts drawn lately, the least recently used going first.
+// The drawings of the texts drawn lately, the least recently used going first. Found through a
+// flat table of their hashes probed in order (kept at most a quarter full), which costs one or
+// two reads where a node-based map walks a chain of allocations.
 class TfrxDrawText::TDrawings {
  public:
   // Long texts are laid out each time: they are few, and large to keep.
   static constexpr size_t MaxText = 2000;
 
+  TDrawings() : FSlots(SlotCount) {}
+
   const TDrawing* Find(const TDrawing& Key) {
-    auto range = FIndex.equal_range(Key.HashValue);
-    for (auto it = range.first; it != range.second; ++it)
-      if (it->second->SameAs(Key)) {
-        FItems.splice(FItems.begin(), FItems, it->second);
-        return &*it->second;
+    for (size_t i = Home(Key.HashValue); FSlots[i].Used; i = (i + 1) & Mask)
+      if (FSlots[i].Hash == Key.HashValue && FSlots[i].Item->SameAs(Key)) {
+        FItems.splice(FItems.begin(), FItems, FSlots[i].Item);
+        return &*FSlots[i].Item;
       }
     return nullptr;
   }
   void Keep(TDrawing&& Drawing) {
     const size_t hash = Drawing.HashValue;
     FItems.push_front(std::move(Drawing));
-    FIndex.emplace(hash, FItems.begin());
+    size_t i = Home(hash);
+    while (FSlots[i].Used) i = (i + 1) & Mask;
+    FSlots[i] = {hash, FItems.begin(), true};
     if (FItems.size() <= Limit) return;
     auto last = std::prev(FItems.end());
-    auto range = FIndex.equal_range(last->HashValue);
-    for (auto it = range.first; it != range.second; ++it)
-      if (it->second == last) {
-        FIndex.erase(it);
+    for (size_t k = Home(last->HashValue);; k = (k + 1) & Mask)
+      if (FSlots[k].Used && FSlots[k].Item == last) {
+        Vacate(k);
         break;
       }
     FItems.pop_back();
@@ -310,8 +316,32 @@ class TfrxDrawText::TDrawings {
 
  private:
   static constexpr size_t Limit = 1024;
+  static constexpr size_t SlotCount = 4 * Limit, Mask = SlotCount - 1;
+  struct TSlot {
+    size_t Hash = 0;
+    std::list<TDrawing>::iterator Item;
+    bool Used = false;
+  };
+  static size_t Home(size_t Hash) {
+    uint64_t h = Hash;
+    h ^= h >> 31;
+    h *= 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 40) & Mask;
+  }
+  // Empties slot I and moves back the entries after it that would no longer be reached.
+  void Vacate(size_t I) {
+    for (size_t j = (I + 1) & Mask; FSlots[j].Used; j = (j + 1) & Mask) {
+      const size_t home = Home(FSlots[j].Hash);
+      // Slot j may fill the hole at I when its home is not inside (I, j] going round.
+      const bool reachable = I <= j ? (home > I && home <= j) : (home > I || home <= j);
+      if (reachable) continue;
+      FSlots[I] = FSlots[j];
+      I = j;
+    }
+    FSlots[I] = TSlot();
+  }
   std::list<TDrawing> FItems;
-  std::unordered_multimap<size_t, std::list<TDrawing>::iterator> FIndex;
+  std::vector<TSlot> FSlots;
 };
 
 TfrxDrawText::TfrxDrawText()

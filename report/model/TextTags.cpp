@@ -160,6 +160,24 @@ void TfrxHTMLTagsList::SetColorTag(const String& Value, bool& Known) {
 }
 
 void TfrxHTMLTagsList::ExpandHTMLTags(String& s) {
+  if (!FAllowTags && !s.empty()) {
+    // Nothing to take out: the text stays, each character gets the one unchanged state.
+    if (FItems.empty()) FItems.push_back(std::make_unique<TfrxHTMLTags>());
+    auto& line = FItems.back()->FItems;
+    TfrxHTMLTag tag;
+    tag.Size = FSize;
+    tag.Style = FStyle;
+    tag.Color = FColor;
+    tag.AddY = FAddY;
+    tag.DontWRAP = FDontWRAP;
+    tag.Default = true;
+    tag.Small = FSize != FDefSize;
+    for (size_t k = 0; k < s.size(); ++k) {
+      tag.Position = FPosition++;
+      line.push_back(tag);
+    }
+    return;
+  }
   // Built anew rather than cut in place: long lines with many tags stay linear.
   String out;
   out.reserve(s.size());

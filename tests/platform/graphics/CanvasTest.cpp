@@ -286,6 +286,32 @@ TEST_F(CanvasTest, PixelsDrawAndCopy) {
   EXPECT_EQ(brushed->Canvas()->Pixels(5, 5), clRed);
 }
 
+// A picture stretched again at the same size may reuse the pixels it was last scaled to: only
+// while neither it nor the target changed. Each case draws onto a fresh white bitmap.
+TEST_F(CanvasTest, AStretchedPictureDrawnAgainShowsItsPresentPixels) {
+  auto src = Solid(4, 4, clRed);
+  auto other = Solid(4, 4, clBlue);
+  auto stretched = [](TGraphic* G, TRect R = Rect(0, 0, 20, 20)) {
+    auto dst = Solid(20, 20, clWhite);
+    dst->Canvas()->StretchDraw(R, G);
+    return dst->Canvas()->Pixels(R.Left + 2, R.Top + 2);
+  };
+  EXPECT_EQ(stretched(src.get()), clRed);
+  EXPECT_EQ(stretched(src.get()), clRed);
+  src->Canvas()->SetPixels(0, 0, clLime);  // changed in place
+  EXPECT_EQ(stretched(src.get()), clLime);
+  src->Canvas()->Brush()->SetColor(clYellow);
+  src->Canvas()->FillRect(Rect(0, 0, 4, 4));
+  EXPECT_EQ(stretched(src.get()), clYellow);
+  EXPECT_EQ(stretched(other.get()), clBlue);  // another picture of the same size
+  EXPECT_EQ(stretched(src.get(), Rect(0, 0, 8, 8)), clYellow);
+  other->Assign(src.get());  // a copy shares the pixels until one of them changes
+  EXPECT_EQ(stretched(other.get()), clYellow);
+  other->Canvas()->SetPixels(0, 0, clNavy);
+  EXPECT_EQ(stretched(other.get()), clNavy);
+  EXPECT_EQ(stretched(src.get()), clYellow);
+}
+
 TEST_F(CanvasTest, ChangeEventsAndLocking) {
   auto bmp = White(10, 10);
   TCanvas* c = bmp->Canvas();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include "platform/rtl/Math.h"
 
@@ -26,6 +27,30 @@ TEST(Math, RoundingTiesGoToTheEvenNeighbour) {
   EXPECT_EQ(Ceil(-1.5L), -1);
   EXPECT_EQ(Floor(-1.5L), -2);
   EXPECT_EQ(Ceil(1e10L + 0.5L), 10000000001);
+}
+
+// Values below 2^52 take a shorter way than the others: both give the nearest integer with
+// ties to even, on halves, on both sides of 2^52 and on long doubles a hair off a half.
+TEST(Math, RoundingAgreesWithTheNearestEvenIntegerOnBothWays) {
+  const Extended two52 = 4503599627370496.0L, two53 = 2 * two52;
+  std::vector<Extended> values = {0.0L, -0.0L, 0.49999999999999994L, -0.49999999999999994L,
+                                  std::nextafter(0.5, 1.0), 5e-324L, -5e-324L, two52 - 0.5L, -(two52 - 0.5L),
+                                  two52 - 1.5L, two52 - 0.25L, -(two52 - 0.75L), two52 + 0.5L, two52, -two52, two52 + 1, two52 + 2, two53 - 1, two53,
+                                  two53 + 2, -two53, 4.611686018427387904e18L, -4.611686018427387904e18L,
+                                  268435456.5L, -268435456.5L, 2.5L + 1e-18L, 2.5L - 1e-18L,
+                                  -2.5L + 1e-18L, -2.5L - 1e-18L, 1e15L + 0.5L + 1e-6L, 1e15L + 1.5L};
+  for (int k = -2000; k <= 2000; ++k) {
+    values.push_back(k + 0.5L);
+    values.push_back(k * 0.1L);              // not doubles: the long double way
+    values.push_back(Extended(k * 0.1));     // doubles near tenths
+    values.push_back(Extended(k * 0.25) * 3);
+  }
+  for (Int64 big = 1; big < (Int64(1) << 61); big *= 3) {
+    values.push_back(Extended(big) + 0.5L);
+    values.push_back(-Extended(big) - 0.5L);
+    values.push_back(Extended(double(big)) + 0.5L);
+  }
+  for (Extended x : values) EXPECT_EQ(Round(x), Int64(std::nearbyintl(x))) << double(x);
 }
 
 TEST(Math, RoundingOutsideInt64IsAnInvalidOperation) {

@@ -572,6 +572,37 @@ TEST_F(MemoTextTest, TextDrawnAgainAsLaidOutAfresh) {
 
 }  // namespace
 
+namespace {
+
+// The drawer keeps the last thousand or so drawings: after many more texts than that, each of
+// the latest is still found (however their places in its index were reused), the first are not.
+TEST_F(MemoTextTest, TheLatestDrawingsAreFoundAfterManyMore) {
+  TFont font;
+  font.SetName(u"Tahoma");
+  font.SetSize(8);
+  drawer.SetFont(&font);
+  drawer.SetOptions(false, false, false, false, true, true, 0);
+  drawer.SetGaps(0, 0, 2);
+  drawer.SetDimensions(1, 1, 1, TRect(0, 0, 100, 20), TRect(0, 0, 100, 20));
+  auto bmp = std::make_unique<TBitmap>(120, 30);
+  constexpr Integer Count = 3000, Kept = 1000;
+  auto draw = [&](Integer N) {
+    TfrxWideStrings lines;
+    lines.Add(u"n" + IntToStr(N));
+    drawer.DrawLaidOut(&lines, false, false, bmp->Canvas(), haLeft, vaTop);
+    return drawer.LineCount() == 0;  // drawn from what it came to before
+  };
+  for (Integer n = 0; n < Count; ++n) ASSERT_FALSE(draw(n)) << n;
+  Integer found = 0;
+  for (Integer n = Count - Kept; n < Count; ++n) found += draw(n) ? 1 : 0;
+  EXPECT_EQ(found, Kept);
+  EXPECT_FALSE(draw(0));
+  EXPECT_FALSE(draw(Count / 2));
+  EXPECT_TRUE(draw(Count / 2));
+}
+
+}  // namespace
+
 // Measures found again are the ones of the same text in the same font: the same words laid out
 // in another face, size or style, or with tags that change the style inside the line, break as
 // a drawer that never measured them before breaks them, in any order and after the drawer has

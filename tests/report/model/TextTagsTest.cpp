@@ -147,6 +147,27 @@ TEST(TextTagsTest, WithTagsOffEverythingIsText) {
   p.ExpandHTMLTags(s);
   EXPECT_EQ(s, u"<b>x</b>");
   EXPECT_EQ(Marks(p.Items(0)), "........");
+  // Each character has the defaults and its own place; a further line and an empty one (a
+  // space) go on counting.
+  String more = u"a<i>", none;
+  p.StartLine();
+  p.ExpandHTMLTags(more);
+  p.StartLine();
+  p.ExpandHTMLTags(none);
+  EXPECT_EQ(none, u" ");
+  ASSERT_EQ(p.Count(), 3);
+  EXPECT_EQ(Styles(p.Items(1)), "- - - - ");
+  Integer expected = 0;
+  for (Integer l = 0; l < p.Count(); ++l)
+    for (Integer i = 0; i < p.Items(l)->Count(); ++i) {
+      const TfrxHTMLTag* t = p.Items(l)->Items(i);
+      EXPECT_EQ(t->Position, l == 2 ? 13 : ++expected) << l << ' ' << i;
+      EXPECT_EQ(t->Size, 12);
+      EXPECT_EQ(t->Color, Black);
+      EXPECT_TRUE(t->Default);
+      EXPECT_FALSE(t->Small || t->DontWRAP || t->AddY);
+    }
+  EXPECT_EQ(p.Position(), 13);
 }
 
 // A colour written with digits that are not hexadecimal is text: the layout goes on instead of
