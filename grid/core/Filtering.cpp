@@ -72,27 +72,28 @@ namespace {
 
 // The matchers of the conditions in use, each read once for the many rows it tests. A matcher
 // reads its numbers with the separators of the time it was made: it serves under those alone.
-const TFilterMatcher& MatcherFor(const String& Condition, bool CaseSensitive) {
+// Shared, so a matcher taken for a filter's run outlives the cache making room for others.
+std::shared_ptr<const TFilterMatcher> MatcherFor(const String& Condition, bool CaseSensitive) {
   struct TEntry {
     String Condition;
     bool CaseSensitive;
     Char Decimal, Thousand;
-    std::unique_ptr<TFilterMatcher> Matcher;
+    std::shared_ptr<const TFilterMatcher> Matcher;
   };
   static std::vector<TEntry> cache;
   const Char dec = FormatSettings.DecimalSeparator, th = FormatSettings.ThousandSeparator;
   for (const TEntry& e : cache)
     if (e.CaseSensitive == CaseSensitive && e.Decimal == dec && e.Thousand == th && e.Condition == Condition)
-      return *e.Matcher;
+      return e.Matcher;
   if (cache.size() >= 16) cache.clear();
-  cache.push_back({Condition, CaseSensitive, dec, th, std::make_unique<TFilterMatcher>(Condition, CaseSensitive)});
-  return *cache.back().Matcher;
+  cache.push_back({Condition, CaseSensitive, dec, th, std::make_shared<const TFilterMatcher>(Condition, CaseSensitive)});
+  return cache.back().Matcher;
 }
 
 
 // The item's matcher (none for an empty condition).
-const TFilterMatcher* MatcherOf(const TFilterData& F) {
-  return F.Condition().empty() ? nullptr : &MatcherFor(F.Condition(), F.CaseSensitive());
+std::shared_ptr<const TFilterMatcher> MatcherOf(const TFilterData& F) {
+  return F.Condition().empty() ? nullptr : MatcherFor(F.Condition(), F.CaseSensitive());
 }
 
 // The item's condition (its matcher M) on a cleaned text, its prefix and suffix taken off first.
@@ -177,7 +178,7 @@ bool TRavUvuzovOvaz::RowMatchesFilter(Integer ARow) {
       }
       text = FilterCleanedText(text, buf);
       if (f.Data() == fcRow) m = UpperCase(String(text)).find(UpperCase(f.Condition())) != String::npos;
-      else m = ConditionMatches(f, MatcherOf(f), text);
+      else m = ConditionMatches(f, MatcherOf(f).get(), text);
     } catch (const Exception&) {
       m = false;  // an item that cannot be tested does not match
     }
@@ -213,7 +214,7 @@ void TRavUvuzovOvaz::ApplyFilter() {
   // once, not per row, and the cells read in place where they are stored.
   struct TPlainItem {
     const TFilterData* F;
-    const TFilterMatcher* M;
+    std::shared_ptr<const TFilterMatcher> M;
     size_t Col;
     bool Raw;     // the stored text whatever the cell holds
     bool Stored;  // the shown text is the stored one unless the cell holds an object
@@ -248,7 +249,7 @@ void TRavUvuzovOvaz::ApplyFilter() {
         }
         // A plain number needs no cleaning: it is compared as it stands.
         const int n = it.Bare && it.M ? it.M->MatchesPlainNumber(text) : -1;
-        m = n >= 0 ? n == 1 : ConditionMatches(*it.F, it.M, FilterCleanedText(text, buf));
+        m = n >= 0 ? n == 1 : ConditionMatches(*it.F, it.M.get(), FilterCleanedText(text, buf));
       } catch (const Exception&) {
         m = false;
       }

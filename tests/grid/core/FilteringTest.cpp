@@ -277,3 +277,19 @@ TEST(GridFiltering, ANumericConditionIsReadWithTheSeparatorsOfNow) {
     if (dec == u',') EXPECT_NE(std::find(expected.begin(), expected.end(), u"3"), expected.end());
   }
 }
+
+TEST(GridFiltering, ManyConditionsInTurnKeepEveryItemsMatcherAlive) {
+  // The matchers of past filters make room for new ones: a filter of several new conditions
+  // must keep each of its own while its rows are tested (the sanitizer build sees a freed one).
+  Owned<TRavUvuzovOvaz> g{People()};
+  for (int i = 0; i < 40; ++i) {
+    g->Filter()->Clear();
+    Cond(g.get(), 2, u">=" + IntToStr(i) + u"&<" + IntToStr(i + 200));
+    Cond(g.get(), 2, u"<>" + IntToStr(1000 + i))->SetOperation(foAND);
+    Cond(g.get(), 2, u"<>" + IntToStr(2000 + i))->SetOperation(foAND);
+    g->SetFilterActive(true);
+    for (const String& a : Shown(g.get(), 2)) EXPECT_TRUE(MatchFilterExpression(u">=" + IntToStr(i), a, false)) << i;
+    g->SetFilterActive(false);
+    EXPECT_EQ(g->RowCount(), 7);
+  }
+}
