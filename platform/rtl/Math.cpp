@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
@@ -26,12 +27,16 @@ bool IsNan(Extended X) { return std::isnan(X); }
 bool IsInfinite(Extended X) { return std::isinf(X); }
 
 Int64 Round(Extended X) {
-  // Below 2^52, adding and taking away 2^63 leaves the nearest integer with ties to the even
-  // one (the sum's last bit is the units), exactly as below; the integer then goes through a
-  // double, which holds it exactly. The x87 way changes the control word twice, which stalls,
-  // and rounding runs for every coordinate drawn.
-  constexpr Extended kShift = 9223372036854775808.0L;  // 2^63
-  if (std::fabs(X) < 4503599627370496.0L) {            // 2^52
+  // Below 2^52, adding and taking away the power of two whose last mantissa bit is the units
+  // (2^63 for the x87 format) leaves the nearest integer with ties to the even one, exactly as
+  // below; the integer then goes through a double, which holds it exactly. The x87 way changes
+  // the control word twice, which stalls, and rounding runs for every coordinate drawn.
+  constexpr Extended kShift = [] {
+    Extended v = 1;
+    for (int i = 1; i < std::numeric_limits<Extended>::digits; ++i) v *= 2;
+    return v;
+  }();
+  if (std::fabs(X) < 4503599627370496.0L) {  // 2^52
     const Extended r = X >= 0 ? (X + kShift) - kShift : (X - kShift) + kShift;
     return static_cast<Int64>(static_cast<double>(r));
   }
