@@ -252,32 +252,6 @@ void TfrxXMLSerializer::WriteComponent(TfrxComponent* c) {
 // Reading a property text
 
 template <typename F>
-bool TfrxXMLSerializer::ForEachAttribute(const String& s, F&& Apply) {
-  const size_t n = s.size();
-  size_t i = 0;
-  for (;;) {
-    while (i < n && s[i] <= u' ') ++i;
-    if (i >= n) return true;
-    size_t eq = s.find(u'=', i);
-    if (eq == String::npos) {
-      FErrors->Add(u"Malformed attribute text: " + s.substr(i, 64));
-      return false;
-    }
-    String name = TrimRight(s.substr(i, eq - i));
-    if (name.empty()) return false;
-    size_t open = s.find(u'"', eq + 1);
-    size_t close = open == String::npos ? String::npos : s.find(u'"', open + 1);
-    if (close == String::npos) {
-      FErrors->Add(u"Malformed attribute text: " + s.substr(i, 64));
-      return false;
-    }
-    String value = s.substr(open + 1, close - open - 1);
-    i = close + 1;
-    Apply(std::move(name), std::move(value));
-  }
-}
-
-template <typename F>
 bool TfrxXMLSerializer::ForEachAttributeView(const String& s, F&& Apply) {
   const size_t n = s.size();
   size_t i = 0;
@@ -302,6 +276,11 @@ bool TfrxXMLSerializer::ForEachAttributeView(const String& s, F&& Apply) {
     Apply(text.substr(i, end - i), text.substr(open + 1, close - open - 1));
     i = close + 1;
   }
+}
+
+template <typename F>
+bool TfrxXMLSerializer::ForEachAttribute(const String& s, F&& Apply) {
+  return ForEachAttributeView(s, [&](StringView Name, StringView Value) { Apply(String(Name), String(Value)); });
 }
 
 void TfrxXMLSerializer::TryApplyAttribute(TPersistent* Obj, const String& Name,
