@@ -12,6 +12,11 @@
 // other reads its cells once. They move with the rows the sort moves and go with any other
 // change of the rows (the storage counts its changes).
 //
+// A sort's work lists are kept few and small, for at its peak they sit beside every cell of the
+// grid: texts are compared in place, a column of words holds no numbers, the records ordered are
+// twelve bytes, the keys they were made from go before they are sorted, and their radix sort
+// needs room for half of them.
+//
 // A column's style is chosen once for the column, from all its texts, so that one sort compares
 // every pair the same way: numbers, dates, date-times and times when every non-empty text is one;
 // numbers before texts when a column mixes them; texts otherwise. Comparing each pair by what its
