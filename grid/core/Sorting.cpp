@@ -416,6 +416,8 @@ struct TRavUvuzovOvaz::TSortKeys {
   TSortStyle Style = ssAlphabetic;
   bool Numeric = false;  // Num holds the keys (numbers, dates, check states, image indexes)
   bool Mixed = false;    // numbers before texts
+  // The numbers of a numeric column; a mixed column's are in Pack, which a number has no other
+  // use for (NumberAt).
   std::vector<double> Num;
   // Above 0 when every number is a whole count of 1 / FixedScale (a power of ten): then the
   // counts less FixedMin order the numbers, in fewer bytes than the numbers' own bits.
@@ -437,6 +439,12 @@ struct TRavUvuzovOvaz::TSortKeys {
   size_t Bytes() const {
     return Num.capacity() * sizeof(double) + Text.capacity() * sizeof(StringView) +
            (Pack.capacity() + Pack2.capacity()) * sizeof(uint64_t) + Class.capacity() + Blank.capacity();
+  }
+  double NumberAt(size_t I) const {
+    if (!Mixed) return Num[I];
+    double v;
+    std::memcpy(&v, &Pack[I], sizeof v);
+    return v;
   }
   // Once ordered on records of their leading characters: the rest goes, texts and the next
   // characters (Pack2) kept for the texts that tie on the leading ones.
@@ -651,8 +659,11 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
         return;
       }
     if (double v = 0; ReadPlainNumber(s, v)) {
-      setNum(i, v);
-      read[i] = kReadNumber;
+      // After a text the column is one of texts: the number is read again with the others.
+      if (!other) {
+        setNum(i, v);
+        read[i] = kReadNumber;
+      }
       ++numbers;
       detect = !other;
       return;
@@ -854,9 +865,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     k->Pack[i] = TextPack(texts[i], 0);
     k->Pack2[i] = TextPack(texts[i], 4);
   }
-  if (!k->Mixed) std::vector<double>().swap(k->Num);
   if (k->Mixed) {
-    if (k->Num.size() != n) k->Num.assign(n, 0.0);
     k->Class.resize(n);
     for (size_t i = 0; i < n; ++i) {
       // What the style's reading found out is used again where the texts are the ones it read.
@@ -870,9 +879,10 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
         v = isNumber ? double(e) : 0.0;
       }
       k->Class[i] = isNumber ? TSortKeys::kNumber : TSortKeys::kText;
-      k->Num[i] = v;
+      if (isNumber) std::memcpy(&k->Pack[i], &v, sizeof v);
     }
   }
+  std::vector<double>().swap(k->Num);
   k->Text = std::move(texts);
   k->Reusable = !own && k->Owned.empty();
   return k;
@@ -882,7 +892,10 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
 
 Integer TRavUvuzovOvaz::CompareSortKeys(const TSortKeys& K, size_t X, size_t Y, Integer Row1, Integer Row2) {
   if (K.Mixed && K.Class[X] != K.Class[Y]) return K.Class[X] < K.Class[Y] ? -1 : 1;
-  if (K.Numeric || (K.Mixed && K.Class[X] == TSortKeys::kNumber)) return K.Num[X] < K.Num[Y] ? -1 : (K.Num[X] > K.Num[Y] ? 1 : 0);
+  if (K.Numeric || (K.Mixed && K.Class[X] == TSortKeys::kNumber)) {
+    const double x = K.NumberAt(X), y = K.NumberAt(Y);
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
   Integer r = 0;
   switch (K.Style) {
     case ssAnsiAlphaCase: r = AnsiCompareStr(K.Owned[X], K.Owned[Y]); break;
@@ -950,8 +963,9 @@ bool OrderOnKeys(const TKeys& K, TKeys* Spend, const uint32_t* Slot, bool Ascend
       if (K.FixedScale > 0) {
         r.SetKey(K.FixedKey(K.Num[pos]) ^ flip);
       } else {
-        if (std::isnan(K.Num[pos])) return false;
-        r.SetKey(NumberOrderBits(K.Num[pos]) ^ flip);
+        const double v = K.NumberAt(pos);
+        if (std::isnan(v)) return false;
+        r.SetKey(NumberOrderBits(v) ^ flip);
       }
     } else {
       r.SetKey(K.Pack[pos] ^ flip);
