@@ -2,9 +2,11 @@
 // amounts, dates, Persian words, Latin words, mixed numbers and words), side by side with a
 // table model under Qt's sort-and-filter proxy and a table view over the same data. Reported
 // per operation in seconds ("grid_..." and "peer_..."), with the ratios peer / grid for the
-// operations both have ("ratio_..."; above 1: the grid is faster), the peak resident size, and
-// the peak of a sort over the grid's own resident size ("sort_peak_over_grid", the sort keys a
-// sort keeps for the next one counted).
+// operations both have ("ratio_..."; above 1: the grid is faster) and the peak resident size.
+// The peak of each sort over the grid's own resident size is measured before the peer takes its
+// memory: each kind sorted up and then down (the keys one sort keeps for the next counted), the
+// two-column index sort and unsort, as "sort_peak_over_grid_<kind>" (the larger of the two ways)
+// and their highest as "sort_peak_over_grid". GRID_SORT_BENCH_PEAK_ONLY=1 stops after them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,17 +63,34 @@ void BM_GridSortFilter(benchmark::State& state) {
     for (Integer r = 1; r <= Rows; ++r)
       for (Integer c = 0; c < Cols; ++c) g->SetCells(c, r, GridBenchCells::Text(r - 1, c));
     const long gridKb = BenchSupport::StatusKb("VmRSS");
-    // The peak of a sort over what the grid holds, measured before the peer takes its memory:
-    // a sort, the sort back on the keys it kept, and a sort of another column while they are
-    // still kept.
+    // Each sort's peak over what the grid's cells hold: the peak starts afresh before it, and
+    // what the process held before the grid was made does not count.
+    const double gridOwnKb = double(std::max(gridKb - baseKb, 1L));
+    double worst = 0;
+    auto peakOf = [&](const std::string& Kind, auto SortOnce) {
+      ResetPeak();
+      SortOnce();
+      const double ratio = double(BenchSupport::StatusKb("VmHWM") - baseKb) / gridOwnKb;
+      double& kind = state.counters["sort_peak_over_grid_" + Kind].value;
+      kind = std::max(kind, ratio);
+      worst = std::max(worst, ratio);
+    };
     g->InitSortXRef();
-    ResetPeak();
-    g->Sort(0, sdAscending);
-    g->Sort(0, sdDescending);
-    g->Sort(1, sdAscending);
-    const long sortPeakKb = BenchSupport::StatusKb("VmHWM");
-    g->QUnSort();
-    state.counters["sort_peak_over_grid"] = double(sortPeakKb - baseKb) / double(std::max(gridKb - baseKb, 1L));
+    for (Integer c = 0; c < Cols; ++c)
+      for (bool asc : {true, false}) peakOf(kKinds[c], [&] { g->Sort(c, asc ? sdAscending : sdDescending); });
+    g->SortIndexList()->Clear();
+    g->SortIndexList()->AddIndex(3, true);
+    g->SortIndexList()->AddIndex(1, false);
+    peakOf("index", [&] { g->QSortIndexed(); });
+    peakOf("unsort", [&] { g->QUnSort(); });
+    state.counters["sort_peak_over_grid"] = worst;
+    if (g->Cells(0, 1) != GridBenchCells::Text(0, 0)) state.SkipWithError("unsort did not give the order back");
+    if (const char* only = std::getenv("GRID_SORT_BENCH_PEAK_ONLY"); only && *only == '1') {
+      state.counters["grid_rss_mb"] = double(gridKb) / 1024.0;
+      state.counters["grid_cells_mb"] = double(gridKb - baseKb) / 1024.0;
+      TObject::Free(g);
+      continue;
+    }
     TQtTablePeer peer(Rows, {'i', 'a', 'd', 't', 't', 't'},
                       [](int r, int c) { return GridBenchCells::Text(Integer(r), Integer(c)); });
     g->InitSortXRef();

@@ -12,6 +12,11 @@
 // other reads its cells once. They move with the rows the sort moves and go with any other
 // change of the rows (the storage counts its changes).
 //
+// A sort's work lists are kept few and small, for at its peak they sit beside every cell of the
+// grid: texts are compared in place, a column of words holds no numbers, the records ordered are
+// twelve bytes, the keys they were made from go before they are sorted, and their radix sort
+// needs room for half of them.
+//
 // A column's style is chosen once for the column, from all its texts, so that one sort compares
 // every pair the same way: numbers, dates, date-times and times when every non-empty text is one;
 // numbers before texts when a column mixes them; texts otherwise. Comparing each pair by what its
@@ -31,6 +36,7 @@
 #include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(TSortIndexList, TIntList)
+
 
 
 // ---- TSortIndexList
@@ -265,77 +271,45 @@ uint64_t TextPack(StringView S, size_t Offset) {
   return k;
 }
 
-// One position to order: its group (blanks kept apart, numbers before texts), the leading part
-// of its key, and the position itself, which breaks ties and keeps the sort stable.
+// One position to order: the leading part of its key, and the position itself, which breaks
+// ties and keeps the sort stable, with its group (blanks kept apart, numbers before texts) in
+// the top two bits. Twelve bytes: the records and the radix sort's second copy of them are the
+// largest lists a sort holds.
 struct TKeyRecord {
-  uint64_t Key;
-  uint32_t Pos;
-  uint32_t Group;
+  static constexpr uint32_t kPosLimit = uint32_t(1) << 30;
+  uint32_t KeyHalves[2];
+  uint32_t PosGroup;
+  uint64_t Key() const {
+    uint64_t k;
+    std::memcpy(&k, KeyHalves, sizeof k);
+    return k;
+  }
+  void SetKey(uint64_t K) { std::memcpy(KeyHalves, &K, sizeof K); }
+  uint32_t Pos() const { return PosGroup & (kPosLimit - 1); }
+  uint32_t Group() const { return PosGroup >> 30; }
 };
 
 bool RecordLess(const TKeyRecord& A, const TKeyRecord& B) {
-  if (A.Group != B.Group) return A.Group < B.Group;
-  if (A.Key != B.Key) return A.Key < B.Key;
-  return A.Pos < B.Pos;
+  if (A.Group() != B.Group()) return A.Group() < B.Group();
+  const uint64_t a = A.Key(), b = B.Key();
+  if (a != b) return a < b;
+  return A.Pos() < B.Pos();
 }
 
-// Sorts records as RecordLess orders them. Many records whose positions ascend are sorted a byte
-// of group and key at a time, least significant first, skipping the bytes all of them share:
-// each pass keeps the order of the one before, so equal keys stay in their positions' order.
-void SortRecords(TKeyRecord* First, TKeyRecord* Last, std::vector<TKeyRecord>& Spare) {
+// Sorts records whose positions ascend on their groups and keys, a byte at a time, least
+// significant first, skipping the bytes all of them share: each pass keeps the order of the one
+// before, so equal keys stay in their positions' order. Spare: room for as many records.
+void RadixSortRecords(TKeyRecord* First, TKeyRecord* Last, std::vector<TKeyRecord>& Spare) {
   const size_t n = size_t(Last - First);
-  // Records in order already, or in the reverse order (after a sort the other way): one look
-  // at each instead of passes over them.
-  auto sameKey = [](const TKeyRecord& A, const TKeyRecord& B) { return A.Group == B.Group && A.Key == B.Key; };
-  bool inOrder = true, reversed = true;
-  for (size_t i = 1; i < n && (inOrder || reversed); ++i) {
-    const TKeyRecord& a = First[i - 1];
-    const TKeyRecord& b = First[i];
-    if (sameKey(a, b)) {
-      if (a.Pos > b.Pos) inOrder = reversed = false;
-    } else {
-      const bool less = a.Group != b.Group ? a.Group < b.Group : a.Key < b.Key;
-      inOrder = inOrder && less;
-      reversed = reversed && !less;
-    }
-  }
-  if (inOrder) return;
-  if (reversed) {
-    // The runs of equal keys change places; each keeps its order.
-    std::reverse(First, Last);
-    for (TKeyRecord* i = First; i < Last;) {
-      TKeyRecord* j = i + 1;
-      while (j < Last && sameKey(*i, *j)) ++j;
-      std::reverse(i, j);
-      i = j;
-    }
-    return;
-  }
-  constexpr size_t kRadixFrom = 512;
-  bool ascending = n >= kRadixFrom;
-  for (size_t i = 1; i < n && ascending; ++i) ascending = First[i - 1].Pos < First[i].Pos;
-  if (!ascending) {
-    if (n <= size_t(kSmallRun)) {
-      for (TKeyRecord* i = First + (n > 0); i < Last; ++i) {
-        const TKeyRecord x = *i;
-        TKeyRecord* j = i;
-        for (; j > First && RecordLess(x, *(j - 1)); --j) *j = *(j - 1);
-        *j = x;
-      }
-    } else {
-      std::sort(First, Last, RecordLess);
-    }
-    return;
-  }
-  // Only the bytes that differ somewhere take a pass: bytes 0-7 of the key, then the group
-  // (below 256).
+  // Only the bytes that differ somewhere take a pass: bytes 0-7 of the key, then the group.
   uint64_t keyOr = 0, keyAnd = ~uint64_t(0);
   uint32_t groupOr = 0, groupAnd = ~uint32_t(0);
   for (size_t i = 0; i < n; ++i) {
-    keyOr |= First[i].Key;
-    keyAnd &= First[i].Key;
-    groupOr |= First[i].Group;
-    groupAnd &= First[i].Group;
+    const uint64_t key = First[i].Key();
+    keyOr |= key;
+    keyAnd &= key;
+    groupOr |= First[i].Group();
+    groupAnd &= First[i].Group();
   }
   int digit[9];
   int digits = 0;
@@ -344,7 +318,7 @@ void SortRecords(TKeyRecord* First, TKeyRecord* Last, std::vector<TKeyRecord>& S
   if ((groupOr ^ groupAnd) & 0xFF) digit[digits++] = 8;
   if (digits == 0) return;
   auto byteOf = [](const TKeyRecord& r, int d) {
-    return d < 8 ? size_t((r.Key >> (8 * d)) & 0xFF) : size_t(r.Group & 0xFF);
+    return d < 8 ? size_t((r.Key() >> (8 * d)) & 0xFF) : size_t(r.Group());
   };
   std::vector<uint32_t> counts(size_t(digits) * 256);
   for (size_t i = 0; i < n; ++i)
@@ -367,6 +341,73 @@ void SortRecords(TKeyRecord* First, TKeyRecord* Last, std::vector<TKeyRecord>& S
   if (from != First) std::copy(from, from + n, First);
 }
 
+// Sorts records as RecordLess orders them: many records whose positions ascend by their radix,
+// others by compares.
+void SortRecords(TKeyRecord* First, TKeyRecord* Last, std::vector<TKeyRecord>& Spare) {
+  const size_t n = size_t(Last - First);
+  // Records in order already, or in the reverse order (after a sort the other way): one look
+  // at each instead of passes over them.
+  auto sameKey = [](const TKeyRecord& A, const TKeyRecord& B) { return A.Group() == B.Group() && A.Key() == B.Key(); };
+  bool inOrder = true, reversed = true;
+  for (size_t i = 1; i < n && (inOrder || reversed); ++i) {
+    const TKeyRecord& a = First[i - 1];
+    const TKeyRecord& b = First[i];
+    if (sameKey(a, b)) {
+      if (a.Pos() > b.Pos()) inOrder = reversed = false;
+    } else {
+      const bool less = a.Group() != b.Group() ? a.Group() < b.Group() : a.Key() < b.Key();
+      inOrder = inOrder && less;
+      reversed = reversed && !less;
+    }
+  }
+  if (inOrder) return;
+  if (reversed) {
+    // The runs of equal keys change places; each keeps its order.
+    std::reverse(First, Last);
+    for (TKeyRecord* i = First; i < Last;) {
+      TKeyRecord* j = i + 1;
+      while (j < Last && sameKey(*i, *j)) ++j;
+      std::reverse(i, j);
+      i = j;
+    }
+    return;
+  }
+  constexpr size_t kRadixFrom = 512;
+  bool ascending = n >= kRadixFrom;
+  for (size_t i = 1; i < n && ascending; ++i) ascending = First[i - 1].Pos() < First[i].Pos();
+  if (!ascending) {
+    if (n <= size_t(kSmallRun)) {
+      for (TKeyRecord* i = First + (n > 0); i < Last; ++i) {
+        const TKeyRecord x = *i;
+        TKeyRecord* j = i;
+        for (; j > First && RecordLess(x, *(j - 1)); --j) *j = *(j - 1);
+        *j = x;
+      }
+    } else {
+      std::sort(First, Last, RecordLess);
+    }
+    return;
+  }
+  // Each half sorted on its own, with room for half the records, and the halves merged: the
+  // second list of records is the sort's largest but for the first, and a half of it fits
+  // where the keys the records were made from were.
+  if (n < 2 * kRadixFrom) {
+    RadixSortRecords(First, Last, Spare);
+    return;
+  }
+  const size_t half = n / 2;
+  RadixSortRecords(First, First + half, Spare);
+  RadixSortRecords(First + half, Last, Spare);
+  if (!RecordLess(First[half], First[half - 1])) return;
+  Spare.assign(First, First + half);
+  const TKeyRecord* a = Spare.data();
+  const TKeyRecord* const aEnd = a + half;
+  TKeyRecord* b = First + half;
+  TKeyRecord* out = First;
+  while (a < aEnd && b < Last) *out++ = RecordLess(*b, *a) ? *b++ : *a++;
+  std::copy(a, aEnd, out);
+}
+
 }  // namespace
 
 // The keys of one column over the sorted rows.
@@ -375,6 +416,8 @@ struct TRavUvuzovOvaz::TSortKeys {
   TSortStyle Style = ssAlphabetic;
   bool Numeric = false;  // Num holds the keys (numbers, dates, check states, image indexes)
   bool Mixed = false;    // numbers before texts
+  // The numbers of a numeric column; a mixed column's are in Pack, which a number has no other
+  // use for (NumberAt).
   std::vector<double> Num;
   // Above 0 when every number is a whole count of 1 / FixedScale (a power of ten): then the
   // counts less FixedMin order the numbers, in fewer bytes than the numbers' own bits.
@@ -396,6 +439,20 @@ struct TRavUvuzovOvaz::TSortKeys {
   size_t Bytes() const {
     return Num.capacity() * sizeof(double) + Text.capacity() * sizeof(StringView) +
            (Pack.capacity() + Pack2.capacity()) * sizeof(uint64_t) + Class.capacity() + Blank.capacity();
+  }
+  double NumberAt(size_t I) const {
+    if (!Mixed) return Num[I];
+    double v;
+    std::memcpy(&v, &Pack[I], sizeof v);
+    return v;
+  }
+  // Once ordered on records of their leading characters: the rest goes, texts and the next
+  // characters (Pack2) kept for the texts that tie on the leading ones.
+  void KeepTextsOnly() {
+    std::vector<double>().swap(Num);
+    std::vector<uint64_t>().swap(Pack);
+    std::vector<uint8_t>().swap(Class);
+    std::vector<uint8_t>().swap(Blank);
   }
   // Ordered by code units (after upper-casing or stripping), which keys can express.
   bool Ordinal() const { return Numeric || (Style != ssCustom && Style != ssRaw && Style != ssAnsiAlphaCase &&
@@ -562,7 +619,11 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   // dates read are kept in Num.
   enum : uint8_t { kReadNone, kReadNumber, kReadDate, kReadNoNumber };
   std::vector<uint8_t> read(n, kReadNone);
-  k->Num.assign(n, 0.0);
+  // Num is made with the first number or date read: a column of words needs none.
+  auto setNum = [&](size_t i, double V) {
+    if (k->Num.size() != n) k->Num.assign(n, 0.0);
+    k->Num[i] = V;
+  };
   bool detect = false;
   if (style == ssAutomatic) {
     const TCellType t = n > 0 ? GetCellType(ACol, Rows[0]) : ctNone;
@@ -588,7 +649,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
         read[i] = kReadNoNumber;
         if (other) return;
         if (plain > 0) {
-          k->Num[i] = d;
+          setNum(i, d);
           read[i] = kReadDate;
           ++dates;
         } else {
@@ -597,8 +658,12 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
         }
         return;
       }
-    if (ReadPlainNumber(s, k->Num[i])) {
-      read[i] = kReadNumber;
+    if (double v = 0; ReadPlainNumber(s, v)) {
+      // After a text the column is one of texts: the number is read again with the others.
+      if (!other) {
+        setNum(i, v);
+        read[i] = kReadNumber;
+      }
       ++numbers;
       detect = !other;
       return;
@@ -621,7 +686,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     if (mayNumber && IsNumberText(text)) {
       ++numbers;
     } else if (mayDate && dateReader.Read(trimmed ? s : StringView(Trim(String(s))), d)) {
-      k->Num[i] = d;
+      setNum(i, d);
       read[i] = kReadDate;
       ++dates;
       withTime = withTime || mayTime;
@@ -736,6 +801,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     case ssCheckBox:
     case ssImages:
       k->Numeric = true;
+      if (k->Num.size() != n) k->Num.assign(n, 0.0);
       for (size_t i = 0; i < n; ++i) {
         double v = 0;
         const uint8_t known = read[i];
@@ -799,7 +865,6 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
     k->Pack[i] = TextPack(texts[i], 0);
     k->Pack2[i] = TextPack(texts[i], 4);
   }
-  if (!k->Mixed) std::vector<double>().swap(k->Num);
   if (k->Mixed) {
     k->Class.resize(n);
     for (size_t i = 0; i < n; ++i) {
@@ -814,9 +879,10 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
         v = isNumber ? double(e) : 0.0;
       }
       k->Class[i] = isNumber ? TSortKeys::kNumber : TSortKeys::kText;
-      k->Num[i] = v;
+      if (isNumber) std::memcpy(&k->Pack[i], &v, sizeof v);
     }
   }
+  std::vector<double>().swap(k->Num);
   k->Text = std::move(texts);
   k->Reusable = !own && k->Owned.empty();
   return k;
@@ -826,7 +892,10 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
 
 Integer TRavUvuzovOvaz::CompareSortKeys(const TSortKeys& K, size_t X, size_t Y, Integer Row1, Integer Row2) {
   if (K.Mixed && K.Class[X] != K.Class[Y]) return K.Class[X] < K.Class[Y] ? -1 : 1;
-  if (K.Numeric || (K.Mixed && K.Class[X] == TSortKeys::kNumber)) return K.Num[X] < K.Num[Y] ? -1 : (K.Num[X] > K.Num[Y] ? 1 : 0);
+  if (K.Numeric || (K.Mixed && K.Class[X] == TSortKeys::kNumber)) {
+    const double x = K.NumberAt(X), y = K.NumberAt(Y);
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
   Integer r = 0;
   switch (K.Style) {
     case ssAnsiAlphaCase: r = AnsiCompareStr(K.Owned[X], K.Owned[Y]); break;
@@ -859,9 +928,11 @@ struct TOrderScratch {
 // four characters sorted again on the next four. Ties keep their order. The key of position p is
 // K's entry Slot[p] (p without Slot). False (nothing done) for keys no such order expresses.
 // With Ties, the runs whose keys are equal are added to it, as offsets from First plus Base.
+// Spend: K itself, when nothing reads it after this call: what the records hold of it goes
+// before the records are sorted.
 template <class TKeys, class TTies>
-bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool IgnoreBlanks, bool BlanksFirst,
-                 Integer* First, Integer* Last, TOrderScratch& W, TTies* Ties, size_t Base) {
+bool OrderOnKeys(const TKeys& K, TKeys* Spend, const uint32_t* Slot, bool Ascending, bool IgnoreBlanks,
+                 bool BlanksFirst, Integer* First, Integer* Last, TOrderScratch& W, TTies* Ties, size_t Base) {
   if (!K.Ordinal()) return false;
   std::vector<TKeyRecord>& R = W.Records;
   auto text = [&](uint32_t Pos) { return K.Text[Slot ? Slot[Pos] : Pos]; };
@@ -872,36 +943,43 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
   };
   const size_t n = size_t(Last - First);
   const uint64_t flip = Ascending ? 0 : ~uint64_t(0);
+  // Blanks kept apart go first or last whatever the direction (ordered among themselves on
+  // their keys, a check box's state say); a mixed column's numbers come before its texts
+  // ascending, after them descending.
+  const uint32_t numberGroup = K.Mixed && !Ascending ? 2 : 1;
+  const uint32_t textGroup = K.Mixed && Ascending ? 2 : 1;
   R.resize(n);
   bool texts = false;
   for (size_t i = 0; i < n; ++i) {
     TKeyRecord& r = R[i];
-    r.Pos = uint32_t(First[i]);
-    const size_t pos = Slot ? Slot[r.Pos] : r.Pos;
+    const uint32_t at = uint32_t(First[i]);
+    if (at >= TKeyRecord::kPosLimit) return false;
+    const size_t pos = Slot ? Slot[at] : at;
     const bool number = K.Numeric || (K.Mixed && K.Class[pos] == TKeys::kNumber);
-    // Blanks kept apart go first or last whatever the direction (ordered among themselves on
-    // their keys, a check box's state say); numbers come before texts ascending, after them
-    // descending.
-    if (IgnoreBlanks && K.Blank[pos]) r.Group = BlanksFirst ? 0 : 3;
-    else r.Group = 1 + (K.Mixed && number != Ascending ? 1 : 0);
+    uint32_t group = number ? numberGroup : textGroup;
+    if (IgnoreBlanks && K.Blank[pos]) group = BlanksFirst ? 0 : 3;
+    r.PosGroup = at | group << 30;
     if (number) {
       if (K.FixedScale > 0) {
-        r.Key = K.FixedKey(K.Num[pos]) ^ flip;
+        r.SetKey(K.FixedKey(K.Num[pos]) ^ flip);
       } else {
-        if (std::isnan(K.Num[pos])) return false;
-        r.Key = NumberOrderBits(K.Num[pos]) ^ flip;
+        const double v = K.NumberAt(pos);
+        if (std::isnan(v)) return false;
+        r.SetKey(NumberOrderBits(v) ^ flip);
       }
     } else {
-      r.Key = K.Pack[pos] ^ flip;
-      texts = texts || r.Group == 1 || r.Group == 2;
+      r.SetKey(K.Pack[pos] ^ flip);
+      texts = texts || group == textGroup;
     }
   }
+  auto isText = [&](uint32_t Group) { return !K.Numeric && Group == textGroup; };
+  if (Spend) Spend->KeepTextsOnly();
   SortRecords(R.data(), R.data() + n, W.Spare);
   std::vector<uint8_t>& same = W.Same;
   if (Ties) {
     same.resize(n);
     if (n > 0) same[0] = 0;
-    for (size_t i = 1; i < n; ++i) same[i] = R[i].Group == R[i - 1].Group && R[i].Key == R[i - 1].Key;
+    for (size_t i = 1; i < n; ++i) same[i] = R[i].Group() == R[i - 1].Group() && R[i].Key() == R[i - 1].Key();
   }
   if (texts) {
     // Runs of texts alike in the characters read so far, each ordered on the next ones.
@@ -910,10 +988,8 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
     auto queueRuns = [&](size_t From, size_t To, size_t Offset) {
       for (size_t i = From; i < To;) {
         size_t j = i + 1;
-        while (j < To && R[j].Group == R[i].Group && R[j].Key == R[i].Key) ++j;
-        const bool isText = R[i].Group != 0 && R[i].Group != 3 &&
-                            !(K.Numeric || (K.Mixed && K.Class[Slot ? Slot[R[i].Pos] : R[i].Pos] == TKeys::kNumber));
-        if (j - i > 1 && isText) runs.push_back({i, j, Offset});
+        while (j < To && R[j].Group() == R[i].Group() && R[j].Key() == R[i].Key()) ++j;
+        if (j - i > 1 && isText(R[i].Group())) runs.push_back({i, j, Offset});
         i = j;
       }
     };
@@ -924,16 +1000,17 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
       // A run's texts agree up to run.Offset (padding included): read on while they all agree.
       for (;;) {
         bool longer = false, differ = false;
-        const uint64_t k0 = packAt(R[run.From].Pos, run.Offset);
+        const uint64_t k0 = packAt(R[run.From].Pos(), run.Offset);
         for (size_t i = run.From; i < run.To; ++i) {
-          if (run.Offset > 4 && i + 8 < run.To) __builtin_prefetch(text(R[i + 8].Pos).data());
-          longer = longer || text(R[i].Pos).size() > run.Offset;
-          R[i].Key = packAt(R[i].Pos, run.Offset) ^ flip;
-          differ = differ || (R[i].Key ^ flip) != k0;
+          if (run.Offset > 4 && i + 8 < run.To) __builtin_prefetch(text(R[i + 8].Pos()).data());
+          longer = longer || text(R[i].Pos()).size() > run.Offset;
+          const uint64_t key = packAt(R[i].Pos(), run.Offset);
+          R[i].SetKey(key ^ flip);
+          differ = differ || key != k0;
         }
         if (!longer) {
           // Equal but for zeros at their ends: the shorter text goes first.
-          auto length = [&](const TKeyRecord& A) { return text(A.Pos).size(); };
+          auto length = [&](const TKeyRecord& A) { return text(A.Pos()).size(); };
           std::stable_sort(R.begin() + std::ptrdiff_t(run.From), R.begin() + std::ptrdiff_t(run.To),
                            [&](const TKeyRecord& A, const TKeyRecord& B) {
                              return Ascending ? length(A) < length(B) : length(A) > length(B);
@@ -945,7 +1022,7 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
         if (differ) {
           SortRecords(R.data() + run.From, R.data() + run.To, W.Spare);
           if (Ties)
-            for (size_t i = run.From + 1; i < run.To; ++i) same[i] = R[i].Key == R[i - 1].Key;
+            for (size_t i = run.From + 1; i < run.To; ++i) same[i] = R[i].Key() == R[i - 1].Key();
           queueRuns(run.From, run.To, run.Offset + 4);
           break;
         }
@@ -953,7 +1030,7 @@ bool OrderOnKeys(const TKeys& K, const uint32_t* Slot, bool Ascending, bool Igno
       }
     }
   }
-  for (size_t i = 0; i < n; ++i) First[i] = Integer(R[i].Pos);
+  for (size_t i = 0; i < n; ++i) First[i] = Integer(R[i].Pos());
   if (Ties)
     for (size_t i = 1; i < n;) {
       if (!same[i]) {
@@ -1102,7 +1179,10 @@ std::vector<Integer> TRavUvuzovOvaz::SortedOrder(Integer From, Integer To, const
     for (const TRange& r : ranges) {
       Integer* first = idx.data() + r.From;
       Integer* last = idx.data() + r.To;
-      if (OrderOnKeys(*k, map, Ascending[p], ignoreBlanks, blanksFirst, first, last, scratch, ties, r.From)) continue;
+      // Keys of this sort alone, read for one range, are spent once its records are made.
+      TSortKeys* spend = owned && ranges.size() == 1 ? owned.get() : nullptr;
+      if (OrderOnKeys(*k, spend, map, Ascending[p], ignoreBlanks, blanksFirst, first, last, scratch, ties, r.From))
+        continue;
       if (last - first <= kSmallRun) {
         // A few rows tied on the columns before: sorted in place as the merge sort sorts its runs.
         InsertionSort(first, last, [&](Integer a, Integer b) { return quickCompare(a, b) < 0; });

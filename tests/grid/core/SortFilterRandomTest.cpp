@@ -342,7 +342,8 @@ TEST(RandomizedSortFilter, LargeScatteredGridsSortInOneOrder) {
   ASSERT_EQ(g->CheckIntegrity(), u"");
 }
 
-// Thousands of rows in one column, so that the keys go through the large-run paths: numbers of
+// Thousands of rows in one column (an odd count, so that no split of the rows is even), so that
+// the keys go through the large-run paths: numbers of
 // every sign (0 and -0 alike), texts sharing their first four and eight characters, characters
 // past the basic plane's first half, zero characters and blanks. The order is a stable sort's on
 // the column's compare, in both directions, blanks kept apart or not; ties go to a second column
@@ -362,7 +363,7 @@ TEST(RandomizedSortFilter, LargeColumnsOrderAsTheirCompare) {
   const auto compare = ReferenceCompare;
   for (int round = 0; round < 8; ++round) {
     const bool numbers = round < 4, asc = round % 2 == 0, ignoreBlanks = round % 4 >= 2;
-    constexpr Integer Rows = 3000;
+    constexpr Integer Rows = 3001;
     Owned<TRavUvuzovOvaz> g{NewGrid(4, Rows + 1)};
     struct TRow {
       String A, B, Tag;
