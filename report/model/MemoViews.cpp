@@ -289,10 +289,10 @@ void TfrxCustomMemoView::GetData() {
 }
 
 void TfrxCustomMemoView::ExtractMacros() {
-  if (!FAllowExpressions) return;
+  // Both macros open with a bracket: most texts have none and are neither joined nor
+  // upper-cased to look.
+  if (!FAllowExpressions || !FMemo->AnyLineHas(u'[')) return;
   String s = Text();
-  // Both macros open with a bracket: most texts have none and are not upper-cased to look.
-  if (s.find(u'[') == String::npos) return;
   const String upper = AnsiUpperCase(s);
   size_t at = upper.find(u"[TOTALPAGES#]");
   if (at != String::npos) {
@@ -312,7 +312,7 @@ void TfrxCustomMemoView::ExtractMacros() {
 
 String TfrxCustomMemoView::GetComponentText() {
   String s = Text();
-  if (FAllowExpressions) {
+  if (FAllowExpressions && s.find(u'[') != String::npos) {
     const size_t at = AnsiUpperCase(s).find(u"[TOTALPAGES]");
     if (at != String::npos) s.replace(at, 12, IntToStr(FTotalPages));
   }

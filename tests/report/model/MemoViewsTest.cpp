@@ -153,6 +153,14 @@ TEST_F(MemoViewsTest, MacrosOnPrintedCopies) {
   m->SetAllowExpressions(true);
   m->SetText(u"of [totalpages]");
   EXPECT_EQ(m->GetComponentText(), u"of 3\r\n");
+  // A macro on a later line is found; lines without a bracket are left as they are.
+  m->SetText(u"first\r\nsecond [TotalPages#]\r\n\r\nlast");
+  m->ExtractMacros();
+  EXPECT_EQ(m->Text(), u"first\r\nsecond 3\r\n\r\nlast\r\n");
+  m->SetText(u"no macro\r\nhere");
+  m->ExtractMacros();
+  EXPECT_EQ(m->Text(), u"no macro\r\nhere\r\n");
+  EXPECT_EQ(m->GetComponentText(), u"no macro\r\nhere\r\n");
 }
 
 TEST_F(MemoViewsTest, ExpressionErrorsPropagate) {
