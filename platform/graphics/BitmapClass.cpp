@@ -191,7 +191,12 @@ void TBitmap::Assign(TPersistent* Source) {
   }
   if (auto* b = dynamic_cast<TBitmap*>(Source)) {
     if (b == this) return;
-    QImage img = TBitmapAccess::Pixels(*b).copy();
+    // The pixels are shared until either side writes (a painter or a row asked for detaches
+    // them), unless they can already change without that: a DIB section's bits, a DC drawing
+    // on them, rows handed out.
+    QImage img = TBitmapAccess::Pixels(*b);
+    const TBitmapObj* obj = b->FHandle ? AsBitmap(b->FHandle) : nullptr;
+    if (!obj || obj->DibSection || obj->SelectedIn || obj->RowsHandedOut) img = img.copy();
     TBitmapAccess::Replace(*this, img, b->FPixelFormat, b->FPalette, b->FAlpha);
     FWidth = b->FWidth;
     FHeight = b->FHeight;
@@ -375,6 +380,7 @@ void* TBitmap::ScanLine(Integer Row) {
   Integer bits = BitsOf(FPixelFormat);
   if (bits == 32) {
     QImage& img = TBitmapAccess::Pixels(*this);
+    if (TBitmapObj* obj = AsBitmap(FHandle)) obj->RowsHandedOut = true;
     return img.scanLine(Row);
   }
   size_t rowBytes = size_t(DibRowBytes(FWidth, bits));

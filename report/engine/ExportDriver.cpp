@@ -132,7 +132,7 @@ void TExportRun::ExportOneObject(TfrxComponent* Obj) {
     if (!parent || !parent->Is<TfrxDataBand>()) return;
   }
   if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(Obj)) {
-    if (memo->Highlight()->Active()) memo->SetFont(memo->Highlight()->Font());
+    if (memo->HighlightActive()) memo->SetFont(memo->Highlight()->Font());
     memo->FTotalPages = FPages->Count();
     memo->FCopyNo = 1;
     memo->ExtractMacros();

@@ -142,8 +142,8 @@ Integer TfrxIEMatrix::AddStyle(TfrxView* Obj) {
   s->FrameStyle = frame->Style();
   if (IsMemo(Obj)) {
     auto* memo = static_cast<TfrxCustomMemoView*>(Obj);
-    TfrxHighlight* h = memo->Highlight();
-    const bool lit = h->Active() && h->Font();
+    const bool lit = memo->HighlightActive();
+    TfrxHighlight* h = lit ? memo->Highlight() : nullptr;
     s->Font->Assign(lit ? h->Font() : memo->Font());
     s->Color = lit ? h->Color() : memo->Color();
     s->SetDisplayFormat(memo->DisplayFormat());

@@ -81,8 +81,13 @@ String TfrxCustomMemoView::GetDescription() const { return ResourceTable()->Get(
 
 String TfrxSysMemoView::GetDescription() const { return ResourceTable()->Get(u"obSysText"); }
 
+TfrxHighlight* TfrxCustomMemoView::Highlight() const {
+  if (!FHighlight) FHighlight = std::make_unique<TfrxHighlight>();
+  return FHighlight.get();
+}
+
 bool TfrxCustomMemoView::IsHighlightStored() const {
-  return !Trim(FHighlight->Condition()).empty();
+  return FHighlight && !Trim(FHighlight->Condition()).empty();
 }
 
 void TfrxCustomMemoView::SetFlowTo(TfrxCustomMemoView* Value) {
@@ -258,9 +263,11 @@ void TfrxCustomMemoView::GetData() {
     ExpandExpressions();
   }
   if (report) report->SetLocalValue(FValue);
-  FHighlight->SetActive(false);
-  if (report && !FHighlight->Condition().empty())
-    FHighlight->SetActive(report->Calc(FHighlight->Condition()).AsBoolean());
+  if (FHighlight) {
+    FHighlight->SetActive(false);
+    if (report && !FHighlight->Condition().empty())
+      FHighlight->SetActive(report->Calc(FHighlight->Condition()).AsBoolean());
+  }
   if (FSuppressRepeated) {
     const Variant current = Text();
     bool same = false;
@@ -282,10 +289,10 @@ void TfrxCustomMemoView::GetData() {
 }
 
 void TfrxCustomMemoView::ExtractMacros() {
-  if (!FAllowExpressions) return;
+  // Both macros open with a bracket: most texts have none and are neither joined nor
+  // upper-cased to look.
+  if (!FAllowExpressions || !FMemo->AnyLineHas(u'[')) return;
   String s = Text();
-  // Both macros open with a bracket: most texts have none and are not upper-cased to look.
-  if (s.find(u'[') == String::npos) return;
   const String upper = AnsiUpperCase(s);
   size_t at = upper.find(u"[TOTALPAGES#]");
   if (at != String::npos) {
@@ -305,7 +312,7 @@ void TfrxCustomMemoView::ExtractMacros() {
 
 String TfrxCustomMemoView::GetComponentText() {
   String s = Text();
-  if (FAllowExpressions) {
+  if (FAllowExpressions && s.find(u'[') != String::npos) {
     const size_t at = AnsiUpperCase(s).find(u"[TOTALPAGES]");
     if (at != String::npos) s.replace(at, 12, IntToStr(FTotalPages));
   }
@@ -356,7 +363,7 @@ void TfrxCustomMemoView::SetupDrawArea(TCanvas* Canvas, Extended ScaleX, Extende
 
 void TfrxCustomMemoView::SetDrawerFontAndOptions(TfrxDrawText* Drawer, bool TakeHighlightColor) {
   Drawer->SetUseDefaultCharset(FUseDefaultCharset);
-  if (FHighlight->Active()) {
+  if (HighlightActive()) {
     Drawer->SetFont(FHighlight->Font());
     if (TakeHighlightColor) SetColor(FHighlight->Color());
   } else {
@@ -516,8 +523,8 @@ String TfrxCustomMemoView::Diff(TfrxComponent* AComponent) {
   if (FloatsDiffer(FGapX, m->FGapX)) AddDiffAttr(s, u"GapX", frxFloatToXMLText(FGapX));
   if (FloatsDiffer(FGapY, m->FGapY)) AddDiffAttr(s, u"GapY", frxFloatToXMLText(FGapY));
   if (FHAlign != m->FHAlign) AddDiffAttr(s, u"HAlign", IntToStr(Integer(FHAlign)));
-  if (FHighlight->Active() != m->FHighlight->Active())
-    AddDiffAttr(s, u"Highlight.Active", DiffBoolText(FHighlight->Active()));
+  if (HighlightActive() != m->HighlightActive())
+    AddDiffAttr(s, u"Highlight.Active", DiffBoolText(HighlightActive()));
   if (FloatsDiffer(FLineSpacing, m->FLineSpacing))
     AddDiffAttr(s, u"LineSpacing", frxFloatToXMLText(FLineSpacing));
   if (FUseDefaultCharset != m->FUseDefaultCharset)

@@ -157,8 +157,11 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   void SetHAlign(TfrxHAlign Value) { FHAlign = Value; }
   bool HideZeros() const { return FHideZeros; }
   void SetHideZeros(bool Value) { FHideZeros = Value; }
-  TfrxHighlight* Highlight() const { return FHighlight.get(); }
-  void SetHighlight(TfrxHighlight* Value) { FHighlight->Assign(Value); }
+  // Made when first asked for: most memos never have one.
+  TfrxHighlight* Highlight() const;
+  void SetHighlight(TfrxHighlight* Value) { Highlight()->Assign(Value); }
+  // Without making the highlight.
+  bool HighlightActive() const { return FHighlight && FHighlight->Active(); }
   Extended LineSpacing() const { return FLineSpacing; }
   void SetLineSpacing(Extended Value) { FLineSpacing = Value; }
   Extended ParagraphGap() const { return FParagraphGap; }
@@ -233,7 +236,7 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   Extended FGapY = 1;
   TfrxHAlign FHAlign = haLeft;
   bool FHideZeros = false;
-  TfrxOwnedPart<TfrxHighlight> FHighlight;
+  mutable std::unique_ptr<TfrxHighlight> FHighlight;
   bool FLastParaBreak = false;
   Extended FLineSpacing = 2;
   TfrxOwnedPart<TfrxWideStrings> FMemo;

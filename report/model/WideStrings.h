@@ -54,6 +54,12 @@ class TfrxWideStrings : public TStrings {
   void ReadUTF8Data(const std::vector<AnsiString>& Entries);
   void ReadUTF8WData(const std::vector<String>& Entries);
   bool HasUTF8WData() const { return !FWideStringList.empty(); }
+  // Whether a line holds C, without joining the lines.
+  bool AnyLineHas(Char C) const {
+    for (const TWideLine& line : FWideStringList)
+      if (line.Text.find(C) != String::npos) return true;
+    return false;
+  }
   std::vector<String> WriteUTF8WData() const;
 
  protected:

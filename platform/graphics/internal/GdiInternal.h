@@ -42,6 +42,9 @@ class TBitmapObj : public TGdiBitmap {
   Integer BitCount = 32; // what the bitmap was created as
   bool DibSection = false;
   TDeviceContext* SelectedIn = nullptr;
+  // A row of Image was handed out to be written in place: its pixels may change behind Image's
+  // back, so copies of it are never shared.
+  bool RowsHandedOut = false;
 };
 
 class TRegionObj : public TGdiRegion {

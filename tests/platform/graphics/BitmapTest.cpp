@@ -279,4 +279,33 @@ TEST_F(BitmapTest, StoredFormAndAssign) {
   EXPECT_TRUE(other.Empty());
 }
 
+// A copy shares its source's pixels until one of them writes: whichever way either side
+// writes, and whenever it writes, the other keeps what it had.
+TEST_F(BitmapTest, CopiesStayIndependentWhoeverWrites) {
+  enum class Writer { CopyCanvas, SourceCanvas, SourceRowTakenBefore, CopyRow };
+  for (Writer w : {Writer::CopyCanvas, Writer::SourceCanvas, Writer::SourceRowTakenBefore,
+                   Writer::CopyRow}) {
+    SCOPED_TRACE(int(w));
+    QImage img(8, 4, QImage::Format_ARGB32);
+    img.fill(qRgba(0, 255, 0, 255));
+    TBitmap source;
+    SetBitmapPixels(source, img);  // no canvas yet: nothing draws on it
+    ASSERT_EQ(source.PixelFormat(), pf32bit);
+    QRgb* early = nullptr;
+    if (w == Writer::SourceRowTakenBefore) early = static_cast<QRgb*>(source.ScanLine(1));
+    TBitmap copy;
+    copy.Assign(&source);
+    switch (w) {
+      case Writer::CopyCanvas: copy.Canvas()->SetPixels(2, 1, clRed); break;
+      case Writer::SourceCanvas: source.Canvas()->SetPixels(2, 1, clRed); break;
+      case Writer::SourceRowTakenBefore: early[2] = qRgba(255, 0, 0, 255); break;
+      case Writer::CopyRow: static_cast<QRgb*>(copy.ScanLine(1))[2] = qRgba(255, 0, 0, 255); break;
+    }
+    const bool copyWrote = w == Writer::CopyCanvas || w == Writer::CopyRow;
+    EXPECT_EQ(qRed(BitmapPixels(copyWrote ? copy : source).pixel(2, 1)), 255);
+    EXPECT_EQ(BitmapPixels(copyWrote ? source : copy).pixel(2, 1), qRgba(0, 255, 0, 255));
+    EXPECT_EQ(BitmapPixels(copy).pixel(3, 1), qRgba(0, 255, 0, 255));
+  }
+}
+
 }  // namespace

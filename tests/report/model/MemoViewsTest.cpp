@@ -153,6 +153,14 @@ TEST_F(MemoViewsTest, MacrosOnPrintedCopies) {
   m->SetAllowExpressions(true);
   m->SetText(u"of [totalpages]");
   EXPECT_EQ(m->GetComponentText(), u"of 3\r\n");
+  // A macro on a later line is found; lines without a bracket are left as they are.
+  m->SetText(u"first\r\nsecond [TotalPages#]\r\n\r\nlast");
+  m->ExtractMacros();
+  EXPECT_EQ(m->Text(), u"first\r\nsecond 3\r\n\r\nlast\r\n");
+  m->SetText(u"no macro\r\nhere");
+  m->ExtractMacros();
+  EXPECT_EQ(m->Text(), u"no macro\r\nhere\r\n");
+  EXPECT_EQ(m->GetComponentText(), u"no macro\r\nhere\r\n");
 }
 
 TEST_F(MemoViewsTest, ExpressionErrorsPropagate) {
@@ -414,6 +422,38 @@ TEST_F(MemoViewsTest, DifferenceText) {
                        u" DisplayFormat.FormatStr=\"#,##0\""));
   copy->SetText(u"");
   EXPECT_EQ(copy->Diff(copy), u" u=\"\"");
+}
+
+// Most memos never use their highlight: it is made when first asked for, with the defaults
+// it always had, and a memo without one reads, writes and differs as one with an idle one.
+TEST_F(MemoViewsTest, HighlightMadeWhenFirstAskedFor) {
+  TfrxMemoView* plain = Memo(u"[Total]");
+  plain->SetName(u"Plain");
+  report.Values = {{u"Total", 150}};
+  Print(plain);
+  EXPECT_FALSE(plain->HighlightActive());
+  EXPECT_FALSE(plain->IsHighlightStored());
+
+  TfrxMemoView* lit = Memo(u"x");
+  lit->Highlight()->SetActive(true);
+  EXPECT_NE(plain->Diff(lit).find(u"Highlight.Active=\"0\""), String::npos);
+  EXPECT_NE(lit->Diff(plain).find(u"Highlight.Active=\"1\""), String::npos);
+
+  TMemoryStream ms;
+  report.SaveToStream(&ms);
+  EXPECT_EQ(ModelFixtures::BytesOf(ms).find("Highlight"), std::string::npos);
+  TValuesReport read;
+  ms.SetPosition(0);
+  read.LoadFromStream(&ms);
+  auto* r = dynamic_cast<TfrxMemoView*>(read.FindObject(u"Plain"));
+  ASSERT_NE(r, nullptr);
+  EXPECT_FALSE(r->HighlightActive());
+  TfrxHighlight* h = r->Highlight();
+  EXPECT_EQ(h->Font()->Name(), u"Arial");
+  EXPECT_EQ(h->Font()->Size(), 10);
+  EXPECT_EQ(h->Font()->Color(), TColor(255));
+  EXPECT_EQ(h->Color(), clNone);
+  EXPECT_TRUE(h->Condition().empty());
 }
 
 TEST_F(MemoViewsTest, StyleSheet) {
