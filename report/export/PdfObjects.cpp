@@ -370,7 +370,7 @@ void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const Extended CoordsIn[6
   box.BH = box.Height - sw;
 
   TPdfDrawLocks locks(box.Drawer);
-  if (Memo->Highlight()->Active() && Memo->Highlight()->Font()) {
+  if (Memo->HighlightActive() && Memo->Highlight()->Font()) {
     Memo->SetFont(Memo->Highlight()->Font());
     Memo->SetColor(Memo->Highlight()->Color());
   }
