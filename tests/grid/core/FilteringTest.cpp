@@ -274,7 +274,9 @@ TEST(GridFiltering, ANumericConditionIsReadWithTheSeparatorsOfNow) {
     for (const String& a : amounts)
       if (MatchFilterExpression(u"<1.5", a, false)) expected.push_back(a);
     EXPECT_EQ(Shown(g.get()), expected) << char(dec);
-    if (dec == u',') EXPECT_NE(std::find(expected.begin(), expected.end(), u"3"), expected.end());
+    if (dec == u',') {
+      EXPECT_NE(std::find(expected.begin(), expected.end(), u"3"), expected.end());
+    }
   }
 }
 
