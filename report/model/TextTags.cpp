@@ -161,18 +161,13 @@ void TfrxHTMLTagsList::SetColorTag(const String& Value, bool& Known) {
 
 void TfrxHTMLTagsList::ExpandHTMLTags(String& s) {
   if (!FAllowTags && !s.empty()) {
-    // Nothing to take out: the text stays, each character gets the one unchanged state.
-    if (FItems.empty()) FItems.push_back(std::make_unique<TfrxHTMLTags>());
+    // Nothing to take out: the text stays, each character gets the first one's state.
+    RecordCharState();
     auto& line = FItems.back()->FItems;
-    TfrxHTMLTag tag;
-    tag.Size = FSize;
-    tag.Style = FStyle;
-    tag.Color = FColor;
-    tag.AddY = FAddY;
-    tag.DontWRAP = FDontWRAP;
-    tag.Default = true;
-    tag.Small = FSize != FDefSize;
-    for (size_t k = 0; k < s.size(); ++k) {
+    TfrxHTMLTag tag = line.back();
+    ++FPosition;
+    line.reserve(line.size() + s.size() - 1);
+    for (size_t k = 1; k < s.size(); ++k) {
       tag.Position = FPosition++;
       line.push_back(tag);
     }
