@@ -16,5 +16,5 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cd build-asan
 rc=0
 ctest --output-on-failure -j "$jobs" "$@" || rc=$?
-[ "$rc" = 0 ] || python3 ../scripts/failed-tests.py .
+[ "$rc" = 0 ] || "$(command -v /usr/bin/python3 || command -v python3)" ../scripts/failed-tests.py .
 exit "$rc"
