@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "drawing/GridText.h"
-#include "grid/core/EditorControls.h"
+#include "grid/core/editing/EditorControls.h"
 #include "platform/ui/Menus.h"
 #include "tests/grid/core/InputTestSupport.h"
 
