@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "grid/core/arranging/FilterDropDown.h"
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/ScopeGuards.h"

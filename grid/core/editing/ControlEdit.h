@@ -2,7 +2,7 @@
 // elements): TControlEdit and TControlCombo are laid over the control, and what is typed or
 // chosen is written back into the cell's text as the control's value. Enter ends the edit, Tab
 // moves to the next such control of the cell. The grid's side is declared with the grid
-// (StringGrid.h).
+// (StringGrid.h), the events of these edits with its events (GridProperties.h).
 #pragma once
 
 #include <functional>
@@ -11,14 +11,6 @@
 #include "platform/ui/MaskEdit.h"
 
 class TRavUvuzovOvaz;
-
-using TControlEditDoneEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, const String& CtrlID,
-                                                 const String& CtrlType, const String& CtrlVal)>;
-using TControlComboListEvent =
-    std::function<void(TObject* Sender, Integer ARow, Integer ACol, const String& CtrlID, const String& CtrlType,
-                       const String& CtrlVal, TStrings* Values, bool& Edit, Integer& DropCount)>;
-using TControlComboSelectEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, Integer ItemIndex,
-                                                    const String& CtrlID, const String& CtrlValue)>;
 
 class TControlEdit : public TMaskEdit {
   TESSOR_CLASS(TControlEdit, TMaskEdit)

@@ -1,7 +1,7 @@
 // Editing fixed (header) cells in place: TGridTransEdit and TGridTransCombo, the edit and combo
 // box laid over a header cell when MouseActions.FixedRowsEdit or FixedColsEdit allow it. They
 // validate through the grid's OnCellValidate and store the value themselves. The grid's side is
-// declared with the grid (StringGrid.h).
+// declared with the grid (StringGrid.h), OnFixedEdit's type with its events (GridProperties.h).
 #pragma once
 
 #include <functional>
@@ -11,9 +11,6 @@
 #include "platform/ui/StandardControls.h"
 
 class TRavUvuzovOvaz;
-
-using TFixedEditEvent =
-    std::function<void(TObject* Sender, Integer ACol, Integer ARow, TGridFixedCellEditor AEditor, TStrings* Values)>;
 
 class TGridTransEdit : public TEdit {
   TESSOR_CLASS(TGridTransEdit, TEdit)

@@ -6,6 +6,7 @@
 #include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/exchange/CellStreams.h"
 #include "grid/core/exchange/GridClipboard.h"
+#include "grid/core/exchange/MoveFeedback.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/ListControls.h"

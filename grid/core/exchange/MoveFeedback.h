@@ -1,13 +1,13 @@
 // What the user sees while a column or row is dragged by its header: TArrowWindow (a small
 // popup shaped as an arrow that marks the drop position), TNoActiveForm (a popup form that never
 // takes the focus) and the grid's snapshot of the dragged cells that follows the pointer. The
-// grid's side is declared with the grid (StringGrid.h).
+// grid's side is declared with the grid (StringGrid.h), the arrows' directions with its drag and
+// drop settings (DragDropSettings.h).
 #pragma once
 
+#include "grid/core/model/DragDropSettings.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/Forms.h"
-
-TESSOR_ENUM(TArrowDirection, arrUp, arrDown, arrLeft, arrRight)
 
 class TArrowWindow : public TPanel {
   TESSOR_CLASS(TArrowWindow, TPanel)

@@ -6,6 +6,7 @@
 #include "drawing/GridText.h"
 #include "grid/core/editing/EditLink.h"
 #include "grid/core/editing/EditorControls.h"
+#include "grid/core/exchange/MoveFeedback.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"

@@ -7,6 +7,7 @@
 
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
+#include "grid/core/input/BalloonWindow.h"
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Formatting.h"

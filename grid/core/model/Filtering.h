@@ -1,15 +1,21 @@
 // TFilter (the grid's list of column conditions) and TFilterData (one condition: the column, the
 // expression, which text of the cell it tests and how its result joins the others), with the
-// events filtering raises. Filtering itself is in Filtering.cpp (members of the grid): rows that
-// fail are hidden as one level of hidden rows, so levels stack and come off one by one.
+// events filtering raises, and TFilterDropDownState, what the grid keeps for the filter lists of
+// its header row (their lists are in FilterDropDown.h). Filtering itself is in Filtering.cpp
+// (members of the grid): rows that fail are hidden as one level of hidden rows, so levels stack
+// and come off one by one.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/classes/Collections.h"
 #include "platform/classes/Lists.h"
 
 class TRavUvuzovOvaz;
+class TCheckListBox;
+class TDropList;
+class TDropCheckList;
 
 // A cell's text as filters test it: blanks and control characters around it dropped, escaped
 // wide text read (into Buf, which the result may then view).
@@ -74,3 +80,19 @@ using TFilterProgressEvent = std::function<void(TObject* Sender, int16_t Progres
 using TFilterSelectEvent = std::function<void(TObject* Sender, Integer Column, Integer ItemIndex,
                                               const String& FriendlyName, String& FilterCondition)>;
 using TGetColumnFilterEvent = std::function<void(TObject* Sender, Integer Column, TStrings* Filter)>;
+using TFilterCheckEvent = std::function<void(TObject* Sender, Integer Column, Integer ItemIndex,
+                                             const String& FriendlyName, String& FilterCondition,
+                                             TCheckListBox* CheckList)>;
+
+struct TFilterDropDownState {
+  bool Auto = false;        // lists filled with the column's distinct texts
+  bool Check = false;       // a check list instead of a pick list
+  bool AutoUpdate = true;   // a choice applies the filter at once
+  String Clear = u"(All)";  // first entry of an automatic list: no condition
+  TFilterDropDownColumns Columns = fdNormal;
+  Integer Col = -1;  // real column whose list is open
+  std::unique_ptr<TStringList> List = std::make_unique<TStringList>();
+  // Children of the grid, made on first use (the grid frees them).
+  TDropList* DropList = nullptr;
+  TDropCheckList* DropCheckList = nullptr;
+};

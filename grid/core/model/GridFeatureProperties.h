@@ -13,7 +13,6 @@
 
 // The settings layer first: the filter headers rely on what it brings in.
 #include "grid/core/model/GridProperties.h"
-#include "grid/core/arranging/FilterDropDown.h"
 #include "grid/core/model/Filtering.h"
 #include "grid/core/model/InputSettings.h"
 #include "grid/core/model/SearchFooter.h"

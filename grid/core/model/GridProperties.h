@@ -14,8 +14,6 @@
 #include "grid/core/model/CellClicks.h"
 #include "grid/core/model/CellGraphicsApi.h"
 #include "grid/core/cells/CellModel.h"
-#include "grid/core/editing/ControlEdit.h"
-#include "grid/core/editing/FixedCellEdit.h"
 #include "grid/core/model/GridHooks.h"
 #include "grid/core/model/GridOptions.h"
 #include "grid/core/model/GridPaintSettings.h"
@@ -87,6 +85,16 @@ using TSaveCellEvent = std::function<void(TObject* Sender, Integer ACol, Integer
 using TGridProgressEvent = std::function<void(TObject* Sender, SmallInt Progress)>;
 using TGridBalloonEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& ATitle,
                                              String& AText, TBalloonIcon& AIcon)>;
+// Editing fixed cells (FixedCellEdit.h) and the form controls in a cell's markup (ControlEdit.h).
+using TFixedEditEvent =
+    std::function<void(TObject* Sender, Integer ACol, Integer ARow, TGridFixedCellEditor AEditor, TStrings* Values)>;
+using TControlEditDoneEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, const String& CtrlID,
+                                                 const String& CtrlType, const String& CtrlVal)>;
+using TControlComboListEvent =
+    std::function<void(TObject* Sender, Integer ARow, Integer ACol, const String& CtrlID, const String& CtrlType,
+                       const String& CtrlVal, TStrings* Values, bool& Edit, Integer& DropCount)>;
+using TControlComboSelectEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, Integer ItemIndex,
+                                                    const String& CtrlID, const String& CtrlValue)>;
 TESSOR_EVENT_TYPE(TSelectionChangedEvent, void(TObject*, Integer, Integer, Integer, Integer))
 TESSOR_EVENT_TYPE(TCheckBoxClickEvent, void(TObject*, Integer, Integer, bool))
 TESSOR_EVENT_TYPE(TUpdateColumnSizeEvent, void(TObject*, Integer, Integer&))

@@ -26,15 +26,10 @@
 #include "grid/core/model/InputSettings.h"
 #include "grid/core/model/GridPaintSettings.h"
 #include "grid/core/model/GridFeatureProperties.h"
-#include "grid/core/input/BalloonWindow.h"
 #include "grid/core/model/CellClicks.h"
-#include "grid/core/editing/ControlEdit.h"
-#include "grid/core/editing/FixedCellEdit.h"
-#include "grid/core/exchange/MoveFeedback.h"
-#include "grid/core/exchange/GridDragDrop.h"
+#include "grid/core/model/DragDropSettings.h"
 #include "grid/core/model/PrintSettings.h"
 #include "grid/core/model/SearchFooter.h"
-#include "grid/core/arranging/FilterDropDown.h"
 #include "grid/core/model/Filtering.h"
 #include "grid/core/model/Sorting.h"
 #include "grid/core/model/GridHooks.h"
@@ -60,6 +55,17 @@ class TDateTimePicker;
 
 class VUzeVizozazOzav;
 class TCustomListBox;
+
+// Held by pointer: the balloon (BalloonWindow.h), the editors of form controls and fixed cells
+// (ControlEdit.h, FixedCellEdit.h), the move arrows (MoveFeedback.h) and the drag source
+// (GridDragDrop.h).
+class TGridBalloonWindow;
+class TControlEdit;
+class TControlCombo;
+class TGridTransEdit;
+class TGridTransCombo;
+class TArrowWindow;
+class TGridDropSource;
 
 TESSOR_ENUM(TScrollBarAlways, saNone, saVert, saHorz, saBoth)
 

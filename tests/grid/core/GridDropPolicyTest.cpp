@@ -10,6 +10,7 @@
 #include "grid/core/cells/CellGraphics.h"
 #include "grid/core/exchange/CellStreams.h"
 #include "grid/core/exchange/GridClipboard.h"
+#include "grid/core/exchange/MoveFeedback.h"
 #include "platform/ui/ListControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
