@@ -5,7 +5,7 @@
 
 #include "app/ImageButton.h"
 #include "app/PersianText.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"

@@ -14,7 +14,7 @@
 #include "app/Program.h"
 #include "app/RecentFiles.h"
 #include "app/SettingsStore.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"

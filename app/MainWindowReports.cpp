@@ -7,7 +7,7 @@
 #include "app/InvoiceFile.h"
 #include "app/MainWindow.h"
 #include "app/PersianText.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"

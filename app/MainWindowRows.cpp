@@ -7,7 +7,7 @@
 #include "app/AmountChecks.h"
 #include "app/ItemRowsHistory.h"
 #include "app/MainWindow.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"

@@ -25,7 +25,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "dropdown/GridEditorWrappers.h"
 
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/classes/Lists.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Messages.h"

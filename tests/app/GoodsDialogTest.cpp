@@ -7,7 +7,7 @@
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Messages.h"

@@ -5,7 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/ui/MemoControl.h"
 #include "tests/app/WindowTestSupport.h"

@@ -14,7 +14,7 @@
 #include "app/CalendarControls.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/print/TestPrinters.h"
 #include "platform/rtl/Files.h"

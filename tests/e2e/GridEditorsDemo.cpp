@@ -8,8 +8,8 @@
 
 #include "dropdown/DropDownUnits.h"
 #include "dropdown/GridEditorWrappers.h"
-#include "grid/core/StringGrid.h"
-#include "grid/paint/GridLooks.h"
+#include "grid/core/model/StringGrid.h"
+#include "gridpaint/GridLooks.h"
 #include "platform/ui/Forms.h"
 #include "tests/e2e/DemoProgram.h"
 

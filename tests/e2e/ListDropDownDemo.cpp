@@ -15,7 +15,7 @@
 #include "dropdown/GridDropDownPopup.h"
 #include "dropdown/ImagePickerDropDown.h"
 #include "dropdown/MultiColumnDropDown.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"

@@ -103,26 +103,26 @@ expect("os-including-graphics", "fail", "platform/os/Registry.cpp:1:",
 expect("classes-header-including-ui", "fail", "platform/classes/Lists.h:1:",
        {"platform/classes/Lists.h": '#include "platform/ui/Forms.h"'})
 expect("drawing-including-grid", "fail", "drawing/MarkupText.cpp:1:",
-       {"drawing/MarkupText.cpp": '#include "grid/core/StringGrid.h"'})
+       {"drawing/MarkupText.cpp": '#include "grid/core/model/StringGrid.h"'})
 expect("chrome-including-dropdown", "fail", "(dropdown is not below chrome)",
        {"chrome/Ribbon.cpp": '#include "dropdown/DropDown.h"'})
-expect("grid-core-including-grid-paint", "fail", "grid/core/StringGrid.h:1:",
-       {"grid/core/StringGrid.h": '#include "grid/paint/GridPainting.h"'})
+expect("grid-core-including-grid-paint", "fail", "grid/core/model/StringGrid.h:1:",
+       {"grid/core/model/StringGrid.h": '#include "gridpaint/GridPainting.h"'})
 expect("report-script-including-report-model", "fail", "(report_model is not below report_script)",
        {"report/script/Parser.cpp": '#include "report/model/Report.h"'})
 expect("report-model-including-report-script", "pass", "boundary check passed",
        {"report/model/Picture.cpp": '#include "report/script/Parser.h"'})
 expect("grid-paint-including-dropdown-and-platform", "pass", "boundary check passed",
-       {"grid/paint/Cells.cpp": lines('#include "dropdown/DropDown.h"', '#include "chrome/Ribbon.h"',
-                                      '#include "platform/print/Printers.h"')})
+       {"gridpaint/Cells.cpp": lines('#include "dropdown/DropDown.h"', '#include "chrome/Ribbon.h"',
+                                     '#include "platform/print/Printers.h"')})
 expect("report-including-grid", "fail", "report/engine/Engine.cpp:1:",
-       {"report/engine/Engine.cpp": "#include <grid/core/StringGrid.h>"})
+       {"report/engine/Engine.cpp": "#include <grid/core/model/StringGrid.h>"})
 expect("report-including-app", "fail", "report/model/Picture.cpp:2:",
        {"report/model/Picture.cpp": '#include "app/MainWindow.h"'})
 expect("library-including-tests", "fail", "(tests/ is not below app_core)",
        {"app/Program.cpp": '#include "tests/support/TestSupport.h"'})
 expect("app-including-every-layer", "pass", "boundary check passed",
-       {"app/Program.cpp": lines('#include "report/export/PdfExport.h"', '#include "grid/paint/GridPainting.h"',
+       {"app/Program.cpp": lines('#include "report/export/PdfExport.h"', '#include "gridpaint/GridPainting.h"',
                                  '#include "drawing/MarkupText.h"',
                                  '#include "platform/rtl/Strings.h"')})
 expect("test-including-app", "pass", "boundary check passed",
@@ -193,7 +193,7 @@ expect("real-tree", "pass", "boundary check passed", root=src)
 expect("real-tree-with-planted-name", "fail", "platform/graphics/Graphics.h",
        {"platform/graphics/Graphics.h": "class QImage;"}, root=src)
 expect("real-tree-with-planted-upward-include", "fail", "drawing/MiniHtml.cpp",
-       {"drawing/MiniHtml.cpp": '#include "grid/core/StringGrid.h"'}, root=src)
+       {"drawing/MiniHtml.cpp": '#include "grid/core/model/StringGrid.h"'}, root=src)
 
 # Every room of the real tree refuses an include from the room after it (the last room, one
 # from a library above its own).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "drawing/MarkupText.h"
+#include "grid/core/editing/ControlEdit.h"
 #include "platform/ui/Shell.h"
 #include "tests/grid/core/InputTestSupport.h"
 

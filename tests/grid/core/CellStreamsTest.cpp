@@ -1,7 +1,7 @@
 // The binary cell stream: round trips of texts, properties and graphics, placing a block at a
 // point, whole-grid streams, and hostile streams (truncated, mutated, oversized, foreign
 // picture classes) that must leave the grid as it was.
-#include "grid/core/CellStreams.h"
+#include "grid/core/exchange/CellStreams.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <random>
 
-#include "grid/core/CellGraphics.h"
-#include "grid/core/FilePicture.h"
-#include "grid/core/GridTextFiles.h"
+#include "grid/core/cells/CellGraphics.h"
+#include "grid/core/cells/FilePicture.h"
+#include "grid/core/exchange/GridTextFiles.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/classes/Filer.h"
 #include "tests/grid/core/GridTestSupport.h"

@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "drawing/GridText.h"
-#include "grid/core/EditorControls.h"
+#include "grid/core/editing/EditorControls.h"
+#include "grid/core/exchange/MoveFeedback.h"
 #include "platform/ui/Menus.h"
 #include "tests/grid/core/InputTestSupport.h"
 

@@ -1,14 +1,14 @@
 // CSV and fixed-width files of the grid: the field rules in every quoting mode, the files'
 // bytes (golden fixtures with Persian cells), appends, delimiter detection, broken input, the
 // fixed-width reader and writer, LibreOffice as an outside reader, and random input.
-#include "grid/core/CsvFiles.h"
+#include "grid/core/exchange/CsvFiles.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 
-#include "grid/core/SupportClasses.h"
+#include "grid/core/cells/IntegerList.h"
 #include "platform/classes/Streams.h"
 #include "tests/grid/core/GridTestSupport.h"
 

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "grid/core/DatePickers.h"
-#include "grid/core/InplaceEditor.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/editing/DatePickers.h"
+#include "grid/core/editing/InplaceEditor.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/grid/core/GridTestSupport.h"
 #include "tests/support/GoldenImage.h"

@@ -3,9 +3,9 @@
 // at; the buttons must sit at the left end.
 #include <gtest/gtest.h>
 
-#include "grid/core/DatePickers.h"
-#include "grid/core/EditorControls.h"
-#include "grid/core/SearchControls.h"
+#include "grid/core/editing/DatePickers.h"
+#include "grid/core/editing/EditorControls.h"
+#include "grid/core/input/SearchControls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Forms.h"

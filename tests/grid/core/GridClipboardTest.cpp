@@ -2,13 +2,13 @@
 // \u escapes and its bounded reading, the text paste (growth, check boxes, inserted rows,
 // vetoes), the grid's own format, which must refuse damaged blocks from other programs, the
 // clipboard keys, cutting, the disjunct selections and the smart fill of a selection.
-#include "grid/core/GridClipboard.h"
+#include "grid/core/exchange/GridClipboard.h"
 
 #include <chrono>
 #include <random>
 
-#include "grid/core/CellStreams.h"
-#include "grid/core/GridOptions.h"
+#include "grid/core/exchange/CellStreams.h"
+#include "grid/core/model/GridOptions.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Clipboard.h"
 #include "tests/grid/core/InputTestSupport.h"

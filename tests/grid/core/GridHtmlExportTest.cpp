@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "grid/core/GridClipboard.h"
+#include "grid/core/exchange/GridClipboard.h"
 #include "platform/os/ShellOpen.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Clipboard.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/Forms.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "grid/core/InplaceEditor.h"
+#include "grid/core/editing/InplaceEditor.h"
 #include "platform/ui/Clipboard.h"
 #include "tests/grid/core/InputTestSupport.h"
 

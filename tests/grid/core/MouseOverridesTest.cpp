@@ -4,6 +4,7 @@
 // grid, the fixed cells' drop-down button, range-select editing and the selection notification.
 #include <algorithm>
 
+#include "grid/core/arranging/FilterDropDown.h"
 #include "platform/ui/Menus.h"
 #include "tests/grid/core/InputTestSupport.h"
 

@@ -2,7 +2,7 @@
 // disabled glyph) and the self-drawn check box (clicks, Space, accelerator, read-only).
 #include <vector>
 
-#include "grid/core/SearchControls.h"
+#include "grid/core/input/SearchControls.h"
 #include "platform/graphics/Graphics.h"
 #include "tests/support/DesktopThemeCalls.h"
 #include "tests/support/GoldenImage.h"

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "grid/core/SpinEdit.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/editing/SpinEdit.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
