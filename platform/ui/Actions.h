@@ -290,7 +290,7 @@ class TControlActionLink : public TActionLink {
 bool ExecuteControlAction(TControlActionLink* Link, TControl* Control);
 void FreeControlActionLink(TControlActionLink*& Link);
 
-// ---- Standard edit actions -----------------------------------------------------------------
+// ---- Standard edit actions (EditActions.cpp, beside the edit control) ----------------------
 
 // Acts on the focused edit control, or on Control when one is set.
 class TEditAction : public TAction {
@@ -363,6 +363,7 @@ bool IsActionShortCut(TCustomForm* Form, TMessage& Message);
 // Updates the actions of every visible form's lists (the application's idle step runs it).
 void UpdateActionsAtIdle();
 
-// Registers the action classes and their published properties (InitUiUnit calls it).
+// Registers the action classes and their published properties (InitUiUnit calls it;
+// EditActions.cpp, as the edit actions' Control is an edit control).
 void InitActionsUnit();
 void DoneActionsUnit();

@@ -134,6 +134,12 @@ void TRadioButton::SetChecked(bool Value) {
   if (!FClicksDisabled) Click();
 }
 
+bool IsRadioButton(TControl* Control) { return dynamic_cast<TRadioButton*>(Control) != nullptr; }
+
+void CheckRadioButtonOnFocus(TControl* Control) {
+  if (auto* radio = dynamic_cast<TRadioButton*>(Control); radio && !radio->Checked()) radio->SetChecked(true);
+}
+
 void TRadioButton::Dispatch(TMessage& Message) {
   if (Message.Msg == CN_COMMAND) {
     CNCommand(Message);

@@ -12,7 +12,6 @@
 #include "platform/classes/Encoding.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/ButtonControls.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Menus.h"
@@ -1002,11 +1001,10 @@ void TCustomForm::CMDialogKey(TMessage& Message) {
           // Left and right follow the reading order: right to left, left goes forward.
           bool forward = key == VK_DOWN || key == VK_RIGHT;
           if ((key == VK_LEFT || key == VK_RIGHT) && parent->UseRightToLeftAlignment()) forward = !forward;
-          const bool fromRadio = dynamic_cast<TRadioButton*>(FActiveControl) != nullptr;
+          const bool fromRadio = IsRadioButton(FActiveControl);
           parent->SelectNext(FActiveControl, forward, false);
           // Within a group of radio buttons the check follows the focus.
-          if (auto* radio = dynamic_cast<TRadioButton*>(FActiveControl); radio && fromRadio && !radio->Checked())
-            radio->SetChecked(true);
+          if (fromRadio) CheckRadioButtonOnFocus(FActiveControl);
           Message.Result = 1;
         }
         return;

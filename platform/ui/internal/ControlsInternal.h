@@ -11,6 +11,11 @@ void ApplicationMouseMessage(TControl* Control, TMessage& Message);  // hints an
 void ApplicationMouseLeftWindow(TWinControl* Control);
 void ApplicationControlGone(TControl* Control);
 HCURSOR CursorHandleOf(TCursor Cursor);
+// Arrow keys move a form's focus within a group of radio buttons, and the check follows the
+// focus: whether Control is a radio button, and checking the radio button Control when it is one
+// not checked yet (ButtonControls.cpp).
+bool IsRadioButton(TControl* Control);
+void CheckRadioButtonOnFocus(TControl* Control);
 // A control's window procedure (Controls.cpp).
 LRESULT ControlWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 // Canvases whose DC lives until the end of the current message.
