@@ -21,7 +21,7 @@
 #include "grid/paint/AutoSizing.h"
 #include "grid/paint/GridPainting.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 namespace {
 

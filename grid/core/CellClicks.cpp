@@ -10,7 +10,7 @@
 #include "grid/core/GridGuards.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Shell.h"
+#include "platform/ui/window/Shell.h"
 
 bool IsOpenableAnchor(const String& Anchor) {
   const String u = AnsiUpperCase(Trim(Anchor));

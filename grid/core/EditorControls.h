@@ -10,9 +10,9 @@
 #include "grid/core/ButtonEdit.h"
 #include "grid/core/LabelledCombo.h"
 #include "grid/core/SpinEdit.h"
-#include "platform/ui/ButtonControls.h"
-#include "platform/ui/ListControls.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/lists/ListControls.h"
+#include "platform/ui/standard/StandardControls.h"
 
 class TRavUvuzovOvaz;
 

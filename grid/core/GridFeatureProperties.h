@@ -19,7 +19,7 @@
 #include "grid/core/SearchFooter.h"
 #include "grid/core/Sorting.h"
 #include "platform/classes/Lists.h"
-#include "platform/ui/ScrollControls.h"
+#include "platform/ui/standard/ScrollControls.h"
 
 class THintWindow;
 class TRavUvuzovOvaz;

@@ -7,9 +7,9 @@
 #include "grid/core/EditLink.h"
 #include "grid/core/EditorControls.h"
 #include "grid/core/StringGrid.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Menus.h"
-#include "platform/ui/TabSets.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/common/TabSets.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridChangeNotifier, TComponent)
 

@@ -13,7 +13,7 @@
 #include "grid/core/SearchControls.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 namespace {
 

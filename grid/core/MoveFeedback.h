@@ -4,8 +4,8 @@
 // grid's side is declared with the grid (StringGrid.h).
 #pragma once
 
-#include "platform/ui/Panels.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/controls/Forms.h"
 
 TESSOR_ENUM(TArrowDirection, arrUp, arrDown, arrLeft, arrRight)
 

@@ -9,7 +9,7 @@
 #include "grid/core/SearchControls.h"
 #include "grid/core/StringGrid.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 TESSOR_IMPLEMENT_CLASS(TSearchFooter, TPersistent)
 

@@ -6,8 +6,8 @@
 
 #include "grid/core/GridGuards.h"
 #include "grid/core/StringGrid.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Timers.h"
 
 void TRavUvuzovOvaz::StretchColumn(Integer Index) {
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying) || FDestroying) return;

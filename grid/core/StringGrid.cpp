@@ -15,7 +15,7 @@
 #include "platform/os/XmlDom.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/GridRegistration.h"
+#include "platform/ui/lists/GridRegistration.h"
 
 TESSOR_IMPLEMENT_CLASS(TRavUvuzovOvaz, TBaseGrid)
 

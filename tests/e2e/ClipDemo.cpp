@@ -9,7 +9,7 @@
 #include "grid/core/GridClipboard.h"
 #include "grid/core/StringGrid.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/e2e/DemoProgram.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "drawing/MarkupText.h"
-#include "platform/ui/Shell.h"
+#include "platform/ui/window/Shell.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

@@ -5,7 +5,7 @@
 
 #include "drawing/GridText.h"
 #include "grid/core/EditorControls.h"
-#include "platform/ui/Menus.h"
+#include "platform/ui/controls/Menus.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

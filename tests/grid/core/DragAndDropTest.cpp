@@ -9,7 +9,7 @@
 
 #include "grid/core/CellStreams.h"
 #include "grid/core/DragAndDrop.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

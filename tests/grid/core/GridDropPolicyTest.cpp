@@ -10,7 +10,7 @@
 #include "grid/core/CellGraphics.h"
 #include "grid/core/CellStreams.h"
 #include "grid/core/GridClipboard.h"
-#include "platform/ui/ListControls.h"
+#include "platform/ui/lists/ListControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

@@ -5,7 +5,7 @@
 
 #include "grid/paint/FocusWindow.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/grid/paint/GridPaintSupport.h"
 
 using namespace GridPaintTest;

@@ -3,7 +3,7 @@
 
 #include "grid/core/DragAndDrop.h"
 #include "grid/paint/ScrollIndicator.h"
-#include "platform/ui/DragDrop.h"
+#include "platform/ui/window/DragDrop.h"
 #include "tests/grid/paint/GridPaintSupport.h"
 #include "tests/support/UserInput.h"
 
