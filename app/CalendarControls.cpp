@@ -5,11 +5,11 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/ButtonControls.h"
-#include "platform/ui/ControlRegistration.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/controls/ControlRegistration.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/standard/StandardControls.h"
 
 TESSOR_IMPLEMENT_CLASS(TZVColor2DOpenArray, TControl)
 TESSOR_IMPLEMENT_CLASS(TZVStringGrid, TStringGrid)

@@ -10,12 +10,12 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/ListView.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/StandardControls.h"
-#include "platform/ui/TabControls.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/lists/ListView.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/standard/StandardControls.h"
+#include "platform/ui/common/TabControls.h"
+#include "platform/ui/controls/Timers.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrmBank, TForm)
 

@@ -32,7 +32,7 @@
 #include "report/export/RtfExport.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/os/WordServer.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/model/StringTable.h"
 #include "report/script/Grammars.h"
 #include "report/script/ScriptProgram.h"

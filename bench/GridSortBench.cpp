@@ -21,7 +21,7 @@
 #include "gridpaint/AutoSizing.h"
 #include "gridpaint/GridPainting.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 namespace {
 

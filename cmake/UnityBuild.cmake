@@ -30,7 +30,7 @@ set(TESSOR_UNITY_SKIP
   platform/gdiplus/GdiPlusGraphics.cpp    # LivePen, LiveBrush, LiveImage
   platform/gdiplus/GdiPlusImage.cpp       # LiveImage
   platform/gdiplus/TiffDecoder.cpp        # TEntry, and its TReader against the class library's
-  platform/ui/MemoWindowClass.cpp         # DirectionOf
+  platform/ui/standard/MemoWindowClass.cpp # DirectionOf
   # subsystems
   drawing/GdiPlusHelpers.cpp              # HookToken
   drawing/GdiPlusPictureContainer.cpp     # AsciiUpper

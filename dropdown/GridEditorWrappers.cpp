@@ -3,7 +3,7 @@
 #include "grid/core/model/StringGrid.h"
 #include "platform/classes/Lists.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridTrackbarDropDown, TGridDropDownWrapper<TAdvTrackBarDropDown>)
 TESSOR_IMPLEMENT_CLASS(TGridMemoDropDown, TGridDropDownWrapper<TAdvMemoDropDown>)

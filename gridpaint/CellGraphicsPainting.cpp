@@ -11,7 +11,7 @@
 #include "gridpaint/GridPainting.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
-#include "platform/ui/Themes.h"
+#include "platform/ui/window/Themes.h"
 
 namespace {
 

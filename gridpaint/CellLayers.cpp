@@ -6,8 +6,8 @@
 #include "gridpaint/CellPaintRecord.h"
 #include "gridpaint/GridPainting.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Themes.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/Themes.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridFocusWindow, TCustomControl)
 TESSOR_IMPLEMENT_CLASS(TGridAlphaMask, TBitmap)

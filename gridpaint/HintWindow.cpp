@@ -5,8 +5,8 @@
 #include "drawing/GridText.h"
 #include "drawing/MiniHtml.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(THTMLHintWindow, THintWindow)
 

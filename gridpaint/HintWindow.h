@@ -4,7 +4,7 @@
 // before it shows a cell hint.
 #pragma once
 
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 extern String HTMLHintFontName;
 

@@ -12,8 +12,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GuiApplication.h"
 #include "platform/text/TextEngine.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/MessageBoxes.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/StringTable.h"
 

@@ -6,7 +6,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 #include "report/engine/PrinterLayer.h"
 #include "report/model/EngineInterfaces.h"
 #include "report/model/Report.h"

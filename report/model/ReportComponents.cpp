@@ -11,7 +11,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
 #include "report/model/DialogForms.h"

@@ -9,7 +9,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/controls/MessageBoxes.h"
 #include "report/model/Report.h"
 #include "report/model/ReportComponents.h"
 #include "report/model/ReportOptions.h"

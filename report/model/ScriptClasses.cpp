@@ -4,7 +4,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
 #include "report/model/DialogPage.h"

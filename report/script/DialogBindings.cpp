@@ -1,8 +1,8 @@
 #include "report/script/DialogBindings.h"
 
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
+#include "platform/ui/controls/MessageBoxes.h"
 #include "report/script/BindingSupport.h"
 #include "report/script/HostClasses.h"
 

@@ -9,7 +9,7 @@
 #include "platform/rtl/MaskUtils.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/controls/MessageBoxes.h"
 #include "report/script/Automation.h"
 #include "report/script/TypeTools.h"
 

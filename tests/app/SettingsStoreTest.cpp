@@ -16,7 +16,7 @@
 #include "platform/os/Registry.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/controls/MessageBoxes.h"
 #include "tests/support/FuzzInputs.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 #include "app/Startup.h"
 #include "platform/classes/Lists.h"
 #include "platform/rtl/Files.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 namespace WindowTest {
 

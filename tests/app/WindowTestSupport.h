@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"
 

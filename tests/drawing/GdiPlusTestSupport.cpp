@@ -9,7 +9,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/GuiApplication.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
 

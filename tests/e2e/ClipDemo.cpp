@@ -9,7 +9,7 @@
 #include "grid/core/exchange/GridClipboard.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/e2e/DemoProgram.h"
 
 namespace {

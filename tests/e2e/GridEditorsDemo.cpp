@@ -10,7 +10,7 @@
 #include "dropdown/GridEditorWrappers.h"
 #include "grid/core/model/StringGrid.h"
 #include "gridpaint/GridLooks.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/e2e/DemoProgram.h"
 
 namespace {

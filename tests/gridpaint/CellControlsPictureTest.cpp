@@ -6,8 +6,8 @@
 #include "grid/core/editing/RichInplaceEditor.h"
 #include "gridpaint/GridLooks.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 #include "tests/support/UserInput.h"
 

@@ -11,7 +11,7 @@
 #include "gridpaint/GridLooks.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 #include "tests/support/UserInput.h"
 

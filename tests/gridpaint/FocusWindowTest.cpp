@@ -5,7 +5,7 @@
 
 #include "gridpaint/FocusWindow.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 
 using namespace GridPaintTest;

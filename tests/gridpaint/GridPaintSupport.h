@@ -10,7 +10,7 @@
 
 #include "grid/core/model/StringGrid.h"
 #include "gridpaint/GridPainting.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/support/TestSupport.h"
 
 namespace GridPaintTest {

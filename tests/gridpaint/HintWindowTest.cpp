@@ -6,8 +6,8 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/text/TextEngine.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/controls/MessageBoxes.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 #include "tests/support/TestSupport.h"
 

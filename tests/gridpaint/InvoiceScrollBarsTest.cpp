@@ -5,7 +5,7 @@
 
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 
 using namespace GridPaintTest;

@@ -3,7 +3,7 @@
 
 #include "grid/core/model/DragAndDrop.h"
 #include "gridpaint/ScrollIndicator.h"
-#include "platform/ui/DragDrop.h"
+#include "platform/ui/window/DragDrop.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 #include "tests/support/UserInput.h"
 

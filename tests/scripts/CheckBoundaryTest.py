@@ -84,9 +84,9 @@ expect("freetype-name-in-public-header", "fail", "FT_Face", {"platform/text/Font
 expect("fontconfig-name-in-public-header", "fail", "FcPattern", {"platform/text/FontData.h": "FcPattern* P;"})
 expect("fribidi-name-in-public-header", "fail", "FriBidiLevel", {"platform/text/Bidi.h": "FriBidiLevel L;"})
 expect("qt-include-in-public-header", "fail", "public platform headers including backend or internal/ headers",
-       {"platform/ui/Dialogs.h": "#include <QString>"})
-expect("internal-include-in-public-header", "fail", "platform/ui/Dialogs.h:1:",
-       {"platform/ui/Dialogs.h": '#include "platform/graphics/internal/BitmapPixels.h"'})
+       {"platform/ui/controls/MessageBoxes.h": "#include <QString>"})
+expect("internal-include-in-public-header", "fail", "platform/ui/controls/MessageBoxes.h:1:",
+       {"platform/ui/controls/MessageBoxes.h": '#include "platform/graphics/internal/BitmapPixels.h"'})
 expect("qt-name-in-internal-header", "pass", "boundary check passed",
        {"platform/graphics/internal/DcQt.h": "QPainter* DcPainter(HDC DC);"})
 expect("qt-include-in-platform-test", "pass", "boundary check passed",
@@ -101,7 +101,7 @@ expect("rtl-including-report", "fail",
 expect("os-including-graphics", "fail", "platform/os/Registry.cpp:1:",
        {"platform/os/Registry.cpp": '#include "platform/graphics/Graphics.h"'})
 expect("classes-header-including-ui", "fail", "platform/classes/Lists.h:1:",
-       {"platform/classes/Lists.h": '#include "platform/ui/Forms.h"'})
+       {"platform/classes/Lists.h": '#include "platform/ui/controls/Forms.h"'})
 expect("drawing-including-grid", "fail", "drawing/MarkupText.cpp:1:",
        {"drawing/MarkupText.cpp": '#include "grid/core/model/StringGrid.h"'})
 expect("chrome-including-dropdown", "fail", "(dropdown is not below chrome)",

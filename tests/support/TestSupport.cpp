@@ -18,7 +18,7 @@
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/CodePages.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/controls/MessageBoxes.h"
 
 namespace TestSupport {
 

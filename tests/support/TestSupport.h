@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/System.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/controls/MessageBoxes.h"
 
 namespace TestSupport {
 // Points HOME and the XDG folders (config, data, cache, runtime) at a fresh folder of this run,

@@ -12,8 +12,8 @@
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TDropList, TCustomListBox)
 TESSOR_IMPLEMENT_CLASS(TDropCheckList, TCheckListBox)

@@ -9,8 +9,8 @@
 
 #include "grid/core/model/Filtering.h"
 #include "platform/classes/Lists.h"
-#include "platform/ui/CheckListBox.h"
-#include "platform/ui/ListControls.h"
+#include "platform/ui/lists/CheckListBox.h"
+#include "platform/ui/lists/ListControls.h"
 
 using TDropSelectEvent = std::function<void(TObject* Sender, Integer ItemIndex)>;
 

@@ -7,7 +7,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/classes/Variants.h"
 // TCheckBoxState: a cell check box has the states of the check-box control.
-#include "platform/ui/ButtonControls.h"
+#include "platform/ui/standard/ButtonControls.h"
 
 TESSOR_ENUM(TCellType, ctBitmap, ctIcon, ctNone, ctImageList, ctCheckBox, ctDataCheckBox, ctRotated, ctDataImage,
             ctNode, ctRadio, ctEmpty, ctImages, ctPicture, ctFilePicture, ctValue, ctProgress, ctComment, ctButton,

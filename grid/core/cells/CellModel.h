@@ -11,7 +11,7 @@
 #pragma once
 
 #include "grid/core/cells/CellGraphics.h"
-#include "platform/ui/Grids.h"
+#include "platform/ui/lists/Grids.h"
 
 class TBaseGrid;
 class TVurAzurUndoRedo;

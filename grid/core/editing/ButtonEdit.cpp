@@ -4,9 +4,9 @@
 
 #include "drawing/DrawingGuards.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/ControlRegistration.h"
-#include "platform/ui/Menus.h"
-#include "platform/ui/Themes.h"
+#include "platform/ui/controls/ControlRegistration.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/window/Themes.h"
 
 TESSOR_IMPLEMENT_CLASS(TDorEviriZireda, TSpeedButton)
 TESSOR_IMPLEMENT_CLASS(TVadEditButton, TCustomControl)

@@ -12,7 +12,7 @@
 
 #include "grid/core/editing/SpinEdit.h"
 #include "platform/classes/Lists.h"
-#include "platform/ui/ButtonControls.h"
+#include "platform/ui/standard/ButtonControls.h"
 
 class TVadEditButton;
 

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "platform/ui/ListControls.h"
-#include "platform/ui/MaskEdit.h"
+#include "platform/ui/lists/ListControls.h"
+#include "platform/ui/standard/MaskEdit.h"
 
 class TRavUvuzovOvaz;
 

@@ -13,8 +13,8 @@
 
 #include "grid/core/editing/LabelledCombo.h"
 #include "grid/core/editing/SpinEdit.h"
-#include "platform/ui/DateTimePicker.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/common/DateTimePicker.h"
+#include "platform/ui/controls/Timers.h"
 
 TESSOR_ENUM(TAdvDateTimeKind, dkDate, dkTime, dkDateTime)
 

@@ -5,7 +5,7 @@
 #include "grid/core/model/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 TESSOR_IMPLEMENT_CLASS(TEditLink, TComponent)
 

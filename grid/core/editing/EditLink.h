@@ -7,8 +7,8 @@
 #pragma once
 
 #include "platform/classes/Component.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/controls/Controls.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 class TRavUvuzovOvaz;
 class TForm;

@@ -10,7 +10,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridSpin, TVadSpinEdit)
 TESSOR_IMPLEMENT_CLASS(TGridCombo, TVadComboBox)

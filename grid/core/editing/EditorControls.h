@@ -10,9 +10,9 @@
 #include "grid/core/editing/ButtonEdit.h"
 #include "grid/core/editing/LabelledCombo.h"
 #include "grid/core/editing/SpinEdit.h"
-#include "platform/ui/ButtonControls.h"
-#include "platform/ui/ListControls.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/lists/ListControls.h"
+#include "platform/ui/standard/StandardControls.h"
 
 class TRavUvuzovOvaz;
 

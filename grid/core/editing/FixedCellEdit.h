@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "grid/core/model/GridOptions.h"
-#include "platform/ui/ListControls.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/lists/ListControls.h"
+#include "platform/ui/standard/StandardControls.h"
 
 class TRavUvuzovOvaz;
 

@@ -7,7 +7,7 @@
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/window/Clipboard.h"
 
 TESSOR_IMPLEMENT_CLASS(VUzeVizozazOzav, TInplaceEdit)
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "grid/core/cells/CellModel.h"
-#include "platform/ui/Grids.h"
+#include "platform/ui/lists/Grids.h"
 
 class TRavUvuzovOvaz;
 

@@ -3,8 +3,8 @@
 #include "drawing/ControlPainters.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/ControlRegistration.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/ControlRegistration.h"
+#include "platform/ui/controls/Forms.h"
 
 TESSOR_IMPLEMENT_CLASS(TVadComboBox, TComboBox)
 

@@ -5,7 +5,7 @@
 // cells hold it (RTF).
 #pragma once
 
-#include "platform/ui/RichEdit.h"
+#include "platform/ui/standard/RichEdit.h"
 
 class TRavUvuzovOvaz;
 

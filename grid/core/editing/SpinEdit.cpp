@@ -11,8 +11,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/ControlRegistration.h"
-#include "platform/ui/Themes.h"
+#include "platform/ui/controls/ControlRegistration.h"
+#include "platform/ui/window/Themes.h"
 
 TESSOR_IMPLEMENT_CLASS(TVadSpinButton, TCustomControl)
 TESSOR_IMPLEMENT_CLASS(TVadSpinEdit, TCustomEdit)

@@ -10,7 +10,7 @@
 // month's last day, and a time step of a day or more wraps round midnight.
 #pragma once
 
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/StandardControls.h"
 
 TESSOR_ENUM(TVadSpinType, sptNormal, sptFloat, sptDate, sptTime)
 TESSOR_ENUM(TSpinDirection, spVertical, spHorizontal)

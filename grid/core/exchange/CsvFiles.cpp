@@ -13,7 +13,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Grids.h"
+#include "platform/ui/lists/Grids.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/window/Clipboard.h"
 
 // The grid's memory of its clipboard operations.
 struct TGridClipboardState {

@@ -9,9 +9,9 @@
 #include "grid/core/exchange/MoveFeedback.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Files.h"
-#include "platform/ui/ListControls.h"
+#include "platform/ui/lists/ListControls.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/controls/MessageBoxes.h"
 
 TDroppedFileKind DroppedFileKind(const String& FileName) {
   const String ext = UpperCase(ExtractFileExt(FileName));

@@ -18,8 +18,8 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Shell.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/Shell.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/classes/Encoding.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "grid/core/model/StringGrid.h"
-#include "platform/ui/GraphicControls.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/standard/GraphicControls.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TArrowWindow, TPanel)
 TESSOR_IMPLEMENT_CLASS(TNoActiveForm, TForm)

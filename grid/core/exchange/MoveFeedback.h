@@ -6,8 +6,8 @@
 #pragma once
 
 #include "grid/core/model/DragDropSettings.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/controls/Forms.h"
 
 class TArrowWindow : public TPanel {
   TESSOR_CLASS(TArrowWindow, TPanel)

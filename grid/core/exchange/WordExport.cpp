@@ -4,7 +4,7 @@
 #include "grid/core/model/StringGrid.h"
 #include "platform/os/AutomationServers.h"
 #include "platform/os/WordServer.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 namespace {
 

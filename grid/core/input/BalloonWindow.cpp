@@ -8,9 +8,9 @@
 #include "grid/core/model/StringGrid.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Timers.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Timers.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridBalloonWindow, TCustomControl)
 

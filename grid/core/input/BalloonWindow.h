@@ -6,7 +6,7 @@
 #pragma once
 
 #include "grid/core/model/InputSettings.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 class TTimer;
 

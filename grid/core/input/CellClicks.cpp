@@ -10,7 +10,7 @@
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Shell.h"
+#include "platform/ui/window/Shell.h"
 
 bool IsOpenableAnchor(const String& Anchor) {
   const String u = AnsiUpperCase(Trim(Anchor));

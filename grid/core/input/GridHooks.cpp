@@ -8,9 +8,9 @@
 #include "grid/core/editing/EditorControls.h"
 #include "grid/core/exchange/MoveFeedback.h"
 #include "grid/core/model/StringGrid.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Menus.h"
-#include "platform/ui/TabSets.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/common/TabSets.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridChangeNotifier, TComponent)
 

@@ -8,7 +8,7 @@
 #include "grid/core/model/StringGrid.h"
 #include "platform/os/DatabaseObjects.h"
 #include "platform/os/XmlDom.h"
-#include "platform/ui/GridRegistration.h"
+#include "platform/ui/lists/GridRegistration.h"
 
 namespace {
 

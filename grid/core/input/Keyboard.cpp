@@ -13,7 +13,7 @@
 #include "grid/core/input/SearchControls.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 namespace {
 

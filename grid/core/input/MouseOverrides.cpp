@@ -6,7 +6,7 @@
 
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
-#include "platform/ui/Menus.h"
+#include "platform/ui/controls/Menus.h"
 
 // Whether a press lies on the drop-down button a fixed cell shows at its far edge (the left one
 // right to left); goColSizing keeps 2 more pixels for the sizing border.

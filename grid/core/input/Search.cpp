@@ -10,7 +10,7 @@
 #include "grid/core/input/SearchControls.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 // ---------------------------------------------------------------------------------------------
 // The grid's side

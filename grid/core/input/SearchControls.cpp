@@ -7,8 +7,8 @@
 #include "grid/core/model/StringGrid.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Themes.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Themes.h"
 
 TESSOR_IMPLEMENT_CLASS(TVurAzurButton, TGraphicControl)
 TESSOR_IMPLEMENT_CLASS(TVurAzurButtonActionLink, TControlActionLink)

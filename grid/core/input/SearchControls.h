@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "platform/ui/Actions.h"
-#include "platform/ui/ButtonControls.h"
-#include "platform/ui/Menus.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/controls/Actions.h"
+#include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/standard/StandardControls.h"
 
 class TRavUvuzovOvaz;
 

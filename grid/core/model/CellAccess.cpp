@@ -10,7 +10,7 @@
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 namespace {
 [[noreturn]] void OutOfRange() { throw EInvalidGridOperation(u"Grid index out of range"); }

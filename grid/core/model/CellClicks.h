@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "platform/ui/Grids.h"
+#include "platform/ui/lists/Grids.h"
 
 using TNodeAllowEvent = std::function<void(TObject* Sender, Integer ARow, Integer ARowReal, bool& Allow)>;
 using TNodeEvent = std::function<void(TObject* Sender, Integer ARow, Integer ARowReal)>;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "grid/core/model/StringGrid.h"
-#include "platform/ui/ScrollControls.h"
+#include "platform/ui/standard/ScrollControls.h"
 
 TControl* TRavUvuzovOvaz::CellControls(Integer ACol, Integer ARow) const {
   if (ACol < 0 || ARow < 0 || ACol >= const_cast<TRavUvuzovOvaz*>(this)->TotalColCount() || ARow >= RowCount())

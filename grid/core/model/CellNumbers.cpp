@@ -3,7 +3,7 @@
 #include "grid/core/model/StringGrid.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Grids.h"
+#include "platform/ui/lists/Grids.h"
 
 double TRavUvuzovOvaz::CellToReal(Integer ACol, Integer ARow) {
   const String t = GetCellEx(ACol, ARow);

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/rtl/CodePages.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/window/Clipboard.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "platform/classes/Sets.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/DragDrop.h"
+#include "platform/ui/window/Clipboard.h"
+#include "platform/ui/window/DragDrop.h"
 
 TESSOR_ENUM(TDropFormat, dfText, dfFile, dfCol, dfRTF, dfURL, dfGridCells)
 TESSOR_SET(TDropFormats, TDropFormat)

@@ -18,7 +18,7 @@
 #include "grid/core/model/SearchFooter.h"
 #include "grid/core/model/Sorting.h"
 #include "platform/classes/Lists.h"
-#include "platform/ui/ScrollControls.h"
+#include "platform/ui/standard/ScrollControls.h"
 
 class THintWindow;
 class TRavUvuzovOvaz;

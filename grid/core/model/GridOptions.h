@@ -12,7 +12,7 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Colors.h"
-#include "platform/ui/Grids.h"
+#include "platform/ui/lists/Grids.h"
 
 class TRavUvuzovOvaz;
 

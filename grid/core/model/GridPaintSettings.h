@@ -14,7 +14,7 @@
 #include "grid/core/cells/CellModel.h"
 #include "platform/classes/NotifyingProperty.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Panels.h"
+#include "platform/ui/standard/Panels.h"
 
 class TRavUvuzovOvaz;
 class TFooterPanel;

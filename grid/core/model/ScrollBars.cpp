@@ -7,8 +7,8 @@
 
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/ScrollControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/ScrollControls.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridScrollBars, TComponent)
 

@@ -10,7 +10,7 @@
 #include "platform/classes/Object.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Grids.h"
+#include "platform/ui/lists/Grids.h"
 
 class TSearchPanel;
 

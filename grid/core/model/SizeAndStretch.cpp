@@ -6,8 +6,8 @@
 
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Timers.h"
 
 void TRavUvuzovOvaz::StretchColumn(Integer Index) {
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying) || FDestroying) return;

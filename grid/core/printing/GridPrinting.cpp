@@ -8,7 +8,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/print/Printers.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 #include <limits>
 

@@ -7,8 +7,8 @@
 #include "grid/core/editing/EditorControls.h"
 #include "grid/core/model/StringGrid.h"
 #include "grid/core/exchange/FileStringList.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Menus.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Menus.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 namespace {

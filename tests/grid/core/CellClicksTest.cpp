@@ -5,7 +5,7 @@
 
 #include "drawing/MarkupText.h"
 #include "grid/core/editing/ControlEdit.h"
-#include "platform/ui/Shell.h"
+#include "platform/ui/window/Shell.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

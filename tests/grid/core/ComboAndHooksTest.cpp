@@ -6,7 +6,7 @@
 #include "drawing/GridText.h"
 #include "grid/core/editing/EditorControls.h"
 #include "grid/core/exchange/MoveFeedback.h"
-#include "platform/ui/Menus.h"
+#include "platform/ui/controls/Menus.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

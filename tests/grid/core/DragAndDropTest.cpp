@@ -9,7 +9,7 @@
 
 #include "grid/core/exchange/CellStreams.h"
 #include "grid/core/model/DragAndDrop.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

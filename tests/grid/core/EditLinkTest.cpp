@@ -5,7 +5,7 @@
 // one of that name replaced, and the change notifier told of the stored cell.
 #include "grid/core/editing/EditLink.h"
 #include "grid/core/model/GridHooks.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;

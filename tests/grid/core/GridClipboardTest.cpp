@@ -10,7 +10,7 @@
 #include "grid/core/exchange/CellStreams.h"
 #include "grid/core/model/GridOptions.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

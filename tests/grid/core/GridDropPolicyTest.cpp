@@ -11,7 +11,7 @@
 #include "grid/core/exchange/CellStreams.h"
 #include "grid/core/exchange/GridClipboard.h"
 #include "grid/core/exchange/MoveFeedback.h"
-#include "platform/ui/ListControls.h"
+#include "platform/ui/lists/ListControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

@@ -12,7 +12,7 @@
 #include "grid/core/exchange/GridClipboard.h"
 #include "platform/os/ShellOpen.h"
 #include "platform/rtl/Files.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;

@@ -6,7 +6,7 @@
 #include "grid/core/model/ScrollBars.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;

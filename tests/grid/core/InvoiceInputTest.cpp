@@ -3,7 +3,7 @@
 // keyboard, a floating totals row, column sizing with its hint, the last column stretched),
 // shown, and driven by keys and mouse messages.
 #include "grid/core/editing/InplaceEditor.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

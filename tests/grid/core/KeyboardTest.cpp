@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "grid/core/editing/InplaceEditor.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

@@ -4,7 +4,7 @@
 
 #include "grid/core/editing/LabelledCombo.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 namespace {

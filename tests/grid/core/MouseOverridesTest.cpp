@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "grid/core/arranging/FilterDropDown.h"
-#include "platform/ui/Menus.h"
+#include "platform/ui/controls/Menus.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "grid/core/exchange/MoveFeedback.h"
-#include "platform/ui/GraphicControls.h"
+#include "platform/ui/standard/GraphicControls.h"
 #include "tests/support/TestSupport.h"
 #include "tests/grid/core/InputTestSupport.h"
 

@@ -2,7 +2,7 @@
 // ScrollBars, the flat look's properties, bars kept shown, thin bars, thumb hints and scrolling
 // while a thumb is dragged.
 #include "grid/core/model/ScrollBars.h"
-#include "platform/ui/ScrollControls.h"
+#include "platform/ui/standard/ScrollControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

@@ -7,7 +7,7 @@
 #include "tests/support/DesktopThemeCalls.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
-#include "platform/ui/Panels.h"
+#include "platform/ui/standard/Panels.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

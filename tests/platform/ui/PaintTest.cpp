@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Panels.h"
+#include "platform/ui/standard/Panels.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
 #include "report/engine/PreviewControl.h"
 #include "report/engine/PreviewWindow.h"
 #include "report/engine/SearchDialog.h"

@@ -14,7 +14,7 @@
 #include "platform/classes/IniFiles.h"
 #include "platform/print/TestPrinters.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/engine/PageSettingsDialog.h"
 #include "report/engine/PasswordDialog.h"
 #include "report/engine/PreviewControl.h"

@@ -5,7 +5,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/model/DataSets.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/ReportVariables.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/controls/MessageBoxes.h"
 #include "report/model/StringTable.h"
 #include "report/model/ReportUtils.h"
 #include "tests/support/TestSupport.h"

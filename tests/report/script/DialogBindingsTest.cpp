@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "tests/report/script/ScriptTestHost.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // a handler that tries to clear its own script, never reaches freed code.
 #include <gtest/gtest.h>
 
-#include "platform/ui/Forms.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "report/script/EventAdapters.h"
 #include "tests/report/script/ScriptTestHost.h"
 

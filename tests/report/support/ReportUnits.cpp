@@ -3,7 +3,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/ProgressWindow.h"
 #include "report/model/LibraryStartup.h"
