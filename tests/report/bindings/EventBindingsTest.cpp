@@ -6,7 +6,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StandardControls.h"
 #include "report/script/EventAdapters.h"
-#include "tests/report/script/ScriptTestHost.h"
+#include "tests/report/support/ScriptTestHost.h"
 
 namespace {
 
