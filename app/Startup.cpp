@@ -34,6 +34,7 @@
 #include "platform/os/WordServer.h"
 #include "platform/ui/controls/Forms.h"
 #include "report/model/StringTable.h"
+#include "report/bindings/BindingModules.h"
 #include "report/script/Grammars.h"
 #include "report/script/ScriptProgram.h"
 
@@ -81,6 +82,8 @@ const TUnitStep Units[] = {
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},
+    // The host libraries' binding modules; the report library enters its own among them.
+    {InitScriptBindingsUnit, DoneScriptBindingsUnit},
     {frxrcClassInitialize, frxResFinalize},
     {InitExportStringsUnit, DoneExportStringsUnit},
     {InitReportLibrary, DoneReportLibrary},

@@ -38,10 +38,10 @@ set(TESSOR_UNITY_SKIP
   drawing/MiniHtml.cpp                    # AsciiUpper, AsciiUpperStr
   chrome/MenuAppearance.cpp               # TAntiAlias of the menus against the GDI+ support's
   report/model/ReportComponents.cpp       # BoolText
-  report/script/DialogBindings.cpp        # binding helpers
-  report/script/FormsBindings.cpp         # ReadClassProp, WriteClassProp
-  report/script/GraphicsBindings.cpp      # ReadClassProp, WriteClassProp
-  report/script/IniBindings.cpp           # ReadClassProp
+  report/bindings/DialogBindings.cpp        # binding helpers
+  report/bindings/FormsBindings.cpp         # ReadClassProp, WriteClassProp
+  report/bindings/GraphicsBindings.cpp      # ReadClassProp, WriteClassProp
+  report/bindings/IniBindings.cpp           # ReadClassProp
   report/script/SystemFunctions.cpp       # MaxArrayElements
   report/engine/PageFlow.cpp              # IsA
   report/engine/PagePrinting.cpp          # RoundPx

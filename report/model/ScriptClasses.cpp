@@ -21,8 +21,8 @@
 #include "report/model/ReportVariables.h"
 #include "report/model/ShapeView.h"
 #include "report/model/WideStrings.h"
-#include "report/script/BindingSupport.h"
-#include "report/script/DialogBindings.h"
+#include "report/bindings/BindingSupport.h"
+#include "report/bindings/DialogBindings.h"
 #include "report/script/HostClasses.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxScriptClassesFunctions, TfsRTTIModule)

@@ -9,7 +9,6 @@
 #include "platform/rtl/MaskUtils.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/controls/MessageBoxes.h"
 #include "report/script/Automation.h"
 #include "report/script/TypeTools.h"
 
@@ -152,7 +151,6 @@ TfsSysFunctions::TfsSysFunctions(TfsScript* AScript) : TfsRTTIModule(AScript) {
   Add(u"procedure Inc(var i: Integer; incr: Integer = 1)", &M::CallOther, FCatOther);
   Add(u"procedure Dec(var i: Integer; decr: Integer = 1)", &M::CallOther, FCatOther);
   Add(u"procedure RaiseException(Param: String)", &M::CallOther, FCatOther);
-  Add(u"procedure ShowMessage(Msg: Variant)", &M::CallOther, FCatOther);
   Add(u"procedure Randomize", &M::CallOther, FCatOther);
   Add(u"function Random: Extended", &M::CallOther, FCatOther);
   Add(u"function ValidInt(cInt: String): Boolean", &M::CallOther, FCatOther);
@@ -341,10 +339,6 @@ Variant TfsSysFunctions::CallOther(const String& N, TfsMethodHelper* Caller) {
     return Null();
   }
   if (N == u"RAISEEXCEPTION") throw Exception(VarToStr(P(Caller, 0)));
-  if (N == u"SHOWMESSAGE") {
-    ShowMessage(VarToStr(P(Caller, 0)));
-    return Null();
-  }
   if (N == u"RANDOMIZE") {
     Randomize();
     return Null();

@@ -112,6 +112,15 @@ expect("report-script-including-report-model", "fail", "(report_model is not bel
        {"report/script/Parser.cpp": '#include "report/model/Report.h"'})
 expect("report-model-including-report-script", "pass", "boundary check passed",
        {"report/model/Picture.cpp": '#include "report/script/Parser.h"'})
+expect("report-script-including-report-bindings", "fail", "(report_bindings is not below report_script)",
+       {"report/script/Parser.cpp": '#include "report/bindings/FormsBindings.h"'})
+expect("report-script-including-the-window-layer", "fail", "(platform_ui is not below report_script)",
+       {"report/script/Parser.cpp": '#include "platform/ui/controls/Forms.h"'})
+expect("report-bindings-including-script-and-window-layer", "pass", "boundary check passed",
+       {"report/bindings/FormsBindings.cpp": lines('#include "report/script/Parser.h"',
+                                                   '#include "platform/ui/controls/Forms.h"')})
+expect("report-model-including-report-bindings", "pass", "boundary check passed",
+       {"report/model/Picture.cpp": '#include "report/bindings/BindingSupport.h"'})
 expect("grid-paint-including-dropdown-and-platform", "pass", "boundary check passed",
        {"gridpaint/Cells.cpp": lines('#include "dropdown/DropDown.h"', '#include "chrome/Ribbon.h"',
                                      '#include "platform/print/Printers.h"')})

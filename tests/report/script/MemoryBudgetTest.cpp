@@ -8,7 +8,7 @@
 #include "platform/classes/VariantMemory.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/ScriptProgram.h"
-#include "tests/report/script/ScriptTestHost.h"
+#include "tests/report/support/ScriptTestHost.h"
 
 namespace {
 

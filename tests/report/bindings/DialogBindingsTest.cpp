@@ -5,7 +5,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/standard/StandardControls.h"
-#include "tests/report/script/ScriptTestHost.h"
+#include "tests/report/support/ScriptTestHost.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/report/script/ScriptTestHost.h"
+#include "tests/report/support/ScriptTestHost.h"
 
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include "platform/ui/controls/MessageBoxes.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/standard/StandardControls.h"
+#include "report/bindings/BindingModules.h"
 #include "report/script/Grammars.h"
 #include "report/script/Variables.h"
 
@@ -107,6 +108,7 @@ TScriptTestHost::TScriptTestHost(const String& Dialect) {
   InitClassesUnit();
   EnsureWindowLayer();
   InitScriptEngineUnit();
+  InitScriptBindingsUnit();
   CurrentHost = this;
   FScript = std::make_unique<TfsScript>(nullptr);
   FScript->AddRTTI();

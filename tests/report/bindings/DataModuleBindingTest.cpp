@@ -1,7 +1,7 @@
 // Scripts reach data modules as components: created, named, owning others, freed.
 #include <gtest/gtest.h>
 
-#include "tests/report/script/ScriptTestHost.h"
+#include "tests/report/support/ScriptTestHost.h"
 
 namespace {
 

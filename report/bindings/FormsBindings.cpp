@@ -1,4 +1,4 @@
-#include "report/script/FormsBindings.h"
+#include "report/bindings/FormsBindings.h"
 
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/standard/ButtonControls.h"
@@ -9,8 +9,8 @@
 #include "platform/ui/standard/MemoControl.h"
 #include "platform/ui/standard/ScrollControls.h"
 #include "platform/ui/standard/StandardControls.h"
-#include "report/script/BindingSupport.h"
-#include "report/script/EventAdapters.h"
+#include "report/bindings/BindingSupport.h"
+#include "report/bindings/WindowEventAdapters.h"
 #include "report/script/HostClasses.h"
 
 TESSOR_IMPLEMENT_CLASS(TfsFormsFunctions, TfsRTTIModule)

@@ -1,11 +1,11 @@
-#include "report/script/IniBindings.h"
+#include "report/bindings/IniBindings.h"
 
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
-#include "report/script/BindingSupport.h"
+#include "report/bindings/BindingSupport.h"
 #include "report/script/HostClasses.h"
 
 TESSOR_IMPLEMENT_CLASS(TfsIniFunctions, TfsRTTIModule)

@@ -6,7 +6,7 @@
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/standard/StandardControls.h"
 #include "report/script/EventAdapters.h"
-#include "tests/report/script/ScriptTestHost.h"
+#include "tests/report/support/ScriptTestHost.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The binding module of the window classes: controls, forms and the application object, with
 // the modal-result, cursor, border-style, alignment and virtual-key constants, the user
 // interface enumerations, and the control and form events a script can handle (event
-// adapters, EventAdapters.h). Comes after the graphics module.
+// adapters, EventAdapters.h and WindowEventAdapters.h). Comes after the graphics module.
 //
 // Classes: TfsFormsFunctions.
 #pragma once

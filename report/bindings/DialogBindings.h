@@ -1,6 +1,6 @@
 // The binding module of the common dialogs (open, save, colour, font, print, printer set-up)
-// with MessageDlg, InputBox and InputQuery and the enumerations they use. Comes after the
-// report library's module, before the INI module.
+// with ShowMessage, MessageDlg, InputBox and InputQuery and the enumerations they use. Comes
+// after the report library's module, before the INI module.
 //
 // Classes: TfsDialogsFunctions.
 #pragma once

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/classes/TypInfo.h"
-#include "report/script/ClassLibraryBindings.h"
+#include "report/script/HostClasses.h"
 
 namespace binding {
 

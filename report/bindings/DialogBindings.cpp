@@ -1,9 +1,9 @@
-#include "report/script/DialogBindings.h"
+#include "report/bindings/DialogBindings.h"
 
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/dialogs/CommonDialogs.h"
 #include "platform/ui/controls/MessageBoxes.h"
-#include "report/script/BindingSupport.h"
+#include "report/bindings/BindingSupport.h"
 #include "report/script/HostClasses.h"
 
 TESSOR_IMPLEMENT_CLASS(TfsDialogsFunctions, TfsRTTIModule)
@@ -20,6 +20,10 @@ Variant DialogMethods(TObject* I, TClass C, const String& M, TfsMethodHelper* Ca
     return Variant(0);
   }
   // The global functions arrive without a class.
+  if (M == u"SHOWMESSAGE") {
+    ShowMessage(PStr(Caller, 0));
+    return Null();
+  }
   if (M == u"MESSAGEDLG") {
     const String Msg = PStr(Caller, 0);
     const Integer Type = PInt(Caller, 1);
@@ -74,6 +78,7 @@ TfsDialogsFunctions::TfsDialogsFunctions(TfsScript* AScript) : TfsRTTIModule(ASc
                    TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass()})
     AddClass(S, C, u"TCommonDialog");
 
+  S->AddMethod(u"procedure ShowMessage(Msg: Variant)", Method(DialogMethods), u"ctOther");
   S->AddMethod(u"function MessageDlg(Msg: string; DlgType: TMsgDlgType; Buttons: TMsgDlgButtons; "
                u"HelpCtx: Longint): Integer",
                Method(DialogMethods), u"ctOther");

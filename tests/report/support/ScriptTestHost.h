@@ -1,11 +1,12 @@
 // A script set up as a test host. The window layer answers instead of a person: message boxes
 // give their default button and are written to the output as "[box] text"; a form shown
 // modally has its default button pressed when that button has a handler, and whatever is
-// still open then is cancelled, as are the common dialogs. The host has the binding modules,
-// a Print procedure that collects its output, ClickControl (clicks a control as a user
-// would), CreateTestAutomation (an automation object that writes its calls to the output),
-// the dialect grammars registered, and TestFolder: an empty folder of its own (its path ends
-// with a separator) for scripts that write files, removed with the host.
+// still open then is cancelled, as are the common dialogs. The host has the binding modules of
+// the host libraries, a Print procedure that collects its output, ClickControl (clicks a
+// control as a user would), CreateTestAutomation (an automation object that writes its calls
+// to the output), the dialect grammars registered, and TestFolder: an empty folder of its own
+// (its path ends with a separator) for scripts that write files, removed with the host. The
+// script and binding test programs share it.
 #pragma once
 
 #include <filesystem>

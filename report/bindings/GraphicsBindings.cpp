@@ -1,9 +1,9 @@
-#include "report/script/GraphicsBindings.h"
+#include "report/bindings/GraphicsBindings.h"
 
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Strings.h"
-#include "report/script/BindingSupport.h"
+#include "report/bindings/BindingSupport.h"
 #include "report/script/HostClasses.h"
 
 TESSOR_IMPLEMENT_CLASS(TfsGraphicsFunctions, TfsRTTIModule)
