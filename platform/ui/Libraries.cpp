@@ -41,7 +41,7 @@ Integer LibraryOf(HMODULE Module) {
 HWND HtmlHelpA(HWND Caller, const char*, UINT Command, uintptr_t Data) { return HtmlHelp(Caller, nullptr, Command, Data); }
 
 template <class F>
-FARPROC Proc(F* Function) {
+FARPROC LibraryProc(F* Function) {
   return reinterpret_cast<FARPROC>(Function);
 }
 
@@ -83,12 +83,12 @@ FARPROC GetProcAddress(HMODULE Module, const char* ProcName) {
     switch (lib) {
       case libTheme: proc = ThemeProcAddress(ProcName); break;
       case libUser:
-        if (std::strcmp(ProcName, "SetLayeredWindowAttributes") == 0) proc = Proc(&SetLayeredWindowAttributes);
-        else if (std::strcmp(ProcName, "UpdateLayeredWindow") == 0) proc = Proc(&UpdateLayeredWindow);
+        if (std::strcmp(ProcName, "SetLayeredWindowAttributes") == 0) proc = LibraryProc(&SetLayeredWindowAttributes);
+        else if (std::strcmp(ProcName, "UpdateLayeredWindow") == 0) proc = LibraryProc(&UpdateLayeredWindow);
         break;
       case libHelp:
-        if (std::strcmp(ProcName, "HtmlHelpW") == 0) proc = Proc(&HtmlHelp);
-        else if (std::strcmp(ProcName, "HtmlHelpA") == 0) proc = Proc(&HtmlHelpA);
+        if (std::strcmp(ProcName, "HtmlHelpW") == 0) proc = LibraryProc(&HtmlHelp);
+        else if (std::strcmp(ProcName, "HtmlHelpA") == 0) proc = LibraryProc(&HtmlHelpA);
         break;
       case libGdiPlus: proc = GdiPlusProcAddress(ProcName); break;
       default: break;
