@@ -7,6 +7,8 @@
 #include "platform/ui/Forms.h"
 #include "tests/grid/core/GridTestSupport.h"
 
+using namespace GridAttachedLabel;
+
 namespace {
 
 using GridTest::Pump;
