@@ -25,6 +25,8 @@
 #include "report/script/DialogBindings.h"
 #include "report/script/HostClasses.h"
 
+using namespace FrxAlign;
+
 TESSOR_IMPLEMENT_CLASS(TfrxScriptClassesFunctions, TfsRTTIModule)
 
 TfsRTTIModule* CreateReportScriptClassesModule(TfsScript* Script) {

@@ -8,6 +8,8 @@
 #include "platform/text/ExtractorOrder.h"
 #include "tests/report/export/PdfFixtures.h"
 
+using namespace FrxAlign;
+
 using namespace PdfFixtures;
 
 namespace {

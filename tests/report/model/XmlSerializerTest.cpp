@@ -17,6 +17,8 @@
 #include "tests/report/model/ModelFixtures.h"
 #include "tests/report/model/ModelTestClasses.h"
 
+using namespace FrxAlign;
+
 using namespace ModelFixtures;
 
 namespace {
