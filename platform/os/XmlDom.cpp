@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 
 const String XmlDomProgID = u"Microsoft.XMLDOM";

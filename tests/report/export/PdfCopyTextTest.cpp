@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/rtl/Formatting.h"
 #include "platform/text/ExtractorOrder.h"
 #include "tests/report/export/PdfFixtures.h"
 
