@@ -3,7 +3,7 @@
 # once per file. A test build is built cold in CI, so it is on there by default; while editing a
 # few files and building often, -DTESSOR_UNITY=OFF recompiles only those files.
 option(TESSOR_UNITY "Compile the libraries and test programs in batches of files" ${TESSOR_BUILD_TESTS})
-set(TESSOR_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+set(TESSOR_UNITY_BATCH 32 CACHE STRING "Source files per unity batch (any size builds; 0 is one batch per target)")
 set(CMAKE_UNITY_BUILD ${TESSOR_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TESSOR_UNITY_BATCH})
 # The files of a batch are included into one unit, so to g++ they are headers: a test fixture in
