@@ -2,6 +2,7 @@
 
 #include "grid/core/StringGrid.h"
 #include "platform/classes/Lists.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Messages.h"
 
