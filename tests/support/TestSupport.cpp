@@ -130,6 +130,11 @@ std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+void WriteFile(const std::filesystem::path& Path, const std::string& Bytes) {
+  if (Path.has_parent_path()) std::filesystem::create_directories(Path.parent_path());
+  std::ofstream(Path, std::ios::binary | std::ios::trunc) << Bytes;
+}
+
 std::string MissingTools(std::initializer_list<const char*> Tools) {
   const char* path = std::getenv("PATH");
   const std::string dirs = path ? path : "";
@@ -168,6 +173,8 @@ bool OpenpyxlPresent() {
 }
 
 bool DocxPresent() { return std::system("/usr/bin/python3 -c 'import docx' >/dev/null 2>&1") == 0; }
+
+String PathText(const std::filesystem::path& Path) { return FromUtf8(Path.string()); }
 
 std::string RunCommand(const std::string& Command, int* ExitCode, bool WithErrors) {
   std::string out;

@@ -25,9 +25,13 @@ void Finalize();
 std::filesystem::path SourcePath(const std::string& relative);
 // Folder in the build tree where tests leave their outputs (PNGs and the like) to look at.
 std::filesystem::path OutputPath(const std::string& relative);
+// A path as the platform's text (its UTF-8 bytes decoded).
+String PathText(const std::filesystem::path& Path);
 
 // The whole content of a file as bytes ("" when it cannot be read).
 std::string ReadFile(const std::filesystem::path& path);
+// Writes Bytes as the whole file (its folder made when missing).
+void WriteFile(const std::filesystem::path& Path, const std::string& Bytes);
 
 // Outside tools (pdftoppm, identify, qpdf ...) checked by the tests that run them. A test
 // states what it needs first, with REQUIRE_TOOLS (below).

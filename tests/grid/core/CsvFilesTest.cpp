@@ -26,7 +26,7 @@ const std::vector<std::vector<String>> Hard = {
     {u"  فاصله  ", u"x\"\"y", u"\"شروع"},
 };
 
-void Fill(TRavUvuzovOvaz* G, const std::vector<std::vector<String>>& Cells) {
+void FillCells(TRavUvuzovOvaz* G, const std::vector<std::vector<String>>& Cells) {
   G->SetFixedRows(0);
   G->SetFixedCols(0);
   G->SetRowCount(Integer(Cells.size()));
@@ -107,7 +107,7 @@ TEST(CsvFiles, EveryModeWritesItsGoldenBytesAndReadsThemBack) {
   TestSupport::TempDir dir;
   for (const TMode& m : Modes) {
     TGrid a(3, 4);
-    Fill(a.G, Hard);
+    FillCells(a.G, Hard);
     Apply(a.G, m);
     const auto file = dir / (std::string(m.Name) + ".csv");
     a->SaveToCSV(P(file), m.Unicode);
@@ -302,7 +302,7 @@ TEST(CsvFiles, LibreOfficeReadsTheCells) {
   // LibreOffice keeps character 11 as it is: the multi-line cell is left out here.
   std::vector<std::vector<String>> cells = Hard;
   cells[1][2] = u"سه، چهار";
-  Fill(g.G, cells);
+  FillCells(g.G, cells);
   g->SaveToCSV(P(dir / "in.csv"), true);
   const std::string script = R"PY(
 import csv, subprocess, sys, os
@@ -360,7 +360,7 @@ TEST(CsvFiles, RandomInput) {
           c = n;
         }
       TGrid a(1, 1);
-      Fill(a.G, cells);
+      FillCells(a.G, cells);
       Apply(a.G, m);
       a->SaveToCSV(P(dir / "r.csv"), true);
       TGrid b(1, 1);

@@ -15,6 +15,8 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
 
+using namespace GridAttachedLabel;
+
 using namespace GridTest;
 
 namespace {
