@@ -43,10 +43,12 @@ TOutcome RunHostile(TScriptDialect D, const std::string& Source, bool OnThisThre
     }
     R.Output = ToUtf8(H.Output());
   };
-  if (OnThisThread)
+  if (OnThisThread) {
     Run();
-  else
+  } else {
+    TScriptTestHost::BringUpUnits();
     TestSupport::RunWithStack(SmallStack, Run);
+  }
   return R;
 }
 

@@ -103,10 +103,14 @@ void TScriptTestHost::Append(const String& Line) {
   FOutput += u"\n";
 }
 
-TScriptTestHost::TScriptTestHost(const String& Dialect) {
+void TScriptTestHost::BringUpUnits() {
   InitClassesUnit();
   EnsureWindowLayer();
   InitScriptEngineUnit();
+}
+
+TScriptTestHost::TScriptTestHost(const String& Dialect) {
+  BringUpUnits();
   CurrentHost = this;
   FScript = std::make_unique<TfsScript>(nullptr);
   FScript->AddRTTI();
