@@ -8,6 +8,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/graphics/GdiGuards.h"
+#include "platform/graphics/internal/ForeignMetafiles.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/MetafileFiles.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -761,9 +762,12 @@ std::vector<Byte> ReadWholeMetafile(TStream& Stream, const Byte* Head, size_t Ha
   return bytes;
 }
 
-// Our stream form inside an EMF or WMF file written by us.
-HENHMETAFILE FromCarriedOwnForm(const std::vector<Byte>& Own) {
-  if (Own.empty()) throw EInvalidImage(u"Only metafiles saved by this program can be read");
+// Our stream form inside an EMF or WMF file written by us; a file without it is read as
+// another program wrote it.
+HENHMETAFILE FromCarriedOwnForm(const std::vector<Byte>& Own, const std::vector<Byte>& File, bool Enhanced) {
+  if (Own.empty())
+    return Enhanced ? ReadForeignEnhancedMetafile(File.data(), File.size())
+                    : ReadForeignWindowsMetafile(File.data(), File.size());
   return Register(Deserialize(Own.data(), Own.size()));
 }
 
@@ -779,12 +783,17 @@ HENHMETAFILE LoadEnhMetaFileFromStream(TStream& Stream) {
   if (MetafileExport::ReadU32(head) == 1 && MetafileExport::ReadU32(head + 4) >= 88) {  // an EMF header record
     more(52);
     std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 52, MetafileExport::ReadU32(head + 48));
-    return FromCarriedOwnForm(OwnFormInEnhancedMetafile(bytes.data(), bytes.size()));
+    return FromCarriedOwnForm(OwnFormInEnhancedMetafile(bytes.data(), bytes.size()), bytes, true);
   }
   if (MetafileExport::ReadU32(head) == 0x9AC6CDD7) {  // a placeable WMF
     more(40);
     std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 40, 22 + Int64(MetafileExport::ReadU32(head + 28)) * 2);
-    return FromCarriedOwnForm(OwnFormInWindowsMetafile(bytes.data(), bytes.size()));
+    return FromCarriedOwnForm(OwnFormInWindowsMetafile(bytes.data(), bytes.size()), bytes, false);
+  }
+  if (IsPlainWindowsMetafileHeader(head, 8)) {  // a WMF without the placeable header
+    more(18);
+    std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 18, Int64(MetafileExport::ReadU32(head + 6)) * 2);
+    return FromCarriedOwnForm(OwnFormInWindowsMetafile(bytes.data(), bytes.size()), bytes, false);
   }
   if (std::memcmp(head, Magic, 4) != 0) throw EInvalidImage(u"The metafile data is damaged");
   Cardinal total = MetafileExport::ReadU32(head + 4);
