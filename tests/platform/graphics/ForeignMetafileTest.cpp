@@ -17,7 +17,7 @@
 
 using namespace GraphicsTestSupport;
 
-namespace {
+namespace ForeignMetafileTests {
 
 std::string FixtureBytes(const std::string& Name) {
   return TestSupport::ReadFile(TestSupport::SourcePath("tests/platform/graphics/fixtures/foreign/" + Name));
@@ -97,4 +97,4 @@ TEST_F(ForeignMetafileTest, OfficeFilesLookAsTheOfficeSuiteDrawsThem) {
   }
 }
 
-}  // namespace
+}  // namespace ForeignMetafileTests
