@@ -21,15 +21,19 @@ namespace CanvasDetail {
 
 constexpr double FineUnits = 16;        // fine units per reference pixel
 constexpr double ReferenceDpi = 96;     // the recording's resolution
-constexpr Int64 PixelBudget = Int64(32) << 20;  // pixels of pictures one file may hold
+constexpr Int64 PixelBudget = Int64(24) << 20;  // pixels of pictures one file may hold
 constexpr size_t MaxSavedStates = 10000;
-constexpr double RegionLimit = 100000;  // reference pixels: regions are clamped to this
+constexpr double RegionLimit = 100000;  // reference pixels: coordinates of regions are held to this
+constexpr double RegionWork = 8e6;      // edges times rows a clip path may take to scan
 constexpr size_t FlatPointBudget = size_t(1) << 20;  // points a path flattens into
 
 Integer Round(double V) {
   if (!std::isfinite(V)) return 0;
   return static_cast<Integer>(std::llround(std::clamp(V, -2147483000.0, 2147483000.0)));
 }
+
+// A difference of two coordinates, held to an Integer.
+Integer Span(Int64 V) { return Integer(std::clamp<Int64>(V, -2147483000, 2147483000)); }
 
 bool Finite(const TXForm& X) {
   return std::isfinite(X.M11) && std::isfinite(X.M12) && std::isfinite(X.M21) && std::isfinite(X.M22) &&
@@ -75,6 +79,40 @@ TPathPoint LinePoint(TPointD P) {
   TPathPoint p;
   p.P = P;
   return p;
+}
+
+// A polygon cut to a rectangle (each edge of the rectangle in turn): inside it, every point is
+// covered as often as before.
+std::vector<QPointF> ClippedToBox(const std::vector<QPointF>& Poly, const QRectF& Box) {
+  std::vector<QPointF> out = Poly;
+  for (int side = 0; side < 4 && !out.empty(); ++side) {
+    auto inside = [&](const QPointF& P) {
+      switch (side) {
+        case 0: return P.x() >= Box.left();
+        case 1: return P.x() <= Box.right();
+        case 2: return P.y() >= Box.top();
+        default: return P.y() <= Box.bottom();
+      }
+    };
+    auto cross = [&](const QPointF& A, const QPointF& B) {
+      const double t = side < 2 ? ((side == 0 ? Box.left() : Box.right()) - A.x()) / (B.x() - A.x())
+                                : ((side == 2 ? Box.top() : Box.bottom()) - A.y()) / (B.y() - A.y());
+      return A + (B - A) * t;
+    };
+    std::vector<QPointF> in;
+    in.swap(out);
+    for (size_t i = 0; i < in.size(); ++i) {
+      const QPointF& a = in[i];
+      const QPointF& b = in[(i + 1) % in.size()];
+      if (inside(a)) {
+        out.push_back(a);
+        if (!inside(b)) out.push_back(cross(a, b));
+      } else if (inside(b)) {
+        out.push_back(cross(a, b));
+      }
+    }
+  }
+  return out;
 }
 
 // A region from rectangles, made by halves so that a long list does not cost its square.
@@ -256,11 +294,14 @@ int Field(Cardinal Pixel, Cardinal Mask) {
   return max ? int((Int64(v) * 255 + max / 2) / max) : 0;
 }
 
-QImage DecodeRle(const TRecordBytes& Bits, const TDibHeader& H, const std::vector<QRgb>& Colors) {
-  // Runs may promise more than their bytes: the picture is limited by what they can hold.
+// Runs may promise more than their bytes: the picture is limited by what they can hold.
+void CheckRleArea(const TRecordBytes& Bits, const TDibHeader& H) {
   const Int64 area = Int64(H.Width) * H.Height;
   if (area > (Int64(Bits.Size()) + 64) * 4096 || area > (Int64(16) << 20))
     Refuse(u"A picture in the metafile is too large for its data");
+}
+
+QImage DecodeRle(const TRecordBytes& Bits, const TDibHeader& H, const std::vector<QRgb>& Colors) {
   QImage img(H.Width, H.Height, QImage::Format_ARGB32);
   img.fill(0);  // pixels no run reaches stay transparent, as GDI leaves them
   Integer x = 0, y = 0;  // y counts from the bottom row
@@ -303,17 +344,20 @@ QImage DecodeRle(const TRecordBytes& Bits, const TDibHeader& H, const std::vecto
 
 }  // namespace DibDetail
 
-QImage DecodeForeignDib(const TRecordBytes& Info, const TRecordBytes& Bits, UINT Usage,
-                        const std::vector<COLORREF>& Palette, bool Alpha, Integer Rows) {
+QImage DecodeForeignDib(const TRecordBytes& Info, const TRecordBytes& Bits, UINT Usage, TForeignCanvas& Canvas,
+                        bool Alpha, Integer Rows) {
   using namespace DibDetail;
   TDibHeader h;
   if (!ReadHeader(Info, h)) return QImage();
   if (Rows > 0) h.Height = h.Height > 0 ? std::min(Rows, h.Height) : -std::min(Rows, -h.Height);
-  const std::vector<QRgb> colors = Table(Info, h, Usage, Palette);
-  if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4) return DecodeRle(Bits, h, colors);
+  const std::vector<QRgb> colors = Table(Info, h, Usage, Canvas.Palette());
   const Integer height = std::abs(h.Height);
+  const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
   const Int64 row = ((Int64(h.Width) * h.Bits + 31) / 32) * 4;
-  if (row * height > Int64(Bits.Size())) Refuse(u"A picture in the metafile is cut short");
+  if (!rle && row * height > Int64(Bits.Size())) Refuse(u"A picture in the metafile is cut short");
+  if (rle) CheckRleArea(Bits, h);
+  Canvas.ChargePixels(Int64(h.Width) * height);
+  if (rle) return DecodeRle(Bits, h, colors);
   const bool alpha = Alpha && h.Bits == 32;
   QImage img(h.Width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   Cardinal masks[3] = {0x7C00, 0x03E0, 0x001F};
@@ -346,6 +390,18 @@ QImage DecodeForeignDib(const TRecordBytes& Info, const TRecordBytes& Bits, UINT
   return img;
 }
 
+QImage PictureArea(const QImage& Img, Int64 X, Int64 Top, Int64 W, Int64 H) {
+  if (Img.isNull()) return Img;
+  const bool flipX = W < 0, flipY = H < 0;
+  Int64 x0 = std::min(X, X + W), x1 = std::max(X, X + W), y0 = std::min(Top, Top + H), y1 = std::max(Top, Top + H);
+  x0 = std::max<Int64>(x0, 0), y0 = std::max<Int64>(y0, 0);
+  x1 = std::min<Int64>(x1, Img.width()), y1 = std::min<Int64>(y1, Img.height());
+  if (x1 <= x0 || y1 <= y0) return QImage();
+  const QRect want(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+  QImage part = want == Img.rect() ? Img : Img.copy(want);
+  return flipX || flipY ? part.mirrored(flipX, flipY) : part;
+}
+
 bool SplitPackedDib(const TRecordBytes& Dib, UINT Usage, TRecordBytes& Info, TRecordBytes& Bits) {
   using namespace DibDetail;
   if (Dib.Size() < 12) return false;
@@ -370,6 +426,9 @@ bool SplitPackedDib(const TRecordBytes& Dib, UINT Usage, TRecordBytes& Info, TRe
 
 TForeignCanvas::TForeignCanvas(const TRect& Frame, TPointD DeviceToMm, const String& Description)
     : FDeviceToMm(DeviceToMm) {
+  // The picture in reference pixels, with a margin.
+  auto px = [](Integer V) { return double(V) * ReferenceDpi / 2540; };
+  FFrameBox = QRectF(QPointF(px(Frame.Left), px(Frame.Top)), QPointF(px(Frame.Right), px(Frame.Bottom))).adjusted(-4, -4, 4, 4);
   FDeviceToFine = {DeviceToMm.X * ReferenceDpi / 25.4 * FineUnits, DeviceToMm.Y * ReferenceDpi / 25.4 * FineUnits};
   FDC = CreateEnhMetaFile(nullptr, nullptr, &Frame, Description.empty() ? nullptr : Description.c_str());
   if (!FDC) Refuse(u"The metafile's picture size is out of range");
@@ -768,6 +827,11 @@ HFONT TForeignCanvas::MakeFont(const LOGFONT& Font) {
     };
     lf.lfHeight = scaled(Font.lfHeight, ScaleY());
     lf.lfWidth = scaled(Font.lfWidth, ScaleX());
+    // Letters larger than twice the picture are no text anyone reads (and cost their size to
+    // shape): they are held to that.
+    const double most = 2 * std::max(FFrameBox.width(), FFrameBox.height()) * FineUnits;
+    lf.lfHeight = LONG(std::clamp<double>(lf.lfHeight, -most, most));
+    lf.lfWidth = LONG(std::clamp<double>(lf.lfWidth, -most, most));
     if (!AxisAligned()) {
       // The world transform turns the baseline: the font turns with it.
       const TXForm& t = ToFine();
@@ -965,17 +1029,35 @@ void TForeignCanvas::StrokeAndFillPath() {
 }
 
 HRGN TForeignCanvas::RegionOf(const std::vector<TFigure>& Figures) {
-  std::vector<TPoint> points;
-  std::vector<Integer> counts;
+  // The figures cut to the picture (what lies outside it never shows) and joined into one
+  // polygon through a common point, there and back, which adds nothing to the fill.
+  const QRectF box = FrameBox();
+  QPolygon all;
+  QRect bounds;
   for (const auto& poly : Flattened(Figures, true)) {
-    if (poly.size() < 3) continue;
-    for (const TPoint& p : poly)
-      points.emplace_back(Round(std::clamp(p.X / FineUnits, -RegionLimit, RegionLimit)),
-                          Round(std::clamp(p.Y / FineUnits, -RegionLimit, RegionLimit)));
-    counts.push_back(Integer(poly.size()));
+    std::vector<QPointF> p;
+    p.reserve(poly.size());
+    for (const TPoint& q : poly) p.emplace_back(q.X / FineUnits, q.Y / FineUnits);
+    p = ClippedToBox(p, box);
+    if (p.size() < 3) continue;
+    const QPoint first(Round(p[0].x()), Round(p[0].y()));
+    const QPoint anchor = all.isEmpty() ? first : all.first();
+    if (!all.isEmpty()) all << first;
+    for (const QPointF& q : p) {
+      const QPoint at(Round(q.x()), Round(q.y()));
+      all << at;
+      bounds |= QRect(at, QSize(1, 1));
+    }
+    all << first << anchor;
   }
-  if (counts.empty()) return CreateRectRgn(0, 0, 0, 0);
-  return CreatePolyPolygonRgn(points.data(), counts.data(), Integer(counts.size()), FState.PolyFill);
+  TGdiHandle<HRGN> rgn(CreateRectRgn(0, 0, 0, 0));
+  auto* r = AsRegion(rgn);
+  if (!r || all.isEmpty()) return rgn.Release();
+  // Scan conversion costs the rows times the edges: a path too intricate for that clips to its
+  // bounds.
+  if (double(all.size()) * bounds.height() > RegionWork) r->Rgn = QRegion(bounds);
+  else r->Rgn = QRegion(all, FState.PolyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  return rgn.Release();
 }
 
 void TForeignCanvas::SelectClipPath(Integer Mode) {
@@ -1323,7 +1405,7 @@ void TForeignCanvas::PatBlt(TPointD P, double W, double H, DWORD Rop) {
   if (FInPath) return;
   Realize();
   const TRect r = FineRect(P, {P.X + W, P.Y + H});
-  ::PatBlt(FDC, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, Rop);
+  ::PatBlt(FDC, r.Left, r.Top, Span(Int64(r.Right) - r.Left), Span(Int64(r.Bottom) - r.Top), Rop);
 }
 
 void TForeignCanvas::Regions(const std::vector<TRect>& Rects, bool DeviceUnits,
@@ -1358,7 +1440,7 @@ void TForeignCanvas::FrameRegion(const std::vector<TRect>& Rects, bool DeviceUni
   const Integer h = std::max(1, Round(std::abs(Height) * ScaleY()));
   Regions(Rects, DeviceUnits, [&](const TRect& R) {
     if (R.Right <= R.Left || R.Bottom <= R.Top) return;
-    const Integer tw = std::min(w, R.Right - R.Left), th = std::min(h, R.Bottom - R.Top);
+    const Integer tw = Span(std::min<Int64>(w, Int64(R.Right) - R.Left)), th = Span(std::min<Int64>(h, Int64(R.Bottom) - R.Top));
     const TRect sides[] = {TRect(R.Left, R.Top, R.Right, R.Top + th), TRect(R.Left, R.Bottom - th, R.Right, R.Bottom),
                            TRect(R.Left, R.Top, R.Left + tw, R.Bottom), TRect(R.Right - tw, R.Top, R.Right, R.Bottom)};
     for (const TRect& s : sides) ::FillRect(FDC, &s, b);
@@ -1373,9 +1455,16 @@ void TForeignCanvas::InvertRegion(const std::vector<TRect>& Rects, bool DeviceUn
 // ---- Clipping ------------------------------------------------------------------------------
 
 void TForeignCanvas::ClipPolygon(const std::vector<TPointD>& Corners, Integer Mode) {
-  std::vector<TPoint> pts;
-  for (const TPointD& c : Corners) pts.push_back(DevicePixel(c.X, c.Y, false));
-  TGdiHandle<HRGN> rgn(CreatePolygonRgn(pts.data(), Integer(pts.size()), ALTERNATE));
+  std::vector<QPointF> pts;
+  for (const TPointD& c : Corners) {
+    const TPointD f = Fine(c);
+    pts.emplace_back(f.X / FineUnits, f.Y / FineUnits);
+  }
+  pts = ClippedToBox(pts, FrameBox());
+  QPolygon poly;
+  for (const QPointF& p : pts) poly << QPoint(Round(p.x()), Round(p.y()));
+  TGdiHandle<HRGN> rgn(CreateRectRgn(0, 0, 0, 0));
+  if (auto* r = AsRegion(rgn)) r->Rgn = poly.size() >= 3 ? QRegion(poly) : QRegion();
   if (rgn) ::ExtSelectClipRgn(FDC, rgn, Mode);
 }
 
@@ -1411,8 +1500,9 @@ void TForeignCanvas::SelectClipRegion(const std::vector<TRect>& Rects, bool Devi
   for (const TRect& r : Rects) {
     if (r.Right <= r.Left || r.Bottom <= r.Top) continue;
     const TPoint a = DevicePixel(r.Left, r.Top, DeviceUnits), b = DevicePixel(r.Right, r.Bottom, DeviceUnits);
-    rects.emplace_back(QPoint(std::min(a.X, b.X), std::min(a.Y, b.Y)),
-                       QPoint(std::max(a.X, b.X) - 1, std::max(a.Y, b.Y) - 1));
+    const QRect q = QRect(QPoint(std::min(a.X, b.X), std::min(a.Y, b.Y)), QPoint(std::max(a.X, b.X) - 1, std::max(a.Y, b.Y) - 1))
+                        .intersected(FrameBox().toAlignedRect());
+    if (!q.isEmpty()) rects.push_back(q);
   }
   TGdiHandle<HRGN> rgn(CreateRectRgn(0, 0, 0, 0));
   if (!rgn) return;
@@ -1444,7 +1534,7 @@ void TForeignCanvas::TextOut(TPointD P, UINT Options, const std::optional<std::a
     double at = 0;
     for (size_t i = 0; i < Text.size(); ++i) {
       const double next = at + Dx[i] * k;
-      dx.push_back(Round(next) - Round(at));
+      dx.push_back(Span(Int64(Round(next)) - Round(at)));
       at = next;
     }
   }
@@ -1468,20 +1558,19 @@ void TForeignCanvas::TextOut(TPointD P, UINT Options, const std::optional<std::a
 
 void TForeignCanvas::Picture(TPointD P, double W, double H, const QImage& Src, DWORD Rop, bool Alpha) {
   if (FInPath || Src.isNull()) return;
-  ChargePixels(Int64(Src.width()) * Src.height());
   Realize();
   const bool blend = Alpha || (Src.hasAlphaChannel() && Rop == SRCCOPY);
   if (AxisAligned()) {
     const TPointD a = Fine(P), b = Fine({P.X + W, P.Y + H});
-    Integer x = Round(a.X), y = Round(a.Y), w = Round(b.X) - x, h = Round(b.Y) - y;
+    Integer x = Round(a.X), y = Round(a.Y), w = Span(Int64(Round(b.X)) - x), h = Span(Int64(Round(b.Y)) - y);
     if (w == 0 || h == 0) return;
     QImage img = Src;
     // A negative extent draws the picture mirrored.
     if (w < 0 || h < 0) img = img.mirrored(w < 0, h < 0);
-    if (w < 0) x += w, w = -w;
-    if (h < 0) y += h, h = -h;
+    if (w < 0) x = Span(Int64(x) + w), w = -w;
+    if (h < 0) y = Span(Int64(y) + h), h = -h;
     if (blend) {
-      BlendImage(FDC, TRect(x, y, x + w, y + h), img.convertToFormat(QImage::Format_ARGB32));
+      BlendImage(FDC, TRect(x, y, Span(Int64(x) + w), Span(Int64(y) + h)), img.convertToFormat(QImage::Format_ARGB32));
     } else {
       if (img.hasAlphaChannel()) {
         QImage opaque(img.size(), QImage::Format_RGB32);
@@ -1501,7 +1590,7 @@ void TForeignCanvas::Picture(TPointD P, double W, double H, const QImage& Src, D
   }
   const double pw = (r - l) / FineUnits, ph = (b - t) / FineUnits;
   if (!(pw >= 1) || !(ph >= 1)) return;
-  const double k = std::min({2.0, 4096 / pw, 4096 / ph});
+  const double k = std::min({2.0, 2048 / pw, 2048 / ph});
   const int iw = std::max(1, int(pw * k)), ih = std::max(1, int(ph * k));
   ChargePixels(Int64(iw) * ih);
   QImage out(iw, ih, QImage::Format_ARGB32_Premultiplied);

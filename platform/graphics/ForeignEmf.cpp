@@ -292,9 +292,8 @@ class TEmfPlayer {
     DibParts(R, 16, info, bits);
     TForeignObject o;
     o.Kind = TForeignObject::Brush;
-    QImage img = DecodeForeignDib(info, bits, Mono ? DIB_RGB_COLORS : R.U32(12), C.Palette());
+    QImage img = DecodeForeignDib(info, bits, Mono ? DIB_RGB_COLORS : R.U32(12), C);
     if (!img.isNull()) {
-      C.ChargePixels(Int64(img.width()) * img.height());
       o.BrushData.Style = BS_PATTERN;
       o.BrushData.Pattern = img.convertToFormat(QImage::Format_RGB32);
       // A monochrome pattern takes the DC's text and background colours.
@@ -360,17 +359,6 @@ class TEmfPlayer {
     C.PutObject(ih, o);
   }
 
-  // The part of a decoded DIB that a source rectangle names; Top counts rows from the top.
-  static QImage Part(const QImage& Img, Integer X, Integer Top, Integer W, Integer H) {
-    if (Img.isNull()) return Img;
-    const bool flipX = W < 0, flipY = H < 0;
-    if (flipX) X += W, W = -W;
-    if (flipY) Top += H, H = -H;
-    const QRect want = QRect(X, Top, W, H).intersected(Img.rect());
-    if (want.isEmpty()) return QImage();
-    QImage part = want == Img.rect() ? Img : Img.copy(want);
-    return flipX || flipY ? part.mirrored(flipX, flipY) : part;
-  }
 
   // BITBLT, STRETCHBLT, ALPHABLEND and TRANSPARENTBLT share their layout.
   void Blt(const TRecordBytes& R, Cardinal Type) {
@@ -392,12 +380,12 @@ class TEmfPlayer {
     TRecordBytes info(nullptr, 0), bits(nullptr, 0);
     DibParts(R, 84, info, bits);
     const bool alpha = Type == kAlphaBlend && ((rop >> 24) & 0xFF) == 1;  // AC_SRC_ALPHA
-    QImage img = DecodeForeignDib(info, bits, usage, C.Palette(), alpha);
+    QImage img = DecodeForeignDib(info, bits, usage, C, alpha);
     // Source coordinates go through the source DC's transform into the bitmap's pixels.
     const TPointD a = srcForm.Apply({double(xSrc), double(ySrc)});
     const TPointD b = srcForm.Apply({double(xSrc) + cxSrc, double(ySrc) + cySrc});
     auto whole = [](double V) { return Integer(std::clamp(std::floor(V + 0.5), -1e9, 1e9)); };
-    img = Part(img, whole(a.X), whole(a.Y), whole(b.X) - whole(a.X), whole(b.Y) - whole(a.Y));
+    img = PictureArea(img, whole(a.X), whole(a.Y), Int64(whole(b.X)) - whole(a.X), Int64(whole(b.Y)) - whole(a.Y));
     if (img.isNull()) return;
     if (Type == kAlphaBlend) {
       // Premultiplied pixels, then the constant alpha over all.
@@ -434,14 +422,14 @@ class TEmfPlayer {
     if (R.U32(88) == 0) return;
     TRecordBytes info(nullptr, 0), bits(nullptr, 0);
     DibParts(R, 84, info, bits);
-    QImage img = Part(DecodeForeignDib(info, bits, R.U32(80), C.Palette()), xSrc, ySrc, cx, cy);
+    QImage img = PictureArea(DecodeForeignDib(info, bits, R.U32(80), C), xSrc, ySrc, cx, cy);
     if (img.isNull()) return;
     const Integer xMask = R.I32(100), yMask = R.I32(104);
     const bool keepBackground = ((rop >> 24) & 0xFF) == 0xAA;
     if (keepBackground && R.Has(124, 4) && R.U32(116) != 0) {
       TRecordBytes minfo(nullptr, 0), mbits(nullptr, 0);
       DibParts(R, 112, minfo, mbits);
-      const QImage mask = Part(DecodeForeignDib(minfo, mbits, DIB_RGB_COLORS, {}), xMask, yMask, cx, cy);
+      const QImage mask = PictureArea(DecodeForeignDib(minfo, mbits, DIB_RGB_COLORS, C), xMask, yMask, cx, cy);
       if (!mask.isNull()) {
         QImage argb = img.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < argb.height() && y < mask.height(); ++y) {
@@ -474,11 +462,11 @@ class TEmfPlayer {
     }
     TRecordBytes info(nullptr, 0), bits(nullptr, 0);
     DibParts(R, 48, info, bits);
-    const QImage img = DecodeForeignDib(info, bits, usage, C.Palette());
+    const QImage img = DecodeForeignDib(info, bits, usage, C);
     if (img.isNull()) return;
     // Rows of a bottom-up DIB are counted from the bottom.
-    const Integer top = StoredHeight(info) > 0 ? img.height() - ySrc - cySrc : ySrc;
-    C.Picture(dest, cxDest, cyDest, Part(img, xSrc, top, cxSrc, cySrc), rop);
+    const Int64 top = StoredHeight(info) > 0 ? Int64(img.height()) - ySrc - cySrc : ySrc;
+    C.Picture(dest, cxDest, cyDest, PictureArea(img, xSrc, top, cxSrc, cySrc), rop);
   }
 
   void SetDIBitsToDevice(const TRecordBytes& R) {
@@ -489,12 +477,12 @@ class TEmfPlayer {
     if (R.U32(52) == 0 || scans <= 0) return;
     TRecordBytes info(nullptr, 0), bits(nullptr, 0);
     DibParts(R, 48, info, bits);
-    const QImage img = DecodeForeignDib(info, bits, usage, C.Palette(), false, scans);
+    const QImage img = DecodeForeignDib(info, bits, usage, C, false, scans);
     if (img.isNull()) return;
     // The rows held start at StartScan (counted as the DIB stores them).
     const bool bottomUp = StoredHeight(info) > 0;
-    const Integer top = bottomUp ? img.height() - (ySrc - startScan) - cySrc : ySrc - startScan;
-    C.Picture(dest, cxSrc, cySrc, Part(img, xSrc, top, cxSrc, cySrc), SRCCOPY);
+    const Int64 top = bottomUp ? Int64(img.height()) - (Int64(ySrc) - startScan) - cySrc : Int64(ySrc) - startScan;
+    C.Picture(dest, cxSrc, cySrc, PictureArea(img, xSrc, top, cxSrc, cySrc), SRCCOPY);
   }
 
   static std::vector<double> Advances(const TRecordBytes& R, Cardinal Offset, size_t Count, bool PairsOfXY) {

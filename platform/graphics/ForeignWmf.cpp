@@ -248,9 +248,8 @@ class TWmfPlayer {
     o.Kind = TForeignObject::Brush;
     TRecordBytes info(nullptr, 0), bits(nullptr, 0);
     if (SplitPackedDib(R.Slice(10, R.Size() - std::min<size_t>(R.Size(), 10)), usage, info, bits)) {
-      const QImage img = DecodeForeignDib(info, bits, usage, C.Palette());
+      const QImage img = DecodeForeignDib(info, bits, usage, C);
       if (!img.isNull()) {
-        C.ChargePixels(Int64(img.width()) * img.height());
         o.BrushData.Style = BS_PATTERN;
         o.BrushData.Pattern = img.convertToFormat(QImage::Format_RGB32);
         o.BrushData.MonoPattern = info.U16(info.U32(0) == 12 ? 10 : 14) == 1;
@@ -299,22 +298,11 @@ class TWmfPlayer {
     Text(p, options, rect, bytes, dx);
   }
 
-  static QImage Part(const QImage& Img, Integer X, Integer Top, Integer W, Integer H) {
-    if (Img.isNull()) return Img;
-    const bool flipX = W < 0, flipY = H < 0;
-    if (flipX) X += W, W = -W;
-    if (flipY) Top += H, H = -H;
-    const QRect want = QRect(X, Top, W, H).intersected(Img.rect());
-    if (want.isEmpty()) return QImage();
-    QImage part = want == Img.rect() ? Img : Img.copy(want);
-    return flipX || flipY ? part.mirrored(flipX, flipY) : part;
-  }
-
   QImage Dib(const TRecordBytes& R, size_t At, UINT Usage, bool& BottomUp, Integer Rows = 0) {
     TRecordBytes info(nullptr, 0), bits(nullptr, 0);
     if (!SplitPackedDib(R.Slice(At, R.Size() - std::min(R.Size(), At)), Usage, info, bits)) return QImage();
     BottomUp = info.U32(0) == 12 ? info.I16(6) > 0 : info.I32(8) > 0;
-    return DecodeForeignDib(info, bits, Usage, C.Palette(), false, Rows);
+    return DecodeForeignDib(info, bits, Usage, C, false, Rows);
   }
 
   // DIBBITBLT and DIBSTRETCHBLT; without a picture they are PatBlt.
@@ -342,7 +330,7 @@ class TWmfPlayer {
     bool bottomUp = true;
     const QImage img = Dib(R, dibAt, DIB_RGB_COLORS, bottomUp);
     if (img.isNull()) return;
-    C.Picture(dest, w, h, Part(img, xSrc, bottomUp ? img.height() - ySrc - srcH : ySrc, srcW, srcH), rop);
+    C.Picture(dest, w, h, PictureArea(img, xSrc, bottomUp ? Int64(img.height()) - ySrc - srcH : ySrc, srcW, srcH), rop);
   }
 
   void StretchDib(const TRecordBytes& R) {
@@ -354,7 +342,7 @@ class TWmfPlayer {
     bool bottomUp = true;
     const QImage img = Dib(R, 28, usage, bottomUp);
     if (img.isNull()) return;
-    C.Picture(dest, w, h, Part(img, xSrc, bottomUp ? img.height() - ySrc - srcH : ySrc, srcW, srcH), rop);
+    C.Picture(dest, w, h, PictureArea(img, xSrc, bottomUp ? Int64(img.height()) - ySrc - srcH : ySrc, srcW, srcH), rop);
   }
 
   void SetDibToDevice(const TRecordBytes& R) {
@@ -366,8 +354,8 @@ class TWmfPlayer {
     bool bottomUp = true;
     const QImage img = Dib(R, 24, usage, bottomUp, scans);
     if (img.isNull()) return;
-    const Integer top = bottomUp ? img.height() - (yDib - startScan) - h : yDib - startScan;
-    C.Picture(dest, w, h, Part(img, xDib, top, w, h), SRCCOPY);
+    const Int64 top = bottomUp ? Int64(img.height()) - (Int64(yDib) - startScan) - h : Int64(yDib) - startScan;
+    C.Picture(dest, w, h, PictureArea(img, xDib, top, w, h), SRCCOPY);
   }
 
   // The old blits carry a device-dependent bitmap: only their form without one (PatBlt) is drawn.

@@ -287,11 +287,16 @@ struct TPlayer {
       SelectClipRgn(DC, nullptr);
       return;
     }
+    // United by halves: a region of many rectangles costs no more than sorting them.
+    std::vector<QRect> rects;
+    for (size_t i = 1; i + 3 < p.size(); i += 4) rects.push_back(ToQRect(TRect(p[i], p[i + 1], p[i + 2], p[i + 3])));
+    std::function<QRegion(size_t, size_t)> unite = [&](size_t From, size_t To) {
+      if (To - From <= 1) return From < To ? QRegion(rects[From]) : QRegion();
+      const size_t mid = From + (To - From) / 2;
+      return unite(From, mid).united(unite(mid, To));
+    };
     TGdiHandle<HRGN> rgn(CreateRectRgn(0, 0, 0, 0));
-    for (size_t i = 1; i + 3 < p.size(); i += 4) {
-      TGdiHandle<HRGN> part(CreateRectRgn(p[i], p[i + 1], p[i + 2], p[i + 3]));
-      CombineRgn(rgn, rgn, part, RGN_OR);
-    }
+    if (auto* r = AsRegion(rgn)) r->Rgn = unite(0, rects.size());
     ExtSelectClipRgn(DC, rgn, p[0]);
   }
 

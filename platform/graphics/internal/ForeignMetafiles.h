@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 
 #include <array>
 #include <map>
@@ -51,13 +52,18 @@ class TRecordBytes {
   size_t FSize;
 };
 
+class TForeignCanvas;
 // A DIB (header, colour table and pixels) as top-down RGB32 pixels, or ARGB32 when Alpha is
 // asked for and the DIB has 32 bits (and for compressed DIBs, whose runs may leave pixels
 // untouched). A null image when the DIB's kind is not drawn (JPEG or PNG inside, unknown
-// compression); raises EInvalidImage when its sizes do not add up. Palette: the colours
-// DIB_PAL_COLORS indexes. Rows > 0: only that many rows are stored (SetDIBitsToDevice).
-QImage DecodeForeignDib(const TRecordBytes& Info, const TRecordBytes& Bits, UINT Usage,
-                        const std::vector<COLORREF>& Palette, bool Alpha = false, Integer Rows = 0);
+// compression); raises EInvalidImage when its sizes do not add up. The pixels are charged to
+// Canvas before they are made; DIB_PAL_COLORS indexes its palette. Rows > 0: only that many
+// rows are stored (SetDIBitsToDevice).
+QImage DecodeForeignDib(const TRecordBytes& Info, const TRecordBytes& Bits, UINT Usage, TForeignCanvas& Canvas,
+                        bool Alpha = false, Integer Rows = 0);
+// The part (X, Top, W, H) of a decoded picture; a negative width or height mirrors it. Null
+// when the part lies outside.
+QImage PictureArea(const QImage& Img, Int64 X, Int64 Top, Int64 W, Int64 H);
 // A DIB packed as WMF records carry it (header, colour table, pixels) split into its parts;
 // false when it is too short to be one.
 bool SplitPackedDib(const TRecordBytes& Dib, UINT Usage, TRecordBytes& Info, TRecordBytes& Bits);
@@ -123,7 +129,8 @@ class TForeignCanvas {
   // The recording, once every record was played.
   HENHMETAFILE Finish();
 
-  // Pictures count against one budget per file (their pixels are kept in the recording).
+  // Pictures count against one budget per file (their pixels are kept in the recording);
+  // raises EInvalidImage when it is spent.
   void ChargePixels(Int64 Pixels);
 
   // ---- Mapping ----
@@ -253,6 +260,7 @@ class TForeignCanvas {
   std::vector<TState> FSaved;
   std::map<Cardinal, TForeignObject> FObjects;
   TPointD FDeviceToMm;
+  QRectF FFrameBox;  // the picture in reference pixels, with a margin
   TPointD FDeviceToFine;  // fine units per device unit of the file
   TRect FWindowsBox;
   bool FWindowsMapping = false;
@@ -283,6 +291,7 @@ class TForeignCanvas {
   double ScaleX();  // fine units per logical unit along x
   double ScaleY();
   TRect FineRect(TPointD A, TPointD B);
+  const QRectF& FrameBox() const { return FFrameBox; }
   TPoint DevicePixel(double X, double Y, bool DeviceUnits);  // a file point in reference pixels
 
   // Objects made on the DC from descriptions, kept until the end.

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/CodePages.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/PictureMutations.h"
@@ -262,6 +265,56 @@ void ExpectColors(const std::string& Name, const std::string& Bytes, std::initia
   GoldenImage::SaveBitmapPng(bmp.get(), Output("built/" + Name + ".png"));
   for (const TPointColor& p : Points)
     EXPECT_EQ(At(*bmp, p.X, p.Y), p.Color) << "at " << p.X << "," << p.Y << std::hex;
+}
+
+
+// A WMF of a 100 by 100 unit picture (96 units an inch when placeable: pixels).
+class TWmf {
+ public:
+  TWmf& Add(uint16_t Function, const std::string& Params) {
+    TBytes r;
+    r.U32(uint32_t(3 + (Params.size() + 1) / 2)).U16(Function).Raw(Params).Pad(2);
+    FRecords.push_back(r.B);
+    return *this;
+  }
+  TWmf& Words(uint16_t Function, std::initializer_list<int> V) {
+    TBytes b;
+    for (int v : V) b.I16(v);
+    return Add(Function, b.B);
+  }
+  TWmf& Brush(uint32_t Color, int Style = 0, int Hatch = 0) {
+    return Add(0x02FC, TBytes().U16(unsigned(Style)).U32(Color).U16(unsigned(Hatch)).B);
+  }
+  TWmf& NullPen() { return Add(0x02FA, TBytes().U16(5).I16(0).I16(0).U32(0).B); }
+  TWmf& Select(int Slot) { return Words(0x012D, {Slot}); }
+  // A red brush in slot 0 and no pen in slot 1, selected.
+  TWmf& FillRed() { return Brush(Red).Select(0).NullPen().Select(1); }
+  TWmf& Rect(int L, int T, int R, int B) { return Words(0x041B, {B, R, T, L}); }
+  std::string Bytes(bool Placeable = true, int Objects = 8) const {
+    TBytes f;
+    if (Placeable) {
+      f.U32(0x9AC6CDD7).U16(0).I16(0).I16(0).I16(100).I16(100).U16(96).U32(0);
+      uint16_t sum = 0;
+      for (size_t i = 0; i < 20; i += 2) sum ^= uint16_t(Byte(f.B[i]) | Byte(f.B[i + 1]) << 8);
+      f.U16(sum);
+    }
+    size_t words = 9 + 3;
+    size_t longest = 3;
+    for (const auto& r : FRecords) words += r.size() / 2, longest = std::max(longest, r.size() / 2);
+    f.U16(1).U16(9).U16(0x0300).U32(uint32_t(words)).U16(unsigned(Objects)).U32(uint32_t(longest)).U16(0);
+    for (const auto& r : FRecords) f.Raw(r);
+    f.U32(3).U16(0);
+    return f.B;
+  }
+
+ private:
+  std::vector<std::string> FRecords;
+};
+
+// A DIB packed as WMF records carry it.
+std::string PackedDib(TDib Kind) {
+  const auto [bmi, bits] = MakeDib(Kind);
+  return bmi + bits;
 }
 
 class ForeignMetafileTest : public testing::Test {
@@ -552,6 +605,321 @@ TEST_F(ForeignMetafileTest, RecordsNotKnownAreSkipped) {
   f.Add(70, TBytes().U32(28).Raw("EMF+").U16(0x4001).U16(1).U32(28).U32(16).U32(0xDBC01002).U32(1).B);
   f.Add(97, std::string(24, '\x7F')).Fill(Red).Rect(0, 0, 100, 100);
   ExpectColors("unknown", f.Bytes(), {{50, 50, Red}});
+}
+
+}  // namespace ForeignMetafileTests
+
+namespace ForeignMetafileTests {
+
+// ---- Records of WMF files ---------------------------------------------------------------------
+
+TEST_F(ForeignMetafileTest, WindowsMetafileRecordsDrawInThePicturesBox) {
+  struct TCase {
+    const char* Name;
+    TWmf File;
+    std::initializer_list<TPointColor> Points;
+  };
+  TWmf region;
+  // A region of one band: (0, 0) to (30, 30).
+  region.FillRed().Add(0x06FF, TBytes().I16(0).I16(6).I32(0).I16(38).I16(1).I16(2).I16(0).I16(0).I16(30).I16(30)
+                                   .U16(2).I16(0).I16(30).I16(0).I16(30).U16(2).B);
+  region.Words(0x012C, {2}).Rect(0, 0, 100, 100);
+  const TCase cases[] = {
+      {"rectangle", TWmf().FillRed().Rect(20, 20, 60, 60), {{40, 40, Red}, {70, 70, White}}},
+      // The window maps onto the picture's box.
+      {"window", TWmf().FillRed().Words(0x020B, {0, 0}).Words(0x020C, {1000, 1000}).Rect(0, 0, 500, 500),
+       {{40, 40, Red}, {60, 60, White}}},
+      {"polygon", TWmf().FillRed().Words(0x0324, {3, 10, 10, 60, 10, 10, 60}), {{15, 15, Red}, {50, 50, White}}},
+      {"polypolygon", TWmf().FillRed().Words(0x0538, {2, 4, 4, 10, 10, 30, 10, 30, 30, 10, 30, 60, 60, 80, 60, 80, 80, 60, 80}),
+       {{20, 20, Red}, {70, 70, Red}, {45, 45, White}}},
+      {"ellipse", TWmf().FillRed().Words(0x0418, {90, 90, 10, 10}), {{50, 50, Red}, {13, 13, White}}},
+      {"pie", TWmf().FillRed().Words(0x081A, {10, 50, 50, 90, 90, 90, 10, 10}), {{60, 40, Red}, {30, 70, White}}},
+      {"intersect clip", TWmf().FillRed().Words(0x0416, {60, 60, 20, 20}).Rect(0, 0, 100, 100), {{30, 30, Red}, {70, 70, White}}},
+      {"exclude clip", TWmf().FillRed().Words(0x0415, {60, 60, 20, 20}).Rect(0, 0, 100, 100), {{30, 30, White}, {70, 70, Red}}},
+      {"region clip", region, {{10, 10, Red}, {50, 50, White}}},
+      {"pixel", TWmf().Add(0x041F, TBytes().U32(Green).I16(50).I16(50).B), {{50, 50, Green}}},
+      {"patblt", TWmf().FillRed().Add(0x061D, TBytes().U32(0x00F00021).I16(40).I16(40).I16(10).I16(10).B),
+       {{30, 30, Red}, {70, 70, White}}},
+      {"stretchdib", TWmf().Add(0x0F43, TBytes().U32(0x00CC0020).U16(0).I16(2).I16(2).I16(0).I16(0).I16(100).I16(100).I16(0).I16(0)
+                                            .Raw(PackedDib(TDib::Bits24)).B),
+       {{25, 25, Red}, {75, 25, Green}, {25, 75, Blue}, {75, 75, Yellow}}},
+      {"dibstretchblt", TWmf().Add(0x0B41, TBytes().U32(0x00CC0020).I16(2).I16(2).I16(0).I16(0).I16(100).I16(100).I16(0).I16(0)
+                                               .Raw(PackedDib(TDib::Bits8)).B),
+       {{25, 25, Red}, {75, 75, Yellow}}},
+      {"dibbitblt", TWmf().Add(0x0940, TBytes().U32(0x00CC0020).I16(0).I16(0).I16(2).I16(2).I16(10).I16(10)
+                                           .Raw(PackedDib(TDib::Bits4)).B),
+       {{10, 10, Red}, {11, 11, Yellow}}},
+      {"setdibtodev", TWmf().Add(0x0D33, TBytes().U16(0).U16(2).U16(0).I16(0).I16(0).I16(2).I16(2).I16(10).I16(10)
+                                             .Raw(PackedDib(TDib::Bits24)).B),
+       {{10, 10, Red}, {11, 11, Yellow}}},
+      {"pattern brush", TWmf().Add(0x0142, TBytes().U16(5).U16(0).Raw(PackedDib(TDib::Bits24)).B).Select(0).NullPen().Select(1)
+                            .Rect(0, 0, 100, 100),
+       {{0, 0, Red}, {1, 1, Yellow}}},
+  };
+  for (const TCase& c : cases) ExpectColors(std::string("wmf ") + c.Name, c.File.Bytes(), c.Points);
+}
+
+// A new object takes the lowest free slot, also when it is of a kind not drawn.
+TEST_F(ForeignMetafileTest, WindowsMetafileObjectsTakeTheLowestFreeSlot) {
+  TWmf f;
+  f.Add(0x01F9, std::string(20, '\0'));  // a pattern brush of a device bitmap: slot 0
+  f.Brush(Red);                           // slot 1
+  f.Words(0x01F0, {0});                   // slot 0 free again
+  f.Brush(Blue);                          // slot 0
+  f.NullPen().Select(2).Select(0).Rect(0, 0, 50, 100).Select(1).Rect(50, 0, 100, 100);
+  ExpectColors("wmf slots", f.Bytes(), {{25, 50, Blue}, {75, 50, Red}});
+}
+
+TEST_F(ForeignMetafileTest, WindowsMetafileTextIsReadInItsFontsCodePage) {
+  auto font = [](int Charset) {
+    TBytes b;
+    b.I16(-20).I16(0).I16(0).I16(0).I16(400).U8(0).U8(0).U8(0).U8(unsigned(Charset)).U8(0).U8(0).U8(0).U8(0).Raw("Liberation Sans");
+    return b.B;
+  };
+  TWmf f;
+  f.Add(0x02FB, font(178)).Select(0).Add(0x0521, TBytes().I16(4).Raw("\xD3\xE1\xC7\xE3").I16(10).I16(10).B);
+  f.Add(0x02FB, font(0)).Select(1).Add(0x0A32, TBytes().I16(50).I16(10).I16(3).U16(0).Raw("Caf").Pad(2).I16(12).I16(12).I16(12).B);
+  auto mf = Load(f.Bytes());
+  ASSERT_TRUE(mf);
+  std::vector<String> texts;
+  for (const TEnhMetaRecord& r : RecordsOf(mf->Handle()))
+    if (r.iType == EMR_EXTTEXTOUT) texts.push_back(r.Text);
+  EXPECT_EQ(texts, (std::vector<String>{u"سلام", u"Caf"}));
+}
+
+// A WMF without the placeable header takes its size from its window, at the screen's
+// resolution; the picture classes read it by its extension.
+TEST_F(ForeignMetafileTest, PlainWindowsMetafilesTakeTheirSizeFromTheirWindow) {
+  const std::string plain =
+      TWmf().Words(0x020B, {0, 0}).Words(0x020C, {100, 200}).FillRed().Rect(0, 0, 200, 100).Bytes(false);
+  auto mf = Load(plain);
+  ASSERT_TRUE(mf);
+  EXPECT_EQ(mf->Width(), 200);
+  EXPECT_EQ(mf->Height(), 100);
+  const auto file = Output("plain.wmf");
+  {
+    std::FILE* out = std::fopen(file.string().c_str(), "wb");
+    ASSERT_TRUE(out);
+    std::fwrite(plain.data(), 1, plain.size(), out);
+    std::fclose(out);
+  }
+  TPicture picture;
+  picture.LoadFromFile(UTF8ToString(file.string()));
+  ASSERT_TRUE(picture.Graphic());
+  EXPECT_TRUE(picture.Graphic()->Is<TMetafile>());
+  EXPECT_EQ(picture.Width(), 200);
+  auto bmp = Solid(200, 100, clWhite);
+  bmp->Canvas()->Draw(0, 0, picture.Graphic());
+  EXPECT_EQ(uint32_t(bmp->Canvas()->Pixels(100, 50)) & 0xFFFFFF, Red);
+  // Without a window it has no size.
+  String error;
+  EXPECT_FALSE(Load(TWmf().FillRed().Rect(0, 0, 10, 10).Bytes(false), &error));
+  EXPECT_NE(error.find(u"does not say how large"), String::npos) << ToUtf8(error);
+}
+
+// ---- Damaged files ----------------------------------------------------------------------------
+
+uint32_t Get32(const std::string& B, size_t At) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | Byte(B[At + size_t(i)]);
+  return v;
+}
+void Put32(std::string& B, size_t At, uint32_t V) {
+  for (int i = 0; i < 4; ++i) B[At + size_t(i)] = char(V >> (8 * i));
+}
+void Put16(std::string& B, size_t At, unsigned V) {
+  B[At] = char(V);
+  B[At + 1] = char(V >> 8);
+}
+
+// Each damaged file is refused with a plain message (the words given), or, where the damage
+// leaves a picture that can be drawn, drawn.
+TEST_F(ForeignMetafileTest, DamagedFilesAreRefusedBeforeTheyTakeMemory) {
+  const std::string emf = TEmf().Fill(Red).Rect(0, 0, 100, 100).Bytes();
+  const size_t first = 108;  // the first record after the header
+  auto patched = [&](size_t At, uint32_t V) {
+    std::string b = emf;
+    Put32(b, At, V);
+    return b;
+  };
+  auto dibFile = [](int32_t W, int32_t H, uint32_t Compression, const std::string& Bits) {
+    TBytes h;
+    h.U32(40).I32(W).I32(H).U16(1).U16(Compression ? 8 : 24).U32(Compression).U32(0).I32(0).I32(0).U32(0).U32(0);
+    for (int i = 0; i < 256 && Compression; ++i) h.U32(0xFF);
+    return TEmf().StretchDib({h.B, Bits}, 0, 0, 100, 100, {0, 0, W, H}).Bytes();
+  };
+  std::string flood;
+  {
+    TEmf f;
+    for (int i = 0; i < 10001; ++i) f.Ints(33, {});
+    flood = f.Bytes();
+  }
+  std::string pictures;
+  {
+    // Three run-length coded pictures of 3000 by 3000 pixels in a few kilobytes: more than a
+    // file may hold.
+    TBytes rows;
+    for (int y = 0; y < 3000; ++y) rows.U8(0).U8(0);
+    rows.U8(0).U8(1);
+    TBytes h;
+    h.U32(40).I32(3000).I32(3000).U16(1).U16(8).U32(1).U32(0).I32(0).I32(0).U32(1).U32(0).U32(0xFF);
+    TEmf f;
+    for (int i = 0; i < 3; ++i) f.StretchDib({h.B, rows.B}, 0, 0, 100, 100, {0, 0, 3000, 3000});
+    pictures = f.Bytes();
+  }
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    const char16_t* Refused;  // the message's words, or null when it draws
+  } cases[] = {
+      {"empty", "", u"damaged"},
+      {"header cut", emf.substr(0, 40), u"damaged"},
+      {"header smaller than a header", patched(4, 80), u"damaged"},
+      {"header size not in words", patched(4, 110), u"damaged"},
+      {"header past the end", patched(4, 100000), u"damaged"},
+      {"file size beyond the file", patched(48, uint32_t(emf.size() + 100)), u"damaged"},
+      {"cut short", emf.substr(0, emf.size() - 30), u"damaged"},
+      {"record count beyond all bounds", patched(52, 0xFFFFFFFF), u"more records than it holds"},
+      {"record of size zero", patched(first + 4, 0), u"damaged"},
+      {"record size not in words", patched(first + 4, 14), u"damaged"},
+      {"record past the end", patched(first + 4, 0x7FFFFFF0), u"damaged"},
+      {"record size negative", patched(first + 4, 0xFFFFFFF8), u"damaged"},
+      {"frame of 2^31 pixels", patched(32, 0x7FFFFFFF), u"out of range"},
+      {"frame of 2^31 pixels both ways", patched(36, 0x7FFFFFFF), u"out of range"},
+      {"frame turned round", patched(32, uint32_t(-2645)), nullptr},
+      {"no frame nor bounds", [&] {
+         std::string b = patched(32, 0);
+         Put32(b, 36, 0), Put32(b, 16, uint32_t(-1)), Put32(b, 20, uint32_t(-1));
+         return b;
+       }(), u"does not say how large"},
+      {"polygon counting past its record", TEmf().Add(3, TBytes().Ints({0, 0, 9, 9}).U32(0x10000000).Ints({1, 1}).B).Bytes(), u"damaged"},
+      {"poly-polygon counts that do not add up", TEmf().Add(8, TBytes().Ints({0, 0, 9, 9, 1, 3, 4, 1, 1, 2, 2, 3, 3}).B).Bytes(), u"damaged"},
+      {"picture outside its record", [&] {
+         std::string b = TEmf().StretchDib(MakeDib(TDib::Bits24), 0, 0, 100, 100, {0, 0, 2, 2}).Bytes();
+         Put32(b, first + 56, 0xFFFFFF00);
+         return b;
+       }(), u"damaged"},
+      {"picture of 30000 by 30000 pixels in 12 bytes", dibFile(30000, 30000, 0, std::string(12, '\0')), u"cut short"},
+      {"picture wider than any", dibFile(100000, 2, 0, std::string(12, '\0')), u"too large"},
+      {"run-length picture of 20000 by 20000 pixels", dibFile(20000, 20000, 1, std::string(8, '\0')), u"too large"},
+      {"pictures beyond what a file may hold", pictures, u"more pictures"},
+      {"text longer than its record", TEmf().Add(84, TBytes().Ints({0, 0, 9, 9, 1, 0, 0, 5, 5}).U32(0x7FFFFFFF).U32(76).Ints({0, 0, 0, 0, 0, 0}).B).Bytes(), u"damaged"},
+      {"font record cut short", TEmf().Add(82, std::string(20, '\0')).Bytes(), u"damaged"},
+      {"region of more rectangles than it holds", TEmf().Add(75, TBytes().U32(48).I32(5).U32(32).U32(1).U32(1000).U32(16).Ints({0, 0, 9, 9, 0, 0, 9, 9}).B).Bytes(), u"damaged"},
+      {"states saved without end", flood, u"saves more drawing states"},
+      {"world transform of no size", TEmf().Fill(Red).XForm(35, 0, 0, 0, 0, 0, 0).Rect(0, 0, 100, 100).Bytes(), nullptr},
+      {"stock object beyond the stock", TEmf().Select(Stock(0x7FFFFFF)).Fill(Red).Rect(0, 0, 100, 100).Bytes(), nullptr},
+      {"object beyond the table", TEmf().Brush(0xFFFFFF, Blue).Select(0xFFFFFF).Rect(0, 0, 100, 100).Bytes(), nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    String error;
+    auto mf = Load(c.Bytes, &error);
+    if (c.Refused) {
+      EXPECT_FALSE(mf);
+      EXPECT_NE(error.find(c.Refused), String::npos) << ToUtf8(error);
+      EXPECT_EQ(error.find(u"Metafile is not valid ("), 0u) << ToUtf8(error);
+    } else {
+      ASSERT_TRUE(mf) << ToUtf8(error);
+      Drawn(*mf, 40, 40);
+    }
+  }
+}
+
+TEST_F(ForeignMetafileTest, DamagedWindowsMetafilesAreRefused) {
+  const std::string wmf = TWmf().FillRed().Rect(0, 0, 100, 100).Bytes();
+  const size_t header = 22, first = 22 + 18;
+  auto patched32 = [&](size_t At, uint32_t V) {
+    std::string b = wmf;
+    Put32(b, At, V);
+    return b;
+  };
+  auto patched16 = [&](size_t At, unsigned V) {
+    std::string b = wmf;
+    Put16(b, At, V);
+    return b;
+  };
+  const std::string big = [] {
+    std::string b = TWmf().FillRed().Rect(0, 0, 100, 100).Bytes();
+    Put16(b, 10, 30000), Put16(b, 12, 30000), Put16(b, 14, 1);
+    return b;
+  }();
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    const char16_t* Refused;
+  } cases[] = {
+      {"placeable header alone", wmf.substr(0, 22), u"damaged"},
+      {"header of the wrong size", patched16(header + 2, 10), u"damaged"},
+      {"size beyond the file", patched32(header + 6, 0x7FFFFFFF), u"damaged"},
+      {"cut short", wmf.substr(0, wmf.size() - 10), u"damaged"},
+      {"record of no size", patched32(first, 0), u"damaged"},
+      {"record past the end", patched32(first, 0x10000000), u"damaged"},
+      {"box of no size", patched16(10, 0), u"does not say how large"},
+      {"box beyond any picture", big, u"out of range"},
+      {"polygon counting past its record", TWmf().Words(0x0324, {30000, 1, 1}).Bytes(), u"damaged"},
+      {"region of more scans than it holds", TWmf().Add(0x06FF, TBytes().I16(0).I16(6).I32(0).I16(38).I16(500).I16(2).Ints({0, 0}).B).Bytes(),
+       u"damaged"},
+      {"picture cut short", TWmf().Add(0x0F43, TBytes().U32(0x00CC0020).U16(0).I16(2).I16(2).I16(0).I16(0).I16(100).I16(100).I16(0).I16(0)
+                                                   .Raw(MakeDib(TDib::Bits24).first).Raw("ab").B).Bytes(),
+       u"cut short"},
+      {"text longer than its record", TWmf().Words(0x0A32, {10, 10, 30000, 0}).Bytes(), u"damaged"},
+      {"unknown records", TWmf().Words(0x7777, {1, 2, 3}).Add(0x0626, std::string(30, 'x')).FillRed().Rect(0, 0, 100, 100).Bytes(), nullptr},
+      {"select of no object", TWmf().Select(4000).Words(0x01F0, {4000}).Rect(0, 0, 100, 100).Bytes(), nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    String error;
+    auto mf = Load(c.Bytes, &error);
+    if (c.Refused) {
+      EXPECT_FALSE(mf);
+      EXPECT_NE(error.find(c.Refused), String::npos) << ToUtf8(error);
+    } else {
+      ASSERT_TRUE(mf) << ToUtf8(error);
+      Drawn(*mf, 40, 40);
+    }
+  }
+}
+
+// Mutated copies of every file here (a fixed count from a fixed seed) load and draw or are
+// refused; a crash or a sanitizer report ends the run.
+TEST_F(ForeignMetafileTest, MutatedFilesEndInAPictureOrARefusal) {
+  std::vector<std::vector<Byte>> seeds;
+  auto add = [&](const std::string& B) { seeds.emplace_back(B.begin(), B.end()); };
+  for (const char* f : {"office-shapes.emf", "office-shapes.wmf", "office-text.emf", "office-text.wmf",
+                        "office-bezier.emf", "office-bezier.wmf", "office-bitmap.emf", "office-bitmap.wmf"})
+    add(FixtureBytes(f));
+  TEmf built;
+  built.Fill(Red).XForm(35, 0.8f, 0.6f, -0.6f, 0.8f, 10, 0).Ints(59, {}).Ints(27, {10, 90});
+  built.Points(88, {{10, 10}, {90, 10}, {90, 90}}, true).Ints(61, {}).Ints(60, {}).Ints(67, {1});
+  built.StretchDib(MakeDib(TDib::Rle8), 0, 0, 50, 50, {0, 0, 2, 2}).ClipRects(5, {{0, 0, 30, 30}});
+  built.Font(3, u"Tahoma", -12).Select(3).Text(5, 5, u"متن").Ints(47, {10, 10, 90, 90, 90, 50, 50, 10});
+  add(built.Bytes());
+  TWmf wbuilt;
+  wbuilt.FillRed().Add(0x0F43, TBytes().U32(0x00CC0020).U16(0).I16(2).I16(2).I16(0).I16(0).I16(100).I16(100).I16(0).I16(0)
+                                   .Raw(PackedDib(TDib::Rle4)).B);
+  wbuilt.Add(0x06FF, TBytes().I16(0).I16(6).I32(0).I16(38).I16(1).I16(2).I16(0).I16(0).I16(30).I16(30)
+                         .U16(2).I16(0).I16(30).I16(0).I16(30).U16(2).B).Words(0x012C, {2}).Words(0x0418, {90, 90, 10, 10});
+  add(wbuilt.Bytes());
+  PictureMutations::TSplitMix random{61};
+  int loaded = 0, refused = 0;
+  const int count = 300;
+  for (size_t seed = 0; seed < seeds.size(); ++seed)
+    for (int i = 0; i < count; ++i) {
+      const std::vector<Byte> input = PictureMutations::Mutate(seeds[seed], random);
+      String error;
+      auto mf = Load(std::string(input.begin(), input.end()), &error);
+      if (!mf) {
+        ++refused;
+        EXPECT_FALSE(error.empty()) << seed << "/" << i;
+        continue;
+      }
+      ++loaded;
+      Drawn(*mf, 48, 32);
+    }
+  // Most mutations leave a picture to draw, and some are refused.
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace ForeignMetafileTests
