@@ -653,7 +653,7 @@ HENHMETAFILE ReadForeignEnhancedMetafile(const Byte* Data, size_t Size) {
   const TRect frame(Integer(std::floor(l)), Integer(std::floor(t)), Integer(std::ceil(r)), Integer(std::ceil(b)));
   // The picture's title from the description ("program\0title\0\0").
   String description;
-  const Cardinal chars = file.U32(64), offset = file.U32(68);
+  const Cardinal chars = file.U32(60), offset = file.U32(64);
   if (chars && offset >= 88 && chars <= (headerSize - std::min<Cardinal>(offset, headerSize)) / 2) {
     String all;
     for (Cardinal i = 0; i < chars; ++i) all += Char(file.U16(offset + 2 * size_t(i)));

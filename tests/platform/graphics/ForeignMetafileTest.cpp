@@ -410,6 +410,13 @@ TEST_F(ForeignMetafileTest, ShapesInSixteenAndThirtyTwoBitsAndTheOtherFigures) {
       {"stock brush", TEmf().Select(Stock(4)).NoPen().Rect(0, 0, 100, 100), {{50, 50, 0}}},
       {"deleted while selected", TEmf().Fill(Red).Ints(40, {1}).Rect(0, 0, 100, 100), {{50, 50, Red}}},
       {"pixel", TEmf().Ints(15, {50, 50, int32_t(Green)}), {{50, 50, Green}, {51, 50, White}}},
+      // The brush through a raster operation: its inverse.
+      {"rop2", TEmf().Fill(Red).Ints(20, {4}).Rect(0, 0, 100, 100), {{50, 50, 0xFFFF00}}},
+      // Text on its opaque rectangle in the background colour.
+      {"opaque text", TEmf().Ints(25, {int32_t(Yellow)}).Add(84, TBytes().Ints({0, 0, 100, 100}).U32(1).F32(0).F32(0)
+                                                                    .Ints({10, 10}).U32(1).U32(76).U32(2)
+                                                                    .Ints({10, 10, 90, 30}).U32(0).U16('x').B),
+       {{80, 25, Yellow}, {50, 50, White}}},
   };
   for (const TCase& c : cases) ExpectColors(c.Name, c.File.Bytes(), c.Points);
 }

@@ -412,6 +412,8 @@ TEST_F(MetafileFilesTest, FilesWithoutTheirRecordingDrawTheSamePicture) {
     back.LoadFromStream(&ms);
     EXPECT_EQ(back.Width(), 400);
     EXPECT_EQ(back.Height(), 200);
+    // The picture's title from the EMF header (WMF has none).
+    EXPECT_EQ(back.Description(), enhanced ? u"Scene" : u"");
     auto read = Solid(400, 200, clWhite);
     read->Canvas()->StretchDraw(TRect(0, 0, 400, 200), &back);
     QImage a(400, 200, QImage::Format_RGB32), b(400, 200, QImage::Format_RGB32);
