@@ -1,7 +1,7 @@
 // TfrmAbout: the about box, opened by the main window's about command.
 #pragma once
 
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 class TfrmAbout : public TForm {
   TESSOR_CLASS(TfrmAbout, TForm)

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/SolarCalendar.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/Grids.h"
-#include "platform/ui/SpinControls.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/lists/Grids.h"
+#include "platform/ui/common/SpinControls.h"
 
 class TCustomForm;
 class TEdit;

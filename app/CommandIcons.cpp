@@ -8,9 +8,9 @@
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Actions.h"
-#include "platform/ui/Menus.h"
-#include "platform/ui/Ribbon.h"
+#include "platform/ui/controls/Actions.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/common/Ribbon.h"
 
 namespace {
 

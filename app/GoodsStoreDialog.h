@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/GoodsStore.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/SpinControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/common/SpinControls.h"
 
 class TButton;
 class TEdit;

@@ -1,7 +1,7 @@
 #include "app/ImageButton.h"
 
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
 
 TESSOR_IMPLEMENT_CLASS(TZVPictures, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TZVImageBtn, TImage)

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/ui/GraphicControls.h"
+#include "platform/ui/standard/GraphicControls.h"
 
 TESSOR_ENUM(TPicState, stDefault, stEntered, stClicked1, stClicked2, stDown)
 

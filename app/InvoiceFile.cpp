@@ -12,7 +12,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/DialogTexts.h"
+#include "platform/ui/controls/DialogTexts.h"
 
 namespace {
 

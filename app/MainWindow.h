@@ -18,7 +18,7 @@
 
 #include "app/AmountChecks.h"
 #include "app/InvoiceFile.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 class TAction;
 class TActionList;

@@ -7,14 +7,14 @@
 #include "app/AmountChecks.h"
 #include "app/ItemRowsHistory.h"
 #include "app/MainWindow.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Actions.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/StandardControls.h"
-#include "platform/ui/TabSets.h"
+#include "platform/ui/controls/Actions.h"
+#include "platform/ui/window/Clipboard.h"
+#include "platform/ui/standard/StandardControls.h"
+#include "platform/ui/common/TabSets.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/Program.h"
 
 #include "app/MainWindow.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 int RunTessor(const std::vector<String>& Args) {
   const bool checkStart = !Args.empty() && Args[0] == u"--check-start";

@@ -14,7 +14,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/controls/MessageBoxes.h"
 
 TESSOR_IMPLEMENT_CLASS(TRzRegIniFile, TComponent)
 TESSOR_IMPLEMENT_CLASS(TRzPropertyItem, TCollectionItem)

@@ -10,9 +10,9 @@
 #include "drawing/GdiPlusUnit.h"
 #include "drawing/HtmlPictures.h"
 #include "dropdown/DropDownUnits.h"
-#include "grid/core/StringGrid.h"
-#include "grid/paint/GridLooks.h"
-#include "grid/paint/GridPainting.h"
+#include "grid/core/model/StringGrid.h"
+#include "gridpaint/GridLooks.h"
+#include "gridpaint/GridPainting.h"
 #include "chrome/EllipsisLabel.h"
 #include "chrome/ThemeApi.h"
 #include "platform/classes/TypInfo.h"
@@ -32,8 +32,9 @@
 #include "report/export/RtfExport.h"
 #include "report/model/LibraryStartup.h"
 #include "platform/os/WordServer.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/model/StringTable.h"
+#include "report/bindings/BindingModules.h"
 #include "report/script/Grammars.h"
 #include "report/script/ScriptProgram.h"
 
@@ -52,7 +53,7 @@ struct TUnitStep {
   void (*Done)();  // nullptr: nothing to undo
 };
 
-const TUnitStep Units[] = {
+const TUnitStep StartupUnits[] = {
     {InitClassesUnit, DoneClassesUnit},
     {InitSettingsStoreUnit, nullptr},
     {InitializeTextEngine, nullptr},
@@ -81,6 +82,8 @@ const TUnitStep Units[] = {
     {InstallScriptMessageSetter, RemoveScriptMessageSetter},
     // The dialect grammars; the system functions are the first binding module of every script.
     {InitScriptEngineUnit, nullptr},
+    // The host libraries' binding modules; the report library enters its own among them.
+    {InitScriptBindingsUnit, DoneScriptBindingsUnit},
     {frxrcClassInitialize, frxResFinalize},
     {InitExportStringsUnit, DoneExportStringsUnit},
     {InitReportLibrary, DoneReportLibrary},
@@ -100,14 +103,14 @@ const TUnitStep Units[] = {
     {InitTessorWindowsUnit, nullptr},
 };
 
-size_t Initialized = 0;  // how many steps of Units ran
+size_t Initialized = 0;  // how many steps of StartupUnits ran
 
 }  // namespace
 
 void InitializeUnits() {
   try {
-    while (Initialized < std::size(Units)) {
-      Units[Initialized].Init();
+    while (Initialized < std::size(StartupUnits)) {
+      StartupUnits[Initialized].Init();
       ++Initialized;
     }
   } catch (...) {
@@ -119,6 +122,6 @@ void InitializeUnits() {
 void FinalizeUnits() {
   while (Initialized > 0) {
     --Initialized;
-    if (Units[Initialized].Done) Units[Initialized].Done();
+    if (StartupUnits[Initialized].Done) StartupUnits[Initialized].Done();
   }
 }

@@ -23,9 +23,9 @@
 #include "dropdown/MultiColumnDropDown.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "grid/core/StringGrid.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
+#include "grid/core/model/StringGrid.h"
 
 namespace {
 

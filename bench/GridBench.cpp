@@ -11,12 +11,12 @@
 #include <string>
 
 #include "bench/support/BenchSupport.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/text/TextEngine.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <unistd.h>
 
 #include "bench/support/BenchSupport.h"
-#include "grid/core/CellStreams.h"
-#include "grid/core/GridTextFiles.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/exchange/CellStreams.h"
+#include "grid/core/exchange/GridTextFiles.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
 

@@ -14,8 +14,8 @@
 #include "bench/peers/QtTablePeer.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/GridBenchCells.h"
-#include "grid/core/StringGrid.h"
-#include "grid/paint/GridPainting.h"
+#include "grid/core/model/StringGrid.h"
+#include "gridpaint/GridPainting.h"
 #include "platform/rtl/Formatting.h"
 
 namespace {

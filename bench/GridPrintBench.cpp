@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "bench/support/BenchSupport.h"
-#include "grid/core/StringGrid.h"
-#include "grid/paint/GridPainting.h"
+#include "grid/core/model/StringGrid.h"
+#include "gridpaint/GridPainting.h"
 #include "platform/print/Printers.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"

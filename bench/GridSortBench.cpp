@@ -17,11 +17,11 @@
 #include "bench/peers/QtTablePeer.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/GridBenchCells.h"
-#include "grid/core/StringGrid.h"
-#include "grid/paint/AutoSizing.h"
-#include "grid/paint/GridPainting.h"
+#include "grid/core/model/StringGrid.h"
+#include "gridpaint/AutoSizing.h"
+#include "gridpaint/GridPainting.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 namespace {
 

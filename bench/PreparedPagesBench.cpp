@@ -16,7 +16,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/engine/PreparedPages.h"
 #include "report/model/Bands.h"
 #include "report/model/LibraryStartup.h"

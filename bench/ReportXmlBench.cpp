@@ -13,6 +13,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
+#include "report/bindings/BindingModules.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
 #include "report/model/LibraryStartup.h"
@@ -69,6 +70,7 @@ void Setup() {
   InitClassesUnit();
   InitGraphicsUnit();
   frxrcClassInitialize();
+  InitScriptBindingsUnit();
   InitReportLibrary();
   RegisterClassProps<TBenchPage>([](TPropRegistrar<TBenchPage>& r) { Common<TBenchPage>(r); });
   RegisterClassProps<TBenchBand>([](TPropRegistrar<TBenchBand>& r) { Common<TBenchBand>(r); });

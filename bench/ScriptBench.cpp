@@ -10,6 +10,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "report/bindings/BindingModules.h"
 #include "report/script/Grammars.h"
 #include "report/script/ScriptProgram.h"
 #include "tests/report/script/HostileSources.h"
@@ -109,6 +110,7 @@ std::unique_ptr<TfsScript> NewScript(const char* Dialect) {
   static bool Ready = [] {
     InitClassesUnit();
     InitScriptEngineUnit();
+    InitScriptBindingsUnit();
     return true;
   }();
   (void)Ready;

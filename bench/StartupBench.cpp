@@ -10,7 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/Startup.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 namespace {
 

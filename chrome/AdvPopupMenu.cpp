@@ -10,9 +10,9 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Actions.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/controls/Actions.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 using namespace AdvMenus;
 

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "chrome/MenuAppearance.h"
-#include "platform/ui/Menus.h"
+#include "platform/ui/controls/Menus.h"
 
 class TAdvPopupMenu : public TPopupMenu, public IAdvMenu {
   TESSOR_CLASS(TAdvPopupMenu, TPopupMenu)

@@ -2,7 +2,7 @@
 // or in the middle of a path (EllipsType). The caption itself is never changed.
 #pragma once
 
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/StandardControls.h"
 
 TESSOR_ENUM(TEllipsType, etNone, etEndEllips, etPathEllips)
 

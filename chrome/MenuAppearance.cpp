@@ -3,8 +3,8 @@
 #include "chrome/StylePresets.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Menus.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Menus.h"
 
 using namespace AdvMenus;
 

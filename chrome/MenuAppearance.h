@@ -15,7 +15,7 @@
 
 #include "platform/classes/Interfaces.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 class TMenu;
 class TCustomAdvMenuStyler;

@@ -12,7 +12,7 @@
 #include "drawing/GdiPlusFill.h"
 #include "drawing/GdiPlusPicture.h"
 #include "platform/classes/Collections.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 class TAdvSmoothSplashScreen;
 

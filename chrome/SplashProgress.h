@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "drawing/GdiPlusFill.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/Timers.h"
 
 using TAdvSmoothProgressBarPositionChanged = std::function<void(TObject* Sender, double Value)>;
 

@@ -4,8 +4,8 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TSplashScreenWindow, TForm)
 TESSOR_IMPLEMENT_CLASS(TAdvSmoothSplashScreen, TComponent)

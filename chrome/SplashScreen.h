@@ -14,8 +14,8 @@
 #include "chrome/SplashProgress.h"
 #include "chrome/StylePresets.h"
 #include "drawing/GdiPlusPictureContainer.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Timers.h"
 
 // The display style's dsNormal shares its name with the image lists' drawing style, so the
 // splash's enumerations live in a namespace of their own.

@@ -4,8 +4,8 @@
 
 #include "platform/os/Registry.h"
 #include "platform/os/SysInfo.h"
-#include "platform/ui/Libraries.h"
-#include "platform/ui/Themes.h"
+#include "platform/ui/window/Libraries.h"
+#include "platform/ui/window/Themes.h"
 
 void InitColorTones(TColorTones& Tones) {
   for (TColorTone* t : {&Tones.Background, &Tones.Foreground, &Tones.Selected, &Tones.Hover, &Tones.Disabled})

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "drawing/ControlPainters.h"
-#include "platform/ui/Libraries.h"
-#include "platform/ui/Themes.h"
+#include "platform/ui/window/Libraries.h"
+#include "platform/ui/window/Themes.h"
 
 class TThemeApi : public TThemeCalls {
  public:

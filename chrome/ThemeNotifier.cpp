@@ -3,7 +3,7 @@
 #include "chrome/StylePresets.h"
 #include "platform/classes/Lists.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 TESSOR_IMPLEMENT_CLASS(TRegMonitorThread, TThread)
 TESSOR_IMPLEMENT_CLASS(TThemeNotifierWindow, TWinControl)

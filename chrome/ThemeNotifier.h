@@ -15,7 +15,7 @@
 
 #include "platform/classes/SyncObjs.h"
 #include "platform/os/Registry.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 // wParam: the watched root key; lParam: the watched key path (zero-terminated UTF-16), valid
 // while the message is handled.

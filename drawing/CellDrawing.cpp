@@ -11,8 +11,8 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/Libraries.h"
-#include "platform/ui/Themes.h"
+#include "platform/ui/window/Libraries.h"
+#include "platform/ui/window/Themes.h"
 
 namespace {
 

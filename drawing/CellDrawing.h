@@ -9,7 +9,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/System.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 class TWinControl;
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Themes.h"
+#include "platform/ui/window/Themes.h"
 
 struct TColorTone {
   TColor BrushColor = clNone;

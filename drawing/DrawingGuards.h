@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Themes.h"
+#include "platform/ui/window/Themes.h"
 
 class TSavedCanvasFont {
  public:

@@ -7,7 +7,7 @@
 
 #include "drawing/GdiPlusHelpers.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Libraries.h"
+#include "platform/ui/window/Libraries.h"
 
 class EdxException : public Exception {
  public:

@@ -4,7 +4,7 @@
 #include "drawing/GdiPlusFill.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/window/Clipboard.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Grids.h"
+#include "platform/ui/lists/Grids.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/ShellIcons.h"
-#include "platform/ui/Themes.h"
+#include "platform/ui/window/ShellIcons.h"
+#include "platform/ui/window/Themes.h"
 
 namespace {
 

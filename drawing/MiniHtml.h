@@ -19,7 +19,7 @@
 #include "drawing/HtmlPictures.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/System.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 struct THTMLDrawParams {
   TCanvas* Canvas = nullptr;

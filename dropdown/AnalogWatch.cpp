@@ -9,8 +9,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/controls/Timers.h"
 
 TESSOR_IMPLEMENT_CLASS(TWatchSettings, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TAdvWatch, TCustomControl)

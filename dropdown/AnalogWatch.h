@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "dropdown/WatchAppearance.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 class TTimer;
 

@@ -12,7 +12,7 @@
 #include "dropdown/DropDownDrawing.h"
 #include "platform/classes/Collections.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/controls/MessageBoxes.h"
 
 // The report's view alignment has values of the same names (baLeft, baRight): the namespace
 // lets a unit see both. Form descriptions store the plain value names.

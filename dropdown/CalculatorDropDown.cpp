@@ -3,8 +3,8 @@
 #include "drawing/GdiPlusHelpers.h"
 #include "drawing/GdiPlusWrappers.h"
 #include "dropdown/CalculatorKeys.h"
-#include "platform/ui/ControlRegistration.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/controls/ControlRegistration.h"
+#include "platform/ui/window/Messages.h"
 
 TESSOR_IMPLEMENT_CLASS(TCalcButtonAppearance, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TCustomButtonPanel, TCustomControl)

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TAdvCustomColorSelectorPanel, TCustomControl)
 TESSOR_IMPLEMENT_CLASS(TAdvColorCubePanel, TAdvCustomColorSelectorPanel)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dropdown/DropDownEdit.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 class TAdvCustomColorSelectorPanel : public TCustomControl {
   TESSOR_CLASS(TAdvCustomColorSelectorPanel, TCustomControl)

@@ -10,8 +10,8 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TDetailItem, TCaptionedPictureItem)
 TESSOR_IMPLEMENT_CLASS(TDetailItems, TCaptionedPictureItems)

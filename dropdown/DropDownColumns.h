@@ -10,7 +10,7 @@
 #include "platform/classes/Collections.h"
 #include "platform/classes/Lists.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 TESSOR_ENUM(TColumnType, ctText, ctImage)
 

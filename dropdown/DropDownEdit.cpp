@@ -7,11 +7,11 @@
 #include "dropdown/TrackBarDropDown.h"
 #include "platform/classes/Filer.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/ControlRegistration.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/StandardControls.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/Clipboard.h"
+#include "platform/ui/controls/ControlRegistration.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/standard/StandardControls.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TDropDownForm, TForm)
 TESSOR_IMPLEMENT_CLASS(TDropDownEditButton, TCustomControl)

@@ -13,8 +13,8 @@
 #include "dropdown/PopupBands.h"
 #include "dropdown/PopupPlacement.h"
 #include "dropdown/TypedValueEditing.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/MaskEdit.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/MaskEdit.h"
 
 TESSOR_ENUM(TSelectionColorStyle, scCustom, scOffice2007, scWindowsVista, scWindows7)
 

@@ -12,7 +12,7 @@
 #include "dropdown/DropDownEdit.h"
 #include "dropdown/GridDropDownPopup.h"
 #include "dropdown/LookupKeys.h"
-#include "grid/core/ScrollBars.h"
+#include "grid/core/model/ScrollBars.h"
 
 TESSOR_ENUM(TLookupMethod, lmLookup, lmNarrowDown, lmNone)
 TESSOR_ENUM(TGridSorting, gsNone, gsSingleColumn, gsMultiColumn)

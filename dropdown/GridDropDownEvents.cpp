@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "dropdown/GridDropDown.h"
-#include "grid/core/ScrollBars.h"
+#include "grid/core/model/ScrollBars.h"
 #include "platform/rtl/ScopeGuards.h"
 
 template <class Event, class... Args>

@@ -6,8 +6,8 @@
 #include "dropdown/GridDropDown.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 namespace GridDropDown {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "dropdown/DropDownColumns.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 
 class TCustomVurAzurDropDown;
 

@@ -1,9 +1,10 @@
 #include "dropdown/GridEditorWrappers.h"
 
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/classes/Lists.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridTrackbarDropDown, TGridDropDownWrapper<TAdvTrackBarDropDown>)
 TESSOR_IMPLEMENT_CLASS(TGridMemoDropDown, TGridDropDownWrapper<TAdvMemoDropDown>)

@@ -21,7 +21,7 @@
 #include "dropdown/MultiColumnDropDown.h"
 #include "dropdown/TimePickerDropDown.h"
 #include "dropdown/TrackBarDropDown.h"
-#include "grid/core/DropDownEditorLink.h"
+#include "grid/core/editing/DropDownEditorLink.h"
 
 class TRavUvuzovOvaz;
 

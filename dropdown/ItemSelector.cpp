@@ -6,8 +6,8 @@
 #include "drawing/MarkupText.h"
 #include "dropdown/DropDownDrawing.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
 
 TESSOR_IMPLEMENT_CLASS(TCustomItemSelector, TCustomControl)
 TESSOR_IMPLEMENT_CLASS(TAdvCustomItemSelector, TScrollingWinControl)

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "dropdown/ItemAppearance.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/Forms.h"
 
 TESSOR_ENUM(TSelectorType, stImage, stColor)
 TESSOR_ENUM(TItemLayout, ilCaptionLeft, ilCaptionRight, ilCaptionTop, ilCaptionBottom)

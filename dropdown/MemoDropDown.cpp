@@ -2,10 +2,10 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/MemoControl.h"
-#include "platform/ui/Menus.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/standard/MemoControl.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TAdvMemoDropDown, TAdvCustomDropDown)
 

@@ -6,8 +6,8 @@
 #include "dropdown/DropDownUnits.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 using MultiColumn::TAdvColGrid;
 using MultiColumn::TDropDownColumns;

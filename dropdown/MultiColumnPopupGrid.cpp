@@ -5,8 +5,8 @@
 #include "dropdown/DropDownDrawing.h"
 #include "dropdown/MultiColumnDropDown.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 namespace MultiColumn {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "dropdown/DropDownColumns.h"
-#include "platform/ui/Grids.h"
+#include "platform/ui/lists/Grids.h"
 
 class TAdvMultiColumnDropDown;
 

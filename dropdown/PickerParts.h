@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/classes/Collections.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 class TAdvCustomDropDown;
 class TPicture;

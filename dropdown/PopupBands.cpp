@@ -1,10 +1,10 @@
 #include "dropdown/PopupBands.h"
 
 #include "dropdown/DropDownEdit.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Timers.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/controls/Timers.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TAdvButton, TCustomControl)
 TESSOR_IMPLEMENT_CLASS(TAdvBand, TCustomControl)

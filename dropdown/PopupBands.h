@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dropdown/BandAppearances.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 class TAdvCustomDropDown;
 class TCustomImageList;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 namespace {
 

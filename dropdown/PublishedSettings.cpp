@@ -4,7 +4,7 @@
 #include "dropdown/ItemAppearance.h"
 #include "dropdown/WatchAppearance.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/ControlRegistration.h"
+#include "platform/ui/controls/ControlRegistration.h"
 
 void RegisterListPickerProps() {
   RegisterClassProps<TItemAppearance>([](TPropRegistrar<TItemAppearance>& r) {

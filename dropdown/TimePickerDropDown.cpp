@@ -8,10 +8,10 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/DateTimePicker.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/common/DateTimePicker.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TAdvTimePickerDropDown, TAdvCustomDropDown)
 

@@ -1,9 +1,9 @@
 #include "dropdown/TrackBarDropDown.h"
 
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/RangeControls.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/common/RangeControls.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TAdvTrackBarDropDown, TAdvCustomDropDown)
 

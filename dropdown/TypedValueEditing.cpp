@@ -7,7 +7,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ for a in "$@"; do
   esac
 done
 
-run_packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
+run_packages=(cmake ninja-build g++ pkg-config ccache mold qt6-base-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
   libharfbuzz-dev libfribidi-dev libfreetype-dev libfontconfig-dev zlib1g-dev libjpeg62-turbo-dev libcups2-dev
   libxml2-dev libfreexl-dev mdbtools-dev
   fonts-wine fonts-farsiweb fonts-noto-ui-core fonts-noto-core fonts-liberation2 fonts-dejavu-core)

@@ -12,8 +12,9 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GuiApplication.h"
 #include "platform/text/TextEngine.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/MessageBoxes.h"
+#include "platform/ui/controls/Forms.h"
+#include "report/bindings/BindingModules.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/StringTable.h"
 
@@ -49,6 +50,8 @@ void StartReportLibrary(std::initializer_list<void (*)()> Units) {
   InitClassesUnit();
   InitGraphicsUnit();
   frxrcClassInitialize();
+  // The report library's binding module goes among the host libraries' ones.
+  InitScriptBindingsUnit();
   InitReportLibrary();
   for (auto* init : Units) init();
 }

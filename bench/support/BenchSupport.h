@@ -14,8 +14,9 @@ namespace BenchSupport {
 void StartWindows(std::initializer_list<void (*)()> Units = {});
 // Every unit the program brings up, in its order, and the application.
 void StartProgram();
-// The report library on a GUI application: the class and graphics units, the library's strings
-// and its own start-up, then Units in order (the script engine's, the report engine's ...).
+// The report library on a GUI application: the class and graphics units, the library's strings,
+// the script bindings and the library's own start-up, then Units in order (the script engine's,
+// the report engine's ...).
 void StartReportLibrary(std::initializer_list<void (*)()> Units = {});
 
 // Kilobytes of a field of /proc/self/status ("VmRSS", "VmHWM"); 0 when it is not there.

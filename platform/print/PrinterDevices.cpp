@@ -10,7 +10,7 @@
 #include "platform/print/internal/PrinterOptions.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/DialogTexts.h"
+#include "platform/ui/controls/DialogTexts.h"
 
 const Char* const PdfPrinterName = u"Print to PDF file";
 

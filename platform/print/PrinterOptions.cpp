@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/DialogTexts.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/ListControls.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/controls/DialogTexts.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/lists/ListControls.h"
+#include "platform/ui/standard/StandardControls.h"
 
 namespace {
 

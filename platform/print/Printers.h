@@ -14,7 +14,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Dialogs.h"  // IDOK, IDCANCEL
+#include "platform/ui/controls/MessageBoxes.h"  // IDOK, IDCANCEL
 
 // ---- Paper sizes ---------------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 #include "report/engine/MessageLoop.h"
 
-#include "platform/ui/Forms.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Timers.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxWindowTimer, TfrxReportTimer)
 

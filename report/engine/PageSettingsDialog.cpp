@@ -6,8 +6,8 @@
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/controls/MessageBoxes.h"
+#include "platform/ui/window/Messages.h"
 #include "report/engine/PrinterLayer.h"
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
@@ -18,9 +18,8 @@ TESSOR_IMPLEMENT_CLASS(TfrxPageSettingsForm, TForm)
 
 namespace {
 
-Integer ObjectId(TObject* Obj) { return static_cast<Integer>(reinterpret_cast<std::intptr_t>(Obj)); }
-
-TfrxCustomPrinter* CurrentPrinter() { return InstalledPrinterList()->Printer(); }
+using PrinterLayer::CurrentPrinter;
+using PrinterLayer::ObjectId;
 
 }  // namespace
 

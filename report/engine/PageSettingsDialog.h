@@ -3,11 +3,11 @@
 // every page (NeedRebuild). Sizes show in the unit the report's settings name.
 #pragma once
 
-#include "platform/ui/ButtonControls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/GraphicControls.h"
-#include "platform/ui/ListControls.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/GraphicControls.h"
+#include "platform/ui/lists/ListControls.h"
+#include "platform/ui/standard/StandardControls.h"
 
 class TfrxReport;
 class TfrxReportPage;

@@ -2,8 +2,8 @@
 // text (shown as "*"); the report's options compare it with the stored password.
 #pragma once
 
-#include "platform/ui/Forms.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 
 class TfrxPasswordForm : public TForm {
   TESSOR_CLASS(TfrxPasswordForm, TForm)

@@ -11,14 +11,15 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/ControlRegistration.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
+#include "platform/ui/controls/ControlRegistration.h"
+#include "platform/ui/controls/MessageBoxes.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "report/engine/PageSettingsDialog.h"
 #include "report/engine/PasswordDialog.h"
+#include "report/engine/PixelRounding.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/PreviewWindow.h"
 #include "report/engine/PrintDialog.h"
@@ -38,8 +39,6 @@ TfrxPreviewSearch& PreviewSearch() {
 }
 
 namespace {
-
-Integer RoundPx(Extended v) { return Integer(std::nearbyint(v)); }
 
 // The space a vertical scroll bar takes.
 Integer VScrollWidth() { return GetSystemMetrics(SM_CXVSCROLL); }

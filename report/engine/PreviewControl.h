@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/GraphicControls.h"
-#include "platform/ui/Menus.h"
-#include "platform/ui/StandardControls.h"
-#include "platform/ui/TreeView.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/standard/GraphicControls.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/standard/StandardControls.h"
+#include "platform/ui/lists/TreeView.h"
 #include "report/engine/ScrollWindow.h"
 #include "report/model/EngineInterfaces.h"
 #include "report/model/ReportOptions.h"

@@ -4,12 +4,12 @@
 // shows its pages here; TfrxPreviewFormBox hands the window to the report model.
 #pragma once
 
-#include "platform/ui/ButtonControls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Menus.h"
-#include "platform/ui/StatusBars.h"
-#include "platform/ui/StandardControls.h"
-#include "platform/ui/ToolBars.h"
+#include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/common/StatusBars.h"
+#include "platform/ui/standard/StandardControls.h"
+#include "platform/ui/common/ToolBars.h"
 #include "report/engine/PreviewControl.h"
 #include "report/model/ReportServices.h"
 

@@ -6,7 +6,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 #include "report/engine/PrinterLayer.h"
 #include "report/model/EngineInterfaces.h"
 #include "report/model/Report.h"
@@ -16,9 +16,8 @@ TESSOR_IMPLEMENT_CLASS(TfrxPrintDialog, TForm)
 
 namespace {
 
-Integer ObjectId(TObject* Obj) { return static_cast<Integer>(reinterpret_cast<std::intptr_t>(Obj)); }
-
-TfrxCustomPrinter* CurrentPrinter() { return InstalledPrinterList()->Printer(); }
+using PrinterLayer::CurrentPrinter;
+using PrinterLayer::ObjectId;
 
 }  // namespace
 

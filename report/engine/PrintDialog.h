@@ -3,13 +3,13 @@
 // written back into the report's print options and the printer list.
 #pragma once
 
-#include "platform/ui/ButtonControls.h"
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/GraphicControls.h"
-#include "platform/ui/ListControls.h"
-#include "platform/ui/SpinControls.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/GraphicControls.h"
+#include "platform/ui/lists/ListControls.h"
+#include "platform/ui/common/SpinControls.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "report/model/ReportOptions.h"
 
 class TfrxReport;

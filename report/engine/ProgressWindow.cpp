@@ -1,8 +1,8 @@
 #include "report/engine/ProgressWindow.h"
 
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/ControlRegistration.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/controls/ControlRegistration.h"
+#include "platform/ui/window/Messages.h"
 #include "report/model/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxProgressBar, TGraphicControl)

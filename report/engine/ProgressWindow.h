@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "platform/ui/Panels.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "report/model/ReportServices.h"
 
 // A sunken bar filled from the left (from the right for right-to-left) up to Position.

@@ -5,10 +5,10 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiGuards.h"
-#include "platform/ui/ControlRegistration.h"
-#include "platform/ui/ListMessages.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/controls/ControlRegistration.h"
+#include "platform/ui/lists/ListMessages.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxScrollWin, TCustomControl)
 TESSOR_IMPLEMENT_CLASS(TfrxCustomComboBox, TCustomComboBox)

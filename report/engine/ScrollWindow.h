@@ -5,10 +5,10 @@
 // in a tool bar), and their colour and font helpers.
 #pragma once
 
-#include "platform/ui/Controls.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/ListControls.h"
+#include "platform/ui/controls/Controls.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/lists/ListControls.h"
 
 // C1 mixed into C2: A is a percentage of C1 below 100 and a per-mille value from 100 on.
 TColor BlendColors(TColor C1, TColor C2, Integer A);

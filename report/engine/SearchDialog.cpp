@@ -1,7 +1,7 @@
 #include "report/engine/SearchDialog.h"
 
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 #include "report/model/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxSearchDialog, TForm)

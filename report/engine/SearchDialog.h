@@ -3,10 +3,10 @@
 // the next time within the process.
 #pragma once
 
-#include "platform/ui/ButtonControls.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 
 class TfrxSearchDialog : public TForm {
   TESSOR_CLASS(TfrxSearchDialog, TForm)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Files.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 #include "report/model/Report.h"
 #include "report/model/StringTable.h"
 

@@ -2,11 +2,11 @@
 // dialog shown before the window and run after OK.
 #pragma once
 
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/ButtonControls.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
+#include "platform/ui/standard/ButtonControls.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "report/model/EngineInterfaces.h"
 
 // The base of the option windows: the page-range edit and its button, and the handlers their

@@ -4,7 +4,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Files.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 #include "report/export/ExportDialogParts.h"
 #include "report/export/HtmlExport.h"
 #include "report/model/Report.h"

@@ -6,12 +6,12 @@
 
 #include "report/export/ExportDialogParts.h"
 
-#include "platform/ui/ButtonControls.h"
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/GraphicControls.h"
-#include "platform/ui/ListControls.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/GraphicControls.h"
+#include "platform/ui/lists/ListControls.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "report/export/PictureConversion.h"
 
 class TfrxHTMLExportDialog : public TfrxExportOptionsForm {

@@ -4,7 +4,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 #include "report/export/ExportDialogParts.h"
 #include "report/export/ImageExport.h"
 #include "report/model/Report.h"

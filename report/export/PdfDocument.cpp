@@ -13,7 +13,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/os/ShellOpen.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/export/ExportFileName.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/PdfFonts.h"

@@ -5,13 +5,13 @@
 
 #include "report/export/ExportDialogParts.h"
 
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/ButtonControls.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/GraphicControls.h"
-#include "platform/ui/TabControls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
+#include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/standard/GraphicControls.h"
+#include "platform/ui/common/TabControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 
 class TfrxPDFExportDialog : public TfrxExportOptionsForm {
   TESSOR_CLASS(TfrxPDFExportDialog, TfrxExportOptionsForm)

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 #include "report/export/ExportDialogParts.h"
 #include "report/export/RtfExport.h"
 #include "report/model/ReportUtils.h"

@@ -5,12 +5,12 @@
 
 #include "report/export/ExportDialogParts.h"
 
-#include "platform/ui/ButtonControls.h"
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/GraphicControls.h"
-#include "platform/ui/ListControls.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/GraphicControls.h"
+#include "platform/ui/lists/ListControls.h"
+#include "platform/ui/standard/StandardControls.h"
 
 class TfrxRTFExportDialog : public TfrxExportOptionsForm {
   TESSOR_CLASS(TfrxRTFExportDialog, TfrxExportOptionsForm)

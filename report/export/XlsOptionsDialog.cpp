@@ -5,7 +5,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 #include "report/export/ExportDialogParts.h"
 #include "report/export/XlsExport.h"
 #include "report/model/StringTable.h"

@@ -6,10 +6,10 @@
 
 #include "report/export/ExportDialogParts.h"
 
-#include "platform/ui/ButtonControls.h"
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 
 class TfrxXLSExportDialog : public TfrxExportOptionsForm {
   TESSOR_CLASS(TfrxXLSExportDialog, TfrxExportOptionsForm)

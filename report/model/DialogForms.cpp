@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 #include "report/model/DialogPage.h"
 #include "report/model/DialogWindow.h"
 #include "report/model/ReportDialogs.h"

@@ -5,10 +5,10 @@
 // question of TfrxInheritErrorForm.
 #pragma once
 
-#include "platform/ui/ButtonControls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/GraphicControls.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/GraphicControls.h"
+#include "platform/ui/standard/StandardControls.h"
 
 class TfrxInheritErrorForm;
 

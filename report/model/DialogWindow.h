@@ -13,8 +13,8 @@
 #include "platform/classes/Object.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Colors.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/MessageBoxes.h"
+#include "platform/ui/controls/Forms.h"
 
 class TFont;
 class TWinControl;

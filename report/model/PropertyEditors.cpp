@@ -7,8 +7,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/MessageBoxes.h"
 #include "report/model/ReportComponents.h"
 #include "report/model/ReportRegistries.h"
 

@@ -4,7 +4,7 @@
 // font) do nothing on Edit.
 #pragma once
 
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 
 #include <memory>
 #include <vector>
@@ -147,7 +147,7 @@ TFRX_EDITOR(TfrxTimeProperty, TfrxPropertyEditor)
 
 
 // Types the editors are registered for.
-// The modal-result and cursor types are the window layer's (platform/ui/Controls.h).
+// The modal-result and cursor types are the window layer's (platform/ui/controls/Controls.h).
 PTypeInfo ShortCutTypeInfo();
 
 // The eleven editors, in their order.

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "platform/classes/Variants.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 #include "report/model/ReportEvents.h"
 #include "report/model/ReportComponents.h"
 

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "platform/classes/Component.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/controls/MessageBoxes.h"
 
 class TfrxInheritErrorForm : public TObject {
   TESSOR_CLASS(TfrxInheritErrorForm, TObject)

@@ -9,7 +9,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/controls/MessageBoxes.h"
 #include "report/model/Report.h"
 #include "report/model/ReportComponents.h"
 #include "report/model/ReportOptions.h"
@@ -123,6 +123,12 @@ String FloatToFixedText(Integer Decimals, Char DecimalSeparator, Extended Value)
   TFormatSettings settings = FormatSettings;
   settings.DecimalSeparator = DecimalSeparator;
   return Format(u"%.*f", {Decimals < 0 ? 0 : Decimals, Value}, settings);
+}
+
+String RemoveFirst(const String& S, const String& What) {
+  size_t p = S.find(What);
+  if (p == String::npos) return S;
+  return S.substr(0, p) + S.substr(p + What.size());
 }
 
 String ReplaceEveryChar(const String& Text, Char What, Char By) {

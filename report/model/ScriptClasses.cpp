@@ -4,7 +4,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Controls.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
 #include "report/model/DialogPage.h"
@@ -22,8 +22,10 @@
 #include "report/model/ShapeView.h"
 #include "report/model/WideStrings.h"
 #include "report/script/BindingSupport.h"
-#include "report/script/DialogBindings.h"
+#include "report/bindings/DialogBindings.h"
 #include "report/script/HostClasses.h"
+
+using namespace FrxAlign;
 
 TESSOR_IMPLEMENT_CLASS(TfrxScriptClassesFunctions, TfsRTTIModule)
 

@@ -1,9 +1,9 @@
-// Small helpers the binding modules share: arguments of a host call by index, objects as
-// script values, constructors as factories.
+// Small helpers the binding modules and the system functions share: arguments of a host call by
+// index, objects as script values, constructors as factories.
 #pragma once
 
 #include "platform/classes/TypInfo.h"
-#include "report/script/ClassLibraryBindings.h"
+#include "report/script/HostClasses.h"
 
 namespace binding {
 

@@ -7,8 +7,10 @@
 // and the function stored in the host's event reaches the adapter only through a handle, so an
 // event fired after the adapter went away does nothing.
 //
-// Classes: TfsCustomEvent, TfsEventHelper, TfsNotifyEvent, TfsMouseEvent, TfsMouseMoveEvent,
-// TfsKeyEvent, TfsKeyPressEvent, TfsCloseEvent, TfsCloseQueryEvent, TfsCanResizeEvent.
+// Adapters here take only what the class library knows; those of window events (mouse, keys,
+// closing, resizing) come with the window bindings.
+//
+// Classes: TfsCustomEvent, TfsEventHelper, TfsNotifyEvent, TfsKeyPressEvent, TfsCloseQueryEvent.
 #pragma once
 
 #include <initializer_list>
@@ -93,27 +95,3 @@ class TfsKeyPressEvent : public TfsCustomEvent {
     return new TfsKeyPressEvent(AObject, AHandler);
   }
 };
-
-#define TFS_EVENT_ADAPTER(Name)                                            \
-  class Name : public TfsCustomEvent {                                     \
-    TESSOR_CLASS(Name, TfsCustomEvent)                                     \
-   public:                                                                 \
-    using TfsCustomEvent::TfsCustomEvent;                                  \
-    TMethod GetMethod() override;                                          \
-    static TfsCustomEvent* New(TObject* AObject, TfsProcVariable* AHandler) { \
-      return new Name(AObject, AHandler);                                  \
-    }                                                                      \
-  };
-
-// (Sender; Button; Shift; X, Y): Button's ordinal, Shift's first eight flags as an integer.
-TFS_EVENT_ADAPTER(TfsMouseEvent)
-// (Sender; Shift; X, Y)
-TFS_EVENT_ADAPTER(TfsMouseMoveEvent)
-// (Sender; var Key: Word; Shift)
-TFS_EVENT_ADAPTER(TfsKeyEvent)
-// (Sender; var Action: TCloseAction), the action as its ordinal
-TFS_EVENT_ADAPTER(TfsCloseEvent)
-// (Sender; var NewWidth, NewHeight: Integer; var Resize: Boolean)
-TFS_EVENT_ADAPTER(TfsCanResizeEvent)
-
-#undef TFS_EVENT_ADAPTER

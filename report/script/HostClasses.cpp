@@ -1,5 +1,9 @@
 #include "report/script/HostClasses.h"
 
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/EventAdapters.h"
@@ -327,4 +331,87 @@ TfsComponentHelper::TfsComponentHelper(TComponent* Component)
 Variant TfsComponentHelper::GetValue() {
   VarToObject(Value);  // raises for a freed component
   return Value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects scripts made and stored
+
+namespace {
+
+// Pointer -> handle of every object a script handed to a list. Handles are never reused, so a
+// remembered handle either still names the object at that address or raises.
+std::mutex GStoredLock;
+std::unordered_map<const void*, Integer>& StoredHandles() {
+  static auto* Map = new std::unordered_map<const void*, Integer>;
+  return *Map;
+}
+
+// Handles of the objects scripts constructed (handles are never reused).
+std::mutex GCreatedLock;
+std::unordered_set<Integer>& CreatedHandles() {
+  static auto* Set = new std::unordered_set<Integer>;
+  return *Set;
+}
+
+Integer HandleOf(const TObject* O) { return VarFromObject(const_cast<TObject*>(O)).AsInteger(); }
+
+}  // namespace
+
+void RememberScriptObject(const TObject* O, const Variant& Handle) {
+  if (!O) return;
+  std::lock_guard<std::mutex> Guard(GStoredLock);
+  StoredHandles()[O] = Handle.AsInteger();
+}
+
+bool ForgetScriptCreated(const TObject* O) {
+  const Integer H = HandleOf(O);
+  std::lock_guard<std::mutex> Guard(GCreatedLock);
+  return CreatedHandles().erase(H) > 0;
+}
+
+void MarkScriptCreated(const Variant& Handle) {
+  if (!VarIsOrdinal(Handle) || Handle.AsInt64() == 0) return;
+  std::lock_guard<std::mutex> Guard(GCreatedLock);
+  auto& Set = CreatedHandles();
+  // Objects freed by their owners leave their handles behind: drop the dead ones now and then.
+  if (Set.size() > 4096 && (Set.size() & 1023) == 0) {
+    for (auto It = Set.begin(); It != Set.end();) {
+      bool Live = true;
+      try {
+        VarToObject(Variant(*It));
+      } catch (const Exception&) {
+        Live = false;
+      }
+      It = Live ? std::next(It) : Set.erase(It);
+    }
+  }
+  Set.insert(Handle.AsInteger());
+}
+
+bool IsScriptCreated(const TObject* Obj) {
+  if (!Obj) return false;
+  const Integer H = HandleOf(Obj);
+  std::lock_guard<std::mutex> Guard(GCreatedLock);
+  return CreatedHandles().count(H) > 0;
+}
+
+Variant ScriptObjectOfPointer(const void* Ptr) {
+  if (!Ptr) return Variant(0);
+  Integer Handle = 0;
+  {
+    std::lock_guard<std::mutex> Guard(GStoredLock);
+    auto It = StoredHandles().find(Ptr);
+    if (It != StoredHandles().end()) Handle = It->second;
+  }
+  if (!Handle) return VarFromObject(static_cast<TObject*>(const_cast<void*>(Ptr)));
+  // Raises for a freed object; a live one still sits at Ptr.
+  VarToObject(Variant(Handle));
+  return Variant(Handle);
+}
+
+TObject* ScriptObjectParam(TfsMethodHelper* Caller, Integer Index, TClass Class) {
+  const Variant V = Caller->GetVParam(Index);
+  TObject* O = VarToObject(V, Class);
+  RememberScriptObject(O, V);
+  return O;
 }

@@ -8,6 +8,7 @@
 //
 // Constructors are factories: a constructor callback is called with no instance and the class
 // being constructed as ClassType, and returns the new object as a handle (VarFromObject).
+// Objects a script constructed are marked: only those may a script free.
 //
 // Classes: TfsClassVariable, TfsPropertyHelper, TfsComponentHelper.
 #pragma once
@@ -105,3 +106,22 @@ class TfsComponentHelper : public TfsCustomHelper {
 
 // The script type of a published property (type code and type name).
 TfsTypeRec PropertyTypeRec(const TPropInfo* Prop);
+
+// Objects a script made with a constructor: only those may the script free. Everything else
+// (a report object, a font a control owns, the application) belongs to the host, which frees
+// it itself; a script's Free of it raises instead of leaving the host a dangling pointer.
+void MarkScriptCreated(const Variant& Handle);
+bool IsScriptCreated(const TObject* Obj);
+// Takes the mark off before the script frees Obj: false when the script did not make it.
+bool ForgetScriptCreated(const TObject* Obj);
+
+// Host lists keep raw pointers, so a pointer a script stored is remembered with its handle:
+// reading it back after the object was freed is a script error, not a use of freed memory.
+void RememberScriptObject(const TObject* Obj, const Variant& Handle);
+// An object pointer held by a list, as a script value: the handle the script stored it with,
+// checked for liveness (a freed object raises "Invalid object reference"); a pointer no script
+// stored is taken as the host's live object.
+Variant ScriptObjectOfPointer(const void* Ptr);
+// Argument Index of Caller as an object of Class (nullptr for nil), remembered for
+// ScriptObjectOfPointer.
+TObject* ScriptObjectParam(TfsMethodHelper* Caller, Integer Index, TClass Class = nullptr);

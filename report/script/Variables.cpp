@@ -6,12 +6,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
-#include "report/script/ClassLibraryBindings.h"
-#include "report/script/DialogBindings.h"
-#include "report/script/FormsBindings.h"
-#include "report/script/GraphicsBindings.h"
 #include "report/script/HostClasses.h"
-#include "report/script/IniBindings.h"
 #include "report/script/Statements.h"
 #include "report/script/SystemFunctions.h"
 #include "report/script/TypeTools.h"
@@ -388,11 +383,9 @@ void TfsStringHelper::SetValue(const Variant& AValue) {
 // Binding modules
 
 std::vector<TfsRTTIModuleFactory>& RTTIModuleClassList() {
-  // The report library's module goes between the forms and the dialogs modules
-  // (RegisterRTTIModuleBefore).
-  static std::vector<TfsRTTIModuleFactory> List{
-      CreateSysFunctionsModule, CreateClassesModule, CreateGraphicsModule,
-      CreateFormsModule,        CreateDialogsModule, CreateIniModule};
+  // The system functions come first; the host libraries' modules follow as their units enter
+  // them at start-up.
+  static std::vector<TfsRTTIModuleFactory> List{CreateSysFunctionsModule};
   return List;
 }
 

@@ -1,6 +1,7 @@
 // Script items that hold values or run code: typed variables, named types, string variables,
 // script procedures, host functions (TfsMethodHelper), the array and string element helpers,
-// and the binding modules through which host libraries register themselves in every script.
+// and the list of binding modules through which host libraries register themselves in every
+// script.
 //
 // Classes: TfsVariable, TfsTypeVariable, TfsStringVariable, TfsProcVariable,
 // TfsCustomExpression, TfsCustomHelper, TfsMethodHelper, TfsArrayHelper, TfsStringHelper,
@@ -195,9 +196,11 @@ class TfsRTTIModule : public TObject {
 };
 
 // The binding-module classes every script gets with AddRTTI, in order: a factory per module.
+// The engine lists only its system functions (SystemFunctions.h); the units that bind host
+// libraries enter their modules at start-up and take them out at shut-down.
 using TfsRTTIModuleFactory = TfsRTTIModule* (*)(TfsScript* Script);
 std::vector<TfsRTTIModuleFactory>& RTTIModuleClassList();
-// Appends a module (start-up only).
+// Appends a module (start-up only); a module listed already keeps its place.
 void RegisterRTTIModule(TfsRTTIModuleFactory Factory);
 void UnregisterRTTIModule(TfsRTTIModuleFactory Factory);
 // Inserts a module before Before (at the end when Before is not listed).

@@ -11,9 +11,9 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Actions.h"
-#include "platform/ui/Menus.h"
-#include "platform/ui/Ribbon.h"
+#include "platform/ui/controls/Actions.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/common/Ribbon.h"
 #include "tests/app/WindowTestSupport.h"
 
 using namespace WindowTest;

@@ -10,8 +10,8 @@
 #include "dropdown/ItemSelector.h"
 #include "dropdown/MemoDropDown.h"
 #include "dropdown/TrackBarDropDown.h"
-#include "grid/core/StringGrid.h"
-#include "grid/paint/GridLooks.h"
+#include "grid/core/model/StringGrid.h"
+#include "gridpaint/GridLooks.h"
 #include "report/model/Views.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/ui/MemoControl.h"
+#include "platform/ui/standard/MemoControl.h"
 #include "tests/app/WindowTestSupport.h"
 
 using namespace WindowTest;

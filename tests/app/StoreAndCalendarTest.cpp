@@ -13,16 +13,16 @@
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/ListView.h"
-#include "platform/ui/Ribbon.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/StandardControls.h"
-#include "platform/ui/TabControls.h"
-#include "platform/ui/TabSets.h"
+#include "platform/ui/lists/ListView.h"
+#include "platform/ui/common/Ribbon.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/standard/StandardControls.h"
+#include "platform/ui/common/TabControls.h"
+#include "platform/ui/common/TabSets.h"
 #include "tests/app/GoodsFixtures.h"
 #include "tests/app/WindowTestSupport.h"
 
@@ -30,16 +30,6 @@ using namespace WindowTest;
 namespace fs = std::filesystem;
 
 namespace {
-
-void SavePng(TWinControl* Control, const std::string& Name) {
-  TBitmap bmp;
-  bmp.SetPixelFormat(pf32bit);
-  bmp.SetSize(Control->Width(), Control->Height());
-  Control->PaintTo(bmp.Canvas(), 0, 0);
-  TPngImage png;
-  png.Assign(&bmp);
-  png.SaveToFile(FromUtf8(TestSupport::OutputPath("app/" + Name).string()));
-}
 
 class StoreTest : public WindowTestBase {
  protected:

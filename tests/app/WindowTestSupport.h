@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"
 
@@ -81,5 +81,8 @@ class ScopedModalHook {
 };
 
 inline std::string U8(const String& s) { return ToUtf8(s); }
+
+// The control as painted, as a PNG file under the test output's app/ folder.
+void SavePng(TWinControl* Control, const std::string& Name);
 
 }  // namespace WindowTest

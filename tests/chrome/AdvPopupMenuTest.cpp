@@ -9,8 +9,8 @@
 #include "chrome/AdvPopupMenu.h"
 #include "chrome/MenuPainting.h"
 #include "platform/classes/FormText.h"
-#include "platform/ui/StandardControls.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/standard/StandardControls.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/chrome/ChromeTestSupport.h"
 #include "tests/support/GoldenImage.h"
 

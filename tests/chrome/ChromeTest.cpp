@@ -7,7 +7,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Strings.h"
 #include "platform/text/TextEngine.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/chrome/ChromeTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/os/Registry.h"
 #include "platform/text/TextEngine.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 namespace ChromeTest {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Forms.h"
-#include "platform/ui/Menus.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Menus.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"
 

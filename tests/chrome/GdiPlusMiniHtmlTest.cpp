@@ -7,7 +7,7 @@
 #include "chrome/GdiPlusMiniHtml.h"
 #include "drawing/GdiPlusHelpers.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "platform/rtl/Strings.h"
 #include "tests/support/TestSupport.h"
 

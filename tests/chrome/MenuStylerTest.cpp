@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "chrome/MenuPainting.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/chrome/ChromeTestSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/classes/Resources.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/support/TestSupport.h"
 
 using namespace SplashScreen;

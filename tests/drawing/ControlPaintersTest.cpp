@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/ControlPainters.h"
-#include "platform/ui/Themes.h"
+#include "platform/ui/window/Themes.h"
 #include "tests/support/DesktopThemeCalls.h"
 #include "tests/support/GoldenImage.h"
 

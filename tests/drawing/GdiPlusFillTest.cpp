@@ -8,7 +8,7 @@
 #include "drawing/GdiPlusFill.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/drawing/GdiPlusTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -9,11 +9,21 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/GuiApplication.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
 
 namespace GdiPlusTest {
+
+std::unique_ptr<TBitmap> White(Integer W, Integer H) {
+  EnsureGuiApplication();
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(W, H);
+  b->Canvas()->Brush()->SetColor(clWhite);
+  b->Canvas()->FillRect(TRect(0, 0, W, H));
+  return b;
+}
 
 void EnsureUnits() {
   static bool done = false;

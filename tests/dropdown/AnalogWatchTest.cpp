@@ -10,8 +10,8 @@
 #include "dropdown/AnalogWatch.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"
 

@@ -8,9 +8,9 @@
 
 #include "dropdown/ColorPickerDropDown.h"
 #include "platform/graphics/WebColorNames.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"
 

@@ -7,9 +7,9 @@
 #include "dropdown/ColorPickerDropDown.h"
 #include "dropdown/TimePickerDropDown.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/UserInput.h"
 

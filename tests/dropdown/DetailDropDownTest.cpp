@@ -10,9 +10,9 @@
 #include "dropdown/DetailDropDown.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/support/UserInput.h"
 
 namespace detail_dropdown_tests {

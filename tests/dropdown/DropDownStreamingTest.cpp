@@ -10,8 +10,8 @@
 #include "dropdown/TrackBarDropDown.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "tests/dropdown/FormRoundTrip.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/controls/MessageBoxes.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 namespace {
 

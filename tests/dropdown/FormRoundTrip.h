@@ -8,7 +8,7 @@
 
 #include "platform/classes/FormText.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 template <class T>
 struct RoundTrip {

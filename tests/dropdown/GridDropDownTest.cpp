@@ -10,8 +10,8 @@
 #include "dropdown/GridDropDown.h"
 #include "tests/dropdown/GridDropDownUnits.h"
 #include "platform/classes/FormText.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/support/UserInput.h"
 
 namespace grid_dropdown_tests {

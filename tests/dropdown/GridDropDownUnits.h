@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dropdown/DropDownUnits.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 
 inline void UseGridDropDownUnits() {
   static const bool up = (InitGridUnit(), InitGridDropDownUnit(), true);

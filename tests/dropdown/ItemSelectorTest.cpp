@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "dropdown/ItemSelector.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
 #include "tests/support/UserInput.h"
 
 namespace {

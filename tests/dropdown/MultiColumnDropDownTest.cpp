@@ -9,10 +9,10 @@
 
 #include "dropdown/MultiColumnDropDown.h"
 #include "platform/classes/FormText.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/StandardControls.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/standard/StandardControls.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/UserInput.h"
 

@@ -7,7 +7,7 @@
 #include "dropdown/ColorPickerDropDown.h"
 #include "dropdown/DetailDropDown.h"
 #include "dropdown/ImagePickerDropDown.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/UserInput.h"
 

@@ -13,7 +13,7 @@
 #include "dropdown/TimePickerDropDown.h"
 #include "platform/classes/FormText.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/dropdown/FormRoundTrip.h"
 
 namespace picker_streaming_tests {

@@ -8,9 +8,9 @@
 
 #include "dropdown/TimePickerDropDown.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/ui/DateTimePicker.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/common/DateTimePicker.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dropdown/TypedValueEditing.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -6,10 +6,10 @@
 // file. The ready file is created once the grid has the focus.
 #include <fstream>
 
-#include "grid/core/GridClipboard.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/exchange/GridClipboard.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/e2e/DemoProgram.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Files.h"
 #include "platform/text/TextEngine.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Timers.h"
 
 namespace DemoProgram {
 

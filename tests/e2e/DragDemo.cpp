@@ -6,11 +6,11 @@
 // created once the form is shown and active.
 #include <fstream>
 
-#include "grid/core/DragAndDrop.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/DragAndDrop.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/e2e/DemoProgram.h"
 
 namespace {

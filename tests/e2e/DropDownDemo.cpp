@@ -8,9 +8,9 @@
 
 #include "drawing/GdiPlusUnit.h"
 #include "dropdown/CalculatorDropDown.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/controls/Timers.h"
 #include "tests/e2e/DemoProgram.h"
 
 namespace {

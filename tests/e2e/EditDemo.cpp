@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "tests/e2e/DemoProgram.h"
 
 namespace {

@@ -5,12 +5,12 @@
 // the focus: typing may begin.
 #include <fstream>
 
-#include "grid/core/InplaceEditor.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/editing/InplaceEditor.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/e2e/DemoProgram.h"
 
 namespace {

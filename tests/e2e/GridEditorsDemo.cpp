@@ -8,9 +8,9 @@
 
 #include "dropdown/DropDownUnits.h"
 #include "dropdown/GridEditorWrappers.h"
-#include "grid/core/StringGrid.h"
-#include "grid/paint/GridLooks.h"
-#include "platform/ui/Forms.h"
+#include "grid/core/model/StringGrid.h"
+#include "gridpaint/GridLooks.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/e2e/DemoProgram.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include "dropdown/GridDropDownPopup.h"
 #include "dropdown/ImagePickerDropDown.h"
 #include "dropdown/MultiColumnDropDown.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/controls/Timers.h"
 #include "tests/e2e/DemoProgram.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "dropdown/ColorPickerDropDown.h"
 #include "dropdown/TimePickerDropDown.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/controls/Timers.h"
 #include "tests/e2e/DemoProgram.h"
 
 namespace {

@@ -84,9 +84,9 @@ expect("freetype-name-in-public-header", "fail", "FT_Face", {"platform/text/Font
 expect("fontconfig-name-in-public-header", "fail", "FcPattern", {"platform/text/FontData.h": "FcPattern* P;"})
 expect("fribidi-name-in-public-header", "fail", "FriBidiLevel", {"platform/text/Bidi.h": "FriBidiLevel L;"})
 expect("qt-include-in-public-header", "fail", "public platform headers including backend or internal/ headers",
-       {"platform/ui/Dialogs.h": "#include <QString>"})
-expect("internal-include-in-public-header", "fail", "platform/ui/Dialogs.h:1:",
-       {"platform/ui/Dialogs.h": '#include "platform/graphics/internal/BitmapPixels.h"'})
+       {"platform/ui/controls/MessageBoxes.h": "#include <QString>"})
+expect("internal-include-in-public-header", "fail", "platform/ui/controls/MessageBoxes.h:1:",
+       {"platform/ui/controls/MessageBoxes.h": '#include "platform/graphics/internal/BitmapPixels.h"'})
 expect("qt-name-in-internal-header", "pass", "boundary check passed",
        {"platform/graphics/internal/DcQt.h": "QPainter* DcPainter(HDC DC);"})
 expect("qt-include-in-platform-test", "pass", "boundary check passed",
@@ -101,28 +101,37 @@ expect("rtl-including-report", "fail",
 expect("os-including-graphics", "fail", "platform/os/Registry.cpp:1:",
        {"platform/os/Registry.cpp": '#include "platform/graphics/Graphics.h"'})
 expect("classes-header-including-ui", "fail", "platform/classes/Lists.h:1:",
-       {"platform/classes/Lists.h": '#include "platform/ui/Forms.h"'})
+       {"platform/classes/Lists.h": '#include "platform/ui/controls/Forms.h"'})
 expect("drawing-including-grid", "fail", "drawing/MarkupText.cpp:1:",
-       {"drawing/MarkupText.cpp": '#include "grid/core/StringGrid.h"'})
+       {"drawing/MarkupText.cpp": '#include "grid/core/model/StringGrid.h"'})
 expect("chrome-including-dropdown", "fail", "(dropdown is not below chrome)",
        {"chrome/Ribbon.cpp": '#include "dropdown/DropDown.h"'})
-expect("grid-core-including-grid-paint", "fail", "grid/core/StringGrid.h:1:",
-       {"grid/core/StringGrid.h": '#include "grid/paint/GridPainting.h"'})
+expect("grid-core-including-grid-paint", "fail", "grid/core/model/StringGrid.h:1:",
+       {"grid/core/model/StringGrid.h": '#include "gridpaint/GridPainting.h"'})
 expect("report-script-including-report-model", "fail", "(report_model is not below report_script)",
        {"report/script/Parser.cpp": '#include "report/model/Report.h"'})
 expect("report-model-including-report-script", "pass", "boundary check passed",
        {"report/model/Picture.cpp": '#include "report/script/Parser.h"'})
+expect("report-script-including-report-bindings", "fail", "(report_bindings is not below report_script)",
+       {"report/script/Parser.cpp": '#include "report/bindings/FormsBindings.h"'})
+expect("report-script-including-the-window-layer", "fail", "(platform_ui is not below report_script)",
+       {"report/script/Parser.cpp": '#include "platform/ui/controls/Forms.h"'})
+expect("report-bindings-including-script-and-window-layer", "pass", "boundary check passed",
+       {"report/bindings/FormsBindings.cpp": lines('#include "report/script/Parser.h"',
+                                                   '#include "platform/ui/controls/Forms.h"')})
+expect("report-model-including-report-bindings", "pass", "boundary check passed",
+       {"report/model/Picture.cpp": '#include "report/bindings/BindingSupport.h"'})
 expect("grid-paint-including-dropdown-and-platform", "pass", "boundary check passed",
-       {"grid/paint/Cells.cpp": lines('#include "dropdown/DropDown.h"', '#include "chrome/Ribbon.h"',
-                                      '#include "platform/print/Printers.h"')})
+       {"gridpaint/Cells.cpp": lines('#include "dropdown/DropDown.h"', '#include "chrome/Ribbon.h"',
+                                     '#include "platform/print/Printers.h"')})
 expect("report-including-grid", "fail", "report/engine/Engine.cpp:1:",
-       {"report/engine/Engine.cpp": "#include <grid/core/StringGrid.h>"})
+       {"report/engine/Engine.cpp": "#include <grid/core/model/StringGrid.h>"})
 expect("report-including-app", "fail", "report/model/Picture.cpp:2:",
        {"report/model/Picture.cpp": '#include "app/MainWindow.h"'})
 expect("library-including-tests", "fail", "(tests/ is not below app_core)",
        {"app/Program.cpp": '#include "tests/support/TestSupport.h"'})
 expect("app-including-every-layer", "pass", "boundary check passed",
-       {"app/Program.cpp": lines('#include "report/export/PdfExport.h"', '#include "grid/paint/GridPainting.h"',
+       {"app/Program.cpp": lines('#include "report/export/PdfExport.h"', '#include "gridpaint/GridPainting.h"',
                                  '#include "drawing/MarkupText.h"',
                                  '#include "platform/rtl/Strings.h"')})
 expect("test-including-app", "pass", "boundary check passed",
@@ -193,7 +202,7 @@ expect("real-tree", "pass", "boundary check passed", root=src)
 expect("real-tree-with-planted-name", "fail", "platform/graphics/Graphics.h",
        {"platform/graphics/Graphics.h": "class QImage;"}, root=src)
 expect("real-tree-with-planted-upward-include", "fail", "drawing/MiniHtml.cpp",
-       {"drawing/MiniHtml.cpp": '#include "grid/core/StringGrid.h"'}, root=src)
+       {"drawing/MiniHtml.cpp": '#include "grid/core/model/StringGrid.h"'}, root=src)
 
 # Every room of the real tree refuses an include from the room after it (the last room, one
 # from a library above its own).

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "drawing/ControlPainters.h"
-#include "platform/ui/Themes.h"
+#include "platform/ui/window/Themes.h"
 
 class TDesktopThemeCalls : public TThemeCalls {
  public:

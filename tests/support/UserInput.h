@@ -2,8 +2,8 @@
 // through the backend's input handling to the focused window, then the queue is handled.
 #pragma once
 
-#include "platform/ui/Controls.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/Forms.h"
 
 namespace TestInput {
 

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "grid/core/BalloonWindow.h"
+#include "grid/core/input/BalloonWindow.h"
 #include "tests/grid/core/InputTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,12 +3,12 @@
 // read cursor and line buffer.
 #include <gtest/gtest.h>
 
-#include "grid/core/ButtonEdit.h"
-#include "grid/core/EditorControls.h"
-#include "grid/core/StringGrid.h"
-#include "grid/core/FileStringList.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Menus.h"
+#include "grid/core/editing/ButtonEdit.h"
+#include "grid/core/editing/EditorControls.h"
+#include "grid/core/model/StringGrid.h"
+#include "grid/core/exchange/FileStringList.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Menus.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The default editor's caret walking: an arrow key pressed at the end of the text the key points
 // past leaves the cell for its neighbour (storing the value first), in both reading orders; and
 // the balloon a refused value shows over the editor.
-#include "grid/core/InplaceEditor.h"
+#include "grid/core/editing/InplaceEditor.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "drawing/MarkupText.h"
-#include "platform/ui/Shell.h"
+#include "grid/core/editing/ControlEdit.h"
+#include "platform/ui/window/Shell.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

@@ -3,6 +3,8 @@
 // its drop-down lines, Tab from the last markup control back to the grid, and a refused header
 // edit moving the grid's cursor to the header's column.
 #include "drawing/MarkupText.h"
+#include "grid/core/editing/ControlEdit.h"
+#include "grid/core/editing/FixedCellEdit.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

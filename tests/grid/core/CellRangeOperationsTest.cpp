@@ -1,7 +1,7 @@
 // Operations over ranges of cells: highlighting and marking, checking with a checker, fills,
 // dates, the recorded column order, merging runs, finding cells and the used range.
-#include "grid/core/CellCheck.h"
-#include "grid/core/CellRangeOperations.h"
+#include "grid/core/cells/CellCheck.h"
+#include "grid/core/model/CellRangeOperations.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/grid/core/InputTestSupport.h"
 

@@ -4,8 +4,9 @@
 #include <algorithm>
 
 #include "drawing/GridText.h"
-#include "grid/core/EditorControls.h"
-#include "platform/ui/Menus.h"
+#include "grid/core/editing/EditorControls.h"
+#include "grid/core/exchange/MoveFeedback.h"
+#include "platform/ui/controls/Menus.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

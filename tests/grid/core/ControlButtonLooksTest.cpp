@@ -4,8 +4,8 @@
 // output to look at.
 #include <gtest/gtest.h>
 
-#include "grid/core/DatePickers.h"
-#include "grid/core/LabelledCombo.h"
+#include "grid/core/editing/DatePickers.h"
+#include "grid/core/editing/LabelledCombo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/grid/core/GridTestSupport.h"

@@ -3,8 +3,8 @@
 // nothing for an empty cell the user did not change.
 #include <gtest/gtest.h>
 
-#include "grid/core/DatePickers.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/editing/DatePickers.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/grid/core/InputTestSupport.h"
 

@@ -1,6 +1,6 @@
 // The application's reading of date cells for the date editor: the hook's date is shown, the
 // cell keeps its own text while the user changes nothing, and a changed date is stored.
-#include "grid/core/DatePickers.h"
+#include "grid/core/editing/DatePickers.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/grid/core/InputTestSupport.h"
 

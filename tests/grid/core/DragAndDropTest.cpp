@@ -7,9 +7,9 @@
 #include <map>
 #include <random>
 
-#include "grid/core/CellStreams.h"
-#include "grid/core/DragAndDrop.h"
-#include "platform/ui/Clipboard.h"
+#include "grid/core/exchange/CellStreams.h"
+#include "grid/core/model/DragAndDrop.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

@@ -3,9 +3,9 @@
 // link on the same cell, Escape giving the cell its text back (on the pop-up form too), Tab and
 // the arrows moving on through it, the keys a link keeps, the "gridform" form reused and an old
 // one of that name replaced, and the change notifier told of the stored cell.
-#include "grid/core/EditLink.h"
-#include "grid/core/GridHooks.h"
-#include "platform/ui/StandardControls.h"
+#include "grid/core/editing/EditLink.h"
+#include "grid/core/model/GridHooks.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;

@@ -1,9 +1,9 @@
 // The editing cycle on a shown grid, driven by keys as the user types them: opening, the events
 // in their order, validation that stores or restores, Escape, editor kinds, undo of an edit and
 // advancing to the next editable cell.
-#include "grid/core/CellCheck.h"
-#include "grid/core/CellRangeOperations.h"
-#include "grid/core/InplaceEditor.h"
+#include "grid/core/cells/CellCheck.h"
+#include "grid/core/model/CellRangeOperations.h"
+#include "grid/core/editing/InplaceEditor.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "tests/grid/core/GridTestSupport.h"

@@ -3,13 +3,13 @@
 // at; the buttons must sit at the left end.
 #include <gtest/gtest.h>
 
-#include "grid/core/DatePickers.h"
-#include "grid/core/EditorControls.h"
-#include "grid/core/SearchControls.h"
+#include "grid/core/editing/DatePickers.h"
+#include "grid/core/editing/EditorControls.h"
+#include "grid/core/input/SearchControls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "tests/grid/core/GridTestSupport.h"
 #include "tests/support/DesktopThemeCalls.h"
 #include "tests/support/GoldenImage.h"

@@ -2,6 +2,7 @@
 // glyph opens the column's list, a pick list choice filters on one value, "(All)" takes the
 // column's condition away, a check list filters on every checked value, Escape closes a list
 // without a change, and a program's own entries (name=condition) filter by their condition.
+#include "grid/core/arranging/FilterDropDown.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

@@ -3,6 +3,7 @@
 // combo variants.
 #include <vector>
 
+#include "grid/core/editing/FixedCellEdit.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

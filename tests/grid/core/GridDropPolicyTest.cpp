@@ -3,14 +3,15 @@
 // rich text fill a cell, columns move where they are dropped, arrows and scrolling follow the
 // pointer, and a dropped file is told by its extension and replaces the cells only when the
 // user agrees.
-#include "grid/core/GridDropPolicy.h"
+#include "grid/core/exchange/GridDropPolicy.h"
 
 #include <fstream>
 
-#include "grid/core/CellGraphics.h"
-#include "grid/core/CellStreams.h"
-#include "grid/core/GridClipboard.h"
-#include "platform/ui/ListControls.h"
+#include "grid/core/cells/CellGraphics.h"
+#include "grid/core/exchange/CellStreams.h"
+#include "grid/core/exchange/GridClipboard.h"
+#include "grid/core/exchange/MoveFeedback.h"
+#include "platform/ui/lists/ListControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

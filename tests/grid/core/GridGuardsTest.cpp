@@ -1,6 +1,6 @@
 // The grid's scoped states: an update lock and a forced selection end when their scope is left,
 // also when it is left by an exception.
-#include "grid/core/GridGuards.h"
+#include "grid/core/model/GridGuards.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;

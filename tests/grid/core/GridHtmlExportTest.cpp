@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "grid/core/GridClipboard.h"
+#include "grid/core/exchange/GridClipboard.h"
 #include "platform/os/ShellOpen.h"
 #include "platform/rtl/Files.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;

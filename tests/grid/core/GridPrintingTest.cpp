@@ -1,6 +1,6 @@
 // The grid's print engine: strips and pages, repeated fixed rows, page numbers, the start event
 // and a Persian right-to-left grid printed to the PDF printer and read back with outside tools.
-#include "grid/core/GridPrinting.h"
+#include "grid/core/printing/GridPrinting.h"
 
 #include <algorithm>
 #include <sstream>

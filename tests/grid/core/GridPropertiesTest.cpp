@@ -1,12 +1,12 @@
 // The grid's plain settings and events live in a C++ layer below the grid (TGridProperties): the
 // class registry still sees the grid right above the base grid, and the published properties
 // that layer holds read and write through the registry as the grid's own do.
-#include "grid/core/CellCheck.h"
-#include "grid/core/CellRangeOperations.h"
-#include "grid/core/ScrollBars.h"
+#include "grid/core/cells/CellCheck.h"
+#include "grid/core/model/CellRangeOperations.h"
+#include "grid/core/model/ScrollBars.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;

@@ -1,9 +1,9 @@
 // The file readers store a row's cells in one step while nothing watches single cells: the
 // grids they load hold the same texts, rows, cell properties and no more memory than loading
 // cell by cell; a load hook (event or descendant) and the progress event still see every cell.
-#include "grid/core/CellStreams.h"
-#include "grid/core/CsvFiles.h"
-#include "grid/core/GridTextFiles.h"
+#include "grid/core/exchange/CellStreams.h"
+#include "grid/core/exchange/CsvFiles.h"
+#include "grid/core/exchange/GridTextFiles.h"
 
 #include <malloc.h>
 

@@ -3,7 +3,7 @@
 // timer and the version.
 #include <thread>
 
-#include "platform/ui/Timers.h"
+#include "platform/ui/controls/Timers.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

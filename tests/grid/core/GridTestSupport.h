@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/grid/support/GridUnits.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"

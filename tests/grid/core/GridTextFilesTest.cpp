@@ -1,7 +1,7 @@
 // The grid's own text format: golden files with Persian cells, line-break escaping, the stream
 // variant's relative positions and stop line, hostile headers and lines, and a bounded fuzz run.
-#include "grid/core/CellStreams.h"
-#include "grid/core/GridTextFiles.h"
+#include "grid/core/exchange/CellStreams.h"
+#include "grid/core/exchange/GridTextFiles.h"
 
 #include <chrono>
 #include <random>

@@ -2,8 +2,8 @@
 // left, always editing, Enter and Tab advancing, rows inserted, deleted and appended from the
 // keyboard, a floating totals row, column sizing with its hint, the last column stretched),
 // shown, and driven by keys and mouse messages.
-#include "grid/core/InplaceEditor.h"
-#include "platform/ui/Clipboard.h"
+#include "grid/core/editing/InplaceEditor.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

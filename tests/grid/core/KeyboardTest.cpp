@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "grid/core/InplaceEditor.h"
-#include "platform/ui/Clipboard.h"
+#include "grid/core/editing/InplaceEditor.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

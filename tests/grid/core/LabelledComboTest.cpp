@@ -2,10 +2,12 @@
 // hides or is disabled, and a labelled combo from a form description.
 #include <gtest/gtest.h>
 
-#include "grid/core/LabelledCombo.h"
+#include "grid/core/editing/LabelledCombo.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/grid/core/GridTestSupport.h"
+
+using namespace GridAttachedLabel;
 
 namespace {
 

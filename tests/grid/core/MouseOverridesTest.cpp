@@ -4,7 +4,8 @@
 // grid, the fixed cells' drop-down button, range-select editing and the selection notification.
 #include <algorithm>
 
-#include "platform/ui/Menus.h"
+#include "grid/core/arranging/FilterDropDown.h"
+#include "platform/ui/controls/Menus.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

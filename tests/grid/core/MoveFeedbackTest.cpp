@@ -2,7 +2,8 @@
 // arrows at the drop position, and everything gone after the release; the cell snapshot itself.
 #include <vector>
 
-#include "platform/ui/GraphicControls.h"
+#include "grid/core/exchange/MoveFeedback.h"
+#include "platform/ui/standard/GraphicControls.h"
 #include "tests/support/TestSupport.h"
 #include "tests/grid/core/InputTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "grid/core/GridDropPolicy.h"
+#include "grid/core/exchange/GridDropPolicy.h"
 #include "platform/os/AutomationServers.h"
 #include "platform/os/SpreadsheetServer.h"
 #include "platform/os/Workbook.h"

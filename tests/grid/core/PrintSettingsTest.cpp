@@ -1,6 +1,6 @@
 // The grid's print and HTML settings: defaults as published, copies by contents, and the
 // grid streaming both objects.
-#include "grid/core/PrintSettings.h"
+#include "grid/core/model/PrintSettings.h"
 
 #include "platform/classes/FormText.h"
 #include "platform/classes/TypInfo.h"

@@ -3,7 +3,7 @@
 // leaves a single-line cell), the row grown while typing but never past the grid's bottom, and
 // rich texts measured.
 #include "drawing/RichText.h"
-#include "grid/core/RichInplaceEditor.h"
+#include "grid/core/editing/RichInplaceEditor.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

@@ -1,8 +1,8 @@
 // The grid's scroll settings driven through its scroll messages: scroll types and the user's
 // ScrollBars, the flat look's properties, bars kept shown, thin bars, thumb hints and scrolling
 // while a thumb is dragged.
-#include "grid/core/ScrollBars.h"
-#include "platform/ui/ScrollControls.h"
+#include "grid/core/model/ScrollBars.h"
+#include "platform/ui/standard/ScrollControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

@@ -2,12 +2,12 @@
 // disabled glyph) and the self-drawn check box (clicks, Space, accelerator, read-only).
 #include <vector>
 
-#include "grid/core/SearchControls.h"
+#include "grid/core/input/SearchControls.h"
 #include "platform/graphics/Graphics.h"
 #include "tests/support/DesktopThemeCalls.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
-#include "platform/ui/Panels.h"
+#include "platform/ui/standard/Panels.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

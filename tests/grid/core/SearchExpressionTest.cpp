@@ -3,7 +3,7 @@
 // walks the hits it should; the prefix search follows the sort order of several columns.
 #include <vector>
 
-#include "grid/core/SearchControls.h"
+#include "grid/core/input/SearchControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

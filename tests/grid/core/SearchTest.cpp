@@ -3,7 +3,7 @@
 // Escape-free closing) and the keys that keep the last row clear of the bar.
 #include <vector>
 
-#include "grid/core/SearchControls.h"
+#include "grid/core/input/SearchControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;

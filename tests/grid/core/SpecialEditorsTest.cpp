@@ -1,9 +1,9 @@
 // The editors placed over cells: the control each editor kind gets, driven by keys as the user
 // types them: values stored and validated on the keys that leave the cell, Escape, refused
 // values, and the spin edit's steps.
-#include "grid/core/DatePickers.h"
-#include "grid/core/EditorControls.h"
-#include "grid/core/InplaceEditor.h"
+#include "grid/core/editing/DatePickers.h"
+#include "grid/core/editing/EditorControls.h"
+#include "grid/core/editing/InplaceEditor.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateTime.h"

@@ -5,12 +5,12 @@
 
 #include <functional>
 
-#include "grid/core/SpinEdit.h"
-#include "grid/core/StringGrid.h"
+#include "grid/core/editing/SpinEdit.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 namespace {

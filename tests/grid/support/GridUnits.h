@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/core/StringGrid.h"
+#include "grid/core/model/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 
 namespace GridTest {
 

@@ -4,9 +4,9 @@
 // on the focused edit, and action lists read from a form description.
 #include <gtest/gtest.h>
 
-#include "platform/ui/Actions.h"
-#include "platform/ui/Menus.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/controls/Actions.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/controls/Timers.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

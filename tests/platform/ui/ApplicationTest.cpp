@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/Timers.h"
-#include "platform/ui/internal/WindowHandle.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/controls/Timers.h"
+#include "platform/ui/window/internal/WindowHandle.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // both reading orders.
 #include <gtest/gtest.h>
 
-#include "platform/ui/CheckListBox.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/lists/CheckListBox.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

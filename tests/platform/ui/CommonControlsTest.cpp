@@ -5,12 +5,12 @@
 #include "platform/classes/FormText.h"
 #include "platform/classes/SyncObjs.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/RangeControls.h"
-#include "platform/ui/SpinControls.h"
-#include "platform/ui/StatusBars.h"
-#include "platform/ui/TabControls.h"
-#include "platform/ui/TabSets.h"
-#include "platform/ui/ToolBars.h"
+#include "platform/ui/common/RangeControls.h"
+#include "platform/ui/common/SpinControls.h"
+#include "platform/ui/common/StatusBars.h"
+#include "platform/ui/common/TabControls.h"
+#include "platform/ui/common/TabSets.h"
+#include "platform/ui/common/ToolBars.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "platform/classes/SyncObjs.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/controls/Timers.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

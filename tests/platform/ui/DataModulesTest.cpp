@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/classes/FormText.h"
-#include "platform/ui/DataModules.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Timers.h"
+#include "platform/ui/controls/DataModules.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Timers.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

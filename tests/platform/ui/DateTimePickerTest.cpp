@@ -1,7 +1,7 @@
 // The date-time picker driven by keys and clicks: fields, stepping with the day kept in its
 // month, typed digits of any script, MinDate and MaxDate held exactly, the check box, the
 // drop-down month calendar, right-to-left, and a picker from a form description.
-#include "platform/ui/DateTimePicker.h"
+#include "platform/ui/common/DateTimePicker.h"
 
 #include "platform/rtl/DateTime.h"
 #include "tests/platform/ui/UiTestSupport.h"

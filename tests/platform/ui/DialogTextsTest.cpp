@@ -14,9 +14,9 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/DialogTexts.h"
-#include "platform/ui/DisplayCheck.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
+#include "platform/ui/controls/DialogTexts.h"
+#include "platform/ui/window/DisplayCheck.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/controls/MessageBoxes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <QWidget>
 
 #include "platform/rtl/CodePages.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/DragDrop.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/internal/DragDropInternal.h"
-#include "platform/ui/internal/WindowHandle.h"
+#include "platform/ui/window/Clipboard.h"
+#include "platform/ui/window/DragDrop.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/window/internal/DragDropInternal.h"
+#include "platform/ui/window/internal/WindowHandle.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "platform/classes/FormText.h"
 #include "platform/classes/SyncObjs.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/Timers.h"
-#include "platform/ui/internal/WindowHandle.h"
+#include "platform/ui/standard/Panels.h"
+#include "platform/ui/controls/Timers.h"
+#include "platform/ui/window/internal/WindowHandle.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

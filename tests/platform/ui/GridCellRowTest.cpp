@@ -9,7 +9,7 @@
 #include <random>
 
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Grids.h"
+#include "platform/ui/lists/Grids.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

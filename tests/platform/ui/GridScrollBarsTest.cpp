@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Grids.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/lists/Grids.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

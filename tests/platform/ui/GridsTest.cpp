@@ -5,8 +5,8 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/Grids.h"
-#include "platform/ui/MaskEdit.h"
+#include "platform/ui/lists/Grids.h"
+#include "platform/ui/standard/MaskEdit.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

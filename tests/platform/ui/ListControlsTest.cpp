@@ -13,9 +13,9 @@
 
 #include "platform/classes/FormText.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/ListControls.h"
-#include "platform/ui/ListMessages.h"
-#include "platform/ui/internal/WindowHandle.h"
+#include "platform/ui/lists/ListControls.h"
+#include "platform/ui/lists/ListMessages.h"
+#include "platform/ui/window/internal/WindowHandle.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

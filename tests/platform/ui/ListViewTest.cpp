@@ -5,8 +5,8 @@
 
 #include "platform/classes/FormText.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/ListView.h"
-#include "platform/ui/TreeView.h"
+#include "platform/ui/lists/ListView.h"
+#include "platform/ui/lists/TreeView.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Menus.h"
-#include "platform/ui/ToolBars.h"
+#include "platform/ui/controls/Menus.h"
+#include "platform/ui/common/ToolBars.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // size requests to the parent growing with the lines typed.
 #include <vector>
 
-#include "platform/ui/RichEdit.h"
+#include "platform/ui/standard/RichEdit.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 using namespace UiTest;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/ListView.h"
-#include "platform/ui/RowScrollBars.h"
-#include "platform/ui/TreeView.h"
+#include "platform/ui/lists/ListView.h"
+#include "platform/ui/lists/RowScrollBars.h"
+#include "platform/ui/lists/TreeView.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
-#include "platform/ui/ShellIcons.h"
+#include "platform/ui/window/ShellIcons.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

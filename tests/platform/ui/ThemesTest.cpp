@@ -4,9 +4,9 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GdiGuards.h"
-#include "platform/ui/Help.h"
-#include "platform/ui/Libraries.h"
-#include "platform/ui/Themes.h"
+#include "platform/ui/window/Help.h"
+#include "platform/ui/window/Libraries.h"
+#include "platform/ui/window/Themes.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/TreeView.h"
+#include "platform/ui/lists/TreeView.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/ui/Forms.h"
-#include "platform/ui/StandardControls.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"
 

@@ -13,7 +13,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/internal/WindowHandle.h"
+#include "platform/ui/window/internal/WindowHandle.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Shell.h"
+#include "platform/ui/window/Shell.h"
 #include "report/engine/PreviewControl.h"
 #include "tests/report/engine/StoreFixtures.h"
 

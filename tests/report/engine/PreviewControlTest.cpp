@@ -12,8 +12,8 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
 #include "report/engine/PreviewControl.h"
 #include "report/engine/PreviewWindow.h"
 #include "report/engine/SearchDialog.h"
@@ -21,6 +21,8 @@
 #include "tests/report/engine/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"
+
+using namespace FrxAlign;
 
 using StoreFixtures::TStoreReport;
 using StoreFixtures::Utf8;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowFunctions.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "report/engine/PreviewWindow.h"
 #include "report/model/Report.h"
 #include "report/model/StringTable.h"

@@ -7,7 +7,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/text/TextEngine.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/engine/PreviewControl.h"
 #include "report/engine/ProgressWindow.h"
 #include "report/model/LibraryStartup.h"

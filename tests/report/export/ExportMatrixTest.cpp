@@ -6,10 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/export/BitmapLimits.h"
 #include "report/export/ExportMatrix.h"
 #include "tests/report/export/PdfFixtures.h"
+
+using namespace FrxAlign;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // text that is no number refused, the file asked for afterwards.
 #include <filesystem>
 
-#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
 #include "report/export/ImageExport.h"
 #include "report/export/ImageOptionsDialog.h"
 #include "report/model/StringTable.h"

@@ -11,7 +11,7 @@
 #include "platform/rtl/DateTime.h"
 #include "report/model/ReportOptions.h"
 #include "report/model/ReportRegistries.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/report/export/PdfFixtures.h"
 
 using namespace PdfFixtures;

@@ -1,7 +1,7 @@
 // The options window of the PDF export: filled from the filter's settings, answers copied back
 // only on OK, the file asked for afterwards, the outline switch following the report, and the
 // page-range edit taking only what a range can hold.
-#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
 #include "report/export/PdfOptionsDialog.h"
 #include "report/model/StringTable.h"
 #include "tests/report/export/PdfFixtures.h"

@@ -1,7 +1,7 @@
 // The options window of the RTF export: Persian texts, filled from the filter's settings,
 // answers copied back on OK, the header and footer choice forcing the continuous option, the
 // page list's keys, the file asked for afterwards and its Cancel, and the slave export.
-#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
 #include "report/export/RtfExport.h"
 #include "report/export/RtfOptionsDialog.h"
 #include "report/model/StringTable.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 #include "report/model/DialogForms.h"
 #include "report/model/DialogPage.h"
 #include "report/model/DialogWindow.h"

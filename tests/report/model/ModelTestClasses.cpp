@@ -5,7 +5,8 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
+#include "report/bindings/BindingModules.h"
 #include "report/model/DataSets.h"
 #include "report/model/LibraryStartup.h"
 #include "report/model/ReportVariables.h"
@@ -121,6 +122,8 @@ void EnsureModelUnits() {
   Application->Initialize();
   InitGraphicsUnit();
   frxrcClassInitialize();
+  // The report library's binding module goes among the host libraries' ones.
+  InitScriptBindingsUnit();
   InitReportLibrary();
   // Reports run their scripts and memo conditions in the script engine.
   InitScriptEngineUnit();

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/model/Bands.h"
 #include "report/model/DataSets.h"
 #include "report/model/MemoViews.h"

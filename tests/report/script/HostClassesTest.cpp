@@ -7,7 +7,7 @@
 #include "platform/rtl/Strings.h"
 #include "report/script/EventAdapters.h"
 #include "report/script/HostClasses.h"
-#include "tests/report/script/ScriptTestHost.h"
+#include "tests/report/support/ScriptTestHost.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "platform/rtl/Strings.h"
-#include "tests/report/script/ScriptTestHost.h"
+#include "tests/report/support/ScriptTestHost.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

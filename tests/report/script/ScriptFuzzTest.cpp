@@ -11,7 +11,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "tests/report/script/HostileSources.h"
-#include "tests/report/script/ScriptTestHost.h"
+#include "tests/report/support/ScriptTestHost.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/rtl/Strings.h"
 #include "report/script/HostClasses.h"
 #include "report/script/Statements.h"
-#include "tests/report/script/ScriptTestHost.h"
+#include "tests/report/support/ScriptTestHost.h"
 
 namespace {
 

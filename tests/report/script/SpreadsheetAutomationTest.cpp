@@ -6,7 +6,7 @@
 
 #include "platform/os/SpreadsheetServer.h"
 #include "platform/rtl/CodePages.h"
-#include "tests/report/script/ScriptTestHost.h"
+#include "tests/report/support/ScriptTestHost.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Strings.h"
-#include "tests/report/script/ScriptTestHost.h"
+#include "tests/report/support/ScriptTestHost.h"
 
 namespace {
 

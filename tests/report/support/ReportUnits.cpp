@@ -3,7 +3,8 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
-#include "platform/ui/Forms.h"
+#include "platform/ui/controls/Forms.h"
+#include "report/bindings/BindingModules.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/ProgressWindow.h"
 #include "report/model/LibraryStartup.h"
@@ -20,6 +21,7 @@ void EnsureReportUnits() {
   InitializeTextEngine();
   InitGraphicsUnit();
   InitScriptEngineUnit();
+  InitScriptBindingsUnit();
   frxrcClassInitialize();
   InitReportLibrary();
   InitPreparedPagesUnit();

@@ -1,3 +1,0 @@
-#include "grid/core/FileStringList.h"
-
-TESSOR_IMPLEMENT_CLASS(TFileStringList, TStringList)

@@ -1,0 +1,41 @@
+// Narrowing with the caller's row test: the first level NarrowDown would add, its rows tested by
+// the caller (which may hold the column's texts apart, in one block, where the grid keeps each
+// row's cells in blocks of their own) and hidden in one move.
+#include <algorithm>
+#include <vector>
+
+#include "grid/core/model/GridGuards.h"
+#include "grid/core/model/StringGrid.h"
+
+bool TRavUvuzovOvaz::NarrowDownWith(const String& ACondition, Integer AColumn,
+                                    const std::function<bool(Integer ARow)>& RowHolds) {
+  if (ACondition.empty() || AColumn < 0 || AColumn >= TotalColCount() || !RowHolds) return false;
+  // The events see every tested row and each step of the progress: NarrowDown raises them.
+  if (OnCustomFilter || OnFilterProgress) return false;
+  if (FFilterLevel != 0) return false;
+  SetFixedRowAlways(true);
+  auto updates = HoldUpdates(this);
+  FNarrowed.clear();
+  // The filter holds the condition NarrowDown would have set.
+  FFilter->Clear();
+  TFilterData* f = FFilter->Add();
+  f->SetData(fcNormal);
+  f->SetCondition(u"\"*" + ACondition + u"*\"");
+  f->SetCaseSensitive(false);
+  f->SetColumn(AColumn);
+  FFilterFixedRows = FixedRows();
+  const bool split = HasCellProps();
+  std::vector<Integer> fails;
+  fails.reserve(size_t(std::max(RowCount(), 0)));
+  for (Integer r = FixedRows(), to = LastNormalRow(); r <= to; ++r)
+    if (!RowHolds(r) && !(FFilterNormalCellsOnly && (IsNode(r) || IsSummary(r)))) {
+      if (split) SplitBlocksInRows(r, r);
+      fails.push_back(r);
+    }
+  HideFilteredRows(fails);
+  FNarrowed.push_back(ACondition);
+  FNarrowColumn = AColumn;
+  FFilterActive = true;
+  FLastFilter = ACondition;
+  return true;
+}

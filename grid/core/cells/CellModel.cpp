@@ -1,0 +1,689 @@
+#include "grid/core/cells/CellModel.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "grid/core/cells/UndoRedo.h"
+#include "drawing/CellDrawing.h"
+#include "drawing/GridText.h"
+
+TESSOR_IMPLEMENT_CLASS(TCellProperties, TPersistent)
+TESSOR_IMPLEMENT_CLASS(TObjStringGrid, TStringGrid)
+TESSOR_IMPLEMENT_CLASS(TBaseGrid, TObjStringGrid)
+
+// ---------------------------------------------------------------------------------------------
+// TCellProperties
+
+TCellProperties::TCellProperties(TBaseGrid* AOwner, Integer ACol, Integer ARow)
+    : FOwnerGrid(AOwner), FOwnerCol(ACol), FOwnerRow(ARow) {
+  if (AOwner) {
+    FWordWrap = AOwner->FWordWrap;
+    AOwner->FHasCellProps = true;
+  }
+}
+
+TCellProperties::~TCellProperties() = default;
+
+void TCellProperties::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TCellProperties*>(Source);
+  if (!s) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FIsBaseCell = s->FIsBaseCell;
+  FCellSpanX = s->FCellSpanX;
+  FCellSpanY = s->FCellSpanY;
+  FOwnerCol = s->FOwnerCol;
+  FOwnerRow = s->FOwnerRow;
+  FObject = s->FObject;
+  FAlignment = s->FAlignment;
+  FBorderColor = s->FBorderColor;
+  FBorderWidth = s->FBorderWidth;
+  FBrushColor = s->FBrushColor;
+  FBrushStyle = s->FBrushStyle;
+  FFontColor = s->FFontColor;
+  FFontStyle = s->FFontStyle;
+  FFontName = s->FFontName;
+  FFontSize = s->FFontSize;
+  FReadOnly = s->FReadOnly;
+  FEditor = s->FEditor;
+  FVAlignment = s->FVAlignment;
+  FWordWrap = s->FWordWrap;
+  FNodeLevel = s->FNodeLevel;
+  FControl = s->FControl;
+}
+
+void TCellProperties::RepaintOwner() {
+  if (FOwnerGrid) FOwnerGrid->RepaintCell(FOwnerCol, FOwnerRow);
+}
+
+void TCellProperties::ApplyFont(TFont* AFont) const {
+  if (FFontColor != clNone) AFont->SetColor(FFontColor);
+  if (!FFontStyle.Empty()) AFont->SetStyle(FFontStyle);
+  if (FFontSize != 0) AFont->SetSize(FFontSize);
+  if (!FFontName.empty()) AFont->SetName(FFontName);
+}
+
+void TCellProperties::SetBrushColor(TColor Value) {
+  FBrushColor = Value;
+  RepaintOwner();
+}
+
+void TCellProperties::SetBrushColorTo(TColor Value) {
+  FBrushColorTo = Value;
+  RepaintOwner();
+}
+
+void TCellProperties::SetVAlignment(TVAlignment Value) {
+  FVAlignment = Value;
+  RepaintOwner();
+}
+
+void TCellProperties::SetWordWrap(bool Value) {
+  FWordWrap = Value;
+  RepaintOwner();
+}
+
+TPoint TCellProperties::GetBaseCell(Integer ACol, Integer ARow) const {
+  if (!FIsBaseCell && FCellSpanX != -1 && FCellSpanY != -1) return TPoint(ACol - FCellSpanX, ARow - FCellSpanY);
+  return TPoint(ACol, ARow);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBaseGrid
+
+TBaseGrid::TBaseGrid(TComponent* AOwner) : TObjStringGrid(AOwner) {
+  TStringGrid::SetDefaultDrawing(false);
+  TStringGrid::SetGridLineWidth(0);
+}
+
+TBaseGrid::~TBaseGrid() {
+  FDestroying = true;
+  FreeAllCellProps();
+}
+
+void TBaseGrid::Notification(TComponent* AComponent, TOperation Operation) {
+  TObjStringGrid::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FUndoRedo) FUndoRedo = nullptr;
+}
+
+void TBaseGrid::SetUndoRedo(TVurAzurUndoRedo* Value) {
+  if (FUndoRedo == Value) return;
+  if (FUndoRedo) {
+    FUndoRedo->RemoveFreeNotification(this);
+    if (FUndoRedo->Grid() == this) FUndoRedo->SetGrid(nullptr);
+  }
+  FUndoRedo = Value;
+  if (FUndoRedo) {
+    FUndoRedo->FreeNotification(this);
+    FUndoRedo->SetGrid(this);
+  }
+}
+
+TCellProperties* TBaseGrid::FindCellProperties(Integer ACol, Integer ARow) const {
+  if (ACol < 0 || ARow < 0) return nullptr;
+  return static_cast<TCellProperties*>(TStringGrid::Objects(ACol, ARow));
+}
+
+bool TBaseGrid::HasCellProperties(Integer ACol, Integer ARow) const {
+  return ACol >= 0 && ARow >= 0 && ACol < const_cast<TBaseGrid*>(this)->TotalColCount() && ARow < RowCount() &&
+         FindCellProperties(ACol, ARow) != nullptr;
+}
+
+TCellProperties* TBaseGrid::MakeCellProperties(Integer ACol, Integer ARow) {
+  // Held until the cell takes it: defaults that raise must not leak it.
+  std::unique_ptr<TCellProperties> held(new TCellProperties(this, ACol, ARow));
+  TCellDefaults d;
+  d.WW = FWordWrap;
+  GetCellDefaults(ACol, ARow, d);
+  TStringGrid::SetObjects(ACol, ARow, held.get());
+  TCellProperties* p = held.release();
+  p->FAlignment = d.HA;
+  p->FVAlignment = d.VA;
+  p->FWordWrap = d.WW;
+  p->FFontName = d.FontName;
+  p->FFontSize = d.FontSize;
+  p->FFontStyle = d.FontStyle;
+  p->FFontColor = d.FontColor;
+  p->FBrushColor = d.BrushColor;
+  p->FBrushColorTo = d.ColorTo;
+  p->FGradientDirection = d.GD;
+  return p;
+}
+
+TCellProperties* TBaseGrid::CellProperties(Integer ACol, Integer ARow) {
+  if (ACol < 0 || ARow < 0) GridIndexOutOfRange();
+  if (TCellProperties* p = FindCellProperties(ACol, ARow)) return p;
+  TCellProperties* p = MakeCellProperties(ACol, ARow);
+  p->FCalcType = acNONE;
+  return p;
+}
+
+void TBaseGrid::SetCellProperties(Integer ACol, Integer ARow, TCellProperties* Value) {
+  if (ACol < 0 || ARow < 0) GridIndexOutOfRange();
+  TCellProperties* old = FindCellProperties(ACol, ARow);
+  if (old == Value) return;
+  TStringGrid::SetObjects(ACol, ARow, Value);
+  TObject::Free(old);
+  if (Value) FHasCellProps = true;
+}
+
+void TBaseGrid::GetCellDefaults(Integer, Integer, TCellDefaults& Defaults) {
+  Defaults.FontName = Font()->Name();
+  Defaults.FontSize = Font()->Size();
+  Defaults.FontStyle = Font()->Style();
+  Defaults.FontColor = Font()->Color();
+  Defaults.BrushColor = Color();
+  Defaults.ColorTo = clNone;
+  Defaults.HA = taLeftJustify;
+  Defaults.VA = vtaTop;
+  Defaults.WW = FWordWrap;
+  Defaults.GD = GradientVertical;
+}
+
+void TBaseGrid::GetDisplText(Integer ACol, Integer ARow, String& Value) {
+  if (OnGetDisplText) OnGetDisplText(this, ACol, ARow, Value);
+}
+
+void TBaseGrid::GetDisplWideText(Integer ACol, Integer ARow, String& Value) {
+  if (OnGetDisplWideText) OnGetDisplWideText(this, ACol, ARow, Value);
+}
+
+String TBaseGrid::Cells(Integer ACol, Integer ARow) {
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
+  Integer c = ACol, r = ARow;
+  if (TCellProperties* p = FindCellProperties(ACol, ARow)) {
+    TPoint b = p->GetBaseCell(ACol, ARow);
+    c = b.X;
+    r = b.Y;
+  }
+  String s(TStringGrid::CellRef(c, r));
+  if (r < FNormalRowCount) {
+    GetDisplText(c, r, s);
+    if (OnGetDisplWideText) {
+      String wide, esc;
+      UnescapeWideText(s, wide);
+      GetDisplWideText(c, r, wide);
+      EscapeWideText(wide, esc);
+      return esc;
+    }
+  }
+  return s;
+}
+
+void TBaseGrid::SetCells(Integer ACol, Integer ARow, const String& Value) {
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
+  if (TCellProperties* p = FindCellProperties(ACol, ARow)) {
+    TPoint b = p->GetBaseCell(ACol, ARow);
+    TStringGrid::SetCells(b.X, b.Y, Value);
+    CellTextChanged(b.X, b.Y);
+    if (Parent()) RepaintCell(ACol, ARow);
+  } else {
+    TStringGrid::SetCells(ACol, ARow, Value);
+  }
+  if (FHideLastRow && ARow + 1 == RowCount()) HiddenLastRowChanged();
+}
+
+TObject* TBaseGrid::Objects(Integer ACol, Integer ARow) const {
+  TCellProperties* p = FindCellProperties(ACol, ARow);
+  return p ? p->FObject : nullptr;
+}
+
+void TBaseGrid::SetObjects(Integer ACol, Integer ARow, TObject* Value) {
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
+  bool blank = Cells(ACol, ARow).empty();
+  if (blank) SetCells(ACol, ARow, u" ");
+  CellProperties(ACol, ARow)->FObject = Value;
+  if (blank) SetCells(ACol, ARow, String());
+}
+
+TObject* TBaseGrid::GraphicObjects(Integer ACol, Integer ARow) const {
+  TCellProperties* p = FindCellProperties(ACol, ARow);
+  return p ? p->FGraphicObject : nullptr;
+}
+
+void TBaseGrid::SetGraphicObjects(Integer ACol, Integer ARow, TObject* Value) {
+  if (FDestroying) return;
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
+  bool blank = Cells(ACol, ARow).empty();
+  if (blank) SetCells(ACol, ARow, u" ");
+  TCellProperties* p = FindCellProperties(ACol, ARow);
+  if (!p) p = MakeCellProperties(ACol, ARow);
+  p->FGraphicObject = Value;
+  if (blank) SetCells(ACol, ARow, String());
+}
+
+void TBaseGrid::RepaintCell(Integer ACol, Integer ARow) {
+  if (!HandleAllocated() || PaintHeld() || ACol < 0 || ARow < 0) return;
+  Integer dc = DisplColIndex(ACol);
+  if (dc >= ColCount() || ARow >= RowCount()) return;
+  // A cell scrolled out of view has nothing to paint again (a merged block may still show).
+  if (!IsMergedCell(ACol, ARow) && TObjStringGrid::CellRect(dc, ARow).IsEmpty()) return;
+  TRect r = CellRect(dc, ARow);
+  ::InvalidateRect(Handle(), &r, false);
+}
+
+void TBaseGrid::FreeCellProps(Integer ACol, Integer ARow) {
+  if (!FindCellProperties(ACol, ARow)) return;
+  if (IsMergedCell(ACol, ARow)) SplitCells(ACol, ARow);
+  FreeCellPropsRect(ACol, ARow, ACol, ARow);
+  RepaintCell(ACol, ARow);
+}
+
+void TBaseGrid::ResetCell(Integer ACol, Integer ARow) {
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
+  TStringGrid::SetObjects(ACol, ARow, nullptr);
+  SetCells(ACol, ARow, String());
+}
+
+void TBaseGrid::ResetRow(Integer ARow) {
+  if (ARow < 0 || ARow >= RowCount()) GridIndexOutOfRange();
+  for (Integer c = 0; c < TotalColCount(); ++c) ResetCell(c, ARow);
+}
+
+void TBaseGrid::ResetCol(Integer ACol) {
+  if (ACol < 0 || ACol >= TotalColCount()) GridIndexOutOfRange();
+  for (Integer r = 0; r < RowCount(); ++r) ResetCell(ACol, r);
+}
+
+// ---- Merged cells
+
+void TBaseGrid::MergeCells(Integer c, Integer r, Integer spanx, Integer spany) {
+  if (spanx < 1 || spany < 1) return;
+  if (c < 0 || r < 0 || c + spanx > TotalColCount() || r + spany > RowCount()) return;
+  // Blocks that the new block overlaps are split first, so no cell belongs to two blocks.
+  for (Integer i = c; i < c + spanx; ++i)
+    for (Integer j = r; j < r + spany; ++j)
+      if (IsMergedCell(i, j)) SplitCells(i, j);
+  ++FMergeCount;
+  for (Integer i = c; i < c + spanx; ++i)
+    for (Integer j = r; j < r + spany; ++j) {
+      TCellProperties* p = CellProperties(i, j);
+      if (i == c && j == r) {
+        p->FIsBaseCell = true;
+        p->FCellSpanX = spanx - 1;
+        p->FCellSpanY = spany - 1;
+      } else {
+        p->FIsBaseCell = false;
+        p->FCellSpanX = i - c;
+        p->FCellSpanY = j - r;
+      }
+      RepaintCell(i, j);
+    }
+}
+
+void TBaseGrid::SplitCells(Integer c, Integer r) {
+  TCellProperties* p = FindCellProperties(c, r);
+  if (!p) return;
+  TPoint b = p->GetBaseCell(c, r);
+  TCellProperties* bp = FindCellProperties(b.X, b.Y);
+  if (!bp) return;
+  Integer sx = std::max(bp->FCellSpanX, 0), sy = std::max(bp->FCellSpanY, 0);
+  const bool wasBlock = bp->FCellSpanX >= 0 || bp->FCellSpanY >= 0;
+  for (Integer i = b.X; i <= b.X + sx; ++i)
+    for (Integer j = b.Y; j <= b.Y + sy; ++j)
+      if (TCellProperties* q = FindCellProperties(i, j)) {
+        q->FIsBaseCell = true;
+        q->FCellSpanX = -1;
+        q->FCellSpanY = -1;
+        RepaintCell(i, j);
+      }
+  if (wasBlock && FMergeCount > 0) --FMergeCount;
+}
+
+TPoint TBaseGrid::BaseCell(Integer ACol, Integer ARow) const {
+  TCellProperties* p = FindCellProperties(ACol, ARow);
+  return p ? p->GetBaseCell(ACol, ARow) : TPoint(ACol, ARow);
+}
+
+bool TBaseGrid::IsBaseCell(Integer ACol, Integer ARow) const {
+  TCellProperties* p = FindCellProperties(ACol, ARow);
+  return !p || p->FIsBaseCell;
+}
+
+bool TBaseGrid::IsMergedCell(Integer ACol, Integer ARow) const {
+  TCellProperties* p = FindCellProperties(ACol, ARow);
+  return p && (p->FCellSpanX > 0 || p->FCellSpanY > 0);
+}
+
+bool TBaseGrid::IsMergedNonBaseCell(Integer ACol, Integer ARow) const {
+  return IsMergedCell(ACol, ARow) && !IsBaseCell(ACol, ARow);
+}
+
+bool TBaseGrid::IsXMergedCell(Integer ACol, Integer ARow) const {
+  TPoint b = BaseCell(ACol, ARow);
+  TCellProperties* p = FindCellProperties(b.X, b.Y);
+  return p && p->FCellSpanX > 0;
+}
+
+bool TBaseGrid::IsYMergedCell(Integer ACol, Integer ARow) const {
+  TPoint b = BaseCell(ACol, ARow);
+  TCellProperties* p = FindCellProperties(b.X, b.Y);
+  return p && p->FCellSpanY > 0;
+}
+
+TPoint TBaseGrid::CellSpan(Integer ACol, Integer ARow) const {
+  TCellProperties* p = FindCellProperties(ACol, ARow);
+  if (!p || p->FCellSpanX == -1 || p->FCellSpanY == -1) return TPoint(0, 0);
+  TPoint b = p->GetBaseCell(ACol, ARow);
+  TCellProperties* bp = FindCellProperties(b.X, b.Y);
+  if (!bp) return TPoint(0, 0);
+  return TPoint(std::max(bp->FCellSpanX, 0), std::max(bp->FCellSpanY, 0));
+}
+
+TPoint TBaseGrid::CellExt(Integer ACol, Integer ARow) const {
+  if (!IsMergedCell(ACol, ARow)) return TPoint(0, 0);
+  TPoint b = BaseCell(ACol, ARow), s = CellSpan(ACol, ARow);
+  return TPoint(s.X + b.X - ACol, s.Y + b.Y - ARow);
+}
+
+TRect TBaseGrid::FullCell(Integer c, Integer r) const {
+  TPoint b = BaseCell(c, r), s = CellSpan(c, r);
+  return TRect(b.X, b.Y, b.X + s.X, b.Y + s.Y);
+}
+
+TRect TBaseGrid::CalcCellRect(Integer c, Integer r) {
+  auto colX = [&](Integer col) {
+    Integer x = 0;
+    for (Integer i = 0; i < col; ++i) x += ColWidths(i);
+    if (col >= FixedCols())
+      for (Integer i = FixedCols(); i < LeftCol(); ++i) x -= ColWidths(i);
+    return x;
+  };
+  auto rowY = [&](Integer row) {
+    Integer y = 0;
+    for (Integer i = 0; i < row && i < FixedRows(); ++i) y += RowHeights(i);
+    if (row >= FixedRows()) {
+      Integer from = TopRow(), to = row;
+      if (from <= to)
+        for (Integer i = from; i < to; ++i) y += RowHeights(i);
+      else
+        for (Integer i = to; i < from; ++i) y -= RowHeights(i);
+    }
+    return y;
+  };
+  Integer dc = DisplColIndex(c);
+  Integer x = colX(dc), y = rowY(r);
+  TRect rc(x, y, x + ColWidths(dc), y + RowHeights(r));
+  if (UseRightToLeftAlignment()) {
+    Integer w = ClientWidth();
+    rc = TRect(w - rc.Right, rc.Top, w - rc.Left, rc.Bottom);
+  }
+  return rc;
+}
+
+TRect TBaseGrid::CellRect(Integer c, Integer r) {
+  TCellProperties* p = FindCellProperties(c, r);
+  if (p && (p->FCellSpanX != -1 || p->FCellSpanY != -1)) {
+    TPoint b = p->GetBaseCell(c, r);
+    TCellProperties* bp = FindCellProperties(b.X, b.Y);
+    Integer sx = bp ? std::max(bp->FCellSpanX, 0) : 0, sy = bp ? std::max(bp->FCellSpanY, 0) : 0;
+    TRect r1 = CalcCellRect(b.X, b.Y);
+    TRect r2 = CalcCellRect(std::min(b.X + sx, TotalColCount() - 1), std::min(b.Y + sy, RowCount() - 1));
+    return TRect(std::min(r1.Left, r2.Left), std::min(r1.Top, r2.Top), std::max(r1.Right, r2.Right),
+                 std::max(r1.Bottom, r2.Bottom));
+  }
+  if (p && p->FControl) return CalcCellRect(c, r);
+  TRect rc = TObjStringGrid::CellRect(c, r);
+  if (UseRightToLeftAlignment())
+    rc.Left = rc.Right - ColWidths(c);
+  else
+    rc.Right = rc.Left + ColWidths(c);
+  rc.Bottom = rc.Top + RowHeights(r);
+  return rc;
+}
+
+TPoint TBaseGrid::CellSize(Integer c, Integer r) {
+  TRect rc = IsMergedCell(c, r) ? CellRect(c, r) : CalcCellRect(c, r);
+  return TPoint(rc.Width(), rc.Height());
+}
+
+Integer TBaseGrid::MinRowSpan(Integer ARow) const {
+  Integer best = -1;
+  for (Integer c = 0; c < const_cast<TBaseGrid*>(this)->TotalColCount(); ++c) {
+    Integer s = CellSpan(c, ARow).Y;
+    if (s > 0 && (best < 0 || s < best)) best = s;
+  }
+  return best < 0 ? RowCount() : best;
+}
+
+Integer TBaseGrid::MaxRowSpan(Integer ARow) const {
+  Integer best = 0;
+  for (Integer c = 0; c < const_cast<TBaseGrid*>(this)->TotalColCount(); ++c) best = std::max(best, CellSpan(c, ARow).Y);
+  return best;
+}
+
+bool TBaseGrid::RowSpanIdentical(Integer ARow1, Integer ARow2) const {
+  bool any = false;
+  for (Integer c = 0; c < const_cast<TBaseGrid*>(this)->TotalColCount(); ++c) {
+    if (CellSpan(c, ARow1).Y > 0 && CellSpan(c, ARow2).Y > 0) {
+      any = true;
+      if (BaseCell(c, ARow1).Y != BaseCell(c, ARow2).Y) return false;
+    }
+  }
+  return any;
+}
+
+bool TBaseGrid::ColSpanIdentical(Integer ACol1, Integer ACol2) const {
+  bool any = false;
+  for (Integer r = 0; r < RowCount(); ++r) {
+    Integer s1 = CellSpan(ACol1, r).X, s2 = CellSpan(ACol2, r).X;
+    if (s1 > 0 && s2 > 0) {
+      any = true;
+      if (BaseCell(ACol1, r).X != BaseCell(ACol2, r).X) return false;
+    } else if (s1 != s2) {
+      return false;
+    }
+  }
+  return any;
+}
+
+// ---- Freeing
+
+void TBaseGrid::FreeCellPropsRect(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2) {
+  if (!FHasCellProps) return;
+  ACol1 = std::max(ACol1, 0);
+  ARow1 = std::max(ARow1, 0);
+  ARow2 = std::min(ARow2, StorageRowCount() - 1);
+  for (Integer r = ARow1; r <= ARow2; ++r) {
+    TGridRowData& row = StorageRows()[size_t(r)];
+    Integer last = std::min(ACol2, Integer(row.Objects.size()) - 1);
+    for (Integer c = ACol1; c <= last; ++c) {
+      auto* p = static_cast<TCellProperties*>(row.Objects[size_t(c)]);
+      if (!p) continue;
+      if (p->FGraphicObject && p->FGraphicObject->ClassType() == TCellGraphic::StaticClass())
+        TObject::Free(p->FGraphicObject);
+      TObject::Free(p);
+      row.Objects[size_t(c)] = nullptr;
+    }
+  }
+}
+
+void TBaseGrid::FreeAllCellProps() {
+  FreeCellPropsRect(0, 0, INT32_MAX - 1, StorageRowCount() - 1);
+}
+
+// ---- Painting
+
+bool TBaseGrid::IsFixed(Integer, Integer) { return false; }
+
+void TBaseGrid::DrawGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect Rect, TGridDrawState) {
+  String s = Cells(ACol, ARow);
+  TTextFormat fmt{tfSingleLine, tfVerticalCenter, tfCenter};
+  if (UseRightToLeftReading()) fmt.Include(tfRtlReading);
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->TextRect(Rect, s, fmt);
+  Canvas->Brush()->SetStyle(bsSolid);
+}
+
+void TBaseGrid::PaintCell(TCanvas* ACanvas, Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) {
+  PaintGridCell(ACanvas, ACol, ARow, ARect, AState, true);
+}
+
+void TBaseGrid::PaintCellExt(TCanvas* ACanvas, Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) {
+  PaintGridCell(ACanvas, ACol, ARow, ARect, AState, false);
+}
+
+void TBaseGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) {
+  PaintCell(Canvas(), ACol, ARow, ARect, AState);
+}
+
+void TBaseGrid::Paint() {
+  TObjStringGrid::Paint();
+  ++FPaintID;
+}
+
+void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect Rect, TGridDrawState State,
+                              bool UseBlockRect) {
+  if (FHideLastRow && ARow == RowCount() - 1) {
+    Canvas->Brush()->SetColor(Color());
+    Canvas->Pen()->SetColor(Color());
+    Canvas->FillRect(Rect);
+    return;
+  }
+  if (IsMergedNonBaseCell(ACol, ARow)) {
+    TPoint b = BaseCell(ACol, ARow);
+    TCellProperties* bp = FindCellProperties(b.X, b.Y);
+    if (bp && bp->FPaintID != FPaintID) {
+      bp->FPaintID = FPaintID;
+      PaintCell(Canvas, b.X, b.Y, Rect, State);
+    }
+    return;
+  }
+  if (UseBlockRect && IsFixed(ACol, ARow)) {
+    State.Exclude(gdSelected);
+    State.Include(gdFixed);
+  }
+  if (UseBlockRect) Rect = CellRect(ACol, ARow);
+  const bool fixed = State.Contains(gdFixed);
+  TColor back = fixed ? clBtnFace : Color();
+  if (TCellProperties* p = FindCellProperties(ACol, ARow); p && p->FBrushColor != clNone) back = p->FBrushColor;
+  if (State.Contains(gdSelected) && FShowSel && !fixed) back = clHighlight;
+  TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
+  TCellGradientDirection gd = GradientVertical;
+  TGridDrawState vs = State;
+  if (GetPaintBackground(ACol, ARow, vs, back, colorTo, mirror, mirrorTo, gd)) State = vs;
+  // The hover row and then the active row paint over the cell's own look.
+  if (FHoverRow && ARow == FHoverRowIdx && !State.Contains(gdSelected)) {
+    back = FHoverRowColor;
+    colorTo = FHoverRowColorTo;
+    mirror = mirrorTo = clNone;
+    gd = GradientVertical;
+  }
+  if ((FActiveRowShow && ARow == Row() && ACol >= FixedCols() && (ACol != Col() || !FShowSel)) ||
+      (!UseBlockRect && State.Contains(gdSelected))) {
+    back = FActiveRowColor;
+    colorTo = FActiveRowColorTo;
+    mirror = FActiveRowMirrorColor;
+    mirrorTo = FActiveRowMirrorColorTo;
+  }
+  Canvas->Pen()->SetWidth(1);
+  Canvas->Font()->Assign(Font());
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(back);
+  Canvas->FillRect(Rect);
+  if (colorTo != clNone && back != clNone) {
+    // A gradient background: plain two colours, or two halves with the mirror pair.
+    const bool horz = gd == GradientHorizontal;
+    if (mirror == clNone) {
+      FillLineGradient(Canvas, back, colorTo, Rect, horz);
+    } else if (horz) {
+      Integer mid = Rect.Left + Rect.Width() / 2;
+      FillLineGradient(Canvas, back, colorTo, TRect(Rect.Left, Rect.Top, mid, Rect.Bottom), true);
+      FillLineGradient(Canvas, mirror, mirrorTo, TRect(mid, Rect.Top, Rect.Right, Rect.Bottom), true);
+    } else {
+      Integer mid = Rect.Top + Rect.Height() / 2;
+      FillLineGradient(Canvas, back, colorTo, TRect(Rect.Left, Rect.Top, Rect.Right, mid), false);
+      FillLineGradient(Canvas, mirror, mirrorTo, TRect(Rect.Left, mid, Rect.Right, Rect.Bottom), false);
+    }
+    Canvas->Brush()->SetColor(back);
+  }
+  // Lines: bottom and trailing edge.
+  Integer inset = fixed ? 1 : (FGridLineWidth + 1) / 2;
+  TGridOptions opt = Options();
+  if (fixed || FGridLineWidth > 0) {
+    Canvas->Pen()->SetColor(fixed ? FGridFixedLineColor : FGridLineColor);
+    Canvas->Pen()->SetWidth(fixed ? 1 : FGridLineWidth);
+    if ((opt.Contains(goHorzLine) && !fixed) || (opt.Contains(goFixedHorzLine) && fixed)) {
+      Canvas->MoveTo(Rect.Left - inset + 1, Rect.Bottom - inset);
+      Canvas->LineTo(Rect.Right - inset + 1, Rect.Bottom - inset);
+    }
+    if ((opt.Contains(goVertLine) && !fixed) || (opt.Contains(goFixedVertLine) && fixed)) {
+      Integer x = UseRightToLeftAlignment() ? Rect.Left + inset - 1 : Rect.Right - inset;
+      Canvas->MoveTo(x, Rect.Bottom - inset);
+      Canvas->LineTo(x, Rect.Top - inset);
+    }
+  }
+  TRect content = Rect;
+  if (fixed) {
+    content.Right -= 1;
+    content.Bottom -= 2;
+  } else {
+    content.Left += FGridLineWidth;
+    content.Top += FGridLineWidth;
+    content.Right -= FGridLineWidth;
+    content.Bottom -= FGridLineWidth;
+  }
+  if (UseBlockRect) DrawGridCell(Canvas, ACol, ARow, content, State);
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Pen()->SetStyle(psSolid);
+}
+
+void TBaseGrid::MoveToBaseCell() {
+  if (!FindCellProperties(Col(), Row())) return;
+  TPoint b = BaseCell(Col(), Row());
+  if (b.X != Col() || b.Y != Row()) FocusCell(b.X, b.Y, true);
+}
+
+// ---- Looks
+
+void TBaseGrid::SetGridLineColor(TColor Value) {
+  FGridLineColor = Value;
+  Invalidate();
+}
+
+void TBaseGrid::SetGridFixedLineColor(TColor Value) {
+  FGridFixedLineColor = Value;
+  Invalidate();
+}
+
+void TBaseGrid::SetBaseGridLineWidth(Integer Value) {
+  FGridLineWidth = Value;
+  Invalidate();
+}
+
+void TBaseGrid::SetActiveRowShow(bool Value) {
+  if (FActiveRowShow == Value) return;
+  FActiveRowShow = Value;
+  Invalidate();
+}
+
+void TBaseGrid::SetActiveRowColorTo(TColor Value) {
+  if (FActiveRowColorTo == Value) return;
+  FActiveRowColorTo = Value;
+  Invalidate();
+}
+
+void TBaseGrid::SetActiveRowMirrorColor(TColor Value) {
+  if (FActiveRowMirrorColor == Value) return;
+  FActiveRowMirrorColor = Value;
+  Invalidate();
+}
+
+void TBaseGrid::SetActiveRowMirrorColorTo(TColor Value) {
+  if (FActiveRowMirrorColorTo == Value) return;
+  FActiveRowMirrorColorTo = Value;
+  Invalidate();
+}
+
+void TBaseGrid::SetActiveRowColor(TColor Value) {
+  if (FActiveRowColor == Value) return;
+  FActiveRowColor = Value;
+  Invalidate();
+}
+
+void TBaseGrid::SetSelectionStyle(TGridSelectionStyle Value) {
+  if (FSelectionStyle == Value) return;
+  FSelectionStyle = Value;
+  Invalidate();
+}

@@ -1,0 +1,569 @@
+#include "grid/core/editing/DatePickers.h"
+
+#include <cmath>
+
+#include "drawing/ControlPainters.h"
+#include "drawing/GridNumbers.h"
+#include "grid/core/model/StringGrid.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/Strings.h"
+
+using namespace GridAttachedLabel;
+
+TESSOR_IMPLEMENT_CLASS(TVadDateTimePicker, TDateTimePicker)
+TESSOR_IMPLEMENT_CLASS(TCustomDateTimePicker, TVadDateTimePicker)
+TESSOR_IMPLEMENT_CLASS(TGridDatePicker, TCustomDateTimePicker)
+TESSOR_IMPLEMENT_CLASS(TDorUvovUzorOderiz, TCustomDateTimePicker)
+TESSOR_IMPLEMENT_CLASS(TGridDateTimePicker, TDorUvovUzorOderiz)
+
+UINT DTPShiftFocusMessage() {
+  static const UINT id = RegisterWindowMessage(u"DTPShiftFocus");
+  return id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVadDateTimePicker
+
+TVadDateTimePicker::TVadDateTimePicker(TComponent* AOwner) : TDateTimePicker(AOwner) {}
+
+void TVadDateTimePicker::SetColour(TColor& Field, TColor Value) {
+  if (Field == Value) return;
+  Field = Value;
+  Invalidate();
+}
+
+void TVadDateTimePicker::SetBorderColor(TColor Value) { SetColour(FBorderColor, Value); }
+void TVadDateTimePicker::SetFocusBorderColor(TColor Value) { SetColour(FFocusBorderColor, Value); }
+void TVadDateTimePicker::SetButtonColor(TColor Value) { SetColour(FButtonColor, Value); }
+void TVadDateTimePicker::SetButtonColorHot(TColor Value) { SetColour(FButtonColorHot, Value); }
+void TVadDateTimePicker::SetButtonColorDown(TColor Value) { SetColour(FButtonColorDown, Value); }
+void TVadDateTimePicker::SetButtonBorderColor(TColor Value) { SetColour(FButtonBorderColor, Value); }
+void TVadDateTimePicker::SetButtonTextColor(TColor Value) { SetColour(FButtonTextColor, Value); }
+void TVadDateTimePicker::SetButtonTextColorHot(TColor Value) { SetColour(FButtonTextColorHot, Value); }
+void TVadDateTimePicker::SetButtonTextColorDown(TColor Value) { SetColour(FButtonTextColorDown, Value); }
+
+void TVadDateTimePicker::SetIsWinXP(bool Value) {
+  FIsWinXP = Value;
+  Invalidate();
+}
+
+void TVadDateTimePicker::SetMetroStyle(bool Value) {
+  if (FMetroStyle == Value) return;
+  FMetroStyle = Value;
+  Invalidate();
+}
+
+bool TVadDateTimePicker::MetroLook() const {
+  return FMetroStyle && !FInnerPicker && !ComponentState().Contains(csDesigning);
+}
+
+// Three tiers for the button, the first that applies: explicit colours, the visual style, the
+// classic frame control. Hovered and pressed show in the first two.
+void TVadDateTimePicker::PaintButton(TCanvas* Canvas, const TRect& R) {
+  const HWND wnd = HandleAllocated() ? Handle() : nullptr;
+  if (FButtonColor != clNoColor) {
+    auto pick = [](TColor Wanted, TColor Fallback) { return Wanted != clNoColor ? Wanted : Fallback; };
+    TColor face = FButtonColor, arrow = pick(FButtonTextColor, clBlack);
+    if (!Enabled()) {
+      face = clBtnFace, arrow = clGrayText;
+    } else if (FButtonHover && FButtonDown) {
+      face = pick(FButtonColorDown, face), arrow = pick(FButtonTextColorDown, arrow);
+    } else if (FButtonHover) {
+      face = pick(FButtonColorHot, face), arrow = pick(FButtonTextColorHot, arrow);
+    }
+    const TColor line = FButtonBorderColor != clNoColor ? FButtonBorderColor : clNone;
+    // The leading line faces the fields: the left edge, or the right one under right-to-left.
+    if (UseRightToLeftAlignment()) {
+      DrawColouredDropButton(Canvas, R, face, clNone, arrow);
+      if (line != clNone) {
+        Canvas->Pen()->SetColor(line);
+        Canvas->MoveTo(R.Right - 1, R.Top);
+        Canvas->LineTo(R.Right - 1, R.Bottom);
+      }
+    } else {
+      DrawColouredDropButton(Canvas, R, face, line, arrow);
+    }
+    return;
+  }
+  Integer state = CBXS_NORMAL;
+  if (!Enabled())
+    state = CBXS_DISABLED;
+  else if (FButtonDown && DroppedDown())
+    state = CBXS_PRESSED;
+  else if (FButtonHover && !FButtonDown && !DroppedDown())
+    state = CBXS_HOT;
+  DrawControlDropButton(Canvas, wnd, R, FIsWinXP, state, false);
+}
+
+// The frame: BorderColor (FocusBorderColor while focused) over the platform's edge; a disabled
+// picker with a frame colour shows the disabled frame.
+void TVadDateTimePicker::Paint() {
+  TDateTimePicker::Paint();
+  TColor frame = FBorderColor;
+  if (FFocusBorderColor != clNoColor && Focused()) frame = FFocusBorderColor;
+  TCanvas* c = Canvas();
+  if (MetroLook()) {
+    // Flat: the frame colour (the parent's when none is set) round a ring of the control's own
+    // colour, which covers the sunken edge; the button on a flat face.
+    const TColor face = Enabled() ? Color() : clBtnFace;
+    if (frame == clNoColor) frame = Parent() ? Parent()->Color() : clBtnFace;
+    else if (!Enabled()) frame = TColor(0xB99D7F);
+    TRect r = ClientRect();
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(frame);
+    c->FrameRect(r);
+    InflateRect(&r, -1, -1);
+    c->Brush()->SetColor(face);
+    c->FrameRect(r);
+    if (Kind() == dtkDate && DateMode() == dmComboBox) {
+      TRect b = ButtonRect();
+      InflateRect(&b, -1, -1);
+      c->FillRect(b);
+      InflateRect(&b, -1, -1);
+      PaintButton(c, b);
+    }
+    return;
+  }
+  if (frame == clNoColor) return;
+  if (!Enabled()) frame = TColor(0xB99D7F);
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(frame);
+  c->FrameRect(ClientRect());
+}
+
+void TVadDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  FButtonDown = Button == mbLeft || Button == mbRight;
+  Invalidate();
+  TDateTimePicker::MouseDown(Button, Shift, X, Y);
+}
+
+void TVadDateTimePicker::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TDateTimePicker::MouseMove(Shift, X, Y);
+  const TRect b = ButtonRect();
+  const bool hover = X >= b.Left && X < b.Right && Y >= 0 && Y < Height();
+  if (hover != FButtonHover) {
+    FButtonHover = hover;
+    Invalidate();
+  }
+}
+
+void TVadDateTimePicker::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  FButtonDown = false;
+  Invalidate();
+  TDateTimePicker::MouseUp(Button, Shift, X, Y);
+}
+
+void TVadDateTimePicker::Dispatch(TMessage& Message) {
+  TDateTimePicker::Dispatch(Message);
+  if (Message.Msg == CM_MOUSELEAVE && FButtonHover) {
+    FButtonHover = false;
+    FButtonDown = false;
+    Invalidate();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomDateTimePicker
+
+TCustomDateTimePicker::TCustomDateTimePicker(TComponent* AOwner) : TVadDateTimePicker(AOwner) {}
+
+void TCustomDateTimePicker::KeyPress(Char& Key) {
+  const bool digit = DecimalDigitValue(Key) >= 0;
+  if (FAutoTab && digit) {
+    Word y, mo, d, h, mi, s, ms;
+    DecodeDateTime(DateTime(), y, mo, d, h, mi, s, ms);
+    Fy = y, Fm = mo, Fd = d, Fh = h, Fn = mi, Fs = s;
+  }
+  TVadDateTimePicker::KeyPress(Key);
+  if (FAutoTab && digit && HandleAllocated()) PostMessage(Handle(), DTPShiftFocusMessage(), 0, 0);
+}
+
+TCustomDateTimePicker::TTypedStep TCustomDateTimePicker::TypedStep() {
+  Word y, mo, d, h, mi, s, ms;
+  DecodeDateTime(DateTime(), y, mo, d, h, mi, s, ms);
+  TTypedStep step = TTypedStep::None;
+  if (Kind() == dtkTime) {
+    if (h != Fh || mi != Fn || s != Fs) step = TTypedStep::Next;
+  } else {
+    const bool dayChanged = d != Fd, monthChanged = mo != Fm, yearChanged = y != Fy;
+    // Without a format of its own the picker shows the locale's: its last field ends the walk.
+    String fmt = Trim(Format());
+    if (fmt.empty()) fmt = Trim(FormatSettings.ShortDateFormat);
+    const Char c = fmt.empty() ? u'y' : fmt.back();
+    const bool last = (dayChanged && (c == u'd' || c == u'D')) || (monthChanged && (c == u'm' || c == u'M')) ||
+                      (yearChanged && (c == u'y' || c == u'Y'));
+    if (last)
+      step = TTypedStep::Last;
+    else if (dayChanged || monthChanged || yearChanged)
+      step = TTypedStep::Next;
+  }
+  // Messages of digits typed before this one may still be queued: they compare with now.
+  Fy = y, Fm = mo, Fd = d, Fh = h, Fn = mi, Fs = s;
+  return step;
+}
+
+void TCustomDateTimePicker::ShiftFocus() {
+  if (TypedStep() == TTypedStep::Next) SetFieldIndex(FieldIndex() + 1);
+}
+
+void TCustomDateTimePicker::Dispatch(TMessage& Message) {
+  if (Message.Msg == DTPShiftFocusMessage()) {
+    ShiftFocus();
+    return;
+  }
+  TVadDateTimePicker::Dispatch(Message);
+}
+
+namespace {
+
+// The keys a grid-bound picker keeps: Enter and Tab store and validate (a refused value is
+// shown and the picker keeps the focus), Esc puts the cell's own text back (an empty cell stays
+// empty), and the page keys and End end the edit through the grid while the calendar is
+// closed. False for the other keys.
+template <class TPicker>
+bool GridPickerKey(TPicker* P, TRavUvuzovOvaz* G, Word& Key, TShiftState Shift) {
+  const bool handled = Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT ||
+                       Key == VK_END;
+  if (!G || !handled) return false;
+  if (Key == VK_ESCAPE) {
+    P->LoadCellText(G->OriginalCellValue());
+    G->EditorCancel(true);
+    Key = 0;
+    return true;
+  }
+  // A refusal held back the advance of the key it refused only: this is a new try.
+  G->SetNoAutoAdvance(false);
+  if ((Key == VK_RETURN || (Key == VK_TAB && G->EditorWantsTab())) && !G->EditorStore(P->CellText())) {
+    P->LoadCellText(G->NewCellText());
+    G->SetNoAutoAdvance(true);
+    if (!P->Focused() && P->CanFocus()) P->SetFocus();
+    Key = 0;
+    return true;
+  }
+  if (Key == VK_TAB || Key == VK_RETURN || !P->DroppedDown()) G->EditorLeave(Key, Shift, false);
+  Key = 0;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TGridDatePicker
+
+TGridDatePicker::TGridDatePicker(TComponent* AOwner) : TCustomDateTimePicker(AOwner) {}
+
+TRavUvuzovOvaz* TGridDatePicker::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
+
+void TGridDatePicker::LoadCellText(const String& Text) {
+  TDateTime v = 0;
+  const String t = AsciiDigits(Trim(Text));
+  const bool ok = Kind() == dtkTime ? TryStrToTime(t, v) : TryStrToDate(t, v);
+  FHasValue = ok && !t.empty();
+  if (Kind() == dtkTime)
+    SetTime(FHasValue ? v : TDateTime(0));
+  else
+    SetDate(FHasValue ? v : ::Date());
+}
+
+void TGridDatePicker::LoadCellDate(TDateTime Value) {
+  FHasValue = true;
+  SetDate(Value);
+}
+
+String TGridDatePicker::CellText() const {
+  if (!FHasValue) return String();
+  return Kind() == dtkTime ? TimeToStr(DateTime()) : DateToStr(DateTime());
+}
+
+void TGridDatePicker::Change() {
+  FHasValue = true;
+  TCustomDateTimePicker::Change();
+  if (TRavUvuzovOvaz* g = Grid(); g && Visible()) g->DoEditChange(g->Col(), g->Row(), CellText());
+}
+
+void TGridDatePicker::DropDown() {
+  FOldDropped = true;
+  TCustomDateTimePicker::DropDown();
+}
+
+void TGridDatePicker::CloseUp() {
+  FOldDropped = false;
+  TCustomDateTimePicker::CloseUp();
+}
+
+void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
+  if (!GridPickerKey(this, Grid(), Key, Shift)) TCustomDateTimePicker::KeyDown(Key, Shift);
+}
+
+void TGridDatePicker::KeyPress(Char& Key) {
+  TCustomDateTimePicker::KeyPress(Key);
+  TRavUvuzovOvaz* g = Grid();
+  if (g && g->OnKeyPress && Key) g->OnKeyPress(g, Key);
+}
+
+void TGridDatePicker::DoExit() {
+  TRavUvuzovOvaz* g = Grid();
+  if (g && !g->FBlockKill && !DroppedDown()) g->HideInplaceEdit();
+  TCustomDateTimePicker::DoExit();
+}
+
+void TGridDatePicker::WMGetDlgCode(TMessage& Message) {
+  TCustomDateTimePicker::WMGetDlgCode(Message);
+  Message.Result |= DLGC_WANTALLKEYS;
+  if (TRavUvuzovOvaz* g = Grid(); g && g->EditorWantsTab()) Message.Result |= DLGC_WANTTAB;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDorUvovUzorOderiz
+
+TDorUvovUzorOderiz::TDorUvovUzorOderiz(TComponent* AOwner)
+    : TCustomDateTimePicker(AOwner), FFocusTimer(std::make_unique<TTimer>(nullptr)) {
+  FWidth = 200;
+  FFocusTimer->SetEnabled(false);
+  FFocusTimer->SetInterval(20);
+  FFocusTimer->OnTimer = [this](TObject*) { FFocusTimer->SetEnabled(false); };
+  FShownDate = Date();
+  LayoutTimePicker();
+}
+
+TDorUvovUzorOderiz::~TDorUvovUzorOderiz() = default;
+
+void TDorUvovUzorOderiz::SetKind(TAdvDateTimeKind Value) {
+  if (FKind == Value) return;
+  FKind = Value;
+  TCustomDateTimePicker::SetKind(Value == dkTime ? dtkTime : dtkDate);
+  if (Value == dkTime && !FTimeFormat.empty()) SetFormat(FTimeFormat);
+  LayoutTimePicker();
+}
+
+void TDorUvovUzorOderiz::SetDateTime(TDateTime Value) {
+  Word y, mo, d, h, mi, s, ms;
+  DecodeDateTime(Value, y, mo, d, h, mi, s, ms);
+  // A change notice the setting itself may cause does not re-decide the time picker's state.
+  TRestoreValue<bool> ignore(FIgnoreTimePickerCheck, true);
+  TCustomDateTimePicker::SetDateTime(EncodeDate(y, mo, d) + EncodeTime(h, mi, s, 0));
+  FShownDate = Date();
+  if (FTimePicker) FTimePicker->SetDateTime(DateTime());
+  FollowCheckBox();
+}
+
+void TDorUvovUzorOderiz::SetChecked(bool Value) {
+  TRestoreValue<bool> ignore(FIgnoreTimePickerCheck, true);
+  TCustomDateTimePicker::SetChecked(Value);
+  FollowCheckBox();
+}
+
+void TDorUvovUzorOderiz::SetMetroStyle(bool Value) {
+  TCustomDateTimePicker::SetMetroStyle(Value);
+  LayoutTimePicker();
+}
+
+void TDorUvovUzorOderiz::FollowCheckBox() {
+  if (FTimePicker && ShowCheckbox()) FTimePicker->SetEnabled(Enabled() && Checked());
+}
+
+// The user changed the value or the check box. A notice the program's own setting caused keeps
+// the time picker's state; the flag covers that one notice only, so the user's next change
+// (unchecking, say) is never lost.
+void TDorUvovUzorOderiz::Change() {
+  if (!FIgnoreTimePickerCheck) FollowCheckBox();
+  if (ShowCheckbox()) {
+    Word y0, m0, d0, y1, m1, d1;
+    DecodeDate(FShownDate, y0, m0, d0);
+    DecodeDate(Date(), y1, m1, d1);
+    const TPoint pt = y1 != y0 ? TPoint(80, 5) : m1 != m0 ? TPoint(46, 5) : d1 != d0 ? TPoint(28, 5) : TPoint(-1, -1);
+    if (pt.X >= 0) {
+      Fpt = pt;
+      FFocusTimer->SetEnabled(true);
+    }
+  }
+  FShownDate = Date();
+  TCustomDateTimePicker::Change();
+}
+
+void TDorUvovUzorOderiz::SetTimeFormat(const String& Value) {
+  FTimeFormat = Value;
+  if (FKind == dkTime) SetFormat(Value);
+  LayoutTimePicker();
+}
+
+void TDorUvovUzorOderiz::SetAutoTab(bool Value) {
+  TCustomDateTimePicker::SetAutoTab(Value);
+  if (FTimePicker) FTimePicker->SetAutoTab(Value);
+}
+
+void TDorUvovUzorOderiz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TCustomDateTimePicker::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (ComponentState().Contains(csDestroying)) return;
+  LayoutTimePicker();
+  FLabel.Place();
+}
+
+// The time picker is as wide as its text needs and sits against the button: left of it, or
+// right of it under right-to-left, where the button is at the left end.
+void TDorUvovUzorOderiz::LayoutTimePicker() {
+  if (ComponentState().Contains(csDestroying)) return;
+  if (FKind != dkDateTime) {
+    if (FTimePicker) {
+      const bool hadFocus = FTimePicker->Focused();
+      TObject::Free(FTimePicker);
+      FTimePicker = nullptr;
+      if (hadFocus && CanFocus()) SetFocus();
+    }
+    return;
+  }
+  if (!FTimePicker) {
+    FTimePicker = new TCustomDateTimePicker(this);
+    FTimePicker->FInnerPicker = true;
+    FTimePicker->FreeNotification(this);
+    FTimePicker->SetKind(dtkTime);
+    FTimePicker->SetBorderStyle(bsNone);
+    FTimePicker->SetParentBiDiMode(true);
+    FTimePicker->SetAutoTab(AutoTab());
+    FTimePicker->SetDateTime(DateTime());
+    FTimePicker->OnChange = [this](TObject*) {
+      // The own value carries the time too, so DateTime reads the whole moment.
+      TCustomDateTimePicker::SetDateTime(Date() + FTimePicker->Time());
+      Change();
+      if (OnTimeChange) OnTimeChange(this);
+    };
+    FTimePicker->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { TimePickerKeyDown(Key, Shift); };
+    FTimePicker->SetParent(this);
+  }
+  FTimePicker->SetFormat(FTimeFormat);
+  FTimePicker->SetColor(Color());
+  FTimePicker->SetFont(Font());
+  FTimePicker->SetEnabled(Enabled() && (!ShowCheckbox() || Checked()));
+  // Room for the time as shown, the up-down pair and a little air (before there is a window to
+  // measure on, an estimate from the font's size).
+  Integer text = Integer(FTimePicker->DisplayText().size()) * std::abs(Font()->Height()) * 6 / 10;
+  if (HandleAllocated()) {
+    Canvas()->SetFont(Font());
+    text = Canvas()->TextWidth(FTimePicker->DisplayText());
+  }
+  const Integer a = std::min(text + FTimePicker->ButtonWidth() + 10, std::max(0, Width() / 2));
+  // Inside the sunken edge, or inside the one-pixel frame of the flat look.
+  const Integer edge = MetroLook() ? 1 : 2;
+  const Integer top = edge, h = std::max(0, Height() - 2 * edge);
+  const Integer left = UseRightToLeftAlignment() ? ButtonWidth() + 2 : Width() - ButtonWidth() - 2 - a;
+  FTimePicker->SetBounds(left, top, a, h);
+  FTimePicker->SetVisible(true);
+}
+
+void TDorUvovUzorOderiz::ShiftFocus() {
+  if (FKind == dkTime) return TCustomDateTimePicker::ShiftFocus();
+  switch (TypedStep()) {
+    case TTypedStep::Next: SetFieldIndex(FieldIndex() + 1); break;
+    case TTypedStep::Last:
+      // The date is complete: the typing goes on in the time.
+      if (FTimePicker && FTimePicker->CanFocus()) {
+        FTimePicker->SetFieldIndex(0);
+        FTimePicker->SetFocus();
+      }
+      break;
+    case TTypedStep::None: break;
+  }
+}
+
+void TDorUvovUzorOderiz::TimePickerKeyDown(Word& Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+void TDorUvovUzorOderiz::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomDateTimePicker::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  FLabel.Removed(AComponent);
+  if (AComponent == FTimePicker) FTimePicker = nullptr;
+}
+
+void TDorUvovUzorOderiz::Loaded() {
+  TCustomDateTimePicker::Loaded();
+  LayoutTimePicker();
+  FLabel.Place();
+}
+
+void TDorUvovUzorOderiz::Dispatch(TMessage& Message) {
+  TCustomDateTimePicker::Dispatch(Message);
+  if (ComponentState().Contains(csDestroying)) return;
+  FLabel.ControlMessage(Message);
+  switch (Message.Msg) {
+    case CM_ENABLEDCHANGED:
+    case CM_BIDIMODECHANGED:
+    case CM_FONTCHANGED:
+    case CM_COLORCHANGED:
+    case CM_SHOWINGCHANGED:
+    case WM_SIZE: LayoutTimePicker(); break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGridDateTimePicker
+
+TGridDateTimePicker::TGridDateTimePicker(TComponent* AOwner) : TDorUvovUzorOderiz(AOwner) {}
+
+TRavUvuzovOvaz* TGridDateTimePicker::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
+
+void TGridDateTimePicker::LoadCellText(const String& Text) {
+  TDateTime v = 0;
+  const String t = AsciiDigits(Trim(Text));
+  bool ok = false;
+  switch (Kind()) {
+    case dkDate: ok = TryStrToDate(t, v); break;
+    case dkTime: ok = TryStrToTime(t, v); break;
+    case dkDateTime: ok = TryStrToDateTime(t, v); break;
+  }
+  FHasValue = ok && !t.empty();
+  if (Kind() == dkTime)
+    SetDateTime(::Date() + (FHasValue ? v - std::floor(v) : 0));
+  else
+    SetDateTime(FHasValue ? v : Now());
+}
+
+String TGridDateTimePicker::CellText() const {
+  if (!FHasValue) return String();
+  switch (Kind()) {
+    case dkDate: return DateToStr(DateTime());
+    case dkTime: return TimeToStr(DateTime());
+    case dkDateTime: break;
+  }
+  return DateToStr(DateTime()) + u" " + TimeToStr(DateTime());
+}
+
+void TGridDateTimePicker::Change() {
+  FHasValue = true;
+  TDorUvovUzorOderiz::Change();
+  if (TRavUvuzovOvaz* g = Grid(); g && Visible()) g->DoEditChange(g->Col(), g->Row(), CellText());
+}
+
+void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
+  if (!GridPickerKey(this, Grid(), Key, Shift)) TDorUvovUzorOderiz::KeyDown(Key, Shift);
+}
+
+void TGridDateTimePicker::TimePickerKeyDown(Word& Key, TShiftState Shift) {
+  TDorUvovUzorOderiz::TimePickerKeyDown(Key, Shift);
+  if (Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT) KeyDown(Key, Shift);
+}
+
+void TGridDateTimePicker::WMGetDlgCode(TMessage& Message) {
+  TDorUvovUzorOderiz::WMGetDlgCode(Message);
+  Message.Result |= DLGC_WANTALLKEYS;
+  if (TRavUvuzovOvaz* g = Grid(); g && g->EditorWantsTab()) Message.Result |= DLGC_WANTTAB;
+}
+
+void RegisterDatePickerProps() {
+  RegisterClassProps<TDorUvovUzorOderiz>([](TPropRegistrar<TDorUvovUzorOderiz>& r) {
+    using P = TDorUvovUzorOderiz;
+    r.Property(u"FocusLabel", &P::FocusLabel, &P::SetFocusLabel).Default(false);
+    r.Property(u"Kind", &P::Kind, &P::SetKind).Default(dkDateTime);
+    r.Property(u"LabelAlwaysEnabled", &P::LabelAlwaysEnabled, &P::SetLabelAlwaysEnabled).Default(false);
+    r.Property(u"LabelCaption", &P::LabelCaption, &P::SetLabelCaption);
+    r.Property(u"LabelMargin", &P::LabelMargin, &P::SetLabelMargin).Default(4);
+    r.Property(u"LabelPosition", &P::LabelPosition, &P::SetLabelPosition).Default(lpLeftTop);
+    r.Property(u"LabelTransparent", &P::LabelTransparent, &P::SetLabelTransparent).Default(false);
+    r.Property(u"TimeFormat", &P::TimeFormat, &P::SetTimeFormat);
+    r.Property(u"OnTimeChange", &P::OnTimeChange, &P::OnTimeChange);
+  });
+}

@@ -1,0 +1,559 @@
+// The editing cycle: which cells may be edited, opening the editor, validating and storing or
+// restoring the value, the events around an edit, moving the current cell and advancing to the
+// next editable cell after Enter.
+#include <algorithm>
+
+#include "drawing/GridText.h"
+#include "drawing/MarkupText.h"
+#include "grid/core/cells/CellCheck.h"
+#include "grid/core/model/CellRangeOperations.h"
+#include "grid/core/editing/InplaceEditor.h"
+#include "grid/core/editing/DropDownEditorLink.h"
+#include "grid/core/model/StringGrid.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/controls/Forms.h"
+
+namespace {
+
+bool IsDefaultEditorKind(TEditorType e) {
+  switch (e) {
+    case edNormal: case edNumeric: case edPositiveNumeric: case edFloat: case edCapital: case edMixedCase:
+    case edPassword: case edLowerCase: case edUpperCase: case edValidChars: case edPositiveFloat:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool TRavUvuzovOvaz::HasSpecialControl(TEditorType Kind) {
+  switch (Kind) {
+    case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit: case edComboEdit:
+    case edComboList: case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: case edCheckBox: case edButton:
+    case edDataCheckBox: case edDateEdit: case edDateEditUpDown: case edTimeEdit: case edDateTimeEdit:
+    case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn: case edRichEdit:
+      return true;
+    default:
+      return GridDropDownMaker(Kind) != nullptr;
+  }
+}
+
+VUzeVizozazOzav* TRavUvuzovOvaz::NormalEdit() const { return dynamic_cast<VUzeVizozazOzav*>(InplaceEditor()); }
+
+TInplaceEdit* TRavUvuzovOvaz::CreateEditor() {
+  auto* e = new VUzeVizozazOzav(this);
+  e->SetLengthLimit(SmallInt(std::clamp(FMaxEditLength, 0, 32767)));
+  return e;
+}
+
+// ---- Permission
+
+void TRavUvuzovOvaz::DoCanEditCell(Integer ACol, Integer ARow, bool& CanEdit) {
+  if (OnCanEditCell) OnCanEditCell(this, ARow, ACol, CanEdit);
+}
+
+void TRavUvuzovOvaz::CheckCanEdit(Integer ACol, Integer ARow, bool& CanEdit) {
+  TPoint b = InGrid(ACol, ARow) ? BaseCell(ACol, ARow) : TPoint(ACol, ARow);
+  if (HasCellProperties(b.X, b.Y) && CanEdit) {
+    CanEdit = !ReadOnly(b.X, b.Y);
+    if (!Options().Contains(goEditing) && !FEditDisable && !FMouseActions->RangeSelectAndEdit()) CanEdit = false;
+  }
+  if (b.X < ColCount() + NumHiddenColumns())
+    DoCanEditCell(b.X, b.Y, CanEdit);
+  else
+    CanEdit = true;
+}
+
+bool TRavUvuzovOvaz::IsEditable(Integer ACol, Integer ARow) {
+  if (!(Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable)) return false;
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
+  Integer rc = DisplayToRealCol(ACol);
+  TPoint b = BaseCell(rc, ARow);
+  bool can = true;
+  CheckCanEdit(b.X, b.Y, can);
+  bool fixed = false;
+  DoIsFixedCell(RealToDisplayCol(b.X), b.Y, fixed);
+  return can && !fixed && (!FFloatingFooter->Visible() || b.Y != RowCount() - 1);
+}
+
+bool TRavUvuzovOvaz::IsControlCell(Integer ACol, Integer ARow) {
+  if (ACol < 0 || ARow < 0) return false;
+  Integer rc = DisplayToRealCol(ACol);
+  if (!InGrid(rc, ARow)) return false;
+  TPoint b = BaseCell(rc, ARow);
+  switch (GetCellType(b.X, b.Y)) {
+    case ctCheckBox: case ctDataCheckBox: case ctRadio: case ctButton: case ctVirtCheckBox: case ctRowCheckBox:
+    case ctRadioButton: case ctTriStateCheckBox:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TRavUvuzovOvaz::DoGetEditorType(Integer ACol, Integer ARow, TEditorType& AEditor) {
+  if (OnGetEditorType) OnGetEditorType(this, ACol, ARow, AEditor);
+}
+
+bool TRavUvuzovOvaz::EditorWantsTab() { return Options().Contains(goTabs) || bool(OnCellValidate); }
+
+// ---- Opening
+
+bool TRavUvuzovOvaz::CanEditShow() {
+  if (FValidating) return false;
+  bool allow = TBaseGrid::CanEditShow();
+  if (!allow && FNavigation->AlwaysEdit() && EditorMode() && Options().Contains(goEditing) &&
+      Col() >= TBaseGrid::FixedCols() && Row() >= TBaseGrid::FixedRows())
+    allow = true;
+  if (ComponentState().Contains(csDesigning)) return allow;
+  const Integer rc = DisplayToRealCol(Col());
+  if (!InGrid(rc, Row())) return false;
+  TPoint b = BaseCell(rc, Row());
+  if (allow && FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow &&
+      b.Y == RowCount() - 1)
+    return false;
+  if (allow && !FEditMode && IsControlCell(Col(), Row())) return false;
+  if (allow && !FEditMode) {
+    FNoEditChange = true;
+    FCellCache = CurrentCell();
+    FEditControl = FDefaultEditor;
+    DoGetEditorType(b.X, b.Y, FEditControl);
+    if (FEditControl == edNone) {
+      FNoEditChange = false;
+      return false;
+    }
+    // Kinds whose control is not part of this grid (date and time pickers, drop-downs, the
+    // rich and external editors) are edited as text, so the cell stays editable.
+    if (!IsDefaultEditorKind(FEditControl) && !HasSpecialControl(FEditControl) &&
+        !(FEditControl == edCustom && FEditLink))
+      FEditControl = edNormal;
+    if (FOldCol != Col() || FOldRow != Row()) StoreOldCellValue(Col(), Row());
+    FEditMode = true;
+    if (!IsDefaultEditorKind(FEditControl)) {
+      const Integer dc = RealToDisplayCol(b.X);
+      ShowSpecialEditor(dc, b.Y);
+      FEntered = true;
+      return false;
+    }
+    FShowEditProcess = true;
+  }
+  if (allow) {
+    FEntered = true;
+    FEditing = true;
+  }
+  return allow;
+}
+
+void TRavUvuzovOvaz::ShowInplaceEdit() {
+  if (IsControlCell(Col(), Row())) return;
+  if (Row() < TopRow() && Row() >= TBaseGrid::FixedRows()) SetTopRow(Row());
+  if (Col() < LeftCol() && Col() >= TBaseGrid::FixedCols()) SetLeftCol(Col());
+  ShowEditor();
+}
+
+void TRavUvuzovOvaz::HideInplaceEdit() {
+  if (!FEditMode) return;
+  TBaseGrid::HideEditor();
+  if (FSpecialEditor) HideSpecialEditor(Col(), Row());
+  FEditMode = false;
+  SelectCell(Col(), Row());
+}
+
+void TRavUvuzovOvaz::EditCell(Integer ACol, Integer ARow) {
+  if (CanFocus() && HandleAllocated()) SetFocus();
+  GotoCell(ACol, ARow);
+  ShowInplaceEdit();
+}
+
+String TRavUvuzovOvaz::GetEditText(Integer ACol, Integer ARow) {
+  FNoEditChange = true;
+  Integer rc = DisplayToRealCol(ACol);
+  if (!InGrid(rc, ARow)) return String();
+  TPoint b = BaseCell(rc, ARow);
+  String v = GridCells(b.X, b.Y);
+  // The editor shows what the user reads; texts that only look like markup (a lone "<") stay.
+  if (!FEditWithTags && CellTextKind(v, true) == 1) {
+    String plain;
+    HTMLToPlainText(v, plain);
+    v = plain;
+  }
+  if (OnGetEditText) OnGetEditText(this, ACol, ARow, v);
+  return v;
+}
+
+void TRavUvuzovOvaz::SetEditText(Integer ACol, Integer ARow, const String& Value) {
+  Integer rc = DisplayToRealCol(ACol);
+  if (!InGrid(rc, ARow)) return;
+  TPoint b = BaseCell(rc, ARow);
+  SetGridCells(b.X, b.Y, Value);
+  if (OnSetEditText) OnSetEditText(this, ACol, ARow, Value);
+}
+
+void TRavUvuzovOvaz::DoEditChange(Integer ACol, Integer ARow, const String& Value) {
+  if (FNoEditChange) return;
+  FModified = true;
+  if (OnEditChange) OnEditChange(this, ACol, ARow, Value);
+}
+
+// ---- Validation
+
+void TRavUvuzovOvaz::StoreOldCellValue(Integer ACol, Integer ARow) {
+  FOldCol = ACol;
+  FOldRow = ARow;
+  Integer rc = DisplayToRealCol(ACol);
+  FOldCellText = InGrid(rc, ARow) ? GridCells(rc, ARow) : String();
+  FOldModifiedValue = FModified;
+}
+
+bool TRavUvuzovOvaz::ValidateCell(const String& NewValue) {
+  if (!FEditing || FValidating) return true;
+  FEditing = false;
+  FValidating = true;
+  bool valid = true;
+  const Integer c = DisplayToRealCol(FOldCol), r = FOldRow;
+  FNewCellText = NewValue;
+  {
+    TScopeExit done([this] {
+      StoreOldCellValue(Col(), Row());
+      FValidating = false;
+    });
+    if (!InGrid(c, r)) return true;
+    if (NewValue != FOldCellText || FAlwaysValidate) {
+      const bool changed = NewValue != FOldCellText;
+      String v = NewValue;
+      {
+        // The validation event and what follows a valid value do not advance on Enter.
+        const bool advance = FNavigation->AdvanceOnEnter();
+        FNavigation->SetAdvanceOnEnter(false);
+        TScopeExit restoreAdvance([&] { FNavigation->SetAdvanceOnEnter(advance); });
+        TRavUvuzovOvazCheck* checker = CellChecker(this);
+        if (checker && checker->AutoCorrect()) v = checker->Correct(c, r, v);
+        if (OnCellValidate) OnCellValidate(this, c, r, v, valid);
+        // Errors are marked in a value that stays; a refused one goes back to what it was.
+        if (valid && checker && checker->AutoMarkError()) v = checker->MarkError(c, r, v);
+        // A refused value leaves neither its text nor a modified mark behind.
+        if (valid && v != FOldCellText) {
+          FGridModified = true;
+          if (TBaseGrid::FixedCols() > 0) SetRowModified(DisplayToRealRow(r), true);
+        }
+        if (valid) CellValueChanged(c, r);
+        if (valid && FUndoRedo) FUndoRedo->RegisterChange(c, DisplayToRealRow(r), FOldCellText, v);
+        if (valid && FLookupHistory && !Trim(v).empty() && FLookupItems->IndexOf(v) < 0) FLookupItems->Add(v);
+        if (valid && changed) DoCellsChanged(TRect(c, r, c, r));
+      }
+      FNewCellText = v;
+      if (valid) {
+        SetCells(c, r, v);
+        TPoint b = BaseCell(c, r);
+        if (b.X != c || b.Y != r) SetGridCells(c, r, v);
+      } else {
+        const String back = v != NewValue ? v : FOldCellText;
+        TBaseGrid::HideEditor();
+        FEditMode = false;
+        SetCells(c, r, back);
+        FNewCellText = back;
+        if (FOldCol < ColCount() && r < RowCount() && (Col() != FOldCol || Row() != r))
+          TCustomGrid::FocusCell(FOldCol, r, true);
+        FValidating = false;
+        FEditing = true;
+        FModified = FOldModifiedValue;
+        ShowInplaceEdit();
+        FEditing = true;
+        ShowInvalidEntryBalloon();
+      }
+      FOldCellText = GridCells(c, r);
+    }
+  }
+  return valid;
+}
+
+void TRavUvuzovOvaz::ShowInvalidEntryBalloon() {
+  if (FInvalidEntryText.empty() && FInvalidEntryTitle.empty()) return;
+  TWinControl* target = nullptr;
+  if (FEditMode && !FSpecialEditor)
+    target = NormalEdit();
+  else
+    target = FEditCtrl;
+  if (!target || !target->HandleAllocated() || !target->Visible()) return;
+  static constexpr Integer icons[] = {TTI_NONE, TTI_INFO, TTI_WARNING, TTI_ERROR};
+  EDITBALLOONTIP tip{DWORD(sizeof(EDITBALLOONTIP)), FInvalidEntryTitle.c_str(), FInvalidEntryText.c_str(),
+                     icons[size_t(FInvalidEntryIcon)]};
+  SendMessage(target->Handle(), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
+}
+
+void TRavUvuzovOvaz::CellValueChanged(Integer ACol, Integer) { CalcFooter(ACol); }
+
+void TRavUvuzovOvaz::DoCellsChanged(TRect R) {
+  if (OnCellsChanged) OnCellsChanged(this, R);
+  NotifyCellsChanged(R);
+  CalcFooter(-1);
+}
+
+void TRavUvuzovOvaz::RestoreCachedCell() {
+  Integer rc = DisplayToRealCol(Col());
+  if (!InGrid(rc, Row())) return;
+  SetCells(rc, Row(), FCellCache);
+}
+
+void TRavUvuzovOvaz::DoEditingDone(Integer ACol, Integer ARow) {
+  if (OnEditingDone) OnEditingDone(this);
+  FEditMode = false;
+  if (HandleAllocated()) PostMessage(Handle(), FEditDoneMessage, WPARAM(ACol), LPARAM(ARow));
+}
+
+// ---- Moving
+
+void TRavUvuzovOvaz::DoRowColChanging(Integer ACol, Integer ARow, bool& Allow) {
+  if (ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, Allow);
+  if (ACol != Col() && OnColChanging) OnColChanging(this, Col(), ACol, Allow);
+  if ((ACol != Col() || ARow != Row()) && !FDisableChange && OnCellChanging)
+    OnCellChanging(this, Row(), Col(), ARow, ACol, Allow);
+}
+
+bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
+  if (FForceSel) return true;
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
+  if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1 &&
+      ARow >= TBaseGrid::FixedRows() && RowCount() > TBaseGrid::FixedRows() + 1)
+    return false;
+  const Integer rc = DisplayToRealCol(ACol);
+  if (!Options().Contains(goRangeSelect) && IsMergedNonBaseCell(rc, ARow)) {
+    TPoint b = BaseCell(rc, ARow);
+    TCustomGrid::FocusCell(RealToDisplayCol(b.X), b.Y, true);
+    return false;
+  }
+  if (FUseEnabledRows && FNavigation->SkipDisabledRows() && !RowEnabled(ARow)) return false;
+  const bool moving = ACol != Col() || ARow != Row();
+  // A value still under edit is settled before the cursor leaves its cell.
+  if (moving && FEditing && !FValidating) {
+    // A special editor still open stores its value first.
+    if (FSpecialEditor) HideSpecialEditor(Col(), Row());
+    VUzeVizozazOzav* e = NormalEdit();
+    String text = e && e->Visible() ? e->Text() : CurrentCell();
+    if (!ValidateCell(text)) return false;
+  }
+  // Editing permission of the target cell.
+  bool can = Options().Contains(goEditing) || FEditDisable;
+  CheckCanEdit(rc, ARow, can);
+  if (FMouseActions->EditOnDblClickOnly()) can = false;
+  if (can) {
+    FEditDisable = false;
+    if (!Options().Contains(goEditing)) {
+      FEditChange = true;
+      TGridOptions o = Options();
+      o.Include(goEditing);
+      SetOptions(o);
+    }
+  } else if (Options().Contains(goEditing)) {
+    FEditDisable = true;
+    FEditChange = true;
+    TGridOptions o = Options();
+    o.Exclude(goEditing);
+    SetOptions(o);
+  }
+  bool allow = true;
+  DoRowColChanging(ACol, ARow, allow);
+  if (!allow) return false;
+  if (IsFixed(rc, ARow) && !Options().Contains(goRowSelect) &&
+      !(FFixedRowAlways && RowCount() == TBaseGrid::FixedRows()))
+    return false;
+  if (!TBaseGrid::SelectCell(ACol, ARow)) return false;
+  if (moving && FEditMode) FEditMode = false;  // the editor opens again for the new cell
+  if (FISelect) FISelect->SelectionChanged(Col(), ARow);
+  if (!ComponentState().Contains(csLoading) && ARow != FOldRowSel && OnRowUpdate) {
+    OnRowUpdate(this, FOldRowSel, ARow);
+    FOldRowSel = ARow;
+  }
+  FCellCache = InGrid(rc, ARow) ? Cells(rc, ARow) : String();
+  if (!FEditing) StoreOldCellValue(ACol, ARow);
+  return true;
+}
+
+void TRavUvuzovOvaz::Click() {
+  TBaseGrid::Click();
+  FEntered = false;
+  StoreOldCellValue(Col(), Row());
+}
+
+bool TRavUvuzovOvaz::IsLastNormalRow(Integer ARow) {
+  return ARow + 1 == RowCount() - FFixedFooters || (FFloatingFooter->Visible() && ARow + 2 == RowCount());
+}
+
+Integer TRavUvuzovOvaz::FirstNormalCol() { return TBaseGrid::FixedCols(); }
+
+void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter, bool Recursed, bool Forward,
+                                     bool AutoEdit, bool Force) {
+  if (!FNavigation->AdvanceOnEnter() && !Force) return;
+  if (!Recursed) {
+    FAECol = ACol;
+    FAERow = ARow;
+  }
+  const Integer startCol = ACol, startRow = ARow;
+  const Integer lastCol = ColCount() - FFixedRightCols - 1;
+  const Integer lastNormalRow = RowCount() - FFixedFooters - (FFloatingFooter->Visible() ? 2 : 1);
+  // One pass over the grid at most: a walk that finds no editable cell stops where it began.
+  const Integer maxSteps = std::max(1, (ColCount() + 1) * (RowCount() + 1));
+  for (Integer step = 0; step < maxSteps; ++step) {
+    Integer span = std::max(CellSpan(DisplayToRealCol(ACol), ARow).X, 0);
+    if (Forward) {
+      if (FNavigation->AdvanceDirection() == adLeftRight) {
+        if (ACol + span < lastCol) {
+          ACol += span + 1;
+        } else if (ARow >= lastNormalRow) {
+          if (FNavigation->AdvanceInsert()) {
+            bool canAdd = true;
+            if (OnCanAddRow) OnCanAddRow(this, canAdd);
+            ACol = FirstNormalCol();
+            if (!canAdd) {
+              if (ACol != Col()) SetCol(ACol);
+              return;
+            }
+            AddRow();
+            ++ARow;
+            if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - (FFloatingFooter->Visible() ? 2 : 1));
+          } else if (FNavigation->AdvanceOnEnterLoop()) {
+            ARow = TBaseGrid::FixedRows();
+            ACol = FirstNormalCol();
+          } else {
+            return;
+          }
+        } else {
+          ++ARow;
+          ACol = FirstNormalCol();
+        }
+      } else {
+        if (ARow >= lastNormalRow) {
+          ARow = TBaseGrid::FixedRows();
+          ACol = ACol + 1 > lastCol ? FirstNormalCol() : ACol + 1;
+        } else {
+          ++ARow;
+        }
+      }
+    } else {
+      if (FNavigation->AdvanceDirection() == adLeftRight) {
+        if (ACol > FirstNormalCol()) {
+          --ACol;
+        } else {
+          ARow = ARow > TBaseGrid::FixedRows() ? ARow - 1 : lastNormalRow;
+          ACol = lastCol;
+        }
+      } else {
+        if (ARow > TBaseGrid::FixedRows()) {
+          --ARow;
+        } else {
+          ACol = ACol > FirstNormalCol() ? ACol - 1 : lastCol;
+          ARow = lastNormalRow;
+        }
+      }
+    }
+    if (ARow < 0 || ARow >= RowCount() || ACol < 0 || ACol >= ColCount()) return;
+    if (ACol == startCol && ARow == startRow) return;
+    bool can = true;
+    CheckCanEdit(DisplayToRealCol(ACol), ARow, can);
+    if (!can) continue;
+    bool allow = true;
+    Integer newRow = ARow, newCol = ACol;
+    if (OnAutoAdvance) OnAutoAdvance(this, FAERow, FAECol, newRow, newCol, allow);
+    if (allow && OnCellChanging) OnCellChanging(this, FAERow, FAECol, newRow, newCol, allow);
+    if (allow && newRow >= 0 && newRow < RowCount() && newCol >= 0 && newCol < ColCount()) {
+      FDisableChange = true;
+      TScopeExit enable([this] { FDisableChange = false; });
+      SetCol(newCol);
+      SetRowEx(newRow);
+    }
+    if (EditAfter && allow && (!AutoEdit || FNavigation->AdvanceAutoEdit()) && IsEditable(Col(), Row()) &&
+        !IsControlCell(Col(), Row()))
+      ShowInplaceEdit();
+    return;
+  }
+}
+
+void TRavUvuzovOvaz::DoneInplaceEdit(Word Key, TShiftState Shift) {
+  FBlockFocus = true;
+  FEditing = false;
+  HideInplaceEdit();
+  if (FNavigation->AppendOnArrowDown() && Key == VK_DOWN && IsLastNormalRow(Row())) {
+    bool canAdd = true;
+    if (OnCanAddRow) OnCanAddRow(this, canAdd);
+    if (canAdd) {
+      AddRow();
+      if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - (FFloatingFooter->Visible() ? 2 : 1));
+    }
+  }
+  if (Key == VK_TAB || Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN) {
+    Word k = Key;
+    KeyDown(k, Shift);
+  }
+  const bool always = FNavigation->AlwaysEdit();
+  FNavigation->SetAlwaysEdit(false);
+  if (HandleAllocated() && CanFocus()) SetFocus();
+  if (Key == VK_RETURN) AutoAdvanceCell(Col(), Row(), false, false, true, true, false);
+  FNavigation->SetAlwaysEdit(always);
+  FBlockFocus = false;
+}
+
+// ---- Keys that reach the grid
+
+void TRavUvuzovOvaz::KeyPress(Char& Key) {
+  if (Key == VK_ESCAPE) {
+    if (Options().Contains(goEditing) && FEditing) {
+      FEditing = false;
+      RestoreCachedCell();
+    }
+    if (OnKeyPress) OnKeyPress(this, Key);
+    if (FEditMode) HideInplaceEdit();
+    Key = 0;
+    return;
+  }
+  if (Key == VK_RETURN) {
+    if (!FNavigation->AdvanceOnEnter() && !IsEditable(Col(), Row())) {
+      if (OnKeyPress) OnKeyPress(this, Key);
+      Key = 0;
+      return;
+    }
+    const bool editorFocused = HandleAllocated() && GetFocus() != Handle();
+    if (editorFocused || IsControlCell(Col(), Row())) {
+      const bool wasEditing = FEditMode;
+      if (FEditMode) HideInplaceEdit();
+      AutoAdvanceCell(Col(), Row(), wasEditing, false, true, false, false);
+      if (FNavigation->AlwaysEdit() && !FEditMode && IsEditable(Col(), Row())) ShowInplaceEdit();
+      if (OnKeyPress) OnKeyPress(this, Key);
+      Key = 0;
+      return;
+    }
+  }
+  // Any printable character starts an edit (Persian letters and digits, ZWNJ and the marks
+  // included), as long as the cell's editor kind takes it.
+  if (Key >= 32 && !EditorMode() && Options().Contains(goEditing) && IsEditable(Col(), Row())) {
+    TEditorType kind = FDefaultEditor;
+    Integer rc = DisplayToRealCol(Col());
+    TPoint b = BaseCell(rc, Row());
+    DoGetEditorType(b.X, b.Y, kind);
+    if (!VUzeVizozazOzav::KindAccepts(kind, Key, String(), 0)) {
+      MessageBeep(0);
+      Key = 0;
+      return;
+    }
+  }
+  TBaseGrid::KeyPress(Key);
+}
+
+void TRavUvuzovOvaz::ShowEditorChar(Char Ch) {
+  TBaseGrid::ShowEditorChar(Ch);
+  if (VUzeVizozazOzav* e = NormalEdit(); e && e->Visible()) {
+    String t = e->Text();
+    if (t.size() == 1) {
+      Char c = t[0];
+      if (VUzeVizozazOzav::TurnChar(FEditControl, c) && c != t[0]) {
+        e->SetText(String(1, c));
+        e->SetSelStart(1);
+      }
+    }
+  }
+}
+
+void TRavUvuzovOvaz::HideEditor() {
+  TBaseGrid::HideEditor();
+  FEditMode = false;
+}

@@ -1,0 +1,409 @@
+#include "grid/core/editing/InplaceEditor.h"
+
+#include <algorithm>
+
+#include "drawing/GridNumbers.h"
+#include "drawing/GridText.h"
+#include "grid/core/model/StringGrid.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/window/Clipboard.h"
+
+TESSOR_IMPLEMENT_CLASS(VUzeVizozazOzav, TInplaceEdit)
+
+VUzeVizozazOzav::VUzeVizozazOzav(TComponent* AOwner) : TInplaceEdit(AOwner) {}
+
+TRavUvuzovOvaz* VUzeVizozazOzav::GridEx() const { return dynamic_cast<TRavUvuzovOvaz*>(Grid()); }
+
+void VUzeVizozazOzav::UpdateContents() {
+  TRavUvuzovOvaz* g = GridEx();
+  {
+    // Filling and setting up the editor is no edit.
+    if (g) g->FNoEditChange = true;
+    TScopeExit filled([g] {
+      if (g) g->FNoEditChange = false;
+    });
+    TInplaceEdit::UpdateContents();
+    if (g) {
+      FColE = g->Col();
+      FRowE = g->Row();
+      SetPasswordChar(g->EditControl() == edPassword ? u'*' : Char(0));
+      FLengthLimit = SmallInt(std::clamp(g->MaxEditLength(), 0, 32767));
+      if (FLengthLimit > 0) SetMaxLength(FLengthLimit);
+    }
+  }
+  if (g) g->DoGetEditorProp(g->Col(), g->Row());
+}
+
+bool VUzeVizozazOzav::TurnChar(TEditorType Kind, Char& Key) {
+  Char k = Key;
+  if (Kind == edCapital || Kind == edUpperCase) k = AnsiUpperChar(Key);
+  if (Kind == edLowerCase) k = AnsiLowerChar(Key);
+  bool changed = k != Key;
+  Key = k;
+  return changed;
+}
+
+bool VUzeVizozazOzav::KindAccepts(TEditorType Kind, Char Key, const String& Text, Integer Pos) {
+  if (Key == 8 || Key == 9 || Key == 13 || Key == 27) return true;
+  const bool digit = DecimalDigitValue(Key) >= 0;
+  switch (Kind) {
+    case edNumeric:
+      return digit || (Key == u'-' && Pos == 0 && Text.find(u'-') == String::npos);
+    case edPositiveNumeric:
+      return digit;
+    case edFloat:
+    case edPositiveFloat:
+      if (digit) return true;
+      if (Key == LocaleDecimalSeparator()) return Text.find(Key) == String::npos;
+      if (Key == u'-') return Kind == edFloat && Pos == 0 && Text.find(u'-') == String::npos;
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool VUzeVizozazOzav::FilterChar(Char& Key) {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) return true;
+  const TEditorType kind = g->EditControl();
+  String text = Text();
+  Integer selStart = SelStart(), selLen = SelLength();
+  if (FLengthLimit > 0 && Integer(text.size()) >= FLengthLimit && selLen == 0 && Key != 8 && Key != 27 && Key != 13)
+    return false;
+  if (Key == LocaleThousandSeparator() && (kind == edFloat || kind == edPositiveFloat)) return false;
+  if (kind == edValidChars && Key != 8 && Key != 13 && Key != 27 && !g->AcceptsValidChar(Key)) {
+    MessageBeep(0);
+    return false;
+  }
+  // The selection is about to be replaced: its characters do not count.
+  String rest = text.substr(0, size_t(selStart)) + text.substr(size_t(std::min<Integer>(Integer(text.size()), selStart + selLen)));
+  if (!KindAccepts(kind, Key, rest, selStart)) {
+    if (!(Key == LocaleDecimalSeparator() && (kind == edFloat || kind == edPositiveFloat))) MessageBeep(0);
+    return false;
+  }
+  TurnChar(kind, Key);
+  return true;
+}
+
+void VUzeVizozazOzav::Revert(const String& Saved) {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) return;
+  SetText(g->FNewCellText);
+  if (g->Navigation()->EditSelectAll())
+    SelectAll();
+  else
+    SetSelStart(GetTextLen());
+  g->FOldCellText = Saved;
+}
+
+// The clipboard keys go through the clipboard messages, where the grid's events decide.
+bool VUzeVizozazOzav::ClipboardKey(Word& Key, TShiftState Shift) {
+  const bool ctrlOnly = Shift == TShiftState{ssCtrl}, shiftOnly = Shift == TShiftState{ssShift};
+  UINT clip = 0;
+  if ((ctrlOnly && Key == u'V') || (shiftOnly && Key == VK_INSERT)) clip = WM_PASTE;
+  if ((ctrlOnly && Key == u'C') || (ctrlOnly && Key == VK_INSERT)) clip = WM_COPY;
+  if ((ctrlOnly && Key == u'X') || (shiftOnly && Key == VK_DELETE)) clip = WM_CUT;
+  if (!clip) return false;
+  Perform(clip, 0, 0);
+  Key = 0;
+  return true;
+}
+
+// Shift with an arrow at the text's end the arrow points past (caret walking on): the value is
+// stored and the grid takes the keys (to extend the selection).
+bool VUzeVizozazOzav::ShiftArrowPastEnd(Word& Key, TShiftState Shift, const String& Text, const String& Saved) {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!((Key == VK_LEFT || Key == VK_RIGHT) && Shift == TShiftState{ssShift} && g->Navigation()->CursorWalkEditor() &&
+        SelLength() == 0))
+    return false;
+  const bool towardStart = (Key == VK_LEFT) != UseRightToLeftAlignment();
+  if (!((towardStart && FSelKeyDown == 0) || (!towardStart && FSelKeyDown == FLenKeyDown))) return false;
+  {
+    g->FValidating = true;
+    TScopeExit validated([g] { g->FValidating = false; });
+    g->SetCurrentCell(Text);
+  }
+  if (!g->ValidateCell(Text)) {
+    Revert(Saved);
+    Key = 0;
+    return true;
+  }
+  SetText(g->FNewCellText);
+  g->HideInplaceEdit();
+  if (g->HandleAllocated() && g->CanFocus()) g->SetFocus();
+  Key = 0;
+  return true;
+}
+
+// The keys that cancel the edit or leave the cell validate it first (a refused value is put
+// back and the key goes, its character with it); Home and End move the caret within the text.
+bool VUzeVizozazOzav::LeaveOrCaretKey(Word& Key, TShiftState Shift, const String& Text, const String& Saved) {
+  TRavUvuzovOvaz* g = GridEx();
+  auto refuse = [&](bool SwallowChar) {
+    Revert(Saved);
+    Key = 0;
+    if (SwallowChar) FSwallowChar = true;
+    return true;
+  };
+  switch (Key) {
+    case VK_ESCAPE:
+      SetText(g->FCellCache);
+      g->EditorCancel(false);
+      Key = 0;
+      FSwallowChar = true;
+      return true;
+    case VK_TAB:
+      if (!g->EditorWantsTab()) return false;
+      if (!g->ValidateCell(Text)) return refuse(true);
+      SetText(g->FNewCellText);
+      g->HideInplaceEdit();
+      if (g->Options().Contains(goTabs)) {
+        Word k = VK_TAB;
+        g->KeyDown(k, Shift);
+      }
+      Key = 0;
+      FSwallowChar = true;
+      return true;
+    case VK_UP:
+    case VK_DOWN:
+      if (!g->ValidateCell(Text)) return refuse(false);
+      SetText(g->FNewCellText);
+      TInplaceEdit::KeyDown(Key, Shift);
+      // Left by an arrow: with disjunct rows, the row the cursor lands on is the selection.
+      if (g->MouseActions()->DisjunctRowSelect()) {
+        g->ClearRowSelect();
+        g->SetRowSelect(g->MouseActions()->RowSelectPersistent() ? g->RealRowIndex(g->Row()) : g->Row(), true);
+      }
+      return true;
+    case VK_RETURN:
+      if (!g->Navigation()->LineFeedOnEnter() && !Shift.Contains(ssCtrl) && !g->ValidateCell(Text)) return refuse(true);
+      return false;
+    case VK_HOME:
+    case VK_END:
+      if (Shift.Contains(ssCtrl) || Shift.Contains(ssShift)) return false;
+      SetSelStart(Key == VK_HOME ? 0 : GetTextLen());
+      Key = 0;
+      return true;
+    default: return false;
+  }
+}
+
+void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) {
+    TInplaceEdit::KeyDown(Key, Shift);
+    return;
+  }
+  if (ClipboardKey(Key, Shift)) return;
+  FWorkmode = !(Key == VK_BACK || Key == VK_DELETE);
+  FSelKeyDown = SelStart();
+  FLenKeyDown = GetTextLen();
+  const String text = Text();
+  const String saved = g->FOldCellText;
+  if (ShiftArrowPastEnd(Key, Shift, text, saved)) return;
+  // With caret walking the arrow keys at the text's ends are the key-up's: the edit only moves
+  // its caret here.
+  if ((Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && g->Navigation()->CursorWalkEditor()) {
+    TCustomMaskEdit::KeyDown(Key, Shift);
+    return;
+  }
+  if (LeaveOrCaretKey(Key, Shift, text, saved)) return;
+  TInplaceEdit::KeyDown(Key, Shift);
+}
+
+void VUzeVizozazOzav::KeyPress(Char& Key) {
+  if (FSwallowChar) {
+    FSwallowChar = false;
+    if (Key == VK_RETURN || Key == VK_TAB || Key == VK_ESCAPE) {
+      Key = 0;
+      return;
+    }
+  }
+  TRavUvuzovOvaz* g = GridEx();
+  if (g && Key == VK_RETURN && !g->Navigation()->LineFeedOnEnter()) {
+    if (!g->ValidateCell(Text())) {
+      SetText(g->CurrentCell());
+      Key = 0;
+      return;
+    }
+  }
+  if (g && Key >= 32 && !FilterChar(Key)) {
+    Key = 0;
+    return;
+  }
+  TInplaceEdit::KeyPress(Key);
+}
+
+bool VUzeVizozazOzav::CaretWalk(bool Forward) {
+  TRavUvuzovOvaz* g = GridEx();
+  const Integer col = g->Col(), row = g->Row();
+  const Integer realCol = g->DisplayToRealCol(col);
+  const Integer span = Forward ? std::max(g->CellSpan(realCol, row).X, 0) : 0;
+  const Integer next = Forward ? col + span + 1 : col - 1;
+  const bool inRange = Forward ? col < g->ColCount() - g->FixedRightCols() - 1 : col > g->FixedCols();
+  // A check box or button beside the cell: the cursor steps onto it, no editor opens there.
+  if (inRange && g->IsControlCell(next, row)) {
+    if (g->ValidateCell(Text())) {
+      g->HideInplaceEdit();
+      g->SetCol(next);
+    }
+    return true;
+  }
+  // A refused value stays in its cell.
+  if (!g->ValidateCell(Text())) return true;
+  SetText(g->FNewCellText);
+  g->HideInplaceEdit();
+  const TAdvanceDirection dir = g->Navigation()->AdvanceDirection();
+  g->Navigation()->SetAdvanceDirection(adLeftRight);
+  TScopeExit restore([&] { g->Navigation()->SetAdvanceDirection(dir); });
+  g->AutoAdvanceCell(col, row, g->Navigation()->CursorWalkAlwaysEdit(), false, Forward, true, true);
+  return true;
+}
+
+void VUzeVizozazOzav::KeyUp(Word& Key, TShiftState Shift) {
+  TRavUvuzovOvaz* g = GridEx();
+  if (g && (Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && g->Navigation()->CursorWalkEditor() &&
+      SelLength() == 0) {
+    bool forward = false;
+    if (CaretWalksOut(Key, FSelKeyDown, FLenKeyDown, SelStart(), UseRightToLeftAlignment(), forward)) {
+      Key = 0;
+      CaretWalk(forward);
+    }
+    return;
+  }
+  TInplaceEdit::KeyUp(Key, Shift);
+  DoChange();
+  // The cell grows with the text typed into it.
+  TGridTypingSizer sizer = GridTypingSizer();
+  if (!g || !sizer) return;
+  if (g->SizeWhileTyping()->Width()) sizer(g, true, g->Col());
+  if (g->SizeWhileTyping()->Height() && g->WordWrap()) {
+    {
+      TColumnSize* cs = g->ColumnSize();
+      const bool synch = cs->SynchWithGrid();
+      cs->SetSynchWithGrid(false);
+      TScopeExit restore([cs, synch] { cs->SetSynchWithGrid(synch); });
+      sizer(g, false, g->Row());
+    }
+    if (g->OnEndRowSize) g->OnEndRowSize(g, g->Row());
+  }
+}
+
+void VUzeVizozazOzav::Change() {
+  TInplaceEdit::Change();
+  TRavUvuzovOvaz* g = GridEx();
+  if (g) g->DoEditChange(g->Col(), g->Row(), Text());
+}
+
+void VUzeVizozazOzav::DoExit() {
+  TInplaceEdit::DoExit();
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g || !ControlExists(g)) return;
+  if (g->FEditing) g->ValidateCell(Text());
+  if (!g->FValidating && !g->FEditing) g->DoEditingDone(g->Col(), g->Row());
+}
+
+void VUzeVizozazOzav::WndProc(TMessage& Message) {
+  if ((Message.Msg == WM_SYSKEYDOWN || Message.Msg == WM_SYSKEYUP) && Message.WParam == VK_BACK)
+    FAltBack = Message.Msg == WM_SYSKEYDOWN;
+  if (TRavUvuzovOvaz* g = GridEx()) {
+    if (Message.Msg == WM_COPY || Message.Msg == WM_CUT) {
+      bool allow = true;
+      const auto& e = Message.Msg == WM_COPY ? g->OnClipboardCopy : g->OnClipboardCut;
+      if (e) e(this, allow);
+      if (!allow) return;
+    } else if (Message.Msg == WM_PASTE) {
+      PasteFromClipboardChecked();
+      return;
+    }
+  }
+  TInplaceEdit::WndProc(Message);
+}
+
+bool CaretWalksOut(Word Key, Integer SelAtKeyDown, Integer LenAtKeyDown, Integer SelNow, bool RightToLeft,
+                   bool& Forward) {
+  // Past the start to the cell before, past the end to the cell after.
+  bool back = LenAtKeyDown > 0 && SelAtKeyDown == 0 && SelNow == 0;
+  Forward = LenAtKeyDown > 0 && SelAtKeyDown == LenAtKeyDown && SelNow == LenAtKeyDown;
+  if (LenAtKeyDown == 0) {
+    back = (Key == VK_LEFT) != RightToLeft;
+    Forward = !back;
+  }
+  return back || Forward;
+}
+
+void CompleteFromLookup(TRavUvuzovOvaz* Grid, TCustomEdit* Edit) {
+  TStringList* items = Grid->LookupItems();
+  if (!Grid->Lookup() || Edit->SelLength() != 0 || items->Count() == 0) return;
+  const String text = Edit->Text();
+  const Integer caret = std::clamp(Edit->SelStart(), 0, Integer(text.size()));
+  if (caret == 0) return;
+  const bool cs = Grid->LookupCaseSensitive();
+  const String typed = text.substr(0, size_t(caret));
+  const String key = cs ? typed : AnsiUpperCase(typed);
+  for (Integer i = 0; i < items->Count(); ++i) {
+    const String item = items->Strings(i);
+    const String cmp = cs ? item : AnsiUpperCase(item);
+    if (cmp.size() >= key.size() && cmp.compare(0, key.size(), key) == 0) {
+      const String completed = typed + item.substr(typed.size(), 255);
+      if (completed == text) return;
+      Edit->SetText(completed);
+      Edit->SetSelStart(Integer(typed.size()));
+      Edit->SetSelLength(Integer(completed.size() - typed.size()));
+      return;
+    }
+  }
+}
+
+void VUzeVizozazOzav::DoChange() {
+  if (TRavUvuzovOvaz* g = GridEx(); g && FWorkmode) CompleteFromLookup(g, this);
+}
+
+void VUzeVizozazOzav::PasteFromClipboardChecked() {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) return;
+  bool allow = Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT);
+  String text = allow ? Clipboard()->AsText() : String();
+  if (g->OnClipboardPaste) g->OnClipboardPaste(this, allow);
+  if (allow && g->OnClipboardBeforePasteCell) g->OnClipboardBeforePasteCell(this, g->Col(), g->Row(), text, allow);
+  if (!allow || (FLengthLimit >= 1 && Integer(text.size()) > FLengthLimit)) return;
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0) text.resize(text.size() - 2);
+  const String old = Text();
+  const Integer selStart = std::clamp(SelStart(), 0, Integer(old.size()));
+  const Integer selLen = std::clamp(SelLength(), 0, Integer(old.size()) - selStart);
+  String now = old.substr(0, size_t(selStart)) + text + old.substr(size_t(selStart + selLen));
+  if (FLengthLimit >= 1 && Integer(now.size()) > FLengthLimit) return;
+  // By kind: numbers only as numbers, cased kinds re-cased.
+  const TEditorType kind = g->EditControl();
+  const Integer numKind = TextNumberKind(now);
+  switch (kind) {
+    case edNumeric: case edPositiveNumeric:
+      if (numKind != 0 || (kind == edPositiveNumeric && now.find(u'-') != String::npos)) return;
+      break;
+    case edFloat: case edPositiveFloat:
+      if ((numKind != 0 && numKind != 1) || (kind == edPositiveFloat && now.find(u'-') != String::npos)) return;
+      break;
+    case edMixedCase: {
+      String mixed;
+      MixedCaseText(now, mixed);
+      now = mixed;
+      break;
+    }
+    case edLowerCase: now = AnsiLowerCase(now); break;
+    case edUpperCase: now = AnsiUpperCase(now); break;
+    case edValidChars:
+      for (Char c : now)
+        if (!g->AcceptsValidChar(c)) return;
+      break;
+    default: break;
+  }
+  SetText(now);
+  if (selLen > 0) {
+    SetSelStart(selStart);
+    SetSelLength(Integer(text.size()));
+  } else {
+    SetSelStart(selStart + Integer(text.size()));
+  }
+  if (g->OnClipboardAfterPasteCell) g->OnClipboardAfterPasteCell(this, g->Col(), g->Row(), Text());
+}

@@ -1,0 +1,68 @@
+// VUzeVizozazOzav: the grid's default inplace text editor. On the platform's inplace edit it
+// filters typed characters by the cell's editor kind, completes typed text from the lookup list,
+// validates the value on the keys that leave the cell and reports every change to the grid.
+#pragma once
+
+#include "grid/core/cells/CellModel.h"
+#include "platform/ui/lists/Grids.h"
+
+class TRavUvuzovOvaz;
+
+class VUzeVizozazOzav : public TInplaceEdit {
+  TESSOR_CLASS(VUzeVizozazOzav, TInplaceEdit)
+ public:
+  explicit VUzeVizozazOzav(TComponent* AOwner);
+  void UpdateContents() override;
+  SmallInt LengthLimit() const { return FLengthLimit; }
+  void SetLengthLimit(SmallInt Value) { FLengthLimit = Value; }
+  // The lookup completion, run after each key is released.
+  void DoChange();
+  // Whether an editor of the kind takes the character typed into Text at caret Pos.
+  static bool KindAccepts(TEditorType Kind, Char Key, const String& Text, Integer Pos);
+  // The character as the kind stores it (upper- or lower-cased); False when unchanged.
+  static bool TurnChar(TEditorType Kind, Char& Key);
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void Change() override;
+  void DoExit() override;
+  void WndProc(TMessage& Message) override;
+
+ private:
+  TRavUvuzovOvaz* GridEx() const;
+  // Whether the editor kind accepts the character (and how it is turned).
+  bool FilterChar(Char& Key);
+  void Revert(const String& Saved);
+  // The key groups of KeyDown; True when the key's handling ends there.
+  bool ClipboardKey(Word& Key, TShiftState Shift);
+  bool ShiftArrowPastEnd(Word& Key, TShiftState Shift, const String& Text, const String& Saved);
+  bool LeaveOrCaretKey(Word& Key, TShiftState Shift, const String& Text, const String& Saved);
+  // The clipboard's text pasted into the selection, as far as the cell's kind takes it.
+  void PasteFromClipboardChecked();
+  SmallInt FLengthLimit = 0;
+  bool FWorkmode = true;
+  bool FAltBack = false;
+  bool FSwallowChar = false;  // the key-down refused the key: its character goes too
+  // Caret walking: the caret when the last key went down, and the walk into the cell before
+  // (Forward False) or after the current one.
+  Integer FSelKeyDown = 0;
+  Integer FLenKeyDown = 0;
+  bool CaretWalk(bool Forward);
+  Integer FColE = 0, FRowE = 0;
+};
+
+// Completes the text typed before the caret from the grid's lookup list: the first item that
+// starts with it (case as the grid's lookup says) fills the rest, selected. Shared by the text
+// editors placed over cells.
+void CompleteFromLookup(TRavUvuzovOvaz* Grid, TCustomEdit* Edit);
+
+// Whether the release of Left or Right walks out of a text editor: the key that could not move
+// the caret past an end of the text (SelAtKeyDown and LenAtKeyDown the caret and the text's
+// length when the key went down, SelNow the caret now) walks to the cell before or after
+// (Forward). Which key that is follows the text's reading order (right to left: Right at the
+// start of Persian text); an empty text takes the key's own direction, mirrored under
+// right-to-left alignment.
+bool CaretWalksOut(Word Key, Integer SelAtKeyDown, Integer LenAtKeyDown, Integer SelNow, bool RightToLeft,
+                   bool& Forward);

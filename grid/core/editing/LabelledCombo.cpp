@@ -1,0 +1,346 @@
+#include "grid/core/editing/LabelledCombo.h"
+
+#include "drawing/ControlPainters.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/controls/ControlRegistration.h"
+#include "platform/ui/controls/Forms.h"
+
+using namespace GridAttachedLabel;
+
+TESSOR_IMPLEMENT_CLASS(TVadComboBox, TComboBox)
+
+void PlaceAttachedLabel(TControl* Control, TCustomLabel* Label, TLabelPosition Position, Integer Margin) {
+  if (!Control || !Label) return;
+  const Integer left = Control->Left(), top = Control->Top(), width = Control->Width(), height = Control->Height();
+  const Integer lw = Label->Width(), lh = Label->Height();
+  // The caption's own width, which an unsized label may not have yet; measured only where the
+  // label's parent has a window to measure on (a form being built has none yet).
+  Integer w = lw;
+  TWinControl* host = Label->Parent();
+  if (TCanvas* c = host && host->HandleAllocated() ? Label->Canvas() : nullptr) {
+    c->SetFont(Label->Font());
+    w = c->TextWidth(Label->Caption());
+  }
+  Integer x = left, y = top;
+  switch (Position) {
+    case lpLeftTop: y = top, x = left - w - Margin; break;
+    case lpLeftCenter: y = top + (height - lh) / 2, x = left - w - Margin; break;
+    case lpLeftBottom: y = top + height - lh, x = left - w - Margin; break;
+    case lpTopLeft: y = top - lh - Margin, x = left; break;
+    case lpBottomLeft: y = top + height + Margin, x = left; break;
+    case lpLeftTopLeft: y = top, x = left - Margin; break;
+    case lpLeftCenterLeft: y = top + (height - lh) / 2, x = left - Margin; break;
+    case lpLeftBottomLeft: y = top + height - lh, x = left - Margin; break;
+    case lpTopCenter: y = top - lh - Margin, x = left + (width - lw) / 2; break;
+    case lpBottomCenter: y = top + height + Margin, x = left + (width - lw) / 2; break;
+    case lpRightTop: y = top, x = left + width + Margin; break;
+    case lpRightCenter: y = top + (height - lh) / 2, x = left + width + Margin; break;
+    case lpRighBottom: y = top + height - lh, x = left + width + Margin; break;
+  }
+  Label->SetBounds(x, y, lw, lh);
+}
+
+// ---- TAttachedLabel
+
+void TAttachedLabel::SetCaption(const String& Value) {
+  if (!FLabel) {
+    FLabel = new TLabel(FControl);
+    FLabel->FreeNotification(FControl);
+    FLabel->SetFocusControl(FControl);
+    FLabel->SetParent(FControl->Parent());
+    FLabel->SetFont(FControl->Font());
+    FLabel->OnClick = [this](TObject*) {
+      if (OnClick) OnClick(FControl);
+    };
+    FLabel->OnDblClick = [this](TObject*) {
+      if (OnDblClick) OnDblClick(FControl);
+    };
+  }
+  FLabel->SetCaption(Value);
+  Place();
+}
+
+void TAttachedLabel::SetPosition(TLabelPosition Value) {
+  FPosition = Value;
+  Place();
+}
+
+void TAttachedLabel::SetMargin(Integer Value) {
+  FMargin = Value;
+  Place();
+}
+
+void TAttachedLabel::SetTransparent(bool Value) {
+  FTransparent = Value;
+  Place();
+}
+
+void TAttachedLabel::SetAlwaysEnabled(bool Value) {
+  FAlwaysEnabled = Value;
+  if (FLabel) FLabel->SetEnabled(Value || FControl->Enabled());
+}
+
+void TAttachedLabel::Place() {
+  if (!FLabel) return;
+  if (FLabel->Parent() != FControl->Parent()) FLabel->SetParent(FControl->Parent());
+  FLabel->SetTransparent(FTransparent);
+  PlaceAttachedLabel(FControl, FLabel, FPosition, FMargin);
+  FLabel->SetVisible(FControl->Visible());
+}
+
+void TAttachedLabel::ControlMessage(const TMessage& Message) {
+  if (!FLabel || FControl->ComponentState().Contains(csDestroying)) return;
+  switch (Message.Msg) {
+    case CM_VISIBLECHANGED: FLabel->SetVisible(FControl->Visible()); break;
+    case CM_ENABLEDCHANGED: FLabel->SetEnabled(FAlwaysEnabled || FControl->Enabled()); break;
+    case CM_BIDIMODECHANGED: Place(); break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (FFocusLabel) {
+        TFontStyles st = FLabel->Font()->Style();
+        if (Message.Msg == WM_SETFOCUS)
+          st.Include(fsBold);
+        else
+          st.Exclude(fsBold);
+        FLabel->Font()->SetStyle(st);
+      }
+      break;
+    default: break;
+  }
+}
+
+void TAttachedLabel::Removed(TComponent* AComponent) {
+  if (AComponent == FLabel) FLabel = nullptr;
+}
+
+// ---- TVadComboBox
+
+TVadComboBox::TVadComboBox(TComponent* AOwner) : TComboBox(AOwner) {}
+
+TVadComboBox::~TVadComboBox() = default;
+
+void TVadComboBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TComboBox::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (!ComponentState().Contains(csDestroying)) PlaceLabel();
+}
+
+void TVadComboBox::Notification(TComponent* AComponent, TOperation Operation) {
+  TComboBox::Notification(AComponent, Operation);
+  if (Operation == opRemove) FLabel.Removed(AComponent);
+}
+
+// A form description gives the caption before the combo has its parent.
+void TVadComboBox::Loaded() {
+  TComboBox::Loaded();
+  PlaceLabel();
+  Init();
+}
+
+void TVadComboBox::Init() { FNormalColor = Color(); }
+
+void TVadComboBox::SetFocusColor(TColor Value) {
+  FFocusColor = Value;
+  if (FHasFocus && Value != clNoColor) SetColor(Value);
+}
+
+void TVadComboBox::SetFocusBorderColor(TColor Value) { SetColour(FFocusBorderColor, Value); }
+
+void TVadComboBox::FocusEntered() {
+  if (FHasFocus || ComponentState().Contains(csDesigning)) return;
+  FHasFocus = true;
+  if (FFocusColor != clNoColor) {
+    // A combo made in code had no Init: the colour it shows now is the one to come back to.
+    if (FNormalColor == clNoColor) FNormalColor = Color();
+    SetColor(FFocusColor);
+  }
+  Invalidate();
+}
+
+void TVadComboBox::FocusLeft() {
+  if (!FHasFocus) return;
+  FHasFocus = false;
+  if (FFocusColor != clNoColor && FNormalColor != clNoColor) SetColor(FNormalColor);
+  Invalidate();
+}
+
+// AutoFocus: the pointer takes the focus to the combo, but never away from another window.
+void TVadComboBox::MouseEntered() {
+  if (!FAutoFocus || ComponentState().Contains(csDesigning) || !Enabled() || Focused() || !CanFocus()) return;
+  TCustomForm* form = GetParentForm(this);
+  if (!form || form->Active()) SetFocus();
+}
+
+void TVadComboBox::SetColour(TColor& Field, TColor Value) {
+  if (Field == Value) return;
+  Field = Value;
+  Invalidate();
+}
+
+void TVadComboBox::SetFlat(bool Value) {
+  if (FFlat == Value) return;
+  FFlat = Value;
+  SetCtl3D(!Value);
+  Invalidate();
+}
+
+void TVadComboBox::SetBorderColor(TColor Value) { SetColour(FBorderColor, Value); }
+void TVadComboBox::SetFlatLineColor(TColor Value) { SetColour(FFlatLineColor, Value); }
+void TVadComboBox::SetButtonColor(TColor Value) { SetColour(FButtonColor, Value); }
+void TVadComboBox::SetButtonColorHot(TColor Value) { SetColour(FButtonColorHot, Value); }
+void TVadComboBox::SetButtonColorDown(TColor Value) { SetColour(FButtonColorDown, Value); }
+void TVadComboBox::SetButtonBorderColor(TColor Value) { SetColour(FButtonBorderColor, Value); }
+void TVadComboBox::SetButtonTextColor(TColor Value) { SetColour(FButtonTextColor, Value); }
+void TVadComboBox::SetButtonTextColorDown(TColor Value) { SetColour(FButtonTextColorDown, Value); }
+
+void TVadComboBox::SetButtonWidth(Integer Value) {
+  if (Value < 14 || Value > 32) return;
+  FButtonWidth = Value;
+  Invalidate();
+}
+
+void TVadComboBox::SetIsWinXP(bool Value) {
+  FIsWinXP = Value;
+  Invalidate();
+}
+
+void TVadComboBox::SetDisabledBorder(bool Value) {
+  FDisabledBorder = Value;
+  Invalidate();
+}
+
+bool TVadComboBox::OwnLook() {
+  return Style() != csSimple && (FFlat || FButtonColor != clNoColor || FBorderColor != clNoColor ||
+                                 (FHasFocus && FFocusBorderColor != clNoColor) ||
+                                 (!Enabled() && FIsWinXP && !FDisabledBorder));
+}
+
+TRect TVadComboBox::DropButtonRect() {
+  const Integer w = ClientWidth(), h = ClientHeight();
+  TRect b(w - FButtonWidth + 2, 1, w - 1, h - 1);
+  if (UseRightToLeftAlignment()) b = TRect(1, 1, FButtonWidth - 2, h - 1);
+  return b;
+}
+
+// Over the platform's painting: the frame (flat, or in the frame colour) and the button in one
+// of three tiers, the first that applies: explicit colours, the visual style, the classic frame
+// control (flat while enabled).
+void TVadComboBox::PaintOwnLook() {
+  HDC dc = GetDC(Handle());
+  if (!dc) return;
+  TScopeExit release([&] { ReleaseDC(Handle(), dc); });
+  TCanvas c;
+  c.SetHandle(dc);
+  TScopeExit detach([&] { c.SetHandle(nullptr); });
+  const TRect client = ClientRect();
+  const bool disabledFrame = !Enabled() && FIsWinXP && !FDisabledBorder;
+  const bool focusFrame = FHasFocus && FFocusBorderColor != clNoColor;
+  if (FFlat || FBorderColor != clNoColor || focusFrame || disabledFrame) {
+    TColor outer = focusFrame                  ? FFocusBorderColor
+                   : FBorderColor != clNoColor ? FBorderColor
+                                               : (Parent() ? Parent()->Color() : clBtnFace);
+    if (disabledFrame) outer = TColor(0xB99D7F);
+    c.Brush()->SetStyle(bsSolid);
+    c.Brush()->SetColor(outer);
+    c.FrameRect(client);
+    TRect inner = client;
+    InflateRect(&inner, -1, -1);
+    c.Brush()->SetColor(Enabled() ? Color() : clBtnFace);
+    c.FrameRect(inner);
+    if (FFlat && FFlatLineColor != clNoColor) {
+      c.Pen()->SetColor(FFlatLineColor);
+      c.MoveTo(client.Left + 1, client.Bottom - 1);
+      c.LineTo(client.Right - 1, client.Bottom - 1);
+    }
+  }
+  const TRect b = DropButtonRect();
+  // The platform's own arrow goes under the button's face.
+  c.Brush()->SetColor(Enabled() ? Color() : clBtnFace);
+  c.FillRect(b);
+  const bool down = FButtonDown && FButtonHover;
+  if (FButtonColor != clNoColor) {
+    TColor face = FButtonColor;
+    if (down && FButtonColorDown != clNoColor)
+      face = FButtonColorDown;
+    else if (FButtonHover && FButtonColorHot != clNoColor)
+      face = FButtonColorHot;
+    const TColor arrow = down && FButtonTextColorDown != clNoColor ? FButtonTextColorDown
+                         : FButtonTextColor != clNoColor            ? FButtonTextColor
+                                                                    : clBlack;
+    DrawColouredDropButton(&c, b, Enabled() ? face : clBtnFace,
+                           FButtonBorderColor != clNoColor ? FButtonBorderColor : clNone,
+                           Enabled() ? arrow : clGrayText);
+    return;
+  }
+  Integer state = CBXS_NORMAL;
+  if (!Enabled())
+    state = CBXS_DISABLED;
+  else if (down && DroppedDown())
+    state = CBXS_PRESSED;
+  else if (FButtonHover && !FButtonDown && !DroppedDown())
+    state = CBXS_HOT;
+  DrawControlDropButton(&c, Handle(), b, FIsWinXP, state, Enabled());
+}
+
+void TVadComboBox::Dispatch(TMessage& Message) {
+  TComboBox::Dispatch(Message);
+  FLabel.ControlMessage(Message);
+  if (ComponentState().Contains(csDestroying)) return;
+  switch (Message.Msg) {
+    case WM_PAINT:
+      if (OwnLook() && HandleAllocated()) PaintOwnLook();
+      break;
+    case WM_MOUSEMOVE: {
+      const TRect b = DropButtonRect();
+      const TPoint p(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+      const bool hover = PtInRect(&b, p);
+      if (hover != FButtonHover) {
+        FButtonHover = hover;
+        Invalidate();
+      }
+      break;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      FButtonDown = true;
+      Invalidate();
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      FButtonDown = false;
+      Invalidate();
+      break;
+    case CM_MOUSELEAVE:
+      FButtonHover = FButtonDown = false;
+      Invalidate();
+      break;
+    case CM_MOUSEENTER: MouseEntered(); break;
+    case CM_ENTER:
+    case WM_SETFOCUS: FocusEntered(); break;
+    case CM_EXIT:
+    case WM_KILLFOCUS: FocusLeft(); break;
+    default: break;
+  }
+}
+
+void RegisterLabelledComboProps() {
+  RegisterClassProps<TVadComboBox>([](TPropRegistrar<TVadComboBox>& r) {
+    using C = TVadComboBox;
+    r.Property(u"LabelAlwaysEnabled", &C::LabelAlwaysEnabled, &C::SetLabelAlwaysEnabled).Default(false);
+    r.Property(u"LabelCaption", &C::LabelCaption, &C::SetLabelCaption);
+    r.Property(u"LabelMargin", &C::LabelMargin, &C::SetLabelMargin).Default(4);
+    r.Property(u"LabelPosition", &C::LabelPosition, &C::SetLabelPosition).Default(lpLeftTop);
+    r.Property(u"LabelTransparent", &C::LabelTransparent, &C::SetLabelTransparent).Default(false);
+    r.Property(u"BorderColor", &C::BorderColor, &C::SetBorderColor).Type(ColorTypeInfo()).Default(clNoColor);
+    r.Property(u"ButtonWidth", &C::ButtonWidth, &C::SetButtonWidth).Default(19);
+    r.Property(u"DisabledBorder", &C::DisabledBorder, &C::SetDisabledBorder).Default(true);
+    r.Property(u"Flat", &C::Flat, &C::SetFlat).Default(false);
+    r.Property(u"FlatLineColor", &C::FlatLineColor, &C::SetFlatLineColor).Type(ColorTypeInfo()).Default(clNoColor);
+    r.Property(u"AutoFocus", &C::AutoFocus, &C::SetAutoFocus).Default(false);
+    r.Property(u"FocusBorderColor", &C::FocusBorderColor, &C::SetFocusBorderColor)
+        .Type(ColorTypeInfo())
+        .Default(clNoColor);
+    r.Property(u"FocusColor", &C::FocusColor, &C::SetFocusColor).Type(ColorTypeInfo()).Default(clNoColor);
+    r.Property(u"FocusLabel", &C::FocusLabel, &C::SetFocusLabel).Default(false);
+  });
+}

@@ -1,0 +1,303 @@
+// What a drop does to the grid.
+#include "grid/core/exchange/GridDropPolicy.h"
+
+#include <algorithm>
+
+#include "grid/core/model/CellRangeOperations.h"
+#include "grid/core/exchange/CellStreams.h"
+#include "grid/core/exchange/GridClipboard.h"
+#include "grid/core/exchange/MoveFeedback.h"
+#include "grid/core/model/StringGrid.h"
+#include "platform/rtl/Files.h"
+#include "platform/ui/lists/ListControls.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/controls/MessageBoxes.h"
+
+TDroppedFileKind DroppedFileKind(const String& FileName) {
+  const String ext = UpperCase(ExtractFileExt(FileName));
+  if (ext == u".CSV") return TDroppedFileKind::CSV;
+  if (ext == u".XLS" || ext == u".XLSX") return TDroppedFileKind::Spreadsheet;
+  return TDroppedFileKind::None;
+}
+
+TGridDropTarget::TGridDropTarget(TRavUvuzovOvaz* AGrid) : FGrid(AGrid) {
+  ConfirmReplace = [](const String& FileName) {
+    return MessageDlg(u"Replace the cells of the grid with the contents of " + FileName + u"?", mtConfirmation,
+                      TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes;
+  };
+}
+
+bool TGridDropTarget::CellAt(TPoint Pt, Integer& ACol, Integer& ARow, bool& Append, bool Columns) {
+  Append = false;
+  if (ScreenToCell(FGrid, Pt, ACol, ARow)) return true;
+  TDragDropSettings* s = FGrid->DragDropSettings();
+  if (Columns || !s->OleEntireRows() || !s->OleAppendRows() || FGrid->RowCount() == 0) return false;
+  // Below the last row: the drop appends.
+  const TPoint p = FGrid->ScreenToClient(Pt);
+  const TRect last = FGrid->CellRect(FGrid->FixedCols(), FGrid->RowCount() - 1);
+  if (p.Y < last.Bottom) return false;
+  ACol = FGrid->FixedCols();
+  ARow = FGrid->RowCount() - 1;
+  Append = true;
+  return true;
+}
+
+void TGridDropTarget::ScrollNear(TPoint Client, Integer ACol, Integer ARow) {
+  TRavUvuzovOvaz* g = FGrid;
+  const Integer fixedRows = g->FixedRows(), fixedCols = g->FixedCols();
+  if ((ARow == 0 && g->TopRow() > fixedRows) || (Client.Y < 8 && fixedRows == 0 && g->TopRow() > 0))
+    g->SetTopRow(g->TopRow() - 1);
+  else if (ARow == g->TopRow() + g->VisibleRowCount() && g->TopRow() + g->VisibleRowCount() < g->RowCount())
+    g->SetTopRow(g->TopRow() + 1);
+  // Sideways only every other step: columns are wide, the pointer would race past them.
+  const bool even = FTicks % 2 == 0;
+  ++FTicks;
+  if (!even) return;
+  if (ACol == 0 && g->LeftCol() > fixedCols)
+    g->SetLeftCol(g->LeftCol() - 1);
+  else if (ACol == g->LeftCol() + g->VisibleColCount() && g->LeftCol() + g->VisibleColCount() < g->ColCount())
+    g->SetLeftCol(g->LeftCol() + 1);
+}
+
+void TGridDropTarget::ShowArrows(bool Allow, bool Columns, Integer ACol, Integer ARow, bool Append) {
+  TRavUvuzovOvaz* g = FGrid;
+  g->HideDropArrows();
+  if (!Allow || ACol < 0 || ARow < 0 || g->ColCount() == 0 || g->RowCount() == 0) return;
+  if (Columns) {
+    // Past the last column: the arrows stand at its far edge.
+    const bool past = ACol >= g->ColCount();
+    const TRect r = g->CellRect(past ? g->ColCount() - 1 : ACol, std::min(ARow, g->RowCount() - 1));
+    const Integer x = past ? (g->UseRightToLeftAlignment() ? r.Left : r.Right) : (g->UseRightToLeftAlignment() ? r.Right : r.Left);
+    g->ShowDropArrow(arrDown, g->ClientToScreen(TPoint(x, r.Top - 8)));
+    g->ShowDropArrow(arrUp, g->ClientToScreen(TPoint(x, r.Bottom)));
+    return;
+  }
+  Integer row = ARow;
+  if (row == 0 && g->FixedRowAlways()) {
+    row = std::min(1, g->RowCount() - 1);
+    Append = false;
+  }
+  const Integer col = g->DragDropSettings()->OleEntireRows() ? g->FixedCols() : ACol;
+  const TRect r = g->CellRect(std::min(col, g->ColCount() - 1), row);
+  g->ShowDropArrow(arrLeft, g->ClientToScreen(TPoint(r.Left - 10, Append ? r.Bottom : r.Top)));
+}
+
+void TGridDropTarget::DragMouseMove(TPoint Pt, bool& Allow, TDropFormats Formats) {
+  Integer c = -1, r = -1;
+  bool append = false;
+  const bool columns = Formats.Contains(dfCol);
+  const bool found = CellAt(Pt, c, r, append, columns);
+  Allow = found;
+  if (Allow && !columns) ScrollNear(FGrid->ScreenToClient(Pt), c, r);
+  if (!columns) {
+    const bool oneRowAlways = FGrid->RowCount() == 1 && FGrid->FixedRowAlways();
+    if (Allow && r < FGrid->FixedRows() && !append && !oneRowAlways) Allow = false;
+  } else if (!found) {
+    // Beyond the last column: the column goes to the end.
+    c = FGrid->ColCount();
+    r = 0;
+    Allow = true;
+  } else {
+    Allow = r < FGrid->FixedRows() && c >= FGrid->FixedCols();
+  }
+  if (Formats.Contains(dfFile)) Allow = true;
+  if (FGrid->OnOleDragOver) FGrid->OnOleDragOver(FGrid, r, c, Allow);
+  if (!Formats.Contains(dfFile) && (c < 0 || r < 0)) Allow = false;
+  ShowArrows(Allow, columns, c, r, append);
+}
+
+void TGridDropTarget::DragMouseLeave() { FGrid->HideDropArrows(); }
+
+void TGridDropTarget::DropText(TPoint Pt, const String& Text) {
+  Integer c = -1, r = -1;
+  bool append = false;
+  if (!CellAt(Pt, c, r, append)) return;
+  TDragDropSettings* s = FGrid->DragDropSettings();
+  if (s->OleEntireRows() || FGrid->Options().Contains(goRowSelect)) c = FGrid->FixedCols();
+  bool allow = true;
+  if (FGrid->OnOleDrop) FGrid->OnOleDrop(FGrid, r, c, Text, allow);
+  FGrid->HideDropArrows();
+  if (!allow) return;
+  Integer fields = 1, rows = 0;
+  MeasureClipboardText(Text, fields, rows);
+  const Integer lines = rows + 1;
+  if (r == 0 && FGrid->FixedRowAlways() && FGrid->RowCount() == 1) r = 1;
+  if (s->OleInsertRows()) {
+    const Integer top = FGrid->TopRow();
+    if (append) {
+      FGrid->SetRowCount(FGrid->RowCount() + lines);
+      ++r;
+    } else {
+      // Rows moved within this grid: the source rows below the drop move down with the rows
+      // inserted, so that removing them afterwards removes the moved rows, not their
+      // neighbours.
+      TGridRect src = FGrid->DropSelection();
+      if (s->OleRemoveRows() && src.Top >= r) {
+        src.Top += lines;
+        src.Bottom += lines;
+        FGrid->SetDropSelection(src);
+      }
+      FGrid->InsertRows(r, lines);
+    }
+    const Integer newTop = top > FGrid->FixedRows() ? top + 1 : top;
+    if (newTop < FGrid->RowCount()) FGrid->SetTopRow(newTop);
+  } else if (append) {
+    ++r;
+  }
+  if (c < FGrid->FixedCols()) c = FGrid->FixedCols();
+  Integer outLines = 0, lastFields = 0;
+  PasteText(FGrid, c, r, outLines, lastFields, Text);
+  const Integer right = FGrid->Options().Contains(goRowSelect) ? c + fields - FGrid->FixedCols() : c + fields - 1;
+  const TRect block(c, r, std::max(c, right), r + lines - 1);
+  FGrid->SetSelection(TGridRect{block.Left, std::min(block.Top, FGrid->RowCount() - 1),
+                                std::min(block.Right, FGrid->ColCount() - 1), std::min(block.Bottom, FGrid->RowCount() - 1)});
+  if (FGrid->OnOleDropped) FGrid->OnOleDropped(FGrid, block);
+}
+
+void TGridDropTarget::DropCol(TPoint Pt, Integer Col) {
+  Integer c = -1, r = -1;
+  if (!ScreenToCell(FGrid, Pt, c, r)) {
+    c = FGrid->ColCount();
+    r = 0;
+  }
+  FGrid->HideDropArrows();
+  TRavUvuzovOvaz* g = FGrid;
+  Integer target = c;
+  if (g->FOleDragCol != -1) {
+    // A column chosen from a list comes back into the grid where it was dropped.
+    if (g->FOleDragList && g->FOleDragIndex >= 0 && g->FOleDragIndex < g->FOleDragList->Items()->Count())
+      g->FOleDragList->Items()->Delete(g->FOleDragIndex);
+    g->UnHideColumn(g->FOleDragCol);
+    // Where the column shows now (its own index while the columns keep their order).
+    const Integer from = g->DisplColIndex(g->FOleDragCol);
+    target = std::min(target, g->ColCount() - 1);
+    if (from < g->ColCount() && target >= 0 && from != target) {
+      const bool enhanced = g->EnhRowColMove();
+      g->SetEnhRowColMove(true);
+      g->MoveColumn(from, target);
+      g->SetEnhRowColMove(enhanced);
+    }
+    g->FOleDragCol = -1;
+    g->FOleDragIndex = -1;
+    g->FOleDragList = nullptr;
+  } else if (g->DragDropSettings()->OleColumnReorder()) {
+    target = std::min(target, g->ColCount() - 1);
+    const Integer from = g->DisplColIndex(Col);
+    if (from >= 0 && from < g->ColCount() && target >= 0 && from != target) g->MoveColumn(from, target);
+  }
+  if (g->OnOleDropCol) g->OnOleDropCol(g, r, target, Col);
+}
+
+void TGridDropTarget::DropStream(TPoint Pt, TMemoryStream* Stream) {
+  Integer c = -1, r = -1;
+  bool append = false;
+  if (!CellAt(Pt, c, r, append)) return;
+  Stream->SetPosition(0);
+  // Streams from other programs are checked whole before any cell changes.
+  FGrid->HideDropArrows();
+  LoadAtPointFromBinStream(FGrid, TPoint(c, r), Stream);
+  FGrid->DoCellsChanged(TRect(c, r, FGrid->ColCount() - 1, FGrid->RowCount() - 1));
+  const TGridRect sel = FGrid->Selection();
+  if (FGrid->OnOleDropped) FGrid->OnOleDropped(FGrid, TRect(sel.Left, sel.Top, sel.Right, sel.Bottom));
+}
+
+void TGridDropTarget::DropRTF(TPoint Pt, const String& Text) {
+  Integer c = -1, r = -1;
+  bool append = false;
+  if (!CellAt(Pt, c, r, append)) return;
+  bool allow = true;
+  if (FGrid->OnOleDrop) FGrid->OnOleDrop(FGrid, r, c, Text, allow);
+  FGrid->HideDropArrows();
+  if (allow) FGrid->SetCellEx(FGrid->DisplayToRealCol(c), r, Text);
+}
+
+void TGridDropTarget::DropURL(TPoint Pt, const String& Text) {
+  Integer c = -1, r = -1;
+  bool append = false;
+  if (!CellAt(Pt, c, r, append)) return;
+  bool allow = true;
+  if (FGrid->OnOleDropURL) FGrid->OnOleDropURL(FGrid, r, c, Text, allow);
+  FGrid->HideDropArrows();
+  if (allow) FGrid->SetCellEx(FGrid->DisplayToRealCol(c), r, Text);
+}
+
+bool TGridDropTarget::Loadable(TDroppedFileKind Kind) const {
+  if (LoadFile) return true;
+  switch (Kind) {
+    case TDroppedFileKind::CSV:
+    case TDroppedFileKind::Spreadsheet:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TGridDropTarget::LoadDropped(TDroppedFileKind Kind, const String& FileName) {
+  if (LoadFile) {
+    LoadFile(Kind, FileName);
+    return;
+  }
+  switch (Kind) {
+    case TDroppedFileKind::CSV:
+      FGrid->LoadFromCSV(FileName);
+      break;
+    case TDroppedFileKind::Spreadsheet:
+      // A dropped workbook is read through the spreadsheet application.
+      FGrid->LoadFromXLS(FileName);
+      break;
+    default:
+      break;
+  }
+}
+
+void TGridDropTarget::DropFiles(TPoint Pt, TStrings* Files) {
+  FGrid->HideDropArrows();
+  if (!Files || Files->Count() != 1) return;
+  const String name = Files->Strings(0);
+  Integer c = -1, r = -1;
+  bool append = false;
+  CellAt(Pt, c, r, append);
+  bool allow = true;
+  if (FGrid->OnOleDropFile) FGrid->OnOleDropFile(FGrid, r, c, name, allow);
+  if (!allow) return;
+  const TDroppedFileKind kind = DroppedFileKind(name);
+  if (kind == TDroppedFileKind::None || !Loadable(kind)) return;
+  if (FGrid->OnOleDrop) FGrid->OnOleDrop(FGrid, -1, -1, name, allow);
+  if (!allow) return;
+  if (ConfirmReplace && !ConfirmReplace(name)) return;
+  LoadDropped(kind, name);
+}
+
+// ---- The grid's side
+
+void TRavUvuzovOvaz::OleColumnDragStart(Integer ACol, Integer AIndex, TCustomListBox* AList) {
+  FOleDragCol = ACol;
+  FOleDragIndex = AIndex;
+  FOleDragList = AList;
+}
+
+void TRavUvuzovOvaz::ShowDropArrow(TArrowDirection Dir, TPoint ScreenPt) {
+  if (!FArrows[Dir]) {
+    FArrows[Dir] = new TArrowWindow(this, Dir);
+    FArrows[Dir]->SetColor(FArrowColor);
+  }
+  FArrows[Dir]->ShowAt(ScreenPt.X, ScreenPt.Y);
+}
+
+bool SetGridOleDropTarget(TRavUvuzovOvaz* Grid, bool On) {
+  TDragDropSettings* s = Grid->DragDropSettings();
+  if (s->GridDropTarget()) {
+    if (Grid->HandleAllocated()) RevokeDragDrop(Grid->Handle());
+    s->SetGridDropTarget(nullptr);
+  }
+  s->SetOleDropTarget(On);
+  if (!On) return false;
+  auto target = std::make_unique<TGridDropTarget>(Grid);
+  target->SetAcceptText(s->OleAcceptText());
+  target->SetAcceptFiles(s->OleAcceptFiles());
+  target->SetAcceptURLs(s->OleAcceptURLs());
+  target->SetAcceptCols(s->OleColumnDragDrop() || s->OleColumnReorder());
+  const bool ok = RegisterDragDrop(Grid->Handle(), target.get()) == S_OK;
+  if (ok) s->SetGridDropTarget(std::move(target));
+  return ok;
+}

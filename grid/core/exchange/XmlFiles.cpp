@@ -1,0 +1,225 @@
+// The grid's XML files: records of fields written as UTF-8 text, and any document read into
+// cells through the XML DOM automation server.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "grid/core/model/CellRangeOperations.h"
+#include "grid/core/model/StringGrid.h"
+#include "platform/classes/Streams.h"
+#include "platform/os/AutomationServers.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/lists/Grids.h"
+
+namespace {
+
+// Element content. CR is a character reference so that a CR LF survives the parser's line-end
+// normalisation; characters XML 1.0 cannot hold at all are left out.
+String EscapeXml(const String& s) {
+  String r;
+  r.reserve(s.size());
+  for (Char c : s) {
+    switch (c) {
+      case u'&': r += u"&amp;"; break;
+      case u'>': r += u"&gt;"; break;
+      case u'<': r += u"&lt;"; break;
+      case u'"': r += u"&quot;"; break;
+      case u'\r': r += u"&#13;"; break;
+      default:
+        if (c < 0x20 && c != u'\t' && c != u'\n') break;
+        if (c == 0xFFFE || c == 0xFFFF) break;
+        r += c;
+    }
+  }
+  return r;
+}
+
+// After the parser has decoded the document's own entities: the escapes of old files, whose
+// writer put "$amp;" for "&" (and so wrote "&gt;" as "$amp;gt;" ...). Those files declared an
+// 8-bit encoding; in a UTF-8 file "$amp;" is text.
+String UnescapeOld(const String& s, bool OldFile) {
+  if (!OldFile || s.find(u"$amp;") == String::npos) return s;
+  String r = s;
+  r = StringReplace(r, u"$amp;", u"&", {rfReplaceAll});
+  r = StringReplace(r, u"&gt;", u">", {rfReplaceAll});
+  r = StringReplace(r, u"&lt;", u"<", {rfReplaceAll});
+  r = StringReplace(r, u"&quot;", u"\"", {rfReplaceAll});
+  return r;
+}
+
+// The node reader of LoadFromXML, walking the document through late-bound calls on the DOM's
+// node objects.
+struct TXmlReadState {
+  TRavUvuzovOvaz* G;
+  bool LevelToRow, LoadFieldDescr, FieldNames, OldFile;
+  Integer StartCol, StartRow, ColOfs = 0, RowOfs = 0, MaxCol = 0, MaxRow = 0, Level = 0;
+
+  void Grow(Integer c, Integer r) {
+    if (c >= G->ColCount()) G->SetColCount(c + 1);
+    if (r >= G->RowCount()) G->SetRowCount(r + 1);
+  }
+  void Put(const String& Name, const String& Value, bool NameNeedsDescr) {
+    const Integer c = StartCol + ColOfs, r = StartRow + RowOfs;
+    Grow(c, std::max(r, 0));
+    if (FieldNames && (!NameNeedsDescr || LoadFieldDescr) && G->Cells(c, 0).empty()) G->SetCells(c, 0, Name);
+    if (r >= 0) G->LoadCell(c, r, Value);
+    MaxCol = std::max(MaxCol, c);
+    MaxRow = std::max(MaxRow, r);
+    ++ColOfs;
+  }
+  static Integer Length(const Variant& List) { return OleGet(List, u"length").AsInteger(); }
+  static Variant Item(const Variant& List, Integer i) { return OleGet(List, u"item", {Variant(i)}); }
+  static String Str(const Variant& Node, const String& Member) { return VarToStr(OleGet(Node, Member)); }
+
+  void Read(const Variant& N) {
+    bool advanced = false;
+    // Only elements have an attribute collection.
+    const Variant attributes = OleGet(N, u"attributes");
+    const bool element = VarType(attributes) == varDispatch;
+    const Integer attributeCount = element ? Length(attributes) : 0;
+    for (Integer k = 0; k < attributeCount; ++k) {
+      const Variant a = Item(attributes, k);
+      Put(Str(a, u"nodeName"), UnescapeOld(Str(a, u"text"), OldFile), false);
+    }
+    if (LevelToRow && attributeCount > 0) {
+      ++RowOfs;
+      ColOfs = Level;
+      advanced = true;
+    }
+    const Variant kids = OleGet(N, u"childNodes");
+    const Integer kidCount = Length(kids);
+    if (kidCount > 1) {
+      // A new row starts at the level's column, so sibling subtrees line up.
+      if (LevelToRow && !advanced) {
+        ++RowOfs;
+        ColOfs = Level;
+      }
+      ++Level;
+      for (Integer i = 0; i < kidCount; ++i) Read(Item(kids, i));
+      --Level;
+    } else if (kidCount == 1 || (element && attributeCount == 0)) {
+      // A leaf, or an element with one child; an empty element is an empty field, so the
+      // fields after it keep their columns.
+      String v = UnescapeOld(Str(N, u"text"), OldFile);
+      if (G->QuoteEmptyCells() && v == u"\"\"") v.clear();
+      Put(Str(N, u"nodeName"), v, true);
+    }
+  }
+};
+
+// An old file's 8-bit text as UTF-8 under a UTF-8 declaration, in a temporary file removed
+// when this goes.
+class TTranscodedCopy {
+ public:
+  TTranscodedCopy(const std::string& Bytes, size_t DeclEnd) : FName(GetTempFileName(GetTempPath(), u"xml")) {
+    const std::string utf8 =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"" + UTF8Encode(FromAnsi(std::string_view(Bytes).substr(DeclEnd)));
+    std::unique_ptr<TFileStream> out(new TFileStream(FName, fmCreate));
+    out->WriteBuffer(utf8.data(), Int64(utf8.size()));
+  }
+  ~TTranscodedCopy() { DeleteFile(FName); }
+  const String& FileName() const { return FName; }
+
+ private:
+  String FName;
+};
+
+}  // namespace
+
+void TRavUvuzovOvaz::SaveToXML(const String& FileName, const String& ListDescr, const String& RecordDescr,
+                                TStrings* FieldDescr, bool ExportEmptyCells) {
+  String text = u"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<" + ListDescr + u">\r\n";
+  ExportNotification(0, SaveStartRow(this));
+  const Integer h = FSaveHiddenCells ? NumHiddenColumns() : 0;
+  const Integer first = SaveStartCol(this), firstRow = SaveStartRow(this), lastRow = SaveEndRow(this);
+  Integer last = -1;
+  for (Integer r = firstRow; r <= lastRow; ++r) {
+    ExportNotification(5, r);
+    text += u"<" + RecordDescr + u">\r\n";
+    for (Integer c = first; c <= SaveEndCol(this) + h; ++c) {
+      const Integer real = DisplayToRealCol(c);
+      if (!IsBaseCell(real, r)) continue;
+      String t;
+      SaveCell(c, r, t);
+      if (t.empty() && !ExportEmptyCells) continue;
+      if (t.empty() && FQuoteEmptyCells) t = u"\"\"";
+      const Integer i = c - first;
+      const String tag = FieldDescr && i < FieldDescr->Count() ? FieldDescr->Strings(i) : u"FIELD" + IntToStr(i);
+      text += u"<" + tag + u">" + EscapeXml(t) + u"</" + tag + u">\r\n";
+    }
+    text += u"</" + RecordDescr + u">\r\n";
+    if (OnFileProgress) {
+      const Integer p = Integer(std::nearbyint(double(r) / std::max(1, lastRow - firstRow) * 100.0));
+      if (p != last) OnFileProgress(this, last = p);
+    }
+  }
+  text += u"</" + ListDescr + u">\r\n";
+  ExportNotification(2, -1);
+  std::unique_ptr<TFileStream> out;
+  try {
+    out.reset(new TFileStream(FileName, fmCreate));
+  } catch (const Exception&) {
+    throw EInvalidGridOperation(u"Cannot Create file " + FileName);
+  }
+  const std::string bytes = UTF8Encode(text);
+  out->WriteBuffer(bytes.data(), Int64(bytes.size()));
+}
+
+void TRavUvuzovOvaz::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr) {
+  if (!FileExists(FileName)) throw Exception(u"XML file not found");
+  Variant doc;
+  try {
+    doc = CreateAutomationObject(u"Microsoft.XMLDOM");
+  } catch (const Exception&) {
+    throw Exception(u"XMLDOM server component not found");
+  }
+  // The old writer declared an 8-bit encoding (ISO-8859-1 by default) over code page 1256 text
+  // and escaped "&" as "$amp;": such files are read as 1256 with those escapes undone.
+  std::string head;
+  {
+    std::unique_ptr<TFileStream> in(new TFileStream(FileName, fmOpenRead | fmShareDenyNone));
+    head.resize(size_t(std::min<Int64>(in->Size(), 256)));
+    in->ReadBuffer(head.data(), Int64(head.size()));
+  }
+  const size_t declEnd = head.compare(0, 5, "<?xml") == 0 ? head.find("?>") : std::string::npos;
+  bool oldFile = false;
+  if (declEnd != std::string::npos) {
+    const String decl = UpperCase(UTF8Decode(std::string_view(head).substr(0, declEnd)));
+    oldFile = decl.find(u"ISO-8859-1") != String::npos || decl.find(u"WINDOWS-1256") != String::npos;
+  }
+  std::unique_ptr<TTranscodedCopy> copy;
+  if (oldFile) {
+    std::unique_ptr<TFileStream> in(new TFileStream(FileName, fmOpenRead | fmShareDenyNone));
+    TBytes b = ReadAllBytes(in.get());
+    copy = std::make_unique<TTranscodedCopy>(std::string(reinterpret_cast<const char*>(b.data()), b.size()), declEnd);
+  }
+  OleGet(doc, u"load", {Variant(copy ? copy->FileName() : FileName)});
+  const Variant error = OleGet(doc, u"parseError");
+  const Integer code = OleGet(error, u"errorCode").AsInteger();
+  if (code != 0)
+    throw Exception(u"XMLDOM Parsing error " + IntToStr(code) + u" on line " + VarToStr(OleGet(error, u"line")));
+  copy.reset();
+  const bool fixedNames = SaveFixedCells() || SaveFixedRows();
+  TXmlReadState s{this, LevelToRow, LoadFieldDescr, fixedNames, oldFile, SaveStartCol(this),
+                  fixedNames && !LoadFieldDescr ? 0 : FixedRows()};
+  s.MaxCol = s.StartCol;
+  s.MaxRow = s.StartRow;
+  const Variant kids = OleGet(OleGet(doc, u"documentElement"), u"childNodes");
+  const Integer n = TXmlReadState::Length(kids);
+  for (Integer i = 0; i < n; ++i) {
+    const Variant kid = TXmlReadState::Item(kids, i);
+    s.ColOfs = 0;
+    s.Level = 1;
+    if (LevelToRow && i == 0) {
+      const Variant attributes = OleGet(kid, u"attributes");
+      if (VarType(attributes) != varDispatch || TXmlReadState::Length(attributes) == 0) s.RowOfs = -1;
+    }
+    s.Read(kid);
+    if (!LevelToRow) ++s.RowOfs;
+  }
+  SetColCount(s.MaxCol + 1);
+  SetRowCount(s.MaxRow + 1);
+  DoCellsLoaded();
+}

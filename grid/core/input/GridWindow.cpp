@@ -1,0 +1,343 @@
+// The grid's window side: its timer (incremental-search expiry, hover selection, blinking
+// text), the edit-done message, cancel mode during a header move, focus taken and given up,
+// size changes that re-stretch the stretch column, the scroll position and the version.
+#include <algorithm>
+#include <cmath>
+
+#include "drawing/ComponentVersion.h"
+#include "grid/core/input/SearchControls.h"
+#include "grid/core/model/ScrollBars.h"
+#include "grid/core/model/StringGrid.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/controls/Forms.h"
+
+namespace {
+
+constexpr UINT_PTR GridTimerId = 111;
+constexpr UINT_PTR PanTimerId = 999;
+constexpr Integer PanDeadZone = 5;
+
+// Pixels between two first scrolled columns (Horz) or rows, signed: positive when the view moved
+// on towards the end.
+Integer ScrollDistance(TRavUvuzovOvaz* G, bool Horz, Integer From, Integer To) {
+  const Integer lw = G->GridLineWidth();
+  Integer d = 0;
+  for (Integer i = std::min(From, To); i < std::max(From, To); ++i) d += (Horz ? G->ColWidths(i) : G->RowHeights(i)) + lw;
+  return To >= From ? d : -d;
+}
+
+// The background does not move with the cells: a picture fixed in the window is painted again
+// where it stands and where the moved view carried it; a tiled picture or a gradient, which
+// follow the window too, repaint the whole grid.
+void RepaintScrolledBackground(TRavUvuzovOvaz* G, Integer OldLeft, Integer OldTop) {
+  if (!G->HandleAllocated() || (OldLeft == G->LeftCol() && OldTop == G->TopRow())) return;
+  TBackGround* bg = G->BackGround();
+  const bool gradient = (bg->Display() == bdGradientHorz || bg->Display() == bdGradientVert) && bg->ColorTo() != clNone;
+  if (gradient || (bg->Display() == bdTile && !bg->Bitmap()->Empty())) {
+    G->Invalidate();
+    return;
+  }
+  if (bg->Display() != bdFixed || bg->Bitmap()->Empty()) return;
+  TRect now(bg->Left(), bg->Top(), bg->Left() + bg->Bitmap()->Width(), bg->Top() + bg->Bitmap()->Height());
+  TRect moved = now;
+  const Integer dx = ScrollDistance(G, true, OldLeft, G->LeftCol()), dy = ScrollDistance(G, false, OldTop, G->TopRow());
+  OffsetRect(&moved, G->UseRightToLeftAlignment() ? dx : -dx, -dy);
+  ::InvalidateRect(G->Handle(), &now, false);
+  ::InvalidateRect(G->Handle(), &moved, false);
+}
+
+}  // namespace
+
+Integer TRavUvuzovOvaz::GetVersionNr() { return 100664324; }
+
+String TRavUvuzovOvaz::GetVersionString() {
+  return VersionNumberText(Cardinal(GetVersionNr())) + u" Mar, 2012";
+}
+
+void TRavUvuzovOvaz::CreateWnd() {
+  TBaseGrid::CreateWnd();
+  FGridTimerID = SetTimer(Handle(), GridTimerId, 500, nullptr);
+  if (FBalloon->Enable()) BalloonInit();
+  // The window's client area (inside its border) is known from now on.
+  if (FColumnSize->Stretch() && FColumnSize->StretchColumn() < ColCount()) StretchColumn(FColumnSize->StretchColumn());
+  if (TGridScrollBars* s = FindGridScrollBars(this)) s->WindowCreated();
+  // Controls attached to cells before the window existed find their cells now.
+  CellControlsUpdate(false);
+}
+
+void TRavUvuzovOvaz::StartPanning(TPoint Origin) {
+  wheelpan = true;
+  wheelpanpos = Origin;
+  if (!HandleAllocated()) return;
+  SetTimer(Handle(), PanTimerId, 10, nullptr);
+  SetCapture(Handle());
+}
+
+void TRavUvuzovOvaz::StopPanning() {
+  if (!wheelpan) return;
+  wheelpan = false;
+  if (!HandleAllocated()) return;
+  KillTimer(Handle(), PanTimerId);
+  if (GetCapture() == Handle()) ReleaseCapture();
+  Invalidate();
+}
+
+void TRavUvuzovOvaz::PanTick() {
+  TPoint p;
+  GetCursorPos(&p);
+  p = ScreenToClient(p);
+  Integer dy = 0, dx = 0;
+  if (FIntelliPan != ipHorizontal) dy = p.Y < wheelpanpos.Y - PanDeadZone ? -1 : (p.Y > wheelpanpos.Y + PanDeadZone ? 1 : 0);
+  if (FIntelliPan != ipVertical) dx = p.X < wheelpanpos.X - PanDeadZone ? -1 : (p.X > wheelpanpos.X + PanDeadZone ? 1 : 0);
+  // Left and right by what the user sees.
+  if (UseRightToLeftAlignment()) dx = -dx;
+  const Integer lastCol = ColCount() - FFixedRightCols - 1, lastRow = std::max(LastNormalRow(), TBaseGrid::FixedRows());
+  const TGridRect before = Selection();
+  if (FMouseActions->WheelAction() == waScroll) {
+    if (dx < 0 && LeftCol() > TBaseGrid::FixedCols()) SetLeftCol(LeftCol() - 1);
+    if (dx > 0 && LeftCol() < ColCount() - VisibleColCount()) SetLeftCol(LeftCol() + 1);
+    if (dy < 0 && TopRow() > TBaseGrid::FixedRows()) SetTopRow(TopRow() - 1);
+    if (dy > 0 && TopRow() < RowCount() - VisibleRowCount()) SetTopRow(TopRow() + 1);
+  } else {
+    const Integer c = std::clamp(Col() + dx, TBaseGrid::FixedCols(), std::max(lastCol, TBaseGrid::FixedCols()));
+    const Integer r = std::clamp(Row() + dy, TBaseGrid::FixedRows(), lastRow);
+    if (r != Row() && r < RowCount()) SetRow(r);
+    if (c != Col() && c < ColCount()) SetCol(c);
+  }
+  const TGridRect after = Selection();
+  if (!(after == before)) DoSelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+}
+
+void TRavUvuzovOvaz::WMDestroy(TMessage& Message) {
+  StopPanning();
+  if (FGridTimerID) {
+    KillTimer(Handle(), GridTimerId);
+    FGridTimerID = 0;
+  }
+  StopDragScroll();
+  TBaseGrid::WMDestroy(Message);
+}
+
+void TRavUvuzovOvaz::GridTimerTick() {
+  ++FTimerTicks;
+  if (FNavigation->AutoGotoIncremental()) {
+    if (++SearchTics >= 4) {
+      SearchInc.clear();
+      SearchTics = 0;
+    }
+  }
+  if (FHovering && !ComponentState().Contains(csDesigning) && HandleAllocated()) {
+    TPoint p;
+    GetCursorPos(&p);
+    if (WindowFromPoint(p) == Handle()) {
+      TPoint c = ScreenToClient(p);
+      TGridCoord g = MouseCoord(c.X, c.Y);
+      if (g.X >= TBaseGrid::FixedCols() && g.X < ColCount() && g.Y >= TBaseGrid::FixedRows() && g.Y < RowCount()) {
+        if (CanFocus()) SetFocus();
+        if (g.Y != Row()) SetRow(g.Y);
+        if (g.X != Col()) SetCol(g.X);
+      }
+    }
+  }
+  if (FEnableBlink) {
+    FGridBlink = !FGridBlink;
+    for (Integer r = TopRow(); r < std::min(TopRow() + VisibleRowCount(), RowCount()); ++r)
+      for (Integer c = LeftCol(); c < std::min(LeftCol() + VisibleColCount() + NumHiddenColumns(), TotalColCount()); ++c)
+        if (AnsiUpperCase(Cells(c, r)).find(u"<BLI") != String::npos) RepaintCell(c, r);
+  }
+}
+
+void TRavUvuzovOvaz::WndProc(TMessage& Message) {
+  if (FEditDoneMessage && Message.Msg == FEditDoneMessage) {
+    if (OnEditCellDone) OnEditCellDone(this, Integer(Message.WParam), Integer(Message.LParam));
+    if (FMouseActions->EditOnDblClickOnly()) {
+      HideInplaceEdit();
+      FEditMode = false;
+      TGridOptions o = Options();
+      o.Exclude(goEditing);
+      SetOptions(o);
+    }
+    return;
+  }
+  if (Message.Msg == WM_TIMER && Message.WParam == GridTimerId) {
+    GridTimerTick();
+    return;
+  }
+  // Middle-button panning: a middle press starts it, any button or key ends it.
+  if (FIntelliPan != ipNone) {
+    if (wheelpan && Message.Msg == WM_TIMER && Message.WParam == PanTimerId) {
+      PanTick();
+      return;
+    }
+    const bool press = Message.Msg == WM_MBUTTONDOWN || Message.Msg == WM_LBUTTONDOWN ||
+                       Message.Msg == WM_RBUTTONDOWN || Message.Msg == WM_KEYDOWN;
+    if (wheelpan && press) {
+      StopPanning();
+      if (Message.Msg == WM_MBUTTONDOWN) return;
+    } else if (!wheelpan && Message.Msg == WM_MBUTTONDOWN && RowCount() > TBaseGrid::FixedRows()) {
+      StartPanning(TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
+    }
+  }
+  if (Message.Msg == WM_CANCELMODE && FEnhRowColMove && (FGridState == gsRowMoving || FGridState == gsColMoving)) {
+    if (Screen) Screen->SetCursor(crDefault);
+    StopDragScroll();
+    EndMoveFeedback();
+    FGridState = gsNormal;
+  }
+  TBaseGrid::WndProc(Message);
+  if (Message.Msg == CM_MOUSELEAVE) HooksMouseLeave();
+}
+
+// ---- Focus
+
+void TRavUvuzovOvaz::WMSetFocus(TMessage& Message) {
+  TBaseGrid::WMSetFocus(Message);
+  // The focus came back from an external editor's pop-up: the grid opens nothing for it. The
+  // flag covers this one change, or the grid would never open its editor on focus again.
+  if (FInvokedFocusChange) {
+    FInvokedFocusChange = false;
+    return;
+  }
+  if (HasCheckBox(DisplayToRealCol(Col()), Row())) return;
+  if (FNavigation->AlwaysEdit() && !FEditMode && FGridState != gsRowMoving && FGridState != gsColMoving &&
+      FEditControl == edNormal && !IsControlCell(Col(), Row())) {
+    bool allowed = true;
+    CheckCanEdit(DisplayToRealCol(Col()), Row(), allowed);
+    if (allowed && IsEditable(Col(), Row()) && Col() >= LeftCol() && Col() <= LeftCol() + VisibleColCount() &&
+        Row() >= TopRow() && Row() <= TopRow() + VisibleRowCount()) {
+      ShowInplaceEdit();
+      Message.Result = 0;
+    }
+  }
+}
+
+void TRavUvuzovOvaz::WMKillFocus(TMessage& Message) {
+  if (FBlockKill) {
+    Message.Result = 1;
+    return;
+  }
+  TBaseGrid::WMKillFocus(Message);
+}
+
+void TRavUvuzovOvaz::DoEnter() {
+  if (FBlockFocus) return;
+  TScopeExit remember([this] {
+    if (Col() < ColCount() && Row() < RowCount()) StoreOldCellValue(Col(), Row());
+  });
+  TBaseGrid::DoEnter();
+  if (Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit()) SelectCell(Col(), Row());
+}
+
+void TRavUvuzovOvaz::DoExit() {
+  if (!FBlockKill) TBaseGrid::DoExit();
+}
+
+// ---- Size and scrolling
+
+void TRavUvuzovOvaz::WMSize(TMessage& Message) {
+  TBaseGrid::WMSize(Message);
+  // The search bar keeps to the bottom edge; its controls follow a new width (mirrored ones
+  // are placed from the right edge).
+  if (FSearchPanel && FSearchFooter->Visible()) {
+    FSearchPanel->SetHeight(33);
+    FSearchPanel->SetHeight(32);
+    FSearchPanel->SetAlign(alBottom);
+    FSearchPanel->LayoutControls();
+  }
+  if (FColumnSize->Stretch()) {
+    const Integer idx = FColumnSize->StretchColumn();
+    // A stretch column that no longer exists (columns were removed) is left alone.
+    if (idx < ColCount()) StretchColumn(idx);
+  }
+  // A new size shows more or fewer cells.
+  CellControlsUpdate(false);
+}
+
+void TRavUvuzovOvaz::TopLeftChanged() {
+  TBaseGrid::TopLeftChanged();
+  RepaintScrolledBackground(this, FOldLeftCol, FOldTopRow);
+  FOldLeftCol = LeftCol();
+  FOldTopRow = TopRow();
+  if (TGridScrollBars* s = FindGridScrollBars(this)) s->TopLeftMoved();
+  CellControlsUpdate(false);
+  if (TRavUvuzovOvaz* sync = FSyncGrid->Grid()) {
+    if (FSyncGrid->ScrollVertical() && TopRow() < sync->RowCount()) sync->SetTopRow(TopRow());
+    if (FSyncGrid->ScrollHorizontal() && LeftCol() < sync->ColCount()) sync->SetLeftCol(LeftCol());
+  }
+}
+
+Integer TRavUvuzovOvaz::ClientRowsHeight() {
+  const Integer h = TBaseGrid::ClientRowsHeight();
+  if (!FFloatingFooter->Visible() || !FooterPanel() || !FooterPanel()->Visible()) return h;
+  return std::max(0, h - FooterPanel()->Height());
+}
+
+void TRavUvuzovOvaz::WMSetCursor(TMessage& Message) { TBaseGrid::WMSetCursor(Message); }
+
+// ---- Painting and the wheel
+
+void TRavUvuzovOvaz::WMPaint(TMessage& Message) {
+  // Suppressed while an update lock is held; the area stays to be painted at the unlock.
+  if (FUpdateCount >= 1) {
+    Message.Result = 0;
+    return;
+  }
+  TBaseGrid::WMPaint(Message);
+}
+
+void TRavUvuzovOvaz::WMMouseWheel(TMessage& Message) {
+  const Integer delta = GET_WHEEL_DELTA_WPARAM(Message.WParam);
+  // The parent is asked first.
+  if (Parent() && Parent()->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam) != 0) {
+    Message.Result = 1;
+    return;
+  }
+  if (!FEnableWheel) {
+    TBaseGrid::WMMouseWheel(Message);
+    return;
+  }
+  if (FFixedRowAlways && RowCount() == 1) return;
+  const bool towardUser = delta < 0;
+  Integer step = FMouseActions->WheelIncrement();
+  if (step < 1) step = Mouse ? std::max(Mouse->WheelScrollLines(), 1) : 3;
+  const TGridRect before = Selection();
+  if (FMouseActions->WheelAction() == waScroll) {
+    if (towardUser) {
+      if (TopRow() < RowCount() - VisibleRowCount())
+        SetTopRow(std::min(TopRow() + step, std::max(RowCount() - VisibleRowCount(), TBaseGrid::FixedRows())));
+    } else {
+      SetTopRow(std::max(TopRow() - step, TBaseGrid::FixedRows()));
+    }
+  } else {
+    const Integer target =
+        std::clamp(Row() + (towardUser ? step : -step), TBaseGrid::FixedRows(), std::max(LastNormalRow(), 0));
+    const Integer left = LeftCol();
+    {
+      StartUpdate();
+      TScopeExit reset([this] { ResetUpdate(); });
+      if (FMouseActions->DisjunctRowSelect()) ClearRowSelect();
+      if (target != Row() && target < RowCount()) SetRow(target);
+      // Stopped short (a row refused the cursor): halfway, rounded to even.
+      if (Row() != target) {
+        const Integer half = Integer(std::nearbyint((Row() + target) / 2.0));
+        if (half != Row() && half >= TBaseGrid::FixedRows() && half < RowCount()) SetRow(half);
+      }
+      if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) SetLeftCol(left);
+    }
+    Invalidate();
+  }
+  bool handled = true;
+  MouseWheelScrolled(towardUser ? step : -step, handled);
+  Message.Result = 1;
+  if (handled && (FMouseActions->WheelIncrement() != 0 || FMouseActions->DisjunctRowSelect())) {
+    bool h = false;
+    const TShiftState shift = FMouseActions->DisjunctRowSelect() ? KeysToShiftState(LOWORD(Message.WParam)) : TShiftState();
+    const TPoint pos = FMouseActions->DisjunctRowSelect() ? TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam))
+                                                          : TPoint(0, 0);
+    if (towardUser && OnMouseWheelDown) OnMouseWheelDown(this, shift, pos, h);
+    if (!towardUser && OnMouseWheelUp) OnMouseWheelUp(this, shift, pos, h);
+  }
+  const TGridRect after = Selection();
+  if (!(after == before)) DoSelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+}

@@ -1,0 +1,817 @@
+// How the grid answers the mouse buttons and the pointer: what a press selects (cells, whole
+// rows or columns from their headers, disjunct rows and columns), which cell graphic it works
+// (check boxes, radio groups, buttons), when a click event fires, column sizing with its hint,
+// header-row click sorting, double clicks and the right button. Rows and columns dragged by
+// their headers are in HeaderDrag.cpp.
+#include <algorithm>
+
+#include "drawing/GridText.h"
+#include "drawing/MarkupText.h"
+#include "grid/core/input/BalloonWindow.h"
+#include "grid/core/model/GridGuards.h"
+#include "grid/core/model/StringGrid.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Timers.h"
+
+namespace {
+
+// The modifiers of a mouse message: Shift and Ctrl as the message carries them, Alt live.
+TShiftState MessageShift(const TMessage& Message) {
+  TShiftState s;
+  if ((Message.WParam & MK_SHIFT) || GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
+  if (GetKeyState(VK_MENU) < 0) s.Include(ssAlt);
+  if ((Message.WParam & MK_CONTROL) || GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
+  return s;
+}
+
+}  // namespace
+
+bool TRavUvuzovOvaz::IsInCheckBox(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  if (!FMouseActions->PreciseCheckBoxCheck()) return true;
+  TPoint b = BaseCell(ACol, ARow);
+  TRect r = CellRect(RealToDisplayCol(b.X), b.Y);
+  // A 15-pixel box at the cell's leading edge, centred vertically.
+  const Integer size = 15, top = r.Top + (r.Height() - size) / 2;
+  TRect box = UseRightToLeftAlignment() ? TRect(r.Right - 2 - size, top, r.Right - 2, top + size)
+                                        : TRect(r.Left + 2, top, r.Left + 2 + size, top + size);
+  return X >= box.Left && X < box.Right && Y >= box.Top && Y < box.Bottom;
+}
+
+void TRavUvuzovOvaz::HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift, const TGridRect& Sel0) {
+  const Integer fixedCols = TBaseGrid::FixedCols(), fixedRows = TBaseGrid::FixedRows();
+  const bool inFixedRows = ARow < fixedRows, inFixedCols = ACol < fixedCols;
+  if (inFixedRows && inFixedCols) {
+    if (FMouseActions->AllSelect() && Options().Contains(goRangeSelect) && FMouseSelectMode == msAll) {
+      if (CanFocus() && HandleAllocated()) SetFocus();
+      TGridRect all{fixedCols, fixedRows, ColCount() - 1, RowCount() - 1};
+      MouseSelectionChanging(all);
+      auto force = ForcedSelection(FForceSel);
+      SetSelection(all);
+    }
+    return;
+  }
+  if (inFixedCols && !inFixedRows && FMouseActions->RowSelect() && FMouseSelectMode == msRow) {
+    if (FEditMode) HideInplaceEdit();
+    if (FMouseActions->DisjunctCellSelect()) ClearSelectedCells();
+    // With Shift the rows from the selection's top row on.
+    const Integer anchor = Shift.Contains(ssShift) ? Sel0.Top : ARow;
+    {
+      auto force = ForcedSelection(FForceSel);
+      SetSelection(TGridRect{fixedCols, anchor, ColCount() - 1, ARow});
+    }
+    FMouseSelectStart = anchor;
+  } else if (inFixedRows && !inFixedCols && FMouseActions->ColSelect() && Options().Contains(goRangeSelect) &&
+             FMouseSelectMode == msColumn) {
+    if (FEditMode) HideInplaceEdit();
+    if (FMouseActions->DisjunctCellSelect()) ClearSelectedCells();
+    Integer from = ACol;
+    if (Shift.Contains(ssShift)) from = ACol < Sel0.Left ? Sel0.Right : Sel0.Left;
+    {
+      auto force = ForcedSelection(FForceSel);
+      SetSelection(TGridRect{from, fixedRows, ACol, RowCount() - 1});
+    }
+    FMouseSelectStart = from;
+  }
+  if (inFixedRows && !inFixedCols)
+    Movecell = ACol;
+  else if (inFixedCols && !inFixedRows)
+    Movecell = ARow;
+}
+
+// The state of a new press, and the cell whose trailing edge a sizing drag would move: the one
+// just before the press.
+void TRavUvuzovOvaz::StartPress(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  SearchInc.clear();
+  FMoveColInd = FMoveRowInd = -1;
+  FSelectionClick = false;
+  FPushedCellButton = {-1, -1};
+  FOldKeepLeftCol = LeftCol();
+  FOldTopRowPress = TopRow();
+  const Integer back = UseRightToLeftAlignment() ? 5 : -5;
+  TGridCoord sizing = ARow == 0 ? MouseCoord(X + back, Y) : (ACol == 0 ? MouseCoord(X, Y - 4) : MouseCoord(X + back, Y - 4));
+  Colclicked = sizing.X;
+  Rowclicked = sizing.Y;
+  if (Colclicked >= 0 && Rowclicked >= 0) {
+    Colclickedsize = ColWidths(Colclicked);
+    Rowclickedsize = RowHeights(Rowclicked);
+  }
+  Clickposx = X;
+  Clickposy = Y;
+}
+
+// A radio group takes the press: the item under the pointer becomes the cell's.
+void TRavUvuzovOvaz::PressRadioGroup(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y) {
+  (void)RealCol;
+  if (FEditMode) HideInplaceEdit();
+  RadioGroupClick(ACol, ARow, X, Y);
+  if (CanFocus() && HandleAllocated()) SetFocus();
+}
+
+// A cell with a button or an expand button becomes current; a press on the button holds it
+// (until the release). Returns whether the press was on the button.
+bool TRavUvuzovOvaz::PressCellButton(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y, bool InFixed) {
+  if (FEditMode) HideInplaceEdit();
+  if (!InFixed) {
+    auto force = ForcedSelection(FForceSel);
+    GotoCell(ACol, ARow);
+  }
+  TRect br = HasExpand(RealCol, ARow) ? GetCellExpandRect(RealCol, ARow) : GetButtonRect(RealCol, ARow);
+  if (!(X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom)) return false;
+  FPushedCellButton = {ACol, ARow};
+  if (HandleAllocated()) SetCapture(Handle());
+  if (OnClickCell) OnClickCell(this, ARow, ACol);
+  return true;
+}
+
+// Disjunct rows and columns: Ctrl (or the no-Ctrl mode) toggles, a plain press starts anew.
+// Shift on a row extends the selection from its anchor; the press ends there (returns True).
+bool TRavUvuzovOvaz::PressDisjunct(TMessage& Message, Integer ACol, Integer ARow, TShiftState Shift,
+                                   const TGridRect& Sel0) {
+  const bool normalRow = ARow >= TBaseGrid::FixedRows() && ARow <= LastNormalRow();
+  if (FMouseActions->DisjunctRowSelect() && normalRow) {
+    if (Shift.Contains(ssShift)) {
+      TBaseGrid::WMLButtonDown(Message);
+      SetSelection(TGridRect{ACol, ARow, Sel0.Left, Sel0.Top});
+      return true;
+    }
+    if (Shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
+      if (RowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow)) FDeselectState = true;
+    } else {
+      FMouseDown = true;
+      if (!Shift.Contains(ssAlt)) ClearRowSelect();
+    }
+  }
+  if (FMouseActions->DisjunctColSelect() && ACol >= TBaseGrid::FixedCols()) {
+    if (Shift.Contains(ssCtrl)) {
+      if (ColSelect(ACol)) FDeselectState = true;
+    } else {
+      FMouseDown = true;
+      ClearColSelect();
+    }
+  }
+  return false;
+}
+
+// A check box or radio button cell toggled by a press inside its box.
+void TRavUvuzovOvaz::PressCheckBox(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y, TShiftState Shift,
+                                   bool InFixed) {
+  if (FEditMode) HideInplaceEdit();
+  if (CanFocus() && HandleAllocated()) SetFocus();
+  if (HasRadioButton(RealCol, ARow)) {
+    ToggleRadioButtonCell(RealCol, ARow, true);
+    if (OnRadioButtonClick) OnRadioButtonClick(this, RealCol, ARow);
+  } else {
+    ToggleCheckBoxCell(RealCol, ARow);
+  }
+  if (FShowModified->Enabled()) {
+    SetRowModified(RealRowIndex(ARow), true);
+    RepaintCell(0, ARow);
+  }
+  bool state = false;
+  // The state is asked of the real row (rows above may be hidden).
+  GetCheckBoxState(RealCol, RealRowIndex(ARow), state);
+  if (!FNavigation->AlwaysEdit() && !InFixed) {
+    auto force = ForcedSelection(FForceSel);
+    GotoCell(ACol, ARow);
+  }
+  DoCheckBoxClick(ACol, ARow, state);
+  if (OnMouseDown) OnMouseDown(this, mbLeft, Shift, X, Y);
+}
+
+// Header presses also reach the platform grid: sizing and moving start there.
+void TRavUvuzovOvaz::PressFixedCell(TMessage& Message, Integer ACol, Integer ARow, Integer X, Integer Y) {
+  TBaseGrid::WMLButtonDown(Message);
+  // A press on a header's sizing edge is no click on the header.
+  TRect hr = CellRect(ACol, ARow);
+  const bool onEdge =
+      ARow < TBaseGrid::FixedRows() && Options().Contains(goColSizing) && (X - hr.Left < 4 || hr.Right - 1 - X < 4);
+  if (!onEdge && !(FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1))
+    if (OnClickCell) OnClickCell(this, ARow, ACol);
+  // A header cell edited on a single click.
+  if (FGridState != gsColSizing && FGridState != gsRowSizing) FixedEditOnPress(mbLeft, ACol, ARow, X, Y);
+}
+
+// A normal cell: the platform grid's press (AlwaysEdit held off), the click, and the direct
+// edit of the pressed cell (the cell change asked of the events).
+void TRavUvuzovOvaz::PressNormalCell(TMessage& Message, Integer ACol, Integer ARow, Integer PressedCol,
+                                     Integer PressedRow, Integer X, bool CanEdit) {
+  {
+    const bool always = FNavigation->AlwaysEdit();
+    FNavigation->SetAlwaysEdit(false);
+    TScopeExit restore([&] { FNavigation->SetAlwaysEdit(always); });
+    if (!FSelHidden) TBaseGrid::WMLButtonDown(Message);
+  }
+  if (OnClickCell) OnClickCell(this, ARow, ACol);
+  if (OnCellValidate) StoreOldCellValue(Col(), Row());
+  TRect cr = CellRect(ACol, ARow);
+  if (CanEdit && FMouseActions->DirectEdit() && X > cr.Left + 3 && X < cr.Right - 3 && !IsControlCell(ACol, ARow)) {
+    bool allow = true;
+    if (ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, allow);
+    if (ACol != Col() && OnColChanging) OnColChanging(this, Col(), ACol, allow);
+    if ((ARow != Row() || ACol != Col()) && OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, allow);
+    if (allow) {
+      const Integer c = IsBaseCell(DisplayToRealCol(PressedCol), PressedRow) ? PressedCol : ACol;
+      GotoCell(c, PressedRow == ARow ? PressedRow : ARow);
+      StoreOldCellValue(Col(), Row());
+      ShowInplaceEdit();
+    }
+  }
+}
+
+void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
+  const Integer X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
+  const TShiftState shift = MessageShift(Message);
+  TGridCoord hit = MouseCoord(X, Y);
+  Integer ACol = hit.X, ARow = hit.Y;
+  const TGridRect sel0 = Selection();
+  // 1.
+  FDoOnClick = FMouseDownMove = FMouseKeepDown = true;
+  // 2, 6. The selection's resize handle.
+  if (PressSelectionResizer(Message, X, Y)) return;
+  // 3. A press outside the selection starts a range, not an edit.
+  if (Options().Contains(goEditing) && FMouseActions->RangeSelectAndEdit() &&
+      !(ACol >= sel0.Left && ACol <= sel0.Right && ARow >= sel0.Top && ARow <= sel0.Bottom)) {
+    TGridOptions o = Options();
+    o.Exclude(goEditing);
+    SetOptions(o);
+  }
+  // 4.
+  if (ACol >= 0 && ARow >= 0 && OnCanClickCell) {
+    bool allow = true;
+    OnCanClickCell(this, ARow, ACol, allow);
+    if (!allow) return;
+  }
+  // 7.
+  if (FMouseActions->DisjunctCellSelect() && !shift.Contains(ssCtrl) && ACol >= 0 && ARow >= 0 &&
+      !IsFixed(DisplayToRealCol(ACol), ARow)) {
+    ClearSelectedCells();
+    Invalidate();
+  }
+  // 8, 9.
+  StartPress(ACol, ARow, X, Y);
+  // The press mode of a pointer that arrives without moving first.
+  if (FMouseSelectMode == msNormal) MouseMove(TShiftState(), X, Y);
+  // 10.
+  bool inFixed = ACol >= 0 && ARow >= 0 && (ARow < TBaseGrid::FixedRows() || ACol < TBaseGrid::FixedCols());
+  // 11. Outside the cells.
+  if (ACol < 0 || ARow < 0) {
+    HideInplaceEdit();
+    if (!FFixedRowAlways) TBaseGrid::WMLButtonDown(Message);
+    return;
+  }
+  // 12.
+  const Integer pressedCol = ACol, pressedRow = ARow;
+  const Integer realCol = DisplayToRealCol(ACol);
+  {
+    TPoint b = BaseCell(realCol, ARow);
+    ACol = RealToDisplayCol(b.X);
+    ARow = b.Y;
+  }
+  // 14.
+  if (inFixed || IsFixed(realCol, ARow)) {
+    if (FEditMode) HideInplaceEdit();
+    inFixed = true;
+  }
+  // 16. Cell graphics that take the press.
+  if (!ComponentState().Contains(csDesigning) && PressNodeOrRating(ACol, ARow, realCol, X, Y, shift)) return;
+  if (IsRadio(realCol, ARow) && IsEditable(ACol, ARow)) {
+    PressRadioGroup(ACol, ARow, realCol, X, Y);
+    return;
+  }
+  // A press on the selection waits to see whether it becomes a drag.
+  if (!ComponentState().Contains(csDesigning) && PressDragSource(ACol, ARow, X, Y, shift)) return;
+  if ((HasButton(realCol, ARow) || HasExpand(realCol, ARow)) && PressCellButton(ACol, ARow, realCol, X, Y, inFixed))
+    return;
+  // 17.
+  if (ACol >= ColCount()) return;
+  if (ARow >= RowCount()) {
+    TBaseGrid::WMLButtonDown(Message);
+    return;
+  }
+  // 18.
+  {
+    TRect rs = Colclicked >= 0 && Rowclicked >= 0 ? CellRect(Colclicked, Rowclicked) : TRect();
+    Clickposdx = X - (UseRightToLeftAlignment() ? rs.Left : rs.Right);
+    Clickposdy = Y - rs.Bottom;
+  }
+  // 19, 20. Disjunct rows and columns.
+  if (PressDisjunct(Message, ACol, ARow, shift, sel0)) return;
+  // 21. Links and form controls in markup text.
+  if (PressAnchor(ACol, ARow, realCol, pressedCol, pressedRow, X, Y)) return;
+  // 22. Header selection.
+  Movecell = -1;
+  HeaderSelect(ACol, ARow, shift, sel0);
+  // 23.
+  {
+    TRect r = CellRect(ACol, ARow);
+    MoveOfsX = X - r.Left;
+    MoveOfsY = Y - r.Top;
+  }
+  bool canEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+  CheckCanEdit(realCol, ARow, canEdit);
+  // 24. Check boxes and radio buttons.
+  if ((canEdit || ControlLook()->CheckAlwaysActive() || (ACol == 0 && FMouseActions->HotmailRowSelect())) &&
+      (HasCheckBox(realCol, ARow) || HasRadioButton(realCol, ARow)) && IsInCheckBox(realCol, ARow, X, Y)) {
+    PressCheckBox(ACol, ARow, realCol, X, Y, shift, inFixed);
+    return;
+  }
+  // 25.
+  if (canEdit && FMouseActions->DirectEdit()) {
+    if (FEditMode) HideInplaceEdit();
+    if (CanFocus() && HandleAllocated()) SetFocus();
+  }
+  // 27, 28, 29.
+  if (inFixed)
+    PressFixedCell(Message, ACol, ARow, X, Y);
+  else
+    PressNormalCell(Message, ACol, ARow, pressedCol, pressedRow, X, canEdit);
+}
+
+// A held cell button released over its cell's button (or expand button) clicks it. Returns
+// whether it did.
+bool TRavUvuzovOvaz::ReleaseCellButton(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  const TGridCoord held = FPushedCellButton;
+  FPushedCellButton = {-1, -1};
+  ReleaseCapture();
+  const Integer hr = DisplayToRealCol(held.X);
+  if (!(ACol >= 0 && ARow >= 0 && (Options().Contains(goEditing) || IsCellEnabled(hr, held.Y)))) return false;
+  TRect br = GetButtonRect(DisplayToRealCol(ACol), ARow);
+  if (X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) {
+    DoButtonClick(hr, held.Y);
+    return true;
+  }
+  TRect er = GetCellExpandRect(DisplayToRealCol(ACol), ARow);
+  if (X >= er.Left && X < er.Right && Y >= er.Top && Y < er.Bottom) {
+    DoExpandClick(hr, held.Y, ToggleExpand(hr, held.Y));
+    return true;
+  }
+  return false;
+}
+
+// Disjunct rows and columns take those of the selection; a Ctrl press on a selected one drops
+// it.
+void TRavUvuzovOvaz::ReleaseDisjunct(Integer ACol, Integer ARow) {
+  if (FMouseActions->DisjunctRowSelect() && ACol >= 0) {
+    const TGridRect s = Selection();
+    const bool persistent = FMouseActions->RowSelectPersistent();
+    if (!(ACol == 0 && FMouseActions->HotmailRowSelect()))
+      for (Integer r = std::max(s.Top, TBaseGrid::FixedRows()); r <= std::min(s.Bottom, LastNormalRow()); ++r)
+        if (!FDeselectState || r != ARow) SetRowSelect(persistent ? RealRowIndex(r) : r, true);
+    if (FDeselectState && ARow >= TBaseGrid::FixedRows() && ARow <= LastNormalRow())
+      SetRowSelect(persistent ? RealRowIndex(ARow) : ARow, false);
+    FDeselectState = false;
+  }
+  if (FMouseActions->DisjunctColSelect() && ACol >= 0) {
+    const TGridRect s = Selection();
+    for (Integer c = std::max(s.Left, TBaseGrid::FixedCols()); c <= std::min(s.Right, ColCount() - FFixedRightCols - 1);
+         ++c)
+      if (!FDeselectState || c != ACol) SetColSelect(c, true);
+    if (FDeselectState && ACol >= TBaseGrid::FixedCols() && ACol < ColCount() - FFixedRightCols)
+      SetColSelect(ACol, false);
+    FDeselectState = false;
+  }
+}
+
+// A header move that was refused, or that would land on the floating footer, moves nothing.
+void TRavUvuzovOvaz::EndHeaderMove(Integer ACol, Integer ARow) {
+  bool refuse = false;
+  if (FGridState == gsColMoving) {
+    if (ACol < TBaseGrid::FixedCols() || ACol == Movecell) refuse = true;
+    if (OnColumnMoving && ACol >= 0) {
+      bool allow = true;
+      OnColumnMoving(this, ACol, allow);
+      refuse = refuse || !allow;
+    }
+  } else {
+    if (ARow < TBaseGrid::FixedRows() || ARow == Movecell || ARow > LastNormalRow()) refuse = true;
+    if (OnRowMoving && ARow >= 0) {
+      bool allow = true;
+      OnRowMoving(this, ARow, allow);
+      refuse = refuse || !allow;
+    }
+  }
+  EndMoveFeedback();
+  if (refuse) {
+    FGridState = gsNormal;
+    Invalidate();
+  }
+  if (Screen) Screen->SetCursor(crDefault);
+}
+
+void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
+  const Integer X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
+  TGridCoord hit = MouseCoord(X, Y);
+  Integer ACol = hit.X, ARow = hit.Y;
+  // R1.
+  ColMoveFlg = ColSizeFlg = false;
+  FMouseDown = FMouseKeepDown = FMouseDownMove = false;
+  FMouseSelectMode = msNormal;
+  FMouseSelectStart = -1;
+  ReleaseCellClicks();
+  HideMoveArrows();
+  // R4. A held cell button.
+  if (FPushedCellButton.X >= 0 && ReleaseCellButton(ACol, ARow, X, Y)) return;
+  // R5.
+  HideSizingHint();
+  FDoOnClick = false;
+  // R8. A press on the selection that did not drag selects the cell.
+  if (ReleaseSelectionClick(ACol, ARow, MessageShift(Message))) return;
+  // R9, R11.
+  ReleaseDisjunct(ACol, ARow);
+  // R12.
+  if ((FGridState == gsColMoving || FGridState == gsRowMoving) && FEnhRowColMove) EndHeaderMove(ACol, ARow);
+  const TGridState before = FGridState;
+  // R13.
+  TBaseGrid::WMLButtonUp(Message);
+  // R14. The end of a drag of the selection's resize handle.
+  FinishSelectionResize();
+  if (before == gsColMoving || before == gsRowMoving) ColMoveFlg = ColMoveFlg || before != FGridState;
+  if (ACol >= 0 && ARow >= 0 && (ARow < TBaseGrid::FixedRows() || ACol < TBaseGrid::FixedCols()) &&
+      OnFixedCellClick)
+    OnFixedCellClick(this, ACol, ARow);
+  // R15.
+  if (ColMoveFlg || ColSizeFlg || ACol < 0 || ARow < 0) return;
+  const Integer realCol = DisplayToRealCol(ACol);
+  if (ACol >= TBaseGrid::FixedCols() || FSortSettings->SortFixedCols()) {
+    if (HasCheckBox(realCol, ARow) && OnCheckBoxMouseUp) {
+      bool state = false;
+      GetCheckBoxState(realCol, RealRowIndex(ARow), state);
+      OnCheckBoxMouseUp(this, realCol, ARow, state);
+    }
+    if (IsRadio(realCol, ARow) && OnRadioMouseUp) {
+      Integer idx = -1;
+      GetRadioIdx(realCol, ARow, idx);
+      OnRadioMouseUp(this, realCol, ARow, idx);
+    }
+  }
+  // R16.
+  if (FDblClk) {
+    FDblClk = false;
+    return;
+  }
+  TRect r = CellRect(ACol, ARow);
+  if (ARow == 0 && Options().Contains(goColSizing) && (X - r.Left < 4 || r.Right - X <= 4)) return;
+  if ((UseRightToLeftAlignment() ? X - r.Left : r.Right - X) <= 16 && ControlLook()->FixedDropDownButton() &&
+      ARow < TBaseGrid::FixedRows() && DoCanShowFixedDropDown(ACol))
+    return;
+  // A release on the filter glyph (at the cell's far edge) opens the column's filter list.
+  if (ARow == FilterDropDownRow() && ARow < TBaseGrid::FixedRows() &&
+      (UseRightToLeftAlignment() ? X - r.Left : r.Right - X) <= 16 && OpenFilterDropDown(realCol))
+    return;
+  // R17. A click on the sort row sorts by the column.
+  const TGridCoord press = MouseCoord(Clickposx, Clickposy);
+  if (ARow == FSortSettings->Row() && press.Y == ARow && TBaseGrid::FixedRows() > 0 && FSortSettings->Show() &&
+      RowCount() > 2 && !HasCheckBox(realCol, ARow) && ACol >= TBaseGrid::FixedCols()) {
+    const WPARAM key = FSortSettings->IndexSortKey() == ikCtrl ? MK_CONTROL : MK_SHIFT;
+    ClickSort(realCol, (Message.WParam & key) != 0);
+    return;
+  }
+  // With AlwaysEdit the editor follows the click into an editable cell.
+  if (FNavigation->AlwaysEdit() && !EditorMode() && ARow == Row() && ACol == Col() && IsEditable(Col(), Row()) &&
+      !IsControlCell(Col(), Row()))
+    ShowInplaceEdit();
+}
+
+void TRavUvuzovOvaz::WMLButtonDblClk(TMessage& Message) {
+  const Integer X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
+  TGridCoord hit = MouseCoord(X, Y);
+  Integer ACol = hit.X, ARow = hit.Y;
+  if (FMouseActions->RangeSelectAndEdit() && !IsControlCell(ACol, ARow)) FForceSel = true;
+  // The forced selection ends with the double click at the latest; the platform grid's own
+  // handling of a press it does not take runs without it.
+  TScopeExit endForce([this] { FForceSel = false; });
+  if (ACol < 0 || ARow < 0) {
+    if (FFixedRowAlways) {
+      FForceSel = false;
+      TBaseGrid::WMLButtonDblClk(Message);
+      return;
+    }
+    ACol = ColCount() - 1;
+    ARow = 0;
+  }
+  // 3. Double click on a header's edge fits the column to its texts.
+  if (ARow < TBaseGrid::FixedRows() && Options().Contains(goColSizing) && FMouseActions->AutoSizeColOnDblClick()) {
+    TRect r = CellRect(ACol, ARow);
+    const bool rtl = UseRightToLeftAlignment();
+    const Integer fromLeading = rtl ? r.Right - 1 - X : X - r.Left, fromTrailing = rtl ? X - r.Left : r.Right - 1 - X;
+    Integer target = -1;
+    if (fromLeading <= 3 && ACol - 1 >= TBaseGrid::FixedCols())
+      target = ACol - 1;
+    else if (fromTrailing <= 3 && ACol >= TBaseGrid::FixedCols())
+      target = ACol;
+    if (target >= 0) {
+      FDblClk = true;
+      bool allow = true;
+      if (OnColumnSize) OnColumnSize(this, target, allow);
+      if (allow) {
+        Integer w = 0;
+        Canvas()->Font()->Assign(Font());
+        for (Integer rr = 0; rr < RowCount(); ++rr)
+          w = std::max(w, Canvas()->TextWidth(Cells(DisplayToRealCol(target), rr)));
+        w = std::max(w + 8, 8);
+        DoUpdateColumnSizeAuto(target, w);
+        SetColWidths(target, w);
+        if (OnEndColumnSize) OnEndColumnSize(this, target);
+      }
+      FForceSel = false;
+      TBaseGrid::WMLButtonDblClk(Message);
+      return;
+    }
+  }
+  // 4.
+  const Integer realCol = DisplayToRealCol(ACol);
+  TRect br = GetButtonRect(realCol, ARow);
+  if (HasButton(realCol, ARow) && X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) return;
+  if (IsControlCell(ACol, ARow)) {
+    FForceSel = false;
+    TBaseGrid::WMLButtonDblClk(Message);
+    return;
+  }
+  // 5.
+  TBaseGrid::WMLButtonDblClk(Message);
+  if (OnDblClickCell) OnDblClickCell(this, ARow, ACol);
+  // 6, 7.
+  if (FMouseActions->EditOnDblClickOnly()) {
+    if (EditableOnRequest(ACol, ARow)) {
+      TGridOptions o = Options();
+      o.Include(goEditing);
+      SetOptions(o);
+      StoreOldCellValue(ACol, ARow);
+      ShowInplaceEdit();
+    }
+  } else if (FMouseActions->RangeSelectAndEdit() && IsEditable(ACol, ARow)) {
+    TGridOptions o = Options();
+    o.Include(goEditing);
+    SetOptions(o);
+    ShowInplaceEdit();
+  }
+  FForceSel = false;
+  // 8. Header cells edited on a double click.
+  if ((ARow < TBaseGrid::FixedRows() && FMouseActions->FixedRowsEdit() == fceDblClick) ||
+      (ACol < TBaseGrid::FixedCols() && FMouseActions->FixedColsEdit() == fceDblClick))
+    StartFixedEdit(ACol, ARow);
+}
+
+void TRavUvuzovOvaz::WMRButtonDown(TMessage& Message) {
+  TBaseGrid::WMRButtonDown(Message);
+  const Integer X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
+  TGridCoord hit = MouseCoord(X, Y);
+  if (hit.X < 0 || hit.Y < 0) return;
+  if (FixedEditOnPress(mbRight, hit.X, hit.Y, X, Y)) return;
+  const Integer realCol = DisplayToRealCol(hit.X);
+  if (FMouseActions->SelectOnRightClick() && !IsFixed(realCol, hit.Y)) {
+    const bool selected = IsSelected(hit.X, hit.Y);
+    if (selected) {
+      bool can = true;
+      if (OnSelectCell) OnSelectCell(this, hit.X, hit.Y, can);
+    } else {
+      TPoint b = BaseCell(realCol, hit.Y);
+      const Integer left = LeftCol();
+      GotoCell(RealToDisplayCol(b.X), b.Y);
+      if (FNavigation->KeepHorizScroll()) SetLeftCol(left);
+    }
+    if (FMouseActions->DisjunctRowSelect()) {
+      if ((Message.WParam & MK_CONTROL) || GetKeyState(VK_CONTROL) < 0 || FMouseActions->DisjunctRowSelectNoCtrl()) {
+        SetRowSelect(hit.Y, !RowSelect(hit.Y));
+      } else if (!RowSelect(hit.Y) || !(RowSelectCount() > 1 && PopupMenu())) {
+        ClearRowSelect();
+        SetRowSelect(hit.Y, true);
+      }
+    }
+  }
+  if (OnRightClickCell) OnRightClickCell(this, hit.Y, hit.X);
+}
+
+void TRavUvuzovOvaz::WMRButtonUp(TMessage& Message) {
+  // A right release during a header move is not a context-menu click.
+  if (FEnhRowColMove && (FGridState == gsRowMoving || FGridState == gsColMoving)) {
+    Message.Result = 0;
+    return;
+  }
+  TBaseGrid::WMRButtonUp(Message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer movement
+
+// Dragging along the row or column headers extends the header selection (scrolling at the
+// grid's edges).
+void TRavUvuzovOvaz::DragHeaderSelection(Integer ACol, Integer ARow, Integer Y) {
+  if (FMouseActions->RowSelect() && FMouseSelectMode == msRow && ARow >= 0 && ARow < RowCount() - FFixedFooters) {
+    const Integer to = std::max(TBaseGrid::FixedRows(), ARow);
+    {
+      auto force = ForcedSelection(FForceSel);
+      SetSelection(TGridRect{TBaseGrid::FixedCols(), FMouseSelectStart, ColCount() - 1, to});
+    }
+    if (ARow == 0 && TopRow() > TBaseGrid::FixedRows()) SetTopRow(TopRow() - 1);
+    if (Y > ClientHeight() - 4 && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
+  } else if (FMouseActions->ColSelect() && FMouseSelectMode == msColumn && ACol >= 0) {
+    const Integer to = std::max(TBaseGrid::FixedCols(), ACol);
+    auto force = ForcedSelection(FForceSel);
+    SetSelection(TGridRect{FMouseSelectStart, TBaseGrid::FixedRows(), to, RowCount() - 1});
+  }
+}
+
+// A step of a header move: asked of the move event, then the feedback, the scrolling and the
+// cursor that says whether the drop is allowed there.
+void TRavUvuzovOvaz::HeaderMoveStep(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  const bool cols = FGridState == gsColMoving;
+  bool allow = true;
+  if (cols && OnColumnMove) OnColumnMove(this, Movecell, allow);
+  if (!cols && OnRowMove) OnRowMove(this, Movecell, allow);
+  if (!allow) {
+    FGridState = gsNormal;
+    EndMoveFeedback();
+    return;
+  }
+  if (!cols && FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1)
+    return;
+  MoveFeedbackStep(cols, X, Y, ACol, ARow);
+  FMoveColInd = cols ? ACol : 0;
+  FMoveRowInd = cols ? 0 : ARow;
+  bool allowed = true;
+  if (cols && OnColumnMoving && ACol >= 0) OnColumnMoving(this, ACol, allowed);
+  if (!cols && OnRowMoving && ARow >= 0) OnRowMoving(this, ARow, allowed);
+  MoveFeedbackScroll(cols, X, Y);
+  if (Screen) Screen->SetCursor(allowed ? crDrag : crNoDrop);
+}
+
+// What a press at the pointer would do: resize the selection, select all, a column or a row.
+void TRavUvuzovOvaz::UpdatePressMode(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  FMouseSelectMode = InSelectionResizer(X, Y) ? msResize : msNormal;
+  Integer sizeIndex = -1;
+  const bool onBorder = CalcSizingState(X, Y, sizeIndex) != gsNormal;
+  if (ACol < 0 || ARow < 0 || onBorder || FMouseSelectMode != msNormal) return;
+  const bool fixedRow = ARow < TBaseGrid::FixedRows(), fixedCol = ACol < TBaseGrid::FixedCols();
+  const Integer last = FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow ? 2 : 1;
+  if (fixedRow && fixedCol && FMouseActions->AllSelect())
+    FMouseSelectMode = msAll;
+  else if (fixedRow && !fixedCol && FMouseActions->ColSelect())
+    FMouseSelectMode = msColumn;
+  else if (fixedCol && !fixedRow && ARow <= RowCount() - last && FMouseActions->RowSelect())
+    FMouseSelectMode = msRow;
+}
+
+// While a column or row is sized: its sizing event with the new size, and the sizing hint.
+void TRavUvuzovOvaz::SizingStep(Integer X, Integer Y) {
+  Integer index = SizingIndex();
+  if (FGridState == gsColSizing) {
+    Colclicked = index;
+    const Integer delta = UseRightToLeftAlignment() ? Clickposx - X : X - Clickposx;
+    const Integer value = std::max(Colclickedsize + delta, 1);
+    if (OnColumnSizing) OnColumnSizing(this, index, value);
+    if (FHintShowSizing || ComponentState().Contains(csDesigning)) {
+      TRect r = CellRect(index, 0);
+      ShowSizingHint(u"cw=<b>" + IntToStr(value) + u"</b>",
+                     ClientToScreen(TPoint(UseRightToLeftAlignment() ? r.Right : r.Left, r.Top)));
+    }
+  } else {
+    Rowclicked = index;
+    const Integer value = std::max(Rowclickedsize + (Y - Clickposy), 1);
+    if (OnRowSizing) OnRowSizing(this, index, value);
+    if (FHintShowSizing || ComponentState().Contains(csDesigning)) {
+      TRect r = CellRect(0, index);
+      ShowSizingHint(u"rh=<b>" + IntToStr(value) + u"</b>", ClientToScreen(TPoint(r.Left, r.Top)));
+    }
+  }
+}
+
+void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  // 1. A drag makes a range, not an edit.
+  if (FMouseDownMove && FMouseActions->RangeSelectAndEdit() && Options().Contains(goEditing) && !EditorMode()) {
+    TGridOptions o = Options();
+    o.Exclude(goEditing);
+    SetOptions(o);
+  }
+  // 2.
+  const TGridRect selEntry = Selection();
+  TGridCoord hit = MouseCoord(X, Y);
+  const Integer ACol = hit.X, ARow = hit.Y;
+  const bool buttonDown = GetKeyState(VK_LBUTTON) < 0 || FMouseKeepDown;
+  // 4, 14. Hovered fixed cell and the anchor hint.
+  HooksMouseMove(ACol, ARow, X, Y);
+  // The scroll bar of a cell follows the pointer.
+  if (!buttonDown) PlaceCellScrollBar(ACol, ARow);
+  // 7, 8.
+  if (FMouseSelectStart >= 0 && buttonDown) DragHeaderSelection(ACol, ARow, Y);
+  // 12. Sizing and moving.
+  if (FGridState == gsColSizing) ColSized = true;
+  if (FGridState == gsRowSizing) Rowsized = true;
+  if ((FGridState == gsColMoving || FGridState == gsRowMoving) && FEnhRowColMove && !(X == Clickposx && Y == Clickposy))
+    HeaderMoveStep(ACol, ARow, X, Y);
+  // A press on the selection that moves on starts a drag.
+  OleDragStep(ACol, ARow, X, Y, buttonDown);
+  // 13. What a press here would do.
+  if ((!buttonDown || FMouseSelectStart < 0) && !FMouseResize) UpdatePressMode(ACol, ARow, X, Y);
+  // 14. Links under the pointer.
+  if (!buttonDown) TrackAnchor(ACol, ARow, X, Y);
+  // 17. Balloons follow the pointer from cell to cell.
+  BalloonMouseMove(X, Y);
+  // 19.
+  TBaseGrid::MouseMove(Shift, X, Y);
+  // 20.
+  if (FNavigation->KeepHorizScroll() && buttonDown && FGridState != gsColMoving && LeftCol() != FOldKeepLeftCol &&
+      FMouseDownMove)
+    SetLeftCol(FOldKeepLeftCol);
+  // 21, 22. Sizing events and the sizing hint.
+  if (FGridState == gsColSizing || FGridState == gsRowSizing) SizingStep(X, Y);
+  // 24.
+  const TGridRect now = Selection();
+  if (!(now == selEntry)) DoSelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
+}
+
+void TRavUvuzovOvaz::CMMouseLeave(TMessage& Message) {
+  TBaseGrid::CMMouseLeave(Message);
+  FMouseSelectMode = msNormal;
+  if (FBalloonWnd) {
+    FBalloonWnd->Pop();
+    FLastBalloonPos = {-1, -1};
+    FBalloonWaiting = false;
+    if (FBalloonTimer) FBalloonTimer->SetEnabled(false);
+  }
+}
+
+// The sizing hint, in the grid's markup hint window when one is provided.
+THintWindow* (*GridHTMLHintWindowClass)(TComponent* Owner) = nullptr;
+
+void TRavUvuzovOvaz::ShowSizingHint(const String& Text, TPoint ScreenPos) {
+  FSizingHintText = Text;
+  FScrollHintShow = true;
+  if (!HandleAllocated()) return;
+  if (!FSizingHint) {
+    FSizingHint = GridHTMLHintWindowClass ? GridHTMLHintWindowClass(this) : new THintWindow(this);
+    FSizingHint->SetColor(FHintColor);
+  }
+  String plain = Text;
+  if (!GridHTMLHintWindowClass)
+    for (const char16_t* tag : {u"<b>", u"</b>"}) {
+      for (size_t p; (p = plain.find(tag)) != String::npos;) plain.erase(p, std::char_traits<char16_t>::length(tag));
+    }
+  TRect r = FSizingHint->CalcHintRect(200, plain, nullptr);
+  r = TRect(ScreenPos.X, ScreenPos.Y - r.Height(), ScreenPos.X + r.Width(), ScreenPos.Y);
+  FSizingHint->ActivateHint(r, plain);
+}
+
+void TRavUvuzovOvaz::HideSizingHint() {
+  FScrollHintShow = false;
+  FSizingHintText.clear();
+  if (FSizingHint) FSizingHint->ReleaseHandle();
+}
+
+// ---- Cell hints
+
+void TRavUvuzovOvaz::CMHintShow(TMessage& Message) {
+  auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+  if (!info) return;
+  CellHintText(info->HintStr, *info);
+  Message.Result = 0;
+}
+
+void TRavUvuzovOvaz::CellHintText(String& HintStr, THintInfo& HintInfo) {
+  const TGridCoord cell = MouseCoord(HintInfo.CursorPos.X, HintInfo.CursorPos.Y);
+  const Integer ACol = cell.X, ARow = cell.Y;
+  if (ACol < 0 || ARow < 0) return;
+  FLastHintPos = cell;
+  const TRect r = CellRect(ACol, ARow);
+  // The hint belongs to this cell: moving to another one asks again.
+  HintInfo.CursorRect = r;
+  TPoint at(HintInfo.CursorPos.X, r.Bottom + 6);
+  const Integer realCol = DisplayToRealCol(ACol);
+  const String raw = GridCells(realCol, ARow);
+  const bool html = CellTextKind(raw, true) == 1;
+  auto shown = [&] {
+    if (!html || FHTMLHint) return raw;
+    String plain;
+    HTMLToPlainText(raw, plain);
+    return plain;
+  };
+  CellAnchorHint(ACol, ARow, HintInfo, HintStr, at);
+  const bool normal = !IsFixed(realCol, ARow) && ACol < ColCount() - FFixedRightCols && ARow <= LastNormalRow();
+  if (FHintShowCells && normal) {
+    at.Y = r.Top;
+    HintStr = shown();
+  }
+  if (FHintShowLargeText && !raw.empty()) {
+    // Measured on a canvas of its own: the grid's canvas may be painting.
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    TCanvas* mc = scratch.Canvas();
+    mc->Font()->Assign(Font());
+    const String text = shown();
+    if (mc->TextWidth(text) > r.Width() || mc->TextHeight(text) > r.Height()) {
+      at.Y = r.Top;
+      HintStr = text;
+    }
+  }
+  // While balloons are on, the balloon window shows the cell instead of the plain hint.
+  if (FBalloon->Enable() && FBalloonWnd) HintStr.clear();
+  const bool footerRow = FFloatingFooter->Visible() && ARow == RowCount() - 1;
+  if (!footerRow) DoGridHint(ACol, ARow, HintStr);
+  const Integer kind = CellTextKind(HintStr, true);
+  if (FUseInternalHintClass && (kind == 1 || kind == 5) && GridHTMLHintWindowClass)
+    HintInfo.HintWindowClass = GridHTMLHintWindowClass;
+  HintInfo.HintPos = ClientToScreen(at);
+  HintInfo.HintColor = FHintColor;
+}

@@ -1,0 +1,206 @@
+// Column and row calculations and the floating footer. A cell counts with the number its text
+// holds (its numeric part); a cell whose text is no number is left out, of the sum and of the
+// count an average divides by alike, and a minimum or maximum starts from the first cell that is
+// a number.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "grid/core/model/StringGrid.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
+
+void TRavUvuzovOvaz::DefaultRange(Integer& FromRow, Integer& ToRow) {
+  if (FromRow == -1 || ToRow == -1) {
+    FromRow = TBaseGrid::FixedRows();
+    ToRow = RowCount() - FFixedFooters - 1;
+  }
+}
+
+double TRavUvuzovOvaz::CellFloat(Integer ACol, Integer ARow, bool AllRows) {
+  return AllRows ? AllFloats(ACol, ARow) : Floats(ACol, ARow);
+}
+
+namespace {
+
+// Walks the counting rows of a column range: rows that exist, base cells only. Summary rows and
+// the header rows of a grouped grid hold results of their groups, not values of their own, so
+// they do not count (a total would count each group twice).
+template <class F>
+void ForCountingRows(TRavUvuzovOvaz* G, Integer ACol, Integer FromRow, Integer ToRow, bool AllRows, F Fn) {
+  const Integer last = AllRows ? G->TotalRowCount() - 1 : G->RowCount() - 1;
+  const bool grouped = G->GroupColumn() >= 0;
+  for (Integer r = std::max(FromRow, 0); r <= std::min(ToRow, last); ++r) {
+    Integer d = AllRows ? G->DisplRowIndex(r) : r;
+    if (AllRows && G->IsHiddenRow(r)) {
+      Fn(r);
+      continue;
+    }
+    if (d < 0 || d >= G->RowCount()) continue;
+    if (!G->IsBaseCell(ACol, d)) continue;
+    if (G->IsSummary(d) || (grouped && G->IsNode(d))) continue;
+    Fn(r);
+  }
+}
+
+}  // namespace
+
+std::vector<double> TRavUvuzovOvaz::ColumnNumbers(Integer ACol, Integer FromRow, Integer ToRow) {
+  if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
+  DefaultRange(FromRow, ToRow);
+  // A range past the shown rows reaches into the hidden ones.
+  const bool allRows = FFloatingFooter->Visible() ? ToRow > RowCount() - 1 : ToRow > RowCount();
+  std::vector<double> numbers;
+  ForCountingRows(this, ACol, FromRow, ToRow, allRows, [&](Integer r) {
+    double v;
+    if (FloatOf(allRows ? AllCells(ACol, r) : Cells(ACol, r), v)) numbers.push_back(v);
+  });
+  return numbers;
+}
+
+double TRavUvuzovOvaz::ColumnSum(Integer ACol, Integer FromRow, Integer ToRow) {
+  double sum = 0;
+  for (const double v : ColumnNumbers(ACol, FromRow, ToRow)) sum += v;
+  return sum;
+}
+
+double TRavUvuzovOvaz::ColumnAvg(Integer ACol, Integer FromRow, Integer ToRow) {
+  const std::vector<double> numbers = ColumnNumbers(ACol, FromRow, ToRow);
+  double sum = 0;
+  for (const double v : numbers) sum += v;
+  return numbers.empty() ? 0 : sum / Integer(numbers.size());
+}
+
+double TRavUvuzovOvaz::ColumnMin(Integer ACol, Integer FromRow, Integer ToRow) {
+  const std::vector<double> numbers = ColumnNumbers(ACol, FromRow, ToRow);
+  return numbers.empty() ? 0 : *std::min_element(numbers.begin(), numbers.end());
+}
+
+double TRavUvuzovOvaz::ColumnMax(Integer ACol, Integer FromRow, Integer ToRow) {
+  const std::vector<double> numbers = ColumnNumbers(ACol, FromRow, ToRow);
+  return numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
+}
+
+double TRavUvuzovOvaz::ColumnStdDev(Integer ACol, Integer FromRow, Integer ToRow) {
+  if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
+  DefaultRange(FromRow, ToRow);
+  if (ToRow < FromRow) return 0;
+  const double m = ColumnAvg(ACol, FromRow, ToRow);
+  double sq = 0;
+  Integer n = 0;
+  for (Integer r = std::max(FromRow, 0); r <= std::min(ToRow, RowCount() - 1); ++r) {
+    double v = Floats(ACol, r);
+    sq += (v - m) * (v - m);
+    ++n;
+  }
+  return n ? std::sqrt(sq / n) : 0;
+}
+
+Integer TRavUvuzovOvaz::ColumnDistinct(Integer ACol, Integer FromRow, Integer ToRow) {
+  if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
+  DefaultRange(FromRow, ToRow);
+  std::set<String> seen;
+  for (Integer r = std::max(FromRow, 0); r <= std::min(ToRow, RowCount() - 1); ++r)
+    seen.insert(AnsiUpperCase(Cells(ACol, r)));
+  return Integer(seen.size());
+}
+
+double TRavUvuzovOvaz::ColumnCustomCalc(Integer ACol, Integer FromRow, Integer ToRow) {
+  double res = 0;
+  if (OnColumnCalc) OnColumnCalc(this, ACol, FromRow, ToRow, res);
+  return res;
+}
+
+double TRavUvuzovOvaz::RowSum(Integer ARow, Integer FromCol, Integer ToCol) {
+  if (ARow < 0 || ARow >= RowCount()) throw EVurAzurError(u"Invalid row accessed");
+  double sum = 0;
+  for (Integer c = std::max(FromCol, 0); c <= std::min(ToCol, TotalColCount() - 1); ++c) {
+    double v;
+    if (IsBaseCell(c, ARow) && FloatOf(Cells(c, ARow), v)) sum += v;
+  }
+  return sum;
+}
+
+double TRavUvuzovOvaz::RowAvg(Integer ARow, Integer FromCol, Integer ToCol) {
+  if (ToCol < FromCol) return 0;
+  return RowSum(ARow, FromCol, ToCol) / (ToCol - FromCol + 1);
+}
+
+double TRavUvuzovOvaz::RowMin(Integer ARow, Integer FromCol, Integer ToCol) {
+  if (ARow < 0 || ARow >= RowCount()) throw EVurAzurError(u"Invalid row accessed");
+  bool any = false;
+  double best = 0;
+  for (Integer c = std::max(FromCol, 0); c <= std::min(ToCol, TotalColCount() - 1); ++c) {
+    double v;
+    if (IsBaseCell(c, ARow) && FloatOf(Cells(c, ARow), v) && (!any || v < best)) {
+      best = v;
+      any = true;
+    }
+  }
+  return best;
+}
+
+double TRavUvuzovOvaz::RowMax(Integer ARow, Integer FromCol, Integer ToCol) {
+  if (ARow < 0 || ARow >= RowCount()) throw EVurAzurError(u"Invalid row accessed");
+  bool any = false;
+  double best = 0;
+  for (Integer c = std::max(FromCol, 0); c <= std::min(ToCol, TotalColCount() - 1); ++c) {
+    double v;
+    if (IsBaseCell(c, ARow) && FloatOf(Cells(c, ARow), v) && (!any || v > best)) {
+      best = v;
+      any = true;
+    }
+  }
+  return best;
+}
+
+void TRavUvuzovOvaz::CalcFooter(Integer ACol) { DoCalcFooter(ACol); }
+
+void TRavUvuzovOvaz::UpdateFooter() { Invalidate(); }
+
+TColumnCalcType TRavUvuzovOvaz::ColumnCalc(Integer ACol) {
+  TCellProperties* p = FindCellProperties(ACol, RowCount() - 1);
+  return p ? p->CalcType() : acNONE;
+}
+
+void TRavUvuzovOvaz::SetColumnCalc(Integer ACol, TColumnCalcType Value) {
+  if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
+  CellProperties(ACol, RowCount() - 1)->SetCalcType(Value);
+  CalcFooter(ACol);
+}
+
+void TRavUvuzovOvaz::DoCalcFooter(Integer ACol) {
+  if (!FFloatingFooter->Visible() || FFloatingFooter->FooterStyle() != fsFixedLastRow ||
+      !FFloatingFooter->EnableCalculation())
+    return;
+  const Integer from = ACol == -1 ? 0 : ACol, to = ACol == -1 ? AllColCount() - 1 : ACol;
+  const Integer last = RowCount() - 1;
+  if (last < TBaseGrid::FixedRows()) return;
+  for (Integer c = from; c <= to; ++c) {
+    TCellProperties* p = FindCellProperties(c, last);
+    if (!p) continue;
+    const Integer h = FFloatingFooter->CalculateHiddenRows() ? NumHiddenRows() : 0;
+    const Integer first = TBaseGrid::FixedRows(), end = h + RowCount() - 2;
+    auto put = [&](double v) { SetCells(c, last, Format(FFloatFormat, {v})); };
+    switch (p->CalcType()) {
+      case acSUM: put(ColumnSum(c, first, end)); break;
+      case acAVG: put(ColumnAvg(c, first, end)); break;
+      case acMIN: put(ColumnMin(c, first, end)); break;
+      case acMAX: put(ColumnMax(c, first, end)); break;
+      case acDISTINCT: put(ColumnDistinct(c, first, std::min(end, RowCount() - 2))); break;
+      case acSTDDEV: put(ColumnStdDev(c, first, std::min(end, RowCount() - 2))); break;
+      case acCOUNT: SetCells(c, last, IntToStr(h + RowCount() - TBaseGrid::FixedRows() - 1)); break;
+      case acCUSTOM: {
+        String v;
+        if (OnFooterCalc)
+          OnFooterCalc(this, c, h + RowCount() - 1, v);
+        else if (FFloatingFooter->OnCalcFooter)
+          FFloatingFooter->OnCalcFooter(this, c, h + RowCount() - 1, v);
+        SetCells(c, last, v);
+        break;
+      }
+      default: break;
+    }
+  }
+}

@@ -1,0 +1,106 @@
+// Controls an application attaches to cells: kept in the cells' properties, collected in a list,
+// and placed over their cells (or hidden) whenever the grid scrolls or its lines change size.
+#include <algorithm>
+
+#include "grid/core/model/StringGrid.h"
+#include "platform/ui/standard/ScrollControls.h"
+
+TControl* TRavUvuzovOvaz::CellControls(Integer ACol, Integer ARow) const {
+  if (ACol < 0 || ARow < 0 || ACol >= const_cast<TRavUvuzovOvaz*>(this)->TotalColCount() || ARow >= RowCount())
+    return nullptr;
+  TCellProperties* p = FindCellProperties(ACol, ARow);
+  return p ? p->Control() : nullptr;
+}
+
+void TRavUvuzovOvaz::SetCellControls(Integer ACol, Integer ARow, TControl* Value) {
+  if (ACol < 0 || ARow < 0 || ACol >= TotalColCount() || ARow >= RowCount())
+    throw EInvalidGridOperation(u"Grid index out of range");
+  TControl* old = CellControls(ACol, ARow);
+  if (old == Value) return;
+  if (old) {
+    FindCellProperties(ACol, ARow)->SetControl(nullptr);
+    --FNumCellControls;
+    old->SetVisible(false);
+  }
+  if (Value) {
+    CellProperties(ACol, ARow)->SetControl(Value);
+    ++FNumCellControls;
+    // A control freed elsewhere leaves its cell.
+    Value->FreeNotification(this);
+    if (Value->Parent() != this) Value->SetParent(this);
+  }
+  CellControlsUpdate(true);
+}
+
+void TRavUvuzovOvaz::CellControlRemoved(TComponent* AComponent) {
+  if (FNumCellControls == 0 || FDestroying) return;
+  bool found = false;
+  for (const TCellControlItem& it : FControlList)
+    if (it.Control == AComponent) {
+      if (TCellProperties* p = FindCellProperties(it.X, it.Y); p && p->Control() == AComponent) {
+        p->SetControl(nullptr);
+        --FNumCellControls;
+      }
+      found = true;
+    }
+  if (found)
+    FControlList.erase(std::remove_if(FControlList.begin(), FControlList.end(),
+                                      [&](const TCellControlItem& it) { return it.Control == AComponent; }),
+                       FControlList.end());
+}
+
+void TRavUvuzovOvaz::CellControlsUpdate(bool RebuildList) {
+  const std::array<Integer, 4> shape{RowCount(), TotalColCount(), NumHiddenRows(), NumHiddenColumns()};
+  // Rows and columns inserted, removed or hidden move the cells' properties: collect again.
+  if (FNumCellControls > 0 && shape != FControlListShape) RebuildList = true;
+  if (RebuildList) {
+    std::vector<TCellControlItem> list;
+    if (FNumCellControls > 0)
+      for (Integer c = 0; c < shape[1]; ++c)
+        for (Integer r = 0; r < shape[0]; ++r)
+          if (TCellProperties* p = FindCellProperties(c, r); p && p->Control()) list.push_back({c, r, p->Control()});
+    // A control whose cell went out of the grid (a hidden or removed row) is no longer shown.
+    for (const TCellControlItem& it : FControlList)
+      if (std::none_of(list.begin(), list.end(), [&](const TCellControlItem& n) { return n.Control == it.Control; }))
+        it.Control->SetVisible(false);
+    FControlList = std::move(list);
+    FNumCellControls = Integer(FControlList.size());
+    FControlListShape = shape;
+  }
+  // Placing waits for the grid's window.
+  if (!HandleAllocated()) return;
+  // The cell scroll bar stays on its cell, or goes with it out of view.
+  if (FCellScrollBar && FCellScrollBar->Visible() && FScrollCell.X >= 0) {
+    const Integer dc = RealToDisplayCol(FScrollCell.X), dr = FScrollCell.Y;
+    if (dr < TopRow() || dr >= TopRow() + VisibleRowCount() || dc < LeftCol() || dc >= LeftCol() + VisibleColCount()) {
+      FCellScrollBar->SetVisible(false);
+      FScrollCell = TGridCoord{-1, -1};
+    } else {
+      const TRect r = CellRect(dc, dr);
+      const Integer w = FCellScrollBar->Width();
+      FCellScrollBar->SetBounds(r.Right - w, r.Top, w, r.Height());
+    }
+  }
+  if (FNumCellControls == 0) return;
+  const Integer left = LeftCol(), top = TopRow(), cols = VisibleColCount(), rows = VisibleRowCount();
+  for (const TCellControlItem& it : FControlList) {
+    // The list holds real columns: the display column is where the cell is drawn.
+    const Integer a = RealToDisplayCol(it.X), b = it.Y;
+    const bool normal = b >= TBaseGrid::FixedRows() && a >= TBaseGrid::FixedCols();
+    if (IsHiddenColumn(it.X)) {
+      it.Control->SetVisible(false);
+      continue;
+    }
+    if (!normal) continue;
+    // The partly shown line after the last whole one counts as in view.
+    const TRect r = a < left || a > left + cols || b < top || b > top + rows ? TRect() : CellRect(a, b);
+    if (r.Width() <= 0 || r.Height() <= 0) {
+      it.Control->SetVisible(false);
+      continue;
+    }
+    it.Control->SetBounds(r.Left - 1, r.Top - 1, r.Width() + 1, r.Height() + 1);
+    it.Control->SetVisible(true);
+    // Laid out and drawn again at its new place.
+    it.Control->Invalidate();
+  }
+}

@@ -1,0 +1,555 @@
+// The string grid object: construction, settings, dimensions, cell text and values, per-cell
+// looks and update locking. The unit's registrations are in GridUnit.cpp.
+#include "grid/core/model/StringGrid.h"
+
+#include <algorithm>
+
+#include "drawing/GridNumbers.h"
+#include "drawing/GridText.h"
+#include "grid/core/cells/CellCheck.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
+
+TESSOR_IMPLEMENT_CLASS(TRavUvuzovOvaz, TBaseGrid)
+
+TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
+    : TGridFeatureProperties(AOwner),
+      FColumnHeaders(std::make_unique<TStringList>()),
+      FRowHeaders(std::make_unique<TStringList>()),
+      FLookupItems(std::make_unique<TStringList>()),
+      FRowSelect(std::make_unique<TIntList>()),
+      FColSelect(std::make_unique<TIntList>()),
+      FSelectedRows(std::make_unique<TIntList>()),
+      FSelectedCells(std::make_unique<TIntList>()),
+      FModifiedRows(std::make_unique<TIntList>()),
+      FEnabledRows(std::make_unique<TIntList>()),
+      FVisibleCol(513, true),
+      FAllColWidths(513, 64) {
+  FSyncGrid = std::make_unique<TSyncGrid>(this);
+  FFloatingFooter = std::make_unique<TFloatingFooter>(this);
+  FColumnSize->OnChange = [this](TObject*) {
+    if (FColumnSize->Stretch() && FColumnSize->StretchColumn() < ColCount()) StretchColumn(FColumnSize->StretchColumn());
+  };
+  FBands->OnChange = [this](TObject*) { Invalidate(); };
+  FSortSettings->SetOwnerGrid(this);
+  FFilter = std::make_unique<TFilter>(this);
+  FShowModified->OnChange = [this](TObject*) { Invalidate(); };
+  FMouseActions->OnInvalidate = [this](TObject*) { Invalidate(); };
+  FColumnHeaders->OnChange = [this](TObject*) { ShowHeaders(); };
+  FRowHeaders->OnChange = [this](TObject*) { ShowHeaders(); };
+  TBaseGrid::SetRowCount(10);
+  FNormalRowCount = 10;
+  FMaxRowCount = 10;
+  FMaxColCount = ColCount();
+  SetBounds(Left(), Top(), 400, 250);
+  TBaseGrid::SetDefaultRowHeight(22);
+  FFixedRowHeight = 22;
+  FWordWrap = true;
+  FOldRowSel = TBaseGrid::Row();
+  FEditDoneMessage = RegisterWindowMessage(u"GridEditDone");
+  CreatePaintSettings();
+  CreateSearchFooter();
+  WireBalloon();
+  HookOwnerForm(AOwner);
+}
+
+TRavUvuzovOvaz::~TRavUvuzovOvaz() {
+  FDestroying = true;
+  UnhookOwnerForm();
+  // Hidden rows carry their cell properties with them.
+  for (TGridItem& it : FGridItems)
+    for (TObject*& o : it.Items.Objects) {
+      auto* p = static_cast<TCellProperties*>(o);
+      if (p && p->GraphicObject() && p->GraphicObject()->ClassType() == TCellGraphic::StaticClass())
+        TObject::Free(p->GraphicObject());
+      TObject::Free(p);
+      o = nullptr;
+    }
+  FGridItems.clear();
+}
+
+void TRavUvuzovOvaz::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TRavUvuzovOvaz*>(Source);
+  if (!s) return;  // only from another grid
+  SetFont(s->Font());
+  SetActiveRowShow(s->ActiveRowShow());
+  FMouseActions->Assign(s->FMouseActions.get());
+  FNavigation->Assign(s->FNavigation.get());
+  FGrouping->Assign(s->FGrouping.get());
+  FBands->Assign(s->FBands.get());
+  FSyncGrid->Assign(s->FSyncGrid.get());
+  FFocusHelper->Assign(s->FFocusHelper.get());
+  FFloatingFooter->Assign(s->FFloatingFooter.get());
+  FShowModified->Assign(s->FShowModified.get());
+  FFixedRowAlways = s->FFixedRowAlways;
+  SetColCount(s->ColCount());
+  SetRowCount(s->RowCount());
+  SetFixedRows(s->FixedRows());
+  SetFixedCols(s->FixedCols());
+  SetDefaultColWidth(s->DefaultColWidth());
+  SetDefaultRowHeight(s->DefaultRowHeight());
+  FFixedRowHeight = s->FFixedRowHeight;
+  FInvalidEntryTitle = s->FInvalidEntryTitle;
+  FInvalidEntryIcon = s->FInvalidEntryIcon;
+  FInvalidEntryText = s->FInvalidEntryText;
+  SetOptions(s->Options());
+  for (Integer c = 0; c < ColCount(); ++c) SetColWidths(c, s->ColWidths(c));
+  FColumnHeaders->Assign(s->FColumnHeaders.get());
+  for (Integer r = 0; r < RowCount(); ++r) SetRowHeights(r, s->RowHeights(r));
+  // The cells: texts, and copies of the cell properties.
+  ClearRect(0, 0, TotalColCount() - 1, RowCount() - 1);
+  for (Integer r = 0; r < s->RowCount(); ++r)
+    for (Integer c = 0; c < s->TotalColCount(); ++c) {
+      SetGridCells(c, r, s->GridCells(c, r));
+      if (TCellProperties* p = s->FindCellProperties(c, r)) CellProperties(c, r)->Assign(p);
+    }
+}
+
+void TRavUvuzovOvaz::Loaded() {
+  TBaseGrid::Loaded();
+  ShowHeaders();
+  FFixedRowsMin = TBaseGrid::FixedRows();
+  FFixedColsMin = TBaseGrid::FixedCols();
+  FMaxRowCount = RowCount();
+  FNormalRowCount = RowCount();
+  FLoadedGrid = true;
+  if (Options().Contains(goAlwaysShowEditor)) {
+    FNavigation->SetAlwaysEdit(true);
+    TGridOptions o = Options();
+    o.Exclude(goAlwaysShowEditor);
+    SetOptions(o);
+  }
+  FOldRowSel = Row();
+}
+
+void TRavUvuzovOvaz::SetColumnHeaders(TStringList* Value) {
+  FColumnHeaders->Assign(Value);
+}
+
+void TRavUvuzovOvaz::SetRowHeaders(TStringList* Value) { FRowHeaders->Assign(Value); }
+
+void TRavUvuzovOvaz::SetLookupItems(TStringList* Value) { FLookupItems->Assign(Value); }
+
+void TRavUvuzovOvaz::ShowHeaders() {
+  if (ComponentState().Contains(csLoading)) return;
+  ColumnHeadersChanged();
+  // A written "\n" in an entry breaks the header's line.
+  String text;
+  for (Integer i = 0; i < FColumnHeaders->Count() && i < TotalColCount(); ++i) {
+    EscapedNewlineToCR(FColumnHeaders->Strings(i), text);
+    if (RowCount() > 0) SetGridCells(i, 0, text);
+  }
+  for (Integer i = 0; i < FRowHeaders->Count() && i < RowCount(); ++i) {
+    EscapedNewlineToCR(FRowHeaders->Strings(i), text);
+    SetGridCells(0, i, text);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dimensions
+
+void TRavUvuzovOvaz::SetRowCountRaw(Integer Value) {
+  TBaseGrid::SetRowCount(Value);
+  if (FFixedRowAlways && Value > FFixedRowsMin && TBaseGrid::FixedRows() != FFixedRowsMin &&
+      FFixedRowsMin < RowCount())
+    TBaseGrid::SetFixedRows(FFixedRowsMin);
+  FMaxRowCount = std::max(FMaxRowCount, RowCount());
+  FNormalRowCount = RowCount();
+}
+
+void TRavUvuzovOvaz::SetRowCount(Integer Value) {
+  if (Value < 1) Value = 1;
+  const Integer old = RowCount();
+  if (old == TBaseGrid::FixedRows() && FFixedRowAlways && FSelHidden) UnHideSelection();
+  if (Value == old) return;
+  const bool footer = FFloatingFooter->Visible() && old >= 1;
+  const bool hidden = FSelHidden;
+  if (Value < old) {
+    // The rows that leave the grid go as removed rows do (with the floating footer, the rows just
+    // above it, so the footer row stays last with everything it holds).
+    DeleteDisplayRows(footer ? Value - 1 : Value, old - Value, true);
+    if (hidden) FSelHidden = true;
+  } else if (footer) {
+    InsertRows(old - 1, Value - old, true);
+  } else {
+    // New rows start empty, whatever the storage kept beyond the old count.
+    const Integer totalCols = std::max(TotalColCount(), StorageColCount());
+    FreeCellPropsRect(0, old, totalCols, Value - 1);
+    for (Integer r = old; r < Value; ++r) ClearStorageRow(r);
+    SetRowCountRaw(Value);
+  }
+  if (footer) CalcFooter(-1);
+}
+
+void TRavUvuzovOvaz::SetColCount(Integer Value) {
+  TBaseGrid::SetColCount(Value);
+  if (FFixedColAlways && Value > FFixedColsMin && FFixedColsMin < ColCount()) TBaseGrid::SetFixedCols(FFixedColsMin);
+  FMaxColCount = std::max(FMaxColCount, ColCount());
+  UpdateFooter();
+  // A horizontal scroll bar may come or go: the whole-row height is worked out again.
+  if (FIntegralHeight) SetBounds(Left(), Top(), Width(), Height());
+}
+
+Integer TRavUvuzovOvaz::FixedRows() const {
+  Integer v = TBaseGrid::FixedRows();
+  return (v == 0 && FFixedRowAlways) ? 1 : v;
+}
+
+Integer TRavUvuzovOvaz::FixedCols() const {
+  Integer v = TBaseGrid::FixedCols();
+  return (v == 0 && FFixedColAlways) ? 1 : v;
+}
+
+void TRavUvuzovOvaz::SetFixedRows(Integer Value) {
+  Integer v = Value;
+  if (Value >= RowCount() && FFixedRowAlways) v = RowCount() - 1;
+  if (!ComponentState().Contains(csLoading)) FFixedRowsMin = Value;
+  TBaseGrid::SetFixedRows(v);
+}
+
+void TRavUvuzovOvaz::SetFixedCols(Integer Value) {
+  Integer v = Value;
+  if (Value >= ColCount() && FFixedColAlways) v = ColCount() - 1;
+  if (!ComponentState().Contains(csLoading)) FFixedColsMin = Value;
+  TBaseGrid::SetFixedCols(v);
+}
+
+void TRavUvuzovOvaz::SetFixedFooters(Integer Value) {
+  FFixedFooters = std::max(Value, 0);
+  Invalidate();
+}
+
+void TRavUvuzovOvaz::SetFixedRightCols(Integer Value) {
+  FFixedRightCols = std::max(Value, 0);
+  Invalidate();
+}
+
+void TRavUvuzovOvaz::SetDefaultAlignment(TAlignment Value) {
+  if (FDefaultAlignment == Value) return;
+  FDefaultAlignment = Value;
+  Invalidate();
+}
+
+void TRavUvuzovOvaz::SetFixedRowHeight(Integer Value) {
+  FFixedRowHeight = Value;
+  if (ComponentState().Contains(csLoading)) return;
+  if (Value == DefaultRowHeight()) {
+    SetDefaultRowHeight(Value);
+    return;
+  }
+  for (Integer r = 0; r < TBaseGrid::FixedRows(); ++r) SetRowHeights(r, Value);
+}
+
+void TRavUvuzovOvaz::SetFixedColWidth(Integer Value) {
+  if (ComponentState().Contains(csLoading) || Value == DefaultColWidth()) return;
+  for (Integer c = 0; c < TBaseGrid::FixedCols(); ++c) SetColWidths(c, Value);
+}
+
+void TRavUvuzovOvaz::SetWordWrap(bool Value) {
+  FWordWrapEx = Value;
+  FWordWrap = Value;
+  if (FUpdateCount == 0) Invalidate();
+}
+
+void TRavUvuzovOvaz::BeginUpdate() {
+  // Counted whether or not the grid is showing, so a bracket always closes.
+  if (FUpdateCount++ == 0 && HandleAllocated()) SendMessage(Handle(), WM_SETREDRAW, 0, 0);
+}
+
+void TRavUvuzovOvaz::EndUpdate() {
+  if (FUpdateCount <= 0) return;
+  if (--FUpdateCount == 0 && HandleAllocated()) {
+    SendMessage(Handle(), WM_SETREDRAW, 1, 0);
+    UpdateHeldScrollRange();
+    Invalidate();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cell text and values
+
+void TRavUvuzovOvaz::GetDisplText(Integer ACol, Integer ARow, String& Value) {
+  TBaseGrid::GetDisplText(ACol, ARow, Value);
+  if (FURLShowInText) {
+    // The scheme-qualified forms come first, so "https://www.x" keeps its scheme.
+    static const char16_t* prefixes[] = {u"HTTPS://", u"HTTP://", u"MAILTO:", u"NNTP://",
+                                         u"FILE://",  u"FTP://",  u"WWW."};
+    for (const char16_t* p : prefixes) {
+      String r;
+      if (MakeURLAnchor(Value, p, r)) {
+        Value = r;
+        break;
+      }
+    }
+  }
+  if (FGrouping->ShowGroupCount() && ACol == 1 && ARow >= 0 && ARow < RowCount() && IsNode(ARow)) {
+    const Integer n = GroupDataRows(ARow);
+    const String& fmt = FGrouping->GroupCountFormat();
+    Value += fmt.empty() ? u" (" + IntToStr(n) + u")" : Format(fmt, {n});
+  }
+}
+
+Integer TRavUvuzovOvaz::GroupDataRows(Integer ARow) {
+  // The node's span counts its own row; sub-nodes and sub-summary rows below it (shown or
+  // hidden) are not data rows.
+  const Integer span = GetNodeSpan(ARow);
+  if (span <= 1) return 0;
+  const Integer real = DisplayToRealRow(ARow);
+  Integer subNodes = 0;
+  for (Integer r = real + 1; r < real + span; ++r) {
+    auto* p = static_cast<TCellProperties*>(nullptr);
+    if (TGridItem* it = HiddenItem(r)) {
+      if (!it->Items.Objects.empty()) p = static_cast<TCellProperties*>(it->Items.Objects[0]);
+    } else {
+      const Integer d = DisplRowIndex(r);
+      if (d < RowCount()) p = FindCellProperties(0, d);
+    }
+    auto* g = p ? dynamic_cast<TCellGraphic*>(p->GraphicObject()) : nullptr;
+    if (g && (g->CellType() == ctNode || g->CellType() == ctSummary)) ++subNodes;
+  }
+  return span - subNodes - 1;
+}
+
+String TRavUvuzovOvaz::AllCells(Integer ACol, Integer ARow) {
+  if (ACol < 0 || ARow < 0) return String();
+  auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), ARow,
+                             [](const TGridItem& g, Integer v) { return g.Idx < v; });
+  if (it != FGridItems.end() && it->Idx == ARow) {
+    String s(it->Items.Cells.Get(size_t(ACol)));
+    GetDisplText(ACol, ARow, s);
+    return s;
+  }
+  Integer d = DisplRowIndex(ARow);
+  if (d >= RowCount() || ACol >= TotalColCount()) return String();
+  return Cells(ACol, d);
+}
+
+void TRavUvuzovOvaz::SetAllCells(Integer ACol, Integer ARow, const String& Value) {
+  if (ACol < 0 || ARow < 0) throw EVurAzurError(u"Invalid row accessed");
+  auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), ARow,
+                             [](const TGridItem& g, Integer v) { return g.Idx < v; });
+  if (it != FGridItems.end() && it->Idx == ARow) {
+    it->Items.Cells.Set(size_t(ACol), Value);
+    return;
+  }
+  const Integer d = DisplRowIndex(ARow);
+  SetCells(ACol, d, Value);
+  // With hidden columns the cell shows at another display column.
+  if (DisplColIndex(ACol) != ACol) RepaintCell(ACol, d);
+}
+
+String TRavUvuzovOvaz::AllGridCells(Integer ACol, Integer ARow) {
+  if (ACol < 0 || ARow < 0) return String();
+  auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), ARow,
+                             [](const TGridItem& g, Integer v) { return g.Idx < v; });
+  if (it != FGridItems.end() && it->Idx == ARow)
+    return String(it->Items.Cells.Get(size_t(ACol)));
+  return GridCells(ACol, DisplRowIndex(ARow));
+}
+
+bool TRavUvuzovOvaz::FloatOf(const String& Text, double& Value) {
+  String n;
+  NumericTextToFloatText(Text, n);
+  if (n.empty() || n == u"-") {
+    Value = 0;
+    return true;
+  }
+  TFormatSettings fs = FormatSettings;
+  fs.DecimalSeparator = u'.';
+  fs.ThousandSeparator = 0;
+  return TryStrToFloat(n, Value, fs);
+}
+
+double TRavUvuzovOvaz::Floats(Integer ACol, Integer ARow) {
+  double v = 0;
+  if (!FloatOf(Cells(ACol, ARow), v)) throw EVurAzurError(u"Cell does not contain a float value");
+  return v;
+}
+
+double TRavUvuzovOvaz::AllFloats(Integer ACol, Integer ARow) {
+  double v = 0;
+  if (!FloatOf(AllCells(ACol, ARow), v)) throw EVurAzurError(u"Cell does not contain a float value");
+  return v;
+}
+
+void TRavUvuzovOvaz::SetFloats(Integer ACol, Integer ARow, double Value) {
+  SetCells(ACol, ARow, Format(FFloatFormat, {Value}));
+}
+
+namespace {
+
+// A cell's text as an integer: empty or a lone minus sign is 0.
+Integer IntOfCellText(const String& Text) {
+  String s = Trim(Text);
+  if (s.empty() || s == u"-") return 0;
+  Integer v = 0;
+  if (!TryStrToInt(s, v)) throw EVurAzurError(u"Cell does not contain integer value");
+  return v;
+}
+
+}  // namespace
+
+Integer TRavUvuzovOvaz::Ints(Integer ACol, Integer ARow) { return IntOfCellText(Cells(ACol, ARow)); }
+
+Integer TRavUvuzovOvaz::AllInts(Integer ACol, Integer ARow) { return IntOfCellText(AllCells(ACol, ARow)); }
+
+void TRavUvuzovOvaz::SetInts(Integer ACol, Integer ARow, Integer Value) {
+  SetCells(ACol, ARow, IntToStr(Value));
+  if (NumHiddenColumns() > 0) RepaintCell(ACol, ARow);
+}
+
+String TRavUvuzovOvaz::CurrentCell() {
+  Integer rc = DisplayToRealCol(Col());
+  if (!InGrid(rc, Row())) return String();
+  TPoint b = BaseCell(rc, Row());
+  return GridCells(b.X, b.Y);
+}
+
+void TRavUvuzovOvaz::SetCurrentCell(const String& Value) {
+  Integer rc = DisplayToRealCol(Col());
+  if (!InGrid(rc, Row())) return;
+  SetCells(rc, Row(), Value);
+}
+
+// ---- Per-cell looks
+
+TColor TRavUvuzovOvaz::Colors(Integer ACol, Integer ARow) const {
+  TCellProperties* p = FindCellProperties(ACol, ARow);
+  return p ? p->BrushColor() : clNone;
+}
+
+void TRavUvuzovOvaz::SetColors(Integer ACol, Integer ARow, TColor Value) {
+  if (!InGrid(ACol, ARow)) throw EInvalidGridOperation(u"Grid index out of range");
+  CellProperties(ACol, ARow)->SetBrushColor(Value);
+}
+
+TColor TRavUvuzovOvaz::FontColors(Integer ACol, Integer ARow) const {
+  TCellProperties* p = FindCellProperties(ACol, ARow);
+  return p ? p->FontColor() : clNone;
+}
+
+void TRavUvuzovOvaz::SetFontColors(Integer ACol, Integer ARow, TColor Value) {
+  if (!InGrid(ACol, ARow)) throw EInvalidGridOperation(u"Grid index out of range");
+  CellProperties(ACol, ARow)->SetFontColor(Value);
+  RepaintCell(ACol, ARow);
+}
+
+bool TRavUvuzovOvaz::ReadOnly(Integer ACol, Integer ARow) const {
+  TCellProperties* p = FindCellProperties(ACol, ARow);
+  return p && p->ReadOnly();
+}
+
+void TRavUvuzovOvaz::SetReadOnly(Integer ACol, Integer ARow, bool Value) {
+  if (!InGrid(ACol, ARow)) throw EInvalidGridOperation(u"Grid index out of range");
+  CellProperties(ACol, ARow)->SetReadOnly(Value);
+  RepaintCell(ACol, ARow);
+}
+
+TAlignment TRavUvuzovOvaz::Alignments(Integer ACol, Integer ARow) const {
+  TCellProperties* p = FindCellProperties(ACol, ARow);
+  return p ? p->Alignment() : taLeftJustify;
+}
+
+void TRavUvuzovOvaz::SetAlignments(Integer ACol, Integer ARow, TAlignment Value) {
+  if (!InGrid(ACol, ARow)) throw EInvalidGridOperation(u"Grid index out of range");
+  CellProperties(ACol, ARow)->SetAlignment(Value);
+  RepaintCell(ACol, ARow);
+}
+
+void TRavUvuzovOvaz::SetRowColor(Integer ARow, TColor Value) {
+  if (ARow < 0 || ARow >= RowCount()) throw EVurAzurError(u"Invalid row accessed");
+  for (Integer c = TBaseGrid::FixedCols(); c < AllColCount(); ++c) {
+    if (Value == clNone) {
+      if (TCellProperties* p = FindCellProperties(c, ARow)) p->SetBrushColor(clNone);
+    } else {
+      CellProperties(c, ARow)->SetBrushColor(Value);
+    }
+  }
+  InvalidateRow(ARow);
+}
+
+void TRavUvuzovOvaz::SetRowColorTo(Integer ARow, TColor Value) {
+  if (ARow < 0 || ARow >= RowCount()) throw EVurAzurError(u"Invalid row accessed");
+  for (Integer c = TBaseGrid::FixedCols(); c < AllColCount(); ++c) {
+    if (Value == clNone) {
+      if (TCellProperties* p = FindCellProperties(c, ARow)) p->SetBrushColorTo(clNone);
+    } else {
+      CellProperties(c, ARow)->SetBrushColorTo(Value);
+    }
+  }
+  InvalidateRow(ARow);
+}
+
+void TRavUvuzovOvaz::SetRowFontColor(Integer ARow, TColor Value) {
+  if (ARow < 0 || ARow >= RowCount()) throw EVurAzurError(u"Invalid row accessed");
+  for (Integer c = TBaseGrid::FixedCols(); c < AllColCount(); ++c) {
+    if (Value == clNone) {
+      if (TCellProperties* p = FindCellProperties(c, ARow)) p->SetFontColor(clNone);
+    } else {
+      CellProperties(c, ARow)->SetFontColor(Value);
+    }
+  }
+  InvalidateRow(ARow);
+}
+
+TCellGraphic* TRavUvuzovOvaz::GetCellGraphic(Integer ACol, Integer ARow) {
+  if (ACol == 0 && ARow >= 0 && FMouseActions->HotmailRowSelect()) {
+    // One scratch graphic: the header's box tells whether all rows are selected (partly checked
+    // when some are), every other row's box whether that row is.
+    if (!FRowCheckGraphic) FRowCheckGraphic = std::make_unique<TCellGraphic>();
+    TCellGraphic* g = FRowCheckGraphic.get();
+    g->SetCellType(ctRowCheckBox);
+    if (ARow == 0) {
+      const Integer n = SelectedRowCount(), all = RowCount() - TBaseGrid::FixedRows();
+      g->SetCellBoolean(n >= all);
+      g->SetCellAngle(n > 0 && n < all ? 1 : 0);
+    } else {
+      g->SetCellBoolean(RowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(ARow) : ARow));
+      g->SetCellAngle(0);
+    }
+    return g;
+  }
+  TObject* g = GraphicObjects(ACol, ARow);
+  return dynamic_cast<TCellGraphic*>(g);
+}
+
+TCellType TRavUvuzovOvaz::GetCellType(Integer ACol, Integer ARow) {
+  if (ACol < 0 || ARow < 0) return ctEmpty;
+  if (ACol == 0 && FMouseActions->HotmailRowSelect()) return ctRowCheckBox;
+  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  return g ? g->CellType() : ctEmpty;
+}
+
+// ---- Fixed cells and defaults
+
+void TRavUvuzovOvaz::DoIsFixedCell(Integer ACol, Integer ARow, bool& IsFixedCell) {
+  if (!IsFixedCell) {
+    if (FFixedRowAlways && RowCount() == FFixedRowsMin && ARow <= FFixedRowsMin) IsFixedCell = true;
+    if (FFixedColAlways && ColCount() == FFixedColsMin && ACol < FFixedColsMin) IsFixedCell = true;
+    if (ACol < TBaseGrid::FixedCols() || ARow < TBaseGrid::FixedRows()) IsFixedCell = true;
+  }
+  if (!IsFixedCell && OnIsFixedCell) OnIsFixedCell(this, ARow, ACol, IsFixedCell);
+}
+
+bool TRavUvuzovOvaz::IsFixed(Integer ACol, Integer ARow) {
+  bool f = ACol < TBaseGrid::FixedCols() || ARow < TBaseGrid::FixedRows() ||
+           ARow >= RowCount() - FFixedFooters || ACol >= ColCount() - FFixedRightCols;
+  if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1)
+    f = true;
+  DoIsFixedCell(ACol, ARow, f);
+  return f;
+}
+
+void TRavUvuzovOvaz::GetCellDefaults(Integer ACol, Integer ARow, TCellDefaults& Defaults) {
+  TBaseGrid::GetCellDefaults(ACol, ARow, Defaults);
+  Defaults.HA = FDefaultAlignment;
+  // Where the grid paints its own background, a cell starts without a colour of its own.
+  Defaults.BrushColor = clNone;
+  Defaults.ColorTo = clNone;
+  Defaults.FontColor = clNone;
+}
+
+void TRavUvuzovOvaz::HiddenLastRowChanged() {
+  TBaseGrid::HiddenLastRowChanged();
+  UpdateFooter();
+}

@@ -1,4 +1,0 @@
-#include "platform/ui/Help.h"
-
-HWND HtmlHelp(HWND, const Char*, UINT, uintptr_t) { return nullptr; }
-BOOL WinHelp(HWND, const Char*, UINT, uintptr_t) { return false; }

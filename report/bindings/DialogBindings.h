@@ -1,0 +1,16 @@
+// The binding module of the common dialogs (open, save, colour, font, print, printer set-up)
+// with ShowMessage, MessageDlg, InputBox and InputQuery and the enumerations they use. Comes
+// after the report library's module, before the INI module.
+//
+// Classes: TfsDialogsFunctions.
+#pragma once
+
+#include "report/script/Variables.h"
+
+class TfsDialogsFunctions : public TfsRTTIModule {
+  TESSOR_CLASS(TfsDialogsFunctions, TfsRTTIModule)
+ public:
+  explicit TfsDialogsFunctions(TfsScript* AScript);
+};
+
+TfsRTTIModule* CreateDialogsModule(TfsScript* Script);

@@ -1,0 +1,624 @@
+// The drop-down editors over cells: each kind opens over its cell with the cell's value, takes
+// the key that started the edit, and follows the grid's keys (Esc restores, Enter stores after
+// validation, Alt+Down opens, Left and Right with the popup open move the cursor); refusals by
+// OnCellValidate and OnCanEditCell.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dropdown/DropDownUnits.h"
+#include "dropdown/GridEditorWrappers.h"
+#include "gridpaint/GridLooks.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/ui/controls/Forms.h"
+#include "tests/gridpaint/GridPaintSupport.h"
+#include "tests/support/UserInput.h"
+
+namespace {
+
+using TestInput::PressKey;
+using TestInput::Pump;
+using TestInput::TypeText;
+
+std::string KindName(TEditorType Kind) { return UTF8Encode(GetEnumName(TypeInfoOf<TEditorType>(), Kind)); }
+
+class CellDropDownEditors : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitDropDownUnit(); }
+  void SetUp() override {
+    InitGridLooksUnit();
+    Form = new TForm(nullptr);
+    Form->SetBounds(100, 100, 640, 400);
+    Grid = new TRavUvuzovOvaz(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(0, 0, 600, 300);
+    Grid->SetColCount(5);
+    Grid->SetRowCount(6);
+    Grid->SetDefaultColWidth(110);
+    TGridOptions o = Grid->Options();
+    o.Include(goEditing);
+    Grid->SetOptions(o);
+    Grid->Navigation()->SetAdvanceOnEnter(true);
+    Grid->OnGetEditorType = [this](TObject*, Integer, Integer, TEditorType& e) { e = Kind; };
+    Grid->OnCellValidate = [this](TObject*, Integer, Integer, String& v, bool& valid) {
+      Validated.push_back(v);
+      if (v == Refused) {
+        valid = false;
+        v = Replacement;
+      }
+    };
+    Grid->OnEditChange = [this](TObject*, Integer, Integer, const String& v) { Changes.push_back(v); };
+    TestInput::ShowAndActivate(Form);
+    Grid->SetFocus();
+    Pump();
+    Grid->GotoCell(1, 1);
+  }
+  void TearDown() override {
+    TObject::Free(Form);
+    DoneGridLooksUnit();
+  }
+
+  void Open() {
+    PressKey(VK_F2);
+    Pump(2);
+  }
+  TWinControl* Editor() { return Grid->DropDownEditor(Kind); }
+  IGridDropDownEditor* Link() { return dynamic_cast<IGridDropDownEditor*>(Editor()); }
+  // A key as the editor's window gets it.
+  void KeyToEditor(Word Vk) {
+    Editor()->Perform(WM_KEYDOWN, Vk, 0);
+    Pump(2);
+  }
+
+  TForm* Form = nullptr;
+  TRavUvuzovOvaz* Grid = nullptr;
+  TEditorType Kind = edNormal;
+  String Refused = u"\x01", Replacement;
+  std::vector<String> Validated, Changes;
+};
+
+const TEditorType WrappedKinds[] = {edTrackbarDropDown, edMemoDropDown,        edCalculatorDropDown,
+                                    edTimePickerDropDown, edColorPickerDropDown, edDetailDropDown,
+                                    edGridDropDown,       edImagePickerDropDown, edVurAzurDropDown};
+
+// Pickers whose value is not the cell's text.
+bool PicksNoText(TEditorType Kind) { return Kind == edColorPickerDropDown || Kind == edImagePickerDropDown; }
+
+TEST_F(CellDropDownEditors, EachKindOpensOverItsCellFilledAndFocused) {
+  const String values[] = {u"4", u"یادداشت", u"12", u"10:30:00", u"", u"دفتر", u"مداد", u"x", u"خودکار"};
+  Integer i = 0;
+  for (TEditorType k : WrappedKinds) {
+    SCOPED_TRACE(KindName(k));
+    Kind = k;
+    const String value = values[i++];
+    Grid->SetCells(1, 1, value);
+    Open();
+    TWinControl* e = Editor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(Grid->EditCtrl(), e);
+    EXPECT_TRUE(e->Visible());
+    EXPECT_TRUE(e->Focused());
+    const TRect cell = Grid->CellRect(1, 1);
+    EXPECT_EQ(e->Left(), cell.Left);
+    EXPECT_EQ(e->Top(), cell.Top);
+    EXPECT_EQ(e->Width(), cell.Width() - 1);
+    if (!PicksNoText(k)) {
+      EXPECT_EQ(Link()->CellText(), value);
+    }
+    // Made once: the same control comes back.
+    Grid->HideInplaceEdit();
+    EXPECT_FALSE(e->Visible());
+    EXPECT_FALSE(Grid->EditMode());
+    Open();
+    EXPECT_EQ(Editor(), e);
+    PressKey(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), value);
+  }
+}
+
+TEST_F(CellDropDownEditors, TheKeyThatStartsTheEditReachesTheEditorsField) {
+  struct Case {
+    TEditorType Kind;
+    String Typed, Stored;
+  };
+  const std::vector<Case> cases = {
+      {edMemoDropDown, u"سلام", u"سلام"},
+      {edCalculatorDropDown, u"42", u"42.00"},  // in the calculator's precision
+      {edTrackbarDropDown, u"7", u"7"},
+      {edGridDropDown, u"پرگار", u"پرگار"},
+      {edVurAzurDropDown, u"قلم", u"قلم"},
+      {edDetailDropDown, u"کاغذ", u"کاغذ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(KindName(c.Kind));
+    Kind = c.Kind;
+    Changes.clear();
+    Grid->SetCells(1, 1, u"");
+    Grid->GotoCell(1, 1);
+    TypeText(c.Typed);
+    Pump(2);
+    ASSERT_TRUE(Grid->EditMode());
+    EXPECT_TRUE(Editor()->Focused());
+    EXPECT_FALSE(Changes.empty());
+    PressKey(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), c.Stored);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->Col(), 2);  // advanced
+    EXPECT_TRUE(Grid->Focused());
+  }
+}
+
+TEST_F(CellDropDownEditors, EscapeRestoresTheCellEvenAfterThePopupChangedTheValue) {
+  Kind = edTrackbarDropDown;
+  Grid->SetCells(1, 1, u"3");
+  Open();
+  auto* t = dynamic_cast<TGridTrackbarDropDown*>(Editor());
+  ASSERT_NE(t, nullptr);
+  PressKey(VK_DOWN, TShiftState{ssAlt});  // opens instead of moving down
+  Pump();
+  EXPECT_TRUE(t->DroppedDown());
+  EXPECT_EQ(Grid->Row(), 1);
+  t->SetPosition(9);  // as the popup's track bar does
+  t->HideDropDown(false);
+  Pump();
+  EXPECT_EQ(t->Text(), u"9");
+  KeyToEditor(VK_ESCAPE);
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_EQ(Grid->Cells(1, 1), u"3");
+  EXPECT_TRUE(Validated.empty());
+
+  // The memo's lines likewise.
+  Kind = edMemoDropDown;
+  Grid->SetCells(1, 2, u"a\r\nb");
+  Grid->GotoCell(1, 2);
+  Open();
+  auto* m = dynamic_cast<TGridMemoDropDown*>(Editor());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->CellText(), u"a\r\nb");
+  m->MemoText()->Add(u"c");
+  KeyToEditor(VK_ESCAPE);
+  EXPECT_EQ(Grid->Cells(1, 2), u"a\r\nb");
+}
+
+TEST_F(CellDropDownEditors, EnterStoresAfterValidationAndARefusalKeepsTheEditor) {
+  Kind = edMemoDropDown;
+  Grid->SetCells(1, 1, u"old");
+  Open();
+  auto* m = dynamic_cast<TGridMemoDropDown*>(Editor());
+  ASSERT_NE(m, nullptr);
+  Refused = u"bad";
+  Replacement = u"fixed";
+  m->LoadCell(1, 1, u"bad");
+  KeyToEditor(VK_RETURN);
+  EXPECT_TRUE(Grid->EditMode());
+  EXPECT_TRUE(m->Visible());
+  EXPECT_EQ(Grid->Col(), 1);
+  EXPECT_EQ(m->CellText(), u"fixed");
+  ASSERT_EQ(Validated.size(), 1u);
+  EXPECT_EQ(Validated[0], u"bad");
+  KeyToEditor(VK_RETURN);
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_EQ(Grid->Cells(1, 1), u"fixed");
+  EXPECT_EQ(Grid->Col(), 2);
+
+  // Up and Down store, validate and move the cursor.
+  Grid->GotoCell(1, 2);
+  Open();
+  m->LoadCell(1, 2, u"down");
+  KeyToEditor(VK_DOWN);
+  EXPECT_EQ(Grid->Cells(1, 2), u"down");
+  EXPECT_EQ(Grid->Row(), 3);
+  EXPECT_FALSE(Grid->EditMode());
+}
+
+TEST_F(CellDropDownEditors, TheCalculatorCompletesItsPendingOperationOnEnter) {
+  Kind = edCalculatorDropDown;
+  Grid->SetCells(1, 1, u"2");
+  Open();
+  ASSERT_TRUE(Grid->EditMode());
+  for (Char c : String(u"+3")) Editor()->Perform(WM_CHAR, WPARAM(c), 0);
+  KeyToEditor(VK_RETURN);
+  double stored = 0;
+  EXPECT_TRUE(TryStrToFloat(Grid->Cells(1, 1), stored)) << UTF8Encode(Grid->Cells(1, 1));
+  EXPECT_EQ(stored, 5);
+  ASSERT_FALSE(Validated.empty());
+  EXPECT_EQ(Validated.back(), Grid->Cells(1, 1));
+}
+
+TEST_F(CellDropDownEditors, LeftAndRightWithThePopupOpenMoveTheGridsCursor) {
+  for (TEditorType k : {edCalculatorDropDown, edTrackbarDropDown, edGridDropDown, edVurAzurDropDown, edDetailDropDown,
+                        edImagePickerDropDown}) {
+    SCOPED_TRACE(KindName(k));
+    Kind = k;
+    Grid->SetCells(2, 1, u"6");
+    Grid->GotoCell(2, 1);
+    Open();
+    Link()->OpenPopup();
+    Pump();
+    ASSERT_TRUE(Link()->PopupOpen());
+    KeyToEditor(VK_RIGHT);
+    EXPECT_FALSE(Link()->PopupOpen());
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->Col(), 3);
+    EXPECT_EQ(Grid->Cells(2, 1), u"6");
+    Grid->GotoCell(2, 1);
+    Open();
+    Link()->OpenPopup();
+    Pump();
+    KeyToEditor(VK_LEFT);
+    EXPECT_EQ(Grid->Col(), 1);
+    EXPECT_FALSE(Grid->EditMode());
+  }
+}
+
+TEST_F(CellDropDownEditors, TheColourPickerStoresTheColourAndItsText) {
+  Kind = edColorPickerDropDown;
+  Grid->SetColors(1, 1, TColor(0x0000FF));
+  Open();
+  auto* c = dynamic_cast<TGridColorDropDown*>(Editor());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->SelectedColor(), TColor(0x0000FF));
+  c->SetSelectedColor(TColor(0x00FF00));
+  const String text = c->SelectedColorText();
+  KeyToEditor(VK_RETURN);
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_EQ(Grid->Colors(1, 1), TColor(0x00FF00));
+  EXPECT_EQ(Grid->Cells(1, 1), text);
+  // Up leaves the cell without the validation step.
+  Validated.clear();
+  Grid->GotoCell(1, 2);
+  Open();
+  KeyToEditor(VK_UP);
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_EQ(Grid->Row(), 1);
+  EXPECT_TRUE(Validated.empty());
+}
+
+TEST_F(CellDropDownEditors, ACellThatCannotBeEditedOpensNoEditor) {
+  Grid->OnCanEditCell = [](TObject*, Integer ARow, Integer, bool& CanEdit) { CanEdit = ARow != 1; };
+  for (TEditorType k : WrappedKinds) {
+    SCOPED_TRACE(KindName(k));
+    Kind = k;
+    Grid->GotoCell(1, 1);
+    Open();
+    EXPECT_FALSE(Grid->EditMode());
+    TWinControl* e = Grid->DropDownEditor(k);
+    EXPECT_TRUE(e == nullptr || !e->Visible());
+  }
+}
+
+// The three list drop-downs get the same items: Fill gives them, Choose picks one as the popup
+// does.
+const String Fruits[] = {u"سیب", u"گلابی", u"انار"};
+
+void FillFruits(TWinControl* E) {
+  if (auto* g = dynamic_cast<TGridGridDropDown*>(E)) {
+    if (g->Columns()->Count() == 0) g->Columns()->Add();
+    g->Items()->Clear();
+    for (const String& f : Fruits) g->Items()->Add()->Text()->Add(f);
+  } else if (auto* v = dynamic_cast<TGridVurAzurDropDown*>(E)) {
+    if (v->Columns()->Count() == 0) v->Columns()->Add();
+    v->Items()->Clear();
+    for (const String& f : Fruits) v->Items()->Add()->Text()->Add(f);
+    v->UpdateLookupItems();
+  } else if (auto* d = dynamic_cast<TGridDetailPickerDropDown*>(E)) {
+    d->Items()->Clear();
+    for (const String& f : Fruits) d->Items()->Add()->SetCaption(f);
+  }
+}
+
+Integer ChosenFruit(TWinControl* E) {
+  if (auto* g = dynamic_cast<TGridGridDropDown*>(E)) return g->ItemIndex();
+  if (auto* v = dynamic_cast<TGridVurAzurDropDown*>(E)) return v->ItemIndex();
+  if (auto* d = dynamic_cast<TGridDetailPickerDropDown*>(E)) return d->ItemIndex();
+  return -2;
+}
+
+void ChooseFruit(TWinControl* E, Integer I) {
+  if (auto* g = dynamic_cast<TGridGridDropDown*>(E)) g->SetItemIndex(I);
+  if (auto* v = dynamic_cast<TGridVurAzurDropDown*>(E)) v->SetItemIndex(I);
+  if (auto* d = dynamic_cast<TGridDetailPickerDropDown*>(E)) d->SetItemIndex(I);
+}
+
+TEST_F(CellDropDownEditors, TheListDropDownsStoreTheChosenItemAndEscapeGivesTheCellBack) {
+  for (TEditorType k : {edGridDropDown, edVurAzurDropDown, edDetailDropDown}) {
+    SCOPED_TRACE(KindName(k));
+    Kind = k;
+    Validated.clear();
+    FillFruits(Grid->DropDownEditor(k));
+    Grid->SetCells(1, 1, Fruits[1]);
+    Grid->SetCells(1, 2, Fruits[0]);
+    Grid->SetCells(1, 3, u"گل");  // starts an item's text but is none
+    Grid->GotoCell(1, 1);
+    Open();
+    ASSERT_TRUE(Grid->EditMode());
+    EXPECT_EQ(Link()->CellText(), Fruits[1]);
+    if (k != edVurAzurDropDown) {
+      EXPECT_EQ(ChosenFruit(Editor()), 1);
+    }
+    // Chosen in the popup, then Enter: validated, stored, and on to the next cell.
+    Link()->OpenPopup();
+    Pump();
+    ChooseFruit(Editor(), 2);
+    Link()->ClosePopup(false);
+    KeyToEditor(VK_RETURN);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->Cells(1, 1), Fruits[2]);
+    ASSERT_FALSE(Validated.empty());
+    EXPECT_EQ(Validated.back(), Fruits[2]);
+    EXPECT_EQ(Grid->Col(), 2);
+
+    // Escape after a choice: the cell keeps its text.
+    Grid->GotoCell(1, 2);
+    Open();
+    Link()->OpenPopup();
+    Pump();
+    ChooseFruit(Editor(), 1);
+    KeyToEditor(VK_ESCAPE);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->Cells(1, 2), Fruits[0]);
+    EXPECT_FALSE(Link()->PopupOpen());
+
+    // A text that only starts an item's is stored as it is when nothing was chosen.
+    Grid->GotoCell(1, 3);
+    Open();
+    KeyToEditor(VK_RETURN);
+    EXPECT_EQ(Grid->Cells(1, 3), u"گل");
+  }
+}
+
+// OnCellValidate refuses: the editor stays open on the value the handler left, and a second
+// Enter stores that one.
+TEST_F(CellDropDownEditors, ARefusedValueKeepsEachTextKindOpenOnTheCorrectedValue) {
+  Refused = u"بد";
+  Replacement = u"خوب";
+  for (TEditorType k : {edMemoDropDown, edTimePickerDropDown, edGridDropDown, edVurAzurDropDown, edDetailDropDown}) {
+    SCOPED_TRACE(KindName(k));
+    Kind = k;
+    Validated.clear();
+    Grid->SetCells(1, 1, u"قبلی");
+    Grid->GotoCell(1, 1);
+    Open();
+    Link()->LoadCell(1, 1, Refused);
+    KeyToEditor(VK_RETURN);
+    EXPECT_TRUE(Grid->EditMode());
+    EXPECT_TRUE(Editor()->Visible());
+    EXPECT_EQ(Grid->Col(), 1);
+    EXPECT_EQ(Link()->CellText(), Replacement);
+    EXPECT_EQ(Validated, (std::vector<String>{Refused}));
+    KeyToEditor(VK_RETURN);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->Cells(1, 1), Replacement);
+  }
+}
+
+TEST_F(CellDropDownEditors, TheButtonsOfThePopupsBandsReachTheGrid) {
+  std::vector<String> log;
+  Grid->OnDropDownHeaderButtonClick = [&](TObject* s, Integer c, Integer r, Integer i) {
+    EXPECT_EQ(s, Grid);
+    log.push_back(u"header " + IntToStr(c) + u"," + IntToStr(r) + u" " + IntToStr(i));
+  };
+  Grid->OnDropDownFooterButtonClick = [&](TObject*, Integer c, Integer r, Integer i) {
+    log.push_back(u"footer " + IntToStr(c) + u"," + IntToStr(r) + u" " + IntToStr(i));
+  };
+  for (TEditorType k : {edMemoDropDown, edImagePickerDropDown}) {
+    SCOPED_TRACE(KindName(k));
+    Kind = k;
+    log.clear();
+    Grid->GotoCell(2, 3);
+    Open();
+    auto* e = dynamic_cast<TAdvCustomDropDown*>(Editor());
+    ASSERT_NE(e, nullptr);
+    // The bands follow the grid's control look at every opening.
+    KeyToEditor(VK_ESCAPE);
+    auto* header = dynamic_cast<THeaderAppearance*>(Grid->ControlLook()->DropDownHeader());
+    ASSERT_NE(header, nullptr);
+    header->SetCaption(u"فهرست " + IntToStr(Integer(k)));
+    Open();
+    EXPECT_EQ(e->DropDownHeader()->Caption(), header->Caption());
+    // As the popup's bands raise them.
+    e->OnDropDownHeaderButtonClick(e, 1);
+    e->OnDropDownFooterButtonClick(e, 0);
+    EXPECT_EQ(log, (std::vector<String>{u"header 2,3 1", u"footer 2,3 0"}));
+    KeyToEditor(VK_ESCAPE);
+  }
+}
+
+TEST_F(CellDropDownEditors, AltDownOpensThePopupOfEachKind) {
+  for (TEditorType k : WrappedKinds) {
+    SCOPED_TRACE(KindName(k));
+    Kind = k;
+    Grid->SetCells(1, 2, u"");
+    Grid->GotoCell(1, 2);
+    Open();
+    ASSERT_TRUE(Grid->EditMode());
+    PressKey(VK_DOWN, TShiftState{ssAlt});
+    Pump();
+    EXPECT_TRUE(Link()->PopupOpen());
+    EXPECT_EQ(Grid->Row(), 2);
+    KeyToEditor(VK_ESCAPE);
+    EXPECT_FALSE(Link()->PopupOpen());
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->Row(), 2);
+  }
+}
+
+TEST_F(CellDropDownEditors, VurAzurGivesItsListGridAndKeepsItsHeaderRow) {
+  Kind = edVurAzurDropDown;
+  Open();
+  auto* v = dynamic_cast<TGridVurAzurDropDown*>(Editor());
+  ASSERT_NE(v, nullptr);
+  ASSERT_NE(v->GetDropDownGrid(), nullptr);
+  EXPECT_EQ(v->GetDropDownGrid(), static_cast<TRavUvuzovOvaz*>(v->GetGrid()));
+  EXPECT_TRUE(v->GetDropDownGrid()->FixedRowAlways());
+  KeyToEditor(VK_ESCAPE);
+}
+
+// An image cell of either kind: the picture it shows comes chosen, a pick is reported while the
+// picker is open, and the chosen picture is stored (a data-image cell's text is the index).
+TEST_F(CellDropDownEditors, TheImagePickerStoresThePictureOfImageCells) {
+  auto images = std::make_unique<TCustomImageList>(16, 16);
+  for (TColor c : {clRed, clGreen, clBlue, clYellow}) {
+    TBitmap b(16, 16);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    images->Add(&b, nullptr);
+  }
+  Grid->SetGridImages(images.get());
+  Grid->AddDataImage(1, 1, 0, haLeft, vaTop);
+  Grid->SetCells(1, 1, u"2");
+  Grid->AddImageIdx(1, 2, 1, haLeft, vaTop);
+  Grid->SetCells(1, 2, u"متن");
+  Grid->AddDataImage(1, 3, 0, haLeft, vaTop);
+  Grid->SetCells(1, 3, u"");
+  std::vector<String> log;
+  Grid->OnImageSelect = [&](TObject*, Integer c, Integer r, Integer i) {
+    log.push_back(u"pick " + IntToStr(c) + u"," + IntToStr(r) + u" " + IntToStr(i));
+  };
+  Grid->OnImageSelected = [&](TObject*, Integer c, Integer r, Integer i) {
+    log.push_back(u"stored " + IntToStr(c) + u"," + IntToStr(r) + u" " + IntToStr(i));
+  };
+  Kind = edImagePickerDropDown;
+  Grid->GotoCell(1, 1);
+  Open();
+  auto* p = dynamic_cast<TGridImageDropDown*>(Editor());
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->Items()->Count(), 4);  // filled from the grid's images
+  const char16_t* names[] = {u"قرمز", u"سبز", u"سیاه", u"آبی"};
+  for (Integer i = 0; i < 4; ++i) p->Items()->Item(i)->SetCaption(names[i]);
+  EXPECT_EQ(p->ImageIndex(), 2);
+  EXPECT_TRUE(log.empty()) << "loading the cell is no pick";
+  p->SetItemIndex(3);
+  KeyToEditor(VK_RETURN);
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_EQ(Grid->Cells(1, 1), u"3");
+  ASSERT_FALSE(Validated.empty());
+  EXPECT_EQ(Validated.back(), u"3");
+  EXPECT_EQ(log, (std::vector<String>{u"pick 1,1 3", u"stored 1,1 3"}));
+
+  // An image-list cell keeps its text and takes the picture.
+  log.clear();
+  Grid->GotoCell(1, 2);
+  Open();
+  EXPECT_EQ(p->ImageIndex(), 1);
+  EXPECT_EQ(p->Text(), names[1]);
+  p->SetItemIndex(0);
+  KeyToEditor(VK_RETURN);
+  Integer idx = -1;
+  ASSERT_TRUE(Grid->GetImageIdx(1, 2, idx));
+  EXPECT_EQ(idx, 0);
+  EXPECT_EQ(Grid->Cells(1, 2), u"متن");
+
+  // Escape after a pick leaves the picture as it was.
+  Grid->GotoCell(1, 2);
+  Open();
+  p->SetItemIndex(2);
+  KeyToEditor(VK_ESCAPE);
+  ASSERT_TRUE(Grid->GetImageIdx(1, 2, idx));
+  EXPECT_EQ(idx, 0);
+
+  // A Persian letter typed on the cell picks the first picture whose caption starts with it.
+  Grid->SetFocus();
+  Grid->GotoCell(1, 3);
+  TypeText(u"س");
+  Pump(2);
+  ASSERT_TRUE(Grid->EditMode());
+  EXPECT_EQ(p->ItemIndex(), 1);
+  PressKey(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Grid->Cells(1, 3), u"1");
+}
+
+TEST_F(CellDropDownEditors, TheColourPickerOfAShapeCellStoresTheShapesColour) {
+  Grid->AddShape(1, 1, 0, TColor(0x0000FF), TColor(0), haCenter, vaCenter);
+  Grid->SetColors(1, 1, TColor(0xEEEEEE));
+  std::vector<String> log;
+  Grid->OnColorSelect = [&](TObject*, Integer c, Integer r, TColor col, String v) {
+    log.push_back(u"pick " + IntToStr(c) + u"," + IntToStr(r) + u" " + IntToHex(Integer(col), 6) + u" " + v);
+  };
+  Grid->OnColorSelected = [&](TObject*, Integer c, Integer r, TColor col, String v) {
+    log.push_back(u"stored " + IntToStr(c) + u"," + IntToStr(r) + u" " + IntToHex(Integer(col), 6) + u" " + v);
+  };
+  Kind = edColorPickerDropDown;
+  Grid->GotoCell(1, 1);
+  Open();
+  auto* c = dynamic_cast<TGridColorDropDown*>(Editor());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->SelectedColor(), TColor(0x0000FF));
+  EXPECT_TRUE(log.empty());
+  c->SetSelectedColor(TColor(0x00FF00));  // a colour of the picker's list: a pick
+  const String text = c->SelectedColorText();
+  KeyToEditor(VK_RETURN);
+  EXPECT_EQ(Grid->GetShapeColor(1, 1), TColor(0x00FF00));
+  EXPECT_EQ(Grid->Colors(1, 1), TColor(0xEEEEEE)) << "the background stays";
+  EXPECT_EQ(Grid->Cells(1, 1), text);
+  EXPECT_EQ(log, (std::vector<String>{u"pick 1,1 00FF00 " + text, u"stored 1,1 00FF00 " + text}));
+}
+
+TEST_F(CellDropDownEditors, AKindWithoutAnInstalledEditorIsEditedAsText) {
+  for (TEditorType k : WrappedKinds) EXPECT_TRUE(HasGridEditorWrapper(k)) << KindName(k);
+  SetGridDropDownMaker(edImagePickerDropDown, nullptr);
+  Kind = edImagePickerDropDown;
+  Grid->SetCells(1, 1, u"x");
+  Open();
+  EXPECT_TRUE(Grid->EditMode());
+  EXPECT_EQ(Grid->DropDownEditor(edImagePickerDropDown), nullptr);
+  EXPECT_FALSE(Grid->EditActive());
+  PressKey(VK_ESCAPE);
+}
+
+}  // namespace
+
+namespace {
+
+// A right-to-left grid with Persian texts and each editor kind open over its cell in turn: one
+// strip per kind, stacked, saved among the test outputs to look at.
+TEST_F(CellDropDownEditors, PictureOfAPersianGridWithEachEditorOpen) {
+  const struct {
+    TEditorType Kind;
+    String Text;
+  } kinds[] = {
+      {edSpinEdit, u"۱۲"},          {edComboEdit, u"سیب"},          {edEditBtn, u"دفتر"},
+      {edUnitEditBtn, u"۵cm"},      {edCheckBox, u"تحویل"},         {edButton, u"انتخاب"},
+      {edDateEdit, u"2024/03/20"},  {edTimeEdit, u"10:30:00"},      {edDateTimeEdit, u"2024/03/20 10:30:00"},
+      {edTrackbarDropDown, u"4"},   {edMemoDropDown, u"یادداشت"},  {edCalculatorDropDown, u"1250"},
+      {edTimePickerDropDown, u"08:15:00"}, {edColorPickerDropDown, u""},
+      {edDetailDropDown, u"دفتر"},  {edGridDropDown, u"مداد"},     {edImagePickerDropDown, u""},
+      {edVurAzurDropDown, u"خودکار"},
+  };
+  Grid->SetBiDiMode(bdRightToLeft);
+  Grid->SetDefaultRowHeight(26);
+  Grid->SetCells(0, 0, u"ردیف");
+  Grid->SetCells(1, 0, u"شرح کالا");
+  Grid->SetCells(2, 0, u"مقدار");
+  Grid->SetColWidths(1, 160);
+  Grid->Font()->SetName(u"Tahoma");
+  const Integer strip = 3 * 26 + 8;
+  auto picture = std::make_unique<TBitmap>();
+  picture->SetPixelFormat(pf32bit);
+  picture->SetSize(640, strip * Integer(std::size(kinds) - 1) + 400);
+  Integer y = 0;
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(KindName(k.Kind));
+    Kind = k.Kind;
+    Grid->SetCells(2, 1, u"کالای " + IntToStr(y / strip + 1));
+    Grid->SetCells(1, 1, k.Text);
+    Grid->GotoCell(1, 1);
+    Open();
+    EXPECT_TRUE(Grid->EditMode());
+    // Each strip is painted over by the next one below its first rows.
+    Form->PaintTo(picture->Canvas(), 0, y);
+    y += strip;
+    PressKey(VK_ESCAPE);
+    Pump();
+    if (Grid->EditMode()) Grid->HideInplaceEdit();
+    Grid->SetFocus();
+    Pump();
+  }
+  GridPaintTest::SavePng(picture.get(), TestSupport::OutputPath("gridpaint/persian-editors.png").string());
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// Printed cells as the screen paints them: markup and rich-text cells, rotated text, check boxes,
+// selections (disjunct ones too) and a right-to-left grid whose columns print from the right,
+// read back from the PDF printer with outside tools.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "grid/core/printing/GridPrintCells.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/print/Printers.h"
+#include "platform/rtl/Strings.h"
+#include "tests/gridpaint/GridPaintSupport.h"
+
+namespace {
+
+using TestSupport::RunCommand;
+
+struct TOwnedGrid {
+  TOwnedGrid(Integer Cols, Integer Rows) : Grid(new TRavUvuzovOvaz(nullptr)) {
+    Grid->SetColCount(Cols);
+    Grid->SetRowCount(Rows);
+    Grid->SetFixedCols(0);
+  }
+  ~TOwnedGrid() { delete Grid; }
+  TRavUvuzovOvaz* operator->() const { return Grid; }
+  TRavUvuzovOvaz* Grid;
+};
+
+void UsePdfPrinter(const std::filesystem::path& File) {
+  TPrinter* P = Printer();
+  P->Refresh();
+  P->SetPrinterIndex(P->Printers()->IndexOf(PdfPrinterName));
+  P->SetPaperSize(DMPAPER_A4);
+  P->SetFileName(UTF8Decode(File.string()));
+}
+
+// Each word pdftotext finds, with the left edge of its box (points), in page order.
+std::multimap<std::string, double> WordsAt(const std::string& Pdf) {
+  std::multimap<std::string, double> words;
+  const std::string html = RunCommand("pdftotext -bbox '" + Pdf + "' -", nullptr, false);
+  std::stringstream in(html);
+  for (std::string line; std::getline(in, line);) {
+    const auto w = line.find("<word xMin=\"");
+    if (w == std::string::npos) continue;
+    const double x = std::stod(line.substr(w + 12));
+    const auto open = line.find('>', w), close = line.find("</word>");
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::string word = line.substr(open + 1, close - open - 1);
+    // Direction marks around right-to-left runs say nothing about the words.
+    for (const char* mark : {"\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC",
+                             "\xE2\x80\xAD", "\xE2\x80\xAE"})
+      for (size_t at; (at = word.find(mark)) != std::string::npos;) word.erase(at, 3);
+    words.emplace(word, x);
+  }
+  return words;
+}
+
+double XOf(const std::multimap<std::string, double>& Words, const std::string& Word) {
+  auto it = Words.find(Word);
+  return it == Words.end() ? -1 : it->second;
+}
+
+class GridPrintCells : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("pgrep cupsd >/dev/null 2>&1") != 0) std::system("/usr/sbin/cupsd >/dev/null 2>&1");
+  }
+  TestSupport::TempDir Tmp;
+};
+
+}  // namespace
+
+TEST(GridPrintCellMeasure, RotationGraphicsAndDataBoundCellsMeasureAsTheyPrint) {
+  TOwnedGrid g(4, 2);
+  g->SetCells(0, 1, u"قیمت کل فاکتور");
+  g->SetCells(1, 1, u"قیمت کل فاکتور");
+  g->AddRotated(1, 1, 90, u"قیمت کل فاکتور");
+  g->SetCells(2, 1, u"true");
+  g->AddCheckBox(2, 1, false, true);
+  g->SetCells(3, 1, u"x");
+  g->AddCheckBox(3, 1, true, false);
+  TBitmap page;
+  page.SetSize(800, 800);
+  TCanvas* C = page.Canvas();
+  SetMapMode(C->Handle(), MM_LOMETRIC);
+  TPrintCellRun run;
+  run.Canvas = C;
+  run.U = 254.0 / 96;
+  TGridPrintCellPainter* painter = GridPrintCellPainter();
+  ASSERT_NE(painter, nullptr);
+
+  const TPoint flat = painter->MeasurePrintCell(g.Grid, run, 0, 1);
+  const TPoint turned = painter->MeasurePrintCell(g.Grid, run, 1, 1);
+  EXPECT_NEAR(turned.X, flat.Y, 2);
+  EXPECT_NEAR(turned.Y, flat.X, 2);
+  EXPECT_GT(flat.X, flat.Y);
+
+  // A data-bound check box measures as "gh": its value text is not printed.
+  C->Font()->Assign(g->PrintSettings()->Font());
+  C->Font()->SetHeight(-Integer(g->PrintSettings()->Font()->Size() * 254 / 72));
+  const Integer gh = C->TextWidth(u"gh");
+  g->PrintSettings()->SetPrintGraphics(false);
+  EXPECT_NEAR(painter->MeasurePrintCell(g.Grid, run, 2, 1).X, gh, 1);
+  const Integer plain = painter->MeasurePrintCell(g.Grid, run, 3, 1).X;
+  // With graphics printed, the check box's width enters the cell's.
+  g->PrintSettings()->SetPrintGraphics(true);
+  const Integer withBox = painter->MeasurePrintCell(g.Grid, run, 3, 1).X;
+  EXPECT_EQ(withBox - plain, Integer(std::lround(g->GetCellGraphicSize(3, 1).X * run.U)));
+
+  // The custom size event has the last word, told it is printing.
+  bool printing = false;
+  g->OnCustomCellSize = [&](TObject*, TCanvas*, Integer, Integer, TPoint& Size, bool Printing) {
+    printing = Printing;
+    Size = TPoint{123, 45};
+  };
+  const TPoint custom = painter->MeasurePrintCell(g.Grid, run, 0, 1);
+  EXPECT_TRUE(printing);
+  EXPECT_EQ(custom.X, 123);
+  EXPECT_EQ(custom.Y, 45);
+}
+
+TEST_F(GridPrintCells, MarkupFormulaRotatedAndCheckBoxCellsOfARightToLeftGrid) {
+  REQUIRE_TOOLS("pdfinfo", "pdftotext", "pdftoppm");
+  TOwnedGrid g(4, 4);
+  g->SetBiDiMode(bdRightToLeft);
+  g->SetFixedRows(1);
+  g->SetEnableHTML(true);
+  g->SetCells(0, 0, u"FirstCol");
+  g->SetCells(1, 0, u"SecondCol");
+  g->SetCells(2, 0, u"ThirdCol");
+  g->SetCells(3, 0, u"LastCol");
+  g->SetCells(0, 1, u"<b>Bold</b> <font color=\"clRed\">قرمز</font>");
+  g->SetCells(1, 1, u"Turned");
+  g->AddRotated(1, 1, 90, u"Turned");
+  g->SetCells(2, 1, u"Ticked");
+  g->AddCheckBox(2, 1, true, false);
+  g->SetCells(2, 2, u"Empty");
+  g->AddCheckBox(2, 2, false, false);
+  g->SetCells(3, 1, u"plain");
+  g->SetCells(0, 2, u"<i>Slanted</i>");
+  g->SetCells(0, 3, u"سطر سوم");
+  g->SetCells(3, 2, u"{\\rtf1\\ansi {\\b RichWord} second}");
+  TPrintSettings* ps = g->PrintSettings();
+  ps->SetPrintGraphics(true);
+  ps->SetBorders(pbSingle);
+  const auto pdf = Tmp / "cells.pdf";
+  UsePdfPrinter(pdf);
+  g->Print();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string info = RunCommand("pdfinfo '" + pdf.string() + "'", nullptr, false);
+  int pages = 0;
+  if (const auto at = info.find("Pages:"); at != std::string::npos) std::sscanf(info.c_str() + at, "Pages: %d", &pages);
+  EXPECT_EQ(pages, 1) << info;
+  const std::string text = RunCommand("pdftotext '" + pdf.string() + "' -", nullptr, false);
+  // Markup and rich text print as their text, never as their tags or control words.
+  EXPECT_EQ(text.find("rtf1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<b>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("font"), std::string::npos) << text;
+  const auto words = WordsAt(pdf.string());
+  for (const char* w : {"Bold", "Slanted", "Turned", "Ticked", "Empty", "plain", "RichWord", "second"})
+    EXPECT_GE(XOf(words, w), 0) << w << "\n" << text;
+  // The first column prints at the right, the last at the left, as the grid shows them.
+  const double first = XOf(words, "FirstCol"), second = XOf(words, "SecondCol"), third = XOf(words, "ThirdCol"),
+               last = XOf(words, "LastCol");
+  ASSERT_GE(first, 0);
+  EXPECT_GT(first, second);
+  EXPECT_GT(second, third);
+  EXPECT_GT(third, last);
+  // A cell's text stays inside its column: "plain" lies left of the check box column's header.
+  EXPECT_LT(XOf(words, "plain"), third);
+  if (const char* dir = std::getenv("GRID_PRINT_PNG"))
+    std::system(("pdftoppm -r 80 -png '" + pdf.string() + "' '" + dir + "/print-cells' >/dev/null 2>&1").c_str());
+}
+
+TEST_F(GridPrintCells, SelectionsPrintOnlyTheirRowsAndColumnsDisjunctOnesToo) {
+  REQUIRE_TOOLS("pdftotext");
+  struct TCase {
+    const char* Name;
+    bool DisjunctRows, DisjunctCols;
+    std::vector<const char*> Shown, Hidden;
+  };
+  const TCase cases[] = {
+      {"range", false, false, {"c1r2", "c2r3"}, {"c1r1", "c3r2", "c0r2"}},
+      {"rows", true, false, {"c0r2", "c3r2", "c0r5", "c3r5"}, {"c0r3", "c0r4", "c1r1"}},
+      // Marked columns, within the selection's rows.
+      {"columns", false, true, {"c1r2", "c3r2", "c3r3"}, {"c0r2", "c2r2", "c1r1", "c1r4"}},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    TOwnedGrid g(4, 7);
+    g->SetFixedRows(0);
+    for (Integer c = 0; c < 4; ++c)
+      for (Integer r = 0; r < 7; ++r) g->SetCells(c, r, u"c" + IntToStr(c) + u"r" + IntToStr(r));
+    g->SetOptions(g->Options() + goRangeSelect);
+    g->SetSelection(TGridRect{1, 2, 2, 3});
+    if (t.DisjunctRows) {
+      g->MouseActions()->SetDisjunctRowSelect(true);
+      g->SetRowSelect(2, true);
+      g->SetRowSelect(5, true);
+    }
+    if (t.DisjunctCols) {
+      g->MouseActions()->SetDisjunctColSelect(true);
+      g->SetColSelect(1, true);
+      g->SetColSelect(3, true);
+    }
+    const auto pdf = Tmp / (std::string(t.Name) + ".pdf");
+    UsePdfPrinter(pdf);
+    if (t.DisjunctRows || t.DisjunctCols)
+      g->PrintSelectedRows();
+    else
+      g->PrintSelection();
+    const std::string text = RunCommand("pdftotext '" + pdf.string() + "' -", nullptr, false);
+    for (const char* w : t.Shown) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
+    for (const char* w : t.Hidden) EXPECT_EQ(text.find(w), std::string::npos) << w << "\n" << text;
+  }
+}
+
+TEST(GridPrintCellPreview, APreviewDrawsTheCellsInsideTheirLinesFromTheRight) {
+  TOwnedGrid g(3, 3);
+  g->SetBiDiMode(bdRightToLeft);
+  g->SetEnableHTML(true);
+  for (Integer c = 0; c < 3; ++c)
+    for (Integer r = 0; r < 3; ++r) g->SetCells(c, r, u"<b>خانه</b> " + IntToStr(c) + IntToStr(r));
+  g->PrintSettings()->SetBorders(pbSingle);
+  g->PrintSettings()->SetCentered(false);
+  TBitmap page;
+  page.SetSize(600, 800);
+  page.Canvas()->Brush()->SetColor(clWhite);
+  page.Canvas()->FillRect(TRect{0, 0, 600, 800});
+  g->SetPreviewPage(1);
+  g->PrintPreview(page.Canvas(), TRect{0, 0, 600, 800});
+  if (const char* dir = std::getenv("GRID_PRINT_PNG")) GridPaintTest::SavePng(&page, std::string(dir) + "/preview.png");
+  // Ink lies in the right part of the page (the first column prints at the right) and none
+  // in the left third.
+  Integer right = 0, left = 0;
+  for (Integer y = 0; y < 300; ++y)
+    for (Integer x = 0; x < 600; ++x) {
+      if (GridPaintTest::PixelAt(&page, x, y) == clWhite) continue;
+      (x < 200 ? left : right) += 1;
+    }
+  EXPECT_GT(right, 200);
+  EXPECT_EQ(left, 0);
+}
+
+TEST(GridPrintCellPreview, ACellsOwnBorderPenAppliesToThatCellOnly) {
+  TOwnedGrid g(3, 3);
+  for (Integer c = 0; c < 3; ++c)
+    for (Integer r = 0; r < 3; ++r) g->SetCells(c, r, u"cell");
+  g->PrintSettings()->SetBorders(pbSingle);
+  g->PrintSettings()->SetBorderColor(clBlue);
+  g->PrintSettings()->SetCentered(false);
+  g->OnGetCellPrintBorder = [](TObject*, Integer ARow, Integer ACol, TPen* Pen, TCellBorders&) {
+    if (ACol == 1 && ARow == 1) Pen->SetColor(clRed);
+  };
+  TBitmap page;
+  page.SetSize(600, 800);
+  page.Canvas()->Brush()->SetColor(clWhite);
+  page.Canvas()->FillRect(TRect{0, 0, 600, 800});
+  g->SetPreviewPage(1);
+  g->PrintPreview(page.Canvas(), TRect{0, 0, 600, 800});
+  // The red lines frame one cell: they span less than the table, which the blue lines frame.
+  Integer redX0 = 9999, redX1 = -1, blueX0 = 9999, blueX1 = -1, redY0 = 9999, blueY0 = 9999;
+  for (Integer y = 0; y < 300; ++y)
+    for (Integer x = 0; x < 600; ++x) {
+      const TColor c = GridPaintTest::PixelAt(&page, x, y);
+      if (c == clRed) redX0 = std::min(redX0, x), redX1 = std::max(redX1, x), redY0 = std::min(redY0, y);
+      if (c == clBlue) blueX0 = std::min(blueX0, x), blueX1 = std::max(blueX1, x), blueY0 = std::min(blueY0, y);
+    }
+  ASSERT_GE(redX1, 0);
+  ASSERT_GE(blueX1, 0);
+  EXPECT_GT(redX0, blueX0);
+  EXPECT_LT(redX1, blueX1);
+  EXPECT_GT(redY0, blueY0);
+}

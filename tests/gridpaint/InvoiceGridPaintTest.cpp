@@ -1,0 +1,129 @@
+// The invoice's item grid painted as the invoice window shows it: empty, with Persian items,
+// with a selection and a merged block, mirrored and not.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Strings.h"
+#include "tests/gridpaint/GridPaintSupport.h"
+
+using namespace GridPaintTest;
+
+namespace {
+
+void FillItems(TRavUvuzovOvaz* G) {
+  const Char* rows[][6] = {
+      {u"1", u"دفتر یادداشت", u"2", u"15000", u"30000", u"جلد سخت"},
+      {u"2", u"خودکار آبی", u"10", u"2500", u"25000", u""},
+      {u"3", u"کاغذ A4 بسته ۵۰۰ برگی", u"1", u"120000", u"120000", u"تحویل فوری"},
+  };
+  for (Integer r = 0; r < 3; ++r)
+    for (Integer c = 0; c < 6; ++c) G->SetCells(c, r + 1, rows[r][c]);
+  const Integer last = G->RowCount() - 1;
+  G->SetCells(0, last, u"3");
+  G->SetCells(1, last, u"مجموع");
+  G->SetCells(2, last, u"13");
+  G->SetCells(4, last, u"175000");
+}
+
+struct TCase {
+  const char* Name;
+  bool Rtl;
+  Integer Items;
+  bool Fill;
+};
+
+class InvoiceGridPaint : public ::testing::TestWithParam<TCase> {};
+
+TEST_P(InvoiceGridPaint, MatchesItsGoldenPicture) {
+  const TCase& k = GetParam();
+  TInvoiceGrid ig(k.Rtl, k.Items);
+  if (k.Fill) {
+    FillItems(ig.Grid);
+    ig.Grid->SetRowModified(ig.Grid->RealRowIndex(2), true);
+    ig.Grid->FocusCell(2, 2);
+  }
+  auto b = Render(ig.Grid);
+  std::string problem = CheckGolden(b.get(), k.Name);
+  EXPECT_TRUE(problem.empty()) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, InvoiceGridPaint,
+                         ::testing::Values(TCase{"invoice-empty-rtl", true, 1, false},
+                                           TCase{"invoice-empty-ltr", false, 1, false},
+                                           TCase{"invoice-items-rtl", true, 3, true},
+                                           TCase{"invoice-items-ltr", false, 3, true}),
+                         [](const auto& info) {
+                           std::string n = info.param.Name;
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           return n;
+                         });
+
+}  // namespace
+
+namespace {
+
+// The footer strip starts at the right edge of a right-to-left grid: a point there is over the
+// first column, in both reading orders counted from where the strip starts.
+TEST(FloatingFooter, HitTestFollowsTheReadingOrder) {
+  for (bool rtl : {false, true}) {
+    TInvoiceGrid ig(rtl, 2);
+    auto* panel = static_cast<TFooterPanel*>(ig.Grid->FooterPanel());
+    const Integer w = panel->ClientWidth();
+    const Integer nearStart = rtl ? w - 5 : 5;
+    EXPECT_EQ(FooterColumnAt(panel, nearStart), 0) << (rtl ? "rtl" : "ltr");
+    const Integer inSecond = rtl ? w - 40 - 10 : 40 + 10;
+    EXPECT_EQ(FooterColumnAt(panel, inSecond), 1) << (rtl ? "rtl" : "ltr");
+    const Integer beyond = rtl ? 2 : w - 2;
+    EXPECT_EQ(FooterColumnAt(panel, beyond), -1) << (rtl ? "rtl" : "ltr");
+  }
+}
+
+TEST(FloatingFooter, ShowingItHidesTheTotalsRowFromTheScrollingCells) {
+  TInvoiceGrid ig(true, 2);
+  EXPECT_TRUE(ig.Grid->HideLastRow());
+  EXPECT_TRUE(ig.Grid->FooterPanel()->Visible());
+  EXPECT_EQ(ig.Grid->FooterPanel()->Height(), ig.Grid->DefaultRowHeight() - 1);
+  ig.Grid->FloatingFooter()->SetVisible(false);
+  EXPECT_FALSE(ig.Grid->HideLastRow());
+  EXPECT_EQ(ig.Grid->FooterPanel()->Height(), 0);
+}
+
+TEST(FloatingFooter, TemplateFieldsTakeTheCurrentRowsCells) {
+  TInvoiceGrid ig(false, 2);
+  ig.Grid->SetCells(1, 1, u"قلم");
+  ig.Grid->FocusCell(1, 1);
+  EXPECT_EQ(ExpandTemplate(ig.Grid, u"<b><#1></b> [<#x>] <#2"), u"<b>قلم</b> [] <#2");
+}
+
+}  // namespace
+
+namespace {
+
+bool HasRed(TBitmap* b, const TRect& r) {
+  for (Integer y = r.Top; y < r.Bottom; ++y)
+    for (Integer x = r.Left; x < r.Right; ++x)
+      if (PixelAt(b, x, y) == clRed) return true;
+  return false;
+}
+
+// A cell's markup can come from a file the user opened: its pictures reach local files only
+// when the grid's owner allows it.
+TEST(CellMarkup, LocalFilePicturesLoadOnlyWhereTheGridAllowsThem) {
+  TestSupport::TempDir dir;
+  TBitmap red;
+  red.SetPixelFormat(pf24bit);
+  red.SetSize(12, 12);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect(0, 0, 12, 12));
+  const std::string path = (dir / "red.bmp").string();
+  red.SaveToFile(FromUtf8(path));
+  for (bool allow : {false, true}) {
+    TInvoiceGrid ig(false, 2);
+    ig.Grid->SetAllowFileImages(allow);
+    ig.Grid->SetDefaultRowHeight(24);
+    ig.Grid->SetCells(5, 1, u"<B>x</B><IMG src=\"FILE://" + FromUtf8(path) + u"\">");
+    auto b = Render(ig.Grid);
+    EXPECT_EQ(HasRed(b.get(), ig.Grid->CellRect(5, 1)), allow) << (allow ? "allowed" : "refused");
+  }
+}
+
+}  // namespace
