@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/GdiInternal.h"
 
 // A metafile another program wrote; raise EInvalidImage with a plain message when the file is
