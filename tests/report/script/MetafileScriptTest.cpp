@@ -4,7 +4,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "report/script/ScriptProgram.h"
-#include "tests/report/script/ScriptTestHost.h"
+#include "tests/report/support/ScriptTestHost.h"
 #include "tests/support/TestSupport.h"
 
 namespace MetafileScriptTests {
