@@ -625,7 +625,8 @@ GDIPAPI GdipIsMatrixIdentity(const GpMatrix* Matrix, BOOL* Result);
 
 // ---- Images and bitmaps -------------------------------------------------------------------
 
-// Decodes PNG, JPEG, GIF (first frame), BMP and icons; UnknownImageFormat for anything else.
+// Decodes PNG, JPEG, GIF (first frame), BMP, TIFF and icons, and EMF and WMF metafiles (drawn
+// at their own size, their type ImageTypeMetafile); UnknownImageFormat for anything else.
 GDIPAPI GdipLoadImageFromFile(const Char* FileName, GpImage** Image);
 GDIPAPI GdipLoadImageFromFileICM(const Char* FileName, GpImage** Image);
 GDIPAPI GdipLoadImageFromStream(IStream* Stream, GpImage** Image);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/classes/Streams.h"
+#include "platform/gdiplus/internal/GdiPlusMetafiles.h"
 #include "platform/gdiplus/internal/GdiPlusObjects.h"
 #include "platform/gdiplus/internal/TiffDecoder.h"
 #include "platform/graphics/internal/BitmapPixels.h"
@@ -212,6 +213,7 @@ GpPixelFormat FormatOf(const QImage& Img) {
 
 GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
   Image = nullptr;
+  if (IsMetafileImage(Bytes)) return DecodeMetafileBytes(Bytes, Image);
   GUID raw;
   const char* qtFormat = nullptr;
   if (StartsWith(Bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) raw = ImageFormatPNG, qtFormat = "png";
@@ -350,7 +352,7 @@ GpStatus GdipCloneImage(GpImage* Image, GpImage** Clone) {
 GpStatus GdipGetImageType(GpImage* Image, GpImageType* Type) {
   CHECK_STARTED;
   if (!LiveImage(Image) || !Type) return InvalidParameter;
-  *Type = ImageTypeBitmap;
+  *Type = Image->RawFormat == ImageFormatEMF || Image->RawFormat == ImageFormatWMF ? ImageTypeMetafile : ImageTypeBitmap;
   return Ok;
 }
 

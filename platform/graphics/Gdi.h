@@ -908,7 +908,7 @@ UINT GetEnhMetaFileBits(HENHMETAFILE Mf, UINT Size, Byte* Buffer);
 HENHMETAFILE SetEnhMetaFileBits(UINT Size, const Byte* Data);
 // The file a metafile is saved as: our stream form, an enhanced metafile (EMF) or a placeable
 // Windows metafile (WMF). The EMF and WMF files carry our stream form too, so they load back
-// exactly; EMF and WMF files from other programs are not read.
+// exactly; EMF and WMF files (placeable or not) from other programs are read record by record.
 enum class TMetaFileForm { Own, Enhanced, Windows };
 void SaveEnhMetaFileToStream(HENHMETAFILE Mf, TStream& Stream, TMetaFileForm Form = TMetaFileForm::Own);
 // Reads one metafile (any of the forms above) from the current position; raises EInvalidImage

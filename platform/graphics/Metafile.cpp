@@ -8,6 +8,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/graphics/GdiGuards.h"
+#include "platform/graphics/internal/ForeignMetafiles.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/MetafileFiles.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -286,11 +287,16 @@ struct TPlayer {
       SelectClipRgn(DC, nullptr);
       return;
     }
+    // United by halves: a region of many rectangles costs no more than sorting them.
+    std::vector<QRect> rects;
+    for (size_t i = 1; i + 3 < p.size(); i += 4) rects.push_back(ToQRect(TRect(p[i], p[i + 1], p[i + 2], p[i + 3])));
+    std::function<QRegion(size_t, size_t)> unite = [&](size_t From, size_t To) {
+      if (To - From <= 1) return From < To ? QRegion(rects[From]) : QRegion();
+      const size_t mid = From + (To - From) / 2;
+      return unite(From, mid).united(unite(mid, To));
+    };
     TGdiHandle<HRGN> rgn(CreateRectRgn(0, 0, 0, 0));
-    for (size_t i = 1; i + 3 < p.size(); i += 4) {
-      TGdiHandle<HRGN> part(CreateRectRgn(p[i], p[i + 1], p[i + 2], p[i + 3]));
-      CombineRgn(rgn, rgn, part, RGN_OR);
-    }
+    if (auto* r = AsRegion(rgn)) r->Rgn = unite(0, rects.size());
     ExtSelectClipRgn(DC, rgn, p[0]);
   }
 
@@ -761,9 +767,12 @@ std::vector<Byte> ReadWholeMetafile(TStream& Stream, const Byte* Head, size_t Ha
   return bytes;
 }
 
-// Our stream form inside an EMF or WMF file written by us.
-HENHMETAFILE FromCarriedOwnForm(const std::vector<Byte>& Own) {
-  if (Own.empty()) throw EInvalidImage(u"Only metafiles saved by this program can be read");
+// Our stream form inside an EMF or WMF file written by us; a file without it is read as
+// another program wrote it.
+HENHMETAFILE FromCarriedOwnForm(const std::vector<Byte>& Own, const std::vector<Byte>& File, bool Enhanced) {
+  if (Own.empty())
+    return Enhanced ? ReadForeignEnhancedMetafile(File.data(), File.size())
+                    : ReadForeignWindowsMetafile(File.data(), File.size());
   return RegisterMetafile(Deserialize(Own.data(), Own.size()));
 }
 
@@ -779,12 +788,17 @@ HENHMETAFILE LoadEnhMetaFileFromStream(TStream& Stream) {
   if (MetafileExport::ReadU32(head) == 1 && MetafileExport::ReadU32(head + 4) >= 88) {  // an EMF header record
     more(52);
     std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 52, MetafileExport::ReadU32(head + 48));
-    return FromCarriedOwnForm(OwnFormInEnhancedMetafile(bytes.data(), bytes.size()));
+    return FromCarriedOwnForm(OwnFormInEnhancedMetafile(bytes.data(), bytes.size()), bytes, true);
   }
   if (MetafileExport::ReadU32(head) == 0x9AC6CDD7) {  // a placeable WMF
     more(40);
     std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 40, 22 + Int64(MetafileExport::ReadU32(head + 28)) * 2);
-    return FromCarriedOwnForm(OwnFormInWindowsMetafile(bytes.data(), bytes.size()));
+    return FromCarriedOwnForm(OwnFormInWindowsMetafile(bytes.data(), bytes.size()), bytes, false);
+  }
+  if (IsPlainWindowsMetafileHeader(head, 8)) {  // a WMF without the placeable header
+    more(18);
+    std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 18, Int64(MetafileExport::ReadU32(head + 6)) * 2);
+    return FromCarriedOwnForm(OwnFormInWindowsMetafile(bytes.data(), bytes.size()), bytes, false);
   }
   if (std::memcmp(head, Magic, 4) != 0) throw EInvalidImage(u"The metafile data is damaged");
   Cardinal total = MetafileExport::ReadU32(head + 4);

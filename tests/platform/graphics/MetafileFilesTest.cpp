@@ -386,22 +386,53 @@ TEST_F(MetafileFilesTest, TheCarriedRecordingIsPackedAndOlderFilesStillLoad) {
   EXPECT_THROW(load(bomb), EInvalidGraphic);
 }
 
-TEST_F(MetafileFilesTest, FilesFromElsewhereAreRefusedClearly) {
+// Without the recording they carry, our files are read record by record as another program's
+// are, and draw the same picture.
+TEST_F(MetafileFilesTest, FilesWithoutTheirRecordingDrawTheSamePicture) {
   TMetafile mf;
   DrawScene(mf);
-  std::string emf = SavedAs(mf, true);
-  // The same file without our comment: an EMF we cannot read.
-  for (const auto& r : EmfRecords(emf))
-    if (r.Type == 70) emf[r.At + 12] = 'X';
-  TMemoryStream ms;
-  ms.WriteBuffer(emf.data(), Int64(emf.size()));
-  ms.SetPosition(0);
-  TMetafile back;
-  try {
+  auto own = Solid(400, 200, clWhite);
+  own->Canvas()->StretchDraw(TRect(0, 0, 400, 200), &mf);
+  for (bool enhanced : {true, false}) {
+    SCOPED_TRACE(enhanced ? "EMF" : "WMF");
+    std::string file = SavedAs(mf, enhanced);
+    int hidden = 0;
+    if (enhanced) {
+      for (const auto& r : EmfRecords(file))
+        if (r.Type == 70) file[r.At + 12] = 'X', ++hidden;
+    } else {
+      for (const auto& r : WmfRecords(file))
+        if (r.Function == 0x0626 && U16(file, r.At + 6) == 0x000F) file[r.At + 10] = 'X', ++hidden;
+    }
+    ASSERT_GT(hidden, 0);
+    TMemoryStream ms;
+    ms.WriteBuffer(file.data(), Int64(file.size()));
+    ms.SetPosition(0);
+    TMetafile back;
     back.LoadFromStream(&ms);
-    ADD_FAILURE() << "loaded";
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), u"Metafile is not valid (Only metafiles saved by this program can be read)");
+    EXPECT_EQ(back.Width(), 400);
+    EXPECT_EQ(back.Height(), 200);
+    // The picture's title from the EMF header (WMF has none).
+    EXPECT_EQ(back.Description(), enhanced ? u"Scene" : u"");
+    auto read = Solid(400, 200, clWhite);
+    read->Canvas()->StretchDraw(TRect(0, 0, 400, 200), &back);
+    QImage a(400, 200, QImage::Format_RGB32), b(400, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const TColor p = own->Canvas()->Pixels(x, y), q = read->Canvas()->Pixels(x, y);
+        a.setPixel(x, y, qRgb(p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF));
+        b.setPixel(x, y, qRgb(q & 0xFF, (q >> 8) & 0xFF, (q >> 16) & 0xFF));
+      }
+    Save(a, "metafiles/scene-own.png");
+    Save(b, std::string("metafiles/scene-read-") + (enhanced ? "emf" : "wmf") + ".png");
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+        differ += std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 ||
+                  std::abs(qBlue(p) - qBlue(q)) > 48;
+      }
+    EXPECT_LT(differ, 400 * 200 / 100) << differ << " pixels differ";
   }
   // Cut short: damaged.
   for (bool enhanced : {true, false}) {
@@ -410,6 +441,7 @@ TEST_F(MetafileFilesTest, FilesFromElsewhereAreRefusedClearly) {
       TMemoryStream cut;
       cut.WriteBuffer(whole.data(), Int64(keep));
       cut.SetPosition(0);
+      TMetafile back;
       EXPECT_THROW(back.LoadFromStream(&cut), EInvalidGraphic) << keep;
     }
   }

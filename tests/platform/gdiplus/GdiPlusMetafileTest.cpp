@@ -1,0 +1,97 @@
+// Metafiles as GDI+ images: another program's EMF and WMF files load as metafile images of
+// their own size, transparent where they draw nothing, and draw through a graphics.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <string>
+
+#include "platform/gdiplus/GdiPlus.h"
+#include "platform/rtl/CodePages.h"
+#include "tests/support/TestSupport.h"
+
+namespace GdiPlusMetafileTests {
+
+class GdiPlusMetafile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    GdiplusStartupInput in;
+    ASSERT_EQ(GdiplusStartup(&Token, &in, nullptr), Ok);
+  }
+  void TearDown() override { GdiplusShutdown(Token); }
+  ULONG_PTR Token = 0;
+};
+
+String Foreign(const std::string& Name) {
+  return UTF8ToString(TestSupport::SourcePath("tests/platform/graphics/fixtures/foreign/" + Name).string());
+}
+
+bool Near(ARGB a, ARGB b, int tol) {
+  for (int shift : {0, 8, 16, 24})
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tol) return false;
+  return true;
+}
+
+
+TEST_F(GdiPlusMetafile, OtherProgramsMetafilesLoadAsMetafileImages) {
+  struct TCase {
+    const char* File;
+    GUID Raw;
+  } cases[] = {{"office-shapes.emf", ImageFormatEMF}, {"office-shapes.wmf", ImageFormatWMF}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    GpImage* img = nullptr;
+    ASSERT_EQ(GdipLoadImageFromFile(Foreign(c.File).c_str(), &img), Ok);
+    GpImageType type = ImageTypeUnknown;
+    GdipGetImageType(img, &type);
+    EXPECT_EQ(type, ImageTypeMetafile);
+    GUID raw;
+    GdipGetImageRawFormat(img, &raw);
+    EXPECT_TRUE(raw == c.Raw);
+    // 8 by 4 cm at 96 pixels an inch.
+    UINT w = 0, h = 0;
+    GdipGetImageWidth(img, &w);
+    GdipGetImageHeight(img, &h);
+    EXPECT_EQ(w, 302u);
+    EXPECT_EQ(h, 151u);
+    // The blue rectangle at 0.3 cm with its 2.5 by 1.5 cm, nothing in the corner.
+    ARGB px = 0;
+    GdipBitmapGetPixel(static_cast<GpBitmap*>(img), 58, 40, &px);
+    EXPECT_TRUE(Near(px, 0xFF3060C0, 8)) << std::hex << px;
+    GdipBitmapGetPixel(static_cast<GpBitmap*>(img), 1, 148, &px);
+    EXPECT_EQ(px >> 24, 0u) << std::hex << px;
+    // Drawn through a graphics onto a grey surface: the ground shows where the picture is clear.
+    GpBitmap* surface = nullptr;
+    GdipCreateBitmapFromScan0(302, 151, 0, PixelFormat32bppARGB, nullptr, &surface);
+    GpGraphics* g = nullptr;
+    GdipGetImageGraphicsContext(surface, &g);
+    GdipGraphicsClear(g, 0xFF808080);
+    EXPECT_EQ(GdipDrawImageRectI(g, img, 0, 0, 302, 151), Ok);
+    GdipBitmapGetPixel(surface, 58, 40, &px);
+    EXPECT_TRUE(Near(px, 0xFF3060C0, 8)) << std::hex << px;
+    GdipBitmapGetPixel(surface, 1, 148, &px);
+    EXPECT_TRUE(Near(px, 0xFF808080, 2)) << std::hex << px;
+    GdipDeleteGraphics(g);
+    GdipDisposeImage(surface);
+    GdipDisposeImage(img);
+  }
+}
+
+TEST_F(GdiPlusMetafile, DamagedMetafilesAreUnknownImages) {
+  std::string emf = TestSupport::ReadFile(TestSupport::SourcePath("tests/platform/graphics/fixtures/foreign/office-bezier.emf"));
+  // A record that runs past the end of the file.
+  emf[emf.size() - 20 + 4] = char(0x7F);
+  IStream* s = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, true, &s), S_OK);
+  s->Write(emf.data(), ULONG(emf.size()), nullptr);
+  s->Seek(0, 0, nullptr);
+  GpImage* img = nullptr;
+  EXPECT_EQ(GdipLoadImageFromStream(s, &img), UnknownImageFormat);
+  EXPECT_EQ(img, nullptr);
+  s->Release();
+}
+
+}  // namespace GdiPlusMetafileTests

@@ -1,0 +1,92 @@
+// A picture view holding another program's metafile (EMF or placeable WMF): it prepares, goes
+// through the prepared pages' picture cache and their file, and draws the same picture after.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/classes/Streams.h"
+#include "platform/graphics/Graphics.h"
+#include "report/engine/PictureCache.h"
+#include "tests/report/engine/StoreFixtures.h"
+#include "tests/support/TestSupport.h"
+
+namespace ForeignPictureTests {
+
+std::string OfficeFile(const std::string& Name) {
+  return TestSupport::ReadFile(TestSupport::SourcePath("tests/platform/graphics/fixtures/foreign/" + Name));
+}
+
+// Page Index of the store drawn on white at its own size.
+std::unique_ptr<TBitmap> DrawnPage(TfrxPreviewPages* Pages, Integer Index) {
+  auto page = std::make_unique<TBitmap>(800, 1150);
+  page->Canvas()->Brush()->SetColor(clWhite);
+  page->Canvas()->FillRect(TRect(0, 0, 800, 1150));
+  Pages->DrawPage(Index, page->Canvas(), 1, 1, 0, 0);
+  return page;
+}
+
+// Pixels of the office drawing's blue rectangle.
+int BluePixels(TBitmap& Page) {
+  int n = 0;
+  for (int y = 0; y < Page.Height(); ++y)
+    for (int x = 0; x < Page.Width(); ++x) {
+      const TColor c = Page.Canvas()->Pixels(x, y);
+      n += std::abs(int(c & 0xFF) - 0x30) < 12 && std::abs(int((c >> 8) & 0xFF) - 0x60) < 12 &&
+           std::abs(int((c >> 16) & 0xFF) - 0xC0) < 12;
+    }
+  return n;
+}
+
+TEST(ForeignPicture, AViewWithAnotherProgramsMetafilePreparesStoresAndDraws) {
+  for (const char* file : {"office-shapes.emf", "office-shapes.wmf"}) {
+    SCOPED_TRACE(file);
+    StoreFixtures::TStoreReport r;
+    auto* picture = new TfrxPictureView(r.Data);
+    picture->SetName(u"Drawing");
+    picture->SetBounds(400, 0, 302, 151);
+    const std::string bytes = OfficeFile(file);
+    TMemoryStream s;
+    s.WriteBuffer(bytes.data(), Int64(bytes.size()));
+    ASSERT_EQ(picture->LoadPictureFromStream(&s, true), 0);
+    TGraphic* graphic = picture->Picture()->Graphic();
+    ASSERT_TRUE(graphic && graphic->Is<TMetafile>());
+    EXPECT_EQ(graphic->Width(), 302);
+    EXPECT_EQ(graphic->Height(), 151);
+
+    TfrxPreviewPages* pages = r.Pages();
+    pages->Initialize();
+    pages->AddSourcePage(r.Page);
+    pages->BeginPass();
+    pages->AddPage(r.Page);
+    picture->SetPictureChanged(true);
+    r.Data->SetTop(0);
+    r.Name->SetText(u"Row");
+    pages->AddObject(r.Data);
+    pages->Finish();
+    EXPECT_EQ(pages->PictureCache()->Count(), 1);
+    // The blue rectangle is 2.5 by 1.5 cm: about 94 by 57 pixels.
+    auto drawn = DrawnPage(pages, 0);
+    const int blue = BluePixels(*drawn);
+    EXPECT_GT(blue, 4500);
+
+    // Through the prepared-report file into another report.
+    TMemoryStream stored;
+    pages->SaveToStream(&stored);
+    stored.SetPosition(0);
+    StoreFixtures::TStoreReport back;
+    back.Pages()->LoadFromStream(&stored);
+    ASSERT_EQ(back.Pages()->Count(), 1);
+    const std::string dump = StoreFixtures::DumpAll(back.Pages());
+    EXPECT_NE(dump.find("Drawing"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("picture 302x151"), std::string::npos) << dump;
+    auto again = DrawnPage(back.Pages(), 0);
+    EXPECT_EQ(BluePixels(*again), blue);
+    TPngImage png;
+    png.Assign(again.get());
+    const auto out = TestSupport::OutputPath(std::string("report-engine/foreign-picture-") + (file + 14) + ".png");
+    std::filesystem::create_directories(out.parent_path());
+    png.SaveToFile(FromUtf8(out.string()));
+  }
+}
+
+}  // namespace ForeignPictureTests
