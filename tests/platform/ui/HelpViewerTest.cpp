@@ -25,6 +25,16 @@ namespace {
 // The help file the build puts beside the test program, as beside the program.
 String HelpFile() { return ExtractFilePath(ParamStr(0)) + u"DEZodu.roz"; }
 
+// The build makes the help file only where its compiler is installed: without it the tests that
+// read the file are skipped, or fail in CI.
+#define REQUIRE_HELP_FILE()                                                                  \
+  do {                                                                                       \
+    if (!FileExists(HelpFile())) {                                                           \
+      if (::TestSupport::ToolsRequired()) FAIL() << "no help file: chmcmd missing (CI=true)"; \
+      GTEST_SKIP() << "no help file beside the test program: chmcmd (fp-utils) is missing";  \
+    }                                                                                        \
+  } while (false)
+
 struct TRecordedPage {
   String File, Page;
 };
@@ -76,7 +86,7 @@ TEST(HelpViewer, CallsHandTheViewerTheFileAndThePage) {
 }
 
 TEST(HelpViewer, ShowsThePagesOfTheHelpFileRightToLeft) {
-  ASSERT_TRUE(FileExists(HelpFile())) << ToUtf8(HelpFile()) << ": the build compiles it beside the program";
+  REQUIRE_HELP_FILE();
   HtmlHelp(nullptr, (HelpFile() + u"::/Preview.htm").c_str(), HH_DISPLAY_TOPIC, 0);
   Pump(1);
   THelpViewerState s = HelpViewerState();
@@ -122,6 +132,7 @@ TEST(HelpViewer, ShowsThePagesOfTheHelpFileRightToLeft) {
 }
 
 TEST(HelpViewer, MissingDamagedOrForeignFilesShowNothing) {
+  REQUIRE_HELP_FILE();
   TestSupport::TempDir dir;
   const fs::path garbage = dir / "garbage.roz", cut = dir / "cut.roz", empty = dir / "empty.roz";
   std::ofstream(garbage, std::ios::binary) << std::string(5000, '\x5A');
