@@ -34,6 +34,7 @@
 #include "platform/ui/common/StatusBars.h"
 #include "platform/ui/common/TabSets.h"
 #include "platform/ui/controls/Timers.h"
+#include "platform/ui/window/Help.h"
 #include "report/engine/PreviewControl.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/RtfExport.h"
@@ -42,6 +43,7 @@
 #include "report/export/XlsExport.h"
 #include "report/model/DataSets.h"
 #include "report/model/Report.h"
+#include "report/model/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrmTessorMain, TForm)
 
@@ -377,6 +379,11 @@ void TfrmTessorMain::actSettingExecute(TObject*) { SaveSettings(); }
 void TfrmTessorMain::cmbPriceUnitExit(TObject*) { SaveSettings(); }
 
 void TfrmTessorMain::cmbPriceUnitChange(TObject*) { CalcAll(); }
+
+void TfrmTessorMain::actHelpExecute(TObject*) {
+  const String topic = ExtractFilePath(Application->ExeName()) + ResourceTable()->HelpFile() + u"::/Invoice_window.htm";
+  HtmlHelp(nullptr, topic.c_str(), HH_DISPLAY_TOPIC, 0);
+}
 
 void TfrmTessorMain::actAboutExecute(TObject*) {
   std::unique_ptr<TfrmAbout> about(new TfrmAbout(this));
@@ -798,7 +805,10 @@ void InitTessorWindowsUnit() {
     r.Property(u"OnMouseLeave", &TZVImageBtn::OnMouseLeaveEx, &TZVImageBtn::OnMouseLeaveEx);
     r.Property(u"OnStateChanged", &TZVImageBtn::OnStateChanged, &TZVImageBtn::OnStateChanged);
   });
-  RegisterClassProps<TfrmAbout>([](TPropRegistrar<TfrmAbout>& r) { r.Method(u"btnOKClick", &TfrmAbout::btnOKClick); });
+  RegisterClassProps<TfrmAbout>([](TPropRegistrar<TfrmAbout>& r) {
+    r.Method(u"btnOKClick", &TfrmAbout::btnOKClick);
+    r.Method(u"LinkClick", &TfrmAbout::LinkClick);
+  });
   RegisterClassProps<TfrmBank>([](TPropRegistrar<TfrmBank>& r) {
     r.Method(u"FormCreate", &TfrmBank::FormCreate);
     r.Method(u"PageSelChange", &TfrmBank::PageSelChange);
@@ -827,6 +837,7 @@ void InitTessorWindowsUnit() {
     r.Method(u"actAutoCorrectExecute", &M::actAutoCorrectExecute);
     r.Method(u"actSettingExecute", &M::actSettingExecute);
     r.Method(u"actAboutExecute", &M::actAboutExecute);
+    r.Method(u"actHelpExecute", &M::actHelpExecute);
     r.Method(u"cmbPriceUnitExit", &M::cmbPriceUnitExit);
     r.Method(u"cmbPriceUnitChange", &M::cmbPriceUnitChange);
     r.Method(u"btn1Click", &M::btn1Click);

@@ -173,6 +173,8 @@ class TfrmTessorMain : public TForm {
   void actAutoCorrectExecute(TObject* Sender);
   void actSettingExecute(TObject* Sender);
   void actAboutExecute(TObject* Sender);
+  // F1: the help file beside the program, at the page of the invoice window.
+  void actHelpExecute(TObject* Sender);
   void cmbPriceUnitExit(TObject* Sender);
   void cmbPriceUnitChange(TObject* Sender);
   void btn1Click(TObject* Sender);

@@ -308,25 +308,10 @@ void TAdvSmoothSplashScreen::LoadProgramInfo() {
   if (ComponentState().Contains(csDesigning) || !FBasicProgramInfo->AutoLoad()) return;
   const String exe = Application->ExeName();
   Cardinal handle = 0;
-  const Cardinal size = GetFileVersionInfoSize(exe, &handle);
-  if (size == 0) return;
-  std::vector<uint8_t> block(size, 0);
-  if (!GetFileVersionInfo(exe, handle, size, block.data())) return;
-  void* value = nullptr;
-  Cardinal len = 0;
-  String translation;
-  if (VerQueryValue(block.data(), u"\\VarFileInfo\\Translation", value, len) && len >= 4) {
-    uint16_t pair[2];
-    std::memcpy(pair, value, sizeof pair);
-    translation = IntToHex(Integer(pair[0]), 4) + IntToHex(Integer(pair[1]), 4);
-  }
-  auto query = [&](const Char* Key) -> String {
-    if (!VerQueryValue(block.data(), u"StringFileInfo\\" + translation + u"\\" + Key, value, len) || len == 0) return String();
-    return String(static_cast<const Char*>(value), len - 1);
-  };
-  FBasicProgramInfo->SetCopyRight(query(u"LegalCopyright"));
-  FBasicProgramInfo->ProgramName()->SetText(query(u"ProductName"));
-  FBasicProgramInfo->ProgramVersion()->SetText(query(u"FileVersion"));
+  if (GetFileVersionInfoSize(exe, &handle) == 0) return;
+  FBasicProgramInfo->SetCopyRight(VersionInfoText(exe, u"LegalCopyright"));
+  FBasicProgramInfo->ProgramName()->SetText(VersionInfoText(exe, u"ProductName"));
+  FBasicProgramInfo->ProgramVersion()->SetText(VersionInfoText(exe, u"FileVersion"));
 }
 
 void TAdvSmoothSplashScreen::InvalidateSplash() {

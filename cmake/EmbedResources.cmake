@@ -19,6 +19,7 @@ function(tessor_embed_resources target dir)
     OUTPUT "${out}"
     COMMAND "${CMAKE_COMMAND}" "-DRESOURCE_DIR=${dir}" "-DOUTPUT=${out}" "-DLIST_HASH=${list_hash}"
             "-DPROJECT_VERSION=${PROJECT_VERSION}"
+            "-DTESSOR_HOME_PAGE=${TESSOR_HOME_PAGE}" "-DTESSOR_CONTACT_ADDRESS=${TESSOR_CONTACT_ADDRESS}"
             -P "${TESSOR_EMBED_RESOURCES_SCRIPT}"
     DEPENDS ${files} "${TESSOR_EMBED_RESOURCES_SCRIPT}"
     COMMENT "Embedding resources"

@@ -49,7 +49,8 @@ foreach(rel IN LISTS files)
   set(seen_${key_hash} "${rel}")
 
   if(type STREQUAL "VERSION")
-    # The version texts name the project's version through @PROJECT_VERSION@.
+    # The version texts name the project's version through @PROJECT_VERSION@, its home page and
+    # contact address through @TESSOR_HOME_PAGE@ and @TESSOR_CONTACT_ADDRESS@.
     file(READ "${RESOURCE_DIR}/${rel}" text)
     string(CONFIGURE "${text}" text @ONLY)
     file(WRITE "${OUTPUT}.version" "${text}")

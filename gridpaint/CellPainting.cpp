@@ -221,7 +221,8 @@ void GetVisualProperties(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TGridDra
   const bool mayShow = Select && !Print && G->ShowSelection() && !fixedLike;
   ApplySelection(G, ACol, ARow, selRow, persistent, mayShow, Print, looks);
   // 14. Disabled rows and a disabled grid.
-  if ((!fixedLike && ARow >= G->FixedRows() && ARow < G->RowCount() && !G->RowEnabled(ARow)) || !G->Enabled())
+  if (G->UseDisabledFont() &&
+      ((!fixedLike && ARow >= G->FixedRows() && ARow < G->RowCount() && !G->RowEnabled(ARow)) || !G->Enabled()))
     AFont->SetColor(G->DisabledFontColor());
   // 15. Wrapping and alignment.
   if (G->OnGetWordWrap) G->OnGetWordWrap(G, RCol, ARow, WW);

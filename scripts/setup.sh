@@ -14,7 +14,7 @@ done
 
 run_packages=(cmake ninja-build g++ pkg-config ccache mold qt6-base-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
   libharfbuzz-dev libfribidi-dev libfreetype-dev libfontconfig-dev zlib1g-dev libjpeg62-turbo-dev libcups2-dev
-  libxml2-dev libfreexl-dev mdbtools-dev
+  libxml2-dev libfreexl-dev mdbtools-dev libchm-dev fp-utils
   fonts-wine fonts-farsiweb fonts-noto-ui-core fonts-noto-core fonts-liberation2 fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-xserver-utils fp-compiler
   qpdf poppler-utils libxml2-utils imagemagick python3 python3-html5lib giflib-tools libjpeg-turbo-progs libgif-dev

@@ -684,8 +684,18 @@ GpStatus GdipDrawImageRectRect(GpGraphics* Graphics, GpImage* Image, REAL DstX, 
                                GpImageAttributes* Attributes, DrawImageAbort Callback, void* CallbackData) {
   if (GpStatus s = Usable(Graphics)) return s;
   if (!LiveImage(Image) || (Attributes && !GpLive(Attributes, TGpKind::Attributes))) return InvalidParameter;
-  if (SrcUnit != UnitPixel && SrcUnit != UnitWorld) return NotImplemented;
+  if (SrcUnit < UnitWorld || SrcUnit > UnitMillimeter) return InvalidParameter;
   if (Image->Locked) return WrongState;
+  // A source rectangle in physical units is taken to pixels at the picture's own resolution (a
+  // display unit is a pixel of the picture).
+  if (const REAL perInch = SrcUnit == UnitPoint      ? 72
+                           : SrcUnit == UnitInch     ? 1
+                           : SrcUnit == UnitDocument ? 300
+                           : SrcUnit == UnitMillimeter ? REAL(25.4)
+                                                       : 0) {
+    const REAL sx = (Image->DpiX > 0 ? Image->DpiX : 96) / perInch, sy = (Image->DpiY > 0 ? Image->DpiY : 96) / perInch;
+    SrcX *= sx, SrcWidth *= sx, SrcY *= sy, SrcHeight *= sy;
+  }
   if (Callback && Callback(CallbackData)) return Aborted;
   if (!Graphics->Begin()) return Ok;
   const QImage px = AttributedPixels(Image, Attributes);
@@ -730,8 +740,15 @@ GpStatus GdipDrawImageI(GpGraphics* Graphics, GpImage* Image, Integer X, Integer
 GpStatus GdipDrawImagePointRect(GpGraphics* Graphics, GpImage* Image, REAL X, REAL Y, REAL SrcX, REAL SrcY,
                                 REAL SrcWidth, REAL SrcHeight, GpUnit SrcUnit) {
   if (!LiveImage(Image) || !LiveGraphics(Graphics)) return GpStarted() != Ok ? GpStarted() : InvalidParameter;
-  const REAL w = SrcWidth * Graphics->DpiX / (Image->DpiX > 0 ? Image->DpiX : 96);
-  const REAL h = SrcHeight * Graphics->DpiY / (Image->DpiY > 0 ? Image->DpiY : 96);
+  // The picture keeps its physical size: the source in pixels at its resolution, drawn at the
+  // surface's.
+  const REAL perInch = SrcUnit == UnitPoint ? 72 : SrcUnit == UnitInch ? 1 : SrcUnit == UnitDocument ? 300
+                       : SrcUnit == UnitMillimeter ? REAL(25.4) : 0;
+  const REAL imageDpiX = Image->DpiX > 0 ? Image->DpiX : 96, imageDpiY = Image->DpiY > 0 ? Image->DpiY : 96;
+  const REAL pixelsW = perInch ? SrcWidth * imageDpiX / perInch : SrcWidth;
+  const REAL pixelsH = perInch ? SrcHeight * imageDpiY / perInch : SrcHeight;
+  const REAL w = pixelsW * Graphics->DpiX / imageDpiX;
+  const REAL h = pixelsH * Graphics->DpiY / imageDpiY;
   return GdipDrawImageRectRect(Graphics, Image, X, Y, w, h, SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit, nullptr, nullptr,
                                nullptr);
 }

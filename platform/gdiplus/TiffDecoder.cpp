@@ -15,7 +15,7 @@ enum : Word {
   TagWidth = 256, TagHeight = 257, TagBitsPerSample = 258, TagCompression = 259, TagPhotometric = 262,
   TagFillOrder = 266, TagStripOffsets = 273, TagSamplesPerPixel = 277, TagRowsPerStrip = 278,
   TagStripByteCounts = 279, TagPlanar = 284, TagPredictor = 317, TagColorMap = 320, TagTileWidth = 322,
-  TagExtraSamples = 338, TagSampleFormat = 339
+  TagTileLength = 323, TagTileOffsets = 324, TagTileByteCounts = 325, TagExtraSamples = 338, TagSampleFormat = 339
 };
 
 class TTiffReader {
@@ -130,10 +130,13 @@ void UnpackBits(const Byte* In, size_t Len, std::vector<Byte>& Out) {
   }
 }
 
-// TIFF's LZW: codes of 9 to 12 bits, most significant bit first, the width growing one code
-// early; 256 clears the table, 257 ends the strip.
+// TIFF's LZW: codes of 9 to 12 bits, 256 clears the table, 257 ends the strip. Today's codes come
+// most significant bit first with the width growing one code early; the old style, written
+// before TIFF 6.0 (its strips start with a clear code in least-significant-first order), comes
+// least significant bit first with the width growing when the table reaches it.
 void Unlzw(const Byte* In, size_t Len, std::vector<Byte>& Out) {
-  if (Len >= 2 && In[0] == 0 && (In[1] & 1)) Fail(u"old-style LZW strips are not supported");
+  const bool oldStyle = Len >= 2 && In[0] == 0 && (In[1] & 1);
+  const int early = oldStyle ? 0 : 1;
   struct TCode {
     int Prefix;
     Byte Last, First;
@@ -157,11 +160,18 @@ void Unlzw(const Byte* In, size_t Len, std::vector<Byte>& Out) {
   };
   while (o < Out.size()) {
     while (have < width && i < Len) {
-      bits = bits << 8 | In[i++];
+      if (oldStyle) bits |= static_cast<unsigned long long>(In[i++]) << have;
+      else bits = bits << 8 | In[i++];
       have += 8;
     }
     if (have < width) break;
-    const int code = int(bits >> (have - width)) & ((1 << width) - 1);
+    int code;
+    if (oldStyle) {
+      code = int(bits & ((1u << width) - 1));
+      bits >>= width;
+    } else {
+      code = int(bits >> (have - width)) & ((1 << width) - 1);
+    }
     have -= width;
     if (code == 257) break;
     if (code == 256) {
@@ -190,7 +200,7 @@ void Unlzw(const Byte* In, size_t Len, std::vector<Byte>& Out) {
     }
     put(code);
     previous = code;
-    if (next + 1 >= (1 << width) && width < 12) ++width;
+    if (next + early >= (1 << width) && width < 12) ++width;
   }
 }
 
@@ -210,6 +220,7 @@ struct TTiffLayout {
   Cardinal Predictor = 1;
   bool Reversed = false;     // bits filled from the least significant
   bool Alpha = false, Premultiplied = false;
+  bool Planar = false;       // each sample in a plane of its own
   size_t RowBytes() const { return (size_t(Width) * Samples * Bits + 7) / 8; }
 };
 
@@ -220,13 +231,14 @@ TTiffLayout ReadLayout(const TTiffDirectory& Dir) {
   if (!l.Width || !l.Height) Fail(u"the picture has no width or height");
   if (l.Width > 65535 || l.Height > 65535 || (long long)l.Width * l.Height > TiffMaxPixels)
     Fail(u"the picture is too large (" + IntToStr(Int64(l.Width)) + u" x " + IntToStr(Int64(l.Height)) + u")");
-  if (Dir.Find(TagTileWidth)) Fail(u"tiled pictures are not supported");
   l.Compression = Dir.Get(TagCompression, 1);
   if (l.Compression != 1 && l.Compression != 5 && l.Compression != 32773)
     Fail(u"compression " + IntToStr(Int64(l.Compression)) + u" is not supported");
   l.Photometric = Dir.Get(TagPhotometric, 1);
   l.Samples = Dir.Get(TagSamplesPerPixel, 1);
-  if (Dir.Get(TagPlanar, 1) != 1 && l.Samples > 1) Fail(u"separate colour planes are not supported");
+  const Cardinal planar = Dir.Get(TagPlanar, 1);
+  if (planar != 1 && planar != 2) Fail(u"planar configuration " + IntToStr(Int64(planar)) + u" is not supported");
+  l.Planar = planar == 2 && l.Samples > 1;
   if (Dir.Get(TagSampleFormat, 1) != 1) Fail(u"only unsigned integer samples are supported");
   std::vector<Cardinal> bps = Dir.List(TagBitsPerSample);
   if (bps.empty()) bps.push_back(1);
@@ -269,48 +281,105 @@ std::vector<QRgb> ReadPalette(const TTiffDirectory& Dir, const TTiffLayout& L) {
   return palette;
 }
 
-// The picture's rows, unpacked from its strips, the predictor undone.
+// Bits [0, Count) of Src into Dst from bit DstBit on, most significant bit first.
+void CopyBits(const Byte* Src, size_t Count, Byte* Dst, size_t DstBit) {
+  if (DstBit % 8 == 0 && Count % 8 == 0) {
+    std::memcpy(Dst + DstBit / 8, Src, Count / 8);
+    return;
+  }
+  for (size_t b = 0; b < Count; ++b, ++DstBit) {
+    const Byte mask = Byte(0x80 >> (DstBit % 8));
+    if (Src[b / 8] & (0x80 >> (b % 8))) Dst[DstBit / 8] |= mask;
+    else Dst[DstBit / 8] &= Byte(~mask);
+  }
+}
+
+// The picture's rows, unpacked from its strips or tiles (either per pixel or per colour plane),
+// the predictor undone.
 std::vector<Byte> ReadRows(const TTiffReader& R, const TTiffDirectory& Dir, const TTiffLayout& L) {
-  const size_t rowBytes = L.RowBytes();
-  const Cardinal rowsPerStrip = std::max<Cardinal>(1, std::min(Dir.Get(TagRowsPerStrip, L.Height), L.Height));
-  const std::vector<Cardinal> offsets = Dir.List(TagStripOffsets);
-  std::vector<Cardinal> counts = Dir.List(TagStripByteCounts);
-  const size_t strips = (size_t(L.Height) + rowsPerStrip - 1) / rowsPerStrip;
-  if (offsets.size() < strips) Fail(u"strip offsets are missing");
-  if (counts.empty() && L.Compression == 1 && strips == 1) counts.push_back(Cardinal(rowBytes * L.Height));
-  if (counts.size() < strips) Fail(u"strip byte counts are missing");
+  const bool tiled = Dir.Find(TagTileWidth) != nullptr;
+  const String piece = tiled ? u"tile" : u"strip";
+  const size_t planes = L.Planar ? L.Samples : 1;
+  const size_t pieceSamples = L.Planar ? 1 : L.Samples;
+  // A piece covers PieceWidth x PieceHeight pixels of one plane; tiles on the right and bottom
+  // edge reach past the picture, the last strip stops at its end.
+  Cardinal pieceWidth = L.Width, pieceHeight;
+  std::vector<Cardinal> offsets, counts;
+  if (tiled) {
+    pieceWidth = Dir.Get(TagTileWidth, 0);
+    pieceHeight = Dir.Get(TagTileLength, 0);
+    if (!pieceWidth || !pieceHeight || pieceWidth > 65535 || pieceHeight > 65535) Fail(u"the tile size is invalid");
+    offsets = Dir.List(TagTileOffsets);
+    counts = Dir.List(TagTileByteCounts);
+  } else {
+    pieceHeight = std::max<Cardinal>(1, std::min(Dir.Get(TagRowsPerStrip, L.Height), L.Height));
+    offsets = Dir.List(TagStripOffsets);
+    counts = Dir.List(TagStripByteCounts);
+  }
+  const size_t across = (size_t(L.Width) + pieceWidth - 1) / pieceWidth;
+  const size_t down = (size_t(L.Height) + pieceHeight - 1) / pieceHeight;
+  const size_t perPlane = across * down, total = perPlane * planes;
+  // Tiles reach a little past the picture, never far: a tile claiming more than a picture may
+  // hold is refused before its memory is taken.
+  if ((long long)(across * pieceWidth) * (long long)(down * pieceHeight) > 2 * TiffMaxPixels)
+    Fail(u"the tiles are too large (" + IntToStr(Int64(pieceWidth)) + u" x " + IntToStr(Int64(pieceHeight)) + u")");
+  const size_t pieceRowBytes = (size_t(pieceWidth) * pieceSamples * L.Bits + 7) / 8;
+  auto rowsOf = [&](size_t Piece) {
+    const size_t y = (Piece % perPlane) / across * pieceHeight;
+    return tiled ? size_t(pieceHeight) : std::min<size_t>(pieceHeight, L.Height - y);
+  };
+  if (offsets.size() < total) Fail(piece + u" offsets are missing");
+  if (counts.empty() && L.Compression == 1 && total == 1) counts.push_back(Cardinal(pieceRowBytes * rowsOf(0)));
+  if (counts.size() < total) Fail(piece + u" byte counts are missing");
 
-  // A picture the strips cannot fill even at the method's best ratio is refused before its
-  // memory is taken (a small file claiming a huge picture).
-  unsigned long long given = 0;
-  for (size_t s = 0; s < strips; ++s) given += counts[s];
+  // A picture the pieces cannot fill even at the method's best ratio is refused before its
+  // memory is taken (a small file claiming a huge picture or huge tiles).
+  unsigned long long given = 0, wanted = 0;
+  for (size_t p = 0; p < total; ++p) {
+    given += counts[p];
+    wanted += (unsigned long long)pieceRowBytes * rowsOf(p);
+  }
   const unsigned long long ratio = L.Compression == 1 ? 1 : L.Compression == 32773 ? 64 : 3000;
-  if (given * ratio < (unsigned long long)rowBytes * L.Height) Fail(u"the strips hold too little data for the picture");
+  if (given * ratio < wanted) Fail(u"the " + piece + u"s hold too little data for the picture");
 
-  std::vector<Byte> raw(rowBytes * L.Height);
-  for (size_t s = 0; s < strips; ++s) {
-    const size_t rows = std::min<size_t>(rowsPerStrip, L.Height - s * rowsPerStrip);
-    R.Need(offsets[s], counts[s]);
-    const Byte* in = R.D + offsets[s];
-    std::vector<Byte> strip(rows * rowBytes);
-    std::vector<Byte> flipped;
+  // The planes, one after the other (a single one holding whole pixels when not planar).
+  const size_t planeRowBytes = L.Planar ? (size_t(L.Width) * L.Bits + 7) / 8 : L.RowBytes();
+  std::vector<Byte> image(planeRowBytes * L.Height * planes);
+  std::vector<Byte> buffer, flipped;
+  for (size_t p = 0; p < total; ++p) {
+    const size_t plane = p / perPlane, at = p % perPlane;
+    const size_t x0 = at % across * pieceWidth, y0 = at / across * pieceHeight;
+    const size_t rows = rowsOf(p);
+    R.Need(offsets[p], counts[p]);
+    const Byte* in = R.D + offsets[p];
+    buffer.assign(rows * pieceRowBytes, 0);
     if (L.Reversed) {
-      flipped.assign(in, in + counts[s]);
+      flipped.assign(in, in + counts[p]);
       for (Byte& b : flipped) b = Reverse(b);
       in = flipped.data();
     }
-    // An empty strip leaves its rows blank (its copy may have no buffer at all).
-    if (L.Compression == 1 && counts[s]) std::memcpy(strip.data(), in, std::min<size_t>(counts[s], strip.size()));
-    else if (L.Compression == 32773) UnpackBits(in, counts[s], strip);
-    else Unlzw(in, counts[s], strip);
-    std::memcpy(&raw[s * rowsPerStrip * rowBytes], strip.data(), strip.size());
+    // An empty piece leaves its pixels blank (its copy may have no buffer at all).
+    if (L.Compression == 1 && counts[p]) std::memcpy(buffer.data(), in, std::min<size_t>(counts[p], buffer.size()));
+    else if (L.Compression == 32773) UnpackBits(in, counts[p], buffer);
+    else if (L.Compression == 5) Unlzw(in, counts[p], buffer);
+    if (L.Predictor == 2)
+      for (size_t y = 0; y < rows; ++y) {
+        Byte* row = &buffer[y * pieceRowBytes];
+        for (size_t x = pieceSamples; x < size_t(pieceWidth) * pieceSamples; ++x) row[x] = Byte(row[x] + row[x - pieceSamples]);
+      }
+    const size_t shownRows = std::min<size_t>(rows, L.Height - y0);
+    const size_t shownBits = std::min<size_t>(pieceWidth, L.Width - x0) * pieceSamples * L.Bits;
+    Byte* planeStart = &image[plane * planeRowBytes * L.Height];
+    for (size_t y = 0; y < shownRows; ++y)
+      CopyBits(&buffer[y * pieceRowBytes], shownBits, planeStart + (y0 + y) * planeRowBytes, x0 * pieceSamples * L.Bits);
   }
-  if (L.Predictor == 2) {
-    const size_t spp = L.Samples;
-    for (size_t y = 0; y < L.Height; ++y) {
-      Byte* row = &raw[y * rowBytes];
-      for (size_t x = spp; x < size_t(L.Width) * spp; ++x) row[x] = Byte(row[x] + row[x - spp]);
-    }
+  if (!L.Planar) return image;
+  // Planes take 8 bits a sample: their samples interleave into pixels.
+  std::vector<Byte> raw(L.RowBytes() * L.Height);
+  const size_t pixels = size_t(L.Width) * L.Height;
+  for (size_t s = 0; s < planes; ++s) {
+    const Byte* from = &image[s * pixels];
+    for (size_t i = 0; i < pixels; ++i) raw[i * planes + s] = from[i];
   }
   return raw;
 }

@@ -157,3 +157,19 @@ bool VerQueryValue(const void* Block, const String& SubBlock, void*& Buffer, Car
   }
   return false;
 }
+
+String VersionInfoText(const String& FileName, const String& Key) {
+  Cardinal handle = 0;
+  const Cardinal size = GetFileVersionInfoSize(FileName, &handle);
+  if (size == 0) return String();
+  std::vector<uint8_t> block(size, 0);
+  if (!GetFileVersionInfo(FileName, handle, size, block.data())) return String();
+  void* value = nullptr;
+  Cardinal len = 0;
+  if (!VerQueryValue(block.data(), u"\\VarFileInfo\\Translation", value, len) || len < 4) return String();
+  uint16_t pair[2];
+  std::memcpy(pair, value, sizeof pair);
+  const String path = u"StringFileInfo\\" + IntToHex(Integer(pair[0]), 4) + IntToHex(Integer(pair[1]), 4) + u"\\" + Key;
+  if (!VerQueryValue(block.data(), path, value, len) || len == 0) return String();
+  return String(static_cast<const Char*>(value), len - 1);
+}

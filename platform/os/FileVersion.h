@@ -27,3 +27,7 @@ bool GetFileVersionInfo(const String& FileName, Cardinal Handle, Cardinal Len, v
 // Finds SubBlock in a block GetFileVersionInfo filled; Buffer then points into the block.
 // Paths compare without regard to ASCII case; a leading backslash is optional.
 bool VerQueryValue(const void* Block, const String& SubBlock, void*& Buffer, Cardinal& Len);
+
+// The text Key ("FileVersion", "ProductName", "HomePage" ...) of FileName's version information,
+// filed under its first translation; "" when the file has none or the text is missing.
+String VersionInfoText(const String& FileName, const String& Key);

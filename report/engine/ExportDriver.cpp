@@ -5,9 +5,12 @@
 // nothing could be written and the export fails with a message.
 #include "report/engine/ExportDriver.h"
 
+#include <utility>
+
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "report/engine/PreparedPages.h"
 #include "report/model/Bands.h"
 #include "report/model/MemoViews.h"
@@ -48,26 +51,41 @@ void TExportRun::RunExportFilter() {
     return;
   }
   const bool progress = FFilter->ShowProgress() && FReport;
+  // The viewer is unlocked and the progress window closed however the export ends, a filter
+  // that fails to finish its file included: a viewer left locked would never lay out the next
+  // report it is given.
   TfrxCustomPreview* locked = nullptr;
-  auto closing = [&] {
-    if (progress) FReport->InternalOnProgressStop(ptExporting);
-    FFilter->Finish();
-    // A viewer left locked would never lay out the next report it is given.
+  const TScopeExit unlock([&] {
     if (locked && locked == Viewer()) locked->Unlock();
+  });
+  bool progressShown = false;
+  auto stopProgress = [&] {
+    if (!std::exchange(progressShown, false)) return;
+    FReport->InternalOnProgressStop(ptExporting);
   };
+  const TScopeExit stop(stopProgress);
   try {
     if ((locked = Viewer())) locked->Lock();
-    if (progress) FReport->InternalOnProgressStart(ptExporting);
+    if (progress) {
+      progressShown = true;
+      FReport->InternalOnProgressStart(ptExporting);
+    }
     const Integer count = FPages->Count();
     for (Integer i = 0; i < count; ++i) {
       ExportOnePage(i);
       frxProcessMessages();
     }
   } catch (...) {
-    closing();
+    // The filter closes what it began; the first failure is the one reported.
+    stopProgress();
+    try {
+      FFilter->Finish();
+    } catch (...) {
+    }
     throw;
   }
-  closing();
+  stopProgress();
+  FFilter->Finish();
 }
 
 void TExportRun::ExportOnePage(Integer Index) {

@@ -425,7 +425,10 @@ String THTMLPageWriter::CellContent(TfrxIEMObject* Obj) {
   if (Obj->IsText) {
     const String text = StripTrailingCRLF(Obj->Memo()->Text());
     // Tags become elements only where the memo itself reads them; elsewhere they are text.
-    const String html = Trim(Obj->HTMLTags ? TaggedTextToHTML(text) : EscapeHTMLText(text));
+    String html = Trim(Obj->HTMLTags ? TaggedTextToHTML(text) : EscapeHTMLText(text));
+    // A browser draws no line after a closing break: a memo whose last lines are empty needs
+    // one break more to show them as the preview does.
+    if (html.ends_with(u"<br>")) html += u"<br>";
     return html.empty() ? String(u"&nbsp;") : html;
   }
   TBitmap* image = Obj->Image();

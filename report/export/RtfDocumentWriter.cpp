@@ -45,7 +45,7 @@ String EscapeRtfText(const String& Text) {
     if (c == u'\\') out += u"\\\\";
     else if (c == u'{') out += u"\\{";
     else if (c == u'}') out += u"\\}";
-    else if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n' && i + 2 < n) out += u"\\line\r";
+    else if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n') out += u"\\line\r";
     else out += c;
   }
   return out;

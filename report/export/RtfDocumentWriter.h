@@ -28,8 +28,8 @@ constexpr double PictureSize = 25.3;
 
 // A text of more than one character loses one trailing CR LF.
 String StripTrailingLineBreak(const String& Text);
-// Backslash and braces escaped; a CR LF inside the text (not the last two characters) becomes a
-// line break word.
+// Backslash and braces escaped; every CR LF becomes a line break word (the caller has taken the
+// memo's own last line end, so one left at the end is an empty last line of the memo).
 String EscapeRtfText(const String& Text);
 // ASCII copied; every other UTF-16 unit as "\u" with its signed 16-bit value and "\'3f".
 std::string EncodeRtfUnicode(const String& Text);

@@ -119,7 +119,8 @@ String TfrxXLSExport::CellText(const String& Text) {
   S.reserve(Text.size());
   for (Char C : Text)
     if (C != u'\r') S.push_back(C);
-  while (!S.empty() && S.back() == u'\n') S.pop_back();
+  // Only the list's own last line end goes: empty last lines of the memo stay in the cell.
+  if (!S.empty() && S.back() == u'\n') S.pop_back();
   return S;
 }
 

@@ -66,7 +66,7 @@ class TfrxXLSExport : public TfrxCustomExportFilter {
   Integer CutTexts() const { return FCutTexts; }
 
   // ---- Conversions
-  // The text without CR characters and without trailing LF characters.
+  // The text without CR characters and without its last LF (empty last lines stay).
   static String CellText(const String& Text);
   // Horizontal and vertical alignment codes of the object model.
   static Integer ExcelHAlignment(Integer Horizontal);

@@ -8,6 +8,8 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/window/Help.h"
+#include "platform/ui/window/Libraries.h"
 #include "report/model/WideStrings.h"
 #include "report/model/XmlDocument.h"
 #include "report/model/Compression.h"
@@ -107,7 +109,9 @@ TfrxResources::TfrxResources()
   FindLanguages(ExtractFilePath(ExeFileName()), FLanguages.get());
 }
 
-TfrxResources::~TfrxResources() = default;
+TfrxResources::~TfrxResources() {
+  if (FHelpLibrary) FreeLibrary(HMODULE(FHelpLibrary));
+}
 
 String TfrxResources::Get(const String& StrName) const {
   Integer i;
@@ -194,9 +198,14 @@ String TfrxResources::HelpTopic(TObject* Sender) const {
 }
 
 void TfrxResources::Help(TObject* Sender) {
-  // No help viewer exists on this system: pressing F1 in a dialog shows nothing and reports
-  // nothing. A viewer would be handed HelpTopic(Sender).
-  (void)Sender;
+  if (!FHelpLibrary) {
+    FHelpLibrary = uintptr_t(LoadLibrary(u"HHCtrl.OCX"));
+    if (FHelpLibrary) FHtmlHelp = GetProcAddress(HMODULE(FHelpLibrary), "HtmlHelpW");
+  }
+  if (!FHtmlHelp) return;
+  using THtmlHelp = HWND (*)(HWND, const Char*, UINT, uintptr_t);
+  const String topic = HelpTopic(Sender);
+  reinterpret_cast<THtmlHelp>(FHtmlHelp)(nullptr, topic.c_str(), HH_DISPLAY_TOPIC, 0);
 }
 
 TImageList* TfrxResources::DisabledButtonImages() {

@@ -48,7 +48,8 @@ class TfrxResources : public TObject {
   // The help file path for Sender: the program's folder, HelpFile and "::/<page>" when Sender's
   // class has a topic.
   String HelpTopic(TObject* Sender) const;
-  // Opens Sender's help topic. There is no help viewer on this system, so it does nothing.
+  // Opens Sender's help topic in the help library's viewer (HtmlHelpW of "HHCtrl.OCX", looked up
+  // on first use); without the library or the file nothing is shown and nothing is said.
   void Help(TObject* Sender);
 
   // The image lists, each filled on first read from its RCDATA picture strip (a gzip-compressed
@@ -86,6 +87,9 @@ class TfrxResources : public TObject {
   std::unique_ptr<TStringList> FLanguages;
   String FHelpFile = u"DEZodu.roz";
   Cardinal FCP = 0;
+  // The help library while loaded (0: not yet asked for) and its viewer entry.
+  uintptr_t FHelpLibrary = 0;
+  void (*FHtmlHelp)() = nullptr;
 };
 
 // The process-wide table, created on first call.

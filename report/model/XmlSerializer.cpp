@@ -355,11 +355,11 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, con
       if (IsSingle(propName, u'w')) return component->SetWidth(TextToFloat(Value));
     }
     if (IsSingle(propName, u'x')) {
-      if (memo) memo->SetText(XMLUnescapeText(Value));
+      if (memo) memo->SetText(JoinedLines(XMLUnescapeText(Value)));
       return;
     }
     if (IsSingle(propName, u'u')) {
-      if (memo) memo->SetText(XMLUnescapeText(FOldFormat ? DecodeOldFormat(Value) : Value));
+      if (memo) memo->SetText(JoinedLines(XMLUnescapeText(FOldFormat ? DecodeOldFormat(Value) : Value)));
       return;
     }
   }
@@ -444,8 +444,9 @@ void TfrxXMLSerializer::ResolveAttribute(TPersistent* Obj, TfrxAttribute& A) {
       return;
     }
     if (c == u'x' || c == u'u') {
+      // The difference text joins the memo's lines: a last empty line comes back with the break.
       A.Way = memo ? TWay::MemoText : TWay::Nothing;
-      A.Conversion = c == u'u' && FOldFormat ? TConversion::UnescapedOld : TConversion::Unescaped;
+      A.Conversion = c == u'u' && FOldFormat ? TConversion::LinesOld : TConversion::Lines;
       return;
     }
   }

@@ -1042,6 +1042,12 @@ object frmTessorMain: TfrmTessorMain
       Caption = 'درباره نرم افزار'
       OnExecute = actAboutExecute
     end
+    object actHelp: TAction
+      Category = 'Help'
+      Caption = 'راهنما'
+      ShortCut = 112
+      OnExecute = actHelpExecute
+    end
   end
   object ActionList2: TActionList
     object EditCut2: TEditCut

@@ -70,6 +70,47 @@ TEST(CellLooks, BlendColorRules) {
   EXPECT_EQ(BlendColor(0x000000, 0x0000FF, 50), 0x000080);
 }
 
+// Disabled text: a disabled row, and every cell of a disabled grid, takes the disabled font colour
+// only while UseDisabledFont is on (its default); off, the text keeps its own colour.
+TEST(CellLooks, DisabledTextTakesTheDisabledColourOnlyWithUseDisabledFont) {
+  TInvoiceGrid ig(true, 4);
+  TRavUvuzovOvaz* G = ig.Grid;
+  G->FocusCell(0, 0);
+  G->SetLook(glStandard);
+  G->Font()->SetColor(0x102030);
+  G->SetDisabledFontColor(0x0000AA);
+  auto fontColour = [&](Integer c, Integer r) {
+    TBrush brush;
+    TFont font;
+    TColor to, m, mt;
+    TAlignment ha;
+    TVAlignment va;
+    bool ww = true;
+    TCellGradientDirection gd = GradientVertical;
+    TGridDrawState st;
+    GetVisualProperties(G, c, r, st, false, false, true, &brush, to, m, mt, &font, ha, va, ww, gd);
+    return font.Color();
+  };
+  EXPECT_TRUE(G->UseDisabledFont());
+  G->SetRowEnabled(2, false);
+  struct TCase {
+    bool Use, GridEnabled;
+    Integer Row;
+    TColor Want;
+  };
+  const TCase cases[] = {
+      {true, true, 2, 0x0000AA},  {true, true, 1, 0x102030},  {true, false, 1, 0x0000AA},
+      {false, true, 2, 0x102030}, {false, true, 1, 0x102030}, {false, false, 1, 0x102030},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "use " << c.Use << ", grid enabled " << c.GridEnabled << ", row " << c.Row);
+    G->SetUseDisabledFont(c.Use);
+    G->SetEnabled(c.GridEnabled);
+    EXPECT_EQ(fontColour(2, c.Row), c.Want);
+  }
+  G->SetEnabled(true);
+}
+
 // Ranges of zero extent draw instead of dividing by zero.
 TEST(CellDrawingPrimitives, EmptyRangesDrawWithoutDividingByZero) {
   EXPECT_EQ(GradientColorAt(0x000000, 0xFFFFFF, 5, 5, 3), 0x000000);

@@ -522,6 +522,7 @@ void RegisterGridPaintProps(TPropRegistrar<TRavUvuzovOvaz>& r) {
   r.Property(u"URLFull", &G::URLFull, &G::SetURLFull).Default(false);
   r.Property(u"URLShow", &G::URLShow, &G::SetURLShow).Default(false);
   r.Property(u"URLUnderlineOnHover", &G::URLUnderlineOnHover, &G::SetURLUnderlineOnHover).Default(false);
+  r.Property(u"UseDisabledFont", &G::UseDisabledFont, &G::SetUseDisabledFont).Default(true);
   r.Property(u"VAlignment", &G::VAlignment, &G::SetVAlignment).Default(vtaTop);
   r.Property(u"XYOffsetTopLeftOnly", &G::XYOffsetTopLeftOnly, &G::SetXYOffsetTopLeftOnly).Default(false);
   r.Property(u"ZoomFactor", &G::ZoomFactor, &G::SetZoomFactor).Default(0);

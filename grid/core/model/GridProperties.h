@@ -128,6 +128,9 @@ class TGridProperties : public TBaseGrid {
   // How texts, links, the active cell, the focus and the selection's frame are drawn.
   TColor DisabledFontColor() const { return FDisabledFontColor; }
   void SetDisabledFontColor(TColor Value) { StoreAndRepaint(FDisabledFontColor, Value); }
+  // Whether disabled rows, and every cell of a disabled grid, take DisabledFontColor.
+  bool UseDisabledFont() const { return FUseDisabledFont; }
+  void SetUseDisabledFont(bool Value) { StoreAndRepaint(FUseDisabledFont, Value); }
   TColor URLColor() const { return FURLColor; }
   void SetURLColor(TColor Value) { StoreAndRepaint(FURLColor, Value); }
   bool ActiveCellShow() const { return FActiveCellShow; }
@@ -528,6 +531,7 @@ class TGridProperties : public TBaseGrid {
   Integer FSelectionColorMixerFactor = 50;
   bool FShowSelection = true;
   TColor FDisabledFontColor = 0xC0C0C0;
+  bool FUseDisabledFont = true;
   TColor FURLColor = 0xFF0000;
   bool FActiveCellShow = false;
   TColor FActiveCellColor = 0x808080;

@@ -1,6 +1,7 @@
-// A reader for baseline TIFF files: either byte order; uncompressed, PackBits and LZW strips
-// (with horizontal differencing); bilevel, grey, palette, RGB and RGBA at 8 bits per sample (1,
-// 2 and 4 bits for bilevel, grey and palette too); the first page only. Anything it cannot read, a
+// A reader for baseline TIFF files: either byte order; strips or tiles, uncompressed, PackBits and
+// LZW (today's and the old style, with horizontal differencing), samples interleaved or in planes
+// of their own; bilevel, grey, palette, RGB and RGBA at 8 bits per sample (1, 2 and 4 bits for
+// bilevel, grey and palette too); the first page only. Anything it cannot read, a
 // damaged file among them, raises ETiffError with a message that says what is wrong.
 #pragma once
 

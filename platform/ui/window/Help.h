@@ -1,6 +1,10 @@
-// Help calls. There is no help viewer here: every call does nothing, shows nothing and says
-// nothing, and answers as a call whose viewer did not open.
+// Help calls. HtmlHelp shows a page of a compiled HTML help file (the .chm format, whatever the
+// file's extension) in a viewer window of its own: the file's pages with their pictures, laid out
+// right to left, their links followed inside the file. One viewer serves the whole program; a
+// new page replaces the one it shows. WinHelp files are not read: WinHelp always answers false.
 #pragma once
+
+#include <functional>
 
 #include "platform/rtl/PlatformTypes.h"
 
@@ -16,7 +20,26 @@ constexpr UINT HELP_QUIT = 0x0002;
 constexpr UINT HELP_CONTENTS = 0x0003;
 constexpr UINT HELP_KEY = 0x0101;
 
-// The viewer's window: always null.
+// File is "<help file>" or "<help file>::/<page>" (the page inside the file, such as
+// "Preview.htm"); without a page the file's start page is shown. HH_DISPLAY_TOPIC,
+// HH_DISPLAY_TOC, HH_DISPLAY_INDEX and HH_DISPLAY_SEARCH show the page, HH_CLOSE_ALL closes the
+// viewer; other commands do nothing. A file that is missing or no help file, or a page it does
+// not hold, shows nothing and says nothing. The viewer is no window of this layer: the answer is
+// always null.
 HWND HtmlHelp(HWND Caller, const Char* File, UINT Command, uintptr_t Data);
 // Always false.
 BOOL WinHelp(HWND Wnd, const Char* HelpFile, UINT Command, uintptr_t Data);
+
+// Tests put a recorder in place of the viewer: it gets the help file and the page asked for
+// ("" for the start page) of every page HtmlHelp would show, and answers whether it showed it.
+// Null gives the viewer back. Returns the hook that was set.
+using THelpViewerHook = std::function<bool(const String& File, const String& Page)>;
+THelpViewerHook SetHelpViewerHook(THelpViewerHook Hook);
+
+// What the viewer shows now: the page's name inside its file and its title ("" and "" when the
+// viewer is closed).
+struct THelpViewerState {
+  String File, Page, Title;
+  bool Visible = false;
+};
+THelpViewerState HelpViewerState();

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/gdiplus/GdiPlus.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/System.h"
@@ -38,7 +39,11 @@ Integer LibraryOf(HMODULE Module) {
   return Integer(Module - FirstHandle);
 }
 
-HWND HtmlHelpA(HWND Caller, const char*, UINT Command, uintptr_t Data) { return HtmlHelp(Caller, nullptr, Command, Data); }
+// The 8-bit form takes its file name in the ANSI code page.
+HWND HtmlHelpA(HWND Caller, const char* File, UINT Command, uintptr_t Data) {
+  const String name = File ? FromAnsi(File) : String();
+  return HtmlHelp(Caller, File ? name.c_str() : nullptr, Command, Data);
+}
 
 template <class F>
 FARPROC LibraryProc(F* Function) {

@@ -3,8 +3,8 @@
 //
 // The libraries known: the theme library ("uxtheme.dll", every name it exports, see
 // Themes.h), the window library ("user32.dll": SetLayeredWindowAttributes,
-// UpdateLayeredWindow), the help library ("hhctrl.ocx": HtmlHelpW and HtmlHelpA, which do
-// nothing) and the GDI+ library ("gdiplus.dll": every entry point of GdiPlus.h). Names are
+// UpdateLayeredWindow), the help library ("hhctrl.ocx": HtmlHelpW and HtmlHelpA, the help viewer of
+// Help.h) and the GDI+ library ("gdiplus.dll": every entry point of GdiPlus.h). Names are
 // compared without regard to case or folder, ".dll" may be left out. Any
 // other library does not load (0), a name a library lacks gives null, and a freed or made-up
 // module handle gives null too.

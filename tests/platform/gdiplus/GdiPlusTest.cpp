@@ -366,6 +366,33 @@ TEST_F(GdiPlus, ImageAttributesKeyAndBlendThePicture) {
   GdipDisposeImage(src);
 }
 
+// A source rectangle in physical units is read at the picture's resolution (96 dots an inch
+// here): the right half of a 4 x 1 picture is 2 pixels, 1.5 points, 1/48 inch, 6.25 document
+// units or 0.529 mm from its left edge.
+TEST_F(GdiPlus, SourceRectanglesInPhysicalUnitsAreTakenAtThePicturesResolution) {
+  GpBitmap* src = nullptr;
+  GdipCreateBitmapFromScan0(4, 1, 0, PixelFormat32bppARGB, nullptr, &src);
+  for (int x = 0; x < 4; ++x) GdipBitmapSetPixel(src, x, 0, x < 2 ? 0xFF00FF00 : 0xFFFF0000);
+  struct TCase {
+    GpUnit Unit;
+    REAL PerInch;
+  };
+  for (const TCase& c : {TCase{UnitPixel, 96}, TCase{UnitPoint, 72}, TCase{UnitInch, 1}, TCase{UnitDocument, 300},
+                         TCase{UnitMillimeter, REAL(25.4)}}) {
+    SCOPED_TRACE(int(c.Unit));
+    TGpSurface s(2, 1);
+    GdipSetCompositingMode(s.G, CompositingModeSourceCopy);
+    const REAL half = 2 * c.PerInch / 96;
+    ASSERT_EQ(GdipDrawImageRectRect(s.G, src, 0, 0, 2, 1, half, 0, half, REAL(c.PerInch / 96), c.Unit, nullptr,
+                                    nullptr, nullptr),
+              Ok);
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(s.At(x, 0), qRgb(255, 0, 0)) << x;
+  }
+  EXPECT_EQ(GdipDrawImageRectRect(TGpSurface(1, 1).G, src, 0, 0, 1, 1, 0, 0, 1, 1, GpUnit(9), nullptr, nullptr, nullptr),
+            InvalidParameter);
+  GdipDisposeImage(src);
+}
+
 TEST_F(GdiPlus, LockBitsHandsPixelsOutAndBack) {
   GpBitmap* bmp = nullptr;
   GdipCreateBitmapFromScan0(4, 3, 0, PixelFormat32bppARGB, nullptr, &bmp);

@@ -68,7 +68,9 @@ TEST(Tiff, ReversedBitsWithAnEmptyStrip) {
 TEST(Tiff, MutatedFiles) {
   std::vector<std::vector<Byte>> seeds;
   for (const char* f : {"rgb-none-le.tif", "rgb-lzw-be.tif", "rgb-packbits-be.tif", "rgba-lzw.tif", "palette.tif",
-                        "bilevel.tif", "grey4-be.tif", "rgb-lzw-predictor.tif", "fillorder-empty-strip.tif"})
+                        "bilevel.tif", "grey4-be.tif", "rgb-lzw-predictor.tif", "fillorder-empty-strip.tif",
+                        "rgb-lzw-old.tif", "gradient-tiled-lzw.tif", "gradient-planar-lzw.tif",
+                        "checker-tiled-bilevel.tif"})
     seeds.push_back(TiffBytes(f));
   TSplitMix r{11};
   for (int i = 0; i < 3000; ++i) {

@@ -51,6 +51,7 @@ TEST(Tiff, BaselineFilesDecodeToTheirPixels) {
   const TCase cases[] = {
       {"rgb-none-le.tif", Colour, 0, 24, false},
       {"rgb-lzw-be.tif", Colour, 0, 24, false},
+      {"rgb-lzw-old.tif", Colour, 0, 24, false},  // old-style LZW, two strips
       {"rgb-lzw-predictor.tif", Colour, 0, 24, false},
       {"rgb-packbits-be.tif", Colour, 0, 24, false},
       {"rgba-lzw.tif",
@@ -89,6 +90,52 @@ TEST(Tiff, BaselineFilesDecodeToTheirPixels) {
   }
 }
 
+// The gradient the larger fixtures hold (37 x 21, so tiles of 16 x 16 reach past its right and
+// bottom edges), and the checkerboard of the tiled bilevel one.
+QRgb Gradient(int X, int Y) { return qRgb(X * 6, Y * 12, (X + Y) * 4); }
+QRgb Checker(int X, int Y) { return (X / 3 + Y / 2) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); }
+
+// Tiles, colour planes and old-style LZW (fixtures/tiff: tiffcp wrote the tiled and planar ones,
+// make-old-lzw.py the old-style LZW one from a GIF encoder's codes).
+TEST(Tiff, TiledPlanarAndOldStyleLzwFilesDecodeToTheirPixels) {
+  struct TCase {
+    const char* File;
+    std::function<QRgb(int, int)> Want;
+    int BitsPerPixel;
+    bool Alpha;
+  };
+  const TCase cases[] = {
+      {"gradient-tiled-none.tif", Gradient, 24, false},
+      {"gradient-tiled-lzw.tif", Gradient, 24, false},  // with the predictor, per tile row
+      {"gradient-planar-lzw.tif", Gradient, 24, false},  // strips of 8 rows, plane after plane
+      {"gradient-rgba-planar-tiled.tif",
+       [](int X, int Y) {
+         const QRgb c = Gradient(X, Y);
+         return qRgba(qRed(c), qGreen(c), qBlue(c), X < 20 ? 255 : 100);
+       },
+       32, true},
+      {"gradient-lzw-old.tif", Gradient, 24, false},  // one strip: the codes grow to 12 bits
+      {"checker-tiled-bilevel.tif", Checker, 1, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    const std::vector<Byte> bytes = Fixture(c.File);
+    ASSERT_FALSE(bytes.empty());
+    TTiffImage img;
+    ASSERT_NO_THROW(img = DecodeTiff(bytes.data(), bytes.size()));
+    ASSERT_EQ(img.Pixels.width(), 37);
+    ASSERT_EQ(img.Pixels.height(), 21);
+    EXPECT_EQ(img.BitsPerPixel, c.BitsPerPixel);
+    EXPECT_EQ(img.Alpha, c.Alpha);
+    int wrong = 0;
+    for (int y = 0; y < 21; ++y)
+      for (int x = 0; x < 37; ++x)
+        if (img.Pixels.pixel(x, y) != c.Want(x, y) && wrong++ < 3)
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << Hex(img.Pixels.pixel(x, y)) << ", want "
+                        << Hex(c.Want(x, y));
+  }
+}
+
 // Bytes of a file with one directory entry's value replaced (the entry's own 4 value bytes).
 std::vector<Byte> Patched(std::vector<Byte> B, Word Tag, Cardinal Value) {
   const bool big = B[0] == 'M';
@@ -119,6 +166,7 @@ std::vector<Byte> Patched(std::vector<Byte> B, Word Tag, Cardinal Value) {
 TEST(Tiff, DamagedAndHostileFilesAreRefusedWithAMessage) {
   const std::vector<Byte> good = Fixture("rgb-lzw-be.tif");
   const std::vector<Byte> le = Fixture("rgb-none-le.tif");
+  const std::vector<Byte> tiled = Fixture("gradient-tiled-none.tif");
   std::vector<Byte> garbage = good;
   // The LZW strips overwritten with codes beyond the table.
   for (size_t i = 8; i < 8 + 40 && i < garbage.size(); ++i) garbage[i] = 0xFF;
@@ -142,6 +190,11 @@ TEST(Tiff, DamagedAndHostileFilesAreRefusedWithAMessage) {
       {"CMYK", Patched(le, 262, 5), u"photometric interpretation 5"},
       {"all rows in one strip", Patched(Patched(Patched(le, 278, 6), 273, 8), 279, 144), nullptr},
       {"undefined LZW codes", garbage, u"LZW"},
+      {"tiles claiming a huge area", Patched(Patched(tiled, 322, 60000), 323, 60000), u"tiles are too large"},
+      {"a tile of no width", Patched(tiled, 322, 0), u"tile size is invalid"},
+      {"wide tiles in a small file", Patched(tiled, 322, 4096), u"too little data"},
+      {"more tiles than offsets", Patched(tiled, 323, 8), u"tile offsets are missing"},
+      {"planar configuration 3", Patched(Fixture("gradient-planar-lzw.tif"), 284, 3), u"planar configuration 3"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -159,7 +212,8 @@ TEST(Tiff, DamagedAndHostileFilesAreRefusedWithAMessage) {
   }
   // Every truncation of every fixture: a picture or a message, nothing else.
   for (const char* f : {"rgb-none-le.tif", "rgb-lzw-be.tif", "rgb-packbits-be.tif", "rgba-lzw.tif", "palette.tif",
-                        "bilevel.tif", "grey4-be.tif"}) {
+                        "bilevel.tif", "grey4-be.tif", "rgb-lzw-old.tif", "gradient-tiled-lzw.tif",
+                        "gradient-rgba-planar-tiled.tif", "checker-tiled-bilevel.tif"}) {
     const std::vector<Byte> b = Fixture(f);
     for (size_t n = 0; n < b.size(); ++n) {
       std::vector<Byte> cut(b.begin(), b.begin() + long(n));
@@ -182,9 +236,13 @@ TEST(Tiff, PicturesLoadThroughTheGdiPlusCalls) {
   struct TCase {
     const char* File;
     GpPixelFormat Format;
+    UINT Width = 8, Height = 6;
   };
-  for (const TCase& c : {TCase{"rgb-lzw-be.tif", PixelFormat24bppRGB}, TCase{"rgba-lzw.tif", PixelFormat32bppARGB},
-                         TCase{"bilevel.tif", PixelFormat1bppIndexed}, TCase{"grey8.tif", PixelFormat8bppIndexed}}) {
+  for (const TCase& c :
+       {TCase{"rgb-lzw-be.tif", PixelFormat24bppRGB}, TCase{"rgba-lzw.tif", PixelFormat32bppARGB},
+        TCase{"bilevel.tif", PixelFormat1bppIndexed}, TCase{"grey8.tif", PixelFormat8bppIndexed},
+        TCase{"rgb-lzw-old.tif", PixelFormat24bppRGB}, TCase{"gradient-tiled-lzw.tif", PixelFormat24bppRGB, 37, 21},
+        TCase{"gradient-rgba-planar-tiled.tif", PixelFormat32bppARGB, 37, 21}}) {
     SCOPED_TRACE(c.File);
     const std::vector<Byte> b = Fixture(c.File);
     IStream* s = nullptr;
@@ -196,8 +254,8 @@ TEST(Tiff, PicturesLoadThroughTheGdiPlusCalls) {
     UINT w = 0, h = 0;
     GdipGetImageWidth(img, &w);
     GdipGetImageHeight(img, &h);
-    EXPECT_EQ(w, 8u);
-    EXPECT_EQ(h, 6u);
+    EXPECT_EQ(w, c.Width);
+    EXPECT_EQ(h, c.Height);
     GUID raw;
     GdipGetImageRawFormat(img, &raw);
     EXPECT_TRUE(raw == ImageFormatTIFF);

@@ -278,7 +278,7 @@ TEST(Themes, FoundByNameAsLoadersAskForThem) {
   const HMODULE hh = LoadLibrary(u"HHCtrl.OCX");
   auto htmlHelp = reinterpret_cast<HWND (*)(HWND, const Char*, UINT, uintptr_t)>(GetProcAddress(hh, "HtmlHelpW"));
   ASSERT_NE(htmlHelp, nullptr);
-  EXPECT_EQ(htmlHelp(nullptr, u"DEZodu.roz", HH_DISPLAY_TOPIC, 0), nullptr);
+  EXPECT_EQ(htmlHelp(nullptr, u"no/such/folder/DEZodu.roz", HH_DISPLAY_TOPIC, 0), nullptr);
   // Unknown libraries and handles: nothing, never a crash.
   EXPECT_EQ(LoadLibrary(u"nosuch.dll"), HMODULE(0));
   EXPECT_EQ(GetProcAddress(0, "OpenThemeData"), nullptr);
@@ -290,12 +290,15 @@ TEST(Themes, FoundByNameAsLoadersAskForThem) {
   EXPECT_FALSE(FreeLibrary(lib));
 }
 
-TEST(Themes, HelpCallsDoNothingAndSayNothing) {
+// A help file that is not there, and the calls the viewer does not take: nothing is shown and
+// nothing is said.
+TEST(Themes, HelpCallsWithoutAFileDoNothingAndSayNothing) {
   const Integer forms = Screen->FormCount();
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
-  EXPECT_EQ(HtmlHelp(nullptr, u"DEZodu.roz::/topic.htm", HH_DISPLAY_TOPIC, 0), nullptr);
+  EXPECT_EQ(HtmlHelp(nullptr, u"no/such/folder/DEZodu.roz::/topic.htm", HH_DISPLAY_TOPIC, 0), nullptr);
   EXPECT_EQ(HtmlHelp(nullptr, u"DEZodu.roz", HH_HELP_CONTEXT, 12), nullptr);
+  EXPECT_FALSE(HelpViewerState().Visible);
   EXPECT_FALSE(WinHelp(nullptr, u"DEZodu.roz", HELP_CONTEXT, 12));
   EXPECT_FALSE(Application->HelpContext(12));
   Pump(1);

@@ -526,3 +526,46 @@ TEST_F(PreviewControlTest, ARightToLeftPageWiderThanTheViewOpensAtItsRightEdge) 
     Form->Hide();
   }
 }
+
+namespace {
+
+// A filter whose last step, writing out its file, fails.
+class TFinishFailsFilter : public TfrxCustomExportFilter {
+  TESSOR_CLASS(TFinishFailsFilter, TfrxCustomExportFilter)
+ public:
+  explicit TFinishFailsFilter(TComponent* AOwner) : TfrxCustomExportFilter(AOwner) {
+    SetShowDialog(false);
+    SetFileName(u"out.dat");
+  }
+  void ExportObject(TfrxComponent*) override { ++Objects; }
+  void Finish() override { throw EWriteError(u"the disk is full"); }
+  Integer Objects = 0;
+};
+
+TESSOR_IMPLEMENT_CLASS(TFinishFailsFilter, TfrxCustomExportFilter)
+
+}  // namespace
+
+// An export whose filter fails to finish is a failure the user is shown, and the viewer it ran
+// under is left unlocked: it still pages and lays out the next report.
+TEST_F(PreviewControlTest, AnExportThatFailsToFinishLeavesTheViewerUsable) {
+  Fill(3, 2);
+  Show();
+  for (bool progress : {false, true}) {
+    SCOPED_TRACE(progress ? "with progress" : "without progress");
+    R.Report->Errors()->Clear();
+    TFinishFailsFilter f(nullptr);
+    f.SetShowProgress(progress);
+    EXPECT_FALSE(R.Pages()->Export(&f));
+    EXPECT_GT(f.Objects, 0);
+    EXPECT_NE(R.Report->Errors()->Text().find(u"the disk is full"), String::npos);
+    EXPECT_FALSE(Preview->Locked());
+    Preview->SetPageNo(1);
+    Preview->Perform(WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(Preview->PageNo(), 3);
+  }
+  Preview->Clear();
+  R.Report->SetPreview(nullptr);
+  Fill(2, 1);
+  EXPECT_EQ(Preview->PageCount(), 2);
+}

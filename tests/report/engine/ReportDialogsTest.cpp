@@ -15,6 +15,8 @@
 #include "platform/print/TestPrinters.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Help.h"
+#include "platform/ui/window/Messages.h"
 #include "report/engine/PageSettingsDialog.h"
 #include "report/engine/PasswordDialog.h"
 #include "report/engine/PreviewControl.h"
@@ -25,6 +27,7 @@
 #include "report/model/StringTable.h"
 #include "tests/report/engine/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserInput.h"
 
 using StoreFixtures::Utf8;
 
@@ -352,4 +355,31 @@ TEST_F(PrintDialogTest, ThePrintDialogRightToLeftLooksRight) {
   Application->ProcessMessages();
   EXPECT_NE(copiesPixels(), collated);
   d->Hide();
+}
+
+// F1 in a report dialog opens the help file beside the program, through the help library's
+// viewer (a stand-in records the page): none of these dialogs has a topic of its own, so the
+// file opens at its start page.
+TEST(ReportDialogs, F1OpensTheHelpFileAtItsStartPage) {
+  StoreFixtures::EnsureUnits();
+  std::vector<std::pair<String, String>> shown;
+  const THelpViewerHook old = SetHelpViewerHook([&](const String& File, const String& Page) {
+    shown.emplace_back(File, Page);
+    return true;
+  });
+  std::unique_ptr<TForm> forms[] = {std::unique_ptr<TForm>(new TfrxPrintDialog(nullptr)),
+                                    std::unique_ptr<TForm>(new TfrxSearchDialog(nullptr)),
+                                    std::unique_ptr<TForm>(new TfrxPageSettingsForm(nullptr)),
+                                    std::unique_ptr<TForm>(new TfrxPreviewForm(nullptr))};
+  for (auto& f : forms) {
+    SCOPED_TRACE(Utf8(f->ClassName()));
+    shown.clear();
+    TestInput::ShowAndActivate(f.get());
+    TestInput::PressKey(VK_F1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, ExtractFilePath(ExeFileName()) + u"DEZodu.roz");
+    EXPECT_EQ(shown[0].second, u"");
+    f->Hide();
+  }
+  SetHelpViewerHook(old);
 }

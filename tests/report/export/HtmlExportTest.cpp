@@ -139,12 +139,13 @@ std::vector<TParsed> ParseWithHtml5lib(const std::vector<fs::path>& Files) {
   return docs;
 }
 
-// The text a memo's cell should read back as, from the memo's text: without its final line
-// ends (empty last lines do not survive the prepared pages), CR LF as a line feed, other control characters but tab and LF gone, blanks and lone
-// line feeds trimmed at both ends (a CR LF line break stays); a no-break space for an empty memo.
+// The text a memo's cell should read back as, from the memo's text: without the list's own last
+// line end, CR LF as a line feed, other control characters but tab and LF gone, blanks and lone
+// line feeds trimmed at both ends (a CR LF line break stays); a break left at the end is doubled,
+// as a browser shows no line after a closing break; a no-break space for an empty memo.
 std::string ExpectedCellText(const String& Stored) {
   String memo = Stored;
-  while (memo.size() >= 2 && memo.substr(memo.size() - 2) == u"\r\n") memo.resize(memo.size() - 2);
+  if (memo.size() > 1 && memo.ends_with(u"\r\n")) memo.resize(memo.size() - 2);
   const Char lineBreak = Char(0xE000);
   String s;
   for (size_t i = 0; i < memo.size(); ++i) {
@@ -157,6 +158,7 @@ std::string ExpectedCellText(const String& Stored) {
     }
   }
   s = Trim(s);
+  if (!s.empty() && s.back() == lineBreak) s += lineBreak;
   std::replace(s.begin(), s.end(), lineBreak, Char(u'\n'));
   return s.empty() ? std::string("\xC2\xA0") : UTF8Encode(s);
 }

@@ -95,8 +95,10 @@ void MatchGolden(const std::string& Bytes, const std::string& Name) {
 TEST(RtfText, EscapesAndEncodes) {
   EXPECT_EQ(EscapeRtfText(u"a\\b{c}"), u"a\\\\b\\{c\\}");
   EXPECT_EQ(EscapeRtfText(u"a\r\nb"), u"a\\line\r\nb");
-  // A CR LF at the very end is no line break of the text.
-  EXPECT_EQ(EscapeRtfText(u"a\r\n"), u"a\r\n");
+  // The memo's own last line end is stripped before: a CR LF left at the end is an empty last
+  // line, which the preview shows.
+  EXPECT_EQ(EscapeRtfText(u"a\r\n"), u"a\\line\r\n");
+  EXPECT_EQ(PrepareRtfText(StripTrailingLineBreak(u"a\r\n\r\n\r\n")), "a\\line\r\n\\line\r\n");
   EXPECT_EQ(StripTrailingLineBreak(u"ab\r\n"), u"ab");
   EXPECT_EQ(StripTrailingLineBreak(u"\r\n"), u"");
   EXPECT_EQ(StripTrailingLineBreak(u"\n"), u"\n");

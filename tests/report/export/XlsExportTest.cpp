@@ -130,7 +130,9 @@ TEST(XlsConversions, NumberFormatsTextsAndHeights) {
   EXPECT_EQ(TfrxXLSExport::DisplayFormatToNumberFormat(u"%g", u".", u","), u"");
   EXPECT_EQ(TfrxXLSExport::DisplayFormatToNumberFormat(u"%2.0n", u".", u","), u"#,##0");
   EXPECT_EQ(TfrxXLSExport::DisplayFormatToNumberFormat(u"", u".", u","), u"");
-  EXPECT_EQ(TfrxXLSExport::CellText(u"a\r\nb\n\n"), u"a\nb");
+  // The list's own last line end goes; an empty last line of the memo stays.
+  EXPECT_EQ(TfrxXLSExport::CellText(u"a\r\nb\n\n"), u"a\nb\n");
+  EXPECT_EQ(TfrxXLSExport::CellText(u"a\r\n"), u"a");
   Extended V = 0;
   EXPECT_TRUE(TfrxXLSExport::NumericTextToFloat(u"1234.50", V));
   EXPECT_EQ(V, 1234.5L);
