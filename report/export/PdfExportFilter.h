@@ -291,6 +291,8 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // A finished page's content stream, kept with its room for the next page or for the copy that
   // adds copyable text: pages are written without growing a new buffer each time.
   std::unique_ptr<TMemoryStream> FSpareContent;
+  // A page's content compressed, kept with its room from page to page.
+  std::unique_ptr<TMemoryStream> FCompressedContent;
   // A content stream emptied for use, taking the spare one when there is one.
   std::unique_ptr<TMemoryStream> TakeContentStream();
   // The text lines drawn on the page: where in OutStream a span carrying their text would open
