@@ -407,17 +407,22 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
   if (Text.empty()) return;
   std::shared_ptr<const TShapedLine> shaped = LayoutLine(Text, RTL, Layout);
   thread_local std::vector<std::vector<Integer>> layoutAdvances;
-  const TTextFont* layoutFont = shaped ? Layout : nullptr;
   if (shaped) {
     layoutAdvances.resize(shaped->Runs.size());
     for (size_t r = 0; shaped && r < shaped->Runs.size(); ++r) {
       const TGlyphRun& run = shaped->Runs[r];
       const TTextFont* from = run.Font ? run.Font : Layout;
       const TTextFont* to = from == Layout ? FTextFont : TextFontAtSize(from, FTextFont->PixelSize());
-      if (from->SyntheticBold() || from->SyntheticItalic() || !AdvancesAtSize(run, from, to, layoutAdvances[r]))
+      // A style made up on a fallback face (bold or slanted from its regular face) is not
+      // measured in the face's own units: the line is shaped anew, each run with its own
+      // advances.
+      if (from->SyntheticBold() || from->SyntheticItalic() || !AdvancesAtSize(run, from, to, layoutAdvances[r]) ||
+          layoutAdvances[r].size() != run.Glyphs.size())
         shaped.reset();
     }
   }
+  // The layout's advances serve only the layout's own line: a line shaped here has its own.
+  const TTextFont* layoutFont = shaped ? Layout : nullptr;
   if (!shaped) shaped = SharedShapedText(FTextFont, Text, RTL);
   std::vector<String> texts;
   std::vector<Integer> starts;
