@@ -180,6 +180,9 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // The line's source text is the shaped line's.
   void DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const TfrxPDFShapedLine> Shaped, Integer Size,
                      TColor Color, Extended X, Extended Y, Extended Extra = 0);
+  // The show operators of a line whose glyphs are written in the order of their characters
+  // (Shaped.Order), each moved to where it is shown; SpaceShift as GlyphShowLine takes it.
+  void ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFont* PdfFont, Integer Size, Extended SpaceShift);
   // Gives the page's text lines their text for extractors, once the page's reading direction is
   // known (when the page is complete).
   void SettlePageText();
