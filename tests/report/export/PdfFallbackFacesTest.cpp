@@ -162,7 +162,8 @@ TEST(PdfFallbackFaces, RandomMemosExportOneByOne) {
     const String back = ExportFallbackMemo(m, "random" + std::to_string(n) + ".pdf");
     // Nothing broken comes back, and every letter, digit and covered symbol does.
     for (char32_t c : FallbackCodePoints(back)) EXPECT_FALSE(c == 0xFFFD || (c >= 0xD800 && c < 0xE000)) << Utf8(back);
-    if (m.FontName != u"Wingdings")
+    if (m.FontName != u"Wingdings") {
       EXPECT_EQ(ShowCodePoints(InkOf(back), true), ShowCodePoints(InkOf(m.Text), true)) << Utf8(back);
+    }
   }
 }
