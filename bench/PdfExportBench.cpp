@@ -7,10 +7,14 @@
 // A page of our file goes through pdftotext: every row of it must come back as text.
 // BM_PdfLargeInvoice exports the invoice of 2,000 and 20,000 items (100 and 1,000 pages), the
 // report the HTML and image exports are measured on.
+// BM_PdfRepeatedLarge exports a large report compressed twice in one process, then uncompressed,
+// then with Qt's writer, and gives each one's processor and wall time: compression and a
+// repeated export must not cost the heap's churn (memory given back and taken again per stream).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -37,11 +41,12 @@ void Setup() { BenchSupport::StartProgram(); }
 
 const char* const ReportNames[] = {"invoice", "text"};
 
-std::string ExportPdf(TfrxPreviewPages* Pages) {
+std::string ExportPdf(TfrxPreviewPages* Pages, bool Compressed = true) {
   TMemoryStream out;
   TfrxPDFExport f(nullptr);
   f.SetShowDialog(false);
   f.SetShowProgress(false);
+  f.SetCompressed(Compressed);
   f.SetStream(&out);
   Pages->Export(&f);
   return std::string(static_cast<const char*>(out.Memory()), size_t(out.Size()));
@@ -183,6 +188,71 @@ void BM_PdfLargeInvoice(benchmark::State& State) {
   State.counters["KB"] = double(size) / 1024;
 }
 BENCHMARK(BM_PdfLargeInvoice)->ArgName("items")->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Processor time of the process (all threads), in seconds.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_PdfRepeatedLarge(benchmark::State& State) {
+  Setup();
+  const auto kind = TBenchReportKind(State.range(0));
+  TBenchReport& report = KeptReport(kind, int(State.range(1)));
+  State.SetLabel(ReportNames[kind]);
+  TQtPdfPeer peer;
+  const TPeerDocument doc = PeerPagesOf(report.Pages(), peer);
+  struct TTimes {
+    double Cpu = 0, Wall = 0;
+  };
+  // Each step's processor and wall time, and its file.
+  auto timed = [](TTimes& To, auto&& Step) {
+    const double c0 = ProcessSeconds();
+    const auto t0 = TClock::now();
+    std::string file = Step();
+    To.Wall += std::chrono::duration<double>(TClock::now() - t0).count();
+    To.Cpu += ProcessSeconds() - c0;
+    return file;
+  };
+  TTimes first, second, plain, qt;
+  std::string ours, again, uncompressed, theirs;
+  for (auto _ : State) {
+    const double before = first.Wall;
+    ours = timed(first, [&] { return ExportPdf(report.Pages()); });
+    again = timed(second, [&] { return ExportPdf(report.Pages()); });
+    uncompressed = timed(plain, [&] { return ExportPdf(report.Pages(), false); });
+    theirs = timed(qt, [&] { return peer.Write(doc.Pages, doc.PageWidth, doc.PageHeight); });
+    State.SetIterationTime(first.Wall - before);
+  }
+  // The real work: both compressed files of one size (they differ in their identifiers and
+  // dates only), the uncompressed one larger, every row's text on a page of ours.
+  if (ours.size() != again.size()) State.SkipWithError("the second export differs from the first");
+  if (uncompressed.size() <= ours.size()) State.SkipWithError("the uncompressed file is not larger");
+  int rows = 0;
+  const int missing = RowsWithoutText(ours, report.Pages(), 1, rows);
+  if (rows == 0 || missing > 0) State.SkipWithError("pdftotext does not find every row's text");
+  const double n = double(State.iterations());
+  State.counters["pages"] = double(report.PageCount());
+  State.counters["cpu_ms"] = first.Cpu / n * 1000;
+  State.counters["wall_ms"] = first.Wall / n * 1000;
+  State.counters["again_cpu_ms"] = second.Cpu / n * 1000;
+  State.counters["again_wall_ms"] = second.Wall / n * 1000;
+  State.counters["plain_cpu_ms"] = plain.Cpu / n * 1000;
+  State.counters["plain_wall_ms"] = plain.Wall / n * 1000;
+  State.counters["qt_cpu_ms"] = qt.Cpu / n * 1000;
+  State.counters["qt_wall_ms"] = qt.Wall / n * 1000;
+  State.counters["zip_over_plain_cpu"] = first.Cpu / plain.Cpu;
+  State.counters["again_over_first_cpu"] = second.Cpu / first.Cpu;
+  State.counters["again_over_qt_cpu"] = second.Cpu / qt.Cpu;
+  State.counters["ours_over_qt_cpu"] = first.Cpu / qt.Cpu;
+}
+BENCHMARK(BM_PdfRepeatedLarge)
+    ->ArgNames({"report", "pages"})
+    ->ArgsProduct({{rkInvoice, rkText}, {400, 1200}})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,7 +17,7 @@ run_packages=(cmake ninja-build g++ pkg-config ccache mold qt6-base-dev libqt6sv
   libxml2-dev libfreexl-dev mdbtools-dev libchm-dev fp-utils
   fonts-wine fonts-farsiweb fonts-noto-ui-core fonts-noto-core fonts-liberation2 fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-xserver-utils fp-compiler
-  qpdf poppler-utils libxml2-utils imagemagick python3 python3-html5lib giflib-tools libjpeg-turbo-progs libgif-dev
+  qpdf poppler-utils mupdf-tools libxml2-utils imagemagick python3 python3-html5lib giflib-tools libjpeg-turbo-progs libgif-dev
   python3-openpyxl unzip libreoffice-calc-nogui libxlsxwriter-dev libreoffice-writer-nogui python3-docx fonts-urw-base35
   emf2svg libwmf-bin libreoffice-draw-nogui cups-daemon cups-client fonts-noto-cjk xclip)
 

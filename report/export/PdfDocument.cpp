@@ -153,6 +153,7 @@ void TfrxPDFExport::AddPage(TfrxReportPage* Page, Integer Index) {
 
 void TfrxPDFExport::ResetDocument() {
   FSpareContent.reset();
+  FCompressedContent.reset();
   FPages.clear();
   FPageFonts.clear();
   FFonts.clear();
@@ -265,7 +266,10 @@ void TfrxPDFExport::FinishPage(TfrxReportPage*, Integer) {
   TMemoryStream* content = OutStream.get();
   content->SetPosition(0);
   if (FCompressed) {
-    TMemoryStream z;
+    if (!FCompressedContent) FCompressedContent = std::make_unique<TMemoryStream>();
+    TMemoryStream& z = *FCompressedContent;
+    z.SetSize(0);
+    z.SetPosition(0);
     CompressStream(content, &z, zcFastest);
     WriteLineA(pdf, "/Filter /FlateDecode /Length " + std::to_string(z.Size()) + " /Length1 " +
                         std::to_string(content->Size()) + " >>");

@@ -180,6 +180,9 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // The line's source text is the shaped line's.
   void DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const TfrxPDFShapedLine> Shaped, Integer Size,
                      TColor Color, Extended X, Extended Y, Extended Extra = 0);
+  // The show operators of a line whose glyphs are written in the order of their characters
+  // (Shaped.Order), each moved to where it is shown; SpaceShift as GlyphShowLine takes it.
+  void ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFont* PdfFont, Integer Size, Extended SpaceShift);
   // Gives the page's text lines their text for extractors, once the page's reading direction is
   // known (when the page is complete).
   void SettlePageText();
@@ -291,6 +294,8 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // A finished page's content stream, kept with its room for the next page or for the copy that
   // adds copyable text: pages are written without growing a new buffer each time.
   std::unique_ptr<TMemoryStream> FSpareContent;
+  // A page's content compressed, kept with its room from page to page.
+  std::unique_ptr<TMemoryStream> FCompressedContent;
   // A content stream emptied for use, taking the spare one when there is one.
   std::unique_ptr<TMemoryStream> TakeContentStream();
   // The text lines drawn on the page: where in OutStream a span carrying their text would open

@@ -407,20 +407,30 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
   if (Text.empty()) return;
   std::shared_ptr<const TShapedLine> shaped = LayoutLine(Text, RTL, Layout);
   thread_local std::vector<std::vector<Integer>> layoutAdvances;
-  const TTextFont* layoutFont = shaped ? Layout : nullptr;
   if (shaped) {
     layoutAdvances.resize(shaped->Runs.size());
     for (size_t r = 0; shaped && r < shaped->Runs.size(); ++r) {
       const TGlyphRun& run = shaped->Runs[r];
       const TTextFont* from = run.Font ? run.Font : Layout;
       const TTextFont* to = from == Layout ? FTextFont : TextFontAtSize(from, FTextFont->PixelSize());
-      if (from->SyntheticBold() || from->SyntheticItalic() || !AdvancesAtSize(run, from, to, layoutAdvances[r]))
+      // A style made up on a fallback face (bold or slanted from its regular face) is not
+      // measured in the face's own units: the line is shaped anew, each run with its own
+      // advances.
+      if (from->SyntheticBold() || from->SyntheticItalic() || !AdvancesAtSize(run, from, to, layoutAdvances[r]) ||
+          layoutAdvances[r].size() != run.Glyphs.size())
         shaped.reset();
     }
   }
+  // The layout's advances serve only the layout's own line: a line shaped here has its own.
+  const TTextFont* layoutFont = shaped ? Layout : nullptr;
   if (!shaped) shaped = SharedShapedText(FTextFont, Text, RTL);
   std::vector<String> texts;
   std::vector<Integer> starts;
+  // Each glyph's place in the writing order: its cluster, then its place in the cluster in the
+  // run's direction.
+  thread_local std::vector<std::pair<Int64, uint32_t>> order;
+  order.clear();
+  bool visual = true;
   Line.VisualText.reserve(Text.size());
   for (size_t r = 0; r < shaped->Runs.size(); ++r) {
     const TGlyphRun& run = shaped->Runs[r];
@@ -451,11 +461,18 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
       const Integer adv = layoutFont ? layoutAdvances[r][k] : Px26ToPx(run.Advances[k]);
       const String& text = texts[k];
       if (!font->AddGlyph(g, adv, text)) Line.NeedsActualText = true;
+      const uint32_t at = uint32_t(order.size());
+      order.emplace_back(Int64(run.Clusters[k]) * 0x100000000LL + (run.RightToLeft() ? 0xFFFFFFFFLL - at : at), at);
+      visual = visual && (at == 0 || order[at - 1].first < order[at].first);
       piece.Glyphs.push_back(g);
       piece.Advances.push_back(adv);
       piece.Spaces.push_back(text.size() == 1 && (text[0] == u' ' || text[0] == u'\u00A0'));
     }
   }
+  if (visual) return;
+  std::sort(order.begin(), order.end());
+  Line.Order.reserve(order.size());
+  for (const auto& o : order) Line.Order.push_back(o.second);
 }
 
 std::shared_ptr<const TfrxPDFShapedLine> TfrxPDFFont::RemapString(const String& Text, bool RTL,

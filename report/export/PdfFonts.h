@@ -5,6 +5,7 @@
 // in a face that can, which becomes a font of the document of its own.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,12 @@ struct TfrxPDFShapedLine {
   String VisualText;
   // The line's source text.
   String Text;
+  // The glyphs in the order they are written: indexes into the pieces' glyphs counted across
+  // the pieces, in the order of the characters they stand for (a right-to-left run's glyphs go
+  // from right to left). Readers that take the glyphs in the order they are drawn read the text
+  // as typed; each glyph still stands where it is shown. Empty when that order is the visual
+  // one.
+  std::vector<uint32_t> Order;
   // Total advance in 1/1000 em.
   Integer Width() const;
   // Whether extractors read the glyphs back as the source text on a page read right to left or

@@ -748,16 +748,87 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const Tf
     spaces += Integer(std::count(piece.Spaces.begin(), piece.Spaces.end(), true));
   const Extended shift = spaces > 0 && Size > 0 ? Extra / spaces * 1000 / Size : 0;
   AnsiString show;
-  for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces) {
-    if (piece.Glyphs.empty()) continue;
-    if (piece.Font != PdfFont) PageFontIndex(piece.Font);
-    SetTextFont(piece.Font, Size);
-    GlyphShowLine(show, piece, shift);
-    WriteA(s, show);
+  if (Shaped.Order.empty() || Size <= 0) {
+    for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces) {
+      if (piece.Glyphs.empty()) continue;
+      if (piece.Font != PdfFont) PageFontIndex(piece.Font);
+      SetTextFont(piece.Font, Size);
+      GlyphShowLine(show, piece, shift);
+      WriteA(s, show);
+    }
+  } else {
+    ShowGlyphsInOrder(Shaped, PdfFont, Size, shift);
   }
   FPageLetterBalance += StrongLetterBalance(Shaped.Text);
   FPageLines.push_back(TPageTextLine{spanAt, s->Position(), std::move(ShapedLine)});
   WriteA(s, "ET\r\n");
+}
+
+void TfrxPDFExport::ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFont* PdfFont, Integer Size,
+                                      Extended SpaceShift) {
+  // Where each glyph stands, in thousandths of the size from the line's start: where the show
+  // operators of the visual order put it (advances, character spacing, a justified line's room
+  // on its spaces).
+  struct TPlacedGlyph {
+    const TfrxPDFGlyphPiece* Piece;
+    size_t Index;
+    Extended At;
+  };
+  thread_local std::vector<TPlacedGlyph> placed;
+  placed.clear();
+  const Extended spacing = Extended(FState.CharSpacing) / 100 * 1000 / Size;
+  Extended x = 0;
+  for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces)
+    for (size_t k = 0; k < piece.Glyphs.size(); ++k) {
+      placed.push_back({&piece, k, x});
+      x += piece.Advances[k] + spacing;
+      if (SpaceShift != 0 && k < piece.Spaces.size() && piece.Spaces[k]) x += SpaceShift;
+    }
+  // Written in the order of the characters, each moved to its place from where the one before
+  // left the pen.
+  TStream* s = OutStream.get();
+  AnsiString show;
+  const TfrxPDFFont* open = nullptr;
+  Extended pen = 0;
+  bool afterGlyph = false;
+  for (uint32_t i : Shaped.Order) {
+    if (i >= placed.size()) continue;
+    const TPlacedGlyph& g = placed[i];
+    TfrxPDFFont* font = g.Piece->Font;
+    if (font != open) {
+      if (open) {
+        show += "] TJ\r\n";
+        WriteA(s, show);
+      }
+      if (font != PdfFont) PageFontIndex(font);
+      SetTextFont(font, Size);
+      open = font;
+      show.assign(1, '[');
+      afterGlyph = false;
+    }
+    const Extended move = pen - g.At;
+    if (std::fabs(double(move)) >= 0.005) {
+      char number[32];
+      if (afterGlyph) show += ' ';
+      show.append(number, PutPDFNumber(number, move));
+      show += ' ';
+      afterGlyph = false;
+    }
+    const Word glyph = g.Piece->Glyphs[g.Index];
+    if (afterGlyph) {
+      show.pop_back();  // one string with the glyph before
+    } else {
+      show += '<';
+    }
+    AppendHex4(show, font->CodeOf(glyph));
+    show += '>';
+    afterGlyph = true;
+    pen = g.At + font->WidthOf(glyph) + spacing;
+  }
+  if (open) {
+    show += "] TJ\r\n";
+    WriteA(s, show);
+  }
 }
 
 void TfrxPDFExport::SettlePageText() {

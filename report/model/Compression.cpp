@@ -162,16 +162,71 @@ Single TZCompressionStream::CompressionRate() const {
 // ---------------------------------------------------------------------------------------------
 // Routines
 
+struct TZDeflater::TState {
+  z_stream Z{};
+  bool Started = false;
+  int Level = Z_DEFAULT_COMPRESSION;
+  static constexpr uInt OutSize = 65536;
+  std::unique_ptr<Byte[]> Out;
+};
+
+TZDeflater::TZDeflater(TZCompressionLevel Level) : F(std::make_unique<TState>()) { F->Level = LevelOf(Level); }
+
+TZDeflater::~TZDeflater() {
+  if (F->Started) deflateEnd(&F->Z);
+}
+
+void TZDeflater::Compress(const void* Data, size_t Size, TStream* Dest) {
+  z_stream& z = F->Z;
+  if (!F->Started) {
+    z = z_stream{};
+    CheckCompression(deflateInit(&z, F->Level));
+    F->Started = true;
+    F->Out.reset(new Byte[TState::OutSize]);
+  } else {
+    CheckCompression(deflateReset(&z));
+  }
+  const Byte* p = static_cast<const Byte*>(Data);
+  size_t left = Size;
+  for (;;) {
+    // zlib counts in 32 bits: hand it the input in chunks.
+    const uInt chunk = uInt(std::min<size_t>(left, 1u << 30));
+    z.next_in = const_cast<Byte*>(p);
+    z.avail_in = chunk;
+    p += chunk;
+    left -= chunk;
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int rc;
+    do {
+      z.next_out = F->Out.get();
+      z.avail_out = TState::OutSize;
+      rc = deflate(&z, flush);
+      // No progress possible: the input is taken and nothing is pending.
+      if (rc == Z_BUF_ERROR) rc = Z_OK;
+      CheckCompression(rc);
+      const uInt produced = TState::OutSize - z.avail_out;
+      if (produced > 0) Dest->WriteBuffer(F->Out.get(), produced);
+    } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    if (flush == Z_FINISH) break;
+  }
+}
+
 void CompressStream(TStream* Source, TStream* Dest, TZCompressionLevel Level) {
-  TZCompressionStream z(Dest, Level);
+  thread_local std::unique_ptr<TZDeflater> deflaters[zcMax + 1];
+  const bool known = Level >= zcNone && Level <= zcMax;
+  std::unique_ptr<TZDeflater>& deflater = deflaters[known ? Level : zcDefault];
+  if (!deflater) deflater = std::make_unique<TZDeflater>(known ? Level : zcDefault);
+  // A stream in memory is compressed where it lies; any other is read in first.
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(Source)) {
+    deflater->Compress(memory->Memory(), size_t(memory->Size()), Dest);
+    memory->SetPosition(memory->Size());
+    return;
+  }
+  TMemoryStream copy;
   Source->SetPosition(0);
   Byte buf[65536];
-  for (;;) {
-    Int64 n = Source->Read(buf, sizeof buf);
-    if (n <= 0) break;
-    z.Write(buf, n);
-  }
-  z.Finish();
+  for (Int64 n; (n = Source->Read(buf, sizeof buf)) > 0;) copy.WriteBuffer(buf, n);
+  deflater->Compress(copy.Memory(), size_t(copy.Size()), Dest);
 }
 
 TBytes InflateBuffer(const void* InBuf, Integer InBytes, Integer OutEstimate, Int64 MaxOutBytes) {

@@ -59,7 +59,25 @@ class TZCompressionStream : public TCustomZStream {
   bool FEnded = false;
 };
 
-// Compresses the whole of Source (from offset 0) into Dest as one zlib stream.
+// A deflater kept from stream to stream: its state and buffer are made once and reset for each
+// stream, so that a document of many small streams (a PDF's pages) does not take a quarter of a
+// megabyte from the heap and give it back for each of them.
+class TZDeflater {
+ public:
+  explicit TZDeflater(TZCompressionLevel Level = zcDefault);
+  ~TZDeflater();
+  TZDeflater(const TZDeflater&) = delete;
+  TZDeflater& operator=(const TZDeflater&) = delete;
+  // Compresses Size bytes at Data as one zlib stream, appended to Dest at its position.
+  void Compress(const void* Data, size_t Size, TStream* Dest);
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> F;
+};
+
+// Compresses the whole of Source (from offset 0) into Dest as one zlib stream. The deflater of
+// each level is kept per thread.
 void CompressStream(TStream* Source, TStream* Dest, TZCompressionLevel Level = zcDefault);
 // Inflates a whole zlib stream held in memory. OutEstimate 0 lets the buffer start at the input
 // size rounded up to 256; it doubles as needed. A truncated stream raises "buffer error"; with

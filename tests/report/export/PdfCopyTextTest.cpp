@@ -110,6 +110,32 @@ TEST(PdfCopyText, MixedLinesCopyAsTyped) {
   }
 }
 
+// Readers that take the glyphs in the order they are drawn, not by where they stand (mupdf's
+// text output, pdf.js, screen readers), read each line as typed: the glyphs are written in the
+// order of their characters, each moved to where it is shown. (A Latin word inside a Persian
+// line is written in its place among the characters, which mupdf takes for a line of its own;
+// joiners have no glyph; a ligature's glyph lists its letters in the order shown, which the
+// extractors that read by position need.)
+TEST(PdfCopyText, GlyphsAreWrittenInTheOrderOfTheirCharacters) {
+  REQUIRE_TOOLS("mutool");
+  TInvoiceReport r;
+  r.PrepareLines(MixedLines());
+  TfrxPDFExport f(nullptr);
+  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "mixed-lines-drawn.pdf").string();
+  ASSERT_TRUE(ExportToFile(r.Report.get(), f, path));
+  const std::vector<String> got = OutputLines(RunTool("mutool draw -q -F txt -o - '" + path + "' 2>/dev/null"));
+  size_t checked = 0;
+  for (const String& line : MixedLines()) {
+    const bool latin = std::any_of(line.begin(), line.end(), [](Char c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; });
+    if (latin || line.find(u'\u200C') != String::npos || line.find(u"لا") != String::npos) continue;
+    ++checked;
+    EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
+  }
+  EXPECT_GE(checked, 20u);
+}
+
 TEST(PdfCopyText, LatinPagesKeepPersianLinesInReadingOrder) {
   REQUIRE_TOOLS("pdftotext");
   // Mostly Latin: the extractor reads the page left to right, and the Persian lines still come

@@ -5,6 +5,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "report/model/Compression.h"
 #include "tests/report/model/ModelFixtures.h"
 
@@ -192,5 +195,60 @@ TEST(ZLib, GZipRejectsOtherDataAndDamage) {
                                    good.substr(0, good.size() - 3), good.substr(0, 5),
                                    std::string()}) {
     EXPECT_THROW(Gunzip(bytes), EZDecompressionError) << bytes.size();
+  }
+}
+
+// One deflater serves stream after stream (a document's pages): each comes out a whole zlib
+// stream of its own, whatever came before it (an empty one, an incompressible one larger than
+// the output buffer, one cut short by a failing target), at each level.
+TEST(ZLib, KeptDeflaterWritesEachStreamWhole) {
+  class TFailingStream : public TMemoryStream {
+   public:
+    Int64 Write(const void*, Int64) override { throw EStreamError(u"disk full"); }
+  };
+  // A stream that is not in memory: it hands out its bytes in small reads.
+  class TTrickleStream : public TStream {
+   public:
+    explicit TTrickleStream(const std::string& Data) : FData(Data) {}
+    Int64 Read(void* Buffer, Int64 Count) override {
+      const size_t n = std::min<size_t>({size_t(std::max<Int64>(Count, 0)), 1000, FData.size() - FAt});
+      std::memcpy(Buffer, FData.data() + FAt, n);
+      FAt += n;
+      return Int64(n);
+    }
+    Int64 Write(const void*, Int64) override { return 0; }
+    Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+      if (Origin == soBeginning) FAt = size_t(Offset);
+      return Int64(FAt);
+    }
+
+   private:
+    const std::string& FData;
+    size_t FAt = 0;
+  };
+  const std::string text = [] {
+    std::string s;
+    for (int i = 0; i < 20000; ++i) s += "BT /F1 10 Tf " + std::to_string(i) + " 0 Td <0102> Tj ET\r\n";
+    return s;
+  }();
+  const std::string inputs[] = {text, "", Incompressible(200000), "q 1 0 0 1 0 0 cm Q", text.substr(0, 70000)};
+  for (TZCompressionLevel level : {zcNone, zcFastest, zcDefault, zcMax}) {
+    TZDeflater deflater(level);
+    for (int round = 0; round < 2; ++round) {
+      for (const std::string& in : inputs) {
+        SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(in.size()) + " bytes");
+        TMemoryStream out;
+        deflater.Compress(in.data(), in.size(), &out);
+        EXPECT_EQ(Uncompress(BytesOf(out), in.size() + 1), in);
+        // Through the routine, from a stream in memory and from one that is not.
+        EXPECT_EQ(Uncompress(Compress(in, level), in.size() + 1), in);
+        TTrickleStream trickle(in);
+        TMemoryStream viaCopy;
+        CompressStream(&trickle, &viaCopy, level);
+        EXPECT_EQ(Uncompress(BytesOf(viaCopy), in.size() + 1), in);
+      }
+      TFailingStream full;
+      EXPECT_THROW(deflater.Compress(text.data(), text.size(), &full), EStreamError);
+    }
   }
 }
