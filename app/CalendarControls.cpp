@@ -19,10 +19,6 @@ TESSOR_IMPLEMENT_CLASS(TZVCalendarEdit, TCustomPanel)
 
 namespace {
 
-String DateText(Integer Y, Integer M, Integer D) {
-  return IntToStr(Y) + u"/" + ZVSunCalendarArithmetic::TwoDigits(M) + u"/" + ZVSunCalendarArithmetic::TwoDigits(D);
-}
-
 // The parts of a normalised date text yyyy/mm/dd.
 bool DateParts(const String& S, Integer& Y, Integer& M, Integer& D) {
   if (S.size() != 10) return false;
@@ -236,14 +232,14 @@ void ZVSunCalendar::SelectDate(Integer Year, Integer Month, Integer Day) {
   FSal = Year;
   FMah = Month;
   FDay = std::clamp(Day, 1, MonthDays(Year, Month));
-  FD = DateText(FSal, FMah, FDay);
+  FD = ZVSunCalendarArithmetic::DateText(FSal, FMah, FDay);
   if (FUpDown) FUpDown->SetPosition(SmallInt(FMah));
   DrawMonth();
 }
 
 void ZVSunCalendar::DrawMonth() {
   if (!FStringGrid) return;
-  Integer lead = WeekDayIndex(DateText(FSal, FMah, 1));
+  Integer lead = WeekDayIndex(ZVSunCalendarArithmetic::DateText(FSal, FMah, 1));
   if (lead == 0) lead = 7;
   Integer py = FSal, pm = FMah - 1;
   if (pm == 0) {
@@ -266,16 +262,16 @@ void ZVSunCalendar::DrawMonth() {
   };
   for (Integer i = 0; i < lead; ++i) {
     const Integer day = plen - lead + 1 + i;
-    put(day, IsOffDay(DateText(py, pm, day)) ? FOffDayColor : FDisableColor);
+    put(day, IsOffDay(ZVSunCalendarArithmetic::DateText(py, pm, day)) ? FOffDayColor : FDisableColor);
   }
   for (Integer day = 1; day <= len; ++day) {
     if (day == FDay) {
       curCol = k % 7;
       curRow = k / 7 + 1;
     }
-    put(day, IsOffDay(DateText(FSal, FMah, day)) ? FOffDayColor : FEnableColor);
+    put(day, IsOffDay(ZVSunCalendarArithmetic::DateText(FSal, FMah, day)) ? FOffDayColor : FEnableColor);
   }
-  for (Integer day = 1; k < 42; ++day) put(day, IsOffDay(DateText(ny, nm, day)) ? FOffDayColor : FDisableColor);
+  for (Integer day = 1; k < 42; ++day) put(day, IsOffDay(ZVSunCalendarArithmetic::DateText(ny, nm, day)) ? FOffDayColor : FDisableColor);
   {
     DrawGridForcesExit = true;
     TScopeExit forcesExit([this] { DrawGridForcesExit = false; });

@@ -22,7 +22,7 @@ TESSOR_IMPLEMENT_CLASS(TfrmBank, TForm)
 namespace {
 
 template <class T>
-T* Find(TComponent* Owner, const String& Name) {
+T* FindStoreControl(TComponent* Owner, const String& Name) {
   T* c = dynamic_cast<T*>(Owner->FindComponent(Name));
   if (!c) throw EResNotFound(u"The goods store's description lacks " + Name);
   return c;
@@ -81,22 +81,22 @@ TfrmBank::TfrmBank(TComponent* AOwner) : TForm(AOwner) { LoadFormDescription(); 
 TfrmBank::~TfrmBank() = default;
 
 void TfrmBank::FormCreate(TObject*) {
-  lv1 = Find<TListView>(this, u"lv1");
-  PageSel = Find<TTabControl>(this, u"PageSel");
-  edtCode = Find<TEdit>(this, u"edtCode");
-  edtName = Find<TEdit>(this, u"edtName");
-  edtPrice = Find<TEdit>(this, u"edtPrice");
-  edtCountEx = Find<TEdit>(this, u"edtCountEx");
-  edtCount = Find<TEdit>(this, u"edtCount");
-  edtSearch = Find<TEdit>(this, u"edtSearch");
-  pnlSearch = Find<TPanel>(this, u"pnlSearch");
-  btnNew = Find<TButton>(this, u"btnNew");
-  btnADD = Find<TButton>(this, u"btnADD");
-  btnDelete = Find<TButton>(this, u"btnDelete");
-  btn1 = Find<TButton>(this, u"btn1");
-  ud1 = Find<TUpDown>(this, u"ud1");
-  btnBack = Find<TZVImageBtn>(this, u"btnBack");
-  tmrSUM = Find<TTimer>(this, u"tmrSUM");
+  lv1 = FindStoreControl<TListView>(this, u"lv1");
+  PageSel = FindStoreControl<TTabControl>(this, u"PageSel");
+  edtCode = FindStoreControl<TEdit>(this, u"edtCode");
+  edtName = FindStoreControl<TEdit>(this, u"edtName");
+  edtPrice = FindStoreControl<TEdit>(this, u"edtPrice");
+  edtCountEx = FindStoreControl<TEdit>(this, u"edtCountEx");
+  edtCount = FindStoreControl<TEdit>(this, u"edtCount");
+  edtSearch = FindStoreControl<TEdit>(this, u"edtSearch");
+  pnlSearch = FindStoreControl<TPanel>(this, u"pnlSearch");
+  btnNew = FindStoreControl<TButton>(this, u"btnNew");
+  btnADD = FindStoreControl<TButton>(this, u"btnADD");
+  btnDelete = FindStoreControl<TButton>(this, u"btnDelete");
+  btn1 = FindStoreControl<TButton>(this, u"btn1");
+  ud1 = FindStoreControl<TUpDown>(this, u"ud1");
+  btnBack = FindStoreControl<TZVImageBtn>(this, u"btnBack");
+  tmrSUM = FindStoreControl<TTimer>(this, u"tmrSUM");
   lv1->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, Integer x, Integer y) {
     lv1MouseDown(s, b, sh, x, y);
   };

@@ -99,11 +99,6 @@ bool ParseInt(const String& s, Integer& v) {
 // Years typed with one or two digits.
 Integer WidenYear(Integer yy) { return yy < 60 ? 1400 + yy : 1300 + yy; }
 
-String DateText(Int64 y, Integer m, Integer d) {
-  return IntToStr(y) + u"/" + ZVSunCalendarArithmetic::TwoDigits(m) + u"/" +
-         ZVSunCalendarArithmetic::TwoDigits(d);
-}
-
 struct TSolarDate {
   Integer Year = 0, Month = 0, Day = 0;
 };
@@ -169,6 +164,10 @@ void ZVSunCalendarArithmetic::ShowDateError(const String&) {}
 String ZVSunCalendarArithmetic::TwoDigits(Integer Value) {
   String s = IntToStr(Value);
   return s.size() == 2 ? s : u"0" + s;
+}
+
+String ZVSunCalendarArithmetic::DateText(Int64 Year, Integer Month, Integer Day) {
+  return IntToStr(Year) + u"/" + TwoDigits(Month) + u"/" + TwoDigits(Day);
 }
 
 bool ZVSunCalendarArithmetic::IsKabise(Integer Sal) const {

@@ -61,6 +61,8 @@ class ZVSunCalendarArithmetic {
   // Decimal text with "0" in front unless it is exactly two characters long (5 -> 05,
   // 12 -> 12, 2012 -> 02012).
   static String TwoDigits(Integer Value);
+  // The normalised date text yyyy/mm/dd (month and day through TwoDigits).
+  static String DateText(Int64 Year, Integer Month, Integer Day);
 
   // Off days as normalised date texts.
   std::vector<String>& OffDayList() { return FOffDayList; }

@@ -53,7 +53,7 @@ struct TUnitStep {
   void (*Done)();  // nullptr: nothing to undo
 };
 
-const TUnitStep Units[] = {
+const TUnitStep StartupUnits[] = {
     {InitClassesUnit, DoneClassesUnit},
     {InitSettingsStoreUnit, nullptr},
     {InitializeTextEngine, nullptr},
@@ -103,14 +103,14 @@ const TUnitStep Units[] = {
     {InitTessorWindowsUnit, nullptr},
 };
 
-size_t Initialized = 0;  // how many steps of Units ran
+size_t Initialized = 0;  // how many steps of StartupUnits ran
 
 }  // namespace
 
 void InitializeUnits() {
   try {
-    while (Initialized < std::size(Units)) {
-      Units[Initialized].Init();
+    while (Initialized < std::size(StartupUnits)) {
+      StartupUnits[Initialized].Init();
       ++Initialized;
     }
   } catch (...) {
@@ -122,6 +122,6 @@ void InitializeUnits() {
 void FinalizeUnits() {
   while (Initialized > 0) {
     --Initialized;
-    if (Units[Initialized].Done) Units[Initialized].Done();
+    if (StartupUnits[Initialized].Done) StartupUnits[Initialized].Done();
   }
 }

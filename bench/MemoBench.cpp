@@ -19,6 +19,8 @@
 #include "report/model/ReportPages.h"
 #include "report/model/StringTable.h"
 
+using namespace FrxAlign;
+
 namespace {
 
 constexpr int MemoCount = 10000;

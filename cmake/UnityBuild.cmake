@@ -3,7 +3,7 @@
 # once per file. A test build is built cold in CI, so it is on there by default; while editing a
 # few files and building often, -DTESSOR_UNITY=OFF recompiles only those files.
 option(TESSOR_UNITY "Compile the libraries and test programs in batches of files" ${TESSOR_BUILD_TESTS})
-set(TESSOR_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+set(TESSOR_UNITY_BATCH 32 CACHE STRING "Source files per unity batch (any size builds; 0 is one batch per target)")
 set(CMAKE_UNITY_BUILD ${TESSOR_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TESSOR_UNITY_BATCH})
 # The files of a batch are included into one unit, so to g++ they are headers: a test fixture in
@@ -13,53 +13,16 @@ if(TESSOR_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-subobject-linkage)
 endif()
 
-# Files compiled on their own, outside the batches. Each defines in an anonymous namespace (or
-# brings in with a using-directive) a name that another file of its library or test program
-# defines too, so the two cannot share a unit. Most of them are copies of one helper: once
-# there is one copy, the file can go back into its batch.
+# Every file of a library or test program may share a unit with every other, whatever the batch
+# size: a helper two files need is one shared helper in a header, a file-local name is one no
+# other file of its target uses (or stands in a namespace of its own), and a using-directive at
+# file scope names only a namespace whose names no file of the target defines again.
+#
+# Files that must be compiled on their own for another reason (each with that reason) would be
+# listed here; none is.
 set(TESSOR_UNITY_SKIP
-  # platform
-  platform/rtl/CodePages.cpp              # TSingleByteCodePage (also in CodePageTables.cpp)
-  platform/rtl/Val.cpp                    # IsBlank
-  platform/classes/FilerComponents.cpp    # MaxNesting
-  platform/classes/FormText.cpp           # MaxNesting, IsIdentStart, IsIdentChar
-  platform/classes/TypInfoAccess.cpp      # IsOrdinalKind, IsStringKind
-  platform/classes/Variants.cpp           # TextOf
-  platform/graphics/DcDraw.cpp            # Live
-  platform/graphics/DcText.cpp            # Live
-  platform/gdiplus/GdiPlusGraphics.cpp    # LivePen, LiveBrush, LiveImage
-  platform/gdiplus/GdiPlusImage.cpp       # LiveImage
-  platform/gdiplus/TiffDecoder.cpp        # TEntry, and its TReader against the class library's
-  platform/ui/standard/MemoWindowClass.cpp # DirectionOf
-  # subsystems
-  drawing/GdiPlusHelpers.cpp              # HookToken
-  drawing/GdiPlusPictureContainer.cpp     # AsciiUpper
-  drawing/HtmlPictures.cpp                # TPictureItem of two containers
-  drawing/MiniHtml.cpp                    # AsciiUpper, AsciiUpperStr
-  chrome/MenuAppearance.cpp               # TAntiAlias of the menus against the GDI+ support's
-  report/model/ReportComponents.cpp       # BoolText
-  report/bindings/DialogBindings.cpp        # binding helpers
-  report/bindings/FormsBindings.cpp         # ReadClassProp, WriteClassProp
-  report/bindings/GraphicsBindings.cpp      # ReadClassProp, WriteClassProp
-  report/bindings/IniBindings.cpp           # ReadClassProp
-  report/script/SystemFunctions.cpp       # MaxArrayElements
-  report/engine/PageFlow.cpp              # IsA
-  report/engine/PagePrinting.cpp          # RoundPx
-  report/engine/PreviewControl.cpp        # RoundPx
-  report/engine/PrinterLayer.cpp          # ObjectId
-  report/engine/PrintDialog.cpp           # ObjectId, CurrentPrinter
-  app/InvoiceFile.cpp                     # IsAllDigits
-  app/MainWindow.cpp                      # Find
-  # tests
-  tests/app/InvoiceFileTest.cpp           # S
-  tests/app/MainWindowTest.cpp            # Bytes
-  tests/app/PreparedTexts.cpp             # the report's haLeft against the grid's
-  tests/app/ReportBindingTest.cpp         # the report's haLeft against the grid's
-  tests/app/SettingsStoreTest.cpp         # stand-ins named after platform classes
-  tests/chrome/MenuStylerTest.cpp         # TAntiAlias of the menus against the GDI+ support's
-  tests/report/export/PdfOutlineTest.cpp  # TItem
-  tests/report/export/PdfSecurityTest.cpp # RunTool
-  tests/report/export/PdfTextTest.cpp     # RunTool
 )
-list(TRANSFORM TESSOR_UNITY_SKIP PREPEND ${CMAKE_SOURCE_DIR}/)
-set_source_files_properties(${TESSOR_UNITY_SKIP} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+if(TESSOR_UNITY_SKIP)
+  list(TRANSFORM TESSOR_UNITY_SKIP PREPEND ${CMAKE_SOURCE_DIR}/)
+  set_source_files_properties(${TESSOR_UNITY_SKIP} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endif()

@@ -6,7 +6,7 @@ GdiplusStartupInput StartupInput;
 GdiplusStartupOutput StartupOutput;
 ULONG_PTR StartupToken = 0;
 ULONG_PTR OnDemandToken = 0;
-ULONG_PTR HookToken = 0;
+ULONG_PTR StartupHookToken = 0;
 bool Hooked = false;
 Integer TestMajor = 0;
 
@@ -64,7 +64,7 @@ void StartGdiPlusUnit() {
   }
   StartupToken = token;
   if (!IsVistaOrLater() && StartupOutput.NotificationHook)
-    Hooked = StartupOutput.NotificationHook(&HookToken) == Ok;
+    Hooked = StartupOutput.NotificationHook(&StartupHookToken) == Ok;
 }
 
 bool StartGdiPlusOnDemand() {
@@ -79,9 +79,9 @@ bool StartGdiPlusOnDemand() {
 }
 
 void StopGdiPlusUnit() {
-  if (Hooked && StartupOutput.NotificationUnhook) StartupOutput.NotificationUnhook(HookToken);
+  if (Hooked && StartupOutput.NotificationUnhook) StartupOutput.NotificationUnhook(StartupHookToken);
   Hooked = false;
-  HookToken = 0;
+  StartupHookToken = 0;
   if (StartupToken) GdiplusShutdown(StartupToken);
   if (OnDemandToken) GdiplusShutdown(OnDemandToken);
   StartupToken = OnDemandToken = 0;
@@ -91,7 +91,7 @@ TGdiPlusUnitState GdiPlusUnitState() {
   TGdiPlusUnitState s;
   s.StartupToken = StartupToken;
   s.OnDemandToken = OnDemandToken;
-  s.HookToken = HookToken;
+  s.HookToken = StartupHookToken;
   s.Hooked = Hooked;
   return s;
 }

@@ -17,7 +17,6 @@
 class TFont;
 
 enum TGPImageFormat { ifUndefined, ifMemoryBMP, ifBMP, ifEMF, ifWMF, ifJPEG, ifPNG, ifGIF, ifTIFF, ifEXIF, ifIcon };
-enum TAntiAlias { aaNone, aaClearType, aaAntiAlias };
 TESSOR_ENUM(TAdvGradientType, gtSolid, gtRadial, gtVertical, gtHorizontal, gtForwardDiagonal, gtBackwardDiagonal,
             gtAngle, gtHatch, gtPath, gtTexture, gtNone)
 

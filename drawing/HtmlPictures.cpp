@@ -435,7 +435,8 @@ THTMLPicture* TPictureContainer::FindPicture(const String& Name) {
 }  // namespace HTMLPictureContainer
 
 void RegisterHTMLPictureClasses() {
-  using namespace HTMLPictureContainer;
+  // The GDI+ picture container has a TPictureItem of its own.
+  using HTMLPictureContainer::TPictureItem;
   RegisterClassProps<THTMLPicture>([](TPropRegistrar<THTMLPicture>& r) {
     r.Property(u"Stretch", &THTMLPicture::Stretch, &THTMLPicture::SetStretch).Default(false);
     r.Property(u"Frame", &THTMLPicture::Frame, &THTMLPicture::SetFrame).Default(1);

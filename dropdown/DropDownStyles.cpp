@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr TColor C(uint32_t V) { return TColor(V); }
+using ColorLiterals::C;
 constexpr TColor Kept = TColor(0x7FFFFFFF);  // the field is left as it is
 
 struct TBandPreset {

@@ -2,6 +2,7 @@
 
 #include "grid/core/model/StringGrid.h"
 #include "platform/classes/Lists.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/window/Messages.h"
 

@@ -97,7 +97,7 @@ void TWatchAppearance::SetPicture(TPicture* Value) {
 
 namespace {
 
-constexpr TColor C(uint32_t V) { return TColor(V); }
+using ColorLiterals::C;
 
 void Font(TFont* F, std::optional<TColor> Color, std::optional<Integer> Size, const char16_t* Name,
           std::optional<bool> Bold) {

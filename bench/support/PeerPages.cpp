@@ -13,6 +13,8 @@
 #include "report/model/ReportComponents.h"
 #include "report/model/ReportPages.h"
 
+using namespace FrxAlign;
+
 namespace {
 
 constexpr double PointsPerPixel = 0.75;

@@ -18,6 +18,8 @@
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
 
+using namespace FrxAlign;
+
 namespace {
 
 // Digits grouped by thousands, as the invoice window hands amounts over.

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/classes/internal/ClassesInternal.h"
 #include "platform/classes/internal/TextKeys.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
@@ -25,8 +26,8 @@ constexpr size_t kNameIndexFrom = 16;
 // A list with holes is compacted once it has more than this many and they are half of it.
 constexpr size_t kHolesBeforeCompacting = 16;
 
-bool IsIdentStart(Char c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; }
-bool IsIdentChar(Char c) { return IsIdentStart(c) || (c >= u'0' && c <= u'9'); }
+using ClassesInternal::IsIdentChar;
+using ClassesInternal::IsIdentStart;
 
 bool IsValidComponentName(const String& s) {
   if (s.empty() || !IsIdentStart(s[0])) return false;

@@ -17,15 +17,12 @@ TESSOR_IMPLEMENT_CLASS(TWriter, TFiler)
 
 namespace {
 
-// Nesting of lists, collections and components a reader accepts; deeper data is taken as
-// malformed rather than risking the stack.
-constexpr Integer MaxNesting = 200;
-
 // Read-ahead of a reader: a block size given as nothing uses the usual one, and a huge one is
 // capped so a reader stays small.
 constexpr Integer DefaultBufSize = 4096;
 constexpr Integer MaxBufSize = 1 << 20;
 
+using FilerInternal::MaxNesting;
 using FilerInternal::SameIdent;
 
 bool IsAscii(StringView s) {

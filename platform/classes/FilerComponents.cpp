@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr Integer MaxNesting = 200;
-
 // A property error already carrying its context ("Error reading X.Y: ..."): outer levels pass
 // it on unchanged instead of wrapping it again.
 class EReadPropertyError : public EReadError {
@@ -26,6 +24,7 @@ class EReadPropertyError : public EReadError {
   String ClassName() const override { return u"EReadError"; }
 };
 
+using FilerInternal::MaxNesting;
 using FilerInternal::SameIdent;
 
 // Characters and enumerations may also be stored as their numbers.

@@ -8,4 +8,8 @@ namespace FilerInternal {
 // Names and identifiers in streams and descriptions match ignoring the case of ASCII letters only.
 inline bool SameIdent(StringView a, StringView b) { return SameText(a, b); }
 
+// Nesting of lists, collections and components a reader accepts; deeper data is taken as
+// malformed rather than risking the stack.
+constexpr Integer MaxNesting = 200;
+
 }  // namespace FilerInternal

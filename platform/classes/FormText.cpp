@@ -14,12 +14,12 @@
 #include "platform/classes/FilerInternal.h"
 #include "platform/classes/Resources.h"
 #include "platform/classes/Streams.h"
+#include "platform/classes/internal/ClassesInternal.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
 
-constexpr Integer MaxNesting = 200;
 // Characters per string piece and bytes per line of binary data in the text written.
 constexpr size_t StringPiece = 64;
 constexpr size_t BinaryLine = 32;
@@ -28,8 +28,8 @@ String Ascii(std::string_view s) { return String(s.begin(), s.end()); }
 
 String IntText(Int64 v) { return Ascii(std::to_string(v)); }
 
-bool IsIdentStart(Char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsIdentChar(Char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+using ClassesInternal::IsIdentChar;
+using ClassesInternal::IsIdentStart;
 bool IsDigit(Char c) { return c >= '0' && c <= '9'; }
 int HexValue(Char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -38,6 +38,7 @@ int HexValue(Char c) {
   return -1;
 }
 
+using FilerInternal::MaxNesting;
 using FilerInternal::SameIdent;
 
 // Offsets in the binary stream of the entries and properties, with their lines in the text.

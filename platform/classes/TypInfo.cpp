@@ -15,6 +15,7 @@
 #include "platform/classes/Component.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/VariantsInternal.h"
+#include "platform/classes/internal/ClassesInternal.h"
 #include "platform/classes/internal/TextKeys.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
@@ -79,10 +80,8 @@ TPending& PendingFor(TClassInfo& Info) {
   throw EPropertyError(u"No property registration of " + Info.Name + u" is in progress");
 }
 
-bool IsOrdinalKind(TTypeKind k) {
-  return k == tkInteger || k == tkChar || k == tkWChar || k == tkEnumeration || k == tkSet || k == tkInt64;
-}
-bool IsStringKind(TTypeKind k) { return k == tkString || k == tkLString || k == tkWString || k == tkUString; }
+using ClassesInternal::IsOrdinalKind;
+using ClassesInternal::IsStringKind;
 
 String UpperKey(const String& Name) { return UpperCase(Name); }
 

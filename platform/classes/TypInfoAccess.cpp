@@ -5,16 +5,15 @@
 #include "platform/classes/Component.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/classes/Variants.h"
+#include "platform/classes/internal/ClassesInternal.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
 
-bool IsOrdinalKind(TTypeKind k) {
-  return k == tkInteger || k == tkChar || k == tkWChar || k == tkEnumeration || k == tkSet || k == tkInt64;
-}
-bool IsStringKind(TTypeKind k) { return k == tkString || k == tkLString || k == tkWString || k == tkUString; }
+using ClassesInternal::IsOrdinalKind;
+using ClassesInternal::IsStringKind;
 
 const TPropInfo* Find(TObject* Instance, const String& PropName) {
   if (!Instance) throw EPropertyError(u"Cannot access property " + PropName + u" of a nil object");

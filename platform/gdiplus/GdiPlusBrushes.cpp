@@ -340,8 +340,6 @@ void FillShape(GpGraphics* G, const GpBrush* Brush, const QPainterPath& Shape) {
 // ---- Pens -----------------------------------------------------------------------------------
 
 namespace {
-bool LivePen(const GpPen* P) { return GpLive(P, TGpKind::Pen); }
-bool LiveBrush(const GpBrush* B) { return GpLive(B, TGpKind::Brush); }
 
 std::unique_ptr<GpBrush> CopyBrush(const GpBrush* B) {
   auto c = std::make_unique<GpBrush>(B->Type);

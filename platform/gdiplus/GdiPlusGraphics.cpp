@@ -14,9 +14,6 @@ QPainterPath GpCurvePath(const GpPoint* Points, Integer Count, REAL Tension, boo
 namespace {
 
 bool LiveGraphics(const GpGraphics* G) { return GpLive(G, TGpKind::Graphics); }
-bool LivePen(const GpPen* P) { return GpLive(P, TGpKind::Pen); }
-bool LiveBrush(const GpBrush* B) { return GpLive(B, TGpKind::Brush); }
-bool LiveImage(const GpImage* I) { return GpLive(I, TGpKind::Image); }
 
 // The common checks of a drawing call.
 GpStatus Usable(GpGraphics* G) {

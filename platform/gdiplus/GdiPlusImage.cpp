@@ -276,8 +276,6 @@ GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
 
 namespace {
 
-bool LiveImage(const GpImage* I) { return GpLive(I, TGpKind::Image); }
-
 std::vector<Byte> ReadStream(IStream* Stream) {
   std::vector<Byte> out;
   Byte buf[65536];

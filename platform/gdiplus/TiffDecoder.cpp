@@ -18,9 +18,9 @@ enum : Word {
   TagExtraSamples = 338, TagSampleFormat = 339
 };
 
-class TReader {
+class TTiffReader {
  public:
-  TReader(const Byte* Data, size_t Size) : D(Data), N(Size) {
+  TTiffReader(const Byte* Data, size_t Size) : D(Data), N(Size) {
     if (Size < 8) Fail(u"the file is too short for a header");
     if (Data[0] == 'I' && Data[1] == 'I') Big = false;
     else if (Data[0] == 'M' && Data[1] == 'M') Big = true;
@@ -45,7 +45,7 @@ class TReader {
 };
 
 // One directory entry's values, read as unsigned numbers.
-struct TEntry {
+struct TTiffEntry {
   Word Type = 0;
   Cardinal Count = 0;
   size_t At = 0;  // where the values are
@@ -61,15 +61,15 @@ size_t TypeSize(Word Type) {
   }
 }
 
-class TDirectory {
+class TTiffDirectory {
  public:
-  TDirectory(const TReader& R, size_t Offset) : FR(R) {
+  TTiffDirectory(const TTiffReader& R, size_t Offset) : FR(R) {
     if (Offset < 8) Fail(u"the first directory's offset is invalid");
     const Word count = R.U16(Offset);
     R.Need(Offset + 2, size_t(count) * 12);
     for (Word i = 0; i < count; ++i) {
       const size_t e = Offset + 2 + size_t(i) * 12;
-      TEntry t;
+      TTiffEntry t;
       const Word tag = R.U16(e);
       t.Type = R.U16(e + 2);
       t.Count = R.U32(e + 4);
@@ -81,12 +81,12 @@ class TDirectory {
       FEntries.push_back({tag, t});
     }
   }
-  const TEntry* Find(Word Tag) const {
+  const TTiffEntry* Find(Word Tag) const {
     for (const auto& [tag, e] : FEntries)
       if (tag == Tag) return &e;
     return nullptr;
   }
-  Cardinal Value(const TEntry& E, Cardinal I) const {
+  Cardinal Value(const TTiffEntry& E, Cardinal I) const {
     switch (E.Type) {
       case 1: case 2: case 6: case 7: return FR.D[E.At + I];
       case 3: case 8: return FR.U16(E.At + 2 * size_t(I));
@@ -95,19 +95,19 @@ class TDirectory {
     }
   }
   Cardinal Get(Word Tag, Cardinal Default) const {
-    const TEntry* e = Find(Tag);
+    const TTiffEntry* e = Find(Tag);
     return e && e->Count ? Value(*e, 0) : Default;
   }
   std::vector<Cardinal> List(Word Tag) const {
     std::vector<Cardinal> out;
-    if (const TEntry* e = Find(Tag))
+    if (const TTiffEntry* e = Find(Tag))
       for (Cardinal i = 0; i < e->Count; ++i) out.push_back(Value(*e, i));
     return out;
   }
 
  private:
-  const TReader& FR;
-  std::vector<std::pair<Word, TEntry>> FEntries;
+  const TTiffReader& FR;
+  std::vector<std::pair<Word, TTiffEntry>> FEntries;
 };
 
 // PackBits runs into Out, which is filled up to its size; a short strip leaves zeros.
@@ -201,7 +201,7 @@ Byte Reverse(Byte B) {
 }
 
 // What the directory says of the picture, checked for what this reader takes.
-struct TLayout {
+struct TTiffLayout {
   Cardinal Width = 0, Height = 0;
   Cardinal Compression = 1;  // 1 none, 5 LZW, 32773 PackBits
   Cardinal Photometric = 1;  // 0 white is zero, 1 black is zero, 2 RGB, 3 palette
@@ -213,8 +213,8 @@ struct TLayout {
   size_t RowBytes() const { return (size_t(Width) * Samples * Bits + 7) / 8; }
 };
 
-TLayout ReadLayout(const TDirectory& Dir) {
-  TLayout l;
+TTiffLayout ReadLayout(const TTiffDirectory& Dir) {
+  TTiffLayout l;
   l.Width = Dir.Get(TagWidth, 0);
   l.Height = Dir.Get(TagHeight, 0);
   if (!l.Width || !l.Height) Fail(u"the picture has no width or height");
@@ -259,7 +259,7 @@ TLayout ReadLayout(const TDirectory& Dir) {
 }
 
 // The colours of a palette picture (its map holds 16-bit red, green and blue tables).
-std::vector<QRgb> ReadPalette(const TDirectory& Dir, const TLayout& L) {
+std::vector<QRgb> ReadPalette(const TTiffDirectory& Dir, const TTiffLayout& L) {
   std::vector<QRgb> palette;
   if (L.Photometric != 3) return palette;
   const std::vector<Cardinal> map = Dir.List(TagColorMap);
@@ -270,7 +270,7 @@ std::vector<QRgb> ReadPalette(const TDirectory& Dir, const TLayout& L) {
 }
 
 // The picture's rows, unpacked from its strips, the predictor undone.
-std::vector<Byte> ReadRows(const TReader& R, const TDirectory& Dir, const TLayout& L) {
+std::vector<Byte> ReadRows(const TTiffReader& R, const TTiffDirectory& Dir, const TTiffLayout& L) {
   const size_t rowBytes = L.RowBytes();
   const Cardinal rowsPerStrip = std::max<Cardinal>(1, std::min(Dir.Get(TagRowsPerStrip, L.Height), L.Height));
   const std::vector<Cardinal> offsets = Dir.List(TagStripOffsets);
@@ -316,7 +316,7 @@ std::vector<Byte> ReadRows(const TReader& R, const TDirectory& Dir, const TLayou
 }
 
 // The rows as 32-bit pixels (premultiplied samples taken back to straight ones).
-QImage ToPixels(const std::vector<Byte>& Raw, const TLayout& L, const std::vector<QRgb>& Palette) {
+QImage ToPixels(const std::vector<Byte>& Raw, const TTiffLayout& L, const std::vector<QRgb>& Palette) {
   QImage img(int(L.Width), int(L.Height), QImage::Format_ARGB32);
   if (img.isNull()) Fail(u"not enough memory for the picture");
   const size_t rowBytes = L.RowBytes(), spp = L.Samples;
@@ -361,9 +361,9 @@ QImage ToPixels(const std::vector<Byte>& Raw, const TLayout& L, const std::vecto
 
 TTiffImage DecodeTiff(const Byte* Data, size_t Size) {
   if (!Data && Size) Fail(u"no data");
-  TReader r(Data, Size);
-  TDirectory dir(r, r.U32(4));
-  const TLayout layout = ReadLayout(dir);
+  TTiffReader r(Data, Size);
+  TTiffDirectory dir(r, r.U32(4));
+  const TTiffLayout layout = ReadLayout(dir);
   const std::vector<QRgb> palette = ReadPalette(dir, layout);
   const std::vector<Byte> raw = ReadRows(r, dir, layout);
   TTiffImage out;

@@ -145,3 +145,9 @@ String ColorToString(TColor Color);
 TColor StringToColor(const String& S);
 // Calls Proc with every name of the table, in order.
 void GetColorValues(const std::function<void(const String&)>& Proc);
+
+// Colour tables written as 0xBBGGRR numbers take C from here (`using ColorLiterals::C;` in the
+// file's anonymous namespace), so the files of one table-heavy library share one.
+namespace ColorLiterals {
+constexpr TColor C(uint32_t V) { return TColor(V); }
+}  // namespace ColorLiterals

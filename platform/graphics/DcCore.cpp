@@ -26,7 +26,7 @@ std::unordered_set<TDeviceContext*>& LiveDCs() {
 std::atomic<uint64_t> DCsDeleted{0};
 
 // The DC if it is live, else null: every entry point goes through this.
-TDeviceContext* Live(HDC DC) { return IsLiveDC(DC) ? DC : nullptr; }
+using GdiInternal::Live;
 
 constexpr Integer MaxFontPixels = 16384;
 

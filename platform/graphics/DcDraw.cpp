@@ -19,7 +19,7 @@ QPointF DevPoint(const TDeviceContext* dc, Integer X, Integer Y) {
 
 namespace {
 
-TDeviceContext* Live(HDC DC) { return IsLiveDC(DC) ? DC : nullptr; }
+using GdiInternal::Live;
 
 // The pixel rectangle of a shape's bounding box as the path Qt strokes: the outline of a one
 // pixel pen covers columns Left..Right-1 as GDI's does, the interior without a pen one less.

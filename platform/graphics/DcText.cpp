@@ -16,7 +16,7 @@
 
 namespace {
 
-TDeviceContext* Live(HDC DC) { return IsLiveDC(DC) ? DC : nullptr; }
+using GdiInternal::Live;
 
 Integer TextLength(const Char* Text, Integer Count) {
   if (!Text) return 0;

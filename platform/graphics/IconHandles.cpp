@@ -29,7 +29,7 @@ std::set<TIconHandle*>& LiveIcons() {
 TIconHandle* LiveIcon(HICON Icon, const std::unique_lock<std::mutex>&) {
   return Icon && LiveIcons().count(Icon) ? Icon : nullptr;
 }
-HICON Register(std::unique_ptr<TIconHandle> Icon) {
+HICON RegisterIcon(std::unique_ptr<TIconHandle> Icon) {
   std::lock_guard lock(IconMutex());
   TIconHandle* h = Icon.release();
   LiveIcons().insert(h);
@@ -88,7 +88,7 @@ HICON CreateIconFromImage(const QImage& Picture, const QImage& Mask) {
   }
   icon->Mask = std::move(mask);
   icon->Colour = std::move(colour);
-  return Register(std::move(icon));
+  return RegisterIcon(std::move(icon));
 }
 
 HICON CreateIconIndirect(const ICONINFO* Info) {
@@ -110,7 +110,7 @@ HICON CreateIconIndirect(const ICONINFO* Info) {
     icon->Mask = BlackWhite(mask->Image.copy(0, 0, mask->Image.width(), h));
     icon->Colour = BlackWhite(mask->Image.copy(0, h, mask->Image.width(), h));
   }
-  return Register(std::move(icon));
+  return RegisterIcon(std::move(icon));
 }
 
 BOOL GetIconInfo(HICON Icon, ICONINFO* Info) {

@@ -23,7 +23,7 @@ std::unordered_set<TEnhMetaFile*>& LiveMetaFiles() {
   return *s;
 }
 
-HENHMETAFILE Register(TEnhMetaFile* Mf) {
+HENHMETAFILE RegisterMetafile(TEnhMetaFile* Mf) {
   std::lock_guard lock(MfMutex());
   LiveMetaFiles().insert(Mf);
   return Mf;
@@ -190,7 +190,7 @@ HENHMETAFILE CloseEnhMetaFile(HDC DC) {
   String file = r->FileName;
   DeleteDC(DC);
   if (!file.empty() && !WriteFile(file, Serialize(*mf))) return nullptr;
-  return Register(mf.release());
+  return RegisterMetafile(mf.release());
 }
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE Mf) {
@@ -738,7 +738,7 @@ UINT GetEnhMetaFileBits(HENHMETAFILE Mf, UINT Size, Byte* Buffer) {
 
 HENHMETAFILE SetEnhMetaFileBits(UINT Size, const Byte* Data) {
   if (!Data) throw EInvalidImage(u"The metafile data is damaged");
-  return Register(Deserialize(Data, Size));
+  return RegisterMetafile(Deserialize(Data, Size));
 }
 
 void SaveEnhMetaFileToStream(HENHMETAFILE Mf, TStream& Stream, TMetaFileForm Form) {
@@ -764,7 +764,7 @@ std::vector<Byte> ReadWholeMetafile(TStream& Stream, const Byte* Head, size_t Ha
 // Our stream form inside an EMF or WMF file written by us.
 HENHMETAFILE FromCarriedOwnForm(const std::vector<Byte>& Own) {
   if (Own.empty()) throw EInvalidImage(u"Only metafiles saved by this program can be read");
-  return Register(Deserialize(Own.data(), Own.size()));
+  return RegisterMetafile(Deserialize(Own.data(), Own.size()));
 }
 
 }  // namespace
@@ -790,14 +790,14 @@ HENHMETAFILE LoadEnhMetaFileFromStream(TStream& Stream) {
   Cardinal total = MetafileExport::ReadU32(head + 4);
   if (total < 8) throw EInvalidImage(u"The metafile data is damaged");
   std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 8, total);
-  return Register(Deserialize(bytes.data(), bytes.size()));
+  return RegisterMetafile(Deserialize(bytes.data(), bytes.size()));
 }
 
 HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE Mf, const Char* FileName) {
   if (!IsLiveMetaFile(Mf)) return nullptr;
   if (FileName && !WriteFile(String(FileName), Serialize(*Mf))) return nullptr;
   auto* copy = new TEnhMetaFile(*Mf);
-  return Register(copy);
+  return RegisterMetafile(copy);
 }
 
 HENHMETAFILE GetEnhMetaFile(const Char* FileName) {
@@ -806,7 +806,7 @@ HENHMETAFILE GetEnhMetaFile(const Char* FileName) {
   if (!f.open(QIODevice::ReadOnly)) return nullptr;
   QByteArray data = f.readAll();
   try {
-    return Register(Deserialize(reinterpret_cast<const Byte*>(data.constData()), static_cast<size_t>(data.size())));
+    return RegisterMetafile(Deserialize(reinterpret_cast<const Byte*>(data.constData()), static_cast<size_t>(data.size())));
   } catch (const EInvalidImage&) {
     return nullptr;
   }

@@ -101,3 +101,13 @@ HGLOBAL GlobalFree(HGLOBAL Mem) {
   delete Mem;
   return nullptr;
 }
+
+HGLOBAL GlobalBlockOf(const void* Data, size_t Size) {
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, Size);
+  if (!mem) return nullptr;
+  if (Size) {
+    std::memcpy(GlobalLock(mem), Data, Size);
+    GlobalUnlock(mem);
+  }
+  return mem;
+}

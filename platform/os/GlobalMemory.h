@@ -29,3 +29,5 @@ size_t GlobalSize(HGLOBAL Mem);
 HGLOBAL GlobalReAlloc(HGLOBAL Mem, size_t Bytes, UINT Flags);
 // Null when freed, Mem itself when it was no live block.
 HGLOBAL GlobalFree(HGLOBAL Mem);
+// A moveable block holding a copy of the Size bytes at Data; null when it cannot be had.
+HGLOBAL GlobalBlockOf(const void* Data, size_t Size);

@@ -181,7 +181,7 @@ std::vector<std::string> Fields(const std::string& Line) {
 }
 
 // Parses the file's lines into Roots; false when the file is not a store.
-bool Parse(std::istream& In, TRoots& Roots) {
+bool ParseRegistryText(std::istream& In, TRoots& Roots) {
   std::string line;
   if (!std::getline(In, line)) return true;  // empty file
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -421,7 +421,7 @@ class TStore {
     }
     ::close(fd);
     std::istringstream in(content);
-    if (Parse(in, Roots)) return;
+    if (ParseRegistryText(in, Roots)) return;
     Roots.clear();
     std::string aside = File + ".damaged";
     for (int n = 2; StampOf(aside).Exists; ++n) aside = File + ".damaged-" + std::to_string(n);

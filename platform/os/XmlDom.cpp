@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 
 const String XmlDomProgID = u"Microsoft.XMLDOM";
@@ -232,7 +233,7 @@ void KeepFirstError(void*, xmlErrorPtr Error) {
 // Reports that reach no parser context (the encoders') go nowhere: failures are in the result.
 void Quiet(void*, const char*, ...) {}
 
-TLoadResult Parse(const std::string& Bytes) {
+TLoadResult ParseXml(const std::string& Bytes) {
   InitParser();
   xmlSetGenericErrorFunc(nullptr, Quiet);
   TLoadResult r;
@@ -285,7 +286,7 @@ TLoadResult LoadFile(const String& FileName) {
   std::string bytes(size_t(size), '\0');
   in.seekg(0);
   if (!in.read(bytes.data(), size)) return r;
-  return Parse(bytes);
+  return ParseXml(bytes);
 }
 
 // ---- The automation objects --------------------------------------------------------------------

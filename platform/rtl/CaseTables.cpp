@@ -1,14 +1,7 @@
 // Simple (one to one) upper- and lower-case mappings of the Basic Multilingual Plane, generated
 // once from the Unicode character database (version 14.0.0). Sorted by source character.
-#include <cstddef>
-#include <cstdint>
+#include "platform/rtl/internal/GeneratedTables.h"
 
-struct TCasePair {
-  char16_t From, To;
-};
-
-extern const TCasePair kUpperCasePairs[];
-extern const std::size_t kUpperCasePairCount;
 const TCasePair kUpperCasePairs[] = {
     {0x0061, 0x0041}, {0x0062, 0x0042}, {0x0063, 0x0043}, {0x0064, 0x0044}, {0x0065, 0x0045}, {0x0066, 0x0046},
     {0x0067, 0x0047}, {0x0068, 0x0048}, {0x0069, 0x0049}, {0x006A, 0x004A}, {0x006B, 0x004B}, {0x006C, 0x004C},
@@ -207,8 +200,6 @@ const TCasePair kUpperCasePairs[] = {
 };
 const std::size_t kUpperCasePairCount = sizeof kUpperCasePairs / sizeof kUpperCasePairs[0];
 
-extern const TCasePair kLowerCasePairs[];
-extern const std::size_t kLowerCasePairCount;
 const TCasePair kLowerCasePairs[] = {
     {0x0041, 0x0061}, {0x0042, 0x0062}, {0x0043, 0x0063}, {0x0044, 0x0064}, {0x0045, 0x0065}, {0x0046, 0x0066},
     {0x0047, 0x0067}, {0x0048, 0x0068}, {0x0049, 0x0069}, {0x004A, 0x006A}, {0x004B, 0x006B}, {0x004C, 0x006C},
@@ -412,7 +403,6 @@ const std::size_t kLowerCasePairCount = sizeof kLowerCasePairs / sizeof kLowerCa
 // Base letter (lower case) of the accented Latin and Greek letters U+00C0..U+03FF, 0 where the
 // character is no accented letter; from the canonical decompositions plus the Latin letters
 // with a stroke or ligature that sort with a base letter (o for o with stroke, s for sharp s).
-extern const char16_t kBaseLetters[0x400 - 0xC0];
 const char16_t kBaseLetters[0x400 - 0xC0] = {
     0x0061, 0x0061, 0x0061, 0x0061, 0x0061, 0x0061, 0x0061, 0x0063, 0x0065, 0x0065, 0x0065, 0x0065,
     0x0069, 0x0069, 0x0069, 0x0069, 0x0064, 0x006E, 0x006F, 0x006F, 0x006F, 0x006F, 0x006F, 0x0000,

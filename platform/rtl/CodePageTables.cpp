@@ -1,13 +1,7 @@
 // Byte-to-UTF-16 tables of the single-byte code pages, generated once from the published
 // mappings. Bytes a code page leaves undefined map to themselves in the C1 range (0x80-0x9F)
 // and to U+F700 + byte above it, so every byte survives a round trip.
-#include <cstddef>
-#include <cstdint>
-
-struct TSingleByteCodePage {
-  uint32_t CodePage;
-  const char16_t* ToUnicode;  // 256 entries
-};
+#include "platform/rtl/internal/GeneratedTables.h"
 
 static const char16_t kCp437[256] = {
     0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007,
@@ -464,8 +458,6 @@ static const char16_t kCp10000[256] = {
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
 
-extern const TSingleByteCodePage kSingleByteCodePages[];
-extern const std::size_t kSingleByteCodePageCount;
 const TSingleByteCodePage kSingleByteCodePages[] = {
     {437, kCp437},
     {720, kCp720},

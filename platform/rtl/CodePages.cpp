@@ -9,12 +9,8 @@
 #include <memory>
 #include <vector>
 
-struct TSingleByteCodePage {
-  uint32_t CodePage;
-  const char16_t* ToUnicode;  // 256 entries
-};
-extern const TSingleByteCodePage kSingleByteCodePages[];
-extern const std::size_t kSingleByteCodePageCount;
+#include "platform/rtl/internal/GeneratedTables.h"
+
 
 namespace {
 

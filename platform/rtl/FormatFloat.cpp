@@ -8,6 +8,7 @@
 
 #include "platform/rtl/FormatDecimal.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/internal/ScanChars.h"
 
 namespace FormatDecimal {
 
@@ -490,8 +491,6 @@ String FormatFloat(const String& Format, Extended Value, const TFormatSettings& 
 // Parsing.
 
 namespace {
-
-bool IsBlank(Char c) { return c == u' ' || c == u'\t'; }
 
 // Normalises S into ASCII "[-]digits[.digits][e[-]digits]"; false when it is not a number.
 bool NumberText(const String& S, Char DecimalSeparator, std::string& out) {

@@ -2,14 +2,7 @@
 
 #include <algorithm>
 
-struct TCasePair {
-  char16_t From, To;
-};
-extern const TCasePair kUpperCasePairs[];
-extern const std::size_t kUpperCasePairCount;
-extern const TCasePair kLowerCasePairs[];
-extern const std::size_t kLowerCasePairCount;
-extern const char16_t kBaseLetters[0x400 - 0xC0];
+#include "platform/rtl/internal/GeneratedTables.h"
 
 namespace {
 

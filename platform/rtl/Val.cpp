@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/internal/ScanChars.h"
 
 namespace {
 
-bool IsBlank(Char c) { return c == u' ' || c == u'\t'; }
 bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
 int HexDigit(Char c) {
   if (IsDigit(c)) return c - u'0';

@@ -9,7 +9,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "report/bindings/BindingSupport.h"
+#include "report/script/BindingSupport.h"
 #include "report/script/HostClasses.h"
 #include "report/script/ScriptXml.h"
 
@@ -19,21 +19,17 @@ TfsRTTIModule* CreateClassesModule(TfsScript* Script) { return new TfsClassesFun
 
 namespace {
 
-Variant P(TfsMethodHelper* Caller, Integer Index) { return Caller->GetVParam(Index); }
-Integer PInt(TfsMethodHelper* Caller, Integer Index) { return P(Caller, Index).AsInteger(); }
-String PStr(TfsMethodHelper* Caller, Integer Index) { return VarToStr(P(Caller, Index)); }
-Variant Obj(const TObject* O) { return VarFromObject(const_cast<TObject*>(O)); }
+using binding::Construct;
+using binding::Method;
+using binding::Obj;
+using binding::P;
+using binding::PInt;
+using binding::PStr;
 
 TStream* StreamParam(TfsMethodHelper* Caller, Integer Index) {
   auto* S = static_cast<TStream*>(ScriptObjectParam(Caller, Index, TStream::StaticClass()));
   if (!S) throw EInvalidPointer(u"Invalid object reference");
   return S;
-}
-
-// Constructors are factories: ClassType is the class the script named.
-TObject* Construct(TClass C, TClass Registered, TObject* Owner = nullptr) {
-  if (!C || !C->InheritsFrom(Registered)) C = Registered;
-  return CreateObject(C, Owner);
 }
 
 // Stream bytes travel in texts one byte per character.
@@ -66,10 +62,6 @@ Variant StreamWrite(TStream* S, TfsMethodHelper* Caller) {
     Buf[size_t(i)] = static_cast<unsigned char>(c);
   }
   return Variant(S->Write(Buf.data(), Count));
-}
-
-TfsCallMethodNewEvent Method(Variant (*Fn)(TObject*, TClass, const String&, TfsMethodHelper*)) {
-  return TfsCallMethodNewEvent(Fn);
 }
 
 Variant ObjectMethods(TObject* I, TClass C, const String& M, TfsMethodHelper*) {

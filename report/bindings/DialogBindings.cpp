@@ -3,7 +3,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/dialogs/CommonDialogs.h"
 #include "platform/ui/controls/MessageBoxes.h"
-#include "report/bindings/BindingSupport.h"
+#include "report/script/BindingSupport.h"
 #include "report/script/HostClasses.h"
 
 TESSOR_IMPLEMENT_CLASS(TfsDialogsFunctions, TfsRTTIModule)

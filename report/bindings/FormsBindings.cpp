@@ -9,7 +9,7 @@
 #include "platform/ui/standard/MemoControl.h"
 #include "platform/ui/standard/ScrollControls.h"
 #include "platform/ui/standard/StandardControls.h"
-#include "report/bindings/BindingSupport.h"
+#include "report/script/BindingSupport.h"
 #include "report/bindings/WindowEventAdapters.h"
 #include "report/script/HostClasses.h"
 
@@ -66,7 +66,7 @@ Variant ApplicationMethods(TObject* I, TClass, const String& M, TfsMethodHelper*
   return Variant(0);
 }
 
-Variant ReadClassProp(TObject* I, TClass C, const String& N) {
+Variant ReadFormsProp(TObject* I, TClass C, const String& N) {
   if (C == TControl::StaticClass()) {
     if (N == u"PARENT") return Obj(static_cast<TControl*>(I)->Parent());
   } else if (C == TCustomComboBox::StaticClass()) {
@@ -87,7 +87,7 @@ Variant ReadClassProp(TObject* I, TClass C, const String& N) {
   return Variant(0);
 }
 
-void WriteClassProp(TObject* I, TClass C, const String& N, const Variant& V) {
+void WriteFormsProp(TObject* I, TClass C, const String& N, const Variant& V) {
   if (C == TControl::StaticClass()) {
     if (N == u"PARENT")
       static_cast<TControl*>(I)->SetParent(
@@ -162,9 +162,9 @@ TfsFormsFunctions::TfsFormsFunctions(TfsScript* AScript) : TfsRTTIModule(AScript
              u"poDesktopCenter");
   S->AddEnum(u"TCloseAction", u"caNone, caHide, caFree, caMinimize");
 
-  auto Get = [](TObject* I, TClass C, const String& N) { return ReadClassProp(I, C, N); };
+  auto Get = [](TObject* I, TClass C, const String& N) { return ReadFormsProp(I, C, N); };
   auto Set = [](TObject* I, TClass C, const String& N, const Variant& V) {
-    WriteClassProp(I, C, N, V);
+    WriteFormsProp(I, C, N, V);
   };
 
   TfsClassVariable* C = AddClass(S, TControl::StaticClass(), u"TComponent");

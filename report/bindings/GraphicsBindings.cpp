@@ -3,7 +3,7 @@
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Strings.h"
-#include "report/bindings/BindingSupport.h"
+#include "report/script/BindingSupport.h"
 #include "report/script/HostClasses.h"
 
 TESSOR_IMPLEMENT_CLASS(TfsGraphicsFunctions, TfsRTTIModule)
@@ -76,7 +76,7 @@ Variant MetafileCanvasMethods(TObject*, TClass, const String& M, TfsMethodHelper
   return Obj(new TMetafileCanvas(Mf, nullptr));
 }
 
-Variant ReadClassProp(TObject* I, TClass C, const String& N) {
+Variant ReadGraphicsProp(TObject* I, TClass C, const String& N) {
   if (C == TGraphic::StaticClass()) {
     auto* G = static_cast<TGraphic*>(I);
     if (N == u"HEIGHT") return Variant(G->Height());
@@ -91,7 +91,7 @@ Variant ReadClassProp(TObject* I, TClass C, const String& N) {
   return Variant(0);
 }
 
-void WriteClassProp(TObject* I, TClass C, const String& N, const Variant& V) {
+void WriteGraphicsProp(TObject* I, TClass C, const String& N, const Variant& V) {
   if (C != TGraphic::StaticClass()) return;
   auto* G = static_cast<TGraphic*>(I);
   if (N == u"HEIGHT") G->SetHeight(V.AsInteger());
@@ -115,9 +115,9 @@ TfsGraphicsFunctions::TfsGraphicsFunctions(TfsScript* AScript) : TfsRTTIModule(A
   S->AddEnum(u"TBrushStyle",
              u"bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross");
 
-  auto Get = [](TObject* I, TClass C, const String& N) { return ReadClassProp(I, C, N); };
+  auto Get = [](TObject* I, TClass C, const String& N) { return ReadGraphicsProp(I, C, N); };
   auto Set = [](TObject* I, TClass C, const String& N, const Variant& V) {
-    WriteClassProp(I, C, N, V);
+    WriteGraphicsProp(I, C, N, V);
   };
 
   for (TClass C : {TFont::StaticClass(), TPen::StaticClass(), TBrush::StaticClass()})

@@ -5,7 +5,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
-#include "report/bindings/BindingSupport.h"
+#include "report/script/BindingSupport.h"
 #include "report/script/HostClasses.h"
 
 TESSOR_IMPLEMENT_CLASS(TfsIniFunctions, TfsRTTIModule)
@@ -111,7 +111,7 @@ Variant IniMethods(TObject* I, TClass C, const String& M, TfsMethodHelper* Calle
   return Variant(0);
 }
 
-Variant ReadClassProp(TObject* I, TClass, const String& N) {
+Variant ReadIniProp(TObject* I, TClass, const String& N) {
   if (N == u"FILENAME") return Variant(static_cast<TCustomIniFile*>(I)->FileName());
   return Variant(0);
 }
@@ -143,7 +143,7 @@ TfsIniFunctions::TfsIniFunctions(TfsScript* AScript) : TfsRTTIModule(AScript) {
            u"function ReadTStrings(const Section :String; Value :TStrings; IsClear :Boolean = True): String;"})
     C->AddMethod(Syntax, Method(IniMethods));
   C->AddProperty(u"FileName", u"String",
-                 [](TObject* I, TClass C, const String& N) { return ReadClassProp(I, C, N); });
+                 [](TObject* I, TClass C, const String& N) { return ReadIniProp(I, C, N); });
 
   const Char* const Shared[] = {
       u"procedure WriteString(const Section, Ident, Value: String)",

@@ -12,11 +12,6 @@
 
 namespace {
 
-template <class T>
-bool IsA(TObject* Obj) {
-  return Obj && dynamic_cast<T*>(Obj) != nullptr;
-}
-
 bool HasBottomLine(TfrxComponent* Obj) {
   auto* memo = dynamic_cast<TfrxDMPMemoView*>(Obj);
   return memo && memo->Frame()->Typ().Contains(ftBottom);
@@ -48,7 +43,7 @@ Extended TfrxEngine::ColumnOffset(Integer Column) const {
 
 void TfrxEngine::OutputBand(TfrxBand* Band) {
   TfrxReport* report = Report();
-  const bool cross = Band->FHasVBands && !IsA<TfrxPageHeader>(Band);
+  const bool cross = Band->FHasVBands && !Band->Is<TfrxPageHeader>();
   std::vector<Integer> savedPageList;
   TfrxBand* savedMaster = nullptr;
   if (cross) {
@@ -72,7 +67,7 @@ void TfrxEngine::OutputBand(TfrxBand* Band) {
   const bool multiColumn = data && data->Columns() > 1;
 
   if (!FCallFromAddPage && Band->Visible() && Band->StartNewPage() && !FOutputTo &&
-      ((!data && !IsA<TfrxGroupHeader>(Band)) || Band->FLineN != 1)) {
+      ((!data && !Band->Is<TfrxGroupHeader>()) || Band->FLineN != 1)) {
     FStartNewPageBand = Band;
     if (auto* group = dynamic_cast<TfrxGroupHeader*>(Band))
       if (group->ResetPageNumbers()) PreviewPages()->ResetLogicalPageNumber();
@@ -93,8 +88,8 @@ void TfrxEngine::OutputBand(TfrxBand* Band) {
       bool split = false;
       // A band repeated at the top of a new page that does not fit there would only open
       // another new page with the same band at its top: it prints cut off by the page.
-      const bool repeated = FCallFromAddPage && !IsA<TfrxReportTitle>(Band);
-      if (!multiColumn && !IsA<TfrxOverlay>(Band) && !IsA<TfrxNullBand>(Band) && !FOutputTo &&
+      const bool repeated = FCallFromAddPage && !Band->Is<TfrxReportTitle>();
+      if (!multiColumn && !Band->Is<TfrxOverlay>() && !Band->Is<TfrxNullBand>() && !FOutputTo &&
           !repeated && FreeSpace() < Band->Height()) {
         if ((Band->AllowSplit() && !FKeeping) ||
             (Band->Height() > GetPageHeight() - FooterHeight() && !Band->FHasVBands)) {
@@ -107,11 +102,11 @@ void TfrxEngine::OutputBand(TfrxBand* Band) {
           split = true;
         } else {
           if (!FKeeping) RefreshSuppressedValues(Band);
-          if (!(IsA<TfrxChild>(Band) && FCallFromPHeader)) NewColumn();
+          if (!(Band->Is<TfrxChild>() && FCallFromPHeader)) NewColumn();
         }
       }
       if (!split) {
-        if (!IsA<TfrxNullBand>(Band)) {
+        if (!Band->Is<TfrxNullBand>()) {
           Band->SetLeft(multiColumn ? Band->Left() + CurX() : CurX());
           Band->SetTop(CurY());
         }
@@ -293,7 +288,7 @@ void TfrxEngine::InlineSubreports(TfrxBand* Band) {
   TListOf<TfrxComponent>* all = collector->AllObjects();
   for (Integer i = 0; i < all->Count(); ++i) {
     TfrxComponent* c = all->Items(i);
-    if (IsA<TfrxView>(c) && !IsA<TfrxSubreport>(c)) views.push_back(c);
+    if ((c && c->Is<TfrxView>()) && !(c && c->Is<TfrxSubreport>())) views.push_back(c);
   }
   for (TfrxComponent* c : views) {
     const Extended left = c->AbsLeft(), top = c->AbsTop();
@@ -466,7 +461,7 @@ void TfrxEngine::SplitBandAcrossPages(TfrxBand* Band) {
   for (Integer i = 0; i < objects->Count(); ++i) {
     TfrxComponent* c = objects->Items(i);
     all.push_back(c);
-    if (!IsA<TfrxSubreport>(c)) pending.push_back(c);
+    if (!(c && c->Is<TfrxSubreport>())) pending.push_back(c);
   }
   for (TfrxComponent* c : pending)
     if (auto* s = dynamic_cast<TfrxStretcheable*>(c)) {

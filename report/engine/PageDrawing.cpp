@@ -14,6 +14,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/window/Shell.h"
 #include "platform/ui/window/WindowFunctions.h"
+#include "report/engine/PixelRounding.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/PreviewControl.h"
 #include "report/engine/PrinterLayer.h"
@@ -25,13 +26,6 @@
 #include "report/model/Views.h"
 
 namespace {
-
-// Nearest, ties to even, as nearbyint in the default mode: Round does it on the double unit for
-// the values met here, without the x87 rounding mode being switched for every object.
-Integer RoundPx(Extended v) {
-  if (!(std::fabs(v) < 2147483647.0L)) return std::isnan(v) ? 0 : v > 0 ? INT32_MAX : -INT32_MAX;
-  return Integer(Round(v));
-}
 
 bool IsMetafileCanvas(TCanvas* Canvas) {
   return dynamic_cast<TMetafileCanvas*>(Canvas) != nullptr;

@@ -11,11 +11,6 @@
 
 namespace {
 
-template <class T>
-bool IsA(TObject* Obj) {
-  return Obj && dynamic_cast<T*>(Obj) != nullptr;
-}
-
 Extended BandHeight(TfrxBand* Band) { return Band ? Band->Height() : 0; }
 
 }  // namespace
@@ -64,23 +59,23 @@ void TfrxEngine::StartPreparedPage() {
     SetCurX(item.Left);
     TfrxBand* b = item.Band;
     if (!b || b == FStartNewPageBand) continue;
-    if (FIsFirstPage && IsA<TfrxPageHeader>(b) &&
+    if (FIsFirstPage && b->Is<TfrxPageHeader>() &&
         !static_cast<TfrxPageHeader*>(b)->PrintOnFirstPage()) {
       if (!b->PrintChildIfInvisible()) continue;
       b = b->Child();
       if (!b) continue;
     }
-    if (!FKeepFooter && ((IsA<TfrxHeader>(b) && FKeepHeader) || item.IsInKeepList)) continue;
-    if (IsA<TfrxHeader>(b) && (FDontShowHeaders || b == FLastBandOnPage)) continue;
-    if (IsA<TfrxGroupHeader>(b) && FDontShowHeaders) continue;
+    if (!FKeepFooter && ((b->Is<TfrxHeader>() && FKeepHeader) || item.IsInKeepList)) continue;
+    if (b->Is<TfrxHeader>() && (FDontShowHeaders || b == FLastBandOnPage)) continue;
+    if (b->Is<TfrxGroupHeader>() && FDontShowHeaders) continue;
     b->SetOverflow(true);
     const Integer line = CurLine(), lineThrough = CurLineThrough();
     SetCurLine(b->FLineN);
     SetCurLineThrough(b->FLineThrough);
     const bool savedAddPage = FCallFromAddPage, savedPHeader = FCallFromPHeader;
     FCallFromAddPage = true;
-    FCallFromPHeader = IsA<TfrxPageHeader>(b);
-    if (IsA<TfrxReportTitle>(b)) FHeaderList->Items(i).Band = nullptr;
+    FCallFromPHeader = b->Is<TfrxPageHeader>();
+    if (b->Is<TfrxReportTitle>()) FHeaderList->Items(i).Band = nullptr;
     auto reset = [&] {
       FCallFromAddPage = savedAddPage;
       FCallFromPHeader = savedPHeader;
@@ -94,8 +89,8 @@ void TfrxEngine::StartPreparedPage() {
       reset();
       throw;
     }
-    if (IsA<TfrxPageHeader>(b)) FFirstColumnY = b->FStretchedHeight;
-    if (FIsFirstBand && IsA<TfrxReportTitle>(b)) FTitlePrinted = true;
+    if (b->Is<TfrxPageHeader>()) FFirstColumnY = b->FStretchedHeight;
+    if (FIsFirstBand && b->Is<TfrxReportTitle>()) FTitlePrinted = true;
     reset();
   }
   SetCurX(x);
@@ -190,7 +185,7 @@ void TfrxEngine::NewPage() {
   if (FKeeping) {
     if (FKeepFooter) FAggregates->DeleteValue(FKeepBand);
     PreviewPages()->CutObjects(FKeepPosition);
-    if (std::abs(PreviewPages()->GetLastY(0) - CurY()) >= 0.0001 && IsA<TfrxDataBand>(FCurBand)) {
+    if (std::abs(PreviewPages()->GetLastY(0) - CurY()) >= 0.0001 && (FCurBand && FCurBand->Is<TfrxDataBand>())) {
       header = FCurBand->FHeader;
       PopHeader(header);
     }
@@ -259,7 +254,7 @@ void TfrxEngine::MoveToNextColumn() {
     TfrxHeaderListItem item = FHeaderList->Items(i);
     SetCurX(item.Left + x);
     TfrxBand* b = item.Band;
-    if (!b || IsA<TfrxPageHeader>(b) || b == FLastBandOnPage || item.IsInKeepList || FKeepHeader)
+    if (!b || b->Is<TfrxPageHeader>() || b == FLastBandOnPage || item.IsInKeepList || FKeepHeader)
       continue;
     EmitColumnHeaderChain(b);
   }
@@ -317,16 +312,16 @@ void TfrxEngine::BreakAllKeep() {
 void TfrxEngine::PushHeader(TfrxBand* Band) {
   if (!Band) return;
   const bool reprint =
-      (IsA<TfrxHeader>(Band) && static_cast<TfrxHeader*>(Band)->ReprintOnNewPage()) ||
-      (IsA<TfrxGroupHeader>(Band) && static_cast<TfrxGroupHeader*>(Band)->ReprintOnNewPage());
-  if (reprint) FHeaderList->AddItem(Band, FPageCurX, FKeeping && !IsA<TfrxHeader>(Band));
+      (Band->Is<TfrxHeader>() && static_cast<TfrxHeader*>(Band)->ReprintOnNewPage()) ||
+      (Band->Is<TfrxGroupHeader>() && static_cast<TfrxGroupHeader*>(Band)->ReprintOnNewPage());
+  if (reprint) FHeaderList->AddItem(Band, FPageCurX, FKeeping && !Band->Is<TfrxHeader>());
 }
 
 void TfrxEngine::PushVHeader(TfrxBand* Band) {
   if (!Band) return;
   const bool reprint =
-      (IsA<TfrxHeader>(Band) && static_cast<TfrxHeader*>(Band)->ReprintOnNewPage()) ||
-      (IsA<TfrxGroupHeader>(Band) && static_cast<TfrxGroupHeader*>(Band)->ReprintOnNewPage());
+      (Band->Is<TfrxHeader>() && static_cast<TfrxHeader*>(Band)->ReprintOnNewPage()) ||
+      (Band->Is<TfrxGroupHeader>() && static_cast<TfrxGroupHeader*>(Band)->ReprintOnNewPage());
   if (reprint) FVHeaderList.push_back(Band);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
+#include "report/engine/PixelRounding.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/PrintDialog.h"
 #include "report/engine/PrinterLayer.h"
@@ -52,7 +53,7 @@ void ChooseSplitOrientation(Integer& X, Integer& Y, bool& Rotate, Extended P1, E
 
 namespace {
 
-const Char* const InvalidPrinterText = u"Printer selected is not valid";
+using PrinterLayer::InvalidPrinterText;
 
 // The device refused the document: said through the report's silent mode, not raised.
 TESSOR_DECLARE_EXCEPTION(EPrintDeviceError, Exception)
@@ -61,8 +62,6 @@ void RequirePrinting(TfrxCustomPrinter* Printer) {
   if (!Printer->Printing())
     throw EPrintDeviceError(Printer->LastError().empty() ? String(InvalidPrinterText) : Printer->LastError());
 }
-
-Integer RoundPx(Extended v) { return Integer(std::nearbyint(v)); }
 
 // One print: the state its steps share.
 class TfrxPrintJob {

@@ -19,6 +19,7 @@
 #include "platform/ui/window/WindowFunctions.h"
 #include "report/engine/PageSettingsDialog.h"
 #include "report/engine/PasswordDialog.h"
+#include "report/engine/PixelRounding.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/PreviewWindow.h"
 #include "report/engine/PrintDialog.h"
@@ -38,8 +39,6 @@ TfrxPreviewSearch& PreviewSearch() {
 }
 
 namespace {
-
-Integer RoundPx(Extended v) { return Integer(std::nearbyint(v)); }
 
 // The space a vertical scroll bar takes.
 Integer VScrollWidth() { return GetSystemMetrics(SM_CXVSCROLL); }

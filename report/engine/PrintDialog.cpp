@@ -16,9 +16,8 @@ TESSOR_IMPLEMENT_CLASS(TfrxPrintDialog, TForm)
 
 namespace {
 
-Integer ObjectId(TObject* Obj) { return static_cast<Integer>(reinterpret_cast<std::intptr_t>(Obj)); }
-
-TfrxCustomPrinter* CurrentPrinter() { return InstalledPrinterList()->Printer(); }
+using PrinterLayer::CurrentPrinter;
+using PrinterLayer::ObjectId;
 
 }  // namespace
 

@@ -9,10 +9,9 @@
 
 namespace {
 
-TObject* IdObject(Integer Id) { return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(Id)); }
-Integer ObjectId(TObject* Obj) { return static_cast<Integer>(reinterpret_cast<std::intptr_t>(Obj)); }
-
-const Char* const InvalidPrinterText = u"Printer selected is not valid";
+using PrinterLayer::IdObject;
+using PrinterLayer::InvalidPrinterText;
+using PrinterLayer::ObjectId;
 
 // Device units to whole millimetres (halves to even, as the default rounding mode does).
 Extended ToMM(Integer Units, Integer Dpi) { return std::nearbyint(Units / Extended(Dpi) * 25.4L); }

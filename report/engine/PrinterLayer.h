@@ -6,6 +6,7 @@
 // Operations that fail leave the printer as it was and keep a message in LastError.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,3 +204,12 @@ class TfrxPrinters : public TObject {
 // The process-wide printer list, made on first use. (InstalledPrinters() in the model is the
 // narrow by-name hook the report uses to pick a printer.)
 TfrxPrinters* InstalledPrinterList();
+
+// Shared by the printer layer and its dialogs.
+namespace PrinterLayer {
+// Paper and bin lists keep each entry's device-mode code in its object slot.
+inline Integer ObjectId(TObject* Obj) { return static_cast<Integer>(reinterpret_cast<std::intptr_t>(Obj)); }
+inline TObject* IdObject(Integer Id) { return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(Id)); }
+inline TfrxCustomPrinter* CurrentPrinter() { return InstalledPrinterList()->Printer(); }
+inline constexpr const Char* InvalidPrinterText = u"Printer selected is not valid";
+}  // namespace PrinterLayer

@@ -38,11 +38,6 @@ TfrxCustomOutline* TfrxEngine::Outline() const {
 
 namespace {
 
-template <class T>
-bool IsA(TObject* Obj) {
-  return Obj && dynamic_cast<T*>(Obj) != nullptr;
-}
-
 // The bands of a page or band list, made when first needed.
 TList* SubBands(std::unique_ptr<TList>& List) {
   if (!List) List = std::make_unique<TList>();
@@ -344,7 +339,7 @@ void TfrxEngine::PrintLooseObjects() {
   std::vector<TfrxComponent*> loose;
   for (Integer i = 0; i < FPage->Objects()->Count(); ++i) {
     TfrxComponent* c = FPage->Objects()->Items(i);
-    if (!IsA<TfrxBand>(c)) loose.push_back(c);
+    if (!(c && c->Is<TfrxBand>())) loose.push_back(c);
   }
   if (loose.empty()) return;
   auto band = std::make_unique<TfrxNullBand>(nullptr);
@@ -410,9 +405,9 @@ void LinkGroups(std::vector<TfrxBand*>& List, TStrings* Errors, TfrxReport* Repo
       continue;
     }
     size_t j = i;
-    while (j < List.size() && IsA<TfrxGroupHeader>(List[j])) head->FSubBands->Add(List[j++]);
+    while (j < List.size() && (List[j] && List[j]->Is<TfrxGroupHeader>())) head->FSubBands->Add(List[j++]);
     size_t k = j;
-    while (k < List.size() && !IsA<TfrxDataBand>(List[k])) ++k;
+    while (k < List.size() && !(List[k] && List[k]->Is<TfrxDataBand>())) ++k;
     if (k < List.size())
       List[k]->FGroup = head;
     else
@@ -421,9 +416,9 @@ void LinkGroups(std::vector<TfrxBand*>& List, TStrings* Errors, TfrxReport* Repo
   }
   std::vector<bool> paired(List.size(), false);
   for (size_t i = 0; i < List.size(); ++i) {
-    if (!IsA<TfrxGroupFooter>(List[i])) continue;
+    if (!(List[i] && List[i]->Is<TfrxGroupFooter>())) continue;
     for (size_t k = i; k-- > 0;)
-      if (List[k] && IsA<TfrxGroupHeader>(List[k]) && !paired[k]) {
+      if (List[k] && List[k]->Is<TfrxGroupHeader>() && !paired[k]) {
         List[k]->FFooter = List[i];
         paired[k] = true;
         List[k] = nullptr;
@@ -432,8 +427,8 @@ void LinkGroups(std::vector<TfrxBand*>& List, TStrings* Errors, TfrxReport* Repo
       }
   }
   for (auto& b : List) {
-    if (IsA<TfrxGroupHeader>(b)) b = nullptr;
-    if (IsA<TfrxGroupFooter>(b)) {
+    if (b && b->Is<TfrxGroupHeader>()) b = nullptr;
+    if (b && b->Is<TfrxGroupFooter>()) {
       Errors->Add(TextOf(Report, u"enUnconnGFooter") + u" " + b->Name());
       b = nullptr;
     }
@@ -446,12 +441,12 @@ void LinkGroups(std::vector<TfrxBand*>& List, TStrings* Errors, TfrxReport* Repo
 void LinkHeadersAndFooters(std::vector<TfrxBand*>& List, TStrings* Errors, TfrxReport* Report) {
   std::vector<TfrxBand*> taken;
   for (size_t i = 0; i < List.size(); ++i) {
-    if (!IsA<TfrxDataBand>(List[i])) continue;
-    if (i > 0 && IsA<TfrxHeader>(List[i - 1]) && !List[i]->FHeader) {
+    if (!(List[i] && List[i]->Is<TfrxDataBand>())) continue;
+    if (i > 0 && (List[i - 1] && List[i - 1]->Is<TfrxHeader>()) && !List[i]->FHeader) {
       List[i]->FHeader = List[i - 1];
       taken.push_back(List[i - 1]);
     }
-    if (i + 1 < List.size() && IsA<TfrxFooter>(List[i + 1]) && !List[i]->FFooter) {
+    if (i + 1 < List.size() && (List[i + 1] && List[i + 1]->Is<TfrxFooter>()) && !List[i]->FFooter) {
       List[i]->FFooter = List[i + 1];
       taken.push_back(List[i + 1]);
     }
@@ -461,7 +456,7 @@ void LinkHeadersAndFooters(std::vector<TfrxBand*>& List, TStrings* Errors, TfrxR
       b = nullptr;
       continue;
     }
-    if (IsA<TfrxHeader>(b) || IsA<TfrxFooter>(b)) {
+    if (b && (b->Is<TfrxHeader>() || b->Is<TfrxFooter>())) {
       Errors->Add(TextOf(Report, u"enUnconnHeader") + u" " + b->Name());
       b = nullptr;
     }
@@ -483,7 +478,7 @@ void LinkMastersAndDetails(std::vector<TfrxBand*>& List, TList* PageList, TStrin
       if (bn != n + 1) continue;
       List[j] = nullptr;
       if (static_cast<TfrxDataBand*>(b)->DataSet()) band->FSubBands->Add(b);
-      if (!IsA<TfrxDataBand6>(b)) linkDetails(b, j);
+      if (!b->Is<TfrxDataBand6>()) linkDetails(b, j);
     }
   };
   for (size_t i = 0; i < List.size(); ++i) {
@@ -522,7 +517,7 @@ void TfrxEngine::BuildBandTree(TStrings* Errors, bool Vertical) {
         data->SetDataSet(data->VirtualDataSet());
         data->DataSet()->Initialize();
       }
-    if (!Vertical && !IsA<TfrxOverlay>(band)) MoveCellsToVerticalBands(band, vbands);
+    if (!Vertical && !band->Is<TfrxOverlay>()) MoveCellsToVerticalBands(band, vbands);
   }
 
   // Order by position; bands at the same position keep their page order, so none is lost.

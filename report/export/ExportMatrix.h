@@ -36,8 +36,8 @@ class TfrxIEMStyle {
 
   std::unique_ptr<TFont> Font;
   Extended LineSpacing = 0;
-  TfrxVAlign VAlign = vaTop;
-  TfrxHAlign HAlign = haLeft;
+  TfrxVAlign VAlign = TfrxVAlign::vaTop;
+  TfrxHAlign HAlign = TfrxHAlign::haLeft;
   TfrxFrameTypes FrameTyp;
   float FrameWidth = 0;
   TColor FrameColor = 0;

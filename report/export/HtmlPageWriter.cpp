@@ -22,9 +22,8 @@ bool IsAsciiAlnum(char32_t c) {
   return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-const char* const HexUpper = "0123456789ABCDEF";
-
 String PercentEncode(const String& Text, bool (*Keep)(unsigned char)) {
+  static constexpr char HexUpper[] = "0123456789ABCDEF";
   const std::string bytes = ToUtf8(Text);
   String out;
   out.reserve(bytes.size());

@@ -26,6 +26,8 @@
 #include "report/model/ShapeView.h"
 #include "report/model/XmlDocument.h"
 
+using namespace FrxAlign;
+
 namespace {
 
 std::unique_ptr<TCriticalSection> PDFDrawLock;

@@ -14,7 +14,6 @@ constexpr Byte PasswordPadding[32] = {
     0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
 
 constexpr char HexLower[] = "0123456789abcdef";
-constexpr char HexUpper[] = "0123456789ABCDEF";
 
 uint32_t RotateLeft(uint32_t X, int N) { return (X << N) | (X >> (32 - N)); }
 
@@ -197,6 +196,7 @@ AnsiString EscapePDFString(const AnsiString& S) {
 }
 
 AnsiString PDFHexUnicodeText(StringView Text) {
+  static constexpr char HexUpper[] = "0123456789ABCDEF";
   AnsiString out = "FEFF";
   for (char16_t u : Text)
     for (int shift = 12; shift >= 0; shift -= 4) out += HexUpper[(u >> shift) & 15];

@@ -19,6 +19,8 @@
 #include "report/model/StringTable.h"
 #include "report/model/TextTags.h"
 
+using namespace FrxAlign;
+
 // ---------------------------------------------------------------------------------------------
 // Text pieces
 

@@ -7,6 +7,7 @@
 #include "platform/rtl/Math.h"
 #include "report/model/DataSets.h"
 #include "report/model/ReportPages.h"
+#include "report/model/ReportUtils.h"
 #include "report/model/StringTable.h"
 #include "report/model/XmlDocument.h"
 
@@ -49,12 +50,6 @@ const std::vector<TClass>& BandClassList() {
 }
 
 namespace {
-
-String RemoveFirst(const String& S, const String& What) {
-  size_t p = S.find(What);
-  if (p == String::npos) return S;
-  return S.substr(0, p) + S.substr(p + What.size());
-}
 
 // x to the nearest whole number of cells (a half to the even count).
 Extended Snap(Extended x, Extended Cell) {

@@ -11,6 +11,8 @@
 #include "report/model/ViewProperties.h"
 #include "report/model/XmlDocument.h"
 
+using namespace FrxAlign;
+
 TESSOR_IMPLEMENT_CLASS(TfrxDMPMemoView, TfrxCustomMemoView)
 TESSOR_IMPLEMENT_CLASS(TfrxDMPLineView, TfrxCustomLineView)
 TESSOR_IMPLEMENT_CLASS(TfrxDMPCommand, TfrxView)
@@ -21,8 +23,8 @@ namespace {
 constexpr Extended CX = fr1CharX;
 constexpr Extended CY = fr1CharY;
 
-Extended R(Extended x) { return Extended(Round(x)); }
-Extended T(Extended x) { return Extended(Trunc(x)); }
+Extended Rounded(Extended x) { return Extended(Round(x)); }
+Extended Truncated(Extended x) { return Extended(Trunc(x)); }
 
 // The font a dot-matrix object shows: Courier New 12 with the screen part of the style. The
 // font does not tell its owner while it changes.
@@ -65,17 +67,17 @@ void TfrxDMPMemoView::ResetFontOptions() {
 String TfrxDMPMemoView::GetDescription() const { return ResourceTable()->Get(u"obDMPText"); }
 
 void TfrxDMPMemoView::SetLeft(Extended Value) {
-  TfrxCustomMemoView::SetLeft(Align() == baRight ? T(Value / CX) * CX : R(Value / CX) * CX);
+  TfrxCustomMemoView::SetLeft(Align() == baRight ? Truncated(Value / CX) * CX : Rounded(Value / CX) * CX);
 }
 
-void TfrxDMPMemoView::SetTop(Extended Value) { TfrxCustomMemoView::SetTop(R(Value / CY) * CY); }
+void TfrxDMPMemoView::SetTop(Extended Value) { TfrxCustomMemoView::SetTop(Rounded(Value / CY) * CY); }
 
 void TfrxDMPMemoView::SetWidth(Extended Value) {
-  TfrxCustomMemoView::SetWidth(R(Value / CX) * CX);
+  TfrxCustomMemoView::SetWidth(Rounded(Value / CX) * CX);
 }
 
 void TfrxDMPMemoView::SetHeight(Extended Value) {
-  TfrxCustomMemoView::SetHeight(R(Value / CY) * CY);
+  TfrxCustomMemoView::SetHeight(Rounded(Value / CY) * CY);
 }
 
 void TfrxDMPMemoView::SetBoundsDirect(Extended ALeft, Extended ATop, Extended AWidth,
@@ -114,10 +116,10 @@ void TfrxDMPMemoView::PaintFrame() {
 }
 
 Extended TfrxDMPMemoView::CalcHeight() {
-  return R(TfrxCustomMemoView::CalcHeight() / CY) * CY;
+  return Rounded(TfrxCustomMemoView::CalcHeight() / CY) * CY;
 }
 
-Extended TfrxDMPMemoView::CalcWidth() { return R(TfrxCustomMemoView::CalcWidth() / CX) * CX; }
+Extended TfrxDMPMemoView::CalcWidth() { return Rounded(TfrxCustomMemoView::CalcWidth() / CX) * CX; }
 
 String TfrxDMPMemoView::GetoutBoundText() {
   const Int64 lines = Round(Height() / CY);
@@ -139,20 +141,20 @@ String TfrxDMPLineView::GetDescription() const { return ResourceTable()->Get(u"o
 void TfrxDMPLineView::SetLeft(Extended Value) {
   Extended x;
   if (Value < 0)
-    x = T(Value / CX) * CX - CX / 2;
+    x = Truncated(Value / CX) * CX - CX / 2;
   else if (Align() == baRight)
-    x = R(Value / CX) * CX - CX / 2;
+    x = Rounded(Value / CX) * CX - CX / 2;
   else
-    x = T(Value / CX) * CX + CX / 2;
+    x = Truncated(Value / CX) * CX + CX / 2;
   TfrxCustomLineView::SetLeft(x);
 }
 
 void TfrxDMPLineView::SetTop(Extended Value) {
-  TfrxCustomLineView::SetTop(T(Value / CY) * CY + CY / 2);
+  TfrxCustomLineView::SetTop(Truncated(Value / CY) * CY + CY / 2);
 }
 
 void TfrxDMPLineView::SetWidth(Extended Value) {
-  TfrxCustomLineView::SetWidth(Align() == baWidth ? T(Value / CX) * CX : R(Value / CX) * CX);
+  TfrxCustomLineView::SetWidth(Align() == baWidth ? Truncated(Value / CX) * CX : Rounded(Value / CX) * CX);
 }
 
 void TfrxDMPLineView::SetParentFont(bool Value) {
@@ -178,9 +180,9 @@ String TfrxDMPLineView::Diff(TfrxComponent* AComponent) {
 
 String TfrxDMPCommand::GetDescription() const { return ResourceTable()->Get(u"obDMPCmd"); }
 
-void TfrxDMPCommand::SetLeft(Extended Value) { TfrxView::SetLeft(R(Value / CX) * CX); }
+void TfrxDMPCommand::SetLeft(Extended Value) { TfrxView::SetLeft(Rounded(Value / CX) * CX); }
 
-void TfrxDMPCommand::SetTop(Extended Value) { TfrxView::SetTop(R(Value / CY) * CY); }
+void TfrxDMPCommand::SetTop(Extended Value) { TfrxView::SetTop(Rounded(Value / CY) * CY); }
 
 String TfrxDMPCommand::Diff(TfrxComponent* AComponent) {
   String s = TfrxView::Diff(AComponent);
@@ -233,18 +235,18 @@ constexpr Extended F = fr01cm;  // report pixels per millimetre
 
 void TfrxDMPPage::SetPaperWidth(Extended Value) {
   TfrxReportPage::SetPaperWidth(Value);
-  SetSizeAndDimensions(PaperSize(), R(PaperWidth() * F / CX) * CX / F, PaperHeight());
+  SetSizeAndDimensions(PaperSize(), Rounded(PaperWidth() * F / CX) * CX / F, PaperHeight());
 }
 
 void TfrxDMPPage::SetPaperHeight(Extended Value) {
   TfrxReportPage::SetPaperHeight(Value);
-  SetSizeAndDimensions(PaperSize(), PaperWidth(), R(PaperHeight() * F / CY) * CY / F);
+  SetSizeAndDimensions(PaperSize(), PaperWidth(), Rounded(PaperHeight() * F / CY) * CY / F);
 }
 
 void TfrxDMPPage::SetPaperSize(Integer Value) {
   TfrxReportPage::SetPaperSize(Value);
-  SetSizeAndDimensions(PaperSize(), R(PaperWidth() * F / CX) * CX / F,
-                       R(PaperHeight() * F / CY) * CY / F);
+  SetSizeAndDimensions(PaperSize(), Rounded(PaperWidth() * F / CX) * CX / F,
+                       Rounded(PaperHeight() * F / CY) * CY / F);
 }
 
 void TfrxDMPPage::SetDefaults() {
@@ -253,8 +255,8 @@ void TfrxDMPPage::SetDefaults() {
   SetRightMargin(CX / F);
   SetTopMargin(CY / F);
   SetBottomMargin(CY / F);
-  SetSizeAndDimensions(PaperSize(), T(PaperWidth() * F / CX) * CX / F,
-                       T(PaperHeight() * F / CY) * CY / F);
+  SetSizeAndDimensions(PaperSize(), Truncated(PaperWidth() * F / CX) * CX / F,
+                       Truncated(PaperHeight() * F / CY) * CY / F);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 #include "platform/rtl/Math.h"
 #include "platform/text/Uniscribe.h"
 
+using namespace FrxAlign;
+
 TESSOR_IMPLEMENT_CLASS(TfrxDrawText, TObject)
 
 TfrxDrawText* SharedDrawText = nullptr;

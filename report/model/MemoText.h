@@ -18,8 +18,14 @@
 #include "platform/graphics/Graphics.h"
 #include "report/model/TextTags.h"
 
+// The memo alignments, in a namespace of their own: the grid's cell alignments have values of
+// the same names. Files of the report library say `using namespace FrxAlign;`.
+namespace FrxAlign {
 TESSOR_ENUM(TfrxHAlign, haLeft, haRight, haCenter, haBlock)
 TESSOR_ENUM(TfrxVAlign, vaTop, vaBottom, vaCenter)
+}  // namespace FrxAlign
+using FrxAlign::TfrxHAlign;
+using FrxAlign::TfrxVAlign;
 
 class TfrxDrawText : public TObject {
   TESSOR_CLASS(TfrxDrawText, TObject)

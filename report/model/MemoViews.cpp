@@ -17,6 +17,8 @@
 #include "report/model/XmlDocument.h"
 #include "report/model/XmlSerializer.h"
 
+using namespace FrxAlign;
+
 TESSOR_IMPLEMENT_CLASS(TfrxFormat, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TfrxHighlight, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TfrxCustomMemoView, TfrxStretcheable)

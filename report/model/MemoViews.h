@@ -234,7 +234,7 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   bool FFirstParaBreak = false;
   Extended FGapX = 2;
   Extended FGapY = 1;
-  TfrxHAlign FHAlign = haLeft;
+  TfrxHAlign FHAlign = TfrxHAlign::haLeft;
   bool FHideZeros = false;
   mutable std::unique_ptr<TfrxHighlight> FHighlight;
   bool FLastParaBreak = false;
@@ -248,7 +248,7 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   bool FSuppressRepeated = false;
   String FTempMemo;
   bool FUnderlines = false;
-  TfrxVAlign FVAlign = vaTop;
+  TfrxVAlign FVAlign = TfrxVAlign::vaTop;
   Variant FValue;
   bool FWordBreak = false;
   bool FWordWrap = true;

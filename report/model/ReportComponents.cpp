@@ -22,6 +22,7 @@
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
 #include "report/model/ReportRegistries.h"
+#include "report/model/ReportUtils.h"
 #include "report/model/StringTable.h"
 #include "report/model/Views.h"
 #include "report/model/XmlDocument.h"
@@ -48,12 +49,6 @@ namespace {
 TComponent* PlatformOwner(TComponent* AOwner) {
   if (auto* c = dynamic_cast<TfrxComponent*>(AOwner)) return c->Report();
   return AOwner;
-}
-
-String RemoveFirst(const String& S, const String& What) {
-  size_t p = S.find(What);
-  if (p == String::npos) return S;
-  return S.substr(0, p) + S.substr(p + What.size());
 }
 
 }  // namespace

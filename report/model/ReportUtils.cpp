@@ -125,6 +125,12 @@ String FloatToFixedText(Integer Decimals, Char DecimalSeparator, Extended Value)
   return Format(u"%.*f", {Decimals < 0 ? 0 : Decimals, Value}, settings);
 }
 
+String RemoveFirst(const String& S, const String& What) {
+  size_t p = S.find(What);
+  if (p == String::npos) return S;
+  return S.substr(0, p) + S.substr(p + What.size());
+}
+
 String ReplaceEveryChar(const String& Text, Char What, Char By) {
   String r = Text;
   for (Char& c : r)

@@ -77,6 +77,8 @@ String FloatToDisplayText(Extended Value);
 // Exactly Decimals decimals, the given separator, no thousands separator.
 String FloatToFixedText(Integer Decimals, Char DecimalSeparator, Extended Value);
 String ReplaceEveryChar(const String& Text, Char What, Char By);
+// Text without the first occurrence of What (unchanged when What is not in it).
+String RemoveFirst(const String& S, const String& What);
 String SlashToBackslash(const String& Text);
 
 // The system's temporary folder, with its trailing delimiter.

@@ -21,9 +21,11 @@
 #include "report/model/ReportVariables.h"
 #include "report/model/ShapeView.h"
 #include "report/model/WideStrings.h"
-#include "report/bindings/BindingSupport.h"
+#include "report/script/BindingSupport.h"
 #include "report/bindings/DialogBindings.h"
 #include "report/script/HostClasses.h"
+
+using namespace FrxAlign;
 
 TESSOR_IMPLEMENT_CLASS(TfrxScriptClassesFunctions, TfsRTTIModule)
 

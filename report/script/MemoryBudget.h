@@ -23,6 +23,9 @@ class Variant;
 // has, so a runaway script stops long before the machine starts swapping.
 constexpr Int64 fsDefaultMemoryLimit = Int64(256) * 1024 * 1024;
 
+// Elements of an array a script may create at once: a typo in a bound must not take all memory.
+constexpr Int64 fsMaxArrayElements = 1 << 24;
+
 class TfsMemoryBudget {
  public:
   // Measures the values of Owner's chain when the charges run over.

@@ -9,12 +9,10 @@
 #include "platform/rtl/Strings.h"
 #include "report/script/Compiler.h"
 #include "report/script/HostClasses.h"
+#include "report/script/MemoryBudget.h"
 #include "report/script/TypeTools.h"
 
 namespace {
-
-// Variables of more elements than this are refused: a typo in a bound must not take all memory.
-constexpr Int64 MaxArrayElements = 1 << 24;
 
 TfsXMLItem* ChildAt(TfsXMLItem* E, Integer Index) {
   if (Index < 0 || Index >= E->Count())
@@ -509,7 +507,7 @@ std::unique_ptr<TfsArrayHelper> TfsILParser::BuildArray(TfsXMLItem* ArrayE, TfsS
     }
     if (High < Low - 1) throw EfsScriptError(u"Invalid array bounds");
     Elements *= Int64(High) - Low + 1;
-    if (Elements > MaxArrayElements) throw EfsScriptError(u"Array too large");
+    if (Elements > fsMaxArrayElements) throw EfsScriptError(u"Array too large");
     Bounds.push_back(Low);
     Bounds.push_back(High);
   }

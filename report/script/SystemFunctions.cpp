@@ -10,6 +10,8 @@
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/Automation.h"
+#include "report/script/BindingSupport.h"
+#include "report/script/MemoryBudget.h"
 #include "report/script/TypeTools.h"
 
 TESSOR_IMPLEMENT_CLASS(TfsSysFunctions, TfsRTTIModule)
@@ -18,16 +20,13 @@ TfsRTTIModule* CreateSysFunctionsModule(TfsScript* Script) { return new TfsSysFu
 
 namespace {
 
-// Arrays a script may create at once: a typo in a bound must not take all memory.
-constexpr Int64 MaxArrayElements = 1 << 24;
-
 Integer CheckedInt32(Int64 V, const Char* Function) {
   if (V < INT32_MIN || V > INT32_MAX)
     throw ERangeError(String(Function) + u": " + IntToStr(V) + u" is outside the Integer range");
   return Integer(V);
 }
 
-Variant P(TfsMethodHelper* Caller, Integer Index) { return Caller->GetVParam(Index); }
+using binding::P;
 
 // Elements of one step of an array's last dimension (1 with one dimension).
 Int64 SliceElements(const Variant& A) {
@@ -300,7 +299,7 @@ Variant TfsSysFunctions::CallString(const String& N, TfsMethodHelper* Caller) {
       Text.resize(size_t(L), u' ');
       Caller->SetVParam(0, Text);
     } else {
-      if (L > MaxArrayElements) throw ERangeError(u"SetLength: length too large");
+      if (L > fsMaxArrayElements) throw ERangeError(u"SetLength: length too large");
       ChargeScriptMemory(VarArrayBytes(Int64(L) * SliceElements(S)));
       VarArrayRedim(S, L - 1);
       Caller->SetVParam(0, S);
@@ -373,7 +372,7 @@ Variant TfsSysFunctions::CallOther(const String& N, TfsMethodHelper* Caller) {
     Int64 Elements = 1;
     for (size_t i = 0; i + 1 < Bounds.size(); i += 2) {
       Elements *= std::max<Int64>(0, Int64(Bounds[i + 1]) - Bounds[i] + 1);
-      if (Elements > MaxArrayElements) throw EVariantArrayCreateError(u"VarArrayCreate: array too large");
+      if (Elements > fsMaxArrayElements) throw EVariantArrayCreateError(u"VarArrayCreate: array too large");
     }
     ChargeScriptMemory(VarArrayBytes(Elements));
     return VarArrayCreate(std::span<const Integer>(Bounds), TVarType(P(Caller, 1).AsInteger()));

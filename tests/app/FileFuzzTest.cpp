@@ -14,9 +14,7 @@ using namespace FuzzInputs;
 
 namespace {
 
-void WriteAll(const std::filesystem::path& P, const std::string& Bytes) {
-  std::ofstream(P, std::ios::binary | std::ios::trunc) << Bytes;
-}
+using TestSupport::WriteFile;
 
 std::string Fixture(const std::string& Name) {
   return TestSupport::ReadFile(TestSupport::SourcePath("tests/app/fixtures/" + Name));
@@ -35,7 +33,7 @@ TEST(FileFuzz, DamagedInvoiceFilesReadOrLeaveTheDocumentAsItWas) {
   before.Items = {{u"a", u"1", u"2", u"2", u""}};
   for (int n = 0; n < 700; ++n) {
     SCOPED_TRACE("input " + std::to_string(n));
-    WriteAll(path, mutator.Next());
+    WriteFile(path, mutator.Next());
     TTessorDocument doc = before;
     try {
       ReadTessorFile(name, doc);
@@ -63,7 +61,7 @@ TEST(FileFuzz, DamagedGoodsFilesReadOrLeaveTheStoreAsItWas) {
   for (int n = 0; n < 600; ++n) {
     SCOPED_TRACE("input " + std::to_string(n));
     const std::string bytes = mutator.Next();
-    WriteAll(path, bytes);
+    WriteFile(path, bytes);
     std::vector<TDataMem> store(1);
     store[0].Name = u"پیشین";
     const Integer partial = LoadStore(name, store);
@@ -86,7 +84,7 @@ TEST(FileFuzz, DamagedGoodsFilesReadOrLeaveTheStoreAsItWas) {
 TEST(FileFuzz, HugeInvoiceFileIsRefusedByItsSize) {
   const TestSupport::TempDir dir;
   const std::filesystem::path path = dir / "huge.ZVT";
-  WriteAll(path, Fixture("three-items.ZVT"));
+  WriteFile(path, Fixture("three-items.ZVT"));
   std::filesystem::resize_file(path, std::uintmax_t(TessorRecordSize) * 8000000u);
   TTessorDocument doc;
   doc.CustName = u"پیشین";
@@ -106,7 +104,7 @@ TEST(FileFuzz, HugeInvoiceFileIsRefusedByItsSize) {
 TEST(FileFuzz, HugeGoodsFileIsRefusedByItsSize) {
   const TestSupport::TempDir dir;
   const std::filesystem::path path = dir / "Data.zvdf";
-  WriteAll(path, Fixture("Data.zvdf"));
+  WriteFile(path, Fixture("Data.zvdf"));
   std::filesystem::resize_file(path, std::uintmax_t(DataMemSize) * 50000000u);
   std::vector<TDataMem> store(1);
   try {

@@ -9,7 +9,7 @@ namespace {
 
 using Bytes = std::string;
 
-String S(const std::filesystem::path& p) { return FromUtf8(p.string()); }
+using TestSupport::PathText;
 
 Currency Money(Int64 whole) { return Currency{whole * 10000}; }
 
@@ -36,7 +36,7 @@ TEST(GoodsFile, WritesTheGoldenBytesWithoutOrders) {
   TestSupport::TempDir dir;
   auto goods = GoldenGoods();
   goods[0].Count = 3;  // order quantities are never stored
-  SaveStore(S(dir / "Data.zvdf"), goods);
+  SaveStore(PathText(dir / "Data.zvdf"), goods);
   EXPECT_EQ(TestSupport::ReadFile(dir / "Data.zvdf"), TestSupport::ReadFile(TestSupport::SourcePath("tests/app/fixtures/Data.zvdf")));
 }
 
@@ -50,14 +50,14 @@ TEST(GoodsFile, ReadsRecordsIgnoringInsignificantBytes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Fixture);
     std::vector<TDataMem> goods;
-    EXPECT_EQ(LoadStore(S(TestSupport::SourcePath(c.Fixture)), goods), c.Partial);
+    EXPECT_EQ(LoadStore(PathText(TestSupport::SourcePath(c.Fixture)), goods), c.Partial);
     ExpectSameGoods(goods, GoldenGoods());
   }
 }
 
 TEST(GoodsFile, FirstItemCreatesFolderAndFile) {
   TestSupport::TempDir dir;
-  const String name = S(dir / "a" / "b" / "Data.zvdf");
+  const String name = PathText(dir / "a" / "b" / "Data.zvdf");
   std::vector<TDataMem> goods;
   EXPECT_EQ(LoadStore(name, goods), 0);
   EXPECT_TRUE(goods.empty());
@@ -78,7 +78,7 @@ TEST(GoodsFile, ANameLengthBeyondTheFieldKeepsItsTwentyBytes) {
   TestSupport::TempDir dir;
   std::ofstream(dir / "Data.zvdf", std::ios::binary) << b;
   std::vector<TDataMem> goods;
-  EXPECT_EQ(LoadStore(S(dir / "Data.zvdf"), goods), 0);
+  EXPECT_EQ(LoadStore(PathText(dir / "Data.zvdf"), goods), 0);
   ASSERT_EQ(goods.size(), 3u);
   EXPECT_EQ(goods[0].Name, u"abcdefghijklmnopqrst");
   EXPECT_EQ(goods[0].Price.Value, GoldenGoods()[0].Price.Value);
@@ -88,7 +88,7 @@ TEST(GoodsFile, ANameLengthBeyondTheFieldKeepsItsTwentyBytes) {
 TEST(GoodsFile, LoadingAppendsAndAFailureChangesNothing) {
   const std::vector<TDataMem> kept = {{5, u"پیشین", Money(3), 2, 1}};
   std::vector<TDataMem> goods = kept;
-  EXPECT_EQ(LoadStore(S(TestSupport::SourcePath("tests/app/fixtures/Data.zvdf")), goods), 0);
+  EXPECT_EQ(LoadStore(PathText(TestSupport::SourcePath("tests/app/fixtures/Data.zvdf")), goods), 0);
   std::vector<TDataMem> want = kept;
   for (const TDataMem& m : GoldenGoods()) want.push_back(m);
   ExpectSameGoods(goods, want);
@@ -97,20 +97,20 @@ TEST(GoodsFile, LoadingAppendsAndAFailureChangesNothing) {
   TestSupport::TempDir dir;
   std::filesystem::create_directory(dir / "Data.zvdf");
   goods = kept;
-  EXPECT_THROW(LoadStore(S(dir / "Data.zvdf"), goods), EFOpenError);
+  EXPECT_THROW(LoadStore(PathText(dir / "Data.zvdf"), goods), EFOpenError);
   ExpectSameGoods(goods, kept);
 }
 
 TEST(GoodsFile, SavingRaisesWhenTheFolderCannotBeMade) {
   TestSupport::TempDir dir;
   std::ofstream(dir / "file") << "x";  // a file where the folder should be
-  EXPECT_THROW(SaveStore(S(dir / "file" / "sub" / "Data.zvdf"), GoldenGoods()), EFCreateError);
+  EXPECT_THROW(SaveStore(PathText(dir / "file" / "sub" / "Data.zvdf"), GoldenGoods()), EFCreateError);
   EXPECT_EQ(TestSupport::ReadFile(dir / "file"), "x");
 }
 
 TEST(GoodsFile, AStockTheFileCannotHoldIsRefusedBeforeWriting) {
   TestSupport::TempDir dir;
-  const String name = S(dir / "Data.zvdf");
+  const String name = PathText(dir / "Data.zvdf");
   SaveStore(name, GoldenGoods());
   const Bytes before = TestSupport::ReadFile(dir / "Data.zvdf");
   for (Integer stock : {32768, -32769, 999999}) {
@@ -124,7 +124,7 @@ TEST(GoodsFile, AStockTheFileCannotHoldIsRefusedBeforeWriting) {
 
 TEST(GoodsFile, BuyingLowersStockAndRewritesTheFile) {
   TestSupport::TempDir dir;
-  const String name = S(dir / "Data.zvdf");
+  const String name = PathText(dir / "Data.zvdf");
   std::vector<TDataMem> goods = {{1, u"الف", Money(12500), 10, 2}, {2, u"ب", Money(800), 4, 1},
                                  {3, u"ج", Money(1), 7, 0}};
   EXPECT_EQ(StoreLineTotal(goods[0]), 25000);

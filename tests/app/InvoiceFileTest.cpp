@@ -20,11 +20,9 @@ namespace {
 
 using Bytes = std::string;
 
-void WriteAll(const std::filesystem::path& p, const Bytes& b) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << b;
-}
+using TestSupport::WriteFile;
 
-String S(const std::filesystem::path& p) { return FromUtf8(p.string()); }
+using TestSupport::PathText;
 
 // The invoice of the golden file tests/app/fixtures/three-items.ZVT, which was laid out by
 // hand from the record format.
@@ -73,7 +71,7 @@ const auto GoldenPath = [] { return TestSupport::SourcePath("tests/app/fixtures/
 
 TEST(TessorFile, WritesTheGoldenBytes) {
   TestSupport::TempDir dir;
-  EXPECT_TRUE(WriteTessorFile(S(dir / "x.ZVT"), GoldenDocument()).empty());
+  EXPECT_TRUE(WriteTessorFile(PathText(dir / "x.ZVT"), GoldenDocument()).empty());
   const Bytes written = TestSupport::ReadFile(dir / "x.ZVT");
   EXPECT_EQ(written.size(), 1325u);  // 5 records of 265 bytes
   EXPECT_EQ(written, TestSupport::ReadFile(GoldenPath()));
@@ -84,7 +82,7 @@ TEST(TessorFile, WritesTheGoldenBytes) {
 
 TEST(TessorFile, ReadsTheGoldenFileFieldForField) {
   TTessorDocument d;
-  ReadTessorFile(S(GoldenPath()), d);
+  ReadTessorFile(PathText(GoldenPath()), d);
   ExpectSameDocument(d, GoldenDocument());
 }
 
@@ -191,10 +189,10 @@ TEST(TessorFile, EdgeCasesSurviveASaveAndOpen) {
     TestSupport::TempDir dir;
     TTessorDocument d = GoldenDocument();
     c.Edit(d);
-    (void)WriteTessorFile(S(dir / "a.ZVT"), d);
+    (void)WriteTessorFile(PathText(dir / "a.ZVT"), d);
     EXPECT_EQ(TestSupport::ReadFile(dir / "a.ZVT").size(), 265u * (2 + d.Items.size()));
     TTessorDocument r = Prior();
-    ReadTessorFile(S(dir / "a.ZVT"), r);
+    ReadTessorFile(PathText(dir / "a.ZVT"), r);
     c.Check(r);
   }
 }
@@ -211,9 +209,9 @@ TEST(TessorFile, PercentagesReadAsWholeNumbersFrom0To100) {
     TTessorDocument d = GoldenDocument();
     d.Takhfif = stored;
     d.Malyat = stored;
-    (void)WriteTessorFile(S(dir / "a.ZVT"), d);
+    (void)WriteTessorFile(PathText(dir / "a.ZVT"), d);
     TTessorDocument r;
-    ReadTessorFile(S(dir / "a.ZVT"), r);
+    ReadTessorFile(PathText(dir / "a.ZVT"), r);
     EXPECT_EQ(ToUtf8(r.Takhfif), ToUtf8(read));
     EXPECT_EQ(ToUtf8(r.Malyat), ToUtf8(read));
   }
@@ -226,18 +224,18 @@ TEST(TessorFile, SaveAndOpenAgainChangeNothing) {
   d.Note = u"";
   d.CustBCode = u"";
   TestSupport::TempDir dir;
-  (void)WriteTessorFile(S(dir / "a.ZVT"), d);
+  (void)WriteTessorFile(PathText(dir / "a.ZVT"), d);
   const Bytes first = TestSupport::ReadFile(dir / "a.ZVT");
   for (int round = 0; round < 3; ++round) {
     TTessorDocument r = Prior();
-    ReadTessorFile(S(dir / "a.ZVT"), r);
+    ReadTessorFile(PathText(dir / "a.ZVT"), r);
     EXPECT_EQ(r.Note, u"");
     EXPECT_EQ(r.Levies, u"0");
-    (void)WriteTessorFile(S(dir / "a.ZVT"), r);
+    (void)WriteTessorFile(PathText(dir / "a.ZVT"), r);
   }
   TTessorDocument again = Prior();
-  ReadTessorFile(S(dir / "a.ZVT"), again);
-  (void)WriteTessorFile(S(dir / "b.ZVT"), again);
+  ReadTessorFile(PathText(dir / "a.ZVT"), again);
+  (void)WriteTessorFile(PathText(dir / "b.ZVT"), again);
   EXPECT_EQ(TestSupport::ReadFile(dir / "b.ZVT"), TestSupport::ReadFile(dir / "a.ZVT"));
   EXPECT_EQ(first.size(), TestSupport::ReadFile(dir / "a.ZVT").size());
 }
@@ -287,7 +285,7 @@ TEST(TessorFile, TheWriterNamesTheValuesItCut) {
     TestSupport::TempDir dir;
     TTessorDocument d = GoldenDocument();
     c.Edit(d);
-    EXPECT_EQ(WriteTessorFile(S(dir / "a.ZVT"), d), c.Cut);
+    EXPECT_EQ(WriteTessorFile(PathText(dir / "a.ZVT"), d), c.Cut);
   }
 }
 
@@ -299,9 +297,9 @@ TEST(TessorFile, ValuesTheFileDoesNotCarryKeepTheirs) {
   b[224] = 4;
   b.replace(225, 4, "post");
   TestSupport::TempDir dir;
-  WriteAll(dir / "a.ZVT", b);
+  WriteFile(dir / "a.ZVT", b);
   TTessorDocument r = Prior();
-  ReadTessorFile(S(dir / "a.ZVT"), r);
+  ReadTessorFile(PathText(dir / "a.ZVT"), r);
   EXPECT_EQ(r.CustName, u"name");
   EXPECT_EQ(r.CustBCode, u"prior code");
   EXPECT_EQ(r.CustPCode, u"prior post");
@@ -325,14 +323,14 @@ TEST(TessorFile, ShortOrDamagedFilesRaiseAndChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TestSupport::TempDir dir;
-    WriteAll(dir / "bad.ZVT", c.Make());
+    WriteFile(dir / "bad.ZVT", c.Make());
     TTessorDocument d = GoldenDocument();
-    EXPECT_THROW(ReadTessorFile(S(dir / "bad.ZVT"), d), ETessorFileError);
+    EXPECT_THROW(ReadTessorFile(PathText(dir / "bad.ZVT"), d), ETessorFileError);
     ExpectSameDocument(d, GoldenDocument());
   }
   TestSupport::TempDir dir;
   TTessorDocument d;
-  EXPECT_THROW(ReadTessorFile(S(dir / "missing.ZVT"), d), EFOpenError);
+  EXPECT_THROW(ReadTessorFile(PathText(dir / "missing.ZVT"), d), EFOpenError);
 }
 
 TEST(TessorFile, OpensTheFileForReadingOnly) {
@@ -345,7 +343,7 @@ TEST(TessorFile, OpensTheFileForReadingOnly) {
   ASSERT_GE(watch, 0);
   ASSERT_GE(inotify_add_watch(watch, (dir / "ro.ZVT").c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE), 0);
   TTessorDocument d;
-  ReadTessorFile(S(dir / "ro.ZVT"), d);
+  ReadTessorFile(PathText(dir / "ro.ZVT"), d);
   EXPECT_EQ(d.Items.size(), 3u);
   alignas(inotify_event) char buf[4096];
   uint32_t seen = 0;
@@ -387,13 +385,13 @@ TEST(TessorFile, AFailedSaveLeavesTheOldFile) {
   TestSupport::TempDir dir;
   TTessorDocument small = GoldenDocument();
   small.Items.clear();
-  (void)WriteTessorFile(S(dir / "a.ZVT"), small);
+  (void)WriteTessorFile(PathText(dir / "a.ZVT"), small);
   const Bytes before = TestSupport::ReadFile(dir / "a.ZVT");
 
   {
     // Files may not grow beyond 600 bytes: the 1325-byte invoice cannot be written.
     FileSizeLimit limit(600);
-    EXPECT_THROW((void)WriteTessorFile(S(dir / "a.ZVT"), GoldenDocument()), Exception);
+    EXPECT_THROW((void)WriteTessorFile(PathText(dir / "a.ZVT"), GoldenDocument()), Exception);
   }
   EXPECT_EQ(TestSupport::ReadFile(dir / "a.ZVT"), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
@@ -401,7 +399,7 @@ TEST(TessorFile, AFailedSaveLeavesTheOldFile) {
 
 TEST(TessorFile, AFailedOpenOrSaveSaysWhichFileAndWhy) {
   TestSupport::TempDir dir;
-  WriteAll(dir / "short.ZVT", Bytes(300, 'x'));
+  WriteFile(dir / "short.ZVT", Bytes(300, 'x'));
   std::filesystem::create_directories(dir / "folder.ZVT");
   std::filesystem::copy_file(GoldenPath(), dir / "locked.ZVT");
   std::filesystem::permissions(dir / "locked.ZVT", std::filesystem::perms::none);
@@ -420,7 +418,7 @@ TEST(TessorFile, AFailedOpenOrSaveSaysWhichFileAndWhy) {
   if (!superuser) opens.push_back({"locked.ZVT", TTessorFileProblem::NoPermission});
   for (const Case& c : opens) {
     SCOPED_TRACE(c.File);
-    const String name = S(dir / c.File);
+    const String name = PathText(dir / c.File);
     TTessorDocument d;
     try {
       ReadTessorFile(name, d);
@@ -439,7 +437,7 @@ TEST(TessorFile, AFailedOpenOrSaveSaysWhichFileAndWhy) {
   if (!superuser) saves.push_back({"readonly/a.ZVT", TTessorFileProblem::NoPermission});
   for (const Case& c : saves) {
     SCOPED_TRACE(c.File);
-    const String name = S(dir / c.File);
+    const String name = PathText(dir / c.File);
     try {
       (void)WriteTessorFile(name, GoldenDocument());
       ADD_FAILURE() << "the file was written";
@@ -451,10 +449,10 @@ TEST(TessorFile, AFailedOpenOrSaveSaysWhichFileAndWhy) {
     // A disk that fills up: the system's own words say why.
     FileSizeLimit limit(600);
     try {
-      (void)WriteTessorFile(S(dir / "big.ZVT"), GoldenDocument());
+      (void)WriteTessorFile(PathText(dir / "big.ZVT"), GoldenDocument());
       ADD_FAILURE() << "the file was written";
     } catch (const Exception&) {
-      EXPECT_EQ(TessorSaveProblem(S(dir / "big.ZVT")), TTessorFileProblem::Other);
+      EXPECT_EQ(TessorSaveProblem(PathText(dir / "big.ZVT")), TTessorFileProblem::Other);
     }
   }
   std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_all);

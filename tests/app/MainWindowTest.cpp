@@ -78,7 +78,7 @@ class MainWindowTest : public WindowTestBase {
   std::unique_ptr<TfrmTessorMain> W;
 };
 
-std::string Bytes(const String& FileName) { return TestSupport::ReadFile(ToUtf8(FileName)); }
+std::string FileBytes(const String& FileName) { return TestSupport::ReadFile(ToUtf8(FileName)); }
 
 // The text of a short-string field of record Rec at Offset (code page 1256 bytes).
 std::string Field(const std::string& File, size_t Rec, size_t Offset) {
@@ -315,7 +315,7 @@ TEST_F(MainWindowTest, SaveWritesTheRecordsAndNewStartsFromTheSavedNumber) {
   const String name = Path("x.zvt");
   EXPECT_EQ(W->CurrentFileName(), name);
   EXPECT_FALSE(W->DocModified());
-  const std::string f = Bytes(name);
+  const std::string f = FileBytes(name);
   ASSERT_EQ(f.size(), 265u * 5);
   struct Case {
     size_t Rec, Offset;
@@ -339,7 +339,7 @@ TEST_F(MainWindowTest, SaveWritesTheRecordsAndNewStartsFromTheSavedNumber) {
   W->txtRO4->SetText(u"600");
   ASSERT_TRUE(W->SaveTessor(false));
   EXPECT_EQ(dialogs.Asked, 1u);
-  EXPECT_EQ(Field(Bytes(name), 1, 183), "600");
+  EXPECT_EQ(Field(FileBytes(name), 1, 183), "600");
   // New: the saved customer name and the saved number plus one.
   W->NewTessor();
   EXPECT_EQ(W->Gride1->RowCount(), 3);
@@ -512,7 +512,7 @@ TEST_F(MainWindowTest, AReadOnlyInvoiceOpensAndAFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(U8(W->txtCustName->Text()), U8(u"فقط خواندنی"));
   // A save that cannot be written (its name is taken by a folder): the message, nothing
   // recorded as saved, the open file untouched.
-  const std::string before = Bytes(name);
+  const std::string before = FileBytes(name);
   fs::create_directories(Home->path() / "taken.ZVT" / "inside");
   ScopedFileDialogs dialogs({Path("taken")});
   ScopedBoxes boxes;
@@ -530,7 +530,7 @@ TEST_F(MainWindowTest, AReadOnlyInvoiceOpensAndAFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(U8(W->txtCustName->Text()), U8(u"تغییر"));
   EXPECT_EQ(W->CurrentFileName(), name);
   EXPECT_TRUE(W->DocModified());
-  EXPECT_EQ(Bytes(name), before);
+  EXPECT_EQ(FileBytes(name), before);
   EXPECT_EQ(W->lstRecents->Items()->Count(), 1);
   fs::permissions(ToUtf8(name), fs::perms::owner_all);
 }
@@ -546,7 +546,7 @@ TEST_F(MainWindowTest, ValuesTooLongForTheFileAreNamedInAWarning) {
   EXPECT_EQ(boxes.Shown[0].DlgType, mtWarning);
   EXPECT_NE(boxes.Shown[0].Text.find(u"نام خریدار"), String::npos);
   EXPECT_NE(boxes.Shown[0].Text.find(u"توضیحات"), String::npos);
-  EXPECT_EQ(Field(Bytes(Path("long.ZVT")), 0, 0).size(), 70u);
+  EXPECT_EQ(Field(FileBytes(Path("long.ZVT")), 0, 0).size(), 70u);
 }
 
 TEST_F(MainWindowTest, RecentFilesKeepTheLastTenAndOpenWhenChosen) {
@@ -685,7 +685,7 @@ TEST_F(MainWindowTest, AnExtensionAddedAfterTheDialogDoesNotReplaceAFileUnasked)
   d.Number = u"1";
   const String existing = Path("kept.ZVT");
   (void)WriteTessorFile(existing, d);
-  const std::string before = Bytes(existing);
+  const std::string before = FileBytes(existing);
   Open();
   W->txtNumber->SetText(u"2");
   {
@@ -693,13 +693,13 @@ TEST_F(MainWindowTest, AnExtensionAddedAfterTheDialogDoesNotReplaceAFileUnasked)
     ScopedBoxes boxes({mrNo});
     EXPECT_FALSE(W->SaveTessor(true));
     ASSERT_EQ(boxes.Shown.size(), 1u);
-    EXPECT_EQ(Bytes(existing), before);
+    EXPECT_EQ(FileBytes(existing), before);
   }
   {
     ScopedFileDialogs dialogs({Path("kept")});
     ScopedBoxes boxes({mrYes});
     EXPECT_TRUE(W->SaveTessor(true));
-    EXPECT_EQ(Field(Bytes(existing), 0, 142), "2");
+    EXPECT_EQ(Field(FileBytes(existing), 0, 142), "2");
   }
 }
 

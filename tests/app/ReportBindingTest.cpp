@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -43,10 +44,11 @@
 #include "report/export/XlsExport.h"
 #include "report/export/XlsOptionsDialog.h"
 #include "report/model/DataSets.h"
+#include "report/model/EngineInterfaces.h"
+#include "report/model/MemoViews.h"
 #include "report/model/PictureView.h"
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
-#include "tests/app/PreparedTexts.h"
 #include "tests/app/WindowTestSupport.h"
 
 using namespace WindowTest;
@@ -54,15 +56,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string RunCommand(const std::string& Command) {
-  std::string out;
-  if (FILE* p = popen(Command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
+// Every memo text of the prepared pages, in page order.
+std::vector<String> PreparedTexts(TfrxReport* Report) {
+  std::vector<String> texts;
+  TfrxCustomPreviewPages* pages = Report->PreviewPages();
+  std::function<void(TfrxComponent*)> walk = [&](TfrxComponent* c) {
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c)) texts.push_back(memo->Text());
+    for (Integer i = 0; i < c->Objects()->Count(); ++i) walk(c->Objects()->Items(i));
+  };
+  for (Integer p = 0; p < pages->Count(); ++p)
+    if (TfrxReportPage* page = pages->GetPage(p)) walk(page);
+  return texts;
+}
+
+// What a tool printed (its errors left out).
+std::string ToolOutput(const std::string& Command) {
+  return TestSupport::RunCommand(Command, nullptr, /*WithErrors=*/false);
 }
 
 // Text as the file's text layer may give it back: Arabic letters in their presentation forms
@@ -111,8 +120,8 @@ struct TPdfText {
 
 TPdfText ReadPdf(const fs::path& File) {
   TPdfText r;
-  r.Text = U8(PlainLetters(FromUtf8(RunCommand("pdftotext -enc UTF-8 '" + File.string() + "' - 2>/dev/null"))));
-  const std::string info = RunCommand("pdfinfo '" + File.string() + "' 2>/dev/null");
+  r.Text = U8(PlainLetters(FromUtf8(ToolOutput("pdftotext -enc UTF-8 '" + File.string() + "' - 2>/dev/null"))));
+  const std::string info = ToolOutput("pdfinfo '" + File.string() + "' 2>/dev/null");
   if (size_t at = info.find("Pages:"); at != std::string::npos) r.Pages = std::atoi(info.c_str() + at + 6);
   if (size_t at = info.find("Page size:"); at != std::string::npos)
     std::sscanf(info.c_str() + at + 10, " %lf x %lf", &r.Width, &r.Height);
@@ -123,18 +132,6 @@ bool Contains(const std::vector<String>& Texts, const String& Part) {
   for (const String& t : Texts)
     if (t.find(Part) != String::npos) return true;
   return false;
-}
-
-void SavePng(TWinControl* Control, const std::string& Name) {
-  TBitmap bmp;
-  bmp.SetPixelFormat(pf32bit);
-  bmp.SetSize(Control->Width(), Control->Height());
-  Control->PaintTo(bmp.Canvas(), 0, 0);
-  TPngImage png;
-  png.Assign(&bmp);
-  const fs::path out = TestSupport::OutputPath("app/" + Name);
-  fs::create_directories(out.parent_path());
-  png.SaveToFile(FromUtf8(out.string()));
 }
 
 struct TItem {
@@ -683,7 +680,7 @@ TEST_F(ReportOutputTest, PdfExportHoldsThePersianTextsAndTheTotals) {
   EXPECT_FALSE(f->OverwritePrompt());
   EXPECT_FALSE(f->DataOnly());
   EXPECT_EQ(f->ProtectionFlagSet(), (TfrxPDFEncBitSet{ePrint, eModify, eCopy, eAnnot}));
-  const std::string info = RunCommand("pdfinfo '" + file.string() + "' 2>/dev/null");
+  const std::string info = ToolOutput("pdfinfo '" + file.string() + "' 2>/dev/null");
   EXPECT_NE(info.find("ViduZozora PDF export"), std::string::npos) << info;
 }
 
@@ -727,7 +724,7 @@ TEST_F(ReportOutputTest, HtmlAndPageImageCommandsWriteTheirFiles) {
       if (e.path().extension() == c.Extension) written.push_back(e.path());
     ASSERT_EQ(written.size(), 1u) << c.Extension;
     Keep(written.front(), std::string("invoice-page") + c.Extension);
-    const std::string info = RunCommand("identify -format '%m %w %h' '" + written.front().string() + "'");
+    const std::string info = ToolOutput("identify -format '%m %w %h' '" + written.front().string() + "'");
     // (identify names a bitmap "BMP3" by its header version.)
     EXPECT_EQ(info.rfind(c.Format, 0), 0u) << info;
     int w = 0, h = 0;
@@ -760,7 +757,7 @@ TEST_F(ReportOutputTest, TheSpreadsheetCommandWritesAWorkbook) {
   ASSERT_TRUE(fs::exists(book)) << listing;
   EXPECT_FALSE(fs::exists(asked));
   Keep(book, "invoice.xlsx");
-  const std::string strings = RunCommand("unzip -p '" + book.string() + "' xl/sharedStrings.xml");
+  const std::string strings = ToolOutput("unzip -p '" + book.string() + "' xl/sharedStrings.xml");
   for (const char16_t* part : {u"خودکار آبی", u"شرکت آلفا", u"12b"})
     EXPECT_NE(strings.find(U8(part)), std::string::npos) << U8(part) << "\n" << strings;
   // The filter's settings from the window's description.

@@ -107,16 +107,19 @@ class TTestGrid : public TComponent {
   std::unique_ptr<TTestFont> FFont;
 };
 
-// The form classes are told by name.
+// The form classes are told by name: a stand-in of the platform's form class, under its name
+// but in a namespace of its own.
+namespace StandIns {
 class TCustomForm : public TComponent {
   TESSOR_CLASS(TCustomForm, TComponent)
  public:
   explicit TCustomForm(TComponent* AOwner) : TComponent(AOwner) {}
 };
-class TfrmTest : public TCustomForm {
-  TESSOR_CLASS(TfrmTest, TCustomForm)
+}  // namespace StandIns
+class TfrmTest : public StandIns::TCustomForm {
+  TESSOR_CLASS(TfrmTest, StandIns::TCustomForm)
  public:
-  explicit TfrmTest(TComponent* AOwner) : TCustomForm(AOwner) {}
+  explicit TfrmTest(TComponent* AOwner) : StandIns::TCustomForm(AOwner) {}
 };
 
 }  // namespace
@@ -129,8 +132,12 @@ TESSOR_IMPLEMENT_CLASS(TTestAction, TComponent)
 TESSOR_IMPLEMENT_CLASS(TTestColumn, TCollectionItem)
 TESSOR_IMPLEMENT_CLASS(TTestFont, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TTestGrid, TComponent)
+namespace {
+namespace StandIns {
 TESSOR_IMPLEMENT_CLASS(TCustomForm, TComponent)
-TESSOR_IMPLEMENT_CLASS(TfrmTest, TCustomForm)
+}  // namespace StandIns
+}  // namespace
+TESSOR_IMPLEMENT_CLASS(TfrmTest, StandIns::TCustomForm)
 
 namespace {
 
@@ -229,10 +236,7 @@ struct TTestWindow {
   }
 };
 
-void WriteAll(const std::filesystem::path& p, const std::string& bytes) {
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+using TestSupport::WriteFile;
 
 std::vector<String> LinesOf(TStrings* s) {
   std::vector<String> v;
@@ -441,7 +445,7 @@ TEST_F(SettingsStoreTest, ClearedListsAndCollectionsStayCleared) {
 }
 
 TEST_F(SettingsStoreTest, MalformedValuesAreSkipped) {
-  WriteAll(IniPath(), Bom +
+  WriteFile(IniPath(), Bom +
                           "[Settings]\r\n"
                           "spnTop.Value=abc\r\n"
                           "spnLeft.Value=7\r\n"
@@ -484,7 +488,7 @@ TEST_F(SettingsStoreTest, MalformedValuesAreSkipped) {
 }
 
 TEST_F(SettingsStoreTest, MissingLinesOfAListReadAsEmpty) {
-  WriteAll(IniPath(), "[Recents]\r\nlstRecents.Items_Count=3\r\nlstRecents.Items[0]=a\r\nlstRecents.Items[2]=c\r\n");
+  WriteFile(IniPath(), "[Recents]\r\nlstRecents.Items_Count=3\r\nlstRecents.Items[0]=a\r\nlstRecents.Items[2]=c\r\n");
   TTestWindow w;
   w.PropertyRecents->Load();
   EXPECT_EQ(LinesOf(w.lstRecents->Items()), (std::vector<String>{u"a", u"", u"c"}));
@@ -856,7 +860,7 @@ TEST_F(SettingsStoreTest, DamagedFilesLoadWithoutHarm) {
   mutator.SetTextShape({"[", "]"});
   for (int n = 0; n < 80; ++n) {
     SCOPED_TRACE("input " + std::to_string(n));
-    WriteAll(IniPath(), mutator.Next());
+    WriteFile(IniPath(), mutator.Next());
     TTestWindow w;
     w.LoadAll();
     EXPECT_LE(w.Grid->Columns()->Count(), 100000);

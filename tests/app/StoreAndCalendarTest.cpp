@@ -31,16 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void SavePng(TWinControl* Control, const std::string& Name) {
-  TBitmap bmp;
-  bmp.SetPixelFormat(pf32bit);
-  bmp.SetSize(Control->Width(), Control->Height());
-  Control->PaintTo(bmp.Canvas(), 0, 0);
-  TPngImage png;
-  png.Assign(&bmp);
-  png.SaveToFile(FromUtf8(TestSupport::OutputPath("app/" + Name).string()));
-}
-
 class StoreTest : public WindowTestBase {
  protected:
   void SetUp() override {

@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "platform/classes/Lists.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/window/WindowFunctions.h"
 
@@ -63,5 +64,17 @@ ScopedBoxes::ScopedBoxes(std::vector<TModalResult> Answers) : FAnswers(std::move
 }
 
 ScopedBoxes::~ScopedBoxes() { SetMessageDlgHandler(std::move(FOld)); }
+
+void SavePng(TWinControl* Control, const std::string& Name) {
+  TBitmap bmp;
+  bmp.SetPixelFormat(pf32bit);
+  bmp.SetSize(Control->Width(), Control->Height());
+  Control->PaintTo(bmp.Canvas(), 0, 0);
+  TPngImage png;
+  png.Assign(&bmp);
+  const std::filesystem::path out = TestSupport::OutputPath("app/" + Name);
+  std::filesystem::create_directories(out.parent_path());
+  png.SaveToFile(FromUtf8(out.string()));
+}
 
 }  // namespace WindowTest

@@ -82,4 +82,7 @@ class ScopedModalHook {
 
 inline std::string U8(const String& s) { return ToUtf8(s); }
 
+// The control as painted, as a PNG file under the test output's app/ folder.
+void SavePng(TWinControl* Control, const std::string& Name);
+
 }  // namespace WindowTest

@@ -15,6 +15,16 @@
 
 namespace GdiPlusTest {
 
+std::unique_ptr<TBitmap> White(Integer W, Integer H) {
+  EnsureGuiApplication();
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(W, H);
+  b->Canvas()->Brush()->SetColor(clWhite);
+  b->Canvas()->FillRect(TRect(0, 0, W, H));
+  return b;
+}
+
 void EnsureUnits() {
   static bool done = false;
   if (done) return;

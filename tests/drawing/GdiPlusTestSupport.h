@@ -13,6 +13,9 @@ namespace GdiPlusTest {
 // The GUI application, the class units and the GDI+ support, once.
 void EnsureUnits();
 
+// A white 32-bit bitmap of W x H pixels (the GUI application started first).
+std::unique_ptr<TBitmap> White(Integer W, Integer H);
+
 // A bitmap with a graphics on it, cleared to Background.
 struct TSurface {
   TSurface(Integer W, Integer H, ARGB Background = 0xFFFFFFFF);

@@ -8,17 +8,11 @@
 #include "drawing/CellDrawing.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Math.h"
+#include "tests/drawing/GdiPlusTestSupport.h"
 
 namespace {
 
-std::unique_ptr<TBitmap> White(Integer W, Integer H) {
-  auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(pf32bit);
-  b->SetSize(W, H);
-  b->Canvas()->Brush()->SetColor(clWhite);
-  b->Canvas()->FillRect(TRect(0, 0, W, H));
-  return b;
-}
+using GdiPlusTest::White;
 
 // The definition: 128 bands at most, one per pixel at least, drawn as framed rectangles.
 void Bands(TCanvas* C, TColor From, TColor To, TRect R, bool Horizontal) {

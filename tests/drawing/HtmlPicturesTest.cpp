@@ -15,7 +15,7 @@ namespace {
 using GifSamples::Frame;
 using GifSamples::MakeGif;
 
-std::unique_ptr<THTMLPicture> PictureOf(const std::vector<Byte>& Data) {
+std::unique_ptr<THTMLPicture> HtmlPictureOf(const std::vector<Byte>& Data) {
   auto p = std::make_unique<THTMLPicture>();
   TMemoryStream ms;
   if (!Data.empty()) ms.WriteBuffer(Data.data(), Int64(Data.size()));
@@ -55,7 +55,7 @@ TEST(HtmlPicture, GifFramesAreFoundByTheirBlocks) {
   four->Datastream()->WriteBuffer("GIF8", 4);
   EXPECT_FALSE(four->IsGIF());
 
-  auto gif = PictureOf(ThreeFrames());
+  auto gif = HtmlPictureOf(ThreeFrames());
   EXPECT_TRUE(gif->IsGIF());
   EXPECT_FALSE(gif->Empty());
   EXPECT_EQ(gif->FrameCount(), 3);
@@ -95,7 +95,7 @@ TEST(HtmlPicture, GifFramesAreFoundByTheirBlocks) {
 
 TEST(HtmlPicture, StepAdvancesByTheFrameDelays) {
   EnsureGuiApplication();
-  auto gif = PictureOf(MakeGif(4, 4, {Frame{4, 4, 0, 0, 1, 30}, Frame{4, 4, 0, 0, 2, 20}}));
+  auto gif = HtmlPictureOf(MakeGif(4, 4, {Frame{4, 4, 0, 0, 1, 30}, Frame{4, 4, 0, 0, 2, 20}}));
   Integer changes = 0;
   gif->OnFrameChange = [&](TObject*) { ++changes; };
   // A tick stands for 100 ms. Tick -1 waits; tick 0 reaches the initial -1 and shows frame 2,
@@ -111,7 +111,7 @@ TEST(HtmlPicture, StepAdvancesByTheFrameDelays) {
   EXPECT_EQ(frames, (std::vector<Integer>{1, 2, 2, 1, 1, 1, 2}));
   EXPECT_EQ(changes, 3);
   // A still picture never steps.
-  auto still = PictureOf(MakeGif(4, 4, {Frame{4, 4, 0, 0, 1, 0}}));
+  auto still = HtmlPictureOf(MakeGif(4, 4, {Frame{4, 4, 0, 0, 1, 0}}));
   EXPECT_FALSE(still->Step());
   EXPECT_FALSE(still->Step());
 }
@@ -137,7 +137,7 @@ TEST(HtmlPicture, LoadingAnotherFileStartsAfresh) {
   p.LoadFromFile(FromUtf8((dir / "missing.gif").string()));
   EXPECT_TRUE(p.Empty());
   // A stream that does not decode raises, and the picture draws nothing.
-  EXPECT_THROW(PictureOf({1, 2, 3, 4, 5}), Exception);
+  EXPECT_THROW(HtmlPictureOf({1, 2, 3, 4, 5}), Exception);
 }
 
 TEST(HtmlPicture, AddressesReachFilesOnlyWhenAllowed) {
@@ -187,7 +187,7 @@ TEST(HtmlPicture, AddressesReachFilesOnlyWhenAllowed) {
 TEST(HtmlPicture, StoredDataAndCopies) {
   EnsureGuiApplication();
   const std::vector<Byte> data = ThreeFrames();
-  auto gif = PictureOf(data);
+  auto gif = HtmlPictureOf(data);
   gif->SetStretch(true);
   gif->SetID(u"id1");
   TMemoryStream out;
@@ -216,7 +216,7 @@ TEST(HtmlPicture, StoredDataAndCopies) {
 
 TEST(HtmlPicture, DrawsNaturalSizeOrStretched) {
   EnsureGuiApplication();
-  auto gif = PictureOf(MakeGif(4, 3, {Frame{4, 3, 0, 0, 3, 0}}));  // index 3: red
+  auto gif = HtmlPictureOf(MakeGif(4, 3, {Frame{4, 3, 0, 0, 3, 0}}));  // index 3: red
   TBitmap target(40, 40);
   target.Canvas()->Brush()->SetColor(clWhite);
   target.Canvas()->FillRect(TRect(0, 0, 40, 40));
@@ -253,7 +253,7 @@ TEST(HtmlPictureContainer, FindsByNameIgnoringAsciiCase) {
   EXPECT_EQ(c.Items()->Owner(), &c);
   // Items copy their name, tag and picture.
   a->SetTag(7);
-  a->SetPicture(PictureOf(MakeGif(5, 5, {Frame{5, 5, 0, 0, 1, 0}})).get());
+  a->SetPicture(HtmlPictureOf(MakeGif(5, 5, {Frame{5, 5, 0, 0, 1, 0}})).get());
   auto* d = c.Items()->Insert(0);
   d->Assign(a);
   EXPECT_EQ(d->Name(), u"Logo");

@@ -12,18 +12,11 @@
 #include "drawing/MiniHtml.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GuiApplication.h"
+#include "tests/drawing/GdiPlusTestSupport.h"
 
 namespace {
 
-std::unique_ptr<TBitmap> White(Integer W, Integer H) {
-  EnsureGuiApplication();
-  auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(pf32bit);
-  b->SetSize(W, H);
-  b->Canvas()->Brush()->SetColor(clWhite);
-  b->Canvas()->FillRect(TRect(0, 0, W, H));
-  return b;
-}
+using GdiPlusTest::White;
 
 }  // namespace
 

@@ -12,7 +12,7 @@ using namespace GridPaintTest;
 
 namespace {
 
-void FillItems(TRavUvuzovOvaz* G, Integer Items) {
+void FillItemRows(TRavUvuzovOvaz* G, Integer Items) {
   for (Integer r = 1; r <= Items; ++r) {
     G->SetCells(0, r, IntToStr(r));
     G->SetCells(1, r, u"کالای شماره " + IntToStr(r));
@@ -32,7 +32,7 @@ bool IsBarColumn(TBitmap* B, Integer X, Integer Top, Integer Bottom, TColor Back
 TEST(InvoiceScrollBars, SixtyItemsScrollToTheLastWithTheLeftBar) {
   TInvoiceGrid ig(true, 60, 720, 200);
   TRavUvuzovOvaz* g = ig.Grid;
-  FillItems(g, 60);
+  FillItemRows(g, 60);
   for (int i = 0; i < 3; ++i) Application->ProcessMessages();
   ASSERT_TRUE(Shows(g, WS_VSCROLL));
   EXPECT_EQ(GetWindowLongPtr(g->Handle(), GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR, WS_EX_LEFTSCROLLBAR);
@@ -58,7 +58,7 @@ TEST(InvoiceScrollBars, SixtyItemsScrollToTheLastWithTheLeftBar) {
 TEST(InvoiceScrollBars, TheCurrentRowStaysAboveTheTotalsStrip) {
   TInvoiceGrid ig(true, 60, 720, 200);
   TRavUvuzovOvaz* g = ig.Grid;
-  FillItems(g, 60);
+  FillItemRows(g, 60);
   const Integer strip = g->FooterPanel()->Height();
   ASSERT_GT(strip, 0);
   auto check = [&](Integer r) {

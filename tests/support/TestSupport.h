@@ -25,9 +25,13 @@ void Finalize();
 std::filesystem::path SourcePath(const std::string& relative);
 // Folder in the build tree where tests leave their outputs (PNGs and the like) to look at.
 std::filesystem::path OutputPath(const std::string& relative);
+// A path as the platform's text (its UTF-8 bytes decoded).
+String PathText(const std::filesystem::path& Path);
 
 // The whole content of a file as bytes ("" when it cannot be read).
 std::string ReadFile(const std::filesystem::path& path);
+// Writes Bytes as the whole file (its folder made when missing).
+void WriteFile(const std::filesystem::path& Path, const std::string& Bytes);
 
 // Outside tools (pdftoppm, identify, qpdf ...) checked by the tests that run them. A test
 // states what it needs first, with REQUIRE_TOOLS (below).
@@ -41,6 +45,14 @@ bool ToolsRequired();
 bool OpenpyxlPresent();
 // The same for the document reader python3-docx.
 bool DocxPresent();
+// The office suite's command line up to its file arguments: "soffice
+// -env:UserInstallation=<profile> --headless". The profile is this process's own (runs side by
+// side never share one), made at the first call and kept for the later ones, and it says this
+// office version has been started before: a profile without that makes every start run the
+// suite's graphics self-tests first, half a minute of a loaded machine.
+std::string OfficeCommand();
+// The profile's URL alone (file://...), for a helper that starts the suite itself.
+std::string OfficeProfileUrl();
 // Runs a shell command and returns what it printed (its errors too when WithErrors); *ExitCode
 // gets its exit status, -1 when it did not end normally.
 std::string RunCommand(const std::string& Command, int* ExitCode = nullptr, bool WithErrors = true);

@@ -11,6 +11,7 @@
 #include "drawing/GridText.h"
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Strings.h"
 

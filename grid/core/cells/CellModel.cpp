@@ -11,10 +11,6 @@ TESSOR_IMPLEMENT_CLASS(TCellProperties, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TObjStringGrid, TStringGrid)
 TESSOR_IMPLEMENT_CLASS(TBaseGrid, TObjStringGrid)
 
-namespace {
-[[noreturn]] void OutOfRange() { throw EInvalidGridOperation(u"Grid index out of range"); }
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TCellProperties
 
@@ -156,7 +152,7 @@ TCellProperties* TBaseGrid::MakeCellProperties(Integer ACol, Integer ARow) {
 }
 
 TCellProperties* TBaseGrid::CellProperties(Integer ACol, Integer ARow) {
-  if (ACol < 0 || ARow < 0) OutOfRange();
+  if (ACol < 0 || ARow < 0) GridIndexOutOfRange();
   if (TCellProperties* p = FindCellProperties(ACol, ARow)) return p;
   TCellProperties* p = MakeCellProperties(ACol, ARow);
   p->FCalcType = acNONE;
@@ -164,7 +160,7 @@ TCellProperties* TBaseGrid::CellProperties(Integer ACol, Integer ARow) {
 }
 
 void TBaseGrid::SetCellProperties(Integer ACol, Integer ARow, TCellProperties* Value) {
-  if (ACol < 0 || ARow < 0) OutOfRange();
+  if (ACol < 0 || ARow < 0) GridIndexOutOfRange();
   TCellProperties* old = FindCellProperties(ACol, ARow);
   if (old == Value) return;
   TStringGrid::SetObjects(ACol, ARow, Value);
@@ -194,7 +190,7 @@ void TBaseGrid::GetDisplWideText(Integer ACol, Integer ARow, String& Value) {
 }
 
 String TBaseGrid::Cells(Integer ACol, Integer ARow) {
-  if (!InGrid(ACol, ARow)) OutOfRange();
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
   Integer c = ACol, r = ARow;
   if (TCellProperties* p = FindCellProperties(ACol, ARow)) {
     TPoint b = p->GetBaseCell(ACol, ARow);
@@ -216,7 +212,7 @@ String TBaseGrid::Cells(Integer ACol, Integer ARow) {
 }
 
 void TBaseGrid::SetCells(Integer ACol, Integer ARow, const String& Value) {
-  if (!InGrid(ACol, ARow)) OutOfRange();
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
   if (TCellProperties* p = FindCellProperties(ACol, ARow)) {
     TPoint b = p->GetBaseCell(ACol, ARow);
     TStringGrid::SetCells(b.X, b.Y, Value);
@@ -234,7 +230,7 @@ TObject* TBaseGrid::Objects(Integer ACol, Integer ARow) const {
 }
 
 void TBaseGrid::SetObjects(Integer ACol, Integer ARow, TObject* Value) {
-  if (!InGrid(ACol, ARow)) OutOfRange();
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
   bool blank = Cells(ACol, ARow).empty();
   if (blank) SetCells(ACol, ARow, u" ");
   CellProperties(ACol, ARow)->FObject = Value;
@@ -248,7 +244,7 @@ TObject* TBaseGrid::GraphicObjects(Integer ACol, Integer ARow) const {
 
 void TBaseGrid::SetGraphicObjects(Integer ACol, Integer ARow, TObject* Value) {
   if (FDestroying) return;
-  if (!InGrid(ACol, ARow)) OutOfRange();
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
   bool blank = Cells(ACol, ARow).empty();
   if (blank) SetCells(ACol, ARow, u" ");
   TCellProperties* p = FindCellProperties(ACol, ARow);
@@ -275,18 +271,18 @@ void TBaseGrid::FreeCellProps(Integer ACol, Integer ARow) {
 }
 
 void TBaseGrid::ResetCell(Integer ACol, Integer ARow) {
-  if (!InGrid(ACol, ARow)) OutOfRange();
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
   TStringGrid::SetObjects(ACol, ARow, nullptr);
   SetCells(ACol, ARow, String());
 }
 
 void TBaseGrid::ResetRow(Integer ARow) {
-  if (ARow < 0 || ARow >= RowCount()) OutOfRange();
+  if (ARow < 0 || ARow >= RowCount()) GridIndexOutOfRange();
   for (Integer c = 0; c < TotalColCount(); ++c) ResetCell(c, ARow);
 }
 
 void TBaseGrid::ResetCol(Integer ACol) {
-  if (ACol < 0 || ACol >= TotalColCount()) OutOfRange();
+  if (ACol < 0 || ACol >= TotalColCount()) GridIndexOutOfRange();
   for (Integer r = 0; r < RowCount(); ++r) ResetCell(ACol, r);
 }
 

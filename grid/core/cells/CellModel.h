@@ -138,6 +138,9 @@ class TObjStringGrid : public TStringGrid {
   explicit TObjStringGrid(TComponent* AOwner) : TStringGrid(AOwner) {}
 };
 
+// Raises EInvalidGridOperation "Grid index out of range", for a cell outside the grid.
+[[noreturn]] inline void GridIndexOutOfRange() { throw EInvalidGridOperation(u"Grid index out of range"); }
+
 class TBaseGrid : public TObjStringGrid {
   TESSOR_CLASS(TBaseGrid, TObjStringGrid)
  public:

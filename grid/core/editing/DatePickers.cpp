@@ -11,6 +11,8 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
 
+using namespace GridAttachedLabel;
+
 TESSOR_IMPLEMENT_CLASS(TVadDateTimePicker, TDateTimePicker)
 TESSOR_IMPLEMENT_CLASS(TCustomDateTimePicker, TVadDateTimePicker)
 TESSOR_IMPLEMENT_CLASS(TGridDatePicker, TCustomDateTimePicker)

@@ -136,8 +136,8 @@ class TDorUvovUzorOderiz : public TCustomDateTimePicker {
   TLabel* PickerLabel() const { return FLabel.Label(); }
   String LabelCaption() const { return FLabel.Caption(); }
   void SetLabelCaption(const String& Value) { FLabel.SetCaption(Value); }
-  TLabelPosition LabelPosition() const { return FLabel.Position(); }
-  void SetLabelPosition(TLabelPosition Value) { FLabel.SetPosition(Value); }
+  GridAttachedLabel::TLabelPosition LabelPosition() const { return FLabel.Position(); }
+  void SetLabelPosition(GridAttachedLabel::TLabelPosition Value) { FLabel.SetPosition(Value); }
   Integer LabelMargin() const { return FLabel.Margin(); }
   void SetLabelMargin(Integer Value) { FLabel.SetMargin(Value); }
   bool LabelTransparent() const { return FLabel.Transparent(); }

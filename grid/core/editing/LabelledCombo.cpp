@@ -6,6 +6,8 @@
 #include "platform/ui/controls/ControlRegistration.h"
 #include "platform/ui/controls/Forms.h"
 
+using namespace GridAttachedLabel;
+
 TESSOR_IMPLEMENT_CLASS(TVadComboBox, TComboBox)
 
 void PlaceAttachedLabel(TControl* Control, TCustomLabel* Label, TLabelPosition Position, Integer Margin) {

@@ -12,14 +12,19 @@
 #include "platform/ui/lists/ListControls.h"
 #include "platform/ui/standard/StandardControls.h"
 
+// Where the label sits, in a namespace of its own: the drop-down edit's label has a position
+// type of the same name with two places more. Files of the grid say
+// `using namespace GridAttachedLabel;`.
+namespace GridAttachedLabel {
 TESSOR_ENUM(TLabelPosition, lpLeftTop, lpLeftCenter, lpLeftBottom, lpTopLeft, lpBottomLeft, lpLeftTopLeft,
             lpLeftCenterLeft, lpLeftBottomLeft, lpTopCenter, lpBottomCenter, lpRightTop, lpRightCenter,
             lpRighBottom)
+}  // namespace GridAttachedLabel
 
 // Puts Label beside Control: the position names the side (left, top, bottom, right) and the
 // alignment along it; Margin is the gap. Positions are the parent's own coordinates, which a
 // right-to-left parent mirrors, so a label "left" of the combo then shows on its right.
-void PlaceAttachedLabel(TControl* Control, TCustomLabel* Label, TLabelPosition Position, Integer Margin);
+void PlaceAttachedLabel(TControl* Control, TCustomLabel* Label, GridAttachedLabel::TLabelPosition Position, Integer Margin);
 
 // The caption label of a control: made on the first caption (owned by the control), placed
 // beside it, shown, hidden, moved and enabled with it, bold while the control has the focus
@@ -33,8 +38,8 @@ class TAttachedLabel {
   TLabel* Label() const { return FLabel; }
   String Caption() const { return FLabel ? FLabel->Caption() : String(); }
   void SetCaption(const String& Value);
-  TLabelPosition Position() const { return FPosition; }
-  void SetPosition(TLabelPosition Value);
+  GridAttachedLabel::TLabelPosition Position() const { return FPosition; }
+  void SetPosition(GridAttachedLabel::TLabelPosition Value);
   Integer Margin() const { return FMargin; }
   void SetMargin(Integer Value);
   bool Transparent() const { return FTransparent; }
@@ -55,7 +60,7 @@ class TAttachedLabel {
  private:
   TWinControl* FControl;
   TLabel* FLabel = nullptr;
-  TLabelPosition FPosition = lpLeftTop;
+  GridAttachedLabel::TLabelPosition FPosition = GridAttachedLabel::lpLeftTop;
   Integer FMargin = 4;
   bool FTransparent = false;
   bool FAlwaysEnabled = false;
@@ -71,8 +76,8 @@ class TVadComboBox : public TComboBox {
   TLabel* ComboLabel() const { return FLabel.Label(); }
   String LabelCaption() const { return FLabel.Caption(); }
   void SetLabelCaption(const String& Value) { FLabel.SetCaption(Value); }
-  TLabelPosition LabelPosition() const { return FLabel.Position(); }
-  void SetLabelPosition(TLabelPosition Value) { FLabel.SetPosition(Value); }
+  GridAttachedLabel::TLabelPosition LabelPosition() const { return FLabel.Position(); }
+  void SetLabelPosition(GridAttachedLabel::TLabelPosition Value) { FLabel.SetPosition(Value); }
   Integer LabelMargin() const { return FLabel.Margin(); }
   void SetLabelMargin(Integer Value) { FLabel.SetMargin(Value); }
   bool LabelTransparent() const { return FLabel.Transparent(); }

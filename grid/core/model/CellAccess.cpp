@@ -12,10 +12,6 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/Forms.h"
 
-namespace {
-[[noreturn]] void OutOfRange() { throw EInvalidGridOperation(u"Grid index out of range"); }
-}  // namespace
-
 std::optional<StringView> TRavUvuzovOvaz::StoredDisplayText(Integer ACol, Integer ARow) {
   if (OnGetDisplText || OnGetDisplWideText || FURLShowInText || (ACol == 1 && FGrouping->ShowGroupCount()) ||
       !InGrid(ACol, ARow))
@@ -42,7 +38,7 @@ void TRavUvuzovOvaz::SetAllGridCells(Integer ACol, Integer ARow, const String& V
     return;
   }
   const Integer d = DisplRowIndex(ARow);
-  if (!InGrid(ACol, d)) OutOfRange();
+  if (!InGrid(ACol, d)) GridIndexOutOfRange();
   SetGridCells(ACol, d, Value);
   RepaintCell(ACol, d);
 }
@@ -71,7 +67,7 @@ TObject* TRavUvuzovOvaz::AllObjects(Integer ACol, Integer ARow) {
 void TRavUvuzovOvaz::SetAllObjects(Integer ACol, Integer ARow, TObject* Value) {
   if (ACol < 0 || ARow < 0) throw EVurAzurError(u"Invalid row accessed");
   if (TGridItem* it = HiddenItem(ARow)) {
-    if (ACol >= TotalColCount()) OutOfRange();
+    if (ACol >= TotalColCount()) GridIndexOutOfRange();
     // The stored slot holds the cell's properties; the object goes inside them, as it does for
     // a shown row, so the row comes back whole when it is shown again.
     if (it->Items.Objects.size() <= size_t(ACol)) it->Items.Objects.resize(size_t(ACol) + 1, nullptr);
@@ -169,7 +165,7 @@ TColor TRavUvuzovOvaz::ColorsTo(Integer ACol, Integer ARow) const {
 }
 
 void TRavUvuzovOvaz::SetColorsTo(Integer ACol, Integer ARow, TColor Value) {
-  if (!InGrid(ACol, ARow)) OutOfRange();
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
   CellProperties(ACol, ARow)->SetBrushColorTo(Value);
   RepaintCell(ACol, ARow);
 }
@@ -180,18 +176,18 @@ TCellGradientDirection TRavUvuzovOvaz::Gradients(Integer ACol, Integer ARow) con
 }
 
 void TRavUvuzovOvaz::SetGradients(Integer ACol, Integer ARow, TCellGradientDirection Value) {
-  if (!InGrid(ACol, ARow)) OutOfRange();
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
   CellProperties(ACol, ARow)->SetGradientDirection(Value);
   RepaintCell(ACol, ARow);
 }
 
 bool TRavUvuzovOvaz::WordWraps(Integer ACol, Integer ARow) {
-  if (!InGrid(ACol, ARow)) OutOfRange();
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
   return CellProperties(ACol, ARow)->WordWrap();
 }
 
 void TRavUvuzovOvaz::SetWordWraps(Integer ACol, Integer ARow, bool Value) {
-  if (!InGrid(ACol, ARow)) OutOfRange();
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
   CellProperties(ACol, ARow)->SetWordWrap(Value);
   RepaintCell(ACol, ARow);
 }
@@ -202,7 +198,7 @@ TFontStyles TRavUvuzovOvaz::FontStyles(Integer ACol, Integer ARow) const {
 }
 
 void TRavUvuzovOvaz::SetFontStyles(Integer ACol, Integer ARow, TFontStyles Value) {
-  if (!InGrid(ACol, ARow)) OutOfRange();
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
   CellProperties(ACol, ARow)->SetFontStyle(Value);
   RepaintCell(ACol, ARow);
 }
@@ -213,7 +209,7 @@ String TRavUvuzovOvaz::FontNames(Integer ACol, Integer ARow) const {
 }
 
 void TRavUvuzovOvaz::SetFontNames(Integer ACol, Integer ARow, const String& Value) {
-  if (!InGrid(ACol, ARow)) OutOfRange();
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
   CellProperties(ACol, ARow)->SetFontName(Value);
   RepaintCell(ACol, ARow);
 }
@@ -224,7 +220,7 @@ Integer TRavUvuzovOvaz::FontSizes(Integer ACol, Integer ARow) const {
 }
 
 void TRavUvuzovOvaz::SetFontSizes(Integer ACol, Integer ARow, Integer Value) {
-  if (!InGrid(ACol, ARow)) OutOfRange();
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
   CellProperties(ACol, ARow)->SetFontSize(Value);
   RepaintCell(ACol, ARow);
 }
@@ -243,7 +239,7 @@ TFont* TRavUvuzovOvaz::Fonts(Integer ACol, Integer ARow) {
 
 void TRavUvuzovOvaz::SetFonts(Integer ACol, Integer ARow, TFont* Value) {
   if (!Value) return;
-  if (!InGrid(ACol, ARow)) OutOfRange();
+  if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
   TCellProperties* p = CellProperties(ACol, ARow);
   p->SetFontName(Value->Name());
   p->SetFontSize(Value->Size());

@@ -225,3 +225,8 @@ const TTextFont* GpTextFont(const GpFont* Font, const GpGraphics* G);
 double GpFontPixels(const GpFont* Font, const GpGraphics* G);
 // Decodes image file bytes; UnknownImageFormat when they are no image we read.
 GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image);
+
+// Live-object checks of the kinds several files take.
+inline bool LivePen(const GpPen* P) { return GpLive(P, TGpKind::Pen); }
+inline bool LiveBrush(const GpBrush* B) { return GpLive(B, TGpKind::Brush); }
+inline bool LiveImage(const GpImage* I) { return GpLive(I, TGpKind::Image); }

@@ -196,6 +196,10 @@ class TDeviceContext {
 
 // Is the handle a live DC?
 bool IsLiveDC(HDC DC);
+namespace GdiInternal {
+// The DC behind a handle, or nullptr for one that is not live.
+inline TDeviceContext* Live(HDC DC) { return IsLiveDC(DC) ? DC : nullptr; }
+}  // namespace GdiInternal
 
 // A logical point as the device pixel it names (the pixel drawing calls paint).
 QPointF DevPoint(const TDeviceContext* dc, Integer X, Integer Y);

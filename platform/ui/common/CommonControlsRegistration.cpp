@@ -222,7 +222,7 @@ void RegisterValueProps() {
                             cpParentFont, cpParentShowHint, cpShowHint, cpTabOrder, cpTabStop, cpVisible});
     r.Property(u"Max", &TProgressBar::Max, &TProgressBar::SetMax).Default(100);
     r.Property(u"Min", &TProgressBar::Min, &TProgressBar::SetMin).Default(0);
-    r.Property(u"Orientation", &TProgressBar::Orientation, &TProgressBar::SetOrientation).Default(pbHorizontal);
+    r.Property(u"Orientation", &TProgressBar::Orientation, &TProgressBar::SetOrientation).Default(TProgressBarOrientation::pbHorizontal);
     r.Property(u"Position", &TProgressBar::Position, &TProgressBar::SetPosition).Default(0);
     r.Property(u"Smooth", &TProgressBar::Smooth, &TProgressBar::SetSmooth).Default(false);
     r.Property(u"Step", &TProgressBar::Step, &TProgressBar::SetStep).Default(10);

@@ -67,7 +67,7 @@ void TProgressBar::Paint() {
   DrawEdge(c->Handle(), &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   InflateRect(&r, -1, -1);
   if (FMax <= FMin || FPosition <= FMin) return;
-  bool horizontal = FOrientation == pbHorizontal;
+  bool horizontal = FOrientation == TProgressBarOrientation::pbHorizontal;
   Integer length = horizontal ? r.Width() : r.Height();
   Integer filled = Integer(Int64(length) * (FPosition - FMin) / (FMax - FMin));
   TRect bar = r;

@@ -7,7 +7,11 @@
 
 #include "platform/ui/controls/Controls.h"
 
+// In a namespace of its own: the grid's print borders have values of the same names.
+namespace ProgressBars {
 TESSOR_ENUM(TProgressBarOrientation, pbHorizontal, pbVertical)
+}  // namespace ProgressBars
+using ProgressBars::TProgressBarOrientation;
 TESSOR_ENUM(TTrackBarOrientation, trHorizontal, trVertical)
 TESSOR_ENUM(TTickMark, tmBottomRight, tmTopLeft, tmBoth)
 TESSOR_ENUM(TTickStyle, tsNone, tsAuto, tsManual)
@@ -38,7 +42,7 @@ class TProgressBar : public TCustomControl {
  private:
   Integer FMin = 0, FMax = 100, FPosition = 0, FStep = 10;
   bool FSmooth = false;
-  TProgressBarOrientation FOrientation = pbHorizontal;
+  TProgressBarOrientation FOrientation = TProgressBarOrientation::pbHorizontal;
 };
 
 class TTrackBar : public TCustomControl {

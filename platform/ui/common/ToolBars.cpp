@@ -10,8 +10,8 @@ TESSOR_IMPLEMENT_CLASS(TToolButton, TGraphicControl)
 TESSOR_IMPLEMENT_CLASS(TToolBar, TCustomControl)
 
 namespace {
-constexpr Integer ArrowWidth = 12;     // the drop-down part of a tbsDropDown button
-constexpr Integer SeparatorWidth = 8;  // a separator's width until it is given one
+constexpr Integer DropDownArrowWidth = 12;  // the drop-down part of a tbsDropDown button
+constexpr Integer SeparatorWidth = 8;       // a separator's width until it is given one
 }  // namespace
 
 // ---- TToolButton
@@ -119,7 +119,7 @@ bool TToolButton::ShowDropdownMenu() {
 
 bool TToolButton::IsArrowAt(Integer X) const {
   if (FStyle != tbsDropDown) return false;
-  return UseRightToLeftAlignment() ? X < ArrowWidth : X >= FWidth - ArrowWidth;
+  return UseRightToLeftAlignment() ? X < DropDownArrowWidth : X >= FWidth - DropDownArrowWidth;
 }
 
 void TToolButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -202,9 +202,9 @@ void TToolButton::Paint() {
   TRect arrow;
   bool rtl = UseRightToLeftAlignment();
   if (FStyle == tbsDropDown) {
-    arrow = rtl ? TRect(0, 0, ArrowWidth, FHeight) : TRect(FWidth - ArrowWidth, 0, FWidth, FHeight);
-    if (rtl) face.Left = ArrowWidth;
-    else face.Right = FWidth - ArrowWidth;
+    arrow = rtl ? TRect(0, 0, DropDownArrowWidth, FHeight) : TRect(FWidth - DropDownArrowWidth, 0, FWidth, FHeight);
+    if (rtl) face.Left = DropDownArrowWidth;
+    else face.Right = FWidth - DropDownArrowWidth;
   }
   if (FDown || FIndeterminate) {
     c->Brush()->SetStyle(bsSolid);
@@ -335,7 +335,7 @@ Integer TToolBar::WidthOf(TControl* Control) {
     Integer image = FImages ? FImages->Width() : 0;
     w = std::max(w, std::max(image, MeasureCaption(b->Font(), b->Caption()).cx) + 8);
   }
-  if (b->FStyle == tbsDropDown) w += ArrowWidth;
+  if (b->FStyle == tbsDropDown) w += DropDownArrowWidth;
   return w;
 }
 

@@ -1297,7 +1297,7 @@ const std::initializer_list<TClass>& MenuClasses() {
                                                         TMainMenu::StaticClass(), TPopupMenu::StaticClass()};
   return classes;
 }
-bool BiDiModeStored(TMenu* m) { return !m->ParentBiDiMode(); }
+bool MenuBiDiModeStored(TMenu* m) { return !m->ParentBiDiMode(); }
 bool BitmapStored(TMenuItem* i) { return i->HasBitmap(); }
 }  // namespace
 
@@ -1328,7 +1328,7 @@ void InitMenusUnit() {
   RegisterClassProps<TMainMenu>([](TPropRegistrar<TMainMenu>& r) {
     r.Property(u"AutoHotkeys", &TMenu::AutoHotkeys, &TMenu::SetAutoHotkeys).Default(maAutomatic);
     r.Property(u"AutoMerge", &TMainMenu::AutoMerge, &TMainMenu::SetAutoMerge).Default(false);
-    r.Property(u"BiDiMode", &TMenu::BiDiMode, &TMenu::SetBiDiMode).NoDefault().Stored(&BiDiModeStored);
+    r.Property(u"BiDiMode", &TMenu::BiDiMode, &TMenu::SetBiDiMode).NoDefault().Stored(&MenuBiDiModeStored);
     r.Property(u"Images", &TMenu::Images, &TMenu::SetImages);
     r.Property(u"OwnerDraw", &TMenu::OwnerDraw, &TMenu::SetOwnerDraw).Default(false);
     r.Property(u"ParentBiDiMode", &TMenu::ParentBiDiMode, &TMenu::SetParentBiDiMode).Default(true);
@@ -1338,7 +1338,7 @@ void InitMenusUnit() {
     r.Property(u"Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment).Default(paLeft);
     r.Property(u"AutoHotkeys", &TMenu::AutoHotkeys, &TMenu::SetAutoHotkeys).Default(maAutomatic);
     r.Property(u"AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(true);
-    r.Property(u"BiDiMode", &TMenu::BiDiMode, &TMenu::SetBiDiMode).NoDefault().Stored(&BiDiModeStored);
+    r.Property(u"BiDiMode", &TMenu::BiDiMode, &TMenu::SetBiDiMode).NoDefault().Stored(&MenuBiDiModeStored);
     r.Property(u"Images", &TMenu::Images, &TMenu::SetImages);
     r.Property(u"OwnerDraw", &TMenu::OwnerDraw, &TMenu::SetOwnerDraw).Default(false);
     r.Property(u"ParentBiDiMode", &TMenu::ParentBiDiMode, &TMenu::SetParentBiDiMode).Default(true);

@@ -30,12 +30,6 @@ QString WinText(const QString& Plain) {
   return t;
 }
 
-QString PlainText(QString Text) {
-  Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  Text.replace(QChar(u'\r'), QChar(u'\n'));
-  return Text;
-}
-
 // Positions: the editor's (one per line break) and the caller's (two per line break).
 int ToWin(QTextDocument* d, int Pos) {
   QTextBlock b = d->findBlock(Pos);

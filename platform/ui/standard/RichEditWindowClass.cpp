@@ -28,13 +28,7 @@ class TRichEditWidget : public TScrollAreaWidget<QTextEdit> {
 
 TRichEditWidget* RichOf(TWindowHandle* h) { return static_cast<TRichEditWidget*>(h->Widget); }
 
-QString PlainText(QString Text) {
-  Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  Text.replace(QChar(u'\r'), QChar(u'\n'));
-  return Text;
-}
-
-int TextLength(QTextEdit* e) { return e->document()->characterCount() - 1; }
+int RichTextLength(QTextEdit* e) { return e->document()->characterCount() - 1; }
 
 void ApplyStyle(TWindowHandle* h, TRichEditWidget* e) {
   const DWORD s = h->Style;
@@ -192,7 +186,7 @@ bool CharFormatMessage(TWindowHandle* h, TRichEditWidget* e, TMessage& M) {
       // The first selected character's format.
       if (c.hasSelection()) {
         QTextCursor at(e->document());
-        at.setPosition(std::min(c.selectionStart() + 1, TextLength(e)));
+        at.setPosition(std::min(c.selectionStart() + 1, RichTextLength(e)));
         f = at.charFormat();
       }
     } else {
@@ -237,7 +231,7 @@ bool SelectionMessage(TRichEditWidget* e, TMessage& M) {
     case EM_SETSEL: {
       QTextCursor c = e->textCursor();
       const Integer start = Integer(M.WParam), end = Integer(M.LParam);
-      const int len = TextLength(e);
+      const int len = RichTextLength(e);
       if (start < 0) {
         c.clearSelection();
       } else {

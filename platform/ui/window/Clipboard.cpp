@@ -110,15 +110,6 @@ std::vector<Byte> BlockBytes(HGLOBAL Mem) {
   return out;
 }
 
-HGLOBAL BlockOf(const void* Data, size_t Size) {
-  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, Size);
-  if (!mem) return nullptr;
-  if (Size) {
-    std::memcpy(GlobalLock(mem), Data, Size);
-    GlobalUnlock(mem);
-  }
-  return mem;
-}
 
 // ---- HTML description ("Version:... StartHTML:n EndHTML:n ..." then the document)
 
@@ -269,7 +260,7 @@ HANDLE Fetch(const QMimeData* M, UINT Format) {
   if (!Available(M, Format)) return nullptr;
   TState& s = State();
   auto block = [&](const void* data, size_t size) -> HANDLE {
-    HGLOBAL mem = BlockOf(data, size);
+    HGLOBAL mem = GlobalBlockOf(data, size);
     if (mem) s.Blocks.push_back(mem);
     return mem;
   };
@@ -497,7 +488,7 @@ String TClipboard::AsText() {
 }
 
 void TClipboard::SetAsText(const String& Value) {
-  SetAsHandle(CF_UNICODETEXT, BlockOf(Value.c_str(), (Value.size() + 1) * sizeof(Char)));
+  SetAsHandle(CF_UNICODETEXT, GlobalBlockOf(Value.c_str(), (Value.size() + 1) * sizeof(Char)));
 }
 
 HANDLE TClipboard::GetAsHandle(Word Format) {
@@ -523,7 +514,7 @@ std::vector<Byte> TClipboard::AsBytes(Word Format) {
 }
 
 void TClipboard::SetAsBytes(Word Format, const std::vector<Byte>& Value) {
-  HGLOBAL mem = BlockOf(Value.data(), Value.size());
+  HGLOBAL mem = GlobalBlockOf(Value.data(), Value.size());
   if (!mem) throw EOutOfMemory(u"Out of memory");
   // The clipboard owns the block once it has taken it.
   TScopeExit freeBlock([mem] { GlobalFree(mem); });

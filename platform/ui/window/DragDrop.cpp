@@ -24,16 +24,6 @@ namespace {
 const Char* const RtfName = u"Rich Text Format";
 const Char* const UrlName = u"UniformResourceLocator";
 
-HGLOBAL BlockOf(const void* Bytes, size_t Count) {
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, Count);
-  if (!h) return nullptr;
-  if (Count) {
-    void* p = GlobalLock(h);
-    std::memcpy(p, Bytes, Count);
-    GlobalUnlock(h);
-  }
-  return h;
-}
 
 // The bytes of a block, or nothing for a handle that is no block.
 bool BytesOfBlock(HGLOBAL Block, std::string& Bytes) {
@@ -179,7 +169,7 @@ HRESULT TDataObject::GetData(const FORMATETC& Format, STGMEDIUM& Medium) {
     }
     default: GetData(GetClipboardFormatName(Format.cfFormat), block);
   }
-  HGLOBAL h = BlockOf(block.data(), block.size());
+  HGLOBAL h = GlobalBlockOf(block.data(), block.size());
   if (!h) return E_OUTOFMEMORY;
   Medium.tymed = TYMED_HGLOBAL;
   Medium.hGlobal = h;
@@ -240,7 +230,7 @@ QString MimeOf(const String& Format) {
   return OwnFormatPrefix + f + u'"';
 }
 
-String FormatOf(const QString& Mime) {
+String ClipboardFormatOf(const QString& Mime) {
   if (Mime.startsWith(OwnFormatPrefix) && Mime.endsWith(u'"'))
     return Mime.mid(OwnFormatPrefix.size(), Mime.size() - OwnFormatPrefix.size() - 1).toStdU16String();
   return Mime.toStdU16String();
@@ -301,7 +291,7 @@ void DataObjectFromMime(const QMimeData* Mime, TDataObject& Data) {
         m == QLatin1String("text/uri-list"))
       continue;
     QByteArray b = Mime->data(m);
-    Data.SetData(FormatOf(m), std::string(b.constData(), size_t(b.size())));
+    Data.SetData(ClipboardFormatOf(m), std::string(b.constData(), size_t(b.size())));
   }
   if (!Data.HasFormat(RtfName))
     for (const char* m : {"text/rtf", "application/rtf"})

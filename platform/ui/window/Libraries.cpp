@@ -20,7 +20,7 @@ enum TLibrary { libTheme, libUser, libHelp, libGdiPlus, libCount };
 // Handles well away from the small numbers that mean failure.
 constexpr HMODULE FirstHandle = 0x10000;
 
-std::mutex LibraryLock;
+std::mutex Lock;
 Integer LoadCounts[libCount] = {};
 
 Integer LibraryOf(const String& FileName) {
@@ -41,7 +41,7 @@ Integer LibraryOf(HMODULE Module) {
 HWND HtmlHelpA(HWND Caller, const char*, UINT Command, uintptr_t Data) { return HtmlHelp(Caller, nullptr, Command, Data); }
 
 template <class F>
-FARPROC AsProc(F* Function) {
+FARPROC LibraryProc(F* Function) {
   return reinterpret_cast<FARPROC>(Function);
 }
 
@@ -53,14 +53,14 @@ HMODULE LoadLibrary(const String& FileName) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
-  std::lock_guard<std::mutex> guard(LibraryLock);
+  std::lock_guard<std::mutex> guard(Lock);
   ++LoadCounts[lib];
   return FirstHandle + HMODULE(lib);
 }
 
 HMODULE GetModuleHandle(const String& ModuleName) {
   const Integer lib = LibraryOf(ModuleName);
-  std::lock_guard<std::mutex> guard(LibraryLock);
+  std::lock_guard<std::mutex> guard(Lock);
   // The window library is always there, as it is for any program with windows.
   if (lib < 0 || (lib != libUser && LoadCounts[lib] == 0)) {
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -72,7 +72,7 @@ HMODULE GetModuleHandle(const String& ModuleName) {
 FARPROC GetProcAddress(HMODULE Module, const char* ProcName) {
   const Integer lib = LibraryOf(Module);
   {
-    std::lock_guard<std::mutex> guard(LibraryLock);
+    std::lock_guard<std::mutex> guard(Lock);
     if (lib < 0 || (lib != libUser && LoadCounts[lib] == 0)) {
       SetLastError(ERROR_INVALID_HANDLE);
       return nullptr;
@@ -83,12 +83,12 @@ FARPROC GetProcAddress(HMODULE Module, const char* ProcName) {
     switch (lib) {
       case libTheme: proc = ThemeProcAddress(ProcName); break;
       case libUser:
-        if (std::strcmp(ProcName, "SetLayeredWindowAttributes") == 0) proc = AsProc(&SetLayeredWindowAttributes);
-        else if (std::strcmp(ProcName, "UpdateLayeredWindow") == 0) proc = AsProc(&UpdateLayeredWindow);
+        if (std::strcmp(ProcName, "SetLayeredWindowAttributes") == 0) proc = LibraryProc(&SetLayeredWindowAttributes);
+        else if (std::strcmp(ProcName, "UpdateLayeredWindow") == 0) proc = LibraryProc(&UpdateLayeredWindow);
         break;
       case libHelp:
-        if (std::strcmp(ProcName, "HtmlHelpW") == 0) proc = AsProc(&HtmlHelp);
-        else if (std::strcmp(ProcName, "HtmlHelpA") == 0) proc = AsProc(&HtmlHelpA);
+        if (std::strcmp(ProcName, "HtmlHelpW") == 0) proc = LibraryProc(&HtmlHelp);
+        else if (std::strcmp(ProcName, "HtmlHelpA") == 0) proc = LibraryProc(&HtmlHelpA);
         break;
       case libGdiPlus: proc = GdiPlusProcAddress(ProcName); break;
       default: break;
@@ -100,7 +100,7 @@ FARPROC GetProcAddress(HMODULE Module, const char* ProcName) {
 
 BOOL FreeLibrary(HMODULE Module) {
   const Integer lib = LibraryOf(Module);
-  std::lock_guard<std::mutex> guard(LibraryLock);
+  std::lock_guard<std::mutex> guard(Lock);
   if (lib < 0 || LoadCounts[lib] == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return false;

@@ -18,15 +18,15 @@ class TThemeData {
 
 namespace {
 
-std::mutex Lock;
-std::unordered_set<TThemeData*>& LiveThemes() {
+std::mutex ThemeDataLock;
+std::unordered_set<TThemeData*>& LiveThemeData() {
   static std::unordered_set<TThemeData*> live;
   return live;
 }
 
 const TThemeData* Checked(HTHEME Theme) {
-  std::lock_guard<std::mutex> guard(Lock);
-  return Theme && LiveThemes().count(Theme) ? Theme : nullptr;
+  std::lock_guard<std::mutex> guard(ThemeDataLock);
+  return Theme && LiveThemeData().count(Theme) ? Theme : nullptr;
 }
 
 DWORD AppProperties = STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS;
@@ -36,7 +36,7 @@ DWORD AppProperties = STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS;
 constexpr COLORREF Rgb(Byte R, Byte G, Byte B) { return RGB(R, G, B); }
 constexpr COLORREF None = CLR_INVALID;
 
-const COLORREF Accent = Rgb(0, 120, 215);
+const COLORREF ThemeAccent = Rgb(0, 120, 215);
 const COLORREF AccentDark = Rgb(0, 84, 153);
 const COLORREF Text = Rgb(0, 0, 0);
 const COLORREF GrayText = Rgb(160, 160, 160);
@@ -53,7 +53,7 @@ struct TLook {
 // The four ordinary states of a clickable face.
 TLook Face(Integer State) {
   switch (State) {
-    case 2: return {Rgb(229, 241, 251), Accent, Text, Glyph};
+    case 2: return {Rgb(229, 241, 251), ThemeAccent, Text, Glyph};
     case 3: return {Rgb(204, 228, 247), AccentDark, Text, Glyph};
     case 4: return {Rgb(204, 204, 204), Rgb(191, 191, 191), GrayText, GrayText};
     default: return {Rgb(225, 225, 225), Rgb(173, 173, 173), Text, Glyph};
@@ -63,7 +63,7 @@ TLook Face(Integer State) {
 // A box or circle to tick: states 1-4 of one kind of mark.
 TLook Tick(Integer State) {
   switch ((State - 1) % 4 + 1) {
-    case 2: return {White, Accent, Text, Accent};
+    case 2: return {White, ThemeAccent, Text, ThemeAccent};
     case 3: return {Rgb(204, 228, 247), AccentDark, Text, AccentDark};
     case 4: return {White, Rgb(204, 204, 204), GrayText, Rgb(204, 204, 204)};
     default: return {White, Glyph, Text, Glyph};
@@ -74,7 +74,7 @@ bool ButtonLook(Integer Part, Integer State, TLook& Look) {
   switch (Part) {
     case BP_PUSHBUTTON:
       Look = Face(State);
-      if (State == PBS_DEFAULTED) Look.Border = Accent;
+      if (State == PBS_DEFAULTED) Look.Border = ThemeAccent;
       return State >= 1 && State <= 6;
     case BP_RADIOBUTTON: Look = Tick(State); return State >= 1 && State <= 8;
     case BP_CHECKBOX: Look = Tick(State); return State >= 1 && State <= 20;
@@ -155,7 +155,7 @@ bool EditLook(Integer Part, Integer State, TLook& Look) {
   switch (State) {
     case ETS_HOT: Look = {White, Rgb(23, 23, 23), Text, Glyph}; break;
     case ETS_SELECTED:
-    case ETS_FOCUSED: Look = {White, Accent, Text, Glyph}; break;
+    case ETS_FOCUSED: Look = {White, ThemeAccent, Text, Glyph}; break;
     case ETS_DISABLED: Look = {Rgb(240, 240, 240), Rgb(204, 204, 204), GrayText, GrayText}; break;
     case ETS_READONLY: Look = {Rgb(240, 240, 240), Rgb(122, 122, 122), Text, Glyph}; break;
     default: Look = {White, Rgb(122, 122, 122), Text, Glyph}; break;
@@ -192,7 +192,7 @@ bool ToolBarLook(Integer Part, Integer State, TLook& Look) {
     case TS_HOT: Look = {Rgb(229, 243, 255), Rgb(204, 232, 255), Text, Glyph}; break;
     case TS_PRESSED:
     case TS_CHECKED: Look = {Rgb(204, 232, 255), Rgb(153, 209, 255), Text, Glyph}; break;
-    case TS_HOTCHECKED: Look = {Rgb(204, 232, 255), Accent, Text, Glyph}; break;
+    case TS_HOTCHECKED: Look = {Rgb(204, 232, 255), ThemeAccent, Text, Glyph}; break;
     case TS_DISABLED: Look = {None, None, GrayText, GrayText}; break;
     default: Look = {None, None, Text, Glyph}; break;
   }
@@ -239,7 +239,7 @@ void Box(HDC DC, const TRect& R, COLORREF Fill, COLORREF Border, Integer Radius 
   else Rectangle(DC, R.Left, R.Top, R.Right, R.Bottom);
 }
 
-void Line(HDC DC, Integer X1, Integer Y1, Integer X2, Integer Y2, COLORREF Color, Integer Width = 1) {
+void PaintLine(HDC DC, Integer X1, Integer Y1, Integer X2, Integer Y2, COLORREF Color, Integer Width = 1) {
   TGdiHandle<HPEN> p(CreatePen(PS_SOLID, Width, Color));
   TSelectObject sp(DC, p);
   MoveToEx(DC, X1, Y1, nullptr);
@@ -287,7 +287,7 @@ void PaintButton(HDC DC, Integer Part, Integer State, const TRect& R, const TLoo
     if (State == PBS_DEFAULTED) {
       TRect in = R;
       InflateRect(&in, -1, -1);
-      Box(DC, in, None, Accent, 2);
+      Box(DC, in, None, ThemeAccent, 2);
     }
   } else if (Part == BP_RADIOBUTTON) {
     const TRect c = TickBox(R);
@@ -334,12 +334,12 @@ void PaintScrollBar(HDC DC, Integer Part, Integer State, const TRect& R, const T
 void PaintToolBar(HDC DC, Integer Part, const TRect& R, const TLook& L) {
   if (Part == TP_SEPARATOR) {
     const Integer x = (R.Left + R.Right) / 2;
-    Line(DC, x, R.Top + 2, x, R.Bottom - 2, L.Border);
+    PaintLine(DC, x, R.Top + 2, x, R.Bottom - 2, L.Border);
     return;
   }
   if (Part == TP_SEPARATORVERT) {
     const Integer y = (R.Top + R.Bottom) / 2;
-    Line(DC, R.Left + 2, y, R.Right - 2, y, L.Border);
+    PaintLine(DC, R.Left + 2, y, R.Right - 2, y, L.Border);
     return;
   }
   Box(DC, R, L.Fill, L.Border, 2);
@@ -363,8 +363,8 @@ void PaintPart(HDC DC, TThemeClass Class, Integer Part, Integer State, const TRe
         return;
       }
       Box(DC, R, L.Fill, None);
-      Line(DC, R.Right - 1, R.Top, R.Right - 1, R.Bottom, L.Border);
-      Line(DC, R.Left, R.Bottom - 1, R.Right, R.Bottom - 1, L.Border);
+      PaintLine(DC, R.Right - 1, R.Top, R.Right - 1, R.Bottom, L.Border);
+      PaintLine(DC, R.Left, R.Bottom - 1, R.Right, R.Bottom - 1, L.Border);
       return;
     case TThemeClass::Progress: Box(DC, R, L.Fill, L.Border); return;
     case TThemeClass::Spin:
@@ -376,7 +376,7 @@ void PaintPart(HDC DC, TThemeClass Class, Integer Part, Integer State, const TRe
       Box(DC, R, L.Fill, L.Border);
       // The chosen tab opens into the pane below it.
       if (Part >= TABP_TABITEM && Part <= TABP_TOPTABITEMBOTHEDGE && (State == TIS_SELECTED || State == TIS_FOCUSED))
-        Line(DC, R.Left + 1, R.Bottom - 1, R.Right - 1, R.Bottom - 1, L.Fill);
+        PaintLine(DC, R.Left + 1, R.Bottom - 1, R.Right - 1, R.Bottom - 1, L.Fill);
       return;
     case TThemeClass::ToolBar: PaintToolBar(DC, Part, R, L); return;
     case TThemeClass::Edit:
@@ -411,8 +411,8 @@ HTHEME OpenThemeData(HWND, const Char* ClassList) {
     for (const TClassName& c : ClassNames)
       if (SameText(name, c.Name)) {
         auto* theme = new TThemeData(c.Class);
-        std::lock_guard<std::mutex> guard(Lock);
-        LiveThemes().insert(theme);
+        std::lock_guard<std::mutex> guard(ThemeDataLock);
+        LiveThemeData().insert(theme);
         return theme;
       }
     start = end + 1;
@@ -421,8 +421,8 @@ HTHEME OpenThemeData(HWND, const Char* ClassList) {
 }
 
 HRESULT CloseThemeData(HTHEME Theme) {
-  std::lock_guard<std::mutex> guard(Lock);
-  if (!Theme || !LiveThemes().erase(Theme)) return E_INVALIDARG;
+  std::lock_guard<std::mutex> guard(ThemeDataLock);
+  if (!Theme || !LiveThemeData().erase(Theme)) return E_INVALIDARG;
   delete Theme;
   return S_OK;
 }

@@ -198,7 +198,7 @@ void EnsureBar(TWindowHandle* h, Integer Bar) {
   SyncBar(h, Bar);
 }
 
-TScrollBarState* BarOf(HWND Wnd, Integer Bar) {
+TScrollBarState* ScrollStateOf(HWND Wnd, Integer Bar) {
   TWindowHandle* h = LiveWindow(Wnd);
   if (!h || (Bar != SB_HORZ && Bar != SB_VERT)) return nullptr;
   return &h->Scroll[Bar];
@@ -655,7 +655,7 @@ BOOL KillTimer(HWND Wnd, UINT_PTR IDEvent) {
 // Scroll bars
 
 Integer SetScrollInfo(HWND Wnd, Integer Bar, const SCROLLINFO* Info, BOOL Redraw) {
-  TScrollBarState* s = BarOf(Wnd, Bar);
+  TScrollBarState* s = ScrollStateOf(Wnd, Bar);
   if (!s || !Info) return 0;
   TWindowHandle* h = LiveWindow(Wnd);
   SCROLLINFO& i = s->Info;
@@ -686,7 +686,7 @@ Integer SetScrollInfo(HWND Wnd, Integer Bar, const SCROLLINFO* Info, BOOL Redraw
 }
 
 BOOL GetScrollInfo(HWND Wnd, Integer Bar, SCROLLINFO* Info) {
-  TScrollBarState* s = BarOf(Wnd, Bar);
+  TScrollBarState* s = ScrollStateOf(Wnd, Bar);
   if (!s || !Info) return false;
   UINT mask = Info->fMask;
   if (mask & SIF_RANGE) {
@@ -700,7 +700,7 @@ BOOL GetScrollInfo(HWND Wnd, Integer Bar, SCROLLINFO* Info) {
 }
 
 Integer SetScrollPos(HWND Wnd, Integer Bar, Integer Pos, BOOL Redraw) {
-  TScrollBarState* s = BarOf(Wnd, Bar);
+  TScrollBarState* s = ScrollStateOf(Wnd, Bar);
   if (!s) return 0;
   Integer old = s->Info.nPos;
   SCROLLINFO i;
@@ -711,12 +711,12 @@ Integer SetScrollPos(HWND Wnd, Integer Bar, Integer Pos, BOOL Redraw) {
 }
 
 Integer GetScrollPos(HWND Wnd, Integer Bar) {
-  TScrollBarState* s = BarOf(Wnd, Bar);
+  TScrollBarState* s = ScrollStateOf(Wnd, Bar);
   return s ? s->Info.nPos : 0;
 }
 
 BOOL SetScrollRange(HWND Wnd, Integer Bar, Integer Min, Integer Max, BOOL Redraw) {
-  if (!BarOf(Wnd, Bar)) return false;
+  if (!ScrollStateOf(Wnd, Bar)) return false;
   SCROLLINFO i;
   i.fMask = SIF_RANGE;
   i.nMin = Min;
@@ -726,7 +726,7 @@ BOOL SetScrollRange(HWND Wnd, Integer Bar, Integer Min, Integer Max, BOOL Redraw
 }
 
 BOOL GetScrollRange(HWND Wnd, Integer Bar, Integer* Min, Integer* Max) {
-  TScrollBarState* s = BarOf(Wnd, Bar);
+  TScrollBarState* s = ScrollStateOf(Wnd, Bar);
   if (!s) return false;
   if (Min) *Min = s->Info.nMin;
   if (Max) *Max = s->Info.nMax;

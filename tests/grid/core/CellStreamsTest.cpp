@@ -23,7 +23,7 @@ namespace {
 
 std::string Bytes(TMemoryStream& m) { return std::string(static_cast<const char*>(m.Memory()), size_t(m.Size())); }
 
-void Fill(TMemoryStream& m, const std::string& b) {
+void FillStream(TMemoryStream& m, const std::string& b) {
   m.Clear();
   m.WriteBuffer(b.data(), Int64(b.size()));
   m.SetPosition(0);
@@ -137,7 +137,7 @@ TEST(CellStreams, TruncatedAndOverfullStreamsChangeNothing) {
   dst.G->SetCells(0, 0, u"ثابت");
   const std::string before = Snapshot(dst.G);
   for (size_t n = 1; n < whole.size(); ++n) {
-    Fill(m, whole.substr(0, n));
+    FillStream(m, whole.substr(0, n));
     try {
       LoadAtPointFromBinStream(dst.G, TPoint(0, 0), &m);
       // A prefix that ends exactly after a cell record is a smaller sound block.
@@ -160,7 +160,7 @@ TEST(CellStreams, TruncatedAndOverfullStreamsChangeNothing) {
     header = b.substr(0, at);
     cells = b.substr(at);
   }
-  Fill(m, header + cells + cells);
+  FillStream(m, header + cells + cells);
   EXPECT_THROW(LoadAtPointFromBinStream(dst.G, TPoint(0, 0), &m), EReadError);
   EXPECT_EQ(Snapshot(dst.G), before);
 }
@@ -239,7 +239,7 @@ TEST(CellStreams, FuzzedStreamsAreHandled) {
       }
     }
     TGrid dst(5, 5);
-    Fill(m, b);
+    FillStream(m, b);
     try {
       LoadAtPointFromBinStream(dst.G, TPoint(1, 1), &m);
     } catch (const Exception&) {
@@ -276,7 +276,7 @@ std::unique_ptr<TIcon> SwatchIcon() {
   ico.append(reinterpret_cast<const char*>(entry), 16);
   ico += Bytes(p);
   TMemoryStream m;
-  Fill(m, ico);
+  FillStream(m, ico);
   auto icon = std::make_unique<TIcon>();
   icon->LoadFromStream(&m);
   return icon;
@@ -508,7 +508,7 @@ TEST(CellStreams, DamagedPicturePayloadsAreHandled) {
     TGrid dst(5, 2);
     dst.G->SetCells(4, 1, u"بماند");
     const std::string before = Snapshot(dst.G);
-    Fill(m, b);
+    FillStream(m, b);
     try {
       LoadAtPointFromBinStream(dst.G, TPoint(0, 1), &m);
     } catch (const EReadError&) {
@@ -597,7 +597,7 @@ TEST(CellStreams, StoredBytesStayAsTheyWere) {
   EXPECT_EQ(bytes.substr(4), TestSupport::ReadFile(golden));
 
   // Read from the golden bytes at a position past the start: cell for cell as the source.
-  Fill(m, "lead" + TestSupport::ReadFile(golden));
+  FillStream(m, "lead" + TestSupport::ReadFile(golden));
   m.SetPosition(4);
   TGrid dst(12, 8);
   LoadAtPointFromBinStream(dst.G, TPoint(0, 1), &m);
@@ -781,9 +781,8 @@ TEST(CellStreams, FuzzedStreamsReadInPiecesActAsFromMemory) {
   SaveRectToBinStream(src.G, TRect(0, 0, 3, 3), &m);
   const std::string seed = Bytes(m);
   std::mt19937 rng(46);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  int runs = 0;
-  while (std::chrono::steady_clock::now() < end) {
+  // A fixed number of inputs, not as many as a time allows: a loaded machine checks as many.
+  for (int runs = 0; runs < 100; ++runs) {
     std::string b = seed;
     const int edits = int(rng() % 4);
     for (int e = 0; e < edits && !b.empty(); ++e) {
@@ -795,7 +794,7 @@ TEST(CellStreams, FuzzedStreamsReadInPiecesActAsFromMemory) {
       }
     }
     TGrid fromMemory(5, 5), inPieces(5, 5);
-    Fill(m, b);
+    FillStream(m, b);
     TTrickleStream t(b);
     bool memoryRefused = false, piecesRefused = false;
     try {
@@ -810,7 +809,5 @@ TEST(CellStreams, FuzzedStreamsReadInPiecesActAsFromMemory) {
     }
     EXPECT_EQ(memoryRefused, piecesRefused) << runs;
     EXPECT_EQ(Snapshot(fromMemory.G), Snapshot(inPieces.G)) << runs;
-    ++runs;
   }
-  EXPECT_GT(runs, 50);
 }

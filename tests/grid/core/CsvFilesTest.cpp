@@ -26,7 +26,7 @@ const std::vector<std::vector<String>> Hard = {
     {u"  فاصله  ", u"x\"\"y", u"\"شروع"},
 };
 
-void Fill(TRavUvuzovOvaz* G, const std::vector<std::vector<String>>& Cells) {
+void FillCells(TRavUvuzovOvaz* G, const std::vector<std::vector<String>>& Cells) {
   G->SetFixedRows(0);
   G->SetFixedCols(0);
   G->SetRowCount(Integer(Cells.size()));
@@ -107,7 +107,7 @@ TEST(CsvFiles, EveryModeWritesItsGoldenBytesAndReadsThemBack) {
   TestSupport::TempDir dir;
   for (const TMode& m : Modes) {
     TGrid a(3, 4);
-    Fill(a.G, Hard);
+    FillCells(a.G, Hard);
     Apply(a.G, m);
     const auto file = dir / (std::string(m.Name) + ".csv");
     a->SaveToCSV(P(file), m.Unicode);
@@ -302,12 +302,12 @@ TEST(CsvFiles, LibreOfficeReadsTheCells) {
   // LibreOffice keeps character 11 as it is: the multi-line cell is left out here.
   std::vector<std::vector<String>> cells = Hard;
   cells[1][2] = u"سه، چهار";
-  Fill(g.G, cells);
+  FillCells(g.G, cells);
   g->SaveToCSV(P(dir / "in.csv"), true);
   const std::string script = R"PY(
 import csv, subprocess, sys, os
 d = sys.argv[1]
-subprocess.run(["soffice", "-env:UserInstallation=file://" + d + "/profile", "--headless",
+subprocess.run(["soffice", "-env:UserInstallation=" + sys.argv[2], "--headless",
   "--infilter=CSV:44,34,76,1,1/2/2/2/3/2", "--convert-to", "csv:Text - txt - csv (StarCalc):9,34,76,1",
   "--outdir", d + "/out", d + "/in.csv"], check=True, capture_output=True, timeout=240)
 with open(d + "/out/in.csv", encoding="utf-8-sig", newline="") as f:
@@ -316,7 +316,7 @@ with open(d + "/cells.txt", "w", encoding="utf-8") as f:
   f.write("\x1e".join("\x1f".join(r) for r in rows))
 )PY";
   WriteBytes(dir / "lo.py", script);
-  const std::string cmd = "python3 '" + (dir / "lo.py").string() + "' '" + dir.path().string() + "'";
+  const std::string cmd = "python3 '" + (dir / "lo.py").string() + "' '" + dir.path().string() + "' '" + TestSupport::OfficeProfileUrl() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const std::string got = TestSupport::ReadFile(dir / "cells.txt");
   std::string want;
@@ -360,7 +360,7 @@ TEST(CsvFiles, RandomInput) {
           c = n;
         }
       TGrid a(1, 1);
-      Fill(a.G, cells);
+      FillCells(a.G, cells);
       Apply(a.G, m);
       a->SaveToCSV(P(dir / "r.csv"), true);
       TGrid b(1, 1);

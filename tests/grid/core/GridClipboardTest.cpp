@@ -53,8 +53,7 @@ TEST(GridClipboard, RtfIsEightBitWithUnicodeEscapesAndReadsBack) {
   EXPECT_EQ(RtfFromClipboardBytes(TBytes{}), u"");
 
   std::mt19937 rng(3);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (std::chrono::steady_clock::now() < end) {
+  for (int run = 0; run < 50000; ++run) {
     TBytes r(rng() % 64);
     for (Byte& x : r) x = Byte(rng());
     const String s = RtfFromClipboardBytes(r);
@@ -194,7 +193,7 @@ std::vector<String> ColumnOf(TRavUvuzovOvaz* G, Integer ACol, Integer From, Inte
   for (Integer r = From; r <= To; ++r) v.push_back(G->GridCells(ACol, r));
   return v;
 }
-std::vector<String> RowOf(TRavUvuzovOvaz* G, Integer ARow, Integer From, Integer To) {
+std::vector<String> RowSlice(TRavUvuzovOvaz* G, Integer ARow, Integer From, Integer To) {
   std::vector<String> v;
   for (Integer c = From; c <= To; ++c) v.push_back(G->GridCells(c, ARow));
   return v;
@@ -239,7 +238,7 @@ TEST(GridClipboard, TheKeysUseTheGridsClipboard) {
       EXPECT_EQ(g->ClipLastOp(), c.Clears ? coCut : coCopy);
     }
     if (c.Clears) {
-      EXPECT_EQ(RowOf(g, 1, 1, 2), (std::vector<String>{u"", u""}));
+      EXPECT_EQ(RowSlice(g, 1, 1, 2), (std::vector<String>{u"", u""}));
     }
     if (c.Pastes) {
       EXPECT_EQ(U8(g->GridCells(1, 1) + u"|" + g->GridCells(2, 1)), U8(u"چسب|شده"));
@@ -364,7 +363,7 @@ TEST(GridClipboard, SmartPasteFillsTheSelection) {
     std::vector<TRect> changed;
     g.G->OnCellsChanged = [&](TObject*, TRect r) { changed.push_back(r); };
     g.G->PasteSelectionFromClipboard();
-    EXPECT_EQ(c.Column ? ColumnOf(g.G, 1, 1, 5) : RowOf(g.G, 1, 1, 5), c.Expected);
+    EXPECT_EQ(c.Column ? ColumnOf(g.G, 1, 1, 5) : RowSlice(g.G, 1, 1, 5), c.Expected);
     EXPECT_FALSE(changed.empty());
   }
 }
@@ -389,7 +388,7 @@ TEST(GridClipboard, SmartPasteRepeatsRowsAndColumnsOverASelection) {
     Clipboard()->SetAsText(c.Clip);
     g.G->PasteSelectionFromClipboard();
     for (Integer r = 1; r <= 3; ++r) {
-      const std::vector<String> v = RowOf(g.G, r, 1, 3);
+      const std::vector<String> v = RowSlice(g.G, r, 1, 3);
       EXPECT_EQ(U8(v[0] + u"|" + v[1] + u"|" + v[2]), U8(c.Rows[size_t(r - 1)])) << r;
     }
     EXPECT_EQ(g.G->ColCount(), 5);

@@ -7,6 +7,8 @@
 #include "platform/ui/controls/Forms.h"
 #include "tests/grid/core/GridTestSupport.h"
 
+using namespace GridAttachedLabel;
+
 namespace {
 
 using GridTest::Pump;

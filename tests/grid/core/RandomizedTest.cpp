@@ -36,7 +36,7 @@ class TModel {
   }
 };
 
-String Compare(TRavUvuzovOvaz* g, const TModel& m) {
+String CompareWithModel(TRavUvuzovOvaz* g, const TModel& m) {
   String problem = g->CheckIntegrity();
   if (!problem.empty()) return problem;
   if (g->TotalRowCount() != Integer(m.Rows.size())) return u"total row count";
@@ -296,7 +296,7 @@ TEST(RandomizedOperations, SideListsAndMergesStayConsistent) {
           break;
         }
       }
-      String problem = Compare(g.get(), m);
+      String problem = CompareWithModel(g.get(), m);
       ASSERT_EQ(U8(problem), "") << "seed " << seed << " step " << step << " after " << U8(what);
     }
   }

@@ -8,7 +8,7 @@ using namespace GridTest;
 namespace {
 
 // The display row that holds the tag.
-Integer RowOf(TRavUvuzovOvaz* g, const String& Tag) {
+Integer RowOfTag(TRavUvuzovOvaz* g, const String& Tag) {
   for (Integer r = 0; r < g->RowCount(); ++r)
     if (g->GridCells(1, r) == Tag) return r;
   return -1;
@@ -39,7 +39,7 @@ struct TMarkedGrid {
   void ExpectMarksFollow(const char* Step) {
     SCOPED_TRACE(Step);
     EXPECT_EQ(G->CheckIntegrity(), u"");
-    Integer r2 = RowOf(G.get(), u"r2"), r3 = RowOf(G.get(), u"r3"), r4 = RowOf(G.get(), u"r4");
+    Integer r2 = RowOfTag(G.get(), u"r2"), r3 = RowOfTag(G.get(), u"r3"), r4 = RowOfTag(G.get(), u"r4");
     ASSERT_GE(r2, 0);
     for (Integer r = 1; r < G->RowCount(); ++r) {
       EXPECT_EQ(G->RowModified(G->RealRowIndex(r)), r == r2) << "row " << r;
@@ -168,7 +168,7 @@ TEST(RowOperations, RemoveCheckedRows) {
                                          ? std::vector<String>{u"", u"r2", u"r4", u"r6"}
                                          : std::vector<String>{u"", u"r1", u"r3", u"r5", u"r6"};
     EXPECT_EQ(Column(g.get(), 1), want);
-    EXPECT_EQ(g->RowModified(RowOf(g.get(), u"r5")), !removeChecked && RowOf(g.get(), u"r5") >= 0);
+    EXPECT_EQ(g->RowModified(RowOfTag(g.get(), u"r5")), !removeChecked && RowOfTag(g.get(), u"r5") >= 0);
     EXPECT_EQ(g->CheckIntegrity(), u"");
   }
 }

@@ -11,7 +11,7 @@ using namespace GridTest;
 
 namespace {
 
-std::string Bytes(const std::filesystem::path& p) {
+std::string FileBytes(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
@@ -38,8 +38,8 @@ TEST(SettingsPersistence, PrintSettingsAreWrittenAsTheGoldenSection) {
   p->SetOrientation(poLandscape);
   const auto file = tmp / "print.ini";
   g->SavePrintSettings(P(file), u"Print");
-  const std::string golden = Bytes(TestSupport::SourcePath("tests/grid/core/golden/print-settings.ini"));
-  EXPECT_EQ(Bytes(file), golden);
+  const std::string golden = FileBytes(TestSupport::SourcePath("tests/grid/core/golden/print-settings.ini"));
+  EXPECT_EQ(FileBytes(file), golden);
   // And it reads back into another grid as it was.
   Owned<TRavUvuzovOvaz> h(NewGrid(3, 3));
   h->LoadPrintSettings(P(file), u"Print");
@@ -83,12 +83,12 @@ TEST(SettingsPersistence, LoadingAnExistingFileLeavesItsBytesAlone) {
     std::ofstream f(file, std::ios::binary);
     f << "; kept\r\n[Print]\r\nBorders=9\r\nFitToPage=2\r\nFontStyle=0\r\nTitleLines=a\\nb\r\n";
   }
-  const std::string before = Bytes(file);
+  const std::string before = FileBytes(file);
   const auto stamp = std::filesystem::last_write_time(file);
   Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
   g->PrintSettings()->SetBorders(pbDouble);
   g->LoadPrintSettings(P(file), u"Print");
-  EXPECT_EQ(Bytes(file), before);
+  EXPECT_EQ(FileBytes(file), before);
   EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
   EXPECT_EQ(g->PrintSettings()->Borders(), pbDouble);  // 9 is out of range: kept
   EXPECT_EQ(g->PrintSettings()->FitToPage(), fpShrink);
@@ -108,7 +108,7 @@ TEST(SettingsPersistence, ColumnWidthsRoundTripThroughAnIniFileAndLoadsCreateNot
   g->SetColWidths(1, 120);
   g->SetColWidths(2, 77);
   g->SaveColSizes();
-  EXPECT_EQ(Bytes(file), "[Invoice]\r\nCol0=40\r\nCol1=120\r\nCol2=77\r\n\r\n");
+  EXPECT_EQ(FileBytes(file), "[Invoice]\r\nCol0=40\r\nCol1=120\r\nCol2=77\r\n\r\n");
   Owned<TRavUvuzovOvaz> h(NewGrid(3, 3));
   h->ColumnSize()->Assign(g->ColumnSize());
   h->LoadColSizes();
@@ -137,7 +137,7 @@ TEST(SettingsPersistence, VisualPropertiesRoundTripAndBadFilesChangeNothing) {
   SetOrdProp(g->Balloon(), u"BackgroundColor", 0x00AA00);
   SetOrdProp(g->Bands(), u"Active", 1);
   g->SaveVisualProps(P(file));
-  const std::string text = Bytes(file);
+  const std::string text = FileBytes(file);
   EXPECT_EQ(text.rfind("Color=", 0), 0u) << text;
   EXPECT_NE(text.find("\r\nFont.Style=fsItalic\r\nFont.Size=13\r\nFont.Name=Vazirmatn\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\nLook=glOffice2007\r\n"), std::string::npos) << text;
@@ -257,7 +257,7 @@ TEST(SettingsPersistence, ColumnPositionsRoundTripAndLoadsNeverWrite) {
   g->SetColumnOrder();
   g->MoveColumn(3, 1);  // A D B C
   g->SaveColPositions();
-  EXPECT_EQ(Bytes(file), "[Invoice]\r\nPos0=0\r\nPos1=3\r\nPos2=1\r\nPos3=2\r\n\r\n");
+  EXPECT_EQ(FileBytes(file), "[Invoice]\r\nPos0=0\r\nPos1=3\r\nPos2=1\r\nPos3=2\r\n\r\n");
   const auto stamp = std::filesystem::last_write_time(file);
 
   Owned<TRavUvuzovOvaz> h(LetteredGrid());

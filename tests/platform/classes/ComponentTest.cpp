@@ -16,12 +16,12 @@ namespace {
 
 using ClassesTestSupport::MessageOf;
 
-struct TEvent {
+struct TNotificationSeen {
   String Receiver;
   TComponent* Subject;
   TOperation Operation;
 };
-std::vector<TEvent> GEvents;
+std::vector<TNotificationSeen> GEvents;
 std::vector<String> GDestroyed;
 std::vector<String> GBeforeDestruction;
 
@@ -117,14 +117,14 @@ class ComponentTest : public ::testing::Test {
     return w;
   }
   bool Heard(const String& Receiver, TComponent* Subject, TOperation Op) const {
-    for (const TEvent& e : GEvents)
+    for (const TNotificationSeen& e : GEvents)
       if (e.Receiver == Receiver && e.Subject == Subject && e.Operation == Op) return true;
     return false;
   }
   // Who heard of Subject's arrival, in order.
   std::vector<String> HeardArrival(TComponent* Subject) const {
     std::vector<String> out;
-    for (const TEvent& e : GEvents)
+    for (const TNotificationSeen& e : GEvents)
       if (e.Subject == Subject && e.Operation == opInsert) out.push_back(e.Receiver);
     return out;
   }
@@ -554,7 +554,7 @@ TEST_F(ComponentTest, FreeNotifiedOnlyComponentsHearJustWhatTheyRegisteredFor) {
   EXPECT_EQ(quiet->Watched, nullptr);
   EXPECT_EQ(plain->Watched, nullptr);
   auto count = [&](const String& Receiver) {
-    return std::count_if(GEvents.begin(), GEvents.end(), [&](const TEvent& e) { return e.Receiver == Receiver; });
+    return std::count_if(GEvents.begin(), GEvents.end(), [&](const TNotificationSeen& e) { return e.Receiver == Receiver; });
   };
   EXPECT_EQ(count(u"Quiet"), 1);
   EXPECT_EQ(count(u"Plain"), 1);

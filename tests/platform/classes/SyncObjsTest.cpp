@@ -82,9 +82,9 @@ TEST(Event, ReleasesAWaitingThreadAndOutlivesItsSignaller) {
 }
 
 // Loops until told to stop, as a watcher thread does.
-class TWatcher : public TThread {
+class TWatcherThread : public TThread {
  public:
-  TWatcher(bool Suspended, TEvent* Wake, TEvent* RoundDone)
+  TWatcherThread(bool Suspended, TEvent* Wake, TEvent* RoundDone)
       : TThread(Suspended), FWake(Wake), FRoundDone(RoundDone) {}
 
  protected:
@@ -105,7 +105,7 @@ class TWatcher : public TThread {
 
 TEST(Thread, SuspendedUntilStartedAndStoppedBySettingItsEvent) {
   TEvent wake, roundDone(false, false);
-  TWatcher* t = TThread::Create<TWatcher>(true, &wake, &roundDone);
+  TWatcherThread* t = TThread::Create<TWatcherThread>(true, &wake, &roundDone);
   EXPECT_TRUE(t->Suspended());
   wake.SetEvent();
   EXPECT_EQ(roundDone.WaitFor(0), wrTimeout);  // nothing runs before Start
@@ -123,7 +123,7 @@ TEST(Thread, SuspendedUntilStartedAndStoppedBySettingItsEvent) {
 
 TEST(Thread, FreeingARunningThreadTerminatesAndWaits) {
   TEvent wake, roundDone(false, false);
-  TWatcher* t = TThread::Create<TWatcher>(false, &wake, &roundDone);
+  TWatcherThread* t = TThread::Create<TWatcherThread>(false, &wake, &roundDone);
   EXPECT_FALSE(t->Suspended());
   wake.SetEvent();
   EXPECT_EQ(roundDone.WaitFor(kPatience), wrSignaled);  // running without Start
@@ -295,7 +295,7 @@ TEST(Thread, FreeOnTerminateIsSetBeforeStartAndForbidsWaitFor) {
   EXPECT_EQ(done.WaitFor(kPatience), wrSignaled);
 
   TEvent wake, roundDone(false, false);
-  TWatcher* w = TThread::Create<TWatcher>(false, &wake, &roundDone);
+  TWatcherThread* w = TThread::Create<TWatcherThread>(false, &wake, &roundDone);
   EXPECT_THROW(w->SetFreeOnTerminate(true), EThread);
   EXPECT_FALSE(w->FreeOnTerminate());
   w->Terminate();

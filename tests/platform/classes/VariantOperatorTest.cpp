@@ -62,7 +62,7 @@ Variant Apply(const std::string& Op, const Variant& A, const Variant& B) {
 }
 
 // "type|text" of the outcome, in the table's form.
-std::string Outcome(const std::string& Op, const std::string& L, const std::string& R, bool SetB) {
+std::string OperatorOutcome(const std::string& Op, const std::string& L, const std::string& R, bool SetB) {
   try {
     Variant v = Apply(Op, Sample(L, SetB), Sample(R, SetB));
     if (VarType(v) == varDate) return "Date|" + ToUtf8(FloatToStr(v.AsDouble()));
@@ -120,7 +120,7 @@ TEST_F(VariantOperators, EveryPairOfOperandKindsMatchesTheTable) {
     std::getline(ss, op, '|');
     std::getline(ss, l, '|');
     std::getline(ss, rk, '|');
-    std::string got = Outcome(op, l, rk, set == "b");
+    std::string got = OperatorOutcome(op, l, rk, set == "b");
     out << r.Key << "|" << got << "\n";
     EXPECT_EQ(got, r.Expected) << r.Key << (r.Note.empty() ? "" : "  (" + r.Note + ")");
   }

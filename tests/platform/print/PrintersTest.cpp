@@ -23,17 +23,10 @@
 
 namespace {
 
-String Native(const std::filesystem::path& p) { return QString::fromStdString(p.string()).toStdU16String(); }
+using TestSupport::PathText;
 
 std::string RunTool(const std::string& Command) {
-  std::string out;
-  if (FILE* f = popen(Command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-  }
-  return out;
+  return TestSupport::RunCommand(Command, nullptr, /*WithErrors=*/false);
 }
 
 // Printers as a test describes them; their jobs are written as PDFs into a spool folder.
@@ -47,7 +40,7 @@ struct TFakeSystem : TPrintSystem {
   std::unique_ptr<TPrintJob> BeginJob(const String& Printer, const TJobPage& Page, const String& DocName,
                                       const String& Output, String& Error) override {
     ++Jobs;
-    String file = Output.empty() ? Native(Spool / (QString::fromStdU16String(Printer).toStdString() + ".pdf"))
+    String file = Output.empty() ? PathText(Spool / (QString::fromStdU16String(Printer).toStdString() + ".pdf"))
                                  : Output;
     return CreatePdfJob(file, Page, DocName, Error);
   }
@@ -255,7 +248,7 @@ TEST_F(PrintersTest, ResetDcTakesANewPaperOutsideADocument) {
 
 TEST_F(PrintersTest, BadInputGivesClearErrors) {
   Fake->List = {OfficePrinter()};
-  const String bad = Native(Tmp / "plain.txt" / "out.pdf");
+  const String bad = PathText(Tmp / "plain.txt" / "out.pdf");
   std::ofstream(Tmp / "plain.txt") << "a file, not a folder";
   struct Case {
     const char* What;
@@ -363,7 +356,7 @@ TEST_F(PrintersTest, APrinterThatDisappearsRefusesTheJob) {
 TEST_F(PrintersTest, AbortLeavesNoFileAndRawDataGoesToTheFileUnchanged) {
   const auto pdf = Tmp / "aborted.pdf";
   TPrinter p;
-  p.SetFileName(Native(pdf));
+  p.SetFileName(PathText(pdf));
   p.BeginDoc();
   p.Canvas()->TextOut(10, 10, u"draft");
   p.Abort();
@@ -372,7 +365,7 @@ TEST_F(PrintersTest, AbortLeavesNoFileAndRawDataGoesToTheFileUnchanged) {
 
   HPRINTER h = nullptr;
   ASSERT_TRUE(OpenPrinter(PdfPrinterName, &h, nullptr));
-  const String out = Native(Tmp / "job.prn");
+  const String out = PathText(Tmp / "job.prn");
   DOC_INFO_1 di{u"raw", out.c_str(), u"RAW"};
   ASSERT_GT(StartDocPrinter(h, 1, &di), 0u);
   ASSERT_TRUE(StartPagePrinter(h));
@@ -421,7 +414,7 @@ TEST_F(PrintersTest, ThePdfPrinterNamesTheFileItChoseItself) {
   {
     // Given a file, the user chose it: nothing to tell.
     TestSupport::TCapture boxes;
-    const String chosen = Native(Tmp / "chosen.pdf");
+    const String chosen = PathText(Tmp / "chosen.pdf");
     const String before = LastPdfPrinterFile();
     print(chosen);
     EXPECT_TRUE(std::filesystem::exists(Tmp / "chosen.pdf"));
@@ -454,7 +447,7 @@ TEST_P(PdfPrintTest, ThreePagesOfTheRightSizeWithTheTextInOrder) {
   p.SetPaperSize(c.Paper);
   p.SetOrientation(c.Orientation);
   p.SetTitle(u"فاکتور");
-  p.SetFileName(Native(pdf));
+  p.SetFileName(PathText(pdf));
   p.BeginDoc();
   const Integer w = p.PageWidth(), h = p.PageHeight();
   EXPECT_EQ(w, GetDeviceCaps(p.Handle(), HORZRES));
@@ -518,7 +511,7 @@ TEST_F(PrintersTest, ThePdfPrintersTextCopiesAsTyped) {
   const auto pdf = Tmp / "text.pdf";
   TPrinter p;
   p.SetPaperSize(DMPAPER_A4);
-  p.SetFileName(Native(pdf));
+  p.SetFileName(PathText(pdf));
   p.BeginDoc();
   const Integer w = p.PageWidth(), h = p.PageHeight();
   for (size_t page = 0; page < pages.size(); ++page) {

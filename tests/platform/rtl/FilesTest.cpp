@@ -12,7 +12,7 @@
 
 namespace {
 
-String Str(const std::filesystem::path& p) { return FromUtf8(p.string()); }
+using TestSupport::PathText;
 
 void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
@@ -107,7 +107,7 @@ TEST(FilesSearch, FindFirstListsMatchesInNameOrder) {
   auto list = [&](const char16_t* mask, Integer attr) {
     std::vector<String> names;
     TSearchRec sr;
-    for (Integer rc = FindFirst(IncludeTrailingPathDelimiter(Str(tmp.path())) + mask, attr, sr); rc == 0;
+    for (Integer rc = FindFirst(IncludeTrailingPathDelimiter(PathText(tmp.path())) + mask, attr, sr); rc == 0;
          rc = FindNext(sr))
       names.push_back(sr.Name);
     FindClose(sr);
@@ -120,23 +120,23 @@ TEST(FilesSearch, FindFirstListsMatchesInNameOrder) {
   EXPECT_TRUE(list(u"*.xyz", faAnyFile).empty());
 
   TSearchRec sr;
-  ASSERT_EQ(FindFirst(Str(tmp / "b.frc"), faAnyFile, sr), 0);
+  ASSERT_EQ(FindFirst(PathText(tmp / "b.frc"), faAnyFile, sr), 0);
   EXPECT_EQ(sr.Size, 5);
   EXPECT_EQ(sr.Attr & (faDirectory | faReadOnly), 0);
   EXPECT_GT(sr.Time, 40000.0);  // a modification time after the year 2009
   EXPECT_NE(FindNext(sr), 0);
   FindClose(sr);
-  ASSERT_EQ(FindFirst(Str(tmp / "A.FRC"), 0, sr), 0);
+  ASSERT_EQ(FindFirst(PathText(tmp / "A.FRC"), 0, sr), 0);
   EXPECT_NE(sr.Attr & faReadOnly, 0);
-  ASSERT_EQ(FindFirst(Str(tmp / "sub.frc"), faDirectory, sr), 0);
+  ASSERT_EQ(FindFirst(PathText(tmp / "sub.frc"), faDirectory, sr), 0);
   EXPECT_NE(sr.Attr & faDirectory, 0);
-  EXPECT_NE(FindFirst(Str(tmp / "missing" / "*"), faAnyFile, sr), 0);
+  EXPECT_NE(FindFirst(PathText(tmp / "missing" / "*"), faAnyFile, sr), 0);
   EXPECT_NE(FindNext(sr), 0);  // a failed search leaves nothing to continue
 }
 
 TEST(FilesOperations, CreateRenameDelete) {
   TestSupport::TempDir tmp;
-  const String root = Str(tmp.path());
+  const String root = PathText(tmp.path());
   const String deep = root + u"/یک/دو/سه";
   EXPECT_FALSE(DirectoryExists(deep));
   EXPECT_TRUE(ForceDirectories(deep));
@@ -167,7 +167,7 @@ TEST(FilesOperations, CreateRenameDelete) {
 
 TEST(FilesTemporary, UniqueEmptyFilesUnderTheTempFolder) {
   TestSupport::TempDir tmp;
-  const String dir = Str(tmp.path());
+  const String dir = PathText(tmp.path());
   {
     ScopedEnv env("TMPDIR", tmp.path().c_str());
     EXPECT_EQ(GetTempPath(), IncludeTrailingPathDelimiter(dir));

@@ -15,18 +15,18 @@ using namespace FormatTestTable;
 namespace {
 
 // The oracle writes floats as doubles with 17 significant digits.
-String Shown(Extended v) { return FloatToStrF(double(v), ffGeneral, 17, 0); }
+String ShownExtended(Extended v) { return FloatToStrF(double(v), ffGeneral, 17, 0); }
 
 String Bool(bool b) { return b ? u"True" : u"False"; }
 
 String TryFloat(const String& s) {
   Extended v;
-  return TryStrToFloat(s, v) ? Shown(v) : u"False";
+  return TryStrToFloat(s, v) ? ShownExtended(v) : u"False";
 }
 
 String TryDouble(const String& s) {
   Double v;
-  return TryStrToFloat(s, v) ? Shown(v) : u"False";
+  return TryStrToFloat(s, v) ? ShownExtended(v) : u"False";
 }
 
 TEST(Conversions, MatchTheOracleTable) {
@@ -35,7 +35,7 @@ TEST(Conversions, MatchTheOracleTable) {
   auto curr = [](const TRow& r) { return StrToCurr(U(r.Args.at(0))); };
   auto real = [](const TRow& r) { return Extended(ParseDouble(r.Args.at(0))); };
   const std::map<std::string, TCall> calls = {
-      {"StrToFloat", [&](const TRow& r) { return Shown(StrToFloat(arg(r, 0))); }},
+      {"StrToFloat", [&](const TRow& r) { return ShownExtended(StrToFloat(arg(r, 0))); }},
       {"TryStrToFloat", [&](const TRow& r) { return TryFloat(arg(r, 0)); }},
       {"TryStrToFloat(Double)", [&](const TRow& r) { return TryDouble(arg(r, 0)); }},
       {"StrToInt", [&](const TRow& r) { return IntToStr(StrToInt(arg(r, 0))); }},
@@ -65,8 +65,8 @@ TEST(Conversions, MatchTheOracleTable) {
       {"StrToBool", [&](const TRow& r) { return Bool(StrToBool(arg(r, 0))); }},
       {"Round", [&](const TRow& r) { return IntToStr(Round(real(r))); }},
       {"Trunc", [&](const TRow& r) { return IntToStr(Trunc(real(r))); }},
-      {"Int", [&](const TRow& r) { return Shown(Int(real(r))); }},
-      {"Frac", [&](const TRow& r) { return Shown(Frac(real(r))); }},
+      {"Int", [&](const TRow& r) { return ShownExtended(Int(real(r))); }},
+      {"Frac", [&](const TRow& r) { return ShownExtended(Frac(real(r))); }},
   };
   CheckTable("conversions.tsv", calls);
 }

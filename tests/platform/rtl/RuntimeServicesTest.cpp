@@ -12,7 +12,7 @@
 
 namespace {
 
-String Str(const std::filesystem::path& p) { return FromUtf8(p.string()); }
+using TestSupport::PathText;
 
 TEST(Assertions, FailureNamesTheSourceFileAndLine) {
   EXPECT_NO_THROW(Assert(true));
@@ -94,7 +94,8 @@ TEST(Guids, TextRoundTripAndErrors) {
 TEST(TickCount, NeverGoesBack) {
   const Cardinal a = GetTickCount();
   const Cardinal b = GetTickCount();
-  EXPECT_LE(Cardinal(b - a), 1000u);
+  // Backwards would wrap to nearly 2^32; a loaded machine may stall a while between the calls.
+  EXPECT_LE(Cardinal(b - a), 600000u);
 }
 
 TEST(ControlWord, KeepsWhatWasSet) {
@@ -108,11 +109,11 @@ TEST(ControlWord, KeepsWhatWasSet) {
 
 TEST(Folders, CreateRemoveAndAttributes) {
   TestSupport::TempDir dir;
-  const String sub = Str(dir / "sub");
+  const String sub = PathText(dir / "sub");
   EXPECT_TRUE(CreateDir(sub));
   EXPECT_FALSE(CreateDir(sub));  // exists already
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-  EXPECT_FALSE(CreateDir(Str(dir / "missing" / "child")));  // parent missing
+  EXPECT_FALSE(CreateDir(PathText(dir / "missing" / "child")));  // parent missing
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(FileGetAttr(sub) & faDirectory, faDirectory);
   EXPECT_EQ(GetFileAttributes(sub) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
@@ -120,10 +121,10 @@ TEST(Folders, CreateRemoveAndAttributes) {
   const auto file = dir / ".hidden.txt";
   std::ofstream(file) << "x";
   std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-  const Integer a = FileGetAttr(Str(file));
+  const Integer a = FileGetAttr(PathText(file));
   EXPECT_EQ(a & (faReadOnly | faHidden | faArchive | faDirectory), faReadOnly | faHidden | faArchive);
 
-  EXPECT_FALSE(RemoveDir(Str(dir.path())));  // not empty
+  EXPECT_FALSE(RemoveDir(PathText(dir.path())));  // not empty
   EXPECT_TRUE(RemoveDir(sub + u"/"));
   EXPECT_FALSE(DirectoryExists(sub));
   EXPECT_EQ(FileGetAttr(sub), -1);

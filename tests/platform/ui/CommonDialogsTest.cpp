@@ -40,7 +40,7 @@ class TFileAnswers {
 };
 
 void Touch(const std::filesystem::path& P) { std::ofstream(P) << "x"; }
-String S(const std::filesystem::path& P) { return FromUtf8(P.string()); }
+using TestSupport::PathText;
 
 class CommonDialogsTest : public ::testing::Test {
  protected:
@@ -56,7 +56,7 @@ class CommonDialogsTest : public ::testing::Test {
 TEST_F(CommonDialogsTest, FileDialogsCheckTheAnswerAndAskAgain) {
   Touch(Dir / "old.fp3");
   Touch(Dir / "other.fp3");
-  const String dir = S(Dir.path());
+  const String dir = PathText(Dir.path());
   struct Case {
     const char* Name;
     bool Save;
@@ -102,7 +102,7 @@ TEST_F(CommonDialogsTest, FileDialogsCheckTheAnswerAndAskAgain) {
     EXPECT_EQ(Integer(capture.Shown.size()), c.Boxes);
     EXPECT_EQ(asked, c.BoxAnswers.size());
     if (c.Result) {
-      EXPECT_EQ(d->FileName(), S(Dir / ToUtf8(c.FileName)));
+      EXPECT_EQ(d->FileName(), PathText(Dir / ToUtf8(c.FileName)));
       ASSERT_EQ(d->Files()->Count(), 1);
       EXPECT_EQ(d->Files()->Strings(0), d->FileName());
     } else {
@@ -116,7 +116,7 @@ TEST_F(CommonDialogsTest, QuestionsNameTheFileAndFollowTheReadingOrder) {
   Application->SetBiDiMode(bdRightToLeft);
   TSaveDialog d(nullptr);
   d.SetOptions({ofOverwritePrompt});
-  d.SetInitialDir(S(Dir.path()));
+  d.SetInitialDir(PathText(Dir.path()));
   TCapture capture(mrYes);
   TFileAnswers answers(std::deque<std::vector<String>>{{u"فاکتور.fp3"}});
   ASSERT_TRUE(d.Execute());
@@ -134,7 +134,7 @@ TEST_F(CommonDialogsTest, MultipleFilesAndTheFilterChosen) {
   Touch(Dir / "b.png");
   TOpenDialog d(nullptr);
   d.SetFilter(u"تصاویر (*.png;*.jpg)|*.png;*.jpg|All files|*.*");
-  d.SetInitialDir(S(Dir.path()));
+  d.SetInitialDir(PathText(Dir.path()));
   d.SetOptions({ofAllowMultiSelect, ofFileMustExist});
   TCommonDialogHook old = SetCommonDialogHook([](TCommonDialog* dialog) {
     auto* open = dynamic_cast<TOpenDialog*>(dialog);
@@ -145,8 +145,8 @@ TEST_F(CommonDialogsTest, MultipleFilesAndTheFilterChosen) {
   EXPECT_TRUE(d.Execute());
   SetCommonDialogHook(std::move(old));
   ASSERT_EQ(d.Files()->Count(), 2);
-  EXPECT_EQ(d.Files()->Strings(1), S(Dir / "b.png"));
-  EXPECT_EQ(d.FileName(), S(Dir / "a.png"));
+  EXPECT_EQ(d.Files()->Strings(1), PathText(Dir / "b.png"));
+  EXPECT_EQ(d.FileName(), PathText(Dir / "a.png"));
   EXPECT_EQ(d.FilterIndex(), 2);
   // Without ofAllowMultiSelect only the first counts.
   d.SetOptions({});
@@ -475,7 +475,7 @@ TEST_F(CommonDialogsTest, TheDesktopsFileDialogTakesFilterNameAndExtension) {
   d.SetFilter(u"فاکتور (*.fp3)|*.fp3|همه|*.*");
   d.SetFilterIndex(2);
   d.SetDefaultExt(u"fp3");
-  d.SetInitialDir(S(Dir.path()));
+  d.SetInitialDir(PathText(Dir.path()));
   d.SetOptions({ofOverwritePrompt});
   TCapture capture(mrYes);
   bool shown = false;
@@ -505,7 +505,7 @@ TEST_F(CommonDialogsTest, TheDesktopsFileDialogTakesFilterNameAndExtension) {
   });
   EXPECT_TRUE(d.Execute());
   EXPECT_TRUE(shown);
-  EXPECT_EQ(d.FileName(), S(Dir / "old.fp3"));
+  EXPECT_EQ(d.FileName(), PathText(Dir / "old.fp3"));
   EXPECT_EQ(d.FilterIndex(), 1);
   ASSERT_EQ(capture.Shown.size(), 1u);  // the file exists: asked before replacing it
 }

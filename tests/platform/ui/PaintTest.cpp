@@ -38,7 +38,7 @@ class TSwatch : public TCustomControl {
   }
 };
 
-std::unique_ptr<TBitmap> Render(TWinControl* Control, Integer Width, Integer Height) {
+std::unique_ptr<TBitmap> RenderSized(TWinControl* Control, Integer Width, Integer Height) {
   auto bmp = std::make_unique<TBitmap>();
   bmp->SetPixelFormat(pf32bit);
   bmp->SetSize(Width, Height);
@@ -98,7 +98,7 @@ TEST_F(PaintTest, ACustomControlPaintsItsCanvasAfterTheBackground) {
   ASSERT_GE(s->Order.size(), 2u);
   EXPECT_EQ(s->Order[0], u"erase");
   EXPECT_EQ(s->Order[1], u"paint");
-  auto bmp = Render(Form, 240, 120);
+  auto bmp = RenderSized(Form, 240, 120);
   Save(bmp.get(), "custom-control.png");
   EXPECT_EQ(bmp->Canvas()->Pixels(15, 15), clRed);     // painted by Paint
   EXPECT_EQ(bmp->Canvas()->Pixels(105, 45), clYellow);  // the background the erase filled
@@ -129,7 +129,7 @@ TEST_F(PaintTest, LabelsOnAPanelFollowTheReadingOrder) {
     labels.push_back(l);
   }
   ShowAndActivate(Form);
-  auto bmp = Render(Form, 240, 120);
+  auto bmp = RenderSized(Form, 240, 120);
   Save(bmp.get(), "labels-ltr-rtl.png");
   TRect ltr = PaintInkBox(bmp.get(), TRect(10, 10, 230, 40), PaintDark);
   TRect rtl = PaintInkBox(bmp.get(), TRect(10, 60, 230, 90), PaintDark);
@@ -155,7 +155,7 @@ TEST_F(PaintTest, PaintToRendersNativeControlsWithTheirText) {
   b->SetBounds(10, 60, 100, 30);
   b->SetCaption(u"تائيد");
   ShowAndActivate(Form);
-  auto bmp = Render(Form, 240, 120);
+  auto bmp = RenderSized(Form, 240, 120);
   Save(bmp.get(), "native-controls.png");
   TRect text = PaintInkBox(bmp.get(), TRect(12, 12, 208, 33), PaintDark);
   ASSERT_FALSE(text.IsEmpty());
@@ -173,7 +173,7 @@ TEST_F(PaintTest, TheFormsOnPaintDrawsOnItsCanvas) {
   ShowAndActivate(Form);
   Form->Repaint();
   EXPECT_GE(paints, 1);
-  auto bmp = Render(Form, 240, 120);
+  auto bmp = RenderSized(Form, 240, 120);
   EXPECT_EQ(bmp->Canvas()->Pixels(5, 5), clGreen);
   EXPECT_EQ(bmp->Canvas()->Pixels(30, 30), clWhite);
 }

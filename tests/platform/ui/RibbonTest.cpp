@@ -19,7 +19,7 @@ using namespace UiTest;
 
 TPoint Centre(const TRect& R) { return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
 
-void SavePng(TWinControl* Control, const std::string& Name, std::unique_ptr<TBitmap>* Keep = nullptr) {
+void SaveRibbonPng(TWinControl* Control, const std::string& Name, std::unique_ptr<TBitmap>* Keep = nullptr) {
   auto bmp = std::make_unique<TBitmap>();
   bmp->SetPixelFormat(pf32bit);
   bmp->SetSize(Control->Width(), Control->Height());
@@ -257,7 +257,7 @@ TEST_F(RibbonTest, AltShowsKeyTipsThatChooseTabsAndCommands) {
   EXPECT_EQ(Ribbon->TabIndex(), 1);
   EXPECT_EQ(Ribbon->KeyTipLevel(), rktItems);
   std::unique_ptr<TBitmap> shot;
-  SavePng(Form, "ribbon-keytips-rtl.png");
+  SaveRibbonPng(Form, "ribbon-keytips-rtl.png");
   TypeText(u"2");  // its second command
   EXPECT_EQ(Ribbon->KeyTipLevel(), rktNone);
   EXPECT_EQ(Log, std::vector<String>{u"acPrint"});
@@ -305,7 +305,7 @@ TEST_F(RibbonTest, ButtonsShowTheirActionsPicturesAtTheirSize) {
   auto shoot = [&] {
     std::unique_ptr<TBitmap> shot;
     Ribbon->Repaint();
-    SavePng(Ribbon, "ribbon-pictures-rtl.png", &shot);
+    SaveRibbonPng(Ribbon, "ribbon-pictures-rtl.png", &shot);
     return shot;
   };
   auto colourAt = [](TBitmap* B, TPoint P) { return B->Canvas()->Pixels(P.X, P.Y); };
@@ -343,12 +343,12 @@ TEST_F(RibbonTest, APersianRibbonLooksRight) {
   A[u"acSaveAs"]->SetEnabled(false);
   std::unique_ptr<TBitmap> home, settings;
   Ribbon->Repaint();
-  SavePng(Ribbon, "ribbon-home-rtl.png", &home);
+  SaveRibbonPng(Ribbon, "ribbon-home-rtl.png", &home);
   ClickAt(Ribbon, Centre(Ribbon->Tabs(2)->BoundsRect()));
   Ribbon->Repaint();
-  SavePng(Form, "ribbon-settings-rtl.png", &settings);
+  SaveRibbonPng(Form, "ribbon-settings-rtl.png", &settings);
   ClickAt(Ribbon, Centre(Ribbon->Tabs(1)->BoundsRect()));
-  SavePng(Ribbon, "ribbon-print-rtl.png");
+  SaveRibbonPng(Ribbon, "ribbon-print-rtl.png");
   // The application button (the accent colour) is at the right end of the tab row.
   auto accentAt = [&](Integer x, Integer y) {
     TColor c = home->Canvas()->Pixels(x, y);

@@ -27,7 +27,7 @@ std::unique_ptr<TRowsDataSet> RunSalesData() {
                {Variant(u"B"), Variant(u"z"), Variant(5)}});
 }
 
-std::unique_ptr<TRowsDataSet> NotesData(Integer Count) {
+std::unique_ptr<TRowsDataSet> CountedNotesData(Integer Count) {
   std::vector<std::vector<Variant>> rows;
   for (Integer i = 1; i <= Count; ++i) rows.push_back({Variant(u"n" + IntToStr(i))});
   return RunRows(u"Notes", {u"Text"}, rows);
@@ -54,7 +54,7 @@ class EngineRunTest : public EngineTest {};
 
 // Three rows of 50 pixels fit a page above its footer; the second pass knows the total.
 TEST_F(EngineRunTest, DoublePassShowsTheTotalOfTheFirstPassAndKeepsOnlyTheSecond) {
-  auto notes = NotesData(5);
+  auto notes = CountedNotesData(5);
   auto report = Load("doublepass.xml", {notes.get()});
   report->EngineOptions()->SetDoublePass(true);
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
@@ -73,7 +73,7 @@ TEST_F(EngineRunTest, DoublePassShowsTheTotalOfTheFirstPassAndKeepsOnlyTheSecond
 // Cancelling from the progress of the third page stops the run there: the pages made so far
 // stay, complete with their footers, and the engine is no longer running.
 TEST_F(EngineRunTest, CancellingHalfwayKeepsThePagesPreparedSoFar) {
-  auto notes = NotesData(40);
+  auto notes = CountedNotesData(40);
   auto report = Load("doublepass.xml", {notes.get()});
   report->OnProgress = [&](TfrxReport* Sender, TfrxProgressType, Integer Progress) {
     if (Progress == 3) Sender->SetTerminated(true);
@@ -135,7 +135,7 @@ TEST_F(EngineRunTest, ARunDoesNotInheritThePrintedTitleOfTheRunBefore) {
 // Vertical bands on a template that is not reloaded between runs: the cross cells moved by the
 // first run still belong to their horizontal band, and the band may split again afterwards.
 TEST_F(EngineRunTest, CrossCellsSurviveASecondRunWithoutReload) {
-  auto months = NotesData(12);
+  auto months = CountedNotesData(12);
   months->SetUserName(u"Months");
   auto sales = RunSalesData();
   auto report = Load("vertical.xml", {months.get(), sales.get()});
@@ -205,7 +205,7 @@ namespace {
 // A page header taller than the page: every new page would start with it and break again.
 // It prints cut off, and each row, which cannot fit below it, moves on to a page of its own.
 TEST_F(EngineRunTest, AHeaderTallerThanThePageEndsTheRun) {
-  auto notes = NotesData(3);
+  auto notes = CountedNotesData(3);
   auto report = Load("tallheader.xml", {notes.get()});
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
   ASSERT_EQ(report->PreviewPages()->Count(), 4);
@@ -221,7 +221,7 @@ namespace {
 
 // An endless page grows to hold every row: one prepared page as tall as its rows and footer.
 TEST_F(EngineRunTest, AnEndlessPageGrowsToFitItsRows) {
-  auto notes = NotesData(30);
+  auto notes = CountedNotesData(30);
   auto report = Load("doublepass.xml", {notes.get()});
   dynamic_cast<TfrxReportPage*>(report->FindObject(u"Page1"))->SetEndlessHeight(true);
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
@@ -247,6 +247,9 @@ class HostileReportScript : public EngineTest {
     for (size_t At; (At = Text.find("Print(")) != std::string::npos;) Text.replace(At, 5, "IntToStr");
     Report->ScriptText()->SetText(FromUtf8(Text));
     Report->EngineOptions()->SetSilentMode(true);
+    // The steps still count; the wall-time limit would stop a slow machine's run before what
+    // is tested here, and its "Script stopped" would pass for the stack's.
+    Report->SetScriptRunLimits(frxDefaultScriptMaxSteps, 0);
     Prepared = false;
     TestSupport::RunWithStack(1024 * 1024, [&] { Prepared = Report->PrepareReport(); });
     return ErrorsOf(Report.get());
@@ -319,7 +322,7 @@ TEST_F(EngineRunTest, FailuresFromOutsideTheEngineEndTheRunAsReportErrors) {
                           "more than 1 MB)\r\n"}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Kind);
-    auto notes = NotesData(20);
+    auto notes = CountedNotesData(20);
     auto report = Load("doublepass.xml", {notes.get()});
     report->EngineOptions()->SetNewSilentMode(simSilent);
     const std::string kind = C.Kind;

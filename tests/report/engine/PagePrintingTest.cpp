@@ -30,14 +30,7 @@ String Native(const std::filesystem::path& p) {
 }
 
 std::string Run(const std::string& Command) {
-  std::string out;
-  if (FILE* f = popen(Command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-  }
-  return out;
+  return TestSupport::RunCommand(Command, nullptr, /*WithErrors=*/false);
 }
 
 struct TPdf {

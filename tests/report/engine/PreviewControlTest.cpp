@@ -22,6 +22,8 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"
 
+using namespace FrxAlign;
+
 using StoreFixtures::TStoreReport;
 using StoreFixtures::Utf8;
 

@@ -44,7 +44,7 @@ TEST(ReportDialogs, EveryDialogLoadsFromItsDescription) {
 
 namespace {
 
-String Native(const std::filesystem::path& p) { return FromUtf8(p.string()); }
+using TestSupport::PathText;
 
 // Runs Body inside the next modal loop, then gives the hook back.
 class TModalScript {
@@ -69,7 +69,7 @@ class PrintDialogTest : public ::testing::Test {
     StoreFixtures::EnsureUnits();
     System = std::make_unique<TTestPrinterScope>(
         std::vector<TTestPrinter>{TestPrinter(u"Office", true), TestPrinter(u"Home", false)}, u"Office",
-        Native(Tmp.path()));
+        PathText(Tmp.path()));
     InstalledPrinterList()->FillPrinters();
     InstalledPrinterList()->SetPrinterIndex(0);
     R = std::make_unique<StoreFixtures::TStoreReport>();
@@ -132,7 +132,7 @@ TEST_F(PrintDialogTest, CancelChangesNothingAndPrintsNothing) {
   TfrxPrintOptions* o = R->Report->PrintOptions();
   StoreFixtures::PrepareRows(*R, 2, 1);
   o->SetShowDialog(true);
-  o->SetPrnOutFileName(Native(Tmp / "never.pdf"));
+  o->SetPrnOutFileName(PathText(Tmp / "never.pdf"));
   TModalScript script([](TCustomForm* Form) {
     auto* d = dynamic_cast<TfrxPrintDialog*>(Form);
     ASSERT_NE(d, nullptr);
@@ -222,10 +222,10 @@ TEST(PageSettingsDialog, SizesShowInTheUnitAndABadBoxKeepsTheDialogOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Units);
     {
-      TIniFile f(Native(ini));
+      TIniFile f(PathText(ini));
       f.WriteInteger(u"Form.TfrxDesignerForm", u"Units", c.Units);
     }
-    r.Report->SetIniFile(Native(ini));
+    r.Report->SetIniFile(PathText(ini));
     r.Page->SetPaperSize(DMPAPER_A4);
     std::unique_ptr<TfrxPageSettingsForm> d(new TfrxPageSettingsForm(nullptr));
     d->SetPage(r.Page);
@@ -291,7 +291,7 @@ TEST_F(PrintDialogTest, TheViewersCurrentPagePrintsAloneWhenChosen) {
   TfrxPrintOptions* o = R->Report->PrintOptions();
   o->SetShowDialog(true);
   const auto file = Tmp / "current.pdf";
-  o->SetPrnOutFileName(Native(file));
+  o->SetPrnOutFileName(PathText(file));
   {
     TModalScript script([](TCustomForm* Form) {
       auto* d = dynamic_cast<TfrxPrintDialog*>(Form);
@@ -302,13 +302,8 @@ TEST_F(PrintDialogTest, TheViewersCurrentPagePrintsAloneWhenChosen) {
     EXPECT_TRUE(preview->Print());
   }
   EXPECT_FALSE(preview->Locked());
-  std::string text;
-  if (FILE* f = popen(("pdftotext '" + file.string() + "' - 2>/dev/null").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    pclose(f);
-  }
+  const std::string text =
+      TestSupport::RunCommand("pdftotext '" + file.string() + "' - 2>/dev/null", nullptr, /*WithErrors=*/false);
   EXPECT_NE(text.find("Page 2"), std::string::npos) << text;
   EXPECT_EQ(text.find("Page 1"), std::string::npos) << text;
   EXPECT_EQ(text.find("Page 3"), std::string::npos) << text;

@@ -11,6 +11,8 @@
 #include "report/export/ExportMatrix.h"
 #include "tests/report/export/PdfFixtures.h"
 
+using namespace FrxAlign;
+
 namespace {
 
 class ExportMatrix : public ::testing::Test {

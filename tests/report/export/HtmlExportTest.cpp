@@ -45,7 +45,7 @@ struct THtmlInvoice : TInvoiceReport {
   }
 };
 
-std::string Hex(const std::string& Bytes) {
+std::string SourceHex(const std::string& Bytes) {
   static const char* d = "0123456789abcdef";
   std::string s;
   for (unsigned char c : Bytes) {
@@ -62,7 +62,7 @@ std::string Unhex(const std::string& Hexed) {
   return s;
 }
 
-bool Export(TfrxReport* Report, TfrxHTMLExport& Filter, const fs::path& Path) {
+bool ExportHtml(TfrxReport* Report, TfrxHTMLExport& Filter, const fs::path& Path) {
   Filter.SetShowDialog(false);
   Filter.SetShowProgress(false);
   Filter.SetFileName(UTF8Decode(Path.string()));
@@ -263,7 +263,7 @@ TEST(HtmlExport, LayoutsMatchGoldenFiles) {
     f.SetNavigator(c.Navigator);
     f.SetPicsInSameFolder(c.SameFolder);
     TestSupport::TempDir dir;
-    ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html")) << UTF8Encode(r.Report->Errors()->Text());
+    ASSERT_TRUE(ExportHtml(r.Report.get(), f, dir / "R.html")) << UTF8Encode(r.Report->Errors()->Text());
     const auto files = FilesIn(dir.path());
     const fs::path golden = TestSupport::SourcePath(std::string("tests/report/export/fixtures/html/") + c.Name);
     std::vector<std::string> names;
@@ -305,7 +305,7 @@ TEST(HtmlExport, PagesAnchorsAndLinksReadBackAsMeant) {
   f.SetReport(r.Report.get());
   f.SetURLTarget(u"_blank\" onclick=\"x");
   TestSupport::TempDir dir;
-  ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html"));
+  ASSERT_TRUE(ExportHtml(r.Report.get(), f, dir / "R.html"));
   const auto docs = ParseWithHtml5lib({dir / "R.html"});
   ASSERT_EQ(docs.size(), 1u);
   const TParsed& d = docs[0];
@@ -348,7 +348,7 @@ TEST(HtmlExport, ContentCannotMakeElementsOrScripts) {
     f.SetReport(r.Report.get());
     f.SetExportPictures(false);
     const fs::path p = dir / ("c" + std::to_string(i) + ".html");
-    ASSERT_TRUE(Export(r.Report.get(), f, p));
+    ASSERT_TRUE(ExportHtml(r.Report.get(), f, p));
     files.push_back(p);
   }
   const auto docs = ParseWithHtml5lib(files);
@@ -380,7 +380,7 @@ TEST(HtmlExport, XmllintFindsNoError) {
     f.SetNavigator(c.Navigator);
     f.SetPicsInSameFolder(c.SameFolder);
     TestSupport::TempDir dir;
-    ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html"));
+    ASSERT_TRUE(ExportHtml(r.Report.get(), f, dir / "R.html"));
     for (auto& [name, bytes] : FilesIn(dir.path())) {
       if (name.find(".html") == std::string::npos) continue;
       int code = 0;
@@ -449,7 +449,7 @@ TEST(HtmlExport, FuzzedContentReadsBackEqual) {
     ASSERT_EQ(got.size(), 4u) << i;
     for (size_t k = 0; k < 4; ++k) {
       EXPECT_EQ(got[k], ExpectedCellText(sources[size_t(i)][k]))
-          << "report " << i << " row " << k << " source " << Hex(UTF8Encode(sources[size_t(i)][k]));
+          << "report " << i << " row " << k << " source " << SourceHex(UTF8Encode(sources[size_t(i)][k]));
       EXPECT_EQ(docs[size_t(i)].Scripts, 0);
     }
   }
@@ -467,7 +467,7 @@ TEST(HtmlExport, AnUnwritableFolderFailsTheExport) {
   {
     TfrxHTMLExport f(nullptr);
     f.SetReport(r.Report.get());
-    EXPECT_FALSE(Export(r.Report.get(), f, dir / "notafolder" / "R.html"));
+    EXPECT_FALSE(ExportHtml(r.Report.get(), f, dir / "notafolder" / "R.html"));
     EXPECT_GT(r.Report->Errors()->Count(), 0);
   }
   // The pictures' folder cannot be made: neither they nor the document are written.
@@ -476,7 +476,7 @@ TEST(HtmlExport, AnUnwritableFolderFailsTheExport) {
   {
     TfrxHTMLExport f(nullptr);
     f.SetReport(r.Report.get());
-    EXPECT_FALSE(Export(r.Report.get(), f, dir / "R.html"));
+    EXPECT_FALSE(ExportHtml(r.Report.get(), f, dir / "R.html"));
     EXPECT_GT(r.Report->Errors()->Count(), 0);
     EXPECT_FALSE(fs::exists(dir / "R.html"));
   }
@@ -486,7 +486,7 @@ TEST(HtmlExport, AnUnwritableFolderFailsTheExport) {
     TfrxHTMLExport f(nullptr);
     f.SetReport(r.Report.get());
     f.SetPictureType(gpEMF);
-    EXPECT_TRUE(Export(r.Report.get(), f, dir / "E.html"));
+    EXPECT_TRUE(ExportHtml(r.Report.get(), f, dir / "E.html"));
     EXPECT_EQ(r.Report->Errors()->Count(), 0);
     EXPECT_TRUE(fs::exists(dir / "E.html"));
   }
@@ -519,7 +519,7 @@ TEST(HtmlExport, ACancelledExportWritesNothing) {
     TCancellingExport f(20);
     f.SetReport(r.Report.get());
     f.SetMultipage(multipage);
-    EXPECT_FALSE(Export(r.Report.get(), f, dir / "R.html"));
+    EXPECT_FALSE(ExportHtml(r.Report.get(), f, dir / "R.html"));
     EXPECT_TRUE(FilesIn(dir.path()).empty());
   }
 }
@@ -535,7 +535,7 @@ TEST(HtmlExport, EachPageKeepsItsOwnBackground) {
     f.SetBackground(true);
     f.SetMultipage(multipage);
     TestSupport::TempDir dir;
-    ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html"));
+    ASSERT_TRUE(ExportHtml(r.Report.get(), f, dir / "R.html"));
     const auto files = FilesIn(dir.path());
     EXPECT_EQ(files.count("R.files/backgrnd1.png"), 1u);
     EXPECT_EQ(files.count("R.files/backgrnd2.png"), 1u);
@@ -557,7 +557,7 @@ TEST(HtmlExport, PageLinksPointIntoTheDocumentOrThePageFiles) {
     f.SetMultipage(multipage);
     f.SetURLTarget(u"_blank");
     TestSupport::TempDir dir;
-    ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html"));
+    ASSERT_TRUE(ExportHtml(r.Report.get(), f, dir / "R.html"));
     std::string html;
     for (auto& [name, bytes] : FilesIn(dir.path()))
       if (name.find(".html") != std::string::npos) html += bytes;
@@ -576,7 +576,7 @@ TEST(HtmlExport, PersianFileNamesArePercentEncodedInLinks) {
   f.SetNavigator(true);
   TestSupport::TempDir dir;
   const std::string name = UTF8Encode(u"فاکتور ۱");
-  ASSERT_TRUE(Export(r.Report.get(), f, dir / (name + ".html")));
+  ASSERT_TRUE(ExportHtml(r.Report.get(), f, dir / (name + ".html")));
   const auto files = FilesIn(dir.path());
   EXPECT_EQ(files.count(name + ".files/img0.png"), 1u);
   EXPECT_EQ(files.count(name + ".files/main.html"), 1u);
@@ -601,7 +601,7 @@ TEST(HtmlExport, NavigationSlotsAreEscapedAndTemplatesReplaceThePages) {
     f.PrintLink = u"print\"; alert(1); \"</script>";
     f.ReportPath = u"/reports/";
     TestSupport::TempDir dir;
-    ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html"));
+    ASSERT_TRUE(ExportHtml(r.Report.get(), f, dir / "R.html"));
     const std::string nav = TestSupport::ReadFile(dir / "R.files" / "nav.html");
     EXPECT_NE(nav.find("var frRepName = \"%D9%81%D8%A7%DA%A9%D8%AA%D9%88%D8%B1%20%22x%22%2Efr3\";"), std::string::npos);
     EXPECT_NE(nav.find("parent.location = \"print\\u0022\\u003B alert\\u00281\\u0029\\u003B "
@@ -624,7 +624,7 @@ TEST(HtmlExport, NavigationSlotsAreEscapedAndTemplatesReplaceThePages) {
       Template = u"main " + Title + u" " + Folder;
     };
     TestSupport::TempDir dir;
-    ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html"));
+    ASSERT_TRUE(ExportHtml(r.Report.get(), f, dir / "R.html"));
     EXPECT_EQ(TestSupport::ReadFile(dir / "R.files" / "nav.html"),
               "nav %2Freports%2F%D9%81%D8%A7%DA%A9%D8%AA%D9%88%D8%B1%20%22x%22%2Efr3 1 R. 2");
     EXPECT_EQ(TestSupport::ReadFile(dir / "R.html"), UTF8Encode(u"main فاکتور \"x\" R.files/"));
@@ -637,7 +637,7 @@ TEST(HtmlExport, ShowingProgressWritesTheSameDocument) {
   TestSupport::TempDir dir, other;
   TfrxHTMLExport quiet(nullptr);
   quiet.SetReport(r.Report.get());
-  ASSERT_TRUE(Export(r.Report.get(), quiet, other / "R.html"));
+  ASSERT_TRUE(ExportHtml(r.Report.get(), quiet, other / "R.html"));
   TfrxHTMLExport shown(nullptr);
   shown.SetReport(r.Report.get());
   shown.SetShowDialog(false);
@@ -676,7 +676,7 @@ TEST(HtmlExport, InvoiceIsWrittenForALook) {
   const fs::path dir = TestSupport::OutputPath("html/invoice");
   fs::remove_all(dir);
   fs::create_directories(dir);
-  ASSERT_TRUE(Export(r.Report.get(), f, dir / "invoice.html"));
+  ASSERT_TRUE(ExportHtml(r.Report.get(), f, dir / "invoice.html"));
   EXPECT_TRUE(fs::exists(dir / "invoice.files" / "img0.png"));
 }
 
@@ -691,7 +691,7 @@ TEST(HtmlExport, AnEmptyReportGivesAnEmptyTable) {
   TfrxHTMLExport f(nullptr);
   f.SetReport(r.Report.get());
   TestSupport::TempDir dir;
-  ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.html"));
+  ASSERT_TRUE(ExportHtml(r.Report.get(), f, dir / "R.html"));
   const std::string html = TestSupport::ReadFile(dir / "R.html");
   EXPECT_NE(html.find("<tr style=\"height: 1px\"><td/></tr>\r\n</table>\r\n</body></html>"), std::string::npos) << html;
 }

@@ -66,7 +66,7 @@ struct TBoxReport {
   TfrxMemoView* Box = nullptr;
 };
 
-bool Export(TfrxReport* Report, TfrxCustomImageExport& Filter, const fs::path& Path) {
+bool ExportImage(TfrxReport* Report, TfrxCustomImageExport& Filter, const fs::path& Path) {
   Filter.SetShowDialog(false);
   Filter.SetShowProgress(false);
   Filter.SetFileName(UTF8Decode(Path.string()));
@@ -143,7 +143,7 @@ TEST(ImageExport, PageSizesFollowTheResolution) {
     TfrxBMPExport f(nullptr);
     f.SetResolution(c.Dpi);
     const fs::path target = dir / ("R" + std::to_string(c.Dpi) + ".bmp");
-    ASSERT_TRUE(Export(r.Report.get(), f, target)) << ErrorsOf(r.Report.get());
+    ASSERT_TRUE(ExportImage(r.Report.get(), f, target)) << ErrorsOf(r.Report.get());
     EXPECT_EQ(IdentifySize(dir / ("R" + std::to_string(c.Dpi) + ".1.bmp")), c.Size) << c.Dpi << " dpi";
   }
 }
@@ -153,19 +153,19 @@ TEST(ImageExport, EachPageHasItsNumberedFileInTheFormatsExtension) {
   r.Prepare(3);
   TestSupport::TempDir dir;
   TfrxJPEGExport jpeg(nullptr);
-  ASSERT_TRUE(Export(r.Report.get(), jpeg, dir / "R.png")) << ErrorsOf(r.Report.get());
+  ASSERT_TRUE(ExportImage(r.Report.get(), jpeg, dir / "R.png")) << ErrorsOf(r.Report.get());
   EXPECT_EQ(ImageFilesIn(dir.path()), (std::vector<std::string>{"R.1.jpg", "R.2.jpg", "R.3.jpg"}));
 
   TestSupport::TempDir gifs;
   TfrxGIFExport gif(nullptr);
-  ASSERT_TRUE(Export(r.Report.get(), gif, gifs / "فاکتور"));
+  ASSERT_TRUE(ExportImage(r.Report.get(), gif, gifs / "فاکتور"));
   EXPECT_EQ(ImageFilesIn(gifs.path()), (std::vector<std::string>{"فاکتور.1.gif", "فاکتور.2.gif", "فاکتور.3.gif"}));
 
   // A page range is numbered by the pages exported.
   TestSupport::TempDir range;
   TfrxBMPExport bmp(nullptr);
   bmp.SetPageNumbers(u"2-3");
-  ASSERT_TRUE(Export(r.Report.get(), bmp, range / "R.jpg"));
+  ASSERT_TRUE(ExportImage(r.Report.get(), bmp, range / "R.jpg"));
   EXPECT_EQ(ImageFilesIn(range.path()), (std::vector<std::string>{"R.1.bmp", "R.2.bmp"}));
 }
 
@@ -198,7 +198,7 @@ TEST(ImageExport, StackedPagesMakeOneImage) {
   TestSupport::TempDir dir;
   TfrxJPEGExport f(nullptr);
   f.SetSeparateFiles(false);
-  ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.jpg")) << ErrorsOf(r.Report.get());
+  ASSERT_TRUE(ExportImage(r.Report.get(), f, dir / "R.jpg")) << ErrorsOf(r.Report.get());
   EXPECT_EQ(ImageFilesIn(dir.path()), std::vector<std::string>{"R.jpg"});
   EXPECT_EQ(IdentifySize(dir / "R.jpg"), "794 5615");  // 5 x 1123
   // Only the pages of a range are stacked.
@@ -206,7 +206,7 @@ TEST(ImageExport, StackedPagesMakeOneImage) {
   b.SetSeparateFiles(false);
   b.SetResolution(192);
   b.SetPageNumbers(u"2,4");
-  ASSERT_TRUE(Export(r.Report.get(), b, dir / "S.bmp"));
+  ASSERT_TRUE(ExportImage(r.Report.get(), b, dir / "S.bmp"));
   EXPECT_EQ(IdentifySize(dir / "S.bmp"), "1587 4490");
 }
 
@@ -251,7 +251,7 @@ TEST(ImageExport, CroppingKeepsTheObjectsAndOnePixelMore) {
   TestSupport::TempDir dir;
   TfrxBMPExport f(nullptr);
   f.SetCropImages(true);
-  ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.bmp"));
+  ASSERT_TRUE(ExportImage(r.Report.get(), f, dir / "R.bmp"));
   EXPECT_EQ(IdentifySize(dir / "R.1.bmp"), "101 51");
   TBitmap b;
   b.LoadFromFile(UTF8Decode((dir / "R.1.bmp").string()));
@@ -262,7 +262,7 @@ TEST(ImageExport, CroppingKeepsTheObjectsAndOnePixelMore) {
   TfrxBMPExport twice(nullptr);
   twice.SetCropImages(true);
   twice.SetResolution(192);
-  ASSERT_TRUE(Export(r.Report.get(), twice, dir / "T.bmp"));
+  ASSERT_TRUE(ExportImage(r.Report.get(), twice, dir / "T.bmp"));
   EXPECT_EQ(IdentifySize(dir / "T.1.bmp"), "201 101");
 }
 
@@ -274,7 +274,7 @@ TEST(ImageExport, APageWithNothingButItsBackgroundIsSavedWhole) {
   TestSupport::TempDir dir;
   TfrxJPEGExport f(nullptr);
   f.SetCropImages(true);
-  ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.jpg")) << ErrorsOf(r.Report.get());
+  ASSERT_TRUE(ExportImage(r.Report.get(), f, dir / "R.jpg")) << ErrorsOf(r.Report.get());
   EXPECT_EQ(IdentifySize(dir / "R.1.jpg"), "794 1123");
 }
 
@@ -286,7 +286,7 @@ TEST(ImageExport, CroppingAStackedImageTakesAllItsPages) {
   TfrxBMPExport f(nullptr);
   f.SetCropImages(true);
   f.SetSeparateFiles(false);
-  ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.bmp"));
+  ASSERT_TRUE(ExportImage(r.Report.get(), f, dir / "R.bmp"));
   // From the first box at 300 to the last box's bottom at 2 x 1123 + 350, plus one.
   EXPECT_EQ(IdentifySize(dir / "R.bmp"), "101 " + std::to_string(2 * 1123 + 350 - 300 + 1));
 }
@@ -300,7 +300,7 @@ TEST(ImageExport, BlackAndWhiteBitmapsHaveOneBitPerPixel) {
   TestSupport::TempDir dir;
   TfrxBMPExport f(nullptr);
   f.SetMonochrome(true);
-  ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.bmp"));
+  ASSERT_TRUE(ExportImage(r.Report.get(), f, dir / "R.bmp"));
   const std::string bytes = TestSupport::ReadFile(dir / "R.1.bmp");
   ASSERT_GT(bytes.size(), 30u);
   EXPECT_EQ(uint8_t(bytes[28]), 1);  // bits per pixel
@@ -320,7 +320,7 @@ TEST(ImageExport, JpegQualityIsPassedThrough) {
     TfrxJPEGExport f(nullptr);
     f.SetJPEGQuality(qualities[i]);
     const fs::path target = dir / ("Q" + std::to_string(qualities[i]) + ".jpg");
-    ASSERT_TRUE(Export(r.Report.get(), f, target));
+    ASSERT_TRUE(ExportImage(r.Report.get(), f, target));
     const fs::path page = dir / ("Q" + std::to_string(qualities[i]) + ".1.jpg");
     EXPECT_EQ(RunTool("identify -format '%Q' " + Quoted(page)), std::to_string(qualities[i]));
     sizes[i] = fs::file_size(page);
@@ -341,7 +341,7 @@ TEST(ImageExport, DjpegReadsTheInvoiceColoursAtTheirPlaces) {
     f.SetResolution(dpi);
     f.SetJPEGQuality(95);
     const std::string stem = "I" + std::to_string(dpi);
-    ASSERT_TRUE(Export(r.Report.get(), f, dir / (stem + ".jpg"))) << ErrorsOf(r.Report.get());
+    ASSERT_TRUE(ExportImage(r.Report.get(), f, dir / (stem + ".jpg"))) << ErrorsOf(r.Report.get());
     const std::string ppm = RunTool("djpeg -pnm " + Quoted(dir / (stem + ".1.jpg")));
     const double k = dpi / 96.0;
     // The title's left edge lies at the 10 mm margin + 418, its top at 12 mm + 8.
@@ -370,7 +370,7 @@ TEST(ImageExport, Gif2rgbDecodesTheGifPages) {
   r.Prepare(1, 10);
   TestSupport::TempDir dir;
   TfrxGIFExport f(nullptr);
-  ASSERT_TRUE(Export(r.Report.get(), f, dir / "G.gif")) << ErrorsOf(r.Report.get());
+  ASSERT_TRUE(ExportImage(r.Report.get(), f, dir / "G.gif")) << ErrorsOf(r.Report.get());
   int code = -1;
   const std::string log =
       RunTool("gif2rgb -1 -o " + Quoted(dir / "G.rgb") + " " + Quoted(dir / "G.1.gif") + " 2>&1", &code);
@@ -412,7 +412,7 @@ TEST(ImageExport, AStackedImageBeyondTheLimitIsRefused) {
   std::ofstream(dir / "R.jpg") << "old";
   TfrxJPEGExport f(nullptr);
   f.SetSeparateFiles(false);
-  EXPECT_FALSE(Export(r.Report.get(), f, dir / "R.jpg"));
+  EXPECT_FALSE(ExportImage(r.Report.get(), f, dir / "R.jpg"));
   const std::string errors = ErrorsOf(r.Report.get());
   EXPECT_NE(errors.find("The image of the pages stacked"), std::string::npos) << errors;
   EXPECT_NE(errors.find("30000 pixels per side"), std::string::npos) << errors;
@@ -426,7 +426,7 @@ TEST(ImageExport, APageImageBeyondTheLimitIsRefused) {
   TestSupport::TempDir dir;
   TfrxBMPExport f(nullptr);
   f.SetResolution(1000);  // 8268 x 11693: more than 64 Mi pixels
-  EXPECT_FALSE(Export(r.Report.get(), f, dir / "R.bmp"));
+  EXPECT_FALSE(ExportImage(r.Report.get(), f, dir / "R.bmp"));
   const std::string errors = ErrorsOf(r.Report.get());
   EXPECT_NE(errors.find("The image of page 1 would be 8268 x 11693 pixels"), std::string::npos) << errors;
   EXPECT_NE(errors.find("lower resolution"), std::string::npos) << errors;
@@ -435,13 +435,13 @@ TEST(ImageExport, APageImageBeyondTheLimitIsRefused) {
   r.Report->Errors()->Clear();
   TfrxBMPExport huge(nullptr);
   huge.SetResolution(2000000000);
-  EXPECT_FALSE(Export(r.Report.get(), huge, dir / "R.bmp"));
+  EXPECT_FALSE(ExportImage(r.Report.get(), huge, dir / "R.bmp"));
   EXPECT_NE(ErrorsOf(r.Report.get()).find("30000 pixels per side"), std::string::npos);
 
   r.Report->Errors()->Clear();
   TfrxBMPExport none(nullptr);
   none.SetResolution(0);
-  EXPECT_FALSE(Export(r.Report.get(), none, dir / "R.bmp"));
+  EXPECT_FALSE(ExportImage(r.Report.get(), none, dir / "R.bmp"));
   EXPECT_NE(ErrorsOf(r.Report.get()).find("at least 1 dpi"), std::string::npos);
   EXPECT_TRUE(ImageFilesIn(dir.path()).empty());
 }
@@ -457,7 +457,7 @@ TEST(ImageExport, AFailedWriteFailsTheExportAndReplacesNothing) {
   // The second page's name is taken by a folder.
   fs::create_directory(dir / "R.2.jpg");
   TfrxJPEGExport f(nullptr);
-  EXPECT_FALSE(Export(r.Report.get(), f, dir / "R.jpg"));
+  EXPECT_FALSE(ExportImage(r.Report.get(), f, dir / "R.jpg"));
   const std::string errors = ErrorsOf(r.Report.get());
   EXPECT_NE(errors.find("R.2.jpg"), std::string::npos) << errors;
   EXPECT_EQ(TestSupport::ReadFile(dir / "R.1.jpg"), "old");
@@ -466,7 +466,7 @@ TEST(ImageExport, AFailedWriteFailsTheExportAndReplacesNothing) {
   // A folder that does not exist.
   r.Report->Errors()->Clear();
   TfrxGIFExport g(nullptr);
-  EXPECT_FALSE(Export(r.Report.get(), g, dir / "missing" / "R.gif"));
+  EXPECT_FALSE(ExportImage(r.Report.get(), g, dir / "missing" / "R.gif"));
   EXPECT_FALSE(r.Report->Errors()->Text().empty());
 }
 
@@ -476,7 +476,7 @@ TEST(ImageExport, FailuresAreShownByTheSilentMode) {
   r.Report->EngineOptions()->SetNewSilentMode(simReThrow);
   TestSupport::TempDir dir;
   TfrxJPEGExport f(nullptr);
-  EXPECT_THROW(Export(r.Report.get(), f, dir / "missing" / "R.jpg"), Exception);
+  EXPECT_THROW(ExportImage(r.Report.get(), f, dir / "missing" / "R.jpg"), Exception);
 }
 
 TEST(ImageExport, ACancelledExportWritesNothing) {
@@ -486,14 +486,14 @@ TEST(ImageExport, ACancelledExportWritesNothing) {
   std::ofstream(dir / "R.1.jpg") << "old";
   {
     TCancellingImageExport f(3);
-    EXPECT_FALSE(Export(r.Report.get(), f, dir / "R.jpg"));
+    EXPECT_FALSE(ExportImage(r.Report.get(), f, dir / "R.jpg"));
   }
   EXPECT_EQ(TestSupport::ReadFile(dir / "R.1.jpg"), "old");
   EXPECT_EQ(ImageFilesIn(dir.path()), std::vector<std::string>{"R.1.jpg"});
   {
     TCancellingImageExport f(2);
     f.SetSeparateFiles(false);
-    EXPECT_FALSE(Export(r.Report.get(), f, dir / "S.jpg"));
+    EXPECT_FALSE(ExportImage(r.Report.get(), f, dir / "S.jpg"));
   }
   EXPECT_EQ(ImageFilesIn(dir.path()), std::vector<std::string>{"R.1.jpg"});
   EXPECT_TRUE(r.Report->Errors()->Text().empty());
@@ -522,7 +522,7 @@ TEST(ImageExport, FinishedPagesHoldNoOpenFile) {
     Integer MostOpen = 0, Pending = 0;
   } f(dir.path());
   f.SetResolution(12);
-  ASSERT_TRUE(Export(r.Report.get(), f, dir / "R.gif")) << ErrorsOf(r.Report.get());
+  ASSERT_TRUE(ExportImage(r.Report.get(), f, dir / "R.gif")) << ErrorsOf(r.Report.get());
   EXPECT_EQ(f.MostOpen, 0);
   EXPECT_EQ(f.Pending, 30);  // written beside their targets, waiting for the end
   EXPECT_EQ(ImageFilesIn(dir.path()).size(), 30u);

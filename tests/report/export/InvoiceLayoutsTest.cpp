@@ -23,6 +23,8 @@
 #include "report/model/PictureView.h"
 #include "report/model/XmlSerializer.h"
 
+using namespace FrxAlign;
+
 using namespace PdfFixtures;
 
 namespace {
@@ -205,20 +207,6 @@ struct TLayout {
   Integer PageCount() const { return Report->PreviewPages()->Count(); }
   TfrxReportPage* Page(Integer I) const { return Report->PreviewPages()->GetPage(I); }
 };
-
-// ---------------------------------------------------------------------------------------------
-// Extracted text without white space and without the direction marks an extractor adds, so
-// that only the characters and their order count.
-std::string Letters(const std::string& Utf8Text) {
-  String out;
-  for (Char c : UTF8Decode(Utf8Text)) {
-    if (c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
-      continue;
-    if (c == u' ' || c == u'\n' || c == u'\r' || c == u'\t' || c == u'\f' || c == 0xA0) continue;
-    out += c;
-  }
-  return UTF8Encode(out);
-}
 
 // ---------------------------------------------------------------------------------------------
 // A memo's text without its trailing line breaks; prepared pages dumped with colours and pictures.

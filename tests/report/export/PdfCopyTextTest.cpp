@@ -5,8 +5,11 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/rtl/Formatting.h"
 #include "platform/text/ExtractorOrder.h"
 #include "tests/report/export/PdfFixtures.h"
+
+using namespace FrxAlign;
 
 using namespace PdfFixtures;
 

@@ -18,6 +18,8 @@
 #include "report/script/Grammars.h"
 #include "tests/report/support/ReportUnits.h"
 
+using namespace FrxAlign;
+
 namespace PdfFixtures {
 
 void EnsureUnits() {
@@ -201,6 +203,8 @@ String WithoutMarks(const String& Text, bool NoSpaces) {
   return out;
 }
 
+std::string Letters(const std::string& Utf8Text) { return UTF8Encode(WithoutMarks(UTF8Decode(Utf8Text), true)); }
+
 std::string ExportToBytes(TfrxReport* Report, TfrxPDFExport& Filter) {
   TMemoryStream out;
   Filter.SetShowDialog(false);
@@ -221,18 +225,7 @@ bool ExportToFile(TfrxReport* Report, TfrxPDFExport& Filter, const std::string& 
 }
 
 std::string RunTool(const std::string& Command, int* Code) {
-  std::string out;
-  FILE* p = popen(Command.c_str(), "r");
-  if (!p) {
-    if (Code) *Code = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  if (Code) *Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+  return TestSupport::RunCommand(Command, Code, /*WithErrors=*/false);
 }
 
 std::vector<std::string> ContentStreams(const std::string& Pdf) {

@@ -46,7 +46,7 @@ struct TInvoiceReport {
   void Prepare(Integer PageCount, Integer Rows);
   // One page per 36 lines, each line alone on its row in a full-width memo read right to left
   // and aligned right (Align), the header above.
-  void PrepareLines(const std::vector<String>& Lines, TfrxHAlign Align = haRight);
+  void PrepareLines(const std::vector<String>& Lines, TfrxHAlign Align = TfrxHAlign::haRight);
   // Adds to the header a line with arrows, an ellipse, a rounded rectangle and a memo with a
   // dashed frame and a drop shadow.
   void AddDecorations();
@@ -64,6 +64,8 @@ bool ExportToFile(TfrxReport* Report, TfrxPDFExport& Filter, const std::string& 
 size_t EditDistance(const String& A, const String& B);
 // Text without the direction marks an extractor adds (and, with NoSpaces, without white space).
 String WithoutMarks(const String& Text, bool NoSpaces = false);
+// The same for UTF-8 text, without white space: the letters as an extractor read them.
+std::string Letters(const std::string& Utf8Text);
 
 // Runs a command; its standard output, and its exit code in Code.
 std::string RunTool(const std::string& Command, int* Code = nullptr);

@@ -10,6 +10,8 @@
 #include "tests/report/export/PdfFixtures.h"
 #include "tests/support/FuzzInputs.h"
 
+using namespace FrxAlign;
+
 using namespace PdfFixtures;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "report/model/PictureView.h"
 #include "tests/report/export/PdfFixtures.h"
 
+using namespace FrxAlign;
+
 using namespace PdfFixtures;
 
 namespace {

@@ -44,14 +44,14 @@ struct TOutlinedReport : TInvoiceReport {
   }
 };
 
-struct TItem {
+struct TOutlineItem {
   Integer Number;
   std::string Text;
 };
 
 // Object number and dictionary text of every outline item, in file order.
-std::vector<TItem> Items(const std::string& Pdf) {
-  std::vector<TItem> out;
+std::vector<TOutlineItem> Items(const std::string& Pdf) {
+  std::vector<TOutlineItem> out;
   const std::regex item("(\\d+) 0 obj\r\n<<\r\n/Title ");
   for (std::sregex_iterator it(Pdf.begin(), Pdf.end(), item), end; it != end; ++it) {
     const size_t at = size_t(it->position(0));

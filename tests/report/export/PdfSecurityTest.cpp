@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "platform/rtl/CodePages.h"
 #include "tests/support/TestSupport.h"
@@ -205,15 +204,10 @@ struct TRun {
   std::string Output;
 };
 
-TRun RunTool(const std::string& Command) {
+// The tool's output and error output, with its exit status.
+TRun RunWithStatus(const std::string& Command) {
   TRun r;
-  FILE* p = popen((Command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.Output.append(buf, n);
-  const int st = pclose(p);
-  r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.Output = TestSupport::RunCommand(Command, &r.Status);
   return r;
 }
 
@@ -291,27 +285,27 @@ TEST(frxPDFSecurity, OutsideReadersOpenTheFileWithThePassword) {
     const std::string user = UTF8Encode(c.User);
     const std::string owner = UTF8Encode(c.Owner.empty() ? c.User : c.Owner);
 
-    TRun check = RunTool("qpdf --password=" + Quote(user) + " --check " + Quote(in.string()));
+    TRun check = RunWithStatus("qpdf --password=" + Quote(user) + " --check " + Quote(in.string()));
     EXPECT_EQ(check.Status, 0) << check.Output;
     EXPECT_NE(check.Output.find("No syntax or stream encoding errors"), std::string::npos)
         << check.Output;
 
     // Without the password nothing opens; with either password it decrypts.
-    EXPECT_NE(RunTool("qpdf --decrypt " + Quote(in.string()) + " " + Quote(out.string())).Status,
+    EXPECT_NE(RunWithStatus("qpdf --decrypt " + Quote(in.string()) + " " + Quote(out.string())).Status,
               0);
-    EXPECT_NE(RunTool("qpdf --password=wrong --decrypt " + Quote(in.string()) + " " +
+    EXPECT_NE(RunWithStatus("qpdf --password=wrong --decrypt " + Quote(in.string()) + " " +
                       Quote(out.string())).Status, 0);
     for (const std::string& pw : {user, owner}) {
-      TRun dec = RunTool("qpdf --password=" + Quote(pw) + " --decrypt --stream-data=uncompress " +
+      TRun dec = RunWithStatus("qpdf --password=" + Quote(pw) + " --decrypt --stream-data=uncompress " +
                         Quote(in.string()) + " " + Quote(out.string()));
       EXPECT_EQ(dec.Status, 0) << dec.Output;
       EXPECT_NE(TestSupport::ReadFile(out).find("(Invoice 1405) Tj"), std::string::npos);
     }
 
-    TRun text = RunTool("pdftotext -upw " + Quote(user) + " " + Quote(in.string()) + " -");
+    TRun text = RunWithStatus("pdftotext -upw " + Quote(user) + " " + Quote(in.string()) + " -");
     EXPECT_EQ(text.Status, 0) << text.Output;
     EXPECT_NE(text.Output.find("Invoice 1405"), std::string::npos) << text.Output;
-    TRun info = RunTool("pdfinfo -upw " + Quote(user) + " " + Quote(in.string()));
+    TRun info = RunWithStatus("pdfinfo -upw " + Quote(user) + " " + Quote(in.string()));
     EXPECT_NE(info.Output.find(UTF8Encode(u"فاکتور فروش")), std::string::npos) << info.Output;
   }
 }
@@ -324,7 +318,7 @@ TEST(frxPDFSecurity, OwnerPasswordAloneOpensWithoutPasswordAndKeepsPermissions) 
   s.SetProtectionFlags(PDFEncBit(ePrint));
   const auto in = dir / "restricted.pdf";
   WriteBytes(in, OnePagePdf(s, "Restricted", u"t"));
-  TRun enc = RunTool("qpdf --show-encryption " + Quote(in.string()));
+  TRun enc = RunWithStatus("qpdf --show-encryption " + Quote(in.string()));
   EXPECT_EQ(enc.Status, 0) << enc.Output;
   EXPECT_NE(enc.Output.find("P = -60"), std::string::npos) << enc.Output;
   EXPECT_NE(enc.Output.find("print high resolution: allowed"), std::string::npos) << enc.Output;

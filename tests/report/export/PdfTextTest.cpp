@@ -13,20 +13,6 @@ using namespace PdfFixtures;
 
 namespace {
 
-// The text without the direction marks an extractor adds and without any white space, so
-// extractors' choices of spacing do not count, only the characters and their order.
-std::string Letters(const std::string& Utf8Text) {
-  String s = UTF8Decode(Utf8Text), out;
-  for (Char c : s) {
-    if (c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || c == 0x2066 || c == 0x2067 ||
-        c == 0x2068 || c == 0x2069)
-      continue;
-    if (c == u' ' || c == u'\n' || c == u'\r' || c == u'\t' || c == u'\f' || c == 0xA0) continue;
-    out += c;
-  }
-  return UTF8Encode(out);
-}
-
 std::string ExportText(TfrxReport* Report, TfrxPDFExport& F, const std::string& Name, std::string* Pdf = nullptr) {
   const std::filesystem::path dir = TestSupport::OutputPath("pdf");
   std::filesystem::create_directories(dir);

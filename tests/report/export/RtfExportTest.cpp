@@ -21,6 +21,8 @@
 #include "report/model/ShapeView.h"
 #include "tests/report/export/PdfFixtures.h"
 
+using namespace FrxAlign;
+
 using namespace PdfFixtures;
 namespace fs = std::filesystem;
 
@@ -69,7 +71,7 @@ bool ExportToFile(TfrxReport* Report, TfrxRTFExport& Filter, const fs::path& Pat
   return static_cast<TfrxPreviewPages*>(Report->PreviewPages())->Export(&Filter);
 }
 
-size_t Count(const std::string& Text, const std::string& Part) {
+size_t Occurrences(const std::string& Text, const std::string& Part) {
   size_t n = 0;
   for (size_t at = Text.find(Part); at != std::string::npos; at = Text.find(Part, at + 1)) ++n;
   return n;
@@ -190,9 +192,9 @@ TEST(RtfExport, SmallInvoicesMatchGoldenFiles) {
     EXPECT_NE(doc.find("{\\title \\u1601\\'3f"), std::string::npos);
     EXPECT_NE(doc.find("\\{1\\}}{\\author ViduZozora}"), std::string::npos);
     EXPECT_NE(doc.find("{\\f0\\fcharset0 Tahoma;}"), std::string::npos);
-    EXPECT_EQ(Count(doc, "\\pard\\sect"), size_t(pages - 1));
-    EXPECT_EQ(Count(doc, "\\pgwsxn"), size_t(pages));
-    EXPECT_EQ(Count(doc, "\\trowd\\ltrrow"), Count(doc, "\\trowd"));
+    EXPECT_EQ(Occurrences(doc, "\\pard\\sect"), size_t(pages - 1));
+    EXPECT_EQ(Occurrences(doc, "\\pgwsxn"), size_t(pages));
+    EXPECT_EQ(Occurrences(doc, "\\trowd\\ltrrow"), Occurrences(doc, "\\trowd"));
     // Every byte is 7-bit and every line at most 254 characters outside pictures.
     for (unsigned char c : doc) {
       ASSERT_LT(c, 128);
@@ -203,7 +205,7 @@ TEST(RtfExport, SmallInvoicesMatchGoldenFiles) {
     while (std::getline(in, line)) {
       if (line.rfind("\\trowd", 0) == 0) def = line;
       if (line.rfind("\\pard\\intbl{\\trowd", 0) == 0) {
-        EXPECT_GT(Count(def, "\\cellx"), 0u);
+        EXPECT_GT(Occurrences(def, "\\cellx"), 0u);
       }
     }
   }
@@ -235,8 +237,8 @@ TEST(RtfExport, RowFactorsFollowThePages) {
   TfrxRTFExport nb(nullptr);
   nb.SetExportPageBreaks(false);
   const std::string flat = ExportToString(r3.Report.get(), nb);
-  EXPECT_EQ(Count(flat, "\\pard\\sect"), 0u);
-  EXPECT_EQ(Count(flat, "\\pgwsxn"), 1u);
+  EXPECT_EQ(Occurrences(flat, "\\pard\\sect"), 0u);
+  EXPECT_EQ(Occurrences(flat, "\\pgwsxn"), 1u);
 }
 
 TEST(RtfExport, HeaderAndFooterModes) {
@@ -254,15 +256,15 @@ TEST(RtfExport, HeaderAndFooterModes) {
     if (mode == hfPrint) {
       ASSERT_NE(header, std::string::npos);
       ASSERT_NE(footer, std::string::npos);
-      EXPECT_EQ(Count(doc, title), 1u);
+      EXPECT_EQ(Occurrences(doc, title), 1u);
       EXPECT_LT(doc.find(title), footer);
       EXPECT_GT(doc.find("Page 2"), footer);
-      EXPECT_EQ(Count(doc, "Page "), 1u);
+      EXPECT_EQ(Occurrences(doc, "Page "), 1u);
     } else {
       EXPECT_EQ(header, std::string::npos);
       EXPECT_EQ(footer, std::string::npos);
-      EXPECT_EQ(Count(doc, title), mode == hfText ? 2u : 0u);
-      EXPECT_EQ(Count(doc, "Page "), mode == hfText ? 2u : 0u);
+      EXPECT_EQ(Occurrences(doc, title), mode == hfText ? 2u : 0u);
+      EXPECT_EQ(Occurrences(doc, "Page "), mode == hfText ? 2u : 0u);
     }
     MatchGolden(doc, std::string("modes-") + (mode == hfText ? "text" : mode == hfPrint ? "print" : "none") + ".rtf");
   }
@@ -306,7 +308,7 @@ TEST(RtfExport, PicturesInEachForm) {
 namespace {
 
 // Converts In into Format beside it with the office suite; the converted file's path.
-fs::path Convert(const fs::path& In, const std::string& Format, const fs::path& Profile);
+fs::path Convert(const fs::path& In, const std::string& Format);
 
 // The invoice with a filled ellipse beside the header: a drawing, not a bitmap.
 struct TRtfShapeInvoice : TRtfInvoice {
@@ -396,7 +398,7 @@ TEST(RtfExportOracle, EmfPictureIsReadAndRenderedForALook) {
                                       (dir / "seal.svg").string() + "' 2>&1", &code);
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(TestSupport::ReadFile(dir / "seal.svg").find("<ellipse"), std::string::npos);
-  const fs::path pdf = Convert(dir / "E.rtf", "pdf", dir / "profile");
+  const fs::path pdf = Convert(dir / "E.rtf", "pdf");
   fs::create_directories(TestSupport::OutputPath("rtf"));
   fs::copy_file(dir / "E.rtf", TestSupport::OutputPath("rtf/emf-picture.rtf"), fs::copy_options::overwrite_existing);
   RunTool("pdftoppm -r 96 -png -f 1 -l 1 '" + pdf.string() + "' '" + TestSupport::OutputPath("rtf/emf-picture").string() + "'",
@@ -430,8 +432,8 @@ TEST(RtfExport, MergesBordersAndFills) {
   r.Prepare(1, 1);
   TfrxRTFExport f(nullptr);
   const std::string doc = ExportToString(r.Report.get(), f);
-  EXPECT_GT(Count(doc, "\\clvmgf"), 0u);
-  EXPECT_GT(Count(doc, "\\clvmrg"), 0u);
+  EXPECT_GT(Occurrences(doc, "\\clvmgf"), 0u);
+  EXPECT_GT(Occurrences(doc, "\\clvmrg"), 0u);
   EXPECT_NE(doc.find("\\clbrdrl\\brdrs\\brdrw30\\brdrcf"), std::string::npos);
   EXPECT_NE(doc.find("\\brdrdb"), std::string::npos);
   EXPECT_NE(doc.find("\\clbrdrr\\brdrs\\brdrw20\\brdrcf2\\brdrdashsm"), std::string::npos);
@@ -482,7 +484,7 @@ TEST(RtfExportOracle, RichTextReadsBack) {
   TestSupport::TempDir dir;
   TRichTextExport f;
   ASSERT_TRUE(ExportToFile(r.Report.get(), f, dir / "R.rtf"));
-  const String text = UTF8Decode(TestSupport::ReadFile(Convert(dir / "R.rtf", "txt:Text", dir / "profile")));
+  const String text = UTF8Decode(TestSupport::ReadFile(Convert(dir / "R.rtf", "txt:Text")));
   EXPECT_NE(text.find(u"سلام 125 bold"), String::npos) << UTF8Encode(text);
 }
 
@@ -590,10 +592,9 @@ bool DocxModulePresent() {
 }
 
 // Converts In into Format beside it with the office suite; the converted file's path.
-fs::path Convert(const fs::path& In, const std::string& Format, const fs::path& Profile) {
+fs::path Convert(const fs::path& In, const std::string& Format) {
   int code = 0;
-  const std::string out = RunTool("soffice -env:UserInstallation=file://" + Profile.string() +
-                                      " --headless --convert-to " + Format + " --outdir '" + In.parent_path().string() +
+  const std::string out = RunTool(TestSupport::OfficeCommand() + " --convert-to " + Format + " --outdir '" + In.parent_path().string() +
                                       "' '" + In.string() + "' 2>&1",
                                   &code);
   EXPECT_EQ(code, 0) << out;
@@ -610,7 +611,7 @@ TEST(RtfExportOracle, TextsReadBackInLogicalOrder) {
   TestSupport::TempDir dir;
   TfrxRTFExport f(nullptr);
   ASSERT_TRUE(ExportToFile(r.Report.get(), f, dir / "R.rtf"));
-  const fs::path txt = Convert(dir / "R.rtf", "txt:Text", dir / "profile");
+  const fs::path txt = Convert(dir / "R.rtf", "txt:Text");
   const String text = UTF8Decode(TestSupport::ReadFile(txt));
   for (Integer row = 1; row <= 3; ++row) EXPECT_NE(text.find(RowText(row)), String::npos) << row;
   EXPECT_NE(text.find(u"فاکتور فروش کالا و خدمات"), String::npos);
@@ -633,7 +634,7 @@ TEST(RtfExportOracle, RowsCellsAndMergesReadBackAsMeant) {
   TestSupport::TempDir dir;
   TfrxRTFExport f(nullptr);
   ASSERT_TRUE(ExportToFile(r.Report.get(), f, dir / "R.rtf"));
-  const fs::path docx = Convert(dir / "R.rtf", "docx", dir / "profile");
+  const fs::path docx = Convert(dir / "R.rtf", "docx");
   const std::string script =
       "import docx,sys\n"
       "d=docx.Document(sys.argv[1])\n"
@@ -693,7 +694,7 @@ TEST(RtfExportOracle, InvoiceIsRenderedForALook) {
   TestSupport::TempDir dir;
   TfrxRTFExport f(nullptr);
   ASSERT_TRUE(ExportToFile(r.Report.get(), f, dir / "R.rtf"));
-  const fs::path pdf = Convert(dir / "R.rtf", "pdf", dir / "profile");
+  const fs::path pdf = Convert(dir / "R.rtf", "pdf");
   fs::create_directories(TestSupport::OutputPath("rtf"));
   fs::copy_file(dir / "R.rtf", TestSupport::OutputPath("rtf/invoice.rtf"), fs::copy_options::overwrite_existing);
   int code = 0;

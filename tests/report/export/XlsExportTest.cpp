@@ -52,7 +52,7 @@ struct TXlsInvoice : TInvoiceReport {
   }
 };
 
-bool Export(TfrxReport* Report, TfrxXLSExport& Filter, const fs::path& Path) {
+bool ExportXls(TfrxReport* Report, TfrxXLSExport& Filter, const fs::path& Path) {
   Filter.SetShowDialog(false);
   Filter.SetShowProgress(false);
   Filter.SetFileName(UTF8Decode(Path.string()));
@@ -184,7 +184,7 @@ TEST(XlsExport, InvoiceReadsBackAsMeant) {
   TestSupport::TempDir Dir;
   TfrxXLSExport F(nullptr);
   // A typed .xls name gets the extension of what is written.
-  ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "invoice.xls"));
+  ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "invoice.xls"));
   const fs::path File = Dir / "invoice.xlsx";
   ASSERT_TRUE(fs::exists(File));
   EXPECT_FALSE(fs::exists(Dir / "invoice.xls"));
@@ -223,7 +223,7 @@ TEST(XlsExport, BothTransfersCoverTheWholeGrid) {
     TestSupport::TempDir Dir;
     TfrxXLSExport F(nullptr);
     F.SetFastExport(Fast);
-    ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "grid.xlsx")) << Fast;
+    ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "grid.xlsx")) << Fast;
     const std::string R = ReadBack(Dir / "grid.xlsx");
     // The last row's texts (the page number) and the last row of items are there.
     EXPECT_NE(R.find("'Page 1'"), std::string::npos) << Fast << "\n" << R;
@@ -239,7 +239,7 @@ TEST(XlsExport, PicturesLeaveTheClipboardAlone) {
   Clipboard()->SetAsText(u"the user's own text");
   TestSupport::TempDir Dir;
   TfrxXLSExport F(nullptr);
-  ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "logo.xlsx"));
+  ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "logo.xlsx"));
   EXPECT_EQ(Clipboard()->AsText(), u"the user's own text");
   int Code = 0;
   const std::string List = RunTool("unzip -l '" + (Dir / "logo.xlsx").string() + "'", &Code);
@@ -262,7 +262,7 @@ TEST(XlsExport, AnEmfPictureIsTheDrawingReplayedAtTwiceItsSize) {
   TestSupport::TempDir Dir;
   TfrxXLSExport F(nullptr);
   ASSERT_TRUE(F.ExportEMF());
-  ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "seal.xlsx"));
+  ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "seal.xlsx"));
   const std::string R = ReadBack(Dir / "seal.xlsx");
   // Placed one point into its first cell, 48 x 32 pixels shown at 1.38 pixels a point.
   const std::string Size = " " + std::to_string(Integer(48 / 1.38 * 12700)) + "x" + std::to_string(Integer(32 / 1.38 * 12700));
@@ -280,7 +280,7 @@ TEST(XlsExport, AnEmfPictureIsTheDrawingReplayedAtTwiceItsSize) {
   // Without the option the bitmap of the drawing is pasted at its own size.
   TfrxXLSExport B(nullptr);
   B.SetExportEMF(false);
-  ASSERT_TRUE(Export(Inv.Report.get(), B, Dir / "bitmap.xlsx"));
+  ASSERT_TRUE(ExportXls(Inv.Report.get(), B, Dir / "bitmap.xlsx"));
   const std::string Bp = RunTool(
       "/usr/bin/python3 -c \"import openpyxl,sys,io; from PIL import Image; "
       "ws=openpyxl.load_workbook(sys.argv[1]).active; print(Image.open(io.BytesIO(ws._images[0]._data())).size)\" '" +
@@ -298,7 +298,7 @@ TEST(XlsExport, HostileTextsAreKeptOrCutAtTheFormatLimitAndReported) {
   Inv.PrepareLines({Long, String(u"zero\x01" u"bell\x07"), String(1000, u'x')});
   TestSupport::TempDir Dir;
   TfrxXLSExport F(nullptr);
-  ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "long.xlsx"));
+  ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "long.xlsx"));
   EXPECT_EQ(F.CutTexts(), 1);
   ASSERT_EQ(Inv.Report->Errors()->Count(), 1);
   EXPECT_NE(Inv.Report->Errors()->Strings(0).find(u"32767"), String::npos);
@@ -323,7 +323,7 @@ TEST(XlsExport, ANumericMemoWithoutDigitsStaysText) {
   Inv.PrepareLines({u"x"});
   TestSupport::TempDir Dir;
   TfrxXLSExport F(nullptr);
-  EXPECT_TRUE(Export(Inv.Report.get(), F, Dir / "nodigits.xlsx"));
+  EXPECT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "nodigits.xlsx"));
   EXPECT_TRUE(fs::exists(Dir / "nodigits.xlsx"));
 }
 
@@ -334,17 +334,17 @@ TEST(XlsExport, AFailedSaveReportsAndKeepsTheOldFile) {
   TfrxXLSExport F(nullptr);
   // A folder stands where the file should go.
   fs::create_directory(Dir / "taken.xlsx");
-  EXPECT_FALSE(Export(Inv.Report.get(), F, Dir / "taken.xlsx"));
+  EXPECT_FALSE(ExportXls(Inv.Report.get(), F, Dir / "taken.xlsx"));
   EXPECT_TRUE(fs::is_directory(Dir / "taken.xlsx"));
   ASSERT_GE(Inv.Report->Errors()->Count(), 1);
   EXPECT_NE(Inv.Report->Errors()->Text().find(u"was not saved"), String::npos) << Utf8(Inv.Report->Errors()->Text());
   // A missing folder: no file, a failure.
   Inv.Report->Errors()->Clear();
-  EXPECT_FALSE(Export(Inv.Report.get(), F, Dir / "none" / "x.xlsx"));
+  EXPECT_FALSE(ExportXls(Inv.Report.get(), F, Dir / "none" / "x.xlsx"));
   EXPECT_FALSE(fs::exists(Dir / "none"));
   // An existing workbook is replaced only by a whole one.
   { std::ofstream(Dir / "old.xlsx") << "old"; }
-  ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "old.xlsx"));
+  ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "old.xlsx"));
   EXPECT_NE(TestSupport::ReadFile(Dir / "old.xlsx"), "old");
 }
 
@@ -361,7 +361,7 @@ TEST(XlsExport, AReportWiderThanASheetFailsClearly) {
   Inv.Prepare(1, 1);
   TestSupport::TempDir Dir;
   TfrxXLSExport F(nullptr);
-  EXPECT_FALSE(Export(Inv.Report.get(), F, Dir / "wide.xlsx"));
+  EXPECT_FALSE(ExportXls(Inv.Report.get(), F, Dir / "wide.xlsx"));
   EXPECT_FALSE(fs::exists(Dir / "wide.xlsx"));
   EXPECT_NE(Inv.Report->Errors()->Text().find(u"16384"), String::npos) << Utf8(Inv.Report->Errors()->Text());
 }
@@ -372,10 +372,10 @@ TEST(XlsExport, LibreOfficeReadsTheValues) {
   Inv.Prepare(1, 3);
   TestSupport::TempDir Dir;
   TfrxXLSExport F(nullptr);
-  ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "lo.xlsx"));
+  ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "lo.xlsx"));
   int Code = 0;
-  const std::string Out = RunTool("cd '" + Dir.path().string() + "' && HOME='" + Dir.path().string() +
-                                      "' timeout 120 soffice --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 "
+  const std::string Out = RunTool("cd '" + Dir.path().string() + "' && timeout 120 " + TestSupport::OfficeCommand() +
+                                      " --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 "
                                       "lo.xlsx --outdir . 2>&1",
                                   &Code);
   ASSERT_EQ(Code, 0) << Out;
@@ -411,21 +411,21 @@ TEST(XlsExport, OpenAfterExportOpensTheSavedFileOnly) {
     TfrxXLSExport F(nullptr);
     F.SetOpenExcelAfterExport(true);
     // The file opened is the one saved, with the extension of what was written.
-    ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "open.xls"));
+    ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "open.xls"));
     ASSERT_EQ(Opened.Files.size(), 1u);
     EXPECT_EQ(Opened.Files[0], UTF8Decode((Dir / "open.xlsx").string()));
   }
   {
     // Without the option nothing is opened.
     TfrxXLSExport F(nullptr);
-    ASSERT_TRUE(Export(Inv.Report.get(), F, Dir / "closed.xlsx"));
+    ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "closed.xlsx"));
     EXPECT_EQ(Opened.Files.size(), 1u);
   }
   {
     // A failed save opens nothing.
     TfrxXLSExport F(nullptr);
     F.SetOpenExcelAfterExport(true);
-    EXPECT_FALSE(Export(Inv.Report.get(), F, Dir / "none" / "x.xlsx"));
+    EXPECT_FALSE(ExportXls(Inv.Report.get(), F, Dir / "none" / "x.xlsx"));
     EXPECT_EQ(Opened.Files.size(), 1u);
   }
   // Cancelled in the options window or in the file dialog: nothing is written or opened.

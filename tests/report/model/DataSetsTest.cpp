@@ -33,17 +33,6 @@ class TCountingDataSet : public TfrxUserDataSet {
   Integer Initialized = 0, Finalized = 0;
 };
 
-std::string Save(TfrxReport& R) {
-  TMemoryStream ms;
-  R.SaveToStream(&ms);
-  return BytesOf(ms);
-}
-
-void Load(TfrxReport& R, const std::string& Bytes) {
-  auto s = StreamOf(Bytes);
-  R.LoadFromStream(s.get());
-}
-
 }  // namespace
 
 TEST_F(DataSetsTest, NavigationOfTheUserDataSet) {

@@ -25,9 +25,6 @@ using namespace DrawingSupport;
 
 namespace {
 
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Blue = 0xFF0000;
-
 class LineAndPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,7 +48,7 @@ TEST_F(LineAndPictureTest, StraightLinesBecomeRules) {
   for (const auto& c : cases) {
     auto* line = new TfrxLineView(page);
     line->SetBounds(10, 10, c.W, c.H);
-    line->Frame()->SetColor(Blue);
+    line->Frame()->SetColor(clBlue);
     auto sheet = NewSheet(240, 80);
     line->Draw(sheet->Canvas(), 1, 1, 0, 0);
     EXPECT_EQ(line->Width(), c.NewW);
@@ -108,18 +105,18 @@ TEST_F(LineAndPictureTest, DiagonalLinesAndTheirArrows) {
   line->SetDiagonal(true);
   line->SetArrowEnd(true);
   line->SetArrowSolid(true);
-  line->Frame()->SetColor(Red);
+  line->Frame()->SetColor(clRed);
   auto sheet = NewSheet(140, 140);
   line->Draw(sheet->Canvas(), 1, 1, 0, 0);
   EXPECT_EQ(line->Width(), 100);  // a diagonal keeps its size
   // The filled head: its base's centre 20 back from the tip.
   const Extended d = 20 / std::sqrt(2.0);
-  EXPECT_EQ(PixelAt(sheet.get(), Integer(110 - d / 2), Integer(110 - d / 2)), Red);
+  EXPECT_EQ(PixelAt(sheet.get(), Integer(110 - d / 2), Integer(110 - d / 2)), clRed);
   // Beside the line, inside the head.
-  EXPECT_EQ(PixelAt(sheet.get(), 101, 98), Red);
-  EXPECT_EQ(PixelAt(sheet.get(), 98, 101), Red);
+  EXPECT_EQ(PixelAt(sheet.get(), 101, 98), clRed);
+  EXPECT_EQ(PixelAt(sheet.get(), 98, 101), clRed);
   EXPECT_EQ(PixelAt(sheet.get(), 70, 67), clWhite);
-  EXPECT_EQ(PixelAt(sheet.get(), 10 + 30, 10 + 30), Red);
+  EXPECT_EQ(PixelAt(sheet.get(), 10 + 30, 10 + 30), clRed);
   SavePng(sheet.get(), OutputPath("diagonal-line"));
   // Without a frame colour nothing is drawn, not even the arrows.
   line->Frame()->SetColor(clNone);
@@ -174,7 +171,7 @@ std::string Wrapped(const std::string& Bytes, Cardinal Length) {
 }
 
 TEST_F(LineAndPictureTest, PicturesAreToldByTheirBytes) {
-  auto bmp = Solid(4, 3, Red);
+  auto bmp = Solid(4, 3, clRed);
   TJPEGImage jpeg;
   jpeg.Assign(bmp.get());
   TMetafile mf;
@@ -182,7 +179,7 @@ TEST_F(LineAndPictureTest, PicturesAreToldByTheirBytes) {
     TMetafileCanvas c(&mf, nullptr);
     c.Rectangle(0, 0, 10, 10);
   }
-  const std::string png = PngBytes(5, 2, Red);
+  const std::string png = PngBytes(5, 2, clRed);
   // An icon file holding one PNG image.
   std::string ico = {0, 0, 1, 0, 1, 0, 5, 2, 0, 0, 1, 0, 32, 0};
   for (int i = 0; i < 4; ++i) ico += char((png.size() >> (8 * i)) & 0xFF);
@@ -238,7 +235,7 @@ class TValueReport : public TfrxReport {
 
 TEST_F(LineAndPictureTest, FileLinks) {
   TestSupport::TempDir dir;
-  const std::string png = PngBytes(6, 4, Blue);
+  const std::string png = PngBytes(6, 4, clBlue);
   auto write = [&](const std::string& Name, const std::string& Bytes) {
     const std::string path = (dir / Name).string();
     ModelFixtures::WriteBytes(path, Bytes);
@@ -267,7 +264,7 @@ TEST_F(LineAndPictureTest, FileLinks) {
   EXPECT_EQ(view->Picture()->Width(), 6);
   // A file that cannot be read leaves the view empty and says so in Errors.
   for (const String& f : {broken, garbage}) {
-    view->Picture()->SetBitmap(Solid(2, 2, Red).get());
+    view->Picture()->SetBitmap(Solid(2, 2, clRed).get());
     view->SetFileLink(f);
     EXPECT_NO_THROW(view->GetData());
     EXPECT_EQ(view->Picture()->Graphic(), nullptr);
@@ -276,7 +273,7 @@ TEST_F(LineAndPictureTest, FileLinks) {
   EXPECT_NE(r.Errors()->Strings(0).find(u"Logo"), String::npos);
   EXPECT_NE(r.Errors()->Text().find(u"broken.png"), String::npos);
   // A missing file clears the picture, quietly.
-  view->Picture()->SetBitmap(Solid(2, 2, Red).get());
+  view->Picture()->SetBitmap(Solid(2, 2, clRed).get());
   view->SetFileLink(write("x", "") + u".missing");
   view->GetData();
   EXPECT_EQ(view->Picture()->Graphic(), nullptr);
@@ -284,7 +281,7 @@ TEST_F(LineAndPictureTest, FileLinks) {
 }
 
 TEST_F(LineAndPictureTest, FittingIntoTheObject) {
-  auto picture = Solid(100, 50, Red);
+  auto picture = Solid(100, 50, clRed);
   auto draw = [&](bool Stretched, bool Center, Integer W, Integer H) {
     auto* view = new TfrxPictureView(page);
     view->SetBounds(0, 0, W, H);
@@ -302,20 +299,20 @@ TEST_F(LineAndPictureTest, FittingIntoTheObject) {
   EXPECT_EQ(draw(false, false, 60, 30), TRect(0, 0, 60, 30));  // cut to the object
   EXPECT_EQ(draw(false, true, 200, 100), TRect(50, 25, 150, 75));
   // Transparent: the picture's pixels of the transparent colour leave the page as it was.
-  auto twoColours = Solid(20, 10, Red);
-  twoColours->Canvas()->Brush()->SetColor(Blue);
+  auto twoColours = Solid(20, 10, clRed);
+  twoColours->Canvas()->Brush()->SetColor(clBlue);
   twoColours->Canvas()->FillRect(TRect(0, 0, 10, 10));
   auto* view = new TfrxPictureView(page);
   view->SetBounds(0, 0, 20, 10);
   view->Picture()->SetBitmap(twoColours.get());
   view->SetTransparent(true);
-  view->SetTransparentColor(Red);
+  view->SetTransparentColor(clRed);
   EXPECT_EQ(view->Color(), clNone);
   auto sheet = NewSheet(40, 20);
   sheet->Canvas()->Brush()->SetColor(clYellow);
   sheet->Canvas()->FillRect(TRect(0, 0, 40, 20));
   view->Draw(sheet->Canvas(), 1, 1, 0, 0);
-  EXPECT_EQ(PixelAt(sheet.get(), 5, 5), Blue);
+  EXPECT_EQ(PixelAt(sheet.get(), 5, 5), clBlue);
   EXPECT_EQ(PixelAt(sheet.get(), 15, 5), clYellow);
 }
 
@@ -344,9 +341,9 @@ TEST_F(LineAndPictureTest, DifferenceTextAndPictureCache) {
   auto* source = new TfrxPictureView(countedPage);
   auto* copy = new TfrxPictureView(countedPage);
   EXPECT_EQ(copy->Diff(source), u"  ImageIndex=\"0\"");
-  copy->Picture()->SetBitmap(Solid(3, 3, Red).get());
+  copy->Picture()->SetBitmap(Solid(3, 3, clRed).get());
   copy->SetTransparent(true);
-  copy->SetTransparentColor(Red);
+  copy->SetTransparentColor(clRed);
   const String d = copy->Diff(source);
   EXPECT_NE(d.find(u"ImageIndex=\"1\""), String::npos);
   EXPECT_NE(d.find(u"Transparent=\"1\""), String::npos);

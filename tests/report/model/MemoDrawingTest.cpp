@@ -22,6 +22,8 @@
 #include "tests/report/model/ModelUnits.h"
 #include "tests/support/TestSupport.h"
 
+using namespace FrxAlign;
+
 using namespace DrawingSupport;
 
 namespace {

@@ -16,6 +16,8 @@
 #include "report/model/WideStrings.h"
 #include "tests/report/model/ModelUnits.h"
 
+using namespace FrxAlign;
+
 namespace {
 
 String Join(const TfrxDrawText& D, const String& Sep = u"|") {

@@ -24,6 +24,8 @@
 #include "tests/report/model/ModelUnits.h"
 #include "tests/support/TestSupport.h"
 
+using namespace FrxAlign;
+
 namespace {
 
 // A report whose values come from a table; "Value" is the memo value being printed, and

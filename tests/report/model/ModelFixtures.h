@@ -5,8 +5,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
+#include "report/model/Report.h"
 #include "tests/support/TestSupport.h"
 
 namespace ModelFixtures {
@@ -37,6 +40,25 @@ inline std::unique_ptr<TMemoryStream> StreamOf(const std::string& Bytes) {
 
 inline std::string BytesOf(TCustomMemoryStream& S) {
   return std::string(static_cast<const char*>(S.Memory()), size_t(S.Size()));
+}
+
+// A report saved to bytes and loaded from them.
+inline std::string Save(TfrxReport& R) {
+  TMemoryStream ms;
+  R.SaveToStream(&ms);
+  return BytesOf(ms);
+}
+
+inline void Load(TfrxReport& R, const std::string& Bytes) {
+  auto s = StreamOf(Bytes);
+  R.LoadFromStream(s.get());
+}
+
+// The strings of a list, in order.
+inline std::vector<String> Lines(const TStrings& L) {
+  std::vector<String> r;
+  for (Integer i = 0; i < L.Count(); ++i) r.push_back(L.Strings(i));
+  return r;
 }
 
 }  // namespace ModelFixtures

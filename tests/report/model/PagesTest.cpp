@@ -26,17 +26,6 @@ class PagesTest : public ::testing::Test {
   void SetUp() override { EnsureModelUnits(); }
 };
 
-std::string Save(TfrxReport& R) {
-  TMemoryStream ms;
-  R.SaveToStream(&ms);
-  return BytesOf(ms);
-}
-
-void Load(TfrxReport& R, const std::string& Bytes) {
-  auto s = StreamOf(Bytes);
-  R.LoadFromStream(s.get());
-}
-
 // A window that keeps what the page tells it, with borders of 8 pixels and a caption of 30.
 class TTestDialogWindow : public TfrxDialogWindow {
  public:
@@ -90,9 +79,9 @@ class TTestDialogWindow : public TfrxDialogWindow {
 
 // A report that records the script events it is asked to run and plays a script's part: key
 // codes become 13, key characters "Z", and a close query is refused.
-class TEventReport : public TfrxReport {
+class TParamEventReport : public TfrxReport {
  public:
-  TEventReport() : TfrxReport(nullptr) {}
+  TParamEventReport() : TfrxReport(nullptr) {}
   void DoNotifyEvent(TObject* Obj, const String& EventName, bool RunAlways) override {
     Calls.push_back(ToUtf8(EventName) + (RunAlways ? " always" : ""));
     Senders.push_back(Obj);
@@ -411,7 +400,7 @@ TEST_F(PagesTest, PagesRoundTripThroughReportXml) {
 
 TEST_F(PagesTest, DialogPageDrivesItsWindow) {
   TWindowFactoryGuard factory;
-  TEventReport report;
+  TParamEventReport report;
   report.EngineOptions()->SetEnableThreadSafe(true);
   auto* page = new TfrxDialogPage(&report);
   TTestDialogWindow* w = factory.Made;

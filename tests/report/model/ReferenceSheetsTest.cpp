@@ -20,9 +20,6 @@ namespace {
 
 constexpr TColor Yellow = 0x00FFFF;
 constexpr TColor LightBlue = 0xF0D8A0;
-constexpr TColor Blue = 0xFF0000;
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Green = 0x008000;
 constexpr TColor Grey = 0x808080;
 
 const TfrxFrameTypes AllSides{ftLeft, ftRight, ftTop, ftBottom};
@@ -57,7 +54,7 @@ void BuildFrames(TSheet& S) {
       TfrxFrame* f = v->Frame();
       f->SetTyp(AllSides);
       f->SetStyle(TfrxFrameStyle(row));
-      f->SetColor(row % 2 ? Blue : clBlack);
+      f->SetColor(row % 2 ? clBlue : clBlack);
       const Extended widths[] = {1, 2, 3, 5, 3, 3, 2};
       f->SetWidth(widths[col]);
       if (col == 4) v->SetColor(Yellow);
@@ -85,7 +82,7 @@ void BuildHatches(TSheet& S) {
       auto* v = S.Add<TfrxView>(gap + col * (cell + gap), gap + row * (cell + gap), cell, cell);
       v->SetBrushStyle(styles[col]);
       v->Frame()->SetTyp(AllSides);
-      v->Frame()->SetColor(row == 2 ? Red : Green);
+      v->Frame()->SetColor(row == 2 ? clRed : clGreen);
       if (row >= 1) v->SetColor(Yellow);
       if (row == 2) v->Frame()->SetStyle(fsDouble);
     }
@@ -106,21 +103,21 @@ void BuildShapes(TSheet& S) {
       switch (row) {
         case 1:
           s->SetColor(Yellow);
-          f->SetColor(Red);
+          f->SetColor(clRed);
           f->SetWidth(2);
           break;
         case 2:
           s->SetColor(Yellow);
           s->SetBrushStyle(bsDiagCross);
-          f->SetColor(Blue);
+          f->SetColor(clBlue);
           break;
         case 3:
           f->SetStyle(fsDash);
-          f->SetColor(Green);
+          f->SetColor(clGreen);
           break;
         case 4:
           f->SetStyle(fsDouble);
-          f->SetColor(Blue);
+          f->SetColor(clBlue);
           break;
         default: break;
       }
@@ -140,10 +137,10 @@ class ReferenceSheetsTest : public ::testing::TestWithParam<int> {
   void SetUp() override { EnsureModelUnits(); }
 };
 
-using TBuild = void (*)(TSheet&);
+using TSheetBuild = void (*)(TSheet&);
 struct TSheetKind {
   const char* Name;
-  TBuild Build;
+  TSheetBuild Build;
 };
 const TSheetKind Kinds[] = {{"frames", BuildFrames}, {"hatches", BuildHatches},
                             {"shapes", BuildShapes}};

@@ -90,15 +90,15 @@ struct TPlugins {
   }
 };
 
-struct TPasswordAnswer {
-  explicit TPasswordAnswer(const String& Answer, Integer* Asked = nullptr) {
+struct TFixedPasswordAnswer {
+  explicit TFixedPasswordAnswer(const String& Answer, Integer* Asked = nullptr) {
     SetPasswordQuery([Answer, Asked](String& Password) {
       if (Asked) ++*Asked;
       Password = Answer;
       return true;
     });
   }
-  ~TPasswordAnswer() { SetPasswordQuery(nullptr); }
+  ~TFixedPasswordAnswer() { SetPasswordQuery(nullptr); }
 };
 
 TEST_F(ReportDocumentTest, ANewReportIsEmptyAndReady) {
@@ -226,7 +226,7 @@ TEST_F(ReportDocumentTest, ThePasswordIsStoredShiftedAndAskedFor) {
   {
     // The right answer opens the document.
     Integer asked = 0;
-    TPasswordAnswer answer(u"Kz1رمز", &asked);
+    TFixedPasswordAnswer answer(u"Kz1رمز", &asked);
     TfrxReport report(nullptr);
     new TfrxReportPage(&report);
     auto page = StreamOf(bytes);
@@ -237,7 +237,7 @@ TEST_F(ReportDocumentTest, ThePasswordIsStoredShiftedAndAskedFor) {
   }
   {
     // A wrong one clears it, says so and shows it.
-    TPasswordAnswer answer(u"wrong");
+    TFixedPasswordAnswer answer(u"wrong");
     TestSupport::TCapture boxes;
     TfrxReport report(nullptr);
     Load(&report, bytes);
@@ -248,7 +248,7 @@ TEST_F(ReportDocumentTest, ThePasswordIsStoredShiftedAndAskedFor) {
   {
     // A password the host presets is not asked for.
     Integer asked = 0;
-    TPasswordAnswer answer(u"wrong", &asked);
+    TFixedPasswordAnswer answer(u"wrong", &asked);
     TfrxReport report(nullptr);
     report.ReportOptions()->SetHiddenPassword(u"Kz1رمز");
     Load(&report, bytes);

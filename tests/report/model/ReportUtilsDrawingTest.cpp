@@ -11,11 +11,7 @@
 
 namespace {
 
-constexpr TColor Green = 0x00FF00;
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Blue = 0xFF0000;
-
-std::unique_ptr<TBitmap> Solid(Integer W, Integer H, TColor C) {
+std::unique_ptr<TBitmap> Solid24(Integer W, Integer H, TColor C) {
   auto b = std::make_unique<TBitmap>();
   b->SetPixelFormat(pf24bit);
   b->SetSize(W, H);
@@ -26,8 +22,8 @@ std::unique_ptr<TBitmap> Solid(Integer W, Integer H, TColor C) {
 
 // A 10 x 10 red picture with a blue square from (3, 3) to (6, 6); red is its lower-left colour.
 std::unique_ptr<TBitmap> Picture() {
-  auto b = Solid(10, 10, Red);
-  b->Canvas()->Brush()->SetColor(Blue);
+  auto b = Solid24(10, 10, clRed);
+  b->Canvas()->Brush()->SetColor(clBlue);
   b->Canvas()->FillRect(TRect(3, 3, 7, 7));
   return b;
 }
@@ -43,8 +39,8 @@ bool Near(TColor A, TColor B) {
 
 TEST(UtilsDrawing, ColorToHTMLTextWritesLowerCaseRgb) {
   const struct { TColor Color; const char16_t* Html; } cases[] = {
-      {Red, u"#ff0000"},
-      {Blue, u"#0000ff"},
+      {clRed, u"#ff0000"},
+      {clBlue, u"#0000ff"},
       {TColor(RGB(0x12, 0xAB, 0xCD)), u"#12abcd"},
       {clBlack, u"#000000"},
       {clWhite, u"#ffffff"},
@@ -68,39 +64,39 @@ TEST(UtilsDrawing, ErrorBoxIsCaptionedFromTheStringTable) {
 }
 
 TEST(UtilsDrawing, DrawBitmapTransparentLeavesTheCornerColourOut) {
-  auto canvas = Solid(40, 40, Green);
+  auto canvas = Solid24(40, 40, clLime);
   auto picture = Picture();
   DrawBitmapTransparent(canvas->Canvas(), 5, 5, picture.get());
   TCanvas* c = canvas->Canvas();
-  EXPECT_EQ(c->Pixels(5 + 4, 5 + 4), Blue);
-  EXPECT_EQ(c->Pixels(5 + 1, 5 + 1), Green);
-  EXPECT_EQ(c->Pixels(5 + 9, 5 + 9), Green);
-  EXPECT_EQ(c->Pixels(2, 2), Green);
-  EXPECT_EQ(c->Pixels(5 + 4, 5 + 12), Green);
+  EXPECT_EQ(c->Pixels(5 + 4, 5 + 4), clBlue);
+  EXPECT_EQ(c->Pixels(5 + 1, 5 + 1), clLime);
+  EXPECT_EQ(c->Pixels(5 + 9, 5 + 9), clLime);
+  EXPECT_EQ(c->Pixels(2, 2), clLime);
+  EXPECT_EQ(c->Pixels(5 + 4, 5 + 12), clLime);
   DrawBitmapTransparent(c, 0, 0, nullptr);
   TBitmap empty;
   DrawBitmapTransparent(c, 0, 0, &empty);
-  EXPECT_EQ(c->Pixels(0, 0), Green);
+  EXPECT_EQ(c->Pixels(0, 0), clLime);
 }
 
 TEST(UtilsDrawing, DrawMaskedBitmapStretchesAndHonoursTheTransparentColour) {
   const struct { TColor Key; TColor Ground; } cases[] = {
-      {Red, Green},   // the red ground is transparent
-      {Blue, Green},  // any colour may be the key, not only the corner's
-      {clNone, Red},  // nothing transparent
+      {clRed, clLime},   // the red ground is transparent
+      {clBlue, clLime},  // any colour may be the key, not only the corner's
+      {clNone, clRed},  // nothing transparent
   };
   for (const auto& k : cases) {
     for (bool dib : {false, true}) {
-      auto canvas = Solid(40, 40, Green);
+      auto canvas = Solid24(40, 40, clLime);
       auto picture = Picture();
       DrawMaskedBitmap(canvas->Canvas(), TRect(10, 10, 30, 30), picture.get(), dib, k.Key);
       TCanvas* c = canvas->Canvas();
       // The blue square lands on (16, 16) - (23, 23).
-      EXPECT_EQ(c->Pixels(19, 19), k.Key == Blue ? Green : Blue) << k.Key << dib;
-      EXPECT_EQ(c->Pixels(12, 12), k.Key == Blue ? Red : k.Ground) << k.Key << dib;
-      EXPECT_EQ(c->Pixels(29, 29), k.Key == Blue ? Red : k.Ground) << k.Key << dib;
-      EXPECT_EQ(c->Pixels(9, 9), Green);
-      EXPECT_EQ(c->Pixels(30, 30), Green);
+      EXPECT_EQ(c->Pixels(19, 19), k.Key == clBlue ? clLime : clBlue) << k.Key << dib;
+      EXPECT_EQ(c->Pixels(12, 12), k.Key == clBlue ? clRed : k.Ground) << k.Key << dib;
+      EXPECT_EQ(c->Pixels(29, 29), k.Key == clBlue ? clRed : k.Ground) << k.Key << dib;
+      EXPECT_EQ(c->Pixels(9, 9), clLime);
+      EXPECT_EQ(c->Pixels(30, 30), clLime);
     }
   }
 }
@@ -112,13 +108,13 @@ TEST(UtilsDrawing, StretchBitmapToDcFillsTheRectangleAndRestoresTheMode) {
       {"by bits", StretchBitmapBitsToDC},
   };
   for (const auto& k : cases) {
-    auto canvas = Solid(60, 40, clWhite);
+    auto canvas = Solid24(60, 40, clWhite);
     // Four quadrants: red, blue / green, black.
-    auto picture = Solid(4, 4, Red);
+    auto picture = Solid24(4, 4, clRed);
     TCanvas* p = picture->Canvas();
-    p->Brush()->SetColor(Blue);
+    p->Brush()->SetColor(clBlue);
     p->FillRect(TRect(2, 0, 4, 2));
-    p->Brush()->SetColor(Green);
+    p->Brush()->SetColor(clLime);
     p->FillRect(TRect(0, 2, 2, 4));
     p->Brush()->SetColor(clBlack);
     p->FillRect(TRect(2, 2, 4, 4));
@@ -127,9 +123,9 @@ TEST(UtilsDrawing, StretchBitmapToDcFillsTheRectangleAndRestoresTheMode) {
     k.Stretch(dc, TRect(10, 0, 50, 40), picture.get());
     EXPECT_EQ(GetStretchBltMode(dc), BLACKONWHITE) << k.Name;
     TCanvas* c = canvas->Canvas();
-    EXPECT_TRUE(Near(c->Pixels(18, 8), Red)) << k.Name;
-    EXPECT_TRUE(Near(c->Pixels(42, 8), Blue)) << k.Name;
-    EXPECT_TRUE(Near(c->Pixels(18, 32), Green)) << k.Name;
+    EXPECT_TRUE(Near(c->Pixels(18, 8), clRed)) << k.Name;
+    EXPECT_TRUE(Near(c->Pixels(42, 8), clBlue)) << k.Name;
+    EXPECT_TRUE(Near(c->Pixels(18, 32), clLime)) << k.Name;
     EXPECT_TRUE(Near(c->Pixels(42, 32), clBlack)) << k.Name;
     EXPECT_EQ(c->Pixels(5, 20), clWhite) << k.Name;
     EXPECT_EQ(c->Pixels(55, 20), clWhite) << k.Name;
@@ -147,7 +143,7 @@ TEST(UtilsDrawing, DrawGraphicInRectOnEveryPath) {
     for (bool transparent : {false, true})
       for (bool highQuality : {false, true})
         for (bool printing : {false, true}) {
-          auto canvas = Solid(40, 40, Green);
+          auto canvas = Solid24(40, 40, clLime);
           auto picture = Picture();
           TPngImage pngImage;
           TGraphic* graphic = picture.get();
@@ -155,23 +151,23 @@ TEST(UtilsDrawing, DrawGraphicInRectOnEveryPath) {
             pngImage.Assign(picture.get());
             graphic = &pngImage;
           }
-          DrawGraphicInRect(canvas->Canvas(), TRect(10, 10, 30, 30), graphic, Red, transparent,
+          DrawGraphicInRect(canvas->Canvas(), TRect(10, 10, 30, 30), graphic, clRed, transparent,
                             highQuality, printing);
           std::string what = std::string(png ? "png" : "bmp") + (transparent ? " transparent" : "") +
                              (highQuality ? " hq" : "") + (printing ? " printing" : "");
           TCanvas* c = canvas->Canvas();
-          EXPECT_TRUE(Near(c->Pixels(19, 19), Blue)) << what;
-          EXPECT_TRUE(Near(c->Pixels(12, 12), transparent ? Green : Red)) << what;
-          EXPECT_EQ(c->Pixels(5, 5), Green) << what;
-          EXPECT_EQ(c->Pixels(35, 35), Green) << what;
+          EXPECT_TRUE(Near(c->Pixels(19, 19), clBlue)) << what;
+          EXPECT_TRUE(Near(c->Pixels(12, 12), transparent ? clLime : clRed)) << what;
+          EXPECT_EQ(c->Pixels(5, 5), clLime) << what;
+          EXPECT_EQ(c->Pixels(35, 35), clLime) << what;
           EXPECT_EQ(c->Brush()->Color(), clWhite) << what;
           if (!png && !highQuality && !printing) {
             EXPECT_EQ(graphic->Transparent(), transparent) << what;
           }
         }
   // No picture, no canvas: nothing happens.
-  auto canvas = Solid(4, 4, Green);
-  DrawGraphicInRect(canvas->Canvas(), TRect(0, 0, 4, 4), nullptr, Red, true, false, false);
-  DrawGraphicInRect(nullptr, TRect(0, 0, 4, 4), Picture().get(), Red, true, false, false);
-  EXPECT_EQ(canvas->Canvas()->Pixels(1, 1), Green);
+  auto canvas = Solid24(4, 4, clLime);
+  DrawGraphicInRect(canvas->Canvas(), TRect(0, 0, 4, 4), nullptr, clRed, true, false, false);
+  DrawGraphicInRect(nullptr, TRect(0, 0, 4, 4), Picture().get(), clRed, true, false, false);
+  EXPECT_EQ(canvas->Canvas()->Pixels(1, 1), clLime);
 }

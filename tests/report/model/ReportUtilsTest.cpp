@@ -12,12 +12,6 @@ using namespace ModelFixtures;
 
 namespace {
 
-std::vector<String> Lines(const TStrings& L) {
-  std::vector<String> r;
-  for (Integer i = 0; i < L.Count(); ++i) r.push_back(L.Strings(i));
-  return r;
-}
-
 std::vector<String> Pages(const String& Text, Integer Last) {
   TStringList l;
   ParsePageRange(Text, &l, Last);

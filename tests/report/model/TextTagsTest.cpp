@@ -11,8 +11,6 @@
 namespace {
 
 constexpr TColor Black = 0;
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Blue = 0xFF0000;
 
 TfrxHTMLTagsList Parser() {
   TfrxHTMLTagsList p;
@@ -86,8 +84,8 @@ TEST(TextTagsTest, ColoursSizesOffsetsAndNoWrap) {
   p.ExpandHTMLTags(s);
   EXPECT_EQ(s, u"rbH2x3n m");
   const TfrxHTMLTags* l = p.Items(0);
-  EXPECT_EQ(l->Items(0)->Color, Red);  // RRGGBB becomes the platform's BBGGRR
-  EXPECT_EQ(l->Items(1)->Color, Blue);  // a colour name, through clBlue
+  EXPECT_EQ(l->Items(0)->Color, clRed);  // RRGGBB becomes the platform's BBGGRR
+  EXPECT_EQ(l->Items(1)->Color, clBlue);  // a colour name, through clBlue
   EXPECT_EQ(l->Items(2)->Color, Black);
   // Subscript and superscript: two thirds of the default size, the subscript lowered.
   EXPECT_EQ(l->Items(3)->Size, 8);

@@ -10,12 +10,6 @@ using namespace ModelFixtures;
 
 namespace {
 
-std::vector<String> Lines(const TStrings& L) {
-  std::vector<String> r;
-  for (Integer i = 0; i < L.Count(); ++i) r.push_back(L.Strings(i));
-  return r;
-}
-
 // A component holding a wide list, as memo views hold theirs.
 class TWsHolder : public TComponent {
   TESSOR_CLASS(TWsHolder, TComponent)

@@ -9,6 +9,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 #include "report/model/DataSets.h"
 #include "report/model/ReportVariables.h"
 #include "report/model/ShapeView.h"
@@ -16,6 +17,8 @@
 #include "report/model/XmlSerializer.h"
 #include "tests/report/model/ModelFixtures.h"
 #include "tests/report/model/ModelTestClasses.h"
+
+using namespace FrxAlign;
 
 using namespace ModelFixtures;
 

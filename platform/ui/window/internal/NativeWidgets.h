@@ -21,6 +21,12 @@ bool NativeTextMessage(TMessage& M, const QString& Text, const std::function<voi
 inline Qt::LayoutDirection DirectionOf(DWORD ExStyle) {
   return (ExStyle & (WS_EX_RTLREADING | WS_EX_LAYOUTRTL)) ? Qt::RightToLeft : Qt::LeftToRight;
 }
+// A window's text (CR LF or a lone CR between lines) as the Qt editors hold it (LF).
+inline QString PlainText(QString Text) {
+  Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  Text.replace(QChar(u'\r'), QChar(u'\n'));
+  return Text;
+}
 
 // The multi-line edit (MemoWindowClass.cpp), made by the "EDIT" class for ES_MULTILINE.
 QWidget* CreateMultiLineEdit(TWindowHandle* Wnd, QWidget* Parent, const CREATESTRUCT& Cs);

@@ -1,5 +1,5 @@
-// Small helpers the binding modules share: arguments of a host call by index, objects as
-// script values, constructors as factories.
+// Small helpers the binding modules and the system functions share: arguments of a host call by
+// index, objects as script values, constructors as factories.
 #pragma once
 
 #include "platform/classes/TypInfo.h"
