@@ -4,9 +4,9 @@
 // ready file and beside it "<ready>.points": per grid (the upper first) the screen points of the
 // fixed column's border (in row 3), a row header, a column header, the corner, a normal cell and
 // the fixed row's border (in column 2), one "x y" a line. While it runs it notes each cursor
-// shown over the grids by name; F12 closes the form and the output file gets, per grid, the
-// fixed column's width, the fixed row's height and the sizing events, then the cursors noted
-// (UTF-8).
+// shown over the grids by name and keeps the name of the one shown now in "<ready>.cursor";
+// F12 closes the form and the output file gets, per grid, the fixed column's width, the fixed
+// row's height and the sizing events, then the cursors noted (UTF-8).
 #include <fstream>
 
 #include "grid/core/model/StringGrid.h"
@@ -47,7 +47,7 @@ class TSizingDemoForm : public TForm {
     timer->SetInterval(20);
     timer->OnTimer = [this](TObject*) { NoteCursor(); };
   }
-  String OutputFile;
+  String OutputFile, CursorFile;
   TRavUvuzovOvaz* Grids[2] = {};
   std::vector<std::string> Events[2];
   std::vector<std::string> Cursors;
@@ -135,7 +135,9 @@ class TSizingDemoForm : public TForm {
     };
     for (const TNamed& n : named)
       if (n.Cursor == c) name = n.Name;
-    if (Cursors.empty() || Cursors.back() != name) Cursors.push_back(name);
+    if (!Cursors.empty() && Cursors.back() == name) return;
+    Cursors.push_back(name);
+    if (!CursorFile.empty()) std::ofstream(ToUtf8(CursorFile), std::ios::binary) << name << "\n";
   }
 };
 TESSOR_IMPLEMENT_CLASS(TSizingDemoForm, TForm)
@@ -163,6 +165,7 @@ int main(int argc, char** argv) {
     form->OutputFile = OutputFile;
     form->Show();
     if (ReadyFile.empty()) return;
+    form->CursorFile = ReadyFile + u".cursor";
     DemoProgram::WatchReadiness(form, ReadyFile, [form, ReadyFile] {
       if (!form->Ready()) return false;
       std::ofstream out(ToUtf8(ReadyFile) + ".points", std::ios::binary);
