@@ -179,7 +179,7 @@ TEST_F(DateTimePickerTest, TheCalendarShowsWeekNumbersAndTodaysLine) {
   } months[] = {
       {2024, 1, {1, 2, 3, 4, 5, 6}},         // 1 January a Monday: the row from 30 December is week 1
       {2024, 12, {49, 50, 51, 52, 1, 2}},    // the fifth row ends on 3 January 2025
-      {2025, 3, {9, 10, 11, 12, 13, 14}},
+      {2025, 3, {10, 11, 12, 13, 14, 15}},   // 1 March a Saturday: nine whole weeks after 28 December
   };
   for (const bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "right to left" : "left to right");
