@@ -12,6 +12,7 @@
 #include "grid/core/model/StringGrid.h"
 #include "gridpaint/GridLooks.h"
 #include "gridpaint/GridPainting.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/controls/Timers.h"
