@@ -783,6 +783,7 @@ void InitGridDropDownUnit() {
     r.Event(u"OnGridColumnSize", &D::OnGridColumnSize);
     r.Event(u"OnGridColumnSizing", &D::OnGridColumnSizing);
     r.Event(u"OnGridEndColumnSize", &D::OnGridEndColumnSize);
+    r.Event(u"OnGridRowSize", &D::OnGridRowSize);
     r.Event(u"OnGridRowSizing", &D::OnGridRowSizing);
     r.Event(u"OnGridEndRowSize", &D::OnGridEndRowSize);
     r.Event(u"OnGridRowMove", &D::OnGridRowMove);
@@ -799,12 +800,14 @@ void InitGridDropDownUnit() {
     r.Event(u"OnGridGetCellGradient", &D::OnGridGetCellGradient);
     r.Event(u"OnGridGetFloatFormat", &D::OnGridGetFloatFormat);
     r.Event(u"OnGridGetEditorType", &D::OnGridGetEditorType);
+    r.Event(u"OnGridGetEditorProp", &D::OnGridGetEditorProp);
     r.Event(u"OnGridCanEditCell", &D::OnGridCanEditCell);
     r.Event(u"OnGridEllipsClick", &D::OnGridEllipsClick);
     // Spelled so in stored descriptions.
     r.Event(u"OnGridGetDiplText", &D::OnGridGetDiplText);
     r.Event(u"OnGridGetFormat", &D::OnGridGetFormat);
     r.Event(u"OnGridHint", &D::OnGridHint);
+    r.Event(u"OnGridOfficeHint", &D::OnGridOfficeHint);
     r.Event(u"OnGridMouseMove", &D::OnGridMouseMove);
     r.Event(u"OnGridMouseDown", &D::OnGridMouseDown);
     r.Event(u"OnGridMouseUp", &D::OnGridMouseUp);
@@ -818,6 +821,7 @@ void InitGridDropDownUnit() {
     r.Event(u"OnGridSpinClick", &D::OnGridSpinClick);
     r.Event(u"OnGridAutoAddRow", &D::OnGridAutoAddRow);
     r.Event(u"OnGridInsertRow", &D::OnGridInsertRow);
+    r.Event(u"OnGridInsertCol", &D::OnGridInsertCol);
     r.Event(u"OnGridDeleteRow", &D::OnGridDeleteRow);
     r.Event(u"OnGridCanAddRow", &D::OnGridCanAddRow);
     r.Event(u"OnGridCanInsertRow", &D::OnGridCanInsertRow);

@@ -126,6 +126,7 @@ class TCustomVurAzurDropDown : public TAdvCustomDropDown {
   TColumnSizeEvent OnGridColumnSize;
   TColumnSizingEvent OnGridColumnSizing;
   TEndColumnSizeEvent OnGridEndColumnSize;
+  TRowSizeEvent OnGridRowSize;
   TColumnSizingEvent OnGridRowSizing;
   TEndColumnSizeEvent OnGridEndRowSize;
   TLineMoveEvent OnGridRowMove;
@@ -142,11 +143,13 @@ class TCustomVurAzurDropDown : public TAdvCustomDropDown {
   TGridGradientEvent OnGridGetCellGradient;
   TFloatFormatEvent OnGridGetFloatFormat;
   TGetEditorTypeEvent OnGridGetEditorType;
+  TClickCellEvent OnGridGetEditorProp;
   TCanEditCellEvent OnGridCanEditCell;
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& S)> OnGridEllipsClick;
   TGetDisplTextEvent OnGridGetDiplText;
   TGetFormatEvent OnGridGetFormat;
   TGridHintEvent OnGridHint;
+  TOfficeHintEvent OnGridOfficeHint;
   TMouseMoveEvent OnGridMouseMove;
   TMouseEvent OnGridMouseDown;
   TMouseEvent OnGridMouseUp;
@@ -160,6 +163,7 @@ class TCustomVurAzurDropDown : public TAdvCustomDropDown {
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AValue, bool UpDown)> OnGridSpinClick;
   TAutoAddRowEvent OnGridAutoAddRow;
   TAutoInsertRowEvent OnGridInsertRow;
+  TAutoInsertColEvent OnGridInsertCol;
   TAutoInsertRowEvent OnGridDeleteRow;
   TCanAddRowEvent OnGridCanAddRow;
   TCanInsertRowEvent OnGridCanInsertRow;

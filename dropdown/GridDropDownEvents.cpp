@@ -49,6 +49,7 @@ void TCustomVurAzurDropDown::HookGridEvents() {
   g->OnColumnSize = [this](TObject* s, Integer c, bool& a) { Raise(OnGridColumnSize, s, c, a); };
   g->OnColumnSizing = [this](TObject* s, Integer c, Integer w) { Raise(OnGridColumnSizing, s, c, w); };
   g->OnEndColumnSize = [this](TObject* s, Integer c) { Raise(OnGridEndColumnSize, s, c); };
+  g->OnRowSize = [this](TObject* s, Integer r, bool& a) { Raise(OnGridRowSize, s, r, a); };
   g->OnRowSizing = [this](TObject* s, Integer r, Integer h) { Raise(OnGridRowSizing, s, r, h); };
   g->OnEndRowSize = [this](TObject* s, Integer r) { Raise(OnGridEndRowSize, s, r); };
   g->OnRowMove = [this](TObject* s, Integer i, bool& a) { Raise(OnGridRowMove, s, i, a); };
@@ -86,6 +87,8 @@ void TCustomVurAzurDropDown::HookGridEvents() {
     Raise(OnGridGetFloatFormat, s, c, r, f, fmt);
   };
   g->OnGetEditorType = [this](TObject* s, Integer c, Integer r, TEditorType& e) { Raise(OnGridGetEditorType, s, c, r, e); };
+  // Fed from the grid's own editor-property event, not from OnGetEditorProp.
+  g->OnGetEditorPropInt = [this](TObject* s, Integer r, Integer c) { Raise(OnGridGetEditorProp, s, r, c); };
   g->OnCanEditCell = [this](TObject* s, Integer r, Integer c, bool& e) { Raise(OnGridCanEditCell, s, r, c, e); };
   g->OnEllipsClick = [this](TObject* s, Integer c, Integer r, String& v) { RaiseKeepingOpen(OnGridEllipsClick, s, c, r, v); };
   g->OnGetDisplText = [this](TObject* s, Integer c, Integer r, String& v) { Raise(OnGridGetDiplText, s, c, r, v); };
@@ -93,6 +96,7 @@ void TCustomVurAzurDropDown::HookGridEvents() {
     Raise(OnGridGetFormat, s, c, st, p, x);
   };
   g->OnGridHint = [this](TObject* s, Integer r, Integer c, String& h) { Raise(OnGridHint, s, r, c, h); };
+  g->OnOfficeHint = [this](TObject* s, Integer c, Integer r, TAdvHintInfo* h) { Raise(OnGridOfficeHint, s, c, r, h); };
   g->OnMouseMove = [this](TObject* s, TShiftState sh, Integer x, Integer y) {
     // The balloons of the popup are set up once the pointer first moves over it.
     if (!FBalloonInit && FGrid && FGrid->Balloon()->Enable()) {
@@ -115,6 +119,7 @@ void TCustomVurAzurDropDown::HookGridEvents() {
   g->OnSpinClick = [this](TObject* s, Integer c, Integer r, Integer v, bool up) { Raise(OnGridSpinClick, s, c, r, v, up); };
   g->OnAutoAddRow = [this](TObject* s, Integer r) { Raise(OnGridAutoAddRow, s, r); };
   g->OnAutoInsertRow = [this](TObject* s, Integer r) { Raise(OnGridInsertRow, s, r); };
+  g->OnAutoInsertCol = [this](TObject* s, Integer c) { Raise(OnGridInsertCol, s, c); };
   g->OnAutoDeleteRow = [this](TObject* s, Integer r) { Raise(OnGridDeleteRow, s, r); };
   g->OnCanAddRow = [this](TObject* s, bool& a) { Raise(OnGridCanAddRow, s, a); };
   g->OnCanInsertRow = [this](TObject* s, Integer r, bool& a) { Raise(OnGridCanInsertRow, s, r, a); };

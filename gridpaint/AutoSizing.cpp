@@ -241,4 +241,7 @@ void AutoNumberRow(TRavUvuzovOvaz* G, Integer ARow) {
   }
 }
 
-void InitAutoSizing() { SetGridTypingSizer(TypingSizer); }
+void InitAutoSizing() {
+  SetGridTypingSizer(TypingSizer);
+  SetGridCellsSizer([](TRavUvuzovOvaz* G, Integer PaddingX, Integer PaddingY) { AutoSizeCells(G, true, PaddingX, PaddingY); });
+}

@@ -27,20 +27,6 @@ void Line(TCanvas* C, Integer x1, Integer y1, Integer x2, Integer y2) {
 
 }  // namespace
 
-bool HasComboBoxCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
-  if (!G->ControlLook()->DropDownAlwaysVisible()) return false;
-  TEditorType e = G->DefaultEditor();
-  G->DoGetEditorType(ACol, ARow, e);
-  return e == edComboEdit || e == edComboList;
-}
-
-bool HasSpinEditCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
-  if (ACol < G->FixedCols() || ARow < G->FixedRows() || !G->ControlLook()->SpinButtonsAlwaysVisible()) return false;
-  TEditorType e = G->DefaultEditor();
-  G->DoGetEditorType(ACol, ARow, e);
-  return e == edSpinEdit || e == edFloatSpinEdit || e == edTimeSpinEdit || e == edDateSpinEdit;
-}
-
 namespace {
 
 // Steps 2 to 7: the cell's real column and selection row, its scroll offset, its looks on the
@@ -130,15 +116,20 @@ Integer DrawRowIndicator(TCellPaint& P, const TRect& R) {
   return b->Width() + 2;
 }
 
-// Step 10: the header face of the list-view look (themed where a theme is active).
-void FillListViewHeader(TCellPaint& P, const TRect& R) {
+// Step 10: the header face of the list-view look (themed where a theme is active): lit under
+// the pointer, pressed while the button went down on it.
+void FillListViewHeader(TCellPaint& P, const TRect& R, Integer ACol, Integer ARow) {
   TCanvas* C = P.Canvas;
+  TRavUvuzovOvaz* G = P.Grid;
   TRect hr = R;
   hr.Bottom += 1;
+  const bool hot = G->HotFixedCell() == TGridCoord{ACol, ARow};
+  const Integer part = hot ? HP_HEADERITEM : HP_HEADERITEMRIGHT;
+  const Integer state = !hot ? HIS_NORMAL : G->HotFixedCellPressed() ? HIS_PRESSED : HIS_HOT;
   bool themed = false;
   if (IsThemeActive()) {
     if (HTHEME th = OpenThemeData(nullptr, u"header")) {
-      themed = DrawThemeBackground(th, C->Handle(), HP_HEADERITEMRIGHT, HIS_NORMAL, &hr, nullptr) == 0;
+      themed = DrawThemeBackground(th, C->Handle(), part, state, &hr, nullptr) == 0;
       CloseThemeData(th);
     }
   }
@@ -166,12 +157,12 @@ void DrawEditorButtons(TCellPaint& P, TRect& R) {
   const HWND wnd = G->HandleAllocated() ? G->Handle() : nullptr;
   // Buttons are pictures: drawn unmirrored at their mirrored place. The painters place them in
   // the trailing part of the rectangle given (the drop-down button 2 pixels in from its edge).
-  if (cl->DropDownAlwaysVisible() && HasComboBoxCell(G, P.RCol, P.ARow)) {
+  if (cl->DropDownAlwaysVisible() && G->DoHasComboBox(P.RCol, P.ARow)) {
     P.O.DrawRect(TRect(R.Right - 18, R.Top - 1, R.Right + 1, R.Bottom),
                  [&](const TRect& r) { DrawComboDropButton(C, wnd, r, look, state, {}); });
     R.Right -= 19;
   }
-  if (cl->SpinButtonsAlwaysVisible() && HasSpinEditCell(G, P.RCol, P.ARow)) {
+  if (cl->SpinButtonsAlwaysVisible() && G->DoHasSpinEdit(P.RCol, P.ARow)) {
     P.O.DrawRect(TRect(R.Right - 16, R.Top, R.Right + 1, R.Bottom + 1),
                  [&](const TRect& r) { DrawSpinButtons(C, wnd, r, look, state, {}); });
     R.Right -= 16;
@@ -303,7 +294,7 @@ void DrawGridCell(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer ARow, TRe
   const Integer indicatorShift = DrawRowIndicator(P, R);
   R.Left += indicatorShift;
   // 10. The list-view look.
-  if (fixedLike && look == glListView && !G->Flat()) FillListViewHeader(P, R);
+  if (fixedLike && look == glListView && !G->Flat()) FillListViewHeader(P, R, ACol, ARow);
   // 11. Change marker.
   if (ACol == 0 && G->ShowModified()->Enabled() && ARow >= 0 && G->RowModified(G->RealRowIndex(ARow))) {
     C->Brush()->SetStyle(bsSolid);
@@ -336,9 +327,15 @@ void DrawGridCell(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer ARow, TRe
   InflateRect(&br, 1, 1);
   DrawCellBorders(P, P.RCol, ARow, br);
   if (indicatorShift) R.Left -= indicatorShift - 2;
-  // 17. Fixed-like cell edges.
+  // 17. Fixed-like cell edges; a fixed cell held down as a button looks sunken.
   const TGridOptions opt = G->Options();
   if (fixedLike && ctl3D) DrawFixedCellEdges(P, R, look, opt);
+  if (G->FixedCellPushed() && G->PushedFixedCell() == TGridCoord{ACol, ARow}) {
+    TRect e = R;
+    DrawEdge(C->Handle(), &e, BDR_SUNKENINNER, BF_BOTTOMRIGHT);
+    e = R;
+    DrawEdge(C->Handle(), &e, BDR_SUNKENINNER, BF_TOPLEFT);
+  }
   // 18. Right fixed columns of a flat grid.
   if (G->FixedRightCols() > 0 && P.RCol >= G->AllColCount() - G->FixedRightCols() && !(look == glClassic && ctl3D) &&
       !ctl3D)

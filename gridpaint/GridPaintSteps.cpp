@@ -476,6 +476,12 @@ class TVurAzurGridPainter : public TGridPainter {
   }
   void PaintFooter(TFooterPanel* Panel) override { PaintFooterPanel(Panel, Panel->Canvas()); }
   Integer FooterColumnAt(TFooterPanel* Panel, Integer X) override { return ::FooterColumnAt(Panel, X); }
+  void DrawSizingLine(TRavUvuzovOvaz* Grid, bool Column, Integer Pos) override {
+    if (Column)
+      DrawColSizingLine(Grid, Pos);
+    else
+      DrawRowSizingLine(Grid, Pos);
+  }
   void Scratch(TBrush*& B, TFont*& F) override {
     if (!FBrush) FBrush = std::make_unique<TBrush>(), FFont = std::make_unique<TFont>();
     B = FBrush.get();
@@ -518,6 +524,7 @@ void DoneGridPaintUnit() {
   GridHTMLHintWindowClass = nullptr;
   SetGridTextHeightQuery(nullptr);
   SetGridTypingSizer(nullptr);
+  SetGridCellsSizer(nullptr);
   DoneGridPrintCellPainter();
   SetGridPainter(nullptr);
   SetMoveButtonHooks({});

@@ -54,11 +54,6 @@ struct ICellDrawer : IInterface {
 // or its object does not offer the interface.
 ICellDrawer* CellDrawerOf(TCellGraphic* Graphic);
 
-// Whether a cell shows its editor's drop-down button or spin buttons while not edited (the
-// ControlLook switches on, and the cell's editor of that kind).
-bool HasComboBoxCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow);
-bool HasSpinEditCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow);
-
 // Cell graphics.
 struct TCellGraphicLayout {
   TCellGraphic* Graphic = nullptr;

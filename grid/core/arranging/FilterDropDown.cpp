@@ -95,7 +95,8 @@ void TRavUvuzovOvaz::DoGetColumnFilter(Integer ACol, TStringList* List) {
   if (FDropDown.Auto && ACol >= 0 && ACol < TotalColCount() &&
       (ACol >= TBaseGrid::FixedCols() || FDropDown.Columns == fdAll)) {
     std::vector<String> texts;
-    const bool incremental = !FLastFilter.empty();
+    // FilterIncremental (or narrowing while typing): the values of the rows shown now only.
+    const bool incremental = FFilterIncremental || !FLastFilter.empty();
     const Integer footers = RowCount() - 1 - LastNormalRow();
     const Integer last = (incremental ? RowCount() : TotalRowCount()) - footers - 1;
     for (Integer r = FixedRows(); r <= last; ++r) {

@@ -29,6 +29,7 @@
 
 #include "drawing/FilterExpression.h"
 #include "drawing/GridNumbers.h"
+#include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Formatting.h"
@@ -1466,6 +1467,12 @@ void TRavUvuzovOvaz::ClickSort(Integer ACol, bool IndexKey) {
   }
   if (FEditMode) HideInplaceEdit();
   if (FSortRowXRef->Count() != RowCount()) InitSortXRef();
+  // Merged blocks would tie rows together: split first, merged again after the sort.
+  const bool remerge = FSortSettings->AutoColumnMerge();
+  if (remerge) SplitAllCells(this);
+  TScopeExit merged([this, remerge] {
+    if (remerge) ApplyMergedColumns();
+  });
   if (FSortSettings->IndexShow()) {
     const TSortIndexList* l = FSortIndexList.get();
     const bool ascending = FSortSettings->InitSortDirection() == sdAscending;
@@ -1500,5 +1507,7 @@ void TRavUvuzovOvaz::ClickSort(Integer ACol, bool IndexKey) {
       QSort();
     }
   }
+  merged.Dismiss();
+  if (remerge) ApplyMergedColumns();
   if (OnClickSort) OnClickSort(this, FSortSettings->Column());
 }

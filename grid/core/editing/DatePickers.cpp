@@ -1,5 +1,6 @@
 #include "grid/core/editing/DatePickers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/ControlPainters.h"
@@ -285,6 +286,17 @@ void TGridDatePicker::Change() {
 
 void TGridDatePicker::DropDown() {
   FOldDropped = true;
+  if (TMonthCalendar* cal = Calendar()) {
+    cal->SetWeekNumbers(FWeekNumbers);
+    cal->SetShowToday(FShowToday);
+    cal->SetShowTodayCircle(FShowTodayCircle);
+    // Sized to what it shows, 2 pixels to spare each way; the trailing edge stays in line with
+    // the picker's.
+    const TSize need = cal->MinimumSize();
+    const Integer w = need.cx + 4, h = need.cy + 4;
+    const Integer left = UseRightToLeftAlignment() ? cal->Left() : cal->Left() + cal->Width() - w;
+    cal->SetBounds(std::max(0, left), cal->Top(), w, h);
+  }
   TCustomDateTimePicker::DropDown();
 }
 

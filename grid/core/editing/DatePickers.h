@@ -189,6 +189,14 @@ class TGridDatePicker : public TCustomDateTimePicker {
   String CellText() const;
   bool HasValue() const { return FHasValue; }
   bool OldDropped() const { return FOldDropped; }
+  // The calendar it drops down: week numbers, the line of today's date and the frame round
+  // today (applied each time it opens, the calendar sized to fit them).
+  bool WeekNumbers() const { return FWeekNumbers; }
+  void SetWeekNumbers(bool Value) { FWeekNumbers = Value; }
+  bool ShowToday() const { return FShowToday; }
+  void SetShowToday(bool Value) { FShowToday = Value; }
+  bool ShowTodayCircle() const { return FShowTodayCircle; }
+  void SetShowTodayCircle(bool Value) { FShowTodayCircle = Value; }
 
  protected:
   void Change() override;
@@ -203,6 +211,7 @@ class TGridDatePicker : public TCustomDateTimePicker {
   TRavUvuzovOvaz* Grid() const;
   bool FHasValue = false;
   bool FOldDropped = false;
+  bool FWeekNumbers = false, FShowToday = true, FShowTodayCircle = true;
 };
 
 // The combined picker bound to its grid: the value is the date and the time as one text; Enter

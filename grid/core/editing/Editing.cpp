@@ -390,7 +390,7 @@ void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter,
     FAERow = ARow;
   }
   const Integer startCol = ACol, startRow = ARow;
-  const Integer lastCol = ColCount() - FFixedRightCols - 1;
+  Integer lastCol = ColCount() - FFixedRightCols - 1;
   const Integer lastNormalRow = RowCount() - FFixedFooters - (FFloatingFooter->Visible() ? 2 : 1);
   // One pass over the grid at most: a walk that finds no editable cell stops where it began.
   const Integer maxSteps = std::max(1, (ColCount() + 1) * (RowCount() + 1));
@@ -425,7 +425,21 @@ void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter,
       } else {
         if (ARow >= lastNormalRow) {
           ARow = TBaseGrid::FixedRows();
-          ACol = ACol + 1 > lastCol ? FirstNormalCol() : ACol + 1;
+          if (ACol + span + 1 <= lastCol) {
+            ACol += span + 1;
+          } else if (FNavigation->AdvanceInsert()) {
+            // Down the columns past the last one: a new column (before the fixed right columns).
+            if (FFixedRightCols > 0)
+              InsertCols(lastCol + 1, 1);
+            else
+              SetColCount(ColCount() + 1);
+            lastCol = ColCount() - FFixedRightCols - 1;
+            ACol += span + 1;
+            if (OnAutoInsertCol) OnAutoInsertCol(this, lastCol);
+          } else {
+            ACol = FirstNormalCol();
+          }
+          Invalidate();
         } else {
           ++ARow;
         }

@@ -5,6 +5,7 @@
 #include "drawing/RichText.h"
 #include "drawing/RichTextWriter.h"
 #include "grid/core/model/StringGrid.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(TDidOduvOrez, TRichEdit)
@@ -28,7 +29,12 @@ TDidOduvOrez::TDidOduvOrez(TComponent* AOwner) : TRichEdit(AOwner), FGrid(dynami
 
 void TDidOduvOrez::CreateWnd() {
   TRichEdit::CreateWnd();
-  Perform(EM_SETEVENTMASK, 0, LPARAM(ENM_REQUESTRESIZE | ENM_CHANGE));
+  Perform(EM_SETEVENTMASK, 0, LPARAM(ENM_REQUESTRESIZE | ENM_CHANGE | ENM_SELCHANGE));
+}
+
+void TDidOduvOrez::SelectionChange() {
+  // The editor's own walks over the text (reading or writing its formats) are no user's moves.
+  if (FInternalSelection == 0) TRichEdit::SelectionChange();
 }
 
 void TDidOduvOrez::SetSelOffset(LONG Twips) {
@@ -47,6 +53,7 @@ LONG TDidOduvOrez::SelOffset() {
 
 String TDidOduvOrez::RichText() {
   HandleNeeded();
+  TRestoreValue<Integer> internal(FInternalSelection, FInternalSelection + 1);
   const String text = Text();
   // Positions count a paragraph break as one character: CR LF read back as one.
   std::vector<String> paragraphs{String()};
@@ -96,6 +103,7 @@ String TDidOduvOrez::RichText() {
 
 void TDidOduvOrez::SetRichText(const String& Value) {
   HandleNeeded();
+  TRestoreValue<Integer> internal(FInternalSelection, FInternalSelection + 1);
   const bool rtf = Value.rfind(u"{\\", 0) == 0;
   if (!rtf) {
     SetText(Value);
@@ -204,6 +212,9 @@ void TDidOduvOrez::KeyDown(Word& Key, TShiftState Shift) {
 TDidOduvOrez* TRavUvuzovOvaz::InplaceRichEdit() {
   if (!FInplaceRichEdit) {
     FInplaceRichEdit = new TDidOduvOrez(this);
+    FInplaceRichEdit->OnSelectionChange = [this](TObject* Sender) {
+      if (OnRichEditSelectionChange) OnRichEditSelectionChange(Sender);
+    };
     FInplaceRichEdit->SetParent(this);
   }
   return FInplaceRichEdit;
@@ -212,7 +223,10 @@ TDidOduvOrez* TRavUvuzovOvaz::InplaceRichEdit() {
 TDidOduvOrez* TRavUvuzovOvaz::RichEdit() {
   if (!FRichEdit) {
     FRichEdit = new TDidOduvOrez(this);
+    FRichEdit->SetBounds(0, 0, 0, 0);
     FRichEdit->SetParent(this);
+    // A measurer only: the grid under it keeps the mouse.
+    if (HandleAllocated()) MakeWindowTransparent(FRichEdit->Handle());
   }
   return FRichEdit;
 }

@@ -35,6 +35,7 @@ class TDidOduvOrez : public TRichEdit {
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void SelectionChange() override;
 
  private:
   void SetSelOffset(LONG Twips);
@@ -44,4 +45,5 @@ class TDidOduvOrez : public TRichEdit {
   Integer FReqHeight = 0;
   Integer FReqWidth = 0;
   bool FLocked = false;
+  Integer FInternalSelection = 0;
 };

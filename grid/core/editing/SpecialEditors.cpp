@@ -45,9 +45,25 @@ TGridUnitEditBtn* TRavUvuzovOvaz::UnitEditBtn() { return MakeEditor(this, FEditU
 
 TGridDatePicker* TRavUvuzovOvaz::DateTimePicker() {
   if (!FEditDate) {
-    MakeEditor(this, FEditDate)->OnChange = [this](TObject* Sender) { DoDateTimeChange(Sender); };
+    TGridDatePicker* p = MakeEditor(this, FEditDate);
+    p->OnChange = [this](TObject* Sender) { DoDateTimeChange(Sender); };
+    p->OnDropDown = [this](TObject*) { DatePickerDropDown(); };
+    p->OnCloseUp = [this](TObject*) { DatePickerCloseUp(); };
   }
   return FEditDate;
+}
+
+void TRavUvuzovOvaz::DatePickerDropDown() {
+  if (OnDatePickerDropDown) OnDatePickerDropDown(this, Row(), DisplayToRealCol(Col()));
+}
+
+void TRavUvuzovOvaz::DatePickerCloseUp() {
+  if (OnDatePickerCloseUp) OnDatePickerCloseUp(this, Row(), DisplayToRealCol(Col()));
+  // The chosen day ends the edit at once; the grid takes the focus back from the calendar.
+  if (FMouseActions->DirectDateClose() && FEditMode) {
+    HideInplaceEdit();
+    if (HandleAllocated() && CanFocus()) SetFocus();
+  }
 }
 
 TGridDateTimePicker* TRavUvuzovOvaz::DateAndTimePicker() {
@@ -79,6 +95,7 @@ bool DatePickersAvailable() { return CommonControlsVersion() >= ((4 << 16) | 70)
 // the link up for the cell as well.
 void TRavUvuzovOvaz::DoGetEditorProp(Integer ACol, Integer ARow) {
   if (OnGetEditorProp) OnGetEditorProp(this, ACol, ARow, FEditLink);
+  if (OnGetEditorPropInt) OnGetEditorPropInt(this, ARow, ACol);
 }
 
 void TRavUvuzovOvaz::DoEllipsClick(Integer ACol, Integer ARow, String& S) {
@@ -265,6 +282,8 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
   const String v = GetEditText(C, R);
   FNoEditChange = false;
   const TColor color = Colors(rc, R) != clNone ? Colors(rc, R) : Color();
+  // Filling the control is no typing (its changes do not reach the cell as they go).
+  TRestoreValue<bool> starting(FEditStart, true);
   switch (FEditControl) {
     case edSpinEdit:
     case edFloatSpinEdit:

@@ -336,3 +336,12 @@ void LoadFromStream(TRavUvuzovOvaz* Grid, TStream* Stream) {
   Grid->DoCellsChanged(TRect(0, 0, Grid->ColCount(), Grid->RowCount()));
   Grid->DoCellsLoaded();
 }
+
+void TRavUvuzovOvaz::AssignCells(TPersistent* Source) {
+  auto* source = dynamic_cast<TRavUvuzovOvaz*>(Source);
+  if (!source) return;
+  TMemoryStream stream;
+  SaveToStream(source, &stream);
+  stream.SetPosition(0);
+  LoadFromStream(this, &stream);
+}

@@ -310,7 +310,7 @@ void TRavUvuzovOvaz::ReleaseCellClicks() {
   }
 }
 
-void TRavUvuzovOvaz::TrackAnchor(Integer ACol, Integer ARow, Integer X, Integer Y) {
+bool TRavUvuzovOvaz::TrackAnchor(Integer ACol, Integer ARow, Integer X, Integer Y) {
   String anchor;
   if (ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount()) {
     const String text = Cells(DisplayToRealCol(ACol), ARow);
@@ -329,4 +329,5 @@ void TRavUvuzovOvaz::TrackAnchor(Integer ACol, Integer ARow, Integer X, Integer 
     FAnchorHover.clear();
     if (OnAnchorExit) OnAnchorExit(this, ARow, ACol, String());
   }
+  return !anchor.empty();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "drawing/GridText.h"
+#include "drawing/HintInfo.h"
 #include "grid/core/editing/EditLink.h"
 #include "grid/core/editing/EditorControls.h"
 #include "grid/core/exchange/MoveFeedback.h"
@@ -179,12 +180,46 @@ void TRavUvuzovOvaz::DoUpdateColumnSizeAuto(Integer ACol, Integer& AWidth) {
 }
 
 void TRavUvuzovOvaz::DoGridHint(Integer ACol, Integer ARow, String& HintStr) {
-  if (OnGridHint) OnGridHint(this, ARow, ACol, HintStr);
+  if (OnGridHint) {
+    OnGridHint(this, ARow, ACol, HintStr);
+    // The rich hint carries the text as its notes.
+    FOfficeHint->Notes()->SetText(HintStr);
+  }
   if (OnGridWideHint) {
     String wide;
     OnGridWideHint(this, ARow, ACol, wide);
     if (!wide.empty()) EscapeWideText(wide, HintStr);
   }
+  if (OnOfficeHint) OnOfficeHint(this, ACol, ARow, FOfficeHint.get());
+}
+
+void TRavUvuzovOvaz::SetOfficeHint(TAdvHintInfo* Value) {
+  if (Value) FOfficeHint->Assign(Value);
+}
+
+bool TRavUvuzovOvaz::DoHasComboBox(Integer ACol, Integer ARow) {
+  bool has = false;
+  if (OnHasComboBox) {
+    OnHasComboBox(this, ACol, ARow, has);
+    return has;
+  }
+  if (!ControlLook()->DropDownAlwaysVisible()) return false;
+  TEditorType e = DefaultEditor();
+  DoGetEditorType(ACol, ARow, e);
+  return e == edComboEdit || e == edComboList;
+}
+
+bool TRavUvuzovOvaz::DoHasSpinEdit(Integer ACol, Integer ARow) {
+  if (ACol < TBaseGrid::FixedCols() || ARow < TBaseGrid::FixedRows()) return false;
+  bool has = false;
+  if (OnHasSpinEdit) {
+    OnHasSpinEdit(this, ACol, ARow, has);
+    return has;
+  }
+  if (!ControlLook()->SpinButtonsAlwaysVisible()) return false;
+  TEditorType e = DefaultEditor();
+  DoGetEditorType(ACol, ARow, e);
+  return e == edSpinEdit || e == edFloatSpinEdit || e == edTimeSpinEdit || e == edDateSpinEdit;
 }
 
 void TRavUvuzovOvaz::DoScrollCell(Integer ACol, Integer ARow, Integer ScrollPosition, Integer ScrollMin,
@@ -358,4 +393,9 @@ void RegisterGridHookProps(TPropRegistrar<TRavUvuzovOvaz>& r) {
   r.Property(u"OnImageSelect", &G::OnImageSelect, &G::OnImageSelect);
   r.Property(u"OnImageSelected", &G::OnImageSelected, &G::OnImageSelected);
   r.Property(u"OnScrollCell", &G::OnScrollCell, &G::OnScrollCell);
+  r.Property(u"OfficeHint", &G::OfficeHint, &G::SetOfficeHint);
+  r.Property(u"OnOfficeHint", &G::OnOfficeHint, &G::OnOfficeHint);
+  r.Property(u"OnGetCellCursor", &G::OnGetCellCursor, &G::OnGetCellCursor);
+  r.Property(u"OnHasComboBox", &G::OnHasComboBox, &G::OnHasComboBox);
+  r.Property(u"OnHasSpinEdit", &G::OnHasSpinEdit, &G::OnHasSpinEdit);
 }

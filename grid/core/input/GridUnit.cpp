@@ -80,6 +80,14 @@ void InitGridUnit() {
     r.Property(u"HTMLHint", &G::HTMLHint, &G::SetHTMLHint).Default(false);
     r.Property(u"UseInternalHintClass", &G::UseInternalHintClass, &G::SetUseInternalHintClass).Default(true);
     r.Property(u"IntelliPan", &G::IntelliPan, &G::SetIntelliPan).Default(ipVertical);
+    r.Property(u"IntelliZoom", &G::IntelliZoom, &G::SetIntelliZoom).Default(false);
+    r.Property(u"FixedAsButtons", &G::FixedAsButtons, &G::SetFixedAsButtons).Default(false);
+    r.Property(u"HighlightColor", &G::HighlightColor, &G::SetHighlightColor).Type(ColorTypeInfo()).Default(clHighlight);
+    r.Property(u"HighlightTextColor", &G::HighlightTextColor, &G::SetHighlightTextColor)
+        .Type(ColorTypeInfo())
+        .Default(clHighlightText);
+    r.Property(u"ShowNullDates", &G::ShowNullDates, &G::SetShowNullDates).Default(false);
+    r.Property(u"FilterIncremental", &G::FilterIncremental, &G::SetFilterIncremental).Default(false);
     r.Property(u"Hovering", &G::Hovering, &G::SetHovering).Default(false);
     r.Property(u"DefaultAlignment", &G::DefaultAlignment, &G::SetDefaultAlignment).Default(taLeftJustify);
     r.Property(u"DefaultEditor", &G::DefaultEditor, &G::SetDefaultEditor).Default(edNormal);
@@ -136,6 +144,16 @@ void InitGridUnit() {
     r.Property(u"OnSelectionChanged", &G::OnSelectionChanged, &G::OnSelectionChanged);
     r.Property(u"OnCheckBoxClick", &G::OnCheckBoxClick, &G::OnCheckBoxClick);
     r.Property(u"OnUpdateColumnSize", &G::OnUpdateColumnSize, &G::OnUpdateColumnSize);
+    r.Property(u"OnRowSize", &G::OnRowSize, &G::OnRowSize);
+    r.Property(u"OnGridResize", &G::OnGridResize, &G::OnGridResize);
+    r.Property(u"OnAutoInsertCol", &G::OnAutoInsertCol, &G::OnAutoInsertCol);
+    r.Property(u"OnComboDropDown", &G::OnComboDropDown, &G::OnComboDropDown);
+    r.Property(u"OnComboCloseUp", &G::OnComboCloseUp, &G::OnComboCloseUp);
+    r.Property(u"OnDatePickerDropDown", &G::OnDatePickerDropDown, &G::OnDatePickerDropDown);
+    r.Property(u"OnDatePickerCloseUp", &G::OnDatePickerCloseUp, &G::OnDatePickerCloseUp);
+    r.Property(u"OnRichEditSelectionChange", &G::OnRichEditSelectionChange, &G::OnRichEditSelectionChange);
+    r.Property(u"OnCreatedFloatingFooter", &G::OnCreatedFloatingFooter, &G::OnCreatedFloatingFooter);
+    r.Property(u"OnGetEditorPropInt", &G::OnGetEditorPropInt, &G::OnGetEditorPropInt);
     RegisterGridPaintProps(r);
     RegisterGridHookProps(r);
     RegisterGridFeatureProps(r);
@@ -147,6 +165,10 @@ void InitGridUnit() {
   RegisterClass(TSearchFooter::StaticClass());
   RegisterSearchControlClasses();
   RegisterGridEditorControls();
+}
+
+void MakeWindowTransparent(HWND Wnd) {
+  if (Wnd) SetWindowLong(Wnd, GWL_EXSTYLE, GetWindowLong(Wnd, GWL_EXSTYLE) | LONG(WS_EX_TRANSPARENT));
 }
 
 void DoneGridUnit() {

@@ -1,16 +1,21 @@
 // The grid's window side: its timer (incremental-search expiry, hover selection, blinking
-// text), the edit-done message, cancel mode during a header move, focus taken and given up,
-// size changes that re-stretch the stretch column, the scroll position and the version.
+// text), the edit-done message, cancel mode during a header move, the editors' notifications
+// (live typing, the inplace combo box), focus taken and given up, size changes that keep
+// proportional columns and re-stretch the stretch column, the cursors, the wheel (with the
+// Ctrl zoom) and middle-button panning, the scroll position and the version.
 #include <algorithm>
 #include <cmath>
 
 #include "drawing/ComponentVersion.h"
+#include "grid/core/editing/EditorControls.h"
+#include "grid/core/editing/InplaceEditor.h"
 #include "grid/core/input/SearchControls.h"
 #include "grid/core/model/ScrollBars.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/Forms.h"
+#include "platform/ui/lists/ListMessages.h"
 
 namespace {
 
@@ -47,6 +52,9 @@ void RepaintScrolledBackground(TRavUvuzovOvaz* G, Integer OldLeft, Integer OldTo
   ::InvalidateRect(G->Handle(), &moved, false);
 }
 
+// The cursor the screen's table gives a cursor number (the arrow without a screen).
+HCURSOR ScreenCursor(TCursor Cursor) { return Screen ? Screen->Cursors(Cursor) : LoadCursor(0, IDC_ARROW); }
+
 }  // namespace
 
 Integer TRavUvuzovOvaz::GetVersionNr() { return 100664324; }
@@ -72,6 +80,7 @@ void TRavUvuzovOvaz::StartPanning(TPoint Origin) {
   if (!HandleAllocated()) return;
   SetTimer(Handle(), PanTimerId, 10, nullptr);
   SetCapture(Handle());
+  ShowGridCursor(GridPanCursor);
 }
 
 void TRavUvuzovOvaz::StopPanning() {
@@ -80,6 +89,8 @@ void TRavUvuzovOvaz::StopPanning() {
   if (!HandleAllocated()) return;
   KillTimer(Handle(), PanTimerId);
   if (GetCapture() == Handle()) ReleaseCapture();
+  // The pointer's own cursor comes back at once.
+  SendMessage(Handle(), WM_SETCURSOR, WPARAM(Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   Invalidate();
 }
 
@@ -90,6 +101,12 @@ void TRavUvuzovOvaz::PanTick() {
   Integer dy = 0, dx = 0;
   if (FIntelliPan != ipHorizontal) dy = p.Y < wheelpanpos.Y - PanDeadZone ? -1 : (p.Y > wheelpanpos.Y + PanDeadZone ? 1 : 0);
   if (FIntelliPan != ipVertical) dx = p.X < wheelpanpos.X - PanDeadZone ? -1 : (p.X > wheelpanpos.X + PanDeadZone ? 1 : 0);
+  // The cursor shows the direction on the screen.
+  static const uintptr_t cursors[3][3] = {
+      {GridPanUpLeftCursor, GridPanUpCursor, GridPanUpRightCursor},
+      {GridPanLeftCursor, GridPanCursor, GridPanRightCursor},
+      {GridPanDownLeftCursor, GridPanDownCursor, GridPanDownRightCursor}};
+  ShowGridCursor(cursors[dy + 1][dx + 1]);
   // Left and right by what the user sees.
   if (UseRightToLeftAlignment()) dx = -dx;
   const Integer lastCol = ColCount() - FFixedRightCols - 1, lastRow = std::max(LastNormalRow(), TBaseGrid::FixedRows());
@@ -179,6 +196,7 @@ void TRavUvuzovOvaz::WndProc(TMessage& Message) {
       StartPanning(TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
     }
   }
+  if (Message.Msg == WM_COMMAND && EditorCommand(Message)) return;
   if (Message.Msg == WM_CANCELMODE && FEnhRowColMove && (FGridState == gsRowMoving || FGridState == gsColMoving)) {
     if (Screen) Screen->SetCursor(crDefault);
     StopDragScroll();
@@ -187,6 +205,90 @@ void TRavUvuzovOvaz::WndProc(TMessage& Message) {
   }
   TBaseGrid::WndProc(Message);
   if (Message.Msg == CM_MOUSELEAVE) HooksMouseLeave();
+}
+
+// ---- The editors' notifications
+
+bool TRavUvuzovOvaz::EditorCommand(TMessage& Message) {
+  const HWND from = reinterpret_cast<HWND>(Message.LParam);
+  const Word code = HIWORD(Message.WParam);
+  if (!from) return false;
+  // Typing shown in the cell as it goes: the text of the editor that is open goes through the
+  // edit path into the current cell. Loading an editor is no typing.
+  if (code == EN_CHANGE) {
+    TBaseGrid::WndProc(Message);
+    if (!FShowEditProcess || !FEditMode || FEditStart || FNoEditChange) return true;
+    TWinControl* editor = nullptr;
+    switch (FEditControl) {
+      case edNormal:
+      case edNumeric:
+      case edPositiveNumeric:
+      case edFloat:
+      case edCapital:
+      case edMixedCase:
+      case edPassword:
+      case edLowerCase:
+      case edUpperCase:
+      case edPositiveFloat: editor = InplaceEditor(); break;
+      case edSpinEdit:
+      case edFloatSpinEdit:
+      case edTimeSpinEdit:
+      case edDateSpinEdit: editor = FEditSpin; break;
+      case edEditBtn:
+      case edNumericEditBtn:
+      case edFloatEditBtn: editor = FEditBtn; break;
+      default: break;
+    }
+    if (!editor || !editor->HandleAllocated()) return true;
+    // The message may come from the edit field inside the control.
+    if (editor->Handle() != from && GetParent(from) != editor->Handle()) return true;
+    SendMessage(editor->Handle(), WM_SETREDRAW, 0, 0);
+    TScopeExit redraw([editor] {
+      if (editor->HandleAllocated()) SendMessage(editor->Handle(), WM_SETREDRAW, 1, 0);
+    });
+    SetEditText(Col(), Row(), editor->Text());
+    return true;
+  }
+  // The inplace combo box's list.
+  if (!FEditCombo || !FEditCombo->HandleAllocated() || FEditCombo->Handle() != from) return false;
+  if (code == CBN_DROPDOWN) {
+    TBaseGrid::WndProc(Message);
+    DoComboDropDown(Row(), DisplayToRealCol(Col()));
+    return true;
+  }
+  if (code == CBN_CLOSEUP) {
+    TBaseGrid::WndProc(Message);
+    const Integer realCol = DisplayToRealCol(Col());
+    if (FMouseActions->DirectComboClose() && FEditMode) {
+      // The item chosen ends the edit at once.
+      const Integer index = FEditCombo->ItemIndex();
+      const String text = index >= 0 ? FEditCombo->Items()->Strings(index) : FEditCombo->Text();
+      if (index >= 0) FEditCombo->SetText(text);
+      if (OnComboChange) OnComboChange(this, realCol, Row(), index, text);
+      if (OnComboObjectChange)
+        OnComboObjectChange(this, realCol, Row(), index, text, index >= 0 ? FEditCombo->Items()->Objects(index) : nullptr);
+      FEditControl = edComboEdit;
+      FEditMode = true;
+      {
+        const bool direct = FMouseActions->DirectEdit();
+        FMouseActions->SetDirectEdit(false);
+        TScopeExit restore([&] { FMouseActions->SetDirectEdit(direct); });
+        HideInplaceEdit();
+      }
+      if (CanFocus()) SetFocus();
+    }
+    DoComboCloseUp(Row(), realCol);
+    return true;
+  }
+  return false;
+}
+
+void TRavUvuzovOvaz::DoComboDropDown(Integer ARow, Integer ACol) {
+  if (OnComboDropDown) OnComboDropDown(this, ARow, ACol);
+}
+
+void TRavUvuzovOvaz::DoComboCloseUp(Integer ARow, Integer ACol) {
+  if (OnComboCloseUp) OnComboCloseUp(this, ARow, ACol);
 }
 
 // ---- Focus
@@ -235,7 +337,42 @@ void TRavUvuzovOvaz::DoExit() {
 
 // ---- Size and scrolling
 
+void TRavUvuzovOvaz::InitOrigColSizes() {
+  FOrigColSizes.assign(size_t(ColCount()), -1);
+  for (Integer c = 0; c < ColCount(); ++c) FOrigColSizes[size_t(c)] = ColWidths(c);
+  FOldSize = Width();
+}
+
+// Every column keeps its share of the width recorded with it (each time from the recorded
+// widths, so sizes do not drift over many changes).
+void TRavUvuzovOvaz::SizeColumnsWithGrid() {
+  if (FOldSize <= 0 || !FColumnSize->SynchWithGrid()) return;
+  if (FEditMode) HideInplaceEdit();
+  const double ratio = double(Width()) / double(FOldSize);
+  const bool normalOnly = FColumnSize->SynchNormalCellsOnly();
+  const Integer from = normalOnly ? TBaseGrid::FixedCols() : 0;
+  const Integer to = normalOnly ? ColCount() - FFixedRightCols - 1 : ColCount() - 1;
+  for (Integer c = std::max(from, 0); c <= to && c < Integer(FOrigColSizes.size()); ++c) {
+    const Integer orig = FOrigColSizes[size_t(c)];
+    if (orig < 0) continue;
+    const Integer w = Integer(std::nearbyint(orig * ratio));
+    if (w != ColWidths(c)) SetColWidths(c, w);
+  }
+}
+
+void TRavUvuzovOvaz::Resize() {
+  TBaseGrid::Resize();
+  if (OnGridResize) OnGridResize(this);
+  // A gradient background spans the window: a new size repaints all of it.
+  TBackGround* bg = BackGround();  // none yet while the grid is made
+  if (bg && (bg->Display() == bdGradientHorz || bg->Display() == bdGradientVert) && bg->ColorTo() != clNone)
+    Invalidate();
+  CellControlsUpdate(false);
+  if (ComponentState().Contains(csDesigning)) Invalidate();
+}
+
 void TRavUvuzovOvaz::WMSize(TMessage& Message) {
+  SizeColumnsWithGrid();
   TBaseGrid::WMSize(Message);
   // The search bar keeps to the bottom edge; its controls follow a new width (mirrored ones
   // are placed from the right edge).
@@ -273,7 +410,113 @@ Integer TRavUvuzovOvaz::ClientRowsHeight() {
   return std::max(0, h - FooterPanel()->Height());
 }
 
-void TRavUvuzovOvaz::WMSetCursor(TMessage& Message) { TBaseGrid::WMSetCursor(Message); }
+// ---- Cursors
+
+HCURSOR TRavUvuzovOvaz::GridCursor(uintptr_t Id) const {
+  HCURSOR c = LoadCursor(HInstance, Id);
+  // The row arrow points into the row: from the row header at the right, to the left.
+  return Id == GridRowSelectCursor && UseRightToLeftAlignment() ? MirroredCursor(c) : c;
+}
+
+void TRavUvuzovOvaz::ShowGridCursor(uintptr_t Id) {
+  if (HCURSOR c = GridCursor(Id)) ::SetCursor(c);
+}
+
+void TRavUvuzovOvaz::SetLinkCursor(bool On) {
+  const TCursor want = On ? crHandPoint : FOldCursor;
+  if (Cursor() == want) return;
+  TRestoreValue<bool> own(Invokedchange, true);
+  SetCursor(want);
+}
+
+void TRavUvuzovOvaz::DoGetCellCursor(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  if (!OnGetCellCursor) return;
+  TCursor c = Cursor();
+  OnGetCellCursor(this, ACol, ARow, X, Y, c);
+  ::SetCursor(ScreenCursor(c));
+}
+
+void TRavUvuzovOvaz::WMSetCursor(TMessage& Message) {
+  const bool sizing = FGridState == gsColSizing || FGridState == gsRowSizing;
+  if (wheelpan) {
+    // Panning shows its direction (PanTick sets it).
+    Message.Result = 1;
+    return;
+  }
+  if (FMouseSelectMode != msNormal && !sizing) {
+    // What a press would select: a column, a row, all (or resize the selection).
+    uintptr_t id = 0;
+    switch (FMouseSelectMode) {
+      case msColumn: id = GridColSelectCursor; break;
+      case msRow: id = GridRowSelectCursor; break;
+      case msAll:
+      case msResize: id = GridAllSelectCursor; break;
+      default: break;
+    }
+    if (id) ShowGridCursor(id);
+    Message.Result = 1;
+  } else if (FCellSelectorMode) {
+    ShowGridCursor(GridCellSelectorCursor);
+    Message.Result = 1;
+  } else {
+    TBaseGrid::WMSetCursor(Message);
+    TPoint p;
+    GetCursorPos(&p);
+    p = ScreenToClient(p);
+    const TGridCoord cell = MouseCoord(p.X, p.Y);
+    if (cell.X >= 0 && cell.Y >= 0 && !sizing) DoGetCellCursor(cell.X, cell.Y, p.X, p.Y);
+  }
+  // The border of a fixed column (row) that a press would size.
+  if (FSizeFixed || FSizingFixed) {
+    ::SetCursor(ScreenCursor(crHSplit));
+    Message.Result = 1;
+  } else if (FSizeFixedR || FSizingFixedR) {
+    ::SetCursor(ScreenCursor(crVSplit));
+    Message.Result = 1;
+  }
+}
+
+void TRavUvuzovOvaz::CMCursorChanged(TMessage& Message) {
+  TBaseGrid::CMCursorChanged(Message);
+  // A cursor the user gives the grid ends any press mode; the grid's own changes keep it.
+  if (!Invokedchange) {
+    FMouseSelectMode = msNormal;
+    FOldCursor = Cursor();
+  }
+  Invokedchange = false;
+}
+
+// ---- Sizing permission
+
+TGridState TRavUvuzovOvaz::CalcSizingState(Integer X, Integer Y, Integer& Index) {
+  TGridState state = TBaseGrid::CalcSizingState(X, Y, Index);
+  if (ComponentState().Contains(csDesigning)) return state;
+  // The line whose trailing edge the pointer is at: the cell 6 pixels before it.
+  if ((state == gsColSizing || FSizeFixed) && OnColumnSize) {
+    const TGridCoord c = MouseCoord(X + (UseRightToLeftAlignment() ? 6 : -6), Y);
+    if (c.X >= 0 && c.Y >= 0 && c.Y < TBaseGrid::FixedRows()) {
+      bool allow = true;
+      OnColumnSize(this, c.X, allow);
+      if (!allow) {
+        if (state == gsColSizing) state = gsNormal;
+        FSizeFixed = false;
+      }
+    }
+  }
+  if ((state == gsRowSizing || FSizeFixedR) && OnRowSize) {
+    const TGridCoord c = MouseCoord(X, Y - 6);
+    if (c.X >= 0 && c.Y >= 0 && c.X < TBaseGrid::FixedCols()) {
+      bool allow = true;
+      OnRowSize(this, c.Y, allow);
+      if (!allow) {
+        if (state == gsRowSizing) state = gsNormal;
+        FSizeFixedR = false;
+      }
+    }
+  }
+  if (state == gsNormal) Index = -1;
+  return state;
+}
 
 // ---- Painting and the wheel
 
@@ -286,10 +529,23 @@ void TRavUvuzovOvaz::WMPaint(TMessage& Message) {
   TBaseGrid::WMPaint(Message);
 }
 
+// Ctrl with the wheel: every size grows (towards the user) or shrinks by the wheel's lines,
+// then the cells fit their contents again.
+void TRavUvuzovOvaz::WheelZoom(bool TowardUser) {
+  const Integer lines = Mouse ? std::max(Mouse->WheelScrollLines(), 1) : 3;
+  Zoom(TowardUser ? lines : -lines);
+  if (TGridCellsSizer size = GridCellsSizer()) size(this, 4, 4);
+}
+
 void TRavUvuzovOvaz::WMMouseWheel(TMessage& Message) {
   const Integer delta = GET_WHEEL_DELTA_WPARAM(Message.WParam);
   // The parent is asked first.
   if (Parent() && Parent()->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam) != 0) {
+    Message.Result = 1;
+    return;
+  }
+  if (FIntelliZoom && ((LOWORD(Message.WParam) & MK_CONTROL) || GetKeyState(VK_CONTROL) < 0)) {
+    WheelZoom(delta < 0);
     Message.Result = 1;
     return;
   }

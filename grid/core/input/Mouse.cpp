@@ -1,9 +1,11 @@
 // How the grid answers the mouse buttons and the pointer: what a press selects (cells, whole
 // rows or columns from their headers, disjunct rows and columns), which cell graphic it works
-// (check boxes, radio groups, buttons), when a click event fires, column sizing with its hint,
-// header-row click sorting, double clicks and the right button. Rows and columns dragged by
-// their headers are in HeaderDrag.cpp.
+// (check boxes, radio groups, buttons, fixed cells pressed as buttons), when a click event
+// fires, column sizing with its hint, the sizing of fixed columns and rows by their borders,
+// the hot header of the list-view look, header-row click sorting, double clicks and the right
+// button. Rows and columns dragged by their headers are in HeaderDrag.cpp.
 #include <algorithm>
+#include <cstdlib>
 
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
@@ -196,7 +198,7 @@ void TRavUvuzovOvaz::PressFixedCell(TMessage& Message, Integer ACol, Integer ARo
 // A normal cell: the platform grid's press (AlwaysEdit held off), the click, and the direct
 // edit of the pressed cell (the cell change asked of the events).
 void TRavUvuzovOvaz::PressNormalCell(TMessage& Message, Integer ACol, Integer ARow, Integer PressedCol,
-                                     Integer PressedRow, Integer X, bool CanEdit) {
+                                     Integer PressedRow, Integer X, bool CanEdit, bool HasCombo) {
   {
     const bool always = FNavigation->AlwaysEdit();
     FNavigation->SetAlwaysEdit(false);
@@ -206,7 +208,15 @@ void TRavUvuzovOvaz::PressNormalCell(TMessage& Message, Integer ACol, Integer AR
   if (OnClickCell) OnClickCell(this, ARow, ACol);
   if (OnCellValidate) StoreOldCellValue(Col(), Row());
   TRect cr = CellRect(ACol, ARow);
-  if (CanEdit && FMouseActions->DirectEdit() && X > cr.Left + 3 && X < cr.Right - 3 && !IsControlCell(ACol, ARow)) {
+  const bool comboEdit = FMouseActions->EditOnDblClickOnly() && HasCombo;
+  if ((CanEdit || comboEdit) && (FMouseActions->DirectEdit() || HasCombo) && X > cr.Left + 3 && X < cr.Right - 3 &&
+      !IsControlCell(ACol, ARow)) {
+    if (HasCombo) {
+      TGridOptions o = Options();
+      o.Include(goEditing);
+      SetOptions(o);
+      if (CanFocus() && HandleAllocated()) SetFocus();
+    }
     bool allow = true;
     if (ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, allow);
     if (ACol != Col() && OnColChanging) OnColChanging(this, Col(), ACol, allow);
@@ -220,6 +230,154 @@ void TRavUvuzovOvaz::PressNormalCell(TMessage& Message, Integer ACol, Integer AR
   }
 }
 
+// ---- Sizing fixed columns and rows by their borders
+
+namespace {
+
+// The fixed line (column or row) whose trailing border lies less than 3 pixels from Pos
+// (unmirrored), -1 when none. Sizes: the widths (heights) of the fixed lines in order; each
+// line is followed by its one-pixel grid line.
+template <class SizeOf>
+Integer FixedBorderAt(Integer Count, Integer Pos, SizeOf Size) {
+  Integer edge = 0;
+  for (Integer i = 0; i < Count; ++i) {
+    edge += Size(i) + 1;
+    if (std::abs(Pos - edge) < 3) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void TRavUvuzovOvaz::ArmFixedSizing(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  FSizeFixed = FSizeFixedR = false;
+  if (ACol < 0 || ARow < 0 || ComponentState().Contains(csDesigning)) return;
+  const Integer ux = UseRightToLeftAlignment() ? ClientWidth() - 1 - X : X;
+  if (FMouseActions->SizeFixedCol() &&
+      FixedBorderAt(TBaseGrid::FixedCols(), ux, [this](Integer c) { return ColWidths(c); }) >= 0)
+    FSizeFixed = true;
+  if (FMouseActions->SizeFixedRow() &&
+      FixedBorderAt(TBaseGrid::FixedRows(), Y, [this](Integer r) { return RowHeights(r); }) >= 0)
+    FSizeFixedR = true;
+}
+
+bool TRavUvuzovOvaz::PressFixedSizing(Integer X, Integer Y) {
+  if (!FSizeFixed && !FSizeFixedR) return false;
+  const bool designing = ComponentState().Contains(csDesigning);
+  TGridPainter* painter = GridPainter();
+  if (FSizeFixed) {
+    FSizingFixed = true;
+    FSizeFixedX = X;
+    if (painter) painter->DrawSizingLine(this, true, X);
+    const Integer ux = UseRightToLeftAlignment() ? ClientWidth() - 1 - X : X;
+    FSizingFixedCol =
+        designing ? -1 : FixedBorderAt(TBaseGrid::FixedCols(), ux, [this](Integer c) { return ColWidths(c); });
+  } else {
+    FSizingFixedR = true;
+    FSizeFixedY = Y;
+    if (painter) painter->DrawSizingLine(this, false, Y);
+    FSizingFixedRow =
+        designing ? -1 : FixedBorderAt(TBaseGrid::FixedRows(), Y, [this](Integer r) { return RowHeights(r); });
+  }
+  // The line follows the pointer outside the grid too.
+  if (HandleAllocated()) SetCapture(Handle());
+  return true;
+}
+
+void TRavUvuzovOvaz::MoveFixedSizingLine(Integer X, Integer Y) {
+  TGridPainter* painter = GridPainter();
+  if (FSizingFixed && X != FSizeFixedX) {
+    if (painter) painter->DrawSizingLine(this, true, FSizeFixedX);
+    FSizeFixedX = X;
+    if (painter) painter->DrawSizingLine(this, true, X);
+  }
+  if (FSizingFixedR && Y != FSizeFixedY) {
+    if (painter) painter->DrawSizingLine(this, false, FSizeFixedY);
+    FSizeFixedY = Y;
+    if (painter) painter->DrawSizingLine(this, false, Y);
+  }
+}
+
+// While a fixed line is sized: its sizing event and hint with the sizing line's position.
+void TRavUvuzovOvaz::FixedSizingStep() {
+  const bool hint = FHintShowSizing || ComponentState().Contains(csDesigning);
+  const TRect r = CellRect(0, 0);
+  const TPoint at = ClientToScreen(TPoint(UseRightToLeftAlignment() ? r.Right : r.Left, r.Top));
+  if (FSizingFixed) {
+    if (OnColumnSizing) OnColumnSizing(this, FSizingFixedCol, FSizeFixedX);
+    if (hint) ShowSizingHint(u"cw=<b>" + IntToStr(FSizeFixedX) + u"</b>", at);
+  }
+  if (FSizingFixedR) {
+    if (OnRowSizing) OnRowSizing(this, FSizingFixedRow, FSizeFixedY);
+    if (hint) ShowSizingHint(u"rh=<b>" + IntToStr(FSizeFixedY) + u"</b>", at);
+  }
+}
+
+// The border goes where the button went up: the line's size is the distance from its leading
+// edge (never below one pixel).
+bool TRavUvuzovOvaz::ReleaseFixedSizing(Integer X, Integer Y) {
+  if (!FSizingFixed && !FSizingFixedR) return false;
+  TGridPainter* painter = GridPainter();
+  if (FSizingFixed) {
+    if (painter) painter->DrawSizingLine(this, true, FSizeFixedX);
+    const Integer c = FSizingFixedCol;
+    if (c >= 0 && c < TBaseGrid::FixedCols()) {
+      const Integer ux = UseRightToLeftAlignment() ? ClientWidth() - 1 - X : X;
+      Integer before = 0;
+      for (Integer i = 0; i < c; ++i) before += ColWidths(i);
+      const Integer w = std::max(ux - before, 1);
+      SetColWidths(c, w);
+      if (OnEndColumnSize) OnEndColumnSize(this, c);
+      Integer updated = w;
+      DoUpdateColumnSize(c, updated);
+      if (updated != w) SetColWidths(c, std::max(updated, 0));
+    }
+  }
+  if (FSizingFixedR) {
+    if (painter) painter->DrawSizingLine(this, false, FSizeFixedY);
+    const Integer r = FSizingFixedRow;
+    if (r >= 0 && r < TBaseGrid::FixedRows()) {
+      Integer before = 0;
+      for (Integer i = 0; i < r; ++i) before += RowHeights(i);
+      SetRowHeights(r, std::max(Y - before, 1));
+      if (OnEndRowSize) OnEndRowSize(this, r);
+    }
+  }
+  FSizeFixed = FSizingFixed = FSizeFixedR = FSizingFixedR = false;
+  FSizingFixedCol = FSizingFixedRow = -1;
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  // A size change is no click on the header (no sorting).
+  ColSizeFlg = true;
+  return true;
+}
+
+// ---- Fixed cells pressed as buttons, the hot header of the list-view look
+
+void TRavUvuzovOvaz::PressFixedButton(Integer ACol, Integer ARow, bool InFixed, Integer X) {
+  const bool fixed = InFixed || ACol >= ColCount() - FFixedRightCols || ARow > LastNormalRow();
+  const TGridOptions o = Options();
+  if (!fixed || !FFixedAsButtons || !o.Contains(goFixedVertLine) || !o.Contains(goFixedHorzLine) || !Ctl3D()) return;
+  if (ACol == 0 && IsNode(ARow) && IsNodeHit(ARow, X)) return;
+  FFixedCellPushed = true;
+  FPushedFixedCell = {ACol, ARow};
+  FPushedCellButton = {ACol, ARow};
+  RepaintCell(ACol, ARow);
+}
+
+void TRavUvuzovOvaz::TrackHotFixedCell(Integer ACol, Integer ARow) {
+  if (Look() != glListView) return;
+  const TGridCoord now{ACol, ARow};
+  if (now == FHotFixedCell) return;
+  auto fixed = [this](TGridCoord c) {
+    return c.X >= 0 && c.Y >= 0 && c.X < ColCount() && c.Y < RowCount() &&
+           (c.X < TBaseGrid::FixedCols() || c.Y < TBaseGrid::FixedRows());
+  };
+  const TGridCoord old = FHotFixedCell;
+  FHotFixedCell = now;
+  if (fixed(old)) RepaintCell(old.X, old.Y);
+  if (fixed(now)) RepaintCell(now.X, now.Y);
+}
+
 void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   const Integer X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
   const TShiftState shift = MessageShift(Message);
@@ -228,6 +386,7 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   const TGridRect sel0 = Selection();
   // 1.
   FDoOnClick = FMouseDownMove = FMouseKeepDown = true;
+  FSpinUpClick = FSpinDnClick = false;
   // 2, 6. The selection's resize handle.
   if (PressSelectionResizer(Message, X, Y)) return;
   // 3. A press outside the selection starts a range, not an edit.
@@ -243,6 +402,11 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     OnCanClickCell(this, ARow, ACol, allow);
     if (!allow) return;
   }
+  // 5. The cell selector takes the press.
+  if (FCellSelectorMode) {
+    CellSelectorClick(ACol, ARow);
+    return;
+  }
   // 7.
   if (FMouseActions->DisjunctCellSelect() && !shift.Contains(ssCtrl) && ACol >= 0 && ARow >= 0 &&
       !IsFixed(DisplayToRealCol(ACol), ARow)) {
@@ -251,8 +415,14 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   }
   // 8, 9.
   StartPress(ACol, ARow, X, Y);
-  // The press mode of a pointer that arrives without moving first.
-  if (FMouseSelectMode == msNormal) MouseMove(TShiftState(), X, Y);
+  // The press mode of a pointer that arrives without moving there first (a move that did arrive
+  // left its state, and the cursor message since may have refused a sizing).
+  if (FMouseSelectMode == msNormal && !(FLastMoveX == X && FLastMoveY == Y)) MouseMove(TShiftState(), X, Y);
+  // The hot header of the list-view look shows the press.
+  if (Look() == glListView && FHotFixedCell.X >= 0) {
+    FHotPressCell = FHotFixedCell;
+    if (FHotFixedCell.X < ColCount() && FHotFixedCell.Y < RowCount()) RepaintCell(FHotFixedCell.X, FHotFixedCell.Y);
+  }
   // 10.
   bool inFixed = ACol >= 0 && ARow >= 0 && (ARow < TBaseGrid::FixedRows() || ACol < TBaseGrid::FixedCols());
   // 11. Outside the cells.
@@ -269,10 +439,25 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     ACol = RealToDisplayCol(b.X);
     ARow = b.Y;
   }
+  // 13. The border of a fixed column or row starts its sizing.
+  if (PressFixedSizing(X, Y)) return;
   // 14.
   if (inFixed || IsFixed(realCol, ARow)) {
     if (FEditMode) HideInplaceEdit();
     inFixed = true;
+  }
+  // 15. A fixed cell pressed as a button.
+  PressFixedButton(ACol, ARow, inFixed, X);
+  // 16.1. A press on the always-visible spin buttons steps the editor it opens.
+  if (!ComponentState().Contains(csDesigning) && ControlLook()->SpinButtonsAlwaysVisible() &&
+      DoHasSpinEdit(realCol, ARow)) {
+    const TRect r = CellRect(ACol, ARow);
+    if (UseRightToLeftAlignment() ? X < r.Left + 18 : X > r.Right - 18) {
+      if (Y > r.Top + (r.Bottom - r.Top) / 2)
+        FSpinDnClick = true;
+      else
+        FSpinUpClick = true;
+    }
   }
   // 16. Cell graphics that take the press.
   if (!ComponentState().Contains(csDesigning) && PressNodeOrRating(ACol, ARow, realCol, X, Y, shift)) return;
@@ -317,8 +502,11 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     PressCheckBox(ACol, ARow, realCol, X, Y, shift, inFixed);
     return;
   }
-  // 25.
-  if (canEdit && FMouseActions->DirectEdit()) {
+  // 25. A cell with an always-visible drop-down button edits with a press.
+  const bool hasCombo = !inFixed && ControlLook()->DropDownAlwaysVisible() && DoHasComboBox(realCol, ARow);
+  const bool comboEdit = FMouseActions->EditOnDblClickOnly() && hasCombo;
+  if ((canEdit || comboEdit) && (FMouseActions->DirectEdit() || hasCombo)) {
+    if (comboEdit) FEditActive = false;
     if (FEditMode) HideInplaceEdit();
     if (CanFocus() && HandleAllocated()) SetFocus();
   }
@@ -326,7 +514,7 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   if (inFixed)
     PressFixedCell(Message, ACol, ARow, X, Y);
   else
-    PressNormalCell(Message, ACol, ARow, pressedCol, pressedRow, X, canEdit);
+    PressNormalCell(Message, ACol, ARow, pressedCol, pressedRow, X, canEdit, hasCombo);
 }
 
 // A held cell button released over its cell's button (or expand button) clicks it. Returns
@@ -334,20 +522,23 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
 bool TRavUvuzovOvaz::ReleaseCellButton(Integer ACol, Integer ARow, Integer X, Integer Y) {
   const TGridCoord held = FPushedCellButton;
   FPushedCellButton = {-1, -1};
-  ReleaseCapture();
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
   const Integer hr = DisplayToRealCol(held.X);
-  if (!(ACol >= 0 && ARow >= 0 && (Options().Contains(goEditing) || IsCellEnabled(hr, held.Y)))) return false;
-  TRect br = GetButtonRect(DisplayToRealCol(ACol), ARow);
-  if (X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) {
-    DoButtonClick(hr, held.Y);
-    return true;
-  }
-  TRect er = GetCellExpandRect(DisplayToRealCol(ACol), ARow);
-  if (X >= er.Left && X < er.Right && Y >= er.Top && Y < er.Bottom) {
-    DoExpandClick(hr, held.Y, ToggleExpand(hr, held.Y));
-    return true;
-  }
-  return false;
+  const bool heldFixed = held.X < TBaseGrid::FixedCols() || held.Y < TBaseGrid::FixedRows();
+  const bool enabled = Options().Contains(goEditing) || IsCellEnabled(hr, held.Y);
+  if (!(enabled || ControlLook()->NoDisabledButtonLook() || heldFixed)) return false;
+  if (!(ACol >= 0 && ARow >= 0)) return false;
+  // A fixed cell pressed as a button clicks wherever over the cells it is let go.
+  const bool fixedButton = FFixedAsButtons && heldFixed;
+  const TPoint b = BaseCell(DisplayToRealCol(ACol), ARow);
+  TRect br = GetButtonRect(b.X, b.Y);
+  const bool onButton = HasButton(b.X, b.Y) && X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom;
+  TRect er = GetCellExpandRect(b.X, b.Y);
+  const bool onExpand = HasExpand(b.X, b.Y) && X >= er.Left && X < er.Right && Y >= er.Top && Y < er.Bottom;
+  if (onButton || (fixedButton && !HasExpand(b.X, b.Y))) DoButtonClick(hr, held.Y);
+  if (onExpand || (fixedButton && HasExpand(b.X, b.Y))) DoExpandClick(hr, held.Y, ToggleExpand(hr, held.Y));
+  // A release on the button (or glyph) itself ends there.
+  return onButton || onExpand;
 }
 
 // Disjunct rows and columns take those of the selection; a Ctrl press on a selected one drops
@@ -409,8 +600,30 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   FMouseDown = FMouseKeepDown = FMouseDownMove = false;
   FMouseSelectMode = msNormal;
   FMouseSelectStart = -1;
+  FSpinUpClick = FSpinDnClick = false;
   ReleaseCellClicks();
+  // The list-view look's headers show the press no more.
+  if (Look() == glListView && HandleAllocated()) {
+    FHotPressCell = {-1, -1};
+    TRect row0 = CellRect(0, 0);
+    row0.Left = 0, row0.Right = ClientWidth();
+    ::InvalidateRect(Handle(), &row0, false);
+    if (TBaseGrid::FixedCols() > 0) {
+      TRect col0 = CellRect(0, 0);
+      col0.Top = 0, col0.Bottom = ClientHeight();
+      ::InvalidateRect(Handle(), &col0, false);
+    }
+  }
   HideMoveArrows();
+  // R2. The end of sizing a fixed column or row.
+  ReleaseFixedSizing(X, Y);
+  // R3. A fixed cell pressed as a button comes up again.
+  if (FFixedCellPushed) {
+    FFixedCellPushed = false;
+    const TGridCoord pushed = FPushedFixedCell;
+    FPushedFixedCell = {-1, -1};
+    if (pushed.X >= 0 && pushed.Y >= 0 && pushed.X < ColCount() && pushed.Y < RowCount()) RepaintCell(pushed.X, pushed.Y);
+  }
   // R4. A held cell button.
   if (FPushedCellButton.X >= 0 && ReleaseCellButton(ACol, ARow, X, Y)) return;
   // R5.
@@ -638,11 +851,20 @@ void TRavUvuzovOvaz::HeaderMoveStep(Integer ACol, Integer ARow, Integer X, Integ
   if (Screen) Screen->SetCursor(allowed ? crDrag : crNoDrop);
 }
 
+// Whether the point lies on a border a press would size: near a header cell's side with
+// goColSizing, near a row header's top or bottom with goRowSizing (asks no sizing events).
+bool TRavUvuzovOvaz::OnSizingBorder(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  if (ACol < 0 || ARow < 0) return false;
+  const TRect r = CellRect(ACol, ARow);
+  if (Options().Contains(goColSizing) && ARow <= TBaseGrid::FixedRows() && (X - r.Left < 4 || r.Right - 1 - X < 4))
+    return true;
+  return Options().Contains(goRowSizing) && ACol <= TBaseGrid::FixedCols() && (Y - r.Top < 4 || r.Bottom - 1 - Y < 4);
+}
+
 // What a press at the pointer would do: resize the selection, select all, a column or a row.
 void TRavUvuzovOvaz::UpdatePressMode(Integer ACol, Integer ARow, Integer X, Integer Y) {
   FMouseSelectMode = InSelectionResizer(X, Y) ? msResize : msNormal;
-  Integer sizeIndex = -1;
-  const bool onBorder = CalcSizingState(X, Y, sizeIndex) != gsNormal;
+  const bool onBorder = OnSizingBorder(ACol, ARow, X, Y);
   if (ACol < 0 || ARow < 0 || onBorder || FMouseSelectMode != msNormal) return;
   const bool fixedRow = ARow < TBaseGrid::FixedRows(), fixedCol = ACol < TBaseGrid::FixedCols();
   const Integer last = FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow ? 2 : 1;
@@ -690,12 +912,19 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TGridCoord hit = MouseCoord(X, Y);
   const Integer ACol = hit.X, ARow = hit.Y;
   const bool buttonDown = GetKeyState(VK_LBUTTON) < 0 || FMouseKeepDown;
+  FLastMoveX = X;
+  FLastMoveY = Y;
   // 4, 14. Hovered fixed cell and the anchor hint.
   HooksMouseMove(ACol, ARow, X, Y);
+  // 5. The hot header of the list-view look.
+  if (!ComponentState().Contains(csDesigning)) TrackHotFixedCell(ACol, ARow);
   // The scroll bar of a cell follows the pointer.
   if (!buttonDown) PlaceCellScrollBar(ACol, ARow);
   // 7, 8.
   if (FMouseSelectStart >= 0 && buttonDown) DragHeaderSelection(ACol, ARow, Y);
+  // 9. The borders of fixed columns and rows, and the sizing line while one is sized.
+  ArmFixedSizing(ACol, ARow, X, Y);
+  MoveFixedSizingLine(X, Y);
   // 12. Sizing and moving.
   if (FGridState == gsColSizing) ColSized = true;
   if (FGridState == gsRowSizing) Rowsized = true;
@@ -705,8 +934,12 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   OleDragStep(ACol, ARow, X, Y, buttonDown);
   // 13. What a press here would do.
   if ((!buttonDown || FMouseSelectStart < 0) && !FMouseResize) UpdatePressMode(ACol, ARow, X, Y);
-  // 14. Links under the pointer.
-  if (!buttonDown) TrackAnchor(ACol, ARow, X, Y);
+  // 14, 16. Links under the pointer show the link cursor; elsewhere the grid's own comes back
+  // (a press mode shows its cursor through WM_SETCURSOR).
+  if (!buttonDown) {
+    const bool link = TrackAnchor(ACol, ARow, X, Y);
+    if (link || FMouseSelectMode == msNormal) SetLinkCursor(link);
+  }
   // 17. Balloons follow the pointer from cell to cell.
   BalloonMouseMove(X, Y);
   // 19.
@@ -717,6 +950,7 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     SetLeftCol(FOldKeepLeftCol);
   // 21, 22. Sizing events and the sizing hint.
   if (FGridState == gsColSizing || FGridState == gsRowSizing) SizingStep(X, Y);
+  if (FSizingFixed || FSizingFixedR) FixedSizingStep();
   // 24.
   const TGridRect now = Selection();
   if (!(now == selEntry)) DoSelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
@@ -725,6 +959,14 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TRavUvuzovOvaz::CMMouseLeave(TMessage& Message) {
   TBaseGrid::CMMouseLeave(Message);
   FMouseSelectMode = msNormal;
+  FLastMoveX = FLastMoveY = -1;
+  FSizeFixed = FSizeFixedR = false;
+  // The hot header of the list-view look goes dark.
+  if (FHotFixedCell.X >= 0) {
+    const TGridCoord old = FHotFixedCell;
+    FHotFixedCell = {-1, -1};
+    if (old.X < ColCount() && old.Y < RowCount()) RepaintCell(old.X, old.Y);
+  }
   if (FBalloonWnd) {
     FBalloonWnd->Pop();
     FLastBalloonPos = {-1, -1};

@@ -241,7 +241,7 @@ TDateTime Dates(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
 }
 
 void SetDates(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TDateTime Value) {
-  G->SetCells(ACol, ARow, Value > 0 ? DateToStr(Value) : String());
+  G->SetCells(ACol, ARow, Value > 0 || G->ShowNullDates() ? DateToStr(Value) : String());
 }
 
 TDateTime Times(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {

@@ -51,7 +51,7 @@ void RandomFill(TRavUvuzovOvaz* Grid, bool DoFixed, Integer Rnd);
 void LinearFill(TRavUvuzovOvaz* Grid, bool DoFixed);
 
 // ---- Dates and times of cells. Reading text that is no date raises EVurAzurError naming the
-// cell; a date not above 0 is written as an empty cell.
+// cell; a date not above 0 is written as an empty cell (as a date with ShowNullDates).
 TDateTime Dates(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow);
 void SetDates(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, TDateTime Value);
 TDateTime Times(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow);

@@ -87,6 +87,34 @@ class TGridFeatureProperties : public TGridProperties {
   // ---- Keyboard, mouse and window state
   bool Panning() const { return wheelpan; }
   TMouseSelectMode MouseSelectMode() const { return FMouseSelectMode; }
+  // A press selects with the cell selector (the cell-selector cursor shows, a click goes to
+  // CellSelectorClick and selects nothing).
+  bool CellSelectorMode() const { return FCellSelectorMode; }
+  void SetCellSelectorMode(bool Value) { FCellSelectorMode = Value; }
+  // Editing allowed for the grid's own writes (a paste into a grid without goEditing).
+  bool EditDisable() const { return FEditDisable; }
+  void SetEditDisable(bool Value) { FEditDisable = Value; }
+  // Sizing a fixed column (row) by its border, anywhere along it (MouseActions.SizeFixedCol,
+  // SizeFixedRow): armed while the pointer rests on the border, active from the press to the
+  // release; the column (row) sized and the sizing line's client position.
+  bool SizeFixedArmed() const { return FSizeFixed; }
+  bool SizeFixedRowArmed() const { return FSizeFixedR; }
+  bool SizingFixed() const { return FSizingFixed; }
+  bool SizingFixedR() const { return FSizingFixedR; }
+  Integer SizingFixedCol() const { return FSizingFixedCol; }
+  Integer SizingFixedRow() const { return FSizingFixedRow; }
+  Integer SizeFixedX() const { return FSizeFixedX; }
+  Integer SizeFixedY() const { return FSizeFixedY; }
+  // A fixed cell held down as a button (FixedAsButtons): painted sunken until the release.
+  bool FixedCellPushed() const { return FFixedCellPushed; }
+  TGridCoord PushedFixedCell() const { return FPushedFixedCell; }
+  // The cell under the pointer for the list-view look ((-1, -1) none), and whether the left
+  // button is held since a press on it.
+  TGridCoord HotFixedCell() const { return FHotFixedCell; }
+  bool HotFixedCellPressed() const { return FMouseKeepDown && FHotFixedCell.X >= 0 && FHotFixedCell == FHotPressCell; }
+  // The column widths and the grid width InitOrigColSizes recorded (-1: no width recorded).
+  const std::vector<Integer>& OrigColSizes() const { return FOrigColSizes; }
+  Integer OrigGridWidth() const { return FOldSize; }
   // The sizing hint's text while a column or row is sized with HintShowSizing ("" when none).
   String SizingHintText() const { return FSizingHintText; }
   bool SizingHintShowing() const { return FScrollHintShow; }
@@ -138,6 +166,10 @@ class TGridFeatureProperties : public TGridProperties {
   void SetFilterDropDownColumns(TFilterDropDownColumns Value) { FDropDown.Columns = Value, Invalidate(); }
   bool AutoFilterUpdate() const { return FDropDown.AutoUpdate; }
   void SetAutoFilterUpdate(bool Value) { FDropDown.AutoUpdate = Value; }
+  // A list offers only the values of the rows shown now (filtering narrows step by step);
+  // otherwise the rows taken out by filtering offer theirs too.
+  bool FilterIncremental() const { return FFilterIncremental; }
+  void SetFilterIncremental(bool Value) { FFilterIncremental = Value; }
   // The real column whose list is open, -1 when none; the two lists (null until first opened).
   Integer FilterCol() const { return FDropDown.Col; }
   TDropList* FilterDropList() const { return FDropDown.DropList; }
@@ -235,6 +267,24 @@ class TGridFeatureProperties : public TGridProperties {
   Integer FMouseSelectStart = -1;
   TGridCoord FPushedCellButton{-1, -1};
   Integer FOldKeepLeftCol = 0, FOldTopRowPress = 0;
+  bool FCellSelectorMode = false;
+  // Sizing of fixed columns and rows by their borders.
+  bool FSizeFixed = false, FSizingFixed = false, FSizeFixedR = false, FSizingFixedR = false;
+  Integer FSizingFixedCol = -1, FSizingFixedRow = -1, FSizeFixedX = 0, FSizeFixedY = 0;
+  // A fixed cell pressed as a button, and the hot cell of the list-view look (with the cell a
+  // press went down on).
+  bool FFixedCellPushed = false;
+  TGridCoord FPushedFixedCell{-1, -1};
+  TGridCoord FHotFixedCell{-1, -1}, FHotPressCell{-1, -1};
+  // The cursor the grid gives back when nothing under the pointer asks for another, and the
+  // flag that tells a cursor change of the grid's own from one of its user.
+  TCursor FOldCursor = crDefault;
+  bool Invokedchange = false;
+  // Proportional columns (ColumnSize.SynchWithGrid): the widths and grid width they follow.
+  std::vector<Integer> FOrigColSizes;
+  Integer FOldSize = 0;
+  // An editor is being opened and filled: its change notifications are no typing.
+  bool FEditStart = false;
   // Window state.
   Integer FTimerTicks = 0;
   UINT_PTR FGridTimerID = 0;
@@ -272,6 +322,7 @@ class TGridFeatureProperties : public TGridProperties {
   Integer FNarrowColumn = -2;
   Integer FFilterLevel = 0;
   TFilterDropDownState FDropDown;
+  bool FFilterIncremental = false;
 
   // Grouping.
   Integer FGroupColumn = -1, FGroupWidth = 0;

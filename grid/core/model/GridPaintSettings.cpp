@@ -212,6 +212,13 @@ TFooterPanel::TFooterPanel(TComponent* AOwner) : TCustomPanel(AOwner) {
   SetAlign(alBottom);
 }
 
+void TFooterPanel::CreateWnd() {
+  TCustomPanel::CreateWnd();
+  if (!FGrid) return;
+  SetHeight(FGrid->FloatingFooter()->Visible() ? FGrid->FloatingFooter()->Height() : 0);
+  if (FGrid->OnCreatedFloatingFooter) FGrid->OnCreatedFloatingFooter(FGrid);
+}
+
 void TFooterPanel::Paint() {
   if (FGrid && GridPainter())
     GridPainter()->PaintFooter(this);

@@ -285,6 +285,9 @@ class TGridPainter {
   virtual Integer FooterColumnAt(TFooterPanel* Panel, Integer X) = 0;
   // A brush and a font to resolve looks into (UI thread only).
   virtual void Scratch(TBrush*& Brush, TFont*& Font) = 0;
+  // The dotted line that shows where a column (Column) or row being sized ends, drawn by
+  // inversion at client x (y) Pos: drawing it again at the same place takes it away.
+  virtual void DrawSizingLine(TRavUvuzovOvaz* Grid, bool Column, Integer Pos) = 0;
 };
 void SetGridPainter(TGridPainter* Painter);
 TGridPainter* GridPainter();
@@ -351,6 +354,9 @@ class TFooterPanel : public TCustomPanel {
   Integer LastHintX = -1;
 
  protected:
+  // With its window the strip takes the footer's height (none while hidden) and the grid's
+  // OnCreatedFloatingFooter fires.
+  void CreateWnd() override;
   void Paint() override;
   // A click reports the column under the pointer in the grid's last row (the last column when
   // the pointer is beyond the columns).

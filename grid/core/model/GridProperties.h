@@ -22,6 +22,7 @@
 #include "grid/core/model/TreeRows.h"
 
 class TRavUvuzovOvaz;
+class TAdvHintInfo;
 
 TESSOR_ENUM(TInvalidEntryIcon, ieNone, ieInfo, ieWarning, ieError)
 
@@ -73,6 +74,17 @@ using TEndColumnSizeEvent = std::function<void(TObject* Sender, Integer ACol)>;
 using TUpdateColumnSizeEvent = std::function<void(TObject* Sender, Integer ACol, Integer& AWidth)>;
 using TColumnSizingEvent = std::function<void(TObject* Sender, Integer ACol, Integer ColumnSize)>;
 using TCanSortEvent = std::function<void(TObject* Sender, Integer ACol, bool& DoSort)>;
+// Asked before a row is sized by the mouse: Allow False refuses it.
+using TRowSizeEvent = std::function<void(TObject* Sender, Integer ARow, bool& Allow)>;
+// The cursor over a cell (display column and row, client point), starting from the grid's own.
+using TGetCellCursorEvent =
+    std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer X, Integer Y, TCursor& ACursor)>;
+// Whether a cell shows the always-visible drop-down (spin) button: HasEditor comes in False.
+using THasEditorButtonEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, bool& HasEditor)>;
+// A column appended by the Enter advance down the columns (the new last normal column).
+using TAutoInsertColEvent = std::function<void(TObject* Sender, Integer ACol)>;
+// The rich hint of a cell, filled with the cell's hint text.
+using TOfficeHintEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, TAdvHintInfo* OfficeHint)>;
 using TLineMoveEvent = std::function<void(TObject* Sender, Integer Index, bool& Allow)>;
 // The directions of drag scrolling.
 TESSOR_ENUM(TDragScrollDirections, dsdUp, dsdDown, dsdLeft, dsdRight)
@@ -184,6 +196,12 @@ class TGridProperties : public TBaseGrid {
   void SetBorderColor(TColor Value) { StoreAndRepaint(FBorderColor, Value); }
   bool ShowDesignHelper() const { return FShowDesignHelper; }
   void SetShowDesignHelper(bool Value) { StoreAndRepaint(FShowDesignHelper, Value); }
+  // The colours of highlighted text (the markup's "hi" tag, search highlighting); process-wide
+  // in the markup renderer, so each change hands both to it.
+  TColor HighlightColor() const { return FHighlightColor; }
+  void SetHighlightColor(TColor Value);
+  TColor HighlightTextColor() const { return FHighlightTextColor; }
+  void SetHighlightTextColor(TColor Value);
   // The fixed cells' gradient, set by the looks (ControlLook's FixedGradient setters forward here).
   TColor VIZGradientFrom() const { return FVIZGradientFrom; }
   void SetVIZGradientFrom(TColor Value) { StoreAndRepaint(FVIZGradientFrom, Value); }
@@ -323,6 +341,13 @@ class TGridProperties : public TBaseGrid {
   void SetHintColor(TColor Value) { FHintColor = Value; }
   TIntelliPan IntelliPan() const { return FIntelliPan; }
   void SetIntelliPan(TIntelliPan Value) { FIntelliPan = Value; }
+  // Ctrl with the wheel zooms the cells (and sizes them to their contents) instead of scrolling.
+  bool IntelliZoom() const { return FIntelliZoom; }
+  void SetIntelliZoom(bool Value) { FIntelliZoom = Value; }
+  // A pressed fixed cell looks pressed (sunken) until the button goes up, and reports its click
+  // as a button click.
+  bool FixedAsButtons() const { return FFixedAsButtons; }
+  void SetFixedAsButtons(bool Value) { FFixedAsButtons = Value; }
   bool EnableWheel() const { return FEnableWheel; }
   void SetEnableWheel(bool Value) { FEnableWheel = Value; }
   bool EnableBlink() const { return FEnableBlink; }
@@ -342,6 +367,9 @@ class TGridProperties : public TBaseGrid {
   void SetCheckTrue(const String& Value) { FCheckTrue = Value; }
   String CheckFalse() const { return FCheckFalse; }
   void SetCheckFalse(const String& Value) { FCheckFalse = Value; }
+  // A date not above 0 written through Dates shows as a date all the same (else as nothing).
+  bool ShowNullDates() const { return FShowNullDates; }
+  void SetShowNullDates(bool Value) { FShowNullDates = Value; }
   bool SaveWithHTML() const { return FSaveWithHTML; }
   void SetSaveWithHTML(bool Value) { FSaveWithHTML = Value; }
   bool SaveWithRTF() const { return FSaveWithRTF; }
@@ -405,6 +433,7 @@ class TGridProperties : public TBaseGrid {
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, const String& Value)> OnClipboardAfterPasteCell;
   TCanInsertRowEvent OnCanInsertRow;
   TAutoInsertRowEvent OnAutoInsertRow;
+  TAutoInsertColEvent OnAutoInsertCol;
   TCanDeleteRowEvent OnCanDeleteRow;
   TAutoInsertRowEvent OnAutoDeleteRow;
   TSelectionChangedEvent OnSelectionChanged;
@@ -418,6 +447,7 @@ class TGridProperties : public TBaseGrid {
   TClickCellEvent OnRightClickCell;
   TCanClickCellEvent OnCanClickCell;
   TColumnSizeEvent OnColumnSize;
+  TRowSizeEvent OnRowSize;
   TEndColumnSizeEvent OnEndColumnSize;
   TEndColumnSizeEvent OnEndRowSize;
   TUpdateColumnSizeEvent OnUpdateColumnSize;
@@ -431,6 +461,9 @@ class TGridProperties : public TBaseGrid {
   TLineMoveEvent OnRowMoving;
   TDragScrollEvent OnDragScroll;
   TGridHintEvent OnGridHint;
+  TOfficeHintEvent OnOfficeHint;
+  TGetCellCursorEvent OnGetCellCursor;
+  TNotifyEvent OnGridResize;
   TSaveCellEvent OnSaveCell;
   TSaveCellEvent OnLoadCell;
   TGridProgressEvent OnFileProgress;
@@ -471,6 +504,8 @@ class TGridProperties : public TBaseGrid {
   TSearchFooterActionEvent OnSearchFooterAction;
   TNotifyEvent OnSearchFooterClose;
   TNotifyEvent OnCreatedSearchFooter;
+  // The floating footer's strip got its window (Sender: the grid).
+  TNotifyEvent OnCreatedFloatingFooter;
 
   // ---- Events of presses on what is drawn in cells
   TNodeAllowEvent OnBeforeExpandNode;
@@ -495,6 +530,18 @@ class TGridProperties : public TBaseGrid {
 
   // ---- Events of the special editors
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, TObject* AEditLink)> OnGetEditorProp;
+  // Raised with OnGetEditorProp, for the grid drop-down that hosts this grid.
+  TClickCellEvent OnGetEditorPropInt;
+  // The inplace combo box's list and the date picker's calendar opened and closed (real column).
+  TClickCellEvent OnComboDropDown;
+  TClickCellEvent OnComboCloseUp;
+  TClickCellEvent OnDatePickerDropDown;
+  TClickCellEvent OnDatePickerCloseUp;
+  // Whether a cell shows the always-visible drop-down or spin buttons (ControlLook).
+  THasEditorButtonEvent OnHasComboBox;
+  THasEditorButtonEvent OnHasSpinEdit;
+  // The caret or selection of the rich-text inplace editor moved (Sender: the editor).
+  TNotifyEvent OnRichEditSelectionChange;
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& S)> OnEllipsClick;
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AItemIndex, const String& ASelection)>
       OnComboChange;
@@ -557,6 +604,7 @@ class TGridProperties : public TBaseGrid {
   Integer FFilterDropDownRow = 0;
   TColor FBorderColor = 12164479;
   bool FShowDesignHelper = true;
+  TColor FHighlightColor = clHighlight, FHighlightTextColor = clHighlightText;
   TColor FVIZGradientFrom = clWhite;
   TColor FVIZGradientTo = 0xF0F0F0;
   TColor FVIZGradientMirrorFrom = clNone;
@@ -611,11 +659,14 @@ class TGridProperties : public TBaseGrid {
   bool FEnableBlink = false;
   bool FEnableWheel = true;
   TIntelliPan FIntelliPan = ipVertical;
+  bool FIntelliZoom = false;
+  bool FFixedAsButtons = false;
   bool FHintShowCells = false, FHintShowLargeText = false, FHTMLHint = false, FUseInternalHintClass = true;
   TColor FHintColor = clInfoBk;
   String FCheckTrue = u"Y", FCheckFalse = u"N";
   String FValidChars, FValidCharSet;
   bool FSaveWithHTML = true, FSaveWithRTF = false;
+  bool FShowNullDates = false;
 
   // Auto-sizing and numbering.
   bool FSizeGrowOnly = false;

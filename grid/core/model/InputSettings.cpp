@@ -26,10 +26,13 @@ void TColumnSize::Assign(TPersistent* Source) {
 
 namespace {
 TGridTypingSizer TypingSizer = nullptr;
+TGridCellsSizer CellsSizer = nullptr;
 }
 
 void SetGridTypingSizer(TGridTypingSizer Sizer) { TypingSizer = Sizer; }
 TGridTypingSizer GridTypingSizer() { return TypingSizer; }
+void SetGridCellsSizer(TGridCellsSizer Sizer) { CellsSizer = Sizer; }
+TGridCellsSizer GridCellsSizer() { return CellsSizer; }
 
 void TSizeWhileTyping::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TSizeWhileTyping*>(Source);
@@ -69,6 +72,7 @@ void TSortSettings::Assign(TPersistent* Source) {
   FIndexShow = s->FIndexShow;
   FIndexSortKey = s->FIndexSortKey;
   FAutoSortForGrouping = s->FAutoSortForGrouping;
+  FAutoColumnMerge = s->FAutoColumnMerge;
 }
 
 void TBalloonSettings::Assign(TPersistent* Source) {
@@ -145,6 +149,8 @@ void RegisterInputSettingsProps() {
         .Default(false);
     r.Property(u"IndexShow", &TSortSettings::IndexShow, &TSortSettings::SetIndexShow).Default(false);
     r.Property(u"IndexSortKey", &TSortSettings::IndexSortKey, &TSortSettings::SetIndexSortKey).Default(ikShift);
+    r.Property(u"AutoColumnMerge", &TSortSettings::AutoColumnMerge, &TSortSettings::SetAutoColumnMerge)
+        .Default(false);
     r.Property(u"AutoSortForGrouping", &TSortSettings::AutoSortForGrouping, &TSortSettings::SetAutoSortForGrouping)
         .Default(true);
   });

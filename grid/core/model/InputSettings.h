@@ -45,6 +45,11 @@ class TRavUvuzovOvaz;
 using TGridTypingSizer = void (*)(TRavUvuzovOvaz* Grid, bool Column, Integer Index);
 void SetGridTypingSizer(TGridTypingSizer Sizer);
 TGridTypingSizer GridTypingSizer();
+// Sizes every column and row (the fixed ones too) to its cells with PaddingX and PaddingY pixels
+// to spare; installed by the painting unit with the one above (without it nothing is sized).
+using TGridCellsSizer = void (*)(TRavUvuzovOvaz* Grid, Integer PaddingX, Integer PaddingY);
+void SetGridCellsSizer(TGridCellsSizer Sizer);
+TGridCellsSizer GridCellsSizer();
 
 // Where the grid keeps its column widths and order.
 TESSOR_ENUM(TColumnSizeLocation, clRegistry, clIniFile)
@@ -142,9 +147,14 @@ class TSortSettings : public TPersistent {
   // Grouping sorts on the group column first.
   bool AutoSortForGrouping() const { return FAutoSortForGrouping; }
   void SetAutoSortForGrouping(bool Value) { FAutoSortForGrouping = Value; }
+  // A header click splits the merged blocks before it sorts and merges the grid's
+  // MergedColumns again after.
+  bool AutoColumnMerge() const { return FAutoColumnMerge; }
+  void SetAutoColumnMerge(bool Value) { FAutoColumnMerge = Value; }
 
  private:
   TRavUvuzovOvaz* FGrid = nullptr;
+  bool FAutoColumnMerge = false;
   bool FFull = true;
   bool FIgnoreBlanks = false;
   TSortBlankPosition FBlankPos = blFirst;

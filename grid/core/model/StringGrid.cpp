@@ -6,8 +6,12 @@
 
 #include "drawing/GridNumbers.h"
 #include "drawing/GridText.h"
+#include "drawing/HintInfo.h"
+#include "drawing/MiniHtml.h"
 #include "grid/core/cells/CellCheck.h"
+#include "grid/core/model/CellRangeOperations.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(TRavUvuzovOvaz, TBaseGrid)
@@ -37,6 +41,9 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
   FMouseActions->OnInvalidate = [this](TObject*) { Invalidate(); };
   FColumnHeaders->OnChange = [this](TObject*) { ShowHeaders(); };
   FRowHeaders->OnChange = [this](TObject*) { ShowHeaders(); };
+  FOfficeHint = std::make_unique<TAdvHintInfo>();
+  FMergedColumns = std::make_unique<TIntList>();
+  FMergedColumns->OnChange = [this](TObject*, Integer, Integer) { ApplyMergedColumns(); };
   TBaseGrid::SetRowCount(10);
   FNormalRowCount = 10;
   FMaxRowCount = 10;
@@ -107,6 +114,7 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
 
 void TRavUvuzovOvaz::Loaded() {
   TBaseGrid::Loaded();
+  FOldCursor = Cursor();
   ShowHeaders();
   FFixedRowsMin = TBaseGrid::FixedRows();
   FFixedColsMin = TBaseGrid::FixedCols();
@@ -120,6 +128,37 @@ void TRavUvuzovOvaz::Loaded() {
     SetOptions(o);
   }
   FOldRowSel = Row();
+  // The widths proportional columns keep to.
+  InitOrigColSizes();
+}
+
+void TRavUvuzovOvaz::SetMergedColumns(TIntList* Value) {
+  if (!Value) return;
+  {
+    // One merge for the whole list, not one per item.
+    TRestoreValue<TIntListChangeEvent> quiet(FMergedColumns->OnChange, nullptr);
+    FMergedColumns->SetStrValue(Value->StrValue());
+  }
+  ApplyMergedColumns();
+}
+
+void TRavUvuzovOvaz::ApplyMergedColumns() {
+  SplitAllCells(this);
+  const std::vector<Integer>& cols = FMergedColumns->Values();
+  for (size_t i = 0; i < cols.size(); ++i)
+    if (cols[i] >= 0 && cols[i] < TotalColCount()) MergeColumnCells(this, cols[i], i == 0);
+}
+
+void TGridProperties::SetHighlightColor(TColor Value) {
+  FHighlightColor = Value;
+  SetHTMLHighlightColors(FHighlightColor, FHighlightTextColor);
+  Invalidate();
+}
+
+void TGridProperties::SetHighlightTextColor(TColor Value) {
+  FHighlightTextColor = Value;
+  SetHTMLHighlightColors(FHighlightColor, FHighlightTextColor);
+  Invalidate();
 }
 
 void TRavUvuzovOvaz::SetColumnHeaders(TStringList* Value) {

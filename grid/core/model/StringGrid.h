@@ -69,6 +69,17 @@ class TGridDropSource;
 
 TESSOR_ENUM(TScrollBarAlways, saNone, saVert, saHorz, saBoth)
 
+// The grid's cursors, resources of the program (resources/cursors/<id>.cur): middle-button
+// panning without movement (the origin) and in the eight directions, row selection (an arrow
+// pointing into the row), column selection (an arrow pointing down), select-all and the
+// selection's resize handle (a small cross), the cell selector (a large hollow cross).
+constexpr uintptr_t GridPanCursor = 8000;
+constexpr uintptr_t GridPanDownCursor = 8001, GridPanLeftCursor = 8002, GridPanRightCursor = 8003,
+                    GridPanUpCursor = 8004, GridPanUpRightCursor = 8005, GridPanUpLeftCursor = 8006,
+                    GridPanDownRightCursor = 8007, GridPanDownLeftCursor = 8008;
+constexpr uintptr_t GridRowSelectCursor = 8010, GridColSelectCursor = 8011, GridAllSelectCursor = 8012,
+                    GridCellSelectorCursor = 8014;
+
 // A hidden row: its cells (texts and cell objects, hidden columns included), its real index,
 // its height and the filter level that hid it (0 for rows hidden otherwise).
 struct TGridItem {
@@ -422,6 +433,24 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // ---- Keyboard, mouse and window (the plain settings and state are in the two base layers)
   // The hint of the cell under the pointer: its text and where it shows.
   void CellHintText(String& HintStr, THintInfo& HintInfo);
+  // One of the grid's cursors (GridRowSelectCursor ...) as this grid shows it: the arrow of row
+  // selection points into the row, to the left in a right-to-left grid.
+  HCURSOR GridCursor(uintptr_t Id) const;
+  // The cursor a cell asks for (display column and row, client point): OnGetCellCursor, starting
+  // from the grid's own cursor; the result is shown. Nothing without the event.
+  virtual void DoGetCellCursor(Integer ACol, Integer ARow, Integer X, Integer Y);
+  // The column widths and the grid's width that proportional columns (ColumnSize.SynchWithGrid)
+  // keep to; recorded when the grid is loaded. A column added later keeps its own width.
+  void InitOrigColSizes();
+  // The rich hint the grid hands to OnOfficeHint (its notes: the cell's hint text).
+  TAdvHintInfo* OfficeHint() const { return FOfficeHint.get(); }
+  void SetOfficeHint(TAdvHintInfo* Value);
+  // Columns whose runs of equal texts are merged: every change splits all merged blocks and
+  // merges the runs of each listed column again (the first listed one as the main merge). A
+  // header-click sort with SortSettings.AutoColumnMerge splits them first and merges again after.
+  TIntList* MergedColumns() const { return FMergedColumns.get(); }
+  void SetMergedColumns(TIntList* Value);
+  void ApplyMergedColumns();
 
   // Keys: the Tab move (also called by the editors), the row appended by the keyboard, and the
   // rows inserted and deleted by Insert and Delete (node-aware in descendants).
@@ -492,6 +521,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   virtual void DoUpdateColumnSizeAuto(Integer ACol, Integer& AWidth);
   virtual void ColumnHeadersChanged() {}
   virtual void DoGridHint(Integer ACol, Integer ARow, String& HintStr);
+  // Whether a cell shows the always-visible drop-down (spin) button: OnHasComboBox
+  // (OnHasSpinEdit), else by the cell's editor kind while ControlLook.DropDownAlwaysVisible
+  // (SpinButtonsAlwaysVisible) is on. A fixed cell has no spin buttons. ACol real.
+  virtual bool DoHasComboBox(Integer ACol, Integer ARow);
+  virtual bool DoHasSpinEdit(Integer ACol, Integer ARow);
+  // The inplace combo box's list opened or closed (ACol real).
+  virtual void DoComboDropDown(Integer ARow, Integer ACol);
+  virtual void DoComboCloseUp(Integer ARow, Integer ACol);
   // The cell's scroll bar moved (ACol real).
   virtual void DoScrollCell(Integer ACol, Integer ARow, Integer ScrollPosition, Integer ScrollMin, Integer ScrollMax);
   virtual bool DoCanShowFixedDropDown(Integer ACol);
@@ -899,8 +936,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   double CellToReal(Integer ACol, Integer ARow);
   // Form scaling by M / D: the fixed and active-cell fonts follow the control's own font.
   virtual void ChangeScale(Integer M, Integer D);
-  // Hooks for descendants: a click in cell-selector mode; whether the editor's text starts with "=".
-  virtual void CellSelectorClick() {}
+  // Hooks for descendants: a click in cell-selector mode (display cell); whether the editor's
+  // text starts with "=".
+  virtual void CellSelectorClick(Integer, Integer) {}
   virtual void FormulaEditState(bool) {}
   // ---- XML files (XmlFiles.cpp): UTF-8, "&amp;" for "&" ("$amp;" of old files still read).
   // FieldDescr (may be null) names the fields; others are FIELD<index>.
@@ -975,7 +1013,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
                    Integer X, Integer Y);
   void ReleaseCellClicks();
   void FinishSelectionResize();
-  void TrackAnchor(Integer ACol, Integer ARow, Integer X, Integer Y);
+  // The link under the pointer (entered and left); true while there is one.
+  bool TrackAnchor(Integer ACol, Integer ARow, Integer X, Integer Y);
   bool FMouseResize = false;
   TGridRect FDropSelection{};
   TGridCoord FCtrlXY{-1, -1};
@@ -1335,6 +1374,11 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Grows (or shrinks) every column width and row height by x pixels; the factor stays within
   // -10 to 10.
   void Zoom(Integer x);
+  // Copies the cells of another grid through the grid's own stream format (the source's save
+  // range into this grid's); anything else is ignored.
+  void AssignCells(TPersistent* Source);
+  // Cells with the markup taken out, as the sort of ssHTML and the clipboard read them.
+  String GetStrippedCell(Integer ACol, Integer ARow) { return StrippedCells(ACol, ARow); }
   // Makes a cell visible, centring it when it lies outside the visible rows or columns.
   void ScrollInView(Integer ColIndex, Integer RowIndex);
   Integer ShownRowOfReal(Integer ARow) override { return IsHiddenRow(ARow) ? -1 : DisplRowIndex(ARow); }
@@ -1579,7 +1623,13 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void CMMouseLeave(TMessage& Message) override;
   void CMHintShow(TMessage& Message) override;
   void WMSetCursor(TMessage& Message) override;
+  void CMCursorChanged(TMessage& Message) override;
   void WMSize(TMessage& Message) override;
+  void Resize() override;
+  // The platform's sizing state, then OnColumnSize (cell left of the pointer in a fixed row) and
+  // OnRowSize (cell above it in a fixed column) may refuse it; a refusal also disarms the
+  // sizing of fixed lines.
+  TGridState CalcSizingState(Integer X, Integer Y, Integer& Index) override;
   void WMMouseWheel(TMessage& Message) override;
   void WMPaint(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
@@ -1714,13 +1764,15 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
                      bool InFixed);
   void PressFixedCell(TMessage& Message, Integer ACol, Integer ARow, Integer X, Integer Y);
   void PressNormalCell(TMessage& Message, Integer ACol, Integer ARow, Integer PressedCol, Integer PressedRow,
-                       Integer X, bool CanEdit);
+                       Integer X, bool CanEdit, bool HasCombo);
   bool ReleaseCellButton(Integer ACol, Integer ARow, Integer X, Integer Y);
   void ReleaseDisjunct(Integer ACol, Integer ARow);
   void EndHeaderMove(Integer ACol, Integer ARow);
   void DragHeaderSelection(Integer ACol, Integer ARow, Integer Y);
   void HeaderMoveStep(Integer ACol, Integer ARow, Integer X, Integer Y);
   void UpdatePressMode(Integer ACol, Integer ARow, Integer X, Integer Y);
+  bool OnSizingBorder(Integer ACol, Integer ARow, Integer X, Integer Y);
+  Integer FLastMoveX = -1, FLastMoveY = -1;  // where the pointer last moved to
   void SizingStep(Integer X, Integer Y);
   void SetRowFlagsFromSelection();
   void ApplyDisjunctKeySelection(Word Key, bool ShiftDown, bool CtrlDown);
@@ -1751,6 +1803,31 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void StartPanning(TPoint Origin);
   void StopPanning();
   void PanTick();
+  // The cursors: one of the grid's own shown now, the link cursor put on or taken back.
+  void ShowGridCursor(uintptr_t Id);
+  void SetLinkCursor(bool On);
+  // Sizing fixed lines: arming while the pointer moves, the press that starts it, the moves of
+  // the sizing line and the release that sets the size (true when the press or release was
+  // taken).
+  void ArmFixedSizing(Integer ACol, Integer ARow, Integer X, Integer Y);
+  bool PressFixedSizing(Integer X, Integer Y);
+  void MoveFixedSizingLine(Integer X, Integer Y);
+  bool ReleaseFixedSizing(Integer X, Integer Y);
+  void FixedSizingStep();
+  // A fixed cell pressed as a button (FixedAsButtons), and the hot cell of the list-view look.
+  void PressFixedButton(Integer ACol, Integer ARow, bool InFixed, Integer X);
+  void TrackHotFixedCell(Integer ACol, Integer ARow);
+  // Proportional columns after a size change; the Ctrl+wheel zoom.
+  void SizeColumnsWithGrid();
+  void WheelZoom(bool TowardUser);
+  // The window procedure's share of WM_COMMAND: live typing into the cell, the inplace combo
+  // box's notifications. True when the message ends there.
+  bool EditorCommand(TMessage& Message);
+  // The date picker's calendar opened (styled first) or closed.
+  void DatePickerDropDown();
+  void DatePickerCloseUp();
+  std::unique_ptr<TAdvHintInfo> FOfficeHint;
+  std::unique_ptr<TIntList> FMergedColumns;
   TGridCoord FLastHintPos{-1, -1};
   bool FSaveVirtCells = false;
   bool FInKeyMessage = false;
@@ -1769,3 +1846,7 @@ extern THintWindow* (*GridHTMLHintWindowClass)(TComponent* Owner);
 // the window layer).
 void InitGridUnit();
 void DoneGridUnit();
+
+// Adds the transparent extended style to a window: the window under it paints first and takes
+// the mouse (the grid's hidden rich-text measurer).
+void MakeWindowTransparent(HWND Wnd);

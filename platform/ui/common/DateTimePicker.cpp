@@ -8,6 +8,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/ControlRegistration.h"
+#include "platform/ui/controls/DialogTexts.h"
 #include "platform/ui/controls/Forms.h"
 
 TESSOR_IMPLEMENT_CLASS(TMonthCalendar, TCustomControl)
@@ -23,6 +24,8 @@ TDateTime ClampMoment(TDateTime Value, TDateTime Min, TDateTime Max) {
 }
 
 constexpr Integer CalendarRows = 6;
+// The line of today's date under the days.
+constexpr Integer TodayHeight = 18;
 
 }  // namespace
 
@@ -31,8 +34,8 @@ constexpr Integer CalendarRows = 6;
 
 TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TCustomControl(AOwner) {
   FControlStyle = TControlStyle{csOpaque, csCaptureMouse};
-  FWidth = 7 * 28 + 8;
-  FHeight = 24 + 18 + CalendarRows * 20 + 6;
+  FWidth = MinimumSize().cx;
+  FHeight = MinimumSize().cy;
   SetColor(clWindow);
   SetTabStop(true);
   SetDate(EncodeDate(2000, 1, 1));
@@ -65,9 +68,54 @@ void TMonthCalendar::ShowMonth(Integer Year, Integer Month) {
   Invalidate();
 }
 
+void TMonthCalendar::SetWeekNumbers(bool Value) {
+  if (FWeekNumbers == Value) return;
+  FWeekNumbers = Value;
+  Invalidate();
+}
+
+void TMonthCalendar::SetShowToday(bool Value) {
+  if (FShowToday == Value) return;
+  FShowToday = Value;
+  Invalidate();
+}
+
+void TMonthCalendar::SetShowTodayCircle(bool Value) {
+  if (FShowTodayCircle == Value) return;
+  FShowTodayCircle = Value;
+  Invalidate();
+}
+
+TSize TMonthCalendar::MinimumSize() const {
+  return TSize{(7 + (FWeekNumbers ? 1 : 0)) * 28 + 8, 24 + 18 + CalendarRows * 20 + 6 + (FShowToday ? TodayHeight : 0)};
+}
+
 TRect TMonthCalendar::TitleRect() { return TRect(0, 0, ClientWidth(), 24); }
-Integer TMonthCalendar::CellWidth() { return std::max(1, (ClientWidth() - 8) / 7); }
-Integer TMonthCalendar::CellHeight() { return std::max(1, (ClientHeight() - 24 - 18 - 6) / CalendarRows); }
+Integer TMonthCalendar::CellWidth() { return std::max(1, (ClientWidth() - 8) / (7 + (FWeekNumbers ? 1 : 0))); }
+Integer TMonthCalendar::CellHeight() {
+  return std::max(1, (ClientHeight() - 24 - 18 - 6 - (FShowToday ? TodayHeight : 0)) / CalendarRows);
+}
+
+Integer TMonthCalendar::ColumnLeft(Integer Col) {
+  const bool weekLeft = FWeekNumbers && !UseRightToLeftAlignment();
+  return 4 + (Col + (weekLeft ? 1 : 0)) * CellWidth();
+}
+
+TRect TMonthCalendar::TodayRect() {
+  if (!FShowToday) return TRect();
+  const Integer top = 24 + 18 + CalendarRows * CellHeight();
+  return TRect(4, top, ClientWidth() - 4, top + TodayHeight);
+}
+
+// The week of the row's Friday (the last day shown in it), counted from the week that holds 1
+// January: the rows that cross into a new year count as its first week.
+Integer TMonthCalendar::WeekNumberOfRow(Integer Row) const {
+  const TDateTime friday = FMonth - FirstColumn() + Row * 7 + 6;
+  Word y, m, d;
+  DecodeDate(friday, y, m, d);
+  const TDateTime jan1 = EncodeDate(y, 1, 1);
+  return (Integer(friday - jan1) + DayOfWeek(jan1) % 7) / 7 + 1;
+}
 
 // The week starts on Saturday; the column of the month's first day.
 Integer TMonthCalendar::FirstColumn() const { return DayOfWeek(FMonth) % 7; }
@@ -77,13 +125,13 @@ TRect TMonthCalendar::DayRect(TDateTime Day) {
   if (index < 0 || index >= 7 * CalendarRows) return TRect();
   Integer col = index % 7;
   if (UseRightToLeftAlignment()) col = 6 - col;
-  const Integer left = 4 + col * CellWidth(), top = 24 + 18 + (index / 7) * CellHeight();
+  const Integer left = ColumnLeft(col), top = 24 + 18 + (index / 7) * CellHeight();
   return TRect(left, top, left + CellWidth(), top + CellHeight());
 }
 
 TDateTime TMonthCalendar::DayAt(Integer X, Integer Y) {
-  if (Y < 24 + 18 || X < 4) return 0;
-  Integer col = (X - 4) / CellWidth(), row = (Y - 24 - 18) / CellHeight();
+  if (Y < 24 + 18 || X < ColumnLeft(0)) return 0;
+  Integer col = (X - ColumnLeft(0)) / CellWidth(), row = (Y - 24 - 18) / CellHeight();
   if (col > 6 || row >= CalendarRows) return 0;
   if (UseRightToLeftAlignment()) col = 6 - col;
   const TDateTime day = FMonth + (row * 7 + col - FirstColumn());
@@ -119,10 +167,24 @@ void TMonthCalendar::Paint() {
   c->Font()->SetColor(clGrayText);
   for (Integer i = 0; i < 7; ++i) {
     const Integer col = rtl ? 6 - i : i;
-    TRect r(4 + col * CellWidth(), 24, 4 + (col + 1) * CellWidth(), 24 + 18);
+    TRect r(ColumnLeft(col), 24, ColumnLeft(col) + CellWidth(), 24 + 18);
     const String name = FormatSettings.ShortDayNames[(i + 6) % 7];
     DrawText(c->Handle(), name.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
+  // The week numbers at the leading edge, set off by a line.
+  if (FWeekNumbers) {
+    const Integer left = rtl ? ColumnLeft(7) : 4;
+    const Integer line = rtl ? left : left + CellWidth() - 1;
+    c->Pen()->SetColor(clBtnShadow);
+    c->MoveTo(line, 24 + 18);
+    c->LineTo(line, 24 + 18 + CalendarRows * CellHeight());
+    for (Integer row = 0; row < CalendarRows; ++row) {
+      TRect r(left, 24 + 18 + row * CellHeight(), left + CellWidth(), 24 + 18 + (row + 1) * CellHeight());
+      const String n = IntToStr(WeekNumberOfRow(row));
+      DrawText(c->Handle(), n.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+  }
+  const TDateTime today = std::floor(::Date());
   const Integer days = DaysInAMonth(y, m);
   for (Integer i = 0; i < days; ++i) {
     const TDateTime day = FMonth + i;
@@ -136,9 +198,33 @@ void TMonthCalendar::Paint() {
     } else {
       c->Font()->SetColor(out ? clGrayText : clWindowText);
     }
+    if (day == today && FShowTodayCircle) {
+      c->Brush()->SetStyle(bsSolid);
+      c->Brush()->SetColor(clRed);
+      c->FrameRect(r);
+    }
     c->Brush()->SetStyle(bsClear);
     const String n = IntToStr(i + 1);
     DrawText(c->Handle(), n.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+  // Today's date under the days, after a small frame like the one round today's day.
+  if (FShowToday) {
+    TRect r = TodayRect();
+    c->Font()->SetColor(clWindowText);
+    if (FShowTodayCircle) {
+      const Integer s = 12, top = r.Top + (r.Height() - s) / 2;
+      const TRect mark = rtl ? TRect(r.Right - 4 - s, top, r.Right - 4, top + s) : TRect(r.Left + 4, top, r.Left + 4 + s, top + s);
+      c->Brush()->SetStyle(bsSolid);
+      c->Brush()->SetColor(clRed);
+      c->FrameRect(mark);
+      if (rtl)
+        r.Right = mark.Left - 4;
+      else
+        r.Left = mark.Right + 4;
+    }
+    c->Brush()->SetStyle(bsClear);
+    const String text = DialogText(TDialogText::Today) + DateToStr(today);
+    DrawText(c->Handle(), text.c_str(), -1, &r, (rtl ? DT_RIGHT | DT_RTLREADING : DT_LEFT) | DT_VCENTER | DT_SINGLELINE);
   }
 }
 
@@ -153,6 +239,13 @@ void TMonthCalendar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     const bool trailing = UseRightToLeftAlignment() ? X < 24 : X > ClientWidth() - 24;
     if (leading) ShowMonth(y, m - 1);
     if (trailing) ShowMonth(y, m + 1);
+    return;
+  }
+  // The line of today's date chooses today.
+  const TRect t = TodayRect();
+  if (FShowToday && X >= t.Left && X < t.Right && Y >= t.Top && Y < t.Bottom) {
+    SetDate(::Date());
+    if (OnSelect) OnSelect(this);
     return;
   }
   const TDateTime day = DayAt(X, Y);
@@ -487,10 +580,12 @@ void TDateTimePicker::SetDroppedDown(bool Value) {
   if (FCalendar->CanFocus()) FCalendar->SetFocus();
 }
 
+// The value changes before the calendar closes, as the system's picker reports them: a
+// close-up handler reads the day chosen.
 void TDateTimePicker::CalendarSelected() {
   const TDateTime day = FCalendar->Date();
-  SetDroppedDown(false);
   UserSet(day + Time());
+  SetDroppedDown(false);
 }
 
 Integer TDateTimePicker::ButtonWidth() const { return GetSystemMetrics(SM_CXVSCROLL) + 2; }

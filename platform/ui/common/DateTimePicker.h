@@ -33,6 +33,20 @@ class TMonthCalendar : public TCustomControl {
   TDateTime DayAt(Integer X, Integer Y);
   // The rectangle of a day of the month shown (empty when it is not shown).
   TRect DayRect(TDateTime Day);
+  // A column of week numbers at the leading edge (week 1 is the Saturday-to-Friday week that
+  // holds 1 January), a line with today's date under the days (a click on it chooses today), and
+  // a frame round today's day and before that line.
+  bool WeekNumbers() const { return FWeekNumbers; }
+  void SetWeekNumbers(bool Value);
+  bool ShowToday() const { return FShowToday; }
+  void SetShowToday(bool Value);
+  bool ShowTodayCircle() const { return FShowTodayCircle; }
+  void SetShowTodayCircle(bool Value);
+  // The smallest client size that shows everything asked for.
+  TSize MinimumSize() const;
+  // The line with today's date (empty without ShowToday), and the week number of a shown row.
+  TRect TodayRect();
+  Integer WeekNumberOfRow(Integer Row) const;
   // A day was chosen (click or Enter); Esc asks to close without one.
   TNotifyEvent OnSelect;
   TNotifyEvent OnCancel;
@@ -48,8 +62,11 @@ class TMonthCalendar : public TCustomControl {
   TRect TitleRect();
   Integer CellWidth();
   Integer CellHeight();
+  // The left edge of day column Col (0..6 as shown), past the week numbers on the left.
+  Integer ColumnLeft(Integer Col);
   Integer FirstColumn() const;
   TDateTime FDate = 0, FMinDate = 0, FMaxDate = 0, FMonth = 0;
+  bool FWeekNumbers = false, FShowToday = true, FShowTodayCircle = true;
 };
 
 class TDateTimePicker : public TCustomControl {

@@ -58,8 +58,9 @@ constexpr TTextPair Texts[] = {
     {u"Long edge", u"لبه بلند"},
     {u"Short edge", u"لبه کوتاه"},
     {u"&Resolution:", u"وضوح چاپ:"},
+    {u"Today: ", u"امروز: "},
 };
-static_assert(std::size(Texts) == size_t(TDialogText::Resolution) + 1, "one pair per text");
+static_assert(std::size(Texts) == size_t(TDialogText::Today) + 1, "one pair per text");
 
 // Our Persian for the backend's dialog texts that its own translation does not hold; it answers
 // nothing for any other text, so the backend's translation (installed before it) answers those.

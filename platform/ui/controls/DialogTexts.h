@@ -23,6 +23,8 @@ enum class TDialogText {
   PdfWritten,
   // The printer options dialog.
   PrinterOptionsTitle, PaperSource, TwoSided, OneSided, LongEdge, ShortEdge, Resolution,
+  // The month calendar's line of today's date ("Today: " before the date).
+  Today,
 };
 
 // Whether the platform speaks Persian now: an application exists and reads right to left.

@@ -14,6 +14,23 @@ void TCustomRichEdit::CreateParams(TCreateParams& Params) {
   CreateSubClass(Params, u"RICHEDIT50W");
 }
 
+void TCustomRichEdit::CreateWnd() {
+  TCustomMemo::CreateWnd();
+  Perform(EM_SETEVENTMASK, 0, LPARAM(DWORD(Perform(EM_GETEVENTMASK, 0, 0)) | ENM_SELCHANGE));
+}
+
+void TCustomRichEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg == CN_NOTIFY) {
+    auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
+    if (hdr && hdr->code == EN_SELCHANGE) SelectionChange();
+  }
+  TCustomMemo::Dispatch(Message);
+}
+
+void TCustomRichEdit::SelectionChange() {
+  if (OnSelectionChange) OnSelectionChange(this);
+}
+
 CHARFORMATW TCustomRichEdit::SelAttributes() {
   CHARFORMATW cf;
   if (HandleAllocated()) Perform(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));

@@ -21,7 +21,11 @@ constexpr WPARAM SCF_ALL = 0x0004;
 
 constexpr DWORD ENM_CHANGE = 0x00000001;
 constexpr DWORD ENM_REQUESTRESIZE = 0x00040000;
+constexpr DWORD ENM_SELCHANGE = 0x00080000;
 constexpr UINT EN_REQUESTRESIZE = 0x0701;
+constexpr UINT EN_SELCHANGE = 0x0702;
+constexpr WORD SEL_EMPTY = 0x0000;
+constexpr WORD SEL_TEXT = 0x0001;
 
 constexpr DWORD CFM_BOLD = 0x00000001;
 constexpr DWORD CFM_ITALIC = 0x00000002;
@@ -57,6 +61,17 @@ struct REQRESIZE {
   RECT rc;
 };
 
+// EN_SELCHANGE: the caret moved or the selection changed (cpMin..cpMax, equal for a caret).
+struct CHARRANGE {
+  LONG cpMin = 0;
+  LONG cpMax = 0;
+};
+struct SELCHANGE {
+  NMHDR nmhdr;
+  CHARRANGE chrg;
+  WORD seltyp = SEL_EMPTY;
+};
+
 class TCustomRichEdit : public TCustomMemo {
   TESSOR_CLASS(TCustomRichEdit, TCustomMemo)
  public:
@@ -65,9 +80,15 @@ class TCustomRichEdit : public TCustomMemo {
   CHARFORMATW SelAttributes();
   // Applies the fields of Format's mask to the selection (or to everything with SCF_ALL).
   void SetSelAttributes(const CHARFORMATW& Format, WPARAM Scope = SCF_SELECTION);
+  // The caret moved or the selection changed (with ENM_SELCHANGE in the event mask, which the
+  // window starts with).
+  TNotifyEvent OnSelectionChange;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& Message) override;
+  virtual void SelectionChange();
 };
 
 class TRichEdit : public TCustomRichEdit {

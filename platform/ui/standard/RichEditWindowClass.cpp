@@ -23,6 +23,7 @@ class TRichEditWidget : public TScrollAreaWidget<QTextEdit> {
   using TScrollAreaWidget<QTextEdit>::TScrollAreaWidget;
   DWORD EventMask = 0;
   int LastRequest = -1;
+  int LastSelStart = 0, LastSelEnd = 0;  // the selection last told to the parent
 };
 
 TRichEditWidget* RichOf(TWindowHandle* h) { return static_cast<TRichEditWidget*>(h->Widget); }
@@ -69,6 +70,27 @@ void RequestResize(TWindowHandle* h, TRichEditWidget* e, bool Always) {
   DeliverMessage(parent, WM_NOTIFY, WPARAM(h->Id), reinterpret_cast<LPARAM>(&r));
 }
 
+// A moved caret or a changed selection, told to the parent (ENM_SELCHANGE) once per change.
+void NotifySelection(TWindowHandle* h, TRichEditWidget* e) {
+  const QTextCursor c = e->textCursor();
+  const int start = c.selectionStart(), end = c.selectionEnd();
+  if (start == e->LastSelStart && end == e->LastSelEnd) return;
+  e->LastSelStart = start;
+  e->LastSelEnd = end;
+  if (!(e->EventMask & ENM_SELCHANGE)) return;
+  HWND parent = GetParent(h);
+  if (!parent) return;
+  SELCHANGE n;
+  n.nmhdr.hwndFrom = h;
+  n.nmhdr.idFrom = UINT_PTR(h->Id);
+  n.nmhdr.code = EN_SELCHANGE;
+  n.chrg.cpMin = LONG(start);
+  n.chrg.cpMax = LONG(end);
+  n.seltyp = start == end ? SEL_EMPTY : SEL_TEXT;
+  TDispatchScope scope;
+  DeliverMessage(parent, WM_NOTIFY, WPARAM(h->Id), reinterpret_cast<LPARAM>(&n));
+}
+
 QWidget* CreateRichEdit(TWindowHandle* h, QWidget* Parent, const CREATESTRUCT& Cs) {
   auto* e = new TRichEditWidget(h, Parent);
   e->setAcceptRichText(false);
@@ -81,6 +103,12 @@ QWidget* CreateRichEdit(TWindowHandle* h, QWidget* Parent, const CREATESTRUCT& C
   QObject::connect(e, &QTextEdit::textChanged, e, [wnd] {
     if (TWindowHandle* x = LiveWindow(wnd)) NotifyParent(x, EN_CHANGE);
   });
+  auto selection = [wnd] {
+    if (TWindowHandle* x = LiveWindow(wnd))
+      if (auto* w = RichOf(x)) NotifySelection(x, w);
+  };
+  QObject::connect(e, &QTextEdit::cursorPositionChanged, e, selection);
+  QObject::connect(e, &QTextEdit::selectionChanged, e, selection);
   QObject::connect(e->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, e, [wnd] {
     if (TWindowHandle* x = LiveWindow(wnd))
       if (auto* w = RichOf(x)) RequestResize(x, w, false);

@@ -515,11 +515,17 @@ inline constexpr uintptr_t IDC_NO = 32648;
 inline constexpr uintptr_t IDC_HAND = 32649;
 inline constexpr uintptr_t IDC_APPSTARTING = 32650;
 inline constexpr uintptr_t IDC_HELP = 32651;
+// The program's own module: LoadCursor(HInstance, Id) reads the program's cursor resources.
+inline constexpr HINSTANCE HInstance = 1;
 // A system cursor (Instance 0, Id one of IDC_...), or a cursor resource of the program: type
-// "CURSORS", the file resources/cursors/<Name>.cur. Null when there is none. System cursors
-// are shared and never freed.
+// "CURSORS", the file resources/cursors/<Name>.cur (by number: <Id>.cur). Null when there is
+// none. Loaded cursors are shared and never freed, the system's and the program's alike.
 HCURSOR LoadCursor(HINSTANCE Instance, uintptr_t Id);
 HCURSOR LoadCursor(HINSTANCE Instance, const String& Name);
+// A shared cursor's picture flipped left to right, its hot spot with it: the cursor a
+// right-to-left window shows for one that points sideways. Made once per cursor and shared; a
+// system shape cursor, or one that is not shared, comes back as it is.
+HCURSOR MirroredCursor(HCURSOR Cursor);
 HCURSOR LoadCursorFromFile(const String& FileName);
 // A monochrome cursor from AND and XOR bit planes (rows padded to 16 bits, as the system takes
 // them), or from an icon's pictures with a hot spot.

@@ -21,6 +21,8 @@
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/window/internal/WindowHandle.h"
 
 // The backend's entry points for input as from the window system (exported by QtGui for its
@@ -549,7 +551,8 @@ const QCursor* CursorOf(HCURSOR Cursor) { return Cursor ? &Cursor->Cursor : null
 
 HCURSOR LoadCursor(HINSTANCE Instance, uintptr_t Id) {
   static auto& shared = *new std::map<uintptr_t, TCursorHandle*>();
-  if (Instance) return nullptr;
+  // The program's cursors are resources named by their number.
+  if (Instance) return LoadCursor(Instance, IntToStr(Integer(Id)));
   switch (Id) {
     case IDC_ARROW:
     case IDC_IBEAM:
@@ -606,11 +609,33 @@ void SetOverrideCursor(HCURSOR Cursor) {
 }
 
 HCURSOR LoadCursor(HINSTANCE, const String& Name) {
+  // Loaded once and shared for the life of the process, as the system's cursors are.
+  static auto& shared = *new std::map<String, TCursorHandle*>();
+  const String key = AnsiUpperCase(Name);
+  if (auto it = shared.find(key); it != shared.end()) return it->second;
   const uint8_t* data = nullptr;
   size_t size = 0;
   if (!FindResource(Name, u"CURSORS", data, size)) return nullptr;
   EnsureWindowLayer();
-  return CursorFromBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+  HCURSOR c = CursorFromBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+  if (!c) return nullptr;
+  c->Shared = true;
+  shared[key] = c;
+  return c;
+}
+
+HCURSOR MirroredCursor(HCURSOR Cursor) {
+  static auto& mirrored = *new std::map<HCURSOR, TCursorHandle*>();
+  if (!Cursor || !Cursor->Shared || Cursor->Cursor.shape() != Qt::BitmapCursor) return Cursor;
+  auto& m = mirrored[Cursor];
+  if (!m) {
+    const QImage picture = Cursor->Cursor.pixmap().toImage();
+    const QPoint hot = Cursor->Cursor.hotSpot();
+    m = new TCursorHandle();
+    m->Cursor = QCursor(QPixmap::fromImage(picture.mirrored(true, false)), picture.width() - 1 - hot.x(), hot.y());
+    m->Shared = true;
+  }
+  return m;
 }
 
 HCURSOR LoadCursorFromFile(const String& FileName) {

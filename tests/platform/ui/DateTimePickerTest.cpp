@@ -3,6 +3,8 @@
 // drop-down month calendar, right-to-left, and a picker from a form description.
 #include "platform/ui/common/DateTimePicker.h"
 
+#include <cmath>
+
 #include "platform/rtl/DateTime.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -164,6 +166,64 @@ TEST_F(DateTimePickerTest, RightToLeftMirrorsTheButtonAndTheFieldWalk) {
   ClickAt(Picker, TPoint(4, 12));
   EXPECT_TRUE(Picker->DroppedDown());
   PressKey(VK_ESCAPE);
+}
+
+// The calendar's extras in both reading orders: week numbers counted from the week (Saturday to
+// Friday) that holds 1 January, rows crossing into a new year counting as its week 1; the days
+// still found where they are drawn beside the week column, which picks no day; and the line of
+// today's date, whose click picks today.
+TEST_F(DateTimePickerTest, TheCalendarShowsWeekNumbersAndTodaysLine) {
+  struct TMonthCase {
+    Word Year, Month;
+    std::vector<Integer> Weeks;  // of the six rows shown
+  } months[] = {
+      {2024, 1, {1, 2, 3, 4, 5, 6}},         // 1 January a Monday: the row from 30 December is week 1
+      {2024, 12, {49, 50, 51, 52, 1, 2}},    // the fifth row ends on 3 January 2025
+      {2025, 3, {10, 11, 12, 13, 14, 15}},   // 1 March a Saturday: nine whole weeks after 28 December
+  };
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    auto* cal = new TMonthCalendar(Form);
+    Owned<TMonthCalendar> keep(cal);
+    cal->SetParent(Form);
+    cal->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    const TSize plain = cal->MinimumSize();
+    cal->SetWeekNumbers(true);
+    cal->SetShowToday(false);
+    EXPECT_GT(cal->MinimumSize().cx, plain.cx) << "room for the week column";
+    EXPECT_LT(cal->MinimumSize().cy, plain.cy) << "no today line";
+    cal->SetBounds(4, 40, cal->MinimumSize().cx, cal->MinimumSize().cy);
+    Pump();
+    const TRect none = cal->TodayRect();
+    EXPECT_TRUE(IsRectEmpty(&none));
+    for (const TMonthCase& m : months) {
+      SCOPED_TRACE(m.Month);
+      cal->SetDate(EncodeDate(m.Year, m.Month, 15));
+      for (Integer row = 0; row < 6; ++row) EXPECT_EQ(cal->WeekNumberOfRow(row), m.Weeks[size_t(row)]) << row;
+      for (Word d = 1; d <= DaysInAMonth(m.Year, m.Month); ++d) {
+        const TDateTime day = EncodeDate(m.Year, m.Month, d);
+        const TRect r = cal->DayRect(day);
+        ASSERT_FALSE(IsRectEmpty(&r));
+        EXPECT_EQ(cal->DayAt((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), day) << d;
+      }
+      // The week column lies at the leading edge; a point in it is no day.
+      const TRect first = cal->DayRect(EncodeDate(m.Year, m.Month, 1));
+      const Integer weekX = rtl ? cal->ClientWidth() - 4 - (first.Right - first.Left) / 2 : 4 + (first.Right - first.Left) / 2;
+      EXPECT_EQ(cal->DayAt(weekX, (first.Top + first.Bottom) / 2), 0.0);
+    }
+    // The line of today's date: below the days, a click on it picks today.
+    cal->SetShowToday(true);
+    cal->SetBounds(4, 40, cal->MinimumSize().cx, cal->MinimumSize().cy);
+    Pump();
+    const TRect t = cal->TodayRect();
+    ASSERT_FALSE(IsRectEmpty(&t));
+    EXPECT_GE(t.Top, cal->DayRect(EncodeDate(2025, 3, 31)).Bottom);
+    Integer selected = 0;
+    cal->OnSelect = [&](TObject*) { ++selected; };
+    ClickAt(cal, TPoint((t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2));
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(cal->Date(), std::floor(Date()));
+  }
 }
 
 TEST_F(DateTimePickerTest, APickerComesFromAFormDescription) {
