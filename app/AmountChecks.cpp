@@ -14,7 +14,10 @@ Integer DigitOf(Char C) {
   return -1;
 }
 
-bool IsDecimalSeparator(Char C) { return C == u'.' || C == u'\u066B'; }
+// "/" is the decimal separator of the Persian keyboard's number row.
+bool IsDecimalSeparator(Char C) { return C == u'.' || C == u'\u066B' || C == u'/'; }
+
+bool IsThousandsSeparator(Char C) { return C == u',' || C == u'\u066C'; }
 
 bool IsMinus(Char C) { return C == u'-' || C == u'\u2212'; }
 
@@ -73,22 +76,33 @@ TAmountCheck CheckAmount(const String& Text, bool AllowDecimal) {
   const String s = TrimBlanks(Text);
   String whole, fraction;
   Integer separators = 0;
+  // Thousands separators are dropped where they group the whole part by threes; anywhere
+  // else ("1,5") the text is refused rather than read as another number.
+  bool badGrouping = false;
+  Integer groupDigits = -1;  // digits since the last thousands separator (-1: none yet)
   for (Char c : s) {
     const Integer d = DigitOf(c);
     if (d >= 0) {
       (separators ? fraction : whole) += Char(u'0' + d);
+      if (groupDigits >= 0 && !separators) ++groupDigits;
     } else if (IsDecimalSeparator(c)) {
+      if (groupDigits >= 0 && groupDigits != 3) badGrouping = true;
       ++separators;
+    } else if (IsThousandsSeparator(c)) {
+      if (separators || whole.empty() || (groupDigits >= 0 && groupDigits != 3) || (groupDigits < 0 && whole.size() > 3))
+        badGrouping = true;
+      groupDigits = 0;
     } else {
       r.Error = IsMinus(c) ? aeNegative : aeNotANumber;
       return r;
     }
   }
+  if (groupDigits >= 0 && !separators && groupDigits != 3) badGrouping = true;
   if (s.empty()) {
     r.Valid = true;
     return r;
   }
-  if (separators > 1 || (whole.empty() && fraction.empty())) {
+  if (separators > 1 || badGrouping || (whole.empty() && fraction.empty())) {
     r.Error = aeSeparators;
     return r;
   }
@@ -117,6 +131,25 @@ TAmountCheck CheckAmount(const String& Text, bool AllowDecimal) {
   r.Valid = true;
   r.Value = fraction.empty() ? whole : whole + u"." + fraction;
   return r;
+}
+
+TAmountError TypedAmountCharError(Char C, const String& Rest, bool AllowDecimal) {
+  if (DigitOf(C) >= 0 || IsThousandsSeparator(C)) return aeNone;
+  if (IsDecimalSeparator(C)) {
+    if (!AllowDecimal) return aeNoFraction;
+    for (Char r : Rest)
+      if (IsDecimalSeparator(r)) return aeSeparators;
+    return aeNone;
+  }
+  return IsMinus(C) ? aeNegative : aeNotANumber;
+}
+
+bool LineTotalOverflows(const String& Quantity, const String& Price) {
+  const TAmountCheck q = CheckAmount(Quantity, AmountColumnAllowsDecimal(QuantityColumn));
+  const TAmountCheck p = CheckAmount(Price, AmountColumnAllowsDecimal(PriceColumn));
+  if (!q.Valid || !p.Valid || q.Value.empty() || p.Value.empty()) return false;
+  Int64 whole = 0;
+  return !WholeProduct(ValueOf(q.Value), ValueOf(p.Value), whole);
 }
 
 String AmountErrorText(TAmountError Error) {
@@ -152,7 +185,9 @@ TItemTotals ComputeItemTotals(const std::vector<TItemAmounts>& Rows, bool AutoMu
     if (AutoMulti && !q.Value.empty() && !p.Value.empty()) {
       Int64 whole = 0;
       if (!WholeProduct(ValueOf(q.Value), ValueOf(p.Value), whole)) {
+        // No total is shown for it: a total left from before would be read as this row's.
         t.Invalid[i] = true;
+        shown.Total.clear();
         continue;
       }
       shown.Total = IntToStr(whole);

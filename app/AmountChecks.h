@@ -3,11 +3,13 @@
 // from what the cells hold (TItemAmounts, TItemTotals, ComputeItemTotals).
 //
 // An amount is written with Latin, Persian or Arabic-Indic digits and is stored with Latin
-// ones. A quantity may have a fraction (2.5 metres) after one decimal separator, "." or the
-// Arabic "٫"; unit prices and line totals are whole amounts, as the summary below them
-// (discount, tax and grand total) counts only whole money. No sign, no thousands separator and
-// no blank inside: a negative price has no place on the invoice. A row with a text that is not
-// such an amount counts in no sum and is marked, so the totals never disagree with each other.
+// ones. A quantity may have a fraction (2.5 metres) after one decimal separator, ".", the
+// Arabic "٫" or the "/" of the Persian keyboard; unit prices and line totals are whole amounts,
+// as the summary below them (discount, tax and grand total) counts only whole money. Thousands
+// separators ("," and "٬") are dropped where they group the whole part by threes and refuse
+// the text anywhere else. No sign and no blank inside: a negative price has no place on the
+// invoice. A row with a text that is not such an amount counts in no sum and is marked, so the
+// totals never disagree with each other.
 #pragma once
 
 #include <vector>
@@ -47,6 +49,12 @@ struct TAmountCheck {
 // Checks a text typed or pasted into an amount cell. Blanks around it are dropped; an empty
 // text is valid and stays empty.
 TAmountCheck CheckAmount(const String& Text, bool AllowDecimal);
+// Whether character C typed into an amount may stay (aeNone) or why it is refused; Rest is the
+// text it joins, without the selection it replaces. Thousands separators are taken as typed
+// (CheckAmount judges their places when the cell is left).
+TAmountError TypedAmountCharError(Char C, const String& Rest, bool AllowDecimal);
+// Whether quantity times price passes the money range (both valid amounts).
+bool LineTotalOverflows(const String& Quantity, const String& Price);
 // The Persian sentence that says why a text is no amount.
 String AmountErrorText(TAmountError Error);
 
@@ -61,7 +69,8 @@ struct TItemTotals {
   std::vector<bool> Invalid;
   // Per row: what its amount cells show. A valid row's amounts in their stored form, and its
   // line total computed (quantity times price, rounded to a whole amount, ties to even) when
-  // both are given and multiplication is on; an invalid row's texts as they were.
+  // both are given and multiplication is on; an invalid row's texts as they were, except a
+  // line total whose product passed the money range, which is empty.
   std::vector<TItemAmounts> Shown;
   // The sums of the valid rows, in ten-thousandths.
   Int64 QuantitySum = 0;

@@ -5,21 +5,21 @@
 
 namespace {
 
-// The words use the Arabic letters ي and ك, as the printed invoices always have.
-const std::array<const char16_t*, 10> Hundreds = {u"",       u"يكصد",  u"دويست", u"سيصد",  u"چهارصد",
+// The words are written with the Persian letters ی and ک.
+const std::array<const char16_t*, 10> Hundreds = {u"",       u"یکصد",  u"دویست", u"سیصد",  u"چهارصد",
                                                   u"پانصد",  u"ششصد",  u"هفتصد", u"هشتصد", u"نهصد"};
 // Index 1 is never used: a tens digit of 1 goes to the teens.
-const std::array<const char16_t*, 10> Tens = {u"",     u"",     u"بيست",  u"سي",    u"چهل",
+const std::array<const char16_t*, 10> Tens = {u"",     u"",     u"بیست",  u"سی",    u"چهل",
                                               u"پنجاه", u"شصت",  u"هفتاد", u"هشتاد", u"نود"};
-const std::array<const char16_t*, 10> Units = {u"",     u"يك",  u"دو",  u"سه",  u"چهار",
+const std::array<const char16_t*, 10> Units = {u"",     u"یک",  u"دو",  u"سه",  u"چهار",
                                                u"پنج",  u"شش",  u"هفت", u"هشت", u"نه"};
 // 10 to 19.
-const std::array<const char16_t*, 10> Teens = {u"ده",    u"يازده",  u"دوازده", u"سيزده", u"چهارده",
+const std::array<const char16_t*, 10> Teens = {u"ده",    u"یازده",  u"دوازده", u"سیزده", u"چهارده",
                                                u"پانزده", u"شانزده", u"هفده",   u"هجده",  u"نوزده"};
 
 // Scale words from the largest down to the units group. A number of k groups uses the last
 // k entries; 10^12 is there so that any money amount can be spelled.
-const std::array<const char16_t*, 5> Scales = {u"تريليون", u"ميليارد", u"ميليون", u"هزار", u""};
+const std::array<const char16_t*, 5> Scales = {u"تریلیون", u"میلیارد", u"میلیون", u"هزار", u""};
 
 const String Zero = u"صفر";
 const String And = u" و ";

@@ -264,6 +264,10 @@ String TessorOpenErrorText(const String& FileName, TTessorFileProblem Problem, c
          ProblemReason(Problem, false, Detail);
 }
 
+String TessorExportErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail) {
+  return u"خطا در صدور:\n" + IsolateLeftToRight(FileName) + u"\n" + ProblemReason(Problem, true, Detail);
+}
+
 String TessorSaveErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail) {
   return u"خطا در ذخيره:\n" + IsolateLeftToRight(FileName) + u"\n" + ProblemReason(Problem, true, Detail) +
          u"\nتسور در پنجره همان‌گونه که بود مانده است.";

@@ -109,6 +109,8 @@ TTessorFileProblem TessorSaveProblem(const String& FileName);
 // text), and why; Detail (the system's message) is added for TTessorFileProblem::Other.
 String TessorOpenErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail);
 String TessorSaveErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail);
+// The export commands' message for a file that could not be written (Problem as for saving).
+String TessorExportErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail);
 
 // Name proposed by the save dialog: the date with "/" replaced by "-", "-", the customer name
 // (characters that cannot stand in a file name replaced by "-").

@@ -54,6 +54,7 @@ namespace {
 const String SaveQuestion = u"فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟";
 const String TessorFilter = u"فايل تسور |*.ZVT";
 const String TotalsCaption = u"مجموع";
+const String DefaultInvoiceTitle = u"تسور فروش";  // the title the window starts with
 
 // Floor of A / B for a positive B, without overflow for 64-bit products.
 Int64 FloorDiv128(__int128 A, __int128 B) {
@@ -82,8 +83,8 @@ String CutFieldCaption(const String& Name) {
       const String field = close + 2 <= Name.size() ? Name.substr(close + 2) : String();
       String what = field == u"Description" ? u"شرح"
                     : field == u"Quantity"  ? u"تعداد"
-                    : field == u"Price"     ? u"في"
-                    : field == u"Total"     ? u"قيمت كل"
+                    : field == u"Price"     ? u"فی"
+                    : field == u"Total"     ? u"قیمت کل"
                                             : u"ملاحظات";
       return what + u" ردیف " + IntToStr(row + 1);
     }
@@ -297,6 +298,9 @@ void TfrmTessorMain::NewTessor() {
 }
 
 void TfrmTessorMain::ClearInvoice() {
+  // An edit left open belongs to the invoice that goes: it is dropped, never stored in this
+  // one's row.
+  EndItemEdit(false);
   {
     TRestoreValue<bool> loading(FLoading, true);
     Gride1->SetRowCount(3);
@@ -320,7 +324,9 @@ void TfrmTessorMain::ClearInvoice() {
     Int64 n = 0;
     if (IsAllDigits(number) && TryStrToInt64(number, n) && n < INT64_MAX) txtNumber->SetText(IntToStr(n + 1));
   }
+  EndItemEdit(false);
   FCurrentFileName.clear();
+  FTitleNoticeShown = FDigitsNoticeShown = false;
   SetCaption(TessorWindowCaption(FCurrentFileName));
   CalcAll();
   FDocModified = false;
@@ -473,8 +479,10 @@ void TfrmTessorMain::Gride1EditChange(TObject*, Integer, Integer, const String&)
 }
 
 void TfrmTessorMain::mnuAddRowClick(TObject*) {
+  EndItemEdit(true);
   RecordItemRows();
   Gride1->InsertNormalRow(std::min(2, Gride1->RowCount() - 1));
+  EndItemEdit(false);
   FDocModified = true;
 }
 
@@ -489,10 +497,12 @@ void TfrmTessorMain::mnuDeleteClick(TObject*) {
   if (from > to) return;
   if (to - from + 1 >= last) ++from;
   if (from > to) return;
+  EndItemEdit(Gride1->Row() < from || Gride1->Row() > to);
   RecordItemRows();
   Gride1->RemoveRows(from, to - from + 1);
   FDocModified = true;
   CalcAll();
+  EndItemEdit(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -630,7 +640,7 @@ void TfrmTessorMain::CalcAll() {
   UpdateRibbonCaption();
   // 10. Row headers.
   TStringList headers;
-  headers.Add(u"رديف");
+  headers.Add(u"ردیف");
   for (Integer r = 1; r <= n; ++r) headers.Add(IntToStr(r));
   Gride1->SetRowHeaders(&headers);
 }
@@ -702,6 +712,7 @@ void TfrmTessorMain::DocumentToWindow(const TTessorDocument& Source) {
     FMalyatByAmount = false;
   }
   CalcAll();
+  EndItemEdit(false);
 }
 
 bool TfrmTessorMain::SaveTessor(bool SaveAs) {
@@ -725,8 +736,9 @@ bool TfrmTessorMain::SaveTessor(bool SaveAs) {
   }
   name = TessorFileNameWithExt(name);
   std::vector<String> cut;
+  const TTessorDocument doc = DocumentFromWindow();
   try {
-    cut = WriteTessorFile(name, DocumentFromWindow());
+    cut = WriteTessorFile(name, doc);
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {
@@ -740,17 +752,53 @@ bool TfrmTessorMain::SaveTessor(bool SaveAs) {
   UpdateRibbonCaption();
   StoreSettings(PropertyActive, true);
   AddtoRecent(name);
-  if (!cut.empty()) WarnCutFields(cut);
+  WarnNotKept(cut, doc);
   return true;
 }
 
-void TfrmTessorMain::WarnCutFields(const std::vector<String>& Cut) {
-  String list;
-  for (const String& c : Cut) list += u"\n- " + CutFieldCaption(c);
-  MessageBox(u"تسور ذخیره شد، اما این موارد بلندتر از جای خود در فایل بودند و کوتاه شدند"
-             u" (یا یک «,» در آنها هنگام فراخوانی جابجا می شود):" +
-                 list,
-             Application->Title(), MB_OK | MB_ICONWARNING | MB_RTLREADING | MB_RIGHT);
+namespace {
+
+bool HasNonLatinDigits(const String& S) {
+  for (Char c : S)
+    if ((c >= u'\u06F0' && c <= u'\u06F9') || (c >= u'\u0660' && c <= u'\u0669')) return true;
+  return false;
+}
+
+bool DocumentHasNonLatinDigits(const TTessorDocument& D) {
+  for (const String* s : {&D.CustName, &D.CustBCode, &D.CustAdr, &D.CustPCode, &D.CustTell, &D.Number, &D.Note})
+    if (HasNonLatinDigits(*s)) return true;
+  for (const TTessorItem& it : D.Items)
+    for (const String* s : {&it.Description, &it.Remarks})
+      if (HasNonLatinDigits(*s)) return true;
+  return false;
+}
+
+}  // namespace
+
+void TfrmTessorMain::WarnNotKept(const std::vector<String>& Cut, const TTessorDocument& Doc) {
+  // What the file has no place for is said once per invoice; cut values at every save.
+  String notes;
+  const String title = cmbTittle->Text();
+  if (title != DefaultInvoiceTitle && !FTitleNoticeShown) {
+    FTitleNoticeShown = true;
+    notes += u"\n- عنوان «" + title + u"» در پرونده نگه داشته نمی‌شود؛ تسور با عنوان «" + DefaultInvoiceTitle +
+             u"» باز می‌شود.";
+  }
+  if (DocumentHasNonLatinDigits(Doc) && !FDigitsNoticeShown) {
+    FDigitsNoticeShown = true;
+    notes += u"\n- رقم‌های فارسی در متن‌ها با رقم‌های لاتین نوشته می‌شوند.";
+  }
+  if (Cut.empty() && notes.empty()) return;
+  String text = u"تسور ذخیره شد، اما";
+  if (!Cut.empty()) {
+    text += u" این موارد بلندتر از جای خود در فایل بودند و کوتاه شدند (یا یک «,» در آنها هنگام فراخوانی جابجا می شود):";
+    for (const String& c : Cut) text += u"\n- " + CutFieldCaption(c);
+    if (!notes.empty()) text += u"\nهمچنین:";
+  } else {
+    text += u" این موارد در پرونده همان‌گونه که در پنجره است نمی‌ماند:";
+  }
+  text += notes;
+  MessageBox(text, Application->Title(), MB_OK | MB_ICONWARNING | MB_RTLREADING | MB_RIGHT);
 }
 
 bool TfrmTessorMain::OpenTessor(const String& FileName) {

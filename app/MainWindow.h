@@ -249,7 +249,16 @@ class TfrmTessorMain : public TForm {
   void HookItemGrid();
   void ValidateItemCell(Integer ACol, Integer ARow, String& Value, bool& Valid);
   void RefuseAmount(const String& Text, TAmountError Error);
-  bool GridPasteAllowed();
+  // A character typed into an amount cell: kept, or refused with the balloon that says why.
+  void ItemKeyPress(Char& Key);
+  TCustomEdit* ItemEditor() const;
+  // Ends an open edit of the item grid before its rows are replaced or change under it: Keep
+  // stores what was typed as leaving the cell does (a refused value is dropped), otherwise the
+  // cell keeps what it held. The editor never carries a text into another row.
+  void EndItemEdit(bool Keep);
+  // Cells from the clipboard (tab to the next column, line break to the next row) into the
+  // item rows from the current cell, rows added as needed; refused amounts named in one balloon.
+  void PasteItemRows();
   TItemRowsState ItemRowsState() const;
   // Records the item rows before a change (not while they are loaded or put back by an undo).
   void RecordItemRows();
@@ -259,7 +268,10 @@ class TfrmTessorMain : public TForm {
   void DiscountFromPercent();
   void TaxFromPercent();
   void PercentFromAmount(TCustomEdit* Amount, TSpinEdit* Percent, Currency Base);
-  void WarnCutFields(const std::vector<String>& Cut);
+  // After a save: the values the file cut (Cut) and what it has no place for (the title
+  // chosen, Persian digits in texts), in one box.
+  void WarnNotKept(const std::vector<String>& Cut, const TTessorDocument& Doc);
+  bool FTitleNoticeShown = false, FDigitsNoticeShown = false;
   // Reads a layout from the program's report resources into Report.
   void LoadLayout(TfrxReport* Report, const String& ResourceName);
   // The preview's steps before showing: the data set's range, the logo and the margins from the
@@ -292,6 +304,14 @@ class TfrmTessorMain : public TForm {
   bool FRefreshingZoom = false;  // the zoom box is being written, not typed into
   std::unique_ptr<TItemRowsHistory> FRowsHistory;
   bool FRestoringRows = false;
+  // A block of cells is being pasted: refused amounts are gathered, not shown one by one.
+  bool FPastingRows = false;
+  struct TRefusedCell {
+    Integer Row, Col;
+    String Text;
+    TAmountError Error;
+  };
+  std::vector<TRefusedCell> FPasteRefused;
   // Per grid row: it holds an amount that is not a number (painted light red, counted nowhere).
   std::vector<bool> FInvalidRows;
   // The cell the editor was opened on and what it held then.

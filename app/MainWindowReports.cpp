@@ -31,6 +31,7 @@
 #include "report/model/DataSets.h"
 #include "report/model/EngineInterfaces.h"
 #include "report/model/PictureView.h"
+#include "report/model/ReportOptions.h"
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
 #include "app/CalendarControls.h"
@@ -231,7 +232,23 @@ void TfrmTessorMain::ExportReport(TfrxCustomExportFilter* Filter, const String& 
     while (!name.empty() && (name.back() == u'-' || name.back() == u' ')) name.pop_back();
     Filter->SetFileName((name.empty() ? String(u"تسور") : name) + Extension);
   }
-  report->Export(Filter);
+  // A file that cannot be written is the window's to report, in Persian, as a failed save is.
+  TfrxEngineOptions* options = report->EngineOptions();
+  const TfrxSilentMode silent = options->NewSilentMode();
+  options->SetNewSilentMode(simReThrow);
+  try {
+    TScopeExit restore([options, silent] { options->SetNewSilentMode(silent); });
+    report->Export(Filter);
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    const String name = Filter->FileName();
+    // The detail without the report's heading line, for a problem the checks cannot name.
+    String detail = e.Message();
+    if (const size_t nl = detail.find(u'\n'); nl != String::npos) detail = Trim(detail.substr(nl + 1));
+    MessageBox(TessorExportErrorText(name, TessorSaveProblem(name), detail), Application->Title(),
+               MB_OK | MB_ICONERROR | MB_RTLREADING | MB_RIGHT);
+  }
   acExitPreviewExecute(nullptr);
 }
 

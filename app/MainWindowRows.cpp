@@ -7,6 +7,7 @@
 #include "app/AmountChecks.h"
 #include "app/ItemRowsHistory.h"
 #include "app/MainWindow.h"
+#include "grid/core/editing/InplaceEditor.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -17,6 +18,9 @@
 #include "platform/ui/common/TabSets.h"
 
 namespace {
+
+// What a sum or a line total beyond the money range says.
+const char16_t* const ItemsOverflowText = u"جمع مبالغ تسور بیش از حد مجاز است";
 
 // The item row's columns an undo step keeps: description to remarks (column 0 and the totals
 // row are computed).
@@ -42,38 +46,73 @@ void TfrmTessorMain::HookItemGrid() {
   // A right click makes the clicked cell current (a click inside the selection keeps it), so
   // the context menu acts on the row the user sees.
   Gride1->MouseActions()->SetSelectOnRightClick(true);
+  // Return on the last cell of the last row adds a row, as the down arrow does there, rather
+  // than going back to the first row.
+  Gride1->Navigation()->SetAdvanceInsert(true);
+  // The wheel scrolls the rows under the pointer; it never moves the current row, which would
+  // store an open edit or move the cursor out of sight while another control has the focus.
+  Gride1->MouseActions()->SetWheelAction(waScroll);
   Gride1->OnRightClickCell = [this](TObject* Sender, Integer ARow, Integer ACol) {
     Gride1ClickCell(Sender, ARow, ACol);
   };
-  Gride1->OnGetEditorType = [this](TObject*, Integer ACol, Integer ARow, TEditorType& Kind) {
-    if (IsAmountColumn(ACol)) Kind = AmountColumnAllowsDecimal(ACol) ? edPositiveFloat : edPositiveNumeric;
+  Gride1->OnGetEditorType = [this](TObject*, Integer ACol, Integer ARow, TEditorType&) {
+    // Amount cells keep the plain editor: the grid's number kinds drop the Persian separators
+    // without a word, so the characters are judged here (ItemKeyPress) by the rules of a paste.
     // The editor writes into its cell as it is typed into: what the cell held comes from here.
     FEditOrigin = {ACol, ARow, Gride1->Cells(ACol, ARow)};
+  };
+  // The first character reaches the grid, the next ones the editor.
+  Gride1->OnKeyPress = [this](TObject*, Char& Key) { ItemKeyPress(Key); };
+  Gride1->OnGetEditorProp = [this](TObject*, Integer, Integer, TObject*) {
+    if (TCustomEdit* e = ItemEditor(); e && !e->OnKeyPress)
+      e->OnKeyPress = [this](TObject*, Char& Key) { ItemKeyPress(Key); };
   };
   Gride1->OnCellValidate = [this](TObject*, Integer ACol, Integer ARow, String& Value, bool& Valid) {
     ValidateItemCell(ACol, ARow, Value, Valid);
   };
-  Gride1->OnClipboardBeforePasteCell = [this](TObject*, Integer ACol, Integer, String& Value, bool& Allow) {
-    if (!IsAmountColumn(ACol)) return;
+  Gride1->OnClipboardBeforePasteCell = [this](TObject*, Integer ACol, Integer ARow, String& Value, bool& Allow) {
+    // The totals row is computed: a block pasted over it stops above it.
+    if (FPastingRows && ARow >= Gride1->RowCount() - 1) {
+      Allow = false;
+      return;
+    }
+    const Integer col = Gride1->DisplayToRealCol(ACol);
+    if (!IsAmountColumn(col)) return;
     const String piece = LatinAmountPiece(Value);
-    const TAmountCheck check = CheckAmount(piece, AmountColumnAllowsDecimal(ACol));
+    const TAmountCheck check = CheckAmount(piece, AmountColumnAllowsDecimal(col));
     if (check.Valid) {
       Value = piece;
       return;
     }
     Allow = false;
-    RefuseAmount(Value, check.Error);
+    if (FPastingRows)
+      FPasteRefused.push_back({ARow, col, Value, check.Error});
+    else
+      RefuseAmount(Value, check.Error);
   };
   Gride1->OnClipboardPaste = [this](TObject* Sender, bool& Allow) {
-    if (Sender != Gride1) return;  // a paste into the editor is checked piece by piece
-    Allow = GridPasteAllowed();
-    if (Allow) RecordItemRows();
+    // A single value pasted into the editor joins its text and is checked piece by piece;
+    // cells (tabs or line breaks) go into the cells from the current one down, as many rows
+    // as they are.
+    if (Sender != Gride1) {
+      String text = Clipboard()->AsText();
+      while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
+      if (text.find_first_of(u"\t\r\n") == String::npos) return;
+    }
+    Allow = false;
+    PasteItemRows();
   };
   Gride1->OnClipboardCut = [this](TObject* Sender, bool&) {
     if (Sender == Gride1) RecordItemRows();
   };
-  Gride1->OnCanInsertRow = [this](TObject*, Integer, bool&) { RecordItemRows(); };
-  Gride1->OnCanDeleteRow = [this](TObject*, Integer, bool&) { RecordItemRows(); };
+  Gride1->OnCanInsertRow = [this](TObject*, Integer, bool&) {
+    EndItemEdit(true);
+    RecordItemRows();
+  };
+  Gride1->OnCanDeleteRow = [this](TObject*, Integer ARow, bool&) {
+    EndItemEdit(ARow != Gride1->Row());
+    RecordItemRows();
+  };
   Gride1->OnCanAddRow = [this](TObject*, bool&) { RecordItemRows(); };
   Gride1->OnRowMove = [this](TObject*, Integer, bool&) { RecordItemRows(); };
   // The light red of an invalid amount; the current row takes the active row's colour over
@@ -109,6 +148,16 @@ void TfrmTessorMain::ValidateItemCell(Integer ACol, Integer ARow, String& Value,
       return;
     }
     Value = check.Value;
+    // A quantity or price whose product passes the money range would leave no line total.
+    const bool multiply = Action(u"actAutoMulti")->Checked();
+    if (multiply && ACol != LineTotalColumn &&
+        LineTotalOverflows(ACol == QuantityColumn ? Value : Gride1->Cells(QuantityColumn, ARow),
+                           ACol == PriceColumn ? Value : Gride1->Cells(PriceColumn, ARow))) {
+      Valid = false;
+      Gride1->SetInvalidEntryTitle(u"«" + Value + u"» پذیرفته نشد");
+      Gride1->SetInvalidEntryText(ItemsOverflowText);
+      return;
+    }
   }
   if (FRestoringRows || FLoading || !FRowsHistory) return;
   TItemRowsState before = ItemRowsState();
@@ -123,6 +172,56 @@ void TfrmTessorMain::ValidateItemCell(Integer ACol, Integer ARow, String& Value,
   FEditOrigin.Text = Value;
 }
 
+TCustomEdit* TfrmTessorMain::ItemEditor() const { return Gride1->NormalEdit(); }
+
+void TfrmTessorMain::EndItemEdit(bool Keep) {
+  if (!Gride1) return;
+  if (Gride1->EditMode()) {
+    VUzeVizozazOzav* e = Gride1->NormalEdit();
+    const Integer col = Gride1->DisplayToRealCol(Gride1->Col()), row = Gride1->Row();
+    const String held = Gride1->Cells(col, row);
+    // The editor writes into its cell as it is typed into: an editor whose text is not its
+    // cell's was left behind by a change made around it, and stores nothing.
+    const bool inStep = e && e->Text() == held;
+    if (Keep && inStep && Gride1->EditorStore(e->Text())) {
+      Gride1->HideInplaceEdit();
+    } else {
+      // Dropped: the cell gets back what it held, and the editor forgets the typed text.
+      TRestoreValue<bool> loading(FLoading, true);
+      if (e) e->SetText(inStep ? Gride1->OriginalCellValue() : held);
+      Gride1->EditorCancel(false);
+      if (!inStep) Gride1->SetCells(col, row, held);
+    }
+  }
+  // The editor stays shown between edits with the text of the cell it was opened on: closed
+  // now, it opens again on what its cell holds after the change.
+  if (Gride1->EditorMode()) Gride1->SetEditorMode(false);
+}
+
+void TfrmTessorMain::ItemKeyPress(Char& Key) {
+  if (Key < u' ' || !Gride1->Options().Contains(goEditing)) return;
+  const Integer col = Gride1->DisplayToRealCol(Gride1->Col());
+  if (!IsAmountColumn(col)) return;
+  // What the character joins: the editor's text without the selection it replaces (the first
+  // character replaces the whole cell).
+  String rest;
+  TCustomEdit* e = ItemEditor();
+  const bool editing = Gride1->EditMode() && e && e->Visible();
+  if (editing) {
+    const String text = e->Text();
+    const size_t from = size_t(std::clamp(e->SelStart(), 0, Integer(text.size())));
+    const size_t to = std::min(text.size(), from + size_t(std::max(e->SelLength(), 0)));
+    rest = text.substr(0, from) + text.substr(to);
+  }
+  const TAmountError error = TypedAmountCharError(Key, rest, AmountColumnAllowsDecimal(col));
+  if (error == aeNone) return;
+  const Char refused = Key;
+  Key = 0;
+  // The balloon stands on the editor: a refused first character opens it on the cell's value.
+  if (!editing) Gride1->ShowInplaceEdit();
+  RefuseAmount(String(1, refused), error);
+}
+
 void TfrmTessorMain::RefuseAmount(const String& Text, TAmountError Error) {
   MessageBeep(0);
   Gride1->SetInvalidEntryTitle(u"«" + Text + u"» پذیرفته نشد");
@@ -130,43 +229,31 @@ void TfrmTessorMain::RefuseAmount(const String& Text, TAmountError Error) {
   Gride1->ShowInvalidEntryBalloon();
 }
 
-bool TfrmTessorMain::GridPasteAllowed() {
-  // The clipboard's cells land from the selection's top left, tab to the next column, line
-  // break to the next row, as the grid places them.
-  String text = Clipboard()->AsText();
-  while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
-  const TGridRect sel = Gride1->Selection();
-  Integer r = sel.Top, c = sel.Left;
-  String cell;
-  auto check = [&]() {
-    const Integer rc = Gride1->DisplayToRealCol(c);
-    if (IsAmountColumn(rc)) {
-      const TAmountCheck a = CheckAmount(cell, AmountColumnAllowsDecimal(rc));
-      if (!a.Valid) {
-        MessageBox(u"«" + cell + u"» در ردیف " + IntToStr(r) + u" چسبانده نشد: " + AmountErrorText(a.Error),
-                   Application->Title(), MB_OK | MB_ICONWARNING | MB_RTLREADING | MB_RIGHT);
-        return false;
-      }
-    }
-    cell.clear();
-    return true;
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    const Char ch = text[i];
-    if (ch == u'\t' || ch == u'\r' || ch == u'\n') {
-      if (!check()) return false;
-      if (ch == u'\t') {
-        ++c;
-      } else {
-        if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        ++r;
-        c = sel.Left;
-      }
-    } else {
-      cell += ch;
-    }
+void TfrmTessorMain::PasteItemRows() {
+  EndItemEdit(true);
+  RecordItemRows();
+  FPasteRefused.clear();
+  {
+    TRestoreValue<bool> pasting(FPastingRows, true);
+    Gride1->PasteSelectionFromClipboard();
   }
-  return check();
+  FDocModified = true;
+  CalcAll();
+  if (Gride1->Options().Contains(goAlwaysShowEditor) && !Gride1->EditMode()) Gride1->ShowInplaceEdit();
+  if (FPasteRefused.empty()) return;
+  // One balloon names every refused cell: its row, its text and why.
+  String text;
+  for (const TRefusedCell& r : FPasteRefused) {
+    if (!text.empty()) text += u"\n";
+    text += u"ردیف " + IntToStr(r.Row) + u"، " + Gride1->Cells(r.Col, 0) + u": «" + r.Text + u"» " +
+            AmountErrorText(r.Error);
+  }
+  MessageBeep(0);
+  Gride1->SetInvalidEntryTitle(FPasteRefused.size() == 1 ? u"یک خانه چسبانده نشد"
+                                                         : IntToStr(Integer(FPasteRefused.size())) + u" خانه چسبانده نشد");
+  Gride1->SetInvalidEntryText(text);
+  Gride1->ShowInvalidEntryBalloon();
+  FPasteRefused.clear();
 }
 
 std::vector<TItemAmounts> TfrmTessorMain::ItemAmounts() const {
@@ -178,13 +265,13 @@ std::vector<TItemAmounts> TfrmTessorMain::ItemAmounts() const {
 
 Currency TfrmTessorMain::ItemsSum() {
   const TItemTotals t = ComputeItemTotals(ItemAmounts(), Action(u"actAutoMulti")->Checked());
-  if (t.Overflow) throw EOverflow(u"جمع مبالغ تسور بیش از حد مجاز است");
+  if (t.Overflow) throw EOverflow(ItemsOverflowText);
   return Currency::FromRaw(t.TotalSum);
 }
 
 Currency TfrmTessorMain::ApplyItemTotals(bool AutoMulti) {
   const TItemTotals t = ComputeItemTotals(ItemAmounts(), AutoMulti);
-  if (t.Overflow) throw EOverflow(u"جمع مبالغ تسور بیش از حد مجاز است");
+  if (t.Overflow) throw EOverflow(ItemsOverflowText);
   for (size_t i = 0; i < t.Shown.size(); ++i) {
     const Integer r = Integer(i) + 1;
     const TItemAmounts& s = t.Shown[i];
@@ -241,8 +328,7 @@ bool TfrmTessorMain::UndoItemRows() {
   if (!CanUndoItemRows() || !FRowsHistory->Undo(ItemRowsState(), back)) return false;
   {
     TRestoreValue<bool> restoring(FRestoringRows, true);
-    const bool editing = Gride1->EditMode();
-    if (editing) Gride1->HideInplaceEdit();
+    EndItemEdit(false);
     {
       Gride1->BeginUpdate();
       TScopeExit endUpdate([this] { Gride1->EndUpdate(); });
@@ -253,7 +339,7 @@ bool TfrmTessorMain::UndoItemRows() {
     }
     Gride1->GotoCell(std::clamp(back.Col, 1, Gride1->ColCount() - 1), std::clamp(back.Row, 1, Gride1->RowCount() - 2));
     CalcAll();
-    if (editing) Gride1->ShowInplaceEdit();
+    EndItemEdit(false);
   }
   FDocModified = true;
   return true;

@@ -39,6 +39,11 @@ fi
 
 # Optimised, with line tables only (enough for a crash's stack to name files and lines; full
 # debug information would make the program several times larger), built in batches of files.
+# No precompiled headers: they would take most of the build folder's space and only speed up
+# builds that are repeated, which a user's single build is not.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-g1" -DTESSOR_BUILD_TESTS=OFF \
-      -DTESSOR_UNITY=ON
+      -DTESSOR_UNITY=ON -DTESSOR_PCH=OFF
+cores=$(nproc 2>/dev/null || echo 1)
+echo "Building with $cores cores. The first build takes a long while: from about ten minutes on"
+echo "eight cores to an hour or more on two. The count [done/total] on each line shows how far it is."
 cmake --build build

@@ -18,6 +18,14 @@
 
 namespace {
 
+// Whether Text has a letter written right to left (Hebrew, Arabic, Persian and their marks).
+bool HtmlTextHasRightToLeftLetter(const String& Text) {
+  for (Char c : Text)
+    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC) || c == 0x200F)
+      return true;
+  return false;
+}
+
 bool IsAsciiAlnum(char32_t c) {
   return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
@@ -396,7 +404,8 @@ String THTMLPageWriter::Cell(Integer ObjIndex) {
   if (Trim(obj->Memo()->Text()).empty()) s += u" style=\"font-size:1px\"";
   // Right-to-left memos: the browser must order a line of mixed Persian, Latin and digits as
   // the preview does.
-  if (obj->IsText && obj->RTL) s += u" dir=\"rtl\"";
+  // A line of digits and signs only ("631,925 (%7)") keeps the order the preview gives it.
+  if (obj->IsText && obj->RTL && HtmlTextHasRightToLeftLetter(obj->Memo()->Text())) s += u" dir=\"rtl\"";
   s += u">";
   const String link = CellLink(obj);
   if (!link.empty()) {

@@ -353,11 +353,11 @@ object frmTessorMain: TfrmTessorMain
         Bands.Active = True
         ColumnSize.Stretch = True
         ColumnHeaders.Strings = (
-          'رديف'
+          'ردیف'
           'شرح'
           'تعداد'
-          'في'
-          'قيمت كل'
+          'فی'
+          'قیمت کل'
           'ملاحظات')
         FloatingFooter.Visible = True
         HintShowSizing = True

@@ -38,7 +38,20 @@ const CheckCase CheckCases[] = {
     {u"2.5", false, false, u"", aeNoFraction},
     {u"1.2.3", true, false, u"", aeSeparators},
     {u".", true, false, u"", aeSeparators},
-    {u"2,500", false, false, u"", aeNotANumber},         // no thousands separator
+    {u"2/5", true, true, u"2.5", aeNone},                // the Persian keyboard's separator
+    {u"2/5", false, false, u"", aeNoFraction},
+    {u"2/5.1", true, false, u"", aeSeparators},
+    // Thousands separators are dropped where they group by threes, refused anywhere else.
+    {u"2,500", false, true, u"2500", aeNone},
+    {u"۱٬۲۵۰٬۰۰۰", false, true, u"1250000", aeNone},     // the Arabic thousands separator
+    {u"1,234.5", true, true, u"1234.5", aeNone},
+    {u"۱,۵", true, false, u"", aeSeparators},             // never read as fifteen
+    {u"1,5000", false, false, u"", aeSeparators},
+    {u"1234,567", false, false, u"", aeSeparators},
+    {u",500", false, false, u"", aeSeparators},
+    {u"500,", false, false, u"", aeSeparators},
+    {u"1,50.5", true, false, u"", aeSeparators},
+    {u"1.5,00", true, false, u"", aeSeparators},
     // Letters, signs and blanks inside.
     {u"abc", false, false, u"", aeNotANumber},
     {u"12x00", false, false, u"", aeNotANumber},
@@ -108,6 +121,8 @@ TEST(AmountChecks, TotalsCountOnlyRowsWhoseAmountsAreNumbers) {
       {"empty rows count nothing", {{u"", u"", u""}}, true, {false}, {u""}, u"0", u"0"},
       {"a product past the money range", {{u"1000000", u"922337203685477", u""}}, true, {true}, {u""}, u"0",
        u"0"},
+      {"a product past the money range shows no total left from before",
+       {{u"1000000", u"900000000000000", u"7500"}}, true, {true}, {u""}, u"0", u"0"},
   };
   for (const Case& c : cases) {
     const TItemTotals t = ComputeItemTotals(c.Rows, c.AutoMulti);
@@ -118,6 +133,27 @@ TEST(AmountChecks, TotalsCountOnlyRowsWhoseAmountsAreNumbers) {
     EXPECT_EQ(ToUtf8(AmountText(t.TotalSum)), ToUtf8(c.TotalSum)) << c.Name;
     EXPECT_FALSE(t.Overflow) << c.Name;
   }
+}
+
+TEST(AmountChecks, TypedCharactersStayOrSayWhyNot) {
+  struct Case {
+    Char Typed;
+    const char16_t* Rest;
+    bool AllowDecimal;
+    TAmountError Error;
+  };
+  const Case cases[] = {
+      {u'5', u"", false, aeNone},          {u'۵', u"12", false, aeNone},      {u',', u"1", false, aeNone},
+      {u'\u066C', u"1", false, aeNone},   {u'\u066B', u"2", true, aeNone},   {u'/', u"2", true, aeNone},
+      {u'.', u"2", true, aeNone},          {u'\u066B', u"2", false, aeNoFraction}, {u'/', u"2", false, aeNoFraction},
+      {u'.', u"2\u066B5", true, aeSeparators}, {u'/', u"2.5", true, aeSeparators}, {u'-', u"", true, aeNegative},
+      {u'\u2212', u"5", false, aeNegative}, {u'x', u"12", false, aeNotANumber}, {u' ', u"12", false, aeNotANumber},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TypedAmountCharError(c.Typed, c.Rest, c.AllowDecimal), c.Error) << ToUtf8(String(1, c.Typed));
+  EXPECT_TRUE(LineTotalOverflows(u"1000000", u"900000000000000"));
+  EXPECT_FALSE(LineTotalOverflows(u"0.5", u"900000000000000"));
+  EXPECT_FALSE(LineTotalOverflows(u"", u"900000000000000"));
 }
 
 TEST(AmountChecks, SumsPastTheMoneyRangeSaySo) {

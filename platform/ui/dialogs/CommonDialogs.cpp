@@ -1,8 +1,12 @@
 #include "platform/ui/dialogs/CommonDialogs.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <mutex>
 
@@ -24,6 +28,21 @@ TESSOR_IMPLEMENT_CLASS(TPrinterSetupDialog, TCommonDialog)
 TESSOR_IMPLEMENT_CLASS(TFindDialog, TCommonDialog)
 
 namespace {
+
+// The backend's dialogs (file types, columns, their buttons) speak Persian in a right-to-left
+// program where the backend's own translation has the words; loaded once, on the first such
+// dialog.
+void UseBackendPersianWords() {
+  static bool tried = false;
+  if (tried || !qApp) return;
+  tried = true;
+  auto* words = new QTranslator(qApp);
+  if (words->load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(words);
+  else
+    delete words;
+}
 
 std::mutex HookLock;
 TCommonDialogHook& HookSlot() {
@@ -98,6 +117,18 @@ std::vector<std::pair<String, String>> TOpenDialog::ParseFilter(const String& Fi
   // A description without patterns shows everything.
   if (parts.size() % 2 == 1 && !Trim(parts.back()).empty()) result.emplace_back(parts.back(), u"*");
   return result;
+}
+
+String TOpenDialog::FilterLine(const String& Description, const String& Patterns) {
+  const String p = Trim(StringReplace(Patterns, u";", u" ", {rfReplaceAll}));
+  String d = TrimRight(Description);
+  // The dialog reads the patterns from the last parentheses of the line and nothing else: a
+  // description that ends in its own "(*.pdf)" or "(bmp,jpg)" gives them up for the patterns.
+  if (!d.empty() && d.back() == u')') {
+    const size_t open = d.rfind(u'(');
+    if (open != String::npos) d = TrimRight(d.substr(0, open));
+  }
+  return (d.empty() ? String() : d + u" ") + u"(" + p + u")";
 }
 
 void TOpenDialog::SetAnswer(const std::vector<String>& Names) {
@@ -198,15 +229,12 @@ bool TOpenDialog::Run() {
   if (!Application) return false;
   const auto filters = ParseFilter(FFilter);
   QStringList names;
-  for (const auto& [description, patterns] : filters) {
-    String p = StringReplace(patterns, u";", u" ", {rfReplaceAll});
-    names << ToQ(description.find(u'(') != String::npos ? description + u" [" + p + u"]"
-                                                          : description + u" (" + p + u")");
-  }
+  for (const auto& [description, patterns] : filters) names << ToQ(FilterLine(description, patterns));
   for (;;) {
     QFileDialog dialog(nullptr, ToQ(Title().empty() ? DialogText(IsSaveDialog() ? TDialogText::SaveTitle : TDialogText::OpenTitle)
                                                      : Title()));
     dialog.setLayoutDirection(RightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    if (RightToLeft()) UseBackendPersianWords();
     dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(IsSaveDialog()                               ? QFileDialog::AnyFile
                        : FOptions.Contains(ofAllowMultiSelect)       ? QFileDialog::ExistingFiles

@@ -105,6 +105,9 @@ class TOpenDialog : public TCommonDialog {
 
   // The filter as (description, patterns) pairs.
   static std::vector<std::pair<String, String>> ParseFilter(const String& Filter);
+  // The dialog's line for one filter: the description, then the patterns (separated by blanks)
+  // in the parentheses at its end, where the dialog reads them.
+  static String FilterLine(const String& Description, const String& Patterns);
 
  protected:
   bool Run() override;

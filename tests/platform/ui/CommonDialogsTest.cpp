@@ -168,6 +168,25 @@ TEST_F(CommonDialogsTest, FiltersParse) {
       {u"Only a name", {{u"Only a name", u"*"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(TOpenDialog::ParseFilter(c.Filter), c.Expected) << ToUtf8(c.Filter);
+  // Each filter's line names its patterns once, in the parentheses at its end, where the
+  // dialog reads them; a description's own parentheses there never hide a pattern.
+  struct LineCase {
+    const char16_t *Description, *Patterns, *Line;
+  } lines[] = {
+      {u"پرونده Adobe PDF (*.pdf)", u"*.pdf", u"پرونده Adobe PDF (*.pdf)"},
+      {u"تصاویر(bmp,jpg,png)", u"*.bmp;*.png;*.jpg", u"تصاویر (*.bmp *.png *.jpg)"},
+      {u"فايل تسور ", u"*.ZVT", u"فايل تسور (*.ZVT)"},
+      {u"All", u"*", u"All (*)"},
+  };
+  for (const LineCase& l : lines) {
+    const String line = TOpenDialog::FilterLine(l.Description, l.Patterns);
+    EXPECT_EQ(ToUtf8(line), ToUtf8(l.Line));
+    // The patterns as the dialog takes them: the blank-separated words of the last parentheses.
+    const size_t open = line.rfind(u'(');
+    ASSERT_NE(open, String::npos);
+    EXPECT_EQ(line.back(), u')');
+    EXPECT_EQ(line.find(u'[', open), String::npos);
+  }
   // The picture dialog starts with every registered picture format.
   TOpenPictureDialog pictures(nullptr);
   EXPECT_NE(pictures.Filter().find(u"*.bmp"), String::npos);

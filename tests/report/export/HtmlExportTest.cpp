@@ -297,6 +297,30 @@ TEST(HtmlExport, LayoutsMatchGoldenFiles) {
   }
 }
 
+TEST(HtmlExport, ARightToLeftMemoOfDigitsKeepsThePreviewsOrder) {
+  REQUIRE_HTML5LIB();
+  THtmlInvoice r;
+  // The invoice's tax: an amount and its percentage, in a memo read right to left.
+  auto* tax = new TfrxMemoView(r.Header);
+  tax->SetName(u"Tax");
+  tax->SetBounds(40, 44, 160, 20);
+  tax->SetText(u"631,925 (%7)");
+  tax->SetRTLReading(true);
+  r.Prepare(1, 2);
+  TfrxHTMLExport f(nullptr);
+  f.SetReport(r.Report.get());
+  TestSupport::TempDir dir;
+  ASSERT_TRUE(ExportHtml(r.Report.get(), f, dir / "R.html"));
+  const auto docs = ParseWithHtml5lib({dir / "R.html"});
+  ASSERT_EQ(docs.size(), 1u);
+  const TCell* amount = FindCell(docs[0], "631,925 (%7)");
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(amount->Dir, "-");  // a browser orders it as the preview does
+  const TCell* title = FindCell(docs[0], UTF8Encode(u"فاکتور فروش کالا و خدمات"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->Dir, "rtl");
+}
+
 TEST(HtmlExport, PagesAnchorsAndLinksReadBackAsMeant) {
   REQUIRE_HTML5LIB();
   THtmlInvoice r;

@@ -388,7 +388,7 @@ TEST_P(InvoiceLayoutsTest, LayoutHoldsThePageBandsAndTexts) {
          {u"کد اقتصادی :", u"کد اقتصادی :", u"کد پستی :", u"کد پستی :", u"تلفن :", u"نشانی :",
           u"نام شخص حقیقی / حقوقی :", u"خریدار", u"[txtCustName]", u"[txtCustBCode]",
           u"[txtCustPCode]", u"[txtCustTell]", u"[txtCustAdr]", u"ملاحظات", u"[C5]",
-          u"توضبحات : [memNote]", u"امضاء فروشنده", u"امضاء خریدار"})
+          u"توضیحات : [memNote]", u"امضاء فروشنده", u"امضاء خریدار"})
       expected.push_back(t);
     expected.push_back(u"جم" + tatweel + u"ع تس" + tatweel + u"ور :");
   } else {
