@@ -91,8 +91,9 @@ TEST(GridFileSafety, FifosAndDevicesAreRefusedWithoutWaiting) {
     EXPECT_NE(error.find(fifo.string()), std::string::npos) << error;
   }
   // A device node is never written into (checked only where the node really is one).
-  if (std::filesystem::is_character_file(std::filesystem::symlink_status("/dev/zero")))
+  if (std::filesystem::is_character_file(std::filesystem::symlink_status("/dev/zero"))) {
     EXPECT_NE(TestSupport::ErrorOf([&] { g->SaveVisualProps(u"/dev/zero"); }).find(refused), std::string::npos);
+  }
 
   const TGridWriter readers[] = {
       {"CSV", [](TRavUvuzovOvaz* h, const String& f) { h->LoadFromCSV(f); }},
